@@ -1,0 +1,382 @@
+#pragma once
+// Binding translated routines and host overrides to guest entry points, and calling
+// guest routines from C++.
+//
+// A translated routine is an ordinary C++ function over guest memory. It may take the
+// processor context as its first parameter (it needs it to call other guest routines or
+// to reach registers); its other parameters and its result are guest values:
+// integers, enums, bool, float, double, Ptr<T> and small trivially copyable records
+// (a Vec3f passed by value takes three stack words).
+//
+//     uint32_t RandomNext();
+//     GUEST_ROUTINE(0xE7AED, RandomNext, guest::Cdecl);
+//
+// The binding makes the dispatch-table entry that reads the arguments from the guest
+// registers and stack as the convention says, runs the function, writes the result
+// where the convention puts it (eax, al, ax, edx:eax, ST(0) or XMM0) and pops the
+// return address and, for callee-pops conventions, the arguments. ebx, esi, edi and ebp
+// are left as they were, as the guest's callers expect.
+//
+// A routine of another family is called through its guest entry, never directly, so a
+// test can install a fake there:
+//
+//     constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t out)>
+//         kVec3fNormalize;
+//     kVec3fNormalize(c, v, out);
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "host/runtime/context.h"
+#include "host/runtime/dispatch.h"
+#include "host/runtime/memory.h"
+#include "host/runtime/trap.h"
+
+namespace guest {
+
+// Where a register argument lives. The byte registers read and write the low byte and
+// keep the rest of the register.
+enum class Reg : uint8_t { Eax, Ecx, Edx, Ebx, Ebp, Esi, Edi, Al, Bl, Cl, Dl };
+
+enum : uint32_t {
+  kCalleePops = 1u << 0,  // the routine removes its own stack arguments
+  kResultXmm0 = 1u << 1,  // a float result comes back in XMM0 rather than on the x87 stack
+  kKeepsEax = 1u << 2,    // eax on return is what it was on entry (callers rely on it)
+  kKeepsEcx = 1u << 3,    // ecx likewise (for example a method that leaves ecx = this)
+  kKeepsEdx = 1u << 4,
+};
+
+// A calling convention: flags, and the registers that carry the first parameters in
+// order. The remaining parameters come from the stack, first parameter lowest.
+template <uint32_t Flags, Reg... Regs>
+struct Conv {
+  static constexpr uint32_t kFlags = Flags;
+  static constexpr size_t kRegCount = sizeof...(Regs);
+  static constexpr Reg kRegs[sizeof...(Regs) + 1] = {Regs..., Reg::Eax};
+};
+
+using Cdecl = Conv<0>;                         // stack arguments, caller pops
+using Stdcall = Conv<kCalleePops>;             // stack arguments, callee pops
+using Thiscall = Conv<kCalleePops, Reg::Ecx>;  // object in ecx, callee pops the rest
+using ThisCdecl = Conv<0, Reg::Ecx>;           // object in ecx, caller pops the rest
+template <Reg... R>
+using Regs = Conv<0, R...>;  // register routine; any stack arguments are the caller's to pop
+// The function manages the context itself: HostFunction shape, no marshalling.
+struct Raw {};
+
+inline uint32_t ReadReg(const X86Context& c, Reg r) {
+  switch (r) {
+    case Reg::Eax: return c.eax;
+    case Reg::Ecx: return c.ecx;
+    case Reg::Edx: return c.edx;
+    case Reg::Ebx: return c.ebx;
+    case Reg::Ebp: return c.ebp;
+    case Reg::Esi: return c.esi;
+    case Reg::Edi: return c.edi;
+    case Reg::Al: return c.eax & 0xFF;
+    case Reg::Bl: return c.ebx & 0xFF;
+    case Reg::Cl: return c.ecx & 0xFF;
+    case Reg::Dl: return c.edx & 0xFF;
+  }
+  return 0;
+}
+
+inline void WriteReg(X86Context& c, Reg r, uint32_t v) {
+  auto low = [v](uint32_t& reg) { reg = (reg & 0xFFFFFF00u) | (v & 0xFF); };
+  switch (r) {
+    case Reg::Eax: c.eax = v; break;
+    case Reg::Ecx: c.ecx = v; break;
+    case Reg::Edx: c.edx = v; break;
+    case Reg::Ebx: c.ebx = v; break;
+    case Reg::Ebp: c.ebp = v; break;
+    case Reg::Esi: c.esi = v; break;
+    case Reg::Edi: c.edi = v; break;
+    case Reg::Al: low(c.eax); break;
+    case Reg::Bl: low(c.ebx); break;
+    case Reg::Cl: low(c.ecx); break;
+    case Reg::Dl: low(c.edx); break;
+  }
+}
+
+// How one guest value travels in stack words and registers.
+template <class T>
+struct Arg {
+  static_assert(std::is_trivially_copyable_v<T>, "guest arguments are plain values");
+  static constexpr uint32_t kSlots = (sizeof(T) + 3) / 4;
+
+  static T FromStack(uint32_t at) {
+    if constexpr (std::is_same_v<T, bool>) {
+      return memory::GuestBase[at] != 0;
+    } else {
+      T v;
+      std::memcpy(&v, memory::GuestBase + at, sizeof(T));
+      return v;
+    }
+  }
+  static void ToStack(uint32_t at, const T& v) {
+    uint32_t words[kSlots] = {};
+    if constexpr (sizeof(T) < 4) {
+      words[0] = ToReg(v);
+    } else {
+      std::memcpy(words, &v, sizeof(T));
+    }
+    std::memcpy(memory::GuestBase + at, words, sizeof words);
+  }
+  static T FromReg(uint32_t word) {
+    static_assert(sizeof(T) <= 4, "only 32-bit values travel in registers");
+    if constexpr (std::is_same_v<T, bool>) {
+      return (word & 0xFF) != 0;
+    } else {
+      T v;
+      std::memcpy(&v, &word, sizeof(T));
+      return v;
+    }
+  }
+  static uint32_t ToReg(const T& v) {
+    static_assert(sizeof(T) <= 4, "only 32-bit values travel in registers");
+    if constexpr (std::is_same_v<T, bool>) {
+      return v ? 1u : 0u;
+    } else if constexpr (std::is_enum_v<T>) {
+      return uint32_t(static_cast<std::underlying_type_t<T>>(v));
+    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+      return uint32_t(int32_t(v));  // sign-extended, as the guest pushes it
+    } else if constexpr (std::is_integral_v<T>) {
+      return uint32_t(v);
+    } else {
+      uint32_t w = 0;
+      std::memcpy(&w, &v, sizeof(T));
+      return w;
+    }
+  }
+};
+
+template <class R>
+inline void StoreResult(X86Context& c, const R& r, uint32_t flags) {
+  if constexpr (std::is_floating_point_v<R>) {
+    if (flags & kResultXmm0)
+      c.xmm0.f[0] = float(r);
+    else
+      c.FpuPush(double(r));
+  } else if constexpr (sizeof(R) == 8) {
+    uint64_t v;
+    std::memcpy(&v, &r, 8);
+    c.eax = uint32_t(v);
+    c.edx = uint32_t(v >> 32);
+  } else if constexpr (sizeof(R) == 1) {
+    c.eax = (c.eax & 0xFFFFFF00u) | Arg<R>::ToReg(r);
+  } else if constexpr (sizeof(R) == 2) {
+    c.eax = (c.eax & 0xFFFF0000u) | (Arg<R>::ToReg(r) & 0xFFFF);
+  } else {
+    static_assert(sizeof(R) == 4, "results are 8, 16, 32 or 64 bits, or floats");
+    c.eax = Arg<R>::ToReg(r);
+  }
+}
+
+template <class R>
+inline R LoadResult(X86Context& c, uint32_t flags) {
+  if constexpr (std::is_floating_point_v<R>) {
+    if (flags & kResultXmm0) return R(c.xmm0.f[0]);
+    return R(c.FpuPop());
+  } else if constexpr (sizeof(R) == 8) {
+    uint64_t v = (uint64_t(c.edx) << 32) | c.eax;
+    R r;
+    std::memcpy(&r, &v, 8);
+    return r;
+  } else {
+    return Arg<R>::FromReg(c.eax);
+  }
+}
+
+// Where each parameter of a convention lives.
+template <class Conv, class... A>
+struct Plan {
+  static constexpr size_t kCount = sizeof...(A);
+  static constexpr std::array<uint32_t, kCount + 1> kOffsets = [] {
+    std::array<uint32_t, kCount + 1> offsets{};
+    constexpr uint32_t slots[] = {Arg<A>::kSlots..., 0};
+    uint32_t at = 0;
+    for (size_t i = 0; i < kCount; ++i) {
+      if (i < Conv::kRegCount) continue;
+      offsets[i] = at;
+      at += 4 * slots[i];
+    }
+    offsets[kCount] = at;
+    return offsets;
+  }();
+  static constexpr uint32_t kStackBytes = kOffsets[kCount];
+  static_assert(Conv::kRegCount <= kCount, "more registers than parameters");
+
+  // Parameter I as the callee sees it (the return address at esp, arguments above it).
+  template <size_t I>
+  static auto Read(const X86Context& c) {
+    using T = std::tuple_element_t<I, std::tuple<A...>>;
+    if constexpr (I < Conv::kRegCount)
+      return Arg<T>::FromReg(ReadReg(c, Conv::kRegs[I]));
+    else
+      return Arg<T>::FromStack(c.esp + 4 + kOffsets[I]);
+  }
+  // Parameter I as the caller places it (esp already lowered by kStackBytes).
+  template <size_t I, class T>
+  static void Write(X86Context& c, const T& v) {
+    if constexpr (I < Conv::kRegCount)
+      WriteReg(c, Conv::kRegs[I], Arg<T>::ToReg(v));
+    else
+      Arg<T>::ToStack(c.esp + kOffsets[I], v);
+  }
+};
+
+template <class Sig>
+struct Signature;
+template <class R, class... A>
+struct Signature<R(A...)> {
+  using Result = R;
+  static constexpr bool kContext = false;
+  template <class Conv>
+  using PlanFor = Plan<Conv, std::decay_t<A>...>;
+};
+template <class R, class... A>
+struct Signature<R(X86Context&, A...)> {
+  using Result = R;
+  static constexpr bool kContext = true;
+  template <class Conv>
+  using PlanFor = Plan<Conv, std::decay_t<A>...>;
+};
+
+// Runs f as a guest routine of convention Conv and signature Sig on context c.
+template <class Conv, class Sig, class F>
+inline void Invoke(X86Context& c, F&& f) {
+  using S = Signature<Sig>;
+  using P = typename S::template PlanFor<Conv>;
+  using R = typename S::Result;
+  const uint32_t esp = c.esp, eax = c.eax, ecx = c.ecx, edx = c.edx;
+  const uint32_t ebx = c.ebx, ebp = c.ebp, esi = c.esi, edi = c.edi;
+  auto run = [&]<size_t... I>(std::index_sequence<I...>) -> R {
+    if constexpr (S::kContext)
+      return f(c, P::template Read<I>(c)...);
+    else
+      return f(P::template Read<I>(c)...);
+  };
+  if constexpr (std::is_void_v<R>) {
+    run(std::make_index_sequence<P::kCount>());
+  } else {
+    R r = run(std::make_index_sequence<P::kCount>());
+    StoreResult<R>(c, r, Conv::kFlags);
+  }
+  c.ebx = ebx, c.ebp = ebp, c.esi = esi, c.edi = edi;
+  if constexpr (Conv::kFlags & kKeepsEax) c.eax = eax;
+  if constexpr (Conv::kFlags & kKeepsEcx) c.ecx = ecx;
+  if constexpr (Conv::kFlags & kKeepsEdx) c.edx = edx;
+  c.esp = esp + 4 + ((Conv::kFlags & kCalleePops) ? P::kStackBytes : 0);
+}
+
+template <class T>
+struct FunctionType;
+template <class R, class... A>
+struct FunctionType<R (*)(A...)> {
+  using Type = R(A...);
+};
+
+// The dispatch-table entry of a bound function.
+template <auto Fn, class Conv>
+void Thunk(X86Context& c) {
+  if constexpr (std::is_same_v<Conv, Raw>)
+    Fn(c);
+  else
+    Invoke<Conv, typename FunctionType<decltype(Fn)>::Type>(c, Fn);
+}
+
+[[noreturn]] void StackImbalance(X86Context& c, uint32_t target, uint32_t expected);
+
+// Calls the guest routine at target with convention Conv and signature Sig.
+template <class Conv, class Sig>
+struct Caller;
+template <class Conv, class R, class... A>
+struct Caller<Conv, R(A...)> {
+  using P = Plan<Conv, A...>;
+  static R Call(X86Context& c, uint32_t target, A... args) {
+    const uint32_t esp = c.esp;
+    c.esp -= P::kStackBytes;
+    [&]<size_t... I>(std::index_sequence<I...>) {
+      (P::template Write<I>(c, args), ...);
+    }(std::index_sequence_for<A...>());
+    dispatch::CallIndirect(c, target);
+    if constexpr (!(Conv::kFlags & kCalleePops)) c.esp += P::kStackBytes;
+    if (c.esp != esp) [[unlikely]]
+      StackImbalance(c, target, esp);
+    if constexpr (!std::is_void_v<R>) return LoadResult<R>(c, Conv::kFlags);
+  }
+};
+
+// Calls the routine at a guest address known only at run time (a virtual slot, a hook).
+template <class Conv, class Sig, class... T>
+inline auto CallAt(X86Context& c, uint32_t target, T&&... args) {
+  return Caller<Conv, Sig>::Call(c, target, std::forward<T>(args)...);
+}
+
+// A routine of another family, named by its guest entry.
+template <uint32_t Address, class Conv, class Sig>
+struct Entry;
+template <uint32_t Address, class Conv, class R, class... A>
+struct Entry<Address, Conv, R(A...)> {
+  static constexpr uint32_t kAddress = Address;
+  using Convention = Conv;
+  using Sig = R(A...);
+  R operator()(X86Context& c, A... args) const {
+    return Caller<Conv, R(A...)>::Call(c, Address, args...);
+  }
+};
+
+// Guest stack space for locals whose address is handed to other guest code. The space
+// is zero-filled and given back when the frame goes out of scope.
+class StackFrame {
+ public:
+  explicit StackFrame(X86Context& c) : c_(c), saved_(c.esp) {}
+  ~StackFrame() { c_.esp = saved_; }
+  StackFrame(const StackFrame&) = delete;
+  StackFrame& operator=(const StackFrame&) = delete;
+
+  uint32_t Alloc(uint32_t size, uint32_t align = 4) {
+    c_.esp = (c_.esp - size) & ~(align - 1);
+    memory::FillGuest(c_.esp, 0, size);
+    return c_.esp;
+  }
+  template <class T>
+  Ptr<T> New() {
+    return Ptr<T>(Alloc(uint32_t(sizeof(T)), alignof(T) < 4 ? 4 : uint32_t(alignof(T))));
+  }
+
+ private:
+  X86Context& c_;
+  uint32_t saved_;
+};
+
+}  // namespace guest
+
+#define HVN_CONCAT_INNER(a, b) a##b
+#define HVN_CONCAT(a, b) HVN_CONCAT_INNER(a, b)
+
+// Binds a translated routine to its guest entry. Write it next to the definition. The
+// convention comes last and may contain commas.
+#define GUEST_ROUTINE(address, function, ...)                                        \
+  [[maybe_unused]] static const ::dispatch::Registration HVN_CONCAT(hvn_routine_,    \
+                                                                    __COUNTER__)(    \
+      address, &::guest::Thunk<&function, __VA_ARGS__>, #function,                   \
+      ::dispatch::Kind::Translated)
+
+// Binds a host override in place of the guest routine at address.
+#define GUEST_OVERRIDE(address, function, ...)                                       \
+  [[maybe_unused]] static const ::dispatch::Registration HVN_CONCAT(hvn_override_,   \
+                                                                    __COUNTER__)(    \
+      address, &::guest::Thunk<&function, __VA_ARGS__>, #function,                   \
+      ::dispatch::Kind::Override)
+
+// Binds a kernel export to its ordinal.
+#define KERNEL_EXPORT(ordinal, function, ...)                                        \
+  [[maybe_unused]] static const ::exports::Registration HVN_CONCAT(hvn_export_,      \
+                                                                   __COUNTER__)(     \
+      ordinal, #function, &::guest::Thunk<&function, __VA_ARGS__>)

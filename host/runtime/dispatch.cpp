@@ -1,0 +1,216 @@
+#include "host/runtime/dispatch.h"
+
+#include <atomic>
+#include <cstdio>
+#include <utility>
+#include <mutex>
+#include <unordered_map>
+
+#include "host/runtime/memory.h"
+#include "host/runtime/trap.h"
+#include "host/shell/log.h"
+
+namespace dispatch {
+namespace {
+
+constexpr uint32_t kCodeSize = kCodeEnd - kCodeBegin;
+
+// Zero-filled before any static initialiser runs, so registrations may fill it at once.
+HostFunction g_code[kCodeSize];
+HostFunction g_callbacks[kHostCallbackCount];
+std::atomic<uint32_t> g_callbackCount{0};
+std::atomic<MissingFunctionNamer> g_namer{nullptr};
+
+struct Side {
+  std::mutex mutex;
+  std::unordered_map<uint32_t, const char*> names;
+  std::unordered_map<uint32_t, Kind> kinds;
+  std::unordered_map<uint32_t, HostFunction> translated;  // bodies behind overrides
+  std::unordered_map<uint32_t, const char*> callbackNames;
+  std::vector<std::string> conflicts;
+};
+Side& side() {
+  static Side* s = new Side;
+  return *s;
+}
+
+exports::Export g_exports[kKernelExportCount];
+
+bool InCode(uint32_t a) { return a - kCodeBegin < kCodeSize; }
+
+[[noreturn]] void MissingFunction(X86Context& c, uint32_t target) {
+  if (target - kKernelExportBase < kKernelExportCount * 4) {
+    uint32_t ordinal = (target - kKernelExportBase) / 4;
+    runtime::Trap(&c, target, "unimplemented kernel export %u", ordinal);
+  }
+  std::string named;
+  if (MissingFunctionNamer namer = g_namer.load()) named = namer(target);
+  if (!named.empty())
+    runtime::Trap(&c, target, "no translated function for indirect-call target %08X (%s)", target,
+                  named.c_str());
+  runtime::Trap(&c, target,
+                "no translated function for indirect-call target %08X; add it to [functions] in "
+                "config/*.toml",
+                target);
+}
+
+}  // namespace
+
+
+void Register(uint32_t address, HostFunction fn, const char* name, Kind kind) {
+  Side& s = side();
+  std::lock_guard lock(s.mutex);
+  if (!InCode(address)) {
+    s.conflicts.push_back(std::string("routine ") + name + " bound outside the code range");
+    return;
+  }
+  HostFunction& slot = g_code[address - kCodeBegin];
+  if (slot) {
+    Kind existing = s.kinds[address];
+    if (existing == kind) {
+      char text[256];
+      std::snprintf(text, sizeof text, "two routines bound at %08X: %s and %s", address,
+                    s.names[address], name);
+      s.conflicts.push_back(text);
+      return;
+    }
+    if (kind == Kind::Override) {
+      s.translated[address] = slot;  // the override takes the slot
+    } else {
+      s.translated[address] = fn;  // the override already holds the slot
+      return;
+    }
+  }
+  slot = fn;
+  s.names[address] = name;
+  s.kinds[address] = kind;
+}
+
+std::vector<std::string> RegistrationConflicts() {
+  Side& s = side();
+  std::lock_guard lock(s.mutex);
+  return s.conflicts;
+}
+
+HostFunction FindFunction(uint32_t address) {
+  if (InCode(address)) return g_code[address - kCodeBegin];
+  if (address - kHostCallbackBase < kHostCallbackCount * 4) {
+    if (address & 3) return nullptr;
+    return g_callbacks[(address - kHostCallbackBase) / 4];
+  }
+  if (address - kKernelExportBase < kKernelExportCount * 4) {
+    if (address & 3) return nullptr;
+    return g_exports[(address - kKernelExportBase) / 4].fn;
+  }
+  return nullptr;
+}
+
+HostFunction FindTranslated(uint32_t address) {
+  if (!InCode(address)) return nullptr;
+  Side& s = side();
+  std::lock_guard lock(s.mutex);
+  if (auto it = s.translated.find(address); it != s.translated.end()) return it->second;
+  auto kind = s.kinds.find(address);
+  if (kind != s.kinds.end() && kind->second == Kind::Translated) return g_code[address - kCodeBegin];
+  return nullptr;
+}
+
+const char* FunctionName(uint32_t address) {
+  Side& s = side();
+  std::lock_guard lock(s.mutex);
+  if (auto it = s.names.find(address); it != s.names.end()) return it->second;
+  if (auto it = s.callbackNames.find(address); it != s.callbackNames.end()) return it->second;
+  return nullptr;
+}
+
+HostFunction Replace(uint32_t address, HostFunction fn) {
+  if (InCode(address)) return std::exchange(g_code[address - kCodeBegin], fn);
+  if (address - kHostCallbackBase < kHostCallbackCount * 4 && !(address & 3))
+    return std::exchange(g_callbacks[(address - kHostCallbackBase) / 4], fn);
+  return nullptr;
+}
+
+void CallIndirect(X86Context& c, uint32_t target) {
+  HostFunction fn = FindFunction(target);
+  if (!fn) [[unlikely]]
+    MissingFunction(c, target);
+  c.esp -= 4;
+  memory::Store32(c.esp, kReturnAddress);
+  uint32_t caller = c.eip;
+  c.eip = target;
+  fn(c);
+  c.eip = caller;
+}
+
+void JumpIndirect(X86Context& c, uint32_t target) {
+  HostFunction fn = FindFunction(target);
+  if (!fn) [[unlikely]]
+    MissingFunction(c, target);
+  c.eip = target;
+  fn(c);
+}
+
+uint32_t CallGuest(X86Context& c, uint32_t function, const uint32_t* args, size_t count) {
+  const uint32_t saved[8] = {c.eax, c.ecx, c.edx, c.ebx, c.esp, c.ebp, c.esi, c.edi};
+  X86Context* previous = runtime::CurrentContext();
+  runtime::SetCurrentContext(&c);
+  for (size_t i = count; i-- > 0;) {
+    c.esp -= 4;
+    memory::Store32(c.esp, args[i]);
+  }
+  CallIndirect(c, function);
+  uint32_t result = c.eax;
+  c.eax = saved[0], c.ecx = saved[1], c.edx = saved[2], c.ebx = saved[3];
+  c.esp = saved[4], c.ebp = saved[5], c.esi = saved[6], c.edi = saved[7];
+  runtime::SetCurrentContext(previous);
+  return result;
+}
+
+void RunGuest(X86Context& c, uint32_t target) {
+  for (;;) {
+    try {
+      JumpIndirect(c, target);
+      return;
+    } catch (const X86Resume& resume) {
+      c.esp = resume.esp;
+      target = resume.address;
+    }
+  }
+}
+
+uint32_t RegisterHostCallback(HostFunction fn, const char* name) {
+  uint32_t index = g_callbackCount.fetch_add(1);
+  if (index >= kHostCallbackCount) {
+    log::Print(log::kError, "dispatch: host callback table full (%s)", name);
+    return 0;
+  }
+  g_callbacks[index] = fn;
+  uint32_t address = kHostCallbackBase + 4 * index;
+  Side& s = side();
+  std::lock_guard lock(s.mutex);
+  s.callbackNames[address] = name;
+  return address;
+}
+
+void SetMissingFunctionNamer(MissingFunctionNamer namer) { g_namer.store(namer); }
+
+}  // namespace dispatch
+
+namespace exports {
+
+void Register(uint32_t ordinal, const char* name, HostFunction fn, uint32_t dataAddress) {
+  if (ordinal >= dispatch::kKernelExportCount) return;
+  dispatch::g_exports[ordinal] = {name, fn, dataAddress};
+}
+
+const Export* Find(uint32_t ordinal) {
+  if (ordinal >= dispatch::kKernelExportCount) return nullptr;
+  const Export& e = dispatch::g_exports[ordinal];
+  return (e.fn || e.dataAddress || e.name) ? &e : nullptr;
+}
+
+void SetDataAddress(uint32_t ordinal, uint32_t dataAddress) {
+  if (ordinal < dispatch::kKernelExportCount) dispatch::g_exports[ordinal].dataAddress = dataAddress;
+}
+
+}  // namespace exports

@@ -1,0 +1,117 @@
+#pragma once
+// The dispatch table: guest function address -> host function.
+//
+// Every translated routine and every host override is registered at its guest entry
+// address while the program's static objects are built (see bind.h); the table is a flat
+// array over the title's code range, so a lookup is one bounds test and one load.
+// Two further ranges are not memory but stand for host functions: kernel exports
+// (0xFE000000 + 4 * ordinal) and host callbacks (0xFD000000 + 4 * index).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/runtime/context.h"
+
+using HostFunction = void (*)(X86Context&);
+
+namespace dispatch {
+
+inline constexpr uint32_t kCodeBegin = 0x11000;
+inline constexpr uint32_t kCodeEnd = 0x1B3B30;
+// Return address pushed by every call the host makes into guest code.
+inline constexpr uint32_t kReturnAddress = 0xFFFFFFF0;
+inline constexpr uint32_t kHostCallbackBase = 0xFD000000;
+inline constexpr uint32_t kHostCallbackCount = 0x10000;
+inline constexpr uint32_t kKernelExportBase = 0xFE000000;
+inline constexpr uint32_t kKernelExportCount = 400;
+
+enum class Kind : uint8_t { Translated, Override };
+
+// Registers fn at a guest entry. A host override replaces the translated routine of the
+// same address (whichever registers first); the translated body stays reachable through
+// FindTranslated. Called from static initialisers, so it only records conflicts.
+void Register(uint32_t address, HostFunction fn, const char* name, Kind kind);
+
+struct Registration {
+  Registration(uint32_t address, HostFunction fn, const char* name, Kind kind) {
+    Register(address, fn, name, kind);
+  }
+};
+
+// Two routines of one kind bound at one address: a bug in the program. Listed, not fatal
+// at static-initialisation time; the shell and the tests check that the list is empty.
+std::vector<std::string> RegistrationConflicts();
+
+// The host function for a guest address, or null when the address is outside the
+// table's ranges or has none.
+HostFunction FindFunction(uint32_t address);
+// The translated routine bound at an address that a host override replaced (or the
+// routine itself when there is no override); null when there is none.
+HostFunction FindTranslated(uint32_t address);
+// The registered name of the routine at an address, or null.
+const char* FunctionName(uint32_t address);
+
+// Replaces the function at an address and returns the previous one (tests install fakes
+// this way). Works for the code range and the host-callback range.
+HostFunction Replace(uint32_t address, HostFunction fn);
+
+// Calls the function at target: pushes the return address, runs it, and returns when it
+// returns (it pops the return address and, for callee-pops routines, its arguments).
+// The caller has pushed the arguments. A target without a function is a guest trap.
+void CallIndirect(X86Context& c, uint32_t target);
+// Tail jump: runs the function at target on the current stack, keeping the caller's
+// return address and arguments, as a guest jmp does.
+void JumpIndirect(X86Context& c, uint32_t target);
+
+// Calls a guest function from host code: saves the eight general registers, pushes the
+// arguments from the last to the first, pushes kReturnAddress, runs the function,
+// restores the eight registers and returns the guest eax.
+uint32_t CallGuest(X86Context& c, uint32_t function, const uint32_t* args, size_t count);
+inline uint32_t CallGuest(X86Context& c, uint32_t function, std::initializer_list<uint32_t> args) {
+  return CallGuest(c, function, args.begin(), args.size());
+}
+
+// Runs guest code from target until it returns, resuming where an X86Resume says.
+void RunGuest(X86Context& c, uint32_t target);
+
+// Registers a host function as a guest-callable address in the host-callback range.
+uint32_t RegisterHostCallback(HostFunction fn, const char* name);
+
+// Names the translation configuration's entry for an address in trap messages when no
+// function is bound there (the shell installs it once it has read config/*.toml).
+using MissingFunctionNamer = std::string (*)(uint32_t address);
+void SetMissingFunctionNamer(MissingFunctionNamer namer);
+
+}  // namespace dispatch
+
+// Thrown to resume guest execution at address with the given stack pointer (the guest's
+// non-local exits); caught by RunGuest.
+struct X86Resume {
+  uint32_t address;
+  uint32_t esp;
+};
+
+namespace exports {
+
+// One slot of the kernel export table.
+struct Export {
+  const char* name = nullptr;
+  HostFunction fn = nullptr;
+  uint32_t dataAddress = 0;  // guest address of a data export, 0 for a function
+};
+
+// Registers a kernel export by ordinal (from the kernel modules' static initialisers).
+void Register(uint32_t ordinal, const char* name, HostFunction fn, uint32_t dataAddress = 0);
+const Export* Find(uint32_t ordinal);  // null when the ordinal has no export
+void SetDataAddress(uint32_t ordinal, uint32_t dataAddress);
+inline constexpr uint32_t GuestAddress(uint32_t ordinal) {
+  return dispatch::kKernelExportBase + 4 * ordinal;
+}
+
+struct Registration {
+  Registration(uint32_t ordinal, const char* name, HostFunction fn) { Register(ordinal, name, fn); }
+};
+
+}  // namespace exports

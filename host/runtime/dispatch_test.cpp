@@ -1,0 +1,147 @@
+#include "host/runtime/dispatch.h"
+
+#include "host/runtime/bind.h"
+#include "host/testing/guest_test.h"
+
+namespace {
+
+using testing_guest::GuestTest;
+
+uint32_t Translated(uint32_t v) { return v + 1; }
+GUEST_ROUTINE(0x11200, Translated, guest::Cdecl);
+uint32_t Overriding(uint32_t v) { return v + 100; }
+GUEST_OVERRIDE(0x11200, Overriding, guest::Cdecl);
+
+// Records what the guest stack held on entry and leaves eax and the other registers
+// scrambled, as guest code may.
+std::vector<uint32_t> g_seen;
+void Recorder(X86Context& c) {
+  g_seen = {memory::Load32(c.esp), memory::Load32(c.esp + 4), memory::Load32(c.esp + 8)};
+  c.eax = 0x600D;
+  c.ebx = c.ecx = c.edx = c.esi = c.edi = c.ebp = 0xDEAD;
+  c.esp += 4;
+}
+GUEST_ROUTINE(0x11210, Recorder, guest::Raw);
+
+void ResumesElsewhere(X86Context& c) { throw X86Resume{0x11230, c.esp + 4}; }
+GUEST_ROUTINE(0x11220, ResumesElsewhere, guest::Raw);
+void ResumeTarget(X86Context& c) { c.eax = 0x7E57; }
+GUEST_ROUTINE(0x11230, ResumeTarget, guest::Raw);
+
+void PeekReturn(X86Context& c) {
+  c.eax = memory::Load32(c.esp);
+  c.esp += 4;
+}
+GUEST_ROUTINE(0x11240, PeekReturn, guest::Raw);
+
+using DispatchTest = GuestTest;
+
+TEST_F(DispatchTest, NoTwoRoutinesShareAnEntry) {
+  EXPECT_THAT(dispatch::RegistrationConflicts(), testing::IsEmpty());
+}
+
+TEST_F(DispatchTest, LookupCoversTheCodeRangeOnly) {
+  EXPECT_NE(dispatch::FindFunction(0x11210), nullptr);
+  EXPECT_EQ(dispatch::FindFunction(0x11211), nullptr);
+  EXPECT_EQ(dispatch::FindFunction(dispatch::kCodeBegin - 1), nullptr);
+  EXPECT_EQ(dispatch::FindFunction(dispatch::kCodeEnd), nullptr);
+  EXPECT_EQ(dispatch::FindFunction(0), nullptr);
+  EXPECT_STREQ(dispatch::FunctionName(0x11210), "Recorder");
+}
+
+TEST_F(DispatchTest, AnOverrideStandsInThePlaceOfTheTranslatedBody) {
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t)>(0x11200, 1u)), 101u);
+  HostFunction body = dispatch::FindTranslated(0x11200);
+  ASSERT_NE(body, nullptr);
+  c.esp -= 8;
+  memory::Store32(c.esp + 4, 1);
+  body(c);
+  EXPECT_EQ(c.eax, 2u);
+}
+
+TEST_F(DispatchTest, CallGuestPushesArgumentsAndRestoresRegisters) {
+  c.ebx = 1, c.ecx = 2, c.edx = 3, c.esi = 4, c.edi = 5, c.ebp = 6;
+  uint32_t result = dispatch::CallGuest(c, 0x11210, {0xA1, 0xB2});
+  EXPECT_EQ(result, 0x600Du);
+  EXPECT_EQ(g_seen, (std::vector<uint32_t>{dispatch::kReturnAddress, 0xA1, 0xB2}));
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ(c.ebx, 1u);
+  EXPECT_EQ(c.ecx, 2u);
+  EXPECT_EQ(c.edx, 3u);
+  EXPECT_EQ(c.esi, 4u);
+  EXPECT_EQ(c.edi, 5u);
+  EXPECT_EQ(c.ebp, 6u);
+}
+
+TEST_F(DispatchTest, MissingTargetsTrapWithTheirAddress) {
+  EXPECT_GUEST_TRAP(dispatch::CallIndirect(c, 0x11211), "indirect-call target 00011211");
+  EXPECT_GUEST_TRAP(dispatch::CallIndirect(c, 0x12345678), "indirect-call target 12345678");
+  EXPECT_GUEST_TRAP(dispatch::CallIndirect(c, exports::GuestAddress(399)),
+                    "unimplemented kernel export 399");
+}
+
+TEST_F(DispatchTest, MissingTargetsAreNamedFromTheTranslationConfiguration) {
+  dispatch::SetMissingFunctionNamer([](uint32_t a) {
+    return a == 0x11213 ? std::string("config/functions.toml: 0x11213") : std::string();
+  });
+  EXPECT_GUEST_TRAP(dispatch::CallIndirect(c, 0x11213), "config/functions.toml: 0x11213");
+  dispatch::SetMissingFunctionNamer(nullptr);
+}
+
+TEST_F(DispatchTest, KernelExportsAreReachedByOrdinal) {
+  exports::Register(398, "TestExport", [](X86Context& c) {
+    c.eax = memory::Load32(c.esp + 4) * 3;
+    c.esp += 8;
+  });
+  EXPECT_EQ(dispatch::CallGuest(c, exports::GuestAddress(398), {7}), 21u);
+  ASSERT_NE(exports::Find(398), nullptr);
+  EXPECT_STREQ(exports::Find(398)->name, "TestExport");
+  EXPECT_EQ(exports::Find(397), nullptr);
+  exports::Register(398, nullptr, nullptr);
+}
+
+TEST_F(DispatchTest, HostCallbacksAreGuestCallable) {
+  uint32_t address = dispatch::RegisterHostCallback(
+      [](X86Context& c) {
+        c.eax = 0xC0FFEE;
+        c.esp += 4;
+      },
+      "test callback");
+  EXPECT_EQ(address & 0xFF000000, dispatch::kHostCallbackBase);
+  EXPECT_EQ(address % 4, 0u);
+  EXPECT_EQ(dispatch::CallGuest(c, address, {}), 0xC0FFEEu);
+  EXPECT_STREQ(dispatch::FunctionName(address), "test callback");
+}
+
+TEST_F(DispatchTest, JumpKeepsTheCallersReturnAddress) {
+  c.esp -= 4;
+  memory::Store32(c.esp, 0x4242);
+  dispatch::JumpIndirect(c, 0x11240);
+  EXPECT_EQ(c.eax, 0x4242u);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+TEST_F(DispatchTest, RunGuestResumesWhereX86ResumeSays) {
+  c.esp -= 4;
+  dispatch::RunGuest(c, 0x11220);
+  EXPECT_EQ(c.eax, 0x7E57u);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+TEST_F(DispatchTest, GuestDivisionTrapsOnZeroAndOverflow) {
+  EXPECT_EQ(runtime::DivideSigned(c, -7, 2), -3);
+  EXPECT_EQ(runtime::RemainderSigned(c, -7, 2), -1);
+  EXPECT_EQ(runtime::DivideUnsigned(c, 7, 2), 3u);
+  EXPECT_GUEST_TRAP(runtime::DivideSigned(c, 1, 0), "divide error");
+  EXPECT_GUEST_TRAP(runtime::DivideSigned(c, INT32_MIN, -1), "divide error");
+  EXPECT_GUEST_TRAP(runtime::RemainderUnsigned(c, 1, 0), "divide error");
+}
+
+TEST_F(DispatchTest, TrapsLogARegisterDump) {
+  c.eax = 0x12345678;
+  EXPECT_GUEST_TRAP(runtime::Trap(&c, 0xABC, "something %s", "odd"), "something odd");
+  EXPECT_TRUE(LogContains("guest trap at 00000ABC: something odd"));
+  EXPECT_TRUE(LogContains("eax=12345678"));
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// Guest address space on Linux: one anonymous mapping that the kernel backs on demand.
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+
+#include "host/runtime/memory.h"
+#include "host/runtime/trap.h"
+#include "host/shell/log.h"
+
+namespace memory {
+namespace {
+
+struct sigaction g_previousSegv;
+
+// A fault inside the reservation is a guest fault (page-0 store through a record
+// reference, or the guard region): report it as a guest trap and end.
+void OnSegv(int sig, siginfo_t* info, void* uc) {
+  auto* at = static_cast<uint8_t*>(info->si_addr);
+  if (GuestBase && at >= GuestBase && at < GuestBase + kGuestSize + kGuardSize) {
+    uint64_t offset = uint64_t(at - GuestBase);
+    runtime::Trap(runtime::CurrentContext(), uint32_t(offset),
+                  offset < kPageSize ? "store to guest address %08llX (the title's fatal-error marker)"
+                                     : "access to guest address %08llX outside guest memory",
+                  static_cast<unsigned long long>(offset));
+  }
+  sigaction(SIGSEGV, &g_previousSegv, nullptr);  // not ours: let the fault happen again
+}
+
+}  // namespace
+
+bool Reserve() {
+  static std::once_flag once;
+  static bool ok = false;
+  std::call_once(once, [] {
+    size_t total = size_t(kGuestSize + kGuardSize);
+    void* p = mmap(nullptr, total, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) {
+      log::Print(log::kError, "memory: cannot reserve the 4 GiB guest address space");
+      return;
+    }
+    auto* base = static_cast<uint8_t*>(p);
+    if (mprotect(base, kPageSize, PROT_READ) != 0 ||
+        mprotect(base + kPageSize, size_t(kGuestSize - kPageSize), PROT_READ | PROT_WRITE) != 0) {
+      log::Print(log::kError, "memory: cannot make the guest address space accessible");
+      munmap(p, total);
+      return;
+    }
+    GuestBase = base;
+    struct sigaction sa = {};
+    sa.sa_sigaction = OnSegv;
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGSEGV, &sa, &g_previousSegv);
+    ok = true;
+  });
+  return ok;
+}
+
+bool Commit(uint32_t address, uint64_t length) { return GuestBase && Fits(address, length); }
+
+void Reset(uint32_t address, uint64_t length) {
+  if (!GuestBase || !Fits(address, length) || length == 0) return;
+  uint64_t begin = std::max<uint64_t>(address, kPageSize);  // page 0 is read-only and stays zero
+  uint64_t end = uint64_t(address) + length;
+  if (begin >= end) return;
+  // Whole pages go back to the kernel (they read as zero again); partial ends are cleared.
+  uint64_t firstWhole = (begin + kPageSize - 1) & ~uint64_t(kPageSize - 1);
+  uint64_t lastWhole = end & ~uint64_t(kPageSize - 1);
+  if (firstWhole >= lastWhole) {
+    std::memset(GuestBase + begin, 0, size_t(end - begin));
+    return;
+  }
+  std::memset(GuestBase + begin, 0, size_t(firstWhole - begin));
+  madvise(GuestBase + firstWhole, size_t(lastWhole - firstWhole), MADV_DONTNEED);
+  std::memset(GuestBase + lastWhole, 0, size_t(end - lastWhole));
+}
+
+}  // namespace memory

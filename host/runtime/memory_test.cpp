@@ -1,0 +1,129 @@
+#include "host/runtime/memory.h"
+
+#include "host/testing/guest_test.h"
+
+namespace {
+
+using testing_guest::GuestTest;
+using MemoryTest = GuestTest;
+
+TEST_F(MemoryTest, TypedAccessIsLittleEndianAtAnyAlignment) {
+  uint32_t a = Alloc(64) + 1;  // deliberately odd
+  memory::Store32(a, 0x11223344);
+  EXPECT_EQ(memory::Load8(a), 0x44);
+  EXPECT_EQ(memory::Load16(a + 2), 0x1122);
+  memory::Store64(a + 8, 0x0102030405060708ull);
+  EXPECT_EQ(memory::Load32(a + 8), 0x05060708u);
+  EXPECT_EQ(memory::Load32(a + 12), 0x01020304u);
+  memory::StoreF32(a + 20, 1.5f);
+  EXPECT_EQ(memory::Load32(a + 20), 0x3FC00000u);
+  memory::StoreF64(a + 24, -2.0);
+  EXPECT_EQ(memory::Load64(a + 24), 0xC000000000000000ull);
+}
+
+TEST_F(MemoryTest, PageZeroReadsButAStoreTraps) {
+  EXPECT_EQ(memory::Load32(0), 0u);
+  EXPECT_EQ(memory::Load8(0xFFF), 0u);
+  EXPECT_GUEST_TRAP(memory::Store8(0, 0), "fatal-error marker");
+  EXPECT_GUEST_TRAP(memory::Store32(0x10, 1), "store to guest address 00000010");
+  EXPECT_GUEST_TRAP(memory::StoreRelaxed32(0x20, 1), "fatal-error marker");
+  EXPECT_GUEST_TRAP(memory::CopyToGuest(0x800, "x", 1), "fatal-error marker");
+  memory::Store8(0x1000, 7);  // the next page is ordinary memory
+  EXPECT_EQ(memory::Load8(0x1000), 7);
+}
+
+TEST_F(MemoryTest, TheTopOfTheAddressSpaceIsUsableAndWideAccessesStayInTheGuard) {
+  memory::Store32(0xFFFFFFFC, 0xCAFEF00D);
+  EXPECT_EQ(memory::Load32(0xFFFFFFFC), 0xCAFEF00Du);
+  memory::Store8(0xFFFFFFFF, 0x5A);
+  EXPECT_EQ(memory::Load8(0xFFFFFFFF), 0x5A);
+}
+
+TEST_F(MemoryTest, BoundedCopiesRefuseRangesPastTheTop) {
+  struct Case {
+    uint32_t address;
+    uint64_t length;
+    bool fits;
+  };
+  const Case cases[] = {
+      {0xFFFFFFF0, 16, true},  {0xFFFFFFF0, 17, false}, {0xFFFFFFFF, 1, true},
+      {0xFFFFFFFF, 2, false},  {0x2000, 0, true},       {0x2000, 0x100000000ull, false},
+      {0x00000000, 0x100000000ull, true},
+  };
+  uint8_t buffer[32] = {};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << k.address << " + " << k.length);
+    EXPECT_EQ(memory::Fits(k.address, k.length), k.fits);
+    EXPECT_EQ(memory::HostSpan(k.address, k.length).has_value(), k.fits);
+    if (k.length <= sizeof buffer && k.address >= memory::kPageSize) {
+      EXPECT_EQ(memory::CopyFromGuest(buffer, k.address, k.length), k.fits);
+      EXPECT_EQ(memory::CopyToGuest(k.address, buffer, k.length), k.fits);
+    }
+  }
+}
+
+TEST_F(MemoryTest, MoveInGuestHandlesOverlap) {
+  uint32_t a = Alloc(16);
+  PlantString(a, "abcdefgh");
+  ASSERT_TRUE(memory::MoveInGuest(a + 2, a, 6));
+  EXPECT_EQ(memory::ReadGuestCString(a, 16), "ababcdef");
+  ASSERT_TRUE(memory::MoveInGuest(a, a + 2, 6));
+  EXPECT_EQ(memory::ReadGuestCString(a, 16), "abcdefef");
+}
+
+TEST_F(MemoryTest, ReadGuestCString) {
+  uint32_t s = AllocString("hello");
+  EXPECT_EQ(memory::ReadGuestCString(s, 100), "hello");
+  EXPECT_EQ(memory::ReadGuestCString(s, 3), "hel");
+  EXPECT_EQ(memory::ReadGuestCString(s, 0), "");
+  EXPECT_EQ(memory::ReadGuestCString(0, 100), "");
+  // An unterminated string at the very top stops at the end of the address space.
+  memory::Store32(0xFFFFFFFC, 0x44434241);
+  EXPECT_EQ(memory::ReadGuestCString(0xFFFFFFFC, 100), "ABCD");
+}
+
+TEST_F(MemoryTest, WriteGuestCStringCutsToCapacity) {
+  uint32_t s = Alloc(8);
+  memory::FillGuest(s, 'x', 8);
+  ASSERT_TRUE(memory::WriteGuestCString(s, "overlong text", 5));
+  EXPECT_EQ(memory::ReadGuestCString(s, 8), "over");
+  EXPECT_EQ(memory::Load8(s + 5), 'x');
+  EXPECT_FALSE(memory::WriteGuestCString(s, "a", 0));
+}
+
+TEST_F(MemoryTest, ResetZeroesPartialAndWholePages) {
+  uint32_t a = 0x00200000;
+  memory::FillGuest(a - 8, 0xEE, 3 * memory::kPageSize + 16);
+  memory::Reset(a + 100, 2 * memory::kPageSize);
+  EXPECT_EQ(memory::Load8(a + 99), 0xEE);
+  EXPECT_EQ(memory::Load8(a + 100), 0);
+  EXPECT_EQ(memory::Load8(a + memory::kPageSize + 5), 0);
+  EXPECT_EQ(memory::Load8(a + 100 + 2 * memory::kPageSize - 1), 0);
+  EXPECT_EQ(memory::Load8(a + 100 + 2 * memory::kPageSize), 0xEE);
+}
+
+TEST_F(MemoryTest, PtrAndRefViewRecordsInPlace) {
+  struct Pair {
+    uint32_t first;
+    Ptr<Pair> next;
+  };
+  auto a = New<Pair>();
+  auto b = New<Pair>();
+  a->first = 1;
+  a->next = b;
+  a->next->first = 2;
+  EXPECT_EQ(memory::Load32(b), 2u);
+  EXPECT_EQ(memory::AddressOfField(a->next).address, a.address + 4);
+  EXPECT_EQ(memory::Ref<Pair>(b).first, 2u);
+}
+
+TEST_F(MemoryTest, InterlockedForms) {
+  uint32_t w = Alloc(4);
+  EXPECT_EQ(memory::ExchangeAdd32(w, 5), 0u);
+  EXPECT_EQ(memory::Exchange32(w, 9), 5u);
+  EXPECT_EQ(memory::CompareExchange32(w, 1, 2), 9u);
+  EXPECT_EQ(memory::CompareExchange32(w, 9, 2), 9u);
+  EXPECT_EQ(memory::LoadRelaxed32(w), 2u);
+}
+
+}  // namespace

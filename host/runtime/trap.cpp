@@ -1,0 +1,96 @@
+#include "host/runtime/trap.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "host/runtime/memory.h"
+#include "host/shell/log.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace runtime {
+namespace {
+
+std::mutex g_handlerMutex;
+TrapHandler& Handler() {
+  static TrapHandler* handler = new TrapHandler;
+  return *handler;
+}
+
+thread_local X86Context* t_context = nullptr;
+
+void DumpRegisters(const X86Context& c) {
+  log::Print(log::kError, "  eax=%08X ebx=%08X ecx=%08X edx=%08X esi=%08X edi=%08X", c.eax, c.ebx,
+             c.ecx, c.edx, c.esi, c.edi);
+  log::Print(log::kError, "  esp=%08X ebp=%08X eip=%08X efl=%08X fpu top=%u cw=%04X", c.esp, c.ebp,
+             c.eip, c.eflags, c.fpuTop, c.fpuControl);
+  if (!memory::GuestBase) return;
+  for (uint32_t row = 0; row < 4; ++row) {
+    uint32_t at = c.esp + row * 16;
+    if (!memory::Fits(at, 16)) break;
+    log::Print(log::kError, "  [%08X] %08X %08X %08X %08X", at, memory::Load32(at),
+               memory::Load32(at + 4), memory::Load32(at + 8), memory::Load32(at + 12));
+  }
+}
+
+void BreakIfDebugged() {
+#ifdef _WIN32
+  if (IsDebuggerPresent()) DebugBreak();
+#endif
+}
+
+}  // namespace
+
+X86Context* CurrentContext() { return t_context; }
+void SetCurrentContext(X86Context* context) { t_context = context; }
+
+void SetTrapHandler(TrapHandler handler) {
+  std::lock_guard lock(g_handlerMutex);
+  Handler() = std::move(handler);
+}
+
+void Trap(X86Context* context, uint32_t address, const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+
+  TrapInfo info{address, text};
+  log::Print(log::kError, "guest trap at %08X: %s", address, text);
+  if (context) DumpRegisters(*context);
+  log::Flush();
+  BreakIfDebugged();
+
+  TrapHandler handler;
+  {
+    std::lock_guard lock(g_handlerMutex);
+    handler = Handler();
+  }
+  if (handler) handler(info);
+  std::fflush(nullptr);
+  std::_Exit(kTrapExitCode);
+}
+
+int32_t DivideSigned(X86Context& c, int32_t dividend, int32_t divisor) {
+  if (divisor == 0 || (divisor == -1 && dividend == INT32_MIN)) Trap(&c, c.eip, "divide error");
+  return dividend / divisor;
+}
+int32_t RemainderSigned(X86Context& c, int32_t dividend, int32_t divisor) {
+  if (divisor == 0 || (divisor == -1 && dividend == INT32_MIN)) Trap(&c, c.eip, "divide error");
+  return dividend % divisor;
+}
+uint32_t DivideUnsigned(X86Context& c, uint32_t dividend, uint32_t divisor) {
+  if (divisor == 0) Trap(&c, c.eip, "divide error");
+  return dividend / divisor;
+}
+uint32_t RemainderUnsigned(X86Context& c, uint32_t dividend, uint32_t divisor) {
+  if (divisor == 0) Trap(&c, c.eip, "divide error");
+  return dividend % divisor;
+}
+
+}  // namespace runtime

@@ -1,0 +1,49 @@
+#pragma once
+// Guest traps: where the guest reaches something the runtime cannot do, or the title
+// stops itself. A trap logs "guest trap at %08X: %s", a register dump with stack words,
+// flushes the log, breaks into an attached debugger and hands over to the trap handler,
+// which never returns to the trapping code (the default ends the process; tests install
+// one that throws so that a trap can be asserted).
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "host/runtime/context.h"
+
+namespace runtime {
+
+struct TrapInfo {
+  uint32_t address = 0;  // guest address named in the message
+  std::string message;
+};
+
+// Thrown by the test trap handler.
+struct GuestTrapped : std::runtime_error {
+  TrapInfo info;
+  explicit GuestTrapped(TrapInfo i) : std::runtime_error(i.message), info(std::move(i)) {}
+};
+
+// The handler must not return: it ends the process, or throws.
+using TrapHandler = std::function<void(const TrapInfo&)>;
+void SetTrapHandler(TrapHandler handler);  // empty restores the default
+// Exit code of the process when the default handler ends it.
+inline constexpr int kTrapExitCode = 3;
+
+// context may be null (no guest thread at hand); the register dump is then left out.
+[[noreturn]] void Trap(X86Context* context, uint32_t address, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// The context of the guest code that runs on this host thread, or null.
+X86Context* CurrentContext();
+void SetCurrentContext(X86Context* context);
+
+// Integer division as the guest's div and idiv: a zero divisor (or the one signed
+// quotient that overflows) traps with "divide error".
+int32_t DivideSigned(X86Context& c, int32_t dividend, int32_t divisor);
+int32_t RemainderSigned(X86Context& c, int32_t dividend, int32_t divisor);
+uint32_t DivideUnsigned(X86Context& c, uint32_t dividend, uint32_t divisor);
+uint32_t RemainderUnsigned(X86Context& c, uint32_t dividend, uint32_t divisor);
+
+}  // namespace runtime

@@ -1,0 +1,76 @@
+#include "host/shell/log.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct LogState {
+  std::mutex mutex;
+  FILE* file = nullptr;
+  Clock::time_point start = Clock::now();
+  std::atomic<bool> verbose{std::getenv("XBE_VERBOSE") != nullptr};
+  std::atomic<bool> quietStderr{false};
+  std::atomic<log::Sink> sink{nullptr};
+};
+
+LogState& State() {
+  static LogState* state = new LogState;  // never destroyed: threads may log during exit
+  return *state;
+}
+
+// Started with the program's static initialisation, so the seconds count from start-up.
+[[maybe_unused]] const bool kStarted = (State(), true);
+
+}  // namespace
+
+double log::Seconds() {
+  return std::chrono::duration<double>(Clock::now() - State().start).count();
+}
+
+bool log::Verbose() { return State().verbose.load(std::memory_order_relaxed); }
+void log::SetVerbose(bool on) { State().verbose.store(on); }
+void log::SetQuietStderr(bool quiet) { State().quietStderr.store(quiet); }
+void log::SetSink(Sink sink) { State().sink.store(sink); }
+
+bool log::OpenFile(const std::string& path) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) return false;
+  if (s.file) std::fclose(s.file);
+  s.file = f;
+  return true;
+}
+
+void log::Flush() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.file) std::fflush(s.file);
+  std::fflush(stderr);
+}
+
+void log::PrintV(int level, const char* format, va_list args) {
+  LogState& s = State();
+  if (level <= kDetail2 && !Verbose()) return;
+  char text[2048];
+  std::vsnprintf(text, sizeof text, format, args);
+  char line[2200];
+  std::snprintf(line, sizeof line, "[%9.3f] %s%s\n", Seconds(), level == kError ? "error: " : "",
+                text);
+  std::lock_guard lock(s.mutex);
+  if (s.file) std::fputs(line, s.file);
+  if (!s.quietStderr.load(std::memory_order_relaxed)) std::fputs(line, stderr);
+  if (Sink sink = s.sink.load()) sink(line);
+}
+
+void log::Print(int level, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  PrintV(level, format, args);
+  va_end(args);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The program's log: one line per call, to the log file and to standard error.
+//
+// `log` is a struct rather than a namespace because the C library already has a
+// function of that name at global scope; a class may share a name with a function,
+// and `log::Print` finds the class.
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+struct log {
+  // Levels: 1 and 2 are detail lines, written only when XBE_VERBOSE is set;
+  // 3 is an error line ("error: "); 4 is information, always written.
+  static constexpr int kDetail = 1;
+  static constexpr int kDetail2 = 2;
+  static constexpr int kError = 3;
+  static constexpr int kInfo = 4;
+
+  // Writes "[%9.3f] %s%s\n": seconds since start, prefix, text.
+  static void Print(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+  static void PrintV(int level, const char* format, va_list args);
+
+  // Opens (truncating) the log file; until then lines go to standard error only.
+  static bool OpenFile(const std::string& path);
+  static void Flush();
+  // Whether detail lines (levels 1 and 2) are written.
+  static bool Verbose();
+  static void SetVerbose(bool on);
+  // Seconds since the log started counting (process start, in practice).
+  static double Seconds();
+  // Standard error is left out when set (tests that check their own output keep it quiet).
+  static void SetQuietStderr(bool quiet);
+  // A copy of every line goes to this sink too, when set (tests read the log this way).
+  using Sink = void (*)(const std::string& line);
+  static void SetSink(Sink sink);
+};

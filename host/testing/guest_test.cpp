@@ -1,0 +1,124 @@
+#include "host/testing/guest_test.h"
+
+#include <map>
+#include <mutex>
+
+#include "host/shell/log.h"
+
+namespace testing_guest {
+namespace {
+
+std::map<uint32_t, std::function<void(X86Context&)>>& Fakes() {
+  static std::map<uint32_t, std::function<void(X86Context&)>> fakes;
+  return fakes;
+}
+
+// Every installed fake stands in the table as this one function; the dispatcher has set
+// eip to the address that was called.
+void FakeTrampoline(X86Context& c) {
+  auto it = Fakes().find(c.eip);
+  if (it == Fakes().end()) runtime::Trap(&c, c.eip, "fake vanished");
+  it->second(c);
+}
+
+std::mutex g_logMutex;
+std::vector<std::string> g_log;
+void CaptureLog(const std::string& line) {
+  std::lock_guard lock(g_logMutex);
+  g_log.push_back(line);
+}
+
+}  // namespace
+
+void GuestTest::SetUp() {
+  ASSERT_TRUE(memory::Reserve());
+  memory::Reset(0, memory::kGuestSize);
+  {
+    std::lock_guard lock(g_logMutex);
+    g_log.clear();
+  }
+  log::SetQuietStderr(true);
+  log::SetSink(CaptureLog);
+  runtime::SetTrapHandler([](const runtime::TrapInfo& info) { throw runtime::GuestTrapped(info); });
+  c = X86Context{};
+  c.esp = kStackTop;
+  runtime::SetCurrentContext(&c);
+  scratch_ = kScratchBase;
+}
+
+void GuestTest::TearDown() {
+  for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it) dispatch::Replace(it->first, it->second);
+  replaced_.clear();
+  Fakes().clear();
+  runtime::SetTrapHandler(nullptr);
+  runtime::SetCurrentContext(nullptr);
+  log::SetSink(nullptr);
+  log::SetQuietStderr(false);
+  if (HasFailure()) {
+    std::lock_guard lock(g_logMutex);
+    for (const std::string& line : g_log) std::fputs(line.c_str(), stderr);
+  }
+}
+
+uint32_t GuestTest::Alloc(uint32_t size, uint32_t align) {
+  uint32_t at = (scratch_ + align - 1) & ~(align - 1);
+  if (at + uint64_t(size) > kScratchEnd) {
+    ADD_FAILURE() << "test scratch memory exhausted";
+    return 0;
+  }
+  scratch_ = at + size;
+  return at;
+}
+
+uint32_t GuestTest::AllocString(const std::string& text) {
+  uint32_t at = Alloc(uint32_t(text.size() + 1), 4);
+  PlantString(at, text);
+  return at;
+}
+
+void GuestTest::PlantBytes(uint32_t address, const std::vector<uint8_t>& bytes) {
+  memory::CopyToGuest(address, bytes.data(), bytes.size());
+}
+
+void GuestTest::PlantString(uint32_t address, const std::string& text) {
+  memory::CopyToGuest(address, text.c_str(), text.size() + 1);
+}
+
+uint32_t GuestTest::MakeVtable(std::initializer_list<uint32_t> slots) {
+  uint32_t table = Alloc(uint32_t(4 * slots.size()), 4);
+  uint32_t at = table;
+  for (uint32_t slot : slots) {
+    memory::Store32(at, slot);
+    at += 4;
+  }
+  return table;
+}
+
+void GuestTest::InstallRaw(uint32_t address, std::function<void(X86Context&)> fn) {
+  Fakes()[address] = std::move(fn);
+  replaced_.emplace_back(address, dispatch::Replace(address, FakeTrampoline));
+}
+
+int* GuestTest::CountCalls(uint32_t address) {
+  counters_.push_back(std::make_unique<int>(0));
+  int* counter = counters_.back().get();
+  InstallRaw(address, [counter](X86Context& c) {
+    ++*counter;
+    c.esp += 4;
+  });
+  return counter;
+}
+
+std::vector<std::string> GuestTest::LogLines() const {
+  std::lock_guard lock(g_logMutex);
+  return g_log;
+}
+
+bool GuestTest::LogContains(const std::string& text) const {
+  std::lock_guard lock(g_logMutex);
+  for (const std::string& line : g_log)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace testing_guest

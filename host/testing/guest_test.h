@@ -1,0 +1,96 @@
+#pragma once
+// The fixture every test of guest code starts from: a fresh guest memory, a context
+// with a guest stack, traps that throw, captured log lines, and helpers to plant the
+// title image's constants, build virtual tables and install fakes at guest addresses.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/context.h"
+#include "host/runtime/dispatch.h"
+#include "host/runtime/memory.h"
+#include "host/runtime/trap.h"
+
+namespace testing_guest {
+
+class GuestTest : public ::testing::Test {
+ public:
+  // The test's guest stack and a scratch area for records the test builds.
+  static constexpr uint32_t kStackTop = 0x00F00000;
+  static constexpr uint32_t kStackSize = 0x00100000;
+  static constexpr uint32_t kScratchBase = 0x01000000;
+  static constexpr uint32_t kScratchEnd = 0x08000000;
+
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Zero-filled scratch memory in guest space.
+  uint32_t Alloc(uint32_t size, uint32_t align = 16);
+  template <class T>
+  Ptr<T> New() {
+    return Ptr<T>(Alloc(uint32_t(sizeof(T))));
+  }
+  uint32_t AllocString(const std::string& text);
+
+  // Constants of the title image (the values a routine reads from its read-only data).
+  void PlantU8(uint32_t address, uint8_t v) { memory::Store8(address, v); }
+  void PlantU16(uint32_t address, uint16_t v) { memory::Store16(address, v); }
+  void PlantU32(uint32_t address, uint32_t v) { memory::Store32(address, v); }
+  void PlantF32(uint32_t address, float v) { memory::StoreF32(address, v); }
+  void PlantF64(uint32_t address, double v) { memory::StoreF64(address, v); }
+  void PlantBytes(uint32_t address, const std::vector<uint8_t>& bytes);
+  void PlantString(uint32_t address, const std::string& text);
+
+  // A guest virtual table holding the given slot addresses; returns its address.
+  uint32_t MakeVtable(std::initializer_list<uint32_t> slots);
+
+  // Installs a host function at a guest address for this test (restored afterwards).
+  void InstallRaw(uint32_t address, std::function<void(X86Context&)> fn);
+  // Installs a typed fake: Sig is the routine's C++ signature, Conv its convention.
+  template <class Conv, class Sig, class F>
+  void Fake(uint32_t address, F fn) {
+    InstallRaw(address, [fn = std::move(fn)](X86Context& c) mutable {
+      guest::Invoke<Conv, Sig>(c, fn);
+    });
+  }
+  // A fake that only counts its calls and returns nothing.
+  int* CountCalls(uint32_t address);
+
+  // Calls the routine at a guest entry through the dispatcher, as guest code would.
+  template <class Conv, class Sig, class... T>
+  auto Call(uint32_t address, T&&... args) {
+    return guest::CallAt<Conv, Sig>(c, address, std::forward<T>(args)...);
+  }
+
+  // Log lines written during the test.
+  std::vector<std::string> LogLines() const;
+  bool LogContains(const std::string& text) const;
+
+  X86Context c;
+
+ private:
+  uint32_t scratch_ = kScratchBase;
+  std::vector<std::pair<uint32_t, HostFunction>> replaced_;
+  std::vector<std::unique_ptr<int>> counters_;
+};
+
+}  // namespace testing_guest
+
+// Asserts that statement ends in a guest trap whose message contains text.
+#define EXPECT_GUEST_TRAP(statement, text)                                          \
+  do {                                                                              \
+    try {                                                                           \
+      statement;                                                                    \
+      ADD_FAILURE() << "expected a guest trap: " << (text);                         \
+    } catch (const ::runtime::GuestTrapped& trapped) {                              \
+      EXPECT_THAT(trapped.info.message, ::testing::HasSubstr(text));                \
+    }                                                                               \
+  } while (0)
