@@ -375,6 +375,13 @@ class StackFrame {
       address, &::guest::Thunk<&function, __VA_ARGS__>, #function,                   \
       ::dispatch::Kind::Override)
 
+// Binds a virtual operation to the slot of a virtual table that the image gives; the
+// guest address is read from the table when the image is loaded.
+#define GUEST_VIRTUAL(vtable, slot, function, ...)                                   \
+  [[maybe_unused]] static const ::dispatch::VirtualRegistration HVN_CONCAT(          \
+      hvn_virtual_, __COUNTER__)(vtable, slot, &::guest::Thunk<&function, __VA_ARGS__>, \
+                                 #function)
+
 // Binds a kernel export to its ordinal.
 #define KERNEL_EXPORT(ordinal, function, ...)                                        \
   [[maybe_unused]] static const ::exports::Registration HVN_CONCAT(hvn_export_,      \

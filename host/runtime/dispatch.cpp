@@ -214,3 +214,90 @@ void SetDataAddress(uint32_t ordinal, uint32_t dataAddress) {
 }
 
 }  // namespace exports
+
+namespace dispatch {
+namespace {
+
+struct VirtualBinding {
+  uint32_t vtable, slot;
+  HostFunction fn;
+  const char* name;
+};
+struct OwnedTable {
+  uint32_t address;  // of slot 0; the locator word sits just before it
+  uint32_t typeLocator;
+  std::vector<uint32_t> slots;
+};
+struct Tables {
+  std::mutex mutex;
+  std::vector<VirtualBinding> virtuals;
+  std::vector<std::pair<uint32_t, HostFunction>> bound;  // address, previous function
+  std::vector<OwnedTable> owned;
+  uint32_t ownedNext = kOwnedDataBase;
+};
+Tables& tables() {
+  static Tables* t = new Tables;
+  return *t;
+}
+
+}  // namespace
+
+void RegisterVirtual(uint32_t vtable, uint32_t slot, HostFunction fn, const char* name) {
+  Tables& t = tables();
+  std::lock_guard lock(t.mutex);
+  t.virtuals.push_back({vtable, slot, fn, name});
+}
+
+size_t BindVirtuals() {
+  Tables& t = tables();
+  std::lock_guard lock(t.mutex);
+  size_t count = 0;
+  for (const VirtualBinding& v : t.virtuals) {
+    uint32_t target = memory::Load32(v.vtable + 4 * v.slot);
+    if (!InCode(target)) {
+      log::Print(log::kError, "dispatch: slot %u of the table at %08X holds %08X, not code (%s)",
+                 v.slot, v.vtable, target, v.name);
+      continue;
+    }
+    t.bound.emplace_back(target, Replace(target, v.fn));
+    ++count;
+  }
+  return count;
+}
+
+void UnbindVirtuals() {
+  Tables& t = tables();
+  std::lock_guard lock(t.mutex);
+  for (auto it = t.bound.rbegin(); it != t.bound.rend(); ++it) Replace(it->first, it->second);
+  t.bound.clear();
+}
+
+OwnedVtable::OwnedVtable(const char* name, std::initializer_list<HostFunction> slots,
+                         uint32_t typeLocator) {
+  OwnedTable table{0, typeLocator, {}};
+  for (HostFunction fn : slots) table.slots.push_back(RegisterHostCallback(fn, name));
+  Tables& t = tables();
+  std::lock_guard lock(t.mutex);
+  uint32_t size = 4 * uint32_t(table.slots.size() + 1);
+  if (t.ownedNext + size > kOwnedDataEnd) {
+    side().conflicts.push_back(std::string("owned virtual tables overflow at ") + name);
+    return;
+  }
+  table.address = t.ownedNext + 4;
+  t.ownedNext += (size + 15) & ~15u;
+  address_ = table.address;
+  t.owned.push_back(std::move(table));
+}
+
+void WriteOwnedVtables() {
+  Tables& t = tables();
+  std::lock_guard lock(t.mutex);
+  for (const OwnedTable& table : t.owned) {
+    memory::Commit(table.address - 4, 4 * (table.slots.size() + 1));
+    memory::Store32(table.address - 4, table.typeLocator);
+    for (size_t i = 0; i < table.slots.size(); ++i)
+      memory::Store32(table.address + 4 * uint32_t(i), table.slots[i]);
+  }
+}
+
+}  // namespace dispatch

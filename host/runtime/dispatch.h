@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -115,3 +116,37 @@ struct Registration {
 };
 
 }  // namespace exports
+
+namespace dispatch {
+
+// Virtual operations of classes whose virtual table address the title's image gives:
+// the routine is bound to whatever guest address the image's table holds in its slot,
+// once the image (or a test's planted table) is in guest memory.
+void RegisterVirtual(uint32_t vtable, uint32_t slot, HostFunction fn, const char* name);
+struct VirtualRegistration {
+  VirtualRegistration(uint32_t vtable, uint32_t slot, HostFunction fn, const char* name) {
+    RegisterVirtual(vtable, slot, fn, name);
+  }
+};
+// Reads every registered slot from guest memory and binds its function there. Returns
+// the number bound; slots that hold no code address are logged and left out.
+size_t BindVirtuals();
+// Undoes BindVirtuals (tests, between cases).
+void UnbindVirtuals();
+
+// Virtual tables of classes whose table the image does not give: the runtime keeps them
+// in a guest region of its own (kOwnedDataBase..), their slots at host-callback
+// addresses, with the run-time type locator word in front as the compiler lays it out.
+inline constexpr uint32_t kOwnedDataBase = 0xFC000000;
+inline constexpr uint32_t kOwnedDataEnd = 0xFD000000;
+class OwnedVtable {
+ public:
+  OwnedVtable(const char* name, std::initializer_list<HostFunction> slots, uint32_t typeLocator = 0);
+  uint32_t address() const { return address_; }  // of slot 0
+ private:
+  uint32_t address_ = 0;
+};
+// Writes every owned table into guest memory (at start-up and after a test resets memory).
+void WriteOwnedVtables();
+
+}  // namespace dispatch

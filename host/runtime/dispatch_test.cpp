@@ -34,6 +34,19 @@ void PeekReturn(X86Context& c) {
 }
 GUEST_ROUTINE(0x11240, PeekReturn, guest::Raw);
 
+// A class whose virtual table the image gives at 0x1B0000: slot 2 is ours to translate.
+constexpr uint32_t kImageVtable = 0x1B0000;
+uint32_t ImageClassSlot2(uint32_t self) { return self + 2; }
+GUEST_VIRTUAL(kImageVtable, 2, ImageClassSlot2, guest::Thiscall);
+
+// A class whose virtual table is ours to lay out.
+uint32_t OwnedSlot0(uint32_t self) { return self ^ 0xFF; }
+uint32_t OwnedSlot1(uint32_t self, uint32_t n) { return self * n; }
+const dispatch::OwnedVtable kOwnedTable("OwnedClass",
+                                        {&guest::Thunk<&OwnedSlot0, guest::Thiscall>,
+                                         &guest::Thunk<&OwnedSlot1, guest::Thiscall>},
+                                        0x1C0000);
+
 using DispatchTest = GuestTest;
 
 TEST_F(DispatchTest, NoTwoRoutinesShareAnEntry) {
@@ -111,6 +124,29 @@ TEST_F(DispatchTest, HostCallbacksAreGuestCallable) {
   EXPECT_EQ(address % 4, 0u);
   EXPECT_EQ(dispatch::CallGuest(c, address, {}), 0xC0FFEEu);
   EXPECT_STREQ(dispatch::FunctionName(address), "test callback");
+}
+
+TEST_F(DispatchTest, VirtualsBindToTheAddressTheImageTableHolds) {
+  PlantU32(kImageVtable + 8, 0x150000);
+  EXPECT_EQ(dispatch::BindVirtuals(), 1u);
+  uint32_t object = Alloc(8);
+  memory::Store32(object, kImageVtable);
+  uint32_t slot = memory::Load32(memory::Load32(object) + 8);
+  c.ecx = object;
+  EXPECT_EQ((guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, slot, object)), object + 2);
+  dispatch::UnbindVirtuals();
+  EXPECT_EQ(dispatch::FindFunction(0x150000), nullptr);
+}
+
+TEST_F(DispatchTest, OwnedVirtualTablesAreCallableThroughTheirSlots) {
+  uint32_t table = kOwnedTable.address();
+  EXPECT_GE(table, dispatch::kOwnedDataBase);
+  EXPECT_EQ(memory::Load32(table - 4), 0x1C0000u);  // the type locator word
+  uint32_t slot1 = memory::Load32(table + 4);
+  EXPECT_EQ(slot1 & 0xFF000000, dispatch::kHostCallbackBase);
+  c.ecx = 6;
+  EXPECT_EQ((guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(c, slot1, 6u, 7u)), 42u);
+  EXPECT_EQ(c.esp, kStackTop);
 }
 
 TEST_F(DispatchTest, JumpKeepsTheCallersReturnAddress) {

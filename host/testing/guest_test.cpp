@@ -40,6 +40,7 @@ void GuestTest::SetUp() {
   log::SetQuietStderr(true);
   log::SetSink(CaptureLog);
   runtime::SetTrapHandler([](const runtime::TrapInfo& info) { throw runtime::GuestTrapped(info); });
+  dispatch::WriteOwnedVtables();
   c = X86Context{};
   c.esp = kStackTop;
   runtime::SetCurrentContext(&c);
@@ -49,6 +50,7 @@ void GuestTest::SetUp() {
 void GuestTest::TearDown() {
   for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it) dispatch::Replace(it->first, it->second);
   replaced_.clear();
+  dispatch::UnbindVirtuals();
   Fakes().clear();
   runtime::SetTrapHandler(nullptr);
   runtime::SetCurrentContext(nullptr);
