@@ -1,0 +1,155 @@
+#pragma once
+// Kernel objects behind guest handles, and waits on them.
+//
+// Every waitable object keeps its signal state under one global wait mutex; a change
+// wakes every waiter through one global condition, and each waiter re-tests what it waits
+// for. Guest dispatcher headers (the console's in-memory event, semaphore, mutant, timer and
+// thread headers) can be bound to a host object on first use; the object then mirrors its
+// signal state into the header's signal word.
+//
+// Lock order: the handle table's mutex, then the wait mutex. Nothing else is taken while
+// the wait mutex is held.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace kernel {
+
+class Thread;
+
+// NTSTATUS values the kernel hands back.
+inline constexpr uint32_t kStatusSuccess = 0x00000000;
+inline constexpr uint32_t kStatusAbandoned = 0x00000080;
+inline constexpr uint32_t kStatusUserApc = 0x000000C0;
+inline constexpr uint32_t kStatusAlerted = 0x00000101;
+inline constexpr uint32_t kStatusTimeout = 0x00000102;  // 258
+inline constexpr uint32_t kStatusPending = 0x00000103;
+inline constexpr uint32_t kStatusInvalidHandle = 0xC0000008;
+inline constexpr uint32_t kStatusInvalidParameter = 0xC000000D;
+inline constexpr uint32_t kStatusNoMemory = 0xC0000017;
+inline constexpr uint32_t kStatusObjectNameNotFound = 0xC0000034;
+inline constexpr uint32_t kStatusObjectNameCollision = 0xC0000035;
+inline constexpr uint32_t kStatusObjectTypeMismatch = 0xC0000024;
+inline constexpr uint32_t kStatusMutantNotOwned = 0xC0000046;
+inline constexpr uint32_t kStatusSemaphoreLimitExceeded = 0xC0000047;
+inline constexpr uint32_t kStatusNotImplemented = 0xC0000002;
+
+// Base of every kernel object behind a guest handle; held by shared ownership.
+class Object {
+ public:
+  enum class Type : uint8_t { Event, Semaphore, Mutant, Timer, Thread, File, Link, Other };
+
+  explicit Object(Type type) : type_(type) {}
+  virtual ~Object() = default;
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  Type type() const { return type_; }
+
+  // Under the wait mutex: whether a wait by thread `waiter` is satisfied now, and what a
+  // satisfied wait consumes (an auto-reset event's signal, a semaphore's count, a mutant's
+  // ownership). The defaults suit objects that stay signalled.
+  virtual bool SignaledFor(const Thread* waiter) const { return signalState_ > 0; }
+  virtual void Consume(Thread* waiter) {}
+
+  // Under the wait mutex: the signal state, mirrored into a bound guest header.
+  int32_t signalState() const { return signalState_; }
+  void SetSignalState(int32_t state);
+
+  // Guest dispatcher header bound to this object (0 when none); its signal word at +4.
+  uint32_t header() const { return header_; }
+  void BindHeader(uint32_t header);
+
+ private:
+  Type type_;
+  int32_t signalState_ = 0;
+  uint32_t header_ = 0;
+};
+
+class Event : public Object {
+ public:
+  Event(bool manualReset, bool signaled);
+  bool manualReset() const { return manualReset_; }
+  void Consume(Thread* waiter) override;
+
+ private:
+  bool manualReset_;
+};
+
+class Semaphore : public Object {
+ public:
+  Semaphore(int32_t count, int32_t limit);
+  int32_t limit() const { return limit_; }
+  void Consume(Thread* waiter) override;
+
+ private:
+  int32_t limit_;
+};
+
+// Re-entrant: the owner may acquire it again; each acquisition needs one release.
+class Mutant : public Object {
+ public:
+  explicit Mutant(Thread* initialOwner);
+  bool SignaledFor(const Thread* waiter) const override;
+  void Consume(Thread* waiter) override;
+  const Thread* owner() const { return owner_; }
+  uint32_t count() const { return count_; }
+  // Under the wait mutex. False (and nothing changes) when `by` is not the owner.
+  bool Release(const Thread* by);
+
+ private:
+  const Thread* owner_ = nullptr;
+  uint32_t count_ = 0;
+};
+
+// Waits satisfied a result at a time, as the console's wait routines report them:
+// kStatusSuccess + index, kStatusTimeout, or kStatusUserApc (an alertable wait that ran
+// queued completion routines).
+using Timeout = std::optional<std::chrono::milliseconds>;  // empty: wait for ever
+
+}  // namespace kernel
+
+namespace objects {
+
+// The global wait mutex and condition.
+std::mutex& WaitMutex();
+std::condition_variable& WaitCondition();
+// Wakes every waiter (call after changing a signal state under the wait mutex).
+void NotifyAll();
+
+// Handle table. Handles are multiples of 4, never 0; 0xFFFFFFFE names the calling thread.
+inline constexpr uint32_t kCurrentThreadHandle = 0xFFFFFFFE;
+uint32_t CreateHandle(std::shared_ptr<kernel::Object> object);
+std::shared_ptr<kernel::Object> LookupHandle(uint32_t handle);
+bool CloseHandle(uint32_t handle);
+// Another handle to the same object.
+uint32_t DuplicateHandle(uint32_t handle);
+
+// Signal-state changes. Each returns the previous state.
+int32_t SetEvent(kernel::Object& event);
+int32_t ResetEvent(kernel::Object& event);
+// Sets and at once resets: wakes the waiters that can be satisfied now.
+int32_t PulseEvent(kernel::Object& event);
+// Adds to a semaphore; false (nothing changes) past its limit. previous gets the old count.
+bool ReleaseSemaphore(kernel::Object& semaphore, int32_t count, int32_t* previous);
+
+// Waits on one or more objects: any (first signalled, lowest index) or all. A zero
+// timeout only tests. Returns an NTSTATUS as above. An alertable wait by a kernel thread
+// runs the thread's queued APCs and returns kStatusUserApc.
+uint32_t Wait(std::span<const std::shared_ptr<kernel::Object>> objects, bool waitAll,
+              kernel::Timeout timeout, bool alertable);
+uint32_t Wait(const std::shared_ptr<kernel::Object>& object, kernel::Timeout timeout,
+              bool alertable);
+
+// The host object bound to a guest dispatcher header, created on first use from the
+// header's type byte and signal word.
+std::shared_ptr<kernel::Object> ObjectForHeader(uint32_t header);
+
+}  // namespace objects
