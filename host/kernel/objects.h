@@ -42,7 +42,7 @@ inline constexpr uint32_t kStatusSemaphoreLimitExceeded = 0xC0000047;
 inline constexpr uint32_t kStatusNotImplemented = 0xC0000002;
 
 // Base of every kernel object behind a guest handle; held by shared ownership.
-class Object {
+class Object : public std::enable_shared_from_this<Object> {
  public:
   enum class Type : uint8_t { Event, Semaphore, Mutant, Timer, Thread, File, Link, Other };
 
@@ -149,7 +149,27 @@ uint32_t Wait(const std::shared_ptr<kernel::Object>& object, kernel::Timeout tim
               bool alertable);
 
 // The host object bound to a guest dispatcher header, created on first use from the
-// header's type byte and signal word.
+// header's type byte and signal word (null for a type that is not waitable).
 std::shared_ptr<kernel::Object> ObjectForHeader(uint32_t header);
+// Binds a host object to a guest header explicitly (threads, objects made by the kernel).
+void BindHeader(uint32_t header, std::shared_ptr<kernel::Object> object);
+
+// Forgets every handle and header binding (tests, between cases).
+void ResetForTests();
+
+// Console dispatcher header: type byte at +0, signal word at +4.
+inline constexpr uint32_t kHeaderTypeOffset = 0;
+inline constexpr uint32_t kHeaderSignalOffset = 4;
+enum HeaderType : uint8_t {
+  kNotificationEvent = 0,
+  kSynchronizationEvent = 1,
+  kMutantObject = 2,
+  kSemaphoreObject = 5,
+  kThreadObject = 6,
+  kNotificationTimer = 8,
+  kSynchronizationTimer = 9,
+};
+// A semaphore header is followed by its limit at +16.
+inline constexpr uint32_t kSemaphoreLimitOffset = 16;
 
 }  // namespace objects

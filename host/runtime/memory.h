@@ -36,6 +36,11 @@ bool Commit(uint32_t address, uint64_t length);
 // Returns a range to its initial state: zero-filled, pages released. Page 0 stays readable.
 void Reset(uint32_t address, uint64_t length);
 
+// Makes whole pages inaccessible (a guard below a guest stack) or accessible again. A
+// fault there is reported as a guest trap.
+bool SetGuard(uint32_t address, uint32_t length, bool guarded);
+bool IsGuard(uint32_t address);
+
 // Called for a checked store into page 0; traps, never returns.
 [[noreturn]] void StoreToPageZero(uint32_t address);
 

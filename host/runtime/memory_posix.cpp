@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 
 #include "host/runtime/memory.h"
@@ -14,6 +15,9 @@
 namespace memory {
 namespace {
 
+std::mutex g_guardMutex;
+std::map<uint32_t, uint32_t> g_guards;  // start -> length
+
 struct sigaction g_previousSegv;
 
 // A fault inside the reservation is a guest fault (page-0 store through a record
@@ -22,6 +26,10 @@ void OnSegv(int sig, siginfo_t* info, void* uc) {
   auto* at = static_cast<uint8_t*>(info->si_addr);
   if (GuestBase && at >= GuestBase && at < GuestBase + kGuestSize + kGuardSize) {
     uint64_t offset = uint64_t(at - GuestBase);
+    if (offset < kGuestSize && IsGuard(uint32_t(offset)))
+      runtime::Trap(runtime::CurrentContext(), uint32_t(offset),
+                    "access to the guard page at %08llX (guest stack overflow)",
+                    static_cast<unsigned long long>(offset));
     runtime::Trap(runtime::CurrentContext(), uint32_t(offset),
                   offset < kPageSize ? "store to guest address %08llX (the title's fatal-error marker)"
                                      : "access to guest address %08llX outside guest memory",
@@ -58,6 +66,25 @@ bool Reserve() {
     ok = true;
   });
   return ok;
+}
+
+bool SetGuard(uint32_t address, uint32_t length, bool guarded) {
+  if (!GuestBase || (address % kPageSize) || (length % kPageSize) || !Fits(address, length))
+    return false;
+  std::lock_guard lock(g_guardMutex);
+  if (guarded)
+    g_guards[address] = length;
+  else
+    g_guards.erase(address);
+  return mprotect(GuestBase + address, length, guarded ? PROT_NONE : PROT_READ | PROT_WRITE) == 0;
+}
+
+bool IsGuard(uint32_t address) {
+  std::lock_guard lock(g_guardMutex);
+  auto it = g_guards.upper_bound(address);
+  if (it == g_guards.begin()) return false;
+  --it;
+  return address - it->first < it->second;
 }
 
 bool Commit(uint32_t address, uint64_t length) { return GuestBase && Fits(address, length); }

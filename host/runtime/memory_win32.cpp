@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 
 #include "host/runtime/memory.h"
@@ -16,6 +17,25 @@ namespace {
 // Pages committed per fault: a little ahead, since the title walks memory forwards.
 constexpr uint64_t kCommitChunk = 64 * 1024;
 
+SRWLOCK g_guardLock = SRWLOCK_INIT;
+std::map<uint32_t, uint32_t> g_guards;  // start -> length; never committed
+
+// The committed chunk for a fault, cut short of any guard page.
+bool CommitAround(uint64_t offset) {
+  uint64_t begin = offset & ~(kCommitChunk - 1);
+  uint64_t end = std::min(begin + kCommitChunk, kGuestSize);
+  AcquireSRWLockShared(&g_guardLock);
+  for (const auto& [start, length] : g_guards) {
+    uint64_t gEnd = uint64_t(start) + length;
+    if (gEnd <= begin || start >= end) continue;
+    if (offset < start) end = start;
+    else begin = gEnd;
+  }
+  ReleaseSRWLockShared(&g_guardLock);
+  if (begin >= end || offset < begin || offset >= end) return false;
+  return VirtualAlloc(GuestBase + begin, size_t(end - begin), MEM_COMMIT, PAGE_READWRITE) != nullptr;
+}
+
 LONG CALLBACK OnAccessViolation(EXCEPTION_POINTERS* info) {
   EXCEPTION_RECORD* record = info->ExceptionRecord;
   if (record->ExceptionCode != EXCEPTION_ACCESS_VIOLATION || record->NumberParameters < 2)
@@ -25,10 +45,11 @@ LONG CALLBACK OnAccessViolation(EXCEPTION_POINTERS* info) {
     return EXCEPTION_CONTINUE_SEARCH;
   uint64_t offset = uint64_t(at - GuestBase);
   if (offset >= kPageSize && offset < kGuestSize) {
-    uint64_t begin = offset & ~(kCommitChunk - 1);
-    uint64_t size = std::min(kCommitChunk, kGuestSize - begin);
-    if (VirtualAlloc(GuestBase + begin, size_t(size), MEM_COMMIT, PAGE_READWRITE))
-      return EXCEPTION_CONTINUE_EXECUTION;
+    if (IsGuard(uint32_t(offset)))
+      runtime::Trap(runtime::CurrentContext(), uint32_t(offset),
+                    "access to the guard page at %08llX (guest stack overflow)",
+                    static_cast<unsigned long long>(offset));
+    if (CommitAround(offset)) return EXCEPTION_CONTINUE_EXECUTION;
     runtime::Trap(runtime::CurrentContext(), uint32_t(offset),
                   "cannot commit guest memory at %08llX", static_cast<unsigned long long>(offset));
   }
@@ -61,6 +82,31 @@ bool Reserve() {
     ok = true;
   });
   return ok;
+}
+
+bool SetGuard(uint32_t address, uint32_t length, bool guarded) {
+  if (!GuestBase || (address % kPageSize) || (length % kPageSize) || !Fits(address, length))
+    return false;
+  AcquireSRWLockExclusive(&g_guardLock);
+  if (guarded)
+    g_guards[address] = length;
+  else
+    g_guards.erase(address);
+  ReleaseSRWLockExclusive(&g_guardLock);
+  if (guarded) return VirtualFree(GuestBase + address, length, MEM_DECOMMIT) != 0;
+  return true;
+}
+
+bool IsGuard(uint32_t address) {
+  AcquireSRWLockShared(&g_guardLock);
+  bool found = false;
+  auto it = g_guards.upper_bound(address);
+  if (it != g_guards.begin()) {
+    --it;
+    found = address - it->first < it->second;
+  }
+  ReleaseSRWLockShared(&g_guardLock);
+  return found;
 }
 
 bool Commit(uint32_t address, uint64_t length) {

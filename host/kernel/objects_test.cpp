@@ -1,0 +1,207 @@
+#include "host/kernel/objects.h"
+
+#include <atomic>
+#include <thread>
+
+#include "host/kernel/threads.h"
+#include "host/testing/guest_test.h"
+
+namespace kernel {
+namespace {
+
+using namespace std::chrono_literals;
+
+class KernelTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    objects::ResetForTests();
+  }
+  void TearDown() override {
+    objects::ResetForTests();
+    GuestTest::TearDown();
+  }
+  // Waits for a kernel thread to end (test helper, not a guest wait).
+  static void Join(const std::shared_ptr<Thread>& t) {
+    ASSERT_EQ(objects::Wait(t, 10s, false), kStatusSuccess);
+  }
+};
+
+TEST_F(KernelTest, HandlesNameObjectsUntilClosed) {
+  auto event = std::make_shared<Event>(true, false);
+  uint32_t h = objects::CreateHandle(event);
+  EXPECT_NE(h, 0u);
+  EXPECT_EQ(h % 4, 0u);
+  EXPECT_EQ(objects::LookupHandle(h), event);
+  uint32_t h2 = objects::DuplicateHandle(h);
+  EXPECT_NE(h2, h);
+  EXPECT_TRUE(objects::CloseHandle(h));
+  EXPECT_EQ(objects::LookupHandle(h), nullptr);
+  EXPECT_FALSE(objects::CloseHandle(h));
+  EXPECT_EQ(objects::LookupHandle(h2), event);
+  EXPECT_EQ(objects::LookupHandle(objects::kCurrentThreadHandle), nullptr);  // not a guest thread
+}
+
+TEST_F(KernelTest, WaitResultsAndTimeouts) {
+  auto a = std::make_shared<Event>(true, false), b = std::make_shared<Event>(true, true);
+  std::shared_ptr<Object> both[] = {a, b};
+  EXPECT_EQ(objects::Wait(a, 0ms, false), kStatusTimeout);
+  EXPECT_EQ(kStatusTimeout, 258u);
+  EXPECT_EQ(objects::Wait(both, false, 0ms, false), kStatusSuccess + 1);
+  EXPECT_EQ(objects::Wait(both, true, 0ms, false), kStatusTimeout);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(objects::Wait(a, 30ms, false), kStatusTimeout);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
+  EXPECT_EQ(objects::SetEvent(*a), 0);
+  EXPECT_EQ(objects::Wait(both, true, 0ms, false), kStatusSuccess);
+  EXPECT_EQ(objects::Wait(both, false, std::nullopt, false), kStatusSuccess);  // lowest index first
+  EXPECT_EQ(objects::ResetEvent(*a), 1);
+}
+
+TEST_F(KernelTest, AutoResetEventReleasesOneWaiterPerSet) {
+  auto event = std::make_shared<Event>(false, false);
+  std::atomic<int> woken{0};
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < 2; ++i)
+    waiters.emplace_back([&] {
+      if (objects::Wait(event, 5s, false) == kStatusSuccess) ++woken;
+    });
+  std::this_thread::sleep_for(20ms);
+  objects::SetEvent(*event);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(woken.load(), 1);
+  EXPECT_EQ(event->signalState(), 0);
+  objects::SetEvent(*event);
+  for (auto& t : waiters) t.join();
+  EXPECT_EQ(woken.load(), 2);
+}
+
+TEST_F(KernelTest, MutantIsReentrantAndCountsOwnership) {
+  auto mutant = std::make_shared<Mutant>(nullptr);
+  auto owner = StartHostThread("owner", [&](X86Context&) {
+    EXPECT_EQ(objects::Wait(mutant, 0ms, false), kStatusSuccess);
+    EXPECT_EQ(objects::Wait(mutant, 0ms, false), kStatusSuccess);
+    EXPECT_EQ(mutant->count(), 2u);
+    std::lock_guard lock(objects::WaitMutex());
+    EXPECT_TRUE(mutant->Release(Thread::Current()));
+  });
+  Join(owner);
+  // Still owned once by a thread that has ended; others cannot take it.
+  EXPECT_EQ(objects::Wait(mutant, 0ms, false), kStatusTimeout);
+  std::lock_guard lock(objects::WaitMutex());
+  EXPECT_FALSE(mutant->Release(nullptr));
+}
+
+TEST_F(KernelTest, SemaphoreCountsAndLimit) {
+  auto s = std::make_shared<Semaphore>(1, 2);
+  EXPECT_EQ(objects::Wait(s, 0ms, false), kStatusSuccess);
+  EXPECT_EQ(objects::Wait(s, 0ms, false), kStatusTimeout);
+  int32_t previous = -1;
+  EXPECT_TRUE(objects::ReleaseSemaphore(*s, 2, &previous));
+  EXPECT_EQ(previous, 0);
+  EXPECT_FALSE(objects::ReleaseSemaphore(*s, 1, &previous));
+  EXPECT_EQ(s->signalState(), 2);
+}
+
+TEST_F(KernelTest, ThreadsRunOnTheirOwnGuestStackAndEndWithAnExitCode) {
+  uint32_t seenEsp = 0;
+  uint16_t seenControl = 0;
+  auto t = StartHostThread("worker", [&](X86Context& c) {
+    seenEsp = c.esp;
+    seenControl = c.fpuControl;
+    memory::Store32(c.esp - 4, 0xABCD);  // the stack is usable
+    Thread::Current()->SetExitCode(77);
+  });
+  ASSERT_NE(t, nullptr);
+  Join(t);
+  EXPECT_EQ(t->exitCode(), 77u);
+  EXPECT_EQ(seenEsp, t->stackBase());
+  EXPECT_EQ(seenControl, 0x27F);
+  EXPECT_GE(t->stackBase() - t->stackLimit(), kMinimumGuestStack);
+  EXPECT_TRUE(memory::IsGuard(t->stackLimit() - 1));
+  EXPECT_FALSE(memory::IsGuard(t->stackLimit()));
+  EXPECT_EQ(t->tlsSize(), 256u);
+}
+
+TEST_F(KernelTest, AGuestThreadWaitsForAnEventSetByAnother) {
+  auto event = std::make_shared<Event>(false, false);
+  uint32_t handle = objects::CreateHandle(event);
+  auto waiter = StartHostThread("waiter", [&](X86Context&) {
+    auto e = objects::LookupHandle(handle);
+    Thread::Current()->SetExitCode(objects::Wait(e, 5s, false) == kStatusSuccess ? 1 : 2);
+  });
+  auto setter = StartHostThread("setter", [&](X86Context&) {
+    std::this_thread::sleep_for(20ms);
+    objects::SetEvent(*objects::LookupHandle(handle));
+  });
+  Join(waiter);
+  Join(setter);
+  EXPECT_EQ(waiter->exitCode(), 1u);
+}
+
+TEST_F(KernelTest, SuspendedThreadsStartOnResume) {
+  std::atomic<bool> ran{false};
+  ThreadOptions options;
+  options.name = "suspended";
+  options.suspended = true;
+  auto t = StartThread(options, [&](X86Context&) { ran = true; });
+  std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(ran.load());
+  EXPECT_EQ(t->Resume(), 1u);
+  Join(t);
+  EXPECT_TRUE(ran.load());
+}
+
+TEST_F(KernelTest, AlertableWaitRunsQueuedCompletionThenReturns) {
+  auto never = std::make_shared<Event>(true, false);
+  std::atomic<int> completions{0};
+  std::atomic<uint32_t> result{0};
+  std::atomic<bool> waiting{false};
+  auto t = StartHostThread("alertable", [&](X86Context&) {
+    waiting = true;
+    result = objects::Wait(never, 5s, true);
+  });
+  while (!waiting) std::this_thread::yield();
+  std::this_thread::sleep_for(20ms);
+  t->QueueApc([&] { ++completions; });
+  Join(t);
+  EXPECT_EQ(completions.load(), 1);
+  EXPECT_EQ(result.load(), kStatusUserApc);
+  // A wait that is not alertable leaves the queue alone.
+  auto plain = StartHostThread("plain", [&](X86Context&) {
+    Thread::Current()->QueueApc([&] { ++completions; });
+    result = objects::Wait(never, 10ms, false);
+  });
+  Join(plain);
+  EXPECT_EQ(result.load(), kStatusTimeout);
+  EXPECT_EQ(completions.load(), 1);
+}
+
+TEST_F(KernelTest, GuestHeadersMirrorTheirObjectsSignalState) {
+  uint32_t header = Alloc(16);
+  memory::Store8(header, objects::kSynchronizationEvent);
+  memory::Store32(header + 4, 1);
+  auto object = objects::ObjectForHeader(header);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(objects::ObjectForHeader(header), object);
+  EXPECT_EQ(objects::Wait(object, 0ms, false), kStatusSuccess);
+  EXPECT_EQ(memory::Load32(header + 4), 0u);  // consumed by the wait
+  objects::SetEvent(*object);
+  EXPECT_EQ(memory::Load32(header + 4), 1u);
+
+  uint32_t semaphore = Alloc(20);
+  memory::Store8(semaphore, objects::kSemaphoreObject);
+  memory::Store32(semaphore + 4, 0);
+  memory::Store32(semaphore + 16, 3);
+  auto s = objects::ObjectForHeader(semaphore);
+  EXPECT_TRUE(objects::ReleaseSemaphore(*s, 3, nullptr));
+  EXPECT_FALSE(objects::ReleaseSemaphore(*s, 1, nullptr));
+  EXPECT_EQ(memory::Load32(semaphore + 4), 3u);
+
+  uint32_t bad = Alloc(16);
+  memory::Store8(bad, 0x33);
+  EXPECT_EQ(objects::ObjectForHeader(bad), nullptr);
+}
+
+}  // namespace
+}  // namespace kernel
