@@ -15,8 +15,13 @@ namespace {
 
 constexpr uint32_t kCodeSize = kCodeEnd - kCodeBegin;
 
+}  // namespace
+
 // Zero-filled before any static initialiser runs, so registrations may fill it at once.
-HostFunction g_code[kCodeSize];
+HostFunction detail::codeTable[kCodeSize];
+
+namespace {
+HostFunction* const g_code = detail::codeTable;
 HostFunction g_callbacks[kHostCallbackCount];
 std::atomic<uint32_t> g_callbackCount{0};
 std::atomic<MissingFunctionNamer> g_namer{nullptr};
@@ -38,7 +43,9 @@ exports::Export g_exports[kKernelExportCount];
 
 bool InCode(uint32_t a) { return a - kCodeBegin < kCodeSize; }
 
-[[noreturn]] void MissingFunction(X86Context& c, uint32_t target) {
+}  // namespace
+
+void detail::MissingFunction(X86Context& c, uint32_t target) {
   if (target - kKernelExportBase < kKernelExportCount * 4) {
     uint32_t ordinal = (target - kKernelExportBase) / 4;
     runtime::Trap(&c, target, "unimplemented kernel export %u", ordinal);
@@ -53,8 +60,6 @@ bool InCode(uint32_t a) { return a - kCodeBegin < kCodeSize; }
                 "config/*.toml",
                 target);
 }
-
-}  // namespace
 
 
 void Register(uint32_t address, HostFunction fn, const char* name, Kind kind) {
@@ -94,6 +99,10 @@ std::vector<std::string> RegistrationConflicts() {
 
 HostFunction FindFunction(uint32_t address) {
   if (InCode(address)) return g_code[address - kCodeBegin];
+  return detail::FindOutsideCode(address);
+}
+
+HostFunction detail::FindOutsideCode(uint32_t address) {
   if (address - kHostCallbackBase < kHostCallbackCount * 4) {
     if (address & 3) return nullptr;
     return g_callbacks[(address - kHostCallbackBase) / 4];
@@ -130,22 +139,10 @@ HostFunction Replace(uint32_t address, HostFunction fn) {
   return nullptr;
 }
 
-void CallIndirect(X86Context& c, uint32_t target) {
-  HostFunction fn = FindFunction(target);
-  if (!fn) [[unlikely]]
-    MissingFunction(c, target);
-  c.esp -= 4;
-  memory::Store32(c.esp, kReturnAddress);
-  uint32_t caller = c.eip;
-  c.eip = target;
-  fn(c);
-  c.eip = caller;
-}
-
 void JumpIndirect(X86Context& c, uint32_t target) {
   HostFunction fn = FindFunction(target);
   if (!fn) [[unlikely]]
-    MissingFunction(c, target);
+    detail::MissingFunction(c, target);
   c.eip = target;
   fn(c);
 }

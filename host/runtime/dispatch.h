@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/runtime/context.h"
+#include "host/runtime/memory.h"
 
 using HostFunction = void (*)(X86Context&);
 
@@ -58,10 +59,28 @@ const char* FunctionName(uint32_t address);
 // this way). Works for the code range and the host-callback range.
 HostFunction Replace(uint32_t address, HostFunction fn);
 
+namespace detail {
+extern HostFunction codeTable[];
+[[noreturn]] void MissingFunction(X86Context& c, uint32_t target);
+HostFunction FindOutsideCode(uint32_t address);
+}  // namespace detail
+
 // Calls the function at target: pushes the return address, runs it, and returns when it
 // returns (it pops the return address and, for callee-pops routines, its arguments).
 // The caller has pushed the arguments. A target without a function is a guest trap.
-void CallIndirect(X86Context& c, uint32_t target);
+inline void CallIndirect(X86Context& c, uint32_t target) {
+  HostFunction fn = target - kCodeBegin < kCodeEnd - kCodeBegin
+                        ? detail::codeTable[target - kCodeBegin]
+                        : detail::FindOutsideCode(target);
+  if (!fn) [[unlikely]]
+    detail::MissingFunction(c, target);
+  c.esp -= 4;
+  memory::Store32(c.esp, kReturnAddress);
+  const uint32_t caller = c.eip;
+  c.eip = target;
+  fn(c);
+  c.eip = caller;
+}
 // Tail jump: runs the function at target on the current stack, keeping the caller's
 // return address and arguments, as a guest jmp does.
 void JumpIndirect(X86Context& c, uint32_t target);

@@ -6,8 +6,6 @@
 
 namespace memory {
 
-uint8_t* GuestBase = nullptr;
-
 void StoreToPageZero(uint32_t address) {
   runtime::Trap(runtime::CurrentContext(), address,
                 "store to guest address %08X (the title's fatal-error marker)", address);

@@ -24,11 +24,13 @@ inline constexpr uint64_t kGuestSize = uint64_t(1) << 32;
 inline constexpr uint64_t kGuardSize = 64 * 1024;
 inline constexpr uint32_t kPageSize = 4096;
 
-// Host address of guest address 0. Set by Reserve.
-extern uint8_t* GuestBase;
+// Host address of guest address 0. The space is reserved while the program's static
+// objects are built, before main; the pointer never changes afterwards. Being const, the
+// compiler keeps it in a register across guest stores instead of reloading it after each.
+extern uint8_t* const GuestBase;
 
-// Reserves the guest address space once per process (later calls do nothing).
-// Returns false after an error line when the host refuses the reservation.
+// Installs the fault handling for guest memory once per process (later calls do nothing).
+// Returns false after an error line when the host refused the reservation.
 bool Reserve();
 // Makes a range readable and writable now (host calls that write into guest memory
 // directly need this; ordinary accesses commit pages on demand).
@@ -42,7 +44,7 @@ bool SetGuard(uint32_t address, uint32_t length, bool guarded);
 bool IsGuard(uint32_t address);
 
 // Called for a checked store into page 0; traps, never returns.
-[[noreturn]] void StoreToPageZero(uint32_t address);
+[[noreturn]] __attribute__((cold)) void StoreToPageZero(uint32_t address);
 
 inline uint8_t* Host(uint32_t address) { return GuestBase + address; }
 inline uint32_t AddressOf(const void* host) {

@@ -38,26 +38,31 @@ void OnSegv(int sig, siginfo_t* info, void* uc) {
   sigaction(SIGSEGV, &g_previousSegv, nullptr);  // not ours: let the fault happen again
 }
 
+uint8_t* ReserveSpace() {
+  size_t total = size_t(kGuestSize + kGuardSize);
+  void* p = mmap(nullptr, total, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  auto* base = static_cast<uint8_t*>(p);
+  if (mprotect(base, kPageSize, PROT_READ) != 0 ||
+      mprotect(base + kPageSize, size_t(kGuestSize - kPageSize), PROT_READ | PROT_WRITE) != 0) {
+    munmap(p, total);
+    return nullptr;
+  }
+  return base;
+}
+
 }  // namespace
+
+uint8_t* const GuestBase = ReserveSpace();
 
 bool Reserve() {
   static std::once_flag once;
   static bool ok = false;
   std::call_once(once, [] {
-    size_t total = size_t(kGuestSize + kGuardSize);
-    void* p = mmap(nullptr, total, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED) {
+    if (!GuestBase) {
       log::Print(log::kError, "memory: cannot reserve the 4 GiB guest address space");
       return;
     }
-    auto* base = static_cast<uint8_t*>(p);
-    if (mprotect(base, kPageSize, PROT_READ) != 0 ||
-        mprotect(base + kPageSize, size_t(kGuestSize - kPageSize), PROT_READ | PROT_WRITE) != 0) {
-      log::Print(log::kError, "memory: cannot make the guest address space accessible");
-      munmap(p, total);
-      return;
-    }
-    GuestBase = base;
     struct sigaction sa = {};
     sa.sa_sigaction = OnSegv;
     sa.sa_flags = SA_SIGINFO | SA_ONSTACK;

@@ -59,25 +59,36 @@ LONG CALLBACK OnAccessViolation(EXCEPTION_POINTERS* info) {
                 static_cast<unsigned long long>(offset));
 }
 
+DWORD g_reserveError = 0;
+
+uint8_t* ReserveSpace() {
+  void* p = VirtualAlloc(nullptr, size_t(kGuestSize + kGuardSize), MEM_RESERVE, PAGE_NOACCESS);
+  if (!p) {
+    g_reserveError = GetLastError();
+    return nullptr;
+  }
+  auto* base = static_cast<uint8_t*>(p);
+  if (!VirtualAlloc(base, kPageSize, MEM_COMMIT, PAGE_READONLY)) {
+    g_reserveError = GetLastError();
+    VirtualFree(p, 0, MEM_RELEASE);
+    return nullptr;
+  }
+  return base;
+}
+
 }  // namespace
+
+uint8_t* const GuestBase = ReserveSpace();
 
 bool Reserve() {
   static std::once_flag once;
   static bool ok = false;
   std::call_once(once, [] {
-    void* p = VirtualAlloc(nullptr, size_t(kGuestSize + kGuardSize), MEM_RESERVE, PAGE_NOACCESS);
-    if (!p) {
+    if (!GuestBase) {
       log::Print(log::kError, "memory: cannot reserve the 4 GiB guest address space (%lu)",
-                 GetLastError());
+                 g_reserveError);
       return;
     }
-    auto* base = static_cast<uint8_t*>(p);
-    if (!VirtualAlloc(base, kPageSize, MEM_COMMIT, PAGE_READONLY)) {
-      log::Print(log::kError, "memory: cannot commit guest page 0 (%lu)", GetLastError());
-      VirtualFree(p, 0, MEM_RELEASE);
-      return;
-    }
-    GuestBase = base;
     AddVectoredExceptionHandler(1, OnAccessViolation);
     ok = true;
   });
