@@ -7,8 +7,11 @@
 // to judge), so this runs in the native build only and is skipped when glslangValidator
 // is not installed.
 //
-// Where glslang and the real compiler differ on a construct the texts require, the case
-// is recorded below with the reason:
+// Where glslang and the real compiler differ, or a text is not meant to compile:
+// - glslang accepts an ordinary Sample through a comparison sampler (and passes a
+//   Texture2D<float> where a Texture2D is declared), which the real compiler rejects; the
+//   texts must therefore read a depth-compare stage only through shadow(), which
+//   DepthStagesAreOnlyReadByComparison checks on the text itself, in both builds;
 // - the point-sprite geometry shader names the title extension's hvn_point constant, so
 //   with the default hooks (which declare ext) it compiles on neither compiler, by design:
 //   the title's device creation always installs the extension before any draw.
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -560,7 +564,10 @@ class HlslCorpus : public ::testing::Test {
   }
   void TearDown() override {
     // Kept when something failed, so the texts can be read.
-    if (!directory_.empty() && !HasFailure()) std::system(("rm -rf '" + directory_ + "'").c_str());
+    if (!directory_.empty() && !HasFailure()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(directory_, ignored);
+    }
   }
   void ExpectAllCompile(const std::vector<Text>& texts) {
     std::vector<std::string> failures = CompileAll(texts, directory_);
@@ -615,8 +622,11 @@ TEST_F(HlslCorpus, PointSpriteNeedsTheTitleConstant) {
 #else
 
 TEST(HlslCorpus, GeneratesEveryText) {
-  // No HLSL checker runs under Wine; the texts are still generated in full.
-  EXPECT_GT(Corpus().size(), 1000u);
+  // No HLSL checker runs under Wine; the texts are still generated, each a whole shader.
+  for (const Text& t : Corpus()) {
+    ASSERT_GE(t.text.size(), 2u) << t.name;
+    EXPECT_EQ(t.text.substr(t.text.size() - 2), "}\n") << t.name;
+  }
 }
 
 #endif
