@@ -2,11 +2,13 @@
 // time): the settings file and the translation configuration are read and printed here.
 #include <toml++/toml.h>
 
+#include <cstdlib>
 #include <sstream>
 
 #include "host/shell/log.h"
 #include "host/shell/settings.h"
 #include "host/shell/title_profile.h"
+#include "host/shell/translation_config.h"
 
 namespace settings {
 namespace {
@@ -111,3 +113,54 @@ std::string Print(const UserSettings& s) {
 }
 
 }  // namespace settings
+
+namespace translation {
+
+bool ParseConfig(const std::string& text, const std::string& fileName, Config& into,
+                 std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  toml::table t;
+  try {
+    t = toml::parse(text, fileName);
+  } catch (const toml::parse_error& e) {
+    std::ostringstream out;
+    out << e.description() << " at line " << e.source().begin.line;
+    return fail(out.str());
+  }
+  Config c = into;
+  if (const toml::table* image = t["image"].as_table()) {
+    if (const toml::node* sha1 = image->get("sha1")) {
+      auto v = sha1->value_exact<std::string>();
+      if (!v || !(v->empty() || v->size() == 40) ||
+          v->find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return fail("[image] sha1 must be 40 hexadecimal digits or empty");
+      c.releaseSha1 = *v;
+    }
+    if (const toml::node* entry = image->get("entry")) {
+      auto v = entry->value_exact<int64_t>();
+      if (!v || *v < 0 || *v > int64_t(UINT32_MAX)) return fail("[image] entry must be a guest address");
+      c.entryPoint = uint32_t(*v);
+    }
+  }
+  if (const toml::table* functions = t["functions"].as_table()) {
+    for (auto&& [key, value] : *functions) {
+      std::string address(key.str());
+      char* end = nullptr;
+      unsigned long parsed = 0;
+      if (address.size() > 2 && address[0] == '0' && (address[1] == 'x' || address[1] == 'X'))
+        parsed = std::strtoul(address.c_str() + 2, &end, 16);
+      if (!end || *end != '\0' || address.size() > 10)
+        return fail("[functions] key " + address + " is not a hexadecimal guest address");
+      auto name = value.value_exact<std::string>();
+      if (!name || name->empty()) return fail("[functions] " + address + " needs a name");
+      c.functions[uint32_t(parsed)] = Function{*name, fileName};
+    }
+  }
+  into = std::move(c);
+  return true;
+}
+
+}  // namespace translation
