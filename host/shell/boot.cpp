@@ -175,6 +175,35 @@ std::optional<std::string> FindRecompiledImage(std::string path) {
   return std::nullopt;
 }
 
+std::string QuoteArgument(const std::string& argument) {
+  std::string out = "\"";
+  size_t backslashes = 0;
+  for (char ch : argument) {
+    if (ch == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes count only before a quote: double them there, and escape the quote.
+    out.append(ch == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    out.push_back(ch);
+  }
+  out.append(2 * backslashes, '\\');  // before the closing quote
+  out.push_back('"');
+  return out;
+}
+
+std::string RelaunchCommandLine(const std::string& program, const std::vector<std::string>& arguments) {
+  std::string line = QuoteArgument(program);
+  bool relaunched = false;
+  for (const std::string& a : arguments) {
+    line += " " + QuoteArgument(a);
+    relaunched = relaunched || a == "--relaunched";
+  }
+  if (!relaunched) line += " --relaunched";
+  return line;
+}
+
 bool Boot(GameLocation game, const BootOptions& options) {
   if (!memory::Reserve()) return false;
 

@@ -69,4 +69,19 @@ const CarriedOver& CarriedOverFromPreviousRun();
 // (after '\' or ';', or the whole path), compared in lower case; nothing otherwise.
 std::optional<std::string> FindRecompiledImage(std::string launchPath);
 
+// Starts the program again as a new instance running the named image (the program file
+// image + ".exe" in the program's folder) and ends this one: flushes the log; builds the
+// new command line from the program file, the current arguments and " --relaunched"
+// (unless already there), each argument quoted again; closes the title's sockets; starts
+// the new process suspended, creates the handover event for it, resumes it and waits up to
+// 15000 ms for the event or the new process's end. Ends the process with exit code 0, also
+// when the start failed ("relaunch: cannot start %s.exe (%lu)").
+[[noreturn]] void Relaunch(const std::string& imageName);
+inline constexpr unsigned kRelaunchWaitMs = 15000;
+
+// One argument quoted so that the program's command-line parser reads it back unchanged.
+std::string QuoteArgument(const std::string& argument);
+// The new instance's command line.
+std::string RelaunchCommandLine(const std::string& program, const std::vector<std::string>& arguments);
+
 }  // namespace boot

@@ -193,3 +193,26 @@ TEST_F(BootTest, BadImageFailsTheBootWithItsReason) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RelaunchTest, ArgumentsAreQuotedAgainAndMarkedRelaunched) {
+  struct Case {
+    const char* argument;
+    const char* quoted;
+  } cases[] = {
+      {"plain", "\"plain\""},
+      {"two words", "\"two words\""},
+      {"a\"b", "\"a\\\"b\""},
+      {"end\\", "\"end\\\\\""},
+      {"a\\b", "\"a\\b\""},
+      {"a\\\"b", "\"a\\\\\\\"b\""},
+      {"", "\"\""},
+  };
+  for (const Case& k : cases) EXPECT_EQ(boot::QuoteArgument(k.argument), k.quoted) << k.argument;
+  EXPECT_EQ(boot::RelaunchCommandLine("C:\\x\\Halvern.exe", {"--instance", "2"}),
+            "\"C:\\x\\Halvern.exe\" \"--instance\" \"2\" --relaunched");
+  EXPECT_EQ(boot::RelaunchCommandLine("h.exe", {"--relaunched"}), "\"h.exe\" \"--relaunched\"");
+}
+
+}  // namespace

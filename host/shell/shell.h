@@ -52,6 +52,23 @@ void PostReapplyDisplayMode();
 // Asks the main window to close; the program then ends through its destruction.
 void PostClose();
 
+// Shows the main window in the settings' display mode (the splash then gives way to it).
+void ShowMainWindow();
+// Ends the splash screen (the first presented frame calls it); the splash stays at least
+// one second in all.
+void EndSplash();
+
+// Handover between a relaunching instance and the new one: the new instance keeps the old
+// window on screen until it has presented two frames, then completes the handover, which
+// lets the old instance end.
+bool HandoverPending();
+void CompleteHandover();
+
+// Ends the process at once, without joining threads or running static destructors (host
+// threads may still use them): restores an exclusive display mode, logs "Exit (%d)" and
+// flushes the log.
+[[noreturn]] void ExitNow(int code);
+
 // UTF-8 <-> UTF-16 for paths and messages on Windows.
 std::wstring Widen(const std::string& text);
 std::string Narrow(const std::wstring& text);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/shell/log.h"
 #include "host/shell/shell.h"
 
 namespace shell {
@@ -39,6 +40,16 @@ const std::filesystem::path& ExeDirectory() {
 std::pair<int, int> DesktopSize() { return {1280, 720}; }
 
 HWND__* MainWindow() { return nullptr; }
+void ShowMainWindow() {}
+void EndSplash() {}
+bool HandoverPending() { return false; }
+void CompleteHandover() {}
+
+void ExitNow(int code) {
+  log::Print(log::kInfo, "Exit (%d)", code);
+  log::Flush();
+  _exit(code);
+}
 void PostReapplyDisplayMode() {}
 void PostClose() {}
 
@@ -50,3 +61,12 @@ std::string Narrow(const std::wstring& text) {
 }
 
 }  // namespace shell
+
+#include "host/shell/boot.h"
+
+namespace boot {
+void Relaunch(const std::string& imageName) {
+  log::Print(log::kError, "relaunch: cannot start %s.exe (%lu)", imageName.c_str(), 0ul);
+  shell::ExitNow(0);
+}
+}  // namespace boot

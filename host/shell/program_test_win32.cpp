@@ -1,0 +1,140 @@
+// The program itself, run under test: copied into a scratch folder and started as a
+// player would, with HVN_NONINTERACTIVE set so that its message boxes go to the log.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "host/shell/app_win32.h"
+#include "host/shell/boot.h"
+#include "host/shell/shell.h"
+#include "host/shell/test_files.h"
+#include "host/shell/xbe_builder.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+struct ProgramRun {
+  bool finished = false;
+  DWORD exitCode = 0;
+  std::string log;
+};
+
+class ProgramTest : public testing::Test {
+ protected:
+  // Starts the program from the scratch folder and waits for it (killing it after timeout).
+  ProgramRun Start(const std::vector<std::pair<const wchar_t*, const wchar_t*>>& environment,
+            const std::wstring& arguments = L"", DWORD timeoutMs = 30000,
+            const std::string& logName = "halvern.log") {
+    std::filesystem::path program = folder.path() / "halvern.exe";
+    std::filesystem::copy_file(HVN_PROGRAM, program, std::filesystem::copy_options::overwrite_existing);
+    SetEnvironmentVariableW(L"HVN_NONINTERACTIVE", L"1");
+    for (const wchar_t* name : {L"HVN_ASSET_DIR", L"HVN_BOOT_ONLY"}) SetEnvironmentVariableW(name, nullptr);
+    for (auto [name, value] : environment) SetEnvironmentVariableW(name, value);
+
+    std::wstring line = L"\"" + program.wstring() + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ProgramRun run;
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.path().c_str(), &startup, &process)) {
+      ADD_FAILURE() << "cannot start the program: " << GetLastError();
+      return run;
+    }
+    run.finished = WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0;
+    if (!run.finished) {
+      TerminateProcess(process.hProcess, 99);
+      WaitForSingleObject(process.hProcess, 5000);
+    }
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    run.log = folder.Read(std::filesystem::path("logs") / logName);
+    return run;
+  }
+
+  shell_test::ScratchFolder folder;
+};
+
+TEST_F(ProgramTest, WithoutGameFilesItSaysSoAndExitsCleanly) {
+  ProgramRun run = Start({});
+  ASSERT_TRUE(run.finished) << run.log;
+  EXPECT_EQ(run.exitCode, 0u) << run.log;
+  EXPECT_THAT(run.log, HasSubstr("boot: Halvern starting"));
+  EXPECT_THAT(run.log, HasSubstr("system: "));
+  EXPECT_THAT(run.log, HasSubstr("message: Halvern could not find the game's files."));
+  EXPECT_THAT(run.log, HasSubstr("Exit (0)"));
+  std::string settings = folder.Read("settings.toml");
+  EXPECT_THAT(settings, HasSubstr("display_mode = 'borderless'"));
+  EXPECT_THAT(settings, HasSubstr("button_layout = 0"));
+}
+
+TEST_F(ProgramTest, SyntheticGameBootsToItsEntryPoint) {
+  folder.Write("assets/default.xbe", boot_test::XbeBuilder::Minimal().Build());
+  folder.Write("hdd2/launch.bin", std::string(64, 'L'));
+  ProgramRun run = Start({{L"HVN_BOOT_ONLY", L"1"}}, L"--instance 2", 30000, "halvern-2.log");
+  ASSERT_TRUE(run.finished) << run.log;
+  EXPECT_EQ(run.exitCode, 0u) << run.log;
+  EXPECT_THAT(run.log, HasSubstr("boot: game found in"));
+  EXPECT_THAT(run.log, HasSubstr("boot: default.xbe SHA-1 d7ff14aaa41c9b63a35539bfbc6a1371f30cea8f"));
+  EXPECT_THAT(run.log, HasSubstr("window: created (1280x720, hidden)"));
+  EXPECT_THAT(run.log, HasSubstr("window: Dear ImGui"));
+  EXPECT_THAT(run.log, HasSubstr("boot: entry point 00011000"));
+  EXPECT_THAT(run.log, HasSubstr("boot: 4 kernel imports resolved"));
+  EXPECT_THAT(run.log, HasSubstr("boot: launch data from the previous run (64 bytes)"));
+  EXPECT_THAT(run.log, HasSubstr("boot: ready; the title would start at 00011000"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "hdd2" / "launch.bin"));
+}
+
+TEST_F(ProgramTest, SyntheticGameStartsItsTitleThread) {
+  folder.Write("game/default.xbe", boot_test::XbeBuilder::Minimal().Build());
+  std::wstring game = (folder.path() / "game").wstring();
+  ProgramRun run = Start({{L"HVN_ASSET_DIR", game.c_str()}}, L"", 30000);
+  EXPECT_THAT(run.log, HasSubstr("boot: guest main thread"));
+  EXPECT_THAT(run.log, HasSubstr("boot: static initialisation done; TitleMain at 0002148C"));
+}
+
+TEST_F(ProgramTest, BrokenGameAndSettingsAreReportedAndNothingIsOverwritten) {
+  folder.Write("assets/default.xbe", std::string("XBEH and nothing else"));
+  const std::string broken = "display_mode = [\n";
+  folder.Write("settings.toml", broken);
+  ProgramRun run = Start({});
+  ASSERT_TRUE(run.finished) << run.log;
+  EXPECT_EQ(run.exitCode, 1u) << run.log;
+  EXPECT_THAT(run.log, HasSubstr("error: settings: settings.toml is not valid"));
+  EXPECT_THAT(run.log, HasSubstr("error: boot: default.xbe cannot be loaded: the file is 21 bytes"));
+  EXPECT_THAT(run.log, HasSubstr("message: The game failed to start, see the log in the logs folder."));
+  EXPECT_EQ(folder.Read("settings.toml"), broken);
+}
+
+TEST(ShellWin32Test, CrashDumpNamesFollowClassAndLocalTime) {
+  SYSTEMTIME t{};
+  t.wYear = 2026;
+  t.wMonth = 3;
+  t.wDay = 7;
+  t.wHour = 9;
+  t.wMinute = 5;
+  t.wSecond = 1;
+  EXPECT_EQ(shell::CrashDumpFileName(L"HalvernWindow", t), L"HalvernWindow.2026.03.07_09.05.01.dmp");
+}
+
+TEST(ShellWin32Test, RelaunchArgumentsSurviveTheCommandLineParser) {
+  std::vector<std::string> arguments = {"--instance", "2", "with space", "quote\"inside",
+                                        "trailing\\", "back\\\\\"slash", ""};
+  std::string line = boot::RelaunchCommandLine("C:\\Program Files\\Halvern\\halvern.exe", arguments);
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(shell::Widen(line).c_str(), &count);
+  ASSERT_NE(argv, nullptr);
+  std::vector<std::string> parsed;
+  for (int i = 0; i < count; ++i) parsed.push_back(shell::Narrow(argv[i]));
+  LocalFree(argv);
+  std::vector<std::string> expected = {"C:\\Program Files\\Halvern\\halvern.exe"};
+  expected.insert(expected.end(), arguments.begin(), arguments.end());
+  expected.push_back("--relaunched");
+  EXPECT_EQ(parsed, expected);
+}
+
+}  // namespace
