@@ -79,15 +79,19 @@ FIX
   local cxx=x86_64-w64-mingw32-g++-posix
   local flags=(-std=c++17 -O2 -DNDEBUG -DWIN32_LEAN_AND_MEAN -DNOMINMAX -DUNICODE -D_UNICODE
                -D_WIN32_WINNT=0x0A00 -I"$src" -I"$src/backends")
-  local objs=()
+  local objs=() pids=()
   for f in imgui.cpp imgui_draw.cpp imgui_tables.cpp imgui_widgets.cpp imgui_demo.cpp \
            backends/imgui_impl_win32.cpp backends/imgui_impl_dx12.cpp; do
     local extra=()
     [ "$f" = backends/imgui_impl_dx12.cpp ] && extra=(-include "$work/mingw_d3d12_fix.h")
     local o="$work/$(basename "${f%.cpp}").o"
-    "$cxx" "${flags[@]}" "${extra[@]}" -c "$src/$f" -o "$o"
+    "$cxx" "${flags[@]}" "${extra[@]}" -c "$src/$f" -o "$o" &
+    pids+=($!)
     objs+=("$o")
   done
+  local failed=0
+  for p in "${pids[@]}"; do wait "$p" || failed=1; done
+  [ $failed -eq 0 ] || { echo "setup: building Dear ImGui failed" >&2; return 1; }
   x86_64-w64-mingw32-ar rcs "$out/lib/libimgui.a" "${objs[@]}"
   cp "$src"/imconfig.h "$src"/imgui.h "$src"/imgui_internal.h "$src"/imstb_*.h "$out/include/"
   cp "$src"/backends/imgui_impl_win32.h "$src"/backends/imgui_impl_dx12.h "$out/include/"

@@ -3,11 +3,15 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstring>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "host/shell/app_win32.h"
 #include "host/shell/boot.h"
+#include "host/shell/settings.h"
+#include "host/shell/title_profile.h"
 #include "host/shell/shell.h"
 #include "host/shell/test_files.h"
 #include "host/shell/xbe_builder.h"
@@ -35,12 +39,20 @@ class ProgramTest : public testing::Test {
     for (auto [name, value] : environment) SetEnvironmentVariableW(name, value);
 
     std::wstring line = L"\"" + program.wstring() + L"\" " + arguments;
+    // Its standard error goes nowhere: the test reads its log file.
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             &inherit, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
     PROCESS_INFORMATION process{};
     ProgramRun run;
-    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.path().c_str(), &startup, &process)) {
+    BOOL started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                  folder.path().c_str(), &startup, &process);
+    CloseHandle(nul);
+    if (!started) {
       ADD_FAILURE() << "cannot start the program: " << GetLastError();
       return run;
     }
@@ -72,14 +84,34 @@ TEST_F(ProgramTest, WithoutGameFilesItSaysSoAndExitsCleanly) {
   EXPECT_THAT(settings, HasSubstr("button_layout = 0"));
 }
 
+// A 4 x 2 bitmap, 24 bits per pixel, bottom-up rows padded to 4 bytes.
+std::vector<uint8_t> SmallBitmap() {
+  std::vector<uint8_t> b(54 + 2 * 12, 0x40);
+  auto put32 = [&](size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+  b[0] = 'B', b[1] = 'M';
+  put32(2, uint32_t(b.size()));
+  put32(6, 0);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, 4);
+  put32(22, 2);
+  put32(26, 1 | (24 << 16));
+  put32(30, 0);
+  put32(34, 24);
+  put32(38, 2835), put32(42, 2835), put32(46, 0), put32(50, 0);
+  return b;
+}
+
 TEST_F(ProgramTest, SyntheticGameBootsToItsEntryPoint) {
   folder.Write("assets/default.xbe", boot_test::XbeBuilder::Minimal().Build());
+  folder.Write("splash.bmp", SmallBitmap());
   folder.Write("hdd2/launch.bin", std::string(64, 'L'));
   ProgramRun run = Start({{L"HVN_BOOT_ONLY", L"1"}}, L"--instance 2", 30000, "halvern-2.log");
   ASSERT_TRUE(run.finished) << run.log;
   EXPECT_EQ(run.exitCode, 0u) << run.log;
   EXPECT_THAT(run.log, HasSubstr("boot: game found in"));
   EXPECT_THAT(run.log, HasSubstr("boot: default.xbe SHA-1 d7ff14aaa41c9b63a35539bfbc6a1371f30cea8f"));
+  EXPECT_THAT(run.log, HasSubstr("splash: splash.bmp (4x2)"));
   EXPECT_THAT(run.log, HasSubstr("window: created (1280x720, hidden)"));
   EXPECT_THAT(run.log, HasSubstr("window: Dear ImGui"));
   EXPECT_THAT(run.log, HasSubstr("boot: entry point 00011000"));
@@ -108,6 +140,58 @@ TEST_F(ProgramTest, BrokenGameAndSettingsAreReportedAndNothingIsOverwritten) {
   EXPECT_THAT(run.log, HasSubstr("error: boot: default.xbe cannot be loaded: the file is 21 bytes"));
   EXPECT_THAT(run.log, HasSubstr("message: The game failed to start, see the log in the logs folder."));
   EXPECT_EQ(folder.Read("settings.toml"), broken);
+}
+
+// Pumps the calling thread's messages until WM_QUIT or the deadline; true on WM_QUIT.
+bool PumpUntilQuit(DWORD deadlineMs) {
+  ULONGLONG end = GetTickCount64() + deadlineMs;
+  MSG m;
+  while (GetTickCount64() < end) {
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) return true;
+      DispatchMessageW(&m);
+    }
+    Sleep(5);
+  }
+  return false;
+}
+
+TEST(ShellWin32Test, MainWindowTakesEachDisplayModeAndClosesOnRequest) {
+  shell::Profile().windowClass = L"HalvernTestWindow";
+  shell::Profile().displayTitle = "Halvern test";
+  HWND w = shell::CreateMainWindow(GetModuleHandleW(nullptr));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(shell::MainWindow(), w);
+  EXPECT_FALSE(IsWindowVisible(w));
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.right - r.left, 1280);
+  EXPECT_EQ(r.bottom - r.top, 720);
+  EXPECT_TRUE(GetWindowLongPtrW(w, GWL_STYLE) & WS_POPUP);
+
+  UserSettings saved = settings::Get();
+  settings::Get().display_mode = UserSettings::kWindowed;
+  settings::Get().width = 800;
+  settings::Get().height = 600;
+  shell::ApplyDisplayMode(w);
+  GetClientRect(w, &r);
+  EXPECT_EQ(r.right - r.left, 800);
+  EXPECT_EQ(r.bottom - r.top, 600);
+  EXPECT_TRUE(GetWindowLongPtrW(w, GWL_STYLE) & WS_CAPTION);
+
+  settings::Get().display_mode = UserSettings::kBorderless;
+  shell::PostReapplyDisplayMode();  // placed by the window procedure
+  EXPECT_FALSE(PumpUntilQuit(200));
+  GetWindowRect(w, &r);
+  auto [width, height] = shell::DesktopSize();
+  EXPECT_EQ(r.right - r.left, width);
+  EXPECT_EQ(r.bottom - r.top, height);
+  EXPECT_FALSE(GetWindowLongPtrW(w, GWL_STYLE) & WS_CAPTION);
+  settings::Get() = saved;
+
+  shell::PostClose();
+  EXPECT_TRUE(PumpUntilQuit(5000));
+  EXPECT_FALSE(IsWindow(w));
 }
 
 TEST(ShellWin32Test, CrashDumpNamesFollowClassAndLocalTime) {
