@@ -75,7 +75,8 @@ std::optional<std::string> FindRecompiledImage(std::string launchPath);
 // (unless already there), each argument quoted again; closes the title's sockets; starts
 // the new process suspended, creates the handover event for it, resumes it and waits up to
 // 15000 ms for the event or the new process's end. Ends the process with exit code 0, also
-// when the start failed ("relaunch: cannot start %s.exe (%lu)").
+// when the start failed ("relaunch: cannot start %s.exe (%lu)"). A name that is not one of
+// the title profile's images is refused the same way.
 [[noreturn]] void Relaunch(const std::string& imageName);
 inline constexpr unsigned kRelaunchWaitMs = 15000;
 

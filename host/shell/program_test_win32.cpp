@@ -10,6 +10,7 @@
 
 #include "host/shell/app_win32.h"
 #include "host/shell/boot.h"
+#include "host/shell/log.h"
 #include "host/shell/settings.h"
 #include "host/shell/title_profile.h"
 #include "host/shell/shell.h"
@@ -140,6 +141,50 @@ TEST_F(ProgramTest, BrokenGameAndSettingsAreReportedAndNothingIsOverwritten) {
   EXPECT_THAT(run.log, HasSubstr("error: boot: default.xbe cannot be loaded: the file is 21 bytes"));
   EXPECT_THAT(run.log, HasSubstr("message: The game failed to start, see the log in the logs folder."));
   EXPECT_EQ(folder.Read("settings.toml"), broken);
+}
+
+// Run only as the relaunching program of the test below (in a copy of this test program).
+TEST(RelaunchChild, DISABLED_RelaunchIntoHalvern) {
+  shell::Profile().images = {{"Halvern", "default.xbe"}};
+  shell::Profile().windowClass = L"HalvernWindow";
+  log::OpenFile((shell::ExeDirectory() / "relaunch.log").string());
+  boot::Relaunch("Halvern");
+}
+
+TEST_F(ProgramTest, RelaunchStartsTheNewInstanceWithTheSameArgumentsAndWaitsForIt) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::filesystem::copy_file(self, folder.path() / "relauncher.exe");
+  std::filesystem::copy_file(HVN_PROGRAM, folder.path() / "Halvern.exe");
+  SetEnvironmentVariableW(L"HVN_NONINTERACTIVE", L"1");
+  std::wstring line = L"\"" + (folder.path() / "relauncher.exe").wstring() +
+                      L"\" --gtest_filter=RelaunchChild.* --gtest_also_run_disabled_tests --instance 2";
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           &inherit, OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+  PROCESS_INFORMATION process{};
+  BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                folder.path().c_str(), &startup, &process);
+  CloseHandle(nul);
+  ASSERT_TRUE(started);
+  ASSERT_EQ(WaitForSingleObject(process.hProcess, 40000), WAIT_OBJECT_0);
+  DWORD code = 99;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_EQ(code, 0u);
+  std::string parent = folder.Read("relaunch.log");
+  EXPECT_THAT(parent, HasSubstr("relaunch: started Halvern.exe"));
+  EXPECT_THAT(parent, HasSubstr("relaunch: the new instance ended"));
+  EXPECT_THAT(parent, HasSubstr("Exit (0)"));
+  std::string child = folder.Read("logs/halvern-2.log");
+  EXPECT_THAT(child, HasSubstr("Relaunched: --gtest_filter=RelaunchChild.* --gtest_also_run_disabled_tests "
+                               "--instance 2 --relaunched"));
+  EXPECT_THAT(child, HasSubstr("message: Halvern could not find the game's files."));
 }
 
 // Pumps the calling thread's messages until WM_QUIT or the deadline; true on WM_QUIT.

@@ -42,6 +42,14 @@ namespace boot {
 
 void Relaunch(const std::string& imageName) {
   log::Flush();
+  // The name becomes a program path: only the profile's own images are started.
+  bool known = false;
+  for (const shell::TitleImage& image : shell::Profile().images) known = known || image.name == imageName;
+  if (!known) {
+    log::Print(log::kError, "relaunch: cannot start %s.exe (%lu)", imageName.c_str(),
+               (unsigned long)ERROR_FILE_NOT_FOUND);
+    shell::ExitNow(0);
+  }
   std::wstring program = (shell::ExeDirectory() / shell::Widen(imageName + ".exe")).wstring();
   std::wstring line = shell::Widen(RelaunchCommandLine(shell::Narrow(program), shell::Arguments()));
   xnet::CloseAllSockets();
