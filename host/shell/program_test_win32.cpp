@@ -187,6 +187,54 @@ TEST_F(ProgramTest, RelaunchStartsTheNewInstanceWithTheSameArgumentsAndWaitsForI
   EXPECT_THAT(child, HasSubstr("message: Halvern could not find the game's files."));
 }
 
+// Run only in a copy of this test program, by the test below.
+TEST(CrashChild, DISABLED_Crash) {
+  shell::Profile().windowClass = L"HalvernWindow";
+  log::OpenFile((shell::ExeDirectory() / "crash.log").string());
+  shell::InstallCrashHandlers();
+  const char* how = std::getenv("HVN_TEST_CRASH");
+  if (how && std::string(how) == "abort") std::abort();
+  *static_cast<volatile int*>(nullptr) = 1;
+}
+
+TEST_F(ProgramTest, CrashesAndAbortsWriteAMinidump) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::filesystem::copy_file(self, folder.path() / "crasher.exe");
+  for (const wchar_t* how : {L"fault", L"abort"}) {
+    std::filesystem::remove_all(folder.path() / "CrashDumps");
+    SetEnvironmentVariableW(L"HVN_TEST_CRASH", how);
+    std::wstring line = L"\"" + (folder.path() / "crasher.exe").wstring() +
+                        L"\" --gtest_filter=CrashChild.* --gtest_also_run_disabled_tests --gtest_catch_exceptions=0";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             &inherit, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+    PROCESS_INFORMATION process{};
+    BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                  folder.path().c_str(), &startup, &process);
+    CloseHandle(nul);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    std::vector<std::filesystem::path> dumps;
+    std::error_code error;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path() / "CrashDumps", error))
+      dumps.push_back(e.path());
+    ASSERT_EQ(dumps.size(), 1u) << folder.Read("crash.log");
+    std::string name = dumps[0].filename().string();
+    EXPECT_EQ(name.rfind("HalvernWindow.", 0), 0u) << name;
+    EXPECT_EQ(name.size(), std::string("HalvernWindow.2026.03.07_09.05.01.dmp").size()) << name;
+    EXPECT_EQ(folder.Read(std::filesystem::path("CrashDumps") / name).substr(0, 4), "MDMP");
+    EXPECT_THAT(folder.Read("crash.log"), HasSubstr("crash: dump written to"));
+  }
+  SetEnvironmentVariableW(L"HVN_TEST_CRASH", nullptr);
+}
+
 // Pumps the calling thread's messages until WM_QUIT or the deadline; true on WM_QUIT.
 bool PumpUntilQuit(DWORD deadlineMs) {
   ULONGLONG end = GetTickCount64() + deadlineMs;
