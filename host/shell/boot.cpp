@@ -11,6 +11,7 @@
 #include "host/shell/file_system_seam.h"
 #include "host/shell/kernel_seam.h"
 #include "host/shell/log.h"
+#include "host/shell/shell.h"
 #include "host/shell/title_profile.h"
 #include "host/shell/title_startup.h"
 #include "host/shell/translation_config.h"
@@ -51,10 +52,10 @@ bool ReadAndDelete(const std::filesystem::path& file, std::vector<uint8_t>& byte
   std::error_code error;
   if (!std::filesystem::exists(file, error)) return false;
   bool read = ReadHostFile(file, bytes, limit);
-  if (!read) log::Print(log::kError, "boot: cannot read %s; ignored", file.string().c_str());
+  if (!read) log::Print(log::kError, "boot: cannot read %s; ignored", shell::PathText(file).c_str());
   std::filesystem::remove(file, error);
   if (error)
-    log::Print(log::kError, "boot: cannot delete %s (%s)", file.string().c_str(),
+    log::Print(log::kError, "boot: cannot delete %s (%s)", shell::PathText(file).c_str(),
                error.message().c_str());
   return read;
 }

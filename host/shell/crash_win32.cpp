@@ -29,7 +29,7 @@ void WriteDump(EXCEPTION_POINTERS* exception, const char* why) {
     HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE) {
-      log::Print(log::kError, "crash: cannot create %s", file.string().c_str());
+      log::Print(log::kError, "crash: cannot create %s", shell::PathText(file).c_str());
       log::Flush();
       return;
     }
@@ -40,7 +40,7 @@ void WriteDump(EXCEPTION_POINTERS* exception, const char* why) {
         exception ? &info : nullptr, nullptr, nullptr);
     CloseHandle(out);
     log::Print(written ? log::kInfo : log::kError, "crash: %s %s", written ? "dump written to" : "no dump in",
-               file.string().c_str());
+               shell::PathText(file).c_str());
     log::Flush();
   });
 }

@@ -3,13 +3,14 @@
 
 #include "host/shell/game_location.h"
 #include "host/shell/log.h"
+#include "host/shell/shell.h"
 
 namespace files {
 
 bool ReadDiscImageFile(const std::filesystem::path& image, const std::string& name,
                        std::vector<uint8_t>& bytes) {
   log::Print(log::kError, "files: %s: this build cannot read disc images yet",
-             image.filename().string().c_str());
+             shell::PathText(image.filename()).c_str());
   bytes.clear();
   return false;
 }
@@ -18,7 +19,7 @@ bool MountGame(const GameLocation& game, const std::filesystem::path& hardDisk) 
   std::error_code error;
   std::filesystem::create_directories(hardDisk, error);
   log::Print(log::kInfo, "files: no file system in this build; %s and %s not mounted",
-             game.source.string().c_str(), hardDisk.string().c_str());
+             shell::PathText(game.source).c_str(), shell::PathText(hardDisk).c_str());
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "host/shell/file_system_seam.h"
 #include "host/shell/log.h"
+#include "host/shell/shell.h"
 
 namespace boot {
 namespace {
@@ -72,7 +73,7 @@ std::optional<GameLocation> LocateGame(const GameSearch& search) {
   for (const std::filesystem::path& folder : AssetFolderCandidates(search)) {
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
-      log::Print(log::kDetail, "boot: no folder %s", folder.string().c_str());
+      log::Print(log::kDetail, "boot: no folder %s", shell::PathText(folder).c_str());
       continue;
     }
     // Names compare without regard to case, as on the console and on Windows.
@@ -80,31 +81,31 @@ std::optional<GameLocation> LocateGame(const GameSearch& search) {
     std::vector<std::filesystem::path> images;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
       if (!entry.is_regular_file(error)) continue;
-      std::string name = Lower(entry.path().filename().string());
+      std::string name = Lower(shell::PathText(entry.path().filename()));
       if (name == "default.xbe") xbe = entry.path();
-      if (Lower(entry.path().extension().string()) == ".iso") images.push_back(entry.path());
+      if (Lower(shell::PathText(entry.path().extension())) == ".iso") images.push_back(entry.path());
     }
     if (!xbe.empty()) {
       GameLocation game{folder, false, {}};
       if (ReadHostFile(xbe, game.xbe)) {
-        log::Print(log::kInfo, "boot: game found in %s", folder.string().c_str());
+        log::Print(log::kInfo, "boot: game found in %s", shell::PathText(folder).c_str());
         return game;
       }
-      log::Print(log::kError, "boot: cannot read %s", xbe.string().c_str());
+      log::Print(log::kError, "boot: cannot read %s", shell::PathText(xbe).c_str());
       continue;
     }
     std::sort(images.begin(), images.end());
     for (const std::filesystem::path& image : images) {
       GameLocation game{image, true, {}};
       if (files::ReadDiscImageFile(image, "default.xbe", game.xbe) && !game.xbe.empty()) {
-        log::Print(log::kInfo, "boot: game found in %s", image.string().c_str());
+        log::Print(log::kInfo, "boot: game found in %s", shell::PathText(image).c_str());
         return game;
       }
-      log::Print(log::kError, "boot: %s holds no readable default.xbe", image.string().c_str());
+      log::Print(log::kError, "boot: %s holds no readable default.xbe", shell::PathText(image).c_str());
     }
     if (images.empty())
       log::Print(log::kInfo, "boot: %s holds neither default.xbe nor a disc image",
-                 folder.string().c_str());
+                 shell::PathText(folder).c_str());
   }
   return std::nullopt;
 }

@@ -30,7 +30,8 @@ struct log {
   static void Print(int level, const char* format, ...) HVN_PRINTF(2, 3);
   static void PrintV(int level, const char* format, va_list args);
 
-  // Opens (truncating) the log file; until then lines go to standard error only.
+  // Opens (truncating) the log file (path in UTF-8); until then lines go to standard error
+  // only.
   static bool OpenFile(const std::string& path);
   static void Flush();
   // Whether detail lines (levels 1 and 2) are written.

@@ -45,8 +45,8 @@ void OpenLog(const shell::TitleProfile& profile) {
   if (std::string suffix = shell::InstanceSuffix(shell::InstanceNumber()); !suffix.empty())
     name += "-" + suffix;
   std::filesystem::path file = folder / shell::Widen(name + ".log");
-  if (!log::OpenFile(file.string()))
-    log::Print(log::kError, "log: cannot open %s; logging to standard error only", file.string().c_str());
+  if (!log::OpenFile(shell::PathText(file)))
+    log::Print(log::kError, "log: cannot open %s; logging to standard error only", shell::PathText(file).c_str());
 }
 
 void LoadSettings(const shell::TitleProfile& profile) {
@@ -57,7 +57,7 @@ void LoadSettings(const shell::TitleProfile& profile) {
   // A first start writes the defaults for the player to edit; a file that exists is never
   // overwritten here, even when it did not parse.
   if (!existed && settings::Save())
-    log::Print(log::kInfo, "settings: wrote the defaults to %s", file.filename().string().c_str());
+    log::Print(log::kInfo, "settings: wrote the defaults to %s", shell::PathText(file.filename()).c_str());
   std::string text = settings::Print(settings::Get());
   size_t start = 0;
   while (start < text.size()) {
@@ -114,9 +114,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   }
   if (profile.startUp) profile.startUp();
 
-  const char* assetDir = std::getenv("HVN_ASSET_DIR");
+  const wchar_t* assetDir = _wgetenv(L"HVN_ASSET_DIR");
   std::optional<GameLocation> game =
-      boot::LocateGame({shell::ExeDirectory(), assetDir ? assetDir : ""});
+      boot::LocateGame({shell::ExeDirectory(), assetDir ? shell::Narrow(assetDir) : ""});
   if (!game) {
     shell::ShowMessage(profile.noGameMessage, false);
     shell::ExitNow(0);

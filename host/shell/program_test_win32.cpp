@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <fstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -32,8 +33,10 @@ class ProgramTest : public testing::Test {
   // Starts the program from the scratch folder and waits for it (killing it after timeout).
   ProgramRun Start(const std::vector<std::pair<const wchar_t*, const wchar_t*>>& environment,
             const std::wstring& arguments = L"", DWORD timeoutMs = 30000,
-            const std::string& logName = "halvern.log") {
-    std::filesystem::path program = folder.path() / "halvern.exe";
+            const std::string& logName = "halvern.log", std::filesystem::path dir = {}) {
+    if (dir.empty()) dir = folder.path();
+    std::filesystem::create_directories(dir);
+    std::filesystem::path program = dir / "halvern.exe";
     std::filesystem::copy_file(HVN_PROGRAM, program, std::filesystem::copy_options::overwrite_existing);
     SetEnvironmentVariableW(L"HVN_NONINTERACTIVE", L"1");
     for (const wchar_t* name : {L"HVN_ASSET_DIR", L"HVN_BOOT_ONLY"}) SetEnvironmentVariableW(name, nullptr);
@@ -51,7 +54,7 @@ class ProgramTest : public testing::Test {
     PROCESS_INFORMATION process{};
     ProgramRun run;
     BOOL started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                  folder.path().c_str(), &startup, &process);
+                                  dir.c_str(), &startup, &process);
     CloseHandle(nul);
     if (!started) {
       ADD_FAILURE() << "cannot start the program: " << GetLastError();
@@ -65,7 +68,8 @@ class ProgramTest : public testing::Test {
     GetExitCodeProcess(process.hProcess, &run.exitCode);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    run.log = folder.Read(std::filesystem::path("logs") / logName);
+    std::ifstream in(dir / "logs" / logName, std::ios::binary);
+    run.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return run;
   }
 
@@ -120,6 +124,22 @@ TEST_F(ProgramTest, SyntheticGameBootsToItsEntryPoint) {
   EXPECT_THAT(run.log, HasSubstr("boot: launch data from the previous run (64 bytes)"));
   EXPECT_THAT(run.log, HasSubstr("boot: ready; the title would start at 00011000"));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "hdd2" / "launch.bin"));
+}
+
+TEST_F(ProgramTest, RunsFromAFolderWhoseNameIsNotAscii) {
+  std::filesystem::path dir = folder.path() / std::filesystem::path(u8"Jogos \u00E9 \u30B2\u30FC\u30E0");
+  std::filesystem::create_directories(dir / "assets");
+  {
+    std::vector<uint8_t> xbe = boot_test::XbeBuilder::Minimal().Build();
+    std::ofstream out(dir / "assets" / "default.xbe", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(xbe.data()), std::streamsize(xbe.size()));
+  }
+  ProgramRun run = Start({{L"HVN_BOOT_ONLY", L"1"}}, L"", 30000, "halvern.log", dir);
+  ASSERT_TRUE(run.finished) << run.log;
+  EXPECT_EQ(run.exitCode, 0u) << run.log;
+  EXPECT_THAT(run.log, HasSubstr(shell::PathText(dir / "assets")));
+  EXPECT_THAT(run.log, HasSubstr("boot: ready"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "settings.toml"));
 }
 
 TEST_F(ProgramTest, SyntheticGameStartsItsTitleThread) {

@@ -38,7 +38,7 @@ bool Load(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     log::Print(log::kInfo, "settings: %s not found; using the defaults",
-               file.filename().string().c_str());
+               shell::PathText(file.filename()).c_str());
     return false;
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -46,7 +46,7 @@ bool Load(const std::filesystem::path& file) {
   UserSettings loaded = Get();
   if (!Parse(text, loaded, &error)) {
     log::Print(log::kError, "settings: %s is not valid (%s); using the defaults",
-               file.filename().string().c_str(), error.c_str());
+               shell::PathText(file.filename()).c_str(), error.c_str());
     return false;
   }
   Get() = loaded;
@@ -62,7 +62,7 @@ bool SaveTo(const std::filesystem::path& file) {
     out << text;
     out.flush();
     if (!out) {
-      log::Print(log::kError, "settings: cannot write %s", temporary.string().c_str());
+      log::Print(log::kError, "settings: cannot write %s", shell::PathText(temporary).c_str());
       std::error_code ignored;
       std::filesystem::remove(temporary, ignored);
       return false;
@@ -71,7 +71,7 @@ bool SaveTo(const std::filesystem::path& file) {
   std::error_code error;
   std::filesystem::rename(temporary, file, error);
   if (error) {
-    log::Print(log::kError, "settings: cannot replace %s (%s)", file.string().c_str(),
+    log::Print(log::kError, "settings: cannot replace %s (%s)", shell::PathText(file).c_str(),
                error.message().c_str());
     std::filesystem::remove(temporary, error);
     return false;

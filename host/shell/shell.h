@@ -69,6 +69,10 @@ void CompleteHandover();
 // flushes the log.
 [[noreturn]] void ExitNow(int code);
 
+// A path as UTF-8 text, for log lines and messages (never throws, whatever the folder's
+// name holds).
+std::string PathText(const std::filesystem::path& path);
+
 // UTF-8 <-> UTF-16 for paths and messages on Windows.
 std::wstring Widen(const std::string& text);
 std::string Narrow(const std::wstring& text);

@@ -75,7 +75,7 @@ void ShowSplash() {
   std::vector<uint8_t> pixels;
   UINT width = 0, height = 0;
   if (!Decode(file, pixels, width, height)) {
-    log::Print(log::kError, "splash: cannot decode %s", file.filename().string().c_str());
+    log::Print(log::kError, "splash: cannot decode %s", shell::PathText(file.filename()).c_str());
     return;
   }
 
@@ -125,7 +125,7 @@ void ShowSplash() {
   ReleaseDC(nullptr, screen);
   ShowWindow(g_splash, SW_SHOWNOACTIVATE);
   g_shownAt = GetTickCount64();
-  log::Print(log::kInfo, "splash: %s (%ux%u)", file.filename().string().c_str(), width, height);
+  log::Print(log::kInfo, "splash: %s (%ux%u)", shell::PathText(file.filename()).c_str(), width, height);
 }
 
 UINT SplashRemainingMs() {

@@ -75,7 +75,7 @@ void WriteSystemLog() {
              cpu.empty() ? "processor unknown" : cpu.c_str(), (unsigned long)info.dwNumberOfProcessors,
              (unsigned long long)(memory.ullTotalPhys >> 20));
   auto [width, height] = DesktopSize();
-  log::Print(log::kInfo, "system: desktop %dx%d; program in %s", width, height, ExeDirectory().string().c_str());
+  log::Print(log::kInfo, "system: desktop %dx%d; program in %s", width, height, shell::PathText(ExeDirectory()).c_str());
 }
 
 }  // namespace shell
