@@ -10,6 +10,8 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/halvern-ccache}"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)" --target halvern
 exe="$top/build/windows/halvern.exe"
+# From the build tree, so that Wine keeps its prefix there (build/windows/wineprefix).
+cd "$top/build/windows"
 if [ -z "${DISPLAY:-}" ]; then
   # No screen: nobody could click a message box away, so its text goes to the log only.
   export HVN_NONINTERACTIVE="${HVN_NONINTERACTIVE:-1}"
