@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <mutex>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -40,7 +44,15 @@ void log::SetSink(Sink sink) { State().sink.store(sink); }
 bool log::OpenFile(const std::string& path) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
+#ifdef _WIN32
+  // The path is UTF-8; the C library's narrow names are in the ANSI code page.
+  std::wstring wide(path.size() + 1, L'\0');
+  int n = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), int(path.size()), wide.data(), int(wide.size()));
+  wide.resize(size_t(n > 0 ? n : 0));
+  FILE* f = _wfopen(wide.c_str(), L"w");
+#else
   FILE* f = std::fopen(path.c_str(), "w");
+#endif
   if (!f) return false;
   if (s.file) std::fclose(s.file);
   s.file = f;

@@ -9,6 +9,15 @@
 #include <cstdio>
 #include <string>
 
+// printf-style checking of format strings. MinGW's C++ library formats with its own C99
+// printf (%zu, %lld), which "gnu_printf" describes; plain "printf" there means the older
+// Microsoft one.
+#ifdef __MINGW32__
+#define HVN_PRINTF(f, a) __attribute__((format(gnu_printf, f, a)))
+#else
+#define HVN_PRINTF(f, a) __attribute__((format(printf, f, a)))
+#endif
+
 struct log {
   // Levels: 1 and 2 are detail lines, written only when XBE_VERBOSE is set;
   // 3 is an error line ("error: "); 4 is information, always written.
@@ -18,10 +27,11 @@ struct log {
   static constexpr int kInfo = 4;
 
   // Writes "[%9.3f] %s%s\n": seconds since start, prefix, text.
-  static void Print(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+  static void Print(int level, const char* format, ...) HVN_PRINTF(2, 3);
   static void PrintV(int level, const char* format, va_list args);
 
-  // Opens (truncating) the log file; until then lines go to standard error only.
+  // Opens (truncating) the log file (path in UTF-8); until then lines go to standard error
+  // only.
   static bool OpenFile(const std::string& path);
   static void Flush();
   // Whether detail lines (levels 1 and 2) are written.

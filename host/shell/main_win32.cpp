@@ -1,15 +1,162 @@
-// Program entry. Start-up grows here as the shell is built.
+// Program entry: the start-up of the shell, step by step, then the message loop.
 #include <windows.h>
+#include <mmsystem.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "host/runtime/dispatch.h"
-#include "host/runtime/memory.h"
+#include "host/shell/app_win32.h"
+#include "host/shell/boot.h"
+#include "host/shell/game_location.h"
 #include "host/shell/log.h"
+#include "host/shell/release.h"
+#include "host/shell/service_seams.h"
+#include "host/shell/settings.h"
+#include "host/shell/shell.h"
+#include "host/shell/title_profile.h"
+#include "host/shell/translation_config.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  log::Print(log::kInfo, "boot: Halvern starting");
-  for (const std::string& conflict : dispatch::RegistrationConflicts())
-    log::Print(log::kError, "dispatch: %s", conflict.c_str());
-  if (!memory::Reserve()) return 1;
-  log::Print(log::kInfo, "memory: guest address space reserved");
-  return 0;
+namespace {
+
+constexpr char kBootFailed[] = "The game failed to start, see the log in the logs folder.";
+
+bool EnvironmentSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value && std::string(value) != "0";
+}
+
+void DeclareDpiAwareness() {
+  // Per-monitor (v2) where the system has it; the older per-monitor form otherwise.
+  using SetContext = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+  HMODULE user = GetModuleHandleW(L"user32.dll");
+  auto set = reinterpret_cast<SetContext>(
+      reinterpret_cast<void*>(GetProcAddress(user, "SetProcessDpiAwarenessContext")));
+  if (set && set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) return;
+  if (set && set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE)) return;
+  SetProcessDPIAware();
+}
+
+void OpenLog(const shell::TitleProfile& profile) {
+  std::filesystem::path folder = shell::ExeDirectory() / "logs";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  std::string name = profile.shortName;
+  if (std::string suffix = shell::InstanceSuffix(shell::InstanceNumber()); !suffix.empty())
+    name += "-" + suffix;
+  std::filesystem::path file = folder / shell::Widen(name + ".log");
+  if (!log::OpenFile(shell::PathText(file)))
+    log::Print(log::kError, "log: cannot open %s; logging to standard error only", shell::PathText(file).c_str());
+}
+
+void LoadSettings(const shell::TitleProfile& profile) {
+  std::filesystem::path file = shell::ExeDirectory() / shell::Widen(profile.settingsFile);
+  bool existed = std::filesystem::exists(file);
+  settings::Load(file);
+  if (profile.afterSettingsLoad) profile.afterSettingsLoad(settings::Get());
+  // A first start writes the defaults for the player to edit; a file that exists is never
+  // overwritten here, even when it did not parse.
+  if (!existed && settings::Save())
+    log::Print(log::kInfo, "settings: wrote the defaults to %s", shell::PathText(file.filename()).c_str());
+  std::string text = settings::Print(settings::Get());
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) log::Print(log::kInfo, "settings: %s", text.substr(start, end - start).c_str());
+    start = end + 1;
+  }
+}
+
+// The release check; false when the player chose not to go on (never, today: a different
+// release starts after the warning).
+void CheckRelease(const GameLocation& game) {
+  const std::string& pinned = translation::Get().releaseSha1;
+  boot::ReleaseResult release = boot::CheckRelease(game.xbe, pinned);
+  switch (release.check) {
+    case boot::ReleaseCheck::kSame:
+      log::Print(log::kInfo, "boot: default.xbe is the expected release (SHA-1 %s)", release.digest.c_str());
+      break;
+    case boot::ReleaseCheck::kUnpinned:
+      log::Print(log::kInfo, "boot: default.xbe SHA-1 %s (this build names no release to compare with)",
+                 release.digest.c_str());
+      break;
+    case boot::ReleaseCheck::kDifferent:
+      log::Print(log::kError, "boot: default.xbe SHA-1 %s is not the expected release %s",
+                 release.digest.c_str(), pinned.c_str());
+      shell::ShowMessage("This default.xbe is not the release " + shell::Profile().displayTitle +
+                             " was made for. It will be started anyway, but it may not work.",
+                         false);
+      break;
+  }
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  shell::InstallCrashHandlers();
+  timeBeginPeriod(1);
+  DeclareDpiAwareness();
+  const shell::TitleProfile& profile = shell::Profile();
+  const bool relaunched = shell::Relaunched();
+  shell::InstanceNumber();
+
+  OpenLog(profile);
+  log::Print(log::kInfo, "boot: %s starting (instance %d)", profile.displayTitle.c_str(),
+             shell::InstanceNumber());
+  LoadSettings(profile);
+  if (relaunched) {
+    std::string line;
+    for (const std::string& a : shell::Arguments()) line += (line.empty() ? "" : " ") + a;
+    log::Print(log::kInfo, "Relaunched: %s", line.c_str());
+  } else {
+    shell::WriteSystemLog();
+  }
+  if (profile.startUp) profile.startUp();
+
+  const wchar_t* assetDir = _wgetenv(L"HVN_ASSET_DIR");
+  std::optional<GameLocation> game =
+      boot::LocateGame({shell::ExeDirectory(), assetDir ? shell::Narrow(assetDir) : ""});
+  if (!game) {
+    shell::ShowMessage(profile.noGameMessage, false);
+    shell::ExitNow(0);
+  }
+  CheckRelease(*game);
+
+  shell::ShowSplash();
+  shell::CheckPendingHandover();
+  HWND window = shell::CreateMainWindow(instance);
+  if (!window) {
+    shell::ShowMessage(kBootFailed, true);
+    shell::ExitNow(1);
+  }
+  shell::StartImGui(window);
+  input::Start();
+  if (profile.windowCreated) profile.windowCreated(window);
+
+  boot::BootOptions options;
+  options.hardDisk = shell::ExeDirectory() / shell::Widen("hdd" + shell::InstanceSuffix(shell::InstanceNumber()));
+  options.startTitle = !EnvironmentSet("HVN_BOOT_ONLY");
+  if (!boot::Boot(std::move(*game), options)) {
+    shell::ShowMessage(kBootFailed, true);
+    shell::ExitNow(1);
+  }
+  if (!options.startTitle) shell::ExitNow(0);
+
+  MSG message;
+  int code = 0;
+  for (;;) {
+    BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0) {
+      code = int(message.wParam);
+      break;
+    }
+    if (got == -1) {
+      code = 1;
+      break;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  shell::ExitNow(code);
 }

@@ -1,0 +1,218 @@
+#include "host/shell/boot.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "host/runtime/dispatch.h"
+#include "host/shell/test_files.h"
+#include "host/shell/title_profile.h"
+#include "host/shell/title_startup.h"
+#include "host/shell/xbe_builder.h"
+#include "host/testing/guest_test.h"
+
+namespace {
+
+using boot_test::XbeBuilder;
+
+class BootTest : public testing_guest::GuestTest {
+ protected:
+  boot::XbeImage Parse(const XbeBuilder& b) {
+    std::string error;
+    auto x = boot::ParseXbe(b.Build(), &error);
+    EXPECT_TRUE(x) << error;
+    return x ? *x : boot::XbeImage{};
+  }
+  shell_test::ScratchFolder folder;
+};
+
+TEST_F(BootTest, MapImageCopiesHeadersAndSectionsAndZeroFillsTheRest) {
+  XbeBuilder b = XbeBuilder::Minimal();
+  for (size_t i = 0; i < b.sections[0].data.size(); ++i) b.sections[0].data[i] = uint8_t(i * 7);
+  // Stale bytes where the zero-filled part of .data will lie.
+  memory::FillGuest(0x13100, 0xAB, 0x100);
+  boot::XbeImage x = Parse(b);
+  ASSERT_TRUE(boot::MapImage(x));
+  EXPECT_EQ(memory::ReadGuestCString(0x10000, 4), "XBEH");
+  EXPECT_EQ(memory::Load32(0x10104), 0x10000u);
+  EXPECT_EQ(memory::Load8(0x11000), 0);
+  EXPECT_EQ(memory::Load8(0x11001), 7);
+  EXPECT_EQ(memory::Load8(0x117FF), uint8_t(0x7FF * 7));
+  EXPECT_EQ(memory::Load8(0x11800), 0) << "past the raw data: zero";
+  EXPECT_EQ(memory::Load32(0x13000), 0x80000001u) << "import table as the file holds it";
+  for (uint32_t a = 0x13100; a < 0x13200; a += 4) ASSERT_EQ(memory::Load32(a), 0u) << std::hex << a;
+}
+
+TEST_F(BootTest, EntryPointCheck) {
+  struct Case {
+    uint32_t entry, pinned;
+    const char* reason;  // null: accepted
+  } cases[] = {
+      {0x11000, 0, nullptr},
+      {0x11000, 0x11000, nullptr},
+      {0x11000, 0x11004, "translated for 00011004"},
+      {0x1B3B30, 0, "outside the translated code"},
+      {0x10FFF, 0, "outside the translated code"},
+  };
+  for (const Case& k : cases) {
+    boot::XbeImage x;
+    x.entryPoint = k.entry;
+    std::string error;
+    EXPECT_EQ(boot::CheckEntryPoint(x, k.pinned, &error), k.reason == nullptr) << std::hex << k.entry;
+    if (k.reason) {
+      EXPECT_THAT(error, testing::HasSubstr(k.reason));
+    }
+  }
+}
+
+void SomeExport(X86Context& c) { c.eax = 0x600D; }
+
+TEST_F(BootTest, KernelImportsResolveByOrdinalAndMissingOnesTrapWhenCalled) {
+  exports::Register(2, "DataExport", nullptr, 0x80010000);
+  exports::Register(49, "FunctionExport", &SomeExport);
+  XbeBuilder b = XbeBuilder::Minimal();
+  b.imports = {2, 49, 300};
+  boot::XbeImage x = Parse(b);
+  ASSERT_TRUE(boot::MapImage(x));
+  boot::ImportReport report;
+  std::string error;
+  ASSERT_TRUE(boot::ResolveKernelImports(x, &report, &error)) << error;
+  exports::Register(2, nullptr, nullptr, 0);
+  exports::Register(49, nullptr, nullptr, 0);
+
+  EXPECT_EQ(memory::Load32(0x13000), 0x80010000u);
+  EXPECT_EQ(memory::Load32(0x13004), 0xFE000000u + 4 * 49);
+  EXPECT_EQ(memory::Load32(0x13008), 0xFE000000u + 4 * 300);
+  EXPECT_EQ(memory::Load32(0x1300C), 0u);
+  EXPECT_EQ(report.data, 1u);
+  EXPECT_EQ(report.functions, 1u);
+  EXPECT_EQ(report.missing, std::vector<uint32_t>{300});
+  EXPECT_GUEST_TRAP(dispatch::CallIndirect(c, memory::Load32(0x13008)), "unimplemented kernel export 300");
+}
+
+TEST_F(BootTest, ImportBeyondTheExportTableIsRefused) {
+  XbeBuilder b = XbeBuilder::Minimal();
+  b.imports = {1, 400};
+  boot::XbeImage x = Parse(b);
+  ASSERT_TRUE(boot::MapImage(x));
+  std::string error;
+  EXPECT_FALSE(boot::ResolveKernelImports(x, nullptr, &error));
+  EXPECT_THAT(error, testing::HasSubstr("kernel import 1 names ordinal 400"));
+}
+
+TEST_F(BootTest, LaunchAndDisplayFilesAreReadOnceAndDeleted) {
+  std::vector<uint8_t> page(4096);
+  for (size_t i = 0; i < page.size(); ++i) page[i] = uint8_t(i);
+  folder.Write("launch.bin", page);
+  folder.Write("display.bin", std::string("DPSP") + std::string(60, 'x'));
+  boot::CarriedOver first = boot::TakeCarriedOver(folder.path());
+  EXPECT_EQ(first.launchData, page);
+  EXPECT_EQ(first.display.size(), 64u);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "launch.bin"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "display.bin"));
+  boot::CarriedOver second = boot::TakeCarriedOver(folder.path());
+  EXPECT_TRUE(second.launchData.empty());
+  EXPECT_TRUE(second.display.empty());
+
+  folder.Write("display.bin", std::string("BMP!"));
+  folder.Write("launch.bin", std::vector<uint8_t>(5000, 1));  // larger than a page: refused
+  boot::CarriedOver bad = boot::TakeCarriedOver(folder.path());
+  EXPECT_TRUE(bad.display.empty());
+  EXPECT_TRUE(bad.launchData.empty());
+  EXPECT_TRUE(LogContains("display.bin is not a displayed image; ignored"));
+  EXPECT_TRUE(LogContains("cannot read"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "display.bin"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "launch.bin"));
+}
+
+TEST_F(BootTest, FindRecompiledImage) {
+  auto saved = shell::Profile().images;
+  shell::Profile().images = {{"Halvern", "default.xbe"}};
+  struct Case {
+    const char* path;
+    bool found;
+  } cases[] = {
+      {"\\Device\\CdRom0\\default.xbe", true},
+      {"D:\\DEFAULT.XBE", true},
+      {"default.xbe", true},
+      {"\\Device\\CdRom0;default.xbe", true},
+      {"\\Device\\CdRom0\\notdefault.xbe", false},
+      {"\\Device\\CdRom0\\dashboard.xbe", false},
+      {"", false},
+  };
+  for (const Case& k : cases) {
+    auto name = boot::FindRecompiledImage(k.path);
+    EXPECT_EQ(name.has_value(), k.found) << k.path;
+    if (name) {
+      EXPECT_EQ(*name, "Halvern");
+    }
+  }
+  shell::Profile().images = saved;
+}
+
+TEST_F(BootTest, BootsASyntheticImageToItsTitleMain) {
+  std::atomic<int> stage{0};
+  std::vector<uint32_t> mainArgs;
+  Fake<guest::Stdcall, void(uint32_t, uint32_t, uint32_t)>(
+      boot::kTitleMain, [&](uint32_t a, uint32_t b, uint32_t c) {
+        mainArgs = {a, b, c};
+        stage = 1;
+      });
+  Fake<guest::Stdcall, void(uint32_t, uint32_t, uint32_t)>(boot::kLeaveToDashboard,
+                                                          [&](uint32_t, uint32_t, uint32_t) { stage = 2; });
+  bool beforeStart = false;
+  shell::Profile().beforeTitleStart = [&] { beforeStart = memory::Load32(0x10000) == 0x48454258; };
+
+  XbeBuilder b = XbeBuilder::Minimal();
+  GameLocation game{folder.path(), false, b.Build()};
+  folder.Write("hdd/launch.bin", std::vector<uint8_t>(16, 9));
+  bool booted = boot::Boot(game, {folder.path() / "hdd", true});
+  shell::Profile().beforeTitleStart = nullptr;
+  ASSERT_TRUE(booted);
+  for (int i = 0; i < 500 && stage != 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(stage, 2);
+  EXPECT_EQ(mainArgs, (std::vector<uint32_t>{0, 0, 0}));
+  EXPECT_TRUE(beforeStart);
+  ASSERT_TRUE(boot::HasImage());
+  EXPECT_EQ(boot::Image().entryPoint, 0x11000u);
+  EXPECT_EQ(boot::CarriedOverFromPreviousRun().launchData.size(), 16u);
+  EXPECT_EQ(memory::Load32(0x13000 + 4 * 2), 0xFE000000u + 4 * 95) << "imports resolved";
+  EXPECT_TRUE(LogContains("boot: entry point 00011000"));
+  EXPECT_TRUE(LogContains("boot: 4 kernel imports resolved"));
+}
+
+TEST_F(BootTest, BadImageFailsTheBootWithItsReason) {
+  XbeBuilder b = XbeBuilder::Minimal();
+  b.sections[1].virtualAddress = 0x12000;
+  GameLocation game{folder.path(), false, b.Build()};
+  EXPECT_FALSE(boot::Boot(game, {folder.path() / "hdd", false}));
+  EXPECT_TRUE(LogContains("error: boot: default.xbe cannot be loaded: sections .text and .data overlap"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RelaunchTest, ArgumentsAreQuotedAgainAndMarkedRelaunched) {
+  struct Case {
+    const char* argument;
+    const char* quoted;
+  } cases[] = {
+      {"plain", "\"plain\""},
+      {"two words", "\"two words\""},
+      {"a\"b", "\"a\\\"b\""},
+      {"end\\", "\"end\\\\\""},
+      {"a\\b", "\"a\\b\""},
+      {"a\\\"b", "\"a\\\\\\\"b\""},
+      {"", "\"\""},
+  };
+  for (const Case& k : cases) EXPECT_EQ(boot::QuoteArgument(k.argument), k.quoted) << k.argument;
+  EXPECT_EQ(boot::RelaunchCommandLine("C:\\x\\Halvern.exe", {"--instance", "2"}),
+            "\"C:\\x\\Halvern.exe\" \"--instance\" \"2\" --relaunched");
+  EXPECT_EQ(boot::RelaunchCommandLine("h.exe", {"--relaunched"}), "\"h.exe\" \"--relaunched\"");
+}
+
+}  // namespace

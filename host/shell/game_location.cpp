@@ -1,0 +1,113 @@
+#include "host/shell/game_location.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+#include "host/shell/file_system_seam.h"
+#include "host/shell/log.h"
+#include "host/shell/shell.h"
+
+namespace boot {
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& ch : text) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+std::filesystem::path FromUtf8(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+// The first line of dump-path.txt, without surrounding blanks; empty when there is none.
+std::filesystem::path DumpPath(const std::filesystem::path& exeDirectory) {
+  std::ifstream in(exeDirectory / "dump-path.txt", std::ios::binary);
+  std::string line;
+  if (!in || !std::getline(in, line)) return {};
+  if (line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+  auto blank = [](unsigned char ch) { return std::isspace(ch) != 0; };
+  while (!line.empty() && blank(line.back())) line.pop_back();
+  size_t start = 0;
+  while (start < line.size() && blank(line[start])) ++start;
+  line.erase(0, start);
+  if (line.size() >= 2 && line.front() == '"' && line.back() == '"') line = line.substr(1, line.size() - 2);
+  if (line.empty()) return {};
+  std::filesystem::path p = FromUtf8(line);
+  return p.is_relative() ? exeDirectory / p : p;
+}
+
+}  // namespace
+
+bool ReadHostFile(const std::filesystem::path& file, std::vector<uint8_t>& bytes, uint64_t limit) {
+  bytes.clear();
+  std::error_code error;
+  uint64_t size = std::filesystem::file_size(file, error);
+  if (error || size > limit) return false;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  bytes.resize(size_t(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
+  if (uint64_t(in.gcount()) != size) {
+    bytes.clear();
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::filesystem::path> AssetFolderCandidates(const GameSearch& search) {
+  std::vector<std::filesystem::path> out;
+  std::filesystem::path folder = search.exeDirectory;
+  for (int level = 0; level <= kAssetFolderLevelsUp; ++level) {
+    out.push_back(folder / "assets");
+    std::filesystem::path parent = folder.parent_path();
+    if (parent.empty() || parent == folder) break;
+    folder = parent;
+  }
+  if (!search.assetDirVariable.empty()) out.push_back(FromUtf8(search.assetDirVariable));
+  if (std::filesystem::path dump = DumpPath(search.exeDirectory); !dump.empty()) out.push_back(dump);
+  return out;
+}
+
+std::optional<GameLocation> LocateGame(const GameSearch& search) {
+  for (const std::filesystem::path& folder : AssetFolderCandidates(search)) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+      log::Print(log::kDetail, "boot: no folder %s", shell::PathText(folder).c_str());
+      continue;
+    }
+    // Names compare without regard to case, as on the console and on Windows.
+    std::filesystem::path xbe;
+    std::vector<std::filesystem::path> images;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+      if (!entry.is_regular_file(error)) continue;
+      std::string name = Lower(shell::PathText(entry.path().filename()));
+      if (name == "default.xbe") xbe = entry.path();
+      if (Lower(shell::PathText(entry.path().extension())) == ".iso") images.push_back(entry.path());
+    }
+    if (!xbe.empty()) {
+      GameLocation game{folder, false, {}};
+      if (ReadHostFile(xbe, game.xbe)) {
+        log::Print(log::kInfo, "boot: game found in %s", shell::PathText(folder).c_str());
+        return game;
+      }
+      log::Print(log::kError, "boot: cannot read %s", shell::PathText(xbe).c_str());
+      continue;
+    }
+    std::sort(images.begin(), images.end());
+    for (const std::filesystem::path& image : images) {
+      GameLocation game{image, true, {}};
+      if (files::ReadDiscImageFile(image, "default.xbe", game.xbe) && !game.xbe.empty()) {
+        log::Print(log::kInfo, "boot: game found in %s", shell::PathText(image).c_str());
+        return game;
+      }
+      log::Print(log::kError, "boot: %s holds no readable default.xbe", shell::PathText(image).c_str());
+    }
+    if (images.empty())
+      log::Print(log::kInfo, "boot: %s holds neither default.xbe nor a disc image",
+                 shell::PathText(folder).c_str());
+  }
+  return std::nullopt;
+}
+
+}  // namespace boot

@@ -1,0 +1,46 @@
+#pragma once
+// Finding the player's game files.
+//
+// The game is an assets folder holding default.xbe with its folders beside it, or one or
+// more disc images (.iso). Folders are tried in this order, the first that holds the game
+// wins: "assets" next to the program and in each of up to five folders above it; the
+// folder named by HVN_ASSET_DIR; the folder named by the first line of dump-path.txt next
+// to the program.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct GameLocation {
+  std::filesystem::path source;  // the assets folder, or the disc image
+  bool discImage = false;
+  std::vector<uint8_t> xbe;  // the bytes of default.xbe
+};
+
+namespace boot {
+
+struct GameSearch {
+  std::filesystem::path exeDirectory;
+  std::string assetDirVariable;  // HVN_ASSET_DIR, empty when unset
+};
+
+// How many folders above the program's are searched for "assets".
+inline constexpr int kAssetFolderLevelsUp = 5;
+// default.xbe larger than this is not an executable image of the console.
+inline constexpr uint64_t kMaxXbeSize = 256ull * 1024 * 1024;
+
+// The folders to try, in order (those named by HVN_ASSET_DIR and dump-path.txt only when
+// given).
+std::vector<std::filesystem::path> AssetFolderCandidates(const GameSearch& search);
+
+// The first candidate that holds the game, with default.xbe read. Nothing found: empty,
+// with a log line for each folder that was there but held no usable game.
+std::optional<GameLocation> LocateGame(const GameSearch& search);
+
+// Reads a whole host file (at most limit bytes); false when it cannot.
+bool ReadHostFile(const std::filesystem::path& file, std::vector<uint8_t>& bytes,
+                  uint64_t limit = kMaxXbeSize);
+
+}  // namespace boot

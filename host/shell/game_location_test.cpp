@@ -1,0 +1,106 @@
+#include "host/shell/game_location.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "host/shell/test_files.h"
+#include "host/testing/guest_test.h"
+
+namespace {
+
+class GameLocationTest : public testing_guest::GuestTest {
+ protected:
+  // The program sits six folders deep, so that "assets" can be placed at every level the
+  // search covers and one above it.
+  std::filesystem::path Level(int up) const {
+    std::filesystem::path p = exe();
+    for (int i = 0; i < up; ++i) p = p.parent_path();
+    return p;
+  }
+  std::filesystem::path exe() const { return folder.path() / "l6" / "l5" / "l4" / "l3" / "l2" / "l1" / "bin"; }
+  void PutGame(const std::filesystem::path& dir, const std::string& name = "default.xbe") const {
+    folder.Write(std::filesystem::relative(dir / name, folder.path()), "XBEH" + dir.string());
+  }
+  boot::GameSearch Search(std::string env = {}) const { return {exe(), std::move(env)}; }
+
+  shell_test::ScratchFolder folder;
+};
+
+TEST_F(GameLocationTest, CandidatesComeInOrder) {
+  std::filesystem::create_directories(exe());
+  folder.Write(std::filesystem::relative(exe() / "dump-path.txt", folder.path()),
+               "  " + (folder.path() / "games").string() + "  \r\nsecond line\n");
+  auto list = boot::AssetFolderCandidates(Search((folder.path() / "env").string()));
+  ASSERT_EQ(list.size(), 8u);
+  for (int up = 0; up <= 5; ++up) EXPECT_EQ(list[size_t(up)], Level(up) / "assets") << up;
+  EXPECT_EQ(list[6], folder.path() / "env");
+  EXPECT_EQ(list[7], folder.path() / "games");
+
+  folder.Write(std::filesystem::relative(exe() / "dump-path.txt", folder.path()), "games\n");
+  list = boot::AssetFolderCandidates(Search());
+  ASSERT_EQ(list.size(), 7u);
+  EXPECT_EQ(list[6], exe() / "games");
+}
+
+TEST_F(GameLocationTest, FirstFolderHoldingTheGameWins) {
+  struct Case {
+    const char* what;
+    std::vector<int> assetsAt;  // levels above the program that hold a game
+    bool env, dump;
+    std::string expect;  // "level N", "env", "dump" or "" for none
+  } cases[] = {
+      {"nothing anywhere", {}, false, false, ""},
+      {"next to the program", {0, 3}, true, true, "level 0"},
+      {"three folders up", {3}, true, true, "level 3"},
+      {"five folders up", {5}, false, false, "level 5"},
+      {"six folders up is too far", {6}, false, false, ""},
+      {"the variable before dump-path.txt", {}, true, true, "env"},
+      {"dump-path.txt last", {6}, false, true, "dump"},
+  };
+  for (const Case& k : cases) {
+    std::filesystem::remove_all(folder.path());
+    std::filesystem::create_directories(exe());
+    for (int up : k.assetsAt) PutGame(Level(up) / "assets");
+    std::filesystem::create_directories(Level(1) / "assets");  // present but empty: skipped
+    std::string env;
+    if (k.env) {
+      PutGame(folder.path() / "env");
+      env = (folder.path() / "env").string();
+    }
+    if (k.dump) {
+      PutGame(folder.path() / "dump");
+      folder.Write(std::filesystem::relative(exe() / "dump-path.txt", folder.path()),
+                   (folder.path() / "dump").string() + "\n");
+    }
+    auto game = boot::LocateGame(Search(env));
+    if (k.expect.empty()) {
+      EXPECT_FALSE(game) << k.what;
+      continue;
+    }
+    ASSERT_TRUE(game) << k.what;
+    std::filesystem::path expected = k.expect == "env"    ? folder.path() / "env"
+                                     : k.expect == "dump" ? folder.path() / "dump"
+                                                          : Level(k.expect[6] - '0') / "assets";
+    EXPECT_EQ(game->source, expected) << k.what;
+    EXPECT_FALSE(game->discImage);
+    EXPECT_EQ(std::string(game->xbe.begin(), game->xbe.end()), "XBEH" + expected.string()) << k.what;
+  }
+}
+
+TEST_F(GameLocationTest, NamesCompareWithoutCase) {
+  PutGame(exe() / "assets", "DEFAULT.XBE");
+  auto game = boot::LocateGame(Search());
+  ASSERT_TRUE(game);
+  EXPECT_EQ(game->source, exe() / "assets");
+}
+
+TEST_F(GameLocationTest, UnreadableDiscImageIsReportedAndTheSearchGoesOn) {
+  folder.Write(std::filesystem::relative(exe() / "assets" / "halvern.iso", folder.path()), "not a disc");
+  PutGame(folder.path() / "env");
+  auto game = boot::LocateGame(Search((folder.path() / "env").string()));
+  ASSERT_TRUE(game);
+  EXPECT_EQ(game->source, folder.path() / "env");
+  EXPECT_TRUE(LogContains("halvern.iso holds no readable default.xbe"));
+}
+
+}  // namespace

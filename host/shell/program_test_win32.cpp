@@ -1,0 +1,337 @@
+// The program itself, run under test: copied into a scratch folder and started as a
+// player would, with HVN_NONINTERACTIVE set so that its message boxes go to the log.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstring>
+#include <fstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "host/shell/app_win32.h"
+#include "host/shell/boot.h"
+#include "host/shell/log.h"
+#include "host/shell/settings.h"
+#include "host/shell/title_profile.h"
+#include "host/shell/shell.h"
+#include "host/shell/test_files.h"
+#include "host/shell/xbe_builder.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+struct ProgramRun {
+  bool finished = false;
+  DWORD exitCode = 0;
+  std::string log;
+};
+
+class ProgramTest : public testing::Test {
+ protected:
+  // Starts the program from the scratch folder and waits for it (killing it after timeout).
+  ProgramRun Start(const std::vector<std::pair<const wchar_t*, const wchar_t*>>& environment,
+            const std::wstring& arguments = L"", DWORD timeoutMs = 30000,
+            const std::string& logName = "halvern.log", std::filesystem::path dir = {}) {
+    if (dir.empty()) dir = folder.path();
+    std::filesystem::create_directories(dir);
+    std::filesystem::path program = dir / "halvern.exe";
+    std::filesystem::copy_file(HVN_PROGRAM, program, std::filesystem::copy_options::overwrite_existing);
+    SetEnvironmentVariableW(L"HVN_NONINTERACTIVE", L"1");
+    for (const wchar_t* name : {L"HVN_ASSET_DIR", L"HVN_BOOT_ONLY"}) SetEnvironmentVariableW(name, nullptr);
+    for (auto [name, value] : environment) SetEnvironmentVariableW(name, value);
+
+    std::wstring line = L"\"" + program.wstring() + L"\" " + arguments;
+    // Its standard error goes nowhere: the test reads its log file.
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             &inherit, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+    PROCESS_INFORMATION process{};
+    ProgramRun run;
+    BOOL started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                  dir.c_str(), &startup, &process);
+    CloseHandle(nul);
+    if (!started) {
+      ADD_FAILURE() << "cannot start the program: " << GetLastError();
+      return run;
+    }
+    run.finished = WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0;
+    if (!run.finished) {
+      TerminateProcess(process.hProcess, 99);
+      WaitForSingleObject(process.hProcess, 5000);
+    }
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    std::ifstream in(dir / "logs" / logName, std::ios::binary);
+    run.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return run;
+  }
+
+  shell_test::ScratchFolder folder;
+};
+
+TEST_F(ProgramTest, WithoutGameFilesItSaysSoAndExitsCleanly) {
+  ProgramRun run = Start({});
+  ASSERT_TRUE(run.finished) << run.log;
+  EXPECT_EQ(run.exitCode, 0u) << run.log;
+  EXPECT_THAT(run.log, HasSubstr("boot: Halvern starting"));
+  EXPECT_THAT(run.log, HasSubstr("system: "));
+  EXPECT_THAT(run.log, HasSubstr("message: Halvern could not find the game's files."));
+  EXPECT_THAT(run.log, HasSubstr("Exit (0)"));
+  std::string settings = folder.Read("settings.toml");
+  EXPECT_THAT(settings, HasSubstr("display_mode = 'borderless'"));
+  EXPECT_THAT(settings, HasSubstr("button_layout = 0"));
+}
+
+// A 4 x 2 bitmap, 24 bits per pixel, bottom-up rows padded to 4 bytes.
+std::vector<uint8_t> SmallBitmap() {
+  std::vector<uint8_t> b(54 + 2 * 12, 0x40);
+  auto put32 = [&](size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+  b[0] = 'B', b[1] = 'M';
+  put32(2, uint32_t(b.size()));
+  put32(6, 0);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, 4);
+  put32(22, 2);
+  put32(26, 1 | (24 << 16));
+  put32(30, 0);
+  put32(34, 24);
+  put32(38, 2835), put32(42, 2835), put32(46, 0), put32(50, 0);
+  return b;
+}
+
+TEST_F(ProgramTest, SyntheticGameBootsToItsEntryPoint) {
+  folder.Write("assets/default.xbe", boot_test::XbeBuilder::Minimal().Build());
+  folder.Write("splash.bmp", SmallBitmap());
+  folder.Write("hdd2/launch.bin", std::string(64, 'L'));
+  ProgramRun run = Start({{L"HVN_BOOT_ONLY", L"1"}}, L"--instance 2", 30000, "halvern-2.log");
+  ASSERT_TRUE(run.finished) << run.log;
+  EXPECT_EQ(run.exitCode, 0u) << run.log;
+  EXPECT_THAT(run.log, HasSubstr("boot: game found in"));
+  EXPECT_THAT(run.log, HasSubstr("boot: default.xbe SHA-1 d7ff14aaa41c9b63a35539bfbc6a1371f30cea8f"));
+  EXPECT_THAT(run.log, HasSubstr("splash: splash.bmp (4x2)"));
+  EXPECT_THAT(run.log, HasSubstr("window: created (1280x720, hidden)"));
+  EXPECT_THAT(run.log, HasSubstr("window: Dear ImGui"));
+  EXPECT_THAT(run.log, HasSubstr("boot: entry point 00011000"));
+  EXPECT_THAT(run.log, HasSubstr("boot: 4 kernel imports resolved"));
+  EXPECT_THAT(run.log, HasSubstr("boot: launch data from the previous run (64 bytes)"));
+  EXPECT_THAT(run.log, HasSubstr("boot: ready; the title would start at 00011000"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "hdd2" / "launch.bin"));
+}
+
+TEST_F(ProgramTest, RunsFromAFolderWhoseNameIsNotAscii) {
+  std::filesystem::path dir = folder.path() / std::filesystem::path(u8"Jogos \u00E9 \u30B2\u30FC\u30E0");
+  std::filesystem::create_directories(dir / "assets");
+  {
+    std::vector<uint8_t> xbe = boot_test::XbeBuilder::Minimal().Build();
+    std::ofstream out(dir / "assets" / "default.xbe", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(xbe.data()), std::streamsize(xbe.size()));
+  }
+  ProgramRun run = Start({{L"HVN_BOOT_ONLY", L"1"}}, L"", 30000, "halvern.log", dir);
+  ASSERT_TRUE(run.finished) << run.log;
+  EXPECT_EQ(run.exitCode, 0u) << run.log;
+  EXPECT_THAT(run.log, HasSubstr(shell::PathText(dir / "assets")));
+  EXPECT_THAT(run.log, HasSubstr("boot: ready"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "settings.toml"));
+}
+
+TEST_F(ProgramTest, SyntheticGameStartsItsTitleThread) {
+  folder.Write("game/default.xbe", boot_test::XbeBuilder::Minimal().Build());
+  std::wstring game = (folder.path() / "game").wstring();
+  ProgramRun run = Start({{L"HVN_ASSET_DIR", game.c_str()}}, L"", 30000);
+  EXPECT_THAT(run.log, HasSubstr("boot: guest main thread"));
+  EXPECT_THAT(run.log, HasSubstr("boot: static initialisation done; TitleMain at 0002148C"));
+}
+
+TEST_F(ProgramTest, BrokenGameAndSettingsAreReportedAndNothingIsOverwritten) {
+  folder.Write("assets/default.xbe", std::string("XBEH and nothing else"));
+  const std::string broken = "display_mode = [\n";
+  folder.Write("settings.toml", broken);
+  ProgramRun run = Start({});
+  ASSERT_TRUE(run.finished) << run.log;
+  EXPECT_EQ(run.exitCode, 1u) << run.log;
+  EXPECT_THAT(run.log, HasSubstr("error: settings: settings.toml is not valid"));
+  EXPECT_THAT(run.log, HasSubstr("error: boot: default.xbe cannot be loaded: the file is 21 bytes"));
+  EXPECT_THAT(run.log, HasSubstr("message: The game failed to start, see the log in the logs folder."));
+  EXPECT_EQ(folder.Read("settings.toml"), broken);
+}
+
+// Run only as the relaunching program of the test below (in a copy of this test program).
+TEST(RelaunchChild, DISABLED_RelaunchIntoHalvern) {
+  shell::Profile().images = {{"Halvern", "default.xbe"}};
+  shell::Profile().windowClass = L"HalvernWindow";
+  log::OpenFile((shell::ExeDirectory() / "relaunch.log").string());
+  boot::Relaunch("Halvern");
+}
+
+TEST_F(ProgramTest, RelaunchStartsTheNewInstanceWithTheSameArgumentsAndWaitsForIt) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::filesystem::copy_file(self, folder.path() / "relauncher.exe");
+  std::filesystem::copy_file(HVN_PROGRAM, folder.path() / "Halvern.exe");
+  SetEnvironmentVariableW(L"HVN_NONINTERACTIVE", L"1");
+  std::wstring line = L"\"" + (folder.path() / "relauncher.exe").wstring() +
+                      L"\" --gtest_filter=RelaunchChild.* --gtest_also_run_disabled_tests --instance 2";
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           &inherit, OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+  PROCESS_INFORMATION process{};
+  BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                folder.path().c_str(), &startup, &process);
+  CloseHandle(nul);
+  ASSERT_TRUE(started);
+  ASSERT_EQ(WaitForSingleObject(process.hProcess, 40000), WAIT_OBJECT_0);
+  DWORD code = 99;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_EQ(code, 0u);
+  std::string parent = folder.Read("relaunch.log");
+  EXPECT_THAT(parent, HasSubstr("relaunch: started Halvern.exe"));
+  EXPECT_THAT(parent, HasSubstr("relaunch: the new instance ended"));
+  EXPECT_THAT(parent, HasSubstr("Exit (0)"));
+  std::string child = folder.Read("logs/halvern-2.log");
+  EXPECT_THAT(child, HasSubstr("Relaunched: --gtest_filter=RelaunchChild.* --gtest_also_run_disabled_tests "
+                               "--instance 2 --relaunched"));
+  EXPECT_THAT(child, HasSubstr("message: Halvern could not find the game's files."));
+}
+
+// Run only in a copy of this test program, by the test below.
+TEST(CrashChild, DISABLED_Crash) {
+  shell::Profile().windowClass = L"HalvernWindow";
+  log::OpenFile((shell::ExeDirectory() / "crash.log").string());
+  shell::InstallCrashHandlers();
+  const char* how = std::getenv("HVN_TEST_CRASH");
+  if (how && std::string(how) == "abort") std::abort();
+  *static_cast<volatile int*>(nullptr) = 1;
+}
+
+TEST_F(ProgramTest, CrashesAndAbortsWriteAMinidump) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::filesystem::copy_file(self, folder.path() / "crasher.exe");
+  for (const wchar_t* how : {L"fault", L"abort"}) {
+    std::filesystem::remove_all(folder.path() / "CrashDumps");
+    SetEnvironmentVariableW(L"HVN_TEST_CRASH", how);
+    std::wstring line = L"\"" + (folder.path() / "crasher.exe").wstring() +
+                        L"\" --gtest_filter=CrashChild.* --gtest_also_run_disabled_tests --gtest_catch_exceptions=0";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             &inherit, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+    PROCESS_INFORMATION process{};
+    BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                  folder.path().c_str(), &startup, &process);
+    CloseHandle(nul);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    std::vector<std::filesystem::path> dumps;
+    std::error_code error;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path() / "CrashDumps", error))
+      dumps.push_back(e.path());
+    ASSERT_EQ(dumps.size(), 1u) << folder.Read("crash.log");
+    std::string name = dumps[0].filename().string();
+    EXPECT_EQ(name.rfind("HalvernWindow.", 0), 0u) << name;
+    EXPECT_EQ(name.size(), std::string("HalvernWindow.2026.03.07_09.05.01.dmp").size()) << name;
+    EXPECT_EQ(folder.Read(std::filesystem::path("CrashDumps") / name).substr(0, 4), "MDMP");
+    EXPECT_THAT(folder.Read("crash.log"), HasSubstr("crash: dump written to"));
+  }
+  SetEnvironmentVariableW(L"HVN_TEST_CRASH", nullptr);
+}
+
+// Pumps the calling thread's messages until WM_QUIT or the deadline; true on WM_QUIT.
+bool PumpUntilQuit(DWORD deadlineMs) {
+  ULONGLONG end = GetTickCount64() + deadlineMs;
+  MSG m;
+  while (GetTickCount64() < end) {
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) return true;
+      DispatchMessageW(&m);
+    }
+    Sleep(5);
+  }
+  return false;
+}
+
+TEST(ShellWin32Test, MainWindowTakesEachDisplayModeAndClosesOnRequest) {
+  shell::Profile().windowClass = L"HalvernTestWindow";
+  shell::Profile().displayTitle = "Halvern test";
+  HWND w = shell::CreateMainWindow(GetModuleHandleW(nullptr));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(shell::MainWindow(), w);
+  EXPECT_FALSE(IsWindowVisible(w));
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.right - r.left, 1280);
+  EXPECT_EQ(r.bottom - r.top, 720);
+  EXPECT_TRUE(GetWindowLongPtrW(w, GWL_STYLE) & WS_POPUP);
+
+  UserSettings saved = settings::Get();
+  settings::Get().display_mode = UserSettings::kWindowed;
+  settings::Get().width = 800;
+  settings::Get().height = 600;
+  shell::ApplyDisplayMode(w);
+  GetClientRect(w, &r);
+  EXPECT_EQ(r.right - r.left, 800);
+  EXPECT_EQ(r.bottom - r.top, 600);
+  EXPECT_TRUE(GetWindowLongPtrW(w, GWL_STYLE) & WS_CAPTION);
+
+  settings::Get().display_mode = UserSettings::kBorderless;
+  shell::PostReapplyDisplayMode();  // placed by the window procedure
+  EXPECT_FALSE(PumpUntilQuit(200));
+  GetWindowRect(w, &r);
+  auto [width, height] = shell::DesktopSize();
+  EXPECT_EQ(r.right - r.left, width);
+  EXPECT_EQ(r.bottom - r.top, height);
+  EXPECT_FALSE(GetWindowLongPtrW(w, GWL_STYLE) & WS_CAPTION);
+  settings::Get() = saved;
+
+  shell::PostClose();
+  EXPECT_TRUE(PumpUntilQuit(5000));
+  EXPECT_FALSE(IsWindow(w));
+}
+
+TEST(ShellWin32Test, CrashDumpNamesFollowClassAndLocalTime) {
+  SYSTEMTIME t{};
+  t.wYear = 2026;
+  t.wMonth = 3;
+  t.wDay = 7;
+  t.wHour = 9;
+  t.wMinute = 5;
+  t.wSecond = 1;
+  EXPECT_EQ(shell::CrashDumpFileName(L"HalvernWindow", t), L"HalvernWindow.2026.03.07_09.05.01.dmp");
+}
+
+TEST(ShellWin32Test, RelaunchArgumentsSurviveTheCommandLineParser) {
+  std::vector<std::string> arguments = {"--instance", "2", "with space", "quote\"inside",
+                                        "trailing\\", "back\\\\\"slash", ""};
+  std::string line = boot::RelaunchCommandLine("C:\\Program Files\\Halvern\\halvern.exe", arguments);
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(shell::Widen(line).c_str(), &count);
+  ASSERT_NE(argv, nullptr);
+  std::vector<std::string> parsed;
+  for (int i = 0; i < count; ++i) parsed.push_back(shell::Narrow(argv[i]));
+  LocalFree(argv);
+  std::vector<std::string> expected = {"C:\\Program Files\\Halvern\\halvern.exe"};
+  expected.insert(expected.end(), arguments.begin(), arguments.end());
+  expected.push_back("--relaunched");
+  EXPECT_EQ(parsed, expected);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#include "host/shell/translation_config.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "host/runtime/dispatch.h"
+#include "host/testing/guest_test.h"
+
+namespace {
+
+using TranslationConfigTest = testing_guest::GuestTest;
+
+TEST_F(TranslationConfigTest, ParsesImageAndFunctions) {
+  translation::Config c;
+  std::string error;
+  ASSERT_TRUE(translation::ParseConfig(
+      "[image]\nsha1 = \"A9993E364706816ABA3E25717850C26C9CD0D89D\"\nentry = 0x11000\n"
+      "[functions]\n0x1234A = \"First\"\n0x1b3b2c = \"Last\"\n",
+      "config/test.toml", c, &error))
+      << error;
+  EXPECT_EQ(c.releaseSha1, "A9993E364706816ABA3E25717850C26C9CD0D89D");
+  EXPECT_EQ(c.entryPoint, 0x11000u);
+  ASSERT_EQ(c.functions.size(), 2u);
+  EXPECT_EQ(c.functions[0x1234A].name, "First");
+  EXPECT_EQ(c.functions[0x1234A].file, "config/test.toml");
+  EXPECT_EQ(c.functions[0x1B3B2C].name, "Last");
+}
+
+TEST_F(TranslationConfigTest, RefusesMalformedEntries) {
+  struct Case {
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"[functions]\nTitleMain = \"x\"\n", "is not a hexadecimal guest address"},
+      {"[functions]\n0x12G45 = \"x\"\n", "is not a hexadecimal guest address"},
+      {"[functions]\n0x123456789 = \"x\"\n", "is not a hexadecimal guest address"},
+      {"[functions]\n0x12345 = 5\n", "needs a name"},
+      {"[image]\nsha1 = \"abc\"\n", "40 hexadecimal digits"},
+      {"[image]\nentry = -1\n", "must be a guest address"},
+      {"[functions\n", "at line 1"},
+  };
+  for (const Case& k : cases) {
+    translation::Config c;
+    std::string error;
+    EXPECT_FALSE(translation::ParseConfig(k.text, "t.toml", c, &error)) << k.text;
+    EXPECT_THAT(error, testing::HasSubstr(k.reason)) << k.text;
+  }
+}
+
+TEST_F(TranslationConfigTest, TrapAtAListedTargetNamesItsEntry) {
+  ASSERT_GE(translation::kEmbeddedFileCount, 1u);
+  EXPECT_EQ(translation::NameMissingFunction(0x2148C),
+            "config/halvern.toml [functions] 0x2148C = \"TitleMain\"");
+  EXPECT_EQ(translation::NameMissingFunction(0x11001), "");
+  dispatch::SetMissingFunctionNamer(&translation::NameMissingFunction);
+  EXPECT_GUEST_TRAP(dispatch::CallIndirect(c, 0x2148C),
+                    "(config/halvern.toml [functions] 0x2148C = \"TitleMain\")");
+  EXPECT_GUEST_TRAP(dispatch::CallIndirect(c, 0x11001), "add it to [functions] in config/*.toml");
+  dispatch::SetMissingFunctionNamer(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#!/bin/bash
+# Builds the dependencies that Debian 12 does not carry, from the source packages of
+# Debian's next release, into a cache outside the tree (HVN_DEPS_DIR, by default
+# ~/.cache/halvern-deps). Idempotent, and silent when everything is already there.
+#
+# - Dear ImGui with its Win32 and Direct3D 12 back ends, as a static library for
+#   MinGW-w64: $deps/imgui/{include,lib/libimgui.a}
+set -euo pipefail
+
+deps="${HVN_DEPS_DIR:-$HOME/.cache/halvern-deps}"
+next_release=trixie
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+
+# A deb-src entry for the next release, derived from the machine's own apt sources: the
+# first Debian archive URI it lists, its keyring, type deb-src and the next release's suite.
+ensure_next_release_sources() {
+  local own=/etc/apt/sources.list.d/debian.sources
+  local ours=/etc/apt/sources.list.d/halvern-next-src.sources
+  [ -f "$ours" ] && return 0
+  if [ ! -f "$own" ]; then
+    echo "setup: $own is missing; cannot add the source entry for $next_release" >&2
+    return 1
+  fi
+  local uri keyring
+  uri=$(awk '/^URIs:/ && $2 !~ /security/ {print $2; exit}' "$own")
+  keyring=$(awk '/^Signed-By:/ {print $2; exit}' "$own")
+  if [ -z "$uri" ]; then
+    echo "setup: no archive URI in $own" >&2
+    return 1
+  fi
+  echo "setup: adding source packages of $next_release" >&2
+  {
+    echo "Types: deb-src"
+    echo "URIs: $uri"
+    echo "Suites: $next_release"
+    echo "Components: main"
+    [ -n "$keyring" ] && echo "Signed-By: $keyring"
+  } | "${as_root[@]}" tee "$ours" >/dev/null
+  "${as_root[@]}" apt-get update -qq
+}
+
+# Fetches and unpacks a source package into $deps/src/<package>; prints the folder.
+fetch_source() {
+  local package=$1 dir="$deps/src/$1"
+  if [ ! -f "$dir/.unpacked" ]; then
+    ensure_next_release_sources
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    echo "setup: fetching the source of $package" >&2
+    (cd "$dir" && apt-get source -qq "$package" >/dev/null 2>&1) || {
+      echo "setup: apt-get source $package failed" >&2
+      return 1
+    }
+    touch "$dir/.unpacked"
+  fi
+  find "$dir" -mindepth 1 -maxdepth 1 -type d -name "$package-*" | head -n 1
+}
+
+build_imgui() {
+  local out="$deps/imgui"
+  [ -f "$out/lib/libimgui.a" ] && [ -f "$out/include/imgui.h" ] && return 0
+  local src
+  src=$(fetch_source imgui)
+  [ -n "$src" ] && [ -f "$src/imgui.h" ] || { echo "setup: no Dear ImGui sources in $deps/src/imgui" >&2; return 1; }
+  echo "setup: building Dear ImGui ($(basename "$src")) for MinGW-w64"
+  local work="$out.build"
+  rm -rf "$work" "$out"
+  mkdir -p "$work" "$out/lib" "$out/include"
+  # MinGW-w64 10's d3d12.h lacks the function type the Direct3D 12 back end names.
+  cat >"$work/mingw_d3d12_fix.h" <<'FIX'
+#pragma once
+#include <d3d12.h>
+typedef HRESULT(WINAPI* PFN_D3D12_SERIALIZE_ROOT_SIGNATURE)(const D3D12_ROOT_SIGNATURE_DESC*,
+                                                            D3D_ROOT_SIGNATURE_VERSION,
+                                                            ID3DBlob**, ID3DBlob**);
+FIX
+  local cxx=x86_64-w64-mingw32-g++-posix
+  local flags=(-std=c++17 -O2 -DNDEBUG -DWIN32_LEAN_AND_MEAN -DNOMINMAX -DUNICODE -D_UNICODE
+               -D_WIN32_WINNT=0x0A00 -I"$src" -I"$src/backends")
+  local objs=() pids=()
+  for f in imgui.cpp imgui_draw.cpp imgui_tables.cpp imgui_widgets.cpp imgui_demo.cpp \
+           backends/imgui_impl_win32.cpp backends/imgui_impl_dx12.cpp; do
+    local extra=()
+    [ "$f" = backends/imgui_impl_dx12.cpp ] && extra=(-include "$work/mingw_d3d12_fix.h")
+    local o="$work/$(basename "${f%.cpp}").o"
+    "$cxx" "${flags[@]}" "${extra[@]}" -c "$src/$f" -o "$o" &
+    pids+=($!)
+    objs+=("$o")
+  done
+  local failed=0
+  for p in "${pids[@]}"; do wait "$p" || failed=1; done
+  [ $failed -eq 0 ] || { echo "setup: building Dear ImGui failed" >&2; return 1; }
+  x86_64-w64-mingw32-ar rcs "$out/lib/libimgui.a" "${objs[@]}"
+  cp "$src"/imconfig.h "$src"/imgui.h "$src"/imgui_internal.h "$src"/imstb_*.h "$out/include/"
+  cp "$src"/backends/imgui_impl_win32.h "$src"/backends/imgui_impl_dx12.h "$out/include/"
+  basename "$src" >"$out/VERSION"
+  rm -rf "$work"
+}
+
+build_imgui
