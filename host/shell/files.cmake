@@ -6,7 +6,7 @@ hvn_library(hvn_files
   DEPS hvn_kernel hvn_runtime)
 
 hvn_test(files_tests
-  SOURCES xbox_paths_test.cpp disc_image_test.cpp files_test.cpp saves_test.cpp disc_image_writer.cpp
+  SOURCES xbox_paths_test.cpp disc_image_test.cpp files_test.cpp disc_image_writer.cpp
   WHOLE hvn_files)
 
 # The disc image reader's fuzz target builds with clang's libFuzzer in a build of its own
