@@ -646,29 +646,35 @@ uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
   out.objectPath = Join(p->root, p->components);
 
   fs::path root;
+  DiscPathRedirect redirect;
+  bool image = false;
   {
     MountState& m = mount();
     std::lock_guard lock(m.mutex);
     if (!m.mounted) return refuse("nothing is mounted");
     if (device.device == Device::CdRom) {
-      if (m.redirect) {
-        DiscPathRedirect hook = m.redirect;
-        std::wstring host = hook(out.components);
-        if (!host.empty()) {
-          out.kind = Resolved::Kind::Host;
-          out.host = fs::path(host);
-          out.redirected = true;
-          return kStatusSuccess;
-        }
-      }
-      if (m.image) {
-        out.kind = Resolved::Kind::DiscImage;
-        return kStatusSuccess;
-      }
+      redirect = m.redirect;
+      image = m.image != nullptr;
       root = m.discFolder;
     } else {
       root = m.hardDisk / ("Partition" + std::to_string(device.partition));
       out.writable = true;
+    }
+  }
+  if (device.device == Device::CdRom) {
+    // The hook runs without our locks: it may look at the file system itself.
+    if (redirect) {
+      std::wstring host = redirect(out.components);
+      if (!host.empty()) {
+        out.kind = Resolved::Kind::Host;
+        out.host = fs::path(host);
+        out.redirected = true;
+        return kStatusSuccess;
+      }
+    }
+    if (image) {
+      out.kind = Resolved::Kind::DiscImage;
+      return kStatusSuccess;
     }
   }
   out.kind = Resolved::Kind::Host;
