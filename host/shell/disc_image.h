@@ -75,7 +75,7 @@ class DiscImage {
   uint64_t partitionOffset() const { return partition_; }
   const DiscEntry& root() const { return root_; }
 
-  // The entries of a folder in table order; empty for a damaged table.
+  // The entries of a folder in tree order; empty for a damaged table.
   std::vector<DiscEntry> List(const DiscEntry& folder);
   // The entry of that name in a folder, ignoring ASCII case.
   std::optional<DiscEntry> Find(const DiscEntry& folder, std::string_view name);
