@@ -238,6 +238,16 @@ TEST_F(FilesTest, HardDiskWritesLandWholeWhenTheLastHandleCloses) {
   EXPECT_EQ(OpenFile("U:\\missing.bin", false, kOpenExisting).status, kStatusNotFound);
 }
 
+// Guest names are 8-bit Latin-1; on the host they are ordinary Unicode names, found again
+// ignoring ASCII case.
+TEST_F(FilesTest, LatinOneNamesMapToHostNames) {
+  MountDisc(false);
+  EXPECT_EQ(OpenFile("U:\\caf\xE9.sav", true, kCreateNew).status, kStatusSuccess);
+  EXPECT_TRUE(fs::exists(userData() / fs::path(u8"caf\u00e9.sav")));
+  EXPECT_EQ(OpenFile("U:\\CAF\xE9.SAV", false, kOpenExisting).status, kStatusSuccess);
+  EXPECT_EQ(GuestComponent(HostComponent("caf\xE9")), "caf\xE9");
+}
+
 #ifndef _WIN32
 // A process killed in the middle of writing a save leaves the previous save whole.
 TEST_F(FilesTest, AKillDuringASaveLeavesThePreviousSave) {
