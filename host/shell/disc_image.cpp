@@ -125,8 +125,7 @@ size_t DiscImage::Read(const DiscEntry& file, uint64_t offset, void* data, size_
   if (offset >= file.size) return 0;
   size = size_t(std::min<uint64_t>(size, file.size - offset));
   const uint64_t start = partition_ + uint64_t(file.sector) * kDiscSectorSize + offset;
-  std::lock_guard lock(mutex_);
-  return source_->ReadAt(start, data, size);
+  return source_->ReadAt(start, data, size);  // positional: no lock, a long read blocks no lookup
 }
 
 }  // namespace files

@@ -45,7 +45,8 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   virtual uint64_t Size() const = 0;
-  // Reads up to size bytes at offset; returns the bytes read (short at the end).
+  // Reads up to size bytes at offset; returns the bytes read (short at the end). Called
+  // from several threads at once.
   virtual size_t ReadAt(uint64_t offset, void* data, size_t size) = 0;
 };
 
@@ -92,7 +93,7 @@ class DiscImage {
   std::unique_ptr<ByteSource> source_;
   uint64_t partition_;
   DiscEntry root_;
-  std::mutex mutex_;  // guards source_ reads and the table cache
+  std::mutex mutex_;  // guards the table cache
   std::map<std::pair<uint32_t, uint32_t>, std::vector<DiscEntry>> tables_;
   uint64_t cachedBytes_ = 0;
 };
