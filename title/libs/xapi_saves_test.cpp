@@ -98,7 +98,7 @@ TEST_F(XapiSavesTest, DataSignaturesAreHmacSha1WithTheKeyFromTheSettings) {
     const uint32_t data = AllocString(k.data);
     const uint32_t h = Call<guest::Stdcall, S1>(kBeginDataSignature, 0u);
     ASSERT_NE(h, kInvalidHandle);
-    // In two pieces, as the title may feed it.
+    // Fed in two calls, as the title may feed it.
     EXPECT_EQ((Call<guest::Stdcall, S3>(kUpdateDataSignature, h, data, 3u)), kErrorSuccess);
     EXPECT_EQ((Call<guest::Stdcall, S3>(kUpdateDataSignature, h, data + 3, uint32_t(k.data.size() - 3))), kErrorSuccess);
     const uint32_t digest = Alloc(kSignatureSize);
