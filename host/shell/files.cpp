@@ -1,0 +1,766 @@
+#include "host/shell/files.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <system_error>
+#include <thread>
+
+#include "host/shell/files_host.h"
+#include "host/shell/log.h"
+
+namespace fs = std::filesystem;
+
+namespace kernel {
+
+uint32_t File::ReadAt(uint64_t offset, void* data, uint32_t size, uint32_t& done) {
+  done = 0;
+  const int64_t n = backend_->ReadAt(offset, data, size);
+  if (n < 0) return files::kStatusUnsuccessful;
+  done = uint32_t(n);
+  return files::kStatusSuccess;
+}
+
+uint32_t File::WriteAt(uint64_t offset, const void* data, uint32_t size, uint32_t& done) {
+  done = 0;
+  if (!canWrite_) return files::kStatusAccessDenied;
+  if (size && !backend_->WriteAt(offset, data, size)) return files::kStatusDiskFull;
+  done = size;
+  return files::kStatusSuccess;
+}
+
+uint64_t File::Size() { return backend_->Size(); }
+
+uint64_t File::position() const {
+  std::lock_guard lock(mutex_);
+  return position_;
+}
+
+void File::SetPosition(uint64_t position) {
+  std::lock_guard lock(mutex_);
+  position_ = position;
+}
+
+}  // namespace kernel
+
+namespace files {
+namespace {
+
+// Links may name links; a chain longer than this is a loop.
+constexpr int kMaxLinkHops = 8;
+constexpr size_t kCopyChunk = 1 << 20;
+// ReadWholeFile refuses files past this (the largest the runtime reads is the executable).
+constexpr uint64_t kMaxWholeFile = uint64_t(1) << 31;
+
+class HostFileSource : public ByteSource {
+ public:
+  explicit HostFileSource(std::unique_ptr<HostFile> file) : file_(std::move(file)), size_(file_->Size()) {}
+  uint64_t Size() const override { return size_; }
+  size_t ReadAt(uint64_t offset, void* data, size_t size) override {
+    const int64_t n = file_->ReadAt(offset, data, size);
+    return n < 0 ? 0 : size_t(n);
+  }
+
+ private:
+  std::unique_ptr<HostFile> file_;
+  uint64_t size_;
+};
+
+struct MountState {
+  std::mutex mutex;
+  bool mounted = false;
+  std::shared_ptr<DiscImage> image;  // the disc as an image, or
+  fs::path discFolder;               // the disc as a folder
+  fs::path hardDisk;
+  DiscPathRedirect redirect;
+};
+MountState& mount() {
+  static MountState* s = new MountState;  // never destroyed: reader threads may outlive exit
+  return *s;
+}
+
+struct LinkMap {
+  std::mutex mutex;
+  std::map<std::string, std::shared_ptr<kernel::Link>> links;
+};
+LinkMap& links() {
+  static LinkMap* m = new LinkMap;
+  return *m;
+}
+
+std::string Join(const std::string& root, const std::vector<std::string>& components) {
+  std::string out = root;
+  for (const std::string& c : components) out += "\\" + c;
+  return out;
+}
+
+// ---- Host paths
+
+// Whether inner lies inside (or is) outer, once links in the host file system are followed.
+bool Contains(const fs::path& outer, const fs::path& inner) {
+  std::error_code e1, e2;
+  const fs::path a = fs::weakly_canonical(outer, e1), b = fs::weakly_canonical(inner, e2);
+  if (e1 || e2) return false;
+  auto ai = a.begin(), bi = b.begin();
+  for (; ai != a.end(); ++ai, ++bi) {
+    if (ai->empty()) continue;  // a trailing separator
+    if (bi == b.end() || *ai != *bi) return false;
+  }
+  return true;
+}
+
+bool FoldedEqual(const fs::path& hostName, const std::string& guestName) {
+  return EqualsIgnoreCase(GuestComponent(hostName), guestName);
+}
+
+// Finds each component in the host folder ignoring ASCII case, as the console's file
+// systems do; a component not found is used as written (a file about to be created).
+fs::path ResolveHostCase(const fs::path& root, const std::vector<std::string>& components) {
+  fs::path at = root;
+  bool missing = false;
+  for (const std::string& name : components) {
+    fs::path exact = at / HostComponent(name);
+    std::error_code ec;
+    if (missing || fs::exists(fs::symlink_status(exact, ec))) {
+      at = std::move(exact);
+      continue;
+    }
+    fs::path found;
+    for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
+      if (FoldedEqual(it->path().filename(), name)) {
+        found = it->path();
+        break;
+      }
+    }
+    if (found.empty()) {
+      missing = true;
+      at = std::move(exact);
+    } else {
+      at = std::move(found);
+    }
+  }
+  return at;
+}
+
+// ---- Pending writes
+
+// The temporary file that stands for a hard-disk file while handles with write access
+// (or a creating open) are alive. The last reference commits it.
+class PendingWrite : public kernel::File::Backend {
+ public:
+  PendingWrite(fs::path target, std::unique_ptr<HostFile> temp, bool dirty)
+      : target_(std::move(target)), temp_(std::move(temp)), dirty_(dirty) {}
+  ~PendingWrite() override;
+
+  int64_t ReadAt(uint64_t offset, void* data, size_t size) override {
+    std::lock_guard lock(mutex_);
+    return temp_ ? temp_->ReadAt(offset, data, size) : -1;
+  }
+  bool WriteAt(uint64_t offset, const void* data, size_t size) override {
+    std::lock_guard lock(mutex_);
+    if (!temp_ || !temp_->WriteAt(offset, data, size)) return false;
+    dirty_ = true;
+    return true;
+  }
+  uint64_t Size() override {
+    std::lock_guard lock(mutex_);
+    return temp_ ? temp_->Size() : 0;
+  }
+  // Empties the file (a truncating open while it is pending).
+  bool Truncate() {
+    std::lock_guard lock(mutex_);
+    temp_.reset();
+    temp_ = HostFile::Open(PartialPath(target_), HostFile::Mode::Create);
+    dirty_ = true;
+    return temp_ != nullptr;
+  }
+  const fs::path& target() const { return target_; }
+
+ private:
+  fs::path target_;
+  std::mutex mutex_;
+  std::unique_ptr<HostFile> temp_;
+  bool dirty_;
+};
+
+struct PendingRegistry {
+  std::recursive_mutex mutex;
+  std::map<fs::path::string_type, std::weak_ptr<PendingWrite>> pending;  // by PendingKey
+};
+
+// Two spellings of one file differ at most in ASCII case (names are found ignoring case).
+fs::path::string_type PendingKey(const fs::path& path) {
+  fs::path::string_type key = path.native();
+  for (auto& ch : key)
+    if (ch >= 'a' && ch <= 'z') ch = fs::path::value_type(ch - 'a' + 'A');
+  return key;
+}
+PendingRegistry& registry() {
+  static PendingRegistry* r = new PendingRegistry;
+  return *r;
+}
+
+PendingWrite::~PendingWrite() {
+  // Committed under the registry's mutex, so that an open of the same path waits for the
+  // new contents instead of starting a second temporary file over this one.
+  std::lock_guard lock(registry().mutex);
+  auto it = registry().pending.find(PendingKey(target_));
+  if (it != registry().pending.end() && it->second.expired()) registry().pending.erase(it);
+  const fs::path partial = PartialPath(target_);
+  std::error_code ec;
+  if (!dirty_ || !temp_) {
+    temp_.reset();
+    fs::remove(partial, ec);
+    return;
+  }
+  const bool synced = temp_->Sync();
+  temp_.reset();
+  if (!synced || !ReplaceByRename(partial, target_)) {
+    log::Print(log::kError, "files: cannot write %s; the previous file is kept",
+               target_.string().c_str());
+    fs::remove(partial, ec);
+  }
+}
+
+class HostBackend : public kernel::File::Backend {
+ public:
+  explicit HostBackend(std::unique_ptr<HostFile> file) : file_(std::move(file)) {}
+  int64_t ReadAt(uint64_t offset, void* data, size_t size) override { return file_->ReadAt(offset, data, size); }
+  uint64_t Size() override { return file_->Size(); }
+
+ private:
+  std::unique_ptr<HostFile> file_;
+};
+
+class DiscBackend : public kernel::File::Backend {
+ public:
+  DiscBackend(std::shared_ptr<DiscImage> image, DiscEntry entry)
+      : image_(std::move(image)), entry_(std::move(entry)) {}
+  int64_t ReadAt(uint64_t offset, void* data, size_t size) override {
+    return int64_t(image_->Read(entry_, offset, data, size));
+  }
+  uint64_t Size() override { return entry_.size; }
+
+ private:
+  std::shared_ptr<DiscImage> image_;
+  DiscEntry entry_;
+};
+
+// Starts a pending write for target, empty or holding a copy of the file there.
+std::shared_ptr<PendingWrite> StartPendingWrite(const fs::path& target, bool copyExisting, uint32_t& status) {
+  const fs::path partial = PartialPath(target);
+  auto temp = HostFile::Open(partial, HostFile::Mode::Create);
+  if (!temp) {
+    log::Print(log::kError, "files: cannot create %s", partial.string().c_str());
+    status = kStatusAccessDenied;
+    return nullptr;
+  }
+  if (copyExisting) {
+    auto source = HostFile::Open(target, HostFile::Mode::Read);
+    if (!source) {
+      status = kStatusAccessDenied;
+      return nullptr;
+    }
+    std::vector<uint8_t> chunk(kCopyChunk);
+    for (uint64_t at = 0;;) {
+      const int64_t n = source->ReadAt(at, chunk.data(), chunk.size());
+      if (n < 0 || (n > 0 && !temp->WriteAt(at, chunk.data(), size_t(n)))) {
+        status = n < 0 ? kStatusUnsuccessful : kStatusDiskFull;
+        return nullptr;
+      }
+      if (n == 0) break;
+      at += uint64_t(n);
+    }
+  }
+  status = kStatusSuccess;
+  // A new or emptied file must land even when nothing is written into it.
+  auto pending = std::make_shared<PendingWrite>(target, std::move(temp), !copyExisting);
+  registry().pending[PendingKey(target)] = pending;
+  return pending;
+}
+
+OpenResult OpenHost(const Resolved& r, bool write, uint32_t disposition) {
+  OpenResult out;
+  // A path whose last pending write is being committed right now is opened after that
+  // commit, so that it sees the new contents and does not start a temporary file over the
+  // one being renamed.
+  std::unique_lock lock(registry().mutex, std::defer_lock);
+  std::shared_ptr<PendingWrite> pending;
+  if (r.writable) {
+    lock.lock();
+    for (;;) {
+      auto it = registry().pending.find(PendingKey(r.host));
+      if (it == registry().pending.end()) break;
+      pending = it->second.lock();
+      if (pending) break;
+      lock.unlock();
+      std::this_thread::yield();
+      lock.lock();
+    }
+  }
+  std::error_code ec;
+  const fs::file_status st = fs::status(r.host, ec);
+  const bool exists = pending || fs::exists(st);
+  out.existed = exists;
+  if (!pending && exists && fs::is_directory(st)) {
+    out.status = kStatusIsADirectory;
+    return out;
+  }
+  if (!exists && !fs::is_directory(r.host.parent_path(), ec)) {
+    out.status = kStatusPathNotFound;
+    return out;
+  }
+  const bool creates = disposition == kCreateNew || disposition == kCreateAlways || disposition == kOpenAlways;
+  const bool truncates = disposition == kCreateAlways || disposition == kTruncateExisting;
+  if (exists && disposition == kCreateNew) {
+    out.status = kStatusCollision;
+    return out;
+  }
+  if (!exists && !creates) {
+    out.status = kStatusNotFound;
+    return out;
+  }
+  auto readOnly = [&]() {
+    auto file = HostFile::Open(r.host, HostFile::Mode::Read);
+    if (!file) {
+      out.status = kStatusAccessDenied;
+      return out;
+    }
+    out.file = std::make_shared<kernel::File>(r.objectPath, false, std::make_shared<HostBackend>(std::move(file)));
+    out.status = kStatusSuccess;
+    return out;
+  };
+  if (!r.writable) {
+    // The disc (as a folder) and redirected files are read-only media.
+    if (write || !exists || truncates) {
+      out.status = kStatusAccessDenied;
+      return out;
+    }
+    return readOnly();
+  }
+  if (pending) {
+    if (truncates && !pending->Truncate()) {
+      out.status = kStatusAccessDenied;
+      return out;
+    }
+  } else if (write || !exists || truncates) {
+    pending = StartPendingWrite(r.host, exists && !truncates, out.status);
+    if (!pending) return out;
+  } else {
+    return readOnly();
+  }
+  out.file = std::make_shared<kernel::File>(r.objectPath, write, std::move(pending));
+  out.status = kStatusSuccess;
+  return out;
+}
+
+OpenResult OpenDisc(const Resolved& r, const std::shared_ptr<DiscImage>& image, bool write, uint32_t disposition) {
+  OpenResult out;
+  std::optional<DiscEntry> entry = image->Lookup(r.components);
+  out.existed = entry.has_value();
+  if (!entry) {
+    out.status = (disposition == kOpenExisting || disposition == kTruncateExisting) ? kStatusNotFound
+                                                                                     : kStatusAccessDenied;
+    return out;
+  }
+  if (entry->IsDirectory()) {
+    out.status = kStatusIsADirectory;
+    return out;
+  }
+  if (disposition == kCreateNew) {
+    out.status = kStatusCollision;
+    return out;
+  }
+  if (write || disposition == kCreateAlways || disposition == kTruncateExisting) {
+    out.status = kStatusAccessDenied;
+    return out;
+  }
+  out.file = std::make_shared<kernel::File>(r.objectPath, false, std::make_shared<DiscBackend>(image, *entry));
+  out.status = kStatusSuccess;
+  return out;
+}
+
+// ---- Background reads
+
+struct ReadJob {
+  std::shared_ptr<kernel::File> file;
+  uint64_t offset;
+  uint32_t length;
+  ReadDone done;
+};
+struct ReadQueue {
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::deque<ReadJob> jobs;
+  bool started = false;
+};
+ReadQueue& readQueue() {
+  static ReadQueue* q = new ReadQueue;
+  return *q;
+}
+
+void ReaderThread() {
+  ReadQueue& q = readQueue();
+  for (;;) {
+    ReadJob job;
+    {
+      std::unique_lock lock(q.mutex);
+      q.ready.wait(lock, [&] { return !q.jobs.empty(); });
+      job = std::move(q.jobs.front());
+      q.jobs.pop_front();
+    }
+    std::vector<uint8_t> data(job.length);
+    uint32_t done = 0;
+    const uint32_t status = job.file->ReadAt(job.offset, data.data(), job.length, done);
+    data.resize(done);
+    job.done(status, std::move(data));
+  }
+}
+
+}  // namespace
+
+fs::path HostComponent(const std::string& component) {
+#ifdef _WIN32
+  std::wstring wide;
+  for (unsigned char ch : component) wide.push_back(wchar_t(ch));
+  return fs::path(wide);
+#else
+  std::string utf8;
+  for (unsigned char ch : component) {
+    if (ch < 0x80) {
+      utf8.push_back(char(ch));
+    } else {
+      utf8.push_back(char(0xC0 | (ch >> 6)));
+      utf8.push_back(char(0x80 | (ch & 0x3F)));
+    }
+  }
+  return fs::path(utf8);
+#endif
+}
+
+std::string GuestComponent(const fs::path& hostName) {
+  std::string out;
+#ifdef _WIN32
+  for (wchar_t ch : hostName.native()) out.push_back(ch < 0x100 ? char(ch) : '?');
+#else
+  const std::string& s = hostName.native();
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char ch = static_cast<unsigned char>(s[i]);
+    if (ch < 0x80) {
+      out.push_back(char(ch));
+    } else if ((ch == 0xC2 || ch == 0xC3) && i + 1 < s.size()) {
+      out.push_back(char(((ch & 0x03) << 6) | (static_cast<unsigned char>(s[++i]) & 0x3F)));
+    } else {
+      out.push_back('?');
+    }
+  }
+#endif
+  return out;
+}
+
+fs::path PartialPath(const fs::path& path) {
+  fs::path out = path;
+  out += ".hvn-partial";
+  return out;
+}
+
+bool WriteFileAtomically(const fs::path& path, std::span<const uint8_t> bytes) {
+  const fs::path partial = PartialPath(path);
+  std::error_code ec;
+  {
+    auto file = HostFile::Open(partial, HostFile::Mode::Create);
+    if (!file) return false;
+    if (!file->WriteAt(0, bytes.data(), bytes.size()) || !file->Sync()) {
+      file.reset();
+      fs::remove(partial, ec);
+      return false;
+    }
+  }
+  if (!ReplaceByRename(partial, path)) {
+    fs::remove(partial, ec);
+    return false;
+  }
+  return true;
+}
+
+fs::path HardDiskFolder(const fs::path& exeDirectory, int instance) {
+  return exeDirectory / (instance > 0 ? "hdd" + std::to_string(instance) : std::string("hdd"));
+}
+
+bool Mount(const MountOptions& options) {
+  std::shared_ptr<DiscImage> image;
+  fs::path discFolder;
+  std::error_code ec;
+  if (fs::is_directory(options.disc, ec)) {
+    discFolder = options.disc;
+  } else {
+    auto file = HostFile::Open(options.disc, HostFile::Mode::Read);
+    if (!file) {
+      log::Print(log::kError, "files: cannot open the disc %s", options.disc.string().c_str());
+      return false;
+    }
+    std::string error;
+    image = DiscImage::Open(std::make_unique<HostFileSource>(std::move(file)), &error);
+    if (!image) {
+      log::Print(log::kError, "files: %s is not a disc image: %s", options.disc.string().c_str(), error.c_str());
+      return false;
+    }
+  }
+  for (int p = 1; p <= 5; ++p) fs::create_directories(options.hardDisk / ("Partition" + std::to_string(p)), ec);
+  if (ec) {
+    log::Print(log::kError, "files: cannot create the hard-disk folder %s", options.hardDisk.string().c_str());
+    return false;
+  }
+  {
+    MountState& m = mount();
+    std::lock_guard lock(m.mutex);
+    m.image = std::move(image);
+    m.discFolder = discFolder;
+    m.hardDisk = options.hardDisk;
+    m.mounted = true;
+  }
+  char id[16];
+  std::snprintf(id, sizeof id, "%08X", options.titleId);
+  const std::string titleData = std::string("\\Device\\Harddisk0\\Partition1\\TDATA\\") + id;
+  const std::string userData = std::string("\\Device\\Harddisk0\\Partition1\\UDATA\\") + id;
+  fs::create_directories(options.hardDisk / "Partition1" / "TDATA" / id, ec);
+  fs::create_directories(options.hardDisk / "Partition1" / "UDATA" / id, ec);
+  CreateSymbolicLink("\\??\\D:", "\\Device\\CdRom0");
+  CreateSymbolicLink("\\??\\T:", titleData);
+  CreateSymbolicLink("\\??\\U:", userData);
+  log::Print(log::kInfo, "files: disc %s (%s), hard disk %s", options.disc.string().c_str(),
+             discFolder.empty() ? "image" : "folder", options.hardDisk.string().c_str());
+  return true;
+}
+
+void Unmount() {
+  {
+    MountState& m = mount();
+    std::lock_guard lock(m.mutex);
+    m.mounted = false;
+    m.image.reset();
+    m.discFolder.clear();
+    m.hardDisk.clear();
+    m.redirect = nullptr;
+  }
+  std::lock_guard lock(links().mutex);
+  links().links.clear();
+}
+
+fs::path PartitionFolder(int partition) {
+  MountState& m = mount();
+  std::lock_guard lock(m.mutex);
+  if (!m.mounted || partition < 1 || partition > 7) return {};
+  return m.hardDisk / ("Partition" + std::to_string(partition));
+}
+
+std::shared_ptr<DiscImage> MountedDiscImage() {
+  MountState& m = mount();
+  std::lock_guard lock(m.mutex);
+  return m.image;
+}
+
+void SetDiscPathRedirect(DiscPathRedirect hook) {
+  MountState& m = mount();
+  std::lock_guard lock(m.mutex);
+  m.redirect = std::move(hook);
+}
+
+namespace {
+
+// A link name in its map form: "\??\X:" upper-cased; empty when it is not a drive link.
+std::string LinkKey(const std::string& name, std::string* reason) {
+  std::optional<ObjectPath> p = ParseGuestPath(name, reason);
+  if (!p || p->root.compare(0, 4, "\\??\\") != 0 || !p->components.empty()) {
+    if (reason && p) *reason = "not a drive link";
+    return {};
+  }
+  return p->root;
+}
+
+}  // namespace
+
+uint32_t CreateSymbolicLink(const std::string& name, const std::string& target) {
+  std::string reason;
+  const std::string key = LinkKey(name, &reason);
+  std::string cleanTarget = target;
+  for (char& ch : cleanTarget)
+    if (ch == '/') ch = '\\';
+  if (key.empty()) {
+    log::Print(log::kError, "files: link %s refused: %s", name.c_str(), reason.c_str());
+    return kStatusInvalidParameter;
+  }
+  // The target is checked when a path goes through it; an unusable one fails there.
+  const std::string upperTarget = UpperAscii(cleanTarget);
+  {
+    std::lock_guard lock(links().mutex);
+    links().links[key] = std::make_shared<kernel::Link>(key, upperTarget);
+  }
+  log::Print(log::kInfo, "files: link %s -> %s", key.c_str(), upperTarget.c_str());
+  return kStatusSuccess;
+}
+
+uint32_t DeleteSymbolicLink(const std::string& name) {
+  const std::string key = LinkKey(name, nullptr);
+  std::lock_guard lock(links().mutex);
+  return links().links.erase(key) ? kStatusSuccess : kStatusNotFound;
+}
+
+std::string LinkTarget(const std::string& name) {
+  const std::string key = LinkKey(name, nullptr);
+  std::lock_guard lock(links().mutex);
+  auto it = links().links.find(key);
+  return it == links().links.end() ? std::string() : it->second->target();
+}
+
+uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
+  out = Resolved{};
+  std::string reason;
+  std::optional<ObjectPath> p = ParseGuestPath(guestPath, &reason);
+  auto refuse = [&](const char* why) {
+    log::Print(log::kInfo, "files: path \"%s\" refused: %s", guestPath.c_str(), why);
+    return kStatusNotFound;
+  };
+  if (!p) return refuse(reason.c_str());
+  for (int hop = 0; p->root.compare(0, 4, "\\??\\") == 0; ++hop) {
+    if (hop == kMaxLinkHops) return refuse("too many links");
+    std::string target;
+    {
+      std::lock_guard lock(links().mutex);
+      auto it = links().links.find(p->root);
+      if (it != links().links.end()) target = it->second->target();
+    }
+    if (target.empty()) return refuse("no such drive");
+    std::optional<ObjectPath> t = ParseGuestPath(target, &reason);
+    if (!t) return refuse(("bad link target: " + reason).c_str());
+    t->components.insert(t->components.end(), p->components.begin(), p->components.end());
+    p = std::move(t);
+  }
+  const DeviceRoot device = ParseDeviceRoot(p->root);
+  if (device.device == Device::None) return refuse("no such device");
+  out.device = device.device;
+  out.partition = device.partition;
+  out.components = p->components;
+  out.objectPath = Join(p->root, p->components);
+
+  fs::path root;
+  DiscPathRedirect redirect;
+  bool image = false;
+  {
+    MountState& m = mount();
+    std::lock_guard lock(m.mutex);
+    if (!m.mounted) return refuse("nothing is mounted");
+    if (device.device == Device::CdRom) {
+      redirect = m.redirect;
+      image = m.image != nullptr;
+      root = m.discFolder;
+    } else {
+      root = m.hardDisk / ("Partition" + std::to_string(device.partition));
+      out.writable = true;
+    }
+  }
+  if (device.device == Device::CdRom) {
+    // The hook runs without our locks: it may look at the file system itself.
+    if (redirect) {
+      std::wstring host = redirect(out.components);
+      if (!host.empty()) {
+        out.kind = Resolved::Kind::Host;
+        out.host = fs::path(host);
+        out.redirected = true;
+        return kStatusSuccess;
+      }
+    }
+    if (image) {
+      out.kind = Resolved::Kind::DiscImage;
+      return kStatusSuccess;
+    }
+  }
+  out.kind = Resolved::Kind::Host;
+  out.host = ResolveHostCase(root, out.components);
+  if (!Contains(root, out.host)) return refuse("leaves its folder");
+  return kStatusSuccess;
+}
+
+OpenResult OpenFile(const std::string& guestPath, bool write, uint32_t disposition) {
+  OpenResult out;
+  if (disposition < kCreateNew || disposition > kTruncateExisting) {
+    out.status = kStatusInvalidParameter;
+    return out;
+  }
+  Resolved r;
+  out.status = ResolvePath(guestPath, r);
+  if (out.status != kStatusSuccess) return out;
+  if (r.kind == Resolved::Kind::DiscImage) {
+    std::shared_ptr<DiscImage> image = MountedDiscImage();
+    if (!image) {
+      out.status = kStatusNotFound;
+      return out;
+    }
+    return OpenDisc(r, image, write, disposition);
+  }
+  return OpenHost(r, write, disposition);
+}
+
+uint32_t ReadWholeFile(const std::string& guestPath, std::vector<uint8_t>& out) {
+  out.clear();
+  OpenResult opened = OpenFile(guestPath, false, kOpenExisting);
+  if (opened.status != kStatusSuccess) return opened.status;
+  const uint64_t size = opened.file->Size();
+  if (size > kMaxWholeFile) return kStatusUnsuccessful;
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  uint32_t done = 0;
+  const uint32_t status = opened.file->ReadAt(0, bytes.data(), uint32_t(size), done);
+  if (status != kStatusSuccess) return status;
+  if (done != size) return kStatusEndOfFile;
+  out = std::move(bytes);
+  return kStatusSuccess;
+}
+
+uint32_t CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
+  OpenResult source = OpenFile(from, false, kOpenExisting);
+  if (source.status != kStatusSuccess) return source.status;
+  OpenResult target = OpenFile(to, true, failIfExists ? kCreateNew : kCreateAlways);
+  if (target.status != kStatusSuccess) return target.status;
+  std::vector<uint8_t> chunk(kCopyChunk);
+  for (uint64_t at = 0;;) {
+    uint32_t got = 0, put = 0;
+    uint32_t status = source.file->ReadAt(at, chunk.data(), uint32_t(chunk.size()), got);
+    if (status != kStatusSuccess) return status;
+    if (got == 0) break;
+    status = target.file->WriteAt(at, chunk.data(), got, put);
+    if (status != kStatusSuccess) return status;
+    at += got;
+  }
+  return kStatusSuccess;
+}
+
+uint32_t QueryFreeSpace(const std::string& guestPath, uint64_t& available, uint64_t& total) {
+  available = total = 0;
+  Resolved r;
+  const uint32_t status = ResolvePath(guestPath, r);
+  if (status != kStatusSuccess) return status;
+  if (!r.writable) return kStatusSuccess;  // read-only media: nothing free
+  std::error_code ec;
+  fs::path at = r.host;
+  while (!fs::is_directory(at, ec) && at.has_parent_path() && at.parent_path() != at) at = at.parent_path();
+  const fs::space_info space = fs::space(at, ec);
+  if (ec) return kStatusUnsuccessful;
+  available = space.available;
+  total = space.capacity;
+  return kStatusSuccess;
+}
+
+void ReadAsync(std::shared_ptr<kernel::File> file, uint64_t offset, uint32_t length, ReadDone done) {
+  ReadQueue& q = readQueue();
+  std::lock_guard lock(q.mutex);
+  if (!q.started) {
+    q.started = true;
+    std::thread(ReaderThread).detach();
+  }
+  q.jobs.push_back({std::move(file), offset, length, std::move(done)});
+  q.ready.notify_one();
+}
+
+}  // namespace files

@@ -1,0 +1,51 @@
+#pragma once
+// Host files under the folders the guest's devices map to: positional reads and writes,
+// flushing to the disk, and the replace-by-rename that makes a save land whole or not at
+// all. Platform parts in files_host_posix.cpp and files_host_win32.cpp.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace files {
+
+class HostFile {
+ public:
+  enum class Mode : uint8_t {
+    Read,            // an existing file, read only
+    Create,          // a new empty file (replacing any), read and write
+  };
+  // Null when the host refuses; then notFound says whether the file was missing.
+  static std::unique_ptr<HostFile> Open(const std::filesystem::path& path, Mode mode,
+                                        bool* notFound = nullptr);
+  ~HostFile();
+  HostFile(const HostFile&) = delete;
+  HostFile& operator=(const HostFile&) = delete;
+
+  // Bytes read (short at the end of the file), or -1 on a host error.
+  int64_t ReadAt(uint64_t offset, void* data, size_t size);
+  bool WriteAt(uint64_t offset, const void* data, size_t size);
+  uint64_t Size();
+  // Flushes written data to the disk.
+  bool Sync();
+
+ private:
+  explicit HostFile(intptr_t handle) : handle_(handle) {}
+  intptr_t handle_;
+};
+
+// Renames from over to (replacing it) and makes the rename itself durable. Both lie in one
+// folder.
+bool ReplaceByRename(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Writes a whole file through a temporary file beside it: flush, then rename. A crash at
+// any point leaves the old file or the new one, never a part.
+bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+// The temporary file name beside path that a write goes to until it is committed.
+std::filesystem::path PartialPath(const std::filesystem::path& path);
+
+}  // namespace files

@@ -1,0 +1,80 @@
+#include <windows.h>
+
+#include "host/shell/files_host.h"
+
+#include <algorithm>
+
+namespace files {
+
+std::unique_ptr<HostFile> HostFile::Open(const std::filesystem::path& path, Mode mode, bool* notFound) {
+  const DWORD access = mode == Mode::Read ? GENERIC_READ : (GENERIC_READ | GENERIC_WRITE);
+  const DWORD disposition = mode == Mode::Read ? OPEN_EXISTING : CREATE_ALWAYS;
+  HANDLE h = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (notFound) {
+    const DWORD e = h == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
+    *notFound = e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND;
+  }
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  if (::GetFileType(h) != FILE_TYPE_DISK) {
+    ::CloseHandle(h);
+    return nullptr;
+  }
+  return std::unique_ptr<HostFile>(new HostFile(reinterpret_cast<intptr_t>(h)));
+}
+
+HostFile::~HostFile() { ::CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
+
+int64_t HostFile::ReadAt(uint64_t offset, void* data, size_t size) {
+  HANDLE h = reinterpret_cast<HANDLE>(handle_);
+  size_t done = 0;
+  while (done < size) {
+    OVERLAPPED at{};
+    const uint64_t where = offset + done;
+    at.Offset = DWORD(where);
+    at.OffsetHigh = DWORD(where >> 32);
+    const DWORD chunk = DWORD(std::min<size_t>(size - done, 1u << 30));
+    DWORD n = 0;
+    if (!::ReadFile(h, static_cast<char*>(data) + done, chunk, &n, &at)) {
+      if (::GetLastError() == ERROR_HANDLE_EOF) break;
+      return -1;
+    }
+    if (n == 0) break;
+    done += n;
+  }
+  return int64_t(done);
+}
+
+bool HostFile::WriteAt(uint64_t offset, const void* data, size_t size) {
+  HANDLE h = reinterpret_cast<HANDLE>(handle_);
+  size_t done = 0;
+  while (done < size) {
+    OVERLAPPED at{};
+    const uint64_t where = offset + done;
+    at.Offset = DWORD(where);
+    at.OffsetHigh = DWORD(where >> 32);
+    const DWORD chunk = DWORD(std::min<size_t>(size - done, 1u << 30));
+    DWORD n = 0;
+    if (!::WriteFile(h, static_cast<const char*>(data) + done, chunk, &n, &at) || n == 0) return false;
+    done += n;
+  }
+  return true;
+}
+
+uint64_t HostFile::Size() {
+  LARGE_INTEGER size;
+  return ::GetFileSizeEx(reinterpret_cast<HANDLE>(handle_), &size) ? uint64_t(size.QuadPart) : 0;
+}
+
+bool HostFile::Sync() { return ::FlushFileBuffers(reinterpret_cast<HANDLE>(handle_)) != 0; }
+
+bool ReplaceByRename(const std::filesystem::path& from, const std::filesystem::path& to) {
+  // A scanner or indexer that has the old file open makes the replace fail for a moment.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    ::Sleep(10);
+  }
+  return false;
+}
+
+}  // namespace files

@@ -1,0 +1,333 @@
+#include "host/shell/files.h"
+
+#include <gtest/gtest.h>
+
+#include "host/shell/files_host.h"
+#include "host/shell/files_testing.h"
+#include "host/testing/guest_test.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace files {
+namespace {
+
+namespace fs = std::filesystem;
+using files_testing::Bytes;
+using files_testing::Pattern;
+using files_testing::ReadHostFile;
+using files_testing::WriteHostFile;
+
+class FilesTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    objects::ResetForTests();
+  }
+  void TearDown() override {
+    Unmount();
+    objects::ResetForTests();
+    GuestTest::TearDown();
+  }
+  // The disc as an image (asFolder false) or as extracted files, and an empty hard disk.
+  void MountDisc(bool asFolder) {
+    const fs::path disc = temp_.path() / (asFolder ? "game" : "game.iso");
+    if (asFolder) {
+      WriteHostFile(disc / "default.xbe", Pattern(3000));
+      WriteHostFile(disc / "res" / "Level1.pak", Pattern(10000, 5));
+      WriteHostFile(disc / "res" / "font.lmp", Bytes("disc font"));
+    } else {
+      DiscImageWriter w;
+      w.AddFile("default.xbe", Pattern(3000));
+      w.AddFile("res/Level1.pak", Pattern(10000, 5));
+      w.AddFile("res/font.lmp", Bytes("disc font"));
+      WriteHostFile(disc, w.Build());
+    }
+    ASSERT_TRUE(Mount({disc, hdd(), files_testing::kTitleId}));
+  }
+  fs::path hdd() const { return temp_.path() / "hdd"; }
+  fs::path userData() const { return hdd() / "Partition1" / "UDATA" / "4D530004"; }
+
+  files_testing::TempFolder temp_;
+};
+
+TEST_F(FilesTest, TheDiscReadsAlikeFromAnImageAndFromAFolder) {
+  for (bool asFolder : {false, true}) {
+    SCOPED_TRACE(asFolder ? "folder" : "image");
+    MountDisc(asFolder);
+    for (const char* path : {"D:\\res\\level1.pak", "\\Device\\CdRom0\\RES\\LEVEL1.PAK", "\\??\\d:/res/Level1.pak"}) {
+      std::vector<uint8_t> bytes;
+      EXPECT_EQ(ReadWholeFile(path, bytes), kStatusSuccess) << path;
+      EXPECT_EQ(bytes, Pattern(10000, 5)) << path;
+    }
+    OpenResult xbe = OpenFile("D:\\default.xbe", false, kOpenExisting);
+    ASSERT_EQ(xbe.status, kStatusSuccess);
+    EXPECT_EQ(xbe.file->Size(), 3000u);
+    uint8_t b[4];
+    uint32_t done = 0;
+    EXPECT_EQ(xbe.file->ReadAt(2998, b, 4, done), kStatusSuccess);
+    EXPECT_EQ(done, 2u);
+    EXPECT_EQ(b[0], 2998 % 251);
+    EXPECT_EQ(OpenFile("D:\\res\\missing.pak", false, kOpenExisting).status, kStatusNotFound);
+    EXPECT_EQ(OpenFile("D:\\default.xbe", true, kOpenExisting).status, kStatusAccessDenied);
+    EXPECT_EQ(OpenFile("D:\\new.bin", true, kCreateAlways).status, kStatusAccessDenied);
+    EXPECT_EQ(OpenFile("D:\\res", false, kOpenExisting).status, kStatusIsADirectory);
+    Unmount();
+  }
+}
+
+// No guest path reaches a host file outside the folders the devices map to.
+TEST_F(FilesTest, HostilePathsAreRefused) {
+  MountDisc(true);
+  const fs::path secret = temp_.path() / "secret.txt";
+  WriteHostFile(secret, Bytes("not for the guest"));
+  const std::string absolute = secret.string();
+  const std::string longPath = "U:\\" + std::string(2000, 'a');
+  const std::string hostile[] = {
+      "D:\\..\\secret.txt",
+      "U:\\..\\..\\..\\..\\..\\secret.txt",
+      "U:\\a\\..\\..\\secret.txt",
+      "\\Device\\Harddisk0\\Partition1\\..\\..\\secret.txt",
+      "\\Device\\CdRom0\\..\\Harddisk0\\Partition1\\x",
+      "\\??\\D:\\..\\..\\secret.txt",
+      absolute,
+      "/tmp/secret.txt",
+      "C:\\Windows\\win.ini",
+      "\\\\?\\C:\\Windows\\win.ini",
+      "\\\\.\\PhysicalDrive0",
+      "\\\\server\\share\\x",
+      "D:secret.txt",
+      "D:..\\secret.txt",
+      "D:\\res\\font.lmp:stream",
+      "D:\\res\\font.lmp::$DATA",
+      "D:\\CON",
+      "U:\\nul.txt",
+      "U:\\com1",
+      "U:\\LPT9.log",
+      "U:\\CONOUT$",
+      "U:\\a.",
+      "U:\\a ",
+      "U:\\...",
+      "U:\\a*b",
+      "U:\\a?",
+      "U:\\a|b",
+      std::string("U:\\a\x01", 5),
+      std::string("U:\\a\0b", 6),
+      "",
+      "relative\\path",
+      "\\res\\font.lmp",
+      "\\Device\\Harddisk0\\Partition0\\x",
+      "\\Device\\Harddisk0\\Partition8\\x",
+      "\\Device\\HarddiskVolume1\\x",
+      "Q:\\x",
+      longPath,
+  };
+  for (const std::string& path : hostile) {
+    for (uint32_t disposition : {kOpenExisting, kCreateAlways}) {
+      OpenResult r = OpenFile(path, disposition == kCreateAlways, disposition);
+      EXPECT_EQ(r.status, kStatusNotFound) << "\"" << path << "\"";
+      EXPECT_FALSE(r.file);
+    }
+  }
+  EXPECT_TRUE(LogContains("files: path \"D:\\..\\secret.txt\" refused: climbs above its root"));
+  EXPECT_TRUE(LogContains("refused: host device name"));
+  EXPECT_TRUE(LogContains("refused: drive-relative path"));
+  EXPECT_EQ(ReadHostFile(secret), Bytes("not for the guest"));
+  // Nothing was created beside the hard disk or the disc.
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(temp_.path())) ++entries;
+  EXPECT_EQ(entries, 3u);  // game, hdd, secret.txt
+#ifndef _WIN32
+  // A host link inside a partition that points outside is not followed.
+  fs::create_symlink(secret, userData() / "link.txt");
+  EXPECT_EQ(OpenFile("U:\\link.txt", false, kOpenExisting).status, kStatusNotFound);
+  EXPECT_TRUE(LogContains("refused: leaves its folder"));
+#endif
+}
+
+TEST_F(FilesTest, DriveLinksAndTheirMap) {
+  MountDisc(false);
+  EXPECT_EQ(LinkTarget("D:"), "\\DEVICE\\CDROM0");
+  EXPECT_EQ(LinkTarget("\\??\\U:"), "\\DEVICE\\HARDDISK0\\PARTITION1\\UDATA\\4D530004");
+  EXPECT_TRUE(fs::is_directory(userData()));
+  EXPECT_TRUE(fs::is_directory(hdd() / "Partition1" / "TDATA" / "4D530004"));
+
+  EXPECT_EQ(CreateSymbolicLink("\\??\\z:", "/Device/Harddisk0/Partition5"), kStatusSuccess);
+  EXPECT_EQ(CreateSymbolicLink("\\??\\Z:", "\\Device\\Harddisk0\\Partition5"), kStatusSuccess);
+  EXPECT_TRUE(LogContains("files: link \\??\\Z: -> \\DEVICE\\HARDDISK0\\PARTITION5"));
+  {
+    OpenResult r = OpenFile("Z:\\cache.bin", true, kCreateNew);
+    ASSERT_EQ(r.status, kStatusSuccess);
+    uint32_t done = 0;
+    EXPECT_EQ(r.file->WriteAt(0, "zz", 2, done), kStatusSuccess);
+  }
+  EXPECT_EQ(ReadHostFile(hdd() / "Partition5" / "cache.bin"), Bytes("zz"));
+
+  // Links to links resolve; a loop does not.
+  EXPECT_EQ(CreateSymbolicLink("X:", "\\??\\Z:\\sub"), kStatusSuccess);
+  fs::create_directories(hdd() / "Partition5" / "sub");
+  EXPECT_EQ(OpenFile("X:\\a.bin", true, kCreateNew).status, kStatusSuccess);
+  EXPECT_TRUE(fs::exists(hdd() / "Partition5" / "sub" / "a.bin"));
+  CreateSymbolicLink("X:", "\\??\\Y:");
+  CreateSymbolicLink("Y:", "\\??\\X:");
+  EXPECT_EQ(OpenFile("X:\\a.bin", false, kOpenExisting).status, kStatusNotFound);
+  EXPECT_TRUE(LogContains("too many links"));
+  // A target outside the devices leads nowhere.
+  CreateSymbolicLink("W:", "C:\\Windows");
+  CreateSymbolicLink("V:", "\\Device\\Harddisk0\\Partition1\\..\\..\\..");
+  EXPECT_EQ(OpenFile("W:\\win.ini", false, kOpenExisting).status, kStatusNotFound);
+  EXPECT_EQ(OpenFile("V:\\x", false, kOpenExisting).status, kStatusNotFound);
+  EXPECT_EQ(CreateSymbolicLink("\\Device\\Mine", "\\Device\\CdRom0"), kStatusInvalidParameter);
+  EXPECT_EQ(DeleteSymbolicLink("Z:"), kStatusSuccess);
+  EXPECT_EQ(OpenFile("Z:\\cache.bin", false, kOpenExisting).status, kStatusNotFound);
+}
+
+TEST_F(FilesTest, TheKernelLinkExportsTakeCountedStrings) {
+  MountDisc(false);
+  auto objectString = [&](const std::string& text) {
+    const uint32_t s = Alloc(8);
+    memory::Store16(s, uint16_t(text.size()));
+    memory::Store16(s + 2, uint16_t(text.size()));
+    memory::Store32(s + 4, AllocString(text + "garbage"));  // counted, not terminated
+    return s;
+  };
+  const uint32_t name = objectString("\\??\\E:"), target = objectString("\\Device\\Harddisk0\\Partition1");
+  EXPECT_EQ((Call<guest::Stdcall, uint32_t(uint32_t, uint32_t)>(exports::GuestAddress(67), name, target)),
+            kStatusSuccess);
+  EXPECT_EQ(LinkTarget("E:"), "\\DEVICE\\HARDDISK0\\PARTITION1");
+  EXPECT_EQ((Call<guest::Stdcall, uint32_t(uint32_t)>(exports::GuestAddress(69), name)), kStatusSuccess);
+  EXPECT_EQ(LinkTarget("E:"), "");
+}
+
+TEST_F(FilesTest, HardDiskWritesLandWholeWhenTheLastHandleCloses) {
+  MountDisc(false);
+  const fs::path save = userData() / "slot.sav";
+  WriteHostFile(save, Bytes("old save"));
+  {
+    OpenResult w = OpenFile("U:\\SLOT.SAV", true, kCreateAlways);
+    ASSERT_EQ(w.status, kStatusSuccess);
+    EXPECT_TRUE(w.existed);
+    uint32_t done = 0;
+    ASSERT_EQ(w.file->WriteAt(0, "new save data", 13, done), kStatusSuccess);
+    EXPECT_EQ(ReadHostFile(save), Bytes("old save"));  // not yet
+    // Another open of the same file sees the pending contents.
+    OpenResult r = OpenFile("u:\\slot.sav", false, kOpenExisting);
+    ASSERT_EQ(r.status, kStatusSuccess);
+    EXPECT_EQ(r.file->Size(), 13u);
+    w.file.reset();
+    EXPECT_EQ(ReadHostFile(save), Bytes("old save"));  // the reader still holds it
+  }
+  EXPECT_EQ(ReadHostFile(save), Bytes("new save data"));
+  EXPECT_FALSE(fs::exists(PartialPath(save)));
+
+  // Changing a file in place keeps the rest of it.
+  {
+    OpenResult w = OpenFile("U:\\slot.sav", true, kOpenExisting);
+    ASSERT_EQ(w.status, kStatusSuccess);
+    uint32_t done = 0;
+    w.file->WriteAt(0, "NEW", 3, done);
+  }
+  EXPECT_EQ(ReadHostFile(save), Bytes("NEW save data"));
+  // A new file opened but never written still lands, empty.
+  OpenFile("U:\\empty.bin", true, kCreateNew);
+  EXPECT_TRUE(fs::exists(userData() / "empty.bin"));
+  EXPECT_EQ(OpenFile("U:\\empty.bin", true, kCreateNew).status, kStatusCollision);
+  EXPECT_EQ(OpenFile("U:\\nofolder\\a.bin", true, kCreateAlways).status, kStatusPathNotFound);
+  EXPECT_EQ(OpenFile("U:\\missing.bin", false, kOpenExisting).status, kStatusNotFound);
+}
+
+// Guest names are 8-bit Latin-1; on the host they are ordinary Unicode names, found again
+// ignoring ASCII case.
+TEST_F(FilesTest, LatinOneNamesMapToHostNames) {
+  MountDisc(false);
+  EXPECT_EQ(OpenFile("U:\\caf\xE9.sav", true, kCreateNew).status, kStatusSuccess);
+  EXPECT_TRUE(fs::exists(userData() / fs::path(u8"caf\u00e9.sav")));
+  EXPECT_EQ(OpenFile("U:\\CAF\xE9.SAV", false, kOpenExisting).status, kStatusSuccess);
+  EXPECT_EQ(GuestComponent(HostComponent("caf\xE9")), "caf\xE9");
+}
+
+#ifndef _WIN32
+// A process killed in the middle of writing a save leaves the previous save whole.
+TEST_F(FilesTest, AKillDuringASaveLeavesThePreviousSave) {
+  MountDisc(false);
+  const fs::path save = userData() / "slot.sav";
+  WriteHostFile(save, Pattern(53268, 1));
+  const pid_t child = fork();
+  if (child == 0) {
+    OpenResult w = OpenFile("U:\\slot.sav", true, kCreateAlways);
+    uint32_t done = 0;
+    std::vector<uint8_t> half = Pattern(26000, 9);
+    w.file->WriteAt(0, half.data(), uint32_t(half.size()), done);
+    _exit(w.status == kStatusSuccess && done == half.size() ? 0 : 1);  // killed before the close
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadHostFile(save), Pattern(53268, 1));
+  // The next save starts afresh over the stale temporary file.
+  {
+    OpenResult w = OpenFile("U:\\slot.sav", true, kCreateAlways);
+    uint32_t done = 0;
+    w.file->WriteAt(0, "ok", 2, done);
+  }
+  EXPECT_EQ(ReadHostFile(save), Bytes("ok"));
+}
+#endif
+
+TEST_F(FilesTest, TheRedirectHookServesChosenDiscFiles) {
+  MountDisc(false);
+  const fs::path replacement = temp_.path() / "ui" / "font.lmp";
+  WriteHostFile(replacement, Bytes("replacement font"));
+  std::vector<std::vector<std::string>> seen;
+  SetDiscPathRedirect([&](const std::vector<std::string>& components) -> std::wstring {
+    seen.push_back(components);
+    if (components.size() == 2 && EqualsIgnoreCase(components[1], "font.lmp")) return replacement.wstring();
+    return {};
+  });
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(ReadWholeFile("D:\\RES\\Font.lmp", bytes), kStatusSuccess);
+  EXPECT_EQ(bytes, Bytes("replacement font"));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), (std::vector<std::string>{"RES", "Font.lmp"}));
+  EXPECT_EQ(ReadWholeFile("D:\\res\\level1.pak", bytes), kStatusSuccess);
+  EXPECT_EQ(bytes.size(), 10000u);
+  EXPECT_EQ(OpenFile("D:\\res\\font.lmp", true, kOpenExisting).status, kStatusAccessDenied);
+  const size_t calls = seen.size();
+  EXPECT_EQ(ReadWholeFile("U:\\font.lmp", bytes), kStatusNotFound);  // only disc paths ask
+  EXPECT_EQ(seen.size(), calls);
+}
+
+TEST_F(FilesTest, CopiesFreeSpaceAndFolderNames) {
+  MountDisc(false);
+  EXPECT_EQ(CopyFile("D:\\res\\font.lmp", "U:\\icon.xbx", false), kStatusSuccess);
+  EXPECT_EQ(ReadHostFile(userData() / "icon.xbx"), Bytes("disc font"));
+  EXPECT_EQ(CopyFile("D:\\default.xbe", "U:\\icon.xbx", true), kStatusCollision);
+  EXPECT_EQ(CopyFile("D:\\default.xbe", "U:\\icon.xbx", false), kStatusSuccess);
+  EXPECT_EQ(ReadHostFile(userData() / "icon.xbx"), Pattern(3000));
+  EXPECT_EQ(CopyFile("D:\\missing", "U:\\x", false), kStatusNotFound);
+
+  uint64_t available = 0, total = 0;
+  EXPECT_EQ(QueryFreeSpace("U:\\", available, total), kStatusSuccess);
+  EXPECT_GT(available, 0u);
+  EXPECT_GE(total, available);
+  EXPECT_EQ(QueryFreeSpace("D:\\", available, total), kStatusSuccess);
+  EXPECT_EQ(available, 0u);
+
+  EXPECT_EQ(HardDiskFolder("/games", 0), fs::path("/games") / "hdd");
+  EXPECT_EQ(HardDiskFolder("/games", 3), fs::path("/games") / "hdd3");
+}
+
+TEST_F(FilesTest, AMissingOrBadDiscFailsTheMountWithALogLine) {
+  EXPECT_FALSE(Mount({temp_.path() / "none.iso", hdd(), 0}));
+  WriteHostFile(temp_.path() / "bad.iso", std::vector<uint8_t>(70000, 0));
+  EXPECT_FALSE(Mount({temp_.path() / "bad.iso", hdd(), 0}));
+  EXPECT_TRUE(LogContains("is not a disc image"));
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(ReadWholeFile("D:\\default.xbe", bytes), kStatusNotFound);
+}
+
+}  // namespace
+}  // namespace files

@@ -1,0 +1,66 @@
+#pragma once
+// Test helpers for the file system: a scratch folder that is removed afterwards, and a
+// mount of a disc (image or folder) with a hard disk inside it.
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/shell/disc_image_writer.h"
+#include "host/shell/files.h"
+
+namespace files_testing {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    static std::atomic<int> counter{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("hvn-files-" + std::to_string(Pid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  static long Pid();
+  std::filesystem::path path_;
+};
+
+inline void WriteHostFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+inline std::vector<uint8_t> ReadHostFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// Bytes 0, 1, 2, ... (mod 251), so that any misplaced offset shows.
+inline std::vector<uint8_t> Pattern(size_t size, uint8_t seed = 0) {
+  std::vector<uint8_t> out(size);
+  for (size_t i = 0; i < size; ++i) out[i] = uint8_t((i + seed) % 251);
+  return out;
+}
+
+inline constexpr uint32_t kTitleId = 0x4D530004;
+
+}  // namespace files_testing
+
+#ifdef _WIN32
+#include <process.h>
+inline long files_testing::TempFolder::Pid() { return long(_getpid()); }
+#else
+#include <unistd.h>
+inline long files_testing::TempFolder::Pid() { return long(getpid()); }
+#endif

@@ -1,0 +1,256 @@
+#include "title/libs/xapi_files.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "host/kernel/threads.h"
+#include "host/shell/files.h"
+#include "host/shell/log.h"
+
+namespace xapi {
+namespace {
+
+thread_local uint32_t t_lastError = 0;
+
+// Guest buffers move through host buffers of this size at most.
+constexpr uint32_t kChunk = 1 << 20;
+
+std::shared_ptr<kernel::File> FileFor(uint32_t handle) {
+  return std::dynamic_pointer_cast<kernel::File>(objects::LookupHandle(handle));
+}
+
+uint32_t Fail(uint32_t error, uint32_t result = 0) {
+  SetLastError(error);
+  return result;
+}
+
+// Reads size bytes at offset into guest memory; done gets the bytes moved.
+uint32_t ReadIntoGuest(kernel::File& file, uint64_t offset, uint32_t buffer, uint32_t size, uint32_t& done) {
+  done = 0;
+  std::vector<uint8_t> chunk(std::min(size, kChunk));
+  while (done < size) {
+    uint32_t got = 0;
+    const uint32_t want = std::min(size - done, kChunk);
+    const uint32_t status = file.ReadAt(offset + done, chunk.data(), want, got);
+    if (status != files::kStatusSuccess) return status;
+    if (got && !memory::CopyToGuest(buffer + done, chunk.data(), got)) return files::kStatusInvalidParameter;
+    done += got;
+    if (got < want) break;
+  }
+  return files::kStatusSuccess;
+}
+
+uint32_t WriteFromGuest(kernel::File& file, uint64_t offset, uint32_t buffer, uint32_t size, uint32_t& done) {
+  done = 0;
+  std::vector<uint8_t> chunk(std::min(size, kChunk));
+  while (done < size) {
+    const uint32_t want = std::min(size - done, kChunk);
+    if (!memory::CopyFromGuest(chunk.data(), buffer + done, want)) return files::kStatusInvalidParameter;
+    uint32_t put = 0;
+    const uint32_t status = file.WriteAt(offset + done, chunk.data(), want, put);
+    if (status != files::kStatusSuccess) return status;
+    done += put;
+  }
+  return files::kStatusSuccess;
+}
+
+void SignalEvent(uint32_t handle) {
+  if (handle == 0) return;
+  if (auto event = objects::LookupHandle(handle)) objects::SetEvent(*event);
+}
+
+std::string GuestPath(uint32_t address) { return memory::ReadGuestCString(address, kMaxPathRead); }
+
+}  // namespace
+
+uint32_t GetLastError() { return t_lastError; }
+void SetLastError(uint32_t error) { t_lastError = error; }
+
+uint32_t ErrorFromStatus(uint32_t status) {
+  switch (status) {
+    case files::kStatusSuccess: return kErrorSuccess;
+    case files::kStatusNotFound: return kErrorFileNotFound;
+    case files::kStatusPathNotFound: return kErrorPathNotFound;
+    case files::kStatusAccessDenied:
+    case files::kStatusIsADirectory: return kErrorAccessDenied;
+    case files::kStatusCollision: return kErrorFileExists;
+    case files::kStatusEndOfFile: return kErrorHandleEof;
+    case files::kStatusDiskFull: return kErrorDiskFull;
+    case files::kStatusInvalidParameter: return kErrorInvalidParameter;
+    case kernel::kStatusInvalidHandle: return kErrorInvalidHandle;
+    default: return kErrorGenFailure;
+  }
+}
+
+uint32_t CreateFile(uint32_t name, uint32_t access, uint32_t shareMode, uint32_t security,
+                    uint32_t disposition, uint32_t flags, uint32_t templateFile) {
+  const std::string path = GuestPath(name);
+  // Sharing is not enforced: the title never opens one file twice at once in conflicting
+  // ways, and every open of a pending write shares its contents anyway.
+  files::OpenResult r = files::OpenFile(path, (access & kGenericWrite) != 0, disposition);
+  if (r.status != files::kStatusSuccess) {
+    log::Print(log::kDetail, "xapi: CreateFile %s failed (%08X)", path.c_str(), r.status);
+    return Fail(ErrorFromStatus(r.status), kInvalidHandle);
+  }
+  r.file->SetFlags(flags);
+  const uint32_t handle = objects::CreateHandle(r.file);
+  const bool reportsExisting = disposition == files::kCreateAlways || disposition == files::kOpenAlways;
+  SetLastError(reportsExisting && r.existed ? kErrorAlreadyExists : kErrorSuccess);
+  return handle;
+}
+
+uint32_t ReadFile(uint32_t handle, uint32_t buffer, uint32_t count, uint32_t countRead,
+                  Ptr<Overlapped> overlapped) {
+  if (countRead) memory::Store32(countRead, 0);
+  auto file = FileFor(handle);
+  if (!file) return Fail(kErrorInvalidHandle);
+  if (!memory::Fits(buffer, count)) return Fail(kErrorNoAccess);
+  uint32_t done = 0;
+  if (overlapped != 0) {
+    // Finished at once; the record and its event say so as for a read that ran later.
+    const uint64_t offset = (uint64_t(overlapped->offsetHigh) << 32) | overlapped->offset;
+    const uint32_t status = ReadIntoGuest(*file, offset, buffer, count, done);
+    const bool atEnd = status == files::kStatusSuccess && done == 0 && count != 0;
+    overlapped->internal = atEnd ? files::kStatusEndOfFile : status;
+    overlapped->internalHigh = done;
+    if (countRead) memory::Store32(countRead, done);
+    SignalEvent(overlapped->event);
+    if (status != files::kStatusSuccess || atEnd) return Fail(atEnd ? kErrorHandleEof : ErrorFromStatus(status));
+    return 1;
+  }
+  const uint64_t at = file->position();
+  const uint32_t status = ReadIntoGuest(*file, at, buffer, count, done);
+  file->SetPosition(at + done);
+  if (countRead) memory::Store32(countRead, done);
+  if (status != files::kStatusSuccess) return Fail(ErrorFromStatus(status));
+  return 1;  // a read at the end of the file succeeds with 0 bytes
+}
+
+uint32_t WriteFile(uint32_t handle, uint32_t buffer, uint32_t count, uint32_t countWritten,
+                   Ptr<Overlapped> overlapped) {
+  if (countWritten) memory::Store32(countWritten, 0);
+  auto file = FileFor(handle);
+  if (!file) return Fail(kErrorInvalidHandle);
+  if (!memory::Fits(buffer, count)) return Fail(kErrorNoAccess);
+  uint32_t done = 0;
+  const uint64_t at = overlapped != 0 ? (uint64_t(overlapped->offsetHigh) << 32) | overlapped->offset
+                                      : file->position();
+  const uint32_t status = WriteFromGuest(*file, at, buffer, count, done);
+  if (overlapped != 0) {
+    overlapped->internal = status;
+    overlapped->internalHigh = done;
+    SignalEvent(overlapped->event);
+  } else {
+    file->SetPosition(at + done);
+  }
+  if (countWritten) memory::Store32(countWritten, done);
+  if (status != files::kStatusSuccess) return Fail(ErrorFromStatus(status));
+  return 1;
+}
+
+uint32_t SetFilePointer(uint32_t handle, int32_t distance, uint32_t distanceHigh, uint32_t method) {
+  auto file = FileFor(handle);
+  if (!file) return Fail(kErrorInvalidHandle, kInvalidHandle);
+  // With a high word the distance is 64-bit; without one, the 32-bit distance is signed.
+  const int64_t move = distanceHigh ? int64_t((uint64_t(memory::Load32(distanceHigh)) << 32) | uint32_t(distance))
+                                    : int64_t(distance);
+  int64_t base;
+  switch (method) {
+    case 0: base = 0; break;
+    case 1: base = int64_t(file->position()); break;
+    case 2: base = int64_t(file->Size()); break;
+    default: return Fail(kErrorInvalidParameter, kInvalidHandle);
+  }
+  const int64_t target = base + move;
+  if (target < 0) return Fail(kErrorNegativeSeek, kInvalidHandle);
+  file->SetPosition(uint64_t(target));
+  if (distanceHigh) memory::Store32(distanceHigh, uint32_t(uint64_t(target) >> 32));
+  SetLastError(kErrorSuccess);
+  return uint32_t(target);
+}
+
+uint32_t GetFileSize(uint32_t handle, uint32_t sizeHigh) {
+  auto file = FileFor(handle);
+  if (!file) return Fail(kErrorInvalidHandle, kInvalidHandle);
+  const uint64_t size = file->Size();
+  if (sizeHigh) memory::Store32(sizeHigh, uint32_t(size >> 32));
+  SetLastError(kErrorSuccess);
+  return uint32_t(size);
+}
+
+// The read runs on the file system's reader thread. When it ends, the data is in the
+// buffer, the record holds the status and the byte count, the completion routine is queued
+// to the calling thread (it runs at that thread's next alertable wait) and then the
+// record's event is set, both in one step under the wait mutex. A read ends once for the
+// caller: by the completion routine at an alertable wait (which takes the event's signal
+// back), or by the event when there is no routine. The event is also reset when a read
+// starts, so no signal left from an earlier read can end this one.
+uint32_t ReadFileEx(uint32_t handle, uint32_t buffer, uint32_t count, Ptr<Overlapped> overlapped,
+                    uint32_t completionRoutine) {
+  auto file = FileFor(handle);
+  if (!file) return Fail(kErrorInvalidHandle);
+  if (overlapped == 0) return Fail(kErrorInvalidParameter);
+  if (!memory::Fits(buffer, count)) return Fail(kErrorNoAccess);
+  const uint32_t event = overlapped->event;
+  if (event) {
+    if (auto e = objects::LookupHandle(event)) objects::ResetEvent(*e);
+  }
+  std::shared_ptr<kernel::Thread> caller;
+  if (kernel::Thread* self = kernel::Thread::Current())
+    caller = std::static_pointer_cast<kernel::Thread>(self->shared_from_this());
+  const uint64_t offset = (uint64_t(overlapped->offsetHigh) << 32) | overlapped->offset;
+  overlapped->internal = kernel::kStatusPending;
+  overlapped->internalHigh = 0;
+  const uint32_t record = overlapped;
+  files::ReadAsync(file, offset, count, [=](uint32_t status, std::vector<uint8_t>&& data) {
+    const uint32_t done = uint32_t(data.size());
+    if (status == files::kStatusSuccess && done == 0 && count != 0) status = files::kStatusEndOfFile;
+    if (done && !memory::CopyToGuest(buffer, data.data(), done)) status = files::kStatusInvalidParameter;
+    memory::Store32(record + offsetof(Overlapped, internal), status);
+    memory::Store32(record + offsetof(Overlapped, internalHigh), done);
+    std::shared_ptr<kernel::Object> signal = event ? objects::LookupHandle(event) : nullptr;
+    std::function<void()> completion;
+    if (completionRoutine && caller) {
+      const uint32_t error = ErrorFromStatus(status);
+      completion = [=] {
+        // This routine is the read's end for the waiting thread: take back the event's
+        // signal, which would otherwise end the next read's first wait.
+        if (signal) objects::ResetEvent(*signal);
+        kernel::Thread* self = kernel::Thread::Current();
+        if (self) dispatch::CallGuest(self->context(), completionRoutine, {error, done, record});
+      };
+    }
+    // Both at once, so that a wait sees either neither or both (and runs the routine).
+    std::lock_guard lock(objects::WaitMutex());
+    if (completion) caller->apcQueue().push_back(std::move(completion));
+    if (signal) signal->SetSignalState(1);
+    objects::NotifyAll();
+  });
+  SetLastError(kErrorSuccess);
+  return 1;
+}
+
+uint32_t CopyFile(uint32_t existingName, uint32_t newName, uint32_t failIfExists) {
+  const uint32_t status = files::CopyFile(GuestPath(existingName), GuestPath(newName), failIfExists != 0);
+  if (status != files::kStatusSuccess) return Fail(ErrorFromStatus(status));
+  SetLastError(kErrorSuccess);
+  return 1;
+}
+
+uint32_t GetDiskFreeSpaceEx(uint32_t directory, uint32_t freeToCaller, uint32_t totalBytes,
+                            uint32_t totalFree) {
+  if (directory == 0) return Fail(kErrorPathNotFound);
+  uint64_t available = 0, total = 0;
+  const uint32_t status = files::QueryFreeSpace(GuestPath(directory), available, total);
+  if (status != files::kStatusSuccess) return Fail(ErrorFromStatus(status));
+  available = std::min(available, kMaxReportedDiskBytes);
+  total = std::min(total, kMaxReportedDiskBytes);
+  if (freeToCaller) memory::Store64(freeToCaller, available);
+  if (totalBytes) memory::Store64(totalBytes, total);
+  if (totalFree) memory::Store64(totalFree, available);
+  SetLastError(kErrorSuccess);
+  return 1;
+}
+
+}  // namespace xapi

@@ -1,0 +1,86 @@
+#pragma once
+// Fixture for the system-library file calls: a mounted disc image and hard disk, and the
+// calls bound at scratch guest entries so that tests reach them as the title would.
+
+#include "host/kernel/objects.h"
+#include "host/shell/files.h"
+#include "host/shell/files_testing.h"
+#include "host/testing/guest_test.h"
+#include "title/libs/xapi_files.h"
+#include "title/libs/xapi_saves.h"
+
+namespace xapi_testing {
+
+// Scratch entries inside the title's code range.
+enum : uint32_t {
+  kCreateFile = 0x150000,
+  kReadFile = 0x150010,
+  kWriteFile = 0x150020,
+  kSetFilePointer = 0x150030,
+  kGetFileSize = 0x150040,
+  kReadFileEx = 0x150050,
+  kCopyFile = 0x150060,
+  kGetDiskFreeSpaceEx = 0x150070,
+  kFindFirstSaveGame = 0x150080,
+  kFindNextSaveGame = 0x150090,
+  kCloseFindHandle = 0x1500A0,
+  kCreateSaveGame = 0x1500B0,
+  kDeleteSaveGame = 0x1500C0,
+  kBeginDataSignature = 0x1500D0,
+  kUpdateDataSignature = 0x1500E0,
+  kEndDataSignature = 0x1500F0,
+  kCompletionRoutine = 0x150100,
+};
+
+using S1 = uint32_t(uint32_t);
+using S2 = uint32_t(uint32_t, uint32_t);
+using S3 = uint32_t(uint32_t, uint32_t, uint32_t);
+using S4 = uint32_t(uint32_t, uint32_t, uint32_t, uint32_t);
+using S5 = uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
+using S6 = uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
+using S7 = uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
+
+class XapiTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    objects::ResetForTests();
+    InstallRaw(kCreateFile, &guest::Thunk<&xapi::CreateFile, guest::Stdcall>);
+    InstallRaw(kReadFile, &guest::Thunk<&xapi::ReadFile, guest::Stdcall>);
+    InstallRaw(kWriteFile, &guest::Thunk<&xapi::WriteFile, guest::Stdcall>);
+    InstallRaw(kSetFilePointer, &guest::Thunk<&xapi::SetFilePointer, guest::Stdcall>);
+    InstallRaw(kGetFileSize, &guest::Thunk<&xapi::GetFileSize, guest::Stdcall>);
+    InstallRaw(kReadFileEx, &guest::Thunk<&xapi::ReadFileEx, guest::Stdcall>);
+    InstallRaw(kCopyFile, &guest::Thunk<&xapi::CopyFile, guest::Stdcall>);
+    InstallRaw(kGetDiskFreeSpaceEx, &guest::Thunk<&xapi::GetDiskFreeSpaceEx, guest::Stdcall>);
+    InstallRaw(kFindFirstSaveGame, &guest::Thunk<&xapi::FindFirstSaveGame, guest::Stdcall>);
+    InstallRaw(kFindNextSaveGame, &guest::Thunk<&xapi::FindNextSaveGame, guest::Stdcall>);
+    InstallRaw(kCloseFindHandle, &guest::Thunk<&xapi::CloseFindHandle, guest::Stdcall>);
+    InstallRaw(kCreateSaveGame, &guest::Thunk<&xapi::CreateSaveGame, guest::Stdcall>);
+    InstallRaw(kDeleteSaveGame, &guest::Thunk<&xapi::DeleteSaveGame, guest::Stdcall>);
+    InstallRaw(kBeginDataSignature, &guest::Thunk<&xapi::BeginDataSignature, guest::Stdcall>);
+    InstallRaw(kUpdateDataSignature, &guest::Thunk<&xapi::UpdateDataSignature, guest::Stdcall>);
+    InstallRaw(kEndDataSignature, &guest::Thunk<&xapi::EndDataSignature, guest::Stdcall>);
+  }
+  void TearDown() override {
+    files::Unmount();
+    objects::ResetForTests();
+    GuestTest::TearDown();
+  }
+  void MountImage(const files::DiscImageWriter& w) {
+    const auto iso = temp_.path() / "game.iso";
+    files_testing::WriteHostFile(iso, w.Build());
+    ASSERT_TRUE(files::Mount({iso, hdd(), files_testing::kTitleId}));
+  }
+  std::filesystem::path hdd() const { return temp_.path() / "hdd"; }
+  std::filesystem::path userData() const { return hdd() / "Partition1" / "UDATA" / "4D530004"; }
+
+  uint32_t Open(const std::string& path, uint32_t access, uint32_t disposition, uint32_t flags = xapi::kAttributeNormal,
+                uint32_t share = 0) {
+    return Call<guest::Stdcall, S7>(kCreateFile, AllocString(path), access, share, 0u, disposition, flags, 0u);
+  }
+
+  files_testing::TempFolder temp_;
+};
+
+}  // namespace xapi_testing
