@@ -35,28 +35,23 @@ for preset in native windows; do
   summary+=("[$preset] $(echo "$out" | grep -E 'tests passed|tests failed' | tail -n 1)")
 done
 
-# The XBE parser under libFuzzer for a short while (clang-14; its own build tree).
+# The XBE parser and the disc image reader under libFuzzer for a short while (clang-14,
+# their own build tree; fuzz/run.sh runs them longer by hand).
 fuzz_seconds="${HVN_FUZZ_SECONDS:-20}"
-echo "== fuzz: XBE parser, ${fuzz_seconds} s"
-fuzz_line="[fuzz] not run"
-if cmake -S . -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHVN_FUZZ=ON >/dev/null &&
-   cmake --build build/fuzz --target xbe_fuzz >/dev/null; then
-  mkdir -p build/fuzz/corpus
-  if out=$(cd build/fuzz && ./host/shell/xbe_fuzz -max_total_time="$fuzz_seconds" -print_final_stats=1 corpus 2>&1); then
+fuzz_lines=()
+for target in xbe disc_image; do
+  echo "== fuzz: $target, ${fuzz_seconds} s"
+  if out=$(./fuzz/run.sh "$target" "$fuzz_seconds" 2>&1); then
     runs=$(echo "$out" | sed -n 's/^stat::number_of_executed_units: *//p')
-    fuzz_line="[fuzz] XBE parser clean for ${fuzz_seconds} s (${runs:-?} inputs)"
+    fuzz_lines+=("[fuzz] $target clean for ${fuzz_seconds} s (${runs:-?} inputs)")
   else
     echo "$out" | tail -n 40
-    fuzz_line="[fuzz] XBE parser FAILED"
+    fuzz_lines+=("[fuzz] $target FAILED")
     status=1
   fi
-else
-  fuzz_line="[fuzz] build FAILED"
-  status=1
-fi
+done
 
 echo "== summary"
 for line in "${summary[@]}"; do echo "$line"; done
-echo "$fuzz_line"
+for line in "${fuzz_lines[@]}"; do echo "$line"; done
 exit $status

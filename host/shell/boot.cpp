@@ -8,7 +8,7 @@
 #include "host/kernel/threads.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/memory.h"
-#include "host/shell/file_system_seam.h"
+#include "host/shell/files.h"
 #include "host/shell/kernel_seam.h"
 #include "host/shell/log.h"
 #include "host/shell/shell.h"
@@ -250,7 +250,7 @@ bool Boot(GameLocation game, const BootOptions& options) {
     log::Print(log::kDetail, "boot: kernel imports without an export (trap when called): %s", list.c_str());
   }
 
-  if (!files::MountGame(game, options.hardDisk)) return false;
+  if (!files::Mount({game.source, options.hardDisk, image.titleId})) return false;
 
   g_carried = new CarriedOver(TakeCarriedOver(options.hardDisk));
   kernel::SetLaunchData(g_carried->launchData);

@@ -8,13 +8,3 @@ hvn_library(hvn_files
 hvn_test(files_tests
   SOURCES xbox_paths_test.cpp disc_image_test.cpp files_test.cpp disc_image_writer.cpp
   WHOLE hvn_files)
-
-# The disc image reader's fuzz target builds with clang's libFuzzer in a build of its own
-# (fuzz/run.sh); the native test run gives it a few seconds.
-if(NOT WIN32)
-  find_program(HVN_CLANG14 clang++-14)
-  if(HVN_CLANG14)
-    add_test(NAME disc_image_fuzz COMMAND ${PROJECT_SOURCE_DIR}/fuzz/run.sh 5)
-    set_tests_properties(disc_image_fuzz PROPERTIES TIMEOUT 600)
-  endif()
-endif()

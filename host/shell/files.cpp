@@ -1,5 +1,7 @@
 #include "host/shell/files.h"
 
+#include "host/shell/path_text.h"
+
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -53,6 +55,8 @@ constexpr int kMaxLinkHops = 8;
 constexpr size_t kCopyChunk = 1 << 20;
 // ReadWholeFile refuses files past this (the largest the runtime reads is the executable).
 constexpr uint64_t kMaxWholeFile = uint64_t(1) << 31;
+// The largest file ReadDiscImageFile hands back (the executable, in practice).
+constexpr uint32_t kMaxDiscRootFile = 256u << 20;
 
 class HostFileSource : public ByteSource {
  public:
@@ -219,7 +223,7 @@ PendingWrite::~PendingWrite() {
   temp_.reset();
   if (!synced || !ReplaceByRename(partial, target_)) {
     log::Print(log::kError, "files: cannot write %s; the previous file is kept",
-               target_.string().c_str());
+               shell::PathText(target_).c_str());
     fs::remove(partial, ec);
   }
 }
@@ -253,7 +257,7 @@ std::shared_ptr<PendingWrite> StartPendingWrite(const fs::path& target, bool cop
   const fs::path partial = PartialPath(target);
   auto temp = HostFile::Open(partial, HostFile::Mode::Create);
   if (!temp) {
-    log::Print(log::kError, "files: cannot create %s", partial.string().c_str());
+    log::Print(log::kError, "files: cannot create %s", shell::PathText(partial).c_str());
     status = kStatusAccessDenied;
     return nullptr;
   }
@@ -489,6 +493,40 @@ fs::path HardDiskFolder(const fs::path& exeDirectory, int instance) {
   return exeDirectory / (instance > 0 ? "hdd" + std::to_string(instance) : std::string("hdd"));
 }
 
+bool ReadDiscImageFile(const std::filesystem::path& image, const std::string& name,
+                       std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  auto file = HostFile::Open(image, HostFile::Mode::Read);
+  if (!file) {
+    log::Print(log::kError, "files: cannot open %s", shell::PathText(image).c_str());
+    return false;
+  }
+  std::string error;
+  auto disc = DiscImage::Open(std::make_unique<HostFileSource>(std::move(file)), &error);
+  if (!disc) {
+    log::Print(log::kError, "files: %s is not a disc image: %s", shell::PathText(image).c_str(),
+               error.c_str());
+    return false;
+  }
+  auto entry = disc->Find(disc->root(), name);
+  if (!entry || entry->IsDirectory()) {
+    log::Print(log::kError, "files: %s holds no %s", shell::PathText(image).c_str(), name.c_str());
+    return false;
+  }
+  if (entry->size > kMaxDiscRootFile) {
+    log::Print(log::kError, "files: %s: %s is too large (%u bytes)", shell::PathText(image).c_str(),
+               name.c_str(), entry->size);
+    return false;
+  }
+  bytes.resize(entry->size);
+  if (disc->Read(*entry, 0, bytes.data(), bytes.size()) != bytes.size()) {
+    log::Print(log::kError, "files: %s: %s is cut short", shell::PathText(image).c_str(), name.c_str());
+    bytes.clear();
+    return false;
+  }
+  return true;
+}
+
 bool Mount(const MountOptions& options) {
   std::shared_ptr<DiscImage> image;
   fs::path discFolder;
@@ -498,19 +536,19 @@ bool Mount(const MountOptions& options) {
   } else {
     auto file = HostFile::Open(options.disc, HostFile::Mode::Read);
     if (!file) {
-      log::Print(log::kError, "files: cannot open the disc %s", options.disc.string().c_str());
+      log::Print(log::kError, "files: cannot open the disc %s", shell::PathText(options.disc).c_str());
       return false;
     }
     std::string error;
     image = DiscImage::Open(std::make_unique<HostFileSource>(std::move(file)), &error);
     if (!image) {
-      log::Print(log::kError, "files: %s is not a disc image: %s", options.disc.string().c_str(), error.c_str());
+      log::Print(log::kError, "files: %s is not a disc image: %s", shell::PathText(options.disc).c_str(), error.c_str());
       return false;
     }
   }
   for (int p = 1; p <= 5; ++p) fs::create_directories(options.hardDisk / ("Partition" + std::to_string(p)), ec);
   if (ec) {
-    log::Print(log::kError, "files: cannot create the hard-disk folder %s", options.hardDisk.string().c_str());
+    log::Print(log::kError, "files: cannot create the hard-disk folder %s", shell::PathText(options.hardDisk).c_str());
     return false;
   }
   {
@@ -530,8 +568,8 @@ bool Mount(const MountOptions& options) {
   CreateSymbolicLink("\\??\\D:", "\\Device\\CdRom0");
   CreateSymbolicLink("\\??\\T:", titleData);
   CreateSymbolicLink("\\??\\U:", userData);
-  log::Print(log::kInfo, "files: disc %s (%s), hard disk %s", options.disc.string().c_str(),
-             discFolder.empty() ? "image" : "folder", options.hardDisk.string().c_str());
+  log::Print(log::kInfo, "files: disc %s (%s), hard disk %s", shell::PathText(options.disc).c_str(),
+             discFolder.empty() ? "image" : "folder", shell::PathText(options.hardDisk).c_str());
   return true;
 }
 

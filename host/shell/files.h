@@ -111,6 +111,11 @@ struct MountOptions {
   uint32_t titleId = 0;            // names the T: and U: folders
 };
 
+// Reads a file from the root folder of a disc image (the game locator reads default.xbe
+// this way). False when the image is not a disc of the console or does not hold the file.
+bool ReadDiscImageFile(const std::filesystem::path& image, const std::string& name,
+                       std::vector<uint8_t>& bytes);
+
 // Mounts the disc and the hard disk and sets the default links (D:, T:, U:), creating the
 // partition and title folders. False after an error line when the disc cannot be read.
 bool Mount(const MountOptions& options);

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <fstream>
 
-#include "host/shell/file_system_seam.h"
+#include "host/shell/files.h"
 #include "host/shell/log.h"
 #include "host/shell/shell.h"
 

@@ -1,5 +1,7 @@
 #include "host/shell/saves.h"
 
+#include "host/shell/path_text.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <system_error>
@@ -159,7 +161,7 @@ uint32_t CreateSaveGame(const std::string& root, const std::u16string& name, uin
   }
   const fs::path host = rootHost / folder;
   if (!fs::create_directory(host, ec) || !WriteFileAtomically(host / kSaveMetaFile, SaveMetaBytes(name))) {
-    log::Print(log::kError, "files: cannot create the saved game folder %s", host.string().c_str());
+    log::Print(log::kError, "files: cannot create the saved game folder %s", shell::PathText(host).c_str());
     fs::remove_all(host, ec);
     return kStatusAccessDenied;
   }

@@ -40,11 +40,6 @@ const CommandLine& Parsed() {
 int InstanceNumber() { return Parsed().instance; }
 bool Relaunched() { return Parsed().relaunched; }
 
-std::string PathText(const std::filesystem::path& path) {
-  std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
 std::string InstanceSuffix(int instance) {
   return instance >= 2 ? std::to_string(instance) : std::string();
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "host/shell/path_text.h"
+
 struct HWND__;  // the Windows window handle type, without <windows.h>
 
 namespace shell {
@@ -70,8 +72,6 @@ void CompleteHandover();
 [[noreturn]] void ExitNow(int code);
 
 // A path as UTF-8 text, for log lines and messages (never throws, whatever the folder's
-// name holds).
-std::string PathText(const std::filesystem::path& path);
 
 // UTF-8 <-> UTF-16 for paths and messages on Windows.
 std::wstring Widen(const std::string& text);
