@@ -13,11 +13,11 @@
 namespace crt {
 namespace {
 
-// One conversion's text is built here; precision and width beyond these are cut (no real
-// format of the title comes near them).
+// A number's digits are built here; precisions beyond kMaxPrecision are cut (no format of
+// the title comes near it). Padding and texts go out character by character.
 constexpr size_t kConversionBuffer = 1024;
 constexpr int kMaxPrecision = 400;
-constexpr int kMaxWidth = 0x10000;
+constexpr int kMaxWidth = 0x7FFFFFF;  // only keeps the parsing of widths from overflowing
 
 // The variable arguments, one stack word after another.
 class GuestArguments {
