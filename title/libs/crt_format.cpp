@@ -316,40 +316,45 @@ int DigitValue(int ch) {
   return 99;
 }
 
+// Reads the input text where it lies in guest memory.
 class Scanner {
  public:
-  Scanner(std::string text) : text_(std::move(text)) {}
-  int Peek() const { return pos_ < text_.size() ? uint8_t(text_[pos_]) : -1; }
-  int Next() { return pos_ < text_.size() ? uint8_t(text_[pos_++]) : -1; }
+  Scanner(uint32_t text, uint32_t length) : text_(text), length_(length) {}
+  int Peek() const { return pos_ < length_ ? At(pos_) : -1; }
+  int Next() { return pos_ < length_ ? At(pos_++) : -1; }
   void SkipSpace() {
     while (IsSpace(Peek())) ++pos_;
   }
-  bool AtEnd() const { return pos_ >= text_.size(); }
-  size_t position() const { return pos_; }
-  void Advance(size_t n) { pos_ += n; }
-  const char* rest() const { return text_.data() + pos_; }
-  size_t restLength() const { return text_.size() - pos_; }
+  bool AtEnd() const { return pos_ >= length_; }
+  uint32_t position() const { return pos_; }
+  void Advance(size_t n) { pos_ += uint32_t(n); }
+  // Up to n characters from the cursor, as a host string of bounded length.
+  std::string Rest(size_t n) const {
+    size_t count = std::min<size_t>({n, length_ - pos_, kNumberTextLimit});
+    return std::string(reinterpret_cast<const char*>(memory::Host(text_ + pos_)), count);
+  }
 
   // An integer of the base (0: by its prefix) within width characters.
   bool Integer(int base, size_t width, uint64_t& value, bool& negative) {
-    size_t start = pos_, end = std::min(text_.size(), pos_ + width);
+    const uint32_t start = pos_;
+    const uint32_t end = uint32_t(std::min<uint64_t>(length_, uint64_t(pos_) + width));
     negative = false;
-    if (pos_ < end && (text_[pos_] == '-' || text_[pos_] == '+')) negative = text_[pos_++] == '-';
+    if (pos_ < end && (At(pos_) == '-' || At(pos_) == '+')) negative = At(pos_++) == '-';
     auto hexPrefix = [&] {
-      return pos_ + 1 < end && text_[pos_] == '0' && (text_[pos_ + 1] == 'x' || text_[pos_ + 1] == 'X');
+      return pos_ + 1 < end && At(pos_) == '0' && (At(pos_ + 1) == 'x' || At(pos_ + 1) == 'X');
     };
     bool prefixed = false;
     if (base == 0) {
       if (hexPrefix()) base = 16, pos_ += 2, prefixed = true;
-      else if (pos_ < end && text_[pos_] == '0') base = 8;
+      else if (pos_ < end && At(pos_) == '0') base = 8;
       else base = 10;
     } else if (base == 16 && hexPrefix()) {
       pos_ += 2, prefixed = true;
     }
     value = 0;
     size_t digits = 0;
-    while (pos_ < end && DigitValue(uint8_t(text_[pos_])) < base) {
-      value = value * uint64_t(base) + uint64_t(DigitValue(uint8_t(text_[pos_++])));
+    while (pos_ < end && DigitValue(At(pos_)) < base) {
+      value = value * uint64_t(base) + uint64_t(DigitValue(At(pos_++)));
       ++digits;
     }
     if (digits) return true;
@@ -362,12 +367,13 @@ class Scanner {
   }
 
  private:
-  std::string text_;
-  size_t pos_ = 0;
+  int At(uint32_t i) const { return memory::Load8(text_ + i); }
+  uint32_t text_, length_;
+  uint32_t pos_ = 0;
 };
 
 int32_t Scan(X86Context& c, uint32_t text, uint32_t format, GuestArguments& args) {
-  Scanner in(ReadText(c, text));
+  Scanner in(text, Strlen(c, text));
   int32_t stored = 0;
   bool converted = false;
   for (uint32_t at = format;;) {
@@ -439,7 +445,8 @@ int32_t Scan(X86Context& c, uint32_t text, uint32_t format, GuestArguments& args
       case 'g':
       case 'G':
       case 'a': {
-        ParsedNumber number = ParseDecimal(in.rest(), std::min(in.restLength(), limit));
+        std::string rest = in.Rest(limit);
+        ParsedNumber number = ParseDecimal(rest.data(), rest.size());
         if (!number.length) return stored;
         in.Advance(number.length);
         if (!suppress) {

@@ -38,6 +38,12 @@ void TanX87(X86Context& c) {
 }
 GUEST_ROUTINE(0x16417C, TanX87, guest::Raw);
 
+void PowX87(X86Context& c) {
+  double exponent = c.FpuPop();
+  c.St(0) = std::pow(c.St(0), exponent);
+  c.esp += 4;
+}
+
 void FloatToInt64(X86Context& c) {
   double v = std::trunc(c.FpuPop());
   uint64_t r = 0x8000000000000000ull;

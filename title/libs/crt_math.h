@@ -22,6 +22,9 @@ double Atan2(double y, double x);
 // x87 entries: operand in ST(0), result in ST(0), only the return address popped.
 void SqrtX87(X86Context& c);
 void TanX87(X86Context& c);
+// pow's x87 entry: the base in ST(1), the exponent in ST(0); one register is popped and the
+// result left in the new ST(0).
+void PowX87(X86Context& c);
 
 // ST(0) popped and truncated toward zero into edx:eax (the integer-indefinite value
 // 0x8000000000000000 when it does not fit).

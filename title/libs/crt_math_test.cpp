@@ -45,6 +45,11 @@ TEST_F(MathTest, X87EntriesReplaceTheirOperand) {
   EXPECT_TRUE(std::isnan(c.FpuPop()));
   CallX87(libs::kTanX87Address, 0.5);
   EXPECT_EQ(c.FpuPop(), std::tan(0.5));
+  InstallRaw(0x12000, PowX87);
+  c.FpuPush(2.0);
+  CallX87(0x12000, 10.0);
+  EXPECT_EQ(c.FpuPop(), 1024.0);
+  EXPECT_EQ(c.fpuTop, 0u);
 }
 
 TEST_F(MathTest, FloatToIntegerTruncatesTowardZero) {

@@ -75,22 +75,28 @@ void Qsort(X86Context& c, uint32_t base, uint32_t count, uint32_t width, uint32_
     }
     order.swap(scratch);
   }
-  // Apply the permutation by following its cycles, one element held aside at a time.
-  std::vector<uint8_t> held(width);
-  std::vector<bool> placed(count, false);
-  for (uint32_t start = 0; start < count; ++start) {
-    if (placed[start] || order[start] == start) continue;
-    memory::CopyFromGuest(held.data(), base + start * width, width);
-    uint32_t at = start;
-    for (;;) {
-      uint32_t from = order[at];
-      placed[at] = true;
-      if (from == start) {
-        memory::CopyToGuest(base + at * width, held.data(), width);
-        break;
+  // Apply the permutation by following its cycles, a slice of each element at a time, so
+  // that only one slice is ever held aside.
+  constexpr uint32_t kSlice = 4096;
+  uint8_t held[kSlice];
+  for (uint32_t offset = 0; offset < width; offset += kSlice) {
+    const uint32_t slice = std::min(kSlice, width - offset);
+    std::vector<bool> placed(count, false);
+    for (uint32_t start = 0; start < count; ++start) {
+      if (placed[start] || order[start] == start) continue;
+      const uint32_t from0 = base + start * width + offset;
+      memory::CopyFromGuest(held, from0, slice);
+      uint32_t at = start;
+      for (;;) {
+        uint32_t from = order[at];
+        placed[at] = true;
+        if (from == start) {
+          memory::CopyToGuest(base + at * width + offset, held, slice);
+          break;
+        }
+        memory::MoveInGuest(base + at * width + offset, base + from * width + offset, slice);
+        at = from;
       }
-      memory::MoveInGuest(base + at * width, base + from * width, width);
-      at = from;
     }
   }
 }

@@ -79,6 +79,26 @@ TEST_F(RuntimeTest, SortingBytesAndDegenerateCases) {
   EXPECT_EQ(s, "abcd");
 }
 
+TEST_F(RuntimeTest, SortingLargeElementsMovesThemWhole) {
+  constexpr uint32_t kWidth = 5000, kCount = 4;
+  const uint32_t keys[kCount] = {30, 10, 40, 20};
+  uint32_t base = Alloc(kWidth * kCount);
+  for (uint32_t i = 0; i < kCount; ++i) {
+    memory::Store32(base + i * kWidth, keys[i]);
+    memory::FillGuest(base + i * kWidth + 4, uint8_t(keys[i]), kWidth - 4);
+  }
+  Fake<Cdecl, int32_t(uint32_t, uint32_t)>(kCompareAt, [](uint32_t a, uint32_t b) {
+    return int32_t(memory::Load32(a)) - int32_t(memory::Load32(b));
+  });
+  Qsort(c, base, kCount, kWidth, kCompareAt);
+  for (uint32_t i = 0; i < kCount; ++i) {
+    uint32_t key = memory::Load32(base + i * kWidth);
+    EXPECT_EQ(key, 10 * (i + 1));
+    EXPECT_EQ(memory::Load8(base + i * kWidth + 4100), key);  // past the first slice
+    EXPECT_EQ(memory::Load8(base + (i + 1) * kWidth - 1), key);
+  }
+}
+
 TEST_F(RuntimeTest, RandomNumbersFromAKnownSeed) {
   Srand(1);
   const int32_t fromOne[] = {41, 18467, 6334, 26500, 19169, 15724};

@@ -43,6 +43,7 @@ bool SameType(X86Context& c, uint32_t a, uint32_t b) {
 }
 
 std::mutex g_nameMutex;  // the readable name is made once per record
+constexpr size_t kNameLimit = 4096;
 
 }  // namespace
 
@@ -82,7 +83,7 @@ uint32_t TypeInfoName(X86Context& c, uint32_t self) {
   std::lock_guard lock(g_nameMutex);
   Ptr<TypeDescriptor> type = self;
   if (type->undecoratedName) return type->undecoratedName;
-  std::string name = UndecorateTypeName(ReadText(c, self + kDecoratedNameOffset));
+  std::string name = UndecorateTypeName(ReadText(c, self + kDecoratedNameOffset, kNameLimit));
   uint32_t text = Malloc(uint32_t(name.size() + 1));
   if (!text) return 0;
   memory::CopyToGuest(text, name.c_str(), name.size() + 1);

@@ -1,5 +1,6 @@
 #include "title/libs/crt_string.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -32,9 +33,9 @@ uint32_t Wcslen(X86Context& c, uint32_t text) {
   }
 }
 
-std::string ReadText(X86Context& c, uint32_t text) {
+std::string ReadText(X86Context& c, uint32_t text, size_t limit) {
   uint32_t n = Strlen(c, text);
-  return std::string(reinterpret_cast<const char*>(memory::Host(text)), n);
+  return std::string(reinterpret_cast<const char*>(memory::Host(text)), std::min<size_t>(n, limit));
 }
 
 uint32_t Strcpy(X86Context& c, uint32_t destination, uint32_t source) {
@@ -120,10 +121,9 @@ uint32_t Strrchr(X86Context& c, uint32_t text, int32_t character) {
 }
 
 uint32_t Strstr(X86Context& c, uint32_t text, uint32_t pattern) {
-  std::string needle = ReadText(c, pattern);
+  std::string_view needle(reinterpret_cast<const char*>(memory::Host(pattern)), Strlen(c, pattern));
   if (needle.empty()) return text;
-  uint32_t length = Strlen(c, text);
-  std::string_view haystack(reinterpret_cast<const char*>(memory::Host(text)), length);
+  std::string_view haystack(reinterpret_cast<const char*>(memory::Host(text)), Strlen(c, text));
   size_t found = haystack.find(needle);
   return found == std::string_view::npos ? 0 : text + uint32_t(found);
 }
@@ -172,7 +172,10 @@ ParsedNumber ParseDecimal(const char* text, size_t available) {
 }
 
 double Atof(X86Context& c, uint32_t text) {
-  std::string s = ReadText(c, text);
+  // White space first, then at most a number's worth of text.
+  uint32_t at = text;
+  for (uint8_t ch; (ch = memory::Load8(at)) == ' ' || (ch >= '\t' && ch <= '\r');) ++at;
+  std::string s = ReadText(c, at, kNumberTextLimit);
   return ParseDecimal(s.data(), s.size()).value;
 }
 

@@ -30,9 +30,11 @@ int32_t Atoi(X86Context& c, uint32_t text);
 double Atof(X86Context& c, uint32_t text);
 uint32_t Itoa(X86Context& c, int32_t value, uint32_t buffer, int32_t radix);
 
-// The text at address as a host string, up to its zero byte; traps when the text runs to
-// the end of guest memory.
-std::string ReadText(X86Context& c, uint32_t text);
+// The text at address as a host string, up to its zero byte and at most limit characters;
+// traps when the text runs to the end of guest memory.
+std::string ReadText(X86Context& c, uint32_t text, size_t limit);
+// Longer number texts than this are read only this far (no number of the title comes near).
+inline constexpr size_t kNumberTextLimit = 512;
 // The longest prefix of text that reads as a decimal floating-point number after optional
 // white space (sign, digits, point, exponent; no hexadecimal forms, infinities or NaNs),
 // and its value; 0 characters and 0.0 when none does.

@@ -23,7 +23,7 @@
 // malloc, free, calloc, realloc, set_new_handler, SetFloatControlWord (cdecl);
 // VectorDestructorIterator, Int64Multiply, UInt64Divide (stdcall); TypeInfoName,
 // InitLibraryLocks, ReleaseLibraryLocks (thiscall); Int64ShiftLeft (edx:eax by cl),
-// CheckStackCookie (ecx), StackProbe (eax).
+// CheckStackCookie (ecx), StackProbe (eax); pow's x87 entry (ST(1), ST(0)).
 
 #include <cstdint>
 
