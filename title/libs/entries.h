@@ -34,7 +34,7 @@ namespace libs {
 enum class BoundBy : uint8_t {
   Libs,       // our layer, title/libs
   Overrides,  // a host override of the controller and title-adaptation layer
-  Startup,    // the start-up routines that the static initialisation describes
+  Startup,    // the title thread's start-up, written with the static initialisation
 };
 
 struct LibraryEntry {
