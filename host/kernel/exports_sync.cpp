@@ -108,7 +108,11 @@ uint32_t NtSetTimerEx(uint32_t handle, uint32_t dueTime, uint32_t apcRoutine, ui
     std::call_once(once, [] { log::Print(log::kError, "objects: timer completion routines are not delivered"); });
   }
   auto wait = TimeoutFromInterval(ReadInterval(dueTime)).value_or(std::chrono::milliseconds(0));
-  bool previous = timer->signalState() > 0;
+  bool previous;
+  {
+    std::lock_guard lock(objects::WaitMutex());
+    previous = timer->signalState() > 0;
+  }
   timer->Set(std::chrono::steady_clock::now() + wait, std::chrono::milliseconds(period));
   StoreByteIfGiven(previousOut, previous ? 1 : 0);
   return kStatusSuccess;
