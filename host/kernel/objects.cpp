@@ -1,6 +1,9 @@
 #include "host/kernel/objects.h"
 
+#include <queue>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "host/kernel/threads.h"
 #include "host/runtime/memory.h"
@@ -42,23 +45,162 @@ Mutant::Mutant(Thread* initialOwner) : Object(Type::Mutant) {
   }
 }
 
+std::shared_ptr<Mutant> Mutant::Create(Thread* initialOwner) {
+  auto mutant = std::make_shared<Mutant>(nullptr);
+  if (initialOwner) {
+    std::lock_guard lock(objects::WaitMutex());
+    mutant->TakeOwnership(initialOwner);
+  }
+  return mutant;
+}
+
+void Mutant::TakeOwnership(Thread* by) {
+  owner_ = by;
+  count_ = 1;
+  SetSignalState(0);
+  if (by) by->ownedMutants().push_back(weak_from_this());
+}
+
 bool Mutant::SignaledFor(const Thread* waiter) const {
   return count_ == 0 || (waiter && owner_ == waiter);
 }
 
 void Mutant::Consume(Thread* waiter) {
-  owner_ = waiter;
-  ++count_;
-  SetSignalState(0);
+  abandoned_ = false;
+  if (count_ > 0 && owner_ == waiter && waiter) {
+    ++count_;
+    return;
+  }
+  TakeOwnership(waiter);
 }
 
 bool Mutant::Release(const Thread* by) {
   if (count_ == 0 || owner_ != by) return false;
   if (--count_ == 0) {
+    if (owner_) {
+      auto& owned = owner_->ownedMutants();
+      std::erase_if(owned, [this](const std::weak_ptr<Object>& w) {
+        auto o = w.lock();
+        return !o || o.get() == this;
+      });
+    }
     owner_ = nullptr;
     SetSignalState(1);
   }
   return true;
+}
+
+void Mutant::Abandon() {
+  owner_ = nullptr;
+  count_ = 0;
+  abandoned_ = true;
+  SetSignalState(1);
+}
+
+Timer::Timer(bool manualReset) : Object(Type::Timer), manualReset_(manualReset) {}
+
+Timer::~Timer() = default;
+
+void Timer::Consume(Thread*) {
+  if (!manualReset_) SetSignalState(0);
+}
+
+// Fires due timers from one host thread of its own, started with the first timer set.
+// Lock order: the service's mutex and the wait mutex are never held together.
+struct TimerService {
+  using Clock = std::chrono::steady_clock;
+  struct Firing {
+    Clock::time_point due;
+    std::weak_ptr<Object> timer;
+    uint64_t generation;
+    std::chrono::milliseconds period;
+    bool operator>(const Firing& o) const { return due > o.due; }
+  };
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::priority_queue<Firing, std::vector<Firing>, std::greater<Firing>> queue;
+  bool started = false;
+
+  static TimerService& Get() {
+    static TimerService* s = new TimerService;  // never destroyed: its thread runs to the end
+    return *s;
+  }
+
+  void Add(Firing firing) {
+    std::lock_guard lock(mutex);
+    queue.push(std::move(firing));
+    if (!started) {
+      started = true;
+      std::thread([this] { Loop(); }).detach();
+    }
+    changed.notify_all();
+  }
+
+  void Clear() {
+    std::lock_guard lock(mutex);
+    queue = {};
+  }
+
+  void Loop() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      if (queue.empty()) {
+        changed.wait(lock);
+        continue;
+      }
+      if (Clock::now() < queue.top().due) {
+        changed.wait_until(lock, queue.top().due);
+        continue;
+      }
+      Firing firing = queue.top();
+      queue.pop();
+      lock.unlock();
+      bool again = Fire(firing);
+      lock.lock();
+      if (again) {
+        firing.due += firing.period;
+        queue.push(firing);
+      }
+    }
+  }
+
+  // Signals the timer unless a later Set or Cancel has outdated this firing.
+  static bool Fire(const Firing& firing) {
+    auto object = firing.timer.lock();
+    if (!object) return false;
+    auto& timer = static_cast<Timer&>(*object);
+    std::lock_guard lock(objects::WaitMutex());
+    if (!timer.armed_ || timer.generation_ != firing.generation) return false;
+    timer.SetSignalState(1);
+    objects::NotifyAll();
+    if (firing.period.count() > 0) return true;
+    timer.armed_ = false;
+    return false;
+  }
+};
+
+bool Timer::Set(std::chrono::steady_clock::time_point due, std::chrono::milliseconds period) {
+  bool wasArmed;
+  uint64_t generation;
+  {
+    std::lock_guard lock(objects::WaitMutex());
+    wasArmed = armed_;
+    armed_ = true;
+    generation = ++generation_;
+    SetSignalState(0);
+  }
+  auto self = std::static_pointer_cast<Object>(shared_from_this());
+  TimerService::Get().Add({due, self, generation, period});
+  return wasArmed;
+}
+
+bool Timer::Cancel() {
+  std::lock_guard lock(objects::WaitMutex());
+  bool wasArmed = armed_;
+  armed_ = false;
+  ++generation_;
+  return wasArmed;
 }
 
 }  // namespace kernel
@@ -194,10 +336,15 @@ uint32_t Wait(std::span<const std::shared_ptr<kernel::Object>> objects, bool wai
               kernel::Timeout timeout, bool alertable) {
   using Clock = std::chrono::steady_clock;
   kernel::Thread* self = kernel::Thread::Current();
-  const auto deadline =
-      timeout ? Clock::now() + *timeout : Clock::time_point::max();
+  const bool bounded = timeout.has_value();
+  const auto deadline = bounded ? Clock::now() + *timeout : Clock::time_point::max();
   std::unique_lock lock(WaitMutex());
   for (;;) {
+    if (self && self->suspendCountLocked() > 0) {
+      // Suspended: stay here until resumed, whatever the objects or the time-out say.
+      WaitCondition().wait(lock);
+      continue;
+    }
     if (alertable && self && !self->apcQueue().empty()) {
       RunApcs(lock, self->apcQueue());
       return kernel::kStatusUserApc;
@@ -206,19 +353,25 @@ uint32_t Wait(std::span<const std::shared_ptr<kernel::Object>> objects, bool wai
       bool all = !objects.empty();
       for (const auto& o : objects) all = all && o && o->SignaledFor(self);
       if (all) {
-        for (const auto& o : objects) o->Consume(self);
-        return kernel::kStatusSuccess;
+        uint32_t result = kernel::kStatusSuccess;
+        for (size_t i = 0; i < objects.size(); ++i) {
+          if (result == kernel::kStatusSuccess && objects[i]->abandoned())
+            result = kernel::kStatusAbandoned + uint32_t(i);
+          objects[i]->Consume(self);
+        }
+        return result;
       }
     } else {
       for (size_t i = 0; i < objects.size(); ++i) {
         if (objects[i] && objects[i]->SignaledFor(self)) {
+          bool abandoned = objects[i]->abandoned();
           objects[i]->Consume(self);
-          return kernel::kStatusSuccess + uint32_t(i);
+          return (abandoned ? kernel::kStatusAbandoned : kernel::kStatusSuccess) + uint32_t(i);
         }
       }
     }
-    if (timeout && Clock::now() >= deadline) return kernel::kStatusTimeout;
-    if (timeout)
+    if (bounded && (timeout->count() <= 0 || Clock::now() >= deadline)) return kernel::kStatusTimeout;
+    if (bounded)
       WaitCondition().wait_until(lock, deadline);
     else
       WaitCondition().wait(lock);
@@ -227,6 +380,31 @@ uint32_t Wait(std::span<const std::shared_ptr<kernel::Object>> objects, bool wai
 
 uint32_t Wait(const std::shared_ptr<kernel::Object>& object, kernel::Timeout timeout, bool alertable) {
   return Wait(std::span<const std::shared_ptr<kernel::Object>>(&object, 1), false, timeout, alertable);
+}
+
+uint32_t WaitForHandles(std::span<const uint32_t> handles, bool waitAll, kernel::Timeout timeout,
+                        bool alertable) {
+  std::vector<std::shared_ptr<kernel::Object>> targets;
+  targets.reserve(handles.size());
+  for (uint32_t handle : handles) {
+    auto object = LookupHandle(handle);
+    if (!object) return kernel::kStatusInvalidHandle;
+    targets.push_back(std::move(object));
+  }
+  return Wait(targets, waitAll, timeout, alertable);
+}
+
+uint32_t Delay(kernel::Timeout timeout, bool alertable) {
+  if (timeout && timeout->count() <= 0 && !alertable && !kernel::Thread::Current()) {
+    std::this_thread::yield();
+    return kernel::kStatusSuccess;
+  }
+  uint32_t result = Wait(std::span<const std::shared_ptr<kernel::Object>>(), false, timeout, alertable);
+  if (result == kernel::kStatusTimeout) {
+    if (timeout && timeout->count() <= 0) std::this_thread::yield();
+    return kernel::kStatusSuccess;
+  }
+  return result;
 }
 
 std::shared_ptr<kernel::Object> ObjectForHeader(uint32_t header) {
@@ -251,7 +429,7 @@ std::shared_ptr<kernel::Object> ObjectForHeader(uint32_t header) {
           signal, int32_t(memory::Load32(header + kSemaphoreLimitOffset)));
       break;
     case kMutantObject:
-      object = std::make_shared<kernel::Mutant>(nullptr);
+      object = kernel::Mutant::Create(nullptr);
       break;
     default:
       log::Print(log::kError, "objects: header at %08X has type %u, which cannot be waited on",
@@ -277,6 +455,7 @@ void BindHeader(uint32_t header, std::shared_ptr<kernel::Object> object) {
 }
 
 void ResetForTests() {
+  kernel::TimerService::Get().Clear();
   {
     HandleTable& t = handles();
     std::lock_guard lock(t.mutex);

@@ -58,6 +58,9 @@ class Object : public std::enable_shared_from_this<Object> {
   // ownership). The defaults suit objects that stay signalled.
   virtual bool SignaledFor(const Thread* waiter) const { return signalState_ > 0; }
   virtual void Consume(Thread* waiter) {}
+  // Under the wait mutex: whether the next satisfied wait is told that the object was
+  // abandoned (a mutant whose owner ended while holding it).
+  virtual bool abandoned() const { return false; }
 
   // Under the wait mutex: the signal state, mirrored into a bound guest header.
   int32_t signalState() const { return signalState_; }
@@ -93,20 +96,50 @@ class Semaphore : public Object {
   int32_t limit_;
 };
 
-// Re-entrant: the owner may acquire it again; each acquisition needs one release.
+// Re-entrant: the owner may acquire it again; each acquisition needs one release. When its
+// owning thread ends, the mutant is abandoned: it becomes free, and the next wait that takes
+// it reports kStatusAbandoned.
 class Mutant : public Object {
  public:
+  // A mutant owned by initialOwner is recorded with its owner only when made by Create.
   explicit Mutant(Thread* initialOwner);
+  static std::shared_ptr<Mutant> Create(Thread* initialOwner);
   bool SignaledFor(const Thread* waiter) const override;
   void Consume(Thread* waiter) override;
+  bool abandoned() const override { return abandoned_; }
   const Thread* owner() const { return owner_; }
   uint32_t count() const { return count_; }
   // Under the wait mutex. False (and nothing changes) when `by` is not the owner.
   bool Release(const Thread* by);
+  // Under the wait mutex: the owner has ended.
+  void Abandon();
 
  private:
-  const Thread* owner_ = nullptr;
+  void TakeOwnership(Thread* by);
+  Thread* owner_ = nullptr;
   uint32_t count_ = 0;
+  bool abandoned_ = false;
+};
+
+// A waitable timer: signalled at its due time and then every period. A notification timer
+// stays signalled until set again; a synchronization timer releases one waiter per signal.
+class Timer : public Object {
+ public:
+  explicit Timer(bool manualReset);
+  ~Timer() override;
+  bool manualReset() const { return manualReset_; }
+  void Consume(Thread* waiter) override;
+  // Sets the timer to fire at `due` (steady clock) and then every period (0: once); clears
+  // the signal. Returns whether it was already set.
+  bool Set(std::chrono::steady_clock::time_point due, std::chrono::milliseconds period);
+  // Stops the timer; its signal state stays. Returns whether it was set.
+  bool Cancel();
+
+ private:
+  friend struct TimerService;
+  bool manualReset_;
+  uint64_t generation_ = 0;  // under the wait mutex; a new Set or Cancel outdates queued firings
+  bool armed_ = false;
 };
 
 // Waits satisfied a result at a time, as the console's wait routines report them:
@@ -141,12 +174,20 @@ int32_t PulseEvent(kernel::Object& event);
 bool ReleaseSemaphore(kernel::Object& semaphore, int32_t count, int32_t* previous);
 
 // Waits on one or more objects: any (first signalled, lowest index) or all. A zero
-// timeout only tests. Returns an NTSTATUS as above. An alertable wait by a kernel thread
-// runs the thread's queued APCs and returns kStatusUserApc.
+// timeout only tests. Returns an NTSTATUS as above (kStatusAbandoned + index when the
+// object taken was an abandoned mutant). An alertable wait by a kernel thread runs the
+// thread's queued APCs and returns kStatusUserApc. A kernel thread whose suspend count is
+// above zero stays in the wait until it is resumed.
 uint32_t Wait(std::span<const std::shared_ptr<kernel::Object>> objects, bool waitAll,
               kernel::Timeout timeout, bool alertable);
 uint32_t Wait(const std::shared_ptr<kernel::Object>& object, kernel::Timeout timeout,
               bool alertable);
+// Waits on the objects behind guest handles; kStatusInvalidHandle when one names none.
+uint32_t WaitForHandles(std::span<const uint32_t> handles, bool waitAll, kernel::Timeout timeout,
+                        bool alertable);
+// Sleeps for the timeout (a zero timeout gives up the rest of the time slice). Returns
+// kStatusSuccess, or kStatusUserApc when an alertable delay ran queued APCs.
+uint32_t Delay(kernel::Timeout timeout, bool alertable);
 
 // The host object bound to a guest dispatcher header, created on first use from the
 // header's type byte and signal word (null for a type that is not waitable).
@@ -154,7 +195,7 @@ std::shared_ptr<kernel::Object> ObjectForHeader(uint32_t header);
 // Binds a host object to a guest header explicitly (threads, objects made by the kernel).
 void BindHeader(uint32_t header, std::shared_ptr<kernel::Object> object);
 
-// Forgets every handle and header binding (tests, between cases).
+// Forgets every handle and header binding and stops every timer (tests, between cases).
 void ResetForTests();
 
 // Console dispatcher header: type byte at +0, signal word at +4.

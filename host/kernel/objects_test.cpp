@@ -77,19 +77,49 @@ TEST_F(KernelTest, AutoResetEventReleasesOneWaiterPerSet) {
 }
 
 TEST_F(KernelTest, MutantIsReentrantAndCountsOwnership) {
-  auto mutant = std::make_shared<Mutant>(nullptr);
+  auto mutant = Mutant::Create(nullptr);
+  std::atomic<uint32_t> otherTry{0};
   auto owner = StartHostThread("owner", [&](X86Context&) {
     EXPECT_EQ(objects::Wait(mutant, 0ms, false), kStatusSuccess);
     EXPECT_EQ(objects::Wait(mutant, 0ms, false), kStatusSuccess);
     EXPECT_EQ(mutant->count(), 2u);
+    auto other = StartHostThread("other", [&](X86Context&) {
+      otherTry = objects::Wait(mutant, 0ms, false);
+    });
+    ASSERT_EQ(objects::Wait(other, 10s, false), kStatusSuccess);
     std::lock_guard lock(objects::WaitMutex());
     EXPECT_TRUE(mutant->Release(Thread::Current()));
+    EXPECT_EQ(mutant->count(), 1u);  // one acquisition still held
   });
   Join(owner);
-  // Still owned once by a thread that has ended; others cannot take it.
-  EXPECT_EQ(objects::Wait(mutant, 0ms, false), kStatusTimeout);
+  EXPECT_EQ(otherTry.load(), kStatusTimeout);
+  {
+    std::lock_guard lock(objects::WaitMutex());
+    EXPECT_FALSE(mutant->Release(nullptr));
+  }
+  // The owner ended holding it: abandoned, and the next taker is told so once.
+  EXPECT_EQ(objects::Wait(mutant, 0ms, false), kStatusAbandoned);
   std::lock_guard lock(objects::WaitMutex());
-  EXPECT_FALSE(mutant->Release(nullptr));
+  EXPECT_FALSE(mutant->abandoned());
+  EXPECT_TRUE(mutant->Release(nullptr));
+  EXPECT_EQ(mutant->signalState(), 1);
+}
+
+TEST_F(KernelTest, ReleasedMutantsAreNotRememberedByTheirOwner) {
+  auto mutant = Mutant::Create(nullptr);
+  size_t remembered = 99;
+  auto t = StartHostThread("locker", [&](X86Context&) {
+    for (int i = 0; i < 100; ++i) {
+      objects::Wait(mutant, 0ms, false);
+      std::lock_guard lock(objects::WaitMutex());
+      mutant->Release(Thread::Current());
+    }
+    std::lock_guard lock(objects::WaitMutex());
+    remembered = Thread::Current()->ownedMutants().size();
+  });
+  Join(t);
+  EXPECT_EQ(remembered, 0u);
+  EXPECT_EQ(objects::Wait(mutant, 0ms, false), kStatusSuccess);  // not abandoned
 }
 
 TEST_F(KernelTest, SemaphoreCountsAndLimit) {
@@ -201,6 +231,96 @@ TEST_F(KernelTest, GuestHeadersMirrorTheirObjectsSignalState) {
   uint32_t bad = Alloc(16);
   memory::Store8(bad, 0x33);
   EXPECT_EQ(objects::ObjectForHeader(bad), nullptr);
+}
+
+TEST_F(KernelTest, TimersSignalAtTheirTimeAndRepeat) {
+  auto once = std::make_shared<Timer>(true);
+  auto periodic = std::make_shared<Timer>(false);
+  auto start = std::chrono::steady_clock::now();
+  once->Set(start + 30ms, 0ms);
+  periodic->Set(start + 10ms, 10ms);
+  EXPECT_EQ(objects::Wait(once, 0ms, false), kStatusTimeout);
+  EXPECT_EQ(objects::Wait(once, 5s, false), kStatusSuccess);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
+  EXPECT_EQ(objects::Wait(once, 0ms, false), kStatusSuccess);  // a notification timer stays signalled
+  // A synchronization timer gives one wait per firing; the period brings the next one.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(objects::Wait(periodic, 5s, false), kStatusSuccess);
+  EXPECT_TRUE(periodic->Cancel());
+  objects::Wait(periodic, 0ms, false);  // a firing that raced the cancel
+  EXPECT_EQ(objects::Wait(periodic, 40ms, false), kStatusTimeout);
+  EXPECT_FALSE(periodic->Cancel());
+}
+
+TEST_F(KernelTest, ASuspendedThreadStopsAtItsNextWait) {
+  std::atomic<int> step{0};
+  auto go = std::make_shared<Event>(true, false);
+  auto t = StartHostThread("worker", [&](X86Context&) {
+    step = 1;
+    objects::Wait(go, 5s, false);  // signalled, but the thread is suspended by then
+    step = 2;
+  });
+  while (step.load() == 0) std::this_thread::yield();
+  EXPECT_EQ(t->Suspend(), 0u);
+  objects::SetEvent(*go);
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(step.load(), 1);
+  EXPECT_EQ(t->Resume(), 1u);
+  Join(t);
+  EXPECT_EQ(step.load(), 2);
+  EXPECT_EQ(t->Resume(), 0u);  // a count of 0 stays 0
+}
+
+TEST_F(KernelTest, AThreadCanEndItselfWithAnExitCode) {
+  bool after = false;
+  auto t = StartHostThread("quitter", [&](X86Context&) {
+    ExitCurrentThread(0x1234);
+    after = true;
+  });
+  Join(t);
+  EXPECT_EQ(t->exitCode(), 0x1234u);
+  EXPECT_TRUE(t->ended());
+  EXPECT_FALSE(after);
+}
+
+TEST_F(KernelTest, QueuedGuestRoutinesRunOnTheWaitingThreadsOwnContext) {
+  constexpr uint32_t kRoutine = 0x12000;
+  std::atomic<uint32_t> seenArgs{0}, seenEsi{0};
+  Fake<guest::Stdcall, void(X86Context&, uint32_t, uint32_t)>(kRoutine,
+      [&](X86Context& c, uint32_t a, uint32_t b) {
+        seenArgs = a * 16 + b;
+        seenEsi = c.esi;
+        c.esi = 0xBAD;  // the wait's caller must not see this
+      });
+  std::atomic<bool> waiting{false};
+  std::atomic<uint32_t> result{0}, esiAfter{0};
+  auto never = std::make_shared<Event>(true, false);
+  auto t = StartHostThread("alertable", [&](X86Context& c) {
+    c.esi = 0x5151;
+    waiting = true;
+    result = objects::Wait(never, 5s, true);
+    esiAfter = c.esi;
+  });
+  while (!waiting) std::this_thread::yield();
+  QueueGuestApc(*t, kRoutine, {3, 4});
+  Join(t);
+  EXPECT_EQ(result.load(), kStatusUserApc);
+  EXPECT_EQ(seenArgs.load(), 3u * 16 + 4);
+  EXPECT_EQ(seenEsi.load(), 0x5151u);
+  EXPECT_EQ(esiAfter.load(), 0x5151u);
+}
+
+TEST_F(KernelTest, DelaysSleepAndAlertableDelaysRunCompletions) {
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(objects::Delay(20ms, false), kStatusSuccess);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 20ms);
+  EXPECT_EQ(objects::Delay(0ms, false), kStatusSuccess);
+  std::atomic<uint32_t> result{0};
+  auto t = StartHostThread("sleeper", [&](X86Context&) {
+    Thread::Current()->QueueApc([] {});
+    result = objects::Delay(std::nullopt, true);  // would sleep for ever without the completion
+  });
+  Join(t);
+  EXPECT_EQ(result.load(), kStatusUserApc);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "host/runtime/dispatch.h"
 #include "host/runtime/memory.h"
 #include "host/shell/files.h"
-#include "host/shell/kernel_seam.h"
+#include "host/shell/boot_kernel.h"
 #include "host/shell/log.h"
 #include "host/shell/shell.h"
 #include "host/shell/title_profile.h"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/kernel/firmware.h"
 #include "host/runtime/dispatch.h"
 #include "host/shell/app_win32.h"
 #include "host/shell/boot.h"
@@ -137,6 +138,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   boot::BootOptions options;
   options.hardDisk = shell::ExeDirectory() / shell::Widen("hdd" + shell::InstanceSuffix(shell::InstanceNumber()));
   options.startTitle = !EnvironmentSet("HVN_BOOT_ONLY");
+  // Leaving for the firmware: a launch of a translated image relaunches the program.
+  kernel::SetFirmwareHooks({
+      [](const std::string& path) { return boot::FindRecompiledImage(path); },
+      [](const std::string& name) { boot::Relaunch(name); },
+      [](int code) { shell::ExitNow(code); },
+  });
   if (!boot::Boot(std::move(*game), options)) {
     shell::ShowMessage(kBootFailed, true);
     shell::ExitNow(1);

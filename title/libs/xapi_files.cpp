@@ -11,8 +11,6 @@
 namespace xapi {
 namespace {
 
-thread_local uint32_t t_lastError = 0;
-
 // Guest buffers move through host buffers of this size at most.
 constexpr uint32_t kChunk = 1 << 20;
 
@@ -64,23 +62,10 @@ std::string GuestPath(uint32_t address) { return memory::ReadGuestCString(addres
 
 }  // namespace
 
-uint32_t GetLastError() { return t_lastError; }
-void SetLastError(uint32_t error) { t_lastError = error; }
-
-uint32_t ErrorFromStatus(uint32_t status) {
-  switch (status) {
-    case files::kStatusSuccess: return kErrorSuccess;
-    case files::kStatusNotFound: return kErrorFileNotFound;
-    case files::kStatusPathNotFound: return kErrorPathNotFound;
-    case files::kStatusAccessDenied:
-    case files::kStatusIsADirectory: return kErrorAccessDenied;
-    case files::kStatusCollision: return kErrorFileExists;
-    case files::kStatusEndOfFile: return kErrorHandleEof;
-    case files::kStatusDiskFull: return kErrorDiskFull;
-    case files::kStatusInvalidParameter: return kErrorInvalidParameter;
-    case kernel::kStatusInvalidHandle: return kErrorInvalidHandle;
-    default: return kErrorGenFailure;
-  }
+// The file calls report a name collision as the file existing, as the system library's
+// file calls do; other statuses translate as everywhere.
+uint32_t FileErrorFromStatus(uint32_t status) {
+  return status == files::kStatusCollision ? kErrorFileExists : ErrorFromStatus(status);
 }
 
 uint32_t CreateFile(uint32_t name, uint32_t access, uint32_t shareMode, uint32_t security,
@@ -91,7 +76,7 @@ uint32_t CreateFile(uint32_t name, uint32_t access, uint32_t shareMode, uint32_t
   files::OpenResult r = files::OpenFile(path, (access & kGenericWrite) != 0, disposition);
   if (r.status != files::kStatusSuccess) {
     log::Print(log::kDetail, "xapi: CreateFile %s failed (%08X)", path.c_str(), r.status);
-    return Fail(ErrorFromStatus(r.status), kInvalidHandle);
+    return Fail(FileErrorFromStatus(r.status), kInvalidHandle);
   }
   r.file->SetFlags(flags);
   const uint32_t handle = objects::CreateHandle(r.file);
@@ -116,14 +101,14 @@ uint32_t ReadFile(uint32_t handle, uint32_t buffer, uint32_t count, uint32_t cou
     overlapped->internalHigh = done;
     if (countRead) memory::Store32(countRead, done);
     SignalEvent(overlapped->event);
-    if (status != files::kStatusSuccess || atEnd) return Fail(atEnd ? kErrorHandleEof : ErrorFromStatus(status));
+    if (status != files::kStatusSuccess || atEnd) return Fail(atEnd ? kErrorHandleEof : FileErrorFromStatus(status));
     return 1;
   }
   const uint64_t at = file->position();
   const uint32_t status = ReadIntoGuest(*file, at, buffer, count, done);
   file->SetPosition(at + done);
   if (countRead) memory::Store32(countRead, done);
-  if (status != files::kStatusSuccess) return Fail(ErrorFromStatus(status));
+  if (status != files::kStatusSuccess) return Fail(FileErrorFromStatus(status));
   return 1;  // a read at the end of the file succeeds with 0 bytes
 }
 
@@ -145,7 +130,7 @@ uint32_t WriteFile(uint32_t handle, uint32_t buffer, uint32_t count, uint32_t co
     file->SetPosition(at + done);
   }
   if (countWritten) memory::Store32(countWritten, done);
-  if (status != files::kStatusSuccess) return Fail(ErrorFromStatus(status));
+  if (status != files::kStatusSuccess) return Fail(FileErrorFromStatus(status));
   return 1;
 }
 
@@ -212,7 +197,7 @@ uint32_t ReadFileEx(uint32_t handle, uint32_t buffer, uint32_t count, Ptr<Overla
     std::shared_ptr<kernel::Object> signal = event ? objects::LookupHandle(event) : nullptr;
     std::function<void()> completion;
     if (completionRoutine && caller) {
-      const uint32_t error = ErrorFromStatus(status);
+      const uint32_t error = FileErrorFromStatus(status);
       completion = [=] {
         // This routine is the read's end for the waiting thread: take back the event's
         // signal, which would otherwise end the next read's first wait.
@@ -233,7 +218,7 @@ uint32_t ReadFileEx(uint32_t handle, uint32_t buffer, uint32_t count, Ptr<Overla
 
 uint32_t CopyFile(uint32_t existingName, uint32_t newName, uint32_t failIfExists) {
   const uint32_t status = files::CopyFile(GuestPath(existingName), GuestPath(newName), failIfExists != 0);
-  if (status != files::kStatusSuccess) return Fail(ErrorFromStatus(status));
+  if (status != files::kStatusSuccess) return Fail(FileErrorFromStatus(status));
   SetLastError(kErrorSuccess);
   return 1;
 }
@@ -243,7 +228,7 @@ uint32_t GetDiskFreeSpaceEx(uint32_t directory, uint32_t freeToCaller, uint32_t 
   if (directory == 0) return Fail(kErrorPathNotFound);
   uint64_t available = 0, total = 0;
   const uint32_t status = files::QueryFreeSpace(GuestPath(directory), available, total);
-  if (status != files::kStatusSuccess) return Fail(ErrorFromStatus(status));
+  if (status != files::kStatusSuccess) return Fail(FileErrorFromStatus(status));
   available = std::min(available, kMaxReportedDiskBytes);
   total = std::min(total, kMaxReportedDiskBytes);
   if (freeToCaller) memory::Store64(freeToCaller, available);

@@ -14,30 +14,11 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "title/libs/xapi_errors.h"
 
 namespace xapi {
 
 inline constexpr uint32_t kInvalidHandle = 0xFFFFFFFF;
-
-// Win32 error codes the calls leave in the last error.
-enum : uint32_t {
-  kErrorSuccess = 0,
-  kErrorFileNotFound = 2,
-  kErrorPathNotFound = 3,
-  kErrorAccessDenied = 5,
-  kErrorInvalidHandle = 6,
-  kErrorNoMoreFiles = 18,
-  kErrorGenFailure = 31,
-  kErrorHandleEof = 38,
-  kErrorFileExists = 80,
-  kErrorInvalidParameter = 87,
-  kErrorDiskFull = 112,
-  kErrorInsufficientBuffer = 122,
-  kErrorNegativeSeek = 131,
-  kErrorAlreadyExists = 183,
-  kErrorIoPending = 997,
-  kErrorNoAccess = 998,
-};
 
 // Access, share and flag values the title passes.
 inline constexpr uint32_t kGenericRead = 0x80000000;
@@ -46,12 +27,6 @@ inline constexpr uint32_t kFlagOverlapped = 0x40000000;
 inline constexpr uint32_t kFlagNoBuffering = 0x20000000;
 inline constexpr uint32_t kFlagSequentialScan = 0x08000000;
 inline constexpr uint32_t kAttributeNormal = 0x80;
-
-// The calling thread's last error (one per host thread, and so per guest thread).
-uint32_t GetLastError();
-void SetLastError(uint32_t error);
-// The Win32 error of a file-system status.
-uint32_t ErrorFromStatus(uint32_t status);
 
 // The system's asynchronous-read record.
 struct Overlapped {

@@ -1,0 +1,48 @@
+#include "title/libs/xapi_time.h"
+
+#include "host/kernel/clock.h"
+#include "host/runtime/memory.h"
+#include "title/libs/xapi_errors.h"
+
+namespace xapi {
+namespace {
+
+struct SystemTimeRecord {
+  uint16_t year, month, dayOfWeek, day, hour, minute, second, milliseconds;
+};
+static_assert(sizeof(SystemTimeRecord) == 16);
+
+void StoreCalendar(uint32_t out, const kernel::CalendarTime& t) {
+  memory::Ref<SystemTimeRecord>(out) = {t.year, t.month, t.dayOfWeek, t.day, t.hour, t.minute, t.second,
+                                        t.milliseconds};
+}
+
+}  // namespace
+
+uint32_t QueryPerformanceCounter(uint32_t valueOut) {
+  memory::Store64(valueOut, kernel::PerformanceCounter());
+  return 1;
+}
+
+uint32_t QueryPerformanceFrequency(uint32_t valueOut) {
+  memory::Store64(valueOut, kernel::kPerformanceFrequency);
+  return 1;
+}
+
+uint32_t GetTickCount() { return kernel::TickCount(); }
+
+void GetSystemTime(uint32_t systemTimeOut) {
+  StoreCalendar(systemTimeOut, *kernel::CalendarFromSystemTime(kernel::SystemTime()));
+}
+
+uint32_t FileTimeToSystemTime(uint32_t fileTime, uint32_t systemTimeOut) {
+  auto calendar = kernel::CalendarFromSystemTime(memory::Load64(fileTime));
+  if (!calendar) {
+    SetLastError(kErrorInvalidParameter);
+    return 0;
+  }
+  StoreCalendar(systemTimeOut, *calendar);
+  return 1;
+}
+
+}  // namespace xapi
