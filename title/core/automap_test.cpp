@@ -1,6 +1,7 @@
 #include "title/core/automap.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "host/testing/guest_test.h"
 
@@ -26,8 +27,8 @@ using AddSig = void(uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t, uin
 using DrawSig = void(uint32_t, float, float, float, float, float, uint32_t, uint32_t, float, float, uint32_t, uint32_t);
 using MarkersSig = void(float, float, float, float, float, float, float, float, float, float, float, float, float);
 
-float TurnCos(int32_t a) { return float(std::cos((a & 0xFFFF) * 2 * M_PI / 65536)); }
-float TurnSin(int32_t a) { return float(std::sin((a & 0xFFFF) * 2 * M_PI / 65536)); }
+float TurnCos(int32_t a) { return float(std::cos((a & 0xFFFF) * 2 * std::numbers::pi / 65536)); }
+float TurnSin(int32_t a) { return float(std::sin((a & 0xFFFF) * 2 * std::numbers::pi / 65536)); }
 
 class AutomapTest : public testing_guest::GuestTest {
  protected:

@@ -1,6 +1,7 @@
 #include "title/core/object_queries.h"
 
 #include <cmath>
+#include <numbers>
 #include <map>
 
 #include "host/testing/guest_test.h"
@@ -60,8 +61,8 @@ class ObjectQueriesTest : public testing_guest::GuestTest {
       Call<guest::Cdecl, uint32_t(uint32_t)>(0x528A8, self + 40);  // leaves its grid cell
     });
     Fake<guest::Cdecl, void(uint32_t)>(kVisitAt, [this](uint32_t o) { visited.push_back(o); });
-    Fake<guest::Cdecl, float(int32_t)>(0x3748B, [](int32_t a) { return float(std::cos((a & 0xFFFF) * 2 * M_PI / 65536)); });
-    Fake<guest::Cdecl, float(int32_t)>(0x37520, [](int32_t a) { return float(std::sin((a & 0xFFFF) * 2 * M_PI / 65536)); });
+    Fake<guest::Cdecl, float(int32_t)>(0x3748B, [](int32_t a) { return float(std::cos((a & 0xFFFF) * 2 * std::numbers::pi / 65536)); });
+    Fake<guest::Cdecl, float(int32_t)>(0x37520, [](int32_t a) { return float(std::sin((a & 0xFFFF) * 2 * std::numbers::pi / 65536)); });
     Fake<guest::Cdecl, uint32_t(uint32_t)>(kTypeIdOfObjectAt, [](uint32_t o) { return o; });
     Fake<guest::Thiscall, uint32_t(uint32_t)>(kTypeInfoNameAt, [this](uint32_t o) { return typeNames[o]; });
   }
