@@ -437,6 +437,25 @@ TEST_F(PacksTest, ArchivesRecordEachPackUnderItsOwnName) {
   EXPECT_EQ(FindItem("second", "b.k8"), Dir(PackTableEntry(1).data, 0).data);
 }
 
+TEST_F(PacksTest, AnArchiveHeaderHoldsAtMost51Records) {
+  auto pack = BuildPack({{"a.k8", 4}});
+  std::vector<uint8_t> archive(2048, 0);
+  for (int i = 0; i < 51; ++i) {
+    std::string name = "p" + std::to_string(i);
+    std::copy(name.begin(), name.end(), archive.begin() + 40 * i);
+    for (int b = 0; b < 4; ++b) archive[40 * i + 36 + b] = uint8_t(pack.size() >> (8 * b));
+  }
+  archive[2040] = 'x';  // the eight bytes after the last record are not a record
+  for (int i = 0; i < 51; ++i) {
+    archive.resize(2048 * (i + 1));
+    archive.insert(archive.end(), pack.begin(), pack.end());
+  }
+  AddFile("big.arc", archive);
+  Call<guest::Cdecl, void(uint32_t)>(kLoadArchiveAt, AllocString("big.arc"));
+  EXPECT_EQ(PackCount.Get(), 51);
+  EXPECT_EQ(std::string(PackTableEntry(50).name), "p50");
+}
+
 TEST_F(PacksTest, TheTableAndItsNamesHaveBoundsThatStopWithAClearMessage) {
   AddFile("p.pak", BuildPack({{"a.k8", 4}}));
   PackCount = kPackTableSize;
