@@ -91,21 +91,21 @@ std::string FormatText(const std::string& format, std::span<const uint32_t> word
       continue;
     }
     // A conversion: flags, width, precision, length, type.
-    std::string spec = "%";
+    std::string conversion = "%";
     size_t j = i + 1;
-    while (j < format.size() && std::strchr("-+ #0", format[j])) spec += format[j++];
+    while (j < format.size() && std::strchr("-+ #0", format[j])) conversion += format[j++];
     if (j < format.size() && format[j] == '*') {
-      spec += std::to_string(int32_t(args.Next()));
+      conversion += std::to_string(int32_t(args.Next()));
       ++j;
     }
-    while (j < format.size() && std::isdigit(uint8_t(format[j]))) spec += format[j++];
+    while (j < format.size() && std::isdigit(uint8_t(format[j]))) conversion += format[j++];
     if (j < format.size() && format[j] == '.') {
-      spec += format[j++];
+      conversion += format[j++];
       if (j < format.size() && format[j] == '*') {
-        spec += std::to_string(int32_t(args.Next()));
+        conversion += std::to_string(int32_t(args.Next()));
         ++j;
       }
-      while (j < format.size() && std::isdigit(uint8_t(format[j]))) spec += format[j++];
+      while (j < format.size() && std::isdigit(uint8_t(format[j]))) conversion += format[j++];
     }
     bool wide64 = false;
     while (j < format.size() && std::strchr("hlLIwq", format[j])) {
@@ -130,9 +130,9 @@ std::string FormatText(const std::string& format, std::span<const uint32_t> word
       case 'i':
         if (wide64) {
           int64_t v = int64_t(uint64_t(args.Next()) | (uint64_t(args.Next()) << 32));
-          std::snprintf(buffer, sizeof buffer, (spec + "lld").c_str(), (long long)v);
+          std::snprintf(buffer, sizeof buffer, (conversion + "lld").c_str(), (long long)v);
         } else {
-          std::snprintf(buffer, sizeof buffer, (spec + "d").c_str(), int32_t(args.Next()));
+          std::snprintf(buffer, sizeof buffer, (conversion + "d").c_str(), int32_t(args.Next()));
         }
         out += buffer;
         break;
@@ -142,9 +142,9 @@ std::string FormatText(const std::string& format, std::span<const uint32_t> word
       case 'o':
         if (wide64) {
           uint64_t v = uint64_t(args.Next()) | (uint64_t(args.Next()) << 32);
-          std::snprintf(buffer, sizeof buffer, (spec + "ll" + type).c_str(), (unsigned long long)v);
+          std::snprintf(buffer, sizeof buffer, (conversion + "ll" + type).c_str(), (unsigned long long)v);
         } else {
-          std::snprintf(buffer, sizeof buffer, (spec + type).c_str(), unsigned(args.Next()));
+          std::snprintf(buffer, sizeof buffer, (conversion + type).c_str(), unsigned(args.Next()));
         }
         out += buffer;
         break;
@@ -153,7 +153,7 @@ std::string FormatText(const std::string& format, std::span<const uint32_t> word
         out += buffer;
         break;
       case 'c':
-        std::snprintf(buffer, sizeof buffer, (spec + "c").c_str(), int(uint8_t(args.Next())));
+        std::snprintf(buffer, sizeof buffer, (conversion + "c").c_str(), int(uint8_t(args.Next())));
         out += buffer;
         break;
       case 'f':
@@ -162,14 +162,14 @@ std::string FormatText(const std::string& format, std::span<const uint32_t> word
       case 'E':
       case 'g':
       case 'G':
-        std::snprintf(buffer, sizeof buffer, (spec + type).c_str(), args.NextDouble());
+        std::snprintf(buffer, sizeof buffer, (conversion + type).c_str(), args.NextDouble());
         out += buffer;
         break;
       case 's': {
         uint32_t text = args.Next();
         std::string s = text ? GuestText(text) : std::string("(null)");
         std::vector<char> wide(s.size() + 512);
-        std::snprintf(wide.data(), wide.size(), (spec + "s").c_str(), s.c_str());
+        std::snprintf(wide.data(), wide.size(), (conversion + "s").c_str(), s.c_str());
         out += wide.data();
         break;
       }
@@ -177,7 +177,7 @@ std::string FormatText(const std::string& format, std::span<const uint32_t> word
         out += '%';
         break;
       default:
-        out += spec;
+        out += conversion;
         out += type;
         break;
     }
