@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/runtime/context.h"
 #include "host/runtime/memory.h"
 #include "title/math/vector.h"
 
@@ -39,9 +40,27 @@ struct GameObject {
 
   // Routines of the class, each defined beside the family that it belongs to.
   static uint64_t GetStateMask(uint32_t self);  // link_pairs.cpp
+  static uint32_t FindProperty(uint32_t self, uint32_t key, int32_t occurrence);    // object_names.cpp
+  static int32_t GetPropertyInt(uint32_t self, uint32_t key, int32_t occurrence);   // object_names.cpp
+  static float ForwardDistanceTo(X86Context& c, uint32_t a, uint32_t b);           // object_queries.cpp
+  static float SideDistanceTo(X86Context& c, uint32_t a, uint32_t b);              // object_queries.cpp
 };
 static_assert(sizeof(GameObject) == 88);
 static_assert(offsetof(GameObject, referrers) == 32 && offsetof(GameObject, position) == 56);
 static_assert(offsetof(GameObject, short68) == 68 && offsetof(GameObject, stateMaskLow) == 80);
+
+// Virtual slots of the class that the core services call.
+inline constexpr uint32_t kSlotPosition = 1;   // () -> pointer to x, y, z
+inline constexpr uint32_t kSlotHeading = 3;    // () -> Angle16 in ax
+inline constexpr uint32_t kSlotRadius = 5;     // () -> float
+inline constexpr uint32_t kSlotDelete = 20;    // (flags): destroy, and free with flag bit 0
+inline constexpr uint32_t kSlotWriteState = 27;  // (destination) -> bytes written
+
+inline uint32_t VirtualSlot(uint32_t object, uint32_t slot) {
+  return memory::Load32(memory::Load32(object) + 4 * slot);
+}
+
+// The null game object that empty handles return; never destroyed.
+inline constexpr uint32_t kNullGameObject = 0x44F340;
 
 }  // namespace core

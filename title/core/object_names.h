@@ -1,0 +1,48 @@
+#pragma once
+// Object names and texts: the 512-slot open-addressing table from names to game objects
+// (searched case-insensitively, removals leave tombstones), the string pool that object
+// records intern their texts into, the writer of one object record, and the lookups in
+// property lists (zero-terminated arrays of "key=value" texts).
+
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
+
+namespace core {
+
+inline constexpr uint32_t kObjectNameSlots = 512;
+inline constexpr guest::Global<int32_t, 0x316ADC> ObjectNameCount;
+inline constexpr uint32_t kObjectNameObjects = 0x316AE0;
+inline constexpr uint32_t kObjectNameTexts = 0x3172E0;
+inline constexpr guest::Global<uint32_t, 0x316AD0> LevelStringBase;
+inline constexpr guest::Global<uint32_t, 0x316AD4> StringPoolEnd;
+inline constexpr guest::Global<uint32_t, 0x316AD8> StringPoolBase;
+inline constexpr guest::Global<uint32_t, 0x3189A0> RecordFilterHook;
+
+inline uint32_t NameSlotObject(uint32_t h) { return memory::Load32(kObjectNameObjects + 4 * h); }
+inline uint32_t NameSlotText(uint32_t h) { return memory::Load32(kObjectNameTexts + 4 * h); }
+
+// The C runtime's run-time type routines: an object's type record, and its name.
+inline constexpr uint32_t kTypeIdOfObjectAt = 0x16213E;
+inline constexpr uint32_t kTypeInfoNameAt = 0x165000;  // placeholder: not located in the image yet
+inline constexpr guest::ImageConstant<float, 0x1D0600> kZeroFloat;  // the title's 0.0 (placeholder)
+
+uint32_t ObjectNameHash(uint32_t name, int32_t length);
+void FindObjectsByName(uint32_t name, uint32_t out, int32_t capacity);
+uint32_t FindObjectByName(X86Context& c, uint32_t name);
+void RemoveObjectName(uint32_t object, uint32_t name);
+void ClearObjectNameTable();
+void UnquoteObjectName(uint32_t name);
+uint32_t InternString(uint32_t text);
+uint32_t LevelStringAt(int32_t handle);
+uint32_t WriteObjectRecord(X86Context& c, uint32_t record, uint32_t object);
+void SetRecordFilterHook(uint32_t routine);
+uint32_t FindPropertyIn(uint32_t list, uint32_t key, int32_t occurrence);
+int32_t FindPropertyIntIn(uint32_t list, uint32_t key, int32_t occurrence);
+double FindPropertyFloatIn(uint32_t list, uint32_t key, int32_t occurrence);
+
+// The object's run-time class name as the title's type routines give it.
+uint32_t ObjectTypeName(X86Context& c, uint32_t object);
+
+}  // namespace core

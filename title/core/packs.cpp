@@ -1,0 +1,486 @@
+#include "title/core/packs.h"
+
+#include "title/core/guest_text.h"
+#include "title/core/pack_reader.h"
+
+namespace core {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+
+// The reader (by its guest entries).
+constexpr Entry<0x535FC, Cdecl, uint32_t(uint32_t name, uint32_t offsetWord, uint32_t sizeWord)> kOpenPackFile;
+constexpr Entry<0x53683, Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)> kStartPackRead;
+constexpr Entry<0x53755, Cdecl, void(uint32_t name, uint32_t buffer, uint32_t length, uint32_t offset)>
+    kReadPackFile;
+constexpr Entry<0x5343D, Cdecl, void(uint32_t wait)> kWaitForPackRead;
+// The allocator.
+constexpr Entry<0x552B3, Cdecl, void(uint32_t table)> kSetAllocatorHooks;
+constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kAllocWithTag;
+constexpr Entry<0x55988, Cdecl, uint32_t(uint32_t address, uint32_t size)> kMemRealloc;
+constexpr Entry<0x558B5, Cdecl, void(uint32_t address)> kMemFreeUncounted;
+// Other subsystems.
+constexpr Entry<0x1FC62, Cdecl, void(uint32_t force, uint32_t name)> kLoadingDisplayTick;
+constexpr Entry<0x6AF0E, Cdecl, int32_t()> kSoundMemoryFree;
+constexpr Entry<0x6C318, Cdecl, int32_t(uint32_t name, uint32_t data, uint32_t flag, uint32_t size)> kLoadSoundSample;
+constexpr Entry<0x6C2A8, Cdecl, void(uint32_t data)> kReleaseSoundSample;
+constexpr Entry<0x6CA99, Cdecl, void(int32_t level)> kStopLevelSounds;
+constexpr Entry<0x6AEE9, Cdecl, void(int32_t level)> kRaiseSampleLevels;
+constexpr Entry<0x143B9, Cdecl, uint32_t(uint32_t data)> kPrepareAnimationItem;
+constexpr Entry<0x14D64, Cdecl, void(uint32_t data)> kFinishAnimationItem;
+constexpr Entry<0x5647C, Cdecl, uint32_t(uint32_t name, uint32_t data)> kCreateModelBuffers;
+constexpr Entry<0x565FA, Cdecl, void(uint32_t data)> kReleaseModelBuffers;
+constexpr Entry<0x73EE3, Cdecl, uint32_t(uint32_t data)> kPrepareTexture;
+constexpr Entry<0x73DB4, Cdecl, void(uint32_t data)> kReleaseTexture;
+constexpr Entry<0x3D44A, Cdecl, uint32_t(uint32_t data)> kPrepareTexturedRecord;
+constexpr Entry<0x3D461, Cdecl, void(uint32_t data)> kReleaseTexturedRecord;
+constexpr Entry<0x78DE1, Cdecl, uint32_t(uint32_t data, uint32_t size)> kPrepareWorldItem;
+constexpr Entry<0x752B2, Cdecl, void(uint32_t data)> kReleaseWorldItem;
+constexpr Entry<0x72CB6, Cdecl, void(uint32_t data)> kRegisterNameListItem;
+constexpr Entry<0x72C64, Cdecl, void(uint32_t data)> kUnregisterNameListItem;
+constexpr Entry<0x1C90F, Cdecl, uint32_t()> kTextDatabaseInstance;
+constexpr Entry<0x149447, Cdecl, void(uint32_t name, uint32_t data)> kOpenFrontEndMovie;
+constexpr Entry<kGlobalMemoryStatusAt, guest::Stdcall, void(uint32_t status)> kGlobalMemoryStatus;
+
+constexpr uint32_t kMaxPackName = 15;
+
+PackDirectoryEntry& DirEntry(uint32_t dir, uint32_t i) {
+  return memory::Ref<PackDirectoryEntry>(dir + 4 + 12 * i);
+}
+uint32_t DirCount(uint32_t dir) { return memory::Load16(dir); }
+uint32_t NameField(int32_t i) { return kPackTable + 44 * uint32_t(i); }
+uint32_t RoundToSector(uint32_t n) { return (n + kSectorSize - 1) & ~(kSectorSize - 1); }
+
+// The table has 64 records and 16-byte names; the title would write past both.
+void CheckTableRoom(X86Context& c) {
+  if (PackCount >= kPackTableSize)
+    runtime::Trap(&c, c.eip, "pack table full: %d packs are loaded, the title keeps at most %d", int(PackCount.Get()),
+                  kPackTableSize);
+}
+void CheckPackName(X86Context& c, const std::string& name) {
+  if (name.size() > kMaxPackName)
+    runtime::Trap(&c, c.eip, "pack name \"%s\" is longer than %u characters", name.c_str(), kMaxPackName);
+}
+
+// Available physical memory, as GlobalMemoryStatus reports it.
+int32_t AvailablePhysical(X86Context& c) {
+  guest::StackFrame frame(c);
+  const uint32_t status = frame.Alloc(32);
+  memory::Store32(status, 32);
+  kGlobalMemoryStatus(c, status);
+  return int32_t(memory::Load32(status + 12));
+}
+
+uint32_t TextDatabaseSlot(X86Context& c, uint32_t db, uint32_t slot) {
+  return memory::Load32(memory::Load32(db) + 4 * slot);
+}
+
+}  // namespace
+
+PackItemKind KindOfItemName(uint32_t name) {
+  uint32_t dot = 0;
+  for (uint32_t p = name; memory::Load8(p) != 0; ++p)
+    if (memory::Load8(p) == '.') dot = p;
+  if (dot == 0) return kKindNone;
+  for (int k = 0; k < 12; ++k)
+    if (GuestStrcmp(dot + 1, PackItemExtension(k)) == 0) return PackItemKind(k);
+  return kKindNone;
+}
+
+uint32_t StripNamePrefix(uint32_t text, uint32_t prefix) {
+  const uint32_t n = GuestStrlen(prefix);
+  if (GuestStrncmp(text, prefix, n) != 0) return 0;
+  memory::MoveInGuest(text, text + n, GuestStrlen(text + n) + 1);
+  return 1;
+}
+GUEST_ROUTINE(0x52B29, StripNamePrefix, guest::Regs<guest::Reg::Esi, guest::Reg::Edi>);
+
+uint32_t PreparePackItem(X86Context& c, uint32_t data, uint32_t size, uint32_t name) {
+  auto dropTail = [size](uint32_t kept) { return kept != 0 ? size - kept : 0u; };
+  switch (KindOfItemName(name)) {
+    case kKindNone:
+      return 0;
+    case kKindAnimation:
+      kPrepareAnimationItem(c, data);
+      return 0;
+    case kKindModel:
+      return dropTail(kCreateModelBuffers(c, name, data));
+    case kKindTexture:
+      return dropTail(kPrepareTexture(c, data));
+    case kKindTexturedRecord:
+      kPrepareTexturedRecord(c, data);
+      return 0;
+    case kKindWorld:
+      return dropTail(kPrepareWorldItem(c, data, size));
+    case kKindSound:
+      return kLoadSoundSample(c, name, data, SoundItemFlag, size) == -1 ? size - 64 : 0;
+    case kKindSoundHeader:
+      kLoadSoundSample(c, name, data, SoundItemFlag, size);
+      return size - 64;
+    case kKindNameList:
+      kRegisterNameListItem(c, data);
+      return 0;
+    case kKind8:
+    case kKind11:
+      return 0;
+    case kKindText: {
+      const uint32_t db = kTextDatabaseInstance(c);
+      const uint32_t used = guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+          c, TextDatabaseSlot(c, db, 0), db, name, data, size);
+      return (used != 0 && used < size) ? size - used : 0;
+    }
+    case kKindMovie:
+      kOpenFrontEndMovie(c, name, data);
+      return size;
+  }
+  return 0;
+}
+GUEST_ROUTINE(0x52D4E, PreparePackItem, guest::Conv<0, guest::Reg::Ebx, guest::Reg::Eax>);
+
+void ReleasePackItem(X86Context& c, uint32_t data, uint32_t name, uint32_t sizeWord) {
+  switch (KindOfItemName(name)) {
+    case kKindModel: kReleaseModelBuffers(c, data); break;
+    case kKindTexture: kReleaseTexture(c, data); break;
+    case kKindTexturedRecord: kReleaseTexturedRecord(c, data); break;
+    case kKindWorld: kReleaseWorldItem(c, data); break;
+    case kKindSound:
+    case kKindSoundHeader: kReleaseSoundSample(c, data); break;
+    case kKindNameList: kUnregisterNameListItem(c, data); break;
+    case kKindText: {
+      const uint32_t db = kTextDatabaseInstance(c);
+      guest::CallAt<guest::Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(c, TextDatabaseSlot(c, db, 1), db,
+                                                                                   name, data, sizeWord);
+      break;
+    }
+    default: break;
+  }
+}
+GUEST_ROUTINE(0x53125, ReleasePackItem, guest::Conv<0, guest::Reg::Edi>);
+
+uint32_t FixupPack(X86Context& c, uint32_t pack) {
+  uint32_t n = DirCount(pack);
+  uint32_t freed = 0, last = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    PackDirectoryEntry& e = DirEntry(pack, i);
+    const uint32_t name = pack + e.name;
+    uint32_t data = pack + e.data;
+    e.name = name;
+    e.data = data;
+    StripNamePrefix(name, PackNamePrefix(0));
+    uint32_t dropped = 0;
+    for (int p = 1; p < 5; ++p) dropped |= StripNamePrefix(name, PackNamePrefix(p));
+    if (data <= last) continue;  // a block that an earlier entry already handled
+    const uint32_t size = e.size;
+    if (size == 0) memory::Store8(0, 0);  // the title stops on a block without bytes
+    last = data;
+    if (freed > 0) {
+      for (uint32_t j = i + 1; j < n; ++j)
+        if (pack + DirEntry(pack, j).data == data) DirEntry(pack, j).data -= freed;
+      memory::MoveInGuest(data - freed, data, size);
+      data -= freed;
+      e.data = data;
+    }
+    uint32_t refs = 0;
+    for (uint32_t j = 0; j < n; ++j) {
+      if (j == i) continue;
+      const uint32_t other = j < i ? DirEntry(pack, j).data : pack + DirEntry(pack, j).data;
+      if (other == data) ++refs;
+    }
+    if (refs > 0) dropped = 0;
+    if (dropped) {
+      freed = (freed + size) & ~127u;
+      // The later entries, and one slot past the last, move down over this one.
+      memory::MoveInGuest(pack + 4 + 12 * i, pack + 4 + 12 * (i + 1), 12 * (n - i));
+      --n;
+      memory::Store16(pack, uint16_t(n));
+      --i;
+    } else {
+      freed = (freed + PreparePackItem(c, data, size, name)) & ~127u;
+    }
+  }
+  for (uint32_t i = 0; i < n; ++i)
+    if (KindOfItemName(DirEntry(pack, i).name) == kKindAnimation) kFinishAnimationItem(c, DirEntry(pack, i).data);
+  return freed;
+}
+GUEST_ROUTINE(0x52EF0, FixupPack, guest::Cdecl);
+
+void CompletePackLoad(X86Context& c) {
+  CheckTableRoom(c);
+  const uint32_t buffer = PendingPackBuffer;
+  const int32_t s0 = kSoundMemoryFree(c);
+  const int32_t m0 = AvailablePhysical(c);
+  const uint32_t freed = FixupPack(c, buffer);
+  const int32_t m1 = AvailablePhysical(c);
+  PackEntry& entry = PackTableEntry(PackCount);
+  entry.physicalMemory = m0 - m1;
+  const uint32_t kept = PendingPackSize - freed + 256;
+  PackRealloc(c, buffer, kept);
+  entry.keptSize = kept;
+  entry.soundMemory = s0 - kSoundMemoryFree(c);
+  memory::WriteGuestCString(NameField(PackCount), GuestText(kPendingPackName), 16);
+  entry.flags = 0;
+  entry.loadLevel = 0;
+  PackCount = PackCount + 1;
+  entry.data = buffer;
+  entry.ownsBuffer = 1;
+  PendingPackBuffer = 0;
+  PendingPackByte = 0;
+}
+
+uint32_t FindPack(uint32_t name) {
+  for (int32_t i = 0; i < PackCount; ++i)
+    if (GuestStrcmp(NameField(i), name) == 0 && (PackTableEntry(i).flags & 1) == 0) return PackTableEntry(i).data;
+  return 0;
+}
+GUEST_ROUTINE(0x52CC1, FindPack, guest::Cdecl);
+
+uint32_t LoadPack(X86Context& c, uint32_t name) {
+  std::string lowered = GuestText(name);
+  for (char& ch : lowered) ch = char(ToLower(uint8_t(ch)));
+  CheckPackName(c, lowered);
+  guest::StackFrame frame(c);
+  const uint32_t local = frame.Alloc(16);
+  memory::WriteGuestCString(local, lowered, 16);
+  if (uint32_t found = FindPack(local)) return found;
+  const uint32_t offsetWord = frame.Alloc(4), sizeWord = frame.Alloc(4);
+  if (kOpenPackFile(c, local, offsetWord, sizeWord) == 0) return 0;
+  const uint32_t size = memory::Load32(sizeWord);
+  SetSoundItemFlag();
+  CheckTableRoom(c);
+  memory::WriteGuestCString(NameField(PackCount), lowered, 16);
+  const uint32_t buffer = PackAlloc(c, RoundToSector(size) + 256, NameField(PackCount));
+  kReadPackFile(c, local, buffer, 0, 0);
+  memory::WriteGuestCString(kPendingPackName, lowered, 16);
+  PendingPackBuffer = buffer;
+  PendingPackSize = size;
+  PendingPackByte = 1;
+  kWaitForPackRead(c, 0);
+  SoundItemFlag = 0;
+  return FindPack(local);
+}
+GUEST_ROUTINE(0x53835, LoadPack, guest::Cdecl);
+
+uint32_t LoadPackByName(X86Context& c, uint32_t name) {
+  const uint32_t pack = LoadPack(c, name);
+  if (pack == 0) kLoadingDisplayTick(c, 1, name);  // the read-error screen; it does not return
+  return pack;
+}
+GUEST_ROUTINE(0x53940, LoadPackByName, guest::Cdecl);
+
+uint32_t LoadPackAsync(X86Context& c, uint32_t name) {
+  if (uint32_t found = FindPack(name)) return found;
+  const std::string text = GuestText(name);
+  CheckPackName(c, text);
+  guest::StackFrame frame(c);
+  const uint32_t offsetWord = frame.Alloc(4), sizeWord = frame.Alloc(4);
+  if (kOpenPackFile(c, name, offsetWord, sizeWord) == 0) {
+    memory::Store8(0, 0);  // the title stops: a pack it loads in the background must exist
+    return 0;
+  }
+  const uint32_t size = memory::Load32(sizeWord);
+  const uint32_t buffer = PackAlloc(c, RoundToSector(size) + 256, kAsyncPackTag);
+  kStartPackRead(c, name, buffer, PendingPackByte.kAddress, 0, 0);
+  memory::WriteGuestCString(kPendingPackName, text, 16);
+  PendingPackBuffer = buffer;
+  PendingPackSize = size;
+  return 1;
+}
+GUEST_ROUTINE(0x537B1, LoadPackAsync, guest::Cdecl);
+
+void LoadPackArchive(X86Context& c, uint32_t file) {
+  kReadPackFile(c, file, kPackArchiveHeader, kPackArchiveHeaderSize, 0);
+  uint32_t offset = kPackArchiveHeaderSize;
+  // The header holds at most 51 records; a header without a terminating record ends there.
+  for (uint32_t record = kPackArchiveHeader;
+       record + kPackArchiveRecordSize <= kPackArchiveHeader + kPackArchiveHeaderSize && memory::Load8(record) != 0;
+       record += kPackArchiveRecordSize) {
+    CheckTableRoom(c);
+    const std::string name = memory::ReadGuestCString(record, 36);
+    CheckPackName(c, name);
+    const uint32_t size = memory::Load32(record + 36);
+    const uint32_t rounded = RoundToSector(size);
+    const uint32_t buffer = PackAlloc(c, rounded + 256, NameField(PackCount));
+    if (buffer == 0) memory::Store8(0, 0);  // the title stops when memory runs out here
+    kReadPackFile(c, file, buffer, rounded, offset);
+    offset += rounded;
+    const int32_t s0 = kSoundMemoryFree(c);
+    const int32_t m0 = AvailablePhysical(c);
+    SetSoundItemFlag();
+    const uint32_t freed = FixupPack(c, buffer);
+    const uint32_t kept = size - freed + 256;
+    SoundItemFlag = 0;
+    PackRealloc(c, buffer, kept);
+    PackEntry& entry = PackTableEntry(PackCount);
+    entry.keptSize = kept;
+    entry.soundMemory = s0 - kSoundMemoryFree(c);
+    entry.loadLevel = 0;
+    entry.flags = 0;
+    entry.physicalMemory = m0 - AvailablePhysical(c);
+    memory::WriteGuestCString(NameField(PackCount), name, 16);
+    entry.data = buffer;
+    entry.ownsBuffer = 1;
+    PackCount = PackCount + 1;
+  }
+}
+GUEST_ROUTINE(0x53A26, LoadPackArchive, guest::Cdecl);
+
+uint32_t FindPackDirectoryEntry(uint32_t dir, uint32_t name, uint32_t word) {
+  if (dir == 0) return 0;
+  const int32_t n = int32_t(DirCount(dir));
+  if (n == 0) return 0;
+  int32_t lo = 0, hi = n - 1;
+  for (;;) {
+    const int32_t mid = (lo + hi) >> 1;
+    const int r = GuestStrcmp(name, DirEntry(dir, uint32_t(mid)).name);
+    if (r == 0) return dir + 4 + 12 * uint32_t(mid);
+    if (lo >= hi) return 0;
+    if (r < 0)
+      hi = mid - 1;
+    else
+      lo = mid + 1;
+  }
+}
+GUEST_ROUTINE(0x532E7, FindPackDirectoryEntry, guest::Cdecl);
+
+uint32_t FindPackItem(X86Context& c, uint32_t pack, uint32_t item, uint32_t word) {
+  uint32_t dir = 0;
+  for (int32_t i = 0; i < PackCount; ++i) {
+    const PackEntry& e = PackTableEntry(i);
+    if (GuestStrcmp(NameField(i), pack) != 0) continue;
+    if ((e.flags & 1) == 0) {
+      dir = e.data;
+      break;
+    }
+    if (GuestStrcmp(e.data, item) == 0) return e.data + 256;
+  }
+  if (dir == 0) dir = LoadPackByName(c, pack);
+  if (dir == 0) return 0;
+  const uint32_t entry = FindPackDirectoryEntry(dir, item, word);
+  return entry ? memory::Ref<PackDirectoryEntry>(entry).data : 0;
+}
+GUEST_ROUTINE(0x53968, FindPackItem, guest::Cdecl);
+
+uint32_t FindPackEntryByExtension(uint32_t dir, uint32_t ext, int32_t n) {
+  const uint32_t count = DirCount(dir);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t name = DirEntry(dir, i).name;
+    uint32_t dot = 0;
+    for (uint32_t p = name; memory::Load8(p) != 0; ++p)
+      if (memory::Load8(p) == '.') dot = p;
+    if (dot == 0 || GuestStrcmp(dot + 1, ext) != 0) continue;
+    if (n == 0) return dir + 4 + 12 * i;
+    --n;
+  }
+  return 0;
+}
+GUEST_ROUTINE(0x52B70, FindPackEntryByExtension, guest::Cdecl);
+
+uint32_t CachedPackItem::Get(X86Context& c, uint32_t self) {
+  CachedPackItem& r = memory::Ref<CachedPackItem>(self);
+  if (r.stamp == PackGeneration) return r.cached;
+  const uint32_t found = FindPackItem(c, r.pack, r.item, 1);
+  CachedPackItem& again = memory::Ref<CachedPackItem>(self);
+  again.cached = found;
+  again.stamp = PackGeneration;
+  return found;
+}
+GUEST_ROUTINE(0x539FA, CachedPackItem::Get, guest::Thiscall);
+
+void UnloadPack(X86Context& c, uint32_t data) {
+  int32_t i = 0;
+  while (i < PackCount && PackTableEntry(i).data != data) ++i;
+  if (i >= PackCount) return;
+  const PackEntry entry = PackTableEntry(i);
+  if (entry.flags & 1) {
+    ReleasePackItem(c, data + 256, data, 0);
+  } else if (data != 0) {
+    const uint32_t n = DirCount(data);
+    for (uint32_t k = 0; k < n; ++k) {
+      const PackDirectoryEntry e = DirEntry(data, k);
+      ReleasePackItem(c, e.data, e.name, e.size);
+    }
+  }
+  if (entry.ownsBuffer) PackFree(c, data);
+  const int32_t count = PackCount;
+  memory::MoveInGuest(kPackTable + 44 * uint32_t(i), kPackTable + 44 * uint32_t(i + 1), 44 * uint32_t(count - 1 - i));
+  PackCount = count - 1;
+}
+GUEST_ROUTINE(0x53225, UnloadPack, guest::Cdecl);
+
+void UnloadPacksAtOrBelow(X86Context& c, int32_t level) {
+  PackFlag = 0;
+  kStopLevelSounds(c, level);
+  while (PackCount >= 1 && PackTableEntry(PackCount - 1).loadLevel <= level)
+    UnloadPack(c, PackTableEntry(PackCount - 1).data);
+  PackGeneration = PackGeneration + 1;
+}
+GUEST_ROUTINE(0x53580, UnloadPacksAtOrBelow, guest::Cdecl);
+
+void RaisePackLevels(X86Context& c, int32_t level) {
+  for (int32_t i = 0; i < PackCount; ++i)
+    if (PackTableEntry(i).loadLevel < level) PackTableEntry(i).loadLevel = level;
+  kRaiseSampleLevels(c, level);
+}
+GUEST_ROUTINE(0x52AFB, RaisePackLevels, guest::Cdecl);
+
+void BumpPackGeneration() { PackGeneration = PackGeneration + 1; }
+GUEST_ROUTINE(0x52B22, BumpPackGeneration, guest::Cdecl);
+
+uint32_t PackMemoryUsed() {
+  uint32_t sum = 0;
+  for (int32_t i = 0; i < PackCount; ++i) sum += PackTableEntry(i).keptSize;
+  return sum;
+}
+GUEST_ROUTINE(0x53566, PackMemoryUsed, guest::Cdecl);
+
+uint32_t SetPackAllocatorHooks(uint32_t table) {
+  PackAllocatorHooks = table;
+  return table;
+}
+GUEST_ROUTINE(0x52A57, SetPackAllocatorHooks, guest::Cdecl);
+
+uint32_t PackAlloc(X86Context& c, uint32_t size, uint32_t tag) {
+  if (PackAllocatorHooks != 0) kSetAllocatorHooks(c, PackAllocatorHooks);
+  const uint32_t r = kAllocWithTag(c, size, tag);
+  if (PackAllocatorHooks != 0) kSetAllocatorHooks(c, 0);
+  return r;
+}
+GUEST_ROUTINE(0x52A61, PackAlloc, guest::Cdecl);
+
+uint32_t PackRealloc(X86Context& c, uint32_t address, uint32_t size) {
+  if (PackAllocatorHooks != 0) kSetAllocatorHooks(c, PackAllocatorHooks);
+  const uint32_t r = kMemRealloc(c, address, size);
+  if (PackAllocatorHooks != 0) kSetAllocatorHooks(c, 0);
+  return r;
+}
+GUEST_ROUTINE(0x52A98, PackRealloc, guest::Cdecl);
+
+void PackFree(X86Context& c, uint32_t address) {
+  if (PackAllocatorHooks != 0) kSetAllocatorHooks(c, PackAllocatorHooks);
+  kMemFreeUncounted(c, address);
+  if (PackAllocatorHooks != 0) kSetAllocatorHooks(c, 0);
+}
+GUEST_ROUTINE(0x52ACF, PackFree, guest::Cdecl);
+
+void SetSoundItemFlag() {
+  if (GuestStrcmp(kCurrentAudioSetName, kSoundSetName) == 0) SoundItemFlag = 1;
+}
+GUEST_ROUTINE(0x52D0B, SetSoundItemFlag, guest::Cdecl);
+
+void SetPackFlag() { PackFlag = 1; }
+GUEST_ROUTINE(0x52D28, SetPackFlag, guest::Cdecl);
+
+void ClearPackFlag() { PackFlag = 0; }
+GUEST_ROUTINE(0x52D30, ClearPackFlag, guest::Cdecl);
+
+uint32_t LazyResource::Construct(uint32_t self, uint32_t a, uint32_t b) {
+  LazyResource& r = memory::Ref<LazyResource>(self);
+  r.handle = -1;
+  r.a = a;
+  r.b = b;
+  return self;
+}
+GUEST_ROUTINE(0x52D38, LazyResource::Construct, guest::Thiscall);
+
+}  // namespace core
