@@ -201,8 +201,7 @@ TEST_F(DatagramsTest, AnOverlappedReceiveCompletesWhenTheDatagramArrives) {
                                     0, source, sourceLength, overlapped, 0)));
   EXPECT_EQ(LastError(), kIoPending);
   EXPECT_EQ(memory::Load32(overlapped), kStatusPending);
-  EXPECT_FALSE(Event(event).signalled);
-  EXPECT_EQ(Event(event).resets, 1);
+  EXPECT_FALSE(Signalled(event));  // reset: it was set before
 
   auto start = Clock::now();
   ASSERT_EQ(6, SendText(sender, "queued", kHost2, port));
@@ -254,7 +253,7 @@ TEST_F(DatagramsTest, CancelAbortsThePendingReceivesOfAHandle) {
   EXPECT_EQ(0u, Net<uint32_t(uint32_t)>("CancelOverlapped", receiver));
   EXPECT_EQ(memory::Load32(overlapped), kOperationAborted);
   EXPECT_EQ(memory::Load32(overlapped + 4), 0u);
-  EXPECT_TRUE(Event(event).signalled);
+  EXPECT_TRUE(Signalled(event));
   EXPECT_EQ(memory::Load32(otherOverlapped), kStatusPending);
   uint32_t bytes = Alloc(4);
   EXPECT_EQ(0u, (Net<ResultSig>("GetOverlappedResult", receiver, overlapped, bytes, 1, 0)));
@@ -271,7 +270,7 @@ TEST_F(DatagramsTest, ClosingASocketLeavesItsPendingReceiveUncompleted) {
   SendText(sender, "late", kHost2, port);
   std::this_thread::sleep_for(milliseconds(30));
   EXPECT_EQ(memory::Load32(overlapped), kStatusPending);
-  EXPECT_EQ(Event(event).sets, 0);
+  EXPECT_FALSE(Signalled(event));
   // The result never waits for it.
   auto start = Clock::now();
   EXPECT_EQ(0u, (Net<ResultSig>("GetOverlappedResult", receiver, overlapped, 0, 1, 0)));
@@ -290,7 +289,7 @@ TEST_F(DatagramsTest, GatheredSendsMakeOneDatagram) {
   EXPECT_EQ(memory::Load32(bytes), 7u);
   EXPECT_EQ(memory::Load32(overlapped), 0u);
   EXPECT_EQ(memory::Load32(overlapped + 4), 7u);
-  EXPECT_TRUE(Event(event).signalled);
+  EXPECT_TRUE(Signalled(event));
   uint32_t buffer = Alloc(64);
   EXPECT_EQ(7, RecvFrom(receiver, buffer, 64));
   EXPECT_EQ(GuestText(buffer, 7), "abcdefg");

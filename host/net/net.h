@@ -17,17 +17,13 @@
 
 namespace xnet {
 
-// What the network layer needs of the shell and the kernel, given to it before the
-// title's first network call. The defaults reach the shell, the kernel and the host
-// resolver; tests install their own.
+// What the network layer needs of the shell, the guest pool and the host, given to it
+// before the title's first network call. The defaults reach them; tests install their own.
 struct Services {
   // The number after "--instance" (0 for none): 1..8 selects loopback-instance mode.
   std::function<int()> instanceNumber;
   // The join_ip setting, copied under the UI mutex.
   std::function<std::string()> joinSetting;
-  // Sets or resets the guest event behind a kernel handle; false when the handle names none.
-  std::function<bool(uint32_t handle)> setEvent;
-  std::function<bool(uint32_t handle)> resetEvent;
   // Zero-filled guest pool memory (16-byte aligned), 0 when none is left; and its release.
   std::function<uint32_t(uint32_t size)> allocatePool;
   std::function<void(uint32_t address)> freePool;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "host/kernel/objects.h"
 #include "host/runtime/trap.h"
 #include "host/shell/log.h"
 
@@ -74,6 +75,7 @@ std::vector<LoopbackListener::Datagram> LoopbackListener::Receive(size_t count,
 
 void NetTest::SetUp() {
   GuestTest::SetUp();
+  objects::ResetForTests();
   log::SetVerbose(true);
   nextStackTop_ = kThreadStacksTop;
   StartAs(1);
@@ -82,6 +84,7 @@ void NetTest::SetUp() {
 void NetTest::TearDown() {
   JoinThreads();
   ResetForTests();
+  objects::ResetForTests();
   log::SetVerbose(false);
   GuestTest::TearDown();
 }
@@ -94,22 +97,6 @@ void NetTest::StartAs(int instance, uint32_t lanAddress) {
   s.joinSetting = [this] {
     std::lock_guard lock(mutex_);
     return join_;
-  };
-  s.setEvent = [this](uint32_t handle) {
-    std::lock_guard lock(mutex_);
-    auto it = events_.find(handle);
-    if (it == events_.end()) return false;
-    it->second.signalled = true;
-    ++it->second.sets;
-    return true;
-  };
-  s.resetEvent = [this](uint32_t handle) {
-    std::lock_guard lock(mutex_);
-    auto it = events_.find(handle);
-    if (it == events_.end()) return false;
-    it->second.signalled = false;
-    ++it->second.resets;
-    return true;
   };
   s.allocatePool = [this](uint32_t size) { return poolExhausted ? 0 : Alloc(size, 16); };
   s.freePool = [this](uint32_t address) { freed.push_back(address); };
@@ -208,25 +195,18 @@ std::string NetTest::GuestText(uint32_t address, uint32_t length) {
 }
 
 uint32_t NetTest::NewEvent(bool signalled) {
-  std::lock_guard lock(mutex_);
-  uint32_t handle = nextEvent_;
-  nextEvent_ += 4;
-  events_[handle].signalled = signalled;
-  return handle;
+  return objects::CreateHandle(std::make_shared<kernel::Event>(true, signalled));
 }
 
-NetTest::EventState NetTest::Event(uint32_t handle) {
-  std::lock_guard lock(mutex_);
-  return events_[handle];
+bool NetTest::Signalled(uint32_t handle) {
+  auto event = objects::LookupHandle(handle);
+  std::lock_guard lock(objects::WaitMutex());
+  return event && event->signalState() > 0;
 }
 
 bool NetTest::WaitForEvent(uint32_t handle, std::chrono::milliseconds timeout) {
-  auto until = Clock::now() + timeout;
-  while (Clock::now() < until) {
-    if (Event(handle).signalled) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return Event(handle).signalled;
+  auto event = objects::LookupHandle(handle);
+  return event && objects::Wait(event, timeout, false) == kernel::kStatusSuccess;
 }
 
 int NetTest::CountLines(const std::string& text) const {

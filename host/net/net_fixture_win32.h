@@ -1,7 +1,7 @@
 #pragma once
 // The fixture of the network tests: the entry points reached through guest addresses as a
 // title would call them, the layer started as a loopback instance (or in LAN mode with a
-// planted address, which opens no socket), fake kernel events and a fake guest pool.
+// planted address, which opens no socket), kernel events, a fake resolver and guest pool.
 //
 // Traffic stays on 127.0.0.1..127.0.0.8; nothing here sends elsewhere.
 
@@ -87,14 +87,9 @@ class NetTest : public testing_guest::GuestTest {
   bool Readable(uint32_t handle, std::chrono::milliseconds within);
   std::string GuestText(uint32_t address, uint32_t length);
 
-  // Fake kernel events behind guest handles.
-  struct EventState {
-    bool signalled = false;
-    int sets = 0;
-    int resets = 0;
-  };
+  // A manual-reset kernel event behind a guest handle.
   uint32_t NewEvent(bool signalled);
-  EventState Event(uint32_t handle);
+  bool Signalled(uint32_t handle);
   // Waits until the event is set or the time passes; returns whether it was set.
   bool WaitForEvent(uint32_t handle, std::chrono::milliseconds timeout);
 
@@ -110,8 +105,6 @@ class NetTest : public testing_guest::GuestTest {
  private:
   std::mutex mutex_;
   std::string join_;
-  std::map<uint32_t, EventState> events_;
-  uint32_t nextEvent_ = 0x1000;
   std::vector<std::thread> threads_;
   uint32_t nextStackTop_ = 0;
 };

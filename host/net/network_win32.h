@@ -3,7 +3,7 @@
 // address and overlapped entries (datagrams_win32.cpp).
 //
 // Lock order: the network mutex, then the peer table's mutex or the kernel's handle and
-// event locks (through the services). The join mutex and the UI mutex are taken alone, never
+// wait mutexes (setting an overlapped record's event). The join mutex and the UI mutex are taken alone, never
 // with the network or peer mutex held. The start-up mutex comes before all of them.
 
 #include <winsock2.h>

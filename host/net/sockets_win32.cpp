@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "host/kernel/objects.h"
 #include "host/net/network_win32.h"
 #include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
@@ -146,7 +147,11 @@ HostSocket::~HostSocket() {
 }
 
 Network& Net() {
-  static Network* network = new Network;
+  static Network* network = [] {
+    auto* n = new Network;
+    n->services = DefaultServices();
+    return n;
+  }();
   return *network;
 }
 
@@ -154,8 +159,6 @@ Services DefaultServices() {
   Services s;
   s.instanceNumber = [] { return 0; };
   s.joinSetting = [] { return std::string(); };
-  s.setEvent = [](uint32_t) { return false; };
-  s.resetEvent = [](uint32_t) { return false; };
   s.allocatePool = [](uint32_t) { return uint32_t(0); };
   s.freePool = [](uint32_t) {};
   s.resolve = HostResolve;
@@ -170,8 +173,6 @@ void SetServices(Services services) {
   };
   fill(services.instanceNumber, defaults.instanceNumber);
   fill(services.joinSetting, defaults.joinSetting);
-  fill(services.setEvent, defaults.setEvent);
-  fill(services.resetEvent, defaults.resetEvent);
   fill(services.allocatePool, defaults.allocatePool);
   fill(services.freePool, defaults.freePool);
   fill(services.resolve, defaults.resolve);
@@ -195,7 +196,6 @@ void EnsureStarted() {
   Services services;
   {
     std::lock_guard lock(n.mutex);
-    if (!n.services.instanceNumber) n.services = DefaultServices();
     services = n.services;
   }
   int instance = std::clamp(services.instanceNumber(), 0, kMaxInstance);
@@ -256,12 +256,18 @@ void WaitReady(SOCKET socket, bool forWrite, microseconds timeout) {
   select(0, forWrite ? nullptr : &set, forWrite ? &set : nullptr, nullptr, &tv);
 }
 
+// Only events are set or reset: a handle of another kind of object is left alone rather
+// than have its signal state changed under it.
 void SetGuestEvent(uint32_t handle) {
-  if (handle != 0) Net().services.setEvent(handle);
+  if (handle == 0) return;
+  std::shared_ptr<kernel::Object> event = objects::LookupHandle(handle);
+  if (event && event->type() == kernel::Object::Type::Event) objects::SetEvent(*event);
 }
 
 void ResetGuestEvent(uint32_t handle) {
-  if (handle != 0) Net().services.resetEvent(handle);
+  if (handle == 0) return;
+  std::shared_ptr<kernel::Object> event = objects::LookupHandle(handle);
+  if (event && event->type() == kernel::Object::Type::Event) objects::ResetEvent(*event);
 }
 
 void CompleteOverlapped(uint32_t overlapped, uint32_t status, uint32_t bytes) {
@@ -316,10 +322,7 @@ uint32_t LibraryStartup(uint32_t) {
 
 uint32_t Startup(uint32_t, uint32_t wsaData) {
   EnsureStarted();
-  if (wsaData != 0) {
-    memory::FillGuest(wsaData, 0, kWsaDataSize);
-    memory::Store32(wsaData, kWsaVersion);
-  }
+  if (wsaData != 0 && memory::FillGuest(wsaData, 0, kWsaDataSize)) memory::Store32(wsaData, kWsaVersion);
   return 0;
 }
 
@@ -383,7 +386,7 @@ uint32_t DnsLookup(uint32_t name, uint32_t event, uint32_t resultPointer) {
     // can act on, and a thread waiting on the event is still woken.
     log::Print(log::kError, "xnet: no guest memory for the lookup of %s", text.c_str());
     memory::Store32(resultPointer, 0);
-    if (event != 0) services.setEvent(event);
+    SetGuestEvent(event);
     return kNoBuffers;
   }
   DnsResult record{};
@@ -396,7 +399,7 @@ uint32_t DnsLookup(uint32_t name, uint32_t event, uint32_t resultPointer) {
   memory::CopyToGuest(result, &record, sizeof record);
   memory::Store32(resultPointer, result);
   log::Print(log::kDetail, "xnet: dns %s -> %u addresses", text.c_str(), record.count);
-  if (event != 0) services.setEvent(event);
+  SetGuestEvent(event);
   return 0;
 }
 

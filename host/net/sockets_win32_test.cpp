@@ -321,7 +321,7 @@ TEST_F(SocketsTest, NameLookupsFillAGuestRecord) {
   EXPECT_EQ(memory::Load32(record), 0u);
   EXPECT_EQ(memory::Load32(record + 4), 8u);
   for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(memory::Load32(record + 8 + 4 * i), MakeAddress(10, 0, 0, uint8_t(i + 1)));
-  EXPECT_TRUE(Event(event).signalled);
+  EXPECT_TRUE(Signalled(event));
   EXPECT_TRUE(LogContains("xnet: dns many.example -> 8 addresses"));
   EXPECT_EQ(0u, Net<uint32_t(uint32_t)>("DnsRelease", record));
   EXPECT_EQ(freed, std::vector<uint32_t>{record});
@@ -334,7 +334,7 @@ TEST_F(SocketsTest, NameLookupsFillAGuestRecord) {
   ASSERT_NE(record, 0u);
   EXPECT_EQ(memory::Load32(record), kHostNotFound);
   EXPECT_EQ(memory::Load32(record + 4), 0u);
-  EXPECT_TRUE(Event(event).signalled);
+  EXPECT_TRUE(Signalled(event));
 
   // No guest pool left: no record, an error the caller can act on, the waiter still woken.
   poolExhausted = true;
@@ -342,7 +342,7 @@ TEST_F(SocketsTest, NameLookupsFillAGuestRecord) {
   memory::Store32(result, 0xAAAA);
   EXPECT_EQ(kNoBuffers, Net<LookupSig>("DnsLookup", AllocString("many.example"), event, result));
   EXPECT_EQ(memory::Load32(result), 0u);
-  EXPECT_TRUE(Event(event).signalled);
+  EXPECT_TRUE(Signalled(event));
 }
 
 TEST_F(SocketsTest, HostResolverAnswersNumericNames) {
@@ -408,13 +408,10 @@ TEST_F(SocketsTest, CloseAllSocketsFreesThePortsAndLeavesPendingReceives) {
   using RecvOvSig = int32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
   EXPECT_EQ(-1, (Net<RecvOvSig>("RecvOverlapped", receiver, descriptors, 1, 0, 0, overlapped, 0)));
   EXPECT_EQ(LastError(), kIoPending);
-  EventState before = Event(event);
 
   CloseAllSockets();
   EXPECT_EQ(memory::Load32(overlapped), kStatusPending);
-  EventState after = Event(event);
-  EXPECT_EQ(after.sets, before.sets);
-  EXPECT_FALSE(after.signalled);
+  EXPECT_FALSE(Signalled(event));
   EXPECT_EQ(-1, Net<int32_t(uint32_t)>("CloseSocket", receiver));
   EXPECT_EQ(LastError(), kNotSocket);
   // A relaunched program could bind both ports now; handles go on counting.
