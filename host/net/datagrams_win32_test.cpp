@@ -218,6 +218,17 @@ TEST_F(DatagramsTest, AnOverlappedReceiveCompletesWhenTheDatagramArrives) {
   EXPECT_EQ(1u, (Net<ResultSig>("GetOverlappedResult", receiver, overlapped, bytes, 0, flags)));
   EXPECT_EQ(memory::Load32(bytes), 6u);
   EXPECT_EQ(memory::Load32(flags), 0u);
+
+  // A datagram already there completes the receive at once.
+  ASSERT_EQ(3, SendText(sender, "now", kHost2, port));
+  ASSERT_TRUE(Readable(receiver, std::chrono::seconds(2)));
+  uint32_t again = NewEvent(false), second = Overlapped(again);
+  EXPECT_EQ(0, (Net<RecvOvSig>("RecvOverlapped", receiver, Descriptors({{64, buffer}}), 1, bytes, 0,
+                               second, 0)));
+  EXPECT_EQ(memory::Load32(bytes), 3u);
+  EXPECT_EQ(memory::Load32(second), 0u);
+  EXPECT_EQ(memory::Load32(second + 4), 3u);
+  EXPECT_TRUE(Signalled(again));
 }
 
 TEST_F(DatagramsTest, GetOverlappedResultWaitsOnlyWhenAsked) {

@@ -273,8 +273,26 @@ TEST_F(SocketsTest, SelectReportsReadyHandlesAndTimesOut) {
 
   ASSERT_EQ(2, SendText(sender, "hi", kHost2, port));
   read = SocketSet({4, receiver, sender});
+  ASSERT_TRUE(Readable(receiver, std::chrono::seconds(2)));
   EXPECT_EQ(1, (Net<SelectSig>("Select", 0, read, 0, 0, 0)));
   EXPECT_EQ(SetHandles(read), std::vector<uint32_t>{receiver});
+}
+
+TEST_F(SocketsTest, OtherIoctlCommandsReachTheHost) {
+  uint16_t port = 0;
+  uint32_t receiver = BoundSocket(kDatagram, kHost2, 0, &port);
+  uint32_t sender = BoundSocket(kDatagram, 0, 0);
+  ASSERT_EQ(5, SendText(sender, "bytes", kHost2, port));
+  ASSERT_TRUE(Readable(receiver, std::chrono::seconds(2)));
+  uint32_t word = Alloc(4);
+  memory::Store32(word, 0xFFFF);
+  EXPECT_EQ(0, (Net<Sig3>("IoctlSocket", receiver, 0x4004667F /* FIONREAD */, word)));
+  EXPECT_EQ(memory::Load32(word), 5u);
+  // FIONBIO changes only the guest's view: the host socket stays non-blocking.
+  memory::Store32(word, 0);
+  EXPECT_EQ(0, (Net<Sig3>("IoctlSocket", receiver, kFionbio, word)));
+  EXPECT_EQ(-1, (Net<Sig3>("IoctlSocket", receiver, 0x7FFF, word)));
+  EXPECT_NE(LastError(), 0u);
 }
 
 TEST_F(SocketsTest, SelectConsidersTheFirst64Handles) {
