@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "host/net/net_fixture_win32.h"
+#include "host/shell/settings.h"
+#include "host/shell/shell.h"
 
 namespace xnet {
 namespace {
@@ -114,6 +116,28 @@ TEST_F(DatagramsTest, BroadcastReachesTheSevenOtherInstances) {
   for (const auto& d : listener.Receive(9, milliseconds(500))) to.push_back(FormatAddress(d.destination));
   EXPECT_EQ(to, (std::vector<std::string>{"127.0.0.5", "127.0.0.2", "127.0.0.3", "127.0.0.4",
                                           "127.0.0.5", "127.0.0.6", "127.0.0.7", "127.0.0.8"}));
+}
+
+TEST_F(DatagramsTest, TheJoinAddressComesFromTheSettings) {
+  Services s;
+  s.instanceNumber = [] { return 1; };
+  SetServices(std::move(s));  // the settings' join_ip and the host resolver
+  {
+    std::lock_guard lock(shell::UiMutex());
+    settings::Get().join_ip = " 127.0.0.6\t";
+  }
+  LoopbackListener listener;
+  uint32_t sender = BoundSocket(kDatagram, 0, 0);
+  EXPECT_EQ(2, SendText(sender, "hi", kBroadcastAddress, listener.port()));
+  {
+    std::lock_guard lock(shell::UiMutex());
+    settings::Get().join_ip.clear();
+  }
+  std::vector<std::string> to;
+  for (const auto& d : listener.Receive(9, milliseconds(500))) to.push_back(FormatAddress(d.destination));
+  ASSERT_EQ(to.size(), 8u);
+  EXPECT_EQ(to[0], "127.0.0.6");
+  EXPECT_TRUE(LogContains("xnet: join 127.0.0.6 -> 127.0.0.6"));
 }
 
 TEST_F(DatagramsTest, BroadcastFromInstanceTwo) {

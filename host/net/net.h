@@ -25,6 +25,7 @@ struct Services {
   // The join_ip setting, copied under the UI mutex.
   std::function<std::string()> joinSetting;
   // Zero-filled guest pool memory (16-byte aligned), 0 when none is left; and its release.
+  // Until the guest pool allocator is part of the build the default has none to give.
   std::function<uint32_t(uint32_t size)> allocatePool;
   std::function<void(uint32_t address)> freePool;
   // Host name lookup: the IPv4 addresses of a name in the resolver's order.

@@ -17,6 +17,8 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
 #include "host/shell/log.h"
+#include "host/shell/settings.h"
+#include "host/shell/shell.h"
 
 namespace xnet {
 namespace {
@@ -157,8 +159,11 @@ Network& Net() {
 
 Services DefaultServices() {
   Services s;
-  s.instanceNumber = [] { return 0; };
-  s.joinSetting = [] { return std::string(); };
+  s.instanceNumber = [] { return shell::InstanceNumber(); };
+  s.joinSetting = [] {
+    std::lock_guard lock(shell::UiMutex());
+    return settings::Get().join_ip;
+  };
   s.allocatePool = [](uint32_t) { return uint32_t(0); };
   s.freePool = [](uint32_t) {};
   s.resolve = HostResolve;

@@ -365,6 +365,7 @@ TEST_F(SocketsTest, NameLookupsFillAGuestRecord) {
 
 TEST_F(SocketsTest, HostResolverAnswersNumericNames) {
   Services s;
+  s.instanceNumber = [] { return 1; };
   s.allocatePool = [this](uint32_t size) { return Alloc(size, 16); };
   SetServices(std::move(s));  // the host resolver; a numeric name needs no name server
   uint32_t result = Alloc(4);
