@@ -5,7 +5,7 @@
 // its 32-bit arguments on the guest stack, its result in eax. This title calls none of
 // them, so none is bound in the dispatch table; EntryPoints() lists them for a title that
 // would bind them. The layer is Windows-only; the native build has only the portable
-// pieces (addresses.h) and a CloseAllSockets with nothing to close.
+// code (addresses.h) and a CloseAllSockets with nothing to close.
 
 #include <cstdint>
 #include <functional>
