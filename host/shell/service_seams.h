@@ -1,9 +1,9 @@
 #pragma once
 // Services of other components that the shell calls at fixed points: the gamepads' start
 // (after the main window and Dear ImGui exist) and the network's closing of its sockets
-// (before a relaunch, so that the new instance can bind the same ports). Until those
-// components are part of the build, input_seam.cpp and net_seam.cpp hold stand-ins; each
-// component replaces its file with its own definition.
+// (before a relaunch, so that the new instance can bind the same ports). Until the gamepads
+// are part of the build, input_seam.cpp holds a stand-in; the network's own definition is in
+// host/net.
 
 namespace input {
 // Starts the gamepad subsystem once.
