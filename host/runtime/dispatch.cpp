@@ -65,6 +65,20 @@ void detail::MissingFunction(X86Context& c, uint32_t target) {
 void Register(uint32_t address, HostFunction fn, const char* name, Kind kind) {
   Side& s = side();
   std::lock_guard lock(s.mutex);
+  if (address - kUnlocatedEntryBase < kUnlocatedEntryCount * 4 && !(address & 3)) {
+    HostFunction& entry = g_callbacks[(address - kHostCallbackBase) / 4];
+    if (entry) {
+      char text[256];
+      std::snprintf(text, sizeof text, "two routines bound at %08X: %s and %s", address,
+                    s.names[address], name);
+      s.conflicts.push_back(text);
+      return;
+    }
+    entry = fn;
+    s.names[address] = name;
+    s.kinds[address] = kind;
+    return;
+  }
   if (!InCode(address)) {
     s.conflicts.push_back(std::string("routine ") + name + " bound outside the code range");
     return;
@@ -177,7 +191,7 @@ void RunGuest(X86Context& c, uint32_t target) {
 
 uint32_t RegisterHostCallback(HostFunction fn, const char* name) {
   uint32_t index = g_callbackCount.fetch_add(1);
-  if (index >= kHostCallbackCount) {
+  if (index >= kHostCallbackCount / 2) {
     log::Print(log::kError, "dispatch: host callback table full (%s)", name);
     return 0;
   }

@@ -26,14 +26,22 @@ inline constexpr uint32_t kCodeEnd = 0x1B3B30;
 inline constexpr uint32_t kReturnAddress = 0xFFFFFFF0;
 inline constexpr uint32_t kHostCallbackBase = 0xFD000000;
 inline constexpr uint32_t kHostCallbackCount = 0x10000;
+// The upper half of the host-callback range holds library routines whose guest entry in
+// the image is not known: our layer binds each at a fixed address there, and title code
+// calls it there, so nothing lands on the image's own code by mistake. An entry moves to its
+// real address once that is known.
+inline constexpr uint32_t kUnlocatedEntryBase = kHostCallbackBase + 4 * (kHostCallbackCount / 2);
+inline constexpr uint32_t kUnlocatedEntryCount = kHostCallbackCount / 2;
+inline constexpr uint32_t UnlocatedEntry(uint32_t n) { return kUnlocatedEntryBase + 4 * n; }
 inline constexpr uint32_t kKernelExportBase = 0xFE000000;
 inline constexpr uint32_t kKernelExportCount = 400;
 
 enum class Kind : uint8_t { Translated, Override };
 
-// Registers fn at a guest entry. A host override replaces the translated routine of the
-// same address (whichever registers first); the translated body stays reachable through
-// FindTranslated. Called from static initialisers, so it only records conflicts.
+// Registers fn at a guest entry (in the code range, or an unlocated library entry). A host
+// override replaces the translated routine of the same address (whichever registers first);
+// the translated body stays reachable through FindTranslated. Called from static
+// initialisers, so it only records conflicts.
 void Register(uint32_t address, HostFunction fn, const char* name, Kind kind);
 
 struct Registration {

@@ -47,6 +47,10 @@ const dispatch::OwnedVtable kOwnedTable("OwnedClass",
                                          &guest::Thunk<&OwnedSlot1, guest::Thiscall>},
                                         0x1C0000);
 
+// A library routine whose guest entry is not known stands at a fixed unlocated entry.
+uint32_t Unlocated(uint32_t v) { return v * 5; }
+GUEST_OVERRIDE(dispatch::UnlocatedEntry(7), Unlocated, guest::Stdcall);
+
 using DispatchTest = GuestTest;
 
 TEST_F(DispatchTest, NoTwoRoutinesShareAnEntry) {
@@ -147,6 +151,16 @@ TEST_F(DispatchTest, OwnedVirtualTablesAreCallableThroughTheirSlots) {
   c.ecx = 6;
   EXPECT_EQ((guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(c, slot1, 6u, 7u)), 42u);
   EXPECT_EQ(c.esp, kStackTop);
+}
+
+TEST_F(DispatchTest, UnlocatedLibraryEntriesAreCallableAndFakeable) {
+  const uint32_t at = dispatch::UnlocatedEntry(7);
+  EXPECT_EQ((Call<guest::Stdcall, uint32_t(uint32_t)>(at, 3u)), 15u);
+  EXPECT_STREQ(dispatch::FunctionName(at), "Unlocated");
+  EXPECT_LT(dispatch::RegisterHostCallback([](X86Context& c) { c.esp += 4; }, "dynamic"),
+            dispatch::kUnlocatedEntryBase);
+  Fake<guest::Stdcall, uint32_t(uint32_t)>(at, [](uint32_t v) { return v + 1; });
+  EXPECT_EQ((Call<guest::Stdcall, uint32_t(uint32_t)>(at, 3u)), 4u);
 }
 
 TEST_F(DispatchTest, JumpKeepsTheCallersReturnAddress) {

@@ -8,6 +8,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
+#include "title/libs/entries.h"
 
 namespace core {
 
@@ -25,7 +26,7 @@ inline uint32_t NameSlotText(uint32_t h) { return memory::Load32(kObjectNameText
 
 // The C runtime's run-time type routines: an object's type record, and its name.
 inline constexpr uint32_t kTypeIdOfObjectAt = 0x16213E;
-inline constexpr uint32_t kTypeInfoNameAt = 0x165000;  // placeholder: not located in the image yet
+inline constexpr uint32_t kTypeInfoNameAt = libs::kTypeInfoNameAt;
 inline constexpr guest::ImageConstant<float, 0x1D0600> kZeroFloat;  // the title's 0.0 (placeholder)
 
 uint32_t ObjectNameHash(uint32_t name, int32_t length);

@@ -9,6 +9,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
+#include "title/libs/entries.h"
 
 namespace core {
 
@@ -49,16 +50,15 @@ inline constexpr uint32_t kPathFormatPlain = 0x1D0050;    // placeholder: not lo
 inline constexpr uint32_t kPathFormatDisc = 0x1D0060;     // placeholder: not located in the image yet
 inline constexpr uint32_t kPathBufferSize = 80;
 
-// The system library's routines the reader calls (stdcall). Their guest entries were not
-// located in the image yet; these are placeholders in the system library's stretch.
-inline constexpr uint32_t kCreateFileAt = 0x15B000;
-inline constexpr uint32_t kGetFileSizeAt = 0x15B010;
-inline constexpr uint32_t kReadFileExAt = 0x15B020;
-inline constexpr uint32_t kWaitForSingleObjectExAt = 0x15B030;
-inline constexpr uint32_t kCreateEventAt = 0x15B040;
-inline constexpr uint32_t kCloseHandleAt = 0x15B050;
-inline constexpr uint32_t kGetLastErrorAt = 0x15B060;
-inline constexpr uint32_t kGlobalMemoryStatusAt = 0x15B070;
+// The system library's routines the reader calls (stdcall).
+inline constexpr uint32_t kCreateFileAt = libs::kCreateFileAt;
+inline constexpr uint32_t kGetFileSizeAt = libs::kGetFileSizeAt;
+inline constexpr uint32_t kReadFileExAt = libs::kReadFileExAt;
+inline constexpr uint32_t kWaitForSingleObjectExAt = libs::kWaitForSingleObjectExAt;
+inline constexpr uint32_t kCreateEventAt = libs::kCreateEventAt;
+inline constexpr uint32_t kCloseHandleAt = libs::kCloseHandleAt;
+inline constexpr uint32_t kGetLastErrorAt = libs::kGetLastErrorAt;
+inline constexpr uint32_t kGlobalMemoryStatusAt = libs::kGlobalMemoryStatusAt;
 
 inline constexpr uint32_t kInvalidHandle = 0xFFFFFFFF;
 inline constexpr uint32_t kWaitTimeout = 258;

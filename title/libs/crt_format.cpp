@@ -1,4 +1,5 @@
 #include "title/libs/crt_format.h"
+#include "title/libs/entries.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -559,12 +560,14 @@ void Snprintf(X86Context& c) {
   c.eax = uint32_t(FormatIntoGuest(c, buffer, count, format, c.esp + 16));
   c.esp += 4;
 }
+GUEST_OVERRIDE(libs::kSnprintfAt, Snprintf, guest::Raw);
 
 void Vsprintf(X86Context& c) {
   uint32_t buffer = memory::Load32(c.esp + 4), format = memory::Load32(c.esp + 8);
   c.eax = uint32_t(FormatIntoGuest(c, buffer, std::nullopt, format, memory::Load32(c.esp + 12)));
   c.esp += 4;
 }
+GUEST_OVERRIDE(libs::kVsprintfAt, Vsprintf, guest::Raw);
 
 void Vsnprintf(X86Context& c) {
   uint32_t buffer = memory::Load32(c.esp + 4), count = memory::Load32(c.esp + 8);
@@ -572,11 +575,13 @@ void Vsnprintf(X86Context& c) {
   c.eax = uint32_t(FormatIntoGuest(c, buffer, count, format, memory::Load32(c.esp + 16)));
   c.esp += 4;
 }
+GUEST_OVERRIDE(libs::kVsnprintfAt, Vsnprintf, guest::Raw);
 
 void Sscanf(X86Context& c) {
   uint32_t text = memory::Load32(c.esp + 4), format = memory::Load32(c.esp + 8);
   c.eax = uint32_t(ScanGuest(c, text, format, c.esp + 12));
   c.esp += 4;
 }
+GUEST_OVERRIDE(libs::kSscanfAt, Sscanf, guest::Raw);
 
 }  // namespace crt

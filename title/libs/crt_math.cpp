@@ -1,4 +1,5 @@
 #include "title/libs/crt_math.h"
+#include "title/libs/entries.h"
 
 #include <cmath>
 
@@ -20,6 +21,7 @@ double Ceil(double value) { return std::ceil(value); }
 GUEST_ROUTINE(0x163A2D, Ceil, guest::Cdecl);
 
 double Fmod(double x, double y) { return std::fmod(x, y); }
+GUEST_OVERRIDE(libs::kFmodAt, Fmod, guest::Cdecl);
 
 double Atan2(double y, double x) { return std::atan2(y, x); }
 GUEST_ROUTINE(0x1634A0, Atan2, guest::Cdecl);
@@ -43,6 +45,7 @@ void PowX87(X86Context& c) {
   c.St(0) = std::pow(c.St(0), exponent);
   c.esp += 4;
 }
+GUEST_OVERRIDE(libs::kPowX87At, PowX87, guest::Raw);
 
 void FloatToInt64(X86Context& c) {
   double v = std::trunc(c.FpuPop());
@@ -72,13 +75,16 @@ void Int64ShiftLeft(X86Context& c) {
   c.edx = uint32_t(v >> 32);
   c.esp += 4;
 }
+GUEST_OVERRIDE(libs::kInt64ShiftLeftAt, Int64ShiftLeft, guest::Raw);
 
 uint64_t Int64Multiply(uint64_t a, uint64_t b) { return a * b; }
+GUEST_OVERRIDE(libs::kInt64MultiplyAt, Int64Multiply, guest::Stdcall);
 
 uint64_t UInt64Divide(X86Context& c, uint64_t dividend, uint64_t divisor) {
   if (!divisor) runtime::Trap(&c, c.eip, "divide error");
   return dividend / divisor;
 }
+GUEST_OVERRIDE(libs::kUInt64DivideAt, UInt64Divide, guest::Stdcall);
 
 // Portable encoding: precision 0x30000 (0x20000 24 bits, 0x10000 53 bits, 0 64 bits),
 // rounding 0x300 (0 nearest, 0x100 down, 0x200 up, 0x300 toward zero), infinity 0x40000,
@@ -130,5 +136,6 @@ uint32_t SetFloatControlWord(X86Context& c, uint32_t value, uint32_t mask) {
   c.fpuControl = X87ControlFromPortable(next);
   return PortableFromX87Control(c.fpuControl);
 }
+GUEST_OVERRIDE(libs::kSetFloatControlWordAt, SetFloatControlWord, guest::Cdecl);
 
 }  // namespace crt

@@ -1,4 +1,5 @@
 #include "title/libs/crt_memory.h"
+#include "title/libs/entries.h"
 
 #include <algorithm>
 
@@ -24,6 +25,7 @@ uint32_t Memmove(X86Context& c, uint32_t destination, uint32_t source, uint32_t 
     OutOfGuestMemory(c, memory::Fits(source, size) ? destination : source, size);
   return destination;
 }
+GUEST_OVERRIDE(libs::kMemmoveAt, Memmove, guest::Cdecl);
 
 uint32_t Memset(X86Context& c, uint32_t destination, int32_t value, uint32_t size) {
   if (!memory::FillGuest(destination, uint8_t(value), size)) OutOfGuestMemory(c, destination, size);
@@ -40,15 +42,18 @@ int32_t Memcmp(X86Context& c, uint32_t a, uint32_t b, uint32_t size) {
 GUEST_ROUTINE(0x163F30, Memcmp, guest::Cdecl);
 
 uint32_t Malloc(uint32_t size) { return memory::AllocatePool(size); }
+GUEST_OVERRIDE(libs::kMallocAt, Malloc, guest::Cdecl);
 
 void Free(uint32_t block) {
   if (block) memory::FreePool(block);
 }
+GUEST_OVERRIDE(libs::kFreeAt, Free, guest::Cdecl);
 
 uint32_t Calloc(uint32_t count, uint32_t size) {
   uint64_t total = uint64_t(count) * size;
   return total > 0xFFFFFFFFull ? 0 : Malloc(uint32_t(total));  // blocks come zero-filled
 }
+GUEST_OVERRIDE(libs::kCallocAt, Calloc, guest::Cdecl);
 
 uint32_t Realloc(X86Context& c, uint32_t block, uint32_t size) {
   if (!block) return Malloc(size);
@@ -65,5 +70,6 @@ uint32_t Realloc(X86Context& c, uint32_t block, uint32_t size) {
   Free(block);
   return grown;
 }
+GUEST_OVERRIDE(libs::kReallocAt, Realloc, guest::Cdecl);
 
 }  // namespace crt

@@ -1,4 +1,5 @@
 #include "title/libs/crt_runtime.h"
+#include "title/libs/entries.h"
 
 #include <algorithm>
 #include <atomic>
@@ -100,6 +101,7 @@ void Qsort(X86Context& c, uint32_t base, uint32_t count, uint32_t width, uint32_
     }
   }
 }
+GUEST_OVERRIDE(libs::kQsortAt, Qsort, guest::Cdecl);
 
 int32_t Rand() {
   t_randomState = t_randomState * 214013u + 2531011u;
@@ -108,6 +110,7 @@ int32_t Rand() {
 GUEST_ROUTINE(0x163467, Rand, guest::Cdecl);
 
 void Srand(uint32_t seed) { t_randomState = seed; }
+GUEST_OVERRIDE(libs::kSrandAt, Srand, guest::Cdecl);
 
 void VectorConstructorIterator(X86Context& c, uint32_t first, uint32_t size, int32_t count,
                                uint32_t constructor) {
@@ -121,12 +124,16 @@ void VectorDestructorIterator(X86Context& c, uint32_t first, uint32_t size, int3
   for (int32_t i = count; i-- > 0;)
     guest::CallAt<guest::Thiscall, void(uint32_t)>(c, destructor, first + uint32_t(i) * size);
 }
+GUEST_OVERRIDE(libs::kVectorDestructorIteratorAt, VectorDestructorIterator, guest::Stdcall);
 
 uint32_t InitLibraryLocks(uint32_t self) { return self; }
+GUEST_OVERRIDE(libs::kInitLibraryLocksAt, InitLibraryLocks, guest::Thiscall);
 
 void ReleaseLibraryLocks(uint32_t self) {}
+GUEST_OVERRIDE(libs::kReleaseLibraryLocksAt, ReleaseLibraryLocks, guest::Thiscall);
 
 void CheckStackCookie(uint32_t cookie) {}
+GUEST_OVERRIDE(libs::kCheckStackCookieAt, CheckStackCookie, guest::Regs<guest::Reg::Ecx>);
 
 void StackProbe(X86Context& c) {
   uint32_t size = c.eax;
@@ -136,7 +143,9 @@ void StackProbe(X86Context& c) {
   (void)memory::Load8(top - size);
   c.esp = top - size;
 }
+GUEST_OVERRIDE(libs::kStackProbeAt, StackProbe, guest::Raw);
 
 uint32_t SetNewHandler(uint32_t handler) { return g_newHandler.exchange(handler); }
+GUEST_OVERRIDE(libs::kSetNewHandlerAt, SetNewHandler, guest::Cdecl);
 
 }  // namespace crt

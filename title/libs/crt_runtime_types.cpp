@@ -1,4 +1,5 @@
 #include "title/libs/crt_runtime_types.h"
+#include "title/libs/entries.h"
 
 #include <mutex>
 #include <string>
@@ -90,6 +91,7 @@ uint32_t TypeInfoName(X86Context& c, uint32_t self) {
   type->undecoratedName = text;
   return text;
 }
+GUEST_OVERRIDE(libs::kTypeInfoNameAt, TypeInfoName, guest::Thiscall);
 
 std::string UndecorateTypeName(const std::string& decorated) {
   // ".?A" kind qualified-name "@@": the name's parts come innermost first, each ended by '@'.

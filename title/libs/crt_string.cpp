@@ -1,4 +1,5 @@
 #include "title/libs/crt_string.h"
+#include "title/libs/entries.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,6 +33,7 @@ uint32_t Wcslen(X86Context& c, uint32_t text) {
     if (memory::Load16(at) == 0) return n;
   }
 }
+GUEST_OVERRIDE(libs::kWcslenAt, Wcslen, guest::Cdecl);
 
 std::string ReadText(X86Context& c, uint32_t text, size_t limit) {
   uint32_t n = Strlen(c, text);
@@ -51,11 +53,13 @@ uint32_t Strncpy(X86Context& c, uint32_t destination, uint32_t source, uint32_t 
   Memset(c, destination + n, 0, count - n);  // the rest of the count is zero-filled
   return destination;
 }
+GUEST_OVERRIDE(libs::kStrncpyAt, Strncpy, guest::Cdecl);
 
 uint32_t Strcat(X86Context& c, uint32_t destination, uint32_t source) {
   Strcpy(c, destination + Strlen(c, destination), source);
   return destination;
 }
+GUEST_OVERRIDE(libs::kStrcatAt, Strcat, guest::Cdecl);
 
 uint32_t Strncat(X86Context& c, uint32_t destination, uint32_t source, uint32_t count) {
   uint32_t end = destination + Strlen(c, destination);
@@ -65,6 +69,7 @@ uint32_t Strncat(X86Context& c, uint32_t destination, uint32_t source, uint32_t 
   memory::Store8(end + n, 0);
   return destination;
 }
+GUEST_OVERRIDE(libs::kStrncatAt, Strncat, guest::Cdecl);
 
 int32_t Strcmp(X86Context& c, uint32_t a, uint32_t b) {
   for (uint32_t i = 0;; ++i) {
@@ -83,6 +88,7 @@ int32_t Strncmp(X86Context& c, uint32_t a, uint32_t b, uint32_t count) {
   }
   return 0;
 }
+GUEST_OVERRIDE(libs::kStrncmpAt, Strncmp, guest::Cdecl);
 
 int32_t Stricmp(X86Context& c, uint32_t a, uint32_t b) {
   for (uint32_t i = 0;; ++i) {
@@ -99,6 +105,7 @@ int32_t Strnicmp(X86Context& c, uint32_t a, uint32_t b, uint32_t count) {
   }
   return 0;
 }
+GUEST_OVERRIDE(libs::kStrnicmpAt, Strnicmp, guest::Cdecl);
 
 uint32_t Strchr(X86Context& c, uint32_t text, int32_t character) {
   const uint8_t wanted = uint8_t(character);
@@ -119,6 +126,7 @@ uint32_t Strrchr(X86Context& c, uint32_t text, int32_t character) {
     if (!ch) return found;
   }
 }
+GUEST_OVERRIDE(libs::kStrrchrAt, Strrchr, guest::Cdecl);
 
 uint32_t Strstr(X86Context& c, uint32_t text, uint32_t pattern) {
   std::string_view needle(reinterpret_cast<const char*>(memory::Host(pattern)), Strlen(c, pattern));
@@ -127,10 +135,13 @@ uint32_t Strstr(X86Context& c, uint32_t text, uint32_t pattern) {
   size_t found = haystack.find(needle);
   return found == std::string_view::npos ? 0 : text + uint32_t(found);
 }
+GUEST_OVERRIDE(libs::kStrstrAt, Strstr, guest::Cdecl);
 
 int32_t Tolower(int32_t character) { return character >= 'A' && character <= 'Z' ? character + 32 : character; }
+GUEST_OVERRIDE(libs::kTolowerAt, Tolower, guest::Cdecl);
 
 int32_t Toupper(int32_t character) { return character >= 'a' && character <= 'z' ? character - 32 : character; }
+GUEST_OVERRIDE(libs::kToupperAt, Toupper, guest::Cdecl);
 
 int32_t Atoi(X86Context& c, uint32_t text) {
   uint32_t at = text;
@@ -145,6 +156,7 @@ int32_t Atoi(X86Context& c, uint32_t text) {
   for (uint8_t ch; (ch = memory::Load8(at)) >= '0' && ch <= '9'; ++at) value = value * 10 + (ch - '0');
   return int32_t(negative ? 0u - value : value);
 }
+GUEST_OVERRIDE(libs::kAtoiAt, Atoi, guest::Cdecl);
 
 ParsedNumber ParseDecimal(const char* text, size_t available) {
   size_t i = 0;
@@ -178,6 +190,7 @@ double Atof(X86Context& c, uint32_t text) {
   std::string s = ReadText(c, at, kNumberTextLimit);
   return ParseDecimal(s.data(), s.size()).value;
 }
+GUEST_OVERRIDE(libs::kAtofAt, Atof, guest::Cdecl);
 
 uint32_t Itoa(X86Context& c, int32_t value, uint32_t buffer, int32_t radix) {
   char digits[40];
@@ -195,5 +208,6 @@ uint32_t Itoa(X86Context& c, int32_t value, uint32_t buffer, int32_t radix) {
   if (!memory::CopyToGuest(buffer, text.c_str(), text.size() + 1)) OutOfGuestMemory(c, buffer, text.size() + 1);
   return buffer;
 }
+GUEST_OVERRIDE(libs::kItoaAt, Itoa, guest::Cdecl);
 
 }  // namespace crt

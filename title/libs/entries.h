@@ -10,26 +10,195 @@
 //
 // or, for the routines with variable arguments, through guest::CallAt with the address.
 //
-// Routines the title calls whose guest entry is not known yet exist in our layer as plain
-// functions with their convention written next to them, ready to be bound: CreateThread,
-// ResumeThread, SuspendThread, SetThreadPriority, GetThreadPriority, GetCurrentThread,
-// GetCurrentThreadId, GetExitCodeThread, ExitThread, Sleep, SleepEx, CreateEvent, SetEvent,
-// ResetEvent, CreateMutex, WaitForSingleObjectEx, WaitForMultipleObjects,
-// WaitForMultipleObjectsEx, CloseHandle, GetLastError, QueryPerformanceCounter,
-// QueryPerformanceFrequency, GetTickCount, GetSystemTime, FileTimeToSystemTime, GetLanguage,
-// GetVideoFlags, GlobalMemoryStatus, AllocatePhysicalMemory, LoadSection, FreeSection (stdcall);
-// memmove, strncpy, strcat, strncat, strncmp, strnicmp, strrchr, strstr, wcslen, tolower,
-// toupper, atoi, atof, itoa, snprintf, vsprintf, vsnprintf, sscanf, qsort, srand, fmod,
-// malloc, free, calloc, realloc, set_new_handler, SetFloatControlWord (cdecl);
-// VectorDestructorIterator, Int64Multiply, UInt64Divide (stdcall); TypeInfoName,
-// InitLibraryLocks, ReleaseLibraryLocks (thiscall); Int64ShiftLeft (edx:eax by cl),
-// CheckStackCookie (ecx), StackProbe (eax); pow's x87 entry (ST(1), ST(0)).
+// Routines the title calls whose guest entry is not known stand at unlocated entries (the
+// constants below); the callers reach them there like any other entry.
 
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/dispatch.h"
 
 namespace libs {
+
+// Routines the title calls whose guest entry in the image is not known: each stands at a
+// fixed unlocated entry (dispatch::UnlocatedEntry), where our layer binds it and where other
+// families call it, until its real address is known.
+inline constexpr uint32_t kCreateThreadAt = dispatch::UnlocatedEntry(1);  // CreateThread
+inline constexpr uint32_t kResumeThreadAt = dispatch::UnlocatedEntry(2);  // ResumeThread
+inline constexpr uint32_t kSuspendThreadAt = dispatch::UnlocatedEntry(3);  // SuspendThread
+inline constexpr uint32_t kSetThreadPriorityAt = dispatch::UnlocatedEntry(4);  // SetThreadPriority
+inline constexpr uint32_t kGetThreadPriorityAt = dispatch::UnlocatedEntry(5);  // GetThreadPriority
+inline constexpr uint32_t kGetCurrentThreadAt = dispatch::UnlocatedEntry(6);  // GetCurrentThread
+inline constexpr uint32_t kGetCurrentThreadIdAt = dispatch::UnlocatedEntry(7);  // GetCurrentThreadId
+inline constexpr uint32_t kGetExitCodeThreadAt = dispatch::UnlocatedEntry(8);  // GetExitCodeThread
+inline constexpr uint32_t kExitThreadAt = dispatch::UnlocatedEntry(9);  // ExitThread
+inline constexpr uint32_t kSleepAt = dispatch::UnlocatedEntry(10);  // Sleep
+inline constexpr uint32_t kSleepExAt = dispatch::UnlocatedEntry(11);  // SleepEx
+inline constexpr uint32_t kCreateEventAt = dispatch::UnlocatedEntry(12);  // CreateEvent
+inline constexpr uint32_t kSetEventAt = dispatch::UnlocatedEntry(13);  // SetEvent
+inline constexpr uint32_t kResetEventAt = dispatch::UnlocatedEntry(14);  // ResetEvent
+inline constexpr uint32_t kCreateMutexAt = dispatch::UnlocatedEntry(15);  // CreateMutex
+inline constexpr uint32_t kWaitForSingleObjectExAt = dispatch::UnlocatedEntry(16);  // WaitForSingleObjectEx
+inline constexpr uint32_t kWaitForMultipleObjectsAt = dispatch::UnlocatedEntry(17);  // WaitForMultipleObjects
+inline constexpr uint32_t kWaitForMultipleObjectsExAt = dispatch::UnlocatedEntry(18);  // WaitForMultipleObjectsEx
+inline constexpr uint32_t kCloseHandleAt = dispatch::UnlocatedEntry(19);  // CloseHandle
+inline constexpr uint32_t kGetLastErrorAt = dispatch::UnlocatedEntry(20);  // GetLastError
+inline constexpr uint32_t kQueryPerformanceCounterAt = dispatch::UnlocatedEntry(21);  // QueryPerformanceCounter
+inline constexpr uint32_t kQueryPerformanceFrequencyAt = dispatch::UnlocatedEntry(22);  // QueryPerformanceFrequency
+inline constexpr uint32_t kGetTickCountAt = dispatch::UnlocatedEntry(23);  // GetTickCount
+inline constexpr uint32_t kGetSystemTimeAt = dispatch::UnlocatedEntry(24);  // GetSystemTime
+inline constexpr uint32_t kFileTimeToSystemTimeAt = dispatch::UnlocatedEntry(25);  // FileTimeToSystemTime
+inline constexpr uint32_t kGetLanguageAt = dispatch::UnlocatedEntry(26);  // GetLanguage
+inline constexpr uint32_t kGetVideoFlagsAt = dispatch::UnlocatedEntry(27);  // GetVideoFlags
+inline constexpr uint32_t kGlobalMemoryStatusAt = dispatch::UnlocatedEntry(28);  // GlobalMemoryStatus
+inline constexpr uint32_t kAllocatePhysicalMemoryAt = dispatch::UnlocatedEntry(29);  // AllocatePhysicalMemory
+inline constexpr uint32_t kLoadSectionAt = dispatch::UnlocatedEntry(30);  // LoadSection
+inline constexpr uint32_t kFreeSectionAt = dispatch::UnlocatedEntry(31);  // FreeSection
+inline constexpr uint32_t kCreateFileAt = dispatch::UnlocatedEntry(32);  // CreateFile
+inline constexpr uint32_t kReadFileAt = dispatch::UnlocatedEntry(33);  // ReadFile
+inline constexpr uint32_t kWriteFileAt = dispatch::UnlocatedEntry(34);  // WriteFile
+inline constexpr uint32_t kSetFilePointerAt = dispatch::UnlocatedEntry(35);  // SetFilePointer
+inline constexpr uint32_t kGetFileSizeAt = dispatch::UnlocatedEntry(36);  // GetFileSize
+inline constexpr uint32_t kReadFileExAt = dispatch::UnlocatedEntry(37);  // ReadFileEx
+inline constexpr uint32_t kCopyFileAt = dispatch::UnlocatedEntry(38);  // CopyFile
+inline constexpr uint32_t kGetDiskFreeSpaceExAt = dispatch::UnlocatedEntry(39);  // GetDiskFreeSpaceEx
+inline constexpr uint32_t kFindFirstSaveGameAt = dispatch::UnlocatedEntry(40);  // FindFirstSaveGame
+inline constexpr uint32_t kFindNextSaveGameAt = dispatch::UnlocatedEntry(41);  // FindNextSaveGame
+inline constexpr uint32_t kCloseFindHandleAt = dispatch::UnlocatedEntry(42);  // CloseFindHandle
+inline constexpr uint32_t kCreateSaveGameAt = dispatch::UnlocatedEntry(43);  // CreateSaveGame
+inline constexpr uint32_t kDeleteSaveGameAt = dispatch::UnlocatedEntry(44);  // DeleteSaveGame
+inline constexpr uint32_t kBeginDataSignatureAt = dispatch::UnlocatedEntry(45);  // BeginDataSignature
+inline constexpr uint32_t kUpdateDataSignatureAt = dispatch::UnlocatedEntry(46);  // UpdateDataSignature
+inline constexpr uint32_t kEndDataSignatureAt = dispatch::UnlocatedEntry(47);  // EndDataSignature
+inline constexpr uint32_t kMemmoveAt = dispatch::UnlocatedEntry(48);  // memmove
+inline constexpr uint32_t kMallocAt = dispatch::UnlocatedEntry(49);  // malloc
+inline constexpr uint32_t kFreeAt = dispatch::UnlocatedEntry(50);  // free
+inline constexpr uint32_t kCallocAt = dispatch::UnlocatedEntry(51);  // calloc
+inline constexpr uint32_t kReallocAt = dispatch::UnlocatedEntry(52);  // realloc
+inline constexpr uint32_t kStrncpyAt = dispatch::UnlocatedEntry(53);  // strncpy
+inline constexpr uint32_t kStrcatAt = dispatch::UnlocatedEntry(54);  // strcat
+inline constexpr uint32_t kStrncatAt = dispatch::UnlocatedEntry(55);  // strncat
+inline constexpr uint32_t kStrncmpAt = dispatch::UnlocatedEntry(56);  // strncmp
+inline constexpr uint32_t kStrnicmpAt = dispatch::UnlocatedEntry(57);  // strnicmp
+inline constexpr uint32_t kStrrchrAt = dispatch::UnlocatedEntry(58);  // strrchr
+inline constexpr uint32_t kStrstrAt = dispatch::UnlocatedEntry(59);  // strstr
+inline constexpr uint32_t kWcslenAt = dispatch::UnlocatedEntry(60);  // wcslen
+inline constexpr uint32_t kTolowerAt = dispatch::UnlocatedEntry(61);  // tolower
+inline constexpr uint32_t kToupperAt = dispatch::UnlocatedEntry(62);  // toupper
+inline constexpr uint32_t kAtoiAt = dispatch::UnlocatedEntry(63);  // atoi
+inline constexpr uint32_t kAtofAt = dispatch::UnlocatedEntry(64);  // atof
+inline constexpr uint32_t kItoaAt = dispatch::UnlocatedEntry(65);  // itoa
+inline constexpr uint32_t kSnprintfAt = dispatch::UnlocatedEntry(66);  // snprintf
+inline constexpr uint32_t kVsprintfAt = dispatch::UnlocatedEntry(67);  // vsprintf
+inline constexpr uint32_t kVsnprintfAt = dispatch::UnlocatedEntry(68);  // vsnprintf
+inline constexpr uint32_t kSscanfAt = dispatch::UnlocatedEntry(69);  // sscanf
+inline constexpr uint32_t kQsortAt = dispatch::UnlocatedEntry(70);  // qsort
+inline constexpr uint32_t kSrandAt = dispatch::UnlocatedEntry(71);  // srand
+inline constexpr uint32_t kSetNewHandlerAt = dispatch::UnlocatedEntry(72);  // set_new_handler
+inline constexpr uint32_t kVectorDestructorIteratorAt = dispatch::UnlocatedEntry(73);  // VectorDestructorIterator
+inline constexpr uint32_t kInitLibraryLocksAt = dispatch::UnlocatedEntry(74);  // InitLibraryLocks
+inline constexpr uint32_t kReleaseLibraryLocksAt = dispatch::UnlocatedEntry(75);  // ReleaseLibraryLocks
+inline constexpr uint32_t kCheckStackCookieAt = dispatch::UnlocatedEntry(76);  // CheckStackCookie
+inline constexpr uint32_t kStackProbeAt = dispatch::UnlocatedEntry(77);  // StackProbe
+inline constexpr uint32_t kFmodAt = dispatch::UnlocatedEntry(78);  // fmod
+inline constexpr uint32_t kSetFloatControlWordAt = dispatch::UnlocatedEntry(79);  // SetFloatControlWord
+inline constexpr uint32_t kInt64MultiplyAt = dispatch::UnlocatedEntry(80);  // Int64Multiply
+inline constexpr uint32_t kUInt64DivideAt = dispatch::UnlocatedEntry(81);  // UInt64Divide
+inline constexpr uint32_t kInt64ShiftLeftAt = dispatch::UnlocatedEntry(82);  // Int64ShiftLeft
+inline constexpr uint32_t kPowX87At = dispatch::UnlocatedEntry(83);  // pow x87
+inline constexpr uint32_t kTypeInfoNameAt = dispatch::UnlocatedEntry(84);  // TypeInfoName
+
+// The unlocated entries, for checks.
+struct UnlocatedLibraryEntry {
+  const char* name;
+  uint32_t address;
+};
+inline constexpr UnlocatedLibraryEntry kUnlocatedEntries[] = {
+    {"CreateThread", kCreateThreadAt},
+    {"ResumeThread", kResumeThreadAt},
+    {"SuspendThread", kSuspendThreadAt},
+    {"SetThreadPriority", kSetThreadPriorityAt},
+    {"GetThreadPriority", kGetThreadPriorityAt},
+    {"GetCurrentThread", kGetCurrentThreadAt},
+    {"GetCurrentThreadId", kGetCurrentThreadIdAt},
+    {"GetExitCodeThread", kGetExitCodeThreadAt},
+    {"ExitThread", kExitThreadAt},
+    {"Sleep", kSleepAt},
+    {"SleepEx", kSleepExAt},
+    {"CreateEvent", kCreateEventAt},
+    {"SetEvent", kSetEventAt},
+    {"ResetEvent", kResetEventAt},
+    {"CreateMutex", kCreateMutexAt},
+    {"WaitForSingleObjectEx", kWaitForSingleObjectExAt},
+    {"WaitForMultipleObjects", kWaitForMultipleObjectsAt},
+    {"WaitForMultipleObjectsEx", kWaitForMultipleObjectsExAt},
+    {"CloseHandle", kCloseHandleAt},
+    {"GetLastError", kGetLastErrorAt},
+    {"QueryPerformanceCounter", kQueryPerformanceCounterAt},
+    {"QueryPerformanceFrequency", kQueryPerformanceFrequencyAt},
+    {"GetTickCount", kGetTickCountAt},
+    {"GetSystemTime", kGetSystemTimeAt},
+    {"FileTimeToSystemTime", kFileTimeToSystemTimeAt},
+    {"GetLanguage", kGetLanguageAt},
+    {"GetVideoFlags", kGetVideoFlagsAt},
+    {"GlobalMemoryStatus", kGlobalMemoryStatusAt},
+    {"AllocatePhysicalMemory", kAllocatePhysicalMemoryAt},
+    {"LoadSection", kLoadSectionAt},
+    {"FreeSection", kFreeSectionAt},
+    {"CreateFile", kCreateFileAt},
+    {"ReadFile", kReadFileAt},
+    {"WriteFile", kWriteFileAt},
+    {"SetFilePointer", kSetFilePointerAt},
+    {"GetFileSize", kGetFileSizeAt},
+    {"ReadFileEx", kReadFileExAt},
+    {"CopyFile", kCopyFileAt},
+    {"GetDiskFreeSpaceEx", kGetDiskFreeSpaceExAt},
+    {"FindFirstSaveGame", kFindFirstSaveGameAt},
+    {"FindNextSaveGame", kFindNextSaveGameAt},
+    {"CloseFindHandle", kCloseFindHandleAt},
+    {"CreateSaveGame", kCreateSaveGameAt},
+    {"DeleteSaveGame", kDeleteSaveGameAt},
+    {"BeginDataSignature", kBeginDataSignatureAt},
+    {"UpdateDataSignature", kUpdateDataSignatureAt},
+    {"EndDataSignature", kEndDataSignatureAt},
+    {"memmove", kMemmoveAt},
+    {"malloc", kMallocAt},
+    {"free", kFreeAt},
+    {"calloc", kCallocAt},
+    {"realloc", kReallocAt},
+    {"strncpy", kStrncpyAt},
+    {"strcat", kStrcatAt},
+    {"strncat", kStrncatAt},
+    {"strncmp", kStrncmpAt},
+    {"strnicmp", kStrnicmpAt},
+    {"strrchr", kStrrchrAt},
+    {"strstr", kStrstrAt},
+    {"wcslen", kWcslenAt},
+    {"tolower", kTolowerAt},
+    {"toupper", kToupperAt},
+    {"atoi", kAtoiAt},
+    {"atof", kAtofAt},
+    {"itoa", kItoaAt},
+    {"snprintf", kSnprintfAt},
+    {"vsprintf", kVsprintfAt},
+    {"vsnprintf", kVsnprintfAt},
+    {"sscanf", kSscanfAt},
+    {"qsort", kQsortAt},
+    {"srand", kSrandAt},
+    {"set_new_handler", kSetNewHandlerAt},
+    {"VectorDestructorIterator", kVectorDestructorIteratorAt},
+    {"InitLibraryLocks", kInitLibraryLocksAt},
+    {"ReleaseLibraryLocks", kReleaseLibraryLocksAt},
+    {"CheckStackCookie", kCheckStackCookieAt},
+    {"StackProbe", kStackProbeAt},
+    {"fmod", kFmodAt},
+    {"SetFloatControlWord", kSetFloatControlWordAt},
+    {"Int64Multiply", kInt64MultiplyAt},
+    {"UInt64Divide", kUInt64DivideAt},
+    {"Int64ShiftLeft", kInt64ShiftLeftAt},
+    {"pow x87", kPowX87At},
+    {"TypeInfoName", kTypeInfoNameAt},
+};
 
 enum class BoundBy : uint8_t {
   Libs,       // our layer, title/libs

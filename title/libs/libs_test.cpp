@@ -12,6 +12,8 @@ TEST(LibraryEntries, OurEntriesAreBoundAndNoneTwice) {
     if (entry.boundBy != BoundBy::Libs) continue;
     EXPECT_NE(dispatch::FindFunction(entry.address), nullptr) << entry.name;
   }
+  for (const UnlocatedLibraryEntry& entry : kUnlocatedEntries)
+    EXPECT_NE(dispatch::FindFunction(entry.address), nullptr) << entry.name;
   EXPECT_THAT(dispatch::RegistrationConflicts(), ::testing::IsEmpty());
 }
 

@@ -1,4 +1,5 @@
 #include "title/libs/xapi_errors.h"
+#include "title/libs/entries.h"
 
 #include "host/kernel/objects.h"
 
@@ -11,6 +12,7 @@ thread_local uint32_t t_lastError = kErrorSuccess;
 }  // namespace
 
 uint32_t GetLastError() { return t_lastError; }
+GUEST_OVERRIDE(libs::kGetLastErrorAt, GetLastError, guest::Stdcall);
 
 void SetLastError(uint32_t error) { t_lastError = error; }
 

@@ -1,4 +1,5 @@
 #include "title/libs/xapi_files.h"
+#include "title/libs/entries.h"
 
 #include <algorithm>
 #include <functional>
@@ -84,6 +85,7 @@ uint32_t CreateFile(uint32_t name, uint32_t access, uint32_t shareMode, uint32_t
   SetLastError(reportsExisting && r.existed ? kErrorAlreadyExists : kErrorSuccess);
   return handle;
 }
+GUEST_OVERRIDE(libs::kCreateFileAt, CreateFile, guest::Stdcall);
 
 uint32_t ReadFile(uint32_t handle, uint32_t buffer, uint32_t count, uint32_t countRead,
                   Ptr<Overlapped> overlapped) {
@@ -111,6 +113,7 @@ uint32_t ReadFile(uint32_t handle, uint32_t buffer, uint32_t count, uint32_t cou
   if (status != files::kStatusSuccess) return Fail(FileErrorFromStatus(status));
   return 1;  // a read at the end of the file succeeds with 0 bytes
 }
+GUEST_OVERRIDE(libs::kReadFileAt, ReadFile, guest::Stdcall);
 
 uint32_t WriteFile(uint32_t handle, uint32_t buffer, uint32_t count, uint32_t countWritten,
                    Ptr<Overlapped> overlapped) {
@@ -133,6 +136,7 @@ uint32_t WriteFile(uint32_t handle, uint32_t buffer, uint32_t count, uint32_t co
   if (status != files::kStatusSuccess) return Fail(FileErrorFromStatus(status));
   return 1;
 }
+GUEST_OVERRIDE(libs::kWriteFileAt, WriteFile, guest::Stdcall);
 
 uint32_t SetFilePointer(uint32_t handle, int32_t distance, uint32_t distanceHigh, uint32_t method) {
   auto file = FileFor(handle);
@@ -154,6 +158,7 @@ uint32_t SetFilePointer(uint32_t handle, int32_t distance, uint32_t distanceHigh
   SetLastError(kErrorSuccess);
   return uint32_t(target);
 }
+GUEST_OVERRIDE(libs::kSetFilePointerAt, SetFilePointer, guest::Stdcall);
 
 uint32_t GetFileSize(uint32_t handle, uint32_t sizeHigh) {
   auto file = FileFor(handle);
@@ -163,6 +168,7 @@ uint32_t GetFileSize(uint32_t handle, uint32_t sizeHigh) {
   SetLastError(kErrorSuccess);
   return uint32_t(size);
 }
+GUEST_OVERRIDE(libs::kGetFileSizeAt, GetFileSize, guest::Stdcall);
 
 // The read runs on the file system's reader thread. When it ends, the data is in the
 // buffer, the record holds the status and the byte count, the completion routine is queued
@@ -215,6 +221,7 @@ uint32_t ReadFileEx(uint32_t handle, uint32_t buffer, uint32_t count, Ptr<Overla
   SetLastError(kErrorSuccess);
   return 1;
 }
+GUEST_OVERRIDE(libs::kReadFileExAt, ReadFileEx, guest::Stdcall);
 
 uint32_t CopyFile(uint32_t existingName, uint32_t newName, uint32_t failIfExists) {
   const uint32_t status = files::CopyFile(GuestPath(existingName), GuestPath(newName), failIfExists != 0);
@@ -222,6 +229,7 @@ uint32_t CopyFile(uint32_t existingName, uint32_t newName, uint32_t failIfExists
   SetLastError(kErrorSuccess);
   return 1;
 }
+GUEST_OVERRIDE(libs::kCopyFileAt, CopyFile, guest::Stdcall);
 
 uint32_t GetDiskFreeSpaceEx(uint32_t directory, uint32_t freeToCaller, uint32_t totalBytes,
                             uint32_t totalFree) {
@@ -237,5 +245,6 @@ uint32_t GetDiskFreeSpaceEx(uint32_t directory, uint32_t freeToCaller, uint32_t 
   SetLastError(kErrorSuccess);
   return 1;
 }
+GUEST_OVERRIDE(libs::kGetDiskFreeSpaceExAt, GetDiskFreeSpaceEx, guest::Stdcall);
 
 }  // namespace xapi

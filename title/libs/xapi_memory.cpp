@@ -1,4 +1,5 @@
 #include "title/libs/xapi_memory.h"
+#include "title/libs/entries.h"
 
 #include <algorithm>
 
@@ -32,6 +33,7 @@ void GlobalMemoryStatus(uint32_t statusOut) {
   status.availableVirtual = uint32_t(kTotalVirtualMemory - used);
   memory::Ref<MemoryStatus>(statusOut) = status;
 }
+GUEST_OVERRIDE(libs::kGlobalMemoryStatusAt, GlobalMemoryStatus, guest::Stdcall);
 
 uint32_t AllocatePhysicalMemory(uint32_t size, uint32_t highestAddress, uint32_t alignment,
                                 uint32_t protection) {
@@ -39,17 +41,20 @@ uint32_t AllocatePhysicalMemory(uint32_t size, uint32_t highestAddress, uint32_t
   if (!address) SetLastError(kErrorNotEnoughMemory);
   return address;
 }
+GUEST_OVERRIDE(libs::kAllocatePhysicalMemoryAt, AllocatePhysicalMemory, guest::Stdcall);
 
 uint32_t LoadSection(uint32_t name) {
   uint32_t address = kernel::LoadSection(memory::ReadGuestCString(name, kSectionNameLimit));
   if (!address) SetLastError(kErrorFileNotFound);
   return address;
 }
+GUEST_OVERRIDE(libs::kLoadSectionAt, LoadSection, guest::Stdcall);
 
 uint32_t FreeSection(uint32_t name) {
   if (kernel::FreeSection(memory::ReadGuestCString(name, kSectionNameLimit))) return 1;
   SetLastError(kErrorFileNotFound);
   return 0;
 }
+GUEST_OVERRIDE(libs::kFreeSectionAt, FreeSection, guest::Stdcall);
 
 }  // namespace xapi

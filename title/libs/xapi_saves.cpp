@@ -1,4 +1,5 @@
 #include "title/libs/xapi_saves.h"
+#include "title/libs/entries.h"
 
 #include <chrono>
 #include <mutex>
@@ -107,6 +108,7 @@ uint32_t FindFirstSaveGame(uint32_t root, Ptr<GameFindData> findData) {
   SetLastError(kErrorSuccess);
   return objects::CreateHandle(find);
 }
+GUEST_OVERRIDE(libs::kFindFirstSaveGameAt, FindFirstSaveGame, guest::Stdcall);
 
 uint32_t FindNextSaveGame(uint32_t findHandle, Ptr<GameFindData> findData) {
   auto find = std::dynamic_pointer_cast<SaveFind>(objects::LookupHandle(findHandle));
@@ -117,6 +119,7 @@ uint32_t FindNextSaveGame(uint32_t findHandle, Ptr<GameFindData> findData) {
   SetLastError(kErrorSuccess);
   return 1;
 }
+GUEST_OVERRIDE(libs::kFindNextSaveGameAt, FindNextSaveGame, guest::Stdcall);
 
 uint32_t CloseFindHandle(uint32_t findHandle) {
   if (!std::dynamic_pointer_cast<SaveFind>(objects::LookupHandle(findHandle)))
@@ -124,6 +127,7 @@ uint32_t CloseFindHandle(uint32_t findHandle) {
   objects::CloseHandle(findHandle);
   return 1;
 }
+GUEST_OVERRIDE(libs::kCloseFindHandleAt, CloseFindHandle, guest::Stdcall);
 
 uint32_t CreateSaveGame(uint32_t root, uint32_t name, uint32_t disposition, uint32_t createFlags,
                         uint32_t pathBuffer, uint32_t bufferSize) {
@@ -139,11 +143,13 @@ uint32_t CreateSaveGame(uint32_t root, uint32_t name, uint32_t disposition, uint
   }
   return kErrorSuccess;
 }
+GUEST_OVERRIDE(libs::kCreateSaveGameAt, CreateSaveGame, guest::Stdcall);
 
 uint32_t DeleteSaveGame(uint32_t root, uint32_t name) {
   const uint32_t status = files::DeleteSaveGame(GuestPath(root), ReadGuestName(name));
   return ErrorFromStatus(status);
 }
+GUEST_OVERRIDE(libs::kDeleteSaveGameAt, DeleteSaveGame, guest::Stdcall);
 
 uint32_t BeginDataSignature(uint32_t kind) {
   if (kind > kSignatureKindMax) return Fail(kErrorInvalidParameter, kInvalidHandle);
@@ -155,6 +161,7 @@ uint32_t BeginDataSignature(uint32_t kind) {
   }
   return objects::CreateHandle(std::make_shared<Signature>(k.key));
 }
+GUEST_OVERRIDE(libs::kBeginDataSignatureAt, BeginDataSignature, guest::Stdcall);
 
 uint32_t UpdateDataSignature(uint32_t signatureHandle, uint32_t data, uint32_t size) {
   auto s = std::dynamic_pointer_cast<Signature>(objects::LookupHandle(signatureHandle));
@@ -169,6 +176,7 @@ uint32_t UpdateDataSignature(uint32_t signatureHandle, uint32_t data, uint32_t s
   }
   return kErrorSuccess;
 }
+GUEST_OVERRIDE(libs::kUpdateDataSignatureAt, UpdateDataSignature, guest::Stdcall);
 
 uint32_t EndDataSignature(uint32_t signatureHandle, uint32_t signature) {
   auto s = std::dynamic_pointer_cast<Signature>(objects::LookupHandle(signatureHandle));
@@ -178,5 +186,6 @@ uint32_t EndDataSignature(uint32_t signatureHandle, uint32_t signature) {
   if (signature && !memory::CopyToGuest(signature, digest.data(), digest.size())) return kErrorNoAccess;
   return kErrorSuccess;
 }
+GUEST_OVERRIDE(libs::kEndDataSignatureAt, EndDataSignature, guest::Stdcall);
 
 }  // namespace xapi

@@ -1,4 +1,5 @@
 #include "title/libs/xapi_sync.h"
+#include "title/libs/entries.h"
 
 #include <mutex>
 #include <vector>
@@ -43,23 +44,27 @@ uint32_t CreateEvent(uint32_t attributes, uint32_t manualReset, uint32_t initial
   NoteNamedObject(name);
   return objects::CreateHandle(std::make_shared<kernel::Event>(manualReset != 0, initialState != 0));
 }
+GUEST_OVERRIDE(libs::kCreateEventAt, CreateEvent, guest::Stdcall);
 
 uint32_t SetEvent(uint32_t handle) {
   auto event = objects::LookupHandle(handle);
   if (event) objects::SetEvent(*event);
   return Succeeded(event != nullptr, kErrorInvalidHandle);
 }
+GUEST_OVERRIDE(libs::kSetEventAt, SetEvent, guest::Stdcall);
 
 uint32_t ResetEvent(uint32_t handle) {
   auto event = objects::LookupHandle(handle);
   if (event) objects::ResetEvent(*event);
   return Succeeded(event != nullptr, kErrorInvalidHandle);
 }
+GUEST_OVERRIDE(libs::kResetEventAt, ResetEvent, guest::Stdcall);
 
 uint32_t CreateMutex(uint32_t attributes, uint32_t initialOwner, uint32_t name) {
   NoteNamedObject(name);
   return objects::CreateHandle(kernel::Mutant::Create(initialOwner ? kernel::Thread::Current() : nullptr));
 }
+GUEST_OVERRIDE(libs::kCreateMutexAt, CreateMutex, guest::Stdcall);
 
 uint32_t ReleaseMutex(uint32_t handle) {
   auto mutant = std::dynamic_pointer_cast<kernel::Mutant>(objects::LookupHandle(handle));
@@ -80,10 +85,12 @@ uint32_t WaitForSingleObjectEx(uint32_t handle, uint32_t milliseconds, uint32_t 
   return WaitResultFromStatus(objects::WaitForHandles(
       {&handle, 1}, false, kernel::TimeoutFromMilliseconds(milliseconds), alertable != 0));
 }
+GUEST_OVERRIDE(libs::kWaitForSingleObjectExAt, WaitForSingleObjectEx, guest::Stdcall);
 
 uint32_t WaitForMultipleObjects(uint32_t count, uint32_t handles, uint32_t waitAll, uint32_t milliseconds) {
   return WaitForMultipleObjectsEx(count, handles, waitAll, milliseconds, 0);
 }
+GUEST_OVERRIDE(libs::kWaitForMultipleObjectsAt, WaitForMultipleObjects, guest::Stdcall);
 
 uint32_t WaitForMultipleObjectsEx(uint32_t count, uint32_t handles, uint32_t waitAll,
                                   uint32_t milliseconds, uint32_t alertable) {
@@ -96,10 +103,12 @@ uint32_t WaitForMultipleObjectsEx(uint32_t count, uint32_t handles, uint32_t wai
   return WaitResultFromStatus(objects::WaitForHandles(
       words, waitAll != 0, kernel::TimeoutFromMilliseconds(milliseconds), alertable != 0));
 }
+GUEST_OVERRIDE(libs::kWaitForMultipleObjectsExAt, WaitForMultipleObjectsEx, guest::Stdcall);
 
 uint32_t CloseHandle(uint32_t handle) {
   if (handle == objects::kCurrentThreadHandle) return 1;
   return Succeeded(objects::CloseHandle(handle), kErrorInvalidHandle);
 }
+GUEST_OVERRIDE(libs::kCloseHandleAt, CloseHandle, guest::Stdcall);
 
 }  // namespace xapi

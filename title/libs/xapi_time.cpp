@@ -1,4 +1,5 @@
 #include "title/libs/xapi_time.h"
+#include "title/libs/entries.h"
 
 #include "host/kernel/clock.h"
 #include "host/runtime/memory.h"
@@ -23,17 +24,21 @@ uint32_t QueryPerformanceCounter(uint32_t valueOut) {
   memory::Store64(valueOut, kernel::PerformanceCounter());
   return 1;
 }
+GUEST_OVERRIDE(libs::kQueryPerformanceCounterAt, QueryPerformanceCounter, guest::Stdcall);
 
 uint32_t QueryPerformanceFrequency(uint32_t valueOut) {
   memory::Store64(valueOut, kernel::kPerformanceFrequency);
   return 1;
 }
+GUEST_OVERRIDE(libs::kQueryPerformanceFrequencyAt, QueryPerformanceFrequency, guest::Stdcall);
 
 uint32_t GetTickCount() { return kernel::TickCount(); }
+GUEST_OVERRIDE(libs::kGetTickCountAt, GetTickCount, guest::Stdcall);
 
 void GetSystemTime(uint32_t systemTimeOut) {
   StoreCalendar(systemTimeOut, *kernel::CalendarFromSystemTime(kernel::SystemTime()));
 }
+GUEST_OVERRIDE(libs::kGetSystemTimeAt, GetSystemTime, guest::Stdcall);
 
 uint32_t FileTimeToSystemTime(uint32_t fileTime, uint32_t systemTimeOut) {
   auto calendar = kernel::CalendarFromSystemTime(memory::Load64(fileTime));
@@ -44,5 +49,6 @@ uint32_t FileTimeToSystemTime(uint32_t fileTime, uint32_t systemTimeOut) {
   StoreCalendar(systemTimeOut, *calendar);
   return 1;
 }
+GUEST_OVERRIDE(libs::kFileTimeToSystemTimeAt, FileTimeToSystemTime, guest::Stdcall);
 
 }  // namespace xapi
