@@ -9,6 +9,7 @@
 #include "host/gpu/commands.h"
 #include "host/gpu/hvn_extension.h"
 #include "host/gpu/null_backend.h"
+#include "host/gpu/texture_cache.h"
 #include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
 #include "host/shell/log.h"
@@ -296,6 +297,7 @@ void DestroyDevice() {
   g_device.reset();
   Pending().clear();
   gpu::SetCurrentExtension(nullptr);
+  gpu::SetCurrentShaderHooks(nullptr);
   std::lock_guard heap(Fallback().mutex);
   Fallback().used.clear();
 }
@@ -332,6 +334,7 @@ uint32_t CreateDevice(uint32_t adapter, uint32_t type, uint32_t window, uint32_t
   d->tables_recorded = false;
   auto extension = std::make_shared<HvnParticleExtension>();
   gpu::SetCurrentExtension(extension);
+  gpu::SetCurrentShaderHooks(extension->hooks());
   g_device = std::move(d);
   if (!g_device->renderer->Init(width, height))
     log::Print(log::kError, "d3d: the renderer did not start; frames will not be shown");
@@ -720,6 +723,8 @@ void PrepareLock(uint32_t resource) {
   gpu::ResourceHeader h = CopyHeader(resource);
   gpu::ResourceType t = gpu::TypeOf(h.common);
   if (t != gpu::ResourceType::kSurface && t != gpu::ResourceType::kTexture) return;
+  // The title may write what it locked: the texture's next use uploads it again.
+  gpu::NoteTextureChange(h.data);
   bool target = std::find(d->target_data.begin(), d->target_data.end(), h.data) != d->target_data.end();
   for (uint32_t b : d->back_buffers) target = target || (b && memory::Load32(b + 4) == h.data);
   if (target) d->renderer->Lock(resource, h);

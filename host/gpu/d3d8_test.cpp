@@ -135,6 +135,7 @@ TEST_F(D3d8Test, CreateDeviceTakes640x480ForZeroSizesAndGivesItsSurfaces) {
   EXPECT_EQ((Call<guest::Stdcall, uint32_t()>(0x17E2D0)), back);
   EXPECT_EQ(memory::Load32(back) & 0xFFFF, 3u);
   EXPECT_NE(gpu::CurrentExtension(), nullptr);
+  EXPECT_EQ(gpu::CurrentShaderHooks()->ConstantDeclaration(), "    float4 hvn_point;\n");
 }
 
 TEST_F(D3d8Test, IndexedDrawCopiesIndicesAndVerticesAndRecordsTheIndexData) {

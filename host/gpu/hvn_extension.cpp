@@ -17,6 +17,9 @@ Hooks& TheHooks() {
 
 }  // namespace
 
+HvnParticleExtension::Hooks::~Hooks() = default;
+std::string HvnParticleExtension::Hooks::ConstantDeclaration() const { return "    float4 hvn_point;\n"; }
+
 void HvnParticleExtension::SetTextureHooks(std::function<uint64_t(const gpu::TextureDesc&)> salt,
                                            std::function<void(const gpu::TextureUpload&)> patch) {
   std::lock_guard lock(TheHooks().mutex);

@@ -6,11 +6,20 @@
 #include <functional>
 
 #include "host/gpu/backend.h"
+#include "host/shaders/declarations.h"
 
 namespace d3d {
 
 class HvnParticleExtension : public gpu::Extension {
  public:
+  // The shader texts it adds: the hvn_point constant after wvp.
+  class Hooks : public gpu::ShaderHooks {
+   public:
+    ~Hooks() override;
+    std::string ConstantDeclaration() const override;
+  };
+  std::shared_ptr<const Hooks> hooks() const { return hooks_; }
+
   // hvn_point: (sprites on, minimum size, maximum size, 0) from render states 118, 117, 123.
   void PerDraw(const gpu::StateBlock& state) override;
   uint64_t TextureKeySalt(const gpu::TextureDesc& desc) override;
@@ -23,6 +32,7 @@ class HvnParticleExtension : public gpu::Extension {
 
  private:
   std::array<float, 4> point_{};
+  std::shared_ptr<const Hooks> hooks_ = std::make_shared<Hooks>();
 };
 
 }  // namespace d3d
