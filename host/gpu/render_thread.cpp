@@ -31,7 +31,10 @@ namespace {
 
 void NameThisThread() {
 #ifdef _WIN32
-  SetThreadDescription(GetCurrentThread(), L"render");
+  using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+  auto set = reinterpret_cast<SetDescription>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription")));
+  if (set) set(GetCurrentThread(), L"render");
 #else
   pthread_setname_np(pthread_self(), "render");
 #endif
