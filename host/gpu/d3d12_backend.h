@@ -20,6 +20,9 @@ struct D3D12Options {
   // Called on every present with the back end as context, after the frame is composed
   // (the shell builds and renders the ImGui frame here, under the UI mutex).
   std::function<void(Context&)> overlay;
+  // Replaces the generated vertex (true) or pixel (false) text of every draw; for checks
+  // on compilers that take only simple shaders. Empty: the generators' texts.
+  std::function<std::string(bool vertex, const struct DrawShaderArgs& args)> shader_texts;
 };
 
 class D3D12Backend : public Backend, public Context {

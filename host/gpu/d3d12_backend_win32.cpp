@@ -714,9 +714,13 @@ void D3D12Backend::Impl::DrawImpl(const TargetArgs& target, const DrawArgs& a) {
   shaderArgs.fixed = fixedKey;
   shaderArgs.pixel = pixelKey;
   auto& vsBlob = vertex_blobs[vsKey];
-  if (!vsBlob) vsBlob = CompileShaderCached(DrawVertexText(shaderArgs), "main", "vs_5_0"), ++perf.shaders_compiled;
+  auto text = [&](bool vertex) {
+    if (options.shader_texts) return options.shader_texts(vertex, shaderArgs);
+    return vertex ? DrawVertexText(shaderArgs) : DrawPixelText(shaderArgs);
+  };
+  if (!vsBlob) vsBlob = CompileShaderCached(text(true), "main", "vs_5_0"), ++perf.shaders_compiled;
   auto& psBlob = pixel_blobs[psKey];
-  if (!psBlob) psBlob = CompileShaderCached(DrawPixelText(shaderArgs), "main", "ps_5_0"), ++perf.shaders_compiled;
+  if (!psBlob) psBlob = CompileShaderCached(text(false), "main", "ps_5_0"), ++perf.shaders_compiled;
   if (capture) {
     capture->Line("draw %u: primitive %u, %u vertices, %u indices, target %08X, vs %016llx, ps %016llx%s",
                   capture_draws, a.primitive, a.vertex_count, uint32_t(a.indices.size()), target.color,

@@ -1,0 +1,148 @@
+#include "host/gpu/d3d12_backend.h"
+
+#include <gtest/gtest.h>
+
+#include "host/gpu/capture.h"
+#include "host/gpu/render_thread.h"
+#include "host/testing/guest_test.h"
+
+namespace gpu {
+namespace {
+
+class D3D12BackendTest : public testing_guest::GuestTest {
+ protected:
+  // A surface header in guest memory for a linear A8R8G8B8 target of the given size.
+  uint32_t Surface(uint32_t w, uint32_t h, uint32_t code = kFmtLinA8R8G8B8) {
+    uint32_t header = Alloc(24);
+    HeaderWords words = EncodeTextureFormat(w, h, 1, 1, code, false);
+    auto d = DecodeResourceHeader(ResourceHeader{5u << 16 | 1, 0, 0, words.format, words.size});
+    ResourceHeader r{5u << 16 | 1, Alloc(TextureByteSize(*d), 4096), 0, words.format, words.size};
+    memory::CopyToGuest(header, &r, sizeof r);
+    return header;
+  }
+  ResourceHeader Header(uint32_t a) {
+    ResourceHeader h;
+    memory::CopyFromGuest(&h, a, sizeof h);
+    return h;
+  }
+  TargetArgs Targets(uint32_t color, uint32_t depth = 0) {
+    TargetArgs t;
+    t.color = color, t.depth = depth;
+    t.color_header = Header(color);
+    if (depth) t.depth_header = Header(depth);
+    return t;
+  }
+};
+
+TEST_F(D3D12BackendTest, ClearsATargetAndReadsItBack) {
+  D3D12Backend b({});
+  ASSERT_TRUE(b.Init(64, 32));
+  uint32_t target = Surface(64, 32);
+  ClearArgs clear;
+  clear.flags = 0xF0;
+  clear.color = 0xFF336699;
+  b.Clear(Targets(target), clear);
+  clear.color = 0xFF00FF00;
+  clear.rects = {{8, 4, 16, 12}};
+  b.Clear(Targets(target), clear);
+  ReadBackImage img;
+  ASSERT_TRUE(b.ReadBack(Header(target), img));
+  ASSERT_EQ(img.width, 64u);
+  ASSERT_EQ(img.height, 32u);
+  EXPECT_EQ(img.pixels[0], 0xFF336699u);
+  EXPECT_EQ(img.pixels[63 + 31 * 64], 0xFF336699u);
+  EXPECT_EQ(img.pixels[8 + 4 * 64], 0xFF00FF00u);
+  EXPECT_EQ(img.pixels[15 + 11 * 64], 0xFF00FF00u);
+  EXPECT_EQ(img.pixels[16 + 11 * 64], 0xFF336699u);
+  // A lock writes the GPU's image into the surface's guest memory.
+  b.Lock(target, Header(target));
+  EXPECT_EQ(memory::Load32(Header(target).data), 0xFF336699u);
+  EXPECT_TRUE(b.IsDone(b.NextSubmissionId() - 1));
+}
+
+TEST_F(D3D12BackendTest, UploadsSwizzledAndPalettizedTextures) {
+  D3D12Backend b({});
+  ASSERT_TRUE(b.Init(64, 32));
+  // 8 x 8 A8R8G8B8, swizzled: texel (x, y) = 0xFF000000 | x << 16 | y << 8 | (x ^ y).
+  std::vector<uint32_t> rows(64), swz(64);
+  for (uint32_t y = 0; y < 8; ++y)
+    for (uint32_t x = 0; x < 8; ++x) rows[y * 8 + x] = 0xFF000000u | x << 16 | y << 8 | (x ^ y);
+  Swizzle({reinterpret_cast<const uint8_t*>(rows.data()), 256}, 32,
+          {reinterpret_cast<uint8_t*>(swz.data()), 256}, 8, 8, 1, 4);
+  TextureDesc d;
+  d.data = Alloc(256), d.format = kFmtA8R8G8B8, d.width = 8, d.height = 8, d.pitch = 32;
+  memory::CopyToGuest(d.data, swz.data(), 256);
+  ReadBackImage img;
+  ASSERT_TRUE(b.ReadBackTexture(d, {}, img));
+  EXPECT_EQ(img.pixels, rows);
+  // 4 x 4 P8 through its palette.
+  TextureDesc p;
+  p.data = Alloc(16), p.format = kFmtP8, p.width = 4, p.height = 4, p.pitch = 4;
+  std::vector<uint8_t> idx(16), pswz(16);
+  for (int i = 0; i < 16; ++i) idx[i] = uint8_t(i);
+  Swizzle(idx, 4, pswz, 4, 4, 1, 1);
+  memory::CopyToGuest(p.data, pswz.data(), 16);
+  std::vector<uint32_t> palette(256);
+  for (int i = 0; i < 256; ++i) palette[i] = 0x80000000u | uint32_t(i) * 0x010203;
+  ASSERT_TRUE(b.ReadBackTexture(p, palette, img));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(img.pixels[i], palette[i]) << i;
+}
+
+TEST_F(D3D12BackendTest, DrawsATriangleFromTheRenderThread) {
+  D3D12Options options;
+  // Wine's compiler takes only simple shaders: a pass-through pair stands in for the
+  // generated texts, the rest of the draw path is the product's.
+  options.shader_texts = [](bool vertex, const DrawShaderArgs&) -> std::string {
+    if (vertex)
+      return "struct I { float4 p : ATTR0; float4 c : ATTR3; };\n"
+             "struct O { float4 p : SV_Position; float4 c : COLOR0; };\n"
+             "O main(I i) { O o; o.p = float4(i.p.x / 32.0 - 1.0, 1.0 - i.p.y / 16.0, 0.5, 1.0); o.c = i.c; return o; }\n";
+    return "float4 main(float4 p : SV_Position, float4 c : COLOR0) : SV_Target { return c; }\n";
+  };
+  auto backend = std::make_unique<D3D12Backend>(options);
+  D3D12Backend* raw = backend.get();
+  Threaded t(std::move(backend));
+  ASSERT_TRUE(t.Init(64, 32));
+  uint32_t target = Surface(64, 32);
+  TargetArgs targets = Targets(target);
+  t.SetTargets(targets);
+  ClearArgs clear;
+  clear.flags = 0xF0;
+  clear.color = 0xFF000000;
+  t.Clear(targets, clear);
+  // Render states and the colour mask of a plain opaque draw.
+  std::pair<uint32_t, uint32_t> words[] = {{kSlotRegister + 0x358 / 4, 0x01010101}};
+  t.SetStateWords(words);
+  // A pretransformed vertex format: x, y, z, rhw and a diffuse colour; one triangle that
+  // covers the left half of the target.
+  t.SetShaders(0x4 | 0x40, nullptr, nullptr);
+  struct V {
+    float x, y, z, w;
+    uint32_t c;
+  } v[3] = {{0, 0, 0, 1, 0xFFFF0000}, {64, 0, 0, 1, 0xFFFF0000}, {0, 64, 0, 1, 0xFFFF0000}};
+  StateBlock unused;
+  DrawArgs a;
+  a.state = &unused;
+  a.primitive = 5;
+  a.vertex_count = 3;
+  a.streams[0] = {{reinterpret_cast<const uint8_t*>(v), sizeof v}, sizeof(V), true};
+  t.Draw(targets, a);
+  t.Flush();
+  ReadBackImage img;
+  ASSERT_TRUE(t.ReadBack(Header(target), img));
+  EXPECT_EQ(img.pixels[2 + 2 * 64], 0xFFFF0000u);     // inside the triangle
+  EXPECT_EQ(img.pixels[62 + 30 * 64], 0xFF000000u);   // outside it
+  EXPECT_EQ(raw->PipelineCount(), 1u);
+}
+
+TEST(CompileShaderCachedTest, AFailureIsLoggedAndCachedEmpty) {
+  auto first = CompileShaderCached("float4 main() : SV_Target { return undefined_name; }\n", "main", "ps_5_0");
+  EXPECT_TRUE(first->empty());
+  auto again = CompileShaderCached("float4 main() : SV_Target { return undefined_name; }\n", "main", "ps_5_0");
+  EXPECT_EQ(first.get(), again.get());
+  auto good = CompileShaderCached("float4 main() : SV_Target { return float4(1, 0, 0, 1); }\n", "main", "ps_5_0");
+  EXPECT_FALSE(good->empty());
+}
+
+}  // namespace
+}  // namespace gpu
