@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/gpu/capture.h"
+#include "host/gpu/d3d8.h"
 #include "host/gpu/render_thread.h"
 #include "host/testing/guest_test.h"
 
@@ -146,3 +147,74 @@ TEST(CompileShaderCachedTest, AFailureIsLoggedAndCachedEmpty) {
 
 }  // namespace
 }  // namespace gpu
+
+namespace d3d {
+namespace {
+
+// A frame through the Direct3D 8 overrides, replayed on the Direct3D 12 back end.
+class D3d8OnD3D12Test : public testing_guest::GuestTest {
+ protected:
+  void TearDown() override {
+    DestroyDevice();
+    SetHostServices({});
+    GuestTest::TearDown();
+  }
+};
+
+TEST_F(D3d8OnD3D12Test, AClearedAndDrawnFrameReadsBack) {
+  HostServices s;
+  s.make_backend = [] {
+    gpu::D3D12Options o;
+    o.shader_texts = [](bool vertex, const gpu::DrawShaderArgs&) -> std::string {
+      if (vertex)
+        return "struct I { float4 p : ATTR0; float4 c : ATTR3; };\n"
+               "struct O { float4 p : SV_Position; float4 c : COLOR0; };\n"
+               "O main(I i) { O o; o.p = i.p; o.c = i.c; return o; }\n";
+      return "float4 main(float4 p : SV_Position, float4 c : COLOR0) : SV_Target { return c; }\n";
+    };
+    return std::make_unique<gpu::D3D12Backend>(std::move(o));
+  };
+  s.clock = [] { return 0.0; };
+  s.sleep = [](double) {};
+  SetHostServices(s);
+  uint32_t params = Alloc(64), word = Alloc(4);
+  memory::Store32(params, 64), memory::Store32(params + 4, 32), memory::Store32(params + 8, 0x12);
+  ASSERT_EQ(CreateDevice(0, 1, 0, 0x40, params, word), kOk);
+  // Colour writes on, blending off.
+  WriteRegisterImage(0x40000 + 0x358, 0x01010101);
+  Call<guest::Stdcall, void(uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(0x17F240, 0u, 0u, 0xF3u,
+                                                                                       0xFF0000FFu, 1.0f, 0u);
+  // A program at slot 0 whose inputs are a FLOAT4 position (r0) and a colour (r3).
+  uint32_t program = Alloc(4 + 16);
+  memory::Store16(program + 2, 1);
+  memory::Store32(program + 4 + 12, 1);
+  UploadVertexProgram(program, 0);
+  uint32_t attributes = Alloc(256);
+  for (int r = 0; r < 16; ++r) memory::Store32(attributes + 16 * r + 8, 2);
+  memory::Store32(attributes + 8, 0x42);
+  memory::Store32(attributes + 3 * 16 + 4, 16), memory::Store32(attributes + 3 * 16 + 8, 0x40);
+  SelectVertexShaderDirect(attributes, 0);
+  // A quad over the left half of clip space, in green.
+  struct V {
+    float x, y, z, w;
+    uint32_t c;
+  } v[4] = {{-1, 1, 0.5f, 1, 0xFF00FF00}, {0, 1, 0.5f, 1, 0xFF00FF00}, {-1, -1, 0.5f, 1, 0xFF00FF00},
+            {0, -1, 0.5f, 1, 0xFF00FF00}};
+  uint32_t data = Alloc(sizeof v), vb = Alloc(12);
+  memory::CopyToGuest(data, v, sizeof v);
+  memory::Store32(vb, 1), memory::Store32(vb + 4, data);
+  Call<guest::Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17D6D0, 0u, vb, 20u);
+  Call<guest::Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17CDD0, 6u, 0u, 4u);
+  Device* d = CurrentDevice();
+  gpu::ResourceHeader drawn;
+  memory::CopyFromGuest(&drawn, d->back_buffers[0], sizeof drawn);
+  EXPECT_EQ(Swap(0), 1u);
+  gpu::ReadBackImage img;
+  ASSERT_TRUE(d->renderer->ReadBack(drawn, img));
+  ASSERT_EQ(img.width, 64u);
+  EXPECT_EQ(img.pixels[4 + 16 * 64], 0xFF00FF00u);   // left half: the quad
+  EXPECT_EQ(img.pixels[60 + 16 * 64], 0xFF0000FFu);  // right half: the clear colour
+}
+
+}  // namespace
+}  // namespace d3d

@@ -327,7 +327,7 @@ uint32_t CreateDevice(uint32_t adapter, uint32_t type, uint32_t window, uint32_t
   d->device_word = AllocateGuest(64, 16);
   if (deviceWord) memory::Store32(deviceWord, d->device_word);
   std::unique_ptr<gpu::Backend> inner =
-      g_services.make_backend ? g_services.make_backend() : std::make_unique<gpu::NullBackend>();
+      g_services.make_backend ? g_services.make_backend() : MakeDefaultBackend(g_services);
   d->renderer = std::make_unique<gpu::Threaded>(std::move(inner));
   d->pacer = g_services.clock ? std::make_unique<gpu::FramePacer>(g_services.clock, g_services.sleep)
                               : std::make_unique<gpu::FramePacer>();

@@ -53,8 +53,13 @@ struct HostServices {
   std::function<void()> first_frame;         // ends the splash
   std::function<bool()> handover_pending;
   std::function<void()> complete_handover;
-  // Makes the back end the device runs on (the Direct3D 12 one in the product).
+  // Makes the back end the device runs on; empty: the Direct3D 12 one on Windows (on the
+  // window below, at the render percent below, with the overlay on every present), none
+  // elsewhere.
   std::function<std::unique_ptr<gpu::Backend>()> make_backend;
+  void* window = nullptr;  // HWND of the main window
+  std::function<int()> render_percent;
+  std::function<void(gpu::Context&)> overlay;  // the ImGui frame
   // Guest memory for resources and headers (the kernel's contiguous allocator in the
   // product); free gives an allocation back.
   std::function<uint32_t(uint32_t size, uint32_t alignment)> allocate;
@@ -64,6 +69,8 @@ struct HostServices {
   gpu::FramePacer::Sleep sleep;
 };
 void SetHostServices(HostServices services);
+// The back end the device runs on when the services name none.
+std::unique_ptr<gpu::Backend> MakeDefaultBackend(const HostServices& services);
 HostServices& Services();
 
 // The GPU mutex: the Direct3D 8 layer and back-end calls on guest threads.
