@@ -520,6 +520,12 @@ Texture* D3D12Backend::Impl::TextureFor(const TextureDesc& desc, std::span<const
     return &it->second;
   }
   std::vector<UploadImage> images = PrepareUpload(desc, palette, ext.get());
+  if (capture && !images.empty() && !images[0].image.pixels.empty()) {
+    char name[48];
+    std::snprintf(name, sizeof name, "texture-%08X-%02X", desc.data, desc.format);
+    capture->Image(name, images[0].image.width, images[0].image.height * images[0].image.depth,
+                   images[0].image.pixels);
+  }
   const uint32_t faces = desc.cube ? 6 : 1;
   Texture t;
   D3D12_HEAP_PROPERTIES heap = HeapProps(D3D12_HEAP_TYPE_DEFAULT);
@@ -882,6 +888,16 @@ void D3D12Backend::Impl::PresentImpl(const PresentArgs& args) {
   ++frame_number;
   ++perf.frames;
   if (capture) {
+    // Every colour target as the frame left it, then the image presented.
+    for (auto& [data, target] : targets) {
+      ReadBackImage img;
+      if (&target != t && !target.depth && ReadTarget(target, img)) {
+        char name[32];
+        std::snprintf(name, sizeof name, "target-%08X", data);
+        capture->Image(name, img.width, img.height, img.pixels);
+      }
+      Open();
+    }
     if (t) {
       ReadBackImage img;
       if (ReadTarget(*t, img)) capture->Image("final", img.width, img.height, img.pixels);
@@ -1163,6 +1179,7 @@ void D3D12Backend::Draw(const TargetArgs& target, const DrawArgs& args) {
 void D3D12Backend::CopyRects(const CopyArgs& args) {
   Impl& m = *impl_;
   if (!m.ok) return;
+  if (m.capture) m.capture->Line("copy: %08X to %08X", args.source, args.dest);
   Target* from = m.TargetFor(args.source_header);
   Target* to = m.TargetFor(args.dest_header);
   if (!from || !to || from == to || from->depth != to->depth || from->host_width != to->host_width ||
