@@ -207,8 +207,10 @@ void DrawRange(Device& d, uint32_t primitive, uint32_t first, uint32_t count,
   uint32_t mask = StreamMask(d);
   for (uint32_t s = 0; s < gpu::kVertexInputCount; ++s) {
     const Stream& st = d.streams[s];
-    if (!(mask & (1u << s)) || !st.buffer) continue;
-    uint32_t stride = std::min(st.stride, kMaxStride);
+    // A stride past any vertex the title builds leaves the stream out rather than copying
+    // megabytes a draw.
+    if (!(mask & (1u << s)) || !st.buffer || st.stride > kMaxStride) continue;
+    uint32_t stride = st.stride;
     uint32_t data = memory::Load32(st.buffer + 4);
     uint64_t from = uint64_t(data) + uint64_t(first) * stride;
     uint64_t bytes = uint64_t(count) * stride;

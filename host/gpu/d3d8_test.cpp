@@ -389,3 +389,55 @@ TEST(HvnParticleExtensionTest, PointConstantsFromRenderStates) {
 
 }  // namespace
 }  // namespace d3d
+
+namespace d3d {
+namespace {
+
+TEST_F(D3d8Test, RenderTargetChangesReachDrawsWithReferences) {
+  Create();
+  SelectSimpleProgram();
+  SetStreamSource(0, MakeVertexBuffer({0, 0, 0, 1}), 16);
+  uint32_t target = Alloc(24);
+  gpu::HeaderWords w = gpu::EncodeTextureFormat(64, 64, 1, 1, gpu::kFmtLinA8R8G8B8, false);
+  memory::Store32(target, 1 | 5u << 16);
+  memory::Store32(target + 4, Alloc(64 * 256));
+  memory::Store32(target + 12, w.format);
+  memory::Store32(target + 16, w.size);
+  Call<guest::Stdcall, void(uint32_t, uint32_t)>(0x17E000, target, 0u);
+  EXPECT_EQ(memory::Load32(target) & 0xFFFF, 2u);
+  EXPECT_EQ((Call<guest::Stdcall, uint32_t()>(0x17E2F0)), 0u);  // no depth now
+  DrawVertices(1, 0, 1);
+  SetRenderTarget(CurrentDevice()->back_buffers[0], CurrentDevice()->depth_surface);
+  EXPECT_EQ(memory::Load32(target) & 0xFFFF, 1u);
+  DrawVertices(1, 0, 1);
+  SetConstantMode(0x11);
+  EXPECT_EQ(CurrentDevice()->constant_mode, 0x11u);
+  BlockUntilNotBusy(target);  // returns: nothing on the GPU writes it
+  Flush();
+  ASSERT_EQ(seen.draws.size(), 2u);
+  EXPECT_EQ(seen.draws[0].target, target);
+  EXPECT_EQ(seen.draws[1].target, CurrentDevice()->back_buffers[0]);
+}
+
+TEST_F(D3d8Test, TextureStageSettersKeepTheLibraryArray) {
+  Create();
+  SetTextureStageState22To27(3, 22, 0x3F800000);
+  SetTextureStageState22To27(3, 28, 5);  // outside its range: ignored
+  SetTextureStageState29(1, 7);
+  SetTextureStageState30(0, 9);
+  SetTextureStageState(4, 22, 1);        // no stage 4
+  EXPECT_EQ(memory::Load32(kTextureStageArray + 3 * 128 + 22 * 4), 0x3F800000u);
+  EXPECT_EQ(memory::Load32(kTextureStageArray + 3 * 128 + 28 * 4), 0u);
+  EXPECT_EQ(memory::Load32(kTextureStageArray + 1 * 128 + 29 * 4), 7u);
+  EXPECT_EQ(memory::Load32(kTextureStageArray + 0 * 128 + 30 * 4), 9u);
+  SetRenderState165(0x44);
+  SetRenderState(166, 1);  // past the table: ignored
+  EXPECT_EQ(memory::Load32(kRenderStateTable + 4 * 165), 0x44u);
+  EXPECT_EQ(memory::Load32(kRenderStateTable + 4 * 166), 0u);
+  Clear(0, 0, 0, 0, 1.0f, 0);  // the words travel with the next record
+  Flush();
+  EXPECT_EQ(CurrentDevice()->renderer->replayed().StageState(3, 22), 0x3F800000u);
+}
+
+}  // namespace
+}  // namespace d3d

@@ -197,6 +197,10 @@ std::optional<TextureDesc> DecodeResourceHeader(const ResourceHeader& h) {
     d.pitch = ((h.size >> 24) + 1) * 64;
     d.levels = 1;
   } else {
+    // The console's textures are at most 4096 texels wide and high and 512 deep; a header
+    // that claims more is not ours to believe.
+    if (((h.format >> 20) & 15) > 12 || ((h.format >> 24) & 15) > 12 || (dims == 3 && ((h.format >> 28) & 15) > 9))
+      return std::nullopt;
     d.width = 1u << ((h.format >> 20) & 15);
     d.height = 1u << ((h.format >> 24) & 15);
     d.depth = dims == 3 ? 1u << ((h.format >> 28) & 15) : 1;

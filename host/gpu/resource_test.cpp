@@ -76,6 +76,8 @@ TEST(DecodeResourceHeaderTest, FieldsFromFormatAndSizeWords) {
   // A vertex buffer, or an unknown format, is no texture.
   EXPECT_FALSE(DecodeResourceHeader(ResourceHeader{1, 0x1000, 0, 6u << 8, 0}));
   EXPECT_FALSE(DecodeResourceHeader(ResourceHeader{texture, 0x1000, 0, 0x7Fu << 8, 0}));
+  // Sizes beyond the console's limits (here 2^15 texels wide) are refused.
+  EXPECT_FALSE(DecodeResourceHeader(ResourceHeader{texture, 0x1000, 0, 6u << 8 | 2u << 4 | 15u << 20, 0}));
 }
 
 TEST(DecodeResourceHeaderTest, EncodeRoundTrips) {
