@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "host/gpu/capture.h"
 #include "host/gpu/d3d8.h"
 #include "host/gpu/render_thread.h"
@@ -134,6 +138,37 @@ TEST_F(D3D12BackendTest, DrawsATriangleFromTheRenderThread) {
   EXPECT_EQ(img.pixels[2 + 2 * 64], 0xFFFF0000u);     // inside the triangle
   EXPECT_EQ(img.pixels[62 + 30 * 64], 0xFF000000u);   // outside it
   EXPECT_EQ(raw->PipelineCount(), 1u);
+}
+
+TEST_F(D3D12BackendTest, ACaptureRequestTracesTheNextFrame) {
+  auto root = std::filesystem::temp_directory_path() / "hvn-d3d12-capture";
+  std::filesystem::remove_all(root);
+  _putenv_s("XBE_CAPTURE_DIR", root.string().c_str());
+  D3D12Backend b({});
+  ASSERT_TRUE(b.Init(64, 32));
+  uint32_t target = Surface(64, 32);
+  PresentArgs p;
+  p.surface = target;
+  p.header = Header(target);
+  FrameCaptureRequest() = true;
+  b.Present(p);  // takes the request
+  EXPECT_FALSE(FrameCaptureRequest());
+  EXPECT_TRUE(b.Capturing());
+  ClearArgs clear;
+  clear.flags = 0xF0;
+  clear.color = 0xFF808080;
+  b.Clear(Targets(target), clear);
+  b.Present(p);  // ends the capture with the final image
+  EXPECT_FALSE(b.Capturing());
+  _putenv_s("XBE_CAPTURE_DIR", "");
+  ASSERT_TRUE(std::filesystem::is_directory(root));
+  auto folder = std::filesystem::directory_iterator(root)->path();
+  std::ifstream trace(folder / "frame.txt");
+  std::string text((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("clear: target"), std::string::npos);
+  EXPECT_NE(text.find("-final.bmp 64x32"), std::string::npos);
+  trace.close();
+  std::filesystem::remove_all(root);
 }
 
 TEST(CompileShaderCachedTest, AFailureIsLoggedAndCachedEmpty) {
