@@ -57,6 +57,11 @@ void FallbackFree(uint32_t address) {
 }
 
 HostServices g_services;
+bool g_servicesSet = false;
+std::function<HostServices()>& DefaultServices() {
+  static std::function<HostServices()> factory;
+  return factory;
+}
 std::unique_ptr<Device> g_device;
 
 uint32_t FloatColor(const float* f) {
@@ -273,7 +278,12 @@ uint32_t ReleaseResource(uint32_t resource) {
   return count;
 }
 
-void SetHostServices(HostServices services) { g_services = std::move(services); }
+void SetDefaultServices(std::function<HostServices()> factory) { DefaultServices() = std::move(factory); }
+
+void SetHostServices(HostServices services) {
+  g_services = std::move(services);
+  g_servicesSet = true;
+}
 HostServices& Services() { return g_services; }
 
 std::recursive_mutex& GpuMutex() {
@@ -307,6 +317,7 @@ void DestroyDevice() {
 uint32_t CreateDevice(uint32_t adapter, uint32_t type, uint32_t window, uint32_t flags,
                       uint32_t parameters, uint32_t deviceWord) {
   std::lock_guard lock(GpuMutex());
+  if (!g_servicesSet && DefaultServices()) SetHostServices(DefaultServices()());
   auto d = std::make_unique<Device>();
   uint32_t width = parameters ? memory::Load32(parameters + 0) : 0;
   uint32_t height = parameters ? memory::Load32(parameters + 4) : 0;

@@ -69,6 +69,9 @@ struct HostServices {
   gpu::FramePacer::Sleep sleep;
 };
 void SetHostServices(HostServices services);
+// What the device uses when no services were set: the shell's, which hvn_gpu_shell installs
+// here (the program links it).
+void SetDefaultServices(std::function<HostServices()> factory);
 // The back end the device runs on when the services name none.
 std::unique_ptr<gpu::Backend> MakeDefaultBackend(const HostServices& services);
 HostServices& Services();
