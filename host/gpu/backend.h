@@ -55,6 +55,10 @@ struct DrawArgs {
   // Immediate-mode draws: stream 0 holds 16 float4 registers a vertex, and bit r says
   // register r was written (the draw reads those registers instead of the shader's inputs).
   uint32_t immediate_mask = 0;
+  // Attributes given a constant value outside Begin/End (bit r: register r), which feed
+  // every vertex of the draw where no stream supplies that register.
+  uint32_t constant_mask = 0;
+  std::array<std::array<float, 4>, kVertexInputCount> constants{};
   uint32_t scissor_count = 0;
   std::array<std::array<int32_t, 4>, 8> scissors{};
   bool scissor_exclusive = false;

@@ -240,6 +240,14 @@ TEST_F(D3d8OnD3D12Test, AClearedAndDrawnFrameReadsBack) {
   memory::Store32(vb, 1), memory::Store32(vb + 4, data);
   Call<guest::Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17D6D0, 0u, vb, 20u);
   Call<guest::Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17CDD0, 6u, 0u, 4u);
+  // The right half: colour register 3 declared without data takes the constant the title
+  // set outside Begin/End.
+  memory::Store32(attributes + 3 * 16 + 8, 2);
+  SelectVertexShaderDirect(attributes, 0);
+  SetVertexData4f(3, 1.0f, 1.0f, 0.0f, 1.0f);
+  for (auto& vertex : v) vertex.x += 1.0f;
+  memory::CopyToGuest(data, v, sizeof v);
+  Call<guest::Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17CDD0, 6u, 0u, 4u);
   Device* d = CurrentDevice();
   gpu::ResourceHeader drawn;
   memory::CopyFromGuest(&drawn, d->back_buffers[0], sizeof drawn);
@@ -248,7 +256,7 @@ TEST_F(D3d8OnD3D12Test, AClearedAndDrawnFrameReadsBack) {
   ASSERT_TRUE(d->renderer->ReadBack(drawn, img));
   ASSERT_EQ(img.width, 64u);
   EXPECT_EQ(img.pixels[4 + 16 * 64], 0xFF00FF00u);   // left half: the quad
-  EXPECT_EQ(img.pixels[60 + 16 * 64], 0xFF0000FFu);  // right half: the clear colour
+  EXPECT_EQ(img.pixels[60 + 16 * 64], 0xFFFFFF00u);  // right half: the constant colour
 }
 
 }  // namespace

@@ -221,6 +221,7 @@ struct D3D12Backend::Impl {
   uint8_t* upload_ptr = nullptr;
   uint64_t upload_next = 0;
   Com<ID3D12Resource> gamma;
+  D3D12_RESOURCE_STATES gamma_state = D3D12_RESOURCE_STATE_COPY_DEST;
   std::array<uint8_t, 768> gamma_ramp{};
   bool gamma_dirty = true;
   std::unordered_map<uint32_t, Target> targets;
@@ -644,7 +645,20 @@ void D3D12Backend::Impl::DrawImpl(const TargetArgs& target, const DrawArgs& a) {
   } else {
     inputs = InputsFromVertexFormat(s.vertex_shader_handle);
   }
-  VertexSetup setup = ConvertVertices(inputs, s.vertex_shader_handle, a.streams, a.vertex_count, a.primitive);
+  // Constant attributes feed the registers no bound stream supplies, from a stream of
+  // stride 0.
+  constexpr uint32_t kConstantStream = kVertexInputCount - 1;
+  std::array<StreamBytes, kVertexInputCount> streams = a.streams;
+  if (a.constant_mask && !a.immediate_mask) {
+    for (uint32_t r = 0; r < kVertexInputCount; ++r) {
+      const VertexInputRegister& in = inputs[r];
+      bool supplied = in.stream >= 0 && in.stream < int(kVertexInputCount) && in.type != 0 && in.type != 2 &&
+                      a.streams[in.stream].bound;
+      if ((a.constant_mask >> r) & 1 && !supplied) inputs[r] = {int32_t(kConstantStream), 16 * r, 0x42};
+    }
+    streams[kConstantStream] = {{reinterpret_cast<const uint8_t*>(a.constants.data()), sizeof a.constants}, 0, true};
+  }
+  VertexSetup setup = ConvertVertices(inputs, s.vertex_shader_handle, streams, a.vertex_count, a.primitive);
   const bool edge = a.primitive <= 6 && s.RenderState(kRsEdgeFixOff) == 0 && setup.topology_class != 0;
   const float scale = float(rt->host_width) / float(rt->width);
 
@@ -939,9 +953,7 @@ void D3D12Backend::Impl::PresentImpl(const PresentArgs& args) {
       uint8_t* p = Upload(sizeof texels, 512, &offset);
       if (p) {
         std::memcpy(p, texels, sizeof texels);
-        static bool first = true;
-        if (!first) Barrier(gamma.get(), D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE, D3D12_RESOURCE_STATE_COPY_DEST);
-        first = false;
+        Barrier(gamma.get(), gamma_state, D3D12_RESOURCE_STATE_COPY_DEST);
         D3D12_TEXTURE_COPY_LOCATION src{}, dst{};
         src.pResource = upload.get();
         src.Type = D3D12_TEXTURE_COPY_TYPE_PLACED_FOOTPRINT;
@@ -950,6 +962,7 @@ void D3D12Backend::Impl::PresentImpl(const PresentArgs& args) {
         dst.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
         list->CopyTextureRegion(&dst, 0, 0, 0, &src, nullptr);
         Barrier(gamma.get(), D3D12_RESOURCE_STATE_COPY_DEST, D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE);
+        gamma_state = D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE;
         gamma_dirty = false;
       }
     }

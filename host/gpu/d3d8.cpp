@@ -209,6 +209,8 @@ void DrawRange(Device& d, uint32_t primitive, uint32_t first, uint32_t count,
   a.primitive = primitive;
   a.vertex_count = count;
   a.indices = indices;
+  a.constant_mask = d.constant_mask;
+  a.constants = d.attributes;
   uint32_t mask = StreamMask(d);
   for (uint32_t s = 0; s < gpu::kVertexInputCount; ++s) {
     const Stream& st = d.streams[s];
@@ -549,7 +551,10 @@ void SetVertexData4f(uint32_t reg, float x, float y, float z, float w) {
   Device* d = CurrentDevice();
   if (!d || reg >= gpu::kVertexInputCount) return;
   d->attributes[reg] = {x, y, z, w};
-  if (!d->in_begin) return;
+  if (!d->in_begin) {
+    d->constant_mask |= 1u << reg;  // a constant attribute for the draws that follow
+    return;
+  }
   d->immediate_mask |= 1u << reg;
   if (reg != 0) return;
   // A position completes a vertex, with every attribute's current value.

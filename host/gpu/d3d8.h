@@ -109,6 +109,7 @@ struct Device {
   bool in_begin = false;
   uint32_t immediate_primitive = 0;
   uint32_t immediate_mask = 0;  // registers written since Begin
+  uint32_t constant_mask = 0;   // registers given a value outside Begin/End
   std::array<std::array<float, 4>, gpu::kVertexInputCount> attributes{};
   std::vector<float> immediate;  // 16 x 4 floats a vertex
 

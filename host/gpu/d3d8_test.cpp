@@ -16,7 +16,8 @@ using guest::Reg;
 // What the render thread handed to the back end.
 struct Seen {
   struct DrawCall {
-    uint32_t primitive, vertex_count, immediate_mask;
+    uint32_t primitive, vertex_count, immediate_mask, constant_mask;
+    std::array<float, 4> constant3;
     std::vector<uint16_t> indices;
     std::vector<uint8_t> stream0;
     uint32_t stride0;
@@ -46,6 +47,8 @@ class RecordingBackend : public gpu::NullBackend {
     d.primitive = a.primitive;
     d.vertex_count = a.vertex_count;
     d.immediate_mask = a.immediate_mask;
+    d.constant_mask = a.constant_mask;
+    d.constant3 = a.constants[3];
     d.indices.assign(a.indices.begin(), a.indices.end());
     d.stream0.assign(a.streams[0].bytes.begin(), a.streams[0].bytes.end());
     d.stride0 = a.streams[0].stride;
@@ -417,6 +420,19 @@ TEST_F(D3d8Test, RenderTargetChangesReachDrawsWithReferences) {
   ASSERT_EQ(seen.draws.size(), 2u);
   EXPECT_EQ(seen.draws[0].target, target);
   EXPECT_EQ(seen.draws[1].target, CurrentDevice()->back_buffers[0]);
+}
+
+TEST_F(D3d8Test, AttributesSetOutsideBeginAreConstantsOfLaterDraws) {
+  Create();
+  SelectSimpleProgram();
+  SetStreamSource(0, MakeVertexBuffer({0, 0, 0, 1}), 16);
+  SetVertexData4f(3, 1.0f, 0.5f, 0.25f, 1.0f);
+  DrawVertices(1, 0, 1);
+  Flush();
+  ASSERT_EQ(seen.draws.size(), 1u);
+  EXPECT_EQ(seen.draws[0].immediate_mask, 0u);
+  EXPECT_EQ(seen.draws[0].constant_mask, 1u << 3);
+  EXPECT_EQ(seen.draws[0].constant3[1], 0.5f);
 }
 
 TEST_F(D3d8Test, TextureStageSettersKeepTheLibraryArray) {

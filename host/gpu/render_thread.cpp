@@ -221,11 +221,13 @@ void Threaded::Draw(const TargetArgs&, const DrawArgs& args) {
   for (uint32_t s = 0; s < kVertexInputCount; ++s)
     if (args.streams[s].bound) mask |= 1u << s, bytes += 12 + ((args.streams[s].bytes.size() + 3) & ~size_t(3));
   bytes += (args.indices.size() * 2 + 3) & ~size_t(3);
+  if (args.constant_mask) bytes += sizeof args.constants;
   Command& c = current_->Add(CommandType::kDraw);
   c.args[0] = args.primitive;
   c.args[1] = args.vertex_count;
   c.args[2] = uint32_t(args.indices.size());
   c.args[4] = args.immediate_mask;
+  c.args[5] = args.constant_mask;
   c.payload = current_->Reserve(bytes);
   c.payload_size = uint32_t(bytes);
   uint8_t* base = current_->payload.data();
@@ -244,6 +246,8 @@ void Threaded::Draw(const TargetArgs&, const DrawArgs& args) {
     if (!st.bytes.empty()) std::memcpy(base + at, st.bytes.data(), st.bytes.size());
     at += uint32_t((st.bytes.size() + 3) & ~size_t(3));
   }
+  c.args[6] = at;
+  if (args.constant_mask) std::memcpy(base + at, args.constants.data(), sizeof args.constants);
 }
 
 void Threaded::CopyRects(const CopyArgs& args) {
@@ -394,6 +398,8 @@ void Threaded::Replay(Batch& batch) {
         a.primitive = c.args[0];
         a.vertex_count = c.args[1];
         a.immediate_mask = c.args[4];
+        a.constant_mask = c.args[5];
+        if (a.constant_mask) std::memcpy(a.constants.data(), payload + c.args[6], sizeof a.constants);
         a.indices = {reinterpret_cast<const uint16_t*>(payload + c.args[3]), c.args[2]};
         uint32_t mask;
         std::memcpy(&mask, payload + c.payload, 4);

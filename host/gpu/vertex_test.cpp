@@ -101,3 +101,24 @@ TEST(ExpandPrimitiveTest, QuadsFansAndLoopsBecomeLists) {
 
 }  // namespace
 }  // namespace gpu
+
+namespace gpu {
+namespace {
+
+TEST(ConvertVerticesTest, StrideZeroFeedsEveryVertexTheSameValue) {
+  std::array<VertexInputRegister, kVertexInputCount> in{};
+  for (auto& r : in) r.stream = -1;
+  in[3] = {15, 48, 0x42};
+  std::array<std::array<float, 4>, 16> constants{};
+  constants[3] = {0.25f, 0.5f, 0.75f, 1.0f};
+  std::array<StreamBytes, kVertexInputCount> streams{};
+  streams[15] = {{reinterpret_cast<const uint8_t*>(constants.data()), sizeof constants}, 0, true};
+  VertexSetup s = ConvertVertices(in, 1, streams, 3, 5);
+  ASSERT_EQ(s.input_mask, 1u << 3);
+  float f[4];
+  std::memcpy(f, &s.vertices[2 * s.stride], 16);
+  EXPECT_EQ(f[1], 0.5f);
+}
+
+}  // namespace
+}  // namespace gpu
