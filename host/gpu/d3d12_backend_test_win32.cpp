@@ -9,6 +9,7 @@
 #include "host/gpu/capture.h"
 #include "host/gpu/d3d8.h"
 #include "host/gpu/render_thread.h"
+#include "host/kernel/allocators.h"
 #include "host/testing/guest_test.h"
 
 namespace gpu {
@@ -192,6 +193,7 @@ class D3d8OnD3D12Test : public testing_guest::GuestTest {
   void TearDown() override {
     DestroyDevice();
     SetHostServices({});
+    memory::ResetAllocatorsForTests();
     GuestTest::TearDown();
   }
 };

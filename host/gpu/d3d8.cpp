@@ -10,6 +10,7 @@
 #include "host/gpu/hvn_extension.h"
 #include "host/gpu/null_backend.h"
 #include "host/gpu/texture_cache.h"
+#include "host/kernel/allocators.h"
 #include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
 #include "host/shell/log.h"
@@ -18,43 +19,6 @@ namespace d3d {
 namespace {
 
 using gpu::ResourceHeader;
-
-// Guest memory for resources when the program has not supplied an allocator: a first-fit
-// map over a range no other part of the runtime uses.
-constexpr uint32_t kFallbackBase = 0xF8000000;
-constexpr uint32_t kFallbackEnd = 0xFC000000;
-struct FallbackHeap {
-  std::mutex mutex;
-  std::map<uint32_t, uint32_t> used;  // address -> size
-};
-FallbackHeap& Fallback() {
-  static FallbackHeap* h = new FallbackHeap;
-  return *h;
-}
-uint32_t FallbackAllocate(uint32_t size, uint32_t alignment) {
-  FallbackHeap& h = Fallback();
-  std::lock_guard lock(h.mutex);
-  alignment = std::max<uint32_t>(alignment, 16);
-  size = (std::max<uint32_t>(size, 1) + 15) & ~15u;
-  uint64_t at = kFallbackBase;
-  for (auto [a, s] : h.used) {
-    uint64_t aligned = (at + alignment - 1) & ~uint64_t(alignment - 1);
-    if (aligned + size <= a) break;
-    at = uint64_t(a) + s;
-  }
-  at = (at + alignment - 1) & ~uint64_t(alignment - 1);
-  if (at + size > kFallbackEnd) return 0;
-  h.used[uint32_t(at)] = size;
-  memory::FillGuest(uint32_t(at), 0, size);
-  return uint32_t(at);
-}
-void FallbackFree(uint32_t address) {
-  FallbackHeap& h = Fallback();
-  std::lock_guard lock(h.mutex);
-  auto it = h.used.find(address);
-  if (it == h.used.end()) return;
-  h.used.erase(it);
-}
 
 HostServices g_services;
 bool g_servicesSet = false;
@@ -87,7 +51,7 @@ std::vector<std::pair<uint32_t, uint32_t>>& Pending() {
 void Queue(uint32_t slot, uint32_t value) { Pending().emplace_back(slot, value); }
 
 uint32_t MakeSurface(uint32_t width, uint32_t height, uint32_t code) {
-  uint32_t header = AllocateGuest(sizeof(gpu::SurfaceHeader), 16);
+  uint32_t header = AllocateRecord(sizeof(gpu::SurfaceHeader));
   if (!header) return 0;
   gpu::HeaderWords w = gpu::EncodeTextureFormat(width, height, 1, 1, code, false);
   ResourceHeader h{};
@@ -295,13 +259,21 @@ std::recursive_mutex& GpuMutex() {
 
 uint32_t AllocateGuest(uint32_t size, uint32_t alignment) {
   if (g_services.allocate) return g_services.allocate(size, alignment);
-  return FallbackAllocate(size, alignment);
+  return memory::AllocateContiguous(size, 0, 0xFFFFFFFF, std::max<uint32_t>(alignment, memory::kPageSize));
+}
+
+uint32_t AllocateRecord(uint32_t size) {
+  if (g_services.allocate) return g_services.allocate(size, 16);
+  return memory::AllocatePool(size, 16);
 }
 
 void FreeGuest(uint32_t address) {
   if (!address) return;
   if (g_services.free) return g_services.free(address);
-  FallbackFree(address);
+  if (address >= memory::kPoolBase && address < memory::kPoolEnd)
+    memory::FreePool(address);
+  else
+    memory::FreeContiguous(address);
 }
 
 Device* CurrentDevice() { return g_device.get(); }
@@ -312,8 +284,6 @@ void DestroyDevice() {
   Pending().clear();
   gpu::SetCurrentExtension(nullptr);
   gpu::SetCurrentShaderHooks(nullptr);
-  std::lock_guard heap(Fallback().mutex);
-  Fallback().used.clear();
 }
 
 uint32_t CreateDevice(uint32_t adapter, uint32_t type, uint32_t window, uint32_t flags,
@@ -339,7 +309,7 @@ uint32_t CreateDevice(uint32_t adapter, uint32_t type, uint32_t window, uint32_t
   d->depth_surface = MakeSurface(width, height, depthFormat);
   d->render_target = d->back_buffers[0];
   d->depth_target = d->depth_surface;
-  d->device_word = AllocateGuest(64, 16);
+  d->device_word = AllocateRecord(64);
   if (deviceWord) memory::Store32(deviceWord, d->device_word);
   std::unique_ptr<gpu::Backend> inner =
       g_services.make_backend ? g_services.make_backend() : MakeDefaultBackend(g_services);

@@ -60,8 +60,8 @@ struct HostServices {
   void* window = nullptr;  // HWND of the main window
   std::function<int()> render_percent;
   std::function<void(gpu::Context&)> overlay;  // the ImGui frame
-  // Guest memory for resources and headers (the kernel's contiguous allocator in the
-  // product); free gives an allocation back.
+  // Guest memory for resources and headers (empty: the kernel's contiguous memory for
+  // resource data and its pool for headers); free gives an allocation back.
   std::function<uint32_t(uint32_t size, uint32_t alignment)> allocate;
   std::function<void(uint32_t address)> free;
   // The clock and sleep frame pacing uses.
@@ -213,8 +213,10 @@ uint32_t VerticalBlankCount();
 uint32_t AddRefResource(uint32_t resource);
 uint32_t ReleaseResource(uint32_t resource);
 
-// Guest memory for the library's resources.
+// Guest memory for the library's resources (contiguous, as the console's graphics reads
+// it) and for their headers.
 uint32_t AllocateGuest(uint32_t size, uint32_t alignment);
+uint32_t AllocateRecord(uint32_t size);
 void FreeGuest(uint32_t address);
 
 }  // namespace d3d

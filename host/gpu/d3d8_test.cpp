@@ -6,6 +6,7 @@
 
 #include "host/gpu/hvn_extension.h"
 #include "host/gpu/null_backend.h"
+#include "host/kernel/allocators.h"
 #include "host/testing/guest_test.h"
 
 namespace d3d {
@@ -83,6 +84,7 @@ class D3d8Test : public testing_guest::GuestTest {
   void TearDown() override {
     DestroyDevice();
     SetHostServices({});
+    memory::ResetAllocatorsForTests();
     GuestTest::TearDown();
   }
   void Create(uint32_t w = 0, uint32_t h = 0) {

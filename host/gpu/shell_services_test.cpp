@@ -4,6 +4,7 @@
 #include "host/gpu/null_backend.h"
 #include "host/shell/settings.h"
 #include "host/shell/shell.h"
+#include "host/kernel/allocators.h"
 #include "host/testing/guest_test.h"
 
 namespace d3d {
@@ -14,6 +15,7 @@ class ShellServicesTest : public testing_guest::GuestTest {
   void TearDown() override {
     DestroyDevice();
     SetHostServices({});
+    memory::ResetAllocatorsForTests();
     GuestTest::TearDown();
   }
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/gpu/d3d8.h"
+#include "host/kernel/allocators.h"
 #include "host/testing/guest_test.h"
 
 namespace d3d8 {
@@ -22,6 +23,7 @@ class D3d8DeviceTest : public testing_guest::GuestTest {
   void TearDown() override {
     d3d::DestroyDevice();
     d3d::SetHostServices({});
+    memory::ResetAllocatorsForTests();
     GuestTest::TearDown();
   }
   double now = 0;

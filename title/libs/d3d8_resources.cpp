@@ -17,7 +17,7 @@ uint32_t Common(ResourceType type) {
 }
 
 uint32_t MakeBuffer(uint32_t length, ResourceType type) {
-  uint32_t header = d3d::AllocateGuest(gpu::kBufferHeaderSize, 16);
+  uint32_t header = d3d::AllocateRecord(gpu::kBufferHeaderSize);
   if (!header) return 0;
   uint32_t data = d3d::AllocateGuest(std::max<uint32_t>(length, 1), 4096);
   if (!data) {
@@ -100,7 +100,7 @@ uint32_t CreateTextureResource(uint32_t width, uint32_t height, uint32_t depth, 
   h.size = w.size;
   auto desc = gpu::DecodeResourceHeader(h);
   if (!desc) return 0;
-  uint32_t header = d3d::AllocateGuest(sizeof(gpu::SurfaceHeader), 16);
+  uint32_t header = d3d::AllocateRecord(sizeof(gpu::SurfaceHeader));
   if (!header) return 0;
   h.data = d3d::AllocateGuest(gpu::TextureByteSize(*desc), 4096);
   if (!h.data) {
@@ -155,7 +155,7 @@ uint32_t GetSurfaceLevel(uint32_t texture, uint32_t level) {
   level = std::min(level, t->levels - 1);
   gpu::LevelLayout l = gpu::LevelOf(*t, level);
   gpu::HeaderWords w = gpu::EncodeTextureFormat(l.width, l.height, 1, 1, t->format, false, t->pitch);
-  uint32_t header = d3d::AllocateGuest(sizeof(gpu::SurfaceHeader), 16);
+  uint32_t header = d3d::AllocateRecord(sizeof(gpu::SurfaceHeader));
   if (!header) return 0;
   gpu::SurfaceHeader s{};
   s.header.common = Common(ResourceType::kSurface);
@@ -178,7 +178,7 @@ void FreeContiguousMemory(uint32_t address) { d3d::FreeGuest(address); }
 uint32_t CreatePalette(uint32_t sizeCode) {
   sizeCode &= 3;
   uint32_t entries = 256u >> sizeCode;
-  uint32_t header = d3d::AllocateGuest(gpu::kPaletteHeaderSize, 16);
+  uint32_t header = d3d::AllocateRecord(gpu::kPaletteHeaderSize);
   if (!header) return 0;
   uint32_t data = d3d::AllocateGuest(entries * 4, 4096);
   if (!data) {
