@@ -1,0 +1,64 @@
+#include "host/gpu/capture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace gpu {
+namespace {
+
+std::string Read(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class CaptureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = std::filesystem::temp_directory_path() /
+           ("hvn-capture-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root);
+  }
+  void TearDown() override { std::filesystem::remove_all(root); }
+  std::filesystem::path root;
+};
+
+TEST_F(CaptureTest, WritesTheTraceImagesAndShaderTexts) {
+  FrameCapture c(root);
+  ASSERT_TRUE(c.active());
+  c.Line("draw %u", 7u);
+  std::vector<uint32_t> px = {0xFF112233, 0x80445566};
+  c.Image("final", 2, 1, px);
+  DrawShaderArgs args;
+  args.input_mask = 1;
+  args.pretransformed = true;
+  args.edge_fix = false;
+  DumpDrawShaders(c.folder(), 3, args);
+  c.Finish();
+  std::string trace = Read(c.folder() / "frame.txt");
+  EXPECT_NE(trace.find("draw 7\n"), std::string::npos);
+  EXPECT_NE(trace.find("image 000-final.bmp 2x1"), std::string::npos);
+  std::string bmp = Read(c.folder() / "000-final.bmp");
+  ASSERT_EQ(bmp.size(), 54u + 8u);
+  EXPECT_EQ(bmp.substr(0, 2), "BM");
+  EXPECT_EQ(uint8_t(bmp[54]), 0x33);  // blue, green, red, alpha
+  EXPECT_EQ(uint8_t(bmp[57]), 0xFF);
+  std::string vs = Read(c.folder() / "draw0003.vs.hlsl");
+  std::string ps = Read(c.folder() / "draw0003.ps.hlsl");
+  EXPECT_EQ(vs, DrawVertexText(args));
+  EXPECT_NE(vs.find("main"), std::string::npos);
+  EXPECT_EQ(ps, DrawPixelText(args));
+}
+
+TEST_F(CaptureTest, InactiveWithoutTheCaptureFolderVariable) {
+  if (std::getenv("XBE_CAPTURE_DIR")) GTEST_SKIP() << "XBE_CAPTURE_DIR is set";
+  FrameCapture unset;  // XBE_CAPTURE_DIR is not set in the test environment
+  EXPECT_FALSE(unset.active());
+}
+
+}  // namespace
+}  // namespace gpu

@@ -1,0 +1,265 @@
+#include "host/gpu/d3d12_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "host/gpu/capture.h"
+#include "host/gpu/d3d8.h"
+#include "host/gpu/render_thread.h"
+#include "host/kernel/allocators.h"
+#include "host/testing/guest_test.h"
+
+namespace gpu {
+namespace {
+
+class D3D12BackendTest : public testing_guest::GuestTest {
+ protected:
+  // A surface header in guest memory for a linear A8R8G8B8 target of the given size.
+  uint32_t Surface(uint32_t w, uint32_t h, uint32_t code = kFmtLinA8R8G8B8) {
+    uint32_t header = Alloc(24);
+    HeaderWords words = EncodeTextureFormat(w, h, 1, 1, code, false);
+    auto d = DecodeResourceHeader(ResourceHeader{5u << 16 | 1, 0, 0, words.format, words.size});
+    ResourceHeader r{5u << 16 | 1, Alloc(TextureByteSize(*d), 4096), 0, words.format, words.size};
+    memory::CopyToGuest(header, &r, sizeof r);
+    return header;
+  }
+  ResourceHeader Header(uint32_t a) {
+    ResourceHeader h;
+    memory::CopyFromGuest(&h, a, sizeof h);
+    return h;
+  }
+  TargetArgs Targets(uint32_t color, uint32_t depth = 0) {
+    TargetArgs t;
+    t.color = color, t.depth = depth;
+    t.color_header = Header(color);
+    if (depth) t.depth_header = Header(depth);
+    return t;
+  }
+};
+
+TEST_F(D3D12BackendTest, ClearsATargetAndReadsItBack) {
+  D3D12Backend b({});
+  ASSERT_TRUE(b.Init(64, 32));
+  uint32_t target = Surface(64, 32);
+  ClearArgs clear;
+  clear.flags = 0xF0;
+  clear.color = 0xFF336699;
+  b.Clear(Targets(target), clear);
+  clear.color = 0xFF00FF00;
+  clear.rects = {{8, 4, 16, 12}};
+  b.Clear(Targets(target), clear);
+  ReadBackImage img;
+  ASSERT_TRUE(b.ReadBack(Header(target), img));
+  ASSERT_EQ(img.width, 64u);
+  ASSERT_EQ(img.height, 32u);
+  EXPECT_EQ(img.pixels[0], 0xFF336699u);
+  EXPECT_EQ(img.pixels[63 + 31 * 64], 0xFF336699u);
+  EXPECT_EQ(img.pixels[8 + 4 * 64], 0xFF00FF00u);
+  EXPECT_EQ(img.pixels[15 + 11 * 64], 0xFF00FF00u);
+  EXPECT_EQ(img.pixels[16 + 11 * 64], 0xFF336699u);
+  // A lock writes the GPU's image into the surface's guest memory.
+  b.Lock(target, Header(target));
+  EXPECT_EQ(memory::Load32(Header(target).data), 0xFF336699u);
+  EXPECT_TRUE(b.IsDone(b.NextSubmissionId() - 1));
+}
+
+TEST_F(D3D12BackendTest, UploadsSwizzledAndPalettizedTextures) {
+  D3D12Backend b({});
+  ASSERT_TRUE(b.Init(64, 32));
+  // 8 x 8 A8R8G8B8, swizzled: texel (x, y) = 0xFF000000 | x << 16 | y << 8 | (x ^ y).
+  std::vector<uint32_t> rows(64), swz(64);
+  for (uint32_t y = 0; y < 8; ++y)
+    for (uint32_t x = 0; x < 8; ++x) rows[y * 8 + x] = 0xFF000000u | x << 16 | y << 8 | (x ^ y);
+  Swizzle({reinterpret_cast<const uint8_t*>(rows.data()), 256}, 32,
+          {reinterpret_cast<uint8_t*>(swz.data()), 256}, 8, 8, 1, 4);
+  TextureDesc d;
+  d.data = Alloc(256), d.format = kFmtA8R8G8B8, d.width = 8, d.height = 8, d.pitch = 32;
+  memory::CopyToGuest(d.data, swz.data(), 256);
+  ReadBackImage img;
+  ASSERT_TRUE(b.ReadBackTexture(d, {}, img));
+  EXPECT_EQ(img.pixels, rows);
+  // 4 x 4 P8 through its palette.
+  TextureDesc p;
+  p.data = Alloc(16), p.format = kFmtP8, p.width = 4, p.height = 4, p.pitch = 4;
+  std::vector<uint8_t> idx(16), pswz(16);
+  for (int i = 0; i < 16; ++i) idx[i] = uint8_t(i);
+  Swizzle(idx, 4, pswz, 4, 4, 1, 1);
+  memory::CopyToGuest(p.data, pswz.data(), 16);
+  std::vector<uint32_t> palette(256);
+  for (int i = 0; i < 256; ++i) palette[i] = 0x80000000u | uint32_t(i) * 0x010203;
+  ASSERT_TRUE(b.ReadBackTexture(p, palette, img));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(img.pixels[i], palette[i]) << i;
+}
+
+TEST_F(D3D12BackendTest, DrawsATriangleFromTheRenderThread) {
+  D3D12Options options;
+  // Wine's compiler takes only simple shaders: a pass-through pair stands in for the
+  // generated texts, the rest of the draw path is the product's.
+  options.shader_texts = [](bool vertex, const DrawShaderArgs&) -> std::string {
+    if (vertex)
+      return "struct I { float4 p : ATTR0; float4 c : ATTR3; };\n"
+             "struct O { float4 p : SV_Position; float4 c : COLOR0; };\n"
+             "O main(I i) { O o; o.p = float4(i.p.x / 32.0 - 1.0, 1.0 - i.p.y / 16.0, 0.5, 1.0); o.c = i.c; return o; }\n";
+    return "float4 main(float4 p : SV_Position, float4 c : COLOR0) : SV_Target { return c; }\n";
+  };
+  auto backend = std::make_unique<D3D12Backend>(options);
+  D3D12Backend* raw = backend.get();
+  Threaded t(std::move(backend));
+  ASSERT_TRUE(t.Init(64, 32));
+  uint32_t target = Surface(64, 32);
+  TargetArgs targets = Targets(target);
+  t.SetTargets(targets);
+  ClearArgs clear;
+  clear.flags = 0xF0;
+  clear.color = 0xFF000000;
+  t.Clear(targets, clear);
+  // Render states and the colour mask of a plain opaque draw.
+  std::pair<uint32_t, uint32_t> words[] = {{kSlotRegister + 0x358 / 4, 0x01010101}};
+  t.SetStateWords(words);
+  // A pretransformed vertex format: x, y, z, rhw and a diffuse colour; one triangle that
+  // covers the left half of the target.
+  t.SetShaders(0x4 | 0x40, nullptr, nullptr);
+  struct V {
+    float x, y, z, w;
+    uint32_t c;
+  } v[3] = {{0, 0, 0, 1, 0xFFFF0000}, {64, 0, 0, 1, 0xFFFF0000}, {0, 64, 0, 1, 0xFFFF0000}};
+  StateBlock unused;
+  DrawArgs a;
+  a.state = &unused;
+  a.primitive = 5;
+  a.vertex_count = 3;
+  a.streams[0] = {{reinterpret_cast<const uint8_t*>(v), sizeof v}, sizeof(V), true};
+  t.Draw(targets, a);
+  t.Flush();
+  ReadBackImage img;
+  ASSERT_TRUE(t.ReadBack(Header(target), img));
+  EXPECT_EQ(img.pixels[2 + 2 * 64], 0xFFFF0000u);     // inside the triangle
+  EXPECT_EQ(img.pixels[62 + 30 * 64], 0xFF000000u);   // outside it
+  EXPECT_EQ(raw->PipelineCount(), 1u);
+}
+
+TEST_F(D3D12BackendTest, ACaptureRequestTracesTheNextFrame) {
+  auto root = std::filesystem::temp_directory_path() / "hvn-d3d12-capture";
+  std::filesystem::remove_all(root);
+  _putenv_s("XBE_CAPTURE_DIR", root.string().c_str());
+  D3D12Backend b({});
+  ASSERT_TRUE(b.Init(64, 32));
+  uint32_t target = Surface(64, 32);
+  PresentArgs p;
+  p.surface = target;
+  p.header = Header(target);
+  FrameCaptureRequest() = true;
+  b.Present(p);  // takes the request
+  EXPECT_FALSE(FrameCaptureRequest());
+  EXPECT_TRUE(b.Capturing());
+  ClearArgs clear;
+  clear.flags = 0xF0;
+  clear.color = 0xFF808080;
+  b.Clear(Targets(target), clear);
+  b.Present(p);  // ends the capture with the final image
+  EXPECT_FALSE(b.Capturing());
+  _putenv_s("XBE_CAPTURE_DIR", "");
+  ASSERT_TRUE(std::filesystem::is_directory(root));
+  auto folder = std::filesystem::directory_iterator(root)->path();
+  std::ifstream trace(folder / "frame.txt");
+  std::string text((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("clear: target"), std::string::npos);
+  EXPECT_NE(text.find("-final.bmp 64x32"), std::string::npos);
+  trace.close();
+  std::filesystem::remove_all(root);
+}
+
+TEST(CompileShaderCachedTest, AFailureIsLoggedAndCachedEmpty) {
+  auto first = CompileShaderCached("float4 main() : SV_Target { return undefined_name; }\n", "main", "ps_5_0");
+  EXPECT_TRUE(first->empty());
+  auto again = CompileShaderCached("float4 main() : SV_Target { return undefined_name; }\n", "main", "ps_5_0");
+  EXPECT_EQ(first.get(), again.get());
+  auto good = CompileShaderCached("float4 main() : SV_Target { return float4(1, 0, 0, 1); }\n", "main", "ps_5_0");
+  EXPECT_FALSE(good->empty());
+}
+
+}  // namespace
+}  // namespace gpu
+
+namespace d3d {
+namespace {
+
+// A frame through the Direct3D 8 overrides, replayed on the Direct3D 12 back end.
+class D3d8OnD3D12Test : public testing_guest::GuestTest {
+ protected:
+  void TearDown() override {
+    DestroyDevice();
+    SetHostServices({});
+    memory::ResetAllocatorsForTests();
+    GuestTest::TearDown();
+  }
+};
+
+TEST_F(D3d8OnD3D12Test, AClearedAndDrawnFrameReadsBack) {
+  HostServices s;
+  s.make_backend = [] {
+    gpu::D3D12Options o;
+    o.shader_texts = [](bool vertex, const gpu::DrawShaderArgs&) -> std::string {
+      if (vertex)
+        return "struct I { float4 p : ATTR0; float4 c : ATTR3; };\n"
+               "struct O { float4 p : SV_Position; float4 c : COLOR0; };\n"
+               "O main(I i) { O o; o.p = i.p; o.c = i.c; return o; }\n";
+      return "float4 main(float4 p : SV_Position, float4 c : COLOR0) : SV_Target { return c; }\n";
+    };
+    return std::make_unique<gpu::D3D12Backend>(std::move(o));
+  };
+  s.clock = [] { return 0.0; };
+  s.sleep = [](double) {};
+  SetHostServices(s);
+  uint32_t params = Alloc(64), word = Alloc(4);
+  memory::Store32(params, 64), memory::Store32(params + 4, 32), memory::Store32(params + 8, 0x12);
+  ASSERT_EQ(CreateDevice(0, 1, 0, 0x40, params, word), kOk);
+  // Colour writes on, blending off.
+  WriteRegisterImage(0x40000 + 0x358, 0x01010101);
+  Call<guest::Stdcall, void(uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(0x17F240, 0u, 0u, 0xF3u,
+                                                                                       0xFF0000FFu, 1.0f, 0u);
+  // A program at slot 0 whose inputs are a FLOAT4 position (r0) and a colour (r3).
+  uint32_t program = Alloc(4 + 16);
+  memory::Store16(program + 2, 1);
+  memory::Store32(program + 4 + 12, 1);
+  UploadVertexProgram(program, 0);
+  uint32_t attributes = Alloc(256);
+  for (int r = 0; r < 16; ++r) memory::Store32(attributes + 16 * r + 8, 2);
+  memory::Store32(attributes + 8, 0x42);
+  memory::Store32(attributes + 3 * 16 + 4, 16), memory::Store32(attributes + 3 * 16 + 8, 0x40);
+  SelectVertexShaderDirect(attributes, 0);
+  // A quad over the left half of clip space, in green.
+  struct V {
+    float x, y, z, w;
+    uint32_t c;
+  } v[4] = {{-1, 1, 0.5f, 1, 0xFF00FF00}, {0, 1, 0.5f, 1, 0xFF00FF00}, {-1, -1, 0.5f, 1, 0xFF00FF00},
+            {0, -1, 0.5f, 1, 0xFF00FF00}};
+  uint32_t data = Alloc(sizeof v), vb = Alloc(12);
+  memory::CopyToGuest(data, v, sizeof v);
+  memory::Store32(vb, 1), memory::Store32(vb + 4, data);
+  Call<guest::Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17D6D0, 0u, vb, 20u);
+  Call<guest::Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17CDD0, 6u, 0u, 4u);
+  // The right half: colour register 3 declared without data takes the constant the title
+  // set outside Begin/End.
+  memory::Store32(attributes + 3 * 16 + 8, 2);
+  SelectVertexShaderDirect(attributes, 0);
+  SetVertexData4f(3, 1.0f, 1.0f, 0.0f, 1.0f);
+  for (auto& vertex : v) vertex.x += 1.0f;
+  memory::CopyToGuest(data, v, sizeof v);
+  Call<guest::Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17CDD0, 6u, 0u, 4u);
+  Device* d = CurrentDevice();
+  gpu::ResourceHeader drawn;
+  memory::CopyFromGuest(&drawn, d->back_buffers[0], sizeof drawn);
+  EXPECT_EQ(Swap(0), 1u);
+  gpu::ReadBackImage img;
+  ASSERT_TRUE(d->renderer->ReadBack(drawn, img));
+  ASSERT_EQ(img.width, 64u);
+  EXPECT_EQ(img.pixels[4 + 16 * 64], 0xFF00FF00u);   // left half: the quad
+  EXPECT_EQ(img.pixels[60 + 16 * 64], 0xFFFFFF00u);  // right half: the constant colour
+}
+
+}  // namespace
+}  // namespace d3d
