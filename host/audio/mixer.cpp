@@ -1,0 +1,381 @@
+#include "host/audio/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/audio/adpcm.h"
+#include "host/audio/dsound.h"
+#include "host/shell/log.h"
+
+namespace dsound {
+namespace {
+
+constexpr float kCentreFactor = 0.707f;
+constexpr int32_t kSilence = -9999;
+constexpr float kPanDistance = 0.001f;
+constexpr auto kReportPeriod = std::chrono::seconds(4);
+
+// The title's music engine: three channel records whose stream word names the stream
+// voice that plays the channel; the report prints them beside their stream.
+constexpr uint32_t kMusicChannels = 0x42AF00;
+constexpr uint32_t kMusicChannelSize = 840;
+
+float BinGain(const Voice& v, uint32_t bin) {
+  int32_t volume = v.binVolumes[bin];
+  float g = volume < kSilence ? 0.0f : std::pow(10.0f, float(volume) / 2000.0f);
+  g = g * v.volumeGain;
+  g = g * v.headroomGain;
+  return g * (bin == 2 ? kCentreFactor : 1.0f);
+}
+
+// Sample readers, one per data format. Each reads channel 0 and channel `second` (0 for
+// a mono voice, else 1) of one frame.
+enum class Format { Pcm8, Pcm16, Adpcm };
+
+Format FormatOf(const Voice& v) {
+  if (v.IsAdpcm()) return Format::Adpcm;
+  return v.bitsPerSample == 8 ? Format::Pcm8 : Format::Pcm16;
+}
+
+template <Format F>
+struct Reader {
+  Voice& v;
+  uint32_t second;  // offset of channel 1 (0 when mono)
+  uint32_t kept;    // ADPCM channels per cached frame
+  uint32_t blockBytes;
+
+  explicit Reader(Voice& voice)
+      : v(voice),
+        second(voice.channels > 1 ? 1 : 0),
+        kept(AdpcmCachedChannels(voice.channels)),
+        blockBytes(kAdpcmBlockBytes * voice.channels) {}
+
+  static float Pcm16At(uint32_t a) {
+    if (!memory::Fits(a, 2)) [[unlikely]]
+      return 0.0f;
+    return float(int16_t(memory::Load16(a))) / 32768.0f;
+  }
+  static float Pcm8At(uint32_t a) {
+    if (!memory::Fits(a, 1)) [[unlikely]]
+      return 0.0f;
+    return float(int32_t(memory::Load8(a)) - 128) / 128.0f;
+  }
+
+  void Read(uint32_t base, uint32_t frame, float& a, float& b) {
+    if constexpr (F == Format::Adpcm) {
+      uint32_t block = base + (frame / kAdpcmBlockFrames) * blockBytes;
+      if (int64_t(block) != v.decodedBlockKey) [[unlikely]] {
+        DecodeAdpcmBlock(block, v.channels, v.decodedBlock);
+        v.decodedBlockKey = block;
+      }
+      const int16_t* cached = &v.decodedBlock[(frame % kAdpcmBlockFrames) * kept];
+      a = float(cached[0]) / 32768.0f;
+      b = float(cached[second]) / 32768.0f;
+    } else {
+      uint32_t at = base + frame * uint32_t(v.blockAlign);
+      if constexpr (F == Format::Pcm16) {
+        a = Pcm16At(at);
+        b = second ? Pcm16At(at + 2) : a;
+      } else {
+        a = Pcm8At(at);
+        b = second ? Pcm8At(at + 1) : a;
+      }
+    }
+  }
+};
+
+struct Mixed {
+  float* out;
+  unsigned frames;
+  std::array<float, 4> g;
+  double step;
+  bool report;
+  float peak = 0.0f;
+
+  void Add(unsigned i, double f, int64_t whole, float k, float j, float m, float l) {
+    float t = float(f - double(whole));
+    float s0 = k + (m - k) * t;
+    float s1 = j + (l - j) * t;
+    out[2 * i] += s0 * g[0] + s1 * g[2];
+    out[2 * i + 1] += s0 * g[1] + s1 * g[3];
+    if (report) peak = std::max({peak, std::fabs(s0), std::fabs(s1)});
+  }
+};
+
+template <Format F>
+void MixBuffer(Voice& v, Mixed& m) {
+  Reader<F> reader(v);
+  const uint32_t base = v.data + v.playStart;
+  int64_t restart = 0, end;
+  if (v.looping) {
+    restart = v.BytesToFrames(v.loopStart);
+    end = v.BytesToFrames(v.loopStart + v.loopLength);
+  } else {
+    end = v.BytesToFrames(v.playLength);
+  }
+  for (unsigned i = 0; i < m.frames; ++i) {
+    double f = v.position;
+    int64_t whole = int64_t(f);
+    if (whole >= end) {
+      if (!v.looping || end <= restart) {
+        v.playing = 0;
+        v.position = 0.0;
+        return;
+      }
+      f = double(restart) + std::fmod(f - double(restart), double(end - restart));
+      v.position = f;
+      whole = int64_t(f);
+    }
+    if (v.data == 0) return;
+    float k, j, mm, l;
+    reader.Read(base, uint32_t(whole), k, j);
+    int64_t next = whole + 1;
+    if (next >= end) next = v.looping ? restart : whole;
+    reader.Read(base, uint32_t(next), mm, l);
+    m.Add(i, f, whole, k, j, mm, l);
+    v.position = f + m.step;
+  }
+}
+
+// Frames of a packet, counting only the bytes that lie inside guest memory.
+uint32_t PacketFrames(const Voice& v, const Packet& p) {
+  return v.BytesToFrames(ClipToGuest(p.buffer, p.size));
+}
+
+template <Format F>
+void MixStream(Voice& v, Mixed& m) {
+  Reader<F> reader(v);
+  for (unsigned i = 0; i < m.frames; ++i) {
+    int64_t whole;
+    uint32_t n;
+    for (;;) {
+      if (v.packets.empty()) {
+        v.position = 0.0;
+        if (v.discontinuity) {
+          // Played out after the end of data was announced: idle again.
+          v.held = v.paused = v.started = v.discontinuity = 0;
+        }
+        return;
+      }
+      n = PacketFrames(v, v.packets.front());
+      whole = int64_t(v.position);
+      if (whole < int64_t(n)) break;
+      Packet done = v.packets.front();
+      v.packets.pop_front();
+      CompletePacket(v, done, 0);
+      v.position -= double(n);
+    }
+    const double f = v.position;
+    float k, j, mm, l;
+    reader.Read(v.packets.front().buffer, uint32_t(whole), k, j);
+    if (whole + 1 < int64_t(n)) {
+      reader.Read(v.packets.front().buffer, uint32_t(whole + 1), mm, l);
+    } else if (v.packets.size() >= 2) {
+      reader.Read(v.packets[1].buffer, 0, mm, l);
+    } else {
+      mm = k;
+      l = j;
+    }
+    m.Add(i, f, whole, k, j, mm, l);
+    v.position = f + m.step;
+  }
+}
+
+void MixVoice(Voice& v, Mixed& m) {
+  switch (FormatOf(v)) {
+    case Format::Pcm8:
+      v.isStream ? MixStream<Format::Pcm8>(v, m) : MixBuffer<Format::Pcm8>(v, m);
+      break;
+    case Format::Pcm16:
+      v.isStream ? MixStream<Format::Pcm16>(v, m) : MixBuffer<Format::Pcm16>(v, m);
+      break;
+    case Format::Adpcm:
+      v.isStream ? MixStream<Format::Adpcm>(v, m) : MixBuffer<Format::Adpcm>(v, m);
+      break;
+  }
+}
+
+void WriteStreamLines(const Voice& v) {
+  log::Print(log::kInfo,
+             "HVN audio stream %08X fmt %X ch %u rate %u freq %u packets %u submitted %llu "
+             "completed %llu paused %u sync %u volume %.4f headroom %.4f",
+             v.object, v.formatTag, v.channels, v.sampleRate, v.frequency, unsigned(v.packets.size()),
+             static_cast<unsigned long long>(v.submitted),
+             static_cast<unsigned long long>(v.completed), v.paused, v.held,
+             double(v.volumeGain), double(v.headroomGain));
+  for (uint32_t channel = 0; channel < 3; ++channel) {
+    uint32_t record = kMusicChannels + kMusicChannelSize * channel;
+    if (memory::Load32(record + 64) != v.object) continue;
+    uint32_t states[4] = {};
+    for (uint32_t slot = 0; slot < 16; ++slot) {
+      uint8_t state = memory::Load8(record + 100 + 20 * slot + 4);
+      ++states[std::min<uint32_t>(state, 3)];
+    }
+    log::Print(log::kInfo,
+               "HVN music engine channel %u enabled %u remaining %u end %u cues %u slots "
+               "%u/%u/%u/%u",
+               channel, memory::Load8(record), memory::Load32(record + 24),
+               memory::Load32(record + 28), memory::Load32(record + 836), states[0], states[1],
+               states[2], states[3]);
+  }
+}
+
+}  // namespace
+
+float ReadSample(Voice& voice, uint32_t address, uint32_t frame, uint32_t channel) {
+  if (channel >= voice.channels) channel = voice.channels - 1u;
+  if (voice.IsAdpcm()) {
+    uint32_t block = address + (frame / kAdpcmBlockFrames) * kAdpcmBlockBytes * voice.channels;
+    if (int64_t(block) != voice.decodedBlockKey) {
+      DecodeAdpcmBlock(block, voice.channels, voice.decodedBlock);
+      voice.decodedBlockKey = block;
+    }
+    // Only the first eight channels are kept; the mixer never asks beyond channel 1.
+    uint32_t kept = AdpcmCachedChannels(voice.channels);
+    if (channel >= kept) return 0.0f;
+    return float(voice.decodedBlock[(frame % kAdpcmBlockFrames) * kept + channel]) / 32768.0f;
+  }
+  uint32_t offset = frame * uint32_t(voice.blockAlign);
+  if (voice.bitsPerSample == 8) {
+    uint32_t at = address + offset + channel;
+    if (!memory::Fits(at, 1)) return 0.0f;
+    return float(int32_t(memory::Load8(at)) - 128) / 128.0f;
+  }
+  uint32_t at = address + offset + 2 * channel;
+  if (!memory::Fits(at, 2)) return 0.0f;
+  return float(int16_t(memory::Load16(at))) / 32768.0f;
+}
+
+std::array<float, 4> VoiceGains(const Voice& v) {
+  static constexpr uint8_t kDefaultBins[2] = {0, 1};
+  const uint8_t* bins = v.binCount ? v.bins.data() : kDefaultBins;
+  const uint32_t count = v.binCount ? v.binCount : 2;
+
+  bool routed = false;
+  for (uint32_t i = 0; i < count; ++i)
+    if (bins[i] < 10 && bins[i] != 3) routed = true;
+
+  const uint32_t channels = v.channels;
+  const uint32_t stride = channels == 1 ? 1 : 2;
+  const uint32_t per = (channels - 1) / 2 + 1;
+  const uint32_t limit = count / per >= 3 ? count / per : 2;
+
+  std::array<float, 4> g = {0.0f, 0.0f, 0.0f, 0.0f};
+  auto pass = [&](uint32_t first, float& left, float& right) {
+    for (uint32_t at = first; at < limit && at < count; at += stride) {
+      uint32_t b = bins[at];
+      float gain = BinGain(v, b);
+      if (!routed) {
+        left = std::max(left, gain);
+        right = std::max(right, gain);
+      } else if (b < 10 && b != 3) {
+        if (b == 2) {
+          left = std::max(left, gain);
+          right = std::max(right, gain);
+        } else if (b % 2 == 0) {
+          left = std::max(left, gain);
+        } else {
+          right = std::max(right, gain);
+        }
+      }
+    }
+  };
+  pass(0, g[0], g[1]);
+  if (channels >= 2 && count >= 2) pass(1, g[2], g[3]);
+  return g;
+}
+
+void Apply3D(const Voice& v, const Listener& listener, std::array<float, 4>& g) {
+  float x = v.sourceX, y = v.sourceY, z = v.sourceZ;
+  if (v.mode3D == 0) {
+    x -= listener.x;
+    y -= listener.y;
+    z -= listener.z;
+  }
+  float d = std::sqrt(x * x + y * y + z * z);
+  float a = 1.0f;
+  if (d > v.minDistance) {
+    const size_t n = v.distanceCurve.size();
+    if (n == 0) {
+      a = v.minDistance / std::min(v.maxDistance, d);
+    } else if (v.maxDistance > v.minDistance) {
+      float u = (std::min(v.maxDistance, d) - v.minDistance) / (v.maxDistance - v.minDistance) *
+                float(n);
+      size_t k = std::min(size_t(u), n - 1);
+      float previous = k == 0 ? 1.0f : v.distanceCurve[k - 1];
+      a = previous + (v.distanceCurve[k] - previous) * (u - float(k));
+    }
+  }
+  float p;
+  if (v.mode3D == 0) {
+    const Listener& l = listener;
+    float cx = l.topY * l.frontZ - l.topZ * l.frontY;
+    float cy = l.topZ * l.frontX - l.topX * l.frontZ;
+    float cz = l.topX * l.frontY - l.topY * l.frontX;
+    p = x * cx + y * cy + z * cz;
+  } else {
+    p = x;
+  }
+  float pan = d > kPanDistance ? p / d : 0.0f;
+  float left = a * std::min(1.0f, 1.0f - pan);
+  float right = a * std::min(1.0f, 1.0f + pan);
+  g[0] *= left;
+  g[2] *= left;
+  g[1] *= right;
+  g[3] *= right;
+}
+
+void Mix(float* out, unsigned frames) {
+  std::fill(out, out + 2 * size_t(frames), 0.0f);
+  std::lock_guard lock(SoundMutex());
+
+  bool report = false;
+  if (TraceEnabled()) {
+    auto now = std::chrono::steady_clock::now();
+    auto& next = NextReportTime();
+    if (!next || now >= *next) {
+      report = true;
+      next = now + kReportPeriod;
+    }
+  }
+  uint32_t buffers = 0, playing = 0, paused = 0, held = 0;
+  float effectsPeak = 0.0f;
+
+  for (auto& [object, v] : Voices()) {
+    if (report) {
+      if (v.isStream) {
+        WriteStreamLines(v);
+      } else {
+        ++buffers;
+        playing += v.playing;
+        paused += v.paused;
+        held += v.held;
+      }
+    }
+    if (v.paused || v.held) continue;
+    if (!v.isStream && v.playing != 1) continue;
+
+    Mixed m{out, frames, VoiceGains(v), 0.0, report};
+    if (v.is3D && v.mode3D != 2) Apply3D(v, ListenerState(), m.g);
+    m.step = double(v.frequency ? v.frequency : v.sampleRate) / double(kOutputRate);
+    MixVoice(v, m);
+
+    if (report) {
+      if (v.isStream) {
+        log::Print(log::kInfo, "HVN audio signal %08X peak %.6f gains %.6f %.6f %.6f %.6f bins %u",
+                   v.object, double(m.peak), double(m.g[0]), double(m.g[1]), double(m.g[2]),
+                   double(m.g[3]), v.binCount);
+      } else {
+        float loudest = std::max({m.g[0], m.g[1], m.g[2], m.g[3]});
+        effectsPeak = std::max(effectsPeak, loudest * m.peak);
+      }
+    }
+  }
+  if (report)
+    log::Print(log::kInfo, "HVN effects buffers %u playing %u paused %u sync %u peak %.6f", buffers,
+               playing, paused, held, double(effectsPeak));
+
+  for (size_t i = 0; i < 2 * size_t(frames); ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+}  // namespace dsound
