@@ -110,6 +110,27 @@ TEST_F(AdpcmTest, FrameSixtyFourIsTheNextBlocksHeaderAndTheCacheFollowsTheBlock)
   EXPECT_FLOAT_EQ(ReadSample(v, data, 64, 1), 3000 / 32768.0f);
 }
 
+TEST_F(AdpcmTest, ReturningToTheBlockReadBeforeSeesItsCurrentBytes) {
+  uint32_t data = Alloc(72);
+  Header(data, 0, 1000, 0);
+  Header(data + 36, 0, 3000, 0);
+  Voice v;
+  v.formatTag = kFormatAdpcm;
+  EXPECT_FLOAT_EQ(ReadSample(v, data, 63, 0), 1000 / 32768.0f);
+  EXPECT_FLOAT_EQ(ReadSample(v, data, 64, 0), 3000 / 32768.0f);
+  EXPECT_FLOAT_EQ(ReadSample(v, data, 63, 0), 1000 / 32768.0f);
+  // The title rewrites the first block while the second is the one decoded: going back
+  // decodes it again, as a one-block cache would.
+  PlantU8(data + 4, 0x07);
+  EXPECT_FLOAT_EQ(ReadSample(v, data, 64, 0), 3000 / 32768.0f);
+  EXPECT_FLOAT_EQ(ReadSample(v, data, 1, 0), 1011 / 32768.0f);
+  // Emptying the cache forgets both blocks.
+  v.EmptyDecodeCache();
+  EXPECT_EQ(v.decodedBlockKey, -1);
+  PlantU8(data + 4, 0x00);
+  EXPECT_FLOAT_EQ(ReadSample(v, data, 1, 0), 1000 / 32768.0f);
+}
+
 TEST_F(AdpcmTest, BlocksRunningPastGuestMemoryDecodeAsSilence) {
   auto out = Decode(0xFFFFFFF0u, 1);
   for (int16_t s : out) EXPECT_EQ(s, 0);

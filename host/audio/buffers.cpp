@@ -55,7 +55,7 @@ uint32_t SetBufferData(uint32_t buffer, uint32_t data, uint32_t bytes) {
     v.dataSize = v.playLength = v.loopLength = bytes;
     v.loopStart = v.playStart = 0;
     v.position = 0.0;
-    v.decodedBlockKey = -1;
+    v.EmptyDecodeCache();
     return kOk;
   });
 }

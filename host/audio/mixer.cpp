@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include <emmintrin.h>
 
 #include "host/audio/adpcm.h"
 #include "host/audio/dsound.h"
@@ -37,18 +40,26 @@ Format FormatOf(const Voice& v) {
   return v.bitsPerSample == 8 ? Format::Pcm8 : Format::Pcm16;
 }
 
+// Reads channel 0 and channel `second` (0 for a mono voice, else 1) of one frame. The
+// voice's fields it needs are copied in, so the loops below keep them in registers.
 template <Format F>
 struct Reader {
   Voice& v;
-  uint32_t second;  // offset of channel 1 (0 when mono)
-  uint32_t kept;    // ADPCM channels per cached frame
-  uint32_t blockBytes;
+  const uint32_t blockAlign;
+  const uint32_t second;
+  const uint32_t kept;  // ADPCM channels per decoded frame
+  const uint32_t blockBytes;
+  int64_t key;
+  const int16_t* samples;
 
   explicit Reader(Voice& voice)
       : v(voice),
+        blockAlign(voice.blockAlign),
         second(voice.channels > 1 ? 1 : 0),
         kept(AdpcmCachedChannels(voice.channels)),
-        blockBytes(kAdpcmBlockBytes * voice.channels) {}
+        blockBytes(kAdpcmBlockBytes * voice.channels),
+        key(voice.decodedBlockKey),
+        samples(voice.DecodedSamples()) {}
 
   static float Pcm16At(uint32_t a) {
     if (!memory::Fits(a, 2)) [[unlikely]]
@@ -61,18 +72,24 @@ struct Reader {
     return float(int32_t(memory::Load8(a)) - 128) / 128.0f;
   }
 
+  // Makes the block that holds `frame` the decoded one, as a read of it would.
+  void Select(uint32_t base, uint32_t frame) {
+    uint32_t block = base + (frame / kAdpcmBlockFrames) * blockBytes;
+    if (int64_t(block) != key) [[unlikely]] {
+      LoadAdpcmBlock(v, block);
+      key = block;
+      samples = v.DecodedSamples();
+    }
+  }
+
   void Read(uint32_t base, uint32_t frame, float& a, float& b) {
     if constexpr (F == Format::Adpcm) {
-      uint32_t block = base + (frame / kAdpcmBlockFrames) * blockBytes;
-      if (int64_t(block) != v.decodedBlockKey) [[unlikely]] {
-        DecodeAdpcmBlock(block, v.channels, v.decodedBlock);
-        v.decodedBlockKey = block;
-      }
-      const int16_t* cached = &v.decodedBlock[(frame % kAdpcmBlockFrames) * kept];
-      a = float(cached[0]) / 32768.0f;
-      b = float(cached[second]) / 32768.0f;
+      Select(base, frame);
+      const int16_t* at = samples + (frame % kAdpcmBlockFrames) * kept;
+      a = float(at[0]) / 32768.0f;
+      b = float(at[second]) / 32768.0f;
     } else {
-      uint32_t at = base + frame * uint32_t(v.blockAlign);
+      uint32_t at = base + frame * blockAlign;
       if constexpr (F == Format::Pcm16) {
         a = Pcm16At(at);
         b = second ? Pcm16At(at + 2) : a;
@@ -91,50 +108,201 @@ struct Mixed {
   double step;
   bool report;
   float peak = 0.0f;
+};
 
+// Four floats in one SSE register: the samples {K, J, M, L} of a frame, then the two
+// interpolated samples against the four gains. Each lane sees the same single-precision
+// operations, in the same order, as the scalar formulas.
+inline __m128 FromShorts(const void* at) {
+  __m128i w = _mm_loadl_epi64(static_cast<const __m128i*>(at));
+  __m128i d = _mm_srai_epi32(_mm_unpacklo_epi16(w, w), 16);
+  return _mm_mul_ps(_mm_cvtepi32_ps(d), _mm_set1_ps(1.0f / 32768.0f));  // exact: 2^-15
+}
+inline __m128 FromShorts(int16_t k, int16_t j, int16_t m, int16_t l) {
+  return _mm_mul_ps(_mm_cvtepi32_ps(_mm_setr_epi32(k, j, m, l)), _mm_set1_ps(1.0f / 32768.0f));
+}
+
+// Adds one output frame: the two source frames around the position, interpolated.
+struct Accumulator {
+  float* const out;
+  const __m128 g;
+  const bool report;
+  float peak = 0.0f;
+
+  explicit Accumulator(const Mixed& m)
+      : out(m.out), g(_mm_setr_ps(m.g[0], m.g[1], m.g[2], m.g[3])), report(m.report) {}
+
+  // s = {K, J, M, L}: channels 0 and 1 at the position's frame and at the next.
+  void Add(unsigned i, double f, int64_t whole, __m128 s) {
+    __m128 t = _mm_set1_ps(float(f - double(whole)));
+    __m128 a = _mm_shuffle_ps(s, s, _MM_SHUFFLE(1, 1, 0, 0));  // K, K, J, J
+    __m128 b = _mm_shuffle_ps(s, s, _MM_SHUFFLE(3, 3, 2, 2));  // M, M, L, L
+    __m128 x = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), t));  // s0, s0, s1, s1
+    __m128 p = _mm_mul_ps(x, g);                                 // s0 g0, s0 g1, s1 g2, s1 g3
+    __m128 sum = _mm_add_ps(p, _mm_movehl_ps(p, p));             // s0 g0 + s1 g2, s0 g1 + s1 g3
+    float* o = out + 2 * size_t(i);
+    __m128 old = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(o)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_castps_si128(_mm_add_ps(old, sum)));
+    if (report) {
+      float v[4];
+      _mm_storeu_ps(v, x);
+      peak = std::max({peak, std::fabs(v[0]), std::fabs(v[2])});
+    }
+  }
   void Add(unsigned i, double f, int64_t whole, float k, float j, float m, float l) {
-    float t = float(f - double(whole));
-    float s0 = k + (m - k) * t;
-    float s1 = j + (l - j) * t;
-    out[2 * i] += s0 * g[0] + s1 * g[2];
-    out[2 * i + 1] += s0 * g[1] + s1 * g[3];
-    if (report) peak = std::max({peak, std::fabs(s0), std::fabs(s1)});
+    Add(i, f, whole, _mm_setr_ps(k, j, m, l));
   }
 };
+
+// Mixes output frames from frame i on while the position's frame and the one after it lie
+// inside the region [0, end) of the data at base and, for ADPCM, inside one block: the
+// reads then need no end, block or bounds checks of their own. Gives the values the
+// frame-by-frame path gives, and leaves the decode cache as its reads would. Returns the
+// next output frame; the caller takes the frames at the edges one at a time.
+template <Format F>
+unsigned MixRun(Reader<F>& r, Accumulator& sharedAcc, uint32_t base, int64_t end,
+                double& sharedPosition, double step, unsigned i, unsigned frames, bool inside) {
+  if (!inside && F != Format::Adpcm) return i;
+  // Local copies: stores into the output may alias anything reached through a reference.
+  Accumulator acc = sharedAcc;
+  double position = sharedPosition;
+  if constexpr (F == Format::Adpcm) {
+    // Kept 2 and 1: the frame and the next in one load (mono: four samples, two beyond the
+    // pair, still inside the decoded block's array); 0: any other count.
+    auto loop = [&]<uint32_t Kept>() {
+      const uint32_t kept = Kept ? Kept : r.kept, second = r.second;
+      while (i < frames) {
+        double f = position;
+        int64_t whole = int64_t(f);
+        int64_t first = whole / kAdpcmBlockFrames * kAdpcmBlockFrames;
+        int64_t limit = std::min<int64_t>(first + kAdpcmBlockFrames - 1, end - 1);
+        if (whole >= limit) break;
+        r.Select(base, uint32_t(whole));
+        const int16_t* block = r.samples - first * kept;
+        do {
+          const int16_t* at = block + whole * kept;
+          __m128 s;
+          if constexpr (Kept == 2) {
+            s = FromShorts(at);
+          } else if constexpr (Kept == 1) {
+            s = FromShorts(at);
+            s = _mm_shuffle_ps(s, s, _MM_SHUFFLE(1, 1, 0, 0));
+          } else {
+            s = FromShorts(at[0], at[second], at[kept], at[kept + second]);
+          }
+          acc.Add(i, f, whole, s);
+          position = f + step;
+          if (++i == frames) return;
+          f = position;
+          whole = int64_t(f);
+        } while (whole < limit);
+      }
+    };
+    if (r.kept == 2)
+      loop.template operator()<2>();
+    else if (r.kept == 1)
+      loop.template operator()<1>();
+    else
+      loop.template operator()<0>();
+  } else {
+    const uint8_t* data = memory::Host(base);
+    const size_t stride = r.blockAlign;
+    const size_t second = r.second * (F == Format::Pcm16 ? 2 : 1);
+    auto sample = [](const uint8_t* p) {
+      if constexpr (F == Format::Pcm16) {
+        int16_t v;
+        std::memcpy(&v, p, 2);
+        return float(v) / 32768.0f;
+      } else {
+        return float(int32_t(*p) - 128) / 128.0f;
+      }
+    };
+    // Layout 1: stereo 16-bit, 2: mono 16-bit (both read their two frames with one load;
+    // a mono load takes four samples, two beyond the pair, which `inside` allows for);
+    // 0: any other.
+    auto loop = [&]<int Layout>() {
+      while (i < frames) {
+        double f = position;
+        int64_t whole = int64_t(f);
+        if (whole + 1 >= end) break;
+        const uint8_t* at = data + size_t(whole) * stride;
+        if constexpr (Layout == 1) {
+          acc.Add(i, f, whole, FromShorts(at));
+        } else if constexpr (Layout == 2) {
+          __m128 s = FromShorts(at);
+          acc.Add(i, f, whole, _mm_shuffle_ps(s, s, _MM_SHUFFLE(1, 1, 0, 0)));
+        } else {
+          acc.Add(i, f, whole, sample(at), sample(at + second), sample(at + stride),
+                  sample(at + stride + second));
+        }
+        position = f + step;
+        ++i;
+      }
+    };
+    if (F == Format::Pcm16 && stride == 4 && second == 2)
+      loop.template operator()<1>();
+    else if (F == Format::Pcm16 && stride == 2 && second == 0)
+      loop.template operator()<2>();
+    else
+      loop.template operator()<0>();
+  }
+  sharedAcc.peak = acc.peak;
+  sharedPosition = position;
+  return i;
+}
+
+// Whether every byte the reads of frames 0..end of a PCM voice touch lies in guest memory.
+bool PcmInside(uint32_t base, int64_t end, uint32_t blockAlign) {
+  return memory::Fits(base, uint64_t(end + 1) * blockAlign + 4);
+}
 
 template <Format F>
 void MixBuffer(Voice& v, Mixed& m) {
   Reader<F> reader(v);
+  Accumulator acc(m);
   const uint32_t base = v.data + v.playStart;
+  const bool looping = v.looping;
+  const bool hasData = v.data != 0;
+  const double step = m.step;
   int64_t restart = 0, end;
-  if (v.looping) {
+  if (looping) {
     restart = v.BytesToFrames(v.loopStart);
     end = v.BytesToFrames(v.loopStart + v.loopLength);
   } else {
     end = v.BytesToFrames(v.playLength);
   }
+  const bool inside = PcmInside(base, end, reader.blockAlign);
+  double position = v.position;
   for (unsigned i = 0; i < m.frames; ++i) {
-    double f = v.position;
+    double f = position;
     int64_t whole = int64_t(f);
-    if (whole >= end) {
-      if (!v.looping || end <= restart) {
+    if (whole >= end) [[unlikely]] {
+      if (!looping || end <= restart) {
         v.playing = 0;
-        v.position = 0.0;
-        return;
+        position = 0.0;
+        break;
       }
       f = double(restart) + std::fmod(f - double(restart), double(end - restart));
-      v.position = f;
+      position = f;
       whole = int64_t(f);
     }
-    if (v.data == 0) return;
+    if (!hasData) [[unlikely]]
+      break;
+    if (unsigned next = MixRun(reader, acc, base, end, position, step, i, m.frames, inside); next > i) {
+      i = next - 1;
+      continue;
+    }
     float k, j, mm, l;
     reader.Read(base, uint32_t(whole), k, j);
     int64_t next = whole + 1;
-    if (next >= end) next = v.looping ? restart : whole;
+    if (next >= end) [[unlikely]]
+      next = looping ? restart : whole;
     reader.Read(base, uint32_t(next), mm, l);
-    m.Add(i, f, whole, k, j, mm, l);
-    v.position = f + m.step;
+    acc.Add(i, f, whole, k, j, mm, l);
+    position = f + step;
   }
+  v.position = position;
+  m.peak = acc.peak;
 }
 
 // Frames of a packet, counting only the bytes that lie inside guest memory.
@@ -145,40 +313,59 @@ uint32_t PacketFrames(const Voice& v, const Packet& p) {
 template <Format F>
 void MixStream(Voice& v, Mixed& m) {
   Reader<F> reader(v);
+  Accumulator acc(m);
+  const double step = m.step;
+  double position = v.position;
+  uint32_t front = 0, n = 0;
+  bool fresh = false;  // front, n and inside describe the queue's front packet
+  bool inside = false;
   for (unsigned i = 0; i < m.frames; ++i) {
     int64_t whole;
-    uint32_t n;
     for (;;) {
       if (v.packets.empty()) {
-        v.position = 0.0;
+        position = 0.0;
         if (v.discontinuity) {
           // Played out after the end of data was announced: idle again.
           v.held = v.paused = v.started = v.discontinuity = 0;
         }
+        v.position = position;
+        m.peak = acc.peak;
         return;
       }
-      n = PacketFrames(v, v.packets.front());
-      whole = int64_t(v.position);
+      if (!fresh) {
+        front = v.packets.front().buffer;
+        n = PacketFrames(v, v.packets.front());
+        inside = PcmInside(front, n, reader.blockAlign);
+        fresh = true;
+      }
+      whole = int64_t(position);
       if (whole < int64_t(n)) break;
       Packet done = v.packets.front();
       v.packets.pop_front();
+      fresh = false;
       CompletePacket(v, done, 0);
-      v.position -= double(n);
+      position -= double(n);
     }
-    const double f = v.position;
+    if (unsigned next = MixRun(reader, acc, front, n, position, step, i, m.frames, inside); next > i) {
+      i = next - 1;
+      continue;
+    }
+    const double f = position;
     float k, j, mm, l;
-    reader.Read(v.packets.front().buffer, uint32_t(whole), k, j);
-    if (whole + 1 < int64_t(n)) {
-      reader.Read(v.packets.front().buffer, uint32_t(whole + 1), mm, l);
+    reader.Read(front, uint32_t(whole), k, j);
+    if (whole + 1 < int64_t(n)) [[likely]] {
+      reader.Read(front, uint32_t(whole + 1), mm, l);
     } else if (v.packets.size() >= 2) {
       reader.Read(v.packets[1].buffer, 0, mm, l);
     } else {
       mm = k;
       l = j;
     }
-    m.Add(i, f, whole, k, j, mm, l);
-    v.position = f + m.step;
+    acc.Add(i, f, whole, k, j, mm, l);
+    position = f + step;
   }
+  v.position = position;
+  m.peak = acc.peak;
 }
 
 void MixVoice(Voice& v, Mixed& m) {
@@ -226,14 +413,11 @@ float ReadSample(Voice& voice, uint32_t address, uint32_t frame, uint32_t channe
   if (channel >= voice.channels) channel = voice.channels - 1u;
   if (voice.IsAdpcm()) {
     uint32_t block = address + (frame / kAdpcmBlockFrames) * kAdpcmBlockBytes * voice.channels;
-    if (int64_t(block) != voice.decodedBlockKey) {
-      DecodeAdpcmBlock(block, voice.channels, voice.decodedBlock);
-      voice.decodedBlockKey = block;
-    }
+    if (int64_t(block) != voice.decodedBlockKey) LoadAdpcmBlock(voice, block);
     // Only the first eight channels are kept; the mixer never asks beyond channel 1.
     uint32_t kept = AdpcmCachedChannels(voice.channels);
     if (channel >= kept) return 0.0f;
-    return float(voice.decodedBlock[(frame % kAdpcmBlockFrames) * kept + channel]) / 32768.0f;
+    return float(voice.DecodedSamples()[(frame % kAdpcmBlockFrames) * kept + channel]) / 32768.0f;
   }
   uint32_t offset = frame * uint32_t(voice.blockAlign);
   if (voice.bitsPerSample == 8) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/audio/adpcm.h"
+
 #include "host/audio/sound_test.h"
 
 namespace dsound {
@@ -194,6 +196,112 @@ TEST_F(MixerTest, TitleDataPastTheEndOfGuestMemoryIsCutThere) {
   v.channels = 2;
   v.blockAlign = 1;
   EXPECT_EQ(ReadSample(v, 0xFFFFFFFEu, 1, 1), 0.0f);
+}
+
+// The buffer path written out frame by frame as the formulas give it, with samples read
+// straight from guest memory (ADPCM through the block decoder), to hold the mixer's fast
+// paths to the same results bit for bit.
+std::vector<float> ReferenceMix(const Voice& voice, double& position, bool& playing,
+                                unsigned frames) {
+  const uint32_t base = voice.data + voice.playStart;
+  auto frameCount = [&](uint32_t bytes) {
+    return voice.formatTag == kFormatAdpcm ? int64_t(bytes / (36 * voice.channels) * 64)
+                                           : int64_t(bytes / voice.blockAlign);
+  };
+  int64_t restart = 0, end = frameCount(voice.playLength);
+  if (voice.looping) {
+    restart = frameCount(voice.loopStart);
+    end = frameCount(voice.loopStart + voice.loopLength);
+  }
+  auto sample = [&](int64_t frame, uint32_t channel) -> float {
+    channel = std::min<uint32_t>(channel, voice.channels - 1u);
+    if (voice.formatTag == kFormatAdpcm) {
+      std::array<int16_t, 65 * 8> block{};
+      DecodeAdpcmBlock(base + uint32_t(frame / 64) * 36 * voice.channels, voice.channels, block);
+      return float(block[(frame % 64) * std::min<uint32_t>(voice.channels, 8) + channel]) / 32768.0f;
+    }
+    uint32_t at = base + uint32_t(frame) * voice.blockAlign;
+    if (voice.bitsPerSample == 8) return float(int(memory::Load8(at + channel)) - 128) / 128.0f;
+    return float(int16_t(memory::Load16(at + 2 * channel))) / 32768.0f;
+  };
+  const auto g = VoiceGains(voice);
+  const double step = double(voice.frequency ? voice.frequency : voice.sampleRate) / 48000.0;
+  std::vector<float> out(2 * size_t(frames), 0.0f);
+  for (unsigned i = 0; i < frames && playing; ++i) {
+    double f = position;
+    int64_t whole = int64_t(f);
+    if (whole >= end) {
+      if (!voice.looping || end <= restart) {
+        position = 0.0;
+        playing = false;
+        break;
+      }
+      f = double(restart) + std::fmod(f - double(restart), double(end - restart));
+      whole = int64_t(f);
+    }
+    int64_t next = whole + 1 >= end ? (voice.looping ? restart : whole) : whole + 1;
+    float k = sample(whole, 0), j = sample(whole, 1), m = sample(next, 0), l = sample(next, 1);
+    float t = float(f - double(whole));
+    float s0 = k + (m - k) * t;
+    float s1 = j + (l - j) * t;
+    out[2 * i] += s0 * g[0] + s1 * g[2];
+    out[2 * i + 1] += s0 * g[1] + s1 * g[3];
+    position = f + step;
+  }
+  return out;
+}
+
+TEST_F(MixerTest, EveryLayoutMixesAsTheFrameByFrameFormulas) {
+  struct Case {
+    const char* name;
+    uint16_t tag, channels, blockAlign, bits;
+    uint32_t frequency;
+    bool loop;
+  } cases[] = {
+      {"mono 16-bit", kFormatPcm, 1, 2, 16, 30011, true},
+      {"stereo 16-bit", kFormatPcm, 2, 4, 16, 52999, true},
+      {"stereo 16-bit, end", kFormatPcm, 2, 4, 16, 44100, false},
+      {"three channels", kFormatPcm, 3, 6, 16, 37000, true},
+      {"stereo 8-bit", kFormatPcm, 2, 2, 8, 22050, true},
+      {"mono ADPCM", kFormatAdpcm, 1, 36, 4, 21000, true},
+      {"stereo ADPCM", kFormatAdpcm, 2, 72, 4, 47000, true},
+      {"stereo ADPCM, end", kFormatAdpcm, 2, 72, 4, 96000, false},
+      {"six-channel ADPCM", kFormatAdpcm, 6, 216, 4, 33333, true},
+  };
+  uint32_t seed = 12345;
+  for (const Case& k : cases) {
+    ResetForTesting();
+    const uint32_t bytes = k.tag == kFormatAdpcm ? 36u * k.channels * 5 : k.blockAlign * 301u;
+    uint32_t b = Buffer(0, bytes, Format(k.tag, k.channels, 48000, k.blockAlign, k.bits),
+                        MixBins({{0, -100}, {1, -700}, {2, -300}, {5, -900}}));
+    Voice& v = V(b);
+    for (uint32_t at = 0; at < bytes; ++at) {
+      seed = seed * 1664525u + 1013904223u;
+      PlantU8(v.data + at, uint8_t(seed >> 24));
+    }
+    if (k.tag == kFormatAdpcm) {  // step indices in range, as an encoder writes them
+      for (uint32_t at = 0; at < bytes; at += 36 * k.channels) {
+        for (uint32_t ch = 0; ch < k.channels; ++ch) PlantU8(v.data + at + 4 * ch + 2, uint8_t(at % 89));
+      }
+    }
+    Call<S, U(U, U, U)>(kSetLoopRegionAt, b, k.blockAlign * 3u, 0);
+    if (k.tag == kFormatAdpcm) Call<S, U(U, U, U)>(kSetLoopRegionAt, b, 36u * k.channels, 0);
+    Frequency(b, k.frequency);
+    Play(b, k.loop ? 1 : 0);
+    double reference = 0.0;
+    bool playing = true;
+    for (int call = 0; call < 4; ++call) {
+      Voice snapshot = V(b);
+      auto expected = ReferenceMix(snapshot, reference, playing, 480);
+      auto out = MixFrames(480);
+      for (unsigned i = 0; i < 960; ++i) {
+        ASSERT_EQ(out[i], expected[i]) << k.name << " call " << call << " float " << i;
+      }
+      ASSERT_EQ(V(b).playing, playing ? 1 : 0) << k.name;
+      ASSERT_EQ(V(b).position, reference) << k.name;
+    }
+    EXPECT_EQ(playing, k.loop) << k.name;
+  }
 }
 
 class MixerStreamTest : public MixerTest {

@@ -70,7 +70,7 @@ uint32_t SetPlayRegion(uint32_t buffer, uint32_t start, uint32_t length) {
     v.playLength = v.loopLength = length ? length : v.dataSize - start;
     v.loopStart = 0;
     v.position = 0.0;
-    v.decodedBlockKey = -1;
+    v.EmptyDecodeCache();
     return kOk;
   });
 }
@@ -126,7 +126,7 @@ uint32_t SetBufferFormat(uint32_t buffer, uint32_t format) {
   return VoiceCall(buffer, [&](Voice& v) {
     if (format) ReadFormat(v, format);
     v.frequency = 0;
-    v.decodedBlockKey = -1;
+    v.EmptyDecodeCache();
     return kOk;
   });
 }

@@ -122,7 +122,7 @@ void ReadFormat(Voice& voice, uint32_t format) {
   voice.blockAlign = memory::Load16(format + 12);
   if (voice.blockAlign == 0) voice.blockAlign = 1;
   voice.bitsPerSample = memory::Load16(format + 14);
-  voice.decodedBlockKey = -1;
+  voice.EmptyDecodeCache();
   NoteFormatTag(voice.formatTag);
 }
 

@@ -98,8 +98,24 @@ struct Voice {
   float sourceX = 0.0f, sourceY = 0.0f, sourceZ = 0.0f;
   float minDistance = 1.0f;
   float maxDistance = 1000000000.0f;
+  // The ADPCM decode cache: the key of the block read last (-1 = none) and its decoded
+  // frames. Beside it the cache keeps the block read before, and for both the bytes they
+  // were decoded from, so interpolating across a block boundary costs a comparison of the
+  // bytes instead of decoding the two blocks again and again.
+  struct DecodedBlock {
+    int64_t key = -1;
+    std::array<int16_t, 65 * kAdpcmCacheChannels> samples{};
+    std::array<uint8_t, kAdpcmBlockBytes * kAdpcmCacheChannels> bytes{};
+  };
   int64_t decodedBlockKey = -1;
-  std::array<int16_t, 65 * kAdpcmCacheChannels> decodedBlock{};
+  std::array<DecodedBlock, 2> decoded;
+  uint8_t currentBlock = 0;
+
+  const int16_t* DecodedSamples() const { return decoded[currentBlock].samples.data(); }
+  void EmptyDecodeCache() {
+    decodedBlockKey = -1;
+    decoded[0].key = decoded[1].key = -1;
+  }
 
   bool IsAdpcm() const { return formatTag == kFormatAdpcm; }
   // Bytes to frames: PCM by the block align, ADPCM in whole 36-byte-per-channel blocks.
