@@ -31,8 +31,7 @@ float BinGain(const Voice& v, uint32_t bin) {
   return g * (bin == 2 ? kCentreFactor : 1.0f);
 }
 
-// Sample readers, one per data format. Each reads channel 0 and channel `second` (0 for
-// a mono voice, else 1) of one frame.
+// The sample layouts: unsigned 8-bit PCM, signed 16-bit PCM (any other tag too), Xbox ADPCM.
 enum class Format { Pcm8, Pcm16, Adpcm };
 
 Format FormatOf(const Voice& v) {
