@@ -99,13 +99,18 @@ TEST_F(CallbackTest, CallbackThreadDeliversUntilTheTitleFirstCallsDoWork) {
 
 TEST_F(CallbackTest, CallbackThreadLeavesDeliveryToATitleThatKeepsUp) {
   StartThread();
+  for (uint32_t frame = 0; frame < 12; ++frame) {  // a title pumping every 16 ms
+    Call<S, U()>(kDoWorkAt);
+    CompleteOne(frame);
+    std::this_thread::sleep_for(16ms);
+  }
   Call<S, U()>(kDoWorkAt);
-  CompleteOne(1);
-  std::this_thread::sleep_for(120ms);  // well inside the 250 ms allowance
-  EXPECT_EQ(Delivered(), 0u);
-  Call<S, U()>(kDoWorkAt);
-  ASSERT_EQ(Delivered(), 1u);
-  EXPECT_EQ(delivered_[0].thread, std::this_thread::get_id());
+  std::lock_guard lock(mutex_);
+  ASSERT_EQ(delivered_.size(), 12u);
+  for (uint32_t k = 0; k < 12; ++k) {
+    EXPECT_EQ(delivered_[k].packetContext, k);
+    EXPECT_EQ(delivered_[k].thread, std::this_thread::get_id());
+  }
 }
 
 TEST_F(CallbackTest, CallbackThreadTakesOverWhenTheTitleFallsBehind) {
