@@ -314,8 +314,8 @@ TEST_F(ExportsReportTest, ListsTranslatedDirectSoundFunctionsThatStillRun) {
   PlantU8(kJumpsToOverride, 0xE9);
   PlantU32(kJumpsToOverride + 1, 0x1918F2 - (kJumpsToOverride + 5));
 
-  auto image = std::make_shared<TitleImage>();
-  image->sections.push_back({".text", 0x11000, 0x1A3000, 0x1000, 0x1A3000});
+  auto image = std::make_shared<boot::XbeImage>();
+  image->sections.push_back({".text", 0, 0x11000, 0x1A3000, 0x1000, 0x1A3000});
   std::vector<std::pair<uint32_t, uint32_t>> entries = {
       {0x000B0012, kStillRuns},
       {0x000B0013, kJumpsToOverride},
@@ -325,19 +325,19 @@ TEST_F(ExportsReportTest, ListsTranslatedDirectSoundFunctionsThatStillRun) {
       {0x000B0017, 0x300000},    // outside the section of the device entry
   };
   uint32_t raw = 0x200;
-  image->file.assign(raw + 8 * entries.size() + 8, 0);
+  image->bytes.assign(raw + 8 * entries.size() + 8, 0);
   for (size_t i = 0; i < entries.size(); ++i)
     for (int b = 0; b < 4; ++b) {
-      image->file[raw + 8 * i + b] = uint8_t(entries[i].first >> (8 * b));
-      image->file[raw + 8 * i + 4 + b] = uint8_t(entries[i].second >> (8 * b));
+      image->bytes[raw + 8 * i + b] = uint8_t(entries[i].first >> (8 * b));
+      image->bytes[raw + 8 * i + 4 + b] = uint8_t(entries[i].second >> (8 * b));
     }
-  image->sections.push_back({".XTLID", 0x400000, uint32_t(8 * entries.size()), raw, 0x1000});
+  image->sections.push_back({".XTLID", 0, 0x400000, uint32_t(8 * entries.size()), raw, 0x1000});
   EXPECT_EQ(ExportsReport(*image), " B0012 at 00192000");
 
-  SetTitleImage(image);
+  SetTitleImageForTesting(image.get());
   Device();
   EXPECT_TRUE(LogContains("dsound: exports running their original code: B0012 at 00192000"));
-  SetTitleImage(nullptr);
+  SetTitleImageForTesting(nullptr);
   EXPECT_EQ(OverriddenEntryPoints().size(), 31u);
 }
 

@@ -42,24 +42,21 @@ uint32_t FileWord(const std::vector<uint8_t>& file, uint64_t at) {
 
 std::span<const uint32_t> OverriddenEntryPoints() { return kOverridden; }
 
-std::string ExportsReport(const TitleImage& image) {
+std::string ExportsReport(const boot::XbeImage& image) {
   uint64_t rangeBegin = 0, rangeEnd = 0;
-  for (const ImageSection& s : image.sections) {
-    uint64_t end = uint64_t(s.virtualAddress) + s.virtualSize;
-    if (kDirectSoundCreateAt >= s.virtualAddress && kDirectSoundCreateAt < end) {
-      rangeBegin = s.virtualAddress;
-      rangeEnd = end;
-    }
+  if (const boot::XbeSection* s = image.SectionAt(kDirectSoundCreateAt)) {
+    rangeBegin = s->virtualAddress;
+    rangeEnd = uint64_t(s->virtualAddress) + s->virtualSize;
   }
   std::string text;
-  for (const ImageSection& s : image.sections) {
+  for (const boot::XbeSection& s : image.sections) {
     if (s.name != ".XTLID") continue;
     uint64_t limit = std::min(s.virtualSize, s.rawSize);
     for (uint64_t offset = 0; offset + 8 <= limit; offset += 8) {
       uint64_t at = uint64_t(s.rawAddress) + offset;
-      if (at + 8 > image.file.size()) break;  // a section that claims more than the file holds
-      uint32_t id = FileWord(image.file, at);
-      uint32_t address = FileWord(image.file, at + 4);
+      if (at + 8 > image.bytes.size()) break;  // a section that claims more than the file holds
+      uint32_t id = FileWord(image.bytes, at);
+      uint32_t address = FileWord(image.bytes, at + 4);
       if (id >> 16 != kLibraryIdHigh) continue;
       if (address < rangeBegin || address >= rangeEnd) continue;
       if (!dispatch::FindFunction(address) || IsOverridden(address)) continue;
@@ -80,7 +77,7 @@ uint32_t DirectSoundCreate(uint32_t deviceId, uint32_t outDevice, uint32_t outer
   Start();
   uint32_t& device = DeviceObject();
   if (device == 0) {
-    if (auto image = LoadedTitleImage()) {
+    if (const boot::XbeImage* image = LoadedTitleImage()) {
       std::string report = ExportsReport(*image);
       if (!report.empty())
         log::Print(log::kDetail2, "dsound: exports running their original code:%s", report.c_str());

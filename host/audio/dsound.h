@@ -33,7 +33,7 @@ uint32_t CreateSoundStream(uint32_t description, uint32_t outStream);
 
 // The exports report: the title's DirectSound functions that still run as translated code.
 // Returns the text appended for each kept entry (empty when none).
-std::string ExportsReport(const TitleImage& image);
+std::string ExportsReport(const boot::XbeImage& image);
 
 // Buffer methods.
 uint32_t ReleaseBuffer(uint32_t buffer);

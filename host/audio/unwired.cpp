@@ -203,8 +203,8 @@ uint32_t LoadEffectsImage(uint32_t name, uint32_t, uint32_t flags, uint32_t outD
     std::string text = memory::ReadGuestCString(name, kMaxNameBytes);
     std::vector<uint8_t> image;
     if (flags & 1) {
-      if (auto loaded = LoadedTitleImage()) {
-        for (const ImageSection& s : loaded->sections) {
+      if (const boot::XbeImage* loaded = LoadedTitleImage()) {
+        for (const boot::XbeSection& s : loaded->sections) {
           if (s.name != text) continue;
           auto bytes = memory::HostSpan(s.virtualAddress, s.virtualSize);
           if (bytes) image.insert(image.end(), bytes->begin(), bytes->end());

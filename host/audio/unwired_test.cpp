@@ -75,7 +75,7 @@ TEST_F(UnwiredTest, EffectsImageDescriptorsGiveTheAnnouncedMemory) {
 TEST_F(UnwiredTest, EffectsImagesLoadFromFilesOrFromTheTitlesSections) {
   auto image = EffectsImage(0, 0, 1, 7, {{16, 16, 16, 16}});
   std::string asked;
-  SetFileReader([&](const std::string& path, std::vector<uint8_t>& bytes) {
+  SetFileReaderForTesting([&](const std::string& path, std::vector<uint8_t>& bytes) {
     asked = path;
     bytes = image;
     return true;
@@ -91,25 +91,25 @@ TEST_F(UnwiredTest, EffectsImagesLoadFromFilesOrFromTheTitlesSections) {
   uint32_t sectionA = Alloc(2048), sectionB = Alloc(uint32_t(image.size()));
   PlantBytes(sectionA, std::vector<uint8_t>(image.begin(), image.begin() + 2048));
   PlantBytes(sectionB, std::vector<uint8_t>(image.begin() + 2048, image.end()));
-  auto title = std::make_shared<TitleImage>();
-  title->sections = {{"DSPIMAGE", sectionA, 2048, 0, 0},
-                     {".text", 0x11000, 0x1000, 0, 0},
-                     {"DSPIMAGE", sectionB, uint32_t(image.size() - 2048), 0, 0}};
-  SetTitleImage(title);
+  auto title = std::make_shared<boot::XbeImage>();
+  title->sections = {{"DSPIMAGE", 0, sectionA, 2048, 0, 0},
+                     {".text", 0, 0x11000, 0x1000, 0, 0},
+                     {"DSPIMAGE", 0, sectionB, uint32_t(image.size() - 2048), 0, 0}};
+  SetTitleImageForTesting(title.get());
   uint32_t section = AllocString("DSPIMAGE");
   EXPECT_EQ((Call<S, Load>(Bound<&LoadEffectsImage>("load"), section, 0, 1, out)), kOk);
   EXPECT_EQ(memory::Load32(memory::Load32(out)), 1u);
   EXPECT_EQ(memory::Load32(memory::Load32(out) + 4), 7u);
-  SetTitleImage(nullptr);
+  SetTitleImageForTesting(nullptr);
 
   // A failed read parses as an empty image.
-  SetFileReader([](const std::string&, std::vector<uint8_t>& bytes) {
+  SetFileReaderForTesting([](const std::string&, std::vector<uint8_t>& bytes) {
     bytes = {1, 2, 3};
     return false;
   });
   EXPECT_EQ((Call<S, Load>(Bound<&LoadEffectsImage>("load"), name, 0, 0, out)), kOk);
   EXPECT_EQ(memory::Load32(memory::Load32(out)), 0u);
-  SetFileReader(nullptr);
+  SetFileReaderForTesting(nullptr);
 }
 
 TEST_F(UnwiredTest, PlayRegionMustFitTheData) {

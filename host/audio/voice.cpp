@@ -8,6 +8,8 @@
 #include "host/audio/mixer.h"
 #include "host/audio/output.h"
 #include "host/kernel/threads.h"
+#include "host/shell/boot.h"
+#include "host/shell/files.h"
 #include "host/shell/log.h"
 
 namespace dsound {
@@ -27,8 +29,8 @@ struct SoundState {
   std::atomic<int> traceOverride{-1};  // -1: the environment decides
   std::mutex hooksMutex;
   std::function<void()> startOutput, startCallbackThread;
-  std::shared_ptr<const TitleImage> image;
-  FileReader fileReader;
+  const boot::XbeImage* testImage = nullptr;
+  FileReader testReader;
 };
 
 // Never destroyed: the output and "dsound" threads outlive static destruction.
@@ -147,22 +149,25 @@ float GainFromVolume(int64_t volume) {
   return std::pow(10.0f, float(volume) / 2000.0f);
 }
 
-void SetTitleImage(std::shared_ptr<const TitleImage> image) {
+const boot::XbeImage* LoadedTitleImage() {
   SoundState& s = State();
-  std::lock_guard hooks(s.hooksMutex);
-  s.image = std::move(image);
+  {
+    std::lock_guard hooks(s.hooksMutex);
+    if (s.testImage) return s.testImage;
+  }
+  return boot::HasImage() ? &boot::Image() : nullptr;
 }
 
-std::shared_ptr<const TitleImage> LoadedTitleImage() {
+void SetTitleImageForTesting(const boot::XbeImage* image) {
   SoundState& s = State();
   std::lock_guard hooks(s.hooksMutex);
-  return s.image;
+  s.testImage = image;
 }
 
-void SetFileReader(FileReader reader) {
+void SetFileReaderForTesting(FileReader reader) {
   SoundState& s = State();
   std::lock_guard hooks(s.hooksMutex);
-  s.fileReader = std::move(reader);
+  s.testReader = std::move(reader);
 }
 
 bool ReadGuestFile(const std::string& path, std::vector<uint8_t>& bytes) {
@@ -170,18 +175,12 @@ bool ReadGuestFile(const std::string& path, std::vector<uint8_t>& bytes) {
   {
     SoundState& s = State();
     std::lock_guard hooks(s.hooksMutex);
-    reader = s.fileReader;
+    reader = s.testReader;
   }
   bytes.clear();
-  if (!reader) {
-    log::Print(log::kError, "dsound: no file system to read %s", path.c_str());
-    return false;
-  }
-  if (!reader(path, bytes)) {
-    bytes.clear();
-    return false;
-  }
-  return true;
+  bool ok = reader ? reader(path, bytes) : files::ReadWholeFile(path, bytes) == files::kStatusSuccess;
+  if (!ok) bytes.clear();
+  return ok;
 }
 
 void ResetForTesting() {
@@ -201,6 +200,11 @@ void ResetForTesting() {
   s.lines.streamBridge.store(false);
   s.nextReport.reset();
   s.traceOverride.store(-1);
+  {
+    std::lock_guard hooks(s.hooksMutex);
+    s.testImage = nullptr;
+    s.testReader = nullptr;
+  }
   ThreadCallbacks().clear();
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "host/runtime/memory.h"
+#include "host/shell/xbe.h"
 
 namespace dsound {
 
@@ -208,24 +209,15 @@ void FreeSampleData(uint32_t address);
 // How Start launches its two threads; tests replace them (empty restores the real ones).
 void SetThreadStarters(std::function<void()> startOutput, std::function<void()> startCallbackThread);
 
-// The loaded title image as the sound layer reads it: the XBE file's bytes and its
-// sections, registered by boot once the image is loaded.
-struct ImageSection {
-  std::string name;
-  uint32_t virtualAddress = 0, virtualSize = 0;
-  uint32_t rawAddress = 0, rawSize = 0;
-};
-struct TitleImage {
-  std::vector<uint8_t> file;
-  std::vector<ImageSection> sections;
-};
-void SetTitleImage(std::shared_ptr<const TitleImage> image);
-std::shared_ptr<const TitleImage> LoadedTitleImage();
+// The parsed default.xbe once boot has loaded it (or the one a test set), else null.
+const boot::XbeImage* LoadedTitleImage();
+void SetTitleImageForTesting(const boot::XbeImage* image);
 
-// Reads a whole file of the guest file system (registered by the file system).
-using FileReader = std::function<bool(const std::string& path, std::vector<uint8_t>& bytes)>;
-void SetFileReader(FileReader reader);
+// Reads a whole file of the guest file system; false (and no bytes) when it cannot. Tests
+// may stand in for the file system.
 bool ReadGuestFile(const std::string& path, std::vector<uint8_t>& bytes);
+using FileReader = std::function<bool(const std::string& path, std::vector<uint8_t>& bytes)>;
+void SetFileReaderForTesting(FileReader reader);
 
 // Returns the sound layer to its state at process start (voices, queues, device, start
 // flag, counters, trace override). Tests only: the threads it started keep running.
