@@ -240,6 +240,22 @@ TEST_F(BufferTest, LockHandsOutOneOrTwoPiecesOfTheData) {
   EXPECT_EQ((Call<S, Lock>(kLockAt, empty, 0, 16, p1, n1, 0, 0, 0)), kFail);
 }
 
+TEST_F(BufferTest, ABufferWithoutGuestMemoryIsSilentAndRefusesLocks) {
+  uint32_t b = Buffer(0, 0x40000000, Pcm16(1, 48000));  // more than guest memory can give
+  Voice& v = V(b);
+  EXPECT_EQ(v.data, 0u);
+  EXPECT_EQ(v.dataSize, 0x40000000u);
+  EXPECT_TRUE(LogContains("error: dsound: no guest memory for 1073741824 bytes of samples"));
+  uint32_t p1 = Alloc(4), n1 = Alloc(4);
+  PlantU32(p1, 0xEEEE);
+  EXPECT_EQ((Call<S, U(U, U, U, U, U, U, U, U)>(kLockAt, b, 0, 16, p1, n1, 0, 0, 0)), kFail);
+  EXPECT_EQ(memory::Load32(p1), 0xEEEEu);  // no pointer near guest address 0
+  Call<S, U(U, U, U, U)>(kPlayAt, b, 0, 0, 0);
+  auto out = MixFrames(4);
+  EXPECT_EQ(out[0], 0.0f);
+  EXPECT_EQ(v.playing, 1);
+}
+
 TEST_F(BufferTest, VolumeHeadroomAndFrequency) {
   uint32_t b = Buffer(0, 0, Pcm16(1, 48000));
   Voice& v = V(b);
