@@ -84,8 +84,13 @@ TEST_F(BufferTest, MethodsOnAnAddressThatNamesNoVoiceFail) {
 
 TEST_F(BufferTest, ReleaseFreesTheVoiceOnTheLastReference) {
   uint32_t b = Buffer(0, 256, Pcm16(1, 48000));
+  uint32_t data = V(b).data;
+  EXPECT_EQ(memory::PoolAllocationSize(b), 64u);
+  EXPECT_EQ(memory::ContiguousAllocationSize(data), 4096u);
   EXPECT_EQ((Call<S, U(U)>(kReleaseBufferAt, b)), 0u);
   EXPECT_EQ(FindVoice(b), nullptr);
+  EXPECT_EQ(memory::PoolAllocationSize(b), 0u);
+  EXPECT_EQ(memory::ContiguousAllocationSize(data), 0u);
   EXPECT_EQ((Call<S, U(U)>(kReleaseBufferAt, b)), kFail);
 }
 
@@ -104,6 +109,7 @@ TEST_F(BufferTest, SetBufferDataReplacesOrKeepsTheSamples) {
   EXPECT_EQ((Call<S, U(U, U, U)>(kSetBufferDataAt, b, title, 100)), kOk);
   EXPECT_EQ(v.data, title);
   EXPECT_EQ(v.ownData, 0u);
+  EXPECT_EQ(memory::ContiguousAllocationSize(own), 0u);
   EXPECT_EQ(v.dataSize, 100u);
   EXPECT_EQ(v.playLength, 100u);
   EXPECT_EQ(v.loopLength, 100u);

@@ -9,6 +9,7 @@
 
 #include "host/audio/dsound.h"
 #include "host/audio/mixer.h"
+#include "host/kernel/allocators.h"
 #include "host/kernel/objects.h"
 #include "host/shell/log.h"
 #include "host/testing/guest_test.h"
@@ -55,6 +56,7 @@ class SoundTest : public testing_guest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
+    memory::ResetAllocatorsForTests();
     ResetForTesting();
     objects::ResetForTests();
     outputStarts_ = callbackThreadStarts_ = 0;

@@ -29,6 +29,7 @@ TEST_F(StreamTest, FactoryBuildsTheGuestObjectAndTheVoice) {
   SetTraceForTesting(true);
   uint32_t s = Stream(0x10, 0, Adpcm(2, 44100), kCallbackAt, 0x77, MixBins({{2, -300}}));
   ASSERT_NE(s, 0u);
+  EXPECT_EQ(memory::PoolAllocationSize(s), 128u);
   EXPECT_EQ(memory::Load32(s + 0), 0x1CD700u);
   EXPECT_EQ(memory::Load32(s + 4), 0x1CD6F0u);
   Voice& v = V(s);
@@ -198,6 +199,7 @@ TEST_F(StreamTest, LastReleaseFlushesAndFreesTheStream) {
   EXPECT_EQ((Call<S, U(U)>(kReleaseStreamAt, s)), 0u);
   EXPECT_EQ(memory::Load32(p.status), kAbort);
   EXPECT_EQ(FindVoice(s), nullptr);
+  EXPECT_EQ(memory::PoolAllocationSize(s), 0u);
   ASSERT_EQ(delivered_.size(), 1u);
   EXPECT_EQ(delivered_[0].status, kAbort);
 }

@@ -1,6 +1,7 @@
 // Entry points the title's image does not bind, called through host-callback addresses so
 // that their stdcall conventions are checked as if the title had bound them.
 #include "host/audio/sound_test.h"
+#include "host/kernel/allocators.h"
 
 namespace dsound {
 namespace {
@@ -48,6 +49,7 @@ TEST_F(UnwiredTest, EffectsImageDescriptorsGiveTheAnnouncedMemory) {
   uint32_t empty = FromMemory(std::vector<uint8_t>(2075, 0));
   ASSERT_NE(empty, 0u);
   EXPECT_EQ(memory::Load32(empty), 0u);
+  EXPECT_EQ(memory::PoolAllocationSize(empty), 48u);  // 40 bytes in 16-byte granules
   EXPECT_TRUE(LogContains("dsound: effects image from memory, 0 effects"));
 
   auto image = EffectsImage(1, 2, 2, 0xC0FFEE, {{10, 100, 0, 64}, {65, 1, 2, 3}});
@@ -62,7 +64,8 @@ TEST_F(UnwiredTest, EffectsImageDescriptorsGiveTheAnnouncedMemory) {
   ASSERT_NE(first, 0u);
   ASSERT_NE(second, 0u);
   // A segment of 10 bytes gets 64, zero-filled.
-  EXPECT_GE(second > first ? second - first : first - second, 64u);
+  EXPECT_EQ(memory::PoolAllocationSize(first), 64u);
+  EXPECT_EQ(memory::PoolAllocationSize(second), 112u);
   for (uint32_t i = 0; i < 64; i += 4) EXPECT_EQ(memory::Load32(first + i), 0u);
 
   auto many = EffectsImage(0, 0, 100, 0, std::vector<std::array<uint32_t, 4>>(100, {1, 1, 1, 1}));
