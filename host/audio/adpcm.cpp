@@ -1,0 +1,107 @@
+#include "host/audio/adpcm.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/audio/voice.h"
+#include "host/runtime/memory.h"
+
+namespace dsound {
+
+namespace {
+
+// Each (step index, nibble) pair's signed difference and next step index, worked out once
+// with the IMA rules, so that decoding a nibble is one lookup, an add and a clamp.
+struct NibbleStep {
+  int32_t difference;
+  int32_t nextIndex;
+};
+using NibbleTable = std::array<std::array<NibbleStep, 16>, 89>;
+
+constexpr NibbleTable MakeNibbleTable() {
+  NibbleTable table{};
+  for (int index = 0; index < 89; ++index) {
+    for (int nibble = 0; nibble < 16; ++nibble) {
+      int32_t step = kImaStepTable[index];
+      int32_t difference = step >> 3;
+      if (nibble & 4) difference += step;
+      if (nibble & 2) difference += step >> 1;
+      if (nibble & 1) difference += step >> 2;
+      int32_t next = index + kImaIndexTable[nibble];
+      table[index][nibble] = {(nibble & 8) ? -difference : difference,
+                              next < 0 ? 0 : (next > 88 ? 88 : next)};
+    }
+  }
+  return table;
+}
+constexpr NibbleTable kNibbleSteps = MakeNibbleTable();
+
+// Decodes channels [first, first + K) together, nibble by nibble, so their independent
+// chains of sample and step index overlap in the processor.
+template <uint32_t K>
+void DecodeChannels(const uint8_t* bytes, uint32_t channels, uint32_t kept, uint32_t first,
+                    int16_t* out) {
+  const uint8_t* data = bytes + 4 * size_t(channels);
+  int32_t sample[K], index[K];
+  for (uint32_t c = 0; c < K; ++c) {
+    const uint8_t* header = bytes + 4 * (first + c);
+    sample[c] = int16_t(uint16_t(header[0] | (header[1] << 8)));
+    index[c] = std::min<int32_t>(header[2], 88);
+    out[first + c] = int16_t(sample[c]);
+  }
+  int16_t* to = out + first;
+  for (uint32_t group = 0; group < 8; ++group) {
+    const uint8_t* words = data + 4 * (size_t(group) * channels + first);
+    uint32_t word[K];
+    for (uint32_t c = 0; c < K; ++c) std::memcpy(&word[c], words + 4 * c, 4);  // little-endian
+#pragma GCC unroll 8
+    for (uint32_t b = 0; b < 8; ++b) {
+      to += kept;
+      for (uint32_t c = 0; c < K; ++c) {
+        const NibbleStep& n = kNibbleSteps[index[c]][(word[c] >> (4 * b)) & 15];
+        sample[c] = std::clamp(sample[c] + n.difference, -32768, 32767);
+        index[c] = n.nextIndex;
+        to[c] = int16_t(sample[c]);
+      }
+    }
+  }
+}
+
+void DecodeBytes(const uint8_t* bytes, uint32_t channels, std::span<int16_t, 65 * 8> out) {
+  const uint32_t kept = AdpcmCachedChannels(channels);
+  uint32_t c = 0;
+  for (; c + 2 <= kept; c += 2) DecodeChannels<2>(bytes, channels, kept, c, out.data());
+  if (c < kept) DecodeChannels<1>(bytes, channels, kept, c, out.data());
+}
+
+}  // namespace
+
+void DecodeAdpcmBlock(uint32_t block, uint32_t channels, std::span<int16_t, 65 * 8> out) {
+  if (!memory::Fits(block, uint64_t(kAdpcmBlockBytes) * channels)) {
+    std::fill(out.begin(), out.end(), int16_t(0));
+    return;
+  }
+  DecodeBytes(memory::Host(block), channels, out);
+}
+
+void LoadAdpcmBlock(Voice& voice, uint32_t block) {
+  const uint8_t other = voice.currentBlock ^ 1;
+  Voice::DecodedBlock& slot = voice.decoded[other];
+  const uint32_t size = kAdpcmBlockBytes * voice.channels;
+  if (voice.channels <= kAdpcmCacheChannels && memory::Fits(block, size)) {
+    // Decoded from a copy, so the bytes kept are exactly those the frames came from.
+    const uint8_t* now = memory::Host(block);
+    if (slot.key != int64_t(block) || std::memcmp(slot.bytes.data(), now, size) != 0) {
+      std::memcpy(slot.bytes.data(), now, size);
+      DecodeBytes(slot.bytes.data(), voice.channels, slot.samples);
+      slot.key = block;
+    }
+  } else {
+    DecodeAdpcmBlock(block, voice.channels, slot.samples);
+    slot.key = -1;  // nothing to compare with later
+  }
+  voice.currentBlock = other;
+  voice.decodedBlockKey = block;
+}
+
+}  // namespace dsound

@@ -1,0 +1,564 @@
+#include "host/audio/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <emmintrin.h>
+
+#include "host/audio/adpcm.h"
+#include "host/audio/dsound.h"
+#include "host/shell/log.h"
+
+namespace dsound {
+namespace {
+
+constexpr float kCentreFactor = 0.707f;
+constexpr int32_t kSilence = -9999;
+constexpr float kPanDistance = 0.001f;
+constexpr auto kReportPeriod = std::chrono::seconds(4);
+
+// The title's music engine: three channel records whose stream word names the stream
+// voice that plays the channel; the report prints them beside their stream.
+constexpr uint32_t kMusicChannels = 0x42AF00;
+constexpr uint32_t kMusicChannelSize = 840;
+
+float BinGain(const Voice& v, uint32_t bin) {
+  int32_t volume = v.binVolumes[bin];
+  float g = volume < kSilence ? 0.0f : std::pow(10.0f, float(volume) / 2000.0f);
+  g = g * v.volumeGain;
+  g = g * v.headroomGain;
+  return g * (bin == 2 ? kCentreFactor : 1.0f);
+}
+
+// The sample layouts: unsigned 8-bit PCM, signed 16-bit PCM (any other tag too), Xbox ADPCM.
+enum class Format { Pcm8, Pcm16, Adpcm };
+
+Format FormatOf(const Voice& v) {
+  if (v.IsAdpcm()) return Format::Adpcm;
+  return v.bitsPerSample == 8 ? Format::Pcm8 : Format::Pcm16;
+}
+
+// Reads channel 0 and channel `second` (0 for a mono voice, else 1) of one frame. The
+// voice's fields it needs are copied in, so the loops below keep them in registers.
+template <Format F>
+struct Reader {
+  Voice& v;
+  const uint32_t blockAlign;
+  const uint32_t second;
+  const uint32_t kept;  // ADPCM channels per decoded frame
+  const uint32_t blockBytes;
+  int64_t key;
+  const int16_t* samples;
+
+  explicit Reader(Voice& voice)
+      : v(voice),
+        blockAlign(voice.blockAlign),
+        second(voice.channels > 1 ? 1 : 0),
+        kept(AdpcmCachedChannels(voice.channels)),
+        blockBytes(kAdpcmBlockBytes * voice.channels),
+        key(voice.decodedBlockKey),
+        samples(voice.DecodedSamples()) {}
+
+  static float Pcm16At(uint32_t a) {
+    if (!memory::Fits(a, 2)) [[unlikely]]
+      return 0.0f;
+    return float(int16_t(memory::Load16(a))) / 32768.0f;
+  }
+  static float Pcm8At(uint32_t a) {
+    if (!memory::Fits(a, 1)) [[unlikely]]
+      return 0.0f;
+    return float(int32_t(memory::Load8(a)) - 128) / 128.0f;
+  }
+
+  // Makes the block that holds `frame` the decoded one, as a read of it would.
+  void Select(uint32_t base, uint32_t frame) {
+    uint32_t block = base + (frame / kAdpcmBlockFrames) * blockBytes;
+    if (int64_t(block) != key) [[unlikely]] {
+      LoadAdpcmBlock(v, block);
+      key = block;
+      samples = v.DecodedSamples();
+    }
+  }
+
+  void Read(uint32_t base, uint32_t frame, float& a, float& b) {
+    if constexpr (F == Format::Adpcm) {
+      Select(base, frame);
+      const int16_t* at = samples + (frame % kAdpcmBlockFrames) * kept;
+      a = float(at[0]) / 32768.0f;
+      b = float(at[second]) / 32768.0f;
+    } else {
+      uint32_t at = base + frame * blockAlign;
+      if constexpr (F == Format::Pcm16) {
+        a = Pcm16At(at);
+        b = second ? Pcm16At(at + 2) : a;
+      } else {
+        a = Pcm8At(at);
+        b = second ? Pcm8At(at + 1) : a;
+      }
+    }
+  }
+};
+
+struct Mixed {
+  float* out;
+  unsigned frames;
+  std::array<float, 4> g;
+  double step;
+  bool report;
+  float peak = 0.0f;
+};
+
+// Four floats in one SSE register: the samples {K, J, M, L} of a frame, then the two
+// interpolated samples against the four gains. Each lane sees the same single-precision
+// operations, in the same order, as the scalar formulas.
+inline __m128 FromShorts(const void* at) {
+  __m128i w = _mm_loadl_epi64(static_cast<const __m128i*>(at));
+  __m128i d = _mm_srai_epi32(_mm_unpacklo_epi16(w, w), 16);
+  return _mm_mul_ps(_mm_cvtepi32_ps(d), _mm_set1_ps(1.0f / 32768.0f));  // exact: 2^-15
+}
+inline __m128 FromShorts(int16_t k, int16_t j, int16_t m, int16_t l) {
+  return _mm_mul_ps(_mm_cvtepi32_ps(_mm_setr_epi32(k, j, m, l)), _mm_set1_ps(1.0f / 32768.0f));
+}
+
+// Adds one output frame: the two source frames around the position, interpolated.
+struct Accumulator {
+  float* const out;
+  const __m128 g;
+  const bool report;
+  float peak = 0.0f;
+
+  explicit Accumulator(const Mixed& m)
+      : out(m.out), g(_mm_setr_ps(m.g[0], m.g[1], m.g[2], m.g[3])), report(m.report) {}
+
+  // s = {K, J, M, L}: channels 0 and 1 at the position's frame and at the next.
+  void Add(unsigned i, double f, int64_t whole, __m128 s) {
+    __m128 t = _mm_set1_ps(float(f - double(whole)));
+    __m128 a = _mm_shuffle_ps(s, s, _MM_SHUFFLE(1, 1, 0, 0));  // K, K, J, J
+    __m128 b = _mm_shuffle_ps(s, s, _MM_SHUFFLE(3, 3, 2, 2));  // M, M, L, L
+    __m128 x = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), t));  // s0, s0, s1, s1
+    __m128 p = _mm_mul_ps(x, g);                                 // s0 g0, s0 g1, s1 g2, s1 g3
+    __m128 sum = _mm_add_ps(p, _mm_movehl_ps(p, p));             // s0 g0 + s1 g2, s0 g1 + s1 g3
+    float* o = out + 2 * size_t(i);
+    __m128 old = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(o)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_castps_si128(_mm_add_ps(old, sum)));
+    if (report) {
+      float v[4];
+      _mm_storeu_ps(v, x);
+      peak = std::max({peak, std::fabs(v[0]), std::fabs(v[2])});
+    }
+  }
+  void Add(unsigned i, double f, int64_t whole, float k, float j, float m, float l) {
+    Add(i, f, whole, _mm_setr_ps(k, j, m, l));
+  }
+};
+
+// Mixes output frames from frame i on while the position's frame and the one after it lie
+// inside the region [0, end) of the data at base and, for ADPCM, inside one block: the
+// reads then need no end, block or bounds checks of their own. Gives the values the
+// frame-by-frame path gives, and leaves the decode cache as its reads would. Returns the
+// next output frame; the caller takes the frames at the edges one at a time.
+template <Format F>
+unsigned MixRun(Reader<F>& r, Accumulator& sharedAcc, uint32_t base, int64_t end,
+                double& sharedPosition, double step, unsigned i, unsigned frames, bool inside) {
+  if (!inside && F != Format::Adpcm) return i;
+  // Local copies: stores into the output may alias anything reached through a reference.
+  Accumulator acc = sharedAcc;
+  double position = sharedPosition;
+  if constexpr (F == Format::Adpcm) {
+    // Kept 2 and 1: the frame and the next in one load (mono: four samples, two beyond the
+    // pair, still inside the decoded block's array); 0: any other count.
+    auto loop = [&]<uint32_t Kept>() {
+      const uint32_t kept = Kept ? Kept : r.kept, second = r.second;
+      while (i < frames) {
+        double f = position;
+        int64_t whole = int64_t(f);
+        int64_t first = whole / kAdpcmBlockFrames * kAdpcmBlockFrames;
+        int64_t limit = std::min<int64_t>(first + kAdpcmBlockFrames - 1, end - 1);
+        if (whole >= limit) break;
+        r.Select(base, uint32_t(whole));
+        const int16_t* block = r.samples - first * kept;
+        do {
+          const int16_t* at = block + whole * kept;
+          __m128 s;
+          if constexpr (Kept == 2) {
+            s = FromShorts(at);
+          } else if constexpr (Kept == 1) {
+            s = FromShorts(at);
+            s = _mm_shuffle_ps(s, s, _MM_SHUFFLE(1, 1, 0, 0));
+          } else {
+            s = FromShorts(at[0], at[second], at[kept], at[kept + second]);
+          }
+          acc.Add(i, f, whole, s);
+          position = f + step;
+          if (++i == frames) return;
+          f = position;
+          whole = int64_t(f);
+        } while (whole < limit);
+      }
+    };
+    if (r.kept == 2)
+      loop.template operator()<2>();
+    else if (r.kept == 1)
+      loop.template operator()<1>();
+    else
+      loop.template operator()<0>();
+  } else {
+    const uint8_t* data = memory::Host(base);
+    const size_t stride = r.blockAlign;
+    const size_t second = r.second * (F == Format::Pcm16 ? 2 : 1);
+    auto sample = [](const uint8_t* p) {
+      if constexpr (F == Format::Pcm16) {
+        int16_t v;
+        std::memcpy(&v, p, 2);
+        return float(v) / 32768.0f;
+      } else {
+        return float(int32_t(*p) - 128) / 128.0f;
+      }
+    };
+    // Layout 1: stereo 16-bit, 2: mono 16-bit (both read their two frames with one load;
+    // a mono load takes four samples, two beyond the pair, which `inside` allows for);
+    // 0: any other.
+    auto loop = [&]<int Layout>() {
+      while (i < frames) {
+        double f = position;
+        int64_t whole = int64_t(f);
+        if (whole + 1 >= end) break;
+        const uint8_t* at = data + size_t(whole) * stride;
+        if constexpr (Layout == 1) {
+          acc.Add(i, f, whole, FromShorts(at));
+        } else if constexpr (Layout == 2) {
+          __m128 s = FromShorts(at);
+          acc.Add(i, f, whole, _mm_shuffle_ps(s, s, _MM_SHUFFLE(1, 1, 0, 0)));
+        } else {
+          acc.Add(i, f, whole, sample(at), sample(at + second), sample(at + stride),
+                  sample(at + stride + second));
+        }
+        position = f + step;
+        ++i;
+      }
+    };
+    if (F == Format::Pcm16 && stride == 4 && second == 2)
+      loop.template operator()<1>();
+    else if (F == Format::Pcm16 && stride == 2 && second == 0)
+      loop.template operator()<2>();
+    else
+      loop.template operator()<0>();
+  }
+  sharedAcc.peak = acc.peak;
+  sharedPosition = position;
+  return i;
+}
+
+// Whether every byte the reads of frames 0..end of a PCM voice touch lies in guest memory.
+bool PcmInside(uint32_t base, int64_t end, uint32_t blockAlign) {
+  return memory::Fits(base, uint64_t(end + 1) * blockAlign + 4);
+}
+
+template <Format F>
+void MixBuffer(Voice& v, Mixed& m) {
+  Reader<F> reader(v);
+  Accumulator acc(m);
+  const uint32_t base = v.data + v.playStart;
+  const bool looping = v.looping;
+  const bool hasData = v.data != 0;
+  const double step = m.step;
+  int64_t restart = 0, end;
+  if (looping) {
+    restart = v.BytesToFrames(v.loopStart);
+    end = v.BytesToFrames(v.loopStart + v.loopLength);
+  } else {
+    end = v.BytesToFrames(v.playLength);
+  }
+  const bool inside = PcmInside(base, end, reader.blockAlign);
+  double position = v.position;
+  for (unsigned i = 0; i < m.frames; ++i) {
+    double f = position;
+    int64_t whole = int64_t(f);
+    if (whole >= end) [[unlikely]] {
+      if (!looping || end <= restart) {
+        v.playing = 0;
+        position = 0.0;
+        break;
+      }
+      f = double(restart) + std::fmod(f - double(restart), double(end - restart));
+      position = f;
+      whole = int64_t(f);
+    }
+    if (!hasData) [[unlikely]]
+      break;
+    if (unsigned next = MixRun(reader, acc, base, end, position, step, i, m.frames, inside); next > i) {
+      i = next - 1;
+      continue;
+    }
+    float k, j, mm, l;
+    reader.Read(base, uint32_t(whole), k, j);
+    int64_t next = whole + 1;
+    if (next >= end) [[unlikely]]
+      next = looping ? restart : whole;
+    reader.Read(base, uint32_t(next), mm, l);
+    acc.Add(i, f, whole, k, j, mm, l);
+    position = f + step;
+  }
+  v.position = position;
+  m.peak = acc.peak;
+}
+
+// Frames of a packet, counting only the bytes that lie inside guest memory.
+uint32_t PacketFrames(const Voice& v, const Packet& p) {
+  return v.BytesToFrames(ClipToGuest(p.buffer, p.size));
+}
+
+template <Format F>
+void MixStream(Voice& v, Mixed& m) {
+  Reader<F> reader(v);
+  Accumulator acc(m);
+  const double step = m.step;
+  double position = v.position;
+  uint32_t front = 0, n = 0;
+  bool fresh = false;  // front, n and inside describe the queue's front packet
+  bool inside = false;
+  for (unsigned i = 0; i < m.frames; ++i) {
+    int64_t whole;
+    for (;;) {
+      if (v.packets.empty()) {
+        position = 0.0;
+        if (v.discontinuity) {
+          // Played out after the end of data was announced: idle again.
+          v.held = v.paused = v.started = v.discontinuity = 0;
+        }
+        v.position = position;
+        m.peak = acc.peak;
+        return;
+      }
+      if (!fresh) {
+        front = v.packets.front().buffer;
+        n = PacketFrames(v, v.packets.front());
+        inside = PcmInside(front, n, reader.blockAlign);
+        fresh = true;
+      }
+      whole = int64_t(position);
+      if (whole < int64_t(n)) break;
+      Packet done = v.packets.front();
+      v.packets.pop_front();
+      fresh = false;
+      CompletePacket(v, done, 0);
+      position -= double(n);
+    }
+    if (unsigned next = MixRun(reader, acc, front, n, position, step, i, m.frames, inside); next > i) {
+      i = next - 1;
+      continue;
+    }
+    const double f = position;
+    float k, j, mm, l;
+    reader.Read(front, uint32_t(whole), k, j);
+    if (whole + 1 < int64_t(n)) [[likely]] {
+      reader.Read(front, uint32_t(whole + 1), mm, l);
+    } else if (v.packets.size() >= 2) {
+      reader.Read(v.packets[1].buffer, 0, mm, l);
+    } else {
+      mm = k;
+      l = j;
+    }
+    acc.Add(i, f, whole, k, j, mm, l);
+    position = f + step;
+  }
+  v.position = position;
+  m.peak = acc.peak;
+}
+
+void MixVoice(Voice& v, Mixed& m) {
+  switch (FormatOf(v)) {
+    case Format::Pcm8:
+      v.isStream ? MixStream<Format::Pcm8>(v, m) : MixBuffer<Format::Pcm8>(v, m);
+      break;
+    case Format::Pcm16:
+      v.isStream ? MixStream<Format::Pcm16>(v, m) : MixBuffer<Format::Pcm16>(v, m);
+      break;
+    case Format::Adpcm:
+      v.isStream ? MixStream<Format::Adpcm>(v, m) : MixBuffer<Format::Adpcm>(v, m);
+      break;
+  }
+}
+
+void WriteStreamLines(const Voice& v) {
+  log::Print(log::kInfo,
+             "HVN audio stream %08X fmt %X ch %u rate %u freq %u packets %u submitted %llu "
+             "completed %llu paused %u sync %u volume %.4f headroom %.4f",
+             v.object, v.formatTag, v.channels, v.sampleRate, v.frequency, unsigned(v.packets.size()),
+             static_cast<unsigned long long>(v.submitted),
+             static_cast<unsigned long long>(v.completed), v.paused, v.held,
+             double(v.volumeGain), double(v.headroomGain));
+  for (uint32_t channel = 0; channel < 3; ++channel) {
+    uint32_t record = kMusicChannels + kMusicChannelSize * channel;
+    if (memory::Load32(record + 64) != v.object) continue;
+    uint32_t states[4] = {};
+    for (uint32_t slot = 0; slot < 16; ++slot) {
+      uint8_t state = memory::Load8(record + 100 + 20 * slot + 4);
+      ++states[std::min<uint32_t>(state, 3)];
+    }
+    log::Print(log::kInfo,
+               "HVN music engine channel %u enabled %u remaining %u end %u cues %u slots "
+               "%u/%u/%u/%u",
+               channel, memory::Load8(record), memory::Load32(record + 24),
+               memory::Load32(record + 28), memory::Load32(record + 836), states[0], states[1],
+               states[2], states[3]);
+  }
+}
+
+}  // namespace
+
+float ReadSample(Voice& voice, uint32_t address, uint32_t frame, uint32_t channel) {
+  if (channel >= voice.channels) channel = voice.channels - 1u;
+  if (voice.IsAdpcm()) {
+    uint32_t block = address + (frame / kAdpcmBlockFrames) * kAdpcmBlockBytes * voice.channels;
+    if (int64_t(block) != voice.decodedBlockKey) LoadAdpcmBlock(voice, block);
+    // Only the first eight channels are kept; the mixer never asks beyond channel 1.
+    uint32_t kept = AdpcmCachedChannels(voice.channels);
+    if (channel >= kept) return 0.0f;
+    return float(voice.DecodedSamples()[(frame % kAdpcmBlockFrames) * kept + channel]) / 32768.0f;
+  }
+  uint32_t offset = frame * uint32_t(voice.blockAlign);
+  if (voice.bitsPerSample == 8) {
+    uint32_t at = address + offset + channel;
+    if (!memory::Fits(at, 1)) return 0.0f;
+    return float(int32_t(memory::Load8(at)) - 128) / 128.0f;
+  }
+  uint32_t at = address + offset + 2 * channel;
+  if (!memory::Fits(at, 2)) return 0.0f;
+  return float(int16_t(memory::Load16(at))) / 32768.0f;
+}
+
+std::array<float, 4> VoiceGains(const Voice& v) {
+  static constexpr uint8_t kDefaultBins[2] = {0, 1};
+  const uint8_t* bins = v.binCount ? v.bins.data() : kDefaultBins;
+  const uint32_t count = v.binCount ? v.binCount : 2;
+
+  bool routed = false;
+  for (uint32_t i = 0; i < count; ++i)
+    if (bins[i] < 10 && bins[i] != 3) routed = true;
+
+  const uint32_t channels = v.channels;
+  const uint32_t stride = channels == 1 ? 1 : 2;
+  const uint32_t per = (channels - 1) / 2 + 1;
+  const uint32_t limit = count / per >= 3 ? count / per : 2;
+
+  std::array<float, 4> g = {0.0f, 0.0f, 0.0f, 0.0f};
+  auto pass = [&](uint32_t first, float& left, float& right) {
+    for (uint32_t at = first; at < limit && at < count; at += stride) {
+      uint32_t b = bins[at];
+      float gain = BinGain(v, b);
+      if (!routed) {
+        left = std::max(left, gain);
+        right = std::max(right, gain);
+      } else if (b < 10 && b != 3) {
+        if (b == 2) {
+          left = std::max(left, gain);
+          right = std::max(right, gain);
+        } else if (b % 2 == 0) {
+          left = std::max(left, gain);
+        } else {
+          right = std::max(right, gain);
+        }
+      }
+    }
+  };
+  pass(0, g[0], g[1]);
+  if (channels >= 2 && count >= 2) pass(1, g[2], g[3]);
+  return g;
+}
+
+void Apply3D(const Voice& v, const Listener& listener, std::array<float, 4>& g) {
+  float x = v.sourceX, y = v.sourceY, z = v.sourceZ;
+  if (v.mode3D == 0) {
+    x -= listener.x;
+    y -= listener.y;
+    z -= listener.z;
+  }
+  float d = std::sqrt(x * x + y * y + z * z);
+  float a = 1.0f;
+  if (d > v.minDistance) {
+    const size_t n = v.distanceCurve.size();
+    if (n == 0) {
+      a = v.minDistance / std::min(v.maxDistance, d);
+    } else if (v.maxDistance > v.minDistance) {
+      float u = (std::min(v.maxDistance, d) - v.minDistance) / (v.maxDistance - v.minDistance) *
+                float(n);
+      size_t k = std::min(size_t(u), n - 1);
+      float previous = k == 0 ? 1.0f : v.distanceCurve[k - 1];
+      a = previous + (v.distanceCurve[k] - previous) * (u - float(k));
+    }
+  }
+  float p;
+  if (v.mode3D == 0) {
+    const Listener& l = listener;
+    float cx = l.topY * l.frontZ - l.topZ * l.frontY;
+    float cy = l.topZ * l.frontX - l.topX * l.frontZ;
+    float cz = l.topX * l.frontY - l.topY * l.frontX;
+    p = x * cx + y * cy + z * cz;
+  } else {
+    p = x;
+  }
+  float pan = d > kPanDistance ? p / d : 0.0f;
+  float left = a * std::min(1.0f, 1.0f - pan);
+  float right = a * std::min(1.0f, 1.0f + pan);
+  g[0] *= left;
+  g[2] *= left;
+  g[1] *= right;
+  g[3] *= right;
+}
+
+void Mix(float* out, unsigned frames) {
+  std::fill(out, out + 2 * size_t(frames), 0.0f);
+  std::lock_guard lock(SoundMutex());
+
+  bool report = false;
+  if (TraceEnabled()) {
+    auto now = std::chrono::steady_clock::now();
+    auto& next = NextReportTime();
+    if (!next || now >= *next) {
+      report = true;
+      next = now + kReportPeriod;
+    }
+  }
+  uint32_t buffers = 0, playing = 0, paused = 0, held = 0;
+  float effectsPeak = 0.0f;
+
+  for (auto& [object, v] : Voices()) {
+    if (report) {
+      if (v.isStream) {
+        WriteStreamLines(v);
+      } else {
+        ++buffers;
+        playing += v.playing;
+        paused += v.paused;
+        held += v.held;
+      }
+    }
+    if (v.paused || v.held) continue;
+    if (!v.isStream && v.playing != 1) continue;
+
+    Mixed m{out, frames, VoiceGains(v), 0.0, report};
+    if (v.is3D && v.mode3D != 2) Apply3D(v, ListenerState(), m.g);
+    m.step = double(v.frequency ? v.frequency : v.sampleRate) / double(kOutputRate);
+    MixVoice(v, m);
+
+    if (report) {
+      if (v.isStream) {
+        log::Print(log::kInfo, "HVN audio signal %08X peak %.6f gains %.6f %.6f %.6f %.6f bins %u",
+                   v.object, double(m.peak), double(m.g[0]), double(m.g[1]), double(m.g[2]),
+                   double(m.g[3]), v.binCount);
+      } else {
+        float loudest = std::max({m.g[0], m.g[1], m.g[2], m.g[3]});
+        effectsPeak = std::max(effectsPeak, loudest * m.peak);
+      }
+    }
+  }
+  if (report)
+    log::Print(log::kInfo, "HVN effects buffers %u playing %u paused %u sync %u peak %.6f", buffers,
+               playing, paused, held, double(effectsPeak));
+
+  for (size_t i = 0; i < 2 * size_t(frames); ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+}  // namespace dsound
