@@ -32,6 +32,9 @@ class GuestTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+ public:
+  // The helpers are public so that shared test-support code can drive a fixture.
+
   // Zero-filled scratch memory in guest space.
   uint32_t Alloc(uint32_t size, uint32_t align = 16);
   template <class T>

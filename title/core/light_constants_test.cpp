@@ -20,11 +20,6 @@ constexpr uint32_t kEmitAtAt = 0x5228C;
 constexpr uint32_t kFloorCellAt = 0x7863F;
 
 class LightConstantsTest : public testing_guest::GuestTest {
- public:
-  template <class Conv, class Sig, class F>
-  void FakeAt(uint32_t address, F fn) {
-    Fake<Conv, Sig>(address, std::move(fn));
-  }
 
  protected:
   void SetUp() override {

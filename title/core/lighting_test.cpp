@@ -40,11 +40,6 @@ using SetSig = void(float, float, float, uint32_t, uint32_t, uint32_t, uint32_t,
                     uint32_t, uint32_t);
 
 class LightingTest : public testing_guest::GuestTest {
- public:
-  template <class Conv, class Sig, class F>
-  void FakeAt(uint32_t address, F fn) {
-    Fake<Conv, Sig>(address, std::move(fn));
-  }
 
  protected:
   void SetUp() override {
@@ -343,7 +338,7 @@ TEST_F(LightingTest, BeginLitFrameScalesTheColoursAndWritesTheFrameConstants) {
 TEST_F(LightingTest, InitLightingSetsTheDefaultsAndRegistersTheVectorUpdate) {
   PlantF32(kInitDirection.kAddress, 0.0f);
   std::vector<uint32_t> args;
-  FakeAt<guest::Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
+  Fake<guest::Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
       0x3A8CE, [&](uint32_t h, uint32_t order, uint32_t name, uint32_t mask) { args = {h, order, name, mask}; });
   Call<guest::Cdecl, void()>(kInitAt);
   EXPECT_EQ(args, (std::vector<uint32_t>{0x5128E, 12, kLightCallbackName, 0}));

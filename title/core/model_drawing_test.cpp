@@ -33,11 +33,6 @@ std::string Str(const char* name, std::initializer_list<int64_t> args) {
 }
 
 class ModelDrawingTest : public testing_guest::GuestTest {
- public:
-  template <class Conv, class Sig, class F>
-  void FakeAt(uint32_t address, F fn) {
-    Fake<Conv, Sig>(address, std::move(fn));
-  }
 
  protected:
   void SetUp() override {

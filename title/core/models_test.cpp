@@ -37,11 +37,6 @@ constexpr uint32_t kShadowScaleAt = 0x56B83;
 using PlacedSig = void(uint32_t, uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t, uint32_t, float);
 
 class ModelsTest : public testing_guest::GuestTest {
- public:
-  template <class Conv, class Sig, class F>
-  void FakeAt(uint32_t address, F fn) {
-    Fake<Conv, Sig>(address, std::move(fn));
-  }
 
  protected:
   void SetUp() override {

@@ -26,11 +26,6 @@ constexpr uint32_t kGetStateAt = 0x52CB9;
 constexpr uint32_t kLoadingDisplayTickAt = 0x1FC62;
 
 class PackReaderTest : public testing_guest::GuestTest {
- public:
-  template <class Conv, class Sig, class F>
-  void FakeAt(uint32_t address, F fn) {
-    Fake<Conv, Sig>(address, std::move(fn));
-  }
 
  protected:
   void SetUp() override {

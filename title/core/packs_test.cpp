@@ -79,11 +79,6 @@ std::vector<uint8_t> BuildPack(const std::vector<Item>& items, std::vector<uint3
 }
 
 class PacksTest : public testing_guest::GuestTest {
- public:
-  template <class Conv, class Sig, class F>
-  void FakeAt(uint32_t address, F fn) {
-    Fake<Conv, Sig>(address, std::move(fn));
-  }
 
  protected:
   void SetUp() override {

@@ -39,11 +39,11 @@ class FakeDisc {
   std::vector<std::string> opened;
 };
 
-// Installs the fakes through the fixture's public FakeAt (its Fake).
+// Installs the fakes through the fixture's Fake.
 template <class Test>
 void InstallDisc(Test& t, FakeDisc& d) {
   using guest::Stdcall;
-  t.template FakeAt<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+  t.template Fake<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
       kCreateFileAt, [&d](uint32_t name, uint32_t, uint32_t share, uint32_t, uint32_t, uint32_t flags, uint32_t) {
         std::string path = memory::ReadGuestCString(name, 256);
         d.creates.push_back({path, share, flags});
@@ -51,10 +51,10 @@ void InstallDisc(Test& t, FakeDisc& d) {
         d.opened.push_back(path);
         return FakeDisc::kHandleBase + uint32_t(d.opened.size() - 1);
       });
-  t.template FakeAt<Stdcall, uint32_t(uint32_t, uint32_t)>(kGetFileSizeAt, [&d](uint32_t h, uint32_t) {
+  t.template Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(kGetFileSizeAt, [&d](uint32_t h, uint32_t) {
     return uint32_t(d.files[d.opened.at(h - FakeDisc::kHandleBase)].size());
   });
-  t.template FakeAt<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+  t.template Fake<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
       kReadFileExAt, [&d](uint32_t h, uint32_t buffer, uint32_t length, uint32_t overlapped, uint32_t routine) {
         uint32_t offset = memory::Load32(overlapped + 8);
         d.reads.push_back({h, buffer, length, offset, routine});
@@ -64,7 +64,7 @@ void InstallDisc(Test& t, FakeDisc& d) {
         d.pending = true;
         return 1u;
       });
-  t.template FakeAt<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t)>(
+  t.template Fake<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t)>(
       kWaitForSingleObjectExAt, [&d](uint32_t event, uint32_t ms, uint32_t) {
         EXPECT_EQ(event, FakeDisc::kEvent);
         ++d.waits;
@@ -76,14 +76,14 @@ void InstallDisc(Test& t, FakeDisc& d) {
         d.pending = false;
         return 0u;
       });
-  t.template FakeAt<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+  t.template Fake<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
       kCreateEventAt, [](uint32_t, uint32_t, uint32_t, uint32_t) { return FakeDisc::kEvent; });
-  t.template FakeAt<Stdcall, uint32_t(uint32_t)>(kCloseHandleAt, [&d](uint32_t h) {
+  t.template Fake<Stdcall, uint32_t(uint32_t)>(kCloseHandleAt, [&d](uint32_t h) {
     d.closed.push_back(h);
     return 1u;
   });
-  t.template FakeAt<Stdcall, uint32_t()>(kGetLastErrorAt, [&d]() { return d.lastError; });
-  t.template FakeAt<guest::Cdecl, uint32_t()>(0x105137, []() { return 0u; });  // ReturnZero
+  t.template Fake<Stdcall, uint32_t()>(kGetLastErrorAt, [&d]() { return d.lastError; });
+  t.template Fake<guest::Cdecl, uint32_t()>(0x105137, []() { return 0u; });  // ReturnZero
 }
 
 // Thrown by the fake read-error screen, which never returns in the title.

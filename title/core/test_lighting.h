@@ -24,13 +24,13 @@ struct Constants {
 template <class Test>
 void InstallMath(Test& t, Constants& k) {
   using guest::Cdecl;
-  t.template FakeAt<Cdecl, void(uint32_t)>(0x112FF, [](uint32_t v) {
+  t.template Fake<Cdecl, void(uint32_t)>(0x112FF, [](uint32_t v) {
     math::Vec3f& p = memory::Ref<math::Vec3f>(v);
     const float n = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
     p = {p.x / n, p.y / n, p.z / n};
   });
   // out = vector x the 3x3 part of a 4x3 matrix (rows 12 bytes apart).
-  t.template FakeAt<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x372FB, [](uint32_t out, uint32_t m, uint32_t v) {
+  t.template Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x372FB, [](uint32_t out, uint32_t m, uint32_t v) {
     const math::Vec3f in = memory::Ref<math::Vec3f>(v);
     float r[3];
     for (int j = 0; j < 3; ++j)
@@ -38,7 +38,7 @@ void InstallMath(Test& t, Constants& k) {
              in.z * memory::LoadF32(m + 24 + 4 * j);
     memory::Ref<math::Vec3f>(out) = {r[0], r[1], r[2]};
   });
-  t.template FakeAt<Cdecl, void(int32_t, uint32_t, uint32_t)>(0x140860, [&k](int32_t reg, uint32_t data, uint32_t n) {
+  t.template Fake<Cdecl, void(int32_t, uint32_t, uint32_t)>(0x140860, [&k](int32_t reg, uint32_t data, uint32_t n) {
     k.calls.push_back({reg, n});
     for (uint32_t i = 0; i < n; ++i) {
       std::vector<float> v(4);

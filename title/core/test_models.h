@@ -41,7 +41,7 @@ inline M43 Multiply43(const M43& a, const M43& b) {
 template <class Test>
 void InstallMath(Test& t, std::vector<int32_t>* bonesAsked = nullptr) {
   using guest::Cdecl;
-  t.template FakeAt<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x37252, [](uint32_t out, uint32_t m, uint32_t v) {
+  t.template Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x37252, [](uint32_t out, uint32_t m, uint32_t v) {
     const math::Vec3f p = memory::Ref<math::Vec3f>(v);
     const M43 a = Load43(m);
     memory::Ref<math::Vec3f>(out) = {p.x * a[0] + p.y * a[3] + p.z * a[6] + a[9],
@@ -49,38 +49,38 @@ void InstallMath(Test& t, std::vector<int32_t>* bonesAsked = nullptr) {
                                      p.x * a[2] + p.y * a[5] + p.z * a[8] + a[11]};
     return out;
   });
-  t.template FakeAt<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x372FB, [](uint32_t out, uint32_t m, uint32_t v) {
+  t.template Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x372FB, [](uint32_t out, uint32_t m, uint32_t v) {
     const math::Vec3f p = memory::Ref<math::Vec3f>(v);
     const M43 a = Load43(m);
     memory::Ref<math::Vec3f>(out) = {p.x * a[0] + p.y * a[3] + p.z * a[6], p.x * a[1] + p.y * a[4] + p.z * a[7],
                                      p.x * a[2] + p.y * a[5] + p.z * a[8]};
     return out;
   });
-  t.template FakeAt<Cdecl, uint32_t(uint32_t)>(0x36D00, [](uint32_t out) {
+  t.template Fake<Cdecl, uint32_t(uint32_t)>(0x36D00, [](uint32_t out) {
     Store43(out, Identity43());
     return out;
   });
-  t.template FakeAt<Cdecl, uint32_t(uint32_t)>(0x36CC4, [](uint32_t out) {
+  t.template Fake<Cdecl, uint32_t(uint32_t)>(0x36CC4, [](uint32_t out) {
     const float id[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     memory::CopyToGuest(out, id, 36);
     return out;
   });
-  t.template FakeAt<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x382AE, [](uint32_t out, uint32_t a, uint32_t b) {
+  t.template Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x382AE, [](uint32_t out, uint32_t a, uint32_t b) {
     Store43(out, Multiply43(Load43(a), Load43(b)));
     return out;
   });
-  t.template FakeAt<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, float)>(
+  t.template Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, float)>(
       0x3762E, [](uint32_t out, float x, float y, float z, int32_t angle, float k) {
         const float c = Cos16(angle), s = Sin16(angle);
         Store43(out, {c * k, s * k, 0, -s * k, c * k, 0, 0, 0, k, x, y, z});
         return out;
       });
-  t.template FakeAt<Cdecl, uint32_t(uint32_t, float)>(0x3707C, [](uint32_t m, float s) {
+  t.template Fake<Cdecl, uint32_t(uint32_t, float)>(0x3707C, [](uint32_t m, float s) {
     for (int i = 0; i < 9; ++i) memory::StoreF32(m + 4 * i, memory::LoadF32(m + 4 * i) * s);
     return m;
   });
   // m = m * Rz(angle) on rows 0..2 (axis 2 only here).
-  t.template FakeAt<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x385A1, [](uint32_t m, int32_t axis, int32_t angle) {
+  t.template Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x385A1, [](uint32_t m, int32_t axis, int32_t angle) {
     EXPECT_EQ(axis, 2);
     const float c = Cos16(angle), s = Sin16(angle);
     for (int row = 0; row < 3; ++row) {
@@ -90,14 +90,14 @@ void InstallMath(Test& t, std::vector<int32_t>* bonesAsked = nullptr) {
     }
     return m;
   });
-  t.template FakeAt<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x16910, [bonesAsked](uint32_t pose, int32_t b, uint32_t out) {
+  t.template Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x16910, [bonesAsked](uint32_t pose, int32_t b, uint32_t out) {
     if (bonesAsked) bonesAsked->push_back(b);
     M43 m = Identity43();
     m[9] = 100.0f * float(b);
     Store43(out, m);
   });
-  t.template FakeAt<Cdecl, float(int32_t)>(0x37520, Sin16);
-  t.template FakeAt<Cdecl, float(int32_t)>(0x3748B, Cos16);
+  t.template Fake<Cdecl, float(int32_t)>(0x37520, Sin16);
+  t.template Fake<Cdecl, float(int32_t)>(0x3748B, Cos16);
 }
 
 // A model record laid out as the title's routines read it. Parts: bounds and index starts;
