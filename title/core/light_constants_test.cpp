@@ -20,7 +20,6 @@ constexpr uint32_t kEmitAtAt = 0x5228C;
 constexpr uint32_t kFloorCellAt = 0x7863F;
 
 class LightConstantsTest : public testing_guest::GuestTest {
-
  protected:
   void SetUp() override {
     GuestTest::SetUp();

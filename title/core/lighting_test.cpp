@@ -40,7 +40,6 @@ using SetSig = void(float, float, float, uint32_t, uint32_t, uint32_t, uint32_t,
                     uint32_t, uint32_t);
 
 class LightingTest : public testing_guest::GuestTest {
-
  protected:
   void SetUp() override {
     GuestTest::SetUp();

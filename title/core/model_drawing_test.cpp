@@ -33,7 +33,6 @@ std::string Str(const char* name, std::initializer_list<int64_t> args) {
 }
 
 class ModelDrawingTest : public testing_guest::GuestTest {
-
  protected:
   void SetUp() override {
     GuestTest::SetUp();

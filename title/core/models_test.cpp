@@ -37,7 +37,6 @@ constexpr uint32_t kShadowScaleAt = 0x56B83;
 using PlacedSig = void(uint32_t, uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t, uint32_t, float);
 
 class ModelsTest : public testing_guest::GuestTest {
-
  protected:
   void SetUp() override {
     GuestTest::SetUp();

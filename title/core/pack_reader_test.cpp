@@ -26,7 +26,6 @@ constexpr uint32_t kGetStateAt = 0x52CB9;
 constexpr uint32_t kLoadingDisplayTickAt = 0x1FC62;
 
 class PackReaderTest : public testing_guest::GuestTest {
-
  protected:
   void SetUp() override {
     GuestTest::SetUp();

@@ -79,7 +79,6 @@ std::vector<uint8_t> BuildPack(const std::vector<Item>& items, std::vector<uint3
 }
 
 class PacksTest : public testing_guest::GuestTest {
-
  protected:
   void SetUp() override {
     GuestTest::SetUp();
