@@ -14,6 +14,7 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
 #include "host/shell/log.h"
+#include "host/gpu/d3d8_entries.h"
 
 namespace d3d {
 namespace {
@@ -727,5 +728,48 @@ uint32_t VerticalBlankCount() {
   double now = g_services.clock ? g_services.clock() : gpu::SteadySeconds();
   return uint32_t(int64_t(now * 60.0));
 }
+
+
+// Entries without a known guest address (d3d8_entries.h).
+GUEST_OVERRIDE(kCreateDeviceAt, CreateDevice, guest::Stdcall);
+GUEST_OVERRIDE(kGetBackBufferAt, GetBackBuffer, guest::Stdcall);
+GUEST_OVERRIDE(kSetConstantModeAt, SetConstantMode, guest::Stdcall);
+GUEST_OVERRIDE(kSwapAt, Swap, guest::Stdcall);
+GUEST_OVERRIDE(kWriteRegisterImageAt, WriteRegisterImage, guest::Regs<guest::Reg::Ecx, guest::Reg::Edx>);
+GUEST_OVERRIDE(kSetRenderState136At, SetRenderState136, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState137At, SetRenderState137, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState138At, SetRenderState138, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState139At, SetRenderState139, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState140At, SetRenderState140, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState141At, SetRenderState141, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState142At, SetRenderState142, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState143At, SetRenderState143, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState144At, SetRenderState144, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState145At, SetRenderState145, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState146At, SetRenderState146, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState147At, SetRenderState147, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState148At, SetRenderState148, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState150At, SetRenderState150, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState151At, SetRenderState151, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState152At, SetRenderState152, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState153At, SetRenderState153, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState154At, SetRenderState154, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState155At, SetRenderState155, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState156At, SetRenderState156, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState157At, SetRenderState157, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState158At, SetRenderState158, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState159At, SetRenderState159, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState160At, SetRenderState160, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState161At, SetRenderState161, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState162At, SetRenderState162, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState163At, SetRenderState163, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState164At, SetRenderState164, guest::Stdcall);
+GUEST_OVERRIDE(kSetRenderState165At, SetRenderState165, guest::Stdcall);
+GUEST_OVERRIDE(kSetTextureStageState22To27At, SetTextureStageState22To27, guest::Stdcall);
+GUEST_OVERRIDE(kSetTextureStageState28At, SetTextureStageState28, guest::Stdcall);
+GUEST_OVERRIDE(kSetTextureStageState29At, SetTextureStageState29, guest::Stdcall);
+GUEST_OVERRIDE(kSetTextureStageState30At, SetTextureStageState30, guest::Stdcall);
+GUEST_OVERRIDE(kUploadVertexProgramAt, UploadVertexProgram, guest::Stdcall);
+GUEST_OVERRIDE(kBlockUntilNotBusyAt, BlockUntilNotBusy, guest::Stdcall);
 
 }  // namespace d3d

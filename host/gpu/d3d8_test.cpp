@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "host/gpu/d3d8_entries.h"
 #include "host/gpu/hvn_extension.h"
 #include "host/gpu/null_backend.h"
 #include "host/kernel/allocators.h"
@@ -177,6 +178,22 @@ TEST_F(D3d8Test, IndexedDrawCopiesIndicesAndVerticesAndRecordsTheIndexData) {
   EXPECT_EQ(d.state.vertex_shader->program.size(), 8u);
   EXPECT_EQ(d.state.vertex_shader->inputs[0].type, 0x42u);
   EXPECT_EQ(d.state.vertex_shader->inputs[1].stream, -1);
+}
+
+TEST_F(D3d8Test, EntriesWithoutAKnownAddressAreReachableAtTheirUnlocatedEntries) {
+  Create();
+  // A render-state setter and the register write, called as title code calls them.
+  Call<guest::Stdcall, void(uint32_t)>(kSetRenderState152At, 5u);
+  EXPECT_EQ(memory::Load32(kRenderStateTable + 4 * 152), 5u);
+  c.ecx = 0x40000 + 0x340;
+  c.edx = 0x81;
+  Call<guest::Regs<guest::Reg::Ecx, guest::Reg::Edx>, void(uint32_t, uint32_t)>(
+      kWriteRegisterImageAt, 0x40000u + 0x340, 0x81u);
+  EXPECT_EQ(c.esp, kStackTop);
+  for (uint32_t n = 136; n <= 165; ++n) {
+    if (n == 149) continue;
+    EXPECT_NE(dispatch::FindFunction(kSetRenderState136At + 4 * (n - 136 - (n > 149))), nullptr) << n;
+  }
 }
 
 TEST_F(D3d8Test, GuestTablesAndRegisterWritesReachTheDraw) {

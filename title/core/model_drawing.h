@@ -8,6 +8,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
+#include "title/libs/entries.h"
 
 namespace core {
 
@@ -83,7 +84,7 @@ inline constexpr uint32_t kShadowBands = 4;
 inline constexpr uint32_t kStageAddressU = 13, kStageAddressV = 14, kAddressClamp = 3, kAddressWrap = 1;
 
 // The Direct3D library routines the buffers are made with (stdcall).
-inline constexpr uint32_t kGetSurfaceLevelAt = 0x183000;  // placeholder: not located in the image yet
+inline constexpr uint32_t kGetSurfaceLevelAt = libs::kGetSurfaceLevelAt;
 
 uint32_t DrawModel(X86Context& c, uint32_t model, uint32_t texture, float x, float y, float z, uint32_t unused,
                    uint32_t world, uint32_t pose, uint32_t maskLow, uint32_t maskHigh);

@@ -1,4 +1,5 @@
 #include "title/libs/d3d8_resources.h"
+#include "title/libs/entries.h"
 
 #include <algorithm>
 
@@ -111,6 +112,7 @@ uint32_t CreateTextureResource(uint32_t width, uint32_t height, uint32_t depth, 
   memory::Store32(header + 20, 0);
   return header;
 }
+GUEST_ROUTINE(libs::kCreateTextureResourceAt, CreateTextureResource, guest::Stdcall);
 
 void RegisterResource(uint32_t resource, uint32_t base) {
   if (resource) memory::Store32(resource + 4, memory::Load32(resource + 4) + base);
@@ -121,6 +123,7 @@ uint32_t ReleaseResource(uint32_t resource) { return d3d::ReleaseResource(resour
 GUEST_ROUTINE(0x17F0B0, ReleaseResource, guest::Stdcall);
 
 uint32_t AddRefResource(uint32_t resource) { return d3d::AddRefResource(resource); }
+GUEST_ROUTINE(libs::kAddRefResourceAt, AddRefResource, guest::Stdcall);
 
 void LockTextureRect(uint32_t texture, uint32_t level, uint32_t locked, uint32_t rect, uint32_t flags) {
   if (!texture) return;
@@ -136,6 +139,7 @@ void LockSurfaceRect(uint32_t surface, uint32_t locked, uint32_t rect, uint32_t 
   auto t = gpu::DecodeResourceHeader(Header(surface));
   if (t) Lock(*t, 0, locked, rect);
 }
+GUEST_ROUTINE(libs::kLockSurfaceRectAt, LockSurfaceRect, guest::Stdcall);
 
 void GetSurfaceDesc(uint32_t surface, uint32_t desc) {
   auto t = surface ? gpu::DecodeResourceHeader(Header(surface)) : std::nullopt;
@@ -167,6 +171,7 @@ uint32_t GetSurfaceLevel(uint32_t texture, uint32_t level) {
   d3d::AddRefResource(texture);
   return header;
 }
+GUEST_ROUTINE(libs::kGetSurfaceLevelAt, GetSurfaceLevel, guest::Stdcall);
 
 uint32_t AllocateContiguousMemory(uint32_t size, uint32_t alignment) {
   return d3d::AllocateGuest(size, std::max<uint32_t>(alignment, 4096));
@@ -174,6 +179,7 @@ uint32_t AllocateContiguousMemory(uint32_t size, uint32_t alignment) {
 GUEST_ROUTINE(0x17F840, AllocateContiguousMemory, guest::Stdcall);
 
 void FreeContiguousMemory(uint32_t address) { d3d::FreeGuest(address); }
+GUEST_ROUTINE(libs::kFreeContiguousMemoryAt, FreeContiguousMemory, guest::Stdcall);
 
 uint32_t CreatePalette(uint32_t sizeCode) {
   sizeCode &= 3;

@@ -20,7 +20,8 @@
 
 namespace libs {
 
-// Routines the title calls whose guest entry in the image is not known: each stands at a
+// Routines the title calls whose guest entry in the image is not known (unlocated entries
+// 1 to 0xFFF; the graphics layer keeps its own from 0x1000): each stands at a
 // fixed unlocated entry (dispatch::UnlocatedEntry), where our layer binds it and where other
 // families call it, until its real address is known.
 inline constexpr uint32_t kCreateThreadAt = dispatch::UnlocatedEntry(1);  // CreateThread
@@ -107,6 +108,18 @@ inline constexpr uint32_t kUInt64DivideAt = dispatch::UnlocatedEntry(81);  // UI
 inline constexpr uint32_t kInt64ShiftLeftAt = dispatch::UnlocatedEntry(82);  // Int64ShiftLeft
 inline constexpr uint32_t kPowX87At = dispatch::UnlocatedEntry(83);  // pow x87
 inline constexpr uint32_t kTypeInfoNameAt = dispatch::UnlocatedEntry(84);  // TypeInfoName
+inline constexpr uint32_t kCreateTextureResourceAt = dispatch::UnlocatedEntry(85);  // CreateTextureResource
+inline constexpr uint32_t kAddRefResourceAt = dispatch::UnlocatedEntry(86);  // AddRefResource
+inline constexpr uint32_t kLockSurfaceRectAt = dispatch::UnlocatedEntry(87);  // LockSurfaceRect
+inline constexpr uint32_t kGetSurfaceLevelAt = dispatch::UnlocatedEntry(88);  // GetSurfaceLevel
+inline constexpr uint32_t kFreeContiguousMemoryAt = dispatch::UnlocatedEntry(89);  // FreeContiguousMemory
+inline constexpr uint32_t kGetScissorsAt = dispatch::UnlocatedEntry(90);  // GetScissors
+inline constexpr uint32_t kSetZBiasAt = dispatch::UnlocatedEntry(91);  // SetZBias
+inline constexpr uint32_t kSelectVertexShaderDirectAt = dispatch::UnlocatedEntry(92);  // SelectVertexShaderDirect
+inline constexpr uint32_t kSetPixelShaderProgramAt = dispatch::UnlocatedEntry(93);  // SetPixelShaderProgram
+inline constexpr uint32_t kSetPushBufferSizeAt = dispatch::UnlocatedEntry(94);  // SetPushBufferSize
+inline constexpr uint32_t kGetDisplayFieldStatusAt = dispatch::UnlocatedEntry(95);  // GetDisplayFieldStatus
+inline constexpr uint32_t kSetTextureHeaderAt = dispatch::UnlocatedEntry(96);  // SetTextureHeader
 
 // The unlocated entries, for checks.
 struct UnlocatedLibraryEntry {
@@ -198,6 +211,18 @@ inline constexpr UnlocatedLibraryEntry kUnlocatedEntries[] = {
     {"Int64ShiftLeft", kInt64ShiftLeftAt},
     {"pow x87", kPowX87At},
     {"TypeInfoName", kTypeInfoNameAt},
+    {"CreateTextureResource", kCreateTextureResourceAt},
+    {"AddRefResource", kAddRefResourceAt},
+    {"LockSurfaceRect", kLockSurfaceRectAt},
+    {"GetSurfaceLevel", kGetSurfaceLevelAt},
+    {"FreeContiguousMemory", kFreeContiguousMemoryAt},
+    {"GetScissors", kGetScissorsAt},
+    {"SetZBias", kSetZBiasAt},
+    {"SelectVertexShaderDirect", kSelectVertexShaderDirectAt},
+    {"SetPixelShaderProgram", kSetPixelShaderProgramAt},
+    {"SetPushBufferSize", kSetPushBufferSizeAt},
+    {"GetDisplayFieldStatus", kGetDisplayFieldStatusAt},
+    {"SetTextureHeader", kSetTextureHeaderAt},
 };
 
 enum class BoundBy : uint8_t {

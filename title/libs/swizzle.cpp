@@ -1,4 +1,5 @@
 #include "title/libs/swizzle.h"
+#include "title/libs/entries.h"
 
 #include <algorithm>
 #include <vector>
@@ -57,5 +58,6 @@ uint32_t SetTextureHeader(uint32_t width, uint32_t height, uint32_t levels, uint
   auto desc = gpu::DecodeResourceHeader(h);
   return desc ? gpu::TextureByteSize(*desc) : 0;
 }
+GUEST_ROUTINE(libs::kSetTextureHeaderAt, SetTextureHeader, guest::Stdcall);
 
 }  // namespace swizzle
