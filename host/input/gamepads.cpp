@@ -4,7 +4,7 @@
 #include <mutex>
 #include <utility>
 
-#include "host/input/services.h"
+#include "host/shell/title_profile.h"
 #include "host/shell/log.h"
 
 namespace input {
@@ -134,12 +134,12 @@ PadState& PollGamepad(PadState& out, int slot) {
     }
     if (slot >= 0 && slot < kSlotCount && m.slots[slot]) out = ConvertGamepad(api, m.slots[slot]);
   }
-  if (auto& hook = services::Get().controllerState) hook(slot, out);
+  if (auto& hook = shell::Profile().controllerState) hook(slot, out);
   return out;
 }
 
 void SetRumble(int slot, uint16_t low, uint16_t high) {
-  if (auto& hook = services::Get().rumble) hook(slot, low, high);
+  if (auto& hook = shell::Profile().rumble) hook(slot, low, high);
   Module& m = M();
   std::lock_guard lock(m.mutex);
   if (slot >= 0 && slot < kSlotCount && m.slots[slot]) Api().Rumble(m.slots[slot], low, high, 0);

@@ -5,6 +5,7 @@
 
 #include "host/input/fake_gamepads.h"
 #include "host/input/services.h"
+#include "host/shell/title_profile.h"
 #include "host/shell/log.h"
 #include "host/testing/guest_test.h"
 
@@ -22,6 +23,8 @@ class GamepadsTest : public testing_guest::GuestTest {
   void TearDown() override {
     ResetForTests(nullptr);
     services::Reset();
+    shell::Profile().controllerState = nullptr;
+    shell::Profile().rumble = nullptr;
     log::SetVerbose(false);
     GuestTest::TearDown();
   }
@@ -54,7 +57,7 @@ TEST_F(GamepadsTest, FailedStartLeavesEveryPortDisconnectedButStillRunsTheHook) 
   sdl->initFails = true;
   sdl->Plug(1);
   int hooked = 0;
-  services::Get().controllerState = [&](int slot, PadState& p) {
+  shell::Profile().controllerState = [&](int slot, PadState& p) {
     ++hooked;
     p.thumb_lx = 5;
   };
@@ -178,7 +181,7 @@ TEST_F(GamepadsTest, RumbleRunsHookThenDrivesOpenPadOnly) {
   sdl->Plug(2);
   Poll(0);
   int hooked = 0;
-  services::Get().rumble = [&](int slot, uint16_t& low, uint16_t& high) {
+  shell::Profile().rumble = [&](int slot, uint16_t& low, uint16_t& high) {
     ++hooked;
     low = uint16_t(low + 1);
   };

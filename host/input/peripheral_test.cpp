@@ -5,6 +5,7 @@
 
 #include "host/input/fake_gamepads.h"
 #include "host/input/services.h"
+#include "host/shell/title_profile.h"
 #include "host/kernel/objects.h"
 #include "host/shell/log.h"
 #include "host/testing/guest_test.h"
@@ -32,6 +33,8 @@ class PeripheralTest : public testing_guest::GuestTest {
     input::ResetForTests(nullptr);
     objects::ResetForTests();
     services::Reset();
+    shell::Profile().controllerState = nullptr;
+    shell::Profile().rumble = nullptr;
     log::SetVerbose(false);
     GuestTest::TearDown();
   }
@@ -146,7 +149,7 @@ TEST_F(PeripheralTest, ReadOfEmptyPortOrUnknownHandle) {
 }
 
 TEST_F(PeripheralTest, PlayerOneReadsTheControllerHooksInputWithoutAGamepad) {
-  services::Get().controllerState = [](int slot, input::PadState& p) {
+  shell::Profile().controllerState = [](int slot, input::PadState& p) {
     if (slot == 0) p.connected = 1, p.buttons = 0x01;
   };
   Init();
@@ -168,7 +171,7 @@ TEST_F(PeripheralTest, RumbleSignalsTheEventAndAnswersPendingEvenWithoutAPad) {
   PlantU16(feedback + 66, 0x1234);
   PlantU16(feedback + 68, 0x5678);
   uint16_t low = 0, high = 0;
-  services::Get().rumble = [&](int slot, uint16_t& l, uint16_t& hi) { low = l, high = hi; };
+  shell::Profile().rumble = [&](int slot, uint16_t& l, uint16_t& hi) { low = l, high = hi; };
   const uint32_t esp = c.esp;
   EXPECT_EQ(Rumble(h, feedback), 997u);
   EXPECT_EQ(c.esp, esp);
