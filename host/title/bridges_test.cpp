@@ -1,0 +1,1 @@
+#include "host/title/adaptation_test.h"
