@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "host/input/gamepads.h"
-#include "host/input/services.h"
+#include "host/kernel/allocators.h"
 #include "host/kernel/objects.h"
 #include "host/runtime/bind.h"
 #include "host/shell/log.h"
@@ -85,7 +85,7 @@ GUEST_OVERRIDE(0x1ac18c, InitDevices, guest::Stdcall);
 uint32_t OpenInputDevice(uint32_t deviceType, uint32_t port, uint32_t, uint32_t) {
   if (deviceType != GamepadDeviceType.kAddress || port >= uint32_t(input::kSlotCount)) return 0;
   // The handle is a small guest block the title only passes back to us.
-  uint32_t handle = services::Get().allocatePool(16, 16);
+  uint32_t handle = memory::AllocatePool(16, 16);
   if (!handle) return 0;
   std::lock_guard lock(H().mutex);
   H().map[handle] = InputHandle{int32_t(port), 0, input::PadState{}};
@@ -98,7 +98,7 @@ uint32_t CloseInputDevice(uint32_t handle) {
     std::lock_guard lock(H().mutex);
     H().map.erase(handle);
   }
-  services::Get().freePool(handle);
+  memory::FreePool(handle);
   return kErrorSuccess;
 }
 GUEST_OVERRIDE(0x1ad3d5, CloseInputDevice, guest::Stdcall);

@@ -6,6 +6,7 @@
 #include "host/input/fake_gamepads.h"
 #include "host/input/services.h"
 #include "host/shell/title_profile.h"
+#include "host/kernel/allocators.h"
 #include "host/kernel/objects.h"
 #include "host/shell/log.h"
 #include "host/testing/guest_test.h"
@@ -24,6 +25,7 @@ class PeripheralTest : public testing_guest::GuestTest {
     log::SetVerbose(true);  // the detail lines are part of what is checked
     services::Reset();
     objects::ResetForTests();
+    memory::ResetAllocatorsForTests();
     sdl = &input::InstallFakeGamepads();
     input::Start();
     ResetForTests(false);

@@ -1,5 +1,6 @@
 // The title adaptations' hooks in the title profile (the profile's names and files are
 // filled by profile.cpp).
+#include "host/shell/files.h"
 #include "host/shell/title_profile.h"
 #include "host/title/controls.h"
 #include "host/title/language.h"
@@ -14,6 +15,7 @@ const bool kHooksSet = [] {
   p.windowMessage = controls::OnWindowMessage;
   p.controllerState = controls::OnControllerState;
   p.discPathRedirect = language::RedirectDiscPath;
+  files::SetDiscPathRedirect(language::RedirectDiscPath);
   return true;
 }();
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "host/input/services.h"
 #include "host/runtime/bind.h"
 #include "host/shell/boot.h"
+#include "host/shell/files.h"
 #include "host/shell/log.h"
 #include "host/title/wrap.h"
 
@@ -65,7 +65,7 @@ GUEST_OVERRIDE(0x16269c, Pow, guest::Raw);
 
 void MountUtilityDrive(X86Context& c) {
   // The utility drive is the hard-disk folder's partition 5; it is never formatted.
-  services::Get().createSymbolicLink("\\??\\Z:", "\\Device\\Harddisk0\\Partition5");
+  files::CreateSymbolicLink("\\??\\Z:", "\\Device\\Harddisk0\\Partition5");
   c.eax = 1;
   c.esp += 8;
 }

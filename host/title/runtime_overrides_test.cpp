@@ -72,9 +72,6 @@ TEST_F(RuntimeOverridesTest, UnboundShapesComputeTheirFunctions) {
 }
 
 TEST_F(RuntimeOverridesTest, UtilityDriveIsOneLinkToPartitionFive) {
-  services::Get().createSymbolicLink = [](const std::string& link, const std::string& target) {
-    files::CreateSymbolicLink(link, target);
-  };
   const uint32_t esp = c.esp;
   EXPECT_EQ((Call<guest::Stdcall, uint32_t(uint32_t)>(0x158776, 0u)), 1u);
   EXPECT_EQ((Call<guest::Stdcall, uint32_t(uint32_t)>(0x158776, 1u)), 1u);
