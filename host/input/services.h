@@ -1,9 +1,8 @@
 #pragma once
 // The services of other components that the controllers and the title adaptations call and
 // that tests must observe without their effects (ending the process, writing the settings
-// file, posting to the main window), or that are not part of this build yet (the graphics
-// layer's capture request: a stand-in until it lands). The
-// program uses the defaults; tests fill their own. Callers use only Get().
+// file, posting to the main window). The program uses the defaults; tests fill their own.
+// Callers use only Get().
 
 #include <cstdint>
 #include <functional>
@@ -17,8 +16,6 @@ struct Services {
   std::function<void()> postClose;     // shell::PostClose
   std::function<void()> postReapplyDisplayMode;
   std::function<void(const std::string& image)> relaunch;  // boot::Relaunch: never returns
-  // Graphics: asks the next present for a frame capture.
-  std::function<void()> requestFrameCapture;
 };
 
 Services& Get();

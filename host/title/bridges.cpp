@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "host/input/services.h"
+#include "host/gpu/backend.h"
 #include "host/runtime/bind.h"
 #include "host/shell/log.h"
 #include "host/title/wrap.h"
@@ -45,15 +45,18 @@ uint8_t HeroLevel(uint32_t hero) { return memory::Load8(kHeroTable + kHeroRecord
 void RunFrameCaptureSchedule(const std::function<void(std::chrono::seconds)>& sleep) {
   for (auto wait : {std::chrono::seconds(3), std::chrono::seconds(30), std::chrono::seconds(30)}) {
     sleep(wait);
-    services::Get().requestFrameCapture();
+    gpu::FrameCaptureRequest() = true;
   }
 }
 
-bool StartFrameCaptureTimer() {
+bool StartFrameCaptureTimer(std::function<void(std::chrono::seconds)> sleep) {
   if (std::getenv("HVN_CAPTURE_FRAMES") == nullptr) return false;
-  std::thread([] { RunFrameCaptureSchedule([](std::chrono::seconds s) { std::this_thread::sleep_for(s); }); })
-      .detach();
+  std::thread([sleep = std::move(sleep)] { RunFrameCaptureSchedule(sleep); }).detach();
   return true;
+}
+
+bool StartFrameCaptureTimer() {
+  return StartFrameCaptureTimer([](std::chrono::seconds s) { std::this_thread::sleep_for(s); });
 }
 
 void MaxLevelBridge(X86Context& c) {

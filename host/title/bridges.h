@@ -17,6 +17,8 @@ namespace title {
 // When HVN_CAPTURE_FRAMES exists (any value): a detached thread requests captures about 3,
 // 33 and 63 seconds from now. Returns whether it started.
 bool StartFrameCaptureTimer();
+// The same with the sleep the thread uses (tests pass their own).
+bool StartFrameCaptureTimer(std::function<void(std::chrono::seconds)> sleep);
 // The capture thread's schedule, with the sleep it uses (tests pass their own).
 void RunFrameCaptureSchedule(const std::function<void(std::chrono::seconds)>& sleep);
 

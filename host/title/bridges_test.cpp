@@ -1,5 +1,9 @@
 #include "host/title/bridges.h"
 
+#include <atomic>
+#include <thread>
+
+#include "host/gpu/backend.h"
 #include "host/title/adaptation_test.h"
 
 namespace title {
@@ -126,14 +130,17 @@ TEST_F(BridgesTest, TracesOffForwardOnly) {
 }
 
 TEST_F(BridgesTest, CaptureTimerSchedule) {
-  EXPECT_FALSE(StartFrameCaptureTimer());
+  EXPECT_FALSE(StartFrameCaptureTimer([](std::chrono::seconds) {}));
   std::vector<int64_t> sleeps;
   int requests = 0;
-  services::Get().requestFrameCapture = [&] { ++requests; };
+  gpu::FrameCaptureRequest() = false;
   RunFrameCaptureSchedule([&](std::chrono::seconds s) {
+    // Each request comes after its sleep; the present takes it in between.
+    requests += gpu::FrameCaptureRequest().exchange(false);
+    EXPECT_EQ(requests, int(sleeps.size()));
     sleeps.push_back(s.count());
-    EXPECT_EQ(requests, int(sleeps.size()) - 1);  // each request after its sleep
   });
+  requests += gpu::FrameCaptureRequest().exchange(false);
   EXPECT_THAT(sleeps, testing::ElementsAre(3, 30, 30));
   EXPECT_EQ(requests, 3);
 #ifndef _WIN32
@@ -141,8 +148,12 @@ TEST_F(BridgesTest, CaptureTimerSchedule) {
 #else
   title_test::SetEnv("HVN_CAPTURE_FRAMES", "1");
 #endif
-  services::Get().requestFrameCapture = [] {};
-  EXPECT_TRUE(StartFrameCaptureTimer());
+  auto slept = std::make_shared<std::atomic<int>>(0);  // shared with the detached thread
+  EXPECT_TRUE(StartFrameCaptureTimer([slept](std::chrono::seconds) { ++*slept; }));
+  for (int i = 0; i < 500 && *slept < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the last request after the last sleep
+  EXPECT_EQ(slept->load(), 3);
+  gpu::FrameCaptureRequest() = false;
 }
 
 }  // namespace

@@ -260,3 +260,31 @@ TEST_F(ControlLayoutsTest, UploadPatchRunsOnlyForLevelZeroOfAPromptWithAPatchedL
 
 }  // namespace
 }  // namespace controls
+
+#include "host/gpu/hvn_extension.h"
+
+namespace controls {
+namespace {
+
+// The graphics extension reaches the prompts through the hooks the adaptations install.
+TEST_F(ControlLayoutsTest, TheGraphicsExtensionCallsTheHooks) {
+  LayoutTable table(1);
+  table[0] = {128, 64, {}, {}};
+  table[0].patches[0] = {Solid(127, 63, 1, 1, 0xFF0000FF)};
+  SetControlLayoutsForTests(table);
+  LayoutOverride = 3;
+  d3d::HvnParticleExtension extension;
+  gpu::TextureDesc desc;
+  desc.format = 11, desc.width = 128, desc.height = 64, desc.depth = 1;
+  EXPECT_EQ(extension.TextureKeySalt(desc), 3 * 0x9E3779B97F4A7C15ull);
+  std::vector<uint32_t> pixels = Buffer(128, 64);
+  gpu::TextureUpload upload;
+  upload.desc = &desc;
+  upload.pixels = pixels.data();
+  upload.width = 128, upload.height = 64, upload.pitch = 128 * 4;
+  extension.TextureUploaded(upload);
+  EXPECT_EQ(pixels.back(), 0xFF0000FFu);
+}
+
+}  // namespace
+}  // namespace controls

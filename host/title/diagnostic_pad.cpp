@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "host/input/services.h"
+#include "host/gpu/backend.h"
 #include "host/shell/log.h"
 #include "host/title/controls.h"
 
@@ -49,7 +49,7 @@ std::optional<std::string> ReadFirstLine(const char* path) {
 void ActOnControlLine(State& s, const std::string& line) {
   const bool testInput = std::getenv("HVN_TEST_INPUT") != nullptr;
   if (line == "CAPTURE") {
-    services::Get().requestFrameCapture();
+    gpu::FrameCaptureRequest() = true;
   } else if (line == "INPUT_DIAGNOSTIC") {
     s.diagnostic = true;
   } else if (line == "INPUT_LIVE") {

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <thread>
 
+#include "host/gpu/backend.h"
 #include "host/title/adaptation_test.h"
 
 namespace controls {
@@ -126,11 +127,10 @@ TEST_F(DiagnosticPadTest, LayoutCommandsNeedTestInput) {
 }
 
 TEST_F(DiagnosticPadTest, CaptureRequestsAFrame) {
-  int requests = 0;
-  services::Get().requestFrameCapture = [&] { ++requests; };
+  gpu::FrameCaptureRequest() = false;
   Write("CAPTURE\n");
   Run();
-  EXPECT_EQ(requests, 1);
+  EXPECT_TRUE(gpu::FrameCaptureRequest().exchange(false));
 }
 
 TEST_F(DiagnosticPadTest, MissingFileAndOverlongLine) {
