@@ -146,6 +146,24 @@ uint32_t SetInputState(uint32_t handle, uint32_t feedback) {
 }
 GUEST_OVERRIDE(0x1ad454, SetInputState, guest::Stdcall);
 
+uint32_t GetDeviceChanges(uint32_t deviceType, uint32_t insertions, uint32_t removals) {
+  uint32_t in = 0, out = 0;
+  if (deviceType == GamepadDeviceType.kAddress || deviceType == OtherDeviceType.kAddress) {
+    std::lock_guard lock(H().mutex);
+    DeviceTypeRecord& r = memory::Ref<DeviceTypeRecord>(deviceType);
+    // A port that changed while present both before and now was unplugged and plugged in
+    // again: it is reported as removed and inserted.
+    out = r.reported & (r.changes | ~r.connected);
+    in = r.connected & (r.changes | ~r.reported);
+    r.reported = r.connected;
+    r.changes = 0;
+  }
+  if (insertions) memory::Store32(insertions, in);
+  if (removals) memory::Store32(removals, out);
+  return (in | out) != 0;
+}
+GUEST_OVERRIDE(kGetDeviceChangesAt, GetDeviceChanges, guest::Stdcall);
+
 void ResetForTests(bool allowThread) {
   StopPollThreadForTests();
   std::lock_guard lock(H().mutex);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "host/input/pad_state.h"
+#include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
 
 namespace xapi {
@@ -20,7 +21,7 @@ namespace xapi {
 struct DeviceTypeRecord {
   uint32_t connected;  // bit n: port n has a controller
   uint32_t changes;    // bit n: port n's connection changed since the library collected
-  uint32_t reserved;
+  uint32_t reported;  // the ports the library has reported as present; cleared at initialisation
 };
 static_assert(sizeof(DeviceTypeRecord) == 12);
 
@@ -67,6 +68,14 @@ uint32_t OpenInputDevice(uint32_t deviceType, uint32_t port, uint32_t slot, uint
 uint32_t CloseInputDevice(uint32_t handle);
 uint32_t GetInputState(uint32_t handle, uint32_t state);
 uint32_t SetInputState(uint32_t handle, uint32_t feedback);
+
+// The peripheral library's device-change query, which the title calls after InitDevices and
+// then every frame: (device type, insertion mask out, removal mask out) -> nonzero when a
+// port changed since the last call. Only the first call after a change sees it. The
+// library's own routine is not part of this program and its entry in the image is not known,
+// so ours stands at an unlocated entry.
+inline constexpr uint32_t kGetDeviceChangesAt = dispatch::UnlocatedEntry(0x200);
+uint32_t GetDeviceChanges(uint32_t deviceType, uint32_t insertions, uint32_t removals);
 
 // One port update: polls ports 0..3 and records connection changes in the device-type record.
 void UpdatePorts();

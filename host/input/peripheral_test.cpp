@@ -103,6 +103,44 @@ TEST_F(PeripheralTest, PollingThreadNoticesAPadWithinAQuarterSecond) {
   StopPollThreadForTests();
 }
 
+TEST_F(PeripheralTest, DeviceChangesAreSeenOnceEach) {
+  uint32_t in = Alloc(4), out = Alloc(4);
+  auto changes = [&](uint32_t type = 0x1abf54) {
+    return Call<guest::Stdcall, uint32_t(uint32_t, uint32_t, uint32_t)>(kGetDeviceChangesAt, type, in, out);
+  };
+  sdl->Plug(1);
+  Init();
+  EXPECT_EQ(changes(), 1u);
+  EXPECT_EQ(memory::Load32(in), 1u);
+  EXPECT_EQ(memory::Load32(out), 0u);
+  EXPECT_EQ(changes(), 0u);  // only the first call after a change sees it
+  sdl->Plug(2);
+  ++sdl->ticks;
+  UpdatePorts();
+  sdl->Unplug(1);
+  ++sdl->ticks;
+  UpdatePorts();
+  EXPECT_EQ(changes(), 1u);
+  EXPECT_EQ(memory::Load32(in), 2u);  // the second pad in port 1, the first gone from port 0
+  EXPECT_EQ(memory::Load32(out), 1u);
+  EXPECT_EQ(memory::Load32(0x1abf58), 0u);
+  EXPECT_EQ(changes(0x1abed8), 0u);  // no other device type is ever reported
+  sdl->Plug(3);  // into port 0
+  ++sdl->ticks;
+  UpdatePorts();
+  EXPECT_EQ(changes(), 1u);
+  sdl->Unplug(3);
+  ++sdl->ticks;
+  UpdatePorts();
+  sdl->Plug(4);  // port 0 again, before the title asked
+  ++sdl->ticks;
+  UpdatePorts();
+  EXPECT_EQ(memory::Load32(0x1abf54), 0b11u);
+  EXPECT_EQ(changes(), 1u);
+  EXPECT_EQ(memory::Load32(in), 1u);  // reported as removed and inserted
+  EXPECT_EQ(memory::Load32(out), 1u);
+}
+
 TEST_F(PeripheralTest, OpenRefusesOtherDeviceTypesAndPorts) {
   EXPECT_EQ(Open(0x1abed8, 0), 0u);
   EXPECT_EQ(Open(0x1abf54, 4), 0u);
