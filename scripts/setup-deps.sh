@@ -5,6 +5,7 @@
 #
 # - Dear ImGui with its Win32 and Direct3D 12 back ends, as a static library for
 #   MinGW-w64: $deps/imgui/{include,lib/libimgui.a}
+# - SDL3, gamepads only, as a static library for MinGW-w64: $deps/sdl3/{include,lib/libSDL3.a}
 set -euo pipefail
 
 deps="${HVN_DEPS_DIR:-$HOME/.cache/halvern-deps}"
@@ -99,4 +100,36 @@ FIX
   rm -rf "$work"
 }
 
+# SDL3 for the gamepads: the joystick and gamepad subsystems (HIDAPI, XInput, and
+# Windows.Gaming.Input where the compiler has its header) and what they need, everything
+# else left out.
+build_sdl3() {
+  local out="$deps/sdl3"
+  [ -f "$out/lib/libSDL3.a" ] && [ -f "$out/include/SDL3/SDL.h" ] && return 0
+  local src
+  src=$(fetch_source libsdl3)
+  [ -n "$src" ] && [ -f "$src/CMakeLists.txt" ] || { echo "setup: no SDL3 sources in $deps/src/libsdl3" >&2; return 1; }
+  echo "setup: building SDL3 ($(basename "$src")) for MinGW-w64"
+  local work="$out.build"
+  rm -rf "$work" "$out"
+  local off=()
+  for o in SDL_SHARED SDL_TEST_LIBRARY SDL_TESTS SDL_EXAMPLES SDL_INSTALL_TESTS SDL_INSTALL_DOCS \
+           SDL_VIDEO SDL_RENDER SDL_GPU SDL_AUDIO SDL_CAMERA SDL_DIALOG SDL_POWER SDL_HAPTIC SDL_TRAY \
+           SDL_OPENGL SDL_OPENGLES SDL_VULKAN SDL_RENDER_D3D SDL_RENDER_D3D11 SDL_RENDER_D3D12 \
+           SDL_RENDER_GPU SDL_RENDER_VULKAN SDL_DIRECTX SDL_WASAPI SDL_DISKAUDIO SDL_DUMMYAUDIO \
+           SDL_CCACHE SDL_DEPS_SHARED SDL_LIBUDEV; do
+    off+=("-D$o=OFF")
+  done
+  cmake -S "$src" -B "$work" -G Ninja -Wno-dev \
+    -DCMAKE_TOOLCHAIN_FILE="$(cd "$(dirname "$0")/.." && pwd)/cmake/toolchain-mingw.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out" \
+    -DSDL_STATIC=ON -DSDL_JOYSTICK=ON -DSDL_HIDAPI=ON -DSDL_SENSOR=ON \
+    "${off[@]}" >"$work.log" 2>&1 || { tail -n 30 "$work.log" >&2; echo "setup: configuring SDL3 failed" >&2; return 1; }
+  cmake --build "$work" -j "$(nproc)" >>"$work.log" 2>&1 || { tail -n 30 "$work.log" >&2; echo "setup: building SDL3 failed" >&2; return 1; }
+  cmake --install "$work" >>"$work.log" 2>&1 || { tail -n 30 "$work.log" >&2; echo "setup: installing SDL3 failed" >&2; return 1; }
+  basename "$src" >"$out/VERSION"
+  rm -rf "$work" "$work.log"
+}
+
 build_imgui
+build_sdl3

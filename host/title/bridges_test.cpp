@@ -1,0 +1,160 @@
+#include "host/title/bridges.h"
+
+#include <atomic>
+#include <thread>
+
+#include "host/gpu/backend.h"
+#include "host/title/adaptation_test.h"
+
+namespace title {
+namespace {
+
+class BridgesTest : public title_test::AdaptationTest {
+ protected:
+  void SetUp() override {
+    AdaptationTest::SetUp();
+    Body(0x6dbb8, [this](X86Context& c) {
+      ++audioFrames;
+      c.esp += 4;
+    });
+    Fake<guest::Stdcall, void(uint32_t, uint32_t)>(0x71310, [this](uint32_t hero, uint32_t level) {
+      memory::Store8(kHeroTable + kHeroRecordSize * hero + 3, uint8_t(level));
+      ++setLevels;
+    });
+    InstallRaw(0x1c626, [this](X86Context& c) {
+      abilitiesObject = c.ecx;
+      abilitiesArgument = memory::Load32(c.esp + 4);
+      c.ecx = 0;  // a callee may change ecx: the bridge puts it back
+      c.esp += 8;
+    });
+  }
+  void Frame() {
+    c.ecx = 0x4444;
+    const uint32_t esp = c.esp;
+    Call<guest::Cdecl, void()>(0x6dbb8);
+    EXPECT_EQ(c.esp, esp);
+    EXPECT_EQ(c.ecx, 0x4444u);
+  }
+  void SetHeroLevel(uint32_t hero, uint8_t level) { PlantU8(kHeroTable + kHeroRecordSize * hero + 3, level); }
+  int Lines(const std::string& text) {
+    int n = 0;
+    for (const std::string& l : LogLines()) n += l.find(text) != std::string::npos;
+    return n;
+  }
+  int audioFrames = 0, setLevels = 0;
+  uint32_t abilitiesObject = 0, abilitiesArgument = 0;
+};
+
+TEST_F(BridgesTest, MaxLevelRaisesHeroesOnceAGameRuns) {
+  SetHeroLevel(0, 1);
+  SetHeroLevel(3, 5);
+  SetHeroLevel(4, 20);
+  SetHeroLevel(5, 0);
+  title_test::SetEnv("HVN_MAX_LEVEL", "1");
+  ResetBridgesForTests();
+  Frame();  // no game yet
+  EXPECT_EQ(setLevels, 0);
+  PlantU32(0x44a88c, 0x10000);
+  Frame();
+  EXPECT_EQ(audioFrames, 2);
+  EXPECT_EQ(setLevels, 2);
+  EXPECT_TRUE(LogContains("HVN max level: hero 0 level 1 -> 20"));
+  EXPECT_TRUE(LogContains("HVN max level: hero 3 level 5 -> 20"));
+  EXPECT_EQ(Lines("native maximum-abilities cheat applied"), 1);
+  EXPECT_EQ(abilitiesObject, 0x2adf14u);
+  EXPECT_EQ(abilitiesArgument, 5u);
+  Frame();  // every record at 20 or 0: nothing more
+  EXPECT_EQ(setLevels, 2);
+  EXPECT_EQ(Lines("HVN max level"), 3);
+  SetHeroLevel(7, 19);  // a hero that joins later
+  Frame();
+  EXPECT_EQ(setLevels, 3);
+}
+
+TEST_F(BridgesTest, WithoutTheVariableTheBridgeOnlyForwards) {
+  SetHeroLevel(0, 1);
+  PlantU32(0x44a88c, 0x10000);
+  Frame();
+  EXPECT_EQ(audioFrames, 1);
+  EXPECT_EQ(setLevels, 0);
+}
+
+TEST_F(BridgesTest, MusicTraces) {
+  title_test::SetEnv("HVN_TRACE_AUDIO", "");
+  ResetBridgesForTests();
+#ifdef _WIN32
+  // An empty value removes a variable on Windows.
+  title_test::SetEnv("HVN_TRACE_AUDIO", "1");
+  ResetBridgesForTests();
+#endif
+  Body(0x6d77c, [](X86Context& c) { c.esp += 16; });
+  Body(0x6b718, [](X86Context& c) {
+    c.eax = memory::ReadGuestCString(memory::Load32(c.esp + 4), 16) == "theme" ? 0x300000 : 0;
+    c.esp += 8;
+  });
+  Body(0x6ba4b, [](X86Context& c) { c.esp += 8; });
+  Body(0x6cce4, [](X86Context& c) {
+    uint32_t channel = memory::Load32(c.esp + 4);
+    if (channel < 3) memory::Store32(kMusicChannels + kMusicChannelSize * channel + kMusicQueuedOffset, 4);
+    c.esp += 36;
+  });
+  PlantU32(0x300000 + 60, 0xABCDE);
+  PlantU32(kMusicChannels + kMusicChannelSize * 2 + kMusicQueuedOffset, 3);
+  using S3 = void(uint32_t, uint32_t, uint32_t);
+  Call<guest::Stdcall, S3>(0x6d77c, 1u, AllocString("battle"), 0x10u);
+  EXPECT_TRUE(LogContains("HVN music request channel 1 name 'battle' flags 00000010 caller FFFFFFF0"));
+  EXPECT_EQ((Call<guest::Stdcall, uint32_t(uint32_t)>(0x6b718, AllocString("theme"))), 0x300000u);
+  EXPECT_TRUE(LogContains("HVN music lookup 'theme' result 00300000 data 000ABCDE"));
+  Call<guest::Stdcall, uint32_t(uint32_t)>(0x6b718, AllocString("nothing"));
+  EXPECT_TRUE(LogContains("HVN music lookup 'nothing' result 00000000 data 00000000"));
+  Call<guest::Stdcall, void(uint32_t)>(0x6ba4b, 2u);
+  EXPECT_TRUE(LogContains("HVN music stop channel 2 caller FFFFFFF0"));
+  using S8 = void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
+  Call<guest::Stdcall, S8>(0x6cce4, 2u, 0x5150u, 0u, 0u, 0u, 0u, 0u, 0x88u);
+  EXPECT_TRUE(LogContains("HVN music enqueue channel 2 queued 3 source 00005150 arg8 00000088"));
+  EXPECT_TRUE(LogContains("HVN music enqueue result channel 2 queued 4"));
+  size_t lines = LogLines().size();
+  Call<guest::Stdcall, S8>(0x6cce4, 3u, 0u, 0u, 0u, 0u, 0u, 0u, 0u);  // forwarded without a trace
+  EXPECT_EQ(LogLines().size(), lines);
+}
+
+TEST_F(BridgesTest, TracesOffForwardOnly) {
+  int requests = 0;
+  Body(0x6d77c, [&](X86Context& c) {
+    ++requests;
+    c.esp += 16;
+  });
+  Call<guest::Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x6d77c, 1u, AllocString("x"), 0u);
+  EXPECT_EQ(requests, 1);
+  EXPECT_FALSE(LogContains("HVN music"));
+}
+
+TEST_F(BridgesTest, CaptureTimerSchedule) {
+  EXPECT_FALSE(StartFrameCaptureTimer([](std::chrono::seconds) {}));
+  std::vector<int64_t> sleeps;
+  int requests = 0;
+  gpu::FrameCaptureRequest() = false;
+  RunFrameCaptureSchedule([&](std::chrono::seconds s) {
+    // Each request comes after its sleep; the present takes it in between.
+    requests += gpu::FrameCaptureRequest().exchange(false);
+    EXPECT_EQ(requests, int(sleeps.size()));
+    sleeps.push_back(s.count());
+  });
+  requests += gpu::FrameCaptureRequest().exchange(false);
+  EXPECT_THAT(sleeps, testing::ElementsAre(3, 30, 30));
+  EXPECT_EQ(requests, 3);
+#ifndef _WIN32
+  title_test::SetEnv("HVN_CAPTURE_FRAMES", "");  // an empty value still counts
+#else
+  title_test::SetEnv("HVN_CAPTURE_FRAMES", "1");
+#endif
+  auto slept = std::make_shared<std::atomic<int>>(0);  // shared with the detached thread
+  EXPECT_TRUE(StartFrameCaptureTimer([slept](std::chrono::seconds) { ++*slept; }));
+  for (int i = 0; i < 500 && *slept < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the last request after the last sleep
+  EXPECT_EQ(slept->load(), 3);
+  gpu::FrameCaptureRequest() = false;
+}
+
+}  // namespace
+}  // namespace title
