@@ -29,7 +29,10 @@ inline constexpr uint32_t kHostCallbackCount = 0x10000;
 // The upper half of the host-callback range holds library routines whose guest entry in
 // the image is not known: our layer binds each at a fixed address there, and title code
 // calls it there, so nothing lands on the image's own code by mistake. An entry moves to its
-// real address once that is known.
+// real address once that is known. The numbers are shared out: 1 to 0x1FF the system
+// library, C runtime and Direct3D 8 library (title/libs/entries.h), 0x200 to 0xFFF the
+// peripheral library (host/input), 0x1000 and up the Direct3D 8 overrides
+// (host/gpu/d3d8_entries.h).
 inline constexpr uint32_t kUnlocatedEntryBase = kHostCallbackBase + 4 * (kHostCallbackCount / 2);
 inline constexpr uint32_t kUnlocatedEntryCount = kHostCallbackCount / 2;
 inline constexpr uint32_t UnlocatedEntry(uint32_t n) { return kUnlocatedEntryBase + 4 * n; }
