@@ -12,6 +12,11 @@ cmake --build --preset windows -j "$(nproc)" --target halvern
 exe="$top/build/windows/halvern.exe"
 # From the build tree, so that Wine keeps its prefix there (build/windows/wineprefix).
 cd "$top/build/windows"
+# A new prefix is set up once, to the end, before the program first starts on it.
+if [ ! -d wineprefix ]; then
+  "$top/cmake/wine-run.sh" wineboot --init >/dev/null 2>&1
+  WINEPREFIX="$PWD/wineprefix" wineserver -w
+fi
 if [ -z "${DISPLAY:-}" ]; then
   # No screen: nobody could click a message box away, so its text goes to the log only.
   export HVN_NONINTERACTIVE="${HVN_NONINTERACTIVE:-1}"

@@ -23,8 +23,12 @@ for preset in native windows; do
   [ -d "build/$preset" ] || continue
   echo "== test: $preset"
   if [ "$preset" = windows ]; then
-    # Create the Wine prefix once, before tests start in parallel.
-    [ -d build/windows/wineprefix ] || (cd build/windows && ../../cmake/wine-run.sh wineboot --init >/dev/null 2>&1)
+    # Create the Wine prefix once, before tests start in parallel, and wait until Wine has
+    # finished setting it up: a program started earlier may find no working Direct3D 12.
+    if [ ! -d build/windows/wineprefix ]; then
+      (cd build/windows && ../../cmake/wine-run.sh wineboot --init >/dev/null 2>&1 &&
+         WINEPREFIX="$PWD/wineprefix" wineserver -w)
+    fi
     out=$(xvfb-run -a ctest --preset "$preset" -j "$jobs" 2>&1)
   else
     out=$(ctest --preset "$preset" -j "$jobs" 2>&1)
