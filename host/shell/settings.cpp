@@ -98,4 +98,22 @@ std::pair<uint32_t, uint32_t> OutputSize() {
   return OutputSizeFor(Get(), shell::DesktopSize());
 }
 
+std::optional<std::vector<uint8_t>> ParseHexKey(const std::string& text) {
+  constexpr size_t kMaxKeyBytes = 64;
+  if (text.size() % 2 || text.size() > 2 * kMaxKeyBytes) return std::nullopt;
+  auto digit = [](char ch) -> int {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+  };
+  std::vector<uint8_t> key;
+  for (size_t i = 0; i < text.size(); i += 2) {
+    int hi = digit(text[i]), lo = digit(text[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    key.push_back(uint8_t(hi << 4 | lo));
+  }
+  return key;
+}
+
 }  // namespace settings

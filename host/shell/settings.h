@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 struct UserSettings {
   enum DisplayMode : int32_t { kFullscreen = 0, kBorderless = 1, kWindowed = 2 };
@@ -21,6 +23,8 @@ struct UserSettings {
   bool vsync = true;
   int32_t anisotropic_filtering = 0;
   std::string join_ip;  // address or host name of the machine to join; empty: none
+  // Key of the saved-game signatures, in hex; empty: the game's own key from its executable.
+  std::string save_signature_key;
 
   // The title's own keys (declared by the title profile, which names them in the file).
   int32_t language = 0;       // text language 0..5
@@ -54,5 +58,9 @@ std::pair<uint32_t, uint32_t> OutputSize();
 std::pair<uint32_t, uint32_t> OutputSizeFor(const UserSettings& s, std::pair<int, int> desktop);
 
 const char* DisplayModeName(int32_t mode);
+
+// The bytes of a key written in hex (an even number of digits, at most 64 bytes); nothing
+// for any other text. An empty text is an empty key.
+std::optional<std::vector<uint8_t>> ParseHexKey(const std::string& text);
 
 }  // namespace settings

@@ -94,6 +94,8 @@ TEST_F(SettingsTest, BadValuesKeepTheirDefaultEach) {
       {"render_percent = 0", "render_percent is 0, outside"},
       {"vsync = 1", "vsync is not true or false; keeping true"},
       {"join_ip = 5", "join_ip is not a string"},
+      {"save_signature_key = \"0b0\"", "save_signature_key is not a key in hex"},
+      {"save_signature_key = \"zz\"", "save_signature_key is not a key in hex"},
       {"language = 1.5", "language is not a whole number; keeping 0"},
   };
   for (const Case& k : cases) {
@@ -119,12 +121,14 @@ TEST_F(SettingsTest, SaveWritesEveryKeyAndReadsBackTheSame) {
   s.vsync = false;
   s.anisotropic_filtering = 16;
   s.join_ip = "127.0.0.2";
+  s.save_signature_key = "0B0b";
   s.language = 3;
   s.button_layout = 5;
   ASSERT_TRUE(settings::Save());
   std::string text = folder.Read("settings.toml");
   for (const char* key : {"display_mode", "width", "height", "render_percent", "fps_cap", "vsync",
-                          "anisotropic_filtering", "join_ip", "language", "button_layout"})
+                          "anisotropic_filtering", "join_ip", "save_signature_key", "language",
+                          "button_layout"})
     EXPECT_THAT(text, testing::HasSubstr(std::string(key) + " = ")) << key;
   EXPECT_THAT(text, testing::HasSubstr("display_mode = 'fullscreen'"));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "settings.toml.new"));

@@ -89,6 +89,14 @@ bool Parse(const std::string& text, UserSettings& into, std::string* error) {
     else
       KeepDefault("join_ip", "is not a string", "\"" + s.join_ip + "\"");
   }
+  if (const toml::node* node = t.get("save_signature_key")) {
+    auto v = node->value_exact<std::string>();
+    if (v && settings::ParseHexKey(*v))
+      s.save_signature_key = *v;
+    else
+      KeepDefault("save_signature_key", "is not a key in hex (up to 64 bytes)",
+                  "\"" + s.save_signature_key + "\"");
+  }
   for (const shell::SettingsKey& key : shell::Profile().settingsKeys)
     ReadInt(t, key.name, s.*key.field, INT32_MIN, INT32_MAX);
   into = s;
@@ -105,6 +113,7 @@ std::string Print(const UserSettings& s) {
   t.insert("vsync", s.vsync);
   t.insert("anisotropic_filtering", int64_t(s.anisotropic_filtering));
   t.insert("join_ip", s.join_ip);
+  t.insert("save_signature_key", s.save_signature_key);
   for (const shell::SettingsKey& key : shell::Profile().settingsKeys)
     t.insert(key.name, int64_t(s.*key.field));
   std::ostringstream out;

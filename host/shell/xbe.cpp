@@ -18,6 +18,8 @@ constexpr uint32_t kOffImageSize = 0x10C;
 constexpr uint32_t kOffImageHeaderSize = 0x110;
 constexpr uint32_t kOffTimeDate = 0x114;
 constexpr uint32_t kOffCertificate = 0x118;
+// The signature key within the certificate.
+constexpr uint32_t kCertSignatureKey = 0xC0;
 constexpr uint32_t kOffSectionCount = 0x11C;
 constexpr uint32_t kOffSectionHeaders = 0x120;
 constexpr uint32_t kOffInitFlags = 0x124;
@@ -229,6 +231,11 @@ void ParseCertificate(XbeImage& x) {
     char16_t ch = char16_t(U16(x.bytes, at + 0x0C + 2 * i));
     if (ch == 0) break;
     x.titleName.push_back(ch);
+  }
+  if (map.InHeaders(address, kCertSignatureKey + 16)) {
+    std::array<uint8_t, 16> key;
+    std::memcpy(key.data(), x.bytes.data() + at + kCertSignatureKey, key.size());
+    x.signatureKey = key;
   }
 }
 

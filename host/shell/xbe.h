@@ -10,6 +10,7 @@
 // The file comes from the player; a malformed one is refused with a clear error, never
 // read out of bounds.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -58,6 +59,8 @@ struct XbeImage {
   uint32_t stackCommit = 0;
   uint32_t titleId = 0;
   std::u16string titleName;
+  // The certificate's signature key: the game's own key for its saved-game signatures.
+  std::optional<std::array<uint8_t, 16>> signatureKey;
   std::vector<XbeSection> sections;  // in header order
   std::vector<XbeLibrary> libraries;
   std::vector<uint32_t> kernelImports;  // ordinals, in thunk-table order

@@ -3,6 +3,7 @@
 // headers with names, library versions, a kernel import table placed inside a section and
 // an optional TLS directory. Every field of the result can be changed afterwards with Poke.
 
+#include <array>
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
@@ -49,6 +50,7 @@ class XbeBuilder {
   uint32_t tlsDataStart = 0, tlsDataEnd = 0, tlsIndex = 0, tlsZeroFill = 0;
   std::u16string titleName = u"Synthetic";
   uint32_t titleId = 0x12345678;
+  std::array<uint8_t, 16> signatureKey{};
 
   // A minimal valid image: code at 0x11000 with the entry point, data with the imports.
   static XbeBuilder Minimal() {
@@ -107,6 +109,7 @@ class XbeBuilder {
     Put32(f, kCertificate + 8, titleId);
     for (size_t i = 0; i < titleName.size() && i < 40; ++i)
       Put16(f, kCertificate + 0x0C + 2 * i, uint16_t(titleName[i]));
+    for (size_t i = 0; i < signatureKey.size(); ++i) f[kCertificate + 0xC0 + i] = signatureKey[i];
 
     uint32_t name = kNames;
     for (size_t i = 0; i < placed.size(); ++i) {

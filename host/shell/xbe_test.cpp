@@ -20,6 +20,7 @@ TEST(XbeTest, MinimalImageParses) {
   b.tlsIndex = 0x13900;
   b.tlsZeroFill = 0x20;
   b.initFlags = boot::kInitMountUtilityDrive;
+  b.signatureKey[15] = 0xA5;
   std::string error;
   auto x = boot::ParseXbe(b.Build(), &error);
   ASSERT_TRUE(x) << error;
@@ -41,6 +42,8 @@ TEST(XbeTest, MinimalImageParses) {
   EXPECT_EQ(x->libraries[0].build, 5849);
   EXPECT_EQ(x->titleName, u"Synthetic");
   EXPECT_EQ(x->titleId, 0x12345678u);
+  ASSERT_TRUE(x->signatureKey);
+  EXPECT_EQ((*x->signatureKey)[15], 0xA5);
   ASSERT_TRUE(x->tls);
   EXPECT_EQ(x->tls->Size(), 0x30u);
   EXPECT_EQ(x->tls->indexAddress, 0x13900u);

@@ -4,9 +4,8 @@
 // they answer as the system library does: handles (0xFFFFFFFF on failure), BOOLs and the
 // calling thread's last error.
 //
-// Their entries in the title's system library are not known yet; each is bound with
-// GUEST_OVERRIDE next to its definition once its address is. Tests bind them at scratch
-// addresses.
+// Their entries in the title's system library are not known yet: each stands at an
+// unlocated entry (title/libs/entries.h).
 //
 // Do not include <windows.h> together with this header: it defines CreateFile, CopyFile,
 // ReadFileEx and the others as macros.

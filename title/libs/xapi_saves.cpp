@@ -9,7 +9,10 @@
 #include "host/kernel/objects.h"
 #include "host/shell/files.h"
 #include "host/shell/log.h"
+#include "host/shell/boot.h"
 #include "host/shell/saves.h"
+#include "host/shell/settings.h"
+#include "host/shell/shell.h"
 #include "title/libs/xapi_files.h"
 
 namespace xapi {
@@ -89,6 +92,25 @@ uint32_t Fail(uint32_t error, uint32_t result) {
   return result;
 }
 
+// The key of the saved-game signatures when none was set: the save_signature_key setting,
+// else the game's own key from its executable's certificate.
+std::vector<uint8_t> DefaultSignatureKey() {
+  std::string setting;
+  {
+    std::lock_guard lock(shell::UiMutex());
+    setting = settings::Get().save_signature_key;
+  }
+  if (!setting.empty()) {
+    if (auto key = settings::ParseHexKey(setting)) return *key;
+  }
+  if (boot::HasImage() && boot::Image().signatureKey) {
+    const auto& key = *boot::Image().signatureKey;
+    return {key.begin(), key.end()};
+  }
+  log::Print(log::kError, "xapi: no save-signature key; saved games are signed with an empty key");
+  return {};
+}
+
 }  // namespace
 
 void SetDataSignatureKey(std::span<const uint8_t> key) {
@@ -96,6 +118,13 @@ void SetDataSignatureKey(std::span<const uint8_t> key) {
   std::lock_guard lock(k.mutex);
   k.key.assign(key.begin(), key.end());
   k.set = true;
+}
+
+void ClearDataSignatureKey() {
+  KeyState& k = keyState();
+  std::lock_guard lock(k.mutex);
+  k.key.clear();
+  k.set = false;
 }
 
 uint32_t FindFirstSaveGame(uint32_t root, Ptr<GameFindData> findData) {
@@ -156,7 +185,7 @@ uint32_t BeginDataSignature(uint32_t kind) {
   KeyState& k = keyState();
   std::lock_guard lock(k.mutex);
   if (!k.set) {
-    log::Print(log::kError, "xapi: no save-signature key is set; saved games are signed with an empty key");
+    k.key = DefaultSignatureKey();
     k.set = true;
   }
   return objects::CreateHandle(std::make_shared<Signature>(k.key));

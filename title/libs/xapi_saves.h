@@ -1,10 +1,12 @@
 #pragma once
 // Our own layer of the system library's saved-game and data-signature calls, over the
 // saved-game folders of host/shell/saves.h. Stdcall, as the title calls them. Their
-// entries in the title's system library are not known yet (see xapi_files.h).
+// entries in the title's system library are not known yet: they stand at unlocated entries
+// (title/libs/entries.h).
 //
-// A data signature is HMAC-SHA1 over the data with the save-signature key, which comes
-// from the settings (SetDataSignatureKey); nothing in the code holds a key.
+// A data signature is HMAC-SHA1 over the data with the save-signature key: the
+// save_signature_key setting when it is set, else the game's own key from its executable's
+// certificate (or one given with SetDataSignatureKey); nothing in the code holds a key.
 
 #include <cstdint>
 #include <span>
@@ -53,5 +55,7 @@ uint32_t EndDataSignature(uint32_t signatureHandle, uint32_t signature);
 
 // The save-signature key, set from the settings before the title starts.
 void SetDataSignatureKey(std::span<const uint8_t> key);
+// Forgets the key, so that the next signature takes it from the setting or the game again.
+void ClearDataSignatureKey();
 
 }  // namespace xapi

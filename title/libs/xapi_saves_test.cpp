@@ -4,6 +4,7 @@
 
 #include "host/kernel/crypto.h"
 #include "host/shell/saves.h"
+#include "host/shell/settings.h"
 #include "title/libs/xapi_testing.h"
 
 namespace xapi {
@@ -109,6 +110,21 @@ TEST_F(XapiSavesTest, DataSignaturesAreHmacSha1WithTheKeyFromTheSettings) {
     EXPECT_EQ((Call<guest::Stdcall, S3>(kUpdateDataSignature, h, data, 1u)), kErrorInvalidHandle);  // ended
   }
   EXPECT_EQ((Call<guest::Stdcall, S1>(kBeginDataSignature, 7u)), kInvalidHandle);
+}
+
+TEST_F(XapiSavesTest, WithoutAKeyGivenTheSignatureTakesTheOneInTheSettings) {
+  ClearDataSignatureKey();
+  settings::Get().save_signature_key = "0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b";
+  const uint32_t data = AllocString("Hi There");
+  const uint32_t h = Call<guest::Stdcall, S1>(kBeginDataSignature, 0u);
+  Call<guest::Stdcall, S3>(kUpdateDataSignature, h, data, 8u);
+  const uint32_t digest = Alloc(kSignatureSize);
+  Call<guest::Stdcall, S2>(kEndDataSignature, h, digest);
+  std::vector<uint8_t> got(kSignatureSize);
+  memory::CopyFromGuest(got.data(), digest, kSignatureSize);
+  EXPECT_EQ(crypto::ToHex(got), "b617318655057264e28bc0b6fb378c8ef146be00");
+  settings::Get().save_signature_key.clear();
+  ClearDataSignatureKey();
 }
 
 TEST_F(XapiSavesTest, SavesRoundTripAndList) {
