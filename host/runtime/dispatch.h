@@ -25,17 +25,21 @@ inline constexpr uint32_t kCodeEnd = 0x1B3B30;
 // Return address pushed by every call the host makes into guest code.
 inline constexpr uint32_t kReturnAddress = 0xFFFFFFF0;
 inline constexpr uint32_t kHostCallbackBase = 0xFD000000;
-inline constexpr uint32_t kHostCallbackCount = 0x10000;
+inline constexpr uint32_t kHostCallbackCount = 0x80000;
 // The upper half of the host-callback range holds library routines whose guest entry in
 // the image is not known: our layer binds each at a fixed address there, and title code
 // calls it there, so nothing lands on the image's own code by mistake. An entry moves to its
 // real address once that is known. The numbers are shared out: 1 to 0x1FF the system
 // library, C runtime and Direct3D 8 library (title/libs/entries.h), 0x200 to 0xFFF the
-// peripheral library (host/input), 0x1000 and up the Direct3D 8 overrides
-// (host/gpu/d3d8_entries.h).
+// peripheral library (host/input), 0x1000 to 0xFFFF the Direct3D 8 overrides
+// (host/gpu/d3d8_entries.h), and from 0x10000 a block of 0x1000 for each title subsystem
+// (TitleEntry), for its routines that other families call but whose entry is not known.
 inline constexpr uint32_t kUnlocatedEntryBase = kHostCallbackBase + 4 * (kHostCallbackCount / 2);
 inline constexpr uint32_t kUnlocatedEntryCount = kHostCallbackCount / 2;
 inline constexpr uint32_t UnlocatedEntry(uint32_t n) { return kUnlocatedEntryBase + 4 * n; }
+inline constexpr uint32_t TitleEntry(uint32_t subsystem, uint32_t n) {
+  return UnlocatedEntry(0x10000 + 0x1000 * subsystem + n);
+}
 inline constexpr uint32_t kKernelExportBase = 0xFE000000;
 inline constexpr uint32_t kKernelExportCount = 400;
 
