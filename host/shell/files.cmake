@@ -1,5 +1,5 @@
 # The kernel file system: disc images, the device namespace, links, files and saved games.
-hvn_library(hvn_files
+hvn_library(hvn_files PROGRAM
   SOURCES files.cpp files_exports.cpp disc_image.cpp xbox_paths.cpp saves.cpp
   POSIX_SOURCES files_host_posix.cpp
   WINDOWS_SOURCES files_host_win32.cpp
