@@ -101,6 +101,9 @@ function(hvn_title_role role)
       list(APPEND sources ${f})
     endif()
   endforeach()
+  if(NOT sources AND NOT win AND NOT posix)
+    return()  # a folder with nothing in it yet
+  endif()
   hvn_library(hvn_title_${role} SOURCES ${sources} WINDOWS_SOURCES ${win} POSIX_SOURCES ${posix}
               DEPS hvn_runtime ${A_DEPS} PROGRAM)
   if(tests)
