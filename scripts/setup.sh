@@ -9,7 +9,7 @@ packages=(
   cmake ninja-build ccache git pkg-config
   g++ googletest libgtest-dev libgmock-dev libbenchmark-dev libtomlplusplus-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-  wine64 xvfb xauth mesa-vulkan-drivers
+  wine wine64 xvfb xauth mesa-vulkan-drivers
   glslang-tools clang-14 libclang-rt-14-dev dpkg-dev
 )
 
