@@ -1,0 +1,79 @@
+#include "title/math/angles.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "host/runtime/fpu.h"
+#include "title/math/constants.h"
+
+namespace math {
+
+double CosAngle16(int32_t angle) {
+  int32_t a = int16_t(angle);
+  float sign = kOne();
+  // Fold the half turn around 180 degrees onto -0x4000..0x3FFF; the cosine changes sign.
+  if (((a >> 15) ^ (a >> 14)) & 1) {
+    sign = kMinusOne();
+    a = int32_t(uint32_t(a) << 17) >> 17;
+  }
+  // Half the folded angle: the series gives sin(x), and cos(2x) = 1 - 2 sin^2 x.
+  const float x = float(a) * kHalfUnitRadians();
+  const float x2 = x * x;
+  const float x3 = x2 * x;
+  const float t = x - x3 * kSineC3();
+  const float x5 = x3 * x2;
+  const float x7 = x5 * x2;
+  const float s = ((x5 * kSineC5()) + t) - x7 * kSineC7();
+  double r = fpu::Round(double(s) * double(s));
+  r = fpu::Round(r + r);
+  r = fpu::Round(double(kOne()) - r);
+  return fpu::Round(double(sign) * r);
+}
+GUEST_ROUTINE(0x3748B, CosAngle16, guest::Cdecl);
+
+double SinAngle16(int32_t angle) { return CosAngle16(int32_t(uint32_t(angle) - 0x4000)); }
+GUEST_ROUTINE(0x37520, SinAngle16, guest::Cdecl);
+
+double Atan2f(float y, float x) { return std::atan2(double(y), double(x)); }
+GUEST_ROUTINE(0x36E1C, Atan2f, guest::Cdecl);
+
+int64_t Atan2Angle16(float y, float x) {
+  const double units = fpu::Round(Atan2f(y, x) * double(kUnitsPerRadian()));
+  // The C runtime's 64-bit conversion: truncation, the indefinite value when out of range.
+  if (!(units > -9223372036854775808.0 && units < 9223372036854775808.0)) return INT64_MIN;
+  return int64_t(units);
+}
+GUEST_ROUTINE(0x38BDE, Atan2Angle16, guest::Cdecl);
+
+namespace {
+
+// +1 when turning up reaches `to` the shorter way (or either way), else -1; the absolute
+// 16-bit difference on the side.
+int32_t AngleTurnDirection(int32_t from, int32_t to, int32_t* difference) {
+  const int32_t d = int16_t(uint32_t(from) - uint32_t(to));
+  if (difference) *difference = std::abs(d);
+  return d <= 0 ? 1 : -1;
+}
+
+}  // namespace
+
+int32_t TurnDirection16(int32_t from, int32_t to, uint32_t diffOut) {
+  int32_t difference = 0;
+  const int32_t dir = AngleTurnDirection(from, to, diffOut ? &difference : nullptr);
+  if (diffOut) memory::Store32(diffOut, uint32_t(difference));
+  return dir;
+}
+GUEST_ROUTINE(0x37E0E, TurnDirection16, guest::Cdecl);
+
+int32_t TurnTowardsAngle16(int32_t current, int32_t target, float rate, float minStep, float maxStep) {
+  int32_t diff = 0;
+  const int32_t dir = AngleTurnDirection(current, target, &diff);
+  float step = float(diff) * rate;
+  if (minStep > step && minStep != kMinusOne()) step = minStep;
+  if (maxStep != kMinusOne() && step > maxStep) step = maxStep;
+  // The minimum is not cut to the remaining difference: it may carry past the target.
+  return int32_t(uint32_t(current) + uint32_t(dir) * uint32_t(TruncateSingle(step)));
+}
+GUEST_ROUTINE(0x39034, TurnTowardsAngle16, guest::Cdecl);
+
+}  // namespace math

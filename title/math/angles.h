@@ -1,0 +1,26 @@
+#pragma once
+// 16-bit angles: 0x10000 is a full turn. Every routine reads the low 16 bits of its angle
+// argument, sign-extended; angles it returns are full 32-bit words.
+
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
+
+namespace math {
+
+// Half of one angle unit in radians, the sine series' coefficients, and units per radian.
+inline constexpr guest::ImageConstant<float, 0x1B7B34> kHalfUnitRadians;
+inline constexpr guest::ImageConstant<float, 0x1B7B30> kSineC3;
+inline constexpr guest::ImageConstant<float, 0x1B7B2C> kSineC5;
+inline constexpr guest::ImageConstant<float, 0x1B7B28> kSineC7;
+inline constexpr guest::ImageConstant<float, 0x1B7B44> kUnitsPerRadian;
+
+double CosAngle16(int32_t angle);
+double SinAngle16(int32_t angle);
+double Atan2f(float y, float x);
+int64_t Atan2Angle16(float y, float x);
+int32_t TurnDirection16(int32_t from, int32_t to, uint32_t diffOut);
+int32_t TurnTowardsAngle16(int32_t current, int32_t target, float rate, float minStep, float maxStep);
+
+}  // namespace math

@@ -1,0 +1,50 @@
+#pragma once
+// Small routines the whole title shares: the initialisers of object handle members, the
+// hit record, a field accessor, and float wrappers over the C runtime with the bit-trick
+// inverse square root.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
+
+namespace math {
+
+// A hit: a handle to the object hit, a second handle empty at first, and a strength
+// (+8) that the hit reactions read. Users embed it; +12 and the bytes after +33 belong to
+// them.
+struct HitRecord {
+  uint32_t target;   // ObjectHandle
+  uint32_t source;   // ObjectHandle
+  float strength;
+  uint32_t userWord;
+  uint32_t words[4];
+  uint8_t flagA;
+  uint8_t flagB;
+
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t object);  // HitRecord::HitRecord
+  static void Destroy(X86Context& c, uint32_t self);                         // HitRecord::~HitRecord
+};
+static_assert(offsetof(HitRecord, strength) == 8 && offsetof(HitRecord, words) == 16 &&
+              offsetof(HitRecord, flagA) == 32 && offsetof(HitRecord, flagB) == 33);
+
+// The routines of the one-word ObjectHandle member.
+struct ObjectHandleInit {
+  static uint32_t Init(X86Context& c, uint32_t self);
+  static uint32_t InitFrom(X86Context& c, uint32_t self, uint32_t target);
+  static void Destroy(X86Context& c, uint32_t self);  // ObjectHandle::~ObjectHandle
+};
+
+// The bit trick's factor (-0.5) and offset, and 2^32 to read a word as unsigned.
+inline constexpr guest::ImageConstant<float, 0x1B4950> kInvSqrtFactor;
+inline constexpr guest::ImageConstant<float, 0x1B494C> kInvSqrtOffset;
+inline constexpr guest::ImageConstant<float, 0x1B47A0> kTwoTo32;
+
+uint32_t GetWord44(uint32_t self);
+double Powf(float a, float b);
+double Fmodf(float a, float b);
+double InvSqrtApprox(X86Context& c, float x);
+uint32_t ClearBlock48(uint32_t block);
+
+}  // namespace math

@@ -1,0 +1,51 @@
+// The vector routines that the whole title calls: cross product, squared length, the
+// approximate normalisation and the sum.
+
+#include "host/runtime/bind.h"
+#include "host/runtime/fpu.h"
+#include "title/math/vector.h"
+
+namespace math {
+namespace {
+
+constexpr guest::Entry<0x14616, guest::Cdecl, double(float x)> kVectorRoutinesInvSqrtApprox;
+
+}  // namespace
+
+uint32_t Vec3f::Cross(uint32_t result, uint32_t a, uint32_t b) {
+  const Vec3f p = memory::Ref<Vec3f>(a);
+  const Vec3f q = memory::Ref<Vec3f>(b);
+  memory::Ref<Vec3f>(result) = {p.y * q.z - q.y * p.z, p.z * q.x - q.z * p.x, p.x * q.y - p.y * q.x};
+  return result;
+}
+GUEST_ROUTINE(0x16B25, Vec3f::Cross, guest::Cdecl);
+
+double Vec3f::LengthSquared(uint32_t self) {
+  const Vec3f& v = memory::Ref<Vec3f>(self);
+  const double xy = fpu::Round(fpu::Round(double(v.x) * v.x) + fpu::Round(double(v.y) * v.y));
+  return fpu::Round(xy + fpu::Round(double(v.z) * v.z));
+}
+GUEST_ROUTINE(0x1730D, Vec3f::LengthSquared, guest::Thiscall);
+
+// No zero test: a zero vector stays zero (the estimate for 0 is finite). The result is
+// near unit length, within the estimate's accuracy.
+uint32_t Vec3f::Normalize(X86Context& c, uint32_t self, uint32_t result) {
+  const double s = kVectorRoutinesInvSqrtApprox(c, float(LengthSquared(self)));
+  Vec3f& v = memory::Ref<Vec3f>(self);
+  v.x = float(fpu::Round(double(v.x) * s));
+  v.y = float(fpu::Round(double(v.y) * s));
+  v.z = float(fpu::Round(double(v.z) * s));
+  memory::Ref<Vec3f>(result) = v;
+  return result;
+}
+GUEST_ROUTINE(0x1732C, Vec3f::Normalize, guest::Thiscall);
+
+uint32_t Vec3f::Add(uint32_t self, uint32_t result, uint32_t b) {
+  const Vec3f p = memory::Ref<Vec3f>(self);
+  const Vec3f q = memory::Ref<Vec3f>(b);
+  memory::Ref<Vec3f>(result) = {p.x + q.x, p.y + q.y, p.z + q.z};
+  return result;
+}
+GUEST_ROUTINE(0x172D8, Vec3f::Add, guest::Thiscall);
+
+}  // namespace math

@@ -1,0 +1,24 @@
+#pragma once
+// Lengths, distances, plane distances and normalisation of the title's vectors, the
+// quaternion routines and the growing of boxes (the record views are in vector.h).
+
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
+#include "title/math/vector.h"
+
+namespace math {
+
+// The empty box: a large minimum and its opposite as the maximum.
+inline constexpr guest::ImageConstant<float, 0x1B498C> kEmptyBoxMin;
+inline constexpr guest::ImageConstant<float, 0x1B7B40> kEmptyBoxMax;
+
+double Vec3Length(uint32_t v);
+double Vec3Normalize(uint32_t v);
+double Vec3Distance(uint32_t a, uint32_t b);
+double Vec3DistanceSquared(uint32_t a, uint32_t b);
+double DotOfDifference(uint32_t a, uint32_t b, uint32_t c);
+double DotOfDifference2D(uint32_t a, uint32_t b, uint32_t c);
+
+}  // namespace math

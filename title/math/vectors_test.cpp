@@ -1,0 +1,246 @@
+#include "title/math/vectors.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "title/math/handles_and_floats.h"
+#include "title/math/test_math.h"
+
+namespace math {
+namespace {
+
+constexpr uint32_t kLengthAt = 0x112B8;
+constexpr uint32_t kNormalizeAt = 0x112FF;
+constexpr uint32_t kDistanceAt = 0x11343;
+constexpr uint32_t kDistanceSquaredAt = 0x1139B;
+constexpr uint32_t kVec2NormalizeAt = 0x37395;
+constexpr uint32_t kDotOfDifferenceAt = 0x37531;
+constexpr uint32_t kDotOfDifference2DAt = 0x3755A;
+constexpr uint32_t kQuatNormalizeAt = 0x373DD;
+constexpr uint32_t kQuatAxisAngleAt = 0x38A6A;
+constexpr uint32_t kQuatMultiplyAt = 0x38AE4;
+constexpr uint32_t kBoundsEmptyAt = 0x37F04;
+constexpr uint32_t kBoundsMergeAt = 0x37E42;
+constexpr uint32_t kCrossAt = 0x16B25;
+constexpr uint32_t kLengthSquaredAt = 0x1730D;
+constexpr uint32_t kVec3fNormalizeAt = 0x1732C;
+constexpr uint32_t kAddAt = 0x172D8;
+constexpr uint32_t kInvSqrtAt = 0x14616;
+constexpr uint32_t kPowfAt = 0x1436F;
+constexpr uint32_t kFmodfAt = 0x14302;
+constexpr uint32_t kClearBlockAt = 0x1467B;
+constexpr uint32_t kHandleInitAt = 0x13C80;
+constexpr uint32_t kHandleInitFromAt = 0x13C94;
+constexpr uint32_t kHandleDestroyAt = 0x13CAC;
+constexpr uint32_t kHitRecordAt = 0x13CB4;
+constexpr uint32_t kHitRecordDestroyAt = 0x13CF1;
+constexpr uint32_t kGetWord44At = 0x13C7C;
+constexpr uint32_t kObjectHandleSetAt = 0xD0246;
+constexpr uint32_t kReleaseLinksAt = 0x528A8;
+
+// The bit trick's offset as the image holds it (the nearest float to 0x5F3759DF).
+constexpr float kOffset = 1597463040.0f;
+
+class VectorsTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    testing_math::PlantMathConstants(*this);
+    PlantF32(kInvSqrtFactor.kAddress, -0.5f);
+    PlantF32(kInvSqrtOffset.kAddress, kOffset);
+    PlantF32(kTwoTo32.kAddress, 4294967296.0f);
+    PlantF32(kEmptyBoxMin.kAddress, 1e30f);
+    PlantF32(kEmptyBoxMax.kAddress, -1e30f);
+  }
+  uint32_t Vec(float x, float y, float z) {
+    Ptr<Vec3f> v = New<Vec3f>();
+    *v = {x, y, z};
+    return v.address;
+  }
+  Vec3f At(uint32_t a) { return memory::Ref<Vec3f>(a); }
+  float InvSqrt(float x) { return float(Call<guest::Cdecl, double(float)>(kInvSqrtAt, x)); }
+};
+
+TEST_F(VectorsTest, LengthsAndDistances) {
+  EXPECT_EQ((Call<guest::Cdecl, double(uint32_t)>(kLengthAt, Vec(3, 4, 0))), 5.0);
+  EXPECT_EQ((Call<guest::Cdecl, double(uint32_t)>(kLengthAt, Vec(0, 0, 0))), 0.0);
+  EXPECT_EQ((Call<guest::Cdecl, double(uint32_t, uint32_t)>(kDistanceAt, Vec(4, 6, 1), Vec(1, 2, 1))), 5.0);
+  EXPECT_EQ((Call<guest::Cdecl, double(uint32_t, uint32_t)>(kDistanceSquaredAt, Vec(4, 6, 2), Vec(1, 2, 1))), 26.0);
+  EXPECT_EQ(c.fpuTop, 0u);
+}
+
+TEST_F(VectorsTest, NormalizeLeavesTheLengthOnTheX87StackAndAZeroVectorBecomesNaN) {
+  uint32_t v = Vec(0, 3, 4);
+  EXPECT_EQ((Call<guest::Cdecl, double(uint32_t)>(kNormalizeAt, v)), 5.0);
+  EXPECT_FLOAT_EQ(At(v).y, 0.6f);
+  EXPECT_FLOAT_EQ(At(v).z, 0.8f);
+  uint32_t zero = Vec(0, 0, 0);
+  EXPECT_EQ((Call<guest::Cdecl, double(uint32_t)>(kNormalizeAt, zero)), 0.0);
+  EXPECT_TRUE(std::isnan(At(zero).x) && std::isnan(At(zero).y) && std::isnan(At(zero).z));
+}
+
+TEST_F(VectorsTest, InvSqrtApproxIsTheRawBitTrickAndLeavesItsBitsInTheArgumentSlot) {
+  const float r = InvSqrt(1.0f);
+  uint32_t bits;
+  std::memcpy(&bits, &r, 4);
+  EXPECT_EQ(bits, uint32_t(int64_t(kOffset) - 532676608));
+  EXPECT_EQ(memory::Load32(c.esp - 4), bits);  // the argument slot the call used
+  EXPECT_NEAR(InvSqrt(4.0f), 0.5f, 0.02f);
+  EXPECT_NE(InvSqrt(4.0f), 0.5f);  // no refinement step
+}
+
+TEST_F(VectorsTest, FloatWrappersOfTheCRuntime) {
+  struct Case {
+    uint32_t at;
+    float a, b;
+    double result;
+  } cases[] = {{kFmodfAt, 7.5f, 2.0f, 1.5}, {kFmodfAt, -1.0f, 3.0f, -1.0}, {kPowfAt, 2.0f, -1.0f, 0.5},
+               {kPowfAt, 8.0f, -1.0f, 0.125}};
+  for (const Case& k : cases) EXPECT_EQ((Call<guest::Cdecl, double(float, float)>(k.at, k.a, k.b)), k.result);
+}
+
+TEST_F(VectorsTest, Vec3fNormalizeScalesByTheEstimateAndPopsItsResultPointer) {
+  const float s = InvSqrt(25.0f);
+  uint32_t v = Vec(3, 0, 4), out = Vec(9, 9, 9);
+  c.ecx = v;
+  EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kVec3fNormalizeAt, v, out)), out);
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ(At(v).x, 3 * s);
+  EXPECT_EQ(At(v).z, 4 * s);
+  EXPECT_EQ(At(out).x, 3 * s);
+  EXPECT_EQ(At(out).y, 0.0f);
+  uint32_t zero = Vec(0, 0, 0);
+  Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kVec3fNormalizeAt, zero, out);
+  EXPECT_EQ(At(zero).x, 0.0f);
+  EXPECT_EQ(At(out).z, 0.0f);
+}
+
+TEST_F(VectorsTest, CrossAddAndLengthSquared) {
+  uint32_t a = Vec(1, 0, 0), b = Vec(0, 1, 0);
+  Call<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kCrossAt, a, a, b);
+  EXPECT_EQ(At(a).x, 0.0f);
+  EXPECT_EQ(At(a).y, 0.0f);
+  EXPECT_EQ(At(a).z, 1.0f);  // a replaced only after all three were formed
+
+  uint32_t p = Vec(1, 2, 3), q = Vec(10, 20, 30), sum = Vec(0, 0, 0);
+  EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kAddAt, p, sum, q)), sum);
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ(At(sum).z, 33.0f);
+  EXPECT_EQ((Call<guest::Thiscall, double(uint32_t)>(kLengthSquaredAt, p)), 14.0);
+}
+
+TEST_F(VectorsTest, Vec2NormalizeUsesTheEstimateAndPopsTheHiddenPointer) {
+  Ptr<Vec2f> v = New<Vec2f>(), out = New<Vec2f>();
+  *v = {3, 4};
+  const float s = InvSqrt(25.0f);
+  EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kVec2NormalizeAt, v.address, out.address)),
+            out.address);
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ(out->x, 3 * s);
+  EXPECT_EQ(v->y, 4 * s);
+  *v = {0, 0};
+  Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kVec2NormalizeAt, v.address, out.address);
+  EXPECT_EQ(out->x, 0.0f);
+}
+
+TEST_F(VectorsTest, PlaneDistances) {
+  uint32_t a = Vec(1, 1, 1), n = Vec(0, 0, 2);
+  using Dot = double(uint32_t, uint32_t, uint32_t);
+  EXPECT_EQ((Call<guest::Cdecl, Dot>(kDotOfDifferenceAt, a, n, a)), 0.0);
+  EXPECT_EQ((Call<guest::Cdecl, Dot>(kDotOfDifferenceAt, a, n, Vec(5, 5, 4))), 6.0);
+  EXPECT_EQ((Call<guest::Cdecl, Dot>(kDotOfDifference2DAt, a, Vec(1, 2, 0), Vec(2, 0, 7))), -1.0);
+}
+
+TEST_F(VectorsTest, Quaternions) {
+  Ptr<Quaternion> q = New<Quaternion>(), id = New<Quaternion>();
+  *q = {1, 2, 3, 4};
+  *id = {0, 0, 0, 1};
+  Call<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kQuatMultiplyAt, q.address, id.address, q.address);
+  EXPECT_EQ(q->x, 1.0f);
+  EXPECT_EQ(q->w, 4.0f);
+  // (i)(j) = k, out aliasing a.
+  Ptr<Quaternion> i = New<Quaternion>(), j = New<Quaternion>();
+  *i = {1, 0, 0, 0};
+  *j = {0, 1, 0, 0};
+  Call<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kQuatMultiplyAt, i.address, i.address, j.address);
+  EXPECT_EQ(i->z, 1.0f);
+  EXPECT_EQ(i->x, 0.0f);
+  EXPECT_EQ(i->w, 0.0f);
+
+  *q = {0, 3, 0, 4};
+  Call<guest::Cdecl, void(uint32_t)>(kQuatNormalizeAt, q.address);
+  EXPECT_FLOAT_EQ(q->y, 0.6f);
+  EXPECT_FLOAT_EQ(q->w, 0.8f);
+  *q = {0, 0, 0, 0};
+  Call<guest::Cdecl, void(uint32_t)>(kQuatNormalizeAt, q.address);
+  EXPECT_TRUE(std::isnan(q->x) && std::isnan(q->w));
+
+  // A half turn about z (angle 0x8000 halves to -0x4000): sin -1, cos 0 up to the series.
+  Call<guest::Cdecl, uint32_t(uint32_t, int32_t, float, float, float)>(kQuatAxisAngleAt, q.address, 0x8000, 0.0f,
+                                                                       0.0f, 2.0f);
+  EXPECT_FLOAT_EQ(q->z, -1.0f);
+  EXPECT_NEAR(q->w, 0.0f, 1e-5);
+  Call<guest::Cdecl, uint32_t(uint32_t, int32_t, float, float, float)>(kQuatAxisAngleAt, q.address, 0, 1.0f,
+                                                                       0.0f, 0.0f);
+  EXPECT_EQ(q->w, 1.0f);
+  EXPECT_NE(q->x, 0.0f);  // sin of the folded quarter turn, not forced to 0
+  EXPECT_NEAR(q->x, 0.0f, 1e-5);
+}
+
+TEST_F(VectorsTest, AnEmptyBoxMergedWithABoxIsThatBox) {
+  Ptr<Bounds3f> box = New<Bounds3f>(), other = New<Bounds3f>();
+  *other = {-1, -2, -3, 4, 5, 6};
+  Call<guest::Cdecl, uint32_t(uint32_t)>(kBoundsEmptyAt, box.address);
+  EXPECT_EQ(box->minY, 1e30f);
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(kBoundsMergeAt, box.address, other.address)),
+            box.address);
+  EXPECT_EQ(std::memcmp(&*box, &*other, sizeof(Bounds3f)), 0);
+  other->maxX = NAN;
+  other->minX = -10;
+  Call<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(kBoundsMergeAt, box.address, other.address);
+  EXPECT_EQ(box->maxX, 4.0f);
+  EXPECT_EQ(box->minX, -10.0f);
+}
+
+TEST_F(VectorsTest, HandleInitialisersAndHitRecords) {
+  std::vector<std::pair<uint32_t, uint32_t>> sets;
+  std::vector<uint32_t> released;
+  Fake<guest::Cdecl, void(uint32_t, uint32_t)>(kObjectHandleSetAt, [&](uint32_t h, uint32_t target) {
+    EXPECT_EQ(memory::Load32(h), 0u);  // cleared first
+    sets.push_back({h, target});
+  });
+  Fake<guest::Cdecl, void(uint32_t)>(kReleaseLinksAt, [&](uint32_t head) { released.push_back(head); });
+
+  uint32_t h = Alloc(4);
+  PlantU32(h, 0x1234);
+  c.ecx = h;
+  EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kHandleInitFromAt, h, 0)), h);
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ(memory::Load32(h), 0u);
+  EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t)>(kHandleInitAt, h)), h);
+  Call<guest::Thiscall, void(uint32_t)>(kHandleDestroyAt, h);
+
+  uint32_t record = Alloc(40);
+  memory::FillGuest(record, 0xAA, 40);
+  EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kHitRecordAt, record, 0x5000)), record);
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ(sets, (std::vector<std::pair<uint32_t, uint32_t>>{{h, 0}, {h, 0}, {record, 0x5000}, {record + 4, 0}}));
+  EXPECT_EQ(memory::Load32(record + 8), 0u);
+  EXPECT_EQ(memory::Load32(record + 12), 0xAAAAAAAAu);  // not the constructor's
+  for (uint32_t at = 16; at < 32; at += 4) EXPECT_EQ(memory::Load32(record + at), 0u);
+  EXPECT_EQ(memory::Load8(record + 32), 0);
+  EXPECT_EQ(memory::Load8(record + 33), 1);
+  EXPECT_EQ(memory::Load8(record + 34), 0xAA);
+  Call<guest::Thiscall, void(uint32_t)>(kHitRecordDestroyAt, record);
+  EXPECT_EQ(released, (std::vector<uint32_t>{h, record + 4, record}));
+
+  uint32_t object = Alloc(48);
+  PlantU32(object + 44, 0xCAFE);
+  EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t)>(kGetWord44At, object)), 0xCAFEu);
+  memory::FillGuest(object, 0x55, 48);
+  EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t)>(kClearBlockAt, object)), object);
+  for (uint32_t at = 0; at < 48; at += 4) EXPECT_EQ(memory::Load32(object + at), 0u);
+}
+
+}  // namespace
+}  // namespace math
