@@ -1,0 +1,77 @@
+#pragma once
+// The title's matrices, stored row by row: points are row vectors multiplied from the
+// left (p' = p M), and a product A B applies A first.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
+
+namespace math {
+
+// Rows 0, 1, 2 are the x, y and z axes.
+struct Matrix33 {
+  float m[3][3];
+
+  static uint32_t SetIdentity(uint32_t out);
+  static uint32_t SetRotationZ(X86Context& c, uint32_t out, int32_t angle);
+  static uint32_t SetAxisAngle(X86Context& c, uint32_t out, float x, float y, float z, int32_t angle);
+  static uint32_t Scale(uint32_t m, float s);
+  static uint32_t ScaleRows(uint32_t m, float sx, float sy, float sz);
+  static uint32_t Multiply(uint32_t out, uint32_t a, uint32_t b);
+  static uint32_t Transpose(uint32_t out, uint32_t m);
+};
+static_assert(sizeof(Matrix33) == 36);
+
+// A Matrix33 of axes followed by the translation row.
+struct Matrix43 {
+  float m[4][3];
+
+  static uint32_t SetIdentity(uint32_t out);
+  static uint32_t SetTranslation(uint32_t out, float x, float y, float z);
+  static uint32_t SetAxesAndTranslation(uint32_t out, uint32_t src, float x, float y, float z);
+  static uint32_t SetRotationZ(X86Context& c, uint32_t out, float x, float y, float z, int32_t angle);
+  static uint32_t SetRotationZScale(X86Context& c, uint32_t out, float x, float y, float z, int32_t angle,
+                                    float scale);
+  static uint32_t SetFromDirection(X86Context& c, uint32_t out, float px, float py, float pz, float dx,
+                                   float dy, float dz, float scale);
+  static uint32_t SetTransform(X86Context& c, uint32_t out, float x, float y, float z, int32_t angleZ,
+                               int32_t angleY, int32_t angleX, float scale);
+  static uint32_t TranslateLocal(uint32_t m, float x, float y, float z);
+  static uint32_t TransformPoint(uint32_t out, uint32_t m, uint32_t v);
+  static uint32_t Multiply(uint32_t out, uint32_t a, uint32_t b);
+  static uint32_t MultiplyRotation(uint32_t out, uint32_t a, uint32_t b);
+  static uint32_t RotateAboutAxis(X86Context& c, uint32_t m, int32_t axis, int32_t angle);
+  static uint32_t PostRotate(X86Context& c, uint32_t m, int32_t axis, int32_t angle);
+  static uint32_t InvertRigid(uint32_t out, uint32_t m);
+  static void Invert(uint32_t out, uint32_t src);
+};
+static_assert(sizeof(Matrix43) == 48 && offsetof(Matrix43, m[3][0]) == 36);
+
+// Row 3 is the translation with m[3][3] the homogeneous term.
+struct Matrix44 {
+  float m[4][4];
+
+  static uint32_t SetIdentity(uint32_t out);
+  static uint32_t Scale3x3(uint32_t m, float s);
+  static uint32_t TranslateLocal(uint32_t m, float x, float y, float z);
+  static uint32_t Multiply43By44(uint32_t out, uint32_t a, uint32_t b);
+  static uint32_t MultiplyFull(uint32_t out, uint32_t a, uint32_t b);
+  static void Invert(uint32_t out, uint32_t src);
+};
+static_assert(sizeof(Matrix44) == 64 && offsetof(Matrix44, m[3][0]) == 48);
+
+// The threshold above which the trace gives the quaternion directly, and the smallest
+// pivot the general inverse accepts.
+inline constexpr guest::ImageConstant<float, 0x1B3D48> kTraceThreshold;
+inline constexpr guest::ImageConstant<float, 0x1B4A18> kPivotThreshold;
+
+uint32_t TransformVector(uint32_t out, uint32_t m, uint32_t v);
+uint32_t TransformVectorTransposed(uint32_t out, uint32_t m, uint32_t v);
+double TransformPoint44(uint32_t out, uint32_t m, uint32_t v);
+uint32_t QuaternionToMatrix33(uint32_t out, uint32_t q);
+uint32_t QuaternionToMatrix43(uint32_t out, uint32_t q);
+uint32_t MatrixToQuaternion(uint32_t out, uint32_t m);
+
+}  // namespace math

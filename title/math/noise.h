@@ -1,0 +1,32 @@
+#pragma once
+// The periodic noise curve (a 256-entry table of 16-bit values built once from the
+// title's random generator), Hermite interpolation of scalars and points, and the integer
+// base-2 logarithm of a 64-bit value.
+
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
+
+namespace math {
+
+// Entry n is the curve at position 16 n; positions wrap after 4096.
+inline constexpr uint32_t kNoiseTable = 0x2AF828;
+inline constexpr uint32_t kNoiseTableEntries = 256;
+// The title's random state, right after the table.
+inline constexpr guest::Global<uint32_t, 0x2AFA28> NoiseRandomState;
+
+// A random value is (state >> 16) * scale - offset.
+inline constexpr guest::ImageConstant<float, 0x1B4954> kNoiseRandomScale;
+inline constexpr guest::ImageConstant<float, 0x1B4990> kNoiseRandomOffset;
+inline constexpr guest::ImageConstant<float, 0x1B7B54> kNoiseTableScale;
+inline constexpr guest::ImageConstant<float, 0x1B7B38> kNoiseBlendStep;  // 1/16
+inline constexpr guest::ImageConstant<float, 0x1B5894> kNoiseResultScale;
+
+void BuildNoiseTable(X86Context& c);
+double InterpolateShortTable(int32_t position);
+double HermiteInterpolate(float t, float p0, float p1, float m0, float m1);
+uint32_t HermiteInterpolateVec3(float t, uint32_t p0, uint32_t p1, uint32_t m0, uint32_t m1, uint32_t out);
+int32_t Log2Int64(uint32_t low, int32_t high);
+
+}  // namespace math
