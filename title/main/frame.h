@@ -1,0 +1,73 @@
+#pragma once
+// The frame machinery every drawing loop of the title shares: the table of frame
+// callbacks and its two runs, the step count and index of a frame, the frame bracket
+// BeginFrame / EndFrame with the frame counter, and the small display words the frame loop
+// sets (gamma ramp, fade, display latch).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
+
+namespace mainloop {
+
+// One registration: a routine called with no arguments, kept in ascending order of its key.
+struct FrameCallback {
+  uint32_t handler;
+  int32_t order;
+  uint32_t name;
+  uint32_t mask;  // bit 0 set: once per drawn frame; clear: every update step
+};
+static_assert(sizeof(FrameCallback) == 16 && offsetof(FrameCallback, mask) == 12);
+
+inline constexpr uint32_t kFrameCallbackTable = 0x2AFAD8;
+inline constexpr int32_t kFrameCallbackCapacity = 32;
+inline constexpr guest::Global<int32_t, 0x2AFD44> FrameCallbackCount;
+inline constexpr guest::Global<int32_t, 0x2AFD48> FrameCallbackIndex;
+
+inline constexpr guest::Global<int32_t, 0x1DE29C> FrameCounter;
+inline constexpr guest::Global<int32_t, 0x2AFD58> GameTick;
+inline constexpr guest::Global<int32_t, 0x2AFD04> StepIndex;
+inline constexpr guest::Global<int32_t, 0x2AFD3C> FrameOpen;
+inline constexpr guest::Global<int32_t, 0x1DE27C> GammaLevel;
+inline constexpr guest::Global<int32_t, 0x1DE288> FadeLevel;
+inline constexpr uint32_t kFadeColourWords = 0x1DE28C;  // red, green, blue
+
+inline constexpr guest::Global<uint8_t, 0x2AFCFC> DisplayLatchInput;
+inline constexpr guest::Global<uint8_t, 0x1DE278> DisplayLatchIsZero;
+inline constexpr guest::Global<uint32_t, 0x2AFD40> DisplayLatchWide;
+inline constexpr guest::Global<uint8_t, 0x2AFD2C> DisplayLatchLock;
+inline constexpr guest::Global<uint8_t, 0x2AFD38> DisplayLatchSource;
+
+// The frame latch: the pair latched this frame and the pair of the frame before.
+struct FrameLatch {
+  uint8_t latched;       // 0x2AFA98: a pair has been latched
+  uint8_t input;         // 0x2AFA99
+  uint8_t pad0[2];
+  uint32_t word;         // 0x2AFA9C
+  uint8_t previousSet;   // 0x2AFAA0
+  uint8_t previousInput; // 0x2AFAA1
+  uint8_t pad1[2];
+  uint32_t previousWord; // 0x2AFAA4
+};
+static_assert(sizeof(FrameLatch) == 16 && offsetof(FrameLatch, word) == 4 && offsetof(FrameLatch, previousWord) == 12);
+inline constexpr guest::Global<FrameLatch, 0x2AFA98> TheFrameLatch;
+
+void RegisterFrameCallback(uint32_t handler, int32_t order, uint32_t name, uint32_t mask);
+void UnregisterFrameCallback(uint32_t handler);
+void RunFrameCallbacks(X86Context& c, uint32_t skip, uint32_t match);
+bool FindFrameCallbackByName(uint32_t name);
+int32_t UpdateStepCount(X86Context& c);
+void SetStepIndex(int32_t index);
+int32_t GetStepIndex();
+void BeginFrame(X86Context& c, uint32_t colour, uint32_t unused);
+void EndFrame(X86Context& c, uint32_t unused0, uint32_t unused1);
+int32_t IsFrameOpen();
+uint8_t LatchFrameInputs();
+void SetDisplayLatchInput(uint8_t input);
+int32_t LimitFadeLevel(int32_t amount);
+int32_t SetFadeOffsets(int32_t r, int32_t g, int32_t b, uint32_t unused);
+void SetIdentityGamma(X86Context& c, int32_t level);
+
+}  // namespace mainloop
