@@ -1,0 +1,216 @@
+#include "title/main/modal_screens.h"
+
+#include "title/main/frame.h"
+#include "title/main/guest_strings.h"
+#include "title/main/session.h"
+
+namespace mainloop {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+
+constexpr Entry<0x3A790, Cdecl, void(uint32_t colour, uint32_t unused)> kModalBeginFrame;
+constexpr Entry<0x3A7B9, Cdecl, void(uint32_t, uint32_t)> kModalEndFrame;
+constexpr Entry<0x3A06C, Cdecl, void(int32_t level)> kModalSetIdentityGamma;
+constexpr Entry<0x1FC2D, Cdecl, void(int32_t count, uint32_t overlay)> kModalStartFrameCountdown;
+constexpr Entry<0x1FCEB, Cdecl, void(uint8_t frameOpen, uint32_t overlay)> kModalDrawLoadingFrames;
+constexpr Entry<0x6CA36, Cdecl, void()> kModalStopAllSounds;
+constexpr Entry<0x5DE52, Cdecl, void()> kModalStopAllRumble;
+constexpr Entry<0x5E193, Cdecl, void()> kModalUpdateRumble;
+constexpr Entry<0x13FEA9, Cdecl, void(uint32_t name)> kOpenModalVideo;
+constexpr Entry<0x13FDB4, Cdecl, void(float level)> kModalSetSoundVolume;
+constexpr Entry<0x13FDAA, Cdecl, uint32_t()> kModalVideoHasFrames;  // PlatformQueue::IsFull
+constexpr Entry<0x13FDAF, Cdecl, void()> kStepModalVideo;
+constexpr Entry<0x142996, Cdecl, void(uint32_t port, uint32_t record)> kModalPollControllers;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kModalFindPackItem;
+constexpr Entry<0x13FD02, Cdecl, int32_t()> kModalGetDisplayHeight;
+constexpr Entry<0x68E32, Cdecl, int32_t()> kScaleToViewportYFromBottom;
+constexpr Entry<0x68D5D, Cdecl, int32_t()> kScaleToViewportXFromRight;
+constexpr Entry<0x68C68, Cdecl, int32_t(int32_t value)> kScreenYFromUnitArg;
+constexpr Entry<0x72FB8, Cdecl, void(uint32_t item, int32_t x, int32_t y, uint32_t mode, uint32_t colour)>
+    kModalDrawRectEntry;
+constexpr Entry<0x13FD62, Cdecl, void(uint32_t requested)> kNoteLevelChange;
+constexpr Entry<0x6E948, Cdecl, void(int32_t value)> kSetFrameCountdownParam;
+constexpr Entry<0x6E93E, Cdecl, void(int32_t count)> kSetFrameCountdown;
+
+constexpr guest::Global<uint8_t, 0x2C4889> RestartOnModalClose;
+constexpr guest::Global<uint32_t, 0x1DEFD8> TitleLevelButtons;
+constexpr uint32_t kAlwaysAcceptedButtons = 0x100F;
+constexpr int32_t kUnskippableFrames = 120;
+
+bool InLevel(uint32_t name) { return GuestTextCompare(kCurrentLevelName, name) == 0; }
+bool EmptyText(uint32_t text) { return memory::Load8(text) == 0; }
+
+uint32_t SeenWord(int32_t index) { return kModalScreenSeenSet + 4 * uint32_t(index / 32); }
+
+}  // namespace
+
+// Names and level names come from scripts: they are cut to the 16-byte buffers.
+void RequestModalScreen(X86Context& c, uint32_t name, uint8_t skippable, uint32_t level, uint32_t buttons) {
+  ModalSoundLevel = kModalDefaultSoundLevel();
+  memory::Store16(ModalPending.kAddress, 0x0101);
+  ModalSkipped = 0;
+  ModalFramesShown = 0;
+  for (int32_t n = 0; n < kModalScreenCount; ++n) {
+    if (GuestTextCompare(memory::Load32(kModalScreenNameTable + 4 * uint32_t(n)), name) == 0) {
+      MarkModalScreenSeen(n);
+      break;
+    }
+  }
+  kModalStopAllSounds(c);
+  ModalAcceptedButtons = buttons | kAlwaysAcceptedButtons;
+  kModalStopAllRumble(c);
+  if (InLevel(kTitleLevelName)) ModalAcceptedButtons = kAlwaysAcceptedButtons | TitleLevelButtons;
+  if (InLevel(kUnskippableLevelName) && GuestTextCompare(name, kUnskippableScreenName) == 0) ModalAcceptedButtons = 0;
+  ModalSkippable = skippable;
+  if (level != 0)
+    GuestTextCopy(kModalLevelName, level, kModalNameBytes);
+  else
+    memory::Store8(kModalLevelName, 0);
+  GuestTextCopy(kModalScreenName, name, kModalNameBytes);
+  memory::FillGuest(kModalPadRecord, 0, 8);
+}
+GUEST_ROUTINE(0x220FC, RequestModalScreen, guest::Cdecl);
+
+uint32_t IsModalScreenPending() { return ModalPending; }
+GUEST_ROUTINE(0x22025, IsModalScreenPending, guest::Cdecl);
+
+// One frame of the screen, with its own frame bracket.
+void RunModalScreen(X86Context& c) {
+  if (ModalPending == 0) return;
+  ModalFramesShown = ModalFramesShown + 1;
+  DisplaySwitchA = 0;
+  if (ModalFirstFrame != 0) {
+    GammaLevel = 10;
+    for (int i = 0; i < 5; ++i) {
+      kModalBeginFrame(c, 0x80000000u, 0);
+      kModalEndFrame(c, 0, 0);
+    }
+    kOpenModalVideo(c, kModalScreenName);
+    kModalSetSoundVolume(c, ModalSoundLevel);
+    ModalFirstFrame = 0;
+  }
+  kModalBeginFrame(c, 0x80000000u, 0);
+  if (kModalVideoHasFrames(c) == 0) {
+    kModalEndFrame(c, 0, 0);
+    CloseModalScreen(c);
+    return;
+  }
+  kStepModalVideo(c);
+  if (ModalSkippable != 0 && ModalFramesShown > kUnskippableFrames) {
+    const int32_t ports = (InLevel(kTitleLevelName) || InLevel(kSecondMenuLevelName)) ? 4 : ModalPortsToPoll.Get();
+    for (int32_t i = 0; i < ports; ++i) {
+      kModalPollControllers(c, memory::Load8(kPlayerPortTable + uint32_t(i)), kModalPadRecord);
+      if ((memory::Load16(kModalPadRecord) & ModalAcceptedButtons) != 0) {
+        ModalSkipped = 1;
+        kModalEndFrame(c, 0, 0);
+        CloseModalScreen(c);
+        return;
+      }
+    }
+    memory::FillGuest(kModalPadRecord, 0, 8);
+  }
+  if (!InLevel(kTitleLevelName)) {
+    const uint32_t p = kModalFindPackItem(c, kSkipPromptPack, kSkipPromptItem, 1);
+    const int32_t w = int16_t(memory::Load16(p)), h = int16_t(memory::Load16(p + 2));
+    int32_t x, y;
+    if (kModalGetDisplayHeight(c) == 720) {
+      y = kScaleToViewportYFromBottom(c) - h - 10;
+      x = kScaleToViewportXFromRight(c) - w - 15;
+    } else {
+      y = kScaleToViewportYFromBottom(c) - h - kScreenYFromUnitArg(c, 30);
+      x = kScaleToViewportXFromRight(c) - w;
+    }
+    kModalDrawRectEntry(c, p, x, y, 6, 0x20FFFFFF);
+  }
+  kModalEndFrame(c, 0, 0);
+}
+GUEST_ROUTINE(0x222F7, RunModalScreen, guest::Cdecl);
+
+void CloseModalScreen(X86Context& c) {
+  if (InLevel(kTitleLevelName)) SessionEndRequest = 1;
+  if (RestartOnModalClose != 0) SessionEndRequest = kRestartRequest;
+  if (!EmptyText(kModalQueuedName) || SessionEndRequest != 0)
+    kModalDrawLoadingFrames(c, 0, 1);
+  else
+    kModalSetIdentityGamma(c, 4);
+  // The requested level name is a 9-byte buffer: longer names are cut there.
+  if (!EmptyText(kModalLevelName)) GuestTextCopy(kRequestedLevelName, kModalLevelName, kLevelNameBytes);
+  memory::Store8(kModalLevelName, 0);
+  memory::Store8(kModalScreenName, 0);
+  kModalStopAllRumble(c);
+  kModalUpdateRumble(c);
+  ModalPending = 0;
+  ModalSkippable = 0;
+  kNoteLevelChange(c, EmptyText(kRequestedLevelName) ? 0 : 1);
+  if (!EmptyText(kModalQueuedName)) {
+    RequestModalScreen(c, kModalQueuedName, 1, 0, 0x1000);
+    memory::Store8(kModalQueuedName, 0);
+  } else if (SessionEndRequest == 0) {
+    kSetFrameCountdownParam(c, 60);
+    kSetFrameCountdown(c, 60);
+    kModalStartFrameCountdown(c, 10, 1);
+  } else {
+    GuestTextCopy(kRequestedLevelName, kLevelAfterSessionEnd, kLevelNameBytes);
+  }
+}
+GUEST_ROUTINE(0x221FF, CloseModalScreen, guest::Cdecl);
+
+void SetModalScreenVolume(float level) { ModalSoundLevel = level; }
+GUEST_ROUTINE(0x22005, SetModalScreenVolume, guest::Cdecl);
+
+void SetNextModalScreen(uint32_t name) { GuestTextCopy(kModalQueuedName, name, kModalNameBytes); }
+GUEST_ROUTINE(0x22014, SetNextModalScreen, guest::Cdecl);
+
+uint32_t WasModalScreenSkipped() { return ModalSkipped; }
+GUEST_ROUTINE(0x2202B, WasModalScreenSkipped, guest::Cdecl);
+
+// An index outside the 64 bits of the set is ignored.
+void MarkModalScreenSeen(int32_t index) {
+  if (index < 0 || index > 63) return;
+  memory::Store32(SeenWord(index), memory::Load32(SeenWord(index)) | (1u << (index % 32)));
+}
+GUEST_ROUTINE(0x22031, MarkModalScreenSeen, guest::Cdecl);
+
+void MarkAllModalScreensSeen() {
+  memory::Store32(kModalScreenSeenSet, 0xFFFFFFFF);
+  memory::Store32(kModalScreenSeenSet + 4, 0xFFFFFFFF);
+}
+GUEST_ROUTINE(0x22051, MarkAllModalScreensSeen, guest::Cdecl);
+
+bool IsModalScreenSeen(int32_t index) {
+  if (index < 0 || index > 63) return false;
+  return (memory::Load32(SeenWord(index)) >> (index % 32)) & 1;
+}
+GUEST_ROUTINE(0x22060, IsModalScreenSeen, guest::Cdecl);
+
+void ResetModalScreensSeen() {
+  memory::Store32(kModalScreenSeenSet, 0);
+  memory::Store32(kModalScreenSeenSet + 4, 0);
+  MarkModalScreenSeen(0);
+}
+GUEST_ROUTINE(0x22086, ResetModalScreensSeen, guest::Cdecl);
+
+int32_t FirstUnseenModalScreen() {
+  if (memory::Load32(kModalScreenSeenSet) == 0xFFFFFFFF && memory::Load32(kModalScreenSeenSet + 4) == 0xFFFFFFFF)
+    return kModalScreenCount;
+  for (int32_t n = 1; n < kModalScreenCount; ++n)
+    if (!IsModalScreenSeen(n)) return n;
+  return kModalScreenCount;
+}
+GUEST_ROUTINE(0x2209A, FirstUnseenModalScreen, guest::Cdecl);
+
+uint32_t SaveModalScreensSeen(uint32_t destination) {
+  memory::MoveInGuest(destination, kModalScreenSeenSet, 8);
+  return 8;
+}
+GUEST_ROUTINE(0x220CE, SaveModalScreensSeen, guest::Cdecl);
+
+uint32_t LoadModalScreensSeen(uint32_t source) {
+  memory::MoveInGuest(kModalScreenSeenSet, source, 8);
+  return 8;
+}
+GUEST_ROUTINE(0x220E5, LoadModalScreensSeen, guest::Cdecl);
+
+}  // namespace mainloop
