@@ -7,6 +7,7 @@
 
 #include "host/kernel/threads.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "host/shell/files.h"
 #include "host/shell/boot_kernel.h"
@@ -137,6 +138,7 @@ bool ResolveKernelImports(const XbeImage& image, ImportReport* report, std::stri
 bool BuildDispatchTable() {
   dispatch::SetMissingFunctionNamer(&translation::NameMissingFunction);
   dispatch::WriteOwnedVtables();
+  guest::WriteUnlocatedData();
   size_t bound = dispatch::BindVirtuals();
   log::Print(log::kDetail, "boot: %zu virtual operations bound", bound);
   auto conflicts = dispatch::RegistrationConflicts();

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "host/runtime/globals.h"
 #include "host/shell/log.h"
 
 namespace testing_guest {
@@ -41,6 +42,7 @@ void GuestTest::SetUp() {
   log::SetSink(CaptureLog);
   runtime::SetTrapHandler([](const runtime::TrapInfo& info) { throw runtime::GuestTrapped(info); });
   dispatch::WriteOwnedVtables();
+  guest::WriteUnlocatedData();
   c = X86Context{};
   c.esp = kStackTop;
   runtime::SetCurrentContext(&c);

@@ -36,11 +36,11 @@ struct LinkCursor {
 };
 static_assert(sizeof(LinkCursor) == 24 && offsetof(LinkCursor, maskHigh) == 20);
 
-inline constexpr uint32_t kLinkNodePool = 0x2CCDC0;
 inline constexpr uint32_t kLinkNodeCount = 12192;
+GUEST_DATA(kLinkNodePool, 0x2CCDC0, kLinkNodeCount * 16);
 inline constexpr uint32_t kLinkNodePoolEnd = kLinkNodePool + kLinkNodeCount * 16;  // one past
 // The first free node; free nodes are chained through next.
-inline constexpr guest::Global<uint32_t, 0x2CCDB8> FreeLinkNodes;
+GUEST_GLOBAL(uint32_t, FreeLinkNodes, 0x2CCDB8);
 
 void InitLinkNodePool();
 uint32_t TakeFreeLinkNode();
