@@ -21,24 +21,24 @@ struct FrameCallback {
 };
 static_assert(sizeof(FrameCallback) == 16 && offsetof(FrameCallback, mask) == 12);
 
-inline constexpr uint32_t kFrameCallbackTable = 0x2AFAD8;
+GUEST_DATA(kFrameCallbackTable, 0x2AFAD8, 32 * 16);
 inline constexpr int32_t kFrameCallbackCapacity = 32;
-inline constexpr guest::Global<int32_t, 0x2AFD44> FrameCallbackCount;
-inline constexpr guest::Global<int32_t, 0x2AFD48> FrameCallbackIndex;
+GUEST_GLOBAL(int32_t, FrameCallbackCount, 0x2AFD44);
+GUEST_GLOBAL(int32_t, FrameCallbackIndex, 0x2AFD48);
 
-inline constexpr guest::Global<int32_t, 0x1DE29C> FrameCounter;
-inline constexpr guest::Global<int32_t, 0x2AFD58> GameTick;
-inline constexpr guest::Global<int32_t, 0x2AFD04> StepIndex;
-inline constexpr guest::Global<int32_t, 0x2AFD3C> FrameOpen;
-inline constexpr guest::Global<int32_t, 0x1DE27C> GammaLevel;
-inline constexpr guest::Global<int32_t, 0x1DE288> FadeLevel;
-inline constexpr uint32_t kFadeColourWords = 0x1DE28C;  // red, green, blue
+GUEST_GLOBAL(int32_t, FrameCounter, 0x1DE29C);
+GUEST_GLOBAL(int32_t, GameTick, 0x2AFD58);
+GUEST_GLOBAL(int32_t, StepIndex, 0x2AFD04);
+GUEST_GLOBAL(int32_t, FrameOpen, 0x2AFD3C);
+GUEST_GLOBAL(int32_t, GammaLevel, 0x1DE27C);
+GUEST_GLOBAL(int32_t, FadeLevel, 0x1DE288);
+GUEST_DATA(kFadeColourWords, 0x1DE28C, 12);  // red, green, blue
 
-inline constexpr guest::Global<uint8_t, 0x2AFCFC> DisplayLatchInput;
-inline constexpr guest::Global<uint8_t, 0x1DE278> DisplayLatchIsZero;
-inline constexpr guest::Global<uint32_t, 0x2AFD40> DisplayLatchWide;
-inline constexpr guest::Global<uint8_t, 0x2AFD2C> DisplayLatchLock;
-inline constexpr guest::Global<uint8_t, 0x2AFD38> DisplayLatchSource;
+GUEST_GLOBAL(uint8_t, DisplayLatchInput, 0x2AFCFC);
+GUEST_GLOBAL(uint8_t, DisplayLatchIsZero, 0x1DE278);
+GUEST_GLOBAL(uint32_t, DisplayLatchWide, 0x2AFD40);
+GUEST_GLOBAL(uint8_t, DisplayLatchLock, 0x2AFD2C);
+GUEST_GLOBAL(uint8_t, DisplayLatchSource, 0x2AFD38);
 
 // The frame latch: the pair latched this frame and the pair of the frame before.
 struct FrameLatch {
@@ -52,7 +52,7 @@ struct FrameLatch {
   uint32_t previousWord; // 0x2AFAA4
 };
 static_assert(sizeof(FrameLatch) == 16 && offsetof(FrameLatch, word) == 4 && offsetof(FrameLatch, previousWord) == 12);
-inline constexpr guest::Global<FrameLatch, 0x2AFA98> TheFrameLatch;
+GUEST_GLOBAL(FrameLatch, TheFrameLatch, 0x2AFA98);
 
 void RegisterFrameCallback(uint32_t handler, int32_t order, uint32_t name, uint32_t mask);
 void UnregisterFrameCallback(uint32_t handler);

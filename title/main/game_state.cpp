@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "title/math/constants.h"
 #include "title/math/vector.h"
 
 namespace mainloop {
@@ -10,7 +11,6 @@ namespace {
 constexpr guest::Entry<0x44A6F, guest::Cdecl, void()> kTextDatabaseCreate;
 constexpr guest::Entry<0x6FC67, guest::Thiscall, uint32_t(uint32_t record, uint32_t key)> kGameStateKeyedLookup;
 constexpr guest::Entry<0x51991, guest::Cdecl, void(uint32_t node)> kGameStateCellGridInsert;
-constexpr guest::ImageConstant<float, 0x1B3D70> kGameStateOne;
 
 }  // namespace
 
@@ -42,7 +42,7 @@ uint32_t GridNode::Set(X86Context& c, uint32_t self, float x, float y, float z, 
   n.kind = kind;
   n.zero = 0;
   n.radius = radius;
-  const float inverse = kGameStateOne() / (radius * radius);
+  const float inverse = math::kOne() / (radius * radius);
   n.inverseRadiusSquared = inverse;
   n.radiusAgain = radius;
   n.inverseRadiusSquaredAgain = inverse;
@@ -74,7 +74,7 @@ GUEST_ROUTINE(0x1C8A1, math::Vec2f::Length, guest::Cdecl);
 // A zero vector is not guarded: the division gives infinities or NaN.
 void math::Vec2f::NormalizeExact(uint32_t v) {
   const float len = float(Length(v));
-  const float k = mainloop::kGameStateOne() / len;
+  const float k = kOne() / len;
   Vec2f& p = memory::Ref<Vec2f>(v);
   p.x = p.x * k;
   p.y = p.y * k;

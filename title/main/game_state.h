@@ -11,7 +11,7 @@
 
 namespace mainloop {
 
-inline constexpr guest::Global<uint32_t, 0x2C2BB4> TextDatabasePointer;
+GUEST_GLOBAL(uint32_t, TextDatabasePointer, 0x2C2BB4);
 
 // What the keyed lookup writes for one key: the entry word and byte, or {key, 0}.
 struct TextLookupRecord {

@@ -34,8 +34,8 @@ constexpr Entry<0x13FD62, Cdecl, void(uint32_t requested)> kNoteLevelChange;
 constexpr Entry<0x6E948, Cdecl, void(int32_t value)> kSetFrameCountdownParam;
 constexpr Entry<0x6E93E, Cdecl, void(int32_t count)> kSetFrameCountdown;
 
-constexpr guest::Global<uint8_t, 0x2C4889> RestartOnModalClose;
-constexpr guest::Global<uint32_t, 0x1DEFD8> TitleLevelButtons;
+GUEST_GLOBAL(uint8_t, RestartOnModalClose, 0x2C4889);
+GUEST_GLOBAL(uint32_t, TitleLevelButtons, 0x1DEFD8);
 constexpr uint32_t kAlwaysAcceptedButtons = 0x100F;
 constexpr int32_t kUnskippableFrames = 120;
 

@@ -10,22 +10,22 @@
 
 namespace mainloop {
 
-inline constexpr guest::Global<uint8_t, 0x2AE2EC> ModalPending;
-inline constexpr guest::Global<uint8_t, 0x2AE2ED> ModalFirstFrame;
-inline constexpr guest::Global<uint8_t, 0x2AE2EE> ModalSkippable;
-inline constexpr guest::Global<uint8_t, 0x2AE2EF> ModalSkipped;
-inline constexpr guest::Global<int32_t, 0x2AE2F0> ModalFramesShown;
-inline constexpr uint32_t kModalPadRecord = 0x2AE2CC;  // 8 bytes; the first 16-bit word holds the buttons
-inline constexpr guest::Global<float, 0x2AE2D8> ModalSoundLevel;
-inline constexpr guest::Global<uint32_t, 0x2AE2DC> ModalAcceptedButtons;
-inline constexpr uint32_t kModalLevelName = 0x2AE2F4;   // char[16]
-inline constexpr uint32_t kModalScreenName = 0x2AE304;  // char[16]
-inline constexpr uint32_t kModalQueuedName = 0x2AE314;  // char[16]
+GUEST_GLOBAL(uint8_t, ModalPending, 0x2AE2EC);
+GUEST_GLOBAL(uint8_t, ModalFirstFrame, 0x2AE2ED);
+GUEST_GLOBAL(uint8_t, ModalSkippable, 0x2AE2EE);
+GUEST_GLOBAL(uint8_t, ModalSkipped, 0x2AE2EF);
+GUEST_GLOBAL(int32_t, ModalFramesShown, 0x2AE2F0);
+GUEST_DATA(kModalPadRecord, 0x2AE2CC, 8);  // 8 bytes; the first 16-bit word holds the buttons
+GUEST_GLOBAL(float, ModalSoundLevel, 0x2AE2D8);
+GUEST_GLOBAL(uint32_t, ModalAcceptedButtons, 0x2AE2DC);
+GUEST_DATA(kModalLevelName, 0x2AE2F4, 16);   // char[16]
+GUEST_DATA(kModalScreenName, 0x2AE304, 16);  // char[16]
+GUEST_DATA(kModalQueuedName, 0x2AE314, 16);  // char[16]
 inline constexpr uint32_t kModalNameBytes = 16;
-inline constexpr uint32_t kModalScreenSeenSet = 0x2AE2E4;  // two words, bit n in word n / 32
-inline constexpr uint32_t kModalScreenNameTable = 0x1DD578;
+GUEST_DATA(kModalScreenSeenSet, 0x2AE2E4, 8);  // two words, bit n in word n / 32
+GUEST_IMAGE_DATA(kModalScreenNameTable, 0x1DD578, 48 * 4);
 inline constexpr int32_t kModalScreenCount = 48;
-inline constexpr guest::Global<int32_t, 0x2C2F90> ModalPortsToPoll;
+GUEST_GLOBAL(int32_t, ModalPortsToPoll, 0x2C2F90);
 inline constexpr uint32_t kPlayerPortTable = 0x334EA8;
 
 // Image strings the screens are compared with, and the skip prompt's picture.
@@ -36,7 +36,7 @@ inline constexpr uint32_t kUnskippableScreenName = 0x1B523C;
 inline constexpr uint32_t kLevelAfterSessionEnd = 0x1B53D4;
 inline constexpr uint32_t kSkipPromptPack = 0x1B53D8;
 inline constexpr uint32_t kSkipPromptItem = 0x1B53E8;
-inline constexpr guest::ImageConstant<float, 0x1B53D0> kModalDefaultSoundLevel;
+GUEST_IMAGE_VALUE(float, kModalDefaultSoundLevel, 0x1B53D0);
 
 void RequestModalScreen(X86Context& c, uint32_t name, uint8_t skippable, uint32_t level, uint32_t buttons);
 uint32_t IsModalScreenPending();

@@ -5,6 +5,7 @@
 #include "title/main/frame.h"
 #include "title/main/guest_strings.h"
 #include "title/main/modal_screens.h"
+#include "title/math/constants.h"
 
 namespace mainloop {
 namespace {
@@ -117,17 +118,16 @@ constexpr Entry<0x1FE19, Cdecl, void()> kEnterLevel;
 constexpr Entry<0x1FA72, Cdecl, void()> kStopLoadingThread;
 constexpr Entry<0x1F0DC, Cdecl, void(uint8_t show)> kDrawLoadingOverlay;
 
-constexpr guest::ImageConstant<float, 0x1B3D70> kSessionOne;
-constexpr guest::ImageConstant<float, 0x1B4FB4> kDecayFactor;
-constexpr guest::ImageConstant<float, 0x1B4FB0> kRiseStep;
-constexpr guest::ImageConstant<float, 0x1B49C0> kLoadingMusicAttenuation;
+GUEST_IMAGE_VALUE(float, kDecayFactor, 0x1B4FB4);
+GUEST_IMAGE_VALUE(float, kRiseStep, 0x1B4FB0);
+GUEST_IMAGE_VALUE(float, kLoadingMusicAttenuation, 0x1B49C0);
 
 constexpr uint32_t kViewStatePointer = 0x2C2FA4;
 constexpr uint32_t kStartupStringWord = 0x2ADFA0;
 constexpr uint32_t kPortCompanions = 0x3169F0;
 constexpr uint32_t kPortRecordBytes = 56;
-constexpr guest::Global<int32_t, 0x2C44F4> ButtonHoldTimer;
-constexpr guest::Global<int32_t, 0x2C44F8> ButtonHoldPause;
+GUEST_GLOBAL(int32_t, ButtonHoldTimer, 0x2C44F4);
+GUEST_GLOBAL(int32_t, ButtonHoldPause, 0x2C44F8);
 constexpr uint32_t kHeldButtonsThatCount = 0xFF0FFFFF;
 
 // The session's own frame callbacks, in the order they are registered.
@@ -198,7 +198,7 @@ float LevelFactor(X86Context& c) {
     case 1:
       return memory::LoadF32(0x1B49DC);
     case 2:
-      return kSessionOne();
+      return math::kOne();
     case 3:
       return memory::LoadF32(GuestTextCompareNoCase(kCurrentLevelName, 0x1B4EC0) == 0 ? 0x1B49FC : 0x1B4FC8);
     case 4:
@@ -206,7 +206,7 @@ float LevelFactor(X86Context& c) {
     case 5:
       return LevelFactorOfCase(c, memory::Load32(kModeFiveCases + 4 * uint32_t(group - 1)));
     default:
-      return kSessionOne();
+      return math::kOne();
   }
 }
 
@@ -283,8 +283,8 @@ void StartSession(X86Context& c) {
       SessionStartedByte = 1;
       SessionEndRequest = 0;
       kSessionUpdateDrawSettings(c);
-      memory::StoreF32(kDecayingScales, kSessionOne());
-      memory::StoreF32(kDecayingScales + 4, kSessionOne());
+      memory::StoreF32(kDecayingScales, math::kOne());
+      memory::StoreF32(kDecayingScales + 4, math::kOne());
     }
   }
   if (memory::Load32(kStartupStringWord) != 0) {
@@ -375,7 +375,7 @@ bool SessionFrame(X86Context& c) {
   }
   kSessionEndFrame(c, 0, kIsInGame(c) == 0 ? 1 : 0);
 
-  const float one = kSessionOne();
+  const float one = math::kOne();
   for (uint32_t at : {kDecayingScales, kDecayingScales + 4}) {
     const float v = memory::LoadF32(at);
     if (v > one) memory::StoreF32(at, (v - one) * kDecayFactor() + one);
@@ -396,7 +396,7 @@ uint32_t TitleMain(X86Context& c) {
   kSetPackFlag(c);
   kCreateSoundDevice(c);
   kSessionPlatformNotify(c, 0);
-  InitGameSystems(c, kSessionOne());
+  InitGameSystems(c, math::kOne());
   kSessionSetDisplayLatchInput(c, 0);
   LanguageIndex = kGetLanguageIndex(c);
   if (LanguageOverride != -1) LanguageIndex = LanguageOverride.Get();

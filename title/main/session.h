@@ -10,45 +10,45 @@
 
 namespace mainloop {
 
-inline constexpr uint32_t kRequestedLevelName = 0x2C44D0;  // char[9]
-inline constexpr uint32_t kCurrentLevelName = 0x2C44D9;    // char[9]
-inline constexpr uint32_t kThirdLevelName = 0x2C44E2;      // char[9]
+GUEST_DATA(kRequestedLevelName, 0x2C44D0, 9);  // char[9]
+GUEST_DATA(kCurrentLevelName, 0x2C44D9, 9);    // char[9]
+GUEST_DATA(kThirdLevelName, 0x2C44E2, 9);      // char[9]
 inline constexpr uint32_t kLevelNameBytes = 9;
-inline constexpr guest::Global<int32_t, 0x2C44FC> SessionEndRequest;
+GUEST_GLOBAL(int32_t, SessionEndRequest, 0x2C44FC);
 inline constexpr int32_t kRestartRequest = 101;
-inline constexpr guest::Global<uint8_t, 0x2AE0C7> RestartByte;
-inline constexpr guest::Global<uint8_t, 0x2AE0C6> SecondRestartByte;
-inline constexpr guest::Global<uint8_t, 0x1DD4C0> SessionStartSwitch;
-inline constexpr guest::Global<uint8_t, 0x1DD4CA> SessionStartSecondArgument;
-inline constexpr guest::Global<uint8_t, 0x1DD4CB> FrontEndResetSwitch;
-inline constexpr guest::Global<uint8_t, 0x2AE0D0> HeroSelectRequest;
-inline constexpr guest::Global<int32_t, 0x2AE0E4> VoiceCountdown;
-inline constexpr guest::Global<int32_t, 0x1E0010> PlayerSlotCount;
-inline constexpr guest::Global<int32_t, 0x2C44EC> OverlayState;
-inline constexpr guest::Global<uint8_t, 0x2C4519> SessionGate;
+GUEST_GLOBAL(uint8_t, RestartByte, 0x2AE0C7);
+GUEST_GLOBAL(uint8_t, SecondRestartByte, 0x2AE0C6);
+GUEST_GLOBAL(uint8_t, SessionStartSwitch, 0x1DD4C0);
+GUEST_GLOBAL(uint8_t, SessionStartSecondArgument, 0x1DD4CA);
+GUEST_GLOBAL(uint8_t, FrontEndResetSwitch, 0x1DD4CB);
+GUEST_GLOBAL(uint8_t, HeroSelectRequest, 0x2AE0D0);
+GUEST_GLOBAL(int32_t, VoiceCountdown, 0x2AE0E4);
+GUEST_GLOBAL(int32_t, PlayerSlotCount, 0x1E0010);
+GUEST_GLOBAL(int32_t, OverlayState, 0x2C44EC);
+GUEST_GLOBAL(uint8_t, SessionGate, 0x2C4519);
 inline constexpr guest::Global<uint32_t, 0x2AFA28> SessionRandomState;
 inline constexpr guest::Global<uint32_t, 0x2AFA2C> SessionSecondRandomState;
-inline constexpr guest::Global<int32_t, 0x2AE0D4> StreamingWaitCount;
-inline constexpr guest::Global<int32_t, 0x2AE0EC> StreamingWaitStart;
-inline constexpr guest::Global<int32_t, 0x2AE0D8> FrameCountdown;
-inline constexpr guest::Global<int32_t, 0x2AE0E0> FrameCountdownStart;
-inline constexpr guest::Global<uint32_t, 0x2AE09C> CountdownOverlay;
-inline constexpr guest::Global<uint32_t, 0x1DD4C4> PlayClearColour;
-inline constexpr guest::Global<uint8_t, 0x2C2EFC> ClearColourGate;
-inline constexpr uint32_t kDecayingScales = 0x1DD4D0;  // two floats
-inline constexpr uint32_t kRisingScales = 0x1DD4D8;    // two floats
-inline constexpr guest::Global<int32_t, 0x1DE564> GameMode;
-inline constexpr guest::Global<uint8_t, 0x1DE2A0> SessionStartedByte;
-inline constexpr guest::Global<uint8_t, 0x1DFFBC> DisplaySwitchA;
-inline constexpr guest::Global<uint8_t, 0x1DEFC4> DisplaySwitchB;
-inline constexpr guest::Global<uint8_t, 0x2AE0B8> StartupExitSwitch;
-inline constexpr guest::Global<uint8_t, 0x2AE0C5> StartupExitByte;
-inline constexpr guest::Global<uint8_t, 0x2AE0C1> StartupPacksLoaded;
-inline constexpr guest::Global<int32_t, 0x1DE2A8> LanguageIndex;
-inline constexpr guest::Global<int32_t, 0x1DD4CC> LanguageOverride;
-inline constexpr guest::Global<float, 0x2AE0F8> LoadingCaptionFade;
-inline constexpr guest::Global<uint32_t, 0x2AFD5C> DefaultFont;
-inline constexpr guest::Global<uint32_t, 0x2AE0F0> HudPicturePack;
+GUEST_GLOBAL(int32_t, StreamingWaitCount, 0x2AE0D4);
+GUEST_GLOBAL(int32_t, StreamingWaitStart, 0x2AE0EC);
+GUEST_GLOBAL(int32_t, FrameCountdown, 0x2AE0D8);
+GUEST_GLOBAL(int32_t, FrameCountdownStart, 0x2AE0E0);
+GUEST_GLOBAL(uint32_t, CountdownOverlay, 0x2AE09C);
+GUEST_GLOBAL(uint32_t, PlayClearColour, 0x1DD4C4);
+GUEST_GLOBAL(uint8_t, ClearColourGate, 0x2C2EFC);
+GUEST_DATA(kDecayingScales, 0x1DD4D0, 8);  // two floats
+GUEST_DATA(kRisingScales, 0x1DD4D8, 8);    // two floats
+GUEST_GLOBAL(int32_t, GameMode, 0x1DE564);
+GUEST_GLOBAL(uint8_t, SessionStartedByte, 0x1DE2A0);
+GUEST_GLOBAL(uint8_t, DisplaySwitchA, 0x1DFFBC);
+GUEST_GLOBAL(uint8_t, DisplaySwitchB, 0x1DEFC4);
+GUEST_GLOBAL(uint8_t, StartupExitSwitch, 0x2AE0B8);
+GUEST_GLOBAL(uint8_t, StartupExitByte, 0x2AE0C5);
+GUEST_GLOBAL(uint8_t, StartupPacksLoaded, 0x2AE0C1);
+GUEST_GLOBAL(int32_t, LanguageIndex, 0x1DE2A8);
+GUEST_GLOBAL(int32_t, LanguageOverride, 0x1DD4CC);
+GUEST_GLOBAL(float, LoadingCaptionFade, 0x2AE0F8);
+GUEST_GLOBAL(uint32_t, DefaultFont, 0x2AFD5C);
+GUEST_GLOBAL(uint32_t, HudPicturePack, 0x2AE0F0);
 
 inline constexpr int32_t kStreamingWaitFrames = 10;
 inline constexpr int32_t kWaitFrameLimit = 1501;

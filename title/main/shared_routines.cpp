@@ -4,6 +4,7 @@
 
 #include "host/runtime/fpu.h"
 #include "title/main/game_state.h"
+#include "title/math/constants.h"
 #include "title/math/vector.h"
 
 namespace mainloop {
@@ -14,7 +15,6 @@ constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_
 constexpr guest::Entry<0x1C90F, guest::Cdecl, uint32_t()> kSharedTextDatabaseInstance;
 constexpr guest::Entry<0x6FC67, guest::Thiscall, uint32_t(uint32_t record, uint32_t key)> kSharedKeyedLookup;
 constexpr guest::Entry<0xE1B16, guest::Cdecl, void(uint32_t)> kSharedDoNothing;
-constexpr guest::ImageConstant<float, 0x1B3D70> kSharedOne;
 
 struct PlanarPoint {
   float x, y;
@@ -53,10 +53,10 @@ uint32_t SideVector(X86Context& c, uint32_t result, uint32_t v) {
   auto up = frame.New<math::Vec3f>();
   auto r = frame.New<math::Vec3f>();
   auto normalised = frame.New<math::Vec3f>();
-  *up = {0.0f, 0.0f, kSharedOne()};
+  *up = {0.0f, 0.0f, math::kOne()};
   kSharedVec3fCross(c, r.address, v, up.address);
   const math::Vec3f s = *r;
-  if (s.x * s.x + s.y * s.y + s.z * s.z > kSideVectorThreshold()) kSharedVec3fNormalize(c, r.address, normalised.address);
+  if (s.x * s.x + s.y * s.y + s.z * s.z > math::kSmallThreshold()) kSharedVec3fNormalize(c, r.address, normalised.address);
   memory::Ref<math::Vec3f>(result) = *r;
   return result;
 }

@@ -10,9 +10,7 @@
 
 namespace mainloop {
 
-inline constexpr guest::Global<int8_t, 0x2AFE09> SwapPlayer;
-// The squared length above which the side vector is normalised.
-inline constexpr guest::ImageConstant<float, 0x1B3D48> kSideVectorThreshold;
+GUEST_GLOBAL(int8_t, SwapPlayer, 0x2AFE09);
 
 double Distance2D(uint32_t a, uint32_t b);
 double Distance2DSquared(uint32_t a, uint32_t b);

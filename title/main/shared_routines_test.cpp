@@ -4,6 +4,7 @@
 
 #include "host/testing/guest_test.h"
 #include "title/main/game_state.h"
+#include "title/math/constants.h"
 #include "title/math/vector.h"
 
 namespace mainloop {
@@ -37,7 +38,7 @@ class SharedRoutinesTest : public testing_guest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     PlantF32(0x1B3D70, 1.0f);
-    PlantF32(kSideVectorThreshold.kAddress, 1e-6f);
+    PlantF32(math::kSmallThreshold.kAddress, 1e-6f);
   }
   uint32_t Vec(float x, float y, float z) {
     Ptr<Vec3f> v = New<Vec3f>();

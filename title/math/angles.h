@@ -10,11 +10,11 @@
 namespace math {
 
 // Half of one angle unit in radians, the sine series' coefficients, and units per radian.
-inline constexpr guest::ImageConstant<float, 0x1B7B34> kHalfUnitRadians;
-inline constexpr guest::ImageConstant<float, 0x1B7B30> kSineC3;
-inline constexpr guest::ImageConstant<float, 0x1B7B2C> kSineC5;
-inline constexpr guest::ImageConstant<float, 0x1B7B28> kSineC7;
-inline constexpr guest::ImageConstant<float, 0x1B7B44> kUnitsPerRadian;
+GUEST_IMAGE_VALUE(float, kHalfUnitRadians, 0x1B7B34);
+GUEST_IMAGE_VALUE(float, kSineC3, 0x1B7B30);
+GUEST_IMAGE_VALUE(float, kSineC5, 0x1B7B2C);
+GUEST_IMAGE_VALUE(float, kSineC7, 0x1B7B28);
+GUEST_IMAGE_VALUE(float, kUnitsPerRadian, 0x1B7B44);
 
 double CosAngle16(int32_t angle);
 double SinAngle16(int32_t angle);

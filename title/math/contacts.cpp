@@ -253,7 +253,7 @@ bool SegmentCircleTest(uint32_t seg, uint32_t circle, uint32_t outT) {
   const Circle2D& s = memory::Ref<Circle2D>(circle);
   const float ox = g.x - s.x, oy = g.y - s.y;
   const double lengthSquared = fpu::Round(fpu::Round(double(g.dx) * g.dx) + fpu::Round(double(g.dy) * g.dy));
-  if (double(kMinSweepLengthSquared()) > std::fabs(lengthSquared)) return false;
+  if (double(kTinyThreshold()) > std::fabs(lengthSquared)) return false;
   const float A = float(lengthSquared);
   const float two = kTwo();
   const float B = two * ox * g.dx + oy * two * g.dy;

@@ -39,13 +39,12 @@ struct LocalRect {
 };
 static_assert(sizeof(LocalRect) == 16);
 
-inline constexpr guest::ImageConstant<float, 0x1B47F8> kContactEps;
-inline constexpr guest::ImageConstant<float, 0x1B7B3C> kContactMargin;
-inline constexpr guest::ImageConstant<float, 0x1B4A18> kMinSweepLengthSquared;
-inline constexpr guest::ImageConstant<float, 0x1B7B58> kFarFaceDistance;
-inline constexpr guest::ImageConstant<float, 0x1B7B5C> kNoSideHit;
-inline constexpr guest::ImageConstant<float, 0x1B4F18> kMinSideParameter;
-inline constexpr guest::ImageConstant<float, 0x1B7B48> kRayPlaneFallback;
+GUEST_IMAGE_VALUE(float, kContactEps, 0x1B47F8);
+GUEST_IMAGE_VALUE(float, kContactMargin, 0x1B7B3C);
+GUEST_IMAGE_VALUE(float, kFarFaceDistance, 0x1B7B58);
+GUEST_IMAGE_VALUE(float, kNoSideHit, 0x1B7B5C);
+GUEST_IMAGE_VALUE(float, kMinSideParameter, 0x1B4F18);
+GUEST_IMAGE_VALUE(float, kRayPlaneFallback, 0x1B7B48);
 
 uint32_t PointInRectWithMargin(uint32_t point, uint32_t rect);
 bool CircleRectTest(uint32_t circle, uint32_t rect, float extra);

@@ -24,7 +24,7 @@ class ContactsTest : public testing_guest::GuestTest {
     testing_math::PlantMathConstants(*this);
     PlantF32(kContactEps.kAddress, 1e-6f);
     PlantF32(kContactMargin.kAddress, 0.01f);
-    PlantF32(kMinSweepLengthSquared.kAddress, 1e-6f);
+    PlantF32(kTinyThreshold.kAddress, 1e-6f);
     PlantF32(kFarFaceDistance.kAddress, 1e9f);
     PlantF32(kNoSideHit.kAddress, 1e9f);
     PlantF32(kMinSideParameter.kAddress, -0.001f);

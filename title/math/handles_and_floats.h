@@ -37,9 +37,9 @@ struct ObjectHandleInit {
 };
 
 // The bit trick's factor (-0.5) and offset, and 2^32 to read a word as unsigned.
-inline constexpr guest::ImageConstant<float, 0x1B4950> kInvSqrtFactor;
-inline constexpr guest::ImageConstant<float, 0x1B494C> kInvSqrtOffset;
-inline constexpr guest::ImageConstant<float, 0x1B47A0> kTwoTo32;
+GUEST_IMAGE_VALUE(float, kInvSqrtFactor, 0x1B4950);
+GUEST_IMAGE_VALUE(float, kInvSqrtOffset, 0x1B494C);
+GUEST_IMAGE_VALUE(float, kTwoTo32, 0x1B47A0);
 
 uint32_t GetWord44(uint32_t self);
 double Powf(float a, float b);

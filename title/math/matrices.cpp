@@ -58,7 +58,7 @@ void InvertMatrix44(const Matrix44& src, Matrix44& out) {
         std::swap(out.m[i][t], out.m[i][p]);
       }
     }
-    if (double(kPivotThreshold()) >= std::fabs(double(best))) {
+    if (double(kTinyThreshold()) >= std::fabs(double(best))) {
       SetIdentity44(out);
       return;
     }
@@ -277,7 +277,7 @@ uint32_t MatrixToQuaternion(uint32_t out, uint32_t src) {
   const double one = kOne();
   float q[4];  // x, y, z, w
   const float tr = (m.m[1][1] + m.m[0][0]) + m.m[2][2];
-  if (tr > kTraceThreshold()) {
+  if (tr > kSmallThreshold()) {
     const double s = std::sqrt(fpu::Round(double(tr) + one));
     q[3] = float(fpu::Round(double(half) * s));
     const float f = half / float(s);

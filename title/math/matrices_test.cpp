@@ -36,8 +36,8 @@ class MatricesTest : public testing_guest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     testing_math::PlantMathConstants(*this);
-    PlantF32(kPivotThreshold.kAddress, 1e-6f);
-    PlantF32(kTraceThreshold.kAddress, 0.0f);
+    PlantF32(kTinyThreshold.kAddress, 1e-6f);
+    PlantF32(kSmallThreshold.kAddress, 0.0f);
   }
   uint32_t M44(const Rows44& rows) {
     Ptr<Matrix44> m = New<Matrix44>();

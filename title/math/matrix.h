@@ -62,10 +62,6 @@ struct Matrix44 {
 };
 static_assert(sizeof(Matrix44) == 64 && offsetof(Matrix44, m[3][0]) == 48);
 
-// The threshold above which the trace gives the quaternion directly, and the smallest
-// pivot the general inverse accepts.
-inline constexpr guest::ImageConstant<float, 0x1B3D48> kTraceThreshold;
-inline constexpr guest::ImageConstant<float, 0x1B4A18> kPivotThreshold;
 
 uint32_t TransformVector(uint32_t out, uint32_t m, uint32_t v);
 uint32_t TransformVectorTransposed(uint32_t out, uint32_t m, uint32_t v);

@@ -25,7 +25,7 @@ void BuildNoiseTable(X86Context& c) {
       if ((n & ((1u << o) - 1)) == 0) {
         const uint32_t state = NoiseRandomState * 1664525u + 1013904223u;
         NoiseRandomState = state;
-        const float target = n >= 241 ? 0.0f : float(state >> 16) * kNoiseRandomScale() - kNoiseRandomOffset();
+        const float target = n >= 241 ? 0.0f : float(state >> 16) * kNoiseRandomScale() - kHalf();
         step[o] = (kOne() / float(1u << o)) * (target - current[o]);
       }
       current[o] = current[o] + step[o];

@@ -11,17 +11,16 @@
 namespace math {
 
 // Entry n is the curve at position 16 n; positions wrap after 4096.
-inline constexpr uint32_t kNoiseTable = 0x2AF828;
+GUEST_DATA(kNoiseTable, 0x2AF828, 512);
 inline constexpr uint32_t kNoiseTableEntries = 256;
 // The title's random state, right after the table.
 inline constexpr guest::Global<uint32_t, 0x2AFA28> NoiseRandomState;
 
-// A random value is (state >> 16) * scale - offset.
-inline constexpr guest::ImageConstant<float, 0x1B4954> kNoiseRandomScale;
-inline constexpr guest::ImageConstant<float, 0x1B4990> kNoiseRandomOffset;
-inline constexpr guest::ImageConstant<float, 0x1B7B54> kNoiseTableScale;
-inline constexpr guest::ImageConstant<float, 0x1B7B38> kNoiseBlendStep;  // 1/16
-inline constexpr guest::ImageConstant<float, 0x1B5894> kNoiseResultScale;
+// A random value is (state >> 16) * scale - 0.5 (kHalf).
+GUEST_IMAGE_VALUE(float, kNoiseRandomScale, 0x1B4954);
+GUEST_IMAGE_VALUE(float, kNoiseTableScale, 0x1B7B54);
+GUEST_IMAGE_VALUE(float, kNoiseBlendStep, 0x1B7B38);  // 1/16
+GUEST_IMAGE_VALUE(float, kNoiseResultScale, 0x1B5894);
 
 void BuildNoiseTable(X86Context& c);
 double InterpolateShortTable(int32_t position);

@@ -20,7 +20,6 @@ class NoiseTest : public testing_guest::GuestTest {
     GuestTest::SetUp();
     testing_math::PlantMathConstants(*this);
     PlantF32(kNoiseRandomScale.kAddress, 1.0f / 32768);
-    PlantF32(kNoiseRandomOffset.kAddress, 1.0f);
     PlantF32(kNoiseTableScale.kAddress, 16000.0f);
     PlantF32(kNoiseBlendStep.kAddress, 1.0f / 16);
     PlantF32(kNoiseResultScale.kAddress, 0.5f);

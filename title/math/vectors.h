@@ -11,8 +11,8 @@
 namespace math {
 
 // The empty box: a large minimum and its opposite as the maximum.
-inline constexpr guest::ImageConstant<float, 0x1B498C> kEmptyBoxMin;
-inline constexpr guest::ImageConstant<float, 0x1B7B40> kEmptyBoxMax;
+GUEST_IMAGE_VALUE(float, kEmptyBoxMin, 0x1B498C);
+GUEST_IMAGE_VALUE(float, kEmptyBoxMax, 0x1B7B40);
 
 double Vec3Length(uint32_t v);
 double Vec3Normalize(uint32_t v);
