@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/fpu.h"
 #include "host/runtime/trap.h"
 
 namespace crt {
@@ -131,10 +132,14 @@ uint32_t PortableFromX87Control(uint16_t control) {
 }
 
 uint32_t SetFloatControlWord(X86Context& c, uint32_t value, uint32_t mask) {
-  uint32_t current = PortableFromX87Control(c.fpuControl);
-  uint32_t next = (current & ~mask) | (value & mask);
-  c.fpuControl = X87ControlFromPortable(next);
-  return PortableFromX87Control(c.fpuControl);
+  // The word is the calling guest thread's; c is that thread's context, whose fpuControl is
+  // the same word, and is written too in case a host caller hands in another context.
+  const uint16_t old = fpu::ControlWord();
+  const uint32_t current = PortableFromX87Control(old);
+  const uint16_t next = X87ControlFromPortable((current & ~mask) | (value & mask));
+  fpu::SetControlWord(next);
+  c.fpuControl = next;
+  return current;
 }
 GUEST_OVERRIDE(libs::kSetFloatControlWordAt, SetFloatControlWord, guest::Cdecl);
 

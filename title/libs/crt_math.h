@@ -37,8 +37,8 @@ uint64_t Int64Multiply(uint64_t a, uint64_t b);
 uint64_t UInt64Divide(X86Context& c, uint64_t dividend, uint64_t divisor);
 
 // The library's control-word call: sets the bits of `mask` to those of `value` (in the
-// library's portable encoding), applies them to the x87 control word and returns the new
-// control word in that encoding.
+// library's portable encoding) in the calling thread's x87 control word (fpu::ControlWord)
+// and returns the word as it was before, in that encoding. A zero mask only reads it.
 uint32_t SetFloatControlWord(X86Context& c, uint32_t value, uint32_t mask);
 // The x87 control word for a portable control word, and back.
 uint16_t X87ControlFromPortable(uint32_t portable);

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <thread>
 
+#include "host/runtime/fpu.h"
 #include "host/testing/guest_test.h"
 #include "title/libs/entries.h"
 
@@ -95,12 +97,27 @@ TEST_F(MathTest, SixtyFourBitShiftsAndArithmetic) {
 
 TEST_F(MathTest, ControlWordInThePortableEncoding) {
   EXPECT_EQ(PortableFromX87Control(0x27F), 0x9001Fu);  // all masked, 53 bits, nearest
-  EXPECT_EQ(SetFloatControlWord(c, 0x20000, 0x30000), 0xA001Fu);
+  // Each call returns the word it found.
+  EXPECT_EQ(SetFloatControlWord(c, 0x20000, 0x30000), 0x9001Fu);
   EXPECT_EQ(c.fpuControl, 0x07F);  // 24-bit precision
-  EXPECT_EQ(SetFloatControlWord(c, 0x300, 0x300), 0xA031Fu);
+  EXPECT_EQ(fpu::ControlWord(), 0x07F);
+  EXPECT_EQ(SetFloatControlWord(c, 0x300, 0x300), 0xA001Fu);
   EXPECT_EQ(c.fpuControl, 0xC7F);  // and rounding toward zero
   EXPECT_EQ(SetFloatControlWord(c, 0, 0), 0xA031Fu);  // a query changes nothing
+  EXPECT_EQ(c.fpuControl, 0xC7F);
   EXPECT_EQ(X87ControlFromPortable(0x9001F), 0x27F);
+}
+
+// The title's start-up call through its guest entry: from then on the thread's x87 steps
+// round to single precision, and another thread's word is untouched.
+TEST_F(MathTest, TheStartUpCallMakesTheThreadsStepsSingle) {
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(libs::kSetFloatControlWordAt,
+                                                              0x20000u, 0x30000u)),
+            0x9001Fu);
+  EXPECT_EQ(fpu::Round(1.0 / 3), 0x1.555556p-2);
+  uint16_t elsewhere = 0;
+  std::thread([&] { elsewhere = fpu::ControlWord(); }).join();
+  EXPECT_EQ(elsewhere, 0x27F);
 }
 
 }  // namespace
