@@ -107,6 +107,30 @@ TEST_F(SessionTest, AnyOtherEndRequestStartsTheTenFrameCountdown) {
   EXPECT_EQ(CountdownOverlay.Get(), 1u);
 }
 
+TEST_F(SessionTest, TheCountdownDrawsTheOverlayForTenQuietFramesOnADarkBackground) {
+  EndAtFirstModal(5);
+  Session();
+  ASSERT_EQ(FrameCountdown.Get(), 10);
+  // The next session: no modal screens; it ends after its twelfth frame.
+  modalRuns = 1;
+  SessionEndRequest = 0;
+  PlayClearColour = 0x00102030;
+  std::vector<uint32_t> colours;
+  Fake<guest::Cdecl, void(uint32_t, uint32_t)>(kBeginFrameAt, [&](uint32_t colour, uint32_t) { colours.push_back(colour); });
+  Fake<guest::Cdecl, void(uint32_t, uint32_t)>(kEndFrameAt, [&](uint32_t, uint32_t) {
+    if (colours.size() == 12) SessionEndRequest = kRestartRequest;
+  });
+  int* overlays = CountCalls(0x1F0DC);
+  Session();
+  EXPECT_EQ(*overlays, 10);
+  EXPECT_EQ(FrameCountdown.Get(), 0);
+  EXPECT_EQ(CountdownOverlay.Get(), 0u);
+  EXPECT_EQ(DisplaySwitchA.Get(), 1);  // set again outside a game session
+  EXPECT_EQ(DisplaySwitchB.Get(), 1);
+  ASSERT_EQ(colours.size(), 12u);
+  for (size_t i = 0; i < 12; ++i) EXPECT_EQ(colours[i], i < 10 ? 0x80000000u : 0x00102030u) << i;
+}
+
 TEST_F(SessionTest, TwoStepsInAFrameAndTheirControllerEvents) {
   Fake<guest::Cdecl, int32_t()>(kUpdateStepCountAt, [] { return 2; });
   PlantU32(kPortRecords + 16, 0x10);  // pressed this frame on port 0
