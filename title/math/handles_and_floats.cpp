@@ -13,26 +13,26 @@ constexpr guest::Entry<0x528A8, guest::Cdecl, void(uint32_t head)> kHandlesRelea
 
 }  // namespace
 
-uint32_t ObjectHandleInit::Init(X86Context& c, uint32_t self) {
+uint32_t ObjectHandle::Init(X86Context& c, uint32_t self) {
   memory::Store32(self, 0);
   kObjectHandleSet(c, self, 0);
   return self;
 }
-GUEST_ROUTINE(0x13C80, ObjectHandleInit::Init, guest::Thiscall);
+GUEST_ROUTINE(0x13C80, ObjectHandle::Init, guest::Thiscall);
 
-uint32_t ObjectHandleInit::InitFrom(X86Context& c, uint32_t self, uint32_t target) {
+uint32_t ObjectHandle::InitFrom(X86Context& c, uint32_t self, uint32_t target) {
   memory::Store32(self, 0);
   kObjectHandleSet(c, self, target);
   return self;
 }
-GUEST_ROUTINE(0x13C94, ObjectHandleInit::InitFrom, guest::Thiscall);
+GUEST_ROUTINE(0x13C94, ObjectHandle::InitFrom, guest::Thiscall);
 
-void ObjectHandleInit::Destroy(X86Context& c, uint32_t self) { kHandlesReleaseLinks(c, self); }
-GUEST_ROUTINE(0x13CAC, ObjectHandleInit::Destroy, guest::Thiscall);
+void ObjectHandle::Destroy(X86Context& c, uint32_t self) { kHandlesReleaseLinks(c, self); }
+GUEST_ROUTINE(0x13CAC, ObjectHandle::Destroy, guest::Thiscall);
 
 uint32_t HitRecord::Construct(X86Context& c, uint32_t self, uint32_t object) {
-  ObjectHandleInit::InitFrom(c, self + offsetof(HitRecord, target), object);
-  ObjectHandleInit::Init(c, self + offsetof(HitRecord, source));
+  ObjectHandle::InitFrom(c, self + offsetof(HitRecord, target), object);
+  ObjectHandle::Init(c, self + offsetof(HitRecord, source));
   HitRecord& r = memory::Ref<HitRecord>(self);
   r.strength = 0.0f;
   for (uint32_t& w : r.words) w = 0;

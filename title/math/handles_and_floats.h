@@ -11,12 +11,23 @@
 
 namespace math {
 
+// A weak reference to a game object: 0 when empty, else the link node whose value is the
+// target. Its get and set belong to the world objects; its initialisers are here.
+struct ObjectHandle {
+  uint32_t node;
+
+  static uint32_t Init(X86Context& c, uint32_t self);
+  static uint32_t InitFrom(X86Context& c, uint32_t self, uint32_t target);
+  static void Destroy(X86Context& c, uint32_t self);  // ObjectHandle::~ObjectHandle
+};
+static_assert(sizeof(ObjectHandle) == 4);
+
 // A hit: a handle to the object hit, a second handle empty at first, and a strength
 // (+8) that the hit reactions read. Users embed it; +12 and the bytes after +33 belong to
 // them.
 struct HitRecord {
-  uint32_t target;   // ObjectHandle
-  uint32_t source;   // ObjectHandle
+  ObjectHandle target;
+  ObjectHandle source;
   float strength;
   uint32_t userWord;
   uint32_t words[4];
@@ -28,13 +39,6 @@ struct HitRecord {
 };
 static_assert(offsetof(HitRecord, strength) == 8 && offsetof(HitRecord, words) == 16 &&
               offsetof(HitRecord, flagA) == 32 && offsetof(HitRecord, flagB) == 33);
-
-// The routines of the one-word ObjectHandle member.
-struct ObjectHandleInit {
-  static uint32_t Init(X86Context& c, uint32_t self);
-  static uint32_t InitFrom(X86Context& c, uint32_t self, uint32_t target);
-  static void Destroy(X86Context& c, uint32_t self);  // ObjectHandle::~ObjectHandle
-};
 
 // The bit trick's factor (-0.5) and offset, and 2^32 to read a word as unsigned.
 GUEST_IMAGE_VALUE(float, kInvSqrtFactor, 0x1B4950);
