@@ -2,6 +2,7 @@
 
 #include "host/shell/path_text.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -392,6 +393,7 @@ struct ReadJob {
   std::shared_ptr<kernel::File> file;
   uint64_t offset;
   uint32_t length;
+  ReadPiece piece;
   ReadDone done;
 };
 struct ReadQueue {
@@ -415,11 +417,19 @@ void ReaderThread() {
       job = std::move(q.jobs.front());
       q.jobs.pop_front();
     }
-    std::vector<uint8_t> data(job.length);
-    uint32_t done = 0;
-    const uint32_t status = job.file->ReadAt(job.offset, data.data(), job.length, done);
-    data.resize(done);
-    job.done(status, std::move(data));
+    // The length is the guest's to choose: the host buffer is one piece, whatever it asks.
+    std::vector<uint8_t> chunk(std::min(job.length, kReadPiece));
+    uint32_t done = 0, status = kStatusSuccess;
+    while (done < job.length) {
+      const uint32_t want = std::min(job.length - done, kReadPiece);
+      uint32_t got = 0;
+      status = job.file->ReadAt(job.offset + done, chunk.data(), want, got);
+      if (status == kStatusSuccess && got) status = job.piece(done, std::span<const uint8_t>(chunk.data(), got));
+      if (status != kStatusSuccess) break;
+      done += got;
+      if (got < want) break;
+    }
+    job.done(status, done);
   }
 }
 
@@ -790,14 +800,15 @@ uint32_t QueryFreeSpace(const std::string& guestPath, uint64_t& available, uint6
   return kStatusSuccess;
 }
 
-void ReadAsync(std::shared_ptr<kernel::File> file, uint64_t offset, uint32_t length, ReadDone done) {
+void ReadAsync(std::shared_ptr<kernel::File> file, uint64_t offset, uint32_t length, ReadPiece piece,
+               ReadDone done) {
   ReadQueue& q = readQueue();
   std::lock_guard lock(q.mutex);
   if (!q.started) {
     q.started = true;
     std::thread(ReaderThread).detach();
   }
-  q.jobs.push_back({std::move(file), offset, length, std::move(done)});
+  q.jobs.push_back({std::move(file), offset, length, std::move(piece), std::move(done)});
   q.ready.notify_one();
 }
 

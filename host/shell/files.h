@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -181,10 +182,15 @@ uint32_t CopyFile(const std::string& from, const std::string& to, bool failIfExi
 // Free and total bytes of the device a guest folder lies on (0 free on the disc).
 uint32_t QueryFreeSpace(const std::string& guestPath, uint64_t& available, uint64_t& total);
 
-// Reads in the background: done runs on the file system's reader thread with the status
-// and the bytes read.
-using ReadDone = std::function<void(uint32_t status, std::vector<uint8_t>&& data)>;
-void ReadAsync(std::shared_ptr<kernel::File> file, uint64_t offset, uint32_t length, ReadDone done);
+// Reads in the background, on the file system's reader thread, in pieces of at most
+// kReadPiece bytes however long the read: each piece goes to `piece` with its place in the
+// read (a status other than success ends the read with that status), then done runs with
+// the status and the bytes read.
+inline constexpr uint32_t kReadPiece = 1u << 20;
+using ReadPiece = std::function<uint32_t(uint32_t at, std::span<const uint8_t> bytes)>;
+using ReadDone = std::function<void(uint32_t status, uint32_t done)>;
+void ReadAsync(std::shared_ptr<kernel::File> file, uint64_t offset, uint32_t length, ReadPiece piece,
+               ReadDone done);
 
 // Turns a guest path component (8-bit, Latin-1) into a host path component and back.
 std::filesystem::path HostComponent(const std::string& component);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <future>
+#include <span>
+
 #include "host/shell/files_host.h"
 #include "host/shell/files_testing.h"
 #include "host/testing/guest_test.h"
@@ -318,6 +322,54 @@ TEST_F(FilesTest, CopiesFreeSpaceAndFolderNames) {
 
   EXPECT_EQ(HardDiskFolder("/games", 0), fs::path("/games") / "hdd");
   EXPECT_EQ(HardDiskFolder("/games", 3), fs::path("/games") / "hdd3");
+}
+
+// However long a background read asks for, the host holds one piece of it at a time.
+TEST_F(FilesTest, BackgroundReadsGoInPieces) {
+  MountDisc(false);
+  const std::vector<uint8_t> content = Pattern(3 * kReadPiece + 5, 3);
+  WriteHostFile(userData() / "big.bin", content);
+  OpenResult r = OpenFile("U:\\big.bin", false, kOpenExisting);
+  ASSERT_EQ(r.status, kStatusSuccess);
+  struct Case {
+    uint64_t offset;
+    uint32_t length;
+    uint32_t expected;
+  } cases[] = {
+      {0, 0xFFFFFFFF, uint32_t(content.size())},
+      {kReadPiece - 1, 2 * kReadPiece, 2 * kReadPiece},
+      {content.size() - 3, 0x80000000, 3},
+      {content.size(), 16, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.offset);
+    std::vector<uint8_t> seen;
+    size_t largest = 0;
+    std::promise<std::pair<uint32_t, uint32_t>> finished;
+    ReadAsync(
+        r.file, k.offset, k.length,
+        [&](uint32_t at, std::span<const uint8_t> bytes) {
+          EXPECT_EQ(at, seen.size());
+          largest = std::max(largest, bytes.size());
+          seen.insert(seen.end(), bytes.begin(), bytes.end());
+          return kStatusSuccess;
+        },
+        [&](uint32_t status, uint32_t done) { finished.set_value({status, done}); });
+    const auto [status, done] = finished.get_future().get();
+    EXPECT_EQ(status, kStatusSuccess);
+    EXPECT_EQ(done, k.expected);
+    EXPECT_LE(largest, kReadPiece);
+    EXPECT_TRUE(std::equal(seen.begin(), seen.end(), content.begin() + k.offset));
+    EXPECT_EQ(seen.size(), k.expected);
+  }
+  // A piece that cannot be taken ends the read with its status.
+  std::promise<std::pair<uint32_t, uint32_t>> finished;
+  ReadAsync(
+      r.file, 0, 0xFFFFFFFF, [&](uint32_t at, std::span<const uint8_t>) {
+        return at == 0 ? kStatusSuccess : kStatusInvalidParameter;
+      },
+      [&](uint32_t status, uint32_t done) { finished.set_value({status, done}); });
+  EXPECT_EQ(finished.get_future().get(), std::make_pair(kStatusInvalidParameter, kReadPiece));
 }
 
 TEST_F(FilesTest, AMissingOrBadDiscFailsTheMountWithALogLine) {

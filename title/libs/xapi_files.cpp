@@ -194,10 +194,12 @@ uint32_t ReadFileEx(uint32_t handle, uint32_t buffer, uint32_t count, Ptr<Overla
   overlapped->internal = kernel::kStatusPending;
   overlapped->internalHigh = 0;
   const uint32_t record = overlapped;
-  files::ReadAsync(file, offset, count, [=](uint32_t status, std::vector<uint8_t>&& data) {
-    const uint32_t done = uint32_t(data.size());
+  auto piece = [buffer](uint32_t at, std::span<const uint8_t> bytes) {
+    return memory::CopyToGuest(buffer + at, bytes.data(), bytes.size()) ? files::kStatusSuccess
+                                                                         : files::kStatusInvalidParameter;
+  };
+  files::ReadAsync(file, offset, count, piece, [=](uint32_t status, uint32_t done) {
     if (status == files::kStatusSuccess && done == 0 && count != 0) status = files::kStatusEndOfFile;
-    if (done && !memory::CopyToGuest(buffer, data.data(), done)) status = files::kStatusInvalidParameter;
     memory::Store32(record + offsetof(Overlapped, internal), status);
     memory::Store32(record + offsetof(Overlapped, internalHigh), done);
     std::shared_ptr<kernel::Object> signal = event ? objects::LookupHandle(event) : nullptr;

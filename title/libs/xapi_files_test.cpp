@@ -169,6 +169,12 @@ TEST_F(XapiTest, OverlappedReadsCompleteThroughTheEventAndTheCompletionRoutine) 
       EXPECT_EQ(lastBytes, expected) << at;
       EXPECT_TRUE(GuestBytesEqual(buffer, Pattern(20000, 17).data() + at, expected)) << at;
     }
+    // A read far longer than the file (the rest of guest memory) moves what is there.
+    const uint32_t rest = uint32_t((uint64_t(1) << 32) - buffer);
+    read(pack, 0, rest);
+    EXPECT_EQ(lastError, kErrorSuccess);
+    EXPECT_EQ(lastBytes, 5000u);
+    EXPECT_TRUE(GuestBytesEqual(buffer, Pattern(5000, 11).data(), 5000));
     // Past the end, at a 64-bit offset: the read ends with the end-of-file error.
     read(stream, uint64_t(1) << 32, 2048);
     EXPECT_EQ(lastError, kErrorHandleEof);
