@@ -103,15 +103,12 @@ std::string Join(const std::string& root, const std::vector<std::string>& compon
 
 // ---- Host paths
 
-// Whether inner lies inside (or is) outer, once links in the host file system are followed.
-bool Contains(const fs::path& outer, const fs::path& inner) {
-  std::error_code e1, e2;
-  const fs::path a = fs::weakly_canonical(outer, e1), b = fs::weakly_canonical(inner, e2);
-  if (e1 || e2) return false;
-  auto ai = a.begin(), bi = b.begin();
-  for (; ai != a.end(); ++ai, ++bi) {
+// Whether inner lies inside (or is) outer, both as the host resolved them.
+bool Within(const fs::path& outer, const fs::path& inner) {
+  auto ai = outer.begin(), bi = inner.begin();
+  for (; ai != outer.end(); ++ai, ++bi) {
     if (ai->empty()) continue;  // a trailing separator
-    if (bi == b.end() || *ai != *bi) return false;
+    if (bi == inner.end() || *ai != *bi) return false;
   }
   return true;
 }
@@ -435,6 +432,46 @@ void ReaderThread() {
 
 }  // namespace
 
+bool StaysInside(const fs::path& checkFrom, const fs::path& root, const fs::path& path, std::string* why) {
+  auto say = [&](const char* text) {
+    if (why) *why = text;
+    return false;
+  };
+  // Each entry is looked at as what it is, not as what a link makes of it.
+  fs::path at = checkFrom, deepest = checkFrom;
+  for (const fs::path& part : path.lexically_relative(checkFrom)) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") return say("leaves its folder");
+    at /= part;
+    const EntryKind kind = KindOf(at);
+    if (kind == EntryKind::Missing) break;
+    if (kind == EntryKind::Link) return say("a host link inside its folder");
+    deepest = at;
+    if (kind != EntryKind::Folder) break;
+  }
+  // What exists must also lie inside once the host has resolved it: a host may show a link
+  // as a plain entry (Wine shows links to files so).
+  const fs::path realRoot = RealPath(root), realDeepest = RealPath(Within(root, deepest) ? deepest : root);
+  if (realRoot.empty() || realDeepest.empty()) return say("cannot be resolved on the host");
+  if (!Within(realRoot, realDeepest)) return say("leaves its folder");
+  return true;
+}
+
+bool RemoveTree(const fs::path& path) {
+  const EntryKind kind = KindOf(path);
+  if (kind == EntryKind::Missing) return true;
+  bool removed = true;
+  if (kind == EntryKind::Folder) {
+    std::vector<fs::path> entries;
+    std::error_code ec;
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+    for (const fs::path& entry : entries) removed = RemoveTree(entry) && removed;
+  }
+  if (RemoveEntry(path, kind)) return removed;
+  if (removed) log::Print(log::kError, "files: cannot remove %s; it is left in place", shell::PathText(path).c_str());
+  return false;
+}
+
 fs::path HostComponent(const std::string& component) {
 #ifdef _WIN32
   std::wstring wide;
@@ -693,7 +730,7 @@ uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
   out.components = p->components;
   out.objectPath = Join(p->root, p->components);
 
-  fs::path root;
+  fs::path root, checkFrom;
   DiscPathRedirect redirect;
   bool image = false;
   {
@@ -703,9 +740,10 @@ uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
     if (device.device == Device::CdRom) {
       redirect = m.redirect;
       image = m.image != nullptr;
-      root = m.discFolder;
+      root = checkFrom = m.discFolder;
     } else {
       root = m.hardDisk / ("Partition" + std::to_string(device.partition));
+      checkFrom = m.hardDisk;  // the partition's own folder may not be a link either
       out.writable = true;
     }
   }
@@ -727,7 +765,7 @@ uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
   }
   out.kind = Resolved::Kind::Host;
   out.host = ResolveHostCase(root, out.components);
-  if (!Contains(root, out.host)) return refuse("leaves its folder");
+  if (!StaysInside(checkFrom, root, out.host, &reason)) return refuse(reason.c_str());
   return kStatusSuccess;
 }
 

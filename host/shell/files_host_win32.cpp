@@ -3,6 +3,7 @@
 #include "host/shell/files_host.h"
 
 #include <algorithm>
+#include <string>
 
 namespace files {
 
@@ -67,6 +68,60 @@ uint64_t HostFile::Size() {
 }
 
 bool HostFile::Sync() { return ::FlushFileBuffers(reinterpret_cast<HANDLE>(handle_)) != 0; }
+
+EntryKind KindOf(const std::filesystem::path& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD e = ::GetLastError();
+    return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? EntryKind::Missing : EntryKind::Other;
+  }
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    // The tag says whether the entry names something elsewhere. Wine shows host symbolic
+    // links to folders as reparse points without a tag: those are links too.
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW(path.c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return EntryKind::Other;
+    ::FindClose(find);
+    const DWORD tag = found.dwReserved0;
+    if (tag == 0 || IsReparseTagNameSurrogate(tag)) return EntryKind::Link;
+  }
+  return attributes & FILE_ATTRIBUTE_DIRECTORY ? EntryKind::Folder : EntryKind::File;
+}
+
+std::filesystem::path RealPath(const std::filesystem::path& path) {
+  HANDLE h = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  std::wstring name(MAX_PATH, L'\0');
+  DWORD n = ::GetFinalPathNameByHandleW(h, name.data(), DWORD(name.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (n >= name.size()) {
+    name.resize(n + 1);
+    n = ::GetFinalPathNameByHandleW(h, name.data(), DWORD(name.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  }
+  ::CloseHandle(h);
+  if (n == 0 || n >= name.size()) return {};
+  name.resize(n);
+  if (name.compare(0, 8, L"\\\\?\\UNC\\") == 0) return std::filesystem::path(L"\\\\" + name.substr(8));
+  if (name.compare(0, 4, L"\\\\?\\") == 0) return std::filesystem::path(name.substr(4));
+  return std::filesystem::path(name);
+}
+
+bool RemoveEntry(const std::filesystem::path& path, EntryKind kind) {
+  // A link to a folder (and a junction) is removed as a folder: that removes the link alone.
+  bool folder = kind == EntryKind::Folder;
+  if (kind == EntryKind::Link) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
+  if (folder) return ::RemoveDirectoryW(path.c_str()) != 0;
+  if (kind != EntryKind::Link) {
+    // Wine shows a link to a file as the file and deletes what it names: a file that does
+    // not resolve to where it stands is a link, and stays.
+    const std::filesystem::path real = RealPath(path), parent = RealPath(path.parent_path());
+    if (real.empty() || parent.empty() || real != parent / path.filename()) return false;
+  }
+  return ::DeleteFileW(path.c_str()) != 0;
+}
 
 bool ReplaceByRename(const std::filesystem::path& from, const std::filesystem::path& to) {
   // A scanner or indexer that has the old file open makes the replace fail for a moment.

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "host/shell/files_host.h"
+#include "host/shell/saves.h"
 #include "host/shell/files_testing.h"
 #include "host/testing/guest_test.h"
 
@@ -143,12 +144,103 @@ TEST_F(FilesTest, HostilePathsAreRefused) {
   size_t entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(temp_.path())) ++entries;
   EXPECT_EQ(entries, 3u);  // game, hdd, secret.txt
-#ifndef _WIN32
-  // A host link inside a partition that points outside is not followed.
-  fs::create_symlink(secret, userData() / "link.txt");
-  EXPECT_EQ(OpenFile("U:\\link.txt", false, kOpenExisting).status, kStatusNotFound);
-  EXPECT_TRUE(LogContains("refused: leaves its folder"));
-#endif
+}
+
+// Links and junctions inside the hard-disk and disc folders, put there by the player or by
+// other software, are refused, whether they lead out of the folder or not: nothing outside
+// is read, written or created.
+TEST_F(FilesTest, HostLinksInsideTheFoldersAreRefused) {
+  MountDisc(true);
+  const fs::path outside = temp_.path() / "outside";
+  WriteHostFile(outside / "secret.txt", Bytes("not for the guest"));
+  WriteHostFile(userData() / "inner" / "a.bin", Bytes("inside"));
+  fs::remove_all(hdd() / "Partition5");
+  const struct {
+    fs::path link, target;
+    files_testing::LinkKind kind;
+  } links[] = {
+      {userData() / "flink.txt", outside / "secret.txt", files_testing::LinkKind::File},
+      {userData() / "dlink", outside, files_testing::LinkKind::Folder},
+      {userData() / "junction", outside, files_testing::LinkKind::Junction},
+      {userData() / "innerlink", userData() / "inner", files_testing::LinkKind::Folder},
+      {hdd() / "Partition5", outside, files_testing::LinkKind::Junction},
+      {temp_.path() / "game" / "res" / "linked.pak", outside / "secret.txt", files_testing::LinkKind::File},
+  };
+  for (const auto& l : links)
+    if (!files_testing::MakeHostLink(l.link, l.target, l.kind)) GTEST_SKIP() << "no host links here";
+  ASSERT_EQ(CreateSymbolicLink("Z:", "\\Device\\Harddisk0\\Partition5"), kStatusSuccess);
+
+  const struct {
+    const char* path;
+    bool write;
+    uint32_t disposition;
+  } cases[] = {
+      {"U:\\flink.txt", false, kOpenExisting},
+      {"U:\\FLINK.TXT", true, kCreateAlways},
+      {"U:\\flink.txt", true, kOpenAlways},
+      {"U:\\dlink\\secret.txt", false, kOpenExisting},
+      {"U:\\DLink\\secret.txt", true, kTruncateExisting},
+      {"U:\\dlink\\new.sav", true, kCreateNew},
+      {"U:\\dlink", false, kOpenExisting},
+      {"U:\\junction\\secret.txt", false, kOpenExisting},
+      {"U:\\junction\\new.sav", true, kCreateAlways},
+      {"U:\\innerlink\\a.bin", false, kOpenExisting},
+      {"\\Device\\Harddisk0\\Partition1\\UDATA\\4D530004\\dlink\\secret.txt", false, kOpenExisting},
+      {"Z:\\secret.txt", false, kOpenExisting},
+      {"Z:\\new.sav", true, kCreateNew},
+      {"D:\\res\\linked.pak", false, kOpenExisting},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.path);
+    OpenResult r = OpenFile(k.path, k.write, k.disposition);
+    EXPECT_EQ(r.status, kStatusNotFound);
+    EXPECT_FALSE(r.file);
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(ReadWholeFile(k.path, bytes), kStatusNotFound);
+    EXPECT_TRUE(bytes.empty());
+  }
+  EXPECT_TRUE(LogContains("files: path \"U:\\dlink\\secret.txt\" refused: a host link inside its folder"));
+  uint64_t available = 0, total = 0;
+  EXPECT_EQ(QueryFreeSpace("U:\\dlink\\", available, total), kStatusNotFound);
+  EXPECT_EQ(CopyFile("D:\\res\\font.lmp", "U:\\dlink\\copied.bin", false), kStatusNotFound);
+  // Outside, everything is as it was; inside, plain files still open.
+  EXPECT_EQ(ReadHostFile(outside / "secret.txt"), Bytes("not for the guest"));
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(outside)) ++entries;
+  EXPECT_EQ(entries, 1u);
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(ReadWholeFile("U:\\inner\\a.bin", bytes), kStatusSuccess);
+  EXPECT_EQ(ReadWholeFile("D:\\res\\font.lmp", bytes), kStatusSuccess);
+}
+
+// Deleting a saved game removes its folder without following any link in it, and a saved
+// game that is itself a link is not one.
+TEST_F(FilesTest, DeletingASavedGameNeverFollowsALink) {
+  MountDisc(false);
+  const fs::path outside = temp_.path() / "outside";
+  WriteHostFile(outside / "keep" / "precious.txt", Bytes("precious"));
+  WriteHostFile(outside / "SaveMeta.xbx", SaveMetaBytes(u"Linked"));
+  std::string folder;
+  ASSERT_EQ(CreateSaveGame("U:\\", u"Holder", kCreateNew, folder), kStatusSuccess);
+  const fs::path holder = userData() / folder.substr(3, 12);
+  WriteHostFile(holder / "data.bin", Bytes("save"));
+  if (!files_testing::MakeHostLink(holder / "dlink", outside / "keep", files_testing::LinkKind::Folder) ||
+      !files_testing::MakeHostLink(holder / "junction", outside / "keep", files_testing::LinkKind::Junction) ||
+      !files_testing::MakeHostLink(holder / "flink.txt", outside / "keep" / "precious.txt", files_testing::LinkKind::File) ||
+      !files_testing::MakeHostLink(userData() / "0123456789AB", outside, files_testing::LinkKind::Junction))
+    GTEST_SKIP() << "no host links here";
+
+  std::vector<SaveGame> saves;
+  ASSERT_EQ(ListSaveGames("U:\\", saves), kStatusSuccess);
+  ASSERT_EQ(saves.size(), 1u);  // the link to a folder with metadata is no saved game
+  EXPECT_EQ(saves[0].name, u"Holder");
+  EXPECT_EQ(DeleteSaveGame("U:\\", u"Linked"), kStatusNotFound);
+  DeleteSaveGame("U:\\", u"Holder");  // a host that cannot remove a link leaves it, and says so
+  ASSERT_EQ(ListSaveGames("U:\\", saves), kStatusSuccess);
+  EXPECT_TRUE(saves.empty());
+  EXPECT_FALSE(fs::exists(holder / "data.bin"));
+  EXPECT_EQ(ReadHostFile(outside / "keep" / "precious.txt"), Bytes("precious"));
+  EXPECT_EQ(ReadHostFile(outside / "SaveMeta.xbx"), SaveMetaBytes(u"Linked"));
 }
 
 TEST_F(FilesTest, DriveLinksAndTheirMap) {
