@@ -3,6 +3,8 @@
 #include "host/shell/path_text.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -148,12 +150,51 @@ fs::path ResolveHostCase(const fs::path& root, const std::vector<std::string>& c
 
 // ---- Pending writes
 
+// The hard disk's folder of temporary files, beside the partitions: no guest path reaches
+// it, so no guest file can take a temporary file's name. A run that ends in the middle of a
+// write leaves its temporary file there; the next mount removes it.
+constexpr char kPendingFolder[] = "pending-writes";
+// New contents that could not replace their file are moved here, named after it.
+constexpr char kRecoveredFolder[] = "recovered";
+// A replace that fails is tried again this many times, waiting twice as long each time from
+// 10 ms: a scanner or an indexer that has the old file open lets go within moments.
+constexpr int kReplaceRetries = 6;
+
+fs::path MountedHardDisk() {
+  MountState& m = mount();
+  std::lock_guard lock(m.mutex);
+  return m.mounted ? m.hardDisk : fs::path();
+}
+
+// A fresh temporary file name for a write that will replace target.
+fs::path TemporaryFor(const fs::path& hardDisk, const fs::path& target) {
+  static std::atomic<uint64_t> counter{0};
+  const std::string name = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
+                           std::to_string(counter++) + ".partial";
+  if (!hardDisk.empty()) return hardDisk / kPendingFolder / name;
+  fs::path beside = target;
+  beside += "." + name;
+  return beside;
+}
+
+bool ReplaceWithRetries(const fs::path& from, const fs::path& to) {
+  for (int attempt = 0;; ++attempt) {
+    if (ReplaceByRename(from, to)) return true;
+    if (attempt == kReplaceRetries) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 << attempt));
+  }
+}
+
+// The commits of this thread while a CommitWatch lives.
+thread_local CommitWatch* t_commitWatch = nullptr;
+
 // The temporary file that stands for a hard-disk file while handles with write access
 // (or a creating open) are alive. The last reference commits it.
 class PendingWrite : public kernel::File::Backend {
  public:
-  PendingWrite(fs::path target, std::unique_ptr<HostFile> temp, bool dirty)
-      : target_(std::move(target)), temp_(std::move(temp)), dirty_(dirty) {}
+  PendingWrite(fs::path target, fs::path hardDisk, fs::path tempPath, std::unique_ptr<HostFile> temp, bool dirty)
+      : target_(std::move(target)), hardDisk_(std::move(hardDisk)), tempPath_(std::move(tempPath)),
+        temp_(std::move(temp)), dirty_(dirty) {}
   ~PendingWrite() override;
 
   int64_t ReadAt(uint64_t offset, void* data, size_t size) override {
@@ -174,14 +215,17 @@ class PendingWrite : public kernel::File::Backend {
   bool Truncate() {
     std::lock_guard lock(mutex_);
     temp_.reset();
-    temp_ = HostFile::Open(PartialPath(target_), HostFile::Mode::Create);
+    temp_ = HostFile::Open(tempPath_, HostFile::Mode::Create);
     dirty_ = true;
     return temp_ != nullptr;
   }
   const fs::path& target() const { return target_; }
 
  private:
-  fs::path target_;
+  uint32_t Commit();
+  fs::path Recover();
+
+  fs::path target_, hardDisk_, tempPath_;
   std::mutex mutex_;
   std::unique_ptr<HostFile> temp_;
   bool dirty_;
@@ -210,20 +254,38 @@ PendingWrite::~PendingWrite() {
   std::lock_guard lock(registry().mutex);
   auto it = registry().pending.find(PendingKey(target_));
   if (it != registry().pending.end() && it->second.expired()) registry().pending.erase(it);
-  const fs::path partial = PartialPath(target_);
+  const uint32_t status = Commit();
+  if (t_commitWatch) t_commitWatch->Note(status);
+}
+
+uint32_t PendingWrite::Commit() {
   std::error_code ec;
   if (!dirty_ || !temp_) {
     temp_.reset();
-    fs::remove(partial, ec);
-    return;
+    fs::remove(tempPath_, ec);
+    return kStatusSuccess;
   }
   const bool synced = temp_->Sync();
   temp_.reset();
-  if (!synced || !ReplaceByRename(partial, target_)) {
-    log::Print(log::kError, "files: cannot write %s; the previous file is kept",
-               shell::PathText(target_).c_str());
-    fs::remove(partial, ec);
-  }
+  if (synced && ReplaceWithRetries(tempPath_, target_)) return kStatusSuccess;
+  // The new contents are never dropped: they go where the player can find them.
+  const fs::path kept = Recover();
+  log::Print(log::kError, "files: cannot write %s (%s); the previous file is kept, the new contents are in %s",
+             shell::PathText(target_).c_str(), synced ? "it cannot be replaced" : "flushing failed",
+             shell::PathText(kept).c_str());
+  return synced ? kStatusAccessDenied : kStatusDiskFull;
+}
+
+fs::path PendingWrite::Recover() {
+  if (hardDisk_.empty()) return tempPath_;
+  std::error_code ec;
+  const fs::path folder = hardDisk_ / kRecoveredFolder;
+  fs::create_directories(folder, ec);
+  fs::path kept = folder / target_.filename();
+  for (int n = 1; KindOf(kept) != EntryKind::Missing && n < 10000; ++n)
+    kept = folder / (target_.filename().native() + fs::path(("." + std::to_string(n))).native());
+  if (KindOf(kept) != EntryKind::Missing || !ReplaceByRename(tempPath_, kept)) return tempPath_;
+  return kept;
 }
 
 class HostBackend : public kernel::File::Backend {
@@ -251,8 +313,9 @@ class DiscBackend : public kernel::File::Backend {
 };
 
 // Starts a pending write for target, empty or holding a copy of the file there.
-std::shared_ptr<PendingWrite> StartPendingWrite(const fs::path& target, bool copyExisting, uint32_t& status) {
-  const fs::path partial = PartialPath(target);
+std::shared_ptr<PendingWrite> StartPendingWrite(const fs::path& target, const fs::path& hardDisk, bool copyExisting,
+                                                uint32_t& status) {
+  const fs::path partial = TemporaryFor(hardDisk, target);
   auto temp = HostFile::Open(partial, HostFile::Mode::Create);
   if (!temp) {
     log::Print(log::kError, "files: cannot create %s", shell::PathText(partial).c_str());
@@ -263,6 +326,9 @@ std::shared_ptr<PendingWrite> StartPendingWrite(const fs::path& target, bool cop
     auto source = HostFile::Open(target, HostFile::Mode::Read);
     if (!source) {
       status = kStatusAccessDenied;
+      temp.reset();
+      std::error_code ec;
+      fs::remove(partial, ec);
       return nullptr;
     }
     std::vector<uint8_t> chunk(kCopyChunk);
@@ -270,6 +336,9 @@ std::shared_ptr<PendingWrite> StartPendingWrite(const fs::path& target, bool cop
       const int64_t n = source->ReadAt(at, chunk.data(), chunk.size());
       if (n < 0 || (n > 0 && !temp->WriteAt(at, chunk.data(), size_t(n)))) {
         status = n < 0 ? kStatusUnsuccessful : kStatusDiskFull;
+        temp.reset();
+        std::error_code ec;
+        fs::remove(partial, ec);
         return nullptr;
       }
       if (n == 0) break;
@@ -278,13 +347,14 @@ std::shared_ptr<PendingWrite> StartPendingWrite(const fs::path& target, bool cop
   }
   status = kStatusSuccess;
   // A new or emptied file must land even when nothing is written into it.
-  auto pending = std::make_shared<PendingWrite>(target, std::move(temp), !copyExisting);
+  auto pending = std::make_shared<PendingWrite>(target, hardDisk, partial, std::move(temp), !copyExisting);
   registry().pending[PendingKey(target)] = pending;
   return pending;
 }
 
 OpenResult OpenHost(const Resolved& r, bool write, uint32_t disposition) {
   OpenResult out;
+  const fs::path hardDisk = r.writable ? MountedHardDisk() : fs::path();
   // A path whose last pending write is being committed right now is opened after that
   // commit, so that it sees the new contents and does not start a temporary file over the
   // one being renamed.
@@ -348,7 +418,7 @@ OpenResult OpenHost(const Resolved& r, bool write, uint32_t disposition) {
       return out;
     }
   } else if (write || !exists || truncates) {
-    pending = StartPendingWrite(r.host, exists && !truncates, out.status);
+    pending = StartPendingWrite(r.host, hardDisk, exists && !truncates, out.status);
     if (!pending) return out;
   } else {
     return readOnly();
@@ -511,14 +581,12 @@ std::string GuestComponent(const fs::path& hostName) {
   return out;
 }
 
-fs::path PartialPath(const fs::path& path) {
-  fs::path out = path;
-  out += ".hvn-partial";
-  return out;
-}
+CommitWatch::CommitWatch() : outer_(t_commitWatch) { t_commitWatch = this; }
+CommitWatch::~CommitWatch() { t_commitWatch = outer_; }
+CommitWatch* CommitWatch::Current() { return t_commitWatch; }
 
 bool WriteFileAtomically(const fs::path& path, std::span<const uint8_t> bytes) {
-  const fs::path partial = PartialPath(path);
+  const fs::path partial = TemporaryFor(MountedHardDisk(), path);
   std::error_code ec;
   {
     auto file = HostFile::Open(partial, HostFile::Mode::Create);
@@ -529,7 +597,7 @@ bool WriteFileAtomically(const fs::path& path, std::span<const uint8_t> bytes) {
       return false;
     }
   }
-  if (!ReplaceByRename(partial, path)) {
+  if (!ReplaceWithRetries(partial, path)) {
     fs::remove(partial, ec);
     return false;
   }
@@ -594,9 +662,19 @@ bool Mount(const MountOptions& options) {
     }
   }
   for (int p = 1; p <= 5; ++p) fs::create_directories(options.hardDisk / ("Partition" + std::to_string(p)), ec);
+  if (!ec) fs::create_directories(options.hardDisk / kPendingFolder, ec);
   if (ec) {
     log::Print(log::kError, "files: cannot create the hard-disk folder %s", shell::PathText(options.hardDisk).c_str());
     return false;
+  }
+  // What an earlier run left unfinished never replaced its file: it goes.
+  std::vector<fs::path> leftovers;
+  for (fs::directory_iterator it(options.hardDisk / kPendingFolder, ec), end; !ec && it != end; it.increment(ec))
+    leftovers.push_back(it->path());
+  for (const fs::path& leftover : leftovers) {
+    log::Print(log::kInfo, "files: removing %s, a write left unfinished by an earlier run",
+               shell::PathText(leftover).c_str());
+    RemoveTree(leftover);
   }
   {
     MountState& m = mount();

@@ -13,10 +13,12 @@
 // the folder the device maps to. A refused path gets the console's not-found status and a
 // log line.
 //
-// Writes on the hard disk go to a temporary file beside the target, which replaces the
-// target (flushed, then renamed) when the last handle to it closes: a save lands whole or
-// not at all, whatever happens to the process in between. Every open of that path meanwhile
-// shares the temporary file, so the title sees its own writes.
+// Writes on the hard disk go to a temporary file in the hard disk's own folder of pending
+// writes, which replaces the target (flushed, then renamed) when the last handle to it
+// closes: a save lands whole or not at all, whatever happens to the process in between.
+// Every open of that path meanwhile shares the temporary file, so the title sees its own
+// writes. A replace that keeps failing leaves the new contents in the hard disk's folder
+// "recovered", says so in the log and fails the closing call.
 //
 // Lock order: the link map's mutex and the mount mutex are taken alone; the pending-writes
 // registry's mutex before a file's own mutex.
@@ -174,6 +176,28 @@ struct OpenResult {
   bool existed = false;  // the file was there before (CreateAlways and OpenAlways report it)
 };
 OpenResult OpenFile(const std::string& guestPath, bool write, uint32_t disposition);
+
+// Collects what the commits that run on this thread while it lives come to. The last handle
+// of a written hard-disk file commits it as it closes; the closing call watches, so that a
+// file that could not land is reported to the title rather than dropped.
+class CommitWatch {
+ public:
+  CommitWatch();
+  ~CommitWatch();
+  CommitWatch(const CommitWatch&) = delete;
+  CommitWatch& operator=(const CommitWatch&) = delete;
+  // Success, or the status of the first commit that failed.
+  uint32_t status() const { return status_; }
+  // The current watch of this thread, or null; Note keeps the first failure.
+  static CommitWatch* Current();
+  void Note(uint32_t status) {
+    if (status_ == kStatusSuccess) status_ = status;
+  }
+
+ private:
+  CommitWatch* outer_;
+  uint32_t status_ = kStatusSuccess;
+};
 
 // Reads the whole file of a guest path (disc image or host file); on failure out is empty.
 uint32_t ReadWholeFile(const std::string& guestPath, std::vector<uint8_t>& out);

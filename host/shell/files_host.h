@@ -63,15 +63,12 @@ bool StaysInside(const std::filesystem::path& checkFrom, const std::filesystem::
 // False when anything stays.
 bool RemoveTree(const std::filesystem::path& path);
 
-// Renames from over to (replacing it) and makes the rename itself durable. Both lie in one
-// folder.
+// Renames from over to (replacing it, even while others have it open for reading where the
+// host allows that) and makes the rename itself durable. Both lie on one volume.
 bool ReplaceByRename(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Writes a whole file through a temporary file beside it: flush, then rename. A crash at
-// any point leaves the old file or the new one, never a part.
+// Writes a whole file through a temporary file: flush, then rename. A crash at any point
+// leaves the old file or the new one, never a part.
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
-
-// The temporary file name beside path that a write goes to until it is committed.
-std::filesystem::path PartialPath(const std::filesystem::path& path);
 
 }  // namespace files

@@ -3,6 +3,7 @@
 #include "host/shell/files_host.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace files {
@@ -123,13 +124,41 @@ bool RemoveEntry(const std::filesystem::path& path, EntryKind kind) {
   return ::DeleteFileW(path.c_str()) != 0;
 }
 
+namespace {
+
+// FILE_RENAME_INFO as FileRenameInfoEx takes it: flags in place of the replace byte.
+struct RenameInfoEx {
+  DWORD flags;
+  HANDLE rootDirectory;
+  DWORD fileNameLength;
+  WCHAR fileName[1];
+};
+constexpr DWORD kRenameReplaceIfExists = 0x1;
+constexpr DWORD kRenamePosixSemantics = 0x2;
+constexpr auto kFileRenameInfoEx = FILE_INFO_BY_HANDLE_CLASS(22);
+
+// The rename that replaces a file others still have open (every handle here shares delete
+// access): Windows 10 and later on NTFS. False where the host does not have it.
+bool PosixRename(const std::filesystem::path& from, const std::filesystem::path& to) {
+  HANDLE h = ::CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const std::wstring target = to.wstring();
+  std::string buffer(sizeof(RenameInfoEx) + 2 * target.size(), '\0');
+  auto* info = reinterpret_cast<RenameInfoEx*>(buffer.data());
+  info->flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+  info->fileNameLength = DWORD(2 * target.size());
+  std::memcpy(info->fileName, target.c_str(), 2 * target.size());
+  const bool renamed = ::SetFileInformationByHandle(h, kFileRenameInfoEx, info, DWORD(buffer.size())) != 0;
+  ::CloseHandle(h);
+  return renamed;
+}
+
+}  // namespace
+
 bool ReplaceByRename(const std::filesystem::path& from, const std::filesystem::path& to) {
-  // A scanner or indexer that has the old file open makes the replace fail for a moment.
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-    ::Sleep(10);
-  }
-  return false;
+  return PosixRename(from, to) ||
+         ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 }  // namespace files

@@ -316,7 +316,7 @@ TEST_F(FilesTest, HardDiskWritesLandWholeWhenTheLastHandleCloses) {
     EXPECT_EQ(ReadHostFile(save), Bytes("old save"));  // the reader still holds it
   }
   EXPECT_EQ(ReadHostFile(save), Bytes("new save data"));
-  EXPECT_FALSE(fs::exists(PartialPath(save)));
+  EXPECT_TRUE(fs::is_empty(hdd() / "pending-writes"));
 
   // Changing a file in place keeps the rest of it.
   {
@@ -332,6 +332,108 @@ TEST_F(FilesTest, HardDiskWritesLandWholeWhenTheLastHandleCloses) {
   EXPECT_EQ(OpenFile("U:\\empty.bin", true, kCreateNew).status, kStatusCollision);
   EXPECT_EQ(OpenFile("U:\\nofolder\\a.bin", true, kCreateAlways).status, kStatusPathNotFound);
   EXPECT_EQ(OpenFile("U:\\missing.bin", false, kOpenExisting).status, kStatusNotFound);
+}
+
+// Temporary files live where no guest path reaches, so any guest name is the guest's own.
+TEST_F(FilesTest, NoGuestNameMeetsATemporaryFile) {
+  MountDisc(false);
+  const char* names[] = {"U:\\slot.sav", "U:\\slot.sav.hvn-partial", "U:\\slot.sav.partial", "U:\\slot.sav.new"};
+  std::vector<OpenResult> open;
+  for (size_t i = 0; i < std::size(names); ++i) {
+    open.push_back(OpenFile(names[i], true, kCreateAlways));
+    ASSERT_EQ(open.back().status, kStatusSuccess) << names[i];
+    uint32_t done = 0;
+    const std::string text = "contents " + std::to_string(i);
+    ASSERT_EQ(open.back().file->WriteAt(0, text.data(), uint32_t(text.size()), done), kStatusSuccess);
+  }
+  EXPECT_EQ(OpenFile("\\Device\\Harddisk0\\pending-writes\\x", false, kOpenExisting).status, kStatusNotFound);
+  open.clear();
+  for (size_t i = 0; i < std::size(names); ++i) {
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(ReadWholeFile(names[i], bytes), kStatusSuccess) << names[i];
+    EXPECT_EQ(bytes, Bytes("contents " + std::to_string(i))) << names[i];
+  }
+  EXPECT_TRUE(fs::is_empty(hdd() / "pending-writes"));
+}
+
+// What a run killed in the middle of writes left in the folder of pending writes is removed
+// at the next mount, one log line each, and the files they were meant for stay as they were.
+TEST_F(FilesTest, LeftoverWritesAreRemovedAtMount) {
+  MountDisc(false);
+  WriteHostFile(userData() / "slot.sav", Bytes("old save"));
+  WriteHostFile(hdd() / "pending-writes" / "1-0.partial", Pattern(70000));
+  WriteHostFile(hdd() / "pending-writes" / "1-1.partial", Pattern(10));
+  Unmount();
+  MountDisc(false);
+  EXPECT_TRUE(fs::is_empty(hdd() / "pending-writes"));
+  EXPECT_TRUE(LogContains("1-0.partial, a write left unfinished by an earlier run"));
+  EXPECT_TRUE(LogContains("1-1.partial, a write left unfinished by an earlier run"));
+  EXPECT_EQ(ReadHostFile(userData() / "slot.sav"), Bytes("old save"));
+}
+
+// A replace that keeps failing is reported to the closing call, and the new contents are
+// kept in a file the log names.
+TEST_F(FilesTest, AWriteThatCannotLandIsReportedAndKept) {
+  MountDisc(false);
+  OpenResult w = OpenFile("U:\\slot.sav", true, kCreateAlways);
+  ASSERT_EQ(w.status, kStatusSuccess);
+  uint32_t done = 0;
+  ASSERT_EQ(w.file->WriteAt(0, "new save", 8, done), kStatusSuccess);
+  // Meanwhile something else puts a folder where the file is to land.
+  WriteHostFile(userData() / "slot.sav" / "blocker.txt", Bytes("x"));
+  {
+    CommitWatch watch;
+    w.file.reset();
+    EXPECT_EQ(watch.status(), kStatusAccessDenied);
+  }
+  EXPECT_EQ(ReadHostFile(hdd() / "recovered" / "slot.sav"), Bytes("new save"));
+  EXPECT_TRUE(LogContains("the new contents are in"));
+  EXPECT_TRUE(LogContains("recovered"));
+  EXPECT_EQ(ReadHostFile(userData() / "slot.sav" / "blocker.txt"), Bytes("x"));
+  // A second failure for the same name keeps both.
+  fs::remove_all(userData() / "slot.sav");
+  w = OpenFile("U:\\slot.sav", true, kCreateNew);
+  ASSERT_EQ(w.status, kStatusSuccess);
+  w.file->WriteAt(0, "newer", 5, done);
+  WriteHostFile(userData() / "slot.sav" / "blocker.txt", Bytes("x"));
+  {
+    CommitWatch watch;
+    w.file.reset();
+    EXPECT_EQ(watch.status(), kStatusAccessDenied);
+  }
+  EXPECT_EQ(ReadHostFile(hdd() / "recovered" / "slot.sav"), Bytes("new save"));
+  EXPECT_EQ(ReadHostFile(hdd() / "recovered" / "slot.sav.1"), Bytes("newer"));
+  // Without a watch the failure is still kept and logged; a commit that lands reports success.
+  fs::remove_all(userData() / "slot.sav");
+  CommitWatch watch;
+  OpenFile("U:\\other.sav", true, kCreateNew);
+  EXPECT_EQ(watch.status(), kStatusSuccess);
+}
+
+// A reader of the old file does not stop the new one from landing where the host allows
+// that; where it does not, the closing call hears of it and nothing is lost.
+TEST_F(FilesTest, AReaderOfTheOldFileNeverLosesTheNewOne) {
+  MountDisc(false);
+  const fs::path save = userData() / "slot.sav";
+  WriteHostFile(save, Bytes("old save"));
+  OpenResult reader = OpenFile("U:\\slot.sav", false, kOpenExisting);
+  ASSERT_EQ(reader.status, kStatusSuccess);
+  OpenResult w = OpenFile("U:\\slot.sav", true, kCreateAlways);
+  ASSERT_EQ(w.status, kStatusSuccess);
+  uint32_t done = 0;
+  ASSERT_EQ(w.file->WriteAt(0, "new save", 8, done), kStatusSuccess);
+  CommitWatch watch;
+  w.file.reset();
+  if (watch.status() == kStatusSuccess) {
+    EXPECT_EQ(ReadHostFile(save), Bytes("new save"));
+  } else {
+    EXPECT_EQ(ReadHostFile(save), Bytes("old save"));
+    EXPECT_EQ(ReadHostFile(hdd() / "recovered" / "slot.sav"), Bytes("new save"));
+  }
+  // The reader goes on reading what it opened.
+  uint8_t b[8];
+  EXPECT_EQ(reader.file->ReadAt(0, b, 8, done), kStatusSuccess);
+  EXPECT_EQ(std::vector<uint8_t>(b, b + done), Bytes("old save"));
 }
 
 // Guest names are 8-bit Latin-1; on the host they are ordinary Unicode names, found again
@@ -363,7 +465,12 @@ TEST_F(FilesTest, AKillDuringASaveLeavesThePreviousSave) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadHostFile(save), Pattern(53268, 1));
-  // The next save starts afresh over the stale temporary file.
+  EXPECT_FALSE(fs::is_empty(hdd() / "pending-writes"));
+  // The next mount removes what the killed run left; the next save starts afresh.
+  Unmount();
+  MountDisc(false);
+  EXPECT_TRUE(fs::is_empty(hdd() / "pending-writes"));
+  EXPECT_TRUE(LogContains("a write left unfinished by an earlier run"));
   {
     OpenResult w = OpenFile("U:\\slot.sav", true, kCreateAlways);
     uint32_t done = 0;
