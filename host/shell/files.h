@@ -10,8 +10,10 @@
 //
 // Every guest path is outside input. It is canonicalised (xbox_paths.h) and, after links,
 // must name one of the devices above; the host path built from it is checked to lie inside
-// the folder the device maps to. A refused path gets the console's not-found status and a
-// log line.
+// the folder the device maps to: every entry on the way is looked at as what it is, and a
+// host link or junction inside the hard-disk or disc folder is refused, wherever it leads
+// (what exists must also resolve inside the folder). A refused path gets the console's
+// not-found status and a log line.
 //
 // Writes on the hard disk go to a temporary file in the hard disk's own folder of pending
 // writes, which replaces the target (flushed, then renamed) when the last handle to it
