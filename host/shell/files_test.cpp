@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <future>
+#include <thread>
 #include <span>
 
 #include "host/shell/files_host.h"
@@ -403,6 +405,23 @@ TEST_F(FilesTest, AWriteThatCannotLandIsReportedAndKept) {
   }
   EXPECT_EQ(ReadHostFile(hdd() / "recovered" / "slot.sav"), Bytes("new save"));
   EXPECT_EQ(ReadHostFile(hdd() / "recovered" / "slot.sav.1"), Bytes("newer"));
+  // A blocker that goes away within moments is waited out.
+  fs::remove_all(userData() / "slot.sav");
+  w = OpenFile("U:\\slot.sav", true, kCreateNew);
+  ASSERT_EQ(w.status, kStatusSuccess);
+  w.file->WriteAt(0, "newest", 6, done);
+  WriteHostFile(userData() / "slot.sav" / "blocker.txt", Bytes("x"));
+  {
+    std::thread scanner([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      fs::remove_all(userData() / "slot.sav");
+    });
+    CommitWatch watch;
+    w.file.reset();
+    scanner.join();
+    EXPECT_EQ(watch.status(), kStatusSuccess);
+  }
+  EXPECT_EQ(ReadHostFile(userData() / "slot.sav"), Bytes("newest"));
   // Without a watch the failure is still kept and logged; a commit that lands reports success.
   fs::remove_all(userData() / "slot.sav");
   CommitWatch watch;
