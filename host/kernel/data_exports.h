@@ -117,7 +117,8 @@ inline constexpr KernelVersionRecord kKernelVersion = {1, 0, 5838, 1};
 inline constexpr uint32_t kHardwareFlags = 0;  // retail: no debug kernel, no internal hub
 inline constexpr uint8_t kGpuRevision = 0xD3;
 inline constexpr uint8_t kMcpRevision = 0xD4;
-// The code of the video cable the system controller reported at boot.
+// The code of the video cable the system controller reported at boot: the high-definition
+// cable, which goes with the 720p video flags our system library reports.
 inline constexpr uint32_t kBootVideoMode = 1;
 inline constexpr char kDiskModelNumber[] = "HALVERN HOST DISK";
 inline constexpr char kDiskSerialNumber[] = "0000000000";

@@ -24,7 +24,6 @@ namespace {
 
 XbeImage* g_image = nullptr;  // never destroyed: translated code reads it until exit
 CarriedOver* g_carried = nullptr;
-std::filesystem::path* g_hardDisk = nullptr;  // this run's hard-disk folder, once Boot knows it
 
 // The guest main thread's stack when the image asks for less.
 constexpr uint32_t kMainThreadStack = 0x10000;
@@ -192,12 +191,8 @@ bool WriteLaunchData(const std::filesystem::path& hardDisk) {
   return true;
 }
 
-bool KeepLaunchDataForRelaunch() { return g_hardDisk && WriteLaunchData(*g_hardDisk); }
-
-void DropLaunchDataForRelaunch() {
-  if (!g_hardDisk) return;
-  std::error_code error;
-  std::filesystem::remove(*g_hardDisk / "launch.bin", error);
+std::filesystem::path InstanceHardDisk() {
+  return shell::ExeDirectory() / shell::Widen("hdd" + shell::InstanceSuffix(shell::InstanceNumber()));
 }
 
 std::optional<std::string> FindRecompiledImage(std::string path) {
@@ -289,8 +284,6 @@ bool Boot(GameLocation game, const BootOptions& options) {
 
   if (!files::Mount({game.source, options.hardDisk, image.titleId})) return false;
 
-  delete g_hardDisk;
-  g_hardDisk = new std::filesystem::path(options.hardDisk);
   g_carried = new CarriedOver(TakeCarriedOver(options.hardDisk));
   kernel::SetLaunchData(g_carried->launchData);
 

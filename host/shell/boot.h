@@ -68,10 +68,9 @@ CarriedOver TakeCarriedOver(const std::filesystem::path& hardDisk);
 // reads a part of it). Nothing is written when the title made no page. False after an
 // error line.
 bool WriteLaunchData(const std::filesystem::path& hardDisk);
-// The same into this run's hard-disk folder, and its undoing when the new instance could not
-// be started (so that no later, unrelated start reads it).
-bool KeepLaunchDataForRelaunch();
-void DropLaunchDataForRelaunch();
+// The hard-disk folder of this instance: "hdd", followed by the instance number for
+// instances 2 to 8, next to the program.
+std::filesystem::path InstanceHardDisk();
 // What the boot of this run found.
 const CarriedOver& CarriedOverFromPreviousRun();
 
