@@ -291,7 +291,7 @@ uint32_t MemRealloc(X86Context& c, uint32_t address, uint32_t size) {
         c, memory::Ref<AllocatorHooks>(hooks).realloc, address, size);
   const uint32_t old = GetBlockSize(address);
   if (old < size) {
-    const uint32_t grown = MemAlloc(c, size, kDefaultTag, 0);
+    const uint32_t grown = MemAlloc(c, size, DefaultTag, 0);
     // Without a larger block the old one stays as it is, and the caller sees the failure.
     if (grown == 0) return 0;
     memory::MoveInGuest(grown, address, old);
@@ -307,7 +307,7 @@ GUEST_ROUTINE(0x55988, MemRealloc, guest::Cdecl);
 
 uint32_t OperatorNew(X86Context& c, uint32_t size) {
   AllocationCounter = AllocationCounter + 1;
-  return MemAlloc(c, size, kNewTag, 0);
+  return MemAlloc(c, size, NewTag, 0);
 }
 GUEST_ROUTINE(0x558BA, OperatorNew, guest::Cdecl);
 
@@ -317,10 +317,10 @@ void OperatorDelete(X86Context& c, uint32_t address) {
 }
 GUEST_ROUTINE(0x558D4, OperatorDelete, guest::Cdecl);
 
-uint32_t AllocWithTagA(X86Context& c, uint32_t size) { return MemAlloc(c, size, kTagA, 0); }
+uint32_t AllocWithTagA(X86Context& c, uint32_t size) { return MemAlloc(c, size, TagA, 0); }
 GUEST_ROUTINE(0x5588D, AllocWithTagA, guest::Cdecl);
 
-uint32_t AllocWithTagB(X86Context& c, uint32_t size) { return MemAlloc(c, size, kTagB, 0); }
+uint32_t AllocWithTagB(X86Context& c, uint32_t size) { return MemAlloc(c, size, TagB, 0); }
 GUEST_ROUTINE(0x558A1, AllocWithTagB, guest::Cdecl);
 
 uint32_t AllocWithTag(X86Context& c, uint32_t size, uint32_t tag) { return MemAlloc(c, size, tag, 0); }

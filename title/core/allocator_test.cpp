@@ -47,7 +47,6 @@ class AllocatorTest : public testing_guest::GuestTest {
     PlantU32(kBlockPoolVtable + 4, 0x559AC);
     PlantU32(kBlockPoolVtable + 8, 0x559BE);
     PlantU32(BlockPoolCount.kAddress, 11);
-    PlantString(kPoolNameFormat, "%s");
     Fake<guest::Thiscall, void(uint32_t, uint32_t)>(
         kStoreWordAt24At, [](uint32_t self, uint32_t v) { memory::Store32(self + 24, v); });
     // The static initialisation's pool table.
@@ -154,7 +153,7 @@ TEST_F(AllocatorTest, ReallocCases) {
   for (uint32_t i = 0; i < 32; ++i) memory::Store8(small + i, uint8_t(i + 1));
   uint32_t grown = Realloc(small, 2000);
   EXPECT_NE(grown, small);
-  EXPECT_EQ(memory::Ref<HeapBlockHeader>(grown - 32).tag, kDefaultTag);
+  EXPECT_EQ(memory::Ref<HeapBlockHeader>(grown - 32).tag, DefaultTag);
   for (uint32_t i = 0; i < 32; ++i) EXPECT_EQ(memory::Load8(grown + i), i + 1);
   EXPECT_EQ(memory::Load8(grown + 32), 0);
   EXPECT_EQ(TablePool(1).inUse, 0);
@@ -187,9 +186,9 @@ TEST_F(AllocatorTest, OperatorNewAndDeleteCountEvenForZero) {
   EXPECT_EQ(AllocationCounter.Get(), before - 1);
   EXPECT_EQ((Call<guest::Cdecl, int32_t()>(kHeadroomAt)), 700 - (before - 1));
   uint32_t heapBlock = Call<guest::Cdecl, uint32_t(uint32_t)>(kOperatorNewAt, 3000u);
-  EXPECT_EQ(memory::Ref<HeapBlockHeader>(heapBlock - 32).tag, kNewTag);
+  EXPECT_EQ(memory::Ref<HeapBlockHeader>(heapBlock - 32).tag, NewTag);
   uint32_t a = Call<guest::Cdecl, uint32_t(uint32_t)>(kAllocWithTagAAt, 3000u);
-  EXPECT_EQ(memory::Ref<HeapBlockHeader>(a - 32).tag, kTagA);
+  EXPECT_EQ(memory::Ref<HeapBlockHeader>(a - 32).tag, TagA);
   EXPECT_EQ(AllocationCounter.Get(), before);
 }
 

@@ -34,34 +34,6 @@ class AutomapTest : public testing_guest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    PlantF32(kWorldToGrid.kAddress, 1.0f);
-    PlantF32(kMarkerWorldToGrid.kAddress, 1.0f);
-    PlantF32(kRevealRadius.kAddress, 3.0f);
-    PlantF32(kRevealRadiusSquared.kAddress, 9.0f);
-    PlantF32(kRevealRadiusInverse.kAddress, 1.0f / 3.0f);
-    PlantF32(kRevealScale255.kAddress, 255.0f);
-    PlantF32(kMarkerSizeMinimum.kAddress, 8.0f);
-    PlantF32(kMarkerSizeFactor.kAddress, 4.0f);
-    PlantF32(kWideScreenFactor.kAddress, 0.75f);
-    PlantF32(kMapScaleX.kAddress, 1.0f);
-    PlantF32(kMapScaleY.kAddress, 1.0f);
-    PlantF32(kHalfExtentA.kAddress, 0.5f);
-    PlantF32(kHalfExtentB.kAddress, 1.0f);
-    PlantF32(kArrowZoomThreshold.kAddress, 1.0f);
-    PlantF32(kMarkerQuadConstant.kAddress, 0.5f);
-    PlantF32(kMapScale.kAddress, 1.0f);
-    PlantF32(kMarkerRaisedValue.kAddress, 3.0f);
-    PlantU32(kPackedSizeWord.kAddress, kPackedAutomapBytes);
-    PlantString(kDirectionalPrefix, "dir_");
-    const char* names[4] = {"dir_n", "dir_e", "dir_s", "dir_w"};
-    for (int i = 0; i < 4; ++i) {
-      PlantString(kDirectionNames + 16 * i, names[i]);
-      PlantString(kDirectionalImageNames + 16 * i, "arrow" + std::to_string(i));
-    }
-    PlantString(kMarkerImageFormat, "icon_%s");
-    PlantString(kTwoFloatFormat, "%f,%f");
-    PlantString(kOneFloatFormat, "%f");
-    PlantString(kMarkerImagePack, "hud.pak");
     Fake<guest::Cdecl, float(int32_t)>(0x3748B, TurnCos);
     Fake<guest::Cdecl, float(int32_t)>(0x37520, TurnSin);
     Fake<guest::Cdecl, void()>(0x13F57A, [this]() { mesh.push_back("lock"); });

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
 
 namespace core {
 
@@ -20,7 +21,9 @@ inline constexpr uint32_t kHeroCharacterBaseVtable = 0x1BA19C;
 inline constexpr uint32_t kHeroCharacterBaseVtable88 = 0x1BA15C;
 inline constexpr uint32_t kHeroCharacterVtable = 0x1BA2BC;
 inline constexpr uint32_t kHeroCharacterVtable88 = 0x1BA27C;
-inline constexpr uint32_t kHeroStateVtable = 0x1B9D40;  // placeholder: the state interface's own table
+// The state base class's own table: no description locates it, and every state class's copy
+// replaces it at once; a table of empty slots stands in for it.
+GUEST_UNLOCATED_DATA(kHeroStateVtable, 8, 0x1A00, 16);
 inline constexpr uint32_t kMemberAVtable = 0x1B9FF4;
 inline constexpr uint32_t kMemberBVtable = 0x1BA08C;
 inline constexpr uint32_t kMemberEVtable = 0x1B9EFC;

@@ -44,16 +44,6 @@ class LightingTest : public testing_guest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     PlantF32(kOne.kAddress, 1.0f);
-    PlantF32(kColourByteScale.kAddress, 2.5f);
-    PlantF32(kFillHeightFactor.kAddress, 0.5f);
-    PlantF32(kAxisScale.kAddress, 3.0f);
-    PlantF32(kConstColourScale.kAddress, 0.5f);
-    PlantF32(kLitE.kAddress, 0.25f);
-    PlantF32(kLitC.kAddress, 0.125f);
-    PlantF32(kLitH.kAddress, 0.5f);
-    PlantF32(kInitDirection.kAddress, 0.0f);
-    PlantF32(kNoBoxRadius.kAddress, -1.0f);
-    PlantF32(kDirectionByteScale.kAddress, 100.0f);
     testing_lighting::PlantIdentityCamera();
     testing_lighting::InstallMath(*this, constants);
   }
@@ -211,8 +201,8 @@ TEST_F(LightingTest, SetNormalisesUpdatesTheViewVectorsAndLoadsTheColourState) {
   const DrawColourState& d = ColourState();
   EXPECT_EQ(d.colourA[3], 0xFF);
   EXPECT_EQ(d.colourB[0], 40);
-  EXPECT_EQ(d.fill[0], 100);   // 40 x 2.5
-  EXPECT_EQ(d.fill[1], 125);
+  EXPECT_EQ(d.fill[0], 80);    // 40 x the colour-byte scale 2.0
+  EXPECT_EQ(d.fill[1], 100);
   EXPECT_EQ(d.fill[3], 0xFF);  // the effective colour A's fourth byte
   EXPECT_EQ(d.scale0, 1.0f);
   EXPECT_EQ(LightLayer.Get(), 2);
@@ -264,7 +254,7 @@ TEST_F(LightingTest, ColourOffsetsAndScales) {
   EXPECT_EQ(d.colourA[1], 40);
   EXPECT_EQ(d.colourA[2], 90);
   EXPECT_EQ(d.colourA[3], 40);
-  EXPECT_EQ(d.fill[0], 40);  // 32 x 2.5 = 80, halved
+  EXPECT_EQ(d.fill[0], 32);  // 32 x 2.0 = 64, halved
   EXPECT_EQ(d.scale0, 0.5f);
   EXPECT_EQ(d.scale1, 2.0f);
   EXPECT_EQ(d.scale2, 3.0f);
@@ -335,7 +325,6 @@ TEST_F(LightingTest, BeginLitFrameScalesTheColoursAndWritesTheFrameConstants) {
 }
 
 TEST_F(LightingTest, InitLightingSetsTheDefaultsAndRegistersTheVectorUpdate) {
-  PlantF32(kInitDirection.kAddress, 0.0f);
   std::vector<uint32_t> args;
   Fake<guest::Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
       0x3A8CE, [&](uint32_t h, uint32_t order, uint32_t name, uint32_t mask) { args = {h, order, name, mask}; });

@@ -37,9 +37,6 @@ class ModelDrawingTest : public testing_guest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     testing_models::InstallMath(*this);
-    PlantF32(kFadeBase.kAddress, 64.0f);
-    PlantF32(kFadeStep.kAddress, 1.0f / 64);
-    for (uint32_t a = kShellColour.kAddress; a < kLitK1.kAddress; a += 4) PlantF32(a, 1.0f);
     auto rec = [this](const char* name) {
       return [this, name](uint32_t a, uint32_t b) { log.push_back(Str(name, {a, b})); };
     };
@@ -236,13 +233,6 @@ TEST_F(ModelDrawingTest, ShellPassesBeforeTheModel) {
 }
 
 TEST_F(ModelDrawingTest, LitShadowsAreSkippedWhenTooFarAndLevelledOtherwise) {
-  PlantF32(kLitK1.kAddress, 0.0f);
-  PlantF32(kLitK2.kAddress, 0.0f);
-  PlantF32(kLitK3.kAddress, 10.0f);
-  PlantF32(kLitK4.kAddress, 1.0f);
-  PlantF32(kLitK5.kAddress, 1.0f);
-  PlantF32(kLitK6.kAddress, 0.0f);
-  PlantF32(kLitK7.kAddress, 1.0f);
   Fake<Cdecl, void(uint32_t)>(0x50DE2, [](uint32_t out) { memory::Ref<math::Vec3f>(out) = {0, 0, 1}; });
   Fake<Cdecl, uint32_t(uint32_t, float, float, float)>(0x3769C, [](uint32_t out, float x, float y, float z) {
     testing_models::M43 m = testing_models::Identity43();
@@ -427,11 +417,10 @@ TEST_F(ModelDrawingTest, TheShadowPassDrawsQueuedSectionRunsPerLightEntry) {
 
   // PrepareModel resets the queue, queues one model and draws its shadow.
   log.clear();
-  PlantF32(kShadowScaleFactor.kAddress, 1.0f);
   Call<Cdecl, void(uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      kPrepareAt, m, 0.5f, 4.0f, 0.0f, lightObject, 0u, 0u, 9u, 0u);
+      kPrepareAt, m, 0.5f, 16.0f, 0.0f, lightObject, 0u, 0u, 9u, 0u);
   EXPECT_EQ(ShadowQueueCount.Get(), 1);
-  EXPECT_EQ(ShadowScale.Get(), 4.0f);
+  EXPECT_EQ(ShadowScale.Get(), 16.0f * kShadowScaleFactor());  // above 1.0: kept
   EXPECT_EQ(Matching("points"), (std::vector<std::string>{"points 1 6 4", "points 1 6 4"}));
 }
 

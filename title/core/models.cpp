@@ -273,7 +273,7 @@ GUEST_ROUTINE(0x55F14, ResetModelDrawState, Cdecl);
 void SetModelDrawLevel(int32_t level) { ModelDrawLevel = std::clamp(level, 0, 127); }
 GUEST_ROUTINE(0x56B65, SetModelDrawLevel, Cdecl);
 
-void LoadModelDrawParams() { memory::MoveInGuest(kModelDrawParams, ModelScaleBase.kAddress, 12); }
+void LoadModelDrawParams() { memory::MoveInGuest(kModelDrawParams, kDefaultModelDrawParams, 12); }
 GUEST_ROUTINE(0x55F81, LoadModelDrawParams, Cdecl);
 
 void SetModelDrawParams(uint32_t a, uint32_t b, uint32_t c) {

@@ -201,7 +201,6 @@ TEST_F(ObjectNamesTest, PropertyLookupsFoldTheKeyOnly) {
             4);
   EXPECT_EQ((Call<guest::Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(kFindPropertyIntAt, list, AllocString("nope"), 0)),
             0);
-  PlantF32(kZeroFloat.kAddress, 0.0f);
   EXPECT_EQ((Call<guest::Cdecl, double(uint32_t, uint32_t, int32_t)>(kFindPropertyFloatAt, list, AllocString("speed"),
                                                                       1)),
             2.5);

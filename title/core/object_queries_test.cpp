@@ -48,7 +48,6 @@ class ObjectQueriesTest : public testing_guest::GuestTest {
     GuestTest::SetUp();
     Call<guest::Cdecl, void()>(0x527FE);  // the link-node pool
     PlantF32(kOverlapMargin.kAddress, 2.0f);
-    PlantF32(kSlideEpsilon.kAddress, 0.01f);
     PlantF32(kAuxRandomScale.kAddress, 1.0f / 65536);
     vtable = MakeVtable(std::initializer_list<uint32_t>{0, kPositionSlot, 0, kHeadingSlot, 0, kRadiusSlot, 0, 0, 0, 0,
                                                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kDeleteSlot});

@@ -82,11 +82,9 @@ class PacksTest : public testing_guest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    PlantString(kPathFormatPlain, "%s");
-    PlantString(kPathFormatDisc, "d:\\%s");
-    for (int k = 0; k < 12; ++k) PlantString(PackItemExtension(k), kExtensions[k]);
-    for (int p = 0; p < 5; ++p) PlantString(PackNamePrefix(p), kPrefixes[p]);
-    PackFileHandle = kInvalidHandle;
+    // The item names below are written with the title's extension and prefix texts.
+    for (int k = 0; k < 12; ++k) ASSERT_EQ(memory::ReadGuestCString(PackItemExtension(k), 16), kExtensions[k]);
+    for (int p = 0; p < 5; ++p) ASSERT_EQ(memory::ReadGuestCString(PackNamePrefix(p), 16), kPrefixes[p]);
     testing_disc::InstallDisc(*this, disc);
     Fake<guest::Cdecl, void(uint32_t, uint32_t)>(0x1FC62, [](uint32_t, uint32_t name) { throw ReadErrorScreen{name}; });
     Call<guest::Cdecl, void()>(0x53358);  // InitPackReader
@@ -248,13 +246,13 @@ TEST_F(PacksTest, ItemKindsReleaseWhatTheirPreparationGivesUp) {
 }
 
 TEST_F(PacksTest, SoundItemsGetTheSoundItemFlagWhileTheSetMatches) {
-  PlantString(kCurrentAudioSetName, "music1");
-  PlantString(kSoundSetName, "music1");
+  const std::string soundSet = memory::ReadGuestCString(kSoundSetName, 32);
+  PlantString(kCurrentAudioSetName, soundSet);
   AddFile("p.pak", BuildPack({{"a.snd", 100}}));
   uint32_t dir = Load("p.pak");
   EXPECT_EQ(log.back(), "sound " + std::to_string(Dir(dir, 0).data) + " flag 1");
   EXPECT_EQ(SoundItemFlag.Get(), 0);
-  PlantString(kSoundSetName, "other");
+  PlantString(kCurrentAudioSetName, soundSet + "x");
   Call<guest::Cdecl, void()>(kSetSoundFlagAt);
   EXPECT_EQ(SoundItemFlag.Get(), 0);
 }

@@ -24,7 +24,6 @@ class ProgressTest : public testing_guest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    PlantF32(kLivingHealthThreshold.kAddress, 0.0f);
     Fake<guest::Cdecl, void(int32_t)>(0x459D5, [this](int32_t m) { calls.push_back("reset " + std::to_string(m)); });
     Fake<guest::Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x3A8CE, [this](uint32_t h, uint32_t order, uint32_t name, uint32_t mask) {
@@ -261,7 +260,6 @@ TEST_F(ProgressTest, TheHistoryKeepsSixEvents) {
 }
 
 TEST_F(ProgressTest, LoadingALevelRunsItsScriptsAndObjectTable) {
-  PlantString(kLevelPackFormat, "lv_%s");
   uint32_t pack = Alloc(64);
   std::vector<std::string> order;
   Fake<guest::Cdecl, uint32_t(uint32_t)>(0x53940, [&](uint32_t name) {
