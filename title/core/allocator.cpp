@@ -2,11 +2,14 @@
 
 #include "title/core/guest_text.h"
 #include "title/core/heap.h"
+#include "title/libs/entries.h"
 
 namespace core {
 namespace {
 
-constexpr guest::Entry<0xE1B16, guest::Cdecl, void(uint32_t)> kDoNothing;
+constexpr uint32_t kDoNothingAt = 0xE1B16;
+constexpr guest::Entry<kDoNothingAt, guest::Cdecl, void(uint32_t)> kDoNothing;
+constexpr guest::Entry<libs::kSetNewHandlerAt, guest::Cdecl, uint32_t(uint32_t handler)> kSetNewHandler;
 constexpr guest::Entry<0x125B03, guest::Thiscall, void(uint32_t self, uint32_t value)> kStoreWordAt24;
 
 BlockPool& Pool(uint32_t self) { return memory::Ref<BlockPool>(self); }
@@ -333,8 +336,7 @@ void SetAllocatorHooks(uint32_t table) { AllocatorHooksWord = table; }
 GUEST_ROUTINE(0x552B3, SetAllocatorHooks, guest::Cdecl);
 
 void MemoryInit(X86Context& c, uint32_t base, uint32_t size, uint32_t alignment, uint32_t minimum) {
-  // The C runtime's new handler becomes the empty routine here; this runtime's allocation
-  // failures never reach a new handler, so there is nothing to install.
+  kSetNewHandler(c, kDoNothingAt);
   GeneralHeap::Init(c, kGeneralHeap, base, size, alignment, 2, minimum);
   const int32_t count = BlockPoolCount;
   for (int32_t i = 0; i < count; ++i) {

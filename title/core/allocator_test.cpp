@@ -2,6 +2,7 @@
 
 #include "host/testing/guest_test.h"
 #include "title/core/heap.h"
+#include "title/libs/entries.h"
 
 namespace core {
 namespace {
@@ -49,6 +50,10 @@ class AllocatorTest : public testing_guest::GuestTest {
     PlantU32(BlockPoolCount.kAddress, 11);
     Fake<guest::Thiscall, void(uint32_t, uint32_t)>(
         kStoreWordAt24At, [](uint32_t self, uint32_t v) { memory::Store32(self + 24, v); });
+    Fake<guest::Cdecl, uint32_t(uint32_t)>(libs::kSetNewHandlerAt, [this](uint32_t handler) {
+      newHandlers.push_back(handler);
+      return 0u;
+    });
     // The static initialisation's pool table.
     for (int i = 0; i < 11; ++i) {
       uint32_t name = AllocString("pool" + std::to_string(i));
@@ -59,6 +64,7 @@ class AllocatorTest : public testing_guest::GuestTest {
     }
     Call<guest::Cdecl, void(uint32_t, uint32_t, uint32_t)>(kMemoryInitDefaultAt, kRegion, kRegionSize, 16u);
   }
+  std::vector<uint32_t> newHandlers;
   uint32_t MemAlloc(uint32_t size, uint32_t tag = 0x777, uint32_t flags = 0) {
     return Call<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kMemAllocAt, size, tag, flags);
   }
@@ -108,6 +114,7 @@ TEST_F(AllocatorTest, StartUpGivesEveryTablePoolOneChunkFromTheHeap) {
   EXPECT_EQ(chunkBytes, 926512u);
   EXPECT_EQ(Heap().freeBytes, kRegionSize - 926512u - 11 * 32);
   EXPECT_EQ(AllocatorHooksWord.Get(), 0u);
+  EXPECT_EQ(newHandlers, (std::vector<uint32_t>{0xE1B16}));  // set_new_handler(DoNothing) first
   EXPECT_EQ(std::string(TablePool(3).name), "pool3");
   Call<guest::Cdecl, void()>(kResetCountAt);
   EXPECT_EQ((Call<guest::Cdecl, int32_t()>(kHeadroomAt)), 700);

@@ -152,9 +152,9 @@ uint32_t MemberECopy(X86Context& c, uint32_t self, uint32_t source) {
 GUEST_ROUTINE(0x58400, MemberECopy, Thiscall);
 
 uint32_t MemberCCopy(uint32_t self, uint32_t source) {
-  // The word at +4 is the class's second table, as every live MemberC holds it.
+  // The word at +4 is the class's second table, stored as the constructor stores it.
   memory::Store32(self, kMemberCVtable);
-  memory::Store32(self + 4, memory::Load32(source + 4));
+  memory::Store32(self + 4, kMemberBaseVtable);
   memory::MoveInGuest(self + 8, source + 8, 8);
   MemberHCopy(self + 16, source + 16);
   return self;

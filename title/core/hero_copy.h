@@ -29,6 +29,7 @@ inline constexpr uint32_t kMemberBVtable = 0x1BA08C;
 inline constexpr uint32_t kMemberEVtable = 0x1B9EFC;
 inline constexpr uint32_t kMemberHVtable = 0x1BA0F8;
 inline constexpr uint32_t kMemberCVtable = 0x1BA120;
+inline constexpr uint32_t kMemberBaseVtable = 0x1BA0C4;  // MemberC's second table word
 inline constexpr uint32_t kOwnedObjectListVtable = 0x1BA04C;
 
 // The nineteen states: where each sits in the hero, its size and its class table.

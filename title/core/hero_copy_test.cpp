@@ -72,7 +72,8 @@ ExpectedHero HeroCopyRules() {
   e.Copy(652, 1);
   e.Copy(656, 8);
   e.Value(664, kMemberCVtable);
-  e.Copy(668, 12);  // the second table word, +8 and +12
+  e.Value(668, 0x1BA0C4);  // the second table word: the base class's table, not the source's word
+  e.Copy(672, 8);
   e.Value(680, kMemberHVtable);
   e.Copy(684, 132);
   e.Copy(816, 2);

@@ -163,6 +163,38 @@ TEST_F(LightingTest, ACapacityOf32ReturnsAtMost31Lights) {
   EXPECT_EQ(memory::Load32(lastOut + 4 * 4), 0xEEEEEEEEu);
 }
 
+TEST_F(LightingTest, QueriesOutsideTheGridSearchNoCell) {
+  // Lights in column 89 ((11400 + 11520) >> 8) and column 0, each reaching 1000 units.
+  const uint32_t east = NewLight(11400, 0, 0, 1000), west = NewLight(-11400, 0, 0, 1000);
+  Insert(east);
+  Insert(west);
+  struct Case {
+    float x0, x1;  // a point query at x0 when they are equal
+    std::vector<uint32_t> found;
+  } cases[] = {
+      {11400, 11400, {east}},  // columns 88..90, the high end lowered to 89
+      {12000, 12000, {}},      // columns 90..92: all past the grid
+      {-11400, -11400, {west}},
+      {-12000, -12000, {}},    // columns -4..-1: all before it
+      {11500, 11600, {east}},
+      {12000, 12100, {}},
+      {-12100, -12000, {}},
+  };
+  for (const Case& k : cases) {
+    std::vector<uint32_t> found;
+    if (k.x0 == k.x1) {
+      found = QueryPoint(k.x0, 0, 0);
+    } else {
+      uint32_t out = Alloc(4 * 32);
+      Call<guest::Cdecl, void(float, float, float, float, float, float, uint32_t, int32_t)>(kQueryBoxAt, k.x0, -5.0f,
+                                                                                          -5.0f, k.x1, 5.0f, 5.0f,
+                                                                                          out, 32);
+      for (uint32_t i = 0; memory::Load32(out + 4 * i); ++i) found.push_back(memory::Load32(out + 4 * i));
+    }
+    EXPECT_EQ(found, k.found) << k.x0 << ".." << k.x1;
+  }
+}
+
 TEST_F(LightingTest, BoxQueriesUseTheBoxRadiusAndSkipLightsWithoutOne) {
   uint32_t a = NewLight(0, 0, 0, 10);
   memory::Ref<PointLight>(a).boxRadius = 20;

@@ -407,7 +407,7 @@ void DrawShadowPass(X86Context& c, float p2, float p4, uint32_t lightObject, uin
 
   State(c, kRsPointSprites, 0);
   kSetVertexProgramCached(c, 5);
-  kSetShaderStateIfChanged(c, kShadowCompositeShaderMode);
+  kSetShaderStateIfChanged(c, kShadowCompositeShaderMode());
   kSetTextureCached(c, 0, ShadowTexture, 0);
   State(c, kRsAlphaBlend, 1);
   State(c, kRsSrcBlend, 1);
@@ -423,14 +423,14 @@ void DrawShadowPass(X86Context& c, float p2, float p4, uint32_t lightObject, uin
   kSetTextureStageStateCached(c, 0, kStageAddressU, kAddressClamp);
   kSetTextureStageStateCached(c, 0, kStageAddressV, kAddressClamp);
   const float size = ShadowSize;
-  for (uint32_t i = 0; i < kShadowBands; ++i) {
+  for (uint32_t i = 0; i < kShadowBands(); ++i) {
     if (!drawn[i]) continue;
     memory::CopyToGuest(matrix, memory::GuestBase + kSceneCameraMatrix, 64);
     kMatrix44TranslateLocal(c, matrix, centre.x, centre.y, centre.z);
-    kSetVertexShaderConstant(c, kShadowQuadRegister, matrix, 4);
+    kSetVertexShaderConstant(c, kShadowQuadRegister(), matrix, 4);
     kBegin(c, 8);
     kSetVertexData4f(c, 2, grey, grey, grey, 1.0f);
-    const float u0 = float(i) / kShadowBands, u1 = float(i + 1) / kShadowBands;
+    const float u0 = float(i) / kShadowBands(), u1 = float(i + 1) / kShadowBands();
     const float corners[4][4] = {{u0, 0, -size, -size}, {u1, 0, size, -size}, {u1, 1, size, size}, {u0, 1, -size, size}};
     for (const auto& v : corners) {
       kSetVertexData2f(c, 1, v[0], v[1]);

@@ -77,13 +77,15 @@ GUEST_UNLOCATED_TEXT(kShadowPassItemName, 8, 0x18B0, "shadow");
 GUEST_UNLOCATED_TEXT(kShadowModelItemName, 8, 0x18C0, "shadow.mdl");
 GUEST_UNLOCATED_TEXT(kShadowTextureItemName, 8, 0x18D0, "shadow.tex");
 
-// Choices the title's data makes for the composite of the shadow pass: the pixel-shader
-// mode, the register of the quad's matrix, the texture's bands (one per light entry) and
-// the two texture-stage settings (both coordinates clamped while the shadow is laid).
-inline constexpr uint32_t kShadowCompositeShaderMode = 4;
-inline constexpr int32_t kShadowQuadRegister = -95;
-inline constexpr uint32_t kShadowBands = 4;
-inline constexpr uint32_t kStageAddressU = 13, kStageAddressV = 14, kAddressClamp = 3, kAddressWrap = 1;
+// Choices the title's data makes for the composite of the shadow pass, which no description
+// gives: the pixel-shader mode, the register of the quad's matrix and the texture's bands
+// (one per light entry). These stand in for the image's values.
+GUEST_UNLOCATED_VALUE(uint32_t, kShadowCompositeShaderMode, 8, 0x18E0, 4);
+GUEST_UNLOCATED_VALUE(int32_t, kShadowQuadRegister, 8, 0x18E4, -95);
+GUEST_UNLOCATED_VALUE(uint32_t, kShadowBands, 8, 0x18E8, 4);
+// The two texture-stage settings of the composite: this library's stage states 0 and 1 are
+// the address modes of u and v; both clamp while the shadow is laid and wrap again after.
+inline constexpr uint32_t kStageAddressU = 0, kStageAddressV = 1, kAddressClamp = 3, kAddressWrap = 1;
 
 // The Direct3D library routines the buffers are made with (stdcall).
 inline constexpr uint32_t kGetSurfaceLevelAt = libs::kGetSurfaceLevelAt;

@@ -411,6 +411,10 @@ TEST_F(ModelDrawingTest, TheShadowPassDrawsQueuedSectionRunsPerLightEntry) {
     EXPECT_EQ(quads, flag ? 1 : 2);
     EXPECT_TRUE(Has("rs 74 32779"));
     EXPECT_EQ(log.back(), "rs 74 32774");
+    // Address u and v of stage 0 (stage states 0 and 1): clamped for the quads, wrapped after.
+    const std::vector<std::string> stages = {Str("stage", {0, 0, 3}), Str("stage", {0, 1, 3}),
+                                             Str("stage", {0, 0, 1}), Str("stage", {0, 1, 1})};
+    EXPECT_EQ(Matching("stage"), stages);
   }
   EXPECT_EQ(vconsts[-91][0], 0.5f);
   EXPECT_EQ(ShadowCachedItemReady.Get(), 1);
