@@ -128,13 +128,16 @@ uint32_t CreateWithRetry(X86Context& c, bool index, uint32_t bytes) {
 
 }  // namespace
 
+// The fade of the current draw level, 0..1.
+float ModelDrawFade() { return std::clamp((kFadeBase() - float(int32_t(ModelDrawLevel))) * kFadeStep(), 0.0f, 1.0f); }
+
 uint32_t DrawModel(X86Context& c, uint32_t model, uint32_t texture, float x, float y, float z, uint32_t unused,
                    uint32_t world, uint32_t pose, uint32_t maskLow, uint32_t maskHigh) {
   const ModelRecord& rec = Model(model);
   if (rec.indexBlock == 0) return 0;
   kMultiply43By44(c, kCurrentModelMatrix, world, kSceneCameraMatrix);
   const int32_t level = ModelDrawLevel;
-  const float fade = std::clamp((kFadeBase() - float(level)) * kFadeStep(), 0.0f, 1.0f);
+  const float fade = ModelDrawFade();
   CurrentModelPose = pose;
   PixelConstant0(c, fade);
   kApplyPointLights(c, 0, x, y, z);
@@ -272,7 +275,16 @@ void DrawModelShells(X86Context& c, uint32_t unused1, uint32_t model, uint32_t u
     VertexConstants(c, 90, colour, 1);
     colour[0] = memory::LoadF32(r + 4) * kw;
     VertexConstants(c, 91, colour, 1);
-    if (end != first) kDrawIndexedVertices(c, 6, end - first, IndexData(rec.indexBlock) + 2 * first);
+    // DrawModel's walk of the parts with every part selected: the whole list is one run,
+    // drawn after the constant colour or the plain shader that its first word asks for.
+    if (end != first) {
+      if (IndexWord(list, 0) & 0x40000000)
+        PixelConstant0(c, ModelDrawFade());
+      else
+        kSetShaderStateIfChanged(c, 1);
+      if (ModelDrawFlagWord != 0) PixelConstant0(c, ModelDrawFade());
+      kDrawIndexedVertices(c, 6, end - first, IndexData(rec.indexBlock) + 2 * first);
+    }
   }
   State(c, kRsAlphaBlend, 0);
   State(c, kRsDepthWrite, 1);

@@ -232,6 +232,33 @@ TEST_F(ModelDrawingTest, ShellPassesBeforeTheModel) {
   EXPECT_TRUE(Has("shader 5"));
 }
 
+TEST_F(ModelDrawingTest, ShellDrawsWalkThePartsAsTheModelDoes) {
+  struct Case {
+    uint32_t word0;  // the first word of index list 1; bit 30: constant colour
+    uint8_t flags;
+    int32_t level;
+    std::vector<std::string> beforeDraw;
+  } cases[] = {
+      {4, 0, 0, {"shader 1"}},
+      {0x40000004, 0, 0, {"pconst 0 1.000000"}},
+      {4, 0x10, 0, {"shader 1", "pconst 0 1.000000"}},
+      {0x40000004, 0, 16, {"pconst 0 0.750000"}},  // (64 - 16) / 64
+  };
+  for (const Case& k : cases) {
+    ModelBuilder b;
+    b.flags = kModelShells;
+    b.list1 = {k.word0, 10, 20, 30};
+    uint32_t m = BuildModel(b);
+    uint32_t records = Alloc(8);
+    log.clear();
+    ModelDrawFlags = k.flags;
+    ModelDrawLevel = k.level;
+    Call<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, int32_t)>(kShellsAt, 0u, m, 1u, records, 1);
+    EXPECT_EQ(Between(Str("vconst", {91, 1}), Str("draw", {6, 26, kIndexData + 8})), k.beforeDraw) << k.word0;
+    EXPECT_TRUE(Has(Str("draw", {6, 26, kIndexData + 8})));
+  }
+}
+
 TEST_F(ModelDrawingTest, LitShadowsAreSkippedWhenTooFarAndLevelledOtherwise) {
   Fake<Cdecl, void(uint32_t)>(0x50DE2, [](uint32_t out) { memory::Ref<math::Vec3f>(out) = {0, 0, 1}; });
   Fake<Cdecl, uint32_t(uint32_t, float, float, float)>(0x3769C, [](uint32_t out, float x, float y, float z) {
