@@ -212,9 +212,11 @@ TEST_F(HeapTest, StatsCountMatchingAllocatedAndAllBlocks) {
     EXPECT_EQ(s.allBlocks, 3 + H().freeCount);
   }
   (void)record;
-  EXPECT_EQ((Call<guest::Cdecl, uint32_t()>(kHeapFreeBytesAt)), H().freeBytes);
+  // Three blocks in use (1024, 2000 and the record's 1024, each with its 32-byte header); the
+  // freed 1024 went to the record, so the one free block is what the three cuts left.
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t()>(kHeapFreeBytesAt)), 0x20000u - 3 * 32 - 1024 - 2000 - 1024);
   EXPECT_EQ((Call<guest::Cdecl, uint32_t()>(kHeapCheckAt)), 0u);
-  EXPECT_GE((Call<guest::Cdecl, uint32_t()>(kLargestAt)), 1024u);
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t()>(kLargestAt)), 0x20000u - 32 - (1024 + 32) - (2000 + 32) - (1024 + 32));
 }
 
 }  // namespace

@@ -81,27 +81,27 @@ class ObjectNamesTest : public testing_guest::GuestTest {
 };
 
 TEST_F(ObjectNamesTest, TheHashFoldsCaseAndSignExtendsHighBytes) {
-  for (std::string name : {std::string(""), std::string("crate"), std::string("CRATE"), std::string("a\xE9z"),
-                           std::string("\xFF\x80") + "x"}) {
-    uint32_t text = AllocString(name);
-    EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, int32_t)>(kHashAt, text, int32_t(name.size()))),
-              ReferenceHash(name))
-        << name;
+  // Worked through the one-at-a-time steps by hand: "a" is 97, then 99425, then 98928; times 9
+  // is 0xD95F0, folded with its 11-bit shift 0xD9442: slot 0x42.
+  struct Case {
+    std::string name;
+    uint32_t slot;
+  } cases[] = {
+      {"", 0},
+      {"a", 66},
+      {"crate", 481},
+      {"CRATE", 481},  // folded to lower case
+      {"\xE9", 255},   // -23, sign-extended: unsigned, 233 would give another slot
+      {"a\xE9z", 409},
+      {"\xFF\x80x", 501},
+  };
+  for (const Case& k : cases) {
+    uint32_t text = AllocString(k.name);
+    EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, int32_t)>(kHashAt, text, int32_t(k.name.size()))), k.slot)
+        << k.name;
   }
-  EXPECT_EQ(ReferenceHash(""), 0u);
-  EXPECT_EQ(ReferenceHash("Crate"), ReferenceHash("cRATE"));
   uint32_t text = AllocString("abc");
   EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, int32_t)>(kHashAt, text, -3)), 0u);
-  // The sign-extended byte gives another slot than the unsigned one would.
-  uint32_t unsignedHash = 0;
-  for (uint8_t ch : std::string("\xE9")) {
-    unsignedHash += ch;
-    unsignedHash += unsignedHash << 10;
-    unsignedHash ^= unsignedHash >> 6;
-  }
-  unsignedHash *= 9;
-  unsignedHash ^= unsignedHash >> 11;
-  EXPECT_NE(ReferenceHash("\xE9"), unsignedHash & 0x1FF);
 }
 
 TEST_F(ObjectNamesTest, NamesAreFoundInProbeOrderAndRemovalsLeaveTombstones) {
