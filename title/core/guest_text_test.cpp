@@ -49,7 +49,7 @@ TEST_F(GuestTextTest, ScanningStoresFloatsAndIntegersThroughGuestAddresses) {
 TEST(CoreRegistrations, EveryCoreRoutineHasAnEntryOfItsOwn) {
   EXPECT_THAT(dispatch::RegistrationConflicts(), testing::IsEmpty());
   EXPECT_STREQ(dispatch::FunctionName(0x557C8), "MemAlloc");
-  EXPECT_STREQ(dispatch::FunctionName(0x59077), "HeroCharacterClone");
+  EXPECT_STREQ(dispatch::FunctionName(0x59077), "HeroCharacter::Clone");
 }
 
 }  // namespace

@@ -46,18 +46,34 @@ inline constexpr HeroStateSlot kHeroStates[19] = {
     {1768, 16, 0x1B9EE4, 0x583E8},
 };
 
-uint32_t HeroCharacterClone(X86Context& c, uint32_t self);
+// The classes whose copies this unit holds, as far as it needs them: their routines here.
+struct HeroCharacter {
+  static uint32_t Clone(X86Context& c, uint32_t self);  // HeroCharacter::Clone
+};
+struct HeroState {
+  static uint32_t CopyConstruct(uint32_t self, uint32_t source);  // HeroState copy
+};
+struct AnimationPlayer {
+  static uint32_t CopyConstruct(X86Context& c, uint32_t self, uint32_t source);  // eight-track AnimationPlayer copy
+};
+struct MemberA {
+  static uint32_t CopyConstruct(uint32_t self, uint32_t source);  // MemberA copy
+};
+struct MemberB {
+  static uint32_t CopyConstruct(uint32_t self, uint32_t source);  // MemberB copy
+};
+struct MemberH {
+  static uint32_t CopyConstruct(uint32_t self, uint32_t source);  // MemberH copy
+};
+struct OwnedObjectList {
+  static uint32_t CopyConstruct(X86Context& c, uint32_t self, uint32_t source);  // OwnedObjectList copy
+};
+
 uint32_t HeroCharacterCopy(X86Context& c, uint32_t self, uint32_t source);
 uint32_t HeroCharacterBaseCopy(X86Context& c, uint32_t self, uint32_t source);
 uint32_t GameObjectCopy(X86Context& c, uint32_t self, uint32_t source);
-uint32_t HeroStateCopy(uint32_t self, uint32_t source);
 uint32_t PointLightCopy(X86Context& c, uint32_t self, uint32_t source);
-uint32_t EightTrackPlayerCopy(X86Context& c, uint32_t self, uint32_t source);
-uint32_t MemberACopy(uint32_t self, uint32_t source);
-uint32_t MemberBCopy(uint32_t self, uint32_t source);
 uint32_t MemberECopy(X86Context& c, uint32_t self, uint32_t source);
-uint32_t MemberHCopy(uint32_t self, uint32_t source);
 uint32_t MemberCCopy(uint32_t self, uint32_t source);
-uint32_t OwnedObjectListCopy(X86Context& c, uint32_t self, uint32_t source);
 
 }  // namespace core

@@ -57,7 +57,7 @@ constexpr Entry<0x156579, Stdcall, uint32_t(uint32_t handle)> kReleaseMutex;
 constexpr guest::Global<uint32_t, 0x2AE0BC> DrawMutexHandle;
 // Other families and subsystems.
 constexpr Entry<0x381EE, Cdecl, uint32_t(uint32_t out, uint32_t a43, uint32_t b44)> kMultiply43By44;
-constexpr Entry<0x16910, Cdecl, void(uint32_t pose, int32_t index, uint32_t out)> kGetBoneMatrix;
+constexpr Entry<0x16910, Cdecl, void(uint32_t pose, int32_t index, uint32_t out)> kObjectLookupOrLoad;
 constexpr Entry<0x1696B, Cdecl, uint32_t(uint32_t pose)> kTouchPoseResource;
 constexpr Entry<0x3769C, Cdecl, uint32_t(uint32_t out, float x, float y, float z)> kSetTranslation;
 constexpr Entry<0x3707C, Cdecl, uint32_t(uint32_t m, float s)> kMatrix33Scale;
@@ -108,7 +108,7 @@ void UploadSlotMatrices(X86Context& c, uint32_t model, int pass, uint32_t pose, 
   for (int32_t s = 0; s < 64; ++s) {
     const uint8_t byte = memory::Load8(table + uint32_t(s));
     if (byte == 0xFF) continue;
-    kGetBoneMatrix(c, pose, byte, m);
+    kObjectLookupOrLoad(c, pose, byte, m);
     if (shadow)
       kProduct43By44(c, b, m, combined);
     else
@@ -521,16 +521,20 @@ void InitModelShadowResources(X86Context& c) {
 }
 GUEST_ROUTINE(0x56420, InitModelShadowResources, Cdecl);
 
-// The view accessors: the current view object, handed on to the view code's own routines.
+// The view accessors: the current view object, handed on to the view code's own routines
+// (GetWord100 and IsStateNot123Or7, methods on the object in ecx).
+constexpr uint32_t kGetWord100At = 0x1756B;
+constexpr uint32_t kIsStateNot123Or7At = 0x17665;
+
 void GetViewWord100(X86Context& c) {
-  c.ecx = memory::Load32(0x2C2FA4);
-  dispatch::JumpIndirect(c, 0x1756B);
+  c.ecx = CurrentViewObject;
+  dispatch::JumpIndirect(c, kGetWord100At);
 }
 GUEST_ROUTINE(0x57F76, GetViewWord100, guest::Raw);
 
 void IsViewStateActive(X86Context& c) {
-  c.ecx = memory::Load32(0x2C2FA4);
-  dispatch::JumpIndirect(c, 0x17665);
+  c.ecx = CurrentViewObject;
+  dispatch::JumpIndirect(c, kIsStateNot123Or7At);
 }
 GUEST_ROUTINE(0x57F86, IsViewStateActive, guest::Raw);
 

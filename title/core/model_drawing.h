@@ -37,6 +37,8 @@ inline constexpr uint32_t kFillSolid = 0x1B02;
 
 // Globals of the model drawing.
 GUEST_DATA(kCurrentModelMatrix, 0x316838, 64);  // 4x4
+// The current view object, a word of the game-session code.
+GUEST_GLOBAL(uint32_t, CurrentViewObject, 0x2C2FA4);
 GUEST_GLOBAL(uint32_t, ShadowModelItem, 0x3165E8);
 GUEST_GLOBAL(uint32_t, ShadowTextureItem, 0x3165EC);
 // Globals of the model drawing with no known place.

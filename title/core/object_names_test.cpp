@@ -46,8 +46,8 @@ std::string Lower(std::string s) {
 
 class ObjectNamesTest : public testing_guest::GuestTest {
  protected:
-  // The insertion of the game object's constructor (its own unit), as the table expects it.
-  uint32_t Insert(uint32_t object, uint32_t name) {
+  // InsertObjectName (the game object constructor's unit, 0x5B990), as the table expects it.
+  uint32_t InsertObjectName(uint32_t object, uint32_t name) {
     uint32_t h = ReferenceHash(memory::ReadGuestCString(name, 512));
     while (NameSlotText(h) != 0) {
       if (NameSlotObject(h) == 0 && Lower(memory::ReadGuestCString(NameSlotText(h), 512)) == Lower(memory::ReadGuestCString(name, 512)))
@@ -106,8 +106,8 @@ TEST_F(ObjectNamesTest, TheHashFoldsCaseAndSignExtendsHighBytes) {
 
 TEST_F(ObjectNamesTest, NamesAreFoundInProbeOrderAndRemovalsLeaveTombstones) {
   uint32_t a = New<GameObject>(), b = New<GameObject>();
-  uint32_t home = Insert(a, AllocString("Guard"));
-  uint32_t second = Insert(b, AllocString("guard"));
+  uint32_t home = InsertObjectName(a, AllocString("Guard"));
+  uint32_t second = InsertObjectName(b, AllocString("guard"));
   EXPECT_EQ(second, (home + 1) & 0x1FF);
   EXPECT_EQ(FindAll("GUARD"), (std::vector<uint32_t>{a, b}));
   EXPECT_EQ(FindAll("guard", 2), (std::vector<uint32_t>{a}));
@@ -116,7 +116,7 @@ TEST_F(ObjectNamesTest, NamesAreFoundInProbeOrderAndRemovalsLeaveTombstones) {
   EXPECT_EQ(NameSlotText(home) != 0, true);  // the name stays: a tombstone
   EXPECT_EQ(Find("guard"), b);
   // Re-inserting the name reuses the tombstone.
-  EXPECT_EQ(Insert(a, AllocString("GUARD")), home);
+  EXPECT_EQ(InsertObjectName(a, AllocString("GUARD")), home);
   EXPECT_EQ(FindAll("guard"), (std::vector<uint32_t>{a, b}));
   Remove(b, "guard");
   Remove(a, "guard");
@@ -142,7 +142,7 @@ TEST_F(ObjectNamesTest, ALookupStopsAtTheFirstNeverUsedSlot) {
 
 TEST_F(ObjectNamesTest, RemovalComparesObjectsOnlyAndGivesUpAfter523Probes) {
   uint32_t a = New<GameObject>(), b = New<GameObject>();
-  uint32_t slot = Insert(a, AllocString("x"));
+  uint32_t slot = InsertObjectName(a, AllocString("x"));
   Remove(a, "something else entirely");  // the probe still finds a by its object word
   EXPECT_EQ(NameSlotObject(slot), 0u);
   Remove(b, "x");  // not in the table: nothing changes
