@@ -7,8 +7,7 @@
 namespace core {
 namespace {
 
-constexpr uint32_t kDoNothingAt = 0xE1B16;
-constexpr guest::Entry<kDoNothingAt, guest::Cdecl, void(uint32_t)> kDoNothing;
+constexpr guest::Entry<0xE1B16, guest::Cdecl, void(uint32_t)> kDoNothing;
 constexpr guest::Entry<libs::kSetNewHandlerAt, guest::Cdecl, uint32_t(uint32_t handler)> kSetNewHandler;
 constexpr guest::Entry<0x125B03, guest::Thiscall, void(uint32_t self, uint32_t value)> kStoreWordAt24;
 
@@ -336,7 +335,7 @@ void SetAllocatorHooks(uint32_t table) { AllocatorHooksWord = table; }
 GUEST_ROUTINE(0x552B3, SetAllocatorHooks, guest::Cdecl);
 
 void MemoryInit(X86Context& c, uint32_t base, uint32_t size, uint32_t alignment, uint32_t minimum) {
-  kSetNewHandler(c, kDoNothingAt);
+  kSetNewHandler(c, kDoNothing.kAddress);  // set_new_handler(DoNothing)
   GeneralHeap::Init(c, kGeneralHeap, base, size, alignment, 2, minimum);
   const int32_t count = BlockPoolCount;
   for (int32_t i = 0; i < count; ++i) {
