@@ -1,6 +1,7 @@
 #include "title/core/allocator.h"
 
 #include "host/testing/guest_test.h"
+#include "title/core/test_routines.h"
 #include "title/core/heap.h"
 #include "title/libs/entries.h"
 
@@ -31,7 +32,7 @@ constexpr uint32_t kPoolSetLayoutAt = 0x55C95;
 constexpr uint32_t kGuardCtorAt = 0x552DC;
 constexpr uint32_t kGuardDtorAt = 0x552E5;
 constexpr uint32_t kStoreWordAt24At = 0x125B03;
-constexpr uint32_t kCallbackAt = 0x120000;  // a guest routine of the test's own
+constexpr uint32_t kCallbackAt = testing_core::TestRoutine(0);  // a guest routine of the test's own
 
 const uint32_t kBlockSizes[11] = {8, 32, 64, 128, 192, 256, 384, 512, 640, 768, 1024};
 const int32_t kBlocksPerChunk[11] = {350, 600, 4096, 1300, 50, 400, 474, 128, 120, 16, 26};
@@ -201,17 +202,17 @@ TEST_F(AllocatorTest, OperatorNewAndDeleteCountEvenForZero) {
 
 TEST_F(AllocatorTest, HooksTakeOverAllocReallocAndFree) {
   uint32_t hooks = Alloc(sizeof(AllocatorHooks));
-  memory::Ref<AllocatorHooks>(hooks) = {0x120010, 0x120020, 0x120030};
+  memory::Ref<AllocatorHooks>(hooks) = {testing_core::TestRoutine(1), testing_core::TestRoutine(2), testing_core::TestRoutine(3)};
   std::vector<std::string> calls;
-  Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(0x120010, [&](uint32_t size, uint32_t tag) {
+  Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(testing_core::TestRoutine(1), [&](uint32_t size, uint32_t tag) {
     calls.push_back("alloc " + std::to_string(size) + " " + std::to_string(tag));
     return 0x5000000u;
   });
-  Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(0x120020, [&](uint32_t a, uint32_t n) {
+  Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(testing_core::TestRoutine(2), [&](uint32_t a, uint32_t n) {
     calls.push_back("realloc " + std::to_string(n));
     return a;
   });
-  Fake<guest::Cdecl, void(uint32_t)>(0x120030, [&](uint32_t) { calls.push_back("free"); });
+  Fake<guest::Cdecl, void(uint32_t)>(testing_core::TestRoutine(3), [&](uint32_t) { calls.push_back("free"); });
   Call<guest::Cdecl, void(uint32_t)>(kSetHooksAt, hooks);
   EXPECT_EQ(MemAlloc(16, 99, 1), 0x5000000u);
   EXPECT_EQ(Realloc(0x5000000, 64), 0x5000000u);

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "host/testing/guest_test.h"
+#include "title/core/test_routines.h"
 
 namespace core {
 namespace {
@@ -21,7 +22,7 @@ constexpr uint32_t kMapToScreenAt = 0x54076;
 constexpr uint32_t kRevealAt = 0x541D7;
 constexpr uint32_t kDrawMarkersAt = 0x543F9;
 constexpr uint32_t kDrawAt = 0x545A8;
-constexpr uint32_t kCallbackAt = 0x120000;
+constexpr uint32_t kCallbackAt = testing_core::TestRoutine(0);
 
 using AddSig = void(uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
 using DrawSig = void(uint32_t, float, float, float, float, float, uint32_t, uint32_t, float, float, uint32_t, uint32_t);
@@ -295,8 +296,8 @@ TEST_F(AutomapTest, MarkerConditionsAskTheScriptVariablesAndTheSharedScript) {
   Fake<guest::Cdecl, uint32_t()>(0x50AAD, [&]() { return slotWord; });
   // No shared script: the empty script object answers.
   uint32_t answer = 0;
-  memory::Store32(kEmptyScriptObject, MakeVtable({0, 0, 0, 0, 0x120100}));
-  Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(0x120100, [&](uint32_t self, uint32_t arg) {
+  memory::Store32(kEmptyScriptObject, MakeVtable({0, 0, 0, 0, testing_core::TestRoutine(0x10)}));
+  Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(testing_core::TestRoutine(0x10), [&](uint32_t self, uint32_t arg) {
     EXPECT_EQ(self, kEmptyScriptObject);
     EXPECT_EQ(arg, 0x44u);
     return answer;

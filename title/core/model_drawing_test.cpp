@@ -115,7 +115,7 @@ class ModelDrawingTest : public testing_guest::GuestTest {
     return a == log.end() ? std::vector<std::string>{} : std::vector<std::string>(a + 1, b);
   }
 
-  static constexpr uint32_t kIndexData = 0x80000;
+  static constexpr uint32_t kIndexData = 0x07F00000;  // the index data's address, never read
   std::vector<std::string> log;
   std::map<int32_t, std::array<float, 4>> vconsts;
 };

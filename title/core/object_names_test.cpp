@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "host/testing/guest_test.h"
+#include "title/core/test_routines.h"
 #include "title/core/game_object.h"
 
 namespace core {
@@ -236,18 +237,18 @@ TEST_F(ObjectNamesTest, ARecordHoldsNamePositionPropertiesAndTheObjectsOwnData) 
   uint32_t position = Alloc(12);
   memory::Ref<math::Vec3f>(position) = {1.5f, -2.0f, 8.0f};
   std::vector<uint32_t> slots(28, 0);
-  slots[1] = 0x120100;
-  slots[27] = 0x120110;
+  slots[1] = testing_core::TestRoutine(0x10);
+  slots[27] = testing_core::TestRoutine(0x11);
   uint32_t vt = Alloc(4 * 28);
   for (int i = 0; i < 28; ++i) memory::Store32(vt + 4 * i, slots[i]);
   o.vtable = vt;
   int positionCalls = 0;
-  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x120100, [&](uint32_t) {
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(testing_core::TestRoutine(0x10), [&](uint32_t) {
     ++positionCalls;
     return position;
   });
   uint32_t ownAt = 0;
-  Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(0x120110, [&](uint32_t self, uint32_t dest) {
+  Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(testing_core::TestRoutine(0x11), [&](uint32_t self, uint32_t dest) {
     EXPECT_EQ(self, object);
     ownAt = dest;
     return 5u;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/testing/guest_test.h"
+#include "title/core/test_routines.h"
 #include "title/core/pack_reader.h"
 #include "title/core/test_disc.h"
 
@@ -259,17 +260,17 @@ TEST_F(PacksTest, SoundItemsGetTheSoundItemFlagWhileTheSetMatches) {
 
 TEST_F(PacksTest, TextItemsGoThroughTheTextDatabaseSlots) {
   uint32_t db = Alloc(16);
-  uint32_t vt = MakeVtable({0x120100, 0x120110});
+  uint32_t vt = MakeVtable({testing_core::TestRoutine(0x10), testing_core::TestRoutine(0x11)});
   memory::Store32(db, vt);
   Fake<guest::Cdecl, uint32_t()>(0x1C90F, [db]() { return db; });
   Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x120100, [&](uint32_t self, uint32_t, uint32_t, uint32_t size) {
+      testing_core::TestRoutine(0x10), [&](uint32_t self, uint32_t, uint32_t, uint32_t size) {
         EXPECT_EQ(self, db);
         return size / 4;  // uses a quarter
       });
   std::vector<uint32_t> released;
   Fake<guest::Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x120110, [&](uint32_t, uint32_t, uint32_t, uint32_t word) { released.push_back(word); });
+      testing_core::TestRoutine(0x11), [&](uint32_t, uint32_t, uint32_t, uint32_t word) { released.push_back(word); });
   std::vector<uint32_t> off;
   auto bytes = BuildPack({{"a.txt", 1024}, {"b.k8", 8}}, &off);
   AddFile("p.pak", bytes);

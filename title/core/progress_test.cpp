@@ -1,6 +1,7 @@
 #include "title/core/progress.h"
 
 #include "host/testing/guest_test.h"
+#include "title/core/test_routines.h"
 
 namespace core {
 namespace {
@@ -279,11 +280,11 @@ TEST_F(ProgressTest, LoadingALevelRunsItsScriptsAndObjectTable) {
   uint32_t script = Alloc(16);
   memory::Store32(slotWord, script);
   std::vector<uint32_t> table(42, 0);
-  table[41] = 0x120100;
+  table[41] = testing_core::TestRoutine(0x10);
   uint32_t vt = Alloc(4 * 42);
   for (int i = 0; i < 42; ++i) memory::Store32(vt + 4 * i, table[i]);
   memory::Store32(script, vt);
-  Fake<guest::Thiscall, void(uint32_t, uint32_t)>(0x120100, [&](uint32_t self, uint32_t name) {
+  Fake<guest::Thiscall, void(uint32_t, uint32_t)>(testing_core::TestRoutine(0x10), [&](uint32_t self, uint32_t name) {
     EXPECT_EQ(self, script);
     order.push_back(name == kLevelEntryName1 ? "entry1" : "entry2");
   });
