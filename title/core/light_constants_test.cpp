@@ -189,6 +189,9 @@ TEST_F(LightConstantsTest, LightColourAtAddsLightsAboveThePointAndTheSetColours)
   FloorObjectWord = 0x5000;
   packed = Call<guest::Cdecl, uint32_t(float, float, float)>(kColourAtAt, 0.0f, 0.0f, 0.0f);
   EXPECT_EQ(packed, 135u | (98u << 8) | (62u << 16));  // k halved by the floor
+  NewLight({0, 0, 5}, 10, 0.01f, {400, 0, 0});  // a = 0.75 again: 300 more in the first component
+  packed = Call<guest::Cdecl, uint32_t(float, float, float)>(kColourAtAt, 0.0f, 0.0f, 0.0f);
+  EXPECT_EQ(packed, 255u | (98u << 8) | (62u << 16));  // 435 held at the colour maximum
 }
 
 TEST_F(LightConstantsTest, CommandWordsAndLightBlocks) {
