@@ -5,6 +5,7 @@
 #include <map>
 
 #include "host/testing/guest_test.h"
+#include "title/core/test_routines.h"
 #include "title/core/game_object.h"
 #include "title/core/link_pairs.h"
 #include "title/core/object_names.h"
@@ -34,11 +35,11 @@ constexpr uint32_t kRandomAt = 0x590D6;
 constexpr uint32_t kByteSettingAt = 0x59097;
 constexpr uint32_t kByteSettingMaxAt = 0x5909F;
 constexpr uint32_t kResolveAt = 0x59E7A;
-constexpr uint32_t kVisitAt = 0x120000;  // the test's walk routine
-constexpr uint32_t kPositionSlot = 0x120100;
-constexpr uint32_t kHeadingSlot = 0x120110;
-constexpr uint32_t kRadiusSlot = 0x120120;
-constexpr uint32_t kDeleteSlot = 0x120130;
+constexpr uint32_t kVisitAt = testing_core::TestRoutine(0);  // the test's walk routine
+constexpr uint32_t kPositionSlot = testing_core::TestRoutine(0x10);
+constexpr uint32_t kHeadingSlot = testing_core::TestRoutine(0x11);
+constexpr uint32_t kRadiusSlot = testing_core::TestRoutine(0x12);
+constexpr uint32_t kDeleteSlot = testing_core::TestRoutine(0x13);
 
 using SweepSig = uint32_t(uint32_t, float, float, float, float, uint32_t, uint32_t, uint32_t);
 
@@ -48,7 +49,6 @@ class ObjectQueriesTest : public testing_guest::GuestTest {
     GuestTest::SetUp();
     Call<guest::Cdecl, void()>(0x527FE);  // the link-node pool
     PlantF32(kOverlapMargin.kAddress, 2.0f);
-    PlantF32(kSlideEpsilon.kAddress, 0.01f);
     PlantF32(kAuxRandomScale.kAddress, 1.0f / 65536);
     vtable = MakeVtable(std::initializer_list<uint32_t>{0, kPositionSlot, 0, kHeadingSlot, 0, kRadiusSlot, 0, 0, 0, 0,
                                                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kDeleteSlot});
@@ -264,11 +264,11 @@ TEST_F(ObjectQueriesTest, TheEventHookAndSmallServices) {
             0u);
   std::vector<uint32_t> args;
   Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x120200, [&](uint32_t a, uint32_t b, uint32_t c3, uint32_t d, uint32_t e, uint32_t f) {
+      testing_core::TestRoutine(0x20), [&](uint32_t a, uint32_t b, uint32_t c3, uint32_t d, uint32_t e, uint32_t f) {
         args = {a, b, c3, d, e, f};
         return 0x4242u;
       });
-  Call<guest::Cdecl, void(uint32_t)>(kSetHookAt, 0x120200u);
+  Call<guest::Cdecl, void(uint32_t)>(kSetHookAt, testing_core::TestRoutine(0x20));
   EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
                 kInvokeHookAt, 1u, 2u, 3u, 4u, 5u, 6u)),
             0x4242u);
