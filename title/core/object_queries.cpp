@@ -18,7 +18,7 @@ constexpr Entry<0x5293A, Thiscall, uint32_t(uint32_t cursor, uint32_t list, uint
     kLinkCursorFirst;
 constexpr Entry<0x529B5, Thiscall, uint32_t(uint32_t cursor)> kLinkCursorNext;
 constexpr Entry<0x5299D, Thiscall, void(uint32_t cursor)> kLinkCursorEnd;
-constexpr Entry<0x3943F, Cdecl, uint32_t(uint32_t circle1, uint32_t circle2)> kDistanceTest2D;
+constexpr Entry<0x3943F, Cdecl, uint8_t(uint32_t circle1, uint32_t circle2, uint32_t out)> kDistanceTest2D;
 constexpr Entry<0x37520, Cdecl, float(int32_t angle)> kSinAngle16;
 constexpr Entry<0x3748B, Cdecl, float(int32_t angle)> kCosAngle16;
 constexpr Entry<0x79795, Cdecl,
@@ -134,7 +134,7 @@ void FindObjectsByTypeName(X86Context& c, uint32_t name, uint32_t out, int32_t c
 }
 GUEST_ROUTINE(0x59488, FindObjectsByTypeName, Cdecl);
 
-uint32_t ObjectBoundsOverlap(X86Context& c, uint32_t a, uint32_t b) {
+uint32_t ObjectBoundsOverlap(X86Context& c, uint32_t a, uint32_t b, uint32_t out) {
   const float k = kOverlapMargin();
   const float heightA = memory::Ref<GameObject>(a).objectHeight, heightB = memory::Ref<GameObject>(b).objectHeight;
   if (PositionComponent(c, a, 2) > PositionComponent(c, b, 2) + heightB + k) return 0;
@@ -147,7 +147,7 @@ uint32_t ObjectBoundsOverlap(X86Context& c, uint32_t a, uint32_t b) {
   memory::StoreF32(circleB, PositionComponent(c, b, 0));
   memory::StoreF32(circleB + 4, PositionComponent(c, b, 1));
   memory::StoreF32(circleB + 8, Radius(c, b));
-  return kDistanceTest2D(c, circleB, circleA);
+  return kDistanceTest2D(c, circleB, circleA, out);
 }
 GUEST_ROUTINE(0x59A95, ObjectBoundsOverlap, Cdecl);
 

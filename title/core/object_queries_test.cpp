@@ -173,17 +173,24 @@ TEST_F(ObjectQueriesTest, SearchingByClassNameWalksTheListStatesInOrder) {
 }
 
 TEST_F(ObjectQueriesTest, OverlapTestsTheHeightSpansThenTheCircles) {
-  Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(0x3943F, [](uint32_t p, uint32_t q) {
+  // The circle test writes its push vector where the caller asked for it.
+  Fake<guest::Cdecl, uint8_t(uint32_t, uint32_t, uint32_t)>(0x3943F, [](uint32_t p, uint32_t q, uint32_t out) {
     Vec3f a = memory::Ref<Vec3f>(p), b = memory::Ref<Vec3f>(q);
     float d2 = (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
-    return d2 > (a.z + b.z) * (a.z + b.z) ? 0u : 1u;
+    if (d2 > (a.z + b.z) * (a.z + b.z)) return uint8_t(0);
+    memory::StoreF32(out, a.x - b.x);
+    memory::StoreF32(out + 4, a.y - b.y);
+    return uint8_t(1);
   });
   uint32_t lower = Object({0, 0, 0}), upper = Object({0, 0, 12});
   memory::Ref<GameObject>(lower).objectHeight = 10;
   memory::Ref<GameObject>(upper).objectHeight = 10;
   memory::Ref<GameObject>(lower).word8 = 1;
   memory::Ref<GameObject>(upper).word8 = 1;
-  auto overlap = [&](uint32_t a, uint32_t b) { return Call<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(kOverlapAt, a, b); };
+  const uint32_t out = Alloc(8);
+  auto overlap = [&](uint32_t a, uint32_t b) {
+    return Call<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kOverlapAt, a, b, out);
+  };
   // A gap of 2 (the margin) between the spans: they touch, in either order.
   EXPECT_NE(overlap(lower, upper), 0u);
   EXPECT_NE(overlap(upper, lower), 0u);
@@ -194,6 +201,9 @@ TEST_F(ObjectQueriesTest, OverlapTestsTheHeightSpansThenTheCircles) {
   EXPECT_EQ(overlap(lower, upper), 0u);  // the circles are apart
   memory::Ref<GameObject>(upper).position.x = 1.5f;
   EXPECT_NE(overlap(lower, upper), 0u);
+  // The circle of b is tested against the circle of a.
+  EXPECT_EQ(memory::LoadF32(out), 1.5f);
+  EXPECT_EQ(memory::LoadF32(out + 4), 0.0f);
 }
 
 TEST_F(ObjectQueriesTest, DistancesAlongAndAcrossTheHeading) {
