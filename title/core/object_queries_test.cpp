@@ -4,6 +4,7 @@
 #include <numbers>
 #include <map>
 
+#include "host/runtime/fpu.h"
 #include "host/testing/guest_test.h"
 #include "title/core/game_object.h"
 #include "title/core/link_pairs.h"
@@ -218,6 +219,23 @@ TEST_F(ObjectQueriesTest, DistancesAlongAndAcrossTheHeading) {
   memory::Ref<GameObject>(a).rectAngle = 0x4000;  // facing +y
   EXPECT_NEAR(forward(a, left), 10, 1e-5);
   EXPECT_NEAR(side(a, ahead), 10, 1e-5);
+}
+
+// The products are stored as floats and summed on the x87 stack: the sum keeps 53 bits
+// unless the thread asks for 24.
+TEST_F(ObjectQueriesTest, DistancesAreSummedAtTheThreadsPrecision) {
+  Fake<guest::Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+  Fake<guest::Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0x1p-24; });
+  const uint32_t a = Object({0, 0, 0}), b = Object({1, 1, 0}), d = Object({1, -1, 0});
+  const struct {
+    uint16_t word;
+    double sum;  // 1 + 2^-24: a tie at 24 bits that goes to the even 1.0
+  } cases[] = {{0x07F, 1.0}, {0x27F, 1 + 0x1p-24}};
+  for (const auto& k : cases) {
+    fpu::ScopedControlWord word(k.word);
+    EXPECT_EQ((Call<guest::Cdecl, double(uint32_t, uint32_t)>(kForwardAt, a, b)), k.sum) << k.word;
+    EXPECT_EQ((Call<guest::Cdecl, double(uint32_t, uint32_t)>(kSideAt, a, d)), k.sum) << k.word;
+  }
 }
 
 TEST_F(ObjectQueriesTest, SweepingSlidesAlongWhatItHits) {
