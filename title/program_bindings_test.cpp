@@ -57,6 +57,25 @@ TEST(ProgramBindings, CallersSeeTheContractOfTheBinding) {
   }
 }
 
+// Until a routine is bound, its callers at least agree with each other: two views that could
+// not both be right about one routine fail here already.
+TEST(ProgramBindings, CallersOfOneEntryAgree) {
+  const auto bindings = BindingsByAddress();
+  std::multimap<uint32_t, contracts::CallerView> byAddress;
+  for (const contracts::CallerView& view : contracts::CallerViews()) byAddress.emplace(view.address, view);
+  for (auto it = byAddress.begin(); it != byAddress.end(); ++it) {
+    if (bindings.count(it->first)) continue;  // judged against the binding above
+    for (auto other = std::next(it); other != byAddress.end() && other->first == it->first; ++other) {
+      const contracts::Contract &a = it->second.contract, &b = other->second.contract;
+      const bool compatible = contracts::Mismatch(a, b).empty() || contracts::Mismatch(b, a).empty();
+      EXPECT_TRUE(compatible) << std::hex << std::uppercase << it->first << ": "
+                              << contracts::Mismatch(a, b) << "\n  " << it->second.file << ": "
+                              << contracts::Describe(a) << "\n  " << other->second.file << ": "
+                              << contracts::Describe(b);
+    }
+  }
+}
+
 // A host override and the translated routine it stands in for are reached by the same
 // callers, so both declare one contract (a raw override states none).
 TEST(ProgramBindings, AnOverrideKeepsTheContractOfTheRoutine) {
