@@ -388,7 +388,9 @@ inline auto CallAt(X86Context& c, uint32_t target, T&&... args) {
 namespace detail {
 namespace {
 // One type per source file that includes this header: a caller's view is recorded once per
-// file that calls the entry, under that file's name.
+// file that calls the entry, under that file's name (in a unity build, the combined file's).
+// Entry::operator() names it, so each file's copy of that inline function refers to its own
+// record; only the recording differs between the copies, never the call.
 struct ThisFile {};
 }  // namespace
 
