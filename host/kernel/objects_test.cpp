@@ -251,6 +251,19 @@ TEST_F(KernelTest, TimersSignalAtTheirTimeAndRepeat) {
   EXPECT_FALSE(periodic->Cancel());
 }
 
+TEST_F(KernelTest, ATimerSetAgainAndAgainKeepsFewFiringsQueued) {
+  auto timer = std::make_shared<Timer>(false);
+  const auto later = std::chrono::steady_clock::now() + 1h;
+  for (int i = 0; i < 1000; ++i) timer->Set(later, 0ms);
+  EXPECT_LT(objects::HoldingsForTests().queuedTimerFirings, 64u);
+  auto other = std::make_shared<Timer>(true);
+  for (int i = 0; i < 1000; ++i) {
+    other->Set(later, 10ms);
+    other->Cancel();
+  }
+  EXPECT_LT(objects::HoldingsForTests().queuedTimerFirings, 64u);
+}
+
 TEST_F(KernelTest, ASuspendedThreadStopsAtItsNextWait) {
   std::atomic<int> step{0};
   auto go = std::make_shared<Event>(true, false);
