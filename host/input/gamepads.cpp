@@ -155,4 +155,9 @@ void ResetForTests(std::unique_ptr<GamepadApi> api) {
   m.lastPump = 0;
 }
 
+void UnderInputMutexForTests(const std::function<void()>& fn) {
+  std::lock_guard lock(M().mutex);
+  fn();
+}
+
 }  // namespace input

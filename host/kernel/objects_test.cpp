@@ -239,7 +239,10 @@ TEST_F(KernelTest, TimersSignalAtTheirTimeAndRepeat) {
   auto start = std::chrono::steady_clock::now();
   once->Set(start + 30ms, 0ms);
   periodic->Set(start + 10ms, 10ms);
-  EXPECT_EQ(objects::Wait(once, 0ms, false), kStatusTimeout);
+  const uint32_t early = objects::Wait(once, 0ms, false);
+  if (std::chrono::steady_clock::now() - start < 30ms) {
+    EXPECT_EQ(early, kStatusTimeout);  // not signalled before its time
+  }
   EXPECT_EQ(objects::Wait(once, 5s, false), kStatusSuccess);
   EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
   EXPECT_EQ(objects::Wait(once, 0ms, false), kStatusSuccess);  // a notification timer stays signalled
