@@ -101,8 +101,8 @@ fetch_upstream_tarball() {
 # The WinRT headers of MinGW-w64 12 (the Windows Runtime interfaces, generated from their
 # IDL, and the few base headers of the runtime), which MinGW-w64 10 of Debian 12 lacks or has
 # in older forms without Windows.Gaming.Input. Only these: the rest of 12's headers would not
-# match the compiler's own runtime. They come first on the include path of the builds that
-# ask for them.
+# match the compiler's own runtime. The builds that use them search them before the
+# compiler's own headers.
 install_mingw_winrt_headers() {
   local out="$deps/mingw-w64-winrt"
   [ -f "$out/include/windows.gaming.input.h" ] && return 0

@@ -139,10 +139,10 @@ std::string Hex(uint32_t v) {
   return text;
 }
 
-// Whether a wait on the given targets may end with status, and which target it took.
-bool Allowed(uint32_t status, const std::vector<int>& set, bool all, bool bounded, bool alertable) {
+// Whether a wait with a time-out on the given targets may end with status.
+bool Allowed(uint32_t status, const std::vector<int>& set, bool all, bool alertable) {
   const uint32_t n = uint32_t(set.size());
-  if (status == kStatusTimeout) return bounded;
+  if (status == kStatusTimeout) return true;
   if (status == kStatusUserApc) return alertable;
   if (status < n) return !all || status == 0;
   if (status >= kStatusAbandoned && status < kStatusAbandoned + n)
@@ -219,14 +219,14 @@ void RandomWait(X86Context& c, std::minstd_rand& rng, const std::vector<uint32_t
   for (int i : order) {
     if (set.size() == n) break;
     bool mutant = targets[i].kind == Kind::Mutant;
-    if (all && mutant && hasMutant) continue;  // one mutant per wait for all: see abandonment
+    // A wait for all reports one abandonment at most: one mutant each keeps the count exact.
+    if (all && mutant && hasMutant) continue;
     hasMutant = hasMutant || mutant;
     set.push_back(i);
   }
   const bool alertable = rng() % 2 == 0;
-  const int choice = int(rng() % 4);
-  const bool bounded = true;  // shared objects may never come: always a time-out
-  const auto timeout = std::chrono::milliseconds(choice == 0 ? 0 : choice == 1 ? 1 : 1 + rng() % 8);
+  // Shared objects may never come: every wait here has a time-out, a test only now and then.
+  const auto timeout = std::chrono::milliseconds(rng() % 4 == 0 ? 0 : 1 + rng() % 8);
 
   guest::StackFrame frame(c);
   uint32_t interval = Interval(frame, timeout);
@@ -240,7 +240,7 @@ void RandomWait(X86Context& c, std::minstd_rand& rng, const std::vector<uint32_t
                 1, alertable ? 1 : 0, interval);
   }
   ++r.counters.waits;
-  if (!Allowed(status, set, all, bounded, alertable)) {
+  if (!Allowed(status, set, all, alertable)) {
     r.Violation(std::string("wait for ") + (all ? "all" : "any") + " of " +
                 std::to_string(set.size()) + (alertable ? ", alertable," : "") + " gave " + Hex(status));
     return;
