@@ -33,8 +33,23 @@ inline constexpr uint32_t kApplyDisplayModeAt = dispatch::TitleEntry(11, 0x60D);
 inline constexpr uint32_t kDownsampleBackBufferAt = dispatch::TitleEntry(11, 0x60E);
 inline constexpr uint32_t kLoadVertexProgramAt = dispatch::TitleEntry(11, 0x60F);
 inline constexpr uint32_t kExpandScaledMatrix43At = dispatch::TitleEntry(11, 0x610);
+// The draw-command queue.
 inline constexpr uint32_t kResetDrawQueueAt = dispatch::TitleEntry(11, 0x611);
 inline constexpr uint32_t kRunDrawLayersAt = dispatch::TitleEntry(11, 0x612);
+inline constexpr uint32_t kResetDrawQueueSecondAt = dispatch::TitleEntry(11, 0x613);
+inline constexpr uint32_t kSetDrawDepthWriteAt = dispatch::TitleEntry(11, 0x614);
+inline constexpr uint32_t kQueueImageCommandAt = dispatch::TitleEntry(11, 0x615);
+inline constexpr uint32_t kQueueImageRectCommandAt = dispatch::TitleEntry(11, 0x616);
+inline constexpr uint32_t kQueueImageTransformCommandAt = dispatch::TitleEntry(11, 0x617);
+inline constexpr uint32_t kSetupScreenPassAt = dispatch::TitleEntry(11, 0x618);
+inline constexpr uint32_t kSetTextCommandStyleAt = dispatch::TitleEntry(11, 0x619);
+inline constexpr uint32_t kSelectFontCommandAt = dispatch::TitleEntry(11, 0x61A);
+inline constexpr uint32_t kQueueTextAt = dispatch::TitleEntry(11, 0x61B);
+// Screen-space draw routines the replay calls.
+inline constexpr uint32_t kDrawImageRecordAt = dispatch::TitleEntry(11, 0x620);
+inline constexpr uint32_t kDrawClippedImageRecordAt = dispatch::TitleEntry(11, 0x621);
+inline constexpr uint32_t kDrawRectRecordAt = dispatch::TitleEntry(11, 0x622);
+inline constexpr uint32_t kDrawRotatedImageRecordAt = dispatch::TitleEntry(11, 0x623);
 
 // Routines of other families of the platform layer that this one calls.
 inline constexpr uint32_t kSaveDeviceResetSlotsAt = dispatch::TitleEntry(11, 0x6F0);
@@ -222,5 +237,46 @@ GUEST_UNLOCATED_VALUE(float, kScreenMatrixScale, 11, 0x69614, 1.0f);       // s
 using VertexProgramImages = std::array<uint32_t, 12>;
 GUEST_UNLOCATED_VALUE(VertexProgramImages, kVertexProgramImages, 11, 0x69800, VertexProgramImages{});
 inline constexpr int32_t kVertexProgramImageOrder[12] = {9, 2, 8, 5, 6, 4, 0, 7, 3, 10, 11, 12};
+
+// The draw-command queue: the current chain record, the eight layer heads and the count,
+// then 1024 records of which the first eight are the layer sentinels.
+struct DrawCommandRecord {
+  uint32_t flags;  // bit 0: front; bit 1: the next record belongs to the same group
+  uint32_t next;
+  uint8_t cleared[2];
+  uint8_t pad0[2];
+  uint32_t type;
+  uint32_t x;
+  uint32_t y;
+  uint32_t owner;
+  uint32_t colour;
+  uint32_t text;
+  uint32_t font;
+  uint32_t p[4];
+  uint8_t e;
+  uint8_t f;
+  int8_t depth;
+  uint8_t pad1[5];
+};
+static_assert(sizeof(DrawCommandRecord) == 64 && offsetof(DrawCommandRecord, type) == 12 &&
+              offsetof(DrawCommandRecord, p) == 40 && offsetof(DrawCommandRecord, depth) == 58);
+inline constexpr uint32_t kDrawFrontBit = 1;
+inline constexpr uint32_t kDrawContinuedBit = 2;
+inline constexpr int32_t kDrawRecordCount = 1024;
+inline constexpr int32_t kDrawLayerCount = 8;
+
+GUEST_UNLOCATED_GLOBAL(uint32_t, DrawChainRecord, 11, 0x6A000, 0);
+GUEST_UNLOCATED_DATA(kDrawLayerHeads, 11, 0x6A004, 8 * 4);
+GUEST_UNLOCATED_GLOBAL(int32_t, DrawRecordsUsed, 11, 0x6A024, 0);
+// The pool is a whole 64 KiB; it stands in a block of its own.
+GUEST_UNLOCATED_DATA(kDrawCommandRecords, 0xBF, 0x60000, 1024 * 64);
+GUEST_UNLOCATED_GLOBAL(uint32_t, DrawDepthWrite, 11, 0x6A028, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, TextArenaBase, 11, 0x6A02C, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, TextArenaCapacity, 11, 0x6A030, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, TextArenaUsed, 11, 0x6A034, 0);
+// The loading display's drawing mutex handle.
+GUEST_UNLOCATED_GLOBAL(uint32_t, DrawMutexHandle, 10, 0x60000, 0);
+
+inline uint32_t DrawRecordAt(int32_t i) { return kDrawCommandRecords + 64 * uint32_t(i); }
 
 }  // namespace platform

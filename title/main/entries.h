@@ -1,0 +1,20 @@
+#pragma once
+// Routines of the main loop's text families that no known image address locates: each stands
+// at an unlocated title entry of subsystem 10, where it is bound and where callers reach it.
+
+#include <cstdint>
+
+#include "host/runtime/dispatch.h"
+
+namespace mainloop {
+
+// Fonts and text style.
+inline constexpr uint32_t kSetCurrentFontAt = dispatch::TitleEntry(10, 0x600);
+// The glyph batch renderer, called by the draw-command replay.
+inline constexpr uint32_t kBeginTextBatchAt = dispatch::TitleEntry(10, 0x610);
+inline constexpr uint32_t kSetTextColourImmediateAt = dispatch::TitleEntry(10, 0x611);
+inline constexpr uint32_t kSetTextClipAt = dispatch::TitleEntry(10, 0x612);
+inline constexpr uint32_t kEndTextBatchAt = dispatch::TitleEntry(10, 0x613);
+inline constexpr uint32_t kDrawGlyphRunAt = dispatch::TitleEntry(10, 0x614);
+
+}  // namespace mainloop
