@@ -277,6 +277,15 @@ GUEST_UNLOCATED_GLOBAL(uint32_t, TextArenaUsed, 11, 0x6A034, 0);
 // The loading display's drawing mutex handle.
 GUEST_UNLOCATED_GLOBAL(uint32_t, DrawMutexHandle, 10, 0x60000, 0);
 
+// Words of other subsystems that the frame routines read.
+GUEST_UNLOCATED_GLOBAL(uint8_t, LoadingDisplayByte, 10, 0x60004, 0);
+GUEST_UNLOCATED_GLOBAL(float, BrightnessSetting, 16, 0x60000, 0.0f);
+GUEST_UNLOCATED_GLOBAL(uint32_t, LayerSkipHoldWord, 8, 0x60000, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, LayerSkipWordA, 8, 0x60004, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, LayerSkipWordB, 8, 0x60008, 0);
+GUEST_UNLOCATED_GLOBAL(uint8_t, SceneLightingFlags, 15, 0x60000, 0);
+GUEST_UNLOCATED_GLOBAL(float, SceneLightingLevel, 9, 0x60000, 0.0f);
+
 inline uint32_t DrawRecordAt(int32_t i) { return kDrawCommandRecords + 64 * uint32_t(i); }
 
 }  // namespace platform
