@@ -18,3 +18,10 @@ inline constexpr uint32_t kEndTextBatchAt = dispatch::TitleEntry(10, 0x613);
 inline constexpr uint32_t kDrawGlyphRunAt = dispatch::TitleEntry(10, 0x614);
 
 }  // namespace mainloop
+
+namespace mainloop {
+
+inline constexpr uint32_t kSetTextColourAt = dispatch::TitleEntry(10, 0x601);
+inline constexpr uint32_t kFontGlyphIndexAt = dispatch::TitleEntry(10, 0x602);
+
+}  // namespace mainloop
