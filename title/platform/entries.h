@@ -10,6 +10,7 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
+#include "host/runtime/memory.h"
 
 namespace platform {
 
@@ -285,6 +286,61 @@ GUEST_UNLOCATED_GLOBAL(uint32_t, LayerSkipWordA, 8, 0x60004, 0);
 GUEST_UNLOCATED_GLOBAL(uint32_t, LayerSkipWordB, 8, 0x60008, 0);
 GUEST_UNLOCATED_GLOBAL(uint8_t, SceneLightingFlags, 15, 0x60000, 0);
 GUEST_UNLOCATED_GLOBAL(float, SceneLightingLevel, 9, 0x60000, 0.0f);
+
+// Controllers and rumble.
+inline constexpr uint32_t kInitPeripheralsAt = dispatch::TitleEntry(11, 0x630);
+inline constexpr uint32_t kResetPortTableAt = dispatch::TitleEntry(11, 0x631);
+inline constexpr uint32_t kIsPadConnectedAt = dispatch::TitleEntry(11, 0x632);
+inline constexpr uint32_t kCountConnectedPadsAt = dispatch::TitleEntry(11, 0x633);
+inline constexpr uint32_t kSendPadRumbleAt = dispatch::TitleEntry(11, 0x634);
+
+struct PadState {
+  int32_t connected;  // 15 when read this frame, counting down otherwise
+  int32_t activity;   // 300 after any input, counting down otherwise
+  uint32_t buttons;
+  uint32_t pressed;
+  uint32_t repeat;
+  float leftX, leftY, rightX, rightY;
+  int32_t leftMotorSteps;
+  int32_t rightMotorSteps;
+  float rightMotorStrength;
+  float strengthDecay;
+  uint32_t pad;
+};
+static_assert(sizeof(PadState) == 56 && offsetof(PadState, leftX) == 20 && offsetof(PadState, leftMotorSteps) == 36 &&
+              offsetof(PadState, strengthDecay) == 48);
+struct PadPrevious {
+  uint32_t buttons;
+  int32_t holdCount;
+};
+
+GUEST_DATA(kPadStates, 0x334DC8, 4 * 56);
+GUEST_DATA(kPadPortTable, 0x334EA8, 4);
+GUEST_UNLOCATED_DATA(kPadSnapshots, 11, 0x6A100, 4 * 56);
+GUEST_UNLOCATED_DATA(kPadPrevious, 11, 0x6A200, 4 * 8);
+GUEST_UNLOCATED_DATA(kPadHandles, 11, 0x6A220, 4 * 4);
+GUEST_UNLOCATED_DATA(kRumbleFeedback, 11, 0x6A240, 4 * 72);  // 70-byte blocks, 72 apart
+GUEST_UNLOCATED_GLOBAL(int32_t, PlayerAssignmentCount, 11, 0x6A370, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, InputBlockCountdown, 11, 0x6A374, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, StartSuppressCountdown, 11, 0x6A378, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, PadHook, 11, 0x6A37C, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, AllowedButtonsA, 16, 0x60004, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, AllowedButtonsB, 16, 0x60008, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, VibrationOption, 16, 0x6000C, 1);
+// Stick and rumble constants of the image. The stand-ins give sticks in -1..1 with a quarter
+// dead zone, direction bits at half deflection, and rumble durations in seconds at 60 steps.
+GUEST_UNLOCATED_VALUE(float, kStickScale, 11, 0x69700, 1.0f / 128.0f);
+GUEST_UNLOCATED_VALUE(float, kStickDeadZone, 11, 0x69704, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kStickGain, 11, 0x69708, 1.3333334f);
+GUEST_UNLOCATED_VALUE(float, kStickUpper, 11, 0x6970C, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kStickLower, 11, 0x69710, -0.5f);
+GUEST_UNLOCATED_VALUE(float, kAxisDeadZone, 11, 0x69714, 0.1f);
+GUEST_UNLOCATED_VALUE(float, kAxisGain, 11, 0x69718, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kIdleReference, 11, 0x6971C, 0.0f);
+GUEST_UNLOCATED_VALUE(float, kRumbleStepsPerUnit, 11, 0x69720, 60.0f);
+GUEST_UNLOCATED_VALUE(float, kRumbleMotorScale, 11, 0x69724, 65535.0f);
+
+inline PadState& PadStateAt(int32_t port) { return memory::Ref<PadState>(kPadStates + 56 * uint32_t(port)); }
 
 inline uint32_t DrawRecordAt(int32_t i) { return kDrawCommandRecords + 64 * uint32_t(i); }
 
