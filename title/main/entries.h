@@ -25,3 +25,12 @@ inline constexpr uint32_t kSetTextColourAt = dispatch::TitleEntry(10, 0x601);
 inline constexpr uint32_t kFontGlyphIndexAt = dispatch::TitleEntry(10, 0x602);
 
 }  // namespace mainloop
+
+namespace mainloop {
+
+inline constexpr uint32_t kDrawWTextCenteredAt = dispatch::TitleEntry(10, 0x620);
+inline constexpr uint32_t kDrawWTextRightAt = dispatch::TitleEntry(10, 0x621);
+inline constexpr uint32_t kDrawTextRightAt = dispatch::TitleEntry(10, 0x622);
+inline constexpr uint32_t kSetTextArenaAt = dispatch::TitleEntry(10, 0x623);
+
+}  // namespace mainloop

@@ -240,6 +240,8 @@ void QueueText(X86Context& c, int32_t x, int32_t y, uint32_t text, int32_t count
   DrawChainRecord = r;
 }
 GUEST_ROUTINE(kQueueTextAt, QueueText, guest::Cdecl);
+// The text routines queue a line at x through this second entry.
+GUEST_ROUTINE(0x3DA52, QueueText, guest::Cdecl);
 
 void ResetDrawQueue() {
   DrawRecordsUsed = kDrawLayerCount;
