@@ -201,7 +201,9 @@ GUEST_ROUTINE(0x140435, NextPowerOfTwo, guest::Cdecl);
 float TextureCoverage(int32_t n) { return float(fpu::Round(double(n) / double(NextPowerOfTwo(n)))); }
 GUEST_ROUTINE(0x140447, TextureCoverage, guest::Cdecl);
 
-uint32_t CreateRenderTexture(X86Context& c, uint32_t name, uint32_t width, uint32_t height, uint32_t format) {
+// The name and the arguments after the format are passed by the callers and not used.
+uint32_t CreateRenderTexture(X86Context& c, uint32_t name, uint32_t width, uint32_t height, uint32_t format,
+                             uint32_t) {
   (void)name;
   const uint32_t t = kCacheCreateTextureResource(c, width, height, 1, 1, 0, format, 3);
   if (t) {

@@ -246,7 +246,7 @@ TEST_F(RenderCachesTest, RenderTextureIsClearedAfterCreation) {
     memory::FillGuest(d, uint8_t(v), n);
     return d;
   });
-  EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x140561, 0u, 16u, 4u, 6u)), 0x4000u);
+  EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(0x140561, 0u, 16u, 4u, 6u, 1u)), 0x4000u);
   EXPECT_EQ(memory::Load32(bits), 0u);
   EXPECT_EQ(memory::Load32(bits + 252), 0u);
 }

@@ -270,7 +270,8 @@ uint32_t IsCatchUpFrame() {
 }
 GUEST_ROUTINE(0x140162, IsCatchUpFrame, guest::Cdecl);
 
-void PresentFrame(X86Context& c) {
+// The frame loop passes a zero word that the present does not read.
+void PresentFrame(X86Context& c, uint32_t) {
   const int32_t first = LayerSkipHoldWord == 0 && (LayerSkipWordA != 0 || LayerSkipWordB != 0) ? 5 : 0;
   ResetScissor(c);
   RunDrawLayers(c, first, 7);

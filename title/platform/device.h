@@ -14,7 +14,7 @@ GUEST_GLOBAL(int32_t, SlowFrameCount, 0x4670B8);
 
 void CreateRenderDevice(X86Context& c);
 void BeginScene(X86Context& c, uint32_t colour);
-void PresentFrame(X86Context& c);
+void PresentFrame(X86Context& c, uint32_t unused);
 uint32_t IsCatchUpFrame();
 
 }  // namespace platform

@@ -101,7 +101,7 @@ TEST_F(RenderDeviceTest, ClearColourIsTheArgumentsRgbUnlessAnOverlayIsActive) {
 TEST_F(RenderDeviceTest, GammaHoldSendsZeroRampsThenTheComputedOne) {
   fpu::ScopedControlWord single(0x7F);
   mainloop::GammaLevel = 3;
-  for (int i = 0; i < 4; ++i) Call<Cdecl, void()>(0x1427C6);
+  for (int i = 0; i < 4; ++i) Call<Cdecl, void(uint32_t)>(0x1427C6, 0u);
   ASSERT_EQ(ramps.size(), 4u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(ramps[i], std::vector<uint8_t>(768, 0)) << i;
   EXPECT_EQ(mainloop::GammaLevel, 0);
@@ -118,11 +118,11 @@ TEST_F(RenderDeviceTest, LayerSkipLeavesTheFirstFiveLayersOut) {
   for (int32_t layer = 0; layer < 8; ++layer)
     Call<Cdecl, void(int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t)>(kSetupScreenPassAt, layer, 0, 1, 1, layer, 0u);
   LayerSkipWordB = 1;
-  Call<Cdecl, void()>(0x1427C6);
+  Call<Cdecl, void(uint32_t)>(0x1427C6, 0u);
   EXPECT_EQ(runs, (std::vector<int32_t>{5, 6, 7}));
   runs.clear();
   LayerSkipHoldWord = 1;
-  Call<Cdecl, void()>(0x1427C6);
+  Call<Cdecl, void(uint32_t)>(0x1427C6, 0u);
   EXPECT_EQ(runs, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 

@@ -228,11 +228,11 @@ void QueueText(X86Context& c, int32_t x, int32_t y, uint32_t text, int32_t count
     if (TextArenaUsed <= TextArenaCapacity) {
       copy = TextArenaBase + 2 * used;
     } else {
-      copy = kQueueAllocWithTag(c, 2 * n + 2, core::kDefaultTag);
+      copy = kQueueAllocWithTag(c, 2 * n + 2, core::DefaultTag);
       TextArenaUsed = used;
     }
   } else {
-    copy = kQueueAllocWithTag(c, 2 * n + 2, core::kDefaultTag);
+    copy = kQueueAllocWithTag(c, 2 * n + 2, core::DefaultTag);
   }
   Record(r).text = copy;
   Record(r).depth = DepthByte();
