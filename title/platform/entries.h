@@ -345,3 +345,19 @@ inline PadState& PadStateAt(int32_t port) { return memory::Ref<PadState>(kPadSta
 inline uint32_t DrawRecordAt(int32_t i) { return kDrawCommandRecords + 64 * uint32_t(i); }
 
 }  // namespace platform
+
+namespace platform {
+
+// Screen-space drawing: where the texture record keeps its flag byte (bit 0x40 ready, bit 0x80
+// alpha-blended), and the image's colour, depth and angle constants. The offset is the free byte
+// between the size and the texture pointer; the stand-ins map colour bytes to 0..1, draw at depth
+// 0 and take angles in radians with a quarter turn between the two axes.
+GUEST_UNLOCATED_VALUE(uint32_t, kTextureFlagByteOffset, 11, 0x6A400, 4);
+GUEST_UNLOCATED_VALUE(float, kScreenColourScale, 11, 0x6A404, 1.0f / 255.0f);  // C
+GUEST_UNLOCATED_VALUE(float, kScreenAlphaScale, 11, 0x6A408, 1.0f / 255.0f);   // CA
+GUEST_UNLOCATED_VALUE(float, kScreenVertexDepth, 11, 0x6A40C, 0.0f);           // Z
+GUEST_UNLOCATED_VALUE(float, kScreenAngleFactor1, 11, 0x6A410, 1.0f);          // G1
+GUEST_UNLOCATED_VALUE(float, kScreenAngleFactor2, 11, 0x6A414, 1.0f);          // G2
+GUEST_UNLOCATED_VALUE(float, kScreenQuarterTurn, 11, 0x6A418, 1.5707964f);     // G3
+
+}  // namespace platform
