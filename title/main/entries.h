@@ -34,3 +34,17 @@ inline constexpr uint32_t kDrawTextRightAt = dispatch::TitleEntry(10, 0x622);
 inline constexpr uint32_t kSetTextArenaAt = dispatch::TitleEntry(10, 0x623);
 
 }  // namespace mainloop
+
+#include "host/runtime/globals.h"
+
+namespace mainloop {
+
+// Constants of the glyph batch renderer in the image: the vertex depth, the colour and alpha
+// scales and the texel-scale numerator. The stand-ins draw at depth 0 with colour bytes mapped to
+// 0..1 and texture coordinates normalised to the power-of-two texture.
+GUEST_UNLOCATED_VALUE(float, kGlyphVertexDepth, 10, 0x60100, 0.0f);
+GUEST_UNLOCATED_VALUE(float, kGlyphColourScale, 10, 0x60104, 1.0f / 255.0f);
+GUEST_UNLOCATED_VALUE(float, kGlyphAlphaScale, 10, 0x60108, 1.0f / 255.0f);
+GUEST_UNLOCATED_VALUE(float, kGlyphTexelNumerator, 10, 0x6010C, 1.0f);
+
+}  // namespace mainloop
