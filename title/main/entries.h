@@ -48,3 +48,13 @@ GUEST_UNLOCATED_VALUE(float, kGlyphAlphaScale, 10, 0x60108, 1.0f / 255.0f);
 GUEST_UNLOCATED_VALUE(float, kGlyphTexelNumerator, 10, 0x6010C, 1.0f);
 
 }  // namespace mainloop
+
+namespace mainloop {
+
+// Word-wrapped text blocks without a known address.
+inline constexpr uint32_t kDrawWTextAlignedRightAt = dispatch::TitleEntry(10, 0x624);
+inline constexpr uint32_t kDrawTextWrappedAt = dispatch::TitleEntry(10, 0x625);
+inline constexpr uint32_t kDrawTextAlignedAt = dispatch::TitleEntry(10, 0x626);
+inline constexpr uint32_t kDrawTextAlignedRightAt = dispatch::TitleEntry(10, 0x627);
+
+}  // namespace mainloop
