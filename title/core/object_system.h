@@ -1,0 +1,56 @@
+#pragma once
+// The globals and image values of the game-object system: the defaults of a new object,
+// the update lists with their rotating counters, the retire and unculled lists, the
+// activation points and the per-step sweep's settings.
+
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
+#include "title/core/object_queries.h"
+
+namespace core {
+
+// Defaults of a new object and the texts its constructors use.
+GUEST_IMAGE_VALUE(float, kDefaultObjectRadius, 0x1B3E48);
+GUEST_IMAGE_VALUE(float, kDefaultObjectHeight, 0x1B7AD0);
+inline constexpr uint32_t kObjectNameKey = 0x1BA3C0;      // the property that names an object
+inline constexpr uint32_t kObjectDisabledKey = 0x1BA3C8;  // the property that starts it disabled
+inline constexpr uint32_t kEmptyObjectName = 0x1BA3D0;
+inline constexpr uint32_t kDefaultObjectName = 0x1BA3D8;
+
+// Seeds the generator of each new object.
+GUEST_GLOBAL(uint32_t, ObjectSeedState, 0x2AFA30);
+
+// The update lists (each a link-list head word) and the two rotating counters.
+inline constexpr uint32_t kListState20Count = 15;
+inline constexpr uint32_t kListState40Count = 60;
+inline constexpr uint32_t kRetireList = 0x318B3C;
+inline constexpr uint32_t kUnculledList = 0x318B40;
+GUEST_GLOBAL(int32_t, ListState20Counter, 0x3189CC);
+GUEST_GLOBAL(int32_t, ListState40Counter, 0x3189C8);
+
+// Distance activation: the view point and the flag that selects it, or the activation points.
+GUEST_GLOBAL(int8_t, ActivationPointCount, 0x3189A8);
+GUEST_DATA(kActivationPoints, 0x3189D4, 48);  // up to four, three floats each (the update lists follow)
+GUEST_DATA(kViewPoint, 0x446698, 12);
+GUEST_GLOBAL(uint8_t, ActivateByViewPoint, 0x1DEFC5);
+
+// The per-step sweep of far disposable objects under allocation pressure.
+GUEST_GLOBAL(int32_t, FreeAllocationCount, 0x1DEFCC);
+GUEST_IMAGE_VALUE(float, kFarObjectDistanceSquared, 0x1BA3B8);
+inline constexpr uint32_t kSecondPositionGrid = 0x326C48;
+inline constexpr uint32_t kSweepEverythingFlag = 0x316AC2;  // the byte; declared with the progress words
+
+// Set-up: the callback names and the level parameter block it resets.
+inline constexpr uint32_t kObjectStepName = 0x1BA3EC;
+inline constexpr uint32_t kObjectDrawName = 0x1BA3E0;
+GUEST_DATA(kLevelParameters, 0x2AFD60, 0x24);
+
+void DeleteRetiredObjects(X86Context& c);
+void UpdateObjectsStep(X86Context& c);
+void InitGameObjectSystem(X86Context& c);
+void ResetObjectListCounters(X86Context& c);
+void DestroyAllGameObjects(X86Context& c);
+
+}  // namespace core
