@@ -47,6 +47,23 @@ inline constexpr uint32_t kObjectStepName = 0x1BA3EC;
 inline constexpr uint32_t kObjectDrawName = 0x1BA3E0;
 GUEST_DATA(kLevelParameters, 0x2AFD60, 0x24);
 
+// The free-spot search: the level's flag bytes and the height it lifts a spot to.
+inline constexpr uint32_t kCurrentLevel = 0x2AFD54;  // the level record pointer
+GUEST_GLOBAL(uint8_t, LevelSpotFlags, 0x2AFCDD);
+GUEST_GLOBAL(uint8_t, LevelOutdoorFlag, 0x2C3011);
+GUEST_GLOBAL(float, LevelSpotLift, 0x2C2F30);
+GUEST_IMAGE_VALUE(float, kSpotBoxHalfHeight, 0x1B47A4);
+
+// Position grids and queries.
+uint32_t QueryObjectsInBox(X86Context& c, float minX, float minY, float minZ, float maxX, float maxY, float maxZ,
+                           uint32_t out, int32_t capacity);
+uint32_t FindFreeSpotNear(X86Context& c, uint32_t result, float cx, float cy, float cz, int32_t spread,
+                          int32_t clearance, uint32_t ok, uint32_t anyHeight);
+void CollectObjectsByName(X86Context& c, uint32_t name, uint32_t out, int32_t capacity);
+void ObjectNameTableAdd(X86Context& c, uint32_t object, uint32_t name);
+void LinkIntoPositionGrid(X86Context& c, uint32_t object);
+void RelinkInPositionGrid(X86Context& c, uint32_t object);
+
 void DeleteRetiredObjects(X86Context& c);
 void UpdateObjectsStep(X86Context& c);
 void InitGameObjectSystem(X86Context& c);
