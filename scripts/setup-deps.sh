@@ -6,6 +6,8 @@
 # - Dear ImGui with its Win32 and Direct3D 12 back ends, as a static library for
 #   MinGW-w64: $deps/imgui/{include,lib/libimgui.a}
 # - SDL3, gamepads only, as a static library for MinGW-w64: $deps/sdl3/{include,lib/libSDL3.a}
+# - vkd3d's HLSL compiler (from the Wine source package), natively, for the tests:
+#   $deps/vkd3d-shader/{include,lib/libvkd3d-shader.a}
 set -euo pipefail
 
 deps="${HVN_DEPS_DIR:-$HOME/.cache/halvern-deps}"
@@ -131,5 +133,93 @@ build_sdl3() {
   rm -rf "$work" "$work.log"
 }
 
+# vkd3d-shader, the HLSL compiler bundled in Wine's sources (libs/vkd3d), built natively and
+# alone as a static library: the tests compile generated shader text to DXBC with it. Wine's
+# copy expects Wine's headers; the few Windows types and the enums it takes from
+# d3dcommon.idl and d3dx9shader.h are given here, the enums cut from those same files.
+build_vkd3d_shader() {
+  local out="$deps/vkd3d-shader"
+  [ -f "$out/lib/libvkd3d-shader.a" ] && [ -f "$out/include/vkd3d_shader.h" ] && return 0
+  local wine
+  wine=$(fetch_source wine)
+  local src="$wine/libs/vkd3d"
+  [ -n "$wine" ] && [ -f "$src/include/vkd3d_shader.h" ] || { echo "setup: no vkd3d sources in $deps/src/wine" >&2; return 1; }
+  echo "setup: building vkd3d-shader ($(sed -n 's/.*PACKAGE_STRING "\(.*\)"/\1/p' "$src/config.h"), $(basename "$wine"))"
+  local work="$out.build"
+  rm -rf "$work" "$out"
+  mkdir -p "$work/inc/wine" "$out/lib" "$out/include"
+  cp "$src/config.h" "$work/inc/config.h"
+  cat >>"$work/inc/config.h" <<'CONFIG'
+#define HAVE_BUILTIN_CLZ 1
+#define HAVE_BUILTIN_ADD_OVERFLOW 1
+#define HAVE_SYNC_ADD_AND_FETCH 1
+#define HAVE_SYNC_BOOL_COMPARE_AND_SWAP 1
+#define HAVE_ATOMIC_EXCHANGE_N 1
+CONFIG
+  cat >"$work/inc/windows.h" <<'WINDOWS'
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+typedef uint16_t WCHAR;
+typedef int32_t HRESULT;
+typedef uint32_t UINT;
+typedef int INT;
+typedef float FLOAT;
+typedef struct _GUID { uint32_t Data1; uint16_t Data2; uint16_t Data3; uint8_t Data4[8]; } GUID;
+#define S_OK ((HRESULT)0)
+#define S_FALSE ((HRESULT)1)
+#define E_NOTIMPL ((HRESULT)0x80004001)
+#define E_NOINTERFACE ((HRESULT)0x80004002)
+#define E_POINTER ((HRESULT)0x80004003)
+#define E_ABORT ((HRESULT)0x80004004)
+#define E_FAIL ((HRESULT)0x80004005)
+#define E_OUTOFMEMORY ((HRESULT)0x8007000e)
+#define E_INVALIDARG ((HRESULT)0x80070057)
+#define DXGI_ERROR_NOT_FOUND ((HRESULT)0x887a0002)
+#define DXGI_ERROR_MORE_DATA ((HRESULT)0x887a0003)
+#define DXGI_ERROR_UNSUPPORTED ((HRESULT)0x887a0004)
+#define CONTAINING_RECORD(address, type, field) ((type *)((char *)(address) - offsetof(type, field)))
+#define max(a, b) (((a) > (b)) ? (a) : (b))
+#define min(a, b) (((a) < (b)) ? (a) : (b))
+WINDOWS
+  local pair
+  for pair in d3dcommon.h:d3dcommon.idl d3dx9shader.h:d3dx9shader.h; do
+    { echo '#pragma once'
+      awk '/^typedef enum/ {on=1} on {print} on && /^}/ {on=0}' "$wine/include/${pair#*:}"
+    } >"$work/inc/${pair%%:*}"
+  done
+  cp "$wine/include/wine/list.h" "$wine/include/wine/rbtree.h" "$work/inc/wine/"
+  echo 'const char *const vkd3d_dbg_env_name = "VKD3D_SHADER_DEBUG";' >"$work/env_name.c"
+  local g
+  for g in hlsl preproc; do
+    bison -d -o "$work/$g.tab.c" "$src/libs/vkd3d-shader/$g.y" 2>>"$work.log" &&
+      flex -o "$work/$g.yy.c" "$src/libs/vkd3d-shader/$g.l" 2>>"$work.log" ||
+      { cat "$work.log" >&2; echo "setup: generating the vkd3d-shader grammar failed" >&2; return 1; }
+  done
+  local sources=("$work"/*.c) f
+  for f in debug memory utf8; do sources+=("$src/libs/vkd3d-common/$f.c"); done
+  for f in checksum d3d_asm d3dbc dxbc dxil fx glsl hlsl hlsl_codegen hlsl_constant_ops ir msl \
+           spirv tpf vkd3d_shader_main; do
+    sources+=("$src/libs/vkd3d-shader/$f.c")
+  done
+  local objs=() pids=() s
+  for s in "${sources[@]}"; do
+    local o="$work/$(basename "${s%.c}").o"
+    gcc -std=gnu99 -O2 -fPIC -w -Werror=implicit-function-declaration -DLIBVKD3D_SHADER_SOURCE \
+      -I"$work" -I"$work/inc" -I"$src/include" -I"$src/include/private" -I"$src/libs/vkd3d-shader" \
+      -c "$s" -o "$o" 2>>"$work.log" &
+    pids+=($!)
+    objs+=("$o")
+  done
+  local failed=0
+  for p in "${pids[@]}"; do wait "$p" || failed=1; done
+  [ $failed -eq 0 ] || { tail -n 30 "$work.log" >&2; echo "setup: building vkd3d-shader failed" >&2; return 1; }
+  ar rcs "$out/lib/libvkd3d-shader.a" "${objs[@]}"
+  cp "$src/include/vkd3d_shader.h" "$src/include/vkd3d_types.h" "$out/include/"
+  echo "$(basename "$wine") $(sed -n 's/.*PACKAGE_STRING "\(.*\)"/\1/p' "$src/config.h")" >"$out/VERSION"
+  rm -rf "$work" "$work.log"
+}
+
 build_imgui
 build_sdl3
+build_vkd3d_shader
