@@ -64,6 +64,38 @@ void ObjectNameTableAdd(X86Context& c, uint32_t object, uint32_t name);
 void LinkIntoPositionGrid(X86Context& c, uint32_t object);
 void RelinkInPositionGrid(X86Context& c, uint32_t object);
 
+// Draw order: the sorted entries of a frame and the deferred (translucent) ones.
+struct DrawEntry {
+  uint32_t key;     // the model record; equal models draw together
+  uint32_t object;
+  uint8_t clip;     // the model draw state's clip flag for this object
+  uint8_t pad[3];
+};
+static_assert(sizeof(DrawEntry) == 12);
+struct DeferredDraw {
+  uint32_t object;
+  uint8_t clip;
+  uint8_t pad[3];
+};
+static_assert(sizeof(DeferredDraw) == 8);
+inline constexpr uint32_t kDrawEntryCapacity = 250;
+inline constexpr uint32_t kDeferredDrawCapacity = 64;
+inline constexpr uint32_t kDrawOrder = 0x3186A0;  // index bytes, sorted by key
+GUEST_DATA(kDeferredDraws, 0x3187A0, kDeferredDrawCapacity * 8);
+GUEST_GLOBAL(uint32_t, DeferredDrawCount, 0x3189BC);
+GUEST_GLOBAL(uint8_t, ModelClipFlag, 0x3165FC);
+GUEST_IMAGE_VALUE(float, kGridOriginOffset, 0x1BA3B0);
+GUEST_IMAGE_VALUE(float, kCullMargin, 0x1BA3AC);
+GUEST_IMAGE_VALUE(float, kCullHalfHeight, 0x1BA3B4);
+GUEST_GLOBAL(float, ViewHeight, 0x446694);
+
+void DrawObjectsFrame(X86Context& c);
+void QueueObjectForSortedDraw(X86Context& c, uint32_t object, uint32_t clip);
+void DrawSortedObject(X86Context& c, uint32_t object, uint8_t clip);
+void DrawDeferredObjects(X86Context& c);
+using QueueDrawConvention = guest::Conv<guest::kCalleePops, guest::Reg::Edi>;
+using DrawSortedConvention = guest::Regs<guest::Reg::Esi, guest::Reg::Bl>;
+
 void DeleteRetiredObjects(X86Context& c);
 void UpdateObjectsStep(X86Context& c);
 void InitGameObjectSystem(X86Context& c);
