@@ -96,6 +96,40 @@ void DrawDeferredObjects(X86Context& c);
 using QueueDrawConvention = guest::Conv<guest::kCalleePops, guest::Reg::Edi>;
 using DrawSortedConvention = guest::Regs<guest::Reg::Esi, guest::Reg::Bl>;
 
+// Contact tests: margins and scales, and the scratch push vector of the full test.
+GUEST_IMAGE_VALUE(float, kSupportStepHeight, 0x1B4FD4);
+GUEST_IMAGE_VALUE(float, kPushScale, 0x1B4948);
+GUEST_DATA(kContactScratch, 0x2AFA34, 8);
+
+uint8_t ObjectShapesOverlap(X86Context& c, uint32_t a, uint32_t b, uint32_t out);
+uint8_t ObjectRectsOverlap(X86Context& c, uint32_t a, uint32_t b, uint32_t out);
+uint32_t TestObjectContactFull(X86Context& c, uint32_t a, uint32_t b);
+double ObjectGapDistance(X86Context& c, uint32_t a, uint32_t b);
+uint32_t ApplyObjectContact(X86Context& c, uint32_t a, uint32_t b, uint32_t v, uint32_t support, uint32_t stand);
+uint32_t ApplySupportContact(X86Context& c, uint32_t a, uint32_t b, uint32_t v, uint32_t support, uint32_t stand);
+uint32_t ContactCirclesPush(X86Context& c, uint32_t a, uint32_t b, uint32_t support);
+uint32_t TestObjectContact(X86Context& c, uint32_t a, uint32_t b, uint32_t support, uint32_t stand);
+uint32_t ContactRectOfOtherSwapped(X86Context& c, uint32_t a, uint32_t b, uint32_t support);
+uint32_t ContactRectsPush(X86Context& c, uint32_t a, uint32_t b, uint32_t support);
+uint32_t SupportCircles(X86Context& c, uint32_t a, uint32_t b, uint32_t support);
+uint32_t SupportCircleRect(X86Context& c, uint32_t a, uint32_t b, uint32_t support, uint32_t stand);
+uint32_t SupportRectCircle(X86Context& c, uint32_t a, uint32_t b, uint32_t support);
+uint32_t SupportRects(X86Context& c, uint32_t a, uint32_t b, uint32_t support);
+void SetExtentsFromModel(X86Context& c, uint32_t object, uint32_t model);
+
+// Movement: the scales and tolerances of the step, and the fall-out height of the level.
+GUEST_IMAGE_VALUE(float, kMoveDisplacementScale, 0x1B479C);
+GUEST_IMAGE_VALUE(float, kMoveBoxHalfHeight, 0x1B4798);
+GUEST_IMAGE_VALUE(float, kLandingTolerance, 0x1B4790);
+GUEST_IMAGE_VALUE(float, kNoSupport, 0x1B4A40);
+GUEST_GLOBAL(float, LevelFallOutHeight, 0x1DEFC8);
+GUEST_GLOBAL(uint8_t, GroundContactMode, 0x3189D0);
+inline constexpr uint32_t kHeroCharacterType = 0x1DD738;
+inline constexpr uint32_t kPlayerSlotStride = 184;
+
+uint32_t MoveWithCollision(X86Context& c, uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow,
+                           uint32_t contactOut, uint32_t quiet);
+
 void DeleteRetiredObjects(X86Context& c);
 void UpdateObjectsStep(X86Context& c);
 void InitGameObjectSystem(X86Context& c);
