@@ -130,6 +130,17 @@ inline constexpr uint32_t kPlayerSlotStride = 184;
 uint32_t MoveWithCollision(X86Context& c, uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow,
                            uint32_t contactOut, uint32_t quiet);
 
+// Saved object state.
+inline constexpr uint32_t kSaveRecordArea = 45000;
+inline constexpr uint32_t kSaveTextArea = 5000;
+inline constexpr uint32_t kSaveMargin = 512;
+inline constexpr uint32_t kSaveRecordHeader = 24;  // the smallest record: type, size, value, position, end of list
+using SaveObjectsConvention = guest::Conv<0, guest::Reg::Edi>;
+int32_t SaveObjectState(X86Context& c, uint32_t output, int32_t capacity);
+int32_t SaveObjectsToBlock(X86Context& c, uint32_t countWord, uint32_t buffer, int32_t capacity, int32_t pass,
+                           uint32_t thinnable, uint32_t skipped);
+int32_t RestoreObjectsFromBlock(X86Context& c, uint32_t block, uint32_t useFilter);
+
 void DeleteRetiredObjects(X86Context& c);
 void UpdateObjectsStep(X86Context& c);
 void InitGameObjectSystem(X86Context& c);
