@@ -49,7 +49,9 @@ GUEST_DATA(kLevelParameters, 0x2AFD60, 0x24);
 
 // The free-spot search: the level's flag bytes and the height it lifts a spot to.
 inline constexpr uint32_t kCurrentLevel = 0x2AFD54;  // the level record pointer
-GUEST_GLOBAL(uint8_t, LevelSpotFlags, 0x2AFCDD);
+// The navigation option word; its second byte holds the flag that opens every wall.
+GUEST_GLOBAL(uint32_t, NavOptions, 0x2AFCDC);
+GUEST_FIELD(uint8_t, LevelSpotFlags, NavOptions, 1);
 GUEST_GLOBAL(uint8_t, LevelOutdoorFlag, 0x2C3011);
 GUEST_GLOBAL(float, LevelSpotLift, 0x2C2F30);
 GUEST_IMAGE_VALUE(float, kSpotBoxHalfHeight, 0x1B47A4);
@@ -140,6 +142,38 @@ int32_t SaveObjectState(X86Context& c, uint32_t output, int32_t capacity);
 int32_t SaveObjectsToBlock(X86Context& c, uint32_t countWord, uint32_t buffer, int32_t capacity, int32_t pass,
                            uint32_t thinnable, uint32_t skipped);
 int32_t RestoreObjectsFromBlock(X86Context& c, uint32_t block, uint32_t useFilter);
+
+// The world index: the level's navigation grid of 24-unit cells.
+struct NavGrid {  // the navigation fields of the level data record, from +40
+  int32_t originColumn;
+  int32_t originRow;
+  int32_t width;
+  int32_t height;
+  uint32_t cells;  // width x height words, row-major
+};
+static_assert(sizeof(NavGrid) == 20);
+inline constexpr uint32_t kLevelNavGrid = 40;  // offset of the fields in the level data
+inline constexpr int32_t kNavCellSize = 24;
+GUEST_IMAGE_VALUE(float, kNavInverseCellSize, 0x1BA5AC);
+GUEST_IMAGE_VALUE(float, kNavRadiusCells, 0x1BA690);
+GUEST_IMAGE_VALUE(float, kNavHalfCellShift, 0x1BA5A8);
+GUEST_IMAGE_VALUE(float, kNavOutlineStep, 0x1BA5B0);
+inline constexpr int32_t kNavStepColumn[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
+inline constexpr int32_t kNavStepRow[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
+
+void WorldIndexInsert(X86Context& c, uint32_t object);
+void WorldIndexRemove(X86Context& c, uint32_t object);
+void NavStampObject(X86Context& c, uint32_t object, uint8_t set);
+void NavStampRect(X86Context& c, uint32_t rect, uint32_t mask, uint8_t set);
+void NavStampFootprint(X86Context& c, uint32_t position, float radius, uint32_t mask, uint8_t set);
+int32_t NavCellToPointInt(int32_t index, uint32_t x, uint32_t y);
+uint32_t NavCellToPoint(uint32_t result, int32_t index);
+uint32_t NavCoordsToPoint(uint32_t result, int32_t column, int32_t row);
+int32_t NavPointToCell(uint32_t point, uint32_t column, uint32_t row);
+int32_t NavPositionToCell(X86Context& c, uint32_t position, uint32_t column, uint32_t row);
+int32_t NavFootprintCell(X86Context& c, uint32_t position, float radius, uint32_t column, uint32_t row);
+bool NavIsCellBlocked(int32_t index, uint32_t ignore, int32_t except);
+bool NavIsPositionBlocked(X86Context& c, uint32_t position, uint32_t ignore, int32_t except);
 
 void DeleteRetiredObjects(X86Context& c);
 void UpdateObjectsStep(X86Context& c);
