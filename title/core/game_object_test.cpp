@@ -163,8 +163,12 @@ TEST_F(GameObjectTest, IndexedSettersReinsertOnlyWhenTheMaskAllows) {
     const uint32_t o = Object("o", k.low);
     Call<Thiscall, void(uint32_t, uint32_t)>(k.setter, o, k.setter == kSetPositionAt ? p : 0x12345u);
     EXPECT_EQ(events, k.expected) << std::hex << k.setter << " " << k.low;
-    if (k.setter == kSetPositionAt) EXPECT_EQ(memory::Ref<GameObject>(o).position.z, 7.0f);
-    if (k.setter == kSetShort68At) EXPECT_EQ(memory::Ref<GameObject>(o).short68, 0x2345);
+    if (k.setter == kSetPositionAt) {
+      EXPECT_EQ(memory::Ref<GameObject>(o).position.z, 7.0f);
+    }
+    if (k.setter == kSetShort68At) {
+      EXPECT_EQ(memory::Ref<GameObject>(o).short68, 0x2345);
+    }
   }
 }
 

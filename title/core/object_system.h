@@ -175,6 +175,26 @@ int32_t NavFootprintCell(X86Context& c, uint32_t position, float radius, uint32_
 bool NavIsCellBlocked(int32_t index, uint32_t ignore, int32_t except);
 bool NavIsPositionBlocked(X86Context& c, uint32_t position, uint32_t ignore, int32_t except);
 
+// Free positions near blocked cells.
+struct FreePosition {
+  float x, y, z;
+  int32_t cell;
+};
+static_assert(sizeof(FreePosition) == 16);
+GUEST_IMAGE_DATA(kFreeOffsetsX, 0x1BA5B8, 24 * 4);
+GUEST_IMAGE_DATA(kFreeOffsetsY, 0x1BA618, 24 * 4);
+GUEST_IMAGE_DATA(kRingFactorsX, 0x1BA548, 12 * 4);
+GUEST_IMAGE_DATA(kRingFactorsY, 0x1BA578, 12 * 4);
+GUEST_IMAGE_VALUE(float, kFarDistance, 0x1BA694);
+GUEST_IMAGE_VALUE(float, kRingRadiusExtra, 0x1B83D4);
+
+void MoveOutOfBlockedCell(X86Context& c, uint32_t object, uint32_t goal, float reach);
+void MoveOutOfBlockedCellTowardObject(X86Context& c, uint32_t object, uint32_t goalObject);
+uint32_t FindFreePositionNear(X86Context& c, uint32_t result, uint32_t requester, uint32_t goal, float radius,
+                              uint32_t ignore);
+uint32_t FindFreePositionNearObject(X86Context& c, uint32_t result, uint32_t requester, uint32_t goalObject,
+                                    uint32_t ignore);
+
 void DeleteRetiredObjects(X86Context& c);
 void UpdateObjectsStep(X86Context& c);
 void InitGameObjectSystem(X86Context& c);
