@@ -195,6 +195,13 @@ uint32_t FindFreePositionNear(X86Context& c, uint32_t result, uint32_t requester
 uint32_t FindFreePositionNearObject(X86Context& c, uint32_t result, uint32_t requester, uint32_t goalObject,
                                     uint32_t ignore);
 
+// Script properties.
+GUEST_GLOBAL(uint32_t, CurrentScriptObject, 0x3189B8);
+inline constexpr uint32_t kScriptPropertyKey = 0x1BA400;
+inline constexpr uint32_t kScriptPropertyFormat = 0x1BA3F8;
+inline constexpr uint32_t kScriptTextBuffer = 160;
+void RunScriptProperties(X86Context& c, uint32_t object, uint32_t raw);
+
 void DeleteRetiredObjects(X86Context& c);
 void UpdateObjectsStep(X86Context& c);
 void InitGameObjectSystem(X86Context& c);
