@@ -19,7 +19,7 @@ constexpr Entry<0x39552, Cdecl, bool(uint32_t a, uint32_t b, uint32_t out)> kCon
 constexpr Entry<0x2BE1A, Thiscall,
                 uint32_t(uint32_t rect, uint32_t centre, float radius, uint32_t halfSizes, uint32_t heading)>
     kContactsOrientedRect;
-constexpr Entry<0x59A95, Cdecl, bool(uint32_t a, uint32_t b, uint32_t out)> kContactsBoundsOverlap;
+constexpr Entry<0x59A95, Cdecl, uint32_t(uint32_t a, uint32_t b, uint32_t out)> kContactsBoundsOverlap;
 constexpr Entry<0x5C0E7, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kContactsShapesOverlap;
 constexpr Entry<0x5BFC0, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kContactsRectsOverlap;
 constexpr Entry<0x5C291, Cdecl,
@@ -209,7 +209,7 @@ uint32_t ApplySupportContact(X86Context& c, uint32_t a, uint32_t b, uint32_t, ui
 GUEST_ROUTINE(0x5C539, ApplySupportContact, Cdecl);
 
 uint32_t ContactCirclesPush(X86Context& c, uint32_t a, uint32_t b, uint32_t support) {
-  return Wrapped(c, [&](uint32_t v) { return kContactsBoundsOverlap(c, a, b, v); },
+  return Wrapped(c, [&](uint32_t v) { return kContactsBoundsOverlap(c, a, b, v) != 0; },
                  [&](uint32_t v) { return kContactsApply(c, a, b, v, support, 0); });
 }
 GUEST_ROUTINE(0x5C5F7, ContactCirclesPush, Cdecl);
@@ -237,7 +237,7 @@ uint32_t ContactRectsPush(X86Context& c, uint32_t a, uint32_t b, uint32_t suppor
 GUEST_ROUTINE(0x5C6E2, ContactRectsPush, Cdecl);
 
 uint32_t SupportCircles(X86Context& c, uint32_t a, uint32_t b, uint32_t support) {
-  return Wrapped(c, [&](uint32_t v) { return kContactsBoundsOverlap(c, a, b, v); },
+  return Wrapped(c, [&](uint32_t v) { return kContactsBoundsOverlap(c, a, b, v) != 0; },
                  [&](uint32_t v) { return kContactsApplySupport(c, a, b, v, support, 0); });
 }
 GUEST_ROUTINE(0x5C727, SupportCircles, Cdecl);

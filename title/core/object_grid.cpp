@@ -23,7 +23,7 @@ constexpr Entry<0x529B5, Thiscall, uint32_t(uint32_t cursor)> kGridCursorNext;
 constexpr Entry<0x5299D, Thiscall, void(uint32_t cursor)> kGridCursorEnd;
 constexpr Entry<0x59C6C, Cdecl, void(uint32_t name)> kGridStripNameQuotes;
 constexpr Entry<0x59381, Cdecl, uint32_t(uint32_t text, int32_t length)> kGridObjectNameHash;
-constexpr Entry<0x590D6, Cdecl, double()> kGridGlobalRandomFloat;
+constexpr Entry<0x590D6, guest::Conv<guest::kResultXmm0>, float()> kGridGlobalRandomFloat;
 constexpr Entry<0x75C61, Cdecl, double(uint32_t level, float x, float y, float z, float radius, uint32_t mode)>
     kGridQueryFloorPatches;
 constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>

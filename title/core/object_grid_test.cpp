@@ -160,7 +160,7 @@ TEST_F(ObjectGridTest, FreeSpotNeedsLowGroundUnlessAnyHeightAndNoObjectAtTheSpot
   PlantF32(math::kTwo.kAddress, 2.0f);
   PlantF32(kOverlapMargin.kAddress, 20.0f);
   PlantF32(kSpotBoxHalfHeight.kAddress, 100.0f);
-  Fake<Cdecl, double()>(0x590D6, [] { return 0.5; });  // every draw maps to 0: the spot is the centre
+  Fake<guest::Conv<guest::kResultXmm0>, float()>(0x590D6, [] { return 0.5f; });  // every draw maps to 0: the spot is the centre
   Fake<Cdecl, double(uint32_t, float, float, float, float, uint32_t)>(
       0x75C61, [](uint32_t, float, float, float, float, uint32_t) { return 0.0; });
   float ground = 1000;
