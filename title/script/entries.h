@@ -1,0 +1,46 @@
+#pragma once
+// Unlocated entries of the title's script and text routines (subsystem 12) that other
+// families call: each stands at a fixed entry until its address in the image is known.
+
+#include <cstdint>
+
+#include "host/runtime/dispatch.h"
+
+namespace script {
+
+// Keyed hash tables: the key classes' operations and the tables' routines.
+inline constexpr uint32_t kIntKeyHashAt = dispatch::TitleEntry(12, 0x700);
+inline constexpr uint32_t kIntKeyEqualsAt = dispatch::TitleEntry(12, 0x701);
+inline constexpr uint32_t kStringKeyHashAt = dispatch::TitleEntry(12, 0x702);
+inline constexpr uint32_t kStringKeyEqualsAt = dispatch::TitleEntry(12, 0x703);
+inline constexpr uint32_t kWideStringKeyHashAt = dispatch::TitleEntry(12, 0x704);
+inline constexpr uint32_t kWideStringKeyEqualsAt = dispatch::TitleEntry(12, 0x705);
+inline constexpr uint32_t kHashKeyAssignAt = dispatch::TitleEntry(12, 0x706);
+inline constexpr uint32_t kIntKeyDeletingDestructorAt = dispatch::TitleEntry(12, 0x707);
+inline constexpr uint32_t kStringKeyDeletingDestructorAt = dispatch::TitleEntry(12, 0x708);
+inline constexpr uint32_t kWideStringKeyDeletingDestructorAt = dispatch::TitleEntry(12, 0x709);
+// Per instantiation, in the order 8-bit name, UTF-16 name, address (IntKey).
+inline constexpr uint32_t kStringTableConstructAt = dispatch::TitleEntry(12, 0x710);
+inline constexpr uint32_t kWideTableConstructAt = dispatch::TitleEntry(12, 0x711);
+inline constexpr uint32_t kIntTableConstructAt = dispatch::TitleEntry(12, 0x712);
+inline constexpr uint32_t kStringTableInitAt = dispatch::TitleEntry(12, 0x713);
+inline constexpr uint32_t kWideTableInitAt = dispatch::TitleEntry(12, 0x714);
+inline constexpr uint32_t kIntTableInitAt = dispatch::TitleEntry(12, 0x715);
+inline constexpr uint32_t kStringTableInsertAt = dispatch::TitleEntry(12, 0x716);
+inline constexpr uint32_t kWideTableInsertAt = dispatch::TitleEntry(12, 0x717);
+inline constexpr uint32_t kIntTableInsertAt = dispatch::TitleEntry(12, 0x718);
+inline constexpr uint32_t kStringTableDestroyAt = dispatch::TitleEntry(12, 0x719);
+inline constexpr uint32_t kWideTableDestroyAt = dispatch::TitleEntry(12, 0x71A);
+inline constexpr uint32_t kIntTableDestroyAt = dispatch::TitleEntry(12, 0x71B);
+inline constexpr uint32_t kStringTableDeletingDestructorAt = dispatch::TitleEntry(12, 0x71C);
+inline constexpr uint32_t kWideTableDeletingDestructorAt = dispatch::TitleEntry(12, 0x71D);
+inline constexpr uint32_t kIntTableDeletingDestructorAt = dispatch::TitleEntry(12, 0x71E);
+// Shared by every instantiation.
+inline constexpr uint32_t kHashTableFindAt = dispatch::TitleEntry(12, 0x720);
+inline constexpr uint32_t kHashTableRemoveAt = dispatch::TitleEntry(12, 0x721);
+inline constexpr uint32_t kHashTableRemoveByValueAt = dispatch::TitleEntry(12, 0x722);
+inline constexpr uint32_t kHashTableForEachAt = dispatch::TitleEntry(12, 0x723);
+inline constexpr uint32_t kHashTableClearAt = dispatch::TitleEntry(12, 0x724);
+inline constexpr uint32_t kHashTableReportPoolAt = dispatch::TitleEntry(12, 0x725);
+
+}  // namespace script
