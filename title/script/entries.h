@@ -44,3 +44,15 @@ inline constexpr uint32_t kHashTableClearAt = dispatch::TitleEntry(12, 0x724);
 inline constexpr uint32_t kHashTableReportPoolAt = dispatch::TitleEntry(12, 0x725);
 
 }  // namespace script
+
+namespace script {
+
+// The name registry: its creation, construction, the destructor's walk callback, and its
+// virtual operations at 0x740 + slot (slot 3, the text lookup, stands at its own address).
+inline constexpr uint32_t kKeyFreeCallbackAt = dispatch::TitleEntry(12, 0x73D);
+inline constexpr uint32_t kKeyedLookupCreateAt = dispatch::TitleEntry(12, 0x73E);
+inline constexpr uint32_t kKeyedLookupConstructAt = dispatch::TitleEntry(12, 0x73F);
+inline constexpr uint32_t KeyedLookupSlotEntry(uint32_t slot) { return dispatch::TitleEntry(12, 0x740 + slot); }
+inline constexpr uint32_t kKeyedLookupSlotCount = 27;
+
+}  // namespace script

@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "host/testing/guest_test.h"
-#include "title/core/allocator.h"
-#include "title/libs/entries.h"
+#include "title/script/test_text_fakes.h"
 
 namespace script {
 namespace {
@@ -15,73 +14,11 @@ namespace {
 using guest::Cdecl;
 using guest::Thiscall;
 
-constexpr uint32_t kAllocWithTagAt = 0x558DF;
-constexpr uint32_t kMemFreeUncountedAt = 0x558B5;
-constexpr uint32_t kPoolConstructAt = 0x55A93;
-constexpr uint32_t kPoolAllocAt = 0x55CB7;
-constexpr uint32_t kPoolFreeAt = 0x559CB;
-constexpr uint32_t kPoolReportAt = 0x55C7F;
-constexpr uint32_t kWStrCompareAt = 0x3A2CA;
-
-// The allocator and block pool faked on scratch memory: pool blocks come from a free list of
-// returned blocks first, then fresh; the test counts blocks in use and pool deletions.
 class KeyedHashTableTest : public testing_guest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    poolVtable = MakeVtable({0xFD0F0000});
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(kAllocWithTagAt, [this](uint32_t size, uint32_t) {
-      return Alloc(size);
-    });
-    Fake<Cdecl, void(uint32_t)>(kMemFreeUncountedAt, [this](uint32_t a) { freed.push_back(a); });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, int32_t, uint32_t)>(
-        kPoolConstructAt, [this](uint32_t pool, uint32_t, uint32_t blockSize, int32_t perChunk, uint32_t header) {
-          memory::Store32(pool, poolVtable);
-          memory::Ref<core::BlockPool>(pool).blockSize = blockSize;
-          memory::Ref<core::BlockPool>(pool).blocksPerChunk = perChunk;
-          memory::Ref<core::BlockPool>(pool).chunkHeaderSize = header;
-          return pool;
-        });
-    Fake<Thiscall, uint32_t(uint32_t)>(kPoolAllocAt, [this](uint32_t) -> uint32_t {
-      ++inUse;
-      if (!freeBlocks.empty()) {
-        uint32_t b = freeBlocks.back();
-        freeBlocks.pop_back();
-        return b;
-      }
-      return Alloc(16);
-    });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(kPoolFreeAt, [this](uint32_t, uint32_t b) {
-      --inUse;
-      freeBlocks.push_back(b);
-    });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0xFD0F0000, [this](uint32_t pool, uint32_t flags) {
-      poolDeletes.push_back(flags);
-      return pool;
-    });
-    reports = CountCalls(kPoolReportAt);
-    // The C runtime's and the text routines' string work, as their owners give it.
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(libs::kStrncpyAt, [](uint32_t d, uint32_t s, uint32_t n) {
-      uint32_t i = 0;
-      for (; i < n && memory::Load8(s + i); ++i) memory::Store8(d + i, memory::Load8(s + i));
-      for (; i < n; ++i) memory::Store8(d + i, 0);
-      return d;
-    });
-    Fake<Cdecl, int32_t(int32_t)>(libs::kTolowerAt, [](int32_t ch) { return ch >= 'A' && ch <= 'Z' ? ch + 32 : ch; });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t)>(libs::kStricmp.kAddress, [](uint32_t a, uint32_t b) {
-      for (uint32_t i = 0;; ++i) {
-        int x = std::tolower(memory::Load8(a + i)), y = std::tolower(memory::Load8(b + i));
-        if (x != y) return x < y ? -1 : 1;
-        if (x == 0) return 0;
-      }
-    });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t)>(kWStrCompareAt, [](uint32_t a, uint32_t b) {
-      for (uint32_t i = 0;; i += 2) {
-        uint16_t x = memory::Load16(a + i), y = memory::Load16(b + i);
-        if (x != y) return x < y ? -1 : 1;
-        if (x == 0) return 0;
-      }
-    });
+    fakes.Install(*this);
   }
 
   uint32_t NewTable(uint32_t constructAt, uint32_t capacity = 110) {
@@ -117,10 +54,7 @@ class KeyedHashTableTest : public testing_guest::GuestTest {
   }
   int32_t Count(uint32_t table) { return memory::Ref<KeyedHashTable>(table).count; }
 
-  uint32_t poolVtable = 0;
-  int inUse = 0;
-  int* reports = nullptr;
-  std::vector<uint32_t> freeBlocks, freed, poolDeletes;
+  testing_text::TextFakes fakes;
 };
 
 TEST_F(KeyedHashTableTest, KeyHashesFollowTheFormulas) {
@@ -185,7 +119,7 @@ TEST_F(KeyedHashTableTest, DuplicateKeysStackAndRemoveFrontFirst) {
   EXPECT_FALSE((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kHashTableRemoveAt, t, key)));
   EXPECT_EQ(Find(t, key), -1);
   EXPECT_EQ(Count(t), 0);
-  EXPECT_EQ(inUse, 0);
+  EXPECT_EQ(fakes.inUse, 0);
 }
 
 TEST_F(KeyedHashTableTest, NodesCarryTheirClassAndACopyOfTheKeyWord) {
@@ -223,7 +157,7 @@ TEST_F(KeyedHashTableTest, RemoveByValueUnlinksNeighboursAndKeepsTheChain) {
   memory::Store32(value, 7);
   EXPECT_EQ((Call<Thiscall, int32_t(uint32_t, uint32_t)>(kHashTableRemoveByValueAt, t, value)), 3);
   EXPECT_EQ(Count(t), 2);
-  EXPECT_EQ(inUse, 2);
+  EXPECT_EQ(fakes.inUse, 2);
   EXPECT_EQ(Find(t, Key(kIntKeyVtable.kAddress, 43)), -1);
   EXPECT_EQ(Find(t, key), 9);
   EXPECT_TRUE((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kHashTableRemoveAt, t, key)));
@@ -257,25 +191,25 @@ TEST_F(KeyedHashTableTest, ClearAndDestroyReturnEveryNode) {
     Insert(kStringTableInsertAt, t, Key(kStringKeyVtable.kAddress, AllocString(name)), 1);
   Call<Thiscall, void(uint32_t)>(kHashTableClearAt, t);
   EXPECT_EQ(Count(t), 0);
-  EXPECT_EQ(inUse, 0);
+  EXPECT_EQ(fakes.inUse, 0);
   EXPECT_EQ(Find(t, Key(kStringKeyVtable.kAddress, AllocString("a"))), -1);
 
   Insert(kStringTableInsertAt, t, Key(kStringKeyVtable.kAddress, AllocString("d")), 1);
   Call<Thiscall, void(uint32_t)>(kHashTableReportPoolAt, t);
-  EXPECT_EQ(*reports, 1);
+  EXPECT_EQ(*fakes.reports, 1);
   const uint32_t buckets = memory::Ref<KeyedHashTable>(t).buckets;
   Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kStringTableDeletingDestructorAt, t, 1);
-  EXPECT_EQ(inUse, 0);
-  EXPECT_EQ(poolDeletes, std::vector<uint32_t>{1});
-  EXPECT_EQ(freed, (std::vector<uint32_t>{buckets, t}));
+  EXPECT_EQ(fakes.inUse, 0);
+  EXPECT_EQ(fakes.poolDeletes, std::vector<uint32_t>{1});
+  EXPECT_EQ(fakes.freed, (std::vector<uint32_t>{buckets, t}));
   EXPECT_EQ(memory::Ref<KeyedHashTable>(t).pool, 0u);
   Call<Thiscall, void(uint32_t)>(kHashTableReportPoolAt, t);  // no pool: nothing
-  EXPECT_EQ(*reports, 1);
+  EXPECT_EQ(*fakes.reports, 1);
 }
 
 TEST_F(KeyedHashTableTest, APoolThatCannotGrowLeavesTheTableAsItWas) {
   uint32_t t = NewTable(kIntTableConstructAt);
-  Fake<Thiscall, uint32_t(uint32_t)>(kPoolAllocAt, [](uint32_t) { return 0u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(testing_text::kPoolAllocAt, [](uint32_t) { return 0u; });
   Insert(kIntTableInsertAt, t, Key(kIntKeyVtable.kAddress, 1), 1);
   EXPECT_EQ(Count(t), 0);
   EXPECT_EQ(Find(t, Key(kIntKeyVtable.kAddress, 1)), -1);
