@@ -1,6 +1,7 @@
 #include "title/script/keyed_hash_table.h"
 
 #include "host/runtime/fpu.h"
+#include "title/core/allocator.h"
 #include "title/libs/entries.h"
 
 namespace script {
@@ -24,7 +25,19 @@ constexpr Entry<0x3A2CA, Cdecl, int32_t(uint32_t a, uint32_t b)> kHashWStrCompar
 constexpr Entry<libs::kStrncpyAt, Cdecl, uint32_t(uint32_t dst, uint32_t src, uint32_t count)> kHashStrncpy;
 
 KeyedHashTable& Table(uint32_t self) { return memory::Ref<KeyedHashTable>(self); }
-HashNode& Node(uint32_t n) { return memory::Ref<HashNode>(n); }
+
+// A node ends with its value and its chain link, after a key object whose size depends on the
+// class: the shared routines find both from the node size, the block size of the table's pool.
+struct NodeLayout {
+  uint32_t valueOffset;
+  uint32_t Value(uint32_t n) const { return memory::Load32(n + valueOffset); }
+  uint32_t NextLink(uint32_t n) const { return n + valueOffset + 4; }
+  uint32_t Next(uint32_t n) const { return memory::Load32(NextLink(n)); }
+};
+NodeLayout LayoutOf(uint32_t self) {
+  const uint32_t pool = Table(self).pool;
+  return NodeLayout{(pool ? memory::Ref<core::BlockPool>(pool).blockSize : kHashNodeSize) - 8};
+}
 
 // The key's virtual operations, through its class table.
 uint32_t KeyHash(X86Context& c, uint32_t key) {
@@ -48,7 +61,16 @@ uint32_t BucketOf(X86Context& c, uint32_t self, uint32_t key) {
 // Shifts the running hash as the title does: arithmetically, on the hash taken as signed.
 uint32_t HashStep(uint32_t h, uint32_t c) { return uint32_t(int32_t(h) >> 28) + h * 8 + c; }
 
-void TableInit(X86Context& c, uint32_t self, uint32_t capacity, float loadFactor) {
+uint32_t KeyDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags, uint32_t vtable) {
+  memory::Store32(self, vtable);
+  if (flags & 1) kHashMemFreeUncounted(c, self);
+  return self;
+}
+
+}  // namespace
+
+// The routines each instantiation runs with its own classes and sizes.
+void HashTableInit(X86Context& c, uint32_t self, uint32_t capacity, float loadFactor, uint32_t nodeSize) {
   KeyedHashTable& t = Table(self);
   const uint32_t name = self + offsetof(KeyedHashTable, name);
   const double buckets = fpu::Round(double(capacity) * double(loadFactor));
@@ -57,11 +79,11 @@ void TableInit(X86Context& c, uint32_t self, uint32_t capacity, float loadFactor
   Table(self).buckets = array;
   for (uint32_t i = 0; i < Table(self).bucketCount; ++i) memory::Store32(array + 4 * i, 0);
   const uint32_t pool = kHashAllocWithTag(c, 72, name);
-  if (pool) kHashPoolConstruct(c, pool, name, kHashNodeSize, int32_t(capacity), 1);
+  if (pool) kHashPoolConstruct(c, pool, name, nodeSize, int32_t(capacity), 1);
   Table(self).pool = pool;
 }
 
-uint32_t TableConstruct(X86Context& c, uint32_t self, uint32_t capacity, uint32_t name, uint32_t vtable,
+uint32_t HashTableConstruct(X86Context& c, uint32_t self, uint32_t capacity, uint32_t name, uint32_t vtable,
                         uint32_t initEntry) {
   KeyedHashTable& t = Table(self);
   t.vtable = vtable;
@@ -78,20 +100,23 @@ uint32_t TableConstruct(X86Context& c, uint32_t self, uint32_t capacity, uint32_
 }
 
 // Insert never looks for an equal key: the new node goes in front of the bucket's chain.
-void TableInsert(X86Context& c, uint32_t self, uint32_t key, uint32_t valuePointer, uint32_t nodeVtable) {
+void HashTableInsert(X86Context& c, uint32_t self, uint32_t key, uint32_t valuePointer, uint32_t nodeVtable,
+                     uint32_t keyWords) {
   const uint32_t bucket = BucketOf(c, self, key);
   const uint32_t node = kHashPoolAlloc(c, Table(self).pool);
   if (node == 0) return;  // a pool that cannot grow leaves the table as it was
   Table(self).count += 1;
-  Node(node).key.vtable = nodeVtable;
-  Node(node).key.word = 0;
+  // The node: the key object (class table and key words), the value, the chain link.
+  memory::Store32(node, nodeVtable);
+  for (uint32_t w = 1; w <= keyWords; ++w) memory::Store32(node + 4 * w, 0);
   KeyAssign(c, node, key);
-  Node(node).value = memory::Load32(valuePointer);
-  Node(node).next = memory::Load32(bucket);
+  const uint32_t valueAt = node + 4 + 4 * keyWords;
+  memory::Store32(valueAt, memory::Load32(valuePointer));
+  memory::Store32(valueAt + 4, memory::Load32(bucket));
   memory::Store32(bucket, node);
 }
 
-void TableDestroy(X86Context& c, uint32_t self, uint32_t vtable) {
+void HashTableDestroy(X86Context& c, uint32_t self, uint32_t vtable) {
   Table(self).vtable = vtable;
   KeyedHashTable::Clear(c, self);
   kHashMemFreeUncounted(c, Table(self).buckets);
@@ -102,14 +127,6 @@ void TableDestroy(X86Context& c, uint32_t self, uint32_t vtable) {
   }
   Table(self).pool = 0;
 }
-
-uint32_t KeyDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags, uint32_t vtable) {
-  memory::Store32(self, vtable);
-  if (flags & 1) kHashMemFreeUncounted(c, self);
-  return self;
-}
-
-}  // namespace
 
 uint32_t HashInt(uint32_t k) {
   k = k + ~(k << 15);
@@ -187,49 +204,49 @@ GUEST_ROUTINE(kWideStringKeyDeletingDestructorAt, WideStringKeyDeletingDestructo
 
 // The three instantiations.
 uint32_t StringTableConstruct(X86Context& c, uint32_t self, uint32_t capacity, uint32_t name) {
-  return TableConstruct(c, self, capacity, name, kStringTableVtable.kAddress, kStringTableInitAt);
+  return HashTableConstruct(c, self, capacity, name, kStringTableVtable.kAddress, kStringTableInitAt);
 }
 GUEST_ROUTINE(kStringTableConstructAt, StringTableConstruct, guest::Thiscall);
 uint32_t WideTableConstruct(X86Context& c, uint32_t self, uint32_t capacity, uint32_t name) {
-  return TableConstruct(c, self, capacity, name, kWideTableVtable.kAddress, kWideTableInitAt);
+  return HashTableConstruct(c, self, capacity, name, kWideTableVtable.kAddress, kWideTableInitAt);
 }
 GUEST_ROUTINE(kWideTableConstructAt, WideTableConstruct, guest::Thiscall);
 uint32_t IntTableConstruct(X86Context& c, uint32_t self, uint32_t capacity, uint32_t name) {
-  return TableConstruct(c, self, capacity, name, kIntTableVtable.kAddress, kIntTableInitAt);
+  return HashTableConstruct(c, self, capacity, name, kIntTableVtable.kAddress, kIntTableInitAt);
 }
 GUEST_ROUTINE(kIntTableConstructAt, IntTableConstruct, guest::Thiscall);
 
 void StringTableInit(X86Context& c, uint32_t self, uint32_t capacity, uint32_t mode) {
-  TableInit(c, self, capacity, kHashLoadFactor());
+  HashTableInit(c, self, capacity, kHashLoadFactor(), kHashNodeSize);
 }
 GUEST_ROUTINE(kStringTableInitAt, StringTableInit, guest::Thiscall);
 void WideTableInit(X86Context& c, uint32_t self, uint32_t capacity, uint32_t mode) {
-  TableInit(c, self, capacity, kHashLoadFactor());
+  HashTableInit(c, self, capacity, kHashLoadFactor(), kHashNodeSize);
 }
 GUEST_ROUTINE(kWideTableInitAt, WideTableInit, guest::Thiscall);
 void IntTableInit(X86Context& c, uint32_t self, uint32_t capacity, uint32_t mode) {
-  TableInit(c, self, capacity, kHashLoadFactor());
+  HashTableInit(c, self, capacity, kHashLoadFactor(), kHashNodeSize);
 }
 GUEST_ROUTINE(kIntTableInitAt, IntTableInit, guest::Thiscall);
 
 void StringTableInsert(X86Context& c, uint32_t self, uint32_t key, uint32_t valuePointer) {
-  TableInsert(c, self, key, valuePointer, kStringKeyVtable.kAddress);
+  HashTableInsert(c, self, key, valuePointer, kStringKeyVtable.kAddress);
 }
 GUEST_ROUTINE(kStringTableInsertAt, StringTableInsert, guest::Thiscall);
 void WideTableInsert(X86Context& c, uint32_t self, uint32_t key, uint32_t valuePointer) {
-  TableInsert(c, self, key, valuePointer, kWideStringKeyVtable.kAddress);
+  HashTableInsert(c, self, key, valuePointer, kWideStringKeyVtable.kAddress);
 }
 GUEST_ROUTINE(kWideTableInsertAt, WideTableInsert, guest::Thiscall);
 void IntTableInsert(X86Context& c, uint32_t self, uint32_t key, uint32_t valuePointer) {
-  TableInsert(c, self, key, valuePointer, kIntKeyVtable.kAddress);
+  HashTableInsert(c, self, key, valuePointer, kIntKeyVtable.kAddress);
 }
 GUEST_ROUTINE(kIntTableInsertAt, IntTableInsert, guest::Thiscall);
 
-void StringTableDestroy(X86Context& c, uint32_t self) { TableDestroy(c, self, kStringTableVtable.kAddress); }
+void StringTableDestroy(X86Context& c, uint32_t self) { HashTableDestroy(c, self, kStringTableVtable.kAddress); }
 GUEST_ROUTINE(kStringTableDestroyAt, StringTableDestroy, guest::Thiscall);
-void WideTableDestroy(X86Context& c, uint32_t self) { TableDestroy(c, self, kWideTableVtable.kAddress); }
+void WideTableDestroy(X86Context& c, uint32_t self) { HashTableDestroy(c, self, kWideTableVtable.kAddress); }
 GUEST_ROUTINE(kWideTableDestroyAt, WideTableDestroy, guest::Thiscall);
-void IntTableDestroy(X86Context& c, uint32_t self) { TableDestroy(c, self, kIntTableVtable.kAddress); }
+void IntTableDestroy(X86Context& c, uint32_t self) { HashTableDestroy(c, self, kIntTableVtable.kAddress); }
 GUEST_ROUTINE(kIntTableDestroyAt, IntTableDestroy, guest::Thiscall);
 
 uint32_t StringTableDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
@@ -253,9 +270,10 @@ GUEST_ROUTINE(kIntTableDeletingDestructorAt, IntTableDeletingDestructor, guest::
 
 // The routines every instantiation shares.
 uint8_t KeyedHashTable::Find(X86Context& c, uint32_t self, uint32_t key, uint32_t valueOut) {
-  for (uint32_t n = memory::Load32(BucketOf(c, self, key)); n; n = Node(n).next) {
+  const NodeLayout node = LayoutOf(self);
+  for (uint32_t n = memory::Load32(BucketOf(c, self, key)); n; n = node.Next(n)) {
     if (KeyEquals(c, n, key)) {
-      memory::Store32(valueOut, Node(n).value);
+      memory::Store32(valueOut, node.Value(n));
       return 1;
     }
   }
@@ -265,9 +283,10 @@ GUEST_ROUTINE(kHashTableFindAt, KeyedHashTable::Find, guest::Thiscall);
 
 uint8_t KeyedHashTable::Remove(X86Context& c, uint32_t self, uint32_t key) {
   uint32_t link = BucketOf(c, self, key);  // the word that points at n: the bucket or a node's next
-  for (uint32_t n = memory::Load32(link); n; link = n + offsetof(HashNode, next), n = Node(n).next) {
+  const NodeLayout node = LayoutOf(self);
+  for (uint32_t n = memory::Load32(link); n; link = node.NextLink(n), n = node.Next(n)) {
     if (KeyEquals(c, n, key)) {
-      memory::Store32(link, Node(n).next);
+      memory::Store32(link, node.Next(n));
       kHashPoolFree(c, Table(self).pool, n);
       Table(self).count -= 1;
       return 1;
@@ -280,16 +299,17 @@ GUEST_ROUTINE(kHashTableRemoveAt, KeyedHashTable::Remove, guest::Thiscall);
 int32_t KeyedHashTable::RemoveByValue(X86Context& c, uint32_t self, uint32_t valuePointer) {
   const uint32_t value = memory::Load32(valuePointer);
   int32_t removed = 0;
+  const NodeLayout node = LayoutOf(self);
   for (uint32_t b = 0; b < Table(self).bucketCount; ++b) {
     uint32_t link = Table(self).buckets + 4 * b;
     for (uint32_t n = memory::Load32(link); n;) {
-      const uint32_t next = Node(n).next;
-      if (Node(n).value == value) {
+      const uint32_t next = node.Next(n);
+      if (node.Value(n) == value) {
         memory::Store32(link, next);
         kHashPoolFree(c, Table(self).pool, n);
         ++removed;
       } else {
-        link = n + offsetof(HashNode, next);
+        link = node.NextLink(n);
       }
       n = next;
     }
@@ -300,10 +320,11 @@ int32_t KeyedHashTable::RemoveByValue(X86Context& c, uint32_t self, uint32_t val
 GUEST_ROUTINE(kHashTableRemoveByValueAt, KeyedHashTable::RemoveByValue, guest::Thiscall);
 
 uint8_t KeyedHashTable::ForEach(X86Context& c, uint32_t self, uint32_t callback) {
+  const NodeLayout node = LayoutOf(self);
   for (uint32_t b = 0; b < Table(self).bucketCount; ++b) {
     for (uint32_t n = memory::Load32(Table(self).buckets + 4 * b); n;) {
-      const uint32_t next = Node(n).next;
-      if (guest::CallAt<Cdecl, uint8_t(uint32_t, uint32_t)>(c, callback, n, n + offsetof(HashNode, value)) == 0)
+      const uint32_t next = node.Next(n);
+      if (guest::CallAt<Cdecl, uint8_t(uint32_t, uint32_t)>(c, callback, n, n + node.valueOffset) == 0)
         return 0;
       n = next;
     }
@@ -313,10 +334,11 @@ uint8_t KeyedHashTable::ForEach(X86Context& c, uint32_t self, uint32_t callback)
 GUEST_ROUTINE(kHashTableForEachAt, KeyedHashTable::ForEach, guest::Thiscall);
 
 void KeyedHashTable::Clear(X86Context& c, uint32_t self) {
+  const NodeLayout node = LayoutOf(self);
   for (uint32_t b = 0; b < Table(self).bucketCount; ++b) {
     const uint32_t bucket = Table(self).buckets + 4 * b;
     for (uint32_t n = memory::Load32(bucket); n;) {
-      const uint32_t next = Node(n).next;
+      const uint32_t next = node.Next(n);
       kHashPoolFree(c, Table(self).pool, n);
       n = next;
     }

@@ -83,6 +83,17 @@ uint32_t WideStringKeyHash(uint32_t self);
 uint8_t WideStringKeyEquals(X86Context& c, uint32_t self, uint32_t other);
 void HashKeyAssign(uint32_t self, uint32_t other);
 
+// The routines each instantiation runs with its own classes and sizes: construction (stores the
+// table's class table, copies the name, runs the instantiation's initialisation), the
+// initialisation (buckets from the capacity and the load constant, a pool of node-size
+// blocks), insertion (nodes of the key class with keyWords key words) and destruction.
+uint32_t HashTableConstruct(X86Context& c, uint32_t self, uint32_t capacity, uint32_t name, uint32_t vtable,
+                            uint32_t initEntry);
+void HashTableInit(X86Context& c, uint32_t self, uint32_t capacity, float loadFactor, uint32_t nodeSize);
+void HashTableInsert(X86Context& c, uint32_t self, uint32_t key, uint32_t valuePointer, uint32_t nodeVtable,
+                     uint32_t keyWords = 1);
+void HashTableDestroy(X86Context& c, uint32_t self, uint32_t vtable);
+
 // The hashes of a key word, as the classes compute them.
 uint32_t HashInt(uint32_t k);
 uint32_t HashWideText(uint32_t text);

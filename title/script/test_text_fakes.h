@@ -1,7 +1,7 @@
 #pragma once
 // Fakes of the allocator, the block pool and the string routines that the text families'
-// tests share: allocations come from the fixture's scratch memory, pool blocks from a free
-// list of returned blocks first; the fakes count blocks in use, frees and pool deletions.
+// tests share: allocations come from the fixture's scratch memory, pool blocks are fresh
+// scratch blocks of the pool's block size; the fakes count blocks in use, frees and pool deletions.
 
 #include <cctype>
 #include <cstdint>
@@ -45,14 +45,9 @@ struct TextFakes {
           memory::Ref<core::BlockPool>(pool).chunkHeaderSize = header;
           return pool;
         });
-    t.Fake<Thiscall, uint32_t(uint32_t)>(kPoolAllocAt, [this, &t](uint32_t) -> uint32_t {
+    t.Fake<Thiscall, uint32_t(uint32_t)>(kPoolAllocAt, [this, &t](uint32_t pool) -> uint32_t {
       ++inUse;
-      if (!freeBlocks.empty()) {
-        uint32_t b = freeBlocks.back();
-        freeBlocks.pop_back();
-        return b;
-      }
-      return t.Alloc(16);
+      return t.Alloc(memory::Ref<core::BlockPool>(pool).blockSize);
     });
     t.Fake<Thiscall, void(uint32_t, uint32_t)>(kPoolFreeAt, [this](uint32_t, uint32_t b) {
       --inUse;
