@@ -56,3 +56,39 @@ inline constexpr uint32_t KeyedLookupSlotEntry(uint32_t slot) { return dispatch:
 inline constexpr uint32_t kKeyedLookupSlotCount = 27;
 
 }  // namespace script
+
+namespace script {
+
+// The text index's cell key and its table instantiation.
+inline constexpr uint32_t kCellKeyConstructAt = dispatch::TitleEntry(12, 0x760);
+inline constexpr uint32_t kCellKeySetAt = dispatch::TitleEntry(12, 0x761);
+inline constexpr uint32_t kCellKeySetFromNamesAt = dispatch::TitleEntry(12, 0x762);
+inline constexpr uint32_t kCellKeyAssignAt = dispatch::TitleEntry(12, 0x763);
+inline constexpr uint32_t kCellKeyHashAt = dispatch::TitleEntry(12, 0x764);
+inline constexpr uint32_t kCellKeyEqualsAt = dispatch::TitleEntry(12, 0x765);
+inline constexpr uint32_t kTextIndexConstructAt = dispatch::TitleEntry(12, 0x768);
+inline constexpr uint32_t kTextIndexInitAt = dispatch::TitleEntry(12, 0x769);
+inline constexpr uint32_t kTextIndexInsertAt = dispatch::TitleEntry(12, 0x76A);
+inline constexpr uint32_t kTextIndexDestroyAt = dispatch::TitleEntry(12, 0x76B);
+inline constexpr uint32_t kTextIndexDeletingDestructorAt = dispatch::TitleEntry(12, 0x76C);
+// Growable arrays, one class per element size: 32-bit words (name arrays and the table
+// list), 12-byte cells, 48-byte load statistics. Routines at base + 0..6: construct, reserve,
+// grow, add, remove at (words only), destruct, deleting destructor.
+inline constexpr uint32_t kWordArrayAt = dispatch::TitleEntry(12, 0x770);
+inline constexpr uint32_t kCellArrayAt = dispatch::TitleEntry(12, 0x778);
+inline constexpr uint32_t kStatsArrayAt = dispatch::TitleEntry(12, 0x780);
+enum GrowArrayRoutine : uint32_t {
+  kArrayConstruct = 0, kArrayReserve = 1, kArrayGrow = 2, kArrayAdd = 3, kArrayRemoveAt = 4,
+  kArrayDestruct = 5, kArrayDeletingDestructor = 6,
+};
+inline constexpr uint32_t ArrayEntry(uint32_t base, uint32_t routine) { return base + 4 * routine; }
+// Table-file cursors and pooled names.
+inline constexpr uint32_t kReadTableStringAt = dispatch::TitleEntry(12, 0x788);
+inline constexpr uint32_t kReadTableWStringAt = dispatch::TitleEntry(12, 0x789);
+inline constexpr uint32_t kWriteTableStringAt = dispatch::TitleEntry(12, 0x78A);
+inline constexpr uint32_t kWriteTableWStringAt = dispatch::TitleEntry(12, 0x78B);
+inline constexpr uint32_t kRegisterNameAt = dispatch::TitleEntry(12, 0x78C);
+inline constexpr uint32_t kRegisterPoolStringAt = dispatch::TitleEntry(12, 0x78D);
+inline constexpr uint32_t kRegisterPoolWStringAt = dispatch::TitleEntry(12, 0x78E);
+
+}  // namespace script
