@@ -92,3 +92,16 @@ inline constexpr uint32_t kRegisterPoolStringAt = dispatch::TitleEntry(12, 0x78D
 inline constexpr uint32_t kRegisterPoolWStringAt = dispatch::TitleEntry(12, 0x78E);
 
 }  // namespace script
+
+namespace script {
+
+// The text database: its operations of slot s stand at 0x790 + s, except those the image
+// locates (Load 0x44D79, IsLanguageName 0x446E0, GetLanguageName 0x44695).
+inline constexpr uint32_t kTextDatabaseSlotCount = 38;
+inline constexpr uint32_t TextDatabaseSlotEntry(uint32_t slot) {
+  return slot == 0 ? 0x44D79 : slot == 30 ? 0x446E0 : slot == 31 ? 0x44695 : dispatch::TitleEntry(12, 0x790 + slot);
+}
+inline constexpr uint32_t kTextStoreBaseDeletingDestructorAt = dispatch::TitleEntry(12, 0x7C0);
+inline constexpr uint32_t kTextDatabaseFindTableAt = dispatch::TitleEntry(12, 0x7C1);
+
+}  // namespace script
