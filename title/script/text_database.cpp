@@ -302,6 +302,50 @@ uint32_t TextDatabaseGetWStringAt(X86Context& c, uint32_t self, uint32_t t, int3
 }
 GUEST_ROUTINE(TextDatabaseSlotEntry(kDbGetWStringAt), TextDatabaseGetWStringAt, guest::Thiscall);
 
+// A cell as a narrow text: numbers formatted (whole numbers without decimals), 8-bit texts as
+// they are, UTF-16 texts cut to their low bytes; the buffer is shared by all calls.
+uint32_t TextDatabaseGetCellText(X86Context& c, uint32_t self, uint32_t t, uint32_t col, uint32_t r,
+                                 uint32_t typeOut) {
+  const uint32_t cell = CellOf(c, self, t, col, r);
+  if (!cell) {
+    if (typeOut) memory::Store32(typeOut, kCellUnset);
+    return CellTextBuffer;
+  }
+  const TextCell value = memory::Ref<TextCell>(cell);
+  if (typeOut) memory::Store32(typeOut, value.type);
+  switch (value.type) {
+    case kCellEmpty:
+      memory::Store8(CellTextBuffer, 0);
+      return CellTextBuffer;
+    case kCellNumber: {
+      const int32_t n = CellInt(value.number);
+      if (float(n) == value.number)
+        guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(c, libs::kSprintfAddress, CellTextBuffer,
+                                                                   kCellIntegerFormat, n);
+      else
+        guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, double)>(c, libs::kSprintfAddress, CellTextBuffer,
+                                                                  kCellFloatFormat, double(value.number));
+      return CellTextBuffer;
+    }
+    case kCellString:
+      return value.string ? memory::Load32(value.string) : 0;
+    case kCellWString: {
+      const uint32_t text = value.string ? memory::Load32(value.string) : 0;
+      uint32_t n = 0;
+      for (; text && n < 64; ++n) {
+        const uint16_t u = memory::Load16(text + 2 * n);
+        if (u == 0) break;
+        memory::Store8(CellTextBuffer + n, uint8_t(u));
+      }
+      memory::Store8(CellTextBuffer + n, 0);
+      return CellTextBuffer;
+    }
+    default:
+      return 0;
+  }
+}
+GUEST_ROUTINE(TextDatabaseSlotEntry(kDbGetCellText), TextDatabaseGetCellText, guest::Thiscall);
+
 uint8_t TextDatabaseIsLanguageName(X86Context& c, uint32_t self, uint32_t name, uint32_t codeOut) {
   for (uint32_t e = kLanguageTable.kAddress;; e += sizeof(LanguageEntry)) {
     const LanguageEntry entry = memory::Ref<LanguageEntry>(e);

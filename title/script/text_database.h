@@ -93,6 +93,10 @@ GUEST_UNLOCATED_VALUE(LanguageTableValue, kLanguageTable, 12, 0x70410,
 GUEST_UNLOCATED_VALUE(float, kTextDefaultFloat, 12, 0x70440, 0.0f);
 GUEST_UNLOCATED_TEXT(kTextDatabaseTag, 12, 0x70450, "TextDatabase");
 GUEST_UNLOCATED_TEXT(kTextIndexName, 12, 0x70460, "TextIndex");
+// GetCellText's shared result buffer (64 characters and a zero) and its number formats.
+GUEST_UNLOCATED_DATA(CellTextBuffer, 12, 0x70480, 65);
+GUEST_UNLOCATED_TEXT(kCellIntegerFormat, 12, 0x704D0, "%d");
+GUEST_UNLOCATED_TEXT(kCellFloatFormat, 12, 0x704D8, "%f");
 // The table the last FindTable found.
 GUEST_UNLOCATED_GLOBAL(uint32_t, CachedTextTable, 12, 0x70470, 0);
 

@@ -1,9 +1,12 @@
 #include "title/script/text_database.h"
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "host/testing/guest_test.h"
+#include "title/libs/entries.h"
 #include "title/main/game_state.h"
 #include "title/main/session.h"
 #include "title/script/keyed_lookup.h"
@@ -137,6 +140,46 @@ TEST_F(TextDatabaseTest, TableQueriesAnswerForTheNewestTableOfAName) {
             "Cost");
   EXPECT_TRUE((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(Slot(kDbHasTable), db, items)));
   EXPECT_TRUE((Call<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t)>(Slot(kDbHasRow), db, items, Key("R"))));
+}
+
+TEST_F(TextDatabaseTest, CellTextsFormatNumbersAndCutWideTexts) {
+  // The C runtime's sprintf with the two formats the routine passes.
+  InstallRaw(libs::kSprintfAddress, [](X86Context& c) {
+    const uint32_t out = memory::Load32(c.esp + 4);
+    const std::string format = memory::ReadGuestCString(memory::Load32(c.esp + 8), 8);
+    char text[80];
+    if (format == "%d")
+      std::snprintf(text, sizeof text, "%d", int32_t(memory::Load32(c.esp + 12)));
+    else
+      std::snprintf(text, sizeof text, "%f", memory::LoadF64(c.esp + 12));
+    memory::WriteGuestCString(out, text, 65);
+    c.eax = uint32_t(std::strlen(text));
+    c.esp += 4;
+  });
+  const uint32_t wide = Alloc(2 * 71, 2);
+  for (uint32_t i = 0; i < 70; ++i) memory::Store16(wide + 2 * i, uint16_t('a' + i % 26));
+  const uint32_t wideKey = Call<Thiscall, uint32_t(uint32_t, uint32_t)>(KeyedLookupSlotEntry(kSlotFindOrRegisterWide),
+                                                                        registry, wide);
+  AddTable("T", {"c"}, {"whole", "half", "wide", "word", "empty"},
+           {Number(3.0f), Number(3.5f), TextCell{kCellWString, 0, wideKey}, String("Plain"), TextCell{kCellEmpty, 0, 0}});
+  const uint32_t type = Alloc(4);
+  auto text = [&](const std::string& row) {
+    return Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(Slot(kDbGetCellText), db, Key("T"),
+                                                                                      Key("c"), Key(row), type);
+  };
+  EXPECT_EQ(memory::ReadGuestCString(text("whole"), 80), "3");
+  EXPECT_EQ(memory::Load32(type), 1u);
+  EXPECT_EQ(memory::ReadGuestCString(text("half"), 80), "3.500000");
+  // A missing cell: type 5 and the buffer as the previous call left it.
+  EXPECT_EQ(memory::ReadGuestCString(text("none"), 80), "3.500000");
+  EXPECT_EQ(memory::Load32(type), 5u);
+  std::string first64;
+  for (uint32_t i = 0; i < 64; ++i) first64 += char('a' + i % 26);
+  EXPECT_EQ(memory::ReadGuestCString(text("wide"), 80), first64);
+  EXPECT_EQ(memory::ReadGuestCString(text("word"), 80), "Plain");
+  EXPECT_NE(text("word"), CellTextBuffer);
+  EXPECT_EQ(memory::ReadGuestCString(text("empty"), 80), "");
+  EXPECT_EQ(memory::Load32(type), 0u);
 }
 
 TEST_F(TextDatabaseTest, LanguagesComeFromTheLanguageTable) {
