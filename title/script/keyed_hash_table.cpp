@@ -1,6 +1,7 @@
 #include "title/script/keyed_hash_table.h"
 
 #include "host/runtime/fpu.h"
+#include "host/runtime/trap.h"
 #include "title/core/allocator.h"
 #include "title/libs/entries.h"
 
@@ -76,6 +77,10 @@ void HashTableInit(X86Context& c, uint32_t self, uint32_t capacity, float loadFa
   const double buckets = fpu::Round(double(capacity) * double(loadFactor));
   t.bucketCount = uint32_t(fpu::Truncate(buckets));
   const uint32_t array = kHashAllocWithTag(c, t.bucketCount * 4, name);
+  // Every lookup goes through the buckets: a table without them cannot run.
+  if (array == 0 || Table(self).bucketCount == 0)
+    runtime::Trap(&c, c.eip, "hash table %s: no room for %u buckets", memory::ReadGuestCString(name, 26).c_str(),
+                  Table(self).bucketCount);
   Table(self).buckets = array;
   for (uint32_t i = 0; i < Table(self).bucketCount; ++i) memory::Store32(array + 4 * i, 0);
   const uint32_t pool = kHashAllocWithTag(c, 72, name);

@@ -217,3 +217,14 @@ TEST_F(KeyedHashTableTest, APoolThatCannotGrowLeavesTheTableAsItWas) {
 
 }  // namespace
 }  // namespace script
+
+namespace script {
+namespace {
+
+TEST_F(KeyedHashTableTest, ATableWithoutBucketsStopsCleanly) {
+  Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(testing_text::kAllocWithTagAt, [](uint32_t, uint32_t) { return 0u; });
+  EXPECT_GUEST_TRAP(NewTable(kIntTableConstructAt), "no room for");
+}
+
+}  // namespace
+}  // namespace script
