@@ -90,3 +90,37 @@ int32_t SampleLevel(float gain);
 int32_t SamplePitch(float pitchFactor, uint32_t rate);
 
 }  // namespace audio
+
+namespace audio {
+
+// A sample started later: kept until its frame comes.
+struct DelayedSample {
+  uint32_t header;
+  float position[3];
+  float pitchFactor;
+  float volume;       // already scaled by the voice's volume
+  uint32_t dueFrame;  // 0 = free record
+  int32_t ownerVoice;
+  uint8_t hasPosition;
+  uint8_t pad[3];
+};
+static_assert(sizeof(DelayedSample) == 36);
+inline constexpr uint32_t kDelayedSampleCount = 32;
+
+GUEST_UNLOCATED_DATA(kDelayedSamples, 13, 0x92200, kDelayedSampleCount * sizeof(DelayedSample));
+GUEST_UNLOCATED_GLOBAL(uint32_t, SampleStartSuppression, 13, 0x92700, 0u);
+GUEST_UNLOCATED_GLOBAL(uint8_t, SamplesOverlayPaused, 13, 0x92704, uint8_t(0));
+GUEST_UNLOCATED_GLOBAL(uint32_t, AudioFrameCounter, 13, 0x92708, 0u);
+// Frames per second, and the factor from a delay in seconds to the frames subtracted from
+// the counter (negative: the start lies ahead).
+GUEST_UNLOCATED_VALUE(float, kAudioFrameRate, 13, 0x9270C, 60.0f);
+GUEST_UNLOCATED_VALUE(float, kSampleDelayScale, 13, 0x92710, -60.0f);
+
+void StereoGains(X86Context& c, uint32_t position, float nearDistance, float farDistance, float* left, float* right);
+int32_t PlaySampleBuffer(X86Context& c, uint32_t header, uint32_t position, float pitchFactor, float volume,
+                         float delay);
+void StartDelayedSamples(X86Context& c);
+void PauseForOverlay(X86Context& c);
+void SuppressSampleStarts(float seconds);
+
+}  // namespace audio
