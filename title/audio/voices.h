@@ -68,3 +68,13 @@ void DestroySoundVoice(X86Context& c, uint32_t self);  // SoundVoice::~SoundVoic
 void FillSoundCategoryLimits();
 
 }  // namespace audio
+
+namespace audio {
+
+// Level offsets per sound category 0..100, read by the animation player's sound events.
+inline constexpr uint32_t kSoundCategoryLevelCount = 101;
+GUEST_UNLOCATED_DATA(kSoundCategoryLevels, 13, 0x92720, kSoundCategoryLevelCount * 2);
+// The start-up part that fills them.
+void FillSoundCategoryLevels();
+
+}  // namespace audio

@@ -150,5 +150,19 @@ TEST_F(VoicesTest, HoldingAndUnpausing) {
   EXPECT_EQ(Voice(31)->unpausable, 1u);
 }
 
+TEST_F(VoicesTest, StartUpTables) {
+  struct Case { uint32_t category; int limit; int level; };
+  // 101 gets no limit at start-up; categories without a level of their own get 4.
+  for (Case k : {Case{1, 4, -79}, Case{8, 5, -80}, Case{20, 10, -5}, Case{31, 4, 4}, Case{57, 4, 193},
+                 Case{77, 3, 19}, Case{79, 6, -30}, Case{91, -5, 17}, Case{96, 5, -33}, Case{98, 3, -17},
+                 Case{100, 4, -4}, Case{75, 4, 4}}) {
+    EXPECT_EQ(int8_t(memory::Load8(kSoundCategoryLimits + k.category)), k.limit) << k.category;
+    FillSoundCategoryLevels();
+    EXPECT_EQ(int16_t(memory::Load16(kSoundCategoryLevels + 2 * k.category)), k.level) << k.category;
+  }
+  EXPECT_EQ(memory::Load8(kSoundCategoryLimits + 101), 0u);
+  EXPECT_EQ(memory::Load16(kSoundCategoryLevels), 0u);
+}
+
 }  // namespace
 }  // namespace audio
