@@ -102,7 +102,7 @@ GUEST_IMAGE_VALUE(float, kLogoFadeStep, 0x1B4DF0);
 GUEST_IMAGE_VALUE(float, kLoadingStickScale, 0x1B4F04);
 GUEST_IMAGE_VALUE(float, kLoadingBackgroundFadeStep, 0x1B4F00);
 GUEST_IMAGE_VALUE(float, kLoadingConstantB, 0x1B4F14);
-GUEST_IMAGE_VALUE(float, kLoadingConstantG, 0x1B4F18);
+constexpr guest::ImageConstant<float, 0x1B4F18> kLoadingConstantG;
 GUEST_IMAGE_VALUE(float, kLoadingConstantF, 0x1B4F1C);
 GUEST_IMAGE_VALUE(float, kLoadingViewY, 0x1B3E48);
 GUEST_IMAGE_VALUE(float, kLoadingViewZ, 0x1B4A58);
