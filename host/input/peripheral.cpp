@@ -164,6 +164,18 @@ uint32_t GetDeviceChanges(uint32_t deviceType, uint32_t insertions, uint32_t rem
 }
 GUEST_OVERRIDE(kGetDeviceChangesAt, GetDeviceChanges, guest::Stdcall);
 
+uint32_t MountMemoryUnit(uint32_t port, uint32_t slot, uint32_t) {
+  log::Print(log::kDetail, "xapi: no memory unit at port %u, slot %u to mount", port, slot);
+  return kErrorDeviceNotConnected;
+}
+GUEST_OVERRIDE(kMountMemoryUnitAt, MountMemoryUnit, guest::Stdcall);
+
+uint32_t UnmountMemoryUnit(uint32_t port, uint32_t slot) {
+  log::Print(log::kDetail, "xapi: no memory unit at port %u, slot %u to unmount", port, slot);
+  return kErrorDeviceNotConnected;
+}
+GUEST_OVERRIDE(kUnmountMemoryUnitAt, UnmountMemoryUnit, guest::Stdcall);
+
 void ResetForTests(bool allowThread) {
   StopPollThreadForTests();
   std::lock_guard lock(H().mutex);

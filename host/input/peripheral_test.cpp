@@ -103,6 +103,25 @@ TEST_F(PeripheralTest, PollingThreadNoticesAPadWithinAQuarterSecond) {
   StopPollThreadForTests();
 }
 
+TEST_F(PeripheralTest, MemoryUnitsAreNeverThere) {
+  struct Case {
+    uint32_t port, slot;
+  } cases[] = {{0, 0}, {3, 1}, {0xFF, 0xFF}};
+  uint32_t drive = Alloc(4);
+  for (const Case& k : cases) {
+    memory::Store8(drive, 0x55);
+    const uint32_t esp = c.esp;
+    EXPECT_EQ((Call<guest::Stdcall, uint32_t(uint32_t, uint32_t, uint32_t)>(kMountMemoryUnitAt, k.port, k.slot, drive)),
+              kErrorDeviceNotConnected);
+    EXPECT_EQ(c.esp, esp) << "pops its three arguments";
+    EXPECT_EQ(memory::Load8(drive), 0x55) << "no drive letter";
+    EXPECT_EQ((Call<guest::Stdcall, uint32_t(uint32_t, uint32_t)>(kUnmountMemoryUnitAt, k.port, k.slot)),
+              kErrorDeviceNotConnected);
+    EXPECT_EQ(c.esp, esp);
+  }
+  EXPECT_EQ(kErrorDeviceNotConnected, 1167u);
+}
+
 TEST_F(PeripheralTest, DeviceChangesAreSeenOnceEach) {
   uint32_t in = Alloc(4), out = Alloc(4);
   auto changes = [&](uint32_t type = 0x1abf54) {
