@@ -15,9 +15,10 @@ using math::Vec3f;
 
 constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kClothAllocWithTag;
 constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kClothMemFreeUncounted;
+// The model drawing's own binding: the draw word rides in its unused slot.
 constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t modelWord, uint32_t word, float x, float y, float z, uint32_t matrix,
-                         uint32_t player, uint32_t maskLow, uint32_t maskHigh, uint32_t w11, uint32_t w12)>
+                uint32_t(uint32_t model, uint32_t modelWord, float x, float y, float z, uint32_t word, uint32_t matrix,
+                         uint32_t player, uint32_t maskLow, uint32_t maskHigh)>
     kClothDrawModel;
 constexpr Entry<0x112B8, Cdecl, double(uint32_t v)> kClothVec3Length;
 constexpr Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t point)> kClothTransformPoint;
@@ -262,14 +263,14 @@ GUEST_ROUTINE(0x1D4F1, ClothModel::GetNodeMatrix, guest::Thiscall);
 void ClothModel::Draw(X86Context& c, uint32_t self, uint32_t position, uint32_t, uint32_t, uint32_t word) {
   const ClothModel& m = Cloth(self);
   const Vec3f p = memory::Ref<Vec3f>(position);
-  kClothDrawModel(c, m.model, m.modelWord, word, p.x, p.y, p.z, self + 784, 0, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0);
+  kClothDrawModel(c, m.model, m.modelWord, p.x, p.y, p.z, word, self + 784, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
 }
 GUEST_ROUTINE(0x1D513, ClothModel::Draw, guest::Thiscall);
 
 void ClothModel::DrawAt(X86Context& c, uint32_t self, uint32_t position, uint32_t word) {
   const ClothModel& m = Cloth(self);
   const Vec3f p = memory::Ref<Vec3f>(position);
-  kClothDrawModel(c, m.model, m.modelWord, word, p.x, p.y, p.z, self + 784, 0, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0);
+  kClothDrawModel(c, m.model, m.modelWord, p.x, p.y, p.z, word, self + 784, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
 }
 GUEST_ROUTINE(0x1D54E, ClothModel::DrawAt, guest::Thiscall);
 

@@ -15,7 +15,7 @@ namespace mainloop {
 GUEST_GLOBAL(uint8_t, LoadingActive, 0x2AE108);
 GUEST_GLOBAL(uint8_t, LoadingThreadState, 0x2AE109);
 GUEST_GLOBAL(uint8_t, LoadingPlainScreen, 0x2AE0DC);
-GUEST_GLOBAL(uint32_t, LoadingDrawMutex, 0x2AE0BC);
+inline constexpr guest::Global<uint32_t, 0x2AE0BC> LoadingDrawMutex;  // declared with the automap, which shares it
 GUEST_GLOBAL(uint32_t, LoadingThreadHandle, 0x2AE2C4);
 GUEST_GLOBAL(uint32_t, LoadingScratchBuffer, 0x2AE2B8);
 GUEST_GLOBAL(int32_t, LoadingFramesDrawn, 0x2AE100);
