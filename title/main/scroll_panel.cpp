@@ -34,6 +34,7 @@ struct ScrollTextPanel {
   uint32_t headingColour;
   uint32_t font;
 
+  static void Build(X86Context& c, uint32_t self, uint32_t full);
   static void Layout(X86Context& c, uint32_t self, uint32_t full);
   static void Scroll(X86Context& c, uint32_t self);
   static void Draw(X86Context& c, uint32_t self);
@@ -64,6 +65,13 @@ constexpr Entry<0x13FCF9, Cdecl, int32_t()> kPanelDisplayWidth;
 constexpr Entry<0x13FD02, Cdecl, int32_t()> kPanelDisplayHeight;
 constexpr Entry<0x14FD0C, guest::Thiscall, void(uint32_t self, uint32_t name)> kPanelFrontEndAction;
 constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kPanelMemFreeUncounted;
+constexpr Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kPanelAllocWithTagA;
+constexpr Entry<0x558A1, Cdecl, uint32_t(uint32_t size)> kPanelAllocWithTagB;
+constexpr Entry<0x3A1C2, Cdecl, void(uint32_t dst, uint32_t src)> kPanelWStrCopy;
+constexpr Entry<0x68CB4, Cdecl, double(float value)> kPanelScreenHeightScaled;
+constexpr Entry<0x6FC67, guest::Thiscall, uint32_t(uint32_t record, uint32_t key)> kPanelKeyedLookup;
+constexpr Entry<0x113CA, Cdecl, uint32_t()> kPanelLookupInstance;
+constexpr Entry<0x1C90F, Cdecl, uint32_t()> kPanelTextDatabase;
 constexpr Entry<0x3A29E, Cdecl, uint32_t(uint32_t s)> kPanelWStrLength;
 constexpr Entry<0x3A2B0, Cdecl, uint32_t(uint32_t s, uint32_t unit)> kPanelWStrFindChar;
 constexpr Entry<0x3D555, Cdecl, void(uint32_t font, uint32_t size, uint32_t colour, int32_t flags)> kPanelSetTextStyle;
@@ -123,6 +131,68 @@ void ScrollTextPanel::Layout(X86Context& c, uint32_t self, uint32_t full) {
   p.active = 1;
 }
 GUEST_ROUTINE(0x21795, ScrollTextPanel::Layout, guest::Thiscall);
+
+namespace {
+
+constexpr uint32_t kPanelTableKey = 0x1B5228;
+
+uint32_t PanelVirtual(uint32_t object, uint32_t slot) { return memory::Load32(memory::Load32(object) + 4 * slot); }
+
+// A copy of a UTF-16 text that the line record owns (0 when there is no memory for it).
+uint32_t PanelTextCopy(X86Context& c, uint32_t text) {
+  const uint32_t copy = kPanelAllocWithTagB(c, 2 * kPanelWStrLength(c, text) + 2);
+  if (copy != 0) kPanelWStrCopy(c, copy, text);
+  return copy;
+}
+
+float PanelSize(X86Context& c, bool wide, uint32_t wideValue, uint32_t narrowValue) {
+  return float(kPanelScreenHeightScaled(c, memory::LoadF32(wide ? wideValue : narrowValue)));
+}
+
+}  // namespace
+
+void ScrollTextPanel::Build(X86Context& c, uint32_t self, uint32_t full) {
+  if (Panel(self).lines != 0) FreeLines(c, self);
+  guest::StackFrame frame(c);
+  const uint32_t record = frame.Alloc(8);
+  const uint32_t buffer = frame.Alloc(2 * 1024);
+  const uint32_t db = kPanelTextDatabase(c);
+  const int32_t count = int32_t(guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(
+      c, PanelVirtual(db, 19), db, kPanelKeyedLookup(c, record, kPanelTableKey)));
+  const uint32_t key0 = guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
+      c, PanelVirtual(db, 23), db, kPanelKeyedLookup(c, record, kPanelTableKey), 0);
+  const uint32_t lookup = kPanelLookupInstance(c);
+  const uint32_t title = guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
+      c, PanelVirtual(lookup, 2), lookup, key0, kPanelTableKey);
+  const bool wide = PanelWideScreen != 0;
+  Panel(self).gap = PanelSize(c, wide, 0x1B5224, 0x1B5218);
+  Panel(self).rowStep = PanelSize(c, wide, 0x1B5220, 0x1B4FEC);
+  Panel(self).titleHeight = PanelSize(c, wide, 0x1B4E0C, 0x1B4A68);
+  Panel(self).fullTitleHeight = PanelSize(c, wide, 0x1B521C, 0x1B5214);
+  uint32_t last = kPanelAllocWithTagA(c, 16);
+  if (last == 0) return;
+  Line(last) = {PanelTextCopy(c, title), 0,
+                uint8_t(full) ? Panel(self).fullTitleHeight : Panel(self).titleHeight, 0};
+  Panel(self).lines = last;
+  for (int32_t i = 1; i < count; ++i) {
+    const uint32_t key = guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
+        c, PanelVirtual(db, 23), db, kPanelKeyedLookup(c, record, kPanelTableKey), uint32_t(i));
+    const uint32_t text = guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        c, PanelVirtual(lookup, 3), lookup, key, buffer, 1024, kPanelTableKey);
+    const uint32_t line = kPanelAllocWithTagA(c, 16);
+    if (line == 0) break;
+    const uint32_t copy = PanelTextCopy(c, text);
+    if (memory::Load8(key + 2) == 't')
+      Line(line) = {copy, 0, 0.0f, 0};
+    else
+      Line(line) = {0, copy, 0.0f, 0};
+    Line(last).next = line;
+    last = line;
+  }
+  Panel(self).spacing = kPanelScreenY(c, 22);
+  Layout(c, self, full);
+}
+GUEST_ROUTINE(0x21DBC, ScrollTextPanel::Build, guest::Thiscall);
 
 void ScrollTextPanel::Scroll(X86Context& c, uint32_t self) {
   ScrollTextPanel& p = Panel(self);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,87 @@ TEST_F(ScrollPanelTest, FreeLinesFreesEveryTextAndRecord) {
   EXPECT_EQ(memory::Load32(panel), 0u);
   Call<Thiscall, void(uint32_t)>(kFreeLinesAt, panel);
   EXPECT_EQ(freed.size(), 4u);
+}
+
+
+// The line list comes from one text-database table: entry 0 is the title, keys whose third
+// character is 't' are headings (entry 1 the subtitle), the others body lines.
+TEST_F(ScrollPanelTest, BuildMakesTheLineListFromTheTableAndSizesThePanel) {
+  const std::vector<std::string> keys = {"t0t", "s1t", "b2x", "h3t", "b4"};
+  const std::vector<std::u16string> texts = {u"Title", u"Sub", u"body", u"Head", u"more"};
+  const uint32_t dbSlot19 = dispatch::kHostCallbackBase + 4 * (dispatch::kHostCallbackCount / 2 - 30);
+  const uint32_t dbSlot23 = dbSlot19 + 4, lookupSlot2 = dbSlot19 + 8, lookupSlot3 = dbSlot19 + 12;
+  std::vector<uint32_t> keyAt;
+  for (const std::string& k : keys) keyAt.push_back(AllocString(k));
+  const uint32_t db = Alloc(4), lookup = Alloc(4);
+  PlantU32(db, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, dbSlot19, 0, 0, 0, dbSlot23}));
+  PlantU32(lookup, MakeVtable({0, 0, lookupSlot2, lookupSlot3}));
+  Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
+  Fake<Cdecl, uint32_t()>(0x113CA, [lookup] { return lookup; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x6FC67, [](uint32_t record, uint32_t key) {
+    EXPECT_EQ(key, 0x1B5228u);
+    return record;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(dbSlot19, [&](uint32_t, uint32_t) { return uint32_t(keys.size()); });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(dbSlot23, [&](uint32_t, uint32_t, uint32_t i) { return keyAt[i]; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(lookupSlot2, [&](uint32_t, uint32_t key, uint32_t) {
+    EXPECT_EQ(key, keyAt[0]);
+    return Wide(texts[0]);
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      lookupSlot3, [&](uint32_t, uint32_t key, uint32_t buffer, uint32_t room, uint32_t) {
+        EXPECT_EQ(room, 1024u);
+        const std::u16string& t = texts[size_t(std::find(keyAt.begin(), keyAt.end(), key) - keyAt.begin())];
+        for (size_t i = 0; i <= t.size(); ++i) memory::Store16(buffer + uint32_t(2 * i), i < t.size() ? t[i] : 0);
+        return buffer;
+      });
+  int frees = 0;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) { return Alloc(size); });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558A1, [this](uint32_t size) { return Alloc(size); });
+  Fake<Cdecl, void(uint32_t)>(0x558B5, [&](uint32_t) { ++frees; });
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0x3A1C2, [](uint32_t d, uint32_t s) {
+    for (;; d += 2, s += 2) {
+      memory::Store16(d, memory::Load16(s));
+      if (memory::Load16(s) == 0) break;
+    }
+  });
+  Fake<Cdecl, double(float)>(0x68CB4, [](float v) { return double(v) * 10.0; });
+  Fake<Cdecl, int32_t(int32_t)>(0x68C55, [](int32_t u) { return u; });
+  Fake<Cdecl, int32_t(int32_t)>(0x68C68, [](int32_t u) { return 2 * u; });
+  Fake<Cdecl, int32_t()>(0x68DCD, [] { return 0; });
+  Fake<Cdecl, int32_t()>(0x68E32, [] { return 480; });
+  Fake<Cdecl, int32_t()>(0x13FCF9, [] { return 640; });
+  Fake<Cdecl, int32_t()>(0x13FD02, [] { return 480; });
+  const uint32_t sizes[8] = {0x1B5218, 0x1B4FEC, 0x1B4A68, 0x1B5214, 0x1B5224, 0x1B5220, 0x1B4E0C, 0x1B521C};
+  for (uint32_t i = 0; i < 8; ++i) PlantF32(sizes[i], float(i + 1));
+  struct Case {
+    uint8_t wide, full;
+    float gap, rowStep, title, fullTitle, titleRecord;
+  } cases[] = {{0, 1, 10, 20, 30, 40, 40}, {1, 0, 50, 60, 70, 80, 70}};
+  for (const Case& k : cases) {
+    PlantU8(0x46A3AF, k.wide);
+    const int freesBefore = frees;
+    Call<Thiscall, void(uint32_t, uint32_t)>(0x21DBC, panel, k.full);
+    EXPECT_EQ(memory::LoadF32(panel + 12), k.gap);
+    EXPECT_EQ(memory::LoadF32(panel + 16), k.rowStep);
+    EXPECT_EQ(memory::LoadF32(panel + 20), k.title);
+    EXPECT_EQ(memory::LoadF32(panel + 24), k.fullTitle);
+    EXPECT_EQ(int32_t(memory::Load32(panel + 36)), 44);
+    EXPECT_EQ(memory::Load8(panel + 52), k.full);
+    EXPECT_EQ(memory::Load8(panel + 53), 1);  // laid out
+    std::vector<std::pair<char, std::u16string>> lines;
+    uint32_t w = memory::Load32(panel);
+    EXPECT_EQ(memory::LoadF32(w + 8), k.titleRecord);
+    for (; w != 0; w = memory::Load32(w + 12)) {
+      const uint32_t h = memory::Load32(w), b = memory::Load32(w + 4);
+      std::u16string t;
+      for (uint32_t s = h ? h : b; memory::Load16(s) != 0; s += 2) t += char16_t(memory::Load16(s));
+      lines.push_back({h ? 'h' : 'b', t});
+    }
+    EXPECT_EQ(lines, (std::vector<std::pair<char, std::u16string>>{
+                         {'h', u"Title"}, {'h', u"Sub"}, {'b', u"body"}, {'h', u"Head"}, {'b', u"more"}}));
+    if (k.wide) EXPECT_EQ(frees - freesBefore, 10);  // the first build's five records and texts
+  }
 }
 
 }  // namespace
