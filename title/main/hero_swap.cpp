@@ -10,6 +10,7 @@
 #include "title/core/pack_reader.h"
 #include "title/core/progress.h"
 #include "title/main/guest_strings.h"
+#include "title/main/hero_select.h"
 #include "title/main/modal_screens.h"
 #include "title/main/shared_routines.h"
 
@@ -33,8 +34,6 @@ GUEST_GLOBAL(int8_t, HeroRosterFirstLength, 0x2AFDE0);
 GUEST_GLOBAL(int8_t, HeroRosterLength, 0x2AFDE1);
 GUEST_DATA(kHeroRoster, 0x2AFDE4, 20);
 GUEST_GLOBAL(uint8_t, HeroSwapEnabled, 0x2C301C);
-GUEST_DATA(kHeroListFirst, 0x2ADD58, 16);
-GUEST_DATA(kHeroListSecond, 0x2ADD68, 16);
 GUEST_DATA(kHeroSwapCountdowns, 0x2C2EE8, 4);
 
 uint8_t InitHeroPackSlots(X86Context& c, uint32_t levelName);
@@ -85,6 +84,8 @@ constexpr uint32_t kVariantOneMarker = 0x1B7E28;
 constexpr uint32_t kVariantTwoMarker = 0x1B7E20;
 constexpr uint32_t kSwapFallbackObjectName = 0x1B7E30;
 constexpr uint32_t kHeroPackHalf = 1200000;
+constexpr uint32_t kHeroListFirst = kHeroStageRecord;  // stage 0, side 0
+constexpr uint32_t kHeroListSecond = kHeroStageRecord + 16;  // stage 0, side 1
 constexpr int32_t kHeroPackBlocksPerPlayer = 5;
 constexpr uint32_t kPlayerSlotBytes = 184;
 
