@@ -51,9 +51,18 @@ void HeroSelectAddPick(int32_t side, int32_t hero);
 int32_t HeroSelectRemovePick(int32_t side);
 uint32_t HeroSelectSaveStages(uint32_t destination);
 uint32_t HeroSelectLoadStages(uint32_t source);
+void HeroSelectLeave(X86Context& c);
+
+GUEST_DATA(kHeroSelectRestLengths, 0x2ADC00, 32);
 
 namespace {
 
+constexpr guest::Entry<0x7C656, guest::Cdecl, void(int32_t hero)> kSelectApplyPendingHeroByte;
+constexpr guest::Entry<0x1D78F, guest::Thiscall, void(uint32_t self, float spacing)> kSelectClothSetVerticalSpacing;
+constexpr guest::Entry<0x1D4AB, guest::Thiscall, void(uint32_t self)> kSelectClothEnableRootMatrix;
+constexpr guest::Entry<0x3A95E, guest::Cdecl, void(uint32_t handler)> kSelectUnregisterFrameCallback;
+constexpr uint32_t kHeroSelectFrameCallback = 0x1B2D6;
+constexpr uint32_t kHeroSelectLeaveLevel = 0x1B4A98;
 constexpr uint32_t kHeroSelectHeroNames = 0x1E01D0;
 constexpr uint32_t kHeroSelectDefaultLevel = 0x1B4A8C;
 constexpr int16_t kHeroSelectSideFacing[2] = {-10500, -21000};
@@ -247,5 +256,29 @@ uint32_t HeroSelectLoadStages(uint32_t source) {
   return 96;
 }
 GUEST_ROUTINE(0x1B6D4, HeroSelectLoadStages, guest::Cdecl);
+
+void HeroSelectLeave(X86Context& c) {
+  memory::Store16(0x2ADDB9, 0);  // the active and unchosen bytes together
+  const int32_t stage = HeroSelectStage;
+  for (int32_t v = 0; v < 8; ++v) {
+    const int32_t pick = int32_t(memory::Load32(PickAt(v >> 2, v & 3)));
+    if (stage >= 0 && stage < 3) memory::Store32(kHeroStageRecord + 32 * uint32_t(stage) + 4 * uint32_t(v), uint32_t(pick));
+    if (pick >= 0 && pick <= 6) kSelectApplyPendingHeroByte(c, pick);
+    memory::Store32(kHeroSelectBodies + 4 * uint32_t(v), 0);
+    if (const uint32_t cape = memory::Load32(kHeroSelectCapes + 4 * uint32_t(v))) {
+      kSelectClothSetVerticalSpacing(c, cape, memory::LoadF32(kHeroSelectRestLengths + 4 * uint32_t(v)));
+      kSelectClothEnableRootMatrix(c, cape);
+      guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(c, memory::Load32(memory::Load32(cape) + 4), cape, 1);
+      memory::Store32(kHeroSelectCapes + 4 * uint32_t(v), 0);
+      memory::Store8(kHeroSelectCapeDrawn + uint32_t(v), 0);
+    }
+  }
+  kSelectUnregisterFrameCallback(c, kHeroSelectFrameCallback);
+  GuestTextCopy(kRequestedLevelName, memory::Load8(kHeroSelectArea) != 0 ? kHeroSelectArea : kHeroSelectLeaveLevel, 9);
+  memory::Store32(0x2C44F0, 0);
+  memory::Store8(0x1DEFC4, 1);
+  memory::Store8(0x1DFFBC, 1);
+}
+GUEST_ROUTINE(0x1B5D4, HeroSelectLeave, guest::Cdecl);
 
 }  // namespace mainloop

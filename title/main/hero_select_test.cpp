@@ -128,5 +128,41 @@ TEST_F(HeroSelectTest, StagesAreCommittedSavedAndLoaded) {
   for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(int32_t(memory::Load32(kRecord + 4 * i)), expect[i]) << i;
 }
 
+// Leaving keeps the picks in the stage record, deletes the capes with their rest length
+// restored, and asks for the area's level.
+TEST_F(HeroSelectTest, LeaveStoresThePicksFreesTheCapesAndNamesTheLevel) {
+  Setup(4, "a7", nullptr, nullptr);
+  Add(0, 6);
+  Add(1, 8);
+  std::vector<std::string> calls;
+  Fake<Cdecl, void(int32_t)>(0x7C656, [&](int32_t hero) { calls.push_back("pending " + std::to_string(hero)); });
+  Fake<guest::Thiscall, void(uint32_t, float)>(0x1D78F, [&](uint32_t, float v) { calls.push_back("spacing " + std::to_string(int(v))); });
+  Fake<guest::Thiscall, void(uint32_t)>(0x1D4AB, [&](uint32_t) { calls.push_back("root"); });
+  Fake<Cdecl, void(uint32_t)>(0x3A95E, [&](uint32_t h) { calls.push_back("unregister " + std::to_string(h)); });
+  const uint32_t deleter = dispatch::kHostCallbackBase + 4 * (dispatch::kHostCallbackCount / 2 - 40);
+  Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(deleter, [&](uint32_t self, uint32_t flag) {
+    calls.push_back("delete " + std::to_string(flag));
+    return self;
+  });
+  const uint32_t cape = Alloc(16);
+  PlantU32(cape, MakeVtable({0, deleter}));
+  PlantU32(0x2ADB60 + 4 * 5, cape);
+  PlantF32(0x2ADC00 + 4 * 5, 12.0f);
+  PlantU8(0x2ADB58 + 5, 1);
+  PlantU32(0x2ADBE0, 0x1234);
+  Call<Cdecl, void()>(0x1B5D4);
+  EXPECT_EQ(calls, (std::vector<std::string>{"pending 6", "spacing 12", "root", "delete 1",
+                                             "unregister " + std::to_string(0x1B2D6)}));
+  EXPECT_EQ(memory::Load32(kRecord), 6u);
+  EXPECT_EQ(memory::Load32(kRecord + 16), 8u);
+  EXPECT_EQ(int32_t(memory::Load32(kRecord + 4)), -1);
+  EXPECT_EQ(memory::Load32(0x2ADB60 + 4 * 5), 0u);
+  EXPECT_EQ(memory::Load8(0x2ADB58 + 5), 0);
+  EXPECT_EQ(memory::Load32(0x2ADBE0), 0u);
+  EXPECT_EQ((Call<Cdecl, uint32_t()>(0x1B3F6)), 0u);
+  EXPECT_EQ(Text(0x2C44D0), "a7");
+  EXPECT_EQ(memory::Load8(0x1DEFC4), 1);
+}
+
 }  // namespace
 }  // namespace mainloop
