@@ -69,15 +69,15 @@ constexpr int16_t kHeroSelectSideFacing[2] = {-10500, -21000};
 
 bool HeroSelectOnePlayer() { return ModalPortsToPoll == 1; }
 int32_t HeroSelectHalf() { return HeroSelectPickTotal >> 1; }
-uint32_t PickCountAt(int32_t side) { return kHeroSelectPickCounts + 4 * uint32_t(side & 1); }
-int32_t PickCount(int32_t side) { return int32_t(memory::Load32(PickCountAt(side))); }
-uint32_t PickAt(int32_t side, int32_t n) { return kHeroSelectPicks + 16 * uint32_t(side & 1) + 4 * uint32_t(n & 3); }
-uint32_t FacingAt(int32_t slot) { return kHeroSelectFacings + 2 * uint32_t(slot & 7); }
-uint32_t StepAt(int32_t slot) { return kHeroSelectSteps + 2 * uint32_t(slot & 7); }
+uint32_t SelectPickCountAt(int32_t side) { return kHeroSelectPickCounts + 4 * uint32_t(side & 1); }
+int32_t SelectPickCount(int32_t side) { return int32_t(memory::Load32(SelectPickCountAt(side))); }
+uint32_t SelectPickAt(int32_t side, int32_t n) { return kHeroSelectPicks + 16 * uint32_t(side & 1) + 4 * uint32_t(n & 3); }
+uint32_t SelectFacingAt(int32_t slot) { return kHeroSelectFacings + 2 * uint32_t(slot & 7); }
+uint32_t SelectStepAt(int32_t slot) { return kHeroSelectSteps + 2 * uint32_t(slot & 7); }
 
 // The pieces of a comma-separated list, each handed on as its start and length.
 template <class F>
-void ForEachListPiece(uint32_t list, int32_t most, F each) {
+void SelectForEachListPiece(uint32_t list, int32_t most, F each) {
   uint32_t start = list;
   for (int32_t n = 0; n < most; ++n) {
     uint32_t end = start;
@@ -88,7 +88,7 @@ void ForEachListPiece(uint32_t list, int32_t most, F each) {
   }
 }
 
-bool PieceEquals(uint32_t piece, uint32_t length, uint32_t text) {
+bool SelectPieceEquals(uint32_t piece, uint32_t length, uint32_t text) {
   for (uint32_t i = 0; i < length; ++i)
     if (memory::Load8(text + i) != memory::Load8(piece + i)) return false;
   return memory::Load8(text + length) == 0;
@@ -115,7 +115,7 @@ void HeroSelectSetup(int32_t a, int32_t total, uint32_t area, uint32_t stages, u
   // Names and lists longer than the fields are cut to them: 15 characters a name, three
   // stage names, four excluded heroes.
   if (stages != 0)
-    ForEachListPiece(stages, 3, [](int32_t n, uint32_t piece, uint32_t length) {
+    SelectForEachListPiece(stages, 3, [](int32_t n, uint32_t piece, uint32_t length) {
       const uint32_t field = kHeroSelectStageNames + 16 * uint32_t(n);
       uint32_t i = 0;
       for (; i < length && i < 15; ++i) memory::Store8(field + i, memory::Load8(piece + i));
@@ -123,10 +123,10 @@ void HeroSelectSetup(int32_t a, int32_t total, uint32_t area, uint32_t stages, u
     });
   for (uint32_t i = 0; i < 4; ++i) memory::Store32(kHeroSelectExcluded + 4 * i, 0xFFFFFFFFu);
   if (excluded != 0)
-    ForEachListPiece(excluded, 4, [](int32_t n, uint32_t piece, uint32_t length) {
+    SelectForEachListPiece(excluded, 4, [](int32_t n, uint32_t piece, uint32_t length) {
       for (uint32_t hero = 0; hero < 15; ++hero) {
         const uint32_t name = memory::Load32(kHeroSelectHeroNames + 4 * hero);
-        if (name != 0 && PieceEquals(piece, length, name)) {
+        if (name != 0 && SelectPieceEquals(piece, length, name)) {
           memory::Store32(kHeroSelectExcluded + 4 * uint32_t(n), hero);
           return;
         }
@@ -146,7 +146,7 @@ void HeroSelectReset() {
   memory::FillGuest(kHeroSelectCapeDrawn, 0, 8);
   memory::FillGuest(kHeroSelectPicks, 0xFF, 32);
   memory::FillGuest(kHeroSelectShown, 0xFF, 32);
-  for (int32_t v = 0; v < 8; ++v) memory::Store16(FacingAt(v), uint16_t(kHeroSelectSideFacing[v >> 2]));
+  for (int32_t v = 0; v < 8; ++v) memory::Store16(SelectFacingAt(v), uint16_t(kHeroSelectSideFacing[v >> 2]));
   const uint32_t defaults[3][2] = {{0, 1}, {5, 6}, {10, 11}};
   for (uint32_t stage = 0; stage < 3; ++stage)
     for (uint32_t side = 0; side < 2; ++side)
@@ -187,7 +187,7 @@ GUEST_ROUTINE(0x1B408, HeroSelectCommitStage, guest::Cdecl);
 
 int32_t HeroSelectGetPickTotal() { return HeroSelectPickTotal; }
 GUEST_ROUTINE(0x1B473, HeroSelectGetPickTotal, guest::Cdecl);
-int32_t HeroSelectGetPickCount(int32_t side) { return PickCount(side); }
+int32_t HeroSelectGetPickCount(int32_t side) { return SelectPickCount(side); }
 GUEST_ROUTINE(0x1B479, HeroSelectGetPickCount, guest::Cdecl);
 uint32_t HeroSelectGetStageName() { return kHeroSelectStageNames + 16 * uint32_t(HeroSelectStage); }
 GUEST_ROUTINE(0x1B485, HeroSelectGetStageName, guest::Cdecl);
@@ -202,39 +202,39 @@ uint8_t HeroSelectIsHeroExcluded(int32_t hero) {
 GUEST_ROUTINE(0x1B49F, HeroSelectIsHeroExcluded, guest::Cdecl);
 
 void HeroSelectAddPick(int32_t side, int32_t hero) {
-  const int32_t count = PickCount(side);
+  const int32_t count = SelectPickCount(side);
   if (count >= HeroSelectHalf() || count < 0) return;
-  memory::Store32(PickAt(side, count), uint32_t(hero));
-  memory::Store32(PickCountAt(side), uint32_t(count + 1));
+  memory::Store32(SelectPickAt(side, count), uint32_t(hero));
+  memory::Store32(SelectPickCountAt(side), uint32_t(count + 1));
   if (HeroSelectOnePlayer() && side == 0 && count + 1 == HeroSelectHalf()) {
     HeroSelectOnePlayerSide = 1;
     HeroSelectLastSide = 1;
   }
   const int32_t slot = side * 4 + count;
-  int32_t d = int32_t(kHeroSelectSideFacing[side & 1]) - int32_t(int16_t(memory::Load16(FacingAt(slot))));
+  int32_t d = int32_t(kHeroSelectSideFacing[side & 1]) - int32_t(int16_t(memory::Load16(SelectFacingAt(slot))));
   if (d >= 0x8001) d -= 0xFFFF;
   if (d < -0x8000) d += 0xFFFF;
-  memory::Store16(StepAt(slot), uint16_t(int16_t(d / 15)));
+  memory::Store16(SelectStepAt(slot), uint16_t(int16_t(d / 15)));
   if (HeroSelectOnePlayer() && side == 0) {
-    const int32_t other = 4 + PickCount(1);
-    memory::Store16(StepAt(other), 0);
-    memory::Store16(FacingAt(other), uint16_t(kHeroSelectSideFacing[1]));
+    const int32_t other = 4 + SelectPickCount(1);
+    memory::Store16(SelectStepAt(other), 0);
+    memory::Store16(SelectFacingAt(other), uint16_t(kHeroSelectSideFacing[1]));
   }
 }
 GUEST_ROUTINE(0x1B4BC, HeroSelectAddPick, guest::Cdecl);
 
 int32_t HeroSelectRemovePick(int32_t side) {
-  const int32_t count = PickCount(side);
+  const int32_t count = SelectPickCount(side);
   if (count > 0) {
-    memory::Store32(PickCountAt(side), uint32_t(count - 1));
-    return int32_t(memory::Load32(PickAt(side, count - 1)));
+    memory::Store32(SelectPickCountAt(side), uint32_t(count - 1));
+    return int32_t(memory::Load32(SelectPickAt(side, count - 1)));
   }
-  if (HeroSelectOnePlayer() && HeroSelectOnePlayerSide == 1 && side == 1 && PickCount(0) > 0) {
+  if (HeroSelectOnePlayer() && HeroSelectOnePlayerSide == 1 && side == 1 && SelectPickCount(0) > 0) {
     HeroSelectOnePlayerSide = 0;
     HeroSelectLastSide = 0;
-    const int32_t first = PickCount(0) - 1;
-    memory::Store32(PickCountAt(0), uint32_t(first));
-    return int32_t(memory::Load32(PickAt(0, first)));
+    const int32_t first = SelectPickCount(0) - 1;
+    memory::Store32(SelectPickCountAt(0), uint32_t(first));
+    return int32_t(memory::Load32(SelectPickAt(0, first)));
   }
   return -1;
 }
@@ -261,7 +261,7 @@ void HeroSelectLeave(X86Context& c) {
   memory::Store16(0x2ADDB9, 0);  // the active and unchosen bytes together
   const int32_t stage = HeroSelectStage;
   for (int32_t v = 0; v < 8; ++v) {
-    const int32_t pick = int32_t(memory::Load32(PickAt(v >> 2, v & 3)));
+    const int32_t pick = int32_t(memory::Load32(SelectPickAt(v >> 2, v & 3)));
     if (stage >= 0 && stage < 3) memory::Store32(kHeroStageRecord + 32 * uint32_t(stage) + 4 * uint32_t(v), uint32_t(pick));
     if (pick >= 0 && pick <= 6) kSelectApplyPendingHeroByte(c, pick);
     memory::Store32(kHeroSelectBodies + 4 * uint32_t(v), 0);
