@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
+#include <cmath>
+
 #include "host/runtime/bind.h"
+#include "host/runtime/fpu.h"
 #include "host/runtime/globals.h"
 #include "title/main/guest_strings.h"
 #include "title/main/modal_screens.h"
@@ -52,8 +55,10 @@ int32_t HeroSelectRemovePick(int32_t side);
 uint32_t HeroSelectSaveStages(uint32_t destination);
 uint32_t HeroSelectLoadStages(uint32_t source);
 void HeroSelectLeave(X86Context& c);
+void HeroSelectFrameCallback(X86Context& c);
 
 GUEST_DATA(kHeroSelectRestLengths, 0x2ADC00, 32);
+GUEST_GLOBAL(uint8_t, HeroSelectFrontEndOpened, 0x2ADDB8);
 
 namespace {
 
@@ -62,6 +67,10 @@ constexpr guest::Entry<0x1D78F, guest::Thiscall, void(uint32_t self, float spaci
 constexpr guest::Entry<0x1D4AB, guest::Thiscall, void(uint32_t self)> kSelectClothEnableRootMatrix;
 constexpr guest::Entry<0x3A95E, guest::Cdecl, void(uint32_t handler)> kSelectUnregisterFrameCallback;
 constexpr uint32_t kHeroSelectFrameCallback = 0x1B2D6;
+constexpr guest::Entry<0x22025, guest::Cdecl, uint32_t()> kSelectIsModalScreenPending;
+constexpr guest::Entry<0x148C2C, guest::Cdecl, void(uint8_t kind)> kSelectFrontEndOpen;
+constexpr guest::Entry<0x5DE0B, guest::Cdecl, uint32_t(int32_t port)> kSelectGetRumbleState;
+constexpr guest::Entry<0x7ED93, guest::Cdecl, uint32_t(int32_t player)> kSelectGetPlayerPort;
 constexpr uint32_t kHeroSelectLeaveLevel = 0x1B4A98;
 constexpr uint32_t kHeroSelectHeroNames = 0x1E01D0;
 constexpr uint32_t kHeroSelectDefaultLevel = 0x1B4A8C;
@@ -280,5 +289,35 @@ void HeroSelectLeave(X86Context& c) {
   memory::Store8(0x1DFFBC, 1);
 }
 GUEST_ROUTINE(0x1B5D4, HeroSelectLeave, guest::Cdecl);
+
+namespace {
+
+// The stick of the port turns the model in the side's current slot.
+void HeroSelectTurnWithStick(X86Context& c, int32_t side, int32_t port) {
+  const int32_t count = SelectPickCount(side);
+  if (count >= HeroSelectHalf()) return;
+  const float x = memory::LoadF32(kSelectGetRumbleState(c, port) + 32);
+  if (!(std::fabs(double(x)) > double(memory::LoadF32(0x1B49B8)))) return;
+  const int32_t turn = fpu::Truncate(fpu::Round(double(x) * double(memory::LoadF32(0x1B4A94))));
+  const uint32_t at = SelectFacingAt(side * 4 + count);
+  memory::Store16(at, uint16_t(memory::Load16(at) + uint32_t(turn)));
+}
+
+}  // namespace
+
+void HeroSelectFrameCallback(X86Context& c) {
+  if (HeroSelectActive == 0) return;
+  if (kSelectIsModalScreenPending(c) == 0 && HeroSelectFrontEndOpened == 0) {
+    kSelectFrontEndOpen(c, 1);
+    HeroSelectFrontEndOpened = 1;
+  }
+  if (HeroSelectOnePlayer()) {
+    HeroSelectTurnWithStick(c, HeroSelectOnePlayerSide, 0);
+    return;
+  }
+  for (int32_t side = 0; side < 2; ++side)
+    HeroSelectTurnWithStick(c, side, int32_t(uint8_t(kSelectGetPlayerPort(c, side))));
+}
+GUEST_ROUTINE(0x1B2D6, HeroSelectFrameCallback, guest::Cdecl);
 
 }  // namespace mainloop

@@ -164,5 +164,32 @@ TEST_F(HeroSelectTest, LeaveStoresThePicksFreesTheCapesAndNamesTheLevel) {
   EXPECT_EQ(memory::Load8(0x1DEFC4), 1);
 }
 
+TEST_F(HeroSelectTest, TheStickTurnsTheCurrentSlotPastItsDeadZone) {
+  Setup(4, "a1", nullptr, nullptr);
+  PlantU8(0x2ADDB9, 1);
+  PlantF32(0x1B49B8, 0.25f);
+  PlantF32(0x1B4A94, 100.0f);
+  int opened = 0;
+  Fake<Cdecl, uint32_t()>(0x22025, [] { return 0u; });
+  Fake<Cdecl, void(uint8_t)>(0x148C2C, [&](uint8_t kind) { opened += kind; });
+  const uint32_t pads = Alloc(4 * 56);
+  Fake<Cdecl, uint32_t(int32_t)>(0x5DE0B, [pads](int32_t port) { return pads + 56 * uint32_t(port); });
+  Fake<Cdecl, uint32_t(int32_t)>(0x7ED93, [](int32_t player) { return uint32_t(3 - player); });
+  struct Case {
+    float side0Stick, side1Stick;
+    int16_t side0Facing, side1Facing;
+  } cases[] = {{0.25f, -0.2f, -10500, -21000}, {0.5f, -0.75f, -10450, -21075}};
+  for (const Case& k : cases) {
+    PlantU16(kFacings, uint16_t(-10500));
+    PlantU16(kFacings + 8, uint16_t(-21000));
+    PlantF32(pads + 56 * 3 + 32, k.side0Stick);  // player 0 plays on port 3
+    PlantF32(pads + 56 * 2 + 32, k.side1Stick);
+    Call<Cdecl, void()>(0x1B2D6);
+    EXPECT_EQ(int16_t(memory::Load16(kFacings)), k.side0Facing);
+    EXPECT_EQ(int16_t(memory::Load16(kFacings + 8)), k.side1Facing);
+  }
+  EXPECT_EQ(opened, 1);  // the front end is opened once
+}
+
 }  // namespace
 }  // namespace mainloop
