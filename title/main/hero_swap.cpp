@@ -61,7 +61,8 @@ constexpr Entry<0x52CC1, Cdecl, uint32_t(uint32_t name)> kSwapFindPack;
 constexpr Entry<0x53225, Cdecl, void(uint32_t pack)> kSwapUnloadPack;
 constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kSwapAllocWithTag;
 constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kSwapMemFreeUncounted;
-constexpr Entry<0x7C681, Cdecl, uint32_t(uint32_t hero, uint32_t variant, uint32_t word)> kSwapSelectHeroAssetName;
+constexpr Entry<0x7C681, Cdecl, uint32_t(uint32_t base, uint32_t hero, uint32_t kind, uint32_t word)>
+    kSwapSelectHeroAssetName;
 constexpr Entry<0x6CC3E, Cdecl, void(uint32_t pack)> kSwapForgetPackSounds;
 constexpr Entry<0x1496B6, Cdecl, void(uint32_t index)> kSwapFrontEndSelectLevel;
 constexpr Entry<0x52B22, Cdecl, void()> kSwapBumpPackGeneration;
@@ -109,10 +110,10 @@ int32_t SwapLastPackEntry(int32_t hero) {
 }
 
 uint32_t SwapPackName(X86Context& c, int32_t hero, int32_t i) {
-  if (i == 0) return kSwapSelectHeroAssetName(c, uint32_t(hero), 0, 0);
+  if (i == 0) return kSwapSelectHeroAssetName(c, 0, uint32_t(hero), 0, 0);
   const uint32_t stored = SwapPackEntry(hero, i);
-  if (SwapTextContains(stored, kVariantOneMarker)) return kSwapSelectHeroAssetName(c, uint32_t(hero), 1, 0);
-  if (SwapTextContains(stored, kVariantTwoMarker)) return kSwapSelectHeroAssetName(c, uint32_t(hero), 2, 0);
+  if (SwapTextContains(stored, kVariantOneMarker)) return kSwapSelectHeroAssetName(c, stored, uint32_t(hero), 1, 0);
+  if (SwapTextContains(stored, kVariantTwoMarker)) return kSwapSelectHeroAssetName(c, stored, uint32_t(hero), 2, 0);
   return stored;
 }
 

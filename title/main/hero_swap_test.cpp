@@ -48,9 +48,12 @@ class HeroSwapTest : public testing_guest::GuestTest {
     });
     Fake<Cdecl, void(uint8_t)>(0x6B454, [](uint8_t) {});
     Fake<Cdecl, void(uint8_t)>(0x6AF2F, [](uint8_t) {});
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x7C681, [this](uint32_t hero, uint32_t variant, uint32_t) {
-      return Name("hero" + std::to_string(hero) + "v" + std::to_string(variant));
-    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x7C681, [this](uint32_t base, uint32_t hero, uint32_t kind, uint32_t word) {
+          EXPECT_EQ(word, 0u);
+          EXPECT_EQ(base == 0, kind == 0);  // variants name the stored entry they stand for
+          return Name("hero" + std::to_string(hero) + "v" + std::to_string(kind));
+        });
     Fake<Cdecl, uint32_t(uint32_t)>(0x52CC1, [this](uint32_t name) {
       return loaded.count(Text(name)) ? packOf[Text(name)] : 0u;
     });
