@@ -56,9 +56,11 @@ uint32_t HeroSelectSaveStages(uint32_t destination);
 uint32_t HeroSelectLoadStages(uint32_t source);
 void HeroSelectLeave(X86Context& c);
 void HeroSelectFrameCallback(X86Context& c);
+void HeroSelectEnter(X86Context& c);
 
 GUEST_DATA(kHeroSelectRestLengths, 0x2ADC00, 32);
 GUEST_GLOBAL(uint8_t, HeroSelectFrontEndOpened, 0x2ADDB8);
+GUEST_DATA(kHeroSelectPacks, 0x2ADCA0, 13 * 4);
 
 namespace {
 
@@ -67,6 +69,18 @@ constexpr guest::Entry<0x1D78F, guest::Thiscall, void(uint32_t self, float spaci
 constexpr guest::Entry<0x1D4AB, guest::Thiscall, void(uint32_t self)> kSelectClothEnableRootMatrix;
 constexpr guest::Entry<0x3A95E, guest::Cdecl, void(uint32_t handler)> kSelectUnregisterFrameCallback;
 constexpr uint32_t kHeroSelectFrameCallback = 0x1B2D6;
+constexpr guest::Entry<0x7C681, guest::Cdecl, uint32_t(uint32_t base, uint32_t hero, uint32_t kind, uint32_t word)>
+    kSelectHeroAssetName;
+constexpr guest::Entry<0x53940, guest::Cdecl, uint32_t(uint32_t name)> kSelectLoadPackByName;
+constexpr guest::Entry<0x36D00, guest::Cdecl, uint32_t(uint32_t out)> kSelectSetIdentity;
+constexpr guest::Entry<0x3836A, guest::Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kSelectRotateAboutAxis;
+constexpr guest::Entry<0x77EE3, guest::Cdecl, void(uint32_t eye, uint32_t rotation)> kSelectBuildViewMatrices;
+constexpr guest::Entry<0x220FC, guest::Cdecl, void(uint32_t name, uint8_t skippable, uint32_t level, uint32_t buttons)>
+    kSelectRequestModalScreen;
+constexpr guest::Entry<0x3A8CE, guest::Cdecl, void(uint32_t handler, int32_t order, uint32_t name, uint32_t mask)>
+    kSelectRegisterFrameCallback;
+constexpr uint32_t kHeroSelectHeroTable = 0x1DF638;
+constexpr uint32_t kHeroSelectSpecialPack = 0x1B4AB8;
 constexpr guest::Entry<0x22025, guest::Cdecl, uint32_t()> kSelectIsModalScreenPending;
 constexpr guest::Entry<0x148C2C, guest::Cdecl, void(uint8_t kind)> kSelectFrontEndOpen;
 constexpr guest::Entry<0x5DE0B, guest::Cdecl, uint32_t(int32_t port)> kSelectGetRumbleState;
@@ -319,5 +333,31 @@ void HeroSelectFrameCallback(X86Context& c) {
     HeroSelectTurnWithStick(c, side, int32_t(uint8_t(kSelectGetPlayerPort(c, side))));
 }
 GUEST_ROUTINE(0x1B2D6, HeroSelectFrameCallback, guest::Cdecl);
+
+void HeroSelectEnter(X86Context& c) {
+  for (int32_t hero = 0; hero <= 12; ++hero) {
+    if (hero <= 6) kSelectApplyPendingHeroByte(c, hero);
+    if (HeroSelectIsHeroExcluded(hero) || memory::Load8(kHeroSelectHeroTable + 120 * uint32_t(hero)) == 1) continue;
+    const uint32_t name = hero == 3 && HeroSelectGetAreaNumber() == 11 ? kHeroSelectSpecialPack
+                                                                        : kSelectHeroAssetName(c, 0, uint32_t(hero), 0, 0);
+    memory::Store32(kHeroSelectPacks + 4 * uint32_t(hero), kSelectLoadPackByName(c, name));
+  }
+  HeroSelectLastSide = ModalPortsToPoll - 1;
+  guest::StackFrame frame(c);
+  const uint32_t matrix = frame.Alloc(48);
+  const uint32_t eye = frame.Alloc(12);
+  memory::FillGuest(eye, 0, 12);
+  kSelectSetIdentity(c, matrix);
+  kSelectRotateAboutAxis(c, matrix, 0, 0x4000);
+  kSelectRotateAboutAxis(c, matrix, 2, 0);
+  kSelectBuildViewMatrices(c, eye, matrix);
+  if (HeroSelectScreenName != 0) kSelectRequestModalScreen(c, HeroSelectScreenName, 1, 0, 0x1000);
+  kSelectRegisterFrameCallback(c, kHeroSelectFrameCallback, 900, 0x1B4AA0, 1);
+  memory::Store8(0x2AE0D0, 0);
+  HeroSelectActive = 1;
+  memory::Store8(0x1DF4C0, 1);
+  HeroSelectFrontEndOpened = 0;
+}
+GUEST_ROUTINE(0x1B6EB, HeroSelectEnter, guest::Cdecl);
 
 }  // namespace mainloop

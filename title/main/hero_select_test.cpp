@@ -191,5 +191,45 @@ TEST_F(HeroSelectTest, TheStickTurnsTheCurrentSlotPastItsDeadZone) {
   EXPECT_EQ(opened, 1);  // the front end is opened once
 }
 
+TEST_F(HeroSelectTest, EnterLoadsTheAvailableHeroesPacksAndRegistersItsCallback) {
+  Setup(4, "a11", nullptr, "Hero4");
+  PlantString(0x1B4AB8, "special");
+  PlantU8(0x1DF638 + 120 * 7, 1);  // hero 7 is locked
+  PlantString(0x1B4AA0, "heroselect");
+  std::vector<std::string> loaded;
+  std::vector<int32_t> pending;
+  Fake<Cdecl, void(int32_t)>(0x7C656, [&](int32_t hero) { pending.push_back(hero); });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x7C681, [this](uint32_t, uint32_t hero, uint32_t, uint32_t) {
+    return AllocString("h" + std::to_string(hero));
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x53940, [&](uint32_t name) {
+    loaded.push_back(Text(name));
+    return 0x100u + uint32_t(loaded.size());
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x36D00, [](uint32_t m) { return m; });
+  std::vector<int32_t> turns;
+  Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [&](uint32_t m, int32_t axis, int32_t angle) {
+    turns.push_back(axis), turns.push_back(angle);
+    return m;
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0x77EE3, [](uint32_t eye, uint32_t) { EXPECT_EQ(memory::LoadF32(eye), 0.0f); });
+  Fake<Cdecl, void(uint32_t, uint8_t, uint32_t, uint32_t)>(0x220FC, [](uint32_t, uint8_t, uint32_t, uint32_t) {
+    ADD_FAILURE() << "no modal screen was named";
+  });
+  std::vector<uint32_t> registered;
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t, uint32_t)>(0x3A8CE, [&](uint32_t h, int32_t order, uint32_t name, uint32_t mask) {
+    registered = {h, uint32_t(order), name, mask};
+  });
+  Call<Cdecl, void()>(0x1B6EB);
+  EXPECT_EQ(pending, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(loaded, (std::vector<std::string>{"h0", "h1", "h2", "special", "h5", "h6", "h8", "h9", "h10", "h11", "h12"}));
+  EXPECT_EQ(memory::Load32(0x2ADCA0 + 4 * 3), 0x104u);
+  EXPECT_EQ(turns, (std::vector<int32_t>{0, 0x4000, 2, 0}));
+  EXPECT_EQ(registered, (std::vector<uint32_t>{0x1B2D6, 900, 0x1B4AA0, 1}));
+  EXPECT_EQ(memory::Load8(0x2ADDB9), 1);
+  EXPECT_EQ(memory::Load8(0x1DF4C0), 1);
+  EXPECT_EQ(memory::Load32(0x2ADCE4), 1u);  // two players: sides 0 and 1
+}
+
 }  // namespace
 }  // namespace mainloop
