@@ -1,0 +1,363 @@
+// The hero selection screen's state: setup from the level script, picks added and removed
+// per side, stages committed into the record the progress save keeps, and the accessors the
+// front end's screens read.
+#include "title/main/hero_select.h"
+
+#include <cstdint>
+
+#include <cmath>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/fpu.h"
+#include "host/runtime/globals.h"
+#include "title/main/guest_strings.h"
+#include "title/main/modal_screens.h"
+#include "title/main/session.h"
+
+namespace mainloop {
+
+GUEST_GLOBAL(int32_t, HeroSelectParamA, 0x1DD468);
+GUEST_GLOBAL(int32_t, HeroSelectPickTotal, 0x1DD46C);
+GUEST_DATA(kHeroSelectCapeDrawn, 0x2ADB58, 8);
+GUEST_DATA(kHeroSelectCapes, 0x2ADB60, 32);
+GUEST_DATA(kHeroSelectSecondAttachments, 0x2ADB80, 32);
+GUEST_DATA(kHeroSelectFirstAttachments, 0x2ADBA0, 32);
+GUEST_DATA(kHeroSelectBodies, 0x2ADBE0, 32);
+GUEST_DATA(kHeroSelectSteps, 0x2ADC20, 16);
+GUEST_DATA(kHeroSelectFacings, 0x2ADC30, 16);
+GUEST_DATA(kHeroSelectShown, 0x2ADC40, 32);
+GUEST_DATA(kHeroSelectBounds, 0x2ADC60, 64);
+GUEST_GLOBAL(int32_t, HeroSelectStage, 0x2ADCDC);
+GUEST_GLOBAL(int32_t, HeroSelectOnePlayerSide, 0x2ADCE0);
+GUEST_GLOBAL(int32_t, HeroSelectLastSide, 0x2ADCE4);
+GUEST_DATA(kHeroSelectPickCounts, 0x2ADCE8, 8);
+GUEST_GLOBAL(uint32_t, HeroSelectScreenName, 0x2ADCF0);
+GUEST_DATA(kHeroSelectExcluded, 0x2ADCF4, 16);
+GUEST_DATA(kHeroSelectStageNames, 0x2ADD04, 48);
+GUEST_DATA(kHeroSelectPicks, 0x2ADD34, 32);
+GUEST_GLOBAL(uint8_t, HeroSelectActive, 0x2ADDB9);
+GUEST_GLOBAL(uint8_t, HeroSelectUnchosen, 0x2ADDBA);
+GUEST_DATA(kHeroSelectArea, 0x2ADDBC, 16);
+
+void HeroSelectSetup(int32_t a, int32_t total, uint32_t area, uint32_t stages, uint32_t excluded, uint32_t screen);
+void HeroSelectReset();
+uint32_t HeroSelectIsUnchosen();
+int32_t HeroSelectGetParamA();
+int32_t HeroSelectGetStage();
+void HeroSelectCommitStage();
+int32_t HeroSelectGetPickTotal();
+int32_t HeroSelectGetPickCount(int32_t side);
+uint32_t HeroSelectGetStageName();
+int32_t HeroSelectGetAreaNumber();
+uint8_t HeroSelectIsHeroExcluded(int32_t hero);
+void HeroSelectAddPick(int32_t side, int32_t hero);
+int32_t HeroSelectRemovePick(int32_t side);
+uint32_t HeroSelectSaveStages(uint32_t destination);
+uint32_t HeroSelectLoadStages(uint32_t source);
+void HeroSelectLeave(X86Context& c);
+void HeroSelectFrameCallback(X86Context& c);
+void HeroSelectEnter(X86Context& c);
+
+GUEST_DATA(kHeroSelectRestLengths, 0x2ADC00, 32);
+GUEST_GLOBAL(uint8_t, HeroSelectFrontEndOpened, 0x2ADDB8);
+GUEST_DATA(kHeroSelectPacks, 0x2ADCA0, 13 * 4);
+
+namespace {
+
+constexpr guest::Entry<0x7C656, guest::Cdecl, void(int32_t hero)> kSelectApplyPendingHeroByte;
+constexpr guest::Entry<0x1D78F, guest::Thiscall, void(uint32_t self, float spacing)> kSelectClothSetVerticalSpacing;
+constexpr guest::Entry<0x1D4AB, guest::Thiscall, void(uint32_t self)> kSelectClothEnableRootMatrix;
+constexpr guest::Entry<0x3A95E, guest::Cdecl, void(uint32_t handler)> kSelectUnregisterFrameCallback;
+constexpr uint32_t kHeroSelectFrameCallback = 0x1B2D6;
+constexpr guest::Entry<0x7C681, guest::Cdecl, uint32_t(uint32_t base, uint32_t hero, uint32_t kind, uint32_t word)>
+    kSelectHeroAssetName;
+constexpr guest::Entry<0x53940, guest::Cdecl, uint32_t(uint32_t name)> kSelectLoadPackByName;
+constexpr guest::Entry<0x36D00, guest::Cdecl, uint32_t(uint32_t out)> kSelectSetIdentity;
+constexpr guest::Entry<0x3836A, guest::Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kSelectRotateAboutAxis;
+constexpr guest::Entry<0x77EE3, guest::Cdecl, void(uint32_t eye, uint32_t rotation)> kSelectBuildViewMatrices;
+constexpr guest::Entry<0x220FC, guest::Cdecl, void(uint32_t name, uint8_t skippable, uint32_t level, uint32_t buttons)>
+    kSelectRequestModalScreen;
+constexpr guest::Entry<0x3A8CE, guest::Cdecl, void(uint32_t handler, int32_t order, uint32_t name, uint32_t mask)>
+    kSelectRegisterFrameCallback;
+constexpr uint32_t kHeroSelectHeroTable = 0x1DF638;
+constexpr uint32_t kHeroSelectSpecialPack = 0x1B4AB8;
+constexpr guest::Entry<0x22025, guest::Cdecl, uint32_t()> kSelectIsModalScreenPending;
+constexpr guest::Entry<0x148C2C, guest::Cdecl, void(uint8_t kind)> kSelectFrontEndOpen;
+constexpr guest::Entry<0x5DE0B, guest::Cdecl, uint32_t(int32_t port)> kSelectGetRumbleState;
+constexpr guest::Entry<0x7ED93, guest::Cdecl, uint32_t(int32_t player)> kSelectGetPlayerPort;
+constexpr uint32_t kHeroSelectLeaveLevel = 0x1B4A98;
+constexpr uint32_t kHeroSelectHeroNames = 0x1E01D0;
+constexpr uint32_t kHeroSelectDefaultLevel = 0x1B4A8C;
+constexpr int16_t kHeroSelectSideFacing[2] = {-10500, -21000};
+
+bool HeroSelectOnePlayer() { return ModalPortsToPoll == 1; }
+int32_t HeroSelectHalf() { return HeroSelectPickTotal >> 1; }
+uint32_t SelectPickCountAt(int32_t side) { return kHeroSelectPickCounts + 4 * uint32_t(side & 1); }
+int32_t SelectPickCount(int32_t side) { return int32_t(memory::Load32(SelectPickCountAt(side))); }
+uint32_t SelectPickAt(int32_t side, int32_t n) { return kHeroSelectPicks + 16 * uint32_t(side & 1) + 4 * uint32_t(n & 3); }
+uint32_t SelectFacingAt(int32_t slot) { return kHeroSelectFacings + 2 * uint32_t(slot & 7); }
+uint32_t SelectStepAt(int32_t slot) { return kHeroSelectSteps + 2 * uint32_t(slot & 7); }
+
+// The pieces of a comma-separated list, each handed on as its start and length.
+template <class F>
+void SelectForEachListPiece(uint32_t list, int32_t most, F each) {
+  uint32_t start = list;
+  for (int32_t n = 0; n < most; ++n) {
+    uint32_t end = start;
+    while (memory::Load8(end) != 0 && memory::Load8(end) != ',') ++end;
+    each(n, start, end - start);
+    if (memory::Load8(end) == 0) return;
+    start = end + 1;
+  }
+}
+
+bool SelectPieceEquals(uint32_t piece, uint32_t length, uint32_t text) {
+  for (uint32_t i = 0; i < length; ++i)
+    if (memory::Load8(text + i) != memory::Load8(piece + i)) return false;
+  return memory::Load8(text + length) == 0;
+}
+
+int32_t HeroSelectAtoi(uint32_t s) {
+  while (memory::Load8(s) == ' ' || (memory::Load8(s) >= 9 && memory::Load8(s) <= 13)) ++s;
+  const bool negative = memory::Load8(s) == '-';
+  if (memory::Load8(s) == '-' || memory::Load8(s) == '+') ++s;
+  uint32_t v = 0;
+  for (uint8_t ch; (ch = memory::Load8(s)) >= '0' && ch <= '9'; ++s) v = v * 10 + uint32_t(ch - '0');
+  return int32_t(negative ? 0u - v : v);
+}
+
+}  // namespace
+
+void HeroSelectSetup(int32_t a, int32_t total, uint32_t area, uint32_t stages, uint32_t excluded, uint32_t screen) {
+  HeroSelectParamA = a;
+  HeroSelectPickTotal = total;
+  HeroSelectScreenName = screen;
+  memory::FillGuest(kHeroSelectArea, 0, 16);
+  GuestTextCopy(kHeroSelectArea, area != 0 ? area : kRequestedLevelName, 16);
+  for (uint32_t i = 0; i < 3; ++i) memory::FillGuest(kHeroSelectStageNames + 16 * i, 0, 12);
+  // Names and lists longer than the fields are cut to them: 15 characters a name, three
+  // stage names, four excluded heroes.
+  if (stages != 0)
+    SelectForEachListPiece(stages, 3, [](int32_t n, uint32_t piece, uint32_t length) {
+      const uint32_t field = kHeroSelectStageNames + 16 * uint32_t(n);
+      uint32_t i = 0;
+      for (; i < length && i < 15; ++i) memory::Store8(field + i, memory::Load8(piece + i));
+      memory::Store8(field + i, 0);
+    });
+  for (uint32_t i = 0; i < 4; ++i) memory::Store32(kHeroSelectExcluded + 4 * i, 0xFFFFFFFFu);
+  if (excluded != 0)
+    SelectForEachListPiece(excluded, 4, [](int32_t n, uint32_t piece, uint32_t length) {
+      for (uint32_t hero = 0; hero < 15; ++hero) {
+        const uint32_t name = memory::Load32(kHeroSelectHeroNames + 4 * hero);
+        if (name != 0 && SelectPieceEquals(piece, length, name)) {
+          memory::Store32(kHeroSelectExcluded + 4 * uint32_t(n), hero);
+          return;
+        }
+      }
+    });
+}
+GUEST_ROUTINE(0x1B090, HeroSelectSetup, guest::Cdecl);
+
+void HeroSelectReset() {
+  GuestTextCopy(kRequestedLevelName, kHeroSelectDefaultLevel, 9);
+  memory::FillGuest(kHeroSelectBodies, 0, 32);
+  memory::FillGuest(kHeroSelectCapes, 0, 32);
+  memory::FillGuest(kHeroSelectFirstAttachments, 0, 32);
+  memory::FillGuest(kHeroSelectSecondAttachments, 0, 32);
+  memory::FillGuest(kHeroSelectSteps, 0, 16);
+  memory::FillGuest(kHeroSelectBounds, 0, 64);
+  memory::FillGuest(kHeroSelectCapeDrawn, 0, 8);
+  memory::FillGuest(kHeroSelectPicks, 0xFF, 32);
+  memory::FillGuest(kHeroSelectShown, 0xFF, 32);
+  for (int32_t v = 0; v < 8; ++v) memory::Store16(SelectFacingAt(v), uint16_t(kHeroSelectSideFacing[v >> 2]));
+  const uint32_t defaults[3][2] = {{0, 1}, {5, 6}, {10, 11}};
+  for (uint32_t stage = 0; stage < 3; ++stage)
+    for (uint32_t side = 0; side < 2; ++side)
+      for (uint32_t i = 0; i < 4; ++i) memory::Store32(kHeroStageRecord + 32 * stage + 16 * side + 4 * i, defaults[stage][side]);
+  memory::Store16(0x2C2FFC, uint16_t(kHeroSelectSideFacing[0]));
+  HeroSelectActive = 0;
+  HeroSelectUnchosen = 1;
+  memory::Store8(0x1DEFC4, 0);
+  memory::Store32(0x2C44F0, 1);
+  memory::Store32(0x2C2F70, 0);
+  memory::Store8(0x1DFFBC, 0);
+  memory::FillGuest(kHeroSelectPickCounts, 0, 8);
+  memory::Store32(0x436D44, 0);
+  HeroSelectStage = 0;
+  HeroSelectOnePlayerSide = 0;
+}
+GUEST_ROUTINE(0x1B1B1, HeroSelectReset, guest::Cdecl);
+
+uint32_t HeroSelectIsUnchosen() { return HeroSelectUnchosen; }
+GUEST_ROUTINE(0x1B3F6, HeroSelectIsUnchosen, guest::Cdecl);
+int32_t HeroSelectGetParamA() { return HeroSelectParamA; }
+GUEST_ROUTINE(0x1B3FC, HeroSelectGetParamA, guest::Cdecl);
+int32_t HeroSelectGetStage() { return HeroSelectStage; }
+GUEST_ROUTINE(0x1B402, HeroSelectGetStage, guest::Cdecl);
+
+void HeroSelectCommitStage() {
+  memory::FillGuest(kHeroSelectShown, 0xFF, 32);
+  // Stages past the record's three are not stored.
+  const int32_t stage = HeroSelectStage;
+  if (stage >= 0 && stage < 3) memory::MoveInGuest(kHeroStageRecord + 32 * uint32_t(stage), kHeroSelectPicks, 32);
+  memory::FillGuest(kHeroSelectPicks, 0xFF, 32);
+  HeroSelectStage = stage + 1;
+  HeroSelectOnePlayerSide = 0;
+  memory::FillGuest(kHeroSelectPickCounts, 0, 8);
+  HeroSelectLastSide = ModalPortsToPoll - 1;
+}
+GUEST_ROUTINE(0x1B408, HeroSelectCommitStage, guest::Cdecl);
+
+int32_t HeroSelectGetPickTotal() { return HeroSelectPickTotal; }
+GUEST_ROUTINE(0x1B473, HeroSelectGetPickTotal, guest::Cdecl);
+int32_t HeroSelectGetPickCount(int32_t side) { return SelectPickCount(side); }
+GUEST_ROUTINE(0x1B479, HeroSelectGetPickCount, guest::Cdecl);
+uint32_t HeroSelectGetStageName() { return kHeroSelectStageNames + 16 * uint32_t(HeroSelectStage); }
+GUEST_ROUTINE(0x1B485, HeroSelectGetStageName, guest::Cdecl);
+int32_t HeroSelectGetAreaNumber() { return HeroSelectAtoi(kHeroSelectArea + 1); }
+GUEST_ROUTINE(0x1B493, HeroSelectGetAreaNumber, guest::Cdecl);
+
+uint8_t HeroSelectIsHeroExcluded(int32_t hero) {
+  for (uint32_t i = 0; i < 4; ++i)
+    if (int32_t(memory::Load32(kHeroSelectExcluded + 4 * i)) == hero) return 1;
+  return 0;
+}
+GUEST_ROUTINE(0x1B49F, HeroSelectIsHeroExcluded, guest::Cdecl);
+
+void HeroSelectAddPick(int32_t side, int32_t hero) {
+  const int32_t count = SelectPickCount(side);
+  if (count >= HeroSelectHalf() || count < 0) return;
+  memory::Store32(SelectPickAt(side, count), uint32_t(hero));
+  memory::Store32(SelectPickCountAt(side), uint32_t(count + 1));
+  if (HeroSelectOnePlayer() && side == 0 && count + 1 == HeroSelectHalf()) {
+    HeroSelectOnePlayerSide = 1;
+    HeroSelectLastSide = 1;
+  }
+  const int32_t slot = side * 4 + count;
+  int32_t d = int32_t(kHeroSelectSideFacing[side & 1]) - int32_t(int16_t(memory::Load16(SelectFacingAt(slot))));
+  if (d >= 0x8001) d -= 0xFFFF;
+  if (d < -0x8000) d += 0xFFFF;
+  memory::Store16(SelectStepAt(slot), uint16_t(int16_t(d / 15)));
+  if (HeroSelectOnePlayer() && side == 0) {
+    const int32_t other = 4 + SelectPickCount(1);
+    memory::Store16(SelectStepAt(other), 0);
+    memory::Store16(SelectFacingAt(other), uint16_t(kHeroSelectSideFacing[1]));
+  }
+}
+GUEST_ROUTINE(0x1B4BC, HeroSelectAddPick, guest::Cdecl);
+
+int32_t HeroSelectRemovePick(int32_t side) {
+  const int32_t count = SelectPickCount(side);
+  if (count > 0) {
+    memory::Store32(SelectPickCountAt(side), uint32_t(count - 1));
+    return int32_t(memory::Load32(SelectPickAt(side, count - 1)));
+  }
+  if (HeroSelectOnePlayer() && HeroSelectOnePlayerSide == 1 && side == 1 && SelectPickCount(0) > 0) {
+    HeroSelectOnePlayerSide = 0;
+    HeroSelectLastSide = 0;
+    const int32_t first = SelectPickCount(0) - 1;
+    memory::Store32(SelectPickCountAt(0), uint32_t(first));
+    return int32_t(memory::Load32(SelectPickAt(0, first)));
+  }
+  return -1;
+}
+GUEST_ROUTINE(0x1B577, HeroSelectRemovePick, guest::Cdecl);
+
+uint32_t HeroSelectSaveStages(uint32_t destination) {
+  memory::MoveInGuest(destination, kHeroStageRecord, 96);
+  return 96;
+}
+GUEST_ROUTINE(0x1B6BD, HeroSelectSaveStages, guest::Cdecl);
+
+// The record comes from the player's save: a pick that names no hero becomes empty.
+uint32_t HeroSelectLoadStages(uint32_t source) {
+  memory::MoveInGuest(kHeroStageRecord, source, 96);
+  for (uint32_t i = 0; i < 24; ++i) {
+    const int32_t hero = int32_t(memory::Load32(kHeroStageRecord + 4 * i));
+    if (hero < -1 || hero > 12) memory::Store32(kHeroStageRecord + 4 * i, 0xFFFFFFFFu);
+  }
+  return 96;
+}
+GUEST_ROUTINE(0x1B6D4, HeroSelectLoadStages, guest::Cdecl);
+
+void HeroSelectLeave(X86Context& c) {
+  memory::Store16(0x2ADDB9, 0);  // the active and unchosen bytes together
+  const int32_t stage = HeroSelectStage;
+  for (int32_t v = 0; v < 8; ++v) {
+    const int32_t pick = int32_t(memory::Load32(SelectPickAt(v >> 2, v & 3)));
+    if (stage >= 0 && stage < 3) memory::Store32(kHeroStageRecord + 32 * uint32_t(stage) + 4 * uint32_t(v), uint32_t(pick));
+    if (pick >= 0 && pick <= 6) kSelectApplyPendingHeroByte(c, pick);
+    memory::Store32(kHeroSelectBodies + 4 * uint32_t(v), 0);
+    if (const uint32_t cape = memory::Load32(kHeroSelectCapes + 4 * uint32_t(v))) {
+      kSelectClothSetVerticalSpacing(c, cape, memory::LoadF32(kHeroSelectRestLengths + 4 * uint32_t(v)));
+      kSelectClothEnableRootMatrix(c, cape);
+      guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(c, memory::Load32(memory::Load32(cape) + 4), cape, 1);
+      memory::Store32(kHeroSelectCapes + 4 * uint32_t(v), 0);
+      memory::Store8(kHeroSelectCapeDrawn + uint32_t(v), 0);
+    }
+  }
+  kSelectUnregisterFrameCallback(c, kHeroSelectFrameCallback);
+  GuestTextCopy(kRequestedLevelName, memory::Load8(kHeroSelectArea) != 0 ? kHeroSelectArea : kHeroSelectLeaveLevel, 9);
+  memory::Store32(0x2C44F0, 0);
+  memory::Store8(0x1DEFC4, 1);
+  memory::Store8(0x1DFFBC, 1);
+}
+GUEST_ROUTINE(0x1B5D4, HeroSelectLeave, guest::Cdecl);
+
+namespace {
+
+// The stick of the port turns the model in the side's current slot.
+void HeroSelectTurnWithStick(X86Context& c, int32_t side, int32_t port) {
+  const int32_t count = SelectPickCount(side);
+  if (count >= HeroSelectHalf()) return;
+  const float x = memory::LoadF32(kSelectGetRumbleState(c, port) + 32);
+  if (!(std::fabs(double(x)) > double(memory::LoadF32(0x1B49B8)))) return;
+  const int32_t turn = fpu::Truncate(fpu::Round(double(x) * double(memory::LoadF32(0x1B4A94))));
+  const uint32_t at = SelectFacingAt(side * 4 + count);
+  memory::Store16(at, uint16_t(memory::Load16(at) + uint32_t(turn)));
+}
+
+}  // namespace
+
+void HeroSelectFrameCallback(X86Context& c) {
+  if (HeroSelectActive == 0) return;
+  if (kSelectIsModalScreenPending(c) == 0 && HeroSelectFrontEndOpened == 0) {
+    kSelectFrontEndOpen(c, 1);
+    HeroSelectFrontEndOpened = 1;
+  }
+  if (HeroSelectOnePlayer()) {
+    HeroSelectTurnWithStick(c, HeroSelectOnePlayerSide, 0);
+    return;
+  }
+  for (int32_t side = 0; side < 2; ++side)
+    HeroSelectTurnWithStick(c, side, int32_t(uint8_t(kSelectGetPlayerPort(c, side))));
+}
+GUEST_ROUTINE(0x1B2D6, HeroSelectFrameCallback, guest::Cdecl);
+
+void HeroSelectEnter(X86Context& c) {
+  for (int32_t hero = 0; hero <= 12; ++hero) {
+    if (hero <= 6) kSelectApplyPendingHeroByte(c, hero);
+    if (HeroSelectIsHeroExcluded(hero) || memory::Load8(kHeroSelectHeroTable + 120 * uint32_t(hero)) == 1) continue;
+    const uint32_t name = hero == 3 && HeroSelectGetAreaNumber() == 11 ? kHeroSelectSpecialPack
+                                                                        : kSelectHeroAssetName(c, 0, uint32_t(hero), 0, 0);
+    memory::Store32(kHeroSelectPacks + 4 * uint32_t(hero), kSelectLoadPackByName(c, name));
+  }
+  HeroSelectLastSide = ModalPortsToPoll - 1;
+  guest::StackFrame frame(c);
+  const uint32_t matrix = frame.Alloc(48);
+  const uint32_t eye = frame.Alloc(12);
+  memory::FillGuest(eye, 0, 12);
+  kSelectSetIdentity(c, matrix);
+  kSelectRotateAboutAxis(c, matrix, 0, 0x4000);
+  kSelectRotateAboutAxis(c, matrix, 2, 0);
+  kSelectBuildViewMatrices(c, eye, matrix);
+  if (HeroSelectScreenName != 0) kSelectRequestModalScreen(c, HeroSelectScreenName, 1, 0, 0x1000);
+  kSelectRegisterFrameCallback(c, kHeroSelectFrameCallback, 900, 0x1B4AA0, 1);
+  memory::Store8(0x2AE0D0, 0);
+  HeroSelectActive = 1;
+  memory::Store8(0x1DF4C0, 1);
+  HeroSelectFrontEndOpened = 0;
+}
+GUEST_ROUTINE(0x1B6EB, HeroSelectEnter, guest::Cdecl);
+
+}  // namespace mainloop

@@ -1,0 +1,322 @@
+#include "title/main/loading.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <memory>
+#include <mutex>
+#include "host/testing/guest_test.h"
+#include "title/libs/entries.h"
+#include "title/main/frame.h"
+#include "title/main/session.h"
+
+namespace mainloop {
+namespace {
+
+using guest::Cdecl;
+using guest::Stdcall;
+
+constexpr uint32_t kStartAt = 0x206D6;
+constexpr uint32_t kStopAt = 0x1FA72;
+constexpr uint32_t kOverlayAt = 0x1F0DC;
+constexpr uint32_t kReportAt = 0x1FC62;
+constexpr uint32_t kDrawFramesAt = 0x1FCEB;
+
+struct ErrorScreenShown {};
+
+class LoadingTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    PlantF32(0x1B3D70, 1.0f);
+    PlantF32(0x1B4E60, 128.0f);
+    PlantF32(0x1B4E5C, 8.0f);
+    caption = AllocWide(u"Loading...");
+    // Text drawing: counts of characters drawn.
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, int32_t)>(0x3D555, [](uint32_t, uint32_t, uint32_t, int32_t) {});
+    Fake<Cdecl, void(uint32_t, int32_t, float)>(0x3D59B, [](uint32_t, int32_t, float) {});
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(0x3D605, [](uint32_t, uint32_t, int32_t n) { return 10 * n; });
+    Fake<Cdecl, int32_t()>(0x3D986, [] { return 20; });
+    Fake<Cdecl, void(int32_t, int32_t, uint32_t, int32_t)>(0x3DA52, [this](int32_t, int32_t, uint32_t, int32_t n) {
+      drawnCounts.push_back(n);
+    });
+    Fake<Cdecl, void()>(0x140307, [] {});
+    Fake<Cdecl, uint32_t(uint32_t)>(0x72D08, [this](uint32_t) { return caption; });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x3A29E, [](uint32_t s) {
+      uint32_t n = 0;
+      while (memory::Load16(s + 2 * n) != 0) ++n;
+      return n;
+    });
+    Fake<Cdecl, int32_t()>(0x68E32, [] { return 480; });
+    Fake<Cdecl, int32_t()>(0x13FCF9, [] { return 640; });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x3A790, [this](uint32_t, uint32_t) { ++frames; });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x3A7B9, [](uint32_t, uint32_t) {});
+  }
+  uint32_t AllocWide(const std::u16string& text) {
+    const uint32_t at = Alloc(uint32_t(2 * (text.size() + 1)));
+    for (size_t i = 0; i <= text.size(); ++i) memory::Store16(at + uint32_t(2 * i), i < text.size() ? text[i] : 0);
+    return at;
+  }
+  uint32_t caption = 0;
+  std::vector<int32_t> drawnCounts;
+  std::atomic<int> frames{0};
+};
+
+TEST_F(LoadingTest, CaptionDotsRunEveryTwentyFrames) {
+  FrameCountdownStart = 1000;
+  for (int32_t k : {0, 20, 40, 60, 99}) {
+    FrameCounter = 1000 + k;
+    Call<Cdecl, void(uint8_t)>(kOverlayAt, 1);
+  }
+  // "Loading..." is ten characters, its last three the dots.
+  EXPECT_EQ(drawnCounts, (std::vector<int32_t>{7, 8, 9, 7, 8}));
+}
+
+TEST_F(LoadingTest, CaptionFadeStepsToItsLimit) {
+  struct Case {
+    float before, after;
+  } cases[] = {{0.0f, 8.0f}, {124.0f, 128.0f}, {200.0f, 128.0f}};
+  for (const Case& k : cases) {
+    LoadingCaptionFade = k.before;
+    Call<Cdecl, void(uint8_t)>(kOverlayAt, 1);
+    EXPECT_EQ(LoadingCaptionFade.Get(), k.after) << k.before;
+  }
+}
+
+TEST_F(LoadingTest, DrawLoadingFramesDrawsEightAndReopensTheFrame) {
+  Call<Cdecl, void(uint8_t, uint32_t)>(kDrawFramesAt, 1, 1);
+  EXPECT_EQ(frames.load(), 9);
+  EXPECT_EQ(drawnCounts.size(), 8u);
+  EXPECT_EQ(LoadingCaptionFade.Get(), 128.0f);
+}
+
+TEST_F(LoadingTest, TenReadFailuresAreToleratedAndTheEleventhShowsTheErrorForGood) {
+  int locks = 0;
+  Fake<Cdecl, void()>(0x14041B, [&] { ++locks; });
+  Fake<Cdecl, int32_t()>(0x3A547, [] { return 0; });
+  Fake<Cdecl, void(int32_t, int32_t, uint32_t, int32_t, int32_t, int32_t, int32_t)>(
+      0x3DA57, [](int32_t x, int32_t y, uint32_t, int32_t wrap, int32_t lo, int32_t hi, int32_t step) {
+        EXPECT_EQ(x, 100);
+        EXPECT_EQ(y, 100);
+        EXPECT_EQ(wrap, 500);
+        EXPECT_EQ(lo, -100);
+        EXPECT_EQ(hi, 580);
+        EXPECT_EQ(step, 21);
+      });
+  int shown = 0;
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0x3A7B9, [&](uint32_t, uint32_t) {
+    if (++shown == 3) throw ErrorScreenShown{};
+  });
+  for (int i = 0; i < 10; ++i) Call<Cdecl, void(uint8_t, uint32_t)>(kReportAt, 0, 0);
+  EXPECT_EQ(locks, 0);
+  EXPECT_THROW((Call<Cdecl, void(uint8_t, uint32_t)>(kReportAt, 0, 0)), ErrorScreenShown);
+  EXPECT_EQ(locks, 1);
+  EXPECT_EQ(ReadFailureCount.Get(), 11);
+}
+
+TEST_F(LoadingTest, AForcedReadFailureShowsTheErrorAtOnce) {
+  Fake<Cdecl, void()>(0x14041B, [] {});
+  Fake<Cdecl, int32_t()>(0x3A547, [] { return 1; });
+  Fake<Cdecl, void(int32_t, int32_t, uint32_t, int32_t, int32_t, int32_t, int32_t)>(
+      0x3DA57, [](int32_t, int32_t, uint32_t, int32_t, int32_t, int32_t, int32_t) {});
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0x3A7B9, [](uint32_t, uint32_t) { throw ErrorScreenShown{}; });
+  EXPECT_THROW((Call<Cdecl, void(uint8_t, uint32_t)>(kReportAt, 1, 0)), ErrorScreenShown);
+}
+
+TEST_F(LoadingTest, RightStickPicksThePresetAndTheBlend) {
+  PlantF32(0x1B4F04, 1.0f / 127.0f);
+  struct Case {
+    uint8_t x, y;
+    bool presetB;
+    double t;
+  } cases[] = {{128, 127, false, 0.0}, {151, 127, true, 0.0}, {150, 127, false, 0.0}, {255, 255, true, 1.0},
+               {0, 0, false, 1.0}};
+  for (const Case& k : cases) {
+    const LoadingStickTarget r = LoadingStick(k.x, k.y);
+    EXPECT_EQ(r.presetB, k.presetB) << int(k.x) << "," << int(k.y);
+    EXPECT_EQ(r.t, k.t) << int(k.x) << "," << int(k.y);
+  }
+}
+
+// The full screen's preparation with its packs faked; the flag model cannot be allocated.
+class LoadingScreenTest : public LoadingTest {
+ protected:
+  void SetUp() override {
+    LoadingTest::SetUp();
+    LoadingPlainScreen = 0;
+    LoadingLastBackground = -1;
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(libs::kSprintfAddress, [](uint32_t, uint32_t, int32_t) { return 0; });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x162890, [](uint32_t) { return 4u; });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x53835, [](uint32_t) { return 0u; });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x53940, [this](uint32_t name) {
+      packs.push_back(name);
+      return Alloc(16);
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t, uint32_t, uint32_t) { return Alloc(96); });
+    Fake<Cdecl, void(uint32_t)>(0x53225, [](uint32_t) {});
+    Fake<Stdcall, uint32_t(uint32_t)>(libs::kAddRefResourceAt, [](uint32_t) { return 1u; });
+    Fake<Stdcall, uint32_t(uint32_t)>(0x17CD40, [this](uint32_t) { return Alloc(16); });
+    Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x17CDA0, [this](uint32_t, uint32_t) { return Alloc(1024); });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x162920, [](uint32_t d, uint32_t, uint32_t) { return d; });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x36D00, [](uint32_t m) { return m; });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [](uint32_t) { return 0u; });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x3A1C2, [](uint32_t, uint32_t) {});
+    Fake<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t)>(libs::kCreateMutexAt, [](uint32_t, uint32_t, uint32_t) { return 0x40u; });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x557C8, [this](uint32_t size, uint32_t, uint32_t) { return Alloc(size); });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x3D99F, [](uint32_t, uint32_t) {});
+    Fake<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        libs::kCreateThreadAt, [this](uint32_t, uint32_t stack, uint32_t start, uint32_t, uint32_t, uint32_t) {
+          EXPECT_EQ(stack, 0x2000u);
+          EXPECT_EQ(start, kLoadingThreadLoopAt);
+          return uint32_t(0x100 + ++threads);
+        });
+    Fake<Stdcall, uint32_t(uint32_t, int32_t)>(libs::kSetThreadPriorityAt, [](uint32_t, int32_t p) {
+      EXPECT_EQ(p, 2);
+      return 1u;
+    });
+    Fake<Stdcall, uint32_t(uint32_t)>(libs::kCloseHandleAt, [](uint32_t) { return 1u; });
+  }
+  std::vector<uint32_t> packs;
+  int threads = 0;
+};
+
+TEST_F(LoadingScreenTest, NoTipTwiceInARow) {
+  for (int run = 0; run < 40; ++run) {
+    const int32_t before = LoadingLastTip;
+    LoadingActive = 0;
+    Call<Cdecl, void()>(kStartAt);
+    EXPECT_NE(LoadingLastTip.Get(), before) << run;
+    EXPECT_GE(LoadingLastTip.Get(), 1);
+    EXPECT_LE(LoadingLastTip.Get(), 20);
+  }
+  EXPECT_EQ(LoadingStartCount.Get(), 40);
+  EXPECT_EQ(LoadingModel.Get(), 0u);  // no memory for the flag: the screen goes on without it
+}
+
+TEST_F(LoadingScreenTest, TheFirstNumberedBackgroundIsTheFixedOne) {
+  Call<Cdecl, void()>(kStartAt);
+  ASSERT_EQ(packs.size(), 2u);
+  EXPECT_EQ(packs[0], 0x1B4F8Cu);
+  EXPECT_EQ(packs[1], 0x1B4F6Cu);
+  EXPECT_EQ(LoadingLastBackground.Get(), 0);
+}
+
+TEST_F(LoadingScreenTest, TwoStartsMakeOneThread) {
+  Call<Cdecl, void()>(kStartAt);
+  Call<Cdecl, void()>(kStartAt);
+  EXPECT_EQ(threads, 1);
+  EXPECT_EQ(LoadingActive.Get(), 1);
+  EXPECT_EQ(LoadingThreadState.Get(), 0);
+}
+
+TEST_F(LoadingScreenTest, AFailedThreadStartLetsTheStopReturn) {
+  Fake<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      libs::kCreateThreadAt, [](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return 0u; });
+  Fake<Cdecl, void(uint32_t)>(0x5582A, [](uint32_t) {});
+  Call<Cdecl, void()>(kStartAt);
+  Call<Cdecl, void()>(kStopAt);
+  EXPECT_EQ(LoadingActive.Get(), 0);
+  EXPECT_EQ(LoadingScratchBuffer.Get(), 0u);
+}
+
+// The drawing thread for real: a host thread with its own guest context and stack, and
+// host mutexes behind the drawing-mutex handles.
+class LoadingThreadTest : public LoadingTest {
+ protected:
+  static constexpr uint32_t kThreadHandleBase = 0x500;
+  static constexpr uint32_t kMutexHandleBase = 0x900;
+  void SetUp() override {
+    LoadingTest::SetUp();
+    LoadingPlainScreen = 1;
+    Fake<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        libs::kCreateThreadAt, [this](uint32_t, uint32_t stack, uint32_t start, uint32_t parameter, uint32_t, uint32_t) {
+          const uint32_t top = Alloc(stack + 0x4000) + stack + 0x4000 - 16;
+          threads.emplace_back([start, parameter, top] {
+            X86Context tc{};
+            tc.esp = top;
+            EXPECT_EQ((guest::CallAt<Stdcall, uint32_t(uint32_t)>(tc, start, parameter)), 0u);
+            EXPECT_EQ(tc.esp, top);
+          });
+          return kThreadHandleBase + uint32_t(threads.size());
+        });
+    Fake<Stdcall, uint32_t(uint32_t, int32_t)>(libs::kSetThreadPriorityAt, [](uint32_t, int32_t p) {
+      EXPECT_EQ(p, 2);
+      return 1u;
+    });
+    Fake<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t)>(libs::kCreateMutexAt, [this](uint32_t, uint32_t owned, uint32_t) {
+      EXPECT_EQ(owned, 0u);
+      std::lock_guard lock(mutexesLock);
+      mutexes.push_back(std::make_unique<std::mutex>());
+      return kMutexHandleBase + uint32_t(mutexes.size());
+    });
+    Fake<Stdcall, uint32_t(uint32_t)>(libs::kCloseHandleAt, [this](uint32_t h) {
+      if (h > kMutexHandleBase) {
+        ++mutexCloses;
+        return 1u;
+      }
+      threads.at(h - kThreadHandleBase - 1).join();
+      ++threadCloses;
+      return 1u;
+    });
+    Fake<Stdcall, void(uint32_t)>(libs::kSleepAt, [](uint32_t ms) {
+      EXPECT_EQ(ms, 13u);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    Fake<Cdecl, void()>(0x14041B, [this] { Mutex(LoadingDrawMutex).lock(); });
+    Fake<Cdecl, void()>(0x140429, [this] { Mutex(LoadingDrawMutex).unlock(); });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x557C8, [this](uint32_t size, uint32_t, uint32_t) { return Alloc(size); });
+    Fake<Cdecl, void(uint32_t)>(0x5582A, [this](uint32_t) { ++scratchFrees; });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x3D99F, [](uint32_t, uint32_t) {});
+    Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x1630B0, [](uint32_t, uint32_t) { return 0; });
+    Fake<Cdecl, void(int32_t)>(0x3A06C, [](int32_t) {});
+    // The view set-up's maths.
+    Fake<Cdecl, uint32_t(uint32_t)>(0x36D00, [](uint32_t m) { return m; });
+    Fake<Cdecl, uint32_t(uint32_t, float, float, float, float, float, float, float)>(
+        0x38CF2, [](uint32_t m, float, float, float, float, float, float, float) { return m; });
+    Fake<Cdecl, void(uint32_t, float, float, float, float, float, float)>(
+        0x140D07, [](uint32_t, float, float, float, float, float, float) {});
+    Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [](uint32_t m, int32_t, int32_t) { return m; });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x382AE, [](uint32_t o, uint32_t, uint32_t) { return o; });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x381EE, [](uint32_t o, uint32_t, uint32_t) { return o; });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140F89, [](uint32_t, uint32_t, uint32_t) {});
+  }
+  void TearDown() override {
+    for (std::thread& t : threads)
+      if (t.joinable()) t.join();
+    LoadingTest::TearDown();
+  }
+  std::mutex& Mutex(uint32_t handle) {
+    std::lock_guard lock(mutexesLock);
+    return *mutexes.at(handle - kMutexHandleBase - 1);
+  }
+  std::vector<std::thread> threads;
+  std::mutex mutexesLock;
+  std::vector<std::unique_ptr<std::mutex>> mutexes;
+  std::atomic<int> mutexCloses{0}, threadCloses{0}, scratchFrees{0};
+};
+
+TEST_F(LoadingThreadTest, StartAndStopHundredTimes) {
+  for (int i = 0; i < 100; ++i) {
+    Call<Cdecl, void()>(kStartAt);
+    Call<Cdecl, void()>(kStartAt);  // ignored while active
+    if (i % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // let some frames draw
+    Call<Cdecl, void()>(kStopAt);
+    ASSERT_EQ(LoadLoadingState(), 2) << i;
+    EXPECT_EQ(LoadingDrawMutex.Get(), 0u) << i;
+    EXPECT_EQ(LoadingActive.Get(), 0) << i;
+    EXPECT_EQ(LoadingPlainScreen.Get(), 0) << i;
+    LoadingPlainScreen = 1;
+  }
+  EXPECT_EQ(threads.size(), 100u);
+  EXPECT_EQ(mutexes.size(), 100u);
+  EXPECT_EQ(mutexCloses.load(), 100);
+  EXPECT_EQ(threadCloses.load(), 99);  // each start closes the thread before it
+  EXPECT_EQ(scratchFrees.load(), 100);
+  EXPECT_GT(frames.load(), 0);  // the thread drew between the starts and the stops
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+}  // namespace
+}  // namespace mainloop

@@ -1,0 +1,212 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/testing/guest_test.h"
+
+namespace mainloop {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+
+constexpr uint32_t kScrollAt = 0x2187A;
+constexpr uint32_t kDrawAt = 0x218E6;
+constexpr uint32_t kFreeLinesAt = 0x21D77;
+
+class ScrollPanelTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    PlantF32(0x1B4990, 0.5f);
+    PlantF32(0x1B3D48, 0.0f);
+    panel = Alloc(84);
+    Fake<Cdecl, uint32_t(uint32_t)>(0x3A29E, [](uint32_t s) {
+      uint32_t n = 0;
+      while (memory::Load16(s + 2 * n) != 0) ++n;
+      return n;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x3A2B0, [](uint32_t s, uint32_t unit) {
+      for (;; s += 2) {
+        if (memory::Load16(s) == unit) return s;
+        if (memory::Load16(s) == 0) return 0u;
+      }
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, int32_t)>(0x3D555, [](uint32_t, uint32_t, uint32_t, int32_t) {});
+    Fake<Cdecl, void(uint32_t, int32_t, float)>(0x3D59B, [](uint32_t, int32_t, float) {});
+    Fake<Cdecl, void(int32_t, int32_t, uint32_t, int32_t)>(0x3D6EE, [](int32_t, int32_t, uint32_t, int32_t) {});
+    Fake<Cdecl, void()>(0x140307, [] {});
+    Fake<Cdecl, void(int32_t, int32_t, int32_t, int32_t)>(0x1402C8, [](int32_t, int32_t, int32_t, int32_t) {});
+    Fake<Cdecl, int32_t(int32_t, int32_t, uint32_t, int32_t, int32_t, int32_t, int32_t)>(
+        0x3D750, [this](int32_t, int32_t y, uint32_t text, int32_t, int32_t, int32_t, int32_t) {
+          std::u16string row;
+          for (uint32_t s = text; memory::Load16(s) != 0; s += 2) row += char16_t(memory::Load16(s));
+          rows.push_back({y, row});
+          return 12;
+        });
+  }
+  uint32_t Wide(const std::u16string& text) {
+    const uint32_t at = Alloc(uint32_t(2 * (text.size() + 1)));
+    for (size_t i = 0; i <= text.size(); ++i) memory::Store16(at + uint32_t(2 * i), i < text.size() ? text[i] : 0);
+    return at;
+  }
+  uint32_t Record(uint32_t heading, uint32_t body, uint32_t next = 0) {
+    const uint32_t r = Alloc(16);
+    PlantU32(r, heading);
+    PlantU32(r + 4, body);
+    PlantU32(r + 12, next);
+    return r;
+  }
+  struct Row {
+    int32_t y;
+    std::u16string text;
+    bool operator==(const Row&) const = default;
+  };
+  uint32_t panel = 0;
+  std::vector<Row> rows;
+};
+
+TEST_F(ScrollPanelTest, TwoLineFeedsDrawThreeRows) {
+  const uint32_t body = Wide(u"ab\ncd\nef");
+  const uint32_t list = Record(Wide(u"Title"), 0, Record(Wide(u"Sub"), 0, Record(0, body)));
+  PlantU32(panel, list);
+  PlantF32(panel + 4, 100.0f);  // scroll position
+  PlantF32(panel + 20, 30.0f);  // title height and subtitle gap
+  PlantU32(panel + 36, 10);     // line spacing
+  PlantU32(panel + 64, 0);      // box top
+  PlantU32(panel + 68, 400);    // box bottom
+  PlantU8(panel + 53, 1);
+  Call<Thiscall, void(uint32_t)>(kDrawAt, panel);
+  // The body starts below the title (30) and the subtitle gap (30); each row is 12 high.
+  EXPECT_EQ(rows, (std::vector<Row>{{160, u"ab"}, {172, u"cd"}, {184, u"ef"}}));
+  std::u16string after;
+  for (uint32_t s = body; memory::Load16(s) != 0; s += 2) after += char16_t(memory::Load16(s));
+  EXPECT_EQ(after, u"ab\ncd\nef");
+  EXPECT_EQ(memory::LoadF32(memory::Load32(memory::Load32(list + 12) + 12) + 8), 36.0f);
+}
+
+TEST_F(ScrollPanelTest, AFullPanelEndsOnThe601stFrameAfterItsText) {
+  // The front end's object chain that the end action is sent to.
+  const uint32_t target = Alloc(16), second = Alloc(4), root = Alloc(4);
+  PlantU32(second, target);
+  PlantU32(root, second);
+  PlantU32(0x46A390, root);
+  PlantU32(target + 12, 0x5150);
+  int actions = 0;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x14FD0C, [&](uint32_t self, uint32_t name) {
+    EXPECT_EQ(self, 0x5150u);
+    EXPECT_EQ(name, 0x1CBD60u);
+    ++actions;
+  });
+  PlantU8(panel + 52, 1);
+  PlantU8(panel + 53, 1);
+  PlantF32(panel + 4, -5.0f);   // the text has left the box
+  PlantF32(panel + 8, 0.0f);
+  PlantF32(panel + 20, 30.0f);
+  PlantU32(panel + 68, 400);
+  Call<Thiscall, void(uint32_t)>(kScrollAt, panel);
+  EXPECT_EQ(memory::Load8(panel + 54), 1);
+  EXPECT_EQ(memory::LoadF32(panel + 4), 430.0f);
+  for (int frame = 1; frame <= 600; ++frame) Call<Thiscall, void(uint32_t)>(kScrollAt, panel);
+  EXPECT_EQ(actions, 0);
+  Call<Thiscall, void(uint32_t)>(kScrollAt, panel);
+  EXPECT_EQ(actions, 1);
+  EXPECT_EQ(memory::Load8(0x46A3AC), 1);
+  EXPECT_EQ(memory::Load8(panel + 52), 0);
+}
+
+TEST_F(ScrollPanelTest, FreeLinesFreesEveryTextAndRecord) {
+  std::vector<uint32_t> freed;
+  Fake<Cdecl, void(uint32_t)>(0x558B5, [&](uint32_t a) { freed.push_back(a); });
+  const uint32_t b = Record(0, 0x9000), a = Record(0x8000, 0, b);
+  PlantU32(panel, a);
+  Call<Thiscall, void(uint32_t)>(kFreeLinesAt, panel);
+  EXPECT_EQ(freed, (std::vector<uint32_t>{0x8000, a, 0x9000, b}));
+  EXPECT_EQ(memory::Load32(panel), 0u);
+  Call<Thiscall, void(uint32_t)>(kFreeLinesAt, panel);
+  EXPECT_EQ(freed.size(), 4u);
+}
+
+
+// The line list comes from one text-database table: entry 0 is the title, keys whose third
+// character is 't' are headings (entry 1 the subtitle), the others body lines.
+TEST_F(ScrollPanelTest, BuildMakesTheLineListFromTheTableAndSizesThePanel) {
+  const std::vector<std::string> keys = {"t0t", "s1t", "b2x", "h3t", "b4"};
+  const std::vector<std::u16string> texts = {u"Title", u"Sub", u"body", u"Head", u"more"};
+  const uint32_t dbSlot19 = dispatch::kHostCallbackBase + 4 * (dispatch::kHostCallbackCount / 2 - 30);
+  const uint32_t dbSlot23 = dbSlot19 + 4, lookupSlot2 = dbSlot19 + 8, lookupSlot3 = dbSlot19 + 12;
+  std::vector<uint32_t> keyAt;
+  for (const std::string& k : keys) keyAt.push_back(AllocString(k));
+  const uint32_t db = Alloc(4), lookup = Alloc(4);
+  PlantU32(db, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, dbSlot19, 0, 0, 0, dbSlot23}));
+  PlantU32(lookup, MakeVtable({0, 0, lookupSlot2, lookupSlot3}));
+  Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
+  Fake<Cdecl, uint32_t()>(0x113CA, [lookup] { return lookup; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x6FC67, [](uint32_t record, uint32_t key) {
+    EXPECT_EQ(key, 0x1B5228u);
+    return record;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(dbSlot19, [&](uint32_t, uint32_t) { return uint32_t(keys.size()); });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(dbSlot23, [&](uint32_t, uint32_t, uint32_t i) { return keyAt[i]; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(lookupSlot2, [&](uint32_t, uint32_t key, uint32_t) {
+    EXPECT_EQ(key, keyAt[0]);
+    return Wide(texts[0]);
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      lookupSlot3, [&](uint32_t, uint32_t key, uint32_t buffer, uint32_t room, uint32_t) {
+        EXPECT_EQ(room, 1024u);
+        const std::u16string& t = texts[size_t(std::find(keyAt.begin(), keyAt.end(), key) - keyAt.begin())];
+        for (size_t i = 0; i <= t.size(); ++i) memory::Store16(buffer + uint32_t(2 * i), i < t.size() ? t[i] : 0);
+        return buffer;
+      });
+  int frees = 0;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) { return Alloc(size); });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558A1, [this](uint32_t size) { return Alloc(size); });
+  Fake<Cdecl, void(uint32_t)>(0x558B5, [&](uint32_t) { ++frees; });
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0x3A1C2, [](uint32_t d, uint32_t s) {
+    for (;; d += 2, s += 2) {
+      memory::Store16(d, memory::Load16(s));
+      if (memory::Load16(s) == 0) break;
+    }
+  });
+  Fake<Cdecl, double(float)>(0x68CB4, [](float v) { return double(v) * 10.0; });
+  Fake<Cdecl, int32_t(int32_t)>(0x68C55, [](int32_t u) { return u; });
+  Fake<Cdecl, int32_t(int32_t)>(0x68C68, [](int32_t u) { return 2 * u; });
+  Fake<Cdecl, int32_t()>(0x68DCD, [] { return 0; });
+  Fake<Cdecl, int32_t()>(0x68E32, [] { return 480; });
+  Fake<Cdecl, int32_t()>(0x13FCF9, [] { return 640; });
+  Fake<Cdecl, int32_t()>(0x13FD02, [] { return 480; });
+  const uint32_t sizes[8] = {0x1B5218, 0x1B4FEC, 0x1B4A68, 0x1B5214, 0x1B5224, 0x1B5220, 0x1B4E0C, 0x1B521C};
+  for (uint32_t i = 0; i < 8; ++i) PlantF32(sizes[i], float(i + 1));
+  struct Case {
+    uint8_t wide, full;
+    float gap, rowStep, title, fullTitle, titleRecord;
+  } cases[] = {{0, 1, 10, 20, 30, 40, 40}, {1, 0, 50, 60, 70, 80, 70}};
+  for (const Case& k : cases) {
+    PlantU8(0x46A3AF, k.wide);
+    const int freesBefore = frees;
+    Call<Thiscall, void(uint32_t, uint32_t)>(0x21DBC, panel, k.full);
+    EXPECT_EQ(memory::LoadF32(panel + 12), k.gap);
+    EXPECT_EQ(memory::LoadF32(panel + 16), k.rowStep);
+    EXPECT_EQ(memory::LoadF32(panel + 20), k.title);
+    EXPECT_EQ(memory::LoadF32(panel + 24), k.fullTitle);
+    EXPECT_EQ(int32_t(memory::Load32(panel + 36)), 44);
+    EXPECT_EQ(memory::Load8(panel + 52), k.full);
+    EXPECT_EQ(memory::Load8(panel + 53), 1);  // laid out
+    std::vector<std::pair<char, std::u16string>> lines;
+    uint32_t w = memory::Load32(panel);
+    EXPECT_EQ(memory::LoadF32(w + 8), k.titleRecord);
+    for (; w != 0; w = memory::Load32(w + 12)) {
+      const uint32_t h = memory::Load32(w), b = memory::Load32(w + 4);
+      std::u16string t;
+      for (uint32_t s = h ? h : b; memory::Load16(s) != 0; s += 2) t += char16_t(memory::Load16(s));
+      lines.push_back({h ? 'h' : 'b', t});
+    }
+    EXPECT_EQ(lines, (std::vector<std::pair<char, std::u16string>>{
+                         {'h', u"Title"}, {'h', u"Sub"}, {'b', u"body"}, {'h', u"Head"}, {'b', u"more"}}));
+    if (k.wide) EXPECT_EQ(frees - freesBefore, 10);  // the first build's five records and texts
+  }
+}
+
+}  // namespace
+}  // namespace mainloop
