@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "title/core/object_system.h"
 #include "title/math/constants.h"
 
 namespace mainloop {
@@ -31,7 +32,8 @@ constexpr Entry<0x1467B, Thiscall, uint32_t(uint32_t block)> kClothClearBlock48;
 constexpr Entry<0x162E8F, Cdecl, double(double)> kClothFabs;
 
 constexpr uint32_t kClothPointTag = 0x1B4E14;
-GUEST_IMAGE_VALUE(float, kClothConstant984, 0x1B4790);
+// The image word 0x1B4790, declared with the game objects' constants.
+inline constexpr auto kClothConstant984 = core::kLandingTolerance;
 GUEST_IMAGE_VALUE(float, kClothPositionScale, 0x1B4E0C);
 GUEST_IMAGE_VALUE(float, kClothNormalScale, 0x1B4E10);
 constexpr guest::ImageConstant<float, 0x1B4A0C> kClothStiffness;

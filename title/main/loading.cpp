@@ -7,6 +7,7 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/trap.h"
 #include "host/shell/log.h"
+#include "title/core/object_system.h"
 #include "title/libs/entries.h"
 #include "title/main/cloth.h"
 #include "title/main/frame.h"
@@ -104,9 +105,10 @@ GUEST_IMAGE_VALUE(float, kLoadingBackgroundFadeStep, 0x1B4F00);
 GUEST_IMAGE_VALUE(float, kLoadingConstantB, 0x1B4F14);
 constexpr guest::ImageConstant<float, 0x1B4F18> kLoadingConstantG;
 GUEST_IMAGE_VALUE(float, kLoadingConstantF, 0x1B4F1C);
-GUEST_IMAGE_VALUE(float, kLoadingViewY, 0x1B3E48);
+// 0x1B3E48 and 0x1B479C are image words the game objects read too; declared there.
+inline constexpr auto kLoadingViewY = core::kDefaultObjectRadius;
 GUEST_IMAGE_VALUE(float, kLoadingViewZ, 0x1B4A58);
-GUEST_IMAGE_VALUE(float, kLoadingUpdateStep, 0x1B479C);
+inline constexpr auto kLoadingUpdateStep = core::kMoveDisplacementScale;
 GUEST_IMAGE_VALUE(float, kLoadingLogoLineFactor, 0x1B49FC);
 constexpr uint32_t kLoadingPlainCaption = 0x1B4E34;  // UTF-16
 constexpr guest::ImageConstant<float, 0x1B3D70> kLoadingOne;
@@ -377,7 +379,7 @@ void DrawLoadingImage(X86Context& c, int32_t x, int32_t y, uint32_t colour) {
   constexpr Entry<0x140182, Cdecl, uint32_t()> kLoadingGetDisplayInfo;
   constexpr Entry<0x13FD02, Cdecl, int32_t()> kLoadingGetDisplayHeight;
   constexpr Entry<0x140447, Cdecl, double(int32_t size)> kLoadingRoundTextureSize;
-  constexpr Entry<0x1408DF, Cdecl, uint32_t()> kLoadingRenderDeviceInfo;
+  constexpr Entry<0x1408DF, Cdecl, void()> kLoadingRenderDeviceInfo;
   constexpr Entry<0x140C2B, Cdecl, void(uint32_t stage, uint32_t state, uint32_t value)> kLoadingSetStageState;
   constexpr Entry<0x17D170, Stdcall, void(uint32_t primitive)> kLoadingBegin;
   constexpr Entry<0x17D1B0, Stdcall, void()> kLoadingEnd;
