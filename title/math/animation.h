@@ -124,3 +124,23 @@ uint32_t ReadBitsUnsigned(uint32_t stream, uint32_t position, uint32_t bits);
 int32_t ReadBitsSigned(uint32_t stream, uint32_t position, uint32_t bits);
 
 }  // namespace math
+
+namespace math {
+
+// Read by the player's timing: the tick period in seconds (a blend time below it counts as
+// instant) and the animation frame rate in frames per second.
+GUEST_IMAGE_VALUE(float, kAnimTickPeriod, 0x1B479C);
+GUEST_IMAGE_VALUE(float, kAnimFrameRate, 0x1B4948);
+inline constexpr guest::Global<uint32_t, 0x2AFA28> AnimationRandomState;
+
+// One of the four marker slots of a clip (at +20, 8 bytes each).
+struct ClipMarker {
+  float time;
+  uint16_t bits;
+  uint8_t reached;
+  uint8_t reserved;
+};
+static_assert(sizeof(ClipMarker) == 8);
+inline uint32_t MarkerSlot(uint32_t clip, uint32_t i) { return clip + 20 + 8 * i; }
+
+}  // namespace math
