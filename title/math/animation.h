@@ -57,11 +57,14 @@ struct AnimationClip {
   uint32_t sounds;
   uint32_t events;
   uint8_t soundGroup;
-  uint8_t reserved61[11];
+  uint8_t version;
+  uint8_t reserved62[2];
+  int32_t soundEndFrame;
+  uint8_t reserved68[4];
   uint32_t excludeLow, excludeHigh;
 };
 static_assert(offsetof(AnimationClip, markers) == 20 && offsetof(AnimationClip, sounds) == 52 &&
-              offsetof(AnimationClip, soundGroup) == 60 && offsetof(AnimationClip, excludeLow) == 72);
+              offsetof(AnimationClip, soundGroup) == 60 && offsetof(AnimationClip, soundEndFrame) == 64 && offsetof(AnimationClip, excludeLow) == 72);
 
 inline constexpr int32_t kMaxBones = 64;
 
@@ -142,5 +145,29 @@ struct ClipMarker {
 };
 static_assert(sizeof(ClipMarker) == 8);
 inline uint32_t MarkerSlot(uint32_t clip, uint32_t i) { return clip + 20 + 8 * i; }
+
+}  // namespace math
+
+namespace math {
+
+// The clips' timed event records, ended by a record at kEventEndFrame.
+struct AnimationEvent {
+  int32_t frame;
+  int16_t id;  // sound table index; kNoEvent; other negatives go to the global handler
+  uint16_t unused6;
+  uint8_t type;
+  uint8_t unused9;
+  int8_t pitch, pitchSpread, volume, volumeSpread, maxDelay;
+  uint8_t category;
+  uint8_t unused16[12];
+};
+static_assert(sizeof(AnimationEvent) == 28 && offsetof(AnimationEvent, category) == 15);
+inline constexpr int32_t kEventEndFrame = 0x7FFFFFFF;
+inline constexpr int16_t kNoEvent = -1;
+
+GUEST_IMAGE_VALUE(uint32_t, kAnimationEventHandler, 0x1EAAE8);
+GUEST_DATA(kEventThrottle, 0x1EAAF0, 2 * 256);  // per sound group: frame stamp, players
+GUEST_IMAGE_VALUE(float, kLevelExponentScale, 0x1B4978);
+GUEST_IMAGE_DATA(kAnimationSoundSuffix, 0x1B4970, 8);
 
 }  // namespace math

@@ -57,6 +57,7 @@ class AnimationPlayerTest : public testing_guest::GuestTest {
     Ptr<AnimationClip> clip = New<AnimationClip>();
     clip->frameCount = frames;
     clip->stream = Alloc(64);
+    PlantBytes(clip->stream, std::vector<uint8_t>(64, 0xFF));  // no bones; the first record lies beyond
     return clip.address;
   }
   AnimationTrack& Track(uint32_t p, int i) { return memory::Ref<AnimationTrack>(AnimationPlayer::Track(p, i)); }
