@@ -171,3 +171,20 @@ GUEST_IMAGE_VALUE(float, kLevelExponentScale, 0x1B4978);
 GUEST_IMAGE_DATA(kAnimationSoundSuffix, 0x1B4970, 8);
 
 }  // namespace math
+
+namespace math {
+
+// Pose cache entries: 64 bone records of twelve 16-bit values after a 16-byte header.
+inline constexpr uint32_t kPoseBoneCount = 0x008;
+inline constexpr uint32_t kPoseBones = 0x010;
+inline constexpr uint32_t kPoseOwner = 0x610;
+inline constexpr uint32_t kPosePrevious = 0x614;
+inline constexpr uint32_t kPoseNext = 0x618;
+inline constexpr uint32_t kPoseStamp = 0x61C;
+GUEST_DATA(kScratchPose, 0x1EAD48, kPoseEntrySize);
+inline constexpr uint32_t kNullPlayer = 0x2ADB2C;
+GUEST_IMAGE_VALUE(float, kPoseTranslationScale, 0x1B4960);
+GUEST_IMAGE_VALUE(float, kPoseRotationScale, 0x1B4964);
+GUEST_IMAGE_VALUE(float, kMinBlendWeight, 0x1B47F8);
+
+}  // namespace math
