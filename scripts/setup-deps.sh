@@ -5,7 +5,11 @@
 #
 # - Dear ImGui with its Win32 and Direct3D 12 back ends, as a static library for
 #   MinGW-w64: $deps/imgui/{include,lib/libimgui.a}
-# - SDL3, gamepads only, as a static library for MinGW-w64: $deps/sdl3/{include,lib/libSDL3.a}
+# - SDL3, gamepads only, as a static library for MinGW-w64: $deps/sdl3/{include,lib/libSDL3.a},
+#   with its Windows.Gaming.Input back end, built against the WinRT headers of MinGW-w64 12:
+#   $deps/mingw-w64-winrt/include (headers only, beside the system's, never over them)
+# - vkd3d's HLSL compiler (from the Wine source package), natively, for the tests:
+#   $deps/vkd3d-shader/{include,lib/libvkd3d-shader.a}
 set -euo pipefail
 
 deps="${HVN_DEPS_DIR:-$HOME/.cache/halvern-deps}"
@@ -59,6 +63,65 @@ fetch_source() {
   find "$dir" -mindepth 1 -maxdepth 1 -type d -name "$package-*" | head -n 1
 }
 
+# Fetches the upstream tarball of a source package of the next release, checks it against
+# the SHA-256 that the release's source index gives for it, and unpacks the given members
+# into $deps/src/<package>; prints the unpacked folder. For packages whose Debian changes do
+# not touch what we take from them.
+fetch_upstream_tarball() {
+  local package=$1 members=$2 dir="$deps/src/$1"
+  if [ ! -f "$dir/.unpacked" ]; then
+    ensure_next_release_sources
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    echo "setup: fetching the source of $package" >&2
+    # The whole source package when the archive has it; only the tarball is needed.
+    (cd "$dir" && apt-get source --download-only -qq "$package" >/dev/null 2>&1) || true
+    local tarball
+    tarball=$(find "$dir" -maxdepth 1 -type f -name "${package}_*.orig.tar.*" ! -name '*.asc' | head -n 1)
+    if [ -z "$tarball" ]; then
+      echo "setup: apt-get source $package gave no upstream tarball" >&2
+      return 1
+    fi
+    local name want got
+    name=$(basename "$tarball")
+    want=$(apt-cache showsrc --only-source "$package" |
+           awk -v f="$name" '/^Checksums-Sha256:/ {s=1; next} /^[^ ]/ {s=0} s && $3 == f {print $1; exit}')
+    got=$(sha256sum "$tarball" | cut -d' ' -f1)
+    if [ -z "$want" ] || [ "$want" != "$got" ]; then
+      echo "setup: $name does not match the source index of $next_release" >&2
+      return 1
+    fi
+    tar -xf "$tarball" -C "$dir" --wildcards "$members" || {
+      echo "setup: unpacking $name failed" >&2
+      return 1
+    }
+    touch "$dir/.unpacked"
+  fi
+  find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1
+}
+
+# The WinRT headers of MinGW-w64 12 (the Windows Runtime interfaces, generated from their
+# IDL, and the few base headers of the runtime), which MinGW-w64 10 of Debian 12 lacks or has
+# in older forms without Windows.Gaming.Input. Only these: the rest of 12's headers would not
+# match the compiler's own runtime. The builds that use them search them before the
+# compiler's own headers.
+install_mingw_winrt_headers() {
+  local out="$deps/mingw-w64-winrt"
+  [ -f "$out/include/windows.gaming.input.h" ] && return 0
+  local src
+  src=$(fetch_upstream_tarball mingw-w64 '*/mingw-w64-headers/include/*')
+  local inc="$src/mingw-w64-headers/include"
+  [ -n "$src" ] && [ -f "$inc/windows.gaming.input.h" ] ||
+    { echo "setup: no MinGW-w64 headers in $deps/src/mingw-w64" >&2; return 1; }
+  echo "setup: installing the WinRT headers of $(basename "$src")"
+  rm -rf "$out"
+  mkdir -p "$out/include"
+  cp "$inc"/windows.*.h "$inc"/windowscontracts.h "$inc"/inspectable.h "$inc"/eventtoken.h \
+     "$inc"/asyncinfo.h "$inc"/hstring.h "$inc"/ivectorchangedeventargs.h "$inc"/activation.h \
+     "$inc"/roapi.h "$inc"/winstring.h "$out/include/"
+  basename "$src" >"$out/VERSION"
+}
+
 build_imgui() {
   local out="$deps/imgui"
   [ -f "$out/lib/libimgui.a" ] && [ -f "$out/include/imgui.h" ] && return 0
@@ -100,12 +163,16 @@ FIX
   rm -rf "$work"
 }
 
-# SDL3 for the gamepads: the joystick and gamepad subsystems (HIDAPI, XInput, and
-# Windows.Gaming.Input where the compiler has its header) and what they need, everything
-# else left out.
+# SDL3 for the gamepads: the joystick and gamepad subsystems (Windows.Gaming.Input, HIDAPI,
+# XInput) and what they need, everything else left out. The recipe's name is kept with the
+# build; a cache built by another recipe is built again.
+sdl3_recipe="gamepads, Windows.Gaming.Input with the MinGW-w64 12 WinRT headers"
 build_sdl3() {
   local out="$deps/sdl3"
-  [ -f "$out/lib/libSDL3.a" ] && [ -f "$out/include/SDL3/SDL.h" ] && return 0
+  [ -f "$out/lib/libSDL3.a" ] && [ -f "$out/include/SDL3/SDL.h" ] &&
+    [ "$(cat "$out/RECIPE" 2>/dev/null)" = "$sdl3_recipe" ] && return 0
+  local winrt="$deps/mingw-w64-winrt/include"
+  [ -f "$winrt/windows.gaming.input.h" ] || { echo "setup: the WinRT headers are missing" >&2; return 1; }
   local src
   src=$(fetch_source libsdl3)
   [ -n "$src" ] && [ -f "$src/CMakeLists.txt" ] || { echo "setup: no SDL3 sources in $deps/src/libsdl3" >&2; return 1; }
@@ -123,13 +190,106 @@ build_sdl3() {
   cmake -S "$src" -B "$work" -G Ninja -Wno-dev \
     -DCMAKE_TOOLCHAIN_FILE="$(cd "$(dirname "$0")/.." && pwd)/cmake/toolchain-mingw.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out" \
+    -DCMAKE_C_FLAGS="-isystem $winrt" -DCMAKE_CXX_FLAGS="-isystem $winrt" \
     -DSDL_STATIC=ON -DSDL_JOYSTICK=ON -DSDL_HIDAPI=ON -DSDL_SENSOR=ON \
     "${off[@]}" >"$work.log" 2>&1 || { tail -n 30 "$work.log" >&2; echo "setup: configuring SDL3 failed" >&2; return 1; }
+  grep -q '^#define SDL_JOYSTICK_WGI 1' "$work"/include-config-*/build_config/SDL_build_config.h ||
+    { echo "setup: SDL3 would be built without Windows.Gaming.Input" >&2; return 1; }
   cmake --build "$work" -j "$(nproc)" >>"$work.log" 2>&1 || { tail -n 30 "$work.log" >&2; echo "setup: building SDL3 failed" >&2; return 1; }
   cmake --install "$work" >>"$work.log" 2>&1 || { tail -n 30 "$work.log" >&2; echo "setup: installing SDL3 failed" >&2; return 1; }
   basename "$src" >"$out/VERSION"
+  echo "$sdl3_recipe" >"$out/RECIPE"
+  rm -rf "$work" "$work.log"
+}
+
+# vkd3d-shader, the HLSL compiler bundled in Wine's sources (libs/vkd3d), built natively and
+# alone as a static library: the tests compile generated shader text to DXBC with it. Wine's
+# copy expects Wine's headers; the few Windows types and the enums it takes from
+# d3dcommon.idl and d3dx9shader.h are given here, the enums cut from those same files.
+build_vkd3d_shader() {
+  local out="$deps/vkd3d-shader"
+  [ -f "$out/lib/libvkd3d-shader.a" ] && [ -f "$out/include/vkd3d_shader.h" ] && return 0
+  local wine
+  wine=$(fetch_source wine)
+  local src="$wine/libs/vkd3d"
+  [ -n "$wine" ] && [ -f "$src/include/vkd3d_shader.h" ] || { echo "setup: no vkd3d sources in $deps/src/wine" >&2; return 1; }
+  echo "setup: building vkd3d-shader ($(sed -n 's/.*PACKAGE_STRING "\(.*\)"/\1/p' "$src/config.h"), $(basename "$wine"))"
+  local work="$out.build"
+  rm -rf "$work" "$out"
+  mkdir -p "$work/inc/wine" "$out/lib" "$out/include"
+  cp "$src/config.h" "$work/inc/config.h"
+  cat >>"$work/inc/config.h" <<'CONFIG'
+#define HAVE_BUILTIN_CLZ 1
+#define HAVE_BUILTIN_ADD_OVERFLOW 1
+#define HAVE_SYNC_ADD_AND_FETCH 1
+#define HAVE_SYNC_BOOL_COMPARE_AND_SWAP 1
+#define HAVE_ATOMIC_EXCHANGE_N 1
+CONFIG
+  cat >"$work/inc/windows.h" <<'WINDOWS'
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+typedef uint16_t WCHAR;
+typedef int32_t HRESULT;
+typedef uint32_t UINT;
+typedef int INT;
+typedef float FLOAT;
+typedef struct _GUID { uint32_t Data1; uint16_t Data2; uint16_t Data3; uint8_t Data4[8]; } GUID;
+#define S_OK ((HRESULT)0)
+#define S_FALSE ((HRESULT)1)
+#define E_NOTIMPL ((HRESULT)0x80004001)
+#define E_NOINTERFACE ((HRESULT)0x80004002)
+#define E_POINTER ((HRESULT)0x80004003)
+#define E_ABORT ((HRESULT)0x80004004)
+#define E_FAIL ((HRESULT)0x80004005)
+#define E_OUTOFMEMORY ((HRESULT)0x8007000e)
+#define E_INVALIDARG ((HRESULT)0x80070057)
+#define DXGI_ERROR_NOT_FOUND ((HRESULT)0x887a0002)
+#define DXGI_ERROR_MORE_DATA ((HRESULT)0x887a0003)
+#define DXGI_ERROR_UNSUPPORTED ((HRESULT)0x887a0004)
+#define CONTAINING_RECORD(address, type, field) ((type *)((char *)(address) - offsetof(type, field)))
+#define max(a, b) (((a) > (b)) ? (a) : (b))
+#define min(a, b) (((a) < (b)) ? (a) : (b))
+WINDOWS
+  local pair
+  for pair in d3dcommon.h:d3dcommon.idl d3dx9shader.h:d3dx9shader.h; do
+    { echo '#pragma once'
+      awk '/^typedef enum/ {on=1} on {print} on && /^}/ {on=0}' "$wine/include/${pair#*:}"
+    } >"$work/inc/${pair%%:*}"
+  done
+  cp "$wine/include/wine/list.h" "$wine/include/wine/rbtree.h" "$work/inc/wine/"
+  echo 'const char *const vkd3d_dbg_env_name = "VKD3D_SHADER_DEBUG";' >"$work/env_name.c"
+  local g
+  for g in hlsl preproc; do
+    bison -d -o "$work/$g.tab.c" "$src/libs/vkd3d-shader/$g.y" 2>>"$work.log" &&
+      flex -o "$work/$g.yy.c" "$src/libs/vkd3d-shader/$g.l" 2>>"$work.log" ||
+      { cat "$work.log" >&2; echo "setup: generating the vkd3d-shader grammar failed" >&2; return 1; }
+  done
+  local sources=("$work"/*.c) f
+  for f in debug memory utf8; do sources+=("$src/libs/vkd3d-common/$f.c"); done
+  for f in checksum d3d_asm d3dbc dxbc dxil fx glsl hlsl hlsl_codegen hlsl_constant_ops ir msl \
+           spirv tpf vkd3d_shader_main; do
+    sources+=("$src/libs/vkd3d-shader/$f.c")
+  done
+  local objs=() pids=() s
+  for s in "${sources[@]}"; do
+    local o="$work/$(basename "${s%.c}").o"
+    gcc -std=gnu99 -O2 -fPIC -w -Werror=implicit-function-declaration -DLIBVKD3D_SHADER_SOURCE \
+      -I"$work" -I"$work/inc" -I"$src/include" -I"$src/include/private" -I"$src/libs/vkd3d-shader" \
+      -c "$s" -o "$o" 2>>"$work.log" &
+    pids+=($!)
+    objs+=("$o")
+  done
+  local failed=0
+  for p in "${pids[@]}"; do wait "$p" || failed=1; done
+  [ $failed -eq 0 ] || { tail -n 30 "$work.log" >&2; echo "setup: building vkd3d-shader failed" >&2; return 1; }
+  ar rcs "$out/lib/libvkd3d-shader.a" "${objs[@]}"
+  cp "$src/include/vkd3d_shader.h" "$src/include/vkd3d_types.h" "$out/include/"
+  echo "$(basename "$wine") $(sed -n 's/.*PACKAGE_STRING "\(.*\)"/\1/p' "$src/config.h")" >"$out/VERSION"
   rm -rf "$work" "$work.log"
 }
 
 build_imgui
+install_mingw_winrt_headers
 build_sdl3
+build_vkd3d_shader

@@ -11,6 +11,7 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   wine wine64 xvfb xauth mesa-vulkan-drivers
   glslang-tools clang-14 libclang-rt-14-dev dpkg-dev
+  bison flex
 )
 
 as_root=()

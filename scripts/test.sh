@@ -43,7 +43,7 @@ done
 # their own build tree; fuzz/run.sh runs them longer by hand).
 fuzz_seconds="${HVN_FUZZ_SECONDS:-20}"
 fuzz_lines=()
-for target in xbe disc_image; do
+for target in xbe disc_image guest_path; do
   echo "== fuzz: $target, ${fuzz_seconds} s"
   if out=$(./fuzz/run.sh "$target" "$fuzz_seconds" 2>&1); then
     runs=$(echo "$out" | sed -n 's/^stat::number_of_executed_units: *//p')

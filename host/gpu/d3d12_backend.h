@@ -78,8 +78,18 @@ class D3D12Backend : public Backend, public Context {
 
 // Compiles shader text with D3DCompile (loaded at run time from d3dcompiler_47.dll),
 // cached by (profile, entry, text). A failure is logged with the text and cached as an
-// empty result.
+// empty result, a rejected shader.
 std::shared_ptr<const std::vector<uint8_t>> CompileShaderCached(const std::string& text, const char* entry,
                                                                 const char* profile);
+// Shaders the compiler has rejected so far (each key once). While there are any, every
+// presented frame logs their count.
+size_t RejectedShaderCount();
+
+// Tests: bytecode another compiler made, looked up by CompiledShaderKey(profile, entry,
+// text). While a source is installed, CompileShaderCached takes its bytecode instead of
+// calling D3DCompile, and a text it lacks counts as rejected. Installing or removing one
+// empties the cache. The program never installs one.
+using ShaderBytecodeSource = std::function<bool(uint64_t key, std::vector<uint8_t>& bytecode)>;
+void SetShaderBytecodeSourceForTests(ShaderBytecodeSource source);
 
 }  // namespace gpu

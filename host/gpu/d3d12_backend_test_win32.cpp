@@ -1,14 +1,19 @@
 #include "host/gpu/d3d12_backend.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "host/gpu/capture.h"
 #include "host/gpu/d3d8.h"
 #include "host/gpu/render_thread.h"
+#include "host/gpu/test_draw_table.h"
+#include "host/shaders/declarations.h"
 #include "host/kernel/allocators.h"
 #include "host/testing/guest_test.h"
 
@@ -170,6 +175,127 @@ TEST_F(D3D12BackendTest, ACaptureRequestTracesTheNextFrame) {
   EXPECT_NE(text.find("-final.bmp 64x32"), std::string::npos);
   trace.close();
   std::filesystem::remove_all(root);
+}
+
+// Bytecode from the test compiler stands in for D3DCompile for the life of the scope.
+class ScopedBytecode {
+ public:
+  explicit ScopedBytecode(testing::BytecodeByKey shaders) : shaders_(std::move(shaders)) {
+    SetShaderBytecodeSourceForTests([this](uint64_t key, std::vector<uint8_t>& out) {
+      auto it = shaders_.find(key);
+      if (it == shaders_.end()) return false;
+      out = it->second;
+      return true;
+    });
+  }
+  ~ScopedBytecode() { SetShaderBytecodeSourceForTests({}); }
+
+ private:
+  testing::BytecodeByKey shaders_;
+};
+
+bool Near(uint32_t a, uint32_t b) {
+  for (int shift = 0; shift < 32; shift += 8)
+    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 1) return false;
+  return true;
+}
+
+// Rows whose pixels Wine 8 on Debian 12 cannot show: its Direct3D 12 (vkd3d 1.6) refuses
+// every descriptor table ("Invalid heap for base descriptor") when the Vulkan driver lacks
+// descriptor indexing, as Mesa 22's software driver does, so no shader reads a texture or a
+// sampler there. These rows still make their pipelines from the test compiler's bytecode;
+// their pixels are compared on Windows and on later Wine.
+const std::set<std::string> kRowsReadingTextures = {"fixed function, one stage modulating a texture",
+                                                    "depth-compare stage"};
+
+bool DescriptorTablesBind() {
+  using Version = const char*(__cdecl*)();
+  auto version = reinterpret_cast<Version>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
+  return version == nullptr || std::atoi(version()) >= 9;
+}
+
+// Each row of the draw table with the generators' own texts, compiled by the test compiler
+// (vkd3d-shader, in the native build), drawn through the back end and read back.
+TEST_F(D3D12BackendTest, GeneratedShadersDrawWhatTheStateImplies) {
+  testing::BytecodeByKey shaders;
+  ASSERT_TRUE(testing::ReadBytecodeFile(HVN_DRAW_TABLE_BYTECODE, shaders))
+      << HVN_DRAW_TABLE_BYTECODE << " is missing: build the native target draw_table_bytecode_file first";
+  SetCurrentShaderHooks(nullptr);
+  D3D12Backend b({});
+  ASSERT_TRUE(b.Init(testing::kTableWidth, testing::kTableHeight));
+  ScopedBytecode bytecode(std::move(shaders));  // after the back end's own shaders
+  for (const testing::DrawTableRow& row : testing::DrawTableRows()) {
+    SCOPED_TRACE(row.name);
+    uint32_t target = Surface(testing::kTableWidth, testing::kTableHeight);
+    ClearArgs clear;
+    clear.flags = 0xF0;
+    clear.color = testing::kTableClear;
+    b.Clear(Targets(target), clear);
+    std::optional<TextureDesc> texture;
+    if (row.texture && row.texture->IsDepth()) {
+      uint32_t depth = Surface(row.texture->width, row.texture->height, row.texture->format);
+      ClearArgs z;
+      z.flags = 0x01;
+      z.z = row.texture->depth_clear;
+      b.Clear(Targets(target, depth), z);
+      texture = testing::TableTextureDesc(*row.texture, Header(depth).data);
+    } else if (row.texture) {
+      const testing::TableTexture& t = *row.texture;
+      std::vector<uint32_t> texels = t.texels;
+      if (FormatTable(t.format).swizzled)
+        Swizzle({reinterpret_cast<const uint8_t*>(t.texels.data()), t.texels.size() * 4}, t.width * 4,
+                {reinterpret_cast<uint8_t*>(texels.data()), texels.size() * 4}, t.width, t.height, 1, 4);
+      uint32_t data = Alloc(uint32_t(texels.size() * 4), 4096);
+      memory::CopyToGuest(data, texels.data(), texels.size() * 4);
+      texture = testing::TableTextureDesc(t, data);
+    }
+    const size_t pipelines = b.PipelineCount();
+    b.Draw(Targets(target), testing::TableDrawArgs(row, texture));
+    if (kRowsReadingTextures.count(row.name) && !DescriptorTablesBind()) {
+      // Its shaders are its own: the draw made a new pipeline from them.
+      EXPECT_EQ(b.PipelineCount(), pipelines + 1) << "no pipeline was made from the bytecode";
+      std::printf("%s: pipeline made; pixels not compared, this device binds no descriptor tables\n",
+                  row.name.c_str());
+      continue;
+    }
+    ReadBackImage img;
+    ASSERT_TRUE(b.ReadBack(Header(target), img));
+    ASSERT_EQ(img.pixels.size(), size_t(testing::kTableWidth) * testing::kTableHeight);
+    for (auto [x, y] : row.samples) {
+      uint32_t got = img.pixels[y * testing::kTableWidth + x], want = row.expected(x, y);
+      EXPECT_TRUE(Near(got, want)) << "at (" << x << ", " << y << "): " << std::hex << got << ", expected " << want;
+    }
+  }
+  EXPECT_EQ(RejectedShaderCount(), 0u);
+}
+
+// A rejected text logs its error and text once; every frame then counts the rejected
+// shaders while there are any.
+TEST_F(D3D12BackendTest, EveryFrameCountsTheRejectedShaders) {
+  D3D12Backend b({});
+  ASSERT_TRUE(b.Init(64, 32));
+  ScopedBytecode none({});  // every text is refused
+  uint32_t target = Surface(64, 32);
+  PresentArgs p;
+  p.surface = target;
+  p.header = Header(target);
+  auto countLines = [&](const std::string& text) {
+    size_t n = 0;
+    for (const std::string& line : LogLines()) n += line.find(text) != std::string::npos;
+    return n;
+  };
+  b.Present(p);
+  EXPECT_EQ(countLines("rejected by the compiler"), 0u);
+  EXPECT_TRUE(CompileShaderCached("float4 main() : SV_Target { return 1; }\n", "main", "ps_5_0")->empty());
+  EXPECT_TRUE(CompileShaderCached("float4 main() : SV_Target { return 1; }\n", "main", "ps_5_0")->empty());
+  EXPECT_TRUE(CompileShaderCached("float4 main() : SV_Target { return 0; }\n", "main", "ps_5_0")->empty());
+  EXPECT_EQ(RejectedShaderCount(), 2u);
+  EXPECT_EQ(countLines("ps_5_0 compile failed"), 2u);
+  EXPECT_EQ(countLines("{ return 1; }"), 1u);
+  b.Present(p);
+  b.Present(p);
+  EXPECT_EQ(countLines("d3d12: 2 shaders rejected by the compiler"), 2u);
 }
 
 TEST(CompileShaderCachedTest, AFailureIsLoggedAndCachedEmpty) {

@@ -14,6 +14,7 @@
 
 #include "host/gpu/capture.h"
 #include "host/gpu/draw_constants.h"
+#include "host/gpu/draw_shader_args.h"
 #include "host/gpu/pacing.h"
 #include "host/gpu/texture_cache.h"
 #include "host/runtime/memory.h"
@@ -636,30 +637,8 @@ void D3D12Backend::Impl::DrawImpl(const TargetArgs& target, const DrawArgs& a) {
   if (!rt || rt->depth) return;
   Open();
   const bool program = s.RunsVertexProgram();
-  std::array<VertexInputRegister, kVertexInputCount> inputs{};
-  if (a.immediate_mask) {
-    for (uint32_t r = 0; r < kVertexInputCount; ++r)
-      inputs[r] = (a.immediate_mask >> r) & 1 ? VertexInputRegister{0, 16 * r, 0x42} : VertexInputRegister{-1, 0, 0};
-  } else if (program) {
-    inputs = s.vertex_shader->inputs;
-  } else {
-    inputs = InputsFromVertexFormat(s.vertex_shader_handle);
-  }
-  // Constant attributes feed the registers no bound stream supplies, from a stream of
-  // stride 0.
-  constexpr uint32_t kConstantStream = kVertexInputCount - 1;
-  std::array<StreamBytes, kVertexInputCount> streams = a.streams;
-  if (a.constant_mask && !a.immediate_mask) {
-    for (uint32_t r = 0; r < kVertexInputCount; ++r) {
-      const VertexInputRegister& in = inputs[r];
-      bool supplied = in.stream >= 0 && in.stream < int(kVertexInputCount) && in.type != 0 && in.type != 2 &&
-                      a.streams[in.stream].bound;
-      if ((a.constant_mask >> r) & 1 && !supplied) inputs[r] = {int32_t(kConstantStream), 16 * r, 0x42};
-    }
-    streams[kConstantStream] = {{reinterpret_cast<const uint8_t*>(a.constants.data()), sizeof a.constants}, 0, true};
-  }
-  VertexSetup setup = ConvertVertices(inputs, s.vertex_shader_handle, streams, a.vertex_count, a.primitive);
-  const bool edge = a.primitive <= 6 && s.RenderState(kRsEdgeFixOff) == 0 && setup.topology_class != 0;
+  VertexSetup setup = PrepareDrawVertices(a);
+  const bool edge = DrawUsesEdgeFix(a, setup);
   const float scale = float(rt->host_width) / float(rt->width);
 
   // The bound textures: render targets are sampled where they are, others go through the cache.
@@ -682,10 +661,7 @@ void D3D12Backend::Impl::DrawImpl(const TargetArgs& target, const DrawArgs& a) {
                        : D3D12_FILTER_MIN_MAG_MIP_POINT;
     if (!a.textures[n]) continue;
     const TextureDesc& d = *a.textures[n];
-    StageTextureRecord& rec = records[n];
-    rec.kind = d.cube ? kTextureCube : d.depth > 1 ? kTextureVolume : kTexture2D;
-    rec.linear = d.linear ? 1 : 0;
-    if (FormatTable(d.format).depth) rec.depth_class = (d.format == kFmtD16 || d.format == kFmtLinD16) ? 2 : 1;
+    StageTextureRecord& rec = records[n] = TextureRecord(d);
     if (rec.depth_class) {
       sd.Filter = D3D12_FILTER_COMPARISON_MIN_MAG_LINEAR_MIP_POINT;
       sd.ComparisonFunc = D3D12_COMPARISON_FUNC_LESS_EQUAL;
@@ -712,27 +688,12 @@ void D3D12Backend::Impl::DrawImpl(const TargetArgs& target, const DrawArgs& a) {
   }
 
   // Keys, texts and compiled shaders.
-  PixelShaderKey pixelKey = BuildPixelShaderKey(s, records);
-  pixelKey.edge_fix = edge ? 1 : 0;
-  const uint64_t psKey = PixelShaderCacheKey(pixelKey);
-  FixedVertexKey fixedKey{};
-  uint64_t vsKey;
-  if (program) {
-    vsKey = VertexProgramShaderKey(VertexProgramHash(*s.vertex_shader), setup.input_mask, setup.layout_word, edge);
-  } else {
-    fixedKey = BuildFixedVertexKey(s);
-    vsKey = FixedVertexShaderKey(s.vertex_shader_handle, setup.input_mask, setup.layout_word, setup.pretransformed,
-                                 edge, fixedKey);
-  }
-  DrawShaderArgs shaderArgs;
-  shaderArgs.program = program;
-  if (program) shaderArgs.words = s.vertex_shader->program;
-  shaderArgs.input_mask = setup.input_mask;
-  shaderArgs.layout_word = setup.layout_word;
-  shaderArgs.pretransformed = setup.pretransformed;
-  shaderArgs.edge_fix = edge;
-  shaderArgs.fixed = fixedKey;
-  shaderArgs.pixel = pixelKey;
+  DrawShaderArgs shaderArgs = BuildDrawShaderArgs(s, setup, records, edge);
+  const uint64_t psKey = PixelShaderCacheKey(shaderArgs.pixel);
+  const uint64_t vsKey =
+      program ? VertexProgramShaderKey(VertexProgramHash(*s.vertex_shader), setup.input_mask, setup.layout_word, edge)
+              : FixedVertexShaderKey(s.vertex_shader_handle, setup.input_mask, setup.layout_word,
+                                     setup.pretransformed, edge, shaderArgs.fixed);
   auto& vsBlob = vertex_blobs[vsKey];
   auto text = [&](bool vertex) {
     if (options.shader_texts) return options.shader_texts(vertex, shaderArgs);
@@ -842,7 +803,7 @@ void D3D12Backend::Impl::DrawImpl(const TargetArgs& target, const DrawArgs& a) {
   in.points = points;
   in.program = program;
   in.pretransformed = setup.pretransformed;
-  in.light_types = fixedKey.light_types;
+  in.light_types = shaderArgs.fixed.light_types;
   DrawConstants dc;
   FillDrawConstants(s, in, dc);
   D3D12_GPU_VIRTUAL_ADDRESS vc = UploadData(s.vertex_constants.data(), sizeof s.vertex_constants);
@@ -900,6 +861,9 @@ void D3D12Backend::Impl::PresentImpl(const PresentArgs& args) {
   Open();
   Target* t = TargetFor(args.header);
   ++frame_number;
+  if (size_t rejected = RejectedShaderCount())
+    log::Print(log::kError, "d3d12: %zu shaders rejected by the compiler; the draws that use them are skipped",
+               rejected);
   ++perf.frames;
   if (capture) {
     // Every colour target as the frame left it, then the image presented.
@@ -994,18 +958,38 @@ void D3D12Backend::Impl::PresentImpl(const PresentArgs& args) {
   if (PerfStats::Enabled()) perf.MaybeReport(SteadySeconds());
 }
 
+namespace {
+
+struct CompiledShaders {
+  std::mutex mutex;
+  std::unordered_map<uint64_t, std::shared_ptr<const std::vector<uint8_t>>> cache;
+  size_t rejected = 0;
+  ShaderBytecodeSource source;
+};
+
+CompiledShaders& Compiled() {
+  static CompiledShaders compiled;
+  return compiled;
+}
+
+}  // namespace
+
 std::shared_ptr<const std::vector<uint8_t>> CompileShaderCached(const std::string& text, const char* entry,
                                                                 const char* profile) {
-  static std::mutex mutex;
-  static std::unordered_map<uint64_t, std::shared_ptr<const std::vector<uint8_t>>> cache;
+  CompiledShaders& compiled = Compiled();
   const uint64_t key = CompiledShaderKey(profile, entry, text);
+  ShaderBytecodeSource source;
   {
-    std::lock_guard lock(mutex);
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
+    std::lock_guard lock(compiled.mutex);
+    auto it = compiled.cache.find(key);
+    if (it != compiled.cache.end()) return it->second;
+    source = compiled.source;
   }
   auto blob = std::make_shared<std::vector<uint8_t>>();
-  if (D3DCompileFn compile = LoadCompiler()) {
+  std::string message;
+  if (source) {
+    if (!source(key, *blob)) message = "no bytecode was made for this text";
+  } else if (D3DCompileFn compile = LoadCompiler()) {
     Com<ID3DBlob> code, errors;
     HRESULT hr = compile(text.data(), text.size(), nullptr, nullptr, nullptr, entry, profile,
                          D3DCOMPILE_OPTIMIZATION_LEVEL3, 0, code.Put(), errors.Put());
@@ -1013,15 +997,33 @@ std::shared_ptr<const std::vector<uint8_t>> CompileShaderCached(const std::strin
       auto* p = static_cast<const uint8_t*>(code->GetBufferPointer());
       blob->assign(p, p + code->GetBufferSize());
     } else {
-      std::string message = errors ? std::string(static_cast<const char*>(errors->GetBufferPointer()),
-                                                 errors->GetBufferSize())
-                                   : "?";
-      log::Print(log::kError, "d3d12: %s compile failed: %s", profile, message.c_str());
-      log::Print(log::kError, "%s", text.c_str());
+      message = errors ? std::string(static_cast<const char*>(errors->GetBufferPointer()), errors->GetBufferSize())
+                       : "?";
     }
+  } else {
+    message = "no compiler";
   }
-  std::lock_guard lock(mutex);
-  return cache.emplace(key, std::move(blob)).first->second;
+  std::lock_guard lock(compiled.mutex);
+  auto [it, added] = compiled.cache.emplace(key, std::move(blob));
+  if (added && it->second->empty()) {
+    ++compiled.rejected;
+    log::Print(log::kError, "d3d12: %s compile failed: %s", profile, message.c_str());
+    log::Print(log::kError, "%s", text.c_str());
+  }
+  return it->second;
+}
+
+size_t RejectedShaderCount() {
+  std::lock_guard lock(Compiled().mutex);
+  return Compiled().rejected;
+}
+
+void SetShaderBytecodeSourceForTests(ShaderBytecodeSource source) {
+  CompiledShaders& compiled = Compiled();
+  std::lock_guard lock(compiled.mutex);
+  compiled.source = std::move(source);
+  compiled.cache.clear();
+  compiled.rejected = 0;
 }
 
 D3D12Backend::D3D12Backend(D3D12Options options) : impl_(std::make_unique<Impl>()) {

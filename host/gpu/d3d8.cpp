@@ -435,7 +435,21 @@ void SetGammaRamp(uint32_t flags, uint32_t ramp) {
   Device* d = CurrentDevice();
   if (!d || !ramp) return;
   if (!memory::CopyFromGuest(d->gamma.data(), ramp, 768)) return;
-  d->gamma_pending = true;
+  if (!(flags & kGammaImmediate)) {
+    d->gamma_pending = true;  // the next Swap shows it with the new frame
+    return;
+  }
+  // At once: the back end takes the ramp now and the frame on screen is shown again through
+  // it (the title blacks the picture out this way while it has no frame to present).
+  d->renderer->SetGamma(d->gamma);
+  d->gamma_pending = false;
+  if (d->frame_count == 0) return;  // none of the title's frames is on screen yet
+  DisplaySettings settings = g_services.settings ? g_services.settings() : DisplaySettings{};
+  gpu::PresentArgs p;
+  p.surface = d->back_buffers[1];  // Swap rotated the last presented image there
+  p.header = CopyHeader(p.surface);
+  p.vsync = settings.vsync;
+  d->renderer->Present(p);
 }
 GUEST_OVERRIDE(0x17DC90, SetGammaRamp, guest::Stdcall);
 

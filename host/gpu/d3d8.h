@@ -142,6 +142,9 @@ void SetRenderTarget(uint32_t target, uint32_t depth);
 void SetConstantMode(uint32_t mode);
 void Clear(uint32_t count, uint32_t rects, uint32_t flags, uint32_t color, float z, uint32_t stencil);
 uint32_t Swap(uint32_t flags);
+// (flags, 768-byte ramp: red, green, blue): the ramp goes to the back end with the next
+// Swap; with kGammaImmediate it is applied at once and the frame on screen shown again.
+inline constexpr uint32_t kGammaImmediate = 2;
 void SetGammaRamp(uint32_t flags, uint32_t ramp);
 void SetScissors(uint32_t count, uint32_t exclusive, uint32_t rects);
 void GetScissors(uint32_t countOut, uint32_t exclusiveOut, uint32_t rectsOut);

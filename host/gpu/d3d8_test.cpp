@@ -334,6 +334,28 @@ TEST_F(D3d8Test, SwapAppliesGammaPacesAndRotatesTheBackBuffers) {
   EXPECT_EQ(firstFrames, 1);
 }
 
+TEST_F(D3d8Test, ImmediateGammaRampBlacksThePictureOutAtOnce) {
+  Create();
+  Device* d = CurrentDevice();
+  uint32_t black = Alloc(768);
+  Call<guest::Stdcall, void(uint32_t, uint32_t)>(0x17DC90, 2u, black);  // before any frame
+  Flush();
+  ASSERT_EQ(seen.gammas.size(), 1u);
+  EXPECT_TRUE(seen.presents.empty()) << "nothing of the title's on screen to show again";
+
+  EXPECT_EQ(Swap(0), 1u);
+  Call<guest::Stdcall, void(uint32_t, uint32_t)>(0x17DC90, 2u, black);
+  Flush();
+  ASSERT_EQ(seen.gammas.size(), 2u);
+  EXPECT_EQ(seen.gammas[1], (std::array<uint8_t, 768>{}));
+  ASSERT_EQ(seen.presents.size(), 2u) << "the frame on screen is shown again through the ramp";
+  EXPECT_EQ(seen.presents[1].surface, d->back_buffers[1]);
+  EXPECT_EQ(seen.presents[1].header.data, seen.presents[0].header.data) << "the same image";
+  EXPECT_EQ(Swap(0), 2u) << "not a frame of the title";
+  Flush();
+  EXPECT_EQ(seen.gammas.size(), 2u) << "nothing left for the next Swap";
+}
+
 TEST_F(D3d8Test, ScissorsAreCappedAtEightAndReadBack) {
   Create();
   uint32_t rects = Alloc(16 * 10);

@@ -77,6 +77,16 @@ uint32_t SetInputState(uint32_t handle, uint32_t feedback);
 inline constexpr uint32_t kGetDeviceChangesAt = dispatch::UnlocatedEntry(0x200);
 uint32_t GetDeviceChanges(uint32_t deviceType, uint32_t insertions, uint32_t removals);
 
+// The library's memory-unit mount and unmount: (port, slot, address of a drive-letter byte
+// or 0) and (port, slot) -> an error code. No memory unit is ever attached here, so both
+// answer that no device is connected at that port and slot, and leave the drive letter
+// alone. The library's own routines are not part of this program; ours stand at unlocated
+// entries.
+inline constexpr uint32_t kMountMemoryUnitAt = dispatch::UnlocatedEntry(0x201);
+inline constexpr uint32_t kUnmountMemoryUnitAt = dispatch::UnlocatedEntry(0x202);
+uint32_t MountMemoryUnit(uint32_t port, uint32_t slot, uint32_t driveLetterOut);
+uint32_t UnmountMemoryUnit(uint32_t port, uint32_t slot);
+
 // One port update: polls ports 0..3 and records connection changes in the device-type record.
 void UpdatePorts();
 

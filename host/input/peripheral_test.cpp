@@ -90,10 +90,12 @@ TEST_F(PeripheralTest, PollingThreadNoticesAPadWithinAQuarterSecond) {
   ResetForTests(true);
   Init();
   EXPECT_EQ(memory::Load32(0x1abf54), 0u);
-  sdl->ticks = 100;  // a new SDL millisecond for the thread's poll
-  sdl->Plug(8);
-  sdl->Plug(9);
-  sdl->Plug(10);
+  input::UnderInputMutexForTests([&] {  // the thread may be polling the stand-in right now
+    sdl->ticks = 100;                    // a new SDL millisecond for the thread's poll
+    sdl->Plug(8);
+    sdl->Plug(9);
+    sdl->Plug(10);
+  });
   auto start = std::chrono::steady_clock::now();
   while (memory::LoadRelaxed32(0x1abf54) != 0b111u &&
          std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
@@ -101,6 +103,25 @@ TEST_F(PeripheralTest, PollingThreadNoticesAPadWithinAQuarterSecond) {
   EXPECT_EQ(memory::LoadRelaxed32(0x1abf54), 0b111u);
   EXPECT_EQ(memory::LoadRelaxed32(0x1abf58) & 0b100u, 0b100u);
   StopPollThreadForTests();
+}
+
+TEST_F(PeripheralTest, MemoryUnitsAreNeverThere) {
+  struct Case {
+    uint32_t port, slot;
+  } cases[] = {{0, 0}, {3, 1}, {0xFF, 0xFF}};
+  uint32_t drive = Alloc(4);
+  for (const Case& k : cases) {
+    memory::Store8(drive, 0x55);
+    const uint32_t esp = c.esp;
+    EXPECT_EQ((Call<guest::Stdcall, uint32_t(uint32_t, uint32_t, uint32_t)>(kMountMemoryUnitAt, k.port, k.slot, drive)),
+              kErrorDeviceNotConnected);
+    EXPECT_EQ(c.esp, esp) << "pops its three arguments";
+    EXPECT_EQ(memory::Load8(drive), 0x55) << "no drive letter";
+    EXPECT_EQ((Call<guest::Stdcall, uint32_t(uint32_t, uint32_t)>(kUnmountMemoryUnitAt, k.port, k.slot)),
+              kErrorDeviceNotConnected);
+    EXPECT_EQ(c.esp, esp);
+  }
+  EXPECT_EQ(kErrorDeviceNotConnected, 1167u);
 }
 
 TEST_F(PeripheralTest, DeviceChangesAreSeenOnceEach) {

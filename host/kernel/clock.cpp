@@ -1,5 +1,12 @@
 #include "host/kernel/clock.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "host/kernel/data_exports.h"
+#include "host/shell/log.h"
+
 namespace kernel {
 namespace {
 
@@ -18,14 +25,74 @@ uint64_t PerformanceCounter() {
   return uint64_t((unsigned __int128)uint64_t(ns) * kPerformanceFrequency / 1000000000u);
 }
 
-uint32_t TickCount() {
-  return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - g_start).count());
+uint64_t ClockTicks() {
+  return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - g_start).count());
 }
+
+uint32_t TickCount() { return uint32_t(ClockTicks()); }
 
 uint64_t SystemTime() {
   auto since1970 = std::chrono::system_clock::now().time_since_epoch();
   auto units = std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(since1970);
   return uint64_t(units.count()) + kEpochDifference * 10000000ull;
+}
+
+namespace {
+
+struct ClockThread {
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool stop = false;
+  std::thread thread;
+};
+ClockThread& TheClock() {
+  static ClockThread* clock = new ClockThread;  // never destroyed: the thread outlives exit
+  return *clock;
+}
+
+void RunClock() {
+  ClockThread& k = TheClock();
+  std::unique_lock lock(k.mutex);
+  auto next = Clock::now();
+  while (!k.stop) {
+    lock.unlock();
+    UpdateClockExports();
+    lock.lock();
+    // The next millisecond boundary after now: a tick that came late is not repeated.
+    next += std::chrono::milliseconds(1);
+    auto now = Clock::now();
+    if (next < now) next = now + std::chrono::milliseconds(1) - (now - g_start) % std::chrono::milliseconds(1);
+    k.wake.wait_until(lock, next, [&] { return k.stop; });
+  }
+}
+
+}  // namespace
+
+void StartClock() {
+  ClockThread& k = TheClock();
+  std::lock_guard lock(k.mutex);
+  if (k.thread.joinable()) return;
+  k.stop = false;
+  k.thread = std::thread(RunClock);
+  log::Print(log::kDetail, "boot: kernel clock started");
+}
+
+bool ClockRunning() {
+  ClockThread& k = TheClock();
+  std::lock_guard lock(k.mutex);
+  return k.thread.joinable();
+}
+
+void StopClockForTests() {
+  ClockThread& k = TheClock();
+  std::thread thread;
+  {
+    std::lock_guard lock(k.mutex);
+    k.stop = true;
+    thread = std::move(k.thread);
+  }
+  k.wake.notify_all();
+  if (thread.joinable()) thread.join();
 }
 
 std::optional<std::chrono::milliseconds> TimeoutFromInterval(std::optional<int64_t> interval) {

@@ -13,10 +13,22 @@ inline constexpr uint64_t kPerformanceFrequency = 733333333;
 
 // Counter ticks since the program started.
 uint64_t PerformanceCounter();
-// Milliseconds since the program started; wraps at 2^32.
+// Clock ticks (milliseconds) since the program started.
+uint64_t ClockTicks();
+// The same, as the kernel's 32-bit tick count; wraps at 2^32.
 uint32_t TickCount();
 // Coordinated universal time in 100-nanosecond units since 1 January 1601.
 uint64_t SystemTime();
+
+// The kernel clock: a host thread that ticks once a millisecond, as the console's clock
+// interrupt does, and at each tick brings the clock-driven data exports up to date (the tick
+// count, the interrupt time and the system time; data_exports.h). Each tick reads the host
+// clocks afresh, so a late tick catches up rather than drifts. Starting it again while it
+// runs changes nothing.
+void StartClock();
+bool ClockRunning();
+// Ends the thread and waits for it (tests, before they reset guest memory).
+void StopClockForTests();
 
 // A time-out in the kernel's form: a 64-bit count of 100-nanosecond units, negative for an
 // interval from now and positive for an absolute system time. Absent means no limit.

@@ -50,6 +50,8 @@ Sha1Digest HmacSha1Of(std::span<const uint8_t> key, std::span<const uint8_t> dat
 
 class Rc4 {
  public:
+  // The key schedule takes 1 to 256 key bytes.
+  static constexpr size_t kMaxKeySize = 256;
   explicit Rc4(std::span<const uint8_t> key);
   // Encrypts or decrypts in place.
   void Apply(uint8_t* data, size_t size);

@@ -1,4 +1,5 @@
 // Kernel exports called through their guest addresses, as the title's imports reach them.
+#include <functional>
 #include <stdexcept>
 
 #include "host/kernel/allocators.h"
@@ -140,6 +141,35 @@ TEST_F(ExportTest, CryptoOverGuestRecords) {
   const uint8_t kHmac[20] = {0xEF, 0xFC, 0xDF, 0x6A, 0xE5, 0xEB, 0x2F, 0xA2, 0xD2, 0x74,
                              0x16, 0xD5, 0xF1, 0x84, 0xDF, 0x9C, 0x25, 0x9A, 0x7C, 0x79};
   for (int i = 0; i < 20; ++i) EXPECT_EQ(memory::Load8(digest + i), kHmac[i]) << i;
+}
+
+// A key longer than the cipher takes, or a key, buffer or record that does not lie in guest
+// memory, stops the caller instead of keying or hashing with something else.
+TEST_F(ExportTest, CryptoRefusesOverlongKeysAndBuffersPastMemory) {
+  using Args3 = void(uint32_t, uint32_t, uint32_t);
+  using Hmac = void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
+  const uint32_t state = Alloc(258), key = Alloc(300), digest = Alloc(20), data = AllocString("abc");
+  const uint32_t pastEnd = 0xFFFFFF00;  // 0x200 bytes from here run past 2^32
+  Export<Args3>(338, state, 256, key);  // the longest RC4 key
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    const char* trap;
+  } cases[] = {
+      {"rc4 key of 257 bytes", [&] { Export<Args3>(338, state, 257, key); }, "XcRC4Key: key too long"},
+      {"rc4 key of 4 GiB", [&] { Export<Args3>(338, state, 0xFFFFFFFF, key); }, "XcRC4Key: key too long"},
+      {"rc4 key past memory", [&] { Export<Args3>(338, state, 0x100, pastEnd + 0x80); }, "XcRC4Key: key outside"},
+      {"rc4 data past memory", [&] { Export<Args3>(339, state, 0x200, pastEnd); }, "XcRC4Crypt: buffer outside"},
+      {"rc4 state past memory", [&] { Export<Args3>(339, 0xFFFFFFF0, 3, data); }, "XcRC4Crypt: state record outside"},
+      {"hmac key past memory", [&] { Export<Hmac>(340, pastEnd, 0x200, data, 3, data, 0, digest); }, "XcHMAC: buffer outside"},
+      {"hmac data past memory", [&] { Export<Hmac>(340, key, 16, pastEnd, 0x200, data, 0, digest); }, "XcHMAC: buffer outside"},
+      {"sha data past memory", [&] { Export<Args3>(336, Alloc(116), pastEnd, 0x200); }, "XcSHAUpdate: buffer outside"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_GUEST_TRAP(k.call(), k.trap);
+  }
+  EXPECT_TRUE(LogContains("XcRC4Key: key of 257 bytes, longer than the 256 the algorithm takes"));
 }
 
 TEST_F(ExportTest, BugCheckLogsAndTraps) {

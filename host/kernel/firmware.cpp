@@ -48,11 +48,7 @@ void SetFirmwareHooks(FirmwareHooks hooks) {
   Hooks() = std::move(hooks);
 }
 
-void InitializeDataExports() {
-  uint32_t word = memory::AllocatePool(16);
-  g_launchPageWord.store(word);
-  exports::SetDataAddress(kLaunchDataPageOrdinal, word);
-}
+void SetLaunchDataPageWord(uint32_t word) { g_launchPageWord.store(word); }
 
 uint32_t LaunchDataPageWord() { return g_launchPageWord.load(); }
 

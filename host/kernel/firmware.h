@@ -41,10 +41,10 @@ struct FirmwareHooks {
 };
 void SetFirmwareHooks(FirmwareHooks hooks);
 
-// Allocates the kernel's guest data and points the data exports at it (boot calls it once,
-// after guest memory is reserved and before the image's imports are resolved; again after a
-// test resets guest memory).
+// Fills the kernel's data exports (data_exports.h).
 void InitializeDataExports();
+// Points the LaunchDataPage export at its word (data_exports.cpp, as it fills the exports).
+void SetLaunchDataPageWord(uint32_t word);
 
 // The guest word the LaunchDataPage export names, and the page it points to (0 for none).
 uint32_t LaunchDataPageWord();

@@ -2,12 +2,18 @@
 // walks every branch of each generator (instruction fields, conversion codes, lighting
 // and texture-coordinate paths, combiner inputs, outputs and mappings, texture-stage
 // operations and arguments, texture addressing modes with every texture kind, fog, edge
-// fix on and off, both hook sets) and compiles each text with glslang's HLSL front end.
-// The back end's compiler is not available here (and Wine's stand-in accepts too little
-// to judge), so this runs in the native build only and is skipped when glslangValidator
-// is not installed.
+// fix on and off, both hook sets) and compiles each text twice in the native build: with
+// vkd3d-shader, a real HLSL compiler that makes the DXBC bytecode the back end takes, and
+// with glslang's HLSL front end (skipped when glslangValidator is not installed), which
+// also takes the geometry shader. Wine's compiler accepts too little to judge, so under
+// Wine the texts are only generated.
 //
-// Where glslang and the real compiler differ, or a text is not meant to compile:
+// Where the compilers differ, or a text is not meant to compile:
+// - vkd3d-shader does not read the vertex programs' infinity literal, which the system's
+//   compiler does: it compiles the text with the literal spelt as a bit pattern
+//   (TestCompilerText), the only difference between what the tests and the program compile;
+// - vkd3d-shader 1.14 has no geometry shaders: the point-sprite text stays on glslang, and
+//   kBeyondTheTestCompiler names it;
 // - glslang accepts an ordinary Sample through a comparison sampler (and passes a
 //   Texture2D<float> where a Texture2D is declared), which the real compiler rejects; the
 //   texts must therefore read a depth-compare stage only through shadow(), which
@@ -38,6 +44,14 @@
 #include "host/shaders/vertex_program.h"
 
 #if !defined(_WIN32)
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "host/shaders/test_compiler.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -583,7 +597,7 @@ TEST_F(HlslCorpus, EveryTextCompilesWithTheDefaultHooks) {
 
 // The title's hooks change only the declaration after wvp, which no text but the point
 // sprite's reads: a few texts of each generator show the declarations still compile.
-TEST_F(HlslCorpus, TextsCompileWithTheTitleHooks) {
+std::vector<Text> TitleHookTexts() {
   testing::ScopedHooks scope(std::make_shared<testing::TitleHooks>());
   std::vector<Text> texts = {{"point sprite", "geom", GeneratePointSpriteHlsl()}};
   PixelShaderKey fixed = ZeroKey();
@@ -600,23 +614,90 @@ TEST_F(HlslCorpus, TextsCompileWithTheTitleHooks) {
   texts.push_back({"ps combiners", "frag", GeneratePixelHlsl(combiners)});
   texts.push_back({"vp", "vert", AddUnstretchEdgeFix(GenerateVertexProgramHlsl({}, 0x1, 0))});
   texts.push_back({"ff", "vert", AddUnstretchEdgeFix(GenerateFixedVertexHlsl(0x1E3D, false, 0, lit))});
-  ExpectAllCompile(texts);
+  return texts;
+}
+
+std::vector<Text> HookAnswerTexts() {
+  testing::ScopedHooks scope(std::make_shared<testing::AnsweringHooks>());
+  std::vector<Text> texts;
+  FixedPixelCorpus(texts);
+  TextureModeCorpus(texts, 3);
+  return texts;
+}
+
+TEST_F(HlslCorpus, TextsCompileWithTheTitleHooks) {
+  ExpectAllCompile(TitleHookTexts());
 }
 
 // Hooks that answer every slot: the cube replacement, the spread scale and the text after
 // each fetch land in every texture path.
 TEST_F(HlslCorpus, HookAnswersCompile) {
-  testing::ScopedHooks scope(std::make_shared<testing::AnsweringHooks>());
-  std::vector<Text> texts;
-  FixedPixelCorpus(texts);
-  TextureModeCorpus(texts, 3);
-  ExpectAllCompile(texts);
+  ExpectAllCompile(HookAnswerTexts());
 }
 
 TEST_F(HlslCorpus, PointSpriteNeedsTheTitleConstant) {
   // See the note at the top: the default hooks do not declare hvn_point.
   std::vector<Text> texts = {{"point sprite, default hooks", "geom", GeneratePointSpriteHlsl()}};
   EXPECT_EQ(CompileAll(texts, directory_).size(), 1u);
+}
+
+// ---- the test compiler ---------------------------------------------------------------
+
+// Texts vkd3d-shader 1.14 cannot take, by name: it has no geometry shaders.
+const std::set<std::string> kBeyondTheTestCompiler = {"point sprite"};
+
+const char* Profile(const char* stage) {
+  return std::strcmp(stage, "vert") == 0 ? "vs_5_0" : std::strcmp(stage, "frag") == 0 ? "ps_5_0" : "gs_5_0";
+}
+
+// Compiles every text with the test compiler on a few threads; one message per text that
+// fails, or per listed text that compiles after all (the list must shrink then).
+std::vector<std::string> CompileAllToBytecode(const std::vector<Text>& texts) {
+  std::vector<std::string> failures;
+  std::mutex mutex;
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < texts.size(); i = next++) {
+      const Text& t = texts[i];
+      std::vector<uint8_t> bytecode;
+      std::string messages;
+      const bool ok = testing::CompileForTests(t.text, "main", Profile(t.stage), bytecode, messages);
+      const bool listed = kBeyondTheTestCompiler.count(t.name) != 0;
+      std::string failure;
+      if (!ok && !listed) failure = t.name + ":\n" + messages + "\n" + testing::TestCompilerText(t.text);
+      if (ok && listed) failure = t.name + " now compiles: take it off kBeyondTheTestCompiler";
+      if (ok && !listed && bytecode.size() < 32) failure = t.name + ": no bytecode";
+      if (failure.empty()) continue;
+      std::lock_guard lock(mutex);
+      failures.push_back(failure);
+    }
+  };
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<std::thread> pool;
+  for (unsigned n = 0; n < threads; ++n) pool.emplace_back(work);
+  for (std::thread& t : pool) t.join();
+  return failures;
+}
+
+TEST(HlslCorpusBytecode, EveryTextCompilesWithTheTestCompiler) {
+  std::vector<Text> texts = Corpus();
+  for (std::vector<Text> more : {TitleHookTexts(), HookAnswerTexts()})
+    texts.insert(texts.end(), more.begin(), more.end());
+  std::vector<std::string> failures = CompileAllToBytecode(texts);
+  for (size_t i = 0; i < failures.size() && i < 10; ++i) ADD_FAILURE() << failures[i];
+  EXPECT_EQ(failures.size(), 0u) << "of " << texts.size() << " texts, with " << testing::TestCompilerName();
+}
+
+TEST(HlslCorpusBytecode, TheInfinityLiteralIsTheOnlyChange) {
+  struct Case {
+    const char* text;
+    const char* compiled;
+  } cases[] = {
+      {"return v == 0 ? (1.#INF).xxxx : x;", "return v == 0 ? (asfloat(0x7f800000)).xxxx : x;"},
+      {"float4(-1.#INF, 1, -1.#INF, 1)", "float4(-asfloat(0x7f800000), 1, -asfloat(0x7f800000), 1)"},
+      {"float4 a = 1.5; // no literal", "float4 a = 1.5; // no literal"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(testing::TestCompilerText(c.text), c.compiled) << c.text;
 }
 
 #else

@@ -32,9 +32,9 @@ constexpr const char kSpreadAndAlphaTest[] =
     "// 6 greater or equal, anything else always; misc.x the reference byte\n"
     "void alphatest(float a) {\n"
     "    int f = (int)misc.y, v = (int)round(a * 255), r = (int)misc.x;\n"
-    "    bool pass = f == 1 ? v < r : f == 2 ? v == r : f == 3 ? v <= r : f == 4 ? v > r :\n"
+    "    bool passed = f == 1 ? v < r : f == 2 ? v == r : f == 3 ? v <= r : f == 4 ? v > r :\n"
     "                f == 5 ? v != r : f == 6 ? v >= r : f != 0;\n"
-    "    if (!pass) discard;\n"
+    "    if (!passed) discard;\n"
     "}\n";
 
 bool IsDotMode(uint32_t mode) { return (mode >= 9 && mode <= 14) || mode == 17; }

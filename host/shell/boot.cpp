@@ -5,11 +5,14 @@
 #include <cstring>
 #include <memory>
 
+#include "host/kernel/data_exports.h"
+#include "host/kernel/firmware.h"
 #include "host/kernel/threads.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "host/shell/files.h"
+#include "host/shell/files_host.h"
 #include "host/shell/boot_kernel.h"
 #include "host/shell/log.h"
 #include "host/shell/shell.h"
@@ -121,6 +124,15 @@ bool ResolveKernelImports(const XbeImage& image, ImportReport* report, std::stri
     }
     uint32_t target = exports::GuestAddress(ordinal);
     const exports::Export* e = exports::Find(ordinal);
+    const kernel::DataExport* data = kernel::FindDataExport(ordinal);
+    if (data && !(e && e->dataAddress)) {
+      // The title would read the variable through its thunk: without it, the read lands in
+      // the export window, far from any sign of what is missing.
+      if (error)
+        *error = "kernel import " + std::to_string(i) + " names data export " + std::to_string(ordinal) + " (" +
+                 data->name + "), which this kernel does not have";
+      return false;
+    }
     if (e && e->dataAddress) {
       target = e->dataAddress;
       ++r.data;
@@ -163,6 +175,26 @@ CarriedOver TakeCarriedOver(const std::filesystem::path& hardDisk) {
     }
   }
   return c;
+}
+
+bool WriteLaunchData(const std::filesystem::path& hardDisk) {
+  const uint32_t page = kernel::LaunchDataPage();
+  if (!page) return true;
+  std::vector<uint8_t> bytes(kernel::kLaunchPageSize);
+  const std::filesystem::path file = hardDisk / "launch.bin";
+  std::error_code error;
+  std::filesystem::create_directories(hardDisk, error);
+  if (!memory::CopyFromGuest(bytes.data(), page, bytes.size()) || !files::WriteFileAtomically(file, bytes)) {
+    log::Print(log::kError, "relaunch: cannot write %s; the new instance starts without launch data",
+               shell::PathText(file).c_str());
+    return false;
+  }
+  log::Print(log::kInfo, "relaunch: launch data page kept in %s", shell::PathText(file).c_str());
+  return true;
+}
+
+std::filesystem::path InstanceHardDisk() {
+  return shell::ExeDirectory() / shell::Widen("hdd" + shell::InstanceSuffix(shell::InstanceNumber()));
 }
 
 std::optional<std::string> FindRecompiledImage(std::string path) {

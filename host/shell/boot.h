@@ -43,7 +43,8 @@ bool CheckEntryPoint(const XbeImage& image, uint32_t pinnedEntry, std::string* e
 bool MapImage(const XbeImage& image);
 // Writes, for each kernel import, the guest address the title reaches the export at:
 // the storage of a data export, else the export's slot in the kernel-export window (an
-// ordinal without an export traps there when called, naming it).
+// ordinal without an export traps there when called, naming it). An import of one of the
+// console's data exports that the kernel has not filled fails, naming the ordinal.
 struct ImportReport {
   size_t functions = 0, data = 0;
   std::vector<uint32_t> missing;  // ordinals the kernel does not export
@@ -62,6 +63,14 @@ struct CarriedOver {
   std::vector<uint8_t> display;     // display.bin: a displayed image ("DPSP")
 };
 CarriedOver TakeCarriedOver(const std::filesystem::path& hardDisk);
+// Keeps the launch data page for the instance a relaunch starts: writes the whole page to
+// launch.bin in the hard-disk folder (through a temporary file, so the new instance never
+// reads a part of it). Nothing is written when the title made no page. False after an
+// error line.
+bool WriteLaunchData(const std::filesystem::path& hardDisk);
+// The hard-disk folder of this instance: "hdd", followed by the instance number for
+// instances 2 to 8, next to the program.
+std::filesystem::path InstanceHardDisk();
 // What the boot of this run found.
 const CarriedOver& CarriedOverFromPreviousRun();
 

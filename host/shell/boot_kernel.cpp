@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/kernel/clock.h"
+#include "host/kernel/data_exports.h"
 #include "host/kernel/firmware.h"
 #include "host/kernel/sections.h"
 #include "host/runtime/memory.h"
@@ -12,6 +14,7 @@ namespace kernel {
 
 bool StartForImage(const boot::XbeImage& image) {
   InitializeDataExports();
+  StartClock();
   for (const boot::XbeSection& section : image.sections)
     RegisterSection(section.name, section.virtualAddress, section.virtualSize);
   return true;

@@ -11,8 +11,8 @@ struct XbeImage;
 
 namespace kernel {
 
-// Points the kernel's data exports at fresh guest data and registers the image's sections
-// for the section-loading calls. False after an error line. (The program installs its
+// Fills the kernel's data exports, starts the kernel clock that keeps the clock-driven ones
+// current, and registers the image's sections for the section-loading calls. False after an error line. (The program installs its
 // relaunch and exit as the kernel's way back to the firmware at start-up.)
 bool StartForImage(const boot::XbeImage& image);
 

@@ -7,7 +7,12 @@
 #include <chrono>
 #include <thread>
 
+#include "host/kernel/allocators.h"
+#include "host/kernel/clock.h"
+#include "host/kernel/data_exports.h"
+#include "host/kernel/firmware.h"
 #include "host/runtime/dispatch.h"
+#include "host/shell/boot_kernel.h"
 #include "host/shell/test_files.h"
 #include "host/shell/title_profile.h"
 #include "host/shell/title_startup.h"
@@ -20,6 +25,10 @@ using boot_test::XbeBuilder;
 
 class BootTest : public testing_guest::GuestTest {
  protected:
+  void TearDown() override {
+    kernel::StopClockForTests();  // it writes guest memory, which the next test resets
+    GuestTest::TearDown();
+  }
   boot::XbeImage Parse(const XbeBuilder& b) {
     std::string error;
     auto x = boot::ParseXbe(b.Build(), &error);
@@ -93,6 +102,27 @@ TEST_F(BootTest, KernelImportsResolveByOrdinalAndMissingOnesTrapWhenCalled) {
   EXPECT_GUEST_TRAP(dispatch::CallIndirect(c, memory::Load32(0x13008)), "unimplemented kernel export 300");
 }
 
+TEST_F(BootTest, ImportOfADataExportTheKernelLacksStopsTheBootNamingIt) {
+  memory::ResetAllocatorsForTests();
+  kernel::InitializeDataExports();
+  XbeBuilder b = XbeBuilder::Minimal();
+  b.imports = {49, 156, 322};
+  boot::XbeImage x = Parse(b);
+  ASSERT_TRUE(boot::MapImage(x));
+  boot::ImportReport report;
+  std::string error;
+  ASSERT_TRUE(boot::ResolveKernelImports(x, &report, &error)) << error;
+  EXPECT_EQ(report.data, 2u);
+  EXPECT_EQ(memory::Load32(0x13004), kernel::DataExportAddress(kernel::kKeTickCount));
+  EXPECT_EQ(memory::Load32(0x13008), kernel::DataExportAddress(kernel::kXboxHardwareInfo));
+
+  const uint32_t saved = exports::Find(322)->dataAddress;
+  exports::SetDataAddress(322, 0);
+  EXPECT_FALSE(boot::ResolveKernelImports(x, nullptr, &error));
+  exports::SetDataAddress(322, saved);
+  EXPECT_THAT(error, testing::HasSubstr("kernel import 2 names data export 322 (XboxHardwareInfo)"));
+}
+
 TEST_F(BootTest, ImportBeyondTheExportTableIsRefused) {
   XbeBuilder b = XbeBuilder::Minimal();
   b.imports = {1, 400};
@@ -126,6 +156,54 @@ TEST_F(BootTest, LaunchAndDisplayFilesAreReadOnceAndDeleted) {
   EXPECT_TRUE(LogContains("cannot read"));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "display.bin"));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "launch.bin"));
+}
+
+// The relaunching instance writes its launch data page; the new one reads and deletes it.
+TEST_F(BootTest, LaunchDataPageSurvivesARelaunchThroughLaunchBin) {
+  struct Case {
+    const char* what;
+    uint32_t dataBytes;  // of launch data behind the header
+  } cases[] = {{"a full page of data", 3072}, {"no data", 0}};
+  const std::filesystem::path hdd = folder.path() / "hdd1";
+  for (const Case& k : cases) {
+    memory::ResetAllocatorsForTests();
+    kernel::InitializeDataExports();
+    EXPECT_TRUE(boot::WriteLaunchData(hdd)) << k.what;
+    EXPECT_FALSE(std::filesystem::exists(hdd / "launch.bin")) << "no page, no file: " << k.what;
+
+    uint32_t page = kernel::EnsureLaunchDataPage();
+    ASSERT_NE(page, 0u);
+    memory::WriteGuestCString(page + kernel::kLaunchPathOffset, "\\Device\\CdRom0\\default.xbe",
+                              kernel::kLaunchPathSize);
+    for (uint32_t i = 0; i < k.dataBytes; ++i) memory::Store8(page + kernel::kLaunchDataOffset + i, uint8_t(i * 13 + 1));
+    std::vector<uint8_t> sent(kernel::kLaunchPageSize);
+    memory::CopyFromGuest(sent.data(), page, sent.size());
+    ASSERT_TRUE(boot::WriteLaunchData(hdd)) << k.what;
+    EXPECT_EQ(std::filesystem::file_size(hdd / "launch.bin"), 4096u) << k.what;
+
+    // The new instance: fresh kernel data, then boot's read of the folder.
+    memory::FillGuest(page, 0xEE, kernel::kLaunchPageSize);
+    memory::ResetAllocatorsForTests();
+    kernel::InitializeDataExports();
+    EXPECT_EQ(kernel::LaunchDataPage(), 0u);
+    boot::CarriedOver carried = boot::TakeCarriedOver(hdd);
+    EXPECT_FALSE(std::filesystem::exists(hdd / "launch.bin")) << k.what;
+    kernel::SetLaunchData(carried.launchData);
+    const uint32_t received = kernel::LaunchDataPage();
+    ASSERT_NE(received, 0u) << k.what;
+    std::vector<uint8_t> got(kernel::kLaunchPageSize);
+    memory::CopyFromGuest(got.data(), received, got.size());
+    EXPECT_EQ(got, sent) << k.what;
+    EXPECT_EQ(memory::ReadGuestCString(received + kernel::kLaunchPathOffset, kernel::kLaunchPathSize),
+              "\\Device\\CdRom0\\default.xbe");
+  }
+  // An empty file left behind makes no page.
+  memory::ResetAllocatorsForTests();
+  kernel::InitializeDataExports();
+  folder.Write("hdd1/launch.bin", std::vector<uint8_t>{});
+  kernel::SetLaunchData(boot::TakeCarriedOver(hdd).launchData);
+  EXPECT_EQ(kernel::LaunchDataPage(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(hdd / "launch.bin"));
 }
 
 TEST_F(BootTest, FindRecompiledImage) {
@@ -173,6 +251,13 @@ TEST_F(BootTest, BootsASyntheticImageToItsTitleMain) {
   shell::Profile().beforeTitleStart = nullptr;
   ASSERT_TRUE(booted);
   for (int i = 0; i < 500 && stage != 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(kernel::ClockRunning());
+  const uint32_t tickCount = memory::Load32(0x13000 + 4 * 3);  // the image imports KeTickCount fourth
+  ASSERT_EQ(tickCount, kernel::DataExportAddress(kernel::kKeTickCount));
+  const uint32_t ticks = memory::Load32(tickCount);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_GT(memory::Load32(tickCount), ticks) << "the clock keeps the tick count current";
+  kernel::StopClockForTests();
   EXPECT_EQ(stage, 2);
   EXPECT_EQ(mainArgs, (std::vector<uint32_t>{0, 0, 0}));
   EXPECT_TRUE(beforeStart);

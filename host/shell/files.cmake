@@ -5,6 +5,12 @@ hvn_library(hvn_files PROGRAM
   WINDOWS_SOURCES files_host_win32.cpp
   DEPS hvn_kernel hvn_runtime)
 
+if(WIN32)
+  set(files_testing_host files_testing_win32.cpp)
+else()
+  set(files_testing_host files_testing_posix.cpp)
+endif()
 hvn_test(files_tests
   SOURCES xbox_paths_test.cpp disc_image_test.cpp files_test.cpp disc_image_writer.cpp
+          ${files_testing_host}
   WHOLE hvn_files)

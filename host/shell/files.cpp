@@ -2,6 +2,9 @@
 
 #include "host/shell/path_text.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -102,15 +105,12 @@ std::string Join(const std::string& root, const std::vector<std::string>& compon
 
 // ---- Host paths
 
-// Whether inner lies inside (or is) outer, once links in the host file system are followed.
-bool Contains(const fs::path& outer, const fs::path& inner) {
-  std::error_code e1, e2;
-  const fs::path a = fs::weakly_canonical(outer, e1), b = fs::weakly_canonical(inner, e2);
-  if (e1 || e2) return false;
-  auto ai = a.begin(), bi = b.begin();
-  for (; ai != a.end(); ++ai, ++bi) {
+// Whether inner lies inside (or is) outer, both as the host resolved them.
+bool Within(const fs::path& outer, const fs::path& inner) {
+  auto ai = outer.begin(), bi = inner.begin();
+  for (; ai != outer.end(); ++ai, ++bi) {
     if (ai->empty()) continue;  // a trailing separator
-    if (bi == b.end() || *ai != *bi) return false;
+    if (bi == inner.end() || *ai != *bi) return false;
   }
   return true;
 }
@@ -150,12 +150,51 @@ fs::path ResolveHostCase(const fs::path& root, const std::vector<std::string>& c
 
 // ---- Pending writes
 
+// The hard disk's folder of temporary files, beside the partitions: no guest path reaches
+// it, so no guest file can take a temporary file's name. A run that ends in the middle of a
+// write leaves its temporary file there; the next mount removes it.
+constexpr char kPendingFolder[] = "pending-writes";
+// New contents that could not replace their file are moved here, named after it.
+constexpr char kRecoveredFolder[] = "recovered";
+// A replace that fails is tried again this many times, waiting twice as long each time from
+// 10 ms: a scanner or an indexer that has the old file open lets go within moments.
+constexpr int kReplaceRetries = 6;
+
+fs::path MountedHardDisk() {
+  MountState& m = mount();
+  std::lock_guard lock(m.mutex);
+  return m.mounted ? m.hardDisk : fs::path();
+}
+
+// A fresh temporary file name for a write that will replace target.
+fs::path TemporaryFor(const fs::path& hardDisk, const fs::path& target) {
+  static std::atomic<uint64_t> counter{0};
+  const std::string name = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
+                           std::to_string(counter++) + ".partial";
+  if (!hardDisk.empty()) return hardDisk / kPendingFolder / name;
+  fs::path beside = target;
+  beside += "." + name;
+  return beside;
+}
+
+bool ReplaceWithRetries(const fs::path& from, const fs::path& to) {
+  for (int attempt = 0;; ++attempt) {
+    if (ReplaceByRename(from, to)) return true;
+    if (attempt == kReplaceRetries) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 << attempt));
+  }
+}
+
+// The commits of this thread while a CommitWatch lives.
+thread_local CommitWatch* t_commitWatch = nullptr;
+
 // The temporary file that stands for a hard-disk file while handles with write access
 // (or a creating open) are alive. The last reference commits it.
 class PendingWrite : public kernel::File::Backend {
  public:
-  PendingWrite(fs::path target, std::unique_ptr<HostFile> temp, bool dirty)
-      : target_(std::move(target)), temp_(std::move(temp)), dirty_(dirty) {}
+  PendingWrite(fs::path target, fs::path hardDisk, fs::path tempPath, std::unique_ptr<HostFile> temp, bool dirty)
+      : target_(std::move(target)), hardDisk_(std::move(hardDisk)), tempPath_(std::move(tempPath)),
+        temp_(std::move(temp)), dirty_(dirty) {}
   ~PendingWrite() override;
 
   int64_t ReadAt(uint64_t offset, void* data, size_t size) override {
@@ -176,14 +215,17 @@ class PendingWrite : public kernel::File::Backend {
   bool Truncate() {
     std::lock_guard lock(mutex_);
     temp_.reset();
-    temp_ = HostFile::Open(PartialPath(target_), HostFile::Mode::Create);
+    temp_ = HostFile::Open(tempPath_, HostFile::Mode::Create);
     dirty_ = true;
     return temp_ != nullptr;
   }
   const fs::path& target() const { return target_; }
 
  private:
-  fs::path target_;
+  uint32_t Commit();
+  fs::path Recover();
+
+  fs::path target_, hardDisk_, tempPath_;
   std::mutex mutex_;
   std::unique_ptr<HostFile> temp_;
   bool dirty_;
@@ -212,20 +254,38 @@ PendingWrite::~PendingWrite() {
   std::lock_guard lock(registry().mutex);
   auto it = registry().pending.find(PendingKey(target_));
   if (it != registry().pending.end() && it->second.expired()) registry().pending.erase(it);
-  const fs::path partial = PartialPath(target_);
+  const uint32_t status = Commit();
+  if (t_commitWatch) t_commitWatch->Note(status);
+}
+
+uint32_t PendingWrite::Commit() {
   std::error_code ec;
   if (!dirty_ || !temp_) {
     temp_.reset();
-    fs::remove(partial, ec);
-    return;
+    fs::remove(tempPath_, ec);
+    return kStatusSuccess;
   }
   const bool synced = temp_->Sync();
   temp_.reset();
-  if (!synced || !ReplaceByRename(partial, target_)) {
-    log::Print(log::kError, "files: cannot write %s; the previous file is kept",
-               shell::PathText(target_).c_str());
-    fs::remove(partial, ec);
-  }
+  if (synced && ReplaceWithRetries(tempPath_, target_)) return kStatusSuccess;
+  // The new contents are never dropped: they go where the player can find them.
+  const fs::path kept = Recover();
+  log::Print(log::kError, "files: cannot write %s (%s); the previous file is kept, the new contents are in %s",
+             shell::PathText(target_).c_str(), synced ? "it cannot be replaced" : "flushing failed",
+             shell::PathText(kept).c_str());
+  return synced ? kStatusAccessDenied : kStatusDiskFull;
+}
+
+fs::path PendingWrite::Recover() {
+  if (hardDisk_.empty()) return tempPath_;
+  std::error_code ec;
+  const fs::path folder = hardDisk_ / kRecoveredFolder;
+  fs::create_directories(folder, ec);
+  fs::path kept = folder / target_.filename();
+  for (int n = 1; KindOf(kept) != EntryKind::Missing && n < 10000; ++n)
+    kept = folder / (target_.filename().native() + fs::path(("." + std::to_string(n))).native());
+  if (KindOf(kept) != EntryKind::Missing || !ReplaceByRename(tempPath_, kept)) return tempPath_;
+  return kept;
 }
 
 class HostBackend : public kernel::File::Backend {
@@ -253,8 +313,9 @@ class DiscBackend : public kernel::File::Backend {
 };
 
 // Starts a pending write for target, empty or holding a copy of the file there.
-std::shared_ptr<PendingWrite> StartPendingWrite(const fs::path& target, bool copyExisting, uint32_t& status) {
-  const fs::path partial = PartialPath(target);
+std::shared_ptr<PendingWrite> StartPendingWrite(const fs::path& target, const fs::path& hardDisk, bool copyExisting,
+                                                uint32_t& status) {
+  const fs::path partial = TemporaryFor(hardDisk, target);
   auto temp = HostFile::Open(partial, HostFile::Mode::Create);
   if (!temp) {
     log::Print(log::kError, "files: cannot create %s", shell::PathText(partial).c_str());
@@ -265,6 +326,9 @@ std::shared_ptr<PendingWrite> StartPendingWrite(const fs::path& target, bool cop
     auto source = HostFile::Open(target, HostFile::Mode::Read);
     if (!source) {
       status = kStatusAccessDenied;
+      temp.reset();
+      std::error_code ec;
+      fs::remove(partial, ec);
       return nullptr;
     }
     std::vector<uint8_t> chunk(kCopyChunk);
@@ -272,6 +336,9 @@ std::shared_ptr<PendingWrite> StartPendingWrite(const fs::path& target, bool cop
       const int64_t n = source->ReadAt(at, chunk.data(), chunk.size());
       if (n < 0 || (n > 0 && !temp->WriteAt(at, chunk.data(), size_t(n)))) {
         status = n < 0 ? kStatusUnsuccessful : kStatusDiskFull;
+        temp.reset();
+        std::error_code ec;
+        fs::remove(partial, ec);
         return nullptr;
       }
       if (n == 0) break;
@@ -280,13 +347,14 @@ std::shared_ptr<PendingWrite> StartPendingWrite(const fs::path& target, bool cop
   }
   status = kStatusSuccess;
   // A new or emptied file must land even when nothing is written into it.
-  auto pending = std::make_shared<PendingWrite>(target, std::move(temp), !copyExisting);
+  auto pending = std::make_shared<PendingWrite>(target, hardDisk, partial, std::move(temp), !copyExisting);
   registry().pending[PendingKey(target)] = pending;
   return pending;
 }
 
 OpenResult OpenHost(const Resolved& r, bool write, uint32_t disposition) {
   OpenResult out;
+  const fs::path hardDisk = r.writable ? MountedHardDisk() : fs::path();
   // A path whose last pending write is being committed right now is opened after that
   // commit, so that it sees the new contents and does not start a temporary file over the
   // one being renamed.
@@ -350,7 +418,7 @@ OpenResult OpenHost(const Resolved& r, bool write, uint32_t disposition) {
       return out;
     }
   } else if (write || !exists || truncates) {
-    pending = StartPendingWrite(r.host, exists && !truncates, out.status);
+    pending = StartPendingWrite(r.host, hardDisk, exists && !truncates, out.status);
     if (!pending) return out;
   } else {
     return readOnly();
@@ -392,6 +460,7 @@ struct ReadJob {
   std::shared_ptr<kernel::File> file;
   uint64_t offset;
   uint32_t length;
+  ReadPiece piece;
   ReadDone done;
 };
 struct ReadQueue {
@@ -415,15 +484,63 @@ void ReaderThread() {
       job = std::move(q.jobs.front());
       q.jobs.pop_front();
     }
-    std::vector<uint8_t> data(job.length);
-    uint32_t done = 0;
-    const uint32_t status = job.file->ReadAt(job.offset, data.data(), job.length, done);
-    data.resize(done);
-    job.done(status, std::move(data));
+    // The length is the guest's to choose: the host buffer is one piece, whatever it asks.
+    std::vector<uint8_t> chunk(std::min(job.length, kReadPiece));
+    uint32_t done = 0, status = kStatusSuccess;
+    while (done < job.length) {
+      const uint32_t want = std::min(job.length - done, kReadPiece);
+      uint32_t got = 0;
+      status = job.file->ReadAt(job.offset + done, chunk.data(), want, got);
+      if (status == kStatusSuccess && got) status = job.piece(done, std::span<const uint8_t>(chunk.data(), got));
+      if (status != kStatusSuccess) break;
+      done += got;
+      if (got < want) break;
+    }
+    job.done(status, done);
   }
 }
 
 }  // namespace
+
+bool StaysInside(const fs::path& checkFrom, const fs::path& root, const fs::path& path, std::string* why) {
+  auto say = [&](const char* text) {
+    if (why) *why = text;
+    return false;
+  };
+  // Each entry is looked at as what it is, not as what a link makes of it.
+  fs::path at = checkFrom, deepest = checkFrom;
+  for (const fs::path& part : path.lexically_relative(checkFrom)) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") return say("leaves its folder");
+    at /= part;
+    const EntryKind kind = KindOf(at);
+    if (kind == EntryKind::Missing) break;
+    if (kind == EntryKind::Link) return say("a host link inside its folder");
+    deepest = at;
+    if (kind != EntryKind::Folder) break;
+  }
+  // What exists must also lie inside once the host has resolved it: a host may show a link
+  // as a plain entry (Wine shows links to files so).
+  const fs::path realRoot = RealPath(root), realDeepest = RealPath(Within(root, deepest) ? deepest : root);
+  if (realRoot.empty() || realDeepest.empty()) return say("cannot be resolved on the host");
+  if (!Within(realRoot, realDeepest)) return say("leaves its folder");
+  return true;
+}
+
+bool RemoveTree(const fs::path& path) {
+  const EntryKind kind = KindOf(path);
+  if (kind == EntryKind::Missing) return true;
+  bool removed = true;
+  if (kind == EntryKind::Folder) {
+    std::vector<fs::path> entries;
+    std::error_code ec;
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+    for (const fs::path& entry : entries) removed = RemoveTree(entry) && removed;
+  }
+  if (RemoveEntry(path, kind)) return removed;
+  if (removed) log::Print(log::kError, "files: cannot remove %s; it is left in place", shell::PathText(path).c_str());
+  return false;
+}
 
 fs::path HostComponent(const std::string& component) {
 #ifdef _WIN32
@@ -464,14 +581,12 @@ std::string GuestComponent(const fs::path& hostName) {
   return out;
 }
 
-fs::path PartialPath(const fs::path& path) {
-  fs::path out = path;
-  out += ".hvn-partial";
-  return out;
-}
+CommitWatch::CommitWatch() : outer_(t_commitWatch) { t_commitWatch = this; }
+CommitWatch::~CommitWatch() { t_commitWatch = outer_; }
+CommitWatch* CommitWatch::Current() { return t_commitWatch; }
 
 bool WriteFileAtomically(const fs::path& path, std::span<const uint8_t> bytes) {
-  const fs::path partial = PartialPath(path);
+  const fs::path partial = TemporaryFor(MountedHardDisk(), path);
   std::error_code ec;
   {
     auto file = HostFile::Open(partial, HostFile::Mode::Create);
@@ -482,7 +597,7 @@ bool WriteFileAtomically(const fs::path& path, std::span<const uint8_t> bytes) {
       return false;
     }
   }
-  if (!ReplaceByRename(partial, path)) {
+  if (!ReplaceWithRetries(partial, path)) {
     fs::remove(partial, ec);
     return false;
   }
@@ -547,9 +662,19 @@ bool Mount(const MountOptions& options) {
     }
   }
   for (int p = 1; p <= 5; ++p) fs::create_directories(options.hardDisk / ("Partition" + std::to_string(p)), ec);
+  if (!ec) fs::create_directories(options.hardDisk / kPendingFolder, ec);
   if (ec) {
     log::Print(log::kError, "files: cannot create the hard-disk folder %s", shell::PathText(options.hardDisk).c_str());
     return false;
+  }
+  // What an earlier run left unfinished never replaced its file: it goes.
+  std::vector<fs::path> leftovers;
+  for (fs::directory_iterator it(options.hardDisk / kPendingFolder, ec), end; !ec && it != end; it.increment(ec))
+    leftovers.push_back(it->path());
+  for (const fs::path& leftover : leftovers) {
+    log::Print(log::kInfo, "files: removing %s, a write left unfinished by an earlier run",
+               shell::PathText(leftover).c_str());
+    RemoveTree(leftover);
   }
   {
     MountState& m = mount();
@@ -683,7 +808,7 @@ uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
   out.components = p->components;
   out.objectPath = Join(p->root, p->components);
 
-  fs::path root;
+  fs::path root, checkFrom;
   DiscPathRedirect redirect;
   bool image = false;
   {
@@ -693,9 +818,10 @@ uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
     if (device.device == Device::CdRom) {
       redirect = m.redirect;
       image = m.image != nullptr;
-      root = m.discFolder;
+      root = checkFrom = m.discFolder;
     } else {
       root = m.hardDisk / ("Partition" + std::to_string(device.partition));
+      checkFrom = m.hardDisk;  // the partition's own folder may not be a link either
       out.writable = true;
     }
   }
@@ -717,7 +843,7 @@ uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
   }
   out.kind = Resolved::Kind::Host;
   out.host = ResolveHostCase(root, out.components);
-  if (!Contains(root, out.host)) return refuse("leaves its folder");
+  if (!StaysInside(checkFrom, root, out.host, &reason)) return refuse(reason.c_str());
   return kStatusSuccess;
 }
 
@@ -790,14 +916,15 @@ uint32_t QueryFreeSpace(const std::string& guestPath, uint64_t& available, uint6
   return kStatusSuccess;
 }
 
-void ReadAsync(std::shared_ptr<kernel::File> file, uint64_t offset, uint32_t length, ReadDone done) {
+void ReadAsync(std::shared_ptr<kernel::File> file, uint64_t offset, uint32_t length, ReadPiece piece,
+               ReadDone done) {
   ReadQueue& q = readQueue();
   std::lock_guard lock(q.mutex);
   if (!q.started) {
     q.started = true;
     std::thread(ReaderThread).detach();
   }
-  q.jobs.push_back({std::move(file), offset, length, std::move(done)});
+  q.jobs.push_back({std::move(file), offset, length, std::move(piece), std::move(done)});
   q.ready.notify_one();
 }
 

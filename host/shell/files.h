@@ -10,13 +10,17 @@
 //
 // Every guest path is outside input. It is canonicalised (xbox_paths.h) and, after links,
 // must name one of the devices above; the host path built from it is checked to lie inside
-// the folder the device maps to. A refused path gets the console's not-found status and a
-// log line.
+// the folder the device maps to: every entry on the way is looked at as what it is, and a
+// host link or junction inside the hard-disk or disc folder is refused, wherever it leads
+// (what exists must also resolve inside the folder). A refused path gets the console's
+// not-found status and a log line.
 //
-// Writes on the hard disk go to a temporary file beside the target, which replaces the
-// target (flushed, then renamed) when the last handle to it closes: a save lands whole or
-// not at all, whatever happens to the process in between. Every open of that path meanwhile
-// shares the temporary file, so the title sees its own writes.
+// Writes on the hard disk go to a temporary file in the hard disk's own folder of pending
+// writes, which replaces the target (flushed, then renamed) when the last handle to it
+// closes: a save lands whole or not at all, whatever happens to the process in between.
+// Every open of that path meanwhile shares the temporary file, so the title sees its own
+// writes. A replace that keeps failing leaves the new contents in the hard disk's folder
+// "recovered", says so in the log and fails the closing call.
 //
 // Lock order: the link map's mutex and the mount mutex are taken alone; the pending-writes
 // registry's mutex before a file's own mutex.
@@ -26,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -174,6 +179,28 @@ struct OpenResult {
 };
 OpenResult OpenFile(const std::string& guestPath, bool write, uint32_t disposition);
 
+// Collects what the commits that run on this thread while it lives come to. The last handle
+// of a written hard-disk file commits it as it closes; the closing call watches, so that a
+// file that could not land is reported to the title rather than dropped.
+class CommitWatch {
+ public:
+  CommitWatch();
+  ~CommitWatch();
+  CommitWatch(const CommitWatch&) = delete;
+  CommitWatch& operator=(const CommitWatch&) = delete;
+  // Success, or the status of the first commit that failed.
+  uint32_t status() const { return status_; }
+  // The current watch of this thread, or null; Note keeps the first failure.
+  static CommitWatch* Current();
+  void Note(uint32_t status) {
+    if (status_ == kStatusSuccess) status_ = status;
+  }
+
+ private:
+  CommitWatch* outer_;
+  uint32_t status_ = kStatusSuccess;
+};
+
 // Reads the whole file of a guest path (disc image or host file); on failure out is empty.
 uint32_t ReadWholeFile(const std::string& guestPath, std::vector<uint8_t>& out);
 // Copies a file; the copy lands whole or not at all.
@@ -181,10 +208,15 @@ uint32_t CopyFile(const std::string& from, const std::string& to, bool failIfExi
 // Free and total bytes of the device a guest folder lies on (0 free on the disc).
 uint32_t QueryFreeSpace(const std::string& guestPath, uint64_t& available, uint64_t& total);
 
-// Reads in the background: done runs on the file system's reader thread with the status
-// and the bytes read.
-using ReadDone = std::function<void(uint32_t status, std::vector<uint8_t>&& data)>;
-void ReadAsync(std::shared_ptr<kernel::File> file, uint64_t offset, uint32_t length, ReadDone done);
+// Reads in the background, on the file system's reader thread, in pieces of at most
+// kReadPiece bytes however long the read: each piece goes to `piece` with its place in the
+// read (a status other than success ends the read with that status), then done runs with
+// the status and the bytes read.
+inline constexpr uint32_t kReadPiece = 1u << 20;
+using ReadPiece = std::function<uint32_t(uint32_t at, std::span<const uint8_t> bytes)>;
+using ReadDone = std::function<void(uint32_t status, uint32_t done)>;
+void ReadAsync(std::shared_ptr<kernel::File> file, uint64_t offset, uint32_t length, ReadPiece piece,
+               ReadDone done);
 
 // Turns a guest path component (8-bit, Latin-1) into a host path component and back.
 std::filesystem::path HostComponent(const std::string& component);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace files {
 
@@ -54,6 +55,27 @@ uint64_t HostFile::Size() {
 }
 
 bool HostFile::Sync() { return ::fsync(int(handle_)) == 0; }
+
+EntryKind KindOf(const std::filesystem::path& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Other;
+  if (S_ISLNK(st.st_mode)) return EntryKind::Link;
+  if (S_ISREG(st.st_mode)) return EntryKind::File;
+  if (S_ISDIR(st.st_mode)) return EntryKind::Folder;
+  return EntryKind::Other;
+}
+
+std::filesystem::path RealPath(const std::filesystem::path& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return {};
+  std::filesystem::path out(real);
+  ::free(real);
+  return out;
+}
+
+bool RemoveEntry(const std::filesystem::path& path, EntryKind kind) {
+  return (kind == EntryKind::Folder ? ::rmdir(path.c_str()) : ::unlink(path.c_str())) == 0;
+}
 
 bool ReplaceByRename(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return false;

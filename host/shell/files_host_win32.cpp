@@ -3,6 +3,8 @@
 #include "host/shell/files_host.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace files {
 
@@ -68,13 +70,95 @@ uint64_t HostFile::Size() {
 
 bool HostFile::Sync() { return ::FlushFileBuffers(reinterpret_cast<HANDLE>(handle_)) != 0; }
 
-bool ReplaceByRename(const std::filesystem::path& from, const std::filesystem::path& to) {
-  // A scanner or indexer that has the old file open makes the replace fail for a moment.
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-    ::Sleep(10);
+EntryKind KindOf(const std::filesystem::path& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD e = ::GetLastError();
+    return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? EntryKind::Missing : EntryKind::Other;
   }
-  return false;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    // The tag says whether the entry names something elsewhere. Wine shows host symbolic
+    // links to folders as reparse points without a tag: those are links too.
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW(path.c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return EntryKind::Other;
+    ::FindClose(find);
+    const DWORD tag = found.dwReserved0;
+    if (tag == 0 || IsReparseTagNameSurrogate(tag)) return EntryKind::Link;
+  }
+  return attributes & FILE_ATTRIBUTE_DIRECTORY ? EntryKind::Folder : EntryKind::File;
+}
+
+std::filesystem::path RealPath(const std::filesystem::path& path) {
+  HANDLE h = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  std::wstring name(MAX_PATH, L'\0');
+  DWORD n = ::GetFinalPathNameByHandleW(h, name.data(), DWORD(name.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (n >= name.size()) {
+    name.resize(n + 1);
+    n = ::GetFinalPathNameByHandleW(h, name.data(), DWORD(name.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  }
+  ::CloseHandle(h);
+  if (n == 0 || n >= name.size()) return {};
+  name.resize(n);
+  if (name.compare(0, 8, L"\\\\?\\UNC\\") == 0) return std::filesystem::path(L"\\\\" + name.substr(8));
+  if (name.compare(0, 4, L"\\\\?\\") == 0) return std::filesystem::path(name.substr(4));
+  return std::filesystem::path(name);
+}
+
+bool RemoveEntry(const std::filesystem::path& path, EntryKind kind) {
+  // A link to a folder (and a junction) is removed as a folder: that removes the link alone.
+  bool folder = kind == EntryKind::Folder;
+  if (kind == EntryKind::Link) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
+  if (folder) return ::RemoveDirectoryW(path.c_str()) != 0;
+  if (kind != EntryKind::Link) {
+    // Wine shows a link to a file as the file and deletes what it names: a file that does
+    // not resolve to where it stands is a link, and stays.
+    const std::filesystem::path real = RealPath(path), parent = RealPath(path.parent_path());
+    if (real.empty() || parent.empty() || real != parent / path.filename()) return false;
+  }
+  return ::DeleteFileW(path.c_str()) != 0;
+}
+
+namespace {
+
+// FILE_RENAME_INFO as FileRenameInfoEx takes it: flags in place of the replace byte.
+struct RenameInfoEx {
+  DWORD flags;
+  HANDLE rootDirectory;
+  DWORD fileNameLength;
+  WCHAR fileName[1];
+};
+constexpr DWORD kRenameReplaceIfExists = 0x1;
+constexpr DWORD kRenamePosixSemantics = 0x2;
+constexpr auto kFileRenameInfoEx = FILE_INFO_BY_HANDLE_CLASS(22);
+
+// The rename that replaces a file others still have open (every handle here shares delete
+// access): Windows 10 and later on NTFS. False where the host does not have it.
+bool PosixRename(const std::filesystem::path& from, const std::filesystem::path& to) {
+  HANDLE h = ::CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const std::wstring target = to.wstring();
+  std::string buffer(sizeof(RenameInfoEx) + 2 * target.size(), '\0');
+  auto* info = reinterpret_cast<RenameInfoEx*>(buffer.data());
+  info->flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+  info->fileNameLength = DWORD(2 * target.size());
+  std::memcpy(info->fileName, target.c_str(), 2 * target.size());
+  const bool renamed = ::SetFileInformationByHandle(h, kFileRenameInfoEx, info, DWORD(buffer.size())) != 0;
+  ::CloseHandle(h);
+  return renamed;
+}
+
+}  // namespace
+
+bool ReplaceByRename(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return PosixRename(from, to) ||
+         ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 }  // namespace files

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
+#include <span>
+
 #include "host/shell/files_host.h"
+#include "host/shell/saves.h"
 #include "host/shell/files_testing.h"
 #include "host/testing/guest_test.h"
 
@@ -139,12 +146,103 @@ TEST_F(FilesTest, HostilePathsAreRefused) {
   size_t entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(temp_.path())) ++entries;
   EXPECT_EQ(entries, 3u);  // game, hdd, secret.txt
-#ifndef _WIN32
-  // A host link inside a partition that points outside is not followed.
-  fs::create_symlink(secret, userData() / "link.txt");
-  EXPECT_EQ(OpenFile("U:\\link.txt", false, kOpenExisting).status, kStatusNotFound);
-  EXPECT_TRUE(LogContains("refused: leaves its folder"));
-#endif
+}
+
+// Links and junctions inside the hard-disk and disc folders, put there by the player or by
+// other software, are refused, whether they lead out of the folder or not: nothing outside
+// is read, written or created.
+TEST_F(FilesTest, HostLinksInsideTheFoldersAreRefused) {
+  MountDisc(true);
+  const fs::path outside = temp_.path() / "outside";
+  WriteHostFile(outside / "secret.txt", Bytes("not for the guest"));
+  WriteHostFile(userData() / "inner" / "a.bin", Bytes("inside"));
+  fs::remove_all(hdd() / "Partition5");
+  const struct {
+    fs::path link, target;
+    files_testing::LinkKind kind;
+  } links[] = {
+      {userData() / "flink.txt", outside / "secret.txt", files_testing::LinkKind::File},
+      {userData() / "dlink", outside, files_testing::LinkKind::Folder},
+      {userData() / "junction", outside, files_testing::LinkKind::Junction},
+      {userData() / "innerlink", userData() / "inner", files_testing::LinkKind::Folder},
+      {hdd() / "Partition5", outside, files_testing::LinkKind::Junction},
+      {temp_.path() / "game" / "res" / "linked.pak", outside / "secret.txt", files_testing::LinkKind::File},
+  };
+  for (const auto& l : links)
+    if (!files_testing::MakeHostLink(l.link, l.target, l.kind)) GTEST_SKIP() << "no host links here";
+  ASSERT_EQ(CreateSymbolicLink("Z:", "\\Device\\Harddisk0\\Partition5"), kStatusSuccess);
+
+  const struct {
+    const char* path;
+    bool write;
+    uint32_t disposition;
+  } cases[] = {
+      {"U:\\flink.txt", false, kOpenExisting},
+      {"U:\\FLINK.TXT", true, kCreateAlways},
+      {"U:\\flink.txt", true, kOpenAlways},
+      {"U:\\dlink\\secret.txt", false, kOpenExisting},
+      {"U:\\DLink\\secret.txt", true, kTruncateExisting},
+      {"U:\\dlink\\new.sav", true, kCreateNew},
+      {"U:\\dlink", false, kOpenExisting},
+      {"U:\\junction\\secret.txt", false, kOpenExisting},
+      {"U:\\junction\\new.sav", true, kCreateAlways},
+      {"U:\\innerlink\\a.bin", false, kOpenExisting},
+      {"\\Device\\Harddisk0\\Partition1\\UDATA\\4D530004\\dlink\\secret.txt", false, kOpenExisting},
+      {"Z:\\secret.txt", false, kOpenExisting},
+      {"Z:\\new.sav", true, kCreateNew},
+      {"D:\\res\\linked.pak", false, kOpenExisting},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.path);
+    OpenResult r = OpenFile(k.path, k.write, k.disposition);
+    EXPECT_EQ(r.status, kStatusNotFound);
+    EXPECT_FALSE(r.file);
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(ReadWholeFile(k.path, bytes), kStatusNotFound);
+    EXPECT_TRUE(bytes.empty());
+  }
+  EXPECT_TRUE(LogContains("files: path \"U:\\dlink\\secret.txt\" refused: a host link inside its folder"));
+  uint64_t available = 0, total = 0;
+  EXPECT_EQ(QueryFreeSpace("U:\\dlink\\", available, total), kStatusNotFound);
+  EXPECT_EQ(CopyFile("D:\\res\\font.lmp", "U:\\dlink\\copied.bin", false), kStatusNotFound);
+  // Outside, everything is as it was; inside, plain files still open.
+  EXPECT_EQ(ReadHostFile(outside / "secret.txt"), Bytes("not for the guest"));
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(outside)) ++entries;
+  EXPECT_EQ(entries, 1u);
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(ReadWholeFile("U:\\inner\\a.bin", bytes), kStatusSuccess);
+  EXPECT_EQ(ReadWholeFile("D:\\res\\font.lmp", bytes), kStatusSuccess);
+}
+
+// Deleting a saved game removes its folder without following any link in it, and a saved
+// game that is itself a link is not one.
+TEST_F(FilesTest, DeletingASavedGameNeverFollowsALink) {
+  MountDisc(false);
+  const fs::path outside = temp_.path() / "outside";
+  WriteHostFile(outside / "keep" / "precious.txt", Bytes("precious"));
+  WriteHostFile(outside / "SaveMeta.xbx", SaveMetaBytes(u"Linked"));
+  std::string folder;
+  ASSERT_EQ(CreateSaveGame("U:\\", u"Holder", kCreateNew, folder), kStatusSuccess);
+  const fs::path holder = userData() / folder.substr(3, 12);
+  WriteHostFile(holder / "data.bin", Bytes("save"));
+  if (!files_testing::MakeHostLink(holder / "dlink", outside / "keep", files_testing::LinkKind::Folder) ||
+      !files_testing::MakeHostLink(holder / "junction", outside / "keep", files_testing::LinkKind::Junction) ||
+      !files_testing::MakeHostLink(holder / "flink.txt", outside / "keep" / "precious.txt", files_testing::LinkKind::File) ||
+      !files_testing::MakeHostLink(userData() / "0123456789AB", outside, files_testing::LinkKind::Junction))
+    GTEST_SKIP() << "no host links here";
+
+  std::vector<SaveGame> saves;
+  ASSERT_EQ(ListSaveGames("U:\\", saves), kStatusSuccess);
+  ASSERT_EQ(saves.size(), 1u);  // the link to a folder with metadata is no saved game
+  EXPECT_EQ(saves[0].name, u"Holder");
+  EXPECT_EQ(DeleteSaveGame("U:\\", u"Linked"), kStatusNotFound);
+  DeleteSaveGame("U:\\", u"Holder");  // a host that cannot remove a link leaves it, and says so
+  ASSERT_EQ(ListSaveGames("U:\\", saves), kStatusSuccess);
+  EXPECT_TRUE(saves.empty());
+  EXPECT_FALSE(fs::exists(holder / "data.bin"));
+  EXPECT_EQ(ReadHostFile(outside / "keep" / "precious.txt"), Bytes("precious"));
+  EXPECT_EQ(ReadHostFile(outside / "SaveMeta.xbx"), SaveMetaBytes(u"Linked"));
 }
 
 TEST_F(FilesTest, DriveLinksAndTheirMap) {
@@ -220,7 +318,7 @@ TEST_F(FilesTest, HardDiskWritesLandWholeWhenTheLastHandleCloses) {
     EXPECT_EQ(ReadHostFile(save), Bytes("old save"));  // the reader still holds it
   }
   EXPECT_EQ(ReadHostFile(save), Bytes("new save data"));
-  EXPECT_FALSE(fs::exists(PartialPath(save)));
+  EXPECT_TRUE(fs::is_empty(hdd() / "pending-writes"));
 
   // Changing a file in place keeps the rest of it.
   {
@@ -236,6 +334,125 @@ TEST_F(FilesTest, HardDiskWritesLandWholeWhenTheLastHandleCloses) {
   EXPECT_EQ(OpenFile("U:\\empty.bin", true, kCreateNew).status, kStatusCollision);
   EXPECT_EQ(OpenFile("U:\\nofolder\\a.bin", true, kCreateAlways).status, kStatusPathNotFound);
   EXPECT_EQ(OpenFile("U:\\missing.bin", false, kOpenExisting).status, kStatusNotFound);
+}
+
+// Temporary files live where no guest path reaches, so any guest name is the guest's own.
+TEST_F(FilesTest, NoGuestNameMeetsATemporaryFile) {
+  MountDisc(false);
+  const char* names[] = {"U:\\slot.sav", "U:\\slot.sav.hvn-partial", "U:\\slot.sav.partial", "U:\\slot.sav.new"};
+  std::vector<OpenResult> open;
+  for (size_t i = 0; i < std::size(names); ++i) {
+    open.push_back(OpenFile(names[i], true, kCreateAlways));
+    ASSERT_EQ(open.back().status, kStatusSuccess) << names[i];
+    uint32_t done = 0;
+    const std::string text = "contents " + std::to_string(i);
+    ASSERT_EQ(open.back().file->WriteAt(0, text.data(), uint32_t(text.size()), done), kStatusSuccess);
+  }
+  EXPECT_EQ(OpenFile("\\Device\\Harddisk0\\pending-writes\\x", false, kOpenExisting).status, kStatusNotFound);
+  open.clear();
+  for (size_t i = 0; i < std::size(names); ++i) {
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(ReadWholeFile(names[i], bytes), kStatusSuccess) << names[i];
+    EXPECT_EQ(bytes, Bytes("contents " + std::to_string(i))) << names[i];
+  }
+  EXPECT_TRUE(fs::is_empty(hdd() / "pending-writes"));
+}
+
+// What a run killed in the middle of writes left in the folder of pending writes is removed
+// at the next mount, one log line each, and the files they were meant for stay as they were.
+TEST_F(FilesTest, LeftoverWritesAreRemovedAtMount) {
+  MountDisc(false);
+  WriteHostFile(userData() / "slot.sav", Bytes("old save"));
+  WriteHostFile(hdd() / "pending-writes" / "1-0.partial", Pattern(70000));
+  WriteHostFile(hdd() / "pending-writes" / "1-1.partial", Pattern(10));
+  Unmount();
+  MountDisc(false);
+  EXPECT_TRUE(fs::is_empty(hdd() / "pending-writes"));
+  EXPECT_TRUE(LogContains("1-0.partial, a write left unfinished by an earlier run"));
+  EXPECT_TRUE(LogContains("1-1.partial, a write left unfinished by an earlier run"));
+  EXPECT_EQ(ReadHostFile(userData() / "slot.sav"), Bytes("old save"));
+}
+
+// A replace that keeps failing is reported to the closing call, and the new contents are
+// kept in a file the log names.
+TEST_F(FilesTest, AWriteThatCannotLandIsReportedAndKept) {
+  MountDisc(false);
+  OpenResult w = OpenFile("U:\\slot.sav", true, kCreateAlways);
+  ASSERT_EQ(w.status, kStatusSuccess);
+  uint32_t done = 0;
+  ASSERT_EQ(w.file->WriteAt(0, "new save", 8, done), kStatusSuccess);
+  // Meanwhile something else puts a folder where the file is to land.
+  WriteHostFile(userData() / "slot.sav" / "blocker.txt", Bytes("x"));
+  {
+    CommitWatch watch;
+    w.file.reset();
+    EXPECT_EQ(watch.status(), kStatusAccessDenied);
+  }
+  EXPECT_EQ(ReadHostFile(hdd() / "recovered" / "slot.sav"), Bytes("new save"));
+  EXPECT_TRUE(LogContains("the new contents are in"));
+  EXPECT_TRUE(LogContains("recovered"));
+  EXPECT_EQ(ReadHostFile(userData() / "slot.sav" / "blocker.txt"), Bytes("x"));
+  // A second failure for the same name keeps both.
+  fs::remove_all(userData() / "slot.sav");
+  w = OpenFile("U:\\slot.sav", true, kCreateNew);
+  ASSERT_EQ(w.status, kStatusSuccess);
+  w.file->WriteAt(0, "newer", 5, done);
+  WriteHostFile(userData() / "slot.sav" / "blocker.txt", Bytes("x"));
+  {
+    CommitWatch watch;
+    w.file.reset();
+    EXPECT_EQ(watch.status(), kStatusAccessDenied);
+  }
+  EXPECT_EQ(ReadHostFile(hdd() / "recovered" / "slot.sav"), Bytes("new save"));
+  EXPECT_EQ(ReadHostFile(hdd() / "recovered" / "slot.sav.1"), Bytes("newer"));
+  // A blocker that goes away within moments is waited out.
+  fs::remove_all(userData() / "slot.sav");
+  w = OpenFile("U:\\slot.sav", true, kCreateNew);
+  ASSERT_EQ(w.status, kStatusSuccess);
+  w.file->WriteAt(0, "newest", 6, done);
+  WriteHostFile(userData() / "slot.sav" / "blocker.txt", Bytes("x"));
+  {
+    std::thread scanner([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      fs::remove_all(userData() / "slot.sav");
+    });
+    CommitWatch watch;
+    w.file.reset();
+    scanner.join();
+    EXPECT_EQ(watch.status(), kStatusSuccess);
+  }
+  EXPECT_EQ(ReadHostFile(userData() / "slot.sav"), Bytes("newest"));
+  // Without a watch the failure is still kept and logged; a commit that lands reports success.
+  fs::remove_all(userData() / "slot.sav");
+  CommitWatch watch;
+  OpenFile("U:\\other.sav", true, kCreateNew);
+  EXPECT_EQ(watch.status(), kStatusSuccess);
+}
+
+// A reader of the old file does not stop the new one from landing where the host allows
+// that; where it does not, the closing call hears of it and nothing is lost.
+TEST_F(FilesTest, AReaderOfTheOldFileNeverLosesTheNewOne) {
+  MountDisc(false);
+  const fs::path save = userData() / "slot.sav";
+  WriteHostFile(save, Bytes("old save"));
+  OpenResult reader = OpenFile("U:\\slot.sav", false, kOpenExisting);
+  ASSERT_EQ(reader.status, kStatusSuccess);
+  OpenResult w = OpenFile("U:\\slot.sav", true, kCreateAlways);
+  ASSERT_EQ(w.status, kStatusSuccess);
+  uint32_t done = 0;
+  ASSERT_EQ(w.file->WriteAt(0, "new save", 8, done), kStatusSuccess);
+  CommitWatch watch;
+  w.file.reset();
+  if (watch.status() == kStatusSuccess) {
+    EXPECT_EQ(ReadHostFile(save), Bytes("new save"));
+  } else {
+    EXPECT_EQ(ReadHostFile(save), Bytes("old save"));
+    EXPECT_EQ(ReadHostFile(hdd() / "recovered" / "slot.sav"), Bytes("new save"));
+  }
+  // The reader goes on reading what it opened.
+  uint8_t b[8];
+  EXPECT_EQ(reader.file->ReadAt(0, b, 8, done), kStatusSuccess);
+  EXPECT_EQ(std::vector<uint8_t>(b, b + done), Bytes("old save"));
 }
 
 // Guest names are 8-bit Latin-1; on the host they are ordinary Unicode names, found again
@@ -267,7 +484,12 @@ TEST_F(FilesTest, AKillDuringASaveLeavesThePreviousSave) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadHostFile(save), Pattern(53268, 1));
-  // The next save starts afresh over the stale temporary file.
+  EXPECT_FALSE(fs::is_empty(hdd() / "pending-writes"));
+  // The next mount removes what the killed run left; the next save starts afresh.
+  Unmount();
+  MountDisc(false);
+  EXPECT_TRUE(fs::is_empty(hdd() / "pending-writes"));
+  EXPECT_TRUE(LogContains("a write left unfinished by an earlier run"));
   {
     OpenResult w = OpenFile("U:\\slot.sav", true, kCreateAlways);
     uint32_t done = 0;
@@ -318,6 +540,54 @@ TEST_F(FilesTest, CopiesFreeSpaceAndFolderNames) {
 
   EXPECT_EQ(HardDiskFolder("/games", 0), fs::path("/games") / "hdd");
   EXPECT_EQ(HardDiskFolder("/games", 3), fs::path("/games") / "hdd3");
+}
+
+// However long a background read asks for, the host holds one piece of it at a time.
+TEST_F(FilesTest, BackgroundReadsGoInPieces) {
+  MountDisc(false);
+  const std::vector<uint8_t> content = Pattern(3 * kReadPiece + 5, 3);
+  WriteHostFile(userData() / "big.bin", content);
+  OpenResult r = OpenFile("U:\\big.bin", false, kOpenExisting);
+  ASSERT_EQ(r.status, kStatusSuccess);
+  struct Case {
+    uint64_t offset;
+    uint32_t length;
+    uint32_t expected;
+  } cases[] = {
+      {0, 0xFFFFFFFF, uint32_t(content.size())},
+      {kReadPiece - 1, 2 * kReadPiece, 2 * kReadPiece},
+      {content.size() - 3, 0x80000000, 3},
+      {content.size(), 16, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.offset);
+    std::vector<uint8_t> seen;
+    size_t largest = 0;
+    std::promise<std::pair<uint32_t, uint32_t>> finished;
+    ReadAsync(
+        r.file, k.offset, k.length,
+        [&](uint32_t at, std::span<const uint8_t> bytes) {
+          EXPECT_EQ(at, seen.size());
+          largest = std::max(largest, bytes.size());
+          seen.insert(seen.end(), bytes.begin(), bytes.end());
+          return kStatusSuccess;
+        },
+        [&](uint32_t status, uint32_t done) { finished.set_value({status, done}); });
+    const auto [status, done] = finished.get_future().get();
+    EXPECT_EQ(status, kStatusSuccess);
+    EXPECT_EQ(done, k.expected);
+    EXPECT_LE(largest, kReadPiece);
+    EXPECT_TRUE(std::equal(seen.begin(), seen.end(), content.begin() + k.offset));
+    EXPECT_EQ(seen.size(), k.expected);
+  }
+  // A piece that cannot be taken ends the read with its status.
+  std::promise<std::pair<uint32_t, uint32_t>> finished;
+  ReadAsync(
+      r.file, 0, 0xFFFFFFFF, [&](uint32_t at, std::span<const uint8_t>) {
+        return at == 0 ? kStatusSuccess : kStatusInvalidParameter;
+      },
+      [&](uint32_t status, uint32_t done) { finished.set_value({status, done}); });
+  EXPECT_EQ(finished.get_future().get(), std::make_pair(kStatusInvalidParameter, kReadPiece));
 }
 
 TEST_F(FilesTest, AMissingOrBadDiscFailsTheMountWithALogLine) {

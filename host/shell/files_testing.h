@@ -3,6 +3,7 @@
 // mount of a disc (image or folder) with a hard disk inside it.
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "host/shell/disc_image_writer.h"
 #include "host/shell/files.h"
+#include "host/shell/files_host.h"
 
 namespace files_testing {
 
@@ -17,15 +19,14 @@ class TempFolder {
  public:
   TempFolder() {
     static std::atomic<int> counter{0};
+    // Wine hands out the same few process ids run after run: the clock keeps names apart.
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
     path_ = std::filesystem::temp_directory_path() /
-            ("hvn-files-" + std::to_string(Pid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
+            ("hvn-files-" + std::to_string(Pid()) + "-" + std::to_string(ticks) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(path_);
   }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
+  // Links the tests made inside are removed, never followed.
+  ~TempFolder() { files::RemoveTree(path_); }
   const std::filesystem::path& path() const { return path_; }
 
  private:
@@ -54,6 +55,12 @@ inline std::vector<uint8_t> Pattern(size_t size, uint8_t seed = 0) {
 }
 
 inline constexpr uint32_t kTitleId = 0x4D530004;
+
+// Host links, made as the player or other software would make them.
+enum class LinkKind : uint8_t { File, Folder, Junction };
+// False when the host makes no link of that kind here. Under Wine, which makes none of its
+// own but shows the host's symbolic links, each kind is a symbolic link of the host.
+bool MakeHostLink(const std::filesystem::path& link, const std::filesystem::path& target, LinkKind kind);
 
 }  // namespace files_testing
 

@@ -136,7 +136,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (profile.windowCreated) profile.windowCreated(window);
 
   boot::BootOptions options;
-  options.hardDisk = shell::ExeDirectory() / shell::Widen("hdd" + shell::InstanceSuffix(shell::InstanceNumber()));
+  options.hardDisk = boot::InstanceHardDisk();
   options.startTitle = !EnvironmentSet("HVN_BOOT_ONLY");
   // Leaving for the firmware: a launch of a translated image relaunches the program.
   kernel::SetFirmwareHooks({

@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "host/kernel/firmware.h"
+#include "host/runtime/memory.h"
 #include "host/shell/app_win32.h"
 #include "host/shell/boot.h"
 #include "host/shell/log.h"
@@ -168,6 +170,13 @@ TEST(RelaunchChild, DISABLED_RelaunchIntoHalvern) {
   shell::Profile().images = {{"Halvern", "default.xbe"}};
   shell::Profile().windowClass = L"HalvernWindow";
   log::OpenFile((shell::ExeDirectory() / "relaunch.log").string());
+  // The title's launch: a path and a full page of launch data.
+  ASSERT_TRUE(memory::Reserve());
+  kernel::InitializeDataExports();
+  uint32_t page = kernel::EnsureLaunchDataPage();
+  ASSERT_NE(page, 0u);
+  memory::WriteGuestCString(page + kernel::kLaunchPathOffset, "\\Device\\CdRom0\\default.xbe", kernel::kLaunchPathSize);
+  for (uint32_t i = 0; i < kernel::kLaunchDataSize; ++i) memory::Store8(page + kernel::kLaunchDataOffset + i, uint8_t(i * 7));
   boot::Relaunch("Halvern");
 }
 
@@ -198,7 +207,14 @@ TEST_F(ProgramTest, RelaunchStartsTheNewInstanceWithTheSameArgumentsAndWaitsForI
   CloseHandle(process.hProcess);
   EXPECT_EQ(code, 0u);
   std::string parent = folder.Read("relaunch.log");
+  EXPECT_THAT(parent, HasSubstr("relaunch: launch data page kept in"));
   EXPECT_THAT(parent, HasSubstr("relaunch: started Halvern.exe"));
+  // The relaunching instance wrote its page where instance 2 looks (this new instance finds no
+  // game and ends before it would read it).
+  std::string kept = folder.Read("hdd2/launch.bin");
+  ASSERT_EQ(kept.size(), 4096u);
+  EXPECT_EQ(std::string(kept.c_str() + 8), "\\Device\\CdRom0\\default.xbe");
+  for (size_t i = 0; i < 3072; ++i) ASSERT_EQ(uint8_t(kept[0x400 + i]), uint8_t(i * 7)) << i;
   EXPECT_THAT(parent, HasSubstr("relaunch: the new instance ended"));
   EXPECT_THAT(parent, HasSubstr("Exit (0)"));
   std::string child = folder.Read("logs/halvern-2.log");

@@ -53,6 +53,8 @@ void Relaunch(const std::string& imageName) {
   std::wstring program = (shell::ExeDirectory() / shell::Widen(imageName + ".exe")).wstring();
   std::wstring line = shell::Widen(RelaunchCommandLine(shell::Narrow(program), shell::Arguments()));
   xnet::CloseAllSockets();
+  const std::filesystem::path hardDisk = InstanceHardDisk();
+  WriteLaunchData(hardDisk);  // before the new instance can look for it
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -61,6 +63,8 @@ void Relaunch(const std::string& imageName) {
                       nullptr, shell::ExeDirectory().wstring().c_str(), &startup, &process)) {
     log::Print(log::kError, "relaunch: cannot start %s.exe (%lu)", imageName.c_str(),
                (unsigned long)GetLastError());
+    std::error_code ignored;  // no later, unrelated start may take it for its own
+    std::filesystem::remove(hardDisk / "launch.bin", ignored);
     shell::ExitNow(0);
   }
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, shell::HandoverEventName(process.dwProcessId).c_str());

@@ -35,9 +35,8 @@ std::string WithSeparator(const std::string& root) {
 }
 
 bool ReadMeta(const fs::path& folder, std::u16string& name) {
-  std::error_code ec;
   const fs::path meta = folder / kSaveMetaFile;
-  if (!fs::is_regular_file(meta, ec)) return false;
+  if (KindOf(meta) != EntryKind::File || !StaysInside(folder, folder, meta, nullptr)) return false;
   auto file = HostFile::Open(meta, HostFile::Mode::Read);
   if (!file) return false;
   const uint64_t size = file->Size();
@@ -75,8 +74,7 @@ bool FindByName(const fs::path& rootHost, const std::u16string& name, std::strin
   std::error_code ec;
   std::vector<std::string> matches;
   for (fs::directory_iterator it(rootHost, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code e2;
-    if (!it->is_directory(e2) || it->is_symlink(e2)) continue;
+    if (KindOf(it->path()) != EntryKind::Folder) continue;  // a link is no saved game
     std::u16string found;
     if (ReadMeta(it->path(), found) && found == name) matches.push_back(GuestComponent(it->path().filename()));
   }
@@ -123,8 +121,7 @@ uint32_t ListSaveGames(const std::string& root, std::vector<SaveGame>& out) {
   if (status != kStatusSuccess) return status;
   std::error_code ec;
   for (fs::directory_iterator it(rootHost, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code e2;
-    if (!it->is_directory(e2) || it->is_symlink(e2)) continue;
+    if (KindOf(it->path()) != EntryKind::Folder) continue;  // a link is no saved game
     SaveGame save;
     if (!ReadMeta(it->path(), save.name)) continue;
     save.folder = GuestComponent(it->path().filename());
@@ -157,12 +154,13 @@ uint32_t CreateSaveGame(const std::string& root, const std::u16string& name, uin
   for (uint32_t bump = 0;; ++bump) {
     if (bump == 256) return kStatusCollision;
     folder = FolderNameFor(name, bump);
-    if (!fs::exists(rootHost / folder, ec)) break;
+    if (KindOf(rootHost / folder) == EntryKind::Missing) break;
   }
   const fs::path host = rootHost / folder;
-  if (!fs::create_directory(host, ec) || !WriteFileAtomically(host / kSaveMetaFile, SaveMetaBytes(name))) {
+  const bool created = fs::create_directory(host, ec);
+  if (!created || !WriteFileAtomically(host / kSaveMetaFile, SaveMetaBytes(name))) {
     log::Print(log::kError, "files: cannot create the saved game folder %s", shell::PathText(host).c_str());
-    fs::remove_all(host, ec);
+    if (created) RemoveTree(host);
     return kStatusAccessDenied;
   }
   guestFolder = WithSeparator(root) + folder + "\\";
@@ -175,11 +173,11 @@ uint32_t DeleteSaveGame(const std::string& root, const std::u16string& name) {
   if (status != kStatusSuccess) return status;
   std::string folder;
   if (!FindByName(rootHost, name, folder)) return kStatusNotFound;
-  std::error_code ec;
-  // The metadata goes first: a folder left half-deleted by a crash no longer lists.
-  fs::remove(rootHost / HostComponent(folder) / kSaveMetaFile, ec);
-  fs::remove_all(rootHost / HostComponent(folder), ec);
-  if (ec) {
+  const fs::path host = rootHost / HostComponent(folder);
+  // The metadata goes first: a folder left half-deleted by a crash no longer lists. Nothing
+  // inside is followed: a link in the folder goes, never what it names.
+  RemoveEntry(host / kSaveMetaFile, KindOf(host / kSaveMetaFile));
+  if (!RemoveTree(host)) {
     log::Print(log::kError, "files: cannot delete the saved game folder %s", folder.c_str());
     return kStatusAccessDenied;
   }

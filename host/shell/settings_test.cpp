@@ -97,6 +97,10 @@ TEST_F(SettingsTest, BadValuesKeepTheirDefaultEach) {
       {"save_signature_key = \"0b0\"", "save_signature_key is not a key in hex"},
       {"save_signature_key = \"zz\"", "save_signature_key is not a key in hex"},
       {"language = 1.5", "language is not a whole number; keeping 0"},
+      {"language = 6", "language is 6, outside 0..5; keeping 0"},
+      {"language = -1", "language is -1, outside 0..5; keeping 0"},
+      {"button_layout = 6", "button_layout is 6, outside 0..5; keeping 0"},
+      {"button_layout = 2147483647", "button_layout is 2147483647, outside 0..5; keeping 0"},
   };
   for (const Case& k : cases) {
     settings::Get() = UserSettings{};

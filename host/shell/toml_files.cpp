@@ -2,7 +2,9 @@
 // time): the settings file and the translation configuration are read and printed here.
 #include <toml++/toml.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <sstream>
 
 #include "host/shell/log.h"
@@ -34,6 +36,13 @@ void ReadInt(const toml::table& t, const char* key, int32_t& field, int64_t low,
     return KeepDefault(key, why, std::to_string(field));
   }
   field = int32_t(*value);
+}
+
+// The title's keys that mean one of a few choices (text languages, button layouts 0..5);
+// any other key of the title takes any whole number.
+std::pair<int32_t, int32_t> TitleKeyRange(int32_t UserSettings::*field) {
+  if (field == &UserSettings::language || field == &UserSettings::button_layout) return {0, 5};
+  return {INT32_MIN, INT32_MAX};
 }
 
 void ReadDisplayMode(const toml::table& t, int32_t& field) {
@@ -97,8 +106,10 @@ bool Parse(const std::string& text, UserSettings& into, std::string* error) {
       KeepDefault("save_signature_key", "is not a key in hex (up to 64 bytes)",
                   "\"" + s.save_signature_key + "\"");
   }
-  for (const shell::SettingsKey& key : shell::Profile().settingsKeys)
-    ReadInt(t, key.name, s.*key.field, INT32_MIN, INT32_MAX);
+  for (const shell::SettingsKey& key : shell::Profile().settingsKeys) {
+    const std::pair<int32_t, int32_t> range = TitleKeyRange(key.field);
+    ReadInt(t, key.name, s.*key.field, range.first, range.second);
+  }
   into = s;
   return true;
 }

@@ -2,11 +2,13 @@
 
 #include "title/core/guest_text.h"
 #include "title/core/heap.h"
+#include "title/libs/entries.h"
 
 namespace core {
 namespace {
 
 constexpr guest::Entry<0xE1B16, guest::Cdecl, void(uint32_t)> kDoNothing;
+constexpr guest::Entry<libs::kSetNewHandlerAt, guest::Cdecl, uint32_t(uint32_t handler)> kSetNewHandler;
 constexpr guest::Entry<0x125B03, guest::Thiscall, void(uint32_t self, uint32_t value)> kStoreWordAt24;
 
 BlockPool& Pool(uint32_t self) { return memory::Ref<BlockPool>(self); }
@@ -291,7 +293,7 @@ uint32_t MemRealloc(X86Context& c, uint32_t address, uint32_t size) {
         c, memory::Ref<AllocatorHooks>(hooks).realloc, address, size);
   const uint32_t old = GetBlockSize(address);
   if (old < size) {
-    const uint32_t grown = MemAlloc(c, size, kDefaultTag, 0);
+    const uint32_t grown = MemAlloc(c, size, DefaultTag, 0);
     // Without a larger block the old one stays as it is, and the caller sees the failure.
     if (grown == 0) return 0;
     memory::MoveInGuest(grown, address, old);
@@ -307,7 +309,7 @@ GUEST_ROUTINE(0x55988, MemRealloc, guest::Cdecl);
 
 uint32_t OperatorNew(X86Context& c, uint32_t size) {
   AllocationCounter = AllocationCounter + 1;
-  return MemAlloc(c, size, kNewTag, 0);
+  return MemAlloc(c, size, NewTag, 0);
 }
 GUEST_ROUTINE(0x558BA, OperatorNew, guest::Cdecl);
 
@@ -317,10 +319,10 @@ void OperatorDelete(X86Context& c, uint32_t address) {
 }
 GUEST_ROUTINE(0x558D4, OperatorDelete, guest::Cdecl);
 
-uint32_t AllocWithTagA(X86Context& c, uint32_t size) { return MemAlloc(c, size, kTagA, 0); }
+uint32_t AllocWithTagA(X86Context& c, uint32_t size) { return MemAlloc(c, size, TagA, 0); }
 GUEST_ROUTINE(0x5588D, AllocWithTagA, guest::Cdecl);
 
-uint32_t AllocWithTagB(X86Context& c, uint32_t size) { return MemAlloc(c, size, kTagB, 0); }
+uint32_t AllocWithTagB(X86Context& c, uint32_t size) { return MemAlloc(c, size, TagB, 0); }
 GUEST_ROUTINE(0x558A1, AllocWithTagB, guest::Cdecl);
 
 uint32_t AllocWithTag(X86Context& c, uint32_t size, uint32_t tag) { return MemAlloc(c, size, tag, 0); }
@@ -333,8 +335,7 @@ void SetAllocatorHooks(uint32_t table) { AllocatorHooksWord = table; }
 GUEST_ROUTINE(0x552B3, SetAllocatorHooks, guest::Cdecl);
 
 void MemoryInit(X86Context& c, uint32_t base, uint32_t size, uint32_t alignment, uint32_t minimum) {
-  // The C runtime's new handler becomes the empty routine here; this runtime's allocation
-  // failures never reach a new handler, so there is nothing to install.
+  kSetNewHandler(c, kDoNothing.kAddress);  // set_new_handler(DoNothing)
   GeneralHeap::Init(c, kGeneralHeap, base, size, alignment, 2, minimum);
   const int32_t count = BlockPoolCount;
   for (int32_t i = 0; i < count; ++i) {

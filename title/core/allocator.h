@@ -70,19 +70,20 @@ struct AllocatorHooks {
 
 inline constexpr uint32_t kBlockPoolVtable = 0x1B9C44;
 inline constexpr uint32_t kExtendedBlockPoolVtable = 0x1B9C54;
-inline constexpr uint32_t kBlockPoolTable = 0x316270;
 inline constexpr uint32_t kBlockPoolTableCount = 11;
-inline constexpr guest::Global<int32_t, 0x1DEAE4> BlockPoolCount;  // 11, initialised data
-inline constexpr guest::Global<uint32_t, 0x316264> AllocatorHooksWord;  // next to the counter
-inline constexpr guest::Global<int32_t, 0x316268> AllocationCounter;
-inline constexpr guest::Global<int32_t, 0x31626C> MemoryInitCount;
+GUEST_DATA(kBlockPoolTable, 0x316270, kBlockPoolTableCount * 72);
+GUEST_GLOBAL(int32_t, BlockPoolCount, 0x1DEAE4);  // 11, initialised data
+GUEST_UNLOCATED_GLOBAL(uint32_t, AllocatorHooksWord, 8, 0x180, 0);
+GUEST_GLOBAL(int32_t, AllocationCounter, 0x316268);
+GUEST_GLOBAL(int32_t, MemoryInitCount, 0x31626C);
 
-// Fixed tags, name texts of the title's data.
-inline constexpr uint32_t kNewTag = 0x1D0030;  // placeholder: not located in the image yet
-inline constexpr uint32_t kTagA = 0x1B9B6C;
-inline constexpr uint32_t kTagB = 0x1B9B74;
-// The format a pool's name field is printed with (name, pool address).
-inline constexpr uint32_t kPoolNameFormat = 0x1D0040;  // placeholder: not located in the image yet
+// Fixed tags, name texts of the title's data (NewTag's text stands in for the image's).
+GUEST_UNLOCATED_TEXT(NewTag, 8, 0x030, "new");
+GUEST_IMAGE_DATA(TagA, 0x1B9B6C, 1);  // texts: their first byte (their length is the image's)
+GUEST_IMAGE_DATA(TagB, 0x1B9B74, 1);
+// The format a pool's name field is printed with (name, pool address); stands in for the
+// image's text: the name alone.
+GUEST_UNLOCATED_TEXT(kPoolNameFormat, 8, 0x040, "%s");
 
 // Trim counts free blocks per chunk in a table of this many entries.
 inline constexpr int32_t kTrimTableEntries = 1024;

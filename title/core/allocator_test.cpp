@@ -1,7 +1,9 @@
 #include "title/core/allocator.h"
 
 #include "host/testing/guest_test.h"
+#include "title/core/test_routines.h"
 #include "title/core/heap.h"
+#include "title/libs/entries.h"
 
 namespace core {
 namespace {
@@ -30,7 +32,7 @@ constexpr uint32_t kPoolSetLayoutAt = 0x55C95;
 constexpr uint32_t kGuardCtorAt = 0x552DC;
 constexpr uint32_t kGuardDtorAt = 0x552E5;
 constexpr uint32_t kStoreWordAt24At = 0x125B03;
-constexpr uint32_t kCallbackAt = 0x120000;  // a guest routine of the test's own
+constexpr uint32_t kCallbackAt = testing_core::TestRoutine(0);  // a guest routine of the test's own
 
 const uint32_t kBlockSizes[11] = {8, 32, 64, 128, 192, 256, 384, 512, 640, 768, 1024};
 const int32_t kBlocksPerChunk[11] = {350, 600, 4096, 1300, 50, 400, 474, 128, 120, 16, 26};
@@ -47,9 +49,12 @@ class AllocatorTest : public testing_guest::GuestTest {
     PlantU32(kBlockPoolVtable + 4, 0x559AC);
     PlantU32(kBlockPoolVtable + 8, 0x559BE);
     PlantU32(BlockPoolCount.kAddress, 11);
-    PlantString(kPoolNameFormat, "%s");
     Fake<guest::Thiscall, void(uint32_t, uint32_t)>(
         kStoreWordAt24At, [](uint32_t self, uint32_t v) { memory::Store32(self + 24, v); });
+    Fake<guest::Cdecl, uint32_t(uint32_t)>(libs::kSetNewHandlerAt, [this](uint32_t handler) {
+      newHandlers.push_back(handler);
+      return 0u;
+    });
     // The static initialisation's pool table.
     for (int i = 0; i < 11; ++i) {
       uint32_t name = AllocString("pool" + std::to_string(i));
@@ -60,6 +65,7 @@ class AllocatorTest : public testing_guest::GuestTest {
     }
     Call<guest::Cdecl, void(uint32_t, uint32_t, uint32_t)>(kMemoryInitDefaultAt, kRegion, kRegionSize, 16u);
   }
+  std::vector<uint32_t> newHandlers;
   uint32_t MemAlloc(uint32_t size, uint32_t tag = 0x777, uint32_t flags = 0) {
     return Call<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kMemAllocAt, size, tag, flags);
   }
@@ -109,6 +115,7 @@ TEST_F(AllocatorTest, StartUpGivesEveryTablePoolOneChunkFromTheHeap) {
   EXPECT_EQ(chunkBytes, 926512u);
   EXPECT_EQ(Heap().freeBytes, kRegionSize - 926512u - 11 * 32);
   EXPECT_EQ(AllocatorHooksWord.Get(), 0u);
+  EXPECT_EQ(newHandlers, (std::vector<uint32_t>{0xE1B16}));  // set_new_handler(DoNothing) first
   EXPECT_EQ(std::string(TablePool(3).name), "pool3");
   Call<guest::Cdecl, void()>(kResetCountAt);
   EXPECT_EQ((Call<guest::Cdecl, int32_t()>(kHeadroomAt)), 700);
@@ -154,7 +161,7 @@ TEST_F(AllocatorTest, ReallocCases) {
   for (uint32_t i = 0; i < 32; ++i) memory::Store8(small + i, uint8_t(i + 1));
   uint32_t grown = Realloc(small, 2000);
   EXPECT_NE(grown, small);
-  EXPECT_EQ(memory::Ref<HeapBlockHeader>(grown - 32).tag, kDefaultTag);
+  EXPECT_EQ(memory::Ref<HeapBlockHeader>(grown - 32).tag, DefaultTag);
   for (uint32_t i = 0; i < 32; ++i) EXPECT_EQ(memory::Load8(grown + i), i + 1);
   EXPECT_EQ(memory::Load8(grown + 32), 0);
   EXPECT_EQ(TablePool(1).inUse, 0);
@@ -187,25 +194,25 @@ TEST_F(AllocatorTest, OperatorNewAndDeleteCountEvenForZero) {
   EXPECT_EQ(AllocationCounter.Get(), before - 1);
   EXPECT_EQ((Call<guest::Cdecl, int32_t()>(kHeadroomAt)), 700 - (before - 1));
   uint32_t heapBlock = Call<guest::Cdecl, uint32_t(uint32_t)>(kOperatorNewAt, 3000u);
-  EXPECT_EQ(memory::Ref<HeapBlockHeader>(heapBlock - 32).tag, kNewTag);
+  EXPECT_EQ(memory::Ref<HeapBlockHeader>(heapBlock - 32).tag, NewTag);
   uint32_t a = Call<guest::Cdecl, uint32_t(uint32_t)>(kAllocWithTagAAt, 3000u);
-  EXPECT_EQ(memory::Ref<HeapBlockHeader>(a - 32).tag, kTagA);
+  EXPECT_EQ(memory::Ref<HeapBlockHeader>(a - 32).tag, TagA);
   EXPECT_EQ(AllocationCounter.Get(), before);
 }
 
 TEST_F(AllocatorTest, HooksTakeOverAllocReallocAndFree) {
   uint32_t hooks = Alloc(sizeof(AllocatorHooks));
-  memory::Ref<AllocatorHooks>(hooks) = {0x120010, 0x120020, 0x120030};
+  memory::Ref<AllocatorHooks>(hooks) = {testing_core::TestRoutine(1), testing_core::TestRoutine(2), testing_core::TestRoutine(3)};
   std::vector<std::string> calls;
-  Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(0x120010, [&](uint32_t size, uint32_t tag) {
+  Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(testing_core::TestRoutine(1), [&](uint32_t size, uint32_t tag) {
     calls.push_back("alloc " + std::to_string(size) + " " + std::to_string(tag));
     return 0x5000000u;
   });
-  Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(0x120020, [&](uint32_t a, uint32_t n) {
+  Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(testing_core::TestRoutine(2), [&](uint32_t a, uint32_t n) {
     calls.push_back("realloc " + std::to_string(n));
     return a;
   });
-  Fake<guest::Cdecl, void(uint32_t)>(0x120030, [&](uint32_t) { calls.push_back("free"); });
+  Fake<guest::Cdecl, void(uint32_t)>(testing_core::TestRoutine(3), [&](uint32_t) { calls.push_back("free"); });
   Call<guest::Cdecl, void(uint32_t)>(kSetHooksAt, hooks);
   EXPECT_EQ(MemAlloc(16, 99, 1), 0x5000000u);
   EXPECT_EQ(Realloc(0x5000000, 64), 0x5000000u);

@@ -23,51 +23,54 @@ struct MapMarker {
 };
 static_assert(sizeof(MapMarker) == 28);
 
-inline constexpr uint32_t kAutomapGrid = 0x2FDC68;  // 216 x 216 cells of 2 bytes, rows 432 bytes apart
 inline constexpr int32_t kAutomapSize = 216;
-inline constexpr guest::Global<int32_t, 0x3148E8> AutomapRows;
-inline constexpr guest::Global<int32_t, 0x3148EC> AutomapColumns;
-inline constexpr guest::Global<int32_t, 0x3148F0> AutomapRevealedAll;
-inline constexpr guest::Global<int32_t, 0x3148F4> MapMarkerCount;
-inline constexpr guest::Global<float, 0x314900> AutomapOriginX;
-inline constexpr guest::Global<float, 0x314904> AutomapOriginY;
-inline constexpr uint32_t kMapMarkers = 0x314908;
+// 216 x 216 cells of 2 bytes, rows 432 bytes apart.
+GUEST_DATA(kAutomapGrid, 0x2FDC68, kAutomapSize * kAutomapSize * 2);
+GUEST_GLOBAL(int32_t, AutomapRows, 0x3148E8);
+GUEST_GLOBAL(int32_t, AutomapColumns, 0x3148EC);
+GUEST_GLOBAL(int32_t, AutomapRevealedAll, 0x3148F0);
+GUEST_GLOBAL(int32_t, MapMarkerCount, 0x3148F4);
+GUEST_GLOBAL(float, AutomapOriginX, 0x314900);
+GUEST_GLOBAL(float, AutomapOriginY, 0x314904);
 inline constexpr int32_t kMapMarkerCapacity = 13;
+GUEST_DATA(kMapMarkers, 0x314908, kMapMarkerCapacity * sizeof(MapMarker));
 inline constexpr uint32_t kPackedAutomapBytes = 5832;  // 108 rows of 54 bytes
 
 // The platform layer's drawing mutex (its handle word) and the map mesh's two resources.
-inline constexpr guest::Global<uint32_t, 0x2AE0BC> DrawMutexHandle;
-inline constexpr uint32_t kMapMeshVertexBuffer = 0x468200;  // placeholder: not located yet
-inline constexpr uint32_t kMapMeshIndexBuffer = 0x468204;   // placeholder: not located yet
-inline constexpr guest::Global<uint32_t, 0x1DFF64> PlatformDrawWord;
+GUEST_GLOBAL(uint32_t, DrawMutexHandle, 0x2AE0BC);
+// The map mesh's two buffer words: globals of the automap with no known place.
+GUEST_UNLOCATED_DATA(kMapMeshVertexBuffer, 8, 0x1200, 4);
+GUEST_UNLOCATED_DATA(kMapMeshIndexBuffer, 8, 0x1204, 4);
+GUEST_GLOBAL(uint32_t, PlatformDrawWord, 0x1DFF64);
 inline constexpr uint32_t kEmptyScriptObject = 0x1DF280;
 
-// Constants and texts of the title's data (placeholders: not located in the image yet).
-inline constexpr guest::ImageConstant<float, 0x1D0300> kWorldToGrid;
-inline constexpr guest::ImageConstant<float, 0x1D0304> kMarkerWorldToGrid;
-inline constexpr guest::ImageConstant<float, 0x1D0308> kRevealRadius;
-inline constexpr guest::ImageConstant<float, 0x1D030C> kRevealRadiusSquared;
-inline constexpr guest::ImageConstant<float, 0x1D0310> kRevealRadiusInverse;
-inline constexpr guest::ImageConstant<float, 0x1D0314> kRevealScale255;
-inline constexpr guest::ImageConstant<float, 0x1D0318> kMarkerSizeMinimum;
-inline constexpr guest::ImageConstant<float, 0x1D031C> kMarkerSizeFactor;
-inline constexpr guest::ImageConstant<float, 0x1D0320> kWideScreenFactor;
-inline constexpr guest::ImageConstant<float, 0x1D0324> kMapScaleX;
-inline constexpr guest::ImageConstant<float, 0x1D0328> kMapScaleY;
-inline constexpr guest::ImageConstant<float, 0x1D032C> kHalfExtentA;
-inline constexpr guest::ImageConstant<float, 0x1D0330> kHalfExtentB;
-inline constexpr guest::ImageConstant<float, 0x1D0334> kArrowZoomThreshold;
-inline constexpr guest::ImageConstant<float, 0x1D0338> kMarkerQuadConstant;
-inline constexpr guest::ImageConstant<float, 0x1D033C> kMapScale;
-inline constexpr guest::ImageConstant<float, 0x1D0340> kMarkerRaisedValue;
-inline constexpr guest::ImageConstant<uint32_t, 0x1D0344> kPackedSizeWord;
-inline constexpr uint32_t kDirectionalPrefix = 0x1D0350;
-inline constexpr uint32_t kDirectionNames = 0x1D0360;        // four texts, 16 bytes apart
-inline constexpr uint32_t kDirectionalImageNames = 0x1D03A0; // four texts, 16 bytes apart
-inline constexpr uint32_t kMarkerImageFormat = 0x1D03E0;
-inline constexpr uint32_t kTwoFloatFormat = 0x1D03F0;
-inline constexpr uint32_t kOneFloatFormat = 0x1D03F8;
-inline constexpr uint32_t kMarkerImagePack = 0x1D0400;
+// Constants and texts of the title's data. No description gives them; these stand in for
+// the image's: a grid cell per world unit, a reveal radius of three cells, and plain texts.
+GUEST_UNLOCATED_VALUE(float, kWorldToGrid, 8, 0x1210, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kMarkerWorldToGrid, 8, 0x1214, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kRevealRadius, 8, 0x1218, 3.0f);
+GUEST_UNLOCATED_VALUE(float, kRevealRadiusSquared, 8, 0x121C, 9.0f);
+GUEST_UNLOCATED_VALUE(float, kRevealRadiusInverse, 8, 0x1220, 1.0f / 3.0f);
+GUEST_UNLOCATED_VALUE(float, kRevealScale255, 8, 0x1224, 255.0f);
+GUEST_UNLOCATED_VALUE(float, kMarkerSizeMinimum, 8, 0x1228, 8.0f);
+GUEST_UNLOCATED_VALUE(float, kMarkerSizeFactor, 8, 0x122C, 4.0f);
+GUEST_UNLOCATED_VALUE(float, kWideScreenFactor, 8, 0x1230, 0.75f);
+GUEST_UNLOCATED_VALUE(float, kMapScaleX, 8, 0x1234, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kMapScaleY, 8, 0x1238, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kHalfExtentA, 8, 0x123C, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kHalfExtentB, 8, 0x1240, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kArrowZoomThreshold, 8, 0x1244, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kMarkerQuadConstant, 8, 0x1248, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kMapScale, 8, 0x124C, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kMarkerRaisedValue, 8, 0x1250, 3.0f);
+GUEST_UNLOCATED_VALUE(uint32_t, kPackedSizeWord, 8, 0x1254, kPackedAutomapBytes);
+GUEST_UNLOCATED_TEXT(kDirectionalPrefix, 8, 0x1260, "dir_");
+GUEST_UNLOCATED_TEXTS(kDirectionNames, 8, 0x1270, 16, "dir_n", "dir_e", "dir_s", "dir_w");
+GUEST_UNLOCATED_TEXTS(kDirectionalImageNames, 8, 0x12B0, 16, "arrow0", "arrow1", "arrow2", "arrow3");
+GUEST_UNLOCATED_TEXT(kMarkerImageFormat, 8, 0x12F0, "icon_%s");
+GUEST_UNLOCATED_TEXT(kTwoFloatFormat, 8, 0x1300, "%f,%f");
+GUEST_UNLOCATED_TEXT(kOneFloatFormat, 8, 0x1310, "%f");
+GUEST_UNLOCATED_TEXT(kMarkerImagePack, 8, 0x1320, "hud.pak");
 
 uint32_t AutomapCell(int32_t column, int32_t row);  // address of a cell
 uint32_t ExploredNibble(int32_t column, int32_t row);

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "host/testing/guest_test.h"
+#include "title/core/test_routines.h"
 
 namespace core {
 namespace {
@@ -21,7 +22,7 @@ constexpr uint32_t kMapToScreenAt = 0x54076;
 constexpr uint32_t kRevealAt = 0x541D7;
 constexpr uint32_t kDrawMarkersAt = 0x543F9;
 constexpr uint32_t kDrawAt = 0x545A8;
-constexpr uint32_t kCallbackAt = 0x120000;
+constexpr uint32_t kCallbackAt = testing_core::TestRoutine(0);
 
 using AddSig = void(uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
 using DrawSig = void(uint32_t, float, float, float, float, float, uint32_t, uint32_t, float, float, uint32_t, uint32_t);
@@ -34,34 +35,6 @@ class AutomapTest : public testing_guest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    PlantF32(kWorldToGrid.kAddress, 1.0f);
-    PlantF32(kMarkerWorldToGrid.kAddress, 1.0f);
-    PlantF32(kRevealRadius.kAddress, 3.0f);
-    PlantF32(kRevealRadiusSquared.kAddress, 9.0f);
-    PlantF32(kRevealRadiusInverse.kAddress, 1.0f / 3.0f);
-    PlantF32(kRevealScale255.kAddress, 255.0f);
-    PlantF32(kMarkerSizeMinimum.kAddress, 8.0f);
-    PlantF32(kMarkerSizeFactor.kAddress, 4.0f);
-    PlantF32(kWideScreenFactor.kAddress, 0.75f);
-    PlantF32(kMapScaleX.kAddress, 1.0f);
-    PlantF32(kMapScaleY.kAddress, 1.0f);
-    PlantF32(kHalfExtentA.kAddress, 0.5f);
-    PlantF32(kHalfExtentB.kAddress, 1.0f);
-    PlantF32(kArrowZoomThreshold.kAddress, 1.0f);
-    PlantF32(kMarkerQuadConstant.kAddress, 0.5f);
-    PlantF32(kMapScale.kAddress, 1.0f);
-    PlantF32(kMarkerRaisedValue.kAddress, 3.0f);
-    PlantU32(kPackedSizeWord.kAddress, kPackedAutomapBytes);
-    PlantString(kDirectionalPrefix, "dir_");
-    const char* names[4] = {"dir_n", "dir_e", "dir_s", "dir_w"};
-    for (int i = 0; i < 4; ++i) {
-      PlantString(kDirectionNames + 16 * i, names[i]);
-      PlantString(kDirectionalImageNames + 16 * i, "arrow" + std::to_string(i));
-    }
-    PlantString(kMarkerImageFormat, "icon_%s");
-    PlantString(kTwoFloatFormat, "%f,%f");
-    PlantString(kOneFloatFormat, "%f");
-    PlantString(kMarkerImagePack, "hud.pak");
     Fake<guest::Cdecl, float(int32_t)>(0x3748B, TurnCos);
     Fake<guest::Cdecl, float(int32_t)>(0x37520, TurnSin);
     Fake<guest::Cdecl, void()>(0x13F57A, [this]() { mesh.push_back("lock"); });
@@ -323,8 +296,8 @@ TEST_F(AutomapTest, MarkerConditionsAskTheScriptVariablesAndTheSharedScript) {
   Fake<guest::Cdecl, uint32_t()>(0x50AAD, [&]() { return slotWord; });
   // No shared script: the empty script object answers.
   uint32_t answer = 0;
-  memory::Store32(kEmptyScriptObject, MakeVtable({0, 0, 0, 0, 0x120100}));
-  Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(0x120100, [&](uint32_t self, uint32_t arg) {
+  memory::Store32(kEmptyScriptObject, MakeVtable({0, 0, 0, 0, testing_core::TestRoutine(0x10)}));
+  Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(testing_core::TestRoutine(0x10), [&](uint32_t self, uint32_t arg) {
     EXPECT_EQ(self, kEmptyScriptObject);
     EXPECT_EQ(arg, 0x44u);
     return answer;

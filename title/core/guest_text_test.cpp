@@ -30,11 +30,11 @@ TEST_F(GuestTextTest, FormattingTakesTheTitlesStackWords) {
   uint32_t name = AllocString("door");
   auto [lo, hi] = DoubleWords(1.5);
   const uint32_t words[] = {name, 0xFFFFFFFF, 255, lo, hi, 'Q'};
-  EXPECT_EQ(FormatText("d:\\%s_%d_%04X_%.2f_%c%%", words), "d:\\door_-1_00FF_1.50_Q%");
-  EXPECT_EQ(FormatText("%s", std::span<const uint32_t>()), "(null)");  // missing words read as 0
-  // A huge width is cut by the formatter's own bound instead of overflowing anything.
+  EXPECT_EQ(FormatGuest(AllocString("d:\\%s_%d_%04X_%.2f_%c%%"), words), "d:\\door_-1_00FF_1.50_Q%");
+  EXPECT_EQ(FormatGuest(AllocString("%s"), {0u}), "(null)");
+  // A huge width is cut at the buffer's bound instead of overflowing anything.
   const uint32_t one[] = {7};
-  EXPECT_LE(FormatText("%99999d", one).size(), 512u);
+  EXPECT_EQ(FormatGuest(AllocString("%99999d"), one).size(), kMaxGuestText - 1);
 }
 
 TEST_F(GuestTextTest, ScanningStoresFloatsAndIntegersThroughGuestAddresses) {
@@ -49,7 +49,7 @@ TEST_F(GuestTextTest, ScanningStoresFloatsAndIntegersThroughGuestAddresses) {
 TEST(CoreRegistrations, EveryCoreRoutineHasAnEntryOfItsOwn) {
   EXPECT_THAT(dispatch::RegistrationConflicts(), testing::IsEmpty());
   EXPECT_STREQ(dispatch::FunctionName(0x557C8), "MemAlloc");
-  EXPECT_STREQ(dispatch::FunctionName(0x59077), "HeroCharacterClone");
+  EXPECT_STREQ(dispatch::FunctionName(0x59077), "HeroCharacter::Clone");
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ uint32_t HeapBlockHeader::Init(uint32_t self, uint32_t data, uint32_t size, uint
   h.size = size;
   h.next = 0;
   h.prev = 0;
-  h.tag = kDefaultTag;
+  h.tag = DefaultTag;
   h.marker = kHeapBlockMarker;
   return self;
 }
@@ -95,7 +95,7 @@ void GeneralHeap::Init(X86Context& c, uint32_t self, uint32_t base, uint32_t siz
   const uint32_t rounding = skew ? alignment - skew : 0;
   const uint32_t header = base + rounding;
   HeapBlockHeader::Init(header, header + heap.headerSize, size - heap.headerSize - rounding, kBlockPristine);
-  Header(header).tag = kHeapStartTag;
+  Header(header).tag = HeapStartTag;
   BlockList::PushFront(header, FreeListWord(self), FreeCountWord(self));
 }
 GUEST_ROUTINE(0x552F7, GeneralHeap::Init, guest::Thiscall);
@@ -153,7 +153,7 @@ uint32_t GeneralHeap::Split(X86Context& c, uint32_t self, uint32_t data, uint32_
   if (rest.state == kBlockAllocated) {
     // A shrink of a block in use: the cut-off part is freed.
     rest.state = kBlockFreed;
-    rest.tag = kFreedTag;
+    rest.tag = FreedTag;
     heap.freeBytes += remainder + hs;
   }
   BlockList::PushFront(remainderHeader, FreeListWord(self), FreeCountWord(self));
@@ -192,7 +192,7 @@ void GeneralHeap::Free(X86Context& c, uint32_t self, uint32_t data) {
   const uint32_t h = data - heap.headerSize;
   HeapBlockHeader& block = Header(h);
   block.state = kBlockFreed;
-  block.tag = kFreedTag;
+  block.tag = FreedTag;
   BlockList::Remove(h, UsedListWord(self), UsedCountWord(self));
   BlockList::PushFront(h, FreeListWord(self), FreeCountWord(self));
   heap.freeBytes += block.size + heap.headerSize;

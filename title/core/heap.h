@@ -76,14 +76,14 @@ struct BlockList {
 
 inline constexpr uint32_t kHeapBlockMarker = 0x0ABCDEF0;
 
-// The one heap of the title. It sits in the allocator's globals just in front of the hooks
-// word and the allocation counter (0x316268).
-inline constexpr uint32_t kGeneralHeap = 0x316238;
+// The one heap of the title, a record of the title's globals that no piece locates.
+GUEST_UNLOCATED_DATA(kGeneralHeap, 8, 0x100, sizeof(GeneralHeap));
 
-// Tags the heap stores itself: name texts of the title's data.
-inline constexpr uint32_t kDefaultTag = 0x1D0000;    // placeholder: not located in the image yet
-inline constexpr uint32_t kHeapStartTag = 0x1D0010;  // placeholder: not located in the image yet
-inline constexpr uint32_t kFreedTag = 0x1D0020;      // placeholder: not located in the image yet
+// Tags the heap stores itself: name texts of the title's data. The texts stand in for the
+// image's own (only their addresses and HeapStats' text matching use them).
+GUEST_UNLOCATED_TEXT(DefaultTag, 8, 0x000, "default");
+GUEST_UNLOCATED_TEXT(HeapStartTag, 8, 0x010, "heap start");
+GUEST_UNLOCATED_TEXT(FreedTag, 8, 0x020, "freed");
 
 uint32_t TagContains(uint32_t text, uint32_t filter);
 uint32_t HeapLargestFreeBlock();

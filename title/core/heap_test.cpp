@@ -54,7 +54,7 @@ TEST_F(HeapTest, InitLeavesOneFreeBlockBehindA32ByteHeader) {
   EXPECT_EQ(first.state, uint32_t(kBlockPristine));
   EXPECT_EQ(first.data, kRegion + 32);
   EXPECT_EQ(first.size, 0x1700000u - 32);
-  EXPECT_EQ(first.tag, kHeapStartTag);
+  EXPECT_EQ(first.tag, HeapStartTag);
   EXPECT_EQ(first.marker, kHeapBlockMarker);
 }
 
@@ -107,7 +107,7 @@ TEST_F(HeapTest, HighestFitCutsFromTheTopAndLeavesTheLowerPartInPlace) {
   EXPECT_EQ(H().freeList, first);
   const HeapBlockHeader& low = memory::Ref<HeapBlockHeader>(first);
   EXPECT_EQ(low.state, uint32_t(kBlockPristine));
-  EXPECT_EQ(low.tag, kHeapStartTag);
+  EXPECT_EQ(low.tag, HeapStartTag);
   EXPECT_EQ(low.size, 0x10000u - 32 - 32 - 1024);
   EXPECT_EQ(H().freeBytes, 0x10000u - 1056);
 }
@@ -120,7 +120,7 @@ TEST_F(HeapTest, FreeingRelinksAndCoalescesOnlyAtTheNextFree) {
   Free(a);  // one free block (the tail) before: only relinked
   EXPECT_EQ(H().freeCount, 2);
   EXPECT_EQ(Of(a).state, uint32_t(kBlockFreed));
-  EXPECT_EQ(Of(a).tag, kFreedTag);
+  EXPECT_EQ(Of(a).tag, FreedTag);
   Free(b);  // two free blocks: coalesce first (nothing adjacent), then relink b
   EXPECT_EQ(H().freeCount, 3);
   EXPECT_EQ(Of(a).size, 1024u);
@@ -159,7 +159,7 @@ TEST_F(HeapTest, ShrinkingInPlaceCutsOnlyWhenTheDropReachesMinimumPlusHeader) {
   EXPECT_EQ(Of(p).size, 3040u);
   const HeapBlockHeader& rest = memory::Ref<HeapBlockHeader>(p + 3040);
   EXPECT_EQ(rest.state, uint32_t(kBlockFreed));
-  EXPECT_EQ(rest.tag, kFreedTag);
+  EXPECT_EQ(rest.tag, FreedTag);
   EXPECT_EQ(rest.size, 1024u);
   EXPECT_EQ(H().freeBytes, freeBefore + 1056);
 }
@@ -212,9 +212,11 @@ TEST_F(HeapTest, StatsCountMatchingAllocatedAndAllBlocks) {
     EXPECT_EQ(s.allBlocks, 3 + H().freeCount);
   }
   (void)record;
-  EXPECT_EQ((Call<guest::Cdecl, uint32_t()>(kHeapFreeBytesAt)), H().freeBytes);
+  // Three blocks in use (1024, 2000 and the record's 1024, each with its 32-byte header); the
+  // freed 1024 went to the record, so the one free block is what the three cuts left.
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t()>(kHeapFreeBytesAt)), 0x20000u - 3 * 32 - 1024 - 2000 - 1024);
   EXPECT_EQ((Call<guest::Cdecl, uint32_t()>(kHeapCheckAt)), 0u);
-  EXPECT_GE((Call<guest::Cdecl, uint32_t()>(kLargestAt)), 1024u);
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t()>(kLargestAt)), 0x20000u - 32 - (1024 + 32) - (2000 + 32) - (1024 + 32));
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ void CopyStateFields(X86Context& c, int state, uint32_t self, uint32_t source) {
 
 template <int N>
 uint32_t StateCopy(X86Context& c, uint32_t self, uint32_t source) {
-  HeroStateCopy(self, source);
+  HeroState::CopyConstruct(self, source);
   memory::Store32(self, kHeroStates[N].vtable);
   CopyStateFields(c, N, self, source);
   return self;
@@ -103,38 +103,38 @@ uint32_t PointLightCopy(X86Context& c, uint32_t self, uint32_t source) {
 }
 GUEST_ROUTINE(0x57EB4, PointLightCopy, Thiscall);
 
-uint32_t EightTrackPlayerCopy(X86Context& c, uint32_t self, uint32_t source) {
+uint32_t AnimationPlayer::CopyConstruct(X86Context& c, uint32_t self, uint32_t source) {
   kAnimationPlayerCopy(c, self, source);
   for (uint32_t track = 1; track < 8; ++track) kAnimationTrackConstruct(c, self + 8 + 32 * track);
   return self;
 }
-GUEST_ROUTINE(0x57F91, EightTrackPlayerCopy, Thiscall);
+GUEST_ROUTINE(0x57F91, AnimationPlayer::CopyConstruct, Thiscall);
 
-uint32_t MemberACopy(uint32_t self, uint32_t source) {
+uint32_t MemberA::CopyConstruct(uint32_t self, uint32_t source) {
   memory::Store32(self, kMemberAVtable);
   memory::MoveInGuest(self + 8, source + 8, 28);
   memory::MoveInGuest(self + 36, source + 36, 1);
   memory::MoveInGuest(self + 40, source + 40, 8);
   return self;
 }
-GUEST_ROUTINE(0x58552, MemberACopy, Thiscall);
+GUEST_ROUTINE(0x58552, MemberA::CopyConstruct, Thiscall);
 
-uint32_t OwnedObjectListCopy(X86Context& c, uint32_t self, uint32_t source) {
+uint32_t OwnedObjectList::CopyConstruct(X86Context& c, uint32_t self, uint32_t source) {
   memory::Store32(self, kOwnedObjectListVtable);
   CopyFields(c, self, source, {L(4), {8, 4}});
   return self;
 }
-GUEST_ROUTINE(0x585B9, OwnedObjectListCopy, Thiscall);
+GUEST_ROUTINE(0x585B9, OwnedObjectList::CopyConstruct, Thiscall);
 
-uint32_t MemberBCopy(uint32_t self, uint32_t source) {
+uint32_t MemberB::CopyConstruct(uint32_t self, uint32_t source) {
   memory::Store32(self, kMemberBVtable);
   memory::MoveInGuest(self + 4, source + 4, 16);
   memory::MoveInGuest(self + 20, source + 20, 1);
   return self;
 }
-GUEST_ROUTINE(0x585FC, MemberBCopy, Thiscall);
+GUEST_ROUTINE(0x585FC, MemberB::CopyConstruct, Thiscall);
 
-uint32_t MemberHCopy(uint32_t self, uint32_t source) {
+uint32_t MemberH::CopyConstruct(uint32_t self, uint32_t source) {
   memory::Store32(self, kMemberHVtable);
   memory::MoveInGuest(self + 4, source + 4, 4);
   memory::MoveInGuest(self + 8, source + 8, 128);
@@ -142,7 +142,7 @@ uint32_t MemberHCopy(uint32_t self, uint32_t source) {
   memory::MoveInGuest(self + 140, source + 140, 12);
   return self;
 }
-GUEST_ROUTINE(0x5865C, MemberHCopy, Thiscall);
+GUEST_ROUTINE(0x5865C, MemberH::CopyConstruct, Thiscall);
 
 uint32_t MemberECopy(X86Context& c, uint32_t self, uint32_t source) {
   memory::Store32(self, kMemberEVtable);
@@ -152,21 +152,21 @@ uint32_t MemberECopy(X86Context& c, uint32_t self, uint32_t source) {
 GUEST_ROUTINE(0x58400, MemberECopy, Thiscall);
 
 uint32_t MemberCCopy(uint32_t self, uint32_t source) {
-  // The word at +4 is the class's second table, as every live MemberC holds it.
+  // The word at +4 is the class's second table, stored as the constructor stores it.
   memory::Store32(self, kMemberCVtable);
-  memory::Store32(self + 4, memory::Load32(source + 4));
+  memory::Store32(self + 4, kMemberBaseVtable);
   memory::MoveInGuest(self + 8, source + 8, 8);
-  MemberHCopy(self + 16, source + 16);
+  MemberH::CopyConstruct(self + 16, source + 16);
   return self;
 }
 GUEST_ROUTINE(0x586C3, MemberCCopy, Thiscall);
 
-uint32_t HeroStateCopy(uint32_t self, uint32_t source) {
+uint32_t HeroState::CopyConstruct(uint32_t self, uint32_t source) {
   memory::Store32(self, kHeroStateVtable);
   memory::MoveInGuest(self + 4, source + 4, 12);
   return self;
 }
-GUEST_ROUTINE(0x57F55, HeroStateCopy, Thiscall);
+GUEST_ROUTINE(0x57F55, HeroState::CopyConstruct, Thiscall);
 
 GUEST_ROUTINE(0x58021, StateCopy<0>, Thiscall);
 GUEST_ROUTINE(0x58042, StateCopy<1>, Thiscall);
@@ -193,12 +193,12 @@ uint32_t HeroCharacterBaseCopy(X86Context& c, uint32_t self, uint32_t source) {
   memory::Store32(self, kHeroCharacterBaseVtable);
   memory::Store32(self + 88, kHeroCharacterBaseVtable88);
   CopyFields(c, self, source, {{92, 72}});
-  EightTrackPlayerCopy(c, self + 164, source + 164);
+  AnimationPlayer::CopyConstruct(c, self + 164, source + 164);
   CopyFields(c, self, source, {{428, 4}, L(432), L(436), {440, 20}, {464, 52}, L(516), {520, 96}});
-  MemberACopy(self + 616, source + 616);
+  MemberA::CopyConstruct(self + 616, source + 616);
   MemberCCopy(self + 664, source + 664);
-  OwnedObjectListCopy(c, self + 832, source + 832);
-  MemberBCopy(self + 844, source + 844);
+  OwnedObjectList::CopyConstruct(c, self + 832, source + 832);
+  MemberB::CopyConstruct(self + 844, source + 844);
   return self;
 }
 GUEST_ROUTINE(0x58715, HeroCharacterBaseCopy, Thiscall);
@@ -228,24 +228,24 @@ uint32_t HeroCharacterCopy(X86Context& c, uint32_t self, uint32_t source) {
 }
 GUEST_ROUTINE(0x58B1C, HeroCharacterCopy, Thiscall);
 
-uint32_t HeroCharacterClone(X86Context& c, uint32_t self) {
+uint32_t HeroCharacter::Clone(X86Context& c, uint32_t self) {
   const uint32_t copy = kOperatorNew(c, kHeroCharacterSize);
   if (copy != 0) HeroCharacterCopy(c, copy, self);
   return copy;
 }
-GUEST_ROUTINE(0x59077, HeroCharacterClone, Thiscall);
+GUEST_ROUTINE(0x59077, HeroCharacter::Clone, Thiscall);
 
 // Deleting destructors: the hero classes free with the counted delete, the members with
 // the uncounted free.
-GUEST_ROUTINE(0x5905B, (DeletingDestructor<0x7F5CA, true>), Thiscall);
-GUEST_ROUTINE(0x58B00, (DeletingDestructor<0xDED2D, true>), Thiscall);
-GUEST_ROUTINE(0x5859D, (DeletingDestructor<0x10513A, false>), Thiscall);
-GUEST_ROUTINE(0x585E0, (DeletingDestructor<0x10871C, false>), Thiscall);
-GUEST_ROUTINE(0x58624, (DeletingDestructor<0x1039B8, false>), Thiscall);
-GUEST_ROUTINE(0x586A7, (DeletingDestructor<0x1037ED, false>), Thiscall);
-GUEST_ROUTINE(0x58486, (DeletingDestructor<0x105F5A, false>), Thiscall);
-GUEST_ROUTINE(0x58640, (DeletingDestructor<0xDEA26, false>), Thiscall);
-GUEST_ROUTINE(0x586F9, (DeletingDestructor<0xDED13, false>), Thiscall);
+GUEST_ROUTINE(0x5905B, (DeletingDestructor<0x7F5CA, true>), Thiscall);    // HeroCharacter
+GUEST_ROUTINE(0x58B00, (DeletingDestructor<0xDED2D, true>), Thiscall);    // HeroCharacterBase
+GUEST_ROUTINE(0x5859D, (DeletingDestructor<0x10513A, false>), Thiscall);  // MemberA
+GUEST_ROUTINE(0x585E0, (DeletingDestructor<0x10871C, false>), Thiscall);  // OwnedObjectList
+GUEST_ROUTINE(0x58624, (DeletingDestructor<0x1039B8, false>), Thiscall);  // MemberB
+GUEST_ROUTINE(0x586A7, (DeletingDestructor<0x1037ED, false>), Thiscall);  // MemberH
+GUEST_ROUTINE(0x58486, (DeletingDestructor<0x105F5A, false>), Thiscall);  // MemberE
+GUEST_ROUTINE(0x58640, (DeletingDestructor<0xDEA26, false>), Thiscall);   // MemberBase
+GUEST_ROUTINE(0x586F9, (DeletingDestructor<0xDED13, false>), Thiscall);   // MemberC
 
 // State destructors: the states that hold links give them back.
 void MeleeStateDestruct(X86Context& c, uint32_t self) {

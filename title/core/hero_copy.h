@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
 
 namespace core {
 
@@ -20,12 +21,15 @@ inline constexpr uint32_t kHeroCharacterBaseVtable = 0x1BA19C;
 inline constexpr uint32_t kHeroCharacterBaseVtable88 = 0x1BA15C;
 inline constexpr uint32_t kHeroCharacterVtable = 0x1BA2BC;
 inline constexpr uint32_t kHeroCharacterVtable88 = 0x1BA27C;
-inline constexpr uint32_t kHeroStateVtable = 0x1B9D40;  // placeholder: the state interface's own table
+// The state base class's own table: no description locates it, and every state class's copy
+// replaces it at once; a table of empty slots stands in for it.
+GUEST_UNLOCATED_DATA(kHeroStateVtable, 8, 0x1A00, 16);
 inline constexpr uint32_t kMemberAVtable = 0x1B9FF4;
 inline constexpr uint32_t kMemberBVtable = 0x1BA08C;
 inline constexpr uint32_t kMemberEVtable = 0x1B9EFC;
 inline constexpr uint32_t kMemberHVtable = 0x1BA0F8;
 inline constexpr uint32_t kMemberCVtable = 0x1BA120;
+inline constexpr uint32_t kMemberBaseVtable = 0x1BA0C4;  // MemberC's second table word
 inline constexpr uint32_t kOwnedObjectListVtable = 0x1BA04C;
 
 // The nineteen states: where each sits in the hero, its size and its class table.
@@ -42,18 +46,34 @@ inline constexpr HeroStateSlot kHeroStates[19] = {
     {1768, 16, 0x1B9EE4, 0x583E8},
 };
 
-uint32_t HeroCharacterClone(X86Context& c, uint32_t self);
+// The classes whose copies this unit holds, as far as it needs them: their routines here.
+struct HeroCharacter {
+  static uint32_t Clone(X86Context& c, uint32_t self);  // HeroCharacter::Clone
+};
+struct HeroState {
+  static uint32_t CopyConstruct(uint32_t self, uint32_t source);  // HeroState copy
+};
+struct AnimationPlayer {
+  static uint32_t CopyConstruct(X86Context& c, uint32_t self, uint32_t source);  // eight-track AnimationPlayer copy
+};
+struct MemberA {
+  static uint32_t CopyConstruct(uint32_t self, uint32_t source);  // MemberA copy
+};
+struct MemberB {
+  static uint32_t CopyConstruct(uint32_t self, uint32_t source);  // MemberB copy
+};
+struct MemberH {
+  static uint32_t CopyConstruct(uint32_t self, uint32_t source);  // MemberH copy
+};
+struct OwnedObjectList {
+  static uint32_t CopyConstruct(X86Context& c, uint32_t self, uint32_t source);  // OwnedObjectList copy
+};
+
 uint32_t HeroCharacterCopy(X86Context& c, uint32_t self, uint32_t source);
 uint32_t HeroCharacterBaseCopy(X86Context& c, uint32_t self, uint32_t source);
 uint32_t GameObjectCopy(X86Context& c, uint32_t self, uint32_t source);
-uint32_t HeroStateCopy(uint32_t self, uint32_t source);
 uint32_t PointLightCopy(X86Context& c, uint32_t self, uint32_t source);
-uint32_t EightTrackPlayerCopy(X86Context& c, uint32_t self, uint32_t source);
-uint32_t MemberACopy(uint32_t self, uint32_t source);
-uint32_t MemberBCopy(uint32_t self, uint32_t source);
 uint32_t MemberECopy(X86Context& c, uint32_t self, uint32_t source);
-uint32_t MemberHCopy(uint32_t self, uint32_t source);
 uint32_t MemberCCopy(uint32_t self, uint32_t source);
-uint32_t OwnedObjectListCopy(X86Context& c, uint32_t self, uint32_t source);
 
 }  // namespace core

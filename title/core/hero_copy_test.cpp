@@ -3,6 +3,7 @@
 #include <map>
 
 #include "host/testing/guest_test.h"
+#include "title/core/test_routines.h"
 #include "title/math/vector.h"
 
 namespace core {
@@ -72,7 +73,8 @@ ExpectedHero HeroCopyRules() {
   e.Copy(652, 1);
   e.Copy(656, 8);
   e.Value(664, kMemberCVtable);
-  e.Copy(668, 12);  // the second table word, +8 and +12
+  e.Value(668, 0x1BA0C4);  // the second table word: the base class's table, not the source's word
+  e.Copy(672, 8);
   e.Value(680, kMemberHVtable);
   e.Copy(684, 132);
   e.Copy(816, 2);
@@ -295,13 +297,13 @@ TEST_F(HeroCopyTest, Accessors) {
   // The forwarding method: slot 1 of what slot 38 gives.
   uint32_t part = Alloc(16);
   std::vector<uint32_t> slots(39, 0);
-  slots[38] = 0x120000;
+  slots[38] = testing_core::TestRoutine(0);
   uint32_t vt = Alloc(4 * 39);
   for (int i = 0; i < 39; ++i) memory::Store32(vt + 4 * i, slots[i]);
   memory::Store32(h, vt);
-  memory::Store32(part, MakeVtable({0, 0x120010}));
-  Fake<Thiscall, uint32_t(uint32_t)>(0x120000, [&](uint32_t) { return part; });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x120010, [&](uint32_t self) { return self + 100; });
+  memory::Store32(part, MakeVtable({0, testing_core::TestRoutine(1)}));
+  Fake<Thiscall, uint32_t(uint32_t)>(testing_core::TestRoutine(0), [&](uint32_t) { return part; });
+  Fake<Thiscall, uint32_t(uint32_t)>(testing_core::TestRoutine(1), [&](uint32_t self) { return self + 100; });
   EXPECT_EQ(call(0x59045), part + 100);
 }
 

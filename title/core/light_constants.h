@@ -28,13 +28,13 @@ inline constexpr uint32_t kLightBlockMarker1 = 0x14000010;
 inline constexpr uint32_t kLightBlockMarker2 = 0x14000024;
 inline constexpr int32_t kKeyStart = 0x1000001F;  // index 31 at a large distance
 
-// Constants of the title image for the box lights and the colour clamp (placeholders: not
-// located in the image yet).
-inline constexpr guest::ImageConstant<float, 0x1D0240> kBoxPositionScale;  // p
-inline constexpr guest::ImageConstant<float, 0x1D0244> kBoxTurnScale;      // t
-inline constexpr guest::ImageConstant<float, 0x1D0248> kBoxLaneValue;      // v
-inline constexpr guest::ImageConstant<float, 0x1D024C> kBoxScaleQ;         // q
-inline constexpr guest::ImageConstant<float, 0x1D0250> kColourMaximum;
+// Constants of the title image for the box lights and the colour clamp. No description
+// gives their values; these stand in for the image's.
+GUEST_UNLOCATED_VALUE(float, kBoxPositionScale, 8, 0x1100, 0.5f);         // p
+GUEST_UNLOCATED_VALUE(float, kBoxTurnScale, 8, 0x1104, 1.0f / 16384);     // t
+GUEST_UNLOCATED_VALUE(float, kBoxLaneValue, 8, 0x1108, 7.0f);             // v
+GUEST_UNLOCATED_VALUE(float, kBoxScaleQ, 8, 0x110C, 10.0f);               // q
+GUEST_UNLOCATED_VALUE(float, kColourMaximum, 8, 0x1110, 255.0f);
 
 void ApplyPointLights(X86Context& c, uint32_t ignored, float x, float y, float z);
 uint32_t ApplyBoxLights(X86Context& c, uint32_t ignored, uint32_t record);

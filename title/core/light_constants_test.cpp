@@ -24,17 +24,6 @@ class LightConstantsTest : public testing_guest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     PlantF32(kOne.kAddress, 1.0f);
-    PlantF32(kColourByteScale.kAddress, 2.0f);
-    PlantF32(kAxisScale.kAddress, 3.0f);
-    PlantF32(kConstColourScale.kAddress, 0.5f);
-    PlantF32(kLitC.kAddress, 0.125f);
-    PlantF32(kLitH.kAddress, 0.5f);
-    PlantF32(kNoBoxRadius.kAddress, -1.0f);
-    PlantF32(kBoxPositionScale.kAddress, 0.5f);
-    PlantF32(kBoxTurnScale.kAddress, 1.0f / 16384);
-    PlantF32(kBoxLaneValue.kAddress, 7.0f);
-    PlantF32(kBoxScaleQ.kAddress, 10.0f);
-    PlantF32(kColourMaximum.kAddress, 255.0f);
     testing_lighting::PlantIdentityCamera();
     testing_lighting::InstallMath(*this, constants);
     Fake<guest::Cdecl, float(uint32_t, float, float, float)>(kFloorCellAt, [this](uint32_t o, float, float, float) {
@@ -198,9 +187,11 @@ TEST_F(LightConstantsTest, LightColourAtAddsLightsAboveThePointAndTheSetColours)
   // c_j = s_j + 0.5 x baseA_j + baseB_j: 75 + 20 + 50, 37.5 + 20.5 + 51, 0 + 21 + 52
   EXPECT_EQ(packed, (145u) | (109u << 8) | (73u << 16));
   FloorObjectWord = 0x5000;
-  PlantF32(kColourMaximum.kAddress, 100.0f);
   packed = Call<guest::Cdecl, uint32_t(float, float, float)>(kColourAtAt, 0.0f, 0.0f, 0.0f);
-  EXPECT_EQ(packed, 100u | (98u << 8) | (62u << 16));  // k halved by the floor; 135 clamped
+  EXPECT_EQ(packed, 135u | (98u << 8) | (62u << 16));  // k halved by the floor
+  NewLight({0, 0, 5}, 10, 0.01f, {400, 0, 0});  // a = 0.75 again: 300 more in the first component
+  packed = Call<guest::Cdecl, uint32_t(float, float, float)>(kColourAtAt, 0.0f, 0.0f, 0.0f);
+  EXPECT_EQ(packed, 255u | (98u << 8) | (62u << 16));  // 435 held at the colour maximum
 }
 
 TEST_F(LightConstantsTest, CommandWordsAndLightBlocks) {

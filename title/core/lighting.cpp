@@ -1,7 +1,9 @@
 #include "title/core/lighting.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "host/runtime/fpu.h"
 #include "title/core/conversions.h"
 
 namespace core {
@@ -38,9 +40,10 @@ int32_t CellOf(float v) {
   return (cell >= 0 && cell < kCellGridSize) ? cell : -1;
 }
 
-int32_t ClampCell(int32_t v) { return v < 0 ? 0 : (v > kCellGridSize - 1 ? kCellGridSize - 1 : v); }
-int32_t LowCell(float v) { return ClampCell((TruncOrZero(v) + kCellGridOrigin - 300) >> 8); }
-int32_t HighCell(float v) { return ClampCell((TruncOrZero(v) + kCellGridOrigin + 300) >> 8); }
+// A query's low end is raised to the grid and its high end lowered to it, nothing more: a
+// range that lies wholly outside the grid stays empty.
+int32_t LowCell(float v) { return std::max((TruncOrZero(v) + kCellGridOrigin - 300) >> 8, 0); }
+int32_t HighCell(float v) { return std::min((TruncOrZero(v) + kCellGridOrigin + 300) >> 8, kCellGridSize - 1); }
 
 void LinkIntoCellOf(uint32_t light) {
   const Vec3f& p = Light(light).position;
@@ -250,7 +253,8 @@ void BeginLitFrame(X86Context& c) {
       const float m = memory::LoadF32(kSceneCameraMatrix + 16 * uint32_t(row) + 4 * uint32_t(j));
       sum += m * m;
     }
-    memory::StoreF32(kLightAxisScales + 4 * uint32_t(j), (kAxisScale() / std::sqrt(sum)) * kConstColourScale());
+    const double scale = fpu::Round(kAxisScale() / std::sqrt(double(sum)));
+    memory::StoreF32(kLightAxisScales + 4 * uint32_t(j), float(fpu::Round(scale * kConstColourScale())));
   }
   guest::StackFrame frame(c);
   const uint32_t v = frame.Alloc(16);

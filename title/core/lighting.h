@@ -73,49 +73,51 @@ inline constexpr int32_t kCellGridSize = 90;
 inline constexpr int32_t kCellGridOrigin = 11520;  // 45 cells of 256 units
 
 // Globals. The colour state sits in front of the grid's overflow head; the settings block
-// with its neighbours behind the grid.
-inline constexpr uint32_t kDrawColourState = 0x2C4E50;
-inline constexpr guest::Global<uint32_t, 0x2C4E74> CellGridOverflow;
-inline constexpr uint32_t kCellGridCells = 0x2C4E78;
-inline constexpr uint32_t kLightAxisScales = 0x2CCD08;  // between the grid's end and DrawSettingsWord
-inline constexpr guest::Global<uint32_t, 0x2CCD14> ForcedLight0;
-inline constexpr guest::Global<uint32_t, 0x2CCD18> ForcedLight1;
-inline constexpr guest::Global<float, 0x2CCD1C> DrawSettingsWord;
-inline constexpr guest::Global<int32_t, 0x2CCD20> LightLayer;
-inline constexpr guest::Global<uint8_t, 0x2CCD24> LightsOff;
-inline constexpr guest::Global<uint8_t, 0x2CCD25> PointLightsOff;
-inline constexpr guest::Global<uint32_t, 0x2CCD28> ForcedLights;
-inline constexpr uint32_t kDrawSettings = 0x2CCD2C;
-inline constexpr uint32_t kSavedDrawSettings = 0x2CCD64;
-inline constexpr uint32_t kMainLightViewDir = 0x2CCD9C;
-inline constexpr uint32_t kFillLightViewDir = 0x2CCDA8;
-inline constexpr guest::Global<uint8_t, 0x1DEAB4> FloorLightingOn;
-inline constexpr guest::Global<uint8_t, 0x1DEAB5> DrawSettingsWordSet;
-inline constexpr guest::Global<float, 0x1DEAB8> LightIntensity;
+// with its neighbours (in the order the title keeps them) behind the grid. The axis scales
+// and the two forced point lights have no known place.
+GUEST_DATA(kDrawColourState, 0x2C4E50, 36);
+GUEST_GLOBAL(uint32_t, CellGridOverflow, 0x2C4E74);
+GUEST_DATA(kCellGridCells, 0x2C4E78, 90 * 90 * 4);
+GUEST_UNLOCATED_DATA(kLightAxisScales, 8, 0x1000, 12);  // three floats
+GUEST_UNLOCATED_GLOBAL(uint32_t, ForcedLight0, 8, 0x1010, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, ForcedLight1, 8, 0x1014, 0);
+GUEST_GLOBAL(float, DrawSettingsWord, 0x2CCD1C);
+GUEST_GLOBAL(int32_t, LightLayer, 0x2CCD20);
+GUEST_GLOBAL(uint8_t, LightsOff, 0x2CCD24);
+GUEST_GLOBAL(uint8_t, PointLightsOff, 0x2CCD25);
+GUEST_GLOBAL(uint32_t, ForcedLights, 0x2CCD28);
+GUEST_DATA(kDrawSettings, 0x2CCD2C, 56);
+GUEST_DATA(kSavedDrawSettings, 0x2CCD64, 56);
+GUEST_DATA(kMainLightViewDir, 0x2CCD9C, 12);
+GUEST_DATA(kFillLightViewDir, 0x2CCDA8, 12);
+GUEST_GLOBAL(uint8_t, FloorLightingOn, 0x1DEAB4);
+GUEST_GLOBAL(uint8_t, DrawSettingsWordSet, 0x1DEAB5);
+GUEST_GLOBAL(float, LightIntensity, 0x1DEAB8);
 // The game-state word next to the game tick: the level record whose floor grid gives the
 // light level, 0 when there is none.
-inline constexpr guest::Global<uint32_t, 0x2AFD54> FloorObjectWord;
+GUEST_GLOBAL(uint32_t, FloorObjectWord, 0x2AFD54);
 // The scene code's camera: the view matrix (4x3) and the view-projection (4x4).
-inline constexpr uint32_t kSceneViewMatrix = 0x4466B8;
-inline constexpr uint32_t kSceneCameraMatrix = 0x4466E8;
+GUEST_DATA(kSceneViewMatrix, 0x4466B8, 48);
+GUEST_DATA(kSceneCameraMatrix, 0x4466E8, 64);
 
 inline DrawSettings& Settings() { return memory::Ref<DrawSettings>(kDrawSettings); }
 inline DrawColourState& ColourState() { return memory::Ref<DrawColourState>(kDrawColourState); }
 inline float LightAxisScale(int j) { return memory::LoadF32(kLightAxisScales + 4 * uint32_t(j)); }
 
-// Constants of the title image.
-inline constexpr guest::ImageConstant<float, 0x1B3D70> kOne;
-inline constexpr guest::ImageConstant<float, 0x1D0200> kColourByteScale;   // placeholder
-inline constexpr guest::ImageConstant<float, 0x1D0204> kFillHeightFactor;  // placeholder
-inline constexpr guest::ImageConstant<float, 0x1D0208> kAxisScale;         // placeholder
-inline constexpr guest::ImageConstant<float, 0x1D020C> kConstColourScale;  // placeholder
-inline constexpr guest::ImageConstant<float, 0x1D0210> kLitE;              // placeholder: e of register +95
-inline constexpr guest::ImageConstant<float, 0x1D0214> kLitC;              // placeholder: c of register -87
-inline constexpr guest::ImageConstant<float, 0x1D0218> kLitH;              // placeholder: h of +95 and -87
-inline constexpr guest::ImageConstant<float, 0x1D021C> kInitDirection;     // placeholder: InitLighting's c
-inline constexpr guest::ImageConstant<float, 0x1D0220> kNoBoxRadius;       // placeholder
-inline constexpr guest::ImageConstant<float, 0x1D0224> kDirectionByteScale;  // placeholder
-inline constexpr uint32_t kLightCallbackName = 0x1D0230;                   // placeholder text
+// Constants of the title image. Only kOne is located; the others stand in for the image's
+// values, which no description gives: choices that keep the lighting in range.
+GUEST_IMAGE_VALUE(float, kOne, 0x1B3D70);
+GUEST_UNLOCATED_VALUE(float, kColourByteScale, 8, 0x1040, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kFillHeightFactor, 8, 0x1044, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kAxisScale, 8, 0x1048, 3.0f);
+GUEST_UNLOCATED_VALUE(float, kConstColourScale, 8, 0x104C, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kLitE, 8, 0x1050, 0.25f);   // e of register +95
+GUEST_UNLOCATED_VALUE(float, kLitC, 8, 0x1054, 0.125f);  // c of register -87
+GUEST_UNLOCATED_VALUE(float, kLitH, 8, 0x1058, 0.5f);    // h of +95 and -87
+GUEST_UNLOCATED_VALUE(float, kInitDirection, 8, 0x105C, 0.0f);  // InitLighting's c
+GUEST_UNLOCATED_VALUE(float, kNoBoxRadius, 8, 0x1060, -1.0f);
+GUEST_UNLOCATED_VALUE(float, kDirectionByteScale, 8, 0x1064, 100.0f);
+GUEST_UNLOCATED_TEXT(kLightCallbackName, 8, 0x1070, "light vectors");
 
 uint32_t UnlinkNodeCore(uint32_t node);
 uint32_t UnlinkListNode(uint32_t node);

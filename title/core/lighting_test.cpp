@@ -44,16 +44,6 @@ class LightingTest : public testing_guest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     PlantF32(kOne.kAddress, 1.0f);
-    PlantF32(kColourByteScale.kAddress, 2.5f);
-    PlantF32(kFillHeightFactor.kAddress, 0.5f);
-    PlantF32(kAxisScale.kAddress, 3.0f);
-    PlantF32(kConstColourScale.kAddress, 0.5f);
-    PlantF32(kLitE.kAddress, 0.25f);
-    PlantF32(kLitC.kAddress, 0.125f);
-    PlantF32(kLitH.kAddress, 0.5f);
-    PlantF32(kInitDirection.kAddress, 0.0f);
-    PlantF32(kNoBoxRadius.kAddress, -1.0f);
-    PlantF32(kDirectionByteScale.kAddress, 100.0f);
     testing_lighting::PlantIdentityCamera();
     testing_lighting::InstallMath(*this, constants);
   }
@@ -173,6 +163,38 @@ TEST_F(LightingTest, ACapacityOf32ReturnsAtMost31Lights) {
   EXPECT_EQ(memory::Load32(lastOut + 4 * 4), 0xEEEEEEEEu);
 }
 
+TEST_F(LightingTest, QueriesOutsideTheGridSearchNoCell) {
+  // Lights in column 89 ((11400 + 11520) >> 8) and column 0, each reaching 1000 units.
+  const uint32_t east = NewLight(11400, 0, 0, 1000), west = NewLight(-11400, 0, 0, 1000);
+  Insert(east);
+  Insert(west);
+  struct Case {
+    float x0, x1;  // a point query at x0 when they are equal
+    std::vector<uint32_t> found;
+  } cases[] = {
+      {11400, 11400, {east}},  // columns 88..90, the high end lowered to 89
+      {12000, 12000, {}},      // columns 90..92: all past the grid
+      {-11400, -11400, {west}},
+      {-12000, -12000, {}},    // columns -4..-1: all before it
+      {11500, 11600, {east}},
+      {12000, 12100, {}},
+      {-12100, -12000, {}},
+  };
+  for (const Case& k : cases) {
+    std::vector<uint32_t> found;
+    if (k.x0 == k.x1) {
+      found = QueryPoint(k.x0, 0, 0);
+    } else {
+      uint32_t out = Alloc(4 * 32);
+      Call<guest::Cdecl, void(float, float, float, float, float, float, uint32_t, int32_t)>(kQueryBoxAt, k.x0, -5.0f,
+                                                                                          -5.0f, k.x1, 5.0f, 5.0f,
+                                                                                          out, 32);
+      for (uint32_t i = 0; memory::Load32(out + 4 * i); ++i) found.push_back(memory::Load32(out + 4 * i));
+    }
+    EXPECT_EQ(found, k.found) << k.x0 << ".." << k.x1;
+  }
+}
+
 TEST_F(LightingTest, BoxQueriesUseTheBoxRadiusAndSkipLightsWithoutOne) {
   uint32_t a = NewLight(0, 0, 0, 10);
   memory::Ref<PointLight>(a).boxRadius = 20;
@@ -211,8 +233,8 @@ TEST_F(LightingTest, SetNormalisesUpdatesTheViewVectorsAndLoadsTheColourState) {
   const DrawColourState& d = ColourState();
   EXPECT_EQ(d.colourA[3], 0xFF);
   EXPECT_EQ(d.colourB[0], 40);
-  EXPECT_EQ(d.fill[0], 100);   // 40 x 2.5
-  EXPECT_EQ(d.fill[1], 125);
+  EXPECT_EQ(d.fill[0], 80);    // 40 x the colour-byte scale 2.0
+  EXPECT_EQ(d.fill[1], 100);
   EXPECT_EQ(d.fill[3], 0xFF);  // the effective colour A's fourth byte
   EXPECT_EQ(d.scale0, 1.0f);
   EXPECT_EQ(LightLayer.Get(), 2);
@@ -264,7 +286,7 @@ TEST_F(LightingTest, ColourOffsetsAndScales) {
   EXPECT_EQ(d.colourA[1], 40);
   EXPECT_EQ(d.colourA[2], 90);
   EXPECT_EQ(d.colourA[3], 40);
-  EXPECT_EQ(d.fill[0], 40);  // 32 x 2.5 = 80, halved
+  EXPECT_EQ(d.fill[0], 32);  // 32 x 2.0 = 64, halved
   EXPECT_EQ(d.scale0, 0.5f);
   EXPECT_EQ(d.scale1, 2.0f);
   EXPECT_EQ(d.scale2, 3.0f);
@@ -335,7 +357,6 @@ TEST_F(LightingTest, BeginLitFrameScalesTheColoursAndWritesTheFrameConstants) {
 }
 
 TEST_F(LightingTest, InitLightingSetsTheDefaultsAndRegistersTheVectorUpdate) {
-  PlantF32(kInitDirection.kAddress, 0.0f);
   std::vector<uint32_t> args;
   Fake<guest::Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
       0x3A8CE, [&](uint32_t h, uint32_t order, uint32_t name, uint32_t mask) { args = {h, order, name, mask}; });

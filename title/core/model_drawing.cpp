@@ -57,7 +57,7 @@ constexpr Entry<0x156579, Stdcall, uint32_t(uint32_t handle)> kReleaseMutex;
 constexpr guest::Global<uint32_t, 0x2AE0BC> DrawMutexHandle;
 // Other families and subsystems.
 constexpr Entry<0x381EE, Cdecl, uint32_t(uint32_t out, uint32_t a43, uint32_t b44)> kMultiply43By44;
-constexpr Entry<0x16910, Cdecl, void(uint32_t pose, int32_t index, uint32_t out)> kGetBoneMatrix;
+constexpr Entry<0x16910, Cdecl, void(uint32_t pose, int32_t index, uint32_t out)> kObjectLookupOrLoad;
 constexpr Entry<0x1696B, Cdecl, uint32_t(uint32_t pose)> kTouchPoseResource;
 constexpr Entry<0x3769C, Cdecl, uint32_t(uint32_t out, float x, float y, float z)> kSetTranslation;
 constexpr Entry<0x3707C, Cdecl, uint32_t(uint32_t m, float s)> kMatrix33Scale;
@@ -108,7 +108,7 @@ void UploadSlotMatrices(X86Context& c, uint32_t model, int pass, uint32_t pose, 
   for (int32_t s = 0; s < 64; ++s) {
     const uint8_t byte = memory::Load8(table + uint32_t(s));
     if (byte == 0xFF) continue;
-    kGetBoneMatrix(c, pose, byte, m);
+    kObjectLookupOrLoad(c, pose, byte, m);
     if (shadow)
       kProduct43By44(c, b, m, combined);
     else
@@ -128,13 +128,16 @@ uint32_t CreateWithRetry(X86Context& c, bool index, uint32_t bytes) {
 
 }  // namespace
 
+// The fade of the current draw level, 0..1.
+float ModelDrawFade() { return std::clamp((kFadeBase() - float(int32_t(ModelDrawLevel))) * kFadeStep(), 0.0f, 1.0f); }
+
 uint32_t DrawModel(X86Context& c, uint32_t model, uint32_t texture, float x, float y, float z, uint32_t unused,
                    uint32_t world, uint32_t pose, uint32_t maskLow, uint32_t maskHigh) {
   const ModelRecord& rec = Model(model);
   if (rec.indexBlock == 0) return 0;
   kMultiply43By44(c, kCurrentModelMatrix, world, kSceneCameraMatrix);
   const int32_t level = ModelDrawLevel;
-  const float fade = std::clamp((kFadeBase() - float(level)) * kFadeStep(), 0.0f, 1.0f);
+  const float fade = ModelDrawFade();
   CurrentModelPose = pose;
   PixelConstant0(c, fade);
   kApplyPointLights(c, 0, x, y, z);
@@ -272,7 +275,16 @@ void DrawModelShells(X86Context& c, uint32_t unused1, uint32_t model, uint32_t u
     VertexConstants(c, 90, colour, 1);
     colour[0] = memory::LoadF32(r + 4) * kw;
     VertexConstants(c, 91, colour, 1);
-    if (end != first) kDrawIndexedVertices(c, 6, end - first, IndexData(rec.indexBlock) + 2 * first);
+    // DrawModel's walk of the parts with every part selected: the whole list is one run,
+    // drawn after the constant colour or the plain shader that its first word asks for.
+    if (end != first) {
+      if (IndexWord(list, 0) & 0x40000000)
+        PixelConstant0(c, ModelDrawFade());
+      else
+        kSetShaderStateIfChanged(c, 1);
+      if (ModelDrawFlagWord != 0) PixelConstant0(c, ModelDrawFade());
+      kDrawIndexedVertices(c, 6, end - first, IndexData(rec.indexBlock) + 2 * first);
+    }
   }
   State(c, kRsAlphaBlend, 0);
   State(c, kRsDepthWrite, 1);
@@ -407,7 +419,7 @@ void DrawShadowPass(X86Context& c, float p2, float p4, uint32_t lightObject, uin
 
   State(c, kRsPointSprites, 0);
   kSetVertexProgramCached(c, 5);
-  kSetShaderStateIfChanged(c, kShadowCompositeShaderMode);
+  kSetShaderStateIfChanged(c, kShadowCompositeShaderMode());
   kSetTextureCached(c, 0, ShadowTexture, 0);
   State(c, kRsAlphaBlend, 1);
   State(c, kRsSrcBlend, 1);
@@ -423,14 +435,14 @@ void DrawShadowPass(X86Context& c, float p2, float p4, uint32_t lightObject, uin
   kSetTextureStageStateCached(c, 0, kStageAddressU, kAddressClamp);
   kSetTextureStageStateCached(c, 0, kStageAddressV, kAddressClamp);
   const float size = ShadowSize;
-  for (uint32_t i = 0; i < kShadowBands; ++i) {
+  for (uint32_t i = 0; i < kShadowBands(); ++i) {
     if (!drawn[i]) continue;
     memory::CopyToGuest(matrix, memory::GuestBase + kSceneCameraMatrix, 64);
     kMatrix44TranslateLocal(c, matrix, centre.x, centre.y, centre.z);
-    kSetVertexShaderConstant(c, kShadowQuadRegister, matrix, 4);
+    kSetVertexShaderConstant(c, kShadowQuadRegister(), matrix, 4);
     kBegin(c, 8);
     kSetVertexData4f(c, 2, grey, grey, grey, 1.0f);
-    const float u0 = float(i) / kShadowBands, u1 = float(i + 1) / kShadowBands;
+    const float u0 = float(i) / kShadowBands(), u1 = float(i + 1) / kShadowBands();
     const float corners[4][4] = {{u0, 0, -size, -size}, {u1, 0, size, -size}, {u1, 1, size, size}, {u0, 1, -size, size}};
     for (const auto& v : corners) {
       kSetVertexData2f(c, 1, v[0], v[1]);
@@ -509,16 +521,20 @@ void InitModelShadowResources(X86Context& c) {
 }
 GUEST_ROUTINE(0x56420, InitModelShadowResources, Cdecl);
 
-// The view accessors: the current view object, handed on to the view code's own routines.
+// The view accessors: the current view object, handed on to the view code's own routines
+// (GetWord100 and IsStateNot123Or7, methods on the object in ecx).
+constexpr uint32_t kGetWord100At = 0x1756B;
+constexpr uint32_t kIsStateNot123Or7At = 0x17665;
+
 void GetViewWord100(X86Context& c) {
-  c.ecx = memory::Load32(0x2C2FA4);
-  dispatch::JumpIndirect(c, 0x1756B);
+  c.ecx = CurrentViewObject;
+  dispatch::JumpIndirect(c, kGetWord100At);
 }
 GUEST_ROUTINE(0x57F76, GetViewWord100, guest::Raw);
 
 void IsViewStateActive(X86Context& c) {
-  c.ecx = memory::Load32(0x2C2FA4);
-  dispatch::JumpIndirect(c, 0x17665);
+  c.ecx = CurrentViewObject;
+  dispatch::JumpIndirect(c, kIsStateNot123Or7At);
 }
 GUEST_ROUTINE(0x57F86, IsViewStateActive, guest::Raw);
 

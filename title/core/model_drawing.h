@@ -36,52 +36,58 @@ inline constexpr uint32_t kFillLine = 0x1B01;
 inline constexpr uint32_t kFillSolid = 0x1B02;
 
 // Globals of the model drawing.
-inline constexpr uint32_t kCurrentModelMatrix = 0x316838;  // 4x4
-inline constexpr guest::Global<uint32_t, 0x31661C> CurrentModelPose;
-inline constexpr guest::Global<uint32_t, 0x316618> ModelBufferBytes;
-inline constexpr guest::Global<uint32_t, 0x3165E8> ShadowModelItem;
-inline constexpr guest::Global<uint32_t, 0x3165EC> ShadowTextureItem;
-inline constexpr guest::Global<uint32_t, 0x3165F4> ShadowTexture;
-inline constexpr guest::Global<uint32_t, 0x3165F8> ShadowSurface;
-inline constexpr uint32_t kShadowCachedItem = 0x316878;  // a CachedPackItem record
-inline constexpr guest::Global<uint8_t, 0x316888> ShadowCachedItemReady;
+GUEST_DATA(kCurrentModelMatrix, 0x316838, 64);  // 4x4
+// The current view object, a word of the game-session code.
+GUEST_GLOBAL(uint32_t, CurrentViewObject, 0x2C2FA4);
+GUEST_GLOBAL(uint32_t, ShadowModelItem, 0x3165E8);
+GUEST_GLOBAL(uint32_t, ShadowTextureItem, 0x3165EC);
+// Globals of the model drawing with no known place.
+GUEST_UNLOCATED_GLOBAL(uint32_t, CurrentModelPose, 8, 0x1800, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, ModelBufferBytes, 8, 0x1804, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, ShadowTexture, 8, 0x1808, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, ShadowSurface, 8, 0x180C, 0);
+GUEST_UNLOCATED_DATA(kShadowCachedItem, 8, 0x1810, 16);  // a CachedPackItem record
+GUEST_UNLOCATED_GLOBAL(uint8_t, ShadowCachedItemReady, 8, 0x1820, 0);
 inline constexpr uint32_t kCameraPosition = 0x44668C;
 
-// Constants and texts of the title's data (placeholders: not located in the image yet).
-inline constexpr guest::ImageConstant<float, 0x1D0800> kFadeBase;     // K_fade
-inline constexpr guest::ImageConstant<float, 0x1D0804> kFadeStep;     // K_step
-inline constexpr guest::ImageConstant<float, 0x1D0808> kShellColour;  // K_colour
-inline constexpr guest::ImageConstant<float, 0x1D080C> kShellAlpha;   // K_alpha
-inline constexpr guest::ImageConstant<float, 0x1D0810> kShellWidth;   // K_width
-inline constexpr guest::ImageConstant<float, 0x1D0814> kShadowGrey;   // register 2 of the shadow pass
-inline constexpr guest::ImageConstant<float, 0x1D0818> kShadowProjection;  // register -91's K
-inline constexpr guest::ImageConstant<float, 0x1D081C> kShadowDirection;   // the direction bytes' scale
-inline constexpr guest::ImageConstant<float, 0x1D0838> kShadowOffset;      // C
-inline constexpr guest::ImageConstant<float, 0x1D0820> kShadowBandBase;    // K
-inline constexpr guest::ImageConstant<float, 0x1D0824> kShadowBandStep;    // K'
-inline constexpr guest::ImageConstant<float, 0x1D0828> kShadowBandDepth;   // K''
-inline constexpr guest::ImageConstant<float, 0x1D082C> kShadowAxisScale;
-inline constexpr guest::ImageConstant<float, 0x1D0830> kShadowFadeA;       // K_a of state 78
-inline constexpr guest::ImageConstant<float, 0x1D0834> kShadowFadeB;       // K_b
-inline constexpr guest::ImageConstant<float, 0x1D0840> kLitK1;
-inline constexpr guest::ImageConstant<float, 0x1D0844> kLitK2;
-inline constexpr guest::ImageConstant<float, 0x1D0848> kLitK3;
-inline constexpr guest::ImageConstant<float, 0x1D084C> kLitK4;
-inline constexpr guest::ImageConstant<float, 0x1D0850> kLitK5;
-inline constexpr guest::ImageConstant<float, 0x1D0854> kLitK6;
-inline constexpr guest::ImageConstant<float, 0x1D0858> kLitK7;
-inline constexpr uint32_t kShadowPackName = 0x1D0860;
-inline constexpr uint32_t kShadowPassItemName = 0x1D0870;
-inline constexpr uint32_t kShadowModelItemName = 0x1D0880;
-inline constexpr uint32_t kShadowTextureItemName = 0x1D0890;
+// Constants and texts of the title's data. No description gives them; these stand in for the
+// image's: a fade over 64 steps, unit scales for the shell and shadow factors.
+GUEST_UNLOCATED_VALUE(float, kFadeBase, 8, 0x1840, 64.0f);            // K_fade
+GUEST_UNLOCATED_VALUE(float, kFadeStep, 8, 0x1844, 1.0f / 64);        // K_step
+GUEST_UNLOCATED_VALUE(float, kShellColour, 8, 0x1848, 1.0f);          // K_colour
+GUEST_UNLOCATED_VALUE(float, kShellAlpha, 8, 0x184C, 1.0f);           // K_alpha
+GUEST_UNLOCATED_VALUE(float, kShellWidth, 8, 0x1850, 1.0f);           // K_width
+GUEST_UNLOCATED_VALUE(float, kShadowGrey, 8, 0x1854, 1.0f);           // register 2 of the shadow pass
+GUEST_UNLOCATED_VALUE(float, kShadowProjection, 8, 0x1858, 1.0f);     // register -91's K
+GUEST_UNLOCATED_VALUE(float, kShadowDirection, 8, 0x185C, 1.0f);      // the direction bytes' scale
+GUEST_UNLOCATED_VALUE(float, kShadowBandBase, 8, 0x1860, 1.0f);       // K
+GUEST_UNLOCATED_VALUE(float, kShadowBandStep, 8, 0x1864, 1.0f);       // K'
+GUEST_UNLOCATED_VALUE(float, kShadowBandDepth, 8, 0x1868, 1.0f);      // K''
+GUEST_UNLOCATED_VALUE(float, kShadowAxisScale, 8, 0x186C, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kShadowFadeA, 8, 0x1870, 1.0f);          // K_a of state 78
+GUEST_UNLOCATED_VALUE(float, kShadowFadeB, 8, 0x1874, 1.0f);          // K_b
+GUEST_UNLOCATED_VALUE(float, kShadowOffset, 8, 0x1878, 1.0f);         // C
+GUEST_UNLOCATED_VALUE(float, kLitK1, 8, 0x1880, 0.0f);
+GUEST_UNLOCATED_VALUE(float, kLitK2, 8, 0x1884, 0.0f);
+GUEST_UNLOCATED_VALUE(float, kLitK3, 8, 0x1888, 10.0f);
+GUEST_UNLOCATED_VALUE(float, kLitK4, 8, 0x188C, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kLitK5, 8, 0x1890, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kLitK6, 8, 0x1894, 0.0f);
+GUEST_UNLOCATED_VALUE(float, kLitK7, 8, 0x1898, 1.0f);
+GUEST_UNLOCATED_TEXT(kShadowPackName, 8, 0x18A0, "shadow.pak");
+GUEST_UNLOCATED_TEXT(kShadowPassItemName, 8, 0x18B0, "shadow");
+GUEST_UNLOCATED_TEXT(kShadowModelItemName, 8, 0x18C0, "shadow.mdl");
+GUEST_UNLOCATED_TEXT(kShadowTextureItemName, 8, 0x18D0, "shadow.tex");
 
-// Choices the title's data makes for the composite of the shadow pass: the pixel-shader
-// mode, the register of the quad's matrix, the texture's bands (one per light entry) and
-// the two texture-stage settings (both coordinates clamped while the shadow is laid).
-inline constexpr uint32_t kShadowCompositeShaderMode = 4;
-inline constexpr int32_t kShadowQuadRegister = -95;
-inline constexpr uint32_t kShadowBands = 4;
-inline constexpr uint32_t kStageAddressU = 13, kStageAddressV = 14, kAddressClamp = 3, kAddressWrap = 1;
+// Choices the title's data makes for the composite of the shadow pass, which no description
+// gives: the pixel-shader mode, the register of the quad's matrix and the texture's bands
+// (one per light entry). These stand in for the image's values.
+GUEST_UNLOCATED_VALUE(uint32_t, kShadowCompositeShaderMode, 8, 0x18E0, 4);
+GUEST_UNLOCATED_VALUE(int32_t, kShadowQuadRegister, 8, 0x18E4, -95);
+GUEST_UNLOCATED_VALUE(uint32_t, kShadowBands, 8, 0x18E8, 4);
+// The two texture-stage settings of the composite: this library's stage states 0 and 1 are
+// the address modes of u and v; both clamp while the shadow is laid and wrap again after.
+inline constexpr uint32_t kStageAddressU = 0, kStageAddressV = 1, kAddressClamp = 3, kAddressWrap = 1;
 
 // The Direct3D library routines the buffers are made with (stdcall).
 inline constexpr uint32_t kGetSurfaceLevelAt = libs::kGetSurfaceLevelAt;

@@ -37,9 +37,6 @@ class ModelDrawingTest : public testing_guest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     testing_models::InstallMath(*this);
-    PlantF32(kFadeBase.kAddress, 64.0f);
-    PlantF32(kFadeStep.kAddress, 1.0f / 64);
-    for (uint32_t a = kShellColour.kAddress; a < kLitK1.kAddress; a += 4) PlantF32(a, 1.0f);
     auto rec = [this](const char* name) {
       return [this, name](uint32_t a, uint32_t b) { log.push_back(Str(name, {a, b})); };
     };
@@ -118,7 +115,7 @@ class ModelDrawingTest : public testing_guest::GuestTest {
     return a == log.end() ? std::vector<std::string>{} : std::vector<std::string>(a + 1, b);
   }
 
-  static constexpr uint32_t kIndexData = 0x80000;
+  static constexpr uint32_t kIndexData = 0x07F00000;  // the index data's address, never read
   std::vector<std::string> log;
   std::map<int32_t, std::array<float, 4>> vconsts;
 };
@@ -235,14 +232,34 @@ TEST_F(ModelDrawingTest, ShellPassesBeforeTheModel) {
   EXPECT_TRUE(Has("shader 5"));
 }
 
+TEST_F(ModelDrawingTest, ShellDrawsWalkThePartsAsTheModelDoes) {
+  struct Case {
+    uint32_t word0;  // the first word of index list 1; bit 30: constant colour
+    uint8_t flags;
+    int32_t level;
+    std::vector<std::string> beforeDraw;
+  } cases[] = {
+      {4, 0, 0, {"shader 1"}},
+      {0x40000004, 0, 0, {"pconst 0 1.000000"}},
+      {4, 0x10, 0, {"shader 1", "pconst 0 1.000000"}},
+      {0x40000004, 0, 16, {"pconst 0 0.750000"}},  // (64 - 16) / 64
+  };
+  for (const Case& k : cases) {
+    ModelBuilder b;
+    b.flags = kModelShells;
+    b.list1 = {k.word0, 10, 20, 30};
+    uint32_t m = BuildModel(b);
+    uint32_t records = Alloc(8);
+    log.clear();
+    ModelDrawFlags = k.flags;
+    ModelDrawLevel = k.level;
+    Call<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, int32_t)>(kShellsAt, 0u, m, 1u, records, 1);
+    EXPECT_EQ(Between(Str("vconst", {91, 1}), Str("draw", {6, 26, kIndexData + 8})), k.beforeDraw) << k.word0;
+    EXPECT_TRUE(Has(Str("draw", {6, 26, kIndexData + 8})));
+  }
+}
+
 TEST_F(ModelDrawingTest, LitShadowsAreSkippedWhenTooFarAndLevelledOtherwise) {
-  PlantF32(kLitK1.kAddress, 0.0f);
-  PlantF32(kLitK2.kAddress, 0.0f);
-  PlantF32(kLitK3.kAddress, 10.0f);
-  PlantF32(kLitK4.kAddress, 1.0f);
-  PlantF32(kLitK5.kAddress, 1.0f);
-  PlantF32(kLitK6.kAddress, 0.0f);
-  PlantF32(kLitK7.kAddress, 1.0f);
   Fake<Cdecl, void(uint32_t)>(0x50DE2, [](uint32_t out) { memory::Ref<math::Vec3f>(out) = {0, 0, 1}; });
   Fake<Cdecl, uint32_t(uint32_t, float, float, float)>(0x3769C, [](uint32_t out, float x, float y, float z) {
     testing_models::M43 m = testing_models::Identity43();
@@ -421,17 +438,20 @@ TEST_F(ModelDrawingTest, TheShadowPassDrawsQueuedSectionRunsPerLightEntry) {
     EXPECT_EQ(quads, flag ? 1 : 2);
     EXPECT_TRUE(Has("rs 74 32779"));
     EXPECT_EQ(log.back(), "rs 74 32774");
+    // Address u and v of stage 0 (stage states 0 and 1): clamped for the quads, wrapped after.
+    const std::vector<std::string> stages = {Str("stage", {0, 0, 3}), Str("stage", {0, 1, 3}),
+                                             Str("stage", {0, 0, 1}), Str("stage", {0, 1, 1})};
+    EXPECT_EQ(Matching("stage"), stages);
   }
   EXPECT_EQ(vconsts[-91][0], 0.5f);
   EXPECT_EQ(ShadowCachedItemReady.Get(), 1);
 
   // PrepareModel resets the queue, queues one model and draws its shadow.
   log.clear();
-  PlantF32(kShadowScaleFactor.kAddress, 1.0f);
   Call<Cdecl, void(uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      kPrepareAt, m, 0.5f, 4.0f, 0.0f, lightObject, 0u, 0u, 9u, 0u);
+      kPrepareAt, m, 0.5f, 16.0f, 0.0f, lightObject, 0u, 0u, 9u, 0u);
   EXPECT_EQ(ShadowQueueCount.Get(), 1);
-  EXPECT_EQ(ShadowScale.Get(), 4.0f);
+  EXPECT_EQ(ShadowScale.Get(), 16.0f * kShadowScaleFactor());  // above 1.0: kept
   EXPECT_EQ(Matching("points"), (std::vector<std::string>{"points 1 6 4", "points 1 6 4"}));
 }
 

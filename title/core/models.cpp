@@ -20,7 +20,7 @@ constexpr Entry<0x3762E, Cdecl, uint32_t(uint32_t out, float x, float y, float z
     kSetRotationZScale;
 constexpr Entry<0x3707C, Cdecl, uint32_t(uint32_t m, float s)> kMatrix33Scale;
 constexpr Entry<0x385A1, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kMatrix43PostRotate;
-constexpr Entry<0x16910, Cdecl, void(uint32_t pose, int32_t index, uint32_t out)> kGetBoneMatrix;
+constexpr Entry<0x16910, Cdecl, void(uint32_t pose, int32_t index, uint32_t out)> kObjectLookupOrLoad;
 constexpr Entry<0x37520, Cdecl, float(int32_t angle)> kSinAngle16;
 constexpr Entry<0x3748B, Cdecl, float(int32_t angle)> kCosAngle16;
 
@@ -36,7 +36,7 @@ SectionPoint PointAt(uint32_t model, uint32_t n) {
 // The pose's matrix of a bone, or the identity without a pose.
 void PoseMatrix(X86Context& c, uint32_t pose, int32_t bone, uint32_t out) {
   if (pose)
-    kGetBoneMatrix(c, pose, bone, out);
+    kObjectLookupOrLoad(c, pose, bone, out);
   else
     kMatrix43SetIdentity(c, out);
 }
@@ -178,7 +178,7 @@ void ModelSectionPointPlaced(X86Context& c, uint32_t model, uint32_t pose, float
       const ModelSection& s = memory::Ref<ModelSection>(SectionHeader(model));
       const uint32_t table = model + (n < s.part1 ? offsetof(ModelRecord, slots1) : offsetof(ModelRecord, slots2));
       const uint8_t byte = memory::Load8(table + uint32_t(slot));
-      if (!(byte & 0x80)) kGetBoneMatrix(c, pose, byte & 0x7F, m);
+      if (!(byte & 0x80)) kObjectLookupOrLoad(c, pose, byte & 0x7F, m);
     }
     const float k = kPointCoordinateScale();
     auto local = frame.New<Vec3f>();
@@ -273,7 +273,7 @@ GUEST_ROUTINE(0x55F14, ResetModelDrawState, Cdecl);
 void SetModelDrawLevel(int32_t level) { ModelDrawLevel = std::clamp(level, 0, 127); }
 GUEST_ROUTINE(0x56B65, SetModelDrawLevel, Cdecl);
 
-void LoadModelDrawParams() { memory::MoveInGuest(kModelDrawParams, ModelScaleBase.kAddress, 12); }
+void LoadModelDrawParams() { memory::MoveInGuest(kModelDrawParams, kDefaultModelDrawParams, 12); }
 GUEST_ROUTINE(0x55F81, LoadModelDrawParams, Cdecl);
 
 void SetModelDrawParams(uint32_t a, uint32_t b, uint32_t c) {

@@ -92,32 +92,37 @@ inline uint32_t NodeAddress(uint32_t model, int32_t k) {
 }
 
 // The model draw state.
-inline constexpr uint32_t kSectionBits = 0x316620;  // 4,096 bits
-inline constexpr guest::Global<int32_t, 0x316600> ModelDrawLevel;
-inline constexpr guest::Global<int32_t, 0x316604> ShellPassCount;
-inline constexpr guest::Global<uint32_t, 0x3165F0> ModelDrawFlagWord;  // flags, flags 2 and two more bytes
-inline constexpr guest::Global<uint8_t, 0x3165F0> ModelDrawFlags;
-inline constexpr guest::Global<uint8_t, 0x3165F1> ModelDrawFlags2;
-inline constexpr guest::Global<float, 0x1DEB44> ModelScaleBase;
-inline constexpr guest::Global<float, 0x1DEB48> ModelScaleCurrent;
-inline constexpr uint32_t kModelDrawParams = 0x31682C;  // three floats
-// The shell records pointer and the default block it is reset to, in front of the scales.
-inline constexpr guest::Global<uint32_t, 0x1DEB40> ShellRecords;
-inline constexpr uint32_t kDefaultShellRecords = 0x1DEB30;
-// Placed in the draw-state block (0x316588..0x316620) around its known words.
-inline constexpr uint32_t kShadowQueue = 0x316588;  // five entries
+GUEST_DATA(kSectionBits, 0x316620, 4096 / 8);
+GUEST_GLOBAL(int32_t, ModelDrawLevel, 0x316600);
+GUEST_GLOBAL(int32_t, ShellPassCount, 0x316604);
+GUEST_GLOBAL(uint32_t, ModelDrawFlagWord, 0x3165F0);  // flags, flags 2 and two more bytes
+GUEST_FIELD(uint8_t, ModelDrawFlags, ModelDrawFlagWord, 0);
+GUEST_FIELD(uint8_t, ModelDrawFlags2, ModelDrawFlagWord, 1);
+GUEST_GLOBAL(float, ModelScaleBase, 0x1DEB44);
+GUEST_GLOBAL(float, ModelScaleCurrent, 0x1DEB48);
+// The default ModelDrawParams block the level's start copies from (three floats).
+GUEST_DATA(kDefaultModelDrawParams, 0x1DEB4C, 12);
+GUEST_DATA(kModelDrawParams, 0x31682C, 12);  // three floats
+// The shell records pointer and the default block it is reset to: globals and data of the
+// title with no known place. The default block stands in for the image's (no shells).
+inline constexpr uint32_t kDefaultShellRecordCount = 8;
+GUEST_UNLOCATED_DATA(kDefaultShellRecords, 8, 0x1740, kDefaultShellRecordCount * 8);
+GUEST_UNLOCATED_GLOBAL(uint32_t, ShellRecords, 8, 0x1700, 0);
+// The rest of the model draw state has no known place.
 inline constexpr int32_t kShadowQueueSize = 5;
-inline constexpr uint32_t kModelScissorRect = 0x3165D8;
-inline constexpr guest::Global<int32_t, 0x316608> ShadowQueueCount;
-inline constexpr guest::Global<float, 0x31660C> ShadowScale;
-inline constexpr guest::Global<float, 0x316610> ShadowScaleInverse;
-inline constexpr guest::Global<float, 0x316614> ShadowSize;
+GUEST_UNLOCATED_DATA(kShadowQueue, 8, 0x1780, kShadowQueueSize * 16);
+GUEST_UNLOCATED_DATA(kModelScissorRect, 8, 0x1704, 16);
+GUEST_UNLOCATED_GLOBAL(int32_t, ShadowQueueCount, 8, 0x1714, 0);
+GUEST_UNLOCATED_GLOBAL(float, ShadowScale, 8, 0x1718, 0.0f);
+GUEST_UNLOCATED_GLOBAL(float, ShadowScaleInverse, 8, 0x171C, 0.0f);
+GUEST_UNLOCATED_GLOBAL(float, ShadowSize, 8, 0x1720, 0.0f);
 
-// Constants of the title image.
-inline constexpr guest::ImageConstant<float, 0x1B7B38> kPointCoordinateScale;
-inline constexpr guest::ImageConstant<float, 0x1B4A0C> kModelDrawScaleFactor;
-inline constexpr guest::ImageConstant<float, 0x1D0700> kShadowScaleFactor;  // placeholder
-inline constexpr guest::ImageConstant<float, 0x1D0704> kShadowSizeFactor;   // placeholder
+// Constants of the title image. The section-point scale and the two shadow factors are not
+// located; these stand in for the image's values.
+GUEST_UNLOCATED_VALUE(float, kPointCoordinateScale, 8, 0x17F0, 0.5f);
+GUEST_IMAGE_VALUE(float, kModelDrawScaleFactor, 0x1B4A0C);
+GUEST_UNLOCATED_VALUE(float, kShadowScaleFactor, 8, 0x17F4, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kShadowSizeFactor, 8, 0x17F8, 3.0f);
 
 void ComputeModelBounds(uint32_t model, uint32_t maskLow, uint32_t maskHigh, uint32_t minX, uint32_t minY,
                         uint32_t minZ, uint32_t maxX, uint32_t maxY, uint32_t maxZ);

@@ -41,10 +41,7 @@ class ModelsTest : public testing_guest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     testing_models::InstallMath(*this, &bones);
-    PlantF32(kPointCoordinateScale.kAddress, 0.5f);
     PlantF32(kModelDrawScaleFactor.kAddress, 2.0f);
-    PlantF32(kShadowScaleFactor.kAddress, 0.25f);
-    PlantF32(kShadowSizeFactor.kAddress, 3.0f);
   }
   uint32_t Build(const ModelBuilder& b) { return testing_models::BuildModel(Alloc(4096), b); }
   std::array<int32_t, 6> Bounds(uint32_t model, uint64_t mask) {
@@ -207,16 +204,20 @@ TEST_F(ModelsTest, DrawStateSetters) {
   EXPECT_EQ(ModelScaleBase.Get(), 3.0f);
   ModelScaleCurrent = 9.0f;
   ShellPassCount = 2;
-  memory::StoreF32(ModelScaleBase.kAddress + 8, 4.0f);
   EXPECT_EQ((Call<guest::Cdecl, uint32_t()>(kResetAt)), 0u);
   EXPECT_EQ(ModelDrawLevel.Get(), 0);
   EXPECT_EQ(ShellPassCount.Get(), 0);
   EXPECT_EQ(ModelDrawFlagWord.Get(), 0u);
   EXPECT_EQ(ShellRecords.Get(), kDefaultShellRecords);
   EXPECT_EQ(ModelScaleCurrent.Get(), 3.0f);
+  // The default block is the image's three floats at 0x1DEB4C, after the two scales.
+  PlantF32(0x1DEB4C, 5.0f);
+  PlantF32(0x1DEB50, 6.0f);
+  PlantF32(0x1DEB54, 7.0f);
   Call<guest::Cdecl, void()>(kLoadParamsAt);
-  EXPECT_EQ(memory::LoadF32(kModelDrawParams), 3.0f);
-  EXPECT_EQ(memory::LoadF32(kModelDrawParams + 8), 4.0f);
+  EXPECT_EQ(memory::LoadF32(kModelDrawParams), 5.0f);
+  EXPECT_EQ(memory::LoadF32(kModelDrawParams + 4), 6.0f);
+  EXPECT_EQ(memory::LoadF32(kModelDrawParams + 8), 7.0f);
   Call<guest::Cdecl, void(uint32_t, uint32_t, uint32_t)>(kSetParamsAt, 1u, 2u, 3u);
   EXPECT_EQ(memory::Load32(kModelDrawParams + 8), 3u);
 

@@ -13,13 +13,13 @@
 namespace core {
 
 inline constexpr uint32_t kObjectNameSlots = 512;
-inline constexpr guest::Global<int32_t, 0x316ADC> ObjectNameCount;
-inline constexpr uint32_t kObjectNameObjects = 0x316AE0;
-inline constexpr uint32_t kObjectNameTexts = 0x3172E0;
-inline constexpr guest::Global<uint32_t, 0x316AD0> LevelStringBase;
-inline constexpr guest::Global<uint32_t, 0x316AD4> StringPoolEnd;
-inline constexpr guest::Global<uint32_t, 0x316AD8> StringPoolBase;
-inline constexpr guest::Global<uint32_t, 0x3189A0> RecordFilterHook;
+GUEST_GLOBAL(int32_t, ObjectNameCount, 0x316ADC);
+GUEST_DATA(kObjectNameObjects, 0x316AE0, kObjectNameSlots * 4);
+GUEST_DATA(kObjectNameTexts, 0x3172E0, kObjectNameSlots * 4);
+GUEST_GLOBAL(uint32_t, LevelStringBase, 0x316AD0);
+GUEST_GLOBAL(uint32_t, StringPoolEnd, 0x316AD4);
+GUEST_GLOBAL(uint32_t, StringPoolBase, 0x316AD8);
+GUEST_GLOBAL(uint32_t, RecordFilterHook, 0x3189A0);
 
 inline uint32_t NameSlotObject(uint32_t h) { return memory::Load32(kObjectNameObjects + 4 * h); }
 inline uint32_t NameSlotText(uint32_t h) { return memory::Load32(kObjectNameTexts + 4 * h); }
@@ -27,7 +27,8 @@ inline uint32_t NameSlotText(uint32_t h) { return memory::Load32(kObjectNameText
 // The C runtime's run-time type routines: an object's type record, and its name.
 inline constexpr uint32_t kTypeIdOfObjectAt = 0x16213E;
 inline constexpr uint32_t kTypeInfoNameAt = libs::kTypeInfoNameAt;
-inline constexpr guest::ImageConstant<float, 0x1D0600> kZeroFloat;  // the title's 0.0 (placeholder)
+// The title's 0.0, the missing-key result of FindPropertyFloatIn.
+GUEST_UNLOCATED_VALUE(float, kZeroFloat, 8, 0x1500, 0.0f);
 
 uint32_t ObjectNameHash(uint32_t name, int32_t length);
 void FindObjectsByName(uint32_t name, uint32_t out, int32_t capacity);

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "host/testing/guest_test.h"
+#include "title/core/test_routines.h"
 #include "title/core/game_object.h"
 
 namespace core {
@@ -46,8 +47,8 @@ std::string Lower(std::string s) {
 
 class ObjectNamesTest : public testing_guest::GuestTest {
  protected:
-  // The insertion of the game object's constructor (its own unit), as the table expects it.
-  uint32_t Insert(uint32_t object, uint32_t name) {
+  // InsertObjectName (the game object constructor's unit, 0x5B990), as the table expects it.
+  uint32_t InsertObjectName(uint32_t object, uint32_t name) {
     uint32_t h = ReferenceHash(memory::ReadGuestCString(name, 512));
     while (NameSlotText(h) != 0) {
       if (NameSlotObject(h) == 0 && Lower(memory::ReadGuestCString(NameSlotText(h), 512)) == Lower(memory::ReadGuestCString(name, 512)))
@@ -81,33 +82,33 @@ class ObjectNamesTest : public testing_guest::GuestTest {
 };
 
 TEST_F(ObjectNamesTest, TheHashFoldsCaseAndSignExtendsHighBytes) {
-  for (std::string name : {std::string(""), std::string("crate"), std::string("CRATE"), std::string("a\xE9z"),
-                           std::string("\xFF\x80") + "x"}) {
-    uint32_t text = AllocString(name);
-    EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, int32_t)>(kHashAt, text, int32_t(name.size()))),
-              ReferenceHash(name))
-        << name;
+  // Worked through the one-at-a-time steps by hand: "a" is 97, then 99425, then 98928; times 9
+  // is 0xD95F0, folded with its 11-bit shift 0xD9442: slot 0x42.
+  struct Case {
+    std::string name;
+    uint32_t slot;
+  } cases[] = {
+      {"", 0},
+      {"a", 66},
+      {"crate", 481},
+      {"CRATE", 481},  // folded to lower case
+      {"\xE9", 255},   // -23, sign-extended: unsigned, 233 would give another slot
+      {"a\xE9z", 409},
+      {"\xFF\x80x", 501},
+  };
+  for (const Case& k : cases) {
+    uint32_t text = AllocString(k.name);
+    EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, int32_t)>(kHashAt, text, int32_t(k.name.size()))), k.slot)
+        << k.name;
   }
-  EXPECT_EQ(ReferenceHash(""), 0u);
-  EXPECT_EQ(ReferenceHash("Crate"), ReferenceHash("cRATE"));
   uint32_t text = AllocString("abc");
   EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, int32_t)>(kHashAt, text, -3)), 0u);
-  // The sign-extended byte gives another slot than the unsigned one would.
-  uint32_t unsignedHash = 0;
-  for (uint8_t ch : std::string("\xE9")) {
-    unsignedHash += ch;
-    unsignedHash += unsignedHash << 10;
-    unsignedHash ^= unsignedHash >> 6;
-  }
-  unsignedHash *= 9;
-  unsignedHash ^= unsignedHash >> 11;
-  EXPECT_NE(ReferenceHash("\xE9"), unsignedHash & 0x1FF);
 }
 
 TEST_F(ObjectNamesTest, NamesAreFoundInProbeOrderAndRemovalsLeaveTombstones) {
   uint32_t a = New<GameObject>(), b = New<GameObject>();
-  uint32_t home = Insert(a, AllocString("Guard"));
-  uint32_t second = Insert(b, AllocString("guard"));
+  uint32_t home = InsertObjectName(a, AllocString("Guard"));
+  uint32_t second = InsertObjectName(b, AllocString("guard"));
   EXPECT_EQ(second, (home + 1) & 0x1FF);
   EXPECT_EQ(FindAll("GUARD"), (std::vector<uint32_t>{a, b}));
   EXPECT_EQ(FindAll("guard", 2), (std::vector<uint32_t>{a}));
@@ -116,7 +117,7 @@ TEST_F(ObjectNamesTest, NamesAreFoundInProbeOrderAndRemovalsLeaveTombstones) {
   EXPECT_EQ(NameSlotText(home) != 0, true);  // the name stays: a tombstone
   EXPECT_EQ(Find("guard"), b);
   // Re-inserting the name reuses the tombstone.
-  EXPECT_EQ(Insert(a, AllocString("GUARD")), home);
+  EXPECT_EQ(InsertObjectName(a, AllocString("GUARD")), home);
   EXPECT_EQ(FindAll("guard"), (std::vector<uint32_t>{a, b}));
   Remove(b, "guard");
   Remove(a, "guard");
@@ -142,7 +143,7 @@ TEST_F(ObjectNamesTest, ALookupStopsAtTheFirstNeverUsedSlot) {
 
 TEST_F(ObjectNamesTest, RemovalComparesObjectsOnlyAndGivesUpAfter523Probes) {
   uint32_t a = New<GameObject>(), b = New<GameObject>();
-  uint32_t slot = Insert(a, AllocString("x"));
+  uint32_t slot = InsertObjectName(a, AllocString("x"));
   Remove(a, "something else entirely");  // the probe still finds a by its object word
   EXPECT_EQ(NameSlotObject(slot), 0u);
   Remove(b, "x");  // not in the table: nothing changes
@@ -201,7 +202,6 @@ TEST_F(ObjectNamesTest, PropertyLookupsFoldTheKeyOnly) {
             4);
   EXPECT_EQ((Call<guest::Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(kFindPropertyIntAt, list, AllocString("nope"), 0)),
             0);
-  PlantF32(kZeroFloat.kAddress, 0.0f);
   EXPECT_EQ((Call<guest::Cdecl, double(uint32_t, uint32_t, int32_t)>(kFindPropertyFloatAt, list, AllocString("speed"),
                                                                       1)),
             2.5);
@@ -237,18 +237,18 @@ TEST_F(ObjectNamesTest, ARecordHoldsNamePositionPropertiesAndTheObjectsOwnData) 
   uint32_t position = Alloc(12);
   memory::Ref<math::Vec3f>(position) = {1.5f, -2.0f, 8.0f};
   std::vector<uint32_t> slots(28, 0);
-  slots[1] = 0x120100;
-  slots[27] = 0x120110;
+  slots[1] = testing_core::TestRoutine(0x10);
+  slots[27] = testing_core::TestRoutine(0x11);
   uint32_t vt = Alloc(4 * 28);
   for (int i = 0; i < 28; ++i) memory::Store32(vt + 4 * i, slots[i]);
   o.vtable = vt;
   int positionCalls = 0;
-  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x120100, [&](uint32_t) {
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(testing_core::TestRoutine(0x10), [&](uint32_t) {
     ++positionCalls;
     return position;
   });
   uint32_t ownAt = 0;
-  Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(0x120110, [&](uint32_t self, uint32_t dest) {
+  Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(testing_core::TestRoutine(0x11), [&](uint32_t self, uint32_t dest) {
     EXPECT_EQ(self, object);
     ownAt = dest;
     return 5u;

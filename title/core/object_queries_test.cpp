@@ -4,7 +4,9 @@
 #include <numbers>
 #include <map>
 
+#include "host/runtime/fpu.h"
 #include "host/testing/guest_test.h"
+#include "title/core/test_routines.h"
 #include "title/core/game_object.h"
 #include "title/core/link_pairs.h"
 #include "title/core/object_names.h"
@@ -34,11 +36,11 @@ constexpr uint32_t kRandomAt = 0x590D6;
 constexpr uint32_t kByteSettingAt = 0x59097;
 constexpr uint32_t kByteSettingMaxAt = 0x5909F;
 constexpr uint32_t kResolveAt = 0x59E7A;
-constexpr uint32_t kVisitAt = 0x120000;  // the test's walk routine
-constexpr uint32_t kPositionSlot = 0x120100;
-constexpr uint32_t kHeadingSlot = 0x120110;
-constexpr uint32_t kRadiusSlot = 0x120120;
-constexpr uint32_t kDeleteSlot = 0x120130;
+constexpr uint32_t kVisitAt = testing_core::TestRoutine(0);  // the test's walk routine
+constexpr uint32_t kPositionSlot = testing_core::TestRoutine(0x10);
+constexpr uint32_t kHeadingSlot = testing_core::TestRoutine(0x11);
+constexpr uint32_t kRadiusSlot = testing_core::TestRoutine(0x12);
+constexpr uint32_t kDeleteSlot = testing_core::TestRoutine(0x13);
 
 using SweepSig = uint32_t(uint32_t, float, float, float, float, uint32_t, uint32_t, uint32_t);
 
@@ -48,7 +50,6 @@ class ObjectQueriesTest : public testing_guest::GuestTest {
     GuestTest::SetUp();
     Call<guest::Cdecl, void()>(0x527FE);  // the link-node pool
     PlantF32(kOverlapMargin.kAddress, 2.0f);
-    PlantF32(kSlideEpsilon.kAddress, 0.01f);
     PlantF32(kAuxRandomScale.kAddress, 1.0f / 65536);
     vtable = MakeVtable(std::initializer_list<uint32_t>{0, kPositionSlot, 0, kHeadingSlot, 0, kRadiusSlot, 0, 0, 0, 0,
                                                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kDeleteSlot});
@@ -173,17 +174,24 @@ TEST_F(ObjectQueriesTest, SearchingByClassNameWalksTheListStatesInOrder) {
 }
 
 TEST_F(ObjectQueriesTest, OverlapTestsTheHeightSpansThenTheCircles) {
-  Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(0x3943F, [](uint32_t p, uint32_t q) {
+  // The circle test writes its push vector where the caller asked for it.
+  Fake<guest::Cdecl, uint8_t(uint32_t, uint32_t, uint32_t)>(0x3943F, [](uint32_t p, uint32_t q, uint32_t out) {
     Vec3f a = memory::Ref<Vec3f>(p), b = memory::Ref<Vec3f>(q);
     float d2 = (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
-    return d2 > (a.z + b.z) * (a.z + b.z) ? 0u : 1u;
+    if (d2 > (a.z + b.z) * (a.z + b.z)) return uint8_t(0);
+    memory::StoreF32(out, a.x - b.x);
+    memory::StoreF32(out + 4, a.y - b.y);
+    return uint8_t(1);
   });
   uint32_t lower = Object({0, 0, 0}), upper = Object({0, 0, 12});
   memory::Ref<GameObject>(lower).objectHeight = 10;
   memory::Ref<GameObject>(upper).objectHeight = 10;
   memory::Ref<GameObject>(lower).word8 = 1;
   memory::Ref<GameObject>(upper).word8 = 1;
-  auto overlap = [&](uint32_t a, uint32_t b) { return Call<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(kOverlapAt, a, b); };
+  const uint32_t out = Alloc(8);
+  auto overlap = [&](uint32_t a, uint32_t b) {
+    return Call<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kOverlapAt, a, b, out);
+  };
   // A gap of 2 (the margin) between the spans: they touch, in either order.
   EXPECT_NE(overlap(lower, upper), 0u);
   EXPECT_NE(overlap(upper, lower), 0u);
@@ -194,6 +202,9 @@ TEST_F(ObjectQueriesTest, OverlapTestsTheHeightSpansThenTheCircles) {
   EXPECT_EQ(overlap(lower, upper), 0u);  // the circles are apart
   memory::Ref<GameObject>(upper).position.x = 1.5f;
   EXPECT_NE(overlap(lower, upper), 0u);
+  // The circle of b is tested against the circle of a.
+  EXPECT_EQ(memory::LoadF32(out), 1.5f);
+  EXPECT_EQ(memory::LoadF32(out + 4), 0.0f);
 }
 
 TEST_F(ObjectQueriesTest, DistancesAlongAndAcrossTheHeading) {
@@ -208,6 +219,23 @@ TEST_F(ObjectQueriesTest, DistancesAlongAndAcrossTheHeading) {
   memory::Ref<GameObject>(a).rectAngle = 0x4000;  // facing +y
   EXPECT_NEAR(forward(a, left), 10, 1e-5);
   EXPECT_NEAR(side(a, ahead), 10, 1e-5);
+}
+
+// The products are stored as floats and summed on the x87 stack: the sum keeps 53 bits
+// unless the thread asks for 24.
+TEST_F(ObjectQueriesTest, DistancesAreSummedAtTheThreadsPrecision) {
+  Fake<guest::Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+  Fake<guest::Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0x1p-24; });
+  const uint32_t a = Object({0, 0, 0}), b = Object({1, 1, 0}), d = Object({1, -1, 0});
+  const struct {
+    uint16_t word;
+    double sum;  // 1 + 2^-24: a tie at 24 bits that goes to the even 1.0
+  } cases[] = {{0x07F, 1.0}, {0x27F, 1 + 0x1p-24}};
+  for (const auto& k : cases) {
+    fpu::ScopedControlWord word(k.word);
+    EXPECT_EQ((Call<guest::Cdecl, double(uint32_t, uint32_t)>(kForwardAt, a, b)), k.sum) << k.word;
+    EXPECT_EQ((Call<guest::Cdecl, double(uint32_t, uint32_t)>(kSideAt, a, d)), k.sum) << k.word;
+  }
 }
 
 TEST_F(ObjectQueriesTest, SweepingSlidesAlongWhatItHits) {
@@ -264,11 +292,11 @@ TEST_F(ObjectQueriesTest, TheEventHookAndSmallServices) {
             0u);
   std::vector<uint32_t> args;
   Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x120200, [&](uint32_t a, uint32_t b, uint32_t c3, uint32_t d, uint32_t e, uint32_t f) {
+      testing_core::TestRoutine(0x20), [&](uint32_t a, uint32_t b, uint32_t c3, uint32_t d, uint32_t e, uint32_t f) {
         args = {a, b, c3, d, e, f};
         return 0x4242u;
       });
-  Call<guest::Cdecl, void(uint32_t)>(kSetHookAt, 0x120200u);
+  Call<guest::Cdecl, void(uint32_t)>(kSetHookAt, testing_core::TestRoutine(0x20));
   EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
                 kInvokeHookAt, 1u, 2u, 3u, 4u, 5u, 6u)),
             0x4242u);

@@ -26,28 +26,29 @@ static_assert(sizeof(PackReadRecord) == 28 && offsetof(PackReadRecord, event) ==
 
 enum PackReadStates : uint8_t { kReadIdle = 0, kReadHeld = 1, kReadInFlight = 2 };
 
-// Reader globals. PackReadState and StreamOpen sit at 0x2FDC4C/0x2FDC4D and the word the
-// stream reset clears with them at 0x2FDC58; the other words of the block between the pack
-// table's count (0x2FDC34) and the pack flag byte (0x2FDC64) are placed around them, and
-// the larger buffers in the free stretch behind the link-node pool.
-inline constexpr guest::Global<uint32_t, 0x2FDC40> PackFileHandle;
-inline constexpr guest::Global<uint32_t, 0x2FDC44> LastFileSize;
-inline constexpr guest::Global<uint32_t, 0x2FDC48> ReadDoneByte;
-inline constexpr guest::Global<uint8_t, 0x2FDC4C> PackReadState;
-inline constexpr guest::Global<uint8_t, 0x2FDC4D> StreamOpen;
-inline constexpr guest::Global<int32_t, 0x2FDC50> StreamPosition;
-inline constexpr guest::Global<uint8_t, 0x2FDC58> StreamReopen;
-inline constexpr uint32_t kHeldStreamRead = 0x2FDC5C;  // buffer, length
-inline constexpr uint32_t kStreamFileName = 0x2FCFC0;  // 80 bytes
+// Reader globals. The pack counter words (PackReadState and StreamOpen are their first two
+// bytes; the stream reset clears each as a whole word) are located; the others are globals
+// of the reader whose place in the title's data is not known.
+GUEST_DATA(kPackReadCounters, 0x2FDC4C, 4);
+GUEST_FIELD(uint8_t, PackReadState, kPackReadCounters, 0);
+GUEST_FIELD(uint8_t, StreamOpen, kPackReadCounters, 1);
+GUEST_GLOBAL(uint32_t, StreamReopenWord, 0x2FDC58);
+GUEST_FIELD(uint8_t, StreamReopen, StreamReopenWord, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, PackFileHandle, 8, 0x200, 0xFFFFFFFFu);  // -1: no file open
+GUEST_UNLOCATED_GLOBAL(uint32_t, LastFileSize, 8, 0x204, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, ReadDoneByte, 8, 0x208, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, StreamPosition, 8, 0x20C, 0);
+GUEST_UNLOCATED_DATA(kHeldStreamRead, 8, 0x210, 8);  // buffer, length
 inline constexpr uint32_t kStreamFileNameSize = 80;
-inline constexpr uint32_t kPackReadRecord = 0x2FD010;
+GUEST_UNLOCATED_DATA(kStreamFileName, 8, 0x220, kStreamFileNameSize);
+GUEST_UNLOCATED_DATA(kPackReadRecord, 8, 0x270, 28);
 inline constexpr uint32_t kPackReadOverlapped = kPackReadRecord + 8;
-inline constexpr guest::Global<uint32_t, kPackReadRecord + 24> PackReadEvent;
+GUEST_FIELD(uint32_t, PackReadEvent, kPackReadRecord, 24);
 
 // The two path formats of the title's data: for names that begin with '.' or '/', and for
-// the others.
-inline constexpr uint32_t kPathFormatPlain = 0x1D0050;    // placeholder: not located in the image yet
-inline constexpr uint32_t kPathFormatDisc = 0x1D0060;     // placeholder: not located in the image yet
+// the others. They stand in for the image's texts: both open the name from the disc's root.
+GUEST_UNLOCATED_TEXT(kPathFormatPlain, 8, 0x2A0, "d:\\%s");
+GUEST_UNLOCATED_TEXT(kPathFormatDisc, 8, 0x2B0, "d:\\%s");
 inline constexpr uint32_t kPathBufferSize = 80;
 
 // The system library's routines the reader calls (stdcall).

@@ -29,9 +29,6 @@ class PackReaderTest : public testing_guest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    PlantString(kPathFormatPlain, "%s");
-    PlantString(kPathFormatDisc, "d:\\media\\%s");
-    PackFileHandle = kInvalidHandle;
     testing_disc::InstallDisc(*this, disc);
     Fake<guest::Cdecl, void(uint32_t, uint32_t)>(kLoadingDisplayTickAt, [](uint32_t force, uint32_t name) {
       EXPECT_EQ(force, 1u);
@@ -59,14 +56,15 @@ class PackReaderTest : public testing_guest::GuestTest {
 
 TEST_F(PackReaderTest, InitCreatesTheAutoResetEventAndClearsThePackHooks) {
   EXPECT_EQ(PackReadEvent.Get(), FakeDisc::kEvent);
+  EXPECT_EQ(PackFileHandle.Get(), 0xFFFFFFFFu) << "no file is open at start";
   PackAllocatorHooks = 0x1234;
   Call<guest::Cdecl, void()>(kInitAt);
   EXPECT_EQ(PackAllocatorHooks.Get(), 0u);
 }
 
 TEST_F(PackReaderTest, PathsAndOpenModesFollowTheNamesFirstCharacter) {
-  disc.files["d:\\media\\level1.pak"] = Bytes(100);
-  disc.files["./local.pak"] = Bytes(10);
+  disc.files["d:\\level1.pak"] = Bytes(100);
+  disc.files["d:\\./local.pak"] = Bytes(10);
   uint32_t name = AllocString("level1.pak");
   c.ecx = name;
   uint32_t h = Call<guest::Regs<guest::Reg::Ecx>, uint32_t(uint32_t)>(kOpenPathAt, name);
@@ -81,7 +79,7 @@ TEST_F(PackReaderTest, PathsAndOpenModesFollowTheNamesFirstCharacter) {
   c.ecx = local;
   Call<guest::Regs<guest::Reg::Ecx>, uint32_t(uint32_t)>(kOpenPathAt, local);
   EXPECT_EQ(disc.closed, (std::vector<uint32_t>{h}));
-  EXPECT_EQ(disc.creates[1].path, "./local.pak");
+  EXPECT_EQ(disc.creates[1].path, "d:\\./local.pak");
   EXPECT_EQ(disc.creates[1].share, 3u);
   EXPECT_EQ(disc.creates[1].flags, 0x48000000u);
 
@@ -97,8 +95,8 @@ TEST_F(PackReaderTest, PathsAndOpenModesFollowTheNamesFirstCharacter) {
 }
 
 TEST_F(PackReaderTest, APathThatDoesNotFitEightyBytesIsRefused) {
-  std::string longName(70, 'x');  // 9 + 70 = 79 characters: still fits
-  disc.files["d:\\media\\" + longName] = Bytes(4);
+  std::string longName(76, 'x');  // 3 + 76 = 79 characters: still fits
+  disc.files["d:\\" + longName] = Bytes(4);
   uint32_t fits = AllocString(longName);
   c.ecx = fits;
   EXPECT_NE((Call<guest::Regs<guest::Reg::Ecx>, uint32_t(uint32_t)>(kOpenPathAt, fits)), kInvalidHandle);
@@ -110,7 +108,7 @@ TEST_F(PackReaderTest, APathThatDoesNotFitEightyBytesIsRefused) {
 }
 
 TEST_F(PackReaderTest, WholeFileReadsRoundToSectorsAndWaitUntilDone) {
-  disc.files["d:\\media\\a.pak"] = Bytes(3000);
+  disc.files["d:\\a.pak"] = Bytes(3000);
   uint32_t name = AllocString("a.pak");
   uint32_t buffer = Alloc(8192);
   disc.pollsBeforeDone = 2;
@@ -131,7 +129,7 @@ TEST_F(PackReaderTest, WholeFileReadsRoundToSectorsAndWaitUntilDone) {
 }
 
 TEST_F(PackReaderTest, ReadFailuresEndOnTheReadErrorScreen) {
-  disc.files["d:\\media\\a.pak"] = Bytes(10);
+  disc.files["d:\\a.pak"] = Bytes(10);
   uint32_t name = AllocString("a.pak"), missing = AllocString("b.pak");
   uint32_t buffer = Alloc(4096), done = Alloc(4);
   try {
@@ -166,8 +164,8 @@ TEST_F(PackReaderTest, ReadFailuresEndOnTheReadErrorScreen) {
 }
 
 TEST_F(PackReaderTest, OpeningAPackSuspendsTheStreamWhichReopensOnItsNextRead) {
-  disc.files["d:\\media\\stream.dat"] = Bytes(10000, 3);
-  disc.files["d:\\media\\p.pak"] = Bytes(100);
+  disc.files["d:\\stream.dat"] = Bytes(10000, 3);
+  disc.files["d:\\p.pak"] = Bytes(100);
   uint32_t stream = AllocString("stream.dat"), pack = AllocString("p.pak");
   uint32_t buffer = Alloc(8192), done = Alloc(4);
   ASSERT_NE(OpenStream(stream, 100), 0u);
@@ -189,7 +187,7 @@ TEST_F(PackReaderTest, OpeningAPackSuspendsTheStreamWhichReopensOnItsNextRead) {
   size_t creates = disc.creates.size();
   IssueStream(buffer, done, 200);
   EXPECT_EQ(disc.creates.size(), creates + 1);
-  EXPECT_EQ(disc.creates.back().path, "d:\\media\\stream.dat");
+  EXPECT_EQ(disc.creates.back().path, "d:\\stream.dat");
   EXPECT_EQ(disc.reads.back().offset, 600u);
   EXPECT_EQ(disc.reads.back().length, 200u);  // stream reads keep the caller's length
   EXPECT_EQ(StreamOpen.Get(), 1);
@@ -207,7 +205,7 @@ TEST_F(PackReaderTest, WaitingWithNothingInFlightChangesNothing) {
 }
 
 TEST_F(PackReaderTest, ResetStreamLeavesTheReadInFlight) {
-  disc.files["d:\\media\\s.dat"] = Bytes(4096);
+  disc.files["d:\\s.dat"] = Bytes(4096);
   uint32_t stream = AllocString("s.dat");
   uint32_t buffer = Alloc(4096), done = Alloc(4);
   OpenStream(stream, 0);
@@ -234,7 +232,7 @@ TEST_F(PackReaderTest, AStreamReadWithoutAStreamEndsOnTheErrorScreen) {
 }
 
 TEST_F(PackReaderTest, ANegativeStreamStartIsRefusedAndAHeldReadNeverBlocks) {
-  disc.files["d:\\media\\s.dat"] = Bytes(4096);
+  disc.files["d:\\s.dat"] = Bytes(4096);
   uint32_t stream = AllocString("s.dat");
   EXPECT_EQ(OpenStream(stream, -1), 0u);
   EXPECT_EQ(StreamOpen.Get(), 0);
@@ -253,7 +251,7 @@ TEST_F(PackReaderTest, ANegativeStreamStartIsRefusedAndAHeldReadNeverBlocks) {
 }
 
 TEST_F(PackReaderTest, CloseStreamsForgetsTheStream) {
-  disc.files["d:\\media\\s.dat"] = Bytes(4096);
+  disc.files["d:\\s.dat"] = Bytes(4096);
   uint32_t stream = AllocString("s.dat"), buffer = Alloc(64), done = Alloc(4);
   OpenStream(stream, 0);
   IssueStream(buffer, done, 10);

@@ -51,30 +51,35 @@ struct LazyResource {
 };
 static_assert(sizeof(LazyResource) == 12);
 
-inline constexpr uint32_t kPackTable = 0x2FD130;
 inline constexpr int32_t kPackTableSize = 64;
-inline constexpr guest::Global<uint32_t, 0x2FDC30> PackAllocatorHooks;
-inline constexpr guest::Global<int32_t, 0x2FDC34> PackCount;
-inline constexpr guest::Global<uint32_t, 0x1DEABC> PackGeneration;
-inline constexpr guest::Global<uint8_t, 0x2FDC64> PackFlag;
+GUEST_DATA(kPackTable, 0x2FD130, kPackTableSize * 44);
+GUEST_GLOBAL(uint32_t, PackAllocatorHooks, 0x2FDC30);
+GUEST_GLOBAL(int32_t, PackCount, 0x2FDC34);
+GUEST_GLOBAL(uint32_t, PackGeneration, 0x1DEABC);
+GUEST_GLOBAL(uint8_t, PackFlag, 0x2FDC64);
 // PendingPack: the buffer, size and pending byte of the one pack whose read is in flight,
 // and the name it will be recorded under; SoundItemFlag goes to the sound items.
-inline constexpr guest::Global<uint32_t, 0x2FDC38> PendingPackBuffer;
-inline constexpr guest::Global<uint32_t, 0x2FDC3C> PendingPackSize;
-inline constexpr guest::Global<uint8_t, 0x2FDC4E> PendingPackByte;
-inline constexpr guest::Global<uint8_t, 0x2FDC4F> SoundItemFlag;
-inline constexpr uint32_t kPendingPackName = 0x2FD030;  // 16 bytes
+GUEST_UNLOCATED_GLOBAL(uint32_t, PendingPackBuffer, 8, 0x300, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, PendingPackSize, 8, 0x304, 0);
+GUEST_UNLOCATED_GLOBAL(uint8_t, PendingPackByte, 8, 0x308, 0);
+GUEST_UNLOCATED_GLOBAL(uint8_t, SoundItemFlag, 8, 0x309, 0);
+GUEST_UNLOCATED_DATA(kPendingPackName, 8, 0x310, 16);
 // The pack archive's 2048-byte header.
-inline constexpr uint32_t kPackArchiveHeader = 0x2FC7C0;
 inline constexpr uint32_t kPackArchiveHeaderSize = 2048;
 inline constexpr uint32_t kPackArchiveRecordSize = 40;
+GUEST_UNLOCATED_DATA(kPackArchiveHeader, 8, 0x800, kPackArchiveHeaderSize);
+// The audio engine's current set name, a global text of the audio subsystem (13): empty
+// until that subsystem names a set.
+GUEST_UNLOCATED_DATA(kCurrentAudioSetName, 13, 0x000, 32);
 
-// Texts of the title's data. Placeholders: not located in the image yet.
-inline constexpr uint32_t kPackNamePrefixes = 0x1D0070;    // five texts, 16 bytes apart
-inline constexpr uint32_t kPackItemExtensions = 0x1D00C0;  // twelve texts, 16 bytes apart
-inline constexpr uint32_t kAsyncPackTag = 0x1D0180;
-inline constexpr uint32_t kSoundSetName = 0x1D0190;       // the fixed audio-set name
-inline constexpr uint32_t kCurrentAudioSetName = 0x42A000;  // the audio engine's set name (a global text)
+// Texts of the title's data. The image holds its own; these stand in for them until they are
+// located: a prefix, four dropping markers, the twelve extensions in kind order, the tag of
+// asynchronous pack buffers and the fixed audio-set name.
+GUEST_UNLOCATED_TEXTS(kPackNamePrefixes, 8, 0x400, 16, "x:", "!a", "!b", "!c", "!d");
+GUEST_UNLOCATED_TEXTS(kPackItemExtensions, 8, 0x500, 16, "anm", "mdl", "tex", "trc", "wld", "snd", "sfx",
+                      "nam", "k8", "txt", "swf", "k11");
+GUEST_UNLOCATED_TEXT(kAsyncPackTag, 8, 0x5C0, "pack");
+GUEST_UNLOCATED_TEXT(kSoundSetName, 8, 0x5D0, "music1");
 inline constexpr uint32_t PackNamePrefix(int i) { return kPackNamePrefixes + 16 * uint32_t(i); }
 inline constexpr uint32_t PackItemExtension(int i) { return kPackItemExtensions + 16 * uint32_t(i); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/testing/guest_test.h"
+#include "title/core/test_routines.h"
 #include "title/core/pack_reader.h"
 #include "title/core/test_disc.h"
 
@@ -82,11 +83,9 @@ class PacksTest : public testing_guest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    PlantString(kPathFormatPlain, "%s");
-    PlantString(kPathFormatDisc, "d:\\%s");
-    for (int k = 0; k < 12; ++k) PlantString(PackItemExtension(k), kExtensions[k]);
-    for (int p = 0; p < 5; ++p) PlantString(PackNamePrefix(p), kPrefixes[p]);
-    PackFileHandle = kInvalidHandle;
+    // The item names below are written with the title's extension and prefix texts.
+    for (int k = 0; k < 12; ++k) ASSERT_EQ(memory::ReadGuestCString(PackItemExtension(k), 16), kExtensions[k]);
+    for (int p = 0; p < 5; ++p) ASSERT_EQ(memory::ReadGuestCString(PackNamePrefix(p), 16), kPrefixes[p]);
     testing_disc::InstallDisc(*this, disc);
     Fake<guest::Cdecl, void(uint32_t, uint32_t)>(0x1FC62, [](uint32_t, uint32_t name) { throw ReadErrorScreen{name}; });
     Call<guest::Cdecl, void()>(0x53358);  // InitPackReader
@@ -248,30 +247,30 @@ TEST_F(PacksTest, ItemKindsReleaseWhatTheirPreparationGivesUp) {
 }
 
 TEST_F(PacksTest, SoundItemsGetTheSoundItemFlagWhileTheSetMatches) {
-  PlantString(kCurrentAudioSetName, "music1");
-  PlantString(kSoundSetName, "music1");
+  const std::string soundSet = memory::ReadGuestCString(kSoundSetName, 32);
+  PlantString(kCurrentAudioSetName, soundSet);
   AddFile("p.pak", BuildPack({{"a.snd", 100}}));
   uint32_t dir = Load("p.pak");
   EXPECT_EQ(log.back(), "sound " + std::to_string(Dir(dir, 0).data) + " flag 1");
   EXPECT_EQ(SoundItemFlag.Get(), 0);
-  PlantString(kSoundSetName, "other");
+  PlantString(kCurrentAudioSetName, soundSet + "x");
   Call<guest::Cdecl, void()>(kSetSoundFlagAt);
   EXPECT_EQ(SoundItemFlag.Get(), 0);
 }
 
 TEST_F(PacksTest, TextItemsGoThroughTheTextDatabaseSlots) {
   uint32_t db = Alloc(16);
-  uint32_t vt = MakeVtable({0x120100, 0x120110});
+  uint32_t vt = MakeVtable({testing_core::TestRoutine(0x10), testing_core::TestRoutine(0x11)});
   memory::Store32(db, vt);
   Fake<guest::Cdecl, uint32_t()>(0x1C90F, [db]() { return db; });
   Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x120100, [&](uint32_t self, uint32_t, uint32_t, uint32_t size) {
+      testing_core::TestRoutine(0x10), [&](uint32_t self, uint32_t, uint32_t, uint32_t size) {
         EXPECT_EQ(self, db);
         return size / 4;  // uses a quarter
       });
   std::vector<uint32_t> released;
   Fake<guest::Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x120110, [&](uint32_t, uint32_t, uint32_t, uint32_t word) { released.push_back(word); });
+      testing_core::TestRoutine(0x11), [&](uint32_t, uint32_t, uint32_t, uint32_t word) { released.push_back(word); });
   std::vector<uint32_t> off;
   auto bytes = BuildPack({{"a.txt", 1024}, {"b.k8", 8}}, &off);
   AddFile("p.pak", bytes);

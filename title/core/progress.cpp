@@ -4,6 +4,7 @@
 
 #include "host/shell/log.h"
 #include "title/core/guest_text.h"
+#include "title/core/model_drawing.h"
 
 namespace core {
 namespace {
@@ -174,7 +175,7 @@ void ProgressClockStep(X86Context& c) {
   ProgressStepCounter = ProgressStepCounter + 1;
   if (ProgressState == -1 && ProgressCountdown > 0 && memory::Load32(0x2C4504) == 0 &&
       memory::Load32(0x2AE0E8) == 0 && memory::Load32(0x2C44F0) == 0 &&
-      !kIsStateNot123Or7(c, memory::Load32(0x2C2FA4)) && SessionMode == 0)
+      !kIsStateNot123Or7(c, CurrentViewObject) && SessionMode == 0)
     ProgressCountdown = ProgressCountdown == 99 ? 0 : ProgressCountdown - 1;
 }
 GUEST_ROUTINE(0x54CB7, ProgressClockStep, Cdecl);

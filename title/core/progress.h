@@ -11,39 +11,40 @@
 
 namespace core {
 
-inline constexpr uint32_t kProgressValues = 0x314DD0;
 inline constexpr uint32_t kProgressValuesSize = 512;
-inline constexpr guest::Global<int32_t, 0x314FD0> ProgressStepCounter;
-inline constexpr guest::Global<uint8_t, 0x314FDA> ProgressOutcome;
-inline constexpr guest::Global<uint8_t, 0x314FDD> LevelStartFlag;
-inline constexpr guest::Global<int8_t, 0x314FDE> HistoryLength;
-inline constexpr uint32_t kProgressHistory = 0x314FE0;
+GUEST_DATA(kProgressValues, 0x314DD0, kProgressValuesSize);
+GUEST_GLOBAL(int32_t, ProgressStepCounter, 0x314FD0);
+GUEST_GLOBAL(uint8_t, ProgressOutcome, 0x314FDA);
+GUEST_GLOBAL(uint8_t, LevelStartFlag, 0x314FDD);
+GUEST_GLOBAL(int8_t, HistoryLength, 0x314FDE);
 inline constexpr int32_t kProgressHistorySize = 6;
-inline constexpr guest::Global<int32_t, 0x315010> PlayClock;
-inline constexpr guest::Global<int32_t, 0x315018> ProgressCountdown;
-inline constexpr guest::Global<int32_t, 0x315038> ProgressAux;
-inline constexpr guest::Global<int32_t, 0x31503C> ProgressBlock;
-inline constexpr guest::Global<int32_t, 0x315050> PreviousProgressState;
-inline constexpr guest::Global<int32_t, 0x315054> ProgressState;
-inline constexpr guest::Global<int32_t, 0x3161D8> ClockSubCounter;
+GUEST_DATA(kProgressHistory, 0x314FE0, kProgressHistorySize * 8);
+GUEST_GLOBAL(int32_t, PlayClock, 0x315010);
+GUEST_GLOBAL(int32_t, ProgressCountdown, 0x315018);
+GUEST_GLOBAL(int32_t, ProgressAux, 0x315038);
+GUEST_GLOBAL(int32_t, ProgressBlock, 0x31503C);
+GUEST_GLOBAL(int32_t, PreviousProgressState, 0x315050);
+GUEST_GLOBAL(int32_t, ProgressState, 0x315054);
+GUEST_GLOBAL(int32_t, ClockSubCounter, 0x3161D8);
 inline constexpr uint32_t kMaxProgressName = 127;
 
 // Words of the game-session code and the frame code that the routines test.
-inline constexpr guest::Global<int32_t, 0x2C44EC> SessionMode;
-inline constexpr guest::Global<uint8_t, 0x316AC2> PauseByte;
+GUEST_GLOBAL(int32_t, SessionMode, 0x2C44EC);
+GUEST_GLOBAL(uint8_t, PauseByte, 0x316AC2);
 inline constexpr uint32_t kPlayerSlots = 0x44A820;
-inline constexpr guest::Global<int32_t, 0x1E0010> PlayerCount;
+GUEST_GLOBAL(int32_t, PlayerCount, 0x1E0010);
 
-// Texts and the health threshold of the title's data (placeholders: not located yet).
-inline constexpr uint32_t kLevelPackFormat = 0x1D0500;
-inline constexpr uint32_t kLevelScriptName = 0x1D0510;
-inline constexpr uint32_t kLevelEntryName1 = 0x1D0520;
-inline constexpr uint32_t kLevelEntryName2 = 0x1D0530;
-inline constexpr uint32_t kObjectTableName = 0x1D0540;
-inline constexpr uint32_t kClockCallbackName = 0x1D0550;
-inline constexpr uint32_t kFrameCallbackName = 0x1D0560;
-inline constexpr uint32_t kCountdownCallbackName = 0x1D0570;
-inline constexpr guest::ImageConstant<float, 0x1D0580> kLivingHealthThreshold;
+// Texts and the health threshold of the title's data. No description gives them; these
+// stand in for the image's.
+GUEST_UNLOCATED_TEXT(kLevelPackFormat, 8, 0x1400, "lv_%s");
+GUEST_UNLOCATED_TEXT(kLevelScriptName, 8, 0x1410, "level.scr");
+GUEST_UNLOCATED_TEXT(kLevelEntryName1, 8, 0x1420, "start");
+GUEST_UNLOCATED_TEXT(kLevelEntryName2, 8, 0x1430, "main");
+GUEST_UNLOCATED_TEXT(kObjectTableName, 8, 0x1440, "objects");
+GUEST_UNLOCATED_TEXT(kClockCallbackName, 8, 0x1450, "play clock");
+GUEST_UNLOCATED_TEXT(kFrameCallbackName, 8, 0x1460, "progress");
+GUEST_UNLOCATED_TEXT(kCountdownCallbackName, 8, 0x1470, "countdown");
+GUEST_UNLOCATED_VALUE(float, kLivingHealthThreshold, 8, 0x1480, 0.0f);
 
 int32_t GetProgressState();
 void ArmProgressCountdown(X86Context& c);

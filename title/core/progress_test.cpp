@@ -1,6 +1,7 @@
 #include "title/core/progress.h"
 
 #include "host/testing/guest_test.h"
+#include "title/core/test_routines.h"
 
 namespace core {
 namespace {
@@ -24,7 +25,6 @@ class ProgressTest : public testing_guest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    PlantF32(kLivingHealthThreshold.kAddress, 0.0f);
     Fake<guest::Cdecl, void(int32_t)>(0x459D5, [this](int32_t m) { calls.push_back("reset " + std::to_string(m)); });
     Fake<guest::Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x3A8CE, [this](uint32_t h, uint32_t order, uint32_t name, uint32_t mask) {
@@ -261,7 +261,6 @@ TEST_F(ProgressTest, TheHistoryKeepsSixEvents) {
 }
 
 TEST_F(ProgressTest, LoadingALevelRunsItsScriptsAndObjectTable) {
-  PlantString(kLevelPackFormat, "lv_%s");
   uint32_t pack = Alloc(64);
   std::vector<std::string> order;
   Fake<guest::Cdecl, uint32_t(uint32_t)>(0x53940, [&](uint32_t name) {
@@ -281,11 +280,11 @@ TEST_F(ProgressTest, LoadingALevelRunsItsScriptsAndObjectTable) {
   uint32_t script = Alloc(16);
   memory::Store32(slotWord, script);
   std::vector<uint32_t> table(42, 0);
-  table[41] = 0x120100;
+  table[41] = testing_core::TestRoutine(0x10);
   uint32_t vt = Alloc(4 * 42);
   for (int i = 0; i < 42; ++i) memory::Store32(vt + 4 * i, table[i]);
   memory::Store32(script, vt);
-  Fake<guest::Thiscall, void(uint32_t, uint32_t)>(0x120100, [&](uint32_t self, uint32_t name) {
+  Fake<guest::Thiscall, void(uint32_t, uint32_t)>(testing_core::TestRoutine(0x10), [&](uint32_t self, uint32_t name) {
     EXPECT_EQ(self, script);
     order.push_back(name == kLevelEntryName1 ? "entry1" : "entry2");
   });

@@ -143,6 +143,11 @@ GUEST_OVERRIDE(libs::kTolowerAt, Tolower, guest::Cdecl);
 int32_t Toupper(int32_t character) { return character >= 'a' && character <= 'z' ? character - 32 : character; }
 GUEST_OVERRIDE(libs::kToupperAt, Toupper, guest::Cdecl);
 
+// The digit bit of the runtime's character classes for '0' to '9', else 0 (also for values
+// outside the characters, which the runtime's table does not cover).
+int32_t Isdigit(int32_t character) { return character >= '0' && character <= '9' ? kDigitClass : 0; }
+GUEST_OVERRIDE(libs::kIsdigitAt, Isdigit, guest::Cdecl);
+
 int32_t Atoi(X86Context& c, uint32_t text) {
   uint32_t at = text;
   auto space = [](uint8_t ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); };

@@ -26,6 +26,9 @@ uint32_t Strrchr(X86Context& c, uint32_t text, int32_t character);
 uint32_t Strstr(X86Context& c, uint32_t text, uint32_t pattern);
 int32_t Tolower(int32_t character);
 int32_t Toupper(int32_t character);
+// Nonzero (the runtime's digit class bit) for '0'..'9'.
+inline constexpr int32_t kDigitClass = 4;
+int32_t Isdigit(int32_t character);
 int32_t Atoi(X86Context& c, uint32_t text);
 double Atof(X86Context& c, uint32_t text);
 uint32_t Itoa(X86Context& c, int32_t value, uint32_t buffer, int32_t radix);

@@ -102,6 +102,18 @@ TEST_F(StringTest, NumbersFromAndToText) {
   EXPECT_EQ(Toupper('q'), 'Q');
 }
 
+TEST_F(StringTest, IsdigitTellsDecimalDigitsOnly) {
+  struct Case {
+    int32_t character;
+    bool digit;
+  } cases[] = {{'0', true}, {'9', true}, {'5', true}, {'/', false}, {':', false}, {'a', false},
+               {' ', false}, {0, false},   {-1, false},  {0xB2, false}, {0x130, false}};
+  for (const Case& k : cases) {
+    int32_t got = Call<guest::Cdecl, int32_t(int32_t)>(libs::kIsdigitAt, k.character);
+    EXPECT_EQ(got != 0, k.digit) << k.character;
+  }
+}
+
 TEST_F(StringTest, RangesPastTheEndOfGuestMemoryFault) {
   EXPECT_GUEST_TRAP(libs::kMemcpy(c, 0xFFFFFFF0, 0x2000000, 0x20), "past the end of guest memory");
   EXPECT_GUEST_TRAP(libs::kMemset(c, 0xFFFFFFF0, 0, 0x20), "past the end of guest memory");

@@ -43,6 +43,10 @@ void SetVertexData4f(uint32_t reg, float x, float y, float z, float w) {
 }
 GUEST_ROUTINE(0x17D110, SetVertexData4f, guest::Stdcall);
 
+// The library checks its own build against the device here; ours has nothing to check.
+void DeviceCheckStub() {}
+GUEST_ROUTINE(libs::kDeviceCheckStubAt, DeviceCheckStub, guest::Stdcall);
+
 void SetPushBufferSize(uint32_t size, uint32_t kickoff) { d3d::SetPushBufferSize(size, kickoff); }
 GUEST_ROUTINE(libs::kSetPushBufferSizeAt, SetPushBufferSize, guest::Stdcall);
 

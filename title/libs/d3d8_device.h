@@ -12,6 +12,7 @@ void SetPixelShaderProgram(uint32_t definition);
 void SetVertexConstantsShadowed(uint32_t reg, uint32_t data, uint32_t words);
 void SetVertexData2f(uint32_t reg, float x, float y);
 void SetVertexData4f(uint32_t reg, float x, float y, float z, float w);
+void DeviceCheckStub();
 void SetPushBufferSize(uint32_t size, uint32_t kickoff);
 void GetDisplayFieldStatus(uint32_t status);
 

@@ -5,6 +5,7 @@
 #include "host/gpu/d3d8.h"
 #include "host/kernel/allocators.h"
 #include "host/testing/guest_test.h"
+#include "title/libs/entries.h"
 
 namespace d3d8 {
 namespace {
@@ -53,6 +54,9 @@ TEST_F(D3d8DeviceTest, ShadowedConstantsZBiasAndFieldStatus) {
   EXPECT_EQ(d->state.vertex_constants[191][3], 7.0f);
   SetZBias(0x10);
   EXPECT_EQ(memory::Load32(d3d::kRenderStateTable + 4 * 149), 0x10u);
+  const uint32_t esp = c.esp;
+  Call<guest::Stdcall, void()>(libs::kDeviceCheckStubAt);  // the device creation's first library call
+  EXPECT_EQ(c.esp, esp);
   SetPushBufferSize(0x100000, 0x8000);
   EXPECT_EQ(d->push_buffer_size, 0x100000u);
   now = 2.0;

@@ -120,6 +120,8 @@ inline constexpr uint32_t kSetPixelShaderProgramAt = dispatch::UnlocatedEntry(93
 inline constexpr uint32_t kSetPushBufferSizeAt = dispatch::UnlocatedEntry(94);  // SetPushBufferSize
 inline constexpr uint32_t kGetDisplayFieldStatusAt = dispatch::UnlocatedEntry(95);  // GetDisplayFieldStatus
 inline constexpr uint32_t kSetTextureHeaderAt = dispatch::UnlocatedEntry(96);  // SetTextureHeader
+inline constexpr uint32_t kDeviceCheckStubAt = dispatch::UnlocatedEntry(97);  // DeviceCheckStub
+inline constexpr uint32_t kIsdigitAt = dispatch::UnlocatedEntry(98);  // isdigit
 
 // The unlocated entries, for checks.
 struct UnlocatedLibraryEntry {
@@ -223,6 +225,8 @@ inline constexpr UnlocatedLibraryEntry kUnlocatedEntries[] = {
     {"SetPushBufferSize", kSetPushBufferSizeAt},
     {"GetDisplayFieldStatus", kGetDisplayFieldStatusAt},
     {"SetTextureHeader", kSetTextureHeaderAt},
+    {"DeviceCheckStub", kDeviceCheckStubAt},
+    {"isdigit", kIsdigitAt},
 };
 
 enum class BoundBy : uint8_t {

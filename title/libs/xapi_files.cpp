@@ -8,6 +8,7 @@
 #include "host/kernel/threads.h"
 #include "host/shell/files.h"
 #include "host/shell/log.h"
+#include "title/libs/xapi_sync.h"
 
 namespace xapi {
 namespace {
@@ -194,10 +195,12 @@ uint32_t ReadFileEx(uint32_t handle, uint32_t buffer, uint32_t count, Ptr<Overla
   overlapped->internal = kernel::kStatusPending;
   overlapped->internalHigh = 0;
   const uint32_t record = overlapped;
-  files::ReadAsync(file, offset, count, [=](uint32_t status, std::vector<uint8_t>&& data) {
-    const uint32_t done = uint32_t(data.size());
+  auto piece = [buffer](uint32_t at, std::span<const uint8_t> bytes) {
+    return memory::CopyToGuest(buffer + at, bytes.data(), bytes.size()) ? files::kStatusSuccess
+                                                                         : files::kStatusInvalidParameter;
+  };
+  files::ReadAsync(file, offset, count, piece, [=](uint32_t status, uint32_t done) {
     if (status == files::kStatusSuccess && done == 0 && count != 0) status = files::kStatusEndOfFile;
-    if (done && !memory::CopyToGuest(buffer, data.data(), done)) status = files::kStatusInvalidParameter;
     memory::Store32(record + offsetof(Overlapped, internal), status);
     memory::Store32(record + offsetof(Overlapped, internalHigh), done);
     std::shared_ptr<kernel::Object> signal = event ? objects::LookupHandle(event) : nullptr;
@@ -222,6 +225,18 @@ uint32_t ReadFileEx(uint32_t handle, uint32_t buffer, uint32_t count, Ptr<Overla
   return 1;
 }
 GUEST_OVERRIDE(libs::kReadFileExAt, ReadFileEx, guest::Stdcall);
+
+// Closing the last handle of a written hard-disk file replaces the file with the new
+// contents; when that fails for good the call fails with the error of the failed commit
+// (the handle is closed all the same, and the new contents are kept aside).
+uint32_t CloseHandle(uint32_t handle) {
+  if (handle == objects::kCurrentThreadHandle) return 1;
+  files::CommitWatch commits;
+  if (!objects::CloseHandle(handle)) return Fail(kErrorInvalidHandle);
+  if (commits.status() != files::kStatusSuccess) return Fail(FileErrorFromStatus(commits.status()));
+  return 1;
+}
+GUEST_OVERRIDE(libs::kCloseHandleAt, CloseHandle, guest::Stdcall);
 
 uint32_t CopyFile(uint32_t existingName, uint32_t newName, uint32_t failIfExists) {
   const uint32_t status = files::CopyFile(GuestPath(existingName), GuestPath(newName), failIfExists != 0);

@@ -104,6 +104,28 @@ TEST_F(XapiTest, WritesCopiesAndFreeSpace) {
   EXPECT_EQ(GetLastError(), kErrorFileNotFound);
 }
 
+// A save that cannot replace its file fails the close with the library's error, and its
+// contents are kept; a close that lands the file succeeds.
+TEST_F(XapiTest, ClosingAFileThatCannotLandFails) {
+  MountImage(files::DiscImageWriter());
+  const uint32_t data = AllocString("new save"), count = Alloc(4);
+  const uint32_t lands = Open("U:\\lands.sav", kGenericWrite, 2);
+  const uint32_t blocked = Open("U:\\slot.sav", kGenericWrite, 2);
+  ASSERT_NE(lands, kInvalidHandle);
+  ASSERT_NE(blocked, kInvalidHandle);
+  EXPECT_EQ((Call<guest::Stdcall, S5>(kWriteFile, lands, data, 8u, count, 0u)), 1u);
+  EXPECT_EQ((Call<guest::Stdcall, S5>(kWriteFile, blocked, data, 8u, count, 0u)), 1u);
+  files_testing::WriteHostFile(userData() / "slot.sav" / "in-the-way.txt", Bytes("x"));
+
+  EXPECT_EQ((Call<guest::Stdcall, S1>(kCloseHandle, lands)), 1u);
+  EXPECT_EQ(files_testing::ReadHostFile(userData() / "lands.sav"), Bytes("new save"));
+  EXPECT_EQ((Call<guest::Stdcall, S1>(kCloseHandle, blocked)), 0u);
+  EXPECT_EQ(GetLastError(), kErrorAccessDenied);
+  EXPECT_EQ(files_testing::ReadHostFile(hdd() / "recovered" / "slot.sav"), Bytes("new save"));
+  EXPECT_EQ((Call<guest::Stdcall, S1>(kCloseHandle, blocked)), 0u);  // closed all the same
+  EXPECT_EQ(GetLastError(), kErrorInvalidHandle);
+}
+
 // The pack reader: one auto-reset event in the OVERLAPPED record, reads rounded up to the
 // sector size at 64-bit offsets, an empty completion routine, and a loop that polls the
 // event with zero-time-out alertable waits. Each poll that ends a read must find its data
@@ -169,6 +191,12 @@ TEST_F(XapiTest, OverlappedReadsCompleteThroughTheEventAndTheCompletionRoutine) 
       EXPECT_EQ(lastBytes, expected) << at;
       EXPECT_TRUE(GuestBytesEqual(buffer, Pattern(20000, 17).data() + at, expected)) << at;
     }
+    // A read far longer than the file (the rest of guest memory) moves what is there.
+    const uint32_t rest = uint32_t((uint64_t(1) << 32) - buffer);
+    read(pack, 0, rest);
+    EXPECT_EQ(lastError, kErrorSuccess);
+    EXPECT_EQ(lastBytes, 5000u);
+    EXPECT_TRUE(GuestBytesEqual(buffer, Pattern(5000, 11).data(), 5000));
     // Past the end, at a 64-bit offset: the read ends with the end-of-file error.
     read(stream, uint64_t(1) << 32, 2048);
     EXPECT_EQ(lastError, kErrorHandleEof);

@@ -105,10 +105,6 @@ uint32_t WaitForMultipleObjectsEx(uint32_t count, uint32_t handles, uint32_t wai
 }
 GUEST_OVERRIDE(libs::kWaitForMultipleObjectsExAt, WaitForMultipleObjectsEx, guest::Stdcall);
 
-uint32_t CloseHandle(uint32_t handle) {
-  if (handle == objects::kCurrentThreadHandle) return 1;
-  return Succeeded(objects::CloseHandle(handle), kErrorInvalidHandle);
-}
-GUEST_OVERRIDE(libs::kCloseHandleAt, CloseHandle, guest::Stdcall);
+// CloseHandle is with the file calls (xapi_files.cpp): closing a written file lands it.
 
 }  // namespace xapi

@@ -8,6 +8,7 @@
 #include "host/testing/guest_test.h"
 #include "title/libs/xapi_files.h"
 #include "title/libs/xapi_saves.h"
+#include "title/libs/xapi_sync.h"
 
 namespace xapi_testing {
 
@@ -30,6 +31,7 @@ enum : uint32_t {
   kUpdateDataSignature = 0x1500E0,
   kEndDataSignature = 0x1500F0,
   kCompletionRoutine = 0x150100,
+  kCloseHandle = 0x150110,
 };
 
 using S1 = uint32_t(uint32_t);
@@ -61,6 +63,7 @@ class XapiTest : public testing_guest::GuestTest {
     InstallRaw(kBeginDataSignature, &guest::Thunk<&xapi::BeginDataSignature, guest::Stdcall>);
     InstallRaw(kUpdateDataSignature, &guest::Thunk<&xapi::UpdateDataSignature, guest::Stdcall>);
     InstallRaw(kEndDataSignature, &guest::Thunk<&xapi::EndDataSignature, guest::Stdcall>);
+    InstallRaw(kCloseHandle, &guest::Thunk<&xapi::CloseHandle, guest::Stdcall>);
   }
   void TearDown() override {
     files::Unmount();

@@ -1,0 +1,24 @@
+#pragma once
+// The HLSL compiler the native tests use (vkd3d-shader, built by scripts/setup-deps.sh): a
+// generated text to DXBC bytecode, as the system's compiler would make it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gpu::testing {
+
+// The text the test compiler is given for a generated text. The vertex programs' infinity
+// literal, which the system's compiler reads and this one does not, becomes the same value
+// spelt as a bit pattern; nothing else changes.
+std::string TestCompilerText(const std::string& text);
+
+// Compiles a generated text (through TestCompilerText) for a profile such as "ps_5_0".
+// False with the compiler's messages when it refuses the text.
+bool CompileForTests(const std::string& text, const char* entry, const char* profile,
+                     std::vector<uint8_t>& bytecode, std::string& messages);
+
+// The compiler's name and version, for messages.
+const char* TestCompilerName();
+
+}  // namespace gpu::testing
