@@ -185,6 +185,5 @@ GUEST_DATA(kScratchPose, 0x1EAD48, kPoseEntrySize);
 inline constexpr uint32_t kNullPlayer = 0x2ADB2C;
 GUEST_IMAGE_VALUE(float, kPoseTranslationScale, 0x1B4960);
 GUEST_IMAGE_VALUE(float, kPoseRotationScale, 0x1B4964);
-GUEST_IMAGE_VALUE(float, kMinBlendWeight, 0x1B47F8);
 
 }  // namespace math

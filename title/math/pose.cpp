@@ -8,6 +8,7 @@
 #include "title/main/frame.h"
 #include "title/math/animation.h"
 #include "title/math/constants.h"
+#include "title/math/contacts.h"
 #include "title/math/matrix.h"
 #include "title/math/vector.h"
 
@@ -178,7 +179,7 @@ void AnimationPlayerComputePose(X86Context& c, uint32_t player, uint32_t mode) {
     if (!(TrackRef(track).time >= 0.0f)) continue;
     float w = std::clamp(std::min(TrackRef(track).wIn, TrackRef(track).wOut), 0.0f, kOne());
     if (TrackRef(track).flags & kTrackEased) w = float(kPoseHermite(c, w, 0.0f, kOne(), 0.0f, 0.0f));
-    if (!(w >= kMinBlendWeight())) continue;
+    if (!(w >= kContactEps())) continue;  // the same image value is the smallest weight that counts
     kPoseSample(c, track);
     const AnimationTrack& t = TrackRef(track);
     const AnimationClip& clip = memory::Ref<AnimationClip>(t.clip);

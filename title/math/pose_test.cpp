@@ -2,6 +2,7 @@
 
 #include "title/main/frame.h"
 #include "title/math/animation.h"
+#include "title/math/contacts.h"
 #include "title/math/handles_and_floats.h"
 #include "title/math/matrix.h"
 #include "title/math/test_math.h"
@@ -30,7 +31,7 @@ class PoseTest : public testing_guest::GuestTest {
     PlantF32(kClipRotationScale.kAddress, 1.0f / 4096);
     PlantF32(kPoseTranslationScale.kAddress, 16.0f);
     PlantF32(kPoseRotationScale.kAddress, 4096.0f);
-    PlantF32(kMinBlendWeight.kAddress, 0.001f);
+    PlantF32(kContactEps.kAddress, 0.001f);  // the minimum blend weight
     Call<Cdecl, void()>(0x151D7);
     mainloop::FrameCounter = 1000;
     endless = Alloc(16);
