@@ -144,6 +144,18 @@ GUEST_IMAGE_VALUE(float, kViewPresetBlendRate, 0x1B49B8);
 inline constexpr uint32_t kCameraLowestPitchKey = 0x1B49AC;
 inline constexpr uint32_t kCameraHighestPitchKey = 0x1B49A0;
 
+// Rates and steps of the free and idle cameras (image values).
+GUEST_IMAGE_VALUE(float, kFreeTurnRate, 0x1B49E8);
+GUEST_IMAGE_VALUE(float, kFreePitchRate, 0x1B49EC);
+GUEST_IMAGE_VALUE(float, kFreeYawRate10, 0x1B49E4);
+GUEST_IMAGE_VALUE(float, kFreeRiseSpeed, 0x1B49F0);
+GUEST_IMAGE_VALUE(float, kFreeFlatSpeed, 0x1B49F4);
+GUEST_IMAGE_VALUE(float, kFreeUpStep, 0x1B4A00);
+GUEST_IMAGE_VALUE(float, kFreeDownStep, 0x1B49FC);
+GUEST_IMAGE_VALUE(float, kIdlePitchSwing, 0x1B4A5C);
+GUEST_IMAGE_VALUE(float, kIdleRadius, 0x1B4A54);
+GUEST_IMAGE_VALUE(float, kIdleRadiusSwing, 0x1B4A58);
+
 GUEST_GLOBAL(uint8_t, ScriptedCameraCaption, 0x2ADB54);
 GUEST_GLOBAL(uint8_t, FreeCameraHold, 0x2ADB55);
 GUEST_GLOBAL(int32_t, SessionPlayerCount, 0x2C2F8C);
