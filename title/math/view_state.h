@@ -161,3 +161,19 @@ GUEST_GLOBAL(uint8_t, FreeCameraHold, 0x2ADB55);
 GUEST_GLOBAL(int32_t, SessionPlayerCount, 0x2C2F8C);
 
 }  // namespace math
+
+namespace math {
+
+// Rates and limits of the following camera's turn and look-point step (image values).
+GUEST_IMAGE_VALUE(float, kFollowPreset0TurnScale, 0x1B4A3C);
+GUEST_IMAGE_VALUE(float, kFollowTurnExponent, 0x1B4A34);
+GUEST_IMAGE_VALUE(float, kFollowTurnSpeed, 0x1B4A30);
+GUEST_IMAGE_VALUE(float, kFollowAutoTurnScale, 0x1B4A2C);
+GUEST_IMAGE_VALUE(float, kFollowAutoTurnSpeed, 0x1B4A28);
+GUEST_IMAGE_VALUE(float, kFollowAutoTurnEase, 0x1B4A24);
+GUEST_IMAGE_VALUE(float, kFollowRecentreEase, 0x1B49BC);
+GUEST_IMAGE_VALUE(float, kFollowSpreadLimit, 0x1B4A38);
+GUEST_IMAGE_VALUE(float, kFollowStepMin, 0x1B49D4);
+GUEST_IMAGE_VALUE(float, kFollowStepMax, 0x1B49D8);
+
+}  // namespace math

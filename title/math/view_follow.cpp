@@ -1,0 +1,130 @@
+// Steps of the player-following camera: the yaw speed from the right stick, the automatic
+// turn behind a running hero and the recentring, and the limit on one look-point step.
+
+#include <cmath>
+
+#include "host/runtime/fpu.h"
+#include "title/core/models.h"
+#include "title/core/progress.h"
+#include "title/math/angles.h"
+#include "title/math/constants.h"
+#include "title/math/handles_and_floats.h"
+#include "title/math/view_state.h"
+
+namespace math {
+namespace {
+
+using guest::Cdecl;
+
+constexpr guest::Entry<0x5DE0B, Cdecl, uint32_t(int32_t port)> kFollowPadRecord;
+constexpr guest::Entry<0x4AA7C, Cdecl, uint32_t(int32_t port, int32_t kind)> kFollowHintText;
+
+constexpr uint32_t kFollowOptionByte = 0x2AFCDF;
+constexpr uint32_t kFollowAutoTurnWord = 0x2C2EF0;
+constexpr uint32_t kFollowInvertWord = 0x2C2EEC;
+constexpr uint32_t kFollowTurnSetting = 0x2C2FAC;
+constexpr uint32_t kFollowPlayersInPlay = 0x2C2F74;
+constexpr uint32_t kFollowHoldTimerWord = 0x2C44F4;
+constexpr uint32_t kFollowFrameCountdown = 0x2AE0D8;
+constexpr uint32_t kFollowTurnThreshold = 0x1B4790;  // the image float the effect scripts also scale by
+constexpr uint32_t kFollowHintTimers = 0x2C4480;
+constexpr uint32_t kFollowHintTexts = 0x2C4440;
+constexpr uint32_t kFollowSlotSize = 184;
+constexpr int32_t kFollowMaxYawSpeed = 274;
+
+double FR(double v) { return fpu::Round(v); }
+int32_t FollowRoundHalfAway(double v) {
+  const double r = std::round(v);
+  return (r >= -2147483648.0 && r <= 2147483647.0) ? int32_t(r) : 0;
+}
+
+}  // namespace
+
+void ViewStateUpdateYaw(X86Context& c, uint32_t self) {
+  ViewState& v0 = memory::Ref<ViewState>(self);
+  if ((memory::Load8(kFollowOptionByte) & 2) != 0 || v0.blendRate != kSmallThreshold()) return;
+  const int32_t port = v0.port;
+  const uint32_t pad = kFollowPadRecord(c, port);
+  const float rightX = memory::LoadF32(pad + 32);
+  double x = std::fabs(rightX);
+  ViewState& v = memory::Ref<ViewState>(self);
+  if (v.preset == 0) x = FR(x * double(kFollowPreset0TurnScale()));
+  const int32_t players = SessionPlayerCount;
+  bool applied = false, refused = false;
+  if (v.turnDirection == 0) {
+    if (x > memory::LoadF32(kFollowTurnThreshold)) {
+      applied = true;
+      if (players > 2) {
+        refused = true;
+      } else if (players == 2 && v.spread[2] > kFollowSpreadLimit()) {
+        v.yawSpeed = fpu::Truncate(FR(double(v.yawSpeed) * kFollowTurnExponent()));
+        refused = true;
+      } else {
+        const double r = Powf(float(x), kFollowTurnExponent());
+        double n = FR(FR(double(kFollowTurnSpeed()) * memory::LoadF32(kFollowTurnSetting)) * r);
+        if (rightX < 0) n = -n;
+        if (memory::Load32(kFollowInvertWord) != 0) n = -n;
+        ViewState& w = memory::Ref<ViewState>(self);
+        const double s = w.yawSpeed;
+        w.yawSpeed = int16_t(fpu::Truncate(FR(s + FR(FR(n - s) * kLevelExponentScale()))));
+      }
+    } else if (memory::Load32(kFollowAutoTurnWord) != 0 && v.preset == 0 && v.multiPlayer == 0 && v.blend == 1.0f &&
+               memory::Load32(kFollowHoldTimerWord) == 0 && players > 0) {
+      const uint32_t player = memory::Load32(kFollowPlayersInPlay);
+      const uint32_t hero = memory::Load32(core::kPlayerSlots + kFollowSlotSize * player + 0x6C);
+      if (hero != 0) {
+        applied = true;
+        const int32_t target = 0x3FFF - int16_t(memory::Load16(hero + 4));
+        guest::StackFrame frame(c);
+        const uint32_t diff = frame.Alloc(4);
+        const int32_t d = TurnDirection16(v.yaw, target, diff);
+        const double k = std::min(FR(double(int32_t(memory::Load32(diff))) * kFollowAutoTurnScale()), 1.0);
+        const int32_t m = fpu::Truncate(FR(FR(double(kFollowAutoTurnSpeed()) * d) * Powf(float(k), kTwo())));
+        const double lx = memory::LoadF32(pad + 24), ly = memory::LoadF32(pad + 28);
+        const double len = std::sqrt(FR(FR(lx * lx) + FR(ly * ly)));
+        const int32_t vv = fpu::Truncate(FR(m * len));
+        ViewState& w = memory::Ref<ViewState>(self);
+        const double s = w.yawSpeed;
+        w.yawSpeed = fpu::Truncate(FR(s + FR(FR(vv - s) * kFollowAutoTurnEase())));
+      }
+    }
+  } else {
+    applied = true;
+    guest::StackFrame frame(c);
+    const uint32_t diff = frame.Alloc(4);
+    TurnDirection16(v.yaw, v.yawTarget, diff);
+    ViewState& w = memory::Ref<ViewState>(self);
+    if (int32_t(memory::Load32(diff)) < 1000) {
+      w.yawSpeed = FollowRoundHalfAway(FR(double(w.yawSpeed) * kFollowRecentreEase()));
+      if (w.yawSpeed < 50) w.turnDirection = 0;
+    } else {
+      w.yawSpeed += w.turnDirection * 24;
+    }
+  }
+  ViewState& w = memory::Ref<ViewState>(self);
+  w.yawSpeed = std::clamp(w.yawSpeed, -kFollowMaxYawSpeed, kFollowMaxYawSpeed);
+  if (!applied && w.yawSpeed != 0) {
+    w.yawSpeed -= fpu::Truncate(FR(double(w.yawSpeed) * core::kModelDrawScaleFactor()));
+    if (std::abs(w.yawSpeed) < 20) w.yawSpeed = 0;
+  }
+  if (refused && x > 0.5) {
+    memory::Store32(kFollowHintTimers + 32 * uint32_t(port), 120);
+    const uint32_t text = kFollowHintText(c, port, 0);
+    memory::Store32(kFollowHintTexts + 32 * uint32_t(port), text);
+  }
+  ViewState& z = memory::Ref<ViewState>(self);
+  z.yaw = int16_t(uint16_t(z.yaw + z.yawSpeed));
+}
+GUEST_ROUTINE(0x18A71, ViewStateUpdateYaw, guest::Thiscall);
+
+void ClampViewStep(uint32_t step) {
+  if (memory::Load32(kFollowFrameCountdown) != 0) return;
+  Vec3f& s = memory::Ref<Vec3f>(step);
+  const float lo = kFollowStepMin(), hi = kFollowStepMax();
+  s.x = std::clamp(s.x, lo, hi);
+  s.y = std::clamp(s.y, lo, hi);
+  s.z = std::clamp(s.z, -1.0f, 1.0f);
+}
+GUEST_ROUTINE(0x178E9, ClampViewStep, guest::Stdcall);
+
+}  // namespace math

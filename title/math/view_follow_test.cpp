@@ -1,0 +1,129 @@
+#include <vector>
+
+#include "title/core/models.h"
+#include "title/math/animation.h"
+#include "title/math/constants.h"
+#include "title/math/test_math.h"
+#include "title/math/view_state.h"
+
+namespace math {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+
+constexpr uint32_t kUpdateYawAt = 0x18A71;
+
+class ViewFollowTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    testing_math::PlantMathConstants(*this);
+    PlantF32(kSmallThreshold.kAddress, 0.0f);
+    PlantF32(0x1B4790, 0.2f);  // stick threshold
+    PlantF32(kFollowTurnExponent.kAddress, 1.0f);
+    PlantF32(kFollowTurnSpeed.kAddress, 1000.0f);
+    PlantF32(kLevelExponentScale.kAddress, 0.5f);
+    PlantF32(kFollowSpreadLimit.kAddress, 0.5f);
+    PlantF32(core::kModelDrawScaleFactor.kAddress, 0.0f);
+    memory::StoreF32(0x2C2FAC, 1.0f);
+    view = Alloc(sizeof(ViewState));
+    V().preset = 1;
+    V().port = 1;
+    pad = Alloc(56);
+    Fake<Cdecl, uint32_t(int32_t)>(0x5DE0B, [this](int32_t) { return pad; });
+    Fake<Cdecl, uint32_t(int32_t, int32_t)>(0x4AA7C, [](int32_t port, int32_t) { return uint32_t(0x7700 + port); });
+    SessionPlayerCount = 1;
+  }
+  void TearDown() override {
+    SessionPlayerCount = 0;
+    memory::Store32(0x2C2EEC, 0);
+    GuestTest::TearDown();
+  }
+  ViewState& V() { return memory::Ref<ViewState>(view); }
+  void UpdateYaw() { Call<Thiscall, void(uint32_t)>(kUpdateYawAt, view); }
+  uint32_t view = 0, pad = 0;
+};
+
+TEST_F(ViewFollowTest, YawSpeedIsLimitedAndDecaysToZeroBelowTwenty) {
+  V().yawSpeed = 300;
+  V().yaw = 100;
+  UpdateYaw();
+  EXPECT_EQ(V().yawSpeed, 274);
+  EXPECT_EQ(V().yaw, 374);
+  PlantF32(core::kModelDrawScaleFactor.kAddress, 0.5f);
+  std::vector<int32_t> speeds;
+  for (int i = 0; i < 4; ++i) {
+    UpdateYaw();
+    speeds.push_back(V().yawSpeed);
+  }
+  EXPECT_EQ(speeds, (std::vector<int32_t>{137, 69, 35, 0}));  // 35 - 17 = 18 is below 20
+}
+
+TEST_F(ViewFollowTest, TheRightStickTurnsTheCamera) {
+  struct Case {
+    float stick;
+    uint32_t invert;
+    int32_t speed;
+  };
+  // n = 1000 x setting 1.0 x |x|^1, signed; speed = 0 + (n - 0) x 0.5, at most 274.
+  for (const Case& k : {Case{0.8f, 0, 274}, {-0.4f, 0, -200}, {-0.4f, 1, 200}, {0.1f, 0, 0}}) {
+    V().yawSpeed = 0;
+    V().yaw = 0;
+    memory::Store32(0x2C2EEC, k.invert);
+    memory::StoreF32(pad + 32, k.stick);
+    UpdateYaw();
+    EXPECT_EQ(V().yawSpeed, k.speed) << k.stick;
+    EXPECT_EQ(V().yaw, k.speed);
+  }
+}
+
+TEST_F(ViewFollowTest, ARefusedTurnShowsTheHintAndABlendFreezesTheYaw) {
+  SessionPlayerCount = 3;
+  V().yawSpeed = 40;
+  memory::StoreF32(pad + 32, 0.8f);
+  UpdateYaw();
+  EXPECT_EQ(V().yawSpeed, 40);
+  EXPECT_EQ(memory::Load32(0x2C4480 + 32), 120u);
+  EXPECT_EQ(memory::Load32(0x2C4440 + 32), 0x7701u);
+
+  V().blendRate = 0.25f;
+  V().yaw = 7;
+  UpdateYaw();
+  EXPECT_EQ(V().yaw, 7);
+}
+
+TEST_F(ViewFollowTest, RecentringSpeedsUpUntilCloseThenEases) {
+  PlantF32(kFollowRecentreEase.kAddress, 0.5f);
+  V().turnDirection = 1;
+  V().yawTarget = 0x2000;
+  UpdateYaw();
+  EXPECT_EQ(V().yawSpeed, 24);
+  V().yaw = 0x2000 - 500;
+  V().yawSpeed = 99;
+  UpdateYaw();
+  EXPECT_EQ(V().yawSpeed, 50);  // 49.5 rounded half away from zero
+  EXPECT_EQ(V().turnDirection, 1);
+  UpdateYaw();
+  EXPECT_EQ(V().yawSpeed, 25);
+  EXPECT_EQ(V().turnDirection, 0);
+}
+
+TEST_F(ViewFollowTest, OneLookPointStepIsLimited) {
+  PlantF32(kFollowStepMin.kAddress, -2.0f);
+  PlantF32(kFollowStepMax.kAddress, 3.0f);
+  const uint32_t s = Alloc(12);
+  memory::Ref<Vec3f>(s) = {-5.0f, 5.0f, 4.0f};
+  Call<guest::Stdcall, void(uint32_t)>(0x178E9, s);
+  EXPECT_FLOAT_EQ(memory::Ref<Vec3f>(s).x, -2.0f);
+  EXPECT_FLOAT_EQ(memory::Ref<Vec3f>(s).y, 3.0f);
+  EXPECT_FLOAT_EQ(memory::Ref<Vec3f>(s).z, 1.0f);
+  memory::Store32(0x2AE0D8, 1);
+  memory::Ref<Vec3f>(s) = {-5.0f, 5.0f, 4.0f};
+  Call<guest::Stdcall, void(uint32_t)>(0x178E9, s);
+  EXPECT_FLOAT_EQ(memory::Ref<Vec3f>(s).x, -5.0f);
+  memory::Store32(0x2AE0D8, 0);
+}
+
+}  // namespace
+}  // namespace math
