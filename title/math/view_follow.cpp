@@ -9,6 +9,7 @@
 #include "title/math/angles.h"
 #include "title/math/constants.h"
 #include "title/math/handles_and_floats.h"
+#include "title/math/noise.h"
 #include "title/math/view_state.h"
 
 namespace math {
@@ -17,6 +18,10 @@ namespace {
 using guest::Cdecl;
 
 constexpr guest::Entry<0x5DE0B, Cdecl, uint32_t(int32_t port)> kFollowPadRecord;
+constexpr guest::Entry<0x7ED93, Cdecl, int32_t(uint32_t player)> kFollowPlayerPort;
+constexpr guest::Entry<0x3A02A, Cdecl, int32_t(int32_t amount)> kFollowLimitFade;
+constexpr guest::Entry<0x17AF9, guest::Thiscall, void(uint32_t self, float distance)> kFollowSetDistance;
+constexpr guest::Entry<0x17685, guest::Thiscall, uint32_t(uint32_t self)> kFollowClampBlend;
 constexpr guest::Entry<0x4AA7C, Cdecl, uint32_t(int32_t port, int32_t kind)> kFollowHintText;
 
 constexpr uint32_t kFollowOptionByte = 0x2AFCDF;
@@ -31,6 +36,8 @@ constexpr uint32_t kFollowHintTimers = 0x2C4480;
 constexpr uint32_t kFollowHintTexts = 0x2C4440;
 constexpr uint32_t kFollowSlotSize = 184;
 constexpr int32_t kFollowMaxYawSpeed = 274;
+constexpr uint32_t kFollowButtonMasks = 0x2C43D0;
+constexpr int kFollowListCapacity = 2;  // the lists of players hold two numbers
 
 double FR(double v) { return fpu::Round(v); }
 int32_t FollowRoundHalfAway(double v) {
@@ -38,7 +45,128 @@ int32_t FollowRoundHalfAway(double v) {
   return (r >= -2147483648.0 && r <= 2147483647.0) ? int32_t(r) : 0;
 }
 
+void ShowFollowHint(X86Context& c, int32_t port) {
+  memory::Store32(kFollowHintTimers + 32 * uint32_t(port), 120);
+  const uint32_t text = kFollowHintText(c, port, 0);
+  memory::Store32(kFollowHintTexts + 32 * uint32_t(port), text);
+}
+
+int FollowPlayersInPlay() { return std::clamp(int32_t(SessionPlayerCount), 0, kFollowListCapacity); }
+
+uint32_t FollowHero(int32_t player) {
+  return memory::Load32(core::kPlayerSlots + kFollowSlotSize * uint32_t(player) + 0x6C);
+}
+
+// The blended distance between the previous and the current preset.
+void FollowBlendDistance(X86Context& c, uint32_t self) {
+  const ViewState& v = memory::Ref<ViewState>(self);
+  const uint32_t d = self + uint32_t(offsetof(ViewState, presetDistance));
+  const double from = memory::LoadF32(d + 4 * uint32_t(v.previousPreset));
+  const double to = memory::LoadF32(d + 4 * uint32_t(v.preset));
+  kFollowSetDistance(c, self, float(FR(from + FR(FR(to - from) * v.blend))));
+}
+
 }  // namespace
+
+int32_t ViewStateChooseControllingPort(X86Context& c, uint32_t self) {
+  const int32_t current = memory::Ref<ViewState>(self).previousPort;
+  const int count = FollowPlayersInPlay();
+  for (int i = 0; i < count; ++i) {
+    if (kFollowPlayerPort(c, memory::Load32(kFollowPlayersInPlay + 4 * i)) != current) continue;
+    const uint32_t pad = kFollowPadRecord(c, current);
+    if (std::fabs(memory::LoadF32(pad + 32)) >= kHalf() || std::fabs(memory::LoadF32(pad + 36)) >= kFollowStickDeadZone() ||
+        (memory::Load32(pad + 16) & 0x4000) != 0)
+      return current;
+  }
+  if (count == 0) return current;
+  int32_t result = kFollowPlayerPort(c, memory::Load32(kFollowPlayersInPlay));
+  double best = 0;
+  for (int i = 1; i < count; ++i) {
+    const int32_t port = kFollowPlayerPort(c, memory::Load32(kFollowPlayersInPlay + 4 * i));
+    const uint32_t pad = kFollowPadRecord(c, port);
+    double v = FR(std::fabs(memory::LoadF32(pad + 32)) + std::fabs(memory::LoadF32(pad + 36)));
+    if (memory::Load32(pad + 16) & 0x4000) v = FR(v + double(kHalf()));
+    if (v > best) best = v, result = port;
+  }
+  return result;
+}
+GUEST_ROUTINE(0x177B5, ViewStateChooseControllingPort, guest::Thiscall);
+
+void ViewStateRecentreOnButton(X86Context& c, uint32_t self) {
+  const ViewState& v = memory::Ref<ViewState>(self);
+  if ((memory::Load8(kFollowOptionByte) & 2) != 0 || v.multiPlayer != 0 || v.turnDirection != 0) return;
+  const int32_t port = v.port;
+  const uint32_t pad = kFollowPadRecord(c, port);
+  if ((memory::Load32(pad + 16) & 0x8000) == 0) return;
+  const double lx = memory::LoadF32(pad + 24), ly = memory::LoadF32(pad + 28);
+  if (!(FR(FR(lx * lx) + FR(ly * ly)) < kFollowStillStick())) return;
+  uint32_t hero = FollowHero(port);
+  const int8_t focus = memory::Ref<ViewState>(self).focusPlayer;
+  if (hero == 0 && focus >= 0) hero = FollowHero(focus);
+  const int32_t target = hero ? 0x4000 - int16_t(memory::Load16(hero + 4)) : 0xE000;
+  ViewState& w = memory::Ref<ViewState>(self);
+  w.yawTarget = int16_t(target);
+  w.turnDirection = TurnDirection16(w.yaw, target, 0);
+}
+GUEST_ROUTINE(0x176AE, ViewStateRecentreOnButton, guest::Thiscall);
+
+void ViewStateUpdateZoom(X86Context& c, uint32_t self) {
+  const int32_t port = memory::Ref<ViewState>(self).port;
+  const uint32_t pad = kFollowPadRecord(c, port);
+  const double stickY = memory::LoadF32(pad + 36);
+  const double deadZone = kFollowStickDeadZone();
+  const bool deflected = std::fabs(stickY) > deadZone;
+  ViewState& v = memory::Ref<ViewState>(self);
+  if (v.multiPlayer) {
+    if (!(memory::Load32(kFollowHoldTimerWord) != 0 && v.snapCountdown == 0 && v.handOver == 0)) {
+      v.preset = 1;
+      v.previousPreset = 2;
+      const double w = std::min(FR(std::max(FR(double(v.spread[2]) - kFollowAutoTurnEase()), 0.0) * double(kTwo())), 1.0);
+      double blend = FR(1.0 - w);
+      if (v.handOver == 0 && v.snapCountdown == 0) blend = FR(v.blend + FR(FR(blend - v.blend) * kFollowEase()));
+      v.blend = v.blendCopy = float(blend);
+      const double d2 = v.presetDistance[2], d1 = v.presetDistance[1];
+      kFollowSetDistance(c, self, float(FR(d2 + FR(FR(d1 - d2) * float(blend)))));
+      if (deflected) ShowFollowHint(c, port);
+    }
+  } else if (v.blendRate != 0) {
+    if (v.blend == 0) kFollowLimitFade(c, 100);
+    ViewState& w = memory::Ref<ViewState>(self);
+    w.blendTime = float(FR(w.blendTime + FR(double(w.blendRate) * FR(1.0 - FR(0.5 * w.floorLift)))));
+    const float eased = float(HermiteInterpolate(w.blendTime, 0.0f, 1.0f, 0.5f, 0.5f));
+    memory::Ref<ViewState>(self).blend = eased;
+    memory::Ref<ViewState>(self).blendCopy = eased;
+    if (kFollowClampBlend(c, self) != 0) memory::Ref<ViewState>(self).blendRate = 0;
+    FollowBlendDistance(c, self);
+  } else if (v.presetLock == 0 && v.playerControl != 0 &&
+             (memory::Load32(pad + 12) & memory::Load32(kFollowButtonMasks + 4 * uint32_t(port))) == 0) {
+    if (v.countPulse != kSmallThreshold()) {
+      v.blend = float(FR(v.blendCopy + FR(FR(1.0 - v.blendCopy) * FR(1.0 - v.countPulse))));
+      FollowBlendDistance(c, self);
+    }
+    ViewState& w = memory::Ref<ViewState>(self);
+    if (deflected && w.zoomReleased) {
+      int32_t next = -1;
+      bool refused = false;
+      if (stickY > deadZone) {
+        if (w.preset <= 1) next = w.preset + 1; else refused = true;
+      } else if (stickY < kFollowZoomOutStick()) {
+        if (w.preset >= 1) next = w.preset - 1; else refused = true;
+      }
+      if (next >= 0) {
+        w.blendTime = 0;
+        w.blend = 0;
+        w.blendRate = kViewPresetBlendRate();
+        w.previousPreset = w.preset;
+        w.preset = next;
+      } else if (refused) {
+        ShowFollowHint(c, port);
+      }
+    }
+  }
+  memory::Ref<ViewState>(self).zoomReleased = deflected ? 0 : 1;
+}
+GUEST_ROUTINE(0x18717, ViewStateUpdateZoom, guest::Thiscall);
 
 void ViewStateUpdateYaw(X86Context& c, uint32_t self) {
   ViewState& v0 = memory::Ref<ViewState>(self);
@@ -107,11 +235,7 @@ void ViewStateUpdateYaw(X86Context& c, uint32_t self) {
     w.yawSpeed -= fpu::Truncate(FR(double(w.yawSpeed) * core::kModelDrawScaleFactor()));
     if (std::abs(w.yawSpeed) < 20) w.yawSpeed = 0;
   }
-  if (refused && x > 0.5) {
-    memory::Store32(kFollowHintTimers + 32 * uint32_t(port), 120);
-    const uint32_t text = kFollowHintText(c, port, 0);
-    memory::Store32(kFollowHintTexts + 32 * uint32_t(port), text);
-  }
+  if (refused && x > 0.5) ShowFollowHint(c, port);
   ViewState& z = memory::Ref<ViewState>(self);
   z.yaw = int16_t(uint16_t(z.yaw + z.yawSpeed));
 }

@@ -125,5 +125,49 @@ TEST_F(ViewFollowTest, OneLookPointStepIsLimited) {
   memory::Store32(0x2AE0D8, 0);
 }
 
+TEST_F(ViewFollowTest, AZoomStepNeedsTheStickReleasedAndStopsAtTheOuterPresets) {
+  PlantF32(kFollowStickDeadZone.kAddress, 0.3f);
+  PlantF32(kFollowZoomOutStick.kAddress, -0.3f);
+  PlantF32(kViewPresetBlendRate.kAddress, 0.25f);
+  PlantF32(kSmallThreshold.kAddress, 0.0f);
+  V().playerControl = 1;
+  V().zoomReleased = 1;
+  V().blend = 1.0f;
+  struct Step {
+    float stick;
+    int32_t preset;
+    int32_t released;
+    uint32_t hint;
+  };
+  // Up from the middle steps out; holding does not step again; after a release, up at the
+  // far preset shows the hint instead.
+  for (const Step& k : {Step{0.9f, 2, 0, 0}, {0.9f, 2, 0, 0}, {0.0f, 2, 1, 0}, {0.9f, 2, 0, 120}}) {
+    memory::StoreF32(pad + 36, k.stick);
+    V().blendRate = 0;
+    Call<Thiscall, void(uint32_t)>(0x18717, view);
+    EXPECT_EQ(V().preset, k.preset) << k.stick;
+    EXPECT_EQ(V().zoomReleased, k.released);
+    EXPECT_EQ(memory::Load32(0x2C4480 + 32), k.hint);
+  }
+  EXPECT_EQ(V().previousPreset, 1);
+}
+
+TEST_F(ViewFollowTest, TheRecentreButtonTurnsTowardsTheHerosBack) {
+  PlantF32(kFollowStillStick.kAddress, 0.1f);
+  memory::Store32(pad + 16, 0x8000);
+  V().yaw = 0;
+  V().focusPlayer = -1;
+  Call<Thiscall, void(uint32_t)>(0x176AE, view);
+  EXPECT_EQ(uint16_t(V().yawTarget), 0xE000);  // no hero: the default heading
+  EXPECT_EQ(V().turnDirection, -1);
+
+  V().turnDirection = 0;
+  V().yawTarget = 0;
+  memory::StoreF32(pad + 24, 0.5f);  // the left stick moves: no recentring
+  Call<Thiscall, void(uint32_t)>(0x176AE, view);
+  EXPECT_EQ(V().turnDirection, 0);
+  EXPECT_EQ(V().yawTarget, 0);
+}
+
 }  // namespace
 }  // namespace math

@@ -177,3 +177,13 @@ GUEST_IMAGE_VALUE(float, kFollowStepMin, 0x1B49D4);
 GUEST_IMAGE_VALUE(float, kFollowStepMax, 0x1B49D8);
 
 }  // namespace math
+
+namespace math {
+
+// Dead zones and rates of the following camera's zoom and port choice (image values).
+GUEST_IMAGE_VALUE(float, kFollowStickDeadZone, 0x1B49D0);
+GUEST_IMAGE_VALUE(float, kFollowStillStick, 0x1B49CC);
+GUEST_IMAGE_VALUE(float, kFollowZoomOutStick, 0x1B4A1C);
+GUEST_IMAGE_VALUE(float, kFollowEase, 0x1B4A20);
+
+}  // namespace math
