@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "host/runtime/fpu.h"
+#include "title/core/lighting.h"
+#include "title/core/model_drawing.h"
 #include "title/core/models.h"
 #include "title/core/progress.h"
 #include "title/math/angles.h"
@@ -22,6 +24,11 @@ constexpr guest::Entry<0x7ED93, Cdecl, int32_t(uint32_t player)> kFollowPlayerPo
 constexpr guest::Entry<0x3A02A, Cdecl, int32_t(int32_t amount)> kFollowLimitFade;
 constexpr guest::Entry<0x17AF9, guest::Thiscall, void(uint32_t self, float distance)> kFollowSetDistance;
 constexpr guest::Entry<0x17685, guest::Thiscall, uint32_t(uint32_t self)> kFollowClampBlend;
+constexpr guest::Entry<0x17C2E, guest::Thiscall, void(uint32_t self, float x, float y, float z, uint32_t direction)>
+    kFollowPlaceCamera;
+constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kFollowNormalize;
+constexpr guest::Entry<0x49E29, Cdecl, double(uint32_t point, float radius, uint32_t normal, uint32_t direction)>
+    kFollowProbeFloor;
 constexpr guest::Entry<0x4AA7C, Cdecl, uint32_t(int32_t port, int32_t kind)> kFollowHintText;
 
 constexpr uint32_t kFollowOptionByte = 0x2AFCDF;
@@ -167,6 +174,59 @@ void ViewStateUpdateZoom(X86Context& c, uint32_t self) {
   memory::Ref<ViewState>(self).zoomReleased = deflected ? 0 : 1;
 }
 GUEST_ROUTINE(0x18717, ViewStateUpdateZoom, guest::Thiscall);
+
+void ViewStateUpdatePitch(X86Context& c, uint32_t self) {
+  const Vec3f eye = memory::Ref<Vec3f>(core::kCameraPosition);
+  kFollowPlaceCamera(c, self, eye.x, eye.y, eye.z, 0);
+  guest::StackFrame frame(c);
+  const uint32_t ahead = frame.Alloc(12), normal = frame.Alloc(12);
+  const uint32_t view = core::kSceneViewMatrix;
+  memory::Ref<Vec3f>(ahead) = {memory::LoadF32(view + 8), memory::LoadF32(view + 20), 0.0f};
+  const Vec3f a0 = memory::Ref<Vec3f>(ahead);
+  if (std::fabs(a0.x) > kTinyThreshold() || std::fabs(a0.y) > kTinyThreshold()) kFollowNormalize(c, ahead, ahead);
+  memory::Ref<Vec3f>(normal) = {0.0f, 0.0f, 0.0f};
+  const double w = kFollowProbeFloor(c, core::kCameraPosition, kFollowProbeRadius(), normal, kFollowProbeDirection);
+  const Vec3f n = memory::Ref<Vec3f>(normal), a = memory::Ref<Vec3f>(ahead);
+  const double dot = FR(FR(FR(double(n.x) * a.x) + FR(double(n.y) * a.y)) + FR(double(n.z) * a.z));
+  const double s = std::max(-dot, 0.0);
+  const double q = std::min(FR(FR(1.0 - s) + 0.5), 1.0);
+  const double f = (w >= 0.0 && w <= 1.0) ? FR(FR(1.0 - w) * q) : 0.0;
+  ViewState& v = memory::Ref<ViewState>(self);
+  v.floorLift = float(f);
+  double target = v.presetPitch[std::clamp(v.preset, 0, 2)];
+  if (v.blend != 0) {
+    const double from = v.presetPitch[std::clamp(v.previousPreset, 0, 2)];
+    target = FR(from + FR(FR(target - from) * v.blend));
+  }
+  int32_t r = fpu::Truncate(FR(target + FR(FR(17383.0 - target) * f)));
+  r = std::min(r, 0x3FFF);
+  if (r < v.lastPitch) r = fpu::Truncate(FR(FR(FR(double(v.lastPitch) + r) + 1.0) * 0.5));
+  int32_t pitch = v.pitch;
+  if (v.handOver != 0) {
+    v.pitchSpeed = 0;
+    pitch = r;
+  } else {
+    const int preset = std::clamp(v.preset, 0, 2);
+    double speed = FR(FR(double(r - v.pitch) * core::kModelDrawScaleFactor()) + FR(0.5 * v.pitchSpeed));
+    if (v.multiPlayer) {
+      const double sp = v.spread[2];
+      speed = FR(speed * FR(0.5 - FR(FR(sp * sp) * sp)));
+    }
+    speed = std::min(speed, FR(FR(FR(f * double(kFreeFlatSpeed())) + 1.0) * v.pitchLimit[preset]));
+    speed = std::max(speed, double(v.pitchLimit2[preset]));
+    if (speed > 0) speed = std::min(speed, FR(FR(double(kFollowPitchTop()) - v.pitch) * kFollowPitchTopRate()));
+    v.pitchSpeed = float(speed);
+    const int32_t before = v.pitch;
+    pitch = before + fpu::Truncate(v.pitchSpeed);
+    if ((before < r && pitch >= r) || (before > r && pitch <= r)) {
+      pitch = r;
+      v.pitchSpeed = 0;
+    }
+  }
+  v.lastPitch = int16_t(pitch);
+  v.pitch = int16_t(pitch);
+}
+GUEST_ROUTINE(0x1840D, ViewStateUpdatePitch, guest::Thiscall);
 
 void ViewStateUpdateYaw(X86Context& c, uint32_t self) {
   ViewState& v0 = memory::Ref<ViewState>(self);

@@ -169,5 +169,42 @@ TEST_F(ViewFollowTest, TheRecentreButtonTurnsTowardsTheHerosBack) {
   EXPECT_EQ(V().yawTarget, 0);
 }
 
+TEST_F(ViewFollowTest, ThePitchJumpsDuringAHandOverAndEasesOtherwise) {
+  double floorDistance = 2.0;
+  Fake<Thiscall, void(uint32_t, float, float, float, uint32_t)>(0x17C2E, [](uint32_t, float, float, float, uint32_t) {});
+  Fake<Cdecl, double(uint32_t, float, uint32_t, uint32_t)>(
+      0x49E29, [&](uint32_t, float, uint32_t normal, uint32_t) {
+        memory::Ref<Vec3f>(normal) = {0.0f, 0.0f, 1.0f};
+        return floorDistance;
+      });
+  PlantF32(core::kModelDrawScaleFactor.kAddress, 0.1f);
+  PlantF32(kFollowPitchTop.kAddress, 20000.0f);
+  PlantF32(kFollowPitchTopRate.kAddress, 1.0f);
+  V().presetPitch[1] = 10000;
+  V().blend = 1.0f;
+  V().pitchLimit[1] = 500.0f;
+  V().pitchLimit2[1] = -500.0f;
+  struct Case {
+    int32_t handOver;
+    double floor;
+    int32_t pitch;
+    float lift;
+  };
+  // Eased: (10000 - 3000) x 0.1 = 700, limited to 500. A floor at half the probe lifts the
+  // target by (17383 - 10000) x 0.5 to 13691.
+  for (const Case& k : {Case{0, 2.0, 3500, 0.0f}, {1, 2.0, 10000, 0.0f}, {1, 0.5, 13691, 0.5f}}) {
+    V().handOver = k.handOver;
+    V().pitch = 3000;
+    V().lastPitch = 0;
+    V().pitchSpeed = 0;
+    floorDistance = k.floor;
+    Call<Thiscall, void(uint32_t)>(0x1840D, view);
+    EXPECT_EQ(V().pitch, k.pitch) << k.handOver << " " << k.floor;
+    EXPECT_EQ(V().lastPitch, k.pitch);
+    EXPECT_FLOAT_EQ(V().floorLift, k.lift);
+  }
+  EXPECT_EQ(V().pitchSpeed, 0.0f);
+}
+
 }  // namespace
 }  // namespace math

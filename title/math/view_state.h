@@ -187,3 +187,14 @@ GUEST_IMAGE_VALUE(float, kFollowZoomOutStick, 0x1B4A1C);
 GUEST_IMAGE_VALUE(float, kFollowEase, 0x1B4A20);
 
 }  // namespace math
+
+namespace math {
+
+// The following camera's pitch step: floor probe radius and direction, pitch rate limits.
+GUEST_IMAGE_VALUE(float, kFollowProbeRadius, 0x1B478C);
+// The probe direction is three image floats whose last is the tiny threshold (kTinyThreshold).
+inline constexpr uint32_t kFollowProbeDirection = 0x1B4A10;
+GUEST_IMAGE_VALUE(float, kFollowPitchTop, 0x1B4A08);
+GUEST_IMAGE_VALUE(float, kFollowPitchTopRate, 0x1B4A04);
+
+}  // namespace math
