@@ -1,4 +1,5 @@
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "title/core/lighting.h"
@@ -146,7 +147,7 @@ TEST_F(ViewUpdateTest, TheIdleOrbitLooksAtTheOriginFromItsRadius) {
     mainloop::GameTick = tick;
     Update();
     EXPECT_EQ(uint16_t(V().yaw), uint16_t(tick * 20));
-    const double r = 100.0 + 20.0 * std::cos(tick * 60 * 2 * M_PI / 65536);
+    const double r = 100.0 + 20.0 * std::cos(tick * 60 * 2 * std::numbers::pi / 65536);
     const Vec3f e = EyePoint();
     EXPECT_NEAR(std::sqrt(double(e.x) * e.x + double(e.y) * e.y + double(e.z) * e.z), r, 1e-3 * r) << tick;
     const Matrix43& m = built.back();
