@@ -8,6 +8,7 @@
 #include "title/core/model_drawing.h"
 #include "title/core/models.h"
 #include "title/core/progress.h"
+#include "title/math/contacts.h"
 #include "title/math/angles.h"
 #include "title/math/constants.h"
 #include "title/math/handles_and_floats.h"
@@ -29,6 +30,14 @@ constexpr guest::Entry<0x17C2E, guest::Thiscall, void(uint32_t self, float x, fl
 constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kFollowNormalize;
 constexpr guest::Entry<0x49E29, Cdecl, double(uint32_t point, float radius, uint32_t normal, uint32_t direction)>
     kFollowProbeFloor;
+constexpr guest::Entry<0x18E04, guest::Thiscall, uint32_t(uint32_t self, uint32_t out)> kFollowComputeFocus;
+constexpr guest::Entry<0x177B5, guest::Thiscall, int32_t(uint32_t self)> kFollowChoosePort;
+constexpr guest::Entry<0x176AE, guest::Thiscall, void(uint32_t self)> kFollowRecentre;
+constexpr guest::Entry<0x18717, guest::Thiscall, void(uint32_t self)> kFollowZoom;
+constexpr guest::Entry<0x18A71, guest::Thiscall, void(uint32_t self)> kFollowYaw;
+constexpr guest::Entry<0x1840D, guest::Thiscall, void(uint32_t self)> kFollowPitch;
+constexpr guest::Entry<0x178E9, guest::Stdcall, void(uint32_t step)> kFollowClampStep;
+constexpr guest::Entry<0x38C01, Cdecl, double(uint32_t p, uint32_t d, uint32_t q, uint32_t n)> kFollowRayPlane;
 constexpr guest::Entry<0x4AA7C, Cdecl, uint32_t(int32_t port, int32_t kind)> kFollowHintText;
 
 constexpr uint32_t kFollowOptionByte = 0x2AFCDF;
@@ -43,6 +52,7 @@ constexpr uint32_t kFollowHintTimers = 0x2C4480;
 constexpr uint32_t kFollowHintTexts = 0x2C4440;
 constexpr uint32_t kFollowSlotSize = 184;
 constexpr int32_t kFollowMaxYawSpeed = 274;
+constexpr uint32_t kFollowActiveWord = 0x2C2F70;
 constexpr uint32_t kFollowButtonMasks = 0x2C43D0;
 constexpr int kFollowListCapacity = 2;  // the lists of players hold two numbers
 
@@ -174,6 +184,103 @@ void ViewStateUpdateZoom(X86Context& c, uint32_t self) {
   memory::Ref<ViewState>(self).zoomReleased = deflected ? 0 : 1;
 }
 GUEST_ROUTINE(0x18717, ViewStateUpdateZoom, guest::Thiscall);
+
+void ViewStateUpdateFollow(X86Context& c, uint32_t self) {
+  const int32_t players = SessionPlayerCount;
+  memory::Ref<ViewState>(self).multiPlayer = players >= 2 ? 1 : 0;
+  guest::StackFrame frame(c);
+  const uint32_t step = frame.Alloc(12);
+  memory::Ref<Vec3f>(step) = {0.0f, 0.0f, 0.0f};
+  if (memory::Load32(kFollowActiveWord) == 0) {
+    memory::Ref<ViewState>(self).handOver = 0;
+    return;
+  }
+  if (memory::Ref<ViewState>(self).focusRecheck == 0) {
+    if (kFollowComputeFocus(c, self, self + uint32_t(offsetof(ViewState, focus))) == 0) return;
+  } else if (memory::Ref<ViewState>(self).focusRecheck > 0) {
+    --memory::Ref<ViewState>(self).focusRecheck;
+  }
+  ViewState& v = memory::Ref<ViewState>(self);
+  const bool paused = core::PauseByte != 0;
+  if (v.playerControl && v.resetPlayerCount != uint8_t(players) && !paused) {
+    v.countPulse = 1.0f;
+    v.resetPlayerCount = uint8_t(players);
+  }
+  bool snap = v.handOver != 0;
+  if (!snap) {
+    if (v.countPulse != 0 && !paused) {
+      v.countPulse = float(FR(v.countPulse - FR(double(v.countPulse) * kFollowEase())));
+      if (v.countPulse < kContactEps()) v.countPulse = 0;
+    }
+    if (v.snapCountdown != 0 || memory::Load32(kFollowFrameCountdown) != 0) {
+      snap = true;
+    } else if (v.playerControl) {
+      const double h = FR(1.0 - v.countPulse);
+      const double kxy = kFollowLookRate();
+      const double kz = v.blendRate != 0 ? double(kFollowLookRiseBlending()) : double(kFollowLookRise());
+      double sx = FR(FR(FR(double(v.focus.x) - v.look.x) * h) * kxy);
+      double sy = FR(FR(FR(double(v.focus.y) - v.look.y) * h) * kxy);
+      double sz = FR(FR(FR(double(v.focus.z) - v.look.z) * h) * kz);
+      if (v.multiPlayer && v.noSpreadScaling == 0) {
+        const double f = FR(std::max(FR(double(kFollowStickDeadZone()) - v.spread[0]), 0.0) *
+                            std::max(FR(double(kFollowSpreadLimit()) - v.spread[1]), 0.0));
+        double a[3];
+        for (int k = 0; k < 3; ++k) {
+          const uint32_t col = core::kSceneViewMatrix + 4 * uint32_t(k);
+          a[k] = FR(FR(FR(FR(sx * memory::LoadF32(col)) + FR(sy * memory::LoadF32(col + 12))) +
+                       FR(sz * memory::LoadF32(col + 24))) * f);
+        }
+        double r[3] = {0, 0, 0};
+        for (int row = 0; row < 3; ++row)
+          for (int k = 0; k < 3; ++k)
+            r[row] = FR(r[row] + FR(a[k] * memory::LoadF32(core::kSceneViewMatrix + 12 * uint32_t(row) + 4 * uint32_t(k))));
+        sx = r[0], sy = r[1], sz = r[2];
+      }
+      memory::Ref<Vec3f>(step) = {float(sx), float(sy), float(sz)};
+      kFollowClampStep(c, step);
+      ViewState& w = memory::Ref<ViewState>(self);
+      const Vec3f s3 = memory::Ref<Vec3f>(step);
+      w.look = {float(FR(double(w.look.x) + s3.x)), float(FR(double(w.look.y) + s3.y)), float(FR(double(w.look.z) + s3.z))};
+      w.previousPort = w.port;
+      const int32_t port = kFollowChoosePort(c, self);
+      memory::Ref<ViewState>(self).port = port;
+      if (memory::Ref<ViewState>(self).playerControl) {
+        kFollowRecentre(c, self);
+        kFollowZoom(c, self);
+        kFollowYaw(c, self);
+        kFollowPitch(c, self);
+      }
+    }
+  }
+  if (snap) {
+    memory::Ref<ViewState>(self).look = memory::Ref<ViewState>(self).focus;
+    kFollowZoom(c, self);
+  }
+  const Vec3f eye = memory::Ref<Vec3f>(core::kCameraPosition);
+  kFollowPlaceCamera(c, self, eye.x, eye.y, eye.z, 0);
+  const uint32_t m = core::kSceneViewMatrix;
+  const Vec3f ahead = {memory::LoadF32(m + 8), memory::LoadF32(m + 20), memory::LoadF32(m + 32)};
+  double distance = memory::Ref<ViewState>(self).distance;
+  const float ceiling = memory::Ref<ViewState>(self).ceiling;
+  if (ceiling != kMinusOne()) {
+    const uint32_t back = frame.Alloc(12), plane = frame.Alloc(12), down = frame.Alloc(12);
+    memory::Ref<Vec3f>(back) = {-ahead.x, -ahead.y, -ahead.z};
+    memory::Ref<Vec3f>(plane) = {0.0f, 0.0f, ceiling};
+    memory::Ref<Vec3f>(down) = {0.0f, 0.0f, kMinusOne()};
+    const double t = kFollowRayPlane(c, self + uint32_t(offsetof(ViewState, look)), back, plane, down);
+    distance = std::min(t, distance);
+  }
+  const Vec3f look = memory::Ref<ViewState>(self).look;
+  const Vec3f placed = {float(FR(look.x - FR(ahead.x * distance))), float(FR(look.y - FR(ahead.y * distance))),
+                        float(FR(look.z - FR(ahead.z * distance)))};
+  memory::Ref<Vec3f>(core::kCameraPosition) = placed;
+  kFollowPlaceCamera(c, self, placed.x, placed.y, placed.z, 0);
+  if (memory::Ref<ViewState>(self).handOver != 0) kFollowPitch(c, self);
+  ViewState& w = memory::Ref<ViewState>(self);
+  w.handOver = 0;
+  if (w.snapCountdown > 0) --w.snapCountdown;
+}
+GUEST_ROUTINE(0x19DD9, ViewStateUpdateFollow, guest::Thiscall);
 
 void ViewStateUpdatePitch(X86Context& c, uint32_t self) {
   const Vec3f eye = memory::Ref<Vec3f>(core::kCameraPosition);

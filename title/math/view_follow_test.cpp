@@ -2,6 +2,10 @@
 
 #include "title/core/models.h"
 #include "title/math/animation.h"
+#include "title/math/contacts.h"
+#include "title/core/lighting.h"
+#include "title/core/progress.h"
+#include "title/core/model_drawing.h"
 #include "title/math/constants.h"
 #include "title/math/test_math.h"
 #include "title/math/view_state.h"
@@ -204,6 +208,93 @@ TEST_F(ViewFollowTest, ThePitchJumpsDuringAHandOverAndEasesOtherwise) {
     EXPECT_FLOAT_EQ(V().floorLift, k.lift);
   }
   EXPECT_EQ(V().pitchSpeed, 0.0f);
+}
+
+class ViewFollowUpdateTest : public ViewFollowTest {
+ protected:
+  void SetUp() override {
+    ViewFollowTest::SetUp();
+    PlantF32(kContactEps.kAddress, 1e-6f);
+    memory::Store32(0x2C2F70, 1);
+    // The placement leaves a view looking forward along y and down: third column (0, 0.6, -0.8).
+    Fake<Thiscall, void(uint32_t, float, float, float, uint32_t)>(0x17C2E, [this](uint32_t, float, float, float, uint32_t) {
+      ++placements;
+      const float m[12] = {1, 0, 0, 0, 0.8f, 0.6f, 0, 0.6f, -0.8f, 0, 0, 0};
+      for (int i = 0; i < 12; ++i) memory::StoreF32(core::kSceneViewMatrix + 4 * i, m[i]);
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x18E04, [this](uint32_t, uint32_t out) {
+      memory::Ref<Vec3f>(out) = {1.0f, 2.0f, 0.0f};
+      return focusFound;
+    });
+    zooms = CountCalls(0x18717);
+    pitches = CountCalls(0x1840D);
+    V().distance = 10.0f;
+    V().ceiling = -1.0f;
+    V().handOver = 1;
+  }
+  void TearDown() override {
+    memory::Store32(0x2C2F70, 0);
+    ViewFollowTest::TearDown();
+  }
+  void Follow() { Call<Thiscall, void(uint32_t)>(0x19DD9, view); }
+  uint32_t focusFound = 1;
+  int placements = 0;
+  int* zooms = nullptr;
+  int* pitches = nullptr;
+};
+
+TEST_F(ViewFollowUpdateTest, AHandOverSnapsToTheFocusAndPlacesTheEyeBehindIt) {
+  Follow();
+  EXPECT_FLOAT_EQ(V().look.x, 1.0f);
+  EXPECT_FLOAT_EQ(V().look.y, 2.0f);
+  const Vec3f eye = memory::Ref<Vec3f>(core::kCameraPosition);
+  EXPECT_FLOAT_EQ(eye.x, 1.0f);
+  EXPECT_FLOAT_EQ(eye.y, -4.0f);  // 2 - 0.6 x 10
+  EXPECT_FLOAT_EQ(eye.z, 8.0f);   // 0 + 0.8 x 10
+  EXPECT_EQ(*zooms, 1);
+  EXPECT_EQ(*pitches, 1);
+  EXPECT_EQ(placements, 2);
+  EXPECT_EQ(V().handOver, 0);
+}
+
+TEST_F(ViewFollowUpdateTest, ACeilingShortensTheEyeDistance) {
+  V().ceiling = 4.0f;
+  Follow();
+  const Vec3f eye = memory::Ref<Vec3f>(core::kCameraPosition);
+  EXPECT_NEAR(eye.y, -1.0f, 1e-5);  // the backward ray meets z = 4 after 5: 2 - 0.6 x 5
+  EXPECT_NEAR(eye.z, 4.0f, 1e-5);
+}
+
+TEST_F(ViewFollowUpdateTest, AnIdleOrFocuslessCameraStaysPut) {
+  memory::Store32(0x2C2F70, 0);
+  Follow();
+  EXPECT_EQ(V().handOver, 0);
+  EXPECT_EQ(placements, 0);
+  memory::Store32(0x2C2F70, 1);
+  V().handOver = 1;
+  focusFound = 0;
+  Follow();
+  EXPECT_EQ(placements, 0);
+  EXPECT_EQ(V().handOver, 1);
+}
+
+TEST_F(ViewFollowUpdateTest, ThePausedCountPulseNeitherStartsNorDecays) {
+  PlantF32(kFollowEase.kAddress, 0.5f);
+  V().handOver = 0;
+  V().playerControl = 1;
+  V().resetPlayerCount = 2;
+  V().countPulse = 0.8f;
+  V().snapCountdown = 1;
+  core::PauseByte = 1;
+  Follow();
+  EXPECT_FLOAT_EQ(V().countPulse, 0.8f);
+  EXPECT_EQ(V().resetPlayerCount, 2);
+  core::PauseByte = 0;
+  V().snapCountdown = 1;
+  Follow();
+  EXPECT_FLOAT_EQ(V().countPulse, 0.5f);  // started anew at 1.0 for the one player, then halved
+  EXPECT_EQ(V().resetPlayerCount, 1);
+  EXPECT_EQ(V().snapCountdown, 0);
 }
 
 }  // namespace

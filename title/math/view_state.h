@@ -198,3 +198,12 @@ GUEST_IMAGE_VALUE(float, kFollowPitchTop, 0x1B4A08);
 GUEST_IMAGE_VALUE(float, kFollowPitchTopRate, 0x1B4A04);
 
 }  // namespace math
+
+namespace math {
+
+// The following camera's look-point step rates (image values).
+GUEST_IMAGE_VALUE(float, kFollowLookRate, 0x1B4A80);
+GUEST_IMAGE_VALUE(float, kFollowLookRiseBlending, 0x1B4A84);
+GUEST_IMAGE_VALUE(float, kFollowLookRise, 0x1B4A88);
+
+}  // namespace math
