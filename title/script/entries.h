@@ -1,0 +1,42 @@
+#pragma once
+// Entries of the script machine's routines that other families call but whose address in
+// the title is not known.
+
+#include <cstdint>
+
+#include "host/runtime/dispatch.h"
+
+namespace script {
+
+inline constexpr uint32_t ScriptEntry(uint32_t k) { return dispatch::TitleEntry(12, k); }
+
+// The abstract machine: loading, running and its services.
+inline constexpr uint32_t kScriptModuleInitAt = ScriptEntry(0x500);
+inline constexpr uint32_t kScriptExpandCodeAt = ScriptEntry(0x501);
+inline constexpr uint32_t kScriptRelocateAt = ScriptEntry(0x502);
+inline constexpr uint32_t kScriptDebugNoneAt = ScriptEntry(0x503);
+inline constexpr uint32_t kScriptExecAt = ScriptEntry(0x504);
+inline constexpr uint32_t kScriptExecuteAt = ScriptEntry(0x505);
+inline constexpr uint32_t kScriptCallCommandAt = ScriptEntry(0x506);
+inline constexpr uint32_t kScriptRegisterAt = ScriptEntry(0x507);
+inline constexpr uint32_t kScriptNumCommandsAt = ScriptEntry(0x508);
+inline constexpr uint32_t kScriptNumPublicsAt = ScriptEntry(0x509);
+inline constexpr uint32_t kScriptNumPubVarsAt = ScriptEntry(0x50A);
+inline constexpr uint32_t kScriptNumTagsAt = ScriptEntry(0x50B);
+inline constexpr uint32_t kScriptGetCommandAt = ScriptEntry(0x50C);
+inline constexpr uint32_t kScriptGetPublicAt = ScriptEntry(0x50D);
+inline constexpr uint32_t kScriptGetPubVarAt = ScriptEntry(0x50E);
+inline constexpr uint32_t kScriptGetTagAt = ScriptEntry(0x50F);
+inline constexpr uint32_t kScriptFindPublicAt = ScriptEntry(0x510);
+inline constexpr uint32_t kScriptFindPubVarAt = ScriptEntry(0x511);
+inline constexpr uint32_t kScriptNameLengthAt = ScriptEntry(0x512);
+// Address translation stands at the title's table-entry lookup, which it is by role.
+inline constexpr uint32_t kScriptGetAddressAt = 0x13C5FB;
+inline constexpr uint32_t kScriptAllotAt = ScriptEntry(0x513);
+inline constexpr uint32_t kScriptReleaseAt = ScriptEntry(0x514);
+inline constexpr uint32_t kScriptStrLenAt = ScriptEntry(0x515);
+inline constexpr uint32_t kScriptGetStringAt = ScriptEntry(0x516);
+inline constexpr uint32_t kScriptSetStringAt = ScriptEntry(0x517);
+inline constexpr uint32_t kScriptRaiseErrorAt = ScriptEntry(0x518);
+
+}  // namespace script
