@@ -14,6 +14,10 @@ using namespace testing_script;
 
 class ScriptMachineTest : public testing_guest::GuestTest {
  protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    result = Alloc(4);
+  }
   void Load(const ScriptImageSpec& spec) {
     img = BuildScriptImage(*this, spec);
     module = Alloc(sizeof(ScriptModule));
@@ -44,7 +48,7 @@ class ScriptMachineTest : public testing_guest::GuestTest {
   ScriptImage img;
   uint32_t module = 0;
   int32_t initStatus = -1;
-  uint32_t result = Alloc(4);
+  uint32_t result = 0;
 };
 
 TEST_F(ScriptMachineTest, HeaderChecksRefuseVersionsAndASecondInitialisation) {
