@@ -40,3 +40,32 @@ inline constexpr uint32_t kScriptSetStringAt = ScriptEntry(0x517);
 inline constexpr uint32_t kScriptRaiseErrorAt = ScriptEntry(0x518);
 
 }  // namespace script
+
+namespace script {
+
+// Fixed strings.
+inline constexpr uint32_t kFixedString256CtorAt = 0x68FB7;
+inline constexpr uint32_t kFixedString256CStrAt = 0x6901F;
+inline constexpr uint32_t kFixedString256AppendAt = ScriptEntry(0x519);
+
+// Float commands and the list that binds them.
+inline constexpr uint32_t kRegisterFloatCommandsAt = ScriptEntry(0x51A);
+inline constexpr uint32_t kAngleToRadiansAt = ScriptEntry(0x51B);
+inline constexpr uint32_t kFloatFromIntAt = ScriptEntry(0x520);
+inline constexpr uint32_t kFloatFromTextAt = ScriptEntry(0x521);
+inline constexpr uint32_t kFloatMulAt = ScriptEntry(0x522);
+inline constexpr uint32_t kFloatDivAt = ScriptEntry(0x523);
+inline constexpr uint32_t kFloatAddAt = ScriptEntry(0x524);
+inline constexpr uint32_t kFloatSubAt = ScriptEntry(0x525);
+inline constexpr uint32_t kFloatFractAt = ScriptEntry(0x526);
+inline constexpr uint32_t kFloatRoundAt = ScriptEntry(0x527);
+inline constexpr uint32_t kFloatCompareAt = ScriptEntry(0x528);
+inline constexpr uint32_t kFloatSqrtAt = ScriptEntry(0x529);
+inline constexpr uint32_t kFloatPowerAt = ScriptEntry(0x52A);
+inline constexpr uint32_t kFloatLogAt = ScriptEntry(0x52B);
+inline constexpr uint32_t kFloatSinAt = ScriptEntry(0x52C);
+inline constexpr uint32_t kFloatCosAt = ScriptEntry(0x52D);
+inline constexpr uint32_t kFloatTanAt = ScriptEntry(0x52E);
+inline constexpr uint32_t kFloatAbsAt = ScriptEntry(0x52F);
+
+}  // namespace script
