@@ -69,3 +69,39 @@ inline constexpr uint32_t kFloatTanAt = ScriptEntry(0x52E);
 inline constexpr uint32_t kFloatAbsAt = ScriptEntry(0x52F);
 
 }  // namespace script
+
+namespace script {
+
+// Command table, manager, slots and references.
+inline constexpr uint32_t kScriptCommandRegistrarAt = 0x69732;
+inline constexpr uint32_t kScriptSlotBindCommandsAt = 0x692B0;
+inline constexpr uint32_t kScriptSlotDestructorAt = 0x69230;
+inline constexpr uint32_t kScriptManagerInstanceAt = 0x698E2;
+inline constexpr uint32_t kScriptManagerLoadAt = 0x697A1;
+inline constexpr uint32_t kScriptManagerFindAt = 0x69860;
+inline constexpr uint32_t kScriptManagerClearAt = 0x6976B;
+inline constexpr uint32_t kScriptManagerCtorAt = ScriptEntry(0x530);
+inline constexpr uint32_t kScriptManagerDtorAt = ScriptEntry(0x531);
+inline constexpr uint32_t kScriptManagerAtExitAt = ScriptEntry(0x532);
+inline constexpr uint32_t kScriptNameHashAt = ScriptEntry(0x533);
+inline constexpr uint32_t kScriptSlotCtorAt = ScriptEntry(0x534);
+inline constexpr uint32_t kScriptSlotInitAt = ScriptEntry(0x535);
+inline constexpr uint32_t kScriptSlotGetEntryRefAt = ScriptEntry(0x536);
+inline constexpr uint32_t kScriptSlotPushStringAt = ScriptEntry(0x537);
+inline constexpr uint32_t kScriptSlotPushIntAt = ScriptEntry(0x538);
+inline constexpr uint32_t kScriptSlotRunEntryAt = ScriptEntry(0x539);
+inline constexpr uint32_t kScriptSlotRunByNameAt = ScriptEntry(0x53A);
+inline constexpr uint32_t kScriptSlotNameAt = ScriptEntry(0x53B);
+inline constexpr uint32_t kScriptSlotIsRunnableAt = ScriptEntry(0x53C);
+inline constexpr uint32_t kScriptSlotDeletingDtorAt = ScriptEntry(0x53D);
+inline constexpr uint32_t kScriptSlotReleaseArgsAt = ScriptEntry(0x53E);
+inline constexpr uint32_t kScriptRefCtorAt = 0x69449;
+inline constexpr uint32_t kScriptRefCtorFromAddressAt = ScriptEntry(0x53F);
+inline constexpr uint32_t kScriptRefCopyAt = 0x69659;
+inline constexpr uint32_t kScriptRefAssignAt = 0x69681;
+inline constexpr uint32_t kScriptRefDtorAt = 0x6945D;
+inline constexpr uint32_t kScriptRefDeletingDtorAt = ScriptEntry(0x540);
+inline constexpr uint32_t kScriptRefPushArgAt = 0x696A2;
+inline constexpr uint32_t kScriptRefRunEntryAt = 0x696B5;
+
+}  // namespace script
