@@ -105,3 +105,58 @@ inline constexpr uint32_t kScriptRefPushArgAt = 0x696A2;
 inline constexpr uint32_t kScriptRefRunEntryAt = 0x696B5;
 
 }  // namespace script
+
+namespace script {
+
+// Named values and the pending text.
+inline constexpr uint32_t kGetNamedValueAt = 0x69069;
+inline constexpr uint32_t kClearTextBuffer4KAt = 0x69054;
+inline constexpr uint32_t kClearPendingTextAt = 0x691BC;
+inline constexpr uint32_t kSetNamedValueAt = ScriptEntry(0x541);
+inline constexpr uint32_t kNamedValueAtAt = ScriptEntry(0x542);
+inline constexpr uint32_t kSaveNamedValuesAt = ScriptEntry(0x543);
+inline constexpr uint32_t kLoadNamedValuesAt = ScriptEntry(0x544);
+inline constexpr uint32_t kSetPendingTextAt = ScriptEntry(0x545);
+inline constexpr uint32_t kFlushPendingTextAt = ScriptEntry(0x546);
+
+}  // namespace script
+
+namespace script {
+
+// Script state and utility commands (reached through the command tables).
+inline constexpr uint32_t kCmdGetNamedValueAt = ScriptEntry(0x550);
+inline constexpr uint32_t kCmdSetNamedValueAt = ScriptEntry(0x551);
+inline constexpr uint32_t kCmdAddNamedValueAt = ScriptEntry(0x552);
+inline constexpr uint32_t kCmdSetPendingTextAt = ScriptEntry(0x553);
+inline constexpr uint32_t kCmdGetStoredValueAt = ScriptEntry(0x554);
+inline constexpr uint32_t kCmdSetStoredValueAt = ScriptEntry(0x555);
+inline constexpr uint32_t kCmdGetFlagAAt = ScriptEntry(0x556);
+inline constexpr uint32_t kCmdSetFlagBAt = ScriptEntry(0x557);
+inline constexpr uint32_t kCmdSetFlagCAt = ScriptEntry(0x558);
+inline constexpr uint32_t kCmdGetFlagDAt = ScriptEntry(0x559);
+inline constexpr uint32_t kCmdSetStateByteFAt = ScriptEntry(0x55A);
+inline constexpr uint32_t kCmdGetStateWordCAt = ScriptEntry(0x55B);
+inline constexpr uint32_t kCmdSetStateWordGAt = ScriptEntry(0x55C);
+inline constexpr uint32_t kCmdGetStateWordGAt = ScriptEntry(0x55D);
+inline constexpr uint32_t kCmdHoldStepCountdownAt = ScriptEntry(0x55E);
+inline constexpr uint32_t kCmdGetStateShortAAt = ScriptEntry(0x55F);
+inline constexpr uint32_t kCmdGetStateShortBAt = ScriptEntry(0x560);
+inline constexpr uint32_t kCmdIsPausedAt = ScriptEntry(0x561);
+inline constexpr uint32_t kCmdGetScaledWordUAt = ScriptEntry(0x562);
+inline constexpr uint32_t kCmdSinAt = ScriptEntry(0x563);
+inline constexpr uint32_t kCmdCosAt = ScriptEntry(0x564);
+inline constexpr uint32_t kCmdRandomAt = ScriptEntry(0x565);
+inline constexpr uint32_t kCmdRoundThroughFloatAt = ScriptEntry(0x566);
+inline constexpr uint32_t kCmdRampFloatStateAt = ScriptEntry(0x567);
+inline constexpr uint32_t kCmdSetTextBufferAAt = ScriptEntry(0x568);
+inline constexpr uint32_t kCmdReturnZeroAt = ScriptEntry(0x569);
+inline constexpr uint32_t kCmdReturnMinusOneAt = ScriptEntry(0x56A);
+inline constexpr uint32_t kCmdNoOperationAt = ScriptEntry(0x56B);
+inline constexpr uint32_t kCmdFormatDiscardedAt = ScriptEntry(0x56C);
+
+// Services of other subsystems that no piece locates.
+inline constexpr uint32_t kGetStoredValueAt = dispatch::TitleEntry(8, 0x500);
+inline constexpr uint32_t kSetStoredValueAt = dispatch::TitleEntry(8, 0x501);
+inline constexpr uint32_t kDoNothingAt = dispatch::TitleEntry(10, 0x500);
+
+}  // namespace script
