@@ -160,3 +160,18 @@ inline constexpr uint32_t kSetStoredValueAt = dispatch::TitleEntry(8, 0x501);
 inline constexpr uint32_t kDoNothingAt = dispatch::TitleEntry(10, 0x500);
 
 }  // namespace script
+
+namespace script {
+
+// Object commands (reached through the command tables).
+inline constexpr uint32_t kCmdRetireObjectsAt = ScriptEntry(0x570);
+inline constexpr uint32_t kCmdRetireNamedObjectsAt = ScriptEntry(0x571);
+inline constexpr uint32_t kCmdDisableObjectsAt = ScriptEntry(0x572);
+inline constexpr uint32_t kCmdEnableObjectsAt = ScriptEntry(0x573);
+inline constexpr uint32_t kCmdSetObjectHiddenAt = ScriptEntry(0x574);
+inline constexpr uint32_t kCmdSetObjectsKindFlagAt = ScriptEntry(0x575);
+inline constexpr uint32_t kSetObjectStateBit4000ForKindAt = ScriptEntry(0x576);
+inline constexpr uint32_t kCmdCountObjectsByNameAt = ScriptEntry(0x577);
+inline constexpr uint32_t kCmdPlaceOnCircleAroundObjectAt = ScriptEntry(0x578);
+
+}  // namespace script

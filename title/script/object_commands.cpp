@@ -1,0 +1,145 @@
+// Script commands that act on the game objects a script names.
+
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/memory.h"
+#include "title/core/game_object.h"
+#include "title/core/object_queries.h"
+#include "title/script/entries.h"
+#include "title/script/fixed_string.h"
+
+namespace script {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+
+constexpr Entry<0x5946D, Cdecl, uint32_t(uint32_t name)> kFindObjectByName;
+constexpr Entry<0x59409, Cdecl, void(uint32_t name, uint32_t out, int32_t capacity)> kFindObjectsByName;
+constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kRetireObject;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kGetStateMask;
+constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kSetStateMask;
+constexpr Entry<0xCE528, Cdecl, void(uint32_t object)> kSetObjectDisabled;
+constexpr Entry<0xCE50B, Cdecl, void(uint32_t object)> kSetObjectEnabled;
+constexpr Entry<0x3C4EE, Cdecl,
+                void(float x, float y, float z, float a, float radius, int32_t count, int32_t mode, float b)>
+    kPointOnCircle;
+
+constexpr uint32_t kHiddenBit = 0x200;
+constexpr uint32_t kKindFlagBit = 0x4000;
+constexpr int32_t kFlaggedKind = 14;
+constexpr uint32_t kCountExcludeLow = 0x800000;
+
+int32_t ObjectArg(uint32_t args, uint32_t i) { return int32_t(memory::Load32(args + 4 * i)); }
+
+uint32_t NameArg(guest::StackFrame& frame, uint32_t module, uint32_t args, uint32_t i) {
+  const uint32_t text = frame.Alloc(kFixedStringSize);
+  BuildFixedString256(text, module, uint32_t(ObjectArg(args, i)));
+  return text;
+}
+
+// Every object of the name, found before the first action: at most capacity - 1.
+template <class F>
+void ForEachNamed(X86Context& c, guest::StackFrame& frame, uint32_t name, int32_t capacity, F action) {
+  const uint32_t list = frame.Alloc(4 * uint32_t(capacity));
+  kFindObjectsByName(c, name, list, capacity);
+  for (int32_t i = 0; i < capacity; ++i) {
+    const uint32_t object = memory::Load32(list + 4 * uint32_t(i));
+    if (!object) break;
+    action(object);
+  }
+}
+
+}  // namespace
+
+int32_t CmdRetireObjects(X86Context& c, uint32_t module, uint32_t args) {
+  guest::StackFrame frame(c);
+  ForEachNamed(c, frame, NameArg(frame, module, args, 1), 512, [&](uint32_t o) { kRetireObject(c, o); });
+  return 0;
+}
+GUEST_ROUTINE(kCmdRetireObjectsAt, CmdRetireObjects, guest::Cdecl);
+
+int32_t CmdRetireNamedObjects(X86Context& c, uint32_t module, uint32_t args) {
+  guest::StackFrame frame(c);
+  ForEachNamed(c, frame, NameArg(frame, module, args, 1), 25, [&](uint32_t o) { kRetireObject(c, o); });
+  return 0;
+}
+GUEST_ROUTINE(kCmdRetireNamedObjectsAt, CmdRetireNamedObjects, guest::Cdecl);
+
+int32_t CmdDisableObjects(X86Context& c, uint32_t module, uint32_t args) {
+  guest::StackFrame frame(c);
+  ForEachNamed(c, frame, NameArg(frame, module, args, 1), 512, [&](uint32_t o) { kSetObjectDisabled(c, o); });
+  return 0;
+}
+GUEST_ROUTINE(kCmdDisableObjectsAt, CmdDisableObjects, guest::Cdecl);
+
+int32_t CmdEnableObjects(X86Context& c, uint32_t module, uint32_t args) {
+  guest::StackFrame frame(c);
+  ForEachNamed(c, frame, NameArg(frame, module, args, 1), 512, [&](uint32_t o) { kSetObjectEnabled(c, o); });
+  return 0;
+}
+GUEST_ROUTINE(kCmdEnableObjectsAt, CmdEnableObjects, guest::Cdecl);
+
+int32_t CmdSetObjectHidden(X86Context& c, uint32_t module, uint32_t args) {
+  guest::StackFrame frame(c);
+  const uint32_t object = kFindObjectByName(c, NameArg(frame, module, args, 1));
+  if (!object) return 0;
+  const uint64_t mask = kGetStateMask(c, object);
+  uint32_t low = uint32_t(mask);
+  if (ObjectArg(args, 2) != 0) low |= kHiddenBit;
+  else low &= ~kHiddenBit;
+  kSetStateMask(c, object, low, uint32_t(mask >> 32));
+  return 0;
+}
+GUEST_ROUTINE(kCmdSetObjectHiddenAt, CmdSetObjectHidden, guest::Cdecl);
+
+void SetObjectStateBit4000ForKind(X86Context& c, uint32_t object, int32_t kind, int32_t flag) {
+  if (!object || kind != kFlaggedKind) return;
+  const uint64_t mask = kGetStateMask(c, object);
+  uint32_t low = uint32_t(mask);
+  if (flag != 0) low |= kKindFlagBit;
+  else low &= ~kKindFlagBit;
+  kSetStateMask(c, object, low, uint32_t(mask >> 32));
+}
+GUEST_ROUTINE(kSetObjectStateBit4000ForKindAt, SetObjectStateBit4000ForKind, guest::Cdecl);
+
+// Passes 0/1 where the kind is tested for 14, so as the command stands no object changes.
+int32_t CmdSetObjectsKindFlag(X86Context& c, uint32_t module, uint32_t args) {
+  guest::StackFrame frame(c);
+  const int32_t a = ObjectArg(args, 2) != 0, b = ObjectArg(args, 3) != 0;
+  ForEachNamed(c, frame, NameArg(frame, module, args, 1), 512,
+               [&](uint32_t o) { SetObjectStateBit4000ForKind(c, o, a, b); });
+  return 0;
+}
+GUEST_ROUTINE(kCmdSetObjectsKindFlagAt, CmdSetObjectsKindFlag, guest::Cdecl);
+
+int32_t CmdCountObjectsByName(X86Context& c, uint32_t module, uint32_t args) {
+  guest::StackFrame frame(c);
+  const uint32_t name = NameArg(frame, module, args, 1);
+  const uint32_t savedLow = memory::Load32(core::kQueryExcludeMask);
+  const uint32_t savedHigh = memory::Load32(core::kQueryExcludeMask + 4);
+  memory::Store32(core::kQueryExcludeMask, kCountExcludeLow);
+  memory::Store32(core::kQueryExcludeMask + 4, 0);
+  int32_t count = 0;
+  ForEachNamed(c, frame, name, 128, [&](uint32_t) { ++count; });
+  memory::Store32(core::kQueryExcludeMask, savedLow);
+  memory::Store32(core::kQueryExcludeMask + 4, savedHigh);
+  return count;
+}
+GUEST_ROUTINE(kCmdCountObjectsByNameAt, CmdCountObjectsByName, guest::Cdecl);
+
+int32_t CmdPlaceOnCircleAroundObject(X86Context& c, uint32_t module, uint32_t args) {
+  guest::StackFrame frame(c);
+  const uint32_t object = kFindObjectByName(c, NameArg(frame, module, args, 1));
+  if (!object) return 0;
+  const uint32_t position =
+      guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(object, core::kSlotPosition), object);
+  kPointOnCircle(c, memory::LoadF32(position), memory::LoadF32(position + 4), memory::LoadF32(position + 8), 0.0f,
+                 float(ObjectArg(args, 2)), 10, 2, 0.0f);
+  return 0;
+}
+GUEST_ROUTINE(kCmdPlaceOnCircleAroundObjectAt, CmdPlaceOnCircleAroundObject, guest::Cdecl);
+
+}  // namespace script
