@@ -33,6 +33,7 @@
 #include <utility>
 
 #include "host/runtime/context.h"
+#include "host/runtime/contracts.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/memory.h"
 #include "host/runtime/trap.h"
@@ -274,6 +275,46 @@ inline void Invoke(X86Context& c, F&& f) {
   c.esp = esp + 4 + ((Conv::kFlags & kCalleePops) ? P::kStackBytes : 0);
 }
 
+template <class R>
+constexpr contracts::Result ResultKind(uint32_t flags) {
+  if constexpr (std::is_void_v<R>) {
+    return contracts::Result::None;
+  } else if constexpr (std::is_floating_point_v<R>) {
+    return (flags & kResultXmm0) ? contracts::Result::Xmm0 : contracts::Result::St0;
+  } else if constexpr (sizeof(R) == 8) {
+    return contracts::Result::EdxEax;
+  } else if constexpr (sizeof(R) == 2) {
+    return contracts::Result::Ax;
+  } else if constexpr (sizeof(R) == 1) {
+    return contracts::Result::Al;
+  } else {
+    return contracts::Result::Eax;
+  }
+}
+
+// The contract of a routine of convention Conv and signature Sig, as bindings and callers
+// record it.
+template <class Conv, class Sig>
+constexpr contracts::Contract ContractOf() {
+  contracts::Contract k;
+  if constexpr (std::is_same_v<Conv, Raw>) {
+    k.raw = true;
+  } else {
+    using S = Signature<Sig>;
+    using P = typename S::template PlanFor<Conv>;
+    static_assert(Conv::kRegCount <= std::size(k.regs));
+    k.regCount = uint8_t(Conv::kRegCount);
+    for (size_t i = 0; i < Conv::kRegCount; ++i) k.regs[i] = uint8_t(Conv::kRegs[i]);
+    k.stackBytes = P::kStackBytes;
+    k.calleePops = (Conv::kFlags & kCalleePops) != 0;
+    k.result = ResultKind<typename S::Result>(Conv::kFlags);
+    k.kept = uint8_t(((Conv::kFlags & kKeepsEax) ? contracts::kKeptEax : 0) |
+                     ((Conv::kFlags & kKeepsEcx) ? contracts::kKeptEcx : 0) |
+                     ((Conv::kFlags & kKeepsEdx) ? contracts::kKeptEdx : 0));
+  }
+  return k;
+}
+
 template <class T>
 struct FunctionType;
 template <class R, class... A>
@@ -289,6 +330,32 @@ void Thunk(X86Context& c) {
   else
     Invoke<Conv, typename FunctionType<decltype(Fn)>::Type>(c, Fn);
 }
+
+// What the binding macros below build: the dispatch-table entry and the routine's contract,
+// with the place of the binding.
+template <auto Fn, class Conv>
+struct Binding {
+  static constexpr contracts::Contract kContract =
+      ContractOf<Conv, typename FunctionType<decltype(Fn)>::Type>();
+  Binding(uint32_t address, const char* name, dispatch::Kind kind, const char* file, int line) {
+    dispatch::Register(address, &Thunk<Fn, Conv>, name, kind);
+    contracts::RecordBinding(address, kContract, name, file, line);
+  }
+};
+template <auto Fn, class Conv>
+struct VirtualBinding {
+  VirtualBinding(uint32_t vtable, uint32_t slot, const char* name, const char* file, int line) {
+    dispatch::RegisterVirtual(vtable, slot, &Thunk<Fn, Conv>, name);
+    contracts::RecordVirtualBinding(vtable, slot, Binding<Fn, Conv>::kContract, name, file, line);
+  }
+};
+template <auto Fn, class Conv>
+struct ExportBinding {
+  ExportBinding(uint32_t ordinal, const char* name, const char* file, int line) {
+    exports::Register(ordinal, name, &Thunk<Fn, Conv>);
+    contracts::RecordBinding(exports::GuestAddress(ordinal), Binding<Fn, Conv>::kContract, name, file, line);
+  }
+};
 
 [[noreturn]] void StackImbalance(X86Context& c, uint32_t target, uint32_t expected);
 
@@ -318,7 +385,25 @@ inline auto CallAt(X86Context& c, uint32_t target, T&&... args) {
   return Caller<Conv, Sig>::Call(c, target, std::forward<T>(args)...);
 }
 
-// A routine of another family, named by its guest entry.
+namespace detail {
+namespace {
+// One type per source file that includes this header: a caller's view is recorded once per
+// file that calls the entry, under that file's name (in a unity build, the combined file's).
+// Entry::operator() names it, so each file's copy of that inline function refers to its own
+// record; only the recording differs between the copies, never the call.
+struct ThisFile {};
+}  // namespace
+
+template <uint32_t Address, class Conv, class Sig, class File>
+struct CallerRecord {
+  static inline const bool kRecorded =
+      (contracts::RecordCaller(Address, ContractOf<Conv, Sig>(), __BASE_FILE__), true);
+};
+}  // namespace detail
+
+// A routine of another family, named by its guest entry. Calling it records this view of
+// the routine's contract (at static initialisation; the call itself costs nothing more), and
+// program_bindings_tests checks every view against the routine's binding.
 template <uint32_t Address, class Conv, class Sig>
 struct Entry;
 template <uint32_t Address, class Conv, class R, class... A>
@@ -327,6 +412,7 @@ struct Entry<Address, Conv, R(A...)> {
   using Convention = Conv;
   using Sig = R(A...);
   R operator()(X86Context& c, A... args) const {
+    (void)&detail::CallerRecord<Address, Conv, R(A...), detail::ThisFile>::kRecorded;
     return Caller<Conv, R(A...)>::Call(c, Address, args...);
   }
 };
@@ -362,28 +448,24 @@ class StackFrame {
 
 // Binds a translated routine to its guest entry. Write it next to the definition. The
 // convention comes last and may contain commas.
-#define GUEST_ROUTINE(address, function, ...)                                        \
-  [[maybe_unused]] static const ::dispatch::Registration HVN_CONCAT(hvn_routine_,    \
-                                                                    __COUNTER__)(    \
-      address, &::guest::Thunk<&function, __VA_ARGS__>, #function,                   \
-      ::dispatch::Kind::Translated)
+#define GUEST_ROUTINE(address, function, ...)                                               \
+  [[maybe_unused]] static const ::guest::Binding<&function, __VA_ARGS__> HVN_CONCAT(       \
+      hvn_routine_, __COUNTER__)(address, #function, ::dispatch::Kind::Translated, __FILE__, \
+                                 __LINE__)
 
 // Binds a host override in place of the guest routine at address.
-#define GUEST_OVERRIDE(address, function, ...)                                       \
-  [[maybe_unused]] static const ::dispatch::Registration HVN_CONCAT(hvn_override_,   \
-                                                                    __COUNTER__)(    \
-      address, &::guest::Thunk<&function, __VA_ARGS__>, #function,                   \
-      ::dispatch::Kind::Override)
+#define GUEST_OVERRIDE(address, function, ...)                                              \
+  [[maybe_unused]] static const ::guest::Binding<&function, __VA_ARGS__> HVN_CONCAT(       \
+      hvn_override_, __COUNTER__)(address, #function, ::dispatch::Kind::Override, __FILE__, \
+                                  __LINE__)
 
 // Binds a virtual operation to the slot of a virtual table that the image gives; the
 // guest address is read from the table when the image is loaded.
-#define GUEST_VIRTUAL(vtable, slot, function, ...)                                   \
-  [[maybe_unused]] static const ::dispatch::VirtualRegistration HVN_CONCAT(          \
-      hvn_virtual_, __COUNTER__)(vtable, slot, &::guest::Thunk<&function, __VA_ARGS__>, \
-                                 #function)
+#define GUEST_VIRTUAL(vtable, slot, function, ...)                                          \
+  [[maybe_unused]] static const ::guest::VirtualBinding<&function, __VA_ARGS__> HVN_CONCAT( \
+      hvn_virtual_, __COUNTER__)(vtable, slot, #function, __FILE__, __LINE__)
 
 // Binds a kernel export to its ordinal.
-#define KERNEL_EXPORT(ordinal, function, ...)                                        \
-  [[maybe_unused]] static const ::exports::Registration HVN_CONCAT(hvn_export_,      \
-                                                                   __COUNTER__)(     \
-      ordinal, #function, &::guest::Thunk<&function, __VA_ARGS__>)
+#define KERNEL_EXPORT(ordinal, function, ...)                                               \
+  [[maybe_unused]] static const ::guest::ExportBinding<&function, __VA_ARGS__> HVN_CONCAT(  \
+      hvn_export_, __COUNTER__)(ordinal, #function, __FILE__, __LINE__)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/runtime/fpu.h"
 #include "host/shell/log.h"
 #include "title/core/conversions.h"
 #include "title/core/guest_text.h"
@@ -242,7 +243,8 @@ void RevealAround(X86Context& c, float x, float y) {
       const float dx = gx - float(col), dy = gy - float(row);
       const float d2 = dx * dx + dy * dy;
       if (!(d2 <= radiusSquared)) continue;
-      const int32_t v = std::min(RoundHalfAway((1.0f - std::sqrt(d2) * inverse) * scale), 255);
+      const double fade = fpu::Round(1.0 - fpu::Round(std::sqrt(double(d2)) * inverse));
+      const int32_t v = std::min(RoundHalfAway(fpu::Round(fade * scale)), 255);
       if (int32_t(ExploredNibble(col, row)) < (v >> 4)) {
         kSetMapMeshAlpha(c, col, row, uint32_t(v));
         SetNibble(col, row, uint32_t(v >> 4));

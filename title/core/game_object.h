@@ -42,8 +42,8 @@ struct GameObject {
   static uint64_t GetStateMask(uint32_t self);  // link_pairs.cpp
   static uint32_t FindProperty(uint32_t self, uint32_t key, int32_t occurrence);    // object_names.cpp
   static int32_t GetPropertyInt(uint32_t self, uint32_t key, int32_t occurrence);   // object_names.cpp
-  static float ForwardDistanceTo(X86Context& c, uint32_t a, uint32_t b);           // object_queries.cpp
-  static float SideDistanceTo(X86Context& c, uint32_t a, uint32_t b);              // object_queries.cpp
+  static double ForwardDistanceTo(X86Context& c, uint32_t a, uint32_t b);          // object_queries.cpp
+  static double SideDistanceTo(X86Context& c, uint32_t a, uint32_t b);             // object_queries.cpp
 };
 static_assert(sizeof(GameObject) == 88);
 static_assert(offsetof(GameObject, referrers) == 32 && offsetof(GameObject, position) == 56);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/runtime/fpu.h"
 #include "title/core/conversions.h"
 
 namespace core {
@@ -252,7 +253,8 @@ void BeginLitFrame(X86Context& c) {
       const float m = memory::LoadF32(kSceneCameraMatrix + 16 * uint32_t(row) + 4 * uint32_t(j));
       sum += m * m;
     }
-    memory::StoreF32(kLightAxisScales + 4 * uint32_t(j), (kAxisScale() / std::sqrt(sum)) * kConstColourScale());
+    const double scale = fpu::Round(kAxisScale() / std::sqrt(double(sum)));
+    memory::StoreF32(kLightAxisScales + 4 * uint32_t(j), float(fpu::Round(scale * kConstColourScale())));
   }
   guest::StackFrame frame(c);
   const uint32_t v = frame.Alloc(16);

@@ -1,5 +1,6 @@
 #include "title/core/object_queries.h"
 
+#include "host/runtime/fpu.h"
 #include "title/core/game_object.h"
 #include "title/core/guest_text.h"
 #include "title/core/link_pairs.h"
@@ -18,9 +19,10 @@ constexpr Entry<0x5293A, Thiscall, uint32_t(uint32_t cursor, uint32_t list, uint
     kLinkCursorFirst;
 constexpr Entry<0x529B5, Thiscall, uint32_t(uint32_t cursor)> kLinkCursorNext;
 constexpr Entry<0x5299D, Thiscall, void(uint32_t cursor)> kLinkCursorEnd;
-constexpr Entry<0x3943F, Cdecl, uint32_t(uint32_t circle1, uint32_t circle2)> kDistanceTest2D;
-constexpr Entry<0x37520, Cdecl, float(int32_t angle)> kSinAngle16;
-constexpr Entry<0x3748B, Cdecl, float(int32_t angle)> kCosAngle16;
+constexpr Entry<0x3943F, Cdecl, uint8_t(uint32_t circle1, uint32_t circle2, uint32_t out)> kDistanceTest2D;
+// On the x87 stack, at the precision the caller runs with.
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kSinAngle16;
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kCosAngle16;
 constexpr Entry<0x79795, Cdecl,
                 float(uint32_t level, float x, float y, float z, float mx, float my, float mz, float radius,
                       uint32_t mask, uint32_t normal, uint32_t reach)>
@@ -134,7 +136,7 @@ void FindObjectsByTypeName(X86Context& c, uint32_t name, uint32_t out, int32_t c
 }
 GUEST_ROUTINE(0x59488, FindObjectsByTypeName, Cdecl);
 
-uint32_t ObjectBoundsOverlap(X86Context& c, uint32_t a, uint32_t b) {
+uint32_t ObjectBoundsOverlap(X86Context& c, uint32_t a, uint32_t b, uint32_t out) {
   const float k = kOverlapMargin();
   const float heightA = memory::Ref<GameObject>(a).objectHeight, heightB = memory::Ref<GameObject>(b).objectHeight;
   if (PositionComponent(c, a, 2) > PositionComponent(c, b, 2) + heightB + k) return 0;
@@ -147,36 +149,38 @@ uint32_t ObjectBoundsOverlap(X86Context& c, uint32_t a, uint32_t b) {
   memory::StoreF32(circleB, PositionComponent(c, b, 0));
   memory::StoreF32(circleB + 4, PositionComponent(c, b, 1));
   memory::StoreF32(circleB + 8, Radius(c, b));
-  return kDistanceTest2D(c, circleB, circleA);
+  return kDistanceTest2D(c, circleB, circleA, out);
 }
 GUEST_ROUTINE(0x59A95, ObjectBoundsOverlap, Cdecl);
 
 namespace {
+// The sine and cosine of a's heading and the offset of b from a, kept on the x87 stack.
 struct Facing {
-  float s, c, dx, dy;
+  double s, c, dx, dy;
 };
 Facing FacingOf(X86Context& c, uint32_t a, uint32_t b) {
   const uint16_t heading = guest::CallAt<Thiscall, uint16_t(uint32_t)>(c, VirtualSlot(a, kSlotHeading), a);
   Facing f;
   f.s = kSinAngle16(c, heading);
   f.c = kCosAngle16(c, heading);
-  f.dx = PositionComponent(c, b, 0) - PositionComponent(c, a, 0);
-  f.dy = PositionComponent(c, b, 1) - PositionComponent(c, a, 1);
+  f.dx = fpu::Round(double(PositionComponent(c, b, 0)) - PositionComponent(c, a, 0));
+  f.dy = fpu::Round(double(PositionComponent(c, b, 1)) - PositionComponent(c, a, 1));
   return f;
 }
 }  // namespace
 
-float GameObject::ForwardDistanceTo(X86Context& c, uint32_t a, uint32_t b) {
+// The two products are stored as floats; their sum is the x87 result.
+double GameObject::ForwardDistanceTo(X86Context& c, uint32_t a, uint32_t b) {
   const Facing f = FacingOf(c, a, b);
-  const float along = f.c * f.dx, across = f.s * f.dy;
-  return along + across;
+  const float along = float(fpu::Round(f.c * f.dx)), across = float(fpu::Round(f.s * f.dy));
+  return fpu::Round(double(along) + across);
 }
 GUEST_ROUTINE(0x59BAA, GameObject::ForwardDistanceTo, Cdecl);
 
-float GameObject::SideDistanceTo(X86Context& c, uint32_t a, uint32_t b) {
+double GameObject::SideDistanceTo(X86Context& c, uint32_t a, uint32_t b) {
   const Facing f = FacingOf(c, a, b);
-  const float first = f.s * f.dx, second = f.c * f.dy;
-  return first - second;
+  const float first = float(fpu::Round(f.s * f.dx)), second = float(fpu::Round(f.c * f.dy));
+  return fpu::Round(double(first) - second);
 }
 GUEST_ROUTINE(0x59C0A, GameObject::SideDistanceTo, Cdecl);
 

@@ -42,7 +42,7 @@ void DeleteAllGridObjects(X86Context& c);
 void ForEachGridObjectMasked(X86Context& c, uint32_t routine);
 void MoveGridNodeToOverflow(uint32_t object);
 void FindObjectsByTypeName(X86Context& c, uint32_t name, uint32_t out, int32_t capacity);
-uint32_t ObjectBoundsOverlap(X86Context& c, uint32_t a, uint32_t b);
+uint32_t ObjectBoundsOverlap(X86Context& c, uint32_t a, uint32_t b, uint32_t out);
 uint32_t SweepTestObjects(X86Context& c, uint32_t position, float dx, float dy, float dz, float radius, uint32_t f1,
                           uint32_t normalOut, uint32_t f2);
 uint32_t InvokeEventHook(X86Context& c, uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5, uint32_t a6);

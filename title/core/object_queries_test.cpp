@@ -4,6 +4,7 @@
 #include <numbers>
 #include <map>
 
+#include "host/runtime/fpu.h"
 #include "host/testing/guest_test.h"
 #include "title/core/test_routines.h"
 #include "title/core/game_object.h"
@@ -173,17 +174,24 @@ TEST_F(ObjectQueriesTest, SearchingByClassNameWalksTheListStatesInOrder) {
 }
 
 TEST_F(ObjectQueriesTest, OverlapTestsTheHeightSpansThenTheCircles) {
-  Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(0x3943F, [](uint32_t p, uint32_t q) {
+  // The circle test writes its push vector where the caller asked for it.
+  Fake<guest::Cdecl, uint8_t(uint32_t, uint32_t, uint32_t)>(0x3943F, [](uint32_t p, uint32_t q, uint32_t out) {
     Vec3f a = memory::Ref<Vec3f>(p), b = memory::Ref<Vec3f>(q);
     float d2 = (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
-    return d2 > (a.z + b.z) * (a.z + b.z) ? 0u : 1u;
+    if (d2 > (a.z + b.z) * (a.z + b.z)) return uint8_t(0);
+    memory::StoreF32(out, a.x - b.x);
+    memory::StoreF32(out + 4, a.y - b.y);
+    return uint8_t(1);
   });
   uint32_t lower = Object({0, 0, 0}), upper = Object({0, 0, 12});
   memory::Ref<GameObject>(lower).objectHeight = 10;
   memory::Ref<GameObject>(upper).objectHeight = 10;
   memory::Ref<GameObject>(lower).word8 = 1;
   memory::Ref<GameObject>(upper).word8 = 1;
-  auto overlap = [&](uint32_t a, uint32_t b) { return Call<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(kOverlapAt, a, b); };
+  const uint32_t out = Alloc(8);
+  auto overlap = [&](uint32_t a, uint32_t b) {
+    return Call<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kOverlapAt, a, b, out);
+  };
   // A gap of 2 (the margin) between the spans: they touch, in either order.
   EXPECT_NE(overlap(lower, upper), 0u);
   EXPECT_NE(overlap(upper, lower), 0u);
@@ -194,6 +202,9 @@ TEST_F(ObjectQueriesTest, OverlapTestsTheHeightSpansThenTheCircles) {
   EXPECT_EQ(overlap(lower, upper), 0u);  // the circles are apart
   memory::Ref<GameObject>(upper).position.x = 1.5f;
   EXPECT_NE(overlap(lower, upper), 0u);
+  // The circle of b is tested against the circle of a.
+  EXPECT_EQ(memory::LoadF32(out), 1.5f);
+  EXPECT_EQ(memory::LoadF32(out + 4), 0.0f);
 }
 
 TEST_F(ObjectQueriesTest, DistancesAlongAndAcrossTheHeading) {
@@ -208,6 +219,23 @@ TEST_F(ObjectQueriesTest, DistancesAlongAndAcrossTheHeading) {
   memory::Ref<GameObject>(a).rectAngle = 0x4000;  // facing +y
   EXPECT_NEAR(forward(a, left), 10, 1e-5);
   EXPECT_NEAR(side(a, ahead), 10, 1e-5);
+}
+
+// The products are stored as floats and summed on the x87 stack: the sum keeps 53 bits
+// unless the thread asks for 24.
+TEST_F(ObjectQueriesTest, DistancesAreSummedAtTheThreadsPrecision) {
+  Fake<guest::Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+  Fake<guest::Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0x1p-24; });
+  const uint32_t a = Object({0, 0, 0}), b = Object({1, 1, 0}), d = Object({1, -1, 0});
+  const struct {
+    uint16_t word;
+    double sum;  // 1 + 2^-24: a tie at 24 bits that goes to the even 1.0
+  } cases[] = {{0x07F, 1.0}, {0x27F, 1 + 0x1p-24}};
+  for (const auto& k : cases) {
+    fpu::ScopedControlWord word(k.word);
+    EXPECT_EQ((Call<guest::Cdecl, double(uint32_t, uint32_t)>(kForwardAt, a, b)), k.sum) << k.word;
+    EXPECT_EQ((Call<guest::Cdecl, double(uint32_t, uint32_t)>(kSideAt, a, d)), k.sum) << k.word;
+  }
 }
 
 TEST_F(ObjectQueriesTest, SweepingSlidesAlongWhatItHits) {
