@@ -175,3 +175,13 @@ inline constexpr uint32_t kCmdCountObjectsByNameAt = ScriptEntry(0x577);
 inline constexpr uint32_t kCmdPlaceOnCircleAroundObjectAt = ScriptEntry(0x578);
 
 }  // namespace script
+
+namespace script {
+
+inline constexpr uint32_t kCmdCopyPlacementAt = ScriptEntry(0x579);
+inline constexpr uint32_t kCmdAnyObjectPresentAt = ScriptEntry(0x57A);
+inline constexpr uint32_t kClearAnyObjectFlagAt = ScriptEntry(0x57B);
+// The object walk over lists and position grid, which no piece locates.
+inline constexpr uint32_t kForEachObjectAt = dispatch::TitleEntry(8, 0x502);
+
+}  // namespace script

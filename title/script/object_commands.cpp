@@ -8,6 +8,7 @@
 #include "title/core/object_queries.h"
 #include "title/script/entries.h"
 #include "title/script/fixed_string.h"
+#include "title/script/object_commands.h"
 
 namespace script {
 namespace {
@@ -27,7 +28,12 @@ constexpr Entry<0x3C4EE, Cdecl,
                 void(float x, float y, float z, float a, float radius, int32_t count, int32_t mode, float b)>
     kPointOnCircle;
 
+constexpr Entry<kForEachObjectAt, Cdecl, void(uint32_t callback)> kForEachObject;
+
 constexpr uint32_t kHiddenBit = 0x200;
+constexpr uint32_t kPresenceExcludeLow = 0x00900000;
+constexpr uint32_t kPresenceExcludeHigh = 0x0000000E;
+constexpr uint32_t kSlotMoveTo = 0;
 constexpr uint32_t kKindFlagBit = 0x4000;
 constexpr int32_t kFlaggedKind = 14;
 constexpr uint32_t kCountExcludeLow = 0x800000;
@@ -141,5 +147,37 @@ int32_t CmdPlaceOnCircleAroundObject(X86Context& c, uint32_t module, uint32_t ar
   return 0;
 }
 GUEST_ROUTINE(kCmdPlaceOnCircleAroundObjectAt, CmdPlaceOnCircleAroundObject, guest::Cdecl);
+
+int32_t CmdCopyPlacement(X86Context& c, uint32_t module, uint32_t args) {
+  guest::StackFrame frame(c);
+  const uint32_t sourceName = NameArg(frame, module, args, 1);
+  const uint32_t targetName = NameArg(frame, module, args, 2);
+  const uint32_t source = kFindObjectByName(c, sourceName);
+  if (!source) return 0;
+  ForEachNamed(c, frame, targetName, 512, [&](uint32_t target) {
+    memory::Ref<core::GameObject>(target).rectAngle = memory::Ref<core::GameObject>(source).rectAngle;
+    const uint32_t position =
+        guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(source, core::kSlotPosition), source);
+    guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(target, kSlotMoveTo), target, position);
+  });
+  return 0;
+}
+GUEST_ROUTINE(kCmdCopyPlacementAt, CmdCopyPlacement, guest::Cdecl);
+
+void ClearAnyObjectFlag(uint32_t) { AnyObjectFound = 0; }
+GUEST_ROUTINE(kClearAnyObjectFlagAt, ClearAnyObjectFlag, guest::Cdecl);
+
+int32_t CmdAnyObjectPresent(X86Context& c, uint32_t, uint32_t) {
+  AnyObjectFound = 1;
+  const uint32_t savedLow = memory::Load32(core::kQueryExcludeMask);
+  const uint32_t savedHigh = memory::Load32(core::kQueryExcludeMask + 4);
+  memory::Store32(core::kQueryExcludeMask, kPresenceExcludeLow);
+  memory::Store32(core::kQueryExcludeMask + 4, kPresenceExcludeHigh);
+  kForEachObject(c, kClearAnyObjectFlagAt);
+  memory::Store32(core::kQueryExcludeMask, savedLow);
+  memory::Store32(core::kQueryExcludeMask + 4, savedHigh);
+  return AnyObjectFound == 0 ? 1 : 0;
+}
+GUEST_ROUTINE(kCmdAnyObjectPresentAt, CmdAnyObjectPresent, guest::Cdecl);
 
 }  // namespace script

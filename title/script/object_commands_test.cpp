@@ -128,5 +128,43 @@ TEST_F(ObjectCommandsTest, PlacingOnACircleUsesTheObjectPosition) {
   EXPECT_EQ(seen, (std::vector<float>{1, 2, 3, 0, 5, 10, 2, 0}));
 }
 
+TEST_F(ObjectCommandsTest, CopyPlacementMovesEveryTargetToTheSource) {
+  const uint32_t position = Alloc(12);
+  const uint32_t get = ScriptTestRoutine(8), moveTo = ScriptTestRoutine(9);
+  Fake<Thiscall, uint32_t(uint32_t)>(get, [position](uint32_t) { return position; });
+  std::vector<uint32_t> moved;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(moveTo, [&](uint32_t o, uint32_t p) {
+    EXPECT_EQ(p, position);
+    EXPECT_EQ(memory::Load16(o + 4), 0x1234);
+    moved.push_back(o);
+  });
+  memory::Store32(first, MakeVtable({0, get}));
+  memory::Store16(first + 4, 0x1234);
+  objects = 3;
+  const uint32_t vtable = MakeVtable({moveTo});
+  for (uint32_t i = 0; i < 3; ++i) memory::Store32(0x10000 + 16 * i, vtable);
+  // Source "crate", targets "crate": the second name sits after the first in the data.
+  for (uint32_t i = 0; i < 6; ++i) memory::Store32(img.data + 24 + 4 * i, i < 5 ? uint32_t("crate"[i]) : 0);
+  Command(kCmdCopyPlacementAt, "crate", {24});
+  EXPECT_EQ(moved, (std::vector<uint32_t>{0x10000, 0x10010, 0x10020}));
+  moved.clear();
+  first = 0;
+  Command(kCmdCopyPlacementAt, "crate", {24});
+  EXPECT_TRUE(moved.empty());
+}
+
+TEST_F(ObjectCommandsTest, AnyObjectPresentWalksUnderItsOwnMask) {
+  memory::Store32(core::kQueryExcludeMask, 7);
+  for (int visits : {0, 2}) {
+    Fake<Cdecl, void(uint32_t)>(kForEachObjectAt, [&, visits](uint32_t callback) {
+      EXPECT_EQ(memory::Load32(core::kQueryExcludeMask), 0x00900000u);
+      EXPECT_EQ(memory::Load32(core::kQueryExcludeMask + 4), 0xEu);
+      for (int i = 0; i < visits; ++i) Call<Cdecl, void(uint32_t)>(callback, 0x10000u);
+    });
+    EXPECT_EQ(Command(kCmdAnyObjectPresentAt, ""), visits > 0 ? 1 : 0);
+    EXPECT_EQ(memory::Load32(core::kQueryExcludeMask), 7u);
+  }
+}
+
 }  // namespace
 }  // namespace script
