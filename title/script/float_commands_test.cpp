@@ -26,8 +26,7 @@ class FloatCommandsTest : public testing_guest::GuestTest {
     s.code = {HALT, 0};
     s.data = std::vector<uint32_t>(80, 0);
     img = BuildScriptImage(*this, s);
-    module = Alloc(sizeof(ScriptModule));
-    Call<Cdecl, int32_t(uint32_t, uint32_t)>(kScriptModuleInitAt, module, img.image);
+    module = InitScriptModule(*this, img);
     args = Alloc(16);
   }
   int32_t Command(uint32_t at, uint32_t a, uint32_t b = 0) {
@@ -132,8 +131,7 @@ TEST_F(FixedStringTest, ScriptTextsOfAtMost255CharactersAreTakenWhole) {
   s.code = {HALT, 0};
   s.data = std::vector<uint32_t>(300, 0);
   img = BuildScriptImage(*this, s);
-  module = Alloc(sizeof(ScriptModule));
-  Call<Cdecl, int32_t(uint32_t, uint32_t)>(kScriptModuleInitAt, module, img.image);
+  module = InitScriptModule(*this, img);
   for (size_t n : {255u, 256u}) {
     ScriptText(std::string(n, 'q'));
     EXPECT_EQ(Build(module, 0).size(), n == 255 ? 255u : 0u);

@@ -58,6 +58,34 @@ void ForEachNamed(X86Context& c, guest::StackFrame& frame, uint32_t name, int32_
   }
 }
 
+// Sets or clears one bit of the low state word through the mask setter.
+void SetLowStateBit(X86Context& c, uint32_t object, uint32_t bit, bool on) {
+  const uint64_t mask = kGetStateMask(c, object);
+  uint32_t low = uint32_t(mask);
+  if (on) low |= bit;
+  else low &= ~bit;
+  kSetStateMask(c, object, low, uint32_t(mask >> 32));
+}
+
+// The query exclude mask replaced for one search and put back afterwards.
+class ScopedExcludeMask {
+ public:
+  ScopedExcludeMask(uint32_t low, uint32_t high)
+      : low_(memory::Load32(core::kQueryExcludeMask)), high_(memory::Load32(core::kQueryExcludeMask + 4)) {
+    memory::Store32(core::kQueryExcludeMask, low);
+    memory::Store32(core::kQueryExcludeMask + 4, high);
+  }
+  ~ScopedExcludeMask() {
+    memory::Store32(core::kQueryExcludeMask, low_);
+    memory::Store32(core::kQueryExcludeMask + 4, high_);
+  }
+  ScopedExcludeMask(const ScopedExcludeMask&) = delete;
+  ScopedExcludeMask& operator=(const ScopedExcludeMask&) = delete;
+
+ private:
+  uint32_t low_, high_;
+};
+
 }  // namespace
 
 int32_t CmdRetireObjects(X86Context& c, uint32_t module, uint32_t args) {
@@ -91,23 +119,13 @@ GUEST_ROUTINE(kCmdEnableObjectsAt, CmdEnableObjects, guest::Cdecl);
 int32_t CmdSetObjectHidden(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
   const uint32_t object = kFindObjectByName(c, NameArg(frame, module, args, 1));
-  if (!object) return 0;
-  const uint64_t mask = kGetStateMask(c, object);
-  uint32_t low = uint32_t(mask);
-  if (ObjectArg(args, 2) != 0) low |= kHiddenBit;
-  else low &= ~kHiddenBit;
-  kSetStateMask(c, object, low, uint32_t(mask >> 32));
+  if (object) SetLowStateBit(c, object, kHiddenBit, ObjectArg(args, 2) != 0);
   return 0;
 }
 GUEST_ROUTINE(kCmdSetObjectHiddenAt, CmdSetObjectHidden, guest::Cdecl);
 
 void SetObjectStateBit4000ForKind(X86Context& c, uint32_t object, int32_t kind, int32_t flag) {
-  if (!object || kind != kFlaggedKind) return;
-  const uint64_t mask = kGetStateMask(c, object);
-  uint32_t low = uint32_t(mask);
-  if (flag != 0) low |= kKindFlagBit;
-  else low &= ~kKindFlagBit;
-  kSetStateMask(c, object, low, uint32_t(mask >> 32));
+  if (object && kind == kFlaggedKind) SetLowStateBit(c, object, kKindFlagBit, flag != 0);
 }
 GUEST_ROUTINE(kSetObjectStateBit4000ForKindAt, SetObjectStateBit4000ForKind, guest::Cdecl);
 
@@ -124,14 +142,9 @@ GUEST_ROUTINE(kCmdSetObjectsKindFlagAt, CmdSetObjectsKindFlag, guest::Cdecl);
 int32_t CmdCountObjectsByName(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
   const uint32_t name = NameArg(frame, module, args, 1);
-  const uint32_t savedLow = memory::Load32(core::kQueryExcludeMask);
-  const uint32_t savedHigh = memory::Load32(core::kQueryExcludeMask + 4);
-  memory::Store32(core::kQueryExcludeMask, kCountExcludeLow);
-  memory::Store32(core::kQueryExcludeMask + 4, 0);
   int32_t count = 0;
+  ScopedExcludeMask mask(kCountExcludeLow, 0);
   ForEachNamed(c, frame, name, 128, [&](uint32_t) { ++count; });
-  memory::Store32(core::kQueryExcludeMask, savedLow);
-  memory::Store32(core::kQueryExcludeMask + 4, savedHigh);
   return count;
 }
 GUEST_ROUTINE(kCmdCountObjectsByNameAt, CmdCountObjectsByName, guest::Cdecl);
@@ -169,13 +182,10 @@ GUEST_ROUTINE(kClearAnyObjectFlagAt, ClearAnyObjectFlag, guest::Cdecl);
 
 int32_t CmdAnyObjectPresent(X86Context& c, uint32_t, uint32_t) {
   AnyObjectFound = 1;
-  const uint32_t savedLow = memory::Load32(core::kQueryExcludeMask);
-  const uint32_t savedHigh = memory::Load32(core::kQueryExcludeMask + 4);
-  memory::Store32(core::kQueryExcludeMask, kPresenceExcludeLow);
-  memory::Store32(core::kQueryExcludeMask + 4, kPresenceExcludeHigh);
-  kForEachObject(c, kClearAnyObjectFlagAt);
-  memory::Store32(core::kQueryExcludeMask, savedLow);
-  memory::Store32(core::kQueryExcludeMask + 4, savedHigh);
+  {
+    ScopedExcludeMask mask(kPresenceExcludeLow, kPresenceExcludeHigh);
+    kForEachObject(c, kClearAnyObjectFlagAt);
+  }
   return AnyObjectFound == 0 ? 1 : 0;
 }
 GUEST_ROUTINE(kCmdAnyObjectPresentAt, CmdAnyObjectPresent, guest::Cdecl);

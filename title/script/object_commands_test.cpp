@@ -28,8 +28,7 @@ class ObjectCommandsTest : public testing_guest::GuestTest {
     s.code = {HALT, 0};
     s.data = std::vector<uint32_t>(16, 0);
     img = BuildScriptImage(*this, s);
-    module = Alloc(124);
-    Call<Cdecl, int32_t(uint32_t, uint32_t)>(kScriptModuleInitAt, module, img.image);
+    module = InitScriptModule(*this, img);
     args = Alloc(32);
     // "crate" names `objects` objects; the search fills at most capacity - 1 of them.
     Fake<Cdecl, void(uint32_t, uint32_t, int32_t)>(kFindObjectsByNameAt, [this](uint32_t name, uint32_t out, int32_t cap) {

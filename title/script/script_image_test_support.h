@@ -72,6 +72,13 @@ inline ScriptImage BuildScriptImage(testing_guest::GuestTest& t, const ScriptIma
   return {image, image + uint32_t(cod), image + uint32_t(dat), dat - cod, hea - dat, image + uint32_t(natives)};
 }
 
+// A zeroed module in scratch memory initialised from the image; returns the module.
+inline uint32_t InitScriptModule(testing_guest::GuestTest& t, const ScriptImage& img) {
+  const uint32_t module = t.Alloc(sizeof(script::ScriptModule));
+  t.Call<guest::Cdecl, int32_t(uint32_t, uint32_t)>(script::kScriptModuleInitAt, module, img.image);
+  return module;
+}
+
 // Instruction numbers the tests assemble with.
 enum : uint32_t {
   LOAD_PRI = 1, CONST_PRI = 11, CONST_ALT = 12, ADDR_PRI = 13, STOR_PRI = 15, STOR_ALT = 16, LCTRL = 31,

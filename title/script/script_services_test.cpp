@@ -20,8 +20,7 @@ class ScriptServicesTest : public testing_guest::GuestTest {
   }
   void Load(const ScriptImageSpec& spec) {
     img = BuildScriptImage(*this, spec);
-    module = Alloc(sizeof(ScriptModule));
-    Call<Cdecl, int32_t(uint32_t, uint32_t)>(kScriptModuleInitAt, module, img.image);
+    module = InitScriptModule(*this, img);
   }
   ScriptModule& M() { return memory::Ref<ScriptModule>(module); }
   int32_t Allot(int32_t cells) {

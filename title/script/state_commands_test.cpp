@@ -23,8 +23,7 @@ class StateCommandsTest : public testing_guest::GuestTest {
     s.code = {HALT, 0};
     s.data = std::vector<uint32_t>(64, 0);
     img = BuildScriptImage(*this, s);
-    module = Alloc(sizeof(ScriptModule));
-    Call<Cdecl, int32_t(uint32_t, uint32_t)>(kScriptModuleInitAt, module, img.image);
+    module = InitScriptModule(*this, img);
     args = Alloc(32);
   }
   // Puts an unpacked script text at data address 4 * slot and answers its address.
