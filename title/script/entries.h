@@ -154,7 +154,7 @@ inline constexpr uint32_t kCmdReturnMinusOneAt = ScriptEntry(0x56A);
 inline constexpr uint32_t kCmdNoOperationAt = ScriptEntry(0x56B);
 inline constexpr uint32_t kCmdFormatDiscardedAt = ScriptEntry(0x56C);
 
-// Services of other subsystems that no piece locates.
+// Services of other subsystems whose entries are not known.
 inline constexpr uint32_t kGetStoredValueAt = dispatch::TitleEntry(8, 0x500);
 inline constexpr uint32_t kSetStoredValueAt = dispatch::TitleEntry(8, 0x501);
 inline constexpr uint32_t kDoNothingAt = dispatch::TitleEntry(10, 0x500);
@@ -181,7 +181,7 @@ namespace script {
 inline constexpr uint32_t kCmdCopyPlacementAt = ScriptEntry(0x579);
 inline constexpr uint32_t kCmdAnyObjectPresentAt = ScriptEntry(0x57A);
 inline constexpr uint32_t kClearAnyObjectFlagAt = ScriptEntry(0x57B);
-// The object walk over lists and position grid, which no piece locates.
+// The object walk over lists and position grid, whose entry is not known.
 inline constexpr uint32_t kForEachObjectAt = dispatch::TitleEntry(8, 0x502);
 
 }  // namespace script
