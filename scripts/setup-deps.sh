@@ -5,7 +5,9 @@
 #
 # - Dear ImGui with its Win32 and Direct3D 12 back ends, as a static library for
 #   MinGW-w64: $deps/imgui/{include,lib/libimgui.a}
-# - SDL3, gamepads only, as a static library for MinGW-w64: $deps/sdl3/{include,lib/libSDL3.a}
+# - SDL3, gamepads only, as a static library for MinGW-w64: $deps/sdl3/{include,lib/libSDL3.a},
+#   with its Windows.Gaming.Input back end, built against the WinRT headers of MinGW-w64 12:
+#   $deps/mingw-w64-winrt/include (headers only, beside the system's, never over them)
 # - vkd3d's HLSL compiler (from the Wine source package), natively, for the tests:
 #   $deps/vkd3d-shader/{include,lib/libvkd3d-shader.a}
 set -euo pipefail
@@ -61,6 +63,65 @@ fetch_source() {
   find "$dir" -mindepth 1 -maxdepth 1 -type d -name "$package-*" | head -n 1
 }
 
+# Fetches the upstream tarball of a source package of the next release, checks it against
+# the SHA-256 that the release's source index gives for it, and unpacks the given members
+# into $deps/src/<package>; prints the unpacked folder. For packages whose Debian changes do
+# not touch what we take from them.
+fetch_upstream_tarball() {
+  local package=$1 members=$2 dir="$deps/src/$1"
+  if [ ! -f "$dir/.unpacked" ]; then
+    ensure_next_release_sources
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    echo "setup: fetching the source of $package" >&2
+    # The whole source package when the archive has it; only the tarball is needed.
+    (cd "$dir" && apt-get source --download-only -qq "$package" >/dev/null 2>&1) || true
+    local tarball
+    tarball=$(find "$dir" -maxdepth 1 -type f -name "${package}_*.orig.tar.*" ! -name '*.asc' | head -n 1)
+    if [ -z "$tarball" ]; then
+      echo "setup: apt-get source $package gave no upstream tarball" >&2
+      return 1
+    fi
+    local name want got
+    name=$(basename "$tarball")
+    want=$(apt-cache showsrc --only-source "$package" |
+           awk -v f="$name" '/^Checksums-Sha256:/ {s=1; next} /^[^ ]/ {s=0} s && $3 == f {print $1; exit}')
+    got=$(sha256sum "$tarball" | cut -d' ' -f1)
+    if [ -z "$want" ] || [ "$want" != "$got" ]; then
+      echo "setup: $name does not match the source index of $next_release" >&2
+      return 1
+    fi
+    tar -xf "$tarball" -C "$dir" --wildcards "$members" || {
+      echo "setup: unpacking $name failed" >&2
+      return 1
+    }
+    touch "$dir/.unpacked"
+  fi
+  find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1
+}
+
+# The WinRT headers of MinGW-w64 12 (the Windows Runtime interfaces, generated from their
+# IDL, and the few base headers of the runtime), which MinGW-w64 10 of Debian 12 lacks or has
+# in older forms without Windows.Gaming.Input. Only these: the rest of 12's headers would not
+# match the compiler's own runtime. The builds that use them search them before the
+# compiler's own headers.
+install_mingw_winrt_headers() {
+  local out="$deps/mingw-w64-winrt"
+  [ -f "$out/include/windows.gaming.input.h" ] && return 0
+  local src
+  src=$(fetch_upstream_tarball mingw-w64 '*/mingw-w64-headers/include/*')
+  local inc="$src/mingw-w64-headers/include"
+  [ -n "$src" ] && [ -f "$inc/windows.gaming.input.h" ] ||
+    { echo "setup: no MinGW-w64 headers in $deps/src/mingw-w64" >&2; return 1; }
+  echo "setup: installing the WinRT headers of $(basename "$src")"
+  rm -rf "$out"
+  mkdir -p "$out/include"
+  cp "$inc"/windows.*.h "$inc"/windowscontracts.h "$inc"/inspectable.h "$inc"/eventtoken.h \
+     "$inc"/asyncinfo.h "$inc"/hstring.h "$inc"/ivectorchangedeventargs.h "$inc"/activation.h \
+     "$inc"/roapi.h "$inc"/winstring.h "$out/include/"
+  basename "$src" >"$out/VERSION"
+}
+
 build_imgui() {
   local out="$deps/imgui"
   [ -f "$out/lib/libimgui.a" ] && [ -f "$out/include/imgui.h" ] && return 0
@@ -102,12 +163,16 @@ FIX
   rm -rf "$work"
 }
 
-# SDL3 for the gamepads: the joystick and gamepad subsystems (HIDAPI, XInput, and
-# Windows.Gaming.Input where the compiler has its header) and what they need, everything
-# else left out.
+# SDL3 for the gamepads: the joystick and gamepad subsystems (Windows.Gaming.Input, HIDAPI,
+# XInput) and what they need, everything else left out. The recipe's name is kept with the
+# build; a cache built by another recipe is built again.
+sdl3_recipe="gamepads, Windows.Gaming.Input with the MinGW-w64 12 WinRT headers"
 build_sdl3() {
   local out="$deps/sdl3"
-  [ -f "$out/lib/libSDL3.a" ] && [ -f "$out/include/SDL3/SDL.h" ] && return 0
+  [ -f "$out/lib/libSDL3.a" ] && [ -f "$out/include/SDL3/SDL.h" ] &&
+    [ "$(cat "$out/RECIPE" 2>/dev/null)" = "$sdl3_recipe" ] && return 0
+  local winrt="$deps/mingw-w64-winrt/include"
+  [ -f "$winrt/windows.gaming.input.h" ] || { echo "setup: the WinRT headers are missing" >&2; return 1; }
   local src
   src=$(fetch_source libsdl3)
   [ -n "$src" ] && [ -f "$src/CMakeLists.txt" ] || { echo "setup: no SDL3 sources in $deps/src/libsdl3" >&2; return 1; }
@@ -125,11 +190,15 @@ build_sdl3() {
   cmake -S "$src" -B "$work" -G Ninja -Wno-dev \
     -DCMAKE_TOOLCHAIN_FILE="$(cd "$(dirname "$0")/.." && pwd)/cmake/toolchain-mingw.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out" \
+    -DCMAKE_C_FLAGS="-isystem $winrt" -DCMAKE_CXX_FLAGS="-isystem $winrt" \
     -DSDL_STATIC=ON -DSDL_JOYSTICK=ON -DSDL_HIDAPI=ON -DSDL_SENSOR=ON \
     "${off[@]}" >"$work.log" 2>&1 || { tail -n 30 "$work.log" >&2; echo "setup: configuring SDL3 failed" >&2; return 1; }
+  grep -q '^#define SDL_JOYSTICK_WGI 1' "$work"/include-config-*/build_config/SDL_build_config.h ||
+    { echo "setup: SDL3 would be built without Windows.Gaming.Input" >&2; return 1; }
   cmake --build "$work" -j "$(nproc)" >>"$work.log" 2>&1 || { tail -n 30 "$work.log" >&2; echo "setup: building SDL3 failed" >&2; return 1; }
   cmake --install "$work" >>"$work.log" 2>&1 || { tail -n 30 "$work.log" >&2; echo "setup: installing SDL3 failed" >&2; return 1; }
   basename "$src" >"$out/VERSION"
+  echo "$sdl3_recipe" >"$out/RECIPE"
   rm -rf "$work" "$work.log"
 }
 
@@ -221,5 +290,6 @@ WINDOWS
 }
 
 build_imgui
+install_mingw_winrt_headers
 build_sdl3
 build_vkd3d_shader

@@ -37,14 +37,17 @@ inline constexpr int kSdlTypePs3 = 4, kSdlTypePs4 = 5, kSdlTypePs5 = 6;
 // SDL's event types for hot-plugging.
 inline constexpr uint32_t kSdlEventGamepadAdded = 0x653;
 inline constexpr uint32_t kSdlEventGamepadRemoved = 0x654;
-// Whether our SDL build reads pads through Windows.Gaming.Input. Its backend needs a header
-// that MinGW-w64 10 lacks; without it XInput reads the Xbox pads instead (the build sets
-// HVN_SDL_HAS_WGI when the header is there).
-#ifdef HVN_SDL_HAS_WGI
-inline constexpr bool kSdlHasWindowsGamingInput = true;
-#else
-inline constexpr bool kSdlHasWindowsGamingInput = false;
-#endif
+// The hints set before SDL starts, in this order: pads are read through Windows.Gaming.Input
+// alone, on SDL's own joystick thread, with events also while the window is in the background.
+struct SdlHint {
+  const char* name;
+  const char* value;
+};
+inline constexpr SdlHint kSdlHints[] = {
+    {"SDL_JOYSTICK_THREAD", "1"},   {"SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1"},
+    {"SDL_JOYSTICK_WGI", "1"},      {"SDL_JOYSTICK_RAWINPUT", "0"},
+    {"SDL_XINPUT_ENABLED", "0"},    {"SDL_JOYSTICK_DIRECTINPUT", "0"},
+};
 
 // SDL_INIT_GAMEPAD.
 inline constexpr uint32_t kSdlInitGamepad = 0x2000;

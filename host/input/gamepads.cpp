@@ -65,14 +65,8 @@ void PumpHotPlug(Module& m, GamepadApi& api) {
 void Start() {
   GamepadApi& api = Api();
   // Windows.Gaming.Input on SDL's own joystick thread, with events also while the window
-  // is in the background. An SDL built without that backend reads Xbox pads through XInput
-  // instead, or it would not see them at all.
-  api.SetHint("SDL_JOYSTICK_THREAD", "1");
-  api.SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
-  api.SetHint("SDL_JOYSTICK_WGI", "1");
-  api.SetHint("SDL_JOYSTICK_RAWINPUT", "0");
-  api.SetHint("SDL_XINPUT_ENABLED", kSdlHasWindowsGamingInput ? "0" : "1");
-  api.SetHint("SDL_JOYSTICK_DIRECTINPUT", "0");
+  // is in the background.
+  for (const auto& [name, value] : kSdlHints) api.SetHint(name, value);
   if (!api.Init(kSdlInitGamepad)) {
     log::Print(log::kError, "input: SDL failed to start, no controllers: %s", api.Error().c_str());
     return;
@@ -153,6 +147,11 @@ void ResetForTests(std::unique_ptr<GamepadApi> api) {
   m.slots = {};
   m.started = false;
   m.lastPump = 0;
+}
+
+void UnderInputMutexForTests(const std::function<void()>& fn) {
+  std::lock_guard lock(M().mutex);
+  fn();
 }
 
 }  // namespace input

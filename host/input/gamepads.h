@@ -7,6 +7,7 @@
 // (handle-map lock, then input mutex).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "host/input/gamepad_api.h"
@@ -30,5 +31,8 @@ PadState ConvertGamepad(GamepadApi& api, Gamepad pad);
 
 // Tests: starts over with no slots, not started, on the given SDL stand-in.
 void ResetForTests(std::unique_ptr<GamepadApi> api);
+// Tests: runs fn under the input mutex, as every SDL call runs (a test that changes its SDL
+// stand-in while the polling thread reads it).
+void UnderInputMutexForTests(const std::function<void()>& fn);
 
 }  // namespace input

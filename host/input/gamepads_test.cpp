@@ -39,13 +39,13 @@ TEST_F(GamepadsTest, StartSetsHintsFirstAndOpensConnectedPadsInOrder) {
   sdl->Plug(7, 3, "Xbox Pad", false);
   sdl->Plug(9, 5, "DualShock", false);
   Start();
-  ASSERT_EQ(sdl->hints.size(), 6u);
-  EXPECT_EQ(sdl->hints[0], std::make_pair(std::string("SDL_JOYSTICK_THREAD"), std::string("1")));
-  EXPECT_EQ(sdl->hints[2].first, "SDL_JOYSTICK_WGI");
-  EXPECT_EQ(sdl->hints[3], std::make_pair(std::string("SDL_JOYSTICK_RAWINPUT"), std::string("0")));
-  EXPECT_EQ(sdl->hints[4].first, "SDL_XINPUT_ENABLED");
-  EXPECT_EQ(sdl->hints[4].second, kSdlHasWindowsGamingInput ? "0" : "1");
-  EXPECT_EQ(sdl->hints[5], std::make_pair(std::string("SDL_JOYSTICK_DIRECTINPUT"), std::string("0")));
+  using Hint = std::pair<std::string, std::string>;
+  EXPECT_THAT(sdl->hints, ::testing::ElementsAre(Hint{"SDL_JOYSTICK_THREAD", "1"},
+                                                 Hint{"SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1"},
+                                                 Hint{"SDL_JOYSTICK_WGI", "1"},
+                                                 Hint{"SDL_JOYSTICK_RAWINPUT", "0"},
+                                                 Hint{"SDL_XINPUT_ENABLED", "0"},
+                                                 Hint{"SDL_JOYSTICK_DIRECTINPUT", "0"}));
   EXPECT_EQ(sdl->initFlags, 0x2000u);
   EXPECT_EQ(Poll(0).kind, kKindXbox);
   EXPECT_EQ(Poll(1).kind, kKindPlayStation);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -37,10 +38,14 @@ void UpdatePortsLocked() {
     input::PadState pad;
     if (input::PollGamepad(pad, port).connected) mask |= 1u << port;
   }
-  DeviceTypeRecord& record = *GamepadDeviceType;
-  if (mask != record.connected) {
-    record.changes |= record.connected ^ mask;
-    record.connected = mask;
+  // The title's own library code reads these words on its threads without our lock, while
+  // the polling thread writes them: relaxed accesses, as for any word polled across threads.
+  const uint32_t connectedAt = GamepadDeviceType.kAddress + offsetof(DeviceTypeRecord, connected);
+  const uint32_t changesAt = GamepadDeviceType.kAddress + offsetof(DeviceTypeRecord, changes);
+  const uint32_t connected = memory::LoadRelaxed32(connectedAt);
+  if (mask != connected) {
+    memory::StoreRelaxed32(changesAt, memory::LoadRelaxed32(changesAt) | (connected ^ mask));
+    memory::StoreRelaxed32(connectedAt, mask);
     log::Print(log::kDetail, "xapi: controller ports now %X", mask);
   }
 }

@@ -90,10 +90,12 @@ TEST_F(PeripheralTest, PollingThreadNoticesAPadWithinAQuarterSecond) {
   ResetForTests(true);
   Init();
   EXPECT_EQ(memory::Load32(0x1abf54), 0u);
-  sdl->ticks = 100;  // a new SDL millisecond for the thread's poll
-  sdl->Plug(8);
-  sdl->Plug(9);
-  sdl->Plug(10);
+  input::UnderInputMutexForTests([&] {  // the thread may be polling the stand-in right now
+    sdl->ticks = 100;                    // a new SDL millisecond for the thread's poll
+    sdl->Plug(8);
+    sdl->Plug(9);
+    sdl->Plug(10);
+  });
   auto start = std::chrono::steady_clock::now();
   while (memory::LoadRelaxed32(0x1abf54) != 0b111u &&
          std::chrono::steady_clock::now() - start < std::chrono::seconds(2))

@@ -117,9 +117,14 @@ struct TimerService {
     bool operator>(const Firing& o) const { return due > o.due; }
   };
 
+  // Each Set queues a firing and outdates the timer's earlier ones, which would otherwise
+  // stay queued until their due time: the queue is swept of them whenever it has doubled.
+  static constexpr size_t kFirstSweep = 64;
+
   std::mutex mutex;
   std::condition_variable changed;
   std::priority_queue<Firing, std::vector<Firing>, std::greater<Firing>> queue;
+  size_t sweepAt = kFirstSweep;
   bool started = false;
 
   static TimerService& Get() {
@@ -130,6 +135,10 @@ struct TimerService {
   void Add(Firing firing) {
     std::lock_guard lock(mutex);
     queue.push(std::move(firing));
+    if (queue.size() >= sweepAt) {
+      Sweep();
+      sweepAt = std::max(kFirstSweep, 2 * queue.size());
+    }
     if (!started) {
       started = true;
       std::thread([this] { Loop(); }).detach();
@@ -140,6 +149,27 @@ struct TimerService {
   void Clear() {
     std::lock_guard lock(mutex);
     queue = {};
+    sweepAt = kFirstSweep;
+  }
+
+  size_t Queued() {
+    std::lock_guard lock(mutex);
+    return queue.size();
+  }
+
+  // Under the service's mutex: drops the firings of timers that are gone or were set or
+  // cancelled since. The generation is read without the wait mutex; a firing kept by a race
+  // is still checked when it comes due.
+  void Sweep() {
+    std::vector<Firing> live;
+    live.reserve(queue.size());
+    for (; !queue.empty(); queue.pop()) {
+      const Firing& f = queue.top();
+      auto object = f.timer.lock();
+      if (object && static_cast<Timer&>(*object).generation_.load(std::memory_order_relaxed) == f.generation)
+        live.push_back(f);
+    }
+    queue = decltype(queue)(std::greater<Firing>(), std::move(live));
   }
 
   void Loop() {
@@ -149,8 +179,10 @@ struct TimerService {
         changed.wait(lock);
         continue;
       }
-      if (Clock::now() < queue.top().due) {
-        changed.wait_until(lock, queue.top().due);
+      // A copy: a Set while we wait may grow the queue and move its storage.
+      const Clock::time_point due = queue.top().due;
+      if (Clock::now() < due) {
+        changed.wait_until(lock, due);
         continue;
       }
       Firing firing = queue.top();
@@ -465,6 +497,22 @@ void ResetForTests() {
   HeaderTable& t = headers();
   std::lock_guard lock(t.mutex);
   t.bound.clear();
+}
+
+Holdings HoldingsForTests() {
+  Holdings held;
+  {
+    HandleTable& t = handles();
+    std::lock_guard lock(t.mutex);
+    held.handles = t.handles.size();
+  }
+  {
+    HeaderTable& t = headers();
+    std::lock_guard lock(t.mutex);
+    held.boundHeaders = t.bound.size();
+  }
+  held.queuedTimerFirings = kernel::TimerService::Get().Queued();
+  return held;
 }
 
 }  // namespace objects

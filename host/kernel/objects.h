@@ -10,6 +10,7 @@
 // Lock order: the handle table's mutex, then the wait mutex. Nothing else is taken while
 // the wait mutex is held.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -138,7 +139,8 @@ class Timer : public Object {
  private:
   friend struct TimerService;
   bool manualReset_;
-  uint64_t generation_ = 0;  // under the wait mutex; a new Set or Cancel outdates queued firings
+  // Changed under the wait mutex; a new Set or Cancel outdates queued firings.
+  std::atomic<uint64_t> generation_{0};
   bool armed_ = false;
 };
 
@@ -197,6 +199,14 @@ void BindHeader(uint32_t header, std::shared_ptr<kernel::Object> object);
 
 // Forgets every handle and header binding and stops every timer (tests, between cases).
 void ResetForTests();
+
+// What the kernel holds at this moment (tests, to find leaks).
+struct Holdings {
+  size_t handles = 0;
+  size_t boundHeaders = 0;
+  size_t queuedTimerFirings = 0;
+};
+Holdings HoldingsForTests();
 
 // Console dispatcher header: type byte at +0, signal word at +4.
 inline constexpr uint32_t kHeaderTypeOffset = 0;

@@ -239,7 +239,10 @@ TEST_F(KernelTest, TimersSignalAtTheirTimeAndRepeat) {
   auto start = std::chrono::steady_clock::now();
   once->Set(start + 30ms, 0ms);
   periodic->Set(start + 10ms, 10ms);
-  EXPECT_EQ(objects::Wait(once, 0ms, false), kStatusTimeout);
+  const uint32_t early = objects::Wait(once, 0ms, false);
+  if (std::chrono::steady_clock::now() - start < 30ms) {
+    EXPECT_EQ(early, kStatusTimeout);  // not signalled before its time
+  }
   EXPECT_EQ(objects::Wait(once, 5s, false), kStatusSuccess);
   EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
   EXPECT_EQ(objects::Wait(once, 0ms, false), kStatusSuccess);  // a notification timer stays signalled
@@ -249,6 +252,19 @@ TEST_F(KernelTest, TimersSignalAtTheirTimeAndRepeat) {
   objects::Wait(periodic, 0ms, false);  // a firing that raced the cancel
   EXPECT_EQ(objects::Wait(periodic, 40ms, false), kStatusTimeout);
   EXPECT_FALSE(periodic->Cancel());
+}
+
+TEST_F(KernelTest, ATimerSetAgainAndAgainKeepsFewFiringsQueued) {
+  auto timer = std::make_shared<Timer>(false);
+  const auto later = std::chrono::steady_clock::now() + 1h;
+  for (int i = 0; i < 1000; ++i) timer->Set(later, 0ms);
+  EXPECT_LT(objects::HoldingsForTests().queuedTimerFirings, 64u);
+  auto other = std::make_shared<Timer>(true);
+  for (int i = 0; i < 1000; ++i) {
+    other->Set(later, 10ms);
+    other->Cancel();
+  }
+  EXPECT_LT(objects::HoldingsForTests().queuedTimerFirings, 64u);
 }
 
 TEST_F(KernelTest, ASuspendedThreadStopsAtItsNextWait) {

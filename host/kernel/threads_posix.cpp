@@ -5,9 +5,17 @@
 namespace kernel {
 namespace {
 
+struct Start {
+  std::string name;
+  std::function<void()> fn;
+};
+
 void* Run(void* arg) {
-  std::unique_ptr<std::function<void()>> fn(static_cast<std::function<void()>*>(arg));
-  (*fn)();
+  std::unique_ptr<Start> start(static_cast<Start*>(arg));
+  // Named from inside: the thread is detached, so its id may be stale by the time the
+  // creator could use it.
+  pthread_setname_np(pthread_self(), start->name.c_str());
+  start->fn();
   return nullptr;
 }
 
@@ -18,7 +26,7 @@ bool SpawnHostThread(const std::string& description, std::function<void()> fn) {
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, kHostStackReserve);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  auto* arg = new std::function<void()>(std::move(fn));
+  auto* arg = new Start{description.substr(0, 15), std::move(fn)};
   pthread_t id;
   int rc = pthread_create(&id, &attr, Run, arg);
   pthread_attr_destroy(&attr);
@@ -26,7 +34,6 @@ bool SpawnHostThread(const std::string& description, std::function<void()> fn) {
     delete arg;
     return false;
   }
-  pthread_setname_np(id, description.substr(0, 15).c_str());
   return true;
 }
 

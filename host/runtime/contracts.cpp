@@ -68,7 +68,10 @@ std::string Mismatch(const Contract& caller, const Contract& callee) {
   bool regsDiffer = caller.regCount != callee.regCount;
   for (uint8_t i = 0; !regsDiffer && i < caller.regCount; ++i) regsDiffer = caller.regs[i] != callee.regs[i];
   if (regsDiffer) add("register arguments differ");
-  if (caller.stackBytes != callee.stackBytes)
+  // A caller that pops its own arguments may pass more than the routine reads: the extra words
+  // are never looked at and the stack comes back balanced.
+  const bool extraArguments = caller.stackBytes > callee.stackBytes && !caller.calleePops && !callee.calleePops;
+  if (caller.stackBytes != callee.stackBytes && !extraArguments)
     add(std::to_string(caller.stackBytes) + " stack bytes passed, " + std::to_string(callee.stackBytes) +
         " taken");
   if (caller.calleePops != callee.calleePops && (caller.stackBytes || callee.stackBytes))

@@ -48,6 +48,8 @@ TEST(ContractsTest, CallersAreJudgedAgainstTheBinding) {
        "result read from eax, left in al"},
       {"two arguments passed, three taken", ContractOf<Cdecl, uint8_t(uint32_t, uint32_t)>(),
        ContractOf<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t)>(), "8 stack bytes passed, 12 taken"},
+      {"an extra argument the routine never reads", ContractOf<Cdecl, uint32_t(uint32_t)>(),
+       ContractOf<Cdecl, uint32_t()>(), ""},
       {"caller pops what the callee pops", ContractOf<Cdecl, void(uint32_t)>(), ContractOf<Stdcall, void(uint32_t)>(),
        "callee pops arguments the caller pops too"},
       {"no arguments: nothing to pop", ContractOf<Cdecl, void()>(), ContractOf<Stdcall, void()>(), ""},

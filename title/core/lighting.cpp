@@ -13,7 +13,8 @@ using guest::Cdecl;
 using guest::Entry;
 using math::Vec3f;
 
-constexpr Entry<0x112FF, Cdecl, void(uint32_t vector)> kVec3Normalize;
+// Leaves the length on ST(0); the lighting steps drop it.
+constexpr Entry<0x112FF, Cdecl, double(uint32_t vector)> kVec3Normalize;
 constexpr Entry<0x372FB, Cdecl, void(uint32_t out, uint32_t matrix, uint32_t vector)> kTransformVector;
 constexpr Entry<0x140860, Cdecl, void(int32_t reg, uint32_t data, uint32_t count)> kSetVertexShaderConstant;
 constexpr Entry<0x3A8CE, Cdecl, void(uint32_t handler, uint32_t order, uint32_t name, uint32_t mask)>

@@ -16,7 +16,7 @@ using guest::Thiscall;
 constexpr Entry<0x459D5, Cdecl, void(int32_t mode)> kResetSessionSettings;
 constexpr Entry<0x3A8CE, Cdecl, void(uint32_t handler, uint32_t order, uint32_t name, uint32_t mask)>
     kRegisterFrameCallback;
-constexpr Entry<0x3A144, Cdecl, uint32_t(uint32_t name)> kFindFrameCallbackByName;
+constexpr Entry<0x3A144, Cdecl, bool(uint32_t name)> kFindFrameCallbackByName;
 constexpr Entry<0x17665, Thiscall, bool(uint32_t object)> kIsStateNot123Or7;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kGetStateMask;
 constexpr Entry<0x140460, Cdecl, uint32_t()> kReturnsOne;
@@ -87,7 +87,7 @@ GUEST_ROUTINE(0x54AC8, GetProgressState, Cdecl);
 
 void ArmProgressCountdown(X86Context& c) {
   if (ProgressState == 4 || ProgressState == 8) return;
-  if (kFindFrameCallbackByName(c, kCountdownCallbackName) == 0) ProgressCountdown = 1;
+  if (!kFindFrameCallbackByName(c, kCountdownCallbackName)) ProgressCountdown = 1;
 }
 GUEST_ROUTINE(0x54ACE, ArmProgressCountdown, Cdecl);
 

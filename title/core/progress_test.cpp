@@ -191,9 +191,9 @@ TEST_F(ProgressTest, TheCountdownRunsOnlyUnderItsConditions) {
   EXPECT_EQ(ProgressCountdown.Get(), 0);
 
   bool found = false;
-  Fake<guest::Cdecl, uint32_t(uint32_t)>(0x3A144, [&](uint32_t name) {
+  Fake<guest::Cdecl, bool(uint32_t)>(0x3A144, [&](uint32_t name) {
     EXPECT_EQ(name, kCountdownCallbackName);
-    return found ? 1u : 0u;
+    return found;
   });
   for (int32_t state : {4, 8}) {
     ProgressState = state;

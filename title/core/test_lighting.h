@@ -24,10 +24,11 @@ struct Constants {
 template <class Test>
 void InstallMath(Test& t, Constants& k) {
   using guest::Cdecl;
-  t.template Fake<Cdecl, void(uint32_t)>(0x112FF, [](uint32_t v) {
+  t.template Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t v) {
     math::Vec3f& p = memory::Ref<math::Vec3f>(v);
     const float n = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
     p = {p.x / n, p.y / n, p.z / n};
+    return double(n);
   });
   // out = vector x the 3x3 part of a 4x3 matrix (rows 12 bytes apart).
   t.template Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x372FB, [](uint32_t out, uint32_t m, uint32_t v) {

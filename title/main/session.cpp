@@ -40,7 +40,7 @@ constexpr Entry<0x53580, Cdecl, void(int32_t level)> kUnloadPacksAbove;
 constexpr Entry<0x52AFB, Cdecl, void(int32_t level)> kRaisePackLoadLevels;
 constexpr Entry<0x5343D, Cdecl, void(uint32_t zero)> kWaitForPackRead;
 constexpr Entry<0x53358, Cdecl, void()> kInitPackReads;
-constexpr Entry<0x55682, Cdecl, uint32_t(uint32_t arena, uint32_t size, uint32_t alignment)> kInitHeap;
+constexpr Entry<0x55682, Cdecl, void(uint32_t arena, uint32_t size, uint32_t alignment)> kInitHeap;
 constexpr Entry<0x5506D, Cdecl, void()> kResetAllocationCount;
 constexpr Entry<0x527FE, Cdecl, void()> kInitDrawSettings;
 constexpr Entry<0x516ED, Cdecl, void()> kSessionUpdateDrawSettings;

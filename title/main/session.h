@@ -7,6 +7,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
+#include "title/core/progress.h"
 
 namespace mainloop {
 
@@ -23,8 +24,9 @@ GUEST_GLOBAL(uint8_t, SessionStartSecondArgument, 0x1DD4CA);
 GUEST_GLOBAL(uint8_t, FrontEndResetSwitch, 0x1DD4CB);
 GUEST_GLOBAL(uint8_t, HeroSelectRequest, 0x2AE0D0);
 GUEST_GLOBAL(int32_t, VoiceCountdown, 0x2AE0E4);
-GUEST_GLOBAL(int32_t, PlayerSlotCount, 0x1E0010);
-GUEST_GLOBAL(int32_t, OverlayState, 0x2C44EC);
+// 0x1E0010 and 0x2C44EC are declared with the core's progress words.
+inline constexpr auto PlayerSlotCount = core::PlayerCount;
+inline constexpr auto OverlayState = core::SessionMode;
 GUEST_GLOBAL(uint8_t, SessionGate, 0x2C4519);
 inline constexpr guest::Global<uint32_t, 0x2AFA28> SessionRandomState;
 inline constexpr guest::Global<uint32_t, 0x2AFA2C> SessionSecondRandomState;

@@ -223,9 +223,8 @@ TEST_F(SessionTest, TitleMainStartsUpAndLeavesOnTheStartupExitSwitch) {
   });
   Fake<guest::Cdecl, uint32_t()>(kGetArenaAlignmentAt, [] { return 16u; });
   std::vector<uint32_t> heap;
-  Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kInitHeapAt, [&](uint32_t a, uint32_t s, uint32_t al) {
+  Fake<guest::Cdecl, void(uint32_t, uint32_t, uint32_t)>(kInitHeapAt, [&](uint32_t a, uint32_t s, uint32_t al) {
     heap = {a, s, al};
-    return 0u;
   });
   SessionRandomState = 99;
 
