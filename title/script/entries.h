@@ -185,3 +185,15 @@ inline constexpr uint32_t kClearAnyObjectFlagAt = ScriptEntry(0x57B);
 inline constexpr uint32_t kForEachObjectAt = dispatch::TitleEntry(8, 0x502);
 
 }  // namespace script
+
+namespace script {
+
+// Object commands on vitals, values and animation (reached through the command tables).
+inline constexpr uint32_t kCmdSendObjectsValueAt = ScriptEntry(0x580);
+inline constexpr uint32_t kCmdReadObjectsVitalsAt = ScriptEntry(0x581);
+inline constexpr uint32_t kCmdSetObjectVitalsAt = ScriptEntry(0x582);
+inline constexpr uint32_t kCmdDeactivateObjectsAt = ScriptEntry(0x583);
+inline constexpr uint32_t kCmdStopObjectAnimationAt = ScriptEntry(0x584);
+inline constexpr uint32_t kCmdIsObjectAnimationFlaggedAt = ScriptEntry(0x585);
+
+}  // namespace script
