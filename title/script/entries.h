@@ -197,3 +197,11 @@ inline constexpr uint32_t kCmdStopObjectAnimationAt = ScriptEntry(0x584);
 inline constexpr uint32_t kCmdIsObjectAnimationFlaggedAt = ScriptEntry(0x585);
 
 }  // namespace script
+
+namespace script {
+
+// Effect commands (reached through the command tables).
+inline constexpr uint32_t kCmdReinitEffectAt = ScriptEntry(0x586);
+inline constexpr uint32_t kCmdEmitEffectAtObjectAt = ScriptEntry(0x587);
+
+}  // namespace script
