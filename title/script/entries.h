@@ -205,3 +205,9 @@ inline constexpr uint32_t kCmdReinitEffectAt = ScriptEntry(0x586);
 inline constexpr uint32_t kCmdEmitEffectAtObjectAt = ScriptEntry(0x587);
 
 }  // namespace script
+
+namespace script {
+
+inline constexpr uint32_t kCmdNearestHeroDistanceAt = ScriptEntry(0x588);
+
+}  // namespace script
