@@ -211,3 +211,10 @@ namespace script {
 inline constexpr uint32_t kCmdNearestHeroDistanceAt = ScriptEntry(0x588);
 
 }  // namespace script
+
+namespace script {
+
+// The inspector of one script slot's publics, variables and tags.
+inline constexpr uint32_t kScriptInspectorCtorAt = ScriptEntry(0x589);
+
+}  // namespace script
