@@ -218,3 +218,9 @@ namespace script {
 inline constexpr uint32_t kScriptInspectorCtorAt = ScriptEntry(0x589);
 
 }  // namespace script
+
+namespace script {
+
+inline constexpr uint32_t kCmdRetireTransientsAt = ScriptEntry(0x58A);
+
+}  // namespace script
