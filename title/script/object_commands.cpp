@@ -8,6 +8,7 @@
 #include "title/core/object_queries.h"
 #include "title/script/entries.h"
 #include "title/script/fixed_string.h"
+#include "title/script/object_command_support.h"
 #include "title/script/object_commands.h"
 
 namespace script {
@@ -18,7 +19,6 @@ using guest::Entry;
 using guest::Thiscall;
 
 constexpr Entry<0x5946D, Cdecl, uint32_t(uint32_t name)> kFindObjectByName;
-constexpr Entry<0x59409, Cdecl, void(uint32_t name, uint32_t out, int32_t capacity)> kFindObjectsByName;
 constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kRetireObject;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kGetStateMask;
 constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kSetStateMask;
@@ -37,26 +37,6 @@ constexpr uint32_t kSlotMoveTo = 0;
 constexpr uint32_t kKindFlagBit = 0x4000;
 constexpr int32_t kFlaggedKind = 14;
 constexpr uint32_t kCountExcludeLow = 0x800000;
-
-int32_t ObjectArg(uint32_t args, uint32_t i) { return int32_t(memory::Load32(args + 4 * i)); }
-
-uint32_t NameArg(guest::StackFrame& frame, uint32_t module, uint32_t args, uint32_t i) {
-  const uint32_t text = frame.Alloc(kFixedStringSize);
-  BuildFixedString256(text, module, uint32_t(ObjectArg(args, i)));
-  return text;
-}
-
-// Every object of the name, found before the first action: at most capacity - 1.
-template <class F>
-void ForEachNamed(X86Context& c, guest::StackFrame& frame, uint32_t name, int32_t capacity, F action) {
-  const uint32_t list = frame.Alloc(4 * uint32_t(capacity));
-  kFindObjectsByName(c, name, list, capacity);
-  for (int32_t i = 0; i < capacity; ++i) {
-    const uint32_t object = memory::Load32(list + 4 * uint32_t(i));
-    if (!object) break;
-    action(object);
-  }
-}
 
 // Sets or clears one bit of the low state word through the mask setter.
 void SetLowStateBit(X86Context& c, uint32_t object, uint32_t bit, bool on) {

@@ -8,6 +8,7 @@
 #include "title/core/game_object.h"
 #include "title/script/entries.h"
 #include "title/script/fixed_string.h"
+#include "title/script/object_command_support.h"
 
 namespace script {
 namespace {
@@ -17,7 +18,6 @@ using guest::Entry;
 using guest::Thiscall;
 
 constexpr Entry<0x5946D, Cdecl, uint32_t(uint32_t name)> kVitalFindObjectByName;
-constexpr Entry<0x59409, Cdecl, void(uint32_t name, uint32_t out, int32_t capacity)> kVitalFindObjectsByName;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kVitalGetStateMask;
 constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kVitalSetStateMask;
 
@@ -43,25 +43,6 @@ constexpr uint32_t kAnimationPlayerOffset = 284;
 constexpr uint32_t kPlayerTrackCount = 4;
 constexpr uint32_t kPlayerFlagByte = 6;
 
-int32_t VitalArg(uint32_t args, uint32_t i) { return int32_t(memory::Load32(args + 4 * i)); }
-
-uint32_t VitalNameArg(guest::StackFrame& frame, uint32_t module, uint32_t args, uint32_t i) {
-  const uint32_t text = frame.Alloc(kFixedStringSize);
-  BuildFixedString256(text, module, uint32_t(VitalArg(args, i)));
-  return text;
-}
-
-template <class F>
-void ForEachVitalNamed(X86Context& c, guest::StackFrame& frame, uint32_t name, int32_t capacity, F action) {
-  const uint32_t list = frame.Alloc(4 * uint32_t(capacity));
-  kVitalFindObjectsByName(c, name, list, capacity);
-  for (int32_t i = 0; i < capacity; ++i) {
-    const uint32_t object = memory::Load32(list + 4 * uint32_t(i));
-    if (!object) break;
-    action(object);
-  }
-}
-
 uint32_t ObjectVitals(X86Context& c, uint32_t object) {
   return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(object, kSlotVitals), object);
 }
@@ -74,8 +55,8 @@ void SetVitalValue(X86Context& c, uint32_t vitals, float value) {
 
 int32_t CmdSendObjectsValue(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  const int32_t value = VitalArg(args, 2);
-  ForEachVitalNamed(c, frame, VitalNameArg(frame, module, args, 1), 100, [&](uint32_t o) {
+  const int32_t value = ObjectArg(args, 2);
+  ForEachNamed(c, frame, NameArg(frame, module, args, 1), 100, [&](uint32_t o) {
     guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, core::VirtualSlot(o, kSlotReceiveValue), o, value);
   });
   return 0;
@@ -85,7 +66,7 @@ GUEST_ROUTINE(kCmdSendObjectsValueAt, CmdSendObjectsValue, guest::Cdecl);
 // Reads each object's vital value and drops it: the command has no effect.
 int32_t CmdReadObjectsVitals(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  ForEachVitalNamed(c, frame, VitalNameArg(frame, module, args, 1), 512, [&](uint32_t o) {
+  ForEachNamed(c, frame, NameArg(frame, module, args, 1), 512, [&](uint32_t o) {
     const uint32_t vitals = ObjectVitals(c, o);
     guest::CallAt<Thiscall, float(uint32_t)>(c, core::VirtualSlot(vitals, kVitalSlotGetValue), vitals);
   });
@@ -95,9 +76,9 @@ GUEST_ROUTINE(kCmdReadObjectsVitalsAt, CmdReadObjectsVitals, guest::Cdecl);
 
 int32_t CmdSetObjectVitals(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  const uint32_t object = kVitalFindObjectByName(c, VitalNameArg(frame, module, args, 1));
+  const uint32_t object = kVitalFindObjectByName(c, NameArg(frame, module, args, 1));
   if (!object) return 0;
-  SetVitalValue(c, ObjectVitals(c, object), float(VitalArg(args, 2)));
+  SetVitalValue(c, ObjectVitals(c, object), float(ObjectArg(args, 2)));
   return 1;
 }
 GUEST_ROUTINE(kCmdSetObjectVitalsAt, CmdSetObjectVitals, guest::Cdecl);
@@ -106,7 +87,7 @@ GUEST_ROUTINE(kCmdSetObjectVitalsAt, CmdSetObjectVitals, guest::Cdecl);
 // then the model's event.
 int32_t CmdDeactivateObjects(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  ForEachVitalNamed(c, frame, VitalNameArg(frame, module, args, 1), 512, [&](uint32_t o) {
+  ForEachNamed(c, frame, NameArg(frame, module, args, 1), 512, [&](uint32_t o) {
     const uint64_t mask = kVitalGetStateMask(c, o);
     if (uint32_t(mask) & kDeactivatedBit) return;
     kVitalSetStateMask(c, o, uint32_t(mask) | kDeactivateBits, uint32_t(mask >> 32));
@@ -124,7 +105,7 @@ GUEST_ROUTINE(kCmdDeactivateObjectsAt, CmdDeactivateObjects, guest::Cdecl);
 // The tracks keep their instances: only the count goes to 0.
 int32_t CmdStopObjectAnimation(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  const uint32_t object = kVitalFindObjectByName(c, VitalNameArg(frame, module, args, 1));
+  const uint32_t object = kVitalFindObjectByName(c, NameArg(frame, module, args, 1));
   if (object) memory::Store8(object + kAnimationPlayerOffset + kPlayerTrackCount, 0);
   return 0;
 }
@@ -132,7 +113,7 @@ GUEST_ROUTINE(kCmdStopObjectAnimationAt, CmdStopObjectAnimation, guest::Cdecl);
 
 int32_t CmdIsObjectAnimationFlagged(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  const uint32_t object = kVitalFindObjectByName(c, VitalNameArg(frame, module, args, 1));
+  const uint32_t object = kVitalFindObjectByName(c, NameArg(frame, module, args, 1));
   if (!object) return 0;
   return memory::Load8(object + kAnimationPlayerOffset + kPlayerFlagByte) >> 7;
 }
