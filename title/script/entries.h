@@ -224,3 +224,11 @@ namespace script {
 inline constexpr uint32_t kCmdRetireTransientsAt = ScriptEntry(0x58A);
 
 }  // namespace script
+
+namespace script {
+
+inline constexpr uint32_t kCmdSumObjectsOfClassAt = ScriptEntry(0x58B);
+// The count word of an object (the effects subsystem's), whose entry is not known.
+inline constexpr uint32_t kObjectCountValueAt = dispatch::TitleEntry(17, 0x580);
+
+}  // namespace script

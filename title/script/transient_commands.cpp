@@ -6,6 +6,7 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
 #include "title/script/entries.h"
+#include "title/script/object_command_support.h"
 #include "title/script/transient_commands.h"
 
 namespace script {
@@ -27,12 +28,16 @@ constexpr int32_t kTransientCapacity = 512;
 constexpr uint32_t kTransientBits = 0x80000 | 0x800000;
 constexpr uint32_t kHeldBackBit = 0x100000;
 
+constexpr Entry<kObjectCountValueAt, Cdecl, int32_t(uint32_t object)> kObjectCountValue;
+
+// Whether the object's run-time type is the one of the record; a record of 0 is none.
+bool IsOfClass(X86Context& c, uint32_t object, uint32_t record) {
+  const uint32_t type = memory::Load32(record);
+  return type && kTypeInfoEquals(c, kTypeIdOfObject(c, object), type);
+}
+
 bool IsTransientClass(X86Context& c, uint32_t object) {
-  for (uint32_t i = 0; i < 2; ++i) {
-    const uint32_t type = memory::Load32(kTransientClassTypes + 4 * i);
-    if (type && kTypeInfoEquals(c, kTypeIdOfObject(c, object), type)) return true;
-  }
-  return false;
+  return IsOfClass(c, object, kTransientClassTypes) || IsOfClass(c, object, kTransientClassTypes + 4);
 }
 
 }  // namespace
@@ -52,5 +57,15 @@ int32_t CmdRetireTransients(X86Context& c, uint32_t, uint32_t) {
   return 0;
 }
 GUEST_ROUTINE(kCmdRetireTransientsAt, CmdRetireTransients, guest::Cdecl);
+
+int32_t CmdSumObjectsOfClass(X86Context& c, uint32_t module, uint32_t args) {
+  guest::StackFrame frame(c);
+  int32_t total = 0;
+  ForEachNamed(c, frame, NameArg(frame, module, args, 1), 512, [&](uint32_t o) {
+    if (IsOfClass(c, o, kCountedClassType)) total += kObjectCountValue(c, o);
+  });
+  return total;
+}
+GUEST_ROUTINE(kCmdSumObjectsOfClassAt, CmdSumObjectsOfClass, guest::Cdecl);
 
 }  // namespace script

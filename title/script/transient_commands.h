@@ -16,3 +16,11 @@ GUEST_UNLOCATED_VALUE(float, kLevelCubeHigh, 12, 0x5800C, 1.0e6f);
 GUEST_UNLOCATED_DATA(kTransientClassTypes, 12, 0x58010, 8);
 
 }  // namespace script
+
+namespace script {
+
+// Run-time type record of the class whose count words CmdSumObjectsOfClass adds up; the
+// class is the image's, and 0 (not known here) matches no object.
+GUEST_UNLOCATED_DATA(kCountedClassType, 12, 0x58018, 4);
+
+}  // namespace script

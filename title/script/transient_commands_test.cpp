@@ -3,6 +3,7 @@
 
 #include "host/testing/guest_test.h"
 #include "title/script/entries.h"
+#include "title/script/script_image_test_support.h"
 #include "title/script/transient_commands.h"
 
 namespace script {
@@ -78,6 +79,32 @@ TEST_F(RetireTransientsTest, StopsAt511AndUnknownClassesMatchNothing) {
   types[0x100] = 0;
   EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t)>(kCmdRetireTransientsAt, 0u, 0u)), 0);
   EXPECT_EQ(retired.size(), 510u);
+}
+
+TEST_F(RetireTransientsTest, SumsTheCountWordsOfTheCountedClassOnly) {
+  using namespace testing_script;
+  ScriptImageSpec s;
+  s.code = {HALT, 0};
+  s.data = {'c', 'o', 'i', 'n', 0, 0};
+  const ScriptImage img = BuildScriptImage(*this, s);
+  const uint32_t module = InitScriptModule(*this, img), args = Alloc(8);
+  memory::Store32(args, 4);
+  memory::Store32(args + 4, 0);
+  const std::vector<uint32_t> coins = {0x200, 0x210, 0x220, 0x230};
+  types = {{0x200, 0x9000}, {0x210, 0x9100}, {0x220, 0x9000}, {0x230, 0x9000}};
+  const std::map<uint32_t, int32_t> counts = {{0x200, 5}, {0x210, 100}, {0x220, -2}, {0x230, 40}};
+  Fake<Cdecl, void(uint32_t, uint32_t, int32_t)>(0x59409, [&](uint32_t name, uint32_t out, int32_t cap) {
+    EXPECT_EQ(memory::ReadGuestCString(name, 16), "coin");
+    EXPECT_EQ(cap, 512);
+    uint32_t n = 0;
+    for (uint32_t o : coins) memory::Store32(out + 4 * n++, o);
+    memory::Store32(out + 4 * n, 0);
+  });
+  Fake<Cdecl, int32_t(uint32_t)>(kObjectCountValueAt, [&](uint32_t o) { return counts.at(o); });
+  memory::Store32(kCountedClassType, 0);
+  EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t)>(kCmdSumObjectsOfClassAt, module, args)), 0);
+  memory::Store32(kCountedClassType, 0x9000);
+  EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t)>(kCmdSumObjectsOfClassAt, module, args)), 43);
 }
 
 }  // namespace
