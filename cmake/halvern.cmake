@@ -75,6 +75,11 @@ function(hvn_library name)
     list(APPEND srcs ${A_POSIX_SOURCES})
   endif()
   add_library(${name} STATIC ${srcs})
+  hvn_title_unity(${name} ${HVN_UNITY_BATCH_SIZE})
+  # A library with a Windows part of its own: its tests run in the Windows build too.
+  if(A_WINDOWS_SOURCES OR "${srcs}" MATCHES "_win32\\.cpp")
+    set_property(TARGET ${name} PROPERTY HVN_HAS_WINDOWS_PART TRUE)
+  endif()
   hvn_split_deps(ours others ${A_DEPS})
   target_link_libraries(${name} PUBLIC hvn_flags ${others})
   set_property(TARGET ${name} PROPERTY HVN_DEPS ${ours})
@@ -87,20 +92,26 @@ endfunction()
 # (hvn_title_<role>) from every source file in it, and its test program
 # (title_<role>_tests) from every *_test.cpp and test_*.cpp; *_win32.cpp and *_posix.cpp go
 # to their own build. New files need no change here (re-run cmake to see them).
+#
+# The title grows to hundreds of files per role, each of which would parse the same heavy
+# headers (binding templates, the guest memory views, googletest) on its own, so a role
+# compiles as a unity build: a few translation units that each include a batch of its files
+# (docs/ARCHITECTURE.md says what this asks of the files). Its tests are portable and run
+# once, in the native build with the sanitizers; the Windows build only compiles the role
+# into the program (whose bindings check and boot tests run there).
 function(hvn_title_role role)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(sources)
   set(tests)
+  set(win_tests)
   set(win)
   set(posix)
   foreach(f ${all})
     get_filename_component(n ${f} NAME)
     if(n MATCHES "_test\\.cpp$" OR n MATCHES "_test_win32\\.cpp$" OR n MATCHES "^test_")
       if(n MATCHES "_win32\\.cpp$")
-        if(WIN32)
-          list(APPEND tests ${f})
-        endif()
+        list(APPEND win_tests ${f})
       else()
         list(APPEND tests ${f})
       endif()
@@ -117,9 +128,35 @@ function(hvn_title_role role)
   endif()
   hvn_library(hvn_title_${role} SOURCES ${sources} WINDOWS_SOURCES ${win} POSIX_SOURCES ${posix}
               DEPS hvn_runtime ${A_DEPS} PROGRAM)
-  if(tests)
-    hvn_test(title_${role}_tests SOURCES ${tests} WHOLE hvn_title_${role})
+  if(WIN32)
+    if(NOT HVN_ALL_TESTS_ON_WINDOWS)
+      set(tests)
+    endif()
+    list(APPEND tests ${win_tests})
   endif()
+  if(tests)
+    hvn_test(title_${role}_tests SOURCES ${tests} WHOLE hvn_title_${role} WINDOWS)
+  endif()
+endfunction()
+
+# A library or test program of the translated title (any folder under title/) compiles as a
+# unity build, in batches of <batch> files per translation unit (0: all in one). Files that
+# still share a file-local name with another file of their folder compile on their own
+# (HVN_UNITY_SEPARATE: paths from title/, set in title/CMakeLists.txt).
+function(hvn_title_unity target batch)
+  file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR}/title ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT HVN_UNITY_BUILD OR dir MATCHES "^\\.\\." OR IS_ABSOLUTE "${dir}")
+    return()  # not part of the title
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                        UNITY_BUILD_BATCH_SIZE ${batch})
+  foreach(f ${HVN_UNITY_SEPARATE})
+    get_filename_component(d ${f} DIRECTORY)
+    if(d STREQUAL dir)
+      set_source_files_properties(${PROJECT_SOURCE_DIR}/title/${f} PROPERTIES
+                                  SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
 
 # The target links every library of the program (at the end of configuration).
@@ -165,12 +202,38 @@ function(hvn_finalize_links)
   endforeach()
 endfunction()
 
-# hvn_test(<name> SOURCES ... LIBS ... [WHOLE ...])
+# hvn_test(<name> SOURCES ... LIBS ... [WHOLE ...] [WINDOWS])
 # One test program per component group; ctest runs it as one test (under Wine in the
 # Windows build), not one process per test case.
+#
+# Portable code is tested once, in the native build with the sanitizers. The Windows build
+# builds and runs only the test programs that exercise a Windows part: those with Windows
+# test files of their own (*_win32.cpp), those of a library of the same folder that has a
+# Windows part, and those marked WINDOWS.
 function(hvn_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;WHOLE" ${ARGN})
+  cmake_parse_arguments(A "WINDOWS" "" "SOURCES;LIBS;WHOLE" ${ARGN})
+  if(WIN32 AND NOT HVN_ALL_TESTS_ON_WINDOWS)
+    set(needed ${A_WINDOWS})
+    if("${A_SOURCES}" MATCHES "_win32\\.cpp")
+      set(needed TRUE)
+    endif()
+    foreach(lib ${A_LIBS} ${A_WHOLE})
+      if(TARGET ${lib})
+        get_target_property(dir ${lib} SOURCE_DIR)
+        get_target_property(windows_part ${lib} HVN_HAS_WINDOWS_PART)
+        if(dir STREQUAL CMAKE_CURRENT_SOURCE_DIR AND windows_part)
+          set(needed TRUE)
+        endif()
+      endif()
+    endforeach()
+    if(NOT needed)
+      return()
+    endif()
+  endif()
   add_executable(${name} ${A_SOURCES})
+  if(HVN_UNITY_TESTS)
+    hvn_title_unity(${name} ${HVN_UNITY_TEST_BATCH_SIZE})
+  endif()
   target_link_libraries(${name} PRIVATE gmock gtest)
   hvn_link_whole(${name} hvn_testing ${A_LIBS} ${A_WHOLE})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)

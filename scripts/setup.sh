@@ -32,3 +32,32 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 "$top/scripts/setup-deps.sh"
+
+# Everything the build, the tests and the run script call, and the package that brings it.
+# Checked after set-up, so that a machine where something did not install stops here with
+# one line naming it, rather than in every test program that needs it.
+needs=(
+  cmake:cmake ninja:ninja-build ccache:ccache g++:g++ git:git
+  x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix
+  x86_64-w64-mingw32-gcc-posix:gcc-mingw-w64-x86-64-posix
+  wine:wine wineserver:wine xvfb-run:xvfb xauth:xauth
+  glslangValidator:glslang-tools clang++-14:clang-14
+)
+files=(
+  /usr/src/googletest/CMakeLists.txt:googletest
+  /usr/include/toml++/toml.h:libtomlplusplus-dev
+  /usr/x86_64-w64-mingw32/include/d3d12.h:mingw-w64-x86-64-dev
+)
+absent=()
+for n in "${needs[@]}"; do
+  command -v "${n%%:*}" >/dev/null 2>&1 || absent+=("${n%%:*} (package ${n#*:})")
+done
+for n in "${files[@]}"; do
+  [ -e "${n%%:*}" ] || absent+=("${n%%:*} (package ${n#*:})")
+done
+ls /usr/share/vulkan/icd.d/lvp_icd*.json >/dev/null 2>&1 ||
+  absent+=("the software Vulkan driver (package mesa-vulkan-drivers)")
+if [ ${#absent[@]} -gt 0 ]; then
+  echo "setup: missing after set-up: $(IFS=,; echo "${absent[*]}" | sed 's/,/, /g')" >&2
+  exit 1
+fi

@@ -1,19 +1,39 @@
 #!/bin/bash
 # Sets up the machine, builds both builds and runs every test.
-# Ends with ctest's summary lines of the native and the Windows build.
+# Ends with ctest's summary lines of the native and the Windows build, the fuzzers' lines and
+# the wall and CPU time of each phase.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
+# Wall and CPU time (user and system, of every process waited for) of each phase, for the
+# summary; scripts/build-benchmark.sh reads them.
+timings=()
+cpu_ticks() { awk '{print $16 + $17}' "/proc/$$/stat"; }
+phase_start() { phase_wall=$(date +%s.%N); phase_cpu=$(cpu_ticks); }
+phase_end() {
+  timings+=("$(awk -v name="$1" -v w0="$phase_wall" -v w1="$(date +%s.%N)" -v c0="$phase_cpu" \
+    -v c1="$(cpu_ticks)" -v hz="$(getconf CLK_TCK)" \
+    'BEGIN {printf "[time] %s: %.0f s wall, %.0f s CPU", name, w1 - w0, (c1 - c0) / hz}')")
+}
+
+phase_start
 ./scripts/setup.sh || exit 1
+phase_end setup
+# The compiler cache lives outside the clone, and keys on paths relative to the clone's root
+# (the presets set the same for a build by hand), so a clone in another folder hits it.
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/halvern-ccache}"
+export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=true
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-include_file_mtime,include_file_ctime}"
 jobs=$(nproc)
 
 status=0
 for preset in native windows; do
   echo "== configure and build: $preset"
+  phase_start
   cmake --preset "$preset" >/dev/null || { status=1; continue; }
   cmake --build --preset "$preset" -j "$jobs" || { status=1; continue; }
+  phase_end "build $preset"
 done
 
 # Direct3D 12 under Wine needs a display; audio needs a null ALSA device.
@@ -22,6 +42,7 @@ summary=()
 for preset in native windows; do
   [ -d "build/$preset" ] || continue
   echo "== test: $preset"
+  phase_start
   if [ "$preset" = windows ]; then
     # Create the Wine prefix once, before tests start in parallel, and wait until Wine has
     # finished setting it up: a program started earlier may find no working Direct3D 12.
@@ -34,6 +55,7 @@ for preset in native windows; do
     out=$(ctest --preset "$preset" -j "$jobs" 2>&1)
   fi
   rc=$?
+  phase_end "test $preset"
   echo "$out"
   [ $rc -eq 0 ] || status=1
   summary+=("[$preset] $(echo "$out" | grep -E 'tests passed|tests failed' | tail -n 1)")
@@ -43,6 +65,7 @@ done
 # their own build tree; fuzz/run.sh runs them longer by hand).
 fuzz_seconds="${HVN_FUZZ_SECONDS:-20}"
 fuzz_lines=()
+phase_start
 for target in xbe disc_image guest_path; do
   echo "== fuzz: $target, ${fuzz_seconds} s"
   if out=$(./fuzz/run.sh "$target" "$fuzz_seconds" 2>&1); then
@@ -54,8 +77,10 @@ for target in xbe disc_image guest_path; do
     status=1
   fi
 done
+phase_end fuzz
 
 echo "== summary"
 for line in "${summary[@]}"; do echo "$line"; done
 for line in "${fuzz_lines[@]}"; do echo "$line"; done
+for line in "${timings[@]}"; do echo "$line"; done
 exit $status

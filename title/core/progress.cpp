@@ -23,7 +23,8 @@ constexpr Entry<0x140460, Cdecl, uint32_t()> kReturnsOne;
 constexpr Entry<0x4B15C, Cdecl, void(int32_t outcome, uint32_t one, uint32_t zero)> kSessionOutcomeHook;
 constexpr Entry<0x53940, Cdecl, uint32_t(uint32_t name)> kLoadPackByName;
 constexpr Entry<0x532E7, Cdecl, uint32_t(uint32_t dir, uint32_t name, uint32_t word)> kFindPackDirectoryEntry;
-constexpr Entry<0x5BB9F, Cdecl, void(uint32_t block)> kLoadObjectRecords;
+// (block, use filter): the level load lets an installed record filter see each record.
+constexpr Entry<0x5BB9F, Cdecl, int32_t(uint32_t block, uint32_t useFilter)> kLoadObjectRecords;
 constexpr Entry<0x698E2, Cdecl, uint32_t()> kScriptManagerInstance;
 constexpr Entry<0x697A1, Thiscall, uint32_t(uint32_t manager, uint32_t name, uint32_t pack)> kScriptManagerLoad;
 constexpr Entry<0x50AAD, Cdecl, uint32_t()> kGetSharedScriptSlot;
@@ -249,7 +250,7 @@ void LoadLevelScripts(X86Context& c, uint32_t level) {
   if (pack != 0) {
     // A level pack without an object table has no objects to load.
     if (const uint32_t entry = kFindPackDirectoryEntry(c, pack, kObjectTableName, 1))
-      kLoadObjectRecords(c, memory::Load32(entry + 4));
+      kLoadObjectRecords(c, memory::Load32(entry + 4), 1);
   }
   if (memory::Load8(0x3161B8) == 0) RunSharedScriptEntry(c, kLevelEntryName2);
 }

@@ -296,7 +296,11 @@ TEST_F(ProgressTest, LoadingALevelRunsItsScriptsAndObjectTable) {
     EXPECT_EQ(name, kObjectTableName);
     return found;
   });
-  Fake<guest::Cdecl, void(uint32_t)>(0x5BB9F, [&](uint32_t block) { order.push_back("objects " + std::to_string(block)); });
+  Fake<guest::Cdecl, int32_t(uint32_t, uint32_t)>(0x5BB9F, [&](uint32_t block, uint32_t useFilter) {
+    EXPECT_EQ(useFilter, 1u);
+    order.push_back("objects " + std::to_string(block));
+    return 0;
+  });
   LevelStartFlag = 1;
   Call<guest::Cdecl, void(uint32_t)>(kLoadLevelAt, AllocString("town"));
   EXPECT_EQ(order, (std::vector<std::string>{"pack lv_town", "script", "entry1", "objects 30464", "entry2"}));

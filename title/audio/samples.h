@@ -1,0 +1,126 @@
+#pragma once
+// The sound bank's samples: a table of the registered wave items within a fixed budget of
+// resident bytes, and the 48 buffer slots they play on.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
+
+namespace audio {
+
+inline constexpr uint32_t kSampleCapacity = 384;
+inline constexpr uint32_t kSampleBudget = 0x210000;
+inline constexpr uint32_t kSoundBufferSlotCount = 48;
+inline constexpr uint8_t kXboxAdpcmTag = 0x69;
+
+// The first 48 bytes of a wave item as registration leaves them.
+struct SampleHeader {
+  uint32_t index;      // +0  was "RIFF"
+  float duration;      // +4  seconds
+  uint32_t pad8;
+  uint32_t dataSize;   // +12
+  uint32_t rate;       // +16 copied from +24
+  uint16_t formatTag;  // +20
+  uint16_t channels;
+  uint32_t fileRate;   // +24
+  uint32_t bytesPerSecond;  // +28
+  uint32_t pad32[3];
+  uint32_t dataChunkSize;   // +44
+};
+static_assert(sizeof(SampleHeader) == 48 && offsetof(SampleHeader, rate) == 16 &&
+              offsetof(SampleHeader, bytesPerSecond) == 28 && offsetof(SampleHeader, dataChunkSize) == 44);
+
+struct SoundSample {
+  uint32_t name;
+  uint32_t header;
+  uint32_t residentSize;
+  int8_t level;
+  uint8_t looping;
+  uint16_t pad;
+};
+static_assert(sizeof(SoundSample) == 16);
+
+struct SoundBufferSlot {
+  uint16_t flags;  // kSlot* bits
+  int16_t ownerVoice;
+  int16_t ownerSequence;
+  uint16_t pad;
+  float volume;
+};
+static_assert(sizeof(SoundBufferSlot) == 12);
+inline constexpr uint16_t kSlotHeld = 0x01;
+inline constexpr uint16_t kSlotOverlayPaused = 0x02;
+inline constexpr uint16_t kSlotPlaying = 0x04;
+inline constexpr uint16_t kSlotUnpausable = 0x08;
+inline constexpr uint16_t kSlotLooping = 0x10;
+
+GUEST_UNLOCATED_DATA(kSoundSamples, 13, 0x90000, kSampleCapacity * sizeof(SoundSample));
+GUEST_UNLOCATED_DATA(kSampleData, 13, 0x91800, kSampleCapacity * 4);
+GUEST_UNLOCATED_GLOBAL(uint32_t, SampleCount, 13, 0x91E00, 0u);
+GUEST_UNLOCATED_GLOBAL(uint32_t, SampleBytesHeld, 13, 0x91E04, 0u);
+GUEST_UNLOCATED_GLOBAL(uint8_t, SampleDuplicateCheck, 13, 0x91E08, uint8_t(1));
+GUEST_UNLOCATED_GLOBAL(uint8_t, SampleRemovalEnabled, 13, 0x91E09, uint8_t(0));
+// The name ending every registered sample takes, and the part of a name that makes it loop.
+GUEST_UNLOCATED_TEXT(kSampleExtension, 13, 0x91E10, ".wav");
+GUEST_UNLOCATED_TEXT(kSampleLoopMarker, 13, 0x91E18, "loop");
+GUEST_UNLOCATED_DATA(kSoundBufferSlots, 13, 0x91E20, kSoundBufferSlotCount * sizeof(SoundBufferSlot));
+GUEST_UNLOCATED_DATA(kSoundBuffers, 13, 0x92060, kSoundBufferSlotCount * 4);
+// The volume the options screens set (shared with the music) and its scale.
+GUEST_UNLOCATED_GLOBAL(float, SoundVolumeSetting, 13, 0x92120, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kSoundVolumeScale, 13, 0x92124, 1.0f);
+// Natural logarithm to base 10 and base 2.
+GUEST_UNLOCATED_VALUE(float, kLnToLog10, 13, 0x92128, 0.4342944819f);
+GUEST_UNLOCATED_VALUE(float, kLnToLog2, 13, 0x9212C, 1.4426950409f);
+GUEST_UNLOCATED_VALUE(float, kPitchBaseRate, 13, 0x92130, 48000.0f);
+
+int32_t RegisterSample(X86Context& c, uint32_t name, uint32_t header, uint32_t skip, uint32_t residentSize);
+void RemoveSample(X86Context& c, uint32_t header);
+uint32_t FindSample(X86Context& c, uint32_t name);
+void RaiseSampleLevels(int32_t level);
+int32_t SoundMemoryFree();
+void SetSampleDuplicateCheck(uint32_t flag);
+void SetSampleRemovalEnabled(uint32_t flag);
+void SetSlotLevels(X86Context& c, uint32_t slot, float left, float right);
+
+// Hundredths of a decibel for a linear gain (-4900 for exactly 0), limited to -10000..0.
+int32_t SampleLevel(float gain);
+// 1/4096 octave relative to 48 kHz, limited to -32767..8191.
+int32_t SamplePitch(float pitchFactor, uint32_t rate);
+
+}  // namespace audio
+
+namespace audio {
+
+// A sample started later: kept until its frame comes.
+struct DelayedSample {
+  uint32_t header;
+  float position[3];
+  float pitchFactor;
+  float volume;       // already scaled by the voice's volume
+  uint32_t dueFrame;  // 0 = free record
+  int32_t ownerVoice;
+  uint8_t hasPosition;
+  uint8_t pad[3];
+};
+static_assert(sizeof(DelayedSample) == 36);
+inline constexpr uint32_t kDelayedSampleCount = 32;
+
+GUEST_UNLOCATED_DATA(kDelayedSamples, 13, 0x92200, kDelayedSampleCount * sizeof(DelayedSample));
+GUEST_UNLOCATED_GLOBAL(uint32_t, SampleStartSuppression, 13, 0x92700, 0u);
+GUEST_UNLOCATED_GLOBAL(uint8_t, SamplesOverlayPaused, 13, 0x92704, uint8_t(0));
+GUEST_UNLOCATED_GLOBAL(uint32_t, AudioFrameCounter, 13, 0x92708, 0u);
+// Frames per second, and the factor from a delay in seconds to the frames subtracted from
+// the counter (negative: the start lies ahead).
+GUEST_UNLOCATED_VALUE(float, kAudioFrameRate, 13, 0x9270C, 60.0f);
+GUEST_UNLOCATED_VALUE(float, kSampleDelayScale, 13, 0x92710, -60.0f);
+
+void StereoGains(X86Context& c, uint32_t position, float nearDistance, float farDistance, float* left, float* right);
+int32_t PlaySampleBuffer(X86Context& c, uint32_t header, uint32_t position, float pitchFactor, float volume,
+                         float delay);
+void StartDelayedSamples(X86Context& c);
+void PauseForOverlay(X86Context& c);
+void SuppressSampleStarts(float seconds);
+
+}  // namespace audio

@@ -1,0 +1,80 @@
+#pragma once
+// Sound effects: timelines of the sound bank played on 32 voices under per-category limits.
+// A started sound is known by its handle: 0x8000 | sequence << 8 | voice for a voice, a raw
+// buffer-slot index for a sample started directly, -1 for none.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
+
+namespace audio {
+
+inline constexpr uint32_t kVoiceCount = 32;
+inline constexpr uint32_t kSoundCategoryCount = 102;  // 0..101; 0 is never limited
+inline constexpr uint32_t kVoiceHandleBit = 0x8000;
+
+struct SoundVoice {
+  // The embedded animation player with room for one track.
+  uint32_t playerOwner;
+  uint8_t trackCount;  // non-zero while busy
+  uint8_t capacity;
+  uint16_t playerFlags;
+  uint32_t sound;
+  uint32_t instance;
+  float levels[4];
+  float time;
+  uint16_t trackFlags;
+  uint16_t eventIndex;
+  // The voice.
+  uint32_t emitterLinks;  // LinkList head
+  float position[3];
+  uint16_t sequence;
+  uint8_t followsListener;
+  uint8_t unpausable;
+  uint8_t held;
+  uint8_t pad[3];
+  float volume;
+  float nearDistance;
+  float farDistance;
+  uint32_t soundPointer;
+};
+static_assert(sizeof(SoundVoice) == 80 && offsetof(SoundVoice, emitterLinks) == 40 &&
+              offsetof(SoundVoice, sequence) == 56 && offsetof(SoundVoice, volume) == 64 &&
+              offsetof(SoundVoice, soundPointer) == 76 && offsetof(SoundVoice, trackFlags) == 36);
+
+GUEST_DATA(kSoundVoices, 0x435E08, kVoiceCount * sizeof(SoundVoice));
+
+// Sound record fields the audio code reads.
+inline constexpr uint32_t kSoundSampleListOffset = 52;
+inline constexpr uint32_t kSoundEventListOffset = 56;
+inline constexpr uint32_t kSoundCategoryOffset = 60;
+
+GUEST_UNLOCATED_DATA(kSoundCategoryLimits, 13, 0x92140, kSoundCategoryCount);
+GUEST_UNLOCATED_GLOBAL(uint16_t, SoundSequenceCounter, 13, 0x921B0, uint16_t(0));
+GUEST_UNLOCATED_GLOBAL(int32_t, CurrentSoundVoice, 13, 0x921B4, -1);
+GUEST_UNLOCATED_GLOBAL(float, CurrentSoundVolume, 13, 0x921B8, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kSoundNearDistance, 13, 0x921BC, 10.0f);
+GUEST_UNLOCATED_VALUE(float, kSoundFarDistance, 13, 0x921C0, 100.0f);
+
+int32_t PlaySound(X86Context& c, uint32_t sound, uint32_t emitter, float volume);
+int32_t PlaySoundAt(X86Context& c, uint32_t sound, float x, float y, float z, float volume);
+void StopSound(X86Context& c, int32_t handle);
+void HoldSound(int32_t handle);
+void MakeSoundUnpausable(int32_t handle);
+void DestroySoundVoice(X86Context& c, uint32_t self);  // SoundVoice::~SoundVoice
+// The start-up part that fills the per-category voice limits.
+void FillSoundCategoryLimits();
+
+}  // namespace audio
+
+namespace audio {
+
+// Level offsets per sound category 0..100, read by the animation player's sound events.
+inline constexpr uint32_t kSoundCategoryLevelCount = 101;
+GUEST_UNLOCATED_DATA(kSoundCategoryLevels, 13, 0x92720, kSoundCategoryLevelCount * 2);
+// The start-up part that fills them.
+void FillSoundCategoryLevels();
+
+}  // namespace audio

@@ -1,0 +1,94 @@
+#include "title/components/kind_registry.h"
+
+namespace components {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+
+constexpr Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kKindAllocWithTagA;
+constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kKindMemFreeUncounted;
+constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t key)> kKindKeyedLookup;
+constexpr Entry<0x1C90F, Cdecl, uint32_t()> kKindTextDatabase;
+constexpr Entry<0x45340, Cdecl, float(uint32_t key1, uint32_t key2, uint32_t key3)> kKindGetFloatByKeys;
+constexpr uint32_t kTextDatabaseRowCountSlot = 19;
+constexpr uint32_t kTextDatabaseRowSlot = 23;
+
+uint32_t TextDatabaseSlot(uint32_t db, uint32_t slot) { return memory::Load32(memory::Load32(db) + 4 * slot); }
+
+void FillKindProperties(X86Context& c, uint32_t record, int32_t kind) {
+  Ptr<KindProperties> p = record;
+  p->kind = kind;
+  uint32_t row = kind < 0 ? 0 : uint32_t(kind);
+  guest::StackFrame frame(c);
+  uint32_t key = frame.Alloc(8);
+  kKindKeyedLookup(c, key, kKindTableKey);
+  uint32_t db = kKindTextDatabase(c);
+  uint32_t rows = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
+      c, TextDatabaseSlot(db, kTextDatabaseRowCountSlot), db, key);
+  if (row < rows) {
+    kKindKeyedLookup(c, key, kKindTableKey);
+    db = kKindTextDatabase(c);
+    uint32_t rowKey = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
+        c, TextDatabaseSlot(db, kTextDatabaseRowSlot), db, key, row);
+    p->speed = kKindGetFloatByKeys(c, kKindTableKey, rowKey, kKindColumnKeys);
+    p->spread = kKindGetFloatByKeys(c, kKindTableKey, rowKey, kKindColumnKeys + 16);
+    p->damage = kKindGetFloatByKeys(c, kKindTableKey, rowKey, kKindColumnKeys + 32);
+  } else {
+    p->speed = kKindDefaultSpeed();
+    p->spread = 0.0f;
+    p->damage = 0.0f;
+  }
+  p->extra = 0.0f;
+}
+
+}  // namespace
+
+uint32_t GetKindRegistry(X86Context& c) {
+  if (!KindRegistryPointer.Get()) {
+    uint32_t r = kKindAllocWithTagA(c, sizeof(KindRegistry));
+    if (r)
+      for (uint32_t i = 0; i < kKindCount; ++i) memory::Store32(r + 4 * i, 0);
+    KindRegistryPointer = r;
+  }
+  return KindRegistryPointer.Get();
+}
+GUEST_ROUTINE(0xEE9A2, GetKindRegistry, guest::Cdecl);
+
+uint32_t CreateKindInstanceRecord(X86Context& c, uint32_t registry, int32_t kind) {
+  // Callers pass 0..58 only; the shared word of any other number would lie outside the table.
+  if (kind < 0 || kind >= int32_t(kKindCount)) return 0;
+  uint32_t slot = registry + 4 * uint32_t(kind);
+  if (!memory::Load32(slot)) {
+    uint32_t shared = kKindAllocWithTagA(c, sizeof(KindProperties));
+    if (!shared) return 0;
+    FillKindProperties(c, shared, kind);
+    memory::Store32(slot, shared);
+  }
+  uint32_t copy = kKindAllocWithTagA(c, sizeof(KindProperties));
+  if (!copy) return 0;
+  memory::Ref<KindProperties>(copy) = memory::Ref<KindProperties>(memory::Load32(slot));
+  return copy;
+}
+GUEST_ROUTINE(0xEE9CF, CreateKindInstanceRecord, guest::Thiscall);
+
+uint32_t KindObject::Construct(X86Context& c, uint32_t self, uint32_t owner, int32_t kind) {
+  Ptr<KindObject> k = self;
+  k->vtable = kKindObjectVtable;
+  k->owner = owner;
+  k->flags = 0;
+  k->rate = 1.0f;
+  // Without a registry the object has no property copy, as when the copy's allocation fails.
+  uint32_t registry = GetKindRegistry(c);
+  k->properties = registry ? CreateKindInstanceRecord(c, registry, kind) : 0;
+  return self;
+}
+GUEST_ROUTINE(0xEFA7F, KindObject::Construct, guest::Thiscall);
+
+void KindObject::DestroyBase(X86Context& c, uint32_t self) {
+  memory::Store32(self, kKindObjectVtable);
+  kKindMemFreeUncounted(c, memory::Load32(self + offsetof(KindObject, properties)));
+}
+
+}  // namespace components

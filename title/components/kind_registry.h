@@ -1,0 +1,56 @@
+#pragma once
+// Kind objects: small behaviour objects chosen by a kind number (0..58), each with its own
+// copy of its kind's property row. The registry reads each kind's row from the text
+// database once and keeps it until it is cleared.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
+
+namespace components {
+
+inline constexpr uint32_t kKindCount = 59;
+
+struct KindProperties {
+  float speed;
+  float spread;
+  float damage;
+  float extra;
+  int32_t kind;
+};
+static_assert(sizeof(KindProperties) == 20);
+
+struct KindRegistry {
+  uint32_t sharedProperties[kKindCount];  // KindProperties*, made on first use
+};
+static_assert(sizeof(KindRegistry) == 236);
+
+struct KindObject {
+  uint32_t vtable;
+  uint32_t owner;       // GameObject*, a plain pointer
+  uint32_t properties;  // KindProperties*, this object's own copy
+  uint32_t flags;
+  float rate;           // fraction of each motion step between two traces
+
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t owner, int32_t kind);  // KindObject::KindObject
+  // The base's part of every kind class's deleting destructor: the base table, then the
+  // object's own property copy is freed.
+  static void DestroyBase(X86Context& c, uint32_t self);
+};
+static_assert(sizeof(KindObject) == 20 && offsetof(KindObject, rate) == 16);
+
+inline constexpr uint32_t kKindObjectVtable = 0x1C4EE8;
+
+// The title's one registry, made on first use.
+GUEST_UNLOCATED_GLOBAL(uint32_t, KindRegistryPointer, 14, 0x90000, 0u);
+// The kind property table's key and its three column keys (speed, spread, damage).
+GUEST_UNLOCATED_TEXT(kKindTableKey, 14, 0x90010, "KindProperties");
+GUEST_UNLOCATED_TEXTS(kKindColumnKeys, 14, 0x90020, 16, "Speed", "Spread", "Damage");
+GUEST_UNLOCATED_VALUE(float, kKindDefaultSpeed, 14, 0x90050, 1.0f);
+
+uint32_t GetKindRegistry(X86Context& c);
+uint32_t CreateKindInstanceRecord(X86Context& c, uint32_t registry, int32_t kind);  // KindRegistry::CreateInstanceRecord
+
+}  // namespace components

@@ -1,0 +1,419 @@
+#include <string>
+#include <vector>
+
+#include "host/testing/guest_test.h"
+#include "title/core/game_object.h"
+#include "title/core/link_pairs.h"
+#include "title/core/object_system.h"
+#include "title/main/frame.h"
+#include "title/math/constants.h"
+#include "title/math/noise.h"
+
+namespace core {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr uint32_t kConstructAt = 0x5D65A, kConstructDefaultAt = 0x5D76B, kDestroyAt = 0x5D7EA, kResetAt = 0x5D85A;
+constexpr uint32_t kSetPositionAt = 0x5D8CE, kSetShort68At = 0x5A217, kSetShort4At = 0x5A186;
+constexpr uint32_t kNextRandomAt = 0x5A06A, kNextRandomFloatAt = 0x5A07F, kOpposedAt = 0x5A2A7;
+constexpr uint32_t kSetFlagsAt = 0x5A27A, kGetFlagsAt = 0x5A271, kGetShort68At = 0x5A212;
+constexpr uint32_t kNodePointAt = 0x5A379, kWorldMatrixAt = 0x5A2E5;
+constexpr uint32_t kSetMaskAt = 0x5D91F, kEnter10At = 0x5A845, kEnter20At = 0x5A88C, kEnter40At = 0x5A8F1;
+constexpr uint32_t kRetireAt = 0x5AA98, kActivationAt = 0x5A9D8, kDeleteRetiredAt = 0x5AAEB;
+constexpr uint32_t kStepAt = 0x5B72C, kResetCountersAt = 0x5DBD2, kInitSystemAt = 0x5DB38, kUnculledAt = 0x5DBEF;
+
+// The object's virtual slots in the test's table (entries no title routine uses).
+constexpr uint32_t FakeSlot(uint32_t n) { return dispatch::TitleEntry(8, 0x2E0 + n); }
+
+class GameObjectTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    Call<Cdecl, void()>(0x527FE);  // the link-node pool
+    PlantF32(kDefaultObjectRadius.kAddress, 12.0f);
+    PlantF32(kDefaultObjectHeight.kAddress, 60.0f);
+    PlantF32(math::kOne.kAddress, 1.0f);
+    PlantF32(math::kTwo.kAddress, 2.0f);
+    PlantF32(math::kMinusOne.kAddress, -1.0f);
+    PlantF32(math::kNoiseRandomScale.kAddress, 1.0f / 65536);
+    PlantString(kObjectNameKey, "name");
+    PlantString(kObjectDisabledKey, "disabled");
+    std::vector<uint32_t> slots(40, 0);
+    for (uint32_t n : {1u, 3u, 15u, 20u, 22u, 23u, 35u, 38u}) slots[n] = FakeSlot(n);
+    vtable = Alloc(4 * 40, 4);
+    for (uint32_t i = 0; i < 40; ++i) memory::Store32(vtable + 4 * i, slots[i]);
+    Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(1), [](uint32_t self) { return self + 56; });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(FakeSlot(20), [this](uint32_t self, uint32_t flags) {
+      EXPECT_EQ(flags, 1u);
+      events.push_back("delete " + Name(self));
+      Call<Thiscall, void(uint32_t)>(kDestroyAt, self);
+    });
+    Fake<Thiscall, void(uint32_t)>(FakeSlot(22), [this](uint32_t self) { events.push_back("update " + Name(self)); });
+    auto record = [this](const char* what) {
+      return [this, what](uint32_t o) { events.push_back(std::string(what) + " " + Name(o)); };
+    };
+    Fake<Cdecl, void(uint32_t)>(0x637E3, record("insert"));
+    Fake<Cdecl, void(uint32_t)>(0x637F1, record("remove"));
+    Fake<Cdecl, void(uint32_t)>(0x5AB33, record("grid"));
+    Fake<Cdecl, void(uint32_t)>(0x5ABC8, record("regrid"));
+    Fake<Cdecl, void(uint32_t)>(0xCE528, record("disable"));
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x5B990, [this](uint32_t o, uint32_t name) {
+      events.push_back("name " + Name(o) + " " + memory::ReadGuestCString(name, 64));
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x593C4, [this](uint32_t o, uint32_t name) {
+      events.push_back("unname " + Name(o) + " " + memory::ReadGuestCString(name, 64));
+    });
+  }
+
+  // A bare object in the test's table, as a derived constructor leaves it.
+  uint32_t Object(const std::string& name, uint32_t low = 0x10000, uint32_t high = 2) {
+    const uint32_t o = Alloc(88);
+    GameObject& g = memory::Ref<GameObject>(o);
+    g.vtable = vtable;
+    g.name = AllocString(name);
+    g.stateMaskLow = low;
+    g.stateMaskHigh = high;
+    return o;
+  }
+  uint32_t Properties(std::initializer_list<const char*> texts) {
+    const uint32_t list = Alloc(4 * uint32_t(texts.size() + 1), 4);
+    uint32_t at = list;
+    for (const char* t : texts) memory::Store32((at += 4) - 4, AllocString(t));
+    return list;
+  }
+  static std::string Name(uint32_t o) { return memory::ReadGuestCString(memory::Ref<GameObject>(o).name, 64); }
+  static uint32_t ListOf(uint32_t o) {
+    const uint32_t own = memory::Ref<GameObject>(o).listMembership;
+    if (own == 0) return 0;
+    // The node in the object's own list is the partner of the one filed in the state list.
+    uint32_t filed = memory::Ref<LinkNode>(own).partner;
+    while (memory::Ref<LinkNode>(filed).prev >= kLinkNodePool && memory::Ref<LinkNode>(filed).prev < kLinkNodePoolEnd)
+      filed = memory::Ref<LinkNode>(filed).prev;
+    return memory::Ref<LinkNode>(filed).prev;
+  }
+  void SetMask(uint32_t o, uint32_t low, uint32_t high) {
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kSetMaskAt, o, low, high);
+  }
+
+  bool Activate(uint32_t o, int32_t radius) { return Call<Cdecl, bool(uint32_t, int32_t)>(kActivationAt, o, radius); }
+
+  uint32_t vtable = 0;
+  std::vector<std::string> events;
+};
+
+TEST_F(GameObjectTest, ConstructorFillsDefaultsIndexesGridsSeedsAndNamesEveryOccurrence) {
+  ObjectSeedState = 0;
+  const uint32_t o = Alloc(88);
+  const uint32_t props = Properties({"name=a", "disabled=1", "name=b", "name=c"});
+  const uint32_t constructed =
+      Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(kConstructAt, o, 0u, 1.0f, 2.0f, 3.0f, props);
+  EXPECT_EQ(constructed, o);
+  const GameObject& g = memory::Ref<GameObject>(o);
+  EXPECT_EQ(g.vtable, 0x1B9F3Cu);
+  EXPECT_EQ(g.name, kEmptyObjectName);
+  EXPECT_EQ(g.word8, 12.0f);
+  EXPECT_EQ(g.objectHeight, 60.0f);
+  EXPECT_EQ(g.scaleDefault, 1.0f);
+  EXPECT_EQ(g.drawRadius, 25);
+  EXPECT_EQ(g.drawHeight, 73);
+  EXPECT_EQ(g.short68, 1);
+  EXPECT_EQ(g.flags70, 0xFC);
+  EXPECT_EQ(g.StateMask(), 0x200010000ull);
+  EXPECT_EQ(g.position.y, 2.0f);
+  EXPECT_EQ(g.randomState, 1013904223u >> 16);
+  memory::Store32(o, vtable);  // the names are read through the record, not the table
+  EXPECT_EQ(events, (std::vector<std::string>{"insert ", "grid ", "disable ", "name  a", "name  b", "name  c"}));
+  events.clear();
+  Call<Thiscall, void(uint32_t)>(kDestroyAt, o);
+  EXPECT_EQ(events, (std::vector<std::string>{"unname  a", "unname  b", "unname  c"}));
+}
+
+TEST_F(GameObjectTest, DefaultConstructorLinksNothing) {
+  const uint32_t o = Alloc(88);
+  memory::StoreF32(o + 20, 7.0f);
+  Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kConstructDefaultAt, o, 0u);
+  const GameObject& g = memory::Ref<GameObject>(o);
+  EXPECT_EQ(g.name, kDefaultObjectName);
+  EXPECT_EQ(g.StateMask(), 0x200000000ull);
+  EXPECT_EQ(g.scaleDefault, 7.0f);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(GameObjectTest, IndexedSettersReinsertOnlyWhenTheMaskAllows) {
+  struct Case {
+    uint32_t setter, low;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {kSetPositionAt, 0x10000, {"remove o", "insert o", "regrid o"}},
+      {kSetPositionAt, 0x18000, {"remove o", "regrid o"}},
+      {kSetPositionAt, 0x10200, {"remove o", "regrid o"}},
+      {kSetPositionAt, 0, {"remove o", "regrid o"}},
+      {kSetShort68At, 0x10000, {"remove o", "insert o"}},
+      {kSetShort68At, 0x10200, {}},
+      {kSetShort4At, 0x10200, {"remove o"}},
+  };
+  const uint32_t p = Alloc(12);
+  memory::Ref<Vec3f>(p) = {5, 6, 7};
+  for (const Case& k : cases) {
+    events.clear();
+    const uint32_t o = Object("o", k.low);
+    Call<Thiscall, void(uint32_t, uint32_t)>(k.setter, o, k.setter == kSetPositionAt ? p : 0x12345u);
+    EXPECT_EQ(events, k.expected) << std::hex << k.setter << " " << k.low;
+    if (k.setter == kSetPositionAt) {
+      EXPECT_EQ(memory::Ref<GameObject>(o).position.z, 7.0f);
+    }
+    if (k.setter == kSetShort68At) {
+      EXPECT_EQ(memory::Ref<GameObject>(o).short68, 0x2345);
+    }
+  }
+}
+
+TEST_F(GameObjectTest, ResetRestoresDefaultsAndGridsOnlyAnUngriddedObject) {
+  const uint32_t o = Object("o", 0x10111, 8);
+  GameObject& g = memory::Ref<GameObject>(o);
+  g.flags70 = 0xFF;
+  g.short68 = 9;
+  Call<Thiscall, void(uint32_t)>(kResetAt, o);
+  EXPECT_EQ(g.flags70, 0xFC);
+  EXPECT_EQ(g.short68, 1);
+  EXPECT_EQ(g.StateMask(), 0x200010000ull);
+  EXPECT_EQ(events, (std::vector<std::string>{"remove o", "insert o", "grid o"}));
+}
+
+TEST_F(GameObjectTest, GeneratorAndSmallAccessors) {
+  const uint32_t o = Object("o");
+  memory::Ref<GameObject>(o).randomState = 0x80000000u;
+  // 0x80000000 x 1664525 + 1013904223 = 0xBC6EF35F
+  const int32_t next = Call<Thiscall, int32_t(uint32_t)>(kNextRandomAt, o);
+  EXPECT_EQ(next, int32_t(0xFFFFBC6E));
+  memory::Ref<GameObject>(o).randomState = 0x80000000u;
+  const double nextFloat = Call<Thiscall, double(uint32_t)>(kNextRandomFloatAt, o);
+  EXPECT_EQ(nextFloat, 0xBC6E / 65536.0);
+
+  memory::Ref<GameObject>(o).flags70 = 0xFC;
+  Call<Thiscall, void(uint32_t, uint32_t)>(kSetFlagsAt, o, 7u);
+  EXPECT_EQ(memory::Ref<GameObject>(o).flags70, 0xFF);
+  const uint32_t low = Call<Thiscall, uint32_t(uint32_t)>(kGetFlagsAt, o);
+  EXPECT_EQ(low, 3u);
+
+  memory::Ref<GameObject>(o).short68 = 0x1234;
+  c.eax = 0xABCD0000;
+  Call<Thiscall, uint16_t(uint32_t)>(kGetShort68At, o);
+  EXPECT_EQ(c.eax, 0xABCD1234u);
+
+  struct Sides { uint32_t a, b, opposed; };
+  for (const Sides& s : {Sides{8, 0x10, 1}, Sides{8, 8, 0}, Sides{2, 0x10, 0}, Sides{0x11, 9, 1}}) {
+    const uint32_t a = Object("a", 0, s.a), b = Object("b", 0, s.b);
+    const uint32_t opposed = Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kOpposedAt, a, b);
+    EXPECT_EQ(opposed, s.opposed) << s.a << " " << s.b;
+  }
+  const uint32_t none = Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kOpposedAt, o, 0u);
+  EXPECT_EQ(none, 0u);
+}
+
+TEST_F(GameObjectTest, NodeTransformsGatherTheObjectsSourcesInOrder) {
+  const uint32_t o = Object("o");
+  memory::Ref<GameObject>(o).position = {1, 2, 3};
+  const uint32_t member = Object("member");  // the animation, pose source and render members share the table
+  Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(35), [&](uint32_t) { events.push_back("35"); return member; });
+  Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(38), [&](uint32_t) { events.push_back("38"); return member; });
+  Fake<Thiscall, double(uint32_t)>(FakeSlot(15), [&](uint32_t) { events.push_back("15"); return 2.0; });
+  Fake<Thiscall, uint16_t(uint32_t)>(FakeSlot(3), [&](uint32_t) { events.push_back("3"); return uint16_t(0x4000); });
+  memory::Store32(vtable + 4 * 7, FakeSlot(7));
+  memory::Store32(vtable + 4 * 10, FakeSlot(10));
+  Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(7), [&](uint32_t) { events.push_back("7"); return member; });
+  Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(10), [&](uint32_t) { events.push_back("10"); return 0x777u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(1), [&](uint32_t self) {
+    events.push_back("1");
+    return self == o ? o + 56 : 0x999u;
+  });
+  Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
+      0x56A71, [&](uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
+                   uint32_t out, uint32_t dir, float scale) {
+        EXPECT_EQ(model, 0x999u);
+        EXPECT_EQ(x + y + z, 6.0f);
+        EXPECT_EQ(heading, 0x4000);
+        EXPECT_EQ(pose, 0x777u);
+        EXPECT_EQ(node, 4);
+        EXPECT_EQ(dir, 0u);
+        EXPECT_EQ(scale, 2.0f);
+        memory::Ref<Vec3f>(out) = {9, 8, 7};
+      });
+  const uint32_t result = Alloc(12);
+  const uint32_t returned = Call<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(kNodePointAt, result, o, 4);
+  EXPECT_EQ(returned, result);
+  EXPECT_EQ(memory::Ref<Vec3f>(result).y, 8.0f);
+  EXPECT_EQ(events, (std::vector<std::string>{"35", "7", "38", "1", "15", "10", "3", "1"}));
+}
+
+// State mask and lists.
+
+TEST_F(GameObjectTest, SetStateMaskEntersTheFirstNewListOnly) {
+  const uint32_t o = Object("o");
+  SetMask(o, 0x10030, 2);
+  EXPECT_EQ(memory::Ref<GameObject>(o).stateMaskLow, 0x10010u);
+  EXPECT_EQ(ListOf(o), kListState10);
+  // Bits already set enter nothing and stay as they are.
+  SetMask(o, 0x10090, 2);
+  EXPECT_EQ(memory::Ref<GameObject>(o).stateMaskLow, 0x10080u);
+  EXPECT_EQ(ListOf(o), kListState80);
+}
+
+TEST_F(GameObjectTest, LockedObjectStoresTheNewListBitWithoutEnteringAndKeepsTheLock) {
+  const uint32_t o = Object("o", 0x10110);
+  Call<Cdecl, void(uint32_t)>(kEnter10At, o);  // locked: nothing
+  EXPECT_EQ(ListOf(o), 0u);
+  SetMask(o, 0x10020, 2);
+  EXPECT_EQ(memory::Ref<GameObject>(o).stateMaskLow, 0x10120u);
+  EXPECT_EQ(ListOf(o), 0u);
+}
+
+TEST_F(GameObjectTest, SideStatesAreExclusiveAndNoneMeansTwo) {
+  struct Case { uint32_t oldHigh, newHigh, stored; };
+  for (const Case& k : {Case{2, 0x18, 8}, Case{2, 0, 2}, Case{8, 0x18, 0x10}, Case{8, 0x109, 0x109}, Case{2, 0x100, 0x102}}) {
+    const uint32_t o = Object("o", 0x10000, k.oldHigh);
+    SetMask(o, 0x10000, k.newHigh);
+    EXPECT_EQ(memory::Ref<GameObject>(o).stateMaskHigh, k.stored) << k.oldHigh << " " << k.newHigh;
+  }
+}
+
+TEST_F(GameObjectTest, SetStateMaskIndexAndGridSteps) {
+  struct Case {
+    uint32_t oldLow, newLow;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {0x10000, 0x10200, {"remove o"}},
+      {0x12000, 0x10000, {"remove o"}},
+      {0x12000, 0x02000, {"remove o", "remove o"}},
+      {0x12000, 0x00200, {"remove o", "remove o", "remove o"}},
+      {0x10000, 0x18000, {"regrid o", "remove o"}},
+      {0x18000, 0x10000, {"regrid o"}},
+      {0x10000, 0x10000, {}},
+  };
+  for (const Case& k : cases) {
+    const uint32_t o = Object("o", k.oldLow);
+    events.clear();
+    SetMask(o, k.newLow, 2);
+    EXPECT_EQ(events, k.expected) << std::hex << k.oldLow << " " << k.newLow;
+  }
+}
+
+TEST_F(GameObjectTest, RotatingListsCycleFromOneAfterAReset) {
+  Call<Cdecl, void()>(kResetCountersAt);
+  EXPECT_EQ(FreeAllocationCount, 100000);
+  std::vector<uint32_t> lists20, lists40;
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t o = Object("o");
+    Call<Cdecl, void(uint32_t)>(kEnter20At, o);
+    lists20.push_back((ListOf(o) - kListState20) / 4);
+  }
+  EXPECT_EQ(lists20, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 1}));
+  for (int i = 0; i < 61; ++i) {
+    const uint32_t o = Object("o");
+    Call<Cdecl, void(uint32_t)>(kEnter40At, o);
+    lists40.push_back((ListOf(o) - kListState40) / 4);
+  }
+  EXPECT_EQ(lists40.front(), 1u);
+  EXPECT_EQ(lists40[58], 59u);
+  EXPECT_EQ(lists40[59], 0u);
+  EXPECT_EQ(lists40[60], 1u);
+}
+
+TEST_F(GameObjectTest, RetiredObjectsAreLockedQueuedAndDeletedByTheNextStep) {
+  Call<Cdecl, void(uint32_t)>(kRetireAt, kNullGameObject);
+  EXPECT_EQ(memory::Load32(kRetireList), 0u);
+
+  const uint32_t o = Object("o", 0x10000);
+  Call<Cdecl, void(uint32_t)>(kEnter10At, o);
+  Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x528C4, kPositionGridCells + 4 * 7, o + 40, o);
+  Call<Cdecl, void(uint32_t)>(kRetireAt, o);
+  EXPECT_EQ(memory::Ref<GameObject>(o).stateMaskLow, 0x10100u);
+  EXPECT_EQ(memory::Ref<GameObject>(o).listMembership, 0u);
+  EXPECT_EQ(memory::Load32(kPositionGridCells + 4 * 7), 0u);
+  EXPECT_NE(memory::Load32(kPositionGridOverflow), 0u);
+  Call<Cdecl, void(uint32_t)>(kEnter10At, o);  // locked now
+  EXPECT_EQ(memory::Ref<GameObject>(o).listMembership, 0u);
+  Call<Cdecl, void()>(kDeleteRetiredAt);
+  EXPECT_EQ(events, (std::vector<std::string>{"delete o"}));
+  EXPECT_EQ(memory::Load32(kRetireList), 0u);
+}
+
+TEST_F(GameObjectTest, ActivationByDistanceMovesBetweenTheEveryStepAndSixtiethLists) {
+  Fake<Cdecl, double(uint32_t, uint32_t)>(0x1139B, [](uint32_t a, uint32_t b) {
+    const Vec3f p = memory::Ref<Vec3f>(a), q = memory::Ref<Vec3f>(b);
+    return double((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z));
+  });
+  const uint32_t o = Object("o");
+  memory::Ref<GameObject>(o).position = {10, 0, 0};
+  Call<Cdecl, void(uint32_t)>(kEnter10At, o);
+  ActivateByViewPoint = 0;
+  ActivationPointCount = 0;
+  EXPECT_FALSE(Activate(o, 1000));
+  EXPECT_EQ(memory::Ref<GameObject>(o).stateMaskLow & 0xF0, 0x40u);
+
+  ActivationPointCount = 2;
+  memory::Ref<Vec3f>(kActivationPoints) = {500, 0, 0};
+  memory::Ref<Vec3f>(kActivationPoints + 12) = {0, 0, 0};
+  EXPECT_TRUE(Activate(o, 11));
+  EXPECT_EQ(memory::Ref<GameObject>(o).stateMaskLow & 0xF0, 0x10u);
+
+  ActivateByViewPoint = 1;
+  memory::Ref<Vec3f>(kViewPoint) = {0, 0, 0};
+  EXPECT_FALSE(Activate(o, 10));  // r x r equal to the distance is outside
+  EXPECT_EQ(memory::Ref<GameObject>(o).stateMaskLow & 0xF0, 0x40u);
+}
+
+TEST_F(GameObjectTest, StepSweepsOneFarDisposableObjectPerCellThenUpdatesTheLists) {
+  Fake<Cdecl, int32_t()>(0x55075, [] { return 299; });
+  Fake<Cdecl, int32_t()>(0x4617F, [] { return 0; });
+  Fake<Cdecl, void()>(0x64896, [this] { events.push_back("fade"); });
+  Fake<Cdecl, double(uint32_t, uint32_t)>(0x1139B, [](uint32_t, uint32_t) { return 1e6; });
+  PlantF32(kFarObjectDistanceSquared.kAddress, 1000.0f);
+  mainloop::GameTick = 64;  // s = 1024: column 64, row 8; the first cell visited is column 65
+  const uint32_t cell = kSecondPositionGrid + 4 * (8 * 120 + 65);
+  const uint32_t near = Object("near", 0x1010000), far1 = Object("far1", 0x1010000), far2 = Object("far2", 0x1010000);
+  for (uint32_t o : {far2, far1}) Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x528C4, cell, o + 40, o);
+  Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x528C4, kSecondPositionGrid + 4 * (8 * 120 + 81), near + 40,
+                                                      near);  // the 17th cell: not visited
+  const uint32_t every = Object("every"), fifteenth = Object("fifteenth"), sixtieth = Object("sixtieth"),
+                 other = Object("other");
+  for (auto [o, head] : {std::pair{every, kListState10}, std::pair{fifteenth, kListState20 + 4 * (64 % 15)},
+                         std::pair{sixtieth, kListState40 + 4 * 4}, std::pair{other, kListState40}})
+    Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x528C4, head, o + 36, o);
+  Call<Cdecl, void()>(kStepAt);
+  EXPECT_EQ(FreeAllocationCount, 299);
+  EXPECT_EQ(events, (std::vector<std::string>{"delete far1", "update every", "update fifteenth", "update sixtieth",
+                                              "fade"}));
+}
+
+TEST_F(GameObjectTest, SetUpRegistersTheStepAndTheDrawing) {
+  std::vector<std::pair<uint32_t, int32_t>> registered;
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t, uint32_t)>(
+      0x3A8CE, [&](uint32_t handler, int32_t order, uint32_t, uint32_t mask) {
+        registered.push_back({handler, order * 10 + int32_t(mask)});
+      });
+  Fake<Cdecl, void()>(0x5913D, [this] { events.push_back("grids"); });
+  Fake<Cdecl, void()>(0x5935E, [this] { events.push_back("names"); });
+  memory::Store32(kLevelParameters, 5);
+  Call<Cdecl, void()>(kInitSystemAt);
+  EXPECT_EQ(memory::Load32(kLevelParameters), 0u);
+  EXPECT_EQ(memory::LoadF32(kLevelParameters + 28), -1.0f);
+  EXPECT_EQ(memory::LoadF32(kLevelParameters + 32), 1.0f);
+  EXPECT_EQ(registered, (std::vector<std::pair<uint32_t, int32_t>>{{0x5B72C, 100}, {0x5B1BD, 211}}));
+  EXPECT_EQ(events, (std::vector<std::string>{"grids", "names"}));
+}
+
+TEST_F(GameObjectTest, MarkUnculledQueuesAndSetsTheBit) {
+  const uint32_t o = Object("o");
+  Call<Cdecl, void(uint32_t)>(kUnculledAt, o);
+  EXPECT_NE(memory::Load32(kUnculledList), 0u);
+  EXPECT_EQ(memory::Ref<GameObject>(o).stateMaskLow, 0x210000u);
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,141 @@
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "host/testing/guest_test.h"
+#include "title/core/game_object.h"
+#include "title/core/object_system.h"
+#include "title/math/constants.h"
+#include "title/math/contacts.h"
+
+namespace core {
+namespace {
+
+using guest::Cdecl;
+using math::Vec3f;
+
+constexpr uint32_t kPointToCellAt = 0x61FE4, kBlockedAt = 0x62127, kStampRectAt = 0x62893, kFootprintAt = 0x62D3C;
+
+// An 11 x 11 grid whose cell 0 has the reference point (-120, -120): the point (0, 0) is the
+// centre cell (5, 5).
+class WorldIndexTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    PlantF32(kNavInverseCellSize.kAddress, 1.0f / 24);
+    PlantF32(math::kHalf.kAddress, 0.5f);
+    PlantF32(math::kTwo.kAddress, 2.0f);
+    PlantF32(kNavRadiusCells.kAddress, 1.0f / 24);
+    PlantF32(kNavHalfCellShift.kAddress, 24.0f);
+    PlantF32(kNavOutlineStep.kAddress, 12.0f);
+    PlantF32(kOverlapMargin.kAddress, 2.0f);
+    Fake<Cdecl, double(uint32_t)>(0x1C8A1, [](uint32_t v) {
+      const float x = memory::LoadF32(v), y = memory::LoadF32(v + 4);
+      return std::sqrt(double(y * y + x * x));
+    });
+    const uint32_t level = Alloc(64);
+    cells = Alloc(4 * 121);
+    for (uint32_t i = 0; i < 121; ++i) memory::Store32(cells + 4 * i, 0xFF);
+    memory::Ref<NavGrid>(level + kLevelNavGrid) = {-5, -5, 11, 11, cells};
+    PlantU32(kCurrentLevel, level);
+  }
+  int32_t Cell(float x, float y, int32_t* column = nullptr, int32_t* row = nullptr) {
+    const uint32_t p = Alloc(8), out = Alloc(8);
+    memory::StoreF32(p, x);
+    memory::StoreF32(p + 4, y);
+    const int32_t index = Call<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(kPointToCellAt, p, out, out + 4);
+    if (column) *column = int32_t(memory::Load32(out));
+    if (row) *row = int32_t(memory::Load32(out + 4));
+    return index;
+  }
+  std::set<int32_t> Stamped(uint32_t bits = 0xFFFF0000) {
+    std::set<int32_t> s;
+    for (int32_t i = 0; i < 121; ++i)
+      if (memory::Load32(cells + 4 * uint32_t(i)) & bits) s.insert(i);
+    return s;
+  }
+  static int32_t At(int32_t column, int32_t row) { return row * 11 + column; }
+
+  uint32_t cells = 0;
+};
+
+TEST_F(WorldIndexTest, PointsMapToTheNearestReferencePointAndIndicesClamp) {
+  struct Case {
+    float x, y;
+    int32_t column, row, index;
+  };
+  for (const Case& k : {Case{0, 0, 5, 5, 60}, Case{11.9f, -11.9f, 5, 5, 60}, Case{12.5f, 0, 6, 5, 61},
+                        Case{-144, 0, 0, 5, 55}, Case{-155, 0, 0, 5, 55},  // column 0 reaches 1.5 cells below
+                        Case{-170, -200, -1, -2, 0}, Case{500, 500, 26, 26, 120}}) {
+    int32_t column = 0, row = 0;
+    EXPECT_EQ(Cell(k.x, k.y, &column, &row), k.index) << k.x << " " << k.y;
+    EXPECT_EQ(column, k.column);
+    EXPECT_EQ(row, k.row);
+  }
+}
+
+TEST_F(WorldIndexTest, BlockingTests) {
+  memory::Store32(cells + 4 * 1, 0);            // wall
+  memory::Store32(cells + 4 * 2, 0x010000FF);   // hard bit
+  memory::Store32(cells + 4 * 3, 0x000600FF);   // soft bits 2 and 4
+  struct Case {
+    int32_t index;
+    uint32_t ignore;
+    int32_t except;
+    uint32_t options;
+    bool blocked;
+  };
+  for (const Case& k : {Case{0, 0, -1, 0, false}, Case{1, 0, -1, 0, true}, Case{1, 0, 1, 0, false},
+                        Case{1, 0, -1, 0x400, false}, Case{2, 0xFFFF, -1, 0, true}, Case{2, 0, 2, 0, false},
+                        Case{3, 0, -1, 0, true}, Case{3, 6, -1, 0, false}, Case{3, 2, -1, 0, true},
+                        Case{3, 0, 3, 0, false}}) {
+    NavOptions = k.options;
+    const bool blocked = Call<Cdecl, bool(int32_t, uint32_t, int32_t)>(kBlockedAt, k.index, k.ignore, k.except);
+    EXPECT_EQ(blocked, k.blocked) << k.index << " " << k.ignore << " " << k.except << " " << k.options;
+  }
+}
+
+TEST_F(WorldIndexTest, RectangleWithMaskFourShrinksOnlyAlongItsLongSide) {
+  // 72 units along x, 71 along y: heading 0 makes axis A (0, 1) and axis B (1, 0).
+  const uint32_t rect = Alloc(sizeof(math::OrientedRect));
+  memory::Ref<math::OrientedRect>(rect) = {0, 0, 35.5f, 36, 0, 1, 1, 0, 50};
+  using StampSig = void(uint32_t, uint32_t, uint8_t);
+  Call<Cdecl, StampSig>(kStampRectAt, rect, 5u, uint8_t(1));
+  const std::set<int32_t> full = Stamped();
+  EXPECT_TRUE(full.count(At(7, 6)) && full.count(At(7, 4)));  // x = 36 lies in column 7
+  Call<Cdecl, StampSig>(kStampRectAt, rect, 5u, uint8_t(0));
+  EXPECT_TRUE(Stamped().empty());
+  Call<Cdecl, StampSig>(kStampRectAt, rect, 4u, uint8_t(1));
+  const std::set<int32_t> shrunk = Stamped();
+  for (int32_t row = 0; row < 11; ++row) EXPECT_FALSE(shrunk.count(At(7, row))) << row;  // x now reaches 24
+  EXPECT_TRUE(shrunk.count(At(6, 6)));  // y still reaches 35.5: row 6
+  EXPECT_TRUE(shrunk.count(At(5, 5)));  // the centre
+}
+
+TEST_F(WorldIndexTest, FootprintsStampTheAnchorAndCircularNeighbours) {
+  using FootSig = void(uint32_t, float, uint32_t, uint8_t);
+  const uint32_t p = Alloc(12);
+  memory::Ref<Vec3f>(p) = {0, 0, 0};
+  // Square: radius 30 gives n = 2, an empty square; only the anchor is stamped.
+  Call<Cdecl, FootSig>(kFootprintAt, p, 30.0f, 0x0101u, uint8_t(1));
+  EXPECT_EQ(Stamped(), std::set<int32_t>{At(5, 5)});
+  EXPECT_EQ(memory::Load32(cells + 4 * uint32_t(At(5, 5))), 0x010100FFu);
+  Call<Cdecl, FootSig>(kFootprintAt, p, 30.0f, 0x0101u, uint8_t(0));
+  EXPECT_TRUE(Stamped().empty());
+  // Radius 12 gives n = 1 (odd): the anchor is taken half a cell up, at (12, 12) -> cell (6, 6).
+  Call<Cdecl, FootSig>(kFootprintAt, p, 12.0f, 0x1u, uint8_t(1));
+  EXPECT_EQ(Stamped(), std::set<int32_t>{At(6, 6)});
+  Call<Cdecl, FootSig>(kFootprintAt, p, 12.0f, 0x1u, uint8_t(0));
+  // Circular: neighbours whose reference point is within radius + M of the position.
+  memory::Ref<Vec3f>(p) = {6, 0, 0};
+  // Radius 22: n = 1, so the anchor is (6, 6); reach 24 takes in the neighbours (5, 5) at
+  // distance 6 and (6, 5) at 18, not (5, 6) at 24.7.
+  Call<Cdecl, FootSig>(kFootprintAt, p, 22.0f, 0x10u, uint8_t(1));
+  EXPECT_EQ(Stamped(), (std::set<int32_t>{At(6, 6), At(5, 5), At(6, 5)}));
+  Call<Cdecl, FootSig>(kFootprintAt, p, 22.0f, 0x10u, uint8_t(0));
+  Call<Cdecl, FootSig>(kFootprintAt, p, 100.0f, 0x10u, uint8_t(1));  // never beyond the eight neighbours
+  EXPECT_EQ(Stamped().size(), 9u);
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,60 @@
+#pragma once
+// Routines of the main loop's text families that no known image address locates: each stands
+// at an unlocated title entry of subsystem 10, where it is bound and where callers reach it.
+
+#include <cstdint>
+
+#include "host/runtime/dispatch.h"
+
+namespace mainloop {
+
+// Fonts and text style.
+inline constexpr uint32_t kSetCurrentFontAt = dispatch::TitleEntry(10, 0x600);
+// The glyph batch renderer, called by the draw-command replay.
+inline constexpr uint32_t kBeginTextBatchAt = dispatch::TitleEntry(10, 0x610);
+inline constexpr uint32_t kSetTextColourImmediateAt = dispatch::TitleEntry(10, 0x611);
+inline constexpr uint32_t kSetTextClipAt = dispatch::TitleEntry(10, 0x612);
+inline constexpr uint32_t kEndTextBatchAt = dispatch::TitleEntry(10, 0x613);
+inline constexpr uint32_t kDrawGlyphRunAt = dispatch::TitleEntry(10, 0x614);
+
+}  // namespace mainloop
+
+namespace mainloop {
+
+inline constexpr uint32_t kSetTextColourAt = dispatch::TitleEntry(10, 0x601);
+inline constexpr uint32_t kFontGlyphIndexAt = dispatch::TitleEntry(10, 0x602);
+
+}  // namespace mainloop
+
+namespace mainloop {
+
+inline constexpr uint32_t kDrawWTextCenteredAt = dispatch::TitleEntry(10, 0x620);
+inline constexpr uint32_t kDrawWTextRightAt = dispatch::TitleEntry(10, 0x621);
+inline constexpr uint32_t kDrawTextRightAt = dispatch::TitleEntry(10, 0x622);
+inline constexpr uint32_t kSetTextArenaAt = dispatch::TitleEntry(10, 0x623);
+
+}  // namespace mainloop
+
+#include "host/runtime/globals.h"
+
+namespace mainloop {
+
+// Constants of the glyph batch renderer in the image: the vertex depth, the colour and alpha
+// scales and the texel-scale numerator. The stand-ins draw at depth 0 with colour bytes mapped to
+// 0..1 and texture coordinates normalised to the power-of-two texture.
+GUEST_UNLOCATED_VALUE(float, kGlyphVertexDepth, 10, 0x60100, 0.0f);
+GUEST_UNLOCATED_VALUE(float, kGlyphColourScale, 10, 0x60104, 1.0f / 255.0f);
+GUEST_UNLOCATED_VALUE(float, kGlyphAlphaScale, 10, 0x60108, 1.0f / 255.0f);
+GUEST_UNLOCATED_VALUE(float, kGlyphTexelNumerator, 10, 0x6010C, 1.0f);
+
+}  // namespace mainloop
+
+namespace mainloop {
+
+// Word-wrapped text blocks without a known address.
+inline constexpr uint32_t kDrawWTextAlignedRightAt = dispatch::TitleEntry(10, 0x624);
+inline constexpr uint32_t kDrawTextWrappedAt = dispatch::TitleEntry(10, 0x625);
+inline constexpr uint32_t kDrawTextAlignedAt = dispatch::TitleEntry(10, 0x626);
+inline constexpr uint32_t kDrawTextAlignedRightAt = dispatch::TitleEntry(10, 0x627);
+
+}  // namespace mainloop

@@ -1,0 +1,137 @@
+#include "title/main/fonts.h"
+
+#include <vector>
+
+#include "host/testing/guest_test.h"
+#include "title/main/entries.h"
+#include "title/platform/entries.h"
+
+namespace mainloop {
+namespace {
+
+using guest::Cdecl;
+
+// A synthetic font item: glyph 0 blank (advance 3), glyph 1 'A' (advance 10), glyph 2 'B'
+// (advance 7), glyph 3 for code 0x263A (advance 12), glyph 4 '-' (advance 4); 'B' after 'A'
+// and after 'B' kerns by the given amount. Codes without a glyph map to -1.
+class FontsTest : public testing_guest::GuestTest {
+ protected:
+  uint32_t font = 0;
+  void SetUp() override {
+    GuestTest::SetUp();
+    font = Alloc(2048);
+    Font f{};
+    f.glyphCount = 5;
+    f.glyphs = 540;
+    f.kerning = 540 + 5 * 16;
+    f.texture = 600;
+    for (int16_t& m : f.map) m = -1;
+    f.map['A'] = 1;
+    f.map['B'] = 2;
+    f.map['-'] = 4;
+    memory::CopyToGuest(font, &f, sizeof f);
+    const FontGlyph glyphs[5] = {{0, 0, 0, 0, 0, 0, 3, -1}, {'A', 0, 10, 2, 18, 0, 10, -1},
+                                 {'B', 0, 7, 0, 16, 0, 7, 0}, {0x263A, 0, 12, 0, 16, 0, 12, -1},
+                                 {'-', 0, 4, 0, 16, 0, 4, -1}};
+    memory::CopyToGuest(font + 540, glyphs, sizeof glyphs);
+    // Relocated by hand: the tests read the tables at their addresses.
+    memory::Store32(font + 8, font + 540);
+    memory::Store32(font + 12, font + 620);
+    memory::Store32(font + 16, font + 700);
+    SetPairs(1);
+  }
+  void SetPairs(int16_t amount) {
+    const KerningPair pairs[3] = {{1, 2, amount}, {2, 2, amount}, {0, 3, 5}};
+    memory::CopyToGuest(font + 620, pairs, sizeof pairs);
+  }
+  int32_t W(const std::u16string& s, int32_t count = kWholeText) {
+    const uint32_t a = Alloc(2 * uint32_t(s.size()) + 2);
+    for (size_t i = 0; i <= s.size(); ++i) memory::Store16(a + 2 * uint32_t(i), i < s.size() ? s[i] : 0);
+    return Call<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(0x3D605, font, a, count);
+  }
+  int32_t N(const std::string& s, int32_t count = kWholeText) {
+    return Call<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(0x3D550, font, AllocString(s), count);
+  }
+};
+
+TEST_F(FontsTest, MeasuresWithKerningInSixteenths) {
+  struct Case {
+    std::u16string text;
+    int32_t count, full, width;
+  } cases[] = {
+      {u"", kWholeText, 0, 0},
+      {u"AB", 0, 0, 0},
+      {u"AB", kWholeText, 0, 17},       // one half-unit pair rounds away
+      {u"ABB", kWholeText, 0, 25},      // two half units make one
+      {u"ABB", kWholeText, 1, 26},      // full kerning
+      {u"A\nB", kWholeText, 0, 17},     // the newline keeps the previous glyph
+      {u"ABB", 2, 0, 17},
+      {u"\u263A", kWholeText, 0, 12},   // searched in the glyph table
+      {u"\u263B", kWholeText, 0, 3},    // not there: the blank glyph
+      {u"Z", kWholeText, 0, 4},         // no glyph below 256: the glyph of '-'
+  };
+  for (const Case& k : cases) {
+    FullKerningFlag = uint8_t(k.full);
+    EXPECT_EQ(W(k.text, k.count), k.width) << k.width;
+  }
+  EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(0x3D6E9, font, 0u, 0)), 0);
+}
+
+TEST_F(FontsTest, NegativeKerningRoundsDown) {
+  SetPairs(-1);
+  EXPECT_EQ(W(u"AB"), 16);  // 17 - 1/2
+}
+
+TEST_F(FontsTest, NarrowTextUsesTheMapForEveryCode) {
+  EXPECT_EQ(N("AB"), 17);
+  EXPECT_EQ(N("Z"), 3);        // no '-' replacement in 8-bit text
+  EXPECT_EQ(N("ZB"), 10);      // and no kerning after a missing code
+  EXPECT_EQ(N("A\nB"), 3 + 17);  // code 10 is looked up like any other
+  EXPECT_EQ(N(""), 0);
+}
+
+TEST_F(FontsTest, RelocationAddsTheItemAddressAndPreparesTheTexture) {
+  memory::Store32(font + 8, 540);
+  memory::Store32(font + 12, 620);
+  memory::Store32(font + 16, 700);
+  uint32_t prepared = 0;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x73EE3, [&](uint32_t t) {
+    prepared = t;
+    return 1u;
+  });
+  Call<Cdecl, uint32_t(uint32_t)>(0x3D44A, font);
+  EXPECT_EQ(prepared, font + 700);
+  EXPECT_EQ(memory::Load32(font + 8), font + 540);
+  EXPECT_EQ(memory::Load32(font + 12), font + 620);
+  // The reference glyph 33 gives the line height.
+  const FontGlyph reference{'!', 0, 4, 3, 21, 0, 4, -1};
+  memory::CopyToGuest(font + 540 + 33 * 16, &reference, sizeof reference);
+  CurrentFont = font;
+  EXPECT_EQ((Call<Cdecl, int32_t()>(0x3D986)), 18);
+}
+
+TEST_F(FontsTest, StyleOpensAChainAndColourWithKeepLeavesTheState) {
+  std::vector<uint32_t> styles, colours;
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t, uint32_t)>(
+      platform::kSetTextCommandStyleAt,
+      [&](uint32_t f, int32_t layer, uint32_t grouped, uint32_t colour) {
+        EXPECT_EQ(layer, 6);
+        EXPECT_EQ(grouped, 0u);
+        styles.push_back(colour);
+      });
+  Fake<Cdecl, void(uint32_t)>(platform::kSelectFontCommandAt, [&](uint32_t colour) { colours.push_back(colour); });
+  Call<Cdecl, void(uint32_t, int32_t, uint32_t, int32_t)>(0x3D555, font, 6, 0xFF0000FFu, -1);
+  EXPECT_EQ(uint32_t(CurrentFont), font);
+  EXPECT_EQ(TextCharacterBudget, 100000);
+  Call<Cdecl, void(uint32_t, int32_t, uint32_t)>(kSetTextColourAt, 0x80FFFFFFu, 5, 1u);
+  EXPECT_EQ(uint32_t(TextColour), 0xFF0000FFu);
+  EXPECT_EQ(IconAlpha, -1);
+  Call<Cdecl, void(uint32_t, int32_t, uint32_t)>(kSetTextColourAt, 0x80FFFFFFu, 5, 0u);
+  EXPECT_EQ(uint32_t(TextColour), 0x80FFFFFFu);
+  EXPECT_EQ(IconAlpha, 5);
+  EXPECT_EQ(styles, std::vector<uint32_t>{0xFF0000FFu});
+  EXPECT_EQ(colours, (std::vector<uint32_t>{0x80FFFFFFu, 0x80FFFFFFu}));
+}
+
+}  // namespace
+}  // namespace mainloop

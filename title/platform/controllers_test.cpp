@@ -1,0 +1,184 @@
+#include <array>
+#include <vector>
+
+#include "host/testing/guest_test.h"
+#include "title/platform/entries.h"
+
+namespace platform {
+namespace {
+
+using guest::Cdecl;
+using guest::Stdcall;
+
+struct FakePad {
+  bool plugged = false;
+  uint16_t digital = 0;
+  std::array<uint8_t, 8> analog{};
+  std::array<int16_t, 4> axes{};
+};
+
+class ControllersTest : public testing_guest::GuestTest {
+ protected:
+  std::array<FakePad, 4> pads;
+  uint32_t reported = 0;  // the ports the device changes have reported as present
+  std::vector<std::pair<uint32_t, std::pair<uint16_t, uint16_t>>> sends;
+  void SetUp() override {
+    GuestTest::SetUp();
+    Fake<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t)>(dispatch::UnlocatedEntry(0x200),
+                                                         [this](uint32_t, uint32_t ins, uint32_t rem) {
+                                                           uint32_t now = 0;
+                                                           for (uint32_t n = 0; n < 4; ++n) now |= pads[n].plugged << n;
+                                                           memory::Store32(ins, now & ~reported);
+                                                           memory::Store32(rem, reported & ~now);
+                                                           const bool changed = now != reported;
+                                                           reported = now;
+                                                           return uint32_t(changed);
+                                                         });
+    Fake<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x1AD37F, [](uint32_t, uint32_t port, uint32_t, uint32_t) { return 0x100 + port; });
+    Fake<Stdcall, uint32_t(uint32_t)>(0x1AD3D5, [](uint32_t) { return 0u; });
+    Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x1AD3E1, [this](uint32_t handle, uint32_t state) {
+      const FakePad& p = pads[handle - 0x100];
+      if (!p.plugged) return 1167u;
+      memory::Store16(state + 4, p.digital);
+      for (uint32_t i = 0; i < 8; ++i) memory::Store8(state + 6 + i, p.analog[i]);
+      for (uint32_t i = 0; i < 4; ++i) memory::Store16(state + 14 + 2 * i, uint16_t(p.axes[i]));
+      return 0u;
+    });
+    Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x1AD454, [this](uint32_t handle, uint32_t block) {
+      sends.push_back({handle, {memory::Load16(block + 66), memory::Load16(block + 68)}});
+      return 997u;
+    });
+    Fake<Cdecl, uint32_t()>(0x14041B, [] { return 0u; });
+    Fake<Cdecl, uint32_t()>(0x140429, [] { return 1u; });
+    Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x1AC18C, [](uint32_t, uint32_t) { return 0u; });
+  }
+  void Init() { Call<Cdecl, void()>(0x5E396); }
+  void Update() { Call<Cdecl, void()>(0x5E193); }
+  PadState& State(int32_t port) { return PadStateAt(port); }
+  std::vector<int32_t> PortTable() {
+    std::vector<int32_t> t;
+    for (int32_t i = 0; i < 4; ++i) t.push_back(Call<Cdecl, int32_t(int32_t)>(0x5DE18, i));
+    return t;
+  }
+};
+
+TEST_F(ControllersTest, FirstTwoPadsBecomePlayersOneAndTwo) {
+  pads[2].plugged = pads[3].plugged = true;
+  Init();
+  EXPECT_EQ(PortTable(), (std::vector<int32_t>{2, 3, 0, 1}));
+  Update();
+  EXPECT_EQ(State(0).connected, 15);
+  EXPECT_EQ(State(1).connected, 15);
+  // The ports that read them in the first pass count down like unplugged pads.
+  EXPECT_EQ(State(2).connected, 14);
+  EXPECT_EQ((Call<Cdecl, int32_t()>(kCountConnectedPadsAt)), 4);
+}
+
+TEST_F(ControllersTest, AnUnpluggedPadLingersForFourteenFramesWithoutButtons) {
+  pads[0].plugged = true;
+  pads[0].digital = 0x10;  // Start
+  Init();
+  EXPECT_EQ(State(0).buttons, 0x1000u);
+  pads[0].plugged = false;
+  for (int frame = 1; frame <= 14; ++frame) {
+    Update();
+    EXPECT_EQ(State(0).connected, 15 - frame);
+    EXPECT_EQ(State(0).buttons, 0u);
+    EXPECT_EQ((Call<Cdecl, uint32_t(int32_t)>(kIsPadConnectedAt, 0)), 1u);
+  }
+  Update();
+  EXPECT_EQ((Call<Cdecl, uint32_t(int32_t)>(kIsPadConnectedAt, 0)), 0u);
+  EXPECT_EQ(State(0).leftX, 0.0f);
+  EXPECT_EQ(State(0).rightY, 0.0f);
+}
+
+TEST_F(ControllersTest, AnalogButtonsCountFromThirtyOne) {
+  pads[0].plugged = true;
+  Init();
+  struct Case {
+    uint32_t index;
+    uint8_t value;
+    uint32_t bits;
+  } cases[] = {{0, 30, 0}, {0, 31, 0x08}, {1, 255, 0x02}, {2, 31, 0x01}, {3, 31, 0x04},
+               {4, 31, 0x20}, {5, 31, 0x0800}, {6, 31, 0x0400}, {7, 31, 0x10}};
+  for (const Case& k : cases) {
+    pads[0].analog = {};
+    pads[0].analog[k.index] = k.value;
+    Update();
+    EXPECT_EQ(State(0).buttons, k.bits) << k.index << " " << int(k.value);
+  }
+}
+
+TEST_F(ControllersTest, HeldButtonsRepeatFromTheTwentyFourthHold) {
+  pads[0].plugged = true;
+  Init();
+  pads[0].analog[0] = 255;
+  std::vector<int> repeats;
+  for (int frame = 0; frame <= 33; ++frame) {
+    Update();
+    if (State(0).repeat) repeats.push_back(frame);
+  }
+  // Frame 0 is the press; the hold count reaches 24 on frame 24.
+  EXPECT_EQ(repeats, (std::vector<int>{0, 24, 28, 32}));
+  EXPECT_EQ(State(0).pressed, 0u);
+}
+
+TEST_F(ControllersTest, DigitalButtonsAndSticksFillTheRecord) {
+  pads[1].plugged = true;
+  pads[1].digital = 0x01 | 0x04 | 0x40 | 0x80;
+  pads[1].axes = {32767, -32768, 0, 0};
+  Call<Cdecl, void()>(0x5E396);
+  const uint32_t record = Alloc(8);
+  EXPECT_EQ((Call<Cdecl, uint32_t(int32_t, uint32_t)>(0x142996, 1, record) & 0xFF), 1u);
+  EXPECT_EQ(memory::Load8(record + 0), 0x40);
+  EXPECT_EQ(memory::Load8(record + 1), 0x01 | 0x80 | 0x40);
+  EXPECT_EQ(memory::Load8(record + 2), 0xFF);
+  EXPECT_EQ(memory::Load8(record + 3), 0xFF);
+  EXPECT_EQ(memory::Load8(record + 4), 0x80);
+  EXPECT_EQ(memory::Load8(record + 5), 0x7F);
+  EXPECT_EQ(memory::Load8(record + 6), 1);
+  // No device on port 3: nothing read, the record stays.
+  memory::FillGuest(record, 0xEE, 8);
+  EXPECT_EQ((Call<Cdecl, uint32_t(int32_t, uint32_t)>(0x142996, 3, record) & 0xFF), 0u);
+  EXPECT_EQ(memory::Load8(record), 0xEE);
+}
+
+TEST_F(ControllersTest, RumblePulsesAreSentOnlyWhenSpeedsChange) {
+  pads[0].plugged = true;
+  Init();
+  Call<Cdecl, void(int32_t, float)>(0x5DF36, 0, 3.0f / kRumbleStepsPerUnit());
+  for (int i = 0; i < 5; ++i) Call<Cdecl, void()>(0x5DE7E);
+  ASSERT_EQ(sends.size(), 2u);
+  EXPECT_EQ(sends[0].second.first, 0xFFFF);
+  EXPECT_EQ(sends[1].second.first, 0);
+}
+
+TEST_F(ControllersTest, TimedRumbleClampsItsStrengthAndNeedsAPresentPad) {
+  Init();
+  Call<Cdecl, void(int32_t, float, float)>(0x5DF65, 1, 1.0f, 1.0f);
+  EXPECT_EQ(State(1).rightMotorSteps, 0);
+  pads[0].plugged = true;
+  Update();
+  const float duration = 4.0f / kRumbleStepsPerUnit();
+  Call<Cdecl, void(int32_t, float, float)>(0x5DF65, 0, duration, 2.0f);
+  EXPECT_EQ(State(0).rightMotorStrength, 1.0f);
+  EXPECT_EQ(State(0).rightMotorSteps, 4);
+  EXPECT_EQ(State(0).strengthDecay, 0.25f);
+  Call<Cdecl, void(int32_t, float, float)>(0x5DF65, 0, duration, -1.0f);  // not longer: ignored
+  EXPECT_EQ(State(0).rightMotorStrength, 1.0f);
+  VibrationOption = 0;
+  Call<Cdecl, void(int32_t, float)>(0x5DF36, 0, 1.0f);
+  EXPECT_EQ(State(0).leftMotorSteps, 0);
+  VibrationOption = 1;
+  Call<Cdecl, void()>(0x5DE7E);
+  EXPECT_EQ(sends.back().second.second, uint16_t(0.75f * kRumbleMotorScale()));
+  sends.clear();
+  Call<Cdecl, void()>(0x5DE52);
+  EXPECT_EQ(sends.size(), 1u);  // the one open pad
+  EXPECT_EQ(sends[0].second, (std::pair<uint16_t, uint16_t>{0, 0}));
+  EXPECT_EQ(State(0).rightMotorSteps, 0);
+}
+
+}  // namespace
+}  // namespace platform

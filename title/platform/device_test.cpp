@@ -1,0 +1,236 @@
+#include "title/platform/device.h"
+
+#include <string>
+#include <vector>
+
+#include "host/gpu/d3d8_entries.h"
+#include "host/runtime/fpu.h"
+#include "host/testing/guest_test.h"
+#include "title/libs/entries.h"
+#include "title/main/entries.h"
+#include "title/main/frame.h"
+#include "title/main/session.h"
+#include "title/platform/entries.h"
+
+namespace platform {
+namespace {
+
+using guest::Cdecl;
+using guest::Stdcall;
+
+class RenderDeviceTest : public testing_guest::GuestTest {
+ protected:
+  uint64_t counter = 0;
+  std::vector<uint32_t> clears;
+  std::vector<std::vector<uint8_t>> ramps;
+  std::vector<uint32_t> scissors;
+  uint32_t videoFlags = 0;
+  void SetUp() override {
+    GuestTest::SetUp();
+    Fake<Stdcall, uint32_t(uint32_t)>(libs::kQueryPerformanceFrequencyAt, [](uint32_t out) {
+      memory::Store64(out, 733333333ull);
+      return 1u;
+    });
+    Fake<Stdcall, uint32_t(uint32_t)>(libs::kQueryPerformanceCounterAt, [this](uint32_t out) {
+      memory::Store64(out, counter);
+      return 1u;
+    });
+    Fake<Stdcall, void(uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(
+        0x17F240, [this](uint32_t, uint32_t, uint32_t, uint32_t colour, float, uint32_t) { clears.push_back(colour); });
+    Fake<Stdcall, void(uint32_t, uint32_t)>(0x17F800, [](uint32_t, uint32_t) {});
+    Fake<guest::Regs<guest::Reg::Ecx, guest::Reg::Edx>, void(uint32_t, uint32_t)>(0x17D4A0, [](uint32_t, uint32_t) {});
+    Fake<Cdecl, void(float)>(kSetSceneBrightnessFactorAt, [](float) {});
+    Fake<Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17E960, [this](uint32_t, uint32_t, uint32_t r) {
+      scissors.push_back(memory::Load32(r + 8));
+    });
+    Fake<Cdecl, void(int32_t)>(0x14082E, [](int32_t) {});
+    Fake<Cdecl, void()>(kAdvanceFrameDelayAt, [] {});
+    Fake<Cdecl, float()>(kGammaFactorAt, [] { return 1.0f; });
+    Fake<Cdecl, double(float, float)>(0x1436F, [](float a, float b) { return std::pow(double(a), double(b)); });
+    Fake<Stdcall, void(uint32_t, uint32_t)>(0x17DC90, [this](uint32_t flags, uint32_t ramp) {
+      EXPECT_EQ(flags, 0u);
+      std::vector<uint8_t> r(768);
+      memory::CopyFromGuest(r.data(), ramp, 768);
+      ramps.push_back(r);
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140CAB, [](uint32_t, uint32_t, uint32_t) {});
+    Fake<Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17D6D0, [](uint32_t, uint32_t, uint32_t) {});
+    Fake<Stdcall, uint32_t(uint32_t)>(d3d::kSwapAt, [](uint32_t) { return 0u; });
+    Fake<Stdcall, uint32_t()>(libs::kGetVideoFlagsAt, [this] { return videoFlags; });
+    Fake<Cdecl, void(float, float, float, float)>(kSetPerspectiveAt, [](float, float, float, float) {});
+  }
+  // One frame that took `ticks` counter ticks.
+  void Frame(uint64_t ticks, uint32_t colour = 0) {
+    counter += ticks;
+    Call<Cdecl, void(uint32_t)>(0x142398, colour);
+  }
+  uint32_t CatchUp() { return Call<Cdecl, uint32_t()>(0x140162); }
+  uint64_t SlowTicks() { return uint64_t(733333333.0 * (kSlowFrameThreshold() / kFrameTimeScale()) * 1.01); }
+};
+
+TEST_F(RenderDeviceTest, EveryThirdConsecutiveSlowFrameCatchesUp) {
+  fpu::ScopedControlWord single(0x7F);
+  std::vector<uint32_t> steps;
+  for (int i = 0; i < 6; ++i) {
+    Frame(SlowTicks());
+    steps.push_back(1 + CatchUp());
+  }
+  EXPECT_EQ(steps, (std::vector<uint32_t>{1, 1, 2, 1, 1, 2}));
+  Frame(SlowTicks() / 4);
+  EXPECT_EQ(SlowFrameCount, 0);
+  EXPECT_EQ(CatchUp(), 0u);
+}
+
+TEST_F(RenderDeviceTest, FirstFrameIsMeasuredFromCounterZero) {
+  fpu::ScopedControlWord single(0x7F);
+  counter = 733333333ull * 100;
+  Frame(0);
+  EXPECT_EQ(SlowFrameCount, 1);
+}
+
+TEST_F(RenderDeviceTest, ClearColourIsTheArgumentsRgbUnlessAnOverlayIsActive) {
+  Frame(0, 0xAA332211u);
+  mainloop::FrameCountdown = 3;
+  Frame(0, 0xAA332211u);
+  mainloop::FrameCountdown = 0;
+  LoadingDisplayByte = 1;
+  Frame(0, 0xAA332211u);
+  EXPECT_EQ(clears, (std::vector<uint32_t>{0x112233u, 0u, 0u}));
+}
+
+TEST_F(RenderDeviceTest, GammaHoldSendsZeroRampsThenTheComputedOne) {
+  fpu::ScopedControlWord single(0x7F);
+  mainloop::GammaLevel = 3;
+  for (int i = 0; i < 4; ++i) Call<Cdecl, void(uint32_t)>(0x1427C6, 0u);
+  ASSERT_EQ(ramps.size(), 4u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ramps[i], std::vector<uint8_t>(768, 0)) << i;
+  EXPECT_EQ(mainloop::GammaLevel, 0);
+  EXPECT_GT(ramps[3][255], 0);
+  EXPECT_EQ(ramps[3][255], ramps[3][511]);
+  EXPECT_EQ(ramps[3][255], ramps[3][767]);
+}
+
+TEST_F(RenderDeviceTest, LayerSkipLeavesTheFirstFiveLayersOut) {
+  std::vector<int32_t> runs;
+  Fake<Cdecl, void(int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t)>(
+      kDrawRectRecordAt, [&runs](int32_t left, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t) { runs.push_back(left); });
+  Call<Cdecl, void()>(kResetDrawQueueAt);
+  for (int32_t layer = 0; layer < 8; ++layer)
+    Call<Cdecl, void(int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t)>(kSetupScreenPassAt, layer, 0, 1, 1, layer, 0u);
+  LayerSkipWordB = 1;
+  Call<Cdecl, void(uint32_t)>(0x1427C6, 0u);
+  EXPECT_EQ(runs, (std::vector<int32_t>{5, 6, 7}));
+  runs.clear();
+  LayerSkipHoldWord = 1;
+  Call<Cdecl, void(uint32_t)>(0x1427C6, 0u);
+  EXPECT_EQ(runs, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(RenderDeviceTest, DisplayModeFlagsAndAvailability) {
+  struct Case {
+    DisplayModeRecord mode;
+    uint32_t flags;
+  } cases[] = {{{640, 480, 1, 1, 0}, 0x40 | 0x100 | 0x10}, {{640, 480, 0, 0, 0}, 0x20 | 0x100},
+               {{1280, 720, 1, 1, 0}, 0x40 | 0x10}, {{720, 480, 0, 0, 0}, 0x20}};
+  for (const Case& k : cases) {
+    Call<Cdecl, void(DisplayModeRecord)>(kApplyDisplayModeAt, k.mode);
+    EXPECT_EQ(ThePresentParameters->flags, k.flags) << k.mode.width;
+    EXPECT_EQ(ThePresentParameters->backBufferWidth, k.mode.width);
+  }
+  struct Available {
+    DisplayModeRecord mode;
+    uint32_t videoFlags, available;
+  } available[] = {{{1280, 720, 1, 1, 0}, 0x00, 0}, {{1280, 720, 1, 1, 0}, 0x02, 1}, {{1920, 1080, 0, 1, 0}, 0x02, 0},
+                   {{1920, 1080, 0, 1, 0}, 0x04, 1}, {{640, 480, 1, 0, 0}, 0x01, 0}, {{640, 480, 1, 1, 0}, 0x09, 1},
+                   {{640, 480, 0, 1, 0}, 0x00, 0}, {{640, 576, 1, 1, 0}, 0x00, 1}};
+  for (const Available& k : available) {
+    videoFlags = k.videoFlags;
+    EXPECT_EQ((Call<Cdecl, uint32_t(DisplayModeRecord)>(kIsModeAvailableAt, k.mode)), k.available)
+        << k.mode.height << " " << k.videoFlags;
+  }
+}
+
+class DeviceCreationTest : public RenderDeviceTest {
+ protected:
+  std::vector<std::string> log;
+  std::vector<std::pair<uint32_t, uint32_t>> uploads;
+  void SetUp() override {
+    RenderDeviceTest::SetUp();
+    auto none = [](auto...) {};
+    Fake<Stdcall, void()>(libs::kDeviceCheckStubAt, none);
+    Fake<Stdcall, void(uint32_t, uint32_t)>(libs::kSetPushBufferSizeAt, none);
+    Fake<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        d3d::kCreateDeviceAt, [this](uint32_t, uint32_t, uint32_t, uint32_t flags, uint32_t params, uint32_t word) {
+          EXPECT_EQ(flags, 0x40u);
+          EXPECT_EQ(params, ThePresentParameters.kAddress);
+          memory::Store32(word, 0x7000);
+          log.push_back("create");
+          return 0u;
+        });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(libs::kSetFloatControlWordAt, [this](uint32_t v, uint32_t m) {
+      log.push_back("fpu " + std::to_string(v) + " " + std::to_string(m));
+      return 0u;
+    });
+    Fake<guest::Regs<guest::Reg::Ecx, guest::Reg::Edx>, void(uint32_t, uint32_t)>(d3d::kWriteRegisterImageAt, none);
+    for (uint32_t i = 0; i < 29; ++i) Fake<Stdcall, void(uint32_t)>(d3d::kSetRenderState136At + 4 * i, none);
+    Fake<Stdcall, uint32_t()>(0x17E2F0, [] { return 0x7100u; });
+    Fake<Stdcall, uint32_t(int32_t)>(d3d::kGetBackBufferAt, [](int32_t) { return 0x7200u; });
+    Fake<Stdcall, void(uint32_t)>(d3d::kSetConstantModeAt, none);
+    Fake<Stdcall, void(uint32_t, uint32_t)>(d3d::kUploadVertexProgramAt,
+                                            [this](uint32_t p, uint32_t slot) { uploads.push_back({p, slot}); });
+    Fake<Stdcall, void(uint32_t, uint32_t)>(libs::kSelectVertexShaderDirectAt, none);
+    Fake<Stdcall, void(uint32_t)>(libs::kSetPixelShaderProgramAt, none);
+    Fake<Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x181F50, none);
+    Fake<Stdcall, void(uint32_t)>(libs::kGetDisplayFieldStatusAt, [](uint32_t s) { memory::Store32(s + 4, 50); });
+    Fake<Stdcall, uint32_t(uint32_t)>(0x17CCA0, [](uint32_t) { return 0x7300u; });
+    Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x17CCF0, [this](uint32_t, uint32_t) { return vertices; });
+    Fake<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        libs::kCreateTextureResourceAt, [](auto...) { return 0x7400u; });
+    vertices = Alloc(108);
+  }
+  uint32_t vertices = 0;
+};
+
+TEST_F(DeviceCreationTest, NoAvailableModeFallsBackToModeZero) {
+  using Table = DisplayModeTable;
+  const Table modes{{{640, 480, 0, 1, 0}, {640, 480, 1, 0, 0}, {1280, 720, 1, 1, 0}, {1280, 720, 1, 1, 0}, {1920, 1080, 0, 1, 0}}};
+  memory::CopyToGuest(kDisplayModes.kAddress, &modes, sizeof modes);
+  videoFlags = 0;
+  Call<Cdecl, void()>(0x141D5D);
+  EXPECT_EQ(DisplayModeIndex, 0);
+  EXPECT_EQ(ThePresentParameters->backBufferWidth, 640u);
+  EXPECT_EQ(SupersampleSelector, 2);
+  EXPECT_EQ(log, (std::vector<std::string>{"create", "fpu " + std::to_string(0x20000) + " " + std::to_string(0x30000)}));
+  EXPECT_EQ(uint32_t(RenderDeviceWord), 0x7000u);
+  EXPECT_EQ(uint32_t(BackBufferSurfaceWord), 0x7200u);
+  EXPECT_EQ(uint32_t(DepthSurfaceWord), 0x7100u);
+  EXPECT_EQ(VblankBaseline, 50u);
+  EXPECT_EQ(uint32_t(FullScreenTriangle), 0x7300u);
+  EXPECT_EQ(uint32_t(EffectTexture), 0x7400u);
+  EXPECT_EQ(memory::LoadF32(vertices + 36), kTriangleExtentX());
+  EXPECT_EQ(memory::LoadF32(vertices + 72 + 4), kTriangleExtentY());
+  EXPECT_EQ(memory::Load32(kVertexConstantSlots), uint32_t(-96));
+  EXPECT_EQ(memory::Load32(kVertexConstantSlots + 36), 87u);
+}
+
+TEST_F(DeviceCreationTest, ProgramsAreLoadedBackToBackAndPixelShadersTableTheDefinitions) {
+  // Program 8 is loaded first with 10 instructions, program 7 second with 20: 7 lands at slot 10.
+  auto setCount = [](int32_t number, uint16_t count) {
+    for (uint32_t i = 0; i < 12; ++i)
+      if (kVertexProgramImageOrder[i] == number) memory::Store16(kVertexProgramImages.kAddress + 4 * i + 2, count);
+  };
+  setCount(8, 10);
+  setCount(7, 20);
+  videoFlags = 0x0F;
+  Call<Cdecl, void()>(0x141D5D);
+  ASSERT_GE(uploads.size(), 3u);
+  EXPECT_EQ(uploads[0].second, 0u);
+  EXPECT_EQ(uploads[1].second, 10u);
+  EXPECT_EQ(uploads[2].second, 30u);
+  EXPECT_EQ(TheVertexPrograms->at(7).attributes[1].offset, 12u);
+  EXPECT_EQ(memory::Load32(kPixelShaderTable + 4 * 0), kPixelShaderDefinitions.kAddress + 240 * 1);
+  EXPECT_EQ(memory::Load32(kPixelShaderTable + 4 * 13), kPixelShaderDefinitions.kAddress + 240 * 3);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,363 @@
+#pragma once
+// Entries and data of the platform layer that no known image address locates: routines at
+// unlocated title entries, globals and image values in the runtime's unlocated blocks.
+// Finding one of them in the image changes its line here and nothing else.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/dispatch.h"
+#include "host/runtime/globals.h"
+#include "host/runtime/memory.h"
+
+namespace platform {
+
+inline constexpr uint32_t kSubsystem = 11;
+
+// Routines of this layer.
+inline constexpr uint32_t kGetBackBufferSurfaceAt = dispatch::TitleEntry(11, 0x600);
+inline constexpr uint32_t kGetProgressiveScaleAt = dispatch::TitleEntry(11, 0x601);
+inline constexpr uint32_t kGetSharedItem0At = dispatch::TitleEntry(11, 0x602);
+inline constexpr uint32_t kGetSharedItem1At = dispatch::TitleEntry(11, 0x603);
+inline constexpr uint32_t kGetSharedItem2At = dispatch::TitleEntry(11, 0x604);
+inline constexpr uint32_t kSetSharedItem0At = dispatch::TitleEntry(11, 0x605);
+inline constexpr uint32_t kSetSharedItem1At = dispatch::TitleEntry(11, 0x606);
+inline constexpr uint32_t kSetSharedItem2At = dispatch::TitleEntry(11, 0x607);
+inline constexpr uint32_t kGetTitleHeapSizeAt = dispatch::TitleEntry(11, 0x608);
+inline constexpr uint32_t kReturnsOneAt = dispatch::TitleEntry(11, 0x609);
+inline constexpr uint32_t kGetPackedTimestampAt = dispatch::TitleEntry(11, 0x60A);
+inline constexpr uint32_t kLaunchSystemMemoryScreenAt = dispatch::TitleEntry(11, 0x60B);
+inline constexpr uint32_t kIsModeAvailableAt = dispatch::TitleEntry(11, 0x60C);
+inline constexpr uint32_t kApplyDisplayModeAt = dispatch::TitleEntry(11, 0x60D);
+inline constexpr uint32_t kDownsampleBackBufferAt = dispatch::TitleEntry(11, 0x60E);
+inline constexpr uint32_t kLoadVertexProgramAt = dispatch::TitleEntry(11, 0x60F);
+inline constexpr uint32_t kExpandScaledMatrix43At = dispatch::TitleEntry(11, 0x610);
+// The draw-command queue.
+inline constexpr uint32_t kResetDrawQueueAt = dispatch::TitleEntry(11, 0x611);
+inline constexpr uint32_t kRunDrawLayersAt = dispatch::TitleEntry(11, 0x612);
+inline constexpr uint32_t kResetDrawQueueSecondAt = dispatch::TitleEntry(11, 0x613);
+inline constexpr uint32_t kSetDrawDepthWriteAt = dispatch::TitleEntry(11, 0x614);
+inline constexpr uint32_t kQueueImageCommandAt = dispatch::TitleEntry(11, 0x615);
+inline constexpr uint32_t kQueueImageRectCommandAt = dispatch::TitleEntry(11, 0x616);
+inline constexpr uint32_t kQueueImageTransformCommandAt = dispatch::TitleEntry(11, 0x617);
+inline constexpr uint32_t kSetupScreenPassAt = dispatch::TitleEntry(11, 0x618);
+inline constexpr uint32_t kSetTextCommandStyleAt = dispatch::TitleEntry(11, 0x619);
+inline constexpr uint32_t kSelectFontCommandAt = dispatch::TitleEntry(11, 0x61A);
+inline constexpr uint32_t kQueueTextAt = dispatch::TitleEntry(11, 0x61B);
+// Screen-space draw routines the replay calls.
+inline constexpr uint32_t kDrawImageRecordAt = dispatch::TitleEntry(11, 0x620);
+inline constexpr uint32_t kDrawClippedImageRecordAt = dispatch::TitleEntry(11, 0x621);
+inline constexpr uint32_t kDrawRectRecordAt = dispatch::TitleEntry(11, 0x622);
+inline constexpr uint32_t kDrawRotatedImageRecordAt = dispatch::TitleEntry(11, 0x623);
+
+// Routines of other families of the platform layer that this one calls.
+inline constexpr uint32_t kSaveDeviceResetSlotsAt = dispatch::TitleEntry(11, 0x6F0);
+inline constexpr uint32_t kSaveDeviceRequestAt = dispatch::TitleEntry(11, 0x6F1);
+inline constexpr uint32_t kSetMovieVolumeAt = dispatch::TitleEntry(11, 0x6F2);
+inline constexpr uint32_t kMovieMemoryAllocAt = dispatch::TitleEntry(11, 0x6F3);
+// The video kit's set-up routines and its DirectSound output routine.
+inline constexpr uint32_t kVideoKitSetMemoryHooksAt = dispatch::TitleEntry(31, 0x600);
+inline constexpr uint32_t kVideoKitLoadCodeSectionAt = dispatch::TitleEntry(31, 0x601);
+inline constexpr uint32_t kVideoKitSetSoundSystemAt = dispatch::TitleEntry(31, 0x602);
+inline constexpr uint32_t kVideoKitSetMemoryFunctionsAt = dispatch::TitleEntry(31, 0x603);
+inline constexpr uint32_t kVideoKitDirectSoundOpenAt = dispatch::TitleEntry(31, 0x604);
+// The title allocator's release routine.
+inline constexpr uint32_t kTitleFreeAt = dispatch::TitleEntry(8, 0x600);
+// Scene set-up of other subsystems that the device and frame routines call.
+inline constexpr uint32_t kSetPerspectiveAt = dispatch::TitleEntry(17, 0x600);
+inline constexpr uint32_t kAdvanceFrameDelayAt = dispatch::TitleEntry(17, 0x601);
+inline constexpr uint32_t kSetSceneBrightnessFactorAt = dispatch::TitleEntry(8, 0x601);
+inline constexpr uint32_t kGammaFactorAt = dispatch::TitleEntry(16, 0x600);
+
+// The description of the display the device was created for.
+struct DisplayInfoRecord {
+  uint8_t widescreen;
+  uint8_t progressive;
+  uint8_t pad[2];
+  int32_t width;
+  int32_t height;
+  int32_t backBufferWidth;
+  int32_t backBufferHeight;
+  int32_t xFactor;
+  int32_t yFactor;
+};
+static_assert(sizeof(DisplayInfoRecord) == 28 && offsetof(DisplayInfoRecord, width) == 4 &&
+              offsetof(DisplayInfoRecord, yFactor) == 24);
+
+// One display mode of the image's table.
+struct DisplayModeRecord {
+  uint32_t width;
+  uint32_t height;
+  uint32_t progressive;
+  uint32_t widescreen;
+  uint32_t unused;
+};
+static_assert(sizeof(DisplayModeRecord) == 20);
+using DisplayModeTable = std::array<DisplayModeRecord, 5>;
+
+// The platform library's presentation parameters, as the device creation reads them.
+struct PresentParametersRecord {
+  uint32_t backBufferWidth;
+  uint32_t backBufferHeight;
+  uint32_t backBufferFormat;
+  uint32_t backBufferCount;
+  uint32_t multiSampleType;
+  uint32_t swapEffect;
+  uint32_t window;
+  uint32_t windowed;
+  uint32_t autoDepthStencil;
+  uint32_t depthStencilFormat;
+  uint32_t flags;
+  uint32_t refreshRate;
+  uint32_t presentationInterval;
+  uint32_t bufferSurfaces[3];
+  uint32_t depthStencilSurface;
+};
+static_assert(sizeof(PresentParametersRecord) == 68 && offsetof(PresentParametersRecord, flags) == 40 &&
+              offsetof(PresentParametersRecord, depthStencilFormat) == 36);
+
+// Globals of the platform services.
+GUEST_UNLOCATED_GLOBAL(DisplayInfoRecord, TheDisplayInfo, 11, 0x60000, DisplayInfoRecord{});
+GUEST_UNLOCATED_GLOBAL(uint64_t, FrameStartStamp, 11, 0x60020, 0);
+GUEST_UNLOCATED_GLOBAL(uint64_t, CounterFrequency, 11, 0x60028, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, StartTick, 11, 0x60030, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, SoundDeviceWord, 11, 0x60034, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, MediaEventWord, 11, 0x60038, 0);
+GUEST_UNLOCATED_DATA(kSharedItemWords, 11, 0x6003C, 12);
+
+// Globals of the device and frame presentation.
+GUEST_UNLOCATED_GLOBAL(uint32_t, RenderDeviceWord, 11, 0x60048, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, BackBufferSurfaceWord, 11, 0x6004C, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, DepthSurfaceWord, 11, 0x60050, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, DisplayModeIndex, 11, 0x60054, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, SupersampleSelector, 11, 0x60058, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, VblankBaseline, 11, 0x6005C, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, FullScreenTriangle, 11, 0x60060, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, EffectTexture, 11, 0x60064, 0);
+GUEST_UNLOCATED_GLOBAL(double, FrameTimerFrequency, 11, 0x60068, 0.0);
+GUEST_UNLOCATED_GLOBAL(uint64_t, FrameTimerPrevious, 11, 0x60070, 0);
+GUEST_UNLOCATED_GLOBAL(PresentParametersRecord, ThePresentParameters, 11, 0x60080, PresentParametersRecord{});
+GUEST_UNLOCATED_DATA(kBackBufferAliasHeader, 11, 0x600D0, 20);
+
+// Globals of the render-state caches.
+GUEST_UNLOCATED_GLOBAL(uint32_t, D3dDirtyWord, 11, 0x600F0, 0);
+GUEST_UNLOCATED_DATA(kTextureCache, 11, 0x60100, 8 * 8);
+GUEST_UNLOCATED_GLOBAL(uint8_t, TextureCacheCleared, 11, 0x60140, 0);
+// A vertex program of the title with where its vertex attributes come from.
+struct VertexAttribute {
+  uint32_t stream;
+  uint32_t offset;
+  uint32_t type;  // 2: none
+  uint32_t unused;
+};
+struct VertexProgramRecord {
+  VertexAttribute attributes[16];
+  uint32_t program;
+  int32_t slot;  // first instruction slot in program memory; -1: not resident
+  uint32_t count;
+};
+static_assert(sizeof(VertexProgramRecord) == 268 && offsetof(VertexProgramRecord, program) == 256 &&
+              offsetof(VertexProgramRecord, count) == 264);
+using VertexProgramRecords = std::array<VertexProgramRecord, 13>;
+// As the static initialisation leaves them: no program, not resident, no attributes.
+consteval VertexProgramRecords UnloadedVertexPrograms() {
+  VertexProgramRecords r{};
+  for (VertexProgramRecord& p : r) {
+    for (VertexAttribute& a : p.attributes) a = {0, 0, 2, 0};
+    p.program = 0;
+    p.slot = -1;
+    p.count = 0xFFFFFFFFu;
+  }
+  return r;
+}
+GUEST_UNLOCATED_GLOBAL(VertexProgramRecords, TheVertexPrograms, 11, 0x60200, UnloadedVertexPrograms());
+GUEST_UNLOCATED_GLOBAL(int32_t, CurrentVertexProgram, 11, 0x61000, -1);
+GUEST_UNLOCATED_GLOBAL(int32_t, VertexProgramFrame, 11, 0x61004, 0);
+GUEST_UNLOCATED_DATA(kPixelShaderTable, 11, 0x61010, 14 * 4);
+GUEST_UNLOCATED_GLOBAL(int32_t, CurrentPixelShader, 11, 0x61050, -1);
+GUEST_UNLOCATED_GLOBAL(int32_t, PixelShaderFrame, 11, 0x61054, 0);
+GUEST_UNLOCATED_DATA(kVertexConstantSlots, 11, 0x61060, 10 * 4);
+
+// Values of the image. The stand-ins give a 640 x 480 safe-area layout, a millisecond frame
+// clock, an identity-like gamma curve and an unscaled projection.
+GUEST_UNLOCATED_VALUE(float, kDisplayConstant, 11, 0x68000, 0.5f);          // D0
+GUEST_UNLOCATED_VALUE(float, kProgressiveFieldScale, 11, 0x68004, 0.05f);  // F1
+GUEST_UNLOCATED_VALUE(float, kInterlacedFieldScale, 11, 0x68008, 0.075f);  // F0
+GUEST_UNLOCATED_VALUE(float, kWidePixelScale, 11, 0x6800C, 2.0f);          // W1
+GUEST_UNLOCATED_VALUE(float, kPixelScale, 11, 0x68010, 1.0f);              // W0
+GUEST_UNLOCATED_VALUE(float, kScreenHeightConstant, 11, 0x68014, 1.0f);    // Q
+GUEST_UNLOCATED_VALUE(double, kTimeConstant, 11, 0x68018, 1.0);            // K
+GUEST_UNLOCATED_TEXT(kDefaultSharedPackName, 11, 0x68020, "common");
+GUEST_UNLOCATED_TEXT(kDefaultSharedItemName, 11, 0x68030, "default");
+GUEST_UNLOCATED_VALUE(float, kFrameTimeScale, 11, 0x68040, 1000.0f);       // S
+GUEST_UNLOCATED_VALUE(double, kSlowFrameThreshold, 11, 0x68048, 25.0);     // T
+GUEST_UNLOCATED_VALUE(float, kAspectStandard, 11, 0x68050, 1.3333334f);    // A0
+GUEST_UNLOCATED_VALUE(float, kAspectWide, 11, 0x68054, 1.7777778f);        // A1
+GUEST_UNLOCATED_VALUE(float, kAspectMultiplier, 11, 0x68058, 1.0f);        // M
+GUEST_UNLOCATED_VALUE(float, kPerspectiveFirst, 11, 0x6805C, 0.7853982f);  // P1
+GUEST_UNLOCATED_VALUE(float, kPerspectiveThird, 11, 0x68060, 1.0f);        // P3
+GUEST_UNLOCATED_VALUE(float, kBrightnessMultiplier, 11, 0x68064, 0.01f);   // B1
+GUEST_UNLOCATED_VALUE(float, kBrightnessLimit, 11, 0x68068, 0.5f);         // B2
+GUEST_UNLOCATED_VALUE(float, kGammaBase, 11, 0x6806C, 1.5f);               // E0
+GUEST_UNLOCATED_VALUE(float, kRampInputStep, 11, 0x68070, 1.0f / 255.0f);  // R1
+GUEST_UNLOCATED_VALUE(float, kRampOutputScale, 11, 0x68074, 255.0f);       // R2
+GUEST_UNLOCATED_VALUE(float, kRampRounding, 11, 0x68078, 0.5f);            // R3
+GUEST_UNLOCATED_VALUE(float, kSceneBrightnessOffset, 11, 0x6807C, 0.0f);   // L1
+GUEST_UNLOCATED_VALUE(float, kSceneBrightnessScale, 11, 0x68080, 1.0f);    // L2
+GUEST_UNLOCATED_VALUE(float, kSceneBrightnessSlope, 11, 0x68084, 0.0f);    // L3
+GUEST_UNLOCATED_VALUE(float, kTriangleExtentX, 11, 0x68088, 640.0f);       // X
+GUEST_UNLOCATED_VALUE(float, kTriangleExtentY, 11, 0x6808C, 480.0f);       // Y
+GUEST_UNLOCATED_VALUE(DisplayModeTable, kDisplayModes, 11, 0x680A0,
+                      (DisplayModeTable{{{640, 480, 0, 0, 0},
+                                         {640, 480, 1, 0, 0},
+                                         {640, 480, 1, 1, 0},
+                                         {1280, 720, 1, 1, 0},
+                                         {1920, 1080, 0, 1, 0}}}));
+using MultiSampleTypeTable = std::array<uint32_t, 6>;  // 8-byte entries, the type first
+GUEST_UNLOCATED_VALUE(MultiSampleTypeTable, kMultiSampleTypes, 11, 0x68110,
+                      (MultiSampleTypeTable{0x11, 0, 0x11, 0, 0x11, 0}));
+// Render-state caches: the library's register methods and dirty masks, and the projection.
+using RegisterMethodTable = std::array<uint32_t, 92>;
+using RenderStateMaskTable = std::array<uint32_t, 166>;
+using TextureStageMaskTable = std::array<uint32_t, 32>;
+using PixelShaderDefinitions = std::array<uint8_t, 14 * 240>;
+GUEST_UNLOCATED_VALUE(RegisterMethodTable, kRegisterMethodTable, 11, 0x68200, RegisterMethodTable{});
+GUEST_UNLOCATED_VALUE(RenderStateMaskTable, kRenderStateDirtyMasks, 11, 0x68400, RenderStateMaskTable{});
+GUEST_UNLOCATED_VALUE(TextureStageMaskTable, kTextureStageDirtyMasks, 11, 0x68700, TextureStageMaskTable{});
+GUEST_UNLOCATED_VALUE(PixelShaderDefinitions, kPixelShaderDefinitions, 11, 0x68800, PixelShaderDefinitions{});
+GUEST_UNLOCATED_VALUE(float, kProjectionConstant, 11, 0x69600, 0.5f);       // k
+GUEST_UNLOCATED_VALUE(float, kProjectionWide640, 11, 0x69604, 0.5625f);    // c, widescreen 640
+GUEST_UNLOCATED_VALUE(float, kProjectionWide1280, 11, 0x69608, 0.5625f);   // c, widescreen 1280
+GUEST_UNLOCATED_VALUE(float, kProjectionStandard, 11, 0x6960C, 0.75f);     // c, standard 640
+GUEST_UNLOCATED_VALUE(float, kProjectionWideMode, 11, 0x69610, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kScreenMatrixScale, 11, 0x69614, 1.0f);       // s
+// The twelve vertex programs, consecutive in the order 9, 2, 8, 5, 6, 4, 0, 7, 3, 10, 11, 12; each
+// {16-bit type, 16-bit instruction count, instructions}. The stand-ins are empty programs.
+using VertexProgramImages = std::array<uint32_t, 12>;
+GUEST_UNLOCATED_VALUE(VertexProgramImages, kVertexProgramImages, 11, 0x69800, VertexProgramImages{});
+inline constexpr int32_t kVertexProgramImageOrder[12] = {9, 2, 8, 5, 6, 4, 0, 7, 3, 10, 11, 12};
+
+// The draw-command queue: the current chain record, the eight layer heads and the count,
+// then 1024 records of which the first eight are the layer sentinels.
+struct DrawCommandRecord {
+  uint32_t flags;  // bit 0: front; bit 1: the next record belongs to the same group
+  uint32_t next;
+  uint8_t cleared[2];
+  uint8_t pad0[2];
+  uint32_t type;
+  uint32_t x;
+  uint32_t y;
+  uint32_t owner;
+  uint32_t colour;
+  uint32_t text;
+  uint32_t font;
+  uint32_t p[4];
+  uint8_t e;
+  uint8_t f;
+  int8_t depth;
+  uint8_t pad1[5];
+};
+static_assert(sizeof(DrawCommandRecord) == 64 && offsetof(DrawCommandRecord, type) == 12 &&
+              offsetof(DrawCommandRecord, p) == 40 && offsetof(DrawCommandRecord, depth) == 58);
+inline constexpr uint32_t kDrawFrontBit = 1;
+inline constexpr uint32_t kDrawContinuedBit = 2;
+inline constexpr int32_t kDrawRecordCount = 1024;
+inline constexpr int32_t kDrawLayerCount = 8;
+
+GUEST_UNLOCATED_GLOBAL(uint32_t, DrawChainRecord, 11, 0x6A000, 0);
+GUEST_UNLOCATED_DATA(kDrawLayerHeads, 11, 0x6A004, 8 * 4);
+GUEST_UNLOCATED_GLOBAL(int32_t, DrawRecordsUsed, 11, 0x6A024, 0);
+// The pool is a whole 64 KiB; it stands in a block of its own.
+GUEST_UNLOCATED_DATA(kDrawCommandRecords, 0xBF, 0x60000, 1024 * 64);
+GUEST_UNLOCATED_GLOBAL(uint32_t, DrawDepthWrite, 11, 0x6A028, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, TextArenaBase, 11, 0x6A02C, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, TextArenaCapacity, 11, 0x6A030, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, TextArenaUsed, 11, 0x6A034, 0);
+// The loading display's drawing mutex handle.
+GUEST_UNLOCATED_GLOBAL(uint32_t, DrawMutexHandle, 10, 0x60000, 0);
+
+// Words of other subsystems that the frame routines read.
+GUEST_UNLOCATED_GLOBAL(uint8_t, LoadingDisplayByte, 10, 0x60004, 0);
+GUEST_UNLOCATED_GLOBAL(float, BrightnessSetting, 16, 0x60000, 0.0f);
+GUEST_UNLOCATED_GLOBAL(uint32_t, LayerSkipHoldWord, 8, 0x60000, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, LayerSkipWordA, 8, 0x60004, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, LayerSkipWordB, 8, 0x60008, 0);
+GUEST_UNLOCATED_GLOBAL(uint8_t, SceneLightingFlags, 15, 0x60000, 0);
+GUEST_UNLOCATED_GLOBAL(float, SceneLightingLevel, 9, 0x60000, 0.0f);
+
+// Controllers and rumble.
+inline constexpr uint32_t kInitPeripheralsAt = dispatch::TitleEntry(11, 0x630);
+inline constexpr uint32_t kResetPortTableAt = dispatch::TitleEntry(11, 0x631);
+inline constexpr uint32_t kIsPadConnectedAt = dispatch::TitleEntry(11, 0x632);
+inline constexpr uint32_t kCountConnectedPadsAt = dispatch::TitleEntry(11, 0x633);
+inline constexpr uint32_t kSendPadRumbleAt = dispatch::TitleEntry(11, 0x634);
+
+struct PadState {
+  int32_t connected;  // 15 when read this frame, counting down otherwise
+  int32_t activity;   // 300 after any input, counting down otherwise
+  uint32_t buttons;
+  uint32_t pressed;
+  uint32_t repeat;
+  float leftX, leftY, rightX, rightY;
+  int32_t leftMotorSteps;
+  int32_t rightMotorSteps;
+  float rightMotorStrength;
+  float strengthDecay;
+  uint32_t pad;
+};
+static_assert(sizeof(PadState) == 56 && offsetof(PadState, leftX) == 20 && offsetof(PadState, leftMotorSteps) == 36 &&
+              offsetof(PadState, strengthDecay) == 48);
+struct PadPrevious {
+  uint32_t buttons;
+  int32_t holdCount;
+};
+
+GUEST_DATA(kPadStates, 0x334DC8, 4 * 56);
+GUEST_DATA(kPadPortTable, 0x334EA8, 4);
+GUEST_UNLOCATED_DATA(kPadSnapshots, 11, 0x6A100, 4 * 56);
+GUEST_UNLOCATED_DATA(kPadPrevious, 11, 0x6A200, 4 * 8);
+GUEST_UNLOCATED_DATA(kPadHandles, 11, 0x6A220, 4 * 4);
+GUEST_UNLOCATED_DATA(kRumbleFeedback, 11, 0x6A240, 4 * 72);  // 70-byte blocks, 72 apart
+GUEST_UNLOCATED_GLOBAL(int32_t, PlayerAssignmentCount, 11, 0x6A370, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, InputBlockCountdown, 11, 0x6A374, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, StartSuppressCountdown, 11, 0x6A378, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, PadHook, 11, 0x6A37C, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, AllowedButtonsA, 16, 0x60004, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, AllowedButtonsB, 16, 0x60008, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, VibrationOption, 16, 0x6000C, 1);
+// Stick and rumble constants of the image. The stand-ins give sticks in -1..1 with a quarter
+// dead zone, direction bits at half deflection, and rumble durations in seconds at 60 steps.
+GUEST_UNLOCATED_VALUE(float, kStickScale, 11, 0x69700, 1.0f / 128.0f);
+GUEST_UNLOCATED_VALUE(float, kStickDeadZone, 11, 0x69704, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kStickGain, 11, 0x69708, 1.3333334f);
+GUEST_UNLOCATED_VALUE(float, kStickUpper, 11, 0x6970C, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kStickLower, 11, 0x69710, -0.5f);
+GUEST_UNLOCATED_VALUE(float, kAxisDeadZone, 11, 0x69714, 0.1f);
+GUEST_UNLOCATED_VALUE(float, kAxisGain, 11, 0x69718, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kIdleReference, 11, 0x6971C, 0.0f);
+GUEST_UNLOCATED_VALUE(float, kRumbleStepsPerUnit, 11, 0x69720, 60.0f);
+GUEST_UNLOCATED_VALUE(float, kRumbleMotorScale, 11, 0x69724, 65535.0f);
+
+inline PadState& PadStateAt(int32_t port) { return memory::Ref<PadState>(kPadStates + 56 * uint32_t(port)); }
+
+inline uint32_t DrawRecordAt(int32_t i) { return kDrawCommandRecords + 64 * uint32_t(i); }
+
+}  // namespace platform
+
+namespace platform {
+
+// Screen-space drawing: where the texture record keeps its flag byte (bit 0x40 ready, bit 0x80
+// alpha-blended), and the image's colour, depth and angle constants. The offset is the free byte
+// between the size and the texture pointer; the stand-ins map colour bytes to 0..1, draw at depth
+// 0 and take angles in radians with a quarter turn between the two axes.
+GUEST_UNLOCATED_VALUE(uint32_t, kTextureFlagByteOffset, 11, 0x6A400, 4);
+GUEST_UNLOCATED_VALUE(float, kScreenColourScale, 11, 0x6A404, 1.0f / 255.0f);  // C
+GUEST_UNLOCATED_VALUE(float, kScreenAlphaScale, 11, 0x6A408, 1.0f / 255.0f);   // CA
+GUEST_UNLOCATED_VALUE(float, kScreenVertexDepth, 11, 0x6A40C, 0.0f);           // Z
+GUEST_UNLOCATED_VALUE(float, kScreenAngleFactor1, 11, 0x6A410, 1.0f);          // G1
+GUEST_UNLOCATED_VALUE(float, kScreenAngleFactor2, 11, 0x6A414, 1.0f);          // G2
+GUEST_UNLOCATED_VALUE(float, kScreenQuarterTurn, 11, 0x6A418, 1.5707964f);     // G3
+
+}  // namespace platform

@@ -1,0 +1,188 @@
+#include "title/script/keyed_lookup.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/testing/guest_test.h"
+#include "title/script/test_text_fakes.h"
+
+namespace script {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+
+class KeyedLookupTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    fakes.Install(*this);
+    registry = Call<Cdecl, uint32_t()>(kKeyedLookupInstanceAt);
+  }
+  uint32_t Slot(uint32_t slot) { return KeyedLookupSlotEntry(slot); }
+  uint32_t Find(uint32_t name) { return Call<Thiscall, uint32_t(uint32_t, uint32_t)>(Slot(kSlotFind), registry, name); }
+  uint32_t FindOrRegister(uint32_t name, uint8_t force = 0) {
+    return Call<Thiscall, uint32_t(uint32_t, uint32_t, uint8_t)>(Slot(kSlotFindOrRegister), registry, name, force);
+  }
+  uint32_t FindOrRegisterWide(uint32_t name) {
+    return Call<Thiscall, uint32_t(uint32_t, uint32_t)>(Slot(kSlotFindOrRegisterWide), registry, name);
+  }
+  uint8_t Unregister(uint32_t name, uint8_t freeRecord) {
+    return Call<Thiscall, uint8_t(uint32_t, uint32_t, uint8_t)>(Slot(kSlotUnregister), registry, name, freeRecord);
+  }
+  int32_t CacheCount() { return Call<Thiscall, int32_t(uint32_t)>(Slot(kSlotCacheCount), registry); }
+  NameKey Lookup(uint32_t name) {
+    uint32_t out = Alloc(8);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kKeyedLookupLookupAt, out, name)), out);
+    return memory::Ref<NameKey>(out);
+  }
+  uint32_t Wide(const std::u16string& s) {
+    uint32_t a = Alloc(uint32_t(2 * s.size() + 2), 2);
+    for (size_t i = 0; i < s.size(); ++i) memory::Store16(a + 2 * uint32_t(i), s[i]);
+    return a;
+  }
+
+  testing_text::TextFakes fakes;
+  uint32_t registry = 0;
+};
+
+TEST_F(KeyedLookupTest, InstanceIsCreatedOnceWithItsTablesAndCacheOn) {
+  EXPECT_NE(registry, 0u);
+  EXPECT_EQ((Call<Cdecl, uint32_t()>(kKeyedLookupInstanceAt)), registry);
+  const KeyedLookupSingleton& r = memory::Ref<KeyedLookupSingleton>(registry);
+  EXPECT_EQ(memory::Ref<core::BlockPool>(r.names.pool).blocksPerChunk, 2800);
+  EXPECT_EQ(memory::Ref<core::BlockPool>(r.wideNames.pool).blocksPerChunk, 750);
+  EXPECT_EQ(memory::Ref<core::BlockPool>(r.cache.pool).blocksPerChunk, 110);
+  EXPECT_EQ(r.keyPool.blockSize, 8u);
+  EXPECT_EQ(r.keyPool.blocksPerChunk, 100);
+  EXPECT_EQ(r.keyPool.chunkHeaderSize, 1u);
+  EXPECT_TRUE((Call<Thiscall, uint8_t(uint32_t)>(Slot(kSlotUseCache), registry)));
+  EXPECT_EQ(r.tag.keyName, 0u);
+  EXPECT_EQ(r.tag.tableName, kDefaultText);
+}
+
+TEST_F(KeyedLookupTest, LookupGivesTheOneRegisteredRecordWhateverTheCase) {
+  const uint32_t asked = AllocString("HeroStats");
+  NameKey before = Lookup(asked);
+  EXPECT_EQ(before.name, asked);
+  EXPECT_EQ(before.wide, 0);
+
+  const uint32_t registered = AllocString("herostats");
+  const uint32_t record = FindOrRegister(registered);
+  ASSERT_NE(record, 0u);
+  EXPECT_EQ(FindOrRegister(AllocString("HEROSTATS")), record);  // registers once
+  EXPECT_EQ(memory::Ref<NameKey>(record).name, registered);
+
+  Call<Thiscall, void(uint32_t, uint8_t)>(Slot(kSlotSetCacheEnabled), registry, 0);  // empty the cache
+  Call<Thiscall, void(uint32_t, uint8_t)>(Slot(kSlotSetCacheEnabled), registry, 1);
+  NameKey after = Lookup(asked);
+  EXPECT_EQ(after.name, registered);
+  EXPECT_EQ(after.wide, 0);
+  EXPECT_EQ(CacheCount(), 1);  // the asked text's address
+  EXPECT_EQ(Find(asked), record);
+  EXPECT_EQ(CacheCount(), 1);
+}
+
+TEST_F(KeyedLookupTest, AFullCacheIsEmptiedBeforeATableLookup) {
+  std::vector<uint32_t> names;
+  for (int i = 0; i < 51; ++i) names.push_back(AllocString("name" + std::to_string(i)));
+  for (uint32_t n : names) FindOrRegister(n);  // each registration caches its address
+  EXPECT_EQ(CacheCount(), 51);
+  EXPECT_NE(Find(names[7]), 0u);  // a cache hit leaves the cache as it is
+  EXPECT_EQ(CacheCount(), 51);
+  const uint32_t found = Find(AllocString("NAME3"));
+  EXPECT_EQ(CacheCount(), 1);  // emptied, then the asked address
+  EXPECT_EQ(found, FindOrRegister(names[3]));
+}
+
+TEST_F(KeyedLookupTest, AnOverwrittenCachedAddressIsNotTrusted) {
+  const uint32_t alpha = FindOrRegister(AllocString("alpha"));
+  const uint32_t beta = FindOrRegister(AllocString("beta"));
+  const uint32_t text = AllocString("ALPHA");
+  EXPECT_EQ(Find(text), alpha);
+  memory::WriteGuestCString(text, "beta", 6);
+  EXPECT_EQ(Find(text), beta);
+  EXPECT_EQ(Find(AllocString("gamma")), 0u);
+  EXPECT_EQ(Find(0), 0u);
+}
+
+TEST_F(KeyedLookupTest, ForceNewRegistersASecondRecordThatLookupsThenFind) {
+  const uint32_t first = FindOrRegister(AllocString("Key"));
+  const uint32_t second = FindOrRegister(AllocString("KEY"), 1);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(Find(AllocString("key")), second);
+}
+
+TEST_F(KeyedLookupTest, UnregisterWithFreeReleasesTheRecordUnderEveryAddress) {
+  const uint32_t text = AllocString("Sword");
+  const uint32_t record = FindOrRegister(text);
+  Find(AllocString("SWORD"));
+  Find(AllocString("sword"));
+  EXPECT_EQ(CacheCount(), 3);
+  const int used = fakes.inUse;
+  EXPECT_TRUE(Unregister(AllocString("sWord"), 1));
+  EXPECT_EQ(CacheCount(), 0);
+  EXPECT_EQ(fakes.inUse, used - 1 - 1 - 3);  // the record, its table node, three cache nodes
+  EXPECT_EQ(std::count(fakes.freeBlocks.begin(), fakes.freeBlocks.end(), record), 1);
+  EXPECT_FALSE(Unregister(text, 1));
+  EXPECT_EQ(Find(text), 0u);
+  EXPECT_FALSE(Unregister(0, 1));
+}
+
+TEST_F(KeyedLookupTest, WideNamesRegisterOnceAndKeepTheirCase) {
+  const uint32_t record = FindOrRegisterWide(Wide(u"Title"));
+  ASSERT_NE(record, 0u);
+  EXPECT_EQ(memory::Ref<NameKey>(record).wide, 1);
+  EXPECT_EQ(FindOrRegisterWide(Wide(u"Title")), record);
+  const uint32_t upper = FindOrRegisterWide(Wide(u"TITLE"));
+  EXPECT_NE(upper, record);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(Slot(kSlotFindWide), registry, Wide(u"Title"))), record);
+  EXPECT_EQ(CacheCount(), 0);
+  EXPECT_TRUE((Call<Thiscall, uint8_t(uint32_t, uint32_t, uint8_t)>(Slot(kSlotUnregisterWide), registry, Wide(u"TITLE"), 1)));
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(Slot(kSlotFindWide), registry, Wide(u"TITLE"))), 0u);
+}
+
+TEST_F(KeyedLookupTest, SwitchingTheCacheOffEmptiesIt) {
+  FindOrRegister(AllocString("one"));
+  EXPECT_EQ(CacheCount(), 1);
+  Call<Thiscall, void(uint32_t, uint8_t)>(Slot(kSlotSetCacheEnabled), registry, 0);
+  EXPECT_EQ(CacheCount(), 0);
+  EXPECT_NE(Find(AllocString("ONE")), 0u);
+  EXPECT_EQ(CacheCount(), 0);
+}
+
+TEST_F(KeyedLookupTest, TextParamsHoldAtMost64Units) {
+  const std::u16string hundred(100, u'x');
+  EXPECT_TRUE((Call<Thiscall, uint8_t(uint32_t, int32_t, uint32_t)>(Slot(kSlotSetTextParam), registry, 2, Wide(hundred))));
+  const uint32_t param = Call<Thiscall, uint32_t(uint32_t, int32_t)>(Slot(kSlotGetTextParam), registry, 2);
+  ASSERT_NE(param, 0u);
+  EXPECT_EQ(memory::Load16(param + 2 * 63), u'x');
+  EXPECT_EQ(memory::Load16(param + 2 * 64), 0);
+  for (int32_t bad : {4, -1}) {
+    EXPECT_FALSE((Call<Thiscall, uint8_t(uint32_t, int32_t, uint32_t)>(Slot(kSlotSetTextParam), registry, bad, Wide(u"y"))));
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, int32_t)>(Slot(kSlotGetTextParam), registry, bad)), 0u);
+  }
+}
+
+TEST_F(KeyedLookupTest, AccumulatorAddsAndResets) {
+  Call<Thiscall, void(uint32_t)>(Slot(kSlotFrameStart), registry);
+  EXPECT_EQ((Call<Thiscall, float(uint32_t, float)>(Slot(kSlotAddToAccumulator), registry, 1.5f)), 1.5f);
+  EXPECT_EQ((Call<Thiscall, float(uint32_t, float)>(Slot(kSlotAddToAccumulator), registry, 2.0f)), 3.5f);
+  EXPECT_EQ((Call<Thiscall, float(uint32_t)>(Slot(kSlotGetAccumulator), registry)), 3.5f);
+  Call<Thiscall, void(uint32_t)>(Slot(kSlotFrameStart), registry);
+  EXPECT_EQ((Call<Thiscall, float(uint32_t)>(Slot(kSlotGetAccumulator), registry)), 0.0f);
+}
+
+TEST_F(KeyedLookupTest, RegisterFailsCleanlyWhenPoolsCannotGrow) {
+  Fake<Thiscall, uint32_t(uint32_t)>(testing_text::kPoolAllocAt, [](uint32_t) { return 0u; });
+  EXPECT_EQ(FindOrRegister(AllocString("lost")), 0u);
+  EXPECT_EQ(FindOrRegisterWide(Wide(u"lost")), 0u);
+  const KeyedLookupSingleton& r = memory::Ref<KeyedLookupSingleton>(registry);
+  EXPECT_EQ(r.names.count, 0);
+  EXPECT_EQ(r.wideNames.count, 0);
+  EXPECT_EQ(CacheCount(), 0);
+}
+
+}  // namespace
+}  // namespace script
