@@ -9,6 +9,233 @@
 
 namespace script {
 
+inline constexpr uint32_t ScriptEntry(uint32_t k) { return dispatch::TitleEntry(12, k); }
+
+// The abstract machine: loading, running and its services.
+inline constexpr uint32_t kScriptModuleInitAt = ScriptEntry(0x500);
+inline constexpr uint32_t kScriptExpandCodeAt = ScriptEntry(0x501);
+inline constexpr uint32_t kScriptRelocateAt = ScriptEntry(0x502);
+inline constexpr uint32_t kScriptDebugNoneAt = ScriptEntry(0x503);
+inline constexpr uint32_t kScriptExecAt = ScriptEntry(0x504);
+inline constexpr uint32_t kScriptExecuteAt = ScriptEntry(0x505);
+inline constexpr uint32_t kScriptCallCommandAt = ScriptEntry(0x506);
+inline constexpr uint32_t kScriptRegisterAt = ScriptEntry(0x507);
+inline constexpr uint32_t kScriptNumCommandsAt = ScriptEntry(0x508);
+inline constexpr uint32_t kScriptNumPublicsAt = ScriptEntry(0x509);
+inline constexpr uint32_t kScriptNumPubVarsAt = ScriptEntry(0x50A);
+inline constexpr uint32_t kScriptNumTagsAt = ScriptEntry(0x50B);
+inline constexpr uint32_t kScriptGetCommandAt = ScriptEntry(0x50C);
+inline constexpr uint32_t kScriptGetPublicAt = ScriptEntry(0x50D);
+inline constexpr uint32_t kScriptGetPubVarAt = ScriptEntry(0x50E);
+inline constexpr uint32_t kScriptGetTagAt = ScriptEntry(0x50F);
+inline constexpr uint32_t kScriptFindPublicAt = ScriptEntry(0x510);
+inline constexpr uint32_t kScriptFindPubVarAt = ScriptEntry(0x511);
+inline constexpr uint32_t kScriptNameLengthAt = ScriptEntry(0x512);
+// Address translation stands at the title's table-entry lookup, which it is by role.
+inline constexpr uint32_t kScriptGetAddressAt = 0x13C5FB;
+inline constexpr uint32_t kScriptAllotAt = ScriptEntry(0x513);
+inline constexpr uint32_t kScriptReleaseAt = ScriptEntry(0x514);
+inline constexpr uint32_t kScriptStrLenAt = ScriptEntry(0x515);
+inline constexpr uint32_t kScriptGetStringAt = ScriptEntry(0x516);
+inline constexpr uint32_t kScriptSetStringAt = ScriptEntry(0x517);
+inline constexpr uint32_t kScriptRaiseErrorAt = ScriptEntry(0x518);
+
+}  // namespace script
+
+namespace script {
+
+// Fixed strings.
+inline constexpr uint32_t kFixedString256CtorAt = 0x68FB7;
+inline constexpr uint32_t kFixedString256CStrAt = 0x6901F;
+inline constexpr uint32_t kFixedString256AppendAt = ScriptEntry(0x519);
+
+// Float commands and the list that binds them.
+inline constexpr uint32_t kRegisterFloatCommandsAt = ScriptEntry(0x51A);
+inline constexpr uint32_t kAngleToRadiansAt = ScriptEntry(0x51B);
+inline constexpr uint32_t kFloatFromIntAt = ScriptEntry(0x520);
+inline constexpr uint32_t kFloatFromTextAt = ScriptEntry(0x521);
+inline constexpr uint32_t kFloatMulAt = ScriptEntry(0x522);
+inline constexpr uint32_t kFloatDivAt = ScriptEntry(0x523);
+inline constexpr uint32_t kFloatAddAt = ScriptEntry(0x524);
+inline constexpr uint32_t kFloatSubAt = ScriptEntry(0x525);
+inline constexpr uint32_t kFloatFractAt = ScriptEntry(0x526);
+inline constexpr uint32_t kFloatRoundAt = ScriptEntry(0x527);
+inline constexpr uint32_t kFloatCompareAt = ScriptEntry(0x528);
+inline constexpr uint32_t kFloatSqrtAt = ScriptEntry(0x529);
+inline constexpr uint32_t kFloatPowerAt = ScriptEntry(0x52A);
+inline constexpr uint32_t kFloatLogAt = ScriptEntry(0x52B);
+inline constexpr uint32_t kFloatSinAt = ScriptEntry(0x52C);
+inline constexpr uint32_t kFloatCosAt = ScriptEntry(0x52D);
+inline constexpr uint32_t kFloatTanAt = ScriptEntry(0x52E);
+inline constexpr uint32_t kFloatAbsAt = ScriptEntry(0x52F);
+
+}  // namespace script
+
+namespace script {
+
+// Command table, manager, slots and references.
+inline constexpr uint32_t kScriptCommandRegistrarAt = 0x69732;
+inline constexpr uint32_t kScriptSlotBindCommandsAt = 0x692B0;
+inline constexpr uint32_t kScriptSlotDestructorAt = 0x69230;
+inline constexpr uint32_t kScriptManagerInstanceAt = 0x698E2;
+inline constexpr uint32_t kScriptManagerLoadAt = 0x697A1;
+inline constexpr uint32_t kScriptManagerFindAt = 0x69860;
+inline constexpr uint32_t kScriptManagerClearAt = 0x6976B;
+inline constexpr uint32_t kScriptManagerCtorAt = ScriptEntry(0x530);
+inline constexpr uint32_t kScriptManagerDtorAt = ScriptEntry(0x531);
+inline constexpr uint32_t kScriptManagerAtExitAt = ScriptEntry(0x532);
+inline constexpr uint32_t kScriptNameHashAt = ScriptEntry(0x533);
+inline constexpr uint32_t kScriptSlotCtorAt = ScriptEntry(0x534);
+inline constexpr uint32_t kScriptSlotInitAt = ScriptEntry(0x535);
+inline constexpr uint32_t kScriptSlotGetEntryRefAt = ScriptEntry(0x536);
+inline constexpr uint32_t kScriptSlotPushStringAt = ScriptEntry(0x537);
+inline constexpr uint32_t kScriptSlotPushIntAt = ScriptEntry(0x538);
+inline constexpr uint32_t kScriptSlotRunEntryAt = ScriptEntry(0x539);
+inline constexpr uint32_t kScriptSlotRunByNameAt = ScriptEntry(0x53A);
+inline constexpr uint32_t kScriptSlotNameAt = ScriptEntry(0x53B);
+inline constexpr uint32_t kScriptSlotIsRunnableAt = ScriptEntry(0x53C);
+inline constexpr uint32_t kScriptSlotDeletingDtorAt = ScriptEntry(0x53D);
+inline constexpr uint32_t kScriptSlotReleaseArgsAt = ScriptEntry(0x53E);
+inline constexpr uint32_t kScriptRefCtorAt = 0x69449;
+inline constexpr uint32_t kScriptRefCtorFromAddressAt = ScriptEntry(0x53F);
+inline constexpr uint32_t kScriptRefCopyAt = 0x69659;
+inline constexpr uint32_t kScriptRefAssignAt = 0x69681;
+inline constexpr uint32_t kScriptRefDtorAt = 0x6945D;
+inline constexpr uint32_t kScriptRefDeletingDtorAt = ScriptEntry(0x540);
+inline constexpr uint32_t kScriptRefPushArgAt = 0x696A2;
+inline constexpr uint32_t kScriptRefRunEntryAt = 0x696B5;
+
+}  // namespace script
+
+namespace script {
+
+// Named values and the pending text.
+inline constexpr uint32_t kGetNamedValueAt = 0x69069;
+inline constexpr uint32_t kClearTextBuffer4KAt = 0x69054;
+inline constexpr uint32_t kClearPendingTextAt = 0x691BC;
+inline constexpr uint32_t kSetNamedValueAt = ScriptEntry(0x541);
+inline constexpr uint32_t kNamedValueAtAt = ScriptEntry(0x542);
+inline constexpr uint32_t kSaveNamedValuesAt = ScriptEntry(0x543);
+inline constexpr uint32_t kLoadNamedValuesAt = ScriptEntry(0x544);
+inline constexpr uint32_t kSetPendingTextAt = ScriptEntry(0x545);
+inline constexpr uint32_t kFlushPendingTextAt = ScriptEntry(0x546);
+
+}  // namespace script
+
+namespace script {
+
+// Script state and utility commands (reached through the command tables).
+inline constexpr uint32_t kCmdGetNamedValueAt = ScriptEntry(0x550);
+inline constexpr uint32_t kCmdSetNamedValueAt = ScriptEntry(0x551);
+inline constexpr uint32_t kCmdAddNamedValueAt = ScriptEntry(0x552);
+inline constexpr uint32_t kCmdSetPendingTextAt = ScriptEntry(0x553);
+inline constexpr uint32_t kCmdGetStoredValueAt = ScriptEntry(0x554);
+inline constexpr uint32_t kCmdSetStoredValueAt = ScriptEntry(0x555);
+inline constexpr uint32_t kCmdGetFlagAAt = ScriptEntry(0x556);
+inline constexpr uint32_t kCmdSetFlagBAt = ScriptEntry(0x557);
+inline constexpr uint32_t kCmdSetFlagCAt = ScriptEntry(0x558);
+inline constexpr uint32_t kCmdGetFlagDAt = ScriptEntry(0x559);
+inline constexpr uint32_t kCmdSetStateByteFAt = ScriptEntry(0x55A);
+inline constexpr uint32_t kCmdGetStateWordCAt = ScriptEntry(0x55B);
+inline constexpr uint32_t kCmdSetStateWordGAt = ScriptEntry(0x55C);
+inline constexpr uint32_t kCmdGetStateWordGAt = ScriptEntry(0x55D);
+inline constexpr uint32_t kCmdHoldStepCountdownAt = ScriptEntry(0x55E);
+inline constexpr uint32_t kCmdGetStateShortAAt = ScriptEntry(0x55F);
+inline constexpr uint32_t kCmdGetStateShortBAt = ScriptEntry(0x560);
+inline constexpr uint32_t kCmdIsPausedAt = ScriptEntry(0x561);
+inline constexpr uint32_t kCmdGetScaledWordUAt = ScriptEntry(0x562);
+inline constexpr uint32_t kCmdSinAt = ScriptEntry(0x563);
+inline constexpr uint32_t kCmdCosAt = ScriptEntry(0x564);
+inline constexpr uint32_t kCmdRandomAt = ScriptEntry(0x565);
+inline constexpr uint32_t kCmdRoundThroughFloatAt = ScriptEntry(0x566);
+inline constexpr uint32_t kCmdRampFloatStateAt = ScriptEntry(0x567);
+inline constexpr uint32_t kCmdSetTextBufferAAt = ScriptEntry(0x568);
+inline constexpr uint32_t kCmdReturnZeroAt = ScriptEntry(0x569);
+inline constexpr uint32_t kCmdReturnMinusOneAt = ScriptEntry(0x56A);
+inline constexpr uint32_t kCmdNoOperationAt = ScriptEntry(0x56B);
+inline constexpr uint32_t kCmdFormatDiscardedAt = ScriptEntry(0x56C);
+
+// Services of other subsystems whose entries are not known.
+inline constexpr uint32_t kGetStoredValueAt = dispatch::TitleEntry(8, 0x500);
+inline constexpr uint32_t kSetStoredValueAt = dispatch::TitleEntry(8, 0x501);
+inline constexpr uint32_t kDoNothingAt = dispatch::TitleEntry(10, 0x500);
+
+}  // namespace script
+
+namespace script {
+
+// Object commands (reached through the command tables).
+inline constexpr uint32_t kCmdRetireObjectsAt = ScriptEntry(0x570);
+inline constexpr uint32_t kCmdRetireNamedObjectsAt = ScriptEntry(0x571);
+inline constexpr uint32_t kCmdDisableObjectsAt = ScriptEntry(0x572);
+inline constexpr uint32_t kCmdEnableObjectsAt = ScriptEntry(0x573);
+inline constexpr uint32_t kCmdSetObjectHiddenAt = ScriptEntry(0x574);
+inline constexpr uint32_t kCmdSetObjectsKindFlagAt = ScriptEntry(0x575);
+inline constexpr uint32_t kSetObjectStateBit4000ForKindAt = ScriptEntry(0x576);
+inline constexpr uint32_t kCmdCountObjectsByNameAt = ScriptEntry(0x577);
+inline constexpr uint32_t kCmdPlaceOnCircleAroundObjectAt = ScriptEntry(0x578);
+
+}  // namespace script
+
+namespace script {
+
+inline constexpr uint32_t kCmdCopyPlacementAt = ScriptEntry(0x579);
+inline constexpr uint32_t kCmdAnyObjectPresentAt = ScriptEntry(0x57A);
+inline constexpr uint32_t kClearAnyObjectFlagAt = ScriptEntry(0x57B);
+// The object walk over lists and position grid, whose entry is not known.
+inline constexpr uint32_t kForEachObjectAt = dispatch::TitleEntry(8, 0x502);
+
+}  // namespace script
+
+namespace script {
+
+// Object commands on vitals, values and animation (reached through the command tables).
+inline constexpr uint32_t kCmdSendObjectsValueAt = ScriptEntry(0x580);
+inline constexpr uint32_t kCmdReadObjectsVitalsAt = ScriptEntry(0x581);
+inline constexpr uint32_t kCmdSetObjectVitalsAt = ScriptEntry(0x582);
+inline constexpr uint32_t kCmdDeactivateObjectsAt = ScriptEntry(0x583);
+inline constexpr uint32_t kCmdStopObjectAnimationAt = ScriptEntry(0x584);
+inline constexpr uint32_t kCmdIsObjectAnimationFlaggedAt = ScriptEntry(0x585);
+
+}  // namespace script
+
+namespace script {
+
+// Effect commands (reached through the command tables).
+inline constexpr uint32_t kCmdReinitEffectAt = ScriptEntry(0x586);
+inline constexpr uint32_t kCmdEmitEffectAtObjectAt = ScriptEntry(0x587);
+
+}  // namespace script
+
+namespace script {
+
+inline constexpr uint32_t kCmdNearestHeroDistanceAt = ScriptEntry(0x588);
+
+}  // namespace script
+
+namespace script {
+
+// The inspector of one script slot's publics, variables and tags.
+inline constexpr uint32_t kScriptInspectorCtorAt = ScriptEntry(0x589);
+
+}  // namespace script
+
+namespace script {
+
+inline constexpr uint32_t kCmdRetireTransientsAt = ScriptEntry(0x58A);
+
+}  // namespace script
+
+namespace script {
+
+inline constexpr uint32_t kCmdSumObjectsOfClassAt = ScriptEntry(0x58B);
+// The count word of an object (the effects subsystem's), whose entry is not known.
+inline constexpr uint32_t kObjectCountValueAt = dispatch::TitleEntry(17, 0x580);
+
+}  // namespace script
+
+namespace script {
+
 // Screen scaling.
 inline constexpr uint32_t kSetScreenScaleModeAt = dispatch::TitleEntry(12, 0x600);
 inline constexpr uint32_t kScreenWidthScaledAt = dispatch::TitleEntry(12, 0x601);

@@ -1,0 +1,71 @@
+// Retires every object of the level that is transient: deactivated objects of the script-
+// marked kind, and objects of the two transient classes, unless they are held back.
+
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/memory.h"
+#include "title/script/entries.h"
+#include "title/script/object_command_support.h"
+#include "title/script/transient_commands.h"
+
+namespace script {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+
+constexpr Entry<0x5AC73, Cdecl,
+                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
+                         int32_t capacity)>
+    kTransientQueryObjectsInBox;
+constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kTransientRetire;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kTransientGetStateMask;
+constexpr Entry<0x16213E, Cdecl, uint32_t(uint32_t object)> kTypeIdOfObject;
+constexpr Entry<0x161C40, Thiscall, uint32_t(uint32_t self, uint32_t other)> kTypeInfoEquals;
+constexpr int32_t kTransientCapacity = 512;
+constexpr uint32_t kTransientBits = 0x80000 | 0x800000;
+constexpr uint32_t kHeldBackBit = 0x100000;
+
+constexpr Entry<kObjectCountValueAt, Cdecl, int32_t(uint32_t object)> kObjectCountValue;
+
+// Whether the object's run-time type is the one of the record; a record of 0 is none.
+bool IsOfClass(X86Context& c, uint32_t object, uint32_t record) {
+  const uint32_t type = memory::Load32(record);
+  return type && kTypeInfoEquals(c, kTypeIdOfObject(c, object), type);
+}
+
+bool IsTransientClass(X86Context& c, uint32_t object) {
+  return IsOfClass(c, object, kTransientClassTypes) || IsOfClass(c, object, kTransientClassTypes + 4);
+}
+
+}  // namespace
+
+int32_t CmdRetireTransients(X86Context& c, uint32_t, uint32_t) {
+  guest::StackFrame frame(c);
+  const uint32_t list = frame.Alloc(4 * kTransientCapacity);
+  const float low = kLevelCubeLow(), high = kLevelCubeHigh();
+  kTransientQueryObjectsInBox(c, low, low, low, high, high, high, list, kTransientCapacity);
+  for (int32_t i = 0; i < kTransientCapacity; ++i) {
+    const uint32_t object = memory::Load32(list + 4 * uint32_t(i));
+    if (!object) break;
+    const uint32_t mask = uint32_t(kTransientGetStateMask(c, object));
+    if (((mask & kTransientBits) == kTransientBits || IsTransientClass(c, object)) && !(mask & kHeldBackBit))
+      kTransientRetire(c, object);
+  }
+  return 0;
+}
+GUEST_ROUTINE(kCmdRetireTransientsAt, CmdRetireTransients, guest::Cdecl);
+
+int32_t CmdSumObjectsOfClass(X86Context& c, uint32_t module, uint32_t args) {
+  guest::StackFrame frame(c);
+  int32_t total = 0;
+  ForEachNamed(c, frame, NameArg(frame, module, args, 1), 512, [&](uint32_t o) {
+    if (IsOfClass(c, o, kCountedClassType)) total += kObjectCountValue(c, o);
+  });
+  return total;
+}
+GUEST_ROUTINE(kCmdSumObjectsOfClassAt, CmdSumObjectsOfClass, guest::Cdecl);
+
+}  // namespace script
