@@ -11,6 +11,7 @@
 #include "title/libs/entries.h"
 #include "title/main/cloth.h"
 #include "title/main/frame.h"
+#include "title/math/view_state.h"
 #include "title/main/session.h"
 
 namespace mainloop {
@@ -107,9 +108,10 @@ constexpr guest::ImageConstant<float, 0x1B4F18> kLoadingConstantG;
 GUEST_IMAGE_VALUE(float, kLoadingConstantF, 0x1B4F1C);
 // 0x1B3E48 and 0x1B479C are image words the game objects read too; declared there.
 inline constexpr auto kLoadingViewY = core::kDefaultObjectRadius;
-GUEST_IMAGE_VALUE(float, kLoadingViewZ, 0x1B4A58);
+// 0x1B4A58 and 0x1B49FC are image words the camera reads too; declared there.
+inline constexpr auto kLoadingViewZ = math::kIdleRadiusSwing;
 inline constexpr auto kLoadingUpdateStep = core::kMoveDisplacementScale;
-GUEST_IMAGE_VALUE(float, kLoadingLogoLineFactor, 0x1B49FC);
+inline constexpr auto kLoadingLogoLineFactor = math::kFreeDownStep;
 constexpr uint32_t kLoadingPlainCaption = 0x1B4E34;  // UTF-16
 constexpr guest::ImageConstant<float, 0x1B3D70> kLoadingOne;
 constexpr guest::ImageConstant<float, 0x1B4990> kLoadingHalf;

@@ -8,6 +8,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
+#include "title/core/object_system.h"
 
 namespace math {
 
@@ -132,8 +133,9 @@ namespace math {
 
 // Read by the player's timing: the tick period in seconds (a blend time below it counts as
 // instant) and the animation frame rate in frames per second.
-GUEST_IMAGE_VALUE(float, kAnimTickPeriod, 0x1B479C);
-GUEST_IMAGE_VALUE(float, kAnimFrameRate, 0x1B4948);
+// The image words 0x1B479C and 0x1B4948, declared with the game objects' constants.
+inline constexpr auto kAnimTickPeriod = core::kMoveDisplacementScale;
+inline constexpr auto kAnimFrameRate = core::kPushScale;
 inline constexpr guest::Global<uint32_t, 0x2AFA28> AnimationRandomState;
 
 // One of the four marker slots of a clip (at +20, 8 bytes each).

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/runtime/fpu.h"
+#include "title/core/object_system.h"
 #include "title/libs/entries.h"
 #include "title/math/constants.h"
 #include "title/math/handles_and_floats.h"
@@ -14,7 +15,8 @@ namespace math {
 
 GUEST_IMAGE_DATA(kNamedTargetNames, 0x1B4818, 12 * 5);  // the name for n at +12n, n = 1..4
 GUEST_IMAGE_DATA(kHudValueElementName, 0x1B477C, 4);
-GUEST_IMAGE_VALUE(float, kEffectScriptScale, 0x1B4790);
+// The image word 0x1B4790, declared with the game objects' constants.
+inline constexpr auto kEffectScriptScale = core::kLandingTolerance;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/runtime/globals.h"
+#include "title/math/view_state.h"
 #include "title/script/entries.h"
 
 namespace script {
@@ -26,7 +27,8 @@ GUEST_UNLOCATED_GLOBAL(uint32_t, StateWordU, 10, 0x5001C, 0);
 GUEST_UNLOCATED_GLOBAL(float, RampValue, 10, 0x50020, 0.0f);
 inline constexpr uint32_t kScriptTextBufferASize = 256;
 GUEST_UNLOCATED_DATA(kScriptTextBufferA, 10, 0x50100, kScriptTextBufferASize);
-GUEST_GLOBAL(int32_t, ActivePlayerCount, 0x2C2F8C);
+// The count of players in play (0x2C2F8C), declared with the camera's session words.
+inline constexpr auto ActivePlayerCount = math::SessionPlayerCount;
 
 // Scales of the game image.
 GUEST_UNLOCATED_VALUE(float, kScriptTrigScale, 12, 0x50230, 65536.0f);
