@@ -22,16 +22,11 @@ struct Emission {
   float point[3], velocity[3], preAge;
 };
 
-class EffectCommandsTest : public testing_guest::GuestTest {
+class EffectCommandsTest : public ScriptCommandTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    ScriptImageSpec s;
-    s.code = {HALT, 0};
-    s.data = std::vector<uint32_t>(16, 0);
-    img = BuildScriptImage(*this, s);
-    module = InitScriptModule(*this, img);
-    args = Alloc(80);
+    SetUpModule(80);
     for (uint32_t i = 0; i < kEffectTemplateCount; ++i) memory::Store32(kEffectTemplateTable + 4 * i, 0);
     memory::Store32(kEffectTemplateTable, kFirst);
     memory::Store32(kEffectTemplateTable + 4 * 5, kFifth);
@@ -63,16 +58,13 @@ class EffectCommandsTest : public testing_guest::GuestTest {
   }
   // args[1] is the template number; the name "torch" lives in the image's data.
   int32_t Command(uint32_t at, std::vector<uint32_t> values) {
-    const std::string name = "torch";
-    for (size_t i = 0; i <= name.size(); ++i)
-      memory::Store32(img.data + 4 * uint32_t(i), i < name.size() ? uint32_t(uint8_t(name[i])) : 0);
+    PutText("torch");
     memory::Store32(args, 4 * uint32_t(values.size()));
     for (size_t i = 0; i < values.size(); ++i) memory::Store32(args + 4 + 4 * uint32_t(i), values[i]);
-    return Call<Cdecl, int32_t(uint32_t, uint32_t)>(at, module, args);
+    return RunCommand(at);
   }
   static constexpr uint32_t kFirst = 0x7000, kFifth = 0x7100;
-  ScriptImage img;
-  uint32_t module = 0, args = 0, object = 0, position = 0;
+  uint32_t object = 0, position = 0;
   std::vector<Emission> emissions;
   std::vector<std::vector<uint32_t>> reinits;
 };

@@ -20,16 +20,11 @@ constexpr uint32_t kGetStateMaskAt = 0x5A26A;
 constexpr uint32_t kSetStateMaskAt = 0x5D91F;
 constexpr uint32_t kPointOnCircleAt = 0x3C4EE;
 
-class ObjectCommandsTest : public testing_guest::GuestTest {
+class ObjectCommandsTest : public ScriptCommandTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    ScriptImageSpec s;
-    s.code = {HALT, 0};
-    s.data = std::vector<uint32_t>(16, 0);
-    img = BuildScriptImage(*this, s);
-    module = InitScriptModule(*this, img);
-    args = Alloc(32);
+    SetUpModule(32);
     // "crate" names `objects` objects; the search fills at most capacity - 1 of them.
     Fake<Cdecl, void(uint32_t, uint32_t, int32_t)>(kFindObjectsByNameAt, [this](uint32_t name, uint32_t out, int32_t cap) {
       searchMasks.push_back(memory::Load32(core::kQueryExcludeMask));
@@ -50,16 +45,7 @@ class ObjectCommandsTest : public testing_guest::GuestTest {
     first = Alloc(88);
   }
   // Runs a command with the name "crate" (or another) as its first argument.
-  int32_t Command(uint32_t at, const std::string& name, std::vector<uint32_t> more = {}) {
-    for (size_t i = 0; i <= name.size(); ++i)
-      memory::Store32(img.data + 4 * uint32_t(i), i < name.size() ? uint32_t(uint8_t(name[i])) : 0);
-    memory::Store32(args, 4 * uint32_t(1 + more.size()));
-    memory::Store32(args + 4, 0);
-    for (size_t i = 0; i < more.size(); ++i) memory::Store32(args + 8 + 4 * uint32_t(i), more[i]);
-    return Call<Cdecl, int32_t(uint32_t, uint32_t)>(at, module, args);
-  }
-  ScriptImage img;
-  uint32_t module = 0, args = 0, first = 0;
+  uint32_t first = 0;
   int32_t objects = 600;
   uint64_t mask = 0x0000000500000010ull;
   int maskWrites = 0;

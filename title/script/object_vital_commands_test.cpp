@@ -14,16 +14,11 @@ using namespace testing_script;
 
 // Two named objects with vital statistics, a model whose event target records events, and
 // an animation player at +284.
-class ObjectVitalCommandsTest : public testing_guest::GuestTest {
+class ObjectVitalCommandsTest : public ScriptCommandTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    ScriptImageSpec s;
-    s.code = {HALT, 0};
-    s.data = std::vector<uint32_t>(16, 0);
-    img = BuildScriptImage(*this, s);
-    module = InitScriptModule(*this, img);
-    args = Alloc(32);
+    SetUpModule(32);
     const uint32_t vitalsSlot = ScriptTestRoutine(0x20), modelSlot = ScriptTestRoutine(0x21),
                    valueSlot = ScriptTestRoutine(0x22), getSlot = ScriptTestRoutine(0x23),
                    setSlot = ScriptTestRoutine(0x24), targetSlot = ScriptTestRoutine(0x25),
@@ -79,16 +74,7 @@ class ObjectVitalCommandsTest : public testing_guest::GuestTest {
       masks[o == objects[0] ? 0 : 1] = (uint64_t(high) << 32) | low;
     });
   }
-  int32_t Command(uint32_t at, const std::string& name, std::vector<uint32_t> more = {}) {
-    for (size_t i = 0; i <= name.size(); ++i)
-      memory::Store32(img.data + 4 * uint32_t(i), i < name.size() ? uint32_t(uint8_t(name[i])) : 0);
-    memory::Store32(args, 4 * uint32_t(1 + more.size()));
-    memory::Store32(args + 4, 0);
-    for (size_t i = 0; i < more.size(); ++i) memory::Store32(args + 8 + 4 * uint32_t(i), more[i]);
-    return Call<Cdecl, int32_t(uint32_t, uint32_t)>(at, module, args);
-  }
-  ScriptImage img;
-  uint32_t module = 0, args = 0, vitals = 0, model = 0, target = 0;
+  uint32_t vitals = 0, model = 0, target = 0;
   uint32_t objects[2] = {};
   uint64_t masks[2] = {0x0000000200000010ull, 0x0000000200800000ull};
   int reads = 0;

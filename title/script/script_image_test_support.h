@@ -88,4 +88,34 @@ enum : uint32_t {
   JUMP_PRI = 128, NOP = 134, SWITCH = 129, CASETBL = 130, SYSREQ_D = 135,
 };
 
+// A fixture for command handlers: a module of one HALT whose 16 data cells hold the texts
+// the commands are given, and an argument block the handler reads.
+class ScriptCommandTest : public testing_guest::GuestTest {
+ protected:
+  void SetUpModule(uint32_t argBytes) {
+    ScriptImageSpec s;
+    s.code = {HALT, 0};
+    s.data = std::vector<uint32_t>(16, 0);
+    img = BuildScriptImage(*this, s);
+    module = InitScriptModule(*this, img);
+    args = Alloc(argBytes);
+  }
+  // Puts a text into the module's data, a character a cell, with its terminator.
+  void PutText(const std::string& text) {
+    for (size_t i = 0; i <= text.size(); ++i)
+      memory::Store32(img.data + 4 * uint32_t(i), i < text.size() ? uint32_t(uint8_t(text[i])) : 0);
+  }
+  int32_t RunCommand(uint32_t at) { return Call<guest::Cdecl, int32_t(uint32_t, uint32_t)>(at, module, args); }
+  // Runs a command with a text (at data offset 0) as its first argument and `more` after it.
+  int32_t Command(uint32_t at, const std::string& name, std::vector<uint32_t> more = {}) {
+    PutText(name);
+    memory::Store32(args, 4 * uint32_t(1 + more.size()));
+    memory::Store32(args + 4, 0);
+    for (size_t i = 0; i < more.size(); ++i) memory::Store32(args + 8 + 4 * uint32_t(i), more[i]);
+    return RunCommand(at);
+  }
+  ScriptImage img;
+  uint32_t module = 0, args = 0;
+};
+
 }  // namespace testing_script
