@@ -153,7 +153,7 @@ LayoutTable ReadControlLayouts(const std::filesystem::path& start) {
   return {};
 }
 
-const LayoutTable& ControlLayouts() {
+const LayoutTable& LoadControlLayouts() {
   Table& t = T();
   std::call_once(t.once, [&t] {
     if (!t.overridden) t.table = ReadControlLayouts(shell::ExeDirectory());
@@ -178,7 +178,7 @@ void PatchUploadedTexture(const TextureInfo& texture, uint32_t face, uint32_t le
                           uint32_t pitch) {
   const uint32_t layout = ActiveLayout();
   if (layout < 3 || layout > 5 || face != 0 || level != 0 || !Qualifies(texture)) return;
-  const LayoutTable& table = ControlLayouts();
+  const LayoutTable& table = LoadControlLayouts();
   if (table.empty()) return;
   int match = ApplyLayouts(table, layout, texture, pixels, pitch);
   if (match >= 0 && std::getenv("HVN_TRACE_CONTROLS") != nullptr)

@@ -63,7 +63,7 @@ LayoutTable ParseControlLayouts(std::istream& in, const char** error);
 // Finds and reads the file from a folder and up to five above it; logs what went wrong.
 LayoutTable ReadControlLayouts(const std::filesystem::path& start);
 // The table, read from next to the program on first use.
-const LayoutTable& ControlLayouts();
+const LayoutTable& LoadControlLayouts();
 // Applies the first matching entry of a table for a layout (3, 4 or 5); returns its index,
 // or -1 when none matches.
 int ApplyLayouts(const LayoutTable& table, uint32_t layout, const TextureInfo& texture, std::span<uint8_t> pixels,

@@ -40,7 +40,7 @@ class Command {
   ~Command() {
     if (saved_) c_ = *saved_;
   }
-  void SetVariable(const std::string& name, const std::string& value) {
+  void SetMenuVariable(const std::string& name, const std::string& value) {
     if (!saved_) {
       saved_ = c_;
       c_.esp -= kMenuScratchSize;
@@ -78,7 +78,7 @@ int32_t Countdown(const NativeMenuState& m) {
   return int32_t(seconds < 1 ? 1 : seconds);
 }
 
-void Publish(Command& cmd) {
+void PublishMenu(Command& cmd) {
   NativeMenuState& m = MenuState();
   UserSettings s;
   std::pair<uint32_t, uint32_t> size;
@@ -89,21 +89,21 @@ void Publish(Command& cmd) {
   size = settings::OutputSize();
   const bool pt = uint32_t(s.language) == language::kPortugueseBrazil;
   auto text = [pt](const char* p, const char* e) { return std::string(pt ? p : e); };
-  cmd.SetVariable("pcResolutionCaption", text("Resolu\xE7\xE3" "o", "Resolution"));
-  cmd.SetVariable("pcResolution", std::to_string(size.first) + "x" + std::to_string(size.second));
+  cmd.SetMenuVariable("pcResolutionCaption", text("Resolu\xE7\xE3" "o", "Resolution"));
+  cmd.SetMenuVariable("pcResolution", std::to_string(size.first) + "x" + std::to_string(size.second));
   m.shownCountdown = m.pending ? Countdown(m) : -1;
   if (m.pending) {
-    cmd.SetVariable("pcModeCaption", text("Manter ajustes?", "Keep changes?"));
-    cmd.SetVariable("pcModeValue", text("A:Manter ", "A:Keep ") + std::to_string(m.shownCountdown) + "s");
+    cmd.SetMenuVariable("pcModeCaption", text("Manter ajustes?", "Keep changes?"));
+    cmd.SetMenuVariable("pcModeValue", text("A:Manter ", "A:Keep ") + std::to_string(m.shownCountdown) + "s");
   } else {
-    cmd.SetVariable("pcModeCaption", text("Modo de tela", "Display Mode"));
-    cmd.SetVariable("pcModeValue", s.display_mode == UserSettings::kWindowed ? text("Janela", "Windowed")
+    cmd.SetMenuVariable("pcModeCaption", text("Modo de tela", "Display Mode"));
+    cmd.SetMenuVariable("pcModeValue", s.display_mode == UserSettings::kWindowed ? text("Janela", "Windowed")
                                                                               : text("Tela cheia", "Fullscreen"));
   }
   const bool languageChanged = m.menuLanguage != uint32_t(s.language);
-  cmd.SetVariable("pcLanguageCaption", languageChanged ? text("Idioma (A:Reiniciar)", "Language (A:Restart)")
+  cmd.SetMenuVariable("pcLanguageCaption", languageChanged ? text("Idioma (A:Reiniciar)", "Language (A:Restart)")
                                                        : text("Idioma", "Language"));
-  cmd.SetVariable("pcLanguage", language::kLanguages[m.menuLanguage % language::kLanguageCount].name);
+  cmd.SetMenuVariable("pcLanguage", language::kLanguages[m.menuLanguage % language::kLanguageCount].name);
   const bool layoutChanged = m.menuLayout != uint32_t(s.button_layout);
   std::string layoutCaption = "Button Layout";
   if (layoutChanged) {
@@ -112,10 +112,10 @@ void Publish(Command& cmd) {
                     : active == controls::kLayoutPlayStation ? "Button Layout (Cross:Apply)"
                                                              : "Button Layout (A:Apply)";
   }
-  cmd.SetVariable("pcLayoutCaption", layoutCaption);
-  cmd.SetVariable("pcLayout", LayoutName(m.menuLayout));
-  cmd.SetVariable("pcPending", m.pending || languageChanged || layoutChanged ? "1" : "0");
-  cmd.SetVariable("pcVideoActive", m.open ? "1" : "0");
+  cmd.SetMenuVariable("pcLayoutCaption", layoutCaption);
+  cmd.SetMenuVariable("pcLayout", LayoutName(m.menuLayout));
+  cmd.SetMenuVariable("pcPending", m.pending || languageChanged || layoutChanged ? "1" : "0");
+  cmd.SetMenuVariable("pcVideoActive", m.open ? "1" : "0");
 }
 
 void ApplyVideoSettings(int32_t width, int32_t height, int32_t renderPercent, int32_t displayMode) {
@@ -177,7 +177,7 @@ void Serve(const std::string& command, Command& cmd) {
   NativeMenuState& m = MenuState();
   if (command == "PC_EXIT_INIT") {
     uint32_t l = LanguageSetting();
-    cmd.SetVariable("pcExitCaption", kExitCaptions[l < 6 ? l : 0]);
+    cmd.SetMenuVariable("pcExitCaption", kExitCaptions[l < 6 ? l : 0]);
     log::Print(log::kInfo, "Native exit: label ready, language %u", l);
   } else if (command == "PC_EXIT_DESKTOP") {
     log::Print(log::kInfo, "Native exit: desktop requested, language %u", LanguageSetting());
@@ -186,26 +186,26 @@ void Serve(const std::string& command, Command& cmd) {
     RevertVideoChange();
     ResetChoices();
     m.open = true;
-    Publish(cmd);
+    PublishMenu(cmd);
     log::Print(log::kInfo, "Native video: Options ready");
   } else if (command == "PC_VIDEO_ACTIVE") {
     m.open = true;
-    Publish(cmd);
+    PublishMenu(cmd);
     log::Print(log::kInfo, "Native video: Options ready");
   } else if (command == "PC_VIDEO_TICK") {
     if (!m.open || !m.pending) return;
     if (m.ticks.fetch_add(1) < 2) log::Print(log::kDetail, "Native video: confirmation timer tick");
     if (Now() >= m.deadline) {
       RevertVideoChange();
-      Publish(cmd);
+      PublishMenu(cmd);
     } else if (Countdown(m) != m.shownCountdown) {
-      Publish(cmd);
+      PublishMenu(cmd);
     }
   } else if (command == "PC_VIDEO_CLOSE") {
     RevertVideoChange();
     m.open = false;
     ResetChoices();
-    cmd.SetVariable("pcVideoActive", "0");
+    cmd.SetMenuVariable("pcVideoActive", "0");
   } else if (!m.open) {
     return;  // the rest is served while the screen is open
   } else if (command == "PC_MODE") {
@@ -218,7 +218,7 @@ void Serve(const std::string& command, Command& cmd) {
     BeginVideoChange();
     ApplyVideoSettings(s.width, s.height, s.render_percent,
                        s.display_mode == UserSettings::kWindowed ? UserSettings::kBorderless : UserSettings::kWindowed);
-    Publish(cmd);
+    PublishMenu(cmd);
   } else if (command == "PC_RES_LEFT" || command == "PC_RES_RIGHT") {
     uint32_t i = CurrentResolutionIndex();
     i = command == "PC_RES_LEFT" ? (i + 3) % 4 : (i + 1) % 4;
@@ -229,21 +229,21 @@ void Serve(const std::string& command, Command& cmd) {
     }
     BeginVideoChange();
     ApplyVideoSettings(kResolutions[i].width, kResolutions[i].height, 100, mode);
-    Publish(cmd);
+    PublishMenu(cmd);
   } else if (command == "PC_VIDEO_KEEP") {
     if (!m.pending) return;
     Save();
     m.pending = false;
-    Publish(cmd);
+    PublishMenu(cmd);
     log::Print(log::kInfo, "Native video: changes saved");
   } else if (command == "PC_VIDEO_REVERT") {
     RevertVideoChange();
     ResetChoices();
-    Publish(cmd);
+    PublishMenu(cmd);
   } else if (command == "PC_LANG_LEFT" || command == "PC_LANG_RIGHT") {
     if (m.pending) return;
     m.menuLanguage = (m.menuLanguage + (command == "PC_LANG_LEFT" ? 5 : 1)) % language::kLanguageCount;
-    Publish(cmd);
+    PublishMenu(cmd);
   } else if (command == "PC_LANG_KEEP") {
     if (m.pending || m.menuLanguage == LanguageSetting()) return;
     {
@@ -262,7 +262,7 @@ void Serve(const std::string& command, Command& cmd) {
     at = (at + (command == "PC_LAYOUT_LEFT" ? 4 : 1)) % 5;
     m.menuLayout = kLayoutCycle[at];
     controls::LayoutOverride = m.menuLayout;  // the prompts change at once
-    Publish(cmd);
+    PublishMenu(cmd);
   } else if (command == "PC_LAYOUT_KEEP") {
     if (m.pending) return;
     {
@@ -270,7 +270,7 @@ void Serve(const std::string& command, Command& cmd) {
       settings::Get().button_layout = int32_t(m.menuLayout);
     }
     Save();
-    Publish(cmd);
+    PublishMenu(cmd);
     log::Print(log::kInfo, "Controls: saved layout %s", LayoutName(m.menuLayout));
   }
 }
