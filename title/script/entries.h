@@ -351,3 +351,9 @@ inline constexpr uint32_t kTextStoreBaseDeletingDestructorAt = dispatch::TitleEn
 inline constexpr uint32_t kTextDatabaseFindTableAt = dispatch::TitleEntry(12, 0x7C1);
 
 }  // namespace script
+
+namespace script {
+
+inline constexpr uint32_t kCmdPlayObjectAnimationAt = dispatch::TitleEntry(12, 0x58C);
+
+}  // namespace script

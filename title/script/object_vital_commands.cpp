@@ -9,6 +9,7 @@
 #include "title/script/entries.h"
 #include "title/script/fixed_string.h"
 #include "title/script/object_command_support.h"
+#include "title/script/object_vital_commands.h"
 
 namespace script {
 namespace {
@@ -20,6 +21,17 @@ using guest::Thiscall;
 constexpr Entry<0x5946D, Cdecl, uint32_t(uint32_t name)> kVitalFindObjectByName;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kVitalGetStateMask;
 constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kVitalSetStateMask;
+constexpr Entry<0x59EE7, Thiscall, uint32_t(uint32_t self, uint32_t key, int32_t n)> kVitalFindProperty;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t word)> kVitalFindPackItem;
+constexpr Entry<0x1438A, Cdecl, void(uint32_t player)> kVitalPlayerClear;
+constexpr Entry<0x143F9, Cdecl,
+                uint32_t(uint32_t player, uint32_t clip, uint32_t flags, float wIn, float rateIn, float wOut,
+                         float rateOut, float time)>
+    kVitalPlayerPush;
+constexpr Entry<0x1603A, Cdecl, void(uint32_t player)> kVitalPlayerApplyLast;
+constexpr Entry<0x1472D, Cdecl, void(uint32_t player, int32_t n)> kVitalPlayerDetachFirst;
+constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
+    kVitalPlayerPushBlended;
 
 // Object operations: slot 40 returns the vital statistics, slot 35 the model holder.
 constexpr uint32_t kSlotVitals = 40;
@@ -42,6 +54,9 @@ constexpr uint32_t kDeactivateBits = 0x2800200;
 constexpr uint32_t kAnimationPlayerOffset = 284;
 constexpr uint32_t kPlayerTrackCount = 4;
 constexpr uint32_t kPlayerFlagByte = 6;
+// Mode -1 of the play command: show the item's last frame.
+constexpr int32_t kPlayLastFrame = -1;
+constexpr uint32_t kLastFrameTrackFlags = 6;
 
 uint32_t ObjectVitals(X86Context& c, uint32_t object) {
   return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(object, kSlotVitals), object);
@@ -118,5 +133,32 @@ int32_t CmdIsObjectAnimationFlagged(X86Context& c, uint32_t module, uint32_t arg
   return memory::Load8(object + kAnimationPlayerOffset + kPlayerFlagByte) >> 7;
 }
 GUEST_ROUTINE(kCmdIsObjectAnimationFlaggedAt, CmdIsObjectAnimationFlagged, guest::Cdecl);
+
+// A missing item goes on as null: the player ignores null tracks.
+int32_t CmdPlayObjectAnimation(X86Context& c, uint32_t module, uint32_t args) {
+  guest::StackFrame frame(c);
+  const uint32_t name = NameArg(frame, module, args, 1);
+  const uint32_t itemName = NameArg(frame, module, args, 2);
+  const uint32_t object = kVitalFindObjectByName(c, name);
+  if (!object) return 0;
+  const uint32_t pack = kVitalFindProperty(c, object, kObjectAnimationPackKey, 0);
+  const uint32_t item = kVitalFindPackItem(c, pack, itemName, 1);
+  const uint32_t player = object + kAnimationPlayerOffset;
+  const int32_t mode = ObjectArg(args, 3);
+  if (mode == kPlayLastFrame) {
+    // The track is moved to its end, then its instance let go: the object keeps the final
+    // pose without a running animation.
+    kVitalPlayerClear(c, player);
+    // The push takes a start time after its four levels; the track starts at 0 like every
+    // other raw push (ApplyLast moves it to its end next).
+    kVitalPlayerPush(c, player, item, kLastFrameTrackFlags, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+    kVitalPlayerApplyLast(c, player);
+    kVitalPlayerDetachFirst(c, player, -1);
+  } else {
+    kVitalPlayerPushBlended(c, player, item, kObjectAnimationBlendTime(), uint32_t(mode));
+  }
+  return 0;
+}
+GUEST_ROUTINE(kCmdPlayObjectAnimationAt, CmdPlayObjectAnimation, guest::Cdecl);
 
 }  // namespace script

@@ -3,6 +3,7 @@
 
 #include "host/testing/guest_test.h"
 #include "title/script/entries.h"
+#include "title/script/object_vital_commands.h"
 #include "title/script/script_image_test_support.h"
 
 namespace script {
@@ -127,6 +128,80 @@ TEST_F(ObjectVitalCommandsTest, AnimationStopAndFlag) {
     memory::Store8(player + 6, k.flags);
     EXPECT_EQ(Command(kCmdIsObjectAnimationFlaggedAt, k.name), k.result) << int(k.flags);
   }
+}
+
+// The animation player's routines are faked; the item text sits at data cell 8.
+class PlayObjectAnimationTest : public ObjectVitalCommandsTest {
+ protected:
+  void SetUp() override {
+    ObjectVitalCommandsTest::SetUp();
+    const std::string item = "open";
+    for (size_t i = 0; i <= item.size(); ++i)
+      memory::Store32(img.data + 32 + 4 * uint32_t(i), i < item.size() ? uint32_t(uint8_t(item[i])) : 0);
+    pack = Alloc(16);
+    clip = Alloc(16);
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(0x59EE7, [this](uint32_t o, uint32_t key, int32_t n) {
+      calls.push_back("property");
+      EXPECT_EQ(o, objects[0]);
+      EXPECT_EQ(key, kObjectAnimationPackKey);
+      EXPECT_EQ(n, 0);
+      return pack;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t p, uint32_t name, uint32_t word) {
+      calls.push_back("find " + memory::ReadGuestCString(name, 16));
+      EXPECT_EQ(p, pack);
+      EXPECT_EQ(word, 1u);
+      return itemFound ? clip : 0u;
+    });
+    Fake<Cdecl, void(uint32_t)>(0x1438A, [this](uint32_t p) { calls.push_back(Who("clear", p)); });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, float, float, float, float, float)>(
+        0x143F9, [this](uint32_t p, uint32_t c, uint32_t flags, float wIn, float rIn, float wOut, float rOut, float t) {
+          calls.push_back(Who("push", p));
+          pushes.push_back({float(c), float(flags), wIn, rIn, wOut, rOut, t});
+          return 0u;
+        });
+    Fake<Cdecl, void(uint32_t)>(0x1603A, [this](uint32_t p) { calls.push_back(Who("last", p)); });
+    Fake<Cdecl, void(uint32_t, int32_t)>(0x1472D, [this](uint32_t p, int32_t n) {
+      calls.push_back(Who("detach " + std::to_string(n), p));
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t p, uint32_t c, float b,
+                                                                              uint32_t flags) {
+      calls.push_back(Who("blend", p));
+      blends.push_back({c, flags});
+      blendTimes.push_back(b);
+      return 0u;
+    });
+  }
+  std::string Who(const std::string& what, uint32_t player) {
+    return what + (player == objects[0] + 284 ? "" : " elsewhere");
+  }
+  uint32_t pack = 0, clip = 0;
+  bool itemFound = true;
+  std::vector<std::string> calls;
+  std::vector<std::vector<float>> pushes;
+  std::vector<std::pair<uint32_t, uint32_t>> blends;
+  std::vector<float> blendTimes;
+};
+
+TEST_F(PlayObjectAnimationTest, LastFrameClearsPushesAppliesAndReleases) {
+  EXPECT_EQ(Command(kCmdPlayObjectAnimationAt, "door", {32, uint32_t(-1)}), 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"property", "find open", "clear", "push", "last", "detach -1"}));
+  ASSERT_EQ(pushes.size(), 1u);
+  EXPECT_EQ(pushes[0], (std::vector<float>{float(clip), 6.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f}));
+  EXPECT_TRUE(blends.empty());
+}
+
+TEST_F(PlayObjectAnimationTest, OtherModesBlendInWithModeAsFlags) {
+  EXPECT_EQ(Command(kCmdPlayObjectAnimationAt, "door", {32, 0x800}), 0);
+  itemFound = false;
+  EXPECT_EQ(Command(kCmdPlayObjectAnimationAt, "door", {32, 0}), 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"property", "find open", "blend", "property", "find open", "blend"}));
+  EXPECT_EQ(blends, (std::vector<std::pair<uint32_t, uint32_t>>{{clip, 0x800}, {0, 0}}));
+  EXPECT_EQ(blendTimes, (std::vector<float>{kObjectAnimationBlendTime(), kObjectAnimationBlendTime()}));
+
+  calls.clear();
+  EXPECT_EQ(Command(kCmdPlayObjectAnimationAt, "gate", {32, uint32_t(-1)}), 0);
+  EXPECT_TRUE(calls.empty());
 }
 
 }  // namespace
