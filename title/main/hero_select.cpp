@@ -57,6 +57,7 @@ uint32_t HeroSelectLoadStages(uint32_t source);
 void HeroSelectLeave(X86Context& c);
 void HeroSelectFrameCallback(X86Context& c);
 void HeroSelectEnter(X86Context& c);
+void HeroSelectReopenLastStage(X86Context& c, uint32_t out);
 
 GUEST_DATA(kHeroSelectRestLengths, 0x2ADC00, 32);
 GUEST_GLOBAL(uint8_t, HeroSelectFrontEndOpened, 0x2ADDB8);
@@ -89,6 +90,7 @@ constexpr uint32_t kHeroSelectLeaveLevel = 0x1B4A98;
 constexpr uint32_t kHeroSelectHeroNames = 0x1E01D0;
 constexpr uint32_t kHeroSelectDefaultLevel = 0x1B4A8C;
 constexpr int16_t kHeroSelectSideFacing[2] = {-10500, -21000};
+constexpr guest::Entry<0x1B810, guest::Cdecl, void(int32_t side, int32_t hero)> kSelectPlaceModel;
 
 bool HeroSelectOnePlayer() { return ModalPortsToPoll == 1; }
 int32_t HeroSelectHalf() { return HeroSelectPickTotal >> 1; }
@@ -359,5 +361,26 @@ void HeroSelectEnter(X86Context& c) {
   HeroSelectFrontEndOpened = 0;
 }
 GUEST_ROUTINE(0x1B6EB, HeroSelectEnter, guest::Cdecl);
+
+void HeroSelectReopenLastStage(X86Context& c, uint32_t out) {
+  const int32_t stage = HeroSelectStage - 1;
+  HeroSelectStage = stage;
+  memory::FillGuest(kHeroSelectShown, 0xFF, 32);
+  HeroSelectLastSide = ModalPortsToPoll;
+  // Only the record's three stages can be reopened; before the first commit the picks stay.
+  if (stage >= 0 && stage < 3) memory::MoveInGuest(kHeroSelectPicks, kHeroStageRecord + 32 * uint32_t(stage), 32);
+  const int32_t last = HeroSelectHalf() - 1;
+  for (int32_t side = 0; side < 2; ++side) {
+    memory::Store16(SelectFacingAt(4 * side + last), uint16_t(kHeroSelectSideFacing[side]));
+    memory::Store32(SelectPickCountAt(side), uint32_t(last));
+  }
+  HeroSelectOnePlayerSide = 1;
+  memory::Store32(out, memory::Load32(SelectPickAt(0, last)));
+  memory::Store32(out + 4, memory::Load32(SelectPickAt(1, last)));
+  kSelectPlaceModel(c, 0, int32_t(memory::Load32(out)));
+  kSelectPlaceModel(c, 1, int32_t(memory::Load32(out + 4)));
+  for (int32_t side = 0; side < 2; ++side) memory::Store32(SelectPickCountAt(side), uint32_t(last + 1));
+}
+GUEST_ROUTINE(0x1C180, HeroSelectReopenLastStage, guest::Cdecl);
 
 }  // namespace mainloop

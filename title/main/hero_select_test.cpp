@@ -231,5 +231,34 @@ TEST_F(HeroSelectTest, EnterLoadsTheAvailableHeroesPacksAndRegistersItsCallback)
   EXPECT_EQ(memory::Load32(0x2ADCE4), 1u);  // two players: sides 0 and 1
 }
 
+// Reopening steps back into the last committed stage with each side's last pick shown again.
+TEST_F(HeroSelectTest, ReopeningTheLastStageRestoresItsPicksAndPlacesTheLastOnes) {
+  Setup(4, "a1", nullptr, nullptr);
+  Add(0, 3);
+  Add(0, 4);
+  Add(1, 8);
+  Add(1, 9);
+  Call<Cdecl, void()>(kCommitAt);
+  std::vector<std::string> placed;
+  Fake<Cdecl, void(int32_t, int32_t)>(0x1B810, [&](int32_t side, int32_t hero) {
+    placed.push_back(std::to_string(side) + ":" + std::to_string(hero) + "@" + std::to_string(Count(side)));
+  });
+  const uint32_t out = Alloc(8);
+  Call<Cdecl, void(uint32_t)>(0x1C180, out);
+  EXPECT_EQ((Call<Cdecl, int32_t()>(kStageAt)), 0);
+  EXPECT_EQ(memory::Load32(out), 4u);
+  EXPECT_EQ(memory::Load32(out + 4), 9u);
+  EXPECT_EQ(placed, (std::vector<std::string>{"0:4@1", "1:9@1"}));
+  EXPECT_EQ(Count(0), 2);
+  EXPECT_EQ(Count(1), 2);
+  EXPECT_EQ(int16_t(memory::Load16(kFacings + 2)), -10500);
+  EXPECT_EQ(int16_t(memory::Load16(kFacings + 10)), -21000);
+  EXPECT_EQ(memory::Load32(0x2ADD34), 3u);
+  EXPECT_EQ(memory::Load32(0x2ADD34 + 16), 8u);
+  EXPECT_EQ(int32_t(memory::Load32(0x2ADC40)), -1);
+  EXPECT_EQ(memory::Load32(0x2ADCE4), 2u);  // the player count, not minus one
+  EXPECT_EQ(memory::Load32(0x2ADCE0), 1u);
+}
+
 }  // namespace
 }  // namespace mainloop
