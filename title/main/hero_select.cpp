@@ -58,10 +58,13 @@ void HeroSelectLeave(X86Context& c);
 void HeroSelectFrameCallback(X86Context& c);
 void HeroSelectEnter(X86Context& c);
 void HeroSelectReopenLastStage(X86Context& c, uint32_t out);
+void HeroSelectPlaceModel(X86Context& c, int32_t side, int32_t hero);
 
 GUEST_DATA(kHeroSelectRestLengths, 0x2ADC00, 32);
 GUEST_GLOBAL(uint8_t, HeroSelectFrontEndOpened, 0x2ADDB8);
 GUEST_DATA(kHeroSelectPacks, 0x2ADCA0, 13 * 4);
+GUEST_DATA(kHeroSelectAnimations, 0x2ADBC0, 32);
+GUEST_DATA(kHeroSelectPlayers, 0x2ADDD0, 8 * 40);
 
 namespace {
 
@@ -91,6 +94,19 @@ constexpr uint32_t kHeroSelectHeroNames = 0x1E01D0;
 constexpr uint32_t kHeroSelectDefaultLevel = 0x1B4A8C;
 constexpr int16_t kHeroSelectSideFacing[2] = {-10500, -21000};
 constexpr guest::Entry<0x1B810, guest::Cdecl, void(int32_t side, int32_t hero)> kSelectPlaceModel;
+constexpr guest::Entry<0x532E7, guest::Cdecl, uint32_t(uint32_t dir, uint32_t name, uint32_t word)>
+    kSelectFindPackDirectoryEntry;
+constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kSelectFindPackItem;
+constexpr guest::Entry<0x1472D, guest::Cdecl, void(uint32_t player, int32_t n)> kSelectDetachFirst;
+constexpr guest::Entry<0x1455F, guest::Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
+    kSelectPushBlended;
+constexpr guest::Entry<0x55E51, guest::Cdecl, uint64_t(uint32_t model, uint32_t kind)> kSelectModelBounds;
+constexpr guest::Entry<0x7CDBD, guest::Cdecl, uint32_t(uint32_t asset, int32_t hero, uint32_t base, int32_t facing)>
+    kSelectCreateHeroCape;
+constexpr guest::Entry<0x7DED8, guest::Cdecl,
+                       void(uint32_t instance, uint32_t model, uint32_t animation, uint32_t hero, uint32_t position,
+                            int32_t angle, float scale, uint32_t flag)>
+    kSelectUpdateHeroModelTransform;
 
 bool HeroSelectOnePlayer() { return ModalPortsToPoll == 1; }
 int32_t HeroSelectHalf() { return HeroSelectPickTotal >> 1; }
@@ -382,5 +398,98 @@ void HeroSelectReopenLastStage(X86Context& c, uint32_t out) {
   for (int32_t side = 0; side < 2; ++side) memory::Store32(SelectPickCountAt(side), uint32_t(last + 1));
 }
 GUEST_ROUTINE(0x1C180, HeroSelectReopenLastStage, guest::Cdecl);
+
+// Shows a hero in the side's current slot: body, animation, attachments and a cape settled
+// by thirty model updates before it is first drawn.
+void HeroSelectPlaceModel(X86Context& c, int32_t side, int32_t hero) {
+  if (HeroSelectIsHeroExcluded(hero)) return;
+  side &= 1;
+  const int32_t v = 4 * side + (SelectPickCount(side) & 3);
+  const uint32_t slot = uint32_t(v);
+  memory::Store16(SelectStepAt(v), 0);
+  memory::Store16(SelectFacingAt(v), uint16_t(kHeroSelectSideFacing[side]));
+  if (int32_t(memory::Load32(kHeroSelectShown + 4 * slot)) == hero) return;
+  const uint32_t asset = hero == 3 && HeroSelectGetAreaNumber() == 11 ? kHeroSelectSpecialPack
+                                                                       : kSelectHeroAssetName(c, 0, uint32_t(hero), 0, 0);
+  uint32_t length = 0;
+  while (memory::Load8(asset + length) != 0) ++length;
+  guest::StackFrame frame(c);
+  const uint32_t base = frame.Alloc(12);
+  const uint32_t name = frame.Alloc(16 + 16);
+  float x = memory::LoadF32(side == 0 ? 0x1B4B24 : 0x1B4B1C), y = memory::LoadF32(0x1B4B18);
+  const float z = memory::LoadF32(0x1B4B20);
+  if (memory::Load8(0x46A3AF) != 0) {
+    x = side == 0 ? x - memory::LoadF32(0x1B49F4) : x + memory::LoadF32(0x1B49F4);
+    y = y + memory::LoadF32(0x1B4B14);
+  }
+  memory::StoreF32(base, x);
+  memory::StoreF32(base + 4, y);
+  memory::StoreF32(base + 8, z);
+  // Only the thirteen hero indices have a pack.
+  const uint32_t pack = hero >= 0 && hero <= 12 ? memory::Load32(kHeroSelectPacks + 4 * uint32_t(hero)) : 0u;
+  // The name without its last three characters, kept to the 16-byte buffer, then the suffix.
+  auto lookup = [&](uint32_t suffix) {
+    memory::FillGuest(name, 0, 32);
+    const uint32_t keep = length > 3 ? (length - 3 < 15 ? length - 3 : 15) : 0;
+    memory::MoveInGuest(name, asset, keep);
+    uint32_t n = keep;
+    for (uint8_t ch; n < 31 && (ch = memory::Load8(suffix + n - keep)) != 0; ++n) memory::Store8(name + n, ch);
+    const uint32_t entry = kSelectFindPackDirectoryEntry(c, pack, name, 0);
+    return entry != 0 ? memory::Load32(entry + 4) : 0u;
+  };
+  const uint32_t body = lookup(0x1B4B10);
+  memory::Store32(kHeroSelectBodies + 4 * slot, body);
+  memory::Store32(kHeroSelectAnimations + 4 * slot, lookup(0x1B4B0C));
+  const uint32_t player = kHeroSelectPlayers + 40 * slot;
+  kSelectDetachFirst(c, player, -1);
+  const uint32_t idle = kSelectFindPackDirectoryEntry(c, pack, 0x1B4B00, 0);
+  kSelectPushBlended(c, player, idle != 0 ? memory::Load32(idle + 4) : 0u, memory::LoadF32(0x1B4A24), 4097);
+  memory::Store32(kHeroSelectFirstAttachments + 4 * slot, 0);
+  memory::Store32(kHeroSelectSecondAttachments + 4 * slot, 0);
+  const uint32_t kind = hero == 6 ? 1 : hero == 11 ? 4 : 0;
+  const uint64_t bounds = kSelectModelBounds(c, body, kind);
+  memory::Store32(kHeroSelectBounds + 8 * slot, uint32_t(bounds));
+  memory::Store32(kHeroSelectBounds + 8 * slot + 4, uint32_t(bounds >> 32));
+  if (hero == 3 || hero == 6) {
+    memory::Store32(kHeroSelectFirstAttachments + 4 * slot, kSelectFindPackItem(c, asset, hero == 3 ? 0x1B4AF4 : 0x1B4ADC, 1));
+    memory::Store32(kHeroSelectSecondAttachments + 4 * slot, kSelectFindPackItem(c, asset, hero == 3 ? 0x1B4AE8 : 0x1B4AD0, 1));
+  }
+  if (const uint32_t old = memory::Load32(kHeroSelectCapes + 4 * slot)) {
+    kSelectClothSetVerticalSpacing(c, old, memory::LoadF32(kHeroSelectRestLengths + 4 * slot));
+    kSelectClothEnableRootMatrix(c, old);
+    guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(c, memory::Load32(memory::Load32(old) + 4), old, 1);
+  }
+  const uint32_t cape = kSelectCreateHeroCape(c, asset, hero, base, int32_t(int16_t(memory::Load16(SelectFacingAt(v)))));
+  memory::Store32(kHeroSelectCapes + 4 * slot, cape);
+  if (cape != 0) {
+    const float rest = memory::LoadF32(cape + 968);
+    memory::StoreF32(kHeroSelectRestLengths + 4 * slot, rest);
+    memory::Store8(kHeroSelectCapeDrawn + slot, 0);
+    const float more = memory::LoadF32(hero == 2 ? 0x1B4A34 : hero == 12 ? 0x1B4990 : 0x1B4ACC);
+    kSelectClothSetVerticalSpacing(c, cape, rest + more);
+    float wind[3];
+    if (hero == 2) {
+      wind[0] = wind[1] = wind[2] = memory::LoadF32(0x1B4A04);
+    } else if (hero == 12) {
+      wind[0] = memory::LoadF32(0x1B49B8), wind[1] = memory::LoadF32(0x1B49C0), wind[2] = memory::LoadF32(0x1B4A04);
+    } else {
+      wind[0] = wind[1] = wind[2] = memory::LoadF32(hero == 1 ? 0x1B49B8 : 0x1B4A24);
+    }
+    for (uint32_t i = 0; i < 3; ++i) memory::StoreF32(cape + 928 + 4 * i, wind[i]);
+    kSelectClothEnableRootMatrix(c, cape);
+    for (int32_t i = 0; i < 30; ++i)
+      kSelectUpdateHeroModelTransform(c, cape, body, player, 0, base, int32_t(int16_t(memory::Load16(SelectFacingAt(v)))),
+                                      memory::LoadF32(0x1B4AC8), 1);
+  }
+  memory::Store32(kHeroSelectShown + 4 * slot, uint32_t(hero));
+}
+GUEST_ROUTINE(0x1B810, HeroSelectPlaceModel, guest::Cdecl);
+
+// The same placement entered with the caller's two arguments still in place.
+void HeroSelectPlaceModelEntry(X86Context& c) {
+  HeroSelectPlaceModel(c, int32_t(memory::Load32(c.esp + 4)), int32_t(memory::Load32(c.esp + 8)));
+  c.esp += 4;
+}
+GUEST_ROUTINE(0x1C17B, HeroSelectPlaceModelEntry, guest::Raw);
 
 }  // namespace mainloop

@@ -260,5 +260,96 @@ TEST_F(HeroSelectTest, ReopeningTheLastStageRestoresItsPicksAndPlacesTheLastOnes
   EXPECT_EQ(memory::Load32(0x2ADCE0), 1u);
 }
 
+// Placing a hero loads its body and animation by name, gives it a cape lengthened for the
+// hero and settled by thirty model updates, and the second entry places the same way.
+TEST_F(HeroSelectTest, PlacingAModelBuildsTheSlotAndSettlesItsCape) {
+  Setup(8, "a1", nullptr, nullptr);
+  PlantString(0x1B4B10, "_b");
+  PlantString(0x1B4B0C, "_a");
+  PlantString(0x1B4B00, "idle");
+  PlantF32(0x1B4A34, 2.0f);
+  PlantF32(0x1B4A04, 0.5f);
+  PlantF32(0x1B4A24, 0.25f);
+  PlantF32(0x1B4AC8, 1.5f);
+  PlantF32(0x1B4B1C, 100.0f);
+  PlantF32(0x1B4B18, 20.0f);
+  PlantF32(0x1B4B20, 3.0f);
+  PlantU32(0x2ADCA0 + 8, 0x5000);  // hero 2's pack
+  const uint32_t asset = AllocString("capeman.pk");
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x7C681, [&](uint32_t, uint32_t, uint32_t, uint32_t) { return asset; });
+  std::vector<std::string> names;
+  const uint32_t entry = Alloc(12);
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x532E7, [&](uint32_t pack, uint32_t name, uint32_t) {
+    EXPECT_EQ(pack, 0x5000u);
+    names.push_back(Text(name));
+    PlantU32(entry + 4, 0x7000 + uint32_t(names.size()));
+    return entry;
+  });
+  Fake<Cdecl, void(uint32_t, int32_t)>(0x1472D, [](uint32_t, int32_t n) { EXPECT_EQ(n, -1); });
+  uint32_t pushed = 0;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [&](uint32_t player, uint32_t clip, float blend, uint32_t flags) {
+    EXPECT_EQ(player, 0x2ADDD0u + 40 * 4);
+    EXPECT_EQ(blend, 0.25f);
+    EXPECT_EQ(flags, 4097u);
+    pushed = clip;
+    return 1u;
+  });
+  Fake<Cdecl, uint64_t(uint32_t, uint32_t)>(0x55E51, [](uint32_t, uint32_t kind) { return 0x1111222200000000ull | kind; });
+  const uint32_t cape = Alloc(992);
+  PlantF32(cape + 968, 10.0f);
+  int created = 0;
+  Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, int32_t)>(0x7CDBD, [&](uint32_t name, int32_t hero, uint32_t base, int32_t facing) {
+    EXPECT_EQ(name, asset);
+    EXPECT_EQ(hero, 2);
+    EXPECT_EQ(memory::LoadF32(base), 100.0f);
+    EXPECT_EQ(memory::LoadF32(base + 4), 20.0f);
+    EXPECT_EQ(memory::LoadF32(base + 8), 3.0f);
+    EXPECT_EQ(facing, -21000);
+    ++created;
+    return cape;
+  });
+  std::vector<float> spacing;
+  Fake<guest::Thiscall, void(uint32_t, float)>(0x1D78F, [&](uint32_t, float v) { spacing.push_back(v); });
+  Fake<guest::Thiscall, void(uint32_t)>(0x1D4AB, [](uint32_t) {});
+  int settles = 0;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t)>(
+      0x7DED8, [&](uint32_t instance, uint32_t model, uint32_t, uint32_t, uint32_t, int32_t angle, float scale, uint32_t) {
+        EXPECT_EQ(instance, cape);
+        EXPECT_EQ(model, 0x7001u);
+        EXPECT_EQ(angle, -21000);
+        EXPECT_EQ(scale, 1.5f);
+        ++settles;
+      });
+  PlantU16(kSteps + 8, 99);
+  Call<Cdecl, void(int32_t, int32_t)>(0x1B810, 1, 2);
+  EXPECT_EQ(names, (std::vector<std::string>{"capeman_b", "capeman_a", "idle"}));
+  EXPECT_EQ(pushed, 0x7003u);
+  EXPECT_EQ(memory::Load32(0x2ADBE0 + 16), 0x7001u);
+  EXPECT_EQ(memory::Load32(0x2ADBC0 + 16), 0x7002u);
+  EXPECT_EQ(memory::Load32(0x2ADC60 + 32), 0u);
+  EXPECT_EQ(memory::Load32(0x2ADC60 + 36), 0x11112222u);
+  EXPECT_EQ(memory::Load16(kSteps + 8), 0u);
+  EXPECT_EQ(int16_t(memory::Load16(kFacings + 8)), -21000);
+  EXPECT_EQ(memory::Load32(0x2ADB60 + 16), cape);
+  EXPECT_EQ(memory::LoadF32(0x2ADC00 + 16), 10.0f);
+  EXPECT_EQ(spacing, (std::vector<float>{12.0f}));
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(memory::LoadF32(cape + 928 + 4 * i), 0.5f) << i;
+  EXPECT_EQ(settles, 30);
+  EXPECT_EQ(memory::Load32(0x2ADC40 + 16), 2u);
+  // The same hero again only stops the turn; the second entry reaches the same body.
+  PlantU16(kSteps + 8, 99);
+  c.esp -= 8;
+  memory::Store32(c.esp, 1);
+  memory::Store32(c.esp + 4, 2);
+  dispatch::CallIndirect(c, 0x1C17B);
+  c.esp += 8;
+  EXPECT_EQ(memory::Load16(kSteps + 8), 0u);
+  EXPECT_EQ(created, 1);
+  // An excluded hero changes nothing.
+  PlantU32(kExcluded, 7);
+  Call<Cdecl, void(int32_t, int32_t)>(0x1B810, 1, 7);
+  EXPECT_EQ(memory::Load32(0x2ADC40 + 16), 2u);
+}
+
 }  // namespace
 }  // namespace mainloop
