@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
@@ -59,6 +60,7 @@ void HeroSelectFrameCallback(X86Context& c);
 void HeroSelectEnter(X86Context& c);
 void HeroSelectReopenLastStage(X86Context& c, uint32_t out);
 void HeroSelectPlaceModel(X86Context& c, int32_t side, int32_t hero);
+void HeroSelectDraw(X86Context& c);
 
 GUEST_DATA(kHeroSelectRestLengths, 0x2ADC00, 32);
 GUEST_GLOBAL(uint8_t, HeroSelectFrontEndOpened, 0x2ADDB8);
@@ -107,6 +109,34 @@ constexpr guest::Entry<0x7DED8, guest::Cdecl,
                        void(uint32_t instance, uint32_t model, uint32_t animation, uint32_t hero, uint32_t position,
                             int32_t angle, float scale, uint32_t flag)>
     kSelectUpdateHeroModelTransform;
+constexpr guest::Entry<0x1409DE, guest::Cdecl, void(uint32_t state, uint32_t value)> kSelectRenderState;
+constexpr guest::Entry<0x14082E, guest::Cdecl, void(int32_t n)> kSelectShaderState;
+constexpr guest::Entry<0x1407A4, guest::Cdecl, void(int32_t n)> kSelectVertexProgram;
+constexpr guest::Entry<0x51670, guest::Cdecl,
+                       void(float x, float y, float z, uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3, uint32_t b0,
+                            uint32_t b1, uint32_t b2, uint32_t b3, uint32_t kept)>
+    kSelectPushDrawSettings;
+constexpr guest::Entry<0x169AA, guest::Cdecl, void(uint32_t player, uint32_t pos, uint32_t trans, uint32_t yaw)>
+    kSelectUpdateAtNormalSpeed;
+constexpr guest::Entry<0x38E4F, guest::Cdecl,
+                       uint32_t(uint32_t out, float x, float y, float z, int32_t angleZ, int32_t angleY, int32_t angleX,
+                                float scale)>
+    kSelectSetTransform;
+constexpr guest::Entry<0x5779D, guest::Cdecl,
+                       uint32_t(uint32_t model, uint32_t modelWord, float x, float y, float z, uint32_t word,
+                                uint32_t matrix, uint32_t player, uint32_t maskLow, uint32_t maskHigh)>
+    kSelectDrawModel;
+constexpr guest::Entry<0x568E9, guest::Cdecl,
+                       void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t k,
+                            uint32_t out, float scale)>
+    kSelectNodeMatrix;
+constexpr guest::Entry<0x6DD33, guest::Cdecl, void(uint32_t model, uint32_t colour, uint32_t matrix, float scale)>
+    kSelectDrawTintedModel;
+constexpr guest::Entry<0x3707C, guest::Cdecl, uint32_t(uint32_t m, float s)> kSelectScale33;
+constexpr guest::Entry<0x382AE, guest::Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kSelectMultiply43;
+constexpr guest::Entry<0x1D474, guest::Thiscall, void(uint32_t self, uint32_t matrix)> kSelectClothSetRootMatrix;
+constexpr guest::Entry<0x1D54E, guest::Thiscall, void(uint32_t self, uint32_t position, uint32_t word)>
+    kSelectClothDrawAt;
 
 bool HeroSelectOnePlayer() { return ModalPortsToPoll == 1; }
 int32_t HeroSelectHalf() { return HeroSelectPickTotal >> 1; }
@@ -491,5 +521,87 @@ void HeroSelectPlaceModelEntry(X86Context& c) {
   c.esp += 4;
 }
 GUEST_ROUTINE(0x1C17B, HeroSelectPlaceModelEntry, guest::Raw);
+
+// Draws the picked and the current slot of every side in view, turning each model towards
+// its side's facing.
+void HeroSelectDraw(X86Context& c) {
+  if (HeroSelectActive == 0 || memory::Load8(0x1DF4C0) == 0) return;
+  kSelectRenderState(c, 64, 1);
+  kSelectRenderState(c, 143, 1);
+  kSelectRenderState(c, 147, 0);
+  kSelectShaderState(c, 1);
+  kSelectVertexProgram(c, 0);
+  const float c1 = memory::LoadF32(0x1B4990);
+  kSelectPushDrawSettings(c, c1, memory::LoadF32(0x1B4950), c1, 80, 80, 80, 0, 28, 28, 28, 4, 128);
+  guest::StackFrame frame(c);
+  const uint32_t position = frame.Alloc(12), body = frame.Alloc(48), node = frame.Alloc(48);
+  const uint32_t moved = frame.Alloc(12), turned = frame.Alloc(4);
+  const float scale = memory::LoadF32(0x1B4AC8);
+  const bool wide = memory::Load8(0x46A3AF) != 0;
+  const int32_t last = ModalPortsToPoll == 1 ? HeroSelectLastSide : 1;
+  for (int32_t side = 0; side <= last && side < 2; ++side) {
+    float x = memory::LoadF32(wide ? (side == 0 ? 0x1B4B40 : 0x1B4B3C) : (side == 0 ? 0x1B4B24 : 0x1B4B1C));
+    float y = memory::LoadF32(wide ? 0x1B4B38 : 0x1B4B18);
+    float z = memory::LoadF32(0x1B4B20);
+    const int32_t count = SelectPickCount(side);
+    const int32_t first = count < HeroSelectHalf() ? count : HeroSelectHalf() - 1;
+    for (int32_t n = first < 3 ? first : 3; n >= 0; --n) {
+      const int32_t v = 4 * side + n;
+      const uint32_t slot = uint32_t(v);
+      const uint32_t model = memory::Load32(kHeroSelectBodies + 4 * slot);
+      const uint32_t player = kHeroSelectPlayers + 40 * slot;
+      const int32_t facing = int16_t(memory::Load16(SelectFacingAt(v)));
+      memory::StoreF32(position, x);
+      memory::StoreF32(position + 4, y);
+      memory::StoreF32(position + 8, z);
+      if (model != 0) {
+        memory::FillGuest(moved, 0, 12);
+        memory::Store32(turned, 0);
+        kSelectUpdateAtNormalSpeed(c, player, position, moved, turned);
+        kSelectSetTransform(c, body, x, y, z, facing, 0, 0, scale);
+        kSelectDrawModel(c, model, memory::Load32(kHeroSelectAnimations + 4 * slot), x, y, z, 6, body, player,
+                         memory::Load32(kHeroSelectBounds + 8 * slot), memory::Load32(kHeroSelectBounds + 8 * slot + 4));
+        if (const uint32_t attachment = memory::Load32(kHeroSelectFirstAttachments + 4 * slot)) {
+          const bool hero3 = memory::Load32(kHeroSelectShown + 4 * slot) == 3;
+          kSelectNodeMatrix(c, model, x, y, z, facing, player, hero3 ? 17 : 0, node, scale);
+          if (hero3)
+            kSelectDrawTintedModel(c, attachment,
+                                   uint32_t(memory::Load8(0x1E376E)) * 65536 + memory::Load16(0x1E376C) + 0x4000000,
+                                   node, scale);
+          kSelectScale33(c, node, scale);
+          kSelectDrawModel(c, attachment, memory::Load32(kHeroSelectSecondAttachments + 4 * slot), x, y, z, 6, node, 0,
+                           0xFFFFFFFF, 0xFFFFFFFF);
+        }
+      }
+      if (const uint32_t cape = memory::Load32(kHeroSelectCapes + 4 * slot)) {
+        memory::FillGuest(node, 0, 48);
+        kSelectNodeMatrix(c, model, 0.0f, 0.0f, 0.0f, -0x4000, player, 14, node, 1.0f);
+        kSelectMultiply43(c, node, node, body);
+        kSelectUpdateHeroModelTransform(c, cape, model, player, 0, position, facing, scale, 1);
+        kSelectClothSetRootMatrix(c, cape, node);
+        if (memory::Load8(kHeroSelectCapeDrawn + slot) != 0)
+          kSelectClothDrawAt(c, cape, position, 6);
+        else
+          memory::Store8(kHeroSelectCapeDrawn + slot, 1);
+      }
+      const bool small = HeroSelectPickTotal < 8;
+      const float p = memory::LoadF32(small ? 0x1B4B28 : 0x1B4B30), q = memory::LoadF32(small ? 0x1B4B2C : 0x1B4B34);
+      x = side == 0 ? x + q : x - q;
+      y = y + p;
+      z = z + q;
+      const int32_t step = int16_t(memory::Load16(SelectStepAt(v)));
+      if (step != 0) {
+        const int32_t target = kHeroSelectSideFacing[side];
+        if (std::abs(target - facing) < std::abs(step)) {
+          memory::Store16(SelectFacingAt(v), uint16_t(target));
+          memory::Store16(SelectStepAt(v), 0);
+        } else {
+          memory::Store16(SelectFacingAt(v), uint16_t(facing + step));
+        }
+      }
+    }
+  }
+}
+GUEST_ROUTINE(0x1BC3F, HeroSelectDraw, guest::Cdecl);
 
 }  // namespace mainloop

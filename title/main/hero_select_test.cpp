@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -349,6 +350,88 @@ TEST_F(HeroSelectTest, PlacingAModelBuildsTheSlotAndSettlesItsCape) {
   PlantU32(kExcluded, 7);
   Call<Cdecl, void(int32_t, int32_t)>(0x1B810, 1, 7);
   EXPECT_EQ(memory::Load32(0x2ADC40 + 16), 2u);
+}
+
+// Each side draws its slots from the current one down, moving along the row; a new cape is
+// shown from the second frame, and turning slots step towards their side's facing.
+TEST_F(HeroSelectTest, DrawingShowsTheSlotsInViewAndTurnsThem) {
+  Setup(4, "a1", nullptr, nullptr);
+  const float layout[][2] = {{0x1B4B24, 10}, {0x1B4B1C, -10}, {0x1B4B18, 20}, {0x1B4B20, 3}, {0x1B4B28, 1}, {0x1B4B2C, 2},
+                             {0x1B4AC8, 1.5f}, {0x1B4990, 0.5f}, {0x1B4950, 0.25f}};
+  for (const auto& l : layout) PlantF32(uint32_t(l[0]), l[1]);
+  PlantU32(0x2ADCE8, 1);
+  PlantU32(0x2ADBE0, 0x9000);
+  PlantU32(0x2ADBE0 + 16, 0x9100);
+  PlantU32(0x2ADC60, 5);
+  PlantU32(0x2ADC60 + 4, 6);
+  const uint32_t cape = Alloc(992);
+  PlantU32(0x2ADB60, cape);
+  PlantU16(kFacings, uint16_t(-10400));
+  PlantU16(kSteps, uint16_t(-200));
+  PlantU16(kFacings + 8, 0x7000);
+  PlantU16(kSteps + 8, 1757);
+  PlantU8(0x2ADDB9, 1);
+  PlantU8(0x1DF4C0, 1);
+  std::vector<std::string> calls;
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0x1409DE, [&](uint32_t s, uint32_t v) { calls.push_back("rs " + std::to_string(s) + "," + std::to_string(v)); });
+  Fake<Cdecl, void(int32_t)>(0x14082E, [](int32_t n) { EXPECT_EQ(n, 1); });
+  Fake<Cdecl, void(int32_t)>(0x1407A4, [](int32_t n) { EXPECT_EQ(n, 0); });
+  Fake<Cdecl, void(float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x51670, [&](float x, float y, float z, uint32_t a0, uint32_t, uint32_t, uint32_t a3, uint32_t b0, uint32_t, uint32_t,
+                   uint32_t b3, uint32_t kept) {
+        EXPECT_EQ(x, 0.5f);
+        EXPECT_EQ(y, 0.25f);
+        EXPECT_EQ(z, 0.5f);
+        EXPECT_EQ(a0, 80u);
+        EXPECT_EQ(a3, 0u);
+        EXPECT_EQ(b0, 28u);
+        EXPECT_EQ(b3, 4u);
+        EXPECT_EQ(kept, 128u);
+      });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0x169AA, [](uint32_t, uint32_t, uint32_t, uint32_t) {});
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, int32_t, int32_t, float)>(
+      0x38E4F, [](uint32_t out, float, float, float, int32_t, int32_t, int32_t, float scale) {
+        EXPECT_EQ(scale, 1.5f);
+        return out;
+      });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5779D, [&](uint32_t model, uint32_t, float x, float y, float z, uint32_t word, uint32_t, uint32_t, uint32_t lo, uint32_t hi) {
+        EXPECT_EQ(word, 6u);
+        char text[96];
+        std::snprintf(text, sizeof text, "draw %X at %g,%g,%g bounds %u,%u", model, x, y, z, lo, hi);
+        calls.push_back(text);
+        return 0u;
+      });
+  Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, float)>(
+      0x568E9, [](uint32_t, float, float, float, int32_t heading, uint32_t, int32_t k, uint32_t, float) {
+        EXPECT_EQ(heading, -0x4000);
+        EXPECT_EQ(k, 14);
+      });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x382AE, [](uint32_t out, uint32_t, uint32_t) { return out; });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t)>(
+      0x7DED8, [](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t) {});
+  Fake<guest::Thiscall, void(uint32_t, uint32_t)>(0x1D474, [](uint32_t, uint32_t) {});
+  int capeDraws = 0;
+  Fake<guest::Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x1D54E, [&](uint32_t self, uint32_t, uint32_t word) {
+    EXPECT_EQ(self, cape);
+    EXPECT_EQ(word, 6u);
+    ++capeDraws;
+  });
+  Call<Cdecl, void()>(0x1BC3F);
+  EXPECT_EQ(calls, (std::vector<std::string>{"rs 64,1", "rs 143,1", "rs 147,0", "draw 9000 at 12,21,5 bounds 5,6",
+                                             "draw 9100 at -10,20,3 bounds 0,0"}));
+  EXPECT_EQ(capeDraws, 0);
+  EXPECT_EQ(memory::Load8(0x2ADB58), 1u);
+  EXPECT_EQ(int16_t(memory::Load16(kFacings)), -10500);
+  EXPECT_EQ(memory::Load16(kSteps), 0u);
+  EXPECT_EQ(memory::Load16(kFacings + 8), 0x7000u + 1757u);
+  Call<Cdecl, void()>(0x1BC3F);
+  EXPECT_EQ(capeDraws, 1);
+  // Nothing is drawn while the view is off.
+  PlantU8(0x1DF4C0, 0);
+  calls.clear();
+  Call<Cdecl, void()>(0x1BC3F);
+  EXPECT_TRUE(calls.empty());
 }
 
 }  // namespace
