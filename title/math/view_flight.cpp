@@ -10,7 +10,9 @@
 #include "title/core/object_system.h"
 #include "title/math/angles.h"
 #include "title/math/noise.h"
+#include "title/math/constants.h"
 #include "title/math/view_state.h"
+#include "title/platform/entries.h"
 
 namespace math {
 
@@ -29,6 +31,16 @@ constexpr guest::Entry<0x59409, Cdecl, void(uint32_t name, uint32_t out, int32_t
 constexpr guest::Entry<0x7ED93, Cdecl, uint32_t(int32_t player)> kFlightGetPlayerPort;
 constexpr guest::Entry<0x5DE0B, Cdecl, uint32_t(int32_t port)> kFlightGetRumbleState;
 constexpr guest::Entry<0x5DE52, Cdecl, void()> kFlightStopAllRumble;
+constexpr guest::Entry<0x1FC2D, Cdecl, void(int32_t count, uint32_t overlay)> kFlightStartFrameCountdown;
+constexpr guest::Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kFlightDirectionFromAngle16;
+constexpr guest::Entry<0x13FCF9, Cdecl, int32_t()> kFlightGetDisplayWidth;
+constexpr guest::Entry<0x13FD02, Cdecl, int32_t()> kFlightGetDisplayHeight;
+constexpr guest::Entry<0x68C68, Cdecl, int32_t(int32_t value)> kFlightScreenYFromUnitArg;
+// The image's screen-pass routine is a jump into the platform layer's; call that directly.
+constexpr guest::Entry<platform::kSetupScreenPassAt, Cdecl,
+                       void(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t mode, uint32_t colour)>
+    kFlightSetupScreenPass;
+constexpr uint32_t kFlightSlotCollisionHeight = 7;
 
 // The players whose heroes exist (four player numbers) and their count, kept by the session.
 constexpr uint32_t kFlightPlayerList = 0x2C2F84;
@@ -60,7 +72,142 @@ bool FlightSkipRequested(X86Context& c) {
   return skip;
 }
 
+// Scripted moves end in the following camera after putting the camera back.
+void FlightBackToFollow(X86Context& c, uint32_t self) {
+  kFlightRestoreSnapshot(c, self);
+  kFlightStartFrameCountdown(c, 10, 0);
+  kFlightSetMode(c, self, 1, 0);
+}
+
+bool FlightNear(const Vec3f& a, const Vec3f& b) {
+  return std::fabs(FlightRound(double(a.x) - b.x)) < 1.0 && std::fabs(FlightRound(double(a.y) - b.y)) < 1.0 &&
+         std::fabs(FlightRound(double(a.z) - b.z)) < 1.0;
+}
+
+void FlightPlaceAtEye(X86Context& c, uint32_t self) {
+  const Vec3f eye = memory::Ref<Vec3f>(core::kCameraPosition);
+  kFlightPlaceCamera(c, self, eye.x, eye.y, eye.z, 0);
+}
+
+// Advances the ramp of a turn or track towards 1.0 and returns its eased value.
+float FlightRamp(ViewState& v) {
+  double r = FlightRound(double(v.ramp) + double(core::kMoveDisplacementScale()));
+  if (r > 1.0) r = 1.0;
+  v.ramp = float(r);
+  return float(HermiteInterpolate(v.ramp, 0.0f, 1.0f, 0.0f, 0.0f));
+}
+
 }  // namespace
+
+// The scripted moves' bars over the top and bottom of a low display.
+void DrawLetterboxBars(X86Context& c) {
+  if (kFlightGetDisplayHeight(c) > 719) return;
+  const int32_t w = kFlightGetDisplayWidth(c), h = kFlightGetDisplayHeight(c);
+  const int32_t y = kFlightScreenYFromUnitArg(c, 80);
+  kFlightSetupScreenPass(c, 0, 0, w, y, 7, 0x80000000u);
+  kFlightSetupScreenPass(c, 0, h - y, w, h, 7, 0x80000000u);
+}
+
+void UpdateFlightOutbound(X86Context& c, uint32_t self) {
+  ViewState& v = FView(self);
+  double t = FlightRound(double(v.moveT) + v.moveStep);
+  if (t > 1.0) t = 1.0;
+  v.moveT = float(t);
+  HermiteInterpolateVec3(float(t), self + offsetof(ViewState, flightStart), self + offsetof(ViewState, flightEnd),
+                         self + offsetof(ViewState, startTangent), self + offsetof(ViewState, endTangent),
+                         core::kCameraPosition);
+  const float s = float(HermiteInterpolate(float(t), 0.0f, 1.0f, 0.0f, 0.0f));
+  ViewState& w = FView(self);
+  w.yaw = int16_t(TurnTowardsAngle16(w.startYaw, w.targetYaw, s, -1.0f, -1.0f));
+  w.pitch = int16_t(TurnTowardsAngle16(w.startPitch, w.targetPitch, s, -1.0f, -1.0f));
+  FlightPlaceAtEye(c, self);
+  DrawLetterboxBars(c);
+  if (FView(self).flightFlags[0] && FlightSkipRequested(c)) {
+    FView(self).skipWord = 0xFFFF;
+    FlightBackToFollow(c, self);
+    return;
+  }
+  if (!FlightNear(memory::Ref<Vec3f>(core::kCameraPosition), FView(self).flightEnd)) return;
+  ViewState& x = FView(self);
+  x.skipWord = 1;
+  x.ramp = float(FlightRound(double(x.ramp) + double(core::kMoveDisplacementScale())));
+  if (!(x.ramp > x.holdTime)) return;
+  if (x.flightFlags[2]) {
+    x.moveT = 0;
+    x.skipWord = 0;
+    x.flightFlags[1] = 1;
+    return;
+  }
+  FlightBackToFollow(c, self);
+}
+
+void UpdateTurnAround(X86Context& c, uint32_t self) {
+  ViewState& v = FView(self);
+  v.moveT = float(FlightRound(double(v.moveT) + v.moveStep));
+  if (v.moveT > 1.0f) {
+    FlightBackToFollow(c, self);
+    return;
+  }
+  const float s = FlightRamp(v);
+  v.pitch = int16_t(TurnTowardsAngle16(v.startPitch, v.targetPitch, s, -1.0f, -1.0f));
+  const double r = v.radius, cs = CosAngle16(v.orbitHeading), sn = SinAngle16(v.orbitHeading);
+  const Vec3f o = {float(FlightRound(v.centre.x + FlightRound(cs * r))), float(FlightRound(v.centre.y + FlightRound(sn * r))),
+                   float(FlightRound(v.centre.z + FlightRound(FlightRound(r * double(kSmallThreshold())) + r)))};
+  v.orbitHeading = int16_t(v.orbitHeading + v.orbitStep);
+  guest::StackFrame frame(c);
+  const uint32_t d = frame.Alloc(12);
+  memory::Ref<Vec3f>(d) = {float(FlightRound(double(v.centre.x) - o.x)), float(FlightRound(double(v.centre.y) - o.y)),
+                           float(FlightRound(double(v.centre.z) - o.z))};
+  kFlightNormalize(c, d, d);
+  const Vec3f dir = memory::Ref<Vec3f>(d);
+  ViewState& w = FView(self);
+  w.yaw = int16_t(Atan2Angle16(dir.x, dir.y));
+  // The preset is restored from saves too; keep its index inside the three presets.
+  const int32_t preset = w.preset < 0 ? 0 : w.preset > 2 ? 2 : w.preset;
+  const double p = w.presetDistance[preset];
+  const double dist = FlightRound(p + FlightRound(FlightRound(double(w.radius) - p) * w.ramp));
+  memory::Ref<Vec3f>(core::kCameraPosition) = {float(FlightRound(w.centre.x - FlightRound(dir.x * dist))),
+                                               float(FlightRound(w.centre.y - FlightRound(dir.y * dist))),
+                                               float(FlightRound(w.centre.z - FlightRound(dir.z * dist)))};
+  FlightPlaceAtEye(c, self);
+  DrawLetterboxBars(c);
+}
+
+void UpdateTrackObject(X86Context& c, uint32_t self) {
+  ViewState& v = FView(self);
+  v.moveT = float(FlightRound(double(v.moveT) + v.moveStep));
+  if (v.moveT > 1.0f || v.trackedObject == 0) {
+    FlightBackToFollow(c, self);
+    return;
+  }
+  const float s = FlightRamp(v);
+  v.pitch = int16_t(TurnTowardsAngle16(v.startPitch, v.targetPitch, s, -1.0f, -1.0f));
+  const uint32_t object = v.trackedObject;
+  const uint32_t at = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(object, 1), object);
+  Vec3f target = memory::Ref<Vec3f>(at);
+  const double collision = guest::CallAt<Thiscall, double(uint32_t)>(
+      c, core::VirtualSlot(object, kFlightSlotCollisionHeight), object);
+  const double lift = FlightRound(double(FView(self).orbitStep) + FlightRound(0.5 * collision));
+  target.z = float(FlightRound(target.z + lift));
+  guest::StackFrame frame(c);
+  const uint32_t d = frame.Alloc(12);
+  kFlightDirectionFromAngle16(c, object, d);
+  const Vec3f dir = memory::Ref<Vec3f>(d);
+  const double distance = FView(self).radius;
+  target = {float(FlightRound(target.x + FlightRound(dir.x * distance))),
+            float(FlightRound(target.y + FlightRound(dir.y * distance))),
+            float(FlightRound(target.z + FlightRound(dir.z * distance)))};
+  const int16_t h = int16_t(Atan2Angle16(dir.y, dir.x));
+  ViewState& w = FView(self);
+  const double turn = FlightRound(double(int32_t(h) - int32_t(w.orbitHeading) + 0x3FFF) * w.ramp);
+  w.yaw = int16_t(fpu::Truncate(FlightRound(double(w.orbitHeading) + turn)));
+  memory::Ref<Vec3f>(core::kCameraPosition) = {
+      float(FlightRound(w.centre.x + FlightRound(FlightRound(double(target.x) - w.centre.x) * w.ramp))),
+      float(FlightRound(w.centre.y + FlightRound(FlightRound(double(target.y) - w.centre.y) * w.ramp))),
+      float(FlightRound(w.centre.z + FlightRound(FlightRound(double(target.z) - w.centre.z) * w.ramp)))};
+  FlightPlaceAtEye(c, self);
+  DrawLetterboxBars(c);
+}
 
 void ViewStateStartFlyToObject(X86Context& c, uint32_t self, uint32_t name, float speed, float hold, float height,
                                uint32_t returnFlag, uint32_t skipFlag) {
@@ -162,8 +309,8 @@ void ViewStateUpdateFlight(X86Context& c, uint32_t self) {
   ViewState& w = FView(self);
   w.yaw = int16_t(TurnTowardsAngle16(w.targetYaw, w.startYaw, s, -1.0f, -1.0f));
   w.pitch = int16_t(TurnTowardsAngle16(w.targetPitch, w.startPitch, s, -1.0f, -1.0f));
-  const Vec3f eye = memory::Ref<Vec3f>(core::kCameraPosition);
-  kFlightPlaceCamera(c, self, eye.x, eye.y, eye.z, 0);
+  FlightPlaceAtEye(c, self);
+  DrawLetterboxBars(c);
   FView(self).skipWord = 0;
   if (FView(self).flightFlags[0] && FlightSkipRequested(c)) {
     FView(self).skipWord = 0xFFFF;
@@ -171,9 +318,7 @@ void ViewStateUpdateFlight(X86Context& c, uint32_t self) {
     kFlightSetMode(c, self, 1, 0);
     return;
   }
-  const Vec3f now = memory::Ref<Vec3f>(core::kCameraPosition), start = FView(self).flightStart;
-  auto near = [](float a, float b) { return std::fabs(FlightRound(double(a) - b)) < 1.0; };
-  if (near(now.x, start.x) && near(now.y, start.y) && near(now.z, start.z)) {
+  if (FlightNear(memory::Ref<Vec3f>(core::kCameraPosition), FView(self).flightStart)) {
     kFlightRestoreSnapshot(c, self);
     kFlightSetMode(c, self, 1, 0);
     FView(self).skipWord = 1;

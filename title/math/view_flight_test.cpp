@@ -1,10 +1,13 @@
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "title/core/model_drawing.h"
 #include "title/core/object_system.h"
 #include "title/core/test_routines.h"
 #include "title/math/test_math.h"
 #include "title/math/view_state.h"
+#include "title/platform/entries.h"
 
 namespace math {
 namespace {
@@ -35,18 +38,37 @@ class ViewFlightTest : public testing_guest::GuestTest {
       V().mode = mode;
       modeName = name;
     });
+    Fake<Cdecl, int32_t()>(0x13FD02, [this] { return displayHeight; });
+    Fake<Cdecl, int32_t()>(0x13FCF9, [] { return 640; });
+    Fake<Cdecl, int32_t(int32_t)>(0x68C68, [](int32_t v) { return v / 2; });
+    Fake<Cdecl, void(int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t)>(
+        platform::kSetupScreenPassAt, [this](int32_t l, int32_t t, int32_t r, int32_t b, int32_t mode, uint32_t colour) {
+          bars.push_back({l, t, r, b, mode, int32_t(colour)});
+        });
     object = Alloc(64);
-    memory::Store32(object, MakeVtable({0, testing_core::TestRoutine(1), 0, testing_core::TestRoutine(3)}));
+    memory::Store32(object, MakeVtable({0, testing_core::TestRoutine(1), 0, testing_core::TestRoutine(3), 0, 0, 0,
+                                         testing_core::TestRoutine(7)}));
     position = Alloc(12);
     memory::Ref<Vec3f>(position) = {10.0f, 20.0f, 30.0f};
     Fake<Thiscall, uint32_t(uint32_t)>(testing_core::TestRoutine(1), [this](uint32_t) { return position; });
     Fake<Thiscall, uint16_t(uint32_t)>(testing_core::TestRoutine(3), [](uint32_t) { return uint16_t(0x6000); });
+    Fake<Thiscall, double(uint32_t)>(testing_core::TestRoutine(7), [](uint32_t) { return 4.0; });
+    Fake<Cdecl, void(int32_t, uint32_t)>(0x1FC2D, [this](int32_t count, uint32_t overlay) {
+      countdowns.push_back(count);
+      EXPECT_EQ(overlay, 0u);
+    });
+    // An overlay keeps the players from steering; the scripted modes run regardless.
+    Fake<Cdecl, int32_t()>(0x4617F, [] { return 1; });
   }
   ViewState& V() { return memory::Ref<ViewState>(view); }
   Vec3f& Eye() { return memory::Ref<Vec3f>(core::kCameraPosition); }
   uint32_t view = 0, object = 0, position = 0, modeName = 0xDEAD;
   int *saves = nullptr, *restores = nullptr;
   int placed = 0;
+  int32_t displayHeight = 720;
+  std::vector<int32_t> countdowns;
+  void Update() { Call<Thiscall, void(uint32_t)>(0x1AF77, view); }
+  std::vector<std::array<int32_t, 6>> bars;
 };
 
 TEST_F(ViewFlightTest, AFlightSetsOutTowardsTheNamedObject) {
@@ -182,6 +204,75 @@ TEST_F(ViewReturnLegTest, AHeldSkipButtonCutsBackAndStopsTheRumble) {
   EXPECT_EQ(*restores, 1);
   EXPECT_EQ(V().mode, 1);
   EXPECT_EQ(V().skipWord, 0xFFFF);
+}
+
+TEST_F(ViewReturnLegTest, TheOutboundLegHoldsAtTheObjectUnderLetterboxBars) {
+  V().flightFlags[1] = 0;
+  V().flightFlags[2] = 1;
+  V().moveStep = 1.0f, V().moveT = 0, V().ramp = 0, V().holdTime = 0.25f;
+  displayHeight = 480;
+  Update();
+  EXPECT_FLOAT_EQ(Eye().x, 100.0f);
+  EXPECT_EQ(V().yaw, 0x2000);
+  ASSERT_EQ(bars.size(), 2u);
+  EXPECT_EQ(bars[0], (std::array<int32_t, 6>{0, 0, 640, 40, 7, int32_t(0x80000000u)}));
+  EXPECT_EQ(bars[1], (std::array<int32_t, 6>{0, 440, 640, 480, 7, int32_t(0x80000000u)}));
+  EXPECT_EQ(V().flightFlags[1], 1);
+  EXPECT_FLOAT_EQ(V().moveT, 0.0f);
+  EXPECT_EQ(V().skipWord, 0);
+  EXPECT_EQ(V().mode, 4);
+
+  // Without a return leg the hold ends in the following camera, reported as arrived.
+  V().flightFlags[1] = 0, V().flightFlags[2] = 0, V().ramp = 0;
+  displayHeight = 720;
+  Update();
+  EXPECT_EQ(bars.size(), 2u);
+  EXPECT_EQ(*restores, 1);
+  EXPECT_EQ(countdowns, std::vector<int32_t>{10});
+  EXPECT_EQ(V().mode, 1);
+  EXPECT_EQ(V().skipWord, 1);
+}
+
+TEST_F(ViewFlightTest, TheTurnCirclesTheCentreAtTheBlendedDistanceAndEnds) {
+  PlantF32(kSmallThreshold.kAddress, 0.0f);
+  // The exact reciprocal root stands in for the estimate.
+  Fake<Cdecl, double(float)>(0x14616, [](float x) { return 1.0 / std::sqrt(double(x)); });
+  V().mode = 5;
+  V().centre = {0.0f, 0.0f, 0.0f};
+  V().radius = 10.0f, V().orbitHeading = 0, V().orbitStep = 0x4000;
+  V().ramp = 0.5f, V().moveT = 0, V().moveStep = 0.5f;
+  V().startPitch = 9000, V().targetPitch = 8191;
+  V().preset = 0, V().presetDistance[0] = 30.0f;
+  Update();
+  EXPECT_EQ(V().pitch, 8191);
+  EXPECT_EQ(V().orbitHeading, 0x4000);
+  EXPECT_NEAR(Eye().x, 7.0710678f, 1e-4);
+  EXPECT_NEAR(Eye().y, 0.0f, 1e-4);
+  EXPECT_NEAR(Eye().z, 7.0710678f, 1e-4);
+  EXPECT_EQ(placed, 1);
+  V().moveT = 0.75f;
+  Update();
+  EXPECT_EQ(*restores, 1);
+  EXPECT_EQ(countdowns, std::vector<int32_t>{10});
+  EXPECT_EQ(V().mode, 1);
+}
+
+TEST_F(ViewFlightTest, TrackingClosesInOnThePointAheadOfTheObject) {
+  memory::Store16(object + 4, 0);
+  V().mode = 6;
+  V().trackedObject = object;
+  V().centre = {0.0f, 0.0f, 0.0f};
+  V().orbitStep = 5, V().radius = 40.0f, V().orbitHeading = 0x100;
+  V().ramp = 0.5f, V().moveT = 0, V().moveStep = 0.25f;
+  Update();
+  EXPECT_NEAR(Eye().x, 50.0f, 1e-3);
+  EXPECT_NEAR(Eye().y, 20.0f, 1e-3);
+  EXPECT_NEAR(Eye().z, 37.0f, 1e-3);
+  EXPECT_EQ(V().yaw, 0x3FFF);
+  V().trackedObject = 0;
+  Update();
+  EXPECT_EQ(*restores, 1);
+  EXPECT_EQ(V().mode, 1);
 }
 
 }  // namespace

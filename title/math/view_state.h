@@ -206,4 +206,11 @@ GUEST_IMAGE_VALUE(float, kFollowLookRate, 0x1B4A80);
 GUEST_IMAGE_VALUE(float, kFollowLookRiseBlending, 0x1B4A84);
 GUEST_IMAGE_VALUE(float, kFollowLookRise, 0x1B4A88);
 
+// The scripted camera moves' per-frame steps (modes 4 to 6) and their letterbox bars.
+void DrawLetterboxBars(X86Context& c);
+void UpdateFlightOutbound(X86Context& c, uint32_t self);
+void ViewStateUpdateFlight(X86Context& c, uint32_t self);
+void UpdateTurnAround(X86Context& c, uint32_t self);
+void UpdateTrackObject(X86Context& c, uint32_t self);
+
 }  // namespace math
