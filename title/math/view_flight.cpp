@@ -11,6 +11,7 @@
 #include "title/math/angles.h"
 #include "title/math/noise.h"
 #include "title/math/constants.h"
+#include "title/math/rigid_body.h"
 #include "title/math/view_state.h"
 #include "title/platform/entries.h"
 
@@ -41,6 +42,10 @@ constexpr guest::Entry<platform::kSetupScreenPassAt, Cdecl,
                        void(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t mode, uint32_t colour)>
     kFlightSetupScreenPass;
 constexpr uint32_t kFlightSlotCollisionHeight = 7;
+constexpr guest::Entry<0x18E04, Thiscall, uint32_t(uint32_t self, uint32_t out)> kFlightComputeFocus;
+constexpr guest::Entry<0x112FF, Cdecl, double(uint32_t v)> kFlightVec3Normalize;
+constexpr guest::Entry<0x16B25, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kFlightCross;
+constexpr guest::Entry<0x37531, Cdecl, double(uint32_t a, uint32_t b, uint32_t c)> kFlightDotOfDifference;
 
 // The players whose heroes exist (four player numbers) and their count, kept by the session.
 constexpr uint32_t kFlightPlayerList = 0x2C2F84;
@@ -207,6 +212,87 @@ void UpdateTrackObject(X86Context& c, uint32_t self) {
       float(FlightRound(w.centre.z + FlightRound(FlightRound(double(target.z) - w.centre.z) * w.ramp)))};
   FlightPlaceAtEye(c, self);
   DrawLetterboxBars(c);
+}
+
+namespace {
+
+// The focus countdown of the camera-point modes: false when there is nothing to look at.
+bool PointFocusReady(X86Context& c, uint32_t self) {
+  ViewState& v = FView(self);
+  if (v.snapCountdown == 0) return kFlightComputeFocus(c, self, self + uint32_t(offsetof(ViewState, focus))) != 0;
+  if (int8_t(v.snapCountdown) > 0) --v.snapCountdown;
+  return true;
+}
+
+// The selected point; the index comes from scripts, so it stays inside the pool.
+uint32_t SelectedPointAddress(uint32_t self) {
+  uint32_t i = FView(self).selectedPoint;
+  if (i >= uint32_t(kCameraPointCount)) i = 0;
+  return self + uint32_t(offsetof(ViewState, points)) + i * uint32_t(sizeof(CameraPoint));
+}
+
+}  // namespace
+
+void UpdateAtCameraPoint(X86Context& c, uint32_t self) {
+  if (!PointFocusReady(c, self)) return;
+  const Vec3f p = memory::Ref<CameraPoint>(SelectedPointAddress(self)).position, f = FView(self).focus;
+  guest::StackFrame frame(c);
+  const uint32_t d = frame.Alloc(12);
+  memory::Ref<Vec3f>(d) = {float(FlightRound(double(f.x) - p.x)), float(FlightRound(double(f.y) - p.y)),
+                           float(FlightRound(double(f.z) - p.z))};
+  kFlightVec3Normalize(c, d);
+  const Vec3f dir = memory::Ref<Vec3f>(d);
+  FView(self).yaw = int16_t(Atan2Angle16(dir.x, dir.y));
+  memory::Ref<Vec3f>(core::kCameraPosition) = p;
+  kFlightPlaceCamera(c, self, p.x, p.y, p.z, d);
+}
+
+void UpdateAtCameraPointAxes(X86Context& c, uint32_t self) {
+  if (!PointFocusReady(c, self)) return;
+  const uint32_t point = SelectedPointAddress(self);
+  const CameraPoint cp = memory::Ref<CameraPoint>(point);
+  guest::StackFrame frame(c);
+  const uint32_t axes = frame.Alloc(36), d = frame.Alloc(12);
+  const uint32_t side = axes, ahead = axes + 12, up = axes + 24;
+  memory::Ref<Vec3f>(ahead) = {float(CosAngle16(cp.angle)), float(SinAngle16(cp.angle)), 0.0f};
+  kFlightVec3Normalize(c, ahead);
+  memory::Ref<Vec3f>(up) = {0.0f, 0.0f, 1.0f};
+  kFlightCross(c, side, ahead, up);
+  kFlightVec3Normalize(c, side);
+  const uint32_t focus = self + uint32_t(offsetof(ViewState, focus));
+  Vec3f q = cp.position;
+  for (int i = 0; i < 3; ++i) {
+    if (!(cp.axisBits & (1u << i))) continue;
+    const uint32_t axis = axes + 12 * uint32_t(i);
+    const double k = FlightRound(kFlightDotOfDifference(c, point, axis, focus) -
+                                 FlightRound(double(cp.axisValue[i]) * double(kBoxInertiaFactor())));
+    const Vec3f a = memory::Ref<Vec3f>(axis);
+    q = {float(FlightRound(q.x + FlightRound(a.x * k))), float(FlightRound(q.y + FlightRound(a.y * k))),
+         float(FlightRound(q.z + FlightRound(a.z * k)))};
+  }
+  const Vec3f f = FView(self).focus;
+  memory::Ref<Vec3f>(d) = {float(FlightRound(double(f.x) - q.x)), float(FlightRound(double(f.y) - q.y)),
+                           float(FlightRound(double(f.z) - q.z))};
+  const double length = kFlightVec3Normalize(c, d);
+  const Vec3f dir = memory::Ref<Vec3f>(d);
+  ViewState& v = FView(self);
+  v.yaw = int16_t(Atan2Angle16(dir.x, dir.y));
+  const double x = FlightRound(FlightRound(double(q.z) - f.z) / length);
+  const double a = std::acos(x);
+  const double cc = kPointPitchScale();
+  double pitch = FlightRound(cc - FlightRound(FlightRound(double(kPointPitchFactor()) *
+                                                          FlightRound(double(kPointPitchAngleFactor()) * a)) *
+                                              cc));
+  if (pitch < cp.lowestPitch) pitch = cp.lowestPitch;
+  if (pitch > cp.highestPitch) pitch = cp.highestPitch;
+  v.pitch = int16_t(fpu::Truncate(pitch));
+  const Vec3f e = memory::Ref<Vec3f>(core::kCameraPosition);
+  const double ease = kFollowEase();
+  const Vec3f eye = {float(FlightRound(e.x + FlightRound(FlightRound(double(q.x) - e.x) * ease))),
+                     float(FlightRound(e.y + FlightRound(FlightRound(double(q.y) - e.y) * ease))),
+                     float(FlightRound(e.z + FlightRound(FlightRound(double(q.z) - e.z) * ease)))};
+  memory::Ref<Vec3f>(core::kCameraPosition) = eye;
+  kFlightPlaceCamera(c, self, eye.x, eye.y, eye.z, 0);
 }
 
 void ViewStateStartFlyToObject(X86Context& c, uint32_t self, uint32_t name, float speed, float hold, float height,

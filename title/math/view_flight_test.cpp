@@ -275,5 +275,41 @@ TEST_F(ViewFlightTest, TrackingClosesInOnThePointAheadOfTheObject) {
   EXPECT_EQ(V().mode, 1);
 }
 
+TEST_F(ViewFlightTest, ACameraPointLooksAtTheFocusOnceThereIsOne) {
+  uint32_t focusFound = 0;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x18E04, [&](uint32_t self, uint32_t out) {
+    EXPECT_EQ(out, self + 24);
+    memory::Ref<Vec3f>(out) = {3.0f, 12.0f, 3.0f};
+    return focusFound;
+  });
+  Vec3f direction{};
+  Fake<Thiscall, void(uint32_t, float, float, float, uint32_t)>(0x17C2E, [&](uint32_t, float, float, float, uint32_t d) {
+    ++placed;
+    direction = memory::Ref<Vec3f>(d);
+  });
+  V().mode = 2;
+  V().selectedPoint = 1;
+  V().points[1].position = {3.0f, 2.0f, 3.0f};
+  Eye() = {-1.0f, -1.0f, -1.0f};
+  V().yaw = 5;
+  Update();
+  EXPECT_EQ(placed, 0);
+  EXPECT_FLOAT_EQ(Eye().x, -1.0f);
+
+  focusFound = 1;
+  Update();
+  EXPECT_EQ(placed, 1);
+  EXPECT_FLOAT_EQ(Eye().x, 3.0f);
+  EXPECT_FLOAT_EQ(direction.y, 1.0f);
+  EXPECT_EQ(V().yaw, 0);
+
+  // While the countdown runs the focus is kept and not looked for.
+  focusFound = 0;
+  V().snapCountdown = 2;
+  Update();
+  EXPECT_EQ(V().snapCountdown, 1);
+  EXPECT_EQ(placed, 2);
+}
+
 }  // namespace
 }  // namespace math
