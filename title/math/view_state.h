@@ -206,4 +206,18 @@ GUEST_IMAGE_VALUE(float, kFollowLookRate, 0x1B4A80);
 GUEST_IMAGE_VALUE(float, kFollowLookRiseBlending, 0x1B4A84);
 GUEST_IMAGE_VALUE(float, kFollowLookRise, 0x1B4A88);
 
+// The scripted camera moves' per-frame steps (modes 4 to 6) and their letterbox bars.
+void DrawLetterboxBars(X86Context& c);
+// Modes 2 and 3: the camera stands at the selected camera point (3: moved along its axes).
+void UpdateAtCameraPoint(X86Context& c, uint32_t self);
+void UpdateAtCameraPointAxes(X86Context& c, uint32_t self);
+// The camera-point pitch curve of mode 3.
+GUEST_IMAGE_VALUE(float, kPointPitchScale, 0x1B4A50);
+GUEST_IMAGE_VALUE(float, kPointPitchFactor, 0x1B4A48);
+GUEST_IMAGE_VALUE(float, kPointPitchAngleFactor, 0x1B4A4C);
+void UpdateFlightOutbound(X86Context& c, uint32_t self);
+void ViewStateUpdateFlight(X86Context& c, uint32_t self);
+void UpdateTurnAround(X86Context& c, uint32_t self);
+void UpdateTrackObject(X86Context& c, uint32_t self);
+
 }  // namespace math

@@ -200,6 +200,17 @@ void UpdateViewState(X86Context& c, uint32_t self) {
   }
   const int32_t mode = UView(self).mode;
   switch (mode) {
+    case 2: UpdateAtCameraPoint(c, self); break;
+    case 3: UpdateAtCameraPointAxes(c, self); break;
+    case 4:
+      if (UView(self).flightFlags[1] == 0) {
+        UpdateFlightOutbound(c, self);
+      } else {
+        ViewStateUpdateFlight(c, self);
+      }
+      break;
+    case 5: UpdateTurnAround(c, self); break;
+    case 6: UpdateTrackObject(c, self); break;
     case 7: UpdateFreeRecord(c, self); break;
     case 8:
     case 9:
