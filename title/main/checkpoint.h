@@ -13,6 +13,7 @@ inline constexpr uint32_t kCheckpointVtable = 0x1B4CEC;
 uint32_t CheckpointSaveState(X86Context& c, uint32_t self, uint32_t out);
 uint32_t CheckpointLoadState(X86Context& c, uint32_t self, uint32_t in);
 void CheckpointStartAnimation(X86Context& c, uint32_t self);
+void CheckpointUpdate(X86Context& c, uint32_t self);
 void CheckpointIdle(X86Context& c, uint32_t self);
 
 }  // namespace mainloop

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <vector>
 
 #include "host/testing/guest_test.h"
@@ -12,6 +13,15 @@ using guest::Thiscall;
 
 constexpr uint32_t kSaveStateAt = 0x1CB5D;
 constexpr uint32_t kLoadStateAt = 0x1CF00;
+constexpr uint32_t kUpdateAt = 0x1CF72;
+constexpr uint32_t kCheckpointTable = 0x1B4CEC;
+constexpr uint32_t kInnerRadiusAt = 0x1B49E8;
+constexpr uint32_t kTriggerRadiusAt = 0x1B478C;
+constexpr uint32_t kPlayerCountAt = 0x2C2F8C;
+constexpr uint32_t kActiveListAt = 0x2C2F74;
+constexpr uint32_t kFirstSlotHeroAt = 0x44A820 + 0x6C;
+
+uint32_t CheckpointCallback(uint32_t k) { return dispatch::kHostCallbackBase + 4 * (dispatch::kHostCallbackCount / 2 - 40 - k); }
 
 class CheckpointTest : public testing_guest::GuestTest {
  protected:
@@ -37,11 +47,57 @@ class CheckpointTest : public testing_guest::GuestTest {
         });
     Fake<Cdecl, void(uint32_t)>(0x51991, [this](uint32_t node) { inserted.push_back(node); });
   }
+  // A level with one player whose hero stands on the x axis, and everything the update reaches.
+  void SetUpLevel() {
+    objectAt = Alloc(12);
+    hero = Alloc(2048);
+    heroAt = Alloc(12);
+    PlantU32(kCheckpointTable + 4, CheckpointCallback(0));
+    PlantU32(object, kCheckpointTable);
+    Fake<Thiscall, uint32_t(uint32_t)>(CheckpointCallback(0), [this](uint32_t) { return objectAt; });
+    PlantU32(hero, MakeVtable({0, CheckpointCallback(1)}));
+    Fake<Thiscall, uint32_t(uint32_t)>(CheckpointCallback(1), [this](uint32_t) { return heroAt; });
+    PlantU32(kFirstSlotHeroAt, hero);
+    PlantU32(kActiveListAt, 0);
+    PlantU32(kPlayerCountAt, 1);
+    PlantF32(kInnerRadiusAt, 300.0f);
+    PlantF32(kTriggerRadiusAt, 100.0f);
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0B52, [](uint32_t, uint32_t) {});
+    Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [this](uint32_t, int32_t radius) {
+      EXPECT_EQ(radius, 600);
+      return active;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0x169AA, [](uint32_t, uint32_t, uint32_t, uint32_t) {});
+    Fake<Cdecl, double(float, float, float, float, float)>(0x36DAA, [](float, float, float, float, float) { return 0.0; });
+    Fake<Thiscall, double(uint32_t)>(0x49D83, [](uint32_t v) {
+      return std::sqrt(double(memory::LoadF32(v)) * memory::LoadF32(v) + double(memory::LoadF32(v + 4)) * memory::LoadF32(v + 4));
+    });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t, uint32_t, float) {
+      ++sounds;
+      return 0;
+    });
+    Fake<Cdecl, void(uint32_t)>(0x68ABA, [this](uint32_t flag) { saves.push_back(flag); });
+    scriptSlot = Alloc(4);
+    script = Alloc(16);
+    PlantU32(scriptSlot, script);
+    PlantU32(script, MakeVtable({0, 0, CheckpointCallback(2), 0, CheckpointCallback(3)}));
+    Fake<Cdecl, uint32_t()>(0x50AAD, [this]() { return scriptSlot; });
+    Fake<Cdecl, uint32_t(uint32_t)>(0xCDBCA, [](uint32_t o) { return o; });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(CheckpointCallback(2), [this](uint32_t, uint32_t o) { scriptObjects.push_back(o); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(CheckpointCallback(3), [this](uint32_t, uint32_t f) { functions.push_back(f); });
+  }
+  void HeroAt(float x) { PlantF32(heroAt, x); }
+  void Update() { Call<Thiscall, void(uint32_t)>(kUpdateAt, object); }
+  uint8_t Armed() { return memory::Load8(object + 260); }
+
   struct PushRecord {
     uint32_t player, clip, flags;
     float wIn, rateIn, wOut, rateOut, time;
   };
-  uint32_t object = 0, track = 0;
+  uint32_t object = 0, track = 0, objectAt = 0, hero = 0, heroAt = 0, script = 0, scriptSlot = 0;
+  bool active = true;
+  int sounds = 0;
+  std::vector<uint32_t> saves, scriptObjects, functions;
   std::vector<uint32_t> items, inserted;
   std::vector<PushRecord> pushes;
 };
@@ -80,6 +136,53 @@ TEST_F(CheckpointTest, LoadingAReachedCheckpointTurnsTheGlowFullyOn) {
   EXPECT_EQ(memory::LoadF32(object + 140), 1.0f);
   EXPECT_EQ(memory::LoadF32(object + 144), 1.0f);
   EXPECT_EQ(memory::LoadF32(object + 152), 1.0f);
+}
+
+TEST_F(CheckpointTest, OneSavePerApproach) {
+  SetUpLevel();
+  HeroAt(500.0f);
+  Update();
+  EXPECT_EQ(Armed(), 1u);
+  // Inside the trigger radius: one save and one run of the script, however long the hero stays.
+  HeroAt(50.0f);
+  Update();
+  Update();
+  EXPECT_EQ(saves, std::vector<uint32_t>{1});
+  EXPECT_EQ(scriptObjects, std::vector<uint32_t>{object});
+  EXPECT_EQ(functions, std::vector<uint32_t>{0x1B4DB8});
+  EXPECT_EQ(memory::Load8(object + 136), 1u);
+  EXPECT_EQ(sounds, 1);
+  // Out of the trigger radius but within the inner one: still not re-armed.
+  HeroAt(200.0f);
+  Update();
+  EXPECT_EQ(Armed(), 0u);
+  HeroAt(50.0f);
+  Update();
+  EXPECT_EQ(saves.size(), 1u);
+  // Beyond the inner radius it re-arms; the next approach saves again, with no second sound.
+  HeroAt(400.0f);
+  Update();
+  EXPECT_EQ(Armed(), 1u);
+  HeroAt(50.0f);
+  Update();
+  EXPECT_EQ(saves.size(), 2u);
+  EXPECT_EQ(functions.size(), 2u);
+  EXPECT_EQ(sounds, 1);
+}
+
+TEST_F(CheckpointTest, ArmsWithNoPlayersOrOutOfActivationRange) {
+  SetUpLevel();
+  PlantU32(kPlayerCountAt, 0);
+  HeroAt(0.0f);
+  Update();
+  EXPECT_EQ(Armed(), 1u);
+  PlantU32(kPlayerCountAt, 1);
+  PlantU8(object + 260, 0);
+  active = false;
+  Update();
+  EXPECT_EQ(Armed(), 1u);
+  EXPECT_TRUE(saves.empty());
+  EXPECT_EQ(memory::Load8(object + 136), 0u);
 }
 
 }  // namespace
