@@ -63,6 +63,11 @@ constexpr Entry<0x84C14, Cdecl, void(uint32_t player, float x, float y, float z,
 constexpr Entry<0x68ABA, Cdecl, void(uint32_t flag)> kCheckpointSaveProgress;
 constexpr Entry<0x50AAD, Cdecl, uint32_t()> kCheckpointSharedScriptSlot;
 constexpr Entry<0xCDBCA, Cdecl, uint32_t(uint32_t object)> kCheckpointNullToZero;
+constexpr Entry<0x146F7, Thiscall, void(uint32_t player)> kCheckpointPlayerReset;
+constexpr Entry<0x50E21, Thiscall, uint32_t(uint32_t node)> kCheckpointListUnlink;
+constexpr Entry<0x10513A, Thiscall, void(uint32_t self)> kCheckpointMemberADestroy;
+constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kCheckpointGameObjectDestroy;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kCheckpointOperatorDelete;
 
 // Image texts of the reached sound and the level script's function; the shared particle template.
 constexpr uint32_t kCheckpointSoundPack = 0x1B47DC;
@@ -99,6 +104,7 @@ constexpr uint32_t kCheckpointLightInverseA = 192;
 constexpr uint32_t kCheckpointLightRadiusB = 196;
 constexpr uint32_t kCheckpointLightInverseB = 200;
 constexpr uint32_t kCheckpointArmed = 260;
+constexpr uint32_t kCheckpointMemberA = 88;
 constexpr uint32_t kCheckpointLight = 160;
 constexpr uint32_t kCheckpointPlayer = 220;
 constexpr uint32_t kCheckpointPlayerFlags = 226;
@@ -269,6 +275,21 @@ void CheckpointUpdate(X86Context& c, uint32_t self) {
   if (!near) memory::Store8(self + kCheckpointArmed, 1);
 }
 GUEST_ROUTINE(0x1CF72, CheckpointUpdate, guest::Thiscall);
+
+void CheckpointDestroy(X86Context& c, uint32_t self) {
+  kCheckpointPlayerReset(c, self + kCheckpointPlayer);
+  kCheckpointListUnlink(c, self + kCheckpointLight);
+  kCheckpointMemberADestroy(c, self + kCheckpointMemberA);
+  kCheckpointGameObjectDestroy(c, self);
+}
+GUEST_ROUTINE(0x1CD34, CheckpointDestroy, guest::Thiscall);
+
+uint32_t CheckpointDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  CheckpointDestroy(c, self);
+  if (flags & 1) kCheckpointOperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(0x1CD18, CheckpointDeletingDestructor, guest::Thiscall);
 
 void CheckpointIdle(X86Context&, uint32_t) {}
 GUEST_ROUTINE(0x1D460, CheckpointIdle, guest::Thiscall);

@@ -14,6 +14,8 @@ uint32_t CheckpointSaveState(X86Context& c, uint32_t self, uint32_t out);
 uint32_t CheckpointLoadState(X86Context& c, uint32_t self, uint32_t in);
 void CheckpointStartAnimation(X86Context& c, uint32_t self);
 void CheckpointUpdate(X86Context& c, uint32_t self);
+void CheckpointDestroy(X86Context& c, uint32_t self);
+uint32_t CheckpointDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
 void CheckpointIdle(X86Context& c, uint32_t self);
 
 }  // namespace mainloop

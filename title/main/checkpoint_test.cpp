@@ -185,5 +185,26 @@ TEST_F(CheckpointTest, ArmsWithNoPlayersOrOutOfActivationRange) {
   EXPECT_EQ(memory::Load8(object + 136), 0u);
 }
 
+TEST_F(CheckpointTest, DeletingDestructorTearsDownInOrderAndFreesOnlyWithBitZero) {
+  std::vector<std::pair<char, uint32_t>> steps;
+  Fake<Thiscall, void(uint32_t)>(0x146F7, [&](uint32_t p) { steps.push_back({'r', p}); });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x50E21, [&](uint32_t n) {
+    steps.push_back({'u', n});
+    return n;
+  });
+  Fake<Thiscall, void(uint32_t)>(0x10513A, [&](uint32_t m) { steps.push_back({'m', m}); });
+  Fake<Thiscall, void(uint32_t)>(0x5D7EA, [&](uint32_t o) { steps.push_back({'g', o}); });
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t b) { steps.push_back({'d', b}); });
+  const std::vector<std::pair<char, uint32_t>> teardown = {
+      {'r', object + 220}, {'u', object + 160}, {'m', object + 88}, {'g', object}};
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1CD18, object, 0u)), object);
+  EXPECT_EQ(steps, teardown);
+  steps.clear();
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1CD18, object, 1u)), object);
+  auto freed = teardown;
+  freed.push_back({'d', object});
+  EXPECT_EQ(steps, freed);
+}
+
 }  // namespace
 }  // namespace mainloop
