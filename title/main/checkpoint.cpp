@@ -64,6 +64,24 @@ constexpr Entry<0x68ABA, Cdecl, void(uint32_t flag)> kCheckpointSaveProgress;
 constexpr Entry<0x50AAD, Cdecl, uint32_t()> kCheckpointSharedScriptSlot;
 constexpr Entry<0xCDBCA, Cdecl, uint32_t(uint32_t object)> kCheckpointNullToZero;
 constexpr Entry<0x146F7, Thiscall, void(uint32_t player)> kCheckpointPlayerReset;
+constexpr Entry<0x5D65A, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
+    kCheckpointGameObjectConstruct;
+constexpr Entry<0x1084DF, Thiscall, uint32_t(uint32_t self)> kCheckpointMemberAConstruct;
+constexpr Entry<0x1C964, Thiscall,
+                uint32_t(uint32_t self, float x, float y, float z, float radius, float value, int16_t a, int16_t b,
+                         int16_t cc, uint32_t unused, uint8_t kind)>
+    kCheckpointGridNodeSet;
+constexpr Entry<0x14886, Thiscall, uint32_t(uint32_t self)> kCheckpointPlayerConstruct;
+constexpr Entry<0x5A217, Thiscall, void(uint32_t self, uint32_t value)> kCheckpointSetIndexedShort68;
+constexpr Entry<0xCF9B2, Cdecl, void(uint32_t object)> kCheckpointApplyDefinition;
+constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kCheckpointEnterListState10;
+constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kCheckpointUnlinkListNode;
+constexpr Entry<0x2FEF6, Thiscall, void(uint32_t self, float value)> kCheckpointSetFloatParam;
+constexpr Entry<0x1438A, Cdecl, void(uint32_t player)> kCheckpointPlayerClear;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kCheckpointGetStateMask;
+constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kCheckpointSetStateMask;
+constexpr uint32_t kCheckpointGlowModelItem = 0x1B4CB0;
+constexpr uint32_t kCheckpointGlowTextureItem = 0x1B4CBC;
 constexpr Entry<0x50E21, Thiscall, uint32_t(uint32_t node)> kCheckpointListUnlink;
 constexpr Entry<0x10513A, Thiscall, void(uint32_t self)> kCheckpointMemberADestroy;
 constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kCheckpointGameObjectDestroy;
@@ -163,6 +181,40 @@ void CheckpointPulse(X86Context& c, uint32_t self) {
 }
 
 }  // namespace
+
+uint32_t CheckpointConstruct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
+                             uint32_t properties) {
+  kCheckpointGameObjectConstruct(c, self, name, x, y, z, properties);
+  memory::Store32(self, kCheckpointVtable);
+  kCheckpointMemberAConstruct(c, self + kCheckpointMemberA);
+  // With radius 0 the light's reciprocals are infinite until the first pulse sets a radius.
+  kCheckpointGridNodeSet(c, self + kCheckpointLight, x, y, z, 0.0f, 0.0f, 140, 140, 300, uint32_t(-16), 0);
+  kCheckpointPlayerConstruct(c, self + kCheckpointPlayer);
+  kCheckpointSetIndexedShort68(c, self, 2);
+  kCheckpointApplyDefinition(c, self);
+  kCheckpointEnterListState10(c, self);
+  kCheckpointUnlinkListNode(c, self + kCheckpointLight);
+  kCheckpointSetFloatParam(c, self, 1.0f);
+  kCheckpointPlayerClear(c, self + kCheckpointPlayer);
+  memory::Store32(self + kCheckpointPulseCount, 0);
+  memory::StoreF32(self + kCheckpointGlow, 0.0f);
+  memory::Store8(self + kCheckpointReached, 0);
+  memory::Store8(self + kCheckpointArmed, 0);
+  {
+    guest::StackFrame frame(c);
+    const uint32_t pack = frame.Alloc(kCheckpointNameBufferSize);
+    const uint32_t text = kCheckpointFindByKeys(c, kCheckpointKeyBefore, memory::Load32(self + kCheckpointObjectName),
+                                                kCheckpointKeyAfter);
+    guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(c, libs::kSprintfAddress, pack, kCheckpointPackFormat,
+                                                                text);
+    CheckpointGlowTexture = kCheckpointFindPackItem(c, pack, kCheckpointGlowTextureItem, 1);
+    CheckpointGlowModel = kCheckpointFindPackItem(c, pack, kCheckpointGlowModelItem, 1);
+  }
+  const uint64_t mask = kCheckpointGetStateMask(c, self);
+  kCheckpointSetStateMask(c, self, uint32_t(mask) | 0x20000400u, uint32_t(mask >> 32) | 0x20u);
+  return self;
+}
+GUEST_ROUTINE(0x1CA0C, CheckpointConstruct, guest::Thiscall);
 
 uint32_t CheckpointSaveState(X86Context&, uint32_t self, uint32_t out) {
   memory::Store8(out, memory::Load8(self + kCheckpointReached));

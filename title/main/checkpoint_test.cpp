@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "host/testing/guest_test.h"
@@ -204,6 +205,75 @@ TEST_F(CheckpointTest, DeletingDestructorTearsDownInOrderAndFreesOnlyWithBitZero
   auto freed = teardown;
   freed.push_back({'d', object});
   EXPECT_EQ(steps, freed);
+}
+
+TEST_F(CheckpointTest, ConstructionLeavesItUnreachedWithTheLightOutOfTheGrid) {
+  std::vector<std::string> steps;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+      0x5D65A, [&](uint32_t self, uint32_t name, float, float, float, uint32_t) {
+        steps.push_back("object");
+        memory::Store32(self + 44, name);
+        return self;
+      });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x1084DF, [&](uint32_t m) {
+    EXPECT_EQ(m, object + 88);
+    return m;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, float, float, float, float, float, int16_t, int16_t, int16_t, uint32_t, uint8_t)>(
+      0x1C964, [&](uint32_t n, float x, float y, float z, float radius, float value, int16_t a, int16_t b, int16_t cc,
+                   uint32_t d, uint8_t kind) {
+        steps.push_back("light");
+        EXPECT_EQ(n, object + 160);
+        EXPECT_EQ(x, 1.0f);
+        EXPECT_EQ(y, 2.0f);
+        EXPECT_EQ(z, 3.0f);
+        EXPECT_EQ(radius, 0.0f);
+        EXPECT_EQ(value, 0.0f);
+        EXPECT_EQ(a, 140);
+        EXPECT_EQ(b, 140);
+        EXPECT_EQ(cc, 300);
+        EXPECT_EQ(int32_t(d), -16);
+        EXPECT_EQ(kind, 0);
+        return n;
+      });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x14886, [](uint32_t p) { return p; });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A217, [](uint32_t, uint32_t v) { EXPECT_EQ(v, 2u); });
+  Fake<Cdecl, void(uint32_t)>(0xCF9B2, [](uint32_t) {});
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [](uint32_t) {});
+  Fake<Cdecl, uint32_t(uint32_t)>(0x50E28, [&](uint32_t n) {
+    steps.push_back("unlink");
+    EXPECT_EQ(n, object + 160);
+    return n;
+  });
+  Fake<Thiscall, void(uint32_t, float)>(0x2FEF6, [](uint32_t, float v) { EXPECT_EQ(v, 1.0f); });
+  Fake<Cdecl, void(uint32_t)>(0x1438A, [](uint32_t) {});
+  Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t) { return 0x0000000100000001ull; });
+  uint32_t low = 0, high = 0;
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [&](uint32_t, uint32_t l, uint32_t h) {
+    low = l;
+    high = h;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) {
+    return item == 0x1B4CB0 ? 0x7000u : item == 0x1B4CBC ? 0x7100u : 0u;
+  });
+  PlantU8(object + 136, 1);
+  PlantU8(object + 260, 1);
+  PlantF32(object + 140, 0.5f);
+  PlantU32(object + 156, 9);
+  const uint32_t name = AllocString("checkpoint01");
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(0x1CA0C, object, name, 1.0f,
+                                                                                          2.0f, 3.0f, 0u)),
+            object);
+  EXPECT_EQ(steps, (std::vector<std::string>{"object", "light", "unlink"}));
+  EXPECT_EQ(memory::Load32(object), 0x1B4CECu);
+  EXPECT_EQ(memory::Load8(object + 136), 0u);
+  EXPECT_EQ(memory::Load8(object + 260), 0u);
+  EXPECT_EQ(memory::LoadF32(object + 140), 0.0f);
+  EXPECT_EQ(memory::Load32(object + 156), 0u);
+  EXPECT_EQ(memory::Load32(0x2ADF40), 0x7000u);
+  EXPECT_EQ(memory::Load32(0x2ADF44), 0x7100u);
+  EXPECT_EQ(low, 0x20000401u);
+  EXPECT_EQ(high, 0x21u);
 }
 
 }  // namespace
