@@ -136,6 +136,15 @@ uint32_t CheckpointPosition(X86Context& c, uint32_t object) {
   return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, slot, object);
 }
 
+// The name of the checkpoint's own pack, from the text database entry keyed by its name.
+uint32_t CheckpointPackName(X86Context& c, uint32_t self, uint32_t buffer) {
+  const uint32_t text = kCheckpointFindByKeys(c, kCheckpointKeyBefore, memory::Load32(self + kCheckpointObjectName),
+                                              kCheckpointKeyAfter);
+  guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(c, libs::kSprintfAddress, buffer, kCheckpointPackFormat,
+                                                              text);
+  return buffer;
+}
+
 float CheckpointF(uint32_t address) { return memory::LoadF32(address); }
 
 // The pulse of a reached checkpoint: the light breathes and ten sparks rise around it.
@@ -202,11 +211,7 @@ uint32_t CheckpointConstruct(X86Context& c, uint32_t self, uint32_t name, float 
   memory::Store8(self + kCheckpointArmed, 0);
   {
     guest::StackFrame frame(c);
-    const uint32_t pack = frame.Alloc(kCheckpointNameBufferSize);
-    const uint32_t text = kCheckpointFindByKeys(c, kCheckpointKeyBefore, memory::Load32(self + kCheckpointObjectName),
-                                                kCheckpointKeyAfter);
-    guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(c, libs::kSprintfAddress, pack, kCheckpointPackFormat,
-                                                                text);
+    const uint32_t pack = CheckpointPackName(c, self, frame.Alloc(kCheckpointNameBufferSize));
     CheckpointGlowTexture = kCheckpointFindPackItem(c, pack, kCheckpointGlowTextureItem, 1);
     CheckpointGlowModel = kCheckpointFindPackItem(c, pack, kCheckpointGlowModelItem, 1);
   }
@@ -224,11 +229,7 @@ GUEST_ROUTINE(0x1CB5D, CheckpointSaveState, guest::Thiscall);
 
 void CheckpointStartAnimation(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
-  const uint32_t name = frame.Alloc(kCheckpointNameBufferSize);
-  const uint32_t text = kCheckpointFindByKeys(c, kCheckpointKeyBefore, memory::Load32(self + kCheckpointObjectName),
-                                              kCheckpointKeyAfter);
-  guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(c, libs::kSprintfAddress, name, kCheckpointPackFormat,
-                                                              text);
+  const uint32_t name = CheckpointPackName(c, self, frame.Alloc(kCheckpointNameBufferSize));
   const uint32_t item = kCheckpointFindPackItem(c, name, kCheckpointReachedItem, 1);
   kCheckpointPush(c, self + kCheckpointPlayer, item, 4, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f);
 }
