@@ -1,0 +1,350 @@
+// The checkpoint level entity: reaching it lights it up for good; its one saved byte restores
+// that state with the glow fully on.
+#include "title/main/checkpoint.h"
+
+#include "host/runtime/bind.h"
+#include "host/runtime/fpu.h"
+#include "host/runtime/globals.h"
+#include "host/runtime/memory.h"
+#include "title/core/game_object.h"
+#include "title/core/models.h"
+#include "title/core/object_system.h"
+#include "title/core/progress.h"
+#include "title/libs/entries.h"
+#include "title/math/constants.h"
+#include "title/math/view_state.h"
+#include "title/script/hero_distance_command.h"
+
+namespace mainloop {
+
+// Image constants of the checkpoint's glow, pulse and particles.
+GUEST_IMAGE_VALUE(float, kCheckpointGlowRate, 0x1B4DF4);
+GUEST_IMAGE_VALUE(float, kCheckpointPulseScale, 0x1B4B2C);
+GUEST_IMAGE_VALUE(float, kCheckpointPulseBase, 0x1B4DEC);
+GUEST_IMAGE_VALUE(float, kCheckpointSpeedLow, 0x1B4DE8);
+GUEST_IMAGE_VALUE(float, kCheckpointSpeedHigh, 0x1B4DE4);
+GUEST_IMAGE_VALUE(float, kCheckpointParticleRise, 0x1B4DE0);
+GUEST_IMAGE_VALUE(float, kCheckpointParticleLift, 0x1B4DA4);
+GUEST_IMAGE_VALUE(float, kCheckpointParticleDrift, 0x1B4DDC);
+
+namespace {
+
+// The glow's Hermite slope in is the image float the loading logo's fade also steps by
+// (declared with the loading display).
+constexpr uint32_t kCheckpointGlowSlopeInAt = 0x1B4DF0;
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+
+constexpr Entry<0x1C923, Cdecl, uint32_t(uint32_t key1, uint32_t key2, uint32_t key3)> kCheckpointFindByKeys;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kCheckpointFindPackItem;
+constexpr Entry<0x143F9, Cdecl,
+                uint32_t(uint32_t player, uint32_t clip, uint32_t flags, float wIn, float rateIn, float wOut,
+                         float rateOut, float time)>
+    kCheckpointPush;
+constexpr Entry<0x51991, Cdecl, void(uint32_t node)> kCheckpointCellGridInsert;
+constexpr Entry<0xD0B52, Cdecl, void(uint32_t object, uint32_t record)> kCheckpointUpdateObjectFrame;
+constexpr Entry<0x5A9D8, Cdecl, bool(uint32_t object, int32_t radius)> kCheckpointUpdateActivation;
+constexpr Entry<0x169AA, Cdecl, void(uint32_t player, uint32_t pos, uint32_t trans, uint32_t yaw)>
+    kCheckpointUpdateAtNormalSpeed;
+constexpr Entry<0x36DAA, Cdecl, double(float t, float p0, float p1, float m0, float m1)> kCheckpointHermite;
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kCheckpointSinAngle16;
+constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kCheckpointNextRandomFloat;
+constexpr Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kCheckpointNextRandom;
+constexpr Entry<0x5A119, Thiscall, uint32_t(uint32_t self, uint32_t result)> kCheckpointRandomPointInUnitSphere;
+constexpr Entry<0x1C8D8, Cdecl, void(uint32_t v)> kCheckpointNormalizeExact;
+constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kCheckpointVec3Normalize;
+constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kCheckpointEmit;
+constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kCheckpointPlanarNorm;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kCheckpointPlaySound;
+constexpr Entry<0x84C14, Cdecl, void(uint32_t player, float x, float y, float z, uint32_t a, uint32_t b, uint32_t d)>
+    kCheckpointSpawnPlayerHero;
+constexpr Entry<0x68ABA, Cdecl, void(uint32_t flag)> kCheckpointSaveProgress;
+constexpr Entry<0x50AAD, Cdecl, uint32_t()> kCheckpointSharedScriptSlot;
+constexpr Entry<0xCDBCA, Cdecl, uint32_t(uint32_t object)> kCheckpointNullToZero;
+constexpr Entry<0x146F7, Thiscall, void(uint32_t player)> kCheckpointPlayerReset;
+constexpr Entry<0x5D65A, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
+    kCheckpointGameObjectConstruct;
+constexpr Entry<0x1084DF, Thiscall, uint32_t(uint32_t self)> kCheckpointMemberAConstruct;
+constexpr Entry<0x1C964, Thiscall,
+                uint32_t(uint32_t self, float x, float y, float z, float radius, float value, int16_t a, int16_t b,
+                         int16_t cc, uint32_t unused, uint8_t kind)>
+    kCheckpointGridNodeSet;
+constexpr Entry<0x14886, Thiscall, uint32_t(uint32_t self)> kCheckpointPlayerConstruct;
+constexpr Entry<0x5A217, Thiscall, void(uint32_t self, uint32_t value)> kCheckpointSetIndexedShort68;
+constexpr Entry<0xCF9B2, Cdecl, void(uint32_t object)> kCheckpointApplyDefinition;
+constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kCheckpointEnterListState10;
+constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kCheckpointUnlinkListNode;
+constexpr Entry<0x2FEF6, Thiscall, void(uint32_t self, float value)> kCheckpointSetFloatParam;
+constexpr Entry<0x1438A, Cdecl, void(uint32_t player)> kCheckpointPlayerClear;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kCheckpointGetStateMask;
+constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kCheckpointSetStateMask;
+constexpr uint32_t kCheckpointGlowModelItem = 0x1B4CB0;
+constexpr uint32_t kCheckpointGlowTextureItem = 0x1B4CBC;
+constexpr Entry<0x50E21, Thiscall, uint32_t(uint32_t node)> kCheckpointListUnlink;
+constexpr Entry<0x10513A, Thiscall, void(uint32_t self)> kCheckpointMemberADestroy;
+constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kCheckpointGameObjectDestroy;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kCheckpointOperatorDelete;
+
+// Image texts of the reached sound and the level script's function; the shared particle template.
+constexpr uint32_t kCheckpointSoundPack = 0x1B47DC;
+constexpr uint32_t kCheckpointSoundItem = 0x1B4DC8;
+constexpr uint32_t kCheckpointScriptFunction = 0x1B4DB8;
+constexpr uint32_t kCheckpointParticleTemplate = 0x2ADF48;
+constexpr uint32_t kCheckpointDefaultScript = 0x1DF280;
+// Session words: the player index and the revive counter compared with the player count.
+constexpr uint32_t kCheckpointPlayerIndex = 0x2C2F84;
+constexpr uint32_t kCheckpointReviveCounter = 0x2C2F94;
+constexpr uint32_t kCheckpointPlayerSlotSize = 184;
+constexpr uint32_t kCheckpointSlotHero = 0x6C;
+constexpr uint32_t kCheckpointHeroState = 1872;
+constexpr int32_t kCheckpointHeroDown = 12;
+constexpr int32_t kCheckpointActivationRadius = 600;
+constexpr int32_t kCheckpointParticles = 10;
+
+// Image texts: the two keys around the object's name, the pack-name format and the item name
+// of the reached animation.
+constexpr uint32_t kCheckpointKeyBefore = 0x1B4CC8;
+constexpr uint32_t kCheckpointKeyAfter = 0x1B4CD8;
+constexpr uint32_t kCheckpointPackFormat = 0x1B47CC;
+constexpr uint32_t kCheckpointReachedItem = 0x1B4DA8;
+
+// Object fields beyond the game object.
+constexpr uint32_t kCheckpointReached = 136;
+constexpr uint32_t kCheckpointGlow = 140;
+constexpr uint32_t kCheckpointEasedGlow = 144;
+constexpr uint32_t kCheckpointPulse = 148;
+constexpr uint32_t kCheckpointGlowTime = 152;
+constexpr uint32_t kCheckpointPulseCount = 156;
+constexpr uint32_t kCheckpointLightRadiusA = 188;
+constexpr uint32_t kCheckpointLightInverseA = 192;
+constexpr uint32_t kCheckpointLightRadiusB = 196;
+constexpr uint32_t kCheckpointLightInverseB = 200;
+constexpr uint32_t kCheckpointArmed = 260;
+constexpr uint32_t kCheckpointMemberA = 88;
+constexpr uint32_t kCheckpointLight = 160;
+constexpr uint32_t kCheckpointPlayer = 220;
+constexpr uint32_t kCheckpointPlayerFlags = 226;
+constexpr uint32_t kCheckpointPlayerTrack = 228;
+constexpr uint32_t kCheckpointReachedLength = 252;
+constexpr uint32_t kCheckpointObjectName = 44;
+constexpr uint32_t kCheckpointNameBufferSize = 256;
+
+uint32_t CheckpointPosition(X86Context& c, uint32_t object) {
+  const uint32_t slot = memory::Load32(memory::Load32(object) + 4 * core::kSlotPosition);
+  return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, slot, object);
+}
+
+// The name of the checkpoint's own pack, from the text database entry keyed by its name.
+uint32_t CheckpointPackName(X86Context& c, uint32_t self, uint32_t buffer) {
+  const uint32_t text = kCheckpointFindByKeys(c, kCheckpointKeyBefore, memory::Load32(self + kCheckpointObjectName),
+                                              kCheckpointKeyAfter);
+  guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(c, libs::kSprintfAddress, buffer, kCheckpointPackFormat,
+                                                              text);
+  return buffer;
+}
+
+float CheckpointF(uint32_t address) { return memory::LoadF32(address); }
+
+// The pulse of a reached checkpoint: the light breathes and ten sparks rise around it.
+void CheckpointPulse(X86Context& c, uint32_t self) {
+  const float eased = CheckpointF(self + kCheckpointEasedGlow);
+  const int32_t count = int32_t(memory::Load32(self + kCheckpointPulseCount));
+  const float s = float(kCheckpointSinAngle16(c, count * 765));
+  memory::Store32(self + kCheckpointPulseCount, uint32_t(count + 1));
+  memory::StoreF32(self + kCheckpointPulse, s);
+  const float r = float(fpu::Round(
+      fpu::Round(fpu::Round(double(s) * kCheckpointPulseScale()) + kCheckpointPulseBase()) * eased));
+  const float inverse = float(fpu::Round(1.0 / fpu::Round(double(r) * r)));
+  memory::StoreF32(self + kCheckpointLightRadiusA, r);
+  memory::StoreF32(self + kCheckpointLightRadiusB, r);
+  memory::StoreF32(self + kCheckpointLightInverseA, inverse);
+  memory::StoreF32(self + kCheckpointLightInverseB, inverse);
+
+  const float low = float(fpu::Round(double(eased) * kCheckpointSpeedLow()));
+  const float span = float(fpu::Round(fpu::Round(double(eased) * kCheckpointSpeedHigh()) - low));
+  guest::StackFrame frame(c);
+  const uint32_t dir = frame.Alloc(8), pos = frame.Alloc(12), drift = frame.Alloc(12);
+  for (int32_t i = 0; i < kCheckpointParticles; ++i) {
+    const float f = float(fpu::Round(low + fpu::Round(kCheckpointNextRandomFloat(c, self) * span)));
+    memory::StoreF32(dir, float(fpu::Round(kCheckpointNextRandomFloat(c, self) - math::kHalf())));
+    memory::StoreF32(dir + 4, float(fpu::Round(kCheckpointNextRandomFloat(c, self) - math::kHalf())));
+    kCheckpointNormalizeExact(c, dir);
+    const float height = float(fpu::Round(
+        fpu::Round(fpu::Round(kCheckpointNextRandomFloat(c, self) * kCheckpointParticleRise()) * eased) +
+        kCheckpointParticleLift()));
+    const float ox = float(fpu::Round(fpu::Round(double(CheckpointF(dir)) * f) * kCheckpointNextRandomFloat(c, self)));
+    const float oy =
+        float(fpu::Round(fpu::Round(double(CheckpointF(dir + 4)) * f) * kCheckpointNextRandomFloat(c, self)));
+    const uint32_t at = CheckpointPosition(c, self);
+    memory::StoreF32(pos, float(fpu::Round(double(CheckpointF(at)) + ox)));
+    memory::StoreF32(pos + 4, float(fpu::Round(double(CheckpointF(at + 4)) + oy)));
+    memory::StoreF32(pos + 8, float(fpu::Round(double(CheckpointF(at + 8)) + height)));
+    kCheckpointRandomPointInUnitSphere(c, self, drift);
+    kCheckpointVec3Normalize(c, drift);
+    for (uint32_t k = 0; k < 12; k += 4)
+      memory::StoreF32(drift + k, float(fpu::Round(double(CheckpointF(drift + k)) * kCheckpointParticleDrift())));
+    kCheckpointEmit(c, kCheckpointParticleTemplate, pos, drift, 0.0f);
+  }
+}
+
+}  // namespace
+
+uint32_t CheckpointConstruct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
+                             uint32_t properties) {
+  kCheckpointGameObjectConstruct(c, self, name, x, y, z, properties);
+  memory::Store32(self, kCheckpointVtable);
+  kCheckpointMemberAConstruct(c, self + kCheckpointMemberA);
+  // With radius 0 the light's reciprocals are infinite until the first pulse sets a radius.
+  kCheckpointGridNodeSet(c, self + kCheckpointLight, x, y, z, 0.0f, 0.0f, 140, 140, 300, uint32_t(-16), 0);
+  kCheckpointPlayerConstruct(c, self + kCheckpointPlayer);
+  kCheckpointSetIndexedShort68(c, self, 2);
+  kCheckpointApplyDefinition(c, self);
+  kCheckpointEnterListState10(c, self);
+  kCheckpointUnlinkListNode(c, self + kCheckpointLight);
+  kCheckpointSetFloatParam(c, self, 1.0f);
+  kCheckpointPlayerClear(c, self + kCheckpointPlayer);
+  memory::Store32(self + kCheckpointPulseCount, 0);
+  memory::StoreF32(self + kCheckpointGlow, 0.0f);
+  memory::Store8(self + kCheckpointReached, 0);
+  memory::Store8(self + kCheckpointArmed, 0);
+  {
+    guest::StackFrame frame(c);
+    const uint32_t pack = CheckpointPackName(c, self, frame.Alloc(kCheckpointNameBufferSize));
+    CheckpointGlowTexture = kCheckpointFindPackItem(c, pack, kCheckpointGlowTextureItem, 1);
+    CheckpointGlowModel = kCheckpointFindPackItem(c, pack, kCheckpointGlowModelItem, 1);
+  }
+  const uint64_t mask = kCheckpointGetStateMask(c, self);
+  kCheckpointSetStateMask(c, self, uint32_t(mask) | 0x20000400u, uint32_t(mask >> 32) | 0x20u);
+  return self;
+}
+GUEST_ROUTINE(0x1CA0C, CheckpointConstruct, guest::Thiscall);
+
+uint32_t CheckpointSaveState(X86Context&, uint32_t self, uint32_t out) {
+  memory::Store8(out, memory::Load8(self + kCheckpointReached));
+  return 1;
+}
+GUEST_ROUTINE(0x1CB5D, CheckpointSaveState, guest::Thiscall);
+
+void CheckpointStartAnimation(X86Context& c, uint32_t self) {
+  guest::StackFrame frame(c);
+  const uint32_t name = CheckpointPackName(c, self, frame.Alloc(kCheckpointNameBufferSize));
+  const uint32_t item = kCheckpointFindPackItem(c, name, kCheckpointReachedItem, 1);
+  kCheckpointPush(c, self + kCheckpointPlayer, item, 4, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+}
+GUEST_ROUTINE(0x1CE74, CheckpointStartAnimation, guest::Thiscall);
+
+uint32_t CheckpointLoadState(X86Context& c, uint32_t self, uint32_t in) {
+  const uint8_t reached = memory::Load8(in);
+  memory::Store8(self + kCheckpointReached, reached);
+  if (reached != 0) {
+    kCheckpointCellGridInsert(c, self + kCheckpointLight);
+    CheckpointStartAnimation(c, self);
+    const uint32_t track = memory::Load32(self + kCheckpointPlayerTrack);
+    memory::StoreF32(self + kCheckpointReachedLength, memory::LoadF32(track + 4));
+    memory::Store16(self + kCheckpointPlayerFlags, 128);
+    memory::StoreF32(self + kCheckpointGlow, 1.0f);
+    memory::StoreF32(self + kCheckpointEasedGlow, 1.0f);
+    memory::StoreF32(self + kCheckpointGlowTime, 1.0f);
+  }
+  return 1;
+}
+GUEST_ROUTINE(0x1CF00, CheckpointLoadState, guest::Thiscall);
+
+void CheckpointUpdate(X86Context& c, uint32_t self) {
+  {
+    guest::StackFrame frame(c);
+    const uint32_t record = frame.Alloc(28);
+    memory::Store32(record, self);
+    memory::StoreF32(record + 4, 1.0f);
+    kCheckpointUpdateObjectFrame(c, self, record);
+  }
+  if (!kCheckpointUpdateActivation(c, self, kCheckpointActivationRadius)) {
+    memory::Store8(self + kCheckpointArmed, 1);
+    return;
+  }
+  if (memory::Load8(self + kCheckpointReached) != 0) {
+    kCheckpointUpdateAtNormalSpeed(c, self + kCheckpointPlayer, CheckpointPosition(c, self), 0, 0);
+    const bool ended = (memory::Load8(self + kCheckpointPlayerFlags) & 0x80) != 0;
+    if (ended) {
+      if (CheckpointF(self + kCheckpointGlowTime) == math::kSmallThreshold())
+        kCheckpointCellGridInsert(c, self + kCheckpointLight);
+      memory::StoreF32(self + kCheckpointGlowTime,
+                       float(fpu::Round(double(CheckpointF(self + kCheckpointGlowTime)) + core::kMoveDisplacementScale())));
+    }
+    float glow = float(fpu::Round(double(CheckpointF(self + kCheckpointGlowTime)) * kCheckpointGlowRate()));
+    if (!(glow < 1.0f)) glow = 1.0f;
+    memory::StoreF32(self + kCheckpointGlow, glow);
+    memory::StoreF32(self + kCheckpointEasedGlow,
+                     float(kCheckpointHermite(c, glow, 0.0f, 1.0f, memory::LoadF32(kCheckpointGlowSlopeInAt), core::kModelDrawScaleFactor())));
+    if (ended) CheckpointPulse(c, self);
+  }
+  bool near = false;
+  const int32_t count = math::SessionPlayerCount;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t player = memory::Load32(script::kActivePlayerList + 4 * uint32_t(i));
+    const uint32_t hero = memory::Load32(core::kPlayerSlots + kCheckpointPlayerSlotSize * player + kCheckpointSlotHero);
+    const uint32_t heroAt = CheckpointPosition(c, hero);
+    const uint32_t at = CheckpointPosition(c, self);
+    guest::StackFrame frame(c);
+    const uint32_t delta = frame.Alloc(8);
+    memory::StoreF32(delta, float(fpu::Round(double(CheckpointF(heroAt)) - CheckpointF(at))));
+    memory::StoreF32(delta + 4, float(fpu::Round(double(CheckpointF(heroAt + 4)) - CheckpointF(at + 4))));
+    const double d = kCheckpointPlanarNorm(c, delta);
+    if (d < math::kFreeTurnRate()) near = true;
+    if (!(d < math::kFollowProbeRadius())) continue;
+    if (memory::Load8(self + kCheckpointReached) == 0) {
+      CheckpointStartAnimation(c, self);
+      memory::Store8(self + kCheckpointReached, 1);
+      memory::StoreF32(self + kCheckpointEasedGlow, 0.0f);
+      memory::StoreF32(self + kCheckpointGlow, 0.0f);
+      memory::StoreF32(self + kCheckpointGlowTime, 0.0f);
+      const uint32_t sound = kCheckpointFindPackItem(c, kCheckpointSoundPack, kCheckpointSoundItem, 1);
+      kCheckpointPlaySound(c, sound, 0, 1.0f);
+    }
+    if (memory::Load32(kCheckpointReviveCounter) != uint32_t(int32_t(core::PlayerCount))) {
+      const uint32_t other = memory::Load32(kCheckpointPlayerIndex) ^ 1;
+      const uint32_t otherHero =
+          memory::Load32(core::kPlayerSlots + kCheckpointPlayerSlotSize * other + kCheckpointSlotHero);
+      if (otherHero == 0 || int32_t(memory::Load32(otherHero + kCheckpointHeroState)) == kCheckpointHeroDown) {
+        const uint32_t here = CheckpointPosition(c, self);
+        kCheckpointSpawnPlayerHero(c, other, CheckpointF(here), CheckpointF(here + 4), CheckpointF(here + 8),
+                                   uint32_t(kCheckpointNextRandom(c, self)), 3, 6);
+      }
+    }
+    if (memory::Load8(self + kCheckpointArmed) != 0) {
+      kCheckpointSaveProgress(c, 1);
+      uint32_t script = memory::Load32(kCheckpointSharedScriptSlot(c));
+      if (script == 0) script = kCheckpointDefaultScript;
+      const uint32_t table = memory::Load32(script);
+      guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, memory::Load32(table + 8), script,
+                                                         kCheckpointNullToZero(c, self));
+      guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, memory::Load32(memory::Load32(script) + 16), script,
+                                                         kCheckpointScriptFunction);
+      memory::Store8(self + kCheckpointArmed, 0);
+    }
+  }
+  if (!near) memory::Store8(self + kCheckpointArmed, 1);
+}
+GUEST_ROUTINE(0x1CF72, CheckpointUpdate, guest::Thiscall);
+
+void CheckpointDestroy(X86Context& c, uint32_t self) {
+  kCheckpointPlayerReset(c, self + kCheckpointPlayer);
+  kCheckpointListUnlink(c, self + kCheckpointLight);
+  kCheckpointMemberADestroy(c, self + kCheckpointMemberA);
+  kCheckpointGameObjectDestroy(c, self);
+}
+GUEST_ROUTINE(0x1CD34, CheckpointDestroy, guest::Thiscall);
+
+uint32_t CheckpointDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  CheckpointDestroy(c, self);
+  if (flags & 1) kCheckpointOperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(0x1CD18, CheckpointDeletingDestructor, guest::Thiscall);
+
+void CheckpointIdle(X86Context&, uint32_t) {}
+GUEST_ROUTINE(0x1D460, CheckpointIdle, guest::Thiscall);
+
+}  // namespace mainloop
