@@ -1,0 +1,223 @@
+// The hazard cloud: construction, its particle ring and its destruction.
+#include "title/main/hazard_cloud.h"
+
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/fpu.h"
+#include "host/runtime/globals.h"
+#include "host/runtime/trap.h"
+#include "title/libs/entries.h"
+#include "title/math/vector.h"
+
+namespace mainloop {
+
+GUEST_IMAGE_VALUE(float, kHazardDriftSpeed, 0x1B7E40);
+GUEST_IMAGE_VALUE(float, kHazardNodeLift, 0x1B7F50);
+GUEST_IMAGE_VALUE(float, kHazardEndSize, 0x1B7F10);
+GUEST_IMAGE_VALUE(float, kHazardSmallLifetime, 0x1B7F00);
+GUEST_IMAGE_VALUE(float, kHazardAltLifetime, 0x1B7EFC);
+
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+
+// Declared beside other families that read them.
+constexpr guest::ImageConstant<float, 0x1B4E0C> kHazardScale;
+constexpr guest::ImageConstant<float, 0x1B4990> kHazardHalf;
+constexpr guest::ImageConstant<float, 0x1B478C> kHazardNodeRadius;
+constexpr guest::ImageConstant<float, 0x1B4FF8> kHazardNeighbourReach;
+constexpr guest::ImageConstant<float, 0x1B4A94> kHazardLargeLifetime;
+constexpr uint32_t kHazardRingTag = 0x1B7F04;
+constexpr uint32_t kHazardNeighbourType = 0x1DE2BC;
+
+constexpr Entry<0x5D65A, Thiscall,
+                uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
+    kHazardObjectConstruct;
+constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kHazardObjectDestroy;
+constexpr Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kHazardNextRandom;
+constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kHazardNextRandomFloat;
+constexpr Entry<0x5A119, Thiscall, uint32_t(uint32_t self, uint32_t result)> kHazardRandomPoint;
+constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kHazardSetStateMask;
+constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kHazardEnterListState10;
+constexpr Entry<0x1C964, Thiscall,
+                uint32_t(uint32_t self, float x, float y, float z, float radius, float value, int16_t a, int16_t b,
+                         int16_t cc, uint32_t unused, uint8_t kind)>
+    kHazardGridNodeSet;
+constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kHazardUnlinkListNode;
+constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t self)> kHazardHandleInit;
+constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kHazardHandleSet;
+constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kHazardReleaseLinks;
+constexpr Entry<0x5AC73, Cdecl,
+                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
+                         int32_t capacity)>
+    kHazardQueryObjectsInBox;
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kHazardCos;
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kHazardSin;
+constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kHazardNormalize;
+constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kHazardAllocWithTag;
+constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kHazardMemFreeUncounted;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kHazardOperatorDelete;
+
+HazardCloudRecord& Cloud(uint32_t self) { return memory::Ref<HazardCloudRecord>(self); }
+
+// The title's (int) conversion; values outside the 32-bit range become 0.
+int32_t HazardTruncate(double v) {
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return 0;
+  return fpu::Truncate(v);
+}
+
+// The random value's low 16 bits taken without sign, modulo n.
+uint32_t HazardRandomMod(X86Context& c, uint32_t self, uint32_t n) {
+  return (uint32_t(kHazardNextRandom(c, self)) & 0xFFFF) % n;
+}
+
+HazardParticle& Particle(uint32_t self, int32_t index) {
+  return memory::Ref<HazardParticle>(Cloud(self).ring + 10 * uint32_t(index));
+}
+
+int32_t NextIndex(uint32_t self, int32_t index) {
+  const int32_t next = index + 1;
+  return next >= Cloud(self).capacity ? 0 : next;
+}
+
+}  // namespace
+
+void HazardCloud::SetDrift(X86Context& c, uint32_t self, int16_t angle) {
+  guest::StackFrame frame(c);
+  auto direction = frame.New<math::Vec3f>();
+  *direction = {float(kHazardCos(c, angle)), float(kHazardSin(c, angle)), 0.0f};
+  kHazardNormalize(c, direction.address);
+  const math::Vec3f d = *direction;
+  const double speed = kHazardDriftSpeed();
+  Cloud(self).driftX = int16_t(fpu::Truncate(fpu::Round(double(d.x) * speed)));
+  Cloud(self).driftY = int16_t(fpu::Truncate(fpu::Round(double(d.y) * speed)));
+  const int32_t r = kHazardNextRandom(c, self) & 3;
+  for (int32_t i = Cloud(self).tail; i != Cloud(self).head; i = NextIndex(self, i)) {
+    if ((i & 3) != r) continue;
+    HazardParticle& p = Particle(self, i);
+    p.vx = int16_t(p.vx + Cloud(self).driftX);
+    p.vy = int16_t(p.vy + Cloud(self).driftY);
+  }
+}
+GUEST_ROUTINE(0x3B148, HazardCloud::SetDrift, Thiscall);
+
+void HazardCloud::EmitParticle(X86Context& c, uint32_t self) {
+  guest::StackFrame frame(c);
+  auto point = frame.New<math::Vec3f>();
+  const double a = fpu::Round(double(Cloud(self).intensity) * double(Cloud(self).base.word8));
+  kHazardRandomPoint(c, self, point.address);
+  const int32_t head = Cloud(self).head;
+  const int32_t next = NextIndex(self, head);
+  if (next == Cloud(self).tail) return;  // full: the new particle is dropped
+  const math::Vec3f p = *point;
+  const double m = kHazardScale();
+  HazardParticle& particle = Particle(self, head);
+  particle.x = int16_t(HazardTruncate(fpu::Round(fpu::Round(double(p.x) * a) * m)));
+  particle.y = int16_t(HazardTruncate(fpu::Round(fpu::Round(double(p.y) * a) * m)));
+  particle.age = int16_t(HazardTruncate(fpu::Round(fpu::Round(double(p.z < 0 ? -p.z : p.z) * a) * m)));
+  const double half = kHazardHalf(), speed = kHazardDriftSpeed();
+  const double rx = kHazardNextRandomFloat(c, self);
+  Particle(self, head).vx = int16_t(HazardTruncate(fpu::Round(fpu::Round(rx - half) * speed)));
+  const double ry = kHazardNextRandomFloat(c, self);
+  Particle(self, head).vy = int16_t(HazardTruncate(fpu::Round(fpu::Round(ry - half) * speed)));
+  Cloud(self).head = int16_t(next);
+}
+GUEST_ROUTINE(0x3B20C, HazardCloud::EmitParticle, Thiscall);
+
+void HazardCloud::MoveParticles(uint32_t self) {
+  const int16_t limit = int16_t(fpu::Truncate(Cloud(self).particleLifetime));
+  for (int32_t i = Cloud(self).tail; i != Cloud(self).head; i = NextIndex(self, i)) {
+    HazardParticle& p = Particle(self, i);
+    p.x = int16_t(p.x + p.vx);
+    p.y = int16_t(p.y + p.vy);
+    p.age = int16_t(p.age + 7);
+    if (p.age >= limit) Cloud(self).tail = int16_t(NextIndex(self, Cloud(self).tail));
+  }
+}
+GUEST_ROUTINE(0x3B2F8, HazardCloud::MoveParticles, Thiscall);
+
+void HazardCloud::Init(X86Context& c, uint32_t self) {
+  HazardCloudRecord& h = Cloud(self);
+  h.base.rectAngle = 0;
+  h.base.word8 = kHazardScale();
+  h.base.drawRadius = 60;
+  h.head = h.tail = 0;
+  h.driftTimer = float(HazardRandomMod(c, self, 300));
+  Cloud(self).lifetime = -1;
+  Cloud(self).endSize = kHazardEndSize();
+  Cloud(self).driftFrozen = 0;
+  Cloud(self).intensity = Cloud(self).emission = 1.0f;
+  kHazardSetStateMask(c, self, Cloud(self).base.stateMaskLow | 0x40200, Cloud(self).base.stateMaskHigh);
+  SetDrift(c, self, int16_t(Cloud(self).base.rectAngle));
+  kHazardEnterListState10(c, self);
+  if (!Cloud(self).large) {
+    Cloud(self).capacity = 100;
+    Cloud(self).ring = self + offsetof(HazardCloudRecord, inlineRing);
+    Cloud(self).lifetimeBase = Cloud(self).altLifetime ? kHazardAltLifetime() : kHazardSmallLifetime();
+  } else {
+    Cloud(self).capacity = 250;
+    Cloud(self).ring = kHazardAllocWithTag(c, 2500, kHazardRingTag);
+    Cloud(self).lifetimeBase = kHazardLargeLifetime();
+  }
+}
+GUEST_ROUTINE(0x3B3AE, HazardCloud::Init, Thiscall);
+
+uint32_t HazardCloud::Construct(X86Context& c, uint32_t self, float x, float y, float z, float lifetimeBase,
+                                int32_t lifetime, float endSizeFactor, uint32_t owner, uint8_t attach) {
+  kHazardObjectConstruct(c, self, 0, x, y, z, 0);
+  Cloud(self).base.vtable = kHazardCloudVtable;
+  const float nodeZ = float(fpu::Round(double(z) + double(kHazardNodeLift())));
+  kHazardGridNodeSet(c, self + offsetof(HazardCloudRecord, gridNode), x, y, nodeZ, kHazardNodeRadius(), 1.0f, 255,
+                     128, 0, 0, 0);
+  kHazardHandleInit(c, self + offsetof(HazardCloudRecord, owner));
+  Cloud(self).large = 0;
+  Cloud(self).altLifetime = 0;
+  Init(c, self);
+  Cloud(self).lifetimeBase = lifetimeBase;
+  Cloud(self).lifetime = lifetime;
+  Cloud(self).endSize = float(fpu::Round(double(Cloud(self).endSize) * double(endSizeFactor)));
+  kHazardHandleSet(c, self + offsetof(HazardCloudRecord, owner), owner);
+  Cloud(self).active = 1;
+  if (attach) kHazardUnlinkListNode(c, self + offsetof(HazardCloudRecord, gridNode));
+
+  guest::StackFrame frame(c);
+  const uint32_t found = frame.Alloc(128 * 4);
+  const math::Vec3f p = Cloud(self).base.position;
+  const double reach = kHazardNeighbourReach();
+  kHazardQueryObjectsInBox(c, float(fpu::Round(p.x - reach)), float(fpu::Round(p.y - reach)),
+                           float(fpu::Round(p.z - reach)), float(fpu::Round(p.x + reach)),
+                           float(fpu::Round(p.y + reach)), float(fpu::Round(p.z + reach)), found, 128);
+  int32_t neighbours = 0;
+  for (uint32_t i = 0; i < 128; ++i) {
+    const uint32_t other = memory::Load32(found + 4 * i);
+    if (other == 0) break;
+    if (other == self) continue;
+    if (!attach && libs::kTypeInfoEquals(c, libs::kTypeIdOfObject(c, other), kHazardNeighbourType))
+      kHazardUnlinkListNode(c, other + offsetof(HazardCloudRecord, gridNode));
+    ++neighbours;
+  }
+  if (neighbours > 3) Cloud(self).lifetime = runtime::DivideSigned(c, Cloud(self).lifetime, 2);
+  return self;
+}
+GUEST_ROUTINE(0x3BEF5, HazardCloud::Construct, Thiscall);
+
+void HazardCloud::Destroy(X86Context& c, uint32_t self) {
+  Cloud(self).base.vtable = kHazardCloudVtable;
+  if (Cloud(self).large) kHazardMemFreeUncounted(c, Cloud(self).ring);
+  kHazardReleaseLinks(c, self + offsetof(HazardCloudRecord, owner));
+  kHazardUnlinkListNode(c, self + offsetof(HazardCloudRecord, gridNode));
+  kHazardObjectDestroy(c, self);
+}
+GUEST_ROUTINE(0x3B373, HazardCloud::Destroy, Thiscall);
+
+uint32_t HazardCloud::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  Destroy(c, self);
+  if (flags & 1) kHazardOperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(0x3C0D1, HazardCloud::DeletingDestructor, Thiscall);
+
+}  // namespace mainloop

@@ -1,0 +1,172 @@
+#include "title/main/hazard_cloud.h"
+
+#include <vector>
+
+#include "host/testing/guest_test.h"
+#include "title/math/vector.h"
+
+namespace mainloop {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr uint32_t kConstructAt = 0x3BEF5;
+constexpr uint32_t kEmitAt = 0x3B20C;
+constexpr uint32_t kMoveAt = 0x3B2F8;
+
+class HazardCloudTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    PlantF32(0x1B4E0C, 4.0f);   // particle scale and default radius
+    PlantF32(0x1B4990, 0.5f);
+    PlantF32(0x1B7E40, 40.0f);  // drift speed
+    PlantF32(0x1B7F50, 1.0f);
+    PlantF32(0x1B478C, 2.0f);
+    PlantF32(0x1B4FF8, 30.0f);
+    PlantF32(0x1B7F10, 8.0f);
+    PlantF32(0x1B7F00, 3.0f);
+    PlantF32(0x1B7EFC, 5.0f);
+    self = Alloc(sizeof(HazardCloudRecord));
+    randomFloats = {0.75, 0.25};
+    InstallRaw(0x5A119, [this](X86Context& cc) {
+      const uint32_t result = memory::Load32(cc.esp + 4);
+      memory::Ref<Vec3f>(result) = point;
+      cc.eax = result;
+      cc.esp += 8;
+    });
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t) {
+      ++floatDraws;
+      return randomFloats[size_t(floatDraws - 1) % randomFloats.size()];
+    });
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [](uint32_t) { return 0x12345; });
+  }
+  HazardCloudRecord& cloud() { return memory::Ref<HazardCloudRecord>(self); }
+  void SmallRing(int16_t head, int16_t tail) {
+    cloud().capacity = 100;
+    cloud().ring = self + 200;
+    cloud().head = head;
+    cloud().tail = tail;
+  }
+
+  uint32_t self = 0;
+  Vec3f point{0.5f, 0.5f, -0.75f};
+  std::vector<double> randomFloats;
+  int floatDraws = 0;
+};
+
+TEST_F(HazardCloudTest, AFullRingDropsTheNewParticle) {
+  struct Case {
+    int16_t head, tail;
+  } full[] = {{99, 0}, {5, 6}};
+  for (const Case& k : full) {
+    SmallRing(k.head, k.tail);
+    cloud().inlineRing[k.head] = {11, 12, 13, 14, 15};
+    floatDraws = 0;
+    Call<Thiscall, void(uint32_t)>(kEmitAt, self);
+    EXPECT_EQ(cloud().head, k.head);
+    EXPECT_EQ(cloud().tail, k.tail);
+    EXPECT_EQ(cloud().inlineRing[k.head].x, 11);
+    EXPECT_EQ(cloud().inlineRing[k.head].vy, 15);
+    EXPECT_EQ(floatDraws, 0);
+  }
+}
+
+TEST_F(HazardCloudTest, EmittedParticleScalesThePointAndDrawsEachVelocity) {
+  SmallRing(99, 3);
+  cloud().intensity = 1.0f;
+  cloud().base.word8 = 2.0f;
+  Call<Thiscall, void(uint32_t)>(kEmitAt, self);
+  const HazardParticle& p = cloud().inlineRing[99];
+  EXPECT_EQ(p.x, 4);    // 0.5 * 2 * 4
+  EXPECT_EQ(p.y, 4);
+  EXPECT_EQ(p.age, 6);  // |-0.75| * 2 * 4
+  EXPECT_EQ(p.vx, 10);  // (0.75 - 0.5) * 40
+  EXPECT_EQ(p.vy, -10); // (0.25 - 0.5) * 40
+  EXPECT_EQ(cloud().head, 0);
+  EXPECT_EQ(floatDraws, 2);
+}
+
+TEST_F(HazardCloudTest, TailAdvancesOnlyWhenTheOldestExpires) {
+  SmallRing(2, 99);
+  cloud().particleLifetime = 20.5f;
+  cloud().inlineRing[99] = {0, 0, 13, 1, -1};
+  cloud().inlineRing[0] = {0, 0, 12, 0, 0};
+  cloud().inlineRing[1] = {0, 0, 0, 0, 0};
+  Call<Thiscall, void(uint32_t)>(kMoveAt, self);
+  EXPECT_EQ(cloud().tail, 0);
+  EXPECT_EQ(cloud().inlineRing[99].x, 1);
+  EXPECT_EQ(cloud().inlineRing[99].y, -1);
+  EXPECT_EQ(cloud().inlineRing[0].age, 19);
+  EXPECT_EQ(cloud().inlineRing[1].age, 7);
+  Call<Thiscall, void(uint32_t)>(kMoveAt, self);
+  EXPECT_EQ(cloud().tail, 1);
+}
+
+TEST_F(HazardCloudTest, MoreThanThreeNeighboursHalveTheLifetime) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+      0x5D65A, [](uint32_t o, uint32_t, float x, float y, float z, uint32_t) {
+        memory::Ref<Vec3f>(o + 56) = {x, y, z};
+        return o;
+      });
+  Fake<Thiscall, uint32_t(uint32_t, float, float, float, float, float, int16_t, int16_t, int16_t, uint32_t, uint8_t)>(
+      0x1C964, [](uint32_t n, float, float, float, float, float, int16_t, int16_t, int16_t, uint32_t, uint8_t) {
+        return n;
+      });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) { return h; });
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t, uint32_t) {});
+  std::vector<uint32_t> unlinked;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x50E28, [&](uint32_t n) {
+    unlinked.push_back(n);
+    return 0u;
+  });
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t) { return 1.0; });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [](uint32_t, uint32_t, uint32_t) {});
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [](uint32_t) {});
+  Fake<Cdecl, uint32_t(uint32_t)>(0x16213E, [](uint32_t) { return 0x1DE2BCu; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x161C40, [](uint32_t a, uint32_t b) { return a == b ? 1u : 0u; });
+  std::vector<uint32_t> found;
+  Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
+      0x5AC73, [&](float, float, float, float, float, float, uint32_t out, int32_t capacity) {
+        EXPECT_EQ(capacity, 128);
+        for (size_t i = 0; i < found.size(); ++i) memory::Store32(out + 4 * uint32_t(i), found[i]);
+        memory::Store32(out + 4 * uint32_t(found.size()), 0);
+        return out;
+      });
+  const uint32_t others[4] = {Alloc(1208), Alloc(1208), Alloc(1208), Alloc(1208)};
+  struct Case {
+    std::vector<uint32_t> found;
+    uint8_t attach;
+    int32_t lifetime;
+    size_t unlinks;
+  } cases[] = {
+      {{others[0], others[1], others[2], others[3]}, 0, 3, 4},  // 7 / 2, each neighbour's node unlinked
+      {{others[0], self, others[1], others[2]}, 0, 7, 3},        // the cloud itself is not counted
+      {{others[0], others[1], others[2], others[3]}, 1, 3, 1},  // attached: only its own node
+      {{others[0], others[1], others[2]}, 0, 7, 3},
+  };
+  for (const Case& k : cases) {
+    found = k.found;
+    unlinked.clear();
+    const uint32_t r = Call<Thiscall, uint32_t(uint32_t, float, float, float, float, int32_t, float, uint32_t, uint8_t)>(
+        kConstructAt, self, 10.0f, 20.0f, 30.0f, 6.0f, 7, 0.5f, 0u, k.attach);
+    EXPECT_EQ(r, self);
+    EXPECT_EQ(cloud().lifetime, k.lifetime);
+    EXPECT_EQ(unlinked.size(), k.unlinks);
+    EXPECT_EQ(cloud().base.vtable, 0x1B7E4Cu);
+    EXPECT_EQ(cloud().lifetimeBase, 6.0f);
+    EXPECT_EQ(cloud().endSize, 4.0f);  // 8 * 0.5
+    EXPECT_EQ(cloud().capacity, 100);
+    EXPECT_EQ(cloud().ring, self + 200);
+    EXPECT_EQ(cloud().active, 1);
+    EXPECT_EQ(cloud().driftX, 40);
+    EXPECT_EQ(cloud().driftTimer, float(0x2345 % 300));
+  }
+}
+
+}  // namespace
+}  // namespace mainloop
