@@ -8,6 +8,7 @@
 #include "host/runtime/globals.h"
 #include "host/runtime/trap.h"
 #include "title/libs/entries.h"
+#include "title/main/frame.h"
 #include "title/math/vector.h"
 
 namespace mainloop {
@@ -17,6 +18,17 @@ GUEST_IMAGE_VALUE(float, kHazardNodeLift, 0x1B7F50);
 GUEST_IMAGE_VALUE(float, kHazardEndSize, 0x1B7F10);
 GUEST_IMAGE_VALUE(float, kHazardSmallLifetime, 0x1B7F00);
 GUEST_IMAGE_VALUE(float, kHazardAltLifetime, 0x1B7EFC);
+GUEST_IMAGE_VALUE(float, kHazardStartSize, 0x1B7F28);
+GUEST_IMAGE_VALUE(float, kHazardAlpha, 0x1B7F2C);
+GUEST_IMAGE_VALUE(float, kHazardHotThird, 0x1B7F30);
+GUEST_IMAGE_VALUE(float, kHazardThirdFade, 0x1B7F34);
+GUEST_IMAGE_VALUE(float, kHazardHotSecond, 0x1B7F38);
+GUEST_IMAGE_VALUE(float, kHazardSecondFade, 0x1B7F3C);
+GUEST_IMAGE_VALUE(float, kHazardHotFirst, 0x1B7F40);
+GUEST_IMAGE_VALUE(float, kHazardFirstFade, 0x1B7F44);
+GUEST_IMAGE_VALUE(float, kHazardColourBase, 0x1B7F48);
+GUEST_IMAGE_VALUE(float, kHazardCoreHeatSize, 0x1B7F4C);
+GUEST_IMAGE_VALUE(float, kHazardCoreSize, 0x1B5898);
 
 namespace {
 
@@ -30,6 +42,13 @@ constexpr guest::ImageConstant<float, 0x1B4990> kHazardHalf;
 constexpr guest::ImageConstant<float, 0x1B478C> kHazardNodeRadius;
 constexpr guest::ImageConstant<float, 0x1B4FF8> kHazardNeighbourReach;
 constexpr guest::ImageConstant<float, 0x1B4A94> kHazardLargeLifetime;
+constexpr guest::ImageConstant<float, 0x1B4994> kHazardCoreLift;
+constexpr guest::ImageConstant<float, 0x1B4FF0> kHazardCoreDepth;
+constexpr guest::ImageConstant<float, 0x1B7B38> kHazardParticleScale;
+constexpr guest::ImageConstant<float, 0x1B4944> kHazardTwo;
+constexpr guest::ImageConstant<float, 0x1B4FD4> kHazardParticleDepth;
+constexpr uint32_t kHazardCoreTexture = 0x2C2FD8;
+constexpr uint32_t kHazardParticleTexture = 0x2C2FC4;
 constexpr uint32_t kHazardRingTag = 0x1B7F04;
 constexpr uint32_t kHazardNeighbourType = 0x1DE2BC;
 
@@ -59,6 +78,10 @@ constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kHazardSin;
 constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kHazardNormalize;
 constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kHazardAllocWithTag;
 constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kHazardMemFreeUncounted;
+constexpr Entry<0x606D9, Cdecl,
+                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
+                     int32_t alpha, uint32_t sprite, int32_t rotation, int32_t mode)>
+    kHazardQueueSprite;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kHazardOperatorDelete;
 
 HazardCloudRecord& Cloud(uint32_t self) { return memory::Ref<HazardCloudRecord>(self); }
@@ -73,6 +96,14 @@ int32_t HazardTruncate(double v) {
 uint32_t HazardRandomMod(X86Context& c, uint32_t self, uint32_t n) {
   return (uint32_t(kHazardNextRandom(c, self)) & 0xFFFF) % n;
 }
+
+// Colour and alpha conversion of the draw: truncation, 0x80000000 when out of range.
+int32_t HazardColour(double v) {
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return int32_t(0x80000000u);
+  return fpu::Truncate(v);
+}
+
+double HazardMin1(double v) { return v > 1.0 ? 1.0 : v; }
 
 HazardParticle& Particle(uint32_t self, int32_t index) {
   return memory::Ref<HazardParticle>(Cloud(self).ring + 10 * uint32_t(index));
@@ -203,6 +234,53 @@ uint32_t HazardCloud::Construct(X86Context& c, uint32_t self, float x, float y, 
   return self;
 }
 GUEST_ROUTINE(0x3BEF5, HazardCloud::Construct, Thiscall);
+
+void HazardCloud::Draw(X86Context& c, uint32_t self) {
+  using fpu::Round;
+  const math::Vec3f pos = Cloud(self).base.position;
+  const double heat = Cloud(self).heat, intensity = Cloud(self).intensity;
+  const bool hot = Cloud(self).active && Cloud(self).lifetime != 0;
+  if (hot && !Cloud(self).drawSkipped) {
+    const double size = Round(Round(Round(heat * kHazardCoreHeatSize()) + kHazardCoreSize()) * intensity);
+    kHazardQueueSprite(c, pos.x, pos.y, float(Round(pos.z + double(kHazardCoreLift()))), kHazardCoreDepth(),
+                       float(size), 185, 104, 81, 110, memory::Load32(kHazardCoreTexture), 0, 6);
+  }
+  const double scale = kHazardParticleScale();
+  const double c28 = kHazardStartSize(), c2c = kHazardAlpha(), c48 = kHazardColourBase();
+  const int32_t spin = runtime::RemainderSigned(
+      c, int32_t((self + uint32_t(int32_t(GameTick))) * 179u), 65536);
+  for (int32_t i = Cloud(self).tail; i != Cloud(self).head; i = NextIndex(self, i)) {
+    const HazardParticle p = Particle(self, i);
+    const float wx = float(Round(pos.x + Round(p.x * scale)));
+    const float wy = float(Round(pos.y + Round(p.y * scale)));
+    const float wz = float(Round(pos.z + Round(p.age * scale)));
+    double h = HazardMin1(Round(p.age * double(Cloud(self).inverseLifetime)));
+    if (Cloud(self).large) h = HazardMin1(Round(h * kHazardTwo()));
+    const double size = Round(c28 + Round(Round(double(Cloud(self).endSize) - c28) * h));
+    const int32_t rotation = (i & 1) ? -spin : spin;
+    const int32_t alpha = HazardColour(Round(c2c - Round(c2c * h)));
+    const double n1 = Round(c48 - Round(double(kHazardFirstFade()) * h));
+    const double n2 = Round(c48 - Round(double(kHazardSecondFade()) * h));
+    const double n3 = Round(c48 - Round(double(kHazardThirdFade()) * h));
+    double first, second, third;
+    if (hot) {
+      const double m = HazardMin1(Round(Round(scale * p.age) / Round(heat * intensity)));
+      const double u = Round(1.0 - m);
+      first = Round(n1 + Round(u * Round(kHazardHotFirst() - n1)));
+      second = Round(n2 + Round(u * Round(kHazardHotSecond() - n2)));
+      third = Round(n3 + Round(u * Round(kHazardHotThird() - n3)));
+    } else {
+      const double half = kHazardHalf();
+      first = Round(half * n1);
+      second = Round(half * n2);
+      third = Round(half * n3);
+    }
+    kHazardQueueSprite(c, wx, wy, wz, kHazardParticleDepth(), float(size), HazardColour(first),
+                       HazardColour(second), HazardColour(third), alpha, memory::Load32(kHazardParticleTexture),
+                       rotation, 1);
+  }
+}
+GUEST_ROUTINE(0x3BBC7, HazardCloud::Draw, Thiscall);
 
 void HazardCloud::Destroy(X86Context& c, uint32_t self) {
   Cloud(self).base.vtable = kHazardCloudVtable;

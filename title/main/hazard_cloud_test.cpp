@@ -168,5 +168,85 @@ TEST_F(HazardCloudTest, MoreThanThreeNeighboursHalveTheLifetime) {
   }
 }
 
+struct HazardSprite {
+  float x, y, z, depth, size;
+  int32_t r, g, b, a;
+  uint32_t texture;
+  int32_t rotation, mode;
+};
+
+TEST_F(HazardCloudTest, DrawQueuesTheCoreAndOneSpritePerLiveParticle) {
+  PlantF32(0x1B4994, 1.0f);
+  PlantF32(0x1B4FF0, 9.0f);
+  PlantF32(0x1B7F4C, 2.0f);
+  PlantF32(0x1B5898, 3.0f);
+  PlantF32(0x1B7B38, 0.5f);
+  PlantF32(0x1B4FD4, 7.0f);
+  PlantF32(0x1B7F28, 10.0f);
+  PlantF32(0x1B7F2C, 200.0f);
+  PlantF32(0x1B7F48, 100.0f);
+  PlantF32(0x1B7F44, 20.0f);
+  PlantF32(0x1B7F3C, 40.0f);
+  PlantF32(0x1B7F34, 60.0f);
+  PlantU32(0x2C2FD8, 0xC0DE);
+  PlantU32(0x2C2FC4, 0xBEEF);
+  memory::Store32(0x2AFD58, 5);
+  std::vector<HazardSprite> sprites;
+  Fake<Cdecl, void(float, float, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t)>(
+      0x606D9, [&](float x, float y, float z, float d, float s, int32_t r, int32_t g, int32_t b, int32_t a,
+                   uint32_t t, int32_t rot, int32_t mode) { sprites.push_back({x, y, z, d, s, r, g, b, a, t, rot, mode}); });
+  SmallRing(2, 0);
+  cloud().base.position = {100.0f, 200.0f, 300.0f};
+  cloud().heat = 1.0f;
+  cloud().intensity = 0.5f;
+  cloud().endSize = 30.0f;
+  cloud().inverseLifetime = 0.125f;
+  cloud().lifetime = 0;  // spent: no core, dimmed colours
+  cloud().active = 1;
+  cloud().inlineRing[0] = {2, -4, 0, 0, 0};
+  cloud().inlineRing[1] = {0, 0, 4, 0, 0};
+  Call<Thiscall, void(uint32_t)>(0x3BBC7, self);
+  ASSERT_EQ(sprites.size(), 2u);
+  const int32_t spin = int32_t(((self + 5) * 179u)) % 65536;
+  const HazardSprite& a = sprites[0];  // age 0: h = 0
+  EXPECT_EQ(a.x, 101.0f);
+  EXPECT_EQ(a.y, 198.0f);
+  EXPECT_EQ(a.z, 300.0f);
+  EXPECT_EQ(a.depth, 7.0f);
+  EXPECT_EQ(a.size, 10.0f);
+  EXPECT_EQ(a.a, 200);
+  EXPECT_EQ(a.r, 50);  // 0.5 * 100
+  EXPECT_EQ(a.g, 50);
+  EXPECT_EQ(a.b, 50);
+  EXPECT_EQ(a.texture, 0xBEEFu);
+  EXPECT_EQ(a.rotation, spin);
+  EXPECT_EQ(a.mode, 1);
+  const HazardSprite& b = sprites[1];  // age 4: h = 0.5, odd index
+  EXPECT_EQ(b.z, 302.0f);
+  EXPECT_EQ(b.size, 20.0f);
+  EXPECT_EQ(b.a, 100);
+  EXPECT_EQ(b.r, 45);  // 0.5 * (100 - 20 * 0.5)
+  EXPECT_EQ(b.g, 40);
+  EXPECT_EQ(b.b, 35);
+  EXPECT_EQ(b.rotation, -spin);
+
+  sprites.clear();
+  cloud().lifetime = 10;
+  cloud().head = 0;
+  Call<Thiscall, void(uint32_t)>(0x3BBC7, self);
+  ASSERT_EQ(sprites.size(), 1u);
+  EXPECT_EQ(sprites[0].z, 301.0f);
+  EXPECT_EQ(sprites[0].depth, 9.0f);
+  EXPECT_EQ(sprites[0].size, 2.5f);  // (1 * 2 + 3) * 0.5
+  EXPECT_EQ(sprites[0].r, 185);
+  EXPECT_EQ(sprites[0].a, 110);
+  EXPECT_EQ(sprites[0].texture, 0xC0DEu);
+  EXPECT_EQ(sprites[0].mode, 6);
+  sprites.clear();
+  cloud().drawSkipped = 1;
+  Call<Thiscall, void(uint32_t)>(0x3BBC7, self);
+  EXPECT_TRUE(sprites.empty());
+}
+
 }  // namespace
 }  // namespace mainloop
