@@ -7,8 +7,10 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/globals.h"
 #include "host/runtime/trap.h"
+#include "title/core/progress.h"
 #include "title/libs/entries.h"
 #include "title/main/frame.h"
+#include "title/main/game_state.h"
 #include "title/math/vector.h"
 
 namespace mainloop {
@@ -29,6 +31,11 @@ GUEST_IMAGE_VALUE(float, kHazardFirstFade, 0x1B7F44);
 GUEST_IMAGE_VALUE(float, kHazardColourBase, 0x1B7F48);
 GUEST_IMAGE_VALUE(float, kHazardCoreHeatSize, 0x1B7F4C);
 GUEST_IMAGE_VALUE(float, kHazardCoreSize, 0x1B5898);
+GUEST_IMAGE_VALUE(float, kHazardFadeStep, 0x1B7F24);
+GUEST_IMAGE_VALUE(float, kHazardLifetimeFactor, 0x1B7F20);
+GUEST_IMAGE_VALUE(float, kHazardGridHeat, 0x1B7F1C);
+GUEST_IMAGE_VALUE(float, kHazardGridBase, 0x1B7F18);
+GUEST_IMAGE_VALUE(float, kHazardSpread, 0x1B7F14);
 
 namespace {
 
@@ -49,6 +56,18 @@ constexpr guest::ImageConstant<float, 0x1B4944> kHazardTwo;
 constexpr guest::ImageConstant<float, 0x1B4FD4> kHazardParticleDepth;
 constexpr uint32_t kHazardCoreTexture = 0x2C2FD8;
 constexpr uint32_t kHazardParticleTexture = 0x2C2FC4;
+constexpr guest::ImageConstant<float, 0x1B479C> kHazardRampStep;
+constexpr guest::ImageConstant<float, 0x1B4948> kHazardDriftPeriod;
+constexpr guest::ImageConstant<float, 0x1B49C8> kHazardHeatFloor;
+constexpr guest::ImageConstant<float, 0x1B4FF4> kHazardHeatJump;
+constexpr guest::ImageConstant<float, 0x1B4B34> kHazardEmitCount;
+constexpr guest::ImageConstant<float, 0x1B4FB4> kHazardRiseFloor;
+constexpr guest::ImageConstant<float, 0x1B4A0C> kHazardSideScale;
+constexpr guest::ImageConstant<float, 0x1B47B0> kHazardPushScale;
+constexpr guest::ImageConstant<float, 0x1B4788> kHazardDamage;
+constexpr uint32_t kHazardSmokeTemplate = 0x2AFE10;
+constexpr uint32_t kHazardSparkTemplate = 0x2AFEC0;
+constexpr uint32_t kHazardPlayerSlotSize = 184;
 constexpr uint32_t kHazardRingTag = 0x1B7F04;
 constexpr uint32_t kHazardNeighbourType = 0x1DE2BC;
 
@@ -82,6 +101,15 @@ constexpr Entry<0x606D9, Cdecl,
                 void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
                      int32_t alpha, uint32_t sprite, int32_t rotation, int32_t mode)>
     kHazardQueueSprite;
+constexpr Entry<0x5A9D8, Cdecl, bool(uint32_t object, int32_t radius)> kHazardUpdateActivation;
+constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kHazardEmit;
+constexpr Entry<0x7ED0F, Cdecl, uint32_t(int32_t player)> kHazardIsPlayerSlotActive;
+constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kHazardHandleGet;
+constexpr Entry<0x48E4A, Cdecl,
+                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
+                     uint32_t b, uint32_t cc, uint32_t d)>
+    kHazardApplyDamage;
+constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kHazardRetire;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kHazardOperatorDelete;
 
 HazardCloudRecord& Cloud(uint32_t self) { return memory::Ref<HazardCloudRecord>(self); }
@@ -234,6 +262,149 @@ uint32_t HazardCloud::Construct(X86Context& c, uint32_t self, float x, float y, 
   return self;
 }
 GUEST_ROUTINE(0x3BEF5, HazardCloud::Construct, Thiscall);
+
+namespace {
+
+math::Vec3f HazardPosition(X86Context& c, uint32_t object) {
+  const uint32_t p = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(object, core::kSlotPosition), object);
+  return memory::Ref<math::Vec3f>(p);
+}
+
+// A point of the cloud: its position plus a random point in the unit ball times the spread.
+math::Vec3f HazardSpreadPoint(X86Context& c, uint32_t self, uint32_t scratch) {
+  using fpu::Round;
+  const math::Vec3f at = HazardPosition(c, self);
+  kHazardRandomPoint(c, self, scratch);
+  const math::Vec3f p = memory::Ref<math::Vec3f>(scratch);
+  const double r = Cloud(self).base.word8, k = Cloud(self).intensity, s = kHazardSpread();
+  auto axis = [&](float v) { return Round(Round(Round(double(v) * r) * k) * s); };
+  return {float(Round(at.x + axis(p.x))), float(Round(at.y + axis(p.y))), float(Round(at.z + axis(p.z)))};
+}
+
+void HazardDamagePass(X86Context& c, uint32_t self) {
+  using fpu::Round;
+  guest::StackFrame frame(c);
+  const uint32_t found = frame.Alloc(128 * 4);
+  auto direction = frame.New<math::Vec3f>();
+  const double k = Round(double(Cloud(self).base.word8) * double(Cloud(self).intensity));
+  const math::Vec3f at = HazardPosition(c, self);
+  kHazardQueryObjectsInBox(c, float(Round(at.x - k)), float(Round(at.y - k)), float(Round(at.z - k)),
+                           float(Round(at.x + k)), float(Round(at.y + k)), float(Round(at.z + k)), found, 128);
+  const float f = kHazardDamage();
+  for (uint32_t i = 0; i < 128; ++i) {
+    const uint32_t q = memory::Load32(found + 4 * i);
+    if (q == 0) break;
+    if (q == self) continue;
+    const core::GameObject& target = memory::Ref<core::GameObject>(q);
+    if (target.stateMaskLow & 0x200) continue;
+    if (target.stateMaskLow & 0x100000) {
+      const int32_t player = int32_t(memory::Load32(q + 872));
+      if (kHazardIsPlayerSlotActive(c, player) == 1) {
+        const math::Vec3f qp = HazardPosition(c, q), cp = HazardPosition(c, self);
+        *direction = {float(Round(double(qp.x) - cp.x)), float(Round(double(qp.y) - cp.y)),
+                      float(Round(double(qp.z) - cp.z))};
+        const uint32_t session = memory::Load32(core::kPlayerSlots + kHazardPlayerSlotSize * uint32_t(player) + 0x70);
+        guest::CallAt<Thiscall, void(uint32_t, uint32_t, float)>(c, core::VirtualSlot(session, 12), session,
+                                                                 direction.address, kHazardPushScale());
+      }
+    }
+    const uint32_t owner = kHazardHandleGet(c, self + offsetof(HazardCloudRecord, owner));
+    if (owner != 0 && owner != core::kNullGameObject) {
+      if (guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, core::VirtualSlot(owner, 42), owner, q) != 0)
+        kHazardApplyDamage(c, q, owner, f, f, 0x806030, 0, 0, 0, 0);
+    } else if (memory::Ref<core::GameObject>(q).stateMaskHigh & 0x18) {
+      kHazardApplyDamage(c, q, self, f, f, 0x806030, 0, 0, 0, 0);
+    }
+  }
+}
+
+}  // namespace
+
+void HazardCloud::Update(X86Context& c, uint32_t self) {
+  using fpu::Round;
+  if (!kHazardUpdateActivation(c, self, 720)) return;
+  Cloud(self).drawSkipped = 0;
+  const uint32_t node = self + offsetof(HazardCloudRecord, gridNode);
+  if (Cloud(self).lifetime != -1) {
+    if (Cloud(self).lifetime == 0) {
+      kHazardUnlinkListNode(c, node);
+    } else if (--Cloud(self).lifetime == 0) {
+      kHazardUnlinkListNode(c, node);
+    } else if (Cloud(self).lifetime > 119) {
+      const double v = Round(double(Cloud(self).intensity) + kHazardRampStep());
+      Cloud(self).intensity = float(v > 1.0 ? 1.0 : v);
+    } else {
+      const double v = Round(double(Cloud(self).intensity) - kHazardFadeStep());
+      Cloud(self).intensity = float(v < 0.0 ? 0.0 : v);
+    }
+  }
+  if (!Cloud(self).driftFrozen) {
+    Cloud(self).driftTimer = float(Round(double(Cloud(self).driftTimer) + 1.0));
+    if (Cloud(self).driftTimer > kHazardDriftPeriod()) {
+      SetDrift(c, self, int16_t(kHazardNextRandom(c, self)));
+      Cloud(self).driftTimer = 0.0f;
+    }
+  }
+  if (Cloud(self).lifetime != 0 && HazardRandomMod(c, self, 14) == 0) {
+    Cloud(self).particleLifetime = float(Round(double(Cloud(self).lifetimeBase) * kHazardLifetimeFactor()));
+    Cloud(self).inverseLifetime = float(Round(1.0 / double(Cloud(self).particleLifetime)));
+    EmitParticle(c, self);
+  }
+  MoveParticles(self);
+  if (Cloud(self).active && Cloud(self).lifetime != 0) {
+    const double floor = kHazardHeatFloor();
+    if (Cloud(self).heat != float(floor)) {
+      const double v = Round(double(Cloud(self).heat) - kHazardTwo());
+      Cloud(self).heat = float(v < floor ? floor : v);
+    } else if (HazardRandomMod(c, self, 10) == 0) {
+      Cloud(self).heat = float(Round(double(Cloud(self).heat) + kHazardHeatJump()));
+    }
+    const double s = Round(Round(Round(double(Cloud(self).heat) * kHazardGridHeat()) + kHazardGridBase()) *
+                           double(Cloud(self).intensity));
+    const float inverse = float(Round(1.0 / s));
+    GridNode& grid = memory::Ref<GridNode>(node);
+    grid.radius = grid.radiusAgain = float(s);
+    grid.inverseRadiusSquared = grid.inverseRadiusSquaredAgain = inverse;
+
+    guest::StackFrame frame(c);
+    auto scratch = frame.New<math::Vec3f>(), position = frame.New<math::Vec3f>();
+    auto velocity = frame.New<math::Vec3f>();
+    const int32_t n = fpu::Truncate(Round(Round(double(Cloud(self).intensity) * double(Cloud(self).emission)) *
+                                          kHazardEmitCount()));
+    for (int32_t i = 0; i < n; ++i) {
+      *position = HazardSpreadPoint(c, self, scratch.address);
+      kHazardRandomPoint(c, self, velocity.address);
+      const double speed = kHazardParticleDepth();
+      math::Vec3f v = *velocity;
+      v = {float(Round(v.x * speed)), float(Round(v.y * speed)), float(Round(v.z * speed))};
+      if (v.z < 0) v.z = -v.z;
+      *velocity = v;
+      kHazardEmit(c, kHazardSmokeTemplate, position.address, velocity.address, 0.0f);
+    }
+    if (HazardRandomMod(c, self, 33) == 0) {
+      const int32_t m = fpu::Truncate(Round(double(Cloud(self).intensity) * kHazardTwo()));
+      for (int32_t i = 0; i < m; ++i) {
+        math::Vec3f p = HazardSpreadPoint(c, self, scratch.address);
+        p.z = float(Round(double(p.z) + kHazardCoreLift()));
+        *position = p;
+        kHazardRandomPoint(c, self, velocity.address);
+        math::Vec3f v = *velocity;
+        if (v.z < kHazardRiseFloor()) v.z = kHazardRiseFloor();
+        v.x = float(Round(double(v.x) * kHazardSideScale()));
+        v.y = float(Round(double(v.y) * kHazardSideScale()));
+        *velocity = v;
+        kHazardNormalize(c, velocity.address);
+        const double scale = Round(kHazardNextRandomFloat(c, self) * double(kHazardScale()));
+        v = *velocity;
+        *velocity = {float(Round(v.x * scale)), float(Round(v.y * scale)), float(Round(v.z * scale))};
+        kHazardEmit(c, kHazardSparkTemplate, position.address, velocity.address, 0.0f);
+      }
+    }
+    if (runtime::RemainderSigned(c, int32_t(GameTick), 12) == 0) HazardDamagePass(c, self);
+  }
+  if (Cloud(self).lifetime == 0 && Cloud(self).head == Cloud(self).tail) kHazardRetire(c, self);
+}
+GUEST_ROUTINE(0x3B4A9, HazardCloud::Update, Thiscall);
 
 void HazardCloud::Draw(X86Context& c, uint32_t self) {
   using fpu::Round;

@@ -58,6 +58,7 @@ struct HazardCloud {
   static void SetDrift(X86Context& c, uint32_t self, int16_t angle);
   static void EmitParticle(X86Context& c, uint32_t self);
   static void MoveParticles(uint32_t self);
+  static void Update(X86Context& c, uint32_t self);
   static void Draw(X86Context& c, uint32_t self);
   static void Destroy(X86Context& c, uint32_t self);
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);

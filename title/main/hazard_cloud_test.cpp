@@ -168,6 +168,44 @@ TEST_F(HazardCloudTest, MoreThanThreeNeighboursHalveTheLifetime) {
   }
 }
 
+TEST_F(HazardCloudTest, UpdateCountsTheLifetimeDownAndRetiresWhenSpentAndEmpty) {
+  PlantF32(0x1B479C, 0.25f);  // ramp up
+  PlantF32(0x1B7F24, 0.5f);   // ramp down
+  Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [](uint32_t, int32_t radius) {
+    EXPECT_EQ(radius, 720);
+    return true;
+  });
+  int* unlinks = CountCalls(0x50E28);
+  int* retires = CountCalls(0x5AA98);
+  SmallRing(0, 0);
+  cloud().driftFrozen = 1;
+  cloud().drawSkipped = 1;
+  struct Case {
+    int32_t lifetime;
+    float intensity;
+    int32_t left;
+    float after;
+    int unlinks, retires;
+  } cases[] = {
+      {200, 0.875f, 199, 1.0f, 0, 0},  // more than 119 left: ramps up, at most 1
+      {100, 0.75f, 99, 0.25f, 0, 0},   // ramps down over the last 119
+      {100, 0.25f, 99, 0.0f, 0, 0},    // not below 0
+      {1, 0.5f, 0, 0.5f, 1, 1},        // reaches 0: node unlinked; ring empty: retired
+      {0, 0.5f, 0, 0.5f, 1, 1},
+  };
+  for (const Case& k : cases) {
+    *unlinks = *retires = 0;
+    cloud().lifetime = k.lifetime;
+    cloud().intensity = k.intensity;
+    Call<Thiscall, void(uint32_t)>(0x3B4A9, self);
+    EXPECT_EQ(cloud().lifetime, k.left);
+    EXPECT_EQ(cloud().intensity, k.after);
+    EXPECT_EQ(*unlinks, k.unlinks);
+    EXPECT_EQ(*retires, k.retires);
+    EXPECT_EQ(cloud().drawSkipped, 0);
+  }
+}
+
 struct HazardSprite {
   float x, y, z, depth, size;
   int32_t r, g, b, a;
