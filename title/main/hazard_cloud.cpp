@@ -110,6 +110,9 @@ constexpr Entry<0x48E4A, Cdecl,
                      uint32_t b, uint32_t cc, uint32_t d)>
     kHazardApplyDamage;
 constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kHazardRetire;
+constexpr Entry<0x59EE7, Thiscall, uint32_t(uint32_t self, uint32_t key, int32_t n)> kHazardFindProperty;
+constexpr Entry<0x59FA5, Thiscall, int32_t(uint32_t self, uint32_t key, int32_t n)> kHazardGetPropertyInt;
+constexpr Entry<0x59908, Cdecl, double(uint32_t list, uint32_t key, int32_t n)> kHazardPropertyFloat;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kHazardOperatorDelete;
 
 HazardCloudRecord& Cloud(uint32_t self) { return memory::Ref<HazardCloudRecord>(self); }
@@ -452,6 +455,36 @@ void HazardCloud::Draw(X86Context& c, uint32_t self) {
   }
 }
 GUEST_ROUTINE(0x3BBC7, HazardCloud::Draw, Thiscall);
+
+uint32_t HazardCloud::CreateFromProperties(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
+                                           uint32_t properties) {
+  kHazardObjectConstruct(c, self, name, x, y, z, properties);
+  Cloud(self).base.vtable = kHazardCloudVtable;
+  const uint32_t node = self + offsetof(HazardCloudRecord, gridNode);
+  const float nodeZ = float(fpu::Round(double(z) + double(kHazardNodeLift())));
+  kHazardGridNodeSet(c, node, x, y, nodeZ, kHazardNodeRadius(), 0.0f, 255, 128, 0, uint32_t(-16), 0);
+  kHazardHandleInit(c, self + offsetof(HazardCloudRecord, owner));
+  kHazardHandleSet(c, self + offsetof(HazardCloudRecord, owner), 0);
+  auto has = [&](uint32_t key) { return kHazardFindProperty(c, self, key, 0) != 0; };
+  auto integer = [&](uint32_t key) { return kHazardGetPropertyInt(c, self, key, 0); };
+  auto real = [&](uint32_t key) {
+    return float(kHazardPropertyFloat(c, Cloud(self).base.properties, key, 0));
+  };
+  if (has(0x1B7F7C)) Cloud(self).large = uint8_t(integer(0x1B7F7C));
+  if (has(0x1B7F70)) Cloud(self).altLifetime = uint8_t(integer(0x1B7F70));
+  Init(c, self);
+  if (has(0x1B7F64)) Cloud(self).driftFrozen = uint8_t(integer(0x1B7F64));
+  if (has(0x1B3D88)) Cloud(self).base.word8 = real(0x1B3D88);
+  if (has(0x1B7F5C)) Cloud(self).emission = real(0x1B7F5C);
+  if (has(0x1B7F54)) {
+    Cloud(self).active = uint8_t(integer(0x1B7F54));
+    if (Cloud(self).active == 0) kHazardUnlinkListNode(c, node);
+  } else {
+    Cloud(self).active = 1;
+  }
+  return self;
+}
+GUEST_ROUTINE(0x3C0ED, HazardCloud::CreateFromProperties, Thiscall);
 
 void HazardCloud::Destroy(X86Context& c, uint32_t self) {
   Cloud(self).base.vtable = kHazardCloudVtable;

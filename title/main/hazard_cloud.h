@@ -54,6 +54,8 @@ inline constexpr uint32_t kHazardCloudVtable = 0x1B7E4C;
 struct HazardCloud {
   static uint32_t Construct(X86Context& c, uint32_t self, float x, float y, float z, float lifetimeBase,
                             int32_t lifetime, float endSizeFactor, uint32_t owner, uint8_t attach);
+  static uint32_t CreateFromProperties(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
+                                       uint32_t properties);
   static void Init(X86Context& c, uint32_t self);
   static void SetDrift(X86Context& c, uint32_t self, int16_t angle);
   static void EmitParticle(X86Context& c, uint32_t self);

@@ -1,5 +1,7 @@
 #include "title/main/hazard_cloud.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "host/testing/guest_test.h"
@@ -204,6 +206,62 @@ TEST_F(HazardCloudTest, UpdateCountsTheLifetimeDownAndRetiresWhenSpentAndEmpty) 
     EXPECT_EQ(*retires, k.retires);
     EXPECT_EQ(cloud().drawSkipped, 0);
   }
+}
+
+TEST_F(HazardCloudTest, LevelCloudTakesItsKeysAndIsEndless) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+      0x5D65A, [](uint32_t o, uint32_t, float, float, float, uint32_t) { return o; });
+  Fake<Thiscall, uint32_t(uint32_t, float, float, float, float, float, int16_t, int16_t, int16_t, uint32_t, uint8_t)>(
+      0x1C964, [](uint32_t n, float, float, float, float, float, int16_t, int16_t, int16_t, uint32_t, uint8_t) {
+        return n;
+      });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) { return h; });
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t, uint32_t target) { EXPECT_EQ(target, 0u); });
+  int* unlinks = CountCalls(0x50E28);
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t) { return 1.0; });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [](uint32_t, uint32_t, uint32_t) {});
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [](uint32_t) {});
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x558DF, [](uint32_t size, uint32_t) {
+    EXPECT_EQ(size, 2500u);
+    return 0x02000000u;
+  });
+  std::vector<uint32_t> present;
+  auto value = [&](uint32_t key) { return std::find(present.begin(), present.end(), key) != present.end(); };
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(0x59EE7, [&](uint32_t, uint32_t key, int32_t) {
+    return value(key) ? 1u : 0u;
+  });
+  Fake<Thiscall, int32_t(uint32_t, uint32_t, int32_t)>(0x59FA5, [&](uint32_t, uint32_t key, int32_t) {
+    return key == 0x1B7F54 ? 0 : 1;
+  });
+  Fake<Cdecl, double(uint32_t, uint32_t, int32_t)>(0x59908, [](uint32_t, uint32_t key, int32_t) {
+    return key == 0x1B3D88 ? 12.0 : 3.0;
+  });
+  auto create = [&] {
+    return Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(0x3C0ED, self, 0u, 1.0f, 2.0f,
+                                                                                     3.0f, 0u);
+  };
+  present = {};
+  *unlinks = 0;
+  EXPECT_EQ(create(), self);
+  EXPECT_EQ(cloud().lifetime, -1);
+  EXPECT_EQ(cloud().active, 1);
+  EXPECT_EQ(cloud().capacity, 100);
+  EXPECT_EQ(cloud().lifetimeBase, 3.0f);
+  EXPECT_EQ(cloud().base.word8, 4.0f);
+  EXPECT_EQ(*unlinks, 0);
+
+  std::memset(&cloud(), 0, sizeof(HazardCloudRecord));
+  present = {0x1B7F7C, 0x1B7F64, 0x1B3D88, 0x1B7F5C, 0x1B7F54};
+  create();
+  EXPECT_EQ(cloud().capacity, 250);
+  EXPECT_EQ(cloud().ring, 0x02000000u);
+  EXPECT_EQ(cloud().driftFrozen, 1);
+  EXPECT_EQ(cloud().base.word8, 12.0f);
+  EXPECT_EQ(cloud().emission, 3.0f);
+  EXPECT_EQ(cloud().active, 0);
+  EXPECT_EQ(*unlinks, 1);
 }
 
 struct HazardSprite {
