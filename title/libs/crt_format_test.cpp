@@ -6,13 +6,14 @@
 
 #include "host/testing/guest_test.h"
 #include "title/libs/entries.h"
+#include "title/libs/test_routines.h"
 
 namespace crt {
 namespace {
 
-constexpr uint32_t kSnprintfAt = 0x13000;
-constexpr uint32_t kVsnprintfAt = 0x13010;
-constexpr uint32_t kSscanfAt = 0x13020;
+constexpr uint32_t kSnprintfAt = testing_libs::TestRoutine(0x100);
+constexpr uint32_t kVsnprintfAt = testing_libs::TestRoutine(0x101);
+constexpr uint32_t kSscanfAt = testing_libs::TestRoutine(0x102);
 
 // One variable argument as the title pushes it.
 struct Text {

@@ -9,6 +9,7 @@
 #include "host/runtime/fpu.h"
 #include "host/testing/guest_test.h"
 #include "title/libs/entries.h"
+#include "title/libs/test_routines.h"
 
 namespace crt {
 namespace {
@@ -47,9 +48,9 @@ TEST_F(MathTest, X87EntriesReplaceTheirOperand) {
   EXPECT_TRUE(std::isnan(c.FpuPop()));
   CallX87(libs::kTanX87Address, 0.5);
   EXPECT_EQ(c.FpuPop(), std::tan(0.5));
-  InstallRaw(0x12000, PowX87);
+  InstallRaw(testing_libs::TestRoutine(0x0), PowX87);
   c.FpuPush(2.0);
-  CallX87(0x12000, 10.0);
+  CallX87(testing_libs::TestRoutine(0x0), 10.0);
   EXPECT_EQ(c.FpuPop(), 1024.0);
   EXPECT_EQ(c.fpuTop, 0u);
 }
@@ -70,7 +71,7 @@ TEST_F(MathTest, FloatToIntegerTruncatesTowardZero) {
 }
 
 TEST_F(MathTest, SixtyFourBitShiftsAndArithmetic) {
-  InstallRaw(0x12000, Int64ShiftLeft);
+  InstallRaw(testing_libs::TestRoutine(0x0), Int64ShiftLeft);
   struct Case {
     uint64_t value;
     uint32_t count;
@@ -83,7 +84,7 @@ TEST_F(MathTest, SixtyFourBitShiftsAndArithmetic) {
       {0x0000000100000001ull, 32, 1, 0x0000000100000000ull},
   };
   for (const Case& k : cases) {
-    for (auto [address, expected] : {std::pair{libs::kInt64ShiftRightAddress, k.right}, std::pair{0x12000u, k.left}}) {
+    for (auto [address, expected] : {std::pair{libs::kInt64ShiftRightAddress, k.right}, std::pair{testing_libs::TestRoutine(0x0), k.left}}) {
       c.eax = uint32_t(k.value), c.edx = uint32_t(k.value >> 32), c.ecx = 0xAB00 | k.count;
       dispatch::CallIndirect(c, address);
       EXPECT_EQ((uint64_t(c.edx) << 32) | c.eax, expected) << k.count;

@@ -8,6 +8,7 @@
 #include "host/kernel/threads.h"
 #include "host/testing/guest_test.h"
 #include "title/libs/entries.h"
+#include "title/libs/test_routines.h"
 
 namespace crt {
 namespace {
@@ -15,9 +16,9 @@ namespace {
 using guest::Cdecl;
 using namespace std::chrono_literals;
 
-constexpr uint32_t kCompareAt = 0x12000;
-constexpr uint32_t kConstructAt = 0x12100;
-constexpr uint32_t kDestructAt = 0x12200;
+constexpr uint32_t kCompareAt = testing_libs::TestRoutine(0x0);
+constexpr uint32_t kConstructAt = testing_libs::TestRoutine(0x10);
+constexpr uint32_t kDestructAt = testing_libs::TestRoutine(0x20);
 
 class RuntimeTest : public testing_guest::GuestTest {
  protected:
@@ -129,20 +130,20 @@ TEST_F(RuntimeTest, ArrayIteratorsVisitEveryElementInOrder) {
   });
   Fake<guest::Thiscall, void(uint32_t)>(kDestructAt, [&](uint32_t self) { destroyed.push_back(self); });
   uint32_t array = Alloc(3 * 12);
-  InstallRaw(0x12300, guest::Thunk<&VectorDestructorIterator, guest::Stdcall>);
+  InstallRaw(testing_libs::TestRoutine(0x30), guest::Thunk<&VectorDestructorIterator, guest::Stdcall>);
   libs::kVectorConstructorIterator(c, array, 12, 3, kConstructAt);
   EXPECT_EQ(constructed, (std::vector<uint32_t>{array, array + 12, array + 24}));
   EXPECT_EQ(c.esp, kStackTop);  // the iterator removes its four arguments
-  Call<guest::Stdcall, void(uint32_t, uint32_t, int32_t, uint32_t)>(0x12300, array, 12, 3, kDestructAt);
+  Call<guest::Stdcall, void(uint32_t, uint32_t, int32_t, uint32_t)>(testing_libs::TestRoutine(0x30), array, 12, 3, kDestructAt);
   EXPECT_EQ(destroyed, (std::vector<uint32_t>{array + 24, array + 12, array}));
   libs::kVectorConstructorIterator(c, array, 12, 0, kConstructAt);
   EXPECT_EQ(constructed.size(), 3u);
 }
 
 TEST_F(RuntimeTest, StackProbeLowersTheStackPastItsReturn) {
-  InstallRaw(0x12400, StackProbe);
+  InstallRaw(testing_libs::TestRoutine(0x40), StackProbe);
   c.eax = 0x3000;
-  dispatch::CallIndirect(c, 0x12400);
+  dispatch::CallIndirect(c, testing_libs::TestRoutine(0x40));
   EXPECT_EQ(c.esp, kStackTop - 0x3000);
 }
 

@@ -10,19 +10,20 @@
 #include "title/libs/xapi_launch.h"
 #include "title/libs/xapi_memory.h"
 #include "title/libs/xapi_time.h"
+#include "title/libs/test_routines.h"
 
 namespace xapi {
 namespace {
 
 using guest::Stdcall;
 
-constexpr uint32_t kQueryCounterAt = 0x13000;
-constexpr uint32_t kQueryFrequencyAt = 0x13010;
-constexpr uint32_t kFileTimeToSystemTimeAt = 0x13020;
-constexpr uint32_t kMemoryStatusAt = 0x13030;
-constexpr uint32_t kPhysicalAt = 0x13040;
-constexpr uint32_t kLoadSectionAt = 0x13050;
-constexpr uint32_t kFreeSectionAt = 0x13060;
+constexpr uint32_t kQueryCounterAt = testing_libs::TestRoutine(0x100);
+constexpr uint32_t kQueryFrequencyAt = testing_libs::TestRoutine(0x101);
+constexpr uint32_t kFileTimeToSystemTimeAt = testing_libs::TestRoutine(0x102);
+constexpr uint32_t kMemoryStatusAt = testing_libs::TestRoutine(0x103);
+constexpr uint32_t kPhysicalAt = testing_libs::TestRoutine(0x104);
+constexpr uint32_t kLoadSectionAt = testing_libs::TestRoutine(0x105);
+constexpr uint32_t kFreeSectionAt = testing_libs::TestRoutine(0x106);
 
 class SystemTest : public testing_guest::GuestTest {
  protected:

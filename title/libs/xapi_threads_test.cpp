@@ -11,6 +11,7 @@
 #include "title/libs/xapi_errors.h"
 #include "title/libs/xapi_sync.h"
 #include "title/libs/xapi_threads.h"
+#include "title/libs/test_routines.h"
 
 namespace xapi {
 namespace {
@@ -19,18 +20,18 @@ using namespace std::chrono_literals;
 using guest::Stdcall;
 
 // Test addresses for the entries without a known guest address.
-constexpr uint32_t kCreateThreadAt = 0x13000;
-constexpr uint32_t kResumeThreadAt = 0x13010;
-constexpr uint32_t kGetExitCodeThreadAt = 0x13020;
-constexpr uint32_t kCreateEventAt = 0x13030;
-constexpr uint32_t kSetEventAt = 0x13040;
-constexpr uint32_t kCreateMutexAt = 0x13050;
-constexpr uint32_t kSleepAt = 0x13060;
-constexpr uint32_t kCloseHandleAt = 0x13070;
-constexpr uint32_t kWaitExAt = 0x13080;
-constexpr uint32_t kWaitMultipleAt = 0x13090;
-constexpr uint32_t kGetLastErrorAt = 0x130A0;
-constexpr uint32_t kPriorityAt = 0x130B0;
+constexpr uint32_t kCreateThreadAt = testing_libs::TestRoutine(0x100);
+constexpr uint32_t kResumeThreadAt = testing_libs::TestRoutine(0x101);
+constexpr uint32_t kGetExitCodeThreadAt = testing_libs::TestRoutine(0x102);
+constexpr uint32_t kCreateEventAt = testing_libs::TestRoutine(0x103);
+constexpr uint32_t kSetEventAt = testing_libs::TestRoutine(0x104);
+constexpr uint32_t kCreateMutexAt = testing_libs::TestRoutine(0x105);
+constexpr uint32_t kSleepAt = testing_libs::TestRoutine(0x106);
+constexpr uint32_t kCloseHandleAt = testing_libs::TestRoutine(0x107);
+constexpr uint32_t kWaitExAt = testing_libs::TestRoutine(0x108);
+constexpr uint32_t kWaitMultipleAt = testing_libs::TestRoutine(0x109);
+constexpr uint32_t kGetLastErrorAt = testing_libs::TestRoutine(0x10A);
+constexpr uint32_t kPriorityAt = testing_libs::TestRoutine(0x10B);
 // The title's own routines that the tests' threads run.
 constexpr uint32_t kWaiterRoutine = 0x14000;
 constexpr uint32_t kSetterRoutine = 0x14100;
