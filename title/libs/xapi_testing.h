@@ -8,30 +8,31 @@
 #include "host/testing/guest_test.h"
 #include "title/libs/xapi_files.h"
 #include "title/libs/xapi_saves.h"
+#include "title/libs/test_routines.h"
 #include "title/libs/xapi_sync.h"
 
 namespace xapi_testing {
 
-// Scratch entries inside the title's code range.
+// Scratch entries of the tests' own, in the library tests' unlocated block.
 enum : uint32_t {
-  kCreateFile = 0x150000,
-  kReadFile = 0x150010,
-  kWriteFile = 0x150020,
-  kSetFilePointer = 0x150030,
-  kGetFileSize = 0x150040,
-  kReadFileEx = 0x150050,
-  kCopyFile = 0x150060,
-  kGetDiskFreeSpaceEx = 0x150070,
-  kFindFirstSaveGame = 0x150080,
-  kFindNextSaveGame = 0x150090,
-  kCloseFindHandle = 0x1500A0,
-  kCreateSaveGame = 0x1500B0,
-  kDeleteSaveGame = 0x1500C0,
-  kBeginDataSignature = 0x1500D0,
-  kUpdateDataSignature = 0x1500E0,
-  kEndDataSignature = 0x1500F0,
-  kCompletionRoutine = 0x150100,
-  kCloseHandle = 0x150110,
+  kCreateFile = testing_libs::TestRoutine(0x200),
+  kReadFile = testing_libs::TestRoutine(0x201),
+  kWriteFile = testing_libs::TestRoutine(0x202),
+  kSetFilePointer = testing_libs::TestRoutine(0x203),
+  kGetFileSize = testing_libs::TestRoutine(0x204),
+  kReadFileEx = testing_libs::TestRoutine(0x205),
+  kCopyFile = testing_libs::TestRoutine(0x206),
+  kGetDiskFreeSpaceEx = testing_libs::TestRoutine(0x207),
+  kFindFirstSaveGame = testing_libs::TestRoutine(0x208),
+  kFindNextSaveGame = testing_libs::TestRoutine(0x209),
+  kCloseFindHandle = testing_libs::TestRoutine(0x20A),
+  kCreateSaveGame = testing_libs::TestRoutine(0x20B),
+  kDeleteSaveGame = testing_libs::TestRoutine(0x20C),
+  kBeginDataSignature = testing_libs::TestRoutine(0x20D),
+  kUpdateDataSignature = testing_libs::TestRoutine(0x20E),
+  kEndDataSignature = testing_libs::TestRoutine(0x20F),
+  kCompletionRoutine = testing_libs::TestRoutine(0x210),
+  kCloseHandle = testing_libs::TestRoutine(0x211),
 };
 
 using S1 = uint32_t(uint32_t);
