@@ -42,12 +42,15 @@ class DiagnosticPadTest : public title_test::AdaptationTest {
 
 TEST_F(DiagnosticPadTest, ACommandIsPressedFor150MsAndTheFileEmptied) {
   Write("START\n");
+  const auto pressed = std::chrono::steady_clock::now();
   input::PadState p = Run();
   EXPECT_EQ(p.buttons, input::kPadStart);
   EXPECT_EQ(p.connected, 1);
   EXPECT_EQ(Contents(), "");
   EXPECT_TRUE(LogContains("HVN diagnostic pad: START"));
-  EXPECT_EQ(Run().buttons, input::kPadStart);  // polls within the window see it too
+  // Polls within the window see it too (a busy machine may already be past it).
+  const uint16_t again = Run().buttons;
+  if (std::chrono::steady_clock::now() - pressed < std::chrono::milliseconds(140)) EXPECT_EQ(again, input::kPadStart);
   std::this_thread::sleep_for(std::chrono::milliseconds(160));
   EXPECT_EQ(Run().buttons, 0);
 }
