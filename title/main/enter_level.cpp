@@ -5,6 +5,7 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
 #include "title/core/progress.h"
+#include "title/core/guest_text.h"
 #include "title/main/guest_strings.h"
 #include "title/main/session.h"
 
@@ -48,7 +49,7 @@ void EnterLevel(X86Context& c) {
   memory::Store8(0x1DFFBC, 0);
   memory::Store8(0x2C2F07, 0);
   if (memory::Load8(kCurrentLevelName) != 0 && memory::Load32(0x413B30) == 0 &&
-      GuestTextCompare(kCurrentLevelName, kRequestedLevelName) != 0) {
+      core::GuestStrcmp(kCurrentLevelName, kRequestedLevelName) != 0) {
     memory::Store8(0x2C3024, 1);
     if (kEnterHasTextByKeys(c, 0x1B4EC8, kRequestedLevelName, 0x1B4ED4) != 0)
       kEnterShowMessage(c, kEnterFindTextByKeys(c, 0x1B4EC8, kRequestedLevelName, 0x1B4ED4));
@@ -75,7 +76,7 @@ void EnterLevel(X86Context& c) {
                               int16_t(memory::Load16(kEnterStartHeadings + 2 * uint32_t(i))), i);
       if (hero == 0) continue;
       for (uint32_t name : kEnterComponentLevels)
-        if (GuestTextCompare(kCurrentLevelName, name) == 0) {
+        if (core::GuestStrcmp(kCurrentLevelName, name) == 0) {
           kEnterAttachComponent(c, hero);
           break;
         }

@@ -9,6 +9,7 @@
 #include "host/shell/log.h"
 #include "title/core/pack_reader.h"
 #include "title/core/progress.h"
+#include "title/core/guest_text.h"
 #include "title/main/guest_strings.h"
 #include "title/main/hero_select.h"
 #include "title/main/modal_screens.h"
@@ -165,7 +166,7 @@ void EnableHeroPackAllocator(X86Context& c, uint8_t enable) {
 GUEST_ROUTINE(0x3A9C4, EnableHeroPackAllocator, guest::Cdecl);
 
 uint8_t InitHeroPackSlots(X86Context& c, uint32_t levelName) {
-  if (GuestTextCompare(levelName, kSwapLevelName) != 0) {
+  if (core::GuestStrcmp(levelName, kSwapLevelName) != 0) {
     HeroPackBase = 0;
     return 0;
   }

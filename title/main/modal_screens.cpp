@@ -1,6 +1,7 @@
 #include "title/main/modal_screens.h"
 
 #include "title/main/frame.h"
+#include "title/core/guest_text.h"
 #include "title/main/guest_strings.h"
 #include "title/main/session.h"
 
@@ -39,7 +40,7 @@ GUEST_GLOBAL(uint32_t, TitleLevelButtons, 0x1DEFD8);
 constexpr uint32_t kAlwaysAcceptedButtons = 0x100F;
 constexpr int32_t kUnskippableFrames = 120;
 
-bool InLevel(uint32_t name) { return GuestTextCompare(kCurrentLevelName, name) == 0; }
+bool InLevel(uint32_t name) { return core::GuestStrcmp(kCurrentLevelName, name) == 0; }
 bool EmptyText(uint32_t text) { return memory::Load8(text) == 0; }
 
 uint32_t SeenWord(int32_t index) { return kModalScreenSeenSet + 4 * uint32_t(index / 32); }
@@ -53,7 +54,7 @@ void RequestModalScreen(X86Context& c, uint32_t name, uint8_t skippable, uint32_
   ModalSkipped = 0;
   ModalFramesShown = 0;
   for (int32_t n = 0; n < kModalScreenCount; ++n) {
-    if (GuestTextCompare(memory::Load32(kModalScreenNameTable + 4 * uint32_t(n)), name) == 0) {
+    if (core::GuestStrcmp(memory::Load32(kModalScreenNameTable + 4 * uint32_t(n)), name) == 0) {
       MarkModalScreenSeen(n);
       break;
     }
@@ -62,7 +63,7 @@ void RequestModalScreen(X86Context& c, uint32_t name, uint8_t skippable, uint32_
   ModalAcceptedButtons = buttons | kAlwaysAcceptedButtons;
   kModalStopAllRumble(c);
   if (InLevel(kTitleLevelName)) ModalAcceptedButtons = kAlwaysAcceptedButtons | TitleLevelButtons;
-  if (InLevel(kUnskippableLevelName) && GuestTextCompare(name, kUnskippableScreenName) == 0) ModalAcceptedButtons = 0;
+  if (InLevel(kUnskippableLevelName) && core::GuestStrcmp(name, kUnskippableScreenName) == 0) ModalAcceptedButtons = 0;
   ModalSkippable = skippable;
   if (level != 0)
     GuestTextCopy(kModalLevelName, level, kModalNameBytes);

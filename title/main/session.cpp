@@ -3,6 +3,7 @@
 #include "host/runtime/trap.h"
 #include "host/shell/log.h"
 #include "title/main/frame.h"
+#include "title/core/guest_text.h"
 #include "title/main/guest_strings.h"
 #include "title/main/modal_screens.h"
 #include "title/math/constants.h"
@@ -181,8 +182,8 @@ float LevelFactor(X86Context& c) {
   for (int32_t k = 0; k < 11; ++k) {
     bool equal = true;
     for (uint32_t i = 0;; ++i) {
-      const uint8_t a = GuestTextLower(memory::Load8(kLevelPrefixes[k] + i));
-      const uint8_t b = i < 4 ? GuestTextLower(uint8_t(prefix[i])) : 0;
+      const uint8_t a = core::ToLower(memory::Load8(kLevelPrefixes[k] + i));
+      const uint8_t b = i < 4 ? core::ToLower(uint8_t(prefix[i])) : 0;
       if (a != b) {
         equal = false;
         break;
@@ -200,7 +201,7 @@ float LevelFactor(X86Context& c) {
     case 2:
       return math::kOne();
     case 3:
-      return memory::LoadF32(GuestTextCompareNoCase(kCurrentLevelName, 0x1B4EC0) == 0 ? 0x1B49FC : 0x1B4FC8);
+      return memory::LoadF32(core::GuestStricmp(kCurrentLevelName, 0x1B4EC0) == 0 ? 0x1B49FC : 0x1B4FC8);
     case 4:
       return LevelFactorOfCase(c, memory::Load32(kModeFourCases + 4 * uint32_t(group - 1)));
     case 5:
