@@ -1,10 +1,10 @@
 // The x87 control word of a guest thread and the rounding helpers that honour it.
 #include "host/runtime/fpu.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <latch>
 #include <thread>
 
 #include "host/runtime/dispatch.h"
@@ -129,21 +129,22 @@ TEST_F(FpuTest, IntegerConversions) {
 // Two guest threads, each on its host thread with its own context: one asks for 24 bits,
 // the other keeps computing at 53.
 TEST_F(FpuTest, EachGuestThreadHasItsOwnPrecision) {
-  std::latch changed(1);
+  // A plain flag: the MinGW library's std::latch can miss its wake-up under Wine.
+  std::atomic<bool> changed{false};
   double single = 0, other = 0;
   uint16_t otherWord = 0, hostThreadWord = 0;
   std::thread first([&] {
     X86Context context;
     runtime::SetCurrentContext(&context);
     fpu::SetControlWord(kSingle);
-    changed.count_down();
+    changed.store(true, std::memory_order_release);
     single = Quotient(1.0, 3.0);
     runtime::SetCurrentContext(nullptr);
   });
   std::thread second([&] {
     X86Context context;
     runtime::SetCurrentContext(&context);
-    changed.wait();
+    while (!changed.load(std::memory_order_acquire)) std::this_thread::yield();
     otherWord = fpu::ControlWord();
     other = Quotient(1.0, 3.0);
     runtime::SetCurrentContext(nullptr);
