@@ -51,4 +51,11 @@ GUEST_UNLOCATED_TEXT(kTextTableTag, 12, 0x70600, "TextTable");
 // The name the load's timer is given.
 GUEST_UNLOCATED_TEXT(kTableLoadTimerFormat, 12, 0x70610, "TextLoad %s");
 
+// The load report's heading lines (three before the files, one before the total) and the
+// formats of a file's line and of the total line.
+GUEST_UNLOCATED_TEXTS(kLoadReportHeadings, 12, 0x70F00, 64, "Text database loads",
+                      "file                              sec     KB  names KB", "----", "----");
+GUEST_UNLOCATED_TEXT(kLoadReportLineFormat, 12, 0x71000, "%-31s %4d %6d %6d");
+GUEST_UNLOCATED_TEXT(kLoadReportTotalFormat, 12, 0x71020, "total %d s (%d + %d) %d KB, names %d KB");
+
 }  // namespace script

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -88,6 +89,40 @@ struct TableFileBuilder {
     }
   }
 };
+
+// The C runtime's sprintf for the directives the lookup's formats use: %d, %s, %.Nf, %%.
+inline void TestSprintf(X86Context& c) {
+  const uint32_t out = memory::Load32(c.esp + 4);
+  const std::string format = memory::ReadGuestCString(memory::Load32(c.esp + 8), 64);
+  uint32_t arg = c.esp + 12;
+  std::string text;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') {
+      text += format[i];
+      continue;
+    }
+    std::string spec = "%";
+    while (++i < format.size() && std::string("dsf%").find(format[i]) == std::string::npos) spec += format[i];
+    spec += format[i];
+    char piece[600];
+    if (format[i] == 'd') {
+      std::snprintf(piece, sizeof piece, spec.c_str(), int32_t(memory::Load32(arg)));
+      arg += 4;
+    } else if (format[i] == 's') {
+      std::snprintf(piece, sizeof piece, spec.c_str(), memory::ReadGuestCString(memory::Load32(arg), 512).c_str());
+      arg += 4;
+    } else if (format[i] == 'f') {
+      std::snprintf(piece, sizeof piece, spec.c_str(), memory::LoadF64(arg));
+      arg += 8;
+    } else {
+      std::snprintf(piece, sizeof piece, "%%");
+    }
+    text += piece;
+  }
+  memory::WriteGuestCString(out, text, 512);
+  c.eax = uint32_t(text.size());
+  c.esp += 4;
+}
 
 // What a database that loads files needs besides the allocator and string fakes: a resizing
 // realloc, the UTF-16 length, the named timer (every load takes 0.25 seconds) and the title's

@@ -1,6 +1,5 @@
 #include "title/script/text_lookup.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,47 +21,13 @@ using guest::Cdecl;
 using guest::Thiscall;
 using guest::ThisCdecl;
 
-// The C runtime's sprintf for the directives the lookup's formats use: %d, %s, %.Nf, %%.
-void LookupTestSprintf(X86Context& c) {
-  const uint32_t out = memory::Load32(c.esp + 4);
-  const std::string format = memory::ReadGuestCString(memory::Load32(c.esp + 8), 64);
-  uint32_t arg = c.esp + 12;
-  std::string text;
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] != '%') {
-      text += format[i];
-      continue;
-    }
-    std::string spec = "%";
-    while (++i < format.size() && std::string("dsf%").find(format[i]) == std::string::npos) spec += format[i];
-    spec += format[i];
-    char piece[600];
-    if (format[i] == 'd') {
-      std::snprintf(piece, sizeof piece, spec.c_str(), int32_t(memory::Load32(arg)));
-      arg += 4;
-    } else if (format[i] == 's') {
-      std::snprintf(piece, sizeof piece, "%s", memory::ReadGuestCString(memory::Load32(arg), 512).c_str());
-      arg += 4;
-    } else if (format[i] == 'f') {
-      std::snprintf(piece, sizeof piece, spec.c_str(), memory::LoadF64(arg));
-      arg += 8;
-    } else {
-      std::snprintf(piece, sizeof piece, "%%");
-    }
-    text += piece;
-  }
-  memory::WriteGuestCString(out, text, 512);
-  c.eax = uint32_t(text.size());
-  c.esp += 4;
-}
-
 class TextLookupTest : public testing_guest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
     fakes.Install(*this);
     files.Install(*this);
-    InstallRaw(libs::kSprintfAddress, LookupTestSprintf);
+    InstallRaw(libs::kSprintfAddress, testing_text::TestSprintf);
     Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x3A326, [](uint32_t wide, uint32_t narrow) {
       for (uint32_t i = 0;; ++i) {
         const uint16_t a = memory::Load16(wide + 2 * i);
