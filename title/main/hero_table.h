@@ -74,4 +74,74 @@ inline constexpr uint32_t UpgradeLevelKey(uint32_t level) {
   return kUpgradeLevelKeys + 8 * (level < kUpgradeLevelKeyCount ? level : kUpgradeLevelKeyCount - 1);
 }
 
+// The hero table's own routines without a known address.
+inline constexpr uint32_t kHeroInitAt = dispatch::TitleEntry(10, 0x708);
+inline constexpr uint32_t kHeroUnlockHeroAt = dispatch::TitleEntry(10, 0x709);
+inline constexpr uint32_t kHeroUnlockRange7To14At = dispatch::TitleEntry(10, 0x70A);
+inline constexpr uint32_t kHeroSetLevelsFromTextAt = dispatch::TitleEntry(10, 0x70B);
+inline constexpr uint32_t kHeroGetPointsAt = dispatch::TitleEntry(10, 0x70C);
+inline constexpr uint32_t kHeroSetAllSubRecordCountsAt = dispatch::TitleEntry(10, 0x70D);
+inline constexpr uint32_t kHeroPairCodeAt = dispatch::TitleEntry(10, 0x70E);
+inline constexpr uint32_t kHeroSetPairAt = dispatch::TitleEntry(10, 0x70F);
+inline constexpr uint32_t kHeroStagePairAt = dispatch::TitleEntry(10, 0x710);
+inline constexpr uint32_t kHeroSaveAt = dispatch::TitleEntry(10, 0x711);
+inline constexpr uint32_t kHeroLoadAt = dispatch::TitleEntry(10, 0x712);
+inline constexpr uint32_t kSetEquippedPowerLevelByNameAt = dispatch::TitleEntry(10, 0x713);
+inline constexpr uint32_t kFormatHeroNumberAt = dispatch::TitleEntry(10, 0x715);
+// Services of other subsystems without a known address: the sorted text-entry list of the
+// game-session services and the count of a player slot's equipped powers.
+inline constexpr uint32_t kTextEntryListInsertSortedAt = dispatch::TitleEntry(16, 0x700);
+inline constexpr uint32_t kCountPlayerSlotPowersAt = dispatch::TitleEntry(25, 0x700);
+
+// The staged pair change.
+struct StagedPair {
+  uint8_t oldKind, oldLevel, newKind, newLevel;  // +0
+  int32_t pair;                                  // +4
+  int32_t hero;                                  // +8
+  int32_t subRecord;                             // +12
+};
+static_assert(sizeof(StagedPair) == 16);
+
+inline constexpr uint32_t kHeroTableBytes = kHeroCount * sizeof(HeroRecord);  // 1800
+inline constexpr uint32_t kHeroExtrasBytes = 23;
+inline constexpr int32_t kHeroMaxLevel = 20;
+GUEST_UNLOCATED_DATA(HeroExtrasBlock, 10, 0x70040, kHeroExtrasBytes);
+GUEST_UNLOCATED_DATA(StagedPairRecord, 10, 0x70060, sizeof(StagedPair));
+// SetLevelsFromText's work buffer: lists longer than this are cut.
+inline constexpr uint32_t kHeroLevelsWorkBytes = 512;
+GUEST_UNLOCATED_DATA(HeroLevelsWorkBuffer, 10, 0x70080, kHeroLevelsWorkBytes);
+
+// Tables of names of the title's data: texts in fixed slots and the tables of their addresses.
+template <uint32_t N>
+struct NameTableValue {
+  uint32_t names[N];
+};
+template <uint32_t N>
+constexpr NameTableValue<N> MakeNameTable(uint32_t texts, uint32_t stride) {
+  NameTableValue<N> v{};
+  for (uint32_t i = 0; i < N; ++i) v.names[i] = texts + stride * i;
+  return v;
+}
+GUEST_UNLOCATED_TEXTS(kHeroNameTexts, 10, 0x70280, 16, "Hero0", "Hero1", "Hero2", "Hero3", "Hero4", "Hero5",
+                      "Hero6", "Hero7", "Hero8", "Hero9", "Hero10", "Hero11", "Hero12", "Hero13", "Hero14");
+GUEST_UNLOCATED_VALUE(NameTableValue<kHeroCount>, kHeroNames, 10, 0x70370, (MakeNameTable<kHeroCount>(kHeroNameTexts, 16)));
+inline constexpr uint32_t kNumberKeyCount = 21;
+GUEST_UNLOCATED_TEXTS(kNumberKeyTexts, 10, 0x703B0, 4, "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11",
+                      "12", "13", "14", "15", "16", "17", "18", "19", "20");
+GUEST_UNLOCATED_VALUE(NameTableValue<kNumberKeyCount>, kNumberKeys, 10, 0x70410,
+                      (MakeNameTable<kNumberKeyCount>(kNumberKeyTexts, 4)));
+GUEST_UNLOCATED_TEXTS(kKindNameTextsB, 10, 0x70470, 8, "k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7");
+GUEST_UNLOCATED_VALUE(NameTableValue<8>, kKindNamesB, 10, 0x704B0, (MakeNameTable<8>(kKindNameTextsB, 8)));
+GUEST_UNLOCATED_TEXT(kPairEntryPrefix, 10, 0x704D0, "up_");
+GUEST_UNLOCATED_TEXT(kHeroDecimalFormat, 10, 0x704D8, "%d");
+GUEST_UNLOCATED_TEXT(kExperienceTable, 10, 0x704E0, "experience");
+GUEST_UNLOCATED_TEXT(kThresholdRow, 10, 0x704F0, "threshold");
+GUEST_UNLOCATED_TEXT(kPointsRow, 10, 0x70500, "points");
+
+// The record of a hero, or 0 for an index outside the table: hero indices reach the table
+// from saves and scripts.
+inline uint32_t HeroRecordAt(int32_t hero) {
+  return uint32_t(hero) < kHeroCount ? HeroTableRecords + sizeof(HeroRecord) * uint32_t(hero) : 0;
+}
+
 }  // namespace mainloop
