@@ -20,10 +20,6 @@ constexpr Entry<kCountPlayerSlotPowersAt, Cdecl, int32_t(uint32_t slot)> kHeroCo
 constexpr Entry<0x6A089, Cdecl, uint32_t(int32_t id)> kHeroPowerDescriptorById;
 constexpr Entry<script::kFindHeroSubRecordIndexAt, Cdecl, int32_t(int32_t hero, uint32_t name)> kHeroFindSubRecordIndex;
 
-// A descriptor's second name, and the equipped powers of a player slot.
-constexpr uint32_t kDescriptorSecondName = 260;
-constexpr uint32_t kPlayerSlotPowers = 0x8C;
-
 HeroRecord& Hero(uint32_t record) { return memory::Ref<HeroRecord>(record); }
 uint32_t NumberKey(int32_t n) { return memory::Ref<NameTableValue<kNumberKeyCount>>(kNumberKeys.kAddress).names[n]; }
 

@@ -138,6 +138,36 @@ GUEST_UNLOCATED_TEXT(kExperienceTable, 10, 0x704E0, "experience");
 GUEST_UNLOCATED_TEXT(kThresholdRow, 10, 0x704F0, "threshold");
 GUEST_UNLOCATED_TEXT(kPointsRow, 10, 0x70500, "points");
 
+// Power stats and chance rolls.
+inline constexpr uint32_t kRollStatChanceAt = 0x70FEC;
+inline constexpr uint32_t kStatTableGetNamed17At = 0x69C46;
+inline constexpr uint32_t kStatTableGetNamed18At = dispatch::TitleEntry(10, 0x718);
+inline constexpr uint32_t kStatTableGetNamed19At = dispatch::TitleEntry(10, 0x719);
+// A power descriptor's second name and its stat table reference (table name at +4, hero
+// index byte at +70).
+inline constexpr uint32_t kDescriptorSecondName = 260;
+inline constexpr uint32_t kDescriptorStatTable = 780;
+inline constexpr uint32_t kStatTableName = 4;
+inline constexpr uint32_t kStatTableHero = 70;
+// A player slot's equipped powers ({id, level}, 8 bytes each) and a hero character's player.
+inline constexpr uint32_t kPlayerSlotPowers = 0x8C;
+inline constexpr uint32_t kHeroCharacterPlayer = 872;
+
+GUEST_UNLOCATED_TEXTS(kKindNameTextsA, 10, 0x70510, 8, "_k0", "_k1", "_k2", "_k3", "_k4", "_k5", "_k6", "_k7");
+GUEST_UNLOCATED_VALUE(NameTableValue<8>, kKindNamesA, 10, 0x70550, (MakeNameTable<8>(kKindNameTextsA, 8)));
+GUEST_UNLOCATED_TEXTS(kLevelNameTexts, 10, 0x70570, 8, "bonus0", "bonus1", "bonus2", "bonus3", "bonus4", "bonus5",
+                      "bonus6", "bonus7");
+GUEST_UNLOCATED_VALUE(NameTableValue<8>, kLevelNames, 10, 0x705B0, (MakeNameTable<8>(kLevelNameTexts, 8)));
+GUEST_UNLOCATED_TEXT(kSpecialColumn, 10, 0x705D0, "damage");
+GUEST_UNLOCATED_VALUE(float, kSpecialFloorFactor, 10, 0x705D8, 0.25f);
+GUEST_UNLOCATED_TEXT(kChanceColumn, 10, 0x705E0, "chance");
+GUEST_UNLOCATED_TEXT(kChanceBonusSuffix, 10, 0x705E8, "_chance");
+GUEST_UNLOCATED_TEXT(kNamed18Column, 10, 0x705F0, "procamount");
+GUEST_UNLOCATED_TEXT(kNamed19Column, 10, 0x70600, "procchance");
+// The scale of a 16-bit random value, and the update steps per unit of an effect's duration.
+GUEST_UNLOCATED_VALUE(float, kRandomScale, 10, 0x70610, 1.0f / 65536.0f);
+GUEST_UNLOCATED_VALUE(float, kAmountScale, 10, 0x70614, 60.0f);
+
 // The record of a hero, or 0 for an index outside the table: hero indices reach the table
 // from saves and scripts.
 inline uint32_t HeroRecordAt(int32_t hero) {
