@@ -10,6 +10,7 @@
 #include "title/main/session.h"
 #include "title/script/hero_sub_record_names.h"
 #include "title/script/keyed_lookup.h"
+#include "title/main/test_hero_stats.h"
 
 namespace mainloop {
 namespace {
@@ -18,8 +19,7 @@ using guest::Cdecl;
 using guest::Thiscall;
 using guest::ThisCdecl;
 
-constexpr uint32_t kPowersTestHasValueAt = 0xFD0F0300;
-constexpr float kMissingStat = -1.0f;
+using testing_hero::kMissingStat;
 
 // Hero 2 in the first player slot with two powers, "Blast" (sub-record 0) and "Shield" (1);
 // the stat tables are a map of (table, column, row) texts.
@@ -27,33 +27,7 @@ class HeroPowersTest : public testing_guest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    PlantF32(0x1B3D48, kMissingStat);
-    std::vector<uint32_t> slots(15, 0);
-    slots[14] = kPowersTestHasValueAt;
-    db = Alloc(8);
-    memory::Store32(db, MakeVtable({slots[0], slots[1], slots[2], slots[3], slots[4], slots[5], slots[6], slots[7],
-                                    slots[8], slots[9], slots[10], slots[11], slots[12], slots[13], slots[14]}));
-    Fake<Cdecl, uint32_t()>(0x1C90F, [this] { return db; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(script::kKeyedLookupLookupAt, [](uint32_t out, uint32_t name) {
-      memory::Store32(out, name);
-      memory::Store32(out + 4, 0);
-      return out;
-    });
-    Fake<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
-        kPowersTestHasValueAt, [this](uint32_t, uint32_t t, uint32_t k, uint32_t r) {
-          return stats.count(Key(memory::Load32(t), memory::Load32(k), memory::Load32(r))) != 0;
-        });
-    Fake<Cdecl, float(uint32_t, uint32_t, uint32_t)>(0x45340, [this](uint32_t t, uint32_t k, uint32_t r) {
-      auto it = stats.find(Key(t, k, r));
-      return it == stats.end() ? kMissingStat : it->second;
-    });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t)>(libs::kStricmp.kAddress, [](uint32_t a, uint32_t b) {
-      for (uint32_t i = 0;; ++i) {
-        int x = std::tolower(memory::Load8(a + i)), y = std::tolower(memory::Load8(b + i));
-        if (x != y) return x < y ? -1 : 1;
-        if (x == 0) return 0;
-      }
-    });
+    tables.Install(*this);
     Fake<Cdecl, int32_t(uint32_t)>(kCountPlayerSlotPowersAt, [](uint32_t slot) { return slot == kPlayerSlotBase ? 2 : 0; });
     Fake<Cdecl, int32_t(int32_t)>(0x7F139, [](int32_t player) { return player == 0 ? 2 : 0; });
     names = {AllocString("Blast"), AllocString("Shield"), AllocString("Other")};
@@ -68,13 +42,10 @@ class HeroPowersTest : public testing_guest::GuestTest {
     memory::Store32(kPlayerSlotBase, 2);
     memory::Store32(kPlayerSlotBase + kPlayerSlotSize, 5);
   }
-  static std::string Key(uint32_t t, uint32_t k, uint32_t r) {
-    return memory::ReadGuestCString(t, 64) + "|" + memory::ReadGuestCString(k, 64) + "|" + memory::ReadGuestCString(r, 64);
-  }
   HeroSubRecord& Sub(int32_t s) { return memory::Ref<HeroRecord>(HeroTableRecords + 120 * 2).subRecords[s]; }
-  std::string Level(int32_t l) { return memory::ReadGuestCString(UpgradeLevelKey(uint32_t(l)), 8); }
-  std::string KindA(int k) { return memory::ReadGuestCString(memory::Ref<NameTableValue<8>>(kKindNamesA.kAddress).names[k], 8); }
-  std::string Bonus(int l) { return memory::ReadGuestCString(memory::Ref<NameTableValue<8>>(kLevelNames.kAddress).names[l], 8); }
+  std::string Level(int32_t l) { return testing_hero::UpgradeKeyText(l); }
+  std::string KindA(int k) { return testing_hero::NameIn(kKindNamesA.kAddress, k); }
+  std::string Bonus(int l) { return testing_hero::NameIn(kLevelNames.kAddress, l); }
   float GetValue(uint8_t multiply, uint8_t hero, const std::string& t, const std::string& col, const std::string& row) {
     return Call<ThisCdecl, float(uint32_t, uint8_t, uint8_t, uint32_t, uint32_t, uint32_t)>(
         kStatTableGetValueAt, 0, multiply, hero, AllocString(t), AllocString(col), AllocString(row));
@@ -86,9 +57,9 @@ class HeroPowersTest : public testing_guest::GuestTest {
   }
   static double Tick(uint32_t tick) { return float((tick * 0xAF490A95u + 0xD1CCF6E9u) >> 16) * (1.0f / 65536.0f); }
 
-  uint32_t db = 0;
+  testing_hero::StatTableFakes tables;
+  std::map<std::string, float>& stats = tables.stats;
   std::vector<uint32_t> names;
-  std::map<std::string, float> stats;
 };
 
 TEST_F(HeroPowersTest, StatsAddTheBonusesOfBoughtUpgrades) {

@@ -168,6 +168,25 @@ GUEST_UNLOCATED_TEXT(kNamed19Column, 10, 0x70600, "procchance");
 GUEST_UNLOCATED_VALUE(float, kRandomScale, 10, 0x70610, 1.0f / 65536.0f);
 GUEST_UNLOCATED_VALUE(float, kAmountScale, 10, 0x70614, 60.0f);
 
+// Hero upgrade values: the bonus row, the power stat's column and bonus table, the per-hero
+// tables of the kind track, the special column with its two bonus tables, the bonus prefixes
+// and the bounds.
+GUEST_UNLOCATED_TEXT(kBonusRow, 10, 0x70620, "bonus");
+GUEST_UNLOCATED_TEXT(kPowerStatColumn, 10, 0x70628, "power");
+GUEST_UNLOCATED_TEXT(kPowerBonusTable, 10, 0x70630, "powerbonus");
+GUEST_UNLOCATED_TEXTS(kPerHeroKeyTextsB, 10, 0x70640, 16, "traitsB0", "traitsB1", "traitsB2", "traitsB3", "traitsB4",
+                      "traitsB5", "traitsB6", "traitsB7", "traitsB8", "traitsB9", "traitsB10", "traitsB11", "traitsB12",
+                      "traitsB13", "traitsB14");
+GUEST_UNLOCATED_VALUE(NameTableValue<kHeroCount>, kPerHeroKeysB, 10, 0x70730,
+                      (MakeNameTable<kHeroCount>(kPerHeroKeyTextsB, 16)));
+GUEST_UNLOCATED_TEXT(kTrackSpecialColumn, 10, 0x70770, "armour");
+GUEST_UNLOCATED_TEXT(kTrackSpecialBonusTable, 10, 0x70780, "armourbonus");
+GUEST_UNLOCATED_TEXT(kTrackOtherBonusTable, 10, 0x70790, "traitbonus");
+GUEST_UNLOCATED_TEXT(kBonusPrefixA, 10, 0x707A0, "a");
+GUEST_UNLOCATED_TEXT(kBonusPrefixB, 10, 0x707A4, "b");
+GUEST_UNLOCATED_VALUE(float, kUpgradeOne, 10, 0x707A8, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kTrackLowerBound, 10, 0x707AC, 0.0f);
+
 // The record of a hero, or 0 for an index outside the table: hero indices reach the table
 // from saves and scripts.
 inline uint32_t HeroRecordAt(int32_t hero) {
