@@ -7,6 +7,7 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/globals.h"
 #include "title/core/lighting.h"
+#include "title/main/entries.h"
 #include "title/math/constants.h"
 #include "title/math/matrix.h"
 #include "title/math/vector.h"
@@ -37,13 +38,6 @@ GUEST_DATA(kRingCoordinates, 0x2C0E78, kRingStages * 16);
 GUEST_DATA(kRingTextureRecord, 0x2C0FF8, 16);
 GUEST_GLOBAL(uint32_t, RingDrawOnce, 0x2C1008);
 GUEST_GLOBAL(uint8_t, RingsShown, 0x1DE2D5);
-
-// Stand-ins for the image's data: the ring texture's pack and item names, and the layout of its
-// stage rectangles, a grid of columns x rows cells filled row by row, stage 0 at the top left.
-GUEST_UNLOCATED_TEXT(kRingTexturePack, 10, 0x40000, "rings");
-GUEST_UNLOCATED_TEXT(kRingTextureName, 10, 0x40010, "rings.tex");
-GUEST_UNLOCATED_VALUE(int32_t, kRingAtlasColumns, 10, 0x40020, 4);
-GUEST_UNLOCATED_VALUE(int32_t, kRingAtlasRows, 10, 0x40024, 6);
 
 void ResetRingTables();
 uint32_t AddRing(X86Context& c, uint32_t position, uint32_t axis1, uint32_t axis2, int16_t stage);
