@@ -36,7 +36,7 @@ GUEST_GLOBAL(uint32_t, RingFadingBlock, 0x2C0E74);
 inline constexpr int32_t kRingStages = 24;
 GUEST_DATA(kRingCoordinates, 0x2C0E78, kRingStages * 16);
 GUEST_DATA(kRingTextureRecord, 0x2C0FF8, 16);
-GUEST_GLOBAL(uint32_t, RingDrawOnce, 0x2C1008);
+GUEST_GLOBAL(uint8_t, RingDrawOnce, 0x2C1008);
 GUEST_GLOBAL(uint8_t, RingsShown, 0x1DE2D5);
 
 void ResetRingTables();

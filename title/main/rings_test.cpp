@@ -191,7 +191,7 @@ TEST_F(RingsDrawTest, SetsItsStatesAndTextureAndRestoresTheStates) {
 
 TEST_F(RingsDrawTest, AnEntryIsAQuadOfItsScaledCornersWithItsStagesRectangle) {
   // The table is already built: its row for stage 21 is planted.
-  PlantU32(0x2C1008, 2);
+  PlantU8(0x2C1008, 2);
   for (uint32_t k = 0; k < 4; ++k) PlantF32(0x2C0E78 + 16 * 21 + 4 * k, 0.1f * float(k + 1));
   Add(10.0f, -20.0f, -2.0f, 21);  // words: colour 0x30, 0x20, 0x10, alpha 128, P (40, -80, 4), U (4, 0, 0), V (0, 4, 0)
   Draw();
