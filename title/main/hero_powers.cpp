@@ -17,9 +17,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kPowersTextDatabase;
 constexpr Entry<0x45340, Cdecl, float(uint32_t table, uint32_t column, uint32_t row)> kPowersGetFloatByKeys;
-constexpr Entry<script::kKeyedLookupLookupAt, Thiscall, uint32_t(uint32_t out, uint32_t name)> kPowersLookup;
 constexpr Entry<kCountPlayerSlotPowersAt, Cdecl, int32_t(uint32_t slot)> kPowersCountSlotPowers;
 constexpr Entry<0x7F139, Cdecl, int32_t(int32_t player)> kPowersCountEquipped;
 constexpr Entry<0x6A089, Cdecl, uint32_t(int32_t id)> kPowersDescriptorById;
@@ -29,17 +27,6 @@ constexpr Entry<script::kGetHeroSubRecordNameAt, Cdecl, uint32_t(int32_t hero, i
 constexpr Entry<kStatTableGetNamed17At, Thiscall, float(uint32_t ref, int32_t level)> kPowersGetNamed17;
 constexpr Entry<0x333A4, Cdecl, uint8_t(uint32_t object, int32_t duration)> kPowersAttachTypedComponentA;
 
-// Exists(table, column, row): the database has a value for the three names.
-bool StatExists(X86Context& c, uint32_t table, uint32_t column, uint32_t row) {
-  guest::StackFrame frame(c);
-  const uint32_t t = frame.Alloc(8), k = frame.Alloc(8), r = frame.Alloc(8);
-  kPowersLookup(c, t, table);
-  kPowersLookup(c, k, column);
-  kPowersLookup(c, r, row);
-  const uint32_t db = kPowersTextDatabase(c);
-  const uint32_t hasValue = memory::Load32(memory::Load32(db) + 4 * script::kDbHasValue);
-  return guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(c, hasValue, db, t, k, r) != 0;
-}
 double StatValue(X86Context& c, uint32_t table, uint32_t column, uint32_t row) {
   return kPowersGetFloatByKeys(c, table, column, row);
 }
@@ -91,7 +78,7 @@ int32_t PowerLevel(X86Context& c, const PowerSearch& p) {
 // A stat of a power's table with the upgrades the hero bought for the power.
 float StatTableGetValue(X86Context& c, uint32_t ref, uint8_t multiply, uint8_t hero, uint32_t table, uint32_t column,
                         uint32_t row) {
-  if (!StatExists(c, table, column, row)) return math::kSmallThreshold();
+  if (!HeroStatExists(c, table, column, row)) return math::kSmallThreshold();
   const double base = StatValue(c, table, column, row);
   double sum = 0.0;
   const uint32_t slot = SlotOfHero(hero);
@@ -108,7 +95,7 @@ float StatTableGetValue(X86Context& c, uint32_t ref, uint8_t multiply, uint8_t h
     const std::string name = memory::ReadGuestCString(table, 60) + memory::ReadGuestCString(KindNameA(kind), 60) +
                              memory::ReadGuestCString(column, 60);
     memory::WriteGuestCString(bonusTable, name.substr(0, 59), 60);
-    if (StatExists(c, bonusTable, LevelName(level), row))
+    if (HeroStatExists(c, bonusTable, LevelName(level), row))
       sum = fpu::Round(sum + StatValue(c, bonusTable, LevelName(level), row));
   }
   if (libs::kStricmp(c, column, kSpecialColumn) == 0 && sum < 0.0) {
@@ -133,7 +120,7 @@ GUEST_ROUTINE(kStatTableGetNamed19At, StatTableGetNamed19, guest::Thiscall);
 
 // A table's chance with the bonuses of kind 5, against one draw of the title's generator.
 uint8_t RollStatChance(X86Context& c, uint8_t hero, uint32_t table, uint32_t column, uint32_t row) {
-  if (!StatExists(c, table, kChanceColumn, row)) return 0;
+  if (!HeroStatExists(c, table, kChanceColumn, row)) return 0;
   double chance = StatValue(c, table, kChanceColumn, row);
   const uint32_t slot = SlotOfHero(hero);
   const int32_t n = kPowersCountSlotPowers(c, slot);
@@ -150,7 +137,7 @@ uint8_t RollStatChance(X86Context& c, uint8_t hero, uint32_t table, uint32_t col
     const uint8_t kind = memory::Ref<HeroRecord>(HeroRecordAt(hero)).subRecords[sub].pairs[p][0];
     const uint8_t level = memory::Ref<HeroRecord>(HeroRecordAt(hero)).subRecords[sub].pairs[p][1];
     if (kind != 5) continue;
-    if (first && !StatExists(c, bonusTable, LevelName(level), row)) break;
+    if (first && !HeroStatExists(c, bonusTable, LevelName(level), row)) break;
     first = false;
     chance = fpu::Round(chance + StatValue(c, bonusTable, LevelName(level), row));
   }

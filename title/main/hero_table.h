@@ -187,6 +187,9 @@ GUEST_UNLOCATED_TEXT(kBonusPrefixB, 10, 0x707A4, "b");
 GUEST_UNLOCATED_VALUE(float, kUpgradeOne, 10, 0x707A8, 1.0f);
 GUEST_UNLOCATED_VALUE(float, kTrackLowerBound, 10, 0x707AC, 0.0f);
 
+// Whether the text database has a value for three names (each looked up as a key).
+bool HeroStatExists(X86Context& c, uint32_t table, uint32_t column, uint32_t row);
+
 // The record of a hero, or 0 for an index outside the table: hero indices reach the table
 // from saves and scripts.
 inline uint32_t HeroRecordAt(int32_t hero) {

@@ -19,16 +19,6 @@ constexpr Entry<0x45340, Cdecl, float(uint32_t table, uint32_t column, uint32_t 
 constexpr Entry<script::kKeyedLookupLookupAt, Thiscall, uint32_t(uint32_t out, uint32_t name)> kValuesLookup;
 constexpr Entry<script::kGetHeroSubRecordNameAt, Cdecl, uint32_t(int32_t hero, int32_t sub)> kValuesSubRecordName;
 
-bool ValueExists(X86Context& c, uint32_t table, uint32_t column, uint32_t row) {
-  guest::StackFrame frame(c);
-  const uint32_t t = frame.Alloc(8), k = frame.Alloc(8), r = frame.Alloc(8);
-  kValuesLookup(c, t, table);
-  kValuesLookup(c, k, column);
-  kValuesLookup(c, r, row);
-  const uint32_t db = kValuesTextDatabase(c);
-  const uint32_t hasValue = memory::Load32(memory::Load32(db) + 4 * script::kDbHasValue);
-  return guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(c, hasValue, db, t, k, r) != 0;
-}
 uint32_t ValuesName(uint32_t table, uint32_t index) {
   return memory::Ref<NameTableValue<8>>(table).names[index < 8 ? index : 7];
 }
@@ -38,6 +28,17 @@ uint32_t PerHeroKeyB(int32_t hero) {
 
 }  // namespace
 
+// Exists(table, column, row): the text database has a value for the three names.
+bool HeroStatExists(X86Context& c, uint32_t table, uint32_t column, uint32_t row) {
+  guest::StackFrame frame(c);
+  const uint32_t t = frame.Alloc(8), k = frame.Alloc(8), r = frame.Alloc(8);
+  kValuesLookup(c, t, table);
+  kValuesLookup(c, k, column);
+  kValuesLookup(c, r, row);
+  const uint32_t db = kValuesTextDatabase(c);
+  const uint32_t hasValue = memory::Load32(memory::Load32(db) + 4 * script::kDbHasValue);
+  return guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(c, hasValue, db, t, k, r) != 0;
+}
 // The bonuses of a sub-record's pairs of one kind, from the table's bonus row.
 float HeroStatLookup(X86Context& c, int32_t hero, int32_t sub, int32_t kind, uint32_t table) {
   double sum = 0.0;
@@ -46,7 +47,7 @@ float HeroStatLookup(X86Context& c, int32_t hero, int32_t sub, int32_t kind, uin
   for (uint32_t p = 0; p < memory::Ref<HeroRecord>(record).subRecords[sub].count && p < kHeroPairCount; ++p) {
     const uint8_t pairKind = memory::Ref<HeroRecord>(record).subRecords[sub].pairs[p][0];
     const uint32_t level = ValuesName(kLevelNames.kAddress, memory::Ref<HeroRecord>(record).subRecords[sub].pairs[p][1]);
-    if (int32_t(pairKind) == kind && ValueExists(c, table, level, kBonusRow))
+    if (int32_t(pairKind) == kind && HeroStatExists(c, table, level, kBonusRow))
       sum = fpu::Round(sum + double(kValuesGetFloatByKeys(c, table, level, kBonusRow)));
   }
   return float(sum);

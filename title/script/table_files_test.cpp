@@ -29,18 +29,8 @@ using testing_text::Str;
 using testing_text::Wide;
 using testing_text::Empty;
 
-class TableFilesTest : public testing_guest::GuestTest {
+class TableFilesTest : public testing_text::LoadedTextTest {
  protected:
-  void SetUp() override {
-    GuestTest::SetUp();
-    fakes.Install(*this);
-    files.Install(*this);
-    registry = Call<Cdecl, uint32_t()>(kKeyedLookupInstanceAt);
-    Call<Cdecl, void()>(kTextDatabaseCreateAt);
-    db = mainloop::TextDatabasePointer;
-    Fake<Cdecl, uint32_t()>(0x1C90F, [this] { return db; });
-  }
-
   uint32_t Place(const std::vector<uint8_t>& bytes) {
     const uint32_t at = Alloc(uint32_t(bytes.size()) + 16, 16);
     PlantBytes(at, bytes);
@@ -53,19 +43,6 @@ class TableFilesTest : public testing_guest::GuestTest {
   uint32_t Load(const std::string& name, const TableFileBuilder& file) {
     return Load(name, Place(file.bytes), uint32_t(file.bytes.size()));
   }
-  uint32_t Key(const std::string& text) {
-    const uint32_t out = Alloc(8);
-    Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kKeyedLookupLookupAt, out, AllocString(text));
-    return out;
-  }
-  uint32_t Slot(uint32_t slot) { return memory::Load32(memory::Load32(db) + 4 * slot); }
-  template <class R>
-  R Get(uint32_t slot, const std::string& t, const std::string& col, const std::string& r) {
-    return Call<Thiscall, R(uint32_t, uint32_t, uint32_t, uint32_t)>(Slot(slot), db, Key(t), Key(col), Key(r));
-  }
-  int32_t Count(uint32_t slot, const std::string& t) {
-    return Call<Thiscall, int32_t(uint32_t, uint32_t)>(Slot(slot), db, Key(t));
-  }
   std::string RowName(const std::string& t, int32_t i) {
     const uint32_t s = Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(Slot(kDbRowName), db, Key(t), i);
     return s ? memory::ReadGuestCString(s, 64) : "<null>";
@@ -75,14 +52,6 @@ class TableFilesTest : public testing_guest::GuestTest {
     for (uint32_t i = 0; s && memory::Load16(s + 2 * i); ++i) out += char16_t(memory::Load16(s + 2 * i));
     return out;
   }
-  uint32_t Registered(const std::string& name) {
-    return Call<Thiscall, uint32_t(uint32_t, uint32_t)>(KeyedLookupSlotEntry(kSlotFind), registry, AllocString(name));
-  }
-  const TextDatabase& Database() { return memory::Ref<TextDatabase>(db); }
-
-  testing_text::TextFakes fakes;
-  testing_text::TableFileFakes files;
-  uint32_t registry = 0, db = 0;
 };
 
 TEST_F(TableFilesTest, LoadFillsTheTablesAndKeepsThePackedBytes) {

@@ -17,51 +17,19 @@ namespace {
 using guest::Cdecl;
 using guest::Thiscall;
 
-class TableUnloadingTest : public testing_guest::GuestTest {
+class TableUnloadingTest : public testing_text::LoadedTextTest {
  protected:
-  void SetUp() override {
-    GuestTest::SetUp();
-    fakes.Install(*this);
-    files.Install(*this);
-    registry = Call<Cdecl, uint32_t()>(kKeyedLookupInstanceAt);
-    Call<Cdecl, void()>(kTextDatabaseCreateAt);
-    db = mainloop::TextDatabasePointer;
-    Fake<Cdecl, uint32_t()>(0x1C90F, [this] { return db; });
-  }
   void LoadFile(const std::string& file, const std::string& table, const std::vector<std::string>& columns,
                 float value, const std::string& row = "row") {
     testing_text::TableFileBuilder b(file, 1);
     std::vector<testing_text::FileCell> cells(columns.size(), testing_text::Num(value));
     b.Table(table, columns, {row}, cells);
-    const uint32_t data = Alloc(uint32_t(b.bytes.size()) + 16);
-    PlantBytes(data, b.bytes);
-    Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(kTextDatabaseLoadAt, db, AllocString(file), data,
-                                                                    uint32_t(b.bytes.size()));
-  }
-  uint32_t Key(const std::string& text) {
-    const uint32_t out = Alloc(8);
-    Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kKeyedLookupLookupAt, out, AllocString(text));
-    return out;
-  }
-  uint32_t Slot(uint32_t slot) { return memory::Load32(memory::Load32(db) + 4 * slot); }
-  template <class R>
-  R Get(uint32_t slot, const std::string& t, const std::string& col, const std::string& r) {
-    return Call<Thiscall, R(uint32_t, uint32_t, uint32_t, uint32_t)>(Slot(slot), db, Key(t), Key(col), Key(r));
-  }
-  int32_t Count(uint32_t slot, const std::string& t) {
-    return Call<Thiscall, int32_t(uint32_t, uint32_t)>(Slot(slot), db, Key(t));
-  }
-  uint32_t Registered(const std::string& name) {
-    return Call<Thiscall, uint32_t(uint32_t, uint32_t)>(KeyedLookupSlotEntry(kSlotFind), registry, AllocString(name));
+    LoadBytes(file, b.bytes);
   }
   bool Unload(const std::string& table) {
     return Call<Thiscall, uint8_t(uint32_t, uint32_t)>(Slot(kDbUnloadTable), db, AllocString(table));
   }
   uint32_t TableAt(int32_t i) { return memory::Load32(memory::Ref<TextDatabase>(db).tables.data + 4 * uint32_t(i)); }
-
-  testing_text::TextFakes fakes;
-  testing_text::TableFileFakes files;
-  uint32_t registry = 0, db = 0;
 };
 
 TEST_F(TableUnloadingTest, UnloadingATableRemovesItsKeysAndNames) {

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "host/testing/guest_test.h"
+#include "title/main/game_state.h"
 #include "title/main/session.h"
+#include "title/script/keyed_lookup.h"
 #include "title/script/test_text_fakes.h"
 #include "title/script/text_database.h"
 
@@ -159,6 +161,50 @@ struct TableFileFakes {
     t.PlantString(0x1B859C, "Italian");
     mainloop::LanguageIndex = 9;
   }
+};
+
+// A database and its registry over the fakes, with the helpers the text families' tests share.
+class LoadedTextTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    fakes.Install(*this);
+    files.Install(*this);
+    registry = Call<guest::Cdecl, uint32_t()>(kKeyedLookupInstanceAt);
+    Call<guest::Cdecl, void()>(kTextDatabaseCreateAt);
+    db = mainloop::TextDatabasePointer;
+    Fake<guest::Cdecl, uint32_t()>(0x1C90F, [this] { return db; });
+  }
+  // Loads file bytes placed at an even address; returns the bytes in use.
+  uint32_t LoadBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const uint32_t data = Alloc(uint32_t(bytes.size()) + 16, 16);
+    PlantBytes(data, bytes);
+    return Call<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x44D79, db, AllocString(name), data,
+                                                                                  uint32_t(bytes.size()));
+  }
+  // A NameKey as callers build them.
+  uint32_t Key(const std::string& text) {
+    const uint32_t out = Alloc(8);
+    Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kKeyedLookupLookupAt, out, AllocString(text));
+    return out;
+  }
+  uint32_t Slot(uint32_t slot) { return memory::Load32(memory::Load32(db) + 4 * slot); }
+  template <class R>
+  R Get(uint32_t slot, const std::string& t, const std::string& col, const std::string& r) {
+    return Call<guest::Thiscall, R(uint32_t, uint32_t, uint32_t, uint32_t)>(Slot(slot), db, Key(t), Key(col), Key(r));
+  }
+  int32_t Count(uint32_t slot, const std::string& t) {
+    return Call<guest::Thiscall, int32_t(uint32_t, uint32_t)>(Slot(slot), db, Key(t));
+  }
+  uint32_t Registered(const std::string& name) {
+    return Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(KeyedLookupSlotEntry(kSlotFind), registry,
+                                                               AllocString(name));
+  }
+  const TextDatabase& Database() { return memory::Ref<TextDatabase>(db); }
+
+  TextFakes fakes;
+  TableFileFakes files;
+  uint32_t registry = 0, db = 0;
 };
 
 }  // namespace script::testing_text

@@ -21,12 +21,10 @@ using guest::Cdecl;
 using guest::Thiscall;
 using guest::ThisCdecl;
 
-class TextLookupTest : public testing_guest::GuestTest {
+class TextLookupTest : public testing_text::LoadedTextTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    fakes.Install(*this);
-    files.Install(*this);
+    LoadedTextTest::SetUp();
     InstallRaw(libs::kSprintfAddress, testing_text::TestSprintf);
     Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x3A326, [](uint32_t wide, uint32_t narrow) {
       for (uint32_t i = 0;; ++i) {
@@ -43,10 +41,6 @@ class TextLookupTest : public testing_guest::GuestTest {
         if (b == 0) break;
       }
     });
-    registry = Call<Cdecl, uint32_t()>(kKeyedLookupInstanceAt);
-    Call<Cdecl, void()>(kTextDatabaseCreateAt);
-    db = mainloop::TextDatabasePointer;
-    Fake<Cdecl, uint32_t()>(0x1C90F, [this] { return db; });
   }
   void LoadTexts(const std::string& table, const std::vector<std::pair<std::string, std::u16string>>& texts) {
     std::vector<std::string> keys;
@@ -57,10 +51,7 @@ class TextLookupTest : public testing_guest::GuestTest {
     }
     testing_text::TableFileBuilder file("file_" + table, 1);
     file.Table(table, keys, {"English"}, cells);
-    const uint32_t data = Alloc(uint32_t(file.bytes.size()) + 16);
-    PlantBytes(data, file.bytes);
-    Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(kTextDatabaseLoadAt, db, AllocString(table), data,
-                                                                    uint32_t(file.bytes.size()));
+    LoadBytes(table, file.bytes);
   }
   std::u16string Read(uint32_t s, uint32_t limit = 2048) {
     std::u16string out;
@@ -86,9 +77,7 @@ class TextLookupTest : public testing_guest::GuestTest {
   uint32_t Record() { return registry + offsetof(KeyedLookupSingleton, tag); }
   uint32_t ParseAt(const std::u16string& text) { return Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kParseTagAt, 0, Wide(text), Record()); }
 
-  testing_text::TextFakes fakes;
-  testing_text::TableFileFakes files;
-  uint32_t registry = 0, db = 0, lastOut = 0;
+  uint32_t lastOut = 0;
 };
 
 TEST_F(TextLookupTest, TextsComeFromTheDefaultTablesOrTheNotFoundText) {
