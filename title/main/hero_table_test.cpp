@@ -1,10 +1,12 @@
 #include "title/main/hero_table.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "host/testing/guest_test.h"
 #include "title/libs/entries.h"
+#include "title/script/hero_sub_record_names.h"
 
 namespace mainloop {
 namespace {
@@ -188,6 +190,63 @@ TEST_F(HeroTableTest, SaveAndLoadCarryTheTableAndTheExtras) {
   EXPECT_EQ(memory::Load8(HeroExtrasBlock + 22), bytes[1822]);
   EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(kHeroSaveAt, out)), 1823u);
   EXPECT_EQ(Bytes(out, 1823), bytes);
+}
+
+TEST_F(HeroTableTest, SmallAccessorsReadAndWriteTheRecords) {
+  Init(0);
+  Record(5).subRecords[4].count = 3;
+  Record(5).points = 12;
+  Record(5).experience = 30.0f;
+  Record(5).span = 120.0f;
+  const uint32_t heroWord = Alloc(4);
+  memory::Store32(heroWord, 5);
+  EXPECT_EQ((Call<Cdecl, uint8_t(uint32_t, int32_t)>(kHeroGetSubRecordFirstByteAt, heroWord, 4)), 3);
+  Fake<Cdecl, int32_t(int32_t, uint32_t)>(script::kFindHeroSubRecordIndexAt, [](int32_t hero, uint32_t name) {
+    EXPECT_EQ(hero, 5);
+    return memory::ReadGuestCString(name, 16) == "Bolt" ? 4 : 0;
+  });
+  EXPECT_EQ((Call<Cdecl, uint8_t(uint32_t, uint32_t)>(kHeroGetSubRecordByteAtNameAt, heroWord, AllocString("Bolt"))), 3);
+  EXPECT_EQ((Call<Cdecl, int32_t(int32_t)>(kHeroGetPointsAt, 5)), 12);
+  EXPECT_EQ((Call<Cdecl, float(int32_t)>(kHeroGetLevelProgressAt, 5)), 0.25f);
+  Call<Cdecl, void(int32_t, int32_t)>(kHeroSetAllSubRecordCountsAt, 5, 0x102);
+  for (const auto& sub : Record(5).subRecords) EXPECT_EQ(sub.count, 2);
+}
+
+TEST_F(HeroTableTest, EquippedPowerLevelsAndHeroNumbers) {
+  // Slot powers {id, level}: ids 3 and 8; descriptor 8's second name is "Frost".
+  const uint32_t slot = kPlayerSlotBase;
+  memory::Store32(slot + kPlayerSlotPowers, 3);
+  memory::Store32(slot + kPlayerSlotPowers + 8, 8);
+  memory::Store32(slot + kPlayerSlotPowers + 12, 0xFFFFFFFFu);
+  const uint32_t frost = Alloc(400);
+  memory::WriteGuestCString(frost + kDescriptorSecondName, "Frost", 16);
+  Fake<Cdecl, int32_t(uint32_t)>(kCountPlayerSlotPowersAt, [](uint32_t) { return 2; });
+  Fake<Cdecl, uint32_t(int32_t)>(0x6A089, [frost](int32_t id) { return id == 8 ? frost : 0u; });
+  Fake<Cdecl, int32_t(uint32_t, uint32_t)>(libs::kStricmp.kAddress, [](uint32_t a, uint32_t b) {
+    std::string x = memory::ReadGuestCString(a, 64), y = memory::ReadGuestCString(b, 64);
+    for (char& ch : x) ch = char(std::tolower(ch));
+    for (char& ch : y) ch = char(std::tolower(ch));
+    return x == y ? 0 : x < y ? -1 : 1;
+  });
+  Call<Cdecl, void(uint32_t, uint32_t, int32_t)>(kSetEquippedPowerLevelByNameAt, slot, AllocString("FROST"), 0x104);
+  EXPECT_EQ(memory::Load32(slot + kPlayerSlotPowers + 12), 4u);
+  EXPECT_EQ(memory::Load32(slot + kPlayerSlotPowers + 4), 0u);
+
+  InstallRaw(libs::kSprintfAddress, [](X86Context& c) {
+    const std::string text = std::to_string(int32_t(memory::Load32(c.esp + 12)));
+    memory::WriteGuestCString(memory::Load32(c.esp + 4), text, 16);
+    c.eax = uint32_t(text.size());
+    c.esp += 4;
+  });
+  const int16_t rowNumber = memory::Ref<script::HeroSubRecordNameRow>(script::kHeroSubRecordNameTable.kAddress + 40 * 6).number;
+  const uint32_t out = Alloc(16);
+  struct Case {
+    int32_t value, limit, printed;
+  };
+  for (const Case& k : std::vector<Case>{{5, 10, 5 + rowNumber}, {6, 10, 6 + 401 - 10}, {20, 10, 20 + 401 - 10}}) {
+    Call<Cdecl, void(uint32_t, int32_t, int32_t, int32_t)>(kFormatHeroNumberAt, out, 6, k.value, k.limit);
+    EXPECT_EQ(memory::ReadGuestCString(out, 16), std::to_string(k.printed)) << k.value;
+  }
 }
 
 }  // namespace
