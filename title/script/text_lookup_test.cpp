@@ -274,5 +274,31 @@ TEST_F(TextLookupTest, StatTagsReadTheHerosUpgradedStats) {
   EXPECT_EQ(*reverted, 1);
 }
 
+TEST_F(TextLookupTest, ScaledStatsGrowWithTheHerosLevel) {
+  memory::Store32(mainloop::kPlayerSlotBase, 1);
+  Fake<Cdecl, int32_t(int32_t)>(0x7F139, [](int32_t) { return 4; });
+  Fake<Cdecl, uint8_t(int32_t, int32_t)>(mainloop::kHeroGetSubRecordByteAt, [](int32_t, int32_t) { return uint8_t(0); });
+  Fake<ThisCdecl, float(uint32_t, uint8_t, uint8_t, uint32_t, uint32_t, uint32_t)>(
+      mainloop::kStatTableGetValueAt,
+      [](uint32_t, uint8_t, uint8_t, uint32_t, uint32_t, uint32_t) { return 10.0f; });
+  const std::string scaled = memory::ReadGuestCString(kStatScaledColumns, 16);
+  const std::string scaleTable = memory::ReadGuestCString(kStatLevelScaleTable, 16);
+  Fake<Cdecl, float(uint32_t, uint32_t, uint32_t)>(0x45340, [&](uint32_t t, uint32_t k, uint32_t r) {
+    EXPECT_EQ(memory::ReadGuestCString(t, 32), scaleTable);
+    EXPECT_EQ(memory::ReadGuestCString(k, 32), "p_Blast");
+    EXPECT_EQ(memory::ReadGuestCString(r, 32), scaled);
+    return 0.5f;
+  });
+  // The scale cell exists for the scaled column only.
+  testing_text::TableFileBuilder file("scales", 1);
+  file.Table(scaleTable, {"p_Blast"}, {scaled}, {testing_text::Num(0.5f)});
+  LoadBytes("scales", file.bytes);
+  memory::Ref<mainloop::HeroRecord>(mainloop::HeroTableRecords + 120).level = 5;
+  LoadTexts("Powers", {{"pwr11x", u"$stat(Blast,0," + std::u16string(scaled.begin(), scaled.end()) +
+                                       u",0)|$stat(Blast,0,Cost,0)"}});
+  // (5 - 1) x 0.5 + 1 = 3 times the value.
+  EXPECT_EQ(LookUp("pwr11x"), u"30|10");
+}
+
 }  // namespace
 }  // namespace script
