@@ -1,6 +1,6 @@
 #pragma once
-// Small setters the session code calls on the audio engine: a music level word and two
-// state bytes.
+// Small routines that the session and animation code call on the audio engine: a music
+// level word, two state bytes, and the time at which a clip's sounds end.
 
 #include <cstdint>
 
@@ -16,5 +16,12 @@ GUEST_GLOBAL(uint8_t, AudioStateByteB, 0x435DE4);
 void SetMusicLevel(float level);
 void SetAudioStateByteA(uint8_t value);
 void SetAudioStateByteB(uint8_t value);
+
+}  // namespace audio
+
+namespace audio {
+
+// The time in seconds at which the last sound of an animation clip ends.
+double ClipSoundEndTime(uint32_t clip);
 
 }  // namespace audio
