@@ -1,5 +1,6 @@
 #include "title/audio/music_engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>

@@ -1,5 +1,6 @@
 #include "title/audio/music_requests.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>

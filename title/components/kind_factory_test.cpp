@@ -74,7 +74,6 @@ TEST_F(KindFactoryTest, EachKindBuildsItsClassWithItsArguments) {
     uint32_t object = Create(k.kind);
     ASSERT_EQ(built.size(), 1u) << k.kind;
     EXPECT_EQ(built[0].row, k.row) << k.kind;
-    EXPECT_EQ(std::string(kKindClasses[built[0].row].name), std::string(kKindClasses[k.row].name));
     EXPECT_EQ(sizes, std::vector<uint32_t>{k.size}) << k.kind;
     EXPECT_EQ(built[0].self, object);
     EXPECT_EQ(built[0].owner, owner);
