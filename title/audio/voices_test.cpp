@@ -265,6 +265,11 @@ TEST_F(VoiceUpdateTest, VoicesFollowTheirEmitterOrTheListenerAndLevelTheirSlots)
   EXPECT_EQ(levels[0].left, -602);
   EXPECT_EQ(levels[0].right, -602);
   EXPECT_EQ(CurrentSoundVoice.Get(), -1);
+  // A destroyed emitter empties the link: the voice keeps its last position.
+  Voice(30)->emitterLinks = 0;
+  memory::StoreF32(where + 8, 70.0f);
+  Call<Cdecl, void()>(kUpdateVoicesAt);
+  EXPECT_EQ(Voice(30)->position[2], 7.0f);
 }
 
 TEST_F(VoiceUpdateTest, WhileAnOverlayIsUpOnlyUnpausableVoicesRun) {
