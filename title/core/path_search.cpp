@@ -290,22 +290,16 @@ uint8_t PathSearch::ConsiderNeighbour(X86Context& c, uint32_t self, uint32_t par
   PathNode& p = N(parent);
   const int32_t g = p.g + PathStepCost(c, parent, candidate, direction);
   const int32_t cell = N(candidate).cell;
-  if (const uint32_t n = PathFindNode(s.open, cell)) {
+  // A node already known keeps its place in its list; a cheaper way to a closed one spreads on.
+  for (const bool closed : {false, true}) {
+    const uint32_t n = PathFindNode(closed ? s.closed : s.open, cell);
+    if (n == 0) continue;
     AppendChild(p, n);
     if (g < N(n).g) {
       N(n).f = N(n).h + g;
       N(n).parent = parent;
       N(n).g = g;
-    }
-    return 1;
-  }
-  if (const uint32_t n = PathFindNode(s.closed, cell)) {
-    AppendChild(p, n);
-    if (g < N(n).g) {
-      N(n).f = N(n).h + g;
-      N(n).parent = parent;
-      N(n).g = g;
-      PropagateCost(c, self, n);
+      if (closed) PropagateCost(c, self, n);
     }
     return 1;
   }

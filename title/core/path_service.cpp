@@ -95,6 +95,16 @@ bool StartInSlots(X86Context& c, uint32_t self, uint32_t requester, uint32_t goa
   return false;
 }
 
+// Everything of a request but its two handles.
+void CopyRequestFields(uint32_t self, uint32_t from) {
+  PathRequest& r = memory::Ref<PathRequest>(self);
+  const PathRequest& f = memory::Ref<PathRequest>(from);
+  r.goal = f.goal;
+  r.ignoreMask = f.ignoreMask;
+  r.heuristic = f.heuristic;
+  r.hasPosition = f.hasPosition;
+}
+
 }  // namespace
 
 uint8_t ObjectHandleIs(uint32_t handle, uint32_t object) {
@@ -123,12 +133,7 @@ GUEST_ROUTINE(0x636F0, PathRequest::Destroy, Thiscall);
 uint32_t PathRequest::Assign(X86Context& c, uint32_t self, uint32_t from) {
   kServiceHandleAssign(c, self + offsetof(PathRequest, requester), from + offsetof(PathRequest, requester));
   kServiceHandleAssign(c, self + offsetof(PathRequest, goalObject), from + offsetof(PathRequest, goalObject));
-  PathRequest& r = memory::Ref<PathRequest>(self);
-  const PathRequest& f = memory::Ref<PathRequest>(from);
-  r.goal = f.goal;
-  r.ignoreMask = f.ignoreMask;
-  r.heuristic = f.heuristic;
-  r.hasPosition = f.hasPosition;
+  CopyRequestFields(self, from);
   return self;
 }
 GUEST_ROUTINE(0x630E3, PathRequest::Assign, Thiscall);
@@ -136,12 +141,7 @@ GUEST_ROUTINE(0x630E3, PathRequest::Assign, Thiscall);
 uint32_t PathRequest::CopyConstruct(X86Context& c, uint32_t self, uint32_t from) {
   kServiceHandleCopy(c, self + offsetof(PathRequest, requester), from + offsetof(PathRequest, requester));
   kServiceHandleCopy(c, self + offsetof(PathRequest, goalObject), from + offsetof(PathRequest, goalObject));
-  PathRequest& r = memory::Ref<PathRequest>(self);
-  const PathRequest& f = memory::Ref<PathRequest>(from);
-  r.goal = f.goal;
-  r.ignoreMask = f.ignoreMask;
-  r.heuristic = f.heuristic;
-  r.hasPosition = f.hasPosition;
+  CopyRequestFields(self, from);
   return self;
 }
 GUEST_ROUTINE(0x63825, PathRequest::CopyConstruct, Thiscall);
