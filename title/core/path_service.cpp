@@ -157,7 +157,7 @@ GUEST_ROUTINE(0x63F95, PathRequestQueue::Construct, Thiscall);
 uint32_t PathRequestQueue::Front(uint32_t self) {
   const PathRequestQueue& q = memory::Ref<PathRequestQueue>(self);
   if (q.count < 1) return 0;
-  return self + uint32_t(q.head % kPathQueueCapacity) * sizeof(PathRequest);
+  return self + uint32_t(q.head) % kPathQueueCapacity * sizeof(PathRequest);
 }
 GUEST_ROUTINE(0x62F20, PathRequestQueue::Front, Thiscall);
 
@@ -171,12 +171,12 @@ uint32_t PathQueueFreeEntry(uint32_t self, uint32_t requester) {
       return 0;
   const PathRequestQueue& q = memory::Ref<PathRequestQueue>(self);
   if (q.count > kPathQueueCapacity - 1) return 0;
-  return self + uint32_t(q.tail % kPathQueueCapacity) * sizeof(PathRequest);
+  return self + uint32_t(q.tail) % kPathQueueCapacity * sizeof(PathRequest);
 }
 
 void PathQueueAdvanceTail(uint32_t self) {
   PathRequestQueue& q = memory::Ref<PathRequestQueue>(self);
-  q.tail = (q.tail + 1) % kPathQueueCapacity;
+  q.tail = int32_t((uint32_t(q.tail) + 1) % kPathQueueCapacity);
   ++q.count;
 }
 
@@ -219,10 +219,10 @@ uint32_t PathRequestQueue::Pop(X86Context& c, uint32_t self, uint32_t result) {
   kServiceHandleSet(c, local + offsetof(PathRequest, requester), 0);
   PathRequestQueue& q = memory::Ref<PathRequestQueue>(self);
   if (q.count > 0) {
-    const uint32_t head = self + uint32_t(q.head % kPathQueueCapacity) * sizeof(PathRequest);
+    const uint32_t head = self + uint32_t(q.head) % kPathQueueCapacity * sizeof(PathRequest);
     PathRequest::Assign(c, local, head);
     kServiceHandleSet(c, head + offsetof(PathRequest, requester), 0);
-    q.head = (q.head + 1) % kPathQueueCapacity;
+    q.head = int32_t((uint32_t(q.head) + 1) % kPathQueueCapacity);
     --q.count;
   }
   PathRequest::CopyConstruct(c, result, local);
@@ -453,7 +453,7 @@ void PathService::Update(X86Context& c, uint32_t self) {
   for (;;) {
     if (memory::Ref<PathService>(self).running == 0) return;
     PathService& service = memory::Ref<PathService>(self);
-    const uint32_t slot = SlotAt(service, service.nextSlot);
+    const uint32_t slot = SlotAt(service, int32_t(uint32_t(service.nextSlot) % kPathSlotCount));
     const uint32_t handle = slot + offsetof(PathSlot, requester);
     if (Slot(slot).requester != 0) {
       const uint32_t requester = kServiceHandleGet(c, handle);
@@ -471,7 +471,7 @@ void PathService::Update(X86Context& c, uint32_t self) {
       Slot(slot).active = 0;
     }
     PathService& after = memory::Ref<PathService>(self);
-    after.nextSlot = (after.nextSlot + 1) % kPathSlotCount;
+    after.nextSlot = int32_t((uint32_t(after.nextSlot) + 1) % kPathSlotCount);
     if (kServiceTimeSeconds(c) > double(deadline)) return;
   }
 }
