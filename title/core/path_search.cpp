@@ -201,10 +201,11 @@ uint8_t PathSearch::Begin(X86Context& c, uint32_t self, int32_t start, int32_t g
   const double c1 = math::kTwo(), c2 = kNavRadiusCells();
   const int32_t m =
       fpu::Truncate(fpu::Round(fpu::Round(fpu::Round(double(math::kHalf()) + radius) * c1) * c2));
-  NavAreaWidth = 1 - m;
-  NavGoalWindow = 1 - fpu::Truncate(fpu::Round(fpu::Round(c1 * goalRadius) * c2));
-  const int32_t r = (2 - m) / 2;
-  NavAreaRadius2 = r * r;
+  // 32-bit arithmetic as the guest does it: the words wrap rather than overflow.
+  NavAreaWidth = int32_t(1u - uint32_t(m));
+  NavGoalWindow = int32_t(1u - uint32_t(fpu::Truncate(fpu::Round(fpu::Round(c1 * goalRadius) * c2))));
+  const int32_t r = int32_t(2u - uint32_t(m)) / 2;
+  NavAreaRadius2 = int32_t(uint32_t(r) * uint32_t(r));
   s.startCell = start;
   s.goalCell = goal;
   const NavGrid* g = SearchGrid();
