@@ -251,7 +251,32 @@ GUEST_UNLOCATED_TEXT(kDamagedSaveText, 11, 0x81090, "Damaged");
 // The five status message keys, 12 bytes apart, states 1 to 5.
 GUEST_UNLOCATED_TEXTS(kSaveStatusKeys, 11, 0x810A0, 12, "SaveStat1", "SaveStat2", "SaveStat3", "SaveStat4",
                       "SaveStat5");
-GUEST_UNLOCATED_TEXT(kUnlockEntryFormat, 11, 0x810E0, "%d_%d");
+// The format that reads an unlockable entry's two numbers from its text.
+GUEST_IMAGE_DATA(kUnlockEntryFormat, 0x1BA750, 5);
+// The names of the three sequences' frame callbacks and the level the new-game load goes to.
+GUEST_UNLOCATED_TEXT(kSaveStepName, 11, 0x810E0, "save step");
+GUEST_UNLOCATED_TEXT(kLoadStepName, 11, 0x810F0, "load step");
+GUEST_UNLOCATED_TEXT(kDeleteStepName, 11, 0x81100, "delete step");
+GUEST_UNLOCATED_TEXT(kNewGameLevelName, 11, 0x81110, "frontend");
+
+// Routines and words of other subsystems that the save data and the sequences use and that
+// no known image address locates.
+inline constexpr uint32_t kSaveTextEntrySectionAt = dispatch::TitleEntry(16, 0x800);  // (address) -> bytes
+inline constexpr uint32_t kLoadTextEntrySectionAt = dispatch::TitleEntry(16, 0x801);  // (address) -> bytes
+inline constexpr uint32_t kShowSaveMessageAt = dispatch::TitleEntry(16, 0x802);       // (number)
+inline constexpr uint32_t kResetForNewGameAt = dispatch::TitleEntry(16, 0x803);       // ()
+inline constexpr uint32_t kHeroTableSaveAt = dispatch::TitleEntry(10, 0x800);         // (address) -> bytes
+inline constexpr uint32_t kHeroTableLoadAt = dispatch::TitleEntry(10, 0x801);         // (address) -> bytes
+inline constexpr uint32_t kSaveViewSectionAt = dispatch::TitleEntry(9, 0x800);        // (address, view) -> bytes
+inline constexpr uint32_t kSavePlayerPortsAt = dispatch::TitleEntry(25, 0x800);       // (address) -> bytes
+inline constexpr uint32_t kFrontEndCancelScreenAt = dispatch::TitleEntry(30, 0x800);  // ()
+GUEST_UNLOCATED_GLOBAL(int32_t, SaveMessageNumber, 16, 0x80000, 0);
+GUEST_UNLOCATED_GLOBAL(int16_t, SaveNoticeCountdown, 16, 0x80004, 0);
+GUEST_UNLOCATED_GLOBAL(uint8_t, SaveNoticeFlag, 16, 0x80006, 0);
+GUEST_UNLOCATED_GLOBAL(uint8_t, LoadedGameFlag, 10, 0x80000, 0);
+GUEST_UNLOCATED_GLOBAL(uint8_t, FrontEndInMenuByte, 30, 0x80000, 0);
+inline constexpr uint32_t kPlayerSlotBase = 0x44A820;
+inline constexpr uint32_t kPlayerSlotStride = 184;
 
 // The result byte and the device index are shared with the worker without a lock.
 inline int8_t LoadSaveByte(uint32_t a) {
@@ -268,6 +293,9 @@ void ResetSaveRequests(X86Context& c);
 uint32_t EnqueueSaveRequest(X86Context& c, int32_t code, int32_t a, int32_t b);
 uint32_t TakeSaveRequest(X86Context& c, uint8_t peek);
 int32_t SaveDeviceRequest(X86Context& c, int32_t code, int32_t a, int32_t b);
+
+// The save status record.
+void SetSaveStep(int8_t step);
 
 // Slots and free space.
 uint32_t SaveDeviceResetSlots(X86Context& c);

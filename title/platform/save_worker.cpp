@@ -287,7 +287,7 @@ WorkerOutcome RunHandler(X86Context& c, const SaveRequestEntry& r) {
       SetSaveResult(0);
       return Mount(c, r.a);
     case kSaveRequestUnmount:
-      SetSaveResult(0);
+      // An unmount after a failed read must not wipe the error the front end reads.
       return Unmount(c, r.a);
     case kSaveRequestWrite:
       SetSaveResult(0);
