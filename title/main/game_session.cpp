@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/runtime/memory.h"
+#include "title/audio/samples.h"
 #include "title/main/loading.h"
 #include "title/main/session.h"
 #include "title/platform/movie.h"
@@ -151,7 +152,7 @@ void EndSessionMovie(X86Context& c) {
   State().idleFrames = 0;
   kGameSessionPlayMovieByName(c, MovieName());
   State().movieMode = 0;
-  kGameSessionSetSoundVolume(c, SoundVolumeSetting.Get());
+  kGameSessionSetSoundVolume(c, audio::SoundVolumeSetting.Get());
 }
 GUEST_ROUTINE(kEndSessionMovieAt, EndSessionMovie, guest::Cdecl);
 
@@ -229,7 +230,7 @@ void SessionFrameCallback(X86Context& c) {
     if (SettingsCapturedByte.Get() == 0) {
       kGameSessionCaptureSettings(c);
       kGameSessionRefreshChannel2(c);
-      kGameSessionSetSoundVolume(c, SoundVolumeSetting.Get());
+      kGameSessionSetSoundVolume(c, audio::SoundVolumeSetting.Get());
       kGameSessionSetMusicVolumeSettings(c, MusicVolumeSetting.Get());
     } else {
       kGameSessionRestoreSettings(c);

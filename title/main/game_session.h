@@ -63,7 +63,6 @@ GUEST_GLOBAL(uint8_t, SessionTimedOut, 0x2C1070);
 GUEST_UNLOCATED_GLOBAL(uint8_t, FirstStartByte, 10, 0x80070, 1);
 // Words of other subsystems.
 GUEST_UNLOCATED_GLOBAL(uint8_t, FrontEndStateByte, 30, 0x80001, 0);
-GUEST_UNLOCATED_GLOBAL(float, SoundVolumeSetting, 16, 0x80008, 1.0f);
 GUEST_UNLOCATED_GLOBAL(float, MusicVolumeSetting, 16, 0x8000C, 1.0f);
 GUEST_UNLOCATED_GLOBAL(uint8_t, SettingsCapturedByte, 16, 0x80010, 0);
 

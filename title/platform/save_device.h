@@ -224,7 +224,7 @@ GUEST_UNLOCATED_GLOBAL(uint8_t, SavedGameCount, 11, 0x80073, 0);
 GUEST_UNLOCATED_DATA(kStorageDevices, 11, 0x80100, kStorageDeviceCapacity * 70);
 GUEST_UNLOCATED_DATA(kSavedGameList, 11, 0x80400, kSavedGameListLength * 50);
 GUEST_UNLOCATED_DATA(kSaveSlots, 11, 0x80600, kSaveSlotCount * 52);
-GUEST_UNLOCATED_DATA(kUnlockBlock, 11, 0x80800, kUnlockBlockSize);
+GUEST_UNLOCATED_DATA(kUnlockBlock, 11, 0x82000, kUnlockBlockSize);
 // The save data and the copy the last load used are 52 KiB each: blocks of their own.
 GUEST_UNLOCATED_DATA(kSaveBuffer, 0xBE, 0x80000, kSaveDataSize);
 GUEST_UNLOCATED_DATA(kLoadedSave, 0xBD, 0x80000, kSaveDataSize);
@@ -270,13 +270,47 @@ inline constexpr uint32_t kHeroTableLoadAt = dispatch::TitleEntry(10, 0x801);   
 inline constexpr uint32_t kSaveViewSectionAt = dispatch::TitleEntry(9, 0x800);        // (address, view) -> bytes
 inline constexpr uint32_t kSavePlayerPortsAt = dispatch::TitleEntry(25, 0x800);       // (address) -> bytes
 inline constexpr uint32_t kFrontEndCancelScreenAt = dispatch::TitleEntry(30, 0x800);  // ()
+inline constexpr uint32_t kCaptureSaveSettingsAt = dispatch::TitleEntry(16, 0x808);     // (address)
+inline constexpr uint32_t kSaveMainLoopBlockAt = dispatch::TitleEntry(10, 0x803);       // (address) -> 8
+inline constexpr uint32_t kSaveGameStateBlockAt = dispatch::TitleEntry(10, 0x804);      // (address) -> 96
+inline constexpr uint32_t kLoadMainLoopBlockAt = dispatch::TitleEntry(10, 0x805);       // (address) -> 8
+inline constexpr uint32_t kLoadGameStateBlockAt = dispatch::TitleEntry(10, 0x806);      // (address) -> 96
+inline constexpr uint32_t kLoadViewSectionAt = dispatch::TitleEntry(9, 0x801);          // (address) -> bytes
+inline constexpr uint32_t kSaveCoreSectionAt = dispatch::TitleEntry(8, 0x800);          // (address) -> bytes
+inline constexpr uint32_t kLoadCoreSectionAt = dispatch::TitleEntry(8, 0x801);          // (address) -> bytes
+inline constexpr uint32_t kSegmentQueryObjectsAt = dispatch::TitleEntry(8, 0x802);
+inline constexpr uint32_t kAssignPlayerPortsAt = dispatch::TitleEntry(25, 0x801);       // (address) -> 4
 GUEST_UNLOCATED_GLOBAL(int32_t, SaveMessageNumber, 16, 0x80000, 0);
 GUEST_UNLOCATED_GLOBAL(int16_t, SaveNoticeCountdown, 16, 0x80004, 0);
 GUEST_UNLOCATED_GLOBAL(uint8_t, SaveNoticeFlag, 16, 0x80006, 0);
 GUEST_UNLOCATED_GLOBAL(uint8_t, LoadedGameFlag, 10, 0x80000, 0);
 GUEST_UNLOCATED_GLOBAL(uint8_t, FrontEndInMenuByte, 30, 0x80000, 0);
+// Game-state words the save data carries: two saved values, the active-player list, the
+// byte set while a save is applied, the byte that keeps the current heroes, and the start
+// positions (three floats per player) and headings (16-bit per player).
+GUEST_UNLOCATED_GLOBAL(int32_t, SavedGameValueA, 10, 0x80080, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, SavedGameValueB, 10, 0x80084, 0);
+using ActivePlayerList = std::array<int32_t, 2>;
+GUEST_UNLOCATED_GLOBAL(ActivePlayerList, ActivePlayers, 10, 0x80088, (ActivePlayerList{0, -1}));
+GUEST_UNLOCATED_GLOBAL(uint8_t, SaveApplyModeByte, 10, 0x80090, 0);
+GUEST_UNLOCATED_GLOBAL(uint8_t, KeepHeroesOnLoad, 10, 0x80091, 0);
+GUEST_UNLOCATED_DATA(kStartPositions, 10, 0x800A0, 24);
+GUEST_UNLOCATED_DATA(kStartHeadings, 10, 0x800B8, 4);
+// Texts and distances of the image for applying a save. The stand-ins follow the level
+// loader's names and place a second player 2 units towards the first when they are more
+// than 10 apart.
+GUEST_UNLOCATED_TEXT(kSavedLevelPackFormat, 11, 0x81120, "lv_%s");
+GUEST_UNLOCATED_TEXT(kSavedLevelScriptName, 11, 0x81130, "level.scr");
+GUEST_UNLOCATED_TEXT(kSavedLevelEntryA, 11, 0x81140, "start");
+GUEST_UNLOCATED_TEXT(kSavedLevelEntryB, 11, 0x81150, "main");
+GUEST_UNLOCATED_TEXT(kSavedLevelLoadEntry, 11, 0x81160, "load");
+GUEST_UNLOCATED_VALUE(float, kFirstPlacementDistance, 11, 0x81170, 10.0f);
+GUEST_UNLOCATED_VALUE(float, kSecondPlacementDistance, 11, 0x81174, 2.0f);
 inline constexpr uint32_t kPlayerSlotBase = 0x44A820;
 inline constexpr uint32_t kPlayerSlotStride = 184;
+
+// Sections of the save data start at multiples of 4.
+inline uint32_t SaveAlignUp4(uint32_t a) { return (a + 3) & ~3u; }
 
 // The result byte and the device index are shared with the worker without a lock.
 inline int8_t LoadSaveByte(uint32_t a) {
@@ -294,8 +328,10 @@ uint32_t EnqueueSaveRequest(X86Context& c, int32_t code, int32_t a, int32_t b);
 uint32_t TakeSaveRequest(X86Context& c, uint8_t peek);
 int32_t SaveDeviceRequest(X86Context& c, int32_t code, int32_t a, int32_t b);
 
-// The save status record.
+// The save status record and the unlock block.
 void SetSaveStep(int8_t step);
+uint32_t WriteUnlockBlock(uint32_t address);
+uint32_t ReadUnlockBlock(uint32_t address);
 
 // Slots and free space.
 uint32_t SaveDeviceResetSlots(X86Context& c);

@@ -18,7 +18,6 @@ constexpr Entry<kHeroTableSaveAt, Cdecl, uint32_t(uint32_t address)> kStatusSave
 
 constexpr int32_t kUnlockEntryCount = 16;  // one bit of the 16-bit mask each
 
-uint32_t AlignUp4(uint32_t a) { return (a + 3) & ~3u; }
 
 // Reads the entry's two numbers; the second names the entry, and entry 7 counts as 6.
 // Answers -1 when the text does not give two numbers.
@@ -77,7 +76,7 @@ GUEST_ROUTINE(kGetSaveBufferAt, GetSaveBuffer, guest::Cdecl);
 
 uint32_t WriteUnlockBlock(uint32_t address) {
   memory::MoveInGuest(address, kUnlockBlock, kUnlockBlockSize);
-  const uint32_t mask = AlignUp4(address + kUnlockBlockSize);
+  const uint32_t mask = SaveAlignUp4(address + kUnlockBlockSize);
   memory::Store16(mask, UnlockMask.Get());
   return mask + 2 - address;
 }
@@ -85,7 +84,7 @@ GUEST_ROUTINE(kWriteUnlockBlockAt, WriteUnlockBlock, guest::Cdecl);
 
 uint32_t ReadUnlockBlock(uint32_t address) {
   memory::MoveInGuest(kUnlockBlock, address, kUnlockBlockSize);
-  const uint32_t mask = AlignUp4(address + kUnlockBlockSize);
+  const uint32_t mask = SaveAlignUp4(address + kUnlockBlockSize);
   UnlockMask = memory::Load16(mask);
   return mask + 2 - address;
 }
@@ -100,9 +99,9 @@ GUEST_ROUTINE(kClearUnlockMaskAt, ClearUnlockMask, guest::Cdecl);
 void SaveUnlockSnapshot(X86Context& c, int32_t entry) {
   memory::Store8(kUnlockBlock, uint8_t(entry));
   uint32_t at = kUnlockBlock + 4;
-  at = AlignUp4(at + kStatusSaveTextEntries(c, at));
-  at = AlignUp4(at + kStatusSaveView(c, at, core::CurrentViewObject.Get()));
-  at = AlignUp4(at + kStatusSavePlayerPorts(c, at));
+  at = SaveAlignUp4(at + kStatusSaveTextEntries(c, at));
+  at = SaveAlignUp4(at + kStatusSaveView(c, at, core::CurrentViewObject.Get()));
+  at = SaveAlignUp4(at + kStatusSavePlayerPorts(c, at));
   kStatusSaveHeroTable(c, at);
 }
 GUEST_ROUTINE(kSaveUnlockSnapshotAt, SaveUnlockSnapshot, guest::Cdecl);
