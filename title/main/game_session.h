@@ -29,13 +29,13 @@ inline constexpr uint32_t kApplyNewestSaveOptionsAt = dispatch::TitleEntry(10, 0
 // Routines of other subsystems that the session calls and that no known image address
 // locates.
 inline constexpr uint32_t kHandleModalScreenResultAt = dispatch::TitleEntry(10, 0x802);  // ()
-inline constexpr uint32_t kFrontEndOpenAt = dispatch::TitleEntry(30, 0x801);             // (flag)
+inline constexpr uint32_t kFrontEndOpenAt = 0x148C2C;  // (flag)
 inline constexpr uint32_t kRequestFrontEndScreenAt = dispatch::TitleEntry(30, 0x802);    // (screen)
-inline constexpr uint32_t kApplySavedSettingsAt = dispatch::TitleEntry(16, 0x804);       // (settings)
-inline constexpr uint32_t kCaptureSessionSettingsAt = dispatch::TitleEntry(16, 0x805);   // ()
-inline constexpr uint32_t kRestoreSessionSettingsAt = dispatch::TitleEntry(16, 0x806);   // ()
-inline constexpr uint32_t kSetMusicVolumeSettingsAt = dispatch::TitleEntry(16, 0x807);   // (float)
-inline constexpr uint32_t kRefreshMusicChannel2VolumeAt = dispatch::TitleEntry(13, 0x800);  // ()
+inline constexpr uint32_t kApplySavedSettingsAt = 0x4709E;  // ReadOptionsFromProgress (settings)
+inline constexpr uint32_t kCaptureSessionSettingsAt = 0x45AF8;
+inline constexpr uint32_t kRestoreSessionSettingsAt = 0x48ABC;
+inline constexpr uint32_t kSetMusicVolumeSettingsAt = 0x46FD9;  // (float)
+inline constexpr uint32_t kRefreshMusicChannel2VolumeAt = 0x6CCBA;
 
 struct SessionState {
   char movieName[20];
@@ -63,7 +63,7 @@ GUEST_GLOBAL(uint8_t, SessionTimedOut, 0x2C1070);
 GUEST_UNLOCATED_GLOBAL(uint8_t, FirstStartByte, 10, 0x80070, 1);
 // Words of other subsystems.
 GUEST_UNLOCATED_GLOBAL(uint8_t, FrontEndStateByte, 30, 0x80001, 0);
-GUEST_UNLOCATED_GLOBAL(float, MusicVolumeSetting, 16, 0x8000C, 1.0f);
+GUEST_GLOBAL(float, MusicVolumeSetting, 0x1DF47C);
 GUEST_UNLOCATED_GLOBAL(uint8_t, SettingsCapturedByte, 16, 0x80010, 0);
 
 // Texts and values of the image. The stand-ins name the two background movies, the level the

@@ -183,9 +183,9 @@ void LoadSaveData(X86Context& c, uint8_t skipLevel) {
     memory::Store32(slot + kSlotSessionOffset, 0);
     memory::StoreF32(slot + kSlotRestoreScaleOffset, 1.0f);
     const int32_t hero = int32_t(memory::Load32(slot));
-    if (hero < 0 || hero >= kHeroCount) {
-      log::Print(log::kError, "saves: player %u names hero %d; hero 0 takes its place", k + 1, hero);
-      memory::Store32(slot, 0);
+    if (hero < -1 || hero >= kHeroCount) {  // -1: no hero
+      log::Print(log::kError, "saves: player %u names hero %d; the player gets none", k + 1, hero);
+      memory::Store32(slot, 0xFFFFFFFFu);
     }
   }
   if (!skipLevel && KeepHeroesOnLoad.Get()) {

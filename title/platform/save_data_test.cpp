@@ -192,7 +192,7 @@ TEST_F(SaveDataTest, ApplyingRestoresTheGameStateAndThePlayers) {
   EXPECT_EQ(memory::Load32(Slot(0)), 4u);
   EXPECT_EQ(memory::Load32(Slot(0) + 0x6C), 0u);
   EXPECT_EQ(memory::LoadF32(Slot(0) + 132), 1.0f);
-  EXPECT_EQ(memory::Load32(Slot(1)), 0u);
+  EXPECT_EQ(memory::Load32(Slot(1)), 0xFFFFFFFFu);
   EXPECT_TRUE(LogContains("hero 200"));
   EXPECT_EQ(UnlockMask.Get(), 0x21u);
   EXPECT_EQ(order.back(), (std::pair<uint32_t, uint32_t>{0x5BB9F, 16240}));

@@ -261,8 +261,8 @@ GUEST_UNLOCATED_TEXT(kNewGameLevelName, 11, 0x81110, "frontend");
 
 // Routines and words of other subsystems that the save data and the sequences use and that
 // no known image address locates.
-inline constexpr uint32_t kSaveTextEntrySectionAt = dispatch::TitleEntry(16, 0x800);  // (address) -> bytes
-inline constexpr uint32_t kLoadTextEntrySectionAt = dispatch::TitleEntry(16, 0x801);  // (address) -> bytes
+inline constexpr uint32_t kSaveTextEntrySectionAt = 0x50802;  // TextEntryList::WriteRecord (address) -> 132
+inline constexpr uint32_t kLoadTextEntrySectionAt = 0x5082A;  // TextEntryList::Load (address) -> 132
 inline constexpr uint32_t kShowSaveMessageAt = dispatch::TitleEntry(16, 0x802);       // (number)
 inline constexpr uint32_t kResetForNewGameAt = dispatch::TitleEntry(16, 0x803);       // ()
 inline constexpr uint32_t kHeroTableSaveAt = dispatch::TitleEntry(10, 0x800);         // (address) -> bytes
@@ -270,7 +270,7 @@ inline constexpr uint32_t kHeroTableLoadAt = dispatch::TitleEntry(10, 0x801);   
 inline constexpr uint32_t kSaveViewSectionAt = dispatch::TitleEntry(9, 0x800);        // (address, view) -> bytes
 inline constexpr uint32_t kSavePlayerPortsAt = dispatch::TitleEntry(25, 0x800);       // (address) -> bytes
 inline constexpr uint32_t kFrontEndCancelScreenAt = dispatch::TitleEntry(30, 0x800);  // ()
-inline constexpr uint32_t kCaptureSaveSettingsAt = dispatch::TitleEntry(16, 0x808);     // (address)
+inline constexpr uint32_t kCaptureSaveSettingsAt = 0x4704B;  // WriteOptionsToProgress (address)
 inline constexpr uint32_t kSaveMainLoopBlockAt = dispatch::TitleEntry(10, 0x803);       // (address) -> 8
 inline constexpr uint32_t kSaveGameStateBlockAt = dispatch::TitleEntry(10, 0x804);      // (address) -> 96
 inline constexpr uint32_t kLoadMainLoopBlockAt = dispatch::TitleEntry(10, 0x805);       // (address) -> 8
@@ -279,7 +279,7 @@ inline constexpr uint32_t kLoadViewSectionAt = dispatch::TitleEntry(9, 0x801);  
 inline constexpr uint32_t kSaveCoreSectionAt = dispatch::TitleEntry(8, 0x800);          // (address) -> bytes
 inline constexpr uint32_t kLoadCoreSectionAt = dispatch::TitleEntry(8, 0x801);          // (address) -> bytes
 inline constexpr uint32_t kSegmentQueryObjectsAt = dispatch::TitleEntry(8, 0x802);
-inline constexpr uint32_t kAssignPlayerPortsAt = dispatch::TitleEntry(25, 0x801);       // (address) -> 4
+inline constexpr uint32_t kAssignPlayerPortsAt = 0x83384;  // (address) -> 4
 GUEST_UNLOCATED_GLOBAL(int32_t, SaveMessageNumber, 16, 0x80000, 0);
 GUEST_UNLOCATED_GLOBAL(int16_t, SaveNoticeCountdown, 16, 0x80004, 0);
 GUEST_UNLOCATED_GLOBAL(uint8_t, SaveNoticeFlag, 16, 0x80006, 0);
