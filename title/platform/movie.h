@@ -96,12 +96,12 @@ inline constexpr uint32_t kMovieMaxSets = 2;
 inline constexpr uint32_t kMovieHeaderBytes = 20;
 inline constexpr uint32_t kMovieVertexBytes = 36;
 
-GUEST_UNLOCATED_GLOBAL(MovieStateRecord, TheMovieState, 11, 0x80200, MovieStateRecord{});
-GUEST_UNLOCATED_GLOBAL(uint32_t, MovieHeaderArray, 11, 0x802C0, 0);
-GUEST_UNLOCATED_GLOBAL(uint32_t, MovieHeaderCapacity, 11, 0x802C4, 0);
-GUEST_UNLOCATED_GLOBAL(uint32_t, MovieLumaBlock, 11, 0x802C8, 0);
-GUEST_UNLOCATED_GLOBAL(uint32_t, MovieChromaBlock, 11, 0x802CC, 0);
-GUEST_UNLOCATED_GLOBAL(uint32_t, MovieQuadBuffer, 11, 0x802D0, 0);
+GUEST_UNLOCATED_GLOBAL(MovieStateRecord, TheMovieState, 11, 0x83000, MovieStateRecord{});
+GUEST_UNLOCATED_GLOBAL(uint32_t, MovieHeaderArray, 11, 0x830C0, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, MovieHeaderCapacity, 11, 0x830C4, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, MovieLumaBlock, 11, 0x830C8, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, MovieChromaBlock, 11, 0x830CC, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, MovieQuadBuffer, 11, 0x830D0, 0);
 
 // Values of the image. The stand-ins: movies under "media" with the ".bik" ending, the
 // front end's movies from its pack by number, the kit's track count in its ninth word,
