@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
@@ -128,5 +129,8 @@ GUEST_UNLOCATED_VALUE(float, kMovieCoefC, 11, 0x81288, -0.813f);          // c
 GUEST_UNLOCATED_VALUE(float, kMovieCoefD, 11, 0x8128C, 2.018f);           // d
 GUEST_UNLOCATED_VALUE(float, kMovieLumaOffset, 11, 0x81290, -0.0627f);    // e
 GUEST_UNLOCATED_VALUE(float, kMovieOpaqueThreshold, 11, 0x81294, 1.0f);
+
+// Routes an opened audio track of a movie to the listed speaker outputs.
+void RouteMovieTrack(X86Context& c, uint32_t movie, uint32_t id, std::initializer_list<uint32_t> outputs);
 
 }  // namespace platform

@@ -47,8 +47,6 @@ constexpr Entry<kVideoKitCopyToBufferAt, Cdecl, void(uint32_t movie)> kControlKi
 constexpr Entry<kVideoKitNextFrameAt, Cdecl, void(uint32_t movie)> kControlKitNextFrame;
 constexpr Entry<kVideoKitSetTrackLevelAt, Cdecl, void(uint32_t movie, uint32_t id, int32_t level)>
     kControlKitSetTrackLevel;
-constexpr Entry<kVideoKitSetTrackLevelsAt, Cdecl, void(uint32_t movie, uint32_t id, uint32_t outputs, uint32_t count)>
-    kControlKitSetTrackLevels;
 
 constexpr int32_t kSettlePasses = 10;
 constexpr uint32_t kMoviePathBytes = 1024;
@@ -67,14 +65,6 @@ void SettleStreaming(X86Context& c) {
     else
       --counter;
   } while (counter != 0);
-}
-
-void RouteSecond(X86Context& c, uint32_t movie, uint32_t id, std::initializer_list<uint32_t> outputs) {
-  guest::StackFrame frame(c);
-  const uint32_t list = frame.Alloc(4 * uint32_t(outputs.size()));
-  uint32_t i = 0;
-  for (uint32_t o : outputs) memory::Store32(list + 4 * i++, o);
-  kControlKitSetTrackLevels(c, movie, id, list, uint32_t(outputs.size()));
 }
 
 // The picture the kit just decoded: its textures' next draw must upload it.
@@ -158,10 +148,10 @@ void OpenSecondMovie(X86Context& c, uint32_t value) {
   SecondMovie = kControlKitOpen(c, data, kSecondMovieFlags);
   if (SecondMovie.Get() == 0) return;
   // The first three routings name the full-screen slot, as the title has them.
-  RouteSecond(c, OpenMovie.Get(), 0, {0, 1});
-  RouteSecond(c, OpenMovie.Get(), 1, {2});
-  RouteSecond(c, OpenMovie.Get(), 2, {3});
-  RouteSecond(c, SecondMovie.Get(), 3, {4, 5});
+  RouteMovieTrack(c, OpenMovie.Get(), 0, {0, 1});
+  RouteMovieTrack(c, OpenMovie.Get(), 1, {2});
+  RouteMovieTrack(c, OpenMovie.Get(), 2, {3});
+  RouteMovieTrack(c, SecondMovie.Get(), 3, {4, 5});
 }
 GUEST_ROUTINE(kOpenSecondMovieAt, OpenSecondMovie, guest::Cdecl);
 

@@ -70,14 +70,6 @@ uint32_t InfoAddress() { return StateAddress() + offsetof(MovieStateRecord, info
 
 uint32_t RoundUp128(uint32_t size) { return (size + kSlotAlignment - 1) & ~(kSlotAlignment - 1); }
 
-void Route(X86Context& c, uint32_t movie, uint32_t id, std::initializer_list<uint32_t> outputs) {
-  guest::StackFrame frame(c);
-  const uint32_t list = frame.Alloc(4 * uint32_t(outputs.size()));
-  uint32_t i = 0;
-  for (uint32_t o : outputs) memory::Store32(list + 4 * i++, o);
-  kPlayerKitSetTrackLevels(c, movie, id, list, uint32_t(outputs.size()));
-}
-
 uint32_t OpenWithTracks(X86Context& c, uint32_t name, std::initializer_list<uint32_t> ids) {
   guest::StackFrame frame(c);
   const uint32_t list = frame.Alloc(4 * uint32_t(ids.size()));
@@ -112,6 +104,14 @@ uint32_t PlaneSlotSize(X86Context& c, uint32_t width, uint32_t height) {
 float Float(int32_t v) { return float(v); }
 
 }  // namespace
+
+void RouteMovieTrack(X86Context& c, uint32_t movie, uint32_t id, std::initializer_list<uint32_t> outputs) {
+  guest::StackFrame frame(c);
+  const uint32_t list = frame.Alloc(4 * uint32_t(outputs.size()));
+  uint32_t i = 0;
+  for (uint32_t o : outputs) memory::Store32(list + 4 * i++, o);
+  kPlayerKitSetTrackLevels(c, movie, id, list, uint32_t(outputs.size()));
+}
 
 uint32_t IsMoviePlaying() {
   const uint32_t movie = OpenMovie.Get();
@@ -324,10 +324,10 @@ uint32_t PlayMovie(X86Context& c, uint32_t name) {
   OpenMovie = movie;
   if (movie != 0) {
     if (memory::Load32(movie + kMovieTrackCountOffset()) == 1) {
-      Route(c, movie, 0, {0, 1});
-      Route(c, movie, 1, {2});
-      Route(c, movie, 2, {3});
-      Route(c, movie, 3, {4, 5});
+      RouteMovieTrack(c, movie, 0, {0, 1});
+      RouteMovieTrack(c, movie, 1, {2});
+      RouteMovieTrack(c, movie, 2, {3});
+      RouteMovieTrack(c, movie, 3, {4, 5});
     } else {
       kPlayerKitClose(c, movie);
       const int32_t language = mainloop::LanguageIndex.Get();
@@ -339,12 +339,12 @@ uint32_t PlayMovie(X86Context& c, uint32_t name) {
       OpenMovie = movie;
       if (movie != 0) {
         const uint32_t sixth = language == 9 ? 5 : DialogueTrack(language);
-        Route(c, movie, 0, {0});
-        Route(c, movie, 1, {1});
-        Route(c, movie, 2, {4});
-        Route(c, movie, 3, {5});
-        Route(c, movie, 4, {3});
-        Route(c, movie, sixth, {2});
+        RouteMovieTrack(c, movie, 0, {0});
+        RouteMovieTrack(c, movie, 1, {1});
+        RouteMovieTrack(c, movie, 2, {4});
+        RouteMovieTrack(c, movie, 3, {5});
+        RouteMovieTrack(c, movie, 4, {3});
+        RouteMovieTrack(c, movie, sixth, {2});
       }
     }
   }

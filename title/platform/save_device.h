@@ -16,6 +16,7 @@
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
+#include "title/libs/entries.h"
 #include "title/platform/entries.h"
 
 namespace platform {
@@ -321,6 +322,31 @@ inline void StoreSaveByte(uint32_t a, int8_t v) {
 }
 inline int8_t SaveResult() { return LoadSaveByte(SaveResultByte.kAddress); }
 inline void SetSaveResult(int8_t v) { StoreSaveByte(SaveResultByte.kAddress, v); }
+
+// The system library's saved-game, file and signature calls, as the worker and the slot
+// scan call them.
+inline constexpr guest::Entry<libs::kCreateFileAt, guest::Stdcall,
+                              uint32_t(uint32_t name, uint32_t access, uint32_t share, uint32_t security,
+                                       uint32_t disposition, uint32_t flags, uint32_t templateFile)>
+    kSaveCreateFile;
+inline constexpr guest::Entry<libs::kReadFileAt, guest::Stdcall,
+                              uint32_t(uint32_t file, uint32_t buffer, uint32_t count, uint32_t done, uint32_t overlapped)>
+    kSaveReadFile;
+inline constexpr guest::Entry<libs::kWriteFileAt, guest::Stdcall,
+                              uint32_t(uint32_t file, uint32_t buffer, uint32_t count, uint32_t done, uint32_t overlapped)>
+    kSaveWriteFile;
+inline constexpr guest::Entry<libs::kCloseHandleAt, guest::Stdcall, uint32_t(uint32_t handle)> kSaveCloseHandle;
+inline constexpr guest::Entry<libs::kBeginDataSignatureAt, guest::Stdcall, uint32_t(uint32_t kind)> kSaveBeginSignature;
+inline constexpr guest::Entry<libs::kUpdateDataSignatureAt, guest::Stdcall,
+                              uint32_t(uint32_t handle, uint32_t data, uint32_t size)>
+    kSaveUpdateSignature;
+inline constexpr guest::Entry<libs::kEndDataSignatureAt, guest::Stdcall, uint32_t(uint32_t handle, uint32_t digest)>
+    kSaveEndSignature;
+inline constexpr guest::Entry<libs::kFindFirstSaveGameAt, guest::Stdcall, uint32_t(uint32_t root, uint32_t find)>
+    kSaveFindFirst;
+inline constexpr guest::Entry<libs::kFindNextSaveGameAt, guest::Stdcall, uint32_t(uint32_t handle, uint32_t find)>
+    kSaveFindNext;
+inline constexpr guest::Entry<libs::kCloseFindHandleAt, guest::Stdcall, uint32_t(uint32_t handle)> kSaveCloseFind;
 
 // Queue operations, shared by the request entry and the worker.
 void ResetSaveRequests(X86Context& c);

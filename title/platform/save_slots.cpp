@@ -16,21 +16,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<libs::kCreateFileAt, Stdcall,
-                uint32_t(uint32_t name, uint32_t access, uint32_t share, uint32_t security, uint32_t disposition,
-                         uint32_t flags, uint32_t templateFile)>
-    kSlotsCreateFile;
-constexpr Entry<libs::kReadFileAt, Stdcall,
-                uint32_t(uint32_t file, uint32_t buffer, uint32_t count, uint32_t done, uint32_t overlapped)>
-    kSlotsReadFile;
-constexpr Entry<libs::kCloseHandleAt, Stdcall, uint32_t(uint32_t handle)> kSlotsCloseHandle;
-constexpr Entry<libs::kBeginDataSignatureAt, Stdcall, uint32_t(uint32_t kind)> kSlotsBeginSignature;
-constexpr Entry<libs::kUpdateDataSignatureAt, Stdcall, uint32_t(uint32_t handle, uint32_t data, uint32_t size)>
-    kSlotsUpdateSignature;
-constexpr Entry<libs::kEndDataSignatureAt, Stdcall, uint32_t(uint32_t handle, uint32_t digest)> kSlotsEndSignature;
-constexpr Entry<libs::kFindFirstSaveGameAt, Stdcall, uint32_t(uint32_t root, uint32_t find)> kSlotsFindFirst;
-constexpr Entry<libs::kFindNextSaveGameAt, Stdcall, uint32_t(uint32_t handle, uint32_t find)> kSlotsFindNext;
-constexpr Entry<libs::kCloseFindHandleAt, Stdcall, uint32_t(uint32_t handle)> kSlotsCloseFind;
 constexpr Entry<libs::kGetDiskFreeSpaceExAt, Stdcall,
                 uint32_t(uint32_t root, uint32_t freeToCaller, uint32_t total, uint32_t totalFree)>
     kSlotsGetDiskFreeSpace;
@@ -97,7 +82,7 @@ GUEST_ROUTINE(kBlocksForAllSlotsAt, SaveDeviceBlocksForAllSlots, guest::Cdecl);
 // The file must be exactly the data and its signature: a short file, a bad signature or
 // anything after the signature is refused. Every read is bounded by its buffer.
 int8_t ReadSaveFile(X86Context& c, uint32_t path, uint32_t data) {
-  const uint32_t file = kSlotsCreateFile(c, path, kSaveGenericRead, 0, 0, kSaveOpenExisting, kSaveNormalAttributes, 0);
+  const uint32_t file = kSaveCreateFile(c, path, kSaveGenericRead, 0, 0, kSaveOpenExisting, kSaveNormalAttributes, 0);
   if (file == kSaveInvalidFileHandle) return kSaveErrorRead;
   guest::StackFrame frame(c);
   const uint32_t done = frame.Alloc(4);
@@ -105,17 +90,17 @@ int8_t ReadSaveFile(X86Context& c, uint32_t path, uint32_t data) {
   const uint32_t stored = frame.Alloc(kSaveFileSignatureSize);
   const uint32_t trailing = frame.Alloc(kSaveFileSignatureSize);
   int8_t result = 0;
-  if (kSlotsReadFile(c, file, data, kSaveDataSize, done, 0) == 0 || memory::Load32(done) != kSaveDataSize) {
+  if (kSaveReadFile(c, file, data, kSaveDataSize, done, 0) == 0 || memory::Load32(done) != kSaveDataSize) {
     result = kSaveErrorRead;
   } else {
-    const uint32_t signature = kSlotsBeginSignature(c, 0);
+    const uint32_t signature = kSaveBeginSignature(c, 0);
     if (signature == kSaveSignatureFailed) {
       result = kSaveErrorRead;
     } else {
-      kSlotsUpdateSignature(c, signature, data, kSaveDataSize);
-      kSlotsEndSignature(c, signature, digest);
+      kSaveUpdateSignature(c, signature, data, kSaveDataSize);
+      kSaveEndSignature(c, signature, digest);
       memory::Store32(done, 0);
-      if (kSlotsReadFile(c, file, stored, kSaveFileSignatureSize, done, 0) == 0 ||
+      if (kSaveReadFile(c, file, stored, kSaveFileSignatureSize, done, 0) == 0 ||
           memory::Load32(done) != kSaveFileSignatureSize) {
         result = kSaveErrorRead;
       } else {
@@ -126,13 +111,13 @@ int8_t ReadSaveFile(X86Context& c, uint32_t path, uint32_t data) {
           result = kSaveErrorDamaged;
         } else {
           memory::Store32(done, 0);
-          if (kSlotsReadFile(c, file, trailing, kSaveFileSignatureSize, done, 0) != 0 && memory::Load32(done) != 0)
+          if (kSaveReadFile(c, file, trailing, kSaveFileSignatureSize, done, 0) != 0 && memory::Load32(done) != 0)
             result = kSaveErrorDamaged;
         }
       }
     }
   }
-  kSlotsCloseHandle(c, file);
+  kSaveCloseHandle(c, file);
   return result;
 }
 
@@ -144,7 +129,7 @@ uint8_t SaveDeviceScanSaves(X86Context& c) {
   const uint32_t path = frame.Alloc(kSlotPathBytes);
   const uint32_t data = frame.Alloc(kSaveDataSize);
   SaveDeviceFormatDriveRoot(c, StorageDeviceAt(0).driveLetter, root);
-  const uint32_t handle = kSlotsFindFirst(c, root, find);
+  const uint32_t handle = kSaveFindFirst(c, root, find);
   if (handle == kSaveInvalidFileHandle) return 1;
   do {
     const int32_t n = SaveDeviceParseSlotIndex(c, find + offsetof(xapi::GameFindData, saveGameName));
@@ -169,8 +154,8 @@ uint8_t SaveDeviceScanSaves(X86Context& c) {
       memory::FillGuest(SaveSlotAddress(n), 0, sizeof(SaveSlot));
       CopySlotName(n, kDamagedSaveText, sizeof(SaveSlot::name));
     }
-  } while (kSlotsFindNext(c, handle, find) != 0);
-  kSlotsCloseFind(c, handle);
+  } while (kSaveFindNext(c, handle, find) != 0);
+  kSaveCloseFind(c, handle);
   return 1;
 }
 GUEST_ROUTINE(kScanSavesAt, SaveDeviceScanSaves, guest::Cdecl);

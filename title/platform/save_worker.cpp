@@ -19,23 +19,8 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<libs::kCreateFileAt, Stdcall,
-                uint32_t(uint32_t name, uint32_t access, uint32_t share, uint32_t security, uint32_t disposition,
-                         uint32_t flags, uint32_t templateFile)>
-    kWorkerCreateFile;
-constexpr Entry<libs::kWriteFileAt, Stdcall,
-                uint32_t(uint32_t file, uint32_t buffer, uint32_t count, uint32_t done, uint32_t overlapped)>
-    kWorkerWriteFile;
-constexpr Entry<libs::kCloseHandleAt, Stdcall, uint32_t(uint32_t handle)> kWorkerCloseHandle;
 constexpr Entry<libs::kCopyFileAt, Stdcall, uint32_t(uint32_t from, uint32_t to, uint32_t failIfExists)>
     kWorkerCopyFile;
-constexpr Entry<libs::kBeginDataSignatureAt, Stdcall, uint32_t(uint32_t kind)> kWorkerBeginSignature;
-constexpr Entry<libs::kUpdateDataSignatureAt, Stdcall, uint32_t(uint32_t handle, uint32_t data, uint32_t size)>
-    kWorkerUpdateSignature;
-constexpr Entry<libs::kEndDataSignatureAt, Stdcall, uint32_t(uint32_t handle, uint32_t digest)> kWorkerEndSignature;
-constexpr Entry<libs::kFindFirstSaveGameAt, Stdcall, uint32_t(uint32_t root, uint32_t find)> kWorkerFindFirst;
-constexpr Entry<libs::kFindNextSaveGameAt, Stdcall, uint32_t(uint32_t handle, uint32_t find)> kWorkerFindNext;
-constexpr Entry<libs::kCloseFindHandleAt, Stdcall, uint32_t(uint32_t handle)> kWorkerCloseFind;
 constexpr Entry<libs::kCreateSaveGameAt, Stdcall,
                 uint32_t(uint32_t root, uint32_t name, uint32_t disposition, uint32_t flags, uint32_t folder,
                          uint32_t folderBytes)>
@@ -126,14 +111,14 @@ bool WriteSaveContents(X86Context& c, uint32_t file) {
   guest::StackFrame frame(c);
   const uint32_t done = frame.Alloc(4);
   const uint32_t digest = frame.Alloc(kSaveFileSignatureSize);
-  if (kWorkerWriteFile(c, file, kSaveBuffer, kSaveDataSize, done, 0) == 0 || memory::Load32(done) != kSaveDataSize)
+  if (kSaveWriteFile(c, file, kSaveBuffer, kSaveDataSize, done, 0) == 0 || memory::Load32(done) != kSaveDataSize)
     return false;
-  const uint32_t signature = kWorkerBeginSignature(c, 0);
+  const uint32_t signature = kSaveBeginSignature(c, 0);
   if (signature == kSaveSignatureFailed) return false;
-  kWorkerUpdateSignature(c, signature, kSaveBuffer, kSaveDataSize);
-  kWorkerEndSignature(c, signature, digest);
+  kSaveUpdateSignature(c, signature, kSaveBuffer, kSaveDataSize);
+  kSaveEndSignature(c, signature, digest);
   memory::Store32(done, 0);
-  return kWorkerWriteFile(c, file, digest, kSaveFileSignatureSize, done, 0) != 0 &&
+  return kSaveWriteFile(c, file, digest, kSaveFileSignatureSize, done, 0) != 0 &&
          memory::Load32(done) == kSaveFileSignatureSize;
 }
 
@@ -156,11 +141,11 @@ WorkerOutcome Save(X86Context& c, int32_t slot) {
   FormatPath(c, path, kSaveFileFormat, folder);
   const std::string target = memory::ReadGuestCString(path, kPathBytes - 1);
   memory::WriteGuestCString(scratch, target + kScratchSuffix, kPathBytes + sizeof(kScratchSuffix));
-  const uint32_t file = kWorkerCreateFile(c, scratch, kSaveGenericWrite, 0, 0, kSaveCreateAlways, kSaveNormalAttributes, 0);
+  const uint32_t file = kSaveCreateFile(c, scratch, kSaveGenericWrite, 0, 0, kSaveCreateAlways, kSaveNormalAttributes, 0);
   if (file == kSaveInvalidFileHandle) return {kSaveErrorWrite, false};
   const bool written = WriteSaveContents(c, file);
   // The close commits the scratch file; a commit that fails counts as a failed write.
-  const bool closed = kWorkerCloseHandle(c, file) != 0;
+  const bool closed = kSaveCloseHandle(c, file) != 0;
   if (!written || !closed) {
     log::Print(log::kError, "saves: writing slot %d failed; the saved game there is kept", slot + 1);
     return {kSaveErrorWrite, false};
@@ -182,7 +167,7 @@ WorkerOutcome Read(X86Context& c, int32_t slot) {
   const uint32_t find = frame.Alloc(sizeof(xapi::GameFindData));
   const uint32_t path = frame.Alloc(kPathBytes);
   DriveRoot(c, 0, root);
-  const uint32_t handle = kWorkerFindFirst(c, root, find);
+  const uint32_t handle = kSaveFindFirst(c, root, find);
   if (handle == kSaveInvalidFileHandle) return {kSaveErrorRead, false};
   bool found = false;
   do {
@@ -190,8 +175,8 @@ WorkerOutcome Read(X86Context& c, int32_t slot) {
       found = true;
       break;
     }
-  } while (kWorkerFindNext(c, handle, find) != 0);
-  kWorkerCloseFind(c, handle);
+  } while (kSaveFindNext(c, handle, find) != 0);
+  kSaveCloseFind(c, handle);
   if (!found) return {kSaveErrorRead, false};
   FormatPath(c, path, kSaveFileFormat, FindFolder(find));
   const int8_t result = ReadSaveFile(c, path, kSaveBuffer);
@@ -204,17 +189,17 @@ WorkerOutcome Delete(X86Context& c, int32_t slot) {
   const uint32_t root = frame.Alloc(kSaveRootBytes);
   const uint32_t find = frame.Alloc(sizeof(xapi::GameFindData));
   DriveRoot(c, 0, root);
-  const uint32_t handle = kWorkerFindFirst(c, root, find);
+  const uint32_t handle = kSaveFindFirst(c, root, find);
   if (handle == kSaveInvalidFileHandle) return {kSaveErrorNotFound, true};
   do {
     if (SaveDeviceParseSlotIndex(c, FindName(find)) == slot) {
       kWorkerDeleteSaveGame(c, root, FindName(find));
-      kWorkerCloseFind(c, handle);
+      kSaveCloseFind(c, handle);
       SaveDeviceScanSaves(c);
       return kWorkerDone;
     }
-  } while (kWorkerFindNext(c, handle, find) != 0);
-  kWorkerCloseFind(c, handle);
+  } while (kSaveFindNext(c, handle, find) != 0);
+  kSaveCloseFind(c, handle);
   return {kSaveErrorNotFound, true};
 }
 
@@ -232,7 +217,7 @@ WorkerOutcome List(X86Context& c, int32_t device) {
   DriveRoot(c, device, root);
   memory::FillGuest(kSavedGameList, 0, kSavedGameListLength * sizeof(SavedGameEntry));
   SavedGameCount = 0;
-  const uint32_t handle = kWorkerFindFirst(c, root, find);
+  const uint32_t handle = kSaveFindFirst(c, root, find);
   if (handle == kSaveInvalidFileHandle) return kWorkerDone;
   for (;;) {
     const uint32_t entry = kSavedGameList + sizeof(SavedGameEntry) * SavedGameCount.Get();
@@ -253,9 +238,9 @@ WorkerOutcome List(X86Context& c, int32_t device) {
       e.second = uint8_t(t.second);
     }
     SavedGameCount = uint8_t(SavedGameCount.Get() + 1);
-    if (SavedGameCount.Get() >= kSavedGameListLength || kWorkerFindNext(c, handle, find) == 0) break;
+    if (SavedGameCount.Get() >= kSavedGameListLength || kSaveFindNext(c, handle, find) == 0) break;
   }
-  kWorkerCloseFind(c, handle);
+  kSaveCloseFind(c, handle);
   return kWorkerDone;
 }
 
