@@ -32,6 +32,8 @@ inline constexpr uint32_t kClearSaveStatusAt = 0x67C16;
 inline constexpr uint32_t kGetSaveSlotAt = 0x67C60;
 inline constexpr uint32_t kIsSaveBusyAt = 0x67CB7;
 inline constexpr uint32_t kBuildSaveDataAt = 0x687DB;
+inline constexpr uint32_t kApplySaveWithoutLevelAt = 0x687B4;
+inline constexpr uint32_t kApplySaveWithLevelAt = 0x687BD;
 inline constexpr uint32_t kSaveProgressAndNotifyAt = 0x68ABA;
 inline constexpr uint32_t kBeginProgressSaveAt = 0x68A95;
 inline constexpr uint32_t kStartLoadAt = 0x68154;
@@ -64,8 +66,6 @@ inline constexpr uint32_t kSetSaveSlotAt = dispatch::TitleEntry(11, 0x813);
 inline constexpr uint32_t kIsLoadAppliedAt = dispatch::TitleEntry(11, 0x814);
 inline constexpr uint32_t kSetSaveStepAt = dispatch::TitleEntry(11, 0x815);
 inline constexpr uint32_t kLoadSaveDataAt = dispatch::TitleEntry(11, 0x816);
-inline constexpr uint32_t kApplySaveWithoutLevelAt = dispatch::TitleEntry(11, 0x817);
-inline constexpr uint32_t kApplySaveWithLevelAt = dispatch::TitleEntry(11, 0x818);
 
 // Request codes and result codes.
 inline constexpr int32_t kSaveRequestStart = 0;
