@@ -8,6 +8,7 @@
 #include "host/shell/log.h"
 #include "title/libs/entries.h"
 #include "title/main/session.h"
+#include "title/platform/entries.h"
 #include "title/platform/movie.h"
 
 namespace platform {
