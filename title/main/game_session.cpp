@@ -231,7 +231,8 @@ void SessionFrameCallback(X86Context& c) {
       kGameSessionCaptureSettings(c);
       kGameSessionRefreshChannel2(c);
       kGameSessionSetSoundVolume(c, audio::SoundVolumeSetting.Get());
-      kGameSessionSetMusicVolumeSettings(c, MusicVolumeSetting.Get());
+      // One options volume serves the sound and the music.
+      kGameSessionSetMusicVolumeSettings(c, audio::SoundVolumeSetting.Get());
     } else {
       kGameSessionRestoreSettings(c);
       SettingsCapturedByte = 0;

@@ -63,7 +63,6 @@ GUEST_GLOBAL(uint8_t, SessionTimedOut, 0x2C1070);
 GUEST_UNLOCATED_GLOBAL(uint8_t, FirstStartByte, 10, 0x80070, 1);
 // Words of other subsystems.
 GUEST_UNLOCATED_GLOBAL(uint8_t, FrontEndStateByte, 30, 0x80001, 0);
-GUEST_GLOBAL(float, MusicVolumeSetting, 0x1DF47C);
 GUEST_UNLOCATED_GLOBAL(uint8_t, SettingsCapturedByte, 16, 0x80010, 0);
 
 // Texts and values of the image. The stand-ins name the two background movies, the level the
