@@ -8,3 +8,22 @@
 #include "host/runtime/dispatch.h"
 
 namespace components {}  // namespace components
+
+namespace components {
+
+// The segment-effect manager's routines that no description places.
+inline constexpr uint32_t kSegmentEffectManagerConstructAt = dispatch::TitleEntry(14, 0xA00);
+inline constexpr uint32_t kAddSegmentEffectAt = dispatch::TitleEntry(14, 0xA01);
+inline constexpr uint32_t kStartCountdownAt = dispatch::TitleEntry(14, 0xA02);
+inline constexpr uint32_t kSegmentEntryConstructAt = dispatch::TitleEntry(14, 0xA03);
+inline constexpr uint32_t kNoticeDialogItemCallbackAt = dispatch::TitleEntry(14, 0xA05);
+
+// The segment entry's update and deleting destructor (the hero powers' code holds them).
+inline constexpr uint32_t kSegmentEntryUpdateAt = dispatch::TitleEntry(29, 0xA00);
+inline constexpr uint32_t kSegmentEntryDeletingDestructorAt = dispatch::TitleEntry(29, 0xA01);
+
+// HUD element setters of the game-session services that no description places.
+inline constexpr uint32_t kHudSetItemCallbackAt = dispatch::TitleEntry(16, 0xA00);
+inline constexpr uint32_t kHudSetScreenPositionAt = dispatch::TitleEntry(16, 0xA01);
+
+}  // namespace components
