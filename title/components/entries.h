@@ -27,3 +27,24 @@ inline constexpr uint32_t kHudSetItemCallbackAt = dispatch::TitleEntry(16, 0xA00
 inline constexpr uint32_t kHudSetScreenPositionAt = dispatch::TitleEntry(16, 0xA01);
 
 }  // namespace components
+
+namespace components {
+
+// Effect routines that no description places; each takes a position and one float so that
+// it can also run as a delayed call.
+inline constexpr uint32_t kSpawnEffectByIdAt = dispatch::TitleEntry(14, 0xA10);
+inline constexpr uint32_t kEmitBlastAt = dispatch::TitleEntry(14, 0xA11);
+inline constexpr uint32_t kSpawnPuffEffectSizedAt = dispatch::TitleEntry(14, 0xA12);
+inline constexpr uint32_t kSpawnPuffEffectFixedAt = dispatch::TitleEntry(14, 0xA13);
+inline constexpr uint32_t kEmitRingAt = dispatch::TitleEntry(14, 0xA14);
+inline constexpr uint32_t kEmitScatterAt = dispatch::TitleEntry(14, 0xA15);
+inline constexpr uint32_t kPlayCueSoundAtAt = dispatch::TitleEntry(14, 0xA16);
+inline constexpr uint32_t kEmitConeSprayAt = 0xEEF9D;
+inline constexpr uint32_t kSpawnPuffEffectAt = 0xEF112;
+inline constexpr uint32_t kEmitRandomEffectPairAt = 0xEF83F;
+
+// Random vectors of the effects code that no description places.
+inline constexpr uint32_t kRandomInUnitCubeAt = dispatch::TitleEntry(17, 0xA00);
+inline constexpr uint32_t kSeedRandomInUnitSphereAt = dispatch::TitleEntry(17, 0xA01);
+
+}  // namespace components
