@@ -41,7 +41,7 @@ constexpr Entry<0xE7DC5, Thiscall,
                      uint32_t object)>
     kEffectsAddSlotEntry;
 
-double R(double v) { return fpu::Round(v); }
+double Rnd(double v) { return fpu::Round(v); }
 
 // A 16-bit draw of the shared generator, as an unsigned number.
 uint32_t Draw16(X86Context& c) { return kEffectsRandomNext(c) & 0xFFFF; }
@@ -50,8 +50,8 @@ Vec3f Load(uint32_t at) { return memory::Ref<Vec3f>(at); }
 
 // p + v × k, one x87 step per product and sum.
 Vec3f AddScaled(const Vec3f& p, const Vec3f& v, double k) {
-  return {float(R(double(p.x) + R(double(v.x) * k))), float(R(double(p.y) + R(double(v.y) * k))),
-          float(R(double(p.z) + R(double(v.z) * k)))};
+  return {float(Rnd(double(p.x) + Rnd(double(v.x) * k))), float(Rnd(double(p.y) + Rnd(double(v.y) * k))),
+          float(Rnd(double(p.z) + Rnd(double(v.z) * k)))};
 }
 
 void Emit(X86Context& c, uint32_t def, const Vec3f& at, const Vec3f& velocity, float param = 0.0f) {
@@ -92,13 +92,13 @@ void PlayOneOfTwo(X86Context& c, uint32_t names, const Vec3f& at) {
 // A cube vector flattened by `side` and lifted, emitted as a spark; one in ten also echoes.
 void SparkWithEcho(X86Context& c, uint32_t spark, const Vec3f& at, double side, double lift) {
   Vec3f v = CubeDraw(c);
-  v.x = float(R(double(v.x) * side));
-  v.y = float(R(double(v.y) * side));
-  v.z = float(R(R(double(v.z) * side) + lift));
+  v.x = float(Rnd(double(v.x) * side));
+  v.y = float(Rnd(double(v.y) * side));
+  v.z = float(Rnd(Rnd(double(v.z) * side) + lift));
   Emit(c, spark, at, v);
   if (Draw16(c) % 10 == 0) {
     const double echo = kEchoFactor();
-    v = {float(R(double(v.x) * echo)), float(R(double(v.y) * echo)), float(R(double(v.z) * echo))};
+    v = {float(Rnd(double(v.x) * echo)), float(Rnd(double(v.y) * echo)), float(Rnd(double(v.z) * echo))};
     Emit(c, kEchoTemplate, at, v);
   }
 }
@@ -115,8 +115,8 @@ void EffectSparks(X86Context& c, uint32_t position, double speed) {
   for (int pass = 0; pass < 10; ++pass) {
     const Vec3f r = SphereDraw(c);
     const uint32_t u = Draw16(c);
-    const Vec3f v{float(R(double(r.x) * speed)), float(R(double(r.y) * speed)),
-                  float(R(R(double(r.z) * speed) + R(double(u) * kEffectSparkUpward())))};
+    const Vec3f v{float(Rnd(double(r.x) * speed)), float(Rnd(double(r.y) * speed)),
+                  float(Rnd(Rnd(double(r.z) * speed) + Rnd(double(u) * kEffectSparkUpward())))};
     Emit(c, kEffectSparkTemplate, p, v);
     Emit(c, kEffectSparkTemplate, p, v);
   }
@@ -146,7 +146,7 @@ void StrikeSequence(X86Context& c, uint32_t position) {
   guest::StackFrame frame(c);
   auto top = frame.New<Vec3f>();
   *top = p;
-  top->z = float(R(double(p.z) + kStrikeH1()));
+  top->z = float(Rnd(double(p.z) + kStrikeH1()));
   AddSegmentEffect(c, position, top.address, 180);
   AddSegmentEffect(c, position, top.address, 120);
   const uint32_t manager = GetSegmentEffectManager(c);
@@ -158,17 +158,17 @@ void StrikeSequence(X86Context& c, uint32_t position) {
   }
   for (int32_t delay = 0; delay <= 210; delay += 15)
     Later(c, manager, kEmitRandomEffectPairAt, delay, kStrikeP1(), *top);
-  top->z = float(R(double(top->z) + kStrikeH2()));
+  top->z = float(Rnd(double(top->z) + kStrikeH2()));
   Later(c, manager, kSpawnPuffEffectSizedAt, 2, kStrikeP2(), *top);
   for (int32_t delay : {4, 9, 15}) {
     const uint32_t u1 = Draw16(c);
-    top->x = float(R(double(p.x) + R(double(u1) * kStrikeW())));
+    top->x = float(Rnd(double(p.x) + Rnd(double(u1) * kStrikeW())));
     const uint32_t u2 = Draw16(c);
-    top->y = float(R(double(p.y) + R(double(u2) * kStrikeW())));
-    top->z = float(R(double(top->z) + kStrikeH2()));
+    top->y = float(Rnd(double(p.y) + Rnd(double(u2) * kStrikeW())));
+    top->z = float(Rnd(double(top->z) + kStrikeH2()));
     Later(c, manager, kSpawnPuffEffectSizedAt, delay, kStrikeP2(), *top);
   }
-  top->z = float(R(double(top->z) + kStrikeH1()));
+  top->z = float(Rnd(double(top->z) + kStrikeH1()));
   for (int32_t delay : {12, 17, 18}) Later(c, manager, kEmitRandomEffectPairAt, delay, kStrikeP3(), *top);
   Later(c, manager, kPlayCueSoundAtAt, 25, kStrikeCueParam(), p);
 }
@@ -176,8 +176,8 @@ void StrikeSequence(X86Context& c, uint32_t position) {
 }  // namespace
 
 void EmitConeSpray(X86Context& c, uint32_t position, float size) {
-  const int16_t h = int16_t(fpu::Truncate(R(double(size) * kConeFactor1())));
-  const int16_t f = int16_t(fpu::Truncate(R(double(size) * kConeFactor2())));
+  const int16_t h = int16_t(fpu::Truncate(Rnd(double(size) * kConeFactor1())));
+  const int16_t f = int16_t(fpu::Truncate(Rnd(double(size) * kConeFactor2())));
   guest::StackFrame frame(c);
   const uint32_t cone1 = frame.Alloc(26), cone2 = frame.Alloc(26);
   const int16_t first[13] = {0, 0, 0, h, h, 0, 0, 0, 0, 0, f, f, 0};
@@ -199,8 +199,8 @@ void EmitConeSpray(X86Context& c, uint32_t position, float size) {
 GUEST_ROUTINE(kEmitConeSprayAt, EmitConeSpray, guest::Cdecl);
 
 void SpawnPuffEffect(X86Context& c, uint32_t position, float) {
-  const float size = float(R(R(double(Draw16(c)) * kPuffSizeFactor()) + kPuffSizeBase()));
-  const float lift = float(R(R(double(Draw16(c)) * kPuffLiftFactor()) + kPuffLiftBase()));
+  const float size = float(Rnd(Rnd(double(Draw16(c)) * kPuffSizeFactor()) + kPuffSizeBase()));
+  const float lift = float(Rnd(Rnd(double(Draw16(c)) * kPuffLiftFactor()) + kPuffLiftBase()));
   const Vec3f p = Load(position);
   const Vec3f point = AddScaled(p, SphereDraw(c), kPuffReach());
   kEffectsSpawnEffectPoints(c, point.x, point.y, point.z, size, 10, 30, kPuffTemplate, 0.0f, 0.0f, lift);
@@ -222,26 +222,26 @@ void EmitRing(X86Context& c, uint32_t position, float speed) {
   const Vec3f p = Load(position);
   for (int32_t angle = 0; angle <= 64000; angle += 2000) {
     const double cosine = kEffectsCos(c, angle), sine = kEffectsSin(c, angle);
-    const Vec3f v{float(R(double(speed) * cosine)), float(R(double(speed) * sine)),
-                  float(R(double(speed) * kRingLift()))};
+    const Vec3f v{float(Rnd(double(speed) * cosine)), float(Rnd(double(speed) * sine)),
+                  float(Rnd(double(speed) * kRingLift()))};
     Emit(c, kRingTemplate, p, v);
   }
 }
 GUEST_ROUTINE(kEmitRingAt, EmitRing, guest::Cdecl);
 
 void EmitScatter(X86Context& c, uint32_t position, int32_t count, float radius) {
-  const float r = float(R(double(radius) * kScatterSpread()));
+  const float r = float(Rnd(double(radius) * kScatterSpread()));
   for (int32_t i = 0; i < count; ++i) {
     Vec3f point = Load(position);
-    point.x = float(R(double(point.x) + kEffectsRandomFloatInRange(c, -r, r)));
-    point.y = float(R(double(point.y) + kEffectsRandomFloatInRange(c, -r, r)));
+    point.x = float(Rnd(double(point.x) + kEffectsRandomFloatInRange(c, -r, r)));
+    point.y = float(Rnd(double(point.y) + kEffectsRandomFloatInRange(c, -r, r)));
     for (int k = 0; k < 2; ++k) SparkWithEcho(c, kScatterSparkTemplate, point, kScatterSide(), kScatterLift());
   }
 }
 GUEST_ROUTINE(kEmitScatterAt, EmitScatter, guest::Cdecl);
 
 void EmitRandomEffectPair(X86Context& c, uint32_t position, float size) {
-  const int32_t n = fpu::Truncate(R(double(size) * kPairDensity()));
+  const int32_t n = fpu::Truncate(Rnd(double(size) * kPairDensity()));
   const Vec3f p = Load(position);
   for (int32_t i = 0; i < n; ++i) {
     const Vec3f point = AddScaled(p, SphereDraw(c), size);
@@ -258,36 +258,36 @@ void EmitBlast(X86Context& c, uint32_t position, float scale) {
   auto direction = frame.New<Vec3f>();
   for (int i = 0; i < 6; ++i) {
     Vec3f cube = CubeDraw(c);
-    const double reach = R(s * kBlastA());
-    cube = {float(R(double(cube.x) * reach)), float(R(double(cube.y) * reach)), float(R(double(cube.z) * reach))};
+    const double reach = Rnd(s * kBlastA());
+    cube = {float(Rnd(double(cube.x) * reach)), float(Rnd(double(cube.y) * reach)), float(Rnd(double(cube.z) * reach))};
     *direction = cube;
     kEffectsVec3Normalize(c, direction.address);
-    const double speed = R(s * kBlastB());
-    const Vec3f v{float(R(double(direction->x) * speed)), float(R(double(direction->y) * speed)),
-                  float(R(double(direction->z) * speed))};
-    const float param = float(R(double(Draw16(c)) * kBlastC()));
+    const double speed = Rnd(s * kBlastB());
+    const Vec3f v{float(Rnd(double(direction->x) * speed)), float(Rnd(double(direction->y) * speed)),
+                  float(Rnd(double(direction->z) * speed))};
+    const float param = float(Rnd(double(Draw16(c)) * kBlastC()));
     Emit(c, kBlastSparkTemplate, AddScaled(p, cube, 1.0), v, param);
   }
-  const int32_t debris = 1 - fpu::Truncate(R(s * kBlastD()));
+  const int32_t debris = 1 - fpu::Truncate(Rnd(s * kBlastD()));
   for (int32_t i = 0; i < debris; ++i) {
     const double u = kEffectsObjectRandomFloat(c);
-    const double r = R(R(R(u * kBlastE()) + kBlastA()) * s);
+    const double r = Rnd(Rnd(Rnd(u * kBlastE()) + kBlastA()) * s);
     Vec3f point = AddScaled(p, SeededSphereDraw(c), r);
     const double u2 = kEffectsObjectRandomFloat(c);
-    point.z = float(R(double(point.z) + R(R(u2 * kBlastF()) + kBlastG())));
+    point.z = float(Rnd(double(point.z) + Rnd(Rnd(u2 * kBlastF()) + kBlastG())));
     const Vec3f sphere = SeededSphereDraw(c);
-    const double k = R(s * kBlastE());
-    Vec3f v{float(R(double(sphere.x) * k)), float(R(double(sphere.y) * k)), float(R(double(sphere.z) * k))};
+    const double k = Rnd(s * kBlastE());
+    Vec3f v{float(Rnd(double(sphere.x) * k)), float(Rnd(double(sphere.y) * k)), float(Rnd(double(sphere.z) * k))};
     if (v.z < 0.0f) v.z = -v.z;
     Emit(c, kBlastDebrisTemplate, point, v);
   }
-  const int32_t smoke = 2 - fpu::Truncate(R(s * kBlastH()));
+  const int32_t smoke = 2 - fpu::Truncate(Rnd(s * kBlastH()));
   for (int32_t i = 0; i < smoke; ++i) {
-    const Vec3f point = AddScaled(p, SeededSphereDraw(c), R(double(kBlastI()) * s));
+    const Vec3f point = AddScaled(p, SeededSphereDraw(c), Rnd(double(kBlastI()) * s));
     const double u = kEffectsObjectRandomFloat(c);
     const Vec3f sphere = SeededSphereDraw(c);
-    const double k = R(R(u * kBlastB()) + kBlastJ());
-    Vec3f v{float(R(double(sphere.x) * k)), float(R(double(sphere.y) * k)), float(R(double(sphere.z) * k))};
+    const double k = Rnd(Rnd(u * kBlastB()) + kBlastJ());
+    Vec3f v{float(Rnd(double(sphere.x) * k)), float(Rnd(double(sphere.y) * k)), float(Rnd(double(sphere.z) * k))};
     if (v.z < 0.0f) v.z = -v.z;
     Emit(c, kBlastSmokeTemplate, point, v);
   }

@@ -48,3 +48,11 @@ inline constexpr uint32_t kRandomInUnitCubeAt = dispatch::TitleEntry(17, 0xA00);
 inline constexpr uint32_t kSeedRandomInUnitSphereAt = dispatch::TitleEntry(17, 0xA01);
 
 }  // namespace components
+
+namespace components {
+
+inline constexpr uint32_t kPositionedObjectConstructAt = 0xEEC81;
+inline constexpr uint32_t kSpawnEffectObjectsAt = 0xEEA15;
+inline constexpr uint32_t kEffectObjectAtAt = 0xE6E4B;
+
+}  // namespace components
