@@ -56,3 +56,12 @@ inline constexpr uint32_t kSpawnEffectObjectsAt = 0xEEA15;
 inline constexpr uint32_t kEffectObjectAtAt = 0xE6E4B;
 
 }  // namespace components
+
+namespace components {
+
+inline constexpr uint32_t kAttachLoopSoundComponentAt = 0x32FFB;
+inline constexpr uint32_t kAttachSegmentDamageComponentAt = 0x33278;
+inline constexpr uint32_t kLoopSoundComponentConstructAt = dispatch::TitleEntry(14, 0xA20);
+inline constexpr uint32_t kSegmentDamageComponentConstructAt = dispatch::TitleEntry(14, 0xA21);
+
+}  // namespace components
