@@ -65,3 +65,34 @@ inline constexpr uint32_t kLoopSoundComponentConstructAt = dispatch::TitleEntry(
 inline constexpr uint32_t kSegmentDamageComponentConstructAt = dispatch::TitleEntry(14, 0xA21);
 
 }  // namespace components
+
+namespace components {
+
+// Kind classes: the factory, the constructors and operations that no description places.
+inline constexpr uint32_t kCreateKindObjectAt = 0xF25FF;
+inline constexpr uint32_t kKindObject52ConstructAt = 0xF1E6D;
+inline constexpr uint32_t kKindObject52DeletingDestructorAt = 0xF1F83;
+inline constexpr uint32_t kKindRegistryClearAt = 0xEEF91;
+inline constexpr uint32_t KindConstructorAt(uint32_t kind) { return dispatch::TitleEntry(14, 0xA40 + kind); }
+inline constexpr uint32_t kDefaultKindObjectConstructAt = dispatch::TitleEntry(14, 0xA7E);
+inline constexpr uint32_t kSharedKindObjectConstructAt = dispatch::TitleEntry(14, 0xA7F);
+inline constexpr uint32_t kKindShockCallbackAt = dispatch::TitleEntry(14, 0xAA0);
+inline constexpr uint32_t kKindStartScaleAt = dispatch::TitleEntry(14, 0xAA1);
+inline constexpr uint32_t kKindStartSlowAndScaleAt = dispatch::TitleEntry(14, 0xAA2);
+inline constexpr uint32_t kKindDrawPulseSpriteAt = dispatch::TitleEntry(14, 0xAA3);
+inline constexpr uint32_t kKindFinishHeroBlastAt = dispatch::TitleEntry(14, 0xAA4);
+inline constexpr uint32_t kKindHitAreaComponentAt = dispatch::TitleEntry(14, 0xAA5);
+inline constexpr uint32_t kPlainKindHitAt = dispatch::TitleEntry(14, 0xAA6);
+inline constexpr uint32_t kPlainKindFinishAt = dispatch::TitleEntry(14, 0xAA7);
+
+// Components that the kind classes attach.
+inline constexpr uint32_t kAttachFollowTrailComponentAt = dispatch::TitleEntry(14, 0xA30);
+inline constexpr uint32_t kAttachParticleRingComponentAt = dispatch::TitleEntry(14, 0xA31);
+inline constexpr uint32_t kAttachTypedComponentAAt = 0x333A4;
+inline constexpr uint32_t kAttachTypedComponentBAt = dispatch::TitleEntry(14, 0xA32);
+inline constexpr uint32_t kFollowTrailComponentConstructAt = dispatch::TitleEntry(14, 0xA33);
+inline constexpr uint32_t kParticleRingComponentConstructAt = dispatch::TitleEntry(14, 0xA34);
+inline constexpr uint32_t kTypedComponentAConstructAt = dispatch::TitleEntry(14, 0xA35);
+inline constexpr uint32_t kTypedComponentBConstructAt = dispatch::TitleEntry(14, 0xA36);
+
+}  // namespace components
