@@ -13,7 +13,7 @@
 
 namespace components::testing_owner {
 
-inline constexpr uint32_t kOwnerSlotBase = 0xA80;  // unlocated test entries of this role from here
+inline constexpr uint32_t kOwnerSlotBase = 0xAD0;  // unlocated test entries of this role from here
 
 class ComponentOwnerTest : public testing_guest::GuestTest {
  protected:
