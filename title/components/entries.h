@@ -96,3 +96,11 @@ inline constexpr uint32_t kTypedComponentAConstructAt = dispatch::TitleEntry(14,
 inline constexpr uint32_t kTypedComponentBConstructAt = dispatch::TitleEntry(14, 0xA36);
 
 }  // namespace components
+
+namespace components {
+
+// The follow trail's point pair, a component routine of the behaviour code that no description
+// places; built here with the class.
+inline constexpr uint32_t kFollowTrailAppendPointAt = dispatch::TitleEntry(15, 0xA00);
+
+}  // namespace components
