@@ -1,8 +1,10 @@
 #include "title/components/kind_classes.h"
 
+#include <cmath>
 #include <vector>
 
 #include "title/components/entries.h"
+#include "title/components/positioned_objects.h"
 #include "title/components/segment_effects.h"
 #include "title/components/test_component_owner.h"
 
@@ -303,6 +305,145 @@ TEST_F(KindClassesTest, APulsingSpriteWithAZeroPeriodDrawsAsWithPeriodOne) {
   PlantU32(0x2AFD58, 7);
   Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kKindDrawPulseSpriteAt, Create(1), p.address, p.address);
   EXPECT_EQ(sprites, 1);
+}
+
+TEST_F(KindClassesTest, PointBurstsOfNoCountStillEmitBothBurstsWithNoSpread) {
+  const uint32_t object = Create(14);
+  std::vector<float> spreads;
+  Fake<Cdecl, void(float, float, float, float, int32_t, int32_t, uint32_t, float, float, float)>(
+      0x406BD, [&](float, float, float, float spread, int32_t count, int32_t steps, uint32_t, float, float, float) {
+        EXPECT_EQ(count, 15);
+        EXPECT_EQ(steps, 20);
+        spreads.push_back(spread);
+      });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x50E28, [this](uint32_t node) {
+    unlinked = node;
+    return node;
+  });
+  auto p = New<Vec3f>();
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(Slot(object, kKindFinishSlot), object, p.address, p.address);
+  EXPECT_EQ(spreads, (std::vector<float>{0.0f, 0.0f}));
+  EXPECT_EQ(unlinked, object + 24);
+}
+
+TEST_F(KindClassesTest, ATimedSoundLeftRunningPastItsLimitIsNotStopped) {
+  Fake<Cdecl, void(float, float, float, float, uint32_t, uint32_t, uint32_t, float)>(
+      0x40A70, [](float, float, float, float, uint32_t, uint32_t, uint32_t, float) {});
+  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [](uint32_t, float, float, float, float) {
+    return 0;
+  });
+  auto p = New<Vec3f>();
+  const float limit = memory::LoadF32(guest::UnlocatedData(14, 0xA1478, 4));
+  for (float timer : {0.0f, limit - 1.0f, limit, limit + 5.0f}) {
+    stopped.clear();
+    const uint32_t object = Create(57);
+    Ptr<KindObject57>(object)->sound = 42;
+    Ptr<KindObject57>(object)->timer = timer;
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(Slot(object, kKindFinishSlot), object, p.address, p.address);
+    EXPECT_EQ(stopped, timer < limit ? std::vector<int32_t>{42} : std::vector<int32_t>{}) << timer;
+  }
+}
+
+TEST_F(KindClassesTest, AHeroBlastReachesHeroesFarBelowInsideItsRadius) {
+  Fake<Cdecl, void(float, float, float, float, uint32_t, uint32_t, uint32_t, float)>(
+      0x40A70, [](float, float, float, float, uint32_t, uint32_t, uint32_t, float) {});
+  const uint32_t near = NewTarget(), far = NewTarget();
+  PlantU32(0x44A820 + 0x6C, near);
+  PlantU32(0x44A820 + 184 + 0x6C, far);
+  const float radius = std::sqrt(memory::LoadF32(guest::UnlocatedData(14, 0xA14A8, 4)));
+  struct Case {
+    Vec3f at;
+    bool hit;
+  } cases[] = {{{0, 0, -500}, true}, {{radius * 0.5f, 0, 0}, true}, {{radius * 2, 0, 0}, false}, {{0, 0, 500}, false}};
+  for (const Case& k : cases) {
+    damage.clear();
+    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(1), [&](uint32_t o) {
+      memory::Ref<Vec3f>(o + 56) = o == near ? k.at : Vec3f{1e6f, 0, 0};
+      return o + 56;
+    });
+    auto p = New<Vec3f>();
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kKindFinishHeroBlastAt, Create(1), p.address, p.address);
+    ASSERT_EQ(damage.size(), k.hit ? 1u : 0u) << k.at.x << " " << k.at.z;
+    if (k.hit) {
+      EXPECT_EQ(damage[0].target, near);
+      EXPECT_EQ(damage[0].bits, 0x10000000u);
+    }
+  }
+}
+
+TEST_F(KindClassesTest, AnAreaHitStopsTheEffectAndMarksEveryObjectFound) {
+  Fake<Cdecl, void(uint32_t)>(0x590FF, [](uint32_t) {});
+  Fake<Cdecl, void()>(0x59128, [] {});
+  std::vector<uint32_t> found;
+  Fake<Cdecl, double(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
+                     uint32_t, uint32_t, uint32_t)>(
+      0xE3573, [&](float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t list, uint32_t, float,
+                   uint32_t, uint32_t, uint32_t) {
+        uint32_t next = 0;
+        for (uint32_t object : found) {
+          uint32_t node = Alloc(16);
+          memory::Store32(node, next);
+          memory::Store32(node + 12, object);
+          next = node;
+        }
+        memory::Store32(list, next);
+        return 0.0;
+      });
+  std::vector<uint32_t> marked;
+  Fake<Cdecl, bool(uint32_t, int32_t)>(kAttachTypedComponentAAt, [&](uint32_t object, int32_t) {
+    marked.push_back(object);
+    return true;
+  });
+  for (size_t n : {0u, 2u}) {
+    found.assign(n, 0);
+    for (uint32_t& o : found) o = NewTarget();
+    marked.clear();
+    damage.clear();
+    const uint32_t stop = Alloc(4);
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(kKindHitAreaComponentAt, Create(46), owner,
+                                                                          NewTarget(), 0u, stop);
+    EXPECT_EQ(memory::Load8(stop), 1);
+    EXPECT_EQ(marked.size(), n);
+    ASSERT_EQ(damage.size(), 1u);
+    EXPECT_EQ(damage[0].bits, 0x08000000u);
+  }
+}
+
+TEST_F(KindClassesTest, TheShockCallbackSchedulesTwoPairsAndLeavesACloud) {
+  int flashes = 0, puffs = 0, clouds = 0;
+  std::vector<int32_t> delays;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return Alloc(size); });
+  Fake<Thiscall, uint32_t(uint32_t, float, float, float, float, float, float, float, float, float, float, float,
+                          float, float, float, float, float, float)>(
+      0x402CD, [&](uint32_t self, float, float, float, float, float, float, float, float, float, float, float, float,
+                   float, float, float, float, float) {
+        ++flashes;
+        return self;
+      });
+  // The puff is the effect routines' own: its point burst stands for it.
+  Fake<Cdecl, uint32_t(uint32_t)>(0xE7B8F, [](uint32_t out) { return out; });
+  Fake<Cdecl, void(float, float, float, float, int32_t, int32_t, uint32_t, float, float, float)>(
+      0x406BD, [&](float, float, float, float, int32_t, int32_t, uint32_t, float, float, float) { ++puffs; });
+  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [](uint32_t, float, float, float, float) {
+    return 0;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t, int32_t, float, float, float, float, uint32_t)>(
+      0xE7DC5, [&](uint32_t, uint32_t routine, int32_t delay, float, float, float, float, uint32_t) {
+        EXPECT_EQ(routine, kEmitRandomEffectPairAt);
+        delays.push_back(delay);
+      });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kPositionedObjectConstructAt,
+                                                        [&](uint32_t self, uint32_t, int32_t mode) {
+                                                          EXPECT_EQ(mode, 0);
+                                                          ++clouds;
+                                                          return self;
+                                                        });
+  auto p = New<Vec3f>();
+  Call<Cdecl, void(uint32_t, float)>(kKindShockCallbackAt, p.address, 1.0f);
+  EXPECT_EQ(flashes, 4);
+  EXPECT_EQ(puffs, 1);
+  EXPECT_EQ(delays, (std::vector<int32_t>{3, 9}));
+  EXPECT_EQ(clouds, 1);
 }
 
 }  // namespace
