@@ -3,6 +3,7 @@
 
 #include "host/runtime/fpu.h"
 #include "host/shell/log.h"
+#include "title/components/effect_support.h"
 #include "title/components/entries.h"
 #include "title/components/segment_effects.h"
 #include "title/math/vector.h"
@@ -17,13 +18,9 @@ using math::Vec3f;
 
 constexpr guest::Global<int32_t, 0x2AFD58> kEffectsGameTick;
 constexpr Entry<0xE7AED, Cdecl, uint32_t()> kEffectsRandomNext;
-constexpr Entry<0xE7B8F, Cdecl, uint32_t(uint32_t out)> kEffectsRandomInUnitSphere;
-constexpr Entry<kRandomInUnitCubeAt, Cdecl, uint32_t(uint32_t out)> kEffectsRandomInUnitCube;
-constexpr Entry<kSeedRandomInUnitSphereAt, Cdecl, uint32_t(uint32_t out)> kEffectsSeedRandomInUnitSphere;
 constexpr Entry<0xD9E5F, Cdecl, double()> kEffectsObjectRandomFloat;
 constexpr Entry<0x22E59, Cdecl, double(float minimum, float maximum)> kEffectsRandomFloatInRange;
 constexpr Entry<0x5FC34, Cdecl, void(uint32_t cone, uint32_t offset, uint32_t velocity)> kEffectsRandomDirectionInCone;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kEffectsEmit;
 constexpr Entry<0x406BD, Cdecl,
                 void(float x, float y, float z, float size, int32_t count, int32_t steps, uint32_t def, float vx,
                      float vy, float vz)>
@@ -54,33 +51,7 @@ Vec3f AddScaled(const Vec3f& p, const Vec3f& v, double k) {
           float(Rnd(double(p.z) + Rnd(double(v.z) * k)))};
 }
 
-void Emit(X86Context& c, uint32_t def, const Vec3f& at, const Vec3f& velocity, float param = 0.0f) {
-  guest::StackFrame frame(c);
-  auto p = frame.New<Vec3f>();
-  auto v = frame.New<Vec3f>();
-  *p = at;
-  *v = velocity;
-  kEffectsEmit(c, def, p.address, v.address, param);
-}
 
-Vec3f CubeDraw(X86Context& c) {
-  guest::StackFrame frame(c);
-  auto v = frame.New<Vec3f>();
-  kEffectsRandomInUnitCube(c, v.address);
-  return *v;
-}
-Vec3f SphereDraw(X86Context& c) {
-  guest::StackFrame frame(c);
-  auto v = frame.New<Vec3f>();
-  kEffectsRandomInUnitSphere(c, v.address);
-  return *v;
-}
-Vec3f SeededSphereDraw(X86Context& c) {
-  guest::StackFrame frame(c);
-  auto v = frame.New<Vec3f>();
-  kEffectsSeedRandomInUnitSphere(c, v.address);
-  return *v;
-}
 
 // One of two sound names of the effects bank, even odds, at the position.
 void PlayOneOfTwo(X86Context& c, uint32_t names, const Vec3f& at) {
@@ -91,15 +62,15 @@ void PlayOneOfTwo(X86Context& c, uint32_t names, const Vec3f& at) {
 
 // A cube vector flattened by `side` and lifted, emitted as a spark; one in ten also echoes.
 void SparkWithEcho(X86Context& c, uint32_t spark, const Vec3f& at, double side, double lift) {
-  Vec3f v = CubeDraw(c);
+  Vec3f v = DrawRandomVector<kRandomInUnitCubeAt>(c);
   v.x = float(Rnd(double(v.x) * side));
   v.y = float(Rnd(double(v.y) * side));
   v.z = float(Rnd(Rnd(double(v.z) * side) + lift));
-  Emit(c, spark, at, v);
+  EmitParticle(c, spark, at, v);
   if (Draw16(c) % 10 == 0) {
     const double echo = kEchoFactor();
     v = {float(Rnd(double(v.x) * echo)), float(Rnd(double(v.y) * echo)), float(Rnd(double(v.z) * echo))};
-    Emit(c, kEchoTemplate, at, v);
+    EmitParticle(c, kEchoTemplate, at, v);
   }
 }
 
@@ -113,12 +84,12 @@ void PuffPoints(X86Context& c, uint32_t position, float size, float lift, uint32
 void EffectSparks(X86Context& c, uint32_t position, double speed) {
   const Vec3f p = Load(position);
   for (int pass = 0; pass < 10; ++pass) {
-    const Vec3f r = SphereDraw(c);
+    const Vec3f r = DrawRandomVector<kRandomInUnitSphereAt>(c);
     const uint32_t u = Draw16(c);
     const Vec3f v{float(Rnd(double(r.x) * speed)), float(Rnd(double(r.y) * speed)),
                   float(Rnd(Rnd(double(r.z) * speed) + Rnd(double(u) * kEffectSparkUpward())))};
-    Emit(c, kEffectSparkTemplate, p, v);
-    Emit(c, kEffectSparkTemplate, p, v);
+    EmitParticle(c, kEffectSparkTemplate, p, v);
+    EmitParticle(c, kEffectSparkTemplate, p, v);
   }
 }
 
@@ -191,9 +162,9 @@ void EmitConeSpray(X86Context& c, uint32_t position, float size) {
   const Vec3f p = Load(position);
   for (int pass = 0; pass < 25; ++pass) {
     kEffectsRandomDirectionInCone(c, cone1, offset.address, velocity.address);
-    Emit(c, kConeSprayTemplateA, AddScaled(p, *offset, 1.0), *velocity);
+    EmitParticle(c, kConeSprayTemplateA, AddScaled(p, *offset, 1.0), *velocity);
     kEffectsRandomDirectionInCone(c, cone2, offset.address, velocity.address);
-    Emit(c, kConeSprayTemplateB, AddScaled(p, *offset, 1.0), *velocity);
+    EmitParticle(c, kConeSprayTemplateB, AddScaled(p, *offset, 1.0), *velocity);
   }
 }
 GUEST_ROUTINE(kEmitConeSprayAt, EmitConeSpray, guest::Cdecl);
@@ -202,7 +173,7 @@ void SpawnPuffEffect(X86Context& c, uint32_t position, float) {
   const float size = float(Rnd(Rnd(double(Draw16(c)) * kPuffSizeFactor()) + kPuffSizeBase()));
   const float lift = float(Rnd(Rnd(double(Draw16(c)) * kPuffLiftFactor()) + kPuffLiftBase()));
   const Vec3f p = Load(position);
-  const Vec3f point = AddScaled(p, SphereDraw(c), kPuffReach());
+  const Vec3f point = AddScaled(p, DrawRandomVector<kRandomInUnitSphereAt>(c), kPuffReach());
   kEffectsSpawnEffectPoints(c, point.x, point.y, point.z, size, 10, 30, kPuffTemplate, 0.0f, 0.0f, lift);
   PlayOneOfTwo(c, kPuffSoundNames, p);
 }
@@ -224,7 +195,7 @@ void EmitRing(X86Context& c, uint32_t position, float speed) {
     const double cosine = kEffectsCos(c, angle), sine = kEffectsSin(c, angle);
     const Vec3f v{float(Rnd(double(speed) * cosine)), float(Rnd(double(speed) * sine)),
                   float(Rnd(double(speed) * kRingLift()))};
-    Emit(c, kRingTemplate, p, v);
+    EmitParticle(c, kRingTemplate, p, v);
   }
 }
 GUEST_ROUTINE(kEmitRingAt, EmitRing, guest::Cdecl);
@@ -244,7 +215,7 @@ void EmitRandomEffectPair(X86Context& c, uint32_t position, float size) {
   const int32_t n = fpu::Truncate(Rnd(double(size) * kPairDensity()));
   const Vec3f p = Load(position);
   for (int32_t i = 0; i < n; ++i) {
-    const Vec3f point = AddScaled(p, SphereDraw(c), size);
+    const Vec3f point = AddScaled(p, DrawRandomVector<kRandomInUnitSphereAt>(c), size);
     for (int k = 0; k < 2; ++k) SparkWithEcho(c, kPairSparkTemplate, point, kPairSide(), kPairLift());
   }
 }
@@ -257,7 +228,7 @@ void EmitBlast(X86Context& c, uint32_t position, float scale) {
   guest::StackFrame frame(c);
   auto direction = frame.New<Vec3f>();
   for (int i = 0; i < 6; ++i) {
-    Vec3f cube = CubeDraw(c);
+    Vec3f cube = DrawRandomVector<kRandomInUnitCubeAt>(c);
     const double reach = Rnd(s * kBlastA());
     cube = {float(Rnd(double(cube.x) * reach)), float(Rnd(double(cube.y) * reach)), float(Rnd(double(cube.z) * reach))};
     *direction = cube;
@@ -266,30 +237,30 @@ void EmitBlast(X86Context& c, uint32_t position, float scale) {
     const Vec3f v{float(Rnd(double(direction->x) * speed)), float(Rnd(double(direction->y) * speed)),
                   float(Rnd(double(direction->z) * speed))};
     const float param = float(Rnd(double(Draw16(c)) * kBlastC()));
-    Emit(c, kBlastSparkTemplate, AddScaled(p, cube, 1.0), v, param);
+    EmitParticle(c, kBlastSparkTemplate, AddScaled(p, cube, 1.0), v, param);
   }
   const int32_t debris = 1 - fpu::Truncate(Rnd(s * kBlastD()));
   for (int32_t i = 0; i < debris; ++i) {
     const double u = kEffectsObjectRandomFloat(c);
     const double r = Rnd(Rnd(Rnd(u * kBlastE()) + kBlastA()) * s);
-    Vec3f point = AddScaled(p, SeededSphereDraw(c), r);
+    Vec3f point = AddScaled(p, DrawRandomVector<kSeedRandomInUnitSphereAt>(c), r);
     const double u2 = kEffectsObjectRandomFloat(c);
     point.z = float(Rnd(double(point.z) + Rnd(Rnd(u2 * kBlastF()) + kBlastG())));
-    const Vec3f sphere = SeededSphereDraw(c);
+    const Vec3f sphere = DrawRandomVector<kSeedRandomInUnitSphereAt>(c);
     const double k = Rnd(s * kBlastE());
     Vec3f v{float(Rnd(double(sphere.x) * k)), float(Rnd(double(sphere.y) * k)), float(Rnd(double(sphere.z) * k))};
     if (v.z < 0.0f) v.z = -v.z;
-    Emit(c, kBlastDebrisTemplate, point, v);
+    EmitParticle(c, kBlastDebrisTemplate, point, v);
   }
   const int32_t smoke = 2 - fpu::Truncate(Rnd(s * kBlastH()));
   for (int32_t i = 0; i < smoke; ++i) {
-    const Vec3f point = AddScaled(p, SeededSphereDraw(c), Rnd(double(kBlastI()) * s));
+    const Vec3f point = AddScaled(p, DrawRandomVector<kSeedRandomInUnitSphereAt>(c), Rnd(double(kBlastI()) * s));
     const double u = kEffectsObjectRandomFloat(c);
-    const Vec3f sphere = SeededSphereDraw(c);
+    const Vec3f sphere = DrawRandomVector<kSeedRandomInUnitSphereAt>(c);
     const double k = Rnd(Rnd(u * kBlastB()) + kBlastJ());
     Vec3f v{float(Rnd(double(sphere.x) * k)), float(Rnd(double(sphere.y) * k)), float(Rnd(double(sphere.z) * k))};
     if (v.z < 0.0f) v.z = -v.z;
-    Emit(c, kBlastSmokeTemplate, point, v);
+    EmitParticle(c, kBlastSmokeTemplate, point, v);
   }
 }
 GUEST_ROUTINE(kEmitBlastAt, EmitBlast, guest::Cdecl);

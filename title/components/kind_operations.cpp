@@ -3,6 +3,7 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/trap.h"
 #include "title/components/effect_routines.h"
+#include "title/components/effect_support.h"
 #include "title/components/entries.h"
 #include "title/components/kind_classes.h"
 #include "title/components/kind_support.h"
@@ -91,7 +92,6 @@ constexpr Entry<kParticleGroupSetTransformAt, Thiscall, void(uint32_t self, uint
     kKindOpsGroupSetTransform;
 constexpr Entry<kParticleGroupBeginAt, Thiscall, void(uint32_t self)> kKindOpsGroupBegin;
 constexpr Entry<0x5E534, Cdecl, void(uint32_t group)> kKindOpsEndParticleGroup;
-constexpr Entry<kRandomInUnitCubeAt, Cdecl, uint32_t(uint32_t out)> kKindOpsRandomInUnitCube;
 constexpr Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kKindOpsFloorHeightAt;
 constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kKindOpsCellGridMove;
 constexpr Entry<0x7ED0F, Cdecl, uint32_t(int32_t player)> kKindOpsIsPlayerSlotActive;
@@ -144,39 +144,7 @@ Vec3f Normalised(X86Context& c, const Vec3f& v) {
   return *copy;
 }
 
-Vec3f Draw(X86Context& c, const Entry<0xE7B8F, Cdecl, uint32_t(uint32_t)>& random) {
-  guest::StackFrame frame(c);
-  auto v = frame.New<Vec3f>();
-  random(c, v.address);
-  return *v;
-}
-Vec3f DrawVector3(X86Context& c) {
-  guest::StackFrame frame(c);
-  auto v = frame.New<Vec3f>();
-  kKindRandomVector3(c, v.address);
-  return *v;
-}
-Vec3f DrawCube(X86Context& c) {
-  guest::StackFrame frame(c);
-  auto v = frame.New<Vec3f>();
-  kKindOpsRandomInUnitCube(c, v.address);
-  return *v;
-}
 
-void EmitAt(X86Context& c, uint32_t def, const Vec3f& at, const Vec3f& velocity) {
-  guest::StackFrame frame(c);
-  auto p = frame.New<Vec3f>();
-  auto v = frame.New<Vec3f>();
-  *p = at;
-  *v = velocity;
-  kKindEmit(c, def, p.address, v.address, 0.0f);
-}
-void EmitStill(X86Context& c, uint32_t def, const Vec3f& at) {
-  guest::StackFrame frame(c);
-  auto p = frame.New<Vec3f>();
-  *p = at;
-  kKindEmit(c, def, p.address, kSharedZeroVector, 0.0f);
-}
 
 // A blue segment of the kind effects between two points, with no target.
 void KindSegment(X86Context& c, const Vec3f& a, const Vec3f& b, int32_t lifetime, int32_t width) {
@@ -245,9 +213,9 @@ void KindObject48Draw(X86Context& c, uint32_t self, uint32_t position, uint32_t 
   const uint32_t group = self + offsetof(KindObject48, particles);
   kKindOpsGroupSetTransform(c, group, front.address, direction.address);
   kKindOpsGroupBegin(c, group);
-  const Vec3f offset = Scaled(DrawVector3(c), kKind48OffsetScale());
-  const Vec3f drift = Scaled(DrawCube(c), kKind48VelocityScale());
-  EmitAt(c, kKind48Template, offset, drift);
+  const Vec3f offset = Scaled(DrawRandomVector<kRandomVector3At>(c), kKind48OffsetScale());
+  const Vec3f drift = Scaled(DrawRandomVector<kRandomInUnitCubeAt>(c), kKind48VelocityScale());
+  EmitParticle(c, kKind48Template, offset, drift);
   kKindOpsEndParticleGroup(c, k->particles.group);
   const Vec3f across = Scaled(Vec3f{float(-d.y), d.x, 0.0f}, kKind48SideOffset());
   if (kKindOpsGameTick.Get() & 1) KindSegment(c, Sum(f, across), Difference(f, across), 6, 40);
@@ -255,7 +223,7 @@ void KindObject48Draw(X86Context& c, uint32_t self, uint32_t position, uint32_t 
 
 void KindObject14Draw(X86Context& c, uint32_t self, uint32_t position, uint32_t) {
   const Vec3f p = KLoad(position);
-  for (int i = 0; i < 10; ++i) EmitStill(c, kKind14Template, Sum(p, Scaled(Draw(c, kKindRandomInUnitSphere), kKind14Spread())));
+  for (int i = 0; i < 10; ++i) EmitParticleStill(c, kKind14Template, Sum(p, Scaled(DrawRandomVector<kRandomInUnitSphereAt>(c), kKind14Spread())));
   Ptr<KindGridNode> node = self + offsetof(KindObject14, gridNode);
   node->x = p.x;
   node->y = p.y;
@@ -277,9 +245,9 @@ void KindObject23Finish(X86Context& c, uint32_t self, uint32_t position, uint32_
   k->done = 1;
   const Vec3f p = KLoad(position);
   for (int i = 0; i < 50; ++i) {
-    const Vec3f offset = Scaled(Draw(c, kKindRandomInUnitSphere), kKind23OffsetScale());
-    const Vec3f v = Scaled(Normalised(c, Draw(c, kKindRandomInUnitSphere)), kKind23Speed());
-    EmitAt(c, kKind23Template, Sum(p, offset), v);
+    const Vec3f offset = Scaled(DrawRandomVector<kRandomInUnitSphereAt>(c), kKind23OffsetScale());
+    const Vec3f v = Scaled(Normalised(c, DrawRandomVector<kRandomInUnitSphereAt>(c)), kKind23Speed());
+    EmitParticle(c, kKind23Template, Sum(p, offset), v);
   }
 }
 
@@ -365,13 +333,13 @@ void KindDrawNodeTrail(X86Context& c, uint32_t self, uint32_t position, uint32_t
   const Vec3f direction = Scaled(back, kNodeTrailSpeed());
   kKindOpsGroupBegin(c, group);
   for (int i = 0; i < 20; ++i) {
-    const Vec3f a = Scaled(DrawVector3(c), kNodeTrailSpread());
-    EmitAt(c, kNodeTrailTemplates, a, Scaled(Difference(direction, a), kNodeTrailDrift()));
-    const Vec3f b = Scaled(DrawVector3(c), kNodeTrailSpread2());
-    EmitAt(c, kNodeTrailTemplates + kDrawableDefBytes, b, Scaled(Difference(direction, b), kNodeTrailDrift()));
+    const Vec3f a = Scaled(DrawRandomVector<kRandomVector3At>(c), kNodeTrailSpread());
+    EmitParticle(c, kNodeTrailTemplates, a, Scaled(Difference(direction, a), kNodeTrailDrift()));
+    const Vec3f b = Scaled(DrawRandomVector<kRandomVector3At>(c), kNodeTrailSpread2());
+    EmitParticle(c, kNodeTrailTemplates + kDrawableDefBytes, b, Scaled(Difference(direction, b), kNodeTrailDrift()));
   }
   kKindOpsEndParticleGroup(c, memory::Load32(group + offsetof(ParticleGroupRef, group)));
-  EmitStill(c, kNodeTrailTemplates + 2 * kDrawableDefBytes, *node);
+  EmitParticleStill(c, kNodeTrailTemplates + 2 * kDrawableDefBytes, *node);
   KindSetHeading(c, owner, kKindOpsAtan2Angle16(c, v.y, v.x));
 }
 

@@ -3,6 +3,7 @@
 
 #include "host/runtime/fpu.h"
 #include "title/components/effect_routines.h"
+#include "title/components/effect_support.h"
 #include "title/components/entries.h"
 #include "title/components/object_vtable.h"
 #include "title/components/segment_effects.h"
@@ -50,8 +51,6 @@ constexpr Entry<0x5A119, Thiscall, uint32_t(uint32_t self, uint32_t result)> kPo
 constexpr Entry<0xE7C24, Cdecl, uint32_t(uint32_t result)> kPositionedRandomVector3;
 constexpr Entry<0xE7B8F, Cdecl, uint32_t(uint32_t out)> kSpawnRandomInUnitSphere;
 constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kSpawnDirectionFromAngle16;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)>
-    kPositionedEmit;
 constexpr Entry<0x606D9, Cdecl,
                 void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
                      int32_t alpha, uint32_t sprite, int32_t rotation, int32_t mode)>
@@ -77,12 +76,6 @@ Vec3f Plus(const Vec3f& p, const Vec3f& v, double k) {
           float(PRnd(double(p.z) + PRnd(double(v.z) * k)))};
 }
 
-void EmitAt(X86Context& c, uint32_t def, const Vec3f& at) {
-  guest::StackFrame frame(c);
-  auto p = frame.New<Vec3f>();
-  *p = at;
-  kPositionedEmit(c, def, p.address, kSharedZeroVector, 0.0f);
-}
 
 void Sprite(X86Context& c, const Vec3f& p, float depth, float size, int32_t r, int32_t g, int32_t b, int32_t alpha,
             uint32_t image) {
@@ -102,7 +95,7 @@ void Cloud(X86Context& c, uint32_t self, const Vec3f& p, bool jitter) {
       kPositionedRandomVector3(c, v.address);
       at = Plus(at, *v, kPositionedJitter());
     }
-    EmitAt(c, jitter ? kJitterCloudTemplate : kCloudTemplate, at);
+    EmitParticleStill(c, jitter ? kJitterCloudTemplate : kCloudTemplate, at);
     TablePoint(i)->z = float(PRnd(double(TablePoint(i)->z) - kPositionedSink()));
   }
 }
@@ -177,8 +170,8 @@ void PositionedObject::Update(X86Context& c, uint32_t self) {
         const Vec3f at{float(PRnd(double(p.x) + PRnd(kPositionedCos(c, angle) * r))),
                        float(PRnd(double(p.y) + PRnd(kPositionedSin(c, angle) * r))),
                        float(PRnd(double(p.z) + PRnd(r * kPositionedRingHeight())))};
-        EmitAt(c, kGrowingRingTemplate, at);
-        EmitAt(c, kGrowingRingTemplate, at);
+        EmitParticleStill(c, kGrowingRingTemplate, at);
+        EmitParticleStill(c, kGrowingRingTemplate, at);
       }
       break;
     }
@@ -187,7 +180,7 @@ void PositionedObject::Update(X86Context& c, uint32_t self) {
         const double ring = kPositionedFixedRing();
         const Vec3f at{float(PRnd(double(p.x) + PRnd(kPositionedCos(c, angle) * ring))),
                        float(PRnd(double(p.y) + PRnd(kPositionedSin(c, angle) * ring))), kPositionedFixedHeight()};
-        EmitAt(c, kFixedRingTemplate, at);
+        EmitParticleStill(c, kFixedRingTemplate, at);
       }
       retireAfter = 60;
       break;
