@@ -43,9 +43,10 @@ inline constexpr uint32_t kEmitConeSprayAt = 0xEEF9D;
 inline constexpr uint32_t kSpawnPuffEffectAt = 0xEF112;
 inline constexpr uint32_t kEmitRandomEffectPairAt = 0xEF83F;
 
-// Random vectors of the effects code that no description places.
+// Random vectors of the effects code: the cube draw, which no description places, and the
+// sphere draw on the object-seed generator (the effects code's own routine of that sampling).
 inline constexpr uint32_t kRandomInUnitCubeAt = dispatch::TitleEntry(17, 0xA00);
-inline constexpr uint32_t kSeedRandomInUnitSphereAt = dispatch::TitleEntry(17, 0xA01);
+inline constexpr uint32_t kSeedRandomInUnitSphereAt = 0xE7C95;
 
 }  // namespace components
 
