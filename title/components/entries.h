@@ -11,6 +11,17 @@ namespace components {}  // namespace components
 
 namespace components {
 
+// The factory of kind objects (bound at 0xF25FF) reaches the constructor of each kind class
+// here. Index: the class's row in the factory's table (kind_factory.cpp).
+inline constexpr uint32_t kKindClassConstructorBase = 0x910;
+inline constexpr uint32_t KindClassConstructorAt(uint32_t row) {
+  return dispatch::TitleEntry(14, kKindClassConstructorBase + row);
+}
+
+}  // namespace components
+
+namespace components {
+
 // The segment-effect manager's routines that no description places.
 inline constexpr uint32_t kSegmentEffectManagerConstructAt = dispatch::TitleEntry(14, 0xA00);
 inline constexpr uint32_t kAddSegmentEffectAt = dispatch::TitleEntry(14, 0xA01);
@@ -69,14 +80,10 @@ inline constexpr uint32_t kSegmentDamageComponentConstructAt = dispatch::TitleEn
 
 namespace components {
 
-// Kind classes: the factory, the constructors and operations that no description places.
-inline constexpr uint32_t kCreateKindObjectAt = 0xF25FF;
+// Kind classes: the operations that no description places.
 inline constexpr uint32_t kKindObject52ConstructAt = 0xF1E6D;
 inline constexpr uint32_t kKindObject52DeletingDestructorAt = 0xF1F83;
 inline constexpr uint32_t kKindRegistryClearAt = 0xEEF91;
-inline constexpr uint32_t KindConstructorAt(uint32_t kind) { return dispatch::TitleEntry(14, 0xA40 + kind); }
-inline constexpr uint32_t kDefaultKindObjectConstructAt = dispatch::TitleEntry(14, 0xA7E);
-inline constexpr uint32_t kSharedKindObjectConstructAt = dispatch::TitleEntry(14, 0xA7F);
 inline constexpr uint32_t kKindShockCallbackAt = dispatch::TitleEntry(14, 0xAA0);
 inline constexpr uint32_t kKindStartScaleAt = dispatch::TitleEntry(14, 0xAA1);
 inline constexpr uint32_t kKindStartSlowAndScaleAt = dispatch::TitleEntry(14, 0xAA2);

@@ -4,6 +4,7 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/trap.h"
 #include "title/components/entries.h"
+#include "title/components/kind_factory.h"
 #include "title/components/kind_support.h"
 #include "title/core/game_object.h"
 
@@ -108,49 +109,49 @@ uint32_t KindClassDeletingDestructor(X86Context& c, uint32_t self, uint32_t flag
               &guest::Thunk<&KindTraceNothing, Thiscall>, &guest::Thunk<draw, Thiscall>,           \
               &guest::Thunk<finish, Thiscall>, &guest::Thunk<hit, Thiscall>})
 
-KIND_CLASS_TABLE(DefaultKindObject, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(SharedKindObject, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject1, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject2, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject3, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject4, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject6, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &KindObject6Hit);
-KIND_CLASS_TABLE(KindObject8, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject14, &KindStartNothing, &KindObject14Draw, &KindFinishPointBursts, &KindObject14Hit);
-KIND_CLASS_TABLE(KindObject17, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject18, &KindStartNothing, &KindObject18Draw, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject20, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject21, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject22, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject23, &KindStartNothing, &KindDrawNothing, &KindObject23Finish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject24, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject25, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject26, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject27, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject28, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject29, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject32, &KindStartNothing, &KindDrawNodeTrail, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject33, &KindStartNothing, &KindDrawNodeTrail, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject34, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject35, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject36, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject37, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject40, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject43, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &KindObject43Hit);
-KIND_CLASS_TABLE(KindObject44, &KindStartNothing, &KindDrawNothing, &KindFinishEndSound, &KindObject44Hit);
-KIND_CLASS_TABLE(KindObject45, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &KindObject45Hit);
-KIND_CLASS_TABLE(KindObject46, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &KindObject46Hit);
-KIND_CLASS_TABLE(KindObject47, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &KindObject47Hit);
-KIND_CLASS_TABLE(KindObject48, &KindStartNothing, &KindObject48Draw, &PlainKindFinish, &KindObject48Hit);
-KIND_CLASS_TABLE(KindObject49, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &KindObject49Hit);
-KIND_CLASS_TABLE(KindObject50, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject51, &KindStartNothing, &KindDrawNodeTrail, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject53, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject54, &KindStartNothing, &KindDrawNothing, &KindFinishPointBursts, &KindObject54Hit);
-KIND_CLASS_TABLE(KindObject55, &KindStartNothing, &KindDrawNothing, &KindFinishEndSound, &KindObject55Hit);
-KIND_CLASS_TABLE(KindObject56, &KindStartNothing, &KindDrawNothing, &KindFinishFlashBurst, &PlainKindHit);
-KIND_CLASS_TABLE(KindObject57, &KindStartNothing, &KindDrawAdvanceTimer, &KindFinishTimedSound, &KindObject57Hit);
-KIND_CLASS_TABLE(KindObject58, &KindStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(DefaultKindObject, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(SharedKindObject, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject1, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject2, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject3, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject4, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject6, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &KindObject6Hit);
+KIND_CLASS_TABLE(KindObject8, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject14, &KindObjectStartNothing, &KindObject14Draw, &KindFinishPointBursts, &KindObject14Hit);
+KIND_CLASS_TABLE(KindObject17, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject18, &KindObjectStartNothing, &KindObject18Draw, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject20, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject21, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject22, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject23, &KindObjectStartNothing, &KindDrawNothing, &KindObject23Finish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject24, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject25, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject26, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject27, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject28, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject29, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject32, &KindObjectStartNothing, &KindDrawNodeTrail, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject33, &KindObjectStartNothing, &KindDrawNodeTrail, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject34, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject35, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject36, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject37, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject40, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject43, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &KindObject43Hit);
+KIND_CLASS_TABLE(KindObject44, &KindObjectStartNothing, &KindDrawNothing, &KindFinishEndSound, &KindObject44Hit);
+KIND_CLASS_TABLE(KindObject45, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &KindObject45Hit);
+KIND_CLASS_TABLE(KindObject46, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &KindObject46Hit);
+KIND_CLASS_TABLE(KindObject47, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &KindObject47Hit);
+KIND_CLASS_TABLE(KindObject48, &KindObjectStartNothing, &KindObject48Draw, &PlainKindFinish, &KindObject48Hit);
+KIND_CLASS_TABLE(KindObject49, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &KindObject49Hit);
+KIND_CLASS_TABLE(KindObject50, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject51, &KindObjectStartNothing, &KindDrawNodeTrail, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject53, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject54, &KindObjectStartNothing, &KindDrawNothing, &KindFinishPointBursts, &KindObject54Hit);
+KIND_CLASS_TABLE(KindObject55, &KindObjectStartNothing, &KindDrawNothing, &KindFinishEndSound, &KindObject55Hit);
+KIND_CLASS_TABLE(KindObject56, &KindObjectStartNothing, &KindDrawNothing, &KindFinishFlashBurst, &PlainKindHit);
+KIND_CLASS_TABLE(KindObject57, &KindObjectStartNothing, &KindDrawAdvanceTimer, &KindFinishTimedSound, &KindObject57Hit);
+KIND_CLASS_TABLE(KindObject58, &KindObjectStartNothing, &KindDrawNothing, &PlainKindFinish, &PlainKindHit);
 #undef KIND_CLASS_TABLE
 
 bool IsClass(uint32_t self, const dispatch::OwnedVtable& table) { return Kind(self)->vtable == table.address(); }
@@ -493,82 +494,10 @@ uint32_t BuildKind(X86Context& c, KindClassId id, uint32_t self, uint32_t owner,
   return self;
 }
 
-struct KindChoice {
-  KindClassId id;
-  uint32_t size;
-  int32_t kindPassed;
-  int32_t variant;
-};
-
-// Kinds 5, 7, 9, 10, 15 and 16 keep their own number; 41 and 42 are built as kind 0.
-KindChoice ChooseKindClass(uint32_t kind) {
-  using K = KindClassId;
-  const int32_t k = int32_t(kind);
-  constexpr uint32_t kPlain = sizeof(KindObject);
-  switch (kind) {
-    case 0: return {K::k20, kPlain, 0, 0};
-    case 1: return {K::k1, kPlain, 1, 0};
-    case 2: return {K::k2, kPlain, 2, 0};
-    case 3: return {K::k3, kPlain, 3, 0};
-    case 4: case 30: case 31: return {K::k4, sizeof(KindObject4), k, 0};
-    case 5: case 7: case 9: case 10: case 15: case 16: return {K::kShared, kPlain, k, 0};
-    case 41: case 42: return {K::kDefault, kPlain, 0, 0};
-    case 6: return {K::k6, kPlain, 6, 0};
-    case 8: case 11: case 12: case 13: return {K::k8, sizeof(KindObject8), k, 0};
-    case 14: return {K::k14, sizeof(KindObject14), 14, 0};
-    case 17: return {K::k17, kPlain, 17, 0};
-    case 18: return {K::k18, sizeof(KindObject18), 18, 1};
-    case 19: return {K::k18, sizeof(KindObject18), 19, 2};
-    case 20: return {K::k20, kPlain, 20, 0};
-    case 21: return {K::k21, kPlain, 21, 0};
-    case 22: return {K::k22, kPlain, 22, 0};
-    case 23: return {K::k23, sizeof(KindObjectDone), 23, 0};
-    case 24: return {K::k24, kPlain, 24, 0};
-    case 25: return {K::k25, sizeof(KindObjectDone), 25, 0};
-    case 26: return {K::k26, kPlain, 26, 0};
-    case 27: return {K::k27, kPlain, 27, 0};
-    case 28: return {K::k28, kPlain, 28, 0};
-    case 29: return {K::k29, kPlain, 29, 0};
-    case 32: return {K::k32, sizeof(KindObjectParticles), 32, 0};
-    case 33: return {K::k33, sizeof(KindObjectParticles), 33, 0};
-    case 34: return {K::k34, kPlain, 34, 0};
-    case 35: return {K::k35, sizeof(KindObject35), 35, 1};
-    case 36: return {K::k36, kPlain, 36, 0};
-    case 37: return {K::k37, sizeof(KindObject37), 37, 0};
-    case 38: return {K::k35, sizeof(KindObject35), 38, 0};
-    case 39: return {K::k37, sizeof(KindObject37), 39, 1};
-    case 40: return {K::k40, kPlain, 40, 0};
-    case 43: return {K::k43, sizeof(KindObject43), 43, 0};
-    case 44: return {K::k44, sizeof(KindObjectSound), 44, 0};
-    case 45: return {K::k45, sizeof(KindObject45), 45, 0};
-    case 46: return {K::k46, sizeof(KindObject46), 46, 0};
-    case 47: return {K::k47, sizeof(KindObject47), 47, 0};
-    case 48: return {K::k48, sizeof(KindObject48), 48, 0};
-    case 49: return {K::k49, kPlain, 49, 0};
-    case 50: return {K::k50, sizeof(KindObject50), 50, 0};
-    case 51: return {K::k51, sizeof(KindObjectParticles), 51, 0};
-    case 52: return {K::k52, sizeof(KindObject52), 52, 0};
-    case 53: return {K::k53, sizeof(KindObject53), 53, 0};
-    case 54: return {K::k54, sizeof(KindObject54), 54, 0};
-    case 55: return {K::k55, sizeof(KindObjectSound), 55, 0};
-    case 56: return {K::k56, sizeof(KindObject56), 56, 0};
-    case 57: return {K::k57, sizeof(KindObject57), 57, 0};
-    case 58: return {K::k58, kPlain, 58, 0};
-    default: return {K::kDefault, kPlain, 0, 0};
-  }
-}
-
 }  // namespace
 
-uint32_t CreateKindObject(X86Context& c, uint32_t, uint32_t owner, int32_t kind) {
-  const KindChoice choice = ChooseKindClass(uint32_t(kind));
-  const uint32_t self = kKindsAllocWithTagA(c, choice.size);
-  if (!self) return 0;
-  return BuildKind(c, choice.id, self, owner, choice.kindPassed, choice.variant);
-}
-GUEST_ROUTINE(kCreateKindObjectAt, CreateKindObject, guest::Thiscall);
 
-// The constructors, one bound entry per class.
+// The constructors, one per class, where the factory reaches them.
 #define KIND_CONSTRUCTOR(id, entry)                                                              \
   uint32_t ConstructKindClass##id(X86Context& c, uint32_t self, uint32_t owner, int32_t kind) {   \
     return BuildKind(c, KindClassId::id, self, owner, kind, 0);                                   \
@@ -580,56 +509,62 @@ GUEST_ROUTINE(kCreateKindObjectAt, CreateKindObject, guest::Thiscall);
   }                                                                                                            \
   GUEST_ROUTINE(entry, ConstructKindClass##id, guest::Thiscall)
 
-KIND_CONSTRUCTOR(kDefault, kDefaultKindObjectConstructAt);
-KIND_CONSTRUCTOR(kShared, kSharedKindObjectConstructAt);
-KIND_CONSTRUCTOR(k1, KindConstructorAt(1));
-KIND_CONSTRUCTOR(k2, KindConstructorAt(2));
-KIND_CONSTRUCTOR(k3, KindConstructorAt(3));
-KIND_CONSTRUCTOR(k4, KindConstructorAt(4));
-KIND_CONSTRUCTOR(k6, KindConstructorAt(6));
-KIND_CONSTRUCTOR(k8, KindConstructorAt(8));
-KIND_CONSTRUCTOR(k14, KindConstructorAt(14));
-KIND_CONSTRUCTOR(k17, KindConstructorAt(17));
-KIND_CONSTRUCTOR_WITH_VARIANT(k18, KindConstructorAt(18));
-KIND_CONSTRUCTOR(k20, KindConstructorAt(20));
-KIND_CONSTRUCTOR(k21, KindConstructorAt(21));
-KIND_CONSTRUCTOR(k22, KindConstructorAt(22));
-KIND_CONSTRUCTOR(k23, KindConstructorAt(23));
-KIND_CONSTRUCTOR(k24, KindConstructorAt(24));
-KIND_CONSTRUCTOR(k25, KindConstructorAt(25));
-KIND_CONSTRUCTOR(k26, KindConstructorAt(26));
-KIND_CONSTRUCTOR(k27, KindConstructorAt(27));
-KIND_CONSTRUCTOR(k28, KindConstructorAt(28));
-KIND_CONSTRUCTOR(k29, KindConstructorAt(29));
-KIND_CONSTRUCTOR(k32, KindConstructorAt(32));
-KIND_CONSTRUCTOR(k33, KindConstructorAt(33));
-KIND_CONSTRUCTOR(k34, KindConstructorAt(34));
-KIND_CONSTRUCTOR(k36, KindConstructorAt(36));
-KIND_CONSTRUCTOR(k40, KindConstructorAt(40));
-KIND_CONSTRUCTOR(k43, KindConstructorAt(43));
-KIND_CONSTRUCTOR(k44, KindConstructorAt(44));
-KIND_CONSTRUCTOR(k45, KindConstructorAt(45));
-KIND_CONSTRUCTOR(k46, KindConstructorAt(46));
-KIND_CONSTRUCTOR(k47, KindConstructorAt(47));
-KIND_CONSTRUCTOR(k48, KindConstructorAt(48));
-KIND_CONSTRUCTOR(k49, KindConstructorAt(49));
-KIND_CONSTRUCTOR(k50, KindConstructorAt(50));
-KIND_CONSTRUCTOR(k51, KindConstructorAt(51));
-KIND_CONSTRUCTOR(k52, kKindObject52ConstructAt);
-KIND_CONSTRUCTOR(k53, KindConstructorAt(53));
-KIND_CONSTRUCTOR(k54, KindConstructorAt(54));
-KIND_CONSTRUCTOR(k55, KindConstructorAt(55));
-KIND_CONSTRUCTOR(k56, KindConstructorAt(56));
-KIND_CONSTRUCTOR(k57, KindConstructorAt(57));
-KIND_CONSTRUCTOR(k58, KindConstructorAt(58));
+KIND_CONSTRUCTOR(kDefault, KindClassConstructorAt(kDefaultKindRow));
+KIND_CONSTRUCTOR(kShared, KindClassConstructorAt(kSharedKindRow));
+KIND_CONSTRUCTOR(k1, KindClassConstructorAt(kKind1Row));
+KIND_CONSTRUCTOR(k2, KindClassConstructorAt(kKind2Row));
+KIND_CONSTRUCTOR(k3, KindClassConstructorAt(kKind3Row));
+KIND_CONSTRUCTOR(k4, KindClassConstructorAt(kKind4Row));
+KIND_CONSTRUCTOR(k6, KindClassConstructorAt(kKind6Row));
+KIND_CONSTRUCTOR(k8, KindClassConstructorAt(kKind8Row));
+KIND_CONSTRUCTOR(k14, KindClassConstructorAt(kKind14Row));
+KIND_CONSTRUCTOR(k17, KindClassConstructorAt(kKind17Row));
+KIND_CONSTRUCTOR_WITH_VARIANT(k18, KindClassConstructorAt(kKind18Row));
+KIND_CONSTRUCTOR(k20, KindClassConstructorAt(kKind20Row));
+KIND_CONSTRUCTOR(k21, KindClassConstructorAt(kKind21Row + 0));
+KIND_CONSTRUCTOR(k22, KindClassConstructorAt(kKind21Row + 1));
+KIND_CONSTRUCTOR(k23, KindClassConstructorAt(kKind21Row + 2));
+KIND_CONSTRUCTOR(k24, KindClassConstructorAt(kKind21Row + 3));
+KIND_CONSTRUCTOR(k25, KindClassConstructorAt(kKind21Row + 4));
+KIND_CONSTRUCTOR(k26, KindClassConstructorAt(kKind21Row + 5));
+KIND_CONSTRUCTOR(k27, KindClassConstructorAt(kKind21Row + 6));
+KIND_CONSTRUCTOR(k28, KindClassConstructorAt(kKind21Row + 7));
+KIND_CONSTRUCTOR(k29, KindClassConstructorAt(kKind21Row + 8));
+KIND_CONSTRUCTOR(k32, KindClassConstructorAt(kKind32Row));
+KIND_CONSTRUCTOR(k33, KindClassConstructorAt(kKind33Row));
+KIND_CONSTRUCTOR(k34, KindClassConstructorAt(kKind34Row));
+KIND_CONSTRUCTOR(k36, KindClassConstructorAt(kKind36Row));
+KIND_CONSTRUCTOR(k40, KindClassConstructorAt(kKind40Row));
+KIND_CONSTRUCTOR(k43, KindClassConstructorAt(kKind43Row + 0));
+KIND_CONSTRUCTOR(k44, KindClassConstructorAt(kKind43Row + 1));
+KIND_CONSTRUCTOR(k45, KindClassConstructorAt(kKind43Row + 2));
+KIND_CONSTRUCTOR(k46, KindClassConstructorAt(kKind43Row + 3));
+KIND_CONSTRUCTOR(k47, KindClassConstructorAt(kKind43Row + 4));
+KIND_CONSTRUCTOR(k48, KindClassConstructorAt(kKind43Row + 5));
+KIND_CONSTRUCTOR(k49, KindClassConstructorAt(kKind43Row + 6));
+KIND_CONSTRUCTOR(k50, KindClassConstructorAt(kKind43Row + 7));
+KIND_CONSTRUCTOR(k51, KindClassConstructorAt(kKind43Row + 8));
+KIND_CONSTRUCTOR(k52, KindClassConstructorAt(kKind43Row + 9));
+KIND_CONSTRUCTOR(k53, KindClassConstructorAt(kKind43Row + 10));
+KIND_CONSTRUCTOR(k54, KindClassConstructorAt(kKind43Row + 11));
+KIND_CONSTRUCTOR(k55, KindClassConstructorAt(kKind43Row + 12));
+KIND_CONSTRUCTOR(k56, KindClassConstructorAt(kKind43Row + 13));
+KIND_CONSTRUCTOR(k57, KindClassConstructorAt(kKind43Row + 14));
+KIND_CONSTRUCTOR(k58, KindClassConstructorAt(kKind43Row + 15));
 #undef KIND_CONSTRUCTOR
+
+// The swirl kind's constructor has an address of its own as well.
+uint32_t KindObject52Construct(X86Context& c, uint32_t self, uint32_t owner, int32_t kind) {
+  return BuildKind(c, KindClassId::k52, self, owner, kind, 0);
+}
+GUEST_ROUTINE(kKindObject52ConstructAt, KindObject52Construct, guest::Thiscall);
 
 // KindObject35 takes (owner, startFlag, kind); KindObject37 (owner, kind, variant).
 uint32_t ConstructKindClassk35(X86Context& c, uint32_t self, uint32_t owner, int32_t startFlag, int32_t kind) {
   return BuildKind(c, KindClassId::k35, self, owner, kind, startFlag);
 }
-GUEST_ROUTINE(KindConstructorAt(35), ConstructKindClassk35, guest::Thiscall);
-KIND_CONSTRUCTOR_WITH_VARIANT(k37, KindConstructorAt(37));
+GUEST_ROUTINE(KindClassConstructorAt(kKind35Row), ConstructKindClassk35, guest::Thiscall);
+KIND_CONSTRUCTOR_WITH_VARIANT(k37, KindClassConstructorAt(kKind37Row));
 #undef KIND_CONSTRUCTOR_WITH_VARIANT
 
 // Swirl kind: its sound unless a ring component took it over, then the base.
@@ -646,9 +581,7 @@ uint32_t KindObject52DeletingDestructor(X86Context& c, uint32_t self, uint32_t f
 }
 GUEST_ROUTINE(kKindObject52DeletingDestructorAt, KindObject52DeletingDestructor, guest::Thiscall);
 
-// The operations that do nothing.
-void KindStartNothing(uint32_t, uint32_t, uint32_t, uint32_t) {}
-void KindHitNothing(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
+// The operations that do nothing for the classes that ignore tracing and drawing.
 void KindTraceNothing(uint32_t, uint32_t, uint32_t) {}
 void KindDrawNothing(uint32_t, uint32_t, uint32_t) {}
 

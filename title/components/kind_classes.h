@@ -90,12 +90,8 @@ inline constexpr uint32_t kEffectObjectSource = 92;    // ObjectHandle of the ob
 inline constexpr uint32_t kEffectObjectOriented = 200;  // byte: the draw orients the model along the motion
 inline constexpr uint32_t kGameObjectTypeRecord = 0x1DCEC4;
 
-// KindRegistry::CreateInstanceRecord's caller: CreateKindObject (called on the registry).
-uint32_t CreateKindObject(X86Context& c, uint32_t registry, uint32_t owner, int32_t kind);
-
-// Operations of the kind classes (slot order: start, trace, draw, finish, hit).
-void KindStartNothing(uint32_t self, uint32_t position, uint32_t velocity, uint32_t delay);
-void KindHitNothing(uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut, uint32_t stopOut);
+// Operations of the kind classes (slot order: start, trace, draw, finish, hit); the base's
+// do-nothing start and hit are kind_registry.h's.
 void KindTraceNothing(uint32_t self, uint32_t point, uint32_t record);
 void KindDrawNothing(uint32_t self, uint32_t position, uint32_t velocity);
 

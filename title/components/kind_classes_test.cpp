@@ -15,6 +15,7 @@ using guest::Cdecl;
 using guest::Thiscall;
 using math::Vec3f;
 
+constexpr uint32_t kKindClassesCreateAt = 0xF25FF;  // CreateKindObject
 constexpr uint32_t kTestEffectType = 0x10000;  // the effect object's type record in these tests
 
 struct DamageCall {
@@ -95,7 +96,7 @@ class KindClassesTest : public testing_owner::ComponentOwnerTest {
   static constexpr uint32_t RenderSlot(uint32_t n) { return dispatch::TitleEntry(14, 0xAB0 + n); }
 
   uint32_t Create(int32_t kind, uint32_t forOwner = ~0u) {
-    return Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kCreateKindObjectAt, 0x1000u,
+    return Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kKindClassesCreateAt, 0x1000u,
                                                                  forOwner == ~0u ? owner : forOwner, kind);
   }
   uint32_t TableOf(uint32_t k) { return memory::Load32(k); }
