@@ -357,3 +357,24 @@ namespace script {
 inline constexpr uint32_t kCmdPlayObjectAnimationAt = dispatch::TitleEntry(12, 0x58C);
 
 }  // namespace script
+
+namespace script {
+
+// The marker object of the level factory, the script hook entry and the zeroed member.
+inline constexpr uint32_t kMaskedMarkerConstructAt = dispatch::TitleEntry(12, 0x880);
+inline constexpr uint32_t kMaskedMarkerGetPositionAt = dispatch::TitleEntry(12, 0x881);
+inline constexpr uint32_t kMaskedMarkerGetHeadingAt = dispatch::TitleEntry(12, 0x882);
+inline constexpr uint32_t kMaskedMarkerGetValueAAt = dispatch::TitleEntry(12, 0x883);
+inline constexpr uint32_t kMaskedMarkerGetValueBAt = dispatch::TitleEntry(12, 0x884);
+inline constexpr uint32_t kMaskedMarkerSetValueBAt = dispatch::TitleEntry(12, 0x885);
+inline constexpr uint32_t kMaskedMarkerPassesFilterAt = dispatch::TitleEntry(12, 0x886);
+inline constexpr uint32_t kMaskedMarkerSetActiveAt = dispatch::TitleEntry(12, 0x887);
+inline constexpr uint32_t kZeroBlock36ConstructAt = dispatch::TitleEntry(12, 0x888);
+inline constexpr uint32_t kScriptRefDerivedConstructAt = 0x1122E;
+inline constexpr uint32_t kScriptRefDerivedAssignAt = 0x1125C;
+inline constexpr uint32_t kScriptRefDerivedDestroyAt = 0x1124E;
+inline constexpr uint32_t kScriptRefDerivedVtable = 0x1B4760;
+// The deleting destructor is slot 0 of that table; it also stands here for callers by name.
+inline constexpr uint32_t kScriptRefDerivedDeletingDtorAt = dispatch::TitleEntry(12, 0x889);
+
+}  // namespace script
