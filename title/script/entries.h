@@ -378,3 +378,48 @@ inline constexpr uint32_t kScriptRefDerivedVtable = 0x1B4760;
 inline constexpr uint32_t kScriptRefDerivedDeletingDtorAt = dispatch::TitleEntry(12, 0x889);
 
 }  // namespace script
+
+namespace script {
+
+// View, screen and session commands reached through the built-in table, and the pause check
+// of the pending option.
+inline constexpr uint32_t kCmdViewFocusObjectAt = 0x113DE;
+inline constexpr uint32_t kCmdViewSetModeAt = 0x1150E;
+inline constexpr uint32_t kCmdViewSetPointFlagsAt = 0x1155C;
+inline constexpr uint32_t kCmdViewSetPointByteAt = 0x115B6;
+inline constexpr uint32_t kCmdViewGetModeAt = 0x1160A;
+inline constexpr uint32_t kCmdSetViewDistanceAt = 0x11615;
+inline constexpr uint32_t kCmdViewAddPointBehindHeroAt = 0x1162D;
+inline constexpr uint32_t kCmdRequestScreenAt = 0x11762;
+inline constexpr uint32_t kCmdSetSessionTextAt = 0x117B0;
+inline constexpr uint32_t kCmdRequestScreenWithTextAt = 0x117F3;
+inline constexpr uint32_t kCmdIsMoviePlayingAt = 0x1185E;
+inline constexpr uint32_t kCmdRefreshTileMapAt = dispatch::TitleEntry(12, 0x890);
+inline constexpr uint32_t kCmdLoadPackAt = dispatch::TitleEntry(12, 0x891);
+inline constexpr uint32_t kCmdSetOverlayAt = dispatch::TitleEntry(12, 0x892);
+inline constexpr uint32_t kCmdAdjustScreenFadeAt = dispatch::TitleEntry(12, 0x893);
+inline constexpr uint32_t kCmdStartScreenEffectAt = dispatch::TitleEntry(12, 0x894);
+inline constexpr uint32_t kCmdResetPresentationAt = dispatch::TitleEntry(12, 0x895);
+inline constexpr uint32_t kCmdGetOverlayStateWordAt = dispatch::TitleEntry(12, 0x896);
+inline constexpr uint32_t kCmdGetPresentationWordBAt = dispatch::TitleEntry(12, 0x897);
+inline constexpr uint32_t kCmdSetFlagEAt = dispatch::TitleEntry(12, 0x898);
+inline constexpr uint32_t kCmdBeginPlayerModeOffAt = dispatch::TitleEntry(12, 0x899);
+inline constexpr uint32_t kCmdBeginLevelStateAt = dispatch::TitleEntry(12, 0x89A);
+inline constexpr uint32_t kCmdSetPendingOptionAt = dispatch::TitleEntry(12, 0x89B);
+inline constexpr uint32_t kCmdBeginProgressSaveAt = dispatch::TitleEntry(12, 0x89C);
+inline constexpr uint32_t kCmdIsGameStateCodeUnsetAt = dispatch::TitleEntry(12, 0x89D);
+inline constexpr uint32_t kConfirmLeaveWhilePausedAt = dispatch::TitleEntry(12, 0x89E);
+
+// Services of other subsystems these commands use whose entries no description gives.
+inline constexpr uint32_t kSetSessionTextAt = dispatch::TitleEntry(10, 0x880);
+inline constexpr uint32_t kRefreshTileMapAt = dispatch::TitleEntry(8, 0x880);
+inline constexpr uint32_t kSetGameStateCodeFiveAt = dispatch::TitleEntry(8, 0x881);
+inline constexpr uint32_t kGetGameStateCodeAt = dispatch::TitleEntry(8, 0x882);
+inline constexpr uint32_t kCheckAllPlayersDownAt = dispatch::TitleEntry(8, 0x883);
+inline constexpr uint32_t kStartScreenEffectAt = dispatch::TitleEntry(16, 0x880);
+inline constexpr uint32_t kShowWorldMessageAt = dispatch::TitleEntry(16, 0x881);
+inline constexpr uint32_t kBeginProgressSaveAt = dispatch::TitleEntry(11, 0x880);
+inline constexpr uint32_t kSetPlayerSlotFlagAt = dispatch::TitleEntry(25, 0x880);
+inline constexpr uint32_t kMarkSoundVoiceAt = dispatch::TitleEntry(13, 0x880);
+
+}  // namespace script
