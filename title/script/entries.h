@@ -423,3 +423,32 @@ inline constexpr uint32_t kSetPlayerSlotFlagAt = dispatch::TitleEntry(25, 0x880)
 inline constexpr uint32_t kMarkSoundVoiceAt = dispatch::TitleEntry(13, 0x880);
 
 }  // namespace script
+
+namespace script {
+
+// Player, sound and music commands.
+inline constexpr uint32_t kCmdSetPlayerEntryStateAt = 0x11498;
+inline constexpr uint32_t kCmdSetPlayerSlotFlagAt = 0x114E2;
+inline constexpr uint32_t kCmdPlayRandomMusicAt = 0x1144F;
+inline constexpr uint32_t kCmdGetPlayerCountAt = dispatch::TitleEntry(12, 0x8A0);
+inline constexpr uint32_t kCmdGetActivePlayerCountAt = dispatch::TitleEntry(12, 0x8A1);
+inline constexpr uint32_t kCmdGetPlayerMaxHealthAt = dispatch::TitleEntry(12, 0x8A2);
+inline constexpr uint32_t kCmdClearPlayerEnergyAt = dispatch::TitleEntry(12, 0x8A3);
+inline constexpr uint32_t kCmdRefillPlayerEnergyAt = dispatch::TitleEntry(12, 0x8A4);
+inline constexpr uint32_t kCmdRestoreAllPlayersHealthAt = dispatch::TitleEntry(12, 0x8A5);
+inline constexpr uint32_t kCmdRestoreLivingPlayersHealthAt = dispatch::TitleEntry(12, 0x8A6);
+inline constexpr uint32_t kCmdCountLivingPlayersAt = dispatch::TitleEntry(12, 0x8A7);
+inline constexpr uint32_t kCmdAnyPlayerHasHeroAt = dispatch::TitleEntry(12, 0x8A8);
+inline constexpr uint32_t kCmdSelectCurrentPlayerAt = dispatch::TitleEntry(12, 0x8A9);
+inline constexpr uint32_t kCmdPlayHeroVoiceLine11At = dispatch::TitleEntry(12, 0x8AA);
+inline constexpr uint32_t kCmdCheckAllPlayersDownAt = dispatch::TitleEntry(12, 0x8AB);
+inline constexpr uint32_t kCmdTouchPlayerHeroStateAt = dispatch::TitleEntry(12, 0x8AC);
+inline constexpr uint32_t kCmdPlayMusicChannel2At = dispatch::TitleEntry(12, 0x8AD);
+inline constexpr uint32_t kCmdRequestMusicChannel1At = dispatch::TitleEntry(12, 0x8AE);
+inline constexpr uint32_t kCmdQueueMusicStopAt = dispatch::TitleEntry(12, 0x8AF);
+inline constexpr uint32_t kCmdPlayPackSampleAt = dispatch::TitleEntry(12, 0x8B0);
+inline constexpr uint32_t kCmdPlayPackSoundAt = dispatch::TitleEntry(12, 0x8B1);
+inline constexpr uint32_t kCmdStopSoundAt = dispatch::TitleEntry(12, 0x8B2);
+inline constexpr uint32_t kCmdRumbleAt = dispatch::TitleEntry(12, 0x8B3);
+
+}  // namespace script
