@@ -452,3 +452,15 @@ inline constexpr uint32_t kCmdStopSoundAt = dispatch::TitleEntry(12, 0x8B2);
 inline constexpr uint32_t kCmdRumbleAt = dispatch::TitleEntry(12, 0x8B3);
 
 }  // namespace script
+
+namespace script {
+
+// The front end's music countdown and the audio engine's channel queries it uses.
+inline constexpr uint32_t kSetFrameCountdownAt = 0x6E93E;
+inline constexpr uint32_t kSetFrameCountdownParamAt = 0x6E948;
+inline constexpr uint32_t kUpdateMusicCountdownAt = 0x6E952;
+inline constexpr uint32_t kMusicChannelStatusAt = dispatch::TitleEntry(13, 0x881);
+inline constexpr uint32_t kMusicChannelFlagsAt = dispatch::TitleEntry(13, 0x882);
+inline constexpr uint32_t kPlayMusicBankEntryAt = dispatch::TitleEntry(13, 0x883);
+
+}  // namespace script
