@@ -58,3 +58,12 @@ inline constexpr uint32_t kDrawTextAlignedAt = dispatch::TitleEntry(10, 0x626);
 inline constexpr uint32_t kDrawTextAlignedRightAt = dispatch::TitleEntry(10, 0x627);
 
 }  // namespace mainloop
+
+namespace mainloop {
+
+// Damage options and the impact effects' reset.
+inline constexpr uint32_t kDamageOptionsInitAt = dispatch::TitleEntry(10, 0x881);
+inline constexpr uint32_t kDamageOptionsSetKeyedAt = dispatch::TitleEntry(10, 0x882);
+inline constexpr uint32_t kResetImpactEffectsAt = dispatch::TitleEntry(10, 0x883);
+
+}  // namespace mainloop
