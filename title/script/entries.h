@@ -464,3 +464,34 @@ inline constexpr uint32_t kMusicChannelFlagsAt = dispatch::TitleEntry(13, 0x882)
 inline constexpr uint32_t kPlayMusicBankEntryAt = dispatch::TitleEntry(13, 0x883);
 
 }  // namespace script
+
+namespace script {
+
+// HUD and message commands (reached through the built-in table).
+inline constexpr uint32_t kCmdShowMessageAt = dispatch::TitleEntry(12, 0x8C0);
+inline constexpr uint32_t kCmdShowMessageAtObjectAt = dispatch::TitleEntry(12, 0x8C1);
+inline constexpr uint32_t kCmdFormatTwoCaptionsAt = dispatch::TitleEntry(12, 0x8C2);
+inline constexpr uint32_t kCmdSetTextParamNumberAt = dispatch::TitleEntry(12, 0x8C3);
+inline constexpr uint32_t kCmdHideCounterPanelAt = dispatch::TitleEntry(12, 0x8C4);
+inline constexpr uint32_t kCmdSetCounterPanelTargetAt = dispatch::TitleEntry(12, 0x8C5);
+inline constexpr uint32_t kCmdShowCounterPanelAt = dispatch::TitleEntry(12, 0x8C6);
+inline constexpr uint32_t kCmdShowTimerPanelAt = dispatch::TitleEntry(12, 0x8C7);
+inline constexpr uint32_t kCmdSetTimerPanelTimeAt = dispatch::TitleEntry(12, 0x8C8);
+inline constexpr uint32_t kCmdSetTimerPanelRunningAt = dispatch::TitleEntry(12, 0x8C9);
+inline constexpr uint32_t kCmdGetTimerPanelStateAt = dispatch::TitleEntry(12, 0x8CA);
+inline constexpr uint32_t kCmdCreateHudLabelAt = dispatch::TitleEntry(12, 0x8CB);
+inline constexpr uint32_t kCmdCreateHudLinkedLabelAt = dispatch::TitleEntry(12, 0x8CC);
+inline constexpr uint32_t kCmdCreateHudPanelBAt = dispatch::TitleEntry(12, 0x8CD);
+inline constexpr uint32_t kCmdCreateHudPanelCAt = dispatch::TitleEntry(12, 0x8CE);
+inline constexpr uint32_t kCmdCreateHudPanelCKindAt = dispatch::TitleEntry(12, 0x8CF);
+inline constexpr uint32_t kCmdCreateHudPanelCCaptionAt = dispatch::TitleEntry(12, 0x8D0);
+inline constexpr uint32_t kCmdSetHudButtonPromptAt = dispatch::TitleEntry(12, 0x8D1);
+
+// HUD element operations whose entries (or table slots) no description gives.
+inline constexpr uint32_t kHudSetCaptionAt = dispatch::TitleEntry(16, 0x882);
+inline constexpr uint32_t kHudSetPromptAAt = dispatch::TitleEntry(16, 0x883);
+inline constexpr uint32_t kHudSetPromptBAt = dispatch::TitleEntry(16, 0x884);
+inline constexpr uint32_t kHudSetPromptTextAt = dispatch::TitleEntry(16, 0x885);
+inline constexpr uint32_t kHudButtonPromptCodeAt = dispatch::TitleEntry(16, 0x886);
+
+}  // namespace script
