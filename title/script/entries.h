@@ -495,3 +495,20 @@ inline constexpr uint32_t kHudSetPromptTextAt = dispatch::TitleEntry(16, 0x885);
 inline constexpr uint32_t kHudButtonPromptCodeAt = dispatch::TitleEntry(16, 0x886);
 
 }  // namespace script
+
+namespace script {
+
+// The menu scene over the game and what it calls of the game-session services, the scene
+// drawing and the front end where no description gives the entry.
+inline constexpr uint32_t kMenuSceneStepAt = 0x6E3A4;
+inline constexpr uint32_t kEnsureTextTablesAt = 0x6E8F9;
+inline constexpr uint32_t kMenuScenePosePlayerAt = dispatch::TitleEntry(12, 0x8E0);
+inline constexpr uint32_t kMenuSceneRestorePlayerAt = dispatch::TitleEntry(12, 0x8E1);
+inline constexpr uint32_t kPresentationEnterAt = dispatch::TitleEntry(16, 0x887);
+inline constexpr uint32_t kPresentationLeaveAt = dispatch::TitleEntry(16, 0x888);
+inline constexpr uint32_t kOpenSceneDrawingAt = dispatch::TitleEntry(17, 0x880);
+inline constexpr uint32_t kCloseSceneDrawingAt = dispatch::TitleEntry(17, 0x881);
+inline constexpr uint32_t kFrontEndEnterAt = dispatch::TitleEntry(30, 0x880);
+inline constexpr uint32_t kFrontEndCloseAt = dispatch::TitleEntry(30, 0x881);
+
+}  // namespace script
