@@ -1,6 +1,7 @@
 #include "title/platform/map_mesh.h"
 
 #include <array>
+#include <utility>
 
 #include "host/gpu/d3d8.h"
 #include "host/gpu/d3d8_entries.h"

@@ -1,5 +1,6 @@
 #include "title/platform/map_mesh.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 

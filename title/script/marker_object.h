@@ -3,6 +3,7 @@
 // and lets through only objects whose state mask shares no bit with its exclusion mask. Also
 // the 20-byte script hook entry held by hook sets, and a 36-byte zeroed member of world objects.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/runtime/context.h"

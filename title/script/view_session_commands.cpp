@@ -1,5 +1,7 @@
 #include "title/script/view_session_commands.h"
 
+#include <string>
+
 #include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
