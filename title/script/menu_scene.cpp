@@ -43,7 +43,7 @@ bool Setup(X86Context& c) {
   const uint32_t entry = kSceneFindDirectoryEntry(c, MenuSceneSoundDirectory, kMenuSceneSoundName, 1);
   if (entry != 0) kScenePlaySound(c, memory::Load32(entry + 4), 0, kMenuSceneVolume());
   for (int32_t player = 0; player < 2; ++player) kScenePosePlayer(c, player);
-  PresentationSinglePlayer = SessionActivePlayers == 1 ? 1 : 0;
+  if (SessionActivePlayers == 1) PresentationSinglePlayer = 1;
   kScenePresentationEnter(c, PresentationSceneWord);
   guest::StackFrame frame(c);
   const uint32_t camera = frame.Alloc(48 + 4);
