@@ -459,9 +459,9 @@ namespace script {
 inline constexpr uint32_t kSetFrameCountdownAt = 0x6E93E;
 inline constexpr uint32_t kSetFrameCountdownParamAt = 0x6E948;
 inline constexpr uint32_t kUpdateMusicCountdownAt = 0x6E952;
-inline constexpr uint32_t kMusicChannelStatusAt = dispatch::TitleEntry(13, 0x881);
-inline constexpr uint32_t kMusicChannelFlagsAt = dispatch::TitleEntry(13, 0x882);
-inline constexpr uint32_t kPlayMusicBankEntryAt = dispatch::TitleEntry(13, 0x883);
+inline constexpr uint32_t kMusicChannelStatusAt = dispatch::TitleEntry(13, 0x90F);
+inline constexpr uint32_t kMusicChannelFlagsAt = dispatch::TitleEntry(13, 0x910);  // the queued flags
+inline constexpr uint32_t kPlayMusicBankEntryAt = dispatch::TitleEntry(13, 0x916);  // play by index
 
 }  // namespace script
 

@@ -28,7 +28,7 @@ constexpr Entry<0x6CE7F, Cdecl, int32_t(uint32_t sample, uint32_t pos, float pit
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kPlayerCmdGetStateMask;
 constexpr Entry<0x7DADC, Cdecl, void(int32_t player, int32_t event)> kPlayerCmdPlayHeroVoiceLine;
 constexpr Entry<kCheckAllPlayersDownAt, Cdecl, void(int32_t value)> kPlayerCmdCheckAllPlayersDown;
-constexpr Entry<0x6D89B, Cdecl, int32_t(int32_t first, uint32_t name, int32_t flags)> kPlayerCmdPlayRandomMusicTrack;
+constexpr Entry<0x6D89B, Cdecl, void(int32_t channel, uint32_t name, int32_t flags)> kPlayerCmdPlayRandomMusicTrack;
 constexpr Entry<0x6DB84, Cdecl, void(uint32_t name, int32_t flags)> kPlayerCmdPlayMusicChannel2;
 constexpr Entry<0x6D77C, Stdcall, void(int32_t channel, uint32_t name, int32_t flags)> kPlayerCmdRequestMusic;
 constexpr Entry<0x6AE3C, Cdecl, void(int32_t channel)> kPlayerCmdQueueMusicNullEntry;

@@ -152,9 +152,8 @@ TEST_F(PlayerSoundCommandsTest, SoundAndMusicCommands) {
                         std::to_string(p) + std::to_string(v) + std::to_string(d));
         return 0;
       });
-  Fake<Cdecl, int32_t(int32_t, uint32_t, int32_t)>(0x6D89B, [&](int32_t a, uint32_t n, int32_t f) {
+  Fake<Cdecl, void(int32_t, uint32_t, int32_t)>(0x6D89B, [&](int32_t a, uint32_t n, int32_t f) {
     calls.push_back("random " + std::to_string(a) + " " + Text(n) + " " + std::to_string(f));
-    return 0;
   });
   Fake<Cdecl, void(uint32_t, int32_t)>(0x6DB84, [&](uint32_t n, int32_t f) {
     calls.push_back("channel2 " + Text(n) + " " + std::to_string(f));
