@@ -64,11 +64,11 @@ constexpr Entry<0x3794F, Cdecl, uint32_t(uint32_t out, uint32_t m)> kPackMatrixT
 constexpr Entry<0x373DD, Cdecl, void(uint32_t q)> kPackQuaternionNormalize;
 constexpr Entry<0x37C5F, Cdecl, uint32_t(uint32_t frame, uint32_t q)> kPackQuaternionToFrame;
 
-constexpr uint32_t kPlayerSlotBytes = 184;
-constexpr uint32_t kPlayerSlotHeroWord = 0x6C;
+constexpr uint32_t kPackPlayerSlotBytes = 184;
+constexpr uint32_t kPackPlayerSlotHero = 0x6C;
 
-PackModelObject& Pm(uint32_t self) { return memory::Ref<PackModelObject>(self); }
-uint32_t RenderPartOf(uint32_t self) { return self + offsetof(PackModelObject, renderPart); }
+PackModelObject& PackAt(uint32_t self) { return memory::Ref<PackModelObject>(self); }
+uint32_t PackPartOf(uint32_t self) { return self + offsetof(PackModelObject, renderPart); }
 
 }  // namespace
 
@@ -131,35 +131,37 @@ void OrState(X86Context& c, uint32_t object, uint32_t low, uint32_t high = 0) {
 
 namespace {
 
-using namespace pack_slots;
-
 // Copies a name into a member, never past the member's width.
-void CopyName(uint32_t member, uint32_t width, uint32_t text) {
+void PackCopyName(uint32_t member, uint32_t width, uint32_t text) {
+  using namespace pack_slots;
   memory::WriteGuestCString(member, memory::ReadGuestCString(text, width), width);
 }
 
-void ClearNames(uint32_t self) {
+void PackClearNames(uint32_t self) {
+  using namespace pack_slots;
   memory::Store8(self + offsetof(PackModelObject, packName), 0);
   memory::Store8(self + offsetof(PackModelObject, modelItemName), 0);
   memory::Store8(self + offsetof(PackModelObject, secondItemName), 0);
 }
 
-void CopyNames(uint32_t self, uint32_t pack, uint32_t item, uint32_t second) {
-  CopyName(self + offsetof(PackModelObject, packName), 16, pack);
-  CopyName(self + offsetof(PackModelObject, modelItemName), 64, item);
-  CopyName(self + offsetof(PackModelObject, secondItemName), 64, second);
+void PackCopyNames(uint32_t self, uint32_t pack, uint32_t item, uint32_t second) {
+  using namespace pack_slots;
+  PackCopyName(self + offsetof(PackModelObject, packName), 16, pack);
+  PackCopyName(self + offsetof(PackModelObject, modelItemName), 64, item);
+  PackCopyName(self + offsetof(PackModelObject, secondItemName), 64, second);
 }
 
 // The shared start of every form: the base, the members and their first values.
-void BuildBase(X86Context& c, uint32_t self, float x, float y, float z, uint32_t modelFlags) {
+void PackBuildBase(X86Context& c, uint32_t self, float x, float y, float z, uint32_t modelFlags) {
+  using namespace pack_slots;
   kPackGameObjectConstruct(c, self, 0, x, y, z, 0);
-  PackModelObject& o = Pm(self);
+  PackModelObject& o = PackAt(self);
   o.base.vtable = kPackModelObjectVtable;
   o.boundsCentre = {0.0f, 0.0f, 0.0f};
   o.planarVelocity[0] = o.planarVelocity[1] = 0.0f;
   o.frame = {};
   o.modelFlags = modelFlags;
-  kPackMemberAConstruct(c, RenderPartOf(self));
+  kPackMemberAConstruct(c, PackPartOf(self));
   kPackMemberBConstruct(c, self + offsetof(PackModelObject, motion));
   o.lifeTimer = 0;
   o.fadeSteps = 240;
@@ -167,20 +169,22 @@ void BuildBase(X86Context& c, uint32_t self, float x, float y, float z, uint32_t
   o.stepLength = 1.0f;
 }
 
-void SetItems(X86Context& c, uint32_t self, uint32_t item, uint32_t second, uint32_t low, uint32_t high) {
-  const uint32_t part = RenderPartOf(self);
+void PackSetItems(X86Context& c, uint32_t self, uint32_t item, uint32_t second, uint32_t low, uint32_t high) {
+  using namespace pack_slots;
+  const uint32_t part = PackPartOf(self);
   SetItem(c, part, item);
   SetSecondItem(c, part, second);
   SetMask(c, part, low, high);
 }
 
 // Steps 6 to 10 of the named and item forms: heading, bounds, position, flags and timer.
-void FinishSpawned(X86Context& c, uint32_t self, float x, float y, float z, uint32_t model, uint32_t flags) {
-  PackModelObject& o = Pm(self);
+void PackFinishSpawned(X86Context& c, uint32_t self, float x, float y, float z, uint32_t model, uint32_t flags) {
+  using namespace pack_slots;
+  PackModelObject& o = PackAt(self);
   o.base.rectAngle = uint16_t(kPackNextRandom(c, self));
   o.spinSpeed = 0;
   o.planarVelocity[0] = o.planarVelocity[1] = 0.0f;
-  const uint64_t mask = Mask(c, RenderPartOf(self));
+  const uint64_t mask = Mask(c, PackPartOf(self));
   guest::StackFrame frame(c);
   const uint32_t b = frame.Alloc(24);
   kPackComputeModelBounds(c, model, uint32_t(mask), uint32_t(mask >> 32), b, b + 4, b + 8, b + 12, b + 16, b + 20);
@@ -210,12 +214,13 @@ void FinishSpawned(X86Context& c, uint32_t self, float x, float y, float z, uint
 uint32_t PackModelObject::Construct(X86Context& c, uint32_t self, float x, float y, float z, uint32_t packName,
                                     uint32_t itemName, uint32_t secondName, uint32_t maskLow, uint32_t maskHigh,
                                     uint32_t spawnFlags) {
-  BuildBase(c, self, x, y, z, 0);
-  CopyNames(self, packName, itemName, secondName);
+  using namespace pack_slots;
+  PackBuildBase(c, self, x, y, z, 0);
+  PackCopyNames(self, packName, itemName, secondName);
   const uint32_t item = kPackFindPackItem(c, packName, itemName, 1);
   const uint32_t second = kPackFindPackItem(c, packName, secondName, 1);
-  SetItems(c, self, item, second, maskLow, maskHigh);
-  FinishSpawned(c, self, x, y, z, item, spawnFlags);
+  PackSetItems(c, self, item, second, maskLow, maskHigh);
+  PackFinishSpawned(c, self, x, y, z, item, spawnFlags);
   return self;
 }
 GUEST_ROUTINE(kPackModelObjectAt, PackModelObject::Construct, Thiscall);
@@ -223,10 +228,11 @@ GUEST_ROUTINE(kPackModelObjectAt, PackModelObject::Construct, Thiscall);
 uint32_t PackModelObject::ConstructFromItems(X86Context& c, uint32_t self, float x, float y, float z, uint32_t item,
                                              uint32_t secondItem, uint32_t maskLow, uint32_t maskHigh,
                                              uint32_t spawnFlags) {
-  BuildBase(c, self, x, y, z, 0);
-  ClearNames(self);
-  SetItems(c, self, item, secondItem, maskLow, maskHigh);
-  FinishSpawned(c, self, x, y, z, Model(c, RenderPartOf(self)), spawnFlags);
+  using namespace pack_slots;
+  PackBuildBase(c, self, x, y, z, 0);
+  PackClearNames(self);
+  PackSetItems(c, self, item, secondItem, maskLow, maskHigh);
+  PackFinishSpawned(c, self, x, y, z, Model(c, PackPartOf(self)), spawnFlags);
   return self;
 }
 GUEST_ROUTINE(kPackModelObjectFromItemsAt, PackModelObject::ConstructFromItems, Thiscall);
@@ -234,18 +240,19 @@ GUEST_ROUTINE(kPackModelObjectFromItemsAt, PackModelObject::ConstructFromItems, 
 uint32_t PackModelObject::ConstructFixed(X86Context& c, uint32_t self, float x, float y, float z, uint32_t item,
                                          uint32_t secondItem, uint32_t maskLow, uint32_t maskHigh,
                                          uint32_t modelFlags, uint32_t frame) {
-  BuildBase(c, self, x, y, z, modelFlags);
-  ClearNames(self);
+  using namespace pack_slots;
+  PackBuildBase(c, self, x, y, z, modelFlags);
+  PackClearNames(self);
   OrState(c, self, 0x5808200);
   SetSize(c, self, kPackSlot4Value());
-  Pm(self).modelFlags |= kPackStatic;
-  Pm(self).frame = memory::Ref<math::Matrix43>(frame);
-  SetItems(c, self, item, secondItem, maskLow, maskHigh);
-  if (Pm(self).modelFlags & kPackTimed) {
+  PackAt(self).modelFlags |= kPackStatic;
+  PackAt(self).frame = memory::Ref<math::Matrix43>(frame);
+  PackSetItems(c, self, item, secondItem, maskLow, maskHigh);
+  if (PackAt(self).modelFlags & kPackTimed) {
     kPackEnterListState10(c, self);
     OrState(c, self, kPackMortalState);
   }
-  if (Pm(self).modelFlags & kPackFlag2) OrState(c, self, kPackDisposableState);
+  if (PackAt(self).modelFlags & kPackFlag2) OrState(c, self, kPackDisposableState);
   return self;
 }
 GUEST_ROUTINE(0xF4965, PackModelObject::ConstructFixed, Thiscall);
@@ -254,33 +261,36 @@ uint32_t PackModelObject::ConstructFixedByName(X86Context& c, uint32_t self, flo
                                                uint32_t packName, uint32_t itemName, uint32_t secondName,
                                                uint32_t maskLow, uint32_t maskHigh, uint32_t modelFlags,
                                                uint32_t frame) {
-  BuildBase(c, self, x, y, z, modelFlags);
-  CopyNames(self, packName, itemName, secondName);
+  using namespace pack_slots;
+  PackBuildBase(c, self, x, y, z, modelFlags);
+  PackCopyNames(self, packName, itemName, secondName);
   OrState(c, self, 0x1808200);
   SetSize(c, self, kPackSlot4Value());
-  Pm(self).modelFlags |= kPackStatic;
-  Pm(self).frame = memory::Ref<math::Matrix43>(frame);
+  PackAt(self).modelFlags |= kPackStatic;
+  PackAt(self).frame = memory::Ref<math::Matrix43>(frame);
   const uint32_t item = kPackFindPackItem(c, packName, itemName, 1);
   const uint32_t second = kPackFindPackItem(c, packName, secondName, 1);
-  SetItems(c, self, item, second, maskLow, maskHigh);
-  if (Pm(self).modelFlags & kPackTimed) {
+  PackSetItems(c, self, item, second, maskLow, maskHigh);
+  if (PackAt(self).modelFlags & kPackTimed) {
     kPackEnterListState10(c, self);
     OrState(c, self, kPackMortalState);
   }
-  if (Pm(self).modelFlags & kPackFlag2) OrState(c, self, kPackDisposableState);
+  if (PackAt(self).modelFlags & kPackFlag2) OrState(c, self, kPackDisposableState);
   StartLifeTimer(c, self);
   return self;
 }
 GUEST_ROUTINE(kPackModelObjectFixedByNameAt, PackModelObject::ConstructFixedByName, Thiscall);
 
 void PackModelObject::Destroy(X86Context& c, uint32_t self) {
+  using namespace pack_slots;
   kPackMemberBDestroy(c, self + offsetof(PackModelObject, motion));
-  kPackMemberADestroy(c, RenderPartOf(self));
+  kPackMemberADestroy(c, PackPartOf(self));
   kPackGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kPackModelDestroyAt, PackModelObject::Destroy, Thiscall);
 
 uint32_t PackModelObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  using namespace pack_slots;
   Destroy(c, self);
   if (flags & 1) kPackOperatorDelete(c, self);
   return self;
@@ -295,7 +305,8 @@ GUEST_ROUTINE(kPackModelReturnsZeroAt, PackModelObject::ReturnsZero, Thiscall);
 // ---- spawn flags and the life timer ------------------------------------------------------
 
 void PackModelObject::ApplySpawnFlags(X86Context& c, uint32_t self, uint32_t flags) {
-  PackModelObject& o = Pm(self);
+  using namespace pack_slots;
+  PackModelObject& o = PackAt(self);
   const uint32_t motion = Motion(c, self);
   // A fresh random fraction at each use, centred and scaled.
   auto drift = [&](float scale) {
@@ -371,7 +382,8 @@ void PackModelObject::ApplySpawnFlags(X86Context& c, uint32_t self, uint32_t fla
 GUEST_ROUTINE(kPackModelApplySpawnFlagsAt, PackModelObject::ApplySpawnFlags, Thiscall);
 
 void PackModelObject::StartLifeTimer(X86Context& c, uint32_t self) {
-  PackModelObject& o = Pm(self);
+  using namespace pack_slots;
+  PackModelObject& o = PackAt(self);
   if (!(MotionSign(c, Motion(c, self)) < 0.0)) {
     const int32_t n = fpu::Truncate(fpu::Round(kPackNextRandomFloat(c, self) * kNegTicksPerSecond()));
     o.fadeSteps = 60;
@@ -387,29 +399,31 @@ void PackModelObject::StartLifeTimer(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPackModelStartLifeTimerAt, PackModelObject::StartLifeTimer, Thiscall);
 
 void PackModelObject::Activate(X86Context& c, uint32_t self, int16_t timer) {
-  Pm(self).lifeTimer = timer;
-  Pm(self).modelFlags |= kPackTimed;
+  using namespace pack_slots;
+  PackAt(self).lifeTimer = timer;
+  PackAt(self).modelFlags |= kPackTimed;
   OrState(c, self, kPackMortalState);
 }
 GUEST_ROUTINE(0xF3DF7, PackModelObject::Activate, Thiscall);
 
 void PackModelObject::ActivateWithByte(X86Context& c, uint32_t self, uint8_t fade) {
-  Pm(self).fadeSteps = fade;
-  Pm(self).modelFlags |= kPackTimed;
+  using namespace pack_slots;
+  PackAt(self).fadeSteps = fade;
+  PackAt(self).modelFlags |= kPackTimed;
   OrState(c, self, kPackMortalState);
 }
 GUEST_ROUTINE(0xF3E24, PackModelObject::ActivateWithByte, Thiscall);
 
 // ---- update ------------------------------------------------------------------------------
 
-namespace pack_slots {
 
-// Retires the object when the first player's hero stands far above it.
-bool RetireFarBelowHero(X86Context& c, uint32_t self, float z) {
+bool PackModelObject::RetireFarBelowHero(X86Context& c, uint32_t self) {
+  using namespace pack_slots;
+  const float z = Position(c, self).z;
   if (core::PlayerCount <= 0) return false;
   const int32_t slot = int32_t(memory::Load32(script::kActivePlayerList));
   if (slot < 0) return false;
-  const uint32_t hero = memory::Load32(core::kPlayerSlots + uint32_t(slot) * kPlayerSlotBytes + kPlayerSlotHeroWord);
+  const uint32_t hero = memory::Load32(core::kPlayerSlots + uint32_t(slot) * kPackPlayerSlotBytes + kPackPlayerSlotHero);
   if (!hero) return false;
   if (memory::Ref<core::GameObject>(hero).position.z > fpu::Round(double(z) + kBelowHeroLimit())) {
     kPackRetire(c, self);
@@ -418,9 +432,9 @@ bool RetireFarBelowHero(X86Context& c, uint32_t self, float z) {
   return false;
 }
 
-// The fade of a timed object past its timer: 0 (none) when not fading.
-bool FadeLevel(X86Context& c, uint32_t self) {
-  const PackModelObject& o = Pm(self);
+bool PackModelObject::SetFadeLevel(X86Context& c, uint32_t self) {
+  using namespace pack_slots;
+  const PackModelObject& o = PackAt(self);
   if ((o.modelFlags & 0x120) != kPackTimed || o.lifeTimer >= 0) return false;
   const double q = fpu::Round(fpu::Round(double(o.lifeTimer < 0 ? -o.lifeTimer : o.lifeTimer) / o.fadeSteps) *
                               kFadeLevelScale());
@@ -431,10 +445,9 @@ bool FadeLevel(X86Context& c, uint32_t self) {
   return true;
 }
 
-}  // namespace pack_slots
-
 void PackModelObject::Update(X86Context& c, uint32_t self) {
-  PackModelObject& o = Pm(self);
+  using namespace pack_slots;
+  PackModelObject& o = PackAt(self);
   const uint32_t level = memory::Load32(core::kCurrentLevel);
   if (!(o.modelFlags & kPackStatic)) {
     const float dx = float(fpu::Round(double(o.planarVelocity[0]) * kTickToTime()));
@@ -505,7 +518,7 @@ void PackModelObject::Update(X86Context& c, uint32_t self) {
       return;
     }
   }
-  RetireFarBelowHero(c, self, Position(c, self).z);
+  RetireFarBelowHero(c, self);
 }
 GUEST_VIRTUAL(kPackModelObjectVtable, kPackSlotUpdate, PackModelObject::Update, Thiscall);
 GUEST_ROUTINE(kPackModelUpdateAt, PackModelObject::Update, Thiscall);
@@ -513,12 +526,13 @@ GUEST_ROUTINE(kPackModelUpdateAt, PackModelObject::Update, Thiscall);
 // ---- drawing -----------------------------------------------------------------------------
 
 void PackModelObject::Draw(X86Context& c, uint32_t self) {
-  PackModelObject& o = Pm(self);
+  using namespace pack_slots;
+  PackModelObject& o = PackAt(self);
   o.timerRunning = 1;
   const Vec3f p = Position(c, self);
   const uint32_t frameAt = self + offsetof(PackModelObject, frame);
   if (!(o.modelFlags & kPackStatic)) kPackSetRotationZ(c, frameAt, p.x, p.y, p.z, int32_t(o.base.rectAngle) + 0x4000);
-  const bool faded = FadeLevel(c, self);
+  const bool faded = SetFadeLevel(c, self);
   const uint32_t part = RenderPart(c, self);
   const uint64_t mask = Mask(c, part);
   const uint32_t second = SecondItem(c, part);
@@ -535,6 +549,7 @@ namespace {
 
 // A float turned into an integer field: values outside the 32-bit range become 0.
 int32_t PackFieldInt(double v) {
+  using namespace pack_slots;
   if (!(v > -2147483649.0 && v < 2147483648.0)) return 0;
   return fpu::Truncate(v);
 }
@@ -542,6 +557,7 @@ int32_t PackFieldInt(double v) {
 }  // namespace
 
 uint32_t PackModelObject::WriteState(X86Context& c, uint32_t self, uint32_t stream) {
+  using namespace pack_slots;
   memory::Store32(stream, uint32_t(kPackStringPoolIntern(c, self + offsetof(PackModelObject, packName))));
   memory::Store32(stream + 4, uint32_t(kPackStringPoolIntern(c, self + offsetof(PackModelObject, modelItemName))));
   memory::Store32(stream + 8, uint32_t(kPackStringPoolIntern(c, self + offsetof(PackModelObject, secondItemName))));
@@ -569,7 +585,7 @@ uint32_t PackModelObject::WriteState(X86Context& c, uint32_t self, uint32_t stre
   memory::Store8(at + 1, uint8_t(PackFieldInt(fpu::Round(quat.y * byteScale))));
   memory::Store8(at + 2, uint8_t(PackFieldInt(fpu::Round(quat.z * byteScale))));
   memory::Store16(at + 3, uint16_t(PackFieldInt(fpu::Round(quat.w * double(kQuatWScale())))));
-  const math::Matrix43& f = Pm(self).frame;
+  const math::Matrix43& f = PackAt(self).frame;
   for (uint32_t k = 0; k < 3; ++k) memory::Store16(at + 5 + 2 * k, uint16_t(PackFieldInt(f.m[3][k])));
   return at + 11 - stream;
 }
@@ -577,6 +593,7 @@ GUEST_VIRTUAL(kPackModelObjectVtable, kPackSlotWriteState, PackModelObject::Writ
 GUEST_ROUTINE(kPackModelWriteStateAt, PackModelObject::WriteState, Thiscall);
 
 uint32_t PackModelObject::ReadState(X86Context& c, uint32_t self, uint32_t stream) {
+  using namespace pack_slots;
   // Records come from saved files: a name the pool cannot give, or one longer than its
   // member, refuses the record before anything of the object changes.
   static constexpr uint32_t kWidths[3] = {16, 64, 64};
@@ -621,7 +638,7 @@ uint32_t PackModelObject::ReadState(X86Context& c, uint32_t self, uint32_t strea
                                       float(fpu::Round(int16_t(memory::Load16(at + 3)) * double(kQuatWInverse())))};
   const uint32_t frameAt = self + offsetof(PackModelObject, frame);
   kPackQuaternionToFrame(c, frameAt, q);
-  math::Matrix43& f = Pm(self).frame;
+  math::Matrix43& f = PackAt(self).frame;
   for (uint32_t k = 0; k < 3; ++k) f.m[3][k] = float(int16_t(memory::Load16(at + 5 + 2 * k)));
   const uint32_t pack = self + offsetof(PackModelObject, packName);
   const uint32_t item = kPackFindPackItem(c, pack, self + offsetof(PackModelObject, modelItemName), 1);

@@ -58,6 +58,10 @@ struct PackModelObject {
 
   static void Update(X86Context& c, uint32_t self);
   static void Draw(X86Context& c, uint32_t self);
+  // The fade of a timed object past its timer, for the draw; false when it is not fading.
+  static bool SetFadeLevel(X86Context& c, uint32_t self);
+  // Retires the object when the first player's hero stands far above it; true when it did.
+  static bool RetireFarBelowHero(X86Context& c, uint32_t self);
   static uint32_t WriteState(X86Context& c, uint32_t self, uint32_t stream);
   static uint32_t ReadState(X86Context& c, uint32_t self, uint32_t stream);
 };
@@ -207,6 +211,9 @@ inline constexpr uint32_t kPresetBPackName = 0x1C5A84, kPresetBItemName = 0x1C5A
 // whose bit 0 one world-object class writes each step.
 GUEST_UNLOCATED_GLOBAL(float, GravityValue, 8, 0xB0000, 1.0f);
 GUEST_UNLOCATED_GLOBAL(uint8_t, GameStateFlags, 19, 0xB0000, uint8_t(0));
+
+// A zero vector of the effects code that the title only reads.
+GUEST_UNLOCATED_DATA(SharedZeroVector, 17, 0xB0000, 12);
 
 // The rigid body's own class table: the image's is not located. It is filled on first use
 // from the table of the preset class, which adds nothing to it.

@@ -101,7 +101,10 @@ class PackModelFixture : public testing_guest::GuestTest {
     Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { entered.push_back(o); });
     Fake<Cdecl, void(uint32_t)>(0x5A9AB, [this](uint32_t o) { left.push_back(o); });
     Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { retired.push_back(o); });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return failAllocations ? 0u : Alloc(size); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
+      lastAllocation = failAllocations ? 0u : Alloc(size);
+      return lastAllocation;
+    });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t at) { freed.push_back(at); });
 
     // Random draws, counted; the next scripted value or the default.
@@ -158,6 +161,7 @@ class PackModelFixture : public testing_guest::GuestTest {
   float motionSign = -1.0f;
   int32_t surfaceKind = 3;
   bool failAllocations = false;
+  uint32_t lastAllocation = 0;
   int32_t bounds[6] = {-4, -6, 0, 4, 6, 10};
   std::deque<int32_t> nextInts;
   std::deque<double> nextFloats;
