@@ -28,6 +28,8 @@ inline constexpr uint32_t kPackModelReadStateAt = dispatch::TitleEntry(14, 0xB0E
 inline constexpr uint32_t kPackModelDeletingDestructorAt = dispatch::TitleEntry(14, 0xB0F);
 // The blast burst of the effect routines.
 inline constexpr uint32_t kEmitBlastAt = dispatch::TitleEntry(14, 0xB10);
+// Burst spawners.
+inline constexpr uint32_t kSpawnRingBurstAt = dispatch::TitleEntry(14, 0xB11);
 
 // Routines of other subsystems these families call whose entries are not known.
 inline constexpr uint32_t kStringPoolInternAt = dispatch::TitleEntry(8, 0xB00);
