@@ -30,6 +30,8 @@ inline constexpr uint32_t kPackModelDeletingDestructorAt = dispatch::TitleEntry(
 inline constexpr uint32_t kEmitBlastAt = dispatch::TitleEntry(14, 0xB10);
 // Burst spawners.
 inline constexpr uint32_t kSpawnRingBurstAt = dispatch::TitleEntry(14, 0xB11);
+// Marker and value components.
+inline constexpr uint32_t kAttachPairValueComponentAt = dispatch::TitleEntry(14, 0xB12);
 
 // Routines of other subsystems these families call whose entries are not known.
 inline constexpr uint32_t kStringPoolInternAt = dispatch::TitleEntry(8, 0xB00);
