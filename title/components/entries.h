@@ -37,6 +37,10 @@ inline constexpr uint32_t kAttachTrailComponentAt = dispatch::TitleEntry(14, 0xB
 inline constexpr uint32_t kAttachFixedTrailComponentAt = dispatch::TitleEntry(14, 0xB14);
 inline constexpr uint32_t kAttachRingTrailComponentAt = dispatch::TitleEntry(14, 0xB15);
 inline constexpr uint32_t kAttachDeferredTrailComponentAt = dispatch::TitleEntry(14, 0xB16);
+// Tint component and the attached-damage operation.
+inline constexpr uint32_t kTypedComponentLConstructAt = dispatch::TitleEntry(14, 0xB17);
+inline constexpr uint32_t kTypedComponentLDestroyAt = dispatch::TitleEntry(14, 0xB18);
+inline constexpr uint32_t kDamageWhileAttachedAt = dispatch::TitleEntry(14, 0xB19);
 
 // Routines of other subsystems these families call whose entries are not known.
 inline constexpr uint32_t kStringPoolInternAt = dispatch::TitleEntry(8, 0xB00);

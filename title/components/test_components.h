@@ -62,26 +62,29 @@ class ComponentFixture : public testing_guest::GuestTest {
       if (uint32_t orphan = FirstListValue(RegistryList.kAddress)) DeleteComponent(c, orphan);
     });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1052A9, [this](uint32_t list, uint32_t comp) {
-      for (uint32_t other : ListValues(list)) {
+      for (uint32_t other : ListValues(list + 4)) {
         const uint32_t accepts = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
             c, memory::Load32(memory::Load32(comp) + 4 * kAcceptsSiblingSlot), comp, other);
         if (!accepts) return 0u;
       }
       core::ReleaseLinks(comp + 4);
-      core::LinkPair(c, list, comp + 4, comp);
+      core::LinkPair(c, list + 4, comp + 4, comp);
       return 1u;
     });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10538A, [](uint32_t list, uint32_t type) {
-      for (uint32_t v : ListValues(list))
+      for (uint32_t v : ListValues(list + 4))
         if (TypeRecordOf(v) == type) return v;
       return 0u;
     });
     owner = MakeOwner();
   }
 
-  // An owner with its component list at +88, its position at +56 and a table of 48 slots.
+  // An owner with its component list at +88 (its table, then the list head), its position at
+  // +56 and a table of 48 slots. The list's slot 12 records its float.
   uint32_t MakeOwner() {
     const uint32_t o = Alloc(128);
+    memory::Store32(o + 88, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ComponentTestEntry(15)}));
+    Fake<Thiscall, void(uint32_t, float)>(ComponentTestEntry(15), [this](uint32_t, float v) { listFloats.push_back(v); });
     ownerTable = Alloc(4 * 48);
     memory::Store32(o, ownerTable);
     memory::Store32(ownerTable + 4 * kGetComponentListSlot, ComponentTestEntry(0));
@@ -90,11 +93,12 @@ class ComponentFixture : public testing_guest::GuestTest {
     Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(1), [](uint32_t self) { return self + 56; });
     return o;
   }
-  std::vector<uint32_t> Attached(uint32_t o) const { return ListValues(o + 88); }
+  std::vector<uint32_t> Attached(uint32_t o) const { return ListValues(o + 92); }
 
   uint32_t owner = 0, ownerTable = 0;
   bool failAllocations = false;
   std::vector<uint32_t> allocated, freed;
+  std::vector<float> listFloats;
 };
 
 }  // namespace components::component_testing
