@@ -46,6 +46,26 @@ inline constexpr uint32_t kAttachScriptHookComponentAt = dispatch::TitleEntry(14
 inline constexpr uint32_t kTypedComponentMConstructAt = dispatch::TitleEntry(14, 0xB1B);
 // The model callback a script-hook component installs, of the component behaviours.
 inline constexpr uint32_t kScriptHookCallbackAt = dispatch::TitleEntry(15, 0xB00);
+// Parameter components.
+inline constexpr uint32_t kAttachDualParamComponentAt = dispatch::TitleEntry(14, 0xB1C);
+inline constexpr uint32_t kDualParamComponentConstructAt = dispatch::TitleEntry(14, 0xB1D);
+inline constexpr uint32_t kParamGetWordAAt = dispatch::TitleEntry(14, 0xB1E);
+inline constexpr uint32_t kParamGetWordBAt = dispatch::TitleEntry(14, 0xB1F);
+inline constexpr uint32_t kParamSetWordAAt = dispatch::TitleEntry(14, 0xB20);
+inline constexpr uint32_t kParamSetWordBAt = dispatch::TitleEntry(14, 0xB21);
+inline constexpr uint32_t kParamCopyWordAToBAt = dispatch::TitleEntry(14, 0xB22);
+inline constexpr uint32_t kParamGetFloatParamAt = dispatch::TitleEntry(14, 0xB23);
+inline constexpr uint32_t kParamResetFloatParamAt = dispatch::TitleEntry(14, 0xB24);
+inline constexpr uint32_t kDualGetWordDAt = dispatch::TitleEntry(14, 0xB25);
+inline constexpr uint32_t kDualGetWordEAt = dispatch::TitleEntry(14, 0xB26);
+inline constexpr uint32_t kDualSetWordEAt = dispatch::TitleEntry(14, 0xB27);
+inline constexpr uint32_t kDualSetWordDAt = dispatch::TitleEntry(14, 0xB28);
+inline constexpr uint32_t kDualSetWordCAt = dispatch::TitleEntry(14, 0xB29);
+inline constexpr uint32_t kDualCopyWordDToEAt = dispatch::TitleEntry(14, 0xB2A);
+inline constexpr uint32_t kDualGetFloatCAt = dispatch::TitleEntry(14, 0xB2B);
+inline constexpr uint32_t kDualSetFloatDAt = dispatch::TitleEntry(14, 0xB2C);
+inline constexpr uint32_t kDualGetFloatDAt = dispatch::TitleEntry(14, 0xB2D);
+inline constexpr uint32_t kDualResetFloatDAt = dispatch::TitleEntry(14, 0xB2E);
 
 // Routines of other subsystems these families call whose entries are not known.
 inline constexpr uint32_t kStringPoolInternAt = dispatch::TitleEntry(8, 0xB00);
