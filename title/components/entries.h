@@ -66,6 +66,11 @@ inline constexpr uint32_t kDualGetFloatCAt = dispatch::TitleEntry(14, 0xB2B);
 inline constexpr uint32_t kDualSetFloatDAt = dispatch::TitleEntry(14, 0xB2C);
 inline constexpr uint32_t kDualGetFloatDAt = dispatch::TitleEntry(14, 0xB2D);
 inline constexpr uint32_t kDualResetFloatDAt = dispatch::TitleEntry(14, 0xB2E);
+// Debris burst component.
+inline constexpr uint32_t kDebrisBurstUpdateAt = dispatch::TitleEntry(14, 0xB2F);
+inline constexpr uint32_t kDebrisBurstDestroyAt = dispatch::TitleEntry(14, 0xB30);
+// The debris component's area damage, of the component behaviours.
+inline constexpr uint32_t kDebrisBurstDamageAreaAt = dispatch::TitleEntry(15, 0xB01);
 
 // Routines of other subsystems these families call whose entries are not known.
 inline constexpr uint32_t kStringPoolInternAt = dispatch::TitleEntry(8, 0xB00);
