@@ -71,6 +71,11 @@ inline constexpr uint32_t kDebrisBurstUpdateAt = dispatch::TitleEntry(14, 0xB2F)
 inline constexpr uint32_t kDebrisBurstDestroyAt = dispatch::TitleEntry(14, 0xB30);
 // The debris component's area damage, of the component behaviours.
 inline constexpr uint32_t kDebrisBurstDamageAreaAt = dispatch::TitleEntry(15, 0xB01);
+// Spark ball component.
+inline constexpr uint32_t kAttachSparkBallComponentAt = dispatch::TitleEntry(14, 0xB31);
+inline constexpr uint32_t kSparkBallUpdateAt = dispatch::TitleEntry(14, 0xB32);
+// The puff burst of the effect routines.
+inline constexpr uint32_t kSpawnPuffEffectAt = dispatch::TitleEntry(14, 0xB33);
 
 // Routines of other subsystems these families call whose entries are not known.
 inline constexpr uint32_t kStringPoolInternAt = dispatch::TitleEntry(8, 0xB00);
