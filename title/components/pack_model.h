@@ -107,6 +107,8 @@ struct RigidBodyObject {
   static void SetTrailMode(uint32_t self, uint8_t mode);
   static void Draw(X86Context& c, uint32_t self);
   static void Update(X86Context& c, uint32_t self);  // the simulation step
+  // Slot 20 of the preset classes: the body needs no destruction work of its own.
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
 };
 static_assert(sizeof(RigidBodyObject) == 568);
 static_assert(offsetof(RigidBodyObject, body) == 392 && offsetof(RigidBodyObject, lastVisiblePart) == 544);

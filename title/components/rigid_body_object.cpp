@@ -257,6 +257,12 @@ void RigidBodyObject::UpdateTransform(X86Context& c, uint32_t self, uint32_t spa
 }
 GUEST_ROUTINE(0xF4689, RigidBodyObject::UpdateTransform, Thiscall);
 
+uint32_t RigidBodyObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  return PackModelObject::DeletingDestructor(c, self, flags);
+}
+GUEST_VIRTUAL(kPresetRigidBodyVtable, core::kSlotDelete, RigidBodyObject::DeletingDestructor, Thiscall);
+GUEST_VIRTUAL(kPresetRigidBodyBVtable, core::kSlotDelete, RigidBodyObject::DeletingDestructor, Thiscall);
+
 bool RigidBodyObject::IsMoving(uint32_t self) {
   const math::RigidBody& b = BodyObjAt(self).body;
   auto squared = [](const Vec3f& v) {
