@@ -427,8 +427,8 @@ void PackModelObject::Update(X86Context& c, uint32_t self) {
   PackModelObject& o = PackAt(self);
   const uint32_t level = memory::Load32(core::kCurrentLevel);
   if (!(o.modelFlags & kPackStatic)) {
-    const float dx = float(fpu::Round(double(o.planarVelocity[0]) * kTickToTime()));
-    const float dy = float(fpu::Round(double(o.planarVelocity[1]) * kTickToTime()));
+    const float dx = float(fpu::Round(double(o.planarVelocity[0]) * kPackTickToTime()));
+    const float dy = float(fpu::Round(double(o.planarVelocity[1]) * kPackTickToTime()));
     if (fpu::Round(fpu::Round(double(dx) * dx) + fpu::Round(double(dy) * dy)) > kMinPlanarSpeed()) {
       guest::StackFrame frame(c);
       const uint32_t normal = frame.Alloc(16);
@@ -456,7 +456,7 @@ void PackModelObject::Update(X86Context& c, uint32_t self) {
     SetVelocity(c, motion, self,
                 {0.0f, 0.0f, float(fpu::Round(v.z - fpu::Round(double(kFallAcceleration()) * GravityValue)))});
     v = Velocity(c, motion);
-    SetVelocity(c, motion, self, {0.0f, 0.0f, float(fpu::Round(double(v.z) * kTickToTime()))});
+    SetVelocity(c, motion, self, {0.0f, 0.0f, float(fpu::Round(double(v.z) * kPackTickToTime()))});
     v = Velocity(c, motion);
     p = Position(c, self);
     MoveTo(c, self, {p.x, p.y, float(fpu::Round(double(p.z) + v.z))});

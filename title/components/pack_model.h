@@ -158,7 +158,7 @@ inline constexpr auto kRiseESpread = kTicksPerSecond;
 GUEST_UNLOCATED_VALUE(float, kModeRiseMax, 14, 0xB0028, 2.0f);
 GUEST_UNLOCATED_VALUE(float, kModeVelocityScale, 14, 0xB002C, 0.5f);
 GUEST_UNLOCATED_VALUE(float, kNegTicksPerSecond, 14, 0xB0030, -60.0f);
-GUEST_UNLOCATED_VALUE(float, kTickToTime, 14, 0xB0034, 1.0f / 60.0f);
+GUEST_UNLOCATED_VALUE(float, kPackTickToTime, 14, 0xB0034, 1.0f / 60.0f);
 GUEST_UNLOCATED_VALUE(float, kMinPlanarSpeed, 14, 0xB0038, 0.001f);
 GUEST_UNLOCATED_VALUE(float, kSweepZ, 14, 0xB003C, 0.0f);
 GUEST_UNLOCATED_VALUE(float, kWallResponse, 14, 0xB0040, 1.0f);

@@ -234,7 +234,7 @@ void RigidBodyObject::UpdateTransform(X86Context& c, uint32_t self, uint32_t spa
     const uint32_t at = frame.Alloc(sizeof(Vec3f));
     v = memory::Ref<Vec3f>(BodySlot<uint32_t(uint32_t, uint32_t)>(c, motion, 5, at));
   }
-  const double t = kTickToTime();
+  const double t = kPackTickToTime();
   o.body.momentum = {float(fpu::Round(o.pack.planarVelocity[0] * t)), float(fpu::Round(o.pack.planarVelocity[1] * t)),
                      float(fpu::Round(t * v.z))};
   const double s = (spawnFlags & (0x10 | 0x200)) ? kSpinScaleB() : kSpinScaleA();

@@ -239,7 +239,7 @@ void RigidBodyObject::Update(X86Context& c, uint32_t self) {
   const double g = (GameStateFlags & 1) ? kModeGravityFactor() : kGravityFactor();
   o.body.momentum.z = float(fpu::Round(
       o.body.momentum.z -
-      fpu::Round(fpu::Round(fpu::Round(double(kTickToTime()) * GravityValue) / o.body.inverseMass) * g)));
+      fpu::Round(fpu::Round(fpu::Round(double(kPackTickToTime()) * GravityValue) / o.body.inverseMass) * g)));
 
   guest::StackFrame frame(c);
   const uint32_t forceSum = frame.Alloc(sizeof(Vec3f)), torqueSum = frame.Alloc(sizeof(Vec3f));

@@ -5,7 +5,7 @@
 
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
-#include "title/components/component_tables.h"
+#include "title/components/early_component_tables.h"
 #include "title/components/entries.h"
 #include "title/components/marker_components.h"
 #include "title/core/game_object.h"
@@ -23,12 +23,14 @@ constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kTra
 constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kTrailBaseDestroy;
 constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kTrailHandleGet;
 constexpr Entry<0x5EA1D, Cdecl,
-                uint32_t(uint32_t kind, uint32_t length, float width, uint32_t c, uint32_t red, uint32_t green,
-                         uint32_t blue, uint32_t alpha)>
-    kTrailCreate;
-constexpr Entry<0x610A2, Cdecl, void(uint32_t trail, uint32_t a, uint32_t b, float width)> kTrailAddPoint;
-constexpr Entry<0x5EC39, Cdecl, void(uint32_t trail)> kTrailRelease;
-constexpr Entry<0x5EBF1, Cdecl, uint32_t(uint32_t trail)> kTrailHasRoom;
+                uint32_t(uint32_t kind, uint32_t length, float width, uint32_t c, int32_t red, int32_t green,
+                         int32_t blue, int32_t alpha)>
+    kTrailCompCreate;
+constexpr Entry<0x610A2, Cdecl,
+                void(uint32_t trail, float ax, float ay, float az, float bx, float by, float bz, float width)>
+    kTrailCompAddPoint;
+constexpr Entry<0x5EC39, Cdecl, void(uint32_t trail)> kTrailCompRelease;
+constexpr Entry<0x5EBF1, Cdecl, uint8_t(uint32_t trail)> kTrailCompHasRoom;
 constexpr Entry<0x56A71, Cdecl,
                 void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
                      uint32_t outPoint, uint32_t outDir, float scale)>
@@ -94,20 +96,21 @@ uint32_t TrailComponent::Construct(X86Context& cx, uint32_t self, uint32_t owner
   t.c = c;
   t.spare = 0;
   t.base.vtable = kTrailComponentTable.address();
-  t.trail = kTrailCreate(cx, kind, length, width, 2, red, green, blue, alpha);
+  t.trail = kTrailCompCreate(cx, kind, length, width, 2, int32_t(red), int32_t(green), int32_t(blue), int32_t(alpha));
   guest::StackFrame frame(cx);
   const uint32_t a = frame.Alloc(sizeof(Vec3f)), b = frame.Alloc(sizeof(Vec3f));
   const uint32_t target = kTrailHandleGet(cx, self + offsetof(RegisteredObject, owner));
   OwnerNodePoint(cx, target, nodeA, a);
   OwnerNodePoint(cx, target, nodeB, b);
-  kTrailAddPoint(cx, memory::Ref<TrailComponent>(self).trail, a, b, pointWidth);
+  const Vec3f pa = memory::Ref<Vec3f>(a), pb = memory::Ref<Vec3f>(b);
+  kTrailCompAddPoint(cx, memory::Ref<TrailComponent>(self).trail, pa.x, pa.y, pa.z, pb.x, pb.y, pb.z, pointWidth);
   return self;
 }
 GUEST_ROUTINE(0x2D7DB, TrailComponent::Construct, Thiscall);
 
 void TrailComponent::Destroy(X86Context& cx, uint32_t self) {
   memory::Store32(self, kTrailComponentTable.address());
-  kTrailRelease(cx, memory::Ref<TrailComponent>(self).trail);
+  kTrailCompRelease(cx, memory::Ref<TrailComponent>(self).trail);
 }
 
 uint32_t TrailComponent::GetNodeA(uint32_t self) { return memory::Ref<TrailComponent>(self).nodeA; }
@@ -116,7 +119,7 @@ void RingTrailComponent::Destroy(X86Context& cx, uint32_t self) {
   RingTrailComponent& r = memory::Ref<RingTrailComponent>(self);
   r.base.vtable = kRingTrailComponentTable.address();
   if (r.mode == 2) {
-    if (kTrailHasRoom(cx, r.trail)) kTrailRelease(cx, r.trail);
+    if (kTrailCompHasRoom(cx, r.trail)) kTrailCompRelease(cx, r.trail);
   } else if (r.mode == 1) {
     guest::StackFrame frame(cx);
     const uint32_t dir = frame.Alloc(sizeof(Vec3f));
