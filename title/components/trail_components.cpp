@@ -8,6 +8,7 @@
 #include "title/components/early_component_tables.h"
 #include "title/components/entries.h"
 #include "title/components/marker_components.h"
+#include "title/components/slot_calls.h"
 #include "title/core/game_object.h"
 
 namespace components {
@@ -44,11 +45,6 @@ constexpr int kRingTrailEmits = 200;
 constexpr uint32_t kSlotModelSource = 35;
 constexpr uint32_t kSlotHeadingOf = 3;
 
-template <class Sig, class... A>
-auto TrailSlot(X86Context& c, uint32_t object, uint32_t slot, A... args) {
-  return guest::CallAt<Thiscall, Sig>(c, core::VirtualSlot(object, slot), object, args...);
-}
-
 uint32_t TrailDeleting(X86Context& c, uint32_t self, uint32_t flags) {
   TrailComponent::Destroy(c, self);
   return EarlyComponentDeletingDestructor(c, self, flags, memory::Load32(self));
@@ -74,12 +70,12 @@ uint32_t DeferredTrailDeleting(X86Context& c, uint32_t self, uint32_t flags) {
 
 // The world position of a node of the owner's model.
 void OwnerNodePoint(X86Context& c, uint32_t owner, uint32_t node, uint32_t out) {
-  const uint32_t part = TrailSlot<uint32_t(uint32_t)>(c, owner, core::kSlotRender);
-  const uint32_t model = TrailSlot<uint32_t(uint32_t)>(c, part, 1);
-  const uint32_t source = TrailSlot<uint32_t(uint32_t)>(c, owner, kSlotModelSource);
-  const uint32_t pose = TrailSlot<uint32_t(uint32_t)>(c, source, 7);
-  const Vec3f p = memory::Ref<Vec3f>(TrailSlot<uint32_t(uint32_t)>(c, owner, core::kSlotPosition));
-  const int32_t heading = int32_t(uint16_t(TrailSlot<uint32_t(uint32_t)>(c, owner, kSlotHeadingOf)));
+  const uint32_t part = CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotRender);
+  const uint32_t model = CallObjectSlot<uint32_t(uint32_t)>(c, part, 1);
+  const uint32_t source = CallObjectSlot<uint32_t(uint32_t)>(c, owner, kSlotModelSource);
+  const uint32_t pose = CallObjectSlot<uint32_t(uint32_t)>(c, source, 7);
+  const Vec3f p = memory::Ref<Vec3f>(CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotPosition));
+  const int32_t heading = int32_t(uint16_t(CallObjectSlot<uint32_t(uint32_t)>(c, owner, kSlotHeadingOf)));
   kTrailNodePoint(c, model, p.x, p.y, p.z, heading, pose, int32_t(node), out, 0, 1.0f);
 }
 
@@ -166,10 +162,10 @@ bool AttachRingTrailComponent(X86Context& c, uint32_t owner, int32_t mode) {
     r.start = r.point = {0.0f, 0.0f, 0.0f};
     r.count = 24;
     const uint32_t target = kTrailHandleGet(c, at + offsetof(RegisteredObject, owner));
-    const Vec3f p = memory::Ref<Vec3f>(TrailSlot<uint32_t(uint32_t)>(c, target, core::kSlotPosition));
+    const Vec3f p = memory::Ref<Vec3f>(CallObjectSlot<uint32_t(uint32_t)>(c, target, core::kSlotPosition));
     r.start = p;
     r.point = p;
-    const double height = TrailSlot<double(uint32_t)>(c, target, core::kSlotHeight);
+    const double height = CallObjectSlot<double(uint32_t)>(c, target, core::kSlotHeight);
     r.point.z = float(fpu::Round(r.point.z + height));
     if (mode == 2) r.point.z = float(fpu::Round(double(r.point.z) - kRingTrailLowering()));
     r.trail = 0;
