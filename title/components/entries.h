@@ -7,4 +7,33 @@
 
 #include "host/runtime/dispatch.h"
 
-namespace components {}  // namespace components
+namespace components {
+
+// Spawn points and the object slot table.
+inline constexpr uint32_t kSpawnPointDestroyAt = dispatch::TitleEntry(14, 0xC00);
+inline constexpr uint32_t kSpawnPointPruneSpawnedAt = dispatch::TitleEntry(14, 0xC01);
+inline constexpr uint32_t kSpawnPointSpawnAt = dispatch::TitleEntry(14, 0xC02);
+inline constexpr uint32_t kSpawnPointWriteStateAt = dispatch::TitleEntry(14, 0xC03);
+inline constexpr uint32_t kSpawnPointReadStateAt = dispatch::TitleEntry(14, 0xC04);
+inline constexpr uint32_t kSlotTableIsOccupiedAt = dispatch::TitleEntry(14, 0xC10);
+inline constexpr uint32_t kSlotTableFindByNameAt = dispatch::TitleEntry(14, 0xC11);
+inline constexpr uint32_t kSlotTableFindObjectByNameAt = dispatch::TitleEntry(14, 0xC12);
+inline constexpr uint32_t kSlotTableIsActiveAt = dispatch::TitleEntry(14, 0xC13);
+inline constexpr uint32_t kSlotTableSetActiveAt = dispatch::TitleEntry(14, 0xC14);
+inline constexpr uint32_t kSlotTableClearActiveAt = dispatch::TitleEntry(14, 0xC15);
+inline constexpr uint32_t kSlotTableGetLiveCountAt = dispatch::TitleEntry(14, 0xC16);
+inline constexpr uint32_t kSlotTableGetSpawnCountAt = dispatch::TitleEntry(14, 0xC17);
+inline constexpr uint32_t kSlotTableGetSpawnLimitAt = dispatch::TitleEntry(14, 0xC18);
+inline constexpr uint32_t kSlotTableGetGroupSizeAt = dispatch::TitleEntry(14, 0xC19);
+inline constexpr uint32_t kSlotTableSetGroupSizeAt = dispatch::TitleEntry(14, 0xC1A);
+inline constexpr uint32_t kSlotTableGetIntervalAt = dispatch::TitleEntry(14, 0xC1B);
+inline constexpr uint32_t kSlotTableSetIntervalAt = dispatch::TitleEntry(14, 0xC1C);
+inline constexpr uint32_t kSlotTableGetCountdownAt = dispatch::TitleEntry(14, 0xC1D);
+inline constexpr uint32_t kSlotTableGetWaitForClearAt = dispatch::TitleEntry(14, 0xC1E);
+inline constexpr uint32_t kSlotTableSetWaitForClearAt = dispatch::TitleEntry(14, 0xC1F);
+inline constexpr uint32_t kSlotTableGetSizeValueAt = dispatch::TitleEntry(14, 0xC20);
+inline constexpr uint32_t kSlotTableSetSizeValueAt = dispatch::TitleEntry(14, 0xC21);
+inline constexpr uint32_t kSlotTableAttachListenerAt = dispatch::TitleEntry(14, 0xC22);
+inline constexpr uint32_t kSlotTableRelinkObjectAt = dispatch::TitleEntry(14, 0xC23);
+
+}  // namespace components
