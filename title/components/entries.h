@@ -37,3 +37,12 @@ inline constexpr uint32_t kSlotTableAttachListenerAt = dispatch::TitleEntry(14, 
 inline constexpr uint32_t kSlotTableRelinkObjectAt = dispatch::TitleEntry(14, 0xC23);
 
 }  // namespace components
+
+namespace components {
+
+// Kind holder component.
+inline constexpr uint32_t kAttachKindHolderComponentAt = dispatch::TitleEntry(14, 0xC30);
+inline constexpr uint32_t kKindHolderConstructAt = dispatch::TitleEntry(14, 0xC31);
+inline constexpr uint32_t kKindHolderDestroyAt = dispatch::TitleEntry(14, 0xC32);
+
+}  // namespace components

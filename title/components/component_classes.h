@@ -1,0 +1,67 @@
+#pragma once
+// Component classes whose virtual table and run-time type records the image has but no one
+// has located: the table is ours, and its type records stand in the subsystem's unlocated
+// data, so that the list's exact type test and DynamicCast treat these classes as they treat
+// the image's. Slot 5 (AcceptsSibling) accepts every sibling unless the class says otherwise;
+// slots that belong to per-frame code not built here trap with the class's name.
+
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/dispatch.h"
+#include "host/runtime/globals.h"
+
+namespace components {
+
+inline constexpr uint32_t kOwnedComponentSlots = 24;
+// Each class's type records take this many bytes of the block, from the offset it is given.
+inline constexpr uint32_t kComponentTypeRecordSize = 0xA4;
+
+class ComponentClass {
+ public:
+  // `name` is the class name; `recordOffset` its records' offset in subsystem 14's block.
+  ComponentClass(const char* name, uint32_t recordOffset, std::initializer_list<std::pair<uint32_t, HostFunction>> slots);
+  uint32_t typeId() const { return typeId_; }       // the class's type record
+  uint32_t vtable() const { return table_.address(); }
+
+ private:
+  uint32_t typeId_;
+  dispatch::OwnedVtable table_;
+};
+
+// The base class's type record, which every class's hierarchy names.
+uint32_t RegisteredObjectTypeId();
+
+// The common deleting destructor of a class with no destruction work beyond its own table:
+// store the table, the base destructor, free with bit 0, return the object.
+uint32_t PlainComponentDelete(X86Context& c, uint32_t self, uint32_t flags, uint32_t vtable);
+
+}  // namespace components
+
+namespace components {
+
+// The type record of a class whose records stand at `offset` of subsystem 14's block.
+constexpr uint32_t ComponentTypeIdAt(uint32_t offset) {
+  return guest::kUnlocatedDataBase + 14 * guest::kUnlocatedBlockSize + offset;
+}
+
+// Where each class's type records stand.
+inline constexpr uint32_t kKindHolderTypeOffset = 0xC1000;
+inline constexpr uint32_t kTypedComponentLTypeOffset = 0xC1100;
+inline constexpr uint32_t kTypedComponentMTypeOffset = 0xC1200;
+inline constexpr uint32_t kMarkerComponentBTypeOffset = 0xC1300;
+inline constexpr uint32_t kMarkerComponentCTypeOffset = 0xC1400;
+inline constexpr uint32_t kStateBitComponentTypeOffset = 0xC1500;
+inline constexpr uint32_t kStateBitComponentBTypeOffset = 0xC1600;
+inline constexpr uint32_t kFloatValueComponentTypeOffset = 0xC1700;
+inline constexpr uint32_t kTypedComponentITypeOffset = 0xC1800;
+inline constexpr uint32_t kHandleByteComponentTypeOffset = 0xC1900;
+inline constexpr uint32_t kPairedMoveComponentTypeOffset = 0xC1A00;
+inline constexpr uint32_t kBlockComponentTypeOffset = 0xC1B00;
+inline constexpr uint32_t kScriptHandleComponentTypeOffset = 0xC1C00;
+inline constexpr uint32_t kScriptComponentTypeOffset = 0xC1D00;
+inline constexpr uint32_t kKindObjectComponentTypeOffset = 0xC1E00;
+
+}  // namespace components
