@@ -65,6 +65,11 @@ void ComponentSlotNotBuilt(X86Context& c) {
 }
 
 uint32_t ComponentAcceptsEverySibling(uint32_t, uint32_t) { return 1; }
+// The list's walks call slots 0 (no argument), 1 and 2 (one argument) of every attached
+// component; a class without per-frame code of its own does nothing there and answers no.
+void ComponentWalkIdle(uint32_t) {}
+uint32_t ComponentWalkAnswersNo(uint32_t, uint32_t) { return 0; }
+void ComponentWalkIdleWithArgument(uint32_t, uint32_t) {}
 
 template <size_t... I>
 dispatch::OwnedVtable MakeComponentTable(const char* name, const std::array<HostFunction, kOwnedComponentSlots>& s,
@@ -76,6 +81,9 @@ std::array<HostFunction, kOwnedComponentSlots> ComponentSlots(
     std::initializer_list<std::pair<uint32_t, HostFunction>> given) {
   std::array<HostFunction, kOwnedComponentSlots> s;
   s.fill(&ComponentSlotNotBuilt);
+  s[0] = &guest::Thunk<&ComponentWalkIdle, guest::Thiscall>;
+  s[1] = &guest::Thunk<&ComponentWalkAnswersNo, guest::Thiscall>;
+  s[2] = &guest::Thunk<&ComponentWalkIdleWithArgument, guest::Thiscall>;
   s[kAcceptsSiblingSlot] = &guest::Thunk<&ComponentAcceptsEverySibling, guest::Thiscall>;
   for (const auto& [slot, fn] : given) s[slot] = fn;
   return s;

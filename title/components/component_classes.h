@@ -2,8 +2,9 @@
 // Component classes whose virtual table and run-time type records the image has but no one
 // has located: the table is ours, and its type records stand in the subsystem's unlocated
 // data, so that the list's exact type test and DynamicCast treat these classes as they treat
-// the image's. Slot 5 (AcceptsSibling) accepts every sibling unless the class says otherwise;
-// slots that belong to per-frame code not built here trap with the class's name.
+// the image's. Unless the class gives its own: slots 0 to 2 (the list's walks) do nothing and
+// answer no, slot 5 (AcceptsSibling) accepts every sibling, and the slots of per-frame code
+// not built here trap.
 
 #include <cstdint>
 #include <initializer_list>

@@ -46,3 +46,22 @@ inline constexpr uint32_t kKindHolderConstructAt = dispatch::TitleEntry(14, 0xC3
 inline constexpr uint32_t kKindHolderDestroyAt = dispatch::TitleEntry(14, 0xC32);
 
 }  // namespace components
+
+namespace components {
+
+// State-bit, handle, script and value components.
+inline constexpr uint32_t kAttachStateBitComponentAt = 0x34B41;
+inline constexpr uint32_t kAttachStateBitComponentBAt = 0x34C26;
+inline constexpr uint32_t kAttachMarkerComponentBAt = 0x355CB;
+inline constexpr uint32_t kAttachMarkerComponentCAt = 0x35738;
+inline constexpr uint32_t kAttachTypedComponentIAt = 0x35653;
+inline constexpr uint32_t kAttachFloatValueComponentAt = dispatch::TitleEntry(14, 0xC40);
+inline constexpr uint32_t kAttachHandleByteComponentAt = dispatch::TitleEntry(14, 0xC41);
+inline constexpr uint32_t kAttachPairedMoveComponentAt = dispatch::TitleEntry(14, 0xC42);
+inline constexpr uint32_t kAttachBlockComponentAt = dispatch::TitleEntry(14, 0xC43);
+inline constexpr uint32_t kAttachScriptHandleComponentAt = dispatch::TitleEntry(14, 0xC44);
+inline constexpr uint32_t kAttachScriptComponentAt = dispatch::TitleEntry(14, 0xC45);
+inline constexpr uint32_t kPairedMoveUpdateAt = dispatch::TitleEntry(14, 0xC46);
+inline constexpr uint32_t kKindObjectComponentConstructAt = dispatch::TitleEntry(14, 0xC47);
+
+}  // namespace components
