@@ -65,3 +65,12 @@ inline constexpr uint32_t kPairedMoveUpdateAt = dispatch::TitleEntry(14, 0xC46);
 inline constexpr uint32_t kKindObjectComponentConstructAt = dispatch::TitleEntry(14, 0xC47);
 
 }  // namespace components
+
+namespace components {
+
+// Sound-name components.
+inline constexpr uint32_t kAttachNamedSoundComponentAt = dispatch::TitleEntry(14, 0xC50);
+inline constexpr uint32_t kPositionalSoundDestroyAt = dispatch::TitleEntry(14, 0xC51);
+inline constexpr uint32_t kNamedSoundDestroyAt = dispatch::TitleEntry(14, 0xC52);
+
+}  // namespace components

@@ -58,8 +58,8 @@ TEST_F(ObjectSlotTableTest, IntervalIsClampedToZeroAndTicksPerSecond) {
     float seconds;
     uint32_t steps;
   };
-  const uint32_t top = uint32_t(fpu::Truncate(double(tps) * tps)) & 0xFFF;
-  for (Case k : std::vector<Case>{{-4.0f, 0}, {tps + 10.0f, top}, {1e9f, top}, {2.0f, uint32_t(2 * tps)}}) {
+  // 60 steps a second: the clamp stores 60 x 60 = 3600 steps.
+  for (Case k : std::vector<Case>{{-4.0f, 0}, {tps + 10.0f, 3600}, {1e9f, 3600}, {2.0f, 120}, {0.5f, 30}}) {
     SCOPED_TRACE(k.seconds);
     Call<guest::Cdecl, void(int32_t, float)>(kSlotTableSetIntervalAt, 0, k.seconds);
     EXPECT_EQ((Settings(s) >> 6) & 0xFFFu, k.steps);

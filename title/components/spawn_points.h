@@ -92,9 +92,10 @@ GUEST_UNLOCATED_TEXT(kSpawnIntervalKey, 14, 0xC0060, "Interval");
 GUEST_UNLOCATED_TEXT(kSpawnRadiusKey, 14, 0xC0070, "Radius");
 GUEST_UNLOCATED_TEXT(kSpawnNameKey, 14, 0xC0080, "Name");
 GUEST_UNLOCATED_TEXT(kSpawnTypeKey, 14, 0xC0090, "SpawnType");
-// Constants of the title's data, stand-ins until their addresses are known: steps per second
-// of the fixed update and its inverse, the radius scale of probes and the spawn clearance margin.
-GUEST_UNLOCATED_VALUE(float, kSpawnTicksPerSecond, 14, 0xC00A0, 60.0f);
+// Steps of the fixed update per second: the image word the object constants declare.
+inline constexpr guest::ImageConstant<float, 0x1B4948> kSpawnTicksPerSecond;
+// Constants of the title's data, stand-ins until their addresses are known: the step length in
+// seconds, the radius scale of probes and the spawn clearance margin.
 GUEST_UNLOCATED_VALUE(float, kSpawnTickToTime, 14, 0xC00A4, 1.0f / 60.0f);
 GUEST_UNLOCATED_VALUE(float, kSpawnProbeRadius, 14, 0xC00A8, 1.0f);
 GUEST_UNLOCATED_VALUE(float, kSpawnClearanceMargin, 14, 0xC00AC, 1.0f);

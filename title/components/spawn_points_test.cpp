@@ -25,8 +25,7 @@ TEST_F(SpawnPointTest, TheConstructorReadsItsSettingsAndMeasuresASample) {
   EXPECT_EQ(r.settingsWord & 3u, 3u);                           // active, wait for clear
   EXPECT_EQ((r.settingsWord >> 3) & 7u, 5u);                    // 13 & 7
   EXPECT_EQ(r.spawnLimit, int16_t(70001 & 0xFFFF));
-  const uint32_t steps = uint32_t(fpu::Truncate(2.5 * kSpawnTicksPerSecond())) & 0xFFF;
-  EXPECT_EQ((r.settingsWord >> 6) & 0xFFFu, steps);
+  EXPECT_EQ((r.settingsWord >> 6) & 0xFFFu, 150u);  // 2.5 s at 60 steps a second
   EXPECT_EQ(r.base.word8, 3.0f * kSpawnProbeRadius());
   EXPECT_EQ(r.spawnCount, 0);
   EXPECT_EQ(r.countdownWord & 0x7FFFu, 0u);
@@ -51,11 +50,9 @@ TEST_F(SpawnPointTest, MissingPropertiesGiveAnIdleSpawnPointAndLongIntervalsKeep
   EXPECT_EQ(SpawnRec(s).spawnLimit, 0);
   EXPECT_EQ(SpawnRec(s).slotName, 0u);
   EXPECT_EQ(SpawnRec(s).base.word8, 0.0f);
-  // 100 s is more than 4095 steps at any rate the title runs at.
+  // 100 s are 6000 steps, of which the low twelve bits stay.
   const uint32_t t = Create({"Interval=100"});
-  const uint32_t steps = uint32_t(fpu::Truncate(100.0 * kSpawnTicksPerSecond()));
-  ASSERT_GT(steps, 4095u);
-  EXPECT_EQ((SpawnRec(t).settingsWord >> 6) & 0xFFFu, steps & 0xFFF);
+  EXPECT_EQ((SpawnRec(t).settingsWord >> 6) & 0xFFFu, 6000u & 0xFFF);
 }
 
 TEST_F(SpawnPointTest, SpawnPointsTakeTheNextSlotAndASixteenthIsRefused) {

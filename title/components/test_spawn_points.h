@@ -57,6 +57,7 @@ class SpawnPointTest : public testing_guest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     Call<Cdecl, void()>(kSpawnTestInitPoolAt);
+    PlantF32(kSpawnTicksPerSecond.kAddress, 60.0f);
     // Handles: one pair with the target's referrer list.
     Fake<Cdecl, void(uint32_t, uint32_t)>(kSpawnTestHandleSetAt, [this](uint32_t h, uint32_t target) {
       core::ReleaseLinks(h);
