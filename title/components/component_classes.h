@@ -66,3 +66,20 @@ inline constexpr uint32_t kScriptComponentTypeOffset = 0xC1D00;
 inline constexpr uint32_t kKindObjectComponentTypeOffset = 0xC1E00;
 
 }  // namespace components
+
+namespace components {
+
+inline constexpr uint32_t kTypedComponentDTypeOffset = 0xC1F00;
+inline constexpr uint32_t kTemplatePulseTypeOffset = 0xC2000;
+inline constexpr uint32_t kAnchorPointsTypeOffset = 0xC2100;
+inline constexpr uint32_t kTypedComponentFTypeOffset = 0xC2200;
+inline constexpr uint32_t kNameSetTypeOffset = 0xC2300;
+inline constexpr uint32_t kValueRecordTypeOffset = 0xC2400;
+inline constexpr uint32_t kTypedComponentGTypeOffset = 0xC2500;
+inline constexpr uint32_t kTickStampTypeOffset = 0xC2600;
+inline constexpr uint32_t kTemplateReinitTypeOffset = 0xC2700;
+inline constexpr uint32_t kTypedComponentHTypeOffset = 0xC2800;
+inline constexpr uint32_t kOwnerHandleTypeOffset = 0xC2900;
+inline constexpr uint32_t kRangeComponentTypeOffset = 0xC2A00;
+
+}  // namespace components

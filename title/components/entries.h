@@ -74,3 +74,25 @@ inline constexpr uint32_t kPositionalSoundDestroyAt = dispatch::TitleEntry(14, 0
 inline constexpr uint32_t kNamedSoundDestroyAt = dispatch::TitleEntry(14, 0xC52);
 
 }  // namespace components
+
+namespace components {
+
+// Data holder components.
+inline constexpr uint32_t kAttachTypedComponentDAt = 0x33D0F;
+inline constexpr uint32_t kAttachTypedComponentEAt = 0x33E11;
+inline constexpr uint32_t kAttachTypedComponentGAt = 0x34132;
+inline constexpr uint32_t kAttachTypedComponentHAt = 0x34393;
+inline constexpr uint32_t kAttachTemplatePulseComponentAt = dispatch::TitleEntry(14, 0xC60);
+inline constexpr uint32_t kAttachAnchorPointsComponentAt = dispatch::TitleEntry(14, 0xC61);
+inline constexpr uint32_t kAttachTypedComponentFAt = dispatch::TitleEntry(14, 0xC62);
+inline constexpr uint32_t kAttachNameSetComponentAt = dispatch::TitleEntry(14, 0xC63);
+inline constexpr uint32_t kAttachValueRecordComponentAt = dispatch::TitleEntry(14, 0xC64);
+inline constexpr uint32_t kAttachTickStampComponentAt = dispatch::TitleEntry(14, 0xC65);
+inline constexpr uint32_t kAttachTemplateReinitComponentAt = dispatch::TitleEntry(14, 0xC66);
+inline constexpr uint32_t kAttachOwnerHandleComponentAt = dispatch::TitleEntry(14, 0xC67);
+inline constexpr uint32_t kAttachRangeComponentAt = dispatch::TitleEntry(14, 0xC68);
+inline constexpr uint32_t kAttachRangeComponentSetAt = dispatch::TitleEntry(14, 0xC69);
+// The world objects' colour of a collectible's type number (their routine, not located).
+inline constexpr uint32_t kGetTypeColourAt = dispatch::TitleEntry(19, 0xC00);
+
+}  // namespace components
