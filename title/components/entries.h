@@ -96,3 +96,13 @@ inline constexpr uint32_t kAttachRangeComponentSetAt = dispatch::TitleEntry(14, 
 inline constexpr uint32_t kGetTypeColourAt = dispatch::TitleEntry(19, 0xC00);
 
 }  // namespace components
+
+namespace components {
+
+// Hero state flag components.
+inline constexpr uint32_t kAttachHeroStateFlagComponentAAt = dispatch::TitleEntry(14, 0xC70);
+inline constexpr uint32_t kAttachHeroStateFlagComponentBAt = dispatch::TitleEntry(14, 0xC71);
+inline constexpr uint32_t kAttachHeroStateFlagComponentCAt = dispatch::TitleEntry(14, 0xC72);
+inline constexpr uint32_t kAttachHeroStateFlagComponentDAt = dispatch::TitleEntry(14, 0xC73);
+
+}  // namespace components

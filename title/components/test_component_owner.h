@@ -38,6 +38,7 @@ class ComponentOwnerTest : public testing_guest::GuestTest {
   static constexpr uint32_t kOwnerListOfAt = dispatch::TitleEntry(14, 0xCE0);
   static constexpr uint32_t kOwnerPositionAt = dispatch::TitleEntry(14, 0xCE1);
   static constexpr uint32_t kListOffset = 88;  // where the test owners keep their list
+  static constexpr uint32_t kOwnerSize = 2048;  // room for a hero's members
 
   void SetUp() override {
     GuestTest::SetUp();
@@ -104,7 +105,7 @@ class ComponentOwnerTest : public testing_guest::GuestTest {
   }
 
   uint32_t NewOwner() {
-    const uint32_t o = Alloc(kListOffset + 8);
+    const uint32_t o = Alloc(kOwnerSize);
     const uint32_t table = Alloc(4 * 44);
     memory::Store32(o, table);
     memory::Store32(table + 4 * kGetComponentListSlot, kOwnerListOfAt);
