@@ -106,3 +106,19 @@ inline constexpr uint32_t kAttachHeroStateFlagComponentCAt = dispatch::TitleEntr
 inline constexpr uint32_t kAttachHeroStateFlagComponentDAt = dispatch::TitleEntry(14, 0xC73);
 
 }  // namespace components
+
+namespace components {
+
+// Record array and the model record component.
+inline constexpr uint32_t kRecordArrayPushBackAt = dispatch::TitleEntry(14, 0xC80);
+inline constexpr uint32_t kRecordArrayGrowAt = dispatch::TitleEntry(14, 0xC81);
+inline constexpr uint32_t kAttachModelRecordComponentAt = dispatch::TitleEntry(14, 0xC82);
+inline constexpr uint32_t kModelRecordConstructAt = dispatch::TitleEntry(14, 0xC83);
+inline constexpr uint32_t kModelRecordDestroyAt = dispatch::TitleEntry(14, 0xC84);
+// The array's construction, destruction and reallocation belong to the component behaviours;
+// they stand here until those are built.
+inline constexpr uint32_t kRecordArrayConstructAt = dispatch::TitleEntry(15, 0xC00);
+inline constexpr uint32_t kRecordArrayDestroyAt = dispatch::TitleEntry(15, 0xC01);
+inline constexpr uint32_t kRecordArraySetCapacityAt = dispatch::TitleEntry(15, 0xC02);
+
+}  // namespace components
