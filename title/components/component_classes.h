@@ -98,3 +98,17 @@ namespace components {
 inline constexpr uint32_t kModelRecordTypeOffset = 0xC2F00;
 
 }  // namespace components
+
+namespace components {
+
+inline constexpr uint32_t kOwnerFlagATypeOffset = 0xC3000;
+inline constexpr uint32_t kOwnerFlagBTypeOffset = 0xC3100;
+inline constexpr uint32_t kOwnerFlagCTypeOffset = 0xC3200;
+inline constexpr uint32_t kTypedComponentJTypeOffset = 0xC3300;
+inline constexpr uint32_t kTypedComponentKTypeOffset = 0xC3400;
+inline constexpr uint32_t kDefinitionModeTypeOffset = 0xC3500;
+inline constexpr uint32_t kMarkerComponentDTypeOffset = 0xC3600;
+inline constexpr uint32_t kMarkerComponentETypeOffset = 0xC3700;
+inline constexpr uint32_t kIntValueTypeOffset = 0xC3800;
+
+}  // namespace components

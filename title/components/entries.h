@@ -122,3 +122,19 @@ inline constexpr uint32_t kRecordArrayDestroyAt = dispatch::TitleEntry(15, 0xC01
 inline constexpr uint32_t kRecordArraySetCapacityAt = dispatch::TitleEntry(15, 0xC02);
 
 }  // namespace components
+
+namespace components {
+
+// State and marker components.
+inline constexpr uint32_t kAttachTypedComponentJAt = 0x3596E;
+inline constexpr uint32_t kAttachOwnerFlagComponentAAt = dispatch::TitleEntry(14, 0xC90);
+inline constexpr uint32_t kAttachOwnerFlagComponentBAt = dispatch::TitleEntry(14, 0xC91);
+inline constexpr uint32_t kAttachOwnerFlagComponentCAt = dispatch::TitleEntry(14, 0xC92);
+inline constexpr uint32_t kAttachTypedComponentKAt = dispatch::TitleEntry(14, 0xC93);
+inline constexpr uint32_t kAttachDefinitionModeComponentAt = dispatch::TitleEntry(14, 0xC94);
+inline constexpr uint32_t kAttachMarkerComponentDAt = dispatch::TitleEntry(14, 0xC95);
+inline constexpr uint32_t kAttachMarkerComponentEAt = dispatch::TitleEntry(14, 0xC96);
+inline constexpr uint32_t kAttachIntValueComponentAt = dispatch::TitleEntry(14, 0xC97);
+inline constexpr uint32_t kAttachKindObjectComponentAt = dispatch::TitleEntry(14, 0xC98);
+
+}  // namespace components
