@@ -7,6 +7,19 @@
 
 #include "host/runtime/dispatch.h"
 
+namespace components {}  // namespace components
+
+namespace components {
+
+// The factory of kind objects (bound at 0xF25FF) reaches the constructor of each kind class
+// here. Index: the class's row in the factory's table (kind_factory.cpp).
+inline constexpr uint32_t kKindClassConstructorBase = 0x910;
+inline constexpr uint32_t KindClassConstructorAt(uint32_t row) {
+  return dispatch::TitleEntry(14, kKindClassConstructorBase + row);
+}
+
+}  // namespace components
+
 namespace components {
 
 // Spawn points and the object slot table.

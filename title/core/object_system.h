@@ -208,4 +208,16 @@ void InitGameObjectSystem(X86Context& c);
 void ResetObjectListCounters(X86Context& c);
 void DestroyAllGameObjects(X86Context& c);
 
+// Node arcs and the swept point: the arc's angle scale, the first best reach of the cast and
+// the reach parameter the ray cast is given (the full reach and the second parameter are the
+// camera's shared constants at 0x1B4A54 and 0x1B49E8).
+GUEST_IMAGE_VALUE(float, kArcAngleScale, 0x1BA3A8);
+GUEST_IMAGE_VALUE(float, kSweepLargestReach, 0x1BA3BC);
+GUEST_IMAGE_VALUE(float, kSweepRayReach, 0x1B4E80);
+void ComputeNodeArc(X86Context& c, uint32_t object, int32_t first, int32_t second, uint32_t out, int32_t count,
+                    float lift);
+uint32_t SweepPointAgainstObjects(X86Context& c, uint32_t position, uint32_t direction, float radius, float reach,
+                                  uint32_t low, uint32_t high, uint32_t distanceOut, uint32_t normalOut,
+                                  uint32_t objectOut);
+
 }  // namespace core

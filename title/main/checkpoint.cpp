@@ -11,6 +11,8 @@
 #include "title/core/object_system.h"
 #include "title/core/progress.h"
 #include "title/libs/entries.h"
+#include "title/main/frame.h"
+#include "title/main/game_state.h"
 #include "title/math/constants.h"
 #include "title/math/view_state.h"
 #include "title/script/hero_distance_command.h"
@@ -26,6 +28,9 @@ GUEST_IMAGE_VALUE(float, kCheckpointSpeedHigh, 0x1B4DE4);
 GUEST_IMAGE_VALUE(float, kCheckpointParticleRise, 0x1B4DE0);
 GUEST_IMAGE_VALUE(float, kCheckpointParticleLift, 0x1B4DA4);
 GUEST_IMAGE_VALUE(float, kCheckpointParticleDrift, 0x1B4DDC);
+GUEST_IMAGE_VALUE(float, kCheckpointGlowLift, 0x1B49C8);
+GUEST_IMAGE_VALUE(float, kCheckpointSpritePulse, 0x1B4DA0);
+GUEST_IMAGE_VALUE(float, kCheckpointSpriteSize, 0x1B4D9C);
 
 namespace {
 
@@ -86,6 +91,23 @@ constexpr Entry<0x50E21, Thiscall, uint32_t(uint32_t node)> kCheckpointListUnlin
 constexpr Entry<0x10513A, Thiscall, void(uint32_t self)> kCheckpointMemberADestroy;
 constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kCheckpointGameObjectDestroy;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kCheckpointOperatorDelete;
+constexpr Entry<0x3762E, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle, float scale)>
+    kCheckpointSetRotationZScale;
+// The model drawing's own binding: the caller's draw word rides in its unread slot.
+constexpr Entry<0x5779D, Cdecl,
+                uint32_t(uint32_t model, uint32_t texture, float x, float y, float z, uint32_t word, uint32_t matrix,
+                         uint32_t player, uint32_t maskLow, uint32_t maskHigh)>
+    kCheckpointDrawModel;
+constexpr Entry<0x50C0B, Cdecl, void(uint32_t record)> kCheckpointSetClipRect;
+constexpr Entry<0x50C3A, Cdecl, void()> kCheckpointResetClipRects;
+constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kCheckpointSetModelDrawLevel;
+constexpr Entry<0x51491, Cdecl, void()> kCheckpointLoadDrawSettings;
+constexpr Entry<0x55F14, Cdecl, uint32_t()> kCheckpointResetModelDrawState;
+constexpr Entry<0x606D9, Cdecl,
+                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
+                     int32_t alpha, uint32_t sprite, int32_t rotation, int32_t mode)>
+    kCheckpointQueueSprite;
+constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kCheckpointCellGridMove;
 
 // Image texts of the reached sound and the level script's function; the shared particle template.
 constexpr uint32_t kCheckpointSoundPack = 0x1B47DC;
@@ -93,6 +115,12 @@ constexpr uint32_t kCheckpointSoundItem = 0x1B4DC8;
 constexpr uint32_t kCheckpointScriptFunction = 0x1B4DB8;
 constexpr uint32_t kCheckpointParticleTemplate = 0x2ADF48;
 constexpr uint32_t kCheckpointDefaultScript = 0x1DF280;
+// The session's sprite word (the glow's sprite) and the image floats of the glow's sprite depth
+// and model scale, which other families also read.
+constexpr uint32_t kCheckpointGlowSprite = 0x2AFAC8;
+constexpr guest::ImageConstant<float, 0x1B4A58> kCheckpointSpriteDepth;
+constexpr guest::ImageConstant<float, 0x1B49FC> kCheckpointGlowScale;
+constexpr int32_t kCheckpointGlowDrawLevel = 64;
 // Session words: the player index and the revive counter compared with the player count.
 constexpr uint32_t kCheckpointPlayerIndex = 0x2C2F84;
 constexpr uint32_t kCheckpointReviveCounter = 0x2C2F94;
@@ -125,6 +153,7 @@ constexpr uint32_t kCheckpointArmed = 260;
 constexpr uint32_t kCheckpointMemberA = 88;
 constexpr uint32_t kCheckpointLight = 160;
 constexpr uint32_t kCheckpointPlayer = 220;
+constexpr uint32_t kCheckpointPlayerPlaying = 224;
 constexpr uint32_t kCheckpointPlayerFlags = 226;
 constexpr uint32_t kCheckpointPlayerTrack = 228;
 constexpr uint32_t kCheckpointReachedLength = 252;
@@ -346,5 +375,68 @@ GUEST_ROUTINE(0x1CD18, CheckpointDeletingDestructor, guest::Thiscall);
 
 void CheckpointIdle(X86Context&, uint32_t) {}
 GUEST_ROUTINE(0x1D460, CheckpointIdle, guest::Thiscall);
+
+void CheckpointDrawGlow(X86Context& c, uint32_t self) {
+  using fpu::Round;
+  const double eased = CheckpointF(self + kCheckpointEasedGlow);
+  const uint32_t at = CheckpointPosition(c, self);
+  const float px = CheckpointF(at), py = CheckpointF(at + 4);
+  const float pz = float(Round(double(CheckpointF(at + 8)) +
+                               Round(Round(double(kCheckpointGlowLift()) * eased) + kCheckpointParticleLift())));
+  const int32_t tick = GameTick;
+  const int32_t angle = fpu::Truncate(Round(double(int32_t(uint32_t(tick) * 60u)) * math::kFour()));
+  const float scale = float(Round(eased * kCheckpointGlowScale()));
+
+  guest::StackFrame frame(c);
+  const uint32_t matrix = frame.Alloc(48, 16);
+  const uint32_t clip = frame.Alloc(8);
+  kCheckpointSetRotationZScale(c, matrix, px, py, pz, angle, scale);
+  static constexpr uint16_t kGlowClip[4] = {128, 128, 128, 0};
+  for (uint32_t k = 0; k < 4; ++k) memory::Store16(clip + 2 * k, kGlowClip[k]);
+  kCheckpointSetClipRect(c, clip);
+  kCheckpointResetClipRects(c);
+  kCheckpointSetModelDrawLevel(c, kCheckpointGlowDrawLevel);
+  kCheckpointDrawModel(c, CheckpointGlowModel, CheckpointGlowTexture, px, py, pz, 1, matrix, 0, 0xFFFFFFFFu,
+                       0xFFFFFFFFu);
+  kCheckpointLoadDrawSettings(c);
+  kCheckpointResetModelDrawState(c);
+
+  const double size = Round(
+      Round(Round(double(CheckpointF(self + kCheckpointPulse)) * kCheckpointSpritePulse()) + kCheckpointSpriteSize()) *
+      CheckpointF(self + kCheckpointEasedGlow));
+  kCheckpointQueueSprite(c, px, py, pz, kCheckpointSpriteDepth(), float(size), 32, 32, 128, 64,
+                         memory::Load32(kCheckpointGlowSprite), int32_t(uint32_t(tick) * 120u), 3);
+
+  GridNode& light = memory::Ref<GridNode>(self + kCheckpointLight);
+  light.x = px;
+  light.y = py;
+  light.z = float(Round(double(pz) - Round(double(kCheckpointGlowLift()) * CheckpointF(self + kCheckpointEasedGlow))));
+  kCheckpointCellGridMove(c, self + kCheckpointLight);
+}
+GUEST_ROUTINE(0x1CB6F, CheckpointDrawGlow, guest::Thiscall);
+
+void CheckpointDraw(X86Context& c, uint32_t self) {
+  guest::StackFrame frame(c);
+  const uint32_t matrix = frame.Alloc(48, 16);
+  const uint32_t at = CheckpointPosition(c, self);
+  const uint16_t heading =
+      guest::CallAt<Thiscall, uint16_t(uint32_t)>(c, core::VirtualSlot(self, core::kSlotHeading), self);
+  const double scale = guest::CallAt<Thiscall, double(uint32_t)>(c, core::VirtualSlot(self, core::kSlotScale), self);
+  const float x = CheckpointF(at), y = CheckpointF(at + 4), z = CheckpointF(at + 8);
+  kCheckpointSetRotationZScale(c, matrix, x, y, z, int32_t(heading), float(scale));
+  // The arguments are taken from the last one back: the render member's slot 3 before its slot 1.
+  const uint32_t player = memory::Load8(self + kCheckpointPlayerPlaying) != 0 ? self + kCheckpointPlayer : 0;
+  auto render = [&](uint32_t slot) {
+    const uint32_t member =
+        guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(self, core::kSlotRender), self);
+    return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(member, slot), member);
+  };
+  const uint32_t second = render(3);
+  const uint32_t model = render(1);
+  kCheckpointDrawModel(c, model, second, x, y, z, 1, matrix, player, 0xFFFFFFFFu, 0xFFFFFFFFu);
+  if (memory::Load8(self + kCheckpointReached) != 0 && CheckpointF(self + kCheckpointGlowTime) > math::kSmallThreshold())
+    CheckpointDrawGlow(c, self);
+}
+GUEST_ROUTINE(0x1CD5D, CheckpointDraw, guest::Thiscall);
 
 }  // namespace mainloop

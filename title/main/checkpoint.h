@@ -24,5 +24,7 @@ void CheckpointUpdate(X86Context& c, uint32_t self);
 void CheckpointDestroy(X86Context& c, uint32_t self);
 uint32_t CheckpointDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
 void CheckpointIdle(X86Context& c, uint32_t self);
+void CheckpointDraw(X86Context& c, uint32_t self);
+void CheckpointDrawGlow(X86Context& c, uint32_t self);
 
 }  // namespace mainloop

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -274,6 +275,179 @@ TEST_F(CheckpointTest, ConstructionLeavesItUnreachedWithTheLightOutOfTheGrid) {
   EXPECT_EQ(memory::Load32(0x2ADF44), 0x7100u);
   EXPECT_EQ(low, 0x20000401u);
   EXPECT_EQ(high, 0x21u);
+}
+
+// The drawing: an object whose slots give its position, heading, scale and render member, and
+// records of the model and sprite calls.
+class CheckpointDrawTest : public CheckpointTest {
+ protected:
+  struct ModelCall {
+    uint32_t model, second;
+    float x, y, z;
+    uint32_t word, matrix, player, maskLow, maskHigh;
+  };
+  struct SpriteCall {
+    float x, y, z, depth, size;
+    int32_t red, green, blue, alpha;
+    uint32_t sprite;
+    int32_t rotation, mode;
+  };
+  void SetUp() override {
+    CheckpointTest::SetUp();
+    objectAt = Alloc(12);
+    PlantF32(objectAt, 1.0f);
+    PlantF32(objectAt + 4, 2.0f);
+    PlantF32(objectAt + 8, 3.0f);
+    std::vector<uint32_t> slots(39, 0);
+    slots[1] = CheckpointCallback(10);
+    slots[3] = CheckpointCallback(11);
+    slots[15] = CheckpointCallback(12);
+    slots[38] = CheckpointCallback(13);
+    const uint32_t table = Alloc(4 * 39);
+    for (uint32_t k = 0; k < 39; ++k) PlantU32(table + 4 * k, slots[k]);
+    PlantU32(object, table);
+    render = Alloc(16);
+    PlantU32(render, MakeVtable({0, CheckpointCallback(14), 0, CheckpointCallback(15)}));
+    Fake<Thiscall, uint32_t(uint32_t)>(CheckpointCallback(10), [this](uint32_t) { return objectAt; });
+    Fake<Thiscall, uint16_t(uint32_t)>(CheckpointCallback(11), [](uint32_t) { return uint16_t(0x4000); });
+    Fake<Thiscall, double(uint32_t)>(CheckpointCallback(12), [](uint32_t) { return 2.0; });
+    Fake<Thiscall, uint32_t(uint32_t)>(CheckpointCallback(13), [this](uint32_t) {
+      steps.push_back("render");
+      return render;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(CheckpointCallback(14), [](uint32_t) { return 0x6100u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(CheckpointCallback(15), [](uint32_t) { return 0x6200u; });
+    Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, float)>(
+        0x3762E, [this](uint32_t out, float x, float y, float z, int32_t angle, float scale) {
+          matrices.push_back({x, y, z, float(angle), scale});
+          PlantU32(out, 0xAB);
+          return out;
+        });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x5779D, [this](uint32_t model, uint32_t second, float x, float y, float z, uint32_t word, uint32_t matrix,
+                        uint32_t player, uint32_t lo, uint32_t hi) {
+          steps.push_back("model");
+          EXPECT_EQ(memory::Load32(matrix), 0xABu);
+          models.push_back({model, second, x, y, z, word, matrix, player, lo, hi});
+          return 1u;
+        });
+    Fake<Cdecl, void(uint32_t)>(0x50C0B, [this](uint32_t rect) {
+      steps.push_back("clip");
+      for (uint32_t k = 0; k < 4; ++k) clip.push_back(memory::Load16(rect + 2 * k));
+    });
+    Fake<Cdecl, void()>(0x50C3A, [this]() { steps.push_back("reset clips"); });
+    Fake<Cdecl, void(int32_t)>(0x56B65, [this](int32_t level) { steps.push_back("level " + std::to_string(level)); });
+    Fake<Cdecl, void()>(0x51491, [this]() { steps.push_back("settings"); });
+    Fake<Cdecl, uint32_t()>(0x55F14, [this]() {
+      steps.push_back("model state");
+      return 0u;
+    });
+    Fake<Cdecl, void(float, float, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t)>(
+        0x606D9, [this](float x, float y, float z, float depth, float size, int32_t r, int32_t g, int32_t b, int32_t a,
+                        uint32_t sprite, int32_t rotation, int32_t mode) {
+          steps.push_back("sprite");
+          sprites.push_back({x, y, z, depth, size, r, g, b, a, sprite, rotation, mode});
+        });
+    Fake<Cdecl, void(uint32_t)>(0x519A1, [this](uint32_t node) {
+      steps.push_back("move");
+      EXPECT_EQ(node, object + 160);
+    });
+    // The glow's constants and state: lift 2 x eased glow 0.5 + 10 over the object's z of 3.
+    PlantF32(0x1B3D48, 0.0f);
+    PlantF32(0x1B49C8, 2.0f);
+    PlantF32(0x1B4DA4, 10.0f);
+    PlantF32(0x1B4B34, 4.0f);
+    PlantF32(0x1B49FC, 3.0f);
+    PlantF32(0x1B4A58, 7.0f);
+    PlantF32(0x1B4DA0, 20.0f);
+    PlantF32(0x1B4D9C, 30.0f);
+    PlantU32(0x2AFAC8, 0x7700);
+    PlantU32(0x2ADF40, 0x7000);
+    PlantU32(0x2ADF44, 0x7100);
+    PlantU32(0x2AFD58, 5);
+    PlantF32(object + 144, 0.5f);
+    PlantF32(object + 148, 0.25f);
+  }
+  void Draw() { Call<Thiscall, void(uint32_t)>(0x1CD5D, object); }
+
+  uint32_t render = 0;
+  std::vector<std::string> steps;
+  std::vector<std::vector<float>> matrices;
+  std::vector<ModelCall> models;
+  std::vector<SpriteCall> sprites;
+  std::vector<uint16_t> clip;
+};
+
+TEST_F(CheckpointDrawTest, DrawsTheModelWithItsPlayerOnlyWhilePlaying) {
+  struct Case {
+    uint8_t playing;
+    uint32_t player;
+  } cases[] = {{0, 0}, {1, 220}};
+  for (const Case& k : cases) {
+    models.clear();
+    matrices.clear();
+    PlantU8(object + 224, k.playing);
+    Draw();
+    ASSERT_EQ(matrices.size(), 1u);
+    EXPECT_EQ(matrices[0], (std::vector<float>{1.0f, 2.0f, 3.0f, float(0x4000), 2.0f}));
+    ASSERT_EQ(models.size(), 1u);
+    const ModelCall& m = models[0];
+    EXPECT_EQ(m.model, 0x6100u);
+    EXPECT_EQ(m.second, 0x6200u);
+    EXPECT_EQ(m.x, 1.0f);
+    EXPECT_EQ(m.y, 2.0f);
+    EXPECT_EQ(m.z, 3.0f);
+    EXPECT_EQ(m.word, 1u);
+    EXPECT_EQ(m.player, k.player ? object + k.player : 0u);
+    EXPECT_EQ(m.maskLow, 0xFFFFFFFFu);
+    EXPECT_EQ(m.maskHigh, 0xFFFFFFFFu);
+  }
+  // The render member is asked once for each of its two words.
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), "render"), 4);
+}
+
+TEST_F(CheckpointDrawTest, TheGlowFollowsOnlyAReachedCheckpointPastItsFirstGlowStep) {
+  struct Case {
+    uint8_t reached;
+    float glowTime;
+    size_t models;
+  } cases[] = {{0, 1.0f, 1}, {1, 0.0f, 1}, {1, 0.5f, 2}};
+  for (const Case& k : cases) {
+    models.clear();
+    PlantU8(object + 136, k.reached);
+    PlantF32(object + 152, k.glowTime);
+    Draw();
+    EXPECT_EQ(models.size(), k.models) << int(k.reached) << " " << k.glowTime;
+  }
+}
+
+TEST_F(CheckpointDrawTest, TheGlowDrawsAboveTheObjectAndMovesTheLightUnderIt) {
+  Call<Thiscall, void(uint32_t)>(0x1CB6F, object);
+  EXPECT_EQ(steps, (std::vector<std::string>{"clip", "reset clips", "level 64", "model", "settings", "model state",
+                                             "sprite", "move"}));
+  EXPECT_EQ(clip, (std::vector<uint16_t>{128, 128, 128, 0}));
+  // P = (1, 2, 3 + 2 x 0.5 + 10); angle = 5 x 60 x 4; scale = 0.5 x 3.
+  ASSERT_EQ(matrices.size(), 1u);
+  EXPECT_EQ(matrices[0], (std::vector<float>{1.0f, 2.0f, 14.0f, 1200.0f, 1.5f}));
+  ASSERT_EQ(models.size(), 1u);
+  EXPECT_EQ(models[0].model, 0x7000u);
+  EXPECT_EQ(models[0].second, 0x7100u);
+  EXPECT_EQ(models[0].z, 14.0f);
+  EXPECT_EQ(models[0].word, 1u);
+  EXPECT_EQ(models[0].player, 0u);
+  EXPECT_EQ(models[0].maskLow, 0xFFFFFFFFu);
+  ASSERT_EQ(sprites.size(), 1u);
+  const SpriteCall& s = sprites[0];
+  EXPECT_EQ((std::vector<float>{s.x, s.y, s.z, s.depth}), (std::vector<float>{1.0f, 2.0f, 14.0f, 7.0f}));
+  EXPECT_EQ(s.size, (0.25f * 20.0f + 30.0f) * 0.5f);
+  EXPECT_EQ((std::vector<int32_t>{s.red, s.green, s.blue, s.alpha}), (std::vector<int32_t>{32, 32, 128, 64}));
+  EXPECT_EQ(s.sprite, 0x7700u);
+  EXPECT_EQ(s.rotation, 600);
+  EXPECT_EQ(s.mode, 3);
+  // The light's centre: P lowered again by 2 x 0.5.
+  EXPECT_EQ(memory::LoadF32(object + 208), 1.0f);
+  EXPECT_EQ(memory::LoadF32(object + 212), 2.0f);
+  EXPECT_EQ(memory::LoadF32(object + 216), 13.0f);
 }
 
 }  // namespace

@@ -58,3 +58,15 @@ inline constexpr uint32_t kDrawTextAlignedAt = dispatch::TitleEntry(10, 0x626);
 inline constexpr uint32_t kDrawTextAlignedRightAt = dispatch::TitleEntry(10, 0x627);
 
 }  // namespace mainloop
+
+namespace mainloop {
+
+// Stand-ins for the image's data of the ground rings' drawing: the ring texture's pack and item
+// names, and the layout of its stage rectangles, a grid of columns x rows cells filled row by
+// row, stage 0 at the top left.
+GUEST_UNLOCATED_TEXT(kRingTexturePack, 10, 0x40000, "rings");
+GUEST_UNLOCATED_TEXT(kRingTextureName, 10, 0x40010, "rings.tex");
+GUEST_UNLOCATED_VALUE(int32_t, kRingAtlasColumns, 10, 0x40020, 4);
+GUEST_UNLOCATED_VALUE(int32_t, kRingAtlasRows, 10, 0x40024, 6);
+
+}  // namespace mainloop

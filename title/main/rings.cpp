@@ -6,6 +6,8 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "host/runtime/globals.h"
+#include "title/core/lighting.h"
+#include "title/main/entries.h"
 #include "title/math/constants.h"
 #include "title/math/matrix.h"
 #include "title/math/vector.h"
@@ -28,6 +30,14 @@ GUEST_GLOBAL(uint32_t, RingFreeHead, 0x2B0D28);
 GUEST_DATA(kRingGrowth, 0x2C0D30, 16 * 20);
 GUEST_GLOBAL(int32_t, RingCount, 0x2C0E70);
 GUEST_GLOBAL(uint32_t, RingFadingBlock, 0x2C0E74);
+// The drawing's texture-coordinate table (one uMin, vMin, uMax, vMax row per stage), its
+// texture's cached pack item, its once-flags (bit 0 the item record built, bit 1 the table)
+// and the switch that shows the rings at all.
+inline constexpr int32_t kRingStages = 24;
+GUEST_DATA(kRingCoordinates, 0x2C0E78, kRingStages * 16);
+GUEST_DATA(kRingTextureRecord, 0x2C0FF8, 16);
+GUEST_GLOBAL(uint8_t, RingDrawOnce, 0x2C1008);
+GUEST_GLOBAL(uint8_t, RingsShown, 0x1DE2D5);
 
 void ResetRingTables();
 uint32_t AddRing(X86Context& c, uint32_t position, uint32_t axis1, uint32_t axis2, int16_t stage);
@@ -35,6 +45,7 @@ uint32_t AdvanceRingStage(uint32_t entry);
 void AddRingAtAngle(X86Context& c, float x, float y, float z, int16_t angle, float scale, int16_t stage, uint8_t mode,
                     int32_t size);
 uint32_t AddSurfaceRing(X86Context& c, uint32_t position, uint32_t normal, float size, int16_t angle, int16_t stage);
+void DrawRings(X86Context& c);
 
 namespace {
 
@@ -47,6 +58,37 @@ constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kRingCos;
 constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kRingSin;
 constexpr Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kRingNormalize;
 constexpr Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kRingTransformVector;
+constexpr Entry<0x4617F, Cdecl, int32_t()> kRingOverlayState;
+constexpr Entry<0x1409DE, Cdecl, void(uint32_t state, uint32_t value)> kRingRenderState;
+constexpr Entry<0x140C2B, Cdecl, void(uint32_t stage, uint32_t type, uint32_t value)> kRingStageState;
+constexpr Entry<0x140CAB, Cdecl, void(uint32_t stage, uint32_t texture, uint32_t palette)> kRingSetTexture;
+constexpr Entry<0x1407A4, Cdecl, void(uint32_t program)> kRingVertexProgram;
+constexpr Entry<0x14082E, Cdecl, void(uint32_t mode)> kRingShaderState;
+constexpr Entry<0x17D500, guest::Regs<guest::Reg::Ecx, guest::Reg::Edx>, void(uint32_t reg, uint32_t data)>
+    kRingVertexConstant4;
+constexpr Entry<0x52D38, guest::Thiscall, uint32_t(uint32_t self, uint32_t a, uint32_t b)> kRingLazyResource;
+constexpr Entry<0x539FA, guest::Thiscall, uint32_t(uint32_t self)> kRingCachedItemGet;
+constexpr Entry<0x7685D, Cdecl, uint32_t(uint32_t box, uint32_t mask)> kRingCullBox;
+constexpr Entry<0x17D170, guest::Stdcall, void(uint32_t primitive)> kRingBegin;
+constexpr Entry<0x17D1B0, guest::Stdcall, void()> kRingEnd;
+constexpr Entry<0x17D0D0, guest::Stdcall, void(uint32_t reg, float a, float b)> kRingVertex2f;
+constexpr Entry<0x17D110, guest::Stdcall, void(uint32_t reg, float a, float b, float c, float d)> kRingVertex4f;
+
+// Image floats of the drawing, some of them declared with other families that read them.
+constexpr guest::ImageConstant<float, 0x1B4A20> kRingGrowFast;
+constexpr guest::ImageConstant<float, 0x1B49C0> kRingGrowSlow;
+constexpr guest::ImageConstant<float, 0x1B7F50> kRingCullMargin;
+constexpr guest::ImageConstant<float, 0x1B7F00> kRingCullHeight;
+constexpr guest::ImageConstant<float, 0x1B4E84> kRingColourScale;
+constexpr guest::ImageConstant<float, 0x1B4958> kRingAlphaScale;
+constexpr guest::ImageConstant<float, 0x1B4A0C> kRingCornerScale;
+
+constexpr uint32_t kRingPrimitiveQuads = 8;
+constexpr uint32_t kRingViewRegister = 97;
+constexpr uint32_t kRingVertexProgramNumber = 5;
+constexpr uint32_t kRingInsideMask = 0x803F;
+// The texture-stage states the rings set with their texture: both coordinates wrap.
+constexpr uint32_t kRingStageAddressU = 0, kRingStageAddressV = 1, kRingStageWrap = 1;
 
 constexpr uint32_t kRingBlockBytes = 1024;
 constexpr uint32_t kRingBlockMark = 0x14000040;
@@ -59,6 +101,9 @@ int32_t RingCell(float v) {
   const int32_t cell = (math::TruncateSingle(v) + 7680) >> 9;
   return cell >= 0 && cell < 30 ? cell : -1;
 }
+
+// The grid's ground coordinate of a cell edge.
+int32_t RingCellEdge(int32_t cell) { return cell * 512 - 7680; }
 
 }  // namespace
 
@@ -165,5 +210,148 @@ uint32_t AddSurfaceRing(X86Context& c, uint32_t position, uint32_t normal, float
   return AddRing(c, position, a.address, b.address, stage);
 }
 GUEST_ROUTINE(0x3D26A, AddSurfaceRing, guest::Cdecl);
+
+namespace {
+
+struct RingRect {
+  uint32_t mask;
+  int32_t c0, r0, c1, r1;
+};
+
+// Growing rings widen their first axis towards the full radius; a slot frees itself once there.
+void GrowRings(X86Context& c) {
+  using fpu::Round;
+  const double k = math::kFour();
+  for (uint32_t i = 0; i < 16; ++i) {
+    RingGrowthSlot& slot = memory::Ref<RingGrowthSlot>(kRingGrowth + 20 * i);
+    if (slot.axis == 0) continue;
+    const double step = slot.mode == 2 ? kRingGrowFast() : kRingGrowSlow();
+    slot.radius = float(Round(double(slot.radius) + step));
+    const double cs = kRingCos(c, slot.angle);
+    memory::Store16(slot.axis, uint16_t(fpu::Truncate(Round(Round(cs * slot.radius) * k))));
+    const double sn = kRingSin(c, slot.angle);
+    memory::Store16(slot.axis + 2, uint16_t(fpu::Truncate(Round(Round(sn * slot.radius) * k))));
+    if (slot.radius >= slot.fullRadius) slot.axis = 0;
+  }
+}
+
+void BuildRingCoordinates() {
+  using fpu::Round;
+  const int32_t columns = kRingAtlasColumns(), rows = kRingAtlasRows();
+  const double du = Round(1.0 / columns), dv = Round(1.0 / rows);
+  for (int32_t stage = 0; stage < kRingStages; ++stage) {
+    const double u = Round(double(stage % columns) * du), v = Round(double(stage / columns) * dv);
+    const float row[4] = {float(u), float(v), float(Round(u + du)), float(Round(v + dv))};
+    memory::CopyToGuest(kRingCoordinates + 16 * uint32_t(stage), row, 16);
+  }
+}
+
+// A quad per entry: the corners P + U, P + V, P - U, P - V of its words, scaled back to world units.
+void DrawRingBlock(X86Context& c, uint32_t block) {
+  using fpu::Round;
+  const double k = kRingColourScale(), ka = kRingAlphaScale(), s = kRingCornerScale();
+  kRingBegin(c, kRingPrimitiveQuads);
+  const uint32_t count = memory::Load32(block + 1016);
+  for (uint32_t i = 0; i < count && i < kRingsPerBlock; ++i) {
+    const uint32_t entry = block + 32 * i;
+    int32_t w[16];
+    for (uint32_t j = 0; j < 16; ++j) w[j] = int16_t(memory::Load16(entry + 2 * j));
+    kRingVertex4f(c, 2, float(Round(w[0] * k)), float(Round(w[1] * k)), float(Round(w[2] * k)),
+                  float(Round(w[3] * ka)));
+    // Stages past the table would read the globals around it: they take its nearest row.
+    const int32_t stage = w[11] < 0 ? 0 : w[11] >= kRingStages ? kRingStages - 1 : w[11];
+    float uv[4];
+    memory::CopyFromGuest(uv, kRingCoordinates + 16 * uint32_t(stage), 16);
+    const int32_t corners[4][3] = {{w[4] + w[8], w[5] + w[9], w[6] + w[10]},
+                                   {w[4] + w[12], w[5] + w[13], w[6] + w[14]},
+                                   {w[4] - w[8], w[5] - w[9], w[6] - w[10]},
+                                   {w[4] - w[12], w[5] - w[13], w[6] - w[14]}};
+    const float coords[4][2] = {{uv[0], uv[1]}, {uv[2], uv[1]}, {uv[2], uv[3]}, {uv[0], uv[3]}};
+    for (int corner = 0; corner < 4; ++corner) {
+      kRingVertex2f(c, 1, coords[corner][0], coords[corner][1]);
+      kRingVertex4f(c, 0, float(Round(corners[corner][0] * s)), float(Round(corners[corner][1] * s)),
+                    float(Round(corners[corner][2] * s)), 1.0f);
+    }
+  }
+  kRingEnd(c);
+}
+
+// The cull box of a rectangle of cells, its ground extent widened by the margin.
+uint32_t CullRingRect(X86Context& c, uint32_t box, const RingRect& r, float zMin, float zMax) {
+  using fpu::Round;
+  const double margin = kRingCullMargin();
+  const float values[6] = {float(Round(RingCellEdge(r.c0) - margin)), float(Round(RingCellEdge(r.r0) - margin)), zMin,
+                           float(Round(RingCellEdge(r.c1 + 1) + margin)),
+                           float(Round(RingCellEdge(r.r1 + 1) + margin)), zMax};
+  memory::CopyToGuest(box, values, sizeof values);
+  return kRingCullBox(c, box, r.mask);
+}
+
+}  // namespace
+
+void DrawRings(X86Context& c) {
+  if (RingsShown == 0 || RingCount == 0) return;
+  if (kRingOverlayState(c) == 0) GrowRings(c);
+  kRingRenderState(c, 64, 0);
+  kRingRenderState(c, 59, 1);
+  kRingRenderState(c, 62, 0x302);
+  kRingRenderState(c, 63, 0x303);
+  kRingRenderState(c, 74, 0x8006);
+  kRingRenderState(c, 149, 0x10);
+  kRingVertexProgram(c, kRingVertexProgramNumber);
+  kRingShaderState(c, 1);
+  kRingVertexConstant4(c, kRingViewRegister, core::kSceneCameraMatrix);
+  if (!(RingDrawOnce & 1)) {
+    RingDrawOnce = RingDrawOnce | 1;
+    kRingLazyResource(c, kRingTextureRecord, kRingTexturePack, kRingTextureName);
+  }
+  // The texture is set on every draw: other drawing changes stage 0 between frames.
+  const uint32_t texture = memory::Load32(kRingCachedItemGet(c, kRingTextureRecord) + 8);
+  const uint32_t palette = memory::Load32(kRingCachedItemGet(c, kRingTextureRecord) + 16);
+  kRingSetTexture(c, 0, texture, palette);
+  kRingStageState(c, 0, kRingStageAddressU, kRingStageWrap);
+  kRingStageState(c, 0, kRingStageAddressV, kRingStageWrap);
+  if (!(RingDrawOnce & 2)) {
+    RingDrawOnce = RingDrawOnce | 2;
+    BuildRingCoordinates();
+  }
+
+  guest::StackFrame frame(c);
+  const uint32_t box = frame.Alloc(24);
+  const float height = kRingCullHeight();
+  // Depth first: five levels of splits leave at most three siblings each on the stack.
+  RingRect stack[32];
+  int n = 0;
+  stack[n++] = {0x8000, 0, 0, 29, 29};
+  while (n > 0) {
+    RingRect r = stack[--n];
+    if (r.c0 == r.c1 && r.r0 == r.r1) {
+      const uint32_t block = memory::Load32(kRingCells + 4 * uint32_t(r.c0 + 30 * r.r0));
+      if (block == 0) continue;
+      if (r.mask != kRingInsideMask &&
+          CullRingRect(c, box, r, float(int16_t(memory::Load16(block + 1012))),
+                       float(int16_t(memory::Load16(block + 1014)))) == 0)
+        continue;
+      DrawRingBlock(c, block);
+      continue;
+    }
+    if (r.mask != kRingInsideMask) {
+      r.mask = CullRingRect(c, box, r, -height, height);
+      if (r.mask == 0) continue;
+    }
+    const int32_t cm = (r.c0 + r.c1) / 2, rm = (r.r0 + r.r1) / 2;
+    const RingRect quarters[4] = {{r.mask, r.c0, r.r0, cm, rm},
+                                  {r.mask, cm + 1, r.r0, r.c1, rm},
+                                  {r.mask, r.c0, rm + 1, cm, r.r1},
+                                  {r.mask, cm + 1, rm + 1, r.c1, r.r1}};
+    for (const RingRect& q : quarters)
+      if (q.c0 <= q.c1 && q.r0 <= q.r1) stack[n++] = q;
+  }
+
+  kRingRenderState(c, 59, 0);
+  kRingRenderState(c, 64, 1);
+  kRingRenderState(c, 149, 0);
+}
+GUEST_ROUTINE(0x3C5D2, DrawRings, guest::Cdecl);
 
 }  // namespace mainloop
