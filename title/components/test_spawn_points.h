@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/testing/guest_test.h"
+#include "title/components/test_component_owner.h"
 #include "title/components/object_slot_table.h"
 #include "title/components/spawn_points.h"
 #include "title/core/hero_copy.h"
@@ -20,12 +20,8 @@ namespace components::testing_spawn {
 using guest::Cdecl;
 using guest::Thiscall;
 
-inline constexpr uint32_t kSpawnTestInitPoolAt = 0x527FE;
-inline constexpr uint32_t kSpawnTestOperatorNewAt = 0x558BA;
-inline constexpr uint32_t kSpawnTestOperatorDeleteAt = 0x558D4;
 inline constexpr uint32_t kSpawnTestGameObjectAt = 0x5D65A;
 inline constexpr uint32_t kSpawnTestGameObjectDestroyAt = 0x5D7EA;
-inline constexpr uint32_t kSpawnTestSetStateMaskAt = 0x5D91F;
 inline constexpr uint32_t kSpawnTestSetWord8At = 0x5A1CB;
 inline constexpr uint32_t kSpawnTestListState20At = 0x5A88C;
 inline constexpr uint32_t kSpawnTestEventHookAt = 0x59653;
@@ -44,7 +40,7 @@ inline std::vector<uint32_t> SpawnListValues(uint32_t head) {
 
 inline SpawnPointObject& SpawnRec(uint32_t o) { return memory::Ref<SpawnPointObject>(o); }
 
-class SpawnPointTest : public testing_guest::GuestTest {
+class SpawnPointTest : public testing_owner::ComponentOwnerTest {
  protected:
   // Test-only entries outside the image's range.
   static constexpr uint32_t kSizeValueAt = dispatch::TitleEntry(14, 0xCF0);
@@ -55,24 +51,9 @@ class SpawnPointTest : public testing_guest::GuestTest {
   static constexpr uint32_t kListenerNameAt = dispatch::TitleEntry(14, 0xCF5);
 
   void SetUp() override {
-    GuestTest::SetUp();
-    Call<Cdecl, void()>(kSpawnTestInitPoolAt);
+    // Handles, the allocator, the link pool and the state mask come with the owner fixture.
+    ComponentOwnerTest::SetUp();
     PlantF32(kSpawnTicksPerSecond.kAddress, 60.0f);
-    // Handles: one pair with the target's referrer list.
-    Fake<Cdecl, void(uint32_t, uint32_t)>(kSpawnTestHandleSetAt, [this](uint32_t h, uint32_t target) {
-      core::ReleaseLinks(h);
-      if (target && target != core::kNullGameObject)
-        core::LinkPair(c, h, target + offsetof(core::GameObject, referrers), target);
-    });
-    Fake<Cdecl, uint32_t(uint32_t)>(kSpawnTestHandleGetAt, [](uint32_t h) {
-      const uint32_t node = memory::Load32(h);
-      return node ? memory::Load32(node + 12) : core::kNullGameObject;
-    });
-    Fake<Cdecl, uint32_t(uint32_t)>(kSpawnTestOperatorNewAt, [this](uint32_t size) {
-      ++allocations;
-      return Alloc(size);
-    });
-    Fake<Cdecl, void(uint32_t)>(kSpawnTestOperatorDeleteAt, [this](uint32_t at) { freed.push_back(at); });
     // The base game object, with the fields its constructor gives.
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
         kSpawnTestGameObjectAt, [](uint32_t self, uint32_t name, float x, float y, float z, uint32_t props) {
@@ -91,10 +72,6 @@ class SpawnPointTest : public testing_guest::GuestTest {
     Fake<Thiscall, void(uint32_t)>(kSpawnTestGameObjectDestroyAt, [this](uint32_t self) {
       destroyedBases.push_back(self);
       core::ReleaseLinks(self + offsetof(core::GameObject, referrers));
-    });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kSpawnTestSetStateMaskAt, [](uint32_t self, uint32_t lo, uint32_t hi) {
-      memory::Ref<core::GameObject>(self).stateMaskLow = lo;
-      memory::Ref<core::GameObject>(self).stateMaskHigh = hi;
     });
     Fake<Thiscall, void(uint32_t, uint32_t)>(kSpawnTestSetWord8At, [](uint32_t self, uint32_t v) {
       memory::Store32(self + offsetof(core::GameObject, word8), v);
@@ -179,8 +156,7 @@ class SpawnPointTest : public testing_guest::GuestTest {
   std::map<uint32_t, uint32_t> listenerOf;
   std::vector<HookCall> hookCalls;
   std::vector<std::pair<uint32_t, uint32_t>> deletedObjects;
-  std::vector<uint32_t> listState20, stateBitAttached, destroyedBases, freed;
-  int allocations = 0;
+  std::vector<uint32_t> listState20, stateBitAttached, destroyedBases;
 };
 
 }  // namespace components::testing_spawn
