@@ -108,4 +108,11 @@ uint32_t PlainComponentDelete(X86Context& c, uint32_t self, uint32_t flags, uint
   return self;
 }
 
+uint32_t ConstructComponentBase(X86Context& c, uint32_t self, uint32_t owner, uint32_t vtable) {
+  constexpr guest::Entry<0x2C0BC, guest::Thiscall, uint32_t(uint32_t self, uint32_t owner)> kSharedBaseConstruct;
+  kSharedBaseConstruct(c, self, owner);
+  memory::Store32(self, vtable);
+  return self;
+}
+
 }  // namespace components

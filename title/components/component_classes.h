@@ -38,6 +38,14 @@ uint32_t RegisteredObjectTypeId();
 // The common deleting destructor of a class with no destruction work beyond its own table:
 // store the table, the base destructor, free with bit 0, return the object.
 uint32_t PlainComponentDelete(X86Context& c, uint32_t self, uint32_t flags, uint32_t vtable);
+// The same as a slot-20 routine of the class whose table `Vtable` gives.
+template <uint32_t (*Vtable)()>
+uint32_t PlainComponentDeleteOf(X86Context& c, uint32_t self, uint32_t flags) {
+  return PlainComponentDelete(c, self, flags, Vtable());
+}
+
+// The base part of a component, then the class's own table; returns the component.
+uint32_t ConstructComponentBase(X86Context& c, uint32_t self, uint32_t owner, uint32_t vtable);
 
 }  // namespace components
 

@@ -13,7 +13,6 @@ using guest::Entry;
 using guest::Thiscall;
 using U = uint32_t;
 
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kHolderFamilyBaseConstruct;
 constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kHolderFamilyBaseDestroy;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kHolderFamilyOperatorDelete;
 constexpr Entry<0x13C94, Thiscall, uint32_t(uint32_t handle, uint32_t target)> kHolderFamilyInitHandle;
@@ -30,11 +29,6 @@ constexpr guest::Global<int32_t, 0x2AFD58> kHolderFamilyGameTick;
 constexpr uint32_t kTypeColourKinds = 6;
 constexpr int32_t kColourTable[kTypeColourKinds][4] = {{236, 29, 0, 44}, {163, 58, 14, 53}, {128, 0, 218, 44},
                                                        {0, 220, 30, 44}, {0, 83, 243, 54}, {178, 128, 0, 28}};
-
-template <uint32_t (*Vtable)()>
-uint32_t HolderPlainDelete(X86Context& c, uint32_t self, uint32_t flags) {
-  return PlainComponentDelete(c, self, flags, Vtable());
-}
 
 // The two classes that hold a handle to their owner release it before the base.
 template <uint32_t (*Vtable)(), uint32_t HandleOffset>
@@ -63,26 +57,26 @@ uint32_t RangeVtable();
 
 constexpr uint32_t kHolder20 = kDeletingDestructorSlot;
 const ComponentClass kTypedDClass("TypedComponentD", kTypedComponentDTypeOffset,
-                                  {{kHolder20, &guest::Thunk<&HolderPlainDelete<&TypedDVtable>, Thiscall>}});
+                                  {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&TypedDVtable>, Thiscall>}});
 const ComponentClass kTemplatePulseClass("TemplatePulseComponent", kTemplatePulseTypeOffset,
-                                         {{kHolder20, &guest::Thunk<&HolderPlainDelete<&TemplatePulseVtable>, Thiscall>}});
+                                         {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&TemplatePulseVtable>, Thiscall>}});
 const ComponentClass kAnchorPointsClass("AnchorPointsComponent", kAnchorPointsTypeOffset,
-                                        {{kHolder20, &guest::Thunk<&HolderPlainDelete<&AnchorPointsVtable>, Thiscall>}});
+                                        {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&AnchorPointsVtable>, Thiscall>}});
 const ComponentClass kTypedFClass("TypedComponentF", kTypedComponentFTypeOffset,
-                                  {{kHolder20, &guest::Thunk<&HolderPlainDelete<&TypedFVtable>, Thiscall>}});
+                                  {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&TypedFVtable>, Thiscall>}});
 const ComponentClass kNameSetClass("NameSetComponent", kNameSetTypeOffset,
-                                   {{kHolder20, &guest::Thunk<&HolderPlainDelete<&NameSetVtable>, Thiscall>}});
+                                   {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&NameSetVtable>, Thiscall>}});
 const ComponentClass kValueRecordClass("ValueRecordComponent", kValueRecordTypeOffset,
-                                       {{kHolder20, &guest::Thunk<&HolderPlainDelete<&ValueRecordVtable>, Thiscall>}});
+                                       {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&ValueRecordVtable>, Thiscall>}});
 // Its one-argument operation that always answers yes is the walk's slot 1.
 const ComponentClass kTypedGClass("TypedComponentG", kTypedComponentGTypeOffset,
                                   {{1, &guest::Thunk<&TypedComponentGAnswersYes, Thiscall>},
-                                   {kHolder20, &guest::Thunk<&HolderPlainDelete<&TypedGVtable>, Thiscall>}});
+                                   {kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&TypedGVtable>, Thiscall>}});
 const ComponentClass kTickStampClass("TickStampComponent", kTickStampTypeOffset,
-                                     {{kHolder20, &guest::Thunk<&HolderPlainDelete<&TickStampVtable>, Thiscall>}});
+                                     {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&TickStampVtable>, Thiscall>}});
 const ComponentClass kTemplateReinitClass(
     "TemplateReinitComponent", kTemplateReinitTypeOffset,
-    {{kHolder20, &guest::Thunk<&HolderPlainDelete<&TemplateReinitVtable>, Thiscall>}});
+    {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&TemplateReinitVtable>, Thiscall>}});
 const ComponentClass kTypedHClass(
     "TypedComponentH", kTypedComponentHTypeOffset,
     {{kHolder20, &guest::Thunk<&HolderHandleDelete<&TypedHVtable, offsetof(TypedComponentH, ownerRef)>, Thiscall>}});
@@ -91,7 +85,7 @@ const ComponentClass kOwnerHandleClass(
     {{kHolder20,
       &guest::Thunk<&HolderHandleDelete<&OwnerHandleVtable, offsetof(OwnerHandleComponent, ownerRef)>, Thiscall>}});
 const ComponentClass kRangeClass("RangeComponent", kRangeComponentTypeOffset,
-                                 {{kHolder20, &guest::Thunk<&HolderPlainDelete<&RangeVtable>, Thiscall>}});
+                                 {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&RangeVtable>, Thiscall>}});
 
 uint32_t TypedDVtable() { return kTypedDClass.vtable(); }
 uint32_t TemplatePulseVtable() { return kTemplatePulseClass.vtable(); }
@@ -111,15 +105,9 @@ T& HolderAt(uint32_t at) {
   return memory::Ref<T>(at);
 }
 
-uint32_t HolderBase(X86Context& c, uint32_t at, uint32_t owner, uint32_t vtable) {
-  kHolderFamilyBaseConstruct(c, at, owner);
-  memory::Store32(at, vtable);
-  return at;
-}
-
 // The TemplateReinit constructor's work; false when it gave up and ended its own object.
 bool BuildTemplateReinit(X86Context& c, uint32_t at, uint32_t owner, uint32_t source) {
-  HolderBase(c, at, owner, TemplateReinitVtable());
+  ConstructComponentBase(c, at, owner, TemplateReinitVtable());
   HolderAt<TemplateReinitComponent>(at).createdTick = kHolderFamilyGameTick;
   HolderAt<TemplateReinitComponent>(at).source = source;
   const int32_t type = int32_t(memory::Load32(source + kCollectibleTypeNumberOffset));
@@ -158,7 +146,7 @@ GUEST_ROUTINE(kGetTypeColourAt, GetTypeColour, Cdecl);
 bool AttachTypedComponentD(X86Context& c, uint32_t owner, uint32_t valueA, uint32_t point, uint32_t valueB,
                            uint8_t flagA, uint8_t flagB) {
   return AttachAlwaysAdds(c, owner, sizeof(TypedComponentD), [&](uint32_t at) {
-    HolderBase(c, at, owner, TypedDVtable());
+    ConstructComponentBase(c, at, owner, TypedDVtable());
     TypedComponentD& d = HolderAt<TypedComponentD>(at);
     d.valueA = valueA;
     d.state = 0;
@@ -173,7 +161,7 @@ GUEST_ROUTINE(kAttachTypedComponentDAt, AttachTypedComponentD, Cdecl);
 
 bool AttachTemplatePulseComponent(X86Context& c, uint32_t owner, uint32_t valueA, int32_t period, int32_t kind) {
   return AttachAlwaysAdds(c, owner, sizeof(TemplatePulseComponent), [&](uint32_t at) {
-    HolderBase(c, at, owner, TemplatePulseVtable());
+    ConstructComponentBase(c, at, owner, TemplatePulseVtable());
     TemplatePulseComponent& p = HolderAt<TemplatePulseComponent>(at);
     p.templ = kPulseTemplates + kPulseTemplateSize * uint32_t(kind >= 1 && kind <= 4 ? kind - 1 : 4);
     p.kind = kind;
@@ -189,7 +177,7 @@ GUEST_ROUTINE(kAttachTemplatePulseComponentAt, AttachTemplatePulseComponent, Cde
 
 bool AttachAnchorPointsComponent(X86Context& c, uint32_t owner) {
   return AttachAlwaysAdds(c, owner, sizeof(AnchorPointsComponent), [&](uint32_t at) {
-    HolderBase(c, at, owner, AnchorPointsVtable());
+    ConstructComponentBase(c, at, owner, AnchorPointsVtable());
     const uint32_t o = kHolderFamilyHandleGet(c, at + offsetof(RegisteredObject, owner));
     const math::Vec3f p = memory::Ref<math::Vec3f>(
         guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(o, core::kSlotPosition), o));
@@ -209,7 +197,7 @@ GUEST_ROUTINE(kAttachAnchorPointsComponentAt, AttachAnchorPointsComponent, Cdecl
 bool AttachTypedComponentE(X86Context& c, uint32_t owner, uint32_t point, uint32_t valueA, uint32_t valueB,
                            uint32_t valueC, uint32_t valueD, uint32_t valueE, uint8_t flag) {
   return AttachAlwaysAdds(c, owner, sizeof(TypedComponentE), [&](uint32_t at) {
-    HolderBase(c, at, owner, kTypedComponentEVtable);
+    ConstructComponentBase(c, at, owner, kTypedComponentEVtable);
     TypedComponentE& e = HolderAt<TypedComponentE>(at);
     e.point = memory::Ref<math::Vec3f>(point);
     e.valueA = valueA;
@@ -233,7 +221,7 @@ GUEST_VIRTUAL(kTypedComponentEVtable, 20, TypedComponentEDelete, Thiscall);
 bool AttachTypedComponentF(X86Context& c, uint32_t owner, uint32_t valueA, uint32_t valueB, uint32_t valueC,
                            uint32_t valueD) {
   return AttachAlwaysAdds(c, owner, sizeof(TypedComponentF), [&](uint32_t at) {
-    HolderBase(c, at, owner, TypedFVtable());
+    ConstructComponentBase(c, at, owner, TypedFVtable());
     TypedComponentF& f = HolderAt<TypedComponentF>(at);
     f.valueA = valueA;
     f.valueB = valueB;
@@ -247,7 +235,7 @@ GUEST_ROUTINE(kAttachTypedComponentFAt, AttachTypedComponentF, Cdecl);
 
 bool AttachNameSetComponent(X86Context& c, uint32_t owner, uint32_t point) {
   return AttachGetOrAdd(c, owner, kNameSetClass.typeId(), sizeof(NameSetComponent), [&](uint32_t at) {
-    HolderBase(c, at, owner, NameSetVtable());
+    ConstructComponentBase(c, at, owner, NameSetVtable());
     NameSetComponent& n = HolderAt<NameSetComponent>(at);
     n.point = memory::Ref<math::Vec3f>(point);
     n.count = 0;
@@ -263,7 +251,7 @@ GUEST_ROUTINE(kAttachNameSetComponentAt, AttachNameSetComponent, Cdecl);
 bool AttachValueRecordComponent(X86Context& c, uint32_t owner, uint32_t valueA, float level, uint8_t flag,
                                 uint32_t valueB, uint32_t valueC) {
   return AttachGetOrAdd(c, owner, kValueRecordClass.typeId(), sizeof(ValueRecordComponent), [&](uint32_t at) {
-    HolderBase(c, at, owner, ValueRecordVtable());
+    ConstructComponentBase(c, at, owner, ValueRecordVtable());
     ValueRecordComponent& v = HolderAt<ValueRecordComponent>(at);
     v.valueA = valueA;
     v.level = level;
@@ -277,7 +265,7 @@ GUEST_ROUTINE(kAttachValueRecordComponentAt, AttachValueRecordComponent, Cdecl);
 
 bool AttachTypedComponentG(X86Context& c, uint32_t owner, float level) {
   return AttachGetOrAdd(c, owner, kTypedGClass.typeId(), sizeof(TypedComponentG), [&](uint32_t at) {
-    HolderBase(c, at, owner, TypedGVtable());
+    ConstructComponentBase(c, at, owner, TypedGVtable());
     HolderAt<TypedComponentG>(at).level = level;
     return at;
   });
@@ -286,7 +274,7 @@ GUEST_ROUTINE(kAttachTypedComponentGAt, AttachTypedComponentG, Cdecl);
 
 bool AttachTickStampComponent(X86Context& c, uint32_t owner, uint32_t valueA) {
   return AttachGetOrAdd(c, owner, kTickStampClass.typeId(), sizeof(TickStampComponent), [&](uint32_t at) {
-    HolderBase(c, at, owner, TickStampVtable());
+    ConstructComponentBase(c, at, owner, TickStampVtable());
     HolderAt<TickStampComponent>(at).createdTick = kHolderFamilyGameTick;
     HolderAt<TickStampComponent>(at).valueA = valueA;
     return at;
@@ -306,7 +294,7 @@ GUEST_ROUTINE(kAttachTemplateReinitComponentAt, AttachTemplateReinitComponent, C
 
 bool AttachTypedComponentH(X86Context& c, uint32_t owner, uint32_t valueA, uint32_t choice) {
   return AttachGetOrAdd(c, owner, kTypedHClass.typeId(), sizeof(TypedComponentH), [&](uint32_t at) {
-    HolderBase(c, at, owner, TypedHVtable());
+    ConstructComponentBase(c, at, owner, TypedHVtable());
     TypedComponentH& h = HolderAt<TypedComponentH>(at);
     h.state = 0;
     h.valueA = valueA;
@@ -319,7 +307,7 @@ GUEST_ROUTINE(kAttachTypedComponentHAt, AttachTypedComponentH, Cdecl);
 
 bool AttachOwnerHandleComponent(X86Context& c, uint32_t owner, float level) {
   return AttachGetOrAdd(c, owner, kOwnerHandleClass.typeId(), sizeof(OwnerHandleComponent), [&](uint32_t at) {
-    HolderBase(c, at, owner, OwnerHandleVtable());
+    ConstructComponentBase(c, at, owner, OwnerHandleVtable());
     kHolderFamilyInitHandle(c, at + offsetof(OwnerHandleComponent, ownerRef), owner);
     HolderAt<OwnerHandleComponent>(at).level = level;
     return at;
@@ -330,7 +318,7 @@ GUEST_ROUTINE(kAttachOwnerHandleComponentAt, AttachOwnerHandleComponent, Cdecl);
 bool AttachRangeComponent(X86Context& c, uint32_t owner, uint32_t index, int32_t duration, float start, float end,
                           uint32_t valueA) {
   return AttachAlwaysAdds(c, owner, sizeof(RangeComponent), [&](uint32_t at) {
-    HolderBase(c, at, owner, RangeVtable());
+    ConstructComponentBase(c, at, owner, RangeVtable());
     RangeComponent& r = HolderAt<RangeComponent>(at);
     r.index = index;
     r.duration = duration;

@@ -10,7 +10,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kHeroFlagBaseConstruct;
 constexpr Entry<0x22E3F, Cdecl, uint32_t(int32_t code)> kHeroFlagIsFiveSevenOrEight;
 
 constexpr int32_t kGuardState = 15;
@@ -18,23 +17,18 @@ constexpr int32_t kBurstState = 8;
 constexpr int32_t kLandState = 6;
 constexpr int32_t kHeroSix = 6;
 
-template <uint32_t (*Vtable)()>
-uint32_t HeroFlagPlainDelete(X86Context& c, uint32_t self, uint32_t flags) {
-  return PlainComponentDelete(c, self, flags, Vtable());
-}
-
 uint32_t FlagAVtable();
 uint32_t FlagBVtable();
 uint32_t FlagCVtable();
 uint32_t FlagDVtable();
 const ComponentClass kFlagAClass("HeroStateFlagComponentA", kHeroStateFlagATypeOffset,
-                                 {{kDeletingDestructorSlot, &guest::Thunk<&HeroFlagPlainDelete<&FlagAVtable>, Thiscall>}});
+                                 {{kDeletingDestructorSlot, &guest::Thunk<&PlainComponentDeleteOf<&FlagAVtable>, Thiscall>}});
 const ComponentClass kFlagBClass("HeroStateFlagComponentB", kHeroStateFlagBTypeOffset,
-                                 {{kDeletingDestructorSlot, &guest::Thunk<&HeroFlagPlainDelete<&FlagBVtable>, Thiscall>}});
+                                 {{kDeletingDestructorSlot, &guest::Thunk<&PlainComponentDeleteOf<&FlagBVtable>, Thiscall>}});
 const ComponentClass kFlagCClass("HeroStateFlagComponentC", kHeroStateFlagCTypeOffset,
-                                 {{kDeletingDestructorSlot, &guest::Thunk<&HeroFlagPlainDelete<&FlagCVtable>, Thiscall>}});
+                                 {{kDeletingDestructorSlot, &guest::Thunk<&PlainComponentDeleteOf<&FlagCVtable>, Thiscall>}});
 const ComponentClass kFlagDClass("HeroStateFlagComponentD", kHeroStateFlagDTypeOffset,
-                                 {{kDeletingDestructorSlot, &guest::Thunk<&HeroFlagPlainDelete<&FlagDVtable>, Thiscall>}});
+                                 {{kDeletingDestructorSlot, &guest::Thunk<&PlainComponentDeleteOf<&FlagDVtable>, Thiscall>}});
 uint32_t FlagAVtable() { return kFlagAClass.vtable(); }
 uint32_t FlagBVtable() { return kFlagBClass.vtable(); }
 uint32_t FlagCVtable() { return kFlagCClass.vtable(); }
@@ -55,8 +49,7 @@ bool EntersOrIsInBurst(uint32_t hero) {
 }
 
 uint32_t BuildFlag(X86Context& c, uint32_t at, uint32_t owner, uint32_t vtable, uint8_t keepMask) {
-  kHeroFlagBaseConstruct(c, at, owner);
-  memory::Store32(at, vtable);
+  ConstructComponentBase(c, at, owner, vtable);
   HeroStateFlagComponent& f = memory::Ref<HeroStateFlagComponent>(at);
   f.flags = uint8_t((f.flags & keepMask) | 1);
   return at;

@@ -12,18 +12,12 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kMarkerBaseConstruct;
 constexpr Entry<kKindObjectComponentConstructAt, Thiscall, uint32_t(uint32_t self, uint32_t owner)>
     kMarkerKindObjectConstruct;
 constexpr Entry<0x599D4, Cdecl, uint32_t(uint32_t list, uint32_t key, int32_t occurrence)> kMarkerPropertyText;
 constexpr Entry<0x164A87, Cdecl, int32_t(uint32_t a, uint32_t b)> kMarkerStricmp;
 
 constexpr int32_t kDefinitionModeWordCount = 4;
-
-template <uint32_t (*Vtable)()>
-uint32_t MarkerPlainDelete(X86Context& c, uint32_t self, uint32_t flags) {
-  return PlainComponentDelete(c, self, flags, Vtable());
-}
 
 uint32_t OwnerFlagBVtable();
 uint32_t OwnerFlagCVtable();
@@ -37,23 +31,23 @@ constexpr uint32_t kMarker20 = kDeletingDestructorSlot;
 // The owner-flag question reads a byte of the owner's character class: its slot is left to
 // trap until those classes give the byte.
 const ComponentClass kOwnerFlagAClass("OwnerFlagComponentA", kOwnerFlagATypeOffset,
-                                      {{kMarker20, &guest::Thunk<&MarkerPlainDelete<&OwnerFlagComponentAVtable>, Thiscall>}});
+                                      {{kMarker20, &guest::Thunk<&PlainComponentDeleteOf<&OwnerFlagComponentAVtable>, Thiscall>}});
 const ComponentClass kOwnerFlagBClass("OwnerFlagComponentB", kOwnerFlagBTypeOffset,
-                                      {{kMarker20, &guest::Thunk<&MarkerPlainDelete<&OwnerFlagBVtable>, Thiscall>}});
+                                      {{kMarker20, &guest::Thunk<&PlainComponentDeleteOf<&OwnerFlagBVtable>, Thiscall>}});
 const ComponentClass kOwnerFlagCClass("OwnerFlagComponentC", kOwnerFlagCTypeOffset,
-                                      {{kMarker20, &guest::Thunk<&MarkerPlainDelete<&OwnerFlagCVtable>, Thiscall>}});
+                                      {{kMarker20, &guest::Thunk<&PlainComponentDeleteOf<&OwnerFlagCVtable>, Thiscall>}});
 const ComponentClass kTypedJClass("TypedComponentJ", kTypedComponentJTypeOffset,
-                                  {{kMarker20, &guest::Thunk<&MarkerPlainDelete<&TypedJVtable>, Thiscall>}});
+                                  {{kMarker20, &guest::Thunk<&PlainComponentDeleteOf<&TypedJVtable>, Thiscall>}});
 const ComponentClass kTypedKClass("TypedComponentK", kTypedComponentKTypeOffset,
-                                  {{kMarker20, &guest::Thunk<&MarkerPlainDelete<&TypedComponentKVtable>, Thiscall>}});
+                                  {{kMarker20, &guest::Thunk<&PlainComponentDeleteOf<&TypedComponentKVtable>, Thiscall>}});
 const ComponentClass kDefinitionModeClass("DefinitionModeComponent", kDefinitionModeTypeOffset,
-                                          {{kMarker20, &guest::Thunk<&MarkerPlainDelete<&DefinitionModeVtable>, Thiscall>}});
+                                          {{kMarker20, &guest::Thunk<&PlainComponentDeleteOf<&DefinitionModeVtable>, Thiscall>}});
 const ComponentClass kMarkerDClass("MarkerComponentD", kMarkerComponentDTypeOffset,
-                                   {{kMarker20, &guest::Thunk<&MarkerPlainDelete<&MarkerDVtable>, Thiscall>}});
+                                   {{kMarker20, &guest::Thunk<&PlainComponentDeleteOf<&MarkerDVtable>, Thiscall>}});
 const ComponentClass kMarkerEClass("MarkerComponentE", kMarkerComponentETypeOffset,
-                                   {{kMarker20, &guest::Thunk<&MarkerPlainDelete<&MarkerEVtable>, Thiscall>}});
+                                   {{kMarker20, &guest::Thunk<&PlainComponentDeleteOf<&MarkerEVtable>, Thiscall>}});
 const ComponentClass kIntValueClass("IntValueComponent", kIntValueTypeOffset,
-                                    {{kMarker20, &guest::Thunk<&MarkerPlainDelete<&IntValueVtable>, Thiscall>}});
+                                    {{kMarker20, &guest::Thunk<&PlainComponentDeleteOf<&IntValueVtable>, Thiscall>}});
 
 uint32_t OwnerFlagBVtable() { return kOwnerFlagBClass.vtable(); }
 uint32_t OwnerFlagCVtable() { return kOwnerFlagCClass.vtable(); }
@@ -63,15 +57,9 @@ uint32_t MarkerDVtable() { return kMarkerDClass.vtable(); }
 uint32_t MarkerEVtable() { return kMarkerEClass.vtable(); }
 uint32_t IntValueVtable() { return kIntValueClass.vtable(); }
 
-uint32_t MarkerBase(X86Context& c, uint32_t at, uint32_t owner, uint32_t vtable) {
-  kMarkerBaseConstruct(c, at, owner);
-  memory::Store32(at, vtable);
-  return at;
-}
-
 template <class Build>
 bool AttachGetOrAddOf(X86Context& c, uint32_t owner, const ComponentClass& k, uint32_t size, Build build) {
-  return AttachGetOrAdd(c, owner, k.typeId(), size, [&](uint32_t at) { return build(MarkerBase(c, at, owner, k.vtable())); });
+  return AttachGetOrAdd(c, owner, k.typeId(), size, [&](uint32_t at) { return build(ConstructComponentBase(c, at, owner, k.vtable())); });
 }
 
 int32_t DefinitionModeOf(X86Context& c, uint32_t owner) {
@@ -95,7 +83,7 @@ GUEST_ROUTINE(kAttachOwnerFlagComponentAAt, AttachOwnerFlagComponentA, Cdecl);
 // Tests the class A, not its own: an attached A keeps B out, B beside B is allowed.
 bool AttachOwnerFlagComponentB(X86Context& c, uint32_t owner) {
   return AttachGetOrAdd(c, owner, kOwnerFlagAClass.typeId(), sizeof(RegisteredObject),
-                        [&](uint32_t at) { return MarkerBase(c, at, owner, OwnerFlagBVtable()); });
+                        [&](uint32_t at) { return ConstructComponentBase(c, at, owner, OwnerFlagBVtable()); });
 }
 GUEST_ROUTINE(kAttachOwnerFlagComponentBAt, AttachOwnerFlagComponentB, Cdecl);
 
@@ -130,7 +118,7 @@ bool AttachDefinitionModeComponent(X86Context& c, uint32_t owner) {
   if (FindComponent(c, owner, kTypedKClass.typeId())) return false;
   const int32_t mode = DefinitionModeOf(c, owner);
   return AttachAlwaysAdds(c, owner, sizeof(DefinitionModeComponent), [&](uint32_t at) {
-    MarkerBase(c, at, owner, DefinitionModeVtable());
+    ConstructComponentBase(c, at, owner, DefinitionModeVtable());
     memory::Ref<DefinitionModeComponent>(at).definitionMode = mode;
     return at;
   });
@@ -144,13 +132,13 @@ GUEST_ROUTINE(kAttachMarkerComponentDAt, AttachMarkerComponentD, Cdecl);
 
 bool AttachMarkerComponentE(X86Context& c, uint32_t owner) {
   return AttachGetOrAddUnchecked(c, owner, kMarkerEClass.typeId(), sizeof(RegisteredObject),
-                                 [&](uint32_t at) { return MarkerBase(c, at, owner, MarkerEVtable()); });
+                                 [&](uint32_t at) { return ConstructComponentBase(c, at, owner, MarkerEVtable()); });
 }
 GUEST_ROUTINE(kAttachMarkerComponentEAt, AttachMarkerComponentE, Cdecl);
 
 bool AttachIntValueComponent(X86Context& c, uint32_t owner, uint32_t value) {
   return AttachAlwaysAdds(c, owner, sizeof(IntValueComponent), [&](uint32_t at) {
-    MarkerBase(c, at, owner, IntValueVtable());
+    ConstructComponentBase(c, at, owner, IntValueVtable());
     memory::Ref<IntValueComponent>(at).intValue = value;
     return at;
   });

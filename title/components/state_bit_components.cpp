@@ -13,7 +13,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kSmallBaseConstruct;
 constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kSmallBaseDestroy;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kSmallOperatorDelete;
 constexpr Entry<0x13C94, Thiscall, uint32_t(uint32_t handle, uint32_t target)> kSmallInitHandle;
@@ -59,11 +58,6 @@ uint32_t CallSlot(X86Context& c, uint32_t object, uint32_t slot) {
   return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(object, slot), object);
 }
 
-template <uint32_t (*Vtable)()>
-uint32_t SmallPlainDelete(X86Context& c, uint32_t self, uint32_t flags) {
-  return PlainComponentDelete(c, self, flags, Vtable());
-}
-
 // Deleting destructors with work of their own: the handle, script or partner they hold.
 template <uint32_t (*Vtable)(), void (*Work)(X86Context&, uint32_t)>
 uint32_t SmallDeleteWith(X86Context& c, uint32_t self, uint32_t flags) {
@@ -102,17 +96,17 @@ uint32_t ScriptVtable();
 
 constexpr uint32_t kSlot20 = kDeletingDestructorSlot;
 const ComponentClass kMarkerBClass("MarkerComponentB", kMarkerComponentBTypeOffset,
-                                   {{kSlot20, &guest::Thunk<&SmallPlainDelete<&MarkerBVtable>, Thiscall>}});
+                                   {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&MarkerBVtable>, Thiscall>}});
 const ComponentClass kMarkerCClass("MarkerComponentC", kMarkerComponentCTypeOffset,
-                                   {{kSlot20, &guest::Thunk<&SmallPlainDelete<&MarkerCVtable>, Thiscall>}});
+                                   {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&MarkerCVtable>, Thiscall>}});
 const ComponentClass kStateBitClass("StateBitComponent", kStateBitComponentTypeOffset,
-                                    {{kSlot20, &guest::Thunk<&SmallPlainDelete<&StateBitVtable>, Thiscall>}});
+                                    {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&StateBitVtable>, Thiscall>}});
 const ComponentClass kStateBitBClass("StateBitComponentB", kStateBitComponentBTypeOffset,
-                                     {{kSlot20, &guest::Thunk<&SmallPlainDelete<&StateBitBVtable>, Thiscall>}});
+                                     {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&StateBitBVtable>, Thiscall>}});
 const ComponentClass kFloatValueClass("FloatValueComponent", kFloatValueComponentTypeOffset,
-                                      {{kSlot20, &guest::Thunk<&SmallPlainDelete<&FloatValueVtable>, Thiscall>}});
+                                      {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&FloatValueVtable>, Thiscall>}});
 const ComponentClass kTypedIClass("TypedComponentI", kTypedComponentITypeOffset,
-                                  {{kSlot20, &guest::Thunk<&SmallPlainDelete<&TypedIVtable>, Thiscall>}});
+                                  {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&TypedIVtable>, Thiscall>}});
 const ComponentClass kHandleByteClass(
     "HandleByteComponent", kHandleByteComponentTypeOffset,
     {{kSlot20, &guest::Thunk<&SmallDeleteWith<&HandleByteVtable, &ReleaseHandleByteOther>, Thiscall>}});
@@ -122,7 +116,7 @@ const ComponentClass kPairedMoveClass(
      {kSlot20, &guest::Thunk<&SmallDeleteWith<&PairedMoveVtable, &ReleasePairedPartner>, Thiscall>}});
 // The eight-word member's destructor does nothing, so the block's is the plain one.
 const ComponentClass kBlockClass("BlockComponent", kBlockComponentTypeOffset,
-                                 {{kSlot20, &guest::Thunk<&SmallPlainDelete<&BlockVtable>, Thiscall>}});
+                                 {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&BlockVtable>, Thiscall>}});
 const ComponentClass kScriptHandleClass(
     "ScriptHandleComponent", kScriptHandleComponentTypeOffset,
     {{kSlot20, &guest::Thunk<&SmallDeleteWith<&ScriptHandleVtable, &ReleaseScriptHandle>, Thiscall>}});
@@ -130,7 +124,7 @@ const ComponentClass kScriptClass("ScriptComponent", kScriptComponentTypeOffset,
                                   {{kSlot20, &guest::Thunk<&SmallDeleteWith<&ScriptVtable, &ReleaseScript>, Thiscall>}});
 const ComponentClass kKindObjectClass(
     "KindObjectComponent", kKindObjectComponentTypeOffset,
-    {{kSlot20, &guest::Thunk<&SmallPlainDelete<&KindObjectComponentVtable>, Thiscall>}});
+    {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&KindObjectComponentVtable>, Thiscall>}});
 
 uint32_t MarkerBVtable() { return kMarkerBClass.vtable(); }
 uint32_t MarkerCVtable() { return kMarkerCClass.vtable(); }
@@ -144,13 +138,6 @@ uint32_t BlockVtable() { return kBlockClass.vtable(); }
 uint32_t ScriptHandleVtable() { return kScriptHandleClass.vtable(); }
 uint32_t ScriptVtable() { return kScriptClass.vtable(); }
 
-// The base part and the class's table.
-uint32_t BuildBase(X86Context& c, uint32_t self, uint32_t owner, uint32_t vtable) {
-  kSmallBaseConstruct(c, self, owner);
-  memory::Store32(self, vtable);
-  return self;
-}
-
 }  // namespace
 
 uint32_t StateBitComponentTypeId() { return kStateBitClass.typeId(); }
@@ -159,7 +146,7 @@ uint32_t KindObjectComponentVtable() { return kKindObjectClass.vtable(); }
 
 bool AttachStateBitComponent(X86Context& c, uint32_t owner) {
   return AttachGetOrAddUnchecked(c, owner, kStateBitClass.typeId(), sizeof(StateBitComponent), [&](uint32_t at) {
-    BuildBase(c, at, owner, StateBitVtable());
+    ConstructComponentBase(c, at, owner, StateBitVtable());
     memory::Ref<StateBitComponent>(at).value = 0;
     SetOutOfIndexBit(c, OwnerOf(c, at));
     return at;
@@ -169,7 +156,7 @@ GUEST_ROUTINE(kAttachStateBitComponentAt, AttachStateBitComponent, Cdecl);
 
 bool AttachStateBitComponentB(X86Context& c, uint32_t owner, uint8_t mode) {
   return AttachGetOrAddUnchecked(c, owner, kStateBitBClass.typeId(), sizeof(StateBitComponentB), [&](uint32_t at) {
-    BuildBase(c, at, owner, StateBitBVtable());
+    ConstructComponentBase(c, at, owner, StateBitBVtable());
     memory::Ref<StateBitComponentB>(at).mode = mode;
     memory::Ref<StateBitComponentB>(at).value = 0;
     SetOutOfIndexBit(c, OwnerOf(c, at));
@@ -184,19 +171,19 @@ GUEST_ROUTINE(kAttachStateBitComponentBAt, AttachStateBitComponentB, Cdecl);
 
 bool AttachMarkerComponentB(X86Context& c, uint32_t owner) {
   return AttachGetOrAddUnchecked(c, owner, kMarkerBClass.typeId(), sizeof(RegisteredObject),
-                                 [&](uint32_t at) { return BuildBase(c, at, owner, MarkerBVtable()); });
+                                 [&](uint32_t at) { return ConstructComponentBase(c, at, owner, MarkerBVtable()); });
 }
 GUEST_ROUTINE(kAttachMarkerComponentBAt, AttachMarkerComponentB, Cdecl);
 
 bool AttachMarkerComponentC(X86Context& c, uint32_t owner) {
   return AttachGetOrAdd(c, owner, kMarkerCClass.typeId(), sizeof(RegisteredObject),
-                        [&](uint32_t at) { return BuildBase(c, at, owner, MarkerCVtable()); });
+                        [&](uint32_t at) { return ConstructComponentBase(c, at, owner, MarkerCVtable()); });
 }
 GUEST_ROUTINE(kAttachMarkerComponentCAt, AttachMarkerComponentC, Cdecl);
 
 bool AttachFloatValueComponent(X86Context& c, uint32_t owner, float value) {
   return AttachGetOrAdd(c, owner, kFloatValueClass.typeId(), sizeof(FloatValueComponent), [&](uint32_t at) {
-    BuildBase(c, at, owner, FloatValueVtable());
+    ConstructComponentBase(c, at, owner, FloatValueVtable());
     memory::Ref<FloatValueComponent>(at).value = value;
     return at;
   });
@@ -205,7 +192,7 @@ GUEST_ROUTINE(kAttachFloatValueComponentAt, AttachFloatValueComponent, Cdecl);
 
 bool AttachTypedComponentI(X86Context& c, uint32_t owner, float value) {
   return AttachGetOrAdd(c, owner, kTypedIClass.typeId(), sizeof(TypedComponentI), [&](uint32_t at) {
-    BuildBase(c, at, owner, TypedIVtable());
+    ConstructComponentBase(c, at, owner, TypedIVtable());
     memory::Ref<TypedComponentI>(at).scale = 1.0f;
     memory::Ref<TypedComponentI>(at).value = value;
     return at;
@@ -215,7 +202,7 @@ GUEST_ROUTINE(kAttachTypedComponentIAt, AttachTypedComponentI, Cdecl);
 
 bool AttachHandleByteComponent(X86Context& c, uint32_t owner, uint8_t value, uint32_t other) {
   return AttachGetOrAdd(c, owner, kHandleByteClass.typeId(), sizeof(HandleByteComponent), [&](uint32_t at) {
-    BuildBase(c, at, owner, HandleByteVtable());
+    ConstructComponentBase(c, at, owner, HandleByteVtable());
     memory::Ref<HandleByteComponent>(at).value = value;
     kSmallInitHandle(c, at + offsetof(HandleByteComponent, other), other);
     return at;
@@ -225,7 +212,7 @@ GUEST_ROUTINE(kAttachHandleByteComponentAt, AttachHandleByteComponent, Cdecl);
 
 bool AttachPairedMoveComponent(X86Context& c, uint32_t owner, uint32_t partner) {
   return AttachGetOrAddUnchecked(c, owner, kPairedMoveClass.typeId(), sizeof(PairedMoveComponent), [&](uint32_t at) {
-    BuildBase(c, at, owner, PairedMoveVtable());
+    ConstructComponentBase(c, at, owner, PairedMoveVtable());
     kSmallInitHandle(c, at + offsetof(PairedMoveComponent, partner), partner);
     memory::Ref<PairedMoveComponent>(at).updates = 0;
     SetOutOfIndexBit(c, OwnerOf(c, at));
@@ -275,7 +262,7 @@ GUEST_ROUTINE(kPairedMoveUpdateAt, PairedMoveComponent::Update, Thiscall);
 
 bool AttachBlockComponent(X86Context& c, uint32_t owner) {
   return AttachGetOrAddUnchecked(c, owner, kBlockClass.typeId(), sizeof(BlockComponent), [&](uint32_t at) {
-    BuildBase(c, at, owner, BlockVtable());
+    ConstructComponentBase(c, at, owner, BlockVtable());
     for (uint32_t& w : memory::Ref<BlockComponent>(at).words) w = 0;
     return at;
   });
@@ -284,7 +271,7 @@ GUEST_ROUTINE(kAttachBlockComponentAt, AttachBlockComponent, Cdecl);
 
 bool AttachScriptHandleComponent(X86Context& c, uint32_t owner, uint32_t script) {
   return AttachAlwaysAdds(c, owner, sizeof(ScriptHandleComponent), [&](uint32_t at) {
-    BuildBase(c, at, owner, ScriptHandleVtable());
+    ConstructComponentBase(c, at, owner, ScriptHandleVtable());
     kSmallScriptRefCopy(c, at + offsetof(ScriptHandleComponent, script), script);
     memory::Ref<ScriptHandleComponent>(at).target = 0;
     memory::Ref<ScriptHandleComponent>(at).value = 0;
@@ -295,7 +282,7 @@ GUEST_ROUTINE(kAttachScriptHandleComponentAt, AttachScriptHandleComponent, Cdecl
 
 bool AttachScriptComponent(X86Context& c, uint32_t owner, uint32_t script) {
   return AttachAlwaysAdds(c, owner, sizeof(ScriptComponent), [&](uint32_t at) {
-    BuildBase(c, at, owner, ScriptVtable());
+    ConstructComponentBase(c, at, owner, ScriptVtable());
     kSmallScriptRefCopy(c, at + offsetof(ScriptComponent, script), script);
     memory::Ref<ScriptComponent>(at).value = 0;
     return at;
@@ -304,7 +291,7 @@ bool AttachScriptComponent(X86Context& c, uint32_t owner, uint32_t script) {
 GUEST_ROUTINE(kAttachScriptComponentAt, AttachScriptComponent, Cdecl);
 
 uint32_t KindObjectComponent::Construct(X86Context& c, uint32_t self, uint32_t owner) {
-  BuildBase(c, self, owner, KindObjectComponentVtable());
+  ConstructComponentBase(c, self, owner, KindObjectComponentVtable());
   memory::Ref<KindObjectComponent>(self).value = 0;
   const uint32_t object = kSmallCreateKindObject(c, kSmallGetKindRegistry(c), owner, kSmallHeldKind);
   memory::Ref<KindObjectComponent>(self).kindObject = object;
