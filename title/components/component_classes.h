@@ -120,3 +120,9 @@ inline constexpr uint32_t kMarkerComponentETypeOffset = 0xC3700;
 inline constexpr uint32_t kIntValueTypeOffset = 0xC3800;
 
 }  // namespace components
+
+namespace components {
+
+inline constexpr uint32_t kBoxSweepDamageTypeOffset = 0xC3900;
+
+}  // namespace components

@@ -151,3 +151,12 @@ inline constexpr uint32_t kAttachIntValueComponentAt = dispatch::TitleEntry(14, 
 inline constexpr uint32_t kAttachKindObjectComponentAt = dispatch::TitleEntry(14, 0xC98);
 
 }  // namespace components
+
+namespace components {
+
+// Box sweep damage component.
+inline constexpr uint32_t kAttachBoxSweepDamageComponentAt = dispatch::TitleEntry(14, 0xCA0);
+inline constexpr uint32_t kBoxSweepConstructAt = dispatch::TitleEntry(14, 0xCA1);
+inline constexpr uint32_t kBoxSweepDamageInBoxAt = dispatch::TitleEntry(14, 0xCA2);
+
+}  // namespace components
