@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "title/components/test_component_owner.h"
+#include "title/components/test_owner_list.h"
 
 namespace components {
 namespace {
 
-using namespace testing_owner;
+using namespace testing_owner_list;
 using guest::Cdecl;
 using guest::Thiscall;
 
@@ -17,10 +17,10 @@ constexpr uint32_t kSweepTestQueryAt = 0x5AC73;
 constexpr uint32_t kSweepTestSegmentDamageAt = 0x33278;
 constexpr uint32_t kSweepTestApplyDamageAt = 0x48E4A;
 
-class BoxSweepDamageTest : public ComponentOwnerTest {
+class BoxSweepDamageTest : public OwnerListTest {
  protected:
   void SetUp() override {
-    ComponentOwnerTest::SetUp();
+    OwnerListTest::SetUp();
     memory::Ref<core::GameObject>(owner).position = {100, 200, 50};
     Fake<Cdecl, void(uint32_t)>(kSweepTestPushMaskAt, [this](uint32_t mask) {
       EXPECT_EQ(memory::Load32(mask), 0x40800200u);

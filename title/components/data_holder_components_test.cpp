@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "title/components/test_component_owner.h"
+#include "title/components/test_owner_list.h"
 
 namespace components {
 namespace {
 
-using namespace testing_owner;
+using namespace testing_owner_list;
 using guest::Cdecl;
 using guest::Thiscall;
 using U = uint32_t;
@@ -16,10 +16,10 @@ constexpr uint32_t kHolderTestRandomAt = 0xE7AED;
 constexpr uint32_t kHolderTestReinitAt = 0x60126;
 constexpr uint32_t kHolderTestGameTick = 0x2AFD58;
 
-class DataHolderComponentsTest : public ComponentOwnerTest {
+class DataHolderComponentsTest : public OwnerListTest {
  protected:
   void SetUp() override {
-    ComponentOwnerTest::SetUp();
+    OwnerListTest::SetUp();
     Fake<Cdecl, uint32_t()>(kHolderTestRandomAt, [this]() { return random; });
   }
   uint32_t random = 1234;
@@ -112,7 +112,7 @@ TEST_F(DataHolderComponentsTest, TemplateReinitRecoloursByTypeAndASourceWithoutC
   memory::Store32(source + kCollectibleTypeNumberOffset, 6);
   EXPECT_FALSE((Call<Cdecl, bool(U, U)>(kAttachTemplateReinitComponentAt, other, source)));
   EXPECT_TRUE(Attached(other).empty());
-  EXPECT_TRUE(OwnerListValues(RegistryList.kAddress).empty());
+  EXPECT_TRUE(OwnerListMembers(RegistryList.kAddress).empty());
   EXPECT_EQ(freed.size(), 1u);
   EXPECT_EQ(reinits.size(), 1u);
 }

@@ -2,20 +2,20 @@
 
 #include <vector>
 
-#include "title/components/test_component_owner.h"
+#include "title/components/test_owner_list.h"
 
 namespace components {
 namespace {
 
-using namespace testing_owner;
+using namespace testing_owner_list;
 using guest::Cdecl;
 
 constexpr uint32_t kHeroFlagTestFiveSevenEightAt = 0x22E3F;
 
-class HeroStateComponentsTest : public ComponentOwnerTest {
+class HeroStateComponentsTest : public OwnerListTest {
  protected:
   void SetUp() override {
-    ComponentOwnerTest::SetUp();
+    OwnerListTest::SetUp();
     Fake<Cdecl, uint32_t(int32_t)>(kHeroFlagTestFiveSevenEightAt,
                                    [](int32_t code) { return uint32_t(code == 5 || code == 7 || code == 8); });
   }

@@ -3,20 +3,20 @@
 #include <vector>
 
 #include "title/components/build_up_components.h"
-#include "title/components/test_component_owner.h"
+#include "title/components/test_owner_list.h"
 
 namespace components {
 namespace {
 
-using namespace testing_owner;
+using namespace testing_owner_list;
 
-class KindHolderComponentTest : public ComponentOwnerTest {
+class KindHolderComponentTest : public OwnerListTest {
  protected:
   static constexpr uint32_t kKindDeleteAt = dispatch::TitleEntry(14, 0xCE8);
   static constexpr uint32_t kRegistry = 0x10000;  // the registry is only passed along
 
   void SetUp() override {
-    ComponentOwnerTest::SetUp();
+    OwnerListTest::SetUp();
     Fake<guest::Cdecl, uint32_t()>(kGetKindRegistryAt, []() { return kRegistry; });
     kindTable = MakeVtable({kKindDeleteAt});
     Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kCreateKindObjectAt,

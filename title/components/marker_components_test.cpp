@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "title/components/test_component_owner.h"
+#include "title/components/test_owner_list.h"
 
 namespace components {
 namespace {
 
-using namespace testing_owner;
+using namespace testing_owner_list;
 using guest::Cdecl;
 
-class MarkerComponentsTest : public ComponentOwnerTest {
+class MarkerComponentsTest : public OwnerListTest {
  protected:
   bool Attach(uint32_t at, uint32_t o) { return Call<Cdecl, bool(uint32_t)>(at, o); }
   uint32_t OwnerWithProperty(const std::string& entry) {

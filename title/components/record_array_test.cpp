@@ -2,22 +2,22 @@
 
 #include <vector>
 
-#include "title/components/test_component_owner.h"
+#include "title/components/test_owner_list.h"
 
 namespace components {
 namespace {
 
-using namespace testing_owner;
+using namespace testing_owner_list;
 using guest::Cdecl;
 using guest::Thiscall;
 
 constexpr uint32_t kRecordsTestAllocAt = 0x5588D;
 constexpr uint32_t kRecordsTestFreeAt = 0x558B5;
 
-class RecordArrayTest : public ComponentOwnerTest {
+class RecordArrayTest : public OwnerListTest {
  protected:
   void SetUp() override {
-    ComponentOwnerTest::SetUp();
+    OwnerListTest::SetUp();
     Fake<Cdecl, uint32_t(uint32_t)>(kRecordsTestAllocAt, [this](uint32_t size) { return Alloc(size); });
     Fake<Cdecl, void(uint32_t)>(kRecordsTestFreeAt, [this](uint32_t block) { released.push_back(block); });
   }

@@ -3,22 +3,22 @@
 #include <string>
 #include <vector>
 
-#include "title/components/test_component_owner.h"
+#include "title/components/test_owner_list.h"
 
 namespace components {
 namespace {
 
-using namespace testing_owner;
+using namespace testing_owner_list;
 using guest::Cdecl;
 using guest::Thiscall;
 
 constexpr uint32_t kSoundNameTestStopAt = 0x6C560;
 constexpr uint32_t kSoundNameTestTicksPerSecond = 0x1B4948;
 
-class SoundNameComponentsTest : public ComponentOwnerTest {
+class SoundNameComponentsTest : public OwnerListTest {
  protected:
   void SetUp() override {
-    ComponentOwnerTest::SetUp();
+    OwnerListTest::SetUp();
     PlantF32(kSoundNameTestTicksPerSecond, 60.0f);
     Fake<Cdecl, void(int32_t)>(kSoundNameTestStopAt, [this](int32_t h) { stopped.push_back(h); });
     // The classes' tables are the image's: their slot 5 accepts every sibling here.
@@ -65,7 +65,7 @@ TEST_F(SoundNameComponentsTest, APositionalSoundKeepsItsPointAndIsNeverRefusedOu
   refuseAdds = true;
   EXPECT_TRUE(AttachPositional(1.0f, point, 1.0f));
   // The refused one waits as the orphan; it has nothing playing to stop.
-  const uint32_t orphan = OwnerListValues(RegistryList.kAddress).front();
+  const uint32_t orphan = OwnerListMembers(RegistryList.kAddress).front();
   EXPECT_EQ(memory::Ref<PositionalSoundComponent>(orphan).hasPosition, 1u);
   EXPECT_EQ(memory::Ref<PositionalSoundComponent>(orphan).position.z, 4.5f);
   EXPECT_TRUE(freed.empty());

@@ -40,7 +40,7 @@ constexpr uint32_t kSmallAiHolderSlot = 6;
 constexpr uint32_t kSmallAiRaiseSlot = 4;
 constexpr uint32_t kScriptRefWithByteSize = 20;
 
-uint32_t OwnerOf(X86Context& c, uint32_t component) {
+uint32_t SmallOwnerOf(X86Context& c, uint32_t component) {
   return kSmallHandleGet(c, component + offsetof(RegisteredObject, owner));
 }
 
@@ -148,7 +148,7 @@ bool AttachStateBitComponent(X86Context& c, uint32_t owner) {
   return AttachGetOrAddUnchecked(c, owner, kStateBitClass.typeId(), sizeof(StateBitComponent), [&](uint32_t at) {
     ConstructComponentBase(c, at, owner, StateBitVtable());
     memory::Ref<StateBitComponent>(at).value = 0;
-    SetOutOfIndexBit(c, OwnerOf(c, at));
+    SetOutOfIndexBit(c, SmallOwnerOf(c, at));
     return at;
   });
 }
@@ -159,10 +159,10 @@ bool AttachStateBitComponentB(X86Context& c, uint32_t owner, uint8_t mode) {
     ConstructComponentBase(c, at, owner, StateBitBVtable());
     memory::Ref<StateBitComponentB>(at).mode = mode;
     memory::Ref<StateBitComponentB>(at).value = 0;
-    SetOutOfIndexBit(c, OwnerOf(c, at));
+    SetOutOfIndexBit(c, SmallOwnerOf(c, at));
     memory::Ref<StateBitComponentB>(at).value = 0;
     // Objects in a spawn slot (slot-number byte 0 to 251) take mode 1.
-    if (memory::Ref<core::GameObject>(OwnerOf(c, at)).flags70 <= kSmallLastSlotByteForModeOne)
+    if (memory::Ref<core::GameObject>(SmallOwnerOf(c, at)).flags70 <= kSmallLastSlotByteForModeOne)
       memory::Ref<StateBitComponentB>(at).mode = 1;
     return at;
   });
@@ -215,8 +215,8 @@ bool AttachPairedMoveComponent(X86Context& c, uint32_t owner, uint32_t partner) 
     ConstructComponentBase(c, at, owner, PairedMoveVtable());
     kSmallInitHandle(c, at + offsetof(PairedMoveComponent, partner), partner);
     memory::Ref<PairedMoveComponent>(at).updates = 0;
-    SetOutOfIndexBit(c, OwnerOf(c, at));
-    EnterUpdateListUnlessThere(c, OwnerOf(c, at));
+    SetOutOfIndexBit(c, SmallOwnerOf(c, at));
+    EnterUpdateListUnlessThere(c, SmallOwnerOf(c, at));
     EnterUpdateListUnlessThere(c, kSmallHandleGet(c, at + offsetof(PairedMoveComponent, partner)));
     return at;
   });
@@ -225,7 +225,7 @@ GUEST_ROUTINE(kAttachPairedMoveComponentAt, AttachPairedMoveComponent, Cdecl);
 
 bool PairedMoveComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   const uint32_t updates = ++memory::Ref<PairedMoveComponent>(self).updates;
-  const uint32_t o = OwnerOf(c, self);
+  const uint32_t o = SmallOwnerOf(c, self);
   EnterUpdateListUnlessThere(c, o);
   const uint32_t partner = kSmallHandleGet(c, self + offsetof(PairedMoveComponent, partner));
   EnterUpdateListUnlessThere(c, partner);

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "title/components/test_component_owner.h"
+#include "title/components/test_owner_list.h"
 #include "title/script/entries.h"
 
 namespace components {
 namespace {
 
-using namespace testing_owner;
+using namespace testing_owner_list;
 using guest::Cdecl;
 using guest::Thiscall;
 
@@ -18,7 +18,7 @@ constexpr uint32_t kSmallTestWithByteCopyAt = 0x22AF6;
 constexpr uint32_t kSmallTestWithByteDestroyAt = 0x22B1F;
 constexpr uint32_t kSmallTestEmptyScript = 0x1DF280;
 
-class StateBitComponentsTest : public ComponentOwnerTest {
+class StateBitComponentsTest : public OwnerListTest {
  protected:
   bool Attach(uint32_t at, uint32_t o) { return Call<Cdecl, bool(uint32_t)>(at, o); }
 };
@@ -35,7 +35,7 @@ TEST_F(StateBitComponentsTest, ASecondStateBitComponentIsRefusedAndTheBitStays) 
   refuseAdds = true;
   EXPECT_TRUE(Attach(kAttachStateBitComponentAt, other));
   EXPECT_TRUE(Attached(other).empty());
-  EXPECT_EQ(OwnerListValues(RegistryList.kAddress).size(), 1u);
+  EXPECT_EQ(OwnerListMembers(RegistryList.kAddress).size(), 1u);
   EXPECT_TRUE(freed.empty());
 }
 

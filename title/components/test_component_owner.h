@@ -1,130 +1,111 @@
 #pragma once
-// An owner with a component list for the tests of component classes: the list's add and find,
-// handles, the allocator and the orphan sweep faked with their owners' contracts.
+// A test fixture for component classes: an owner game object whose virtual slots are fakes of
+// this file (position, heading, scale, model object, render part, component list), a component
+// list that finds components by the type record their table's locator names, and handles that
+// hold their target directly.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "host/testing/guest_test.h"
-#include "title/components/attach.h"
-#include "title/components/registered_object.h"
-#include "title/core/game_object.h"
-#include "title/core/link_pairs.h"
-#include "title/libs/entries.h"
+#include "title/math/vector.h"
 
 namespace components::testing_owner {
 
-inline constexpr uint32_t kOwnerTestInitPoolAt = 0x527FE;
-inline constexpr uint32_t kOwnerTestOperatorNewAt = 0x558BA;
-inline constexpr uint32_t kOwnerTestOperatorDeleteAt = 0x558D4;
-inline constexpr uint32_t kOwnerTestInitHandleAt = 0x13C94;
-inline constexpr uint32_t kOwnerTestHandleGetAt = 0xCE880;
-inline constexpr uint32_t kOwnerTestHandleSetAt = 0xD0246;
-inline constexpr uint32_t kOwnerTestDeleteOrphanAt = 0x22F17;
-inline constexpr uint32_t kOwnerTestListAddAt = 0x1052A9;
-inline constexpr uint32_t kOwnerTestListFindAt = 0x10538A;
-inline constexpr uint32_t kOwnerTestGetStateMaskAt = 0x5A26A;
-inline constexpr uint32_t kOwnerTestSetStateMaskAt = 0x5D91F;
-inline constexpr uint32_t kOwnerTestListState10At = 0x5A845;
-
-inline std::vector<uint32_t> OwnerListValues(uint32_t head) {
-  std::vector<uint32_t> out;
-  for (uint32_t n = memory::Load32(head); n; n = memory::Load32(n)) out.push_back(memory::Load32(n + 12));
-  return out;
-}
+inline constexpr uint32_t kOwnerSlotBase = 0xAD0;  // unlocated test entries of this role from here
 
 class ComponentOwnerTest : public testing_guest::GuestTest {
  protected:
-  static constexpr uint32_t kOwnerListOfAt = dispatch::TitleEntry(14, 0xCE0);
-  static constexpr uint32_t kOwnerPositionAt = dispatch::TitleEntry(14, 0xCE1);
-  static constexpr uint32_t kListOffset = 88;  // where the test owners keep their list
-  static constexpr uint32_t kOwnerSize = 2048;  // room for a hero's members
+  static constexpr uint32_t OwnerSlotAt(uint32_t slot) { return dispatch::TitleEntry(14, kOwnerSlotBase + slot); }
 
   void SetUp() override {
+    using guest::Cdecl;
+    using guest::Thiscall;
     GuestTest::SetUp();
-    Call<guest::Cdecl, void()>(kOwnerTestInitPoolAt);
-    Fake<guest::Cdecl, void(uint32_t, uint32_t)>(kOwnerTestHandleSetAt, [this](uint32_t h, uint32_t target) {
-      core::ReleaseLinks(h);
-      if (target && target != core::kNullGameObject)
-        core::LinkPair(c, h, target + offsetof(core::GameObject, referrers), target);
+    PlantU32(0x2AFD58, 0);
+    owner = Alloc(0x400);
+    std::vector<uint32_t> slots(45);
+    for (uint32_t i = 0; i < slots.size(); ++i) slots[i] = OwnerSlotAt(i);
+    ownerVtable = Alloc(4 * 45);
+    for (uint32_t i = 0; i < slots.size(); ++i) memory::Store32(ownerVtable + 4 * i, slots[i]);
+    memory::Store32(owner, ownerVtable);
+    render = Alloc(64);
+    renderVtable = Alloc(4 * 16);
+    memory::Store32(render, renderVtable);
+    ownerPosition = {10.0f, 20.0f, 30.0f};
+    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(1), [this](uint32_t o) {
+      memory::Ref<math::Vec3f>(o + 56) = ownerPosition;
+      return o + 56;
     });
-    Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kOwnerTestInitHandleAt, [this](uint32_t h, uint32_t target) {
-      memory::Store32(h, 0);
-      Call<guest::Cdecl, void(uint32_t, uint32_t)>(kOwnerTestHandleSetAt, h, target);
-      return h;
-    });
-    Fake<guest::Cdecl, uint32_t(uint32_t)>(kOwnerTestHandleGetAt, [](uint32_t h) {
-      const uint32_t node = memory::Load32(h);
-      return node ? memory::Load32(node + 12) : core::kNullGameObject;
-    });
-    Fake<guest::Cdecl, uint32_t(uint32_t)>(kOwnerTestOperatorNewAt, [this](uint32_t size) {
-      ++allocations;
-      lastSize = size;
-      return Alloc(size);
-    });
-    Fake<guest::Cdecl, void(uint32_t)>(kOwnerTestOperatorDeleteAt, [this](uint32_t at) { freed.push_back(at); });
-    Fake<guest::Cdecl, void()>(kOwnerTestDeleteOrphanAt, [this]() {
-      const uint32_t node = memory::Load32(RegistryList.kAddress);
-      if (const uint32_t orphan = node ? memory::Load32(node + 12) : 0) DeleteComponent(c, orphan);
-    });
-    // The list: add asks the newcomer's slot 5 about each attached one, then moves it to the
-    // head; find matches the exact run-time type.
-    Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kOwnerTestListAddAt, [this](uint32_t list, uint32_t comp) {
-      ++adds;
+    Fake<Thiscall, uint16_t(uint32_t)>(OwnerSlotAt(3), [](uint32_t) { return uint16_t(0); });
+    Fake<Thiscall, double(uint32_t)>(OwnerSlotAt(15), [this](uint32_t) { return double(ownerScale); });
+    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(35), [](uint32_t) { return 0u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(38), [this](uint32_t) { return render; });
+    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(41), [this](uint32_t) { return list; });
+    list = Alloc(16);
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1052A9, [this](uint32_t, uint32_t component) {
       if (refuseAdds) return 0u;
-      for (uint32_t other : OwnerListValues(list)) {
-        if (!guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(
-                c, memory::Load32(memory::Load32(comp) + 4 * kAcceptsSiblingSlot), comp, other))
-          return 0u;
-      }
-      core::ReleaseLinks(comp + 4);
-      core::LinkPair(c, list, comp + 4, comp);
+      attached.push_back(component);
       return 1u;
     });
-    Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kOwnerTestListFindAt, [this](uint32_t list, uint32_t type) {
-      for (uint32_t v : OwnerListValues(list))
-        if (libs::kTypeIdOfObject(c, v) == type) return v;
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10538A, [this](uint32_t, uint32_t type) {
+      for (uint32_t component : attached)
+        if (TypeOf(component) == type) return component;
       return 0u;
     });
-    Fake<guest::Thiscall, uint64_t(uint32_t)>(kOwnerTestGetStateMaskAt, [](uint32_t o) {
-      return memory::Ref<core::GameObject>(o).StateMask();
+    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return failNew ? 0u : Alloc(size); });
+    Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t block) { deleted.push_back(block); });
+    // The component base's helpers: handles hold their target directly.
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x13C94, [](uint32_t h, uint32_t t) {
+      memory::Store32(h, t);
+      return h;
     });
-    Fake<guest::Thiscall, void(uint32_t, uint32_t, uint32_t)>(kOwnerTestSetStateMaskAt,
-                                                              [](uint32_t o, uint32_t lo, uint32_t hi) {
-                                                                memory::Ref<core::GameObject>(o).stateMaskLow = lo;
-                                                                memory::Ref<core::GameObject>(o).stateMaskHigh = hi;
-                                                              });
-    Fake<guest::Cdecl, void(uint32_t)>(kOwnerTestListState10At, [this](uint32_t o) {
-      listState10.push_back(o);
-      memory::Ref<core::GameObject>(o).stateMaskLow = (memory::Ref<core::GameObject>(o).stateMaskLow & ~0xF0u) | 0x10;
+    Fake<Cdecl, void()>(0x22F17, [] {});
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x528C4, [](uint32_t, uint32_t, uint32_t) { return 0u; });
+    Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t head) {
+      released.push_back(head);
+      memory::Store32(head, 0);
     });
-    Fake<guest::Thiscall, uint32_t(uint32_t)>(kOwnerListOfAt, [](uint32_t o) { return o + kListOffset; });
-    Fake<guest::Thiscall, uint32_t(uint32_t)>(kOwnerPositionAt,
-                                              [](uint32_t o) { return o + uint32_t(offsetof(core::GameObject, position)); });
-    owner = NewOwner();
+    Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) {
+      memory::Store32(h, 0);
+      return h;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t h, uint32_t t) { memory::Store32(h, t); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
+    Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t self) {
+      return uint64_t(memory::Load32(self + 84)) << 32 | memory::Load32(self + 80);
+    });
+    // Sounds: each start gives the next handle.
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item; });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t emitter, float volume) {
+      EXPECT_EQ(volume, 1.0f);
+      played.push_back({item, emitter});
+      return int32_t(100 + played.size());
+    });
+    Fake<Cdecl, void(int32_t)>(0x6B03D, [this](int32_t h) { held.push_back(h); });
+    Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { stopped.push_back(h); });
   }
 
-  uint32_t NewOwner() {
-    const uint32_t o = Alloc(kOwnerSize);
-    const uint32_t table = Alloc(4 * 44);
-    memory::Store32(o, table);
-    memory::Store32(table + 4 * kGetComponentListSlot, kOwnerListOfAt);
-    memory::Store32(table + 4 * core::kSlotPosition, kOwnerPositionAt);
-    memory::Ref<core::GameObject>(o).flags70 = 0xFC;
-    return o;
+  // The type record that a component's table names.
+  static uint32_t TypeOf(uint32_t component) {
+    return memory::Load32(memory::Load32(memory::Load32(component) - 4) + 12);
   }
-  std::vector<uint32_t> Attached(uint32_t o) { return OwnerListValues(o + kListOffset); }
-  uint32_t TypeOf(uint32_t component) { return libs::kTypeIdOfObject(c, component); }
-  uint32_t Slot20(uint32_t component, uint32_t flags) {
-    return guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(
-        c, memory::Load32(memory::Load32(component) + 4 * kDeletingDestructorSlot), component, flags);
+  uint32_t Slot(uint32_t object, uint32_t slot) { return memory::Load32(memory::Load32(object) + 4 * slot); }
+  void Delete(uint32_t component) {
+    Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(Slot(component, 20), component, 1u);
   }
 
-  uint32_t owner = 0;
-  bool refuseAdds = false;
-  int allocations = 0, adds = 0;
-  uint32_t lastSize = 0;
-  std::vector<uint32_t> freed, listState10;
+  struct Played {
+    uint32_t item, emitter;
+  };
+  uint32_t owner = 0, ownerVtable = 0, render = 0, renderVtable = 0, list = 0;
+  math::Vec3f ownerPosition{};
+  float ownerScale = 1.0f;
+  bool failNew = false, refuseAdds = false;
+  std::vector<uint32_t> attached, deleted, released;
+  std::vector<Played> played;
+  std::vector<int32_t> held, stopped;
 };
 
 }  // namespace components::testing_owner

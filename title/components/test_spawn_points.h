@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "title/components/test_component_owner.h"
+#include "title/components/test_owner_list.h"
 #include "title/components/object_slot_table.h"
 #include "title/components/spawn_points.h"
 #include "title/core/hero_copy.h"
@@ -40,7 +40,7 @@ inline std::vector<uint32_t> SpawnListValues(uint32_t head) {
 
 inline SpawnPointObject& SpawnRec(uint32_t o) { return memory::Ref<SpawnPointObject>(o); }
 
-class SpawnPointTest : public testing_owner::ComponentOwnerTest {
+class SpawnPointTest : public testing_owner_list::OwnerListTest {
  protected:
   // Test-only entries outside the image's range.
   static constexpr uint32_t kSizeValueAt = dispatch::TitleEntry(14, 0xCF0);
@@ -52,7 +52,7 @@ class SpawnPointTest : public testing_owner::ComponentOwnerTest {
 
   void SetUp() override {
     // Handles, the allocator, the link pool and the state mask come with the owner fixture.
-    ComponentOwnerTest::SetUp();
+    OwnerListTest::SetUp();
     PlantF32(kSpawnTicksPerSecond.kAddress, 60.0f);
     // The base game object, with the fields its constructor gives.
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
