@@ -1,13 +1,12 @@
 #include "title/components/spawn_points.h"
 
 #include <bit>
-#include <utility>
 
 #include "host/runtime/dispatch.h"
 #include "host/runtime/fpu.h"
 #include "host/shell/log.h"
 #include "title/components/object_slot_table.h"
-#include "title/core/hero_copy.h"  // the base class's virtual table
+#include "title/components/object_vtable.h"
 
 namespace components {
 namespace {
@@ -57,24 +56,12 @@ void DeleteSpawnedObject(X86Context& c, uint32_t object) {
   guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, core::VirtualSlot(object, core::kSlotDelete), object, 1u);
 }
 
-// Slots the class keeps from the base game object run the base table's routine.
-template <uint32_t Slot>
-void SpawnPointBaseSlot(X86Context& c) {
-  dispatch::JumpIndirect(c, memory::Load32(core::kGameObjectVtable + 4 * Slot));
-}
-
-template <uint32_t... Slots>
-dispatch::OwnedVtable MakeSpawnPointTable(std::integer_sequence<uint32_t, Slots...>) {
-  return dispatch::OwnedVtable(
-      "SpawnPointObject",
-      {(Slots == core::kSlotDelete ? &guest::Thunk<&SpawnPointObject::DeletingDestructor, Thiscall>
-        : Slots == kSpawnPointReadStateSlot ? &guest::Thunk<&SpawnPointObject::ReadState, Thiscall>
-        : Slots == kSpawnPointWriteStateSlot ? &guest::Thunk<&SpawnPointObject::WriteState, Thiscall>
-                                             : &SpawnPointBaseSlot<Slots>)...});
-}
-
-const dispatch::OwnedVtable kSpawnPointTable =
-    MakeSpawnPointTable(std::make_integer_sequence<uint32_t, kSlotSpawnListener + 1>());
+// The base game object's table with the spawn point's own destructor and state record.
+const dispatch::OwnedVtable kSpawnPointTable = GameObjectTable(
+    "SpawnPointObject",
+    {{core::kSlotDelete, &guest::Thunk<&SpawnPointObject::DeletingDestructor, Thiscall>},
+     {kSpawnPointReadStateSlot, &guest::Thunk<&SpawnPointObject::ReadState, Thiscall>},
+     {kSpawnPointWriteStateSlot, &guest::Thunk<&SpawnPointObject::WriteState, Thiscall>}});
 
 }  // namespace
 
