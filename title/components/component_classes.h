@@ -1,0 +1,128 @@
+#pragma once
+// Component classes whose virtual table and run-time type records the image has but no one
+// has located: the table is ours, and its type records stand in the subsystem's unlocated
+// data, so that the list's exact type test and DynamicCast treat these classes as they treat
+// the image's. Unless the class gives its own: slots 0 to 2 (the list's walks) do nothing and
+// answer no, slot 5 (AcceptsSibling) accepts every sibling, and the slots of per-frame code
+// not built here trap.
+
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/dispatch.h"
+#include "host/runtime/globals.h"
+
+namespace components {
+
+inline constexpr uint32_t kOwnedComponentSlots = 24;
+// Each class's type records take this many bytes of the block, from the offset it is given.
+inline constexpr uint32_t kComponentTypeRecordSize = 0xA4;
+
+class ComponentClass {
+ public:
+  // `name` is the class name; `recordOffset` its records' offset in subsystem 14's block.
+  ComponentClass(const char* name, uint32_t recordOffset, std::initializer_list<std::pair<uint32_t, HostFunction>> slots);
+  uint32_t typeId() const { return typeId_; }       // the class's type record
+  uint32_t vtable() const { return table_.address(); }
+
+ private:
+  uint32_t typeId_;
+  dispatch::OwnedVtable table_;
+};
+
+// The base class's type record, which every class's hierarchy names.
+uint32_t RegisteredObjectTypeId();
+
+// The common deleting destructor of a class with no destruction work beyond its own table:
+// store the table, the base destructor, free with bit 0, return the object.
+uint32_t PlainComponentDelete(X86Context& c, uint32_t self, uint32_t flags, uint32_t vtable);
+// The same as a slot-20 routine of the class whose table `Vtable` gives.
+template <uint32_t (*Vtable)()>
+uint32_t PlainComponentDeleteOf(X86Context& c, uint32_t self, uint32_t flags) {
+  return PlainComponentDelete(c, self, flags, Vtable());
+}
+
+// The base part of a component, then the class's own table; returns the component.
+uint32_t ConstructComponentBase(X86Context& c, uint32_t self, uint32_t owner, uint32_t vtable);
+
+}  // namespace components
+
+namespace components {
+
+// The type record of a class whose records stand at `offset` of subsystem 14's block.
+constexpr uint32_t ComponentTypeIdAt(uint32_t offset) {
+  return guest::kUnlocatedDataBase + 14 * guest::kUnlocatedBlockSize + offset;
+}
+
+// Where each class's type records stand.
+inline constexpr uint32_t kKindHolderTypeOffset = 0xC1000;
+inline constexpr uint32_t kTypedComponentLTypeOffset = 0xC1100;
+inline constexpr uint32_t kTypedComponentMTypeOffset = 0xC1200;
+inline constexpr uint32_t kMarkerComponentBTypeOffset = 0xC1300;
+inline constexpr uint32_t kMarkerComponentCTypeOffset = 0xC1400;
+inline constexpr uint32_t kStateBitComponentTypeOffset = 0xC1500;
+inline constexpr uint32_t kStateBitComponentBTypeOffset = 0xC1600;
+inline constexpr uint32_t kFloatValueComponentTypeOffset = 0xC1700;
+inline constexpr uint32_t kTypedComponentITypeOffset = 0xC1800;
+inline constexpr uint32_t kHandleByteComponentTypeOffset = 0xC1900;
+inline constexpr uint32_t kPairedMoveComponentTypeOffset = 0xC1A00;
+inline constexpr uint32_t kBlockComponentTypeOffset = 0xC1B00;
+inline constexpr uint32_t kScriptHandleComponentTypeOffset = 0xC1C00;
+inline constexpr uint32_t kScriptComponentTypeOffset = 0xC1D00;
+inline constexpr uint32_t kKindObjectComponentTypeOffset = 0xC1E00;
+
+}  // namespace components
+
+namespace components {
+
+inline constexpr uint32_t kTypedComponentDTypeOffset = 0xC1F00;
+inline constexpr uint32_t kTemplatePulseTypeOffset = 0xC2000;
+inline constexpr uint32_t kAnchorPointsTypeOffset = 0xC2100;
+inline constexpr uint32_t kTypedComponentFTypeOffset = 0xC2200;
+inline constexpr uint32_t kNameSetTypeOffset = 0xC2300;
+inline constexpr uint32_t kValueRecordTypeOffset = 0xC2400;
+inline constexpr uint32_t kTypedComponentGTypeOffset = 0xC2500;
+inline constexpr uint32_t kTickStampTypeOffset = 0xC2600;
+inline constexpr uint32_t kTemplateReinitTypeOffset = 0xC2700;
+inline constexpr uint32_t kTypedComponentHTypeOffset = 0xC2800;
+inline constexpr uint32_t kOwnerHandleTypeOffset = 0xC2900;
+inline constexpr uint32_t kRangeComponentTypeOffset = 0xC2A00;
+
+}  // namespace components
+
+namespace components {
+
+inline constexpr uint32_t kHeroStateFlagATypeOffset = 0xC2B00;
+inline constexpr uint32_t kHeroStateFlagBTypeOffset = 0xC2C00;
+inline constexpr uint32_t kHeroStateFlagCTypeOffset = 0xC2D00;
+inline constexpr uint32_t kHeroStateFlagDTypeOffset = 0xC2E00;
+
+}  // namespace components
+
+namespace components {
+
+inline constexpr uint32_t kModelRecordTypeOffset = 0xC2F00;
+
+}  // namespace components
+
+namespace components {
+
+inline constexpr uint32_t kOwnerFlagATypeOffset = 0xC3000;
+inline constexpr uint32_t kOwnerFlagBTypeOffset = 0xC3100;
+inline constexpr uint32_t kOwnerFlagCTypeOffset = 0xC3200;
+inline constexpr uint32_t kTypedComponentJTypeOffset = 0xC3300;
+inline constexpr uint32_t kTypedComponentKTypeOffset = 0xC3400;
+inline constexpr uint32_t kDefinitionModeTypeOffset = 0xC3500;
+inline constexpr uint32_t kMarkerComponentDTypeOffset = 0xC3600;
+inline constexpr uint32_t kMarkerComponentETypeOffset = 0xC3700;
+inline constexpr uint32_t kIntValueTypeOffset = 0xC3800;
+
+}  // namespace components
+
+namespace components {
+
+inline constexpr uint32_t kBoxSweepDamageTypeOffset = 0xC3900;
+
+}  // namespace components

@@ -1,0 +1,345 @@
+#include "title/components/data_holder_components.h"
+
+#include "host/runtime/trap.h"
+#include "title/components/attach.h"
+#include "title/components/component_classes.h"
+#include "title/core/game_object.h"
+
+namespace components {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using U = uint32_t;
+
+constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kHolderFamilyBaseDestroy;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kHolderFamilyOperatorDelete;
+constexpr Entry<0x13C94, Thiscall, uint32_t(uint32_t handle, uint32_t target)> kHolderFamilyInitHandle;
+constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kHolderFamilyHandleGet;
+constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kHolderFamilyReleaseLinks;
+constexpr Entry<0xE7AED, Cdecl, uint32_t()> kHolderFamilyRandomNext;
+constexpr Entry<0x60126, Cdecl, void(U def, U, U, U, U, U, U, U, U, float, float, float, U, U, U, U)>
+    kHolderFamilyReinitTemplate;
+constexpr Entry<kGetTypeColourAt, Cdecl, void(U object, U c0, U c1, U c2, U c3)> kHolderFamilyTypeColour;
+constexpr Entry<0x161EB0, Cdecl, uint32_t(uint32_t to, uint32_t from)> kHolderFamilyStrcpy;
+// The game clock, declared with the main loop's words.
+constexpr guest::Global<int32_t, 0x2AFD58> kHolderFamilyGameTick;
+
+constexpr uint32_t kTypeColourKinds = 6;
+constexpr int32_t kColourTable[kTypeColourKinds][4] = {{236, 29, 0, 44}, {163, 58, 14, 53}, {128, 0, 218, 44},
+                                                       {0, 220, 30, 44}, {0, 83, 243, 54}, {178, 128, 0, 28}};
+
+// The two classes that hold a handle to their owner release it before the base.
+template <uint32_t (*Vtable)(), uint32_t HandleOffset>
+uint32_t HolderHandleDelete(X86Context& c, uint32_t self, uint32_t flags) {
+  memory::Store32(self, Vtable());
+  kHolderFamilyReleaseLinks(c, self + HandleOffset);
+  kHolderFamilyBaseDestroy(c, self);
+  if (flags & 1) kHolderFamilyOperatorDelete(c, self);
+  return self;
+}
+
+uint32_t TypedComponentGAnswersYes(uint32_t, uint32_t) { return 1; }
+
+uint32_t TypedDVtable();
+uint32_t TemplatePulseVtable();
+uint32_t AnchorPointsVtable();
+uint32_t TypedFVtable();
+uint32_t NameSetVtable();
+uint32_t ValueRecordVtable();
+uint32_t TypedGVtable();
+uint32_t TickStampVtable();
+uint32_t TemplateReinitVtable();
+uint32_t TypedHVtable();
+uint32_t OwnerHandleVtable();
+uint32_t RangeVtable();
+
+constexpr uint32_t kHolder20 = kDeletingDestructorSlot;
+const ComponentClass kTypedDClass("TypedComponentD", kTypedComponentDTypeOffset,
+                                  {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&TypedDVtable>, Thiscall>}});
+const ComponentClass kTemplatePulseClass("TemplatePulseComponent", kTemplatePulseTypeOffset,
+                                         {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&TemplatePulseVtable>, Thiscall>}});
+const ComponentClass kAnchorPointsClass("AnchorPointsComponent", kAnchorPointsTypeOffset,
+                                        {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&AnchorPointsVtable>, Thiscall>}});
+const ComponentClass kTypedFClass("TypedComponentF", kTypedComponentFTypeOffset,
+                                  {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&TypedFVtable>, Thiscall>}});
+const ComponentClass kNameSetClass("NameSetComponent", kNameSetTypeOffset,
+                                   {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&NameSetVtable>, Thiscall>}});
+const ComponentClass kValueRecordClass("ValueRecordComponent", kValueRecordTypeOffset,
+                                       {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&ValueRecordVtable>, Thiscall>}});
+// Its one-argument operation that always answers yes is the walk's slot 1.
+const ComponentClass kTypedGClass("TypedComponentG", kTypedComponentGTypeOffset,
+                                  {{1, &guest::Thunk<&TypedComponentGAnswersYes, Thiscall>},
+                                   {kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&TypedGVtable>, Thiscall>}});
+const ComponentClass kTickStampClass("TickStampComponent", kTickStampTypeOffset,
+                                     {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&TickStampVtable>, Thiscall>}});
+const ComponentClass kTemplateReinitClass(
+    "TemplateReinitComponent", kTemplateReinitTypeOffset,
+    {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&TemplateReinitVtable>, Thiscall>}});
+const ComponentClass kTypedHClass(
+    "TypedComponentH", kTypedComponentHTypeOffset,
+    {{kHolder20, &guest::Thunk<&HolderHandleDelete<&TypedHVtable, offsetof(TypedComponentH, ownerRef)>, Thiscall>}});
+const ComponentClass kOwnerHandleClass(
+    "OwnerHandleComponent", kOwnerHandleTypeOffset,
+    {{kHolder20,
+      &guest::Thunk<&HolderHandleDelete<&OwnerHandleVtable, offsetof(OwnerHandleComponent, ownerRef)>, Thiscall>}});
+const ComponentClass kRangeClass("RangeComponent", kRangeComponentTypeOffset,
+                                 {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&RangeVtable>, Thiscall>}});
+
+uint32_t TypedDVtable() { return kTypedDClass.vtable(); }
+uint32_t TemplatePulseVtable() { return kTemplatePulseClass.vtable(); }
+uint32_t AnchorPointsVtable() { return kAnchorPointsClass.vtable(); }
+uint32_t TypedFVtable() { return kTypedFClass.vtable(); }
+uint32_t NameSetVtable() { return kNameSetClass.vtable(); }
+uint32_t ValueRecordVtable() { return kValueRecordClass.vtable(); }
+uint32_t TypedGVtable() { return kTypedGClass.vtable(); }
+uint32_t TickStampVtable() { return kTickStampClass.vtable(); }
+uint32_t TemplateReinitVtable() { return kTemplateReinitClass.vtable(); }
+uint32_t TypedHVtable() { return kTypedHClass.vtable(); }
+uint32_t OwnerHandleVtable() { return kOwnerHandleClass.vtable(); }
+uint32_t RangeVtable() { return kRangeClass.vtable(); }
+
+template <class T>
+T& HolderAt(uint32_t at) {
+  return memory::Ref<T>(at);
+}
+
+// The TemplateReinit constructor's work; false when it gave up and ended its own object.
+bool BuildTemplateReinit(X86Context& c, uint32_t at, uint32_t owner, uint32_t source) {
+  ConstructComponentBase(c, at, owner, TemplateReinitVtable());
+  HolderAt<TemplateReinitComponent>(at).createdTick = kHolderFamilyGameTick;
+  HolderAt<TemplateReinitComponent>(at).source = source;
+  const int32_t type = int32_t(memory::Load32(source + kCollectibleTypeNumberOffset));
+  if (type >= int32_t(kTypeColourKinds)) {
+    DeleteComponent(c, at);
+    return false;
+  }
+  const uint32_t colour = at + offsetof(TemplateReinitComponent, colour);
+  kHolderFamilyTypeColour(c, source, colour, colour + 4, colour + 8, colour + 12);
+  const TemplateReinitComponent& t = HolderAt<TemplateReinitComponent>(at);
+  const int32_t c0 = t.colour[0], c1 = t.colour[1], c2 = t.colour[2], half = t.colour[3] / 2;
+  const float spread = kTemplateSpread();
+  kHolderFamilyReinitTemplate(c, kTypeColourTemplate, U(c0), U(c1), U(c2), U(half), U(c0), U(c1), U(c2), U(half),
+                              spread, spread, 0.0f, 1, 1, 7, 0);
+  HolderAt<TemplateReinitComponent>(at).colour[3] = half;
+  return true;
+}
+
+}  // namespace
+
+void GetTypeColour(uint32_t object, uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3) {
+  const int32_t type = int32_t(memory::Load32(object + kCollectibleTypeNumberOffset));
+  if (type >= 0 && type < int32_t(kTypeColourKinds)) {
+    memory::Store32(c0, uint32_t(kColourTable[type][0]));
+    memory::Store32(c1, uint32_t(kColourTable[type][1]));
+    memory::Store32(c2, uint32_t(kColourTable[type][2]));
+    memory::Store32(c3, uint32_t(kColourTable[type][3]));
+  } else {
+    memory::Store32(c0, 255);
+    memory::Store32(c1, 255);
+    memory::Store32(c2, 255);
+  }
+}
+GUEST_ROUTINE(kGetTypeColourAt, GetTypeColour, Cdecl);
+
+bool AttachTypedComponentD(X86Context& c, uint32_t owner, uint32_t valueA, uint32_t point, uint32_t valueB,
+                           uint8_t flagA, uint8_t flagB) {
+  return AttachAlwaysAdds(c, owner, sizeof(TypedComponentD), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, TypedDVtable());
+    TypedComponentD& d = HolderAt<TypedComponentD>(at);
+    d.valueA = valueA;
+    d.state = 0;
+    d.pointA = d.pointB = memory::Ref<math::Vec3f>(point);
+    d.valueB = valueB;
+    d.flagA = flagA;
+    d.flagB = flagB;
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachTypedComponentDAt, AttachTypedComponentD, Cdecl);
+
+bool AttachTemplatePulseComponent(X86Context& c, uint32_t owner, uint32_t valueA, int32_t period, int32_t kind) {
+  return AttachAlwaysAdds(c, owner, sizeof(TemplatePulseComponent), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, TemplatePulseVtable());
+    TemplatePulseComponent& p = HolderAt<TemplatePulseComponent>(at);
+    p.templ = kPulseTemplates + kPulseTemplateSize * uint32_t(kind >= 1 && kind <= 4 ? kind - 1 : 4);
+    p.kind = kind;
+    p.valueA = valueA;
+    // A period of 0 would divide by zero here and in the per-frame code: it counts as 1.
+    p.period = period == 0 ? 1 : period;
+    const int32_t phase = runtime::RemainderSigned(c, int32_t(kHolderFamilyRandomNext(c)), HolderAt<TemplatePulseComponent>(at).period);
+    HolderAt<TemplatePulseComponent>(at).phase = phase;
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachTemplatePulseComponentAt, AttachTemplatePulseComponent, Cdecl);
+
+bool AttachAnchorPointsComponent(X86Context& c, uint32_t owner) {
+  return AttachAlwaysAdds(c, owner, sizeof(AnchorPointsComponent), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, AnchorPointsVtable());
+    const uint32_t o = kHolderFamilyHandleGet(c, at + offsetof(RegisteredObject, owner));
+    const math::Vec3f p = memory::Ref<math::Vec3f>(
+        guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(o, core::kSlotPosition), o));
+    const float rear = kAnchorRear(), side = kAnchorSide(), front = kAnchorFront(), wing = kAnchorWing();
+    const float low = kAnchorLowHeight(), high = kAnchorHighHeight();
+    AnchorPointsComponent& a = HolderAt<AnchorPointsComponent>(at);
+    a.anchors[0] = {p.x - rear, p.y - rear, p.z + low};
+    a.anchors[1] = {p.x - side, p.y + side, p.z + low};
+    a.anchors[2] = {p.x + front, p.y - wing, p.z + high};
+    a.anchors[3] = {p.x + front, p.y + wing, p.z + high};
+    a.anchors[4] = {p.x + kAnchorNose(), p.y + 0.0f, p.z + kAnchorNoseHeight()};
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachAnchorPointsComponentAt, AttachAnchorPointsComponent, Cdecl);
+
+bool AttachTypedComponentE(X86Context& c, uint32_t owner, uint32_t point, uint32_t valueA, uint32_t valueB,
+                           uint32_t valueC, uint32_t valueD, uint32_t valueE, uint8_t flag) {
+  return AttachAlwaysAdds(c, owner, sizeof(TypedComponentE), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, kTypedComponentEVtable);
+    TypedComponentE& e = HolderAt<TypedComponentE>(at);
+    e.point = memory::Ref<math::Vec3f>(point);
+    e.valueA = valueA;
+    e.heldValue = flag ? valueA : 0;
+    e.valueB = valueB;
+    e.valueC = valueC;
+    e.valueD = valueD;
+    e.valueE = valueE;
+    e.state = 0;
+    e.flag = flag;
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachTypedComponentEAt, AttachTypedComponentE, Cdecl);
+
+uint32_t TypedComponentEDelete(X86Context& c, uint32_t self, uint32_t flags) {
+  return PlainComponentDelete(c, self, flags, kTypedComponentEVtable);
+}
+GUEST_VIRTUAL(kTypedComponentEVtable, 20, TypedComponentEDelete, Thiscall);
+
+bool AttachTypedComponentF(X86Context& c, uint32_t owner, uint32_t valueA, uint32_t valueB, uint32_t valueC,
+                           uint32_t valueD) {
+  return AttachAlwaysAdds(c, owner, sizeof(TypedComponentF), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, TypedFVtable());
+    TypedComponentF& f = HolderAt<TypedComponentF>(at);
+    f.valueA = valueA;
+    f.valueB = valueB;
+    f.valueC = valueC;
+    f.state = 0;
+    f.valueD = valueD;
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachTypedComponentFAt, AttachTypedComponentF, Cdecl);
+
+bool AttachNameSetComponent(X86Context& c, uint32_t owner, uint32_t point) {
+  return AttachGetOrAdd(c, owner, kNameSetClass.typeId(), sizeof(NameSetComponent), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, NameSetVtable());
+    NameSetComponent& n = HolderAt<NameSetComponent>(at);
+    n.point = memory::Ref<math::Vec3f>(point);
+    n.count = 0;
+    n.flag = 0;
+    n.stateA = n.stateB = 0;
+    for (uint32_t i = 0; i < kNameSetCount; ++i)
+      kHolderFamilyStrcpy(c, at + offsetof(NameSetComponent, names) + 256 * i, kNameSetTexts + 16 * i);
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachNameSetComponentAt, AttachNameSetComponent, Cdecl);
+
+bool AttachValueRecordComponent(X86Context& c, uint32_t owner, uint32_t valueA, float level, uint8_t flag,
+                                uint32_t valueB, uint32_t valueC) {
+  return AttachGetOrAdd(c, owner, kValueRecordClass.typeId(), sizeof(ValueRecordComponent), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, ValueRecordVtable());
+    ValueRecordComponent& v = HolderAt<ValueRecordComponent>(at);
+    v.valueA = valueA;
+    v.level = level;
+    v.flag = flag;
+    v.valueB = valueB;
+    v.valueC = valueC;
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachValueRecordComponentAt, AttachValueRecordComponent, Cdecl);
+
+bool AttachTypedComponentG(X86Context& c, uint32_t owner, float level) {
+  return AttachGetOrAdd(c, owner, kTypedGClass.typeId(), sizeof(TypedComponentG), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, TypedGVtable());
+    HolderAt<TypedComponentG>(at).level = level;
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachTypedComponentGAt, AttachTypedComponentG, Cdecl);
+
+bool AttachTickStampComponent(X86Context& c, uint32_t owner, uint32_t valueA) {
+  return AttachGetOrAdd(c, owner, kTickStampClass.typeId(), sizeof(TickStampComponent), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, TickStampVtable());
+    HolderAt<TickStampComponent>(at).createdTick = kHolderFamilyGameTick;
+    HolderAt<TickStampComponent>(at).valueA = valueA;
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachTickStampComponentAt, AttachTickStampComponent, Cdecl);
+
+bool AttachTemplateReinitComponent(X86Context& c, uint32_t owner, uint32_t source) {
+  if (FindComponent(c, owner, kTemplateReinitClass.typeId())) return false;
+  const uint32_t at = kComponentOperatorNew(c, sizeof(TemplateReinitComponent));
+  if (!at) return false;
+  // A source without a colour ends the component in its constructor: nothing is left to add.
+  if (!BuildTemplateReinit(c, at, owner, source)) return false;
+  return AddOrDelete(c, owner, at);
+}
+GUEST_ROUTINE(kAttachTemplateReinitComponentAt, AttachTemplateReinitComponent, Cdecl);
+
+bool AttachTypedComponentH(X86Context& c, uint32_t owner, uint32_t valueA, uint32_t choice) {
+  return AttachGetOrAdd(c, owner, kTypedHClass.typeId(), sizeof(TypedComponentH), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, TypedHVtable());
+    TypedComponentH& h = HolderAt<TypedComponentH>(at);
+    h.state = 0;
+    h.valueA = valueA;
+    h.templ = choice ? kHTemplateB : kHTemplateA;
+    kHolderFamilyInitHandle(c, at + offsetof(TypedComponentH, ownerRef), owner);
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachTypedComponentHAt, AttachTypedComponentH, Cdecl);
+
+bool AttachOwnerHandleComponent(X86Context& c, uint32_t owner, float level) {
+  return AttachGetOrAdd(c, owner, kOwnerHandleClass.typeId(), sizeof(OwnerHandleComponent), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, OwnerHandleVtable());
+    kHolderFamilyInitHandle(c, at + offsetof(OwnerHandleComponent, ownerRef), owner);
+    HolderAt<OwnerHandleComponent>(at).level = level;
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachOwnerHandleComponentAt, AttachOwnerHandleComponent, Cdecl);
+
+bool AttachRangeComponent(X86Context& c, uint32_t owner, uint32_t index, int32_t duration, float start, float end,
+                          uint32_t valueA) {
+  return AttachAlwaysAdds(c, owner, sizeof(RangeComponent), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, RangeVtable());
+    RangeComponent& r = HolderAt<RangeComponent>(at);
+    r.index = index;
+    r.duration = duration;
+    r.endless = duration < 0;
+    r.start = start;
+    r.span = end - start;
+    r.valueA = valueA;
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachRangeComponentAt, AttachRangeComponent, Cdecl);
+
+bool AttachRangeComponentSet(X86Context& c, uint32_t owner, int32_t duration, uint8_t four) {
+  bool result = AttachRangeComponent(c, owner, 0, duration, kRangeStart(), kRangeEnd(), 4);
+  result = AttachRangeComponent(c, owner, 1, duration, kRangeStart(), kRangeEnd(), 4);
+  if (four) {
+    result = AttachRangeComponent(c, owner, 2, duration, kRangeStart(), kRangeEnd(), 4);
+    result = AttachRangeComponent(c, owner, 3, duration, kRangeStart(), kRangeEnd(), 4);
+  }
+  return result;
+}
+GUEST_ROUTINE(kAttachRangeComponentSetAt, AttachRangeComponentSet, Cdecl);
+
+}  // namespace components

@@ -1,0 +1,148 @@
+#include "title/components/data_holder_components.h"
+
+#include <vector>
+
+#include "title/components/test_owner_list.h"
+
+namespace components {
+namespace {
+
+using namespace testing_owner_list;
+using guest::Cdecl;
+using guest::Thiscall;
+using U = uint32_t;
+
+constexpr uint32_t kHolderTestRandomAt = 0xE7AED;
+constexpr uint32_t kHolderTestReinitAt = 0x60126;
+constexpr uint32_t kHolderTestGameTick = 0x2AFD58;
+
+class DataHolderComponentsTest : public OwnerListTest {
+ protected:
+  void SetUp() override {
+    OwnerListTest::SetUp();
+    Fake<Cdecl, uint32_t()>(kHolderTestRandomAt, [this]() { return random; });
+  }
+  uint32_t random = 1234;
+};
+
+TEST_F(DataHolderComponentsTest, PulseTemplatesFollowTheKindAndThePhaseStaysBelowThePeriod) {
+  struct Case {
+    int32_t kind;
+    uint32_t templateIndex;
+    int32_t period, phase;
+  };
+  for (Case k : std::vector<Case>{{1, 0, 100, 34}, {4, 3, 7, 2}, {0, 4, 1234, 0}, {5, 4, 2000, 1234}, {2, 1, 0, 0}}) {
+    SCOPED_TRACE(k.kind);
+    owner = NewOwner();
+    ASSERT_TRUE((Call<Cdecl, bool(U, U, int32_t, int32_t)>(kAttachTemplatePulseComponentAt, owner, 9, k.period, k.kind)));
+    const TemplatePulseComponent& p = memory::Ref<TemplatePulseComponent>(Attached(owner).front());
+    EXPECT_EQ(p.templ, kPulseTemplates + kPulseTemplateSize * k.templateIndex);
+    EXPECT_EQ(p.phase, k.phase);
+    EXPECT_EQ(p.period, k.period == 0 ? 1 : k.period);  // a period of 0 counts as 1
+    EXPECT_EQ(p.valueA, 9u);
+  }
+}
+
+TEST_F(DataHolderComponentsTest, TypedComponentEHoldsItsValueOnlyWithTheFlag) {
+  static constexpr uint32_t kAcceptsAt = dispatch::TitleEntry(14, 0xCF8);
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kAcceptsAt, [](uint32_t, uint32_t) { return 1u; });
+  PlantU32(kTypedComponentEVtable + 4 * kAcceptsSiblingSlot, kAcceptsAt);
+  const uint32_t point = Alloc(12);
+  memory::StoreF32(point + 4, 3.0f);
+  for (uint8_t flag : {0, 1}) {
+    ASSERT_TRUE((Call<Cdecl, bool(U, U, U, U, U, U, U, uint8_t)>(kAttachTypedComponentEAt, owner, point, 77, 2, 3, 4,
+                                                                  5, flag)));
+    const TypedComponentE& e = memory::Ref<TypedComponentE>(Attached(owner).front());
+    EXPECT_EQ(e.heldValue, flag ? 77u : 0u);
+    EXPECT_EQ(e.valueA, 77u);
+    EXPECT_EQ(e.valueE, 5u);
+    EXPECT_EQ(e.point.y, 3.0f);
+    EXPECT_EQ(e.base.vtable, kTypedComponentEVtable);
+  }
+  EXPECT_EQ(lastSize, 56u);
+}
+
+TEST_F(DataHolderComponentsTest, RangesAreEndlessWhenNegativeAndComeInTwosOrFours) {
+  ASSERT_TRUE((Call<Cdecl, bool(U, U, int32_t, float, float, U)>(kAttachRangeComponentAt, owner, 3, -1, 2.0f, 5.5f, 8)));
+  const RangeComponent& r = memory::Ref<RangeComponent>(Attached(owner).front());
+  EXPECT_EQ(r.endless, 1u);
+  EXPECT_EQ(r.span, 3.5f);
+  EXPECT_EQ(r.index, 3u);
+  struct Case {
+    uint8_t four;
+    std::vector<uint32_t> indices;  // newest first
+  };
+  for (Case k : std::vector<Case>{{0, {1, 0}}, {1, {3, 2, 1, 0}}}) {
+    const uint32_t o = NewOwner();
+    EXPECT_TRUE((Call<Cdecl, bool(U, int32_t, uint8_t)>(kAttachRangeComponentSetAt, o, 40, k.four)));
+    std::vector<uint32_t> indices;
+    for (uint32_t a : Attached(o)) {
+      indices.push_back(memory::Ref<RangeComponent>(a).index);
+      EXPECT_EQ(memory::Ref<RangeComponent>(a).endless, 0u);
+      EXPECT_EQ(memory::Ref<RangeComponent>(a).valueA, 4u);
+    }
+    EXPECT_EQ(indices, k.indices);
+  }
+}
+
+TEST_F(DataHolderComponentsTest, TemplateReinitRecoloursByTypeAndASourceWithoutColourAttachesNothing) {
+  memory::Store32(kHolderTestGameTick, 500);
+  std::vector<std::vector<uint32_t>> reinits;
+  Fake<Cdecl, void(U, U, U, U, U, U, U, U, U, float, float, float, U, U, U, U)>(
+      kHolderTestReinitAt, [&](U def, U a, U b, U cc, U d, U e, U f, U g, U h, float s1, float s2, float z, U i, U j,
+                               U k, U l) {
+        EXPECT_EQ(def, kTypeColourTemplate);
+        EXPECT_EQ(s1, kTemplateSpread());
+        EXPECT_EQ(s2, kTemplateSpread());
+        EXPECT_EQ(z, 0.0f);
+        reinits.push_back({a, b, cc, d, e, f, g, h, i, j, k, l});
+      });
+  const uint32_t source = Alloc(256);
+  memory::Store32(source + kCollectibleTypeNumberOffset, 2);
+  ASSERT_TRUE((Call<Cdecl, bool(U, U)>(kAttachTemplateReinitComponentAt, owner, source)));
+  const TemplateReinitComponent& t = memory::Ref<TemplateReinitComponent>(Attached(owner).front());
+  EXPECT_EQ(std::vector<int32_t>(t.colour, t.colour + 4), (std::vector<int32_t>{128, 0, 218, 22}));
+  EXPECT_EQ(t.createdTick, 500);
+  EXPECT_EQ(t.source, source);
+  ASSERT_EQ(reinits.size(), 1u);
+  EXPECT_EQ(reinits[0], (std::vector<uint32_t>{128, 0, 218, 22, 128, 0, 218, 22, 1, 1, 7, 0}));
+  EXPECT_FALSE((Call<Cdecl, bool(U, U)>(kAttachTemplateReinitComponentAt, owner, source)));  // one per owner
+  // Type 6 has no colour: the component ends itself and nothing is attached.
+  const uint32_t other = NewOwner();
+  memory::Store32(source + kCollectibleTypeNumberOffset, 6);
+  EXPECT_FALSE((Call<Cdecl, bool(U, U)>(kAttachTemplateReinitComponentAt, other, source)));
+  EXPECT_TRUE(Attached(other).empty());
+  EXPECT_TRUE(OwnerListMembers(RegistryList.kAddress).empty());
+  EXPECT_EQ(freed.size(), 1u);
+  EXPECT_EQ(reinits.size(), 1u);
+}
+
+TEST_F(DataHolderComponentsTest, TypeColoursFollowTheSixKinds) {
+  struct Case {
+    int32_t type;
+    std::vector<uint32_t> colour;
+  };
+  const uint32_t object = Alloc(256), out = Alloc(16);
+  for (Case k : std::vector<Case>{{0, {236, 29, 0, 44}}, {5, {178, 128, 0, 28}}, {9, {255, 255, 255, 99}}}) {
+    memory::Store32(object + kCollectibleTypeNumberOffset, uint32_t(k.type));
+    memory::Store32(out + 12, 99);
+    Call<Cdecl, void(U, U, U, U, U)>(kGetTypeColourAt, object, out, out + 4, out + 8, out + 12);
+    EXPECT_EQ((std::vector<uint32_t>{memory::Load32(out), memory::Load32(out + 4), memory::Load32(out + 8),
+                                     memory::Load32(out + 12)}),
+              k.colour);
+  }
+}
+
+TEST_F(DataHolderComponentsTest, NameSetsCopyTheirTenNamesOnce) {
+  const uint32_t point = Alloc(12);
+  ASSERT_TRUE((Call<Cdecl, bool(U, U)>(kAttachNameSetComponentAt, owner, point)));
+  EXPECT_FALSE((Call<Cdecl, bool(U, U)>(kAttachNameSetComponentAt, owner, point)));
+  const uint32_t n = Attached(owner).front();
+  for (uint32_t i = 0; i < kNameSetCount; ++i)
+    EXPECT_EQ(memory::ReadGuestCString(n + offsetof(NameSetComponent, names) + 256 * i, 255),
+              memory::ReadGuestCString(kNameSetTexts + 16 * i, 15));
+  EXPECT_EQ(lastSize, 2596u);
+}
+
+}  // namespace
+}  // namespace components

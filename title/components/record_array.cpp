@@ -1,0 +1,127 @@
+#include "title/components/record_array.h"
+
+#include "title/components/attach.h"
+#include "title/components/component_classes.h"
+
+namespace components {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+
+constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kRecordsBaseConstruct;
+constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kRecordsBaseDestroy;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kRecordsOperatorDelete;
+constexpr Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kRecordsAllocWithTagA;
+constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kRecordsMemFreeUncounted;
+constexpr Entry<kRecordArraySetCapacityAt, Thiscall, void(uint32_t self, int32_t n)> kRecordsSetCapacity;
+constexpr Entry<kRecordArrayConstructAt, Thiscall, uint32_t(uint32_t self, int32_t capacity)> kRecordsConstruct;
+constexpr Entry<kRecordArrayDestroyAt, Thiscall, void(uint32_t self)> kRecordsDestroy;
+
+constexpr uint32_t kRecordsDoublingLimit = 1000;
+constexpr uint32_t kRecordsLateStep = 500;
+
+RecordArray& Records(uint32_t self) { return memory::Ref<RecordArray>(self); }
+
+uint32_t RecordArrayDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  RecordArray::Destroy(c, self);
+  if (flags & 1) kRecordsOperatorDelete(c, self);
+  return self;
+}
+const dispatch::OwnedVtable kRecordArrayTable("RecordArray",
+                                              {&guest::Thunk<&RecordArrayDeletingDestructor, Thiscall>});
+
+uint32_t ModelRecordDelete(X86Context& c, uint32_t self, uint32_t flags);
+const ComponentClass kModelRecordClass("ModelRecordComponent", kModelRecordTypeOffset,
+                                       {{kDeletingDestructorSlot, &guest::Thunk<&ModelRecordDelete, Thiscall>}});
+uint32_t ModelRecordDelete(X86Context& c, uint32_t self, uint32_t flags) {
+  ModelRecordComponent::Destroy(c, self);
+  if (flags & 1) kRecordsOperatorDelete(c, self);
+  return self;
+}
+
+}  // namespace
+
+uint32_t RecordArray::Construct(X86Context& c, uint32_t self, int32_t capacity) {
+  RecordArray& r = Records(self);
+  r.vtable = kRecordArrayTable.address();
+  r.count = 0;
+  r.capacity = capacity;
+  r.growStep = 0;
+  r.data = 0;
+  if (capacity > 0) Records(self).data = kRecordsAllocWithTagA(c, uint32_t(capacity) * kRecordSize);
+  return self;
+}
+GUEST_ROUTINE(kRecordArrayConstructAt, RecordArray::Construct, Thiscall);
+
+void RecordArray::Destroy(X86Context& c, uint32_t self) {
+  Records(self).vtable = kRecordArrayTable.address();
+  if (const uint32_t data = Records(self).data) kRecordsMemFreeUncounted(c, data);
+  Records(self).data = 0;
+}
+GUEST_ROUTINE(kRecordArrayDestroyAt, RecordArray::Destroy, Thiscall);
+
+void RecordArray::SetCapacity(X86Context& c, uint32_t self, int32_t n) {
+  const uint32_t fresh = n > 0 ? kRecordsAllocWithTagA(c, uint32_t(n) * kRecordSize) : 0;
+  RecordArray& r = Records(self);
+  if (r.count > n) r.count = n;
+  if (fresh && r.data && r.count > 0) memory::MoveInGuest(fresh, r.data, uint32_t(r.count) * kRecordSize);
+  if (r.data) kRecordsMemFreeUncounted(c, r.data);
+  Records(self).data = fresh;
+  Records(self).capacity = n;
+}
+GUEST_ROUTINE(kRecordArraySetCapacityAt, RecordArray::SetCapacity, Thiscall);
+
+void RecordArray::Grow(X86Context& c, uint32_t self) {
+  const RecordArray& r = Records(self);
+  int32_t next;
+  if (r.growStep) next = r.capacity + r.growStep;
+  else if (uint32_t(r.capacity) < kRecordsDoublingLimit) next = r.capacity == 0 ? 1 : r.capacity * 2;
+  else next = r.capacity + int32_t(kRecordsLateStep);
+  kRecordsSetCapacity(c, self, next);
+}
+GUEST_ROUTINE(kRecordArrayGrowAt, RecordArray::Grow, Thiscall);
+
+void RecordArray::PushBack(X86Context& c, uint32_t self, uint32_t record) {
+  if (Records(self).count == Records(self).capacity) Grow(c, self);
+  const RecordArray& r = Records(self);
+  if (!r.data || r.count >= r.capacity) return;  // no storage to be had: the record is dropped
+  memory::MoveInGuest(r.data + uint32_t(r.count) * kRecordSize, record, kRecordSize);
+  Records(self).count = r.count + 1;
+}
+GUEST_ROUTINE(kRecordArrayPushBackAt, RecordArray::PushBack, Thiscall);
+
+uint32_t ModelRecordComponent::Construct(X86Context& c, uint32_t self, uint32_t owner) {
+  kRecordsBaseConstruct(c, self, owner);
+  memory::Store32(self, kModelRecordClass.vtable());
+  kRecordsConstruct(c, self + offsetof(ModelRecordComponent, records), 1);
+  return self;
+}
+GUEST_ROUTINE(kModelRecordConstructAt, ModelRecordComponent::Construct, Thiscall);
+
+void ModelRecordComponent::Destroy(X86Context& c, uint32_t self) {
+  memory::Store32(self, kModelRecordClass.vtable());
+  kRecordsDestroy(c, self + offsetof(ModelRecordComponent, records));
+  kRecordsBaseDestroy(c, self);
+}
+GUEST_ROUTINE(kModelRecordDestroyAt, ModelRecordComponent::Destroy, Thiscall);
+
+bool AttachModelRecordComponent(X86Context& c, uint32_t owner, uint32_t record) {
+  if (const uint32_t found = FindComponent(c, owner, kModelRecordClass.typeId())) {
+    RecordArray::PushBack(c, found + offsetof(ModelRecordComponent, records), record);
+    return false;
+  }
+  const uint32_t at = kComponentOperatorNew(c, sizeof(ModelRecordComponent));
+  if (!at) return false;
+  ModelRecordComponent::Construct(c, at, owner);
+  if (!kComponentListAdd(c, ComponentListOf(c, owner), at)) {
+    DeleteComponent(c, at);
+    return false;
+  }
+  RecordArray::PushBack(c, at + offsetof(ModelRecordComponent, records), record);
+  return true;
+}
+GUEST_ROUTINE(kAttachModelRecordComponentAt, AttachModelRecordComponent, Cdecl);
+
+}  // namespace components

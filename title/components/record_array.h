@@ -1,0 +1,44 @@
+#pragma once
+// A growable array of 13-word records, and the model record component that keeps one: one
+// component per owner, each attach contributing a record.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "title/components/entries.h"
+#include "title/components/registered_object.h"
+
+namespace components {
+
+inline constexpr uint32_t kRecordWords = 13;
+inline constexpr uint32_t kRecordSize = 4 * kRecordWords;
+
+struct RecordArray {
+  uint32_t vtable;
+  uint32_t data;
+  int32_t count;
+  int32_t capacity;
+  uint16_t growStep;  // 0: double below 1000 records, then 500 more each time
+  uint16_t pad;
+
+  static uint32_t Construct(X86Context& c, uint32_t self, int32_t capacity);
+  static void Destroy(X86Context& c, uint32_t self);
+  static void SetCapacity(X86Context& c, uint32_t self, int32_t n);
+  static void PushBack(X86Context& c, uint32_t self, uint32_t record);
+  static void Grow(X86Context& c, uint32_t self);
+};
+static_assert(sizeof(RecordArray) == 20 && offsetof(RecordArray, growStep) == 16);
+
+struct ModelRecordComponent {
+  RegisteredObject base;
+  RecordArray records;  // +12
+
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t owner);
+  static void Destroy(X86Context& c, uint32_t self);
+};
+static_assert(sizeof(ModelRecordComponent) == 32);
+
+bool AttachModelRecordComponent(X86Context& c, uint32_t owner, uint32_t record);
+
+}  // namespace components

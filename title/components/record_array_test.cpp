@@ -1,0 +1,83 @@
+#include "title/components/record_array.h"
+
+#include <vector>
+
+#include "title/components/test_owner_list.h"
+
+namespace components {
+namespace {
+
+using namespace testing_owner_list;
+using guest::Cdecl;
+using guest::Thiscall;
+
+constexpr uint32_t kRecordsTestAllocAt = 0x5588D;
+constexpr uint32_t kRecordsTestFreeAt = 0x558B5;
+
+class RecordArrayTest : public OwnerListTest {
+ protected:
+  void SetUp() override {
+    OwnerListTest::SetUp();
+    Fake<Cdecl, uint32_t(uint32_t)>(kRecordsTestAllocAt, [this](uint32_t size) { return Alloc(size); });
+    Fake<Cdecl, void(uint32_t)>(kRecordsTestFreeAt, [this](uint32_t block) { released.push_back(block); });
+  }
+  // A record whose words are base, base + 1, ...
+  uint32_t Record(uint32_t base) {
+    const uint32_t r = Alloc(kRecordSize);
+    for (uint32_t i = 0; i < kRecordWords; ++i) memory::Store32(r + 4 * i, base + i);
+    return r;
+  }
+  // The capacities an array of `start` records goes through while `pushes` records go in.
+  std::vector<int32_t> Capacities(int32_t start, uint16_t step, int pushes) {
+    const uint32_t a = Alloc(sizeof(RecordArray));
+    Call<Thiscall, uint32_t(uint32_t, int32_t)>(kRecordArrayConstructAt, a, start);
+    memory::Ref<RecordArray>(a).growStep = step;
+    std::vector<int32_t> seen{memory::Ref<RecordArray>(a).capacity};
+    const uint32_t r = Record(0);
+    for (int i = 0; i < pushes; ++i) {
+      Call<Thiscall, void(uint32_t, uint32_t)>(kRecordArrayPushBackAt, a, r);
+      if (memory::Ref<RecordArray>(a).capacity != seen.back()) seen.push_back(memory::Ref<RecordArray>(a).capacity);
+    }
+    EXPECT_EQ(memory::Ref<RecordArray>(a).count, pushes);
+    return seen;
+  }
+  std::vector<uint32_t> released;
+};
+
+TEST_F(RecordArrayTest, CapacityDoublesBelowAThousandThenGrowsByFiveHundred) {
+  EXPECT_EQ(Capacities(1, 0, 9), (std::vector<int32_t>{1, 2, 4, 8, 16}));
+  EXPECT_EQ(Capacities(1000, 0, 1501), (std::vector<int32_t>{1000, 1500, 2000}));
+  EXPECT_EQ(Capacities(999, 0, 1000), (std::vector<int32_t>{999, 1998}));
+  EXPECT_EQ(Capacities(1, 3, 8), (std::vector<int32_t>{1, 4, 7, 10}));
+  EXPECT_EQ(Capacities(0, 0, 2), (std::vector<int32_t>{0, 1, 2}));  // an empty array starts at one
+}
+
+TEST_F(RecordArrayTest, RecordsKeepTheirWordsAcrossAGrowth) {
+  const uint32_t a = Alloc(sizeof(RecordArray));
+  Call<Thiscall, uint32_t(uint32_t, int32_t)>(kRecordArrayConstructAt, a, 1);
+  for (uint32_t n = 0; n < 3; ++n) Call<Thiscall, void(uint32_t, uint32_t)>(kRecordArrayPushBackAt, a, Record(100 * n));
+  const RecordArray& r = memory::Ref<RecordArray>(a);
+  for (uint32_t n = 0; n < 3; ++n)
+    for (uint32_t i = 0; i < kRecordWords; ++i) EXPECT_EQ(memory::Load32(r.data + kRecordSize * n + 4 * i), 100 * n + i);
+  EXPECT_EQ(released.size(), 2u);  // the storage of one, then of two records
+}
+
+TEST_F(RecordArrayTest, ASecondModelRecordAttachAppendsToTheFirstComponent) {
+  EXPECT_TRUE((Call<Cdecl, bool(uint32_t, uint32_t)>(kAttachModelRecordComponentAt, owner, Record(10))));
+  EXPECT_FALSE((Call<Cdecl, bool(uint32_t, uint32_t)>(kAttachModelRecordComponentAt, owner, Record(20))));
+  ASSERT_EQ(Attached(owner).size(), 1u);
+  const RecordArray& r = memory::Ref<ModelRecordComponent>(Attached(owner).front()).records;
+  EXPECT_EQ(r.count, 2);
+  EXPECT_EQ(memory::Load32(r.data), 10u);
+  EXPECT_EQ(memory::Load32(r.data + kRecordSize), 20u);
+  EXPECT_EQ(lastSize, 32u);
+  // A refused add deletes the new component and keeps no record.
+  const uint32_t other = NewOwner();
+  refuseAdds = true;
+  EXPECT_FALSE((Call<Cdecl, bool(uint32_t, uint32_t)>(kAttachModelRecordComponentAt, other, Record(30))));
+  EXPECT_EQ(freed.size(), 1u);
+  EXPECT_EQ(released.size(), 2u);  // its empty storage of one record went with it
+}
+
+}  // namespace
+}  // namespace components

@@ -1,0 +1,106 @@
+#pragma once
+// Spawn points: level entities that create objects of one type at their position in waves,
+// keep the objects they made (to count the live ones), tell their listeners about each new
+// one, and escalate later spawns. Scripts reach them through the object slot table, whose
+// index is kept in each spawn point's slot-number byte.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
+#include "title/components/entries.h"
+#include "title/core/game_object.h"
+
+namespace components {
+
+struct SpawnPointObject {
+  core::GameObject base;    // +0
+  uint32_t settingsWord;    // +88  bit 0 active, 1 wait for clear, 2 wave running, 3-5 group size, 6-17 interval
+  uint16_t spawnCount;      // +92
+  int16_t spawnLimit;       // +94  0: no maximum; 1..9 also stop the escalation
+  uint32_t countdownWord;   // +96  bits 0-2 live objects, 3-14 steps to the next spawn
+  float clearance;          // +100
+  uint32_t spawnedObjects;  // +104 LinkList
+  uint32_t listeners;       // +108 LinkList of SpawnListener
+  uint32_t slotName;        // +112 text
+  uint32_t spawnTypeName;   // +116 text
+
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t position, uint32_t properties);  // SpawnPointObject::SpawnPointObject
+  static void Destroy(X86Context& c, uint32_t self);                                                // ~SpawnPointObject
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);                // slot 20
+  static int32_t PruneSpawned(X86Context& c, uint32_t self);
+  static bool Spawn(X86Context& c, uint32_t self);
+  static uint32_t WriteState(X86Context& c, uint32_t self, uint32_t stream);
+  static uint32_t ReadState(X86Context& c, uint32_t self, uint32_t stream);
+};
+static_assert(sizeof(SpawnPointObject) == 120);
+static_assert(offsetof(SpawnPointObject, settingsWord) == 88 && offsetof(SpawnPointObject, spawnCount) == 92 &&
+              offsetof(SpawnPointObject, countdownWord) == 96 && offsetof(SpawnPointObject, spawnedObjects) == 104 &&
+              offsetof(SpawnPointObject, spawnTypeName) == 116);
+
+// The member through which another object follows a spawn point (its owner's slot 43).
+struct SpawnListener {
+  uint32_t vtable;          // slot 1 (): a spawn happened; slot 2 () -> name of the spawn point to follow
+  uint32_t spawnedObjects;  // LinkList
+  uint32_t membership;      // LinkList: its node in a spawn point's listeners
+  uint8_t attached;
+  uint8_t pad13[3];
+  int32_t slotIndex;
+};
+static_assert(sizeof(SpawnListener) == 20 && offsetof(SpawnListener, slotIndex) == 16);
+
+inline constexpr uint32_t kSpawnListenerNotifySlot = 1;
+inline constexpr uint32_t kSpawnListenerNameSlot = 2;
+inline constexpr uint32_t kSlotSpawnListener = 43;  // GameObject slot: () -> SpawnListener or 0
+// Where the save service reaches the state record.
+inline constexpr uint32_t kSpawnPointReadStateSlot = 26;
+inline constexpr uint32_t kSpawnPointWriteStateSlot = 27;
+inline constexpr uint32_t kSpawnPointStateSize = 24;
+
+// settingsWord
+inline constexpr uint32_t kSpawnActive = 1u << 0;
+inline constexpr uint32_t kSpawnWaitForClear = 1u << 1;
+inline constexpr uint32_t kSpawnWaveRunning = 1u << 2;
+inline constexpr uint32_t kSpawnGroupShift = 3, kSpawnGroupMask = 7u << 3;
+inline constexpr uint32_t kSpawnIntervalShift = 6, kSpawnIntervalMask = 0xFFFu << 6;
+// countdownWord
+inline constexpr uint32_t kSpawnLiveMask = 7;
+inline constexpr uint32_t kSpawnCountdownShift = 3, kSpawnCountdownMask = 0xFFFu << 3;
+// the slot-number byte of a game object: bits 2-7, the others belong to other code
+inline constexpr uint32_t kSlotNumberShift = 2;
+inline constexpr uint8_t kSlotNumberKeep = 3;
+
+inline uint32_t SlotNumberOf(uint32_t object) { return memory::Ref<core::GameObject>(object).flags70 >> kSlotNumberShift; }
+inline void SetSlotNumber(uint32_t object, uint32_t slot) {
+  uint8_t& b = memory::Ref<core::GameObject>(object).flags70;
+  b = uint8_t((slot << kSlotNumberShift) | (b & kSlotNumberKeep));
+}
+
+inline constexpr uint32_t kSpawnPointConstructAt = 0xF6D52;
+inline constexpr uint32_t kCreateSpawnPointAt = 0xF756F;
+
+uint32_t CreateSpawnPoint(X86Context& c, uint32_t position, uint32_t properties);
+
+// Property keys and the spawn point's own type name (the title's data, not located).
+GUEST_UNLOCATED_TEXT(kSpawnPointTypeName, 14, 0xC0000, "SpawnPoint");
+GUEST_UNLOCATED_TEXT(kSpawnActiveKey, 14, 0xC0020, "Active");
+GUEST_UNLOCATED_TEXT(kSpawnWaitForClearKey, 14, 0xC0030, "WaitForClear");
+GUEST_UNLOCATED_TEXT(kSpawnGroupSizeKey, 14, 0xC0040, "GroupSize");
+GUEST_UNLOCATED_TEXT(kSpawnLimitKey, 14, 0xC0050, "SpawnLimit");
+GUEST_UNLOCATED_TEXT(kSpawnIntervalKey, 14, 0xC0060, "Interval");
+GUEST_UNLOCATED_TEXT(kSpawnRadiusKey, 14, 0xC0070, "Radius");
+GUEST_UNLOCATED_TEXT(kSpawnNameKey, 14, 0xC0080, "Name");
+GUEST_UNLOCATED_TEXT(kSpawnTypeKey, 14, 0xC0090, "SpawnType");
+// Steps of the fixed update per second: the image word the object constants declare.
+inline constexpr guest::ImageConstant<float, 0x1B4948> kSpawnTicksPerSecond;
+// Constants of the title's data, stand-ins until their addresses are known: the step length in
+// seconds, the radius scale of probes and the spawn clearance margin.
+GUEST_UNLOCATED_VALUE(float, kSpawnTickToTime, 14, 0xC00A4, 1.0f / 60.0f);
+GUEST_UNLOCATED_VALUE(float, kSpawnProbeRadius, 14, 0xC00A8, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kSpawnClearanceMargin, 14, 0xC00AC, 1.0f);
+// Script scales of the interval: the scripts speak milliseconds.
+GUEST_UNLOCATED_VALUE(float, kIntervalGetScale, 14, 0xC00B0, 1000.0f);
+GUEST_UNLOCATED_VALUE(float, kIntervalSetScale, 14, 0xC00B4, 0.001f);
+
+}  // namespace components

@@ -1,0 +1,302 @@
+#include "title/components/state_bit_components.h"
+
+#include "title/components/attach.h"
+#include "title/components/component_classes.h"
+#include "title/core/game_object.h"
+#include "title/script/entries.h"
+#include "title/script/script_manager.h"
+
+namespace components {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+
+constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kSmallBaseDestroy;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kSmallOperatorDelete;
+constexpr Entry<0x13C94, Thiscall, uint32_t(uint32_t handle, uint32_t target)> kSmallInitHandle;
+constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kSmallHandleGet;
+constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kSmallReleaseLinks;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kSmallGetStateMask;
+constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kSmallSetStateMask;
+constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kSmallEnterListState10;
+constexpr Entry<0xCE418, Cdecl, void(uint32_t object)> kSmallRunObjectSequence;
+constexpr Entry<0xCF9B2, Cdecl, void(uint32_t object)> kSmallApplyDefinition;
+constexpr Entry<script::kScriptRefCopyAt, Thiscall, uint32_t(uint32_t self, uint32_t other)> kSmallScriptRefCopy;
+constexpr Entry<script::kScriptRefDtorAt, Thiscall, void(uint32_t self)> kSmallScriptRefDestroy;
+constexpr Entry<0x22AF6, Thiscall, uint32_t(uint32_t self, uint32_t source)> kSmallScriptRefWithByteCopy;
+constexpr Entry<0x22B1F, Thiscall, void(uint32_t self)> kSmallScriptRefWithByteDestroy;
+constexpr Entry<0xEE9A2, Cdecl, uint32_t()> kSmallGetKindRegistry;
+constexpr Entry<0xF25FF, Thiscall, uint32_t(uint32_t registry, uint32_t owner, int32_t kind)> kSmallCreateKindObject;
+
+constexpr uint32_t kSmallOutOfIndex = 0x200;
+constexpr uint32_t kSmallPending = 0x200000;
+constexpr uint32_t kSmallListState10 = 0x10;
+constexpr uint8_t kSmallLastSlotByteForModeOne = 251;
+constexpr int32_t kSmallHeldKind = 21;
+constexpr uint32_t kSmallScriptSourceSlot = 39;
+constexpr uint32_t kSmallAiHolderSlot = 6;
+constexpr uint32_t kSmallAiRaiseSlot = 4;
+constexpr uint32_t kScriptRefWithByteSize = 20;
+
+uint32_t SmallOwnerOf(X86Context& c, uint32_t component) {
+  return kSmallHandleGet(c, component + offsetof(RegisteredObject, owner));
+}
+
+// Bit 0x200 of the owner's low state word, which takes it out of the world index.
+void SetOutOfIndexBit(X86Context& c, uint32_t owner) {
+  const uint64_t mask = kSmallGetStateMask(c, owner);
+  kSmallSetStateMask(c, owner, uint32_t(mask) | kSmallOutOfIndex, uint32_t(mask >> 32));
+}
+
+void EnterUpdateListUnlessThere(X86Context& c, uint32_t object) {
+  if (!(memory::Ref<core::GameObject>(object).stateMaskLow & kSmallListState10)) kSmallEnterListState10(c, object);
+}
+
+uint32_t CallSlot(X86Context& c, uint32_t object, uint32_t slot) {
+  return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(object, slot), object);
+}
+
+// Deleting destructors with work of their own: the handle, script or partner they hold.
+template <uint32_t (*Vtable)(), void (*Work)(X86Context&, uint32_t)>
+uint32_t SmallDeleteWith(X86Context& c, uint32_t self, uint32_t flags) {
+  memory::Store32(self, Vtable());
+  Work(c, self);
+  kSmallBaseDestroy(c, self);
+  if (flags & 1) kSmallOperatorDelete(c, self);
+  return self;
+}
+
+void ReleaseHandleByteOther(X86Context& c, uint32_t self) {
+  kSmallReleaseLinks(c, self + offsetof(HandleByteComponent, other));
+}
+void ReleasePairedPartner(X86Context& c, uint32_t self) {
+  kSmallReleaseLinks(c, self + offsetof(PairedMoveComponent, partner));
+}
+void ReleaseScriptHandle(X86Context& c, uint32_t self) {
+  kSmallReleaseLinks(c, self + offsetof(ScriptHandleComponent, target));
+  kSmallScriptRefDestroy(c, self + offsetof(ScriptHandleComponent, script));
+}
+void ReleaseScript(X86Context& c, uint32_t self) {
+  kSmallScriptRefDestroy(c, self + offsetof(ScriptComponent, script));
+}
+
+uint32_t MarkerBVtable();
+uint32_t MarkerCVtable();
+uint32_t StateBitVtable();
+uint32_t StateBitBVtable();
+uint32_t FloatValueVtable();
+uint32_t TypedIVtable();
+uint32_t HandleByteVtable();
+uint32_t PairedMoveVtable();
+uint32_t BlockVtable();
+uint32_t ScriptHandleVtable();
+uint32_t ScriptVtable();
+
+constexpr uint32_t kSlot20 = kDeletingDestructorSlot;
+const ComponentClass kMarkerBClass("MarkerComponentB", kMarkerComponentBTypeOffset,
+                                   {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&MarkerBVtable>, Thiscall>}});
+const ComponentClass kMarkerCClass("MarkerComponentC", kMarkerComponentCTypeOffset,
+                                   {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&MarkerCVtable>, Thiscall>}});
+const ComponentClass kStateBitClass("StateBitComponent", kStateBitComponentTypeOffset,
+                                    {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&StateBitVtable>, Thiscall>}});
+const ComponentClass kStateBitBClass("StateBitComponentB", kStateBitComponentBTypeOffset,
+                                     {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&StateBitBVtable>, Thiscall>}});
+const ComponentClass kFloatValueClass("FloatValueComponent", kFloatValueComponentTypeOffset,
+                                      {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&FloatValueVtable>, Thiscall>}});
+const ComponentClass kTypedIClass("TypedComponentI", kTypedComponentITypeOffset,
+                                  {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&TypedIVtable>, Thiscall>}});
+const ComponentClass kHandleByteClass(
+    "HandleByteComponent", kHandleByteComponentTypeOffset,
+    {{kSlot20, &guest::Thunk<&SmallDeleteWith<&HandleByteVtable, &ReleaseHandleByteOther>, Thiscall>}});
+const ComponentClass kPairedMoveClass(
+    "PairedMoveComponent", kPairedMoveComponentTypeOffset,
+    {{kComponentUpdateSlot, &guest::Thunk<&PairedMoveComponent::Update, Thiscall>},
+     {kSlot20, &guest::Thunk<&SmallDeleteWith<&PairedMoveVtable, &ReleasePairedPartner>, Thiscall>}});
+// The eight-word member's destructor does nothing, so the block's is the plain one.
+const ComponentClass kBlockClass("BlockComponent", kBlockComponentTypeOffset,
+                                 {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&BlockVtable>, Thiscall>}});
+const ComponentClass kScriptHandleClass(
+    "ScriptHandleComponent", kScriptHandleComponentTypeOffset,
+    {{kSlot20, &guest::Thunk<&SmallDeleteWith<&ScriptHandleVtable, &ReleaseScriptHandle>, Thiscall>}});
+const ComponentClass kScriptClass("ScriptComponent", kScriptComponentTypeOffset,
+                                  {{kSlot20, &guest::Thunk<&SmallDeleteWith<&ScriptVtable, &ReleaseScript>, Thiscall>}});
+const ComponentClass kKindObjectClass(
+    "KindObjectComponent", kKindObjectComponentTypeOffset,
+    {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&KindObjectComponentVtable>, Thiscall>}});
+
+uint32_t MarkerBVtable() { return kMarkerBClass.vtable(); }
+uint32_t MarkerCVtable() { return kMarkerCClass.vtable(); }
+uint32_t StateBitVtable() { return kStateBitClass.vtable(); }
+uint32_t StateBitBVtable() { return kStateBitBClass.vtable(); }
+uint32_t FloatValueVtable() { return kFloatValueClass.vtable(); }
+uint32_t TypedIVtable() { return kTypedIClass.vtable(); }
+uint32_t HandleByteVtable() { return kHandleByteClass.vtable(); }
+uint32_t PairedMoveVtable() { return kPairedMoveClass.vtable(); }
+uint32_t BlockVtable() { return kBlockClass.vtable(); }
+uint32_t ScriptHandleVtable() { return kScriptHandleClass.vtable(); }
+uint32_t ScriptVtable() { return kScriptClass.vtable(); }
+
+}  // namespace
+
+uint32_t StateBitComponentTypeId() { return kStateBitClass.typeId(); }
+uint32_t KindObjectComponentTypeId() { return kKindObjectClass.typeId(); }
+uint32_t KindObjectComponentVtable() { return kKindObjectClass.vtable(); }
+
+bool AttachStateBitComponent(X86Context& c, uint32_t owner) {
+  return AttachGetOrAddUnchecked(c, owner, kStateBitClass.typeId(), sizeof(StateBitComponent), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, StateBitVtable());
+    memory::Ref<StateBitComponent>(at).value = 0;
+    SetOutOfIndexBit(c, SmallOwnerOf(c, at));
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachStateBitComponentAt, AttachStateBitComponent, Cdecl);
+
+bool AttachStateBitComponentB(X86Context& c, uint32_t owner, uint8_t mode) {
+  return AttachGetOrAddUnchecked(c, owner, kStateBitBClass.typeId(), sizeof(StateBitComponentB), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, StateBitBVtable());
+    memory::Ref<StateBitComponentB>(at).mode = mode;
+    memory::Ref<StateBitComponentB>(at).value = 0;
+    SetOutOfIndexBit(c, SmallOwnerOf(c, at));
+    memory::Ref<StateBitComponentB>(at).value = 0;
+    // Objects in a spawn slot (slot-number byte 0 to 251) take mode 1.
+    if (memory::Ref<core::GameObject>(SmallOwnerOf(c, at)).flags70 <= kSmallLastSlotByteForModeOne)
+      memory::Ref<StateBitComponentB>(at).mode = 1;
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachStateBitComponentBAt, AttachStateBitComponentB, Cdecl);
+
+bool AttachMarkerComponentB(X86Context& c, uint32_t owner) {
+  return AttachGetOrAddUnchecked(c, owner, kMarkerBClass.typeId(), sizeof(RegisteredObject),
+                                 [&](uint32_t at) { return ConstructComponentBase(c, at, owner, MarkerBVtable()); });
+}
+GUEST_ROUTINE(kAttachMarkerComponentBAt, AttachMarkerComponentB, Cdecl);
+
+bool AttachMarkerComponentC(X86Context& c, uint32_t owner) {
+  return AttachGetOrAdd(c, owner, kMarkerCClass.typeId(), sizeof(RegisteredObject),
+                        [&](uint32_t at) { return ConstructComponentBase(c, at, owner, MarkerCVtable()); });
+}
+GUEST_ROUTINE(kAttachMarkerComponentCAt, AttachMarkerComponentC, Cdecl);
+
+bool AttachFloatValueComponent(X86Context& c, uint32_t owner, float value) {
+  return AttachGetOrAdd(c, owner, kFloatValueClass.typeId(), sizeof(FloatValueComponent), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, FloatValueVtable());
+    memory::Ref<FloatValueComponent>(at).value = value;
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachFloatValueComponentAt, AttachFloatValueComponent, Cdecl);
+
+bool AttachTypedComponentI(X86Context& c, uint32_t owner, float value) {
+  return AttachGetOrAdd(c, owner, kTypedIClass.typeId(), sizeof(TypedComponentI), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, TypedIVtable());
+    memory::Ref<TypedComponentI>(at).scale = 1.0f;
+    memory::Ref<TypedComponentI>(at).value = value;
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachTypedComponentIAt, AttachTypedComponentI, Cdecl);
+
+bool AttachHandleByteComponent(X86Context& c, uint32_t owner, uint8_t value, uint32_t other) {
+  return AttachGetOrAdd(c, owner, kHandleByteClass.typeId(), sizeof(HandleByteComponent), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, HandleByteVtable());
+    memory::Ref<HandleByteComponent>(at).value = value;
+    kSmallInitHandle(c, at + offsetof(HandleByteComponent, other), other);
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachHandleByteComponentAt, AttachHandleByteComponent, Cdecl);
+
+bool AttachPairedMoveComponent(X86Context& c, uint32_t owner, uint32_t partner) {
+  return AttachGetOrAddUnchecked(c, owner, kPairedMoveClass.typeId(), sizeof(PairedMoveComponent), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, PairedMoveVtable());
+    kSmallInitHandle(c, at + offsetof(PairedMoveComponent, partner), partner);
+    memory::Ref<PairedMoveComponent>(at).updates = 0;
+    SetOutOfIndexBit(c, SmallOwnerOf(c, at));
+    EnterUpdateListUnlessThere(c, SmallOwnerOf(c, at));
+    EnterUpdateListUnlessThere(c, kSmallHandleGet(c, at + offsetof(PairedMoveComponent, partner)));
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachPairedMoveComponentAt, AttachPairedMoveComponent, Cdecl);
+
+bool PairedMoveComponent::Update(X86Context& c, uint32_t self, uint32_t) {
+  const uint32_t updates = ++memory::Ref<PairedMoveComponent>(self).updates;
+  const uint32_t o = SmallOwnerOf(c, self);
+  EnterUpdateListUnlessThere(c, o);
+  const uint32_t partner = kSmallHandleGet(c, self + offsetof(PairedMoveComponent, partner));
+  EnterUpdateListUnlessThere(c, partner);
+  if (updates == 1) {
+    kSmallRunObjectSequence(c, o);
+    kSmallApplyDefinition(c, o);
+    const uint32_t source = CallSlot(c, o, kSmallScriptSourceSlot);
+    const uint32_t scriptSlot = source ? CallSlot(c, source, 1) : 0;
+    uint32_t script = scriptSlot ? memory::Load32(scriptSlot) : 0;
+    if (!script) script = script::kEmptyScript;
+    guest::StackFrame frame(c);
+    const uint32_t ref = frame.Alloc(sizeof(script::ScriptRef));
+    const uint32_t wrapped = frame.Alloc(kScriptRefWithByteSize);
+    guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(c, core::VirtualSlot(script, 0), script, ref,
+                                                                    kPairedMoveEntryName);
+    kSmallScriptRefWithByteCopy(c, wrapped, ref);
+    const uint32_t holder = CallSlot(c, CallSlot(c, o, core::kSlotAnimation), kSmallAiHolderSlot);
+    guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(holder, kSmallAiRaiseSlot), holder, wrapped);
+    kSmallScriptRefWithByteDestroy(c, wrapped);
+    kSmallScriptRefDestroy(c, ref);
+    const uint32_t at = CallSlot(c, partner, core::kSlotPosition);
+    guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(o, core::kSlotMoveTo), o, at);
+    const uint64_t mask = kSmallGetStateMask(c, o);
+    kSmallSetStateMask(c, o, uint32_t(mask) | kSmallPending, uint32_t(mask >> 32));
+    kSmallEnterListState10(c, o);
+  } else if (updates > 1) {
+    const uint64_t mask = kSmallGetStateMask(c, o);
+    kSmallSetStateMask(c, o, uint32_t(mask) & ~kSmallPending, uint32_t(mask >> 32));
+    DeleteComponent(c, self);
+  }
+  return true;
+}
+GUEST_ROUTINE(kPairedMoveUpdateAt, PairedMoveComponent::Update, Thiscall);
+
+bool AttachBlockComponent(X86Context& c, uint32_t owner) {
+  return AttachGetOrAddUnchecked(c, owner, kBlockClass.typeId(), sizeof(BlockComponent), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, BlockVtable());
+    for (uint32_t& w : memory::Ref<BlockComponent>(at).words) w = 0;
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachBlockComponentAt, AttachBlockComponent, Cdecl);
+
+bool AttachScriptHandleComponent(X86Context& c, uint32_t owner, uint32_t script) {
+  return AttachAlwaysAdds(c, owner, sizeof(ScriptHandleComponent), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, ScriptHandleVtable());
+    kSmallScriptRefCopy(c, at + offsetof(ScriptHandleComponent, script), script);
+    memory::Ref<ScriptHandleComponent>(at).target = 0;
+    memory::Ref<ScriptHandleComponent>(at).value = 0;
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachScriptHandleComponentAt, AttachScriptHandleComponent, Cdecl);
+
+bool AttachScriptComponent(X86Context& c, uint32_t owner, uint32_t script) {
+  return AttachAlwaysAdds(c, owner, sizeof(ScriptComponent), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, ScriptVtable());
+    kSmallScriptRefCopy(c, at + offsetof(ScriptComponent, script), script);
+    memory::Ref<ScriptComponent>(at).value = 0;
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachScriptComponentAt, AttachScriptComponent, Cdecl);
+
+uint32_t KindObjectComponent::Construct(X86Context& c, uint32_t self, uint32_t owner) {
+  ConstructComponentBase(c, self, owner, KindObjectComponentVtable());
+  memory::Ref<KindObjectComponent>(self).value = 0;
+  const uint32_t object = kSmallCreateKindObject(c, kSmallGetKindRegistry(c), owner, kSmallHeldKind);
+  memory::Ref<KindObjectComponent>(self).kindObject = object;
+  return self;
+}
+GUEST_ROUTINE(kKindObjectComponentConstructAt, KindObjectComponent::Construct, Thiscall);
+
+}  // namespace components

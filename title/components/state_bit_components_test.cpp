@@ -1,0 +1,156 @@
+#include "title/components/state_bit_components.h"
+
+#include <vector>
+
+#include "title/components/test_owner_list.h"
+#include "title/script/entries.h"
+
+namespace components {
+namespace {
+
+using namespace testing_owner_list;
+using guest::Cdecl;
+using guest::Thiscall;
+
+constexpr uint32_t kSmallTestRunSequenceAt = 0xCE418;
+constexpr uint32_t kSmallTestApplyDefinitionAt = 0xCF9B2;
+constexpr uint32_t kSmallTestWithByteCopyAt = 0x22AF6;
+constexpr uint32_t kSmallTestWithByteDestroyAt = 0x22B1F;
+constexpr uint32_t kSmallTestEmptyScript = 0x1DF280;
+
+class StateBitComponentsTest : public OwnerListTest {
+ protected:
+  bool Attach(uint32_t at, uint32_t o) { return Call<Cdecl, bool(uint32_t)>(at, o); }
+};
+
+TEST_F(StateBitComponentsTest, ASecondStateBitComponentIsRefusedAndTheBitStays) {
+  EXPECT_TRUE(Attach(kAttachStateBitComponentAt, owner));
+  EXPECT_EQ(memory::Ref<core::GameObject>(owner).stateMaskLow & 0x200u, 0x200u);
+  EXPECT_FALSE(Attach(kAttachStateBitComponentAt, owner));
+  EXPECT_EQ(allocations, 1);
+  EXPECT_EQ(lastSize, 16u);
+  EXPECT_EQ(Attached(owner).size(), 1u);
+  // Unchecked: a refused add still answers true and the refused one waits as the orphan.
+  const uint32_t other = NewOwner();
+  refuseAdds = true;
+  EXPECT_TRUE(Attach(kAttachStateBitComponentAt, other));
+  EXPECT_TRUE(Attached(other).empty());
+  EXPECT_EQ(OwnerListMembers(RegistryList.kAddress).size(), 1u);
+  EXPECT_TRUE(freed.empty());
+}
+
+TEST_F(StateBitComponentsTest, StateBitBKeepsItsModeOnlyOutsideTheSpawnSlots) {
+  struct Case {
+    uint8_t slotByte, mode;
+  };
+  for (Case k : std::vector<Case>{{251, 1}, {252, 5}, {0, 1}, {255, 5}}) {
+    SCOPED_TRACE(int(k.slotByte));
+    const uint32_t o = NewOwner();
+    memory::Ref<core::GameObject>(o).flags70 = k.slotByte;
+    EXPECT_TRUE((Call<Cdecl, bool(uint32_t, uint8_t)>(kAttachStateBitComponentBAt, o, 5)));
+    const StateBitComponentB& b = memory::Ref<StateBitComponentB>(Attached(o).front());
+    EXPECT_EQ(b.mode, k.mode);
+    EXPECT_EQ(b.value, 0u);
+    EXPECT_EQ(memory::Ref<core::GameObject>(o).stateMaskLow & 0x200u, 0x200u);
+  }
+}
+
+TEST_F(StateBitComponentsTest, ValueComponentsHoldTheirArgumentsOnce) {
+  EXPECT_TRUE((Call<Cdecl, bool(uint32_t, float)>(kAttachTypedComponentIAt, owner, 2.5f)));
+  EXPECT_FALSE((Call<Cdecl, bool(uint32_t, float)>(kAttachTypedComponentIAt, owner, 3.5f)));
+  const TypedComponentI& i = memory::Ref<TypedComponentI>(Attached(owner).front());
+  EXPECT_EQ(i.scale, 1.0f);
+  EXPECT_EQ(i.value, 2.5f);
+  const uint32_t other = NewOwner();
+  EXPECT_TRUE((Call<Cdecl, bool(uint32_t, uint8_t, uint32_t)>(kAttachHandleByteComponentAt, owner, 7, other)));
+  const uint32_t h = Attached(owner).front();
+  EXPECT_EQ(memory::Ref<HandleByteComponent>(h).value, 7u);
+  EXPECT_EQ(memory::Load32(memory::Ref<HandleByteComponent>(h).other + 12), other);
+  Slot20(h, 1);
+  EXPECT_EQ(memory::Ref<core::GameObject>(other).referrers, 0u);  // the handle went with it
+  EXPECT_EQ(freed, std::vector<uint32_t>{h});
+  EXPECT_TRUE(Attach(kAttachMarkerComponentCAt, owner));
+  EXPECT_FALSE(Attach(kAttachMarkerComponentCAt, owner));
+}
+
+TEST_F(StateBitComponentsTest, ScriptComponentsAlwaysAdd) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(script::kScriptRefCopyAt, [](uint32_t self, uint32_t other) {
+    memory::Store32(self, 0x1BA8C8);
+    memory::Store32(self + 4, memory::Load32(other + 4));
+    memory::Store32(self + 8, memory::Load32(other + 8));
+    return self;
+  });
+  int destroyed = 0;
+  Fake<Thiscall, void(uint32_t)>(script::kScriptRefDtorAt, [&](uint32_t) { ++destroyed; });
+  const uint32_t ref = Alloc(12);
+  memory::Store32(ref + 4, 0x4000);
+  memory::Store32(ref + 8, 3);
+  EXPECT_TRUE((Call<Cdecl, bool(uint32_t, uint32_t)>(kAttachScriptComponentAt, owner, ref)));
+  EXPECT_TRUE((Call<Cdecl, bool(uint32_t, uint32_t)>(kAttachScriptComponentAt, owner, ref)));
+  EXPECT_EQ(Attached(owner).size(), 2u);
+  EXPECT_EQ(memory::Ref<ScriptComponent>(Attached(owner).front()).script[2], 3u);
+  EXPECT_TRUE((Call<Cdecl, bool(uint32_t, uint32_t)>(kAttachScriptHandleComponentAt, owner, ref)));
+  Slot20(Attached(owner).front(), 1);
+  EXPECT_EQ(destroyed, 1);
+}
+
+TEST_F(StateBitComponentsTest, APairedMoveTakesTwoUpdates) {
+  // The partner stands elsewhere; the owner's script comes from the empty script object.
+  const uint32_t partner = NewOwner();
+  memory::Ref<core::GameObject>(partner).position = {40, 50, 60};
+  memory::Ref<core::GameObject>(owner).stateMaskLow = 0x20;
+  static constexpr uint32_t kMoveToAt = dispatch::TitleEntry(14, 0xCE9);
+  static constexpr uint32_t kNoSourceAt = dispatch::TitleEntry(14, 0xCEA);
+  static constexpr uint32_t kMemberAt = dispatch::TitleEntry(14, 0xCEB);
+  static constexpr uint32_t kHolderAt = dispatch::TitleEntry(14, 0xCEC);
+  static constexpr uint32_t kRaiseAt = dispatch::TitleEntry(14, 0xCED);
+  static constexpr uint32_t kEntryRefAt = dispatch::TitleEntry(14, 0xCEE);
+  const uint32_t table = memory::Load32(owner);
+  memory::Store32(table + 4 * core::kSlotMoveTo, kMoveToAt);
+  memory::Store32(table + 4 * 39, kNoSourceAt);
+  memory::Store32(table + 4 * core::kSlotAnimation, kMemberAt);
+  const uint32_t member = Alloc(4), holder = Alloc(4);
+  memory::Store32(member, MakeVtable({0, 0, 0, 0, 0, 0, kHolderAt}));
+  memory::Store32(holder, MakeVtable({0, 0, 0, 0, kRaiseAt}));
+  PlantU32(kSmallTestEmptyScript, MakeVtable({kEntryRefAt}));
+  std::vector<uint32_t> moves;
+  int sequences = 0, definitions = 0, raised = 0;
+  Fake<guest::Conv<guest::kCalleePops, guest::Reg::Ecx>, void(uint32_t, uint32_t)>(
+      kMoveToAt, [&](uint32_t o, uint32_t at) {
+        EXPECT_EQ(o, owner);
+        moves.push_back(at);
+      });
+  Fake<Thiscall, uint32_t(uint32_t)>(kNoSourceAt, [](uint32_t) { return 0u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(kMemberAt, [member](uint32_t) { return member; });
+  Fake<Thiscall, uint32_t(uint32_t)>(kHolderAt, [holder](uint32_t) { return holder; });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(kRaiseAt, [&](uint32_t, uint32_t) { ++raised; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kEntryRefAt, [](uint32_t, uint32_t out, uint32_t name) {
+    EXPECT_EQ(name, kPairedMoveEntryName);
+    return out;
+  });
+  Fake<Cdecl, void(uint32_t)>(kSmallTestRunSequenceAt, [&](uint32_t) { ++sequences; });
+  Fake<Cdecl, void(uint32_t)>(kSmallTestApplyDefinitionAt, [&](uint32_t) { ++definitions; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kSmallTestWithByteCopyAt, [](uint32_t self, uint32_t) { return self; });
+  Fake<Thiscall, void(uint32_t)>(kSmallTestWithByteDestroyAt, [](uint32_t) {});
+  Fake<Thiscall, void(uint32_t)>(script::kScriptRefDtorAt, [](uint32_t) {});
+
+  ASSERT_TRUE((Call<Cdecl, bool(uint32_t, uint32_t)>(kAttachPairedMoveComponentAt, owner, partner)));
+  EXPECT_EQ(listState10, (std::vector<uint32_t>{owner, partner}));
+  const uint32_t p = Attached(owner).front();
+  const uint32_t update = memory::Load32(memory::Load32(p) + 4 * kComponentUpdateSlot);
+  EXPECT_TRUE((Call<Thiscall, bool(uint32_t, uint32_t)>(update, p, 0u)));
+  EXPECT_EQ(moves, std::vector<uint32_t>{partner + uint32_t(offsetof(core::GameObject, position))});
+  EXPECT_EQ(sequences, 1);
+  EXPECT_EQ(definitions, 1);
+  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(memory::Ref<core::GameObject>(owner).stateMaskLow & 0x200200u, 0x200200u);
+  EXPECT_TRUE((Call<Thiscall, bool(uint32_t, uint32_t)>(update, p, 0u)));
+  EXPECT_EQ(memory::Ref<core::GameObject>(owner).stateMaskLow & 0x200200u, 0x200u);
+  EXPECT_TRUE(Attached(owner).empty());
+  EXPECT_EQ(freed, std::vector<uint32_t>{p});
+  EXPECT_EQ(memory::Ref<core::GameObject>(partner).referrers, 0u);
+  EXPECT_EQ(moves.size(), 1u);
+}
+
+}  // namespace
+}  // namespace components

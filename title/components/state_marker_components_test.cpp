@@ -1,0 +1,76 @@
+#include "title/components/state_marker_components.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "title/components/test_owner_list.h"
+
+namespace components {
+namespace {
+
+using namespace testing_owner_list;
+using guest::Cdecl;
+
+class MarkerComponentsTest : public OwnerListTest {
+ protected:
+  bool Attach(uint32_t at, uint32_t o) { return Call<Cdecl, bool(uint32_t)>(at, o); }
+  uint32_t OwnerWithProperty(const std::string& entry) {
+    const uint32_t o = NewOwner();
+    const uint32_t list = Alloc(8);
+    memory::Store32(list, AllocString(entry));
+    memory::Ref<core::GameObject>(o).properties = list;
+    return o;
+  }
+};
+
+TEST_F(MarkerComponentsTest, OwnerFlagBStacksButNotBesideA) {
+  EXPECT_TRUE(Attach(kAttachOwnerFlagComponentBAt, owner));
+  EXPECT_TRUE(Attach(kAttachOwnerFlagComponentBAt, owner));
+  EXPECT_EQ(Attached(owner).size(), 2u);
+  EXPECT_TRUE(Attach(kAttachOwnerFlagComponentAAt, owner));
+  EXPECT_FALSE(Attach(kAttachOwnerFlagComponentAAt, owner));
+  const int allocated = allocations;
+  EXPECT_FALSE(Attach(kAttachOwnerFlagComponentBAt, owner));
+  EXPECT_EQ(allocations, allocated);
+}
+
+TEST_F(MarkerComponentsTest, DefinitionModeComesFromTheOwnersPropertyAndYieldsToK) {
+  struct Case {
+    std::string entry;
+    int32_t mode;
+  };
+  const auto word = [](uint32_t i) { return memory::ReadGuestCString(kDefinitionModeWords + 16 * i, 15); };
+  std::string upper = word(2);
+  for (char& ch : upper) ch = char(std::toupper(uint8_t(ch)));
+  const std::string key = memory::ReadGuestCString(kDefinitionModeKey, 15);
+  for (Case k : std::vector<Case>{{key + "=" + word(0), 0}, {key + "=" + upper, 2}, {key + "=other", 4}, {"", 4}}) {
+    SCOPED_TRACE(k.entry);
+    const uint32_t o = k.entry.empty() ? NewOwner() : OwnerWithProperty(k.entry);
+    ASSERT_TRUE(Attach(kAttachDefinitionModeComponentAt, o));
+    EXPECT_EQ(memory::Ref<DefinitionModeComponent>(Attached(o).front()).definitionMode, k.mode);
+    EXPECT_TRUE(Attach(kAttachDefinitionModeComponentAt, o));  // a second one is accepted
+  }
+  EXPECT_TRUE(Attach(kAttachTypedComponentKAt, owner));
+  const TypedComponentK& k = memory::Ref<TypedComponentK>(Attached(owner).front());
+  EXPECT_EQ(k.activeFlag, 1u);
+  EXPECT_EQ(k.startValue, kKStartValue());
+  EXPECT_EQ(lastSize, 140u);
+  EXPECT_FALSE(Attach(kAttachDefinitionModeComponentAt, owner));
+}
+
+TEST_F(MarkerComponentsTest, MarkerEAnswersTrueEvenWhenRefusedAndJKeepsItsFirstFlags) {
+  refuseAdds = true;
+  EXPECT_TRUE(Attach(kAttachMarkerComponentEAt, owner));
+  EXPECT_TRUE(Attached(owner).empty());
+  EXPECT_TRUE(freed.empty());
+  refuseAdds = false;
+  EXPECT_TRUE((Call<Cdecl, bool(uint32_t, uint8_t, uint8_t, uint8_t)>(kAttachTypedComponentJAt, owner, 1, 2, 3)));
+  EXPECT_FALSE((Call<Cdecl, bool(uint32_t, uint8_t, uint8_t, uint8_t)>(kAttachTypedComponentJAt, owner, 4, 5, 6)));
+  const TypedComponentJ& j = memory::Ref<TypedComponentJ>(Attached(owner).front());
+  EXPECT_EQ(j.excludeFlag, 1u);
+  EXPECT_EQ(j.flagC, 3u);
+}
+
+}  // namespace
+}  // namespace components
