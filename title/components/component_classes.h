@@ -58,8 +58,6 @@ constexpr uint32_t ComponentTypeIdAt(uint32_t offset) {
 
 // Where each class's type records stand.
 inline constexpr uint32_t kKindHolderTypeOffset = 0xC1000;
-inline constexpr uint32_t kTypedComponentLTypeOffset = 0xC1100;
-inline constexpr uint32_t kTypedComponentMTypeOffset = 0xC1200;
 inline constexpr uint32_t kMarkerComponentBTypeOffset = 0xC1300;
 inline constexpr uint32_t kMarkerComponentCTypeOffset = 0xC1400;
 inline constexpr uint32_t kStateBitComponentTypeOffset = 0xC1500;

@@ -2,6 +2,8 @@
 
 #include "title/components/attach.h"
 #include "title/components/component_classes.h"
+#include "title/components/override_components.h"
+#include "title/components/tint_component.h"
 
 namespace components {
 namespace {
@@ -75,12 +77,12 @@ uint32_t KindHolderComponent::DeletingDestructor(X86Context& c, uint32_t self, u
 
 bool AttachKindHolderComponent(X86Context& c, uint32_t owner, int32_t mode, float param, uint32_t point,
                                uint32_t valueA, uint32_t valueB) {
-  const uint32_t typedL = ComponentTypeIdAt(kTypedComponentLTypeOffset);
+  const uint32_t typedL = kTypedComponentLType;
   if (const uint32_t l = FindComponent(c, owner, typedL)) {
     if (kHolderDynamicCast(c, l, 0, RegisteredObjectTypeId(), typedL, 0)) return false;
   }
   if (FindComponent(c, owner, kKindHolderClass.typeId())) return false;
-  if (FindComponent(c, owner, ComponentTypeIdAt(kTypedComponentMTypeOffset))) return false;
+  if (FindComponent(c, owner, kTypedComponentMType)) return false;
   return AttachAlwaysAdds(c, owner, sizeof(KindHolderComponent), [&](uint32_t at) {
     return KindHolderComponent::Construct(c, at, owner, mode, param, point, valueA, valueB);
   });

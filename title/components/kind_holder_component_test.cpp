@@ -2,8 +2,9 @@
 
 #include <vector>
 
-#include "title/components/build_up_components.h"
+#include "title/components/override_components.h"
 #include "title/components/test_owner_list.h"
+#include "title/components/tint_component.h"
 
 namespace components {
 namespace {
