@@ -1,0 +1,34 @@
+#pragma once
+// Burst spawners: rings and spheres of particles thrown at a point.
+
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
+#include "title/core/game_object.h"
+
+namespace components {
+
+void SpawnRingBurst(X86Context& c, uint32_t point, int32_t style);
+void SpawnSphereBurst(X86Context& c, uint32_t point, float scale);
+void SpawnBurstAtObject(X86Context& c, uint32_t object, int32_t node, int32_t mode, uint32_t other);
+void SpawnBurstByMode(X86Context& c, uint32_t object, uint32_t a, uint32_t b, int32_t mode);
+
+// The particle templates of the effects code the bursts emit; no description locates them,
+// so zeroed records stand in for them.
+GUEST_UNLOCATED_DATA(kRingStyle1TemplateA, 17, 0xB0100, 256);
+GUEST_UNLOCATED_DATA(kRingStyle1TemplateB, 17, 0xB0200, 256);
+GUEST_UNLOCATED_DATA(kRingStyle3TemplateA, 17, 0xB0300, 256);
+GUEST_UNLOCATED_DATA(kRingStyle3TemplateB, 17, 0xB0400, 256);
+GUEST_UNLOCATED_DATA(kSphereRingTemplate, 17, 0xB0500, 256);
+GUEST_UNLOCATED_DATA(kSphereTemplateA, 17, 0xB0600, 256);
+GUEST_UNLOCATED_DATA(kSphereTemplateB, 17, 0xB0700, 256);
+
+// Scales of the title's data (stand-ins).
+GUEST_UNLOCATED_VALUE(float, kRingBurstSpeed, 14, 0xB0200, 4.0f);
+GUEST_UNLOCATED_VALUE(float, kRingBurstRise, 14, 0xB0204, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kSphereBurstRadius, 14, 0xB0208, 3.0f);
+GUEST_UNLOCATED_VALUE(float, kSphereBurstModeScale, 14, 0xB020C, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kBurstPullToOther, 14, 0xB0210, 0.5f);
+
+}  // namespace components

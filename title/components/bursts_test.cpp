@@ -1,0 +1,110 @@
+#include "title/components/bursts.h"
+
+#include <vector>
+
+#include "host/testing/guest_test.h"
+#include "title/components/entries.h"
+#include "title/math/vector.h"
+
+namespace components {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+using math::Vec3f;
+
+class BurstTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    Fake<Cdecl, uint32_t()>(0xE7AED, [this]() { return ++draws; });
+    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t, float) {
+      emits.push_back(def);
+      points.push_back(memory::Ref<Vec3f>(p));
+    });
+    Fake<Cdecl, uint32_t()>(0xEED94, []() { return 0x1000u; });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
+      EXPECT_EQ(size, 104u);
+      return Alloc(size);
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(0xEEC81, [this](uint32_t self, uint32_t, int32_t mode) {
+      markers.push_back(mode);
+      return self;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t self, uint32_t out) {
+      memory::Ref<Vec3f>(out) = memory::Ref<Vec3f>(self);
+      return out;
+    });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x22C99, [](uint32_t out) {
+      memory::Ref<Vec3f>(out) = {0.0f, 0.0f, 0.5f};
+      return out;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5A379, [](uint32_t out, uint32_t, int32_t node) {
+      memory::Ref<Vec3f>(out) = {float(node), 2.0f, 3.0f};
+      return out;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x24ADB, [](uint32_t out, uint32_t, uint32_t, uint32_t) {
+      memory::Ref<Vec3f>(out) = {7.0f, 8.0f, 9.0f};
+      return out;
+    });
+  }
+  uint32_t draws = 0;
+  std::vector<uint32_t> emits;
+  std::vector<Vec3f> points;
+  std::vector<int32_t> markers;
+};
+
+// Ring bursts emit 300 times (150 passes of two templates), sphere bursts 250 (150 ring and
+// 50 passes of two); each leaves one positioned object with its mode.
+TEST_F(BurstTest, EmitCountsAndMarkersByMode) {
+  struct Case {
+    int32_t mode;
+    size_t emits;
+    std::vector<int32_t> markers;
+  } cases[] = {{0, 250, {4}}, {1, 300, {3}}, {2, 250, {4}}, {3, 300, {2}}, {4, 0, {}}, {-1, 0, {}}};
+  for (const Case& k : cases) {
+    emits.clear();
+    markers.clear();
+    Call<Cdecl, void(uint32_t, uint32_t, uint32_t, int32_t)>(0x2E276, Alloc(88), 0u, 0u, k.mode);
+    EXPECT_EQ(emits.size(), k.emits) << k.mode;
+    EXPECT_EQ(markers, k.markers) << k.mode;
+    for (const Vec3f& p : points) EXPECT_EQ(p.x, 7.0f);
+  }
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+TEST_F(BurstTest, RingStylesUseTheirTemplatesAndOthersOnlyDrawSigns) {
+  const uint32_t point = Alloc(12);
+  Call<Cdecl, void(uint32_t, int32_t)>(kSpawnRingBurstAt, point, 1);
+  EXPECT_EQ(emits[0], kRingStyle1TemplateA);
+  EXPECT_EQ(emits[1], kRingStyle1TemplateB);
+  emits.clear();
+  draws = 0;
+  Call<Cdecl, void(uint32_t, int32_t)>(kSpawnRingBurstAt, point, 2);
+  EXPECT_TRUE(emits.empty());
+  EXPECT_EQ(draws, 3u);
+}
+
+TEST_F(BurstTest, AtObjectBurstsAtTheNodeOrPulledTowardTheOther) {
+  Call<Cdecl, void(uint32_t, int32_t, int32_t, uint32_t)>(0x2E1A2, Alloc(88), 5, 1, 0u);
+  ASSERT_FALSE(points.empty());
+  EXPECT_EQ(points[0].x, 5.0f);
+  EXPECT_EQ(points[0].y, 2.0f);
+
+  points.clear();
+  const uint32_t other = Alloc(88);
+  const uint32_t position = Alloc(12);
+  memory::Ref<Vec3f>(position) = {15.0f, 12.0f, 100.0f};
+  const uint32_t table = MakeVtable({0, dispatch::TitleEntry(14, 0xBF0)});
+  memory::Store32(other, table);
+  Fake<Thiscall, uint32_t(uint32_t)>(dispatch::TitleEntry(14, 0xBF0), [position](uint32_t) { return position; });
+  Call<Cdecl, void(uint32_t, int32_t, int32_t, uint32_t)>(0x2E1A2, Alloc(88), 5, 3, other);
+  EXPECT_EQ(points[0].x, 5.0f + 10.0f * kBurstPullToOther());
+  EXPECT_EQ(points[0].y, 2.0f + 10.0f * kBurstPullToOther());
+  EXPECT_EQ(points[0].z, 3.0f);
+}
+
+}  // namespace
+}  // namespace components

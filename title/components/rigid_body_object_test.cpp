@@ -1,0 +1,381 @@
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/runtime/fpu.h"
+#include "title/components/entries.h"
+#include "title/components/pack_model.h"
+#include "title/components/test_pack_model.h"
+#include "title/core/progress.h"
+#include "title/libs/entries.h"
+#include "title/main/frame.h"
+#include "title/script/hero_distance_command.h"
+
+namespace components {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+using math::Vec3f;
+using pack_testing::PackModelFixture;
+using pack_testing::PackTestEntry;
+
+// The rigid-body routines of the math code, with the contracts their owner gives: the
+// rotation stays the identity, so body and world axes agree.
+class RigidBodyTest : public PackModelFixture {
+ protected:
+  void SetUp() override {
+    PackModelFixture::SetUp();
+    PlantF32(math::kBoxInertiaFactor.kAddress, 1.0f / 12.0f);
+    Fake<Cdecl, void(uint32_t, float, float, float, float, float)>(
+        0x171CF, [this](uint32_t body, float m, float a, float dx, float dy, float dz) {
+          ++inits;
+          memory::FillGuest(body, 0, sizeof(math::RigidBody));
+          math::RigidBody& b = memory::Ref<math::RigidBody>(body);
+          b.inverseMass = 1.0f / m;
+          const float k = math::kBoxInertiaFactor();
+          b.inverseInertia[0] = k / (m * a * (dy * dy + dz * dz));
+          b.inverseInertia[1] = k / (m * a * (dx * dx + dz * dz));
+          b.inverseInertia[2] = k / (m * a * (dx * dx + dy * dy));
+          Identity(b);
+        });
+    Fake<Cdecl, void(uint32_t)>(0x170DF, [](uint32_t body) { Identity(memory::Ref<math::RigidBody>(body)); });
+    Fake<Cdecl, void(uint32_t, Vec3f, Vec3f, float)>(0x16F7B, [this](uint32_t body, Vec3f f, Vec3f t, float h) {
+      ++integrations;
+      math::RigidBody& b = memory::Ref<math::RigidBody>(body);
+      b.momentum = {b.momentum.x + h * f.x, b.momentum.y + h * f.y, b.momentum.z + h * f.z};
+      b.angularMomentum = {b.angularMomentum.x + h * t.x, b.angularMomentum.y + h * t.y, b.angularMomentum.z + h * t.z};
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x16C5D, [](uint32_t body, uint32_t, uint32_t out) {
+      const math::RigidBody& b = memory::Ref<math::RigidBody>(body);
+      memory::Ref<Vec3f>(out) = {b.inverseMass * b.momentum.x, b.inverseMass * b.momentum.y,
+                                 b.inverseMass * b.momentum.z};
+    });
+    Fake<Cdecl, void(uint32_t, Vec3f, Vec3f, float)>(0x16D03, [this](uint32_t, Vec3f, Vec3f n, float k) {
+      impulses.push_back({n.z, k});
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x17115, [this](uint32_t, uint32_t, uint32_t force, uint32_t sum, uint32_t) {
+          pushes.push_back(memory::Ref<Vec3f>(force).z);
+          memory::Ref<Vec3f>(sum).z += memory::Ref<Vec3f>(force).z;
+        });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x388D8, [](uint32_t out, uint32_t, uint32_t v) {
+      memory::Ref<Vec3f>(out) = memory::Ref<Vec3f>(v);
+      return out;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x3794F, [](uint32_t out, uint32_t) {
+      memory::Ref<math::Quaternion>(out) = {0.0f, 0.0f, 0.0f, 1.0f};
+      return out;
+    });
+    Fake<Cdecl, void(uint32_t)>(0x373DD, [](uint32_t) {});
+    Fake<Cdecl, uint32_t(uint32_t)>(0x36D00, [](uint32_t out) {
+      memory::FillGuest(out, 0, 48);
+      for (int i = 0; i < 3; ++i) memory::Ref<math::Matrix43>(out).m[i][i] = 1.0f;
+      return out;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, float)>(
+        0x3762E, [this](uint32_t out, float, float, float, int32_t angle, float) {
+          headings.push_back(angle);
+          return Call<Cdecl, uint32_t(uint32_t)>(0x36D00, out);
+        });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x382AE, [](uint32_t out, uint32_t a, uint32_t) {
+      memory::Ref<math::Matrix43>(out) = memory::Ref<math::Matrix43>(a);
+      return out;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x37252, [](uint32_t out, uint32_t m, uint32_t v) {
+      const math::Matrix43& f = memory::Ref<math::Matrix43>(m);
+      const Vec3f p = memory::Ref<Vec3f>(v);
+      memory::Ref<Vec3f>(out) = {p.x + f.m[3][0], p.y + f.m[3][1], p.z + f.m[3][2]};
+      return out;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, float)>(0x3707C, [](uint32_t m, float) { return m; });
+    Fake<Cdecl, uint32_t(uint32_t, float, float, float)>(0x36E94, [](uint32_t m, float, float, float) { return m; });
+
+    // The level: a flat floor, no walls, a probe that hits when told to.
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [this](uint32_t, float, float, float, float) {
+      return floor;
+    });
+    Fake<Cdecl, float(uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t)>(
+        0x79795, [](uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t) {
+          return 1.0f;
+        });
+    Fake<Cdecl, uint32_t(uint32_t, float, float, float, float, uint32_t)>(
+        0x77BA4, [this](uint32_t, float, float, float, float, uint32_t) { return probeHits ? 1u : 0u; });
+    Fake<Cdecl, uint32_t(uint32_t, int32_t)>(kModelPartCornersAt, [this](uint32_t, int32_t part) {
+      return part == 0 ? corners : 0u;
+    });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t sound, uint32_t, float) {
+      sounds.push_back(sound);
+      return 0;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t)>(
+        0x3FDEC, [this](uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t) { ++trails; });
+    Fake<Cdecl, void(uint32_t, float)>(kEmitBlastAt, [](uint32_t, float) {});
+    // sprintf with one integer argument.
+    InstallRaw(libs::kSprintfAddress, [](X86Context& cx) {
+      const uint32_t out = memory::Load32(cx.esp + 4);
+      const std::string format = memory::ReadGuestCString(memory::Load32(cx.esp + 8), 64);
+      char text[64];
+      std::snprintf(text, sizeof(text), format.c_str(), int(memory::Load32(cx.esp + 12)));
+      memory::WriteGuestCString(out, text, 64);
+      cx.eax = uint32_t(std::string(text).size());
+      cx.esp += 4;
+    });
+    corners = Alloc(48);
+  }
+
+  static void Identity(math::RigidBody& b) {
+    b.rotation = {};
+    for (int i = 0; i < 3; ++i) b.rotation.m[i][i] = 1.0f;
+  }
+  static RigidBodyObject& Rigid(uint32_t self) { return memory::Ref<RigidBodyObject>(self); }
+
+  // A body from items, with its mask and spawn flags.
+  uint32_t MakeBody(uint32_t flags, uint32_t lo = 1, uint32_t hi = 0) {
+    return Call<Thiscall, uint32_t(uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                                   uint32_t, float)>(0xF5A9C, Alloc(sizeof(RigidBodyObject)), 0.0f, 0.0f, 5.0f,
+                                                     Alloc(16), Alloc(16), lo, hi, flags, 0u, 1.0f);
+  }
+  uint32_t MakeNamedBody(uint32_t flags) {
+    return Call<Thiscall, uint32_t(uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                                   uint32_t, uint32_t, float)>(0xF59FB, Alloc(sizeof(RigidBodyObject)), 0.0f, 0.0f,
+                                                               5.0f, AllocString("rocks"), AllocString("rock"),
+                                                               AllocString("rock2"), 1u, 0u, flags, 0u, 1.0f);
+  }
+  void SetCorners(int16_t z) {
+    for (uint32_t k = 0; k < 8; ++k) {
+      memory::Store16(corners + 6 * k, uint16_t(k & 1 ? 1 : -1));
+      memory::Store16(corners + 6 * k + 2, uint16_t(k & 2 ? 1 : -1));
+      memory::Store16(corners + 6 * k + 4, uint16_t(z));
+    }
+  }
+  void Step(uint32_t self) { Call<Thiscall, void(uint32_t)>(kRigidBodyUpdateAt, self); }
+  bool Moving(uint32_t self) { return Call<Thiscall, bool(uint32_t)>(kRigidBodyIsMovingAt, self); }
+
+  double floor = -1000.0;
+  bool probeHits = false;
+  uint32_t corners = 0;
+  int inits = 0, integrations = 0, trails = 0;
+  std::vector<int32_t> headings;
+  std::vector<std::pair<float, float>> impulses;
+  std::vector<float> pushes;
+  std::vector<uint32_t> sounds;
+};
+
+TEST_F(RigidBodyTest, ConstructionSetsTheBodyUp) {
+  bounds[0] = -2, bounds[1] = -3, bounds[2] = -4, bounds[3] = 2, bounds[4] = 3, bounds[5] = 4;
+  nextFloats = {0.0, 0.5, 1.0};
+  const uint32_t self = MakeBody(0, 0x10, 0);
+  const RigidBodyObject& o = Rigid(self);
+  EXPECT_EQ(sizeof(RigidBodyObject), 568u);
+  EXPECT_EQ(o.restBudget, 240);
+  EXPECT_EQ(o.bounceFactor, kBounce());
+  EXPECT_EQ(o.lastVisiblePart, 4);
+  EXPECT_EQ(o.body.inverseMass, 1.0f);
+  // A box of 4 x 6 x 8: inverse inertia k / (dy² + dz²) and so on.
+  EXPECT_FLOAT_EQ(o.body.inverseInertia[0], (1.0f / 12.0f) / 100.0f);
+  EXPECT_FLOAT_EQ(o.body.inverseInertia[2], (1.0f / 12.0f) / 52.0f);
+  EXPECT_EQ(o.body.position.z, Obj(self).position.z);
+  // Three fractions 0, 0.5, 1 give spins -s, 0, s.
+  EXPECT_EQ(o.body.angularMomentum.x, -kSpinScaleA());
+  EXPECT_EQ(o.body.angularMomentum.y, 0.0f);
+  EXPECT_EQ(o.body.angularMomentum.z, kSpinScaleA());
+  EXPECT_EQ(Obj(self).stateMaskLow & kPackMortalState, kPackMortalState);
+  EXPECT_EQ(Obj(self).stateMaskHigh & 0x20u, 0x20u);
+  EXPECT_EQ(Obj(self).stateMaskLow & 0x2000000u, 0u);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+TEST_F(RigidBodyTest, SpawnFlagsOfTheBody) {
+  struct Case {
+    uint32_t flags;
+    Vec3f spin;
+    bool turns;
+    float bounce;
+  };
+  const Case cases[] = {
+      {0x80000, {0.0f, 0.0f, kSpinZ()}, true, kBounce()},
+      {0x800, {0.0f, 0.0f, 0.0f}, false, kBounce()},
+      {0x400, {0.0f, 0.0f, 0.0f}, true, kImpactSpeed()},
+      {0x10, {-kSpinScaleB(), 0.0f, 0.0f}, true, kBounce()},
+  };
+  for (const Case& k : cases) {
+    // Flag 0x10 first draws the pack's drift (two fractions) and rise (one).
+    nextFloats = {0.0, 0.5, 0.5, 0.5, 0.5};
+    if (k.flags & 0x10) nextFloats.insert(nextFloats.begin(), {0.5, 0.5, 0.5});
+    const uint32_t self = MakeBody(k.flags);
+    const RigidBodyObject& o = Rigid(self);
+    if (k.flags != 0x800 && k.flags != 0x400) {
+      EXPECT_EQ(o.body.angularMomentum.x, k.spin.x) << std::hex << k.flags;
+      EXPECT_EQ(o.body.angularMomentum.z, k.spin.z) << std::hex << k.flags;
+    }
+    EXPECT_EQ(o.body.inverseInertia[0] != 0.0f, k.turns) << std::hex << k.flags;
+    EXPECT_EQ(o.bounceFactor, k.bounce);
+  }
+}
+
+TEST_F(RigidBodyTest, IsMovingAtTheThresholds) {
+  const uint32_t self = MakeBody(0);
+  const float lin = std::sqrt(kRestLinear()), ang = std::sqrt(kRestAngular());
+  struct Case {
+    float linear, angular;
+    bool moving;
+  } cases[] = {{0.0f, 0.0f, false}, {lin * 1.01f, 0.0f, true}, {0.0f, ang * 1.01f, true},
+               {lin * 0.99f, ang * 0.99f, false}};
+  for (const Case& k : cases) {
+    Rigid(self).body.momentum = {k.linear, 0.0f, 0.0f};
+    Rigid(self).body.angularMomentum = {0.0f, k.angular, 0.0f};
+    EXPECT_EQ(Moving(self), k.moving) << k.linear << " " << k.angular;
+  }
+}
+
+TEST_F(RigidBodyTest, PresetsAndPoses) {
+  const uint32_t preset = Alloc(sizeof(RigidBodyObject));
+  Call<Thiscall, uint32_t(uint32_t, float, float, float, int32_t)>(0xF6C82, preset, 1.0f, 2.0f, 3.0f, -1);
+  EXPECT_EQ(PartMask(preset), ~0ull);
+  EXPECT_EQ(Obj(preset).vtable, kPresetRigidBodyVtable);
+  EXPECT_EQ(Pack(preset).modelFlags & kPackTimed, kPackTimed);  // 0x8000 of 0x810A
+  EXPECT_EQ(Rigid(preset).scale, kPresetScale());
+  const uint32_t presetB = Alloc(sizeof(RigidBodyObject));
+  Call<Thiscall, uint32_t(uint32_t, float, float, float, int32_t)>(0xF6CCD, presetB, 1.0f, 2.0f, 3.0f, 6);
+  EXPECT_EQ(PartMask(presetB), 6u);
+  EXPECT_EQ(Obj(presetB).vtable, kPresetRigidBodyBVtable);
+
+  // The frame form keeps the given axes and drops the translation.
+  const uint32_t frame = Alloc(48);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 3; ++j) memory::Ref<math::Matrix43>(frame).m[i][j] = float(10 * i + j + 1);
+  const uint32_t re = Call<Thiscall, uint32_t(uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t,
+                                              uint32_t, uint32_t, float)>(0xF5CF6, Alloc(sizeof(RigidBodyObject)),
+                                                                          0.0f, 0.0f, 0.0f, frame, Alloc(16),
+                                                                          Alloc(16), 1u, 0u, 0u, 1.0f);
+  EXPECT_EQ(Pack(re).frame.m[0][0], 1.0f);
+  EXPECT_EQ(Pack(re).frame.m[2][2], 23.0f);
+  EXPECT_EQ(Pack(re).frame.m[3][0], 0.0f);
+  EXPECT_EQ(Pack(re).frame.m[3][2], 0.0f);
+
+  // The full form turns by the heading and marks its state.
+  const uint32_t full = Call<Thiscall, uint32_t(uint32_t, float, float, float, int32_t, uint32_t, uint32_t, uint32_t,
+                                                uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float)>(
+      0xF5821, Alloc(sizeof(RigidBodyObject)), 0.0f, 0.0f, 0.0f, 0x1000, Alloc(16), 0u, AllocString("p"),
+      AllocString("m"), AllocString("s"), 1u, 0u, 0u, 0u, 1.0f);
+  EXPECT_EQ(headings.back(), 0x5000);
+  EXPECT_EQ(Obj(full).stateMaskLow & 0x2000000u, 0x2000000u);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+// The first-contact sound plays once, and only on a tick that is a multiple of 8.
+TEST_F(RigidBodyTest, FirstContactOnlyOnEighthTicks) {
+  probeHits = true;
+  const uint32_t self = MakeBody(0);
+  Rigid(self).body.momentum = {10.0f, 0.0f, 0.0f};
+  std::vector<int32_t> heard;
+  for (int32_t tick = 1; tick <= 17; ++tick) {
+    mainloop::GameTick = tick;
+    const size_t before = sounds.size();
+    Step(self);
+    if (sounds.size() > before) heard.push_back(tick);
+  }
+  EXPECT_EQ(heard, std::vector<int32_t>{8});
+  EXPECT_EQ(Rigid(self).touchedLevel, 1);
+  EXPECT_EQ(sounds[0], items.at(std::string("common/land1")));
+}
+
+// contactSkip swallows the first corner checks that come below the contact height.
+TEST_F(RigidBodyTest, CornerContactsSkipBounceAndPush) {
+  floor = 0.0;
+  SetCorners(-10);
+  struct Case {
+    int32_t skip;
+    float momentumZ;
+    size_t checks, impulses;
+  } cases[] = {{3, -1.0f, 5, 5}, {0, -1.0f, 8, 8}, {0, 5.0f, 8, 0}};
+  for (const Case& k : cases) {
+    impulses.clear();
+    pushes.clear();
+    const uint32_t self = MakeBody(0);
+    RigidBodyObject& o = Rigid(self);
+    o.floorHeight = 0.0f;
+    o.body.position = {0.0f, 0.0f, 0.0f};
+    o.pack.boundsCentre = {0.0f, 0.0f, 0.0f};
+    o.contactSkip = k.skip;
+    o.body.momentum = {0.0f, 0.0f, k.momentumZ};
+    Step(self);
+    EXPECT_EQ(o.contactSkip, 0);
+    EXPECT_EQ(pushes.size(), k.checks) << k.skip;
+    EXPECT_EQ(impulses.size(), k.impulses) << k.momentumZ;
+    for (float f : pushes) EXPECT_EQ(f, kPushOut());  // ten units deep: the push is capped
+    for (const auto& i : impulses) EXPECT_EQ(i, std::make_pair(1.0f, kBounce()));
+  }
+}
+
+// A body still moving freezes when its budget runs out in the 240th step; the copy keeps
+// its pose, names and timer.
+TEST_F(RigidBodyTest, RestBudgetFreezesIntoAStaticCopy) {
+  struct Case {
+    bool named, failAlloc;
+  } cases[] = {{true, false}, {false, false}, {true, true}};
+  for (const Case& k : cases) {
+    retired.clear();
+    failAllocations = false;
+    const uint32_t self = k.named ? MakeNamedBody(0) : MakeBody(0);
+    Rigid(self).pack.lifeTimer = 55;
+    int retiredAt = 0;
+    for (int step = 1; step <= 300 && !retiredAt; ++step) {
+      Rigid(self).body.momentum = {10.0f, 0.0f, 0.0f};
+      failAllocations = k.failAlloc && step == 240;
+      Step(self);
+      if (!retired.empty()) {
+        retiredAt = step;
+        if (k.failAlloc) continue;
+        const uint32_t copy = lastAllocation;
+        EXPECT_EQ(Obj(copy).vtable, kPackModelObjectVtable);
+        EXPECT_EQ(Pack(copy).modelFlags & (kPackStatic | kPackTimed), kPackStatic | kPackTimed);
+        EXPECT_EQ(Pack(copy).lifeTimer, 55);
+        EXPECT_EQ(std::string(Pack(copy).packName), k.named ? "rocks" : "");
+        EXPECT_EQ(memory::Load32(copy + 312 + 4), memory::Load32(self + 312 + 4));
+      }
+    }
+    EXPECT_EQ(retiredAt, 240);
+    EXPECT_EQ(retired, std::vector<uint32_t>{self});
+    EXPECT_EQ(Rigid(self).restBudget, 0);
+  }
+}
+
+TEST_F(RigidBodyTest, RestingBodyFreezesAtOnce) {
+  const uint32_t self = MakeBody(0);
+  Step(self);
+  EXPECT_EQ(retired, std::vector<uint32_t>{self});
+  EXPECT_EQ(Rigid(self).restBudget, 239);
+}
+
+// A timed body fades out like a pack model object and is retired only once, even when the
+// player stands far above it in the same step.
+TEST_F(RigidBodyTest, TimedBodyRetiresOnceAfterItsFade) {
+  const uint32_t hero = Alloc(sizeof(core::GameObject));
+  Obj(hero).position.z = 1.0e6f;
+  core::PlayerCount = 1;
+  memory::Store32(script::kActivePlayerList, 0);
+  memory::Store32(core::kPlayerSlots + 0x6C, hero);
+  const uint32_t self = MakeBody(0);
+  Rigid(self).pack.modelFlags |= kPackTimed;
+  Rigid(self).pack.lifeTimer = -241;
+  Rigid(self).body.momentum = {10.0f, 0.0f, 0.0f};
+  Step(self);
+  EXPECT_EQ(retired, std::vector<uint32_t>{self});
+}
+
+TEST_F(RigidBodyTest, GravityStepAtSinglePrecision) {
+  c.fpuControl = 0x07F;
+  const uint32_t self = MakeBody(0);
+  Rigid(self).body.momentum = {10.0f, 0.0f, 0.0f};
+  Step(self);
+  const float expected = -(kTickToTime() * float(GravityValue) / 1.0f * kGravityFactor());
+  EXPECT_EQ(Rigid(self).body.momentum.z, expected);
+  EXPECT_EQ(integrations, 1);
+}
+
+}  // namespace
+}  // namespace components

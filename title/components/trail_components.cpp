@@ -1,0 +1,197 @@
+// Trail components: a trail started between two model nodes of the owner, a ring left where
+// the owner stood (or a trail released) when the component ends, and stored trail parameters.
+
+#include "title/components/trail_components.h"
+
+#include "host/runtime/fpu.h"
+#include "title/components/attach.h"
+#include "title/components/component_tables.h"
+#include "title/components/entries.h"
+#include "title/components/marker_components.h"
+#include "title/core/game_object.h"
+
+namespace components {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+namespace {
+
+constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kTrailBaseConstruct;
+constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kTrailBaseDestroy;
+constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kTrailHandleGet;
+constexpr Entry<0x5EA1D, Cdecl,
+                uint32_t(uint32_t kind, uint32_t length, float width, uint32_t c, uint32_t red, uint32_t green,
+                         uint32_t blue, uint32_t alpha)>
+    kTrailCreate;
+constexpr Entry<0x610A2, Cdecl, void(uint32_t trail, uint32_t a, uint32_t b, float width)> kTrailAddPoint;
+constexpr Entry<0x5EC39, Cdecl, void(uint32_t trail)> kTrailRelease;
+constexpr Entry<0x5EBF1, Cdecl, uint32_t(uint32_t trail)> kTrailHasRoom;
+constexpr Entry<0x56A71, Cdecl,
+                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
+                     uint32_t outPoint, uint32_t outDir, float scale)>
+    kTrailNodePoint;
+constexpr Entry<0xE7AED, Cdecl, uint32_t()> kTrailRandomNext;
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kTrailCosAngle16;
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kTrailSinAngle16;
+constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kTrailEmit;
+
+constexpr int kRingTrailEmits = 200;
+constexpr uint32_t kSlotModelSource = 35;
+constexpr uint32_t kSlotHeadingOf = 3;
+
+template <class Sig, class... A>
+auto TrailSlot(X86Context& c, uint32_t object, uint32_t slot, A... args) {
+  return guest::CallAt<Thiscall, Sig>(c, core::VirtualSlot(object, slot), object, args...);
+}
+
+uint32_t TrailDeleting(X86Context& c, uint32_t self, uint32_t flags) {
+  TrailComponent::Destroy(c, self);
+  return EarlyComponentDeletingDestructor(c, self, flags, memory::Load32(self));
+}
+uint32_t RingTrailDeleting(X86Context& c, uint32_t self, uint32_t flags) {
+  RingTrailComponent::Destroy(c, self);
+  return EarlyComponentDeletingDestructor(c, self, flags, memory::Load32(self));
+}
+uint32_t DeferredTrailDeleting(X86Context& c, uint32_t self, uint32_t flags);
+
+COMPONENT_OWNED_TABLE(kTrailComponentTable, "TrailComponent", (&guest::Thunk<&TrailDeleting, Thiscall>),
+                      TypeLocatorOf(kTrailComponentTypeRecord.kAddress),
+                      (&guest::Thunk<&TrailComponent::GetNodeA, Thiscall>));
+COMPONENT_OWNED_TABLE(kRingTrailComponentTable, "RingTrailComponent", (&guest::Thunk<&RingTrailDeleting, Thiscall>),
+                      TypeLocatorOf(kRingTrailComponentTypeRecord.kAddress));
+COMPONENT_OWNED_TABLE(kDeferredTrailComponentTable, "DeferredTrailComponent",
+                      (&guest::Thunk<&DeferredTrailDeleting, Thiscall>),
+                      TypeLocatorOf(kDeferredTrailComponentTypeRecord.kAddress));
+
+uint32_t DeferredTrailDeleting(X86Context& c, uint32_t self, uint32_t flags) {
+  return EarlyComponentDeletingDestructor(c, self, flags, kDeferredTrailComponentTable.address());
+}
+
+// The world position of a node of the owner's model.
+void OwnerNodePoint(X86Context& c, uint32_t owner, uint32_t node, uint32_t out) {
+  const uint32_t part = TrailSlot<uint32_t(uint32_t)>(c, owner, core::kSlotRender);
+  const uint32_t model = TrailSlot<uint32_t(uint32_t)>(c, part, 1);
+  const uint32_t source = TrailSlot<uint32_t(uint32_t)>(c, owner, kSlotModelSource);
+  const uint32_t pose = TrailSlot<uint32_t(uint32_t)>(c, source, 7);
+  const Vec3f p = memory::Ref<Vec3f>(TrailSlot<uint32_t(uint32_t)>(c, owner, core::kSlotPosition));
+  const int32_t heading = int32_t(uint16_t(TrailSlot<uint32_t(uint32_t)>(c, owner, kSlotHeadingOf)));
+  kTrailNodePoint(c, model, p.x, p.y, p.z, heading, pose, int32_t(node), out, 0, 1.0f);
+}
+
+}  // namespace
+
+uint32_t TrailComponent::Construct(X86Context& cx, uint32_t self, uint32_t owner, uint32_t nodeA, uint32_t nodeB,
+                                   uint32_t span, uint32_t kind, uint32_t length, float width, uint32_t red,
+                                   uint32_t green, uint32_t blue, uint32_t alpha, float c, float pointWidth) {
+  kTrailBaseConstruct(cx, self, owner);
+  TrailComponent& t = memory::Ref<TrailComponent>(self);
+  t.nodeA = nodeA;
+  t.nodeB = nodeB;
+  t.span = span;
+  t.c = c;
+  t.spare = 0;
+  t.base.vtable = kTrailComponentTable.address();
+  t.trail = kTrailCreate(cx, kind, length, width, 2, red, green, blue, alpha);
+  guest::StackFrame frame(cx);
+  const uint32_t a = frame.Alloc(sizeof(Vec3f)), b = frame.Alloc(sizeof(Vec3f));
+  const uint32_t target = kTrailHandleGet(cx, self + offsetof(RegisteredObject, owner));
+  OwnerNodePoint(cx, target, nodeA, a);
+  OwnerNodePoint(cx, target, nodeB, b);
+  kTrailAddPoint(cx, memory::Ref<TrailComponent>(self).trail, a, b, pointWidth);
+  return self;
+}
+GUEST_ROUTINE(0x2D7DB, TrailComponent::Construct, Thiscall);
+
+void TrailComponent::Destroy(X86Context& cx, uint32_t self) {
+  memory::Store32(self, kTrailComponentTable.address());
+  kTrailRelease(cx, memory::Ref<TrailComponent>(self).trail);
+}
+
+uint32_t TrailComponent::GetNodeA(uint32_t self) { return memory::Ref<TrailComponent>(self).nodeA; }
+
+void RingTrailComponent::Destroy(X86Context& cx, uint32_t self) {
+  RingTrailComponent& r = memory::Ref<RingTrailComponent>(self);
+  r.base.vtable = kRingTrailComponentTable.address();
+  if (r.mode == 2) {
+    if (kTrailHasRoom(cx, r.trail)) kTrailRelease(cx, r.trail);
+  } else if (r.mode == 1) {
+    guest::StackFrame frame(cx);
+    const uint32_t dir = frame.Alloc(sizeof(Vec3f));
+    const double k = kRingTrailSpeed();
+    for (int pass = 0; pass < kRingTrailEmits; ++pass) {
+      int32_t a = int32_t(kTrailRandomNext(cx) & 0xFFFF);
+      if (a >= 0xFFFE) a -= 0xFFFE;
+      memory::Ref<Vec3f>(dir) = {float(fpu::Round(kTrailCosAngle16(cx, a) * k)),
+                                 float(fpu::Round(kTrailSinAngle16(cx, a) * k)), 0.0f};
+      kTrailEmit(cx, kRingTrailTemplate, self + offsetof(RingTrailComponent, start), dir, 0.0f);
+    }
+  }
+}
+
+bool AttachTrailComponent(X86Context& c, uint32_t owner, uint32_t nodeA, uint32_t nodeB, uint32_t span,
+                          uint32_t kind, uint32_t length, float width, uint32_t red, uint32_t green, uint32_t blue,
+                          uint32_t alpha, float cValue, float pointWidth) {
+  return AttachAlwaysAdds(c, owner, sizeof(TrailComponent), [&](uint32_t at) {
+    return TrailComponent::Construct(c, at, owner, nodeA, nodeB, span, kind, length, width, red, green, blue, alpha,
+                                     cValue, pointWidth);
+  });
+}
+GUEST_ROUTINE(kAttachTrailComponentAt, AttachTrailComponent, Cdecl);
+
+bool AttachTrailComponentMode3(X86Context& c, uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3,
+                               uint32_t length, float width, uint32_t red, uint32_t green, uint32_t blue,
+                               uint32_t alpha, float cValue, float pointWidth) {
+  return AttachTrailComponent(c, owner, x2, x3, x1, 3, length, width, red, green, blue, alpha, cValue, pointWidth);
+}
+GUEST_ROUTINE(0x33914, AttachTrailComponentMode3, Cdecl);
+
+bool AttachFixedTrailComponent(X86Context& c, uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3) {
+  return AttachTrailComponent(c, owner, x2, x3, x1, 3, 1000, kFixedTrailWidth(), 128, 128, 128, 8, kFixedTrailC(),
+                              kFixedTrailPointWidth());
+}
+GUEST_ROUTINE(kAttachFixedTrailComponentAt, AttachFixedTrailComponent, Cdecl);
+
+bool AttachRingTrailComponent(X86Context& c, uint32_t owner, int32_t mode) {
+  return AttachGetOrAdd(c, owner, kRingTrailComponentType, sizeof(RingTrailComponent), [&](uint32_t at) {
+    kTrailBaseConstruct(c, at, owner);
+    RingTrailComponent& r = memory::Ref<RingTrailComponent>(at);
+    r.base.vtable = kRingTrailComponentTable.address();
+    r.mode = mode;
+    r.start = r.point = {0.0f, 0.0f, 0.0f};
+    r.count = 24;
+    const uint32_t target = kTrailHandleGet(c, at + offsetof(RegisteredObject, owner));
+    const Vec3f p = memory::Ref<Vec3f>(TrailSlot<uint32_t(uint32_t)>(c, target, core::kSlotPosition));
+    r.start = p;
+    r.point = p;
+    const double height = TrailSlot<double(uint32_t)>(c, target, core::kSlotHeight);
+    r.point.z = float(fpu::Round(r.point.z + height));
+    if (mode == 2) r.point.z = float(fpu::Round(double(r.point.z) - kRingTrailLowering()));
+    r.trail = 0;
+    r.done = 0;
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachRingTrailComponentAt, AttachRingTrailComponent, Cdecl);
+
+bool AttachDeferredTrailComponent(X86Context& c, uint32_t owner, uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5,
+                                  uint32_t a6, uint32_t a7, uint32_t a8, uint32_t a9, uint32_t a10, uint32_t a11,
+                                  uint32_t a12, uint32_t a13) {
+  return AttachAlwaysAdds(c, owner, sizeof(DeferredTrailComponent), [&](uint32_t at) {
+    kTrailBaseConstruct(c, at, owner);
+    DeferredTrailComponent& d = memory::Ref<DeferredTrailComponent>(at);
+    d.base.vtable = kDeferredTrailComponentTable.address();
+    d.a2 = a2;
+    d.a3 = a3, d.a4 = a4, d.a5 = a5;
+    d.a7 = a7, d.a8 = a8, d.a9 = a9;
+    d.a10 = a10, d.a11 = a11, d.a12 = a12, d.a13 = a13;
+    d.trail = 0;
+    d.a6 = a6;
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachDeferredTrailComponentAt, AttachDeferredTrailComponent, Cdecl);
+
+}  // namespace components

@@ -1,0 +1,149 @@
+#include "title/components/trail_components.h"
+
+#include <vector>
+
+#include "title/components/entries.h"
+#include "title/components/test_components.h"
+
+namespace components {
+namespace {
+
+using component_testing::ComponentFixture;
+using component_testing::ComponentTestEntry;
+using guest::Cdecl;
+using guest::Thiscall;
+using math::Vec3f;
+
+class TrailComponentTest : public ComponentFixture {
+ protected:
+  void SetUp() override {
+    ComponentFixture::SetUp();
+    // Owner slots: heading 3, height 7, model source 35 (its slot 7 the pose), render part 38.
+    memory::Store32(ownerTable + 4 * 3, ComponentTestEntry(2));
+    memory::Store32(ownerTable + 4 * 7, ComponentTestEntry(3));
+    memory::Store32(ownerTable + 4 * 35, ComponentTestEntry(4));
+    memory::Store32(ownerTable + 4 * 38, ComponentTestEntry(4));
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(2), [](uint32_t) { return 0x4000u; });
+    Fake<Thiscall, double(uint32_t)>(ComponentTestEntry(3), [](uint32_t) { return 2.0; });
+    const uint32_t member = Alloc(16);
+    memory::Store32(member, MakeVtable({0, ComponentTestEntry(5), 0, 0, 0, 0, 0, ComponentTestEntry(6)}));
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(4), [member](uint32_t) { return member; });
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(5), [](uint32_t) { return 0x5000u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(6), [](uint32_t) { return 0x6000u; });
+    memory::Ref<Vec3f>(owner + 56) = {1.0f, 2.0f, 3.0f};
+
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x5EA1D, [this](uint32_t kind, uint32_t length, float width, uint32_t cc, uint32_t r, uint32_t g, uint32_t b,
+                        uint32_t a) {
+          created.push_back({kind, length, uint32_t(width), cc, r, g, b, a});
+          return nextTrail;
+        });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x610A2, [this](uint32_t trail, uint32_t a, uint32_t b, float) {
+      pointTrails.push_back(trail);
+      points.push_back(memory::Ref<Vec3f>(a).x);
+      points.push_back(memory::Ref<Vec3f>(b).x);
+    });
+    Fake<Cdecl, void(uint32_t)>(0x5EC39, [this](uint32_t trail) { released.push_back(trail); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x5EBF1, [this](uint32_t) { return hasRoom ? 1u : 0u; });
+    // Node n of the model lies n units along x from the owner.
+    Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
+        0x56A71, [](uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
+                    uint32_t out, uint32_t, float scale) {
+          EXPECT_EQ(model, 0x5000u);
+          EXPECT_EQ(pose, 0x6000u);
+          EXPECT_EQ(heading, 0x4000);
+          EXPECT_EQ(scale, 1.0f);
+          memory::Ref<Vec3f>(out) = {x + float(node), y, z};
+        });
+    Fake<Cdecl, uint32_t()>(0xE7AED, []() { return 0xFFFFu; });
+    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t, uint32_t p, uint32_t, float) {
+      emitted.push_back(memory::Ref<Vec3f>(p));
+    });
+  }
+  void DeleteAll() {
+    for (uint32_t comp : Attached(owner)) DeleteComponent(c, comp);
+  }
+  uint32_t nextTrail = 0x10021;
+  bool hasRoom = true;
+  std::vector<std::vector<uint32_t>> created;
+  std::vector<uint32_t> pointTrails, released;
+  std::vector<float> points;
+  std::vector<Vec3f> emitted;
+};
+
+// The mode-3 forwarder rotates its first three words and fixes the kind.
+TEST_F(TrailComponentTest, Mode3AndFixedForwardersStartTrailsBetweenNodes) {
+  using Mode3 = bool(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t,
+                     float, float);
+  EXPECT_TRUE((Call<Cdecl, Mode3>(0x33914, owner, 9u, 4u, 6u, 500u, 3.0f, 10u, 20u, 30u, 40u, 0.5f, 1.5f)));
+  EXPECT_TRUE((Call<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t)>(kAttachFixedTrailComponentAt, owner, 1u,
+                                                                          2u, 5u)));
+  ASSERT_EQ(created.size(), 2u);
+  EXPECT_EQ(created[0], (std::vector<uint32_t>{3, 500, 3, 2, 10, 20, 30, 40}));
+  EXPECT_EQ(created[1][0], 3u);
+  EXPECT_EQ(created[1][1], 1000u);
+  EXPECT_EQ((std::vector<uint32_t>(created[1].begin() + 3, created[1].end())),
+            (std::vector<uint32_t>{2, 128, 128, 128, 8}));
+  EXPECT_EQ(points, (std::vector<float>{5.0f, 7.0f, 3.0f, 6.0f}));  // nodes 4, 6 and 2, 5 from x = 1
+  ASSERT_EQ(Attached(owner).size(), 2u);
+  const TrailComponent& t = memory::Ref<TrailComponent>(Attached(owner)[1]);
+  EXPECT_EQ(t.nodeA, 4u);
+  EXPECT_EQ(t.nodeB, 6u);
+  EXPECT_EQ(t.span, 9u);
+  EXPECT_EQ(t.trail, nextTrail);
+  EXPECT_EQ(t.c, 0.5f);
+  const uint32_t slot21 = memory::Load32(memory::Load32(Attached(owner)[1]) + 4 * 21);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slot21, Attached(owner)[1])), 4u);
+  DeleteAll();
+  EXPECT_EQ(released, (std::vector<uint32_t>{nextTrail, nextTrail}));
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+// Mode 1 leaves a ring of 200 emissions where the owner stood; mode 2 releases its trail
+// when the trail has room; other modes do neither.
+TEST_F(TrailComponentTest, RingTrailEndsByMode) {
+  struct Case {
+    int32_t mode;
+    bool room;
+    size_t emits, releases;
+  } cases[] = {{1, true, 200, 0}, {2, true, 0, 1}, {2, false, 0, 0}, {3, true, 0, 0}};
+  for (const Case& k : cases) {
+    emitted.clear();
+    released.clear();
+    hasRoom = k.room;
+    ASSERT_TRUE((Call<Cdecl, bool(uint32_t, int32_t)>(kAttachRingTrailComponentAt, owner, k.mode)));
+    const RingTrailComponent& r = memory::Ref<RingTrailComponent>(Attached(owner)[0]);
+    EXPECT_EQ(r.start.z, 3.0f);
+    EXPECT_EQ(r.point.z, k.mode == 2 ? 5.0f - kRingTrailLowering() : 5.0f);
+    EXPECT_EQ(r.count, 24);
+    EXPECT_FALSE((Call<Cdecl, bool(uint32_t, int32_t)>(kAttachRingTrailComponentAt, owner, k.mode)));
+    DeleteAll();
+    EXPECT_EQ(emitted.size(), k.emits) << k.mode;
+    EXPECT_EQ(released.size(), k.releases) << k.mode;
+    for (const Vec3f& p : emitted) EXPECT_EQ(p.x, 1.0f);
+  }
+}
+
+TEST_F(TrailComponentTest, DeferredTrailStoresItsWordsInMemberOrderAndNoTrailFails) {
+  nextTrail = 0;
+  using Deferred = bool(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                        uint32_t, uint32_t, uint32_t, uint32_t);
+  EXPECT_TRUE((Call<Cdecl, Deferred>(kAttachDeferredTrailComponentAt, owner, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u,
+                                     12u, 13u)));
+  const uint32_t d = Attached(owner)[0];
+  std::vector<uint32_t> words;
+  for (uint32_t k = 0; k < 13; ++k) words.push_back(memory::Load32(d + 12 + 4 * k));
+  EXPECT_EQ(words, (std::vector<uint32_t>{2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 0, 6}));
+  // A trail component whose trail could not be made keeps the empty handle.
+  using Attach = bool(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t,
+                      uint32_t, float, float);
+  EXPECT_TRUE((Call<Cdecl, Attach>(kAttachTrailComponentAt, owner, 1u, 2u, 0u, 3u, 100u, 1.0f, 1u, 1u, 1u, 1u, 0.0f,
+                                   1.0f)));
+  EXPECT_EQ(memory::Ref<TrailComponent>(Attached(owner)[0]).trail, 0u);
+  EXPECT_EQ(pointTrails, std::vector<uint32_t>{0});
+}
+
+}  // namespace
+}  // namespace components
