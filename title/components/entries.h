@@ -54,4 +54,34 @@ inline constexpr uint32_t kModelPartCornersAt = dispatch::TitleEntry(8, 0xB02);
 inline constexpr uint32_t kHighestSetBit64At = dispatch::TitleEntry(9, 0xB00);
 inline constexpr uint32_t kCreateAttachedEffectAt = dispatch::TitleEntry(10, 0xB00);
 
+// Refill, hero flag, parameter, slot table, spark ball and debris burst components.
+inline constexpr uint32_t kAttachHeroFlagsComponentAt = dispatch::TitleEntry(14, 0xB80);
+inline constexpr uint32_t kHeroFlagsComponentDestroyAt = dispatch::TitleEntry(14, 0xB81);
+inline constexpr uint32_t kRefillComponentDestroyAt = dispatch::TitleEntry(14, 0xB82);
+inline constexpr uint32_t kParamGetWordAAt = dispatch::TitleEntry(14, 0xB83);
+inline constexpr uint32_t kParamGetWordBAt = dispatch::TitleEntry(14, 0xB84);
+inline constexpr uint32_t kParamSetWordAAt = dispatch::TitleEntry(14, 0xB85);
+inline constexpr uint32_t kParamSetWordBAt = dispatch::TitleEntry(14, 0xB86);
+inline constexpr uint32_t kParamCopyWordAToBAt = dispatch::TitleEntry(14, 0xB87);
+inline constexpr uint32_t kParamGetFloatParamAt = dispatch::TitleEntry(14, 0xB88);
+inline constexpr uint32_t kParamResetFloatParamAt = dispatch::TitleEntry(14, 0xB89);
+inline constexpr uint32_t kDualParamConstructAt = dispatch::TitleEntry(14, 0xB8A);
+inline constexpr uint32_t kDualParamGetWordDAt = dispatch::TitleEntry(14, 0xB8B);
+inline constexpr uint32_t kDualParamGetWordEAt = dispatch::TitleEntry(14, 0xB8C);
+inline constexpr uint32_t kDualParamSetWordEAt = dispatch::TitleEntry(14, 0xB8D);
+inline constexpr uint32_t kDualParamSetWordDAt = dispatch::TitleEntry(14, 0xB8E);
+inline constexpr uint32_t kDualParamSetWordCAt = dispatch::TitleEntry(14, 0xB8F);
+inline constexpr uint32_t kDualParamCopyWordDToEAt = dispatch::TitleEntry(14, 0xB90);
+inline constexpr uint32_t kDualParamGetFloatCAt = dispatch::TitleEntry(14, 0xB91);
+inline constexpr uint32_t kDualParamSetFloatDAt = dispatch::TitleEntry(14, 0xB92);
+inline constexpr uint32_t kDualParamGetFloatDAt = dispatch::TitleEntry(14, 0xB93);
+inline constexpr uint32_t kDualParamResetFloatDAt = dispatch::TitleEntry(14, 0xB94);
+inline constexpr uint32_t kSlotTableDeletingDestructorAt = dispatch::TitleEntry(14, 0xB95);
+inline constexpr uint32_t kParamDeletingDestructorAt = dispatch::TitleEntry(14, 0xB96);
+inline constexpr uint32_t kAttachSparkBallComponentAt = dispatch::TitleEntry(14, 0xB97);
+inline constexpr uint32_t kSparkBallConstructAt = dispatch::TitleEntry(14, 0xB98);
+inline constexpr uint32_t kSparkBallUpdateAt = dispatch::TitleEntry(14, 0xB99);
+inline constexpr uint32_t kDebrisBurstDestroyAt = dispatch::TitleEntry(14, 0xB9A);
+inline constexpr uint32_t kHeroFlagsConstructAt = dispatch::TitleEntry(14, 0xB9B);
+
 }  // namespace components
