@@ -65,7 +65,7 @@ inline constexpr uint32_t kParamSetWordBAt = dispatch::TitleEntry(14, 0xB86);
 inline constexpr uint32_t kParamCopyWordAToBAt = dispatch::TitleEntry(14, 0xB87);
 inline constexpr uint32_t kParamGetFloatParamAt = dispatch::TitleEntry(14, 0xB88);
 inline constexpr uint32_t kParamResetFloatParamAt = dispatch::TitleEntry(14, 0xB89);
-inline constexpr uint32_t kDualParamConstructAt = dispatch::TitleEntry(14, 0xB8A);
+inline constexpr uint32_t kDualParamDeletingDestructorAt = dispatch::TitleEntry(14, 0xB8A);
 inline constexpr uint32_t kDualParamGetWordDAt = dispatch::TitleEntry(14, 0xB8B);
 inline constexpr uint32_t kDualParamGetWordEAt = dispatch::TitleEntry(14, 0xB8C);
 inline constexpr uint32_t kDualParamSetWordEAt = dispatch::TitleEntry(14, 0xB8D);
@@ -83,5 +83,7 @@ inline constexpr uint32_t kSparkBallConstructAt = dispatch::TitleEntry(14, 0xB98
 inline constexpr uint32_t kSparkBallUpdateAt = dispatch::TitleEntry(14, 0xB99);
 inline constexpr uint32_t kDebrisBurstDestroyAt = dispatch::TitleEntry(14, 0xB9A);
 inline constexpr uint32_t kHeroFlagsConstructAt = dispatch::TitleEntry(14, 0xB9B);
+inline constexpr uint32_t kRefillDeletingDestructorAt = dispatch::TitleEntry(14, 0xB9C);
+inline constexpr uint32_t kHeroFlagsDeletingDestructorAt = dispatch::TitleEntry(14, 0xB9D);
 
 }  // namespace components

@@ -4,7 +4,6 @@
 
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
-#include "title/components/component_tables.h"
 #include "title/components/entries.h"
 #include "title/components/marker_components.h"
 #include "title/components/pack_model.h"
@@ -19,48 +18,15 @@ namespace {
 
 constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kParamBaseConstruct;
 
-// The hero's variant has no table in the image we know of; its locator names the image's
-// type record of the class, so finds by that id see it.
-constexpr ComponentTypeRecord MakeDualParamTypeRecord(uint32_t at) {
-  ComponentTypeRecord r = MakeComponentTypeRecord(at, ".?AVDualParamComponent@@");
-  r.baseType = kDualParamComponentType;
-  r.type = kDualParamComponentType;
-  return r;
-}
-GUEST_UNLOCATED_VALUE(ComponentTypeRecord, kDualParamTypeRecord, 14, 0xB8080,
-                      MakeDualParamTypeRecord(guest::UnlocatedData(14, 0xB8080, sizeof(ComponentTypeRecord))));
-
-uint32_t DualParamDeleting(X86Context& c, uint32_t self, uint32_t flags) {
-  return EarlyComponentDeletingDestructor(c, self, flags, DualParamComponentVtable());
-}
-
-template <auto F>
-constexpr HostFunction kParamThunk = &guest::Thunk<F, Thiscall>;
-
-// Slots after 20 hold the accessors, the inherited ones first.
-COMPONENT_OWNED_TABLE(kDualParamComponentTable, "DualParamComponent", (&guest::Thunk<&DualParamDeleting, Thiscall>),
-                      TypeLocatorOf(kDualParamTypeRecord.kAddress), kParamThunk<&ParamComponent::GetWordA>,
-                      kParamThunk<&ParamComponent::GetWordB>, kParamThunk<&ParamComponent::SetWordA>,
-                      kParamThunk<&ParamComponent::SetWordB>, kParamThunk<&ParamComponent::CopyWordAToB>,
-                      kParamThunk<&ParamComponent::SetFloatParam>, kParamThunk<&ParamComponent::GetFloatParam>,
-                      kParamThunk<&ParamComponent::ResetFloatParam>, kParamThunk<&DualParamComponent::GetWordD>,
-                      kParamThunk<&DualParamComponent::GetWordE>, kParamThunk<&DualParamComponent::SetWordE>,
-                      kParamThunk<&DualParamComponent::SetWordD>, kParamThunk<&DualParamComponent::SetWordC>,
-                      kParamThunk<&DualParamComponent::CopyWordDToE>, kParamThunk<&DualParamComponent::GetFloatC>,
-                      kParamThunk<&DualParamComponent::SetFloatD>, kParamThunk<&DualParamComponent::GetFloatD>,
-                      kParamThunk<&DualParamComponent::ResetFloatD>);
-
-ParamComponent& Param(uint32_t self) { return memory::Ref<ParamComponent>(self); }
-DualParamComponent& Dual(uint32_t self) { return memory::Ref<DualParamComponent>(self); }
+ParamComponent& ParamAt(uint32_t self) { return memory::Ref<ParamComponent>(self); }
+DualParamComponent& DualParamAt(uint32_t self) { return memory::Ref<DualParamComponent>(self); }
 
 }  // namespace
-
-uint32_t DualParamComponentVtable() { return kDualParamComponentTable.address(); }
 
 uint32_t ParamComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, float level, float floatParam,
                                    uint32_t wordA, uint32_t wordB, float duration) {
   kParamBaseConstruct(c, self, owner);
-  ParamComponent& p = Param(self);
+  ParamComponent& p = ParamAt(self);
   p.base.vtable = kParamComponentVtable;
   p.endTick = 0;
   p.count = 0;
@@ -69,7 +35,7 @@ uint32_t ParamComponent::Construct(X86Context& c, uint32_t self, uint32_t owner,
   p.wordA = uint16_t(wordA);
   p.wordB = uint16_t(wordB);
   if (duration >= kParamMinDuration())
-    p.endTick = mainloop::GameTick - fpu::Truncate(fpu::Round(double(duration) * kNegTicksPerSecond()));
+    p.endTick = mainloop::GameTick - fpu::Truncate(fpu::Round(double(duration) * kParamNegTicksPerSecond()));
   return self;
 }
 GUEST_ROUTINE(0x2FE5E, ParamComponent::Construct, Thiscall);
@@ -80,30 +46,30 @@ uint32_t ParamComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32
 GUEST_VIRTUAL(kParamComponentVtable, kDeletingDestructorSlot, ParamComponent::DeletingDestructor, Thiscall);
 GUEST_ROUTINE(kParamDeletingDestructorAt, ParamComponent::DeletingDestructor, Thiscall);
 
-uint16_t ParamComponent::GetWordA(uint32_t self) { return Param(self).wordA; }
+uint16_t ParamComponent::GetWordA(uint32_t self) { return ParamAt(self).wordA; }
 GUEST_ROUTINE(kParamGetWordAAt, ParamComponent::GetWordA, Thiscall);
-uint16_t ParamComponent::GetWordB(uint32_t self) { return Param(self).wordB; }
+uint16_t ParamComponent::GetWordB(uint32_t self) { return ParamAt(self).wordB; }
 GUEST_ROUTINE(kParamGetWordBAt, ParamComponent::GetWordB, Thiscall);
-void ParamComponent::SetWordA(uint32_t self, uint32_t value) { Param(self).wordA = uint16_t(value); }
+void ParamComponent::SetWordA(uint32_t self, uint32_t value) { ParamAt(self).wordA = uint16_t(value); }
 GUEST_ROUTINE(kParamSetWordAAt, ParamComponent::SetWordA, Thiscall);
-void ParamComponent::SetWordB(uint32_t self, uint32_t value) { Param(self).wordB = uint16_t(value); }
+void ParamComponent::SetWordB(uint32_t self, uint32_t value) { ParamAt(self).wordB = uint16_t(value); }
 GUEST_ROUTINE(kParamSetWordBAt, ParamComponent::SetWordB, Thiscall);
-void ParamComponent::CopyWordAToB(uint32_t self) { Param(self).wordB = Param(self).wordA; }
+void ParamComponent::CopyWordAToB(uint32_t self) { ParamAt(self).wordB = ParamAt(self).wordA; }
 GUEST_ROUTINE(kParamCopyWordAToBAt, ParamComponent::CopyWordAToB, Thiscall);
 // Also called on plain game objects, whose float at +20 is the same word.
-void ParamComponent::SetFloatParam(uint32_t self, float value) { Param(self).floatParam = value; }
+void ParamComponent::SetFloatParam(uint32_t self, float value) { ParamAt(self).floatParam = value; }
 GUEST_ROUTINE(0x2FEF6, ParamComponent::SetFloatParam, Thiscall);
-float ParamComponent::GetFloatParam(uint32_t self) { return Param(self).floatParam; }
+float ParamComponent::GetFloatParam(uint32_t self) { return ParamAt(self).floatParam; }
 GUEST_ROUTINE(kParamGetFloatParamAt, ParamComponent::GetFloatParam, Thiscall);
-float ParamComponent::ResetFloatParam(uint32_t self) { return Param(self).floatParam = 1.0f; }
+float ParamComponent::ResetFloatParam(uint32_t self) { return ParamAt(self).floatParam = 1.0f; }
 GUEST_ROUTINE(kParamResetFloatParamAt, ParamComponent::ResetFloatParam, Thiscall);
 
 uint32_t DualParamComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, float level, float floatParam,
                                        uint32_t wordA, uint32_t wordB, float floatC, float floatD, uint32_t wordD,
                                        uint32_t wordE, float duration) {
   ParamComponent::Construct(c, self, owner, level, floatParam, wordA, wordB, duration);
-  DualParamComponent& d = Dual(self);
-  d.param.base.vtable = DualParamComponentVtable();
+  DualParamComponent& d = DualParamAt(self);
+  d.param.base.vtable = kDualParamComponentVtable;
   d.floatC = floatC;
   d.floatD = floatD;
   d.wordC = 0;
@@ -113,27 +79,33 @@ uint32_t DualParamComponent::Construct(X86Context& c, uint32_t self, uint32_t ow
   d.scaleB = 1.0f;
   return self;
 }
-GUEST_ROUTINE(kDualParamConstructAt, DualParamComponent::Construct, Thiscall);
+GUEST_ROUTINE(0x2FFE5, DualParamComponent::Construct, Thiscall);
 
-uint16_t DualParamComponent::GetWordD(uint32_t self) { return Dual(self).wordD; }
+uint32_t DualParamComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  return EarlyComponentDeletingDestructor(c, self, flags, kDualParamComponentVtable);
+}
+GUEST_VIRTUAL(kDualParamComponentVtable, kDeletingDestructorSlot, DualParamComponent::DeletingDestructor, Thiscall);
+GUEST_ROUTINE(kDualParamDeletingDestructorAt, DualParamComponent::DeletingDestructor, Thiscall);
+
+uint16_t DualParamComponent::GetWordD(uint32_t self) { return DualParamAt(self).wordD; }
 GUEST_ROUTINE(kDualParamGetWordDAt, DualParamComponent::GetWordD, Thiscall);
-uint16_t DualParamComponent::GetWordE(uint32_t self) { return Dual(self).wordE; }
+uint16_t DualParamComponent::GetWordE(uint32_t self) { return DualParamAt(self).wordE; }
 GUEST_ROUTINE(kDualParamGetWordEAt, DualParamComponent::GetWordE, Thiscall);
-void DualParamComponent::SetWordE(uint32_t self, uint32_t value) { Dual(self).wordE = uint16_t(value); }
+void DualParamComponent::SetWordE(uint32_t self, uint32_t value) { DualParamAt(self).wordE = uint16_t(value); }
 GUEST_ROUTINE(kDualParamSetWordEAt, DualParamComponent::SetWordE, Thiscall);
-void DualParamComponent::SetWordD(uint32_t self, uint32_t value) { Dual(self).wordD = uint16_t(value); }
+void DualParamComponent::SetWordD(uint32_t self, uint32_t value) { DualParamAt(self).wordD = uint16_t(value); }
 GUEST_ROUTINE(kDualParamSetWordDAt, DualParamComponent::SetWordD, Thiscall);
-void DualParamComponent::SetWordC(uint32_t self, uint32_t value) { Dual(self).wordC = uint16_t(value); }
+void DualParamComponent::SetWordC(uint32_t self, uint32_t value) { DualParamAt(self).wordC = uint16_t(value); }
 GUEST_ROUTINE(kDualParamSetWordCAt, DualParamComponent::SetWordC, Thiscall);
-void DualParamComponent::CopyWordDToE(uint32_t self) { Dual(self).wordE = Dual(self).wordD; }
+void DualParamComponent::CopyWordDToE(uint32_t self) { DualParamAt(self).wordE = DualParamAt(self).wordD; }
 GUEST_ROUTINE(kDualParamCopyWordDToEAt, DualParamComponent::CopyWordDToE, Thiscall);
-float DualParamComponent::GetFloatC(uint32_t self) { return Dual(self).floatC; }
+float DualParamComponent::GetFloatC(uint32_t self) { return DualParamAt(self).floatC; }
 GUEST_ROUTINE(kDualParamGetFloatCAt, DualParamComponent::GetFloatC, Thiscall);
-void DualParamComponent::SetFloatD(uint32_t self, float value) { Dual(self).floatD = value; }
+void DualParamComponent::SetFloatD(uint32_t self, float value) { DualParamAt(self).floatD = value; }
 GUEST_ROUTINE(kDualParamSetFloatDAt, DualParamComponent::SetFloatD, Thiscall);
-float DualParamComponent::GetFloatD(uint32_t self) { return Dual(self).floatD; }
+float DualParamComponent::GetFloatD(uint32_t self) { return DualParamAt(self).floatD; }
 GUEST_ROUTINE(kDualParamGetFloatDAt, DualParamComponent::GetFloatD, Thiscall);
-float DualParamComponent::ResetFloatD(uint32_t self) { return Dual(self).floatD = 1.0f; }
+float DualParamComponent::ResetFloatD(uint32_t self) { return DualParamAt(self).floatD = 1.0f; }
 GUEST_ROUTINE(kDualParamResetFloatDAt, DualParamComponent::ResetFloatD, Thiscall);
 
 bool AttachParamComponent(X86Context& c, uint32_t owner, float level, float floatParam, uint32_t wordA,
@@ -141,7 +113,7 @@ bool AttachParamComponent(X86Context& c, uint32_t owner, float level, float floa
   if (const uint32_t found = FindComponent(c, owner, kParamComponentType)) {
     // Merge: the level becomes the time-weighted mean of the two requests, the run grows by
     // the new duration.
-    ParamComponent& p = Param(found);
+    ParamComponent& p = ParamAt(found);
     const int32_t rem = p.endTick - mainloop::GameTick;
     const int32_t add = fpu::Truncate(fpu::Round(double(duration) * kTicksPerSecond()));
     const int32_t total = int32_t(uint32_t(rem) + uint32_t(add));

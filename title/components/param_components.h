@@ -8,13 +8,14 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
-#include "title/components/component_types.h"
 #include "title/components/registered_object.h"
+#include "title/math/constants.h"
 
 namespace components {
 
 inline constexpr uint32_t kParamComponentVtable = 0x1B6934;
 inline constexpr uint32_t kParamComponentType = 0x1DDC1C;
+inline constexpr uint32_t kDualParamComponentVtable = 0x1B69AC;
 inline constexpr uint32_t kDualParamComponentType = 0x1DDC3C;
 
 struct ParamComponent {
@@ -58,6 +59,7 @@ struct DualParamComponent {
   static uint32_t Construct(X86Context& c, uint32_t self, uint32_t owner, float level, float floatParam,
                             uint32_t wordA, uint32_t wordB, float floatC, float floatD, uint32_t wordD,
                             uint32_t wordE, float duration);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
   static uint16_t GetWordD(uint32_t self);
   static uint16_t GetWordE(uint32_t self);
   static void SetWordE(uint32_t self, uint32_t value);
@@ -72,10 +74,10 @@ struct DualParamComponent {
 static_assert(sizeof(DualParamComponent) == 56 && offsetof(DualParamComponent, floatC) == 32 &&
               offsetof(DualParamComponent, wordC) == 40 && offsetof(DualParamComponent, scaleA) == 48);
 
-// The lowest duration that gives the level an end; it stands in for the image's value.
-GUEST_UNLOCATED_VALUE(float, kParamMinDuration, 14, 0xB8000, 0.001f);
-
-uint32_t DualParamComponentVtable();
+// The lowest duration that gives the level an end (a threshold the math routines share), and
+// the factor that turns a duration into ticks before the end (negative: the end lies ahead).
+inline constexpr auto kParamMinDuration = math::kSmallThreshold;
+GUEST_IMAGE_VALUE(float, kParamNegTicksPerSecond, 0x1B58D4);
 
 bool AttachParamComponent(X86Context& c, uint32_t owner, float level, float floatParam, uint32_t wordA,
                           uint32_t wordB, float duration);

@@ -18,12 +18,18 @@ class ParamComponentTest : public ComponentFixture {
  protected:
   void SetUp() override {
     ComponentFixture::SetUp();
-    // The image's table of the class: its locator names type 0x1DDC1C.
-    const uint32_t locator = Alloc(20);
-    memory::Store32(locator + 12, kParamComponentType);
-    PlantU32(kParamComponentVtable - 4, locator);
-    PlantU32(kParamComponentVtable + 4 * kAcceptsSiblingSlot, kParamAcceptsAt);
-    PlantU32(kParamComponentVtable + 4 * kDeletingDestructorSlot, kParamDeletingDestructorAt);
+    // The image's tables of the two classes: their locators name the classes' type records.
+    const uint32_t tables[][3] = {{kParamComponentVtable, kParamComponentType, kParamDeletingDestructorAt},
+                                  {kDualParamComponentVtable, kDualParamComponentType, kDualParamDeletingDestructorAt}};
+    for (const auto& t : tables) {
+      const uint32_t locator = Alloc(20);
+      memory::Store32(locator + 12, t[1]);
+      PlantU32(t[0] - 4, locator);
+      PlantU32(t[0] + 4 * kAcceptsSiblingSlot, kParamAcceptsAt);
+      PlantU32(t[0] + 4 * kDeletingDestructorSlot, t[2]);
+    }
+    PlantF32(kParamNegTicksPerSecond.kAddress, -60.0f);
+    PlantF32(kParamMinDuration.kAddress, 0.001f);
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kParamAcceptsAt, [](uint32_t, uint32_t) { return 1u; });
     mainloop::GameTick = 1000;
   }
@@ -42,8 +48,8 @@ TEST_F(ParamComponentTest, ConstructionSetsTheEndTickFromTheDuration) {
   EXPECT_EQ(allocated, std::vector<uint32_t>{32});
   ParamComponent& p = Only();
   EXPECT_EQ(p.base.vtable, kParamComponentVtable);
-  // endTick = GameTick - trunc(duration x NegTicksPerSecond)
-  EXPECT_EQ(p.endTick, 1000 - int32_t(2.5f * kNegTicksPerSecond()));
+  // endTick = GameTick - trunc(2.5 x -60)
+  EXPECT_EQ(p.endTick, 1150);
   EXPECT_EQ(p.level, 3.0f);
   EXPECT_EQ(p.floatParam, 0.5f);
   EXPECT_EQ(p.count, 0);
@@ -116,7 +122,7 @@ TEST_F(ParamComponentTest, DualParamIsGetOrAddWithBothSets) {
   EXPECT_EQ(allocated, std::vector<uint32_t>{56});
   const uint32_t comp = Attached(owner).at(0);
   const DualParamComponent& d = memory::Ref<DualParamComponent>(comp);
-  EXPECT_EQ(d.param.base.vtable, DualParamComponentVtable());
+  EXPECT_EQ(d.param.base.vtable, kDualParamComponentVtable);
   EXPECT_EQ(d.param.level, 7.0f);
   EXPECT_EQ(d.param.endTick, 0);
   EXPECT_EQ(d.param.wordA, 1);
