@@ -85,5 +85,7 @@ inline constexpr uint32_t kDebrisBurstDestroyAt = dispatch::TitleEntry(14, 0xB9A
 inline constexpr uint32_t kHeroFlagsConstructAt = dispatch::TitleEntry(14, 0xB9B);
 inline constexpr uint32_t kRefillDeletingDestructorAt = dispatch::TitleEntry(14, 0xB9C);
 inline constexpr uint32_t kHeroFlagsDeletingDestructorAt = dispatch::TitleEntry(14, 0xB9D);
+// The hero's routine that sets its three flag bytes (hero, value), of the hero's family.
+inline constexpr uint32_t kSetHeroFlagBytesAt = dispatch::TitleEntry(25, 0xB80);
 
 }  // namespace components
