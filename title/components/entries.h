@@ -54,7 +54,7 @@ inline constexpr uint32_t kModelPartCornersAt = dispatch::TitleEntry(8, 0xB02);
 inline constexpr uint32_t kHighestSetBit64At = dispatch::TitleEntry(9, 0xB00);
 inline constexpr uint32_t kCreateAttachedEffectAt = dispatch::TitleEntry(10, 0xB00);
 
-// Refill, hero flag, parameter, slot table, spark ball and debris burst components.
+// Refill, hero flag, parameter and slot table components.
 inline constexpr uint32_t kAttachHeroFlagsComponentAt = dispatch::TitleEntry(14, 0xB80);
 inline constexpr uint32_t kHeroFlagsComponentDestroyAt = dispatch::TitleEntry(14, 0xB81);
 inline constexpr uint32_t kRefillComponentDestroyAt = dispatch::TitleEntry(14, 0xB82);
@@ -78,10 +78,6 @@ inline constexpr uint32_t kDualParamGetFloatDAt = dispatch::TitleEntry(14, 0xB93
 inline constexpr uint32_t kDualParamResetFloatDAt = dispatch::TitleEntry(14, 0xB94);
 inline constexpr uint32_t kSlotTableDeletingDestructorAt = dispatch::TitleEntry(14, 0xB95);
 inline constexpr uint32_t kParamDeletingDestructorAt = dispatch::TitleEntry(14, 0xB96);
-inline constexpr uint32_t kAttachSparkBallComponentAt = dispatch::TitleEntry(14, 0xB97);
-inline constexpr uint32_t kSparkBallConstructAt = dispatch::TitleEntry(14, 0xB98);
-inline constexpr uint32_t kSparkBallUpdateAt = dispatch::TitleEntry(14, 0xB99);
-inline constexpr uint32_t kDebrisBurstDestroyAt = dispatch::TitleEntry(14, 0xB9A);
 inline constexpr uint32_t kHeroFlagsConstructAt = dispatch::TitleEntry(14, 0xB9B);
 inline constexpr uint32_t kRefillDeletingDestructorAt = dispatch::TitleEntry(14, 0xB9C);
 inline constexpr uint32_t kHeroFlagsDeletingDestructorAt = dispatch::TitleEntry(14, 0xB9D);
