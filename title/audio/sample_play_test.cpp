@@ -30,6 +30,7 @@ class SamplePlayTest : public testing_guest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
+    SoundVolumeSetting = 1.0f;  // the options' full volume
     for (uint32_t s = 0; s < kSoundBufferSlotCount; ++s) memory::Store32(kSoundBuffers + 4 * s, 0xB000 + s);
     Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x1919DA, [this](uint32_t b, uint32_t status) {
       memory::Store32(status, busy.count(b) ? 1u : 0u);

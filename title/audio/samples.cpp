@@ -27,7 +27,7 @@ uint32_t FindSample(X86Context& c, uint32_t name) {
   }
   return 0;
 }
-GUEST_ROUTINE(dispatch::TitleEntry(13, 0x900), FindSample, guest::Cdecl);
+GUEST_ROUTINE(0x6C269, FindSample, guest::Cdecl);
 
 int32_t RegisterSample(X86Context& c, uint32_t name, uint32_t header, uint32_t skip, uint32_t residentSize) {
   uint32_t length = libs::kStrlen(c, name);

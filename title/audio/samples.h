@@ -68,7 +68,7 @@ GUEST_UNLOCATED_TEXT(kSampleLoopMarker, 13, 0x91E18, "loop");
 GUEST_UNLOCATED_DATA(kSoundBufferSlots, 13, 0x91E20, kSoundBufferSlotCount * sizeof(SoundBufferSlot));
 GUEST_UNLOCATED_DATA(kSoundBuffers, 13, 0x92060, kSoundBufferSlotCount * 4);
 // The volume the options screens set (shared with the music) and its scale.
-GUEST_UNLOCATED_GLOBAL(float, SoundVolumeSetting, 13, 0x92120, 1.0f);
+GUEST_GLOBAL(float, SoundVolumeSetting, 0x1DF47C);
 GUEST_UNLOCATED_VALUE(float, kSoundVolumeScale, 13, 0x92124, 1.0f);
 // Natural logarithm to base 10 and base 2.
 GUEST_UNLOCATED_VALUE(float, kLnToLog10, 13, 0x92128, 0.4342944819f);

@@ -17,7 +17,7 @@ constexpr uint32_t kRegisterAt = 0x6C318;
 constexpr uint32_t kRemoveAt = 0x6C2A8;
 constexpr uint32_t kRaiseAt = 0x6AEE9;
 constexpr uint32_t kMemoryFreeAt = 0x6AF0E;
-constexpr uint32_t kFindAt = dispatch::TitleEntry(13, 0x900);
+constexpr uint32_t kFindAt = 0x6C269;
 constexpr uint32_t kDuplicateCheckAt = dispatch::TitleEntry(13, 0x901);
 constexpr uint32_t kRemovalAt = dispatch::TitleEntry(13, 0x902);
 constexpr uint32_t kSlotLevelsAt = dispatch::TitleEntry(13, 0x903);
@@ -121,6 +121,7 @@ TEST_F(SamplesTest, LevelsOnlyRise) {
 }
 
 TEST_F(SamplesTest, SlotLevelsGoToTheTwoFrontBins) {
+  SoundVolumeSetting = 1.0f;  // the options' full volume
   std::vector<int32_t> bins;
   uint32_t buffer = 0;
   Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(kSetMixBinsAt, [&](uint32_t b, uint32_t mix) {

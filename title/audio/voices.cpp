@@ -1,7 +1,9 @@
 #include "title/audio/voices.h"
 
+#include "host/runtime/fpu.h"
 #include "title/audio/entries.h"
 #include "title/audio/samples.h"
+#include "title/core/model_drawing.h"
 
 namespace audio {
 namespace {
@@ -19,6 +21,15 @@ constexpr Entry<0x528C4, Cdecl, uint32_t(uint32_t headA, uint32_t headB, uint32_
 constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kVoiceReleaseLinks;
 constexpr Entry<0x4617F, Cdecl, int32_t()> kVoiceOverlayState;
 constexpr Entry<0x191986, Stdcall, uint32_t(uint32_t buffer)> kVoiceStopBuffer;
+constexpr Entry<0x14886, guest::Thiscall, uint32_t(uint32_t player)> kVoicePlayerConstruct;
+constexpr Entry<0x169AA, Cdecl, void(uint32_t player, uint32_t position, uint32_t, uint32_t)> kVoicePlayerUpdate;
+constexpr Entry<0x52B70, Cdecl, uint32_t(uint32_t pack, uint32_t extension, uint32_t n)> kVoiceFindPackEntry;
+
+constexpr uint32_t kEventEndTime = 0x7FFFFFFF;
+constexpr uint32_t kEventSize = 28;
+constexpr uint16_t kPlayerReachedEnd = 0x80;
+// A link node's value word: the object the relation stands for.
+constexpr uint32_t kLinkNodeValueOffset = 12;
 
 // The emitter's list of the handles that refer to it.
 constexpr uint32_t kEmitterHandleListOffset = 32;
@@ -26,6 +37,12 @@ constexpr uint32_t kEmitterPositionSlot = 1;
 
 Ptr<SoundVoice> VoiceAt(uint32_t i) { return kSoundVoices + i * sizeof(SoundVoice); }
 Ptr<SoundBufferSlot> SlotAt(uint32_t i) { return kSoundBufferSlots + i * sizeof(SoundBufferSlot); }
+int32_t HandleOf(uint32_t i) { return int32_t(kVoiceHandleBit | uint32_t(VoiceAt(i)->sequence) << 8 | i); }
+
+uint32_t EmitterPosition(X86Context& c, uint32_t emitter) {
+  return guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(
+      c, memory::Load32(memory::Load32(emitter) + 4 * kEmitterPositionSlot), emitter);
+}
 
 // Steps 1 to 5 and 7 to 10 of a start; `place` sets the position (step 6).
 template <class Place>
@@ -71,8 +88,7 @@ int32_t PlaySound(X86Context& c, uint32_t sound, uint32_t emitter, float volume)
       kVoiceReleaseLinks(c, voice + offsetof(SoundVoice, emitterLinks));
       // The voice's node names the emitter, as a handle's does.
       kVoiceLinkPair(c, voice + offsetof(SoundVoice, emitterLinks), emitter + kEmitterHandleListOffset, emitter);
-      uint32_t at = guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(
-          c, memory::Load32(memory::Load32(emitter) + 4 * kEmitterPositionSlot), emitter);
+      uint32_t at = EmitterPosition(c, emitter);
       for (int k = 0; k < 3; ++k) v->position[k] = memory::LoadF32(at + 4 * k);
       v->followsListener = 0;
     } else {
@@ -177,5 +193,83 @@ void FillSoundCategoryLevels() {
   for (uint32_t k = 0; k < kSoundCategoryLevelCount; ++k) memory::Store16(kSoundCategoryLevels + 2 * k, 4);
   for (const Level& l : kLevels) memory::Store16(kSoundCategoryLevels + 2 * l.category, uint16_t(l.level));
 }
+
+}  // namespace audio
+
+namespace audio {
+
+void UpdateVoices(X86Context& c) {
+  int32_t overlay = kVoiceOverlayState(c);
+  for (uint32_t i = 0; i < kVoiceCount; ++i) {
+    uint32_t voice = VoiceAt(i);
+    Ptr<SoundVoice> v = voice;
+    if (!v->trackCount) continue;
+    if (!v->held) {
+      uint32_t events = memory::Load32(v->sound + kSoundEventListOffset);
+      bool ended = events == 0 || memory::Load32(events + kEventSize * v->eventIndex) == kEventEndTime ||
+                   (v->playerFlags & kPlayerReachedEnd);
+      if (ended) {
+        v->trackCount = 0;
+        // Looping samples end with the voice; one-shot samples are left to finish.
+        for (uint32_t s = 0; s < kSoundBufferSlotCount; ++s) {
+          Ptr<SoundBufferSlot> slot = SlotAt(s);
+          if ((slot->flags & (kSlotPlaying | kSlotLooping)) == (kSlotPlaying | kSlotLooping) &&
+              slot->ownerVoice == int16_t(i) && slot->ownerSequence == int16_t(v->sequence))
+            StopSound(c, int32_t(s));
+        }
+        continue;
+      }
+    }
+    if (overlay != 0 && !v->unpausable) continue;
+    if (uint32_t node = v->emitterLinks) {
+      uint32_t at = EmitterPosition(c, memory::Load32(node + kLinkNodeValueOffset));
+      for (uint32_t k = 0; k < 3; ++k) v->position[k] = memory::LoadF32(at + 4 * k);
+    }
+    if (v->followsListener)
+      for (uint32_t k = 0; k < 3; ++k) v->position[k] = memory::LoadF32(core::kCameraPosition + 4 * k);
+    CurrentSoundVoice = int32_t(i);
+    CurrentSoundVolume = v->volume;
+    uint32_t position = voice + offsetof(SoundVoice, position);
+    kVoicePlayerUpdate(c, voice, position, 0, 0);
+    for (uint32_t s = 0; s < kSoundBufferSlotCount; ++s) {
+      if (SlotAt(s)->ownerVoice != int16_t(i)) continue;
+      float left = 0.0f, right = 0.0f;
+      StereoGains(c, position, v->nearDistance, v->farDistance, &left, &right);
+      double volume = SlotAt(s)->volume;
+      SetSlotLevels(c, s, float(fpu::Round(double(left) * volume)), float(fpu::Round(double(right) * volume)));
+    }
+  }
+  CurrentSoundVoice = -1;
+  CurrentSoundVolume = 1.0f;
+}
+GUEST_ROUTINE(kUpdateVoicesAt, UpdateVoices, guest::Cdecl);
+
+void StopAllVoices(X86Context& c) {
+  for (uint32_t i = 0; i < kVoiceCount; ++i)
+    if (VoiceAt(i)->trackCount) StopSound(c, HandleOf(i));
+  for (uint32_t i = 0; i < kVoiceCount; ++i)
+    kVoiceReleaseLinks(c, VoiceAt(i).address + offsetof(SoundVoice, emitterLinks));
+}
+GUEST_ROUTINE(kStopAllVoicesAt, StopAllVoices, guest::Cdecl);
+
+void StopSoundsOfPack(X86Context& c, uint32_t pack) {
+  for (uint32_t n = 0;; ++n) {
+    uint32_t entry = kVoiceFindPackEntry(c, pack, kSoundRecordExtension, n);
+    if (!entry) return;
+    uint32_t data = memory::Load32(entry + 4);
+    for (uint32_t i = 0; i < kVoiceCount; ++i)
+      if (VoiceAt(i)->trackCount && VoiceAt(i)->soundPointer == data) StopSound(c, HandleOf(i));
+  }
+}
+GUEST_ROUTINE(0x6CC3E, StopSoundsOfPack, guest::Cdecl);
+
+uint32_t ConstructSoundVoice(X86Context& c, uint32_t self) {
+  kVoicePlayerConstruct(c, self);
+  Ptr<SoundVoice> v = self;
+  v->emitterLinks = 0;
+  for (float& p : v->position) p = 0.0f;
+  return self;
+}
+GUEST_ROUTINE(kConstructSoundVoiceAt, ConstructSoundVoice, guest::Thiscall);
 
 }  // namespace audio

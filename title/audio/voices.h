@@ -51,7 +51,7 @@ inline constexpr uint32_t kSoundSampleListOffset = 52;
 inline constexpr uint32_t kSoundEventListOffset = 56;
 inline constexpr uint32_t kSoundCategoryOffset = 60;
 
-GUEST_UNLOCATED_DATA(kSoundCategoryLimits, 13, 0x92140, kSoundCategoryCount);
+GUEST_DATA(kSoundCategoryLimits, 0x4340B0, kSoundCategoryCount);
 GUEST_UNLOCATED_GLOBAL(uint16_t, SoundSequenceCounter, 13, 0x921B0, uint16_t(0));
 GUEST_UNLOCATED_GLOBAL(int32_t, CurrentSoundVoice, 13, 0x921B4, -1);
 GUEST_UNLOCATED_GLOBAL(float, CurrentSoundVolume, 13, 0x921B8, 1.0f);
@@ -73,8 +73,20 @@ namespace audio {
 
 // Level offsets per sound category 0..100, read by the animation player's sound events.
 inline constexpr uint32_t kSoundCategoryLevelCount = 101;
-GUEST_UNLOCATED_DATA(kSoundCategoryLevels, 13, 0x92720, kSoundCategoryLevelCount * 2);
+GUEST_DATA(kSoundCategoryLevels, 0x433FE0, kSoundCategoryLevelCount * 2);
 // The start-up part that fills them.
 void FillSoundCategoryLevels();
+
+}  // namespace audio
+
+namespace audio {
+
+// The extension of the sound records in a pack's directory.
+GUEST_UNLOCATED_TEXT(kSoundRecordExtension, 13, 0x927F0, "snd");
+
+void UpdateVoices(X86Context& c);
+void StopAllVoices(X86Context& c);
+void StopSoundsOfPack(X86Context& c, uint32_t pack);
+uint32_t ConstructSoundVoice(X86Context& c, uint32_t self);  // SoundVoice::SoundVoice
 
 }  // namespace audio

@@ -1,5 +1,7 @@
 #include "title/audio/voices.h"
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "host/testing/guest_test.h"
@@ -162,6 +164,174 @@ TEST_F(VoicesTest, StartUpTables) {
   }
   EXPECT_EQ(memory::Load8(kSoundCategoryLimits + 101), 0u);
   EXPECT_EQ(memory::Load16(kSoundCategoryLevels), 0u);
+}
+
+class VoiceUpdateTest : public VoicesTest {
+ protected:
+  void SetUp() override {
+    VoicesTest::SetUp();
+    SoundVolumeSetting = 1.0f;
+    Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [](uint32_t) { return 0u; });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0x169AA, [this](uint32_t player, uint32_t position,
+                                                                              uint32_t, uint32_t) {
+      EXPECT_EQ(position, player + 44);
+      advanced.push_back({(player - kSoundVoices) / 80, CurrentSoundVoice.Get(), CurrentSoundVolume.Get()});
+    });
+    Fake<Cdecl, double(uint32_t)>(0x112B8, [](uint32_t v) {
+      double x = memory::LoadF32(v), y = memory::LoadF32(v + 4), z = memory::LoadF32(v + 8);
+      return std::sqrt(x * x + y * y + z * z);
+    });
+    Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x191EE2, [this](uint32_t b, uint32_t mix) {
+      uint32_t pairs = memory::Load32(mix + 4);
+      levels.push_back({b, int32_t(memory::Load32(pairs + 4)), int32_t(memory::Load32(pairs + 12))});
+      return 0u;
+    });
+  }
+  // A sound whose first event is still to come.
+  uint32_t LiveSound(uint8_t category) {
+    uint32_t s = Sound(category), events = Alloc(56);
+    memory::Store32(events, 10);
+    memory::Store32(events + 28, 0x7FFFFFFF);
+    memory::Store32(s + kSoundEventListOffset, events);
+    return s;
+  }
+  struct Advanced {
+    uint32_t voice;
+    int32_t current;
+    float volume;
+  };
+  struct Levels {
+    uint32_t buffer;
+    int32_t left, right;
+  };
+  std::vector<Advanced> advanced;
+  std::vector<Levels> levels;
+};
+
+TEST_F(VoiceUpdateTest, AnAutoVoiceEndsWithItsSoundAndStopsOnlyItsLoopingSlots) {
+  enum class End { NoEvents, EndEvent, PlayerReachedEnd };
+  for (End end : {End::NoEvents, End::EndEvent, End::PlayerReachedEnd}) {
+    stopped.clear();
+    for (uint32_t i = 0; i < kVoiceCount; ++i) Voice(i)->trackCount = 0;
+    uint32_t sound = LiveSound(0);
+    int32_t h = Play(sound);
+    uint16_t sequence = uint16_t((h >> 8) & 0x7F);
+    if (end == End::NoEvents) memory::Store32(sound + kSoundEventListOffset, 0);
+    if (end == End::EndEvent) Voice(31)->eventIndex = 1;
+    if (end == End::PlayerReachedEnd) Voice(31)->playerFlags = 0x80;
+    *Slot(3) = {kSlotPlaying | kSlotLooping, 31, int16_t(sequence), 0, 1.0f};
+    *Slot(4) = {kSlotPlaying, 31, int16_t(sequence), 0, 1.0f};
+    Call<Cdecl, void()>(kUpdateVoicesAt);
+    EXPECT_EQ(Voice(31)->trackCount, 0u) << int(end);
+    EXPECT_EQ(stopped, std::vector<uint32_t>{0xB003}) << int(end);
+    EXPECT_TRUE(advanced.empty());
+  }
+  // A held voice outlives its sound.
+  int32_t h = Play(Sound(0));
+  Call<Cdecl, void(int32_t)>(0x6B03D, h);
+  Call<Cdecl, void()>(kUpdateVoicesAt);
+  EXPECT_NE(Voice(31)->trackCount, 0u);
+  EXPECT_EQ(CurrentSoundVoice.Get(), -1);
+  EXPECT_EQ(CurrentSoundVolume.Get(), 1.0f);
+}
+
+TEST_F(VoiceUpdateTest, VoicesFollowTheirEmitterOrTheListenerAndLevelTheirSlots) {
+  // Voice 31 follows the listener, voice 30 an emitter.
+  Play(LiveSound(0));
+  Call<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, LiveSound(0), 0.0f, 0.0f, 0.0f, 0.25f);
+  uint32_t emitter = Alloc(64), table = Alloc(8), where = Alloc(12), node = Alloc(16);
+  constexpr uint32_t kEmitterPositionAt = dispatch::TitleEntry(13, 0x9F1);
+  memory::Store32(emitter, table);
+  memory::Store32(table + 4, kEmitterPositionAt);
+  for (uint32_t k = 0; k < 3; ++k) memory::StoreF32(where + 4 * k, 5.0f + float(k));
+  Fake<Thiscall, uint32_t(uint32_t)>(kEmitterPositionAt, [where](uint32_t) { return where; });
+  memory::Store32(node + 12, emitter);
+  Voice(30)->emitterLinks = node;
+  for (uint32_t k = 0; k < 3; ++k) memory::StoreF32(0x44668C + 4 * k, 1.0f + float(k));
+  // Slot 6 belongs to voice 31 at half volume.
+  *Slot(6) = {kSlotPlaying, 31, 0, 0, 0.5f};
+  Call<Cdecl, void()>(kUpdateVoicesAt);
+  ASSERT_EQ(advanced.size(), 2u);
+  EXPECT_EQ(advanced[0].voice, 30u);
+  EXPECT_EQ(advanced[0].current, 30);
+  EXPECT_EQ(advanced[0].volume, 0.25f);
+  EXPECT_EQ(advanced[1].voice, 31u);
+  EXPECT_EQ(advanced[1].volume, 0.5f);
+  EXPECT_EQ(Voice(30)->position[2], 7.0f);
+  EXPECT_EQ(Voice(31)->position[1], 2.0f);
+  // At the listener both gains are 1; times the slot's 0.5: 2000 log10(0.5) = -602.
+  ASSERT_EQ(levels.size(), 1u);
+  EXPECT_EQ(levels[0].buffer, 0xB006u);
+  EXPECT_EQ(levels[0].left, -602);
+  EXPECT_EQ(levels[0].right, -602);
+  EXPECT_EQ(CurrentSoundVoice.Get(), -1);
+  // A destroyed emitter empties the link: the voice keeps its last position.
+  Voice(30)->emitterLinks = 0;
+  memory::StoreF32(where + 8, 70.0f);
+  Call<Cdecl, void()>(kUpdateVoicesAt);
+  EXPECT_EQ(Voice(30)->position[2], 7.0f);
+}
+
+TEST_F(VoiceUpdateTest, WhileAnOverlayIsUpOnlyUnpausableVoicesRun) {
+  Play(LiveSound(0));
+  overlay = 1;
+  Play(LiveSound(0));  // started under the overlay
+  Voice(31)->position[0] = 9.0f;
+  memory::StoreF32(0x44668C, 1.0f);
+  Call<Cdecl, void()>(kUpdateVoicesAt);
+  ASSERT_EQ(advanced.size(), 1u);
+  EXPECT_EQ(advanced[0].voice, 30u);
+  EXPECT_EQ(Voice(31)->position[0], 9.0f);
+}
+
+TEST_F(VoicesTest, StopsOfAllVoicesAndOfAPacksSounds) {
+  std::vector<uint32_t> released;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [&](uint32_t head) {
+    released.push_back(head);
+    return 0u;
+  });
+  uint32_t a = Sound(0), b = Sound(0);
+  Play(a);
+  Play(b);
+  Play(a);
+  *Slot(2) = {kSlotPlaying, 30, 1, 0, 1.0f};
+  // The pack's directory names b's record (second) among other entries.
+  uint32_t pack = Alloc(16), first = Alloc(12), second = Alloc(12);
+  memory::Store32(first + 4, Alloc(64));
+  memory::Store32(second + 4, b);
+  std::vector<uint32_t> asked;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x52B70, [&](uint32_t p, uint32_t ext, uint32_t n) {
+    EXPECT_EQ(p, pack);
+    EXPECT_EQ(memory::ReadGuestCString(ext, 8), "snd");
+    asked.push_back(n);
+    return n == 0 ? first : n == 1 ? second : 0u;
+  });
+  Call<Cdecl, void(uint32_t)>(0x6CC3E, pack);
+  EXPECT_EQ(asked, (std::vector<uint32_t>{0, 1, 2}));
+  EXPECT_EQ(Voice(30)->trackCount, 0u);
+  EXPECT_NE(Voice(31)->trackCount, 0u);
+  EXPECT_EQ(stopped, std::vector<uint32_t>{0xB002});
+  EXPECT_TRUE(released.empty());
+
+  Call<Cdecl, void()>(kStopAllVoicesAt);
+  EXPECT_EQ(Voice(31)->trackCount, 0u);
+  EXPECT_EQ(Voice(29)->trackCount, 0u);
+  ASSERT_EQ(released.size(), kVoiceCount);
+  EXPECT_EQ(released[0], kSoundVoices + 40);
+  EXPECT_EQ(released[31], kSoundVoices + 31 * 80 + 40);
+}
+
+TEST_F(VoicesTest, TheConstructorBuildsThePlayerAndClearsLinkAndPosition) {
+  uint32_t voice = Alloc(80);
+  memory::FillGuest(voice, 0xEE, 80);
+  Fake<Thiscall, uint32_t(uint32_t)>(0x14886, [](uint32_t player) {
+    memory::Store8(player + 5, 1);
+    return player;
+  });
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kConstructSoundVoiceAt, voice)), voice);
+  EXPECT_EQ(memory::Load8(voice + 5), 1u);
+  for (uint32_t at : {40u, 44u, 48u, 52u}) EXPECT_EQ(memory::Load32(at + voice), 0u) << at;
+  EXPECT_EQ(memory::Load8(voice + 56), 0xEEu);
 }
 
 }  // namespace

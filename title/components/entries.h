@@ -7,6 +7,19 @@
 
 #include "host/runtime/dispatch.h"
 
+namespace components {}  // namespace components
+
+namespace components {
+
+// The factory of kind objects (bound at 0xF25FF) reaches the constructor of each kind class
+// here. Index: the class's row in the factory's table (kind_factory.cpp).
+inline constexpr uint32_t kKindClassConstructorBase = 0x910;
+inline constexpr uint32_t KindClassConstructorAt(uint32_t row) {
+  return dispatch::TitleEntry(14, kKindClassConstructorBase + row);
+}
+
+}  // namespace components
+
 namespace components {
 
 // Pack model objects and rigid bodies.
@@ -46,6 +59,36 @@ inline constexpr uint32_t kAttachScriptHookComponentAt = dispatch::TitleEntry(14
 inline constexpr uint32_t kTypedComponentMConstructAt = dispatch::TitleEntry(14, 0xB1B);
 // The model callback a script-hook component installs, of the component behaviours.
 inline constexpr uint32_t kScriptHookCallbackAt = dispatch::TitleEntry(15, 0xB00);
+// Parameter components.
+inline constexpr uint32_t kAttachDualParamComponentAt = dispatch::TitleEntry(14, 0xB1C);
+inline constexpr uint32_t kDualParamComponentConstructAt = dispatch::TitleEntry(14, 0xB1D);
+inline constexpr uint32_t kParamGetWordAAt = dispatch::TitleEntry(14, 0xB1E);
+inline constexpr uint32_t kParamGetWordBAt = dispatch::TitleEntry(14, 0xB1F);
+inline constexpr uint32_t kParamSetWordAAt = dispatch::TitleEntry(14, 0xB20);
+inline constexpr uint32_t kParamSetWordBAt = dispatch::TitleEntry(14, 0xB21);
+inline constexpr uint32_t kParamCopyWordAToBAt = dispatch::TitleEntry(14, 0xB22);
+inline constexpr uint32_t kParamGetFloatParamAt = dispatch::TitleEntry(14, 0xB23);
+inline constexpr uint32_t kParamResetFloatParamAt = dispatch::TitleEntry(14, 0xB24);
+inline constexpr uint32_t kDualGetWordDAt = dispatch::TitleEntry(14, 0xB25);
+inline constexpr uint32_t kDualGetWordEAt = dispatch::TitleEntry(14, 0xB26);
+inline constexpr uint32_t kDualSetWordEAt = dispatch::TitleEntry(14, 0xB27);
+inline constexpr uint32_t kDualSetWordDAt = dispatch::TitleEntry(14, 0xB28);
+inline constexpr uint32_t kDualSetWordCAt = dispatch::TitleEntry(14, 0xB29);
+inline constexpr uint32_t kDualCopyWordDToEAt = dispatch::TitleEntry(14, 0xB2A);
+inline constexpr uint32_t kDualGetFloatCAt = dispatch::TitleEntry(14, 0xB2B);
+inline constexpr uint32_t kDualSetFloatDAt = dispatch::TitleEntry(14, 0xB2C);
+inline constexpr uint32_t kDualGetFloatDAt = dispatch::TitleEntry(14, 0xB2D);
+inline constexpr uint32_t kDualResetFloatDAt = dispatch::TitleEntry(14, 0xB2E);
+// Debris burst component.
+inline constexpr uint32_t kDebrisBurstUpdateAt = dispatch::TitleEntry(14, 0xB2F);
+inline constexpr uint32_t kDebrisBurstDestroyAt = dispatch::TitleEntry(14, 0xB30);
+// The debris component's area damage, of the component behaviours.
+inline constexpr uint32_t kDebrisBurstDamageAreaAt = dispatch::TitleEntry(15, 0xB01);
+// Spark ball component.
+inline constexpr uint32_t kAttachSparkBallComponentAt = dispatch::TitleEntry(14, 0xB31);
+inline constexpr uint32_t kSparkBallUpdateAt = dispatch::TitleEntry(14, 0xB32);
+// The puff burst of the effect routines.
+inline constexpr uint32_t kSpawnPuffEffectAt = dispatch::TitleEntry(14, 0xB33);
 
 // Routines of other subsystems these families call whose entries are not known.
 inline constexpr uint32_t kStringPoolInternAt = dispatch::TitleEntry(8, 0xB00);
@@ -54,33 +97,13 @@ inline constexpr uint32_t kModelPartCornersAt = dispatch::TitleEntry(8, 0xB02);
 inline constexpr uint32_t kHighestSetBit64At = dispatch::TitleEntry(9, 0xB00);
 inline constexpr uint32_t kCreateAttachedEffectAt = dispatch::TitleEntry(10, 0xB00);
 
-// Refill, hero flag, parameter and slot table components.
+// Refill and hero flag components.
 inline constexpr uint32_t kAttachHeroFlagsComponentAt = dispatch::TitleEntry(14, 0xB80);
-inline constexpr uint32_t kHeroFlagsComponentDestroyAt = dispatch::TitleEntry(14, 0xB81);
-inline constexpr uint32_t kRefillComponentDestroyAt = dispatch::TitleEntry(14, 0xB82);
-inline constexpr uint32_t kParamGetWordAAt = dispatch::TitleEntry(14, 0xB83);
-inline constexpr uint32_t kParamGetWordBAt = dispatch::TitleEntry(14, 0xB84);
-inline constexpr uint32_t kParamSetWordAAt = dispatch::TitleEntry(14, 0xB85);
-inline constexpr uint32_t kParamSetWordBAt = dispatch::TitleEntry(14, 0xB86);
-inline constexpr uint32_t kParamCopyWordAToBAt = dispatch::TitleEntry(14, 0xB87);
-inline constexpr uint32_t kParamGetFloatParamAt = dispatch::TitleEntry(14, 0xB88);
-inline constexpr uint32_t kParamResetFloatParamAt = dispatch::TitleEntry(14, 0xB89);
-inline constexpr uint32_t kDualParamDeletingDestructorAt = dispatch::TitleEntry(14, 0xB8A);
-inline constexpr uint32_t kDualParamGetWordDAt = dispatch::TitleEntry(14, 0xB8B);
-inline constexpr uint32_t kDualParamGetWordEAt = dispatch::TitleEntry(14, 0xB8C);
-inline constexpr uint32_t kDualParamSetWordEAt = dispatch::TitleEntry(14, 0xB8D);
-inline constexpr uint32_t kDualParamSetWordDAt = dispatch::TitleEntry(14, 0xB8E);
-inline constexpr uint32_t kDualParamSetWordCAt = dispatch::TitleEntry(14, 0xB8F);
-inline constexpr uint32_t kDualParamCopyWordDToEAt = dispatch::TitleEntry(14, 0xB90);
-inline constexpr uint32_t kDualParamGetFloatCAt = dispatch::TitleEntry(14, 0xB91);
-inline constexpr uint32_t kDualParamSetFloatDAt = dispatch::TitleEntry(14, 0xB92);
-inline constexpr uint32_t kDualParamGetFloatDAt = dispatch::TitleEntry(14, 0xB93);
-inline constexpr uint32_t kDualParamResetFloatDAt = dispatch::TitleEntry(14, 0xB94);
-inline constexpr uint32_t kSlotTableDeletingDestructorAt = dispatch::TitleEntry(14, 0xB95);
-inline constexpr uint32_t kParamDeletingDestructorAt = dispatch::TitleEntry(14, 0xB96);
-inline constexpr uint32_t kHeroFlagsConstructAt = dispatch::TitleEntry(14, 0xB9B);
-inline constexpr uint32_t kRefillDeletingDestructorAt = dispatch::TitleEntry(14, 0xB9C);
-inline constexpr uint32_t kHeroFlagsDeletingDestructorAt = dispatch::TitleEntry(14, 0xB9D);
+inline constexpr uint32_t kHeroFlagsConstructAt = dispatch::TitleEntry(14, 0xB81);
+inline constexpr uint32_t kHeroFlagsComponentDestroyAt = dispatch::TitleEntry(14, 0xB82);
+inline constexpr uint32_t kHeroFlagsDeletingDestructorAt = dispatch::TitleEntry(14, 0xB83);
+inline constexpr uint32_t kRefillComponentDestroyAt = dispatch::TitleEntry(14, 0xB84);
+inline constexpr uint32_t kRefillDeletingDestructorAt = dispatch::TitleEntry(14, 0xB85);
 // The hero's routine that sets its three flag bytes (hero, value), of the hero's family.
 inline constexpr uint32_t kSetHeroFlagBytesAt = dispatch::TitleEntry(25, 0xB80);
 

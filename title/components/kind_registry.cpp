@@ -92,3 +92,20 @@ void KindObject::DestroyBase(X86Context& c, uint32_t self) {
 }
 
 }  // namespace components
+
+namespace components {
+
+uint32_t KindObjectDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  KindObject::DestroyBase(c, self);
+  if (flags & 1) kKindMemFreeUncounted(c, self);
+  return self;
+}
+GUEST_VIRTUAL(kKindObjectVtable, 0, KindObjectDeletingDestructor, guest::Thiscall);
+
+void KindObjectStartNothing(uint32_t, uint32_t, uint32_t, uint32_t) {}
+GUEST_VIRTUAL(kKindObjectVtable, 1, KindObjectStartNothing, guest::Thiscall);
+
+void KindObjectHitNothing(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
+GUEST_VIRTUAL(kKindObjectVtable, 5, KindObjectHitNothing, guest::Thiscall);
+
+}  // namespace components

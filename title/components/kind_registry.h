@@ -54,3 +54,13 @@ uint32_t GetKindRegistry(X86Context& c);
 uint32_t CreateKindInstanceRecord(X86Context& c, uint32_t registry, int32_t kind);  // KindRegistry::CreateInstanceRecord
 
 }  // namespace components
+
+namespace components {
+
+// The base class's own virtual operations: its deleting destructor, and the two that do
+// nothing for classes that ignore starting and hitting.
+uint32_t KindObjectDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+void KindObjectStartNothing(uint32_t self, uint32_t position, uint32_t velocity, uint32_t delay);
+void KindObjectHitNothing(uint32_t self, uint32_t effect, uint32_t target, uint32_t amount, uint32_t stop);
+
+}  // namespace components

@@ -122,3 +122,23 @@ TEST_F(KindRegistryTest, AKindWithoutARowGetsTheDefaults) {
 
 }  // namespace
 }  // namespace components
+
+namespace components {
+namespace {
+
+TEST_F(KindRegistryTest, TheBaseDeletingDestructorFreesTheCopyAndOnRequestTheObject) {
+  std::vector<uint32_t> freed;
+  Fake<Cdecl, void(uint32_t)>(0x558B5, [&](uint32_t block) { freed.push_back(block); });
+  uint32_t a = Alloc(20), owner = Alloc(16);
+  Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kKindObjectAt, a, owner, 2);
+  uint32_t copy = memory::Load32(a + 8);
+  memory::Store32(a, 0x1234);  // a derived class's table
+  EXPECT_EQ(KindObjectDeletingDestructor(c, a, 0), a);
+  EXPECT_EQ(memory::Load32(a), kKindObjectVtable);
+  EXPECT_EQ(freed, std::vector<uint32_t>{copy});
+  EXPECT_EQ(KindObjectDeletingDestructor(c, a, 1), a);
+  EXPECT_EQ(freed, (std::vector<uint32_t>{copy, copy, a}));
+}
+
+}  // namespace
+}  // namespace components

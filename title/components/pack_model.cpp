@@ -2,6 +2,7 @@
 // life timer, and the per-step update, drawing and compact state record.
 
 #include "title/components/pack_model.h"
+#include "title/components/pack_model_services.h"
 
 #include <cstdint>
 #include <string>
@@ -30,38 +31,14 @@ constexpr Entry<0x10513A, Thiscall, void(uint32_t self)> kPackMemberADestroy;
 constexpr Entry<0x105890, Thiscall, uint32_t(uint32_t self)> kPackMemberBConstruct;
 constexpr Entry<0x1039B8, Thiscall, void(uint32_t self)> kPackMemberBDestroy;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kPackOperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kPackFindPackItem;
-constexpr Entry<0x55D77, Cdecl,
-                void(uint32_t model, uint32_t maskLow, uint32_t maskHigh, uint32_t minX, uint32_t minY, uint32_t minZ,
-                     uint32_t maxX, uint32_t maxY, uint32_t maxZ)>
-    kPackComputeModelBounds;
-constexpr Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kPackNextRandom;
-constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kPackNextRandomFloat;
-constexpr Entry<0x5D8CE, Thiscall, void(uint32_t self, uint32_t position)> kPackSetPosition;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kPackGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kPackSetStateMask;
 constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kPackEnterListState10;
 constexpr Entry<0x5A9AB, Cdecl, void(uint32_t object)> kPackLeaveListState;
-constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kPackRetire;
-constexpr Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kPackFloorHeightAt;
-constexpr Entry<0x79795, Cdecl,
-                float(uint32_t level, float x, float y, float z, float mx, float my, float mz, float radius,
-                      uint32_t mask, uint32_t normal, uint32_t reach)>
-    kPackSweepSphereFloorPatches;
-constexpr Entry<kEmitBlastAt, Cdecl, void(uint32_t position, float scale)> kPackEmitBlast;
 constexpr Entry<0x375C3, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle)>
     kPackSetRotationZ;
 constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kPackSetModelDrawLevel;
-constexpr Entry<0x55F14, Cdecl, uint32_t()> kPackResetModelDrawState;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t texture, float x, float y, float z, uint32_t unused, uint32_t world,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kPackDrawModel;
 constexpr Entry<kStringPoolInternAt, Cdecl, int32_t(uint32_t text)> kPackStringPoolIntern;
 constexpr Entry<kStringPoolTextAt, Cdecl, uint32_t(int32_t offset)> kPackStringPoolText;
 constexpr Entry<kHighestSetBit64At, Cdecl, int32_t(uint32_t low, uint32_t high)> kPackHighestSetBit64;
-constexpr Entry<0x3794F, Cdecl, uint32_t(uint32_t out, uint32_t m)> kPackMatrixToQuaternion;
-constexpr Entry<0x373DD, Cdecl, void(uint32_t q)> kPackQuaternionNormalize;
 constexpr Entry<0x37C5F, Cdecl, uint32_t(uint32_t frame, uint32_t q)> kPackQuaternionToFrame;
 
 constexpr uint32_t kPackPlayerSlotBytes = 184;

@@ -1,9 +1,10 @@
-// Parameter components: construction, the merge of a second request, and the accessors.
+// The slot table component and the parameter components.
 
 #include "title/components/param_components.h"
 
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
+#include "title/components/component_tables.h"
 #include "title/components/entries.h"
 #include "title/components/marker_components.h"
 #include "title/components/pack_model.h"
@@ -11,6 +12,7 @@
 
 namespace components {
 
+using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
@@ -18,24 +20,92 @@ namespace {
 
 constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kParamBaseConstruct;
 
-ParamComponent& ParamAt(uint32_t self) { return memory::Ref<ParamComponent>(self); }
-DualParamComponent& DualParamAt(uint32_t self) { return memory::Ref<DualParamComponent>(self); }
+constexpr int32_t kSlotSequence[52] = {14, 3,  12, 15, 14, 5, 11, 15, 4,  12, 11, 6,  4,  6,  5,  3,  6, 5,
+                                       13, 1,  2,  16, 1,  2, 9,  16, 10, 10, 1,  7,  7,  13, 8,  8,  2, 9,
+                                       16, 14, 1,  15, 13, 11, 2, 12, 8,  6,  10, 5,  7,  4,  9,  3};
+
+// The type record an image class table names through its locator.
+uint32_t ImageTypeRecord(uint32_t vtable) { return memory::Load32(memory::Load32(vtable - 4) + 12); }
+
+uint32_t DualParamDeleting(X86Context& c, uint32_t self, uint32_t flags);
+COMPONENT_OWNED_TABLE(kDualParamComponentTable, "DualParamComponent", (&guest::Thunk<&DualParamDeleting, Thiscall>),
+                      TypeLocatorOf(kDualParamComponentTypeRecord.kAddress),
+                      (&guest::Thunk<&ParamComponent::GetWordA, Thiscall>),
+                      (&guest::Thunk<&ParamComponent::GetWordB, Thiscall>),
+                      (&guest::Thunk<&ParamComponent::SetWordA, Thiscall>),
+                      (&guest::Thunk<&ParamComponent::SetWordB, Thiscall>),
+                      (&guest::Thunk<&ParamComponent::CopyWordAToB, Thiscall>),
+                      (&guest::Thunk<&ParamComponent::SetFloatParam, Thiscall>),
+                      (&guest::Thunk<&ParamComponent::GetFloatParam, Thiscall>),
+                      (&guest::Thunk<&ParamComponent::ResetFloatParam, Thiscall>),
+                      (&guest::Thunk<&DualParamComponent::GetWordD, Thiscall>),
+                      (&guest::Thunk<&DualParamComponent::GetWordE, Thiscall>),
+                      (&guest::Thunk<&DualParamComponent::SetWordE, Thiscall>),
+                      (&guest::Thunk<&DualParamComponent::SetWordD, Thiscall>),
+                      (&guest::Thunk<&DualParamComponent::SetWordC, Thiscall>),
+                      (&guest::Thunk<&DualParamComponent::CopyWordDToE, Thiscall>),
+                      (&guest::Thunk<&DualParamComponent::GetFloatC, Thiscall>),
+                      (&guest::Thunk<&DualParamComponent::SetFloatD, Thiscall>),
+                      (&guest::Thunk<&DualParamComponent::GetFloatD, Thiscall>),
+                      (&guest::Thunk<&DualParamComponent::ResetFloatD, Thiscall>));
+
+uint32_t DualParamDeleting(X86Context& c, uint32_t self, uint32_t flags) {
+  return EarlyComponentDeletingDestructor(c, self, flags, kDualParamComponentTable.address());
+}
+
+ParamComponent& Param(uint32_t self) { return memory::Ref<ParamComponent>(self); }
+DualParamComponent& Dual(uint32_t self) { return memory::Ref<DualParamComponent>(self); }
 
 }  // namespace
 
-uint32_t ParamComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, float level, float floatParam,
-                                   uint32_t wordA, uint32_t wordB, float duration) {
+// ---- slot table --------------------------------------------------------------------------
+
+uint32_t SlotTableComponent::Construct(X86Context& c, uint32_t self, uint32_t owner) {
   kParamBaseConstruct(c, self, owner);
-  ParamComponent& p = ParamAt(self);
+  SlotTableComponent& s = memory::Ref<SlotTableComponent>(self);
+  s.base.vtable = kSlotTableComponentVtable;
+  s.ownerObject = owner;
+  if (!owner) {
+    // The factory refuses a null owner before allocating; a direct call still ends here.
+    DeleteComponent(c, self);
+    return self;
+  }
+  for (int i = 0; i < 52; ++i) s.slots[i] = kSlotSequence[i];
+  return self;
+}
+GUEST_ROUTINE(0x2EFEE, SlotTableComponent::Construct, Thiscall);
+
+uint32_t SlotTableComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  return EarlyComponentDeletingDestructor(c, self, flags, kSlotTableComponentVtable);
+}
+GUEST_VIRTUAL(kSlotTableComponentVtable, kDeletingDestructorSlot, SlotTableComponent::DeletingDestructor, Thiscall);
+
+bool AttachSlotTableComponent(X86Context& c, uint32_t owner) {
+  // A null owner would have the constructor delete the object it is building.
+  if (!owner) return false;
+  return AttachGetOrAdd(c, owner, ImageTypeRecord(kSlotTableComponentVtable), sizeof(SlotTableComponent),
+                        [&](uint32_t at) { return SlotTableComponent::Construct(c, at, owner); });
+}
+GUEST_ROUTINE(0x33C84, AttachSlotTableComponent, Cdecl);
+
+// ---- parameter components ----------------------------------------------------------------
+
+uint32_t ParamComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, float level, float floatParam,
+                                   uint16_t wordA, uint16_t wordB, float duration) {
+  kParamBaseConstruct(c, self, owner);
+  ParamComponent& p = Param(self);
   p.base.vtable = kParamComponentVtable;
   p.endTick = 0;
   p.count = 0;
   p.level = level;
   p.floatParam = floatParam;
-  p.wordA = uint16_t(wordA);
-  p.wordB = uint16_t(wordB);
-  if (duration >= kParamMinDuration())
-    p.endTick = mainloop::GameTick - fpu::Truncate(fpu::Round(double(duration) * kParamNegTicksPerSecond()));
+  p.wordA = wordA;
+  p.wordB = wordB;
+  if (duration >= kParamMinDuration()) {
+    const double ticks = fpu::Round(double(duration) * kNegTicksPerSecond());
+    const int32_t n = (ticks > -2147483649.0 && ticks < 2147483648.0) ? fpu::Truncate(ticks) : INT32_MIN;
+    p.endTick = int32_t(uint32_t(mainloop::GameTick) - uint32_t(n));
+  }
   return self;
 }
 GUEST_ROUTINE(0x2FE5E, ParamComponent::Construct, Thiscall);
@@ -44,83 +114,38 @@ uint32_t ParamComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32
   return EarlyComponentDeletingDestructor(c, self, flags, kParamComponentVtable);
 }
 GUEST_VIRTUAL(kParamComponentVtable, kDeletingDestructorSlot, ParamComponent::DeletingDestructor, Thiscall);
-GUEST_ROUTINE(kParamDeletingDestructorAt, ParamComponent::DeletingDestructor, Thiscall);
 
-uint16_t ParamComponent::GetWordA(uint32_t self) { return ParamAt(self).wordA; }
+uint16_t ParamComponent::GetWordA(uint32_t self) { return Param(self).wordA; }
 GUEST_ROUTINE(kParamGetWordAAt, ParamComponent::GetWordA, Thiscall);
-uint16_t ParamComponent::GetWordB(uint32_t self) { return ParamAt(self).wordB; }
+uint16_t ParamComponent::GetWordB(uint32_t self) { return Param(self).wordB; }
 GUEST_ROUTINE(kParamGetWordBAt, ParamComponent::GetWordB, Thiscall);
-void ParamComponent::SetWordA(uint32_t self, uint32_t value) { ParamAt(self).wordA = uint16_t(value); }
+void ParamComponent::SetWordA(uint32_t self, uint16_t v) { Param(self).wordA = v; }
 GUEST_ROUTINE(kParamSetWordAAt, ParamComponent::SetWordA, Thiscall);
-void ParamComponent::SetWordB(uint32_t self, uint32_t value) { ParamAt(self).wordB = uint16_t(value); }
+void ParamComponent::SetWordB(uint32_t self, uint16_t v) { Param(self).wordB = v; }
 GUEST_ROUTINE(kParamSetWordBAt, ParamComponent::SetWordB, Thiscall);
-void ParamComponent::CopyWordAToB(uint32_t self) { ParamAt(self).wordB = ParamAt(self).wordA; }
+void ParamComponent::CopyWordAToB(uint32_t self) { Param(self).wordB = Param(self).wordA; }
 GUEST_ROUTINE(kParamCopyWordAToBAt, ParamComponent::CopyWordAToB, Thiscall);
-// Also called on plain game objects, whose float at +20 is the same word.
-void ParamComponent::SetFloatParam(uint32_t self, float value) { ParamAt(self).floatParam = value; }
+void ParamComponent::SetFloatParam(uint32_t self, float v) { Param(self).floatParam = v; }
 GUEST_ROUTINE(0x2FEF6, ParamComponent::SetFloatParam, Thiscall);
-float ParamComponent::GetFloatParam(uint32_t self) { return ParamAt(self).floatParam; }
+float ParamComponent::GetFloatParam(uint32_t self) { return Param(self).floatParam; }
 GUEST_ROUTINE(kParamGetFloatParamAt, ParamComponent::GetFloatParam, Thiscall);
-float ParamComponent::ResetFloatParam(uint32_t self) { return ParamAt(self).floatParam = 1.0f; }
+float ParamComponent::ResetFloatParam(uint32_t self) {
+  Param(self).floatParam = 1.0f;
+  return 1.0f;
+}
 GUEST_ROUTINE(kParamResetFloatParamAt, ParamComponent::ResetFloatParam, Thiscall);
 
-uint32_t DualParamComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, float level, float floatParam,
-                                       uint32_t wordA, uint32_t wordB, float floatC, float floatD, uint32_t wordD,
-                                       uint32_t wordE, float duration) {
-  ParamComponent::Construct(c, self, owner, level, floatParam, wordA, wordB, duration);
-  DualParamComponent& d = DualParamAt(self);
-  d.param.base.vtable = kDualParamComponentVtable;
-  d.floatC = floatC;
-  d.floatD = floatD;
-  d.wordC = 0;
-  d.wordD = uint16_t(wordD);
-  d.wordE = uint16_t(wordE);
-  d.scaleA = 1.0f;
-  d.scaleB = 1.0f;
-  return self;
-}
-GUEST_ROUTINE(0x2FFE5, DualParamComponent::Construct, Thiscall);
-
-uint32_t DualParamComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  return EarlyComponentDeletingDestructor(c, self, flags, kDualParamComponentVtable);
-}
-GUEST_VIRTUAL(kDualParamComponentVtable, kDeletingDestructorSlot, DualParamComponent::DeletingDestructor, Thiscall);
-GUEST_ROUTINE(kDualParamDeletingDestructorAt, DualParamComponent::DeletingDestructor, Thiscall);
-
-uint16_t DualParamComponent::GetWordD(uint32_t self) { return DualParamAt(self).wordD; }
-GUEST_ROUTINE(kDualParamGetWordDAt, DualParamComponent::GetWordD, Thiscall);
-uint16_t DualParamComponent::GetWordE(uint32_t self) { return DualParamAt(self).wordE; }
-GUEST_ROUTINE(kDualParamGetWordEAt, DualParamComponent::GetWordE, Thiscall);
-void DualParamComponent::SetWordE(uint32_t self, uint32_t value) { DualParamAt(self).wordE = uint16_t(value); }
-GUEST_ROUTINE(kDualParamSetWordEAt, DualParamComponent::SetWordE, Thiscall);
-void DualParamComponent::SetWordD(uint32_t self, uint32_t value) { DualParamAt(self).wordD = uint16_t(value); }
-GUEST_ROUTINE(kDualParamSetWordDAt, DualParamComponent::SetWordD, Thiscall);
-void DualParamComponent::SetWordC(uint32_t self, uint32_t value) { DualParamAt(self).wordC = uint16_t(value); }
-GUEST_ROUTINE(kDualParamSetWordCAt, DualParamComponent::SetWordC, Thiscall);
-void DualParamComponent::CopyWordDToE(uint32_t self) { DualParamAt(self).wordE = DualParamAt(self).wordD; }
-GUEST_ROUTINE(kDualParamCopyWordDToEAt, DualParamComponent::CopyWordDToE, Thiscall);
-float DualParamComponent::GetFloatC(uint32_t self) { return DualParamAt(self).floatC; }
-GUEST_ROUTINE(kDualParamGetFloatCAt, DualParamComponent::GetFloatC, Thiscall);
-void DualParamComponent::SetFloatD(uint32_t self, float value) { DualParamAt(self).floatD = value; }
-GUEST_ROUTINE(kDualParamSetFloatDAt, DualParamComponent::SetFloatD, Thiscall);
-float DualParamComponent::GetFloatD(uint32_t self) { return DualParamAt(self).floatD; }
-GUEST_ROUTINE(kDualParamGetFloatDAt, DualParamComponent::GetFloatD, Thiscall);
-float DualParamComponent::ResetFloatD(uint32_t self) { return DualParamAt(self).floatD = 1.0f; }
-GUEST_ROUTINE(kDualParamResetFloatDAt, DualParamComponent::ResetFloatD, Thiscall);
-
-bool AttachParamComponent(X86Context& c, uint32_t owner, float level, float floatParam, uint32_t wordA,
-                          uint32_t wordB, float duration) {
+bool AttachParamComponent(X86Context& c, uint32_t owner, float level, float floatParam, uint16_t wordA,
+                          uint16_t wordB, float duration) {
   if (const uint32_t found = FindComponent(c, owner, kParamComponentType)) {
-    // Merge: the level becomes the time-weighted mean of the two requests, the run grows by
-    // the new duration.
-    ParamComponent& p = ParamAt(found);
-    const int32_t rem = p.endTick - mainloop::GameTick;
+    ParamComponent& p = Param(found);
+    const int32_t rem = int32_t(uint32_t(p.endTick) - uint32_t(mainloop::GameTick));
     const int32_t add = fpu::Truncate(fpu::Round(double(duration) * kTicksPerSecond()));
     const int32_t total = int32_t(uint32_t(rem) + uint32_t(add));
-    if (total != 0) {  // nothing to weigh by: the old level stays
-      const double weighted = fpu::Round(fpu::Round(double(rem) * p.level) + fpu::Round(double(add) * level));
-      p.level = float(fpu::Round(weighted / double(total)));
-    }
+    // No time at all to weigh the two levels by: the old level stays.
+    if (total != 0)
+      p.level = float(fpu::Round(fpu::Round(fpu::Round(double(rem) * p.level) + fpu::Round(double(add) * level)) /
+                                 double(total)));
     p.endTick = int32_t(uint32_t(p.endTick) + uint32_t(add));
     return false;
   }
@@ -128,16 +153,56 @@ bool AttachParamComponent(X86Context& c, uint32_t owner, float level, float floa
     return ParamComponent::Construct(c, at, owner, level, floatParam, wordA, wordB, duration);
   });
 }
-GUEST_ROUTINE(0x2FF16, AttachParamComponent, guest::Cdecl);
+GUEST_ROUTINE(0x2FF16, AttachParamComponent, Cdecl);
 
-bool AttachDualParamComponent(X86Context& c, uint32_t owner, float level, float floatParam, uint32_t wordA,
-                              uint32_t wordB, float floatC, float floatD, uint32_t wordD, uint32_t wordE,
+uint32_t DualParamComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, float level, float floatParam,
+                                       uint16_t wordA, uint16_t wordB, float floatC, float floatD, uint16_t wordD,
+                                       uint16_t wordE, float duration) {
+  ParamComponent::Construct(c, self, owner, level, floatParam, wordA, wordB, duration);
+  DualParamComponent& d = Dual(self);
+  d.param.base.vtable = kDualParamComponentTable.address();
+  d.floatC = floatC;
+  d.floatD = floatD;
+  d.wordC = 0;
+  d.wordD = wordD;
+  d.wordE = wordE;
+  d.scaleA = d.scaleB = 1.0f;
+  return self;
+}
+GUEST_ROUTINE(kDualParamComponentConstructAt, DualParamComponent::Construct, Thiscall);
+
+bool AttachDualParamComponent(X86Context& c, uint32_t owner, float level, float floatParam, uint16_t wordA,
+                              uint16_t wordB, float floatC, float floatD, uint16_t wordD, uint16_t wordE,
                               float duration) {
   return AttachGetOrAdd(c, owner, kDualParamComponentType, sizeof(DualParamComponent), [&](uint32_t at) {
     return DualParamComponent::Construct(c, at, owner, level, floatParam, wordA, wordB, floatC, floatD, wordD, wordE,
                                          duration);
   });
 }
-GUEST_ROUTINE(0x300B2, AttachDualParamComponent, guest::Cdecl);
+GUEST_ROUTINE(kAttachDualParamComponentAt, AttachDualParamComponent, Cdecl);
+
+uint16_t DualParamComponent::GetWordD(uint32_t self) { return Dual(self).wordD; }
+GUEST_ROUTINE(kDualGetWordDAt, DualParamComponent::GetWordD, Thiscall);
+uint16_t DualParamComponent::GetWordE(uint32_t self) { return Dual(self).wordE; }
+GUEST_ROUTINE(kDualGetWordEAt, DualParamComponent::GetWordE, Thiscall);
+void DualParamComponent::SetWordE(uint32_t self, uint16_t v) { Dual(self).wordE = v; }
+GUEST_ROUTINE(kDualSetWordEAt, DualParamComponent::SetWordE, Thiscall);
+void DualParamComponent::SetWordD(uint32_t self, uint16_t v) { Dual(self).wordD = v; }
+GUEST_ROUTINE(kDualSetWordDAt, DualParamComponent::SetWordD, Thiscall);
+void DualParamComponent::SetWordC(uint32_t self, uint16_t v) { Dual(self).wordC = v; }
+GUEST_ROUTINE(kDualSetWordCAt, DualParamComponent::SetWordC, Thiscall);
+void DualParamComponent::CopyWordDToE(uint32_t self) { Dual(self).wordE = Dual(self).wordD; }
+GUEST_ROUTINE(kDualCopyWordDToEAt, DualParamComponent::CopyWordDToE, Thiscall);
+float DualParamComponent::GetFloatC(uint32_t self) { return Dual(self).floatC; }
+GUEST_ROUTINE(kDualGetFloatCAt, DualParamComponent::GetFloatC, Thiscall);
+void DualParamComponent::SetFloatD(uint32_t self, float v) { Dual(self).floatD = v; }
+GUEST_ROUTINE(kDualSetFloatDAt, DualParamComponent::SetFloatD, Thiscall);
+float DualParamComponent::GetFloatD(uint32_t self) { return Dual(self).floatD; }
+GUEST_ROUTINE(kDualGetFloatDAt, DualParamComponent::GetFloatD, Thiscall);
+float DualParamComponent::ResetFloatD(uint32_t self) {
+  Dual(self).floatD = 1.0f;
+  return 1.0f;
+}
+GUEST_ROUTINE(kDualResetFloatDAt, DualParamComponent::ResetFloatD, Thiscall);
 
 }  // namespace components

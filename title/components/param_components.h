@@ -1,88 +1,90 @@
 #pragma once
-// Parameter components: a timed level with a factor and two words that hero powers attach
-// (a second request merges into the first, weighted by time), and the hero's variant with a
-// second set of the same kinds of values.
+// The slot table characters carry, and the parameter components that hold timed levels and
+// merge repeated requests.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
+#include "title/components/component_types.h"
 #include "title/components/registered_object.h"
-#include "title/math/constants.h"
 
 namespace components {
 
-inline constexpr uint32_t kParamComponentVtable = 0x1B6934;
-inline constexpr uint32_t kParamComponentType = 0x1DDC1C;
-inline constexpr uint32_t kDualParamComponentVtable = 0x1B69AC;
-inline constexpr uint32_t kDualParamComponentType = 0x1DDC3C;
+struct SlotTableComponent {
+  RegisteredObject base;
+  uint32_t ownerObject;  // +12
+  int32_t slots[52];     // +16
+
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t owner);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+};
+static_assert(sizeof(SlotTableComponent) == 224);
 
 struct ParamComponent {
   RegisteredObject base;
-  int32_t endTick;   // +12, 0 when the level has no end
-  float level;       // +16
-  float floatParam;  // +20
-  int16_t count;     // +24
-  uint16_t wordA;    // +26
-  uint16_t wordB;    // +28
+  int32_t endTick;    // +12
+  float level;        // +16
+  float floatParam;   // +20
+  uint16_t count;     // +24
+  uint16_t wordA;     // +26
+  uint16_t wordB;     // +28
   uint16_t pad30;
 
-  // ParamComponent::ParamComponent
   static uint32_t Construct(X86Context& c, uint32_t self, uint32_t owner, float level, float floatParam,
-                            uint32_t wordA, uint32_t wordB, float duration);
+                            uint16_t wordA, uint16_t wordB, float duration);
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
   static uint16_t GetWordA(uint32_t self);
   static uint16_t GetWordB(uint32_t self);
-  static void SetWordA(uint32_t self, uint32_t value);
-  static void SetWordB(uint32_t self, uint32_t value);
+  static void SetWordA(uint32_t self, uint16_t v);
+  static void SetWordB(uint32_t self, uint16_t v);
   static void CopyWordAToB(uint32_t self);
-  static void SetFloatParam(uint32_t self, float value);
+  static void SetFloatParam(uint32_t self, float v);
   static float GetFloatParam(uint32_t self);
   static float ResetFloatParam(uint32_t self);
 };
-static_assert(sizeof(ParamComponent) == 32 && offsetof(ParamComponent, level) == 16 &&
-              offsetof(ParamComponent, count) == 24 && offsetof(ParamComponent, wordB) == 28);
+static_assert(sizeof(ParamComponent) == 32 && offsetof(ParamComponent, floatParam) == 20 &&
+              offsetof(ParamComponent, wordB) == 28);
 
 struct DualParamComponent {
   ParamComponent param;
-  float floatC;    // +32
-  float floatD;    // +36
-  uint16_t wordC;  // +40
-  uint16_t wordD;  // +42
-  uint16_t wordE;  // +44
+  float floatC;      // +32
+  float floatD;      // +36
+  uint16_t wordC;    // +40
+  uint16_t wordD;    // +42
+  uint16_t wordE;    // +44
   uint16_t pad46;
-  float scaleA;  // +48
-  float scaleB;  // +52
+  float scaleA;      // +48
+  float scaleB;      // +52
 
-  // DualParamComponent::DualParamComponent
   static uint32_t Construct(X86Context& c, uint32_t self, uint32_t owner, float level, float floatParam,
-                            uint32_t wordA, uint32_t wordB, float floatC, float floatD, uint32_t wordD,
-                            uint32_t wordE, float duration);
-  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+                            uint16_t wordA, uint16_t wordB, float floatC, float floatD, uint16_t wordD,
+                            uint16_t wordE, float duration);
   static uint16_t GetWordD(uint32_t self);
   static uint16_t GetWordE(uint32_t self);
-  static void SetWordE(uint32_t self, uint32_t value);
-  static void SetWordD(uint32_t self, uint32_t value);
-  static void SetWordC(uint32_t self, uint32_t value);
+  static void SetWordE(uint32_t self, uint16_t v);
+  static void SetWordD(uint32_t self, uint16_t v);
+  static void SetWordC(uint32_t self, uint16_t v);
   static void CopyWordDToE(uint32_t self);
   static float GetFloatC(uint32_t self);
-  static void SetFloatD(uint32_t self, float value);
+  static void SetFloatD(uint32_t self, float v);
   static float GetFloatD(uint32_t self);
   static float ResetFloatD(uint32_t self);
 };
-static_assert(sizeof(DualParamComponent) == 56 && offsetof(DualParamComponent, floatC) == 32 &&
-              offsetof(DualParamComponent, wordC) == 40 && offsetof(DualParamComponent, scaleA) == 48);
+static_assert(sizeof(DualParamComponent) == 56 && offsetof(DualParamComponent, scaleB) == 52);
 
-// The lowest duration that gives the level an end (a threshold the math routines share), and
-// the factor that turns a duration into ticks before the end (negative: the end lies ahead).
-inline constexpr auto kParamMinDuration = math::kSmallThreshold;
-GUEST_IMAGE_VALUE(float, kParamNegTicksPerSecond, 0x1B58D4);
+// Class tables and type records of the image.
+inline constexpr uint32_t kSlotTableComponentVtable = 0x1B6174;
+inline constexpr uint32_t kParamComponentVtable = 0x1B6934;
+inline constexpr uint32_t kParamComponentType = 0x1DDC1C;
+COMPONENT_TYPE_RECORD(kDualParamComponentType, 0xB2580, ".?AVDualParamComponent@@");
 
-bool AttachParamComponent(X86Context& c, uint32_t owner, float level, float floatParam, uint32_t wordA,
-                          uint32_t wordB, float duration);
-bool AttachDualParamComponent(X86Context& c, uint32_t owner, float level, float floatParam, uint32_t wordA,
-                              uint32_t wordB, float floatC, float floatD, uint32_t wordD, uint32_t wordE,
-                              float duration);
+// The lowest duration that starts the run-out tick (stand-in for the title's value).
+GUEST_UNLOCATED_VALUE(float, kParamMinDuration, 14, 0xB0500, 0.001f);
+
+bool AttachSlotTableComponent(X86Context& c, uint32_t owner);
+bool AttachParamComponent(X86Context& c, uint32_t owner, float level, float floatParam, uint16_t wordA,
+                          uint16_t wordB, float duration);
 
 }  // namespace components

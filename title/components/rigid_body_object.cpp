@@ -7,6 +7,7 @@
 #include "host/runtime/fpu.h"
 #include "title/components/entries.h"
 #include "title/components/pack_model.h"
+#include "title/components/pack_model_services.h"
 
 namespace components {
 
@@ -17,18 +18,8 @@ using math::Vec3f;
 
 namespace {
 
-constexpr Entry<0x55D77, Cdecl,
-                void(uint32_t model, uint32_t maskLow, uint32_t maskHigh, uint32_t minX, uint32_t minY, uint32_t minZ,
-                     uint32_t maxX, uint32_t maxY, uint32_t maxZ)>
-    kBodyObjComputeModelBounds;
-constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kBodyObjNextRandomFloat;
-constexpr Entry<0x5D8CE, Thiscall, void(uint32_t self, uint32_t position)> kBodyObjSetPosition;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kBodyObjGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kBodyObjSetStateMask;
 constexpr Entry<0x171CF, Cdecl, void(uint32_t body, float mass, float k, float sx, float sy, float sz)> kBodyObjInit;
 constexpr Entry<0x170DF, Cdecl, void(uint32_t body)> kBodyObjUpdateDerived;
-constexpr Entry<0x3794F, Cdecl, uint32_t(uint32_t out, uint32_t m)> kBodyObjMatrixToQuaternion;
-constexpr Entry<0x373DD, Cdecl, void(uint32_t q)> kBodyObjQuaternionNormalize;
 constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t out)> kBodyObjSetIdentity;
 constexpr Entry<0x16910, Cdecl, void(uint32_t pose, int32_t index, uint32_t out)> kBodyObjObjectLookupOrLoad;
 constexpr Entry<0x55D5F, Cdecl, int32_t(uint32_t model, int32_t part)> kBodyObjModelPartWord;
@@ -36,17 +27,10 @@ constexpr Entry<0x3762E, Cdecl, uint32_t(uint32_t out, float x, float y, float z
     kBodyObjSetRotationZScale;
 constexpr Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kBodyObjMultiply;
 constexpr Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kBodyObjTransformPoint;
-constexpr Entry<0x3707C, Cdecl, uint32_t(uint32_t m, float s)> kBodyObjScale33;
-constexpr Entry<0x36E94, Cdecl, uint32_t(uint32_t m, float x, float y, float z)> kBodyObjTranslateLocal;
-constexpr Entry<0x55F14, Cdecl, uint32_t()> kBodyObjResetModelDrawState;
 constexpr Entry<0x5131D, Cdecl, void(uint32_t record)> kBodyObjSetDrawColourOffsets;
 constexpr Entry<0x51491, Cdecl, void()> kBodyObjLoadDrawSettings;
 constexpr Entry<0xCF5D6, Cdecl, void(uint32_t part, int32_t r, int32_t g, int32_t b, int32_t a)>
     kBodyObjAddToObjectColor;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t texture, float x, float y, float z, uint32_t unused, uint32_t world,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kBodyObjDrawModel;
 
 RigidBodyObject& BodyObjAt(uint32_t self) { return memory::Ref<RigidBodyObject>(self); }
 uint32_t BodyOf(uint32_t self) { return self + offsetof(RigidBodyObject, body); }
@@ -80,8 +64,8 @@ uint32_t RigidBodyVtable() {
 }
 
 void OrBodyState(X86Context& c, uint32_t self, uint32_t low, uint32_t high) {
-  const uint64_t mask = kBodyObjGetStateMask(c, self);
-  kBodyObjSetStateMask(c, self, uint32_t(mask) | low, uint32_t(mask >> 32) | high);
+  const uint64_t mask = kPackGetStateMask(c, self);
+  kPackSetStateMask(c, self, uint32_t(mask) | low, uint32_t(mask >> 32) | high);
 }
 
 // Steps 2 and 3 of every form, after the pack model base.
@@ -129,7 +113,7 @@ void CorrectPosition(X86Context& c, uint32_t self, float x, float y, float z) {
   const Vec3f d = memory::Ref<Vec3f>(moved);
   memory::Ref<Vec3f>(moved) = {float(fpu::Round(double(x) + d.x)), float(fpu::Round(double(y) + d.y)),
                                float(fpu::Round(double(z) + d.z))};
-  kBodyObjSetPosition(c, self, moved);
+  kPackSetPosition(c, self, moved);
 }
 
 }  // namespace
@@ -200,19 +184,28 @@ uint32_t RigidBodyObject::ConstructFromItems(X86Context& c, uint32_t self, float
 }
 GUEST_ROUTINE(0xF5A9C, RigidBodyObject::ConstructFromItems, Thiscall);
 
-uint32_t RigidBodyObject::ConstructPreset(X86Context& c, uint32_t self, float x, float y, float z, int32_t mask) {
-  ConstructUnposed(c, self, x, y, z, kPresetPackName, kPresetItemName, kPresetSecondName, uint32_t(mask),
-                   mask < 0 ? 0xFFFFFFFFu : 0u, 0x810A, 0, kPresetScale());
-  BodyObjAt(self).pack.base.vtable = kPresetRigidBodyVtable;
+namespace {
+
+// The preset classes: fixed names, the mask widened with its sign, their own table.
+uint32_t BuildPresetBody(X86Context& c, uint32_t self, float x, float y, float z, int32_t mask, uint32_t pack,
+                         uint32_t item, uint32_t second, uint32_t vtable) {
+  RigidBodyObject::ConstructUnposed(c, self, x, y, z, pack, item, second, uint32_t(mask), mask < 0 ? 0xFFFFFFFFu : 0u,
+                                    0x810A, 0, kPresetScale());
+  BodyObjAt(self).pack.base.vtable = vtable;
   return self;
+}
+
+}  // namespace
+
+uint32_t RigidBodyObject::ConstructPreset(X86Context& c, uint32_t self, float x, float y, float z, int32_t mask) {
+  return BuildPresetBody(c, self, x, y, z, mask, kPresetPackName, kPresetItemName, kPresetSecondName,
+                         kPresetRigidBodyVtable);
 }
 GUEST_ROUTINE(0xF6C82, RigidBodyObject::ConstructPreset, Thiscall);
 
 uint32_t RigidBodyObject::ConstructPresetB(X86Context& c, uint32_t self, float x, float y, float z, int32_t mask) {
-  ConstructUnposed(c, self, x, y, z, kPresetBPackName, kPresetBItemName, kPresetBSecondName, uint32_t(mask),
-                   mask < 0 ? 0xFFFFFFFFu : 0u, 0x810A, 0, kPresetScale());
-  BodyObjAt(self).pack.base.vtable = kPresetRigidBodyBVtable;
-  return self;
+  return BuildPresetBody(c, self, x, y, z, mask, kPresetBPackName, kPresetBItemName, kPresetBSecondName,
+                         kPresetRigidBodyBVtable);
 }
 GUEST_ROUTINE(0xF6CCD, RigidBodyObject::ConstructPresetB, Thiscall);
 
@@ -224,7 +217,7 @@ void RigidBodyObject::UpdateTransform(X86Context& c, uint32_t self, uint32_t spa
   {
     guest::StackFrame frame(c);
     const uint32_t b = frame.Alloc(24);
-    kBodyObjComputeModelBounds(c, model, uint32_t(mask), uint32_t(mask >> 32), b, b + 4, b + 8, b + 12, b + 16,
+    kPackComputeModelBounds(c, model, uint32_t(mask), uint32_t(mask >> 32), b, b + 4, b + 8, b + 12, b + 16,
                                b + 20);
     float extent[3];
     for (uint32_t k = 0; k < 3; ++k) {
@@ -249,15 +242,15 @@ void RigidBodyObject::UpdateTransform(X86Context& c, uint32_t self, uint32_t spa
     o.body.angularMomentum = {0.0f, 0.0f, kSpinZ()};
   } else {
     for (int k = 0; k < 3; ++k) {
-      const double r = kBodyObjNextRandomFloat(c, self);
+      const double r = kPackNextRandomFloat(c, self);
       (&o.body.angularMomentum.x)[k] = float(fpu::Round(s * fpu::Round(fpu::Round(r + r) - 1.0)));
     }
   }
   o.lastVisiblePart = -1;
   o.lastVisiblePart = BodyHighestPart(PartMaskOf(c, part));
   const uint32_t q = BodyOf(self) + offsetof(math::RigidBody, orientation);
-  kBodyObjMatrixToQuaternion(c, q, BodyFrameOf(self));
-  kBodyObjQuaternionNormalize(c, q);
+  kPackMatrixToQuaternion(c, q, BodyFrameOf(self));
+  kPackQuaternionNormalize(c, q);
   kBodyObjUpdateDerived(c, BodyOf(self));
   o.bounceFactor = (spawnFlags & 0x400) ? kImpactSpeed() : kBounce();
   if (spawnFlags & 0x800) o.body.inverseInertia[0] = o.body.inverseInertia[1] = o.body.inverseInertia[2] = 0.0f;
@@ -287,8 +280,8 @@ void RigidBodyObject::Draw(X86Context& c, uint32_t self) {
   f.m[3][1] = o.body.position.y;
   f.m[3][2] = o.body.position.z;
   o.pack.timerRunning = 1;
-  kBodyObjScale33(c, BodyFrameOf(self), o.scale);
-  kBodyObjTranslateLocal(c, BodyFrameOf(self), -o.pack.boundsCentre.x, -o.pack.boundsCentre.y, -o.pack.boundsCentre.z);
+  kPackScale33(c, BodyFrameOf(self), o.scale);
+  kPackTranslateLocal(c, BodyFrameOf(self), -o.pack.boundsCentre.x, -o.pack.boundsCentre.y, -o.pack.boundsCentre.z);
   const bool faded = PackModelObject::SetFadeLevel(c, self);
   const uint32_t part = BodySlot<uint32_t(uint32_t)>(c, self, core::kSlotRender);
   const uint32_t colour = BodySlot<uint32_t(uint32_t)>(c, part, 9);
@@ -304,11 +297,11 @@ void RigidBodyObject::Draw(X86Context& c, uint32_t self) {
   const uint64_t mask = PartMaskOf(c, part);
   const uint32_t second = BodySlot<uint32_t(uint32_t)>(c, part, 3);
   const uint32_t model = PartModel(c, part);
-  kBodyObjDrawModel(c, model, second, o.body.position.x, o.body.position.y, o.body.position.z, 1, BodyFrameOf(self), 0,
+  kPackDrawModel(c, model, second, o.body.position.x, o.body.position.y, o.body.position.z, 1, BodyFrameOf(self), 0,
                     uint32_t(mask), uint32_t(mask >> 32));
   kBodyObjLoadDrawSettings(c);
   kBodyObjAddToObjectColor(c, part, -2, -2, -2, -2);
-  if (faded) kBodyObjResetModelDrawState(c);
+  if (faded) kPackResetModelDrawState(c);
 }
 GUEST_VIRTUAL(kPresetRigidBodyVtable, kPackSlotDraw, RigidBodyObject::Draw, Thiscall);
 GUEST_ROUTINE(kRigidBodyDrawAt, RigidBodyObject::Draw, Thiscall);

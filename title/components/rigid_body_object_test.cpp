@@ -367,6 +367,71 @@ TEST_F(RigidBodyTest, TimedBodyRetiresOnceAfterItsFade) {
   EXPECT_EQ(retired, std::vector<uint32_t>{self});
 }
 
+// A harmful body hurts the first candidate in front of it that it really touches, once, and
+// becomes an ordinary body with a new spin.
+TEST_F(RigidBodyTest, HarmfulHitStrikesOnce) {
+  const uint32_t behind = Alloc(128), shy = Alloc(128), victim = Alloc(128), later = Alloc(128);
+  for (uint32_t o : {behind, shy, victim, later}) memory::Store32(o, kPackModelObjectVtable);
+  Obj(shy).stateMaskLow = 0x2000;  // needs a contact test, which it fails
+  std::vector<uint32_t> masks;
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0x590FF, [&](uint32_t lo, uint32_t hi) { masks = {lo, hi}; });
+  Fake<Cdecl, void()>(0x59128, []() {});
+  Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
+      0x5AC73, [&](float, float, float, float, float, float, uint32_t out, int32_t capacity) {
+        EXPECT_EQ(capacity, 8);
+        const uint32_t found[] = {behind, shy, victim, later, 0};
+        for (uint32_t i = 0; i < 5; ++i) memory::Store32(out + 4 * i, found[i]);
+        return 4u;
+      });
+  Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x10E966, [&](uint32_t, uint32_t point) {
+    return point == behind + 56 ? 121 : 120;
+  });
+  Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t o) { return Obj(o).StateMask(); });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x5C63C, [](uint32_t, uint32_t, uint32_t, uint32_t) {
+    return 1u;
+  });
+  int bursts = 0;
+  Fake<Cdecl, void(uint32_t, float)>(0x2DF41, [&](uint32_t, float scale) {
+    EXPECT_EQ(scale, kRandomCentre());
+    ++bursts;
+  });
+  std::vector<uint32_t> hurt;
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x48E4A, [&](uint32_t target, uint32_t, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t,
+                   uint32_t) {
+        EXPECT_EQ(lo, kHitDamage());
+        EXPECT_EQ(hi, kHitDamage());
+        EXPECT_EQ(kind, 0x4000000u);
+        hurt.push_back(target);
+      });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1C923, [](uint32_t, uint32_t, uint32_t) { return 0u; });
+  InstallRaw(libs::kSprintfAddress, [](X86Context& cx) {
+    memory::WriteGuestCString(memory::Load32(cx.esp + 4), "hit", 8);
+    cx.eax = 3;
+    cx.esp += 4;
+  });
+  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [this](uint32_t sound, float, float, float, float) {
+    sounds.push_back(sound);
+    return 0;
+  });
+  const uint32_t self = MakeBody(0x100000);
+  ASSERT_TRUE(Pack(self).modelFlags & kPackHarmful);
+  Pack(self).planarVelocity[0] = 4.0f;
+  const int before = inits;
+  Rigid(self).body.momentum = {10.0f, 0.0f, 0.0f};
+  Step(self);
+  EXPECT_EQ(masks, (std::vector<uint32_t>{0x800200, 0x2C}));
+  EXPECT_EQ(hurt, std::vector<uint32_t>{victim});
+  EXPECT_EQ(bursts, 1);
+  EXPECT_EQ(Pack(self).planarVelocity[0], 4.0f * kHitSlowdown());
+  EXPECT_EQ(inits, before + 1);  // the body was set up again
+  EXPECT_FALSE(Pack(self).modelFlags & kPackHarmful);
+  EXPECT_EQ(sounds, std::vector<uint32_t>{items.at("common/hit")});
+  Rigid(self).body.momentum = {10.0f, 0.0f, 0.0f};
+  Step(self);
+  EXPECT_EQ(hurt.size(), 1u);
+}
+
 TEST_F(RigidBodyTest, GravityStepAtSinglePrecision) {
   c.fpuControl = 0x07F;
   const uint32_t self = MakeBody(0);

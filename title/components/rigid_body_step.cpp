@@ -7,6 +7,7 @@
 #include "host/runtime/fpu.h"
 #include "title/components/entries.h"
 #include "title/components/pack_model.h"
+#include "title/components/pack_model_services.h"
 #include "title/core/object_system.h"
 #include "title/libs/entries.h"
 #include "title/main/frame.h"
@@ -22,8 +23,6 @@ namespace {
 
 constexpr Entry<0x77BA4, Cdecl, uint32_t(uint32_t level, float x, float y, float z, float radius, uint32_t height)>
     kStepQueryLevelTreeSphere;
-constexpr Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kStepNextRandom;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kStepFindPackItem;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kStepPlaySound;
 constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kStepPlaySoundAt;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t low, uint32_t high)> kStepPushQueryExcludeMask;
@@ -33,7 +32,6 @@ constexpr Entry<0x5AC73, Cdecl,
                          int32_t capacity)>
     kStepQueryObjectsInBox;
 constexpr Entry<0x10E966, Cdecl, int32_t(uint32_t object, uint32_t point)> kStepFacingAngleToPoint;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kStepGetStateMask;
 constexpr Entry<0x5C63C, Cdecl, uint32_t(uint32_t a, uint32_t b, uint32_t support, uint32_t stand)>
     kStepTestObjectContact;
 constexpr Entry<0x2DF41, Cdecl, void(uint32_t point, float scale)> kStepSpawnSphereBurst;
@@ -50,11 +48,6 @@ constexpr Entry<0x17115, Cdecl,
                 void(uint32_t body, uint32_t point, uint32_t force, uint32_t forceSum, uint32_t torqueSum)>
     kStepAccumulateAtPoint;
 constexpr Entry<0x16F7B, Cdecl, void(uint32_t body, Vec3f force, Vec3f torque, float h)> kStepIntegrate;
-constexpr Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kStepFloorHeightAt;
-constexpr Entry<0x79795, Cdecl,
-                float(uint32_t level, float x, float y, float z, float mx, float my, float mz, float radius,
-                      uint32_t mask, uint32_t normal, uint32_t reach)>
-    kStepSweepSphereFloorPatches;
 constexpr Entry<0x3FDEC, Cdecl,
                 void(uint32_t position, uint32_t velocity, float size, float scale, uint32_t a, uint32_t b, uint32_t cc)>
     kStepSpawnEffectSequence;
@@ -63,10 +56,6 @@ constexpr Entry<kCreateAttachedEffectAt, Thiscall,
                 uint32_t(uint32_t self, float x, float y, float z, float size, int32_t duration, float a, float b,
                          float cc)>
     kStepCreateAttachedEffect;
-constexpr Entry<kEmitBlastAt, Cdecl, void(uint32_t position, float scale)> kStepEmitBlast;
-constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kStepRetire;
-constexpr Entry<0x3707C, Cdecl, uint32_t(uint32_t m, float s)> kStepScale33;
-constexpr Entry<0x36E94, Cdecl, uint32_t(uint32_t m, float x, float y, float z)> kStepTranslateLocal;
 
 constexpr uint32_t kAttachedEffectSize = 1208;
 constexpr uint32_t kHitCandidates = 8;
@@ -89,7 +78,7 @@ void StepMoveTo(X86Context& c, uint32_t object, const Vec3f& p) {
   StepSlot<void(uint32_t, uint32_t)>(c, object, core::kSlotMoveTo, at);
 }
 
-uint32_t StepSoundItem(X86Context& c, uint32_t name) { return kStepFindPackItem(c, kCommonSoundPack, name, 1); }
+uint32_t StepSoundItem(X86Context& c, uint32_t name) { return kPackFindPackItem(c, kCommonSoundPack, name, 1); }
 
 // The first contact with level geometry, tried on every eighth tick until it happens.
 void FirstContact(X86Context& c, uint32_t self) {
@@ -98,7 +87,7 @@ void FirstContact(X86Context& c, uint32_t self) {
   const Vec3f p = StepPosition(c, self);
   if (!kStepQueryLevelTreeSphere(c, memory::Load32(core::kCurrentLevel), p.x, p.y, p.z, kProbeRadius(), 0)) return;
   o.touchedLevel = 1;
-  kStepNextRandom(c, self);
+  kPackNextRandom(c, self);
   guest::StackFrame frame(c);
   const uint32_t name = frame.Alloc(64);
   guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(c, libs::kSprintfAddress, name, kFirstContactFormat, 1);
@@ -124,7 +113,7 @@ void HarmfulHit(X86Context& c, uint32_t self) {
     const uint32_t other = memory::Load32(found + 4 * i);
     if (!other) break;
     if (kStepFacingAngleToPoint(c, self, StepPositionAt(c, other)) > 120) continue;
-    if (!(kStepGetStateMask(c, other) & 0x2000) || (kStepTestObjectContact(c, self, other, contact, 0) & 0x2))
+    if (!(kPackGetStateMask(c, other) & 0x2000) || (kStepTestObjectContact(c, self, other, contact, 0) & 0x2))
       victim = other;
   }
   if (!victim) return;
@@ -210,8 +199,8 @@ void FrameFromBody(X86Context& c, uint32_t self) {
   f.m[3][1] = o.body.position.y;
   f.m[3][2] = o.body.position.z;
   const uint32_t frameAt = self + offsetof(PackModelObject, frame);
-  kStepScale33(c, frameAt, o.scale);
-  kStepTranslateLocal(c, frameAt, -o.pack.boundsCentre.x, -o.pack.boundsCentre.y, -o.pack.boundsCentre.z);
+  kPackScale33(c, frameAt, o.scale);
+  kPackTranslateLocal(c, frameAt, -o.pack.boundsCentre.x, -o.pack.boundsCentre.y, -o.pack.boundsCentre.z);
 }
 
 // The body rests (or ran out of steps): a static pack model object takes its place.
@@ -237,7 +226,7 @@ void FreezeBody(X86Context& c, uint32_t self) {
     if (o.pack.modelFlags & kPackCopyRuns) memory::Ref<PackModelObject>(copy).timerRunning = 1;
     PackModelObject::Activate(c, copy, o.pack.lifeTimer);
   }
-  kStepRetire(c, self);
+  kPackRetire(c, self);
 }
 
 }  // namespace
@@ -285,14 +274,14 @@ void RigidBodyObject::Update(X86Context& c, uint32_t self) {
   o.body.position.z = float(fpu::Round(o.body.position.z + fpu::Round(fpu::Round(fpu::Round(h * h) * o.body.momentum.z) * im)));
 
   Vec3f p = StepPosition(c, self);
-  o.floorHeight = float(kStepFloorHeightAt(c, level, p.x, p.y, p.z, o.pack.base.word8));
+  o.floorHeight = float(kPackFloorHeightAt(c, level, p.x, p.y, p.z, o.pack.base.word8));
   if (o.floorHeight >= fpu::Round(double(p.z) - kSnapMargin())) StepMoveTo(c, self, {p.x, p.y, o.floorHeight});
 
   if (fpu::Round(fpu::Round(double(mx) * mx) + fpu::Round(double(my) * my)) > kMinPlanarSpeed()) {
     const uint32_t normal = frame.Alloc(16);
     p = StepPosition(c, self);
     const double f =
-        kStepSweepSphereFloorPatches(c, level, p.x, p.y, p.z, mx, my, 0.0f, o.pack.base.word8, 1, normal, 0);
+        kPackSweepSphereFloorPatches(c, level, p.x, p.y, p.z, mx, my, 0.0f, o.pack.base.word8, 1, normal, 0);
     const double s = fpu::Round(h * f);
     StepMoveTo(c, self, {float(fpu::Round(p.x + fpu::Round(s * mx))), float(fpu::Round(p.y + fpu::Round(s * my))),
                          float(fpu::Round(p.z + fpu::Round(s * kSweepZ())))});
@@ -320,7 +309,7 @@ void RigidBodyObject::Update(X86Context& c, uint32_t self) {
   if (o.trailMode == 1 && !IsMoving(self)) {
     o.trailMode = 2;
     if (const uint32_t effect = kStepOperatorNew(c, kAttachedEffectSize)) {
-      const int32_t r = kStepNextRandom(c, self);
+      const int32_t r = kPackNextRandom(c, self);
       p = StepPosition(c, self);
       kStepCreateAttachedEffect(c, effect, p.x, p.y, p.z, kLastingEffectSize(), (r % 8) * 60 + 120, kRandomCentre(),
                                 0.0f, 0.0f);
@@ -332,13 +321,13 @@ void RigidBodyObject::Update(X86Context& c, uint32_t self) {
 
   if ((o.pack.modelFlags & kPackTimed) && o.pack.lifeTimer < 0) {
     if (o.pack.modelFlags & kPackBlastOnExpiry) {
-      kStepEmitBlast(c, StepPositionAt(c, self), kRandomCentre());
-      kStepRetire(c, self);
+      kPackEmitBlast(c, StepPositionAt(c, self), kRandomCentre());
+      kPackRetire(c, self);
       return;
     }
     // Retiring twice would list the object twice for deletion: a faded body ends here.
     if (o.pack.lifeTimer < -int32_t(o.pack.fadeSteps)) {
-      kStepRetire(c, self);
+      kPackRetire(c, self);
       return;
     }
   } else if (o.restBudget == 0 || !IsMoving(self)) {

@@ -265,6 +265,20 @@ void KeyedLookupSingleton::TrimPools(X86Context& c, uint32_t self) {
 }
 GUEST_ROUTINE(KeyedLookupSlotEntry(kSlotTrimPools), KeyedLookupSingleton::TrimPools, guest::Thiscall);
 
+// Blocks in use of the three tables' node pools and their bytes; the key pool goes to the
+// caller to add. The general heap's share under the registry's tag is not counted: its
+// usage-by-tag walk is not part of this program.
+void KeyedLookupSingleton::GetMemoryUsage(uint32_t self, uint32_t usage, uint32_t poolOut, uint32_t unused) {
+  for (const uint32_t pool : {Registry(self).names.pool, Registry(self).wideNames.pool, Registry(self).cache.pool}) {
+    if (pool == 0) continue;
+    const core::BlockPool& p = memory::Ref<core::BlockPool>(pool);
+    memory::Store32(usage, memory::Load32(usage) + uint32_t(p.inUse));
+    memory::Store32(usage + 4, memory::Load32(usage + 4) + uint32_t(p.inUse) * p.blockSize);
+  }
+  if (poolOut) memory::Store32(poolOut, KeyPoolOf(self));
+}
+GUEST_ROUTINE(KeyedLookupSlotEntry(kSlotGetMemoryUsage), KeyedLookupSingleton::GetMemoryUsage, guest::Thiscall);
+
 // The reporting routines are empty: the reports reduce to the pools' report calls, and the
 // verbose walks over the nodes change nothing.
 void KeyedLookupSingleton::Report(X86Context& c, uint32_t self, uint8_t verbose) {

@@ -68,6 +68,7 @@ struct KeyedLookupSingleton {
   static uint8_t UseCache(uint32_t self);
   static int32_t CacheCount(uint32_t self);
   static void TrimPools(X86Context& c, uint32_t self);
+  static void GetMemoryUsage(uint32_t self, uint32_t usage, uint32_t poolOut, uint32_t unused);
   static void Report(X86Context& c, uint32_t self, uint8_t verbose);
   static void ReportKeys(X86Context& c, uint32_t self);
   static void ResetAccumulator(uint32_t self);

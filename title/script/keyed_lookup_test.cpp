@@ -184,5 +184,24 @@ TEST_F(KeyedLookupTest, RegisterFailsCleanlyWhenPoolsCannotGrow) {
   EXPECT_EQ(CacheCount(), 0);
 }
 
+TEST_F(KeyedLookupTest, MemoryUsageCountsTheTablesNodesAndHandsOverTheKeyPool) {
+  const KeyedLookupSingleton& r = memory::Ref<KeyedLookupSingleton>(registry);
+  struct Pool {
+    uint32_t pool;
+    int32_t inUse;
+  };
+  const Pool pools[] = {{r.names.pool, 5}, {r.wideNames.pool, 2}, {r.cache.pool, 3}};
+  for (const Pool& p : pools) memory::Ref<core::BlockPool>(p.pool).inUse = p.inUse;
+  const uint32_t usage = Alloc(8), poolOut = Alloc(4);
+  memory::Store32(usage, 100);
+  memory::Store32(usage + 4, 1000);
+  guest::CallAt<guest::Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
+      c, KeyedLookupSlotEntry(kSlotGetMemoryUsage), registry, usage, poolOut, 0);
+  // Every table's nodes are 16-byte blocks.
+  EXPECT_EQ(memory::Load32(usage), 100u + 5 + 2 + 3);
+  EXPECT_EQ(memory::Load32(usage + 4), 1000u + 16 * (5 + 2 + 3));
+  EXPECT_EQ(memory::Load32(poolOut), registry + offsetof(KeyedLookupSingleton, keyPool));
+}
+
 }  // namespace
 }  // namespace script

@@ -1,0 +1,101 @@
+#pragma once
+// Music by name: the area's music bank and the fixed music list, both tables of 80-byte
+// track entries; requests that queue a track on a channel of the music engine; the fade
+// that ducks channel 2; and ambient music chosen at random from sets of a text file.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
+
+namespace audio {
+
+struct MusicTrackEntry {
+  char name[60];  // a table ends with an entry whose name is empty
+  int32_t length;  // 0: no stream; negative: to the end of the file
+  uint32_t start;
+  uint32_t wordA;
+  int16_t wordB;
+  int16_t locale;  // 0 for every locale
+  uint32_t loopOffset;
+};
+static_assert(sizeof(MusicTrackEntry) == 80 && offsetof(MusicTrackEntry, length) == 60 &&
+              offsetof(MusicTrackEntry, locale) == 74 && offsetof(MusicTrackEntry, loopOffset) == 76);
+
+inline constexpr uint32_t kAmbientSetCount = 16;
+inline constexpr uint32_t kAmbientNameCount = 16;
+inline constexpr uint32_t kAmbientNameSize = 40;
+
+struct AmbientMusicName {
+  char name[kAmbientNameSize];
+  uint8_t played;
+};
+static_assert(sizeof(AmbientMusicName) == 41);
+
+struct AmbientMusicSet {
+  int32_t shortestWait;  // seconds
+  int32_t longestWait;
+  uint32_t nameCount;
+  int32_t countdown;  // frames
+  int32_t firstValue;
+  int32_t spread;
+  AmbientMusicName names[kAmbientNameCount];
+};
+static_assert(sizeof(AmbientMusicSet) == 680);
+
+GUEST_GLOBAL(float, MusicFadeTarget, 0x435DF8);
+GUEST_GLOBAL(float, MusicVolumeSetting, 0x1DF480);
+GUEST_UNLOCATED_GLOBAL(float, MusicFadeLevel, 13, 0x94000, 1.0f);
+GUEST_UNLOCATED_DATA(kMusicFileName, 13, 0x94010, 80);
+GUEST_UNLOCATED_DATA(kAmbientMusicSets, 13, 0x94100, kAmbientSetCount * sizeof(AmbientMusicSet));
+GUEST_UNLOCATED_GLOBAL(uint32_t, AmbientMusicSetCount, 13, 0x96C00, 0u);
+
+// Stand-ins for the image's names: the bank's pack (formatted with the area name) and item,
+// the music file of an area, the music list's pack, item and file.
+GUEST_UNLOCATED_TEXT(kMusicBankPackFormat, 13, 0x96C10, "%s_music");
+GUEST_UNLOCATED_TEXT(kMusicBankItem, 13, 0x96C20, "tracks");
+GUEST_UNLOCATED_TEXT(kMusicFileFormat, 13, 0x96C30, "%s.xmu");
+GUEST_UNLOCATED_TEXT(kMusicListPack, 13, 0x96C40, "music");
+GUEST_UNLOCATED_TEXT(kMusicListItem, 13, 0x96C50, "musiclist");
+GUEST_UNLOCATED_TEXT(kMusicListFile, 13, 0x96C60, "music.xmu");
+// The music list's cached item record: generation stamp, pack, item, address.
+GUEST_UNLOCATED_GLOBAL(uint32_t, MusicListStamp, 13, 0x96C70, 0xFFFFFFFFu);
+GUEST_UNLOCATED_GLOBAL(uint32_t, MusicListPackName, 13, 0x96C74, kMusicListPack);
+GUEST_UNLOCATED_GLOBAL(uint32_t, MusicListItemName, 13, 0x96C78, kMusicListItem);
+GUEST_UNLOCATED_GLOBAL(uint32_t, MusicListAddress, 13, 0x96C7C, 0u);
+inline constexpr uint32_t kMusicListCache = MusicListStamp.kAddress;
+// Stand-ins for the fade: seconds per frame, the most the level moves per frame, and the
+// area whose music is silenced outside locale 9.
+GUEST_UNLOCATED_VALUE(float, kMusicFrameTime, 13, 0x96C80, 1.0f / 60.0f);
+GUEST_UNLOCATED_VALUE(float, kMusicFadeRate, 13, 0x96C84, 0.05f);
+GUEST_UNLOCATED_TEXT(kMusicSilentArea, 13, 0x96C90, "silent");
+// Stand-ins for the ambient set file's forms and scales.
+GUEST_UNLOCATED_TEXT(kAmbientTwoNumberForm, 13, 0x96CA0, "[%d-%d]");
+GUEST_UNLOCATED_TEXT(kAmbientOneNumberForm, 13, 0x96CB0, "%d");
+GUEST_UNLOCATED_TEXT(kAmbientNameMarker, 13, 0x96CC0, "name=");
+GUEST_UNLOCATED_TEXT(kAmbientNameForm, 13, 0x96CD0, "name=%s");
+GUEST_UNLOCATED_VALUE(float, kAmbientRandomScale, 13, 0x96CE0, 1.0f / 65536.0f);
+GUEST_UNLOCATED_VALUE(float, kAmbientVolumeScale, 13, 0x96CE4, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kAmbientGainScale, 13, 0x96CE8, 1.0f);
+// The parse's line buffer and the scratch a name is read into; lines are cut to fit.
+inline constexpr uint32_t kAmbientLineSize = 256;
+GUEST_UNLOCATED_DATA(kAmbientLine, 13, 0x96D00, kAmbientLineSize);
+GUEST_UNLOCATED_DATA(kAmbientScratch, 13, 0x96E00, kAmbientLineSize);
+
+uint32_t FindMusicBank(X86Context& c);
+uint32_t FormatMusicFileName(X86Context& c);
+uint32_t MusicLookup(X86Context& c, uint32_t name);
+void MusicRequest(X86Context& c, uint32_t channel, uint32_t name, uint32_t flags);
+void PlayMusicByIndex(X86Context& c, uint32_t channel, int32_t index, uint32_t flags);
+uint32_t MusicListLookup(X86Context& c, uint32_t name);
+void PlayListedMusic(X86Context& c, uint32_t channel, uint32_t name, uint32_t flags);
+void PlayRandomMusicTrack(X86Context& c, uint32_t channel, uint32_t prefix, uint32_t flags);
+void PlayMusicChannel2(X86Context& c, uint32_t name, uint32_t flags);
+void RefreshMusicChannel2Volume(X86Context& c);
+void DuckMusic(float amount);
+void MusicFadeStep(X86Context& c);
+void ParseAmbientMusicSets(X86Context& c, uint32_t text);
+void UpdateAmbientMusic(X86Context& c);
+
+}  // namespace audio

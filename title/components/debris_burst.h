@@ -1,0 +1,67 @@
+#pragma once
+// The debris burst component: a model that falls onto a point or bursts there, throwing
+// rigid-body pieces and damaging its surroundings, then deletes itself.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
+#include "title/components/registered_object.h"
+#include "title/math/vector.h"
+
+namespace components {
+
+struct DebrisBurstComponent {
+  RegisteredObject base;
+  uint32_t pad12;
+  uint8_t model[48];       // +16 MemberA
+  math::Vec3f position;    // +64
+  float fallStep;          // +76
+  float effectLevel;       // +80
+  int32_t framesRun;       // +84
+  int32_t delay;           // +88
+  uint8_t burstMode;       // +92
+  uint8_t pad93[3];
+
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t owner, int32_t delay, uint32_t point,
+                            float fallStep, uint8_t burstMode);
+  static void Destroy(X86Context& c, uint32_t self);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+  static bool Update(X86Context& c, uint32_t self);
+};
+static_assert(sizeof(DebrisBurstComponent) == 96 && offsetof(DebrisBurstComponent, position) == 64 &&
+              offsetof(DebrisBurstComponent, burstMode) == 92);
+
+inline constexpr uint32_t kDebrisBurstComponentVtable = 0x1B6114;
+
+bool AttachDebrisBurstComponent(X86Context& c, uint32_t owner, int32_t delay, uint32_t point, float fallStep,
+                                uint8_t burstMode);
+
+// Values and names of the title's data (stand-ins).
+GUEST_UNLOCATED_VALUE(float, kDebrisDetailLimit, 14, 0xB0600, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kBurstPieceSpread, 14, 0xB0604, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kDebrisSpan, 14, 0xB0608, 20.0f);
+GUEST_UNLOCATED_VALUE(float, kShadowLift, 14, 0xB060C, 0.05f);
+GUEST_UNLOCATED_VALUE(float, kRingSpeed, 14, 0xB0610, 3.0f);
+GUEST_UNLOCATED_VALUE(float, kImpactDamage, 14, 0xB0614, 20.0f);
+GUEST_UNLOCATED_VALUE(float, kImpactRadius, 14, 0xB0618, 6.0f);
+GUEST_UNLOCATED_VALUE(float, kBurstRampRate, 14, 0xB061C, 0.01f);
+GUEST_UNLOCATED_VALUE(float, kBurstLevel, 14, 0xB0620, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kBurstDamageMin, 14, 0xB0624, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kBurstDamageMax, 14, 0xB0628, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kBurstDamageRadius, 14, 0xB062C, 4.0f);
+GUEST_UNLOCATED_VALUE(float, kDebrisLevelMin, 14, 0xB0630, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kDebrisLevelMax, 14, 0xB0634, 1.0f);
+GUEST_UNLOCATED_TEXT(kBurstModelPack, 14, 0xB0700, "burst");
+GUEST_UNLOCATED_TEXT(kBurstModelA, 14, 0xB0720, "burst_a");
+GUEST_UNLOCATED_TEXT(kBurstModelB, 14, 0xB0740, "burst_b");
+GUEST_UNLOCATED_TEXT(kBurstSound, 14, 0xB0760, "burst_snd");
+GUEST_UNLOCATED_TEXT(kDebrisModelPack, 14, 0xB0780, "debris");
+GUEST_UNLOCATED_TEXT(kDebrisModelA, 14, 0xB07A0, "debris_a");
+GUEST_UNLOCATED_TEXT(kDebrisModelB, 14, 0xB07C0, "debris_b");
+// The three impact sounds, one table of names 32 bytes apart.
+GUEST_UNLOCATED_TEXTS(kDebrisSounds, 14, 0xB0800, 32, "debris_hit0", "debris_hit1", "debris_hit2");
+GUEST_UNLOCATED_DATA(kDebrisRingTemplate, 17, 0xB0900, 256);
+
+}  // namespace components

@@ -1,0 +1,118 @@
+// The spark ball component.
+
+#include "title/components/spark_ball.h"
+
+#include "host/runtime/fpu.h"
+#include "title/components/attach.h"
+#include "title/components/component_tables.h"
+#include "title/components/entries.h"
+#include "title/components/marker_components.h"
+#include "title/core/game_object.h"
+#include "title/main/frame.h"
+#include "title/math/vector.h"
+
+namespace components {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+namespace {
+
+constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kSparkBaseConstruct;
+constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kSparkHandleGet;
+constexpr Entry<0x22EDD, Thiscall, uint32_t(uint32_t object, uint32_t out)> kSparkSideDirection;
+constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kSparkDirection;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kSparkGetStateMask;
+constexpr Entry<kSpawnPuffEffectAt, Cdecl, void(uint32_t position, float ignored)> kSparkSpawnPuff;
+constexpr Entry<0x7D77F, Cdecl, uint32_t(uint32_t position, float margin)> kSparkOutsideView;
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kSparkCosAngle16;
+constexpr Entry<0x22D9F, Cdecl, uint32_t(int32_t percent)> kSparkPercentChance;
+constexpr Entry<0x22D2E, Cdecl, uint32_t(uint32_t result)> kSparkRandomUnitVector;
+constexpr Entry<0xEED94, Cdecl, uint32_t()> kSparkSegmentManager;
+constexpr Entry<0x2C04D, Thiscall,
+                void(uint32_t manager, uint32_t a, uint32_t b, uint32_t lifetime, uint32_t width, float paramA,
+                     float paramB, uint32_t blue, uint32_t green, uint32_t red, uint32_t target)>
+    kSparkAddSegment;
+constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kSparkEmit;
+
+uint32_t SparkDeleting(X86Context& c, uint32_t self, uint32_t flags);
+COMPONENT_OWNED_TABLE(kSparkBallTable, "SparkBallComponent", (&guest::Thunk<&SparkDeleting, Thiscall>),
+                      TypeLocatorOf(kSparkBallComponentTypeRecord.kAddress));
+uint32_t SparkDeleting(X86Context& c, uint32_t self, uint32_t flags) {
+  return EarlyComponentDeletingDestructor(c, self, flags, kSparkBallTable.address());
+}
+
+Vec3f SparkScaled(const Vec3f& p, const Vec3f& d, double k) {
+  return {float(fpu::Round(p.x + fpu::Round(d.x * k))), float(fpu::Round(p.y + fpu::Round(d.y * k))),
+          float(fpu::Round(p.z + fpu::Round(d.z * k)))};
+}
+
+}  // namespace
+
+bool SparkBallComponent::Update(X86Context& c, uint32_t self) {
+  const SparkBallComponent& s = memory::Ref<SparkBallComponent>(self);
+  const uint32_t owner = kSparkHandleGet(c, self + offsetof(RegisteredObject, owner));
+  guest::StackFrame frame(c);
+  const uint32_t p = frame.Alloc(sizeof(Vec3f)), dir = frame.Alloc(sizeof(Vec3f));
+  const uint32_t b = frame.Alloc(sizeof(Vec3f));
+  Vec3f& point = memory::Ref<Vec3f>(p);
+  point = memory::Ref<Vec3f>(guest::CallAt<Thiscall, uint32_t(uint32_t)>(
+      c, core::VirtualSlot(owner, core::kSlotPosition), owner));
+  point.z = float(fpu::Round(double(point.z) + s.heightOffset));
+  kSparkSideDirection(c, owner, dir);
+  point = SparkScaled(point, memory::Ref<Vec3f>(dir), s.sideOffset);
+  kSparkDirection(c, owner, dir);
+  point = SparkScaled(point, memory::Ref<Vec3f>(dir), s.forwardOffset);
+
+  bool dead = (kSparkGetStateMask(c, owner) & 0x800000) != 0;
+  if (!dead) {
+    const uint32_t part = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(owner, core::kSlotRender),
+                                                                      owner);
+    dead = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(part, 7), part) == 1;
+  }
+  if (dead) {
+    kSparkSpawnPuff(c, p, 0.0f);
+    DeleteComponent(c, self);
+    return false;
+  }
+  if (kSparkOutsideView(c, p, kSparkViewMargin()) & 0xFF) return true;
+
+  const int32_t angle = int32_t(uint32_t(mainloop::GameTick) * 750u);
+  const double r = fpu::Round(
+      s.radius + fpu::Round(fpu::Round(double(s.radius) * kSparkPulse()) * kSparkCosAngle16(c, angle)));
+  if (kSparkPercentChance(c, 20) & 0xFF) {
+    kSparkRandomUnitVector(c, dir);
+    const Vec3f d = memory::Ref<Vec3f>(dir);
+    const uint32_t a = frame.Alloc(sizeof(Vec3f));
+    memory::Ref<Vec3f>(a) = SparkScaled(point, d, r);
+    memory::Ref<Vec3f>(b) = SparkScaled(point, d, fpu::Round(r * -1.0));
+    kSparkAddSegment(c, kSparkSegmentManager(c), a, b, 30, 50, kSparkBandA(), kSparkBandB(), 255, 100, 120, 0);
+  }
+  const int32_t n = fpu::Truncate(fpu::Round(r * kSparkDensity()));
+  for (int32_t i = 0; i < n; ++i) {
+    kSparkRandomUnitVector(c, dir);
+    memory::Ref<Vec3f>(b) = SparkScaled(point, memory::Ref<Vec3f>(dir), r);
+    kSparkEmit(c, kSparkTemplate, b, kSparkEmitVector, 0.0f);
+  }
+  return true;
+}
+GUEST_ROUTINE(kSparkBallUpdateAt, SparkBallComponent::Update, Thiscall);
+
+bool AttachSparkBallComponent(X86Context& c, uint32_t owner, float radius, float forwardOffset, float sideOffset,
+                              float heightOffset) {
+  return AttachGetOrAdd(c, owner, kSparkBallComponentType, sizeof(SparkBallComponent), [&](uint32_t at) {
+    kSparkBaseConstruct(c, at, owner);
+    SparkBallComponent& s = memory::Ref<SparkBallComponent>(at);
+    s.base.vtable = kSparkBallTable.address();
+    s.radius = radius;
+    s.forwardOffset = forwardOffset;
+    s.sideOffset = sideOffset;
+    s.heightOffset = heightOffset;
+    return at;
+  });
+}
+GUEST_ROUTINE(kAttachSparkBallComponentAt, AttachSparkBallComponent, Cdecl);
+
+}  // namespace components

@@ -1,0 +1,38 @@
+#pragma once
+// The spark ball component: a pulsing sphere of sparks held beside its owner.
+
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
+#include "title/components/component_types.h"
+#include "title/components/registered_object.h"
+
+namespace components {
+
+struct SparkBallComponent {
+  RegisteredObject base;
+  float radius;         // +12
+  float forwardOffset;  // +16
+  float sideOffset;     // +20
+  float heightOffset;   // +24
+
+  static bool Update(X86Context& c, uint32_t self);
+};
+static_assert(sizeof(SparkBallComponent) == 28);
+
+COMPONENT_TYPE_RECORD(kSparkBallComponentType, 0xB2600, ".?AVSparkBallComponent@@");
+
+bool AttachSparkBallComponent(X86Context& c, uint32_t owner, float radius, float forwardOffset, float sideOffset,
+                              float heightOffset);
+
+// Values and objects of the title's data (stand-ins).
+GUEST_UNLOCATED_VALUE(float, kSparkPulse, 14, 0xB0A00, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kSparkViewMargin, 14, 0xB0A04, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kSparkDensity, 14, 0xB0A08, 4.0f);
+GUEST_UNLOCATED_VALUE(float, kSparkBandA, 14, 0xB0A0C, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kSparkBandB, 14, 0xB0A10, 0.5f);
+GUEST_UNLOCATED_DATA(kSparkTemplate, 17, 0xB0A00, 256);
+GUEST_UNLOCATED_DATA(kSparkEmitVector, 17, 0xB0B00, 12);
+
+}  // namespace components

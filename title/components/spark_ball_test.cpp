@@ -1,0 +1,124 @@
+#include "title/components/spark_ball.h"
+
+#include <vector>
+
+#include "host/runtime/fpu.h"
+#include "title/components/entries.h"
+#include "title/components/test_components.h"
+#include "title/core/game_object.h"
+#include "title/math/vector.h"
+
+namespace components {
+namespace {
+
+using component_testing::ComponentFixture;
+using component_testing::ComponentTestEntry;
+using guest::Cdecl;
+using guest::Thiscall;
+using math::Vec3f;
+
+class SparkBallTest : public ComponentFixture {
+ protected:
+  void SetUp() override {
+    ComponentFixture::SetUp();
+    memory::Ref<Vec3f>(owner + 56) = {10.0f, 20.0f, 30.0f};
+    Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t o) { return memory::Ref<core::GameObject>(o).StateMask(); });
+    const uint32_t part = Alloc(16);
+    memory::Store32(part, MakeVtable({0, 0, 0, 0, 0, 0, 0, ComponentTestEntry(50)}));
+    memory::Store32(ownerTable + 4 * 38, ComponentTestEntry(51));
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(51), [part](uint32_t) { return part; });
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(50), [this](uint32_t) { return partEnded; });
+    // Heading frame: forward is +x, the side is -y.
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+      memory::Ref<Vec3f>(out) = {1.0f, 0.0f, 0.0f};
+      return out;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [](uint32_t, uint32_t out) {
+      memory::Ref<Vec3f>(out) = {0.0f, -1.0f, 0.0f};
+      return out;
+    });
+    Fake<Cdecl, void(uint32_t, float)>(kSpawnPuffEffectAt, [this](uint32_t p, float) {
+      puffs.push_back(memory::Ref<Vec3f>(p));
+    });
+    Fake<Cdecl, uint32_t(uint32_t, float)>(0x7D77F, [this](uint32_t, float) { return outside ? 1u : 0u; });
+    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 0.0; });
+    Fake<Cdecl, uint32_t(int32_t)>(0x22D9F, [this](int32_t p) {
+      EXPECT_EQ(p, 20);
+      return band ? 1u : 0u;
+    });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x22D2E, [](uint32_t out) {
+      memory::Ref<Vec3f>(out) = {0.0f, 0.0f, 1.0f};
+      return out;
+    });
+    Fake<Cdecl, uint32_t()>(0xEED94, []() { return 0x5000u; });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t,
+                        uint32_t)>(0x2C04D, [this](uint32_t, uint32_t a, uint32_t b, uint32_t life, uint32_t width, float,
+                                                   float, uint32_t blue, uint32_t green, uint32_t red, uint32_t) {
+      bands.push_back({memory::Ref<Vec3f>(a).z, memory::Ref<Vec3f>(b).z, float(life), float(width), float(blue),
+                       float(green), float(red)});
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t v, float) {
+      EXPECT_EQ(def, kSparkTemplate);
+      EXPECT_EQ(v, kSparkEmitVector);
+      sparks.push_back(memory::Ref<Vec3f>(p));
+    });
+  }
+  uint32_t Attach(float radius) {
+    EXPECT_TRUE((Call<Cdecl, bool(uint32_t, float, float, float, float)>(kAttachSparkBallComponentAt, owner, radius,
+                                                                          2.0f, 3.0f, 4.0f)));
+    return Attached(owner).at(0);
+  }
+  bool Step(uint32_t s) { return Call<Thiscall, bool(uint32_t)>(kSparkBallUpdateAt, s); }
+  uint32_t partEnded = 0;
+  bool outside = false, band = false;
+  std::vector<Vec3f> puffs, sparks;
+  std::vector<std::vector<float>> bands;
+};
+
+TEST_F(SparkBallTest, SparksOnTheSphereBesideTheOwner) {
+  band = true;
+  const uint32_t s = Attach(2.0f);
+  EXPECT_TRUE(Step(s));
+  // Centre: 2 ahead (+x), 3 to the side (-y), 4 up; with no pulse the radius is 2.
+  ASSERT_EQ(sparks.size(), size_t(fpu::Truncate(2.0 * kSparkDensity())));
+  EXPECT_EQ(sparks[0].x, 12.0f);
+  EXPECT_EQ(sparks[0].y, 17.0f);
+  EXPECT_EQ(sparks[0].z, 36.0f);
+  EXPECT_EQ(bands, (std::vector<std::vector<float>>{{36.0f, 32.0f, 30, 50, 255, 100, 120}}));
+
+  // Outside the view nothing is drawn; a radius of 0 gives no sparks and a zero-length band.
+  sparks.clear();
+  bands.clear();
+  outside = true;
+  EXPECT_TRUE(Step(s));
+  EXPECT_TRUE(sparks.empty() && bands.empty());
+  outside = false;
+  memory::Ref<SparkBallComponent>(s).radius = 0.0f;
+  EXPECT_TRUE(Step(s));
+  EXPECT_TRUE(sparks.empty());
+  EXPECT_EQ(bands.at(0)[0], bands.at(0)[1]);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+// A dead owner (state bit 0x800000, or a render part that reports its end) ends the ball with
+// one puff, even outside the view.
+TEST_F(SparkBallTest, DeadOwnerEndsTheBallWithOnePuff) {
+  for (int how : {0, 1}) {
+    owner = MakeOwner();
+    memory::Ref<Vec3f>(owner + 56) = {10.0f, 20.0f, 30.0f};
+    memory::Store32(ownerTable + 4 * 38, ComponentTestEntry(51));
+    memory::Ref<core::GameObject>(owner).stateMaskLow = how == 0 ? 0x800000 : 0;
+    partEnded = how == 1 ? 1 : 0;
+    outside = true;
+    puffs.clear();
+    const uint32_t s = Attach(1.0f);
+    EXPECT_FALSE(Step(s));
+    ASSERT_EQ(puffs.size(), 1u);
+    EXPECT_EQ(puffs[0].x, 12.0f);
+    EXPECT_TRUE(Attached(owner).empty());
+    EXPECT_TRUE(sparks.empty());
+  }
+}
+
+}  // namespace
+}  // namespace components

@@ -1,0 +1,199 @@
+#pragma once
+// The campaign progress of the fifteen heroes: lock, level, experience and points, and nine
+// upgrade sub-records of (kind, level) pairs per hero, saved byte for byte with the save data;
+// the upgrade values and power stats computed from them with the text database's stat tables.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/dispatch.h"
+#include "host/runtime/globals.h"
+
+namespace mainloop {
+
+struct HeroSubRecord {
+  uint8_t count;        // +0  pairs in use, at most 5
+  uint8_t pairs[5][2];  // +1  {kind 0..7, level 0..7}
+};
+static_assert(sizeof(HeroSubRecord) == 11);
+
+struct HeroRecord {
+  uint8_t locked;             // +0
+  uint8_t byteB;              // +1
+  uint8_t byteC;              // +2
+  uint8_t level;              // +3
+  int32_t points;             // +4
+  float experience;           // +8
+  float span;                 // +12
+  float threshold;            // +16
+  HeroSubRecord subRecords[9];  // +20
+  uint8_t spare;              // +119
+};
+static_assert(sizeof(HeroRecord) == 120 && offsetof(HeroRecord, subRecords) == 20);
+
+inline constexpr uint32_t kHeroCount = 15;
+inline constexpr uint32_t kHeroSubRecordCount = 9;
+inline constexpr uint32_t kHeroPairCount = 5;
+GUEST_DATA(HeroTableRecords, 0x1DF638, kHeroCount * sizeof(HeroRecord));
+
+// The player slots' fields these families read.
+inline constexpr uint32_t kPlayerSlotBase = 0x44A820;
+inline constexpr uint32_t kPlayerSlotSize = 184;
+inline constexpr uint32_t kPlayerSlotHealth = 0x0C;
+inline constexpr uint32_t kPlayerSlotEnergy = 0x44;
+
+// Routines of the hero table and its values (given addresses and unlocated entries).
+inline constexpr uint32_t kHeroSetLevelAt = 0x71310;
+inline constexpr uint32_t kHeroGetSubRecordByteAt = 0x70B9B;
+inline constexpr uint32_t kHeroGetSubRecordByteAtNameAt = 0x70BB1;
+inline constexpr uint32_t kHeroGetSubRecordFirstByteAt = 0x70BD5;
+inline constexpr uint32_t kHeroNextLevelExperienceAt = 0x70C6B;
+inline constexpr uint32_t kHeroGetLevelProgressAt = 0x70C57;
+inline constexpr uint32_t kHeroStatLookupAt = 0x711AE;
+inline constexpr uint32_t kHeroMenuEntryAt = 0x71DD3;
+inline constexpr uint32_t kStatTableGetValueAt = 0x70DF4;
+inline constexpr uint32_t kRollHeroPowerChanceAt = 0x71E94;
+inline constexpr uint32_t kTryHeroPowerProcAt = 0x71F66;
+inline constexpr uint32_t kHeroApplyStagedPairAt = dispatch::TitleEntry(10, 0x700);
+inline constexpr uint32_t kHeroRevertStagedPairAt = dispatch::TitleEntry(10, 0x701);
+inline constexpr uint32_t kHeroPowerStatValueAt = dispatch::TitleEntry(10, 0x702);
+inline constexpr uint32_t kHeroTrackValueKindAt = dispatch::TitleEntry(10, 0x703);
+inline constexpr uint32_t kHeroTrackValueAAt = dispatch::TitleEntry(10, 0x704);
+inline constexpr uint32_t kHeroTrackValueBAt = dispatch::TitleEntry(10, 0x705);
+inline constexpr uint32_t kHeroTrackValueFloorAt = dispatch::TitleEntry(10, 0x706);
+inline constexpr uint32_t kHeroTrackValueSlotAt = dispatch::TitleEntry(10, 0x707);
+
+// Row keys of base values by upgrade level (a sub-record's count or a given level).
+inline constexpr uint32_t kUpgradeLevelKeyCount = 8;
+GUEST_UNLOCATED_TEXTS(kUpgradeLevelKeys, 10, 0x70000, 8, "lvl0", "lvl1", "lvl2", "lvl3", "lvl4", "lvl5", "lvl6",
+                      "lvl7");
+// The row key of an upgrade level. Levels come from sub-record counts that saves carry, so
+// the index is kept inside the table.
+inline constexpr uint32_t UpgradeLevelKey(uint32_t level) {
+  return kUpgradeLevelKeys + 8 * (level < kUpgradeLevelKeyCount ? level : kUpgradeLevelKeyCount - 1);
+}
+
+// The hero table's own routines without a known address.
+inline constexpr uint32_t kHeroInitAt = dispatch::TitleEntry(10, 0x708);
+inline constexpr uint32_t kHeroUnlockHeroAt = dispatch::TitleEntry(10, 0x709);
+inline constexpr uint32_t kHeroUnlockRange7To14At = dispatch::TitleEntry(10, 0x70A);
+inline constexpr uint32_t kHeroSetLevelsFromTextAt = dispatch::TitleEntry(10, 0x70B);
+inline constexpr uint32_t kHeroGetPointsAt = dispatch::TitleEntry(10, 0x70C);
+inline constexpr uint32_t kHeroSetAllSubRecordCountsAt = dispatch::TitleEntry(10, 0x70D);
+inline constexpr uint32_t kHeroPairCodeAt = dispatch::TitleEntry(10, 0x70E);
+inline constexpr uint32_t kHeroSetPairAt = dispatch::TitleEntry(10, 0x70F);
+inline constexpr uint32_t kHeroStagePairAt = dispatch::TitleEntry(10, 0x710);
+inline constexpr uint32_t kHeroSaveAt = dispatch::TitleEntry(10, 0x711);
+inline constexpr uint32_t kHeroLoadAt = dispatch::TitleEntry(10, 0x712);
+inline constexpr uint32_t kSetEquippedPowerLevelByNameAt = dispatch::TitleEntry(10, 0x713);
+inline constexpr uint32_t kFormatHeroNumberAt = dispatch::TitleEntry(10, 0x715);
+// Services of other subsystems without a known address: the sorted text-entry list of the
+// game-session services and the count of a player slot's equipped powers.
+inline constexpr uint32_t kTextEntryListInsertSortedAt = dispatch::TitleEntry(16, 0x700);
+inline constexpr uint32_t kCountPlayerSlotPowersAt = dispatch::TitleEntry(25, 0x700);
+
+// The staged pair change.
+struct StagedPair {
+  uint8_t oldKind, oldLevel, newKind, newLevel;  // +0
+  int32_t pair;                                  // +4
+  int32_t hero;                                  // +8
+  int32_t subRecord;                             // +12
+};
+static_assert(sizeof(StagedPair) == 16);
+
+inline constexpr uint32_t kHeroTableBytes = kHeroCount * sizeof(HeroRecord);  // 1800
+inline constexpr uint32_t kHeroExtrasBytes = 23;
+inline constexpr int32_t kHeroMaxLevel = 20;
+GUEST_UNLOCATED_DATA(HeroExtrasBlock, 10, 0x70040, kHeroExtrasBytes);
+GUEST_UNLOCATED_DATA(StagedPairRecord, 10, 0x70060, sizeof(StagedPair));
+// SetLevelsFromText's work buffer: lists longer than this are cut.
+inline constexpr uint32_t kHeroLevelsWorkBytes = 512;
+GUEST_UNLOCATED_DATA(HeroLevelsWorkBuffer, 10, 0x70080, kHeroLevelsWorkBytes);
+
+// Tables of names of the title's data: texts in fixed slots and the tables of their addresses.
+template <uint32_t N>
+struct NameTableValue {
+  uint32_t names[N];
+};
+template <uint32_t N>
+constexpr NameTableValue<N> MakeNameTable(uint32_t texts, uint32_t stride) {
+  NameTableValue<N> v{};
+  for (uint32_t i = 0; i < N; ++i) v.names[i] = texts + stride * i;
+  return v;
+}
+GUEST_UNLOCATED_TEXTS(kHeroNameTexts, 10, 0x70280, 16, "Hero0", "Hero1", "Hero2", "Hero3", "Hero4", "Hero5",
+                      "Hero6", "Hero7", "Hero8", "Hero9", "Hero10", "Hero11", "Hero12", "Hero13", "Hero14");
+GUEST_UNLOCATED_VALUE(NameTableValue<kHeroCount>, kHeroNames, 10, 0x70370, (MakeNameTable<kHeroCount>(kHeroNameTexts, 16)));
+inline constexpr uint32_t kNumberKeyCount = 21;
+GUEST_UNLOCATED_TEXTS(kNumberKeyTexts, 10, 0x703B0, 4, "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11",
+                      "12", "13", "14", "15", "16", "17", "18", "19", "20");
+GUEST_UNLOCATED_VALUE(NameTableValue<kNumberKeyCount>, kNumberKeys, 10, 0x70410,
+                      (MakeNameTable<kNumberKeyCount>(kNumberKeyTexts, 4)));
+GUEST_UNLOCATED_TEXTS(kKindNameTextsB, 10, 0x70470, 8, "k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7");
+GUEST_UNLOCATED_VALUE(NameTableValue<8>, kKindNamesB, 10, 0x704B0, (MakeNameTable<8>(kKindNameTextsB, 8)));
+GUEST_UNLOCATED_TEXT(kPairEntryPrefix, 10, 0x704D0, "up_");
+GUEST_UNLOCATED_TEXT(kHeroDecimalFormat, 10, 0x704D8, "%d");
+GUEST_UNLOCATED_TEXT(kExperienceTable, 10, 0x704E0, "experience");
+GUEST_UNLOCATED_TEXT(kThresholdRow, 10, 0x704F0, "threshold");
+GUEST_UNLOCATED_TEXT(kPointsRow, 10, 0x70500, "points");
+
+// Power stats and chance rolls.
+inline constexpr uint32_t kRollStatChanceAt = 0x70FEC;
+inline constexpr uint32_t kStatTableGetNamed17At = 0x69C46;
+inline constexpr uint32_t kStatTableGetNamed18At = dispatch::TitleEntry(10, 0x718);
+inline constexpr uint32_t kStatTableGetNamed19At = dispatch::TitleEntry(10, 0x719);
+// A power descriptor's second name and its stat table reference (table name at +4, hero
+// index byte at +70).
+inline constexpr uint32_t kDescriptorSecondName = 260;
+inline constexpr uint32_t kDescriptorStatTable = 780;
+inline constexpr uint32_t kStatTableName = 4;
+inline constexpr uint32_t kStatTableHero = 70;
+// A player slot's equipped powers ({id, level}, 8 bytes each) and a hero character's player.
+inline constexpr uint32_t kPlayerSlotPowers = 0x8C;
+inline constexpr uint32_t kHeroCharacterPlayer = 872;
+
+GUEST_UNLOCATED_TEXTS(kKindNameTextsA, 10, 0x70510, 8, "_k0", "_k1", "_k2", "_k3", "_k4", "_k5", "_k6", "_k7");
+GUEST_UNLOCATED_VALUE(NameTableValue<8>, kKindNamesA, 10, 0x70550, (MakeNameTable<8>(kKindNameTextsA, 8)));
+GUEST_UNLOCATED_TEXTS(kLevelNameTexts, 10, 0x70570, 8, "bonus0", "bonus1", "bonus2", "bonus3", "bonus4", "bonus5",
+                      "bonus6", "bonus7");
+GUEST_UNLOCATED_VALUE(NameTableValue<8>, kLevelNames, 10, 0x705B0, (MakeNameTable<8>(kLevelNameTexts, 8)));
+GUEST_UNLOCATED_TEXT(kSpecialColumn, 10, 0x705D0, "damage");
+GUEST_UNLOCATED_VALUE(float, kSpecialFloorFactor, 10, 0x705D8, 0.25f);
+GUEST_UNLOCATED_TEXT(kChanceColumn, 10, 0x705E0, "chance");
+GUEST_UNLOCATED_TEXT(kChanceBonusSuffix, 10, 0x705E8, "_chance");
+GUEST_UNLOCATED_TEXT(kNamed18Column, 10, 0x705F0, "procamount");
+GUEST_UNLOCATED_TEXT(kNamed19Column, 10, 0x70600, "procchance");
+// The scale of a 16-bit random value, and the update steps per unit of an effect's duration.
+GUEST_UNLOCATED_VALUE(float, kRandomScale, 10, 0x70610, 1.0f / 65536.0f);
+GUEST_UNLOCATED_VALUE(float, kAmountScale, 10, 0x70614, 60.0f);
+
+// Hero upgrade values: the bonus row, the power stat's column and bonus table, the per-hero
+// tables of the kind track, the special column with its two bonus tables, the bonus prefixes
+// and the bounds.
+GUEST_UNLOCATED_TEXT(kBonusRow, 10, 0x70620, "bonus");
+GUEST_UNLOCATED_TEXT(kPowerStatColumn, 10, 0x70628, "power");
+GUEST_UNLOCATED_TEXT(kPowerBonusTable, 10, 0x70630, "powerbonus");
+GUEST_UNLOCATED_TEXTS(kPerHeroKeyTextsB, 10, 0x70640, 16, "traitsB0", "traitsB1", "traitsB2", "traitsB3", "traitsB4",
+                      "traitsB5", "traitsB6", "traitsB7", "traitsB8", "traitsB9", "traitsB10", "traitsB11", "traitsB12",
+                      "traitsB13", "traitsB14");
+GUEST_UNLOCATED_VALUE(NameTableValue<kHeroCount>, kPerHeroKeysB, 10, 0x70730,
+                      (MakeNameTable<kHeroCount>(kPerHeroKeyTextsB, 16)));
+GUEST_UNLOCATED_TEXT(kTrackSpecialColumn, 10, 0x70770, "armour");
+GUEST_UNLOCATED_TEXT(kTrackSpecialBonusTable, 10, 0x70780, "armourbonus");
+GUEST_UNLOCATED_TEXT(kTrackOtherBonusTable, 10, 0x70790, "traitbonus");
+GUEST_UNLOCATED_TEXT(kBonusPrefixA, 10, 0x707A0, "a");
+GUEST_UNLOCATED_TEXT(kBonusPrefixB, 10, 0x707A4, "b");
+GUEST_UNLOCATED_VALUE(float, kUpgradeOne, 10, 0x707A8, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kTrackLowerBound, 10, 0x707AC, 0.0f);
+
+// Whether the text database has a value for three names (each looked up as a key).
+bool HeroStatExists(X86Context& c, uint32_t table, uint32_t column, uint32_t row);
+
+// The record of a hero, or 0 for an index outside the table: hero indices reach the table
+// from saves and scripts.
+inline uint32_t HeroRecordAt(int32_t hero) {
+  return uint32_t(hero) < kHeroCount ? HeroTableRecords + sizeof(HeroRecord) * uint32_t(hero) : 0;
+}
+
+}  // namespace mainloop

@@ -1,0 +1,58 @@
+#pragma once
+// The names of each hero's nine upgrade sub-records (the stat tables of its powers and
+// attributes), a constant table of the title's data with one 40-byte row per hero.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
+#include "title/script/entries.h"
+
+namespace script {
+
+struct HeroSubRecordNameRow {
+  uint32_t names[9];  // +0   8-bit names of sub-records 0..8
+  int16_t number;     // +36  added to a figure by the hero table's number format
+  uint8_t pad[2];
+};
+static_assert(sizeof(HeroSubRecordNameRow) == 40 && offsetof(HeroSubRecordNameRow, number) == 36);
+
+inline constexpr uint32_t kFindHeroSubRecordIndexAt = dispatch::TitleEntry(12, 0x7D1);
+inline constexpr uint32_t kGetHeroSubRecordNameAt = dispatch::TitleEntry(12, 0x7D2);
+
+// Stand-ins for the image's names: "s<hero>_<sub-record>", each in an 8-byte slot.
+inline constexpr uint32_t kHeroRows = 15;
+struct HeroSubRecordNameTextsValue {
+  char texts[kHeroRows][9][8];
+};
+constexpr HeroSubRecordNameTextsValue MakeHeroSubRecordNameTexts() {
+  HeroSubRecordNameTextsValue v{};
+  for (uint32_t h = 0; h < kHeroRows; ++h) {
+    for (uint32_t s = 0; s < 9; ++s) {
+      char* t = v.texts[h][s];
+      uint32_t n = 0;
+      t[n++] = 's';
+      if (h >= 10) t[n++] = char('0' + h / 10);
+      t[n++] = char('0' + h % 10);
+      t[n++] = '_';
+      t[n++] = char('0' + s);
+    }
+  }
+  return v;
+}
+inline constexpr uint32_t kHeroSubRecordNameTextsAt =
+    guest::UnlocatedData(12, 0x71400, sizeof(HeroSubRecordNameTextsValue));
+struct HeroSubRecordNameTableValue {
+  HeroSubRecordNameRow rows[kHeroRows];
+};
+constexpr HeroSubRecordNameTableValue MakeHeroSubRecordNameTable() {
+  HeroSubRecordNameTableValue v{};
+  for (uint32_t h = 0; h < kHeroRows; ++h)
+    for (uint32_t s = 0; s < 9; ++s) v.rows[h].names[s] = kHeroSubRecordNameTextsAt + 8 * (9 * h + s);
+  return v;
+}
+GUEST_UNLOCATED_VALUE(HeroSubRecordNameTextsValue, kHeroSubRecordNameTexts, 12, 0x71400, MakeHeroSubRecordNameTexts());
+GUEST_UNLOCATED_VALUE(HeroSubRecordNameTableValue, kHeroSubRecordNameTable, 12, 0x71100, MakeHeroSubRecordNameTable());
+
+}  // namespace script
