@@ -104,6 +104,12 @@ inline constexpr uint32_t kHeroFlagsComponentDestroyAt = dispatch::TitleEntry(14
 inline constexpr uint32_t kHeroFlagsDeletingDestructorAt = dispatch::TitleEntry(14, 0xB83);
 inline constexpr uint32_t kRefillComponentDestroyAt = dispatch::TitleEntry(14, 0xB84);
 inline constexpr uint32_t kRefillDeletingDestructorAt = dispatch::TitleEntry(14, 0xB85);
+// Particle fountain component.
+inline constexpr uint32_t kAttachParticleFountainComponentAt = dispatch::TitleEntry(14, 0xB86);
+inline constexpr uint32_t kParticleFountainConstructAt = dispatch::TitleEntry(14, 0xB87);
+inline constexpr uint32_t kParticleFountainDestroyAt = dispatch::TitleEntry(14, 0xB88);
+inline constexpr uint32_t kParticleFountainDeletingDestructorAt = dispatch::TitleEntry(14, 0xB89);
+inline constexpr uint32_t kParticleFountainUpdateAt = dispatch::TitleEntry(14, 0xB8A);
 // The hero's routine that sets its three flag bytes (hero, value), of the hero's family.
 inline constexpr uint32_t kSetHeroFlagBytesAt = dispatch::TitleEntry(25, 0xB80);
 
