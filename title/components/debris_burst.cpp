@@ -8,6 +8,7 @@
 #include "title/components/marker_components.h"
 #include "title/components/pack_model.h"
 #include "title/components/pack_model_services.h"
+#include "title/components/slot_calls.h"
 #include "title/core/object_system.h"
 
 namespace components {
@@ -47,14 +48,9 @@ constexpr int32_t kBurstLastFrame = 300;
 DebrisBurstComponent& Debris(uint32_t self) { return memory::Ref<DebrisBurstComponent>(self); }
 uint32_t DebrisModel(uint32_t self) { return self + offsetof(DebrisBurstComponent, model); }
 
-template <class Sig, class... A>
-auto DebrisSlot(X86Context& c, uint32_t object, uint32_t slot, A... args) {
-  return guest::CallAt<Thiscall, Sig>(c, core::VirtualSlot(object, slot), object, args...);
-}
-
 void SetDebrisModel(X86Context& c, uint32_t self, uint32_t pack, uint32_t a, uint32_t b) {
-  DebrisSlot<void(uint32_t, uint32_t)>(c, DebrisModel(self), 2, kPackFindPackItem(c, pack, a, 1));
-  DebrisSlot<void(uint32_t, uint32_t)>(c, DebrisModel(self), 4, kPackFindPackItem(c, pack, b, 1));
+  CallObjectSlot<void(uint32_t, uint32_t)>(c, DebrisModel(self), 2, kPackFindPackItem(c, pack, a, 1));
+  CallObjectSlot<void(uint32_t, uint32_t)>(c, DebrisModel(self), 4, kPackFindPackItem(c, pack, b, 1));
 }
 
 void PlayDebrisSound(X86Context& c, uint32_t self, uint32_t pack, uint32_t name) {
@@ -111,7 +107,7 @@ uint32_t DebrisBurstComponent::Construct(X86Context& c, uint32_t self, uint32_t 
   if (burstMode) {
     SetDebrisModel(c, self, kBurstModelPack, kBurstModelA, kBurstModelB);
     const uint32_t r = kDebrisRandomNext(c);
-    DebrisSlot<void(uint32_t, uint32_t, uint32_t)>(c, DebrisModel(self), 6, 1u << (r % 3), 0u);
+    CallObjectSlot<void(uint32_t, uint32_t, uint32_t)>(c, DebrisModel(self), 6, 1u << (r % 3), 0u);
     d.effectLevel = 0.0f;
     SpawnDebrisPieces(c, self, 4, kBurstPieceSpread(), false);
     PlayDebrisSound(c, self, kBurstModelPack, kBurstSound);
@@ -119,11 +115,11 @@ uint32_t DebrisBurstComponent::Construct(X86Context& c, uint32_t self, uint32_t 
   }
   SetDebrisModel(c, self, kDebrisModelPack, kDebrisModelA, kDebrisModelB);
   // effectLevel gets its value only below: the model is handed 0.0 here.
-  DebrisSlot<void(uint32_t, float)>(c, DebrisModel(self), 18, 0.0f);
-  const uint32_t flags = DebrisSlot<uint32_t(uint32_t)>(c, DebrisModel(self), 14);
-  DebrisSlot<void(uint32_t, uint32_t)>(c, DebrisModel(self), 13, flags | 2);
+  CallObjectSlot<void(uint32_t, float)>(c, DebrisModel(self), 18, 0.0f);
+  const uint32_t flags = CallObjectSlot<uint32_t(uint32_t)>(c, DebrisModel(self), 14);
+  CallObjectSlot<void(uint32_t, uint32_t)>(c, DebrisModel(self), 13, flags | 2);
   const double h = DebrisFloor(c, self);
-  DebrisSlot<void(uint32_t, float)>(c, DebrisModel(self), 16, float(fpu::Round(h + kShadowLift())));
+  CallObjectSlot<void(uint32_t, float)>(c, DebrisModel(self), 16, float(fpu::Round(h + kShadowLift())));
   d.position.z = float(fpu::Round(double(core::ViewHeight) + kDebrisSpan()));
   d.effectLevel = float(kDebrisRandomFloatInRange(c, kDebrisLevelMin(), kDebrisLevelMax()));
   PlayDebrisSound(c, self, kDebrisModelPack, DebrisSound(c));

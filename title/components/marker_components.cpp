@@ -4,7 +4,7 @@
 #include "title/components/marker_components.h"
 
 #include "title/components/attach.h"
-#include "title/components/component_tables.h"
+#include "title/components/early_component_tables.h"
 #include "title/components/entries.h"
 
 namespace components {

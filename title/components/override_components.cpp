@@ -5,9 +5,10 @@
 #include "title/components/override_components.h"
 
 #include "title/components/attach.h"
-#include "title/components/component_tables.h"
+#include "title/components/early_component_tables.h"
 #include "title/components/entries.h"
 #include "title/components/marker_components.h"
+#include "title/components/slot_calls.h"
 #include "title/core/game_object.h"
 
 namespace components {
@@ -31,17 +32,13 @@ constexpr uint32_t kOverrideHighBits = 0x1E;
 constexpr uint32_t kOverrideSlotModel = 35;
 constexpr uint32_t kOverrideSlotHookHolder = 10;
 
-template <class Sig, class... A>
-auto OverrideSlot(X86Context& c, uint32_t object, uint32_t slot, A... args) {
-  return guest::CallAt<Thiscall, Sig>(c, core::VirtualSlot(object, slot), object, args...);
-}
 uint32_t OverrideOwner(X86Context& c, uint32_t self) {
   return kOverrideHandleGet(c, self + offsetof(RegisteredObject, owner));
 }
 // The object that holds the owner model's hook (owner slot 35, then slot 10).
 uint32_t HookHolder(X86Context& c, uint32_t owner) {
-  const uint32_t model = OverrideSlot<uint32_t(uint32_t)>(c, owner, kOverrideSlotModel);
-  return OverrideSlot<uint32_t(uint32_t)>(c, model, kOverrideSlotHookHolder);
+  const uint32_t model = CallObjectSlot<uint32_t(uint32_t)>(c, owner, kOverrideSlotModel);
+  return CallObjectSlot<uint32_t(uint32_t)>(c, model, kOverrideSlotHookHolder);
 }
 
 uint32_t ScriptHookDeleting(X86Context& c, uint32_t self, uint32_t flags) {
@@ -79,13 +76,13 @@ uint32_t ScriptHookComponent::Construct(X86Context& c, uint32_t self, uint32_t o
   const uint32_t high = uint32_t(mask >> 32);
   h.savedHighBits = high & kOverrideHighBits;
   kOverrideSetStateMask(c, target, uint32_t(mask), (stateBits & kOverrideHighBits) | (high & ~kOverrideHighBits));
-  const uint32_t current = OverrideSlot<uint32_t(uint32_t)>(c, HookHolder(c, target), 4);
+  const uint32_t current = CallObjectSlot<uint32_t(uint32_t)>(c, HookHolder(c, target), 4);
   kScriptRefWithWordAssign(c, self + offsetof(ScriptHookComponent, savedHook), current);
   guest::StackFrame frame(c);
   const uint32_t hook = frame.Alloc(sizeof(ScriptRefWithWord));
   kScriptRefWithWordConstruct(c, hook);
   memory::Ref<ScriptRefWithWord>(hook).word = kScriptHookCallbackAt;
-  OverrideSlot<void(uint32_t, uint32_t)>(c, HookHolder(c, target), 3, hook);
+  CallObjectSlot<void(uint32_t, uint32_t)>(c, HookHolder(c, target), 3, hook);
   kOverrideScriptRefDestroy(c, hook);
   return self;
 }
@@ -97,7 +94,7 @@ void ScriptHookComponent::Destroy(X86Context& c, uint32_t self) {
   const uint64_t mask = kOverrideGetStateMask(c, target);
   kOverrideSetStateMask(c, target, uint32_t(mask) | h.savedLowBits,
                         h.savedHighBits | (uint32_t(mask >> 32) & ~kOverrideHighBits));
-  OverrideSlot<void(uint32_t, uint32_t)>(c, HookHolder(c, target), 3, self + offsetof(ScriptHookComponent, savedHook));
+  CallObjectSlot<void(uint32_t, uint32_t)>(c, HookHolder(c, target), 3, self + offsetof(ScriptHookComponent, savedHook));
   kOverrideScriptRefDestroy(c, self + offsetof(ScriptHookComponent, savedHook));
 }
 
@@ -117,10 +114,10 @@ uint32_t TypedComponentM::Construct(X86Context& c, uint32_t self, uint32_t owner
   m.ended = m.spare = 0;
   kScriptRefWithWordConstruct(c, self + offsetof(TypedComponentM, hook));
   const uint32_t target = OverrideOwner(c, self);
-  const uint32_t part = OverrideSlot<uint32_t(uint32_t)>(c, target, core::kSlotRender);
-  m.savedRenderWord = OverrideSlot<uint32_t(uint32_t)>(c, part, 7);
-  m.savedScale = float(OverrideSlot<double(uint32_t)>(c, target, core::kSlotScale));
-  m.savedProperty = float(OverrideSlot<double(uint32_t)>(c, target, core::kSlotRadius));
+  const uint32_t part = CallObjectSlot<uint32_t(uint32_t)>(c, target, core::kSlotRender);
+  m.savedRenderWord = CallObjectSlot<uint32_t(uint32_t)>(c, part, 7);
+  m.savedScale = float(CallObjectSlot<double(uint32_t)>(c, target, core::kSlotScale));
+  m.savedProperty = float(CallObjectSlot<double(uint32_t)>(c, target, core::kSlotRadius));
   m.sizeFactor = size > kTypedComponentMMinimumSize() ? size : kTypedComponentMMinimumSize();
   return self;
 }
@@ -130,8 +127,8 @@ void TypedComponentM::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, TypedComponentMVtable());
   const TypedComponentM& m = memory::Ref<TypedComponentM>(self);
   const uint32_t target = OverrideOwner(c, self);
-  OverrideSlot<void(uint32_t, float)>(c, target, 14, m.savedScale);
-  OverrideSlot<void(uint32_t, float)>(c, target, 4, m.savedProperty);
+  CallObjectSlot<void(uint32_t, float)>(c, target, 14, m.savedScale);
+  CallObjectSlot<void(uint32_t, float)>(c, target, 4, m.savedProperty);
   if (const uint32_t companion = FindComponent(c, target, kTypedComponentMCompanionType))
     DeleteComponent(c, companion);
   kOverrideScriptRefDestroy(c, self + offsetof(TypedComponentM, hook));

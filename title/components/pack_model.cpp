@@ -2,7 +2,6 @@
 // life timer, and the per-step update, drawing and compact state record.
 
 #include "title/components/pack_model.h"
-#include "title/components/pack_model_services.h"
 
 #include <cstdint>
 #include <string>
@@ -10,6 +9,8 @@
 #include "host/runtime/fpu.h"
 #include "host/shell/log.h"
 #include "title/components/entries.h"
+#include "title/components/pack_model_services.h"
+#include "title/components/slot_calls.h"
 #include "title/core/object_system.h"
 #include "title/core/progress.h"
 #include "title/script/hero_distance_command.h"
@@ -53,50 +54,45 @@ uint32_t PackPartOf(uint32_t self) { return self + offsetof(PackModelObject, ren
 
 namespace pack_slots {
 
-template <class Sig, class... A>
-auto VCall(X86Context& c, uint32_t object, uint32_t slot, A... args) {
-  return guest::CallAt<Thiscall, Sig>(c, core::VirtualSlot(object, slot), object, args...);
-}
-
-uint32_t Model(X86Context& c, uint32_t part) { return VCall<uint32_t(uint32_t)>(c, part, 1); }
-void SetItem(X86Context& c, uint32_t part, uint32_t item) { VCall<void(uint32_t, uint32_t)>(c, part, 2, item); }
-uint32_t SecondItem(X86Context& c, uint32_t part) { return VCall<uint32_t(uint32_t)>(c, part, 3); }
+uint32_t Model(X86Context& c, uint32_t part) { return CallObjectSlot<uint32_t(uint32_t)>(c, part, 1); }
+void SetItem(X86Context& c, uint32_t part, uint32_t item) { CallObjectSlot<void(uint32_t, uint32_t)>(c, part, 2, item); }
+uint32_t SecondItem(X86Context& c, uint32_t part) { return CallObjectSlot<uint32_t(uint32_t)>(c, part, 3); }
 void SetSecondItem(X86Context& c, uint32_t part, uint32_t item) {
-  VCall<void(uint32_t, uint32_t)>(c, part, 4, item);
+  CallObjectSlot<void(uint32_t, uint32_t)>(c, part, 4, item);
 }
-uint64_t Mask(X86Context& c, uint32_t part) { return VCall<uint64_t(uint32_t)>(c, part, 5); }
+uint64_t Mask(X86Context& c, uint32_t part) { return CallObjectSlot<uint64_t(uint32_t)>(c, part, 5); }
 void SetMask(X86Context& c, uint32_t part, uint32_t low, uint32_t high) {
-  VCall<void(uint32_t, uint32_t, uint32_t)>(c, part, 6, low, high);
+  CallObjectSlot<void(uint32_t, uint32_t, uint32_t)>(c, part, 6, low, high);
 }
-uint32_t Colour(X86Context& c, uint32_t part) { return VCall<uint32_t(uint32_t)>(c, part, 9); }
+uint32_t Colour(X86Context& c, uint32_t part) { return CallObjectSlot<uint32_t(uint32_t)>(c, part, 9); }
 
 void SetVelocity(X86Context& c, uint32_t motion, uint32_t owner, const Vec3f& v) {
   guest::StackFrame frame(c);
   const uint32_t at = frame.Alloc(sizeof(Vec3f));
   memory::Ref<Vec3f>(at) = v;
-  VCall<void(uint32_t, uint32_t, uint32_t)>(c, motion, 4, owner, at);
+  CallObjectSlot<void(uint32_t, uint32_t, uint32_t)>(c, motion, 4, owner, at);
 }
 Vec3f Velocity(X86Context& c, uint32_t motion) {
   guest::StackFrame frame(c);
   const uint32_t at = frame.Alloc(sizeof(Vec3f));
-  return memory::Ref<Vec3f>(VCall<uint32_t(uint32_t, uint32_t)>(c, motion, 5, at));
+  return memory::Ref<Vec3f>(CallObjectSlot<uint32_t(uint32_t, uint32_t)>(c, motion, 5, at));
 }
-double MotionSign(X86Context& c, uint32_t motion) { return VCall<double(uint32_t)>(c, motion, 9); }
+double MotionSign(X86Context& c, uint32_t motion) { return CallObjectSlot<double(uint32_t)>(c, motion, 9); }
 
 void MoveTo(X86Context& c, uint32_t object, const Vec3f& p) {
   guest::StackFrame frame(c);
   const uint32_t at = frame.Alloc(sizeof(Vec3f));
   memory::Ref<Vec3f>(at) = p;
-  VCall<void(uint32_t, uint32_t)>(c, object, core::kSlotMoveTo, at);
+  CallObjectSlot<void(uint32_t, uint32_t)>(c, object, core::kSlotMoveTo, at);
 }
 Vec3f Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(VCall<uint32_t(uint32_t)>(c, object, core::kSlotPosition));
+  return memory::Ref<Vec3f>(CallObjectSlot<uint32_t(uint32_t)>(c, object, core::kSlotPosition));
 }
-void SetSize(X86Context& c, uint32_t object, float v) { VCall<void(uint32_t, float)>(c, object, 4, v); }
-double Size(X86Context& c, uint32_t object) { return VCall<double(uint32_t)>(c, object, core::kSlotRadius); }
-uint32_t Motion(X86Context& c, uint32_t object) { return VCall<uint32_t(uint32_t)>(c, object, kSlotMotion); }
+void SetSize(X86Context& c, uint32_t object, float v) { CallObjectSlot<void(uint32_t, float)>(c, object, 4, v); }
+double Size(X86Context& c, uint32_t object) { return CallObjectSlot<double(uint32_t)>(c, object, core::kSlotRadius); }
+uint32_t Motion(X86Context& c, uint32_t object) { return CallObjectSlot<uint32_t(uint32_t)>(c, object, kSlotMotion); }
 uint32_t RenderPart(X86Context& c, uint32_t object) {
-  return VCall<uint32_t(uint32_t)>(c, object, core::kSlotRender);
+  return CallObjectSlot<uint32_t(uint32_t)>(c, object, core::kSlotRender);
 }
 
 void OrState(X86Context& c, uint32_t object, uint32_t low, uint32_t high = 0) {
@@ -427,8 +423,8 @@ void PackModelObject::Update(X86Context& c, uint32_t self) {
   PackModelObject& o = PackAt(self);
   const uint32_t level = memory::Load32(core::kCurrentLevel);
   if (!(o.modelFlags & kPackStatic)) {
-    const float dx = float(fpu::Round(double(o.planarVelocity[0]) * kTickToTime()));
-    const float dy = float(fpu::Round(double(o.planarVelocity[1]) * kTickToTime()));
+    const float dx = float(fpu::Round(double(o.planarVelocity[0]) * kPackTickToTime()));
+    const float dy = float(fpu::Round(double(o.planarVelocity[1]) * kPackTickToTime()));
     if (fpu::Round(fpu::Round(double(dx) * dx) + fpu::Round(double(dy) * dy)) > kMinPlanarSpeed()) {
       guest::StackFrame frame(c);
       const uint32_t normal = frame.Alloc(16);
@@ -456,7 +452,7 @@ void PackModelObject::Update(X86Context& c, uint32_t self) {
     SetVelocity(c, motion, self,
                 {0.0f, 0.0f, float(fpu::Round(v.z - fpu::Round(double(kFallAcceleration()) * GravityValue)))});
     v = Velocity(c, motion);
-    SetVelocity(c, motion, self, {0.0f, 0.0f, float(fpu::Round(double(v.z) * kTickToTime()))});
+    SetVelocity(c, motion, self, {0.0f, 0.0f, float(fpu::Round(double(v.z) * kPackTickToTime()))});
     v = Velocity(c, motion);
     p = Position(c, self);
     MoveTo(c, self, {p.x, p.y, float(fpu::Round(double(p.z) + v.z))});
@@ -486,7 +482,7 @@ void PackModelObject::Update(X86Context& c, uint32_t self) {
       }
     }
     if (o.modelFlags & kPackBlastOnExpiry) {
-      kPackEmitBlast(c, VCall<uint32_t(uint32_t)>(c, self, core::kSlotPosition), kRandomCentre());
+      kPackEmitBlast(c, CallObjectSlot<uint32_t(uint32_t)>(c, self, core::kSlotPosition), kRandomCentre());
       kPackRetire(c, self);
       return;
     }

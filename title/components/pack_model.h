@@ -107,6 +107,8 @@ struct RigidBodyObject {
   static void SetTrailMode(uint32_t self, uint8_t mode);
   static void Draw(X86Context& c, uint32_t self);
   static void Update(X86Context& c, uint32_t self);  // the simulation step
+  // Slot 20 of the preset classes: the body needs no destruction work of its own.
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
 };
 static_assert(sizeof(RigidBodyObject) == 568);
 static_assert(offsetof(RigidBodyObject, body) == 392 && offsetof(RigidBodyObject, lastVisiblePart) == 544);
@@ -156,7 +158,7 @@ inline constexpr auto kRiseESpread = kTicksPerSecond;
 GUEST_UNLOCATED_VALUE(float, kModeRiseMax, 14, 0xB0028, 2.0f);
 GUEST_UNLOCATED_VALUE(float, kModeVelocityScale, 14, 0xB002C, 0.5f);
 GUEST_UNLOCATED_VALUE(float, kNegTicksPerSecond, 14, 0xB0030, -60.0f);
-GUEST_UNLOCATED_VALUE(float, kTickToTime, 14, 0xB0034, 1.0f / 60.0f);
+GUEST_UNLOCATED_VALUE(float, kPackTickToTime, 14, 0xB0034, 1.0f / 60.0f);
 GUEST_UNLOCATED_VALUE(float, kMinPlanarSpeed, 14, 0xB0038, 0.001f);
 GUEST_UNLOCATED_VALUE(float, kSweepZ, 14, 0xB003C, 0.0f);
 GUEST_UNLOCATED_VALUE(float, kWallResponse, 14, 0xB0040, 1.0f);

@@ -8,6 +8,7 @@
 #include "title/components/entries.h"
 #include "title/components/pack_model.h"
 #include "title/components/pack_model_services.h"
+#include "title/components/slot_calls.h"
 
 namespace components {
 
@@ -37,14 +38,10 @@ uint32_t BodyOf(uint32_t self) { return self + offsetof(RigidBodyObject, body); 
 uint32_t BodyPartOf(uint32_t self) { return self + offsetof(PackModelObject, renderPart); }
 uint32_t BodyFrameOf(uint32_t self) { return self + offsetof(PackModelObject, frame); }
 
-template <class Sig, class... A>
-auto BodySlot(X86Context& c, uint32_t object, uint32_t slot, A... args) {
-  return guest::CallAt<Thiscall, Sig>(c, core::VirtualSlot(object, slot), object, args...);
-}
-uint64_t PartMaskOf(X86Context& c, uint32_t part) { return BodySlot<uint64_t(uint32_t)>(c, part, 5); }
-uint32_t PartModel(X86Context& c, uint32_t part) { return BodySlot<uint32_t(uint32_t)>(c, part, 1); }
+uint64_t PartMaskOf(X86Context& c, uint32_t part) { return CallObjectSlot<uint64_t(uint32_t)>(c, part, 5); }
+uint32_t PartModel(X86Context& c, uint32_t part) { return CallObjectSlot<uint32_t(uint32_t)>(c, part, 1); }
 Vec3f BodyPosition(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(BodySlot<uint32_t(uint32_t)>(c, object, core::kSlotPosition));
+  return memory::Ref<Vec3f>(CallObjectSlot<uint32_t(uint32_t)>(c, object, core::kSlotPosition));
 }
 
 // The number of the highest set bit, -1 for an empty mask.
@@ -227,14 +224,14 @@ void RigidBodyObject::UpdateTransform(X86Context& c, uint32_t self, uint32_t spa
     kBodyObjInit(c, BodyOf(self), 1.0f, 1.0f, extent[0], extent[1], extent[2]);
   }
   o.body.position = BodyPosition(c, self);
-  const uint32_t motion = BodySlot<uint32_t(uint32_t)>(c, self, kSlotMotion);
+  const uint32_t motion = CallObjectSlot<uint32_t(uint32_t)>(c, self, kSlotMotion);
   Vec3f v;
   {
     guest::StackFrame frame(c);
     const uint32_t at = frame.Alloc(sizeof(Vec3f));
-    v = memory::Ref<Vec3f>(BodySlot<uint32_t(uint32_t, uint32_t)>(c, motion, 5, at));
+    v = memory::Ref<Vec3f>(CallObjectSlot<uint32_t(uint32_t, uint32_t)>(c, motion, 5, at));
   }
-  const double t = kTickToTime();
+  const double t = kPackTickToTime();
   o.body.momentum = {float(fpu::Round(o.pack.planarVelocity[0] * t)), float(fpu::Round(o.pack.planarVelocity[1] * t)),
                      float(fpu::Round(t * v.z))};
   const double s = (spawnFlags & (0x10 | 0x200)) ? kSpinScaleB() : kSpinScaleA();
@@ -256,6 +253,12 @@ void RigidBodyObject::UpdateTransform(X86Context& c, uint32_t self, uint32_t spa
   if (spawnFlags & 0x800) o.body.inverseInertia[0] = o.body.inverseInertia[1] = o.body.inverseInertia[2] = 0.0f;
 }
 GUEST_ROUTINE(0xF4689, RigidBodyObject::UpdateTransform, Thiscall);
+
+uint32_t RigidBodyObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  return PackModelObject::DeletingDestructor(c, self, flags);
+}
+GUEST_VIRTUAL(kPresetRigidBodyVtable, core::kSlotDelete, RigidBodyObject::DeletingDestructor, Thiscall);
+GUEST_VIRTUAL(kPresetRigidBodyBVtable, core::kSlotDelete, RigidBodyObject::DeletingDestructor, Thiscall);
 
 bool RigidBodyObject::IsMoving(uint32_t self) {
   const math::RigidBody& b = BodyObjAt(self).body;
@@ -283,8 +286,8 @@ void RigidBodyObject::Draw(X86Context& c, uint32_t self) {
   kPackScale33(c, BodyFrameOf(self), o.scale);
   kPackTranslateLocal(c, BodyFrameOf(self), -o.pack.boundsCentre.x, -o.pack.boundsCentre.y, -o.pack.boundsCentre.z);
   const bool faded = PackModelObject::SetFadeLevel(c, self);
-  const uint32_t part = BodySlot<uint32_t(uint32_t)>(c, self, core::kSlotRender);
-  const uint32_t colour = BodySlot<uint32_t(uint32_t)>(c, part, 9);
+  const uint32_t part = CallObjectSlot<uint32_t(uint32_t)>(c, self, core::kSlotRender);
+  const uint32_t colour = CallObjectSlot<uint32_t(uint32_t)>(c, part, 9);
   {
     guest::StackFrame frame(c);
     const uint32_t offsets = frame.Alloc(8);
@@ -295,7 +298,7 @@ void RigidBodyObject::Draw(X86Context& c, uint32_t self) {
     kBodyObjSetDrawColourOffsets(c, offsets);
   }
   const uint64_t mask = PartMaskOf(c, part);
-  const uint32_t second = BodySlot<uint32_t(uint32_t)>(c, part, 3);
+  const uint32_t second = CallObjectSlot<uint32_t(uint32_t)>(c, part, 3);
   const uint32_t model = PartModel(c, part);
   kPackDrawModel(c, model, second, o.body.position.x, o.body.position.y, o.body.position.z, 1, BodyFrameOf(self), 0,
                     uint32_t(mask), uint32_t(mask >> 32));

@@ -437,7 +437,7 @@ TEST_F(RigidBodyTest, GravityStepAtSinglePrecision) {
   const uint32_t self = MakeBody(0);
   Rigid(self).body.momentum = {10.0f, 0.0f, 0.0f};
   Step(self);
-  const float expected = -(kTickToTime() * float(GravityValue) / 1.0f * kGravityFactor());
+  const float expected = -(kPackTickToTime() * float(GravityValue) / 1.0f * kGravityFactor());
   EXPECT_EQ(Rigid(self).body.momentum.z, expected);
   EXPECT_EQ(integrations, 1);
 }

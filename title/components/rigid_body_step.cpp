@@ -8,6 +8,7 @@
 #include "title/components/entries.h"
 #include "title/components/pack_model.h"
 #include "title/components/pack_model_services.h"
+#include "title/components/slot_calls.h"
 #include "title/core/object_system.h"
 #include "title/libs/entries.h"
 #include "title/main/frame.h"
@@ -63,19 +64,15 @@ constexpr uint32_t kHitCandidates = 8;
 RigidBodyObject& StepBody(uint32_t self) { return memory::Ref<RigidBodyObject>(self); }
 uint32_t BodyAt(uint32_t self) { return self + offsetof(RigidBodyObject, body); }
 
-template <class Sig, class... A>
-auto StepSlot(X86Context& c, uint32_t object, uint32_t slot, A... args) {
-  return guest::CallAt<Thiscall, Sig>(c, core::VirtualSlot(object, slot), object, args...);
-}
 uint32_t StepPositionAt(X86Context& c, uint32_t object) {
-  return StepSlot<uint32_t(uint32_t)>(c, object, core::kSlotPosition);
+  return CallObjectSlot<uint32_t(uint32_t)>(c, object, core::kSlotPosition);
 }
 Vec3f StepPosition(X86Context& c, uint32_t object) { return memory::Ref<Vec3f>(StepPositionAt(c, object)); }
 void StepMoveTo(X86Context& c, uint32_t object, const Vec3f& p) {
   guest::StackFrame frame(c);
   const uint32_t at = frame.Alloc(sizeof(Vec3f));
   memory::Ref<Vec3f>(at) = p;
-  StepSlot<void(uint32_t, uint32_t)>(c, object, core::kSlotMoveTo, at);
+  CallObjectSlot<void(uint32_t, uint32_t)>(c, object, core::kSlotMoveTo, at);
 }
 
 uint32_t StepSoundItem(X86Context& c, uint32_t name) { return kPackFindPackItem(c, kCommonSoundPack, name, 1); }
@@ -121,12 +118,12 @@ void HarmfulHit(X86Context& c, uint32_t self) {
   kStepApplyDamage(c, victim, self, kHitDamage(), kHitDamage(), 0x4000000, 0, 0, 0, 0);
   o.pack.planarVelocity[0] = float(fpu::Round(double(o.pack.planarVelocity[0]) * kHitSlowdown()));
   o.pack.planarVelocity[1] = float(fpu::Round(double(o.pack.planarVelocity[1]) * kHitSlowdown()));
-  const uint32_t motion = StepSlot<uint32_t(uint32_t)>(c, self, kSlotMotion);
-  StepSlot<void(uint32_t, uint32_t, uint32_t)>(c, motion, 4, self, SharedZeroVector);
+  const uint32_t motion = CallObjectSlot<uint32_t(uint32_t)>(c, self, kSlotMotion);
+  CallObjectSlot<void(uint32_t, uint32_t, uint32_t)>(c, motion, 4, self, SharedZeroVector);
   RigidBodyObject::UpdateTransform(c, self, 0x2A);
   o.pack.modelFlags &= ~kPackHarmful;
   const uint32_t text = kStepFindByKeys(c, kHitSoundKeyA, o.pack.base.name, kHitSoundKeyB);
-  const int32_t surface = StepSlot<int32_t(uint32_t)>(c, self, 13);
+  const int32_t surface = CallObjectSlot<int32_t(uint32_t)>(c, self, 13);
   const uint32_t name = frame.Alloc(64);
   guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t)>(c, libs::kSprintfAddress, name, kHitSoundFormat,
                                                                         text, surface);
@@ -138,14 +135,14 @@ void HarmfulHit(X86Context& c, uint32_t self) {
 void CornerContacts(X86Context& c, uint32_t self, uint32_t forceSum, uint32_t torqueSum, bool& touched) {
   RigidBodyObject& o = StepBody(self);
   const double h = fpu::Round(double(o.floorHeight) + kFloorMargin());
-  const uint32_t part = StepSlot<uint32_t(uint32_t)>(c, self, core::kSlotRender);
-  uint64_t mask = StepSlot<uint64_t(uint32_t)>(c, part, 5);
+  const uint32_t part = CallObjectSlot<uint32_t(uint32_t)>(c, self, core::kSlotRender);
+  uint64_t mask = CallObjectSlot<uint64_t(uint32_t)>(c, part, 5);
   guest::StackFrame frame(c);
   const uint32_t rel = frame.Alloc(sizeof(Vec3f)), p = frame.Alloc(sizeof(Vec3f));
   const uint32_t v = frame.Alloc(sizeof(Vec3f)), push = frame.Alloc(sizeof(Vec3f));
   for (int32_t n = 0; mask != 0; ++n, mask >>= 1) {
     if (!(mask & 1)) continue;
-    const uint32_t corners = kStepModelPartCorners(c, StepSlot<uint32_t(uint32_t)>(c, part, 1), n);
+    const uint32_t corners = kStepModelPartCorners(c, CallObjectSlot<uint32_t(uint32_t)>(c, part, 1), n);
     if (!corners) continue;
     for (uint32_t k = 0; k < 8; ++k) {
       const uint32_t at = corners + 6 * k;
@@ -209,8 +206,8 @@ void FreezeBody(X86Context& c, uint32_t self) {
   FrameFromBody(c, self);
   if (const uint32_t copy = kStepOperatorNew(c, sizeof(PackModelObject))) {
     const Vec3f p = StepPosition(c, self);
-    const uint32_t part = StepSlot<uint32_t(uint32_t)>(c, self, core::kSlotRender);
-    const uint64_t mask = StepSlot<uint64_t(uint32_t)>(c, part, 5);
+    const uint32_t part = CallObjectSlot<uint32_t(uint32_t)>(c, self, core::kSlotRender);
+    const uint64_t mask = CallObjectSlot<uint64_t(uint32_t)>(c, part, 5);
     const uint32_t frameAt = self + offsetof(PackModelObject, frame);
     if (o.pack.packName[0] != 0) {
       PackModelObject::ConstructFixedByName(c, copy, p.x, p.y, p.z, self + offsetof(PackModelObject, packName),
@@ -218,8 +215,8 @@ void FreezeBody(X86Context& c, uint32_t self) {
                                             self + offsetof(PackModelObject, secondItemName), uint32_t(mask),
                                             uint32_t(mask >> 32), o.pack.modelFlags, frameAt);
     } else {
-      const uint32_t model = StepSlot<uint32_t(uint32_t)>(c, part, 1);
-      const uint32_t second = StepSlot<uint32_t(uint32_t)>(c, part, 3);
+      const uint32_t model = CallObjectSlot<uint32_t(uint32_t)>(c, part, 1);
+      const uint32_t second = CallObjectSlot<uint32_t(uint32_t)>(c, part, 3);
       PackModelObject::ConstructFixed(c, copy, p.x, p.y, p.z, model, second, uint32_t(mask), uint32_t(mask >> 32),
                                       o.pack.modelFlags, frameAt);
     }
@@ -239,7 +236,7 @@ void RigidBodyObject::Update(X86Context& c, uint32_t self) {
   const double g = (GameStateFlags & 1) ? kModeGravityFactor() : kGravityFactor();
   o.body.momentum.z = float(fpu::Round(
       o.body.momentum.z -
-      fpu::Round(fpu::Round(fpu::Round(double(kTickToTime()) * GravityValue) / o.body.inverseMass) * g)));
+      fpu::Round(fpu::Round(fpu::Round(double(kPackTickToTime()) * GravityValue) / o.body.inverseMass) * g)));
 
   guest::StackFrame frame(c);
   const uint32_t forceSum = frame.Alloc(sizeof(Vec3f)), torqueSum = frame.Alloc(sizeof(Vec3f));

@@ -4,9 +4,10 @@
 
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
-#include "title/components/component_tables.h"
+#include "title/components/early_component_tables.h"
 #include "title/components/entries.h"
 #include "title/components/marker_components.h"
+#include "title/components/slot_calls.h"
 #include "title/core/game_object.h"
 #include "title/math/handles_and_floats.h"
 
@@ -35,11 +36,6 @@ constexpr uint32_t kTintSlotMotionValues = 40;
 constexpr uint32_t kTintSlotHit = 29;
 constexpr uint32_t kListScaleSlot = 12;
 
-template <class Sig, class... A>
-auto TintSlot(X86Context& c, uint32_t object, uint32_t slot, A... args) {
-  return guest::CallAt<Thiscall, Sig>(c, core::VirtualSlot(object, slot), object, args...);
-}
-
 uint32_t TintDeleting(X86Context& c, uint32_t self, uint32_t flags) {
   TypedComponentL::Destroy(c, self);
   return EarlyComponentDeletingDestructor(c, self, flags, TypedComponentLVtable());
@@ -62,12 +58,12 @@ uint32_t TypedComponentL::Construct(X86Context& c, uint32_t self, uint32_t owner
   t.base.vtable = TypedComponentLVtable();
   t.tintFlags = uint8_t((t.tintFlags & ~0x7u) | 0x1u);
   const uint32_t target = kTintHandleGet(c, self + offsetof(RegisteredObject, owner));
-  const uint32_t part = TintSlot<uint32_t(uint32_t)>(c, target, core::kSlotRender);
-  const uint32_t colour = TintSlot<uint32_t(uint32_t)>(c, part, 9);
+  const uint32_t part = CallObjectSlot<uint32_t(uint32_t)>(c, target, core::kSlotRender);
+  const uint32_t colour = CallObjectSlot<uint32_t(uint32_t)>(c, part, 9);
   for (uint32_t k = 0; k < 4; ++k) t.startColour[k] = t.currentColour[k] = (colour >> (8 * k)) & 0xFF;
-  t.savedHeading = uint16_t(TintSlot<uint32_t(uint32_t)>(c, target, kTintSlotHeading));
-  const uint32_t attachment = TintSlot<uint32_t(uint32_t)>(c, target, kTintSlotAttachment);
-  t.wasAttached = uint8_t(TintSlot<uint32_t(uint32_t)>(c, attachment, 2) & 1);
+  t.savedHeading = uint16_t(CallObjectSlot<uint32_t(uint32_t)>(c, target, kTintSlotHeading));
+  const uint32_t attachment = CallObjectSlot<uint32_t(uint32_t)>(c, target, kTintSlotAttachment);
+  t.wasAttached = uint8_t(CallObjectSlot<uint32_t(uint32_t)>(c, attachment, 2) & 1);
   t.threshold = level / 8;  // truncates toward zero, as the guest's idiv does
   t.buildUp = 1;
   t.mode = 0;
@@ -79,14 +75,14 @@ void TypedComponentL::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, TypedComponentLVtable());
   const uint32_t target = kTintHandleGet(c, self + offsetof(RegisteredObject, owner));
   const uint32_t list = ComponentListOf(c, target);
-  TintSlot<void(uint32_t, float)>(c, list, kListScaleSlot, 1.0f);
-  const uint32_t model = TintSlot<uint32_t(uint32_t)>(c, target, kTintSlotModel);
-  const uint32_t poser = TintSlot<uint32_t(uint32_t)>(c, model, 6);
-  TintSlot<void(uint32_t, uint32_t, uint32_t)>(c, poser, 7, target, 8u);
+  CallObjectSlot<void(uint32_t, float)>(c, list, kListScaleSlot, 1.0f);
+  const uint32_t model = CallObjectSlot<uint32_t(uint32_t)>(c, target, kTintSlotModel);
+  const uint32_t poser = CallObjectSlot<uint32_t(uint32_t)>(c, model, 6);
+  CallObjectSlot<void(uint32_t, uint32_t, uint32_t)>(c, poser, 7, target, 8u);
   if (memory::Ref<TypedComponentL>(self).wasAttached == 0) {
-    const uint32_t attachment = TintSlot<uint32_t(uint32_t)>(c, target, kTintSlotAttachment);
-    const uint32_t flags = TintSlot<uint32_t(uint32_t)>(c, attachment, 2);
-    TintSlot<void(uint32_t, uint32_t)>(c, attachment, 3, flags & ~1u);
+    const uint32_t attachment = CallObjectSlot<uint32_t(uint32_t)>(c, target, kTintSlotAttachment);
+    const uint32_t flags = CallObjectSlot<uint32_t(uint32_t)>(c, attachment, 2);
+    CallObjectSlot<void(uint32_t, uint32_t)>(c, attachment, 3, flags & ~1u);
   }
   if (const uint32_t companion = FindComponent(c, target, kTypedComponentGType)) DeleteComponent(c, companion);
   kTintBaseDestroy(c, self);
@@ -95,11 +91,11 @@ GUEST_ROUTINE(kTypedComponentLDestroyAt, TypedComponentL::Destroy, Thiscall);
 
 void DamageWhileAttached(X86Context& c, uint32_t self) {
   const uint32_t target = kTintHandleGet(c, self + offsetof(RegisteredObject, owner));
-  const uint32_t attachment = TintSlot<uint32_t(uint32_t)>(c, target, kTintSlotAttachment);
-  if (!(TintSlot<uint32_t(uint32_t)>(c, attachment, 8) & 0xFF)) return;
-  const uint32_t values = TintSlot<uint32_t(uint32_t)>(c, target, kTintSlotMotionValues);
-  const float v = float(fpu::Round(2.0 * TintSlot<double(uint32_t)>(c, values, 9)));
-  const uint32_t parentHandle = TintSlot<uint32_t(uint32_t)>(c, attachment, 5);
+  const uint32_t attachment = CallObjectSlot<uint32_t(uint32_t)>(c, target, kTintSlotAttachment);
+  if (!(CallObjectSlot<uint32_t(uint32_t)>(c, attachment, 8) & 0xFF)) return;
+  const uint32_t values = CallObjectSlot<uint32_t(uint32_t)>(c, target, kTintSlotMotionValues);
+  const float v = float(fpu::Round(2.0 * CallObjectSlot<double(uint32_t)>(c, values, 9)));
+  const uint32_t parentHandle = CallObjectSlot<uint32_t(uint32_t)>(c, attachment, 5);
   const uint32_t parent = kTintHandleGet(c, parentHandle);
   if (parent != core::kNullGameObject) {
     kTintApplyDamage(c, target, parent, v, v, 32, 0, 0, 0, 0);
@@ -109,7 +105,7 @@ void DamageWhileAttached(X86Context& c, uint32_t self) {
   const uint32_t record = frame.Alloc(sizeof(math::HitRecord));
   kTintHitRecord(c, record, target);
   memory::Ref<math::HitRecord>(record).strength = v;
-  TintSlot<void(uint32_t, uint32_t)>(c, target, kTintSlotHit, record);
+  CallObjectSlot<void(uint32_t, uint32_t)>(c, target, kTintSlotHit, record);
   kTintHitRecordDestroy(c, record);
 }
 GUEST_ROUTINE(kDamageWhileAttachedAt, DamageWhileAttached, Thiscall);

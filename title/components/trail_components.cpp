@@ -5,9 +5,10 @@
 
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
-#include "title/components/component_tables.h"
+#include "title/components/early_component_tables.h"
 #include "title/components/entries.h"
 #include "title/components/marker_components.h"
+#include "title/components/slot_calls.h"
 #include "title/core/game_object.h"
 
 namespace components {
@@ -23,12 +24,14 @@ constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kTra
 constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kTrailBaseDestroy;
 constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kTrailHandleGet;
 constexpr Entry<0x5EA1D, Cdecl,
-                uint32_t(uint32_t kind, uint32_t length, float width, uint32_t c, uint32_t red, uint32_t green,
-                         uint32_t blue, uint32_t alpha)>
-    kTrailCreate;
-constexpr Entry<0x610A2, Cdecl, void(uint32_t trail, uint32_t a, uint32_t b, float width)> kTrailAddPoint;
-constexpr Entry<0x5EC39, Cdecl, void(uint32_t trail)> kTrailRelease;
-constexpr Entry<0x5EBF1, Cdecl, uint32_t(uint32_t trail)> kTrailHasRoom;
+                uint32_t(uint32_t kind, uint32_t length, float width, uint32_t c, int32_t red, int32_t green,
+                         int32_t blue, int32_t alpha)>
+    kTrailCompCreate;
+constexpr Entry<0x610A2, Cdecl,
+                void(uint32_t trail, float ax, float ay, float az, float bx, float by, float bz, float width)>
+    kTrailCompAddPoint;
+constexpr Entry<0x5EC39, Cdecl, void(uint32_t trail)> kTrailCompRelease;
+constexpr Entry<0x5EBF1, Cdecl, uint8_t(uint32_t trail)> kTrailCompHasRoom;
 constexpr Entry<0x56A71, Cdecl,
                 void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
                      uint32_t outPoint, uint32_t outDir, float scale)>
@@ -41,11 +44,6 @@ constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t v
 constexpr int kRingTrailEmits = 200;
 constexpr uint32_t kSlotModelSource = 35;
 constexpr uint32_t kSlotHeadingOf = 3;
-
-template <class Sig, class... A>
-auto TrailSlot(X86Context& c, uint32_t object, uint32_t slot, A... args) {
-  return guest::CallAt<Thiscall, Sig>(c, core::VirtualSlot(object, slot), object, args...);
-}
 
 uint32_t TrailDeleting(X86Context& c, uint32_t self, uint32_t flags) {
   TrailComponent::Destroy(c, self);
@@ -72,12 +70,12 @@ uint32_t DeferredTrailDeleting(X86Context& c, uint32_t self, uint32_t flags) {
 
 // The world position of a node of the owner's model.
 void OwnerNodePoint(X86Context& c, uint32_t owner, uint32_t node, uint32_t out) {
-  const uint32_t part = TrailSlot<uint32_t(uint32_t)>(c, owner, core::kSlotRender);
-  const uint32_t model = TrailSlot<uint32_t(uint32_t)>(c, part, 1);
-  const uint32_t source = TrailSlot<uint32_t(uint32_t)>(c, owner, kSlotModelSource);
-  const uint32_t pose = TrailSlot<uint32_t(uint32_t)>(c, source, 7);
-  const Vec3f p = memory::Ref<Vec3f>(TrailSlot<uint32_t(uint32_t)>(c, owner, core::kSlotPosition));
-  const int32_t heading = int32_t(uint16_t(TrailSlot<uint32_t(uint32_t)>(c, owner, kSlotHeadingOf)));
+  const uint32_t part = CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotRender);
+  const uint32_t model = CallObjectSlot<uint32_t(uint32_t)>(c, part, 1);
+  const uint32_t source = CallObjectSlot<uint32_t(uint32_t)>(c, owner, kSlotModelSource);
+  const uint32_t pose = CallObjectSlot<uint32_t(uint32_t)>(c, source, 7);
+  const Vec3f p = memory::Ref<Vec3f>(CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotPosition));
+  const int32_t heading = int32_t(uint16_t(CallObjectSlot<uint32_t(uint32_t)>(c, owner, kSlotHeadingOf)));
   kTrailNodePoint(c, model, p.x, p.y, p.z, heading, pose, int32_t(node), out, 0, 1.0f);
 }
 
@@ -94,20 +92,21 @@ uint32_t TrailComponent::Construct(X86Context& cx, uint32_t self, uint32_t owner
   t.c = c;
   t.spare = 0;
   t.base.vtable = kTrailComponentTable.address();
-  t.trail = kTrailCreate(cx, kind, length, width, 2, red, green, blue, alpha);
+  t.trail = kTrailCompCreate(cx, kind, length, width, 2, int32_t(red), int32_t(green), int32_t(blue), int32_t(alpha));
   guest::StackFrame frame(cx);
   const uint32_t a = frame.Alloc(sizeof(Vec3f)), b = frame.Alloc(sizeof(Vec3f));
   const uint32_t target = kTrailHandleGet(cx, self + offsetof(RegisteredObject, owner));
   OwnerNodePoint(cx, target, nodeA, a);
   OwnerNodePoint(cx, target, nodeB, b);
-  kTrailAddPoint(cx, memory::Ref<TrailComponent>(self).trail, a, b, pointWidth);
+  const Vec3f pa = memory::Ref<Vec3f>(a), pb = memory::Ref<Vec3f>(b);
+  kTrailCompAddPoint(cx, memory::Ref<TrailComponent>(self).trail, pa.x, pa.y, pa.z, pb.x, pb.y, pb.z, pointWidth);
   return self;
 }
 GUEST_ROUTINE(0x2D7DB, TrailComponent::Construct, Thiscall);
 
 void TrailComponent::Destroy(X86Context& cx, uint32_t self) {
   memory::Store32(self, kTrailComponentTable.address());
-  kTrailRelease(cx, memory::Ref<TrailComponent>(self).trail);
+  kTrailCompRelease(cx, memory::Ref<TrailComponent>(self).trail);
 }
 
 uint32_t TrailComponent::GetNodeA(uint32_t self) { return memory::Ref<TrailComponent>(self).nodeA; }
@@ -116,7 +115,7 @@ void RingTrailComponent::Destroy(X86Context& cx, uint32_t self) {
   RingTrailComponent& r = memory::Ref<RingTrailComponent>(self);
   r.base.vtable = kRingTrailComponentTable.address();
   if (r.mode == 2) {
-    if (kTrailHasRoom(cx, r.trail)) kTrailRelease(cx, r.trail);
+    if (kTrailCompHasRoom(cx, r.trail)) kTrailCompRelease(cx, r.trail);
   } else if (r.mode == 1) {
     guest::StackFrame frame(cx);
     const uint32_t dir = frame.Alloc(sizeof(Vec3f));
@@ -163,10 +162,10 @@ bool AttachRingTrailComponent(X86Context& c, uint32_t owner, int32_t mode) {
     r.start = r.point = {0.0f, 0.0f, 0.0f};
     r.count = 24;
     const uint32_t target = kTrailHandleGet(c, at + offsetof(RegisteredObject, owner));
-    const Vec3f p = memory::Ref<Vec3f>(TrailSlot<uint32_t(uint32_t)>(c, target, core::kSlotPosition));
+    const Vec3f p = memory::Ref<Vec3f>(CallObjectSlot<uint32_t(uint32_t)>(c, target, core::kSlotPosition));
     r.start = p;
     r.point = p;
-    const double height = TrailSlot<double(uint32_t)>(c, target, core::kSlotHeight);
+    const double height = CallObjectSlot<double(uint32_t)>(c, target, core::kSlotHeight);
     r.point.z = float(fpu::Round(r.point.z + height));
     if (mode == 2) r.point.z = float(fpu::Round(double(r.point.z) - kRingTrailLowering()));
     r.trail = 0;

@@ -32,19 +32,20 @@ class TrailComponentTest : public ComponentFixture {
     Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(6), [](uint32_t) { return 0x6000u; });
     memory::Ref<Vec3f>(owner + 56) = {1.0f, 2.0f, 3.0f};
 
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5EA1D, [this](uint32_t kind, uint32_t length, float width, uint32_t cc, uint32_t r, uint32_t g, uint32_t b,
-                        uint32_t a) {
-          created.push_back({kind, length, uint32_t(width), cc, r, g, b, a});
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t, int32_t, int32_t, int32_t, int32_t)>(
+        0x5EA1D, [this](uint32_t kind, uint32_t length, float width, uint32_t cc, int32_t r, int32_t g, int32_t b,
+                        int32_t a) {
+          created.push_back({kind, length, uint32_t(width), cc, uint32_t(r), uint32_t(g), uint32_t(b), uint32_t(a)});
           return nextTrail;
         });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x610A2, [this](uint32_t trail, uint32_t a, uint32_t b, float) {
-      pointTrails.push_back(trail);
-      points.push_back(memory::Ref<Vec3f>(a).x);
-      points.push_back(memory::Ref<Vec3f>(b).x);
-    });
+    Fake<Cdecl, void(uint32_t, float, float, float, float, float, float, float)>(
+        0x610A2, [this](uint32_t trail, float ax, float, float, float bx, float, float, float) {
+          pointTrails.push_back(trail);
+          points.push_back(ax);
+          points.push_back(bx);
+        });
     Fake<Cdecl, void(uint32_t)>(0x5EC39, [this](uint32_t trail) { released.push_back(trail); });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x5EBF1, [this](uint32_t) { return hasRoom ? 1u : 0u; });
+    Fake<Cdecl, uint8_t(uint32_t)>(0x5EBF1, [this](uint32_t) { return uint8_t(hasRoom ? 1 : 0); });
     // Node n of the model lies n units along x from the owner.
     Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
         0x56A71, [](uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,

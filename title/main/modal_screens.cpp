@@ -22,7 +22,7 @@ constexpr Entry<0x5E193, Cdecl, void()> kModalUpdateRumble;
 constexpr Entry<0x13FEA9, Cdecl, void(uint32_t name)> kOpenModalVideo;
 constexpr Entry<0x13FDB4, Cdecl, void(float level)> kModalSetSoundVolume;
 constexpr Entry<0x13FDAA, Cdecl, uint32_t()> kModalVideoHasFrames;  // PlatformQueue::IsFull
-constexpr Entry<0x13FDAF, Cdecl, void()> kStepModalVideo;
+constexpr Entry<0x13FDAF, Cdecl, void(uint8_t loop)> kStepModalVideo;  // UpdateMovie
 constexpr Entry<0x142996, Cdecl, void(uint32_t port, uint32_t record)> kModalPollControllers;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kModalFindPackItem;
 constexpr Entry<0x13FD02, Cdecl, int32_t()> kModalGetDisplayHeight;
@@ -98,7 +98,7 @@ void RunModalScreen(X86Context& c) {
     CloseModalScreen(c);
     return;
   }
-  kStepModalVideo(c);
+  kStepModalVideo(c, 0);  // a modal video ends at its last frame
   if (ModalSkippable != 0 && ModalFramesShown > kUnskippableFrames) {
     const int32_t ports = (InLevel(kTitleLevelName) || InLevel(kSecondMenuLevelName)) ? 4 : ModalPortsToPoll.Get();
     for (int32_t i = 0; i < ports; ++i) {

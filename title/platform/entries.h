@@ -54,7 +54,7 @@ inline constexpr uint32_t kDrawRotatedImageRecordAt = dispatch::TitleEntry(11, 0
 
 // Routines of other families of the platform layer that this one calls.
 inline constexpr uint32_t kSaveDeviceResetSlotsAt = dispatch::TitleEntry(11, 0x6F0);
-inline constexpr uint32_t kSaveDeviceRequestAt = dispatch::TitleEntry(11, 0x6F1);
+inline constexpr uint32_t kSaveDeviceRequestAt = 0x13FD24;
 inline constexpr uint32_t kSetMovieVolumeAt = dispatch::TitleEntry(11, 0x6F2);
 inline constexpr uint32_t kMovieMemoryAllocAt = dispatch::TitleEntry(11, 0x6F3);
 // The video kit's set-up routines and its DirectSound output routine.

@@ -1,0 +1,305 @@
+// The effect routines and the effects by number.
+#include "title/components/effect_routines.h"
+
+#include "host/runtime/fpu.h"
+#include "host/shell/log.h"
+#include "title/components/effect_support.h"
+#include "title/components/entries.h"
+#include "title/components/segment_effects.h"
+#include "title/math/vector.h"
+
+namespace components {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr guest::Global<int32_t, 0x2AFD58> kEffectsGameTick;
+constexpr Entry<0xE7AED, Cdecl, uint32_t()> kEffectsRandomNext;
+constexpr Entry<0xD9E5F, Cdecl, double()> kEffectsObjectRandomFloat;
+constexpr Entry<0x22E59, Cdecl, double(float minimum, float maximum)> kEffectsRandomFloatInRange;
+constexpr Entry<0x5FC34, Cdecl, void(uint32_t cone, uint32_t offset, uint32_t velocity)> kEffectsRandomDirectionInCone;
+constexpr Entry<0x406BD, Cdecl,
+                void(float x, float y, float z, float size, int32_t count, int32_t steps, uint32_t def, float vx,
+                     float vy, float vz)>
+    kEffectsSpawnEffectPoints;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kEffectsFindPackItem;
+constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kEffectsPlaySoundAt;
+constexpr Entry<0x6CB92, Cdecl, int32_t(uint32_t pack, uint32_t name, float x, float y, float z, float volume)>
+    kEffectsPlaySoundByNameAt;
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kEffectsCos;
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kEffectsSin;
+constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kEffectsVec3Normalize;
+constexpr Entry<0x453C2, Cdecl, void(float strength, int32_t flag)> kEffectsRumbleAllPlayers;
+constexpr Entry<0xE7DC5, Thiscall,
+                void(uint32_t manager, uint32_t routine, int32_t delay, float value, float x, float y, float z,
+                     uint32_t object)>
+    kEffectsAddSlotEntry;
+
+double Rnd(double v) { return fpu::Round(v); }
+
+// A 16-bit draw of the shared generator, as an unsigned number.
+uint32_t Draw16(X86Context& c) { return kEffectsRandomNext(c) & 0xFFFF; }
+
+Vec3f Load(uint32_t at) { return memory::Ref<Vec3f>(at); }
+
+// p + v × k, one x87 step per product and sum.
+Vec3f AddScaled(const Vec3f& p, const Vec3f& v, double k) {
+  return {float(Rnd(double(p.x) + Rnd(double(v.x) * k))), float(Rnd(double(p.y) + Rnd(double(v.y) * k))),
+          float(Rnd(double(p.z) + Rnd(double(v.z) * k)))};
+}
+
+
+
+// One of two sound names of the effects bank, even odds, at the position.
+void PlayOneOfTwo(X86Context& c, uint32_t names, const Vec3f& at) {
+  const uint32_t name = Draw16(c) % 100 < 50 ? names : names + 16;
+  const uint32_t item = kEffectsFindPackItem(c, kEffectsBankName, name, 1);
+  kEffectsPlaySoundAt(c, item, at.x, at.y, at.z, 1.0f);
+}
+
+// A cube vector flattened by `side` and lifted, emitted as a spark; one in ten also echoes.
+void SparkWithEcho(X86Context& c, uint32_t spark, const Vec3f& at, double side, double lift) {
+  Vec3f v = DrawRandomVector<kRandomInUnitCubeAt>(c);
+  v.x = float(Rnd(double(v.x) * side));
+  v.y = float(Rnd(double(v.y) * side));
+  v.z = float(Rnd(Rnd(double(v.z) * side) + lift));
+  EmitParticle(c, spark, at, v);
+  if (Draw16(c) % 10 == 0) {
+    const double echo = kEchoFactor();
+    v = {float(Rnd(double(v.x) * echo)), float(Rnd(double(v.y) * echo)), float(Rnd(double(v.z) * echo))};
+    EmitParticle(c, kEchoTemplate, at, v);
+  }
+}
+
+void PuffPoints(X86Context& c, uint32_t position, float size, float lift, uint32_t names) {
+  const Vec3f p = Load(position);
+  kEffectsSpawnEffectPoints(c, p.x, p.y, p.z, size, 20, 20, kPuffTemplate, 0.0f, 0.0f, lift);
+  PlayOneOfTwo(c, names, p);
+}
+
+// The sparks of effects 2 to 4: ten passes of two emissions.
+void EffectSparks(X86Context& c, uint32_t position, double speed) {
+  const Vec3f p = Load(position);
+  for (int pass = 0; pass < 10; ++pass) {
+    const Vec3f r = DrawRandomVector<kRandomInUnitSphereAt>(c);
+    const uint32_t u = Draw16(c);
+    const Vec3f v{float(Rnd(double(r.x) * speed)), float(Rnd(double(r.y) * speed)),
+                  float(Rnd(Rnd(double(r.z) * speed) + Rnd(double(u) * kEffectSparkUpward())))};
+    EmitParticle(c, kEffectSparkTemplate, p, v);
+    EmitParticle(c, kEffectSparkTemplate, p, v);
+  }
+}
+
+bool Percent(X86Context& c, uint32_t atMost) { return Draw16(c) % 100 <= atMost; }
+
+void PuffAndEvenRing(X86Context& c, uint32_t position) {
+  SpawnPuffEffect(c, position, 0.0f);
+  if ((kEffectsGameTick.Get() & 1) == 0) EmitRing(c, position, kEffectRingSpeed());
+}
+
+uint32_t FreeDelayedCallSlots(uint32_t manager) {
+  uint32_t free = 0;
+  for (uint32_t i = 0; i < kSlotEntryCapacity; ++i)
+    free += memory::Load32(manager + offsetof(SegmentEffectManager, slotEntries) + 4 * i) == 0;
+  return free;
+}
+
+void Later(X86Context& c, uint32_t manager, uint32_t routine, int32_t delay, float value, const Vec3f& at) {
+  kEffectsAddSlotEntry(c, manager, routine, delay, value, at.x, at.y, at.z, 0);
+}
+
+void StrikeSequence(X86Context& c, uint32_t position) {
+  kEffectsRumbleAllPlayers(c, kStrikeRumble(), 0);
+  const Vec3f p = Load(position);
+  guest::StackFrame frame(c);
+  auto top = frame.New<Vec3f>();
+  *top = p;
+  top->z = float(Rnd(double(p.z) + kStrikeH1()));
+  AddSegmentEffect(c, position, top.address, 180);
+  AddSegmentEffect(c, position, top.address, 120);
+  const uint32_t manager = GetSegmentEffectManager(c);
+  if (!manager) return;
+  if (FreeDelayedCallSlots(manager) < uint32_t(kStrikeDelayedCalls)) {
+    static bool logged = false;
+    if (!logged) log::Print(log::kInfo, "effects: too few delayed-call slots for a strike; its later bursts are dropped");
+    logged = true;
+  }
+  for (int32_t delay = 0; delay <= 210; delay += 15)
+    Later(c, manager, kEmitRandomEffectPairAt, delay, kStrikeP1(), *top);
+  top->z = float(Rnd(double(top->z) + kStrikeH2()));
+  Later(c, manager, kSpawnPuffEffectSizedAt, 2, kStrikeP2(), *top);
+  for (int32_t delay : {4, 9, 15}) {
+    const uint32_t u1 = Draw16(c);
+    top->x = float(Rnd(double(p.x) + Rnd(double(u1) * kStrikeW())));
+    const uint32_t u2 = Draw16(c);
+    top->y = float(Rnd(double(p.y) + Rnd(double(u2) * kStrikeW())));
+    top->z = float(Rnd(double(top->z) + kStrikeH2()));
+    Later(c, manager, kSpawnPuffEffectSizedAt, delay, kStrikeP2(), *top);
+  }
+  top->z = float(Rnd(double(top->z) + kStrikeH1()));
+  for (int32_t delay : {12, 17, 18}) Later(c, manager, kEmitRandomEffectPairAt, delay, kStrikeP3(), *top);
+  Later(c, manager, kPlayCueSoundAtAt, 25, kStrikeCueParam(), p);
+}
+
+}  // namespace
+
+void EmitConeSpray(X86Context& c, uint32_t position, float size) {
+  const int16_t h = int16_t(fpu::Truncate(Rnd(double(size) * kConeFactor1())));
+  const int16_t f = int16_t(fpu::Truncate(Rnd(double(size) * kConeFactor2())));
+  guest::StackFrame frame(c);
+  const uint32_t cone1 = frame.Alloc(26), cone2 = frame.Alloc(26);
+  const int16_t first[13] = {0, 0, 0, h, h, 0, 0, 0, 0, 0, f, f, 0};
+  const int16_t second[13] = {0, 0, 0, f, f, 0, 0, 0, h, h, h, 0, 0};
+  for (uint32_t i = 0; i < 13; ++i) {
+    memory::Store16(cone1 + 2 * i, uint16_t(first[i]));
+    memory::Store16(cone2 + 2 * i, uint16_t(second[i]));
+  }
+  auto offset = frame.New<Vec3f>();
+  auto velocity = frame.New<Vec3f>();
+  const Vec3f p = Load(position);
+  for (int pass = 0; pass < 25; ++pass) {
+    kEffectsRandomDirectionInCone(c, cone1, offset.address, velocity.address);
+    EmitParticle(c, kConeSprayTemplateA, AddScaled(p, *offset, 1.0), *velocity);
+    kEffectsRandomDirectionInCone(c, cone2, offset.address, velocity.address);
+    EmitParticle(c, kConeSprayTemplateB, AddScaled(p, *offset, 1.0), *velocity);
+  }
+}
+GUEST_ROUTINE(kEmitConeSprayAt, EmitConeSpray, guest::Cdecl);
+
+void SpawnPuffEffect(X86Context& c, uint32_t position, float) {
+  const float size = float(Rnd(Rnd(double(Draw16(c)) * kPuffSizeFactor()) + kPuffSizeBase()));
+  const float lift = float(Rnd(Rnd(double(Draw16(c)) * kPuffLiftFactor()) + kPuffLiftBase()));
+  const Vec3f p = Load(position);
+  const Vec3f point = AddScaled(p, DrawRandomVector<kRandomInUnitSphereAt>(c), kPuffReach());
+  kEffectsSpawnEffectPoints(c, point.x, point.y, point.z, size, 10, 30, kPuffTemplate, 0.0f, 0.0f, lift);
+  PlayOneOfTwo(c, kPuffSoundNames, p);
+}
+GUEST_ROUTINE(kSpawnPuffEffectAt, SpawnPuffEffect, guest::Cdecl);
+
+void SpawnPuffEffectSized(X86Context& c, uint32_t position, float size) {
+  PuffPoints(c, position, size, kPuffSizedLift(), kPuffSizedSoundNames);
+}
+GUEST_ROUTINE(kSpawnPuffEffectSizedAt, SpawnPuffEffectSized, guest::Cdecl);
+
+void SpawnPuffEffectFixed(X86Context& c, uint32_t position, float) {
+  PuffPoints(c, position, kPuffFixedSize(), kPuffSizedLift(), kPuffFixedSoundNames);
+}
+GUEST_ROUTINE(kSpawnPuffEffectFixedAt, SpawnPuffEffectFixed, guest::Cdecl);
+
+void EmitRing(X86Context& c, uint32_t position, float speed) {
+  const Vec3f p = Load(position);
+  for (int32_t angle = 0; angle <= 64000; angle += 2000) {
+    const double cosine = kEffectsCos(c, angle), sine = kEffectsSin(c, angle);
+    const Vec3f v{float(Rnd(double(speed) * cosine)), float(Rnd(double(speed) * sine)),
+                  float(Rnd(double(speed) * kRingLift()))};
+    EmitParticle(c, kRingTemplate, p, v);
+  }
+}
+GUEST_ROUTINE(kEmitRingAt, EmitRing, guest::Cdecl);
+
+void EmitScatter(X86Context& c, uint32_t position, int32_t count, float radius) {
+  const float r = float(Rnd(double(radius) * kScatterSpread()));
+  for (int32_t i = 0; i < count; ++i) {
+    Vec3f point = Load(position);
+    point.x = float(Rnd(double(point.x) + kEffectsRandomFloatInRange(c, -r, r)));
+    point.y = float(Rnd(double(point.y) + kEffectsRandomFloatInRange(c, -r, r)));
+    for (int k = 0; k < 2; ++k) SparkWithEcho(c, kScatterSparkTemplate, point, kScatterSide(), kScatterLift());
+  }
+}
+GUEST_ROUTINE(kEmitScatterAt, EmitScatter, guest::Cdecl);
+
+void EmitRandomEffectPair(X86Context& c, uint32_t position, float size) {
+  const int32_t n = fpu::Truncate(Rnd(double(size) * kPairDensity()));
+  const Vec3f p = Load(position);
+  for (int32_t i = 0; i < n; ++i) {
+    const Vec3f point = AddScaled(p, DrawRandomVector<kRandomInUnitSphereAt>(c), size);
+    for (int k = 0; k < 2; ++k) SparkWithEcho(c, kPairSparkTemplate, point, kPairSide(), kPairLift());
+  }
+}
+GUEST_ROUTINE(kEmitRandomEffectPairAt, EmitRandomEffectPair, guest::Cdecl);
+
+void EmitBlast(X86Context& c, uint32_t position, float scale) {
+  const Vec3f p = Load(position);
+  kEffectsPlaySoundByNameAt(c, kEffectsBankName, kBlastSoundName, p.x, p.y, p.z, 1.0f);
+  const double s = scale;
+  guest::StackFrame frame(c);
+  auto direction = frame.New<Vec3f>();
+  for (int i = 0; i < 6; ++i) {
+    Vec3f cube = DrawRandomVector<kRandomInUnitCubeAt>(c);
+    const double reach = Rnd(s * kBlastA());
+    cube = {float(Rnd(double(cube.x) * reach)), float(Rnd(double(cube.y) * reach)), float(Rnd(double(cube.z) * reach))};
+    *direction = cube;
+    kEffectsVec3Normalize(c, direction.address);
+    const double speed = Rnd(s * kBlastB());
+    const Vec3f v{float(Rnd(double(direction->x) * speed)), float(Rnd(double(direction->y) * speed)),
+                  float(Rnd(double(direction->z) * speed))};
+    const float param = float(Rnd(double(Draw16(c)) * kBlastC()));
+    EmitParticle(c, kBlastSparkTemplate, AddScaled(p, cube, 1.0), v, param);
+  }
+  const int32_t debris = 1 - fpu::Truncate(Rnd(s * kBlastD()));
+  for (int32_t i = 0; i < debris; ++i) {
+    const double u = kEffectsObjectRandomFloat(c);
+    const double r = Rnd(Rnd(Rnd(u * kBlastE()) + kBlastA()) * s);
+    Vec3f point = AddScaled(p, DrawRandomVector<kSeedRandomInUnitSphereAt>(c), r);
+    const double u2 = kEffectsObjectRandomFloat(c);
+    point.z = float(Rnd(double(point.z) + Rnd(Rnd(u2 * kBlastF()) + kBlastG())));
+    const Vec3f sphere = DrawRandomVector<kSeedRandomInUnitSphereAt>(c);
+    const double k = Rnd(s * kBlastE());
+    Vec3f v{float(Rnd(double(sphere.x) * k)), float(Rnd(double(sphere.y) * k)), float(Rnd(double(sphere.z) * k))};
+    if (v.z < 0.0f) v.z = -v.z;
+    EmitParticle(c, kBlastDebrisTemplate, point, v);
+  }
+  const int32_t smoke = 2 - fpu::Truncate(Rnd(s * kBlastH()));
+  for (int32_t i = 0; i < smoke; ++i) {
+    const Vec3f point = AddScaled(p, DrawRandomVector<kSeedRandomInUnitSphereAt>(c), Rnd(double(kBlastI()) * s));
+    const double u = kEffectsObjectRandomFloat(c);
+    const Vec3f sphere = DrawRandomVector<kSeedRandomInUnitSphereAt>(c);
+    const double k = Rnd(Rnd(u * kBlastB()) + kBlastJ());
+    Vec3f v{float(Rnd(double(sphere.x) * k)), float(Rnd(double(sphere.y) * k)), float(Rnd(double(sphere.z) * k))};
+    if (v.z < 0.0f) v.z = -v.z;
+    EmitParticle(c, kBlastSmokeTemplate, point, v);
+  }
+}
+GUEST_ROUTINE(kEmitBlastAt, EmitBlast, guest::Cdecl);
+
+void PlayCueSoundAt(X86Context& c, uint32_t position, float) {
+  const Vec3f p = Load(position);
+  kEffectsPlaySoundByNameAt(c, kEffectsBankName, kCueSoundName, p.x, p.y, p.z, 1.0f);
+}
+GUEST_ROUTINE(kPlayCueSoundAtAt, PlayCueSoundAt, guest::Cdecl);
+
+void SpawnEffectById(X86Context& c, uint32_t position, int32_t number) {
+  switch (number) {
+    case 1:
+      EmitConeSpray(c, position, 1.0f);
+      return;
+    case 2:
+      EmitConeSpray(c, position, kEffectSprayS2());
+      if (Percent(c, 7)) EmitConeSpray(c, position, kEffectSprayX());
+      EffectSparks(c, position, kEffectSparkS1());
+      return;
+    case 3:
+      EmitConeSpray(c, position, kEffectSprayS3());
+      if (Percent(c, 7)) EmitConeSpray(c, position, kEffectSprayX());
+      if (Percent(c, 0)) PuffAndEvenRing(c, position);
+      EffectSparks(c, position, kEffectSparkS1());
+      return;
+    case 4:
+      EmitConeSpray(c, position, kEffectSprayS4());
+      if (Percent(c, 7)) EmitConeSpray(c, position, kEffectSprayY());
+      if (Percent(c, 3)) PuffAndEvenRing(c, position);
+      EffectSparks(c, position, kEffectSparkS2());
+      return;
+    case 5:
+      StrikeSequence(c, position);
+      return;
+    default:
+      return;
+  }
+}
+GUEST_ROUTINE(kSpawnEffectByIdAt, SpawnEffectById, guest::Cdecl);
+
+}  // namespace components

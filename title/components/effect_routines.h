@@ -1,0 +1,96 @@
+#pragma once
+// Small burst routines (sprays, puffs, rings, blasts, sparks) of the shape (position, float),
+// so that each can run at once or as a delayed call of the segment-effect manager, and the
+// five effects that the title picks by number.
+
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
+
+namespace components {
+
+void SpawnEffectById(X86Context& c, uint32_t position, int32_t number);
+void EmitConeSpray(X86Context& c, uint32_t position, float size);
+void SpawnPuffEffect(X86Context& c, uint32_t position, float ignored);
+void EmitBlast(X86Context& c, uint32_t position, float scale);
+void SpawnPuffEffectSized(X86Context& c, uint32_t position, float size);
+void SpawnPuffEffectFixed(X86Context& c, uint32_t position, float ignored);
+void EmitRing(X86Context& c, uint32_t position, float speed);
+void EmitScatter(X86Context& c, uint32_t position, int32_t count, float radius);
+void EmitRandomEffectPair(X86Context& c, uint32_t position, float size);
+void PlayCueSoundAt(X86Context& c, uint32_t position, float ignored);
+
+// The number of delayed calls the strike sequence (effect 5) adds.
+inline constexpr int32_t kStrikeDelayedCalls = 23;
+
+// Templates the descriptions place (the spray's pair, the puffs', the random pair's).
+inline constexpr uint32_t kConeSprayTemplateA = 0x452400;
+inline constexpr uint32_t kConeSprayTemplateB = 0x452458;
+inline constexpr uint32_t kPuffTemplate = 0x452560;
+inline constexpr uint32_t kPairSparkTemplate = 0x452610;
+inline constexpr uint32_t kEchoTemplate = 0x452668;
+inline constexpr uint32_t kEffectsBankName = 0x1B47DC;
+inline constexpr uint32_t kSharedZeroVector = 0x2AFA3C;
+
+// The title's data that no description places: factors, templates and sound names.
+inline constexpr uint32_t kDrawableDefBytes = 0x58;
+GUEST_UNLOCATED_VALUE(float, kConeFactor1, 14, 0xA0100, 8.0f);
+GUEST_UNLOCATED_VALUE(float, kConeFactor2, 14, 0xA0104, 4.0f);
+GUEST_UNLOCATED_VALUE(float, kPuffSizeFactor, 14, 0xA0108, 1.0f / 65536);
+GUEST_UNLOCATED_VALUE(float, kPuffSizeBase, 14, 0xA010C, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPuffLiftFactor, 14, 0xA0110, 1.0f / 65536);
+GUEST_UNLOCATED_VALUE(float, kPuffLiftBase, 14, 0xA0114, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPuffReach, 14, 0xA0118, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPuffSizedLift, 14, 0xA011C, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kPuffFixedSize, 14, 0xA0120, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kRingLift, 14, 0xA0124, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kScatterSpread, 14, 0xA0128, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kScatterSide, 14, 0xA012C, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kScatterLift, 14, 0xA0130, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kEchoFactor, 14, 0xA0134, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPairDensity, 14, 0xA0138, 4.0f);
+GUEST_UNLOCATED_VALUE(float, kPairSide, 14, 0xA013C, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kPairLift, 14, 0xA0140, 1.0f);
+// The blast's factors a to j.
+GUEST_UNLOCATED_VALUE(float, kBlastA, 14, 0xA0144, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kBlastB, 14, 0xA0148, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kBlastC, 14, 0xA014C, 1.0f / 65536);
+GUEST_UNLOCATED_VALUE(float, kBlastD, 14, 0xA0150, -4.0f);
+GUEST_UNLOCATED_VALUE(float, kBlastE, 14, 0xA0154, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kBlastF, 14, 0xA0158, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kBlastG, 14, 0xA015C, 0.0f);
+GUEST_UNLOCATED_VALUE(float, kBlastH, 14, 0xA0160, -2.0f);
+GUEST_UNLOCATED_VALUE(float, kBlastI, 14, 0xA0164, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kBlastJ, 14, 0xA0168, 1.0f);
+// The effects by number: spray sizes, spark speeds, the strike's heights and sizes.
+GUEST_UNLOCATED_VALUE(float, kEffectSprayS2, 14, 0xA016C, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kEffectSprayS3, 14, 0xA0170, 1.5f);
+GUEST_UNLOCATED_VALUE(float, kEffectSprayS4, 14, 0xA0174, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kEffectSprayX, 14, 0xA0178, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kEffectSprayY, 14, 0xA017C, 3.0f);
+GUEST_UNLOCATED_VALUE(float, kEffectSparkS1, 14, 0xA0180, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kEffectSparkS2, 14, 0xA0184, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kEffectSparkUpward, 14, 0xA0188, 1.0f / 65536);
+GUEST_UNLOCATED_VALUE(float, kEffectRingSpeed, 14, 0xA018C, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kStrikeRumble, 14, 0xA0190, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kStrikeH1, 14, 0xA0194, 10.0f);
+GUEST_UNLOCATED_VALUE(float, kStrikeH2, 14, 0xA0198, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kStrikeW, 14, 0xA019C, 1.0f / 16384);
+GUEST_UNLOCATED_VALUE(float, kStrikeP1, 14, 0xA01A0, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kStrikeP2, 14, 0xA01A4, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kStrikeP3, 14, 0xA01A8, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kStrikeCueParam, 14, 0xA01AC, 1.0f);
+GUEST_UNLOCATED_DATA(kRingTemplate, 14, 0xA0200, kDrawableDefBytes);
+GUEST_UNLOCATED_DATA(kScatterSparkTemplate, 14, 0xA0260, kDrawableDefBytes);
+GUEST_UNLOCATED_DATA(kBlastSparkTemplate, 14, 0xA02C0, kDrawableDefBytes);
+GUEST_UNLOCATED_DATA(kBlastDebrisTemplate, 14, 0xA0320, kDrawableDefBytes);
+GUEST_UNLOCATED_DATA(kBlastSmokeTemplate, 14, 0xA0380, kDrawableDefBytes);
+GUEST_UNLOCATED_DATA(kEffectSparkTemplate, 14, 0xA03E0, kDrawableDefBytes);
+GUEST_UNLOCATED_TEXTS(kPuffSoundNames, 14, 0xA0440, 16, "PuffA", "PuffB");
+GUEST_UNLOCATED_TEXTS(kPuffSizedSoundNames, 14, 0xA0460, 16, "PuffSizedA", "PuffSizedB");
+GUEST_UNLOCATED_TEXTS(kPuffFixedSoundNames, 14, 0xA0480, 16, "PuffFixedA", "PuffFixedB");
+GUEST_UNLOCATED_TEXT(kBlastSoundName, 14, 0xA04A0, "Blast");
+GUEST_UNLOCATED_TEXT(kCueSoundName, 14, 0xA04B0, "Cue");
+
+}  // namespace components

@@ -1,0 +1,451 @@
+#include "title/components/kind_classes.h"
+
+#include <cmath>
+#include <vector>
+
+#include "title/components/entries.h"
+#include "title/components/positioned_objects.h"
+#include "title/components/segment_effects.h"
+#include "title/components/test_component_owner.h"
+
+namespace components {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr uint32_t kKindClassesCreateAt = 0xF25FF;  // CreateKindObject
+constexpr uint32_t kTestEffectType = 0x10000;  // the effect object's type record in these tests
+
+struct DamageCall {
+  uint32_t target, attacker;
+  float amount;
+  uint32_t bits;
+};
+
+class KindClassesTest : public testing_owner::ComponentOwnerTest {
+ protected:
+  void SetUp() override {
+    ComponentOwnerTest::SetUp();
+    // The kind registry: a table without rows, so every kind reads 1.0, 0.0, 0.0.
+    Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) { return Alloc(size); });
+    Fake<Cdecl, void(uint32_t)>(0x558B5, [this](uint32_t block) { freed.push_back(block); });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x6FC67, [](uint32_t record, uint32_t) { return record; });
+    uint32_t db = Alloc(8), table = Alloc(4 * 24);
+    memory::Store32(db, table);
+    memory::Store32(table + 4 * 19, OwnerSlotAt(44));
+    Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(OwnerSlotAt(44), [](uint32_t, uint32_t) { return 0u; });
+    // The effect object's class, as the image's table names it, and the conversion to it.
+    uint32_t locator = Alloc(20);
+    memory::Store32(locator + 12, kTestEffectType);
+    PlantU32(kEffectObjectVtable - 4, locator);
+    Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
+        0x162571, [this](uint32_t object, int32_t, uint32_t, uint32_t to, uint32_t) {
+          return to == kTestEffectType && object == owner ? object : 0u;
+        });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x2BDFB, [](uint32_t self, uint32_t source) {
+      memory::Store32(self, memory::Load32(source));
+      return self;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(RenderSlot(2), [this](uint32_t, uint32_t item) { items.push_back(item); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(RenderSlot(4), [this](uint32_t, uint32_t item) { items.push_back(item); });
+    Fake<Thiscall, uint32_t(uint32_t)>(RenderSlot(1), [](uint32_t) { return 0u; });  // no model
+    memory::Store32(renderVtable + 4, RenderSlot(1));
+    memory::Store32(renderVtable + 8, RenderSlot(2));
+    memory::Store32(renderVtable + 16, RenderSlot(4));
+    Fake<Thiscall, void(uint32_t, float)>(OwnerSlotAt(14), [this](uint32_t, float s) { ownerScale = s; });
+    Fake<Thiscall, void(uint32_t, int32_t)>(OwnerSlotAt(2), [](uint32_t, int32_t) {});
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [](uint32_t self, uint32_t low, uint32_t high) {
+      memory::Store32(self + 80, low);
+      memory::Store32(self + 84, high);
+    });
+    Fake<Cdecl, uint32_t()>(0xE7AED, [this] {
+      ++draws;
+      uint32_t v = script.empty() ? 0u : script.front();
+      if (!script.empty()) script.erase(script.begin());
+      return v | v << 16;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x48E4A, [this](uint32_t target, uint32_t attacker, float lo, float, uint32_t bits, uint32_t, uint32_t,
+                        uint32_t, uint32_t) { damage.push_back({target, attacker, lo, bits}); });
+    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x71E94, [this](uint32_t, uint32_t) { return uint8_t(rollPasses); });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x71F66, [this](uint32_t, uint32_t, uint32_t) { ++procs; });
+    Fake<Cdecl, void(uint32_t, float, int32_t, int32_t, int32_t, int32_t, uint32_t)>(
+        0x722EA, [this](uint32_t, float, int32_t, int32_t, int32_t, int32_t, uint32_t) { ++impacts; });
+    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(OwnerSlotAt(13), [](uint32_t, int32_t) { return 2u; });
+    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(OwnerSlotAt(11), [](uint32_t, int32_t k) { return uint32_t(k); });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x1467B, [](uint32_t block) { return block; });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x22DEB, [](uint32_t, uint32_t, uint32_t) {});
+    // Trails on the owner: attached through their entry.
+    Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t, float, int32_t, int32_t, int32_t, int32_t, float, float)>(
+        kAttachFollowTrailComponentAt, [this](uint32_t, uint32_t, uint32_t, uint32_t, float, int32_t red, int32_t,
+                                              int32_t, int32_t, float, float) {
+          trails.push_back(red);
+          return true;
+        });
+    // Segments go to a manager of their own.
+    SegmentEffectManagerPointer = Alloc(sizeof(SegmentEffectManager));
+    Fake<Cdecl, uint32_t(float, float, float, float, float, float, int32_t, int32_t, float, float, uint32_t)>(
+        0x6121C, [this](float, float, float, float, float, float, int32_t, int32_t, float, float, uint32_t) {
+          ++segments;
+          return 1u;
+        });
+  }
+  static constexpr uint32_t RenderSlot(uint32_t n) { return dispatch::TitleEntry(14, 0xAB0 + n); }
+
+  uint32_t Create(int32_t kind, uint32_t forOwner = ~0u) {
+    return Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kKindClassesCreateAt, 0x1000u,
+                                                                 forOwner == ~0u ? owner : forOwner, kind);
+  }
+  uint32_t TableOf(uint32_t k) { return memory::Load32(k); }
+  KindProperties Properties(uint32_t k) { return memory::Ref<KindProperties>(memory::Load32(k + 8)); }
+  void Hit(uint32_t k, uint32_t effect, uint32_t target, uint32_t stop) {
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(Slot(k, kKindHitSlot), k, effect, target,
+                                                                          0u, stop);
+  }
+  uint32_t NewTarget() {
+    uint32_t t = Alloc(0x400);
+    memory::Store32(t, ownerVtable);
+    return t;
+  }
+
+  std::vector<uint32_t> script, freed, items;
+  std::vector<int32_t> trails;
+  std::vector<DamageCall> damage;
+  uint32_t unlinked = 0;
+  int draws = 0, procs = 0, impacts = 0, segments = 0;
+  bool rollPasses = false;
+};
+
+TEST_F(KindClassesTest, KindsShareClassesAndKeepTheirOwnKindNumber) {
+  struct Case {
+    int32_t a, b;
+    int32_t kindA, kindB;
+  } cases[] = {{8, 13, 8, 13}, {11, 12, 11, 12}, {0, 20, 0, 20}, {4, 31, 4, 31}, {18, 19, 18, 19}, {59, -1, 0, 0}};
+  for (const Case& k : cases) {
+    const uint32_t a = Create(k.a), b = Create(k.b);
+    EXPECT_EQ(TableOf(a), TableOf(b)) << k.a << " " << k.b;
+    EXPECT_EQ(Properties(a).kind, k.kindA);
+    EXPECT_EQ(Properties(b).kind, k.kindB);
+  }
+  EXPECT_NE(TableOf(Create(0)), TableOf(Create(59)));  // kind 0's class is not the default one
+  EXPECT_EQ(memory::Load32(Create(35) + 20), 1u);      // startFlag
+  EXPECT_EQ(memory::Load32(Create(38) + 20), 0u);
+  EXPECT_EQ(Ptr<KindObject18>(Create(19))->variant, 2);
+}
+
+TEST_F(KindClassesTest, Kinds8To13PickOneOfThreeItemPairsByADrawModuloThree) {
+  std::vector<uint32_t> firstItems;
+  for (uint32_t draw : {0u, 1u, 2u, 3u, 65535u}) {
+    items.clear();
+    script = {draw};
+    Create(11);
+    ASSERT_EQ(items.size(), 2u);
+    firstItems.push_back(items[0]);
+    EXPECT_EQ(memory::Load8(owner + kEffectObjectOriented), 1);  // the owner is marked
+  }
+  EXPECT_NE(firstItems[0], firstItems[1]);
+  EXPECT_NE(firstItems[1], firstItems[2]);
+  EXPECT_EQ(firstItems[0], firstItems[3]);  // 3 % 3
+  EXPECT_EQ(firstItems[0], firstItems[4]);  // 65535 % 3
+}
+
+TEST_F(KindClassesTest, ConstructorsSetTheirFlagsAndOwnerBits) {
+  struct Case {
+    int32_t kind;
+    uint32_t flags;
+    uint32_t ownerHigh;  // bits OR'd into the owner's high state word
+  } cases[] = {{44, 0x19, 0x8}, {46, 0x19, 0x8}, {55, 0x19, 0x8}, {49, 0x14, 0x8}, {50, 0x16, 0x8},
+               {57, 0x14, 0x8}, {14, 0x84, 0},   {17, 0x4, 0},    {33, 0x4, 0x10},  {24, 0x40, 0},
+               {51, 0x10, 0x8}, {32, 0, 0x10},   {53, 0x14, 0}};
+  for (const Case& k : cases) {
+    memory::Store32(owner + 84, 0);
+    const uint32_t object = Create(k.kind);
+    EXPECT_EQ(memory::Load32(object + 12), k.flags) << k.kind;
+    EXPECT_EQ(memory::Load32(owner + 84), k.ownerHigh) << k.kind;
+  }
+  EXPECT_EQ(memory::Load32(Create(24, 0) + 12), 0x40u);  // even without an owner
+}
+
+TEST_F(KindClassesTest, DeletingAKindObjectFreesItsCopyAndItself) {
+  const uint32_t k = Create(14);
+  const uint32_t copy = memory::Load32(k + 8);
+  Fake<Cdecl, uint32_t(uint32_t)>(0x50E28, [this](uint32_t node) {
+    unlinked = node;
+    return node;
+  });
+  Call<Thiscall, uint32_t(uint32_t, uint32_t)>(Slot(k, kKindDeleteSlot), k, 1u);
+  EXPECT_EQ(unlinked, k + offsetof(KindObject14, gridNode));
+  EXPECT_EQ(freed, (std::vector<uint32_t>{copy, k}));
+}
+
+TEST_F(KindClassesTest, PowerHitsAddTheirBitsToTheDamage) {
+  struct Case {
+    bool powerFlag, roll;
+    uint32_t bits;
+  } cases[] = {{false, false, 0x04000000}, {true, false, 0x04000800}, {true, true, 0x04000900}, {false, true, 0x04000100}};
+  for (const Case& k : cases) {
+    damage.clear();
+    rollPasses = k.roll;
+    const uint32_t object = Create(44);
+    memory::Store32(object + 12, memory::Load32(object + 12) | (k.powerFlag ? 0x100 : 0));
+    uint32_t source = Alloc(88);
+    memory::Store32(owner + kEffectObjectSource, source);
+    uint32_t target = NewTarget(), stop = Alloc(4);
+    Hit(object, owner, target, stop);
+    ASSERT_EQ(damage.size(), 1u);
+    EXPECT_EQ(damage[0].bits, k.bits);
+    EXPECT_EQ(damage[0].attacker, owner);
+  }
+}
+
+TEST_F(KindClassesTest, TheChainNeverHitsTheFirstTargetTheEffectOrMarkedObjectsAgain) {
+  const uint32_t object = Create(45);
+  const uint32_t target = NewTarget(), marked = NewTarget(), other = NewTarget(), stop = Alloc(4);
+  memory::Store32(marked + 84, 0x8);  // state bit 35
+  uint32_t mask = 0;
+  Fake<Cdecl, void(uint32_t)>(0x590FF, [&](uint32_t m) { mask = memory::Load32(m + 4); });
+  Fake<Cdecl, void()>(0x59128, [] {});
+  Fake<Cdecl, double(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
+                     uint32_t, uint32_t, uint32_t)>(
+      0xE3573, [&](float, float, float, uint32_t, float, float value, uint32_t, uint32_t, uint32_t list, uint32_t,
+                   float, uint32_t, uint32_t, uint32_t) {
+        EXPECT_EQ(value, -1.0f);
+        uint32_t next = 0;
+        for (uint32_t found : {other, marked, owner, target}) {
+          uint32_t node = Alloc(16);
+          memory::Store32(node, next);
+          memory::Store32(node + 12, found);
+          next = node;
+        }
+        memory::Store32(list, next);
+        return 0.0;
+      });
+  Hit(object, owner, target, stop);
+  EXPECT_EQ(mask, 0x2Cu);
+  ASSERT_EQ(damage.size(), 2u);
+  EXPECT_EQ(damage[0].target, target);
+  EXPECT_EQ(damage[1].target, other);
+  EXPECT_EQ(damage[1].bits, 0x08000000u);
+}
+
+TEST_F(KindClassesTest, TheSwirlKindStopsItsEffectAtTheFirstTarget) {
+  const uint32_t object = Create(52);
+  int rings = 0;
+  Fake<Cdecl, bool(uint32_t, uint32_t, int32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, int32_t)>(
+      kAttachParticleRingComponentAt, [&](uint32_t, uint32_t, int32_t, uint32_t, float, uint32_t, uint32_t, uint32_t,
+                                          int32_t sound) {
+        EXPECT_EQ(sound, Ptr<KindObject52>(object)->sound);
+        ++rings;
+        return true;
+      });
+  EXPECT_EQ(TableOf(object), kKindObject52Vtable);
+  for (uint32_t high : {0u, 0x8u}) {
+    const uint32_t target = NewTarget(), stop = Alloc(4);
+    memory::Store32(target + 84, high);
+    KindObject52Hit(c, object, owner, target, 0u, stop);  // its table is the image's
+    EXPECT_EQ(memory::Load8(stop), 1) << high;
+  }
+  EXPECT_EQ(rings, 1);                                    // only the target with state bit 35
+  EXPECT_EQ(Ptr<KindObject52>(object)->done, 1);          // the ring took over the sound
+}
+
+TEST_F(KindClassesTest, TheSplitKindFinishesOnce) {
+  const uint32_t object = Create(23);
+  int spawns = 0, emits = 0;
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, int32_t, uint32_t)>(
+      kSpawnEffectObjectsAt, [&](uint32_t, uint32_t creator, uint32_t, uint32_t, int32_t kind, uint32_t) {
+        EXPECT_EQ(creator, owner);
+        EXPECT_EQ(kind, 24);
+        ++spawns;
+      });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t, uint32_t, uint32_t, float) { ++emits; });
+  Fake<Cdecl, uint32_t(uint32_t)>(0xE7B8F, [](uint32_t out) { return out; });
+  Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t) { return 1.0; });
+  auto p = New<Vec3f>(), v = New<Vec3f>();
+  *v = {1, 0, 0};
+  for (int i = 0; i < 2; ++i)
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(Slot(object, kKindFinishSlot), object, p.address, v.address);
+  EXPECT_EQ(spawns, 1);
+  EXPECT_EQ(emits, 50);
+}
+
+TEST_F(KindClassesTest, TheSpitterDrawsItsSegmentOnOddTicks) {
+  const uint32_t object = Create(48);
+  Fake<Thiscall, void(uint32_t)>(kParticleGroupBeginAt, [](uint32_t) {});
+  Fake<Cdecl, void(uint32_t)>(0x5E534, [](uint32_t) {});
+  Fake<Cdecl, uint32_t(uint32_t)>(0xE7C24, [](uint32_t out) { return out; });
+  Fake<Cdecl, uint32_t(uint32_t)>(kRandomInUnitCubeAt, [](uint32_t out) { return out; });
+  Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t) { return 1.0; });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t, uint32_t, uint32_t, float) {});
+  auto p = New<Vec3f>(), v = New<Vec3f>();
+  *v = {1, 0, 0};
+  for (uint32_t tick = 10; tick < 14; ++tick) {
+    PlantU32(0x2AFD58, tick);
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(Slot(object, kKindDrawSlot), object, p.address, v.address);
+  }
+  EXPECT_EQ(segments, 2);  // ticks 11 and 13
+}
+
+TEST_F(KindClassesTest, APulsingSpriteWithAZeroPeriodDrawsAsWithPeriodOne) {
+  PlantU32(guest::UnlocatedData(14, 0xA145C, 4), 0);  // the pulse period
+  int sprites = 0;
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  Fake<Cdecl, void(float, float, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t)>(
+      0x606D9, [&](float, float, float, float, float, int32_t r, int32_t g, int32_t, int32_t alpha, uint32_t,
+                   int32_t, int32_t mode) {
+        EXPECT_EQ(r, 40);
+        EXPECT_EQ(g, 200);
+        EXPECT_EQ(alpha, 128);
+        EXPECT_EQ(mode, 7);
+        ++sprites;
+      });
+  auto p = New<Vec3f>();
+  PlantU32(0x2AFD58, 7);
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kKindDrawPulseSpriteAt, Create(1), p.address, p.address);
+  EXPECT_EQ(sprites, 1);
+}
+
+TEST_F(KindClassesTest, PointBurstsOfNoCountStillEmitBothBurstsWithNoSpread) {
+  const uint32_t object = Create(14);
+  std::vector<float> spreads;
+  Fake<Cdecl, void(float, float, float, float, int32_t, int32_t, uint32_t, float, float, float)>(
+      0x406BD, [&](float, float, float, float spread, int32_t count, int32_t steps, uint32_t, float, float, float) {
+        EXPECT_EQ(count, 15);
+        EXPECT_EQ(steps, 20);
+        spreads.push_back(spread);
+      });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x50E28, [this](uint32_t node) {
+    unlinked = node;
+    return node;
+  });
+  auto p = New<Vec3f>();
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(Slot(object, kKindFinishSlot), object, p.address, p.address);
+  EXPECT_EQ(spreads, (std::vector<float>{0.0f, 0.0f}));
+  EXPECT_EQ(unlinked, object + 24);
+}
+
+TEST_F(KindClassesTest, ATimedSoundLeftRunningPastItsLimitIsNotStopped) {
+  Fake<Cdecl, void(float, float, float, float, uint32_t, uint32_t, uint32_t, float)>(
+      0x40A70, [](float, float, float, float, uint32_t, uint32_t, uint32_t, float) {});
+  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [](uint32_t, float, float, float, float) {
+    return 0;
+  });
+  auto p = New<Vec3f>();
+  const float limit = memory::LoadF32(guest::UnlocatedData(14, 0xA1478, 4));
+  for (float timer : {0.0f, limit - 1.0f, limit, limit + 5.0f}) {
+    stopped.clear();
+    const uint32_t object = Create(57);
+    Ptr<KindObject57>(object)->sound = 42;
+    Ptr<KindObject57>(object)->timer = timer;
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(Slot(object, kKindFinishSlot), object, p.address, p.address);
+    EXPECT_EQ(stopped, timer < limit ? std::vector<int32_t>{42} : std::vector<int32_t>{}) << timer;
+  }
+}
+
+TEST_F(KindClassesTest, AHeroBlastReachesHeroesFarBelowInsideItsRadius) {
+  Fake<Cdecl, void(float, float, float, float, uint32_t, uint32_t, uint32_t, float)>(
+      0x40A70, [](float, float, float, float, uint32_t, uint32_t, uint32_t, float) {});
+  const uint32_t near = NewTarget(), far = NewTarget();
+  PlantU32(0x44A820 + 0x6C, near);
+  PlantU32(0x44A820 + 184 + 0x6C, far);
+  const float radius = std::sqrt(memory::LoadF32(guest::UnlocatedData(14, 0xA14A8, 4)));
+  struct Case {
+    Vec3f at;
+    bool hit;
+  } cases[] = {{{0, 0, -500}, true}, {{radius * 0.5f, 0, 0}, true}, {{radius * 2, 0, 0}, false}, {{0, 0, 500}, false}};
+  for (const Case& k : cases) {
+    damage.clear();
+    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(1), [&](uint32_t o) {
+      memory::Ref<Vec3f>(o + 56) = o == near ? k.at : Vec3f{1e6f, 0, 0};
+      return o + 56;
+    });
+    auto p = New<Vec3f>();
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kKindFinishHeroBlastAt, Create(1), p.address, p.address);
+    ASSERT_EQ(damage.size(), k.hit ? 1u : 0u) << k.at.x << " " << k.at.z;
+    if (k.hit) {
+      EXPECT_EQ(damage[0].target, near);
+      EXPECT_EQ(damage[0].bits, 0x10000000u);
+    }
+  }
+}
+
+TEST_F(KindClassesTest, AnAreaHitStopsTheEffectAndMarksEveryObjectFound) {
+  Fake<Cdecl, void(uint32_t)>(0x590FF, [](uint32_t) {});
+  Fake<Cdecl, void()>(0x59128, [] {});
+  std::vector<uint32_t> found;
+  Fake<Cdecl, double(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
+                     uint32_t, uint32_t, uint32_t)>(
+      0xE3573, [&](float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t list, uint32_t, float,
+                   uint32_t, uint32_t, uint32_t) {
+        uint32_t next = 0;
+        for (uint32_t object : found) {
+          uint32_t node = Alloc(16);
+          memory::Store32(node, next);
+          memory::Store32(node + 12, object);
+          next = node;
+        }
+        memory::Store32(list, next);
+        return 0.0;
+      });
+  std::vector<uint32_t> marked;
+  Fake<Cdecl, bool(uint32_t, int32_t)>(kAttachTypedComponentAAt, [&](uint32_t object, int32_t) {
+    marked.push_back(object);
+    return true;
+  });
+  for (size_t n : {0u, 2u}) {
+    found.assign(n, 0);
+    for (uint32_t& o : found) o = NewTarget();
+    marked.clear();
+    damage.clear();
+    const uint32_t stop = Alloc(4);
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(kKindHitAreaComponentAt, Create(46), owner,
+                                                                          NewTarget(), 0u, stop);
+    EXPECT_EQ(memory::Load8(stop), 1);
+    EXPECT_EQ(marked.size(), n);
+    ASSERT_EQ(damage.size(), 1u);
+    EXPECT_EQ(damage[0].bits, 0x08000000u);
+  }
+}
+
+TEST_F(KindClassesTest, TheShockCallbackSchedulesTwoPairsAndLeavesACloud) {
+  int flashes = 0, puffs = 0, clouds = 0;
+  std::vector<int32_t> delays;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return Alloc(size); });
+  Fake<Thiscall, uint32_t(uint32_t, float, float, float, float, float, float, float, float, float, float, float,
+                          float, float, float, float, float, float)>(
+      0x402CD, [&](uint32_t self, float, float, float, float, float, float, float, float, float, float, float, float,
+                   float, float, float, float, float) {
+        ++flashes;
+        return self;
+      });
+  // The puff is the effect routines' own: its point burst stands for it.
+  Fake<Cdecl, uint32_t(uint32_t)>(0xE7B8F, [](uint32_t out) { return out; });
+  Fake<Cdecl, void(float, float, float, float, int32_t, int32_t, uint32_t, float, float, float)>(
+      0x406BD, [&](float, float, float, float, int32_t, int32_t, uint32_t, float, float, float) { ++puffs; });
+  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [](uint32_t, float, float, float, float) {
+    return 0;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t, int32_t, float, float, float, float, uint32_t)>(
+      0xE7DC5, [&](uint32_t, uint32_t routine, int32_t delay, float, float, float, float, uint32_t) {
+        EXPECT_EQ(routine, kEmitRandomEffectPairAt);
+        delays.push_back(delay);
+      });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kPositionedObjectConstructAt,
+                                                        [&](uint32_t self, uint32_t, int32_t mode) {
+                                                          EXPECT_EQ(mode, 0);
+                                                          ++clouds;
+                                                          return self;
+                                                        });
+  auto p = New<Vec3f>();
+  Call<Cdecl, void(uint32_t, float)>(kKindShockCallbackAt, p.address, 1.0f);
+  EXPECT_EQ(flashes, 4);
+  EXPECT_EQ(puffs, 1);
+  EXPECT_EQ(delays, (std::vector<int32_t>{3, 9}));
+  EXPECT_EQ(clouds, 1);
+}
+
+}  // namespace
+}  // namespace components

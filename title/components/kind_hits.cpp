@@ -1,0 +1,360 @@
+// The kind classes' hit operations: damage with its bits, power rolls and procs, impacts,
+// chained and area damage, and the components a hit leaves on its target.
+#include <vector>
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/trap.h"
+#include "title/components/entries.h"
+#include "title/components/kind_classes.h"
+#include "title/components/kind_support.h"
+#include "title/components/ring_and_trail_components.h"
+#include "title/components/segment_effects.h"
+#include "title/components/sound_components.h"
+#include "title/libs/entries.h"
+
+namespace components {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+GUEST_UNLOCATED_VALUE(float, kImpactSize, 14, 0xA1A00, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kKind49BigTargetScale, 14, 0xA1A04, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kKind49ImpactSize, 14, 0xA1A08, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kKind6NamedScale, 14, 0xA1A0C, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kKind46PushScale, 14, 0xA1A10, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kKind46CastRange, 14, 0xA1A14, 5.0f);
+GUEST_UNLOCATED_VALUE(float, kKind46CastAngle, 14, 0xA1A18, -1.0f);
+GUEST_UNLOCATED_VALUE(float, kKind47PulseTicks, 14, 0xA1A1C, 60.0f);
+GUEST_UNLOCATED_VALUE(float, kKind48DamageScale, 14, 0xA1A20, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kKind48PulseTicks, 14, 0xA1A24, 60.0f);
+GUEST_UNLOCATED_VALUE(float, kKind14HeightScale, 14, 0xA1A28, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kAreaImpactSize, 14, 0xA1A2C, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kAreaCastValue, 14, 0xA1A30, -1.0f);
+GUEST_UNLOCATED_VALUE(float, kAreaDurationFactor, 14, 0xA1A34, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kKind14SegmentParamA, 14, 0xA1A38, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kKind14SegmentParamB, 14, 0xA1A3C, 1.0f);
+GUEST_UNLOCATED_TEXTS(kKindPowerNames, 14, 0xA1A40, 16, "Power43", "Power44", "Power45", "Power46", "Power47",
+                      "Power48", "Power49", "Power54", "Power55", "Power57");
+GUEST_UNLOCATED_TEXT(kKind6SourceName, 14, 0xA1AE0, "Kind6Source");
+GUEST_UNLOCATED_TEXT(kKindHitSoundPack, 14, 0xA1B00, "KindHitSounds");
+GUEST_UNLOCATED_TEXTS(kKindHitSoundItems, 14, 0xA1B20, 16, "Hit47", "Hit48", "Ring52");
+GUEST_UNLOCATED_DATA(kKind52RingTemplates, 14, 0xA1B60, 3 * kDrawableDefBytes);
+// The character class whose power procs apply (kind 54's conversion).
+GUEST_UNLOCATED_VALUE(OwnedTypeRecord, kProcCharacterType, 14, 0xA1C80,
+                      (OwnedTypeRecord{0, 0, ".?AVProcCharacter@@"}));
+
+enum PowerName : uint32_t { k43, k44, k45, k46, k47, k48, k49, k54, k55, k57 };
+uint32_t Power(PowerName n) { return kKindPowerNames + 16 * n; }
+
+constexpr Entry<0x71E94, Cdecl, uint8_t(uint32_t hero, uint32_t power)> kHitRollHeroPowerChance;
+constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kHitTryHeroPowerProc;
+constexpr Entry<0x722EA, Cdecl,
+                void(uint32_t position, float size, int32_t kindA, int32_t variantA, int32_t kindB, int32_t variantB,
+                     uint32_t flags)>
+    kHitSpawnImpactEffect;
+constexpr Entry<0x72769, Cdecl,
+                void(uint32_t position, float size, int32_t kind, int32_t variant, uint32_t flags, uint32_t burst)>
+    kHitSpawnImpactEffectAt;
+constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kHitPushQueryExcludeMask;
+constexpr Entry<0x59128, Cdecl, void()> kHitPopQueryExcludeMask;
+constexpr Entry<0xE3573, Cdecl,
+                double(float x, float y, float z, uint32_t heading, float radius, float value, uint32_t a,
+                       uint32_t mask, uint32_t list, uint32_t b, float cc, uint32_t d, uint32_t e, uint32_t f)>
+    kHitCastRayAtObjects;
+constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kHitVec3Normalize;
+constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kHitModelSectionEnd;
+constexpr Entry<0x560FF, Cdecl,
+                void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, int32_t n,
+                     uint32_t out, uint32_t outSize, uint32_t outMatrix, float scale)>
+    kHitSectionPoint;
+constexpr Entry<0x69B33, Thiscall, uint32_t(uint32_t hero, int32_t state)> kHitRequestState;
+constexpr Entry<0xE7DC5, Thiscall,
+                void(uint32_t manager, uint32_t routine, int32_t delay, float value, float x, float y, float z,
+                     uint32_t object)>
+    kHitAddSlotEntry;
+constexpr Entry<kAttachLoopSoundComponentAt, Cdecl, bool(uint32_t owner, uint32_t value, uint32_t target)>
+    kHitAttachLoopSound;
+constexpr Entry<kAttachSegmentDamageComponentAt, Cdecl,
+                bool(uint32_t owner, float damage, int32_t duration, uint32_t source, int32_t blue, int32_t green,
+                     int32_t red)>
+    kHitAttachSegmentDamage;
+constexpr Entry<kAttachParticleRingComponentAt, Cdecl,
+                bool(uint32_t owner, uint32_t target, int32_t duration, uint32_t param3, float rate, uint32_t a,
+                     uint32_t b, uint32_t cc, int32_t sound)>
+    kHitAttachParticleRing;
+constexpr Entry<kAttachTypedComponentAAt, Cdecl, bool(uint32_t owner, int32_t duration)> kHitAttachTypedComponentA;
+constexpr Entry<0x10538A, Thiscall, uint32_t(uint32_t list, uint32_t typeId)> kHitFindByType;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kHitGetStateMask;
+
+
+constexpr uint32_t kHeroCurrentState = 1872;  // the hero's state number
+
+double HRnd(double v) { return fpu::Round(v); }
+uint32_t Flags(uint32_t self) { return memory::Load32(self + offsetof(KindObject, flags)); }
+bool PowerHits(uint32_t self) { return (Flags(self) & kKindFlagPowerHits) != 0; }
+bool Exists(uint32_t object) { return object && object != core::kNullGameObject; }
+
+uint32_t RollBits(X86Context& c, uint32_t base, uint32_t source, PowerName power) {
+  if (Exists(source) && kHitRollHeroPowerChance(c, source, Power(power))) base |= 0x100;
+  return base;
+}
+void Proc(X86Context& c, uint32_t target, uint32_t source, PowerName power) {
+  if (Exists(source)) kHitTryHeroPowerProc(c, target, source, Power(power));
+}
+
+void Impact(X86Context& c, uint32_t target, float size) {
+  const uint32_t position = KindCallSlot(c, target, core::kSlotPosition);
+  const int32_t surface = int32_t(guest::CallAt<Thiscall, uint32_t(uint32_t, int32_t)>(
+      c, core::VirtualSlot(target, 13), target, 0));
+  const int32_t word = int32_t(guest::CallAt<Thiscall, uint32_t(uint32_t, int32_t)>(
+      c, core::VirtualSlot(target, 11), target, surface));
+  kHitSpawnImpactEffect(c, position, size, 6, 1, word, surface, 0);
+}
+
+void Damage(X86Context& c, uint32_t self, uint32_t target, uint32_t effect, float d, uint32_t bits, uint32_t amountOut,
+            uint32_t stopOut, uint32_t push = 0) {
+  kKindApplyDamage(c, target, effect, d, d, bits, 0, amountOut, stopOut, push);
+  (void)self;
+}
+
+// The common hit: roll, proc before or after, the power bit, impact, damage.
+struct CommonHit {
+  uint32_t base;
+  PowerName power;
+  bool procBefore;
+  bool impact;
+};
+void RunCommonHit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut,
+                  uint32_t stopOut, const CommonHit& h, float d) {
+  const uint32_t source = KindEffectSource(c, effect);
+  uint32_t bits = RollBits(c, h.base, source, h.power);
+  if (h.procBefore) Proc(c, target, source, h.power);
+  if (PowerHits(self)) bits |= 0x800;
+  if (h.impact) Impact(c, target, kImpactSize());
+  Damage(c, self, target, effect, d, bits, amountOut, stopOut);
+  if (!h.procBefore) Proc(c, target, source, h.power);
+}
+
+// Collects the objects a cast from `at` finds, with the given exclusion mask.
+template <class Each>
+void ForObjectsNear(X86Context& c, const Vec3f& at, uint32_t maskLow, uint32_t maskHigh, float range, float value,
+                    Each each) {
+  guest::StackFrame frame(c);
+  const uint32_t mask = frame.Alloc(8);
+  memory::Store32(mask, maskLow);
+  memory::Store32(mask + 4, maskHigh);
+  const uint32_t list = frame.Alloc(4);
+  kHitPushQueryExcludeMask(c, mask);
+  kHitCastRayAtObjects(c, at.x, at.y, at.z, 0, range, value, 0, 16, list, 0, 0.0f, 0, 0, 0);
+  kHitPopQueryExcludeMask(c);
+  for (uint32_t node = memory::Load32(list); node; node = memory::Load32(node)) each(memory::Load32(node + 12));
+  kKindReleaseLinks(c, list);
+}
+
+// A push from one object to another, normalised and scaled.
+uint32_t PushVector(X86Context& c, guest::StackFrame& frame, uint32_t from, uint32_t to) {
+  const Vec3f a = KindPositionOf(c, from), b = KindPositionOf(c, to);
+  auto push = frame.New<Vec3f>();
+  *push = {float(HRnd(double(b.x) - a.x)), float(HRnd(double(b.y) - a.y)), float(HRnd(double(b.z) - a.z))};
+  kHitVec3Normalize(c, push.address);
+  const double k = kKind46PushScale();
+  *push = {float(HRnd(double(push->x) * k)), float(HRnd(double(push->y) * k)), float(HRnd(double(push->z) * k))};
+  return push.address;
+}
+
+}  // namespace
+
+void PlainKindHit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut, uint32_t stopOut) {
+  Damage(c, self, target, effect, KindDamage(self), 0x10000000, amountOut, stopOut);
+}
+GUEST_ROUTINE(kPlainKindHitAt, PlainKindHit, guest::Thiscall);
+
+void KindObject6Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut,
+                    uint32_t stopOut) {
+  float d = KindDamage(self);
+  const uint32_t source = KindEffectSource(c, effect);
+  const uint32_t name = memory::Load32(source + offsetof(core::GameObject, name));
+  if (name && libs::kStricmp(c, name, kKind6SourceName) == 0) d = float(HRnd(double(d) * kKind6NamedScale()));
+  Damage(c, self, target, effect, d, 0, amountOut, stopOut);
+}
+
+void KindObject43Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut,
+                     uint32_t stopOut) {
+  RunCommonHit(c, self, effect, target, amountOut, stopOut, {0x08020060, k43, true, false}, KindDamage(self));
+}
+void KindObject44Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut,
+                     uint32_t stopOut) {
+  RunCommonHit(c, self, effect, target, amountOut, stopOut, {0x04000000, k44, false, true}, KindDamage(self));
+}
+void KindObject55Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut,
+                     uint32_t stopOut) {
+  Impact(c, target, kImpactSize());
+  RunCommonHit(c, self, effect, target, amountOut, stopOut, {0x04000000, k55, false, false}, KindDamage(self));
+}
+void KindObject57Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut,
+                     uint32_t stopOut) {
+  RunCommonHit(c, self, effect, target, amountOut, stopOut, {0x10000000, k57, true, false}, KindDamage(self));
+}
+
+void KindObject49Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut,
+                     uint32_t stopOut) {
+  float d = KindDamage(self);
+  if (kHitGetStateMask(c, target) & (uint64_t(0x40) << 32)) d = float(HRnd(double(d) * kKind49BigTargetScale()));
+  RunCommonHit(c, self, effect, target, amountOut, stopOut, {0x08000000, k49, true, false}, d);
+  kHitSpawnImpactEffectAt(c, KindCallSlot(c, target, core::kSlotPosition), kKind49ImpactSize(), 6, 1, 0, 0);
+}
+
+void KindObject45Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut,
+                     uint32_t stopOut) {
+  const float d = KindDamage(self);
+  RunCommonHit(c, self, effect, target, amountOut, stopOut, {0x08000000, k45, false, true}, d);
+  const uint32_t source = KindEffectSource(c, effect);
+  const float range = Ptr<KindObject45>(self)->chainRange;
+  ForObjectsNear(c, KindPositionOf(c, target), 0x00020200, 0x2C, range, -1.0f, [&](uint32_t object) {
+    if (object == target || object == effect) return;
+    if (kHitGetStateMask(c, object) & (uint64_t(0x8) << 32)) return;
+    const uint32_t bits = RollBits(c, 0x08000000, source, k45);
+    Damage(c, self, object, effect, d, bits, amountOut, stopOut);
+    kHitTryHeroPowerProc(c, object, source, Power(k45));
+  });
+}
+
+void KindObject46Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut,
+                     uint32_t stopOut) {
+  const float d = KindDamage(self);
+  const uint32_t source = KindEffectSource(c, effect);
+  const uint32_t bits = PowerHits(self) ? 0x08000800 : 0x08000000;
+  if (Ptr<KindObject46>(self)->knockBack) {
+    {
+      guest::StackFrame frame(c);
+      Damage(c, self, target, effect, d, bits, amountOut, stopOut, PushVector(c, frame, Ptr<KindObject>(self)->owner, target));
+    }
+    kHitTryHeroPowerProc(c, target, source, Power(k46));
+    ForObjectsNear(c, KindPositionOf(c, target), 0, 0, kKind46CastRange(), kKind46CastAngle(), [&](uint32_t object) {
+      if (object == target || object == effect) return;
+      if (kHitGetStateMask(c, object) & (uint64_t(0x8) << 32)) return;
+      guest::StackFrame frame(c);
+      Damage(c, self, object, effect, d, bits, amountOut, stopOut, PushVector(c, frame, target, object));
+      kHitTryHeroPowerProc(c, object, source, Power(k46));
+      Impact(c, object, kImpactSize());
+    });
+    return;
+  }
+  Damage(c, self, target, effect, d, bits, amountOut, stopOut, kSharedZeroVector);
+  kHitTryHeroPowerProc(c, target, source, Power(k46));
+}
+
+void KindObject47Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut,
+                     uint32_t stopOut) {
+  Damage(c, self, target, effect, KindDamage(self), PowerHits(self) ? 0x04000800 : 0x04000000, amountOut, stopOut);
+  const Vec3f at = KindPositionOf(c, target);
+  kKindPlaySoundAt(c, kKindFindPackItem(c, kKindHitSoundPack, kKindHitSoundItems, 1), at.x, at.y, at.z, 1.0f);
+  Impact(c, target, kImpactSize());
+  const uint32_t asEffect = KindAsEffectObject(c, effect);
+  if (kHitGetStateMask(c, target) & (uint64_t(0x2) << 32)) return;
+  uint32_t source = 0;
+  if (asEffect && memory::Load32(asEffect + kEffectObjectSource)) source = KindEffectSource(c, asEffect);
+  const int32_t duration =
+      fpu::Truncate(HRnd(double(Ptr<KindObject47>(self)->pulse) * kKind47PulseTicks()));
+  kHitAttachLoopSound(c, target, uint32_t(duration), source);
+}
+
+void KindObject48Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut,
+                     uint32_t stopOut) {
+  const Vec3f at = KindPositionOf(c, target);
+  kKindPlaySoundAt(c, kKindFindPackItem(c, kKindHitSoundPack, kKindHitSoundItems + 16, 1), at.x, at.y, at.z, 1.0f);
+  const uint32_t source = KindEffectSource(c, effect);
+  uint32_t bits = 0x04000000 | (PowerHits(self) ? 0x800 : 0);
+  bits = RollBits(c, bits, source, k48);
+  Damage(c, self, target, effect, KindDamage(self), bits, amountOut, stopOut);
+  Proc(c, target, source, k48);
+  Impact(c, target, kImpactSize());
+  if (kHitGetStateMask(c, target) & (uint64_t(0x2) << 32)) return;
+  Ptr<KindObject48> k = self;
+  const float damage = float(HRnd(double(k->hitScale) * kKind48DamageScale()));
+  const int32_t duration = fpu::Truncate(HRnd(double(k->pulse) * kKind48PulseTicks()));
+  kHitAttachSegmentDamage(c, target, damage, duration, source, 255, 100, 120);
+}
+
+void KindObject52Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t, uint32_t stopOut) {
+  Ptr<KindObject52> k = self;
+  if (kHitGetStateMask(c, target) & (uint64_t(0x18) << 32)) {
+    const uint32_t list = KindCallSlot(c, target, 41);
+    if (uint32_t ring = kHitFindByType(c, list, kParticleRingComponentType.kAddress)) {
+      const Vec3f at = KindPositionOf(c, target);
+      kKindPlaySoundAt(c, kKindFindPackItem(c, kKindHitSoundPack, kKindHitSoundItems + 32, 1), at.x, at.y, at.z, 1.0f);
+      memory::Store32(ring + kParticleRingEndTick, memory::Load32(ring + kParticleRingEndTick) + uint32_t(k->ringDuration));
+    } else {
+      const uint32_t source = KindEffectSource(c, effect);
+      k->done = kHitAttachParticleRing(c, target, source, k->ringDuration, k->ringParam, KindDamage(self),
+                                       kKind52RingTemplates, kKind52RingTemplates + kDrawableDefBytes,
+                                       kKind52RingTemplates + 2 * kDrawableDefBytes, k->sound);
+    }
+  }
+  memory::Store8(stopOut, 1);
+}
+GUEST_VIRTUAL(kKindObject52Vtable, kKindHitSlot, KindObject52Hit, guest::Thiscall);
+
+void KindObject54Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut,
+                     uint32_t stopOut) {
+  const uint32_t render = KindCallSlot(c, target, core::kSlotRender);
+  if (KindCallSlot(c, render, 1))
+    guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(render, 12), render, 0x4000C800);
+  const uint32_t bits = 0x08080080 | (PowerHits(self) ? 0x800 : 0);
+  const uint32_t source = KindEffectSource(c, effect);
+  const uint32_t hero = kKindDynamicCast(c, source, 0, kGameObjectTypeRecord, kProcCharacterType.kAddress, 0);
+  if (hero) kHitTryHeroPowerProc(c, target, hero, Power(k54));
+  kKindApplyDamage(c, target, effect, KindDamage(self), KindDamage(self), bits, hero, amountOut, stopOut, hero);
+}
+
+void KindObject14Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut,
+                     uint32_t stopOut) {
+  const double height = guest::CallAt<Thiscall, double(uint32_t)>(c, core::VirtualSlot(target, core::kSlotHeight), target);
+  const float h = float(HRnd(height * kKind14HeightScale()));
+  if (uint32_t manager = GetSegmentEffectManager(c))
+    kHitAddSlotEntry(c, manager, kKindShockCallbackAt, 25, 1.0f, 0.0f, 0.0f, h, target);
+  const uint32_t render = KindCallSlot(c, target, core::kSlotRender);
+  if (const uint32_t model = KindCallSlot(c, render, 1)) {
+    const int32_t n = kHitModelSectionEnd(c, model);
+    if (n > 0) {
+      const Vec3f p = KindPositionOf(c, target);
+      for (int i = 0; i < 10; ++i) {
+        const int32_t a = int32_t(KindDraw16(c) % uint32_t(n));
+        const int32_t b = int32_t(KindDraw16(c) % uint32_t(n));
+        guest::StackFrame frame(c);
+        auto pa = frame.New<Vec3f>();
+        auto pb = frame.New<Vec3f>();
+        kHitSectionPoint(c, model, 0, p.x, p.y, p.z, 0, a, pa.address, 0, 0, 1.0f);
+        kHitSectionPoint(c, model, 0, p.x, p.y, p.z, 0, b, pb.address, 0, 0, 1.0f);
+        const int32_t lifetime = 40 + int32_t(KindDraw16(c) % 50);
+        SegmentEffectManager::AddSegment(c, GetSegmentEffectManager(c), pa.address, pb.address, lifetime, 150,
+                                         kKind14SegmentParamA(), kKind14SegmentParamB(), 255, 100, 120, 0);
+      }
+    }
+  }
+  if (kHitGetStateMask(c, target) & 0x100000) {
+    if (int32_t(memory::Load32(target + kHeroCurrentState)) != 15) kHitRequestState(c, target, 2);
+    const uint32_t heroRender = KindCallSlot(c, target, core::kSlotRender);
+    guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(heroRender, 12), heroRender, 0x64AA7878);
+  }
+  Damage(c, self, target, effect, KindDamage(self), 0x20, amountOut, stopOut);
+}
+
+void KindHitAreaComponent(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut,
+                          uint32_t stopOut) {
+  Impact(c, target, kAreaImpactSize());
+  Damage(c, self, target, effect, KindDamage(self), 0x08000000, amountOut, stopOut);
+  const float duration = memory::LoadF32(self + 20), radius = memory::LoadF32(self + 24);
+  std::vector<uint32_t> found;
+  ForObjectsNear(c, KindPositionOf(c, target), 0x800300, 0x2C, radius, kAreaCastValue(),
+                 [&](uint32_t object) { found.push_back(object); });
+  const int32_t ticks = fpu::Truncate(HRnd(double(duration) * kAreaDurationFactor()));
+  for (uint32_t object : found) kHitAttachTypedComponentA(c, object, ticks);
+  memory::Store8(stopOut, 1);
+}
+GUEST_ROUTINE(kKindHitAreaComponentAt, KindHitAreaComponent, guest::Thiscall);
+
+}  // namespace components

@@ -1,0 +1,177 @@
+// The overlay-model components: attach functions, construction and destruction.
+#include "title/components/overlay_components.h"
+
+#include "title/components/attach.h"
+#include "title/components/component_tables.h"
+#include "title/components/entries.h"
+#include "title/components/kind_support.h"
+#include "title/math/animation.h"
+
+namespace components {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+
+GUEST_UNLOCATED_TEXT(kOverlayPack, 14, 0xA2300, "Overlay");
+GUEST_UNLOCATED_TEXTS(kOverlayItems, 14, 0xA2320, 16, "OverlayModel", "OverlaySkin", "OverlayAnim");
+COMPONENTS_TYPE_INFO(kTypedComponentATypeInfo, 0xA2380, kTypedComponentAType.kAddress);
+COMPONENTS_TYPE_INFO(kTypedComponentBTypeInfo, 0xA23C0, kTypedComponentBType.kAddress);
+
+constexpr uint32_t kControlFlag = 8;
+constexpr uint32_t kOwnerReadySlot = 19;
+constexpr uint32_t kOwnerModelSlot = 35;
+constexpr uint32_t kModelControlSlot = 6;
+constexpr uint32_t kControlRaiseSlot = 6;
+constexpr uint32_t kControlClearSlot = 7;
+constexpr uint32_t kOwnerAttachmentSlot = 37;
+constexpr uint32_t kAttachmentReadSlot = 2;
+constexpr uint32_t kAttachmentWriteSlot = 3;
+constexpr uint64_t kRefusingState = uint64_t(0x2 | 0x40) << 32;
+
+constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kOverlayRegisteredConstruct;
+constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kOverlayRegisteredDestroy;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kOverlayOperatorDelete;
+constexpr Entry<0x1084DF, Thiscall, uint32_t(uint32_t self)> kOverlayMemberAConstruct;
+constexpr Entry<0x10513A, Thiscall, void(uint32_t self)> kOverlayMemberADestroy;
+constexpr Entry<0x14886, Thiscall, uint32_t(uint32_t self)> kOverlayPlayerConstruct;
+constexpr Entry<0x1438A, Cdecl, void(uint32_t player)> kOverlayPlayerClear;
+constexpr Entry<0x146F7, Thiscall, void(uint32_t player)> kOverlayPlayerReset;
+
+uint32_t TypedComponentADeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+uint32_t TypedComponentBDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+
+const dispatch::OwnedVtable kTypedComponentATable = ComponentTable(
+    "TypedComponentA", kTypedComponentATypeInfo.kAddress,
+    {{kDeletingDestructorSlot, &guest::Thunk<&TypedComponentADeletingDestructor, Thiscall>}});
+const dispatch::OwnedVtable kTypedComponentBTable = ComponentTable(
+    "TypedComponentB", kTypedComponentBTypeInfo.kAddress,
+    {{kDeletingDestructorSlot, &guest::Thunk<&TypedComponentBDeletingDestructor, Thiscall>}});
+
+uint32_t OwnerOfComponent(X86Context& c, uint32_t self) {
+  return kKindHandleGet(c, self + offsetof(RegisteredObject, owner));
+}
+
+void CallControl(X86Context& c, uint32_t owner, uint32_t slot) {
+  const uint32_t model = KindCallSlot(c, owner, kOwnerModelSlot);
+  const uint32_t control = KindCallSlot(c, model, kModelControlSlot);
+  guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, core::VirtualSlot(control, slot), control, owner,
+                                                             kControlFlag);
+}
+
+uint32_t AttachmentFlags(X86Context& c, uint32_t owner) {
+  const uint32_t attachment = KindCallSlot(c, owner, kOwnerAttachmentSlot);
+  return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(attachment, kAttachmentReadSlot),
+                                                     attachment);
+}
+void SetAttachmentFlags(X86Context& c, uint32_t owner, uint32_t flags) {
+  const uint32_t attachment = KindCallSlot(c, owner, kOwnerAttachmentSlot);
+  guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(attachment, kAttachmentWriteSlot),
+                                                   attachment, flags);
+}
+
+// The overlay model: the offset, two model items and one animation track.
+void LoadOverlay(X86Context& c, uint32_t offset, uint32_t render, uint32_t player) {
+  memory::Ref<math::Vec3f>(offset) = OverlayOffset.Get();
+  guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(render, 2), render,
+                                                   kKindFindPackItem(c, kOverlayPack, kOverlayItems, 1));
+  guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(render, 4), render,
+                                                   kKindFindPackItem(c, kOverlayPack, kOverlayItems + 16, 1));
+  kOverlayPlayerClear(c, player);
+  math::AnimationTrack& track = memory::Ref<math::AnimationTrack>(player + 8);
+  track.clip = kKindFindPackItem(c, kOverlayPack, kOverlayItems + 32, 1);
+  track.rateIn = 1.0f;
+  track.rateOut = 1.0f;
+  track.flags = 1;
+  memory::Store8(player + 4, 1);  // the track count
+}
+
+void DestroyOverlay(X86Context& c, uint32_t self, uint32_t render, uint32_t player) {
+  kOverlayPlayerReset(c, player);
+  kOverlayMemberADestroy(c, render);
+  kOverlayRegisteredDestroy(c, self);
+}
+
+uint32_t TypedComponentADeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  Ptr<TypedComponentA> k = self;
+  k->base.vtable = kTypedComponentATable.address();
+  const uint32_t owner = OwnerOfComponent(c, self);
+  CallControl(c, owner, kControlClearSlot);
+  if (k->markedAttachment == 1) SetAttachmentFlags(c, owner, AttachmentFlags(c, owner) & ~1u);
+  DestroyOverlay(c, self, self + offsetof(TypedComponentA, renderPart), self + offsetof(TypedComponentA, animation));
+  if (flags & 1) kOverlayOperatorDelete(c, self);
+  return self;
+}
+
+uint32_t TypedComponentBDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  memory::Store32(self, kTypedComponentBTable.address());
+  const uint32_t owner = OwnerOfComponent(c, self);
+  SetAttachmentFlags(c, owner, AttachmentFlags(c, owner) & ~1u);
+  DestroyOverlay(c, self, self + offsetof(TypedComponentB, renderPart), self + offsetof(TypedComponentB, animation));
+  if (flags & 1) kOverlayOperatorDelete(c, self);
+  return self;
+}
+
+bool OwnerIsReady(X86Context& c, uint32_t owner) { return (KindCallSlot(c, owner, kOwnerReadySlot) & 0xFF) != 0; }
+
+}  // namespace
+
+uint32_t TypedComponentA::Construct(X86Context& c, uint32_t self, uint32_t owner, int32_t duration) {
+  kOverlayRegisteredConstruct(c, self, owner);
+  Ptr<TypedComponentA> k = self;
+  k->base.vtable = kTypedComponentATable.address();
+  k->duration = duration;
+  k->markedAttachment = 0;
+  k->offset = {0.0f, 0.0f, 0.0f};
+  kOverlayMemberAConstruct(c, self + offsetof(TypedComponentA, renderPart));
+  kOverlayPlayerConstruct(c, self + offsetof(TypedComponentA, animation));
+  CallControl(c, owner, kControlRaiseSlot);
+  const uint32_t flags = AttachmentFlags(c, owner);
+  if ((flags & 0xFF) == 0) {
+    k->markedAttachment = 1;
+    SetAttachmentFlags(c, owner, flags | 1);
+  }
+  LoadOverlay(c, self + offsetof(TypedComponentA, offset), self + offsetof(TypedComponentA, renderPart),
+              self + offsetof(TypedComponentA, animation));
+  return self;
+}
+GUEST_ROUTINE(kTypedComponentAConstructAt, TypedComponentA::Construct, guest::Thiscall);
+
+uint32_t TypedComponentB::Construct(X86Context& c, uint32_t self, uint32_t owner) {
+  kOverlayRegisteredConstruct(c, self, owner);
+  Ptr<TypedComponentB> k = self;
+  k->base.vtable = kTypedComponentBTable.address();
+  k->offset = {0.0f, 0.0f, 0.0f};
+  kOverlayMemberAConstruct(c, self + offsetof(TypedComponentB, renderPart));
+  kOverlayPlayerConstruct(c, self + offsetof(TypedComponentB, animation));
+  SetAttachmentFlags(c, owner, AttachmentFlags(c, owner) | 1);
+  LoadOverlay(c, self + offsetof(TypedComponentB, offset), self + offsetof(TypedComponentB, renderPart),
+              self + offsetof(TypedComponentB, animation));
+  return self;
+}
+GUEST_ROUTINE(kTypedComponentBConstructAt, TypedComponentB::Construct, guest::Thiscall);
+
+bool AttachTypedComponentA(X86Context& c, uint32_t owner, int32_t duration) {
+  if (kKindGetStateMask(c, owner) & kRefusingState) return false;
+  if (!OwnerIsReady(c, owner)) return false;
+  if (uint32_t found = FindComponent(c, owner, kTypedComponentAType.kAddress)) {
+    // A repeated attach only refreshes the duration of the one already there.
+    const uint32_t a = kKindDynamicCast(c, found, 0, kRegisteredObjectType.kAddress, kTypedComponentAType.kAddress, 0);
+    if (a) Ptr<TypedComponentA>(a)->duration = duration;
+    return false;
+  }
+  return AttachAlwaysAdds(c, owner, sizeof(TypedComponentA),
+                          [&](uint32_t at) { return TypedComponentA::Construct(c, at, owner, duration); });
+}
+GUEST_ROUTINE(kAttachTypedComponentAAt, AttachTypedComponentA, guest::Cdecl);
+
+bool AttachTypedComponentB(X86Context& c, uint32_t owner, uint8_t force) {
+  if (!force && (kKindGetStateMask(c, owner) & kRefusingState)) return false;
+  if (!OwnerIsReady(c, owner)) return false;
+  return AttachAlwaysAdds(c, owner, sizeof(TypedComponentB),
+                          [&](uint32_t at) { return TypedComponentB::Construct(c, at, owner); });
+}
+GUEST_ROUTINE(kAttachTypedComponentBAt, AttachTypedComponentB, guest::Cdecl);
+
+}  // namespace components

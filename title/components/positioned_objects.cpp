@@ -1,0 +1,235 @@
+// Positioned effect objects and the spawning of effect objects by kind.
+#include "title/components/positioned_objects.h"
+
+#include "host/runtime/fpu.h"
+#include "title/components/effect_routines.h"
+#include "title/components/effect_support.h"
+#include "title/components/entries.h"
+#include "title/components/object_vtable.h"
+#include "title/components/segment_effects.h"
+
+namespace components {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+GUEST_UNLOCATED_TEXT(kPositionedObjectName, 14, 0xA0800, "PositionedObject");
+GUEST_UNLOCATED_VALUE(float, kPositionedSpriteDepth, 14, 0xA0820, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kPositionedFadeSpriteDepth, 14, 0xA0824, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kPositionedSizeS1, 14, 0xA0828, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kPositionedSizeS2, 14, 0xA082C, 1.5f);
+GUEST_UNLOCATED_VALUE(float, kPositionedSizeS3, 14, 0xA0830, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kPositionedCloudGrowth, 14, 0xA083C, 0.1f);
+GUEST_UNLOCATED_VALUE(float, kPositionedJitterCloudGrowth, 14, 0xA0840, 0.1f);
+GUEST_UNLOCATED_VALUE(float, kPositionedJitter, 14, 0xA0848, 0.1f);
+GUEST_UNLOCATED_VALUE(float, kPositionedReach, 14, 0xA084C, 5.0f);
+GUEST_UNLOCATED_VALUE(float, kPositionedSegmentParamA, 14, 0xA0850, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kPositionedSegmentParamB, 14, 0xA0854, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kPositionedRingHeight, 14, 0xA0860, 0.0f);
+GUEST_UNLOCATED_VALUE(float, kPositionedFixedRing, 14, 0xA0864, 3.0f);
+GUEST_UNLOCATED_VALUE(float, kPositionedFixedHeight, 14, 0xA0868, 0.0f);
+GUEST_UNLOCATED_DATA(kCloudTemplate, 14, 0xA0880, kDrawableDefBytes);
+GUEST_UNLOCATED_DATA(kJitterCloudTemplate, 14, 0xA08E0, kDrawableDefBytes);
+GUEST_UNLOCATED_DATA(kGrowingRingTemplate, 14, 0xA0940, kDrawableDefBytes);
+GUEST_UNLOCATED_DATA(kFixedRingTemplate, 14, 0xA09A0, kDrawableDefBytes);
+
+constexpr guest::Global<int32_t, 0x2AFD58> kPositionedGameTick;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kPositionedOperatorNew;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kPositionedOperatorDelete;
+constexpr Entry<0x5D65A, Thiscall,
+                uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
+    kPositionedObjectConstruct;
+constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kPositionedObjectDestroy;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kPositionedGetStateMask;
+constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kPositionedSetStateMask;
+constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kPositionedEnterListState10;
+constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kPositionedRetire;
+constexpr Entry<0x5A119, Thiscall, uint32_t(uint32_t self, uint32_t result)> kPositionedRandomPoint;
+constexpr Entry<0xE7C24, Cdecl, uint32_t(uint32_t result)> kPositionedRandomVector3;
+constexpr Entry<0xE7B8F, Cdecl, uint32_t(uint32_t out)> kSpawnRandomInUnitSphere;
+constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kSpawnDirectionFromAngle16;
+constexpr Entry<0x606D9, Cdecl,
+                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
+                     int32_t alpha, uint32_t sprite, int32_t rotation, int32_t mode)>
+    kPositionedQueueSprite;
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kPositionedCos;
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kPositionedSin;
+constexpr Entry<kEffectObjectAtAt, Thiscall,
+                uint32_t(uint32_t self, uint32_t creator, float x, float y, float z, float dx, float dy, float dz,
+                         int32_t kind, uint32_t name)>
+    kSpawnEffectObjectAt;
+
+double PRnd(double v) { return fpu::Round(v); }
+
+Ptr<PositionedObject> Positioned(uint32_t self) { return Ptr<PositionedObject>(self); }
+
+Vec3f PositionOf(X86Context& c, uint32_t object) {
+  return memory::Ref<Vec3f>(
+      guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(object, core::kSlotPosition), object));
+}
+
+Vec3f Plus(const Vec3f& p, const Vec3f& v, double k) {
+  return {float(PRnd(double(p.x) + PRnd(double(v.x) * k))), float(PRnd(double(p.y) + PRnd(double(v.y) * k))),
+          float(PRnd(double(p.z) + PRnd(double(v.z) * k)))};
+}
+
+
+void Sprite(X86Context& c, const Vec3f& p, float depth, float size, int32_t r, int32_t g, int32_t b, int32_t alpha,
+            uint32_t image) {
+  kPositionedQueueSprite(c, p.x, p.y, p.z, depth, size, r, g, b, alpha, memory::Load32(image), 0, 0);
+}
+
+Ptr<Vec3f> TablePoint(uint32_t i) { return Ptr<Vec3f>(PositionedPointTable + 12 * i); }
+
+void Cloud(X86Context& c, uint32_t self, const Vec3f& p, bool jitter) {
+  if (Positioned(self)->frameCount == 1)
+    for (uint32_t i = 0; i < kPositionedPointCount; ++i) kPositionedRandomPoint(c, self, TablePoint(i).address);
+  guest::StackFrame frame(c);
+  auto v = frame.New<Vec3f>();
+  for (uint32_t i = 0; i < kPositionedPointCount; ++i) {
+    Vec3f at = Plus(p, *TablePoint(i), Positioned(self)->radius);
+    if (jitter) {
+      kPositionedRandomVector3(c, v.address);
+      at = Plus(at, *v, kPositionedJitter());
+    }
+    EmitParticleStill(c, jitter ? kJitterCloudTemplate : kCloudTemplate, at);
+    TablePoint(i)->z = float(PRnd(double(TablePoint(i)->z) - kPositionedSink()));
+  }
+}
+
+void CloudSegment(X86Context& c, uint32_t self, const Vec3f& p) {
+  guest::StackFrame frame(c);
+  auto r = frame.New<Vec3f>();
+  auto first = frame.New<Vec3f>();
+  auto second = frame.New<Vec3f>();
+  kPositionedRandomPoint(c, self, r.address);
+  *first = Plus(p, *r, kPositionedReach());
+  *second = p;
+  SegmentEffectManager::AddSegment(c, GetSegmentEffectManager(c), first.address, second.address, 5, 150,
+                                   kPositionedSegmentParamA(), kPositionedSegmentParamB(), 255, 100, 120, 0);
+}
+
+const dispatch::OwnedVtable kPositionedObjectTable = GameObjectTable(
+    "PositionedObject", {{core::kSlotDelete, &guest::Thunk<&PositionedObject::DeletingDestructor, Thiscall>},
+                         {core::kSlotUpdate, &guest::Thunk<&PositionedObject::Update, Thiscall>}});
+
+}  // namespace
+
+uint32_t PositionedObject::Construct(X86Context& c, uint32_t self, uint32_t position, int32_t mode) {
+  const Vec3f p = memory::Ref<Vec3f>(position);
+  kPositionedObjectConstruct(c, self, kPositionedObjectName, p.x, p.y, p.z, 0);
+  Ptr<PositionedObject> o = self;
+  o->base.vtable = kPositionedObjectTable.address();
+  o->mode = mode;
+  o->frameCount = 0;
+  o->radius = 0.0f;
+  const uint64_t mask = kPositionedGetStateMask(c, self);
+  kPositionedSetStateMask(c, self, uint32_t(mask) | 0x200200u, uint32_t(mask >> 32));
+  kPositionedEnterListState10(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPositionedObjectConstructAt, PositionedObject::Construct, guest::Thiscall);
+
+void PositionedObject::Update(X86Context& c, uint32_t self) {
+  Ptr<PositionedObject> o = self;
+  o->frameCount = o->frameCount + 1;
+  const Vec3f p = PositionOf(c, self);
+  int32_t retireAfter = -1;
+  switch (o->mode) {
+    case 0:
+      Cloud(c, self, p, false);
+      if (kPositionedGameTick.Get() % 20 == 0) CloudSegment(c, self, p);
+      o->radius = float(PRnd(double(o->radius) + kPositionedCloudGrowth()));
+      retireAfter = 60;
+      break;
+    case 1:
+      Cloud(c, self, p, true);
+      o->radius = float(PRnd(double(o->radius) + kPositionedJitterCloudGrowth()));
+      retireAfter = 60;
+      break;
+    case 2:
+      Sprite(c, p, kPositionedSpriteDepth(), kPositionedSizeS1(), 200, 200, 0, 50, kFirstSpriteImage);
+      retireAfter = 12;
+      break;
+    case 3:
+      Sprite(c, p, kPositionedSpriteDepth(), kPositionedSizeS1(), 64, 128, 200, 50, kFirstSpriteImage);
+      retireAfter = 12;
+      break;
+    case 4:
+      Sprite(c, p, kPositionedSpriteDepth(), kPositionedSizeS2(), 200, 128, 64, 50, kFirstSpriteImage);
+      retireAfter = 12;
+      break;
+    case 5: {
+      o->radius = float(PRnd(double(o->radius) + kPositionedRingGrowth()));
+      if (o->radius >= kPositionedRingLimit()) kPositionedRetire(c, self);
+      const double r = o->radius;
+      for (int32_t angle = 0, i = 0; i < 30; ++i, angle += 2184) {
+        const Vec3f at{float(PRnd(double(p.x) + PRnd(kPositionedCos(c, angle) * r))),
+                       float(PRnd(double(p.y) + PRnd(kPositionedSin(c, angle) * r))),
+                       float(PRnd(double(p.z) + PRnd(r * kPositionedRingHeight())))};
+        EmitParticleStill(c, kGrowingRingTemplate, at);
+        EmitParticleStill(c, kGrowingRingTemplate, at);
+      }
+      break;
+    }
+    case 6:
+      for (int32_t angle = 2000; angle <= 65533; angle += 4095) {
+        const double ring = kPositionedFixedRing();
+        const Vec3f at{float(PRnd(double(p.x) + PRnd(kPositionedCos(c, angle) * ring))),
+                       float(PRnd(double(p.y) + PRnd(kPositionedSin(c, angle) * ring))), kPositionedFixedHeight()};
+        EmitParticleStill(c, kFixedRingTemplate, at);
+      }
+      retireAfter = 60;
+      break;
+    case 7: {
+      const double fade = PRnd(1.0 - PRnd(double(o->frameCount) * kPositionedFadeStep()));
+      const int32_t alpha = fpu::Truncate(PRnd(double(kPositionedFadeAlpha()) * fade));
+      Sprite(c, p, kPositionedFadeSpriteDepth(), kPositionedSizeS3(), 176, 120, 76, alpha, kSecondSpriteImage);
+      retireAfter = 19;
+      break;
+    }
+    default:
+      break;
+  }
+  if (retireAfter >= 0 && o->frameCount > retireAfter) kPositionedRetire(c, self);
+}
+
+uint32_t PositionedObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  Positioned(self)->base.vtable = kPositionedObjectTable.address();
+  kPositionedObjectDestroy(c, self);
+  if (flags & 1) kPositionedOperatorDelete(c, self);
+  return self;
+}
+
+void SpawnEffectObjects(X86Context& c, uint32_t, uint32_t creator, uint32_t position, uint32_t direction,
+                        int32_t kind, uint32_t extra) {
+  int32_t count = 1;
+  double spread = 0.0;
+  if (kind == 8) count = 5, spread = kSpreadD8();
+  if (kind == 11) count = 15, spread = kSpreadD11();
+  if (kind == 24) count = 10, spread = kSpreadD11();
+  const Vec3f p = memory::Ref<Vec3f>(position);
+  guest::StackFrame frame(c);
+  auto base = frame.New<Vec3f>();
+  auto r = frame.New<Vec3f>();
+  for (int32_t i = 0; i < count; ++i) {
+    Vec3f d = memory::Ref<Vec3f>(direction);
+    if (count > 1) {
+      if (kind == 8) {
+        kSpawnDirectionFromAngle16(c, creator, base.address);
+        d = *base;
+      }
+      kSpawnRandomInUnitSphere(c, r.address);
+      d = Plus(d, *r, spread);
+    }
+    const uint32_t object = kPositionedOperatorNew(c, kEffectObjectBytes);
+    if (!object) continue;
+    kSpawnEffectObjectAt(c, object, creator, p.x, p.y, p.z, d.x, d.y, d.z, kind, extra);
+  }
+}
+GUEST_ROUTINE(kSpawnEffectObjectsAt, SpawnEffectObjects, guest::Thiscall);
+
+}  // namespace components

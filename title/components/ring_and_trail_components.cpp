@@ -1,0 +1,206 @@
+// The follow trail and the particle ring components.
+#include "title/components/ring_and_trail_components.h"
+
+#include "host/runtime/fpu.h"
+#include "title/components/attach.h"
+#include "title/components/component_tables.h"
+#include "title/components/entries.h"
+#include "title/components/kind_support.h"
+
+namespace components {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+GUEST_UNLOCATED_VALUE(float, kRingFirstRadius, 14, 0xA2080, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kRingRadiusStep, 14, 0xA2084, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kRingHeightStep, 14, 0xA2088, 0.1f);
+GUEST_UNLOCATED_VALUE(float, kTickToTime, 14, 0xA208C, 1.0f / 60);
+GUEST_UNLOCATED_TEXT(kRingClosingPack, 14, 0xA20A0, "Components");
+GUEST_UNLOCATED_TEXT(kRingClosingItem, 14, 0xA20C0, "RingEnd");
+COMPONENTS_TYPE_INFO(kFollowTrailTypeInfo, 0xA2100, kFollowTrailComponentType.kAddress);
+COMPONENTS_TYPE_INFO(kParticleRingTypeInfo, 0xA2140, kParticleRingComponentType.kAddress);
+
+constexpr guest::Global<uint32_t, 0x2AFD58> kRingGameTick;
+constexpr uint32_t kTrailFlags = 2;
+constexpr uint32_t kMotionVectorSlot = 5;
+constexpr uint32_t kMotionSlot = 34;
+
+constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kRingRegisteredConstruct;
+constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kRingRegisteredDestroy;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kRingOperatorDelete;
+constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t self)> kRingHandleInit;
+constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kRingHandleSet;
+constexpr Entry<0x5EA1D, Cdecl,
+                uint32_t(uint32_t a, uint32_t b, float width, uint32_t flags, int32_t red, int32_t green, int32_t blue,
+                         int32_t alpha)>
+    kTrailCreate;
+constexpr Entry<0x5EBF1, Cdecl, uint8_t(uint32_t trail)> kTrailHasRoom;
+constexpr Entry<0x5EC39, Cdecl, void(uint32_t trail)> kTrailRelease;
+constexpr Entry<0x610A2, Cdecl,
+                void(uint32_t trail, float ax, float ay, float az, float bx, float by, float bz, float width)>
+    kTrailAddPoint;
+constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kTrailVec3Normalize;
+constexpr Entry<kFollowTrailAppendPointAt, Thiscall, void(uint32_t self)> kTrailAppendPoint;
+
+uint32_t FollowTrailDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+uint32_t ParticleRingDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+
+const dispatch::OwnedVtable kFollowTrailTable = ComponentTable(
+    "FollowTrailComponent", kFollowTrailTypeInfo.kAddress,
+    {{kComponentStepSlot, &guest::Thunk<&FollowTrailComponent::AddPoint, Thiscall>},
+     {kDeletingDestructorSlot, &guest::Thunk<&FollowTrailDeletingDestructor, Thiscall>}});
+const dispatch::OwnedVtable kParticleRingTable = ComponentTable(
+    "ParticleRingComponent", kParticleRingTypeInfo.kAddress,
+    {{kDeletingDestructorSlot, &guest::Thunk<&ParticleRingDeletingDestructor, Thiscall>}});
+
+uint32_t NewTrail(X86Context& c, uint32_t self) {
+  Ptr<FollowTrailComponent> k = self;
+  return kTrailCreate(c, k->trailKind, k->trailLength, k->trailWidth, kTrailFlags, k->red, k->green, k->blue,
+                      k->alpha);
+}
+
+uint32_t FollowTrailDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  memory::Store32(self, kFollowTrailTable.address());
+  kTrailRelease(c, Ptr<FollowTrailComponent>(self)->trail);
+  kRingRegisteredDestroy(c, self);
+  if (flags & 1) kRingOperatorDelete(c, self);
+  return self;
+}
+
+uint32_t ParticleRingDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  Ptr<ParticleRingComponent> k = self;
+  memory::Store32(self, kParticleRingTable.address());
+  kKindStopSound(c, k->sound);
+  const uint32_t owner = kKindHandleGet(c, self + offsetof(RegisteredObject, owner));
+  KindPlaySound(c, kRingClosingPack, kRingClosingItem, owner);
+  kKindReleaseLinks(c, self + offsetof(ParticleRingComponent, target));
+  kRingRegisteredDestroy(c, self);
+  if (flags & 1) kRingOperatorDelete(c, self);
+  return self;
+}
+
+}  // namespace
+
+uint32_t FollowTrailComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t tag,
+                                         uint32_t trailKind, uint32_t trailLength, float trailWidth, int32_t red,
+                                         int32_t green, int32_t blue, int32_t alpha, float sideWidth,
+                                         float pointWeight) {
+  kRingRegisteredConstruct(c, self, owner);
+  Ptr<FollowTrailComponent> k = self;
+  k->base.vtable = kFollowTrailTable.address();
+  k->flags = uint8_t(k->flags | 1);
+  k->elapsed = 0.0f;
+  k->tag = tag;
+  k->trailKind = trailKind;
+  k->trailLength = trailLength;
+  k->trailWidth = trailWidth;
+  k->red = red;
+  k->green = green;
+  k->blue = blue;
+  k->alpha = alpha;
+  k->sideWidth = sideWidth;
+  k->pointWeight = pointWeight;
+  k->trail = NewTrail(c, self);
+  kTrailAppendPoint(c, self);
+  kTrailAppendPoint(c, self);
+  return self;
+}
+GUEST_ROUTINE(kFollowTrailComponentConstructAt, FollowTrailComponent::Construct, guest::Thiscall);
+
+// The component list's per-step call; the record is not read.
+uint8_t FollowTrailComponent::AddPoint(X86Context& c, uint32_t self, uint32_t) {
+  Ptr<FollowTrailComponent> k = self;
+  if (kTrailHasRoom(c, k->trail)) {
+    kTrailAppendPoint(c, self);
+    return 0;
+  }
+  // The full trail is left to expire with the trail system; only the new one is ours.
+  k->trail = NewTrail(c, self);
+  kTrailAppendPoint(c, self);
+  kTrailAppendPoint(c, self);
+  kTrailAppendPoint(c, self);
+  return 0;
+}
+
+// One point pair across the owner's motion, at the side width (the owner's size byte when
+// the width is negative).
+void FollowTrailComponent::AppendPoint(X86Context& c, uint32_t self) {
+  Ptr<FollowTrailComponent> k = self;
+  const uint32_t owner = kKindHandleGet(c, self + offsetof(RegisteredObject, owner));
+  const uint32_t motion = KindCallSlot(c, owner, kMotionSlot);
+  guest::StackFrame frame(c);
+  auto v = frame.New<Vec3f>();
+  guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, core::VirtualSlot(motion, kMotionVectorSlot), motion,
+                                                       v.address);
+  *v = {-v->y, v->x, 0.0f};
+  kTrailVec3Normalize(c, v.address);
+  const double side = k->sideWidth < 0.0f ? double(memory::Load8(owner + offsetof(core::GameObject, drawRadius)))
+                                          : double(k->sideWidth);
+  const Vec3f p = KindPositionOf(c, owner);
+  const Vec3f d{float(fpu::Round(double(v->x) * side)), float(fpu::Round(double(v->y) * side)), 0.0f};
+  kTrailAddPoint(c, k->trail, float(fpu::Round(double(p.x) + d.x)), float(fpu::Round(double(p.y) + d.y)), p.z,
+                 float(fpu::Round(double(p.x) - d.x)), float(fpu::Round(double(p.y) - d.y)), p.z, k->pointWeight);
+}
+GUEST_ROUTINE(kFollowTrailAppendPointAt, FollowTrailComponent::AppendPoint, guest::Thiscall);
+
+bool AttachFollowTrailComponent(X86Context& c, uint32_t owner, uint32_t tag, uint32_t trailKind, uint32_t trailLength,
+                                float trailWidth, int32_t red, int32_t green, int32_t blue, int32_t alpha,
+                                float sideWidth, float pointWeight) {
+  return AttachGetOrAddUnchecked(c, owner, kFollowTrailComponentType.kAddress, sizeof(FollowTrailComponent),
+                                 [&](uint32_t at) {
+                                   return FollowTrailComponent::Construct(c, at, owner, tag, trailKind, trailLength,
+                                                                          trailWidth, red, green, blue, alpha,
+                                                                          sideWidth, pointWeight);
+                                 });
+}
+GUEST_ROUTINE(kAttachFollowTrailComponentAt, AttachFollowTrailComponent, guest::Cdecl);
+
+uint32_t ParticleRingComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t target,
+                                          int32_t duration, uint32_t param3, float rate, uint32_t effectA,
+                                          uint32_t effectB, uint32_t effectC, int32_t sound) {
+  kRingRegisteredConstruct(c, self, owner);
+  Ptr<ParticleRingComponent> k = self;
+  k->base.vtable = kParticleRingTable.address();
+  k->flags = uint8_t(k->flags | 1);
+  for (RingParticle& p : k->particles) p = {1.0f, 0.0f, 0, 0};
+  ParticleGroupRef::Construct(c, self + offsetof(ParticleRingComponent, group));
+  kRingHandleInit(c, self + offsetof(ParticleRingComponent, target));
+  k->endTick = uint32_t(duration) + kRingGameTick.Get();
+  k->param3 = param3;
+  k->rate = float(fpu::Round(double(rate) * kTickToTime()));
+  k->sound = sound;
+  k->effectA = effectA;
+  k->effectB = effectB;
+  k->effectC = effectC;
+  double r = kRingFirstRadius(), h = 0.0;
+  for (uint32_t pair = 0; pair < 30; ++pair) {
+    for (uint32_t i = 2 * pair; i < 2 * pair + 2; ++i) {
+      k->particles[i].radius = float(r);
+      k->particles[i].height = float(h);
+      k->particles[i].angle = uint16_t(kKindRandomNext(c));
+    }
+    r = fpu::Round(r + kRingRadiusStep());
+    h = fpu::Round(h + kRingHeightStep());
+  }
+  kRingHandleSet(c, self + offsetof(ParticleRingComponent, target), target);
+  return self;
+}
+GUEST_ROUTINE(kParticleRingComponentConstructAt, ParticleRingComponent::Construct, guest::Thiscall);
+
+bool AttachParticleRingComponent(X86Context& c, uint32_t owner, uint32_t target, int32_t duration, uint32_t param3,
+                                 float rate, uint32_t effectA, uint32_t effectB, uint32_t effectC, int32_t sound) {
+  if (KindHasState(c, owner, uint64_t(0x40) << 32)) return false;
+  if (KindCallSlot(c, owner, 19) & (0x02 | 0x08 | 0x10)) return false;
+  return AttachGetOrAdd(c, owner, kParticleRingComponentType.kAddress, sizeof(ParticleRingComponent),
+                        [&](uint32_t at) {
+                          return ParticleRingComponent::Construct(c, at, owner, target, duration, param3, rate,
+                                                                  effectA, effectB, effectC, sound);
+                        });
+}
+GUEST_ROUTINE(kAttachParticleRingComponentAt, AttachParticleRingComponent, guest::Cdecl);
+
+}  // namespace components

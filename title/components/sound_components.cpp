@@ -1,0 +1,250 @@
+// The sound-holding components: construction, attach functions, destruction and the segment
+// damage component's update.
+#include "title/components/sound_components.h"
+
+#include "host/runtime/fpu.h"
+#include "title/components/attach.h"
+#include "title/components/component_tables.h"
+#include "title/components/entries.h"
+#include "title/components/segment_effects.h"
+#include "host/runtime/trap.h"
+#include "title/core/game_object.h"
+#include "title/math/vector.h"
+
+namespace components {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+GUEST_UNLOCATED_TEXT(kSoundComponentPack, 14, 0xA0A40, "Components");
+GUEST_UNLOCATED_TEXT(kLoopSoundItem, 14, 0xA0A60, "LoopSound");
+GUEST_UNLOCATED_TEXT(kDamageLoopSoundItem, 14, 0xA0A80, "DamageLoop");
+GUEST_UNLOCATED_VALUE(float, kDamageSegmentParamA, 14, 0xA0AA0, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kDamageSegmentParamB, 14, 0xA0AA4, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kDamageSparkSide, 14, 0xA0AA8, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kDamageSparkLift, 14, 0xA0AAC, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kDamageSparkEcho, 14, 0xA0AB0, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kDamageThreshold, 14, 0xA0AB4, 0.0f);
+GUEST_UNLOCATED_VALUE(float, kDamageAmountFactor, 14, 0xA0AB8, 1.0f);
+GUEST_UNLOCATED_DATA(kDamageSparkTemplate, 14, 0xA0AC0, 0x58);
+GUEST_UNLOCATED_DATA(kDamageEchoTemplate, 14, 0xA0B20, 0x58);
+COMPONENTS_TYPE_INFO(kLoopSoundTypeInfo, 0xA0B80, kLoopSoundComponentTypeId);
+COMPONENTS_TYPE_INFO(kSegmentDamageTypeInfo, 0xA0BC0, kSegmentDamageComponentType.kAddress);
+
+constexpr guest::Global<uint32_t, 0x2AFD58> kSoundComponentsGameTick;
+constexpr uint32_t kSectionTries = 5;
+constexpr uint32_t kSegmentDamageKind = 0x40;
+constexpr uint32_t kSegmentDamageMarkKind = 0x4000040;
+
+constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kSoundRegisteredConstruct;
+constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kSoundRegisteredDestroy;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kSoundOperatorDelete;
+constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t self)> kSoundHandleInit;
+constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kSoundHandleSet;
+constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kSoundHandleGet;
+constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kSoundReleaseLinks;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kSoundFindPackItem;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kSoundPlaySound;
+constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kSoundHoldSound;
+constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kSoundStopSound;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kSoundGetStateMask;
+constexpr Entry<0xE7AED, Cdecl, uint32_t()> kSoundRandomNext;
+constexpr Entry<0x22C99, Cdecl, uint32_t(uint32_t out)> kSoundRandomPointInUnitSphere;
+constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kSoundModelSectionEnd;
+constexpr Entry<0x55FD7, Cdecl, void(uint32_t model, uint32_t maskLow, uint32_t maskHigh)> kSoundBuildSectionBits;
+constexpr Entry<0x55FB8, Cdecl, uint8_t(uint32_t model, uint32_t n)> kSoundTestSectionBit;
+constexpr Entry<0x560FF, Cdecl,
+                void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, int32_t n,
+                     uint32_t out, uint32_t outSize, uint32_t outMatrix, float scale)>
+    kSoundSectionPoint;
+constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kSoundEmit;
+constexpr Entry<0x48E4A, Cdecl,
+                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
+                     uint32_t b, uint32_t cc, uint32_t d)>
+    kSoundApplyDamage;
+
+double SRnd(double v) { return fpu::Round(v); }
+
+uint32_t Slot(X86Context& c, uint32_t object, uint32_t slot) {
+  return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(object, slot), object);
+}
+
+uint32_t OwnerOf(X86Context& c, uint32_t component) {
+  return kSoundHandleGet(c, component + offsetof(RegisteredObject, owner));
+}
+
+int32_t StartHeldLoop(X86Context& c, uint32_t owner, uint32_t item) {
+  const int32_t sound = kSoundPlaySound(c, kSoundFindPackItem(c, kSoundComponentPack, item, 1), owner, 1.0f);
+  return sound;
+}
+
+uint32_t LoopSoundDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+uint32_t SegmentDamageDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+
+const dispatch::OwnedVtable kLoopSoundTable = ComponentTable(
+    "LoopSoundComponent", kLoopSoundTypeInfo.kAddress,
+    {{kDeletingDestructorSlot, &guest::Thunk<&LoopSoundDeletingDestructor, Thiscall>}});
+const dispatch::OwnedVtable kSegmentDamageTable = ComponentTable(
+    "SegmentDamageComponent", kSegmentDamageTypeInfo.kAddress,
+    {{kComponentStepSlot, &guest::Thunk<&SegmentDamageComponent::Update, Thiscall>},
+     {kDeletingDestructorSlot, &guest::Thunk<&SegmentDamageDeletingDestructor, Thiscall>}});
+
+// Both classes: the table, the sound stopped, the handle released, then the base. The two
+// classes keep their handle and sound at different places.
+void DestroySoundComponent(X86Context& c, uint32_t self, uint32_t table, uint32_t handle, uint32_t sound) {
+  memory::Store32(self, table);
+  kSoundStopSound(c, int32_t(memory::Load32(self + sound)));
+  kSoundReleaseLinks(c, self + handle);
+  kSoundRegisteredDestroy(c, self);
+}
+
+uint32_t LoopSoundDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  DestroySoundComponent(c, self, kLoopSoundTable.address(), offsetof(LoopSoundComponent, target),
+                        offsetof(LoopSoundComponent, sound));
+  if (flags & 1) kSoundOperatorDelete(c, self);
+  return self;
+}
+
+uint32_t SegmentDamageDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  DestroySoundComponent(c, self, kSegmentDamageTable.address(), offsetof(SegmentDamageComponent, source),
+                        offsetof(SegmentDamageComponent, sound));
+  if (flags & 1) kSoundOperatorDelete(c, self);
+  return self;
+}
+
+// A random eligible section, or -1 after five refused draws.
+int32_t PickSection(X86Context& c, uint32_t model, int32_t end) {
+  for (uint32_t tries = 0; tries < kSectionTries; ++tries) {
+    const int32_t n = runtime::RemainderSigned(c, int32_t(kSoundRandomNext(c)), end);
+    if (kSoundTestSectionBit(c, model, uint32_t(n))) return n;
+  }
+  return -1;
+}
+
+Vec3f SectionPoint(X86Context& c, uint32_t owner, uint32_t model, int32_t n) {
+  guest::StackFrame frame(c);
+  auto out = frame.New<Vec3f>();
+  const uint32_t pose = Slot(c, owner, core::kSlotAnimation);
+  const Vec3f p = memory::Ref<Vec3f>(Slot(c, owner, core::kSlotPosition));
+  const int32_t heading = int16_t(Slot(c, owner, core::kSlotHeading));
+  const float scale = float(guest::CallAt<Thiscall, double(uint32_t)>(c, core::VirtualSlot(owner, core::kSlotScale), owner));
+  kSoundSectionPoint(c, model, pose, p.x, p.y, p.z, heading, n, out.address, 0, 0, scale);
+  return *out;
+}
+
+}  // namespace
+
+uint32_t LoopSoundComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t value, uint32_t target) {
+  kSoundRegisteredConstruct(c, self, owner);
+  Ptr<LoopSoundComponent> k = self;
+  k->base.vtable = kLoopSoundTable.address();
+  k->counter = 0;
+  k->value = value;
+  k->startTick = k->lastTick = kSoundComponentsGameTick.Get();
+  kSoundHandleInit(c, self + offsetof(LoopSoundComponent, target));
+  k->sound = -1;
+  kSoundHandleSet(c, self + offsetof(LoopSoundComponent, target), target);
+  k->sound = StartHeldLoop(c, owner, kLoopSoundItem);
+  kSoundHoldSound(c, k->sound);
+  return self;
+}
+GUEST_ROUTINE(kLoopSoundComponentConstructAt, LoopSoundComponent::Construct, guest::Thiscall);
+
+uint32_t SegmentDamageComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, float damage,
+                                           int32_t duration, uint32_t source, int32_t blue, int32_t green,
+                                           int32_t red) {
+  kSoundRegisteredConstruct(c, self, owner);
+  Ptr<SegmentDamageComponent> k = self;
+  k->base.vtable = kSegmentDamageTable.address();
+  k->counter = duration;
+  k->damage = damage;
+  k->startTick = kSoundComponentsGameTick.Get();
+  k->blue = blue;
+  k->green = green;
+  k->red = red;
+  kSoundHandleInit(c, self + offsetof(SegmentDamageComponent, source));
+  k->sound = -1;
+  k->stateWords[3] = k->stateWords[5] = k->stateWords[7] = 0;
+  kSoundHandleSet(c, self + offsetof(SegmentDamageComponent, source), source);
+  k->sound = StartHeldLoop(c, owner, kDamageLoopSoundItem);
+  kSoundHoldSound(c, k->sound);
+  return self;
+}
+GUEST_ROUTINE(kSegmentDamageComponentConstructAt, SegmentDamageComponent::Construct, guest::Thiscall);
+
+bool AttachLoopSoundComponent(X86Context& c, uint32_t owner, uint32_t value, uint32_t target) {
+  return AttachGetOrAdd(c, owner, kLoopSoundComponentTypeId, sizeof(LoopSoundComponent), [&](uint32_t at) {
+    return LoopSoundComponent::Construct(c, at, owner, value, target);
+  });
+}
+GUEST_ROUTINE(kAttachLoopSoundComponentAt, AttachLoopSoundComponent, guest::Cdecl);
+
+bool AttachSegmentDamageComponent(X86Context& c, uint32_t owner, float damage, int32_t duration, uint32_t source,
+                                  int32_t blue, int32_t green, int32_t red) {
+  return AttachGetOrAdd(c, owner, kSegmentDamageComponentType.kAddress, sizeof(SegmentDamageComponent),
+                        [&](uint32_t at) {
+                          return SegmentDamageComponent::Construct(c, at, owner, damage, duration, source, blue,
+                                                                   green, red);
+                        });
+}
+GUEST_ROUTINE(kAttachSegmentDamageComponentAt, AttachSegmentDamageComponent, guest::Cdecl);
+
+// The component list hands every component the frame's step record; this one does not read it.
+uint8_t SegmentDamageComponent::Update(X86Context& c, uint32_t self, uint32_t) {
+  const uint32_t owner = OwnerOf(c, self);
+  const uint32_t render = Slot(c, owner, core::kSlotRender);
+  const uint32_t model = Slot(c, render, 1);
+  const int32_t end = kSoundModelSectionEnd(c, model);
+  if (end == 0) return 1;
+  kSoundBuildSectionBits(c, model, 0xFFFFFFFFu, 0xFFFFFFFFu);
+  const int32_t a = PickSection(c, model, end);
+  const int32_t b = PickSection(c, model, end);
+  Ptr<SegmentDamageComponent> k = self;
+  if (a >= 0 && b >= 0) {
+    guest::StackFrame frame(c);
+    auto pointA = frame.New<Vec3f>();
+    auto pointB = frame.New<Vec3f>();
+    *pointA = SectionPoint(c, owner, model, a);
+    *pointB = SectionPoint(c, owner, model, b);
+    SegmentEffectManager::AddSegment(c, GetSegmentEffectManager(c), pointA.address, pointB.address, 1, 200,
+                                     kDamageSegmentParamA(), kDamageSegmentParamB(), k->blue, k->green, k->red,
+                                     owner);
+    auto v = frame.New<Vec3f>();
+    auto at = frame.New<Vec3f>();
+    kSoundRandomPointInUnitSphere(c, v.address);
+    const double side = kDamageSparkSide();
+    v->x = float(SRnd(double(v->x) * side));
+    v->y = float(SRnd(double(v->y) * side));
+    v->z = float(SRnd(SRnd(double(v->z) * side) + kDamageSparkLift()));
+    const Vec3f p = memory::Ref<Vec3f>(Slot(c, owner, core::kSlotPosition));
+    *at = {float(SRnd(double(p.x) + v->x)), float(SRnd(double(p.y) + v->y)), float(SRnd(double(p.z) + v->z))};
+    kSoundEmit(c, kDamageSparkTemplate, at.address, v.address, 0.0f);
+    if (runtime::RemainderSigned(c, int32_t(kSoundRandomNext(c)), 10) == 0) {
+      const double echo = kDamageSparkEcho();
+      *v = {float(SRnd(double(v->x) * echo)), float(SRnd(double(v->y) * echo)), float(SRnd(double(v->z) * echo))};
+      kSoundEmit(c, kDamageEchoTemplate, at.address, v.address, 0.0f);
+    }
+    const int32_t tick = int32_t(kSoundComponentsGameTick.Get());
+    if (kSoundGetStateMask(c, owner) & 0x800000u) {
+      k->counter = 0;
+    } else if (runtime::RemainderSigned(c, tick, 15) == 0) {
+      const int32_t since = int32_t(uint32_t(tick) - k->startTick);
+      const uint32_t kind =
+          runtime::RemainderSigned(c, since, 120) == 0 ? kSegmentDamageMarkKind : kSegmentDamageKind;
+      if (k->damage > kDamageThreshold()) {
+        const float amount = float(SRnd(double(k->damage) * kDamageAmountFactor()));
+        const uint32_t attacker = kSoundHandleGet(c, self + offsetof(SegmentDamageComponent, source));
+        kSoundApplyDamage(c, owner, attacker, amount, amount, kind, 0, 0, 0, 0);
+      }
+    }
+  }
+  const int32_t before = k->counter;
+  k->counter = before - 1;
+  if (before <= 1) DeleteComponent(c, self);
+  return 1;
+}
+
+}  // namespace components

@@ -1,0 +1,393 @@
+// The full-screen movie player: the video kit decodes straight into 8-bit plane textures over
+// two blocks of GPU-visible memory, and a screen quad with a colour-conversion pixel shader
+// turns the luma and chroma planes into the picture.
+#include <array>
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "host/shell/log.h"
+#include "title/libs/entries.h"
+#include "title/main/session.h"
+#include "title/platform/entries.h"
+#include "title/platform/movie.h"
+
+namespace platform {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Stdcall;
+
+constexpr Entry<kHaltAllAudioAt, Cdecl, void()> kPlayerHaltAllAudio;
+constexpr Entry<0x6C1ED, Cdecl, void(int32_t channel, float volume)> kPlayerSetMusicChannelVolume;
+constexpr Entry<0x46FD2, Cdecl, double()> kPlayerGetMusicVolumeSetting;
+constexpr Entry<0x46FD9, Cdecl, void(float volume)> kPlayerSetMusicVolumeSettings;
+constexpr Entry<0x6CCBA, Cdecl, void()> kPlayerRefreshMusicChannel2;
+constexpr Entry<kVideoKitOpenAt, Cdecl, uint32_t(uint32_t name, uint32_t flags)> kPlayerKitOpen;
+constexpr Entry<kVideoKitCloseAt, Cdecl, void(uint32_t movie)> kPlayerKitClose;
+constexpr Entry<kVideoKitSetTrackLevelAt, Cdecl, void(uint32_t movie, uint32_t id, int32_t level)>
+    kPlayerKitSetTrackLevel;
+constexpr Entry<kVideoKitSetSoundTracksAt, Cdecl, void(uint32_t count, uint32_t ids)> kPlayerKitSetSoundTracks;
+constexpr Entry<kVideoKitSetTrackLevelsAt, Cdecl, void(uint32_t movie, uint32_t id, uint32_t outputs, uint32_t count)>
+    kPlayerKitSetTrackLevels;
+constexpr Entry<kVideoKitGetFrameBufferInfoAt, Cdecl, void(uint32_t movie, uint32_t info)> kPlayerKitGetInfo;
+constexpr Entry<kVideoKitSetMovieWord184At, Cdecl, void(uint32_t movie, uint32_t info)> kPlayerKitSetInfo;
+constexpr Entry<0x13FD02, Cdecl, int32_t()> kPlayerGetDisplayHeight;
+constexpr Entry<0x140182, Cdecl, uint32_t()> kPlayerGetDisplayInfo;
+constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kPlayerAllocWithTag;
+constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kPlayerMemFreeUncounted;
+constexpr Entry<libs::kSetTextureHeaderAt, Stdcall,
+                uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>
+    kPlayerSetTextureHeader;
+constexpr Entry<0x17F840, Stdcall, uint32_t(uint32_t size, uint32_t alignment)> kPlayerAllocateContiguous;
+constexpr Entry<libs::kFreeContiguousMemoryAt, Stdcall, void(uint32_t address)> kPlayerFreeContiguous;
+constexpr Entry<0x17F190, Stdcall, void(uint32_t resource, uint32_t base)> kPlayerRegisterResource;
+constexpr Entry<0x17F740, Stdcall, void(uint32_t texture, uint32_t level, uint32_t locked, uint32_t rect, uint32_t flags)>
+    kPlayerLockTextureRect;
+constexpr Entry<0x17CCA0, Stdcall, uint32_t(uint32_t length)> kPlayerCreateVertexBuffer;
+constexpr Entry<0x17CCF0, Stdcall, uint32_t(uint32_t buffer, uint32_t flags)> kPlayerLockVertexBuffer;
+constexpr Entry<0x17F240, Stdcall,
+                void(uint32_t count, uint32_t rects, uint32_t flags, uint32_t colour, float z, uint32_t stencil)>
+    kPlayerClear;
+constexpr Entry<0x17D6D0, Stdcall, void(uint32_t stream, uint32_t buffer, uint32_t stride)> kPlayerSetStreamSource;
+constexpr Entry<0x17CDD0, Stdcall, void(uint32_t primitive, uint32_t first, uint32_t count)> kPlayerDrawVertices;
+constexpr Entry<0x1409DE, Cdecl, void(uint32_t state, uint32_t value)> kPlayerRenderState;
+constexpr Entry<0x140C2B, Cdecl, void(uint32_t stage, uint32_t type, uint32_t value)> kPlayerStageState;
+constexpr Entry<0x140CAB, Cdecl, void(uint32_t stage, uint32_t texture, uint32_t palette)> kPlayerSetTexture;
+constexpr Entry<0x1407A4, Cdecl, void(int32_t n)> kPlayerVertexProgram;
+constexpr Entry<0x14082E, Cdecl, void(int32_t n)> kPlayerShaderState;
+constexpr Entry<0x140890, Cdecl, void(uint32_t reg, uint32_t data, uint32_t count)> kPlayerPixelShaderConstants;
+
+constexpr uint32_t kMovieOpenFlags = 0x204400;
+constexpr uint32_t kPlaneFormat = 19;
+constexpr uint32_t kSlotAlignment = 128;
+constexpr uint32_t kQuadBytes = 4 * kMovieVertexBytes;
+constexpr int32_t kMovieVertexProgram = 8;
+constexpr int32_t kLumaSet = 0, kRedSet = 1, kBlueSet = 2, kAlphaSet = 3;
+
+MovieStateRecord& State() { return *TheMovieState; }
+uint32_t StateAddress() { return TheMovieState.kAddress; }
+uint32_t InfoAddress() { return StateAddress() + offsetof(MovieStateRecord, info); }
+
+uint32_t RoundUp128(uint32_t size) { return (size + kSlotAlignment - 1) & ~(kSlotAlignment - 1); }
+
+uint32_t OpenWithTracks(X86Context& c, uint32_t name, std::initializer_list<uint32_t> ids) {
+  guest::StackFrame frame(c);
+  const uint32_t list = frame.Alloc(4 * uint32_t(ids.size()));
+  uint32_t i = 0;
+  for (uint32_t id : ids) memory::Store32(list + 4 * i++, id);
+  kPlayerKitSetSoundTracks(c, uint32_t(ids.size()), list);
+  return kPlayerKitOpen(c, name, kMovieOpenFlags);
+}
+
+uint32_t DialogueTrack(int32_t language) {
+  switch (language) {
+    case 7:
+      return 13;
+    case 12:
+      return 11;
+    case 16:
+      return 12;
+    case 10:
+      return 14;
+    default:
+      return 5;
+  }
+}
+
+// The plane size of a texture of format 19, through a scratch header.
+uint32_t PlaneSlotSize(X86Context& c, uint32_t width, uint32_t height) {
+  guest::StackFrame frame(c);
+  const uint32_t header = frame.Alloc(kMovieHeaderBytes);
+  return RoundUp128(kPlayerSetTextureHeader(c, width, height, 1, 0, kPlaneFormat, 0, header, 0, 0));
+}
+
+float Float(int32_t v) { return float(v); }
+
+}  // namespace
+
+void RouteMovieTrack(X86Context& c, uint32_t movie, uint32_t id, std::initializer_list<uint32_t> outputs) {
+  guest::StackFrame frame(c);
+  const uint32_t list = frame.Alloc(4 * uint32_t(outputs.size()));
+  uint32_t i = 0;
+  for (uint32_t o : outputs) memory::Store32(list + 4 * i++, o);
+  kPlayerKitSetTrackLevels(c, movie, id, list, uint32_t(outputs.size()));
+}
+
+uint32_t IsMoviePlaying() {
+  const uint32_t movie = OpenMovie.Get();
+  if (movie == 0) return 0;
+  const VideoKitMovie m = memory::Load<VideoKitMovie>(movie);
+  return m.currentFrame <= m.frameCount ? 1 : 0;
+}
+GUEST_ROUTINE(kIsMoviePlayingAt, IsMoviePlaying, guest::Cdecl);
+
+void RestoreDefaultRenderStates(X86Context& c) {
+  static constexpr std::array<std::pair<uint32_t, uint32_t>, 10> kStates = {
+      {{143, 1}, {64, 1}, {60, 1}, {58, 0x204}, {61, 1}, {147, 0}, {102, 0}, {105, 1}, {92, 0}, {119, 1}}};
+  for (auto [state, value] : kStates) kPlayerRenderState(c, state, value);
+  kPlayerStageState(c, 0, 4, 2);
+  kPlayerStageState(c, 0, 3, 2);
+  kPlayerStageState(c, 1, 4, 2);
+  kPlayerStageState(c, 1, 3, 2);
+  for (uint32_t s = 0; s < 4; ++s) kPlayerStageState(c, s, 28, s);
+  kPlayerStageState(c, 0, 0, 3);
+  kPlayerStageState(c, 0, 1, 3);
+  kPlayerStageState(c, 1, 0, 1);
+  kPlayerStageState(c, 1, 1, 1);
+}
+GUEST_ROUTINE(kRestoreDefaultRenderStatesAt, RestoreDefaultRenderStates, guest::Cdecl);
+
+void ReleaseMovieSurfaces(X86Context& c) {
+  for (uint32_t stage = 0; stage < 4; ++stage) kPlayerSetTexture(c, stage, 0, 0);
+  if (MovieLumaBlock.Get()) kPlayerFreeContiguous(c, MovieLumaBlock.Get());
+  MovieLumaBlock = 0;
+  if (MovieChromaBlock.Get()) kPlayerFreeContiguous(c, MovieChromaBlock.Get());
+  MovieChromaBlock = 0;
+  if (MovieHeaderArray.Get()) kPlayerMemFreeUncounted(c, MovieHeaderArray.Get());
+  MovieHeaderArray = 0;
+}
+GUEST_ROUTINE(kReleaseMovieSurfacesAt, ReleaseMovieSurfaces, guest::Cdecl);
+
+void StopMovie(X86Context& c) {
+  const uint32_t movie = OpenMovie.Get();
+  if (movie == 0) return;
+  kPlayerSetMusicVolumeSettings(c, float(kPlayerGetMusicVolumeSetting(c)));
+  kPlayerRefreshMusicChannel2(c);
+  ReleaseMovieSurfaces(c);
+  kPlayerKitClose(c, movie);
+  OpenMovie = 0;
+  RestoreDefaultRenderStates(c);
+}
+GUEST_ROUTINE(kStopMovieAt, StopMovie, guest::Cdecl);
+
+uint32_t CreateMovieTexture(X86Context& c, uint32_t index, int32_t lumaSlot, int32_t chromaSlot, uint32_t lumaSize,
+                            uint32_t chromaSize, uint32_t width, uint32_t height, uint32_t outTexture,
+                            uint32_t outBuffer, uint32_t outPitch, uint32_t outSize) {
+  const uint32_t header = MovieHeaderArray.Get() + kMovieHeaderBytes * index;
+  const uint32_t size = RoundUp128(kPlayerSetTextureHeader(c, width, height, 1, 0, kPlaneFormat, 0, header, 0, 0));
+  uint32_t data = 0;
+  if (lumaSlot >= 0 && chromaSlot < 0) data = MovieLumaBlock.Get() + uint32_t(lumaSlot) * lumaSize;
+  if (chromaSlot >= 0 && lumaSlot < 0) data = MovieChromaBlock.Get() + uint32_t(chromaSlot) * chromaSize;
+  kPlayerRegisterResource(c, header, data);
+  memory::Store32(outPitch, width);
+  memory::Store32(outTexture, header);
+  memory::Store32(outBuffer, data);
+  memory::Store32(outSize, size);
+  guest::StackFrame frame(c);
+  const uint32_t locked = frame.Alloc(8);
+  kPlayerLockTextureRect(c, header, 0, locked, 0, 0);
+  memory::Store32(outPitch, memory::Load32(locked));
+  return 1;
+}
+GUEST_ROUTINE(kCreateMovieTextureAt, CreateMovieTexture, guest::Cdecl);
+
+uint32_t CreateMovieTextures(X86Context& c) {
+  ReleaseMovieSurfaces(c);
+  MovieFrameBufferInfo& info = State().info;
+  // The description comes from the movie file: more sets than the record holds is a bad file.
+  if (info.setCount > kMovieMaxSets) {
+    log::Print(log::kError, "movie: %u frame sets described; at most %u are supported", info.setCount, kMovieMaxSets);
+    return 0;
+  }
+  uint32_t counts[4] = {0, 0, 0, 0};
+  for (uint32_t k = 0; k < info.setCount; ++k)
+    for (uint32_t j = 0; j < 4; ++j) counts[j] += info.planes[k][j].allocate != 0;
+  const uint32_t perSet = counts[kAlphaSet] ? 4 : 3;
+  const uint32_t needed = perSet * info.setCount;
+  if (MovieHeaderArray.Get() == 0 || MovieHeaderCapacity.Get() < needed) {
+    MovieHeaderCapacity = needed;
+    kPlayerMemFreeUncounted(c, MovieHeaderArray.Get());
+    MovieHeaderArray = kPlayerAllocWithTag(c, MovieHeaderCapacity.Get() * kMovieHeaderBytes, kMovieMemoryTag);
+  }
+  if (MovieHeaderCapacity.Get() == 0 || MovieHeaderArray.Get() == 0) return 0;
+  const uint32_t lumaSize = PlaneSlotSize(c, info.lumaWidth, info.lumaHeight);
+  const uint32_t chromaSize = PlaneSlotSize(c, info.chromaWidth, info.chromaHeight);
+  MovieLumaBlock = kPlayerAllocateContiguous(c, (counts[kLumaSet] + counts[kAlphaSet]) * lumaSize, kSlotAlignment);
+  MovieChromaBlock = kPlayerAllocateContiguous(c, (counts[kRedSet] + counts[kBlueSet]) * chromaSize, kSlotAlignment);
+  if (MovieLumaBlock.Get() == 0 || MovieChromaBlock.Get() == 0) return 0;
+  int32_t lumaSlot = 0, chromaSlot = 0;
+  for (uint32_t k = 0; k < info.setCount; ++k) {
+    const uint32_t setAt = StateAddress() + sizeof(MovieFrameSet) * k;
+    for (uint32_t j = 0; j < 4; ++j) {
+      const MoviePlane& plane = State().info.planes[k][j];
+      if (!plane.allocate) continue;
+      const bool luma = j == kLumaSet || j == kAlphaSet;
+      const uint32_t planeAt = InfoAddress() + offsetof(MovieFrameBufferInfo, planes) + 12 * (4 * k + j);
+      const uint32_t ok = CreateMovieTexture(
+          c, k * perSet + j, luma ? lumaSlot++ : -1, luma ? -1 : chromaSlot++, lumaSize, chromaSize,
+          luma ? State().info.lumaWidth : State().info.chromaWidth,
+          luma ? State().info.lumaHeight : State().info.chromaHeight, setAt + 4 * j, planeAt + 4, planeAt + 8,
+          setAt + 16 + 4 * j);
+      if (!ok) return 0;
+    }
+  }
+  return 1;
+}
+GUEST_ROUTINE(kCreateMovieTexturesAt, CreateMovieTextures, guest::Cdecl);
+
+void SetupMovieQuad(X86Context& c, uint32_t quad, uint32_t state, int32_t x, int32_t y, int32_t width, int32_t height,
+                    float opacity) {
+  const DisplayInfoRecord d = memory::Load<DisplayInfoRecord>(kPlayerGetDisplayInfo(c));
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  if (width < 0) width = d.width * d.xFactor;
+  if (height < 0) height = d.height * d.yFactor;
+  const MovieFrameBufferInfo info = memory::Load<MovieFrameBufferInfo>(state + offsetof(MovieStateRecord, info));
+  const double w = double(info.lumaWidth), h = double(info.lumaHeight);
+  const double half = kMovieHalf(), near = kMovieNearEdge();
+  const uint32_t colour = uint32_t(fpu::Truncate(fpu::Round(double(kMovieOpacityScale()) * opacity))) << 24 | 0xFFFFFF;
+  const float lumaRight = float(fpu::Round(w - half)), lumaBottom = float(fpu::Round(h - half));
+  const float chromaRight = float(fpu::Round(fpu::Round(w * half) - half));
+  const float chromaBottom = float(fpu::Round(fpu::Round(h * half) - half));
+  struct Vertex {
+    float x, y, z, w;
+    uint32_t colour;
+    float lu, lv, cu, cv;
+  };
+  static_assert(sizeof(Vertex) == kMovieVertexBytes);
+  const float n = float(near), w1 = kMovieVertexW();
+  const Vertex vertices[4] = {
+      {Float(x), Float(y), 0.0f, w1, colour, n, n, n, n},
+      {Float(x + width), Float(y), 0.0f, w1, colour, lumaRight, n, chromaRight, n},
+      {Float(x), Float(y + height), 0.0f, w1, colour, n, lumaBottom, n, chromaBottom},
+      {Float(x + width), Float(y + height), 0.0f, w1, colour, lumaRight, lumaBottom, chromaRight, chromaBottom}};
+  if (memory::Load32(quad) == 0) memory::Store32(quad, kPlayerCreateVertexBuffer(c, kQuadBytes));
+  const uint32_t data = kPlayerLockVertexBuffer(c, memory::Load32(quad), 0);
+  memory::CopyToGuest(data, vertices, kQuadBytes);
+}
+GUEST_ROUTINE(kSetupMovieQuadAt, SetupMovieQuad, guest::Cdecl);
+
+void DrawMovieQuad(X86Context& c, float alpha) {
+  const MovieStateRecord& s = State();
+  const uint32_t set = s.info.currentSet < kMovieMaxSets ? s.info.currentSet : 0;
+  const MovieFrameSet& f = s.sets[set];
+  kPlayerSetStreamSource(c, 0, MovieQuadBuffer.Get(), kMovieVertexBytes);
+  kPlayerVertexProgram(c, kMovieVertexProgram);
+  for (uint32_t stage = 0; stage < 4; ++stage) {
+    kPlayerStageState(c, stage, 3, 2);
+    kPlayerStageState(c, stage, 4, 2);
+    kPlayerStageState(c, stage, 0, 3);
+    kPlayerStageState(c, stage, 1, 3);
+    kPlayerStageState(c, stage, 2, 3);
+  }
+  for (uint32_t stage = 0; stage < 3; ++stage) kPlayerSetTexture(c, stage, f.textures[stage], 0);
+  for (uint32_t state : {60u, 144u, 143u, 64u, 147u}) kPlayerRenderState(c, state, 0);
+  const bool alphaPlane = f.textures[kAlphaSet] != 0;
+  if (!alphaPlane) {
+    kPlayerRenderState(c, 59, 0);
+    kPlayerRenderState(c, 62, 1);
+    kPlayerRenderState(c, 63, 0);
+    kPlayerShaderState(c, 8);
+  } else {
+    kPlayerSetTexture(c, 3, f.textures[kAlphaSet], 0);
+    kPlayerShaderState(c, 9);
+  }
+  const float one = kMovieOne(), half = kMovieHalf(), y = kMovieLumaScale();
+  const float constants[28] = {one, 0, 0, 0, 0, one, 0, 0, 0, 0, one, one, y, kMovieCoefA(), 0, 0,
+                               kMovieCoefB(), y, kMovieCoefC(), 0, y, 0, kMovieCoefD(), 0, kMovieLumaOffset(), half,
+                               half, 0};
+  guest::StackFrame frame(c);
+  const uint32_t data = frame.Alloc(sizeof constants);
+  memory::CopyToGuest(data, constants, sizeof constants);
+  kPlayerPixelShaderConstants(c, 0, data, 7);
+  if (alpha >= kMovieOpaqueThreshold() && !alphaPlane) {
+    kPlayerRenderState(c, 59, 0);
+    kPlayerStageState(c, 0, 16, 2);
+    kPlayerStageState(c, 0, 14, 2);
+    kPlayerStageState(c, 0, 18, 2);
+  } else {
+    kPlayerRenderState(c, 59, 1);
+    kPlayerRenderState(c, 62, 0x302);
+    kPlayerRenderState(c, 63, 0x303);
+    kPlayerStageState(c, 0, 16, 4);
+    kPlayerStageState(c, 0, 14, 2);
+    kPlayerStageState(c, 0, 15, 0);
+    kPlayerStageState(c, 0, 18, 2);
+  }
+  kPlayerDrawVertices(c, 6, 0, 4);
+  kPlayerShaderState(c, 1);
+}
+GUEST_ROUTINE(kDrawMovieQuadAt, DrawMovieQuad, guest::Cdecl);
+
+void DrawMovieFrame(X86Context& c, uint32_t movie) {
+  if (int32_t(memory::Load<VideoKitMovie>(movie).height) != kPlayerGetDisplayHeight(c))
+    kPlayerClear(c, 0, 0, 0xF0, 0, 1.0f, 0);
+  DrawMovieQuad(c, 1.0f);
+}
+GUEST_ROUTINE(kDrawMovieFrameAt, DrawMovieFrame, guest::Cdecl);
+
+uint32_t PlayMovie(X86Context& c, uint32_t name) {
+  kPlayerHaltAllAudio(c);
+  for (int32_t channel = 0; channel < 3; ++channel) kPlayerSetMusicChannelVolume(c, channel, 0.0f);
+  if (IsMoviePlaying()) StopMovie(c);
+  uint32_t movie = OpenWithTracks(c, name, {0, 1, 2, 3});
+  OpenMovie = movie;
+  if (movie != 0) {
+    if (memory::Load32(movie + kMovieTrackCountOffset()) == 1) {
+      RouteMovieTrack(c, movie, 0, {0, 1});
+      RouteMovieTrack(c, movie, 1, {2});
+      RouteMovieTrack(c, movie, 2, {3});
+      RouteMovieTrack(c, movie, 3, {4, 5});
+    } else {
+      kPlayerKitClose(c, movie);
+      const int32_t language = mainloop::LanguageIndex.Get();
+      if (language == 9) {
+        movie = OpenWithTracks(c, name, {0, 1, 2, 3, 4, 5});
+      } else {
+        movie = OpenWithTracks(c, name, {6, 7, 8, 9, 10, DialogueTrack(language)});
+      }
+      OpenMovie = movie;
+      if (movie != 0) {
+        const uint32_t sixth = language == 9 ? 5 : DialogueTrack(language);
+        RouteMovieTrack(c, movie, 0, {0});
+        RouteMovieTrack(c, movie, 1, {1});
+        RouteMovieTrack(c, movie, 2, {4});
+        RouteMovieTrack(c, movie, 3, {5});
+        RouteMovieTrack(c, movie, 4, {3});
+        RouteMovieTrack(c, movie, sixth, {2});
+      }
+    }
+  }
+  if (movie == 0) {
+    // A movie the player's files lack is skipped, not a disc error that holds the game.
+    log::Print(log::kError, "movie: %s cannot be opened; it is skipped",
+               memory::ReadGuestCString(name, 260).c_str());
+    return 0;
+  }
+  kPlayerKitGetInfo(c, movie, InfoAddress());
+  if (!CreateMovieTextures(c)) {
+    // Without its textures the movie cannot be shown: it is closed with them.
+    log::Print(log::kError, "movie: no memory for the pictures of %s; it is skipped",
+               memory::ReadGuestCString(name, 260).c_str());
+    StopMovie(c);
+    return 0;
+  }
+  kPlayerKitSetInfo(c, movie, InfoAddress());
+  const int32_t displayHeight = kPlayerGetDisplayHeight(c);
+  const DisplayInfoRecord d = memory::Load<DisplayInfoRecord>(kPlayerGetDisplayInfo(c));
+  const VideoKitMovie m = memory::Load<VideoKitMovie>(movie);
+  const uint32_t quad = MovieQuadBuffer.kAddress;
+  if (int32_t(m.height) >= displayHeight || d.widescreen != 0) {
+    SetupMovieQuad(c, quad, StateAddress(), -1, -1, -1, -1, 1.0f);
+  } else {
+    SetupMovieQuad(c, quad, StateAddress(), 0, int32_t((uint32_t(displayHeight) - m.height) / 2), int32_t(m.width),
+                   int32_t(m.height), 1.0f);
+  }
+  return 1;
+}
+GUEST_ROUTINE(kPlayMovieAt, PlayMovie, guest::Cdecl);
+
+void SetMovieVolume(X86Context& c, float level) {
+  const int32_t v = fpu::Truncate(fpu::Round(double(level) * kMovieVolumeFactor()));
+  for (uint32_t id = 0; id < 6; ++id) kPlayerKitSetTrackLevel(c, OpenMovie.Get(), id, v);
+}
+GUEST_ROUTINE(kSetMovieVolumeAt, SetMovieVolume, guest::Cdecl);
+
+uint32_t MovieMemoryAlloc(X86Context& c, uint32_t size) {
+  const uint32_t block = kPlayerAllocWithTag(c, size, kMovieMemoryTag);
+  return block == 0 ? 0xFFFFFFFFu : block;
+}
+GUEST_ROUTINE(kMovieMemoryAllocAt, MovieMemoryAlloc, guest::Cdecl);
+
+}  // namespace platform

@@ -1,0 +1,235 @@
+// Saving, loading and deleting a saved game: each a small step machine in a frame callback
+// that, once per frame, waits for the worker, looks at the result byte and queues the next
+// request of its sequence.
+#include <string>
+
+#include "host/runtime/memory.h"
+#include "title/main/session.h"
+#include "title/platform/save_device.h"
+
+namespace platform {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+
+constexpr Entry<0x3A8CE, Cdecl, void(uint32_t handler, int32_t order, uint32_t name, uint32_t mask)>
+    kSequenceRegisterFrameCallback;
+constexpr Entry<0x3A95E, Cdecl, void(uint32_t handler)> kSequenceUnregisterFrameCallback;
+constexpr Entry<0x1F0DC, Cdecl, void(uint8_t show)> kSequenceDrawLoadingOverlay;
+constexpr Entry<0x3A06C, Cdecl, void(int32_t level)> kSequenceSetIdentityGamma;
+constexpr Entry<0x3E619, Cdecl, uint8_t()> kSequenceIsInGame;
+constexpr Entry<kBuildSaveDataAt, Cdecl, void(uint8_t mark)> kSequenceBuildSaveData;
+constexpr Entry<kShowSaveMessageAt, Cdecl, void(int32_t number)> kSequenceShowSaveMessage;
+constexpr Entry<kResetForNewGameAt, Cdecl, void()> kSequenceResetForNewGame;
+constexpr Entry<kLoadTextEntrySectionAt, Cdecl, uint32_t(uint32_t address)> kSequenceLoadTextEntries;
+constexpr Entry<kHeroTableLoadAt, Cdecl, uint32_t(uint32_t address)> kSequenceLoadHeroTable;
+constexpr Entry<kFrontEndCancelScreenAt, Cdecl, void()> kSequenceFrontEndCancelScreen;
+
+constexpr int32_t kSequenceOrder = 55;
+constexpr uint32_t kSequenceMask = 2;
+constexpr int16_t kSaveNoticeFrames = 120;
+constexpr int32_t kIdentityGammaFrames = 20;
+constexpr int8_t kSaveErrorStep = -1;
+constexpr uint32_t kLoadedHeroIndices[2] = {0, 2};
+
+SaveStatus& Status() { return TheSaveStatus(); }
+
+bool Pending(X86Context& c) { return SaveDeviceRequest(c, kSaveRequestPending, 0, 0) != 0; }
+int32_t Result(X86Context& c) { return SaveDeviceRequest(c, kSaveRequestGetResult, 0, 0); }
+void Queue(X86Context& c, int32_t code, int32_t a) { SaveDeviceRequest(c, code, a, 0); }
+
+// The start that both save entries share.
+void StartSaveSequence(X86Context& c) {
+  SaveStatus& s = Status();
+  s.shortfall = 0;
+  s.previousStep = -1;
+  SetSaveStep(0);
+  SaveDeviceRequest(c, kSaveRequestSetResult, 0, 0);
+  SaveNoticeCountdown = kSaveNoticeFrames;
+  kSequenceRegisterFrameCallback(c, kSaveStepAt, kSequenceOrder, kSaveStepName, kSequenceMask);
+}
+
+void FinishLoad(X86Context& c) {
+  kSequenceUnregisterFrameCallback(c, kLoadStepAt);
+  Status().busy = 0;
+  Status().loadMode = 0;
+}
+
+void CopyLevelName(uint32_t to, uint32_t from) {
+  const std::string name = memory::ReadGuestCString(from, mainloop::kLevelNameBytes - 1);
+  memory::WriteGuestCString(to, name, mainloop::kLevelNameBytes);
+}
+
+}  // namespace
+
+void SaveStep(X86Context& c) {
+  SaveStatus& s = Status();
+  if (Pending(c)) return;
+  if (Result(c) != 0) SetSaveStep(kSaveErrorStep);
+  switch (s.step) {
+    case kSaveErrorStep:
+      if (Result(c) != 0) {
+        if (s.currentSlot != -1) {
+          if (s.shortfall > 0) {
+            SaveMessageNumber = s.shortfall;
+            kSequenceShowSaveMessage(c, 3);
+          } else {
+            kSequenceShowSaveMessage(c, 1);
+          }
+        }
+        kSequenceUnregisterFrameCallback(c, kSaveStepAt);
+      }
+      return;
+    case 0:
+      Queue(c, kSaveRequestDeviceList, 0);
+      s.previousStep = 0;
+      s.step = 1;
+      return;
+    case 1:
+      if (s.currentSlot == -1) {
+        kSequenceUnregisterFrameCallback(c, kSaveStepAt);
+        return;
+      }
+      Queue(c, kSaveRequestMount, s.device);
+      s.previousStep = 1;
+      s.step = 2;
+      return;
+    case 2:
+      Queue(c, kSaveRequestScan, 0);
+      s.step = 3;
+      return;
+    case 3:
+      // A slot that already holds a saved game needs no new space.
+      if (s.currentSlot >= 0 && s.currentSlot < kSaveSlotCount && SaveSlotAt(s.currentSlot).empty)
+        Queue(c, kSaveRequestSpaceOne, int32_t(kSaveStatus + offsetof(SaveStatus, shortfall)));
+      s.step = 4;
+      return;
+    case 4:
+      Queue(c, kSaveRequestWrite, s.currentSlot);
+      s.step = 5;
+      return;
+    case 5:
+      Queue(c, kSaveRequestUnmount, s.device);
+      kSequenceUnregisterFrameCallback(c, kSaveStepAt);
+      return;
+    default:
+      return;
+  }
+}
+GUEST_ROUTINE(kSaveStepAt, SaveStep, guest::Cdecl);
+
+void LoadStep(X86Context& c) {
+  SaveStatus& s = Status();
+  if (s.step <= 3) kSequenceDrawLoadingOverlay(c, 1);
+  if (Result(c) != 0) {
+    Result(c);
+    Queue(c, kSaveRequestUnmount, s.device);
+    FinishLoad(c);
+    return;
+  }
+  if (Pending(c)) return;
+  switch (s.step) {
+    case 0:
+      Queue(c, kSaveRequestMount, s.device);
+      break;
+    case 1:
+      Queue(c, kSaveRequestRead, s.currentSlot);
+      break;
+    case 2:
+      s.loadApplied = 1;
+      LoadedGameFlag = 1;
+      Queue(c, kSaveRequestUnmount, s.device);
+      if (kSequenceIsInGame(c) || FrontEndInMenuByte.Get()) {
+        kSequenceFrontEndCancelScreen(c);
+        mainloop::OverlayState = 1;
+      }
+      break;
+    case 3:
+      if (s.loadMode == 0) {
+        CopyLevelName(mainloop::kRequestedLevelName, kSaveBuffer);
+      } else {
+        kSequenceResetForNewGame(c);
+        // The save is the player's file: the heroes it names are not trusted here.
+        for (uint32_t k = 0; k < 2; ++k) memory::Store32(kPlayerSlotBase + kPlayerSlotStride * k, kLoadedHeroIndices[k]);
+        uint32_t at = kSaveBuffer + kProgressRecordSize;
+        at = (at + kSequenceLoadTextEntries(c, at) + 3) & ~3u;
+        kSequenceLoadHeroTable(c, at);
+        CopyLevelName(mainloop::kRequestedLevelName, kNewGameLevelName);
+        s.busy = 0;
+      }
+      s.step = 4;
+      return;
+    case 4:
+      if (mainloop::FrameCountdown.Get() == 0 && mainloop::CountdownOverlay.Get() == 0) FinishLoad(c);
+      return;
+    default:
+      return;
+  }
+  s.step = int8_t(s.step + 1);
+}
+GUEST_ROUTINE(kLoadStepAt, LoadStep, guest::Cdecl);
+
+void DeleteStep(X86Context& c) {
+  SaveStatus& s = Status();
+  if (Result(c) != 0) return;
+  if (Pending(c)) return;
+  switch (s.step) {
+    case 0:
+      Queue(c, kSaveRequestMount, s.device);
+      s.step = 1;
+      return;
+    case 1:
+      Queue(c, kSaveRequestDelete, s.currentSlot);
+      s.step = 2;
+      return;
+    case 2:
+      Queue(c, kSaveRequestUnmount, s.device);
+      kSequenceUnregisterFrameCallback(c, kDeleteStepAt);
+      return;
+    default:
+      return;
+  }
+}
+GUEST_ROUTINE(kDeleteStepAt, DeleteStep, guest::Cdecl);
+
+void BeginProgressSave(X86Context& c) {
+  Status().markedFound = 1;
+  SaveNoticeFlag = 1;
+  kSequenceBuildSaveData(c, 1);
+  if (Status().currentSlot != -1) StartSaveSequence(c);
+}
+GUEST_ROUTINE(kBeginProgressSaveAt, BeginProgressSave, guest::Cdecl);
+
+void SaveProgressAndNotify(X86Context& c, uint8_t start) {
+  kSequenceBuildSaveData(c, 0);
+  if (start) StartSaveSequence(c);
+}
+GUEST_ROUTINE(kSaveProgressAndNotifyAt, SaveProgressAndNotify, guest::Cdecl);
+
+int32_t StartLoad(X86Context& c, int32_t slot, uint8_t mode) {
+  SaveStatus& s = Status();
+  s.loadApplied = 0;
+  s.busy = 1;
+  s.step = 0;
+  s.loadMode = mode;
+  LoadedGameFlag = 0;
+  if (kSequenceIsInGame(c)) kSequenceSetIdentityGamma(c, kIdentityGammaFrames);
+  s.device = 0;
+  s.currentSlot = slot;
+  kSequenceRegisterFrameCallback(c, kLoadStepAt, kSequenceOrder, kLoadStepName, kSequenceMask);
+  return 1;
+}
+GUEST_ROUTINE(kStartLoadAt, StartLoad, guest::Cdecl);
+
+void StartDelete(X86Context& c, int32_t slot) {
+  SaveStatus& s = Status();
+  s.deleteFlag = 0;
+  s.step = 0;
+  s.device = 0;
+  s.currentSlot = slot;
+  kSequenceRegisterFrameCallback(c, kDeleteStepAt, kSequenceOrder, kDeleteStepName, kSequenceMask);
+}
+GUEST_ROUTINE(kStartDeleteAt, StartDelete, guest::Cdecl);
+
+}  // namespace platform
