@@ -97,10 +97,11 @@ uint32_t FountainDeleting(X86Context& c, uint32_t self, uint32_t flags) {
   return ParticleFountainComponent::DeletingDestructor(c, self, flags);
 }
 
-COMPONENT_OWNED_TABLE(kParticleFountainComponentTable, "ParticleFountainComponent",
-                      (&guest::Thunk<&FountainDeleting, Thiscall>),
-                      TypeLocatorOf(kParticleFountainComponentTypeRecord.kAddress),
-                      (&guest::Thunk<&ParticleFountainComponent::Update, Thiscall>));
+// The component list runs slot 1 each step.
+const dispatch::OwnedVtable kParticleFountainComponentTable =
+    ComponentTable("ParticleFountainComponent", TypeLocatorOf(kParticleFountainComponentTypeRecord.kAddress),
+                   {{kComponentStepSlot, &guest::Thunk<&ParticleFountainComponent::Update, Thiscall>},
+                    {kDeletingDestructorSlot, &guest::Thunk<&FountainDeleting, Thiscall>}});
 
 }  // namespace
 
@@ -140,7 +141,7 @@ uint32_t ParticleFountainComponent::DeletingDestructor(X86Context& c, uint32_t s
 }
 GUEST_ROUTINE(kParticleFountainDeletingDestructorAt, ParticleFountainComponent::DeletingDestructor, Thiscall);
 
-bool ParticleFountainComponent::Update(X86Context& c, uint32_t self) {
+bool ParticleFountainComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   ParticleFountainComponent& f = FountainAt(self);
   if (f.sound == -1) {
     const uint32_t item = kFountainFindPackItem(c, kFountainSoundPack, kFountainSound, 1);
@@ -185,7 +186,7 @@ bool ParticleFountainComponent::Update(X86Context& c, uint32_t self) {
   FountainStream(c, centre, s, v, false);
 
   const int32_t now = mainloop::GameTick;
-  f.elapsed = float(fpu::Round(double(f.elapsed) + fpu::Round(double(now - f.lastTick) * kTickToTime())));
+  f.elapsed = float(fpu::Round(double(f.elapsed) + fpu::Round(double(now - f.lastTick) * kPackTickToTime())));
   f.lastTick = now;
 
   if (f.elapsed > f.lifetime) {

@@ -30,7 +30,8 @@ struct ParticleFountainComponent {
                             uint32_t extraC, float x, float y, float z);
   static void Destroy(X86Context& c, uint32_t self);  // ~ParticleFountainComponent
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
-  static bool Update(X86Context& c, uint32_t self);  // the per-frame operation
+  // The per-frame operation; the step record is not read. Always true.
+  static bool Update(X86Context& c, uint32_t self, uint32_t stepRecord);
 };
 static_assert(sizeof(ParticleFountainComponent) == 56 && offsetof(ParticleFountainComponent, offset) == 36 &&
               offsetof(ParticleFountainComponent, sound) == 52);

@@ -73,7 +73,10 @@ class ParticleFountainTest : public ComponentFixture {
   bool Step(uint32_t comp) {
     streamA.clear();
     streamB.clear();
-    return Call<Thiscall, bool(uint32_t)>(kParticleFountainUpdateAt, comp);
+    const uint32_t sp = c.esp;
+    const bool alive = Call<Thiscall, bool(uint32_t, uint32_t)>(kParticleFountainUpdateAt, comp, 0u);
+    EXPECT_EQ(c.esp, sp);
+    return alive;
   }
 
   uint32_t soundItem = 0;

@@ -52,8 +52,9 @@ uint32_t HeroFlagsDeleting(X86Context& c, uint32_t self, uint32_t flags) {
   return HeroFlagsComponent::DeletingDestructor(c, self, flags);
 }
 
-COMPONENT_OWNED_TABLE(kHeroFlagsComponentTable, "HeroFlagsComponent", (&guest::Thunk<&HeroFlagsDeleting, Thiscall>),
-                      TypeLocatorOf(kHeroFlagsComponentTypeRecord.kAddress));
+const dispatch::OwnedVtable kHeroFlagsComponentTable =
+    ComponentTable("HeroFlagsComponent", TypeLocatorOf(kHeroFlagsComponentTypeRecord.kAddress),
+                   {{kDeletingDestructorSlot, &guest::Thunk<&HeroFlagsDeleting, Thiscall>}});
 
 }  // namespace
 
