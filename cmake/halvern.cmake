@@ -234,6 +234,11 @@ function(hvn_test name)
   if(HVN_UNITY_TESTS)
     hvn_title_unity(${name} ${HVN_UNITY_TEST_BATCH_SIZE})
   endif()
+  if(WIN32)
+    # The Windows build is optimised for the product; a test program's own files gain nothing
+    # from it and compile in less than half the time without it (the code under test keeps it).
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   target_link_libraries(${name} PRIVATE gmock gtest)
   hvn_link_whole(${name} hvn_testing ${A_LIBS} ${A_WHOLE})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)

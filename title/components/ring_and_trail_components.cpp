@@ -6,6 +6,7 @@
 #include "title/components/component_tables.h"
 #include "title/components/entries.h"
 #include "title/components/kind_support.h"
+#include "title/components/pack_model.h"
 
 namespace components {
 namespace {
@@ -18,7 +19,8 @@ using math::Vec3f;
 GUEST_UNLOCATED_VALUE(float, kRingFirstRadius, 14, 0xA2080, 1.0f);
 GUEST_UNLOCATED_VALUE(float, kRingRadiusStep, 14, 0xA2084, 0.25f);
 GUEST_UNLOCATED_VALUE(float, kRingHeightStep, 14, 0xA2088, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kTickToTime, 14, 0xA208C, 1.0f / 60);
+// The components' tick-to-seconds factor is the pack model objects' one.
+constexpr auto kTickToTime = kPackTickToTime;
 GUEST_UNLOCATED_TEXT(kRingClosingPack, 14, 0xA20A0, "Components");
 GUEST_UNLOCATED_TEXT(kRingClosingItem, 14, 0xA20C0, "RingEnd");
 COMPONENTS_TYPE_INFO(kFollowTrailTypeInfo, 0xA2100, kFollowTrailComponentType.kAddress);

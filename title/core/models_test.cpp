@@ -20,14 +20,14 @@ constexpr uint32_t kSectionBitsAt = 0x55FD7;
 constexpr uint32_t kTestBitAt = 0x55FB8;
 constexpr uint32_t kSectionPointAt = 0x5635C;
 constexpr uint32_t kSectionPlacedAt = 0x560FF;
-constexpr uint32_t kNodePointAt = 0x569E5;
+constexpr uint32_t kModelsNodePointAt = 0x569E5;
 constexpr uint32_t kNodePlacedAt = 0x56A71;
 constexpr uint32_t kNodeScaledAt = 0x568E9;
 constexpr uint32_t kNodeLocalAt = 0x56848;
 constexpr uint32_t kFlagAt = 0x55EE5;
 constexpr uint32_t kFlag2At = 0x55EED;
 constexpr uint32_t kScaleAt = 0x55EF5;
-constexpr uint32_t kResetAt = 0x55F14;
+constexpr uint32_t kModelsResetAt = 0x55F14;
 constexpr uint32_t kLevelAt = 0x56B65;
 constexpr uint32_t kLoadParamsAt = 0x55F81;
 constexpr uint32_t kSetParamsAt = 0x56BCD;
@@ -162,11 +162,11 @@ TEST_F(ModelsTest, NodePointsDirectionsAndMatrices) {
   b.nodes = {{2, local}};
   uint32_t m = Build(b);
   uint32_t point = Alloc(12), dir = Alloc(12);
-  Call<guest::Cdecl, void(uint32_t, uint32_t, int32_t, uint32_t, uint32_t)>(kNodePointAt, m, 0x999u, 0, point, dir);
+  Call<guest::Cdecl, void(uint32_t, uint32_t, int32_t, uint32_t, uint32_t)>(kModelsNodePointAt, m, 0x999u, 0, point, dir);
   EXPECT_EQ(memory::Ref<Vec3f>(point).x, 201.0f);  // the node's point moved by bone 2
   EXPECT_EQ(memory::Ref<Vec3f>(dir).y, 1.0f);      // row 1 of the node
   EXPECT_EQ(memory::Ref<Vec3f>(dir).x, 0.0f);
-  Call<guest::Cdecl, void(uint32_t, uint32_t, int32_t, uint32_t, uint32_t)>(kNodePointAt, m, 0u, 0, point, 0u);
+  Call<guest::Cdecl, void(uint32_t, uint32_t, int32_t, uint32_t, uint32_t)>(kModelsNodePointAt, m, 0u, 0, point, 0u);
   EXPECT_EQ(memory::Ref<Vec3f>(point).x, 1.0f);  // no pose: the identity
 
   // Placed with heading 0x4000 (turn 0 after the offset) and scale 2: (x - 2 p.x, y - 2 p.y, z + 2 p.z).
@@ -204,7 +204,7 @@ TEST_F(ModelsTest, DrawStateSetters) {
   EXPECT_EQ(ModelScaleBase.Get(), 3.0f);
   ModelScaleCurrent = 9.0f;
   ShellPassCount = 2;
-  EXPECT_EQ((Call<guest::Cdecl, uint32_t()>(kResetAt)), 0u);
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t()>(kModelsResetAt)), 0u);
   EXPECT_EQ(ModelDrawLevel.Get(), 0);
   EXPECT_EQ(ShellPassCount.Get(), 0);
   EXPECT_EQ(ModelDrawFlagWord.Get(), 0u);

@@ -14,7 +14,7 @@ namespace {
 using guest::Cdecl;
 using guest::Thiscall;
 
-constexpr uint32_t kFrameAt = 0x5B1BD, kQueueAt = 0x5A7F5, kSortedAt = 0x5A738, kDeferredAt = 0x5A703;
+constexpr uint32_t kFrameAt = 0x5B1BD, kObjectDrawingQueueAt = 0x5A7F5, kSortedAt = 0x5A738, kDeferredAt = 0x5A703;
 constexpr uint32_t DrawSlot(uint32_t n) { return dispatch::TitleEntry(8, 0x2C0 + n); }
 
 class ObjectDrawingTest : public testing_guest::GuestTest {
@@ -58,7 +58,7 @@ class ObjectDrawingTest : public testing_guest::GuestTest {
     return o;
   }
   static std::string Name(uint32_t o) { return memory::ReadGuestCString(memory::Ref<GameObject>(o).name, 64); }
-  void Queue(uint32_t o, uint32_t clip) { Call<QueueDrawConvention, void(uint32_t, uint32_t)>(kQueueAt, o, clip); }
+  void Queue(uint32_t o, uint32_t clip) { Call<QueueDrawConvention, void(uint32_t, uint32_t)>(kObjectDrawingQueueAt, o, clip); }
   void Sorted(uint32_t o, uint8_t clip) {
     // The key call of slot 1 in the test answers for the member only between slots 38 and 1.
     asMember = false;

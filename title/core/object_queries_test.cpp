@@ -28,7 +28,7 @@ constexpr uint32_t kByTypeAt = 0x59488;
 constexpr uint32_t kOverlapAt = 0x59A95;
 constexpr uint32_t kForwardAt = 0x59BAA;
 constexpr uint32_t kSideAt = 0x59C0A;
-constexpr uint32_t kSweepAt = 0x59CD8;
+constexpr uint32_t kObjectQueriesSweepAt = 0x59CD8;
 constexpr uint32_t kInvokeHookAt = 0x59653;
 constexpr uint32_t kSetHookAt = 0x59681;
 constexpr uint32_t kCompareAt = 0x590A5;
@@ -262,7 +262,7 @@ TEST_F(ObjectQueriesTest, SweepingSlidesAlongWhatItHits) {
   uint32_t pos = Alloc(12), normal = Alloc(12);
   memory::Ref<Vec3f>(pos) = {1, 2, 3};
   script = {{1.0f, {}}};
-  EXPECT_EQ((Call<guest::Cdecl, SweepSig>(kSweepAt, pos, 4.0f, 0.0f, 0.0f, 2.0f, 3u, normal, 0u)), 0u);
+  EXPECT_EQ((Call<guest::Cdecl, SweepSig>(kObjectQueriesSweepAt, pos, 4.0f, 0.0f, 0.0f, 2.0f, 3u, normal, 0u)), 0u);
   EXPECT_EQ(moves.size(), 1u);
   EXPECT_EQ(memory::Ref<Vec3f>(pos).x, 5.0f);
 
@@ -270,7 +270,7 @@ TEST_F(ObjectQueriesTest, SweepingSlidesAlongWhatItHits) {
   moves.clear();
   memory::Ref<Vec3f>(pos) = {0, 0, 0};
   script = {{0.5f, {-1, 0, 0}}, {1.0f, {}}};
-  EXPECT_EQ((Call<guest::Cdecl, SweepSig>(kSweepAt, pos, 4.0f, 1.0f, 0.0f, 2.0f, 3u, normal, 0u)), 1u);
+  EXPECT_EQ((Call<guest::Cdecl, SweepSig>(kObjectQueriesSweepAt, pos, 4.0f, 1.0f, 0.0f, 2.0f, 3u, normal, 0u)), 1u);
   ASSERT_EQ(moves.size(), 2u);
   // m = 0.01 - (4 x -1) = 4.01: the displacement becomes (-0.01, 1, 0), and half of it is left.
   EXPECT_NEAR(moves[1][0], -0.01f * 0.5f, 1e-6);
@@ -282,7 +282,7 @@ TEST_F(ObjectQueriesTest, SweepingSlidesAlongWhatItHits) {
   // Blocked for good: eleven passes, then it gives up.
   moves.clear();
   script.clear();
-  EXPECT_EQ((Call<guest::Cdecl, SweepSig>(kSweepAt, pos, 1.0f, 0.0f, 0.0f, 2.0f, 3u, 0u, 0u)), 1u);
+  EXPECT_EQ((Call<guest::Cdecl, SweepSig>(kObjectQueriesSweepAt, pos, 1.0f, 0.0f, 0.0f, 2.0f, 3u, 0u, 0u)), 1u);
   EXPECT_EQ(moves.size(), 11u);
 }
 

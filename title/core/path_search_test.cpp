@@ -13,7 +13,7 @@ namespace {
 using guest::Cdecl;
 using guest::Thiscall;
 
-constexpr uint32_t kBeginAt = 0x63877, kStepAt = 0x64319, kInsertOpenAt = 0x62417, kPopOpenAt = 0x623E4;
+constexpr uint32_t kBeginAt = 0x63877, kPathSearchStepAt = 0x64319, kInsertOpenAt = 0x62417, kPopOpenAt = 0x623E4;
 constexpr uint32_t kOpenDepthAt = 0x62463, kHeuristicAt = 0x63135, kExpandAt = 0x6404B, kConsiderAt = 0x63957;
 constexpr uint32_t kAreaFreeAt = 0x621A0, kStepCostAt = 0x6230D;
 
@@ -75,7 +75,7 @@ class PathSearchTest : public testing_guest::GuestTest {
         kBeginAt, s ? s : search, start, goal, radius, goalRadius, ignore, kind);
   }
   int32_t Depth() { return Call<Thiscall, int32_t(uint32_t)>(kOpenDepthAt, search); }
-  uint8_t Step(uint32_t s = 0) { return Call<Thiscall, uint8_t(uint32_t)>(kStepAt, s ? s : search); }
+  uint8_t Step(uint32_t s = 0) { return Call<Thiscall, uint8_t(uint32_t)>(kPathSearchStepAt, s ? s : search); }
   PathSearch& Search() { return memory::Ref<PathSearch>(search); }
   static PathNode& Node(uint32_t n) { return memory::Ref<PathNode>(n); }
   std::set<int32_t> OpenCells() {

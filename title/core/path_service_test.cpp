@@ -18,7 +18,7 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr uint32_t kToPositionAt = 0x63F4F, kToObjectAt = 0x63F72, kUpdateServiceAt = 0x64565;
-constexpr uint32_t kCreateAt = 0x642FF, kBuildAt = 0x62532, kPopAt = 0x63FBF, kResetServiceAt = 0x63867;
+constexpr uint32_t kCreateAt = 0x642FF, kBuildAt = 0x62532, kPathServicePopAt = 0x63FBF, kResetServiceAt = 0x63867;
 constexpr uint32_t ServiceSlot(uint32_t n) { return dispatch::TitleEntry(8, 0x200 + n); }
 
 // Cells are faked as floor(x / 24) + 1000 floor(y / 24); searches are faked per PathSearch
@@ -515,7 +515,7 @@ TEST_F(PathServiceTest, QueueRequestsWaitAtTheHeadUntilHandled) {
   Update();
   EXPECT_EQ(Queue().count, 1);
   const uint32_t local = Alloc(sizeof(PathRequest));
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kPopAt, Service().queue, local)), local);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kPathServicePopAt, Service().queue, local)), local);
   EXPECT_EQ(memory::Ref<LinkNode>(memory::Load32(local)).value, next);
   EXPECT_EQ(memory::Ref<PathRequest>(local).goal.x, 5000.0f);
   EXPECT_EQ(memory::Ref<PathRequest>(local).hasPosition, 1);

@@ -22,7 +22,7 @@ constexpr uint32_t kPointInBoxAt = 0x1D589;
 constexpr uint32_t kIntegrateAt = 0x1D8A9;
 constexpr uint32_t kRelaxCellsAt = 0x1E67F;
 constexpr uint32_t kCollideAt = 0x1E8D9;
-constexpr uint32_t kUpdateAt = 0x1EFA5;
+constexpr uint32_t kClothUpdateAt = 0x1EFA5;
 constexpr uint32_t kSetVerticalSpacingAt = 0x1D78F;
 
 using ConstructSig = void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
@@ -238,7 +238,7 @@ TEST_F(ClothTest, UpdateRunsTheHooksInOrder) {
   PlantU32(kClothModelVtable, slot0);
   PlantU32(kClothModelVtable + 8, slot2);
   const uint32_t self = Sheet(4, 4, 1.0f, 1.0f);
-  Call<Thiscall, void(uint32_t, float, float, float, uint32_t)>(kUpdateAt, self, 1.0f, 1.0f, 0.0f, 0u);
+  Call<Thiscall, void(uint32_t, float, float, float, uint32_t)>(kClothUpdateAt, self, 1.0f, 1.0f, 0.0f, 0u);
   EXPECT_EQ(hooks, (std::vector<int>{2, 2, 2, 2, 2, 0}));
   EXPECT_EQ(c.esp, kStackTop);
   // The packed position is the position times the scale; a flat sheet's normal has no z.

@@ -70,3 +70,12 @@ GUEST_UNLOCATED_VALUE(int32_t, kRingAtlasColumns, 10, 0x40020, 4);
 GUEST_UNLOCATED_VALUE(int32_t, kRingAtlasRows, 10, 0x40024, 6);
 
 }  // namespace mainloop
+
+namespace mainloop {
+
+// Damage options and the impact effects' reset.
+inline constexpr uint32_t kDamageOptionsInitAt = dispatch::TitleEntry(10, 0x881);
+inline constexpr uint32_t kDamageOptionsSetKeyedAt = dispatch::TitleEntry(10, 0x882);
+inline constexpr uint32_t kResetImpactEffectsAt = dispatch::TitleEntry(10, 0x883);
+
+}  // namespace mainloop

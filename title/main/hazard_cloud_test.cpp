@@ -14,7 +14,7 @@ using guest::Cdecl;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr uint32_t kConstructAt = 0x3BEF5;
+constexpr uint32_t kHazardCloudConstructAt = 0x3BEF5;
 constexpr uint32_t kEmitAt = 0x3B20C;
 constexpr uint32_t kMoveAt = 0x3B2F8;
 
@@ -155,7 +155,7 @@ TEST_F(HazardCloudTest, MoreThanThreeNeighboursHalveTheLifetime) {
     found = k.found;
     unlinked.clear();
     const uint32_t r = Call<Thiscall, uint32_t(uint32_t, float, float, float, float, int32_t, float, uint32_t, uint8_t)>(
-        kConstructAt, self, 10.0f, 20.0f, 30.0f, 6.0f, 7, 0.5f, 0u, k.attach);
+        kHazardCloudConstructAt, self, 10.0f, 20.0f, 30.0f, 6.0f, 7, 0.5f, 0u, k.attach);
     EXPECT_EQ(r, self);
     EXPECT_EQ(cloud().lifetime, k.lifetime);
     EXPECT_EQ(unlinked.size(), k.unlinks);

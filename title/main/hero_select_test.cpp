@@ -12,7 +12,7 @@ using guest::Cdecl;
 constexpr uint32_t kSetupAt = 0x1B090, kResetAt = 0x1B1B1, kCommitAt = 0x1B408, kPickCountAt = 0x1B479;
 constexpr uint32_t kStageNameAt = 0x1B485, kAreaNumberAt = 0x1B493, kExcludedAt = 0x1B49F, kAddAt = 0x1B4BC;
 constexpr uint32_t kRemoveAt = 0x1B577, kSaveAt = 0x1B6BD, kLoadAt = 0x1B6D4, kStageAt = 0x1B402;
-constexpr uint32_t kExcluded = 0x2ADCF4, kFacings = 0x2ADC30, kSteps = 0x2ADC20, kRecord = 0x2ADD58;
+constexpr uint32_t kExcluded = 0x2ADCF4, kFacings = 0x2ADC30, kSteps = 0x2ADC20, kHeroSelectRecord = 0x2ADD58;
 
 class HeroSelectTest : public testing_guest::GuestTest {
  protected:
@@ -108,15 +108,15 @@ TEST_F(HeroSelectTest, OnePlayerFillsBothSidesAndStepsBackAcrossThem) {
 
 TEST_F(HeroSelectTest, StagesAreCommittedSavedAndLoaded) {
   Setup(8, "a1", nullptr, nullptr);
-  EXPECT_EQ(memory::Load32(kRecord + 32), 5u);  // the reset's defaults
-  EXPECT_EQ(memory::Load32(kRecord + 48), 6u);
+  EXPECT_EQ(memory::Load32(kHeroSelectRecord + 32), 5u);  // the reset's defaults
+  EXPECT_EQ(memory::Load32(kHeroSelectRecord + 48), 6u);
   Add(0, 3);
   Add(1, 9);
   Call<Cdecl, void()>(kCommitAt);
   EXPECT_EQ((Call<Cdecl, int32_t()>(kStageAt)), 1);
-  EXPECT_EQ(memory::Load32(kRecord), 3u);
-  EXPECT_EQ(memory::Load32(kRecord + 16), 9u);
-  EXPECT_EQ(int32_t(memory::Load32(kRecord + 4)), -1);
+  EXPECT_EQ(memory::Load32(kHeroSelectRecord), 3u);
+  EXPECT_EQ(memory::Load32(kHeroSelectRecord + 16), 9u);
+  EXPECT_EQ(int32_t(memory::Load32(kHeroSelectRecord + 4)), -1);
   EXPECT_EQ(Count(0), 0);
   const uint32_t saved = Alloc(96);
   EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(kSaveAt, saved)), 96u);
@@ -126,7 +126,7 @@ TEST_F(HeroSelectTest, StagesAreCommittedSavedAndLoaded) {
   for (uint32_t i = 0; i < 6; ++i) PlantU32(saved + 4 * i, uint32_t(loaded[i]));
   EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(kLoadAt, saved)), 96u);
   const int32_t expect[6] = {12, -1, -1, -1, -1, 0};
-  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(int32_t(memory::Load32(kRecord + 4 * i)), expect[i]) << i;
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(int32_t(memory::Load32(kHeroSelectRecord + 4 * i)), expect[i]) << i;
 }
 
 // Leaving keeps the picks in the stage record, deletes the capes with their rest length
@@ -154,9 +154,9 @@ TEST_F(HeroSelectTest, LeaveStoresThePicksFreesTheCapesAndNamesTheLevel) {
   Call<Cdecl, void()>(0x1B5D4);
   EXPECT_EQ(calls, (std::vector<std::string>{"pending 6", "spacing 12", "root", "delete 1",
                                              "unregister " + std::to_string(0x1B2D6)}));
-  EXPECT_EQ(memory::Load32(kRecord), 6u);
-  EXPECT_EQ(memory::Load32(kRecord + 16), 8u);
-  EXPECT_EQ(int32_t(memory::Load32(kRecord + 4)), -1);
+  EXPECT_EQ(memory::Load32(kHeroSelectRecord), 6u);
+  EXPECT_EQ(memory::Load32(kHeroSelectRecord + 16), 8u);
+  EXPECT_EQ(int32_t(memory::Load32(kHeroSelectRecord + 4)), -1);
   EXPECT_EQ(memory::Load32(0x2ADB60 + 4 * 5), 0u);
   EXPECT_EQ(memory::Load8(0x2ADB58 + 5), 0);
   EXPECT_EQ(memory::Load32(0x2ADBE0), 0u);

@@ -19,7 +19,7 @@ constexpr uint32_t kAllocAt = 0x3ACB3;
 constexpr uint32_t kAllocForPlayerAt = 0x3ACBA;
 constexpr uint32_t kResizeAt = 0x3ACFE;
 constexpr uint32_t kFreeAt = 0x3AD3C;
-constexpr uint32_t kUpdateAt = 0x3AD6C;
+constexpr uint32_t kHeroSwapUpdateAt = 0x3AD6C;
 constexpr uint32_t kRoster = 0x2AFDE4;
 constexpr uint32_t kTops = 0x2AFDFC;
 constexpr uint32_t kCounts = 0x2AFDF8;
@@ -95,7 +95,7 @@ class HeroSwapTest : public testing_guest::GuestTest {
   void HeroPacks(uint32_t hero, std::vector<std::string> stored) {
     for (uint32_t i = 0; i < stored.size(); ++i) PlantU32(0x1E35F8 + 24 * hero + 4 * i, Name(stored[i]));
   }
-  void Step() { Call<Cdecl, void()>(kUpdateAt); }
+  void Step() { Call<Cdecl, void()>(kHeroSwapUpdateAt); }
 
   uint32_t buffer = 0, allocated = 0;
   std::vector<uint32_t> freed;

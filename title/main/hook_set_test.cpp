@@ -7,7 +7,7 @@ namespace {
 
 using guest::Thiscall;
 
-constexpr uint32_t kUpdateAt = 0x1FD49;
+constexpr uint32_t kHookSetUpdateAt = 0x1FD49;
 constexpr uint32_t kAssignAt = 0x1125C;
 
 class HookSetTest : public testing_guest::GuestTest {
@@ -46,7 +46,7 @@ class HookSetTest : public testing_guest::GuestTest {
 TEST_F(HookSetTest, WaitingEntriesTickAndDueOnesTakeTheAnswer) {
   Countdowns({3, 1, 0, -5});
   answer = 4;
-  Call<Thiscall, void(uint32_t)>(kUpdateAt, set);
+  Call<Thiscall, void(uint32_t)>(kHookSetUpdateAt, set);
   EXPECT_EQ(calls, (std::vector<CallRecord>{{0, 0}, {1, 1}, {2, 1}}));
   EXPECT_EQ(CountdownOf(0), 2);
   EXPECT_EQ(CountdownOf(1), 4);
@@ -58,7 +58,7 @@ TEST_F(HookSetTest, WaitingEntriesTickAndDueOnesTakeTheAnswer) {
 TEST_F(HookSetTest, FinishedEntriesLeaveGapsThatCloseUp) {
   // Entry 0 finishes; the live entries move into the most recent free slot before them.
   Countdowns({0, -1, 5, 7});
-  Call<Thiscall, void(uint32_t)>(kUpdateAt, set);
+  Call<Thiscall, void(uint32_t)>(kHookSetUpdateAt, set);
   EXPECT_EQ(CountdownOf(0), -1);
   EXPECT_EQ(CountdownOf(1), 4);
   EXPECT_EQ(CountdownOf(2), 6);

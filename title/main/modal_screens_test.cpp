@@ -12,19 +12,19 @@ namespace {
 
 constexpr uint32_t kRequestAt = 0x220FC;
 constexpr uint32_t kPendingAt = 0x22025;
-constexpr uint32_t kRunAt = 0x222F7;
+constexpr uint32_t kModalScreensRunAt = 0x222F7;
 constexpr uint32_t kSetNextAt = 0x22014;
 constexpr uint32_t kSkippedAt = 0x2202B;
 constexpr uint32_t kMarkAt = 0x22031;
 constexpr uint32_t kMarkAllAt = 0x22051;
 constexpr uint32_t kIsSeenAt = 0x22060;
-constexpr uint32_t kResetAt = 0x22086;
+constexpr uint32_t kModalScreensResetAt = 0x22086;
 constexpr uint32_t kFirstUnseenAt = 0x2209A;
-constexpr uint32_t kSaveAt = 0x220CE;
-constexpr uint32_t kLoadAt = 0x220E5;
+constexpr uint32_t kModalScreensSaveAt = 0x220CE;
+constexpr uint32_t kModalScreensLoadAt = 0x220E5;
 
-constexpr uint32_t kBeginFrameAt = 0x3A790;
-constexpr uint32_t kEndFrameAt = 0x3A7B9;
+constexpr uint32_t kModalScreensBeginFrameAt = 0x3A790;
+constexpr uint32_t kModalScreensEndFrameAt = 0x3A7B9;
 constexpr uint32_t kVideoHasFramesAt = 0x13FDAA;
 constexpr uint32_t kPollControllersAt = 0x142996;
 constexpr uint32_t kFindPackItemAt = 0x53968;
@@ -39,7 +39,7 @@ class ModalScreensTest : public testing_guest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     for (uint32_t at : kQuietRoutines) Quiet(at);
-    for (uint32_t at : {kBeginFrameAt, kEndFrameAt, kDrawLoadingFramesAt}) frames[at] = CountCalls(at);
+    for (uint32_t at : {kModalScreensBeginFrameAt, kModalScreensEndFrameAt, kDrawLoadingFramesAt}) frames[at] = CountCalls(at);
     PlantString(kTitleLevelName, "title");
     PlantString(kSecondMenuLevelName, "menu2");
     PlantString(kUnskippableLevelName, "lvl07");
@@ -63,7 +63,7 @@ class ModalScreensTest : public testing_guest::GuestTest {
     Call<guest::Cdecl, void(uint32_t, uint8_t, uint32_t, uint32_t)>(kRequestAt, AllocString(name), skippable, level,
                                                                     buttons);
   }
-  void Run() { Call<guest::Cdecl, void()>(kRunAt); }
+  void Run() { Call<guest::Cdecl, void()>(kModalScreensRunAt); }
   std::string Text(uint32_t a) {
     std::string s;
     for (uint8_t ch; (ch = memory::Load8(a)) != 0; ++a) s += char(ch);
@@ -73,7 +73,7 @@ class ModalScreensTest : public testing_guest::GuestTest {
 };
 
 TEST_F(ModalScreensTest, TheSeenSet) {
-  Call<guest::Cdecl, void()>(kResetAt);
+  Call<guest::Cdecl, void()>(kModalScreensResetAt);
   EXPECT_EQ(memory::Load32(kModalScreenSeenSet), 1u);
   EXPECT_EQ(memory::Load32(kModalScreenSeenSet + 4), 0u);
   EXPECT_EQ((Call<guest::Cdecl, int32_t()>(kFirstUnseenAt)), 1);
@@ -92,10 +92,10 @@ TEST_F(ModalScreensTest, TheSeenSet) {
   EXPECT_EQ((Call<guest::Cdecl, int32_t()>(kFirstUnseenAt)), 48);
 
   const uint32_t saved = Alloc(8);
-  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t)>(kSaveAt, saved)), 8u);
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t)>(kModalScreensSaveAt, saved)), 8u);
   EXPECT_EQ(memory::Load64(saved), 0xFFFFFFFFFFFFFFFFull);
   PlantU32(saved, 5);
-  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t)>(kLoadAt, saved)), 8u);
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t)>(kModalScreensLoadAt, saved)), 8u);
   EXPECT_EQ(memory::Load32(kModalScreenSeenSet), 5u);
 }
 
@@ -141,7 +141,7 @@ TEST_F(ModalScreensTest, NoSkipInTheFirst120Frames) {
   ModalPortsToPoll = 1;
   Request("screen1", 1, 0, 0);
   Run();
-  EXPECT_EQ(*frames[kBeginFrameAt], 5 + 1);  // five empty frames before the video opens
+  EXPECT_EQ(*frames[kModalScreensBeginFrameAt], 5 + 1);  // five empty frames before the video opens
   for (int i = 2; i <= 120; ++i) Run();
   EXPECT_EQ(polls, 0);
   EXPECT_EQ(ModalPending.Get(), 1);

@@ -11,7 +11,7 @@ namespace {
 using guest::Cdecl;
 using math::Vec3f;
 
-constexpr uint32_t kResetAt = 0x3C278;
+constexpr uint32_t kRingsResetAt = 0x3C278;
 constexpr uint32_t kAddRingAt = 0x3C30C;
 constexpr uint32_t kAdvanceAt = 0x3C2EC;
 constexpr uint32_t kAddAtAngleAt = 0x3C4EE;
@@ -28,7 +28,7 @@ class RingsTest : public testing_guest::GuestTest {
     Fake<Cdecl, uint32_t(float, float, float)>(0x51A55, [](float, float, float) { return 0xFF102030u; });
     Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
     Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
-    Call<Cdecl, void()>(kResetAt);
+    Call<Cdecl, void()>(kRingsResetAt);
   }
   uint32_t Add(float x, float y, float z, int16_t stage = 0) {
     Ptr<Vec3f> p = New<Vec3f>(), a = New<Vec3f>(), b = New<Vec3f>();

@@ -15,20 +15,20 @@ constexpr uint32_t kSessionLoopAt = 0x20B47;
 constexpr uint32_t kModeFourFirstCaseAt = 0x21077;
 
 constexpr uint32_t kUpdateStepCountAt = 0x3A11F;
-constexpr uint32_t kBeginFrameAt = 0x3A790;
-constexpr uint32_t kEndFrameAt = 0x3A7B9;
+constexpr uint32_t kSessionBeginFrameAt = 0x3A790;
+constexpr uint32_t kSessionEndFrameAt = 0x3A7B9;
 constexpr uint32_t kModalPendingAt = 0x22025;
 constexpr uint32_t kRunModalAt = 0x222F7;
 constexpr uint32_t kGetRumbleStateAt = 0x5DE0B;
 constexpr uint32_t kPlayHeroVoiceLineAt = 0x7DADC;
-constexpr uint32_t kEnterLevelAt = 0x1FE19;
+constexpr uint32_t kSessionEnterLevelAt = 0x1FE19;
 constexpr uint32_t kStopLoadingThreadAt = 0x1FA72;
 constexpr uint32_t kWaitForPackReadAt = 0x5343D;
 constexpr uint32_t kSetLevelFactorAt = 0x47025;
 constexpr uint32_t kGetDisplayWidthAt = 0x13FCF9;
 constexpr uint32_t kGetDisplayHeightAt = 0x13FD02;
 constexpr uint32_t kDrawRectEntryAt = 0x72FB8;
-constexpr uint32_t kFindPackItemAt = 0x53968;
+constexpr uint32_t kSessionFindPackItemAt = 0x53968;
 constexpr uint32_t kGetArenaAt = 0x13FE96;
 constexpr uint32_t kGetArenaAlignmentAt = 0x13FCBD;
 constexpr uint32_t kInitHeapAt = 0x55682;
@@ -36,7 +36,7 @@ constexpr uint32_t kGetLanguageIndexAt = 0x13FE74;
 constexpr uint32_t kPortRecords = 0x334DC8;
 
 // The routines the session calls, as ones that return 0 unless a test fakes them.
-constexpr uint32_t kQuietRoutines[] = {
+constexpr uint32_t kSessionQuietRoutines[] = {
     0x3A11F, 0x3A790, 0x3A7B9, 0x3A0E5, 0x3A02A, 0x3A041, 0x3A06C, 0x22025, 0x222F7, 0x52D28, 0x52D30, 0x53940,
     0x53968, 0x52CC1, 0x52B70, 0x53225, 0x53580, 0x52AFB, 0x5343D, 0x53358, 0x55682, 0x5506D, 0x527FE, 0x516ED,
     0x5192B, 0x56420, 0x54EB5, 0x5DB38, 0x13FE7D, 0x141D5D, 0x13FCC7, 0x13FE74, 0x13FE96, 0x13FCBD, 0x140056,
@@ -52,15 +52,15 @@ class SessionTest : public testing_guest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    for (uint32_t at : kQuietRoutines)
+    for (uint32_t at : kSessionQuietRoutines)
       InstallRaw(at, [](X86Context& c) {
         c.eax = 0;
         c.esp += 4;
       });
     PlantF32(0x1B3D70, 1.0f);
     Fake<guest::Cdecl, uint32_t(int32_t)>(kGetRumbleStateAt, [](int32_t port) { return kPortRecords + 56 * uint32_t(port); });
-    beginFrames = CountCalls(kBeginFrameAt);
-    endFrames = CountCalls(kEndFrameAt);
+    beginFrames = CountCalls(kSessionBeginFrameAt);
+    endFrames = CountCalls(kSessionEndFrameAt);
   }
   void Session() { Call<guest::Cdecl, void()>(kSessionLoopAt); }
   // The first modal screen ends the session with this request.
@@ -116,8 +116,8 @@ TEST_F(SessionTest, TheCountdownDrawsTheOverlayForTenQuietFramesOnADarkBackgroun
   SessionEndRequest = 0;
   PlayClearColour = 0x00102030;
   std::vector<uint32_t> colours;
-  Fake<guest::Cdecl, void(uint32_t, uint32_t)>(kBeginFrameAt, [&](uint32_t colour, uint32_t) { colours.push_back(colour); });
-  Fake<guest::Cdecl, void(uint32_t, uint32_t)>(kEndFrameAt, [&](uint32_t, uint32_t) {
+  Fake<guest::Cdecl, void(uint32_t, uint32_t)>(kSessionBeginFrameAt, [&](uint32_t colour, uint32_t) { colours.push_back(colour); });
+  Fake<guest::Cdecl, void(uint32_t, uint32_t)>(kSessionEndFrameAt, [&](uint32_t, uint32_t) {
     if (colours.size() == 12) SessionEndRequest = kRestartRequest;
   });
   int* overlays = CountCalls(0x1F0DC);
@@ -176,7 +176,7 @@ TEST_F(SessionTest, ALevelChangeWaitsForStreamingAndSetsTheLevelFactor) {
   PlantF32(0x1B4B28, 9.0f);
   PlantF32(0x1B4FE4, 0.25f);
   GameMode = 5;
-  Fake<guest::Cdecl, void()>(kEnterLevelAt, [] {
+  Fake<guest::Cdecl, void()>(kSessionEnterLevelAt, [] {
     memory::Store8(kRequestedLevelName, 0);
     memory::WriteGuestCString(kCurrentLevelName, "zzz99", 9);
   });
@@ -185,7 +185,7 @@ TEST_F(SessionTest, ALevelChangeWaitsForStreamingAndSetsTheLevelFactor) {
   Fake<guest::Cdecl, void()>(kStopLoadingThreadAt, [&] { passesWhenStopped = passes; });
   std::vector<float> factors;
   Fake<guest::Cdecl, void(float)>(kSetLevelFactorAt, [&](float s) { factors.push_back(s); });
-  Fake<guest::Cdecl, void(uint32_t, uint32_t)>(kEndFrameAt, [](uint32_t, uint32_t) { SessionEndRequest = 2; });
+  Fake<guest::Cdecl, void(uint32_t, uint32_t)>(kSessionEndFrameAt, [](uint32_t, uint32_t) { SessionEndRequest = 2; });
 
   Session();
   EXPECT_EQ(passesWhenStopped, 10);  // streaming never busy: ten passes
@@ -207,7 +207,7 @@ TEST_F(SessionTest, TitleMainStartsUpAndLeavesOnTheStartupExitSwitch) {
   const uint32_t picture = Alloc(8);
   PlantU16(picture, 101);
   PlantU16(picture + 2, 51);
-  Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kFindPackItemAt,
+  Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kSessionFindPackItemAt,
                                                              [picture](uint32_t, uint32_t, uint32_t) { return picture; });
   Fake<guest::Cdecl, int32_t()>(kGetDisplayWidthAt, [] { return 640; });
   Fake<guest::Cdecl, int32_t()>(kGetDisplayHeightAt, [] { return 480; });

@@ -28,7 +28,7 @@ constexpr uint32_t kVec2LengthAt = 0x1C8A1;
 constexpr uint32_t kVec2NormalizeExactAt = 0x1C8D8;
 constexpr uint32_t kCrossAt = 0x16B25;
 constexpr uint32_t kNormalizeAt = 0x1732C;
-constexpr uint32_t kCreateAt = 0x44A6F;
+constexpr uint32_t kSharedRoutinesCreateAt = 0x44A6F;
 constexpr uint32_t kKeyedLookupAt = 0x6FC67;
 constexpr uint32_t kCellGridInsertAt = 0x51991;
 constexpr uint32_t kDoNothingAt = 0xE1B16;
@@ -114,7 +114,7 @@ TEST_F(SharedRoutinesTest, SwapPlayerByte) {
 TEST_F(SharedRoutinesTest, TheDatabaseIsCreatedOnceAndAskedWithThreeLookupRecords) {
   const uint32_t db = Database(kSlot11, kSlot14);
   int created = 0;
-  Fake<guest::Cdecl, void()>(kCreateAt, [&] {
+  Fake<guest::Cdecl, void()>(kSharedRoutinesCreateAt, [&] {
     ++created;
     TextDatabasePointer = db;
   });

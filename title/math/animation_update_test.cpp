@@ -19,8 +19,8 @@ constexpr uint32_t kSoundEventAt = 0x1506F;
 constexpr uint32_t kLevelFactorAt = 0x14F85;
 constexpr uint32_t kFixupAt = 0x143B9;
 constexpr uint32_t kBindAt = 0x14D64;
-constexpr uint32_t kPlayAt = 0x14484;
-constexpr uint32_t kPushAt = 0x143F9;
+constexpr uint32_t kAnimationUpdatePlayAt = 0x14484;
+constexpr uint32_t kAnimationUpdatePushAt = 0x143F9;
 constexpr uint32_t kPlaySampleBufferAt = 0x6CE7F;
 constexpr uint32_t kFindSoundSampleAt = 0x6C269;
 constexpr uint32_t kClipSoundEndTimeAt = 0x6AFB9;
@@ -83,11 +83,11 @@ class AnimationUpdateTest : public testing_guest::GuestTest {
     return p;
   }
   uint32_t Play(uint32_t p, uint32_t clip, uint32_t flags = 0) {
-    return Call<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t)>(kPlayAt, p, clip, 0.0f, 0.0f, flags);
+    return Call<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t)>(kAnimationUpdatePlayAt, p, clip, 0.0f, 0.0f, flags);
   }
   uint32_t Push(uint32_t p, uint32_t clip, uint32_t flags, float wIn, float rateIn, float time = 0.0f) {
     return Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, float, float, float, float, float)>(
-        kPushAt, p, clip, flags, wIn, rateIn, 1.0f, 0.0f, time);
+        kAnimationUpdatePushAt, p, clip, flags, wIn, rateIn, 1.0f, 0.0f, time);
   }
   uint16_t Update(uint32_t p, float step, uint32_t position, uint32_t trans = 0, uint32_t yaw = 0) {
     return Call<Cdecl, uint16_t(uint32_t, float, uint32_t, uint32_t, uint32_t)>(kUpdateAt, p, step, position, trans,
@@ -280,7 +280,7 @@ TEST_F(AnimationUpdateTest, DeadTrackBelowIsRemovedAndTheTracksAboveMoveDown) {
   const uint32_t p = Player(3);
   const uint32_t a = Clip(30), b = Clip(30);
   Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, float, float, float, float, float)>(
-      kPushAt, p, a, 0u, 1.0f, 0.0f, 0.5f, -1.0f, 0.0f);
+      kAnimationUpdatePushAt, p, a, 0u, 1.0f, 0.0f, 0.5f, -1.0f, 0.0f);
   Push(p, b, kTrackPersistent, 1.0f, 0.0f);
   Call<Cdecl, void(uint32_t)>(0x149A5, AnimationPlayer::Track(p, 1));
   const uint32_t bs = Track(p, 1).sampler;

@@ -13,8 +13,8 @@ using ReadBits = guest::Regs<Reg::Ecx, Reg::Esi, Reg::Edi>;
 
 constexpr uint32_t kReadUnsignedAt = 0x1431D;
 constexpr uint32_t kReadSignedAt = 0x14346;
-constexpr uint32_t kSampleAt = 0x149A5;
-constexpr uint32_t kAllocateAt = 0x142A1;
+constexpr uint32_t kClipSamplerSampleAt = 0x149A5;
+constexpr uint32_t kClipSamplerAllocateAt = 0x142A1;
 constexpr uint32_t kTouchAt = 0x14216;
 constexpr uint32_t kYawAt = 0x141AF;
 constexpr uint32_t kStripYawAt = 0x148A6;
@@ -89,7 +89,7 @@ class ClipSamplerTest : public testing_guest::GuestTest {
     t->flags = flags;
     return t.address;
   }
-  void Sample(uint32_t track) { Call<guest::Cdecl, void(uint32_t)>(kSampleAt, track); }
+  void Sample(uint32_t track) { Call<guest::Cdecl, void(uint32_t)>(kClipSamplerSampleAt, track); }
   BoneChannel& Channel(uint32_t track, int bone) {
     return memory::Ref<ClipSampler>(memory::Ref<AnimationTrack>(track).sampler).bones[bone];
   }
@@ -239,7 +239,7 @@ TEST_F(ClipSamplerTest, AllocatePassesOverRootMotionOwnersAndTakesFromOthers) {
   memory::Ref<ClipSampler>(SamplerAt(163)).frame = 7;
   memory::Ref<ClipSampler>(SamplerAt(163)).bones[0].position[0] = 9.0f;
   c.ecx = 0x1234, c.edx = 0x5678;
-  const uint32_t s = Call<AllocateConv, uint32_t()>(kAllocateAt);
+  const uint32_t s = Call<AllocateConv, uint32_t()>(kClipSamplerAllocateAt);
   EXPECT_EQ(s, SamplerAt(163));
   EXPECT_EQ(c.ecx, 0x1234u);
   EXPECT_EQ(c.edx, 0x5678u);
@@ -258,7 +258,7 @@ TEST_F(ClipSamplerTest, AllocatePassesOverRootMotionOwnersAndTakesFromOthers) {
 TEST_F(ClipSamplerTest, AllocateTakesTheOldestWhenEveryOwnerHasRootMotion) {
   const uint32_t rooted = Track(0, 0, kTrackRootTranslation);
   for (uint32_t i = 0; i < kSamplerCount; ++i) memory::Ref<ClipSampler>(SamplerAt(i)).owner = rooted;
-  const uint32_t s = Call<AllocateConv, uint32_t()>(kAllocateAt);
+  const uint32_t s = Call<AllocateConv, uint32_t()>(kClipSamplerAllocateAt);
   EXPECT_EQ(memory::Ref<ClipSampler>(s).owner, 0u);
   EXPECT_EQ(uint32_t(SamplerTail), s);
   EXPECT_TRUE(LogContains("clip samplers"));

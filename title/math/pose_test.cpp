@@ -15,9 +15,9 @@ using guest::Cdecl;
 constexpr uint32_t kComputePoseAt = 0x15585;
 constexpr uint32_t kGetPoseAt = 0x1696B;
 constexpr uint32_t kGetBoneMatrixAt = 0x16910;
-constexpr uint32_t kTouchAt = 0x1424E;
+constexpr uint32_t kPoseTouchAt = 0x1424E;
 constexpr uint32_t kLengthSquaredAt = 0x1468F;
-constexpr uint32_t kAllocateAt = 0x142A1;
+constexpr uint32_t kPoseAllocateAt = 0x142A1;
 
 class PoseTest : public testing_guest::GuestTest {
  protected:
@@ -52,7 +52,7 @@ class PoseTest : public testing_guest::GuestTest {
     const uint32_t track = AnimationPlayer::Track(player, p.count++);
     AnimationTrack& t = memory::Ref<AnimationTrack>(track);
     t.clip = clip, t.wIn = w, t.wOut = 1.0f, t.flags = flags;
-    const uint32_t s = Call<guest::Conv<guest::kKeepsEcx | guest::kKeepsEdx>, uint32_t()>(kAllocateAt);
+    const uint32_t s = Call<guest::Conv<guest::kKeepsEcx | guest::kKeepsEdx>, uint32_t()>(kPoseAllocateAt);
     ClipSampler& r = memory::Ref<ClipSampler>(s);
     r.owner = track, r.frame = 0, r.stream = endless, r.bitPosition = 0;
     for (BoneChannel& ch : r.bones) ch = BoneChannel{0, 0, {x, 0, 0}, {0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 0}};
@@ -169,7 +169,7 @@ TEST_F(PoseTest, OversizedSkeletonIsRefused) {
 
 TEST_F(PoseTest, TouchAndLengthSquaredKeepTheirRegisterContracts) {
   const uint32_t head = PoseCacheHead;
-  Call<guest::Regs<guest::Reg::Eax>, void(uint32_t)>(kTouchAt, head);
+  Call<guest::Regs<guest::Reg::Eax>, void(uint32_t)>(kPoseTouchAt, head);
   EXPECT_EQ(uint32_t(PoseCacheTail), head);
   EXPECT_EQ(uint32_t(PoseCacheHead), head - kPoseEntrySize);
   EXPECT_EQ(memory::Load32(head - kPoseEntrySize + kPosePrevious), 0u);

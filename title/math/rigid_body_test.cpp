@@ -12,7 +12,7 @@ namespace {
 using guest::Cdecl;
 using guest::Reg;
 
-constexpr uint32_t kInitAt = 0x171CF;
+constexpr uint32_t kRigidBodyInitAt = 0x171CF;
 constexpr uint32_t kUpdateDerivedAt = 0x170DF;
 constexpr uint32_t kIntegrateAt = 0x16F7B;
 constexpr uint32_t kAddForceAt = 0x17115;
@@ -34,7 +34,7 @@ class RigidBodyTest : public testing_guest::GuestTest {
   }
   RigidBody& B() { return memory::Ref<RigidBody>(body); }
   void Init(float mass, float k, float sx, float sy, float sz) {
-    Call<Cdecl, void(uint32_t, float, float, float, float, float)>(kInitAt, body, mass, k, sx, sy, sz);
+    Call<Cdecl, void(uint32_t, float, float, float, float, float)>(kRigidBodyInitAt, body, mass, k, sx, sy, sz);
   }
   uint32_t body = 0;
 };

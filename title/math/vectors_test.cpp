@@ -9,7 +9,7 @@
 namespace math {
 namespace {
 
-constexpr uint32_t kLengthAt = 0x112B8;
+constexpr uint32_t kVectorsLengthAt = 0x112B8;
 constexpr uint32_t kNormalizeAt = 0x112FF;
 constexpr uint32_t kDistanceAt = 0x11343;
 constexpr uint32_t kDistanceSquaredAt = 0x1139B;
@@ -22,8 +22,8 @@ constexpr uint32_t kQuatMultiplyAt = 0x38AE4;
 constexpr uint32_t kBoundsEmptyAt = 0x37F04;
 constexpr uint32_t kBoundsMergeAt = 0x37E42;
 constexpr uint32_t kCrossAt = 0x16B25;
-constexpr uint32_t kLengthSquaredAt = 0x1730D;
-constexpr uint32_t kVec3fNormalizeAt = 0x1732C;
+constexpr uint32_t kVectorsLengthSquaredAt = 0x1730D;
+constexpr uint32_t kVectorsVec3fNormalizeAt = 0x1732C;
 constexpr uint32_t kAddAt = 0x172D8;
 constexpr uint32_t kInvSqrtAt = 0x14616;
 constexpr uint32_t kPowfAt = 0x1436F;
@@ -62,8 +62,8 @@ class VectorsTest : public testing_guest::GuestTest {
 };
 
 TEST_F(VectorsTest, LengthsAndDistances) {
-  EXPECT_EQ((Call<guest::Cdecl, double(uint32_t)>(kLengthAt, Vec(3, 4, 0))), 5.0);
-  EXPECT_EQ((Call<guest::Cdecl, double(uint32_t)>(kLengthAt, Vec(0, 0, 0))), 0.0);
+  EXPECT_EQ((Call<guest::Cdecl, double(uint32_t)>(kVectorsLengthAt, Vec(3, 4, 0))), 5.0);
+  EXPECT_EQ((Call<guest::Cdecl, double(uint32_t)>(kVectorsLengthAt, Vec(0, 0, 0))), 0.0);
   EXPECT_EQ((Call<guest::Cdecl, double(uint32_t, uint32_t)>(kDistanceAt, Vec(4, 6, 1), Vec(1, 2, 1))), 5.0);
   EXPECT_EQ((Call<guest::Cdecl, double(uint32_t, uint32_t)>(kDistanceSquaredAt, Vec(4, 6, 2), Vec(1, 2, 1))), 26.0);
   EXPECT_EQ(c.fpuTop, 0u);
@@ -103,14 +103,14 @@ TEST_F(VectorsTest, Vec3fNormalizeScalesByTheEstimateAndPopsItsResultPointer) {
   const float s = InvSqrt(25.0f);
   uint32_t v = Vec(3, 0, 4), out = Vec(9, 9, 9);
   c.ecx = v;
-  EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kVec3fNormalizeAt, v, out)), out);
+  EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kVectorsVec3fNormalizeAt, v, out)), out);
   EXPECT_EQ(c.esp, kStackTop);
   EXPECT_EQ(At(v).x, 3 * s);
   EXPECT_EQ(At(v).z, 4 * s);
   EXPECT_EQ(At(out).x, 3 * s);
   EXPECT_EQ(At(out).y, 0.0f);
   uint32_t zero = Vec(0, 0, 0);
-  Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kVec3fNormalizeAt, zero, out);
+  Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kVectorsVec3fNormalizeAt, zero, out);
   EXPECT_EQ(At(zero).x, 0.0f);
   EXPECT_EQ(At(out).z, 0.0f);
 }
@@ -126,7 +126,7 @@ TEST_F(VectorsTest, CrossAddAndLengthSquared) {
   EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kAddAt, p, sum, q)), sum);
   EXPECT_EQ(c.esp, kStackTop);
   EXPECT_EQ(At(sum).z, 33.0f);
-  EXPECT_EQ((Call<guest::Thiscall, double(uint32_t)>(kLengthSquaredAt, p)), 14.0);
+  EXPECT_EQ((Call<guest::Thiscall, double(uint32_t)>(kVectorsLengthSquaredAt, p)), 14.0);
 }
 
 TEST_F(VectorsTest, Vec2NormalizeUsesTheEstimateAndPopsTheHiddenPointer) {

@@ -18,7 +18,7 @@ namespace {
 using guest::Cdecl;
 using guest::Thiscall;
 
-constexpr uint32_t kUpdateAt = 0x1AF77;
+constexpr uint32_t kViewUpdateUpdateAt = 0x1AF77;
 constexpr uint32_t kPlaceAt = 0x17C2E;
 constexpr uint32_t kShake = 0x2C2FB4;
 
@@ -44,7 +44,7 @@ class ViewUpdateTest : public testing_guest::GuestTest {
     });
   }
   ViewState& V() { return memory::Ref<ViewState>(view); }
-  void Update() { Call<Thiscall, void(uint32_t)>(kUpdateAt, view); }
+  void Update() { Call<Thiscall, void(uint32_t)>(kViewUpdateUpdateAt, view); }
   void Place(float x, float y, float z, uint32_t direction) {
     Call<Thiscall, void(uint32_t, float, float, float, uint32_t)>(kPlaceAt, view, x, y, z, direction);
   }

@@ -361,3 +361,16 @@ GUEST_UNLOCATED_VALUE(float, kScreenAngleFactor2, 11, 0x6A414, 1.0f);          /
 GUEST_UNLOCATED_VALUE(float, kScreenQuarterTurn, 11, 0x6A418, 1.5707964f);     // G3
 
 }  // namespace platform
+
+namespace platform {
+
+// The map mesh: routines of its own that no description locates, and its globals beside the
+// two buffer words the map module keeps.
+inline constexpr uint32_t kSwapMapTexCoordsAt = dispatch::TitleEntry(11, 0x881);
+GUEST_UNLOCATED_GLOBAL(int32_t, MapVertexCount, 11, 0x88000, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, MapIndexCount, 11, 0x88004, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, MapLockedVertices, 11, 0x88008, 0);
+// The map object whose tile texture the mesh is built for (the map module sets it).
+GUEST_UNLOCATED_GLOBAL(uint32_t, CurrentMapObject, 11, 0x8800C, 0);
+
+}  // namespace platform

@@ -357,3 +357,158 @@ namespace script {
 inline constexpr uint32_t kCmdPlayObjectAnimationAt = dispatch::TitleEntry(12, 0x58C);
 
 }  // namespace script
+
+namespace script {
+
+// The marker object of the level factory, the script hook entry and the zeroed member.
+inline constexpr uint32_t kMaskedMarkerConstructAt = dispatch::TitleEntry(12, 0x880);
+inline constexpr uint32_t kMaskedMarkerGetPositionAt = dispatch::TitleEntry(12, 0x881);
+inline constexpr uint32_t kMaskedMarkerGetHeadingAt = dispatch::TitleEntry(12, 0x882);
+inline constexpr uint32_t kMaskedMarkerGetValueAAt = dispatch::TitleEntry(12, 0x883);
+inline constexpr uint32_t kMaskedMarkerGetValueBAt = dispatch::TitleEntry(12, 0x884);
+inline constexpr uint32_t kMaskedMarkerSetValueBAt = dispatch::TitleEntry(12, 0x885);
+inline constexpr uint32_t kMaskedMarkerPassesFilterAt = dispatch::TitleEntry(12, 0x886);
+inline constexpr uint32_t kMaskedMarkerSetActiveAt = dispatch::TitleEntry(12, 0x887);
+inline constexpr uint32_t kZeroBlock36ConstructAt = dispatch::TitleEntry(12, 0x888);
+inline constexpr uint32_t kScriptRefDerivedConstructAt = 0x1122E;
+inline constexpr uint32_t kScriptRefDerivedAssignAt = 0x1125C;
+inline constexpr uint32_t kScriptRefDerivedDestroyAt = 0x1124E;
+inline constexpr uint32_t kScriptRefDerivedVtable = 0x1B4760;
+// The deleting destructor is slot 0 of that table; it also stands here for callers by name.
+inline constexpr uint32_t kScriptRefDerivedDeletingDtorAt = dispatch::TitleEntry(12, 0x889);
+
+}  // namespace script
+
+namespace script {
+
+// View, screen and session commands reached through the built-in table, and the pause check
+// of the pending option.
+inline constexpr uint32_t kCmdViewFocusObjectAt = 0x113DE;
+inline constexpr uint32_t kCmdViewSetModeAt = 0x1150E;
+inline constexpr uint32_t kCmdViewSetPointFlagsAt = 0x1155C;
+inline constexpr uint32_t kCmdViewSetPointByteAt = 0x115B6;
+inline constexpr uint32_t kCmdViewGetModeAt = 0x1160A;
+inline constexpr uint32_t kCmdSetViewDistanceAt = 0x11615;
+inline constexpr uint32_t kCmdViewAddPointBehindHeroAt = 0x1162D;
+inline constexpr uint32_t kCmdRequestScreenAt = 0x11762;
+inline constexpr uint32_t kCmdSetSessionTextAt = 0x117B0;
+inline constexpr uint32_t kCmdRequestScreenWithTextAt = 0x117F3;
+inline constexpr uint32_t kCmdIsMoviePlayingAt = 0x1185E;
+inline constexpr uint32_t kCmdRefreshTileMapAt = dispatch::TitleEntry(12, 0x890);
+inline constexpr uint32_t kCmdLoadPackAt = dispatch::TitleEntry(12, 0x891);
+inline constexpr uint32_t kCmdSetOverlayAt = dispatch::TitleEntry(12, 0x892);
+inline constexpr uint32_t kCmdAdjustScreenFadeAt = dispatch::TitleEntry(12, 0x893);
+inline constexpr uint32_t kCmdStartScreenEffectAt = dispatch::TitleEntry(12, 0x894);
+inline constexpr uint32_t kCmdResetPresentationAt = dispatch::TitleEntry(12, 0x895);
+inline constexpr uint32_t kCmdGetOverlayStateWordAt = dispatch::TitleEntry(12, 0x896);
+inline constexpr uint32_t kCmdGetPresentationWordBAt = dispatch::TitleEntry(12, 0x897);
+inline constexpr uint32_t kCmdSetFlagEAt = dispatch::TitleEntry(12, 0x898);
+inline constexpr uint32_t kCmdBeginPlayerModeOffAt = dispatch::TitleEntry(12, 0x899);
+inline constexpr uint32_t kCmdBeginLevelStateAt = dispatch::TitleEntry(12, 0x89A);
+inline constexpr uint32_t kCmdSetPendingOptionAt = dispatch::TitleEntry(12, 0x89B);
+inline constexpr uint32_t kCmdBeginProgressSaveAt = dispatch::TitleEntry(12, 0x89C);
+inline constexpr uint32_t kCmdIsGameStateCodeUnsetAt = dispatch::TitleEntry(12, 0x89D);
+inline constexpr uint32_t kConfirmLeaveWhilePausedAt = dispatch::TitleEntry(12, 0x89E);
+
+// Services of other subsystems these commands use whose entries no description gives.
+inline constexpr uint32_t kSetSessionTextAt = dispatch::TitleEntry(10, 0x880);
+inline constexpr uint32_t kRefreshTileMapAt = dispatch::TitleEntry(8, 0x880);
+inline constexpr uint32_t kSetGameStateCodeFiveAt = dispatch::TitleEntry(8, 0x881);
+inline constexpr uint32_t kGetGameStateCodeAt = dispatch::TitleEntry(8, 0x882);
+inline constexpr uint32_t kCheckAllPlayersDownAt = dispatch::TitleEntry(8, 0x883);
+inline constexpr uint32_t kStartScreenEffectAt = dispatch::TitleEntry(16, 0x880);
+inline constexpr uint32_t kShowWorldMessageAt = dispatch::TitleEntry(16, 0x881);
+inline constexpr uint32_t kBeginProgressSaveAt = 0x68A95;  // the save sequences' own entry
+inline constexpr uint32_t kSetPlayerSlotFlagAt = dispatch::TitleEntry(25, 0x880);
+inline constexpr uint32_t kMarkSoundVoiceAt = dispatch::TitleEntry(13, 0x880);
+
+}  // namespace script
+
+namespace script {
+
+// Player, sound and music commands.
+inline constexpr uint32_t kCmdSetPlayerEntryStateAt = 0x11498;
+inline constexpr uint32_t kCmdSetPlayerSlotFlagAt = 0x114E2;
+inline constexpr uint32_t kCmdPlayRandomMusicAt = 0x1144F;
+inline constexpr uint32_t kCmdGetPlayerCountAt = dispatch::TitleEntry(12, 0x8A0);
+inline constexpr uint32_t kCmdGetActivePlayerCountAt = dispatch::TitleEntry(12, 0x8A1);
+inline constexpr uint32_t kCmdGetPlayerMaxHealthAt = dispatch::TitleEntry(12, 0x8A2);
+inline constexpr uint32_t kCmdClearPlayerEnergyAt = dispatch::TitleEntry(12, 0x8A3);
+inline constexpr uint32_t kCmdRefillPlayerEnergyAt = dispatch::TitleEntry(12, 0x8A4);
+inline constexpr uint32_t kCmdRestoreAllPlayersHealthAt = dispatch::TitleEntry(12, 0x8A5);
+inline constexpr uint32_t kCmdRestoreLivingPlayersHealthAt = dispatch::TitleEntry(12, 0x8A6);
+inline constexpr uint32_t kCmdCountLivingPlayersAt = dispatch::TitleEntry(12, 0x8A7);
+inline constexpr uint32_t kCmdAnyPlayerHasHeroAt = dispatch::TitleEntry(12, 0x8A8);
+inline constexpr uint32_t kCmdSelectCurrentPlayerAt = dispatch::TitleEntry(12, 0x8A9);
+inline constexpr uint32_t kCmdPlayHeroVoiceLine11At = dispatch::TitleEntry(12, 0x8AA);
+inline constexpr uint32_t kCmdCheckAllPlayersDownAt = dispatch::TitleEntry(12, 0x8AB);
+inline constexpr uint32_t kCmdTouchPlayerHeroStateAt = dispatch::TitleEntry(12, 0x8AC);
+inline constexpr uint32_t kCmdPlayMusicChannel2At = dispatch::TitleEntry(12, 0x8AD);
+inline constexpr uint32_t kCmdRequestMusicChannel1At = dispatch::TitleEntry(12, 0x8AE);
+inline constexpr uint32_t kCmdQueueMusicStopAt = dispatch::TitleEntry(12, 0x8AF);
+inline constexpr uint32_t kCmdPlayPackSampleAt = dispatch::TitleEntry(12, 0x8B0);
+inline constexpr uint32_t kCmdPlayPackSoundAt = dispatch::TitleEntry(12, 0x8B1);
+inline constexpr uint32_t kCmdStopSoundAt = dispatch::TitleEntry(12, 0x8B2);
+inline constexpr uint32_t kCmdRumbleAt = dispatch::TitleEntry(12, 0x8B3);
+
+}  // namespace script
+
+namespace script {
+
+// The front end's music countdown and the audio engine's channel queries it uses.
+inline constexpr uint32_t kSetFrameCountdownAt = 0x6E93E;
+inline constexpr uint32_t kSetFrameCountdownParamAt = 0x6E948;
+inline constexpr uint32_t kUpdateMusicCountdownAt = 0x6E952;
+inline constexpr uint32_t kMusicChannelStatusAt = dispatch::TitleEntry(13, 0x90F);
+inline constexpr uint32_t kMusicChannelFlagsAt = dispatch::TitleEntry(13, 0x910);  // the queued flags
+inline constexpr uint32_t kPlayMusicBankEntryAt = dispatch::TitleEntry(13, 0x916);  // play by index
+
+}  // namespace script
+
+namespace script {
+
+// HUD and message commands (reached through the built-in table).
+inline constexpr uint32_t kCmdShowMessageAt = dispatch::TitleEntry(12, 0x8C0);
+inline constexpr uint32_t kCmdShowMessageAtObjectAt = dispatch::TitleEntry(12, 0x8C1);
+inline constexpr uint32_t kCmdFormatTwoCaptionsAt = dispatch::TitleEntry(12, 0x8C2);
+inline constexpr uint32_t kCmdSetTextParamNumberAt = dispatch::TitleEntry(12, 0x8C3);
+inline constexpr uint32_t kCmdHideCounterPanelAt = dispatch::TitleEntry(12, 0x8C4);
+inline constexpr uint32_t kCmdSetCounterPanelTargetAt = dispatch::TitleEntry(12, 0x8C5);
+inline constexpr uint32_t kCmdShowCounterPanelAt = dispatch::TitleEntry(12, 0x8C6);
+inline constexpr uint32_t kCmdShowTimerPanelAt = dispatch::TitleEntry(12, 0x8C7);
+inline constexpr uint32_t kCmdSetTimerPanelTimeAt = dispatch::TitleEntry(12, 0x8C8);
+inline constexpr uint32_t kCmdSetTimerPanelRunningAt = dispatch::TitleEntry(12, 0x8C9);
+inline constexpr uint32_t kCmdGetTimerPanelStateAt = dispatch::TitleEntry(12, 0x8CA);
+inline constexpr uint32_t kCmdCreateHudLabelAt = dispatch::TitleEntry(12, 0x8CB);
+inline constexpr uint32_t kCmdCreateHudLinkedLabelAt = dispatch::TitleEntry(12, 0x8CC);
+inline constexpr uint32_t kCmdCreateHudPanelBAt = dispatch::TitleEntry(12, 0x8CD);
+inline constexpr uint32_t kCmdCreateHudPanelCAt = dispatch::TitleEntry(12, 0x8CE);
+inline constexpr uint32_t kCmdCreateHudPanelCKindAt = dispatch::TitleEntry(12, 0x8CF);
+inline constexpr uint32_t kCmdCreateHudPanelCCaptionAt = dispatch::TitleEntry(12, 0x8D0);
+inline constexpr uint32_t kCmdSetHudButtonPromptAt = dispatch::TitleEntry(12, 0x8D1);
+
+// HUD element operations whose entries (or table slots) no description gives.
+inline constexpr uint32_t kHudSetCaptionAt = dispatch::TitleEntry(16, 0x882);
+inline constexpr uint32_t kHudSetPromptAAt = dispatch::TitleEntry(16, 0x883);
+inline constexpr uint32_t kHudSetPromptBAt = dispatch::TitleEntry(16, 0x884);
+inline constexpr uint32_t kHudSetPromptTextAt = dispatch::TitleEntry(16, 0x885);
+inline constexpr uint32_t kHudButtonPromptCodeAt = dispatch::TitleEntry(16, 0x886);
+
+}  // namespace script
+
+namespace script {
+
+// The menu scene over the game and what it calls of the game-session services, the scene
+// drawing and the front end where no description gives the entry.
+inline constexpr uint32_t kMenuSceneStepAt = 0x6E3A4;
+inline constexpr uint32_t kEnsureTextTablesAt = 0x6E8F9;
+inline constexpr uint32_t kMenuScenePosePlayerAt = dispatch::TitleEntry(12, 0x8E0);
+inline constexpr uint32_t kMenuSceneRestorePlayerAt = dispatch::TitleEntry(12, 0x8E1);
+inline constexpr uint32_t kPresentationEnterAt = dispatch::TitleEntry(16, 0x887);
+inline constexpr uint32_t kPresentationLeaveAt = dispatch::TitleEntry(16, 0x888);
+inline constexpr uint32_t kOpenSceneDrawingAt = dispatch::TitleEntry(17, 0x880);
+inline constexpr uint32_t kCloseSceneDrawingAt = dispatch::TitleEntry(17, 0x881);
+inline constexpr uint32_t kFrontEndEnterAt = dispatch::TitleEntry(30, 0x880);
+inline constexpr uint32_t kFrontEndCloseAt = dispatch::TitleEntry(30, 0x881);
+
+}  // namespace script

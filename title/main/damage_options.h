@@ -1,0 +1,44 @@
+#pragma once
+// The options a caller of the damage routine fills in before passing them along (up to four
+// keyed entries), and the reset of the impact effects' bookkeeping at a level reset.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/globals.h"
+#include "title/main/entries.h"
+
+namespace mainloop {
+
+struct DamageKeyedEntry {
+  int16_t key;  // -1: free
+  int16_t first;
+  int16_t second;
+  int16_t third;
+};
+
+// The options follow the 34 bytes of the hit record they extend; the routines here touch
+// nothing before them.
+inline constexpr uint32_t kDamageOptionsFields = 34;
+struct DamageOptionsFields {
+  int16_t groupA[4];
+  int16_t groupB[4];
+  uint8_t bytes[2];
+  DamageKeyedEntry entries[4];
+};
+static_assert(sizeof(DamageOptionsFields) == 50);
+static_assert(offsetof(DamageOptionsFields, entries) == 18);
+inline constexpr int32_t kDamageKeyedEntries = 4;
+
+// The impact effects' table, block and companion word: data of the effects with no known place.
+inline constexpr uint32_t kImpactEffectEntries = 21;
+inline constexpr uint32_t kImpactEffectEntrySize = 16;
+GUEST_UNLOCATED_DATA(kImpactEffectTable, 17, 0x88000, kImpactEffectEntries * kImpactEffectEntrySize);
+GUEST_UNLOCATED_GLOBAL(uint32_t, ImpactEffectBlock, 17, 0x88200, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, ImpactEffectCompanion, 17, 0x88204, 0);
+
+void DamageOptionsInit(uint32_t self);                                                          // DamageOptions::Init
+int32_t DamageOptionsSetKeyed(uint32_t self, int32_t key, int32_t first, int32_t second, int32_t third);  // ::SetKeyed
+void ResetImpactEffects(X86Context& c);
+
+}  // namespace mainloop

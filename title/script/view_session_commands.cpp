@@ -1,0 +1,265 @@
+#include "title/script/view_session_commands.h"
+
+#include <string>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "title/core/game_object.h"
+#include "title/math/vector.h"
+#include "title/script/object_command_support.h"
+#include "title/script/session_words.h"
+
+namespace script {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Stdcall;
+using guest::Thiscall;
+
+constexpr Entry<0x19A9B, Thiscall,
+                void(uint32_t view, uint32_t object, float distance, int32_t height, float duration, int32_t pitch,
+                     int32_t yaw)>
+    kViewCmdFocusOnObject;
+constexpr Entry<0x17A3D, Thiscall, void(uint32_t self, int32_t mode, uint32_t name)> kViewCmdSetMode;
+constexpr Entry<0x174B0, Thiscall, void(uint32_t self, uint32_t name, int32_t a, int32_t b, int32_t d)>
+    kViewCmdSetPointFlags;
+constexpr Entry<0x1751B, Thiscall, void(uint32_t self, uint32_t name, int32_t value, int32_t index)>
+    kViewCmdSetPointByte;
+constexpr Entry<0x17390, Thiscall,
+                void(uint32_t self, uint32_t name, float x, float y, float z, int32_t heading, uint32_t properties)>
+    kViewCmdAddPoint;
+constexpr Entry<0x104CF5, Thiscall, uint32_t(uint32_t self)> kViewCmdGetMember52;
+constexpr Entry<0x762AE, Cdecl, void(float distance)> kViewCmdSetDistanceLimit;
+constexpr Entry<0x5946D, Cdecl, uint32_t(uint32_t name)> kViewCmdFindObjectByName;
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kViewCmdSinAngle16;
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kViewCmdCosAngle16;
+constexpr Entry<0x220FC, Cdecl, void(uint32_t name, uint8_t skippable, uint32_t level, uint32_t buttons)>
+    kViewCmdRequestModalScreen;
+constexpr Entry<kSetSessionTextAt, Cdecl, void(uint32_t text)> kViewCmdSetSessionText;
+constexpr Entry<0x13FDAA, Cdecl, uint32_t()> kViewCmdIsMoviePlaying;
+constexpr Entry<kRefreshTileMapAt, Cdecl, void()> kViewCmdRefreshTileMap;
+constexpr Entry<0x53940, Cdecl, uint32_t(uint32_t name)> kViewCmdLoadPackByName;
+constexpr Entry<0x4B1A9, Cdecl, int32_t(int32_t value)> kViewCmdSetOverlayBit;
+constexpr Entry<0x4B1BC, Cdecl, int32_t(int32_t step)> kViewCmdStepScreenFade;
+constexpr Entry<kStartScreenEffectAt, Cdecl, void(float a, float b, float d)> kViewCmdStartScreenEffect;
+constexpr Entry<0x46D1F, Cdecl, void()> kViewCmdResetPresentation;
+constexpr Entry<0x48C1B, Cdecl, uint32_t(uint8_t mode)> kViewCmdBeginPlayerMode;
+constexpr Entry<kSetGameStateCodeFiveAt, Cdecl, void()> kViewCmdSetGameStateCodeFive;
+constexpr Entry<0x46591, Cdecl, uint32_t(int32_t value)> kViewCmdClearModeStateIfFlagged;
+constexpr Entry<kBeginProgressSaveAt, Cdecl, void()> kViewCmdBeginProgressSave;
+constexpr Entry<kGetGameStateCodeAt, Cdecl, int32_t()> kViewCmdGetGameStateCode;
+constexpr Entry<0x140460, Cdecl, uint32_t()> kViewCmdReturnsOne;
+constexpr Entry<0x72D08, Cdecl, uint32_t(uint32_t key)> kViewCmdLookupOrDefault;
+constexpr Entry<0x4B20C, Cdecl, void(uint32_t text, int32_t frames, int32_t player, int32_t flag)>
+    kViewCmdShowTimedText;
+
+uint32_t ViewObject() { return SessionViewObject; }
+
+uint32_t HeroSlot(uint32_t object, uint32_t slot) { return memory::Load32(memory::Load32(object) + 4 * slot); }
+
+// Copies a text into a bounded buffer of the game state, ending it with a zero.
+void CopyIntoBuffer(uint32_t destination, uint32_t capacity, uint32_t text) {
+  const std::string s = memory::ReadGuestCString(text, capacity - 1);
+  memory::WriteGuestCString(destination, s, capacity);
+}
+
+}  // namespace
+
+int32_t CmdViewFocusObject(X86Context& c, uint32_t module, uint32_t args) {
+  guest::StackFrame frame(c);
+  const uint32_t name = NameArg(frame, module, args, 1);
+  const float distance = float(fpu::Round(double(ObjectArg(args, 2)) * kViewFocusScale()));
+  // The view's focus takes the object itself: the first of the name, none leaves the view as it is.
+  const uint32_t object = kViewCmdFindObjectByName(c, name);
+  kViewCmdFocusOnObject(c, ViewObject(), object, distance, kViewFocusHeight(), kViewFocusDuration(), 0, 0);
+  return 0;
+}
+GUEST_ROUTINE(kCmdViewFocusObjectAt, CmdViewFocusObject, Cdecl);
+
+int32_t CmdViewSetMode(X86Context& c, uint32_t module, uint32_t args) {
+  guest::StackFrame frame(c);
+  const uint32_t name = NameArg(frame, module, args, 2);
+  kViewCmdSetMode(c, ViewObject(), ObjectArg(args, 1), name);
+  return 0;
+}
+GUEST_ROUTINE(kCmdViewSetModeAt, CmdViewSetMode, Cdecl);
+
+int32_t CmdViewSetPointFlags(X86Context& c, uint32_t module, uint32_t args) {
+  guest::StackFrame frame(c);
+  const uint32_t name = NameArg(frame, module, args, 4);
+  kViewCmdSetPointFlags(c, ViewObject(), name, ObjectArg(args, 1), ObjectArg(args, 2), ObjectArg(args, 3));
+  return 0;
+}
+GUEST_ROUTINE(kCmdViewSetPointFlagsAt, CmdViewSetPointFlags, Cdecl);
+
+int32_t CmdViewSetPointByte(X86Context& c, uint32_t module, uint32_t args) {
+  guest::StackFrame frame(c);
+  const uint32_t name = NameArg(frame, module, args, 3);
+  kViewCmdSetPointByte(c, ViewObject(), name, ObjectArg(args, 1), ObjectArg(args, 2));
+  return 0;
+}
+GUEST_ROUTINE(kCmdViewSetPointByteAt, CmdViewSetPointByte, Cdecl);
+
+int32_t CmdViewGetMode(X86Context& c, uint32_t, uint32_t) { return int32_t(kViewCmdGetMember52(c, ViewObject())); }
+GUEST_ROUTINE(kCmdViewGetModeAt, CmdViewGetMode, Cdecl);
+
+int32_t CmdSetViewDistance(X86Context& c, uint32_t, uint32_t args) {
+  kViewCmdSetDistanceLimit(c, float(ObjectArg(args, 1)));
+  return 0;
+}
+GUEST_ROUTINE(kCmdSetViewDistanceAt, CmdSetViewDistance, Cdecl);
+
+int32_t CmdViewAddPointBehindHero(X86Context& c, uint32_t module, uint32_t args) {
+  guest::StackFrame frame(c);
+  const uint32_t name = NameArg(frame, module, args, 1);
+  const uint32_t hero = memory::Load32(PlayerSlotAt(0) + kSlotHero);
+  if (hero == 0) return 0;
+  const float d = kViewBehindHeroDistance();
+  math::Vec3f p = memory::Ref<math::Vec3f>(guest::CallAt<Thiscall, uint32_t(uint32_t)>(
+      c, HeroSlot(hero, core::kSlotPosition), hero));
+  p.z = float(fpu::Round(double(p.z) + d));
+  const int16_t heading = int16_t(guest::CallAt<Thiscall, uint16_t(uint32_t)>(c, HeroSlot(hero, core::kSlotHeading), hero));
+  const double s = kViewCmdSinAngle16(c, heading);
+  const double co = kViewCmdCosAngle16(c, heading);
+  p.x = float(fpu::Round(double(p.x) - fpu::Round(co * d)));
+  p.y = float(fpu::Round(double(p.y) - fpu::Round(s * d)));
+  const int16_t again = int16_t(guest::CallAt<Thiscall, uint16_t(uint32_t)>(c, HeroSlot(hero, core::kSlotHeading), hero));
+  kViewCmdAddPoint(c, ViewObject(), name, p.x, p.y, p.z, again, 0);
+  return 0;
+}
+GUEST_ROUTINE(kCmdViewAddPointBehindHeroAt, CmdViewAddPointBehindHero, Cdecl);
+
+int32_t CmdRequestScreen(X86Context& c, uint32_t module, uint32_t args) {
+  guest::StackFrame frame(c);
+  kViewCmdRequestModalScreen(c, NameArg(frame, module, args, 1), 1, 0, 0x1000);
+  return 0;
+}
+GUEST_ROUTINE(kCmdRequestScreenAt, CmdRequestScreen, Cdecl);
+
+int32_t CmdSetSessionText(X86Context& c, uint32_t module, uint32_t args) {
+  guest::StackFrame frame(c);
+  kViewCmdSetSessionText(c, NameArg(frame, module, args, 1));
+  return 0;
+}
+GUEST_ROUTINE(kCmdSetSessionTextAt, CmdSetSessionText, Cdecl);
+
+int32_t CmdRequestScreenWithText(X86Context& c, uint32_t module, uint32_t args) {
+  guest::StackFrame frame(c);
+  const uint32_t name = NameArg(frame, module, args, 1);
+  const uint32_t parameter = NameArg(frame, module, args, 2);
+  kViewCmdRequestModalScreen(c, name, 1, parameter, 0x1000);
+  return 0;
+}
+GUEST_ROUTINE(kCmdRequestScreenWithTextAt, CmdRequestScreenWithText, Cdecl);
+
+int32_t CmdIsMoviePlaying(X86Context& c, uint32_t, uint32_t) { return kViewCmdIsMoviePlaying(c) != 0 ? 1 : 0; }
+GUEST_ROUTINE(kCmdIsMoviePlayingAt, CmdIsMoviePlaying, Cdecl);
+
+int32_t CmdRefreshTileMap(X86Context& c, uint32_t, uint32_t) {
+  kViewCmdRefreshTileMap(c);
+  return 0;
+}
+GUEST_ROUTINE(kCmdRefreshTileMapAt, CmdRefreshTileMap, Cdecl);
+
+int32_t CmdLoadPack(X86Context& c, uint32_t module, uint32_t args) {
+  guest::StackFrame frame(c);
+  kViewCmdLoadPackByName(c, NameArg(frame, module, args, 1));
+  return 0;
+}
+GUEST_ROUTINE(kCmdLoadPackAt, CmdLoadPack, Cdecl);
+
+int32_t CmdSetOverlay(X86Context& c, uint32_t, uint32_t args) {
+  kViewCmdSetOverlayBit(c, ObjectArg(args, 1));
+  return 0;
+}
+GUEST_ROUTINE(kCmdSetOverlayAt, CmdSetOverlay, Cdecl);
+
+int32_t CmdAdjustScreenFade(X86Context& c, uint32_t, uint32_t args) {
+  kViewCmdStepScreenFade(c, ObjectArg(args, 1));
+  return kAdjustScreenFadeResult;
+}
+GUEST_ROUTINE(kCmdAdjustScreenFadeAt, CmdAdjustScreenFade, Cdecl);
+
+int32_t CmdStartScreenEffect(X86Context& c, uint32_t, uint32_t args) {
+  const float third = memory::LoadF32(args + 12);
+  kViewCmdStartScreenEffect(c, float(ObjectArg(args, 1)), float(ObjectArg(args, 2)), third);
+  return 0;
+}
+GUEST_ROUTINE(kCmdStartScreenEffectAt, CmdStartScreenEffect, Cdecl);
+
+int32_t CmdResetPresentation(X86Context& c, uint32_t, uint32_t) {
+  kViewCmdResetPresentation(c);
+  return 0;
+}
+GUEST_ROUTINE(kCmdResetPresentationAt, CmdResetPresentation, Cdecl);
+
+int32_t CmdGetOverlayStateWord(uint32_t, uint32_t) { return SessionOverlayStateWord; }
+GUEST_ROUTINE(kCmdGetOverlayStateWordAt, CmdGetOverlayStateWord, Cdecl);
+
+int32_t CmdGetPresentationWordB(uint32_t, uint32_t) { return PresentationWordB; }
+GUEST_ROUTINE(kCmdGetPresentationWordBAt, CmdGetPresentationWordB, Cdecl);
+
+int32_t CmdSetFlagE(uint32_t, uint32_t) {
+  PresentationFlagE = 1;
+  return 0;
+}
+GUEST_ROUTINE(kCmdSetFlagEAt, CmdSetFlagE, Cdecl);
+
+int32_t CmdBeginPlayerModeOff(X86Context& c, uint32_t, uint32_t) {
+  kViewCmdBeginPlayerMode(c, 0);
+  return 0;
+}
+GUEST_ROUTINE(kCmdBeginPlayerModeOffAt, CmdBeginPlayerModeOff, Cdecl);
+
+int32_t CmdBeginLevelState(X86Context& c, uint32_t, uint32_t) {
+  memory::Store8(kLevelStartBytes + 0, 0);
+  memory::Store8(kLevelStartBytes + 1, 0);
+  memory::Store8(kLevelStartBytes + 2, 1);
+  SessionOverlayStateWord = 1;
+  PresentationWordA = 1;
+  static constexpr uint32_t kLevelBits[] = {0, 8, 16, 32, 64};
+  const int32_t level = LevelNumber;
+  if (level >= 1 && level <= 4) LevelFlagsWord = LevelFlagsWord | kLevelBits[level];
+  kViewCmdSetGameStateCodeFive(c);
+  return 0;
+}
+GUEST_ROUTINE(kCmdBeginLevelStateAt, CmdBeginLevelState, Cdecl);
+
+int32_t ConfirmLeaveWhilePaused(X86Context& c) {
+  const int32_t player = CurrentPlayerIndex;
+  if (SessionPauseByte == 0 || player == -1) return 0;
+  // Only players 0 and 1 have a countdown; any other index is treated as having none running.
+  if (player < 0 || player > 1) return 0;
+  const uint32_t window = kPlayerConfirmCountdowns + 2 * uint32_t(player);
+  if (memory::Load16(window) == 0 || SessionActivePlayers < 2) {
+    memory::Store16(window, uint16_t(kConfirmWindowFrames));
+    return 0;
+  }
+  if (kViewCmdReturnsOne(c) != 0)
+    kViewCmdShowTimedText(c, kViewCmdLookupOrDefault(c, kConfirmLeaveKey), kConfirmMessageFrames, 0, 0);
+  return 1;
+}
+GUEST_ROUTINE(kConfirmLeaveWhilePausedAt, ConfirmLeaveWhilePaused, Cdecl);
+
+int32_t CmdSetPendingOption(X86Context& c, uint32_t module, uint32_t args) {
+  guest::StackFrame frame(c);
+  const uint32_t text = NameArg(frame, module, args, 1);
+  if (OptionOverrideByte == 0 && ConfirmLeaveWhilePaused(c) == 1) return 0;
+  kViewCmdClearModeStateIfFlagged(c, 0);
+  CopyIntoBuffer(kPendingOptionText, kPendingOptionSize, text);
+  return 0;
+}
+GUEST_ROUTINE(kCmdSetPendingOptionAt, CmdSetPendingOption, Cdecl);
+
+int32_t CmdBeginProgressSave(X86Context& c, uint32_t, uint32_t) {
+  kViewCmdBeginProgressSave(c);
+  return 0;
+}
+GUEST_ROUTINE(kCmdBeginProgressSaveAt, CmdBeginProgressSave, Cdecl);
+
+int32_t CmdIsGameStateCodeUnset(X86Context& c, uint32_t, uint32_t) { return kViewCmdGetGameStateCode(c) == -1 ? 1 : 0; }
+GUEST_ROUTINE(kCmdIsGameStateCodeUnsetAt, CmdIsGameStateCodeUnset, Cdecl);
+
+}  // namespace script
