@@ -136,6 +136,29 @@ TEST_F(RefillComponentTest, HeroOwnerGetsAnEnergyRateAndItsRefillByte) {
   EXPECT_EQ(memory::Load8(hero + 0x3D4), 1);
 }
 
+TEST_F(RefillComponentTest, NoStorageForTheFlashLeavesTheRestAlone) {
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
+    allocated.push_back(size);
+    return size == 200 ? 0u : Alloc(size);
+  });
+  ASSERT_TRUE(Attach(owner));
+  EXPECT_TRUE(effects.empty());
+  EXPECT_EQ(sounds, 1);
+  EXPECT_EQ(memory::Ref<RefillComponent>(Attached(owner).at(0)).effectScale, kRefillScale());
+}
+
+TEST_F(RefillComponentTest, RefusedHeroFlagsComponentRaisesNothing) {
+  const uint32_t hero = MakeHero();
+  stateMask = 0x100000;
+  // The list refuses the newcomer.
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1052A9, [](uint32_t, uint32_t) { return 0u; });
+  EXPECT_FALSE((Call<Cdecl, bool(uint32_t)>(kAttachHeroFlagsComponentAt, hero)));
+  // Never raised; the deleted component's destructor lowers them as it always does.
+  EXPECT_EQ(heroFlagCalls, (std::vector<std::pair<uint32_t, uint32_t>>{{hero, 0}}));
+  EXPECT_TRUE(Attached(hero).empty());
+  EXPECT_EQ(freed.size(), 1u);
+}
+
 TEST_F(RefillComponentTest, DeadOwnerGetsNothing) {
   stateMask = 0x800000;
   EXPECT_FALSE(Attach(owner));
