@@ -1,0 +1,210 @@
+// The particle fountain component: construction, destruction, factory and per-frame operation.
+
+#include "title/components/particle_fountain.h"
+
+#include <cmath>
+
+#include "host/runtime/fpu.h"
+#include "title/components/attach.h"
+#include "title/components/component_tables.h"
+#include "title/components/entries.h"
+#include "title/components/pack_model.h"
+#include "title/core/game_object.h"
+#include "title/main/frame.h"
+#include "title/math/vector.h"
+
+namespace components {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+namespace {
+
+constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kFountainBaseConstruct;
+constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kFountainBaseDestroy;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kFountainOperatorDelete;
+constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kFountainHandleGet;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kFountainFindPackItem;
+constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kFountainPlaySoundAt;
+constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kFountainHoldSound;
+constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kFountainStopSound;
+constexpr Entry<0xE7AED, Cdecl, uint32_t()> kFountainRandomNext;
+constexpr Entry<0x22C99, Cdecl, uint32_t(uint32_t result)> kFountainRandomPointInUnitSphere;
+constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kFountainEmit;
+constexpr Entry<0x3C4EE, Cdecl,
+                void(float x, float y, float z, uint32_t angle, float size, uint32_t a, uint32_t b, uint32_t cc)>
+    kFountainPointOnCircle;
+
+constexpr int kFountainStreamCount = 60;
+constexpr int32_t kFountainMaxMarks = 10;
+
+ParticleFountainComponent& FountainAt(uint32_t self) { return memory::Ref<ParticleFountainComponent>(self); }
+
+const Vec3f& FountainOwnerPosition(X86Context& c, uint32_t self) {
+  const uint32_t owner = kFountainHandleGet(c, self + uint32_t(offsetof(RegisteredObject, owner)));
+  return memory::Ref<Vec3f>(
+      guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(owner, core::kSlotPosition), owner));
+}
+
+// A raw draw, as the x87 loads it.
+double FountainDraw(X86Context& c) { return double(int32_t(kFountainRandomNext(c))); }
+// u: a draw mapped into the unit range.
+double FountainUnit(X86Context& c) { return fpu::Round(FountainDraw(c) * kFountainRandomUnit()); }
+
+void FountainMark(X86Context& c, const Vec3f& at, double size, uint32_t angle) {
+  kFountainPointOnCircle(c, at.x, at.y, at.z, angle, float(size), 1u, 0u, 0u);
+}
+
+// One stream of 60 particles; the first has its own vertical speed and draws seven numbers a
+// particle, the second none and five.
+void FountainStream(X86Context& c, const Vec3f& centre, double s, double v, bool first) {
+  guest::StackFrame frame(c);
+  const uint32_t p = frame.New<Vec3f>();
+  const uint32_t velocity = frame.New<Vec3f>();
+  const double fadeIn = kFountainFadeIn();
+  for (int i = 0; i < kFountainStreamCount; ++i) {
+    kFountainRandomPointInUnitSphere(c, p);
+    Vec3f& pos = memory::Ref<Vec3f>(p);
+    pos = {float(fpu::Round(double(centre.x) + pos.x)), float(fpu::Round(double(centre.y) + pos.y)),
+           float(fpu::Round(double(centre.z) + pos.z))};
+    const double u1 = FountainUnit(c);
+    const double u2 = FountainUnit(c);
+    const double sum = fpu::Round(u1 + u2);
+    const double lift = fpu::Round((sum < 1.0 ? sum : 1.0) * v);
+    pos.z = float(fpu::Round((pos.z > centre.z ? double(pos.z) : double(centre.z)) + lift));
+    const double hx = fpu::Round(FountainUnit(c) - fadeIn);
+    const double hy = fpu::Round(FountainUnit(c) - fadeIn);
+    double vz = 0.0;
+    if (first) {
+      const double u5 = FountainUnit(c);
+      const double u6 = FountainUnit(c);
+      vz = fpu::Round(fpu::Round(u6 - fadeIn) + fpu::Round(u5 * kFountainRise()));
+    }
+    const double len = std::sqrt(fpu::Round(fpu::Round(hx * hx) + fpu::Round(hy * hy)));
+    const double spread = first ? kStreamSpreadA() : kStreamSpreadB();
+    const double speed = first ? kStreamSpeedA() : kStreamSpeedB();
+    const double uk = FountainUnit(c);
+    const double factor = fpu::Round(fpu::Round(fpu::Round(uk - fadeIn) * spread) + fpu::Round(speed / len));
+    const double k = fpu::Round(fpu::Round(fpu::Round(lift / v) * factor) * s);
+    memory::Ref<Vec3f>(velocity) = {float(fpu::Round(hx * k)), float(fpu::Round(hy * k)), float(vz)};
+    kFountainEmit(c, first ? kFountainStreamA : kFountainStreamB, p, velocity, 0.0f);
+  }
+}
+
+uint32_t FountainDeleting(X86Context& c, uint32_t self, uint32_t flags) {
+  return ParticleFountainComponent::DeletingDestructor(c, self, flags);
+}
+
+// The component list runs slot 1 each step.
+const dispatch::OwnedVtable kParticleFountainComponentTable =
+    ComponentTable("ParticleFountainComponent", TypeLocatorOf(kParticleFountainComponentTypeRecord.kAddress),
+                   {{kComponentStepSlot, &guest::Thunk<&ParticleFountainComponent::Update, Thiscall>},
+                    {kDeletingDestructorSlot, &guest::Thunk<&FountainDeleting, Thiscall>}});
+
+}  // namespace
+
+uint32_t ParticleFountainComponentVtable() { return kParticleFountainComponentTable.address(); }
+
+uint32_t ParticleFountainComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t extraA,
+                                              uint32_t extraB, uint32_t extraC, float x, float y, float z) {
+  kFountainBaseConstruct(c, self, owner);
+  ParticleFountainComponent& f = FountainAt(self);
+  f.base.vtable = ParticleFountainComponentVtable();
+  f.lifetime = kFountainLifetime();
+  f.lastTick = mainloop::GameTick;
+  f.elapsed = 0.0f;
+  f.extraA = extraA;
+  f.extraB = extraB;
+  f.extraC = extraC;
+  f.offset[0] = x;
+  f.offset[1] = y;
+  f.offset[2] = z;
+  f.marksDropped = 0;
+  f.sound = -1;
+  return self;
+}
+GUEST_ROUTINE(kParticleFountainConstructAt, ParticleFountainComponent::Construct, Thiscall);
+
+void ParticleFountainComponent::Destroy(X86Context& c, uint32_t self) {
+  memory::Store32(self, ParticleFountainComponentVtable());
+  kFountainStopSound(c, FountainAt(self).sound);
+  kFountainBaseDestroy(c, self);
+}
+GUEST_ROUTINE(kParticleFountainDestroyAt, ParticleFountainComponent::Destroy, Thiscall);
+
+uint32_t ParticleFountainComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  Destroy(c, self);
+  if (flags & 1) kFountainOperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kParticleFountainDeletingDestructorAt, ParticleFountainComponent::DeletingDestructor, Thiscall);
+
+bool ParticleFountainComponent::Update(X86Context& c, uint32_t self, uint32_t) {
+  ParticleFountainComponent& f = FountainAt(self);
+  if (f.sound == -1) {
+    const uint32_t item = kFountainFindPackItem(c, kFountainSoundPack, kFountainSound, 1);
+    const Vec3f at = FountainOwnerPosition(c, self);
+    f.sound = kFountainPlaySoundAt(c, item, at.x, at.y, at.z, 1.0f);
+    kFountainHoldSound(c, f.sound);
+  }
+  const Vec3f& position = FountainOwnerPosition(c, self);
+  const Vec3f centre = {float(fpu::Round(double(position.x) + f.offset[0])),
+                        float(fpu::Round(double(position.y) + f.offset[1])),
+                        float(fpu::Round(double(position.z) + f.offset[2]))};
+
+  const double t = f.elapsed, life = f.lifetime;
+  const double fadeIn = kFountainFadeIn(), fadeRate = kFountainFadeRate();
+  double s;
+  if (t < fadeIn) {
+    s = fpu::Round(fadeRate * t);
+  } else if (t > fpu::Round(life - fadeRate)) {
+    s = fpu::Round(1.0 - fpu::Round(fpu::Round(t - fpu::Round(life - fadeRate)) * fadeIn));
+  } else {
+    const double w = std::sin(fpu::Round(double(kFountainWobbleFreq()) * fpu::Round(t - fadeIn)));
+    s = fpu::Round(1.0 + fpu::Round(double(kFountainWobble()) * w));
+  }
+
+  if (f.marksDropped <= kFountainMaxMarks - 1 &&
+      t > fpu::Round(fpu::Round(double(f.marksDropped) * life) * kFountainWobble())) {
+    const double dx = fpu::Round(FountainUnit(c) - fadeIn);
+    const double dy = fpu::Round(FountainUnit(c) - fadeIn);
+    const double d = std::sqrt(fpu::Round(fpu::Round(dx * dx) + fpu::Round(dy * dy)));
+    const double spreadDraw = fpu::Round(fpu::Round(FountainDraw(c) * kMarkRandomScale()) + fadeRate);
+    const double r = fpu::Round(fpu::Round(fpu::Round(spreadDraw / d) * kStreamSpeedA()) * s);
+    const Vec3f mark = {float(fpu::Round(centre.x + fpu::Round(dx * r))),
+                        float(fpu::Round(centre.y + fpu::Round(dy * r))), centre.z};
+    const double size =
+        fpu::Round(fpu::Round(fpu::Round(FountainDraw(c) * kMarkSizeRandom()) + fadeIn) * kFountainRise());
+    FountainMark(c, mark, size, kFountainRandomNext(c));
+    f.marksDropped += 1;
+  }
+
+  const double v = fpu::Round(s * kStreamLift());
+  FountainStream(c, centre, s, v, true);
+  FountainStream(c, centre, s, v, false);
+
+  const int32_t now = mainloop::GameTick;
+  f.elapsed = float(fpu::Round(double(f.elapsed) + fpu::Round(double(now - f.lastTick) * kPackTickToTime())));
+  f.lastTick = now;
+
+  if (f.elapsed > f.lifetime) {
+    const double size =
+        fpu::Round(fpu::Round(fpu::Round(FountainDraw(c) * kMarkRandomScale()) + fadeRate) * kFountainRise());
+    FountainMark(c, centre, size, kFountainRandomNext(c));
+    DeleteComponent(c, self);
+  }
+  return true;
+}
+GUEST_ROUTINE(kParticleFountainUpdateAt, ParticleFountainComponent::Update, Thiscall);
+
+bool AttachParticleFountainComponent(X86Context& c, uint32_t owner, uint32_t extraA, uint32_t extraB, uint32_t extraC,
+                                     float x, float y, float z) {
+  return AttachGetOrAdd(c, owner, kParticleFountainComponentType, sizeof(ParticleFountainComponent), [&](uint32_t at) {
+    return ParticleFountainComponent::Construct(c, at, owner, extraA, extraB, extraC, x, y, z);
+  });
+}
+GUEST_ROUTINE(kAttachParticleFountainComponentAt, AttachParticleFountainComponent, Cdecl);
+
+}  // namespace components

@@ -1,0 +1,66 @@
+#pragma once
+// The particle fountain component: for a fixed lifetime it holds a looping sound at its owner,
+// sprays two streams of particles from a point offset from the owner and drops up to ten
+// ground marks around it; at the end it drops a last mark and deletes itself.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
+#include "title/components/component_types.h"
+#include "title/components/registered_object.h"
+
+namespace components {
+
+struct ParticleFountainComponent {
+  RegisteredObject base;
+  float lifetime;        // +12
+  int32_t lastTick;      // +16
+  float elapsed;         // +20
+  uint32_t extraA;       // +24, not read here
+  uint32_t extraB;       // +28
+  uint32_t extraC;       // +32
+  float offset[3];       // +36
+  int32_t marksDropped;  // +48
+  int32_t sound;         // +52, SoundHandle
+
+  // ParticleFountainComponent::ParticleFountainComponent
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t extraA, uint32_t extraB,
+                            uint32_t extraC, float x, float y, float z);
+  static void Destroy(X86Context& c, uint32_t self);  // ~ParticleFountainComponent
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+  // The per-frame operation; the step record is not read. Always true.
+  static bool Update(X86Context& c, uint32_t self, uint32_t stepRecord);
+};
+static_assert(sizeof(ParticleFountainComponent) == 56 && offsetof(ParticleFountainComponent, offset) == 36 &&
+              offsetof(ParticleFountainComponent, sound) == 52);
+
+COMPONENT_TYPE_RECORD(kParticleFountainComponentType, 0xB8180, ".?AVParticleFountainComponent@@");
+uint32_t ParticleFountainComponentVtable();
+
+// Values of the title's data that no description locates; each stands in for the image's own.
+GUEST_UNLOCATED_VALUE(float, kFountainLifetime, 14, 0xB8240, 10.0f);
+GUEST_UNLOCATED_VALUE(float, kFountainFadeIn, 14, 0xB8244, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kFountainFadeRate, 14, 0xB8248, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kFountainWobble, 14, 0xB824C, 0.1f);
+GUEST_UNLOCATED_VALUE(float, kFountainWobbleFreq, 14, 0xB8250, 3.0f);
+GUEST_UNLOCATED_VALUE(float, kFountainRise, 14, 0xB8254, 4.0f);
+GUEST_UNLOCATED_VALUE(float, kFountainRandomUnit, 14, 0xB8258, 1.0f / 65536.0f);
+GUEST_UNLOCATED_VALUE(float, kStreamLift, 14, 0xB825C, 3.0f);
+GUEST_UNLOCATED_VALUE(float, kStreamSpreadA, 14, 0xB8260, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kStreamSpeedA, 14, 0xB8264, 1.5f);
+GUEST_UNLOCATED_VALUE(float, kStreamSpreadB, 14, 0xB8268, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kStreamSpeedB, 14, 0xB826C, 2.5f);
+GUEST_UNLOCATED_VALUE(float, kMarkRandomScale, 14, 0xB8270, 1.0f / 32768.0f);
+GUEST_UNLOCATED_VALUE(float, kMarkSizeRandom, 14, 0xB8274, 1.0f / 65536.0f);
+GUEST_UNLOCATED_TEXT(kFountainSoundPack, 14, 0xB8280, "ambient");
+GUEST_UNLOCATED_TEXT(kFountainSound, 14, 0xB82A0, "fountain");
+// The two stream templates (particle definitions the effects code fills).
+GUEST_UNLOCATED_DATA(kFountainStreamA, 14, 0xB8400, 0x100);
+GUEST_UNLOCATED_DATA(kFountainStreamB, 14, 0xB8500, 0x100);
+
+bool AttachParticleFountainComponent(X86Context& c, uint32_t owner, uint32_t extraA, uint32_t extraB, uint32_t extraC,
+                                     float x, float y, float z);
+
+}  // namespace components

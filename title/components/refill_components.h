@@ -1,0 +1,83 @@
+#pragma once
+// Refill and hero flag components: the refill that a level-up starts (per-frame rates that
+// bring the owner's value and a hero's energy to their ceilings over 140 frames, an effect and
+// a sound), and the component that keeps three flag bytes of a hero raised while attached.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
+#include "title/components/component_types.h"
+#include "title/components/registered_object.h"
+
+namespace components {
+
+inline constexpr uint32_t kRefillComponentVtable = 0x1B6724;
+inline constexpr uint32_t kRefillComponentType = 0x1DDB64;
+
+struct RefillComponent {
+  RegisteredObject base;
+  float valueRate;        // +12
+  float energyRate;       // +16
+  int32_t refillFrames;   // +20
+  uint32_t stateA;        // +24
+  float stepA;            // +28
+  uint32_t stateB;        // +32
+  uint32_t stateC;        // +36
+  uint8_t flagA;          // +40
+  uint8_t flagB;          // +41
+  uint8_t flagC;          // +42
+  uint8_t pad43;
+  float effectScale;      // +44
+  uint32_t links;         // +48, LinkList head
+  uint8_t particles[56];  // +52, ParticleGroupRef
+
+  // RefillComponent::RefillComponent
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t unusedByte);
+  static void Destroy(X86Context& c, uint32_t self);  // ~RefillComponent
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+};
+static_assert(sizeof(RefillComponent) == 108 && offsetof(RefillComponent, refillFrames) == 20 &&
+              offsetof(RefillComponent, flagA) == 40 && offsetof(RefillComponent, effectScale) == 44 &&
+              offsetof(RefillComponent, particles) == 52);
+
+struct HeroFlagsComponent {
+  RegisteredObject base;
+  int32_t frames;   // +12
+  uint32_t stateA;  // +16
+  uint32_t stateB;  // +20
+
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t owner);  // HeroFlagsComponent::HeroFlagsComponent
+  static void Destroy(X86Context& c, uint32_t self);                         // ~HeroFlagsComponent
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+};
+static_assert(sizeof(HeroFlagsComponent) == 24);
+
+COMPONENT_TYPE_RECORD(kHeroFlagsComponentType, 0xB8100, ".?AVHeroFlagsComponent@@");
+uint32_t HeroFlagsComponentVtable();
+
+// The hero's own fields: the refill byte and the player index, and the player records.
+inline constexpr uint32_t kHeroRefillActiveOffset = 0x3D4;
+inline constexpr uint32_t kHeroPlayerIndexOffset = 0x368;
+inline constexpr uint32_t kRefillPlayerSlots = 0x44A820;
+inline constexpr uint32_t kRefillPlayerSlotSize = 184;
+inline constexpr uint32_t kPlayerSlotEnergyOffset = 0x44;  // the ceiling follows it
+
+// Values of the title's data. The refill's step is the image's; the rest stand in for
+// values no description locates.
+GUEST_IMAGE_VALUE(float, kRefillStep, 0x1B4794);
+GUEST_UNLOCATED_VALUE(float, kRefillScale, 14, 0xB8200, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kRefillLift, 14, 0xB8204, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kRefillEffectA, 14, 0xB8208, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kRefillEffectB, 14, 0xB820C, 0.8f);
+GUEST_UNLOCATED_VALUE(float, kRefillEffectC, 14, 0xB8210, 0.3f);
+GUEST_UNLOCATED_VALUE(float, kRefillEffectD, 14, 0xB8214, 1.0f);
+// The effect's life word after its sizes (the flash effects of the title pass 0.5 there).
+GUEST_UNLOCATED_VALUE(float, kRefillEffectLife, 14, 0xB8218, 0.5f);
+GUEST_UNLOCATED_TEXT(kRefillSound, 14, 0xB8220, "levelup");
+
+bool AttachRefillComponent(X86Context& c, uint32_t owner, uint32_t unusedByte);
+bool AttachHeroFlagsComponent(X86Context& c, uint32_t owner);
+
+}  // namespace components
