@@ -339,3 +339,17 @@ inline constexpr uint32_t kBoxSweepConstructAt = dispatch::TitleEntry(14, 0xCA1)
 inline constexpr uint32_t kBoxSweepDamageInBoxAt = dispatch::TitleEntry(14, 0xCA2);
 
 }  // namespace components
+
+namespace components {
+
+// Build-up operations of the tint and timed appearance components.
+inline constexpr uint32_t kAttachTypedComponentLAt = 0x36BD0;
+inline constexpr uint32_t kAttachTypedComponentMAt = dispatch::TitleEntry(14, 0xCB0);
+inline constexpr uint32_t kTypedComponentLRefreshAt = dispatch::TitleEntry(14, 0xCB1);
+inline constexpr uint32_t kTypedComponentLUpdateAt = dispatch::TitleEntry(14, 0xCB2);
+// The burst effect component's factory, of the one-shot burst components.
+inline constexpr uint32_t kAttachBurstEffectComponentAt = dispatch::TitleEntry(14, 0xCB3);
+// The start of a new timed appearance component, of the component behaviours.
+inline constexpr uint32_t kTypedComponentMStartAt = dispatch::TitleEntry(15, 0xCB0);
+
+}  // namespace components

@@ -4,6 +4,7 @@
 
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
+#include "title/components/component_tables.h"
 #include "title/components/early_component_tables.h"
 #include "title/components/entries.h"
 #include "title/components/marker_components.h"
@@ -41,8 +42,10 @@ uint32_t TintDeleting(X86Context& c, uint32_t self, uint32_t flags) {
   return EarlyComponentDeletingDestructor(c, self, flags, TypedComponentLVtable());
 }
 
-COMPONENT_OWNED_TABLE(kTypedComponentLTable, "TypedComponentL", (&guest::Thunk<&TintDeleting, Thiscall>),
-                      TypeLocatorOf(kTypedComponentLTypeRecord.kAddress));
+const dispatch::OwnedVtable kTypedComponentLTable =
+    ComponentTable("TypedComponentL", TypeLocatorOf(kTypedComponentLTypeRecord.kAddress),
+                   {{kComponentStepSlot, &guest::Thunk<&TypedComponentL::Update, Thiscall>},
+                    {kDeletingDestructorSlot, &guest::Thunk<&TintDeleting, Thiscall>}});
 
 }  // namespace
 

@@ -30,6 +30,9 @@ struct TypedComponentL {
   static uint32_t Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t extraArg, int32_t steps,
                             int32_t level);
   static void Destroy(X86Context& c, uint32_t self);
+  // The build-up operations (build_up_components.cpp).
+  static void Refresh(X86Context& c, uint32_t self, int32_t steps);
+  static uint8_t Update(X86Context& c, uint32_t self, uint32_t step);
 };
 static_assert(sizeof(TypedComponentL) == 104 && offsetof(TypedComponentL, remaining) == 44);
 static_assert(offsetof(TypedComponentL, savedHeading) == 88 && offsetof(TypedComponentL, threshold) == 92);

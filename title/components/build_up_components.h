@@ -1,0 +1,30 @@
+#pragma once
+// The build-up operations of the tint component (its factory, refresh and per-step work) and
+// the factory of the timed appearance component.
+
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
+#include "title/components/effect_routines.h"
+
+namespace components {
+
+// The title's values these operations read (stand-ins for the image's data).
+GUEST_UNLOCATED_VALUE(float, kBuildUpFadeRate, 14, 0xC8000, 1.0f / 15.0f);
+GUEST_UNLOCATED_VALUE(float, kBuildUpTitleScaleB, 14, 0xC8004, 0.75f);
+// The two definition names whose owners always run the forced step count.
+GUEST_UNLOCATED_TEXTS(kBuildUpForcedNames, 14, 0xC8010, 16, "BuildUpBossA", "BuildUpBossB");
+// The particle template thrown from the owner's model.
+GUEST_UNLOCATED_DATA(kBuildUpPulseDef, 14, 0xC8040, kDrawableDefBytes);
+
+inline constexpr int32_t kBuildUpForcedSteps = 60;
+inline constexpr int32_t kBuildUpReactionStep = 30;
+inline constexpr int32_t kBuildUpFadeWindow = 15;
+inline constexpr uint32_t kBuildUpDecayPeriod = 6;
+inline constexpr int32_t kBuildUpTarget[4] = {60, 90, 255, 72};
+
+bool AttachTypedComponentL(X86Context& c, uint32_t owner, float f, int32_t steps, uint32_t v);
+bool AttachTypedComponentM(X86Context& c, uint32_t owner, float a, float b);
+
+}  // namespace components
