@@ -353,3 +353,14 @@ inline constexpr uint32_t kAttachBurstEffectComponentAt = dispatch::TitleEntry(1
 inline constexpr uint32_t kTypedComponentMStartAt = dispatch::TitleEntry(15, 0xCB0);
 
 }  // namespace components
+
+namespace components {
+
+// Beam chain component.
+inline constexpr uint32_t kAttachBeamChainComponentAt = 0x36B02;
+inline constexpr uint32_t kBeamChainConstructAt = dispatch::TitleEntry(14, 0xCB4);
+inline constexpr uint32_t kBeamChainDestroyAt = 0x31F50;
+inline constexpr uint32_t kBeamChainCollectTargetsAt = 0x3201E;
+inline constexpr uint32_t kBeamChainUpdateAt = 0x322EB;
+
+}  // namespace components

@@ -1,0 +1,348 @@
+// The beam chain component: a hero's power beam carried on to up to ten objects around its
+// first target. The chain is gathered once, at construction, and only shrinks afterwards.
+
+#include "title/components/beam_chain_component.h"
+
+#include "host/runtime/fpu.h"
+#include "title/components/attach.h"
+#include "title/components/component_classes.h"
+#include "title/components/debris_burst.h"
+#include "title/components/entries.h"
+#include "title/components/override_components.h"
+#include "title/components/particle_fountain.h"
+#include "title/components/slot_calls.h"
+#include "title/components/spawn_points.h"
+#include "title/core/game_object.h"
+#include "title/core/object_queries.h"
+#include "title/math/vector.h"
+
+namespace components {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+namespace {
+
+constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kBeamBaseConstruct;
+constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kBeamBaseDestroy;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kBeamOperatorDelete;
+constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kBeamHandleGet;
+constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t self)> kBeamHandleInit;
+constexpr Entry<0x13C94, Thiscall, uint32_t(uint32_t self, uint32_t object)> kBeamHandleInitFrom;
+constexpr Entry<0x22BDF, Thiscall, uint32_t(uint32_t handle, uint32_t from)> kBeamHandleAssign;
+constexpr Entry<0x2BDFB, Thiscall, uint32_t(uint32_t self, uint32_t source)> kBeamHandleCopy;
+constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kBeamReleaseLinks;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kBeamGetStateMask;
+constexpr Entry<0x11D093, Thiscall, void(uint32_t self)> kBeamReactingEnterState10;
+constexpr Entry<0x5AC73, Cdecl,
+                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
+                         int32_t capacity)>
+    kBeamQueryObjectsInBox;
+constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kBeamVec3fLength;
+constexpr Entry<0x67016, Thiscall, void(uint32_t beam, int32_t count)> kBeamBuildPoints;
+constexpr Entry<0x65039, Thiscall, void(uint32_t beam, float rate, uint32_t mode, uint32_t direction)> kBeamStartKind4;
+constexpr Entry<0x7CD9D, Cdecl, uint32_t(int32_t hero)> kBeamHeroTuningValue;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kBeamFindPackItem;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kBeamPlaySound;
+constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kBeamHoldSound;
+constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kBeamStopSound;
+constexpr Entry<0xE7AED, Cdecl, uint32_t()> kBeamRandomNext;
+constexpr Entry<0x22C99, Cdecl, uint32_t(uint32_t out)> kBeamRandomPointInUnitSphere;
+constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kBeamEmit;
+
+constexpr guest::Global<uint32_t, 0x2AFD58> kBeamGameTick;
+constexpr guest::Global<uint8_t, 0x2C301C> kBeamGlobalModeByte;
+constexpr guest::ImageConstant<float, 0x1B5778> kBeamMinChainDuration;
+constexpr guest::ImageConstant<float, 0x1B4990> kBeamRateFactor;     // the fountain's fade-in factor
+constexpr guest::ImageConstant<float, 0x1B4FD4> kBeamRestoreRate;    // the burst pieces' spread
+constexpr uint32_t kBeamSharedZeroVector = 0x2AFA3C;
+
+constexpr uint32_t kBeamDefeated = 0x800000;
+constexpr uint32_t kBeamQueryMaskLow = 0x00900200;
+constexpr uint32_t kBeamQueryMaskHigh = 0x20;
+constexpr uint32_t kBeamChainableLow = 0x80000000;
+constexpr uint32_t kBeamChainableHigh = 0x10;
+constexpr uint32_t kBeamAiFlag = 32;
+constexpr int32_t kBeamHeroEndState = 12;
+constexpr uint32_t kBeamChainMode = 3;
+constexpr uint32_t kBeamRestoreMode = 4;
+constexpr int32_t kBeamSoundHero = 3;
+constexpr uint32_t kBeamSlotRate = 5;
+constexpr uint32_t kBeamSlotMotion = 34;
+constexpr uint32_t kBeamSlotAiSource = 35;
+constexpr uint32_t kBeamSlotAttachment = 37;
+
+double BRnd(double v) { return fpu::Round(v); }
+
+BeamChainComponent& Chain(uint32_t self) { return memory::Ref<BeamChainComponent>(self); }
+uint32_t ChainHandle(uint32_t self, int32_t i) {
+  return self + uint32_t(offsetof(BeamChainComponent, chain)) + 4 * uint32_t(i);
+}
+uint32_t ChainObject(X86Context& c, uint32_t self, int32_t i) { return kBeamHandleGet(c, ChainHandle(self, i)); }
+Vec3f PositionOf(X86Context& c, uint32_t object) {
+  return memory::Ref<Vec3f>(CallObjectSlot<uint32_t(uint32_t)>(c, object, core::kSlotPosition));
+}
+uint32_t TypedJTypeId() { return ComponentTypeIdAt(kTypedComponentJTypeOffset); }
+// An object whose exclusion mark has its first flag set is never chained.
+bool ExcludedFromChain(X86Context& c, uint32_t object) {
+  const uint32_t j = FindComponent(c, object, TypedJTypeId());
+  return j && memory::Load8(j + 12) != 0;
+}
+// The object's AI state holder gets flag 32 raised (slot 6) or cleared (slot 7).
+void ChainAiFlag(X86Context& c, uint32_t object, uint32_t slot) {
+  const uint32_t source = CallObjectSlot<uint32_t(uint32_t)>(c, object, kBeamSlotAiSource);
+  const uint32_t holder = CallObjectSlot<uint32_t(uint32_t)>(c, source, 6);
+  CallObjectSlot<void(uint32_t, uint32_t, uint32_t)>(c, holder, slot, object, kBeamAiFlag);
+}
+double VectorLength(X86Context& c, const Vec3f& v) {
+  guest::StackFrame frame(c);
+  auto at = frame.New<Vec3f>();
+  *at = v;
+  return kBeamVec3fLength(c, at.address);
+}
+void StartBeam(X86Context& c, uint32_t beam, float rate, uint32_t mode) {
+  guest::StackFrame frame(c);
+  const uint32_t direction = frame.Alloc(8);
+  memory::StoreF32(direction, 1.0f);
+  memory::StoreF32(direction + 4, 0.0f);
+  kBeamStartKind4(c, beam, rate, mode, direction);
+}
+
+uint32_t ConstructWith(X86Context& c, uint32_t self, uint32_t owner, float value, uint32_t target, float range,
+                       float duration, int32_t limit) {
+  kBeamBaseConstruct(c, self, owner);
+  BeamChainComponent& k = Chain(self);
+  k.base.vtable = kBeamChainVtable;
+  k.storedValue = value;
+  k.lastTick = kBeamGameTick.Get();
+  k.elapsed = 0.0f;
+  k.beam = 0;
+  k.sound = -1;
+  k.ownerObject = owner;
+  for (int32_t i = 0; i < kBeamChainHandles; ++i) kBeamHandleInit(c, ChainHandle(self, i));
+  const float least = kBeamMinChainDuration();
+  Chain(self).duration = duration > least ? duration : least;
+  if (ExcludedFromChain(c, kBeamHandleGet(c, target))) {
+    Chain(self).count = 0;
+  } else {
+    Chain(self).count = 1;
+    kBeamHandleAssign(c, ChainHandle(self, 0), target);
+  }
+  Chain(self).range = range;
+  Chain(self).limit = limit;
+  BeamChainComponent::CollectTargets(c, self);
+  const uint32_t item = kBeamFindPackItem(c, kBeamHeroTuningValue(c, kBeamSoundHero), kBeamChainSoundItem, 1);
+  const int32_t sound = kBeamPlaySound(c, item, owner, 1.0f);
+  Chain(self).sound = sound;
+  kBeamHoldSound(c, sound);
+  kBeamReleaseLinks(c, target);
+  return self;
+}
+
+bool ChainFull(uint32_t self) {
+  const BeamChainComponent& k = Chain(self);
+  return k.count > kBeamChainMostObjects - 1 || k.limit < k.count;
+}
+
+// Steps 3 of the update: drops defeated, transformed and attached objects.
+void PruneChain(X86Context& c, uint32_t self) {
+  for (int32_t i = 0; i < Chain(self).count; ++i) {
+    const uint32_t t = ChainObject(c, self, i);
+    bool remove = (uint32_t(kBeamGetStateMask(c, t)) & kBeamDefeated) != 0;
+    if (!remove) remove = FindComponent(c, t, kTypedComponentMType) != 0;
+    if (!remove) {
+      const uint32_t attachment = CallObjectSlot<uint32_t(uint32_t)>(c, t, kBeamSlotAttachment);
+      remove = (CallObjectSlot<uint32_t(uint32_t)>(c, attachment, 9) & 0xFF) != 0;
+    }
+    if (!remove) continue;
+    const int32_t count = Chain(self).count;
+    for (int32_t j = i; j + 1 < count; ++j) kBeamHandleAssign(c, ChainHandle(self, j), ChainHandle(self, j + 1));
+    Chain(self).count = count - 1;
+  }
+}
+
+void ThrowSparks(X86Context& c, uint32_t beam) {
+  const int32_t points = int32_t(memory::Load32(beam));
+  const uint32_t buffer = memory::Load32(beam + kBeamPointBuffer);
+  for (int32_t i = 0; i + 1 < points; ++i) {
+    const Vec3f a = memory::Ref<Vec3f>(buffer + kBeamPointSize * uint32_t(i));
+    const Vec3f b = memory::Ref<Vec3f>(buffer + kBeamPointSize * uint32_t(i + 1));
+    const Vec3f d{float(BRnd(double(b.x) - a.x)), float(BRnd(double(b.y) - a.y)), float(BRnd(double(b.z) - a.z))};
+    const double length = VectorLength(c, d);
+    for (double s = 0.0; s < length; s = BRnd(s + double(kBeamSparkStep()))) {
+      const uint32_t r = kBeamRandomNext(c);
+      if (!(double(kBeamSparkChance()) > BRnd(double(r & 0xFFFF) * double(kFountainRandomUnit())))) continue;
+      guest::StackFrame frame(c);
+      auto j = frame.New<Vec3f>();
+      kBeamRandomPointInUnitSphere(c, j.address);
+      const double q = BRnd(s / length);
+      const double jitter = kBeamSparkJitter();
+      auto p = frame.New<Vec3f>();
+      *p = {float(BRnd(BRnd(double(a.x) + BRnd(double(d.x) * q)) + BRnd(double(j->x) * jitter))),
+            float(BRnd(BRnd(double(a.y) + BRnd(double(d.y) * q)) + BRnd(double(j->y) * jitter))),
+            float(BRnd(BRnd(double(a.z) + BRnd(double(d.z) * q)) + BRnd(double(j->z) * jitter)))};
+      const uint32_t r2 = kBeamRandomNext(c);
+      const bool detailed = double(kDebrisDetailLimit()) > BRnd(double(r2 & 0xFFFF) * double(kFountainRandomUnit()));
+      kBeamEmit(c, detailed ? kBeamChainEffectDefB : kBeamChainEffectDefA, p.address, kBeamSharedZeroVector, 0.0f);
+    }
+  }
+}
+
+void PullTogether(X86Context& c, uint32_t self) {
+  const int32_t count = Chain(self).count;
+  double sx = 0.0, sy = 0.0, sz = 0.0;
+  for (int32_t i = 0; i < count; ++i) {
+    const Vec3f p = PositionOf(c, ChainObject(c, self, i));
+    sx = BRnd(sx + p.x);
+    sy = BRnd(sy + p.y);
+    sz = BRnd(sz + p.z);
+  }
+  const Vec3f centre{float(BRnd(sx / count)), float(BRnd(sy / count)), float(BRnd(sz / count))};
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t t = ChainObject(c, self, i);
+    const Vec3f p = PositionOf(c, t);
+    const Vec3f d{float(BRnd(double(centre.x) - p.x)), float(BRnd(double(centre.y) - p.y)),
+                  float(BRnd(double(centre.z) - p.z))};
+    const uint32_t motion = CallObjectSlot<uint32_t(uint32_t)>(c, t, kBeamSlotMotion);
+    guest::StackFrame frame(c);
+    auto temp = frame.New<Vec3f>();
+    const Vec3f m = memory::Ref<Vec3f>(CallObjectSlot<uint32_t(uint32_t, uint32_t)>(c, motion, 5, temp.address));
+    const double keep = kDebrisDetailLimit(), pull = kBurstLevel();
+    auto next = frame.New<Vec3f>();
+    *next = {float(BRnd(BRnd(double(m.x) * keep) + BRnd(double(d.x) * pull))),
+             float(BRnd(BRnd(double(m.y) * keep) + BRnd(double(d.y) * pull))),
+             float(BRnd(BRnd(double(m.z) * keep) + BRnd(double(d.z) * pull)))};
+    CallObjectSlot<void(uint32_t, uint32_t)>(c, motion, 4, next.address);
+  }
+}
+
+}  // namespace
+
+// The target handle is passed by value: the routine works on the stack word itself (its
+// address is fixed while the routine runs) and releases it before returning.
+bool AttachBeamChainComponent(X86Context& c, uint32_t owner, float value, uint32_t, float range, float duration,
+                              int32_t limit) {
+  const uint32_t target = c.esp + 12;
+  const uint32_t object = kBeamHandleGet(c, target);
+  bool result = false;
+  const uint32_t reacting = memory::Load32(kBeamChainReactingCharacter);
+  if (reacting && reacting == object) {
+    if (memory::Load8(reacting + kBeamChainReactLock) == 0) kBeamReactingEnterState10(c, reacting);
+  } else if (!ExcludedFromChain(c, owner)) {
+    if (const uint32_t at = kComponentOperatorNew(c, sizeof(BeamChainComponent))) {
+      guest::StackFrame frame(c);
+      const uint32_t copy = frame.Alloc(4);
+      kBeamHandleCopy(c, copy, target);
+      result = AddOrDelete(c, owner, ConstructWith(c, at, owner, value, copy, range, duration, limit));
+    }
+  }
+  kBeamReleaseLinks(c, target);
+  return result;
+}
+GUEST_ROUTINE(kAttachBeamChainComponentAt, AttachBeamChainComponent, Cdecl);
+
+uint32_t BeamChainComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, float value, uint32_t,
+                                       float range, float duration, int32_t limit) {
+  return ConstructWith(c, self, owner, value, c.esp + 12, range, duration, limit);
+}
+GUEST_ROUTINE(kBeamChainConstructAt, BeamChainComponent::Construct, Thiscall);
+
+void BeamChainComponent::CollectTargets(X86Context& c, uint32_t self) {
+  if (ChainFull(self)) return;
+  const Vec3f at = PositionOf(c, ChainObject(c, self, 0));
+  const double h = BRnd(double(kSpawnProbeRadius()) * Chain(self).range);
+  guest::StackFrame frame(c);
+  const uint32_t list = frame.Alloc(4 * kBeamChainQuerySize);
+  const uint32_t savedLow = memory::Load32(core::kQueryExcludeMask);
+  const uint32_t savedHigh = memory::Load32(core::kQueryExcludeMask + 4);
+  memory::Store32(core::kQueryExcludeMask, kBeamQueryMaskLow);
+  memory::Store32(core::kQueryExcludeMask + 4, kBeamQueryMaskHigh);
+  kBeamQueryObjectsInBox(c, float(BRnd(at.x - h)), float(BRnd(at.y - h)), float(BRnd(at.z - h)),
+                         float(BRnd(at.x + h)), float(BRnd(at.y + h)), float(BRnd(at.z + h)), list,
+                         kBeamChainQuerySize);
+  memory::Store32(core::kQueryExcludeMask, savedLow);
+  memory::Store32(core::kQueryExcludeMask + 4, savedHigh);
+  for (int32_t n = 0; n < kBeamChainQuerySize; ++n) {
+    const uint32_t x = memory::Load32(list + 4 * uint32_t(n));
+    if (!x || ChainFull(self)) break;
+    const uint64_t mask = kBeamGetStateMask(c, x);
+    if (!(uint32_t(mask) & kBeamChainableLow) || !(uint32_t(mask >> 32) & kBeamChainableHigh)) continue;
+    if (ExcludedFromChain(c, x)) continue;
+    bool held = false;
+    for (int32_t i = 0; i < Chain(self).count && !held; ++i) held = ChainObject(c, self, i) == x;
+    if (held) continue;
+    const Vec3f p = PositionOf(c, x);
+    const Vec3f d{float(BRnd(double(p.x) - at.x)), float(BRnd(double(p.y) - at.y)), float(BRnd(double(p.z) - at.z))};
+    if (VectorLength(c, d) > BRnd(double(kSpawnProbeRadius()) * Chain(self).range)) continue;
+    guest::StackFrame inner(c);
+    const uint32_t temp = inner.Alloc(4);
+    kBeamHandleInitFrom(c, temp, x);
+    kBeamHandleAssign(c, ChainHandle(self, Chain(self).count), temp);
+    kBeamReleaseLinks(c, temp);
+    Chain(self).count += 1;
+  }
+}
+GUEST_ROUTINE(kBeamChainCollectTargetsAt, BeamChainComponent::CollectTargets, Thiscall);
+
+uint8_t BeamChainComponent::Update(X86Context& c, uint32_t self, uint32_t) {
+  const uint32_t hero = Chain(self).ownerObject;
+  if (kBeamGlobalModeByte.Get() &&
+      ((uint32_t(kBeamGetStateMask(c, hero)) & kBeamDefeated) ||
+       int32_t(memory::Load32(hero + kBeamChainHeroState)) == kBeamHeroEndState)) {
+    DeleteComponent(c, self);
+    return 0;
+  }
+  if (Chain(self).beam == 0) {
+    const uint32_t beam = memory::Load32(hero + kBeamChainHeroBeam);
+    if (!beam) return 1;
+    Chain(self).beam = beam;
+    Chain(self).savedPointCount = memory::Load32(beam);
+    kBeamBuildPoints(c, beam, kBeamChainPoints);
+    const uint32_t first = ChainObject(c, self, 0);
+    const double v = CallObjectSlot<double(uint32_t)>(c, first, kBeamSlotRate);
+    StartBeam(c, beam, float(BRnd(double(kBeamRateFactor()) * v)), kBeamChainMode);
+  }
+  PruneChain(c, self);
+  if (Chain(self).count == 0) {
+    DeleteComponent(c, self);
+    return 0;
+  }
+  const uint32_t now = kBeamGameTick.Get();
+  BeamChainComponent& k = Chain(self);
+  k.elapsed = float(BRnd(double(k.elapsed) + BRnd(double(int32_t(now - k.lastTick)) * double(kSpawnTickToTime()))));
+  k.lastTick = now;
+  if (k.elapsed > k.duration) {
+    DeleteComponent(c, self);
+    return 0;
+  }
+  for (int32_t i = 0; i < Chain(self).count; ++i) ChainAiFlag(c, ChainObject(c, self, i), 6);
+  ThrowSparks(c, Chain(self).beam);
+  PullTogether(c, self);
+  return 1;
+}
+GUEST_ROUTINE(kBeamChainUpdateAt, BeamChainComponent::Update, Thiscall);
+
+void BeamChainComponent::Destroy(X86Context& c, uint32_t self) {
+  Chain(self).base.vtable = kBeamChainVtable;
+  if (const uint32_t beam = Chain(self).beam) {
+    kBeamBuildPoints(c, beam, int32_t(Chain(self).savedPointCount));
+    StartBeam(c, beam, kBeamRestoreRate(), kBeamRestoreMode);
+    memory::Store32(Chain(self).ownerObject + kBeamChainHeroBeam, beam);
+  }
+  kBeamStopSound(c, Chain(self).sound);
+  for (int32_t i = 0; i < Chain(self).count; ++i) ChainAiFlag(c, ChainObject(c, self, i), 7);
+  for (int32_t i = kBeamChainHandles - 1; i >= 0; --i) kBeamReleaseLinks(c, ChainHandle(self, i));
+  kBeamBaseDestroy(c, self);
+}
+GUEST_ROUTINE(kBeamChainDestroyAt, BeamChainComponent::Destroy, Thiscall);
+
+uint32_t BeamChainComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  Destroy(c, self);
+  if (flags & 1) kBeamOperatorDelete(c, self);
+  return self;
+}
+GUEST_VIRTUAL(kBeamChainVtable, kDeletingDestructorSlot, BeamChainComponent::DeletingDestructor, Thiscall);
+
+}  // namespace components
