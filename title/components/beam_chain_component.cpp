@@ -12,6 +12,7 @@
 #include "title/components/particle_fountain.h"
 #include "title/components/slot_calls.h"
 #include "title/components/spawn_points.h"
+#include "title/components/state_marker_components.h"
 #include "title/core/game_object.h"
 #include "title/core/object_queries.h"
 #include "title/math/vector.h"
@@ -88,7 +89,7 @@ uint32_t TypedJTypeId() { return ComponentTypeIdAt(kTypedComponentJTypeOffset); 
 // An object whose exclusion mark has its first flag set is never chained.
 bool ExcludedFromChain(X86Context& c, uint32_t object) {
   const uint32_t j = FindComponent(c, object, TypedJTypeId());
-  return j && memory::Load8(j + 12) != 0;
+  return j && memory::Ref<TypedComponentJ>(j).excludeFlag != 0;
 }
 // The object's AI state holder gets flag 32 raised (slot 6) or cleared (slot 7).
 void ChainAiFlag(X86Context& c, uint32_t object, uint32_t slot) {
