@@ -7,6 +7,7 @@
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
 #include "title/components/burst_effect_components.h"
+#include "title/components/component_tables.h"
 #include "title/components/early_component_tables.h"
 #include "title/components/effect_support.h"
 #include "title/components/entries.h"
@@ -80,8 +81,12 @@ uint32_t TypedMDeleting(X86Context& c, uint32_t self, uint32_t flags) {
 COMPONENT_OWNED_TABLE(kScriptHookComponentTable, "ScriptHookComponent",
                       (&guest::Thunk<&ScriptHookDeleting, Thiscall>),
                       TypeLocatorOf(kScriptHookComponentTypeRecord.kAddress));
-COMPONENT_OWNED_TABLE(kTypedComponentMTable, "TypedComponentM", (&guest::Thunk<&TypedMDeleting, Thiscall>),
-                      TypeLocatorOf(kTypedComponentMTypeRecord.kAddress));
+// The component list runs slot 1 each step with its step record, which the update does not read.
+uint8_t TypedMStep(X86Context& c, uint32_t self, uint32_t) { return TypedComponentM::Update(c, self) ? 1 : 0; }
+const dispatch::OwnedVtable kTypedComponentMTable =
+    ComponentTable("TypedComponentM", TypeLocatorOf(kTypedComponentMTypeRecord.kAddress),
+                   {{kComponentStepSlot, &guest::Thunk<&TypedMStep, Thiscall>},
+                    {kDeletingDestructorSlot, &guest::Thunk<&TypedMDeleting, Thiscall>}});
 
 }  // namespace
 

@@ -261,6 +261,17 @@ TEST_F(TypedComponentMStepTest, AShortRunEmitsThroughoutThenClosesAndFades) {
   EXPECT_EQ(freed, std::vector<uint32_t>{component});
 }
 
+// The component list's step (slot 1, with its step record) runs the update.
+TEST_F(TypedComponentMStepTest, TheListsStepSlotRunsTheUpdate) {
+  Build(100, 2.0f);
+  const uint32_t esp = c.esp;
+  const uint32_t step = memory::Load32(memory::Load32(component) + 4);
+  EXPECT_EQ((guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t)>(c, step, component, 0u)), 1);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(memory::Ref<TypedComponentM>(component).counter, 99);
+  EXPECT_EQ(emitsB, 30);
+}
+
 // A long run emits on its first ten steps only, and closes early when the owner is defeated.
 TEST_F(TypedComponentMStepTest, ALongRunEmitsTenStepsAndClosesOnDefeat) {
   Build(100, 2.0f);
