@@ -342,13 +342,26 @@ inline constexpr uint32_t kBoxSweepDamageInBoxAt = dispatch::TitleEntry(14, 0xCA
 
 namespace components {
 
+// One-shot burst components.
+inline constexpr uint32_t kAttachBurstEffectComponentAt = 0x33085;
+inline constexpr uint32_t kAttachBurstEffectComponentBAt = dispatch::TitleEntry(14, 0xB90);
+inline constexpr uint32_t kBurstEffectComponentConstructAt = dispatch::TitleEntry(14, 0xB91);
+inline constexpr uint32_t kBurstEffectComponentBConstructAt = dispatch::TitleEntry(14, 0xB92);
+// The timed appearance component's per-step operation and its re-application of the owner.
+inline constexpr uint32_t kTypedComponentMUpdateAt = dispatch::TitleEntry(14, 0xB93);
+inline constexpr uint32_t kTypedComponentMReapplyAt = dispatch::TitleEntry(14, 0xB94);
+// The fading step it runs while ending, of the component behaviours.
+inline constexpr uint32_t kTypedComponentMFadeStepAt = dispatch::TitleEntry(15, 0xB90);
+
+}  // namespace components
+
+namespace components {
+
 // Build-up operations of the tint and timed appearance components.
 inline constexpr uint32_t kAttachTypedComponentLAt = 0x36BD0;
 inline constexpr uint32_t kAttachTypedComponentMAt = dispatch::TitleEntry(14, 0xCB0);
 inline constexpr uint32_t kTypedComponentLRefreshAt = dispatch::TitleEntry(14, 0xCB1);
 inline constexpr uint32_t kTypedComponentLUpdateAt = dispatch::TitleEntry(14, 0xCB2);
-// The burst effect component's factory, of the one-shot burst components.
-inline constexpr uint32_t kAttachBurstEffectComponentAt = dispatch::TitleEntry(14, 0xCB3);
 // The start of a new timed appearance component, of the component behaviours.
 inline constexpr uint32_t kTypedComponentMStartAt = dispatch::TitleEntry(15, 0xCB0);
 
