@@ -77,33 +77,33 @@ constexpr uint32_t kBeamSlotAttachment = 37;
 
 double BRnd(double v) { return fpu::Round(v); }
 
-BeamChainComponent& Chain(uint32_t self) { return memory::Ref<BeamChainComponent>(self); }
+BeamChainComponent& BeamChainAt(uint32_t self) { return memory::Ref<BeamChainComponent>(self); }
 uint32_t ChainHandle(uint32_t self, int32_t i) {
   return self + uint32_t(offsetof(BeamChainComponent, chain)) + 4 * uint32_t(i);
 }
 uint32_t ChainObject(X86Context& c, uint32_t self, int32_t i) { return kBeamHandleGet(c, ChainHandle(self, i)); }
-Vec3f PositionOf(X86Context& c, uint32_t object) {
+Vec3f BeamObjectPosition(X86Context& c, uint32_t object) {
   return memory::Ref<Vec3f>(CallObjectSlot<uint32_t(uint32_t)>(c, object, core::kSlotPosition));
 }
-uint32_t TypedJTypeId() { return ComponentTypeIdAt(kTypedComponentJTypeOffset); }
+uint32_t BeamTypedJTypeId() { return ComponentTypeIdAt(kTypedComponentJTypeOffset); }
 // An object whose exclusion mark has its first flag set is never chained.
-bool ExcludedFromChain(X86Context& c, uint32_t object) {
-  const uint32_t j = FindComponent(c, object, TypedJTypeId());
+bool BeamExcludedFromChain(X86Context& c, uint32_t object) {
+  const uint32_t j = FindComponent(c, object, BeamTypedJTypeId());
   return j && memory::Ref<TypedComponentJ>(j).excludeFlag != 0;
 }
 // The object's AI state holder gets flag 32 raised (slot 6) or cleared (slot 7).
-void ChainAiFlag(X86Context& c, uint32_t object, uint32_t slot) {
+void BeamChainAiFlag(X86Context& c, uint32_t object, uint32_t slot) {
   const uint32_t source = CallObjectSlot<uint32_t(uint32_t)>(c, object, kBeamSlotAiSource);
   const uint32_t holder = CallObjectSlot<uint32_t(uint32_t)>(c, source, 6);
   CallObjectSlot<void(uint32_t, uint32_t, uint32_t)>(c, holder, slot, object, kBeamAiFlag);
 }
-double VectorLength(X86Context& c, const Vec3f& v) {
+double BeamVectorLength(X86Context& c, const Vec3f& v) {
   guest::StackFrame frame(c);
   auto at = frame.New<Vec3f>();
   *at = v;
   return kBeamVec3fLength(c, at.address);
 }
-void StartBeam(X86Context& c, uint32_t beam, float rate, uint32_t mode) {
+void BeamStartKind4(X86Context& c, uint32_t beam, float rate, uint32_t mode) {
   guest::StackFrame frame(c);
   const uint32_t direction = frame.Alloc(8);
   memory::StoreF32(direction, 1.0f);
@@ -111,10 +111,10 @@ void StartBeam(X86Context& c, uint32_t beam, float rate, uint32_t mode) {
   kBeamStartKind4(c, beam, rate, mode, direction);
 }
 
-uint32_t ConstructWith(X86Context& c, uint32_t self, uint32_t owner, float value, uint32_t target, float range,
+uint32_t BeamChainConstructWith(X86Context& c, uint32_t self, uint32_t owner, float value, uint32_t target, float range,
                        float duration, int32_t limit) {
   kBeamBaseConstruct(c, self, owner);
-  BeamChainComponent& k = Chain(self);
+  BeamChainComponent& k = BeamChainAt(self);
   k.base.vtable = kBeamChainVtable;
   k.storedValue = value;
   k.lastTick = kBeamGameTick.Get();
@@ -124,32 +124,32 @@ uint32_t ConstructWith(X86Context& c, uint32_t self, uint32_t owner, float value
   k.ownerObject = owner;
   for (int32_t i = 0; i < kBeamChainHandles; ++i) kBeamHandleInit(c, ChainHandle(self, i));
   const float least = kBeamMinChainDuration();
-  Chain(self).duration = duration > least ? duration : least;
-  if (ExcludedFromChain(c, kBeamHandleGet(c, target))) {
-    Chain(self).count = 0;
+  BeamChainAt(self).duration = duration > least ? duration : least;
+  if (BeamExcludedFromChain(c, kBeamHandleGet(c, target))) {
+    BeamChainAt(self).count = 0;
   } else {
-    Chain(self).count = 1;
+    BeamChainAt(self).count = 1;
     kBeamHandleAssign(c, ChainHandle(self, 0), target);
   }
-  Chain(self).range = range;
-  Chain(self).limit = limit;
+  BeamChainAt(self).range = range;
+  BeamChainAt(self).limit = limit;
   BeamChainComponent::CollectTargets(c, self);
   const uint32_t item = kBeamFindPackItem(c, kBeamHeroTuningValue(c, kBeamSoundHero), kBeamChainSoundItem, 1);
   const int32_t sound = kBeamPlaySound(c, item, owner, 1.0f);
-  Chain(self).sound = sound;
+  BeamChainAt(self).sound = sound;
   kBeamHoldSound(c, sound);
   kBeamReleaseLinks(c, target);
   return self;
 }
 
-bool ChainFull(uint32_t self) {
-  const BeamChainComponent& k = Chain(self);
+bool BeamChainFull(uint32_t self) {
+  const BeamChainComponent& k = BeamChainAt(self);
   return k.count > kBeamChainMostObjects - 1 || k.limit < k.count;
 }
 
-// Steps 3 of the update: drops defeated, transformed and attached objects.
-void PruneChain(X86Context& c, uint32_t self) {
-  for (int32_t i = 0; i < Chain(self).count; ++i) {
+// Drops defeated, transformed and attached objects from the chain.
+void BeamPruneChain(X86Context& c, uint32_t self) {
+  for (int32_t i = 0; i < BeamChainAt(self).count; ++i) {
     const uint32_t t = ChainObject(c, self, i);
     bool remove = (uint32_t(kBeamGetStateMask(c, t)) & kBeamDefeated) != 0;
     if (!remove) remove = FindComponent(c, t, kTypedComponentMType) != 0;
@@ -158,20 +158,20 @@ void PruneChain(X86Context& c, uint32_t self) {
       remove = (CallObjectSlot<uint32_t(uint32_t)>(c, attachment, 9) & 0xFF) != 0;
     }
     if (!remove) continue;
-    const int32_t count = Chain(self).count;
+    const int32_t count = BeamChainAt(self).count;
     for (int32_t j = i; j + 1 < count; ++j) kBeamHandleAssign(c, ChainHandle(self, j), ChainHandle(self, j + 1));
-    Chain(self).count = count - 1;
+    BeamChainAt(self).count = count - 1;
   }
 }
 
-void ThrowSparks(X86Context& c, uint32_t beam) {
+void BeamThrowSparks(X86Context& c, uint32_t beam) {
   const int32_t points = int32_t(memory::Load32(beam));
   const uint32_t buffer = memory::Load32(beam + kBeamPointBuffer);
   for (int32_t i = 0; i + 1 < points; ++i) {
     const Vec3f a = memory::Ref<Vec3f>(buffer + kBeamPointSize * uint32_t(i));
     const Vec3f b = memory::Ref<Vec3f>(buffer + kBeamPointSize * uint32_t(i + 1));
     const Vec3f d{float(BRnd(double(b.x) - a.x)), float(BRnd(double(b.y) - a.y)), float(BRnd(double(b.z) - a.z))};
-    const double length = VectorLength(c, d);
+    const double length = BeamVectorLength(c, d);
     for (double s = 0.0; s < length; s = BRnd(s + double(kBeamSparkStep()))) {
       const uint32_t r = kBeamRandomNext(c);
       if (!(double(kBeamSparkChance()) > BRnd(double(r & 0xFFFF) * double(kFountainRandomUnit())))) continue;
@@ -191,11 +191,11 @@ void ThrowSparks(X86Context& c, uint32_t beam) {
   }
 }
 
-void PullTogether(X86Context& c, uint32_t self) {
-  const int32_t count = Chain(self).count;
+void BeamPullTogether(X86Context& c, uint32_t self) {
+  const int32_t count = BeamChainAt(self).count;
   double sx = 0.0, sy = 0.0, sz = 0.0;
   for (int32_t i = 0; i < count; ++i) {
-    const Vec3f p = PositionOf(c, ChainObject(c, self, i));
+    const Vec3f p = BeamObjectPosition(c, ChainObject(c, self, i));
     sx = BRnd(sx + p.x);
     sy = BRnd(sy + p.y);
     sz = BRnd(sz + p.z);
@@ -203,7 +203,7 @@ void PullTogether(X86Context& c, uint32_t self) {
   const Vec3f centre{float(BRnd(sx / count)), float(BRnd(sy / count)), float(BRnd(sz / count))};
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t t = ChainObject(c, self, i);
-    const Vec3f p = PositionOf(c, t);
+    const Vec3f p = BeamObjectPosition(c, t);
     const Vec3f d{float(BRnd(double(centre.x) - p.x)), float(BRnd(double(centre.y) - p.y)),
                   float(BRnd(double(centre.z) - p.z))};
     const uint32_t motion = CallObjectSlot<uint32_t(uint32_t)>(c, t, kBeamSlotMotion);
@@ -231,12 +231,12 @@ bool AttachBeamChainComponent(X86Context& c, uint32_t owner, float value, uint32
   const uint32_t reacting = memory::Load32(kBeamChainReactingCharacter);
   if (reacting && reacting == object) {
     if (memory::Load8(reacting + kBeamChainReactLock) == 0) kBeamReactingEnterState10(c, reacting);
-  } else if (!ExcludedFromChain(c, owner)) {
+  } else if (!BeamExcludedFromChain(c, owner)) {
     if (const uint32_t at = kComponentOperatorNew(c, sizeof(BeamChainComponent))) {
       guest::StackFrame frame(c);
       const uint32_t copy = frame.Alloc(4);
       kBeamHandleCopy(c, copy, target);
-      result = AddOrDelete(c, owner, ConstructWith(c, at, owner, value, copy, range, duration, limit));
+      result = AddOrDelete(c, owner, BeamChainConstructWith(c, at, owner, value, copy, range, duration, limit));
     }
   }
   kBeamReleaseLinks(c, target);
@@ -246,14 +246,14 @@ GUEST_ROUTINE(kAttachBeamChainComponentAt, AttachBeamChainComponent, Cdecl);
 
 uint32_t BeamChainComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, float value, uint32_t,
                                        float range, float duration, int32_t limit) {
-  return ConstructWith(c, self, owner, value, c.esp + 12, range, duration, limit);
+  return BeamChainConstructWith(c, self, owner, value, c.esp + 12, range, duration, limit);
 }
 GUEST_ROUTINE(kBeamChainConstructAt, BeamChainComponent::Construct, Thiscall);
 
 void BeamChainComponent::CollectTargets(X86Context& c, uint32_t self) {
-  if (ChainFull(self)) return;
-  const Vec3f at = PositionOf(c, ChainObject(c, self, 0));
-  const double h = BRnd(double(kSpawnProbeRadius()) * Chain(self).range);
+  if (BeamChainFull(self)) return;
+  const Vec3f at = BeamObjectPosition(c, ChainObject(c, self, 0));
+  const double h = BRnd(double(kSpawnProbeRadius()) * BeamChainAt(self).range);
   guest::StackFrame frame(c);
   const uint32_t list = frame.Alloc(4 * kBeamChainQuerySize);
   const uint32_t savedLow = memory::Load32(core::kQueryExcludeMask);
@@ -267,73 +267,73 @@ void BeamChainComponent::CollectTargets(X86Context& c, uint32_t self) {
   memory::Store32(core::kQueryExcludeMask + 4, savedHigh);
   for (int32_t n = 0; n < kBeamChainQuerySize; ++n) {
     const uint32_t x = memory::Load32(list + 4 * uint32_t(n));
-    if (!x || ChainFull(self)) break;
+    if (!x || BeamChainFull(self)) break;
     const uint64_t mask = kBeamGetStateMask(c, x);
     if (!(uint32_t(mask) & kBeamChainableLow) || !(uint32_t(mask >> 32) & kBeamChainableHigh)) continue;
-    if (ExcludedFromChain(c, x)) continue;
+    if (BeamExcludedFromChain(c, x)) continue;
     bool held = false;
-    for (int32_t i = 0; i < Chain(self).count && !held; ++i) held = ChainObject(c, self, i) == x;
+    for (int32_t i = 0; i < BeamChainAt(self).count && !held; ++i) held = ChainObject(c, self, i) == x;
     if (held) continue;
-    const Vec3f p = PositionOf(c, x);
+    const Vec3f p = BeamObjectPosition(c, x);
     const Vec3f d{float(BRnd(double(p.x) - at.x)), float(BRnd(double(p.y) - at.y)), float(BRnd(double(p.z) - at.z))};
-    if (VectorLength(c, d) > BRnd(double(kSpawnProbeRadius()) * Chain(self).range)) continue;
+    if (BeamVectorLength(c, d) > BRnd(double(kSpawnProbeRadius()) * BeamChainAt(self).range)) continue;
     guest::StackFrame inner(c);
     const uint32_t temp = inner.Alloc(4);
     kBeamHandleInitFrom(c, temp, x);
-    kBeamHandleAssign(c, ChainHandle(self, Chain(self).count), temp);
+    kBeamHandleAssign(c, ChainHandle(self, BeamChainAt(self).count), temp);
     kBeamReleaseLinks(c, temp);
-    Chain(self).count += 1;
+    BeamChainAt(self).count += 1;
   }
 }
 GUEST_ROUTINE(kBeamChainCollectTargetsAt, BeamChainComponent::CollectTargets, Thiscall);
 
 uint8_t BeamChainComponent::Update(X86Context& c, uint32_t self, uint32_t) {
-  const uint32_t hero = Chain(self).ownerObject;
+  const uint32_t hero = BeamChainAt(self).ownerObject;
   if (kBeamGlobalModeByte.Get() &&
       ((uint32_t(kBeamGetStateMask(c, hero)) & kBeamDefeated) ||
        int32_t(memory::Load32(hero + kBeamChainHeroState)) == kBeamHeroEndState)) {
     DeleteComponent(c, self);
     return 0;
   }
-  if (Chain(self).beam == 0) {
+  if (BeamChainAt(self).beam == 0) {
     const uint32_t beam = memory::Load32(hero + kBeamChainHeroBeam);
     if (!beam) return 1;
-    Chain(self).beam = beam;
-    Chain(self).savedPointCount = memory::Load32(beam);
+    BeamChainAt(self).beam = beam;
+    BeamChainAt(self).savedPointCount = memory::Load32(beam);
     kBeamBuildPoints(c, beam, kBeamChainPoints);
     const uint32_t first = ChainObject(c, self, 0);
     const double v = CallObjectSlot<double(uint32_t)>(c, first, kBeamSlotRate);
-    StartBeam(c, beam, float(BRnd(double(kBeamRateFactor()) * v)), kBeamChainMode);
+    BeamStartKind4(c, beam, float(BRnd(double(kBeamRateFactor()) * v)), kBeamChainMode);
   }
-  PruneChain(c, self);
-  if (Chain(self).count == 0) {
+  BeamPruneChain(c, self);
+  if (BeamChainAt(self).count == 0) {
     DeleteComponent(c, self);
     return 0;
   }
   const uint32_t now = kBeamGameTick.Get();
-  BeamChainComponent& k = Chain(self);
+  BeamChainComponent& k = BeamChainAt(self);
   k.elapsed = float(BRnd(double(k.elapsed) + BRnd(double(int32_t(now - k.lastTick)) * double(kSpawnTickToTime()))));
   k.lastTick = now;
   if (k.elapsed > k.duration) {
     DeleteComponent(c, self);
     return 0;
   }
-  for (int32_t i = 0; i < Chain(self).count; ++i) ChainAiFlag(c, ChainObject(c, self, i), 6);
-  ThrowSparks(c, Chain(self).beam);
-  PullTogether(c, self);
+  for (int32_t i = 0; i < BeamChainAt(self).count; ++i) BeamChainAiFlag(c, ChainObject(c, self, i), 6);
+  BeamThrowSparks(c, BeamChainAt(self).beam);
+  BeamPullTogether(c, self);
   return 1;
 }
 GUEST_ROUTINE(kBeamChainUpdateAt, BeamChainComponent::Update, Thiscall);
 
 void BeamChainComponent::Destroy(X86Context& c, uint32_t self) {
-  Chain(self).base.vtable = kBeamChainVtable;
-  if (const uint32_t beam = Chain(self).beam) {
-    kBeamBuildPoints(c, beam, int32_t(Chain(self).savedPointCount));
-    StartBeam(c, beam, kBeamRestoreRate(), kBeamRestoreMode);
-    memory::Store32(Chain(self).ownerObject + kBeamChainHeroBeam, beam);
+  BeamChainAt(self).base.vtable = kBeamChainVtable;
+  if (const uint32_t beam = BeamChainAt(self).beam) {
+    kBeamBuildPoints(c, beam, int32_t(BeamChainAt(self).savedPointCount));
+    BeamStartKind4(c, beam, kBeamRestoreRate(), kBeamRestoreMode);
+    memory::Store32(BeamChainAt(self).ownerObject + kBeamChainHeroBeam, beam);
   }
-  kBeamStopSound(c, Chain(self).sound);
-  for (int32_t i = 0; i < Chain(self).count; ++i) ChainAiFlag(c, ChainObject(c, self, i), 7);
+  kBeamStopSound(c, BeamChainAt(self).sound);
+  for (int32_t i = 0; i < BeamChainAt(self).count; ++i) BeamChainAiFlag(c, ChainObject(c, self, i), 7);
   for (int32_t i = kBeamChainHandles - 1; i >= 0; --i) kBeamReleaseLinks(c, ChainHandle(self, i));
   kBeamBaseDestroy(c, self);
 }
