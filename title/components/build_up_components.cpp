@@ -8,6 +8,7 @@
 #include <bit>
 
 #include "host/runtime/fpu.h"
+#include "host/runtime/trap.h"
 #include "title/components/attach.h"
 #include "title/components/component_classes.h"
 #include "title/components/debris_burst.h"

@@ -1,7 +1,10 @@
 #include "title/components/build_up_components.h"
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "title/components/component_classes.h"
