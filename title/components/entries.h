@@ -339,3 +339,17 @@ inline constexpr uint32_t kBoxSweepConstructAt = dispatch::TitleEntry(14, 0xCA1)
 inline constexpr uint32_t kBoxSweepDamageInBoxAt = dispatch::TitleEntry(14, 0xCA2);
 
 }  // namespace components
+
+namespace components {
+
+// Model-sample, piece-scatter and script-start components.
+inline constexpr uint32_t kAttachModelPointSampleComponentAt = dispatch::TitleEntry(14, 0xCC8);
+inline constexpr uint32_t kModelPointSampleConstructAt = dispatch::TitleEntry(14, 0xCC9);
+inline constexpr uint32_t kModelPointSampleAdjustHitAt = dispatch::TitleEntry(14, 0xCCA);
+inline constexpr uint32_t kAttachPieceScatterComponentAt = dispatch::TitleEntry(14, 0xCCB);
+inline constexpr uint32_t kPieceScatterConstructAt = dispatch::TitleEntry(14, 0xCCC);
+inline constexpr uint32_t kAttachScriptStartComponentAt = dispatch::TitleEntry(14, 0xCCD);
+inline constexpr uint32_t kScriptStartConstructAt = dispatch::TitleEntry(14, 0xCCE);
+inline constexpr uint32_t kModelPointSampleDestroyAt = dispatch::TitleEntry(14, 0xCCF);
+
+}  // namespace components
