@@ -353,3 +353,14 @@ inline constexpr uint32_t kScriptStartConstructAt = dispatch::TitleEntry(14, 0xC
 inline constexpr uint32_t kModelPointSampleDestroyAt = dispatch::TitleEntry(14, 0xCCF);
 
 }  // namespace components
+
+namespace components {
+
+// Model scatter component.
+inline constexpr uint32_t kAttachModelScatterComponentAt = dispatch::TitleEntry(14, 0xCD0);
+inline constexpr uint32_t kModelScatterConstructAt = dispatch::TitleEntry(14, 0xCD1);
+inline constexpr uint32_t kModelScatterDestroyAt = dispatch::TitleEntry(14, 0xCD2);
+// The hero's search of its held objects (the hero's routine, not located).
+inline constexpr uint32_t kHeroFindHeldObjectOfTypeAt = dispatch::TitleEntry(25, 0xCC8);
+
+}  // namespace components
