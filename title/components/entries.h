@@ -364,3 +364,10 @@ inline constexpr uint32_t kModelScatterDestroyAt = dispatch::TitleEntry(14, 0xCD
 inline constexpr uint32_t kHeroFindHeldObjectOfTypeAt = dispatch::TitleEntry(25, 0xCC8);
 
 }  // namespace components
+
+namespace components {
+
+// The box sweep's per-step ring.
+inline constexpr uint32_t kBoxSweepUpdateAt = dispatch::TitleEntry(14, 0xCD3);
+
+}  // namespace components

@@ -130,13 +130,13 @@ void ModelPointSampleComponent::AdjustHit(X86Context& c, uint32_t self, uint32_t
   const uint32_t valueObject = SampleSlot(c, owner, kSampleValueObjectSlot);
   if (uint32_t(mask >> 32) & kSampleFlaggedHigh) {
     const double v = CallObjectSlot<double(uint32_t)>(c, valueObject, kSampleValueSlot);
-    const double factor = (r.flagsB & 2) ? kSampleHitFactorFlagged() : kFountainWobble();
+    const double factor = (r.flagsB & 2) ? kParamW1() : kFountainWobble();
     memory::Ref<ComponentHitRecord>(record).amount = float(fpu::Round(v * factor));
     memory::Ref<ComponentHitRecord>(record).flagsA |= 1;
   } else {
     const double v = CallObjectSlot<double(uint32_t)>(c, valueObject, kSampleValueSlot);
     const double scaled = fpu::Round(v / kSampleGetAttackScale(c));
-    memory::Ref<ComponentHitRecord>(record).amount = float(fpu::Round(double(kSampleHitOffset()) + scaled));
+    memory::Ref<ComponentHitRecord>(record).amount = float(fpu::Round(double(kRingTrailParamA()) + scaled));
   }
   const uint32_t sound = kSampleFindPackItem(c, kSampleHitSoundPack, kSampleHitSoundName, 1);
   const math::Vec3f at = memory::Ref<math::Vec3f>(SampleSlot(c, owner, core::kSlotPosition));

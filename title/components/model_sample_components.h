@@ -61,10 +61,12 @@ static_assert(offsetof(ComponentHitRecord, amount) == 8 && offsetof(ComponentHit
 // walk's slot 1.
 inline constexpr uint32_t kComponentHitSlot = 2;
 
-// The title's data (stand-ins until located): the hit amount factors and offset, the hit
-// sound, how far below the owner the pieces start and how fast they fly, and their names.
-GUEST_UNLOCATED_VALUE(float, kSampleHitFactorFlagged, 14, 0xCD000, 2.0f);   // W1
-GUEST_UNLOCATED_VALUE(float, kSampleHitOffset, 14, 0xCD004, 1.0f);          // RingTrailParamA
+// Two floats of the title's data that the hit reaction and the box sweep's ring share
+// (stand-ins until located).
+GUEST_UNLOCATED_VALUE(float, kParamW1, 14, 0xCD000, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kRingTrailParamA, 14, 0xCD004, 1.0f);
+
+// The title's data (stand-ins until located): the hit sound, how far below the owner the pieces start and how fast they fly, and their names.
 GUEST_UNLOCATED_VALUE(float, kPieceScatterDrop, 14, 0xCD008, 0.5f);
 GUEST_UNLOCATED_VALUE(float, kPieceScatterSpeed, 14, 0xCD00C, 4.0f);
 GUEST_UNLOCATED_TEXT(kSampleHitSoundPack, 14, 0xCD020, "sfx_hit");

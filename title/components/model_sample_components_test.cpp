@@ -104,8 +104,8 @@ TEST_F(ModelSampleTest, AdjustHitRewritesTheAmountPlaysTheSoundBurstsAndEndsTheC
   };
   const double v = 12.0, attackScale = 4.0;
   const Case cases[] = {{0x40, 0, true, kFountainWobble()},
-                        {0x08, 2, true, kSampleHitFactorFlagged()},
-                        {0x40, 2, true, kSampleHitFactorFlagged()},
+                        {0x08, 2, true, kParamW1()},
+                        {0x40, 2, true, kParamW1()},
                         {0x00, 2, false, 0.0},
                         {0x20, 0, false, 0.0}};
   const uint32_t valueObject = Alloc(16), valueTable = Alloc(32);
@@ -151,7 +151,7 @@ TEST_F(ModelSampleTest, AdjustHitRewritesTheAmountPlaysTheSoundBurstsAndEndsTheC
       EXPECT_EQ(r.amount, float(v * k.factor));
       EXPECT_EQ(r.flagsA, 0x81);
     } else {
-      EXPECT_EQ(r.amount, float(kSampleHitOffset() + v / attackScale));
+      EXPECT_EQ(r.amount, float(kRingTrailParamA() + v / attackScale));
       EXPECT_EQ(r.flagsA, 0x80);
     }
     EXPECT_EQ(sounds.back(), (std::vector<float>{1, 2, 3, 1.0f}));
