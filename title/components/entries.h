@@ -371,3 +371,10 @@ namespace components {
 inline constexpr uint32_t kBoxSweepUpdateAt = dispatch::TitleEntry(14, 0xCD3);
 
 }  // namespace components
+
+namespace components {
+
+// The model record component's drawing.
+inline constexpr uint32_t kModelRecordDrawAt = dispatch::TitleEntry(14, 0xCD4);
+
+}  // namespace components
