@@ -4,7 +4,10 @@
 # compiler cache, and reports CPU-minutes per 1,000 lines of title code and the projection to
 # a title twelve times today's size. Not a test: it takes a quarter of an hour or more.
 #
-#   scripts/build-benchmark.sh [--keep] [--cores LIST] [--scale N]
+#   scripts/build-benchmark.sh [--keep] [--cores LIST] [--scale N | --lines N]
+#
+# --lines N projects to a title of N lines (e.g. the whole title's expected size) instead of
+# N times today's.
 #
 # CPU time (user and system) is what the build costs; wall time also depends on whatever else
 # the machine runs at the time, so the report gives both. The title's share of the build is
@@ -15,12 +18,14 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 keep=0
 cores=0,1
 scale=12
+lines=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --keep) keep=1 ;;
     --cores) cores=$2; shift ;;
     --scale) scale=$2; shift ;;
-    *) echo "usage: $0 [--keep] [--cores LIST] [--scale N]" >&2; exit 2 ;;
+    --lines) lines=$2; shift ;;
+    *) echo "usage: $0 [--keep] [--cores LIST] [--scale N | --lines N]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -34,6 +39,9 @@ commit=$(git -C "$work/clone" rev-parse --short HEAD)
 mkdir "$work/ccache"
 # Lines of title code: every source and header under title/, tests included.
 title_lines=$(git -C "$work/clone" ls-files 'title/*.cpp' 'title/*.h' | (cd "$work/clone" && xargs cat) | wc -l)
+if [ "$lines" -gt 0 ]; then
+  scale=$(awk -v a="$lines" -v b="$title_lines" 'BEGIN {printf "%.3f", a / b}')
+fi
 
 echo "build benchmark: $commit, cores $cores, empty compiler cache, $title_lines lines of title code"
 start=$(date +%s)
@@ -72,5 +80,5 @@ BEGIN {
   printf "\ncold .ci/run: %.1f min wall, %.1f CPU-min (builds: %.1f min wall, %.1f CPU-min)\n", wall / 60, cpu_all / 60, build_wall / 60, build_cpu / 60
   printf "title code: %d lines; its share of the builds: native %.0f%%, windows %.0f%%: %.1f CPU-min\n", lines, sn * 100, sw * 100, title_cpu / 60
   printf "CPU-minutes per 1,000 lines of title code: %.2f (title steps only), %.2f (whole run)\n", per_kloc, cpu_all / 60 / kloc
-  printf "projected at %d times the title code: %.0f CPU-min, %.0f min wall on these cores\n", scale, (cpu_all + extra_cpu) / 60, (wall + extra_cpu / speed) / 60
+  printf "projected at %.2f times the title code: %.0f CPU-min, %.0f min wall on these cores\n", scale, (cpu_all + extra_cpu) / 60, (wall + extra_cpu / speed) / 60
 }'
