@@ -378,3 +378,21 @@ namespace components {
 inline constexpr uint32_t kModelRecordDrawAt = dispatch::TitleEntry(14, 0xCD4);
 
 }  // namespace components
+
+namespace components {
+
+// Per-hero state-15 components.
+inline constexpr uint32_t kAttachGuardAnimationComponentAt = dispatch::TitleEntry(14, 0xCD5);
+inline constexpr uint32_t kAttachVariantSwapComponentAt = dispatch::TitleEntry(14, 0xCD6);
+inline constexpr uint32_t kAttachHeroParticleComponentAt = dispatch::TitleEntry(14, 0xCD7);
+inline constexpr uint32_t kAttachHeroMarkComponentAt = dispatch::TitleEntry(14, 0xCD8);
+inline constexpr uint32_t kAttachHeroTimerComponentAt = dispatch::TitleEntry(14, 0xCD9);
+inline constexpr uint32_t kGuardAnimationHitAt = dispatch::TitleEntry(14, 0xCDA);
+inline constexpr uint32_t kVariantSwapUpdateAt = dispatch::TitleEntry(14, 0xCDB);
+inline constexpr uint32_t kHeroItemPairConstructAt = dispatch::TitleEntry(14, 0xCDC);
+inline constexpr uint32_t kGuardAnimationConstructAt = dispatch::TitleEntry(14, 0xCDD);
+inline constexpr uint32_t kVariantSwapConstructAt = dispatch::TitleEntry(14, 0xCDE);
+// The variant swap's sparks between two model nodes (the component behaviours' routine).
+inline constexpr uint32_t kVariantSwapEmitNodeSparksAt = dispatch::TitleEntry(15, 0xCC8);
+
+}  // namespace components
