@@ -79,3 +79,9 @@ inline constexpr uint32_t kHeroTimerTypeOffset = 0xCC800;
 inline constexpr uint32_t kHeroItemPairTypeOffset = 0xCC900;
 
 }  // namespace components
+
+namespace components {
+
+inline constexpr uint32_t kHeroTrailBurstTypeOffset = 0xCCA00;
+
+}  // namespace components

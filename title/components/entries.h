@@ -396,3 +396,11 @@ inline constexpr uint32_t kVariantSwapConstructAt = dispatch::TitleEntry(14, 0xC
 inline constexpr uint32_t kVariantSwapEmitNodeSparksAt = dispatch::TitleEntry(15, 0xCC8);
 
 }  // namespace components
+
+namespace components {
+
+// Hero trail burst component; its stop test is the component behaviours' routine.
+inline constexpr uint32_t kAttachHeroTrailBurstComponentAt = dispatch::TitleEntry(14, 0xCDF);
+inline constexpr uint32_t kHeroTrailBurstIsInterruptedAt = dispatch::TitleEntry(15, 0xCC9);
+
+}  // namespace components
