@@ -342,6 +342,21 @@ inline constexpr uint32_t kBoxSweepDamageInBoxAt = dispatch::TitleEntry(14, 0xCA
 
 namespace components {
 
+// One-shot burst components.
+inline constexpr uint32_t kAttachBurstEffectComponentAt = 0x33085;
+inline constexpr uint32_t kAttachBurstEffectComponentBAt = dispatch::TitleEntry(14, 0xB90);
+inline constexpr uint32_t kBurstEffectComponentConstructAt = dispatch::TitleEntry(14, 0xB91);
+inline constexpr uint32_t kBurstEffectComponentBConstructAt = dispatch::TitleEntry(14, 0xB92);
+// The timed appearance component's per-step operation and its re-application of the owner.
+inline constexpr uint32_t kTypedComponentMUpdateAt = dispatch::TitleEntry(14, 0xB93);
+inline constexpr uint32_t kTypedComponentMReapplyAt = dispatch::TitleEntry(14, 0xB94);
+// The fading step it runs while ending, of the component behaviours.
+inline constexpr uint32_t kTypedComponentMFadeStepAt = dispatch::TitleEntry(15, 0xB90);
+
+}  // namespace components
+
+namespace components {
+
 // Model-sample, piece-scatter and script-start components.
 inline constexpr uint32_t kAttachModelPointSampleComponentAt = dispatch::TitleEntry(14, 0xCC8);
 inline constexpr uint32_t kModelPointSampleConstructAt = dispatch::TitleEntry(14, 0xCC9);

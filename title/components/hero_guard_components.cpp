@@ -4,6 +4,7 @@
 #include "title/components/attach.h"
 #include "title/components/component_classes.h"
 #include "title/components/component_types.h"
+#include "title/components/hero_state_components.h"
 #include "title/components/kind_classes.h"
 #include "title/components/model_sample_components.h"
 #include "title/components/slot_calls.h"
@@ -38,12 +39,6 @@ constexpr Entry<0x162571, Cdecl, uint32_t(uint32_t object, int32_t offset, uint3
 constexpr Entry<kVariantSwapEmitNodeSparksAt, Thiscall, void(uint32_t self, int32_t mode)> kSwapEmitNodeSparks;
 
 constexpr int32_t kGuardStateFifteen = 15;
-constexpr uint32_t kGuardHeroPlayerIndex = 872;
-constexpr uint32_t kGuardHeroCurrentState = 1872;
-constexpr uint32_t kGuardHeroPendingState = 1880;
-constexpr uint32_t kGuardPlayerSlots = 0x44A820;
-constexpr uint32_t kGuardPlayerSlotSize = 184;
-constexpr uint32_t kGuardPlayerSlotCount = 2;
 constexpr uint32_t kGuardRenderColourSlot = 10;
 constexpr uint32_t kGuardRenderSwitchSlot = 8;
 constexpr uint32_t kGuardColour = 0x64000032;
@@ -67,13 +62,13 @@ constexpr GuardTrailArgs kGuardTrails[4] = {
 uint32_t GuardHeroOf(X86Context& c, uint32_t component) {
   return kGuardHandleGet(c, component + offsetof(RegisteredObject, owner));
 }
-int32_t GuardCurrentState(uint32_t hero) { return int32_t(memory::Load32(hero + kGuardHeroCurrentState)); }
+int32_t GuardCurrentState(uint32_t hero) { return int32_t(memory::Load32(hero + kHeroCurrentStateOffset)); }
 
 // The hero index in the hero's player slot; -1 for a player index outside the two slots.
 int32_t GuardHeroIndex(uint32_t hero) {
-  const uint32_t player = memory::Load32(hero + kGuardHeroPlayerIndex);
-  if (player >= kGuardPlayerSlotCount) return -1;
-  return int32_t(memory::Load32(kGuardPlayerSlots + kGuardPlayerSlotSize * player));
+  const uint32_t player = memory::Load32(hero + kHeroPlayerIndexOffset);
+  if (player >= kHeroPlayerSlotCount) return -1;
+  return int32_t(memory::Load32(kHeroPlayerSlots + kHeroPlayerSlotSize * player));
 }
 
 bool GuardHeroTest(uint32_t hero, int32_t index) {
@@ -82,7 +77,7 @@ bool GuardHeroTest(uint32_t hero, int32_t index) {
 
 // Active, in state 15, and no change to another state pending.
 bool GuardStays(uint32_t hero, uint8_t flags) {
-  const int32_t pending = int32_t(memory::Load32(hero + kGuardHeroPendingState));
+  const int32_t pending = int32_t(memory::Load32(hero + kHeroPendingStateOffset));
   return (flags & 1) && GuardCurrentState(hero) == kGuardStateFifteen && (pending == kGuardStateFifteen || pending == -1);
 }
 

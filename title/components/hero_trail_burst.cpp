@@ -4,6 +4,7 @@
 #include "title/components/attach.h"
 #include "title/components/component_classes.h"
 #include "title/components/component_types.h"
+#include "title/components/hero_state_components.h"
 #include "title/components/model_sample_components.h"
 #include "title/components/slot_calls.h"
 #include "title/core/game_object.h"
@@ -31,11 +32,6 @@ constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kBurstTrailSin;
 constexpr Entry<kHeroTrailBurstIsInterruptedAt, Thiscall, bool(uint32_t self)> kBurstTrailIsInterrupted;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kBurstTrailOperatorDelete;
 
-constexpr uint32_t kBurstTrailHeroPlayerIndex = 872;
-constexpr uint32_t kBurstTrailHeroCurrentState = 1872;
-constexpr uint32_t kBurstTrailPlayerSlots = 0x44A820;
-constexpr uint32_t kBurstTrailPlayerSlotSize = 184;
-constexpr uint32_t kBurstTrailPlayerSlotCount = 2;
 constexpr int32_t kBurstTrailHero = 4;
 constexpr uint32_t kBurstTrailRenderSwitchSlot = 8;
 constexpr uint8_t kBurstTrailStartFlags = 0x1F;
@@ -213,11 +209,11 @@ void HeroTrailBurstComponent::Step(X86Context& c, uint32_t self) {
 }
 
 bool AttachHeroTrailBurstComponent(X86Context& c, uint32_t owner) {
-  const uint32_t player = memory::Load32(owner + kBurstTrailHeroPlayerIndex);
-  const int32_t hero = player < kBurstTrailPlayerSlotCount
-                           ? int32_t(memory::Load32(kBurstTrailPlayerSlots + kBurstTrailPlayerSlotSize * player))
+  const uint32_t player = memory::Load32(owner + kHeroPlayerIndexOffset);
+  const int32_t hero = player < kHeroPlayerSlotCount
+                           ? int32_t(memory::Load32(kHeroPlayerSlots + kHeroPlayerSlotSize * player))
                            : -1;
-  if (hero != kBurstTrailHero || memory::Load32(owner + kBurstTrailHeroCurrentState) != 0) return false;
+  if (hero != kBurstTrailHero || memory::Load32(owner + kHeroCurrentStateOffset) != 0) return false;
   return AttachGetOrAdd(c, owner, kBurstTrailClass.typeId(), sizeof(HeroTrailBurstComponent),
                         [&](uint32_t at) { return HeroTrailBurstComponent::Construct(c, at, owner); });
 }

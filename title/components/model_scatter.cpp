@@ -6,6 +6,7 @@
 #include "title/components/attach.h"
 #include "title/components/component_classes.h"
 #include "title/components/component_types.h"
+#include "title/components/hero_state_components.h"
 #include "title/components/kind_classes.h"
 #include "title/components/slot_calls.h"
 #include "title/core/game_object.h"
@@ -34,11 +35,6 @@ constexpr uint32_t kScatterHeroBit = 0x100000;
 constexpr int32_t kScatterGuardedHero = 4;
 constexpr uint32_t kScatterChoiceRange = 100;
 constexpr uint32_t kScatterChoiceHalf = 50;
-// The hero's player index and the players' slots, whose first word is the hero index.
-constexpr uint32_t kScatterHeroPlayerIndex = 872;
-constexpr uint32_t kScatterPlayerSlots = 0x44A820;
-constexpr uint32_t kScatterPlayerSlotSize = 184;
-constexpr uint32_t kScatterPlayerSlotCount = 2;
 
 uint32_t ScatterDelete(X86Context& c, uint32_t self, uint32_t flags) {
   ModelScatterComponent::Destroy(c, self);
@@ -110,9 +106,9 @@ bool AttachModelScatterComponent(X86Context& c, uint32_t owner, float param1, fl
   if (kScatterModelSectionEnd(c, model) <= 0) return false;
   if (uint32_t(kScatterGetStateMask(c, owner)) & kScatterHeroBit) {
     const uint32_t hero = kScatterDynamicCast(c, owner, 0, kGameObjectTypeRecord, core::kHeroCharacterType, 0);
-    const uint32_t player = hero ? memory::Load32(hero + kScatterHeroPlayerIndex) : kScatterPlayerSlotCount;
-    const int32_t index = player < kScatterPlayerSlotCount
-                              ? int32_t(memory::Load32(kScatterPlayerSlots + kScatterPlayerSlotSize * player))
+    const uint32_t player = hero ? memory::Load32(hero + kHeroPlayerIndexOffset) : kHeroPlayerSlotCount;
+    const int32_t index = player < kHeroPlayerSlotCount
+                              ? int32_t(memory::Load32(kHeroPlayerSlots + kHeroPlayerSlotSize * player))
                               : -1;
     if (index == kScatterGuardedHero && kScatterFindHeld(c, hero, kScatterHeldClassType)) return false;
   }

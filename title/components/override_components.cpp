@@ -4,12 +4,19 @@
 
 #include "title/components/override_components.h"
 
+#include "host/runtime/fpu.h"
 #include "title/components/attach.h"
+#include "title/components/burst_effect_components.h"
+#include "title/components/component_tables.h"
 #include "title/components/early_component_tables.h"
+#include "title/components/effect_support.h"
 #include "title/components/entries.h"
 #include "title/components/marker_components.h"
 #include "title/components/slot_calls.h"
 #include "title/core/game_object.h"
+#include "title/core/progress.h"
+#include "title/math/matrix.h"
+#include "title/math/vector.h"
 
 namespace components {
 
@@ -28,7 +35,28 @@ constexpr Entry<0x22B41, Thiscall, uint32_t(uint32_t self)> kScriptRefWithWordCo
 constexpr Entry<0x22B9D, Thiscall, uint32_t(uint32_t self, uint32_t source)> kScriptRefWithWordAssign;
 constexpr Entry<0x6945D, Thiscall, void(uint32_t self)> kOverrideScriptRefDestroy;
 
+constexpr Entry<0x22C99, Cdecl, uint32_t(uint32_t out)> kTypedMRandomPointInUnitSphere;
+constexpr Entry<0xE7AED, Cdecl, uint32_t()> kTypedMRandomNext;
+constexpr Entry<0x40A70, Cdecl,
+                void(float x, float y, float z, float size, uint32_t a, uint32_t b, uint32_t cc, float value)>
+    kTypedMSpawnEffectBurst;
+constexpr Entry<kTypedComponentMFadeStepAt, Thiscall, void(uint32_t self)> kTypedMFadeStep;
+constexpr Entry<0xCE33B, Cdecl, void(uint32_t object)> kTypedMCallObjectHooks;
+constexpr Entry<0xCDF6F, Cdecl, void(uint32_t object, uint32_t key)> kTypedMReadDefinitionProperties;
+constexpr Entry<0xCDCAC, Cdecl, void(uint32_t object, uint32_t key)> kTypedMReadDefinitionLinks;
+constexpr Entry<0xCF475, Cdecl, void(uint32_t object, uint32_t key)> kTypedMLoadDefinitionResources;
+
 constexpr uint32_t kOverrideHighBits = 0x1E;
+constexpr uint32_t kTypedMDefeated = 0x800000;
+constexpr int32_t kTypedMParticleSteps = 10;
+constexpr int32_t kTypedMPasses = 30;
+constexpr int32_t kTypedMClosingSteps = 30;
+constexpr uint32_t kTypedMHeroKind = 6;
+constexpr int32_t kTypedMHeroEndState = 12;
+constexpr uint32_t kTypedMPlayerSlotBytes = 184;
+constexpr uint32_t kTypedMPlayerSlotHero = 0x6C;
+constexpr uint32_t kTypedMHeroStateOffset = 1872;  // the hero's current state number
+constexpr uint32_t kTypedMRestartPose = 18;
 constexpr uint32_t kOverrideSlotModel = 35;
 constexpr uint32_t kOverrideSlotHookHolder = 10;
 
@@ -53,8 +81,12 @@ uint32_t TypedMDeleting(X86Context& c, uint32_t self, uint32_t flags) {
 COMPONENT_OWNED_TABLE(kScriptHookComponentTable, "ScriptHookComponent",
                       (&guest::Thunk<&ScriptHookDeleting, Thiscall>),
                       TypeLocatorOf(kScriptHookComponentTypeRecord.kAddress));
-COMPONENT_OWNED_TABLE(kTypedComponentMTable, "TypedComponentM", (&guest::Thunk<&TypedMDeleting, Thiscall>),
-                      TypeLocatorOf(kTypedComponentMTypeRecord.kAddress));
+// The component list runs slot 1 each step with its step record, which the update does not read.
+uint8_t TypedMStep(X86Context& c, uint32_t self, uint32_t) { return TypedComponentM::Update(c, self) ? 1 : 0; }
+const dispatch::OwnedVtable kTypedComponentMTable =
+    ComponentTable("TypedComponentM", TypeLocatorOf(kTypedComponentMTypeRecord.kAddress),
+                   {{kComponentStepSlot, &guest::Thunk<&TypedMStep, Thiscall>},
+                    {kDeletingDestructorSlot, &guest::Thunk<&TypedMDeleting, Thiscall>}});
 
 }  // namespace
 
@@ -133,5 +165,114 @@ void TypedComponentM::Destroy(X86Context& c, uint32_t self) {
     DeleteComponent(c, companion);
   kOverrideScriptRefDestroy(c, self + offsetof(TypedComponentM, hook));
 }
+
+namespace {
+
+uint32_t TypedMTemplate(uint32_t k) { return kTypedComponentMTemplates + k * kTypedComponentMTemplateBytes; }
+
+// True when the global mode is on and a player of hero kind 6 is defeated or in state 12.
+bool TypedMHeroEnded(X86Context& c) {
+  if (GlobalModeByte.Get() == 0) return false;
+  for (int32_t i = 0; i < core::PlayerCount.Get(); ++i) {
+    const uint32_t slot = core::kPlayerSlots + kTypedMPlayerSlotBytes * uint32_t(i);
+    const uint32_t hero = memory::Load32(slot + kTypedMPlayerSlotHero);
+    if (hero == 0 || memory::Load32(slot) != kTypedMHeroKind) continue;
+    if ((uint32_t(kOverrideGetStateMask(c, hero)) & kTypedMDefeated) ||
+        int32_t(memory::Load32(hero + kTypedMHeroStateOffset)) == kTypedMHeroEndState)
+      return true;
+  }
+  return false;
+}
+
+// The opening particles: 30 passes from a point above the owner that wanders a random step
+// each pass; the first template on even passes along a drooping random direction, the second
+// on every pass.
+void TypedMParticles(X86Context& c, uint32_t owner) {
+  math::Vec3f point = memory::Ref<math::Vec3f>(CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotPosition));
+  point.z = float(fpu::Round(point.z + CallObjectSlot<double(uint32_t)>(c, owner, core::kSlotHeight)));
+  const double directionScale = kTypedComponentMDirectionScale(), stepScale = kTypedComponentMStepScale();
+  for (int32_t pass = 0; pass < kTypedMPasses; ++pass) {
+    const math::Vec3f a = DrawRandomVector<0x22C99>(c);
+    const double drop =
+        fpu::Round(fpu::Round(double(kTypedMRandomNext(c) & 0xFFFF) * kTypedComponentMDropScale()) +
+                   kTypedComponentMDropBase());
+    const math::Vec3f direction = {float(fpu::Round(a.x * directionScale)), float(fpu::Round(a.y * directionScale)),
+                                   float(fpu::Round(fpu::Round(a.z * directionScale) - drop))};
+    const math::Vec3f b = DrawRandomVector<0x22C99>(c);
+    point = {float(fpu::Round(point.x + fpu::Round(b.x * stepScale))),
+             float(fpu::Round(point.y + fpu::Round(b.y * stepScale))),
+             float(fpu::Round(point.z + fpu::Round(b.z * stepScale)))};
+    if (pass % 2 == 0) EmitParticle(c, TypedMTemplate(0), point, direction);
+    EmitParticle(c, TypedMTemplate(1), point, memory::Ref<math::Vec3f>(kSharedZeroVectorAt));
+  }
+}
+
+}  // namespace
+
+bool TypedComponentM::Update(X86Context& c, uint32_t self) {
+  if (TypedMHeroEnded(c)) {
+    Reapply(c, self);
+    DeleteComponent(c, self);
+    return false;
+  }
+  TypedComponentM& m = memory::Ref<TypedComponentM>(self);
+  // The count before this step's decrement decides, so that the particles run ten steps.
+  const int32_t before = m.counter;
+  m.counter = before - 1;
+  if (before > m.duration - kTypedMParticleSteps) TypedMParticles(c, OverrideOwner(c, self));
+  if (!m.ended && (m.counter <= 0 || (uint32_t(kOverrideGetStateMask(c, OverrideOwner(c, self))) & kTypedMDefeated))) {
+    const math::Vec3f p =
+        memory::Ref<math::Vec3f>(CallObjectSlot<uint32_t(uint32_t)>(c, OverrideOwner(c, self), core::kSlotPosition));
+    kTypedMSpawnEffectBurst(c, p.x, p.y, p.z, kTypedComponentMBurstSize(), TypedMTemplate(2), TypedMTemplate(3),
+                            TypedMTemplate(4), 0.0f);
+    m.ended = 1;
+    m.counter = kTypedMClosingSteps;
+    Reapply(c, self);
+  }
+  if (m.ended) {
+    kTypedMFadeStep(c, self);
+    if (m.counter < 1) DeleteComponent(c, self);
+  }
+  return true;
+}
+GUEST_ROUTINE(kTypedComponentMUpdateAt, TypedComponentM::Update, Thiscall);
+
+void TypedComponentM::Reapply(X86Context& c, uint32_t self) {
+  const bool defeated = uint32_t(kOverrideGetStateMask(c, OverrideOwner(c, self))) & kTypedMDefeated;
+  uint32_t owner = OverrideOwner(c, self);
+  CallObjectSlot<void(uint32_t)>(c, CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotRender), 0);
+  kTypedMCallObjectHooks(c, OverrideOwner(c, self));
+  owner = OverrideOwner(c, self);
+  CallObjectSlot<void(uint32_t)>(c, CallObjectSlot<uint32_t(uint32_t)>(c, owner, 39), 0);
+  // The owner's own definition, by its definition name.
+  owner = OverrideOwner(c, self);
+  const uint32_t key = memory::Ref<core::GameObject>(owner).name;
+  kTypedMReadDefinitionProperties(c, owner, key);
+  kTypedMReadDefinitionLinks(c, OverrideOwner(c, self), key);
+  kTypedMLoadDefinitionResources(c, OverrideOwner(c, self), key);
+  owner = OverrideOwner(c, self);
+  const TypedComponentM& m = memory::Ref<TypedComponentM>(self);
+  CallObjectSlot<void(uint32_t, uint32_t)>(c, CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotRender), 8,
+                                           m.savedRenderWord);
+  if (defeated) {
+    guest::StackFrame frame(c);
+    auto transform = frame.New<math::Matrix43>();
+    transform->m[0][0] = transform->m[1][1] = transform->m[2][2] = 1.0f;
+    const uint32_t model = CallObjectSlot<uint32_t(uint32_t)>(c, OverrideOwner(c, self), kOverrideSlotModel);
+    const uint32_t poser = CallObjectSlot<uint32_t(uint32_t)>(c, model, 6);
+    CallObjectSlot<void(uint32_t, uint32_t, uint32_t)>(c, poser, 1, kTypedMRestartPose, transform.address);
+  }
+  // The motion values: the current one written back, the full one divided by the size factor.
+  auto values = [&] { return CallObjectSlot<uint32_t(uint32_t)>(c, OverrideOwner(c, self), 40); };
+  const double current = CallObjectSlot<double(uint32_t)>(c, values(), 9);
+  const double full = CallObjectSlot<double(uint32_t)>(c, values(), 7);
+  const double inverse = fpu::Round(1.0 / m.sizeFactor);
+  CallObjectSlot<void(uint32_t, float)>(c, values(), 10, float(current));
+  CallObjectSlot<void(uint32_t, float)>(c, values(), 8, float(fpu::Round(full * inverse)));
+  const uint32_t model = CallObjectSlot<uint32_t(uint32_t)>(c, OverrideOwner(c, self), kOverrideSlotModel);
+  CallObjectSlot<void(uint32_t, uint32_t)>(c, CallObjectSlot<uint32_t(uint32_t)>(c, model, 8), 3,
+                                           self + offsetof(TypedComponentM, hook));
+}
+GUEST_ROUTINE(kTypedComponentMReapplyAt, TypedComponentM::Reapply, Thiscall);
 
 }  // namespace components

@@ -1,10 +1,17 @@
 #include "title/components/override_components.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "title/components/burst_effect_components.h"
 #include "title/components/entries.h"
 #include "title/components/test_components.h"
 #include "title/core/game_object.h"
+#include "title/core/progress.h"
+#include "title/math/matrix.h"
+#include "title/math/vector.h"
 
 namespace components {
 namespace {
@@ -111,6 +118,223 @@ TEST_F(OverrideComponentTest, TypedComponentMRecordsAndRestoresScaleAndProperty)
   DeleteComponent(c, m);
   EXPECT_EQ(scale, 2.0f);
   EXPECT_EQ(property, 3.0f);
+}
+
+// An owner for the timed appearance component's steps: its render part, model object,
+// script source and value object are fakes that log what is done to them, in order.
+class TypedComponentMStepTest : public ComponentFixture {
+ protected:
+  void SetUp() override {
+    ComponentFixture::SetUp();
+    Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t o) { return memory::Ref<core::GameObject>(o).StateMask(); });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x22B41, [](uint32_t r) {
+      memory::FillGuest(r, 0, sizeof(ScriptRefWithWord));
+      return r;
+    });
+    Fake<Thiscall, void(uint32_t)>(0x6945D, [](uint32_t) {});
+    memory::Ref<core::GameObject>(owner).position = {1.0f, 2.0f, 3.0f};
+    memory::Ref<core::GameObject>(owner).name = 0x4321;
+    const uint32_t part = Member({{0, ComponentTestEntry(50)}, {7, ComponentTestEntry(51)}, {8, ComponentTestEntry(52)}});
+    Fake<Thiscall, void(uint32_t)>(ComponentTestEntry(50), [this](uint32_t) { Log("render reset"); });
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(51), [](uint32_t) { return 0x5555u; });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(ComponentTestEntry(52), [this](uint32_t, uint32_t w) {
+      Log("render word " + std::to_string(w));
+    });
+    const uint32_t poser = Member({{1, ComponentTestEntry(53)}});
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(ComponentTestEntry(53), [this](uint32_t, uint32_t pose, uint32_t t) {
+      const math::Matrix43& m = memory::Ref<math::Matrix43>(t);
+      Log("pose " + std::to_string(pose) + (m.m[0][0] == 1.0f && m.m[1][1] == 1.0f && m.m[2][2] == 1.0f ? " unit" : ""));
+    });
+    const uint32_t hookTaker = Member({{3, ComponentTestEntry(54)}});
+    Fake<Thiscall, void(uint32_t, uint32_t)>(ComponentTestEntry(54), [this](uint32_t, uint32_t hook) {
+      Log(hook == component + offsetof(TypedComponentM, hook) ? "hook" : "other hook");
+    });
+    const uint32_t model = Member({{6, ComponentTestEntry(55)}, {8, ComponentTestEntry(56)}});
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(55), [poser](uint32_t) { return poser; });
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(56), [hookTaker](uint32_t) { return hookTaker; });
+    const uint32_t script = Member({{0, ComponentTestEntry(57)}});
+    Fake<Thiscall, void(uint32_t)>(ComponentTestEntry(57), [this](uint32_t) { Log("script reset"); });
+    const uint32_t values = Member({{7, ComponentTestEntry(58)}, {8, ComponentTestEntry(59)}, {9, ComponentTestEntry(60)},
+                                    {10, ComponentTestEntry(61)}});
+    Fake<Thiscall, double(uint32_t)>(ComponentTestEntry(58), [](uint32_t) { return 6.0; });
+    Fake<Thiscall, void(uint32_t, float)>(ComponentTestEntry(59), [this](uint32_t, float v) { fullSet = v; });
+    Fake<Thiscall, double(uint32_t)>(ComponentTestEntry(60), [](uint32_t) { return 5.0; });
+    Fake<Thiscall, void(uint32_t, float)>(ComponentTestEntry(61), [this](uint32_t, float v) {
+      currentSet = v;
+      Log("values");
+    });
+    OwnerSlot(4, ComponentTestEntry(62));
+    OwnerSlot(5, ComponentTestEntry(63));
+    OwnerSlot(7, ComponentTestEntry(64));
+    OwnerSlot(14, ComponentTestEntry(62));
+    OwnerSlot(15, ComponentTestEntry(63));
+    Fake<Thiscall, void(uint32_t, float)>(ComponentTestEntry(62), [](uint32_t, float) {});
+    Fake<Thiscall, double(uint32_t)>(ComponentTestEntry(63), [](uint32_t) { return 1.0; });
+    Fake<Thiscall, double(uint32_t)>(ComponentTestEntry(64), [](uint32_t) { return 4.0; });
+    auto slotReturning = [this](uint32_t slot, uint32_t k, uint32_t object) {
+      OwnerSlot(slot, ComponentTestEntry(k));
+      Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(k), [object](uint32_t) { return object; });
+    };
+    slotReturning(35, 65, model);
+    slotReturning(38, 66, part);
+    slotReturning(39, 67, script);
+    slotReturning(40, 68, values);
+    Fake<Cdecl, void(uint32_t)>(0xCE33B, [this](uint32_t o) { Log(o == owner ? "hooks" : "hooks of another"); });
+    for (auto [at, what] : {std::pair{0xCDF6Fu, "properties"}, {0xCDCACu, "links"}, {0xCF475u, "resources"}})
+      Fake<Cdecl, void(uint32_t, uint32_t)>(at, [this, what = std::string(what)](uint32_t o, uint32_t key) {
+        Log(what + (o == owner && key == 0x4321 ? "" : " of another"));
+      });
+    // Particles: directions from the sphere draw, one emission record per template.
+    Fake<Cdecl, uint32_t(uint32_t)>(0x22C99, [](uint32_t out) {
+      memory::Ref<math::Vec3f>(out) = {0.5f, 0.0f, 0.0f};
+      return out;
+    });
+    Fake<Cdecl, uint32_t()>(0xE7AED, []() { return 0u; });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t, uint32_t, float) {
+      if (def == kTypedComponentMTemplates) ++emitsA;
+      if (def == kTypedComponentMTemplates + kTypedComponentMTemplateBytes) ++emitsB;
+    });
+    Fake<Cdecl, void(float, float, float, float, uint32_t, uint32_t, uint32_t, float)>(
+        0x40A70, [this](float x, float, float, float size, uint32_t a, uint32_t b, uint32_t t3, float value) {
+          const uint32_t t = kTypedComponentMTemplates;
+          const uint32_t n = kTypedComponentMTemplateBytes;
+          Log(x == 1.0f && size == kTypedComponentMBurstSize() && a == t + 2 * n && b == t + 3 * n &&
+                      t3 == t + 4 * n && value == 0.0f
+                  ? "burst"
+                  : "odd burst");
+        });
+    Fake<Thiscall, void(uint32_t)>(kTypedComponentMFadeStepAt, [this](uint32_t) { ++fades; });
+  }
+  uint32_t Member(std::initializer_list<std::pair<uint32_t, uint32_t>> slots) {
+    const uint32_t object = Alloc(16);
+    std::vector<uint32_t> table(12, 0);
+    for (auto [slot, at] : slots) table[slot] = at;
+    const uint32_t vtable = Alloc(4 * 12);
+    for (uint32_t i = 0; i < table.size(); ++i) memory::Store32(vtable + 4 * i, table[i]);
+    memory::Store32(object, vtable);
+    return object;
+  }
+  void OwnerSlot(uint32_t slot, uint32_t at) { memory::Store32(ownerTable + 4 * slot, at); }
+  void Log(const std::string& what) { events.push_back(what); }
+  void Build(int32_t duration, float size) {
+    component = Alloc(sizeof(TypedComponentM));
+    Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t, float)>(kTypedComponentMConstructAt, component, owner,
+                                                                 duration, size);
+    ASSERT_TRUE(AddOrDelete(c, owner, component));
+  }
+  bool Step() {
+    emitsA = emitsB = 0;
+    events.clear();
+    return Call<Thiscall, bool(uint32_t)>(kTypedComponentMUpdateAt, component);
+  }
+  bool Gone() const { return Attached(owner).empty(); }
+
+  uint32_t component = 0;
+  std::vector<std::string> events;
+  int emitsA = 0, emitsB = 0, fades = 0;
+  float fullSet = 0.0f, currentSet = 0.0f;
+};
+
+// Duration 5: particles on all five steps, the closing burst where the counter reaches 0
+// (the owner re-applied then), thirty fading steps, and the end.
+TEST_F(TypedComponentMStepTest, AShortRunEmitsThroughoutThenClosesAndFades) {
+  Build(5, 2.0f);
+  for (int step = 1; step <= 5; ++step) {
+    SCOPED_TRACE(step);
+    EXPECT_TRUE(Step());
+    EXPECT_EQ(emitsA, 15);
+    EXPECT_EQ(emitsB, 30);
+    EXPECT_EQ(memory::Ref<TypedComponentM>(component).counter, step < 5 ? 5 - step : 30);
+  }
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), "burst");
+  EXPECT_EQ(memory::Ref<TypedComponentM>(component).ended, 1);
+  EXPECT_EQ(fades, 1);
+  int steps = 5;
+  while (!Gone() && steps < 100) {
+    EXPECT_TRUE(Step());
+    EXPECT_EQ(std::count(events.begin(), events.end(), "burst"), 0);
+    ++steps;
+  }
+  EXPECT_EQ(steps, 35);
+  EXPECT_EQ(fades, 31);
+  EXPECT_EQ(freed, std::vector<uint32_t>{component});
+}
+
+// The component list's step (slot 1, with its step record) runs the update.
+TEST_F(TypedComponentMStepTest, TheListsStepSlotRunsTheUpdate) {
+  Build(100, 2.0f);
+  const uint32_t esp = c.esp;
+  const uint32_t step = memory::Load32(memory::Load32(component) + 4);
+  EXPECT_EQ((guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t)>(c, step, component, 0u)), 1);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(memory::Ref<TypedComponentM>(component).counter, 99);
+  EXPECT_EQ(emitsB, 30);
+}
+
+// A long run emits on its first ten steps only, and closes early when the owner is defeated.
+TEST_F(TypedComponentMStepTest, ALongRunEmitsTenStepsAndClosesOnDefeat) {
+  Build(100, 2.0f);
+  int emitting = 0;
+  for (int step = 1; step <= 20; ++step) {
+    EXPECT_TRUE(Step());
+    if (emitsB) ++emitting;
+  }
+  EXPECT_EQ(emitting, 10);
+  EXPECT_TRUE(events.empty());
+  memory::Ref<core::GameObject>(owner).stateMaskLow = 0x800000;
+  EXPECT_TRUE(Step());
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), "burst");
+  EXPECT_EQ(memory::Ref<TypedComponentM>(component).counter, 30);
+  EXPECT_TRUE(Step());
+  EXPECT_EQ(std::count(events.begin(), events.end(), "burst"), 0);
+}
+
+// Re-applying resets the render part, runs the hooks, resets the script source, re-reads the
+// owner's definition, restores the render word, restarts pose 18 only for a defeated owner,
+// writes the motion values back (the full one over the size factor) and hands the hook over.
+TEST_F(TypedComponentMStepTest, ReapplyRestoresTheOwnerInOrder) {
+  Build(100, 2.0f);
+  for (uint32_t mask : {0u, 0x800000u}) {
+    memory::Ref<core::GameObject>(owner).stateMaskLow = mask;
+    events.clear();
+    Call<Thiscall, void(uint32_t)>(kTypedComponentMReapplyAt, component);
+    std::vector<std::string> expected = {"render reset", "hooks", "script reset", "properties", "links",
+                                         "resources", "render word 21845"};
+    if (mask) expected.push_back("pose 18 unit");
+    expected.insert(expected.end(), {"values", "hook"});
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(currentSet, 5.0f);
+    EXPECT_EQ(fullSet, 3.0f);
+  }
+}
+
+// In the global mode, a player of hero kind 6 that is defeated or in state 12 ends the
+// component at once, after re-applying the owner; other heroes do not.
+TEST_F(TypedComponentMStepTest, TheGlobalModeEndsItForHeroKindSix) {
+  const uint32_t hero = Alloc(2048);
+  memory::Store32(hero, MakeVtable({}));
+  const uint32_t slot = core::kPlayerSlots + 184;
+  core::PlayerCount.Set(2);
+  memory::Store32(slot + 0x6C, hero);
+  GlobalModeByte.Set(1);
+  struct Case {
+    uint32_t kind, mask, state;
+    bool ends;
+  } cases[] = {{6, 0, 12, true}, {6, 0x800000, 0, true}, {6, 0, 11, false}, {5, 0x800000, 12, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.kind * 100 + k.state);
+    Build(100, 2.0f);
+    memory::Store32(slot, k.kind);
+    memory::Ref<core::GameObject>(hero).stateMaskLow = k.mask;
+    memory::Store32(hero + 1872, k.state);
+    EXPECT_EQ(Step(), !k.ends);
+    EXPECT_EQ(Gone(), k.ends);
+    EXPECT_EQ(!events.empty() && events.front() == "render reset", k.ends);
+    EXPECT_EQ(emitsB, k.ends ? 0 : 30);
+    if (!Gone()) DeleteComponent(c, component);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
 #include "title/components/component_types.h"
+#include "title/components/hero_state_components.h"
 #include "title/components/registered_object.h"
 
 namespace components {
@@ -57,9 +58,9 @@ static_assert(sizeof(HeroFlagsComponent) == 24);
 COMPONENT_TYPE_RECORD(kHeroFlagsComponentType, 0xB8100, ".?AVHeroFlagsComponent@@");
 uint32_t HeroFlagsComponentVtable();
 
-// The hero's own fields: the refill byte and the player index, and the player records.
+// The hero's own refill byte (its player index is with the hero state components), and the
+// player records.
 inline constexpr uint32_t kHeroRefillActiveOffset = 0x3D4;
-inline constexpr uint32_t kHeroPlayerIndexOffset = 0x368;
 inline constexpr uint32_t kRefillPlayerSlots = 0x44A820;
 inline constexpr uint32_t kRefillPlayerSlotSize = 184;
 inline constexpr uint32_t kPlayerSlotEnergyOffset = 0x44;  // the ceiling follows it

@@ -1,0 +1,198 @@
+// One-shot burst components and their factories.
+
+#include "title/components/burst_effect_components.h"
+
+#include <algorithm>
+
+#include "host/runtime/fpu.h"
+#include "title/components/attach.h"
+#include "title/components/early_component_tables.h"
+#include "title/components/entries.h"
+#include "title/components/marker_components.h"
+#include "title/components/slot_calls.h"
+#include "title/components/value_records.h"
+#include "title/core/game_object.h"
+#include "title/math/vector.h"
+
+namespace components {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+namespace {
+
+constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kOneShotBaseConstruct;
+constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kOneShotHandleGet;
+constexpr Entry<0x2BDFB, Thiscall, uint32_t(uint32_t self, uint32_t source)> kOneShotCopyHandle;
+constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kOneShotReleaseLinks;
+constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kOneShotModelSectionEnd;
+constexpr Entry<0xE7AED, Cdecl, uint32_t()> kOneShotRandomNext;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kOneShotGetStateMask;
+constexpr Entry<0x2BE1A, Thiscall,
+                uint32_t(uint32_t self, uint32_t centre, float extra, uint32_t halfExtents, uint32_t angle)>
+    kOneShotOrientedRect;
+constexpr Entry<0x41365, Cdecl, void(int32_t count, float x, float y, float z, float vx, float vy, float vz)>
+    kOneShotCompositeEffect;
+// The section-debris routines of the effects code, one per rigid-body class.
+using OneShotDebrisSig = void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading,
+                            uint32_t unused, int32_t count, float scale, float pushOut);
+constexpr Entry<0x3FA8E, Cdecl, OneShotDebrisSig> kOneShotSectionDebris;
+constexpr Entry<0x3FBAD, Cdecl, OneShotDebrisSig> kOneShotSectionDebrisB;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kOneShotFindPackItem;
+constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kOneShotPlaySoundAt;
+constexpr Entry<kSpawnPuffEffectAt, Cdecl, void(uint32_t position, float ignored)> kOneShotSpawnPuff;
+
+constexpr uint32_t kOneShotFootprintBit = 0x2000;
+constexpr int32_t kOneShotCompositeCount = 10;
+constexpr int32_t kOneShotCompositeCountB = 2;
+
+uint32_t OneShotSlot(X86Context& c, uint32_t object, uint32_t slot) {
+  return CallObjectSlot<uint32_t(uint32_t)>(c, object, slot);
+}
+double OneShotSlotFloat(X86Context& c, uint32_t object, uint32_t slot) {
+  return CallObjectSlot<double(uint32_t)>(c, object, slot);
+}
+// A 16-bit draw as a fraction 0..1.
+double OneShotFraction(X86Context& c) {
+  return fpu::Round(double(kOneShotRandomNext(c) & 0xFFFF) * kBurstRandomScale());
+}
+
+// A random offset on the owner's collision rectangle, turned by its heading: a point inside
+// it, or, one time in four, on the rim across its second axis.
+void OneShotFootprintOffset(X86Context& c, uint32_t owner, Vec3f& p) {
+  guest::StackFrame frame(c);
+  const uint32_t rect = frame.Alloc(sizeof(OrientedRect));
+  const uint32_t centre = frame.Alloc(8);
+  const uint32_t angle = uint16_t(OneShotSlot(c, owner, core::kSlotHeading));
+  kOneShotOrientedRect(c, rect, centre, 0.0f, owner + offsetof(core::GameObject, rectHalfSize), angle);
+  const OrientedRect r = memory::Ref<OrientedRect>(rect);
+  const double u = OneShotFraction(c);
+  const double v = OneShotFraction(c);
+  const bool rim = (kOneShotRandomNext(c) & 0xFFFF) > 0xC000;
+  const double ta = fpu::Round(fpu::Round(u + u) - 1.0);
+  double tb = fpu::Round(fpu::Round(v + v) - 1.0);
+  if (rim) tb = tb < 0.0 ? -1.0 : 1.0;
+  float half[2];
+  memory::CopyFromGuest(half, rect + offsetof(OrientedRect, halfExtents), sizeof(half));
+  const double along = fpu::Round(ta * half[0]);
+  const double across = fpu::Round(tb * half[1]);
+  p.x = float(fpu::Round(p.x + fpu::Round(fpu::Round(r.axisB[0] * along) + fpu::Round(r.axisA[0] * across))));
+  p.y = float(fpu::Round(p.y + fpu::Round(fpu::Round(r.axisB[1] * along) + fpu::Round(r.axisA[1] * across))));
+}
+
+// One horizontal offset: a fraction centred on 0, times the owner's radius and the spread.
+double OneShotRadialOffset(X86Context& c, uint32_t owner) {
+  const double t = fpu::Round(fpu::Round(OneShotFraction(c) * 2.0) - 1.0);
+  const double radius = OneShotSlotFloat(c, owner, core::kSlotRadius);
+  return fpu::Round(fpu::Round(t * radius) * kBurstSpreadScale());
+}
+
+// The whole life of either class; `b` selects the second one's smaller effect, its debris
+// routine and no sound.
+void RunOneShot(X86Context& c, uint32_t self, int32_t limit, bool b) {
+  const uint32_t first = kOneShotHandleGet(c, self + offsetof(RegisteredObject, owner));
+  const uint32_t model = OneShotSlot(c, OneShotSlot(c, first, core::kSlotRender), 1);
+  const int32_t debrisCount = std::min(kOneShotModelSectionEnd(c, model), limit);
+
+  guest::StackFrame frame(c);
+  const uint32_t handle = frame.Alloc(4);
+  kOneShotCopyHandle(c, handle, self + offsetof(RegisteredObject, owner));
+  auto ownerNow = [&] { return kOneShotHandleGet(c, handle); };
+
+  const int32_t passes = 15 + int32_t((kOneShotRandomNext(c) & 0xFFFF) % 10);
+  for (int32_t i = 0; i < passes; ++i) {
+    uint32_t owner = ownerNow();
+    Vec3f p = memory::Ref<Vec3f>(OneShotSlot(c, owner, core::kSlotPosition));
+    const double size = memory::Ref<core::GameObject>(owner).drawHeight;
+    const double lift = fpu::Round(fpu::Round(size * OneShotFraction(c)) * kBurstHeightScale());
+    p.z = float(fpu::Round(p.z + lift));
+    owner = ownerNow();
+    if (uint32_t(kOneShotGetStateMask(c, owner)) & kOneShotFootprintBit) {
+      OneShotFootprintOffset(c, owner, p);
+    } else {
+      const double dx = OneShotRadialOffset(c, owner);
+      const double dy = OneShotRadialOffset(c, ownerNow());
+      p.x = float(fpu::Round(p.x + dx));
+      p.y = float(fpu::Round(p.y + dy));
+    }
+    kOneShotCompositeEffect(c, b ? kOneShotCompositeCountB : kOneShotCompositeCount, p.x, p.y, p.z, 0.0f, 0.0f, 0.0f);
+  }
+
+  // The debris: sections of the owner's model as it stands, at scale 1.0.
+  uint32_t owner = ownerNow();
+  const uint32_t pose = OneShotSlot(c, owner, core::kSlotAnimation);
+  const uint32_t pieces = OneShotSlot(c, OneShotSlot(c, owner, core::kSlotRender), 1);
+  const Vec3f at = memory::Ref<Vec3f>(OneShotSlot(c, owner, core::kSlotPosition));
+  const int32_t heading = int16_t(OneShotSlot(c, owner, core::kSlotHeading));
+  if (b)
+    kOneShotSectionDebrisB(c, pieces, pose, at.x, at.y, at.z, heading, 0u, debrisCount, 1.0f, 0.0f);
+  else
+    kOneShotSectionDebris(c, pieces, pose, at.x, at.y, at.z, heading, 0u, debrisCount, 1.0f, 0.0f);
+
+  if (!b) {
+    const uint32_t item = kOneShotFindPackItem(c, kBurstSoundPack, kBurstSoundItem, 1);
+    const Vec3f s = memory::Ref<Vec3f>(OneShotSlot(c, ownerNow(), core::kSlotPosition));
+    kOneShotPlaySoundAt(c, item, s.x, s.y, s.z, 1.0f);
+  }
+  DeleteComponent(c, self);
+  kOneShotReleaseLinks(c, handle);
+}
+
+uint32_t OneShotDeleting(X86Context& c, uint32_t self, uint32_t flags) {
+  return EarlyComponentDeletingDestructor(c, self, flags, BurstEffectComponentVtable());
+}
+uint32_t OneShotBDeleting(X86Context& c, uint32_t self, uint32_t flags) {
+  return EarlyComponentDeletingDestructor(c, self, flags, BurstEffectComponentBVtable());
+}
+
+COMPONENT_OWNED_TABLE(kBurstEffectComponentTable, "BurstEffectComponent", (&guest::Thunk<&OneShotDeleting, Thiscall>),
+                      TypeLocatorOf(kBurstEffectComponentTypeRecord.kAddress));
+COMPONENT_OWNED_TABLE(kBurstEffectComponentBTable, "BurstEffectComponentB",
+                      (&guest::Thunk<&OneShotBDeleting, Thiscall>),
+                      TypeLocatorOf(kBurstEffectComponentBTypeRecord.kAddress));
+
+}  // namespace
+
+uint32_t BurstEffectComponentVtable() { return kBurstEffectComponentTable.address(); }
+uint32_t BurstEffectComponentBVtable() { return kBurstEffectComponentBTable.address(); }
+
+uint32_t BurstEffectComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, int32_t limit) {
+  kOneShotBaseConstruct(c, self, owner);
+  memory::Store32(self, BurstEffectComponentVtable());
+  RunOneShot(c, self, limit, false);
+  return self;
+}
+GUEST_ROUTINE(kBurstEffectComponentConstructAt, BurstEffectComponent::Construct, Thiscall);
+
+uint32_t BurstEffectComponentB::Construct(X86Context& c, uint32_t self, uint32_t owner, int32_t limit) {
+  kOneShotBaseConstruct(c, self, owner);
+  memory::Store32(self, BurstEffectComponentBVtable());
+  RunOneShot(c, self, limit, true);
+  return self;
+}
+GUEST_ROUTINE(kBurstEffectComponentBConstructAt, BurstEffectComponentB::Construct, Thiscall);
+
+bool AttachBurstEffectComponent(X86Context& c, uint32_t owner, int32_t limit) {
+  if (GlobalModeByte.Get() != 0) {
+    guest::StackFrame frame(c);
+    auto point = frame.New<Vec3f>();
+    *point = memory::Ref<Vec3f>(OneShotSlot(c, owner, core::kSlotPosition));
+    const double height = OneShotSlotFloat(c, owner, core::kSlotHeight);
+    point->z = float(fpu::Round(point->z + fpu::Round(height * kBurstPuffLift())));
+    kOneShotSpawnPuff(c, point.address, kBurstPuffSize());
+    return false;
+  }
+  return AttachOneShot(c, sizeof(BurstEffectComponent),
+                       [&](uint32_t at) { return BurstEffectComponent::Construct(c, at, owner, limit); });
+}
+GUEST_ROUTINE(kAttachBurstEffectComponentAt, AttachBurstEffectComponent, Cdecl);
+
+bool AttachBurstEffectComponentB(X86Context& c, uint32_t owner, int32_t limit) {
+  return AttachOneShot(c, sizeof(BurstEffectComponentB),
+                       [&](uint32_t at) { return BurstEffectComponentB::Construct(c, at, owner, limit); });
+}
+GUEST_ROUTINE(kAttachBurstEffectComponentBAt, AttachBurstEffectComponentB, Cdecl);
+
+}  // namespace components
