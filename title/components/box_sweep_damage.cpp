@@ -33,7 +33,8 @@ constexpr uint32_t kSweepLastHit = kBoxSweepHitCapacity - 1;
 uint32_t BoxSweepVtableOf();
 const ComponentClass kBoxSweepClass(
     "BoxSweepDamageComponent", kBoxSweepDamageTypeOffset,
-    {{kDeletingDestructorSlot, &guest::Thunk<&PlainComponentDeleteOf<&BoxSweepVtableOf>, Thiscall>}});
+    {{kBoxSweepUpdateSlot, &guest::Thunk<&BoxSweepDamageComponent::Update, Thiscall>},
+     {kDeletingDestructorSlot, &guest::Thunk<&PlainComponentDeleteOf<&BoxSweepVtableOf>, Thiscall>}});
 
 uint32_t BoxSweepVtableOf() { return kBoxSweepClass.vtable(); }
 

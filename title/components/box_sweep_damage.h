@@ -13,6 +13,8 @@
 namespace components {
 
 inline constexpr uint32_t kBoxSweepHitCapacity = 32;
+inline constexpr uint32_t kBoxSweepRingSegments = 24;
+inline constexpr uint32_t kBoxSweepUpdateSlot = 1;  // the per-step operation
 
 struct BoxSweepDamageComponent {
   RegisteredObject base;
@@ -20,16 +22,24 @@ struct BoxSweepDamageComponent {
   float maxHalfSize;                     // +16
   uint32_t hits[kBoxSweepHitCapacity];   // +20
   uint32_t hitCount;                     // +148
-  uint32_t slots[24];                    // +152
+  uint32_t slots[kBoxSweepRingSegments];  // +152: the ring's trail pairs
 
   static uint32_t Construct(X86Context& c, uint32_t self, uint32_t owner, float maxHalfSize);
   static void DamageInBox(X86Context& c, uint32_t self);
+  static bool Update(X86Context& c, uint32_t self, uint32_t record);  // grows the ring, ends at the limit
 };
 static_assert(sizeof(BoxSweepDamageComponent) == 248 && offsetof(BoxSweepDamageComponent, hitCount) == 148);
 
 // The height tolerance and the damage amount (the title's data, stand-ins until located).
 GUEST_UNLOCATED_VALUE(float, kBoxSweepHeightTolerance, 14, 0xC0D00, 40.0f);
 GUEST_UNLOCATED_VALUE(float, kBoxSweepDamage, 14, 0xC0D04, 10.0f);
+
+// The ring's growth per step and height above the owner (the title's data, stand-ins).
+GUEST_UNLOCATED_VALUE(float, kSweepRingStep, 14, 0xCD300, 8.0f);     // SparkStep
+GUEST_UNLOCATED_VALUE(float, kSweepRingHeight, 14, 0xCD304, 1.0f);   // RingHeight
+// The particle template thrown around the ring, a template of the effects code built at
+// start-up (not located).
+GUEST_UNLOCATED_DATA(kRingEffectDef, 17, 0xCC000, 256);
 
 bool AttachBoxSweepDamageComponent(X86Context& c, uint32_t owner, float maxHalfSize);
 

@@ -59,3 +59,29 @@ inline constexpr uint32_t TypeLocatorOf(uint32_t record) {
   inline constexpr uint32_t name = decltype(name##Record)::kAddress
 
 }  // namespace components
+
+namespace components {
+
+inline constexpr uint32_t kModelPointSampleTypeOffset = 0xCC000;
+inline constexpr uint32_t kPieceScatterTypeOffset = 0xCC100;
+inline constexpr uint32_t kScriptStartTypeOffset = 0xCC200;
+inline constexpr uint32_t kModelScatterTypeOffset = 0xCC300;
+
+}  // namespace components
+
+namespace components {
+
+inline constexpr uint32_t kGuardAnimationTypeOffset = 0xCC400;
+inline constexpr uint32_t kVariantSwapTypeOffset = 0xCC500;
+inline constexpr uint32_t kHeroParticleTypeOffset = 0xCC600;
+inline constexpr uint32_t kHeroMarkTypeOffset = 0xCC700;
+inline constexpr uint32_t kHeroTimerTypeOffset = 0xCC800;
+inline constexpr uint32_t kHeroItemPairTypeOffset = 0xCC900;
+
+}  // namespace components
+
+namespace components {
+
+inline constexpr uint32_t kHeroTrailBurstTypeOffset = 0xCCA00;
+
+}  // namespace components

@@ -369,11 +369,76 @@ inline constexpr uint32_t kTypedComponentMStartAt = dispatch::TitleEntry(15, 0xC
 
 namespace components {
 
+// Model-sample, piece-scatter and script-start components.
+inline constexpr uint32_t kAttachModelPointSampleComponentAt = dispatch::TitleEntry(14, 0xCC8);
+inline constexpr uint32_t kModelPointSampleConstructAt = dispatch::TitleEntry(14, 0xCC9);
+inline constexpr uint32_t kModelPointSampleAdjustHitAt = dispatch::TitleEntry(14, 0xCCA);
+inline constexpr uint32_t kAttachPieceScatterComponentAt = dispatch::TitleEntry(14, 0xCCB);
+inline constexpr uint32_t kPieceScatterConstructAt = dispatch::TitleEntry(14, 0xCCC);
+inline constexpr uint32_t kAttachScriptStartComponentAt = dispatch::TitleEntry(14, 0xCCD);
+inline constexpr uint32_t kScriptStartConstructAt = dispatch::TitleEntry(14, 0xCCE);
+inline constexpr uint32_t kModelPointSampleDestroyAt = dispatch::TitleEntry(14, 0xCCF);
+
+}  // namespace components
+
+namespace components {
+
 // Beam chain component.
 inline constexpr uint32_t kAttachBeamChainComponentAt = 0x36B02;
 inline constexpr uint32_t kBeamChainConstructAt = dispatch::TitleEntry(14, 0xCB4);
 inline constexpr uint32_t kBeamChainDestroyAt = 0x31F50;
 inline constexpr uint32_t kBeamChainCollectTargetsAt = 0x3201E;
 inline constexpr uint32_t kBeamChainUpdateAt = 0x322EB;
+
+}  // namespace components
+
+namespace components {
+
+// Model scatter component.
+inline constexpr uint32_t kAttachModelScatterComponentAt = dispatch::TitleEntry(14, 0xCD0);
+inline constexpr uint32_t kModelScatterConstructAt = dispatch::TitleEntry(14, 0xCD1);
+inline constexpr uint32_t kModelScatterDestroyAt = dispatch::TitleEntry(14, 0xCD2);
+// The hero's search of its held objects (the hero's routine, not located).
+inline constexpr uint32_t kHeroFindHeldObjectOfTypeAt = dispatch::TitleEntry(25, 0xCC8);
+
+}  // namespace components
+
+namespace components {
+
+// The box sweep's per-step ring.
+inline constexpr uint32_t kBoxSweepUpdateAt = dispatch::TitleEntry(14, 0xCD3);
+
+}  // namespace components
+
+namespace components {
+
+// The model record component's drawing.
+inline constexpr uint32_t kModelRecordDrawAt = dispatch::TitleEntry(14, 0xCD4);
+
+}  // namespace components
+
+namespace components {
+
+// Per-hero state-15 components.
+inline constexpr uint32_t kAttachGuardAnimationComponentAt = dispatch::TitleEntry(14, 0xCD5);
+inline constexpr uint32_t kAttachVariantSwapComponentAt = dispatch::TitleEntry(14, 0xCD6);
+inline constexpr uint32_t kAttachHeroParticleComponentAt = dispatch::TitleEntry(14, 0xCD7);
+inline constexpr uint32_t kAttachHeroMarkComponentAt = dispatch::TitleEntry(14, 0xCD8);
+inline constexpr uint32_t kAttachHeroTimerComponentAt = dispatch::TitleEntry(14, 0xCD9);
+inline constexpr uint32_t kGuardAnimationHitAt = dispatch::TitleEntry(14, 0xCDA);
+inline constexpr uint32_t kVariantSwapUpdateAt = dispatch::TitleEntry(14, 0xCDB);
+inline constexpr uint32_t kHeroItemPairConstructAt = dispatch::TitleEntry(14, 0xCDC);
+inline constexpr uint32_t kGuardAnimationConstructAt = dispatch::TitleEntry(14, 0xCDD);
+inline constexpr uint32_t kVariantSwapConstructAt = dispatch::TitleEntry(14, 0xCDE);
+// The variant swap's sparks between two model nodes (the component behaviours' routine).
+inline constexpr uint32_t kVariantSwapEmitNodeSparksAt = dispatch::TitleEntry(15, 0xCC8);
+
+}  // namespace components
+
+namespace components {
+
+// Hero trail burst component; its stop test is the component behaviours' routine.
+inline constexpr uint32_t kAttachHeroTrailBurstComponentAt = dispatch::TitleEntry(14, 0xCDF);
+inline constexpr uint32_t kHeroTrailBurstIsInterruptedAt = dispatch::TitleEntry(15, 0xCC9);
 
 }  // namespace components

@@ -34,7 +34,8 @@ const dispatch::OwnedVtable kRecordArrayTable("RecordArray",
 
 uint32_t ModelRecordDelete(X86Context& c, uint32_t self, uint32_t flags);
 const ComponentClass kModelRecordClass("ModelRecordComponent", kModelRecordTypeOffset,
-                                       {{kDeletingDestructorSlot, &guest::Thunk<&ModelRecordDelete, Thiscall>}});
+                                       {{kModelRecordDrawSlot, &guest::Thunk<&ModelRecordComponent::Draw, Thiscall>},
+                                        {kDeletingDestructorSlot, &guest::Thunk<&ModelRecordDelete, Thiscall>}});
 uint32_t ModelRecordDelete(X86Context& c, uint32_t self, uint32_t flags) {
   ModelRecordComponent::Destroy(c, self);
   if (flags & 1) kRecordsOperatorDelete(c, self);

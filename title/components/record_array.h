@@ -36,7 +36,21 @@ struct ModelRecordComponent {
 
   static uint32_t Construct(X86Context& c, uint32_t self, uint32_t owner);
   static void Destroy(X86Context& c, uint32_t self);
+  static void Draw(X86Context& c, uint32_t self);  // draws every entry at the owner
 };
+
+// An entry: the model to draw and how it sits on the owner's current model section.
+struct ModelRecord {
+  uint32_t model;
+  uint32_t modelArg;
+  float rotation[9];  // Matrix33
+  float poseParam;
+  float lift;         // along the second row of the entry's transform
+};
+static_assert(sizeof(ModelRecord) == kRecordSize);
+
+// The component slot of the draw walk (no argument).
+inline constexpr uint32_t kModelRecordDrawSlot = 0;
 static_assert(sizeof(ModelRecordComponent) == 32);
 
 bool AttachModelRecordComponent(X86Context& c, uint32_t owner, uint32_t record);

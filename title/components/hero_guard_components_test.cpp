@@ -1,0 +1,279 @@
+#include "title/components/hero_guard_components.h"
+
+#include <vector>
+
+#include "title/components/model_sample_components.h"
+#include "title/components/test_component_owner.h"
+
+namespace components {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+
+constexpr uint32_t kHeroGuardTestPlayerSlots = 0x44A820;
+constexpr uint32_t kHeroGuardTestRandomNextAt = 0xE7AED;
+constexpr uint32_t kHeroGuardTestFindItemAt = 0x53968;
+constexpr uint32_t kHeroGuardTestPushBlendedAt = 0x1455F;
+constexpr uint32_t kHeroGuardTestTrailAt = 0x33914;
+constexpr uint32_t kHeroGuardTestForwardAt = 0x59BAA;
+constexpr uint32_t kHeroGuardTestCosAt = 0x3748B;
+constexpr uint32_t kHeroGuardTestSinAt = 0x37520;
+constexpr uint32_t kHeroGuardTestParticleRefAt = 0x2BEB9;
+constexpr uint32_t kHeroGuardTestGameTick = 0x2AFD58;
+constexpr uint32_t HeroGuardTestEntry(uint32_t k) { return dispatch::TitleEntry(21, 0xCDC + k); }
+
+class HeroGuardTest : public testing_owner::ComponentOwnerTest {
+ protected:
+  void SetUp() override {
+    ComponentOwnerTest::SetUp();
+    hero = Alloc(2048);
+    memory::Store32(hero, ownerVtable);
+    memory::Store32(hero + 872, 1);                // player 1
+    memory::Store32(hero + 1872, 15);
+    memory::Store32(hero + 1880, 0xFFFFFFFF);      // nothing pending
+    const uint32_t definition = Alloc(8);
+    memory::Store32(hero + kGuardHeroDefinition, definition);
+    memory::Store32(definition, AllocString("hero_pack"));
+    SetHeroIndex(4);
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kHeroGuardTestFindItemAt, [this](uint32_t pack, uint32_t name,
+                                                                                          uint32_t load) {
+      EXPECT_EQ(pack, memory::Load32(memory::Load32(hero + kGuardHeroDefinition)));
+      EXPECT_EQ(load, 1u);
+      const uint32_t item = Alloc(8);
+      memory::Store32(item + 4, 10 + uint32_t(names.size()));  // the animation's length
+      names.push_back(name);
+      return item;
+    });
+    memory::Store32(renderVtable + 4 * 10, HeroGuardTestEntry(0));
+    memory::Store32(renderVtable + 4 * 8, HeroGuardTestEntry(1));
+    Fake<Thiscall, void(uint32_t, uint32_t)>(HeroGuardTestEntry(0), [this](uint32_t, uint32_t w) { colours.push_back(w); });
+    Fake<Thiscall, void(uint32_t, int32_t)>(HeroGuardTestEntry(1), [this](uint32_t, int32_t m) { switches.push_back(m); });
+    Fake<Cdecl, uint32_t()>(kHeroGuardTestRandomNextAt, [this]() {
+      const uint32_t r = randoms[size_t(draws) % randoms.size()];
+      ++draws;
+      return r;
+    });
+  }
+  void SetHeroIndex(uint32_t index) { memory::Store32(kHeroGuardTestPlayerSlots + 184, index); }
+  bool Attach(uint32_t at) { return Call<Cdecl, bool(uint32_t)>(at, hero); }
+
+  uint32_t hero = 0;
+  int draws = 0;
+  std::vector<uint32_t> randoms{0};
+  std::vector<uint32_t> names, colours;
+  std::vector<int32_t> switches;
+};
+
+TEST_F(HeroGuardTest, EachFactoryAttachesOnlyForItsHeroInStateFifteen) {
+  Fake<Thiscall, uint32_t(uint32_t)>(kHeroGuardTestParticleRefAt, [](uint32_t at) { return at; });
+  struct Case {
+    uint32_t at, hero;
+  };
+  const Case cases[] = {{kAttachGuardAnimationComponentAt, 4}, {kAttachVariantSwapComponentAt, 3},
+                        {kAttachHeroParticleComponentAt, 6}, {kAttachHeroMarkComponentAt, 1},
+                        {kAttachHeroTimerComponentAt, 2}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.hero);
+    attached.clear();
+    SetHeroIndex(k.hero == 4 ? 3 : 4);
+    EXPECT_FALSE(Attach(k.at));
+    SetHeroIndex(k.hero);
+    memory::Store32(hero + 1872, 14);
+    EXPECT_FALSE(Attach(k.at));
+    memory::Store32(hero + 1872, 15);
+    EXPECT_TRUE(Attach(k.at));
+    ASSERT_EQ(attached.size(), 1u);
+    EXPECT_EQ(memory::Load8(attached[0] + 12) & 0x0F, 1);  // active, the next bits clear
+  }
+  // Several guards, marks and swaps; one particle component that a second attach re-arms.
+  SetHeroIndex(1);
+  EXPECT_TRUE(Attach(kAttachHeroMarkComponentAt));
+  SetHeroIndex(6);
+  attached.clear();
+  ASSERT_TRUE(Attach(kAttachHeroParticleComponentAt));
+  memory::Store8(attached[0] + 12, 0x10);
+  EXPECT_FALSE(Attach(kAttachHeroParticleComponentAt));
+  EXPECT_EQ(attached.size(), 1u);
+  EXPECT_EQ(memory::Load8(attached[0] + 12), 0x11);
+}
+
+TEST_F(HeroGuardTest, TimerStampsFourTicksAheadAndSwitchesTheRenderPart) {
+  PlantU32(kHeroGuardTestGameTick, 100);
+  SetHeroIndex(2);
+  ASSERT_TRUE(Attach(kAttachHeroTimerComponentAt));
+  const HeroTimerComponent& t = memory::Ref<HeroTimerComponent>(attached[0]);
+  EXPECT_EQ((std::vector<int32_t>{t.stamps[0], t.stamps[1], t.stamps[2], t.stamps[3]}),
+            (std::vector<int32_t>{102, 104, 106, 108}));
+  EXPECT_EQ(switches, std::vector<int32_t>{2});
+  EXPECT_EQ(memory::Load8(hero + kGuardHeroTimerFlag), 1);
+}
+
+class HeroGuardHitTest : public HeroGuardTest {
+ protected:
+  void SetUp() override {
+    HeroGuardTest::SetUp();
+    ASSERT_TRUE(Attach(kAttachGuardAnimationComponentAt));
+    guard = attached[0];
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(
+        kHeroGuardTestPushBlendedAt, [this](uint32_t player, uint32_t clip, float blend, uint32_t flags) {
+          EXPECT_EQ(player, hero + 164);
+          EXPECT_EQ(blend, kGuardBlend());
+          EXPECT_EQ(flags, 2050u);
+          pushed.push_back(clip);
+          return 1u;
+        });
+    Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t,
+                     float, float)>(
+        kHeroGuardTestTrailAt, [this](uint32_t o, uint32_t n, uint32_t x2, uint32_t x3, uint32_t len, float w, uint32_t r,
+                                      uint32_t g, uint32_t b, uint32_t a, float cv, float pw) {
+          EXPECT_EQ(o, hero);
+          EXPECT_EQ(w, kGuardTrailWidth());
+          EXPECT_EQ((std::vector<float>{cv, pw}), (std::vector<float>{1.0f, 1.0f}));
+          trails.push_back({n, x2, x3, len, r, g, b, a});
+          return true;
+        });
+    source = Alloc(2048);
+    memory::Store32(source, ownerVtable);
+    Fake<Cdecl, double(uint32_t, uint32_t)>(kHeroGuardTestForwardAt, [this](uint32_t o, uint32_t) {
+      EXPECT_EQ(o, hero);
+      return ahead;
+    });
+  }
+  uint32_t Hit(float amount, uint8_t flagsA, uint8_t flagsB) {
+    const uint32_t record = Alloc(sizeof(ComponentHitRecord));
+    ComponentHitRecord& r = memory::Ref<ComponentHitRecord>(record);
+    r.source = source;
+    r.amount = amount;
+    r.flagsA = flagsA;
+    r.flagsB = flagsB;
+    Call<Thiscall, void(uint32_t, uint32_t)>(Slot(guard, kComponentHitSlot), guard, record);
+    return record;
+  }
+  float Amount(uint32_t record) { return memory::Ref<ComponentHitRecord>(record).amount; }
+  GuardAnimationComponent& G() { return memory::Ref<GuardAnimationComponent>(guard); }
+  uint32_t StoredIndex() { return (G().flags >> 1) & 7; }
+
+  uint32_t guard = 0, source = 0;
+  double ahead = 100.0;
+  std::vector<uint32_t> pushed;
+  std::vector<std::vector<uint32_t>> trails;
+};
+
+TEST_F(HeroGuardHitTest, AGuardAnimationSkipsTheStoredIndexWhichThenAdvancesAndWraps) {
+  struct Case {
+    uint32_t stored;
+    std::vector<uint32_t> draws;
+    uint32_t played, storedAfter;
+  };
+  const Case cases[] = {{0, {5, 7}, 2, 3},       // 5 mod 5 = 0 is the stored one: drawn again
+                        {2, {9}, 4, 0},          // 4 wraps to 0
+                        {4, {4, 14, 3}, 3, 4}};  // 4 is excluded twice
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.stored);
+    G().flags = uint8_t(1 | (k.stored << 1));
+    G().guardCounter = 0;
+    randoms = k.draws;
+    draws = 0;
+    trails.clear();
+    Hit(5.0f, 0x20, 0);
+    EXPECT_EQ(draws, int(k.draws.size()));
+    EXPECT_EQ(pushed.back(), G().guardAnims[k.played]);
+    EXPECT_EQ(StoredIndex(), k.storedAfter);
+    const uint32_t length = memory::Load32(G().guardAnims[k.played] + 4);
+    EXPECT_EQ(G().guardCounter, int32_t(length));
+    const uint32_t n = 2 * length;
+    EXPECT_EQ(trails, (std::vector<std::vector<uint32_t>>{{n, 4, 6, 2500, 64, 15, 15, 50},
+                                                          {n, 5, 7, 2500, 64, 15, 15, 50},
+                                                          {n, 6, 2, 1250, 102, 102, 0, 50},
+                                                          {n, 7, 3, 1250, 102, 102, 0, 50}}));
+  }
+  EXPECT_EQ(colours, (std::vector<uint32_t>(3, 0x64000032)));
+  // The animation names come in order from the hero's pack.
+  EXPECT_EQ(names.size(), 5u);
+  EXPECT_EQ(names[0], kGuardAnimNames);
+  EXPECT_EQ(names[4], kGuardAnimNames + 4 * 32);
+}
+
+TEST_F(HeroGuardHitTest, HitsFromAheadAreCancelledOrReduced) {
+  G().guardCounter = 5;  // an animation runs: only the guard test
+  Fake<Thiscall, uint16_t(uint32_t)>(OwnerSlotAt(3), [](uint32_t) { return uint16_t(0); });
+  Fake<Cdecl, double(int32_t)>(kHeroGuardTestCosAt, [](int32_t) { return 1.0; });
+  Fake<Cdecl, double(int32_t)>(kHeroGuardTestSinAt, [](int32_t) { return 0.0; });
+  math::Vec3f motion{0, 0, 0};
+  const uint32_t member = Alloc(16), memberTable = Alloc(32);
+  memory::Store32(member, memberTable);
+  memory::Store32(memberTable + 4 * 5, HeroGuardTestEntry(2));
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(HeroGuardTestEntry(2), [&](uint32_t, uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = motion;
+    return out;
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(34), [&](uint32_t) { return member; });
+  struct Case {
+    double ahead;
+    uint8_t flagsA, flagsB;
+    uint32_t moving;
+    float motionX;
+    float amount;
+  };
+  const float reduced = float(8.0 * kGuardReduce());
+  const Case cases[] = {
+      {double(kGuardReach()) + 1, 0, 0x80, 0, 0, reduced},    // far ahead, reduce only
+      {double(kGuardReach()) + 1, 0, 0, 0, 0, 0.0f},          // far ahead: cancelled
+      {double(kGuardReach()) + 1, 0x20, 0, 0, 0, 8.0f},       // not guardable
+      {double(kGuardReach()), 0, 0, 0x40000000, -1, 0.0f},    // close, moving against the facing
+      {double(kGuardReach()), 0, 0, 0x40000000, 1, 8.0f},     // close, moving along it
+      {double(kGuardReach()), 0, 0, 0, -1, 8.0f},             // close, not a moving source
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.ahead);
+    ahead = k.ahead;
+    memory::Store32(source + 80, k.moving);
+    motion = {k.motionX, 0, 0};
+    EXPECT_EQ(Amount(Hit(8.0f, k.flagsA, k.flagsB)), k.amount);
+  }
+  EXPECT_TRUE(pushed.empty());
+  // Outside state 15, or with a change pending, the hit stays as it is.
+  memory::Store32(hero + 1880, 3);
+  ahead = double(kGuardReach()) + 1;
+  EXPECT_EQ(Amount(Hit(8.0f, 0, 0)), 8.0f);
+}
+
+TEST_F(HeroGuardTest, VariantSwapRestoresTheByteEmitsSparksAtSeventeenAndEndsOutsideTheState) {
+  SetHeroIndex(3);
+  memory::Store8(hero + kGuardHeroSwapByte, 6);
+  memory::Store8(hero + kGuardHeroVariantByte, 1);
+  ASSERT_TRUE(Attach(kAttachVariantSwapComponentAt));
+  const uint32_t swap = attached[0];
+  VariantSwapComponent& s = memory::Ref<VariantSwapComponent>(swap);
+  EXPECT_EQ(s.savedVariant, 6u);
+  EXPECT_EQ(names, (std::vector<uint32_t>{kSwapItemNamesB, kSwapItemNamesB + 32, kSwapItemNamesB + 64, kSwapSoundName}));
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played[0].emitter, hero);
+  std::vector<int32_t> sparks;
+  Fake<Thiscall, void(uint32_t, int32_t)>(kVariantSwapEmitNodeSparksAt, [&](uint32_t self, int32_t mode) {
+    EXPECT_EQ(self, swap);
+    sparks.push_back(mode);
+  });
+  auto update = [&]() { return Call<Thiscall, bool(uint32_t, uint32_t)>(Slot(swap, 1), swap, 0u); };
+  s.flags = 0x1F;
+  s.swapCounter = 17;
+  EXPECT_TRUE(update());
+  EXPECT_EQ(sparks, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(s.flags, 0x07);
+  EXPECT_EQ(s.swapCounter, 16);
+  s.swapCounter = 0;
+  memory::Store8(hero + kGuardHeroSwapByte, 9);
+  EXPECT_TRUE(update());
+  EXPECT_EQ(memory::Load8(hero + kGuardHeroSwapByte), 6);
+  EXPECT_EQ(s.flags, 0x01);
+  EXPECT_EQ(s.swapCounter, -1);
+  EXPECT_TRUE(update());  // negative: nothing
+  EXPECT_EQ(s.swapCounter, -1);
+  memory::Store32(hero + 1880, 8);
+  EXPECT_FALSE(update());
+  EXPECT_EQ(deleted, std::vector<uint32_t>{swap});
+}
+
+}  // namespace
+}  // namespace components

@@ -1,0 +1,223 @@
+#include "title/components/model_sample_components.h"
+
+#include "host/runtime/fpu.h"
+#include "title/components/attach.h"
+#include "title/components/component_classes.h"
+#include "title/components/pack_model.h"
+#include "title/components/particle_fountain.h"
+#include "title/components/slot_calls.h"
+#include "title/core/game_object.h"
+#include "title/math/vector.h"
+#include "title/script/entries.h"
+#include "title/script/script_manager.h"
+
+namespace components {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+
+constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kSampleHandleGet;
+constexpr Entry<0xE7AED, Cdecl, uint32_t()> kSampleRandomNext;
+constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kSampleModelSectionEnd;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kSampleGetStateMask;
+constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kSampleSetStateMask;
+constexpr Entry<0x47011, Cdecl, double()> kSampleGetAttackScale;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kSampleFindPackItem;
+constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kSamplePlaySoundAt;
+constexpr Entry<0x33085, Cdecl, bool(uint32_t owner, int32_t limit)> kSampleAttachBurstEffect;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kSampleOperatorNew;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kSampleOperatorDelete;
+constexpr Entry<0x22C99, Cdecl, uint32_t(uint32_t result)> kSampleRandomPointInUnitSphere;
+constexpr Entry<0xF59FB, Thiscall,
+                uint32_t(uint32_t self, float x, float y, float z, uint32_t packName, uint32_t itemName,
+                         uint32_t secondName, uint32_t maskLow, uint32_t maskHigh, uint32_t spawnFlags, uint32_t unused,
+                         float scale)>
+    kSampleRigidBodyUnposed;
+constexpr Entry<0xF4689, Thiscall, void(uint32_t self, uint32_t flags)> kSampleRigidBodyUpdateTransform;
+constexpr Entry<0x22AF6, Thiscall, uint32_t(uint32_t self, uint32_t source)> kStartScriptRefWithByteCopy;
+constexpr Entry<0x22B1F, Thiscall, void(uint32_t self)> kStartScriptRefWithByteDestroy;
+constexpr Entry<script::kScriptRefDtorAt, Thiscall, void(uint32_t self)> kStartScriptRefDestroy;
+constexpr guest::ImageConstant<float, 0x1B4948> kStartTicksPerSecond;
+
+constexpr uint32_t kSampleModelSlot = 1;       // the render part's model
+constexpr uint32_t kSampleValueObjectSlot = 40;
+constexpr uint32_t kSampleValueSlot = 7;
+constexpr uint32_t kSampleListRateSlot = 12;
+constexpr uint32_t kSampleFlaggedHigh = 0x48;  // state bits 35 and 38
+constexpr int32_t kSampleHitBurst = 30;
+constexpr uint32_t kPieceScatterCount = 6;
+constexpr uint32_t kPieceScatterSpawnFlags = 0x8506;
+constexpr uint32_t kPieceScatterTransformFlags = 0x600;
+constexpr uint32_t kStartPendingBit = 0x200000;
+constexpr uint32_t kStartScriptSourceSlot = 39;
+constexpr uint32_t kStartScriptNameSlot = 5;
+constexpr uint32_t kStartAiHolderSlot = 6;
+constexpr uint32_t kStartAiRaiseSlot = 4;
+constexpr uint32_t kStartScriptMode = 19;
+constexpr uint32_t kStartScriptRefWithByteSize = 20;
+
+uint32_t SampleSlot(X86Context& c, uint32_t object, uint32_t slot) {
+  return CallObjectSlot<uint32_t(uint32_t)>(c, object, slot);
+}
+
+// The model of an object's render part (0 when it has none).
+uint32_t SampleModelOf(X86Context& c, uint32_t object) {
+  return SampleSlot(c, SampleSlot(c, object, core::kSlotRender), kSampleModelSlot);
+}
+
+uint32_t SampleOwnerOf(X86Context& c, uint32_t component) {
+  return kSampleHandleGet(c, component + offsetof(RegisteredObject, owner));
+}
+
+uint32_t PointSampleDelete(X86Context& c, uint32_t self, uint32_t flags) {
+  ModelPointSampleComponent::Destroy(c, self);
+  if (flags & 1) kSampleOperatorDelete(c, self);
+  return self;
+}
+
+const ComponentClass kPointSampleClass(
+    "ModelPointSampleComponent", kModelPointSampleTypeOffset,
+    {{kComponentHitSlot, &guest::Thunk<&ModelPointSampleComponent::AdjustHit, Thiscall>},
+     {kDeletingDestructorSlot, &guest::Thunk<&PointSampleDelete, Thiscall>}});
+
+uint32_t PieceScatterVtableOf();
+const ComponentClass kPieceScatterClass(
+    "PieceScatterComponent", kPieceScatterTypeOffset,
+    {{kDeletingDestructorSlot, &guest::Thunk<&PlainComponentDeleteOf<&PieceScatterVtableOf>, Thiscall>}});
+uint32_t PieceScatterVtableOf() { return kPieceScatterClass.vtable(); }
+
+uint32_t ScriptStartVtableOf();
+const ComponentClass kScriptStartClass(
+    "ScriptStartComponent", kScriptStartTypeOffset,
+    {{kDeletingDestructorSlot, &guest::Thunk<&PlainComponentDeleteOf<&ScriptStartVtableOf>, Thiscall>}});
+uint32_t ScriptStartVtableOf() { return kScriptStartClass.vtable(); }
+
+}  // namespace
+
+uint32_t ModelPointSampleComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t a, uint32_t b,
+                                              uint32_t cc) {
+  ConstructComponentBase(c, self, owner, kPointSampleClass.vtable());
+  ModelPointSampleComponent& s = memory::Ref<ModelPointSampleComponent>(self);
+  s.sampleA = a;
+  s.sampleB = b;
+  s.sampleC = cc;
+  // Without a current section no index is drawn; the entries stay 0 rather than stale.
+  for (int32_t& i : s.pointIndex) i = 0;
+  const int32_t n = kSampleModelSectionEnd(c, SampleModelOf(c, owner));
+  for (uint32_t k = 0; k < kModelSampleCount; ++k) {
+    if (n <= 0) continue;
+    const uint32_t r = kSampleRandomNext(c) & 0xFFFF;
+    memory::Ref<ModelPointSampleComponent>(self).pointIndex[k] = int32_t(r % uint32_t(n));
+  }
+  return self;
+}
+GUEST_ROUTINE(kModelPointSampleConstructAt, ModelPointSampleComponent::Construct, Thiscall);
+
+void ModelPointSampleComponent::Destroy(X86Context& c, uint32_t self) {
+  memory::Store32(self, kPointSampleClass.vtable());
+  const uint32_t list = ComponentListOf(c, SampleOwnerOf(c, self));
+  CallObjectSlot<void(uint32_t, float)>(c, list, kSampleListRateSlot, 1.0f);
+  RegisteredObject::Destroy(c, self);
+}
+GUEST_ROUTINE(kModelPointSampleDestroyAt, ModelPointSampleComponent::Destroy, Thiscall);
+
+void ModelPointSampleComponent::AdjustHit(X86Context& c, uint32_t self, uint32_t record) {
+  const uint32_t owner = SampleOwnerOf(c, self);
+  const uint64_t mask = kSampleGetStateMask(c, owner);
+  ComponentHitRecord& r = memory::Ref<ComponentHitRecord>(record);
+  const uint32_t valueObject = SampleSlot(c, owner, kSampleValueObjectSlot);
+  if (uint32_t(mask >> 32) & kSampleFlaggedHigh) {
+    const double v = CallObjectSlot<double(uint32_t)>(c, valueObject, kSampleValueSlot);
+    const double factor = (r.flagsB & 2) ? kParamW1() : kFountainWobble();
+    memory::Ref<ComponentHitRecord>(record).amount = float(fpu::Round(v * factor));
+    memory::Ref<ComponentHitRecord>(record).flagsA |= 1;
+  } else {
+    const double v = CallObjectSlot<double(uint32_t)>(c, valueObject, kSampleValueSlot);
+    const double scaled = fpu::Round(v / kSampleGetAttackScale(c));
+    memory::Ref<ComponentHitRecord>(record).amount = float(fpu::Round(double(kRingTrailParamA()) + scaled));
+  }
+  const uint32_t sound = kSampleFindPackItem(c, kSampleHitSoundPack, kSampleHitSoundName, 1);
+  const math::Vec3f at = memory::Ref<math::Vec3f>(SampleSlot(c, owner, core::kSlotPosition));
+  kSamplePlaySoundAt(c, sound, at.x, at.y, at.z, 1.0f);
+  kSampleAttachBurstEffect(c, owner, kSampleHitBurst);
+  DeleteComponent(c, self);
+}
+GUEST_ROUTINE(kModelPointSampleAdjustHitAt, ModelPointSampleComponent::AdjustHit, Thiscall);
+
+bool AttachModelPointSampleComponent(X86Context& c, uint32_t owner, uint32_t a, uint32_t b, uint32_t cc) {
+  if (!a) return false;
+  if (!SampleModelOf(c, owner)) return false;
+  return AttachGetOrAdd(c, owner, kPointSampleClass.typeId(), sizeof(ModelPointSampleComponent), [&](uint32_t at) {
+    return ModelPointSampleComponent::Construct(c, at, owner, a, b, cc);
+  });
+}
+GUEST_ROUTINE(kAttachModelPointSampleComponentAt, AttachModelPointSampleComponent, Cdecl);
+
+uint32_t PieceScatterComponent::Construct(X86Context& c, uint32_t self, uint32_t owner) {
+  ConstructComponentBase(c, self, owner, kPieceScatterClass.vtable());
+  math::Vec3f p = memory::Ref<math::Vec3f>(SampleSlot(c, owner, core::kSlotPosition));
+  p.z = float(fpu::Round(double(p.z) - kPieceScatterDrop()));
+  for (uint32_t i = 1; i <= kPieceScatterCount; ++i) {
+    const uint32_t piece = kSampleOperatorNew(c, sizeof(RigidBodyObject));
+    if (!piece) continue;
+    // The part mask is 64 bits wide: 1 << i lies in its low word for these six parts.
+    kSampleRigidBodyUnposed(c, piece, p.x, p.y, p.z, kPieceScatterPack, kPieceScatterItemA, kPieceScatterItemB,
+                            1u << i, 0, kPieceScatterSpawnFlags, 0, 1.0f);
+    guest::StackFrame frame(c);
+    auto v = frame.New<math::Vec3f>();
+    kSampleRandomPointInUnitSphere(c, v.address);
+    const double speed = kPieceScatterSpeed();
+    const math::Vec3f d = *v;
+    RigidBodyObject& body = memory::Ref<RigidBodyObject>(piece);
+    body.pack.planarVelocity[0] = float(fpu::Round(double(d.x) * speed));
+    body.pack.planarVelocity[1] = float(fpu::Round(double(d.y) * speed));
+    kSampleRigidBodyUpdateTransform(c, piece, kPieceScatterTransformFlags);
+  }
+  return self;
+}
+GUEST_ROUTINE(kPieceScatterConstructAt, PieceScatterComponent::Construct, Thiscall);
+
+bool AttachPieceScatterComponent(X86Context& c, uint32_t owner) {
+  return AttachGetOrAdd(c, owner, kPieceScatterClass.typeId(), sizeof(PieceScatterComponent),
+                        [&](uint32_t at) { return PieceScatterComponent::Construct(c, at, owner); });
+}
+GUEST_ROUTINE(kAttachPieceScatterComponentAt, AttachPieceScatterComponent, Cdecl);
+
+uint32_t ScriptStartComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, float seconds, uint32_t entry) {
+  ConstructComponentBase(c, self, owner, kScriptStartClass.vtable());
+  memory::Ref<ScriptStartComponent>(self).scriptTicks =
+      fpu::Truncate(fpu::Round(double(seconds) * kStartTicksPerSecond()));
+  const uint64_t mask = kSampleGetStateMask(c, owner);
+  kSampleSetStateMask(c, owner, uint32_t(mask) | kStartPendingBit, uint32_t(mask >> 32));
+  const uint32_t source = SampleSlot(c, owner, kStartScriptSourceSlot);
+  const uint32_t scriptWord = SampleSlot(c, source, 1);
+  uint32_t script = memory::Load32(scriptWord);
+  if (!script) script = script::kEmptyScript;
+  const uint32_t name = SampleSlot(c, script, kStartScriptNameSlot);
+  const uint32_t found = script::kScriptManagerFind(c, script::kScriptManagerInstance(c), name);
+  guest::StackFrame frame(c);
+  const uint32_t ref = frame.Alloc(sizeof(script::ScriptRef));
+  const uint32_t wrapped = frame.Alloc(kStartScriptRefWithByteSize);
+  CallObjectSlot<uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(c, found, 0, ref, entry, kStartScriptMode);
+  kStartScriptRefWithByteCopy(c, wrapped, ref);
+  kStartScriptRefDestroy(c, ref);
+  const uint32_t holder = SampleSlot(c, SampleSlot(c, owner, core::kSlotAnimation), kStartAiHolderSlot);
+  CallObjectSlot<void(uint32_t, uint32_t)>(c, holder, kStartAiRaiseSlot, wrapped);
+  kStartScriptRefWithByteDestroy(c, wrapped);
+  return self;
+}
+GUEST_ROUTINE(kScriptStartConstructAt, ScriptStartComponent::Construct, Thiscall);
+
+bool AttachScriptStartComponent(X86Context& c, uint32_t owner, float seconds, uint32_t entry) {
+  if (FindComponent(c, owner, kScriptStartClass.typeId())) return false;
+  const uint32_t at = kSampleOperatorNew(c, sizeof(ScriptStartComponent));
+  if (!at) return false;
+  ScriptStartComponent::Construct(c, at, owner, seconds, entry);
+  // A refused component is left for the next construction to sweep up.
+  return kComponentListAdd(c, ComponentListOf(c, owner), at) != 0;
+}
+GUEST_ROUTINE(kAttachScriptStartComponentAt, AttachScriptStartComponent, Cdecl);
+
+}  // namespace components

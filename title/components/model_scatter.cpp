@@ -1,0 +1,121 @@
+#include "title/components/model_scatter.h"
+
+#include <cmath>
+
+#include "host/runtime/fpu.h"
+#include "title/components/attach.h"
+#include "title/components/component_classes.h"
+#include "title/components/component_types.h"
+#include "title/components/hero_state_components.h"
+#include "title/components/kind_classes.h"
+#include "title/components/slot_calls.h"
+#include "title/core/game_object.h"
+#include "title/core/object_system.h"
+
+namespace components {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+
+constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kScatterHandleGet;
+constexpr Entry<0xE7AED, Cdecl, uint32_t()> kScatterRandomNext;
+constexpr Entry<0x22E59, Cdecl, double(float minimum, float maximum)> kScatterRandomFloatInRange;
+constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kScatterModelSectionEnd;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kScatterGetStateMask;
+constexpr Entry<0x162571, Cdecl, uint32_t(uint32_t object, int32_t offset, uint32_t from, uint32_t to, uint32_t check)>
+    kScatterDynamicCast;
+constexpr Entry<kHeroFindHeldObjectOfTypeAt, Thiscall, uint32_t(uint32_t hero, uint32_t type)> kScatterFindHeld;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kScatterOperatorDelete;
+
+constexpr uint32_t kScatterModelSlot = 1;
+constexpr uint32_t kScatterListRateSlot = 12;
+constexpr uint32_t kScatterHeroBit = 0x100000;
+constexpr int32_t kScatterGuardedHero = 4;
+constexpr uint32_t kScatterChoiceRange = 100;
+constexpr uint32_t kScatterChoiceHalf = 50;
+
+uint32_t ScatterDelete(X86Context& c, uint32_t self, uint32_t flags) {
+  ModelScatterComponent::Destroy(c, self);
+  if (flags & 1) kScatterOperatorDelete(c, self);
+  return self;
+}
+const ComponentClass kScatterClass("ModelScatterComponent", kModelScatterTypeOffset,
+                                   {{kDeletingDestructorSlot, &guest::Thunk<&ScatterDelete, Thiscall>}});
+
+uint32_t ScatterModelOf(X86Context& c, uint32_t owner) {
+  const uint32_t render = CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotRender);
+  return CallObjectSlot<uint32_t(uint32_t)>(c, render, kScatterModelSlot);
+}
+
+void SetScatterListRate(X86Context& c, uint32_t self, float rate) {
+  const uint32_t owner = kScatterHandleGet(c, self + offsetof(RegisteredObject, owner));
+  CallObjectSlot<void(uint32_t, float)>(c, ComponentListOf(c, owner), kScatterListRateSlot, rate);
+}
+
+// The low 16 bits of one draw, as a remainder of 100.
+uint32_t ScatterChoiceDraw(X86Context& c) { return (kScatterRandomNext(c) & 0xFFFF) % kScatterChoiceRange; }
+
+}  // namespace
+
+uint32_t ModelScatterComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, float param1, float param2,
+                                          float param3) {
+  ConstructComponentBase(c, self, owner, kScatterClass.vtable());
+  {
+    ModelScatterComponent& s = memory::Ref<ModelScatterComponent>(self);
+    s.param1 = param1;
+    s.param2 = param2;
+    for (math::Vec3f& v : s.sampleOffset) v = {0.0f, 0.0f, 0.0f};
+    s.param3 = param3;
+  }
+  const int32_t n = kScatterModelSectionEnd(c, ScatterModelOf(c, owner));
+  for (uint32_t k = 0; k < kScatterSamples; ++k) {
+    if (n > 0) {
+      const uint32_t r = kScatterRandomNext(c) & 0xFFFF;
+      memory::Ref<ModelScatterComponent>(self).sampleIndex[k] = int32_t(r % uint32_t(n));
+    }
+    const float x = float(kScatterRandomFloatInRange(c, kScatterOffsetMinX(), kScatterOffsetMaxX()));
+    const float y = float(kScatterRandomFloatInRange(c, kScatterOffsetMinY(), kScatterOffsetMaxY()));
+    const float z = float(kScatterRandomFloatInRange(c, kScatterOffsetMinZ(), kScatterOffsetMaxZ()));
+    memory::Ref<ModelScatterComponent>(self).sampleOffset[k] = {x, y, z};
+    const uint8_t a = ScatterChoiceDraw(c) < kScatterChoiceHalf ? 1 : 0;
+    const uint8_t b = ScatterChoiceDraw(c) <= kScatterChoiceHalf ? 1 : 0;
+    const uint8_t cc = ScatterChoiceDraw(c) < kScatterChoiceHalf ? 1 : 0;
+    ModelScatterComponent& s = memory::Ref<ModelScatterComponent>(self);
+    s.choiceA[k] = a;
+    s.choiceB[k] = b;
+    s.choiceC[k] = cc;
+  }
+  SetScatterListRate(c, self, kScatterListRate());
+  return self;
+}
+GUEST_ROUTINE(kModelScatterConstructAt, ModelScatterComponent::Construct, Thiscall);
+
+void ModelScatterComponent::Destroy(X86Context& c, uint32_t self) {
+  memory::Store32(self, kScatterClass.vtable());
+  SetScatterListRate(c, self, 1.0f);
+  RegisteredObject::Destroy(c, self);
+}
+GUEST_ROUTINE(kModelScatterDestroyAt, ModelScatterComponent::Destroy, Thiscall);
+
+bool AttachModelScatterComponent(X86Context& c, uint32_t owner, float param1, float param2, float param3) {
+  if (param1 == 0.0f && !std::signbit(param1)) return false;  // all bits clear
+  const uint32_t model = ScatterModelOf(c, owner);
+  if (!model) return false;
+  if (kScatterModelSectionEnd(c, model) <= 0) return false;
+  if (uint32_t(kScatterGetStateMask(c, owner)) & kScatterHeroBit) {
+    const uint32_t hero = kScatterDynamicCast(c, owner, 0, kGameObjectTypeRecord, core::kHeroCharacterType, 0);
+    const uint32_t player = hero ? memory::Load32(hero + kHeroPlayerIndexOffset) : kHeroPlayerSlotCount;
+    const int32_t index = player < kHeroPlayerSlotCount
+                              ? int32_t(memory::Load32(kHeroPlayerSlots + kHeroPlayerSlotSize * player))
+                              : -1;
+    if (index == kScatterGuardedHero && kScatterFindHeld(c, hero, kScatterHeldClassType)) return false;
+  }
+  return AttachGetOrAdd(c, owner, kScatterClass.typeId(), sizeof(ModelScatterComponent), [&](uint32_t at) {
+    return ModelScatterComponent::Construct(c, at, owner, param1, param2, param3);
+  });
+}
+GUEST_ROUTINE(kAttachModelScatterComponentAt, AttachModelScatterComponent, Cdecl);
+
+}  // namespace components
