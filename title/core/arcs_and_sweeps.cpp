@@ -35,7 +35,7 @@ constexpr Entry<0x59CD8, Cdecl,
                 uint32_t(uint32_t position, float dx, float dy, float dz, float radius, uint32_t mode,
                          uint32_t normalOut, uint32_t word)>
     kSweepTestObjects;
-constexpr Entry<0x22C54, Cdecl, double(uint32_t v)> kSweepVec3Length;
+constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kSweepVec3Length;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kSweepReleaseLinks;
 
 double SweepSlotFloat(X86Context& c, uint32_t o, uint32_t slot) {

@@ -168,7 +168,7 @@ class PointSweepTest : public ArcsAndSweepsTest {
           memory::Ref<Vec3f>(normal) = {-3, 0, 4};
           return 1u;
         });
-    Fake<Cdecl, double(uint32_t)>(0x22C54, [](uint32_t v) {
+    Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t v) {
       const Vec3f d = memory::Ref<Vec3f>(v);
       return std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
     });

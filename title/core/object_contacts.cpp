@@ -38,7 +38,7 @@ constexpr Entry<0x59CD8, Cdecl,
                 uint32_t(uint32_t position, float dx, float dy, float dz, float radius, uint32_t mode,
                          uint32_t normalOut, uint32_t word)>
     kContactsSweepTestObjects;
-constexpr Entry<0x22C54, Cdecl, double(uint32_t v)> kContactsVec3Length;
+constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kContactsVec3Length;
 constexpr Entry<0x55D77, Cdecl,
                 void(uint32_t model, uint32_t maskLow, uint32_t maskHigh, uint32_t minX, uint32_t minY, uint32_t minZ,
                      uint32_t maxX, uint32_t maxY, uint32_t maxZ)>

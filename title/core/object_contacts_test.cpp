@@ -114,7 +114,7 @@ TEST_F(ObjectContactsTest, VerticalPreTestIsStrict) {
 TEST_F(ObjectContactsTest, FullTestLeavesOutObjectsOutOfTheIndexAndGapIsNeverNegative) {
   const uint32_t a = Object("a", {0, 0, 0}, 0x10200), b = Object("b", {5, 0, 0});
   EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t, uint32_t)>(kFullAt, a, b)), 0u);
-  Fake<Cdecl, double(uint32_t)>(0x22C54, [](uint32_t v) {
+  Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t v) {
     const Vec3f d = memory::Ref<Vec3f>(v);
     return std::sqrt(double(d.x * d.x + d.y * d.y + d.z * d.z));
   });
