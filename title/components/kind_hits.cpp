@@ -4,6 +4,7 @@
 
 #include "host/runtime/fpu.h"
 #include "host/runtime/trap.h"
+#include "title/components/effect_routines.h"
 #include "title/components/entries.h"
 #include "title/components/kind_classes.h"
 #include "title/components/kind_support.h"
