@@ -50,7 +50,7 @@ set +e
 rc=$?
 set -e
 wall_total=$(($(date +%s) - start))
-grep -E '^\[' "$work/run.log" || true
+grep -E '^\[(native|windows|fuzz|time)\]' "$work/run.log" || true
 if [ $rc -ne 0 ]; then
   echo "build benchmark: .ci/run failed ($rc); its log: $work/run.log" >&2
   keep=1
