@@ -5,7 +5,13 @@
 #include <cstdlib>
 #include <mutex>
 
-#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HVN_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if (defined(__SANITIZE_ADDRESS__) || defined(HVN_ADDRESS_SANITIZER)) && \
+    __has_include(<sanitizer/lsan_interface.h>)
 #include <sanitizer/lsan_interface.h>
 #define HVN_LEAKS_IGNORED_HERE() __lsan::ScopedDisabler leaks_ignored
 #else
