@@ -148,7 +148,7 @@ uint32_t ConstructHeroTimer(X86Context& c, uint32_t self, uint32_t owner) {
   CallObjectSlot<void(uint32_t, int32_t)>(c, GuardRenderOf(c, owner), kGuardRenderSwitchSlot, 2);
   const int32_t now = kGuardGameTick;
   for (int32_t i = 0; i < 4; ++i) memory::Ref<HeroTimerComponent>(self).stamps[i] = now + 2 * (i + 1);
-  memory::Store8(owner + kGuardHeroTimerFlag, 1);
+  memory::Store8(HeroSideByteAt(owner, HeroSideByte::kTimerFlag), 1);
   return self;
 }
 
@@ -221,7 +221,7 @@ GUEST_ROUTINE(kGuardAnimationHitAt, GuardAnimationComponent::Hit, Thiscall);
 uint32_t VariantSwapComponent::Construct(X86Context& c, uint32_t self, uint32_t owner) {
   ConstructHeroFlagged(c, self, owner, kSwapClass.vtable(), 0x07);
   memory::Ref<VariantSwapComponent>(self).swapCounter = 0;
-  memory::Ref<VariantSwapComponent>(self).savedVariant = memory::Load8(owner + kGuardHeroSwapByte);
+  memory::Ref<VariantSwapComponent>(self).savedVariant = memory::Load8(HeroSideByteAt(owner, HeroSideByte::kSwap));
   const uint32_t names = memory::Load8(owner + kGuardHeroVariantByte) ? kSwapItemNamesB : kSwapItemNamesA;
   for (uint32_t i = 0; i < 3; ++i) {
     const uint32_t item = GuardHeroItem(c, owner, names + kGuardNameStride * i);
@@ -240,7 +240,7 @@ bool VariantSwapComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   }
   VariantSwapComponent& s = memory::Ref<VariantSwapComponent>(self);
   if (s.swapCounter == 0) {
-    memory::Store8(hero + kGuardHeroSwapByte, uint8_t(s.savedVariant));
+    memory::Store8(HeroSideByteAt(hero, HeroSideByte::kSwap), uint8_t(s.savedVariant));
     s.flags = uint8_t(s.flags & ~0x06);
     s.swapCounter = -1;
   } else if (s.swapCounter > 0) {

@@ -73,13 +73,11 @@ struct HeroItemPairComponent {
 static_assert(sizeof(HeroItemPairComponent) == 24);
 
 // The hero's members these components read and write. The pack, player index, variant byte,
-// animation player and states are the hero's own layout; the swap byte and the timer flag are
-// not placed by any description and stand at these offsets of the hero until they are.
+// animation player and states are the hero's own layout; its swap byte and timer flag are kept
+// beside it (HeroSideByteAt).
 inline constexpr uint32_t kGuardHeroAnimationPlayer = 164;
 inline constexpr uint32_t kGuardHeroDefinition = 608;  // pointer; its first word names the pack
 inline constexpr uint32_t kGuardHeroVariantByte = 978;
-inline constexpr uint32_t kGuardHeroSwapByte = 979;
-inline constexpr uint32_t kGuardHeroTimerFlag = 984;
 
 // The title's data (stand-ins until located).
 GUEST_UNLOCATED_VALUE(float, kGuardBlend, 14, 0xCD400, 0.1f);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "title/components/hero_state_components.h"
 #include "title/components/model_sample_components.h"
 #include "title/components/test_component_owner.h"
 
@@ -106,7 +107,7 @@ TEST_F(HeroGuardTest, TimerStampsFourTicksAheadAndSwitchesTheRenderPart) {
   EXPECT_EQ((std::vector<int32_t>{t.stamps[0], t.stamps[1], t.stamps[2], t.stamps[3]}),
             (std::vector<int32_t>{102, 104, 106, 108}));
   EXPECT_EQ(switches, std::vector<int32_t>{2});
-  EXPECT_EQ(memory::Load8(hero + kGuardHeroTimerFlag), 1);
+  EXPECT_EQ(memory::Load8(HeroSideByteAt(hero, HeroSideByte::kTimerFlag)), 1);
 }
 
 class HeroGuardHitTest : public HeroGuardTest {
@@ -241,7 +242,7 @@ TEST_F(HeroGuardHitTest, HitsFromAheadAreCancelledOrReduced) {
 
 TEST_F(HeroGuardTest, VariantSwapRestoresTheByteEmitsSparksAtSeventeenAndEndsOutsideTheState) {
   SetHeroIndex(3);
-  memory::Store8(hero + kGuardHeroSwapByte, 6);
+  memory::Store8(HeroSideByteAt(hero, HeroSideByte::kSwap), 6);
   memory::Store8(hero + kGuardHeroVariantByte, 1);
   ASSERT_TRUE(Attach(kAttachVariantSwapComponentAt));
   const uint32_t swap = attached[0];
@@ -263,9 +264,9 @@ TEST_F(HeroGuardTest, VariantSwapRestoresTheByteEmitsSparksAtSeventeenAndEndsOut
   EXPECT_EQ(s.flags, 0x07);
   EXPECT_EQ(s.swapCounter, 16);
   s.swapCounter = 0;
-  memory::Store8(hero + kGuardHeroSwapByte, 9);
+  memory::Store8(HeroSideByteAt(hero, HeroSideByte::kSwap), 9);
   EXPECT_TRUE(update());
-  EXPECT_EQ(memory::Load8(hero + kGuardHeroSwapByte), 6);
+  EXPECT_EQ(memory::Load8(HeroSideByteAt(hero, HeroSideByte::kSwap)), 6);
   EXPECT_EQ(s.flags, 0x01);
   EXPECT_EQ(s.swapCounter, -1);
   EXPECT_TRUE(update());  // negative: nothing

@@ -147,12 +147,12 @@ bool HeroTrailBurstComponent::Update(X86Context& c, uint32_t self, uint32_t) {
     if (!kBurstTrailIsInterrupted(c, self)) return true;
     const uint32_t owner = BurstTrailOwner(c, self);
     SwitchBurstRender(c, owner, 0);
-    memory::Store8(owner + kBurstHeroRunningByte, 0);
+    memory::Store8(HeroSideByteAt(owner, HeroSideByte::kBurstRunning), 0);
     memory::Ref<HeroTrailBurstComponent>(self).finished &= uint8_t(~1);
     return EndBurst(c, self);
   }
   if (kBurstTrailIsInterrupted(c, self)) {
-    memory::Store8(BurstTrailOwner(c, self) + kBurstHeroRunningByte, 0);
+    memory::Store8(HeroSideByteAt(BurstTrailOwner(c, self), HeroSideByte::kBurstRunning), 0);
     return EndBurst(c, self);
   }
   HeroTrailBurstComponent& b = memory::Ref<HeroTrailBurstComponent>(self);
@@ -165,11 +165,11 @@ bool HeroTrailBurstComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   if (steps != 0 && (b.flags & 1)) {
     const uint32_t owner = BurstTrailOwner(c, self);
     if (steps == kBurstTrailSteps) {
-      memory::Store8(owner + kBurstHeroRunningByte, 1);
+      memory::Store8(HeroSideByteAt(owner, HeroSideByte::kBurstRunning), 1);
     } else if (steps == 1) {
       memory::Ref<HeroTrailBurstComponent>(self).finished |= 1;
       SwitchBurstRender(c, owner, 1);
-      memory::Store8(owner + kBurstHeroRunningByte, 0);
+      memory::Store8(HeroSideByteAt(owner, HeroSideByte::kBurstRunning), 0);
     }
     Step(c, self);
     HeroTrailBurstComponent& after = memory::Ref<HeroTrailBurstComponent>(self);

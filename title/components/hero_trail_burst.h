@@ -30,9 +30,7 @@ struct HeroTrailBurstComponent {
 };
 static_assert(offsetof(HeroTrailBurstComponent, nodePoints) == 32 && sizeof(HeroTrailBurstComponent) == 116);
 
-// The hero's byte that says a burst runs: not placed by any description, a stand-in offset
-// of the hero until it is.
-inline constexpr uint32_t kBurstHeroRunningByte = 985;
+// The hero's byte that says a burst runs is kept beside it (HeroSideByteAt).
 
 // The title's data (stand-ins until located): the width at the rebuild, the push distances,
 // the push's vertical factor and the particle line's template.

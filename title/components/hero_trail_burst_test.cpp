@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "title/components/hero_state_components.h"
 #include "title/components/model_sample_components.h"
 #include "title/components/test_component_owner.h"
 
@@ -66,7 +67,7 @@ class HeroTrailBurstTest : public testing_owner::ComponentOwnerTest {
   }
   bool Attach() { return Call<Cdecl, bool(uint32_t)>(kAttachHeroTrailBurstComponentAt, hero); }
   bool Update() { return Call<Thiscall, bool(uint32_t, uint32_t)>(Slot(burst, 1), burst, 0u); }
-  uint8_t Running() { return memory::Load8(hero + kBurstHeroRunningByte); }
+  uint8_t Running() { return memory::Load8(HeroSideByteAt(hero, HeroSideByte::kBurstRunning)); }
 
   struct Added {
     uint32_t trail;
