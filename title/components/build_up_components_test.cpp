@@ -68,7 +68,7 @@ class BuildUpComponentTest : public ComponentFixture {
     Fake<Thiscall, uint32_t(uint32_t)>(BuildUpFake(12), [](uint32_t) { return 0x77u; });
     for (const auto& [slot, member] : members) {
       const uint32_t at = BuildUpFake(16 + slot - 35);
-      Fake<Thiscall, uint32_t(uint32_t)>(at, [member](uint32_t) { return member; });
+      Fake<Thiscall, uint32_t(uint32_t)>(at, [m = member](uint32_t) { return m; });
     }
     DressOwner();
 
