@@ -442,3 +442,11 @@ inline constexpr uint32_t kAttachHeroTrailBurstComponentAt = dispatch::TitleEntr
 inline constexpr uint32_t kHeroTrailBurstIsInterruptedAt = dispatch::TitleEntry(15, 0xCC9);
 
 }  // namespace components
+
+namespace components {
+
+// The hero's item pair attach, and the trails between the node pairs of a definition.
+inline constexpr uint32_t kAttachHeroItemPairComponentAt = dispatch::TitleEntry(14, 0xD00);
+inline constexpr uint32_t kAttachNodePairTrailsAt = dispatch::TitleEntry(14, 0xD01);
+
+}  // namespace components

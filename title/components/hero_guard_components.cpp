@@ -36,6 +36,7 @@ constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kGuardSinAngle16;
 constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kGuardParticleGroupRef;
 constexpr Entry<0x162571, Cdecl, uint32_t(uint32_t object, int32_t offset, uint32_t from, uint32_t to, uint32_t check)>
     kGuardDynamicCast;
+constexpr Entry<0x22E3F, Cdecl, uint32_t(int32_t code)> kGuardIsFiveSevenOrEight;
 constexpr Entry<kVariantSwapEmitNodeSparksAt, Thiscall, void(uint32_t self, int32_t mode)> kSwapEmitNodeSparks;
 
 constexpr int32_t kGuardStateFifteen = 15;
@@ -309,5 +310,14 @@ bool AttachHeroTimerComponent(X86Context& c, uint32_t owner) {
                           [&](uint32_t at) { return ConstructHeroTimer(c, at, owner); });
 }
 GUEST_ROUTINE(kAttachHeroTimerComponentAt, AttachHeroTimerComponent, Cdecl);
+
+// Heroes 5, 7 and 8 in state 15; each call while that holds adds one more pair.
+bool AttachHeroItemPairComponent(X86Context& c, uint32_t owner) {
+  const int32_t index = GuardHeroIndex(owner);
+  if (index < 0 || !kGuardIsFiveSevenOrEight(c, index) || GuardCurrentState(owner) != kGuardStateFifteen) return false;
+  return AttachAlwaysAdds(c, owner, sizeof(HeroItemPairComponent),
+                          [&](uint32_t at) { return HeroItemPairComponent::Construct(c, at, owner); });
+}
+GUEST_ROUTINE(kAttachHeroItemPairComponentAt, AttachHeroItemPairComponent, Cdecl);
 
 }  // namespace components

@@ -97,5 +97,6 @@ bool AttachVariantSwapComponent(X86Context& c, uint32_t owner);
 bool AttachHeroParticleComponent(X86Context& c, uint32_t owner);
 bool AttachHeroMarkComponent(X86Context& c, uint32_t owner);
 bool AttachHeroTimerComponent(X86Context& c, uint32_t owner);
+bool AttachHeroItemPairComponent(X86Context& c, uint32_t owner);
 
 }  // namespace components

@@ -22,6 +22,8 @@ constexpr uint32_t kHeroGuardTestCosAt = 0x3748B;
 constexpr uint32_t kHeroGuardTestSinAt = 0x37520;
 constexpr uint32_t kHeroGuardTestParticleRefAt = 0x2BEB9;
 constexpr uint32_t kHeroGuardTestGameTick = 0x2AFD58;
+constexpr uint32_t kHeroGuardTestFiveSevenEightAt = 0x22E3F;
+constexpr uint32_t kHeroGuardTestDynamicCastAt = 0x162571;
 constexpr uint32_t HeroGuardTestEntry(uint32_t k) { return dispatch::TitleEntry(21, 0xCDC + k); }
 
 class HeroGuardTest : public testing_owner::ComponentOwnerTest {
@@ -108,6 +110,48 @@ TEST_F(HeroGuardTest, TimerStampsFourTicksAheadAndSwitchesTheRenderPart) {
             (std::vector<int32_t>{102, 104, 106, 108}));
   EXPECT_EQ(switches, std::vector<int32_t>{2});
   EXPECT_EQ(memory::Load8(HeroSideByteAt(hero, HeroSideByte::kTimerFlag)), 1);
+}
+
+TEST_F(HeroGuardTest, ItemPairsAttachForHeroesFiveSevenAndEightInStateFifteenEveryTime) {
+  Fake<Cdecl, uint32_t(int32_t)>(kHeroGuardTestFiveSevenEightAt,
+                                 [](int32_t code) { return uint32_t(code == 5 || code == 7 || code == 8); });
+  Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
+      kHeroGuardTestDynamicCastAt, [](uint32_t object, int32_t, uint32_t, uint32_t, uint32_t) { return object; });
+  struct Case {
+    uint32_t hero, state;
+    bool attaches;
+  };
+  const Case cases[] = {{5, 15, true}, {7, 15, true}, {8, 15, true}, {6, 15, false}, {4, 15, false},
+                        {5, 14, false}, {8, 8, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.hero * 100 + k.state);
+    attached.clear();
+    SetHeroIndex(k.hero);
+    memory::Store32(hero + 1872, k.state);
+    EXPECT_EQ(Attach(kAttachHeroItemPairComponentAt), k.attaches);
+    EXPECT_EQ(Attach(kAttachHeroItemPairComponentAt), k.attaches);  // no find: a second one
+    EXPECT_EQ(attached.size(), k.attaches ? 2u : 0u);
+  }
+  // Each pair holds the two items of the hero's pack, active.
+  ASSERT_EQ(names.size(), 12u);  // two names for each of six pairs
+  EXPECT_EQ((std::vector<uint32_t>(names.begin(), names.begin() + 2)),
+            (std::vector<uint32_t>{kItemPairNameA, kItemPairNameB}));
+  SetHeroIndex(7);
+  memory::Store32(hero + 1872, 15);
+  attached.clear();
+  names.clear();
+  ASSERT_TRUE(Attach(kAttachHeroItemPairComponentAt));
+  const HeroItemPairComponent& p = memory::Ref<HeroItemPairComponent>(attached[0]);
+  EXPECT_EQ(p.flags & 1, 1);
+  EXPECT_NE(p.itemA, 0u);
+  EXPECT_NE(p.itemB, 0u);
+  EXPECT_NE(p.itemA, p.itemB);
+  // A refused add deletes the new pair and answers false.
+  refuseAdds = true;
+  deleted.clear();
+  EXPECT_FALSE(Attach(kAttachHeroItemPairComponentAt));
+  EXPECT_EQ(deleted.size(), 1u);
+  EXPECT_EQ(attached.size(), 1u);
 }
 
 class HeroGuardHitTest : public HeroGuardTest {

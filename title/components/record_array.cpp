@@ -18,6 +18,9 @@ constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kRecordsMemFreeUncounted;
 constexpr Entry<kRecordArraySetCapacityAt, Thiscall, void(uint32_t self, int32_t n)> kRecordsSetCapacity;
 constexpr Entry<kRecordArrayConstructAt, Thiscall, uint32_t(uint32_t self, int32_t capacity)> kRecordsConstruct;
 constexpr Entry<kRecordArrayDestroyAt, Thiscall, void(uint32_t self)> kRecordsDestroy;
+constexpr Entry<0xDF18C, Cdecl, int32_t(uint32_t object, int32_t index, uint32_t key)> kRecordsLookupDefinitionNumber;
+constexpr Entry<kAttachFixedTrailComponentAt, Cdecl, bool(uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3)>
+    kRecordsAttachFixedTrail;
 
 constexpr uint32_t kRecordsDoublingLimit = 1000;
 constexpr uint32_t kRecordsLateStep = 500;
@@ -124,5 +127,18 @@ bool AttachModelRecordComponent(X86Context& c, uint32_t owner, uint32_t record) 
   return true;
 }
 GUEST_ROUTINE(kAttachModelRecordComponentAt, AttachModelRecordComponent, Cdecl);
+
+// The definition numbers 1 and 2, 3 and 4 ... name up to four node pairs; the first missing
+// number ends the list.
+void AttachNodePairTrails(X86Context& c, uint32_t object, uint32_t value, uint32_t key) {
+  for (int32_t k = 1; k <= 4; ++k) {
+    const int32_t first = kRecordsLookupDefinitionNumber(c, object, 2 * k - 1, key);
+    if (first < 0) return;
+    const int32_t second = kRecordsLookupDefinitionNumber(c, object, 2 * k, key);
+    if (second < 0) return;
+    kRecordsAttachFixedTrail(c, object, value, uint32_t(first), uint32_t(second));
+  }
+}
+GUEST_ROUTINE(kAttachNodePairTrailsAt, AttachNodePairTrails, Cdecl);
 
 }  // namespace components

@@ -54,5 +54,7 @@ inline constexpr uint32_t kModelRecordDrawSlot = 0;
 static_assert(sizeof(ModelRecordComponent) == 32);
 
 bool AttachModelRecordComponent(X86Context& c, uint32_t owner, uint32_t record);
+// One fixed trail per pair of node numbers in the object's definition, at most four.
+void AttachNodePairTrails(X86Context& c, uint32_t object, uint32_t value, uint32_t key);
 
 }  // namespace components

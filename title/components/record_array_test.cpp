@@ -1,5 +1,6 @@
 #include "title/components/record_array.h"
 
+#include <map>
 #include <vector>
 
 #include "title/components/test_owner_list.h"
@@ -13,6 +14,7 @@ using guest::Thiscall;
 
 constexpr uint32_t kRecordsTestAllocAt = 0x5588D;
 constexpr uint32_t kRecordsTestFreeAt = 0x558B5;
+constexpr uint32_t kRecordsTestLookupNumberAt = 0xDF18C;
 
 class RecordArrayTest : public OwnerListTest {
  protected:
@@ -77,6 +79,59 @@ TEST_F(RecordArrayTest, ASecondModelRecordAttachAppendsToTheFirstComponent) {
   EXPECT_FALSE((Call<Cdecl, bool(uint32_t, uint32_t)>(kAttachModelRecordComponentAt, other, Record(30))));
   EXPECT_EQ(freed.size(), 1u);
   EXPECT_EQ(released.size(), 2u);  // its empty storage of one record went with it
+}
+
+// The definition's numbers by index (an index not present reads -1); the trails the fixed
+// trail factory was asked for.
+class NodePairTrailsTest : public RecordArrayTest {
+ protected:
+  void SetUp() override {
+    RecordArrayTest::SetUp();
+    Fake<Cdecl, int32_t(uint32_t, int32_t, uint32_t)>(kRecordsTestLookupNumberAt,
+                                                      [this](uint32_t object, int32_t index, uint32_t key) {
+                                                        EXPECT_EQ(object, owner);
+                                                        EXPECT_EQ(key, 0x77u);
+                                                        asked.push_back(index);
+                                                        const auto at = numbers.find(index);
+                                                        return at == numbers.end() ? -1 : at->second;
+                                                      });
+    Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t)>(
+        kAttachFixedTrailComponentAt, [this](uint32_t object, uint32_t value, uint32_t first, uint32_t second) {
+          EXPECT_EQ(object, owner);
+          trails.push_back({value, first, second});
+          return true;
+        });
+  }
+  std::map<int32_t, int32_t> numbers;
+  std::vector<int32_t> asked;
+  std::vector<std::vector<uint32_t>> trails;
+};
+
+TEST_F(NodePairTrailsTest, OneTrailPerPairUpToTheFirstMissingNumber) {
+  struct Case {
+    std::map<int32_t, int32_t> numbers;
+    std::vector<int32_t> asked;
+    std::vector<std::vector<uint32_t>> trails;
+  };
+  const Case cases[] = {
+      // 1 to 4 present, 5 absent: pairs 1-2 and 3-4.
+      {{{1, 11}, {2, 12}, {3, 13}, {4, 14}, {6, 16}}, {1, 2, 3, 4, 5}, {{9, 11, 12}, {9, 13, 14}}},
+      // A missing 2 attaches none.
+      {{{1, 11}, {3, 13}, {4, 14}}, {1, 2}, {}},
+      // Four pairs at most; node 0 is a node.
+      {{{1, 0}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}, {10, 10}},
+       {1, 2, 3, 4, 5, 6, 7, 8},
+       {{9, 0, 2}, {9, 3, 4}, {9, 5, 6}, {9, 7, 8}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.asked.size());
+    numbers = k.numbers;
+    asked.clear();
+    trails.clear();
+    Call<Cdecl, void(uint32_t, uint32_t, uint32_t)>(kAttachNodePairTrailsAt, owner, 9u, 0x77u);
+    EXPECT_EQ(asked, k.asked);
+    EXPECT_EQ(trails, k.trails);
+  }
 }
 
 }  // namespace
