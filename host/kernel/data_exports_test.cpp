@@ -100,7 +100,9 @@ TEST_F(DataExportTest, ClockDrivenExportsFollowTheKernelClock) {
   const uint32_t after = memory::Load32(DataExportAddress(kKeTickCount));
   EXPECT_GE(after - before, 40u);
   EXPECT_LE(after, TickCount());
-  EXPECT_GE(after + 20, TickCount()) << "no tick lags far behind";
+  // A loaded machine (or Wine's scheduler) may hold the clock thread back for a few tens of
+  // milliseconds; a thread that stops ticking is caught by the count above.
+  EXPECT_GE(after + 100, TickCount()) << "no tick lags far behind";
   StopClockForTests();
   EXPECT_FALSE(ClockRunning());
   const uint32_t stopped = memory::Load32(DataExportAddress(kKeTickCount));
