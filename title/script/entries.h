@@ -418,7 +418,6 @@ inline constexpr uint32_t kGetGameStateCodeAt = dispatch::TitleEntry(8, 0x882);
 inline constexpr uint32_t kCheckAllPlayersDownAt = dispatch::TitleEntry(8, 0x883);
 inline constexpr uint32_t kStartScreenEffectAt = dispatch::TitleEntry(16, 0x880);
 inline constexpr uint32_t kShowWorldMessageAt = dispatch::TitleEntry(16, 0x881);
-inline constexpr uint32_t kBeginProgressSaveAt = 0x68A95;  // the save sequences' own entry
 inline constexpr uint32_t kSetPlayerSlotFlagAt = dispatch::TitleEntry(25, 0x880);
 inline constexpr uint32_t kMarkSoundVoiceAt = dispatch::TitleEntry(13, 0x880);
 

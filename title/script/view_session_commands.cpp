@@ -7,6 +7,7 @@
 #include "host/runtime/memory.h"
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
+#include "title/platform/save_device.h"
 #include "title/script/object_command_support.h"
 #include "title/script/session_words.h"
 
@@ -48,7 +49,7 @@ constexpr Entry<0x46D1F, Cdecl, void()> kViewCmdResetPresentation;
 constexpr Entry<0x48C1B, Cdecl, uint32_t(uint8_t mode)> kViewCmdBeginPlayerMode;
 constexpr Entry<kSetGameStateCodeFiveAt, Cdecl, void()> kViewCmdSetGameStateCodeFive;
 constexpr Entry<0x46591, Cdecl, uint32_t(int32_t value)> kViewCmdClearModeStateIfFlagged;
-constexpr Entry<kBeginProgressSaveAt, Cdecl, void()> kViewCmdBeginProgressSave;
+constexpr Entry<platform::kBeginProgressSaveAt, Cdecl, void()> kViewCmdBeginProgressSave;
 constexpr Entry<kGetGameStateCodeAt, Cdecl, int32_t()> kViewCmdGetGameStateCode;
 constexpr Entry<0x140460, Cdecl, uint32_t()> kViewCmdReturnsOne;
 constexpr Entry<0x72D08, Cdecl, uint32_t(uint32_t key)> kViewCmdLookupOrDefault;

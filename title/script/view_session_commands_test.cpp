@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "title/platform/save_device.h"
 #include "title/script/command_args_test_support.h"
 #include "title/script/session_words.h"
 
@@ -180,7 +181,7 @@ TEST_F(ViewSessionCommandsTest, ScreenPackAndStateCommands) {
   });
   Fake<Cdecl, void()>(0x46D1F, [&] { Log("reset"); });
   Fake<Cdecl, void()>(kRefreshTileMapAt, [&] { Log("map"); });
-  Fake<Cdecl, void()>(kBeginProgressSaveAt, [&] { Log("save"); });
+  Fake<Cdecl, void()>(platform::kBeginProgressSaveAt, [&] { Log("save"); });
   uint32_t movie = 1;
   Fake<Cdecl, uint32_t()>(0x13FDAA, [&] { return movie; });
 
