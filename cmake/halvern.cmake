@@ -75,7 +75,7 @@ function(hvn_library name)
     list(APPEND srcs ${A_POSIX_SOURCES})
   endif()
   add_library(${name} STATIC ${srcs})
-  hvn_title_unity(${name} ${HVN_UNITY_BATCH_SIZE})
+  hvn_unity(${name} ${HVN_UNITY_BATCH_SIZE})
   # A library with a Windows part of its own: its tests run in the Windows build too.
   if(A_WINDOWS_SOURCES OR "${srcs}" MATCHES "_win32\\.cpp")
     set_property(TARGET ${name} PROPERTY HVN_HAS_WINDOWS_PART TRUE)
@@ -139,21 +139,21 @@ function(hvn_title_role role)
   endif()
 endfunction()
 
-# A library or test program of the translated title (any folder under title/) compiles as a
-# unity build, in batches of <batch> files per translation unit (0: all in one). Files that
-# still share a file-local name with another file of their folder compile on their own
-# (HVN_UNITY_SEPARATE: paths from title/, set in title/CMakeLists.txt).
-function(hvn_title_unity target batch)
-  file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR}/title ${CMAKE_CURRENT_SOURCE_DIR})
+# A library or test program of our own compiles as a unity build, in batches of <batch> files
+# per translation unit (0: all in one). Files that still share a file-local name with another
+# file of their target compile on their own (HVN_UNITY_SEPARATE: paths from the top folder,
+# set in title/CMakeLists.txt and host/CMakeLists.txt).
+function(hvn_unity target batch)
+  file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(NOT HVN_UNITY_BUILD OR dir MATCHES "^\\.\\." OR IS_ABSOLUTE "${dir}")
-    return()  # not part of the title
+    return()  # not ours
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
                         UNITY_BUILD_BATCH_SIZE ${batch})
   foreach(f ${HVN_UNITY_SEPARATE})
     get_filename_component(d ${f} DIRECTORY)
     if(d STREQUAL dir)
-      set_source_files_properties(${PROJECT_SOURCE_DIR}/title/${f} PROPERTIES
+      set_source_files_properties(${PROJECT_SOURCE_DIR}/${f} PROPERTIES
                                   SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
@@ -232,7 +232,7 @@ function(hvn_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   if(HVN_UNITY_TESTS)
-    hvn_title_unity(${name} ${HVN_UNITY_TEST_BATCH_SIZE})
+    hvn_unity(${name} ${HVN_UNITY_TEST_BATCH_SIZE})
   endif()
   if(WIN32)
     # The Windows build is optimised for the product; a test program's own files gain nothing

@@ -10,7 +10,7 @@ namespace {
 
 constexpr uint32_t kPausedPlayLines = 24;
 constexpr uint32_t kPauseLines = 8;
-constexpr uint32_t kStatusPlaying = 1;
+constexpr uint32_t kBufferStatusPlaying = 1;
 constexpr uint32_t kStatusLooping = 4;
 constexpr uint32_t kLeadFrames = 256;
 constexpr uint32_t kMaxBinVolumes = 32;
@@ -109,7 +109,7 @@ GUEST_OVERRIDE(0x1919BA, SetLoopRegion, guest::Stdcall);
 uint32_t GetBufferStatus(uint32_t buffer, uint32_t status) {
   return VoiceCall(buffer, [&](Voice& v) {
     uint32_t bits = 0;
-    if (v.playing) bits = kStatusPlaying | (v.looping ? kStatusLooping : 0);
+    if (v.playing) bits = kBufferStatusPlaying | (v.looping ? kStatusLooping : 0);
     PutGuestWord(status, bits);
     return kOk;
   });

@@ -11,14 +11,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uint32_t kCallbackAt = 0x150000;
+constexpr uint32_t kPacketCallbackAt = 0x150000;
 constexpr uint32_t kThreadStackTop = 0x00D00000;
 
 class CallbackTest : public SoundTest {
  protected:
   void SetUp() override {
     SoundTest::SetUp();
-    Fake<S, void(U, U, U)>(kCallbackAt, [this](U, U packetContext, U status) {
+    Fake<S, void(U, U, U)>(kPacketCallbackAt, [this](U, U packetContext, U status) {
       std::lock_guard lock(mutex_);
       delivered_.push_back({packetContext, std::this_thread::get_id()});
     });
@@ -45,7 +45,7 @@ class CallbackTest : public SoundTest {
 
   // A stream with one short packet queued, completed by one mix call.
   uint32_t CompleteOne(uint32_t packetContext) {
-    uint32_t s = Stream(0x2000, 4, Pcm16(1, 48000), kCallbackAt, 0);
+    uint32_t s = Stream(0x2000, 4, Pcm16(1, 48000), kPacketCallbackAt, 0);
     Submit(s, Packet(Alloc(4), 4, packetContext));
     MixFrames(4);
     return s;
@@ -74,7 +74,7 @@ class CallbackTest : public SoundTest {
 };
 
 TEST_F(CallbackTest, DoWorkDeliversInCompletionOrderOnTheTitleThread) {
-  uint32_t s = Stream(0x2000, 4, Pcm16(1, 48000), kCallbackAt, 0);
+  uint32_t s = Stream(0x2000, 4, Pcm16(1, 48000), kPacketCallbackAt, 0);
   for (uint32_t k = 1; k <= 3; ++k) Submit(s, Packet(Alloc(4), 4, k));
   MixFrames(8);  // three completions in one mix call
   EXPECT_EQ(Delivered(), 0u);

@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint32_t kDeviceObjectSize = 64;
 constexpr uint32_t kBufferObjectSize = 64;
-constexpr uint32_t k3DFlag = 0x10;
+constexpr uint32_t kBuffer3DFlag = 0x10;
 constexpr uint32_t kDirectSoundCreateAt = 0x192BB5;
 constexpr uint32_t kLibraryIdHigh = 0x000B;
 constexpr uint8_t kJumpOpcode = 0xE9;
@@ -116,7 +116,7 @@ uint32_t CreateSoundBuffer(uint32_t description, uint32_t outBuffer) {
   uint32_t mixBins = memory::Load32(description + 16);
   if (format) ReadFormat(v, format);
   if (mixBins) ReadMixBins(v, mixBins);
-  v.is3D = (flags & k3DFlag) ? 1 : 0;
+  v.is3D = (flags & kBuffer3DFlag) ? 1 : 0;
   v.headroomGain = FactoryHeadroom(flags);
   if (bytes) {
     // Without guest memory the voice keeps its size and no data: it stays silent and

@@ -14,7 +14,6 @@ namespace dsound {
 namespace {
 
 constexpr float kCentreFactor = 0.707f;
-constexpr int32_t kSilence = -9999;
 constexpr float kPanDistance = 0.001f;
 constexpr auto kReportPeriod = std::chrono::seconds(4);
 
@@ -24,8 +23,7 @@ constexpr uint32_t kMusicChannels = 0x42AF00;
 constexpr uint32_t kMusicChannelSize = 840;
 
 float BinGain(const Voice& v, uint32_t bin) {
-  int32_t volume = v.binVolumes[bin];
-  float g = volume < kSilence ? 0.0f : std::pow(10.0f, float(volume) / 2000.0f);
+  float g = GainFromVolume(v.binVolumes[bin]);
   g = g * v.volumeGain;
   g = g * v.headroomGain;
   return g * (bin == 2 ? kCentreFactor : 1.0f);

@@ -9,14 +9,14 @@
 namespace dsound {
 namespace {
 
-constexpr uint32_t kNoHeadroom = 0x2000;  // a factory flag that keeps headroom gain 1.0
+constexpr uint32_t kMixerNoHeadroom = 0x2000;  // a factory flag that keeps headroom gain 1.0
 constexpr double kPi = 3.14159265358979323846;
 
 class MixerTest : public SoundTest {
  protected:
   // A mono 16-bit buffer at `rate` playing the title's samples in place.
   uint32_t MonoBuffer(const std::vector<int16_t>& samples, uint32_t rate = 48000,
-                      uint32_t flags = kNoHeadroom, uint32_t mixBins = 0) {
+                      uint32_t flags = kMixerNoHeadroom, uint32_t mixBins = 0) {
     uint32_t b = Buffer(flags, 0, Pcm16(1, rate), mixBins);
     EXPECT_EQ((Call<S, U(U, U, U)>(kSetBufferDataAt, b, Samples16(samples),
                                    uint32_t(2 * samples.size()))),
@@ -123,7 +123,7 @@ TEST_F(MixerTest, BinListsRouteChannelsAsTheExamplesSay) {
       {"stereo on 0, 1 silenced", 2, bins({{0, -10000}, {1, -1200}}), {0, 0, 0, g1}},
   };
   for (const Case& k : cases) {
-    uint32_t b = Buffer(kNoHeadroom, 64, Pcm16(k.channels, 48000), k.mixBins);
+    uint32_t b = Buffer(kMixerNoHeadroom, 64, Pcm16(k.channels, 48000), k.mixBins);
     auto g = VoiceGains(V(b));
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(g[i], k.g[i], 1e-6) << k.name << " G[" << i << "]";
   }
@@ -164,7 +164,7 @@ TEST_F(MixerTest, PausedHeldAndStoppedBuffersKeepTheirPlace) {
 }
 
 TEST_F(MixerTest, AdpcmBufferReadsFrameSixtyFourFromTheNextHeader) {
-  uint32_t b = Buffer(kNoHeadroom, 72, Adpcm(1, 48000));
+  uint32_t b = Buffer(kMixerNoHeadroom, 72, Adpcm(1, 48000));
   uint32_t data = V(b).data;
   PlantU16(data, 1000);
   PlantU16(data + 36, 3000);
@@ -180,7 +180,7 @@ TEST_F(MixerTest, AdpcmBufferReadsFrameSixtyFourFromTheNextHeader) {
 }
 
 TEST_F(MixerTest, TitleDataPastTheEndOfGuestMemoryIsCutThere) {
-  uint32_t b = Buffer(kNoHeadroom, 0, Pcm16(1, 48000));
+  uint32_t b = Buffer(kMixerNoHeadroom, 0, Pcm16(1, 48000));
   EXPECT_EQ((Call<S, U(U, U, U)>(kSetBufferDataAt, b, 0xFFFFFF00u, 0x1000)), kOk);
   EXPECT_EQ(V(b).dataSize, 0x100u);
   PlantU16(0xFFFFFFFEu, 0x4000);
@@ -307,7 +307,7 @@ TEST_F(MixerTest, EveryLayoutMixesAsTheFrameByFrameFormulas) {
 class MixerStreamTest : public MixerTest {
  protected:
   uint32_t MonoStream(uint32_t callback = 0) {
-    uint32_t s = Stream(kNoHeadroom, 4, Pcm16(1, 48000), callback);
+    uint32_t s = Stream(kMixerNoHeadroom, 4, Pcm16(1, 48000), callback);
     Frequency(s, 60000);
     return s;
   }

@@ -9,10 +9,10 @@ namespace dsound {
 namespace {
 
 constexpr uint32_t kStreamObjectSize = 128;
-constexpr uint32_t k3DFlag = 0x10;
+constexpr uint32_t kStream3DFlag = 0x10;
 constexpr uint32_t kInfoFlags = 3;
 constexpr uint32_t kStatusReady = 0x1;
-constexpr uint32_t kStatusPlaying = 0x10000;
+constexpr uint32_t kStreamStatusPlaying = 0x10000;
 constexpr uint32_t kStatusPaused = 0x20000;
 constexpr uint32_t kStatusLines = 32;
 
@@ -43,7 +43,7 @@ uint32_t CreateSoundStream(uint32_t description, uint32_t outStream) {
   v.callback = memory::Load32(description + 12);
   v.context = memory::Load32(description + 16);
   if (uint32_t mixBins = memory::Load32(description + 20)) ReadMixBins(v, mixBins);
-  v.is3D = (flags & k3DFlag) ? 1 : 0;
+  v.is3D = (flags & kStream3DFlag) ? 1 : 0;
   v.headroomGain = FactoryHeadroom(flags);
   PutGuestWord(outStream, object);
   if (TraceEnabled())
@@ -127,7 +127,7 @@ uint32_t GetStreamStatus(X86Context& c, uint32_t stream, uint32_t status) {
       if (v.paused)
         bits |= kStatusPaused;
       else if (!v.held)
-        bits |= kStatusPlaying;
+        bits |= kStreamStatusPlaying;
     }
     if (TraceEnabled() && Lines().streamStatus.fetch_add(1) < kStatusLines)
       log::Print(log::kDetail, "HVN audio GetStatus %08X caller %08X packets %u status %08X",

@@ -4,7 +4,7 @@
 namespace dsound {
 namespace {
 
-constexpr uint32_t kCallbackAt = 0x150000;
+constexpr uint32_t kStreamCallbackAt = 0x150000;
 
 class StreamTest : public SoundTest {
  protected:
@@ -13,7 +13,7 @@ class StreamTest : public SoundTest {
   };
   // Installs the title's completion callback, recording each delivery.
   void RecordCallbacks() {
-    Fake<S, void(U, U, U)>(kCallbackAt, [this](U context, U packetContext, U status) {
+    Fake<S, void(U, U, U)>(kStreamCallbackAt, [this](U context, U packetContext, U status) {
       delivered_.push_back({context, packetContext, status});
     });
   }
@@ -27,7 +27,7 @@ class StreamTest : public SoundTest {
 
 TEST_F(StreamTest, FactoryBuildsTheGuestObjectAndTheVoice) {
   SetTraceForTesting(true);
-  uint32_t s = Stream(0x10, 0, Adpcm(2, 44100), kCallbackAt, 0x77, MixBins({{2, -300}}));
+  uint32_t s = Stream(0x10, 0, Adpcm(2, 44100), kStreamCallbackAt, 0x77, MixBins({{2, -300}}));
   ASSERT_NE(s, 0u);
   EXPECT_EQ(memory::PoolAllocationSize(s), 128u);
   EXPECT_EQ(memory::Load32(s + 0), 0x1CD700u);
@@ -35,7 +35,7 @@ TEST_F(StreamTest, FactoryBuildsTheGuestObjectAndTheVoice) {
   Voice& v = V(s);
   EXPECT_EQ(v.isStream, 1);
   EXPECT_EQ(v.packetLimit, 1u);  // 0 taken as 1
-  EXPECT_EQ(v.callback, kCallbackAt);
+  EXPECT_EQ(v.callback, kStreamCallbackAt);
   EXPECT_EQ(v.context, 0x77u);
   EXPECT_EQ(v.formatTag, kFormatAdpcm);
   EXPECT_EQ(v.channels, 2);
@@ -123,8 +123,8 @@ TEST_F(StreamTest, StatusCallsAreTracedWithTheirCaller) {
 
 TEST_F(StreamTest, FlushCompletesEveryPacketAndDeliversOnTheFlushingThread) {
   RecordCallbacks();
-  uint32_t s = Stream(0x2000, 4, Pcm16(1, 48000), kCallbackAt, 0x5);
-  uint32_t other = Stream(0x2000, 4, Pcm16(1, 48000), kCallbackAt, 0x6);
+  uint32_t s = Stream(0x2000, 4, Pcm16(1, 48000), kStreamCallbackAt, 0x5);
+  uint32_t other = Stream(0x2000, 4, Pcm16(1, 48000), kStreamCallbackAt, 0x6);
   auto played = Packet(Alloc(8), 8, 0xA);
   Submit(s, played);
   Submit(other, Packet(Alloc(8), 8, 0xF));
@@ -190,7 +190,7 @@ TEST_F(StreamTest, DiscontinuityMarksTheEndOrFlushesAnIdleStartedStream) {
 
 TEST_F(StreamTest, LastReleaseFlushesAndFreesTheStream) {
   RecordCallbacks();
-  uint32_t s = Stream(0, 4, Pcm16(1, 48000), kCallbackAt, 1);
+  uint32_t s = Stream(0, 4, Pcm16(1, 48000), kStreamCallbackAt, 1);
   EXPECT_EQ((Call<S, U(U)>(kAddRefStreamAt, s)), 2u);
   auto p = Packet(Alloc(64), 64, 9);
   Submit(s, p);

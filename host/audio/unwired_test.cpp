@@ -12,7 +12,7 @@ uint32_t Bound(const char* name) {
   return address;
 }
 
-constexpr uint32_t kNoHeadroom = 0x2000;
+constexpr uint32_t kUnwiredNoHeadroom = 0x2000;
 
 class UnwiredTest : public SoundTest {
  protected:
@@ -139,7 +139,7 @@ TEST_F(UnwiredTest, PlayRegionMustFitTheData) {
 }
 
 TEST_F(UnwiredTest, ListenerAndDistanceCurveShapeThreeDVoices) {
-  uint32_t b = Buffer(0x10 | kNoHeadroom, 0, Pcm16(1, 48000));
+  uint32_t b = Buffer(0x10 | kUnwiredNoHeadroom, 0, Pcm16(1, 48000));
   uint32_t samples = Samples16({16384, 16384, 16384, 16384});
   Call<S, U(U, U, U)>(kSetBufferDataAt, b, samples, 8);
   Call<S, U(U, U, U, U)>(kPlayAt, b, 0, 0, 1);

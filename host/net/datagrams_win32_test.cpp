@@ -20,8 +20,8 @@ using SendToOvSig = int32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, ui
 using ResultSig = uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
 using RecordSig = uint32_t(uint32_t, uint32_t, uint32_t);
 
-const uint32_t kHost1 = InstanceAddress(1);
-const uint32_t kHost2 = InstanceAddress(2);
+const uint32_t kDatagramHost1 = InstanceAddress(1);
+const uint32_t kDatagramHost2 = InstanceAddress(2);
 
 class DatagramsTest : public NetTest {
  protected:
@@ -55,7 +55,7 @@ class DatagramsTest : public NetTest {
   }
   // A receiver on 127.0.0.2 and a sender on 127.0.0.1 (bound through "any").
   void Pair(uint32_t& receiver, uint16_t& port, uint32_t& sender) {
-    receiver = BoundSocket(kDatagram, kHost2, 0, &port);
+    receiver = BoundSocket(kDatagram, kDatagramHost2, 0, &port);
     sender = BoundSocket(kDatagram, 0, 0);
   }
 };
@@ -64,21 +64,21 @@ TEST_F(DatagramsTest, DatagramBetweenTwoInstances) {
   uint32_t receiver = 0, sender = 0;
   uint16_t port = 0;
   Pair(receiver, port, sender);
-  EXPECT_EQ(5, SendText(sender, "hello", kHost2, port));
+  EXPECT_EQ(5, SendText(sender, "hello", kDatagramHost2, port));
   uint32_t buffer = Alloc(64), source = Alloc(16), sourceLength = Alloc(4);
   EXPECT_EQ(5, RecvFrom(receiver, buffer, 64, source, sourceLength));
   EXPECT_EQ(GuestText(buffer, 5), "hello");
   SocketAddress from;
   memory::CopyFromGuest(&from, source, 16);
   EXPECT_EQ(from.family, kFamilyInet);
-  EXPECT_EQ(from.address, kHost1);
+  EXPECT_EQ(from.address, kDatagramHost1);
   EXPECT_EQ(HostPort(from.port), PortOf(sender));
   EXPECT_EQ(memory::Load32(sourceLength), 16u);
   // Loopback sources are private: no peer state.
   EXPECT_FALSE(LogContains("xnet: peer"));
 
   // A blocking receive waits for the next datagram.
-  uint32_t text = AllocString("again"), to = GuestEndpoint(kHost2, port);
+  uint32_t text = AllocString("again"), to = GuestEndpoint(kDatagramHost2, port);
   OnGuestThread([&, text, to](X86Context& context) {
     std::this_thread::sleep_for(milliseconds(150));
     NetOn<RecvFromSig>(context, "SendTo", sender, text, 5, 0, to, 16);
@@ -157,7 +157,7 @@ TEST_F(DatagramsTest, ALongDatagramIsCutAndTheCutLoggedTenTimes) {
   Pair(receiver, port, sender);
   std::string big(1500, 'x');
   for (int i = 0; i < 12; ++i) {
-    ASSERT_EQ(1500, SendText(sender, big, kHost2, port));
+    ASSERT_EQ(1500, SendText(sender, big, kDatagramHost2, port));
     uint32_t buffer = Alloc(1000);
     EXPECT_EQ(1000, RecvFrom(receiver, buffer, 1000));
   }
@@ -170,7 +170,7 @@ TEST_F(DatagramsTest, ScatterIntoSeveralBuffers) {
   Pair(receiver, port, sender);
   std::string text(300, '\0');
   for (size_t i = 0; i < text.size(); ++i) text[i] = char('a' + i % 26);
-  ASSERT_EQ(300, SendText(sender, text, kHost2, port));
+  ASSERT_EQ(300, SendText(sender, text, kDatagramHost2, port));
   ASSERT_TRUE(Readable(receiver, std::chrono::seconds(2)));
 
   uint32_t first = Alloc(100), second = Alloc(2000), bytes = Alloc(4), flags = Alloc(4);
@@ -183,11 +183,11 @@ TEST_F(DatagramsTest, ScatterIntoSeveralBuffers) {
   EXPECT_EQ(memory::Load32(flags), 0u);
   EXPECT_EQ(GuestText(first, 100), text.substr(0, 100));
   EXPECT_EQ(GuestText(second, 200), text.substr(100));
-  EXPECT_EQ(memory::Load32(source + 4), kHost1);
+  EXPECT_EQ(memory::Load32(source + 4), kDatagramHost1);
   EXPECT_EQ(memory::Load32(sourceLength), 16u);
 
   // A first buffer of length 0 takes nothing; the datagram is gone.
-  ASSERT_EQ(300, SendText(sender, text, kHost2, port));
+  ASSERT_EQ(300, SendText(sender, text, kDatagramHost2, port));
   ASSERT_TRUE(Readable(receiver, std::chrono::seconds(2)));
   EXPECT_EQ(0, (Net<RecvOvSig>("RecvOverlapped", receiver, Descriptors({{0, first}, {2000, second}}),
                                2, bytes, 0, 0, 0)));
@@ -200,7 +200,7 @@ TEST_F(DatagramsTest, ReceiveBuffersMustLieInGuestMemory) {
   uint32_t receiver = 0, sender = 0;
   uint16_t port = 0;
   Pair(receiver, port, sender);
-  ASSERT_EQ(4, SendText(sender, "data", kHost2, port));
+  ASSERT_EQ(4, SendText(sender, "data", kDatagramHost2, port));
   ASSERT_TRUE(Readable(receiver, std::chrono::seconds(2)));
   EXPECT_EQ(-1, TryRecvFrom(receiver, 0xFFFFFFFEu, 64));
   EXPECT_EQ(LastError(), kFault);
@@ -208,10 +208,10 @@ TEST_F(DatagramsTest, ReceiveBuffersMustLieInGuestMemory) {
   EXPECT_EQ(-1, (Net<RecvOvSig>("RecvOverlapped", receiver, 0xFFFFFFF8u, 2, 0, 0, 0, 0)));
   EXPECT_EQ(LastError(), kFault);
   // Sends likewise.
-  EXPECT_EQ(-1, (Net<RecvFromSig>("SendTo", sender, 0xFFFFFF00u, 0x200, 0, GuestEndpoint(kHost2, port), 16)));
+  EXPECT_EQ(-1, (Net<RecvFromSig>("SendTo", sender, 0xFFFFFF00u, 0x200, 0, GuestEndpoint(kDatagramHost2, port), 16)));
   EXPECT_EQ(LastError(), kFault);
   EXPECT_EQ(-1, (Net<SendToOvSig>("SendToOverlapped", sender, Descriptors({{0x200, 0xFFFFFF00u}}), 1, 0,
-                                  0, GuestEndpoint(kHost2, port), 16, 0, 0)));
+                                  0, GuestEndpoint(kDatagramHost2, port), 16, 0, 0)));
   EXPECT_EQ(LastError(), kFault);
 }
 
@@ -228,13 +228,13 @@ TEST_F(DatagramsTest, AnOverlappedReceiveCompletesWhenTheDatagramArrives) {
   EXPECT_FALSE(Signalled(event));  // reset: it was set before
 
   auto start = Clock::now();
-  ASSERT_EQ(6, SendText(sender, "queued", kHost2, port));
+  ASSERT_EQ(6, SendText(sender, "queued", kDatagramHost2, port));
   ASSERT_TRUE(WaitForEvent(event, milliseconds(1000)));
   EXPECT_LT(Clock::now() - start, milliseconds(200));
   EXPECT_EQ(memory::LoadRelaxed32(overlapped), 0u);
   EXPECT_EQ(memory::Load32(overlapped + 4), 6u);
   EXPECT_EQ(GuestText(buffer, 6), "queued");
-  EXPECT_EQ(memory::Load32(source + 4), kHost1);
+  EXPECT_EQ(memory::Load32(source + 4), kDatagramHost1);
   EXPECT_EQ(memory::Load32(sourceLength), 16u);
 
   uint32_t bytes = Alloc(4), flags = Alloc(4);
@@ -244,7 +244,7 @@ TEST_F(DatagramsTest, AnOverlappedReceiveCompletesWhenTheDatagramArrives) {
   EXPECT_EQ(memory::Load32(flags), 0u);
 
   // A datagram already there completes the receive at once.
-  ASSERT_EQ(3, SendText(sender, "now", kHost2, port));
+  ASSERT_EQ(3, SendText(sender, "now", kDatagramHost2, port));
   ASSERT_TRUE(Readable(receiver, std::chrono::seconds(2)));
   uint32_t again = NewEvent(false), second = Overlapped(again);
   EXPECT_EQ(0, (Net<RecvOvSig>("RecvOverlapped", receiver, Descriptors({{64, buffer}}), 1, bytes, 0,
@@ -265,7 +265,7 @@ TEST_F(DatagramsTest, GetOverlappedResultWaitsOnlyWhenAsked) {
   EXPECT_EQ(0u, (Net<ResultSig>("GetOverlappedResult", receiver, overlapped, bytes, 0, 0)));
   EXPECT_EQ(LastError(), kIoIncomplete);
 
-  uint32_t text = AllocString("waited"), to = GuestEndpoint(kHost2, port);
+  uint32_t text = AllocString("waited"), to = GuestEndpoint(kDatagramHost2, port);
   OnGuestThread([&, text, to](X86Context& context) {
     std::this_thread::sleep_for(milliseconds(100));
     NetOn<RecvFromSig>(context, "SendTo", sender, text, 6, 0, to, 16);
@@ -279,7 +279,7 @@ TEST_F(DatagramsTest, CancelAbortsThePendingReceivesOfAHandle) {
   uint32_t receiver = 0, sender = 0;
   uint16_t port = 0;
   Pair(receiver, port, sender);
-  uint32_t other = BoundSocket(kDatagram, kHost2, 0);
+  uint32_t other = BoundSocket(kDatagram, kDatagramHost2, 0);
   uint32_t event = NewEvent(false), overlapped = Overlapped(event);
   uint32_t otherOverlapped = Overlapped(0), buffer = Alloc(64);
   memory::Store32(overlapped + 4, 77);
@@ -302,7 +302,7 @@ TEST_F(DatagramsTest, ClosingASocketLeavesItsPendingReceiveUncompleted) {
   uint32_t event = NewEvent(false), overlapped = Overlapped(event), buffer = Alloc(64);
   Net<RecvOvSig>("RecvOverlapped", receiver, Descriptors({{64, buffer}}), 1, 0, 0, overlapped, 0);
   EXPECT_EQ(0, Net<int32_t(uint32_t)>("CloseSocket", receiver));
-  SendText(sender, "late", kHost2, port);
+  SendText(sender, "late", kDatagramHost2, port);
   std::this_thread::sleep_for(milliseconds(30));
   EXPECT_EQ(memory::Load32(overlapped), kStatusPending);
   EXPECT_FALSE(Signalled(event));
@@ -320,7 +320,7 @@ TEST_F(DatagramsTest, GatheredSendsMakeOneDatagram) {
   uint32_t event = NewEvent(false), overlapped = Overlapped(event), bytes = Alloc(4);
   uint32_t descriptors = Descriptors({{3, AllocString("abc")}, {0, 0}, {4, AllocString("defg")}});
   EXPECT_EQ(0, (Net<SendToOvSig>("SendToOverlapped", sender, descriptors, 3, bytes, 0,
-                                 GuestEndpoint(kHost2, port), 16, overlapped, 0)));
+                                 GuestEndpoint(kDatagramHost2, port), 16, overlapped, 0)));
   EXPECT_EQ(memory::Load32(bytes), 7u);
   EXPECT_EQ(memory::Load32(overlapped), 0u);
   EXPECT_EQ(memory::Load32(overlapped + 4), 7u);
@@ -330,7 +330,7 @@ TEST_F(DatagramsTest, GatheredSendsMakeOneDatagram) {
   EXPECT_EQ(GuestText(buffer, 7), "abcdefg");
 
   // Without a destination, on a connected socket.
-  ASSERT_EQ(0, (Net<int32_t(uint32_t, uint32_t, int32_t)>("Connect", sender, GuestEndpoint(kHost2, port), 16)));
+  ASSERT_EQ(0, (Net<int32_t(uint32_t, uint32_t, int32_t)>("Connect", sender, GuestEndpoint(kDatagramHost2, port), 16)));
   using SendOvSig = int32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
   EXPECT_EQ(0, (Net<SendOvSig>("SendOverlapped", sender, Descriptors({{2, AllocString("xy")}}), 1,
                                bytes, 0, 0, 0)));

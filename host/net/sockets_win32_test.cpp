@@ -19,8 +19,8 @@ using SetOptSig = int32_t(uint32_t, int32_t, int32_t, uint32_t, int32_t);
 using SelectSig = int32_t(int32_t, uint32_t, uint32_t, uint32_t, uint32_t);
 using RecvFromSig = int32_t(uint32_t, uint32_t, int32_t, int32_t, uint32_t, uint32_t);
 
-const uint32_t kHost1 = InstanceAddress(1);
-const uint32_t kHost2 = InstanceAddress(2);
+const uint32_t kSocketHost1 = InstanceAddress(1);
+const uint32_t kSocketHost2 = InstanceAddress(2);
 
 class SocketsTest : public NetTest {
  protected:
@@ -45,10 +45,10 @@ class SocketsTest : public NetTest {
   // A connected pair of stream sockets: a listener on 127.0.0.2, a client on 127.0.0.1.
   void ConnectedPair(uint32_t& client, uint32_t& server) {
     uint16_t port = 0;
-    uint32_t listener = BoundSocket(kStream, kHost2, 0, &port);
+    uint32_t listener = BoundSocket(kStream, kSocketHost2, 0, &port);
     ASSERT_EQ(0, Net<Sig2>("Listen", listener, 4));
     client = BoundSocket(kStream, 0, 0);
-    ASSERT_EQ(0, (Net<Sig3i>("Connect", client, GuestEndpoint(kHost2, port), 16))) << LastError();
+    ASSERT_EQ(0, (Net<Sig3i>("Connect", client, GuestEndpoint(kSocketHost2, port), 16))) << LastError();
     server = Net<uint32_t(uint32_t, uint32_t, uint32_t)>("Accept", listener, 0, 0);
     ASSERT_NE(server, kInvalidHandle) << LastError();
   }
@@ -62,7 +62,7 @@ TEST_F(SocketsTest, HandlesCountFrom256AndAClosedHandleIsNeverReused) {
   EXPECT_EQ(0, Net<int32_t(uint32_t)>("CloseSocket", first));
   EXPECT_EQ(NewSocket(kDatagram), 264u);
 
-  uint32_t buffer = Alloc(64), word = Alloc(4), name = GuestEndpoint(kHost1, 0);
+  uint32_t buffer = Alloc(64), word = Alloc(4), name = GuestEndpoint(kSocketHost1, 0);
   uint32_t open = NewSocket(kDatagram);
   struct Case {
     const char* entry;
@@ -133,7 +133,7 @@ TEST_F(SocketsTest, LastErrorBelongsToTheThread) {
 
 TEST_F(SocketsTest, StreamBetweenTwoInstances) {
   uint16_t port = 0;
-  uint32_t listener = BoundSocket(kStream, kHost2, 0, &port);
+  uint32_t listener = BoundSocket(kStream, kSocketHost2, 0, &port);
   ASSERT_EQ(0, Net<Sig2>("Listen", listener, 4));
   uint32_t peer = Alloc(16), peerLength = Alloc(4);
   std::atomic<uint32_t> accepted{0};
@@ -142,13 +142,13 @@ TEST_F(SocketsTest, StreamBetweenTwoInstances) {
   });
   std::this_thread::sleep_for(milliseconds(100));  // the accept waits for a caller
   uint32_t client = BoundSocket(kStream, 0, 0);  // instance 1: any address is 127.0.0.1
-  ASSERT_EQ(0, (Net<Sig3i>("Connect", client, GuestEndpoint(kHost2, port), 16))) << LastError();
+  ASSERT_EQ(0, (Net<Sig3i>("Connect", client, GuestEndpoint(kSocketHost2, port), 16))) << LastError();
   JoinThreads();
   ASSERT_NE(accepted.load(), kInvalidHandle);
   EXPECT_EQ(memory::Load32(peerLength), 16u);
   SocketAddress from;
   memory::CopyFromGuest(&from, peer, 16);
-  EXPECT_EQ(from.address, kHost1);
+  EXPECT_EQ(from.address, kSocketHost1);
   EXPECT_EQ(HostPort(from.port), PortOf(client));
   char line[64];
   std::snprintf(line, sizeof line, "xnet: accept %X from 127.0.0.1:%u", listener, PortOf(client));
@@ -210,11 +210,11 @@ TEST_F(SocketsTest, GuestBuffersMustLieInGuestMemory) {
 
 TEST_F(SocketsTest, BlockingConnectToAPortNobodyListensOnIsRefused) {
   uint16_t port = 0;
-  uint32_t probe = BoundSocket(kStream, kHost2, 0, &port);
+  uint32_t probe = BoundSocket(kStream, kSocketHost2, 0, &port);
   Net<int32_t(uint32_t)>("CloseSocket", probe);  // the port is now closed
   uint32_t client = NewSocket(kStream);
   auto start = Clock::now();
-  EXPECT_EQ(-1, (Net<Sig3i>("Connect", client, GuestEndpoint(kHost2, port), 16)));
+  EXPECT_EQ(-1, (Net<Sig3i>("Connect", client, GuestEndpoint(kSocketHost2, port), 16)));
   EXPECT_EQ(LastError(), 10061u);  // WSAECONNREFUSED
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
 }
@@ -256,7 +256,7 @@ TEST_F(SocketsTest, SelectOverUnregisteredHandlesSleepsOutTheTimeOut) {
 
 TEST_F(SocketsTest, SelectReportsReadyHandlesAndTimesOut) {
   uint16_t port = 0;
-  uint32_t receiver = BoundSocket(kDatagram, kHost2, 0, &port);
+  uint32_t receiver = BoundSocket(kDatagram, kSocketHost2, 0, &port);
   uint32_t sender = BoundSocket(kDatagram, 0, 0);
   // Nothing to read: the time-out passes and the sets come back empty.
   uint32_t read = SocketSet({receiver}), write = SocketSet({sender, receiver, sender});
@@ -271,7 +271,7 @@ TEST_F(SocketsTest, SelectReportsReadyHandlesAndTimesOut) {
   EXPECT_EQ(SetHandles(write), (std::vector<uint32_t>{sender, receiver, sender}));
   EXPECT_TRUE(SetHandles(read).empty());
 
-  ASSERT_EQ(2, SendText(sender, "hi", kHost2, port));
+  ASSERT_EQ(2, SendText(sender, "hi", kSocketHost2, port));
   read = SocketSet({4, receiver, sender});
   ASSERT_TRUE(Readable(receiver, std::chrono::seconds(2)));
   EXPECT_EQ(1, (Net<SelectSig>("Select", 0, read, 0, 0, 0)));
@@ -280,9 +280,9 @@ TEST_F(SocketsTest, SelectReportsReadyHandlesAndTimesOut) {
 
 TEST_F(SocketsTest, OtherIoctlCommandsReachTheHost) {
   uint16_t port = 0;
-  uint32_t receiver = BoundSocket(kDatagram, kHost2, 0, &port);
+  uint32_t receiver = BoundSocket(kDatagram, kSocketHost2, 0, &port);
   uint32_t sender = BoundSocket(kDatagram, 0, 0);
-  ASSERT_EQ(5, SendText(sender, "bytes", kHost2, port));
+  ASSERT_EQ(5, SendText(sender, "bytes", kSocketHost2, port));
   ASSERT_TRUE(Readable(receiver, std::chrono::seconds(2)));
   uint32_t word = Alloc(4);
   memory::Store32(word, 0xFFFF);
@@ -297,9 +297,9 @@ TEST_F(SocketsTest, OtherIoctlCommandsReachTheHost) {
 
 TEST_F(SocketsTest, SelectConsidersTheFirst64Handles) {
   uint16_t port = 0;
-  uint32_t receiver = BoundSocket(kDatagram, kHost2, 0, &port);
+  uint32_t receiver = BoundSocket(kDatagram, kSocketHost2, 0, &port);
   uint32_t sender = BoundSocket(kDatagram, 0, 0);
-  ASSERT_EQ(2, SendText(sender, "hi", kHost2, port));
+  ASSERT_EQ(2, SendText(sender, "hi", kSocketHost2, port));
   std::vector<uint32_t> handles(70, 4);  // 4 names no socket
   handles[65] = receiver;
   uint32_t read = SocketSet(handles);
@@ -396,7 +396,7 @@ TEST_F(SocketsTest, RandomIdentifiers) {
 
 TEST_F(SocketsTest, CloseEndsABlockingReceiveOnAnotherThread) {
   uint16_t port = 0;
-  uint32_t receiver = BoundSocket(kDatagram, kHost2, 0, &port);
+  uint32_t receiver = BoundSocket(kDatagram, kSocketHost2, 0, &port);
   std::atomic<int32_t> result{0};
   std::atomic<uint32_t> error{0};
   uint32_t buffer = Alloc(64);
@@ -412,13 +412,13 @@ TEST_F(SocketsTest, CloseEndsABlockingReceiveOnAnotherThread) {
   EXPECT_EQ(result.load(), -1);
   EXPECT_EQ(error.load(), kNotSocket);
   // The port is free again.
-  BoundSocket(kDatagram, kHost2, port);
+  BoundSocket(kDatagram, kSocketHost2, port);
 }
 
 TEST_F(SocketsTest, CloseAllSocketsFreesThePortsAndLeavesPendingReceives) {
   uint16_t port = 0;
-  uint32_t receiver = BoundSocket(kDatagram, kHost2, 0, &port);
-  uint32_t listener = BoundSocket(kStream, kHost2, port);
+  uint32_t receiver = BoundSocket(kDatagram, kSocketHost2, 0, &port);
+  uint32_t listener = BoundSocket(kStream, kSocketHost2, port);
   ASSERT_EQ(0, Net<Sig2>("Listen", listener, 4));
   uint32_t event = NewEvent(false), overlapped = Alloc(20), descriptors = Alloc(8), buffer = Alloc(64);
   memory::Store32(overlapped + 16, event);
@@ -434,9 +434,9 @@ TEST_F(SocketsTest, CloseAllSocketsFreesThePortsAndLeavesPendingReceives) {
   EXPECT_EQ(-1, Net<int32_t(uint32_t)>("CloseSocket", receiver));
   EXPECT_EQ(LastError(), kNotSocket);
   // A relaunched program could bind both ports now; handles go on counting.
-  uint32_t again = BoundSocket(kDatagram, kHost2, port);
+  uint32_t again = BoundSocket(kDatagram, kSocketHost2, port);
   EXPECT_GT(again, listener);
-  uint32_t listenerAgain = BoundSocket(kStream, kHost2, port);
+  uint32_t listenerAgain = BoundSocket(kStream, kSocketHost2, port);
   EXPECT_EQ(0, Net<Sig2>("Listen", listenerAgain, 4));
 }
 

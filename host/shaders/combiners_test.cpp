@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "host/shaders/test_hooks.h"
+
 namespace gpu {
 namespace {
 
@@ -15,8 +17,6 @@ PixelShaderKey CombinerKey() {
   key.programmable = 1;
   return key;
 }
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(CombinerInput, RegistersChannelsAndMappings) {
   PixelShaderKey key = CombinerKey();
@@ -124,7 +124,7 @@ TEST(GeneralCombiner, MuxOnTheHighBit) {
   key.combiner_count = kCombinerMuxMsb;
   CombinerContext context(key);
   EmitGeneralCombiner(context, 0x04050C0D, 0x4000, false);
-  EXPECT_TRUE(Has(context.text, "float3 msc = clamp((float3)((r0.a >= 0.5) ? (float3)(max(r0.rgb, 0) * "
+  EXPECT_TRUE(testing::Has(context.text, "float3 msc = clamp((float3)((r0.a >= 0.5) ? (float3)(max(r0.rgb, 0) * "
                                 "max(r1.rgb, 0)) : (float3)(max(v0.rgb, 0) * max(v1.rgb, 0))), -1, 1);\n"));
 }
 
@@ -140,7 +140,7 @@ TEST(Combiners, StageSequence) {
   std::string text = EmitCombiners(key);
   EXPECT_EQ(std::count(text.begin(), text.end(), '{'), 8);
   // All computations of a stage come before its writes: RGB writes, then alpha writes.
-  EXPECT_TRUE(Has(text, "float msa = clamp((float)((max(v0.a, 0) * max(v1.a, 0)) + (max(r0.a, 0) * max(r1.a, 0))), -1, 1);\n"
+  EXPECT_TRUE(testing::Has(text, "float msa = clamp((float)((max(v0.a, 0) * max(v1.a, 0)) + (max(r0.a, 0) * max(r1.a, 0))), -1, 1);\n"
                         "r0.rgb = msc;\nr1.a = msa;\n}\n"));
   EXPECT_EQ(text.substr(text.size() - 64), "}\nfloat4 outc = float4(lerp(fogin.rgb, r0.rgb, fogin.a), r0.a);\n");
 

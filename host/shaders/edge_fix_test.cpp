@@ -12,8 +12,6 @@
 namespace gpu {
 namespace {
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -34,24 +32,24 @@ TEST(EdgeFix, TextWithoutTheLinesIsUnchanged) {
 
 TEST(EdgeFix, VertexProgramRecordsThePositionAroundTheMove) {
   std::string text = AddUnstretchEdgeFix(GenerateVertexProgramHlsl({}, 1, 0));
-  EXPECT_TRUE(Has(text, "    float fogamt : TEXCOORD4;\n    noperspective float4 e : TEXCOORD5;\n"
+  EXPECT_TRUE(testing::Has(text, "    float fogamt : TEXCOORD4;\n    noperspective float4 e : TEXCOORD5;\n"
                         "    float point_size : TEXCOORD6;\n"));
-  EXPECT_TRUE(Has(text,
+  EXPECT_TRUE(testing::Has(text,
                   "    o.e.xy = p.xy;\n"
                   "    if (surf.w == 0 && abs(p.x - (surf.x - 0.5)) < 1e-3) p.x = surf.x;\n"
                   "    if (surf.w == 0 && abs(p.y - (surf.y - 0.5)) < 1e-3) p.y = surf.y;\n"
                   "    o.e.zw = p.xy;\n"));
-  EXPECT_FALSE(Has(text, "unstretch"));
+  EXPECT_FALSE(testing::Has(text, "unstretch"));
 }
 
 TEST(EdgeFix, FixedFunctionRecordsThePositionBeforeItsUse) {
   std::string text = AddUnstretchEdgeFix(GenerateFixedVertexHlsl(1, false, 0, FixedVertexKey{}));
-  EXPECT_TRUE(Has(text, "    o.e = float4(sp, (float2(cp.x, -cp.y) / cp.w + 1) * 0.5 * surf.xy);\n    o.pos = cp;\n"));
+  EXPECT_TRUE(testing::Has(text, "    o.e = float4(sp, (float2(cp.x, -cp.y) / cp.w + 1) * 0.5 * surf.xy);\n    o.pos = cp;\n"));
   EXPECT_EQ(Count(text, "noperspective float4 e : TEXCOORD5;"), 1u);
   // The pretransformed path ends with the program's epilogue and gets its edits.
   text = AddUnstretchEdgeFix(GenerateFixedVertexHlsl(1, true, 0, FixedVertexKey{}));
-  EXPECT_TRUE(Has(text, "    o.e.xy = p.xy;\n"));
-  EXPECT_TRUE(Has(text, "    o.e.zw = p.xy;\n"));
+  EXPECT_TRUE(testing::Has(text, "    o.e.xy = p.xy;\n"));
+  EXPECT_TRUE(testing::Has(text, "    o.e.zw = p.xy;\n"));
 }
 
 TEST(EdgeFix, PixelTextCorrectsEachCoordinateOnce) {
@@ -64,12 +62,12 @@ TEST(EdgeFix, PixelTextCorrectsEachCoordinateOnce) {
   size_t unstretch = fixed.find("float4 unstretch(float4 t, float4 e) {");
   ASSERT_NE(unstretch, std::string::npos);
   EXPECT_LT(unstretch, fixed.find("float4 main(VOut i, bool front"));
-  EXPECT_TRUE(Has(fixed, "    float4 tc0 = unstretch(i.tc0, i.e), tc1 = unstretch(i.tc1, i.e), "
+  EXPECT_TRUE(testing::Has(fixed, "    float4 tc0 = unstretch(i.tc0, i.e), tc1 = unstretch(i.tc1, i.e), "
                          "tc2 = unstretch(i.tc2, i.e), tc3 = unstretch(i.tc3, i.e);\n"
                          "    float4 again = i.tc0;\n"));
   EXPECT_EQ(Count(fixed, "unstretch(i."), 4u);
   // A pixel where the vertex did not move gets no correction, even without a gradient.
-  EXPECT_TRUE(Has(fixed, "(d.x != 0 ? d.x / g.x * ddx(t) : 0) + (d.y != 0 ? d.y / g.y * ddy(t) : 0)"));
+  EXPECT_TRUE(testing::Has(fixed, "(d.x != 0 ? d.x / g.x * ddx(t) : 0) + (d.y != 0 ? d.y / g.y * ddy(t) : 0)"));
 }
 
 TEST(PointSprite, DeclarationsThenTheGeometryShader) {
@@ -79,15 +77,15 @@ TEST(PointSprite, DeclarationsThenTheGeometryShader) {
   ASSERT_EQ(text.rfind(declarations, 0), 0u);
   std::string gs = text.substr(declarations.size());
   EXPECT_EQ(gs.rfind("[maxvertexcount(4)]\nvoid main(point VOut v[1], inout TriangleStream<VOut> strip) {\n", 0), 0u);
-  EXPECT_TRUE(Has(gs, "clamp(v[0].point_size, hvn_point.y, hvn_point.z)"));
-  EXPECT_TRUE(Has(gs, "hvn_point.x != 0"));
-  EXPECT_TRUE(Has(gs, "float2 h = v[0].pos.w / surf.xy;"));
-  EXPECT_TRUE(Has(gs, "float2 back = (0.5 - 1e-3) * 2 * h / surf.w;"));
+  EXPECT_TRUE(testing::Has(gs, "clamp(v[0].point_size, hvn_point.y, hvn_point.z)"));
+  EXPECT_TRUE(testing::Has(gs, "hvn_point.x != 0"));
+  EXPECT_TRUE(testing::Has(gs, "float2 h = v[0].pos.w / surf.xy;"));
+  EXPECT_TRUE(testing::Has(gs, "float2 back = (0.5 - 1e-3) * 2 * h / surf.w;"));
   // Corners top-left, top-right, bottom-left, bottom-right; sprite coordinates only for sprites.
-  EXPECT_TRUE(Has(gs, "o.pos.x += (i & 1) ? h.x : -h.x - back.x;"));
-  EXPECT_TRUE(Has(gs, "o.pos.y += (i & 2) ? -h.y : h.y + back.y;"));
-  EXPECT_TRUE(Has(gs, "if (sprite) o.tc3 = float4((i & 1) ? 1 : 0, (i & 2) ? 1 : 0, 1, 1);"));
-  EXPECT_FALSE(Has(gs, "TEXCOORD5"));
+  EXPECT_TRUE(testing::Has(gs, "o.pos.x += (i & 1) ? h.x : -h.x - back.x;"));
+  EXPECT_TRUE(testing::Has(gs, "o.pos.y += (i & 2) ? -h.y : h.y + back.y;"));
+  EXPECT_TRUE(testing::Has(gs, "if (sprite) o.tc3 = float4((i & 1) ? 1 : 0, (i & 2) ? 1 : 0, 1, 1);"));
+  EXPECT_FALSE(testing::Has(gs, "TEXCOORD5"));
 }
 
 }  // namespace

@@ -6,12 +6,11 @@
 #include <string>
 
 #include "host/shaders/declarations.h"
+#include "host/shaders/test_hooks.h"
 #include "host/shaders/vertex_program.h"
 
 namespace gpu {
 namespace {
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 constexpr uint16_t kAll = 0x1E3D;  // position, normal, colours, fog, coordinates 0..3
 
@@ -67,28 +66,28 @@ TEST(FixedVertex, LightingWithoutLights) {
   FixedVertexKey key{};
   key.lighting = kLightingOn;
   std::string body = Body(GenerateFixedVertexHlsl(kAll, false, 0, key), false);
-  EXPECT_TRUE(Has(body,
+  EXPECT_TRUE(testing::Has(body,
                   "    float3 vn = mul(float4(i.v2.xyz, 0), wvn).xyz;\n"
                   "    float4 md = mat[0], ms = mat[2], ma = mat[1], me = mat[3];\n"
                   "    float3 la = 0, ld = 0, ls = 0;\n"
                   "    float3 eye = float3(0, 0, 1);\n"
                   "    oD0 = float4(me.rgb + ma.rgb * (amb.rgb + la) + md.rgb * ld, md.a);\n"
                   "    oD1 = float4(0,0,0,0);\n"));
-  EXPECT_FALSE(Has(body, "float3 l;"));
-  EXPECT_FALSE(Has(body, "normalize(vn)"));
+  EXPECT_FALSE(testing::Has(body, "float3 l;"));
+  EXPECT_FALSE(testing::Has(body, "normalize(vn)"));
 }
 
 TEST(FixedVertex, MaterialSources) {
   FixedVertexKey key{};
   // Diffuse from colour 1, specular from colour 2, ambient 3 (material), emissive 2.
   key.lighting = kLightingOn | 1u << 8 | 2u << 10 | 3u << 12 | 2u << 14;
-  EXPECT_TRUE(Has(GenerateFixedVertexHlsl(kAll, false, 0, key),
+  EXPECT_TRUE(testing::Has(GenerateFixedVertexHlsl(kAll, false, 0, key),
                   "    float4 md = i.v3, ms = i.v4, ma = mat[1], me = i.v4;\n"));
   // A source whose vertex colour is absent falls back to the material.
-  EXPECT_TRUE(Has(GenerateFixedVertexHlsl(0x1, false, 0, key),
+  EXPECT_TRUE(testing::Has(GenerateFixedVertexHlsl(0x1, false, 0, key),
                   "    float4 md = mat[0], ms = mat[2], ma = mat[1], me = mat[3];\n"));
   key.lighting = kLightingOn | 2u << 8 | 1u << 10 | 1u << 12 | 1u << 14;
-  EXPECT_TRUE(Has(GenerateFixedVertexHlsl(kAll, false, 0, key),
+  EXPECT_TRUE(testing::Has(GenerateFixedVertexHlsl(kAll, false, 0, key),
                   "    float4 md = i.v4, ms = i.v3, ma = i.v3, me = i.v3;\n"));
 }
 
@@ -97,7 +96,7 @@ TEST(FixedVertex, LightBlocks) {
   key.lighting = kLightingOn | kLightingSpecular | kLightingLocalViewer | kLightingNormalize;
   key.light_types = 3u << 0 | 1u << 2 | 2u << 4;  // directional, point, spot on lights 0..2
   std::string body = Body(GenerateFixedVertexHlsl(kAll, false, 0, key), false);
-  EXPECT_TRUE(Has(body,
+  EXPECT_TRUE(testing::Has(body,
                   "    vn = dot(vn, vn) > 0 ? normalize(vn) : vn;\n"
                   "    float4 md = mat[0], ms = mat[2], ma = mat[1], me = mat[3];\n"
                   "    float3 la = 0, ld = 0, ls = 0;\n"
@@ -114,7 +113,7 @@ TEST(FixedVertex, LightBlocks) {
                   "        l = d / max(dist, 1e-6);\n"
                   "        att = dist > lt[10].w ? 0 : 1 / max(lt[12].x + lt[12].y * dist + lt[12].z * dist * dist, 1e-6);\n"
                   "        la += att * lt[9].rgb;\n"));
-  EXPECT_TRUE(Has(body,
+  EXPECT_TRUE(testing::Has(body,
                   "        att = dist > lt[17].w ? 0 : 1 / max(lt[19].x + lt[19].y * dist + lt[19].z * dist * dist, 1e-6);\n"
                   "        float rho = dot(-l, normalize(lt[18].xyz));\n"
                   "        att *= rho > lt[20].x ? 1 : rho <= lt[20].y ? 0 : pow(saturate((rho - lt[20].y) / "
@@ -131,8 +130,8 @@ TEST(FixedVertex, LightBlocks) {
   // Specular off: no specular terms.
   key.lighting &= ~kLightingSpecular;
   body = Body(GenerateFixedVertexHlsl(kAll, false, 0, key), false);
-  EXPECT_FALSE(Has(body, "ls +="));
-  EXPECT_TRUE(Has(body, "    oD1 = float4(0,0,0,0);\n"));
+  EXPECT_FALSE(testing::Has(body, "ls +="));
+  EXPECT_TRUE(testing::Has(body, "    oD1 = float4(0,0,0,0);\n"));
 }
 
 struct TexcoordCase {
@@ -173,7 +172,7 @@ TEST(FixedVertex, TextureCoordinates) {
   // The stage number goes into the texts of stages 1..3 too.
   FixedVertexKey key{};
   key.texcoords[3] = Texcoord(1, 0, 2, false, 3);
-  EXPECT_TRUE(Has(GenerateFixedVertexHlsl(kAll, false, 0, key),
+  EXPECT_TRUE(testing::Has(GenerateFixedVertexHlsl(kAll, false, 0, key),
                   "    {\n        float4 tc = mul(float4(i.v10.xyz, 1), tm[3]);\n        oT3 = float4(tc.xy, 0, 1);\n    }\n"));
 }
 

@@ -56,14 +56,14 @@ TEST(PixelShaderKey, ConstantsAndTheDefinitionsOwnModesAreNotPartOfIt) {
   EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
 }
 
-struct ModeCase {
+struct KeyModeCase {
   uint32_t mode;
   StageTextureRecord texture;
   uint32_t stored;
 };
 
 TEST(PixelShaderKey, TextureModesFollowTheBoundTexture) {
-  const ModeCase cases[] = {
+  const KeyModeCase cases[] = {
       {2, {1, 0, 0, 0}, 1},  {2, {1, 0, 1, 0}, 2},  {2, {1, 0, 2, 0}, 2},  {1, {2, 0, 0, 0}, 2},
       {3, {2, 0, 0, 0}, 2},  {1, {3, 0, 0, 0}, 3},  {2, {3, 0, 1, 0}, 3},  {3, {1, 0, 0, 0}, 1},
       {13, {3, 0, 0, 0}, 14}, {14, {1, 0, 0, 0}, 13}, {14, {2, 0, 0, 0}, 13}, {9, {1, 0, 0, 0}, 9},
@@ -71,7 +71,7 @@ TEST(PixelShaderKey, TextureModesFollowTheBoundTexture) {
       {4, {0, 0, 0, 0}, 4},  {5, {0, 0, 0, 0}, 5},  {10, {0, 0, 0, 0}, 10}, {9, {0, 0, 0, 0}, 0},
       {13, {0, 0, 0, 0}, 0},
   };
-  for (const ModeCase& c : cases) {
+  for (const KeyModeCase& c : cases) {
     for (int stage = 0; stage < 4; ++stage) {
       StateBlock state;
       state.pixel_shader = std::make_shared<PixelShader>();

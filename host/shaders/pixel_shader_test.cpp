@@ -12,8 +12,6 @@
 namespace gpu {
 namespace {
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 PixelShaderKey ZeroKey() {
   PixelShaderKey key;
   std::memset(static_cast<void*>(&key), 0, sizeof key);
@@ -48,9 +46,9 @@ TEST(PixelShader, Frame) {
                      "hi : lo)) / d; }\n" +
                      defaults.ShadowFunction();
   EXPECT_EQ(text.rfind(head, 0), 0u);
-  EXPECT_TRUE(Has(text, "float4 spreadtap(Texture2D t, SamplerState s, float2 uv, float4 w, float m)"));
-  EXPECT_TRUE(Has(text, "void alphatest(float a)"));
-  EXPECT_TRUE(Has(text,
+  EXPECT_TRUE(testing::Has(text, "float4 spreadtap(Texture2D t, SamplerState s, float2 uv, float4 w, float m)"));
+  EXPECT_TRUE(testing::Has(text, "void alphatest(float a)"));
+  EXPECT_TRUE(testing::Has(text,
                   "Texture2D tex0 : register(t0);\nSamplerState smp0 : register(s0);\n"
                   "Texture2D tex1 : register(t1);\nSamplerState smp1 : register(s1);\n"
                   "Texture2D tex2 : register(t2);\nSamplerState smp2 : register(s2);\n"
@@ -71,7 +69,7 @@ TEST(PixelShader, Frame) {
             "return outc;\n}\n");
 
   key.two_sided = 1;
-  EXPECT_TRUE(Has(GeneratePixelHlsl(key), "    float4 v0 = front ? i.d0 : i.b0, v1 = front ? i.d1 : i.b1;\n"));
+  EXPECT_TRUE(testing::Has(GeneratePixelHlsl(key), "    float4 v0 = front ? i.d0 : i.b0, v1 = front ? i.d1 : i.b1;\n"));
 }
 
 TEST(PixelShader, TextureDeclarations) {
@@ -80,7 +78,7 @@ TEST(PixelShader, TextureDeclarations) {
   key.textures[1] = {3, 0, 0, 0};
   key.textures[2] = {3, 0, 1, 0};  // depth compare whatever the kind
   key.textures[3] = {0, 0, 2, 0};
-  EXPECT_TRUE(Has(GeneratePixelHlsl(key),
+  EXPECT_TRUE(testing::Has(GeneratePixelHlsl(key),
                   "Texture3D tex0 : register(t0);\nSamplerState smp0 : register(s0);\n"
                   "TextureCube tex1 : register(t1);\nSamplerState smp1 : register(s1);\n"
                   "Texture2D<float> tex2 : register(t2);\nSamplerComparisonState smp2 : register(s2);\n"
@@ -134,7 +132,7 @@ TEST(PixelShader, FixedFunctionFetches) {
     key.stages[1] = Stage(2, 0x02, 0x00);
     key.textures[1] = c.texture;
     key.projective = c.projective ? 0x2 : 0;
-    EXPECT_TRUE(Has(GeneratePixelHlsl(key), c.line)) << c.line;
+    EXPECT_TRUE(testing::Has(GeneratePixelHlsl(key), c.line)) << c.line;
   }
 }
 
@@ -147,10 +145,10 @@ TEST(PixelShader, FixedFunctionHooks) {
   key.textures[1] = {1, 0, 0, 4};
   key.alpha_kill = 1;
   std::string text = GeneratePixelHlsl(key);
-  EXPECT_TRUE(Has(text, "float4 t0 = tex0.SampleLevel(smp0, tc0.xyz, 0);\nt0.rgb *= 1 + hvn_point.w;\n"
+  EXPECT_TRUE(testing::Has(text, "float4 t0 = tex0.SampleLevel(smp0, tc0.xyz, 0);\nt0.rgb *= 1 + hvn_point.w;\n"
                         "if (t0.a == 0) discard;\n"));
-  EXPECT_TRUE(Has(text, "float4 t1 = spreadtap(tex1, smp1, tc1.xy + texsize[1].zw, spread[1], hvn_point.w);\n"));
-  EXPECT_TRUE(Has(text, "alphatest(outc.a);\noutc = saturate(outc);\nreturn outc;\n}\n"));
+  EXPECT_TRUE(testing::Has(text, "float4 t1 = spreadtap(tex1, smp1, tc1.xy + texsize[1].zw, spread[1], hvn_point.w);\n"));
+  EXPECT_TRUE(testing::Has(text, "alphatest(outc.a);\noutc = saturate(outc);\nreturn outc;\n}\n"));
 }
 
 TEST(PixelShader, CombinerFrame) {
@@ -158,8 +156,8 @@ TEST(PixelShader, CombinerFrame) {
   key.textures[0] = {1, 0, 0, 0};
   key.alpha_kill = 0xF;  // none of these modes reads a texture: no kill
   std::string body = Body(GeneratePixelHlsl(key));
-  EXPECT_FALSE(Has(body, "discard;\nfloat4 r0"));
-  EXPECT_TRUE(Has(body, "float4 r0 = float4(0, 0, 0, t0.a), r1 = 0;\n"));
+  EXPECT_FALSE(testing::Has(body, "discard;\nfloat4 r0"));
+  EXPECT_TRUE(testing::Has(body, "float4 r0 = float4(0, 0, 0, t0.a), r1 = 0;\n"));
 
   key = CombinerKey(0, 1, 0, 2);
   key.textures[1] = {1, 0, 0, 0};
@@ -177,7 +175,7 @@ TEST(PixelShader, CombinerFrame) {
             "float4 outc = float4(lerp(fogin.rgb, r0.rgb, fogin.a), r0.a);\n");
 }
 
-struct ModeCase {
+struct PixelModeCase {
   uint32_t mode;
   StageTextureRecord texture;
   const char* lines;
@@ -186,7 +184,7 @@ struct ModeCase {
 // Stage 2 of a key whose stages 0 and 1 ran a fetch and a dot product, reading stage 1
 // (bits 16..19 of input_texture) with dot mapping 1; stage 3 reads stage 0 with mapping 2.
 TEST(TextureModes, Stage2) {
-  const ModeCase cases[] = {
+  const PixelModeCase cases[] = {
       {0, {1, 0, 0, 0}, "float4 t2 = float4(0,0,0,1);\n"},
       {1, {1, 1, 0, 0}, "float4 t2 = tex2.Sample(smp2, (tc2.xy / tc2.w) / texsize[2].xy + texsize[2].zw);\n"},
       {1, {1, 0, 1, 0}, "float4 t2 = shadow(tex2, smp2, (tc2.xy / tc2.w) + texsize[2].zw, 0, 1, i.pos.xy, texsize[2].xy);\n"},
@@ -234,7 +232,7 @@ TEST(TextureModes, Stage2) {
       // No texture: the sampling forms read the neutral value.
       {13, {0, 0, 0, 0}, "float dp2 = dot(tc2.xyz, sbyte(t1.rgb, -0.5, 255.5, 127.5));\nfloat4 t2 = float4(0,0,0,1);\n"},
   };
-  for (const ModeCase& c : cases) {
+  for (const PixelModeCase& c : cases) {
     PixelShaderKey key = CombinerKey(17, 17, c.mode, 0);
     key.textures[2] = c.texture;
     key.dot_mapping = 0x3 | 0x2 << 4 | 0x3 << 8;
@@ -313,8 +311,8 @@ TEST(TextureModes, DepthTexturesAreOnlyReadByComparison) {
     key.textures[0] = {1, 0, 0, 0};
     key.textures[1] = {3, 0, 2, kSpreadSampling};
     std::string lines = EmitTextureMode(key, 1);
-    EXPECT_FALSE(Has(lines, "smp1")) << mode;
-    EXPECT_TRUE(Has(lines, "float4 t1 = float4(0,0,0,1);\n")) << mode;
+    EXPECT_FALSE(testing::Has(lines, "smp1")) << mode;
+    EXPECT_TRUE(testing::Has(lines, "float4 t1 = float4(0,0,0,1);\n")) << mode;
   }
 }
 
@@ -324,7 +322,7 @@ TEST(PixelShader, CombinerAlphaKillSkipsFetchlessModes) {
     key.textures[0] = key.textures[1] = {1, 0, 0, 0};
     key.alpha_kill = 0x2;
     bool fetchless = mode == 0 || mode == 4 || mode == 5 || mode == 10 || mode == 17;
-    EXPECT_EQ(Has(GeneratePixelHlsl(key), "if (t1.a == 0) discard;\n"), !fetchless) << mode;
+    EXPECT_EQ(testing::Has(GeneratePixelHlsl(key), "if (t1.a == 0) discard;\n"), !fetchless) << mode;
   }
 }
 
@@ -332,7 +330,7 @@ TEST(PixelShader, CombinerHooksAfterEachFetch) {
   testing::ScopedHooks scope(std::make_shared<testing::AnsweringHooks>());
   PixelShaderKey key = CombinerKey(1, 4);
   key.textures[0] = {1, 0, 0, 0};
-  EXPECT_TRUE(Has(Body(GeneratePixelHlsl(key)),
+  EXPECT_TRUE(testing::Has(Body(GeneratePixelHlsl(key)),
                   "float4 t0 = tex0.Sample(smp0, (tc0.xy / tc0.w) + texsize[0].zw);\nt0.rgb *= 1 + hvn_point.w;\n"
                   "float4 t1 = tc1;\nt1.rgb *= 1 + hvn_point.w;\n"
                   "float4 t2 = float4(0,0,0,1);\nt2.rgb *= 1 + hvn_point.w;\n"));

@@ -9,6 +9,9 @@
 
 namespace gpu::testing {
 
+// Whether a generated text holds the given part.
+inline bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 // The title's graphics extension declares its point constant in the draw constants.
 class TitleHooks : public ShaderHooks {
  public:

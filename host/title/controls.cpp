@@ -41,7 +41,7 @@ constexpr uint64_t kSampleMs = 8;
 constexpr int32_t kStickFull = 32767;
 constexpr int32_t kStickDiagonal = 23170;  // 32767 / sqrt(2)
 
-struct State {
+struct ControlsState {
   std::mutex mutex;  // the controls mutex
   std::array<uint8_t, 256> keys{};
   bool escAsB = false;
@@ -55,8 +55,8 @@ struct State {
   int lastMenu = -1;
   input::PadState lastTraced;  // starts at rest
 };
-State& S() {
-  static State* s = new State;
+ControlsState& Controls() {
+  static ControlsState* s = new ControlsState;
   return *s;
 }
 
@@ -75,9 +75,9 @@ Environment& Env() {
   return e;
 }
 
-bool KeyDown(const State& s, uint32_t vk) { return s.keys[vk] != 0; }
+bool KeyDown(const ControlsState& s, uint32_t vk) { return s.keys[vk] != 0; }
 
-void Merge(State& s, input::PadState& pad, bool inGame, uint64_t now) {
+void Merge(ControlsState& s, input::PadState& pad, bool inGame, uint64_t now) {
   // Mouse sampling.
   if (now - s.lastSample >= kSampleMs) {
     int64_t elapsed = int64_t(std::min<uint64_t>(now - s.lastSample, 40));
@@ -171,7 +171,7 @@ bool InGame() {
 bool BackgroundInput() { return Env().background; }
 
 bool ClearInput() {
-  State& s = S();
+  ControlsState& s = Controls();
   std::lock_guard lock(s.mutex);
   s.keys.fill(0);
   s.wheelStep = 0;
@@ -185,7 +185,7 @@ bool ClearInput() {
 }
 
 void MouseWheel(int32_t delta) {
-  State& s = S();
+  ControlsState& s = Controls();
   std::lock_guard lock(s.mutex);
   if (InGame()) s.wheelSum = std::clamp(s.wheelSum + delta, -kWheelLimit, kWheelLimit);
   LastDeviceKind = input::kKindKeyboardMouse;
@@ -193,7 +193,7 @@ void MouseWheel(int32_t delta) {
 
 void Key(uint32_t vk, bool down) {
   if (vk > 255) return;
-  State& s = S();
+  ControlsState& s = Controls();
   std::lock_guard lock(s.mutex);
   // The choice of START or B for Esc holds for the whole press.
   if (vk == kEsc && down && s.keys[kEsc] == 0) s.escAsB = !InGame();
@@ -203,21 +203,21 @@ void Key(uint32_t vk, bool down) {
 }
 
 void MouseButton(uint32_t entry, bool down) {
-  State& s = S();
+  ControlsState& s = Controls();
   std::lock_guard lock(s.mutex);
   s.keys[entry & 0xFF] = down ? 1 : 0;
   if (down) LastDeviceKind = input::kKindKeyboardMouse;
 }
 
 void RawMouseMotion(int32_t dx, int32_t dy) {
-  State& s = S();
+  ControlsState& s = Controls();
   std::lock_guard lock(s.mutex);
   s.motionSum = int32_t(std::clamp<int64_t>(int64_t(s.motionSum) + dx, -kMotionLimit, kMotionLimit));
   if (std::abs(int64_t(dx)) + std::abs(int64_t(dy)) >= 2) LastDeviceKind = input::kKindKeyboardMouse;
 }
 
 CursorAction CursorTick(bool foreground) {
-  State& s = S();
+  ControlsState& s = Controls();
   std::lock_guard lock(s.mutex);
   CursorAction action;
   if (foreground && LastDeviceKind.load() == input::kKindKeyboardMouse && InGame()) {
@@ -237,7 +237,7 @@ void OnControllerState(int slot, input::PadState& pad) {
     const bool inGame = InGame();
     const bool trace = Env().trace;
     if (trace) {
-      State& s = S();
+      ControlsState& s = Controls();
       std::lock_guard lock(s.mutex);
       int menu = inGame ? 0 : 1;
       if (menu != s.lastMenu) {
@@ -255,7 +255,7 @@ void OnControllerState(int slot, input::PadState& pad) {
     if (active) LastDeviceKind = pad.kind;
     Platform& platform = CurrentPlatform();
     if (platform.foreground() || BackgroundInput()) {
-      State& s = S();
+      ControlsState& s = Controls();
       std::lock_guard lock(s.mutex);
       Merge(s, pad, inGame, platform.nowMs());
       if (trace && !SameInput(pad, s.lastTraced)) {
@@ -279,7 +279,7 @@ Platform& CurrentPlatform() {
 
 void ResetForTests() {
   {
-    State& s = S();
+    ControlsState& s = Controls();
     std::lock_guard lock(s.mutex);
     s.keys.fill(0);
     s.escAsB = false;

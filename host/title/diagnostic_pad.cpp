@@ -16,15 +16,15 @@ namespace {
 
 constexpr auto kPressTime = std::chrono::milliseconds(150);
 
-struct State {
+struct DiagnosticState {
   std::mutex mutex;  // the diagnostic pad's mutex
   bool diagnostic = true;
   bool hold = false;
   std::string command;
   std::chrono::steady_clock::time_point deadline{};
 };
-State& S() {
-  static State* s = new State;
+DiagnosticState& Diagnostic() {
+  static DiagnosticState* s = new DiagnosticState;
   return *s;
 }
 
@@ -46,7 +46,7 @@ std::optional<std::string> ReadFirstLine(const char* path) {
   return line;
 }
 
-void ActOnControlLine(State& s, const std::string& line) {
+void ActOnControlLine(DiagnosticState& s, const std::string& line) {
   const bool testInput = std::getenv("HVN_TEST_INPUT") != nullptr;
   if (line == "CAPTURE") {
     gpu::FrameCaptureRequest() = true;
@@ -91,7 +91,7 @@ void Press(const std::string& command, input::PadState& pad) {
 void DiagnosticPad(int slot, input::PadState& pad) {
   const char* path = std::getenv("HVN_PAD_COMMAND_FILE");
   if (slot != 0 || path == nullptr) return;
-  State& s = S();
+  DiagnosticState& s = Diagnostic();
   std::lock_guard lock(s.mutex);
   const auto now = std::chrono::steady_clock::now();
   if (std::optional<std::string> line = ReadFirstLine(path)) {
@@ -110,7 +110,7 @@ void DiagnosticPad(int slot, input::PadState& pad) {
 }
 
 void ResetDiagnosticPadForTests() {
-  State& s = S();
+  DiagnosticState& s = Diagnostic();
   std::lock_guard lock(s.mutex);
   s.diagnostic = true;
   s.hold = false;
