@@ -11,6 +11,11 @@ if(WIN32)
   # Test programs and the product link statically so that Wine needs no MinGW runtime files.
   target_link_options(hvn_flags INTERFACE -static -static-libgcc -static-libstdc++)
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT WIN32)
+  # LLVM's linker: the test programs link whole archives of the title, which the system's
+  # linker takes four times as long to link.
+  target_link_options(hvn_flags INTERFACE -fuse-ld=lld)
+endif()
 if(HVN_SANITIZE)
   # Guest data may be misaligned; x86 handles it and so do we.
   target_compile_options(hvn_flags INTERFACE
@@ -150,6 +155,9 @@ function(hvn_unity target batch)
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
                         UNITY_BUILD_BATCH_SIZE ${batch})
+  # A file's class that holds a type of the file's anonymous namespace is only ever defined
+  # in that file, but GCC warns once the file is included into a combined one.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   foreach(f ${HVN_UNITY_SEPARATE})
     get_filename_component(d ${f} DIRECTORY)
     if(d STREQUAL dir)

@@ -61,22 +61,36 @@ for preset in native windows; do
   summary+=("[$preset] $(echo "$out" | grep -E 'tests passed|tests failed' | tail -n 1)")
 done
 
-# The XBE parser and the disc image reader under libFuzzer for a short while (clang-14,
-# their own build tree; fuzz/run.sh runs them longer by hand).
+# The XBE parser, the disc image reader and the guest path mapping under libFuzzer for a short
+# while each (clang-14, their own build tree, built once; the three run side by side; fuzz/run.sh
+# runs one longer by hand).
 fuzz_seconds="${HVN_FUZZ_SECONDS:-20}"
+fuzz_targets=(xbe disc_image guest_path)
 fuzz_lines=()
 phase_start
-for target in xbe disc_image guest_path; do
-  echo "== fuzz: $target, ${fuzz_seconds} s"
-  if out=$(./fuzz/run.sh "$target" "$fuzz_seconds" 2>&1); then
-    runs=$(echo "$out" | sed -n 's/^stat::number_of_executed_units: *//p')
-    fuzz_lines+=("[fuzz] $target clean for ${fuzz_seconds} s (${runs:-?} inputs)")
-  else
-    echo "$out" | tail -n 40
-    fuzz_lines+=("[fuzz] $target FAILED")
-    status=1
-  fi
-done
+echo "== fuzz: ${fuzz_targets[*]}, ${fuzz_seconds} s each"
+fuzz_out=$(mktemp -d)
+if ./fuzz/run.sh build >"$fuzz_out/build" 2>&1; then
+  for target in "${fuzz_targets[@]}"; do
+    HVN_FUZZ_BUILT=1 ./fuzz/run.sh "$target" "$fuzz_seconds" >"$fuzz_out/$target" 2>&1 &
+    echo $! >"$fuzz_out/$target.pid"
+  done
+  for target in "${fuzz_targets[@]}"; do
+    if wait "$(cat "$fuzz_out/$target.pid")"; then
+      runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$fuzz_out/$target")
+      fuzz_lines+=("[fuzz] $target clean for ${fuzz_seconds} s (${runs:-?} inputs)")
+    else
+      tail -n 40 "$fuzz_out/$target"
+      fuzz_lines+=("[fuzz] $target FAILED")
+      status=1
+    fi
+  done
+else
+  tail -n 40 "$fuzz_out/build"
+  fuzz_lines+=("[fuzz] the fuzz targets did not build")
+  status=1
+fi
+rm -rf "$fuzz_out"
 phase_end fuzz
 
 echo "== summary"

@@ -50,7 +50,9 @@ TEST_F(DiagnosticPadTest, ACommandIsPressedFor150MsAndTheFileEmptied) {
   EXPECT_TRUE(LogContains("HVN diagnostic pad: START"));
   // Polls within the window see it too (a busy machine may already be past it).
   const uint16_t again = Run().buttons;
-  if (std::chrono::steady_clock::now() - pressed < std::chrono::milliseconds(140)) EXPECT_EQ(again, input::kPadStart);
+  if (std::chrono::steady_clock::now() - pressed < std::chrono::milliseconds(140)) {
+    EXPECT_EQ(again, input::kPadStart);
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(160));
   EXPECT_EQ(Run().buttons, 0);
 }
