@@ -145,9 +145,8 @@ function(hvn_title_role role)
 endfunction()
 
 # A library or test program of our own compiles as a unity build, in batches of <batch> files
-# per translation unit (0: all in one). Files that still share a file-local name with another
-# file of their target compile on their own (HVN_UNITY_SEPARATE: paths from the top folder,
-# set in title/CMakeLists.txt and host/CMakeLists.txt).
+# per translation unit (0: all in one). A file that must see itself as the main file compiles
+# on its own (HVN_UNITY_SEPARATE: paths from the top folder, set in host/CMakeLists.txt).
 function(hvn_unity target batch)
   file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(NOT HVN_UNITY_BUILD OR dir MATCHES "^\\.\\." OR IS_ABSOLUTE "${dir}")

@@ -22,7 +22,7 @@ constexpr uint32_t kMapToScreenAt = 0x54076;
 constexpr uint32_t kRevealAt = 0x541D7;
 constexpr uint32_t kDrawMarkersAt = 0x543F9;
 constexpr uint32_t kDrawAt = 0x545A8;
-constexpr uint32_t kCallbackAt = testing_core::TestRoutine(0);
+constexpr uint32_t kAutomapCallbackAt = testing_core::TestRoutine(0);
 
 using AddSig = void(uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
 using DrawSig = void(uint32_t, float, float, float, float, float, uint32_t, uint32_t, float, float, uint32_t, uint32_t);
@@ -339,7 +339,7 @@ TEST_F(AutomapTest, DrawingAsksForItemsOnlyAboveTheArrowThreshold) {
   int asked = 0;
   int32_t first = 1;
   Fake<guest::Cdecl, int32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      kCallbackAt, [&](uint32_t index, uint32_t pos, uint32_t heading, uint32_t v1, uint32_t, uint32_t, uint32_t) {
+      kAutomapCallbackAt, [&](uint32_t index, uint32_t pos, uint32_t heading, uint32_t v1, uint32_t, uint32_t, uint32_t) {
         ++asked;
         memory::StoreF32(pos, 10);
         memory::StoreF32(pos + 4, 10);
@@ -349,7 +349,7 @@ TEST_F(AutomapTest, DrawingAsksForItemsOnlyAboveTheArrowThreshold) {
       });
   auto draw = [&](float zoom) {
     Call<guest::Cdecl, DrawSig>(kDrawAt, record, 100.0f, 100.0f, zoom, 200.0f, 200.0f, 0u, 0u, 10.0f, 10.0f,
-                                kCallbackAt, 0x2000u);
+                                kAutomapCallbackAt, 0x2000u);
   };
   draw(1.0f);  // at the threshold: no arrows, no callback
   EXPECT_EQ(meshDraws, 1);

@@ -17,7 +17,7 @@ constexpr Entry<0x51991, Cdecl, void(uint32_t light)> kCellGridInsert;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kOperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kOperatorDelete;
 constexpr Entry<0x558B5, Cdecl, void(uint32_t address)> kMemFreeUncounted;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t list)> kReleaseLinks;
+constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t list)> kHeroCopyReleaseLinks;
 
 enum class Kind : uint8_t { Plain, List, Handle };
 struct Field {
@@ -249,9 +249,9 @@ GUEST_ROUTINE(0x586F9, (DeletingDestructor<0xDED13, false>), Thiscall);   // Mem
 
 // State destructors: the states that hold links give them back.
 void MeleeStateDestruct(X86Context& c, uint32_t self) {
-  kReleaseLinks(c, self + 28);
-  kReleaseLinks(c, self + 24);
-  kReleaseLinks(c, self + 20);
+  kHeroCopyReleaseLinks(c, self + 28);
+  kHeroCopyReleaseLinks(c, self + 24);
+  kHeroCopyReleaseLinks(c, self + 20);
 }
 GUEST_ROUTINE(0x57FB5, MeleeStateDestruct, Thiscall);
 
@@ -264,7 +264,7 @@ GUEST_ROUTINE(0x57FDE, MeleeStateDeletingDestructor, Thiscall);
 
 template <uint32_t ListOffset>
 uint32_t LinkedStateDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  kReleaseLinks(c, self + ListOffset);
+  kHeroCopyReleaseLinks(c, self + ListOffset);
   if (flags & 1) kMemFreeUncounted(c, self);
   return self;
 }

@@ -13,7 +13,7 @@ using guest::Cdecl;
 using guest::Thiscall;
 
 constexpr uint32_t kCloneAt = 0x59077;
-constexpr uint32_t kOperatorNewAt = 0x558BA;
+constexpr uint32_t kHeroCopyOperatorNewAt = 0x558BA;
 
 // What the copy of each byte of a 2,048-byte hero must hold, from the copy rules.
 class ExpectedHero {
@@ -158,7 +158,7 @@ TEST_F(HeroCopyTest, ACloneFollowsTheCopyRulesFieldByField) {
   sourceBase = Alloc(kHeroCharacterSize);
   for (uint32_t i = 0; i < kHeroCharacterSize; ++i) memory::Store8(sourceBase + i, uint8_t(i * 7 + 1));
   copyBase = Alloc(kHeroCharacterSize);
-  Fake<Cdecl, uint32_t(uint32_t)>(kOperatorNewAt, [this](uint32_t size) {
+  Fake<Cdecl, uint32_t(uint32_t)>(kHeroCopyOperatorNewAt, [this](uint32_t size) {
     EXPECT_EQ(size, kHeroCharacterSize);
     return copyBase;
   });
@@ -174,7 +174,7 @@ TEST_F(HeroCopyTest, ACloneFollowsTheCopyRulesFieldByField) {
 
 TEST_F(HeroCopyTest, AFailedAllocationGivesNoClone) {
   sourceBase = Alloc(kHeroCharacterSize);
-  Fake<Cdecl, uint32_t(uint32_t)>(kOperatorNewAt, [](uint32_t) { return 0u; });
+  Fake<Cdecl, uint32_t(uint32_t)>(kHeroCopyOperatorNewAt, [](uint32_t) { return 0u; });
   c.ecx = sourceBase;
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kCloneAt, sourceBase)), 0u);
   EXPECT_TRUE(lights.empty());

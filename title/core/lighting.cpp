@@ -15,23 +15,23 @@ using math::Vec3f;
 
 // Leaves the length on ST(0); the lighting steps drop it.
 constexpr Entry<0x112FF, Cdecl, double(uint32_t vector)> kVec3Normalize;
-constexpr Entry<0x372FB, Cdecl, void(uint32_t out, uint32_t matrix, uint32_t vector)> kTransformVector;
-constexpr Entry<0x140860, Cdecl, void(int32_t reg, uint32_t data, uint32_t count)> kSetVertexShaderConstant;
+constexpr Entry<0x372FB, Cdecl, void(uint32_t out, uint32_t matrix, uint32_t vector)> kLightingTransformVector;
+constexpr Entry<0x140860, Cdecl, void(int32_t reg, uint32_t data, uint32_t count)> kLightingSetVertexConstant;
 constexpr Entry<0x3A8CE, Cdecl, void(uint32_t handler, uint32_t order, uint32_t name, uint32_t mask)>
     kRegisterFrameCallback;
 constexpr uint32_t kUpdateLightVectorsAt = 0x5128E;
 
-ListNode& Node(uint32_t a) { return memory::Ref<ListNode>(a); }
-PointLight& Light(uint32_t a) { return memory::Ref<PointLight>(a); }
+ListNode& ListNodeAt(uint32_t a) { return memory::Ref<ListNode>(a); }
+PointLight& PointLightAt(uint32_t a) { return memory::Ref<PointLight>(a); }
 uint32_t CellHead(int32_t row, int32_t column) { return kCellGridCells + 4 * uint32_t(row * kCellGridSize + column); }
 Vec3f& V(uint32_t a) { return memory::Ref<Vec3f>(a); }
 
 void LinkAtHead(uint32_t head, uint32_t node) {
-  ListNode& n = Node(node);
+  ListNode& n = ListNodeAt(node);
   const uint32_t first = memory::Load32(head);
   n.next = first;
   n.prev = head;
-  if (first) Node(first).prev = node;
+  if (first) ListNodeAt(first).prev = node;
   memory::Store32(head, node);
 }
 
@@ -47,7 +47,7 @@ int32_t LowCell(float v) { return std::max((TruncOrZero(v) + kCellGridOrigin - 3
 int32_t HighCell(float v) { return std::min((TruncOrZero(v) + kCellGridOrigin + 300) >> 8, kCellGridSize - 1); }
 
 void LinkIntoCellOf(uint32_t light) {
-  const Vec3f& p = Light(light).position;
+  const Vec3f& p = PointLightAt(light).position;
   const int32_t column = CellOf(p.x), row = CellOf(p.y);
   if (column >= 0 && row >= 0)
     CellGrid::InsertInCell(light, row, column);
@@ -77,9 +77,9 @@ void StoreSettingsFromWords(uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3, 
 }  // namespace
 
 uint32_t UnlinkNodeCore(uint32_t node) {
-  ListNode& n = Node(node);
+  ListNode& n = ListNodeAt(node);
   if (n.prev) memory::Store32(n.prev, n.next);
-  if (n.next) Node(n.next).prev = n.prev;
+  if (n.next) ListNodeAt(n.next).prev = n.prev;
   n.prev = 0;
   n.next = 0;
   return node;
@@ -141,7 +141,7 @@ GUEST_ROUTINE(0x51491, LoadDrawSettings, Cdecl);
 
 void UpdateLightVectors(X86Context& c) {
   const uint32_t settings = kDrawSettings;
-  kTransformVector(c, settings + offsetof(DrawSettings, viewDirection), kSceneViewMatrix,
+  kLightingTransformVector(c, settings + offsetof(DrawSettings, viewDirection), kSceneViewMatrix,
                    settings + offsetof(DrawSettings, direction));
   V(kMainLightViewDir) = Settings().viewDirection;
   guest::StackFrame frame(c);
@@ -149,7 +149,7 @@ void UpdateLightVectors(X86Context& c) {
   const Vec3f d = Settings().direction;
   *f = {-d.x, -d.y, d.z * kFillHeightFactor()};
   kVec3Normalize(c, f);
-  kTransformVector(c, settings + offsetof(DrawSettings, fillDirection), kSceneViewMatrix, f);
+  kLightingTransformVector(c, settings + offsetof(DrawSettings, fillDirection), kSceneViewMatrix, f);
   V(kFillLightViewDir) = Settings().fillDirection;
 }
 GUEST_ROUTINE(0x5128E, UpdateLightVectors, Cdecl);
@@ -203,7 +203,7 @@ void SetLight(X86Context& c, float x, float y, float z, uint32_t record, int16_t
   guest::StackFrame frame(c);
   auto v = frame.New<Vec3f>();
   *v = {x, y, z};
-  kTransformVector(c, dirOut, kSceneViewMatrix, v);
+  kLightingTransformVector(c, dirOut, kSceneViewMatrix, v);
   V(dirOut).z = -V(dirOut).z;
 }
 }  // namespace
@@ -262,10 +262,10 @@ void BeginLitFrame(X86Context& c) {
   const float e = kLitE(), h = kLitH();
   const float plus95[4] = {LightAxisScale(0) * e, LightAxisScale(1) * e, LightAxisScale(2) * e, h};
   memory::CopyToGuest(v, plus95, 16);
-  kSetVertexShaderConstant(c, 95, v, 1);
+  kLightingSetVertexConstant(c, 95, v, 1);
   const float minus87[4] = {0.0f, kOne(), kLitC(), h};
   memory::CopyToGuest(v, minus87, 16);
-  kSetVertexShaderConstant(c, -87, v, 1);
+  kLightingSetVertexConstant(c, -87, v, 1);
 }
 GUEST_ROUTINE(0x516ED, BeginLitFrame, Cdecl);
 
@@ -289,10 +289,10 @@ void CellGrid::Insert(uint32_t light) {
 GUEST_ROUTINE(0x51991, CellGrid::Insert, Cdecl);
 
 void CellGrid::Move(uint32_t light) {
-  ListNode& n = Node(light);
+  ListNode& n = ListNodeAt(light);
   if (n.prev == 0) return;
   memory::Store32(n.prev, n.next);
-  if (n.next) Node(n.next).prev = n.prev;
+  if (n.next) ListNodeAt(n.next).prev = n.prev;
   LinkIntoCellOf(light);
 }
 GUEST_ROUTINE(0x519A1, CellGrid::Move, Cdecl);
@@ -303,8 +303,8 @@ void CellGrid::QueryPoint(float x, float y, float z, uint32_t out, int32_t capac
   const int32_t layer = LightLayer;
   for (int32_t row = r0; row <= r1; ++row) {
     for (int32_t column = c0; column <= c1; ++column) {
-      for (uint32_t l = memory::Load32(CellHead(row, column)); l; l = Light(l).node.next) {
-        const PointLight& p = Light(l);
+      for (uint32_t l = memory::Load32(CellHead(row, column)); l; l = PointLightAt(l).node.next) {
+        const PointLight& p = PointLightAt(l);
         const float r = p.radius;
         const Vec3f& q = p.position;
         if (q.x + r >= x && x >= q.x - r && q.y + r >= y && y >= q.y - r && q.z + r >= z && z >= q.z - r &&
@@ -324,8 +324,8 @@ void CellGrid::QueryBox(float x0, float y0, float z0, float x1, float y1, float 
   const float none = kNoBoxRadius();
   for (int32_t row = r0; row <= r1; ++row) {
     for (int32_t column = c0; column <= c1; ++column) {
-      for (uint32_t l = memory::Load32(CellHead(row, column)); l; l = Light(l).node.next) {
-        const PointLight& p = Light(l);
+      for (uint32_t l = memory::Load32(CellHead(row, column)); l; l = PointLightAt(l).node.next) {
+        const PointLight& p = PointLightAt(l);
         const float b = p.boxRadius;
         const Vec3f& q = p.position;
         if (b != none && q.x + b >= x0 && q.x - b <= x1 && q.y + b >= y0 && q.y - b <= y1 && q.z + b >= z0 &&

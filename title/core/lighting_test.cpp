@@ -19,7 +19,7 @@ constexpr uint32_t kSaveAt = 0x50D36;
 constexpr uint32_t kGetDirectionAt = 0x50DE2;
 constexpr uint32_t kGetOffsetsAt = 0x50B9F;
 constexpr uint32_t kSetOffsetsAt = 0x5131D;
-constexpr uint32_t kScaleAt = 0x51385;
+constexpr uint32_t kLightScaleAt = 0x51385;
 constexpr uint32_t kMainLightAt = 0x50C7C;
 constexpr uint32_t kFillLightAt = 0x50CD5;
 constexpr uint32_t kSetWordAt = 0x50BD3;
@@ -28,9 +28,9 @@ constexpr uint32_t kFloorAt = 0x50C01;
 constexpr uint32_t kIntensityAt = 0x50DF3;
 constexpr uint32_t kDisablePointAt = 0x50D2E;
 constexpr uint32_t kBeginAt = 0x516ED;
-constexpr uint32_t kInitAt = 0x5192B;
+constexpr uint32_t kLightInitAt = 0x5192B;
 constexpr uint32_t kInsertAt = 0x51991;
-constexpr uint32_t kMoveAt = 0x519A1;
+constexpr uint32_t kLightMoveAt = 0x519A1;
 constexpr uint32_t kInsertInCellAt = 0x50FD5;
 constexpr uint32_t kQueryPointAt = 0x50FFB;
 constexpr uint32_t kQueryBoxAt = 0x51134;
@@ -108,14 +108,14 @@ TEST_F(LightingTest, InsertRelinksMoveFollowsThePositionAndUnlinkClearsTheNode) 
   EXPECT_EQ(memory::Ref<PointLight>(b).node.next, a);
   EXPECT_EQ(memory::Ref<PointLight>(a).node.prev, b);
   memory::Ref<PointLight>(a).position.x = 1000;
-  Call<guest::Cdecl, void(uint32_t)>(kMoveAt, a);
+  Call<guest::Cdecl, void(uint32_t)>(kLightMoveAt, a);
   EXPECT_EQ(WhereIs(a), (std::pair<int, int>{45, 48}));
   EXPECT_EQ(memory::Ref<PointLight>(b).node.next, 0u);
   Insert(a);  // insert unlinks first
   EXPECT_EQ(WhereIs(a), (std::pair<int, int>{45, 48}));
 
   uint32_t never = NewLight(0, 0, 0, 10);
-  Call<guest::Cdecl, void(uint32_t)>(kMoveAt, never);
+  Call<guest::Cdecl, void(uint32_t)>(kLightMoveAt, never);
   EXPECT_EQ(memory::Ref<ListNode>(never).prev, 0u);
   EXPECT_EQ(memory::Load32(head), b);
 
@@ -281,7 +281,7 @@ TEST_F(LightingTest, ColourOffsetsAndScales) {
   EXPECT_EQ(memory::Load16(out), 32);
   EXPECT_EQ(memory::Load16(out + 6), 7);
 
-  Call<guest::Cdecl, void(float, float, float)>(kScaleAt, 0.5f, 2.0f, 3.0f);
+  Call<guest::Cdecl, void(float, float, float)>(kLightScaleAt, 0.5f, 2.0f, 3.0f);
   EXPECT_EQ(d.colourA[0], 5);
   EXPECT_EQ(d.colourA[1], 40);
   EXPECT_EQ(d.colourA[2], 90);
@@ -360,7 +360,7 @@ TEST_F(LightingTest, InitLightingSetsTheDefaultsAndRegistersTheVectorUpdate) {
   std::vector<uint32_t> args;
   Fake<guest::Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
       0x3A8CE, [&](uint32_t h, uint32_t order, uint32_t name, uint32_t mask) { args = {h, order, name, mask}; });
-  Call<guest::Cdecl, void()>(kInitAt);
+  Call<guest::Cdecl, void()>(kLightInitAt);
   EXPECT_EQ(args, (std::vector<uint32_t>{0x5128E, 12, kLightCallbackName, 0}));
   const DrawSettings& s = Settings();
   EXPECT_EQ(s.direction.z, 1.0f);

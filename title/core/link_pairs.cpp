@@ -5,7 +5,7 @@
 namespace core {
 namespace {
 
-LinkNode& Node(uint32_t address) { return memory::Ref<LinkNode>(address); }
+LinkNode& LinkNodeAt(uint32_t address) { return memory::Ref<LinkNode>(address); }
 
 // Unlinks a node from wherever it is: its prev word (a node's next or a head word)
 // takes its next, and its next's prev takes its prev.
@@ -26,8 +26,8 @@ uint64_t CursorMask(const LinkCursor& cursor) {
 
 // Places the cursor right behind node f.
 void PlaceCursorAfter(uint32_t cursor, uint32_t f) {
-  LinkNode& c = Node(cursor);
-  LinkNode& found = Node(f);
+  LinkNode& c = LinkNodeAt(cursor);
+  LinkNode& found = LinkNodeAt(f);
   c.next = found.next;
   c.prev = f;
   if (found.next) found.next->prev = cursor;
@@ -36,8 +36,8 @@ void PlaceCursorAfter(uint32_t cursor, uint32_t f) {
 }
 
 uint32_t FirstAccepted(uint32_t from, uint64_t mask) {
-  for (uint32_t n = from; n; n = Node(n).next)
-    if (Accepted(Node(n), mask)) return n;
+  for (uint32_t n = from; n; n = LinkNodeAt(n).next)
+    if (Accepted(LinkNodeAt(n), mask)) return n;
   return 0;
 }
 
@@ -54,7 +54,7 @@ uint32_t TakeNodeOrStop(X86Context& c) {
 void InitLinkNodePool() {
   for (uint32_t i = 0; i < kLinkNodeCount; ++i) {
     uint32_t node = kLinkNodePool + 16 * i;
-    Node(node).next = (i + 1 < kLinkNodeCount) ? node + 16 : 0;
+    LinkNodeAt(node).next = (i + 1 < kLinkNodeCount) ? node + 16 : 0;
   }
   FreeLinkNodes = kLinkNodePool;
 }
@@ -62,7 +62,7 @@ GUEST_ROUTINE(0x527FE, InitLinkNodePool, guest::Cdecl);
 
 uint32_t TakeFreeLinkNode() {
   uint32_t node = FreeLinkNodes;
-  if (node) FreeLinkNodes = Node(node).next;
+  if (node) FreeLinkNodes = LinkNodeAt(node).next;
   return node;
 }
 GUEST_ROUTINE(0x52821, TakeFreeLinkNode, guest::Cdecl);
@@ -74,10 +74,10 @@ uint32_t LinkList::CopyConstruct(uint32_t self, uint32_t copiedFrom) {
 GUEST_ROUTINE(0x52834, LinkList::CopyConstruct, guest::Thiscall);
 
 void InsertLinkAtHead(uint32_t head, uint32_t node) {
-  LinkNode& n = Node(node);
+  LinkNode& n = LinkNodeAt(node);
   uint32_t first = memory::Load32(head);
   n.next = first;
-  if (first) Node(first).prev = node;
+  if (first) LinkNodeAt(first).prev = node;
   n.prev = head;
   memory::Store32(head, node);
 }
@@ -85,12 +85,12 @@ GUEST_ROUTINE(0x5283C, InsertLinkAtHead,
               guest::Conv<guest::kKeepsEax, guest::Reg::Eax, guest::Reg::Ecx>);
 
 uint32_t ReleaseLinkPair(uint32_t node) {
-  LinkNode& n = Node(node);
+  LinkNode& n = LinkNodeAt(node);
   const uint32_t value = n.value;
   Unlink(n);
   uint32_t chain = FreeLinkNodes;
   if (uint32_t partner = n.partner) {
-    LinkNode& m = Node(partner);
+    LinkNode& m = LinkNodeAt(partner);
     Unlink(m);
     m.next = chain;
     chain = partner;
@@ -103,7 +103,7 @@ GUEST_ROUTINE(0x5284F, ReleaseLinkPair, guest::Cdecl);
 
 uint32_t ReleaseLinks(uint32_t head) {
   for (uint32_t n = memory::Load32(head); n;) {
-    uint32_t next = Node(n).next;
+    uint32_t next = LinkNodeAt(n).next;
     ReleaseLinkPair(n);
     n = next;
   }
@@ -116,21 +116,21 @@ uint32_t LinkPair(X86Context& c, uint32_t headA, uint32_t headB, uint32_t value)
   uint32_t q = TakeNodeOrStop(c);
   InsertLinkAtHead(headA, p);
   InsertLinkAtHead(headB, q);
-  Node(p).value = value;
-  Node(q).value = 0;
-  Node(p).partner = q;
-  Node(q).partner = p;
+  LinkNodeAt(p).value = value;
+  LinkNodeAt(q).value = 0;
+  LinkNodeAt(p).partner = q;
+  LinkNodeAt(q).partner = p;
   return p;
 }
 GUEST_ROUTINE(0x528C4, LinkPair, guest::Cdecl);
 
 uint32_t InsertLinkAfter(X86Context& c, uint32_t head, uint32_t after, uint32_t value) {
   uint32_t node = TakeNodeOrStop(c);
-  LinkNode& n = Node(node);
+  LinkNode& n = LinkNodeAt(node);
   n.partner = 0;
   n.value = value;
   if (after) {
-    LinkNode& a = Node(after);
+    LinkNode& a = LinkNodeAt(after);
     n.prev = after;
     n.next = a.next;
     if (a.next) a.next->prev = node;
@@ -143,7 +143,7 @@ uint32_t InsertLinkAfter(X86Context& c, uint32_t head, uint32_t after, uint32_t 
 GUEST_ROUTINE(0x52900, InsertLinkAfter, guest::Cdecl);
 
 uint32_t SetLinkNext(uint32_t node, uint32_t next) {
-  Node(node).next = next;
+  LinkNodeAt(node).next = next;
   return next;
 }
 GUEST_ROUTINE(0x5292A, SetLinkNext, guest::Regs<guest::Reg::Eax, guest::Reg::Ecx>);
@@ -164,14 +164,14 @@ uint32_t LinkCursorFirst(uint32_t cursor, uint32_t head, uint32_t maskLow, uint3
 GUEST_ROUTINE(0x5293A, LinkCursorFirst, guest::Thiscall);
 
 void LinkCursorEnd(uint32_t cursor) {
-  LinkNode& c = Node(cursor);
+  LinkNode& c = LinkNodeAt(cursor);
   if (c.next) c.next->prev = c.prev;
   if (c.prev) memory::Store32(c.prev, c.next);
 }
 GUEST_ROUTINE(0x5299D, LinkCursorEnd, guest::Thiscall);
 
 uint32_t LinkCursorNext(uint32_t cursor) {
-  LinkNode& c = Node(cursor);
+  LinkNode& c = LinkNodeAt(cursor);
   const uint32_t found = FirstAccepted(c.next, CursorMask(memory::Ref<LinkCursor>(cursor)));
   const uint32_t behind = c.prev;
   // Out of its place; the word at prev is stored even when prev is 0, as the title does.
@@ -190,7 +190,7 @@ GUEST_ROUTINE(0x529B5, LinkCursorNext, guest::Thiscall);
 void CheckLinkNodePool(uint32_t sourceText, uint32_t sourceLine) {
   auto valid = [](uint32_t w) { return w == 0 || (w >= kLinkNodePool && w <= kLinkNodePoolEnd); };
   for (uint32_t i = 0; i < kLinkNodeCount; ++i) {
-    const LinkNode& n = Node(kLinkNodePool + 16 * i);
+    const LinkNode& n = LinkNodeAt(kLinkNodePool + 16 * i);
     // The title forces an access fault for each bad word.
     if (!valid(n.next)) memory::Store8(0, 0);
     if (!valid(n.partner)) memory::Store8(0, 0);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "title/core/automap.h"
 #include "title/core/conversions.h"
+#include "title/core/lighting.h"
 #include "title/core/models.h"
 #include "title/math/vector.h"
 
@@ -22,7 +24,7 @@ constexpr Entry<0x140CAB, Cdecl, void(uint32_t stage, uint32_t texture, uint32_t
 constexpr Entry<0x140C2B, Cdecl, void(uint32_t stage, uint32_t type, uint32_t value)> kSetTextureStageStateCached;
 constexpr Entry<0x1407A4, Cdecl, void(uint32_t program)> kSetVertexProgramCached;
 constexpr Entry<0x14082E, Cdecl, void(uint32_t mode)> kSetShaderStateIfChanged;
-constexpr Entry<0x140860, Cdecl, void(int32_t reg, uint32_t data, uint32_t count)> kSetVertexShaderConstant;
+constexpr Entry<0x140860, Cdecl, void(int32_t reg, uint32_t data, uint32_t count)> kDrawingSetVertexConstant;
 constexpr Entry<0x140890, Cdecl, void(int32_t reg, uint32_t data, uint32_t count)> kSetPixelShaderConstant;
 constexpr Entry<0x140060, Cdecl, uint32_t()> kGetPlatformWord467110;
 constexpr Entry<0x140460, Cdecl, uint32_t()> kReturnsOne;
@@ -49,18 +51,17 @@ constexpr Entry<0x17D110, Stdcall, void(uint32_t reg, float a, float b, float c,
 constexpr Entry<0x17CCA0, Stdcall, uint32_t(uint32_t bytes)> kCreateVertexBuffer;
 constexpr Entry<0x17CC60, Stdcall, uint32_t(uint32_t bytes)> kCreateIndexBuffer;
 constexpr Entry<0x17CCF0, Stdcall, uint32_t(uint32_t buffer, uint32_t flags)> kLockVertexBuffer;
-constexpr Entry<0x17F0B0, Stdcall, uint32_t(uint32_t resource)> kReleaseResource;
+constexpr Entry<0x17F0B0, Stdcall, uint32_t(uint32_t resource)> kDrawingReleaseResource;
 constexpr Entry<kGetSurfaceLevelAt, Stdcall, uint32_t(uint32_t texture, uint32_t level)> kGetSurfaceLevel;
 // System library: the drawing mutex.
-constexpr Entry<0x1566AF, Stdcall, uint32_t(uint32_t handle, uint32_t ms)> kWaitForSingleObject;
-constexpr Entry<0x156579, Stdcall, uint32_t(uint32_t handle)> kReleaseMutex;
-constexpr guest::Global<uint32_t, 0x2AE0BC> DrawMutexHandle;
+constexpr Entry<0x1566AF, Stdcall, uint32_t(uint32_t handle, uint32_t ms)> kDrawingWaitForSingleObject;
+constexpr Entry<0x156579, Stdcall, uint32_t(uint32_t handle)> kDrawingReleaseMutex;
 // Other families and subsystems.
 constexpr Entry<0x381EE, Cdecl, uint32_t(uint32_t out, uint32_t a43, uint32_t b44)> kMultiply43By44;
-constexpr Entry<0x16910, Cdecl, void(uint32_t pose, int32_t index, uint32_t out)> kObjectLookupOrLoad;
+constexpr Entry<0x16910, Cdecl, void(uint32_t pose, int32_t index, uint32_t out)> kDrawingObjectLookupOrLoad;
 constexpr Entry<0x1696B, Cdecl, uint32_t(uint32_t pose)> kTouchPoseResource;
 constexpr Entry<0x3769C, Cdecl, uint32_t(uint32_t out, float x, float y, float z)> kSetTranslation;
-constexpr Entry<0x3707C, Cdecl, uint32_t(uint32_t m, float s)> kMatrix33Scale;
+constexpr Entry<0x3707C, Cdecl, uint32_t(uint32_t m, float s)> kDrawingMatrix33Scale;
 constexpr Entry<0x36F2B, Cdecl, uint32_t(uint32_t m, float s)> kMatrix44Scale3x3;
 constexpr Entry<0x36FB2, Cdecl, uint32_t(uint32_t m, float x, float y, float z)> kMatrix44TranslateLocal;
 constexpr Entry<0x11343, Cdecl, float(uint32_t a, uint32_t b)> kVec3Distance;
@@ -76,9 +77,8 @@ constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kSetModelDrawLevel;
 constexpr Entry<0x55F14, Cdecl, uint32_t()> kResetModelDrawState;
 constexpr Entry<0x52D38, guest::Thiscall, uint32_t(uint32_t self, uint32_t a, uint32_t b)> kLazyResourceConstruct;
 constexpr Entry<0x539FA, guest::Thiscall, uint32_t(uint32_t self)> kCachedPackItemGet;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t word)> kFindPackItem;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t word)> kDrawingFindPackItem;
 constexpr Entry<0x735F0, Cdecl, void()> kEvictOneCachedTexture;
-constexpr uint32_t kSceneCameraMatrix = 0x4466E8;
 
 void State(X86Context& c, uint32_t state, uint32_t value) { kSetRenderStateCached(c, state, value); }
 
@@ -94,7 +94,7 @@ void VertexConstants(X86Context& c, int32_t reg, const float* values, uint32_t c
   guest::StackFrame frame(c);
   const uint32_t at = frame.Alloc(16 * count, 16);
   memory::CopyToGuest(at, values, 16 * count);
-  kSetVertexShaderConstant(c, reg, at, count);
+  kDrawingSetVertexConstant(c, reg, at, count);
 }
 
 uint32_t IndexData(uint32_t indexBuffer) { return memory::Load32(indexBuffer + 4); }
@@ -108,12 +108,12 @@ void UploadSlotMatrices(X86Context& c, uint32_t model, int pass, uint32_t pose, 
   for (int32_t s = 0; s < 64; ++s) {
     const uint8_t byte = memory::Load8(table + uint32_t(s));
     if (byte == 0xFF) continue;
-    kObjectLookupOrLoad(c, pose, byte, m);
+    kDrawingObjectLookupOrLoad(c, pose, byte, m);
     if (shadow)
       kProduct43By44(c, b, m, combined);
     else
       kBuildScreenMatrix(c, b, m, combined);
-    kSetVertexShaderConstant(c, -86 + 4 * s, b, 4);
+    kDrawingSetVertexConstant(c, -86 + 4 * s, b, 4);
   }
 }
 
@@ -303,7 +303,7 @@ void DrawModelLit(X86Context& c, float a1, float a2, float a3, float a4, float a
   if (d > kLitK3()) return;
   const uint32_t m = frame.Alloc(48, 16);
   kSetTranslation(c, m, a1 - r->x * d, a2 - r->y * d, a4 + 1.0f);
-  kMatrix33Scale(c, m, d * kLitK4() * kLitK5() + a5 * kLitK6());
+  kDrawingMatrix33Scale(c, m, d * kLitK4() * kLitK5() + a5 * kLitK6());
   const uint32_t clip = frame.Alloc(8);
   for (uint32_t k = 0; k < 3; ++k)
     memory::Store16(clip + 2 * k, uint16_t(TruncOrIndefinite(memory::LoadF32(kModelDrawParams + 8 + 4 * k))));
@@ -403,7 +403,7 @@ void DrawShadowPass(X86Context& c, float p2, float p4, uint32_t lightObject, uin
                                     kShadowBandDepth(), 1.0f};
             memory::CopyToGuest(matrix, rows, 64);
             kMatrix44Scale3x3(c, matrix, ShadowScaleInverse * kShadowAxisScale());
-            kSetVertexShaderConstant(c, -95, matrix, 4);
+            kDrawingSetVertexConstant(c, -95, matrix, 4);
             kDrawVertices(c, 1, cursor + uint32_t(first), uint32_t(length));
           }
         }
@@ -413,8 +413,8 @@ void DrawShadowPass(X86Context& c, float p2, float p4, uint32_t lightObject, uin
   }
 
   kSetRenderTarget(c, savedTarget, savedDepth);
-  kReleaseResource(c, savedTarget);
-  kReleaseResource(c, savedDepth);
+  kDrawingReleaseResource(c, savedTarget);
+  kDrawingReleaseResource(c, savedDepth);
   kResetScissor(c);
 
   State(c, kRsPointSprites, 0);
@@ -439,7 +439,7 @@ void DrawShadowPass(X86Context& c, float p2, float p4, uint32_t lightObject, uin
     if (!drawn[i]) continue;
     memory::CopyToGuest(matrix, memory::GuestBase + kSceneCameraMatrix, 64);
     kMatrix44TranslateLocal(c, matrix, centre.x, centre.y, centre.z);
-    kSetVertexShaderConstant(c, kShadowQuadRegister(), matrix, 4);
+    kDrawingSetVertexConstant(c, kShadowQuadRegister(), matrix, 4);
     kBegin(c, 8);
     kSetVertexData4f(c, 2, grey, grey, grey, 1.0f);
     const float u0 = float(i) / kShadowBands(), u1 = float(i + 1) / kShadowBands();
@@ -462,7 +462,7 @@ void DrawShadowPass(X86Context& c, float p2, float p4, uint32_t lightObject, uin
 GUEST_ROUTINE(0x56C02, DrawShadowPass, Cdecl);
 
 uint32_t CreateModelBuffers(X86Context& c, uint32_t unused, uint32_t model) {
-  kWaitForSingleObject(c, DrawMutexHandle, 0xFFFFFFFF);
+  kDrawingWaitForSingleObject(c, DrawMutexHandle, 0xFFFFFFFF);
   ModelRecord& rec = Model(model);
   if (rec.buffersMade <= 0) rec.buffersMade = 1;
   const uint32_t indexOffset = rec.indexBlock;
@@ -491,7 +491,7 @@ uint32_t CreateModelBuffers(X86Context& c, uint32_t unused, uint32_t model) {
       memory::Ref<ModelSection>(header).buffer = buffer;
     }
   }
-  kReleaseMutex(c, DrawMutexHandle);
+  kDrawingReleaseMutex(c, DrawMutexHandle);
   return (indexOffset + 63) & ~63u;
 }
 GUEST_ROUTINE(0x5647C, CreateModelBuffers, Cdecl);
@@ -500,13 +500,13 @@ void ReleaseModelBuffers(X86Context& c, uint32_t model) {
   kSetStreamSource(c, 0, 0, 0);
   ModelRecord& rec = Model(model);
   if (rec.vertexBlock != 0) {
-    kReleaseResource(c, rec.vertexBlock);
-    kReleaseResource(c, Model(model).indexBlock);
+    kDrawingReleaseResource(c, rec.vertexBlock);
+    kDrawingReleaseResource(c, Model(model).indexBlock);
     Model(model).vertexBlock = 0;
     Model(model).indexBlock = 0;
   }
   if (Model(model).section != 0) {
-    kReleaseResource(c, memory::Ref<ModelSection>(SectionHeader(model)).buffer);
+    kDrawingReleaseResource(c, memory::Ref<ModelSection>(SectionHeader(model)).buffer);
     Model(model).section = 0;
   }
 }
@@ -516,8 +516,8 @@ void InitModelShadowResources(X86Context& c) {
   const uint32_t texture = kCreateRenderTexture(c, ShadowTexture.kAddress, 512, 128, 6, 1);
   ShadowTexture = texture;
   ShadowSurface = kGetSurfaceLevel(c, texture, 0);
-  ShadowModelItem = kFindPackItem(c, kShadowPackName, kShadowModelItemName, 1);
-  ShadowTextureItem = kFindPackItem(c, kShadowPackName, kShadowTextureItemName, 1);
+  ShadowModelItem = kDrawingFindPackItem(c, kShadowPackName, kShadowModelItemName, 1);
+  ShadowTextureItem = kDrawingFindPackItem(c, kShadowPackName, kShadowTextureItemName, 1);
 }
 GUEST_ROUTINE(0x56420, InitModelShadowResources, Cdecl);
 

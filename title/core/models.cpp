@@ -12,7 +12,7 @@ using guest::Entry;
 using math::Vec3f;
 
 constexpr Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t point)> kTransformPoint;
-constexpr Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t vector)> kTransformVector;
+constexpr Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t vector)> kModelTransformVector;
 constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t out)> kMatrix43SetIdentity;
 constexpr Entry<0x36CC4, Cdecl, uint32_t(uint32_t out)> kMatrix33SetIdentity;
 constexpr Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kMatrix43Multiply;
@@ -21,8 +21,8 @@ constexpr Entry<0x3762E, Cdecl, uint32_t(uint32_t out, float x, float y, float z
 constexpr Entry<0x3707C, Cdecl, uint32_t(uint32_t m, float s)> kMatrix33Scale;
 constexpr Entry<0x385A1, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kMatrix43PostRotate;
 constexpr Entry<0x16910, Cdecl, void(uint32_t pose, int32_t index, uint32_t out)> kObjectLookupOrLoad;
-constexpr Entry<0x37520, Cdecl, float(int32_t angle)> kSinAngle16;
-constexpr Entry<0x3748B, Cdecl, float(int32_t angle)> kCosAngle16;
+constexpr Entry<0x37520, Cdecl, float(int32_t angle)> kModelSinAngle16;
+constexpr Entry<0x3748B, Cdecl, float(int32_t angle)> kModelCosAngle16;
 
 struct SectionPoint {
   int16_t x, y, z, w;
@@ -43,7 +43,7 @@ void PoseMatrix(X86Context& c, uint32_t pose, int32_t bone, uint32_t out) {
 
 // A model-space point turned by heading - 0x4000 and moved to (x, y, z).
 Vec3f Place(X86Context& c, const Vec3f& v, float x, float y, float z, int32_t heading, float scale) {
-  const float cs = kCosAngle16(c, heading - 0x4000), sn = kSinAngle16(c, heading - 0x4000);
+  const float cs = kModelCosAngle16(c, heading - 0x4000), sn = kModelSinAngle16(c, heading - 0x4000);
   return {x + scale * (v.y * sn - v.x * cs), y + scale * (-v.x * sn - v.y * cs), z + scale * v.z};
 }
 
@@ -203,7 +203,7 @@ void ModelNodePoint(X86Context& c, uint32_t model, uint32_t pose, int32_t k, uin
   const uint32_t m = frame.Alloc(48);
   PoseMatrix(c, pose, memory::Ref<ModelNode>(node).bone, m);
   if (outPoint) kTransformPoint(c, outPoint, m, node + 40);
-  if (outDir) kTransformVector(c, outDir, m, node + 16);
+  if (outDir) kModelTransformVector(c, outDir, m, node + 16);
 }
 GUEST_ROUTINE(0x569E5, ModelNodePoint, Cdecl);
 
@@ -213,7 +213,7 @@ void ModelNodePointPlaced(X86Context& c, uint32_t model, float x, float y, float
   auto p = frame.New<Vec3f>();
   auto d = frame.New<Vec3f>();
   ModelNodePoint(c, model, pose, k, p, d);
-  const float cs = kCosAngle16(c, heading - 0x4000), sn = kSinAngle16(c, heading - 0x4000);
+  const float cs = kModelCosAngle16(c, heading - 0x4000), sn = kModelSinAngle16(c, heading - 0x4000);
   if (outPoint) memory::Ref<Vec3f>(outPoint) = Place(c, *p, x, y, z, heading, scale);
   if (outDir) memory::Ref<Vec3f>(outDir) = {d->y * sn - d->x * cs, -d->x * sn - d->y * cs, d->z};
 }

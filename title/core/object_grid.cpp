@@ -34,10 +34,10 @@ constexpr uint32_t kCellsPerGrid = 14400;
 
 GameObject& GridObj(uint32_t o) { return memory::Ref<GameObject>(o); }
 
-uint32_t PositionOf(X86Context& c, uint32_t o) {
+uint32_t GridPositionOf(X86Context& c, uint32_t o) {
   return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, VirtualSlot(o, kSlotPosition), o);
 }
-double RadiusOf(X86Context& c, uint32_t o) {
+double GridRadiusOf(X86Context& c, uint32_t o) {
   return guest::CallAt<Thiscall, double(uint32_t)>(c, VirtualSlot(o, kSlotRadius), o);
 }
 
@@ -49,21 +49,21 @@ int32_t GridIndex(float v, int32_t offset) {
 // The head word of the cell under the object, read through two position calls, or the
 // overflow list when the position lies outside the grid.
 uint32_t CellHeadOf(X86Context& c, uint32_t o, bool secondGrid) {
-  const int32_t column = GridIndex(memory::LoadF32(PositionOf(c, o)), 15360);
-  const int32_t row = GridIndex(memory::LoadF32(PositionOf(c, o) + 4), 15360);
+  const int32_t column = GridIndex(memory::LoadF32(GridPositionOf(c, o)), 15360);
+  const int32_t row = GridIndex(memory::LoadF32(GridPositionOf(c, o) + 4), 15360);
   if (uint32_t(column) > 119 || uint32_t(row) > 119) return kPositionGridOverflow;
   return kPositionGridCells + 4 * ((secondGrid ? kCellsPerGrid : 0) + uint32_t(row * kGridSide + column));
 }
 
 // Whether an object's extent meets the box; each comparison passes when unordered.
 bool MeetsBox(X86Context& c, uint32_t o, const float box[6]) {
-  auto x = [&] { return double(memory::LoadF32(PositionOf(c, o))); };
-  auto y = [&] { return double(memory::LoadF32(PositionOf(c, o) + 4)); };
-  auto z = [&] { return double(memory::LoadF32(PositionOf(c, o) + 8)); };
-  if (box[0] > fpu::Round(x() + RadiusOf(c, o))) return false;
-  if (box[3] < fpu::Round(x() - RadiusOf(c, o))) return false;
-  if (box[1] > fpu::Round(y() + RadiusOf(c, o))) return false;
-  if (box[4] < fpu::Round(y() - RadiusOf(c, o))) return false;
+  auto x = [&] { return double(memory::LoadF32(GridPositionOf(c, o))); };
+  auto y = [&] { return double(memory::LoadF32(GridPositionOf(c, o) + 4)); };
+  auto z = [&] { return double(memory::LoadF32(GridPositionOf(c, o) + 8)); };
+  if (box[0] > fpu::Round(x() + GridRadiusOf(c, o))) return false;
+  if (box[3] < fpu::Round(x() - GridRadiusOf(c, o))) return false;
+  if (box[1] > fpu::Round(y() + GridRadiusOf(c, o))) return false;
+  if (box[4] < fpu::Round(y() - GridRadiusOf(c, o))) return false;
   if (z() > box[5]) return false;
   if (fpu::Round(z() + GridObj(o).objectHeight) < box[2]) return false;
   return true;
@@ -158,8 +158,8 @@ uint32_t FindFreeSpotNear(X86Context& c, uint32_t result, float cx, float cy, fl
       const uint32_t o = memory::Load32(found + 4 * i);
       if (o == 0) break;
       if (GridObj(o).stateMaskLow & kMaskNotIndexed) continue;
-      const double rho = RadiusOf(c, o);
-      const uint32_t p = PositionOf(c, o);
+      const double rho = GridRadiusOf(c, o);
+      const uint32_t p = GridPositionOf(c, o);
       const double dx = fpu::Round(double(memory::LoadF32(p)) - sx), dy = fpu::Round(double(memory::LoadF32(p + 4)) - sy);
       const double limit = fpu::Round(double(clearance * clearance) + fpu::Round(rho * rho));
       blocked = fpu::Round(fpu::Round(dx * dx) + fpu::Round(dy * dy)) <= limit;

@@ -21,13 +21,13 @@ constexpr Entry<0x529B5, Thiscall, uint32_t(uint32_t cursor)> kLinkCursorNext;
 constexpr Entry<0x5299D, Thiscall, void(uint32_t cursor)> kLinkCursorEnd;
 constexpr Entry<0x3943F, Cdecl, uint8_t(uint32_t circle1, uint32_t circle2, uint32_t out)> kDistanceTest2D;
 // On the x87 stack, at the precision the caller runs with.
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kSinAngle16;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kCosAngle16;
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kQuerySinAngle16;
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kQueryCosAngle16;
 constexpr Entry<0x79795, Cdecl,
                 float(uint32_t level, float x, float y, float z, float mx, float my, float mz, float radius,
                       uint32_t mask, uint32_t normal, uint32_t reach)>
     kSweepSphereFloorPatches;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t word)> kFindPackItem;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t word)> kQueryFindPackItem;
 constexpr uint32_t kDeleteGridObjectAt = 0x5915F;
 
 uint64_t Mask(uint32_t at) { return memory::Load64(at); }
@@ -161,8 +161,8 @@ struct Facing {
 Facing FacingOf(X86Context& c, uint32_t a, uint32_t b) {
   const uint16_t heading = guest::CallAt<Thiscall, uint16_t(uint32_t)>(c, VirtualSlot(a, kSlotHeading), a);
   Facing f;
-  f.s = kSinAngle16(c, heading);
-  f.c = kCosAngle16(c, heading);
+  f.s = kQuerySinAngle16(c, heading);
+  f.c = kQueryCosAngle16(c, heading);
   f.dx = fpu::Round(double(PositionComponent(c, b, 0)) - PositionComponent(c, a, 0));
   f.dy = fpu::Round(double(PositionComponent(c, b, 1)) - PositionComponent(c, a, 1));
   return f;
@@ -251,7 +251,7 @@ void ResolveCachedPackItems(X86Context& c, uint32_t table, uint32_t names) {
   }
   if (table == 0 || memory::Load32(table + 4) == PackGeneration) return;
   for (uint32_t entry = table + 8; memory::Load32(entry) != 0; entry += 8)
-    memory::Store32(entry + 4, kFindPackItem(c, memory::Load32(table), memory::Load32(entry), 1));
+    memory::Store32(entry + 4, kQueryFindPackItem(c, memory::Load32(table), memory::Load32(entry), 1));
   memory::Store32(table + 4, PackGeneration);
 }
 GUEST_ROUTINE(0x59E7A, ResolveCachedPackItems, Cdecl);

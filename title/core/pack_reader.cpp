@@ -26,7 +26,6 @@ constexpr guest::Entry<kCreateEventAt, Stdcall,
 constexpr guest::Entry<kCloseHandleAt, Stdcall, uint32_t(uint32_t handle)> kCloseHandle;
 constexpr guest::Entry<kGetLastErrorAt, Stdcall, uint32_t()> kGetLastError;
 
-constexpr guest::Entry<0x1FC62, guest::Cdecl, void(uint32_t force, uint32_t name)> kLoadingDisplayTick;
 constexpr guest::Entry<0x105137, guest::Cdecl, uint32_t()> kReturnZero;
 constexpr uint32_t kEmptyCompletionRoutine = 0xEFF60;
 
@@ -34,8 +33,6 @@ constexpr uint32_t kGenericRead = 0x80000000;
 constexpr uint32_t kOpenExisting = 3;
 
 PackReadRecord& Record() { return memory::Ref<PackReadRecord>(kPackReadRecord); }
-
-uint32_t RoundToSector(uint32_t n) { return (n + kSectorSize - 1) & ~(kSectorSize - 1); }
 
 // The read-error screen: it draws the title's message for ever and never comes back.
 void ReadErrorScreen(X86Context& c, uint32_t name) { kLoadingDisplayTick(c, 1, name); }

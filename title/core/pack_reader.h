@@ -66,6 +66,11 @@ inline constexpr uint32_t kWaitTimeout = 258;
 inline constexpr uint32_t kErrorIoPending = 997;
 inline constexpr uint32_t kSectorSize = 2048;
 
+inline uint32_t RoundToSector(uint32_t n) { return (n + kSectorSize - 1) & ~(kSectorSize - 1); }
+
+// The loading display's tick; force 1 with a name is the read-error screen, which never returns.
+inline constexpr guest::Entry<0x1FC62, guest::Cdecl, void(uint32_t force, uint32_t name)> kLoadingDisplayTick;
+
 void InitPackReader(X86Context& c);
 uint32_t OpenPackPath(X86Context& c, uint32_t name);
 uint32_t OpenPackFile(X86Context& c, uint32_t name, uint32_t offsetWord, uint32_t sizeWord);

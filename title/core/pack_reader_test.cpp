@@ -10,19 +10,19 @@ namespace {
 using testing_disc::FakeDisc;
 using testing_disc::ReadErrorScreen;
 
-constexpr uint32_t kInitAt = 0x53358;
+constexpr uint32_t kReaderInitAt = 0x53358;
 constexpr uint32_t kOpenPathAt = 0x52BD0;
 constexpr uint32_t kOpenFileAt = 0x535FC;
 constexpr uint32_t kStartReadAt = 0x53683;
 constexpr uint32_t kReadFileAt = 0x53755;
-constexpr uint32_t kWaitAt = 0x5343D;
+constexpr uint32_t kReaderWaitAt = 0x5343D;
 constexpr uint32_t kOpenStreamAt = 0x53631;
 constexpr uint32_t kIssueStreamAt = 0x53371;
 constexpr uint32_t kSuspendAt = 0x535BC;
 constexpr uint32_t kResetStreamAt = 0x52C84;
 constexpr uint32_t kCloseStreamsAt = 0x5379A;
 constexpr uint32_t kIsActiveAt = 0x52CA3;
-constexpr uint32_t kGetStateAt = 0x52CB9;
+constexpr uint32_t kReaderGetStateAt = 0x52CB9;
 constexpr uint32_t kLoadingDisplayTickAt = 0x1FC62;
 
 class PackReaderTest : public testing_guest::GuestTest {
@@ -34,7 +34,7 @@ class PackReaderTest : public testing_guest::GuestTest {
       EXPECT_EQ(force, 1u);
       throw ReadErrorScreen{name};
     });
-    Call<guest::Cdecl, void()>(kInitAt);
+    Call<guest::Cdecl, void()>(kReaderInitAt);
   }
   std::vector<uint8_t> Bytes(size_t n, uint8_t seed = 1) {
     std::vector<uint8_t> v(n);
@@ -50,7 +50,7 @@ class PackReaderTest : public testing_guest::GuestTest {
   void IssueStream(uint32_t buffer, uint32_t done, uint32_t length) {
     Call<guest::Cdecl, void(uint32_t, uint32_t, uint32_t)>(kIssueStreamAt, buffer, done, length);
   }
-  void Wait(uint32_t w = 0) { Call<guest::Cdecl, void(uint32_t)>(kWaitAt, w); }
+  void Wait(uint32_t w = 0) { Call<guest::Cdecl, void(uint32_t)>(kReaderWaitAt, w); }
   FakeDisc disc;
 };
 
@@ -58,7 +58,7 @@ TEST_F(PackReaderTest, InitCreatesTheAutoResetEventAndClearsThePackHooks) {
   EXPECT_EQ(PackReadEvent.Get(), FakeDisc::kEvent);
   EXPECT_EQ(PackFileHandle.Get(), 0xFFFFFFFFu) << "no file is open at start";
   PackAllocatorHooks = 0x1234;
-  Call<guest::Cdecl, void()>(kInitAt);
+  Call<guest::Cdecl, void()>(kReaderInitAt);
   EXPECT_EQ(PackAllocatorHooks.Get(), 0u);
 }
 
@@ -213,7 +213,7 @@ TEST_F(PackReaderTest, ResetStreamLeavesTheReadInFlight) {
   IssueStream(buffer, done, 100);
   EXPECT_EQ((Call<guest::Cdecl, uint32_t()>(kResetStreamAt)), 0u);
   EXPECT_EQ(StreamOpen.Get(), 0);
-  EXPECT_EQ((Call<guest::Cdecl, int32_t()>(kGetStateAt)), 2);
+  EXPECT_EQ((Call<guest::Cdecl, int32_t()>(kReaderGetStateAt)), 2);
   Wait();
   EXPECT_EQ(memory::Load8(done), 0);  // still running
   Wait(1);
@@ -245,7 +245,7 @@ TEST_F(PackReaderTest, ANegativeStreamStartIsRefusedAndAHeldReadNeverBlocks) {
   EXPECT_EQ(PackReadState.Get(), kReadHeld);
   EXPECT_EQ(memory::Load32(kHeldStreamRead), buffer);
   EXPECT_EQ(memory::Load32(kHeldStreamRead + 4), 10u);
-  EXPECT_EQ((Call<guest::Cdecl, int32_t()>(kGetStateAt)), 1);
+  EXPECT_EQ((Call<guest::Cdecl, int32_t()>(kReaderGetStateAt)), 1);
   Call<guest::Cdecl, void()>(kSuspendAt);
   EXPECT_EQ(PackReadState.Get(), kReadIdle);
 }
@@ -261,7 +261,7 @@ TEST_F(PackReaderTest, CloseStreamsForgetsTheStream) {
   EXPECT_EQ(StreamReopen.Get(), 0);
   EXPECT_EQ(PackReadState.Get(), 0);
   PackReadState = 0xFF;
-  EXPECT_EQ((Call<guest::Cdecl, int32_t()>(kGetStateAt)), -1);
+  EXPECT_EQ((Call<guest::Cdecl, int32_t()>(kReaderGetStateAt)), -1);
 }
 
 }  // namespace

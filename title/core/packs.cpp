@@ -21,7 +21,6 @@ constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kAllocWit
 constexpr Entry<0x55988, Cdecl, uint32_t(uint32_t address, uint32_t size)> kMemRealloc;
 constexpr Entry<0x558B5, Cdecl, void(uint32_t address)> kMemFreeUncounted;
 // Other subsystems.
-constexpr Entry<0x1FC62, Cdecl, void(uint32_t force, uint32_t name)> kLoadingDisplayTick;
 constexpr Entry<0x6AF0E, Cdecl, int32_t()> kSoundMemoryFree;
 constexpr Entry<0x6C318, Cdecl, int32_t(uint32_t name, uint32_t data, uint32_t flag, uint32_t size)> kLoadSoundSample;
 constexpr Entry<0x6C2A8, Cdecl, void(uint32_t data)> kReleaseSoundSample;
@@ -50,7 +49,6 @@ PackDirectoryEntry& DirEntry(uint32_t dir, uint32_t i) {
 }
 uint32_t DirCount(uint32_t dir) { return memory::Load16(dir); }
 uint32_t NameField(int32_t i) { return kPackTable + 44 * uint32_t(i); }
-uint32_t RoundToSector(uint32_t n) { return (n + kSectorSize - 1) & ~(kSectorSize - 1); }
 
 // The table has 64 records and 16-byte names; the title would write past both.
 void CheckTableRoom(X86Context& c) {

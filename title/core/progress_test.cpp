@@ -6,7 +6,7 @@
 namespace core {
 namespace {
 
-constexpr uint32_t kGetStateAt = 0x54AC8;
+constexpr uint32_t kProgressGetStateAt = 0x54AC8;
 constexpr uint32_t kArmAt = 0x54ACE;
 constexpr uint32_t kSetAuxAt = 0x54AF7;
 constexpr uint32_t kHistoryAt = 0x54B01;
@@ -17,7 +17,7 @@ constexpr uint32_t kState5At = 0x54C58;
 constexpr uint32_t kClockAt = 0x54CB7;
 constexpr uint32_t kSetValueAt = 0x54D4C;
 constexpr uint32_t kGetValueAt = 0x54E11;
-constexpr uint32_t kInitAt = 0x54EB5;
+constexpr uint32_t kProgressInitAt = 0x54EB5;
 constexpr uint32_t kLoadLevelAt = 0x54F98;
 constexpr uint32_t kIdentityAt = 0x57F81;
 
@@ -36,7 +36,7 @@ class ProgressTest : public testing_guest::GuestTest {
     Fake<guest::Cdecl, void(int32_t, uint32_t, uint32_t)>(0x4B15C, [this](int32_t v, uint32_t a, uint32_t b) {
       calls.push_back("hook " + std::to_string(v) + " " + std::to_string(a) + " " + std::to_string(b));
     });
-    Call<guest::Cdecl, void(int32_t)>(kInitAt, 0);
+    Call<guest::Cdecl, void(int32_t)>(kProgressInitAt, 0);
     calls.clear();
   }
   void SetValue(const std::string& name, int32_t v, int32_t notify) {
@@ -68,7 +68,7 @@ TEST_F(ProgressTest, StartUpState) {
   memory::Store8(0x3161B9, 0);
   ProgressStepCounter = 55;
   callbacks.clear();
-  Call<guest::Cdecl, void(int32_t)>(kInitAt, 0);
+  Call<guest::Cdecl, void(int32_t)>(kProgressInitAt, 0);
   EXPECT_EQ(calls, (std::vector<std::string>{"reset -1"}));
   EXPECT_EQ(ProgressState.Get(), -1);
   EXPECT_EQ(PreviousProgressState.Get(), -1);
@@ -85,7 +85,7 @@ TEST_F(ProgressTest, StartUpState) {
   // The session byte blocks outcomes on the first start-up only.
   EXPECT_EQ(ProgressBlock.Get(), 1);
   EXPECT_EQ(memory::Load8(0x3161B9), 1);
-  Call<guest::Cdecl, void(int32_t)>(kInitAt, 0);
+  Call<guest::Cdecl, void(int32_t)>(kProgressInitAt, 0);
   EXPECT_EQ(ProgressBlock.Get(), 0);
 }
 
@@ -146,7 +146,7 @@ TEST_F(ProgressTest, TheValueListAndItsNamesHaveBounds) {
 TEST_F(ProgressTest, StateChangesKeepOrMoveThePreviousState) {
   Call<guest::Cdecl, void(int32_t, int32_t)>(kSetStateAt, 3, 0);
   Call<guest::Cdecl, void(int32_t, int32_t)>(kSetStateAt, 4, 1);
-  EXPECT_EQ((Call<guest::Cdecl, int32_t()>(kGetStateAt)), 4);
+  EXPECT_EQ((Call<guest::Cdecl, int32_t()>(kProgressGetStateAt)), 4);
   EXPECT_EQ(PreviousProgressState.Get(), -1);
   Call<guest::Cdecl, void(int32_t)>(kSetAuxAt, 77);
   EXPECT_EQ(ProgressAux.Get(), 77);

@@ -13,25 +13,17 @@
 namespace xapi {
 namespace {
 
-// Guest buffers move through host buffers of this size at most.
-constexpr uint32_t kChunk = 1 << 20;
-
 std::shared_ptr<kernel::File> FileFor(uint32_t handle) {
   return std::dynamic_pointer_cast<kernel::File>(objects::LookupHandle(handle));
-}
-
-uint32_t Fail(uint32_t error, uint32_t result = 0) {
-  SetLastError(error);
-  return result;
 }
 
 // Reads size bytes at offset into guest memory; done gets the bytes moved.
 uint32_t ReadIntoGuest(kernel::File& file, uint64_t offset, uint32_t buffer, uint32_t size, uint32_t& done) {
   done = 0;
-  std::vector<uint8_t> chunk(std::min(size, kChunk));
+  std::vector<uint8_t> chunk(std::min(size, kGuestChunk));
   while (done < size) {
     uint32_t got = 0;
-    const uint32_t want = std::min(size - done, kChunk);
+    const uint32_t want = std::min(size - done, kGuestChunk);
     const uint32_t status = file.ReadAt(offset + done, chunk.data(), want, got);
     if (status != files::kStatusSuccess) return status;
     if (got && !memory::CopyToGuest(buffer + done, chunk.data(), got)) return files::kStatusInvalidParameter;
@@ -43,9 +35,9 @@ uint32_t ReadIntoGuest(kernel::File& file, uint64_t offset, uint32_t buffer, uin
 
 uint32_t WriteFromGuest(kernel::File& file, uint64_t offset, uint32_t buffer, uint32_t size, uint32_t& done) {
   done = 0;
-  std::vector<uint8_t> chunk(std::min(size, kChunk));
+  std::vector<uint8_t> chunk(std::min(size, kGuestChunk));
   while (done < size) {
-    const uint32_t want = std::min(size - done, kChunk);
+    const uint32_t want = std::min(size - done, kGuestChunk);
     if (!memory::CopyFromGuest(chunk.data(), buffer + done, want)) return files::kStatusInvalidParameter;
     uint32_t put = 0;
     const uint32_t status = file.WriteAt(offset + done, chunk.data(), want, put);
@@ -60,9 +52,15 @@ void SignalEvent(uint32_t handle) {
   if (auto event = objects::LookupHandle(handle)) objects::SetEvent(*event);
 }
 
-std::string GuestPath(uint32_t address) { return memory::ReadGuestCString(address, kMaxPathRead); }
 
 }  // namespace
+
+std::string GuestPath(uint32_t address) { return memory::ReadGuestCString(address, kMaxPathRead); }
+
+uint32_t Fail(uint32_t error, uint32_t result) {
+  SetLastError(error);
+  return result;
+}
 
 // The file calls report a name collision as the file existing, as the system library's
 // file calls do; other statuses translate as everywhere.

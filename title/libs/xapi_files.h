@@ -11,6 +11,7 @@
 // ReadFileEx and the others as macros.
 
 #include <cstdint>
+#include <string>
 
 #include "host/runtime/bind.h"
 #include "title/libs/xapi_errors.h"
@@ -53,6 +54,13 @@ uint32_t GetDiskFreeSpaceEx(uint32_t directory, uint32_t freeToCaller, uint32_t 
 
 // The longest 8-bit path read from guest memory; longer ones are refused as not found.
 inline constexpr size_t kMaxPathRead = 1025;
+// Guest buffers move through host buffers of this size at most.
+inline constexpr uint32_t kGuestChunk = 1 << 20;
+
+// Helpers of the file and save routines: the 8-bit path at a guest address (kMaxPathRead
+// bytes at most), and a failure that sets the calling thread's last error and answers result.
+std::string GuestPath(uint32_t address);
+uint32_t Fail(uint32_t error, uint32_t result = 0);
 // Free and total bytes reported at most: the title counts 16 KiB blocks in a signed
 // 32-bit value, which this keeps positive however large the host disk is.
 inline constexpr uint64_t kMaxReportedDiskBytes = (uint64_t(1) << 45) - 1;

@@ -18,8 +18,6 @@
 namespace xapi {
 namespace {
 
-constexpr uint32_t kChunk = 1 << 20;
-
 class SaveFind : public kernel::Object {
  public:
   explicit SaveFind(std::vector<files::SaveGame> saves) : Object(Type::Other), saves_(std::move(saves)) {}
@@ -83,13 +81,6 @@ void Fill(Ptr<GameFindData> data, const files::SaveGame& save) {
   memory::WriteGuestCString(memory::AddressOfField(d.saveGameDirectory), save.guestFolder, sizeof d.saveGameDirectory);
   const size_t n = std::min(save.name.size(), std::size(d.saveGameName) - 1);
   for (size_t i = 0; i < n; ++i) d.saveGameName[i] = uint16_t(save.name[i]);
-}
-
-std::string GuestPath(uint32_t address) { return memory::ReadGuestCString(address, kMaxPathRead); }
-
-uint32_t Fail(uint32_t error, uint32_t result) {
-  SetLastError(error);
-  return result;
 }
 
 // The key of the saved-game signatures when none was set: the save_signature_key setting,
@@ -196,9 +187,9 @@ uint32_t UpdateDataSignature(uint32_t signatureHandle, uint32_t data, uint32_t s
   auto s = std::dynamic_pointer_cast<Signature>(objects::LookupHandle(signatureHandle));
   if (!s) return kErrorInvalidHandle;
   if (!memory::Fits(data, size)) return kErrorNoAccess;
-  std::vector<uint8_t> chunk(std::min(size, kChunk));
+  std::vector<uint8_t> chunk(std::min(size, kGuestChunk));
   for (uint32_t done = 0; done < size;) {
-    const uint32_t n = std::min(size - done, kChunk);
+    const uint32_t n = std::min(size - done, kGuestChunk);
     memory::CopyFromGuest(chunk.data(), data + done, n);
     s->hmac().Update(chunk.data(), n);
     done += n;
