@@ -10,7 +10,7 @@ packages=(
   g++ googletest libgtest-dev libgmock-dev libbenchmark-dev libtomlplusplus-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   wine wine64 xvfb xauth mesa-vulkan-drivers
-  glslang-tools clang-14 lld-14 libclang-rt-14-dev dpkg-dev
+  glslang-dev clang-14 lld-14 libclang-rt-14-dev dpkg-dev
   bison flex
 )
 
@@ -41,11 +41,12 @@ needs=(
   x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix
   x86_64-w64-mingw32-gcc-posix:gcc-mingw-w64-x86-64-posix
   wine:wine wineserver:wine xvfb-run:xvfb xauth:xauth
-  glslangValidator:glslang-tools clang++-14:clang-14 ld.lld-14:lld-14
+  clang++-14:clang-14 ld.lld-14:lld-14
 )
 files=(
   /usr/src/googletest/CMakeLists.txt:googletest
   /usr/include/toml++/toml.h:libtomlplusplus-dev
+  /usr/include/glslang/Public/ShaderLang.h:glslang-dev
   /usr/x86_64-w64-mingw32/include/d3d12.h:mingw-w64-x86-64-dev
 )
 absent=()

@@ -4,8 +4,8 @@
 // operations and arguments, texture addressing modes with every texture kind, fog, edge
 // fix on and off, both hook sets) and compiles each text twice in the native build: with
 // vkd3d-shader, a real HLSL compiler that makes the DXBC bytecode the back end takes, and
-// with glslang's HLSL front end (skipped when glslangValidator is not installed), which
-// also takes the geometry shader. Wine's compiler accepts too little to judge, so under
+// with glslang's HLSL front end (as glslangValidator -D -V would), which also takes the
+// geometry shader. Wine's compiler accepts too little to judge, so under
 // Wine the texts are only generated.
 //
 // Where the compilers differ, or a text is not meant to compile:
@@ -29,7 +29,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,12 +50,6 @@
 #include <thread>
 
 #include "host/shaders/test_compiler.h"
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-extern char** environ;
 #endif
 
 namespace gpu {
@@ -512,66 +505,32 @@ TEST(HlslCorpusShape, DepthStagesAreOnlyReadByComparison) {
 
 #if !defined(_WIN32)
 
-bool HaveGlslang() { return std::system("glslangValidator --version >/dev/null 2>&1") == 0; }
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Compiles every text, several at a time; returns one message per failing text.
+// Compiles every text with glslang on a few threads; one message per failing text, which
+// names the file the text was written to.
 std::vector<std::string> CompileAll(const std::vector<Text>& texts, const std::string& directory) {
-  struct Running {
-    pid_t pid;
-    size_t index;
-  };
   std::vector<std::string> failures;
-  std::vector<Running> running;
-  auto finishOne = [&] {
-    int status = 0;
-    pid_t pid = waitpid(-1, &status, 0);
-    for (size_t r = 0; r < running.size(); ++r) {
-      if (running[r].pid != pid) continue;
-      size_t i = running[r].index;
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::string base = directory + "/" + std::to_string(i);
-        failures.push_back(texts[i].name + " (" + base + ".hlsl):\n" + ReadFile(base + ".log"));
-      }
-      running.erase(running.begin() + long(r));
-      return;
+  std::mutex mutex;
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < texts.size(); i = next++) {
+      std::string messages;
+      if (testing::CompileWithGlslang(texts[i].text, texts[i].stage, messages)) continue;
+      const std::string path = directory + "/" + std::to_string(i) + ".hlsl";
+      std::ofstream(path) << texts[i].text;
+      std::lock_guard lock(mutex);
+      failures.push_back(texts[i].name + " (" + path + "):\n" + messages);
     }
   };
-  for (size_t i = 0; i < texts.size(); ++i) {
-    std::string base = directory + "/" + std::to_string(i);
-    std::ofstream(base + ".hlsl") << texts[i].text;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    std::string log = base + ".log";
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::string source = base + ".hlsl", binary = base + ".spv";
-    const char* argv[] = {"glslangValidator", "-D", "-V", "-e", "main", "-S", texts[i].stage,
-                          source.c_str(), "-o", binary.c_str(), nullptr};
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, "glslangValidator", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-      failures.push_back(texts[i].name + ": cannot start glslangValidator");
-      continue;
-    }
-    running.push_back({pid, i});
-    if (running.size() >= 8) finishOne();
-  }
-  while (!running.empty()) finishOne();
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<std::thread> pool;
+  for (unsigned n = 0; n < threads; ++n) pool.emplace_back(work);
+  for (std::thread& t : pool) t.join();
   return failures;
 }
 
 class HlslCorpus : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveGlslang()) GTEST_SKIP() << "glslangValidator is not installed";
     char pattern[] = "/tmp/hvn-hlsl-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     directory_ = pattern;

@@ -1,6 +1,7 @@
 #pragma once
-// The HLSL compiler the native tests use (vkd3d-shader, built by scripts/setup-deps.sh): a
-// generated text to DXBC bytecode, as the system's compiler would make it.
+// The HLSL compilers the native tests use: vkd3d-shader (built by scripts/setup-deps.sh), a
+// generated text to DXBC bytecode, as the system's compiler would make it; and glslang's HLSL
+// front end (Debian's glslang-dev), which also takes geometry shaders.
 
 #include <cstdint>
 #include <string>
@@ -20,5 +21,10 @@ bool CompileForTests(const std::string& text, const char* entry, const char* pro
 
 // The compiler's name and version, for messages.
 const char* TestCompilerName();
+
+// Compiles a generated text as it is with glslang, for a stage "vert", "frag" or "geom", to
+// SPIR-V for Vulkan, as glslangValidator does with -D -V -e main -S <stage>. False with
+// glslang's messages when it refuses the text. Safe to call from several threads at once.
+bool CompileWithGlslang(const std::string& text, const char* stage, std::string& messages);
 
 }  // namespace gpu::testing

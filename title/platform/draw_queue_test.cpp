@@ -204,5 +204,23 @@ TEST_F(DrawQueueTest, ImageRecordsCarryTheirPayload) {
                                              "rotated " + S(owner) + " 7 8 90 2 34 51 1"}));
 }
 
+// The drawing mutex is the one whose handle the loading display stores at 0x2AE0BC.
+TEST_F(DrawQueueTest, TheDrawingMutexIsTheHandleInItsWord) {
+  std::vector<std::string> calls;
+  Fake<guest::Stdcall, uint32_t(uint32_t, uint32_t)>(libs::kWaitForSingleObject.kAddress,
+                                                     [&](uint32_t handle, uint32_t ms) {
+                                                       calls.push_back("wait " + S(handle) + " " + S(ms));
+                                                       return 0u;
+                                                     });
+  Fake<guest::Stdcall, uint32_t(uint32_t)>(libs::kReleaseMutex.kAddress, [&](uint32_t handle) {
+    calls.push_back("release " + S(handle));
+    return 1u;
+  });
+  PlantU32(0x2AE0BC, 0x1234);
+  Call<Cdecl, uint32_t()>(0x14041B);
+  Call<Cdecl, uint32_t()>(0x140429);
+  EXPECT_EQ(calls, (std::vector<std::string>{"wait 4660 4294967295", "release 4660"}));
+}
+
 }  // namespace
 }  // namespace platform
