@@ -277,7 +277,7 @@ GUEST_UNLOCATED_GLOBAL(uint32_t, TextArenaCapacity, 11, 0x6A030, 0);
 GUEST_UNLOCATED_GLOBAL(uint32_t, TextArenaUsed, 11, 0x6A034, 0);
 // The drawing mutex's handle word: the loading display creates the mutex when its thread
 // starts, and the automap and the model loader take it too.
-GUEST_GLOBAL(uint32_t, DrawMutexHandle, 0x2AE0BC);
+inline constexpr guest::Global<uint32_t, 0x2AE0BC> DrawMutexHandle;  // declared with the automap
 
 // Words of other subsystems that the frame routines read.
 GUEST_UNLOCATED_GLOBAL(uint8_t, LoadingDisplayByte, 10, 0x60004, 0);
