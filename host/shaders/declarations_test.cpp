@@ -9,12 +9,6 @@
 namespace gpu {
 namespace {
 
-size_t Count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 TEST(FormatText, KeepsAtMost1023Characters) {
   std::string long_text(2000, 'x');
   std::string out = FormatText("a%sb", long_text.c_str());
@@ -36,7 +30,7 @@ TEST(SharedDeclarations, DefaultHooksDeclareExtAfterWvp) {
             std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 77), "    float4x4 tm[4];\n    float4 mat[5];\n    float4 amb;\n    float4 lt[56];\n};\n");
   // The edge fix finds this line; it appears once.
-  EXPECT_EQ(Count(text, "    float fogamt : TEXCOORD4;\n"), 1u);
+  EXPECT_EQ(testing::Count(text, "    float fogamt : TEXCOORD4;\n"), 1u);
   EXPECT_NE(text.find("    float fogamt : TEXCOORD4;\n    float point_size : TEXCOORD6;\n};\n"),
             std::string::npos);
 }

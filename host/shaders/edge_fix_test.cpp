@@ -12,12 +12,6 @@
 namespace gpu {
 namespace {
 
-size_t Count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 TEST(WrapFirst, WrapsOnlyTheFirstOccurrence) {
   EXPECT_EQ(WrapFirst("a x b x", "x", "<", ">"), "a <x> b x");
   EXPECT_EQ(WrapFirst("abc", "x", "<", ">"), "abc");
@@ -45,7 +39,7 @@ TEST(EdgeFix, VertexProgramRecordsThePositionAroundTheMove) {
 TEST(EdgeFix, FixedFunctionRecordsThePositionBeforeItsUse) {
   std::string text = AddUnstretchEdgeFix(GenerateFixedVertexHlsl(1, false, 0, FixedVertexKey{}));
   EXPECT_TRUE(testing::Has(text, "    o.e = float4(sp, (float2(cp.x, -cp.y) / cp.w + 1) * 0.5 * surf.xy);\n    o.pos = cp;\n"));
-  EXPECT_EQ(Count(text, "noperspective float4 e : TEXCOORD5;"), 1u);
+  EXPECT_EQ(testing::Count(text, "noperspective float4 e : TEXCOORD5;"), 1u);
   // The pretransformed path ends with the program's epilogue and gets its edits.
   text = AddUnstretchEdgeFix(GenerateFixedVertexHlsl(1, true, 0, FixedVertexKey{}));
   EXPECT_TRUE(testing::Has(text, "    o.e.xy = p.xy;\n"));
@@ -65,7 +59,7 @@ TEST(EdgeFix, PixelTextCorrectsEachCoordinateOnce) {
   EXPECT_TRUE(testing::Has(fixed, "    float4 tc0 = unstretch(i.tc0, i.e), tc1 = unstretch(i.tc1, i.e), "
                          "tc2 = unstretch(i.tc2, i.e), tc3 = unstretch(i.tc3, i.e);\n"
                          "    float4 again = i.tc0;\n"));
-  EXPECT_EQ(Count(fixed, "unstretch(i."), 4u);
+  EXPECT_EQ(testing::Count(fixed, "unstretch(i."), 4u);
   // A pixel where the vertex did not move gets no correction, even without a gradient.
   EXPECT_TRUE(testing::Has(fixed, "(d.x != 0 ? d.x / g.x * ddx(t) : 0) + (d.y != 0 ? d.y / g.y * ddy(t) : 0)"));
 }

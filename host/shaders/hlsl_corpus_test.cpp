@@ -264,12 +264,6 @@ void FixedVertexCorpus(std::vector<Text>& out) {
 
 // ---- pixel shaders --------------------------------------------------------------------
 
-PixelShaderKey ZeroKey() {
-  PixelShaderKey key;
-  std::memset(static_cast<void*>(&key), 0, sizeof key);
-  return key;
-}
-
 std::string KeyName(const PixelShaderKey& key) {
   std::string name = key.programmable ? "ps combiners" : "ps fixed";
   name += " key";
@@ -300,7 +294,7 @@ void FixedPixelCorpus(std::vector<Text>& out) {
   };
   // Every operation on both channels, on every stage.
   for (uint32_t op = 0; op < 28; ++op) {
-    PixelShaderKey key = ZeroKey();
+    PixelShaderKey key = testing::ZeroKey();
     for (int n = 0; n < 4; ++n) {
       key.textures[n] = {1, 0, 0, 0};
       key.stages[n] = stage(n == 0 ? (op < 2 ? 2 : op) : op, 0x02, 0x00, 0x11, op, n == 2 ? 5 : 1);
@@ -310,7 +304,7 @@ void FixedPixelCorpus(std::vector<Text>& out) {
   // Every argument code (source, complement, alpha replicate), through operations that
   // read all three arguments and the alpha of argument 1: four codes a key.
   for (uint32_t first = 0; first < 64; first += 4) {
-    PixelShaderKey key = ZeroKey();
+    PixelShaderKey key = testing::ZeroKey();
     const uint32_t ops[4] = {24, 23, 18 + (first / 4) % 4, 22};
     for (int n = 0; n < 4; ++n) {
       uint32_t code = first + uint32_t(n);
@@ -324,7 +318,7 @@ void FixedPixelCorpus(std::vector<Text>& out) {
   int variants = int(sizeof kTextureVariants / sizeof kTextureVariants[0]);
   for (int v = 0; v < variants; ++v) {
     for (uint32_t projective : {0u, 0xFu}) {
-      PixelShaderKey key = ZeroKey();
+      PixelShaderKey key = testing::ZeroKey();
       for (int n = 0; n < 4; ++n) {
         key.textures[n] = kTextureVariants[(v + n) % variants];
         key.stages[n] = stage(4, 0x02, 0x01, 0, 4, 1);
@@ -338,14 +332,14 @@ void FixedPixelCorpus(std::vector<Text>& out) {
   }
   // Chains ending at each stage.
   for (int end = 0; end < 4; ++end) {
-    PixelShaderKey key = ZeroKey();
+    PixelShaderKey key = testing::ZeroKey();
     for (int n = 0; n < 4; ++n) key.stages[n] = stage(n == end ? 1 : 7, 0x02, 0x00, 0, 2, 1);
     AddPixel(out, key);
   }
 }
 
-PixelShaderKey CombinerKey() {
-  PixelShaderKey key = ZeroKey();
+PixelShaderKey CorpusCombinerKey() {
+  PixelShaderKey key = testing::ZeroKey();
   key.programmable = 1;
   return key;
 }
@@ -356,7 +350,7 @@ void TextureModeCorpus(std::vector<Text>& out, int variantStep) {
   int variants = int(sizeof kTextureVariants / sizeof kTextureVariants[0]);
   for (uint32_t mode = 0; mode < 32; ++mode) {
     for (int v = 0; v < variants; v += variantStep) {
-      PixelShaderKey key = CombinerKey();
+      PixelShaderKey key = CorpusCombinerKey();
       for (int n = 0; n < 4; ++n) {
         key.texture_modes |= mode << (5 * n);
         key.textures[n] = kTextureVariants[(v + n) % variants];
@@ -379,7 +373,7 @@ void CombinerPixelCorpus(std::vector<Text>& out) {
                                 {3, 17, 12, 11}, {0, 9, 13, 14}};
   for (const auto& chain : chains) {
     for (uint32_t mapping = 0; mapping < 16; mapping += 3) {
-      PixelShaderKey key = CombinerKey();
+      PixelShaderKey key = CorpusCombinerKey();
       for (int n = 0; n < 4; ++n) {
         key.texture_modes |= chain[n] << (5 * n);
         key.textures[n] = {uint8_t(chain[n] == 14 || chain[n] == 12 ? 3 : 1), 0, 0, 0};
@@ -392,7 +386,7 @@ void CombinerPixelCorpus(std::vector<Text>& out) {
 
   // Every input byte (register, channel, mapping) in every position of both portions.
   for (uint32_t first = 0; first < 256; first += 64) {
-    PixelShaderKey key = CombinerKey();
+    PixelShaderKey key = CorpusCombinerKey();
     key.combiner_count = 8 | kCombinerUniqueC0;
     for (int s = 0; s < 8; ++s) {
       auto word = [&](uint32_t base) {
@@ -411,7 +405,7 @@ void CombinerPixelCorpus(std::vector<Text>& out) {
   }
   // Every output word feature: destinations, dot products, mux, mappings, blue to alpha.
   for (uint32_t variant = 0; variant < 16; ++variant) {
-    PixelShaderKey key = CombinerKey();
+    PixelShaderKey key = CorpusCombinerKey();
     key.combiner_count = 8 | (variant & 1 ? kCombinerMuxMsb : 0) | (variant & 2 ? kCombinerUniqueC1 : 0);
     for (int s = 0; s < 8; ++s) {
       uint32_t i = variant * 8 + uint32_t(s);
@@ -426,7 +420,7 @@ void CombinerPixelCorpus(std::vector<Text>& out) {
   }
   // Stage counts, including the ones past eight.
   for (uint32_t count : {0u, 1u, 7u, 8u, 9u, 255u}) {
-    PixelShaderKey key = CombinerKey();
+    PixelShaderKey key = CorpusCombinerKey();
     key.combiner_count = count;
     for (int s = 0; s < 8; ++s) {
       key.rgb_inputs[s] = 0x04050C0D;
@@ -438,7 +432,7 @@ void CombinerPixelCorpus(std::vector<Text>& out) {
   for (uint32_t base = 0; base < 256; base += 16) {
     for (uint32_t flags = 0; flags < 8; ++flags) {
       if (flags != 0 && base % 64 != 0) continue;
-      PixelShaderKey key = CombinerKey();
+      PixelShaderKey key = CorpusCombinerKey();
       key.combiner_count = 1;
       key.rgb_inputs[0] = 0x0405080C;
       key.rgb_outputs[0] = 0xC00;
@@ -449,7 +443,7 @@ void CombinerPixelCorpus(std::vector<Text>& out) {
     }
   }
   for (uint32_t reg = 0; reg < 16; ++reg) {
-    PixelShaderKey key = CombinerKey();
+    PixelShaderKey key = CorpusCombinerKey();
     key.final_inputs_abcd = (reg | 0x10) << 24 | reg << 16 | (reg | 0xE0) << 8 | 0x0E;
     key.final_inputs_efg = reg << 24 | 0x0F << 16 | (reg | 0x10) << 8 | 0xE0;
     AddPixel(out, key);
@@ -559,7 +553,7 @@ TEST_F(HlslCorpus, EveryTextCompilesWithTheDefaultHooks) {
 std::vector<Text> TitleHookTexts() {
   testing::ScopedHooks scope(std::make_shared<testing::TitleHooks>());
   std::vector<Text> texts = {{"point sprite", "geom", GeneratePointSpriteHlsl()}};
-  PixelShaderKey fixed = ZeroKey();
+  PixelShaderKey fixed = testing::ZeroKey();
   fixed.stages[0] = {4, 2, 0, 0, 2, 2, 0, 0, 1};
   fixed.textures[0] = {1, 0, 0, 0};
   fixed.edge_fix = 1;

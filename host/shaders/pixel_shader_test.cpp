@@ -12,14 +12,8 @@
 namespace gpu {
 namespace {
 
-PixelShaderKey ZeroKey() {
-  PixelShaderKey key;
-  std::memset(static_cast<void*>(&key), 0, sizeof key);
-  return key;
-}
-
 PixelShaderKey CombinerKey(uint32_t mode0 = 0, uint32_t mode1 = 0, uint32_t mode2 = 0, uint32_t mode3 = 0) {
-  PixelShaderKey key = ZeroKey();
+  PixelShaderKey key = testing::ZeroKey();
   key.programmable = 1;
   key.texture_modes = mode0 | mode1 << 5 | mode2 << 10 | mode3 << 15;
   return key;
@@ -37,7 +31,7 @@ StageRecord Stage(uint32_t colorOp, uint32_t arg1, uint32_t arg2, uint32_t alpha
 }
 
 TEST(PixelShader, Frame) {
-  PixelShaderKey key = ZeroKey();
+  PixelShaderKey key = testing::ZeroKey();
   std::string text = GeneratePixelHlsl(key);
   ShaderHooks defaults;
   std::string head = SharedDeclarationsHlsl() +
@@ -73,7 +67,7 @@ TEST(PixelShader, Frame) {
 }
 
 TEST(PixelShader, TextureDeclarations) {
-  PixelShaderKey key = ZeroKey();
+  PixelShaderKey key = testing::ZeroKey();
   key.textures[0] = {2, 0, 0, 0};
   key.textures[1] = {3, 0, 0, 0};
   key.textures[2] = {3, 0, 1, 0};  // depth compare whatever the kind
@@ -86,7 +80,7 @@ TEST(PixelShader, TextureDeclarations) {
 }
 
 TEST(PixelShader, FixedFunctionStages) {
-  PixelShaderKey key = ZeroKey();
+  PixelShaderKey key = testing::ZeroKey();
   key.stages[0] = Stage(4, 0x02, 0x00, 2);
   key.stages[1] = Stage(7, 0x02, 0x01, 0, 5);
   key.stages[2] = Stage(1, 0x02, 0x01, 2);
@@ -127,7 +121,7 @@ TEST(PixelShader, FixedFunctionFetches) {
        "float4 t1 = shadow(tex1, smp1, (tc1.xy / tc1.w) + texsize[1].zw, tc1.z / tc1.w, 1, i.pos.xy, texsize[1].xy);\n"},
   };
   for (const FetchCase& c : cases) {
-    PixelShaderKey key = ZeroKey();
+    PixelShaderKey key = testing::ZeroKey();
     key.stages[0] = Stage(2, 0x00, 0x00);
     key.stages[1] = Stage(2, 0x02, 0x00);
     key.textures[1] = c.texture;
@@ -138,7 +132,7 @@ TEST(PixelShader, FixedFunctionFetches) {
 
 TEST(PixelShader, FixedFunctionHooks) {
   testing::ScopedHooks scope(std::make_shared<testing::AnsweringHooks>());
-  PixelShaderKey key = ZeroKey();
+  PixelShaderKey key = testing::ZeroKey();
   key.stages[0] = Stage(2, 0x02, 0x00);
   key.stages[1] = Stage(2, 0x02, 0x00);
   key.textures[0] = {3, 0, 0, 0};

@@ -2,15 +2,29 @@
 // Test helpers: shader hooks like the title extension's, hooks that answer every slot,
 // and a scope that installs hooks for one test.
 
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "host/shaders/declarations.h"
+#include "host/shaders/keys.h"
 
 namespace gpu::testing {
 
-// Whether a generated text holds the given part.
+// Whether a generated text holds the given part, and how many times (overlapping).
 inline bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+inline size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A pixel shader key with every byte zero.
+inline PixelShaderKey ZeroKey() {
+  PixelShaderKey key;
+  std::memset(static_cast<void*>(&key), 0, sizeof key);
+  return key;
+}
 
 // The title's graphics extension declares its point constant in the draw constants.
 class TitleHooks : public ShaderHooks {

@@ -28,8 +28,9 @@ struct Resolution {
 };
 constexpr Resolution kResolutions[] = {{1280, 720}, {1920, 1080}, {2560, 1440}, {3840, 2160}};
 constexpr uint32_t kLayoutCycle[] = {0, 1, 3, 4, 5};
+// In Latin-1, as the title's font has it (\374 is u with diaeresis).
 constexpr const char* kExitCaptions[] = {"Exit to Desktop",   "Salir al escritorio",
-                                         "Zur\xFC" "ck zum Desktop", "Retour au bureau",
+                                         "Zur\374ck zum Desktop", "Retour au bureau",
                                          "Esci al desktop",   "Sair para o desktop"};
 
 // One command's guest side: the first variable saves the context and lowers the guest stack

@@ -274,7 +274,7 @@ TEST_F(NativeMenuTest, ClosedScreenIgnoresItsCommands) {
 }
 
 TEST_F(NativeMenuTest, ExitCaptionsAndDesktop) {
-  const char* captions[] = {"Exit to Desktop", "Salir al escritorio", "Zur\xFC" "ck zum Desktop",
+  const char* captions[] = {"Exit to Desktop", "Salir al escritorio", "Zur\374ck zum Desktop",
                             "Retour au bureau", "Esci al desktop", "Sair para o desktop", "Exit to Desktop"};
   for (int language = 0; language <= 6; ++language) {
     settings::Get().language = language;

@@ -30,7 +30,7 @@ class ModelRecordDrawTest : public testing_owner::ComponentOwnerTest {
     Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(35), [anim](uint32_t) { return anim; });
     Fake<Thiscall, uint32_t(uint32_t)>(RecordDrawTestEntry(1), [source](uint32_t) { return source; });
     Fake<Thiscall, uint32_t(uint32_t, float, float, float, int32_t)>(
-        RecordDrawTestEntry(2), [this](uint32_t, float x, float y, float z, int32_t h) {
+        RecordDrawTestEntry(2), [](uint32_t, float x, float y, float z, int32_t h) {
           EXPECT_EQ((std::vector<float>{x, y, z}), (std::vector<float>{10, 20, 30}));
           EXPECT_EQ(h, 0x1234);
           return 0x7000u;

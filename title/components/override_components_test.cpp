@@ -49,7 +49,7 @@ class OverrideComponentTest : public ComponentFixture {
       ++hookSets;
     });
     Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(31), [](uint32_t h) { return h + 16; });
-    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(32), [this](uint32_t) { return 0x5555u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(32), [](uint32_t) { return 0x5555u; });
     Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(33), [this](uint32_t) { return holder; });
     memory::Store32(ownerTable + 4 * 35, ComponentTestEntry(34));
     memory::Store32(ownerTable + 4 * 38, ComponentTestEntry(34));

@@ -24,7 +24,7 @@ constexpr uint32_t kInitShadowAt = 0x56420;
 constexpr uint32_t kViewWordAt = 0x57F76;
 constexpr uint32_t kViewActiveAt = 0x57F86;
 
-using DrawSig = uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
+using ModelDrawSig = uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
 
 std::string Str(const char* name, std::initializer_list<int64_t> args) {
   std::string s = name;
@@ -99,7 +99,7 @@ class ModelDrawingTest : public testing_guest::GuestTest {
   }
   uint32_t Draw(uint32_t model, uint64_t mask, uint32_t texture = 0) {
     uint32_t world = Alloc(48);
-    return Call<Cdecl, DrawSig>(kDrawModelAt, model, texture, 5.0f, 6.0f, 7.0f, 0u, world, 0x900u, uint32_t(mask),
+    return Call<Cdecl, ModelDrawSig>(kDrawModelAt, model, texture, 5.0f, 6.0f, 7.0f, 0u, world, 0x900u, uint32_t(mask),
                                 uint32_t(mask >> 32));
   }
   std::vector<std::string> Matching(const std::string& prefix) const {

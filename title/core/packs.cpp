@@ -19,7 +19,7 @@ constexpr Entry<0x5343D, Cdecl, void(uint32_t wait)> kWaitForPackRead;
 constexpr Entry<0x552B3, Cdecl, void(uint32_t table)> kSetAllocatorHooks;
 constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kAllocWithTag;
 constexpr Entry<0x55988, Cdecl, uint32_t(uint32_t address, uint32_t size)> kMemRealloc;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t address)> kMemFreeUncounted;
+constexpr Entry<0x558B5, Cdecl, void(uint32_t address)> kPacksMemFreeUncounted;
 // Other subsystems.
 constexpr Entry<0x6AF0E, Cdecl, int32_t()> kSoundMemoryFree;
 constexpr Entry<0x6C318, Cdecl, int32_t(uint32_t name, uint32_t data, uint32_t flag, uint32_t size)> kLoadSoundSample;
@@ -456,7 +456,7 @@ GUEST_ROUTINE(0x52A98, PackRealloc, guest::Cdecl);
 
 void PackFree(X86Context& c, uint32_t address) {
   if (PackAllocatorHooks != 0) kSetAllocatorHooks(c, PackAllocatorHooks);
-  kMemFreeUncounted(c, address);
+  kPacksMemFreeUncounted(c, address);
   if (PackAllocatorHooks != 0) kSetAllocatorHooks(c, 0);
 }
 GUEST_ROUTINE(0x52ACF, PackFree, guest::Cdecl);

@@ -65,7 +65,7 @@ class PathServiceTest : public testing_guest::GuestTest {
       return handle;
     };
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22BDF, assign);
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x2BDFB, [this, assign](uint32_t handle, uint32_t from) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x2BDFB, [assign](uint32_t handle, uint32_t from) {
       memory::Store32(handle, 0);
       return assign(handle, from);
     });

@@ -15,11 +15,11 @@ using guest::Thiscall;
 
 constexpr Entry<0x459D5, Cdecl, void(int32_t mode)> kResetSessionSettings;
 constexpr Entry<0x3A8CE, Cdecl, void(uint32_t handler, uint32_t order, uint32_t name, uint32_t mask)>
-    kRegisterFrameCallback;
+    kProgressRegisterFrameCallback;
 constexpr Entry<0x3A144, Cdecl, bool(uint32_t name)> kFindFrameCallbackByName;
 constexpr Entry<0x17665, Thiscall, bool(uint32_t object)> kIsStateNot123Or7;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kGetStateMask;
-constexpr Entry<0x140460, Cdecl, uint32_t()> kReturnsOne;
+constexpr Entry<0x140460, Cdecl, uint32_t()> kProgressReturnsOne;
 constexpr Entry<0x4B15C, Cdecl, void(int32_t outcome, uint32_t one, uint32_t zero)> kSessionOutcomeHook;
 constexpr Entry<0x53940, Cdecl, uint32_t(uint32_t name)> kLoadPackByName;
 constexpr Entry<0x532E7, Cdecl, uint32_t(uint32_t dir, uint32_t name, uint32_t word)> kFindPackDirectoryEntry;
@@ -27,7 +27,7 @@ constexpr Entry<0x532E7, Cdecl, uint32_t(uint32_t dir, uint32_t name, uint32_t w
 constexpr Entry<0x5BB9F, Cdecl, int32_t(uint32_t block, uint32_t useFilter)> kLoadObjectRecords;
 constexpr Entry<0x698E2, Cdecl, uint32_t()> kScriptManagerInstance;
 constexpr Entry<0x697A1, Thiscall, uint32_t(uint32_t manager, uint32_t name, uint32_t pack)> kScriptManagerLoad;
-constexpr Entry<0x50AAD, Cdecl, uint32_t()> kGetSharedScriptSlot;
+constexpr Entry<0x50AAD, Cdecl, uint32_t()> kProgressGetSharedScriptSlot;
 constexpr uint32_t kProgressClockStepAt = 0x54CB7;
 constexpr uint32_t kDoNothingAt = 0xE1B16;
 constexpr uint32_t kEmptyScriptObject = 0x1DF280;
@@ -70,13 +70,13 @@ bool AppendIfRoom(uint32_t end, uint32_t name, int32_t value) {
   return true;
 }
 
-uint32_t SharedScript(X86Context& c) {
-  const uint32_t script = memory::Load32(kGetSharedScriptSlot(c));
+uint32_t ProgressSharedScript(X86Context& c) {
+  const uint32_t script = memory::Load32(kProgressGetSharedScriptSlot(c));
   return script ? script : kEmptyScriptObject;
 }
 
 void RunSharedScriptEntry(X86Context& c, uint32_t entryName) {
-  const uint32_t script = SharedScript(c);
+  const uint32_t script = ProgressSharedScript(c);
   const uint32_t slot = memory::Load32(memory::Load32(script) + 4 * 41);
   guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, slot, script, entryName);
 }
@@ -144,7 +144,7 @@ void ReportOutcome(X86Context& c, int32_t outcome) {
     living = memory::LoadF32(slot + 0x0C) > kLivingHealthThreshold();
   }
   if (!living || ProgressBlock != 0 || ProgressState != -1 || memory::Load32(0x315044) != 0) return;
-  if (PauseByte != 0 && kReturnsOne(c) == 0) return;
+  if (PauseByte != 0 && kProgressReturnsOne(c) == 0) return;
   RecordProgressHistory();
   ProgressOutcome = uint8_t(outcome);
   Store32(0x315028, 0);
@@ -227,8 +227,8 @@ void InitProgressState(X86Context& c, int32_t block) {
   memory::Store8(0x314A5C, 0);
   Store32(0x3161BC, 0);
   ResetProgressClock();
-  kRegisterFrameCallback(c, kProgressClockStepAt, 20, kClockCallbackName, 0);
-  kRegisterFrameCallback(c, kDoNothingAt, 20, kFrameCallbackName, 1);
+  kProgressRegisterFrameCallback(c, kProgressClockStepAt, 20, kClockCallbackName, 0);
+  kProgressRegisterFrameCallback(c, kDoNothingAt, 20, kFrameCallbackName, 1);
   if (memory::Load8(0x2C301E) != 0 && memory::Load8(0x3161B9) == 0) ProgressBlock = 1;
   memory::Store8(0x3161B9, 1);
 }

@@ -23,8 +23,8 @@ constexpr Entry<ArrayEntry(kStatsArrayAt, kArrayConstruct), Thiscall, uint32_t(u
 constexpr Entry<ArrayEntry(kStatsArrayAt, kArrayDestruct), Thiscall, void(uint32_t)> kDbStatsArrayDestruct;
 constexpr Entry<kHashTableFindAt, Thiscall, uint8_t(uint32_t, uint32_t, uint32_t)> kDbIndexFind;
 
-TextDatabase& Db(uint32_t self) { return memory::Ref<TextDatabase>(self); }
-TextTable& Table(uint32_t t) { return memory::Ref<TextTable>(t); }
+TextDatabase& DatabaseAt(uint32_t self) { return memory::Ref<TextDatabase>(self); }
+TextTable& TextTableAt(uint32_t t) { return memory::Ref<TextTable>(t); }
 uint32_t IndexOf(uint32_t self) { return self + offsetof(TextDatabase, index); }
 uint32_t Slot(uint32_t self, uint32_t slot) { return memory::Load32(memory::Load32(self) + 4 * slot); }
 
@@ -95,14 +95,14 @@ void TextDatabase::Create(X86Context& c) {
 GUEST_ROUTINE(kTextDatabaseCreateAt, TextDatabase::Create, guest::Cdecl);
 
 uint32_t TextDatabase::Construct(X86Context& c, uint32_t self) {
-  Db(self).vtable = kTextStoreBaseVtable.kAddress;
-  Db(self).vtable = kTextDatabaseVtable.kAddress;
+  DatabaseAt(self).vtable = kTextStoreBaseVtable.kAddress;
+  DatabaseAt(self).vtable = kTextDatabaseVtable.kAddress;
   kDbWordArrayConstruct(c, self + offsetof(TextDatabase, tables), kTableListCapacity);
   kDbIndexConstruct(c, IndexOf(self), kTextIndexCapacity, kTextIndexName);
-  Db(self).languageCode = -1;
-  Db(self).languageName = 0;
+  DatabaseAt(self).languageCode = -1;
+  DatabaseAt(self).languageName = 0;
   kDbStatsArrayConstruct(c, self + offsetof(TextDatabase, loadStats), kTableListCapacity);
-  Db(self).filter = 0;
+  DatabaseAt(self).filter = 0;
   return self;
 }
 GUEST_ROUTINE(kTextDatabaseConstructAt, TextDatabase::Construct, guest::Thiscall);
@@ -128,19 +128,19 @@ uint32_t TextDatabaseDeletingDestructor(X86Context& c, uint32_t self, uint32_t f
 }
 GUEST_ROUTINE(TextDatabaseSlotEntry(kDbDeletingDestructor), TextDatabaseDeletingDestructor, guest::Thiscall);
 
-void TextDatabaseSetTableFilter(uint32_t self, uint32_t filter) { Db(self).filter = filter; }
+void TextDatabaseSetTableFilter(uint32_t self, uint32_t filter) { DatabaseAt(self).filter = filter; }
 GUEST_ROUTINE(TextDatabaseSlotEntry(kDbSetTableFilter), TextDatabaseSetTableFilter, guest::Thiscall);
 
 // The last table found is kept; otherwise the newest table of the name answers.
 uint32_t TextDatabaseFindTable(X86Context& c, uint32_t self, uint32_t key) {
   const uint32_t cached = CachedTextTable;
-  if (cached && Table(cached).name &&
-      libs::kStricmp(c, memory::Load32(Table(cached).name), memory::Load32(key)) == 0)
+  if (cached && TextTableAt(cached).name &&
+      libs::kStricmp(c, memory::Load32(TextTableAt(cached).name), memory::Load32(key)) == 0)
     return cached;
-  const GrowArray& tables = Db(self).tables;
+  const GrowArray& tables = DatabaseAt(self).tables;
   for (int32_t i = tables.count - 1; i >= 0; --i) {
     const uint32_t t = memory::Load32(tables.data + 4 * uint32_t(i));
-    if (Table(t).name && libs::kStricmp(c, memory::Load32(Table(t).name), memory::Load32(key)) == 0) {
+    if (TextTableAt(t).name && libs::kStricmp(c, memory::Load32(TextTableAt(t).name), memory::Load32(key)) == 0) {
       CachedTextTable = t;
       return t;
     }
@@ -227,13 +227,13 @@ GUEST_ROUTINE(TextDatabaseSlotEntry(kDbHasTable), TextDatabaseHasTable, guest::T
 
 int32_t TextDatabaseColumnIndex(X86Context& c, uint32_t self, uint32_t t, uint32_t name) {
   const uint32_t table = FindTableOf(c, self, t);
-  return table ? IndexOfName(c, Table(table).columnNames, Table(table).columnCount, name) : -1;
+  return table ? IndexOfName(c, TextTableAt(table).columnNames, TextTableAt(table).columnCount, name) : -1;
 }
 GUEST_ROUTINE(TextDatabaseSlotEntry(kDbColumnIndex), TextDatabaseColumnIndex, guest::Thiscall);
 
 int32_t TextDatabaseRowIndex(X86Context& c, uint32_t self, uint32_t t, uint32_t name) {
   const uint32_t table = FindTableOf(c, self, t);
-  return table ? IndexOfName(c, Table(table).rowNames, Table(table).rowCount, name) : -1;
+  return table ? IndexOfName(c, TextTableAt(table).rowNames, TextTableAt(table).rowCount, name) : -1;
 }
 GUEST_ROUTINE(TextDatabaseSlotEntry(kDbRowIndex), TextDatabaseRowIndex, guest::Thiscall);
 
@@ -249,35 +249,35 @@ GUEST_ROUTINE(TextDatabaseSlotEntry(kDbHasRow), TextDatabaseHasRow, guest::Thisc
 
 int32_t TextDatabaseColumnCount(X86Context& c, uint32_t self, uint32_t t) {
   const uint32_t table = FindTableOf(c, self, t);
-  return table ? Table(table).columnCount : -1;
+  return table ? TextTableAt(table).columnCount : -1;
 }
 GUEST_ROUTINE(TextDatabaseSlotEntry(kDbColumnCount), TextDatabaseColumnCount, guest::Thiscall);
 
 int32_t TextDatabaseRowCount(X86Context& c, uint32_t self, uint32_t t) {
   const uint32_t table = FindTableOf(c, self, t);
-  return table ? Table(table).rowCount : -1;
+  return table ? TextTableAt(table).rowCount : -1;
 }
 GUEST_ROUTINE(TextDatabaseSlotEntry(kDbRowCount), TextDatabaseRowCount, guest::Thiscall);
 
 uint32_t TextDatabaseColumnName(X86Context& c, uint32_t self, uint32_t t, int32_t index) {
   const uint32_t table = FindTableOf(c, self, t);
-  if (!table || index < 0 || index >= Table(table).columnCount) return 0;
-  const uint32_t record = NameAt(Table(table).columnNames, index);
+  if (!table || index < 0 || index >= TextTableAt(table).columnCount) return 0;
+  const uint32_t record = NameAt(TextTableAt(table).columnNames, index);
   return record ? memory::Load32(record) : 0;
 }
 GUEST_ROUTINE(TextDatabaseSlotEntry(kDbColumnName), TextDatabaseColumnName, guest::Thiscall);
 
 uint32_t TextDatabaseRowName(X86Context& c, uint32_t self, uint32_t t, int32_t index) {
   const uint32_t table = FindTableOf(c, self, t);
-  if (!table || index < 0 || index >= Table(table).rowCount) return 0;
-  const uint32_t record = NameAt(Table(table).rowNames, index);
+  if (!table || index < 0 || index >= TextTableAt(table).rowCount) return 0;
+  const uint32_t record = NameAt(TextTableAt(table).rowNames, index);
   return record ? memory::Load32(record) : 0;
 }
 GUEST_ROUTINE(TextDatabaseSlotEntry(kDbRowName), TextDatabaseRowName, guest::Thiscall);
 
 // Trusts its arguments: callers pass a loaded table and indices inside its counts.
 uint32_t TextDatabaseCellAt(X86Context& c, uint32_t self, uint32_t t, int32_t col, int32_t r, uint32_t unused) {
-  const TextTable& table = Table(FindTableOf(c, self, t));
+  const TextTable& table = TextTableAt(FindTableOf(c, self, t));
   return table.cells.data + 12 * uint32_t(col * table.rowCount + r);
 }
 GUEST_ROUTINE(TextDatabaseSlotEntry(kDbCellAt), TextDatabaseCellAt, guest::Thiscall);
@@ -360,14 +360,14 @@ GUEST_ROUTINE(TextDatabaseSlotEntry(kDbIsLanguageName), TextDatabaseIsLanguageNa
 
 // Every caller passes the title language; the entry is looked up for it, not for the argument.
 uint32_t TextDatabaseGetLanguageName(uint32_t self, int32_t code) {
-  if (code == Db(self).languageCode) return Db(self).languageName;
+  if (code == DatabaseAt(self).languageCode) return DatabaseAt(self).languageName;
   const int32_t language = mainloop::LanguageIndex;
   for (uint32_t e = kLanguageTable.kAddress;; e += sizeof(LanguageEntry)) {
     const LanguageEntry entry = memory::Ref<LanguageEntry>(e);
     if (entry.name == 0) return 0;
     if (entry.code == language) {
-      Db(self).languageCode = entry.code;
-      Db(self).languageName = entry.name;
+      DatabaseAt(self).languageCode = entry.code;
+      DatabaseAt(self).languageName = entry.name;
       return entry.name;
     }
   }
