@@ -10,7 +10,8 @@ packages=(
   g++ googletest libgtest-dev libgmock-dev libbenchmark-dev libtomlplusplus-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   wine wine64 xvfb xauth mesa-vulkan-drivers
-  glslang-dev clang-14 lld-14 libclang-rt-14-dev dpkg-dev
+  # glslang's libraries for the shader tests; its CMake files also name its validator.
+  glslang-dev glslang-tools clang-14 lld-14 libclang-rt-14-dev dpkg-dev
   bison flex
 )
 
@@ -42,6 +43,7 @@ needs=(
   x86_64-w64-mingw32-gcc-posix:gcc-mingw-w64-x86-64-posix
   wine:wine wineserver:wine xvfb-run:xvfb xauth:xauth
   clang++-14:clang-14 ld.lld-14:lld-14
+  glslangValidator:glslang-tools
 )
 files=(
   /usr/src/googletest/CMakeLists.txt:googletest
