@@ -91,7 +91,7 @@ inline constexpr uint32_t kFormatHeroNumberAt = dispatch::TitleEntry(10, 0x715);
 // Services of other subsystems without a known address: the sorted text-entry list of the
 // game-session services and the count of a player slot's equipped powers.
 inline constexpr uint32_t kTextEntryListInsertSortedAt = dispatch::TitleEntry(16, 0x700);
-inline constexpr uint32_t kCountPlayerSlotPowersAt = dispatch::TitleEntry(25, 0x700);
+inline constexpr uint32_t kCountPlayerSlotPowersAt = 0x7F11D;
 
 // The staged pair change.
 struct StagedPair {

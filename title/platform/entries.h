@@ -26,7 +26,7 @@ inline constexpr uint32_t kSetSharedItem0At = dispatch::TitleEntry(11, 0x605);
 inline constexpr uint32_t kSetSharedItem1At = dispatch::TitleEntry(11, 0x606);
 inline constexpr uint32_t kSetSharedItem2At = dispatch::TitleEntry(11, 0x607);
 inline constexpr uint32_t kGetTitleHeapSizeAt = dispatch::TitleEntry(11, 0x608);
-inline constexpr uint32_t kReturnsOneAt = dispatch::TitleEntry(11, 0x609);
+inline constexpr uint32_t kReturnsOneAt = 0x140460;
 inline constexpr uint32_t kGetPackedTimestampAt = dispatch::TitleEntry(11, 0x60A);
 inline constexpr uint32_t kLaunchSystemMemoryScreenAt = dispatch::TitleEntry(11, 0x60B);
 inline constexpr uint32_t kIsModeAvailableAt = dispatch::TitleEntry(11, 0x60C);
@@ -42,7 +42,7 @@ inline constexpr uint32_t kSetDrawDepthWriteAt = dispatch::TitleEntry(11, 0x614)
 inline constexpr uint32_t kQueueImageCommandAt = dispatch::TitleEntry(11, 0x615);
 inline constexpr uint32_t kQueueImageRectCommandAt = dispatch::TitleEntry(11, 0x616);
 inline constexpr uint32_t kQueueImageTransformCommandAt = dispatch::TitleEntry(11, 0x617);
-inline constexpr uint32_t kSetupScreenPassAt = dispatch::TitleEntry(11, 0x618);
+inline constexpr uint32_t kSetupScreenPassAt = 0x72FF1;
 inline constexpr uint32_t kSetTextCommandStyleAt = dispatch::TitleEntry(11, 0x619);
 inline constexpr uint32_t kSelectFontCommandAt = dispatch::TitleEntry(11, 0x61A);
 inline constexpr uint32_t kQueueTextAt = dispatch::TitleEntry(11, 0x61B);
@@ -57,14 +57,14 @@ inline constexpr uint32_t kSaveDeviceResetSlotsAt = dispatch::TitleEntry(11, 0x6
 inline constexpr uint32_t kSaveDeviceRequestAt = 0x13FD24;
 inline constexpr uint32_t kSetMovieVolumeAt = dispatch::TitleEntry(11, 0x6F2);
 inline constexpr uint32_t kMovieMemoryAllocAt = dispatch::TitleEntry(11, 0x6F3);
-// The video kit's set-up routines and its DirectSound output routine.
-inline constexpr uint32_t kVideoKitSetMemoryHooksAt = dispatch::TitleEntry(31, 0x600);
-inline constexpr uint32_t kVideoKitLoadCodeSectionAt = dispatch::TitleEntry(31, 0x601);
-inline constexpr uint32_t kVideoKitSetSoundSystemAt = dispatch::TitleEntry(31, 0x602);
-inline constexpr uint32_t kVideoKitSetMemoryFunctionsAt = dispatch::TitleEntry(31, 0x603);
-inline constexpr uint32_t kVideoKitDirectSoundOpenAt = dispatch::TitleEntry(31, 0x604);
-// The title allocator's release routine.
-inline constexpr uint32_t kTitleFreeAt = dispatch::TitleEntry(8, 0x600);
+// The video kit's set-up routines and its DirectSound driver's attach routine.
+inline constexpr uint32_t kVideoKitSetMemoryFunctionsAt = 0x19B800;  // (allocation, release)
+inline constexpr uint32_t kVideoKitLoadCodeSectionAt = 0x19CD20;     // (selector, load)
+inline constexpr uint32_t kVideoKitSetSoundSystemAt = 0x199AE0;      // (attach routine, argument)
+inline constexpr uint32_t kVideoKitSetFrameRateAt = 0x199F90;        // (numerator, divisor)
+inline constexpr uint32_t kDirectSoundAttachAt = 0x19CC80;
+// The title allocator's release routine (MemFree).
+inline constexpr uint32_t kTitleFreeAt = 0x5582A;
 // Scene set-up of other subsystems that the device and frame routines call.
 inline constexpr uint32_t kSetPerspectiveAt = dispatch::TitleEntry(17, 0x600);
 inline constexpr uint32_t kAdvanceFrameDelayAt = dispatch::TitleEntry(17, 0x601);

@@ -42,16 +42,16 @@ GUEST_UNLOCATED_GLOBAL(uint8_t, MoviePreparingB, 11, 0x80079, 0);
 GUEST_UNLOCATED_GLOBAL(uint32_t, SecondMovie, 11, 0x8007C, 0);
 
 // The video kit's routines that the player calls (its convention: cdecl).
-inline constexpr uint32_t kVideoKitOpenAt = dispatch::TitleEntry(31, 0x800);             // (name, flags) -> movie
-inline constexpr uint32_t kVideoKitCloseAt = dispatch::TitleEntry(31, 0x801);            // (movie)
-inline constexpr uint32_t kVideoKitShouldWaitAt = dispatch::TitleEntry(31, 0x802);       // (movie) -> wait
-inline constexpr uint32_t kVideoKitCopyToBufferAt = dispatch::TitleEntry(31, 0x803);     // (movie)
-inline constexpr uint32_t kVideoKitNextFrameAt = dispatch::TitleEntry(31, 0x804);        // (movie)
-inline constexpr uint32_t kVideoKitSetTrackLevelAt = dispatch::TitleEntry(31, 0x805);    // (movie, id, level)
-inline constexpr uint32_t kVideoKitSetSoundTracksAt = dispatch::TitleEntry(31, 0x806);   // (count, ids)
-inline constexpr uint32_t kVideoKitSetTrackLevelsAt = dispatch::TitleEntry(31, 0x807);   // (movie, id, outputs, count)
-inline constexpr uint32_t kVideoKitGetFrameBufferInfoAt = dispatch::TitleEntry(31, 0x808);  // (movie, info)
-inline constexpr uint32_t kVideoKitSetMovieWord184At = dispatch::TitleEntry(31, 0x809);  // (movie, info)
+inline constexpr uint32_t kVideoKitOpenAt = 0x19A2C0;             // (name, flags) -> movie
+inline constexpr uint32_t kVideoKitCloseAt = 0x19BF70;            // (movie)
+inline constexpr uint32_t kVideoKitShouldWaitAt = 0x19B2F0;       // (movie) -> wait
+inline constexpr uint32_t kVideoKitDecodeFrameAt = 0x19B810;      // (movie)
+inline constexpr uint32_t kVideoKitNextFrameAt = 0x19BDD0;        // (movie)
+inline constexpr uint32_t kVideoKitSetTrackLevelAt = 0x19B620;    // (movie, id, level)
+inline constexpr uint32_t kVideoKitSetSoundTracksAt = 0x199FB0;   // (count, ids)
+inline constexpr uint32_t kVideoKitSetTrackMixBinsAt = 0x19B670;  // (movie, id, outputs, count)
+inline constexpr uint32_t kVideoKitGetFrameBufferInfoAt = 0x19A1F0;  // (movie, info)
+inline constexpr uint32_t kVideoKitSetFrameBuffersAt = 0x19A2A0;  // (movie, info)
 // The sound engine's stop of every voice and music channel.
 inline constexpr uint32_t kHaltAllAudioAt = dispatch::TitleEntry(13, 0x801);
 

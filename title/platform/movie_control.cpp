@@ -43,7 +43,7 @@ constexpr Entry<0x6CCBA, Cdecl, void()> kControlRefreshMusicChannel2;
 constexpr Entry<kVideoKitOpenAt, Cdecl, uint32_t(uint32_t name, uint32_t flags)> kControlKitOpen;
 constexpr Entry<kVideoKitCloseAt, Cdecl, void(uint32_t movie)> kControlKitClose;
 constexpr Entry<kVideoKitShouldWaitAt, Cdecl, uint32_t(uint32_t movie)> kControlKitShouldWait;
-constexpr Entry<kVideoKitCopyToBufferAt, Cdecl, void(uint32_t movie)> kControlKitCopyToBuffer;
+constexpr Entry<kVideoKitDecodeFrameAt, Cdecl, void(uint32_t movie)> kControlKitCopyToBuffer;
 constexpr Entry<kVideoKitNextFrameAt, Cdecl, void(uint32_t movie)> kControlKitNextFrame;
 constexpr Entry<kVideoKitSetTrackLevelAt, Cdecl, void(uint32_t movie, uint32_t id, int32_t level)>
     kControlKitSetTrackLevel;

@@ -59,7 +59,7 @@ class MovieTest : public testing_guest::GuestTest {
     });
     Fake<Cdecl, void(uint32_t)>(kVideoKitCloseAt, [this](uint32_t m) { closed.push_back(m); });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
-        kVideoKitSetTrackLevelsAt, [this](uint32_t m, uint32_t id, uint32_t outputs, uint32_t n) {
+        kVideoKitSetTrackMixBinsAt, [this](uint32_t m, uint32_t id, uint32_t outputs, uint32_t n) {
           std::vector<uint32_t> o;
           for (uint32_t i = 0; i < n; ++i) o.push_back(memory::Load32(outputs + 4 * i));
           routes.push_back({m, id, o});
@@ -76,9 +76,9 @@ class MovieTest : public testing_guest::GuestTest {
       for (uint32_t k = 0; k < sets && k < 2; ++k)
         for (uint32_t j = 0; j < 4; ++j) memory::Store32(info + 24 + 12 * (4 * k + j), j < planes ? 1 : 0);
     });
-    Fake<Cdecl, void(uint32_t, uint32_t)>(kVideoKitSetMovieWord184At, [this](uint32_t, uint32_t) { ++handedOver; });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(kVideoKitSetFrameBuffersAt, [this](uint32_t, uint32_t) { ++handedOver; });
     Fake<Cdecl, uint32_t(uint32_t)>(kVideoKitShouldWaitAt, [this](uint32_t) { return shouldWait; });
-    Fake<Cdecl, void(uint32_t)>(kVideoKitCopyToBufferAt, [this](uint32_t) { log.push_back("copy"); });
+    Fake<Cdecl, void(uint32_t)>(kVideoKitDecodeFrameAt, [this](uint32_t) { log.push_back("copy"); });
     Fake<Cdecl, void(uint32_t)>(kVideoKitNextFrameAt, [this](uint32_t m) {
       log.push_back("next");
       memory::Store32(m + 12, memory::Load32(m + 12) + 1);

@@ -279,7 +279,7 @@ inline constexpr uint32_t kLoadGameStateBlockAt = dispatch::TitleEntry(10, 0x806
 inline constexpr uint32_t kLoadViewSectionAt = dispatch::TitleEntry(9, 0x801);          // (address) -> bytes
 inline constexpr uint32_t kSaveCoreSectionAt = dispatch::TitleEntry(8, 0x800);          // (address) -> bytes
 inline constexpr uint32_t kLoadCoreSectionAt = dispatch::TitleEntry(8, 0x801);          // (address) -> bytes
-inline constexpr uint32_t kSegmentQueryObjectsAt = dispatch::TitleEntry(8, 0x802);
+inline constexpr uint32_t kSegmentQueryObjectsAt = 0x5AE4B;
 inline constexpr uint32_t kAssignPlayerPortsAt = 0x83384;  // (address) -> 4
 GUEST_UNLOCATED_GLOBAL(int32_t, SaveMessageNumber, 16, 0x80000, 0);
 GUEST_UNLOCATED_GLOBAL(int16_t, SaveNoticeCountdown, 16, 0x80004, 0);

@@ -27,8 +27,8 @@ constexpr Entry<libs::kLaunchNewImageAddress, Stdcall, uint32_t(uint32_t path, u
 constexpr Entry<kSaveDeviceResetSlotsAt, Cdecl, uint32_t()> kServicesResetSlots;
 constexpr Entry<kSaveDeviceRequestAt, Cdecl, uint32_t(int32_t code, uint32_t a, uint32_t b)> kServicesRequest;
 constexpr Entry<kSetMovieVolumeAt, Cdecl, void(float level)> kServicesSetMovieVolume;
-constexpr Entry<kVideoKitSetMemoryHooksAt, Cdecl, void(uint32_t alloc, uint32_t release)> kServicesVideoKitMemory;
-constexpr Entry<kVideoKitSetMemoryFunctionsAt, Cdecl, void(uint32_t a, uint32_t b)> kServicesVideoKitFunctions;
+constexpr Entry<kVideoKitSetMemoryFunctionsAt, Cdecl, void(uint32_t alloc, uint32_t release)> kServicesVideoKitMemory;
+constexpr Entry<kVideoKitSetFrameRateAt, Cdecl, void(uint32_t a, uint32_t b)> kServicesVideoKitFunctions;
 constexpr Entry<kVideoKitLoadCodeSectionAt, Cdecl, void(uint32_t size, uint32_t flags)> kServicesVideoKitLoadCode;
 constexpr Entry<kVideoKitSetSoundSystemAt, Cdecl, void(uint32_t output, uint32_t device)> kServicesVideoKitSound;
 
@@ -202,7 +202,7 @@ void CreateSoundDevice(X86Context& c) {
   kServicesVideoKitLoadCode(c, 0x160, 0);
   kServicesVideoKitFunctions(c, 30000, 1001);
   kServicesDirectSoundCreate(c, 0, SoundDeviceWord.kAddress, 0);
-  kServicesVideoKitSound(c, kVideoKitDirectSoundOpenAt, SoundDeviceWord);
+  kServicesVideoKitSound(c, kDirectSoundAttachAt, SoundDeviceWord);
   MediaEventWord = kServicesCreateEvent(c, 0, 1, 0, 0);
 }
 GUEST_ROUTINE(0x13FE7D, CreateSoundDevice, guest::Cdecl);

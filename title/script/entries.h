@@ -158,7 +158,7 @@ inline constexpr uint32_t kCmdFormatDiscardedAt = ScriptEntry(0x56C);
 // Services of other subsystems whose entries are not known.
 inline constexpr uint32_t kGetStoredValueAt = dispatch::TitleEntry(8, 0x500);
 inline constexpr uint32_t kSetStoredValueAt = dispatch::TitleEntry(8, 0x501);
-inline constexpr uint32_t kDoNothingAt = dispatch::TitleEntry(10, 0x500);
+inline constexpr uint32_t kDoNothingAt = 0xE1B16;
 
 }  // namespace script
 
