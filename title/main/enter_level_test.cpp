@@ -31,7 +31,7 @@ class EnterLevelTest : public testing_guest::GuestTest {
     PlantU16(0x2C2FFC, 0x8123);
     Fake<Cdecl, void(uint32_t)>(0x13FCC7, [this](uint32_t code) { events.push_back("notify " + std::to_string(code)); });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1F040, [this](uint32_t, uint32_t, uint32_t) { return hasText; });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1C923, [this](uint32_t, uint32_t level, uint32_t) {
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1C923, [](uint32_t, uint32_t level, uint32_t) {
       EXPECT_EQ(level, kRequested);
       return 0x5150u;
     });

@@ -26,9 +26,9 @@ class FontsTest : public testing_guest::GuestTest {
     f.kerning = 540 + 5 * 16;
     f.texture = 600;
     for (int16_t& m : f.map) m = -1;
-    f.map['A'] = 1;
-    f.map['B'] = 2;
-    f.map['-'] = 4;
+    f.map[uint8_t('A')] = 1;
+    f.map[uint8_t('B')] = 2;
+    f.map[uint8_t('-')] = 4;
     memory::CopyToGuest(font, &f, sizeof f);
     const FontGlyph glyphs[5] = {{0, 0, 0, 0, 0, 0, 3, -1}, {'A', 0, 10, 2, 18, 0, 10, -1},
                                  {'B', 0, 7, 0, 16, 0, 7, 0}, {0x263A, 0, 12, 0, 16, 0, 12, -1},

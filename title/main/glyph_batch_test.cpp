@@ -36,10 +36,10 @@ class GlyphBatchTest : public testing_guest::GuestTest {
     f.kerning = pairs;
     f.texture = texture;
     for (int16_t& m : f.map) m = -1;
-    f.map['A'] = 1;
-    f.map['B'] = 2;
-    f.map['-'] = 0;
-    f.map['#'] = 95;
+    f.map[uint8_t('A')] = 1;
+    f.map[uint8_t('B')] = 2;
+    f.map[uint8_t('-')] = 0;
+    f.map[uint8_t('#')] = 95;
     memory::CopyToGuest(font, &f, sizeof f);
     const FontGlyph blank{0, 0, 0, 0, 0, 0, 3, -1};
     for (uint32_t g = 0; g < 100; ++g) memory::CopyToGuest(glyphs + 16 * g, &blank, 16);

@@ -23,7 +23,7 @@ class HeroSelectTest : public testing_guest::GuestTest {
     PlantU32(0x2C2F90, 2);
     Call<Cdecl, void()>(kResetAt);
   }
-  void Setup(int32_t total, const char* area, const char* stages, const char* excluded) {
+  void PrepareSelection(int32_t total, const char* area, const char* stages, const char* excluded) {
     Call<Cdecl, void(int32_t, int32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         kSetupAt, 7, total, area ? AllocString(area) : 0u, stages ? AllocString(stages) : 0u,
         excluded ? AllocString(excluded) : 0u, 0u);
@@ -39,7 +39,7 @@ class HeroSelectTest : public testing_guest::GuestTest {
 };
 
 TEST_F(HeroSelectTest, SetupSplitsItsListsAndKeepsNamesToTheirFields) {
-  Setup(4, "a11x", "one,two,averyveryverylongname", "Nobody,Hero5");
+  PrepareSelection(4, "a11x", "one,two,averyveryverylongname", "Nobody,Hero5");
   EXPECT_EQ(int32_t(memory::Load32(kExcluded)), -1);
   EXPECT_EQ(int32_t(memory::Load32(kExcluded + 4)), 5);
   EXPECT_EQ(int32_t(memory::Load32(kExcluded + 8)), -1);
@@ -56,14 +56,14 @@ TEST_F(HeroSelectTest, SetupSplitsItsListsAndKeepsNamesToTheirFields) {
   EXPECT_EQ((Call<Cdecl, int32_t()>(kAreaNumberAt)), 11);
   // No area: the level-name buffer; a name longer than the field is cut to 15 characters.
   PlantString(0x2C44D0, "x22");
-  Setup(4, nullptr, nullptr, nullptr);
+  PrepareSelection(4, nullptr, nullptr, nullptr);
   EXPECT_EQ((Call<Cdecl, int32_t()>(kAreaNumberAt)), 22);
-  Setup(4, "x1234567890123456789", nullptr, nullptr);
+  PrepareSelection(4, "x1234567890123456789", nullptr, nullptr);
   EXPECT_EQ(Text(0x2ADDBC), "x12345678901234");
 }
 
 TEST_F(HeroSelectTest, APickStartsTheSlotTurningTheShortWay) {
-  Setup(8, "a1", nullptr, nullptr);
+  PrepareSelection(8, "a1", nullptr, nullptr);
   struct Case {
     int32_t side;
     int16_t facing;
@@ -78,7 +78,7 @@ TEST_F(HeroSelectTest, APickStartsTheSlotTurningTheShortWay) {
 }
 
 TEST_F(HeroSelectTest, PicksAreAddedUpToHalfTheTotalAndRemovedLastFirst) {
-  Setup(4, "a1", nullptr, nullptr);
+  PrepareSelection(4, "a1", nullptr, nullptr);
   EXPECT_EQ(Remove(0), -1);
   Add(0, 7);
   Add(0, 8);
@@ -92,7 +92,7 @@ TEST_F(HeroSelectTest, PicksAreAddedUpToHalfTheTotalAndRemovedLastFirst) {
 
 TEST_F(HeroSelectTest, OnePlayerFillsBothSidesAndStepsBackAcrossThem) {
   PlantU32(0x2C2F90, 1);
-  Setup(4, "a1", nullptr, nullptr);
+  PrepareSelection(4, "a1", nullptr, nullptr);
   Add(0, 2);
   PlantU16(kFacings + 2 * 4, 0x1234);
   PlantU16(kSteps + 2 * 4, 99);
@@ -107,7 +107,7 @@ TEST_F(HeroSelectTest, OnePlayerFillsBothSidesAndStepsBackAcrossThem) {
 }
 
 TEST_F(HeroSelectTest, StagesAreCommittedSavedAndLoaded) {
-  Setup(8, "a1", nullptr, nullptr);
+  PrepareSelection(8, "a1", nullptr, nullptr);
   EXPECT_EQ(memory::Load32(kHeroSelectRecord + 32), 5u);  // the reset's defaults
   EXPECT_EQ(memory::Load32(kHeroSelectRecord + 48), 6u);
   Add(0, 3);
@@ -132,7 +132,7 @@ TEST_F(HeroSelectTest, StagesAreCommittedSavedAndLoaded) {
 // Leaving keeps the picks in the stage record, deletes the capes with their rest length
 // restored, and asks for the area's level.
 TEST_F(HeroSelectTest, LeaveStoresThePicksFreesTheCapesAndNamesTheLevel) {
-  Setup(4, "a7", nullptr, nullptr);
+  PrepareSelection(4, "a7", nullptr, nullptr);
   Add(0, 6);
   Add(1, 8);
   std::vector<std::string> calls;
@@ -166,7 +166,7 @@ TEST_F(HeroSelectTest, LeaveStoresThePicksFreesTheCapesAndNamesTheLevel) {
 }
 
 TEST_F(HeroSelectTest, TheStickTurnsTheCurrentSlotPastItsDeadZone) {
-  Setup(4, "a1", nullptr, nullptr);
+  PrepareSelection(4, "a1", nullptr, nullptr);
   PlantU8(0x2ADDB9, 1);
   PlantF32(0x1B49B8, 0.25f);
   PlantF32(0x1B4A94, 100.0f);
@@ -193,7 +193,7 @@ TEST_F(HeroSelectTest, TheStickTurnsTheCurrentSlotPastItsDeadZone) {
 }
 
 TEST_F(HeroSelectTest, EnterLoadsTheAvailableHeroesPacksAndRegistersItsCallback) {
-  Setup(4, "a11", nullptr, "Hero4");
+  PrepareSelection(4, "a11", nullptr, "Hero4");
   PlantString(0x1B4AB8, "special");
   PlantU8(0x1DF638 + 120 * 7, 1);  // hero 7 is locked
   PlantString(0x1B4AA0, "heroselect");
@@ -234,7 +234,7 @@ TEST_F(HeroSelectTest, EnterLoadsTheAvailableHeroesPacksAndRegistersItsCallback)
 
 // Reopening steps back into the last committed stage with each side's last pick shown again.
 TEST_F(HeroSelectTest, ReopeningTheLastStageRestoresItsPicksAndPlacesTheLastOnes) {
-  Setup(4, "a1", nullptr, nullptr);
+  PrepareSelection(4, "a1", nullptr, nullptr);
   Add(0, 3);
   Add(0, 4);
   Add(1, 8);
@@ -264,7 +264,7 @@ TEST_F(HeroSelectTest, ReopeningTheLastStageRestoresItsPicksAndPlacesTheLastOnes
 // Placing a hero loads its body and animation by name, gives it a cape lengthened for the
 // hero and settled by thirty model updates, and the second entry places the same way.
 TEST_F(HeroSelectTest, PlacingAModelBuildsTheSlotAndSettlesItsCape) {
-  Setup(8, "a1", nullptr, nullptr);
+  PrepareSelection(8, "a1", nullptr, nullptr);
   PlantString(0x1B4B10, "_b");
   PlantString(0x1B4B0C, "_a");
   PlantString(0x1B4B00, "idle");
@@ -355,7 +355,7 @@ TEST_F(HeroSelectTest, PlacingAModelBuildsTheSlotAndSettlesItsCape) {
 // Each side draws its slots from the current one down, moving along the row; a new cape is
 // shown from the second frame, and turning slots step towards their side's facing.
 TEST_F(HeroSelectTest, DrawingShowsTheSlotsInViewAndTurnsThem) {
-  Setup(4, "a1", nullptr, nullptr);
+  PrepareSelection(4, "a1", nullptr, nullptr);
   const float layout[][2] = {{0x1B4B24, 10}, {0x1B4B1C, -10}, {0x1B4B18, 20}, {0x1B4B20, 3}, {0x1B4B28, 1}, {0x1B4B2C, 2},
                              {0x1B4AC8, 1.5f}, {0x1B4990, 0.5f}, {0x1B4950, 0.25f}};
   for (const auto& l : layout) PlantF32(uint32_t(l[0]), l[1]);

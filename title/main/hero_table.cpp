@@ -113,12 +113,12 @@ void HeroSetLevelsFromText(X86Context& c, uint32_t text) {
     log::Print(log::kError, "hero levels: list longer than %u characters is cut", kHeroLevelsWorkBytes - 1);
   memory::WriteGuestCString(HeroLevelsWorkBuffer, list, kHeroLevelsWorkBytes);
   const uint32_t end = HeroLevelsWorkBuffer + kHeroLevelsWorkBytes - 1;
-  auto find = [end](uint32_t from, uint8_t ch) -> uint32_t {
+  auto find = [=](uint32_t from, uint8_t ch) -> uint32_t {
     for (uint32_t p = from; p < end && memory::Load8(p); ++p)
       if (memory::Load8(p) == ch) return p;
     return 0;
   };
-  auto skipSpaces = [end](uint32_t p) {
+  auto skipSpaces = [=](uint32_t p) {
     while (p < end && memory::Load8(p) == ' ') ++p;
     return p;
   };

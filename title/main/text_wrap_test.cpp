@@ -28,7 +28,7 @@ class TextWrapTest : public testing_guest::GuestTest {
     f.kerning = glyphs;
     for (int16_t& m : f.map) m = 0;
     for (int ch = 'a'; ch <= 'z'; ++ch) f.map[ch] = 1;
-    f.map[' '] = 2;
+    f.map[uint8_t(' ')] = 2;
     memory::CopyToGuest(font, &f, sizeof f);
     const FontGlyph g[3] = {{0, 0, 0, 0, 0, 0, 0, -1}, {'a', 0, 10, 0, 16, 0, 10, -1}, {' ', 0, 5, 0, 16, 0, 5, -1}};
     memory::CopyToGuest(glyphs, g, sizeof g);
@@ -81,7 +81,7 @@ TEST_F(TextWrapTest, TwoWordsSplitAfterTheSpaceInEveryForm) {
     bool wide;
     std::string routine;
   };
-  for (const Case k : {Case{0x3DA57, true, "queue"}, Case{0x3D750, true, "centred"},
+  for (const Case& k : {Case{0x3DA57, true, "queue"}, Case{0x3D750, true, "centred"},
                        Case{kDrawWTextAlignedRightAt, true, "right"}, Case{kDrawTextWrappedAt, false, "narrow"},
                        Case{kDrawTextAlignedAt, false, "centred"}, Case{kDrawTextAlignedRightAt, false, "right"}}) {
     lines.clear();

@@ -18,7 +18,7 @@ class MaskedMarkerTest : public testing_guest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
-        0x5D65A, [this](uint32_t self, uint32_t, float x, float, float, uint32_t) {
+        0x5D65A, [](uint32_t self, uint32_t, float x, float, float, uint32_t) {
           auto& g = memory::Ref<core::GameObject>(self);
           g.vtable = 0x1B9F3C;
           g.word8 = 7.0f;
