@@ -16,9 +16,10 @@ uint16_t& Word() {
   return c ? c->fpuControl : t_ownWord;
 }
 
-// v rounded to 24 significant bits in the given rounding control, keeping the double's
-// exponent (the x87 rounds the significand only). Zeros, subnormal doubles, infinities and
-// NaNs are left as they are.
+}  // namespace
+
+// The x87 rounds the significand only. Zeros, subnormal doubles, infinities and NaNs are
+// left as they are.
 double RoundTo24Bits(double v, uint16_t rounding) {
   constexpr int kDropped = 52 - 23;
   constexpr uint64_t kUlp = uint64_t(1) << kDropped;
@@ -39,6 +40,8 @@ double RoundTo24Bits(double v, uint16_t rounding) {
   if (up) bits += kUlp;  // a carry moves into the exponent, as it should
   return std::bit_cast<double>(bits);
 }
+
+namespace {
 
 // v rounded to an integral value as the rounding control says.
 double RoundIntegral(double v, uint16_t rounding) {
@@ -84,6 +87,16 @@ int32_t ToInt32(double v) {
 }
 
 int64_t ToInt64(double v) { return Int64OrIndefinite(RoundIntegral(v, Word() & kRoundingMask)); }
+
+int32_t ToInt32(const X86Context& c, double v) {
+  double r = RoundIntegral(v, c.fpuControl & kRoundingMask);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return INT32_MIN;
+  return int32_t(r);
+}
+
+int64_t ToInt64(const X86Context& c, double v) {
+  return Int64OrIndefinite(RoundIntegral(v, c.fpuControl & kRoundingMask));
+}
 
 int32_t Truncate(double v) {
   return int32_t(uint32_t(uint64_t(Int64OrIndefinite(std::trunc(v)))));

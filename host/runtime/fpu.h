@@ -26,6 +26,8 @@
 
 #include <cstdint>
 
+#include "host/runtime/context.h"
+
 namespace fpu {
 
 inline constexpr uint16_t kInitialControlWord = 0x27F;  // all exceptions masked, 53 bits, nearest
@@ -47,10 +49,24 @@ uint16_t SetControlWord(uint16_t word);
 // v rounded to the precision the thread's word selects (see above).
 double Round(double v);
 
+// v rounded to 24 significant bits in the given rounding control, keeping the double's
+// exponent range.
+double RoundTo24Bits(double v, uint16_t rounding);
+
+// The forms translated routines use: the word is the one of the context the routine runs
+// on, which is the calling thread's.
+inline double Round(const X86Context& c, double v) {
+  const uint16_t word = c.fpuControl;
+  if ((word & kPrecisionMask) != kPrecision24) return v;
+  return RoundTo24Bits(v, word & kRoundingMask);
+}
+
 // The guest's fist/fistp: v rounded to an integer as the word's rounding control says; the
 // integer-indefinite value (0x80000000, 0x8000000000000000) when it does not fit or is NaN.
 int32_t ToInt32(double v);
 int64_t ToInt64(double v);
+int32_t ToInt32(const X86Context& c, double v);
+int64_t ToInt64(const X86Context& c, double v);
 
 // The C runtime's float-to-integer conversion used by the title's (int) casts: truncation
 // toward zero into edx:eax whatever the word says, of which the caller keeps eax (the low 32
