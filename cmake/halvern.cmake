@@ -1,5 +1,7 @@
 # Shared build rules for every component.
 
+include(${CMAKE_CURRENT_LIST_DIR}/title_folders.cmake)
+
 # Warnings and flags common to all our own code.
 add_library(hvn_flags INTERFACE)
 target_compile_options(hvn_flags INTERFACE
@@ -131,6 +133,16 @@ function(hvn_title_role role)
   if(NOT sources AND NOT win AND NOT posix)
     return()  # a folder with nothing in it yet
   endif()
+  # A role's libraries come from its own or earlier folders, as its includes do.
+  list(FIND HVN_TITLE_FOLDERS ${role} own)
+  foreach(dep ${A_DEPS})
+    if(dep MATCHES "^hvn_title_(.+)$")
+      list(FIND HVN_TITLE_FOLDERS ${CMAKE_MATCH_1} rank)
+      if(own GREATER -1 AND rank GREATER own)
+        message(FATAL_ERROR "title/${role}: DEPS ${dep} is a later folder of the title")
+      endif()
+    endif()
+  endforeach()
   hvn_library(hvn_title_${role} SOURCES ${sources} WINDOWS_SOURCES ${win} POSIX_SOURCES ${posix}
               DEPS hvn_runtime ${A_DEPS} PROGRAM)
   if(WIN32)

@@ -1,7 +1,7 @@
 #include "title/audio/audio_switches.h"
 
 #include "host/runtime/fpu.h"
-#include "title/math/animation.h"
+#include "title/animation/animation.h"
 
 namespace audio {
 namespace {
@@ -34,12 +34,12 @@ constexpr guest::ImageConstant<float, 0x1B3D48> kClipNoEventsTime;
 }  // namespace
 
 double ClipSoundEndTime(uint32_t clip) {
-  const math::AnimationClip& k = memory::Ref<math::AnimationClip>(clip);
+  const animation::AnimationClip& k = memory::Ref<animation::AnimationClip>(clip);
   if (k.events == 0) return kClipNoEventsTime();
   double latest = 0.0;
-  for (uint32_t e = k.events;; e += sizeof(math::AnimationEvent)) {
-    const math::AnimationEvent& ev = memory::Ref<math::AnimationEvent>(e);
-    if (ev.frame == math::kEventEndFrame) break;
+  for (uint32_t e = k.events;; e += sizeof(animation::AnimationEvent)) {
+    const animation::AnimationEvent& ev = memory::Ref<animation::AnimationEvent>(e);
+    if (ev.frame == animation::kEventEndFrame) break;
     double end = fpu::Round(double(ev.frame) * double(kClipTickPeriod()));
     if (ev.id >= 0 && k.sounds != 0) {
       uint32_t sample = memory::Load32(k.sounds + 8 * uint32_t(ev.id) + 4);

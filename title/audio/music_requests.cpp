@@ -8,7 +8,7 @@
 #include "title/audio/music_engine.h"
 #include "title/audio/samples.h"
 #include "title/libs/entries.h"
-#include "title/main/session.h"
+#include "title/state/session.h"
 
 namespace audio {
 namespace {
@@ -96,7 +96,7 @@ uint32_t FindMusicBank(X86Context& c) {
   guest::StackFrame frame(c);
   uint32_t pack = frame.Alloc(64);
   guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(c, libs::kSprintfAddress, pack, kMusicBankPackFormat,
-                                                              mainloop::kCurrentLevelName);
+                                                              state::kCurrentLevelName);
   if (!kRequestsFindPack(c, pack)) return 0;
   return kRequestsFindPackItem(c, pack, kMusicBankItem, 1);
 }
@@ -104,7 +104,7 @@ GUEST_ROUTINE(0x6AF56, FindMusicBank, guest::Cdecl);
 
 uint32_t FormatMusicFileName(X86Context& c) {
   guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(c, libs::kSprintfAddress, kMusicFileName,
-                                                              kMusicFileFormat, mainloop::kCurrentLevelName);
+                                                              kMusicFileFormat, state::kCurrentLevelName);
   return kMusicFileName;
 }
 GUEST_ROUTINE(kFormatMusicFileNameAt, FormatMusicFileName, guest::Cdecl);
@@ -117,7 +117,7 @@ uint32_t MusicLookup(X86Context& c, uint32_t name) {
     if (libs::kStrcmp(c, TrackAddress(bank, i), name) != 0) continue;
     int16_t locale = Track(bank, i).locale;
     if (locale == 0) fallback = int32_t(i);
-    if (locale == mainloop::LanguageIndex.Get()) choice = int32_t(i);
+    if (locale == state::LanguageIndex.Get()) choice = int32_t(i);
   }
   if (choice >= 0) return TrackAddress(bank, uint32_t(choice));
   if (fallback >= 0) return TrackAddress(bank, uint32_t(fallback));
@@ -149,7 +149,7 @@ uint32_t MusicListLookup(X86Context& c, uint32_t name) {
   for (uint32_t i = 0; Track(list, i).name[0] != 0; ++i) {
     if (libs::kStrcmp(c, TrackAddress(list, i), name) != 0) continue;
     int16_t locale = Track(list, i).locale;
-    return locale == 0 || locale == mainloop::LanguageIndex.Get() ? TrackAddress(list, i) : 0;
+    return locale == 0 || locale == state::LanguageIndex.Get() ? TrackAddress(list, i) : 0;
   }
   return 0;
 }
@@ -215,8 +215,8 @@ void MusicFadeStep(X86Context& c) {
   else if (level > t)
     level = std::max(fpu::Round(level - step), t);
   MusicFadeLevel = float(level);
-  if (libs::kStrcmp(c, mainloop::kCurrentLevelName, kMusicSilentArea) == 0 &&
-      mainloop::LanguageIndex.Get() != kPlainLocale)
+  if (libs::kStrcmp(c, state::kCurrentLevelName, kMusicSilentArea) == 0 &&
+      state::LanguageIndex.Get() != kPlainLocale)
     MusicFadeLevel = 0.0f;
   if (MusicFadeLevel.Get() != old) kRequestsRefreshChannel2(c);
 }

@@ -8,7 +8,7 @@
 #include "host/testing/guest_test.h"
 #include "title/audio/entries.h"
 #include "title/audio/music_engine.h"
-#include "title/main/session.h"
+#include "title/state/session.h"
 
 namespace audio {
 namespace {
@@ -27,8 +27,8 @@ class MusicRequestsTest : public testing_guest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    memory::WriteGuestCString(mainloop::kCurrentLevelName, "a1", 9);
-    mainloop::LanguageIndex = 9;
+    memory::WriteGuestCString(state::kCurrentLevelName, "a1", 9);
+    state::LanguageIndex = 9;
     Fake<Cdecl, uint32_t(uint32_t)>(0x52CC1, [this](uint32_t name) {
       return memory::ReadGuestCString(name, 64) == "a1_music" && bank ? 0x7000u : 0u;
     });
@@ -211,10 +211,10 @@ TEST_F(MusicRequestsTest, DuckingSetsTheTargetAndTheLevelFollowsIt) {
   EXPECT_EQ(MusicFadeLevel.Get(), 1.0f);
   EXPECT_EQ(refreshes, 0);
   // The silenced area outside locale 9.
-  memory::WriteGuestCString(mainloop::kCurrentLevelName, "silent", 9);
+  memory::WriteGuestCString(state::kCurrentLevelName, "silent", 9);
   Call<Cdecl, void()>(kMusicFadeStepAt);
   EXPECT_EQ(MusicFadeLevel.Get(), 1.0f);
-  mainloop::LanguageIndex = 3;
+  state::LanguageIndex = 3;
   Call<Cdecl, void()>(kMusicFadeStepAt);
   EXPECT_EQ(MusicFadeLevel.Get(), 0.0f);
   EXPECT_EQ(refreshes, 1);

@@ -162,7 +162,7 @@ uint32_t Owner(uint32_t self) { return memory::Load32(self + offsetof(KindObject
 void PushHeroOnce(X86Context& c, uint32_t self, const Vec3f& p) {
   Ptr<KindObject14> k = self;
   for (int32_t player = 0; player < 2 && !k->pushed; ++player) {
-    const uint32_t slot = core::kPlayerSlots + kPlayerSlotBytes * uint32_t(player);
+    const uint32_t slot = state::kPlayerSlots + kPlayerSlotBytes * uint32_t(player);
     if (!kKindOpsIsPlayerSlotActive(c, player)) continue;
     const uint32_t hero = memory::Load32(slot + kPlayerSlotHero);
     if (!hero || KindHasState(c, hero, 0x800000)) continue;
@@ -386,7 +386,7 @@ void KindFinishHeroBlast(X86Context& c, uint32_t self, uint32_t position, uint32
   kKindSpawnEffectBurst(c, p.x, p.y, p.z, kFinishBurstSize(), 0, 0, 0, 0.0f);
   const float d = KindDamage(self);
   for (uint32_t player = 0; player < 2; ++player) {
-    const uint32_t hero = memory::Load32(core::kPlayerSlots + kPlayerSlotBytes * player + kPlayerSlotHero);
+    const uint32_t hero = memory::Load32(state::kPlayerSlots + kPlayerSlotBytes * player + kPlayerSlotHero);
     if (!hero) continue;
     const Vec3f h = KindPositionOf(c, hero);
     const double dx = KRnd(double(h.x) - p.x), dy = KRnd(double(h.y) - p.y), dz = KRnd(double(h.z) - p.z);

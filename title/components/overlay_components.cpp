@@ -1,11 +1,11 @@
 // The overlay-model components: attach functions, construction and destruction.
 #include "title/components/overlay_components.h"
 
+#include "title/animation/animation.h"
 #include "title/components/attach.h"
 #include "title/components/component_tables.h"
 #include "title/components/entries.h"
 #include "title/components/kind_support.h"
-#include "title/math/animation.h"
 
 namespace components {
 namespace {
@@ -79,7 +79,7 @@ void LoadOverlay(X86Context& c, uint32_t offset, uint32_t render, uint32_t playe
   guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(render, 4), render,
                                                    kKindFindPackItem(c, kOverlayPack, kOverlayItems + 16, 1));
   kOverlayPlayerClear(c, player);
-  math::AnimationTrack& track = memory::Ref<math::AnimationTrack>(player + 8);
+  animation::AnimationTrack& track = memory::Ref<animation::AnimationTrack>(player + 8);
   track.clip = kKindFindPackItem(c, kOverlayPack, kOverlayItems + 32, 1);
   track.rateIn = 1.0f;
   track.rateOut = 1.0f;

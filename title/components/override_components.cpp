@@ -173,8 +173,8 @@ uint32_t TypedMTemplate(uint32_t k) { return kTypedComponentMTemplates + k * kTy
 // True when the global mode is on and a player of hero kind 6 is defeated or in state 12.
 bool TypedMHeroEnded(X86Context& c) {
   if (GlobalModeByte.Get() == 0) return false;
-  for (int32_t i = 0; i < core::PlayerCount.Get(); ++i) {
-    const uint32_t slot = core::kPlayerSlots + kTypedMPlayerSlotBytes * uint32_t(i);
+  for (int32_t i = 0; i < state::PlayerCount.Get(); ++i) {
+    const uint32_t slot = state::kPlayerSlots + kTypedMPlayerSlotBytes * uint32_t(i);
     const uint32_t hero = memory::Load32(slot + kTypedMPlayerSlotHero);
     if (hero == 0 || memory::Load32(slot) != kTypedMHeroKind) continue;
     if ((uint32_t(kOverrideGetStateMask(c, hero)) & kTypedMDefeated) ||

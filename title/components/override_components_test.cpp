@@ -315,8 +315,8 @@ TEST_F(TypedComponentMStepTest, ReapplyRestoresTheOwnerInOrder) {
 TEST_F(TypedComponentMStepTest, TheGlobalModeEndsItForHeroKindSix) {
   const uint32_t hero = Alloc(2048);
   memory::Store32(hero, MakeVtable({}));
-  const uint32_t slot = core::kPlayerSlots + 184;
-  core::PlayerCount.Set(2);
+  const uint32_t slot = state::kPlayerSlots + 184;
+  state::PlayerCount.Set(2);
   memory::Store32(slot + 0x6C, hero);
   GlobalModeByte.Set(1);
   struct Case {

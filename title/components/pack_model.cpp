@@ -393,10 +393,10 @@ GUEST_ROUTINE(0xF3E24, PackModelObject::ActivateWithByte, Thiscall);
 bool PackModelObject::RetireFarBelowHero(X86Context& c, uint32_t self) {
   using namespace pack_slots;
   const float z = Position(c, self).z;
-  if (core::PlayerCount <= 0) return false;
+  if (state::PlayerCount <= 0) return false;
   const int32_t slot = int32_t(memory::Load32(script::kActivePlayerList));
   if (slot < 0) return false;
-  const uint32_t hero = memory::Load32(core::kPlayerSlots + uint32_t(slot) * kPackPlayerSlotBytes + kPackPlayerSlotHero);
+  const uint32_t hero = memory::Load32(state::kPlayerSlots + uint32_t(slot) * kPackPlayerSlotBytes + kPackPlayerSlotHero);
   if (!hero) return false;
   if (memory::Ref<core::GameObject>(hero).position.z > fpu::Round(double(z) + kBelowHeroLimit())) {
     kPackRetire(c, self);

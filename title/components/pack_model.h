@@ -11,8 +11,8 @@
 #include "host/runtime/globals.h"
 #include "title/core/game_object.h"
 #include "title/math/matrix.h"
-#include "title/math/rigid_body.h"
 #include "title/math/vector.h"
+#include "title/physics/rigid_body.h"
 
 namespace components {
 
@@ -73,7 +73,7 @@ static_assert(offsetof(PackModelObject, lifeTimer) == 384 && offsetof(PackModelO
 
 struct RigidBodyObject {
   PackModelObject pack;         // +0
-  math::RigidBody body;         // +392
+  physics::RigidBody body;         // +392
   int32_t lastVisiblePart;      // +544
   int32_t contactSkip;          // +548
   float bounceFactor;           // +552
@@ -193,7 +193,7 @@ GUEST_UNLOCATED_VALUE(float, kSnapMargin, 14, 0xB00A0, 0.1f);
 GUEST_UNLOCATED_VALUE(float, kTrailSize, 14, 0xB00A4, 0.1f);
 GUEST_UNLOCATED_VALUE(float, kLastingEffectSize, 14, 0xB00A8, 1.0f);
 // The level probe's radius is the box-inertia constant of the rigid-body code.
-inline constexpr auto kProbeRadius = math::kBoxInertiaFactor;
+inline constexpr auto kProbeRadius = physics::kBoxInertiaFactor;
 
 // Texts of the title's data (stand-ins: no description locates them).
 GUEST_UNLOCATED_TEXT(kCommonSoundPack, 14, 0xB0100, "common");

@@ -8,7 +8,7 @@
 #include "title/components/entries.h"
 #include "title/components/marker_components.h"
 #include "title/components/pack_model.h"
-#include "title/main/frame.h"
+#include "title/state/frame.h"
 
 namespace components {
 
@@ -104,7 +104,7 @@ uint32_t ParamComponent::Construct(X86Context& c, uint32_t self, uint32_t owner,
   if (duration >= kParamMinDuration()) {
     const double ticks = fpu::Round(double(duration) * kNegTicksPerSecond());
     const int32_t n = (ticks > -2147483649.0 && ticks < 2147483648.0) ? fpu::Truncate(ticks) : INT32_MIN;
-    p.endTick = int32_t(uint32_t(mainloop::GameTick) - uint32_t(n));
+    p.endTick = int32_t(uint32_t(state::GameTick) - uint32_t(n));
   }
   return self;
 }
@@ -139,7 +139,7 @@ bool AttachParamComponent(X86Context& c, uint32_t owner, float level, float floa
                           uint16_t wordB, float duration) {
   if (const uint32_t found = FindComponent(c, owner, kParamComponentType)) {
     ParamComponent& p = Param(found);
-    const int32_t rem = int32_t(uint32_t(p.endTick) - uint32_t(mainloop::GameTick));
+    const int32_t rem = int32_t(uint32_t(p.endTick) - uint32_t(state::GameTick));
     const int32_t add = fpu::Truncate(fpu::Round(double(duration) * kTicksPerSecond()));
     const int32_t total = int32_t(uint32_t(rem) + uint32_t(add));
     // No time at all to weigh the two levels by: the old level stays.

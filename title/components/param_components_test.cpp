@@ -8,7 +8,7 @@
 #include "title/components/entries.h"
 #include "title/components/pack_model.h"
 #include "title/components/test_components.h"
-#include "title/main/frame.h"
+#include "title/state/frame.h"
 
 namespace components {
 namespace {
@@ -28,7 +28,7 @@ class ParamComponentTest : public ComponentFixture {
       memory::Store32(locator + 12, type);
       PlantU32(table - 4, locator);
     }
-    mainloop::GameTick = 1000;
+    state::GameTick = 1000;
   }
   bool Attach(float level, float duration) {
     return Call<Cdecl, bool(uint32_t, float, float, uint16_t, uint16_t, float)>(0x2FF16, owner, level, 0.5f,

@@ -10,8 +10,8 @@
 #include "title/components/entries.h"
 #include "title/components/pack_model.h"
 #include "title/core/game_object.h"
-#include "title/main/frame.h"
 #include "title/math/vector.h"
+#include "title/state/frame.h"
 
 namespace components {
 
@@ -113,7 +113,7 @@ uint32_t ParticleFountainComponent::Construct(X86Context& c, uint32_t self, uint
   ParticleFountainComponent& f = FountainAt(self);
   f.base.vtable = ParticleFountainComponentVtable();
   f.lifetime = kFountainLifetime();
-  f.lastTick = mainloop::GameTick;
+  f.lastTick = state::GameTick;
   f.elapsed = 0.0f;
   f.extraA = extraA;
   f.extraB = extraB;
@@ -185,7 +185,7 @@ bool ParticleFountainComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   FountainStream(c, centre, s, v, true);
   FountainStream(c, centre, s, v, false);
 
-  const int32_t now = mainloop::GameTick;
+  const int32_t now = state::GameTick;
   f.elapsed = float(fpu::Round(double(f.elapsed) + fpu::Round(double(now - f.lastTick) * kPackTickToTime())));
   f.lastTick = now;
 

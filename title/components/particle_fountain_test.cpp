@@ -5,8 +5,8 @@
 
 #include "title/components/entries.h"
 #include "title/components/test_components.h"
-#include "title/main/frame.h"
 #include "title/math/vector.h"
+#include "title/state/frame.h"
 
 namespace components {
 namespace {
@@ -28,7 +28,7 @@ class ParticleFountainTest : public ComponentFixture {
   void SetUp() override {
     ComponentFixture::SetUp();
     memory::Ref<Vec3f>(owner + 56) = {10.0f, 20.0f, 30.0f};
-    mainloop::GameTick = 500;
+    state::GameTick = 500;
     soundItem = Alloc(4);
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t load) {
       EXPECT_EQ(pack, kFountainSoundPack);
@@ -163,7 +163,7 @@ TEST_F(ParticleFountainTest, OneMarkPerCrossingTenAtMostThenAFinalOneAtTheCentre
     const float t = f.elapsed;
     const size_t before = marks.size();
     const int32_t dropped = f.marksDropped;
-    mainloop::GameTick = mainloop::GameTick + 23;
+    state::GameTick = state::GameTick + 23;
     EXPECT_TRUE(Step(comp));
     ++frames;
     ended = Attached(owner).empty();

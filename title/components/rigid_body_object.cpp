@@ -71,7 +71,7 @@ void BuildBody(X86Context& c, uint32_t self, float scale) {
   o.pack.base.vtable = RigidBodyVtable();
   // The embedded body starts cleared but for its inverse mass.
   const float inverseMass = o.body.inverseMass;
-  memory::FillGuest(BodyOf(self), 0, sizeof(math::RigidBody));
+  memory::FillGuest(BodyOf(self), 0, sizeof(physics::RigidBody));
   o.body.inverseMass = inverseMass;
   o.scale = scale;
   o.floorHeight = 0.0f;
@@ -245,7 +245,7 @@ void RigidBodyObject::UpdateTransform(X86Context& c, uint32_t self, uint32_t spa
   }
   o.lastVisiblePart = -1;
   o.lastVisiblePart = BodyHighestPart(PartMaskOf(c, part));
-  const uint32_t q = BodyOf(self) + offsetof(math::RigidBody, orientation);
+  const uint32_t q = BodyOf(self) + offsetof(physics::RigidBody, orientation);
   kPackMatrixToQuaternion(c, q, BodyFrameOf(self));
   kPackQuaternionNormalize(c, q);
   kBodyObjUpdateDerived(c, BodyOf(self));
@@ -261,7 +261,7 @@ GUEST_VIRTUAL(kPresetRigidBodyVtable, core::kSlotDelete, RigidBodyObject::Deleti
 GUEST_VIRTUAL(kPresetRigidBodyBVtable, core::kSlotDelete, RigidBodyObject::DeletingDestructor, Thiscall);
 
 bool RigidBodyObject::IsMoving(uint32_t self) {
-  const math::RigidBody& b = BodyObjAt(self).body;
+  const physics::RigidBody& b = BodyObjAt(self).body;
   auto squared = [](const Vec3f& v) {
     return fpu::Round(fpu::Round(fpu::Round(double(v.x) * v.x) + fpu::Round(double(v.y) * v.y)) +
                       fpu::Round(double(v.z) * v.z));

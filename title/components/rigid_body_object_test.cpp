@@ -10,8 +10,8 @@
 #include "title/components/test_pack_model.h"
 #include "title/core/progress.h"
 #include "title/libs/entries.h"
-#include "title/main/frame.h"
 #include "title/script/hero_distance_command.h"
+#include "title/state/frame.h"
 
 namespace components {
 namespace {
@@ -28,28 +28,28 @@ class RigidBodyTest : public PackModelFixture {
  protected:
   void SetUp() override {
     PackModelFixture::SetUp();
-    PlantF32(math::kBoxInertiaFactor.kAddress, 1.0f / 12.0f);
+    PlantF32(physics::kBoxInertiaFactor.kAddress, 1.0f / 12.0f);
     Fake<Cdecl, void(uint32_t, float, float, float, float, float)>(
         0x171CF, [this](uint32_t body, float m, float a, float dx, float dy, float dz) {
           ++inits;
-          memory::FillGuest(body, 0, sizeof(math::RigidBody));
-          math::RigidBody& b = memory::Ref<math::RigidBody>(body);
+          memory::FillGuest(body, 0, sizeof(physics::RigidBody));
+          physics::RigidBody& b = memory::Ref<physics::RigidBody>(body);
           b.inverseMass = 1.0f / m;
-          const float k = math::kBoxInertiaFactor();
+          const float k = physics::kBoxInertiaFactor();
           b.inverseInertia[0] = k / (m * a * (dy * dy + dz * dz));
           b.inverseInertia[1] = k / (m * a * (dx * dx + dz * dz));
           b.inverseInertia[2] = k / (m * a * (dx * dx + dy * dy));
           Identity(b);
         });
-    Fake<Cdecl, void(uint32_t)>(0x170DF, [](uint32_t body) { Identity(memory::Ref<math::RigidBody>(body)); });
+    Fake<Cdecl, void(uint32_t)>(0x170DF, [](uint32_t body) { Identity(memory::Ref<physics::RigidBody>(body)); });
     Fake<Cdecl, void(uint32_t, Vec3f, Vec3f, float)>(0x16F7B, [this](uint32_t body, Vec3f f, Vec3f t, float h) {
       ++integrations;
-      math::RigidBody& b = memory::Ref<math::RigidBody>(body);
+      physics::RigidBody& b = memory::Ref<physics::RigidBody>(body);
       b.momentum = {b.momentum.x + h * f.x, b.momentum.y + h * f.y, b.momentum.z + h * f.z};
       b.angularMomentum = {b.angularMomentum.x + h * t.x, b.angularMomentum.y + h * t.y, b.angularMomentum.z + h * t.z};
     });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x16C5D, [](uint32_t body, uint32_t, uint32_t out) {
-      const math::RigidBody& b = memory::Ref<math::RigidBody>(body);
+      const physics::RigidBody& b = memory::Ref<physics::RigidBody>(body);
       memory::Ref<Vec3f>(out) = {b.inverseMass * b.momentum.x, b.inverseMass * b.momentum.y,
                                  b.inverseMass * b.momentum.z};
     });
@@ -126,7 +126,7 @@ class RigidBodyTest : public PackModelFixture {
     corners = Alloc(48);
   }
 
-  static void Identity(math::RigidBody& b) {
+  static void Identity(physics::RigidBody& b) {
     b.rotation = {};
     for (int i = 0; i < 3; ++i) b.rotation.m[i][i] = 1.0f;
   }
@@ -273,7 +273,7 @@ TEST_F(RigidBodyTest, FirstContactOnlyOnEighthTicks) {
   Rigid(self).body.momentum = {10.0f, 0.0f, 0.0f};
   std::vector<int32_t> heard;
   for (int32_t tick = 1; tick <= 17; ++tick) {
-    mainloop::GameTick = tick;
+    state::GameTick = tick;
     const size_t before = sounds.size();
     Step(self);
     if (sounds.size() > before) heard.push_back(tick);
@@ -356,9 +356,9 @@ TEST_F(RigidBodyTest, RestingBodyFreezesAtOnce) {
 TEST_F(RigidBodyTest, TimedBodyRetiresOnceAfterItsFade) {
   const uint32_t hero = Alloc(sizeof(core::GameObject));
   Obj(hero).position.z = 1.0e6f;
-  core::PlayerCount = 1;
+  state::PlayerCount = 1;
   memory::Store32(script::kActivePlayerList, 0);
-  memory::Store32(core::kPlayerSlots + 0x6C, hero);
+  memory::Store32(state::kPlayerSlots + 0x6C, hero);
   const uint32_t self = MakeBody(0);
   Rigid(self).pack.modelFlags |= kPackTimed;
   Rigid(self).pack.lifeTimer = -241;

@@ -11,7 +11,7 @@
 #include "title/components/slot_calls.h"
 #include "title/core/object_system.h"
 #include "title/libs/entries.h"
-#include "title/main/frame.h"
+#include "title/state/frame.h"
 
 namespace components {
 
@@ -80,7 +80,7 @@ uint32_t StepSoundItem(X86Context& c, uint32_t name) { return kPackFindPackItem(
 // The first contact with level geometry, tried on every eighth tick until it happens.
 void FirstContact(X86Context& c, uint32_t self) {
   RigidBodyObject& o = StepBody(self);
-  if (o.touchedLevel || mainloop::GameTick % 8 != 0) return;
+  if (o.touchedLevel || state::GameTick % 8 != 0) return;
   const Vec3f p = StepPosition(c, self);
   if (!kStepQueryLevelTreeSphere(c, memory::Load32(core::kCurrentLevel), p.x, p.y, p.z, kProbeRadius(), 0)) return;
   o.touchedLevel = 1;
@@ -156,7 +156,7 @@ void CornerContacts(X86Context& c, uint32_t self, uint32_t forceSum, uint32_t to
                      o.body.position.z);
       if (quick >= h) continue;
       memory::Ref<Vec3f>(rel) = r;
-      kStepTransformVectorTransposed(c, p, BodyAt(self) + offsetof(math::RigidBody, rotation), rel);
+      kStepTransformVectorTransposed(c, p, BodyAt(self) + offsetof(physics::RigidBody, rotation), rel);
       Vec3f& pt = memory::Ref<Vec3f>(p);
       pt = {float(fpu::Round(double(o.body.position.x) + pt.x)), float(fpu::Round(double(o.body.position.y) + pt.y)),
             float(fpu::Round(double(o.body.position.z) + pt.z))};
@@ -296,7 +296,7 @@ void RigidBodyObject::Update(X86Context& c, uint32_t self) {
   if (o.trailMode != 0) {
     const uint32_t v = frame.Alloc(sizeof(Vec3f));
     kStepPointVelocity(c, BodyAt(self), StepPositionAt(c, self), v);
-    kStepSpawnEffectSequence(c, BodyAt(self) + offsetof(math::RigidBody, position), v,
+    kStepSpawnEffectSequence(c, BodyAt(self) + offsetof(physics::RigidBody, position), v,
                              float(fpu::Round(double(o.pack.base.drawRadius) * kTrailSize())), 1.0f, 0, 0, 0);
   }
   p = StepPosition(c, self);

@@ -8,8 +8,8 @@
 #include "title/components/entries.h"
 #include "title/components/marker_components.h"
 #include "title/core/game_object.h"
-#include "title/main/frame.h"
 #include "title/math/vector.h"
+#include "title/state/frame.h"
 
 namespace components {
 
@@ -79,7 +79,7 @@ bool SparkBallComponent::Update(X86Context& c, uint32_t self) {
   }
   if (kSparkOutsideView(c, p, kSparkViewMargin()) & 0xFF) return true;
 
-  const int32_t angle = int32_t(uint32_t(mainloop::GameTick) * 750u);
+  const int32_t angle = int32_t(uint32_t(state::GameTick) * 750u);
   const double r = fpu::Round(
       s.radius + fpu::Round(fpu::Round(double(s.radius) * kSparkPulse()) * kSparkCosAngle16(c, angle)));
   if (kSparkPercentChance(c, 20) & 0xFF) {

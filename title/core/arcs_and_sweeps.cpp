@@ -4,7 +4,6 @@
 #include "title/core/object_system.h"
 #include "title/math/constants.h"
 #include "title/math/contacts.h"
-#include "title/math/view_state.h"
 
 namespace core {
 namespace {
@@ -95,7 +94,7 @@ uint32_t SweepPointAgainstObjects(X86Context& c, uint32_t position, uint32_t dir
   const uint32_t t = frame.Alloc(4), sideNormal = frame.Alloc(8), rect = frame.Alloc(sizeof(math::OrientedRect));
   const uint32_t centre = frame.Alloc(8), circle = frame.Alloc(sizeof(math::Circle2D));
   const uint32_t heading = uint32_t(kSweepAtan2Angle16(c, d.y, d.x)) & 0xFFFF;
-  kSweepCastRayAtObjects(c, p.x, p.y, p.z, heading, kSweepRayReach(), math::kFreeTurnRate(), low, high, list, 0, 0,
+  kSweepCastRayAtObjects(c, p.x, p.y, p.z, heading, kSweepRayReach(), kFreeTurnRate(), low, high, list, 0, 0,
                          1);
   memory::Ref<math::Segment2D>(segment) = {p.x, p.y, d.x, d.y};
   bool stood = false;
@@ -141,7 +140,7 @@ uint32_t SweepPointAgainstObjects(X86Context& c, uint32_t position, uint32_t dir
       break;
     }
   }
-  if (!stood) best = math::kIdleRadius();  // the full reach
+  if (!stood) best = kIdleRadius();  // the full reach
   const uint32_t mode = (low & 0x100000) ? 5 : !(high & 0x2) ? 3 : 1;
   const uint32_t moved = frame.Alloc(12), surface = frame.Alloc(12), gap = frame.Alloc(12), unit = frame.Alloc(12);
   memory::Ref<Vec3f>(moved) = p;

@@ -8,7 +8,6 @@
 #include "title/core/object_system.h"
 #include "title/math/constants.h"
 #include "title/math/contacts.h"
-#include "title/math/view_state.h"
 
 namespace core {
 namespace {
@@ -29,12 +28,12 @@ class ArcsAndSweepsTest : public testing_guest::GuestTest {
     PlantF32(kOverlapMargin.kAddress, 2.0f);
     PlantF32(kArcAngleScale.kAddress, 65536.0f);
     PlantF32(kSweepLargestReach.kAddress, 1000.0f);
-    PlantF32(math::kIdleRadius.kAddress, 50.0f);
+    PlantF32(kIdleRadius.kAddress, 50.0f);
     PlantF32(math::kContactEps.kAddress, 0.01f);
     PlantF32(math::kSmallThreshold.kAddress, 0.001f);
     PlantF32(math::kMinusOne.kAddress, -1.0f);
     PlantF32(kSweepRayReach.kAddress, 7.0f);
-    PlantF32(math::kFreeTurnRate.kAddress, 9.0f);
+    PlantF32(kFreeTurnRate.kAddress, 9.0f);
     vtable = MakeVtable({0, ArcSlot(1), 0, 0, 0, ArcSlot(5), 0, ArcSlot(7)});
     Fake<Thiscall, uint32_t(uint32_t)>(ArcSlot(1), [](uint32_t self) { return self + 56; });
     Fake<Thiscall, double(uint32_t)>(ArcSlot(5), [](uint32_t self) { return memory::Ref<GameObject>(self).word8; });

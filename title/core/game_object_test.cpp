@@ -5,9 +5,9 @@
 #include "title/core/game_object.h"
 #include "title/core/link_pairs.h"
 #include "title/core/object_system.h"
-#include "title/main/frame.h"
 #include "title/math/constants.h"
 #include "title/math/noise.h"
+#include "title/state/frame.h"
 
 namespace core {
 namespace {
@@ -374,7 +374,7 @@ TEST_F(GameObjectTest, StepSweepsOneFarDisposableObjectPerCellThenUpdatesTheList
   Fake<Cdecl, void()>(0x64896, [this] { events.push_back("fade"); });
   Fake<Cdecl, double(uint32_t, uint32_t)>(0x1139B, [](uint32_t, uint32_t) { return 1e6; });
   PlantF32(kFarObjectDistanceSquared.kAddress, 1000.0f);
-  mainloop::GameTick = 64;  // s = 1024: column 64, row 8; the first cell visited is column 65
+  state::GameTick = 64;  // s = 1024: column 64, row 8; the first cell visited is column 65
   const uint32_t cell = kSecondPositionGrid + 4 * (8 * 120 + 65);
   const uint32_t near = Object("near", 0x1010000), far1 = Object("far1", 0x1010000), far2 = Object("far2", 0x1010000);
   for (uint32_t o : {far2, far1}) Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x528C4, cell, o + 40, o);

@@ -8,6 +8,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
+#include "title/math/constants.h"
 #include "title/math/vector.h"
 
 namespace core {
@@ -104,9 +105,10 @@ inline DrawSettings& Settings() { return memory::Ref<DrawSettings>(kDrawSettings
 inline DrawColourState& ColourState() { return memory::Ref<DrawColourState>(kDrawColourState); }
 inline float LightAxisScale(int j) { return memory::LoadF32(kLightAxisScales + 4 * uint32_t(j)); }
 
-// Constants of the title image. Only kOne is located; the others stand in for the image's
-// values, which no description gives: choices that keep the lighting in range.
-GUEST_IMAGE_VALUE(float, kOne, 0x1B3D70);
+// Constants of the title image. Only kOne is located (declared once with the math
+// constants); the others stand in for the image's values, which no description gives:
+// choices that keep the lighting in range.
+using math::kOne;
 GUEST_UNLOCATED_VALUE(float, kColourByteScale, 8, 0x1040, 2.0f);
 GUEST_UNLOCATED_VALUE(float, kFillHeightFactor, 8, 0x1044, 0.5f);
 GUEST_UNLOCATED_VALUE(float, kAxisScale, 8, 0x1048, 3.0f);

@@ -5,7 +5,7 @@
 #include "title/core/link_pairs.h"
 #include "title/core/object_system.h"
 #include "title/libs/entries.h"
-#include "title/main/session.h"
+#include "title/state/session.h"
 
 namespace core {
 namespace {
@@ -83,7 +83,7 @@ void QueueCell(X86Context& c, uint32_t cursor, uint32_t box, uint32_t mask, uint
 }  // namespace
 
 void DrawObjectsFrame(X86Context& c) {
-  if (mainloop::DisplaySwitchB == 0) return;
+  if (state::DisplaySwitchB == 0) return;
   ByteSetting = 0;  // the entry count
   const double e = kCullHalfHeight(), n = ViewHeight;
   const double a = kGridOriginOffset(), b = kCullMargin();

@@ -6,7 +6,7 @@
 #include "title/core/link_pairs.h"
 #include "title/core/object_system.h"
 #include "title/libs/entries.h"
-#include "title/main/session.h"
+#include "title/state/session.h"
 
 namespace core {
 namespace {
@@ -138,10 +138,10 @@ TEST_F(ObjectDrawingTest, FrameQueuesVisibleCellsSortsByModelAndDrawsTheUnculled
   file(west, 60 * 120 + 3);
   file(always, 60 * 120 + 100);  // unculled objects are skipped in their cell
   Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x528C4, kUnculledList, always + 32, always);
-  mainloop::DisplaySwitchB = 0;
+  state::DisplaySwitchB = 0;
   Call<Cdecl, void()>(kFrameAt);
   EXPECT_TRUE(drawn.empty());
-  mainloop::DisplaySwitchB = 1;
+  state::DisplaySwitchB = 1;
   Call<Cdecl, void()>(kFrameAt);
   EXPECT_EQ(drawn, (std::vector<std::string>{"east3", "east5", "always+"}));
   // The whole grid, its two halves by rows, and the quarters by columns; the cells of regions

@@ -2,8 +2,8 @@
 #include "title/core/game_object.h"
 #include "title/core/link_pairs.h"
 #include "title/core/object_system.h"
-#include "title/main/frame.h"
 #include "title/math/constants.h"
+#include "title/state/frame.h"
 
 namespace core {
 namespace {
@@ -209,7 +209,7 @@ GUEST_ROUTINE(0x5AAEB, DeleteRetiredObjects, Cdecl);
 
 void UpdateObjectsStep(X86Context& c) {
   DeleteRetiredObjects(c);
-  const int32_t tick = mainloop::GameTick;
+  const int32_t tick = state::GameTick;
   if ((tick & 0x3F) == 0) FreeAllocationCount = kListsGetFreeAllocationCount(c);
   if (FreeAllocationCount <= 299) {
     const uint32_t s = (uint32_t(tick) * 16) & 0x0FFFFFF0u;

@@ -9,6 +9,7 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
 #include "title/core/lighting.h"
+#include "title/math/random.h"
 
 namespace core {
 
@@ -29,7 +30,7 @@ inline constexpr uint32_t kDrawEntryTable = 0x317AE8;  // 12-byte records whose 
 GUEST_FIELD(uint32_t, CurrentLevelGeometry, FloorObjectWord, 0);
 
 GUEST_IMAGE_VALUE(float, kOverlapMargin, 0x1B49E0);
-GUEST_IMAGE_VALUE(float, kAuxRandomScale, 0x1B4954);
+using math::kAuxRandomScale;  // declared with the random-number generator
 // No description gives E; this stands in for the image's value.
 GUEST_UNLOCATED_VALUE(float, kSlideEpsilon, 8, 0x1600, 0.01f);
 

@@ -128,6 +128,10 @@ GUEST_GLOBAL(float, LevelFallOutHeight, 0x1DEFC8);
 GUEST_GLOBAL(uint8_t, GroundContactMode, 0x3189D0);
 inline constexpr uint32_t kHeroCharacterType = 0x1DD738;
 inline constexpr uint32_t kPlayerSlotStride = 184;
+// Image words the arc sweeps read, which the camera reads as the free camera's turn rate
+// and the idle camera's radius.
+GUEST_IMAGE_VALUE(float, kFreeTurnRate, 0x1B49E8);
+GUEST_IMAGE_VALUE(float, kIdleRadius, 0x1B4A54);
 
 uint32_t MoveWithCollision(X86Context& c, uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow,
                            uint32_t contactOut, uint32_t quiet);

@@ -8,6 +8,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
+#include "title/state/session.h"
 
 namespace core {
 
@@ -28,11 +29,12 @@ GUEST_GLOBAL(int32_t, ProgressState, 0x315054);
 GUEST_GLOBAL(int32_t, ClockSubCounter, 0x3161D8);
 inline constexpr uint32_t kMaxProgressName = 127;
 
-// Words of the game-session code and the frame code that the routines test.
-GUEST_GLOBAL(int32_t, SessionMode, 0x2C44EC);
-GUEST_GLOBAL(uint8_t, PauseByte, 0x316AC2);
-inline constexpr uint32_t kPlayerSlots = 0x44A820;
-GUEST_GLOBAL(int32_t, PlayerCount, 0x1E0010);
+// Words of the game-session code and the frame code that the routines test (declared with
+// the session's words).
+using state::SessionMode;
+using state::PauseByte;
+using state::kPlayerSlots;
+using state::PlayerCount;
 
 // Texts and the health threshold of the title's data. No description gives them; these
 // stand in for the image's.

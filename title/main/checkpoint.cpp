@@ -6,6 +6,7 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
+#include "title/camera/view_state.h"
 #include "title/core/game_object.h"
 #include "title/core/models.h"
 #include "title/core/object_system.h"
@@ -14,7 +15,6 @@
 #include "title/main/frame.h"
 #include "title/main/game_state.h"
 #include "title/math/constants.h"
-#include "title/math/view_state.h"
 #include "title/script/hero_distance_command.h"
 
 namespace mainloop {
@@ -310,10 +310,10 @@ void CheckpointUpdate(X86Context& c, uint32_t self) {
     if (ended) CheckpointPulse(c, self);
   }
   bool near = false;
-  const int32_t count = math::SessionPlayerCount;
+  const int32_t count = state::SessionPlayerCount;
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t player = memory::Load32(script::kActivePlayerList + 4 * uint32_t(i));
-    const uint32_t hero = memory::Load32(core::kPlayerSlots + kCheckpointPlayerSlotSize * player + kCheckpointSlotHero);
+    const uint32_t hero = memory::Load32(state::kPlayerSlots + kCheckpointPlayerSlotSize * player + kCheckpointSlotHero);
     const uint32_t heroAt = CheckpointPosition(c, hero);
     const uint32_t at = CheckpointPosition(c, self);
     guest::StackFrame frame(c);
@@ -321,8 +321,8 @@ void CheckpointUpdate(X86Context& c, uint32_t self) {
     memory::StoreF32(delta, float(fpu::Round(double(CheckpointF(heroAt)) - CheckpointF(at))));
     memory::StoreF32(delta + 4, float(fpu::Round(double(CheckpointF(heroAt + 4)) - CheckpointF(at + 4))));
     const double d = kCheckpointPlanarNorm(c, delta);
-    if (d < math::kFreeTurnRate()) near = true;
-    if (!(d < math::kFollowProbeRadius())) continue;
+    if (d < camera::kFreeTurnRate()) near = true;
+    if (!(d < camera::kFollowProbeRadius())) continue;
     if (memory::Load8(self + kCheckpointReached) == 0) {
       CheckpointStartAnimation(c, self);
       memory::Store8(self + kCheckpointReached, 1);
@@ -332,10 +332,10 @@ void CheckpointUpdate(X86Context& c, uint32_t self) {
       const uint32_t sound = kCheckpointFindPackItem(c, kCheckpointSoundPack, kCheckpointSoundItem, 1);
       kCheckpointPlaySound(c, sound, 0, 1.0f);
     }
-    if (memory::Load32(kCheckpointReviveCounter) != uint32_t(int32_t(core::PlayerCount))) {
+    if (memory::Load32(kCheckpointReviveCounter) != uint32_t(int32_t(state::PlayerCount))) {
       const uint32_t other = memory::Load32(kCheckpointPlayerIndex) ^ 1;
       const uint32_t otherHero =
-          memory::Load32(core::kPlayerSlots + kCheckpointPlayerSlotSize * other + kCheckpointSlotHero);
+          memory::Load32(state::kPlayerSlots + kCheckpointPlayerSlotSize * other + kCheckpointSlotHero);
       if (otherHero == 0 || int32_t(memory::Load32(otherHero + kCheckpointHeroState)) == kCheckpointHeroDown) {
         const uint32_t here = CheckpointPosition(c, self);
         kCheckpointSpawnPlayerHero(c, other, CheckpointF(here), CheckpointF(here + 4), CheckpointF(here + 8),

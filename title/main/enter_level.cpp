@@ -4,8 +4,8 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
-#include "title/core/progress.h"
 #include "title/core/guest_text.h"
+#include "title/core/progress.h"
 #include "title/main/guest_strings.h"
 #include "title/main/session.h"
 
@@ -63,8 +63,8 @@ void EnterLevel(X86Context& c) {
   kEnterResetView(c, memory::Load32(kEnterViewPointer), 1, 0, int16_t(memory::Load16(kEnterViewAngle)));
   kEnterLoadLevel(c, kCurrentLevelName);
   if (memory::Load32(0x2C2F70) != 0) {
-    for (int32_t i = 0; i < core::PlayerCount; ++i) {
-      const uint32_t slot = core::kPlayerSlots + 184 * uint32_t(i);
+    for (int32_t i = 0; i < state::PlayerCount; ++i) {
+      const uint32_t slot = state::kPlayerSlots + 184 * uint32_t(i);
       if (kEnterStatusFlag(c) == 0 && memory::LoadF32(slot + 0x10) > memory::LoadF32(slot + 0x0C))
         memory::StoreF32(slot + 0x0C, memory::LoadF32(slot + 0x10));
       if (!(memory::LoadF32(slot + 0x0C) > memory::LoadF32(0x1B3D48))) continue;

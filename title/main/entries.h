@@ -5,17 +5,18 @@
 #include <cstdint>
 
 #include "host/runtime/dispatch.h"
+#include "title/platform/entries.h"
 
 namespace mainloop {
 
-// Fonts and text style.
-inline constexpr uint32_t kSetCurrentFontAt = dispatch::TitleEntry(10, 0x600);
-// The glyph batch renderer, called by the draw-command replay.
-inline constexpr uint32_t kBeginTextBatchAt = dispatch::TitleEntry(10, 0x610);
-inline constexpr uint32_t kSetTextColourImmediateAt = dispatch::TitleEntry(10, 0x611);
-inline constexpr uint32_t kSetTextClipAt = dispatch::TitleEntry(10, 0x612);
-inline constexpr uint32_t kEndTextBatchAt = dispatch::TitleEntry(10, 0x613);
-inline constexpr uint32_t kDrawGlyphRunAt = dispatch::TitleEntry(10, 0x614);
+// Fonts and text style, and the glyph batch renderer: declared with the platform layer's
+// entries, whose draw-command replay calls them.
+using platform::kSetCurrentFontAt;
+using platform::kBeginTextBatchAt;
+using platform::kSetTextColourImmediateAt;
+using platform::kSetTextClipAt;
+using platform::kEndTextBatchAt;
+using platform::kDrawGlyphRunAt;
 
 }  // namespace mainloop
 

@@ -8,10 +8,11 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
+#include "title/state/game_state.h"
 
 namespace mainloop {
 
-GUEST_GLOBAL(uint32_t, TextDatabasePointer, 0x2C2BB4);
+using state::TextDatabasePointer;  // declared with the title's shared state
 
 // What the keyed lookup writes for one key: the entry word and byte, or {key, 0}.
 struct TextLookupRecord {

@@ -306,7 +306,7 @@ void HazardDamagePass(X86Context& c, uint32_t self) {
         const math::Vec3f qp = HazardPosition(c, q), cp = HazardPosition(c, self);
         *direction = {float(Round(double(qp.x) - cp.x)), float(Round(double(qp.y) - cp.y)),
                       float(Round(double(qp.z) - cp.z))};
-        const uint32_t session = memory::Load32(core::kPlayerSlots + kHazardPlayerSlotSize * uint32_t(player) + 0x70);
+        const uint32_t session = memory::Load32(state::kPlayerSlots + kHazardPlayerSlotSize * uint32_t(player) + 0x70);
         guest::CallAt<Thiscall, void(uint32_t, uint32_t, float)>(c, core::VirtualSlot(session, 12), session,
                                                                  direction.address, kHazardPushScale());
       }

@@ -7,9 +7,9 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
 #include "host/shell/log.h"
+#include "title/core/guest_text.h"
 #include "title/core/pack_reader.h"
 #include "title/core/progress.h"
-#include "title/core/guest_text.h"
 #include "title/main/guest_strings.h"
 #include "title/main/hero_select.h"
 #include "title/main/modal_screens.h"
@@ -118,7 +118,7 @@ uint32_t SwapPackName(X86Context& c, int32_t hero, int32_t i) {
   return stored;
 }
 
-uint32_t SwapPlayerSlot(int32_t player) { return core::kPlayerSlots + kPlayerSlotBytes * uint32_t(player); }
+uint32_t SwapPlayerSlot(int32_t player) { return state::kPlayerSlots + kPlayerSlotBytes * uint32_t(player); }
 
 bool SwapRosterHasHero() {
   const int32_t length = HeroRosterLength;
@@ -227,7 +227,7 @@ GUEST_ROUTINE(0x3AC1E, TakeNextRosterHero, guest::Cdecl);
 
 void ReleaseHeroPackSlots(X86Context& c) {
   if (HeroSwapEnabled != 0)
-    for (int32_t p = 0; p < core::PlayerCount; ++p) UnloadPlayerHeroPacks(c, int8_t(p));
+    for (int32_t p = 0; p < state::PlayerCount; ++p) UnloadPlayerHeroPacks(c, int8_t(p));
   HeroSwapState = 0;
   if (HeroPackBase != 0) {
     kSwapMemFreeUncounted(c, HeroPackBase);

@@ -7,11 +7,11 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/trap.h"
 #include "host/shell/log.h"
+#include "title/camera/view_state.h"
 #include "title/core/object_system.h"
 #include "title/libs/entries.h"
 #include "title/main/cloth.h"
 #include "title/main/frame.h"
-#include "title/math/view_state.h"
 #include "title/main/session.h"
 
 namespace mainloop {
@@ -109,9 +109,9 @@ GUEST_IMAGE_VALUE(float, kLoadingConstantF, 0x1B4F1C);
 // 0x1B3E48 and 0x1B479C are image words the game objects read too; declared there.
 inline constexpr auto kLoadingViewY = core::kDefaultObjectRadius;
 // 0x1B4A58 and 0x1B49FC are image words the camera reads too; declared there.
-inline constexpr auto kLoadingViewZ = math::kIdleRadiusSwing;
+inline constexpr auto kLoadingViewZ = camera::kIdleRadiusSwing;
 inline constexpr auto kLoadingUpdateStep = core::kMoveDisplacementScale;
-inline constexpr auto kLoadingLogoLineFactor = math::kFreeDownStep;
+inline constexpr auto kLoadingLogoLineFactor = camera::kFreeDownStep;
 constexpr uint32_t kLoadingPlainCaption = 0x1B4E34;  // UTF-16
 constexpr guest::ImageConstant<float, 0x1B3D70> kLoadingOne;
 constexpr guest::ImageConstant<float, 0x1B4990> kLoadingHalf;

@@ -7,6 +7,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
+#include "title/state/session.h"
 
 namespace mainloop {
 
@@ -25,7 +26,7 @@ inline constexpr uint32_t kModalNameBytes = 16;
 GUEST_DATA(kModalScreenSeenSet, 0x2AE2E4, 8);  // two words, bit n in word n / 32
 GUEST_IMAGE_DATA(kModalScreenNameTable, 0x1DD578, 48 * 4);
 inline constexpr int32_t kModalScreenCount = 48;
-GUEST_GLOBAL(int32_t, ModalPortsToPoll, 0x2C2F90);
+using state::ModalPortsToPoll;  // declared with the session's words
 inline constexpr uint32_t kPlayerPortTable = 0x334EA8;
 
 // Image strings the screens are compared with, and the skip prompt's picture.

@@ -4,11 +4,10 @@
 #include <cstdint>
 
 #include "host/runtime/globals.h"
-#include "title/core/lighting.h"
 
 namespace math {
 
-using core::kOne;  // the image's 1.0 (0x1B3D70), declared once with the core's constants
+GUEST_IMAGE_VALUE(float, kOne, 0x1B3D70);         // 1.0
 GUEST_IMAGE_VALUE(float, kMinusOne, 0x1B47FC);    // -1.0
 GUEST_IMAGE_VALUE(float, kTwo, 0x1B4944);         // 2.0
 GUEST_IMAGE_VALUE(float, kHalf, 0x1B4990);        // 0.5

@@ -7,7 +7,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
-#include "title/core/object_queries.h"
+#include "title/math/random.h"
 
 namespace math {
 
@@ -18,8 +18,8 @@ inline constexpr uint32_t kNoiseTableEntries = 256;
 inline constexpr guest::Global<uint32_t, 0x2AFA28> NoiseRandomState;
 
 // A random value is (state >> 16) * scale - 0.5 (kHalf).
-// The image's random scale (0x1B4954), the word the core's auxiliary draw scales by.
-inline constexpr auto kNoiseRandomScale = core::kAuxRandomScale;
+// The image's random scale (0x1B4954), declared with the random-number generator.
+inline constexpr auto kNoiseRandomScale = kAuxRandomScale;
 GUEST_IMAGE_VALUE(float, kNoiseTableScale, 0x1B7B54);
 GUEST_IMAGE_VALUE(float, kNoiseBlendStep, 0x1B7B38);  // 1/16
 GUEST_IMAGE_VALUE(float, kNoiseResultScale, 0x1B5894);

@@ -14,7 +14,7 @@ struct Vec3f {
   float x, y, z;
 
   // Routines of the class, each defined beside the family that it belongs to.
-  static void SetRandomInUnitSphere(uint32_t self);  // effects/random.cpp
+  static void SetRandomInUnitSphere(uint32_t self);  // math/random.cpp
   // math/vector_routines.cpp
   static uint32_t Cross(uint32_t result, uint32_t a, uint32_t b);
   static double LengthSquared(uint32_t self);

@@ -5,9 +5,9 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
 #include "title/libs/entries.h"
-#include "title/main/frame.h"
 #include "title/platform/entries.h"
 #include "title/platform/services.h"
+#include "title/state/frame.h"
 
 namespace platform {
 namespace {
@@ -115,7 +115,7 @@ GUEST_ROUTINE(0x140CAB, SetTextureCached, guest::Cdecl);
 
 // A program is selected again at least once in every frame that uses it.
 void SetVertexProgramCached(X86Context& c, int32_t n) {
-  if (n == CurrentVertexProgram && VertexProgramFrame == mainloop::FrameCounter) return;
+  if (n == CurrentVertexProgram && VertexProgramFrame == state::FrameCounter) return;
   VertexProgramRecord& r = ProgramRecord(n);
   if (r.slot == -1) {
     r.slot = 0;
@@ -123,7 +123,7 @@ void SetVertexProgramCached(X86Context& c, int32_t n) {
     for (int32_t k = 0; k <= 12; ++k)
       if (k != n && uint32_t(ProgramRecord(k).slot) < r.count) ProgramRecord(k).slot = -1;
   }
-  VertexProgramFrame = int32_t(mainloop::FrameCounter);
+  VertexProgramFrame = int32_t(state::FrameCounter);
   CurrentVertexProgram = n;
   kCacheSelectVertexShader(c, TheVertexPrograms.kAddress + uint32_t(n) * sizeof(VertexProgramRecord), uint32_t(r.slot));
 }
@@ -161,9 +161,9 @@ uint32_t LoadVertexProgram(X86Context& c, uint32_t declaration, int32_t n, uint3
 GUEST_ROUTINE(kLoadVertexProgramAt, LoadVertexProgram, guest::Regs<guest::Reg::Eax>);
 
 void SetShaderStateIfChanged(X86Context& c, int32_t n) {
-  if (n == CurrentPixelShader && PixelShaderFrame == mainloop::FrameCounter) return;
+  if (n == CurrentPixelShader && PixelShaderFrame == state::FrameCounter) return;
   CurrentPixelShader = n;
-  PixelShaderFrame = int32_t(mainloop::FrameCounter);
+  PixelShaderFrame = int32_t(state::FrameCounter);
   kCacheSetPixelShaderProgram(c, memory::Load32(kPixelShaderTable + 4 * uint32_t(n)));
 }
 GUEST_ROUTINE(0x14082E, SetShaderStateIfChanged, guest::Cdecl);

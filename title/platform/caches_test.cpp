@@ -8,8 +8,8 @@
 #include "host/runtime/fpu.h"
 #include "host/testing/guest_test.h"
 #include "title/libs/entries.h"
-#include "title/main/frame.h"
 #include "title/platform/entries.h"
+#include "title/state/frame.h"
 
 namespace platform {
 namespace {
@@ -123,10 +123,10 @@ TEST_F(RenderCachesTest, TextureCacheStartsClearedAndPassesOnlyChanges) {
 
 TEST_F(RenderCachesTest, AProgramIsSelectedOncePerFrameAndUploadedOnlyWhenEvicted) {
   PlaceProgram(3, 0x500, 12, 10);
-  mainloop::FrameCounter = 4;
+  state::FrameCounter = 4;
   SelectProgram(3);
   SelectProgram(3);
-  mainloop::FrameCounter = 5;
+  state::FrameCounter = 5;
   SelectProgram(3);
   EXPECT_EQ(calls, (std::vector<std::string>{"select 3 12", "select 3 12"}));
 }
@@ -177,10 +177,10 @@ TEST_F(RenderCachesTest, LoadingAProgramReadsItsDeclaration) {
 
 TEST_F(RenderCachesTest, PixelShaderIsSelectedByNumberOncePerFrame) {
   memory::Store32(kPixelShaderTable + 4 * 6, 0x1234);
-  mainloop::FrameCounter = 1;
+  state::FrameCounter = 1;
   Call<Cdecl, void(int32_t)>(0x14082E, 6);
   Call<Cdecl, void(int32_t)>(0x14082E, 6);
-  mainloop::FrameCounter = 2;
+  state::FrameCounter = 2;
   Call<Cdecl, void(int32_t)>(0x14082E, 6);
   EXPECT_EQ(calls, (std::vector<std::string>{"pixel 4660", "pixel 4660"}));
 }

@@ -6,12 +6,12 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
 #include "title/libs/entries.h"
-#include "title/main/frame.h"
-#include "title/main/session.h"
 #include "title/platform/caches.h"
 #include "title/platform/draw_queue.h"
 #include "title/platform/entries.h"
 #include "title/platform/services.h"
+#include "title/state/frame.h"
+#include "title/state/session.h"
 
 namespace platform {
 namespace {
@@ -246,7 +246,7 @@ void BeginScene(X86Context& c, uint32_t colour) {
   SlowFrameCount = SlowFrameCount + 1;
   if (!(t >= kSlowFrameThreshold())) SlowFrameCount = 0;
   uint32_t clear = 0;
-  if (mainloop::FrameCountdown == 0 && mainloop::CountdownOverlay == 0 && LoadingDisplayByte == 0)
+  if (state::FrameCountdown == 0 && state::CountdownOverlay == 0 && LoadingDisplayByte == 0)
     clear = ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
   kDeviceClear(c, 0, 0, 0xF3, clear, 1.0f, 0);
   RenderDeviceInfo(c);
@@ -283,8 +283,8 @@ void PresentFrame(X86Context& c, uint32_t) {
   const float gamma = kDeviceGammaFactor(c);
   const float e = float(fpu::Round(fpu::Round(double(kGammaBase()) - fpu::Round(2.0 * b)) * gamma));
   double level = 1.0;
-  if (mainloop::GammaLevel != 0) {
-    mainloop::GammaLevel = mainloop::GammaLevel - 1;
+  if (state::GammaLevel != 0) {
+    state::GammaLevel = state::GammaLevel - 1;
     level = 0.0;
   }
   guest::StackFrame frame(c);

@@ -7,10 +7,9 @@
 #include "host/runtime/fpu.h"
 #include "host/testing/guest_test.h"
 #include "title/libs/entries.h"
-#include "title/main/entries.h"
-#include "title/main/frame.h"
-#include "title/main/session.h"
 #include "title/platform/entries.h"
+#include "title/state/frame.h"
+#include "title/state/session.h"
 
 namespace platform {
 namespace {
@@ -90,9 +89,9 @@ TEST_F(RenderDeviceTest, FirstFrameIsMeasuredFromCounterZero) {
 
 TEST_F(RenderDeviceTest, ClearColourIsTheArgumentsRgbUnlessAnOverlayIsActive) {
   Frame(0, 0xAA332211u);
-  mainloop::FrameCountdown = 3;
+  state::FrameCountdown = 3;
   Frame(0, 0xAA332211u);
-  mainloop::FrameCountdown = 0;
+  state::FrameCountdown = 0;
   LoadingDisplayByte = 1;
   Frame(0, 0xAA332211u);
   EXPECT_EQ(clears, (std::vector<uint32_t>{0x112233u, 0u, 0u}));
@@ -100,11 +99,11 @@ TEST_F(RenderDeviceTest, ClearColourIsTheArgumentsRgbUnlessAnOverlayIsActive) {
 
 TEST_F(RenderDeviceTest, GammaHoldSendsZeroRampsThenTheComputedOne) {
   fpu::ScopedControlWord single(0x7F);
-  mainloop::GammaLevel = 3;
+  state::GammaLevel = 3;
   for (int i = 0; i < 4; ++i) Call<Cdecl, void(uint32_t)>(0x1427C6, 0u);
   ASSERT_EQ(ramps.size(), 4u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(ramps[i], std::vector<uint8_t>(768, 0)) << i;
-  EXPECT_EQ(mainloop::GammaLevel, 0);
+  EXPECT_EQ(state::GammaLevel, 0);
   EXPECT_GT(ramps[3][255], 0);
   EXPECT_EQ(ramps[3][255], ramps[3][511]);
   EXPECT_EQ(ramps[3][255], ramps[3][767]);

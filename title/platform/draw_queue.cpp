@@ -6,9 +6,8 @@
 #include "host/runtime/memory.h"
 #include "title/core/heap.h"
 #include "title/libs/entries.h"
-#include "title/main/entries.h"
-#include "title/main/frame.h"
 #include "title/platform/entries.h"
+#include "title/state/frame.h"
 
 namespace platform {
 namespace {
@@ -21,7 +20,7 @@ constexpr Entry<0x3A29E, Cdecl, uint32_t(uint32_t text)> kQueueWStrLength;
 constexpr Entry<0x3A221, Cdecl, void(uint32_t dst, uint32_t src, int32_t n)> kQueueWStrCopyBounded;
 constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kQueueAllocWithTag;
 constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kQueueMemFreeUncounted;
-constexpr Entry<mainloop::kSetCurrentFontAt, Cdecl, void(uint32_t font)> kQueueSetCurrentFont;
+constexpr Entry<kSetCurrentFontAt, Cdecl, void(uint32_t font)> kQueueSetCurrentFont;
 constexpr Entry<kDrawImageRecordAt, Cdecl,
                 void(uint32_t owner, int32_t x, int32_t y, int32_t, int32_t, uint32_t colour, int32_t depth)>
     kQueueDrawImageRecord;
@@ -36,14 +35,14 @@ constexpr Entry<kDrawRotatedImageRecordAt, Cdecl,
                 void(uint32_t owner, float x, float y, float angle, float scale, uint32_t colour, uint32_t word,
                      int32_t depth)>
     kQueueDrawRotatedImageRecord;
-constexpr Entry<mainloop::kBeginTextBatchAt, Cdecl,
+constexpr Entry<kBeginTextBatchAt, Cdecl,
                 void(uint32_t font, int32_t, int32_t, uint32_t colour, int32_t depth)>
     kQueueBeginTextBatch;
-constexpr Entry<mainloop::kSetTextColourImmediateAt, Cdecl, void(uint32_t colour)> kQueueSetTextColourImmediate;
-constexpr Entry<mainloop::kSetTextClipAt, Cdecl, void(int32_t left, int32_t top, int32_t right, int32_t bottom)>
+constexpr Entry<kSetTextColourImmediateAt, Cdecl, void(uint32_t colour)> kQueueSetTextColourImmediate;
+constexpr Entry<kSetTextClipAt, Cdecl, void(int32_t left, int32_t top, int32_t right, int32_t bottom)>
     kQueueSetTextClip;
-constexpr Entry<mainloop::kEndTextBatchAt, Cdecl, void()> kQueueEndTextBatch;
-constexpr Entry<mainloop::kDrawGlyphRunAt, Cdecl, void(int32_t x, int32_t y, uint32_t text, int32_t count)>
+constexpr Entry<kEndTextBatchAt, Cdecl, void()> kQueueEndTextBatch;
+constexpr Entry<kDrawGlyphRunAt, Cdecl, void(int32_t x, int32_t y, uint32_t text, int32_t count)>
     kQueueDrawGlyphRun;
 constexpr Entry<libs::kReleaseMutex.kAddress, guest::Stdcall, uint32_t(uint32_t)> kQueueReleaseMutex;
 constexpr Entry<libs::kWaitForSingleObject.kAddress, guest::Stdcall, uint32_t(uint32_t, uint32_t)> kQueueWait;
@@ -79,7 +78,7 @@ uint32_t AllocDrawCommand(int32_t layer, uint32_t after, uint32_t flags, uint32_
   rec.cleared[0] = rec.cleared[1] = 0;
   uint32_t previous = 0;
   if (owner) {
-    const uint32_t frameNow = uint32_t(int32_t(mainloop::FrameCounter));
+    const uint32_t frameNow = uint32_t(int32_t(state::FrameCounter));
     if (memory::Load32(owner + kOwnerStamp) != frameNow) {
       memory::FillGuest(owner + kOwnerLastRecords, 0, 32);
       memory::Store32(owner + kOwnerStamp, frameNow);

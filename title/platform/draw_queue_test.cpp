@@ -5,9 +5,8 @@
 
 #include "host/testing/guest_test.h"
 #include "title/libs/entries.h"
-#include "title/main/entries.h"
-#include "title/main/frame.h"
 #include "title/platform/entries.h"
+#include "title/state/frame.h"
 
 namespace platform {
 namespace {
@@ -34,16 +33,16 @@ class DrawQueueTest : public testing_guest::GuestTest {
                                                 S(d));
                                          });
     Fake<Cdecl, void(uint32_t, int32_t, int32_t, uint32_t, int32_t)>(
-        mainloop::kBeginTextBatchAt,
+        kBeginTextBatchAt,
         [this](uint32_t f, int32_t, int32_t, uint32_t a, int32_t d) { Draw("begin " + S(f) + " " + S(a) + " " + S(d)); });
-    Fake<Cdecl, void(uint32_t)>(mainloop::kSetTextColourImmediateAt, [this](uint32_t a) { Draw("colour " + S(a)); });
+    Fake<Cdecl, void(uint32_t)>(kSetTextColourImmediateAt, [this](uint32_t a) { Draw("colour " + S(a)); });
     Fake<Cdecl, void(int32_t, int32_t, int32_t, int32_t)>(
-        mainloop::kSetTextClipAt, [this](int32_t l, int32_t t, int32_t r, int32_t b) {
+        kSetTextClipAt, [this](int32_t l, int32_t t, int32_t r, int32_t b) {
           Draw("clip " + S(l) + " " + S(t) + " " + S(r) + " " + S(b));
         });
-    Fake<Cdecl, void()>(mainloop::kEndTextBatchAt, [this] { Draw("end"); });
+    Fake<Cdecl, void()>(kEndTextBatchAt, [this] { Draw("end"); });
     Fake<Cdecl, void(int32_t, int32_t, uint32_t, int32_t)>(
-        mainloop::kDrawGlyphRunAt, [this](int32_t x, int32_t y, uint32_t text, int32_t n) {
+        kDrawGlyphRunAt, [this](int32_t x, int32_t y, uint32_t text, int32_t n) {
           Draw("run " + S(x) + " " + S(y) + " " + memory::ReadGuestCString(text, 1) + " " + S(n));
         });
     Fake<Cdecl, void(int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t)>(
@@ -71,7 +70,7 @@ class DrawQueueTest : public testing_guest::GuestTest {
       return Alloc(size);
     });
     Fake<Cdecl, void(uint32_t)>(0x558B5, [this](uint32_t) { ++freed; });
-    Fake<Cdecl, void(uint32_t)>(mainloop::kSetCurrentFontAt, [](uint32_t) {});
+    Fake<Cdecl, void(uint32_t)>(kSetCurrentFontAt, [](uint32_t) {});
     Reset();
   }
   static std::string S(int64_t v) { return std::to_string(v); }
@@ -108,7 +107,7 @@ TEST_F(DrawQueueTest, GroupsWithoutOwnerReplayInReverseOrder) {
 
 TEST_F(DrawQueueTest, AnOwnersGroupedRecordsStayTogetherInQueueOrder) {
   const uint32_t owner = Alloc(64), other = Alloc(64);
-  mainloop::FrameCounter = 9;
+  state::FrameCounter = 9;
   memory::Store32(owner + 32 + 4 * 1, 0x12345);  // a pointer of an earlier frame
   Image(owner, 1, 1, 0);
   Image(other, 2, 1, 0);

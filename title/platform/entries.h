@@ -52,6 +52,18 @@ inline constexpr uint32_t kDrawClippedImageRecordAt = dispatch::TitleEntry(11, 0
 inline constexpr uint32_t kDrawRectRecordAt = dispatch::TitleEntry(11, 0x622);
 inline constexpr uint32_t kDrawRotatedImageRecordAt = dispatch::TitleEntry(11, 0x623);
 
+// Routines of the main loop's fonts and glyph batch renderer that the draw-command replay
+// calls.
+inline constexpr uint32_t kSetCurrentFontAt = dispatch::TitleEntry(10, 0x600);
+inline constexpr uint32_t kBeginTextBatchAt = dispatch::TitleEntry(10, 0x610);
+inline constexpr uint32_t kSetTextColourImmediateAt = dispatch::TitleEntry(10, 0x611);
+inline constexpr uint32_t kSetTextClipAt = dispatch::TitleEntry(10, 0x612);
+inline constexpr uint32_t kEndTextBatchAt = dispatch::TitleEntry(10, 0x613);
+inline constexpr uint32_t kDrawGlyphRunAt = dispatch::TitleEntry(10, 0x614);
+// Routines of the script's named values that the save data calls.
+inline constexpr uint32_t kSaveNamedValuesAt = dispatch::TitleEntry(12, 0x543);
+inline constexpr uint32_t kLoadNamedValuesAt = dispatch::TitleEntry(12, 0x544);
+
 // Routines of other families of the platform layer that this one calls.
 inline constexpr uint32_t kSaveDeviceResetSlotsAt = dispatch::TitleEntry(11, 0x6F0);
 inline constexpr uint32_t kSaveDeviceRequestAt = 0x13FD24;

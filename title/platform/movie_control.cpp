@@ -10,8 +10,8 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
 #include "title/libs/entries.h"
-#include "title/main/frame.h"
 #include "title/platform/movie.h"
+#include "title/state/frame.h"
 
 namespace platform {
 namespace {
@@ -130,8 +130,8 @@ void UpdateMovie(X86Context& c, uint8_t loop) {
   kControlKitNextFrame(c, movie);
   if (memory::Load<VideoKitMovie>(movie).status != 0) {
     kControlLoadingDisplayTick(c, 0, 0);
-  } else if (mainloop::GammaLevel.Get() != 0) {
-    mainloop::GammaLevel = 0;
+  } else if (state::GammaLevel.Get() != 0) {
+    state::GammaLevel = 0;
     guest::StackFrame frame(c);
     kControlSetGammaRamp(c, 2, frame.Alloc(768));
   }

@@ -7,9 +7,9 @@
 #include "host/runtime/memory.h"
 #include "host/shell/log.h"
 #include "title/libs/entries.h"
-#include "title/main/session.h"
 #include "title/platform/entries.h"
 #include "title/platform/movie.h"
+#include "title/state/session.h"
 
 namespace platform {
 namespace {
@@ -331,7 +331,7 @@ uint32_t PlayMovie(X86Context& c, uint32_t name) {
       RouteMovieTrack(c, movie, 3, {4, 5});
     } else {
       kPlayerKitClose(c, movie);
-      const int32_t language = mainloop::LanguageIndex.Get();
+      const int32_t language = state::LanguageIndex.Get();
       if (language == 9) {
         movie = OpenWithTracks(c, name, {0, 1, 2, 3, 4, 5});
       } else {

@@ -5,10 +5,10 @@
 #include "host/gpu/d3d8_entries.h"
 #include "host/testing/guest_test.h"
 #include "title/libs/entries.h"
-#include "title/main/frame.h"
-#include "title/main/session.h"
 #include "title/platform/entries.h"
 #include "title/platform/movie.h"
+#include "title/state/frame.h"
+#include "title/state/session.h"
 
 namespace platform {
 namespace {
@@ -169,7 +169,7 @@ class MovieTest : public testing_guest::GuestTest {
     });
     quadBuffer = Alloc(16);
     quadData = Alloc(144);
-    mainloop::LanguageIndex = 9;
+    state::LanguageIndex = 9;
   }
   uint32_t Play(const std::string& name) { return Call<Cdecl, uint32_t(uint32_t)>(kPlayMovieAt, AllocString(name)); }
   float QuadFloat(uint32_t vertex, uint32_t field) { return memory::LoadF32(quadData + 36 * vertex + 4 * field); }
@@ -286,7 +286,7 @@ TEST_F(MovieTest, SeveralTracksReopenWithTheLanguagesIds) {
   for (const Case& k : cases) {
     opens.clear();
     routes.clear();
-    mainloop::LanguageIndex = k.language;
+    state::LanguageIndex = k.language;
     const uint32_t first = NewMovie(640, 480, 10, 2), second = NewMovie(640, 480, 10, 2);
     openResults = {first, second};
     Play("m");
@@ -375,14 +375,14 @@ TEST_F(MovieTest, TheGammaHoldEndsOnceTheMovieRunsNormally) {
   const uint32_t m = NewMovie(640, 480, 50, 1);
   openResults = {m};
   Play("m");
-  mainloop::GammaLevel = 3;
+  state::GammaLevel = 3;
   memory::Store32(m + 28, 1);
   Call<Cdecl, void(uint8_t)>(kUpdateMovieAt, uint8_t(0));
   EXPECT_EQ(ticks, 1);
-  EXPECT_EQ(mainloop::GammaLevel.Get(), 3);
+  EXPECT_EQ(state::GammaLevel.Get(), 3);
   memory::Store32(m + 28, 0);
   Call<Cdecl, void(uint8_t)>(kUpdateMovieAt, uint8_t(0));
-  EXPECT_EQ(mainloop::GammaLevel.Get(), 0);
+  EXPECT_EQ(state::GammaLevel.Get(), 0);
   EXPECT_EQ(ramps, (std::vector<uint32_t>{2}));
 }
 

@@ -10,9 +10,9 @@
 #include "host/runtime/memory.h"
 #include "host/shell/log.h"
 #include "title/core/model_drawing.h"
-#include "title/main/session.h"
+#include "title/platform/entries.h"
 #include "title/platform/save_device.h"
-#include "title/script/entries.h"
+#include "title/state/session.h"
 
 namespace platform {
 namespace {
@@ -30,7 +30,7 @@ constexpr Entry<kSaveViewSectionAt, Cdecl, uint32_t(uint32_t address, uint32_t v
 constexpr Entry<kSaveCoreSectionAt, Cdecl, uint32_t(uint32_t address)> kDataSaveCoreSection;
 constexpr Entry<kSavePlayerPortsAt, Cdecl, uint32_t(uint32_t address)> kDataSavePlayerPorts;
 constexpr Entry<kSaveGameStateBlockAt, Cdecl, uint32_t(uint32_t address)> kDataSaveGameStateBlock;
-constexpr Entry<script::kSaveNamedValuesAt, Cdecl, uint32_t(uint32_t address)> kDataSaveNamedValues;
+constexpr Entry<kSaveNamedValuesAt, Cdecl, uint32_t(uint32_t address)> kDataSaveNamedValues;
 constexpr Entry<0x5DC1B, Cdecl, int32_t(uint32_t output, int32_t capacity)> kDataSaveObjectState;
 constexpr Entry<kLoadTextEntrySectionAt, Cdecl, uint32_t(uint32_t address)> kDataLoadTextEntries;
 constexpr Entry<kHeroTableLoadAt, Cdecl, uint32_t(uint32_t address)> kDataLoadHeroTable;
@@ -39,7 +39,7 @@ constexpr Entry<kLoadViewSectionAt, Cdecl, uint32_t(uint32_t address)> kDataLoad
 constexpr Entry<kLoadCoreSectionAt, Cdecl, uint32_t(uint32_t address)> kDataLoadCoreSection;
 constexpr Entry<kAssignPlayerPortsAt, Cdecl, uint32_t(uint32_t address)> kDataAssignPlayerPorts;
 constexpr Entry<kLoadGameStateBlockAt, Cdecl, uint32_t(uint32_t address)> kDataLoadGameStateBlock;
-constexpr Entry<script::kLoadNamedValuesAt, Cdecl, uint32_t(uint32_t address)> kDataLoadNamedValues;
+constexpr Entry<kLoadNamedValuesAt, Cdecl, uint32_t(uint32_t address)> kDataLoadNamedValues;
 constexpr Entry<0x5BB9F, Cdecl, int32_t(uint32_t block, uint32_t useFilter)> kDataRestoreObjects;
 constexpr Entry<0x53940, Cdecl, uint32_t(uint32_t name)> kDataLoadPackByName;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t word)> kDataFindPackItem;
@@ -83,7 +83,7 @@ void RunSharedEntry(X86Context& c, uint32_t entry) {
 // The saved level name becomes a pack name: it must end inside its field and name no folder.
 bool SavedLevelNameUsable(uint32_t block) {
   const std::string name = memory::ReadGuestCString(block, 9);
-  if (name.size() > mainloop::kLevelNameBytes - 1) return false;
+  if (name.size() > state::kLevelNameBytes - 1) return false;
   return name.find_first_of("/\\:") == std::string::npos;
 }
 
@@ -96,7 +96,7 @@ struct Vec3Record {
 void BuildSaveData(X86Context& c, uint8_t mark) {
   guest::StackFrame frame(c);
   const uint32_t record = frame.Alloc(kProgressRecordSize);
-  memory::WriteGuestCString(record, memory::ReadGuestCString(mainloop::kCurrentLevelName, 8), 9);
+  memory::WriteGuestCString(record, memory::ReadGuestCString(state::kCurrentLevelName, 8), 9);
   for (uint32_t k = 0; k < 2; ++k) memory::Store8(record + 9 + k, memory::Load8(PlayerSlotAddress(k)));
   memory::Store8(record + 11, uint8_t(SavedGameValueA.Get()));
   memory::Store8(record + 12, uint8_t(SavedGameValueB.Get()));

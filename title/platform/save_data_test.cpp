@@ -3,9 +3,9 @@
 
 #include "host/testing/guest_test.h"
 #include "title/libs/entries.h"
-#include "title/main/session.h"
+#include "title/platform/entries.h"
 #include "title/platform/save_device.h"
-#include "title/script/entries.h"
+#include "title/state/session.h"
 
 namespace platform {
 namespace {
@@ -36,9 +36,9 @@ class SaveDataTest : public testing_guest::GuestTest {
     for (auto [at, size] : std::vector<std::pair<uint32_t, uint32_t>>{
              {kSaveTextEntrySectionAt, 132}, {kHeroTableSaveAt, 1823}, {kSaveMainLoopBlockAt, 8},
              {kSaveCoreSectionAt, 10}, {kSavePlayerPortsAt, 4}, {kSaveGameStateBlockAt, 96},
-             {script::kSaveNamedValuesAt, 37}, {kLoadTextEntrySectionAt, 132}, {kHeroTableLoadAt, 1823},
+             {kSaveNamedValuesAt, 37}, {kLoadTextEntrySectionAt, 132}, {kHeroTableLoadAt, 1823},
              {kLoadMainLoopBlockAt, 8}, {kLoadViewSectionAt, 21}, {kLoadCoreSectionAt, 10}, {kAssignPlayerPortsAt, 4},
-             {kLoadGameStateBlockAt, 96}, {script::kLoadNamedValuesAt, 37}})
+             {kLoadGameStateBlockAt, 96}, {kLoadNamedValuesAt, 37}})
       Section(at, size);
     Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(kSaveViewSectionAt, [this](uint32_t where, uint32_t) {
       order.push_back({kSaveViewSectionAt, where - base});
@@ -108,7 +108,7 @@ class SaveDataTest : public testing_guest::GuestTest {
 
 TEST_F(SaveDataTest, TheProgressRecordAndTheSectionsLandInOrder) {
   FakeHeroes();
-  memory::WriteGuestCString(mainloop::kCurrentLevelName, "lvl_4", 9);
+  memory::WriteGuestCString(state::kCurrentLevelName, "lvl_4", 9);
   memory::Store32(Slot(0), 3);
   memory::Store32(Slot(1), 0x10C);
   memory::Store32(Slot(0) + 0x6C, Hero(1.0f, 2.0f, 3.0f, 0x4000, 1));
@@ -147,7 +147,7 @@ TEST_F(SaveDataTest, TheProgressRecordAndTheSectionsLandInOrder) {
   const std::vector<std::pair<uint32_t, uint32_t>> expected = {
       {kSaveTextEntrySectionAt, 440}, {kHeroTableSaveAt, 572},   {kSaveMainLoopBlockAt, 2396},
       {kSaveViewSectionAt, 2404},     {kSaveCoreSectionAt, 2428}, {kSavePlayerPortsAt, 2440},
-      {kSaveGameStateBlockAt, 2444},  {script::kSaveNamedValuesAt, 2540}, {0x5DC1B, 16240}};
+      {kSaveGameStateBlockAt, 2444},  {kSaveNamedValuesAt, 2540}, {0x5DC1B, 16240}};
   EXPECT_EQ(order, expected);
   EXPECT_EQ(memory::Load16(kSaveBuffer + 2580 + 2500), UnlockMask.Get());
 }

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "host/runtime/memory.h"
-#include "title/main/session.h"
 #include "title/platform/save_device.h"
+#include "title/state/session.h"
 
 namespace platform {
 namespace {
@@ -57,8 +57,8 @@ void FinishLoad(X86Context& c) {
 }
 
 void CopyLevelName(uint32_t to, uint32_t from) {
-  const std::string name = memory::ReadGuestCString(from, mainloop::kLevelNameBytes - 1);
-  memory::WriteGuestCString(to, name, mainloop::kLevelNameBytes);
+  const std::string name = memory::ReadGuestCString(from, state::kLevelNameBytes - 1);
+  memory::WriteGuestCString(to, name, state::kLevelNameBytes);
 }
 
 }  // namespace
@@ -142,12 +142,12 @@ void LoadStep(X86Context& c) {
       Queue(c, kSaveRequestUnmount, s.device);
       if (kSequenceIsInGame(c) || FrontEndInMenuByte.Get()) {
         kSequenceFrontEndCancelScreen(c);
-        mainloop::OverlayState = 1;
+        state::OverlayState = 1;
       }
       break;
     case 3:
       if (s.loadMode == 0) {
-        CopyLevelName(mainloop::kRequestedLevelName, kSaveBuffer);
+        CopyLevelName(state::kRequestedLevelName, kSaveBuffer);
       } else {
         kSequenceResetForNewGame(c);
         // The save is the player's file: the heroes it names are not trusted here.
@@ -155,13 +155,13 @@ void LoadStep(X86Context& c) {
         uint32_t at = kSaveBuffer + kProgressRecordSize;
         at = (at + kSequenceLoadTextEntries(c, at) + 3) & ~3u;
         kSequenceLoadHeroTable(c, at);
-        CopyLevelName(mainloop::kRequestedLevelName, kNewGameLevelName);
+        CopyLevelName(state::kRequestedLevelName, kNewGameLevelName);
         s.busy = 0;
       }
       s.step = 4;
       return;
     case 4:
-      if (mainloop::FrameCountdown.Get() == 0 && mainloop::CountdownOverlay.Get() == 0) FinishLoad(c);
+      if (state::FrameCountdown.Get() == 0 && state::CountdownOverlay.Get() == 0) FinishLoad(c);
       return;
     default:
       return;

@@ -1,8 +1,8 @@
 #include <cstdio>
 
-#include "title/main/session.h"
 #include "title/platform/save_device.h"
 #include "title/platform/save_device_testing.h"
+#include "title/state/session.h"
 
 namespace platform {
 namespace {
@@ -194,7 +194,7 @@ TEST_F(SaveSequenceTest, ALoadReadsTheSaveAndHandsTheLevelOn) {
   EXPECT_EQ(TheSaveStatus().loadApplied, 1);
   EXPECT_EQ(LoadedGameFlag.Get(), 1);
   EXPECT_EQ(cancels, 1);
-  EXPECT_EQ(Text(mainloop::kRequestedLevelName), "lvl_9");
+  EXPECT_EQ(Text(state::kRequestedLevelName), "lvl_9");
   EXPECT_FALSE(Registered(kLoadStepAt));
   EXPECT_EQ(TheSaveStatus().busy, 0);
   EXPECT_EQ(overlays, 4);  // steps 0 to 3
@@ -205,10 +205,10 @@ TEST_F(SaveSequenceTest, ALoadWaitsForTheFrameCountdown) {
   Request(1);
   RunWorker();
   Call<Cdecl, int32_t(int32_t, uint8_t)>(kStartLoadAt, 0, uint8_t(0));
-  mainloop::FrameCountdown = 3;
+  state::FrameCountdown = 3;
   Frames(kLoadStepAt, 6);
   EXPECT_TRUE(Registered(kLoadStepAt));
-  mainloop::FrameCountdown = 0;
+  state::FrameCountdown = 0;
   Frames(kLoadStepAt, 1);
   EXPECT_FALSE(Registered(kLoadStepAt));
 }
@@ -225,7 +225,7 @@ TEST_F(SaveSequenceTest, ANewGameLoadRestoresTheProfileSections) {
   EXPECT_EQ(memory::Load32(kPlayerSlotBase), 0u);
   EXPECT_EQ(memory::Load32(kPlayerSlotBase + 184), 2u);
   EXPECT_EQ(sections, (std::vector<uint32_t>{440, 572}));
-  EXPECT_EQ(Text(mainloop::kRequestedLevelName), "frontend");
+  EXPECT_EQ(Text(state::kRequestedLevelName), "frontend");
   EXPECT_EQ(TheSaveStatus().busy, 0);
 }
 

@@ -6,6 +6,7 @@
 
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
+#include "title/platform/entries.h"
 
 namespace script {
 
@@ -115,8 +116,8 @@ inline constexpr uint32_t kClearTextBuffer4KAt = 0x69054;
 inline constexpr uint32_t kClearPendingTextAt = 0x691BC;
 inline constexpr uint32_t kSetNamedValueAt = ScriptEntry(0x541);
 inline constexpr uint32_t kNamedValueAtAt = ScriptEntry(0x542);
-inline constexpr uint32_t kSaveNamedValuesAt = ScriptEntry(0x543);
-inline constexpr uint32_t kLoadNamedValuesAt = ScriptEntry(0x544);
+using platform::kSaveNamedValuesAt;  // declared with the platform layer's entries (save data)
+using platform::kLoadNamedValuesAt;
 inline constexpr uint32_t kSetPendingTextAt = ScriptEntry(0x545);
 inline constexpr uint32_t kFlushPendingTextAt = ScriptEntry(0x546);
 

@@ -40,7 +40,7 @@ int32_t CmdNearestHeroDistance(X86Context& c, uint32_t module, uint32_t args) {
   const int32_t count = ActivePlayerCount;
   for (int32_t i = 0; i < count && i < 2; ++i) {
     const uint32_t slot = memory::Load32(kActivePlayerList + 4 * uint32_t(i));
-    const uint32_t hero = memory::Load32(core::kPlayerSlots + slot * kPlayerSlotSize + kPlayerSlotHero);
+    const uint32_t hero = memory::Load32(state::kPlayerSlots + slot * kPlayerSlotSize + kPlayerSlotHero);
     if (!hero) continue;
     const uint32_t heroPosition = HeroPosition(c, hero);
     const double d = kHeroVec3Distance(c, heroPosition, HeroPosition(c, object));

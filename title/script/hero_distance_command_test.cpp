@@ -34,7 +34,7 @@ class HeroDistanceCommandTest : public testing_guest::GuestTest {
     for (uint32_t i = 0; i < 4; ++i) {
       heroes[i] = Alloc(88);
       memory::Store32(heroes[i], vtable);
-      memory::Store32(core::kPlayerSlots + 184 * i + 0x6C, heroes[i]);
+      memory::Store32(state::kPlayerSlots + 184 * i + 0x6C, heroes[i]);
     }
     Fake<Thiscall, uint32_t(uint32_t)>(positionSlot, [](uint32_t o) { return o + 56; });
     Fake<Cdecl, uint32_t(uint32_t)>(0x5946D, [this](uint32_t name) {
@@ -67,7 +67,7 @@ TEST_F(HeroDistanceCommandTest, KeepsTheSmallestDistanceOfThePlayersInPlay) {
   } cases[] = {{{0, 1}, 10}, {{1, 2}, 7}, {{1}, 20}, {{3, 0}, 10}};
   for (const Case& k : cases) EXPECT_EQ(Run(k.players), k.result);
 
-  memory::Store32(core::kPlayerSlots + 184 * 2 + 0x6C, 0);
+  memory::Store32(state::kPlayerSlots + 184 * 2 + 0x6C, 0);
   EXPECT_EQ(Run({2, 1}), 20);
 }
 

@@ -9,18 +9,18 @@
 #include "title/core/model_drawing.h"
 #include "title/core/object_system.h"
 #include "title/core/progress.h"
-#include "title/math/view_state.h"
+#include "title/state/session.h"
 
 namespace script {
 
 // Located: the view object's pointer, the pause byte, the player count (slots in play), the
 // active-player count, the overlay state word, the player slots and the screen fade level.
 inline constexpr auto SessionViewObject = core::CurrentViewObject;
-inline constexpr auto SessionPauseByte = core::PauseByte;
-inline constexpr auto SessionPlayerSlotCount = core::PlayerCount;
-inline constexpr auto SessionActivePlayers = math::SessionPlayerCount;
-inline constexpr auto SessionOverlayStateWord = core::SessionMode;
-inline constexpr uint32_t kSessionPlayerSlots = core::kPlayerSlots;
+inline constexpr auto SessionPauseByte = state::PauseByte;
+inline constexpr auto SessionPlayerSlotCount = state::PlayerCount;
+inline constexpr auto SessionActivePlayers = state::SessionPlayerCount;
+inline constexpr auto SessionOverlayStateWord = state::SessionMode;
+inline constexpr uint32_t kSessionPlayerSlots = state::kPlayerSlots;
 inline constexpr uint32_t kSessionPlayerSlotSize = core::kPlayerSlotStride;
 GUEST_GLOBAL(int32_t, ScreenFadeLevel, 0x2C4AA4);
 

@@ -4,7 +4,7 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
 #include "title/core/progress.h"
-#include "title/effects/random.h"
+#include "title/math/random.h"
 #include "title/script/fixed_string.h"
 #include "title/script/named_values.h"
 
@@ -122,7 +122,7 @@ GUEST_ROUTINE(kCmdGetStateShortAAt, CmdGetStateShortA, guest::Cdecl);
 int32_t CmdGetStateShortB(uint32_t, uint32_t) { return StateShortB; }
 GUEST_ROUTINE(kCmdGetStateShortBAt, CmdGetStateShortB, guest::Cdecl);
 
-int32_t CmdIsPaused(uint32_t, uint32_t) { return int8_t(core::PauseByte.Get()); }
+int32_t CmdIsPaused(uint32_t, uint32_t) { return int8_t(state::PauseByte.Get()); }
 GUEST_ROUTINE(kCmdIsPausedAt, CmdIsPaused, guest::Cdecl);
 
 int32_t CmdGetScaledWordU(uint32_t, uint32_t) {
@@ -141,8 +141,8 @@ int32_t CmdCos(X86Context& c, uint32_t, uint32_t args) {
 GUEST_ROUTINE(kCmdCosAt, CmdCos, guest::Cdecl);
 
 int32_t CmdRandom(uint32_t, uint32_t) {
-  const uint32_t state = effects::RandomState * effects::kRandomMultiplier + effects::kRandomIncrement;
-  effects::RandomState = state;
+  const uint32_t state = math::RandomState * math::kRandomMultiplier + math::kRandomIncrement;
+  math::RandomState = state;
   return int32_t(state >> 16);
 }
 GUEST_ROUTINE(kCmdRandomAt, CmdRandom, guest::Cdecl);

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "host/runtime/globals.h"
-#include "title/math/view_state.h"
 #include "title/script/entries.h"
+#include "title/state/session.h"
 
 namespace script {
 
@@ -27,8 +27,8 @@ GUEST_UNLOCATED_GLOBAL(uint32_t, StateWordU, 10, 0x5001C, 0);
 GUEST_UNLOCATED_GLOBAL(float, RampValue, 10, 0x50020, 0.0f);
 inline constexpr uint32_t kScriptTextBufferASize = 256;
 GUEST_UNLOCATED_DATA(kScriptTextBufferA, 10, 0x50100, kScriptTextBufferASize);
-// The count of players in play (0x2C2F8C), declared with the camera's session words.
-inline constexpr auto ActivePlayerCount = math::SessionPlayerCount;
+// The count of players in play (0x2C2F8C), declared with the session's words.
+inline constexpr auto ActivePlayerCount = state::SessionPlayerCount;
 
 // Scales of the game image.
 GUEST_UNLOCATED_VALUE(float, kScriptTrigScale, 12, 0x50230, 65536.0f);

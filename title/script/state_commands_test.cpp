@@ -5,7 +5,7 @@
 
 #include "host/runtime/fpu.h"
 #include "host/testing/guest_test.h"
-#include "title/effects/random.h"
+#include "title/math/random.h"
 #include "title/script/named_values.h"
 #include "title/script/script_image_test_support.h"
 
@@ -115,9 +115,9 @@ TEST_F(StateCommandsTest, NamedValueCommands) {
 }
 
 TEST_F(StateCommandsTest, RandomDrawsShareTheTitleGenerator) {
-  effects::RandomState = 0;
+  math::RandomState = 0;
   EXPECT_EQ(Command(kCmdRandomAt), 15470);
-  EXPECT_EQ(effects::RandomState.Get(), 0x3C6EF35Fu);
+  EXPECT_EQ(math::RandomState.Get(), 0x3C6EF35Fu);
 }
 
 TEST_F(StateCommandsTest, SmallStateCommands) {

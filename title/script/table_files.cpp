@@ -6,9 +6,9 @@
 
 #include "host/shell/log.h"
 #include "title/core/allocator.h"
-#include "title/main/session.h"
 #include "title/script/keyed_lookup.h"
 #include "title/script/text_index.h"
+#include "title/state/session.h"
 
 namespace script {
 namespace {
@@ -314,7 +314,7 @@ uint32_t TextDatabaseLoad(X86Context& c, uint32_t self, uint32_t fileName, uint3
         memory::Store32(code, 0xFFFFFFFFu);
         const uint8_t language = guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t)>(
             c, LoaderSlot(self, kDbIsLanguageName), self, rowName, code);
-        if (language && int32_t(memory::Load32(code)) != mainloop::LanguageIndex) {
+        if (language && int32_t(memory::Load32(code)) != state::LanguageIndex) {
           AddWordTo(c, table + offsetof(TextTable, rowNames), 0);
           dropped[r] = true;
         } else {

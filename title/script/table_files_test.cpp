@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "host/testing/guest_test.h"
-#include "title/main/game_state.h"
-#include "title/main/session.h"
 #include "title/script/keyed_lookup.h"
 #include "title/script/test_table_file.h"
 #include "title/script/test_text_fakes.h"
+#include "title/state/game_state.h"
+#include "title/state/session.h"
 
 namespace script {
 namespace {

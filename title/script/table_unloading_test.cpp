@@ -5,11 +5,11 @@
 
 #include "host/testing/guest_test.h"
 #include "title/libs/entries.h"
-#include "title/main/game_state.h"
 #include "title/script/keyed_lookup.h"
 #include "title/script/table_files.h"
 #include "title/script/test_table_file.h"
 #include "title/script/test_text_fakes.h"
+#include "title/state/game_state.h"
 
 namespace script {
 namespace {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "host/testing/guest_test.h"
-#include "title/main/game_state.h"
-#include "title/main/session.h"
 #include "title/script/keyed_lookup.h"
 #include "title/script/test_text_fakes.h"
 #include "title/script/text_database.h"
+#include "title/state/game_state.h"
+#include "title/state/session.h"
 
 namespace script::testing_text {
 
@@ -159,7 +159,7 @@ struct TableFileFakes {
     t.PlantString(0x1B8594, "German");
     t.PlantString(0x1B858C, "French");
     t.PlantString(0x1B859C, "Italian");
-    mainloop::LanguageIndex = 9;
+    state::LanguageIndex = 9;
   }
 };
 
@@ -172,7 +172,7 @@ class LoadedTextTest : public testing_guest::GuestTest {
     files.Install(*this);
     registry = Call<guest::Cdecl, uint32_t()>(kKeyedLookupInstanceAt);
     Call<guest::Cdecl, void()>(kTextDatabaseCreateAt);
-    db = mainloop::TextDatabasePointer;
+    db = state::TextDatabasePointer;
     Fake<guest::Cdecl, uint32_t()>(0x1C90F, [this] { return db; });
   }
   // Loads file bytes placed at an even address; returns the bytes in use.

@@ -1,9 +1,9 @@
 #include "title/script/text_database.h"
 
 #include "title/libs/entries.h"
-#include "title/main/game_state.h"
-#include "title/main/session.h"
 #include "title/script/keyed_lookup.h"
+#include "title/state/game_state.h"
+#include "title/state/session.h"
 
 namespace script {
 namespace {
@@ -90,7 +90,7 @@ uint32_t FindTableOf(X86Context& c, uint32_t self, uint32_t key) {
 
 void TextDatabase::Create(X86Context& c) {
   const uint32_t object = kDbAllocWithTag(c, sizeof(TextDatabase), kTextDatabaseTag);
-  mainloop::TextDatabasePointer = object ? Construct(c, object) : 0;
+  state::TextDatabasePointer = object ? Construct(c, object) : 0;
 }
 GUEST_ROUTINE(kTextDatabaseCreateAt, TextDatabase::Create, guest::Cdecl);
 
@@ -361,7 +361,7 @@ GUEST_ROUTINE(TextDatabaseSlotEntry(kDbIsLanguageName), TextDatabaseIsLanguageNa
 // Every caller passes the title language; the entry is looked up for it, not for the argument.
 uint32_t TextDatabaseGetLanguageName(uint32_t self, int32_t code) {
   if (code == DatabaseAt(self).languageCode) return DatabaseAt(self).languageName;
-  const int32_t language = mainloop::LanguageIndex;
+  const int32_t language = state::LanguageIndex;
   for (uint32_t e = kLanguageTable.kAddress;; e += sizeof(LanguageEntry)) {
     const LanguageEntry entry = memory::Ref<LanguageEntry>(e);
     if (entry.name == 0) return 0;

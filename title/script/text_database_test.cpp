@@ -7,10 +7,10 @@
 
 #include "host/testing/guest_test.h"
 #include "title/libs/entries.h"
-#include "title/main/game_state.h"
-#include "title/main/session.h"
 #include "title/script/keyed_lookup.h"
 #include "title/script/test_text_fakes.h"
+#include "title/state/game_state.h"
+#include "title/state/session.h"
 
 namespace script {
 namespace {
@@ -26,7 +26,7 @@ class TextDatabaseTest : public testing_guest::GuestTest {
     fakes.Install(*this);
     registry = Call<Cdecl, uint32_t()>(kKeyedLookupInstanceAt);
     Call<Cdecl, void()>(kTextDatabaseCreateAt);
-    db = mainloop::TextDatabasePointer;
+    db = state::TextDatabasePointer;
   }
   uint32_t Name(const std::string& text) {
     return Call<Thiscall, uint32_t(uint32_t, uint32_t, uint8_t)>(KeyedLookupSlotEntry(kSlotFindOrRegister), registry,
@@ -188,7 +188,7 @@ TEST_F(TextDatabaseTest, LanguagesComeFromTheLanguageTable) {
   PlantString(0x1B8594, "German");
   PlantString(0x1B858C, "French");
   PlantString(0x1B859C, "Italian");
-  mainloop::LanguageIndex = 10;
+  state::LanguageIndex = 10;
   const uint32_t code = Alloc(4);
   EXPECT_TRUE((Call<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t)>(0x446E0, db, AllocString("GERMAN"), code)));
   EXPECT_EQ(memory::Load32(code), 7u);
@@ -197,7 +197,7 @@ TEST_F(TextDatabaseTest, LanguagesComeFromTheLanguageTable) {
   // Another code than the title's still answers the title language's name.
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, int32_t)>(0x44695, db, 16)), 0x1B85A4u);
   EXPECT_EQ(memory::Ref<TextDatabase>(db).languageCode, 10);
-  mainloop::LanguageIndex = 3;
+  state::LanguageIndex = 3;
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, int32_t)>(0x44695, db, 10)), 0x1B85A4u);  // cached
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, int32_t)>(0x44695, db, 3)), 0u);
 }

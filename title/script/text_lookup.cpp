@@ -4,11 +4,11 @@
 
 #include "host/runtime/fpu.h"
 #include "title/libs/entries.h"
-#include "title/main/hero_table.h"
-#include "title/main/session.h"
 #include "title/script/keyed_lookup.h"
 #include "title/script/script_inspector.h"
 #include "title/script/text_database.h"
+#include "title/state/hero_table.h"
+#include "title/state/session.h"
 
 namespace script {
 namespace {
@@ -25,22 +25,22 @@ constexpr Entry<0x50AAD, Cdecl, uint32_t()> kLookupSharedScriptSlot;
 constexpr Entry<kScriptInspectorCtorAt, Thiscall, uint32_t(uint32_t, uint32_t)> kLookupInspectorCtor;
 constexpr Entry<0x45340, Cdecl, float(uint32_t key1, uint32_t key2, uint32_t key3)> kLookupGetFloatByKeys;
 constexpr Entry<0x7F139, Cdecl, int32_t(int32_t player)> kLookupCountEquippedPowers;
-constexpr Entry<mainloop::kHeroGetSubRecordByteAt, Cdecl, uint8_t(int32_t hero, int32_t sub)> kLookupSubRecordByte;
-constexpr Entry<mainloop::kHeroApplyStagedPairAt, Cdecl, void()> kLookupApplyStagedPair;
-constexpr Entry<mainloop::kHeroRevertStagedPairAt, Cdecl, void()> kLookupRevertStagedPair;
-constexpr Entry<mainloop::kStatTableGetValueAt, ThisCdecl,
+constexpr Entry<state::kHeroGetSubRecordByteAt, Cdecl, uint8_t(int32_t hero, int32_t sub)> kLookupSubRecordByte;
+constexpr Entry<state::kHeroApplyStagedPairAt, Cdecl, void()> kLookupApplyStagedPair;
+constexpr Entry<state::kHeroRevertStagedPairAt, Cdecl, void()> kLookupRevertStagedPair;
+constexpr Entry<state::kStatTableGetValueAt, ThisCdecl,
                 float(uint32_t ref, uint8_t multiply, uint8_t hero, uint32_t table, uint32_t column, uint32_t row)>
     kLookupStatValue;
-constexpr Entry<mainloop::kHeroPowerStatValueAt, Cdecl, float(int32_t hero, int32_t sub, int32_t level)>
+constexpr Entry<state::kHeroPowerStatValueAt, Cdecl, float(int32_t hero, int32_t sub, int32_t level)>
     kLookupPowerStatValue;
-constexpr Entry<mainloop::kHeroTrackValueKindAt, Cdecl, float(int32_t hero, uint32_t column, int32_t sub, int32_t level)>
+constexpr Entry<state::kHeroTrackValueKindAt, Cdecl, float(int32_t hero, uint32_t column, int32_t sub, int32_t level)>
     kLookupTrackValueKind;
-constexpr Entry<mainloop::kHeroTrackValueAAt, Cdecl, float(int32_t hero, int32_t sub, int32_t level)> kLookupTrackValueA;
-constexpr Entry<mainloop::kHeroTrackValueBAt, Cdecl, float(int32_t hero, int32_t sub, int32_t level)> kLookupTrackValueB;
-constexpr Entry<mainloop::kHeroTrackValueFloorAt, Cdecl,
+constexpr Entry<state::kHeroTrackValueAAt, Cdecl, float(int32_t hero, int32_t sub, int32_t level)> kLookupTrackValueA;
+constexpr Entry<state::kHeroTrackValueBAt, Cdecl, float(int32_t hero, int32_t sub, int32_t level)> kLookupTrackValueB;
+constexpr Entry<state::kHeroTrackValueFloorAt, Cdecl,
                 float(int32_t hero, uint32_t table, uint32_t column, int32_t sub, int32_t level)>
     kLookupTrackValueFloor;
-constexpr Entry<mainloop::kHeroTrackValueSlotAt, Cdecl,
+constexpr Entry<state::kHeroTrackValueSlotAt, Cdecl,
                 float(int32_t hero, uint32_t ignored, uint32_t column, int32_t sub, int32_t level)>
     kLookupTrackValueSlot;
 
@@ -99,7 +99,7 @@ int32_t PlayerArgument(X86Context& c, uint32_t record) {
 uint32_t PlayerFigure(X86Context& c, uint32_t record, uint32_t field) {
   const int32_t player = PlayerArgument(c, record);
   if (player < 0) return 0;
-  const float value = memory::LoadF32(mainloop::kPlayerSlotBase + mainloop::kPlayerSlotSize * uint32_t(player) + field);
+  const float value = memory::LoadF32(state::kPlayerSlotBase + state::kPlayerSlotSize * uint32_t(player) + field);
   return PrintInteger(c, kTagIntegerFormat, fpu::Truncate(value));
 }
 
@@ -209,7 +209,7 @@ uint32_t StatTag(X86Context& c, uint32_t record) {
   const std::string key = keyName ? memory::ReadGuestCString(keyName, 64) : std::string();
   const int32_t hero = KeyDigits(key, 3, key.size() > 7 ? 2 : 1);
   const int32_t slot = KeyDigits(key, hero > 9 ? 5 : 4, 1) - 1;
-  const int32_t player = hero != int32_t(memory::Load32(mainloop::kPlayerSlotBase)) ? 1 : 0;
+  const int32_t player = hero != int32_t(memory::Load32(state::kPlayerSlotBase)) ? 1 : 0;
   const int32_t equipped = kLookupCountEquippedPowers(c, player);
   int32_t level = kLookupSubRecordByte(c, hero, slot);
   if (levelMode == 1) level += 1;
@@ -218,7 +218,7 @@ uint32_t StatTag(X86Context& c, uint32_t record) {
   auto columnIs = [&](uint32_t name) { return libs::kStricmp(c, column, name) == 0; };
   double value;
   if (slot < equipped) {
-    value = kLookupStatValue(c, 0, 0, uint8_t(hero), statKey, column, mainloop::UpgradeLevelKey(uint32_t(level)));
+    value = kLookupStatValue(c, 0, 0, uint8_t(hero), statKey, column, state::UpgradeLevelKey(uint32_t(level)));
     for (uint32_t i = 0; i < 3; ++i) {
       if (!columnIs(kStatScaledColumns + 16 * i)) continue;
       const uint32_t db = kLookupTextDatabase(c);
@@ -229,8 +229,8 @@ uint32_t StatTag(X86Context& c, uint32_t record) {
       if (guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(c, LookupSlot(db, kDbHasValue), db, t,
                                                                                    k, r)) {
         const double scale = kLookupGetFloatByKeys(c, kStatLevelScaleTable, statKey, column);
-        const int32_t heroLevel = memory::Ref<mainloop::HeroRecord>(mainloop::HeroTableRecords +
-                                                                   sizeof(mainloop::HeroRecord) * uint32_t(hero))
+        const int32_t heroLevel = memory::Ref<state::HeroRecord>(state::HeroTableRecords +
+                                                                   sizeof(state::HeroRecord) * uint32_t(hero))
                                       .level;
         const double factor = fpu::Round(fpu::Round(double(heroLevel - 1) * scale) + kStatLevelBase());
         value = fpu::Round(value * factor);
@@ -379,7 +379,7 @@ uint32_t KeyedLookupExpandTag(X86Context& c, uint32_t self, uint32_t record) {
   switch (tag) {
     case kTagScriptValue: return ScriptValueTag(c, record);
     case kTagButton: return ButtonTag(c, record);
-    case kTagHealth: return PlayerFigure(c, record, mainloop::kPlayerSlotHealth);
+    case kTagHealth: return PlayerFigure(c, record, state::kPlayerSlotHealth);
     case kTagText: return NestedTextTag(c, self, record);
     case kTagFrontEndD: return PrintInteger(c, kTagIntegerFormat, int32_t(memory::Load32(FrontEndValueWords + 12)));
     case kTagFrontEndBC: {
@@ -388,7 +388,7 @@ uint32_t KeyedLookupExpandTag(X86Context& c, uint32_t self, uint32_t record) {
     }
     case kTagStat: return StatTag(c, record);
     case kTagFrontEndA: return PrintInteger(c, kTagIntegerFormat, int32_t(memory::Load32(FrontEndValueWords)) + 1);
-    case kTagEnergy: return PlayerFigure(c, record, mainloop::kPlayerSlotEnergy);
+    case kTagEnergy: return PlayerFigure(c, record, state::kPlayerSlotEnergy);
     case kTagParam: {
       guest::StackFrame frame(c);
       const uint32_t index = frame.Alloc(4);
@@ -421,7 +421,7 @@ GUEST_ROUTINE(kFindTextByKeysAt, FindTextByKeys, guest::Cdecl);
 uint32_t KeyedLookupLookUpText(X86Context& c, uint32_t self, uint32_t key, uint32_t out, int32_t maximum,
                                uint32_t table) {
   const uint32_t db = kLookupTextDatabase(c);
-  const int32_t language = mainloop::LanguageIndex;
+  const int32_t language = state::LanguageIndex;
   const uint32_t languageName =
       guest::CallAt<Thiscall, uint32_t(uint32_t, int32_t)>(c, LookupSlot(db, kDbGetLanguageName), db, language);
   const uint32_t notFound = self + offsetof(KeyedLookupSingleton, notFound);

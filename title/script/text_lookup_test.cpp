@@ -5,14 +5,14 @@
 
 #include "host/testing/guest_test.h"
 #include "title/libs/entries.h"
-#include "title/main/game_state.h"
-#include "title/main/hero_table.h"
-#include "title/main/session.h"
 #include "title/script/keyed_lookup.h"
 #include "title/script/script_inspector.h"
 #include "title/script/table_files.h"
 #include "title/script/test_table_file.h"
 #include "title/script/test_text_fakes.h"
+#include "title/state/game_state.h"
+#include "title/state/hero_table.h"
+#include "title/state/session.h"
 
 namespace script {
 namespace {
@@ -89,7 +89,7 @@ TEST_F(TextLookupTest, TextsComeFromTheDefaultTablesOrTheNotFoundText) {
   EXPECT_EQ(LookUp("Missing"), u"NF:EN:Missing");
   // A language without a prefix of its own.
   memory::Ref<TextDatabase>(db).languageCode = 8;
-  mainloop::LanguageIndex = 8;
+  state::LanguageIndex = 8;
   EXPECT_EQ(LookUp("Missing"), u"NF:Missing");
   // No name for the language: no text at all.
   memory::Ref<TextDatabase>(db).languageCode = -1;
@@ -169,8 +169,8 @@ TEST_F(TextLookupTest, NumbersParseFromTagArguments) {
 }
 
 TEST_F(TextLookupTest, ButtonPlayerAndFrontEndTagsExpand) {
-  memory::StoreF32(mainloop::kPlayerSlotBase + 184 + 0x0C, 57.9f);
-  memory::StoreF32(mainloop::kPlayerSlotBase + 0x44, -3.5f);
+  memory::StoreF32(state::kPlayerSlotBase + 184 + 0x0C, 57.9f);
+  memory::StoreF32(state::kPlayerSlotBase + 0x44, -3.5f);
   memory::Store32(FrontEndValueWords, 4);
   memory::Store32(FrontEndValueWords + 4, 20);
   memory::Store32(FrontEndValueWords + 8, 30);
@@ -247,16 +247,16 @@ TEST_F(TextLookupTest, ParametersScriptValuesAndNestedTexts) {
 
 TEST_F(TextLookupTest, StatTagsReadTheHerosUpgradedStats) {
   // Key "pwr13x": hero 1, power slot 3 - 1 = 2.
-  memory::Store32(mainloop::kPlayerSlotBase, 1);
+  memory::Store32(state::kPlayerSlotBase, 1);
   Fake<Cdecl, int32_t(int32_t)>(0x7F139, [](int32_t player) { return player == 0 ? 4 : 0; });
-  Fake<Cdecl, uint8_t(int32_t, int32_t)>(mainloop::kHeroGetSubRecordByteAt, [](int32_t hero, int32_t sub) {
+  Fake<Cdecl, uint8_t(int32_t, int32_t)>(state::kHeroGetSubRecordByteAt, [](int32_t hero, int32_t sub) {
     EXPECT_EQ(hero, 1);
     EXPECT_EQ(sub, 2);
     return uint8_t(3);
   });
   std::vector<std::string> rows;
   Fake<ThisCdecl, float(uint32_t, uint8_t, uint8_t, uint32_t, uint32_t, uint32_t)>(
-      mainloop::kStatTableGetValueAt, [&rows](uint32_t, uint8_t multiply, uint8_t hero, uint32_t table, uint32_t column,
+      state::kStatTableGetValueAt, [&rows](uint32_t, uint8_t multiply, uint8_t hero, uint32_t table, uint32_t column,
                                               uint32_t row) {
         EXPECT_EQ(multiply, 0);
         EXPECT_EQ(hero, 1);
@@ -265,8 +265,8 @@ TEST_F(TextLookupTest, StatTagsReadTheHerosUpgradedStats) {
         rows.push_back(memory::ReadGuestCString(row, 32));
         return 12.4f;
       });
-  int* applied = CountCalls(mainloop::kHeroApplyStagedPairAt);
-  int* reverted = CountCalls(mainloop::kHeroRevertStagedPairAt);
+  int* applied = CountCalls(state::kHeroApplyStagedPairAt);
+  int* reverted = CountCalls(state::kHeroRevertStagedPairAt);
   LoadTexts("Powers", {{"pwr13x", u"$stat(Blast,0,Cost,0)|$stat(Blast,1,Cost,1)|$stat(Blast,2,Cost,2)"}});
   EXPECT_EQ(LookUp("pwr13x"), u"12|12.4|1240%");
   EXPECT_EQ(rows, (std::vector<std::string>{"lvl3", "lvl4", "lvl3"}));
@@ -275,11 +275,11 @@ TEST_F(TextLookupTest, StatTagsReadTheHerosUpgradedStats) {
 }
 
 TEST_F(TextLookupTest, ScaledStatsGrowWithTheHerosLevel) {
-  memory::Store32(mainloop::kPlayerSlotBase, 1);
+  memory::Store32(state::kPlayerSlotBase, 1);
   Fake<Cdecl, int32_t(int32_t)>(0x7F139, [](int32_t) { return 4; });
-  Fake<Cdecl, uint8_t(int32_t, int32_t)>(mainloop::kHeroGetSubRecordByteAt, [](int32_t, int32_t) { return uint8_t(0); });
+  Fake<Cdecl, uint8_t(int32_t, int32_t)>(state::kHeroGetSubRecordByteAt, [](int32_t, int32_t) { return uint8_t(0); });
   Fake<ThisCdecl, float(uint32_t, uint8_t, uint8_t, uint32_t, uint32_t, uint32_t)>(
-      mainloop::kStatTableGetValueAt,
+      state::kStatTableGetValueAt,
       [](uint32_t, uint8_t, uint8_t, uint32_t, uint32_t, uint32_t) { return 10.0f; });
   const std::string scaled = memory::ReadGuestCString(kStatScaledColumns, 16);
   const std::string scaleTable = memory::ReadGuestCString(kStatLevelScaleTable, 16);
@@ -293,7 +293,7 @@ TEST_F(TextLookupTest, ScaledStatsGrowWithTheHerosLevel) {
   testing_text::TableFileBuilder file("scales", 1);
   file.Table(scaleTable, {"p_Blast"}, {scaled}, {testing_text::Num(0.5f)});
   LoadBytes("scales", file.bytes);
-  memory::Ref<mainloop::HeroRecord>(mainloop::HeroTableRecords + 120).level = 5;
+  memory::Ref<state::HeroRecord>(state::HeroTableRecords + 120).level = 5;
   LoadTexts("Powers", {{"pwr11x", u"$stat(Blast,0," + std::u16string(scaled.begin(), scaled.end()) +
                                        u",0)|$stat(Blast,0,Cost,0)"}});
   // (5 - 1) x 0.5 + 1 = 3 times the value.

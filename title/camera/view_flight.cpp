@@ -1,0 +1,425 @@
+// Scripted camera moves: a flight to a named object and back, a turn around a point and a
+// move that closes in on an object. The Start routines save the camera and set up the move;
+// the return leg of the flight runs here too. Each move ends back in the following camera.
+
+#include <cmath>
+
+#include "host/runtime/fpu.h"
+#include "title/camera/view_state.h"
+#include "title/core/game_object.h"
+#include "title/core/model_drawing.h"
+#include "title/core/object_system.h"
+#include "title/math/angles.h"
+#include "title/math/constants.h"
+#include "title/math/noise.h"
+#include "title/physics/rigid_body.h"
+
+namespace camera {
+
+using math::Atan2Angle16;
+using math::CosAngle16;
+using math::HermiteInterpolate;
+using math::HermiteInterpolateVec3;
+using math::SinAngle16;
+using math::TurnTowardsAngle16;
+using math::Vec3f;
+using math::kSmallThreshold;
+using physics::kBoxInertiaFactor;
+
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+
+constexpr guest::Entry<0x17C2E, Thiscall, void(uint32_t self, float x, float y, float z, uint32_t direction)>
+    kFlightPlaceCamera;
+constexpr guest::Entry<0x179D8, Thiscall, void(uint32_t self)> kFlightSaveSnapshot;
+constexpr guest::Entry<0x19D65, Thiscall, void(uint32_t self)> kFlightRestoreSnapshot;
+constexpr guest::Entry<0x17A3D, Thiscall, void(uint32_t self, int32_t mode, uint32_t name)> kFlightSetMode;
+constexpr guest::Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kFlightNormalize;
+constexpr guest::Entry<0x59409, Cdecl, void(uint32_t name, uint32_t out, int32_t capacity)> kFlightFindObjectsByName;
+constexpr guest::Entry<0x7ED93, Cdecl, uint32_t(int32_t player)> kFlightGetPlayerPort;
+constexpr guest::Entry<0x5DE0B, Cdecl, uint32_t(int32_t port)> kFlightGetRumbleState;
+constexpr guest::Entry<0x5DE52, Cdecl, void()> kFlightStopAllRumble;
+constexpr guest::Entry<0x1FC2D, Cdecl, void(int32_t count, uint32_t overlay)> kFlightStartFrameCountdown;
+constexpr guest::Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kFlightDirectionFromAngle16;
+constexpr guest::Entry<0x13FCF9, Cdecl, int32_t()> kFlightGetDisplayWidth;
+constexpr guest::Entry<0x13FD02, Cdecl, int32_t()> kFlightGetDisplayHeight;
+constexpr guest::Entry<0x68C68, Cdecl, int32_t(int32_t value)> kFlightScreenYFromUnitArg;
+// The image's screen-pass routine is a jump into the platform layer's SetupScreenPass; call
+// that directly.
+constexpr guest::Entry<0x72FF1, Cdecl,
+                       void(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t mode, uint32_t colour)>
+    kFlightSetupScreenPass;
+constexpr uint32_t kFlightSlotCollisionHeight = 7;
+constexpr guest::Entry<0x18E04, Thiscall, uint32_t(uint32_t self, uint32_t out)> kFlightComputeFocus;
+constexpr guest::Entry<0x112FF, Cdecl, double(uint32_t v)> kFlightVec3Normalize;
+constexpr guest::Entry<0x16B25, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kFlightCross;
+constexpr guest::Entry<0x37531, Cdecl, double(uint32_t a, uint32_t b, uint32_t c)> kFlightDotOfDifference;
+
+// The players whose heroes exist (four player numbers) and their count, kept by the session.
+constexpr uint32_t kFlightPlayerList = 0x2C2F84;
+constexpr uint32_t kFlightPlayerCount = 0x2C2F94;
+constexpr int32_t kFlightPlayerListSize = 4;
+
+double FlightRound(double v) { return fpu::Round(v); }
+ViewState& FView(uint32_t v) { return memory::Ref<ViewState>(v); }
+
+// Frames a move of `duration` seconds takes, as its step per update.
+float FlightStepFor(float duration) {
+  const int32_t n = fpu::Truncate(FlightRound(double(duration) * double(core::kPushScale())));
+  return float(FlightRound(1.0 / double(n)));
+}
+
+// A skip button held by any listed player; each such player's rumble is stopped.
+bool FlightSkipRequested(X86Context& c) {
+  int32_t count = memory::Load32(kFlightPlayerCount);
+  if (count > kFlightPlayerListSize) count = kFlightPlayerListSize;
+  bool skip = false;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t player = int32_t(memory::Load32(kFlightPlayerList + 4 * i));
+    const uint32_t pad = kFlightGetRumbleState(c, int32_t(kFlightGetPlayerPort(c, player)));
+    if (memory::Load8(pad + 13) & 0x10) {
+      kFlightStopAllRumble(c);
+      skip = true;
+    }
+  }
+  return skip;
+}
+
+// Scripted moves end in the following camera after putting the camera back.
+void FlightBackToFollow(X86Context& c, uint32_t self) {
+  kFlightRestoreSnapshot(c, self);
+  kFlightStartFrameCountdown(c, 10, 0);
+  kFlightSetMode(c, self, 1, 0);
+}
+
+bool FlightNear(const Vec3f& a, const Vec3f& b) {
+  return std::fabs(FlightRound(double(a.x) - b.x)) < 1.0 && std::fabs(FlightRound(double(a.y) - b.y)) < 1.0 &&
+         std::fabs(FlightRound(double(a.z) - b.z)) < 1.0;
+}
+
+void FlightPlaceAtEye(X86Context& c, uint32_t self) {
+  const Vec3f eye = memory::Ref<Vec3f>(core::kCameraPosition);
+  kFlightPlaceCamera(c, self, eye.x, eye.y, eye.z, 0);
+}
+
+// Advances the ramp of a turn or track towards 1.0 and returns its eased value.
+float FlightRamp(ViewState& v) {
+  double r = FlightRound(double(v.ramp) + double(core::kMoveDisplacementScale()));
+  if (r > 1.0) r = 1.0;
+  v.ramp = float(r);
+  return float(HermiteInterpolate(v.ramp, 0.0f, 1.0f, 0.0f, 0.0f));
+}
+
+}  // namespace
+
+// The scripted moves' bars over the top and bottom of a low display.
+void DrawLetterboxBars(X86Context& c) {
+  if (kFlightGetDisplayHeight(c) > 719) return;
+  const int32_t w = kFlightGetDisplayWidth(c), h = kFlightGetDisplayHeight(c);
+  const int32_t y = kFlightScreenYFromUnitArg(c, 80);
+  kFlightSetupScreenPass(c, 0, 0, w, y, 7, 0x80000000u);
+  kFlightSetupScreenPass(c, 0, h - y, w, h, 7, 0x80000000u);
+}
+
+void UpdateFlightOutbound(X86Context& c, uint32_t self) {
+  ViewState& v = FView(self);
+  double t = FlightRound(double(v.moveT) + v.moveStep);
+  if (t > 1.0) t = 1.0;
+  v.moveT = float(t);
+  HermiteInterpolateVec3(float(t), self + offsetof(ViewState, flightStart), self + offsetof(ViewState, flightEnd),
+                         self + offsetof(ViewState, startTangent), self + offsetof(ViewState, endTangent),
+                         core::kCameraPosition);
+  const float s = float(HermiteInterpolate(float(t), 0.0f, 1.0f, 0.0f, 0.0f));
+  ViewState& w = FView(self);
+  w.yaw = int16_t(TurnTowardsAngle16(w.startYaw, w.targetYaw, s, -1.0f, -1.0f));
+  w.pitch = int16_t(TurnTowardsAngle16(w.startPitch, w.targetPitch, s, -1.0f, -1.0f));
+  FlightPlaceAtEye(c, self);
+  DrawLetterboxBars(c);
+  if (FView(self).flightFlags[0] && FlightSkipRequested(c)) {
+    FView(self).skipWord = 0xFFFF;
+    FlightBackToFollow(c, self);
+    return;
+  }
+  if (!FlightNear(memory::Ref<Vec3f>(core::kCameraPosition), FView(self).flightEnd)) return;
+  ViewState& x = FView(self);
+  x.skipWord = 1;
+  x.ramp = float(FlightRound(double(x.ramp) + double(core::kMoveDisplacementScale())));
+  if (!(x.ramp > x.holdTime)) return;
+  if (x.flightFlags[2]) {
+    x.moveT = 0;
+    x.skipWord = 0;
+    x.flightFlags[1] = 1;
+    return;
+  }
+  FlightBackToFollow(c, self);
+}
+
+void UpdateTurnAround(X86Context& c, uint32_t self) {
+  ViewState& v = FView(self);
+  v.moveT = float(FlightRound(double(v.moveT) + v.moveStep));
+  if (v.moveT > 1.0f) {
+    FlightBackToFollow(c, self);
+    return;
+  }
+  const float s = FlightRamp(v);
+  v.pitch = int16_t(TurnTowardsAngle16(v.startPitch, v.targetPitch, s, -1.0f, -1.0f));
+  const double r = v.radius, cs = CosAngle16(v.orbitHeading), sn = SinAngle16(v.orbitHeading);
+  const Vec3f o = {float(FlightRound(v.centre.x + FlightRound(cs * r))), float(FlightRound(v.centre.y + FlightRound(sn * r))),
+                   float(FlightRound(v.centre.z + FlightRound(FlightRound(r * double(kSmallThreshold())) + r)))};
+  v.orbitHeading = int16_t(v.orbitHeading + v.orbitStep);
+  guest::StackFrame frame(c);
+  const uint32_t d = frame.Alloc(12);
+  memory::Ref<Vec3f>(d) = {float(FlightRound(double(v.centre.x) - o.x)), float(FlightRound(double(v.centre.y) - o.y)),
+                           float(FlightRound(double(v.centre.z) - o.z))};
+  kFlightNormalize(c, d, d);
+  const Vec3f dir = memory::Ref<Vec3f>(d);
+  ViewState& w = FView(self);
+  w.yaw = int16_t(Atan2Angle16(dir.x, dir.y));
+  // The preset is restored from saves too; keep its index inside the three presets.
+  const int32_t preset = w.preset < 0 ? 0 : w.preset > 2 ? 2 : w.preset;
+  const double p = w.presetDistance[preset];
+  const double dist = FlightRound(p + FlightRound(FlightRound(double(w.radius) - p) * w.ramp));
+  memory::Ref<Vec3f>(core::kCameraPosition) = {float(FlightRound(w.centre.x - FlightRound(dir.x * dist))),
+                                               float(FlightRound(w.centre.y - FlightRound(dir.y * dist))),
+                                               float(FlightRound(w.centre.z - FlightRound(dir.z * dist)))};
+  FlightPlaceAtEye(c, self);
+  DrawLetterboxBars(c);
+}
+
+void UpdateTrackObject(X86Context& c, uint32_t self) {
+  ViewState& v = FView(self);
+  v.moveT = float(FlightRound(double(v.moveT) + v.moveStep));
+  if (v.moveT > 1.0f || v.trackedObject == 0) {
+    FlightBackToFollow(c, self);
+    return;
+  }
+  const float s = FlightRamp(v);
+  v.pitch = int16_t(TurnTowardsAngle16(v.startPitch, v.targetPitch, s, -1.0f, -1.0f));
+  const uint32_t object = v.trackedObject;
+  const uint32_t at = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(object, 1), object);
+  Vec3f target = memory::Ref<Vec3f>(at);
+  const double collision = guest::CallAt<Thiscall, double(uint32_t)>(
+      c, core::VirtualSlot(object, kFlightSlotCollisionHeight), object);
+  const double lift = FlightRound(double(FView(self).orbitStep) + FlightRound(0.5 * collision));
+  target.z = float(FlightRound(target.z + lift));
+  guest::StackFrame frame(c);
+  const uint32_t d = frame.Alloc(12);
+  kFlightDirectionFromAngle16(c, object, d);
+  const Vec3f dir = memory::Ref<Vec3f>(d);
+  const double distance = FView(self).radius;
+  target = {float(FlightRound(target.x + FlightRound(dir.x * distance))),
+            float(FlightRound(target.y + FlightRound(dir.y * distance))),
+            float(FlightRound(target.z + FlightRound(dir.z * distance)))};
+  const int16_t h = int16_t(Atan2Angle16(dir.y, dir.x));
+  ViewState& w = FView(self);
+  const double turn = FlightRound(double(int32_t(h) - int32_t(w.orbitHeading) + 0x3FFF) * w.ramp);
+  w.yaw = int16_t(fpu::Truncate(FlightRound(double(w.orbitHeading) + turn)));
+  memory::Ref<Vec3f>(core::kCameraPosition) = {
+      float(FlightRound(w.centre.x + FlightRound(FlightRound(double(target.x) - w.centre.x) * w.ramp))),
+      float(FlightRound(w.centre.y + FlightRound(FlightRound(double(target.y) - w.centre.y) * w.ramp))),
+      float(FlightRound(w.centre.z + FlightRound(FlightRound(double(target.z) - w.centre.z) * w.ramp)))};
+  FlightPlaceAtEye(c, self);
+  DrawLetterboxBars(c);
+}
+
+namespace {
+
+// The focus countdown of the camera-point modes: false when there is nothing to look at.
+bool PointFocusReady(X86Context& c, uint32_t self) {
+  ViewState& v = FView(self);
+  if (v.snapCountdown == 0) return kFlightComputeFocus(c, self, self + uint32_t(offsetof(ViewState, focus))) != 0;
+  if (int8_t(v.snapCountdown) > 0) --v.snapCountdown;
+  return true;
+}
+
+// The selected point; the index comes from scripts, so it stays inside the pool.
+uint32_t SelectedPointAddress(uint32_t self) {
+  uint32_t i = FView(self).selectedPoint;
+  if (i >= uint32_t(kCameraPointCount)) i = 0;
+  return self + uint32_t(offsetof(ViewState, points)) + i * uint32_t(sizeof(CameraPoint));
+}
+
+}  // namespace
+
+void UpdateAtCameraPoint(X86Context& c, uint32_t self) {
+  if (!PointFocusReady(c, self)) return;
+  const Vec3f p = memory::Ref<CameraPoint>(SelectedPointAddress(self)).position, f = FView(self).focus;
+  guest::StackFrame frame(c);
+  const uint32_t d = frame.Alloc(12);
+  memory::Ref<Vec3f>(d) = {float(FlightRound(double(f.x) - p.x)), float(FlightRound(double(f.y) - p.y)),
+                           float(FlightRound(double(f.z) - p.z))};
+  kFlightVec3Normalize(c, d);
+  const Vec3f dir = memory::Ref<Vec3f>(d);
+  FView(self).yaw = int16_t(Atan2Angle16(dir.x, dir.y));
+  memory::Ref<Vec3f>(core::kCameraPosition) = p;
+  kFlightPlaceCamera(c, self, p.x, p.y, p.z, d);
+}
+
+void UpdateAtCameraPointAxes(X86Context& c, uint32_t self) {
+  if (!PointFocusReady(c, self)) return;
+  const uint32_t point = SelectedPointAddress(self);
+  const CameraPoint cp = memory::Ref<CameraPoint>(point);
+  guest::StackFrame frame(c);
+  const uint32_t axes = frame.Alloc(36), d = frame.Alloc(12);
+  const uint32_t side = axes, ahead = axes + 12, up = axes + 24;
+  memory::Ref<Vec3f>(ahead) = {float(CosAngle16(cp.angle)), float(SinAngle16(cp.angle)), 0.0f};
+  kFlightVec3Normalize(c, ahead);
+  memory::Ref<Vec3f>(up) = {0.0f, 0.0f, 1.0f};
+  kFlightCross(c, side, ahead, up);
+  kFlightVec3Normalize(c, side);
+  const uint32_t focus = self + uint32_t(offsetof(ViewState, focus));
+  Vec3f q = cp.position;
+  for (int i = 0; i < 3; ++i) {
+    if (!(cp.axisBits & (1u << i))) continue;
+    const uint32_t axis = axes + 12 * uint32_t(i);
+    const double k = FlightRound(kFlightDotOfDifference(c, point, axis, focus) -
+                                 FlightRound(double(cp.axisValue[i]) * double(kBoxInertiaFactor())));
+    const Vec3f a = memory::Ref<Vec3f>(axis);
+    q = {float(FlightRound(q.x + FlightRound(a.x * k))), float(FlightRound(q.y + FlightRound(a.y * k))),
+         float(FlightRound(q.z + FlightRound(a.z * k)))};
+  }
+  const Vec3f f = FView(self).focus;
+  memory::Ref<Vec3f>(d) = {float(FlightRound(double(f.x) - q.x)), float(FlightRound(double(f.y) - q.y)),
+                           float(FlightRound(double(f.z) - q.z))};
+  const double length = kFlightVec3Normalize(c, d);
+  const Vec3f dir = memory::Ref<Vec3f>(d);
+  ViewState& v = FView(self);
+  v.yaw = int16_t(Atan2Angle16(dir.x, dir.y));
+  const double x = FlightRound(FlightRound(double(q.z) - f.z) / length);
+  const double a = std::acos(x);
+  const double cc = kPointPitchScale();
+  double pitch = FlightRound(cc - FlightRound(FlightRound(double(kPointPitchFactor()) *
+                                                          FlightRound(double(kPointPitchAngleFactor()) * a)) *
+                                              cc));
+  if (pitch < cp.lowestPitch) pitch = cp.lowestPitch;
+  if (pitch > cp.highestPitch) pitch = cp.highestPitch;
+  v.pitch = int16_t(fpu::Truncate(pitch));
+  const Vec3f e = memory::Ref<Vec3f>(core::kCameraPosition);
+  const double ease = kFollowEase();
+  const Vec3f eye = {float(FlightRound(e.x + FlightRound(FlightRound(double(q.x) - e.x) * ease))),
+                     float(FlightRound(e.y + FlightRound(FlightRound(double(q.y) - e.y) * ease))),
+                     float(FlightRound(e.z + FlightRound(FlightRound(double(q.z) - e.z) * ease)))};
+  memory::Ref<Vec3f>(core::kCameraPosition) = eye;
+  kFlightPlaceCamera(c, self, eye.x, eye.y, eye.z, 0);
+}
+
+void ViewStateStartFlyToObject(X86Context& c, uint32_t self, uint32_t name, float speed, float hold, float height,
+                               uint32_t returnFlag, uint32_t skipFlag) {
+  guest::StackFrame frame(c);
+  const uint32_t list = frame.Alloc(8);
+  memory::Store32(list, 0);
+  memory::Store32(list + 4, 0);
+  kFlightFindObjectsByName(c, name, list, 2);
+  const uint32_t object = memory::Load32(list);
+  if (object == 0) return;
+  kFlightSaveSnapshot(c, self);
+  ViewState& v = FView(self);
+  v.startYaw = v.yaw;
+  const uint16_t heading =
+      guest::CallAt<Thiscall, uint16_t(uint32_t)>(c, core::VirtualSlot(object, core::kSlotHeading), object);
+  v.targetYaw = int16_t(heading - 0x4000);
+  v.holdTime = hold;
+  v.startTangent = {0.0f, -1.0f, 0.0f};
+  v.endTangent = {0.0f, 1.0f, 0.0f};
+  v.startPitch = v.pitch;
+  v.targetPitch = v.presetPitch[0];
+  v.flightFlags[0] = uint8_t(skipFlag);
+  v.flightStart = memory::Ref<Vec3f>(core::kCameraPosition);
+  const uint32_t at = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(object, 1), object);
+  const Vec3f p = memory::Ref<Vec3f>(at);
+  FView(self).flightEnd = {p.x, p.y, float(FlightRound(double(p.z) + height))};
+  ViewState& w = FView(self);
+  w.skipWord = 0;
+  w.moveT = 0;
+  w.moveStep = float(FlightRound(double(speed) * double(core::kMoveDisplacementScale())));
+  w.ramp = 0;
+  w.flightFlags[1] = 0;
+  w.flightFlags[2] = uint8_t(returnFlag);
+  w.mode = 4;
+}
+GUEST_ROUTINE(0x1983E, ViewStateStartFlyToObject, Thiscall);
+
+void ViewStateStartTurnAround(X86Context& c, uint32_t self, uint32_t centre, float duration, float radius,
+                              int32_t yawStep) {
+  kFlightSaveSnapshot(c, self);
+  guest::StackFrame frame(c);
+  const uint32_t d = frame.Alloc(12);
+  const Vec3f at = memory::Ref<Vec3f>(centre);
+  FView(self).centre = at;
+  const Vec3f eye = memory::Ref<Vec3f>(core::kCameraPosition);
+  memory::Ref<Vec3f>(d) = {float(FlightRound(double(at.x) - eye.x)), float(FlightRound(double(at.y) - eye.y)),
+                           float(FlightRound(double(at.z) - eye.z))};
+  kFlightNormalize(c, d, d);
+  const Vec3f dir = memory::Ref<Vec3f>(d);
+  ViewState& v = FView(self);
+  v.orbitHeading = int16_t(Atan2Angle16(dir.x, dir.y) + 0x4000);
+  v.moveStep = FlightStepFor(duration);
+  v.startPitch = v.pitch;
+  v.skipWord = 0;
+  v.flightFlags[1] = 0;
+  v.flightFlags[2] = 0;
+  v.moveT = 0;
+  v.ramp = 0;
+  v.targetPitch = 8191;
+  v.radius = radius;
+  v.orbitStep = yawStep;
+  v.mode = 5;
+}
+GUEST_ROUTINE(0x19991, ViewStateStartTurnAround, Thiscall);
+
+void ViewStateStartTrackObject(X86Context& c, uint32_t self, uint32_t object, float distance, int32_t height,
+                               float duration, uint32_t targetPitch, uint32_t restoreYaw) {
+  if (object == 0) return;
+  kFlightSaveSnapshot(c, self);
+  ViewState& v = FView(self);
+  v.snapshotYaw = int16_t(restoreYaw);
+  v.trackedObject = object;
+  v.centre = memory::Ref<Vec3f>(core::kCameraPosition);
+  v.skipWord = 0;
+  v.orbitStep = height;
+  v.orbitHeading = v.yaw;
+  const float step = FlightStepFor(duration);
+  v.startPitch = v.pitch;
+  v.targetPitch = int16_t(targetPitch);
+  v.radius = distance;
+  v.moveT = 0;
+  v.moveStep = step;
+  v.ramp = 0;
+  v.flightFlags[1] = 0;
+  v.flightFlags[2] = 0;
+  v.mode = 6;
+}
+GUEST_ROUTINE(0x19A9B, ViewStateStartTrackObject, Thiscall);
+
+void ViewStateUpdateFlight(X86Context& c, uint32_t self) {
+  ViewState& v = FView(self);
+  double t = FlightRound(double(v.moveT) + v.moveStep);
+  if (t > 1.0) t = 1.0;
+  v.moveT = float(t);
+  HermiteInterpolateVec3(float(t), self + offsetof(ViewState, flightEnd), self + offsetof(ViewState, flightStart),
+                         self + offsetof(ViewState, endTangent), self + offsetof(ViewState, startTangent),
+                         core::kCameraPosition);
+  const float s = float(HermiteInterpolate(float(t), 0.0f, 1.0f, 0.0f, 0.0f));
+  ViewState& w = FView(self);
+  w.yaw = int16_t(TurnTowardsAngle16(w.targetYaw, w.startYaw, s, -1.0f, -1.0f));
+  w.pitch = int16_t(TurnTowardsAngle16(w.targetPitch, w.startPitch, s, -1.0f, -1.0f));
+  FlightPlaceAtEye(c, self);
+  DrawLetterboxBars(c);
+  FView(self).skipWord = 0;
+  if (FView(self).flightFlags[0] && FlightSkipRequested(c)) {
+    FView(self).skipWord = 0xFFFF;
+    kFlightRestoreSnapshot(c, self);
+    kFlightSetMode(c, self, 1, 0);
+    return;
+  }
+  if (FlightNear(memory::Ref<Vec3f>(core::kCameraPosition), FView(self).flightStart)) {
+    kFlightRestoreSnapshot(c, self);
+    kFlightSetMode(c, self, 1, 0);
+    FView(self).skipWord = 1;
+  }
+}
+GUEST_ROUTINE(0x1A8D8, ViewStateUpdateFlight, Thiscall);
+
+}  // namespace camera

@@ -1,0 +1,307 @@
+#include <vector>
+
+#include "title/animation/animation.h"
+#include "title/camera/view_state.h"
+#include "title/core/lighting.h"
+#include "title/core/model_drawing.h"
+#include "title/core/models.h"
+#include "title/core/progress.h"
+#include "title/math/constants.h"
+#include "title/math/contacts.h"
+#include "title/math/test_math.h"
+
+namespace camera {
+
+using animation::kLevelExponentScale;
+using math::Vec3f;
+using math::kContactEps;
+using math::kSmallThreshold;
+
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+
+constexpr uint32_t kUpdateYawAt = 0x18A71;
+
+class ViewFollowTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    testing_math::PlantMathConstants(*this);
+    PlantF32(kSmallThreshold.kAddress, 0.0f);
+    PlantF32(0x1B4790, 0.2f);  // stick threshold
+    PlantF32(kFollowTurnExponent.kAddress, 1.0f);
+    PlantF32(kFollowTurnSpeed.kAddress, 1000.0f);
+    PlantF32(kLevelExponentScale.kAddress, 0.5f);
+    PlantF32(kFollowSpreadLimit.kAddress, 0.5f);
+    PlantF32(core::kModelDrawScaleFactor.kAddress, 0.0f);
+    memory::StoreF32(0x2C2FAC, 1.0f);
+    view = Alloc(sizeof(ViewState));
+    V().preset = 1;
+    V().port = 1;
+    pad = Alloc(56);
+    Fake<Cdecl, uint32_t(int32_t)>(0x5DE0B, [this](int32_t) { return pad; });
+    Fake<Cdecl, uint32_t(int32_t, int32_t)>(0x4AA7C, [](int32_t port, int32_t) { return uint32_t(0x7700 + port); });
+    SessionPlayerCount = 1;
+  }
+  void TearDown() override {
+    SessionPlayerCount = 0;
+    memory::Store32(0x2C2EEC, 0);
+    GuestTest::TearDown();
+  }
+  ViewState& V() { return memory::Ref<ViewState>(view); }
+  void UpdateYaw() { Call<Thiscall, void(uint32_t)>(kUpdateYawAt, view); }
+  uint32_t view = 0, pad = 0;
+};
+
+TEST_F(ViewFollowTest, YawSpeedIsLimitedAndDecaysToZeroBelowTwenty) {
+  V().yawSpeed = 300;
+  V().yaw = 100;
+  UpdateYaw();
+  EXPECT_EQ(V().yawSpeed, 274);
+  EXPECT_EQ(V().yaw, 374);
+  PlantF32(core::kModelDrawScaleFactor.kAddress, 0.5f);
+  std::vector<int32_t> speeds;
+  for (int i = 0; i < 4; ++i) {
+    UpdateYaw();
+    speeds.push_back(V().yawSpeed);
+  }
+  EXPECT_EQ(speeds, (std::vector<int32_t>{137, 69, 35, 0}));  // 35 - 17 = 18 is below 20
+}
+
+TEST_F(ViewFollowTest, TheRightStickTurnsTheCamera) {
+  struct Case {
+    float stick;
+    uint32_t invert;
+    int32_t speed;
+  };
+  // n = 1000 x setting 1.0 x |x|^1, signed; speed = 0 + (n - 0) x 0.5, at most 274.
+  for (const Case& k : {Case{0.8f, 0, 274}, {-0.4f, 0, -200}, {-0.4f, 1, 200}, {0.1f, 0, 0}}) {
+    V().yawSpeed = 0;
+    V().yaw = 0;
+    memory::Store32(0x2C2EEC, k.invert);
+    memory::StoreF32(pad + 32, k.stick);
+    UpdateYaw();
+    EXPECT_EQ(V().yawSpeed, k.speed) << k.stick;
+    EXPECT_EQ(V().yaw, k.speed);
+  }
+}
+
+TEST_F(ViewFollowTest, ARefusedTurnShowsTheHintAndABlendFreezesTheYaw) {
+  SessionPlayerCount = 3;
+  V().yawSpeed = 40;
+  memory::StoreF32(pad + 32, 0.8f);
+  UpdateYaw();
+  EXPECT_EQ(V().yawSpeed, 40);
+  EXPECT_EQ(memory::Load32(0x2C4480 + 32), 120u);
+  EXPECT_EQ(memory::Load32(0x2C4440 + 32), 0x7701u);
+
+  V().blendRate = 0.25f;
+  V().yaw = 7;
+  UpdateYaw();
+  EXPECT_EQ(V().yaw, 7);
+}
+
+TEST_F(ViewFollowTest, RecentringSpeedsUpUntilCloseThenEases) {
+  PlantF32(kFollowRecentreEase.kAddress, 0.5f);
+  V().turnDirection = 1;
+  V().yawTarget = 0x2000;
+  UpdateYaw();
+  EXPECT_EQ(V().yawSpeed, 24);
+  V().yaw = 0x2000 - 500;
+  V().yawSpeed = 99;
+  UpdateYaw();
+  EXPECT_EQ(V().yawSpeed, 50);  // 49.5 rounded half away from zero
+  EXPECT_EQ(V().turnDirection, 1);
+  UpdateYaw();
+  EXPECT_EQ(V().yawSpeed, 25);
+  EXPECT_EQ(V().turnDirection, 0);
+}
+
+TEST_F(ViewFollowTest, OneLookPointStepIsLimited) {
+  PlantF32(kFollowStepMin.kAddress, -2.0f);
+  PlantF32(kFollowStepMax.kAddress, 3.0f);
+  const uint32_t s = Alloc(12);
+  memory::Ref<Vec3f>(s) = {-5.0f, 5.0f, 4.0f};
+  Call<guest::Stdcall, void(uint32_t)>(0x178E9, s);
+  EXPECT_FLOAT_EQ(memory::Ref<Vec3f>(s).x, -2.0f);
+  EXPECT_FLOAT_EQ(memory::Ref<Vec3f>(s).y, 3.0f);
+  EXPECT_FLOAT_EQ(memory::Ref<Vec3f>(s).z, 1.0f);
+  memory::Store32(0x2AE0D8, 1);
+  memory::Ref<Vec3f>(s) = {-5.0f, 5.0f, 4.0f};
+  Call<guest::Stdcall, void(uint32_t)>(0x178E9, s);
+  EXPECT_FLOAT_EQ(memory::Ref<Vec3f>(s).x, -5.0f);
+  memory::Store32(0x2AE0D8, 0);
+}
+
+TEST_F(ViewFollowTest, AZoomStepNeedsTheStickReleasedAndStopsAtTheOuterPresets) {
+  PlantF32(kFollowStickDeadZone.kAddress, 0.3f);
+  PlantF32(kFollowZoomOutStick.kAddress, -0.3f);
+  PlantF32(kViewPresetBlendRate.kAddress, 0.25f);
+  PlantF32(kSmallThreshold.kAddress, 0.0f);
+  V().playerControl = 1;
+  V().zoomReleased = 1;
+  V().blend = 1.0f;
+  struct Step {
+    float stick;
+    int32_t preset;
+    int32_t released;
+    uint32_t hint;
+  };
+  // Up from the middle steps out; holding does not step again; after a release, up at the
+  // far preset shows the hint instead.
+  for (const Step& k : {Step{0.9f, 2, 0, 0}, {0.9f, 2, 0, 0}, {0.0f, 2, 1, 0}, {0.9f, 2, 0, 120}}) {
+    memory::StoreF32(pad + 36, k.stick);
+    V().blendRate = 0;
+    Call<Thiscall, void(uint32_t)>(0x18717, view);
+    EXPECT_EQ(V().preset, k.preset) << k.stick;
+    EXPECT_EQ(V().zoomReleased, k.released);
+    EXPECT_EQ(memory::Load32(0x2C4480 + 32), k.hint);
+  }
+  EXPECT_EQ(V().previousPreset, 1);
+}
+
+TEST_F(ViewFollowTest, TheRecentreButtonTurnsTowardsTheHerosBack) {
+  PlantF32(kFollowStillStick.kAddress, 0.1f);
+  memory::Store32(pad + 16, 0x8000);
+  V().yaw = 0;
+  V().focusPlayer = -1;
+  Call<Thiscall, void(uint32_t)>(0x176AE, view);
+  EXPECT_EQ(uint16_t(V().yawTarget), 0xE000);  // no hero: the default heading
+  EXPECT_EQ(V().turnDirection, -1);
+
+  V().turnDirection = 0;
+  V().yawTarget = 0;
+  memory::StoreF32(pad + 24, 0.5f);  // the left stick moves: no recentring
+  Call<Thiscall, void(uint32_t)>(0x176AE, view);
+  EXPECT_EQ(V().turnDirection, 0);
+  EXPECT_EQ(V().yawTarget, 0);
+}
+
+TEST_F(ViewFollowTest, ThePitchJumpsDuringAHandOverAndEasesOtherwise) {
+  double floorDistance = 2.0;
+  Fake<Thiscall, void(uint32_t, float, float, float, uint32_t)>(0x17C2E, [](uint32_t, float, float, float, uint32_t) {});
+  Fake<Cdecl, double(uint32_t, float, uint32_t, uint32_t)>(
+      0x49E29, [&](uint32_t, float, uint32_t normal, uint32_t) {
+        memory::Ref<Vec3f>(normal) = {0.0f, 0.0f, 1.0f};
+        return floorDistance;
+      });
+  PlantF32(core::kModelDrawScaleFactor.kAddress, 0.1f);
+  PlantF32(kFollowPitchTop.kAddress, 20000.0f);
+  PlantF32(kFollowPitchTopRate.kAddress, 1.0f);
+  V().presetPitch[1] = 10000;
+  V().blend = 1.0f;
+  V().pitchLimit[1] = 500.0f;
+  V().pitchLimit2[1] = -500.0f;
+  struct Case {
+    int32_t handOver;
+    double floor;
+    int32_t pitch;
+    float lift;
+  };
+  // Eased: (10000 - 3000) x 0.1 = 700, limited to 500. A floor at half the probe lifts the
+  // target by (17383 - 10000) x 0.5 to 13691.
+  for (const Case& k : {Case{0, 2.0, 3500, 0.0f}, {1, 2.0, 10000, 0.0f}, {1, 0.5, 13691, 0.5f}}) {
+    V().handOver = k.handOver;
+    V().pitch = 3000;
+    V().lastPitch = 0;
+    V().pitchSpeed = 0;
+    floorDistance = k.floor;
+    Call<Thiscall, void(uint32_t)>(0x1840D, view);
+    EXPECT_EQ(V().pitch, k.pitch) << k.handOver << " " << k.floor;
+    EXPECT_EQ(V().lastPitch, k.pitch);
+    EXPECT_FLOAT_EQ(V().floorLift, k.lift);
+  }
+  EXPECT_EQ(V().pitchSpeed, 0.0f);
+}
+
+class ViewFollowUpdateTest : public ViewFollowTest {
+ protected:
+  void SetUp() override {
+    ViewFollowTest::SetUp();
+    PlantF32(kContactEps.kAddress, 1e-6f);
+    memory::Store32(0x2C2F70, 1);
+    // The placement leaves a view looking forward along y and down: third column (0, 0.6, -0.8).
+    Fake<Thiscall, void(uint32_t, float, float, float, uint32_t)>(0x17C2E, [this](uint32_t, float, float, float, uint32_t) {
+      ++placements;
+      const float m[12] = {1, 0, 0, 0, 0.8f, 0.6f, 0, 0.6f, -0.8f, 0, 0, 0};
+      for (int i = 0; i < 12; ++i) memory::StoreF32(core::kSceneViewMatrix + 4 * i, m[i]);
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x18E04, [this](uint32_t, uint32_t out) {
+      memory::Ref<Vec3f>(out) = {1.0f, 2.0f, 0.0f};
+      return focusFound;
+    });
+    zooms = CountCalls(0x18717);
+    pitches = CountCalls(0x1840D);
+    V().distance = 10.0f;
+    V().ceiling = -1.0f;
+    V().handOver = 1;
+  }
+  void TearDown() override {
+    memory::Store32(0x2C2F70, 0);
+    ViewFollowTest::TearDown();
+  }
+  void Follow() { Call<Thiscall, void(uint32_t)>(0x19DD9, view); }
+  uint32_t focusFound = 1;
+  int placements = 0;
+  int* zooms = nullptr;
+  int* pitches = nullptr;
+};
+
+TEST_F(ViewFollowUpdateTest, AHandOverSnapsToTheFocusAndPlacesTheEyeBehindIt) {
+  Follow();
+  EXPECT_FLOAT_EQ(V().look.x, 1.0f);
+  EXPECT_FLOAT_EQ(V().look.y, 2.0f);
+  const Vec3f eye = memory::Ref<Vec3f>(core::kCameraPosition);
+  EXPECT_FLOAT_EQ(eye.x, 1.0f);
+  EXPECT_FLOAT_EQ(eye.y, -4.0f);  // 2 - 0.6 x 10
+  EXPECT_FLOAT_EQ(eye.z, 8.0f);   // 0 + 0.8 x 10
+  EXPECT_EQ(*zooms, 1);
+  EXPECT_EQ(*pitches, 1);
+  EXPECT_EQ(placements, 2);
+  EXPECT_EQ(V().handOver, 0);
+}
+
+TEST_F(ViewFollowUpdateTest, ACeilingShortensTheEyeDistance) {
+  V().ceiling = 4.0f;
+  Follow();
+  const Vec3f eye = memory::Ref<Vec3f>(core::kCameraPosition);
+  EXPECT_NEAR(eye.y, -1.0f, 1e-5);  // the backward ray meets z = 4 after 5: 2 - 0.6 x 5
+  EXPECT_NEAR(eye.z, 4.0f, 1e-5);
+}
+
+TEST_F(ViewFollowUpdateTest, AnIdleOrFocuslessCameraStaysPut) {
+  memory::Store32(0x2C2F70, 0);
+  Follow();
+  EXPECT_EQ(V().handOver, 0);
+  EXPECT_EQ(placements, 0);
+  memory::Store32(0x2C2F70, 1);
+  V().handOver = 1;
+  focusFound = 0;
+  Follow();
+  EXPECT_EQ(placements, 0);
+  EXPECT_EQ(V().handOver, 1);
+}
+
+TEST_F(ViewFollowUpdateTest, ThePausedCountPulseNeitherStartsNorDecays) {
+  PlantF32(kFollowEase.kAddress, 0.5f);
+  V().handOver = 0;
+  V().playerControl = 1;
+  V().resetPlayerCount = 2;
+  V().countPulse = 0.8f;
+  V().snapCountdown = 1;
+  state::PauseByte = 1;
+  Follow();
+  EXPECT_FLOAT_EQ(V().countPulse, 0.8f);
+  EXPECT_EQ(V().resetPlayerCount, 2);
+  state::PauseByte = 0;
+  V().snapCountdown = 1;
+  Follow();
+  EXPECT_FLOAT_EQ(V().countPulse, 0.5f);  // started anew at 1.0 for the one player, then halved
+  EXPECT_EQ(V().resetPlayerCount, 1);
+  EXPECT_EQ(V().snapCountdown, 0);
+}
+
+}  // namespace
+}  // namespace camera

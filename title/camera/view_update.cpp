@@ -1,0 +1,233 @@
+// The camera's per-frame update: who may steer it, the hand-over to the following camera,
+// the placement that turns an eye point and a direction (or the yaw and pitch) into the
+// scene's view matrices with the screen shake, and the free and idle camera modes.
+
+#include <cmath>
+
+#include "host/runtime/fpu.h"
+#include "title/camera/view_state.h"
+#include "title/core/lighting.h"
+#include "title/core/model_drawing.h"
+#include "title/core/object_queries.h"
+#include "title/math/angles.h"
+#include "title/math/constants.h"
+#include "title/math/matrix.h"
+#include "title/physics/rigid_body.h"
+#include "title/state/frame.h"
+#include "title/state/session.h"
+
+namespace camera {
+
+using math::CosAngle16;
+using math::Matrix43;
+using math::SinAngle16;
+using math::Vec3f;
+using math::kHalf;
+using math::kSmallThreshold;
+using math::kTwo;
+using physics::kBoxInertiaFactor;
+
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+
+constexpr guest::Entry<0x17C2E, Thiscall, void(uint32_t self, float x, float y, float z, uint32_t direction)>
+    kUpdatePlaceCamera;
+constexpr guest::Entry<0x19DD9, Thiscall, void(uint32_t self)> kUpdateFollow;
+constexpr guest::Entry<0x4617F, Cdecl, int32_t()> kUpdateOverlayState;
+constexpr guest::Entry<0x7E40A, Cdecl, uint32_t()> kUpdateFirstHeroBusy;
+constexpr guest::Entry<0x3E619, Cdecl, uint8_t()> kUpdateIsInGame;
+constexpr guest::Entry<0xA39A7, Cdecl, double()> kUpdateRandomFloat;
+constexpr guest::Entry<0x77EE3, Cdecl, void(uint32_t eye, uint32_t rotation)> kUpdateBuildViewMatrices;
+constexpr guest::Entry<0x16B25, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kUpdateCross;
+constexpr guest::Entry<0x112FF, Cdecl, double(uint32_t v)> kUpdateNormalize;
+constexpr guest::Entry<0x36D00, Cdecl, uint32_t(uint32_t out)> kUpdateSetIdentity;
+constexpr guest::Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kUpdateRotateAboutAxis;
+
+// Words other families keep; read here only.
+constexpr uint32_t kCameraResetByte = 0x2C4AAA;
+constexpr uint32_t kOverlayPendingWord = 0x2C44F0;
+constexpr uint32_t kHoldTimerWord = 0x2C44F4;
+constexpr uint32_t kStreamingWaitWord = 0x2AE0D4;
+constexpr uint32_t kControlBlockedByte = 0x2C4AA9;
+constexpr uint32_t kShakeAmplitude = 0x2C2FB4;
+constexpr uint32_t kFreeCameraRecord = 0x334D78;
+constexpr uint32_t kLowInputFlags = 0x0D;
+constexpr uint32_t kLowInputFloats = 0x18;
+
+double UR(double v) { return fpu::Round(v); }
+ViewState& UView(uint32_t v) { return memory::Ref<ViewState>(v); }
+
+// Rounded half away from zero; a value outside the integer range gives 0.
+int32_t RoundHalfAway(double v) {
+  const double r = std::round(v);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return 0;
+  return int32_t(r);
+}
+
+void BuildFromAngles(X86Context& c, uint32_t m, const ViewState& v) {
+  kUpdateSetIdentity(c, m);
+  kUpdateRotateAboutAxis(c, m, 0, int32_t(uint16_t(v.pitch + 0x3FD3)));
+  kUpdateRotateAboutAxis(c, m, 2, int32_t(v.yaw));
+}
+
+Vec3f Eye() { return memory::Ref<Vec3f>(core::kCameraPosition); }
+// Column k of the scene's view matrix (three rows of three floats).
+Vec3f ViewColumn(int k) {
+  const uint32_t m = core::kSceneViewMatrix;
+  return {memory::LoadF32(m + 4 * k), memory::LoadF32(m + 12 + 4 * k), memory::LoadF32(m + 24 + 4 * k)};
+}
+
+void MoveEye(X86Context& c, uint32_t self, double mx, double my, double mz) {
+  const Vec3f e = Eye();
+  kUpdatePlaceCamera(c, self, float(UR(e.x + mx)), float(UR(e.y + my)), float(UR(e.z + mz)), 0);
+}
+
+void TurnFree(ViewState& v, double yawDelta, double pitchDelta) {
+  v.pitch = int16_t(RoundHalfAway(UR(double(v.pitch) + pitchDelta)));
+  v.yaw = int16_t(RoundHalfAway(UR(double(v.yaw) + yawDelta)));
+}
+
+void UpdateFreeRecord(X86Context& c, uint32_t self) {
+  const uint32_t r = kFreeCameraRecord;
+  const double side = memory::LoadF32(r + 4), forward = memory::LoadF32(r + 8);
+  ViewState& v = UView(self);
+  TurnFree(v, UR(memory::LoadF32(r + 12) * double(kFreeTurnRate())), -UR(memory::LoadF32(r + 16) * double(kFreePitchRate())));
+  const Vec3f right = ViewColumn(0), ahead = ViewColumn(2);
+  const double mx = UR(UR(UR(right.x * side) * core::kOverlapMargin()) - UR(UR(ahead.x * forward) * kBoxInertiaFactor()));
+  const double my = UR(UR(UR(right.y * side) * core::kOverlapMargin()) - UR(UR(ahead.y * forward) * kBoxInertiaFactor()));
+  const uint32_t flags = memory::Load32(r);
+  const double mz = (flags & 0x200) ? double(kFreeUpStep()) : (flags & 0x100) ? double(kFreeDownStep()) : 0.0;
+  MoveEye(c, self, mx, my, mz);
+}
+
+void UpdateFreeLowBlock(X86Context& c, uint32_t self, int32_t mode) {
+  // The block sits at the bottom of guest memory; its reads stay loads.
+  const uint32_t b = kLowInputFloats;
+  const double side = memory::LoadF32(b), forward = memory::LoadF32(b + 4);
+  const double yawRate = memory::LoadF32(b + 8), pitchRate = memory::LoadF32(b + 12);
+  ViewState& v = UView(self);
+  if (mode == 8) {
+    const double k = kViewFarDistance();
+    TurnFree(v, UR(yawRate * k), UR(pitchRate * k));
+  } else if (mode == 9) {
+    TurnFree(v, UR(yawRate * double(kFreeTurnRate())), -UR(pitchRate * double(kFreePitchRate())));
+  } else {
+    TurnFree(v, UR(yawRate * double(kFreeYawRate10())), UR(pitchRate * double(kFreeTurnRate())));
+  }
+  if (mode == 8) {
+    if (memory::Load8(kLowInputFlags) & 4) {
+      MoveEye(c, self, 0, 0, UR(forward * double(kFreeRiseSpeed())));
+      return;
+    }
+    guest::StackFrame frame(c);
+    const uint32_t r = frame.Alloc(12), f = frame.Alloc(12);
+    const Vec3f right = ViewColumn(0), ahead = ViewColumn(2);
+    memory::Ref<Vec3f>(r) = {right.x, right.y, 0};
+    memory::Ref<Vec3f>(f) = {ahead.x, ahead.y, 0};
+    kUpdateNormalize(c, r);
+    kUpdateNormalize(c, f);
+    const Vec3f rn = memory::Ref<Vec3f>(r), fn = memory::Ref<Vec3f>(f);
+    const double k = kFreeFlatSpeed();
+    MoveEye(c, self, UR(UR(UR(side * rn.x) - UR(forward * fn.x)) * k), UR(UR(UR(side * rn.y) - UR(forward * fn.y)) * k),
+            UR(UR(UR(side * rn.z) - UR(forward * fn.z)) * k));
+    return;
+  }
+  const Vec3f right = ViewColumn(0), ahead = ViewColumn(2);
+  auto axis = [&](double rc, double fc) {
+    return UR(UR(UR(side * rc) * core::kOverlapMargin()) - UR(UR(forward * fc) * kBoxInertiaFactor()));
+  };
+  MoveEye(c, self, axis(right.x, ahead.x), axis(right.y, ahead.y), axis(right.z, ahead.z));
+}
+
+void UpdateIdleOrbit(X86Context& c, uint32_t self) {
+  const int32_t g = state::GameTick;
+  ViewState& v = UView(self);
+  const double s = SinAngle16(g * 40);
+  v.pitch = int16_t(7000 - fpu::Truncate(UR(s * double(kIdlePitchSwing()))));
+  v.yaw = int16_t(g * 20);
+  kUpdatePlaceCamera(c, self, 0.0f, 0.0f, 0.0f, 0);
+  const Vec3f f = ViewColumn(2);
+  const double r = UR(double(kIdleRadius()) + UR(double(kIdleRadiusSwing()) * CosAngle16(g * 60)));
+  const Vec3f eye = {float(UR(-double(f.x) * r)), float(UR(-double(f.y) * r)), float(UR(-double(f.z) * r))};
+  memory::Ref<Vec3f>(core::kCameraPosition) = eye;
+  kUpdatePlaceCamera(c, self, eye.x, eye.y, eye.z, 0);
+}
+
+}  // namespace
+
+void ViewStatePlaceCamera(X86Context& c, uint32_t self, float x, float y, float z, uint32_t direction) {
+  guest::StackFrame frame(c);
+  const uint32_t m = frame.Alloc(sizeof(Matrix43)), eye = frame.Alloc(12);
+  memory::FillGuest(m, 0, sizeof(Matrix43));
+  memory::Ref<Vec3f>(eye) = {x, y, z};
+  if (direction) {
+    const uint32_t up = frame.Alloc(12), right = frame.Alloc(12), upAxis = frame.Alloc(12);
+    memory::Ref<Vec3f>(up) = {0.0f, 0.0f, 1.0f};
+    kUpdateCross(c, right, direction, up);
+    kUpdateNormalize(c, right);
+    kUpdateCross(c, upAxis, direction, right);
+    kUpdateNormalize(c, upAxis);
+    const Vec3f r = memory::Ref<Vec3f>(right), u = memory::Ref<Vec3f>(upAxis), f = memory::Ref<Vec3f>(direction);
+    Matrix43& mm = memory::Ref<Matrix43>(m);
+    mm.m[0][0] = r.x, mm.m[0][1] = u.x, mm.m[0][2] = f.x;
+    mm.m[1][0] = r.y, mm.m[1][1] = u.y, mm.m[1][2] = f.y;
+    mm.m[2][0] = r.z, mm.m[2][1] = u.z, mm.m[2][2] = f.z;
+  } else {
+    BuildFromAngles(c, m, UView(self));
+  }
+  const double amplitude = memory::LoadF32(kShakeAmplitude);
+  if (amplitude > kSmallThreshold() && kUpdateOverlayState(c) == 0) {
+    double a = amplitude;
+    if (UView(self).mode != 1) a = UR(a * double(kHalf()));
+    BuildFromAngles(c, m, UView(self));
+    const double k = UR(UR(UR(kUpdateRandomFloat(c) - 0.5) * a) * double(kTwo()));
+    const Matrix43& mm = memory::Ref<Matrix43>(m);
+    Vec3f& e = memory::Ref<Vec3f>(eye);
+    e.x = float(UR(e.x + UR(k * mm.m[0][1])));
+    e.y = float(UR(e.y + UR(k * mm.m[1][1])));
+    e.z = float(UR(e.z + UR(k * mm.m[2][1])));
+    memory::StoreF32(kShakeAmplitude, float(UR(memory::LoadF32(kShakeAmplitude) - 0.5)));
+  }
+  kUpdateBuildViewMatrices(c, eye, m);
+}
+GUEST_ROUTINE(0x17C2E, ViewStatePlaceCamera, Thiscall);
+
+void UpdateViewState(X86Context& c, uint32_t self) {
+  if (state::ClearColourGate != 0) return;
+  memory::Store8(kCameraResetByte, 0);
+  const bool control = kUpdateOverlayState(c) == 0 && core::FloorObjectWord != 0 &&
+                       memory::Load32(kOverlayPendingWord) == 0 && memory::Load32(kStreamingWaitWord) == 0 &&
+                       memory::Load32(kHoldTimerWord) == 0 && memory::Load8(kControlBlockedByte) == 0 &&
+                       kUpdateFirstHeroBusy(c) == 0 && kUpdateIsInGame(c) != 0;
+  UView(self).playerControl = control ? 1 : 0;
+  if (UView(self).mode == 1 || UView(self).handOver != 0) {
+    kUpdateFollow(c, self);
+    if (UView(self).handOver == 1 && UView(self).mode != 1) UView(self).handOver = 2;
+    return;
+  }
+  const int32_t mode = UView(self).mode;
+  switch (mode) {
+    case 2: UpdateAtCameraPoint(c, self); break;
+    case 3: UpdateAtCameraPointAxes(c, self); break;
+    case 4:
+      if (UView(self).flightFlags[1] == 0) {
+        UpdateFlightOutbound(c, self);
+      } else {
+        ViewStateUpdateFlight(c, self);
+      }
+      break;
+    case 5: UpdateTurnAround(c, self); break;
+    case 6: UpdateTrackObject(c, self); break;
+    case 7: UpdateFreeRecord(c, self); break;
+    case 8:
+    case 9:
+    case 10: UpdateFreeLowBlock(c, self, mode); break;
+    case 11: UpdateIdleOrbit(c, self); break;
+    default: break;
+  }
+}
+GUEST_ROUTINE(0x1AF77, UpdateViewState, Thiscall);
+
+}  // namespace camera
