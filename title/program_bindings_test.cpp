@@ -3,9 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,18 +35,190 @@ std::multimap<uint32_t, contracts::Binding> BindingsByAddress() {
   return byAddress;
 }
 
+// Where the program's callers declare their views of each entry, read from the sources: the
+// runtime records a view with the combined file of a unity build and without the view's name,
+// so the names and the files of the unbound entries are found in the text. A view is a
+// `guest::Entry<address, ...> name` declaration whose address is a number or a constant
+// defined as a number, a title entry (`TitleEntry(s, n)`, `ScriptEntry(n)`) or another constant.
+class EntrySources {
+ public:
+  struct View {
+    std::string name;  // the address constant when there is one, else the view's own name
+    std::string file;  // from the project's top folder
+  };
+
+  explicit EntrySources(const std::filesystem::path& top) {
+    std::error_code error;
+    for (const char* folder : {"title", "host"}) {
+      for (auto it = std::filesystem::recursive_directory_iterator(top / folder, error);
+           !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        const std::filesystem::path& p = it->path();
+        const std::string name = p.filename().string();
+        const bool source = p.extension() == ".cpp" || p.extension() == ".h";
+        // Tests and their helpers fake routines; their views are not the program's.
+        const bool test = name.rfind("test_", 0) == 0 || name.find("_test.") != std::string::npos ||
+                          name.find("_test_win32.") != std::string::npos;
+        if (!it->is_regular_file() || !source || test) continue;
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        files_.push_back({std::filesystem::relative(p, top).generic_string(), text.str()});
+      }
+    }
+    for (const auto& [file, text] : files_) ReadConstants(text);
+    for (const auto& [file, text] : files_) ReadViews(file, text);
+  }
+
+  bool Found() const { return !files_.empty(); }
+  std::vector<View> ViewsOf(uint32_t address) const {
+    auto [first, last] = views_.equal_range(address);
+    std::vector<View> out;
+    for (auto it = first; it != last; ++it) out.push_back(it->second);
+    return out;
+  }
+  // The constants that name an address (for views built inside templates from a constant).
+  std::set<std::string> ConstantsOf(uint32_t address) const {
+    std::set<std::string> out;
+    for (const auto& [name, expr] : constants_)
+      if (Evaluate(name) == address) out.insert(name);
+    return out;
+  }
+
+ private:
+  static bool IsNameChar(char ch) { return std::isalnum(uint8_t(ch)) || ch == '_' || ch == ':'; }
+  static std::string Trim(const std::string& s) {
+    size_t a = 0, b = s.size();
+    while (a < b && std::isspace(uint8_t(s[a]))) ++a;
+    while (b > a && std::isspace(uint8_t(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+  }
+  static std::string LastPart(const std::string& name) {
+    const size_t at = name.rfind("::");
+    return at == std::string::npos ? name : name.substr(at + 2);
+  }
+  static std::optional<uint32_t> Number(std::string s) {
+    s = Trim(s);
+    while (!s.empty() && (s.back() == 'u' || s.back() == 'U')) s.pop_back();
+    if (s.empty() || !std::isdigit(uint8_t(s[0]))) return std::nullopt;
+    size_t used = 0;
+    unsigned long long v = 0;
+    try {
+      v = std::stoull(s, &used, 0);
+    } catch (...) {
+      return std::nullopt;
+    }
+    if (used != s.size()) return std::nullopt;
+    return uint32_t(v);
+  }
+  // The arguments of a call form `name(a, b)` when the expression is one.
+  static std::optional<std::vector<std::string>> CallArguments(const std::string& expr, const std::string& name) {
+    const std::string e = Trim(expr);
+    if (LastPart(e.substr(0, e.find('('))) != name || e.back() != ')') return std::nullopt;
+    std::vector<std::string> args;
+    std::stringstream list(e.substr(e.find('(') + 1, e.size() - e.find('(') - 2));
+    for (std::string arg; std::getline(list, arg, ',');) args.push_back(arg);
+    return args;
+  }
+  std::optional<uint32_t> Evaluate(const std::string& expr, int depth = 0) const {
+    if (depth > 8) return std::nullopt;
+    if (auto n = Number(expr)) return n;
+    if (auto args = CallArguments(expr, "TitleEntry"); args && args->size() == 2) {
+      auto s = Number((*args)[0]), n = Number((*args)[1]);
+      if (s && n) return dispatch::TitleEntry(*s, *n);
+    }
+    if (auto args = CallArguments(expr, "ScriptEntry"); args && args->size() == 1) {
+      if (auto n = Number((*args)[0])) return dispatch::TitleEntry(12, *n);
+    }
+    if (auto args = CallArguments(expr, "UnlocatedEntry"); args && args->size() == 1) {
+      if (auto n = Number((*args)[0])) return dispatch::UnlocatedEntry(*n);
+    }
+    const std::string name = LastPart(Trim(expr));
+    auto [first, last] = constants_.equal_range(name);
+    std::optional<uint32_t> found;
+    for (auto it = first; it != last; ++it)
+      if (auto v = Evaluate(it->second, depth + 1)) {
+        if (found && *found != *v) return std::nullopt;  // one name for two values: not known
+        found = v;
+      }
+    return found;
+  }
+  void ReadConstants(const std::string& text) {
+    const std::string key = "constexpr uint32_t ";
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+      size_t p = at + key.size();
+      const size_t nameStart = p;
+      while (p < text.size() && IsNameChar(text[p])) ++p;
+      const std::string name = text.substr(nameStart, p - nameStart);
+      while (p < text.size() && std::isspace(uint8_t(text[p]))) ++p;
+      if (name.empty() || p >= text.size() || text[p] != '=') continue;
+      const size_t end = text.find(';', p);
+      if (end == std::string::npos) continue;
+      constants_.emplace(name, text.substr(p + 1, end - p - 1));
+    }
+  }
+  void ReadViews(const std::string& file, const std::string& text) {
+    const std::string key = "Entry<";
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+      if (at > 0 && IsNameChar(text[at - 1]) && text[at - 1] != ':') continue;  // another name ending in Entry
+      size_t p = at + key.size();
+      const size_t comma = text.find(',', p);
+      if (comma == std::string::npos) continue;
+      const std::string first = Trim(text.substr(p, comma - p));
+      // The closing bracket of the template arguments, then the view's name.
+      int depth = 1;
+      for (p = at + key.size(); p < text.size() && depth > 0; ++p) {
+        if (text[p] == '<') ++depth;
+        if (text[p] == '>') --depth;
+      }
+      while (p < text.size() && std::isspace(uint8_t(text[p]))) ++p;
+      const size_t nameStart = p;
+      while (p < text.size() && IsNameChar(text[p])) ++p;
+      const std::string viewName = text.substr(nameStart, p - nameStart);
+      while (p < text.size() && std::isspace(uint8_t(text[p]))) ++p;
+      if (viewName.empty() || p >= text.size() || (text[p] != ';' && text[p] != '{')) continue;
+      const std::optional<uint32_t> address = Evaluate(first);
+      if (!address) continue;
+      const bool literal = Number(first).has_value();
+      views_.emplace(*address, View{literal ? viewName : LastPart(first), file});
+    }
+  }
+
+  std::vector<std::pair<std::string, std::string>> files_;
+  std::multimap<std::string, std::string> constants_;
+  std::multimap<uint32_t, View> views_;
+};
+
+std::filesystem::path SourceTop() {
+  if (const char* top = std::getenv("HVN_SOURCE_DIR")) return top;
+#ifdef HVN_SOURCE_DIR
+  return HVN_SOURCE_DIR;
+#else
+  return {};
+#endif
+}
+
+// The folder of a combined unity file ("title/core/CMakeFiles/...") or the file itself.
+std::string FolderOf(const std::string& file) {
+  const size_t at = file.find("/CMakeFiles/");
+  return at == std::string::npos ? file : file.substr(0, at);
+}
+
+std::string Joined(const std::set<std::string>& items) {
+  std::string out;
+  for (const std::string& s : items) out += (out.empty() ? "" : ", ") + s;
+  return out;
+}
+
 // Every caller's view of a routine (each guest::Entry called anywhere in the program) fits
-// the routine's binding. A view of an entry that nothing binds yet is listed, not failed.
+// the routine's binding. The entries that nothing binds yet are listed, not failed: each with
+// the names the callers give it and the files that call it, then their count.
 TEST(ProgramBindings, CallersSeeTheContractOfTheBinding) {
   const auto byAddress = BindingsByAddress();
-  std::set<std::string> unbound;
+  std::map<uint32_t, std::vector<contracts::CallerView>> unbound;
   for (const contracts::CallerView& view : contracts::CallerViews()) {
     auto [first, last] = byAddress.equal_range(view.address);
     if (first == last) {
-      char text[64];
-      std::snprintf(text, sizeof text, "%08X", view.address);
-      unbound.insert(std::string(text) + " called from " + view.file + " (" + contracts::Describe(view.contract) +
-                     ")");
+      unbound[view.address].push_back(view);
       continue;
     }
     for (auto it = first; it != last; ++it) {
@@ -51,10 +229,23 @@ TEST(ProgramBindings, CallersSeeTheContractOfTheBinding) {
                       << Where(it->second) << ": " << contracts::Describe(it->second.contract);
     }
   }
-  if (!unbound.empty()) {
-    std::printf("Called entries that nothing binds yet (%zu):\n", unbound.size());
-    for (const std::string& line : unbound) std::printf("  %s\n", line.c_str());
+  if (unbound.empty()) return;
+  const EntrySources sources(SourceTop());
+  std::printf("Called entries that nothing binds yet:\n");
+  for (const auto& [address, views] : unbound) {
+    std::set<std::string> names, files;
+    for (const EntrySources::View& v : sources.ViewsOf(address)) {
+      names.insert(v.name);
+      files.insert(v.file);
+    }
+    if (names.empty()) names = sources.ConstantsOf(address);
+    if (files.empty())
+      for (const contracts::CallerView& v : views) files.insert(FolderOf(v.file));
+    std::printf("  %08X %s (%s)\n      called from %s\n", address, names.empty() ? "?" : Joined(names).c_str(),
+                contracts::Describe(views.front().contract).c_str(), Joined(files).c_str());
   }
+  if (!sources.Found()) std::printf("  (the sources were not found: names unknown, folders given)\n");
+  std::printf("%zu called entries that nothing binds yet.\n", unbound.size());
 }
 
 // Until a routine is bound, its callers at least agree with each other: two views that could

@@ -6,6 +6,9 @@
 #include <cstdint>
 
 #include "host/runtime/dispatch.h"
+#include "title/core/model_corners.h"
+#include "title/math/bits.h"
+#include "title/math/random_cube.h"
 
 namespace components {}  // namespace components
 
@@ -56,7 +59,7 @@ inline constexpr uint32_t kEmitRandomEffectPairAt = 0xEF83F;
 
 // Random vectors of the effects code: the cube draw, which no description places, and the
 // sphere draw on the object-seed generator (the effects code's own routine of that sampling).
-inline constexpr uint32_t kRandomInUnitCubeAt = dispatch::TitleEntry(17, 0xA00);
+inline constexpr uint32_t kRandomInUnitCubeAt = math::kRandomInUnitCubeAt;
 inline constexpr uint32_t kSeedRandomInUnitSphereAt = 0xE7C95;
 
 }  // namespace components
@@ -174,12 +177,14 @@ inline constexpr uint32_t kDebrisBurstDamageAreaAt = dispatch::TitleEntry(15, 0x
 inline constexpr uint32_t kAttachSparkBallComponentAt = dispatch::TitleEntry(14, 0xB31);
 inline constexpr uint32_t kSparkBallUpdateAt = dispatch::TitleEntry(14, 0xB32);
 
-// Routines of other subsystems these families call whose entries are not known.
-inline constexpr uint32_t kStringPoolInternAt = dispatch::TitleEntry(8, 0xB00);
-inline constexpr uint32_t kStringPoolTextAt = dispatch::TitleEntry(8, 0xB01);
-inline constexpr uint32_t kModelPartCornersAt = dispatch::TitleEntry(8, 0xB02);
-inline constexpr uint32_t kHighestSetBit64At = dispatch::TitleEntry(9, 0xB00);
-inline constexpr uint32_t kCreateAttachedEffectAt = dispatch::TitleEntry(10, 0xB00);
+// Routines of other subsystems these families call: the string pool of the object records
+// (InternString, LevelStringAt), a model part's corners, the highest set bit of a mask, and the
+// lasting effect object of 1208 bytes, whose constructor is the hazard cloud's.
+inline constexpr uint32_t kStringPoolInternAt = 0x59695;
+inline constexpr uint32_t kStringPoolTextAt = 0x5970C;
+inline constexpr uint32_t kModelPartCornersAt = core::kModelPartCornersAt;
+inline constexpr uint32_t kHighestSetBit64At = math::kHighestSetBit64At;
+inline constexpr uint32_t kCreateAttachedEffectAt = 0x3BEF5;
 
 // Refill and hero flag components.
 inline constexpr uint32_t kAttachHeroFlagsComponentAt = dispatch::TitleEntry(14, 0xB80);
@@ -398,8 +403,8 @@ namespace components {
 inline constexpr uint32_t kAttachModelScatterComponentAt = dispatch::TitleEntry(14, 0xCD0);
 inline constexpr uint32_t kModelScatterConstructAt = dispatch::TitleEntry(14, 0xCD1);
 inline constexpr uint32_t kModelScatterDestroyAt = dispatch::TitleEntry(14, 0xCD2);
-// The hero's search of its held objects (the hero's routine, not located).
-inline constexpr uint32_t kHeroFindHeldObjectOfTypeAt = dispatch::TitleEntry(25, 0xCC8);
+// The hero's search of its attached objects (HeroCharacter::FindAttachedObjectOfType).
+inline constexpr uint32_t kHeroFindHeldObjectOfTypeAt = 0x7E70B;
 
 }  // namespace components
 

@@ -54,8 +54,8 @@ constexpr Entry<0x3FDEC, Cdecl,
     kStepSpawnEffectSequence;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kStepOperatorNew;
 constexpr Entry<kCreateAttachedEffectAt, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, float size, int32_t duration, float a, float b,
-                         float cc)>
+                uint32_t(uint32_t self, float x, float y, float z, float size, int32_t duration, float endSize,
+                         uint32_t owner, uint32_t attach)>
     kStepCreateAttachedEffect;
 
 constexpr uint32_t kAttachedEffectSize = 1208;
@@ -308,8 +308,9 @@ void RigidBodyObject::Update(X86Context& c, uint32_t self) {
     if (const uint32_t effect = kStepOperatorNew(c, kAttachedEffectSize)) {
       const int32_t r = kPackNextRandom(c, self);
       p = StepPosition(c, self);
+      // No owner, and not attached to one.
       kStepCreateAttachedEffect(c, effect, p.x, p.y, p.z, kLastingEffectSize(), (r % 8) * 60 + 120, kRandomCentre(),
-                                0.0f, 0.0f);
+                                0u, 0u);
     }
   }
 

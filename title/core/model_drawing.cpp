@@ -69,8 +69,8 @@ constexpr Entry<0x51C95, Cdecl, void(uint32_t, float, float, float)> kApplyPoint
 constexpr Entry<0x50DE2, Cdecl, void(uint32_t out)> kGetLightDirection;
 constexpr Entry<0x51A0F, Cdecl, uint32_t(float, float, float, uint32_t entries)> kLightDirectionBytes;
 constexpr Entry<0x51491, Cdecl, void()> kLoadDrawSettings;
-constexpr Entry<0x50C0B, Cdecl, void(uint32_t record)> kSetClipRect;
-constexpr Entry<0x50C3A, Cdecl, void()> kResetClipRects;
+constexpr Entry<0x50C0B, Cdecl, void(uint32_t record)> kCopyDrawColourOffsets;
+constexpr Entry<0x50C3A, Cdecl, void()> kResetDrawColourState;
 constexpr Entry<0x56B83, Cdecl, void(float scale)> kSetModelShadowScale;
 constexpr Entry<0x55F40, Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)> kQueueModelShadow;
 constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kSetModelDrawLevel;
@@ -308,8 +308,8 @@ void DrawModelLit(X86Context& c, float a1, float a2, float a3, float a4, float a
   for (uint32_t k = 0; k < 3; ++k)
     memory::Store16(clip + 2 * k, uint16_t(TruncOrIndefinite(memory::LoadF32(kModelDrawParams + 8 + 4 * k))));
   memory::Store16(clip + 6, 0);
-  kSetClipRect(c, clip);
-  kResetClipRects(c);
+  kCopyDrawColourOffsets(c, clip);
+  kResetDrawColourState(c);
   ModelDrawFlags = ModelDrawFlags | 0x01;
   const int32_t scaled = TruncOrIndefinite(a4 * kLitK7());
   kSetModelDrawLevel(c, scaled == INT32_MIN ? 64 : 64 + int8_t(scaled & 0xFF));

@@ -98,8 +98,8 @@ constexpr Entry<0x5779D, Cdecl,
                 uint32_t(uint32_t model, uint32_t texture, float x, float y, float z, uint32_t word, uint32_t matrix,
                          uint32_t player, uint32_t maskLow, uint32_t maskHigh)>
     kCheckpointDrawModel;
-constexpr Entry<0x50C0B, Cdecl, void(uint32_t record)> kCheckpointSetClipRect;
-constexpr Entry<0x50C3A, Cdecl, void()> kCheckpointResetClipRects;
+constexpr Entry<0x50C0B, Cdecl, void(uint32_t record)> kCheckpointCopyColourOffsets;
+constexpr Entry<0x50C3A, Cdecl, void()> kCheckpointResetColourState;
 constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kCheckpointSetModelDrawLevel;
 constexpr Entry<0x51491, Cdecl, void()> kCheckpointLoadDrawSettings;
 constexpr Entry<0x55F14, Cdecl, uint32_t()> kCheckpointResetModelDrawState;
@@ -393,8 +393,8 @@ void CheckpointDrawGlow(X86Context& c, uint32_t self) {
   kCheckpointSetRotationZScale(c, matrix, px, py, pz, angle, scale);
   static constexpr uint16_t kGlowClip[4] = {128, 128, 128, 0};
   for (uint32_t k = 0; k < 4; ++k) memory::Store16(clip + 2 * k, kGlowClip[k]);
-  kCheckpointSetClipRect(c, clip);
-  kCheckpointResetClipRects(c);
+  kCheckpointCopyColourOffsets(c, clip);
+  kCheckpointResetColourState(c);
   kCheckpointSetModelDrawLevel(c, kCheckpointGlowDrawLevel);
   kCheckpointDrawModel(c, CheckpointGlowModel, CheckpointGlowTexture, px, py, pz, 1, matrix, 0, 0xFFFFFFFFu,
                        0xFFFFFFFFu);

@@ -22,17 +22,19 @@ using platform::kDrawGlyphRunAt;
 
 namespace mainloop {
 
-inline constexpr uint32_t kSetTextColourAt = dispatch::TitleEntry(10, 0x601);
+// SetFont in the image.
+inline constexpr uint32_t kSetTextColourAt = 0x3D59B;
 inline constexpr uint32_t kFontGlyphIndexAt = dispatch::TitleEntry(10, 0x602);
 
 }  // namespace mainloop
 
 namespace mainloop {
 
-inline constexpr uint32_t kDrawWTextCenteredAt = dispatch::TitleEntry(10, 0x620);
+// DrawTextBox and SetTextScratchBuffer in the image.
+inline constexpr uint32_t kDrawWTextCenteredAt = 0x3D6EE;
 inline constexpr uint32_t kDrawWTextRightAt = dispatch::TitleEntry(10, 0x621);
 inline constexpr uint32_t kDrawTextRightAt = dispatch::TitleEntry(10, 0x622);
-inline constexpr uint32_t kSetTextArenaAt = dispatch::TitleEntry(10, 0x623);
+inline constexpr uint32_t kSetTextArenaAt = 0x3D99F;
 
 }  // namespace mainloop
 

@@ -50,8 +50,9 @@ GUEST_ROUTINE(0x3D555, SetTextStyle, guest::Cdecl);
 void SetTextColour(X86Context& c, uint32_t colour, int32_t iconAlpha, uint32_t keep) {
   kFontsSelectFontCommand(c, colour);
   if (keep == 0) {
-    TextColour = colour;
     IconAlpha = iconAlpha;
+    IconAlphaCopy = iconAlpha;
+    TextColour = colour;
   }
 }
 GUEST_ROUTINE(kSetTextColourAt, SetTextColour, guest::Cdecl);

@@ -123,14 +123,31 @@ TEST_F(FontsTest, StyleOpensAChainAndColourWithKeepLeavesTheState) {
   Call<Cdecl, void(uint32_t, int32_t, uint32_t, int32_t)>(0x3D555, font, 6, 0xFF0000FFu, -1);
   EXPECT_EQ(uint32_t(CurrentFont), font);
   EXPECT_EQ(TextCharacterBudget, 100000);
+  IconAlphaCopy = 33;
   Call<Cdecl, void(uint32_t, int32_t, uint32_t)>(kSetTextColourAt, 0x80FFFFFFu, 5, 1u);
   EXPECT_EQ(uint32_t(TextColour), 0xFF0000FFu);
   EXPECT_EQ(IconAlpha, -1);
+  EXPECT_EQ(IconAlphaCopy, 33);
   Call<Cdecl, void(uint32_t, int32_t, uint32_t)>(kSetTextColourAt, 0x80FFFFFFu, 5, 0u);
   EXPECT_EQ(uint32_t(TextColour), 0x80FFFFFFu);
   EXPECT_EQ(IconAlpha, 5);
+  EXPECT_EQ(IconAlphaCopy, 5);
   EXPECT_EQ(styles, std::vector<uint32_t>{0xFF0000FFu});
   EXPECT_EQ(colours, (std::vector<uint32_t>{0x80FFFFFFu, 0x80FFFFFFu}));
+}
+
+// The text state lives in the title's words: the current font, the colour and the two icon
+// alpha words.
+TEST_F(FontsTest, TheTextStateWordsOfTheImage) {
+  memory::Store32(0x2C102C, 0x11111111u);
+  Call<Cdecl, void(uint32_t)>(0x3D46F, font);
+  EXPECT_EQ(memory::Load32(0x2C102C), font);
+  EXPECT_EQ(c.esp, kStackTop);
+  Fake<Cdecl, void(uint32_t)>(platform::kSelectFontCommandAt, [](uint32_t) {});
+  Call<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x3D59B, 0x40302010u, 77, 0u);
+  EXPECT_EQ(memory::Load32(0x2C1030), 0x40302010u);
+  EXPECT_EQ(memory::Load32(0x1DE2D8), 77u);
+  EXPECT_EQ(memory::Load32(0x1DE2DC), 77u);
 }
 
 }  // namespace

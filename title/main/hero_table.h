@@ -49,11 +49,11 @@ using state::UpgradeLevelKey;
 
 // The hero table's own routines without a known address.
 inline constexpr uint32_t kHeroInitAt = dispatch::TitleEntry(10, 0x708);
-inline constexpr uint32_t kHeroUnlockHeroAt = dispatch::TitleEntry(10, 0x709);
-inline constexpr uint32_t kHeroUnlockRange7To14At = dispatch::TitleEntry(10, 0x70A);
+inline constexpr uint32_t kHeroUnlockHeroAt = 0x71521;        // ApplyStats in the image
+inline constexpr uint32_t kHeroUnlockRange7To14At = 0x72079;  // UnlockHeroRange in the image
 inline constexpr uint32_t kHeroSetLevelsFromTextAt = dispatch::TitleEntry(10, 0x70B);
 inline constexpr uint32_t kHeroGetPointsAt = dispatch::TitleEntry(10, 0x70C);
-inline constexpr uint32_t kHeroSetAllSubRecordCountsAt = dispatch::TitleEntry(10, 0x70D);
+inline constexpr uint32_t kHeroSetAllSubRecordCountsAt = 0x70C94;  // SetPowerBytes in the image
 inline constexpr uint32_t kHeroPairCodeAt = dispatch::TitleEntry(10, 0x70E);
 inline constexpr uint32_t kHeroSetPairAt = dispatch::TitleEntry(10, 0x70F);
 inline constexpr uint32_t kHeroStagePairAt = dispatch::TitleEntry(10, 0x710);
@@ -159,6 +159,26 @@ GUEST_UNLOCATED_TEXT(kBonusPrefixA, 10, 0x707A0, "a");
 GUEST_UNLOCATED_TEXT(kBonusPrefixB, 10, 0x707A4, "b");
 GUEST_UNLOCATED_VALUE(float, kUpgradeOne, 10, 0x707A8, 1.0f);
 GUEST_UNLOCATED_VALUE(float, kTrackLowerBound, 10, 0x707AC, 0.0f);
+
+// The attribute tracks: the attribute table and its column A, factor table A, the per-hero
+// key table A, value column 1 and the upper bound, standing in for the image's names and value.
+GUEST_UNLOCATED_TEXT(kAttributeTable, 10, 0xD6000, "attributes");
+GUEST_UNLOCATED_TEXT(kAttributeColumnA, 10, 0xD6010, "attribute");
+GUEST_UNLOCATED_TEXT(kFactorTableA, 10, 0xD6020, "factors");
+GUEST_UNLOCATED_TEXT(kValueColumn1, 10, 0xD6030, "value1");
+GUEST_UNLOCATED_VALUE(float, kTrackUpperBound, 10, 0xD6040, 1000.0f);
+GUEST_UNLOCATED_TEXTS(kPerHeroKeyTextsA, 10, 0xD6100, 16, "traitsA0", "traitsA1", "traitsA2", "traitsA3", "traitsA4",
+                      "traitsA5", "traitsA6", "traitsA7", "traitsA8", "traitsA9", "traitsA10", "traitsA11", "traitsA12",
+                      "traitsA13", "traitsA14");
+GUEST_UNLOCATED_VALUE(NameTableValue<kHeroCount>, kPerHeroKeysA, 10, 0xD6200,
+                      (MakeNameTable<kHeroCount>(kPerHeroKeyTextsA, 16)));
+// The player slot's fields the track values read: its level byte, the first and second scale
+// and the first and second extra value.
+inline constexpr uint32_t kPlayerSlotLevel = 0x04;
+inline constexpr uint32_t kPlayerSlotFirstScale = 0x20;
+inline constexpr uint32_t kPlayerSlotSecondScale = 0x24;
+inline constexpr uint32_t kPlayerSlotFirstExtra = 0x38;
+inline constexpr uint32_t kPlayerSlotSecondExtra = 0x3C;
 
 // Whether the text database has a value for three names (each looked up as a key).
 bool HeroStatExists(X86Context& c, uint32_t table, uint32_t column, uint32_t row);

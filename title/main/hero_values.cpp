@@ -100,4 +100,64 @@ float HeroTrackValueFloor(X86Context& c, int32_t hero, uint32_t table, uint32_t 
 }
 GUEST_ROUTINE(kHeroTrackValueFloorAt, HeroTrackValueFloor, guest::Cdecl);
 
+namespace {
+
+// The player slot of a hero: the first slot when it plays that hero, else the second.
+uint32_t TrackSlotOf(int32_t hero) {
+  return int32_t(memory::Load32(kPlayerSlotBase)) == hero ? kPlayerSlotBase : kPlayerSlotBase + kPlayerSlotSize;
+}
+
+// An attribute table value at an upgrade level with the bonus sum of prefix A added when it
+// is positive.
+double TrackValueWithBonus(X86Context& c, int32_t hero, uint32_t column, uint32_t prefix, int32_t sub,
+                           int32_t level) {
+  double value = kValuesGetFloatByKeys(c, kAttributeTable, column, UpgradeLevelKey(uint32_t(level)));
+  if (level > 0) {
+    const double b = HeroBonusSum(c, hero, sub, column, prefix);
+    if (b > 0.0) value = fpu::Round(value + b);
+  }
+  return value;
+}
+
+// factor(slot level, hero) x (scale x value), the factor from factor table A. Levels come from
+// the slot record; the key index stays inside the number-key table.
+float ScaledTrackValue(X86Context& c, int32_t hero, int32_t sub, int32_t level, uint32_t scaleOffset) {
+  const double value = TrackValueWithBonus(c, hero, kAttributeColumnA, kBonusPrefixA, sub, level);
+  const uint32_t slot = TrackSlotOf(hero);
+  const int32_t slotLevel = int8_t(memory::Load8(slot + kPlayerSlotLevel));
+  const uint32_t levelKey = memory::Ref<NameTableValue<kNumberKeyCount>>(kNumberKeys.kAddress)
+                                .names[slotLevel < 0 ? 0 : slotLevel < int32_t(kNumberKeyCount) ? slotLevel : kNumberKeyCount - 1];
+  const uint32_t heroKey =
+      memory::Ref<NameTableValue<kHeroCount>>(kPerHeroKeysA.kAddress).names[uint32_t(hero) < kHeroCount ? hero : 0];
+  const double factor = kValuesGetFloatByKeys(c, kFactorTableA, levelKey, heroKey);
+  const double scaled = fpu::Round(double(memory::LoadF32(slot + scaleOffset)) * value);
+  return float(fpu::Round(factor * scaled));
+}
+
+}  // namespace
+
+float HeroTrackValueA(X86Context& c, int32_t hero, int32_t sub, int32_t level) {
+  return ScaledTrackValue(c, hero, sub, level, kPlayerSlotFirstScale);
+}
+GUEST_ROUTINE(kHeroTrackValueAAt, HeroTrackValueA, guest::Cdecl);
+
+float HeroTrackValueB(X86Context& c, int32_t hero, int32_t sub, int32_t level) {
+  return ScaledTrackValue(c, hero, sub, level, kPlayerSlotSecondScale);
+}
+GUEST_ROUTINE(kHeroTrackValueBAt, HeroTrackValueB, guest::Cdecl);
+
+// A track value on top of one of the slot's extra values: the first for value column 1, the
+// second for any other column; never above the upper bound.
+float HeroTrackValueSlot(X86Context& c, int32_t hero, uint32_t ignored, uint32_t column, int32_t sub, int32_t level) {
+  (void)ignored;
+  const double value = TrackValueWithBonus(c, hero, column, kBonusPrefixB, sub, level);
+  const uint32_t slot = TrackSlotOf(hero);
+  const bool first = libs::kStricmp(c, column, kValueColumn1) == 0;
+  const double extra = memory::LoadF32(slot + (first ? kPlayerSlotFirstExtra : kPlayerSlotSecondExtra));
+  const double total = fpu::Round(extra + value);
+  const double bound = kTrackUpperBound();
+  return float(total > bound ? bound : total);
+}
+GUEST_ROUTINE(kHeroTrackValueSlotAt, HeroTrackValueSlot, guest::Cdecl);
+
 }  // namespace mainloop

@@ -95,5 +95,79 @@ TEST_F(HeroValuesTest, TrackValuesAddTheirKindOrKeepTheirFloor) {
   EXPECT_EQ(floor(1), 0.5f);  // a positive bonus does not apply
 }
 
+// The attribute tracks of a hero: its player slot is the first one when that slot plays it.
+class HeroTrackValuesTest : public HeroValuesTest {
+ protected:
+  void SetUp() override {
+    HeroValuesTest::SetUp();
+    Slot(0, 3, 6, 0.5f, 2.0f, 10.0f, 20.0f);
+    Slot(1, 9, 2, 4.0f, 8.0f, 30.0f, 40.0f);
+    stats[Text(kAttributeTable) + "|" + Text(kAttributeColumnA) + "|" + UpgradeKeyText(1)] = 2.0f;
+    stats[Text(kAttributeTable) + "|" + Text(kAttributeColumnA) + "|" + UpgradeKeyText(0)] = 1.25f;
+    stats[Text(kFactorTableA) + "|6|traitsA3"] = 3.0f;
+    stats[Text(kFactorTableA) + "|2|traitsA9"] = 0.25f;
+    // Sub-record 5 of both heroes: one pair of kind 4 at level 2.
+    for (int32_t hero : {3, 9}) {
+      HeroSubRecord& s = Sub(hero, 5);
+      s.count = 1;
+      s.pairs[0][0] = 4, s.pairs[0][1] = 2;
+    }
+  }
+  void Slot(uint32_t i, int32_t hero, int8_t level, float scale1, float scale2, float extra1, float extra2) {
+    const uint32_t slot = kPlayerSlotBase + kPlayerSlotSize * i;
+    memory::Store32(slot, uint32_t(hero));
+    memory::Store8(slot + kPlayerSlotLevel, uint8_t(level));
+    memory::StoreF32(slot + kPlayerSlotFirstScale, scale1);
+    memory::StoreF32(slot + kPlayerSlotSecondScale, scale2);
+    memory::StoreF32(slot + kPlayerSlotFirstExtra, extra1);
+    memory::StoreF32(slot + kPlayerSlotSecondExtra, extra2);
+  }
+  // The bonus table of kind 4 under a prefix and column.
+  void Bonus(uint32_t prefix, const std::string& column, float value) {
+    stats[Text(prefix) + NameIn(kKindNamesA.kAddress, 4) + column + "|" + NameIn(kLevelNames.kAddress, 2) + "|" +
+          Text(kBonusRow)] = value;
+  }
+  float Track(uint32_t at, int32_t hero, int32_t level) {
+    return Call<Cdecl, float(int32_t, int32_t, int32_t)>(at, hero, 5, level);
+  }
+  float TrackSlot(int32_t hero, const std::string& column, int32_t level) {
+    return Call<Cdecl, float(int32_t, uint32_t, uint32_t, int32_t, int32_t)>(kHeroTrackValueSlotAt, hero, 0x5EEDu,
+                                                                            AllocString(column), 5, level);
+  }
+};
+
+TEST_F(HeroTrackValuesTest, TracksAAndBScaleTheValueByTheSlotsScaleAndTheLevelFactor) {
+  Bonus(kBonusPrefixA, Text(kAttributeColumnA), 0.5f);
+  // (2.0 + 0.5) x scale x F(factors, slot level 6, hero key A of hero 3) = 3.0.
+  EXPECT_EQ(Track(kHeroTrackValueAAt, 3, 1), 3.0f * (0.5f * 2.5f));
+  EXPECT_EQ(Track(kHeroTrackValueBAt, 3, 1), 3.0f * (2.0f * 2.5f));
+  EXPECT_EQ(c.esp, kStackTop);
+  // Hero 9 takes the second slot: level 2, its own scales.
+  EXPECT_EQ(Track(kHeroTrackValueAAt, 9, 1), 0.25f * (4.0f * 2.5f));
+  EXPECT_EQ(Track(kHeroTrackValueBAt, 9, 1), 0.25f * (8.0f * 2.5f));
+  // Level 0 takes no bonus.
+  EXPECT_EQ(Track(kHeroTrackValueAAt, 3, 0), 3.0f * (0.5f * 1.25f));
+}
+
+TEST_F(HeroTrackValuesTest, ANegativeBonusSumLeavesTheBase) {
+  Bonus(kBonusPrefixA, Text(kAttributeColumnA), -0.75f);
+  EXPECT_EQ(Track(kHeroTrackValueAAt, 3, 1), 3.0f * (0.5f * 2.0f));
+  Bonus(kBonusPrefixB, Text(kAttributeColumnA), 5.0f);  // prefix B is not theirs
+  EXPECT_EQ(Track(kHeroTrackValueBAt, 3, 1), 3.0f * (2.0f * 2.0f));
+}
+
+TEST_F(HeroTrackValuesTest, TheSlotTrackAddsAnExtraValueUpToTheBound) {
+  stats[Text(kAttributeTable) + "|" + Text(kValueColumn1) + "|" + UpgradeKeyText(2)] = 1.5f;
+  stats[Text(kAttributeTable) + "|power|" + UpgradeKeyText(2)] = 2.5f;
+  Bonus(kBonusPrefixB, Text(kValueColumn1), 0.25f);
+  Bonus(kBonusPrefixA, "power", 7.0f);  // prefix A is not its
+  EXPECT_EQ(TrackSlot(3, Text(kValueColumn1), 2), 10.0f + 1.75f);  // the first extra for value column 1
+  EXPECT_EQ(TrackSlot(3, "power", 2), 20.0f + 2.5f);    // second extra
+  EXPECT_EQ(TrackSlot(9, "power", 2), 40.0f + 2.5f);
+  EXPECT_EQ(c.esp, kStackTop);
+  memory::StoreF32(kPlayerSlotBase + kPlayerSlotSecondExtra, 2000.0f);
+  EXPECT_EQ(TrackSlot(3, "power", 2), kTrackUpperBound());
+}
+
 }  // namespace
 }  // namespace mainloop

@@ -275,6 +275,8 @@ void BuildScreenMatrix(uint32_t out, uint32_t a, uint32_t b) {
   memory::CopyToGuest(out, t, sizeof t);
 }
 GUEST_ROUTINE(0x140F89, BuildScreenMatrix, guest::Cdecl);
+// The shadow pass's product of a 4x3 and a 4x4 matrix is the same routine at a second entry.
+GUEST_ROUTINE(0x140464, BuildScreenMatrix, guest::Cdecl);
 
 void ExpandScaledMatrix43(uint32_t out, uint32_t in) {
   const double s = kScreenMatrixScale();

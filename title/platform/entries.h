@@ -54,7 +54,7 @@ inline constexpr uint32_t kDrawRotatedImageRecordAt = dispatch::TitleEntry(11, 0
 
 // Routines of the main loop's fonts and glyph batch renderer that the draw-command replay
 // calls.
-inline constexpr uint32_t kSetCurrentFontAt = dispatch::TitleEntry(10, 0x600);
+inline constexpr uint32_t kSetCurrentFontAt = 0x3D46F;
 inline constexpr uint32_t kBeginTextBatchAt = dispatch::TitleEntry(10, 0x610);
 inline constexpr uint32_t kSetTextColourImmediateAt = dispatch::TitleEntry(10, 0x611);
 inline constexpr uint32_t kSetTextClipAt = dispatch::TitleEntry(10, 0x612);
@@ -80,7 +80,8 @@ inline constexpr uint32_t kTitleFreeAt = 0x5582A;
 // Scene set-up of other subsystems that the device and frame routines call.
 inline constexpr uint32_t kSetPerspectiveAt = dispatch::TitleEntry(17, 0x600);
 inline constexpr uint32_t kAdvanceFrameDelayAt = dispatch::TitleEntry(17, 0x601);
-inline constexpr uint32_t kSetSceneBrightnessFactorAt = dispatch::TitleEntry(8, 0x601);
+// The scene brightness word the model drawing reads is the light intensity (SetLightIntensity).
+inline constexpr uint32_t kSetSceneBrightnessFactorAt = 0x50DF3;
 inline constexpr uint32_t kGammaFactorAt = dispatch::TitleEntry(16, 0x600);
 
 // The description of the display the device was created for.
@@ -284,9 +285,9 @@ GUEST_UNLOCATED_GLOBAL(int32_t, DrawRecordsUsed, 11, 0x6A024, 0);
 // The pool is a whole 64 KiB; it stands in a block of its own.
 GUEST_UNLOCATED_DATA(kDrawCommandRecords, 0xBF, 0x60000, 1024 * 64);
 GUEST_UNLOCATED_GLOBAL(uint32_t, DrawDepthWrite, 11, 0x6A028, 0);
-GUEST_UNLOCATED_GLOBAL(uint32_t, TextArenaBase, 11, 0x6A02C, 0);
-GUEST_UNLOCATED_GLOBAL(uint32_t, TextArenaCapacity, 11, 0x6A030, 0);
-GUEST_UNLOCATED_GLOBAL(uint32_t, TextArenaUsed, 11, 0x6A034, 0);
+GUEST_GLOBAL(uint32_t, TextArenaBase, 0x4670A4);
+GUEST_GLOBAL(uint32_t, TextArenaCapacity, 0x4670A8);
+GUEST_GLOBAL(uint32_t, TextArenaUsed, 0x4670AC);
 // The drawing mutex's handle word: the loading display creates the mutex when its thread
 // starts, and the automap and the model loader take it too.
 inline constexpr guest::Global<uint32_t, 0x2AE0BC> DrawMutexHandle;  // declared with the automap

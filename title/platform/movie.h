@@ -52,8 +52,9 @@ inline constexpr uint32_t kVideoKitSetSoundTracksAt = 0x199FB0;   // (count, ids
 inline constexpr uint32_t kVideoKitSetTrackMixBinsAt = 0x19B670;  // (movie, id, outputs, count)
 inline constexpr uint32_t kVideoKitGetFrameBufferInfoAt = 0x19A1F0;  // (movie, info)
 inline constexpr uint32_t kVideoKitSetFrameBuffersAt = 0x19A2A0;  // (movie, info)
-// The sound engine's stop of every voice and music channel.
-inline constexpr uint32_t kHaltAllAudioAt = dispatch::TitleEntry(13, 0x801);
+// The sound engine's stop of every voice and music channel: ResetSoundVoices, which frees
+// every voice and flushes the three music streams.
+inline constexpr uint32_t kHaltAllAudioAt = dispatch::TitleEntry(13, 0x90D);
 
 // The first words of the kit's movie record.
 struct VideoKitMovie {

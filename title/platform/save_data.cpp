@@ -26,7 +26,7 @@ constexpr Entry<kCaptureSaveSettingsAt, Cdecl, void(uint32_t address)> kDataCapt
 constexpr Entry<kSaveTextEntrySectionAt, Cdecl, uint32_t(uint32_t address)> kDataSaveTextEntries;
 constexpr Entry<kHeroTableSaveAt, Cdecl, uint32_t(uint32_t address)> kDataSaveHeroTable;
 constexpr Entry<kSaveMainLoopBlockAt, Cdecl, uint32_t(uint32_t address)> kDataSaveMainLoopBlock;
-constexpr Entry<kSaveViewSectionAt, Cdecl, uint32_t(uint32_t address, uint32_t view)> kDataSaveView;
+constexpr Entry<kSaveViewSectionAt, Thiscall, uint32_t(uint32_t view, uint32_t address)> kDataSaveView;
 constexpr Entry<kSaveCoreSectionAt, Cdecl, uint32_t(uint32_t address)> kDataSaveCoreSection;
 constexpr Entry<kSavePlayerPortsAt, Cdecl, uint32_t(uint32_t address)> kDataSavePlayerPorts;
 constexpr Entry<kSaveGameStateBlockAt, Cdecl, uint32_t(uint32_t address)> kDataSaveGameStateBlock;
@@ -35,7 +35,7 @@ constexpr Entry<0x5DC1B, Cdecl, int32_t(uint32_t output, int32_t capacity)> kDat
 constexpr Entry<kLoadTextEntrySectionAt, Cdecl, uint32_t(uint32_t address)> kDataLoadTextEntries;
 constexpr Entry<kHeroTableLoadAt, Cdecl, uint32_t(uint32_t address)> kDataLoadHeroTable;
 constexpr Entry<kLoadMainLoopBlockAt, Cdecl, uint32_t(uint32_t address)> kDataLoadMainLoopBlock;
-constexpr Entry<kLoadViewSectionAt, Cdecl, uint32_t(uint32_t address)> kDataLoadView;
+constexpr Entry<kLoadViewSectionAt, Thiscall, uint32_t(uint32_t view, uint32_t address)> kDataLoadView;
 constexpr Entry<kLoadCoreSectionAt, Cdecl, uint32_t(uint32_t address)> kDataLoadCoreSection;
 constexpr Entry<kAssignPlayerPortsAt, Cdecl, uint32_t(uint32_t address)> kDataAssignPlayerPorts;
 constexpr Entry<kLoadGameStateBlockAt, Cdecl, uint32_t(uint32_t address)> kDataLoadGameStateBlock;
@@ -139,7 +139,7 @@ void BuildSaveData(X86Context& c, uint8_t mark) {
   at = SaveAlignUp4(at + kDataSaveTextEntries(c, at));
   at = SaveAlignUp4(at + kDataSaveHeroTable(c, at));
   at = SaveAlignUp4(at + kDataSaveMainLoopBlock(c, at));
-  at = SaveAlignUp4(at + kDataSaveView(c, at, core::CurrentViewObject.Get()));
+  at = SaveAlignUp4(at + kDataSaveView(c, core::CurrentViewObject.Get(), at));
   at = SaveAlignUp4(at + kDataSaveCoreSection(c, at));
   at = SaveAlignUp4(at + kDataSavePlayerPorts(c, at));
   at = SaveAlignUp4(at + kDataSaveGameStateBlock(c, at));
@@ -196,7 +196,7 @@ void LoadSaveData(X86Context& c, uint8_t skipLevel) {
   at = SaveAlignUp4(at + kDataLoadTextEntries(c, at));
   at = SaveAlignUp4(at + kDataLoadHeroTable(c, at));
   at = SaveAlignUp4(at + kDataLoadMainLoopBlock(c, at));
-  at = SaveAlignUp4(at + kDataLoadView(c, at));
+  at = SaveAlignUp4(at + kDataLoadView(c, core::CurrentViewObject.Get(), at));
   at = SaveAlignUp4(at + kDataLoadCoreSection(c, at));
   at = SaveAlignUp4(at + kDataAssignPlayerPorts(c, at));
   at = SaveAlignUp4(at + kDataLoadGameStateBlock(c, at));

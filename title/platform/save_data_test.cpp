@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "host/testing/guest_test.h"
+#include "title/core/model_drawing.h"
 #include "title/libs/entries.h"
 #include "title/platform/entries.h"
 #include "title/platform/save_device.h"
@@ -16,6 +17,7 @@ using guest::Thiscall;
 constexpr uint32_t kHeroPositionAt = dispatch::TitleEntry(11, 0x870);  // test-only virtual slots
 constexpr uint32_t kHeroHeadingAt = dispatch::TitleEntry(11, 0x871);
 constexpr uint32_t kRunEntryAt = dispatch::TitleEntry(11, 0x872);
+constexpr uint32_t kViewObject = 0x7A5E0;
 
 class SaveDataTest : public testing_guest::GuestTest {
  protected:
@@ -37,11 +39,19 @@ class SaveDataTest : public testing_guest::GuestTest {
              {kSaveTextEntrySectionAt, 132}, {kHeroTableSaveAt, 1823}, {kSaveMainLoopBlockAt, 8},
              {kSaveCoreSectionAt, 10}, {kSavePlayerPortsAt, 4}, {kSaveGameStateBlockAt, 96},
              {kSaveNamedValuesAt, 37}, {kLoadTextEntrySectionAt, 132}, {kHeroTableLoadAt, 1823},
-             {kLoadMainLoopBlockAt, 8}, {kLoadViewSectionAt, 21}, {kLoadCoreSectionAt, 10}, {kAssignPlayerPortsAt, 4},
+             {kLoadMainLoopBlockAt, 8}, {kLoadCoreSectionAt, 10}, {kAssignPlayerPortsAt, 4},
              {kLoadGameStateBlockAt, 96}, {kLoadNamedValuesAt, 37}})
       Section(at, size);
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(kSaveViewSectionAt, [this](uint32_t where, uint32_t) {
+    // The view section is the view object's own save record: the view comes in ecx.
+    core::CurrentViewObject = kViewObject;
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kSaveViewSectionAt, [this](uint32_t view, uint32_t where) {
+      EXPECT_EQ(view, kViewObject);
       order.push_back({kSaveViewSectionAt, where - base});
+      return 21u;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kLoadViewSectionAt, [this](uint32_t view, uint32_t where) {
+      EXPECT_EQ(view, kViewObject);
+      order.push_back({kLoadViewSectionAt, where - base});
       return 21u;
     });
     Fake<Cdecl, int32_t(uint32_t, int32_t)>(0x5DC1B, [this](uint32_t where, int32_t size) {

@@ -260,25 +260,29 @@ GUEST_UNLOCATED_TEXT(kLoadStepName, 11, 0x810F0, "load step");
 GUEST_UNLOCATED_TEXT(kDeleteStepName, 11, 0x81100, "delete step");
 GUEST_UNLOCATED_TEXT(kNewGameLevelName, 11, 0x81110, "frontend");
 
-// Routines and words of other subsystems that the save data and the sequences use and that
-// no known image address locates.
+// Routines and words of other subsystems that the save data and the sequences use. The
+// sections' writers and loaders are their owners' routines: the hero table's save and load
+// (which stand at the hero table's own entries), the modal screens' seen set (the main loop's
+// 8 bytes), the view's save record (thiscall on the view object), the automap's packed
+// explored state (the core section) and the hero selection's stage record (the game state's
+// 96 bytes).
 inline constexpr uint32_t kSaveTextEntrySectionAt = 0x50802;  // TextEntryList::WriteRecord (address) -> 132
 inline constexpr uint32_t kLoadTextEntrySectionAt = 0x5082A;  // TextEntryList::Load (address) -> 132
 inline constexpr uint32_t kShowSaveMessageAt = dispatch::TitleEntry(16, 0x802);       // (number)
-inline constexpr uint32_t kResetForNewGameAt = dispatch::TitleEntry(16, 0x803);       // ()
-inline constexpr uint32_t kHeroTableSaveAt = dispatch::TitleEntry(10, 0x800);         // (address) -> bytes
-inline constexpr uint32_t kHeroTableLoadAt = dispatch::TitleEntry(10, 0x801);         // (address) -> bytes
-inline constexpr uint32_t kSaveViewSectionAt = dispatch::TitleEntry(9, 0x800);        // (address, view) -> bytes
+inline constexpr uint32_t kResetForNewGameAt = 0x48B5C;       // ResetSessionState ()
+inline constexpr uint32_t kHeroTableSaveAt = dispatch::TitleEntry(10, 0x711);         // HeroTable::Save (address) -> 1823
+inline constexpr uint32_t kHeroTableLoadAt = dispatch::TitleEntry(10, 0x712);         // HeroTable::Load (address) -> 1823
+inline constexpr uint32_t kSaveViewSectionAt = 0x175B9;  // ViewState::WriteSaveRecord, thiscall (view; address) -> 101
 inline constexpr uint32_t kSavePlayerPortsAt = dispatch::TitleEntry(25, 0x800);       // (address) -> bytes
 inline constexpr uint32_t kFrontEndCancelScreenAt = dispatch::TitleEntry(30, 0x800);  // ()
 inline constexpr uint32_t kCaptureSaveSettingsAt = 0x4704B;  // WriteOptionsToProgress (address)
-inline constexpr uint32_t kSaveMainLoopBlockAt = dispatch::TitleEntry(10, 0x803);       // (address) -> 8
-inline constexpr uint32_t kSaveGameStateBlockAt = dispatch::TitleEntry(10, 0x804);      // (address) -> 96
-inline constexpr uint32_t kLoadMainLoopBlockAt = dispatch::TitleEntry(10, 0x805);       // (address) -> 8
-inline constexpr uint32_t kLoadGameStateBlockAt = dispatch::TitleEntry(10, 0x806);      // (address) -> 96
-inline constexpr uint32_t kLoadViewSectionAt = dispatch::TitleEntry(9, 0x801);          // (address) -> bytes
-inline constexpr uint32_t kSaveCoreSectionAt = dispatch::TitleEntry(8, 0x800);          // (address) -> bytes
-inline constexpr uint32_t kLoadCoreSectionAt = dispatch::TitleEntry(8, 0x801);          // (address) -> bytes
+inline constexpr uint32_t kSaveMainLoopBlockAt = 0x220CE;   // SaveModalScreensSeen (address) -> 8
+inline constexpr uint32_t kSaveGameStateBlockAt = 0x1B6BD;  // HeroSelect::SaveStages (address) -> 96
+inline constexpr uint32_t kLoadMainLoopBlockAt = 0x220E5;   // LoadModalScreensSeen (address) -> 8
+inline constexpr uint32_t kLoadGameStateBlockAt = 0x1B6D4;  // HeroSelect::LoadStages (address) -> 96
+inline constexpr uint32_t kLoadViewSectionAt = 0x17EC8;  // ViewState::ReadSaveRecord, thiscall (view; address) -> 101
+inline constexpr uint32_t kSaveCoreSectionAt = 0x53CD1;  // PackAutomap (address) -> bytes
+inline constexpr uint32_t kLoadCoreSectionAt = 0x53D12;  // UnpackAutomap (address) -> bytes
 inline constexpr uint32_t kSegmentQueryObjectsAt = 0x5AE4B;
 inline constexpr uint32_t kAssignPlayerPortsAt = 0x83384;  // (address) -> 4
 GUEST_UNLOCATED_GLOBAL(int32_t, SaveMessageNumber, 16, 0x80000, 0);

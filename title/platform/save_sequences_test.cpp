@@ -8,6 +8,7 @@ namespace platform {
 namespace {
 
 using guest::Cdecl;
+using guest::Thiscall;
 using save_testing::SaveDeviceTest;
 
 class SaveSequenceTest : public SaveDeviceTest {
@@ -98,7 +99,7 @@ TEST_F(SaveSequenceTest, UnlockEntriesMapSevenToSixAndUnlockOnce) {
     snapshot.push_back(at - kUnlockBlock);
     return 132u;
   });
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(kSaveViewSectionAt, [&](uint32_t at, uint32_t) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kSaveViewSectionAt, [&](uint32_t, uint32_t at) {
     snapshot.push_back(at - kUnlockBlock);
     return 30u;
   });

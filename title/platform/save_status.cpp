@@ -10,9 +10,10 @@ namespace {
 
 using guest::Cdecl;
 using guest::Entry;
+using guest::Thiscall;
 
 constexpr Entry<kSaveTextEntrySectionAt, Cdecl, uint32_t(uint32_t address)> kStatusSaveTextEntries;
-constexpr Entry<kSaveViewSectionAt, Cdecl, uint32_t(uint32_t address, uint32_t view)> kStatusSaveView;
+constexpr Entry<kSaveViewSectionAt, Thiscall, uint32_t(uint32_t view, uint32_t address)> kStatusSaveView;
 constexpr Entry<kSavePlayerPortsAt, Cdecl, uint32_t(uint32_t address)> kStatusSavePlayerPorts;
 constexpr Entry<kHeroTableSaveAt, Cdecl, uint32_t(uint32_t address)> kStatusSaveHeroTable;
 
@@ -100,7 +101,7 @@ void SaveUnlockSnapshot(X86Context& c, int32_t entry) {
   memory::Store8(kUnlockBlock, uint8_t(entry));
   uint32_t at = kUnlockBlock + 4;
   at = SaveAlignUp4(at + kStatusSaveTextEntries(c, at));
-  at = SaveAlignUp4(at + kStatusSaveView(c, at, core::CurrentViewObject.Get()));
+  at = SaveAlignUp4(at + kStatusSaveView(c, core::CurrentViewObject.Get(), at));
   at = SaveAlignUp4(at + kStatusSavePlayerPorts(c, at));
   kStatusSaveHeroTable(c, at);
 }

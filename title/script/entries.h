@@ -156,9 +156,10 @@ inline constexpr uint32_t kCmdReturnMinusOneAt = ScriptEntry(0x56A);
 inline constexpr uint32_t kCmdNoOperationAt = ScriptEntry(0x56B);
 inline constexpr uint32_t kCmdFormatDiscardedAt = ScriptEntry(0x56C);
 
-// Services of other subsystems whose entries are not known.
-inline constexpr uint32_t kGetStoredValueAt = dispatch::TitleEntry(8, 0x500);
-inline constexpr uint32_t kSetStoredValueAt = dispatch::TitleEntry(8, 0x501);
+// Services of other subsystems: the game state's progress values (GetProgressValue and
+// SetProgressValue).
+inline constexpr uint32_t kGetStoredValueAt = 0x54E11;
+inline constexpr uint32_t kSetStoredValueAt = 0x54D4C;
 inline constexpr uint32_t kDoNothingAt = 0xE1B16;
 
 }  // namespace script
@@ -183,8 +184,9 @@ namespace script {
 inline constexpr uint32_t kCmdCopyPlacementAt = ScriptEntry(0x579);
 inline constexpr uint32_t kCmdAnyObjectPresentAt = ScriptEntry(0x57A);
 inline constexpr uint32_t kClearAnyObjectFlagAt = ScriptEntry(0x57B);
-// The object walk over lists and position grid, whose entry is not known.
-inline constexpr uint32_t kForEachObjectAt = dispatch::TitleEntry(8, 0x502);
+// The object walk over the overflow list and the position grids that skips the objects the
+// query exclusion mask excludes (ForEachGridObjectMasked).
+inline constexpr uint32_t kForEachObjectAt = 0x59283;
 
 }  // namespace script
 
@@ -411,16 +413,19 @@ inline constexpr uint32_t kCmdBeginProgressSaveAt = dispatch::TitleEntry(12, 0x8
 inline constexpr uint32_t kCmdIsGameStateCodeUnsetAt = dispatch::TitleEntry(12, 0x89D);
 inline constexpr uint32_t kConfirmLeaveWhilePausedAt = dispatch::TitleEntry(12, 0x89E);
 
-// Services of other subsystems these commands use whose entries no description gives.
+// Services of other subsystems these commands use. The tile map's refresh is the automap's
+// RevealWholeMap; the game-state code is the progress state (EnterProgressState5,
+// GetProgressState, ReportOutcome).
 inline constexpr uint32_t kSetSessionTextAt = dispatch::TitleEntry(10, 0x880);
-inline constexpr uint32_t kRefreshTileMapAt = dispatch::TitleEntry(8, 0x880);
-inline constexpr uint32_t kSetGameStateCodeFiveAt = dispatch::TitleEntry(8, 0x881);
-inline constexpr uint32_t kGetGameStateCodeAt = dispatch::TitleEntry(8, 0x882);
-inline constexpr uint32_t kCheckAllPlayersDownAt = dispatch::TitleEntry(8, 0x883);
+inline constexpr uint32_t kRefreshTileMapAt = 0x53C4A;
+inline constexpr uint32_t kSetGameStateCodeFiveAt = 0x54C58;
+inline constexpr uint32_t kGetGameStateCodeAt = 0x54AC8;
+inline constexpr uint32_t kCheckAllPlayersDownAt = 0x54B9B;
 inline constexpr uint32_t kStartScreenEffectAt = dispatch::TitleEntry(16, 0x880);
 inline constexpr uint32_t kShowWorldMessageAt = dispatch::TitleEntry(16, 0x881);
 inline constexpr uint32_t kSetPlayerSlotFlagAt = dispatch::TitleEntry(25, 0x880);
-inline constexpr uint32_t kMarkSoundVoiceAt = dispatch::TitleEntry(13, 0x880);
+// The audio engine's MakeSoundUnpausable: the flag byte of a voice handle's voice.
+inline constexpr uint32_t kMarkSoundVoiceAt = dispatch::TitleEntry(13, 0x904);
 
 }  // namespace script
 

@@ -1,0 +1,26 @@
+#pragma once
+// The hero's attached objects (the power instances and other objects that travel with it) as
+// other families look them up, and the three flag bytes a component raises while attached.
+
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+
+namespace hero {
+
+inline constexpr uint32_t kFindAttachedObjectOfTypeAt = 0x7E70B;
+// The hero's list of attached objects (a link-pair list head).
+inline constexpr uint32_t kHeroAttachedObjects = 2032;
+// The three flag bytes: damage records ignored, the movement step held, state 6 refused.
+inline constexpr uint32_t kHeroFlagA = 980;
+inline constexpr uint32_t kHeroFlagB = 981;
+inline constexpr uint32_t kHeroFlagC = 983;
+
+struct HeroCharacter {
+  // HeroCharacter::FindAttachedObjectOfType
+  static uint32_t FindAttachedObjectOfType(X86Context& c, uint32_t self, uint32_t type);
+};
+
+void SetHeroFlagBytes(uint32_t hero, uint32_t value);
+
+}  // namespace hero

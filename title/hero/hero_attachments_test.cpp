@@ -1,0 +1,80 @@
+#include "title/hero/hero_attachments.h"
+
+#include <vector>
+
+#include "host/testing/guest_test.h"
+#include "title/components/entries.h"
+
+namespace hero {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+
+constexpr uint32_t kTypeIdOfObjectAt = 0x16213E;
+constexpr uint32_t kTypeInfoEqualsAt = 0x161C40;
+
+class HeroAttachmentsTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    hero = Alloc(2048);
+    // The test's objects carry their type record in their first word.
+    Fake<Cdecl, uint32_t(uint32_t)>(kTypeIdOfObjectAt, [](uint32_t object) { return memory::Load32(object); });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kTypeInfoEqualsAt, [this](uint32_t a, uint32_t b) {
+      ++comparisons;
+      return a == b ? 1u : 0u;
+    });
+  }
+  uint32_t Object(uint32_t type) {
+    const uint32_t o = Alloc(16);
+    memory::Store32(o, type);
+    return o;
+  }
+  // Links the objects in list order from the head (the newest attached first).
+  void AttachInListOrder(const std::vector<uint32_t>& objects) {
+    uint32_t link = hero + kHeroAttachedObjects;
+    for (uint32_t o : objects) {
+      const uint32_t node = Alloc(16);
+      memory::Store32(link, node);
+      memory::Store32(node + 4, link);
+      memory::Store32(node + 12, o);
+      link = node;
+    }
+  }
+  uint32_t Find(uint32_t type) {
+    return Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kFindAttachedObjectOfTypeAt, hero, type);
+  }
+  uint32_t hero = 0;
+  int comparisons = 0;
+};
+
+TEST_F(HeroAttachmentsTest, TheLastOfTheTypeInTheListIsTheFirstAttached) {
+  const uint32_t shield = 0x1C0100, blade = 0x1C0200;
+  const uint32_t newest = Object(shield), b = Object(blade), oldest = Object(shield);
+  AttachInListOrder({newest, b, oldest});
+  EXPECT_EQ(Find(shield), oldest);
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ(comparisons, 3);  // every object is looked at
+  EXPECT_EQ(Find(blade), b);
+  EXPECT_EQ(Find(0x1C0300), 0u);
+}
+
+TEST_F(HeroAttachmentsTest, AHeroWithNothingAttached) {
+  EXPECT_EQ(Find(0x1C0100), 0u);
+  EXPECT_EQ(comparisons, 0);
+}
+
+TEST_F(HeroAttachmentsTest, TheThreeFlagBytesAreRaisedAndLowered) {
+  memory::FillGuest(hero + 976, 0x5A, 12);
+  Call<Cdecl, void(uint32_t, uint32_t)>(components::kSetHeroFlagBytesAt, hero, 1u);
+  EXPECT_EQ(c.esp, kStackTop);
+  const uint8_t raised[12] = {0x5A, 0x5A, 0x5A, 0x5A, 1, 1, 0x5A, 1, 0x5A, 0x5A, 0x5A, 0x5A};
+  for (uint32_t i = 0; i < 12; ++i) EXPECT_EQ(memory::Load8(hero + 976 + i), raised[i]) << 976 + i;
+  Call<Cdecl, void(uint32_t, uint32_t)>(components::kSetHeroFlagBytesAt, hero, 0u);
+  for (uint32_t at : {980u, 981u, 983u}) EXPECT_EQ(memory::Load8(hero + at), 0) << at;
+  EXPECT_EQ(memory::Load8(hero + 982), 0x5A);
+}
+
+}  // namespace
+}  // namespace hero

@@ -1,0 +1,15 @@
+#pragma once
+// Bit scans of the title's 64-bit masks.
+
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/dispatch.h"
+
+namespace math {
+
+inline constexpr uint32_t kHighestSetBit64At = dispatch::TitleEntry(9, 0xB00);
+
+int32_t HighestSetBit64(uint32_t low, uint32_t high);
+
+}  // namespace math
