@@ -1,6 +1,13 @@
 // Guest address space on Windows: reserved pieces around the two views of one pagefile-backed
-// section (the shared block); pages are committed on first touch by a vectored exception
-// handler, or explicitly by Commit for host calls that write into guest memory themselves.
+// section (the shared block). Ordinary pages are committed on first touch by a vectored
+// exception handler, or explicitly by Commit for host calls that write into guest memory
+// themselves.
+//
+// The section is committed whole, and a view's pages cannot be decommitted; instead its pages
+// start inaccessible and the same handler (or Commit) opens them on first touch, in both
+// views at once. A reset clears the open pages and closes them again, so it only visits pages
+// touched since the last one. (Wine 8 lets a reserved page of a view be touched without a
+// fault, so the section's own reserve and commit could not tell which pages were used.)
 //
 // The views are placed by releasing a reservation of the whole space and taking its pieces
 // at the same addresses again (Wine 8 has no placeholders to swap a view in atomically);
@@ -26,33 +33,37 @@ constexpr uint64_t kCommitChunk = 64 * 1024;
 SRWLOCK g_guardLock = SRWLOCK_INIT;
 std::map<uint32_t, uint32_t> g_guards;  // start -> length; never committed
 
-// Commits [from, to), a piece inside one region. A shared piece is committed through both
-// views, so that neither view's state depends on whether the host lets a commit through one
-// view of a section show in the other (Wine does).
-bool CommitPiece(uint64_t from, uint64_t to, bool shared) {
-  if (!shared) return VirtualAlloc(GuestBase + from, size_t(to - from), MEM_COMMIT, PAGE_READWRITE) != nullptr;
+// Opens or closes pages of the shared block, [from, to) in either view, in both views.
+bool SetSharedAccess(uint64_t from, uint64_t to, DWORD protection) {
   bool ok = true;
-  for (uint32_t view : kSharedViews)
-    ok &= VirtualAlloc(GuestBase + view + SharedOffset(from), size_t(to - from), MEM_COMMIT, PAGE_READWRITE) !=
-          nullptr;
+  for (uint32_t view : kSharedViews) {
+    DWORD previous;
+    ok &= VirtualProtect(GuestBase + view + SharedOffset(from), size_t(to - from), protection, &previous) != 0;
+  }
   return ok;
 }
 
-// Clears the committed stretches of [from, to); decommitted pages read as zero again once
-// the fault handler commits them.
-void ClearCommitted(uint64_t from, uint64_t to) {
+// Makes [from, to), a piece inside one region, readable and writable.
+bool CommitPiece(uint64_t from, uint64_t to, bool shared) {
+  if (shared) return SetSharedAccess(from, to, PAGE_READWRITE);
+  return VirtualAlloc(GuestBase + from, size_t(to - from), MEM_COMMIT, PAGE_READWRITE) != nullptr;
+}
+
+// Clears the writable stretches of [from, to); decommitted and closed pages read as zero
+// again once the fault handler makes them writable.
+void ClearWritable(uint64_t from, uint64_t to) {
   MEMORY_BASIC_INFORMATION info;
   for (uint64_t at = from; at < to;) {
     if (!VirtualQuery(GuestBase + at, &info, sizeof info)) return;
     const uint64_t stretchEnd = uint64_t(static_cast<uint8_t*>(info.BaseAddress) - GuestBase) + info.RegionSize;
     const uint64_t stop = std::min(to, stretchEnd);
-    if (info.State == MEM_COMMIT) std::memset(GuestBase + at, 0, size_t(stop - at));
+    if (info.State == MEM_COMMIT && info.Protect == PAGE_READWRITE) std::memset(GuestBase + at, 0, size_t(stop - at));
     at = stop;
   }
 }
 
-// The committed chunk for a fault, cut short of any guard page. Chunks are aligned and the
-// views lie on chunk boundaries, so a chunk never straddles a view's edge.
+// The chunk made writable for a fault, cut short of any guard page. Chunks are aligned and
+// the views lie on chunk boundaries, so a chunk never straddles a view's edge.
 bool CommitAround(uint64_t offset) {
   uint64_t begin = offset & ~(kCommitChunk - 1);
   uint64_t end = std::min(begin + kCommitChunk, kGuestSize);
@@ -127,9 +138,8 @@ bool PlacePieces(uint8_t* base) {
 }
 
 uint8_t* ReserveSpace() {
-  // Pages of the section are reserved until committed, like the rest of the space.
   g_sharedSection =
-      CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE | SEC_RESERVE, 0, kSharedSize, nullptr);
+      CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE | SEC_COMMIT, 0, kSharedSize, nullptr);
   if (!g_sharedSection) {
     g_reserveError = GetLastError();
     return nullptr;
@@ -144,7 +154,10 @@ uint8_t* ReserveSpace() {
     auto* base = static_cast<uint8_t*>(p);
     VirtualFree(p, 0, MEM_RELEASE);
     if (!PlacePieces(base)) continue;
-    if (!VirtualAlloc(base, kPageSize, MEM_COMMIT, PAGE_READONLY)) {
+    DWORD previous;
+    if (!VirtualAlloc(base, kPageSize, MEM_COMMIT, PAGE_READONLY) ||
+        !VirtualProtect(base + kSharedBase, kSharedSize, PAGE_NOACCESS, &previous) ||
+        !VirtualProtect(base + kSharedMirrorBase, kSharedSize, PAGE_NOACCESS, &previous)) {
       g_reserveError = GetLastError();
       return nullptr;
     }
@@ -213,14 +226,18 @@ void Reset(uint32_t address, uint64_t length) {
   uint64_t begin = std::max<uint64_t>(address, kPageSize);
   uint64_t end = uint64_t(address) + length;
   ForEachRegion(begin, end, [](uint64_t from, uint64_t to, bool shared) {
-    // A view's pages cannot be decommitted: they are cleared where committed.
-    if (shared) return ClearCommitted(from, to);
     uint64_t firstWhole = (from + kPageSize - 1) & ~uint64_t(kPageSize - 1);
     uint64_t lastWhole = to & ~uint64_t(kPageSize - 1);
-    if (firstWhole >= lastWhole) return ClearCommitted(from, to);
-    ClearCommitted(from, firstWhole);
+    // Both views are opened and closed together, so one view tells which pages to clear.
+    if (shared) {
+      ClearWritable(from, to);
+      if (firstWhole < lastWhole) SetSharedAccess(firstWhole, lastWhole, PAGE_NOACCESS);
+      return;
+    }
+    if (firstWhole >= lastWhole) return ClearWritable(from, to);
+    ClearWritable(from, firstWhole);
     VirtualFree(GuestBase + firstWhole, size_t(lastWhole - firstWhole), MEM_DECOMMIT);
-    ClearCommitted(lastWhole, to);
+    ClearWritable(lastWhole, to);
   });
 }
 
