@@ -8,15 +8,18 @@
 
 #include <cstdint>
 
+#include "host/runtime/memory.h"
+
 namespace memory {
 
 inline constexpr uint32_t kPoolBase = 0xB0000000;
 inline constexpr uint32_t kPoolEnd = 0xC0000000;  // one past the last pool byte
 inline constexpr uint32_t kPoolGranule = 16;
 
-// The console's 64 MiB of physical memory, seen at 0x80000000.
-inline constexpr uint32_t kContiguousBase = 0x80000000;
-inline constexpr uint32_t kContiguousSize = 64 * 1024 * 1024;
+// The console's 64 MiB of physical memory: the shared block, handed out through its view at
+// 0x80000000 (the same bytes read through the mirror view too).
+inline constexpr uint32_t kContiguousBase = kSharedBase;
+inline constexpr uint32_t kContiguousSize = kSharedSize;
 
 // Zero-filled, committed memory in the pool region. Size and alignment are raised to at
 // least 16 (the size to a multiple of 16, the alignment to a power of two). 0 when no free

@@ -1,5 +1,10 @@
 #include "host/kernel/allocators.h"
 
+#include <iterator>
+
+#include "host/kernel/threads.h"
+#include "host/runtime/dispatch.h"
+#include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "host/testing/guest_test.h"
 
@@ -107,6 +112,49 @@ TEST_F(AllocatorTest, FreedContiguousPagesComeBackZero) {
   uint32_t b = AllocateContiguous(4096);
   EXPECT_EQ(b, a);
   EXPECT_TRUE(AllZero(b, 4096));
+}
+
+TEST(GuestRegions, LieApart) {
+  struct Region {
+    const char* name;
+    uint64_t begin, end;
+  } regions[] = {
+      {"contiguous window", kContiguousBase, uint64_t(kContiguousBase) + kContiguousSize},
+      {"shared block's view", kSharedBase, uint64_t(kSharedBase) + kSharedSize},
+      {"shared block's mirror", kSharedMirrorBase, uint64_t(kSharedMirrorBase) + kSharedSize},
+      {"pool", kPoolBase, kPoolEnd},
+      {"unlocated data", guest::kUnlocatedDataBase, guest::kUnlocatedDataEnd},
+      {"threads", kernel::kThreadRegionBase, kernel::kThreadRegionEnd},
+      {"owned virtual tables", dispatch::kOwnedDataBase, dispatch::kOwnedDataEnd},
+      {"host callbacks", dispatch::kHostCallbackBase, dispatch::kKernelExportBase},
+  };
+  // The contiguous window is the shared block's first view; everything else is apart.
+  EXPECT_EQ(regions[0].begin, regions[1].begin);
+  EXPECT_EQ(regions[0].end, regions[1].end);
+  for (size_t i = 1; i < std::size(regions); ++i)
+    for (size_t j = i + 1; j < std::size(regions); ++j)
+      EXPECT_TRUE(regions[i].end <= regions[j].begin || regions[j].end <= regions[i].begin)
+          << regions[i].name << " and " << regions[j].name;
+}
+
+TEST_F(AllocatorTest, AContiguousAllocationReadsTheSameThroughTheMirror) {
+  AllocateContiguous(0x5000);  // the allocation under test starts further in
+  const uint32_t a = AllocateContiguous(3 * kPageSize + 1, 0, 0xFFFFFFFF, 0x10000);
+  ASSERT_NE(a, 0u);
+  const uint32_t mirror = a - kSharedBase + kSharedMirrorBase;
+  ASSERT_EQ(mirror, 0xF0010000u);
+  EXPECT_TRUE(AllZero(mirror, 4 * kPageSize));
+  // Stores through either view, every word of the four pages, read back through the other.
+  for (uint32_t at = 0; at < 4 * kPageSize; at += 4) {
+    const bool first = (at / 4) % 2 == 0;
+    Store32((first ? a : mirror) + at, 0xA5000000u + at);
+  }
+  for (uint32_t at = 0; at < 4 * kPageSize; at += 4) {
+    ASSERT_EQ(Load32(a + at), 0xA5000000u + at) << at;
+    ASSERT_EQ(Load32(mirror + at), 0xA5000000u + at) << at;
+  }
+  EXPECT_TRUE(FreeContiguous(a));
+  EXPECT_TRUE(AllZero(mirror, 4 * kPageSize));
 }
 
 }  // namespace

@@ -67,9 +67,10 @@ struct ImageConstant {
 };
 
 // The runtime's region for unlocated data: a block of kUnlocatedBlockSize bytes for each
-// title subsystem, below the owned virtual tables (dispatch::kOwnedDataBase). Nothing of the
-// image, the kernel's pools and stacks, or the contiguous window lies here.
-inline constexpr uint32_t kUnlocatedDataBase = 0xF0000000;
+// title subsystem, between the kernel's pool region (below 0xC0000000) and its thread region
+// (from 0xD0000000). Nothing of the image, the kernel's pools and stacks, or either view of
+// the shared block lies here.
+inline constexpr uint32_t kUnlocatedDataBase = 0xC0000000;
 inline constexpr uint32_t kUnlocatedBlockSize = 0x100000;
 inline constexpr uint32_t kUnlocatedBlockCount = 0xC0;
 inline constexpr uint32_t kUnlocatedDataEnd = kUnlocatedDataBase + kUnlocatedBlockSize * kUnlocatedBlockCount;

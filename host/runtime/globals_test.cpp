@@ -20,8 +20,8 @@ GUEST_UNLOCATED_TEXT(kTestFormat, kBlock, 0x30, "%s.pak");
 GUEST_UNLOCATED_TEXTS(kTestNames, kBlock, 0x40, 8, "one", "two", "three");
 
 static_assert(guest::UnlocatedData(0, 0) == guest::kUnlocatedDataBase);
-static_assert(guest::UnlocatedData(8, 0x40) == 0xF0800040);
-static_assert(guest::kUnlocatedDataEnd == 0xFC000000, "the owned virtual tables start there");
+static_assert(guest::UnlocatedData(8, 0x40) == 0xC0800040);
+static_assert(guest::kUnlocatedDataEnd == 0xCC000000);
 static_assert(TestBufferWord.kAddress == kTestBuffer + 8);
 
 class GlobalsTest : public GuestTest {};

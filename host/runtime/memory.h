@@ -1,7 +1,8 @@
 #pragma once
 // The 4 GiB guest address space and typed access to it.
 //
-// Guest address a lives at host address GuestBase + a. The reservation is followed by
+// Guest address a lives at host address GuestBase + a, except that the shared block's two
+// views (kSharedBase, kSharedMirrorBase) are one memory. The reservation is followed by
 // a guard region that is never accessible, so an access of up to kGuardSize bytes that
 // starts below 2^32 can never reach host memory. Page 0 is readable (the title reads a
 // few bytes near address 0) but a store there is the title's fatal-error marker and
@@ -24,6 +25,13 @@ inline constexpr uint64_t kGuestSize = uint64_t(1) << 32;
 inline constexpr uint64_t kGuardSize = 64 * 1024;
 inline constexpr uint32_t kPageSize = 4096;
 
+// The console's 64 MiB of shared memory is one block seen at two guest addresses: a byte
+// stored through either view reads back through the other. The contiguous allocator hands
+// it out at kSharedBase.
+inline constexpr uint32_t kSharedBase = 0x80000000;
+inline constexpr uint32_t kSharedMirrorBase = 0xF0000000;
+inline constexpr uint32_t kSharedSize = 64 * 1024 * 1024;
+
 // Host address of guest address 0. The space is reserved while the program's static
 // objects are built, before main; the pointer never changes afterwards. Being const, the
 // compiler keeps it in a register across guest stores instead of reloading it after each.
@@ -39,7 +47,7 @@ bool Commit(uint32_t address, uint64_t length);
 void Reset(uint32_t address, uint64_t length);
 
 // Makes whole pages inaccessible (a guard below a guest stack) or accessible again. A
-// fault there is reported as a guest trap.
+// fault there is reported as a guest trap. The shared block takes no guards (false).
 bool SetGuard(uint32_t address, uint32_t length, bool guarded);
 bool IsGuard(uint32_t address);
 

@@ -1,14 +1,18 @@
-// Guest address space on Linux: one anonymous mapping that the kernel backs on demand.
+// Guest address space on Linux: one anonymous mapping that the kernel backs on demand, with
+// the shared block's two views mapped over it from one memory file.
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 
 #include "host/runtime/memory.h"
+#include "host/runtime/memory_regions.h"
 #include "host/runtime/trap.h"
 #include "host/shell/log.h"
 
@@ -38,13 +42,40 @@ void OnSegv(int sig, siginfo_t* info, void* uc) {
   sigaction(SIGSEGV, &g_previousSegv, nullptr);  // not ours: let the fault happen again
 }
 
+int g_reserveError = 0;
+const char* g_reserveStep = "";
+
+// Maps both views of the shared block over the reservation. The memory file is closed again:
+// the mappings keep it alive.
+bool MapSharedViews(uint8_t* base) {
+  g_reserveStep = "shared memory";
+  const int fd = memfd_create("guest shared memory", MFD_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ftruncate(fd, kSharedSize) == 0;
+  for (uint32_t view : kSharedViews) {
+    if (!ok) break;
+    void* at = mmap(base + view, kSharedSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0);
+    ok = at == base + view;
+  }
+  const int error = errno;
+  close(fd);
+  errno = error;
+  return ok;
+}
+
 uint8_t* ReserveSpace() {
   size_t total = size_t(kGuestSize + kGuardSize);
+  g_reserveStep = "reservation";
   void* p = mmap(nullptr, total, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
+  if (p == MAP_FAILED) {
+    g_reserveError = errno;
+    return nullptr;
+  }
   auto* base = static_cast<uint8_t*>(p);
   if (mprotect(base, kPageSize, PROT_READ) != 0 ||
-      mprotect(base + kPageSize, size_t(kGuestSize - kPageSize), PROT_READ | PROT_WRITE) != 0) {
+      mprotect(base + kPageSize, size_t(kGuestSize - kPageSize), PROT_READ | PROT_WRITE) != 0 ||
+      !MapSharedViews(base)) {
+    g_reserveError = errno;
     munmap(p, total);
     return nullptr;
   }
@@ -60,7 +91,8 @@ bool Reserve() {
   static bool ok = false;
   std::call_once(once, [] {
     if (!GuestBase) {
-      log::Print(log::kError, "memory: cannot reserve the 4 GiB guest address space");
+      log::Print(log::kError, "memory: cannot reserve the 4 GiB guest address space (%s: %s)", g_reserveStep,
+                 std::strerror(g_reserveError));
       return;
     }
     struct sigaction sa = {};
@@ -74,7 +106,8 @@ bool Reserve() {
 }
 
 bool SetGuard(uint32_t address, uint32_t length, bool guarded) {
-  if (!GuestBase || (address % kPageSize) || (length % kPageSize) || !Fits(address, length))
+  if (!GuestBase || (address % kPageSize) || (length % kPageSize) || !Fits(address, length) ||
+      OverlapsShared(address, uint64_t(address) + length))
     return false;
   std::lock_guard lock(g_guardMutex);
   if (guarded)
@@ -98,17 +131,20 @@ void Reset(uint32_t address, uint64_t length) {
   if (!GuestBase || !Fits(address, length) || length == 0) return;
   uint64_t begin = std::max<uint64_t>(address, kPageSize);  // page 0 is read-only and stays zero
   uint64_t end = uint64_t(address) + length;
-  if (begin >= end) return;
   // Whole pages go back to the kernel (they read as zero again); partial ends are cleared.
-  uint64_t firstWhole = (begin + kPageSize - 1) & ~uint64_t(kPageSize - 1);
-  uint64_t lastWhole = end & ~uint64_t(kPageSize - 1);
-  if (firstWhole >= lastWhole) {
-    std::memset(GuestBase + begin, 0, size_t(end - begin));
-    return;
-  }
-  std::memset(GuestBase + begin, 0, size_t(firstWhole - begin));
-  madvise(GuestBase + firstWhole, size_t(lastWhole - firstWhole), MADV_DONTNEED);
-  std::memset(GuestBase + lastWhole, 0, size_t(end - lastWhole));
+  // Dropping a view's pages would leave the shared memory as it is: its pages are freed in
+  // the memory file instead, which clears them in both views.
+  ForEachRegion(begin, end, [](uint64_t from, uint64_t to, bool shared) {
+    uint64_t firstWhole = (from + kPageSize - 1) & ~uint64_t(kPageSize - 1);
+    uint64_t lastWhole = to & ~uint64_t(kPageSize - 1);
+    if (firstWhole >= lastWhole) {
+      std::memset(GuestBase + from, 0, size_t(to - from));
+      return;
+    }
+    std::memset(GuestBase + from, 0, size_t(firstWhole - from));
+    madvise(GuestBase + firstWhole, size_t(lastWhole - firstWhole), shared ? MADV_REMOVE : MADV_DONTNEED);
+    std::memset(GuestBase + lastWhole, 0, size_t(to - lastWhole));
+  });
 }
 
 }  // namespace memory

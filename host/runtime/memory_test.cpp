@@ -102,6 +102,64 @@ TEST_F(MemoryTest, ResetZeroesPartialAndWholePages) {
   EXPECT_EQ(memory::Load8(a + 100 + 2 * memory::kPageSize), 0xEE);
 }
 
+TEST_F(MemoryTest, TheSharedBlockIsOneMemorySeenThroughBothViews) {
+  using memory::kSharedBase, memory::kSharedMirrorBase, memory::kSharedSize;
+  const uint32_t last = kSharedSize - memory::kPageSize;
+  struct Case {
+    uint32_t offset;
+    uint32_t written, through;  // view bases
+  } cases[] = {
+      {0, kSharedBase, kSharedMirrorBase},           {0x10, kSharedMirrorBase, kSharedBase},
+      {last + 0x20, kSharedMirrorBase, kSharedBase}, {kSharedSize - 4, kSharedBase, kSharedMirrorBase},
+      {0x1FFE, kSharedBase, kSharedMirrorBase},  // across a page boundary
+  };
+  uint32_t value = 0x11C0FFEE;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << k.written + k.offset);
+    memory::Store32(k.written + k.offset, value);
+    EXPECT_EQ(memory::Load32(k.through + k.offset), value);
+    EXPECT_EQ(memory::Load32(k.written + k.offset), value);
+    value += 0x01010101;
+  }
+  // A host copy into the mirror, committed first as host calls do, shows through the first view.
+  ASSERT_TRUE(memory::Commit(kSharedMirrorBase + last, memory::kPageSize));
+  ASSERT_TRUE(memory::CopyToGuest(kSharedMirrorBase + last + 0x100, "mirror", 7));
+  EXPECT_EQ(memory::ReadGuestCString(kSharedBase + last + 0x100, 16), "mirror");
+  // Either edge of each view stays private to the address space around it.
+  memory::Store32(kSharedBase - 4, 0xAAAAAAAA);
+  memory::Store32(kSharedMirrorBase + kSharedSize, 0xBBBBBBBB);
+  EXPECT_EQ(memory::Load32(kSharedMirrorBase - 4), 0u);
+  EXPECT_EQ(memory::Load32(kSharedBase + kSharedSize), 0u);
+}
+
+TEST_F(MemoryTest, ResettingEitherViewClearsBoth) {
+  using memory::kSharedBase, memory::kSharedMirrorBase, memory::kPageSize;
+  const uint32_t a = kSharedBase + 0x40000;
+  memory::FillGuest(a - 8, 0x6D, 3 * kPageSize + 16);
+  memory::Reset(kSharedMirrorBase + 0x40000 + 100, 2 * kPageSize);
+  EXPECT_EQ(memory::Load8(a + 99), 0x6D);
+  EXPECT_EQ(memory::Load8(a + 100), 0);
+  EXPECT_EQ(memory::Load8(a + kPageSize + 5), 0);
+  EXPECT_EQ(memory::Load8(a + 100 + 2 * kPageSize - 1), 0);
+  EXPECT_EQ(memory::Load8(a + 100 + 2 * kPageSize), 0x6D);
+  // A reset across a view's edge clears the view and the memory beside it.
+  memory::FillGuest(kSharedBase - kPageSize, 0x3C, 2 * kPageSize);
+  memory::Reset(kSharedBase - 8, 16);
+  EXPECT_EQ(memory::Load8(kSharedBase - 9), 0x3C);
+  EXPECT_EQ(memory::Load64(kSharedBase - 8), 0u);
+  EXPECT_EQ(memory::Load64(kSharedMirrorBase), 0u);
+  EXPECT_EQ(memory::Load8(kSharedMirrorBase + 8), 0x3C);
+}
+
+TEST_F(MemoryTest, TheSharedBlockTakesNoGuard) {
+  EXPECT_FALSE(memory::SetGuard(memory::kSharedMirrorBase + memory::kSharedSize - memory::kPageSize,
+                                2 * memory::kPageSize, true));
+  EXPECT_FALSE(memory::SetGuard(memory::kSharedBase, memory::kPageSize, true));
+  EXPECT_FALSE(memory::IsGuard(memory::kSharedBase));
+  memory::Store32(memory::kSharedBase, 5);
+  EXPECT_EQ(memory::Load32(memory::kSharedMirrorBase), 5u);
+}
+
 TEST_F(MemoryTest, PtrAndRefViewRecordsInPlace) {
   struct Pair {
     uint32_t first;

@@ -1,10 +1,12 @@
 #include "title/main/hazard_cloud.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "host/testing/guest_test.h"
+#include "title/core/progress.h"
 #include "title/math/vector.h"
 
 namespace mainloop {
@@ -35,7 +37,7 @@ class HazardCloudTest : public testing_guest::GuestTest {
     randomFloats = {0.75, 0.25};
     InstallRaw(0x5A119, [this](X86Context& cc) {
       const uint32_t result = memory::Load32(cc.esp + 4);
-      memory::Ref<Vec3f>(result) = point;
+      memory::Ref<Vec3f>(result) = points.empty() ? point : points[size_t(pointDraws++) % points.size()];
       cc.eax = result;
       cc.esp += 8;
     });
@@ -43,7 +45,12 @@ class HazardCloudTest : public testing_guest::GuestTest {
       ++floatDraws;
       return randomFloats[size_t(floatDraws - 1) % randomFloats.size()];
     });
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [](uint32_t) { return 0x12345; });
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t) {
+      if (randoms.empty()) return 0x12345;
+      const int32_t r = randoms.front();
+      randoms.erase(randoms.begin());
+      return r;
+    });
   }
   HazardCloudRecord& cloud() { return memory::Ref<HazardCloudRecord>(self); }
   void SmallRing(int16_t head, int16_t tail) {
@@ -53,10 +60,40 @@ class HazardCloudTest : public testing_guest::GuestTest {
     cloud().tail = tail;
   }
 
+  // A game object's table whose slot 1 returns the object's position (+56), as the base's
+  // getter does.
+  uint32_t PositionTable() {
+    Fake<Thiscall, uint32_t(uint32_t)>(kPositionGetterAt, [](uint32_t object) { return object + 56; });
+    return MakeVtable({0, kPositionGetterAt});
+  }
+  // The update with the drift frozen, endless, near a view point and with an empty ring.
+  void ActiveEndlessCloud() {
+    Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [](uint32_t, int32_t) { return true; });
+    SmallRing(7, 7);
+    cloud().base.vtable = PositionTable();
+    cloud().base.position = {100.0f, 200.0f, 300.0f};
+    cloud().base.word8 = 3.0f;  // radius
+    cloud().driftFrozen = 1;
+    cloud().lifetime = -1;
+    cloud().active = 1;
+    cloud().intensity = 0.5f;
+  }
+  // A virtual table whose only routine is at the given slot.
+  uint32_t TableWithSlot(uint32_t slot, uint32_t routine) {
+    const uint32_t table = Alloc(4 * (slot + 1));
+    memory::Store32(table + 4 * slot, routine);
+    return table;
+  }
+  float GridFloat(uint32_t offset) { return memory::LoadF32(self + offset); }
+
+  static constexpr uint32_t kPositionGetterAt = dispatch::kHostCallbackBase + 4 * (dispatch::kHostCallbackCount / 2 - 61);
   uint32_t self = 0;
   Vec3f point{0.5f, 0.5f, -0.75f};
+  std::vector<Vec3f> points;  // drawn in turn when not empty, else point
+  int pointDraws = 0;
   std::vector<double> randomFloats;
   int floatDraws = 0;
+  std::vector<int32_t> randoms;  // the object's random values in turn, then 0x12345
 };
 
 TEST_F(HazardCloudTest, AFullRingDropsTheNewParticle) {
@@ -205,6 +242,214 @@ TEST_F(HazardCloudTest, UpdateCountsTheLifetimeDownAndRetiresWhenSpentAndEmpty) 
     EXPECT_EQ(*unlinks, k.unlinks);
     EXPECT_EQ(*retires, k.retires);
     EXPECT_EQ(cloud().drawSkipped, 0);
+  }
+}
+
+struct HazardEmission {
+  uint32_t def;
+  Vec3f position, velocity;
+  float preAge;
+};
+
+// Random values whose low 16 bits, taken without sign, do or do not divide by the test's modulus.
+constexpr int32_t kNoHit = 0x10001;            // low bits 1: no test passes
+constexpr int32_t kOneIn33 = 0x7FFFFFE1;       // low bits 65505 = 33 * 1985 (-31 with sign)
+constexpr int32_t kOneIn10 = 0x1234FFFA;       // low bits 65530 = 10 * 6553 (-6 with sign)
+constexpr int32_t kOneIn33Small = 33;
+
+TEST_F(HazardCloudTest, UpdateCoolsTheHeatSizesTheNodeAndEmitsSmokeAndSparks) {
+  PlantF32(0x1B49C8, 1.0f);   // heat floor
+  PlantF32(0x1B4944, 4.0f);   // heat fall, spark count factor
+  PlantF32(0x1B4FF4, 5.0f);   // heat jump
+  PlantF32(0x1B7F1C, 2.0f);   // grid radius: heat factor
+  PlantF32(0x1B7F18, 6.0f);   // grid radius: base
+  PlantF32(0x1B4B34, 3.0f);   // smoke count factor
+  PlantF32(0x1B7F14, 0.25f);  // spread
+  PlantF32(0x1B4FD4, 8.0f);   // smoke speed
+  PlantF32(0x1B4994, 16.0f);  // spark lift
+  PlantF32(0x1B4FB4, 0.5f);   // lowest spark rise
+  PlantF32(0x1B4A0C, 3.0f);   // spark side scale
+  memory::Store32(0x2AFD58, 5);  // no damage tick
+  std::vector<HazardEmission> emitted;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(
+      0x60571, [&](uint32_t def, uint32_t position, uint32_t velocity, float preAge) {
+        emitted.push_back({def, memory::Ref<Vec3f>(position), memory::Ref<Vec3f>(velocity), preAge});
+      });
+  std::vector<Vec3f> normalised;
+  Fake<Cdecl, double(uint32_t)>(0x112FF, [&](uint32_t v) {
+    Vec3f& u = memory::Ref<Vec3f>(v);
+    normalised.push_back(u);
+    const double length = std::sqrt(double(u.x) * u.x + double(u.y) * u.y + double(u.z) * u.z);
+    u = {float(u.x / length), float(u.y / length), float(u.z / length)};
+    return length;
+  });
+  // Spread points and velocities are drawn in turn.
+  points = {{0.5f, -0.25f, 0.75f}, {0.25f, 0.5f, -0.125f}};
+  struct Case {
+    float heat;
+    std::vector<int32_t> randoms;  // emission test (mod 14), heat jump (mod 10, at the floor), sparks (mod 33)
+    float heatAfter, radius;
+    bool sparks;
+  } cases[] = {
+      {6.0f, {kNoHit, kOneIn33}, 2.0f, 5.0f, true},              // falls by 4: (2 * 2 + 6) * 0.5
+      {3.0f, {kNoHit, kNoHit}, 1.0f, 4.0f, false},               // not below the floor
+      {1.0f, {kNoHit, kOneIn10, kNoHit}, 6.0f, 9.0f, false},     // at the floor: jumps by 5
+      {1.0f, {kNoHit, kNoHit, kOneIn33Small}, 1.0f, 4.0f, true}, // at the floor, no jump
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.heat);
+    ActiveEndlessCloud();
+    cloud().emission = 1.5f;
+    cloud().heat = k.heat;
+    randoms = k.randoms;
+    emitted.clear();
+    normalised.clear();
+    pointDraws = floatDraws = 0;
+    Call<Thiscall, void(uint32_t)>(0x3B4A9, self);
+    EXPECT_TRUE(randoms.empty());
+    EXPECT_EQ(cloud().heat, k.heatAfter);
+    EXPECT_EQ(GridFloat(168), k.radius);
+    EXPECT_EQ(GridFloat(176), k.radius);
+    EXPECT_EQ(GridFloat(172), float(1.0 / k.radius));
+    EXPECT_EQ(GridFloat(180), float(1.0 / k.radius));
+    // trunc(0.5 * 1.5 * 3) = 2 smoke particles, then trunc(0.5 * 4) = 2 sparks on a hit.
+    ASSERT_EQ(emitted.size(), k.sparks ? 4u : 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      const HazardEmission& e = emitted[i];
+      EXPECT_EQ(e.def, 0x2AFE10u);
+      // (100, 200, 300) + (0.5, -0.25, 0.75) * 3 * 0.5 * 0.25
+      EXPECT_EQ(e.position.x, 100.1875f);
+      EXPECT_EQ(e.position.y, 199.90625f);
+      EXPECT_EQ(e.position.z, 300.28125f);
+      // (0.25, 0.5, -0.125) * 8, z made positive
+      EXPECT_EQ(e.velocity.x, 2.0f);
+      EXPECT_EQ(e.velocity.y, 4.0f);
+      EXPECT_EQ(e.velocity.z, 1.0f);
+      EXPECT_EQ(e.preAge, 0.0f);
+    }
+    if (!k.sparks) continue;
+    ASSERT_EQ(normalised.size(), 2u);
+    const double scales[2] = {0.75 * 4.0, 0.25 * 4.0};  // random float times the radius constant
+    for (size_t i = 0; i < 2; ++i) {
+      const HazardEmission& e = emitted[2 + i];
+      EXPECT_EQ(e.def, 0x2AFEC0u);
+      EXPECT_EQ(e.position.x, 100.1875f);
+      EXPECT_EQ(e.position.y, 199.90625f);
+      EXPECT_EQ(e.position.z, 316.28125f);  // lifted by 16
+      // (0.25, 0.5, -0.125): z raised to 0.5, x and y times 3, then normalised (length 1.75)
+      EXPECT_EQ(normalised[i].x, 0.75f);
+      EXPECT_EQ(normalised[i].y, 1.5f);
+      EXPECT_EQ(normalised[i].z, 0.5f);
+      EXPECT_FLOAT_EQ(e.velocity.x, float(0.75 / 1.75 * scales[i]));
+      EXPECT_FLOAT_EQ(e.velocity.y, float(1.5 / 1.75 * scales[i]));
+      EXPECT_FLOAT_EQ(e.velocity.z, float(0.5 / 1.75 * scales[i]));
+      EXPECT_EQ(e.preAge, 0.0f);
+    }
+  }
+}
+
+struct HazardDamage {
+  uint32_t target, attacker;
+  float minimum, maximum;
+  uint32_t kind, a, b, c, d;
+};
+
+TEST_F(HazardCloudTest, EveryTwelfthTickDamagesWhatTheBoxHolds) {
+  PlantF32(0x1B7F18, 6.0f);
+  PlantF32(0x1B4788, 7.0f);   // damage
+  PlantF32(0x1B47B0, 2.5f);   // push scale
+  const uint32_t table = PositionTable();
+  auto object = [&](Vec3f at, uint32_t low, uint32_t high) {
+    const uint32_t o = Alloc(1024);
+    memory::Ref<core::GameObject>(o).vtable = table;
+    memory::Ref<core::GameObject>(o).position = at;
+    memory::Ref<core::GameObject>(o).stateMaskLow = low;
+    memory::Ref<core::GameObject>(o).stateMaskHigh = high;
+    return o;
+  };
+  const uint32_t untouchable = object({1, 2, 3}, 0x200, 0x8);
+  const uint32_t side8 = object({4, 5, 6}, 0, 0x8);
+  const uint32_t side10 = object({7, 8, 9}, 0, 0x10);
+  const uint32_t side2 = object({10, 11, 12}, 0, 0x2);
+  const uint32_t hero = object({104.0f, 196.0f, 302.0f}, 0x100000, 0x2);
+  memory::Store32(hero + 872, 1);
+  const uint32_t session = Alloc(16);
+  constexpr uint32_t kPushAt = dispatch::kHostCallbackBase + 4 * (dispatch::kHostCallbackCount / 2 - 62);
+  constexpr uint32_t kOwnerPicksAt = dispatch::kHostCallbackBase + 4 * (dispatch::kHostCallbackCount / 2 - 63);
+  memory::Store32(session, TableWithSlot(12, kPushAt));
+  memory::Store32(core::kPlayerSlots + 184 * 1 + 0x70, session);
+  std::vector<std::pair<Vec3f, float>> pushes;
+  Fake<Thiscall, void(uint32_t, uint32_t, float)>(kPushAt, [&](uint32_t s, uint32_t direction, float scale) {
+    EXPECT_EQ(s, session);
+    pushes.push_back({memory::Ref<Vec3f>(direction), scale});
+  });
+  Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t player) { return player == 1 ? 1u : 0u; });
+  std::vector<float> box;
+  Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
+      0x5AC73, [&](float x0, float y0, float z0, float x1, float y1, float z1, uint32_t out, int32_t capacity) {
+        EXPECT_EQ(capacity, 128);
+        box = {x0, y0, z0, x1, y1, z1};
+        const uint32_t found[] = {untouchable, self, side8, hero, side10, side2, 0};
+        for (uint32_t i = 0; i < 7; ++i) memory::Store32(out + 4 * i, found[i]);
+        return out;
+      });
+  uint32_t owner = 0;
+  Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [&](uint32_t handle) {
+    EXPECT_EQ(handle, self + 1204);
+    return owner;
+  });
+  const uint32_t ownerObject = Alloc(64);
+  memory::Store32(ownerObject, TableWithSlot(42, kOwnerPicksAt));
+  std::vector<uint32_t> asked;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kOwnerPicksAt, [&](uint32_t o, uint32_t q) {
+    EXPECT_EQ(o, ownerObject);
+    asked.push_back(q);
+    return q == side2 ? 1u : 0u;
+  });
+  std::vector<HazardDamage> damage;
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x48E4A, [&](uint32_t t, uint32_t a, float mn, float mx, uint32_t kind, uint32_t p, uint32_t q, uint32_t r,
+                   uint32_t s) { damage.push_back({t, a, mn, mx, kind, p, q, r, s}); });
+  struct Case {
+    int32_t tick;
+    bool owned;
+    bool pass;
+  } cases[] = {{24, false, true}, {13, false, false}, {26, false, false}, {12, true, true}, {1, true, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.tick);
+    ActiveEndlessCloud();
+    owner = k.owned ? ownerObject : 0;
+    memory::Store32(0x2AFD58, uint32_t(k.tick));
+    box.clear();
+    pushes.clear();
+    asked.clear();
+    damage.clear();
+    Call<Thiscall, void(uint32_t)>(0x3B4A9, self);
+    if (!k.pass) {
+      EXPECT_TRUE(box.empty());
+      EXPECT_TRUE(damage.empty());
+      continue;
+    }
+    // Position +- radius 3 * intensity 0.5.
+    EXPECT_EQ(box, (std::vector<float>{98.5f, 198.5f, 298.5f, 101.5f, 201.5f, 301.5f}));
+    // The hero's session object is pushed along hero - cloud with the push scale.
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0].first.x, 4.0f);
+    EXPECT_EQ(pushes[0].first.y, -4.0f);
+    EXPECT_EQ(pushes[0].first.z, 2.0f);
+    EXPECT_EQ(pushes[0].second, 2.5f);
+    const std::vector<uint32_t> hit = k.owned ? std::vector<uint32_t>{side2} : std::vector<uint32_t>{side8, side10};
+    const uint32_t attacker = k.owned ? ownerObject : self;
+    if (k.owned) EXPECT_EQ(asked, (std::vector<uint32_t>{side8, hero, side10, side2}));
+    ASSERT_EQ(damage.size(), hit.size());
+    for (size_t i = 0; i < hit.size(); ++i) {
+      EXPECT_EQ(damage[i].target, hit[i]);
+      EXPECT_EQ(damage[i].attacker, attacker);
+      EXPECT_EQ(damage[i].minimum, 7.0f);
+      EXPECT_EQ(damage[i].maximum, 7.0f);
+      EXPECT_EQ(damage[i].kind, 0x806030u);
+      EXPECT_EQ(damage[i].a | damage[i].b | damage[i].c | damage[i].d, 0u);
+    }
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,6 +28,16 @@ constexpr uint32_t kReportAt = 0x1FC62;
 constexpr uint32_t kDrawFramesAt = 0x1FCEB;
 
 struct ErrorScreenShown {};
+
+// One recorded call, printed.
+__attribute__((format(printf, 1, 2))) std::string LoadingCall(const char* format, ...) {
+  char line[128];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  return line;
+}
 
 class LoadingTest : public testing_guest::GuestTest {
  protected:
@@ -90,6 +103,65 @@ TEST_F(LoadingTest, DrawLoadingFramesDrawsEightAndReopensTheFrame) {
   EXPECT_EQ(frames.load(), 9);
   EXPECT_EQ(drawnCounts.size(), 8u);
   EXPECT_EQ(LoadingCaptionFade.Get(), 128.0f);
+}
+
+TEST_F(LoadingTest, TheLogoIsOneQuadInTheColoursByteOrderBetweenItsStates) {
+  PlantF32(0x1B4E84, 0.5f);   // colour factor
+  PlantF32(0x1B4E88, 2.0f);   // alpha factor
+  PlantF32(0x1B49F8, 0.25f);  // depth
+  LoadingLogoWidth = 200;
+  LoadingLogoHeight = 100;
+  LoadingLogoTexture = 0x00ABC000;
+  LoadingLogoPalette = 0x00DEF000;
+  const uint32_t info = Alloc(32);
+  memory::Store32(info + 20, 3);  // horizontal supersample factor
+  memory::Store32(info + 24, 5);  // vertical
+  std::vector<std::string> calls;
+  Fake<Cdecl, uint32_t()>(0x140182, [info] { return info; });
+  Fake<Cdecl, int32_t()>(0x13FD02, [] { return 481; });
+  Fake<Cdecl, double(int32_t)>(0x140447, [](int32_t size) {
+    int32_t rounded = 1;
+    while (rounded < size) rounded *= 2;
+    return double(rounded);
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0x1409DE, [&](uint32_t state, uint32_t value) {
+    calls.push_back(LoadingCall("state %u %#x", state, value));
+  });
+  Fake<Cdecl, void(uint32_t)>(0x1407A4, [&](uint32_t program) {
+    calls.push_back(LoadingCall("program %u", program));
+  });
+  Fake<Cdecl, void()>(0x1408DF, [&] { calls.push_back(LoadingCall("device info")); });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140CAB, [&](uint32_t stage, uint32_t texture, uint32_t palette) {
+    calls.push_back(LoadingCall("texture %u %#x %#x", stage, texture, palette));
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140C2B, [&](uint32_t stage, uint32_t state, uint32_t value) {
+    calls.push_back(LoadingCall("stage %u %u %u", stage, state, value));
+  });
+  Fake<Stdcall, void(uint32_t)>(0x17D170, [&](uint32_t primitive) {
+    calls.push_back(LoadingCall("begin %u", primitive));
+  });
+  Fake<Stdcall, void()>(0x17D1B0, [&] { calls.push_back(LoadingCall("end")); });
+  Fake<Stdcall, void(uint32_t, float, float)>(0x17D0D0, [&](uint32_t reg, float a, float b) {
+    calls.push_back(LoadingCall("data2 %u %g %g", reg, double(a), double(b)));
+  });
+  Fake<Stdcall, void(uint32_t, float, float, float, float)>(
+      0x17D110, [&](uint32_t reg, float a, float b, float cc, float d) {
+        calls.push_back(LoadingCall("data4 %u %g %g %g %g", reg, double(a), double(b), double(cc), double(d)));
+      });
+  Call<Cdecl, void(int32_t, int32_t, uint32_t)>(0x1F777, 100, -30, 0x80C06020u);
+  // X = 100 * 3 - (3 * 640) / 2 = -660, Y = -30 * 5 - (5 * 481) / 2 = -1352; the logo's
+  // texture extents 256 and 128, its size 200 by 100.
+  const std::vector<std::string> expected = {
+      "state 59 0x1", "state 62 0x302", "state 63 0x303", "state 74 0x8006", "state 64 0x1",
+      "program 2", "device info", "texture 0 0xabc000 0xdef000", "stage 0 4 1", "stage 0 3 1", "begin 8",
+      "data4 2 16 48 96 256",  // blue, green, red times 0.5, alpha times 2
+      "data2 1 0 0", "data4 0 -660 -1352 0.25 1",
+      "data2 1 256 0", "data4 0 -460 -1352 0.25 1",
+      "data2 1 256 128", "data4 0 -460 -1252 0.25 1",
+      "data2 1 0 128", "data4 0 -660 -1252 0.25 1",
+      "end", "stage 0 4 2", "stage 0 3 2", "state 59 0", "state 64 0x1"};
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(c.esp, kStackTop);
 }
 
 TEST_F(LoadingTest, TenReadFailuresAreToleratedAndTheEleventhShowsTheErrorForGood) {

@@ -9,6 +9,7 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
 #include "host/shell/log.h"
+#include "title/core/game_object.h"
 #include "title/core/model_drawing.h"
 #include "title/platform/entries.h"
 #include "title/platform/save_device.h"
@@ -124,9 +125,11 @@ void BuildSaveData(X86Context& c, uint8_t mark) {
         player >= 0 && player < 2 ? memory::Load32(PlayerSlotAddress(uint32_t(player)) + kSlotHeroOffset) : 0;
     if (hero != 0) {
       const uint32_t vtable = memory::Load32(hero);
-      const uint32_t position = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, memory::Load32(vtable), hero);
+      const uint32_t position =
+          guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, memory::Load32(vtable + 4 * core::kSlotPosition), hero);
       memory::MoveInGuest(entry, position, 12);
-      const uint16_t heading = guest::CallAt<Thiscall, uint16_t(uint32_t)>(c, memory::Load32(vtable + 8), hero);
+      const uint16_t heading =
+          guest::CallAt<Thiscall, uint16_t(uint32_t)>(c, memory::Load32(vtable + 4 * core::kSlotHeading), hero);
       memory::Store16(entry + 12, heading);
       if (memory::Load8(hero + kHeroByteOffset)) memory::Store8(slot + kSlotSaveFlagOffset, 1);
     }

@@ -17,7 +17,8 @@ using guest::Thiscall;
 constexpr uint32_t kHeroPositionAt = dispatch::TitleEntry(11, 0x870);  // test-only virtual slots
 constexpr uint32_t kHeroHeadingAt = dispatch::TitleEntry(11, 0x871);
 constexpr uint32_t kRunEntryAt = dispatch::TitleEntry(11, 0x872);
-constexpr uint32_t kViewObject = 0x7A5E0;
+constexpr uint32_t kViewObject = 0x0A7A5E00;  // a view object's address, handed through untouched
+constexpr uint32_t kHeroMoveAt = dispatch::TitleEntry(11, 0x873);
 
 class SaveDataTest : public testing_guest::GuestTest {
  protected:
@@ -91,11 +92,14 @@ class SaveDataTest : public testing_guest::GuestTest {
     memory::Store32(table + 4 * slot, routine);
     return table;
   }
+  // A hero whose table has the game object's layout: the move at slot 0, the position getter
+  // at slot 1 and the heading getter at slot 3 (slot 2 holds nothing callable).
   uint32_t Hero(float x, float y, float z, uint16_t heading, uint8_t flag) {
     const uint32_t hero = Alloc(1024);
     const uint32_t table = Alloc(16);
-    memory::Store32(table, kHeroPositionAt);
-    memory::Store32(table + 8, kHeroHeadingAt);
+    memory::Store32(table, kHeroMoveAt);
+    memory::Store32(table + 4, kHeroPositionAt);
+    memory::Store32(table + 12, kHeroHeadingAt);
     memory::Store32(hero, table);
     memory::StoreF32(hero + 0x40, x);
     memory::StoreF32(hero + 0x44, y);
@@ -105,6 +109,7 @@ class SaveDataTest : public testing_guest::GuestTest {
     return hero;
   }
   void FakeHeroes() {
+    Fake<Thiscall, void(uint32_t, uint32_t)>(kHeroMoveAt, [this](uint32_t hero, uint32_t) { moved.push_back(hero); });
     Fake<Thiscall, uint32_t(uint32_t)>(kHeroPositionAt, [](uint32_t hero) { return hero + 0x40; });
     Fake<Thiscall, uint16_t(uint32_t)>(kHeroHeadingAt, [](uint32_t hero) { return memory::Load16(hero + 0x50); });
   }
@@ -114,6 +119,7 @@ class SaveDataTest : public testing_guest::GuestTest {
   uint32_t active[2] = {0, 0};
   std::vector<std::pair<uint32_t, uint32_t>> order;
   std::vector<std::string> packs, entries;
+  std::vector<uint32_t> moved;  // heroes the save moved (it must move none)
 };
 
 TEST_F(SaveDataTest, TheProgressRecordAndTheSectionsLandInOrder) {
@@ -143,9 +149,12 @@ TEST_F(SaveDataTest, TheProgressRecordAndTheSectionsLandInOrder) {
   EXPECT_EQ(memory::Load8(kSaveBuffer + 20), 0xA0);
   EXPECT_EQ(memory::Load8(kSaveBuffer + 39), 0);  // the last settings byte is not written
   // Player one: position, heading and the slot copy with its flag byte set.
+  // They come from the getters; the save moves no hero.
   EXPECT_EQ(memory::LoadF32(kSaveBuffer + 40), 1.0f);
+  EXPECT_EQ(memory::LoadF32(kSaveBuffer + 44), 2.0f);
   EXPECT_EQ(memory::LoadF32(kSaveBuffer + 48), 3.0f);
   EXPECT_EQ(memory::Load16(kSaveBuffer + 52), 0x4000);
+  EXPECT_TRUE(moved.empty());
   EXPECT_EQ(memory::Load8(kSaveBuffer + 56 + 9), 1);
   // Player two has no hero: zero position and heading, and still the slot copy.
   for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(memory::Load8(kSaveBuffer + 240 + i), 0) << i;
