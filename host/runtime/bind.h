@@ -247,6 +247,9 @@ struct Signature<R(X86Context&, A...)> {
   template <class Conv>
   using PlanFor = Plan<Conv, std::decay_t<A>...>;
 };
+// A routine that only reads the context (its x87 control word) takes it as a const reference.
+template <class R, class... A>
+struct Signature<R(const X86Context&, A...)> : Signature<R(X86Context&, A...)> {};
 
 // Runs f as a guest routine of convention Conv and signature Sig on context c.
 template <class Conv, class Sig, class F>
@@ -345,6 +348,10 @@ struct ViewOf<R(A...)> {
 };
 template <class R, class... A>
 struct ViewOf<R(X86Context&, A...)> {
+  using Type = R(std::decay_t<A>...);
+};
+template <class R, class... A>
+struct ViewOf<R(const X86Context&, A...)> {
   using Type = R(std::decay_t<A>...);
 };
 
