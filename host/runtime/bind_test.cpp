@@ -5,6 +5,7 @@
 #include <bit>
 #include <iterator>
 
+#include "host/runtime/fpu.h"
 #include "host/testing/guest_test.h"
 
 namespace {
@@ -107,6 +108,11 @@ uint32_t KeepsEax(X86Context& c, uint32_t a, uint32_t b) {
   return a * b;
 }
 GUEST_ROUTINE(kKeepsAt, KeepsEax, guest::Conv<guest::kKeepsEax | guest::kCalleePops, Reg::Ecx>);
+
+// A routine that only reads its context (for the x87 word).
+constexpr uint32_t kReadsWordAt = dispatch::UnlocatedEntry(0x3FF06);
+double ThirdAtWord(const X86Context& c, double v) { return fpu::Round(c, v / 3); }
+GUEST_ROUTINE(kReadsWordAt, ThirdAtWord, guest::Cdecl);
 
 constexpr guest::Entry<kProbeAt, guest::Thiscall, uint32_t(uint32_t, int16_t, float)> kProbe;
 constexpr guest::Entry<kPlainAt, guest::Thiscall, uint64_t(uint32_t, uint32_t)> kPlainWide;
@@ -340,6 +346,19 @@ TEST_F(BindTest, DirectCallsSetResultRegistersAsTheTableCallDoes) {
   EXPECT_EQ(c.ecx, 6u);
   EXPECT_EQ(c.esp, kStackTop);
   EXPECT_EQ(c.fpuTop, 0u);
+}
+
+// The binding passes the context to a routine that takes it as a const reference, through the
+// table and directly; the argument stays a guest argument.
+TEST_F(BindTest, ARoutineMayTakeItsContextAsAConstReference) {
+  constexpr guest::Entry<kReadsWordAt, guest::Cdecl, double(double)> kThird;
+  c.fpuControl = 0x07F;
+  EXPECT_EQ(kThird(c, 1.0), double(1.0f / 3));
+  EXPECT_EQ((guest::Caller<guest::Cdecl, double(double)>::CallThroughTable(c, kReadsWordAt, 1.0)), double(1.0f / 3));
+  c.fpuControl = 0x27F;
+  EXPECT_EQ(kThird(c, 1.0), 1.0 / 3);
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ((guest::Binding<&ThirdAtWord, guest::Cdecl>::kContract.stackBytes), 8u);
 }
 
 // A fake or a virtual installed at an entry after its first call takes effect at once, and the
