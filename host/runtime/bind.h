@@ -247,6 +247,9 @@ struct Signature<R(X86Context&, A...)> {
   template <class Conv>
   using PlanFor = Plan<Conv, std::decay_t<A>...>;
 };
+// A routine that only reads the context (its x87 control word) takes it as a const reference.
+template <class R, class... A>
+struct Signature<R(const X86Context&, A...)> : Signature<R(X86Context&, A...)> {};
 
 // Runs f as a guest routine of convention Conv and signature Sig on context c.
 template <class Conv, class Sig, class F>
@@ -322,6 +325,105 @@ struct FunctionType<R (*)(A...)> {
   using Type = R(A...);
 };
 
+// A caller's view of a routine as a direct form takes: the context, the guest entry called
+// (for eip) and the arguments as values.
+template <class Conv, class Sig>
+struct DirectView;
+template <class Conv, class R, class... A>
+struct DirectView<Conv, R(A...)> {
+  using Fn = R (*)(X86Context&, uint32_t target, A...);
+  static constexpr char kId = 0;  // its address names the view
+};
+template <class Fn>
+struct TypedDirect : dispatch::DirectBinding {
+  Fn fn;
+};
+
+// The view a routine's own signature gives: its parameters after the context, as values.
+template <class Sig>
+struct ViewOf;
+template <class R, class... A>
+struct ViewOf<R(A...)> {
+  using Type = R(std::decay_t<A>...);
+};
+template <class R, class... A>
+struct ViewOf<R(X86Context&, A...)> {
+  using Type = R(std::decay_t<A>...);
+};
+template <class R, class... A>
+struct ViewOf<R(const X86Context&, A...)> {
+  using Type = R(std::decay_t<A>...);
+};
+
+// Runs a typed routine called directly, leaving the context and guest memory as the call
+// through the table would leave them (CallIndirect, then Invoke), less what nothing can
+// observe: the x87 slot a floating result passes through on its way back, and, for a
+// routine that does not take the context, the arguments' and return address's words below
+// the stack pointer, which such a routine cannot reach.
+template <auto Fn, class Conv, class Sig>
+struct DirectCall;
+template <auto Fn, class Conv, class R, class... A>
+struct DirectCall<Fn, Conv, R(A...)> {
+  using P = Plan<Conv, A...>;
+  static constexpr bool kContext = Signature<typename FunctionType<decltype(Fn)>::Type>::kContext;
+
+  static R Call(X86Context& c, uint32_t target, A... args) {
+    const uint32_t esp = c.esp;
+    if constexpr (kContext) {
+      c.esp -= P::kStackBytes;
+      [&]<size_t... I>(std::index_sequence<I...>) {
+        (P::template Write<I>(c, args), ...);
+      }(std::index_sequence_for<A...>());
+      c.esp -= 4;
+      memory::Store32(c.esp, dispatch::kReturnAddress);
+    } else {
+      [&]<size_t... I>(std::index_sequence<I...>) {
+        ((I < Conv::kRegCount ? P::template Write<I>(c, args) : void()), ...);
+      }(std::index_sequence_for<A...>());
+    }
+    const uint32_t caller = c.eip;
+    c.eip = target;
+    const uint32_t eax = c.eax, ecx = c.ecx, edx = c.edx;
+    const uint32_t ebx = c.ebx, ebp = c.ebp, esi = c.esi, edi = c.edi;
+    auto run = [&]() -> R {
+      if constexpr (kContext)
+        return Fn(c, args...);
+      else
+        return Fn(args...);
+    };
+    if constexpr (std::is_void_v<R>) {
+      run();
+      Restore(c, eax, ecx, edx, ebx, ebp, esi, edi);
+      c.eip = caller;
+      c.esp = esp;
+    } else {
+      R r = run();
+      if constexpr (std::is_floating_point_v<R>) {
+        if constexpr (Conv::kFlags & kResultXmm0) {
+          c.xmm0.f[0] = float(r);
+          r = R(c.xmm0.f[0]);
+        }
+      } else {
+        StoreResult<R>(c, r, Conv::kFlags);
+      }
+      Restore(c, eax, ecx, edx, ebx, ebp, esi, edi);
+      c.eip = caller;
+      c.esp = esp;
+      if constexpr (!std::is_floating_point_v<R>) {
+        if constexpr (Conv::kFlags & (kKeepsEax | kKeepsEdx)) return LoadResult<R>(c, Conv::kFlags);
+      }
+      return r;
+    }
+  }
+  static void Restore(X86Context& c, uint32_t eax, uint32_t ecx, uint32_t edx, uint32_t ebx, uint32_t ebp,
+                      uint32_t esi, uint32_t edi) {
+    if constexpr (kContext) c.ebx = ebx, c.ebp = ebp, c.esi = esi, c.edi = edi;
+    if constexpr (Conv::kFlags & kKeepsEax) c.eax = eax;
+    if constexpr (Conv::kFlags & kKeepsEcx) c.ecx = ecx;
+    if constexpr (Conv::kFlags & kKeepsEdx) c.edx = edx;
+  }
+};
+
 // The dispatch-table entry of a bound function.
 template <auto Fn, class Conv>
 void Thunk(X86Context& c) {
@@ -333,11 +435,28 @@ void Thunk(X86Context& c) {
 
 // What the binding macros below build: the dispatch-table entry and the routine's contract,
 // with the place of the binding.
+// The direct form of a bound function (none for a raw one).
+template <auto Fn, class Conv>
+struct Direct {
+  using View = typename ViewOf<typename FunctionType<decltype(Fn)>::Type>::Type;
+  using Form = DirectView<Conv, View>;
+  static constexpr TypedDirect<typename Form::Fn> kForm{{&Thunk<Fn, Conv>, &Form::kId},
+                                                        &DirectCall<Fn, Conv, View>::Call};
+  static void Register() {
+    if constexpr (!std::is_same_v<Conv, Raw>) dispatch::RegisterDirect(&kForm);
+  }
+};
+template <auto Fn>
+struct Direct<Fn, Raw> {
+  static void Register() {}
+};
+
 template <auto Fn, class Conv>
 struct Binding {
   static constexpr contracts::Contract kContract =
       ContractOf<Conv, typename FunctionType<decltype(Fn)>::Type>();
   Binding(uint32_t address, const char* name, dispatch::Kind kind, const char* file, int line) {
+    Direct<Fn, Conv>::Register();
     dispatch::Register(address, &Thunk<Fn, Conv>, name, kind);
     contracts::RecordBinding(address, kContract, name, file, line);
   }
@@ -345,6 +464,7 @@ struct Binding {
 template <auto Fn, class Conv>
 struct VirtualBinding {
   VirtualBinding(uint32_t vtable, uint32_t slot, const char* name, const char* file, int line) {
+    Direct<Fn, Conv>::Register();
     dispatch::RegisterVirtual(vtable, slot, &Thunk<Fn, Conv>, name);
     contracts::RecordVirtualBinding(vtable, slot, Binding<Fn, Conv>::kContract, name, file, line);
   }
@@ -365,7 +485,14 @@ struct Caller;
 template <class Conv, class R, class... A>
 struct Caller<Conv, R(A...)> {
   using P = Plan<Conv, A...>;
+  using View = DirectView<Conv, R(std::decay_t<A>...)>;
   static R Call(X86Context& c, uint32_t target, A... args) {
+    if (const dispatch::DirectBinding* d = dispatch::detail::DirectAt(target, &View::kId)) [[likely]]
+      return static_cast<const TypedDirect<typename View::Fn>*>(d)->fn(c, target, args...);
+    return CallThroughTable(c, target, args...);
+  }
+  // The call as guest code makes it: arguments on the guest stack, the table's function run.
+  static R CallThroughTable(X86Context& c, uint32_t target, A... args) {
     const uint32_t esp = c.esp;
     c.esp -= P::kStackBytes;
     [&]<size_t... I>(std::index_sequence<I...>) {

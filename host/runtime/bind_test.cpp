@@ -5,6 +5,7 @@
 #include <bit>
 #include <iterator>
 
+#include "host/runtime/fpu.h"
 #include "host/testing/guest_test.h"
 
 namespace {
@@ -70,6 +71,55 @@ GUEST_ROUTINE(0x110D0, RawPopsTwo, guest::Raw);
 
 bool IsOdd(uint32_t v) { return v & 1; }
 GUEST_ROUTINE(0x110E0, IsOdd, guest::Cdecl);
+
+
+// Routines at unlocated entries for the direct calls (entries past every subsystem's block).
+constexpr uint32_t kProbeAt = dispatch::UnlocatedEntry(0x3FF00);
+constexpr uint32_t kPlainAt = dispatch::UnlocatedEntry(0x3FF01);
+constexpr uint32_t kXmmAt = dispatch::UnlocatedEntry(0x3FF02);
+constexpr uint32_t kKeepsAt = dispatch::UnlocatedEntry(0x3FF03);
+constexpr uint32_t kSpareAt = dispatch::UnlocatedEntry(0x3FF04);
+constexpr uint32_t kUnboundAt = dispatch::UnlocatedEntry(0x3FF05);
+
+// What a context routine saw on entry.
+struct ProbeSeen {
+  uint32_t esp, eip, returnAddress, slot1, slot2, ecx;
+};
+ProbeSeen g_probeSeen;
+
+// Reads its stack from the context, scrambles registers as guest code may, and writes into its
+// own argument slot, as some routines do.
+uint32_t Probe(X86Context& c, uint32_t self, int16_t n, float f) {
+  g_probeSeen = {c.esp, c.eip, memory::Load32(c.esp), memory::Load32(c.esp + 4), memory::Load32(c.esp + 8), c.ecx};
+  c.ebx = c.esi = c.edi = c.ebp = c.edx = 0xDEAD;
+  memory::Store32(c.esp + 4, 0xA5A5);
+  return self + uint32_t(n) + uint32_t(f);
+}
+GUEST_ROUTINE(kProbeAt, Probe, guest::Thiscall);
+
+uint64_t PlainWide(uint32_t self, uint32_t v) { return (uint64_t(v) << 32) | self; }
+GUEST_ROUTINE(kPlainAt, PlainWide, guest::Thiscall);
+
+double XmmThird(double v) { return v / 3; }
+GUEST_ROUTINE(kXmmAt, XmmThird, guest::Conv<guest::kResultXmm0>);
+
+uint32_t KeepsEax(X86Context& c, uint32_t a, uint32_t b) {
+  c.eax = 0x0BAD;
+  return a * b;
+}
+GUEST_ROUTINE(kKeepsAt, KeepsEax, guest::Conv<guest::kKeepsEax | guest::kCalleePops, Reg::Ecx>);
+
+// A routine that only reads its context (for the x87 word).
+constexpr uint32_t kReadsWordAt = dispatch::UnlocatedEntry(0x3FF06);
+double ThirdAtWord(const X86Context& c, double v) { return fpu::Round(c, v / 3); }
+GUEST_ROUTINE(kReadsWordAt, ThirdAtWord, guest::Cdecl);
+
+constexpr guest::Entry<kProbeAt, guest::Thiscall, uint32_t(uint32_t, int16_t, float)> kProbe;
+constexpr guest::Entry<kPlainAt, guest::Thiscall, uint64_t(uint32_t, uint32_t)> kPlainWide;
+constexpr guest::Entry<kXmmAt, guest::Conv<guest::kResultXmm0>, double(double)> kXmmThird;
+constexpr guest::Entry<kKeepsAt, guest::Conv<guest::kKeepsEax | guest::kCalleePops, Reg::Ecx>,
+                       uint32_t(uint32_t, uint32_t)>
+    kKeeps;
 
 using BindTest = GuestTest;
 
@@ -228,6 +278,127 @@ TEST_F(BindTest, SignedArgumentsAreSignExtendedOnTheStack) {
   });
   EXPECT_EQ((Call<guest::Cdecl, uint32_t(int16_t)>(0x110B0, int16_t(-2))), 0xFFFFFFFEu);
   EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint8_t)>(0x110B0, uint8_t(0xFE))), 0xFEu);
+}
+
+// The guest-visible state a call leaves: every register, the stack pointer, eip, XMM0 and the
+// words around the stack pointer.
+struct CallState {
+  uint32_t regs[8], eip, xmm0;
+  uint32_t stack[16];
+  bool operator==(const CallState&) const = default;
+};
+CallState StateOf(const X86Context& c) {
+  CallState s{{c.eax, c.ecx, c.edx, c.ebx, c.esp, c.ebp, c.esi, c.edi}, c.eip, c.xmm0.u[0], {}};
+  for (uint32_t i = 0; i < 16; ++i) s.stack[i] = memory::Load32(c.esp - 48 + 4 * i);
+  return s;
+}
+void Scramble(X86Context& c) {
+  c.eax = 0xA1, c.ecx = 0xC1, c.edx = 0xD1, c.ebx = 0xB1, c.ebp = 0xB2, c.esi = 0x51, c.edi = 0xD2;
+  c.eip = 0x4444;
+  c.xmm0.u[0] = 0x77;
+  for (uint32_t i = 0; i < 16; ++i) memory::Store32(c.esp - 48 + 4 * i, 0xEE00 + i);
+}
+
+// A call through an Entry whose view is the binding's runs the routine directly, and leaves
+// what the call through the table leaves.
+TEST_F(BindTest, DirectCallsLeaveWhatTheTableCallLeaves) {
+  using ProbeCaller = guest::Caller<guest::Thiscall, uint32_t(uint32_t, int16_t, float)>;
+  ASSERT_NE(dispatch::detail::DirectAt(kProbeAt, &ProbeCaller::View::kId), nullptr);
+  Scramble(c);
+  const uint32_t viaTable = ProbeCaller::CallThroughTable(c, kProbeAt, 0x1000u, int16_t(-2), 7.5f);
+  const ProbeSeen seenViaTable = g_probeSeen;
+  const CallState afterTable = StateOf(c);
+  Scramble(c);
+  const uint32_t direct = kProbe(c, 0x1000u, int16_t(-2), 7.5f);
+  EXPECT_EQ(viaTable, 0x1005u);
+  EXPECT_EQ(direct, 0x1005u);
+  EXPECT_TRUE(StateOf(c) == afterTable);
+  // What the routine saw: its return address at esp, its stack argument above, this in ecx.
+  for (const ProbeSeen& seen : {seenViaTable, g_probeSeen}) {
+    EXPECT_EQ(seen.esp, kStackTop - 12);
+    EXPECT_EQ(seen.eip, kProbeAt);
+    EXPECT_EQ(seen.returnAddress, dispatch::kReturnAddress);
+    EXPECT_EQ(seen.slot1, 0xFFFFFFFEu);  // the int16_t, sign-extended
+    EXPECT_EQ(seen.slot2, std::bit_cast<uint32_t>(7.5f));
+    EXPECT_EQ(seen.ecx, 0x1000u);
+  }
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ(c.eip, 0x4444u);
+  EXPECT_EQ(c.ebx, 0xB1u);  // callee-saved registers kept
+  EXPECT_EQ(c.esi, 0x51u);
+  EXPECT_EQ(memory::Load32(kStackTop - 8), 0xA5A5u);  // the routine's write into its slot
+}
+
+// Routines that do not take the context: the result registers and the register arguments are
+// as the table call leaves them; XMM0 results and kept registers too.
+TEST_F(BindTest, DirectCallsSetResultRegistersAsTheTableCallDoes) {
+  c.edx = 0xD1;
+  EXPECT_EQ(kPlainWide(c, 0x11u, 0x22u), 0x0000002200000011u);
+  EXPECT_EQ(c.eax, 0x11u);
+  EXPECT_EQ(c.edx, 0x22u);
+  EXPECT_EQ(c.ecx, 0x11u);
+  EXPECT_EQ(kXmmThird(c, 1.5), 0.5);
+  EXPECT_EQ(c.xmm0.f[0], 0.5f);
+  EXPECT_EQ(kXmmThird(c, 1.0), double(float(1.0 / 3)));  // XMM0 carries a float
+  c.eax = 0xEA;
+  EXPECT_EQ(kKeeps(c, 6u, 7u), 0xEAu);  // eax kept: the caller reads what the routine kept
+  EXPECT_EQ(c.eax, 0xEAu);
+  EXPECT_EQ(c.ecx, 6u);
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ(c.fpuTop, 0u);
+}
+
+// The binding passes the context to a routine that takes it as a const reference, through the
+// table and directly; the argument stays a guest argument.
+TEST_F(BindTest, ARoutineMayTakeItsContextAsAConstReference) {
+  constexpr guest::Entry<kReadsWordAt, guest::Cdecl, double(double)> kThird;
+  c.fpuControl = 0x07F;
+  EXPECT_EQ(kThird(c, 1.0), double(1.0f / 3));
+  EXPECT_EQ((guest::Caller<guest::Cdecl, double(double)>::CallThroughTable(c, kReadsWordAt, 1.0)), double(1.0f / 3));
+  c.fpuControl = 0x27F;
+  EXPECT_EQ(kThird(c, 1.0), 1.0 / 3);
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ((guest::Binding<&ThirdAtWord, guest::Cdecl>::kContract.stackBytes), 8u);
+}
+
+// A fake or a virtual installed at an entry after its first call takes effect at once, and the
+// routine comes back when it is removed.
+TEST_F(BindTest, DirectCallsFollowTheTable) {
+  EXPECT_EQ(kPlainWide(c, 1u, 2u), 0x0000000200000001u);
+  Fake<guest::Thiscall, uint64_t(uint32_t, uint32_t)>(kPlainAt, [](uint32_t self, uint32_t v) {
+    return uint64_t(self + v);
+  });
+  EXPECT_EQ(kPlainWide(c, 1u, 2u), 3u);
+  // Another binding's routine put at an entry is called directly there.
+  const HostFunction old = dispatch::Replace(kSpareAt, &guest::Thunk<&PlainWide, guest::Thiscall>);
+  constexpr guest::Entry<kSpareAt, guest::Thiscall, uint64_t(uint32_t, uint32_t)> kSpare;
+  using View = guest::Caller<guest::Thiscall, uint64_t(uint32_t, uint32_t)>::View;
+  EXPECT_NE(dispatch::detail::DirectAt(kSpareAt, &View::kId), nullptr);
+  EXPECT_EQ(dispatch::detail::DirectAt(kPlainAt, &View::kId), nullptr);  // the fake has none
+  EXPECT_EQ(kSpare(c, 3u, 4u), 0x0000000400000003u);
+  // Halfway through a change (the function written, its direct form not yet), a caller takes
+  // the table's function.
+  dispatch::detail::callbackTable[(kSpareAt - dispatch::kHostCallbackBase) / 4] = [](X86Context& c) {
+    c.eax = 77;
+    c.edx = 0;
+    c.esp += 8;
+  };
+  EXPECT_EQ(kSpare(c, 3u, 4u), 77u);
+  dispatch::Replace(kSpareAt, old);
+  EXPECT_EQ(dispatch::detail::DirectAt(kSpareAt, &View::kId), nullptr);
+  EXPECT_GUEST_TRAP(kSpare(c, 3u, 4u), "no translated function for indirect-call target FD1FFC10");
+}
+
+// A view other than the binding's (a narrower result here) goes through the table, and an
+// entry with nothing bound still traps.
+TEST_F(BindTest, OtherViewsAndUnboundEntriesGoThroughTheTable) {
+  constexpr guest::Entry<kPlainAt, guest::Thiscall, uint8_t(uint32_t, uint32_t)> kLowByte;
+  using View = guest::Caller<guest::Thiscall, uint8_t(uint32_t, uint32_t)>::View;
+  EXPECT_EQ(dispatch::detail::DirectAt(kPlainAt, &View::kId), nullptr);
+  EXPECT_EQ(kLowByte(c, 0x1234u, 9u), 0x34u);
+  EXPECT_EQ(c.edx, 9u);
+  constexpr guest::Entry<kUnboundAt, guest::Cdecl, void()> kNothing;
+  EXPECT_GUEST_TRAP(kNothing(c), "no translated function for indirect-call target FD1FFC14");
 }
 
 }  // namespace

@@ -17,12 +17,15 @@ constexpr uint32_t kCodeSize = kCodeEnd - kCodeBegin;
 
 }  // namespace
 
-// Zero-filled before any static initialiser runs, so registrations may fill it at once.
+// Zero-filled before any static initialiser runs, so registrations may fill them at once.
 HostFunction detail::codeTable[kCodeSize];
+HostFunction detail::callbackTable[kHostCallbackCount];
+const DirectBinding* detail::codeDirect[kCodeSize];
+const DirectBinding* detail::callbackDirect[kHostCallbackCount];
 
 namespace {
 HostFunction* const g_code = detail::codeTable;
-HostFunction g_callbacks[kHostCallbackCount];
+HostFunction* const g_callbacks = detail::callbackTable;
 std::atomic<uint32_t> g_callbackCount{0};
 std::atomic<MissingFunctionNamer> g_namer{nullptr};
 
@@ -32,6 +35,7 @@ struct Side {
   std::unordered_map<uint32_t, Kind> kinds;
   std::unordered_map<uint32_t, HostFunction> translated;  // bodies behind overrides
   std::unordered_map<uint32_t, const char*> callbackNames;
+  std::unordered_map<HostFunction, const DirectBinding*> directs;  // by table entry
   std::vector<std::string> conflicts;
 };
 Side& side() {
@@ -42,6 +46,13 @@ Side& side() {
 exports::Export g_exports[kKernelExportCount];
 
 bool InCode(uint32_t a) { return a - kCodeBegin < kCodeSize; }
+
+// The direct form belonging to a table entry, or null (a raw routine, a fake, a callback).
+const DirectBinding* DirectOf(Side& s, HostFunction fn) {
+  if (!fn) return nullptr;
+  auto it = s.directs.find(fn);
+  return it == s.directs.end() ? nullptr : it->second;
+}
 
 }  // namespace
 
@@ -75,6 +86,7 @@ void Register(uint32_t address, HostFunction fn, const char* name, Kind kind) {
       return;
     }
     entry = fn;
+    detail::callbackDirect[(address - kHostCallbackBase) / 4] = DirectOf(s, fn);
     s.names[address] = name;
     s.kinds[address] = kind;
     return;
@@ -101,6 +113,7 @@ void Register(uint32_t address, HostFunction fn, const char* name, Kind kind) {
     }
   }
   slot = fn;
+  detail::codeDirect[address - kCodeBegin] = DirectOf(s, fn);
   s.names[address] = name;
   s.kinds[address] = kind;
 }
@@ -146,10 +159,27 @@ const char* FunctionName(uint32_t address) {
   return nullptr;
 }
 
+void RegisterDirect(const DirectBinding* direct) {
+  Side& s = side();
+  std::lock_guard lock(s.mutex);
+  s.directs.emplace(direct->thunk, direct);
+}
+
 HostFunction Replace(uint32_t address, HostFunction fn) {
-  if (InCode(address)) return std::exchange(g_code[address - kCodeBegin], fn);
-  if (address - kHostCallbackBase < kHostCallbackCount * 4 && !(address & 3))
-    return std::exchange(g_callbacks[(address - kHostCallbackBase) / 4], fn);
+  // The function first, then its direct form: a caller that sees one without the other finds
+  // that they disagree and takes the table's function.
+  Side& s = side();
+  std::lock_guard lock(s.mutex);
+  if (InCode(address)) {
+    HostFunction old = std::exchange(g_code[address - kCodeBegin], fn);
+    detail::codeDirect[address - kCodeBegin] = DirectOf(s, fn);
+    return old;
+  }
+  if (address - kHostCallbackBase < kHostCallbackCount * 4 && !(address & 3)) {
+    HostFunction old = std::exchange(g_callbacks[(address - kHostCallbackBase) / 4], fn);
+    detail::callbackDirect[(address - kHostCallbackBase) / 4] = DirectOf(s, fn);
+    return old;
+  }
   return nullptr;
 }
 

@@ -74,19 +74,62 @@ const char* FunctionName(uint32_t address);
 // this way). Works for the code range and the host-callback range.
 HostFunction Replace(uint32_t address, HostFunction fn);
 
+// A typed binding's direct form. Calls through a guest::Entry or guest::CallAt whose view of
+// the routine is the binding's own (convention and signature) run the routine as a C++
+// function with the caller's values, doing to the context and guest memory what the
+// marshalled call through the table would (bind.h), without the guest stack round trip. The
+// table keeps, beside each function, the direct form of the binding it belongs to; a caller
+// takes it only while the table's function is that binding's entry, so a fake installed at
+// the address, a virtual bound there or anything else replaced in the table takes effect at
+// once and nothing cached goes stale.
+struct DirectBinding {
+  HostFunction thunk;  // the table entry of the binding
+  const void* view;    // identifies the convention and signature of the direct form
+};
+// Registers a binding's direct form (bindings do, while static objects are built).
+void RegisterDirect(const DirectBinding* direct);
+
 namespace detail {
 extern HostFunction codeTable[];
+extern HostFunction callbackTable[];
+extern const DirectBinding* codeDirect[];
+extern const DirectBinding* callbackDirect[];
 [[noreturn]] void MissingFunction(X86Context& c, uint32_t target);
 HostFunction FindOutsideCode(uint32_t address);
+
+inline bool InCodeTable(uint32_t a) { return a - kCodeBegin < kCodeEnd - kCodeBegin; }
+inline bool InCallbackTable(uint32_t a) {
+  return a - kHostCallbackBase < kHostCallbackCount * 4 && !(a & 3);
+}
+// The function the table holds for target, looked up inline for the code and host-callback
+// ranges.
+inline HostFunction Lookup(uint32_t target) {
+  if (InCodeTable(target)) return codeTable[target - kCodeBegin];
+  if (InCallbackTable(target)) return callbackTable[(target - kHostCallbackBase) / 4];
+  return FindOutsideCode(target);
+}
+// The direct form of the routine the table holds at target when its view is view, or null.
+inline const DirectBinding* DirectAt(uint32_t target, const void* view) {
+  const DirectBinding* d;
+  HostFunction fn;
+  if (InCodeTable(target)) {
+    d = codeDirect[target - kCodeBegin];
+    fn = codeTable[target - kCodeBegin];
+  } else if (InCallbackTable(target)) {
+    d = callbackDirect[(target - kHostCallbackBase) / 4];
+    fn = callbackTable[(target - kHostCallbackBase) / 4];
+  } else {
+    return nullptr;
+  }
+  return d && d->view == view && d->thunk == fn ? d : nullptr;
+}
 }  // namespace detail
 
 // Calls the function at target: pushes the return address, runs it, and returns when it
 // returns (it pops the return address and, for callee-pops routines, its arguments).
 // The caller has pushed the arguments. A target without a function is a guest trap.
 inline void CallIndirect(X86Context& c, uint32_t target) {
-  HostFunction fn = target - kCodeBegin < kCodeEnd - kCodeBegin
-                        ? detail::codeTable[target - kCodeBegin]
-                        : detail::FindOutsideCode(target);
+  HostFunction fn = detail::Lookup(target);
   if (!fn) [[unlikely]]
     detail::MissingFunction(c, target);
   c.esp -= 4;

@@ -74,33 +74,27 @@ uint16_t SetControlWord(uint16_t word) {
   return old;
 }
 
+double detail::RoundSingleSlow(double v, uint16_t word) { return RoundTo24Bits(v, word & kRoundingMask); }
+
+int32_t detail::ToInt32Slow(double v, uint16_t word) {
+  double r = RoundIntegral(v, word & kRoundingMask);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return INT32_MIN;
+  return int32_t(r);
+}
+
+int64_t detail::ToInt64Slow(double v, uint16_t word) {
+  return Int64OrIndefinite(RoundIntegral(v, word & kRoundingMask));
+}
+
 double Round(double v) {
   const uint16_t word = Word();
   if ((word & kPrecisionMask) != kPrecision24) return v;
   return RoundTo24Bits(v, word & kRoundingMask);
 }
 
-int32_t ToInt32(double v) {
-  double r = RoundIntegral(v, Word() & kRoundingMask);
-  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return INT32_MIN;
-  return int32_t(r);
-}
+int32_t ToInt32(double v) { return detail::ToInt32Slow(v, Word()); }
 
-int64_t ToInt64(double v) { return Int64OrIndefinite(RoundIntegral(v, Word() & kRoundingMask)); }
-
-int32_t ToInt32(const X86Context& c, double v) {
-  double r = RoundIntegral(v, c.fpuControl & kRoundingMask);
-  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return INT32_MIN;
-  return int32_t(r);
-}
-
-int64_t ToInt64(const X86Context& c, double v) {
-  return Int64OrIndefinite(RoundIntegral(v, c.fpuControl & kRoundingMask));
-}
-
-int32_t Truncate(double v) {
-  return int32_t(uint32_t(uint64_t(Int64OrIndefinite(std::trunc(v)))));
-}
+int64_t ToInt64(double v) { return detail::ToInt64Slow(v, Word()); }
 
 ScopedControlWord::ScopedControlWord(uint16_t word) : saved_(SetControlWord(word)) {}
 ScopedControlWord::~ScopedControlWord() { SetControlWord(saved_); }

@@ -24,6 +24,9 @@
 // Scalar SSE steps are single precision whatever the word says: plain float arithmetic.
 // The C runtime's maths replaced on the host (sqrt, pow, fmod, atan2) stay double.
 
+#include <emmintrin.h>
+
+#include <bit>
 #include <cstdint>
 
 #include "host/runtime/context.h"
@@ -46,32 +49,66 @@ uint16_t ControlWord();
 // Sets the calling thread's word; returns the old one.
 uint16_t SetControlWord(uint16_t word);
 
-// v rounded to the precision the thread's word selects (see above).
-double Round(double v);
-
 // v rounded to 24 significant bits in the given rounding control, keeping the double's
 // exponent range.
 double RoundTo24Bits(double v, uint16_t rounding);
 
+namespace detail {
+// The cases the inline forms below leave to a call: 24-bit results outside a float's normal
+// range, directed rounding, and conversions under directed rounding.
+double RoundSingleSlow(double v, uint16_t word);
+int32_t ToInt32Slow(double v, uint16_t word);
+int64_t ToInt64Slow(double v, uint16_t word);
+}  // namespace detail
+
 // The forms translated routines use: the word is the one of the context the routine runs
-// on, which is the calling thread's.
+// on, which is the calling thread's. They cost nothing at 53 bits beyond the arithmetic.
+//
+// At 24 bits in round-to-nearest, a value whose magnitude lies in [2^-126, 2^127) rounds to
+// the float nearest it, which is a normal float: the host's conversion to float and back
+// gives the x87's result (the host's SSE unit rounds to nearest, as every host thread
+// starts). Below that range a float would lose bits the x87 keeps, above it the rounding may
+// carry past float's largest exponent; both, zeros, infinities, NaNs and directed rounding
+// take the slow path, which keeps the double's exponent range.
 inline double Round(const X86Context& c, double v) {
   const uint16_t word = c.fpuControl;
-  if ((word & kPrecisionMask) != kPrecision24) return v;
-  return RoundTo24Bits(v, word & kRoundingMask);
+  if ((word & kPrecisionMask) != kPrecision24) [[likely]]
+    return v;
+  const uint64_t bits = std::bit_cast<uint64_t>(v);
+  const uint32_t exponent = uint32_t(bits >> 52) & 0x7FF;
+  if ((word & kRoundingMask) == kRoundNearest && exponent - (1023 - 126) < 253) [[likely]]
+    return double(float(v));
+  return detail::RoundSingleSlow(v, word);
 }
 
 // The guest's fist/fistp: v rounded to an integer as the word's rounding control says; the
 // integer-indefinite value (0x80000000, 0x8000000000000000) when it does not fit or is NaN.
+// In round-to-nearest that is the host's own conversion (cvtsd2si), which rounds to nearest
+// even and gives the same indefinite value.
+inline int32_t ToInt32(const X86Context& c, double v) {
+  const uint16_t word = c.fpuControl;
+  if ((word & kRoundingMask) == kRoundNearest) [[likely]]
+    return _mm_cvtsd_si32(_mm_set_sd(v));
+  return detail::ToInt32Slow(v, word);
+}
+inline int64_t ToInt64(const X86Context& c, double v) {
+  const uint16_t word = c.fpuControl;
+  if ((word & kRoundingMask) == kRoundNearest) [[likely]]
+    return _mm_cvtsd_si64(_mm_set_sd(v));
+  return detail::ToInt64Slow(v, word);
+}
+
+// The same for host code that runs a guest step with no context at hand: the word is the
+// calling thread's (ControlWord()).
+double Round(double v);
 int32_t ToInt32(double v);
 int64_t ToInt64(double v);
-int32_t ToInt32(const X86Context& c, double v);
-int64_t ToInt64(const X86Context& c, double v);
 
 // The C runtime's float-to-integer conversion used by the title's (int) casts: truncation
 // toward zero into edx:eax whatever the word says, of which the caller keeps eax (the low 32
-// bits; 0 when the value does not fit in 64 bits).
-int32_t Truncate(double v);
+// bits; 0 when the value does not fit in 64 bits). The host's truncating conversion gives the
+// same indefinite value (whose low word is 0) for what does not fit.
+inline int32_t Truncate(double v) { return int32_t(uint32_t(uint64_t(_mm_cvttsd_si64(_mm_set_sd(v))))); }
 
 // Sets the calling thread's word for a scope and restores the old one (tests, and host code
 // that runs a guest step at a given precision).

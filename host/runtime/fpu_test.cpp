@@ -2,9 +2,13 @@
 #include "host/runtime/fpu.h"
 
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <random>
+#include <vector>
 #include <thread>
 
 #include "host/runtime/dispatch.h"
@@ -124,6 +128,93 @@ TEST_F(FpuTest, IntegerConversions) {
   EXPECT_EQ(fpu::ToInt64(-0x1.0000000000001p51), -(int64_t(1) << 51));  // -(2^51 + 0.5)
   EXPECT_EQ(fpu::ToInt64(0x1p63), INT64_MIN);
   EXPECT_EQ(fpu::ToInt64(-0x1p63), INT64_MIN);
+}
+
+// The context forms translated routines use give, bit for bit, what the out-of-line rounding
+// and conversions give, over many exponents, the edges of a float's range, subnormal doubles,
+// ties, and every rounding mode and precision.
+std::vector<double> RoundingProbes() {
+  std::vector<double> v;
+  const double flt_min = 0x1p-126, flt_max = double(std::numeric_limits<float>::max());
+  const double ulp24 = 0x1p-23;
+  // Edges of the float range and the exponent window of the fast path, with their neighbours.
+  for (double edge : {flt_min, 0x1p-125, 0x1p-149, 0x1p-150, 0x1p127, 0x1p128, flt_max, 1.0, 2.0, 0x1p-1022,
+                      0x1p-1074, std::numeric_limits<double>::max()}) {
+    for (double scale : {1.0, 1.0 - 0x1p-53, 1.0 + 0x1p-52, 1.0 - ulp24 / 2, 1.0 + ulp24 / 2, 1.0 - ulp24 / 4,
+                         1.0 + ulp24 * 0.75, 1.0 - 0x1p-25, 1.0 + 0x1p-24 + 0x1p-52}) {
+      v.push_back(edge * scale);
+      v.push_back(-edge * scale);
+    }
+    v.push_back(std::nextafter(edge, 0.0));
+    v.push_back(std::nextafter(edge, INFINITY));
+  }
+  // Just below 2^-126, where a float's subnormal rounding and the x87's differ.
+  v.push_back(0x1p-126 - 0x1p-150);
+  v.push_back(0x1p-126 - 0x1p-151);
+  v.push_back(-(0x1p-126 - 0x1p-150));
+  // The largest float plus half its last place: a tie that carries past float's exponents.
+  v.push_back(flt_max + 0x1p103);
+  v.push_back(flt_max + 0x1p102);
+  v.push_back(-(flt_max + 0x1p103));
+  for (double special : {0.0, -0.0, double(INFINITY), -double(INFINITY), std::nan(""), -std::nan("1")}) v.push_back(special);
+  std::mt19937_64 random(0x5EED);
+  std::uniform_int_distribution<int> exponent(-1074, 1023);
+  std::uniform_int_distribution<uint64_t> mantissa(0, (uint64_t(1) << 52) - 1);
+  for (int i = 0; i < 200000; ++i) {
+    // Random bits at a random exponent; every fourth a tie or a near-tie at 24 bits.
+    uint64_t m = mantissa(random);
+    if (i % 4 == 1) m = (m & ~((uint64_t(1) << 29) - 1)) | (uint64_t(1) << 28);
+    if (i % 4 == 2) m = (m & ~((uint64_t(1) << 29) - 1)) | ((uint64_t(1) << 28) - 1);
+    const double unit = std::bit_cast<double>((uint64_t(1023) << 52) | m);
+    const double x = std::ldexp(unit, exponent(random));
+    v.push_back(i & 8 ? -x : x);
+  }
+  // Integers and halves for the conversions, in and out of the 32- and 64-bit ranges.
+  std::uniform_real_distribution<double> wide(-1e10, 1e10);
+  for (int i = 0; i < 20000; ++i) {
+    const double x = std::round(wide(random) * 2) / 2;
+    v.push_back(x);
+    v.push_back(x / 1e3);
+  }
+  for (double x : {2147483647.5, 2147483646.5, -2147483648.5, -2147483647.5, 2147483648.0, -2147483649.0,
+                   0x1p63, -0x1p63, 0x1p63 - 1024, -0x1p63 - 2048, 0.5, -0.5, 1.5, -1.5})
+    v.push_back(x);
+  return v;
+}
+
+bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+TEST_F(FpuTest, ContextFormsAgreeBitForBitWithTheOutOfLineRounding) {
+  const std::vector<double> probes = RoundingProbes();
+  int fastSingle = 0;
+  for (uint16_t precision : {fpu::kPrecision24, fpu::kPrecision53, fpu::kPrecision64}) {
+    for (uint16_t rounding : {fpu::kRoundNearest, fpu::kRoundDown, fpu::kRoundUp, fpu::kRoundTowardZero}) {
+      X86Context context;
+      context.fpuControl = uint16_t(0x7F | precision | rounding);
+      fpu::ScopedControlWord word(context.fpuControl);
+      int failures = 0;
+      for (double v : probes) {
+        const double expected = precision == fpu::kPrecision24 ? fpu::RoundTo24Bits(v, rounding) : v;
+        const double rounded = fpu::Round(context, v);
+        const bool same = SameBits(rounded, expected) || (std::isnan(rounded) && std::isnan(expected));
+        if (precision == fpu::kPrecision24 && rounding == fpu::kRoundNearest && same && rounded != v) ++fastSingle;
+        const int32_t i32 = fpu::ToInt32(context, v);
+        const int64_t i64 = fpu::ToInt64(context, v);
+        if ((!same || i32 != fpu::ToInt32(v) || i64 != fpu::ToInt64(v)) && ++failures <= 5)
+          ADD_FAILURE() << std::hexfloat << v << " word " << std::hex << context.fpuControl << ": rounded "
+                        << rounded << " (expected " << expected << "), fist " << std::dec << i32 << " / "
+                        << fpu::ToInt32(v) << ", 64-bit " << i64 << " / " << fpu::ToInt64(v);
+      }
+      EXPECT_EQ(failures, 0) << "word " << std::hex << context.fpuControl;
+    }
+  }
+  EXPECT_GT(fastSingle, 100000);  // the probes round at 24 bits, not only pass through
+  // The truncating conversion against its definition: toward zero into 64 bits, the low word kept.
+  for (double v : probes) {
+    const double t = std::trunc(v);
+    const int64_t wide = (t >= -0x1p63 && t < 0x1p63) ? int64_t(t) : INT64_MIN;
+    ASSERT_EQ(fpu::Truncate(v), int32_t(uint32_t(uint64_t(wide)))) << std::hexfloat << v;
+  }
 }
 
 // Two guest threads, each on its host thread with its own context: one asks for 24 bits,
