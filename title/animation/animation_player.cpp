@@ -52,9 +52,9 @@ void BreakPoseLink(uint32_t player) {
 }
 
 // 1 / (seconds × frame rate), or 1.0 for a blend shorter than one tick.
-double BlendRate(float seconds) {
+double BlendRate(const X86Context& c, float seconds) {
   if (seconds < kAnimTickPeriod()) return kOne();
-  return fpu::Round(double(kOne()) / fpu::Round(double(seconds) * kAnimFrameRate()));
+  return fpu::Round(c, double(kOne()) / fpu::Round(c, double(seconds) * kAnimFrameRate()));
 }
 
 // The index a Play or PushBlended writes: the next free record, else the top one again.
@@ -141,21 +141,21 @@ void AnimationPlayerDetachFirst(uint32_t player, int32_t n) {
 }
 GUEST_ROUTINE(0x1472D, AnimationPlayerDetachFirst, guest::Cdecl);
 
-uint32_t AnimationPlayerPlay(uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags) {
+uint32_t AnimationPlayerPlay(X86Context& c, uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags) {
   if (clip == 0) return 0;
   const int32_t k = PlayIndex(PlayerAt(player));
-  const float rateIn = float(BlendRate(blendIn));
-  const float rateOut = float(-BlendRate(blendOut));
-  const float wOut = float(fpu::Round(fpu::Round(double(ClipFrames(clip)) * rateOut) * double(kMinusOne())));
+  const float rateIn = float(BlendRate(c, blendIn));
+  const float rateOut = float(-BlendRate(c, blendOut));
+  const float wOut = float(fpu::Round(c, fpu::Round(c, double(ClipFrames(clip)) * rateOut) * double(kMinusOne())));
   return WriteTrack(player, k, clip, flags, 0.0f, rateIn, wOut, rateOut, 0.0f);
 }
 GUEST_ROUTINE(0x14484, AnimationPlayerPlay, guest::Cdecl);
 
-uint32_t AnimationPlayerPushBlended(uint32_t player, uint32_t clip, float blend, uint32_t flags) {
+uint32_t AnimationPlayerPushBlended(X86Context& c, uint32_t player, uint32_t clip, float blend, uint32_t flags) {
   if (clip == 0) return 0;
   const int32_t k = PlayIndex(PlayerAt(player));
   if (k == 0) blend = 0.0f;
-  return WriteTrack(player, k, clip, flags, 0.0f, float(BlendRate(blend)), kOne(), 0.0f, 0.0f);
+  return WriteTrack(player, k, clip, flags, 0.0f, float(BlendRate(c, blend)), kOne(), 0.0f, 0.0f);
 }
 GUEST_ROUTINE(0x1455F, AnimationPlayerPushBlended, guest::Cdecl);
 
@@ -168,7 +168,7 @@ uint32_t AnimationPlayerPush(uint32_t player, uint32_t clip, uint32_t flags, flo
 }
 GUEST_ROUTINE(0x143F9, AnimationPlayerPush, guest::Cdecl);
 
-uint32_t AnimationPlayerPlayFromCurrent(uint32_t player, uint32_t clip, uint32_t flags) {
+uint32_t AnimationPlayerPlayFromCurrent(X86Context& c, uint32_t player, uint32_t clip, uint32_t flags) {
   if (clip == 0) return 0;
   AnimationPlayer& p = PlayerAt(player);
   float prevTime = 0.0f, prevLength = 0.0f;
@@ -178,7 +178,7 @@ uint32_t AnimationPlayerPlayFromCurrent(uint32_t player, uint32_t clip, uint32_t
     prevLength = float(ClipFrames(top.clip));
   }
   if (p.count >= p.capacity) return 0;
-  const float time = float(fpu::Round(fpu::Round(double(prevTime) - prevLength) + double(kTwo())));
+  const float time = float(fpu::Round(c, fpu::Round(c, double(prevTime) - prevLength) + double(kTwo())));
   return WriteTrack(player, p.count, clip, flags, kOne(), 0.0f, kOne(), 0.0f, time);
 }
 GUEST_ROUTINE(0x14EDD, AnimationPlayerPlayFromCurrent, guest::Cdecl);
@@ -197,7 +197,7 @@ void AnimationPlayerFadeOutTrack(X86Context& c, uint32_t player, uint32_t clip, 
   if (track == 0) return;
   AnimationTrack& t = TrackAt(track);
   t.wIn = std::min(std::min(t.wIn, t.wOut), kOne());
-  t.rateIn = float(-BlendRate(seconds));
+  t.rateIn = float(-BlendRate(c, seconds));
   t.wOut = kOne();
 }
 GUEST_ROUTINE(0x14FFF, AnimationPlayerFadeOutTrack, guest::Cdecl);
@@ -208,10 +208,10 @@ void AnimationTrackRezeroRootTranslation(X86Context& c, uint32_t track) {
   kPlayerSample(c, track);
   if (t.sampler == 0) return;
   BoneChannel& root = memory::Ref<ClipSampler>(t.sampler).bones[0];
-  const double d = fpu::Round(double(t.time) - double(root.t0));
+  const double d = fpu::Round(c, double(t.time) - double(root.t0));
   for (int i = 0; i < 2; ++i) {
-    const double moved = fpu::Round(fpu::Round(double(root.positionDelta[i]) * d) + root.position[i]);
-    root.position[i] = float(fpu::Round(double(root.position[i]) - moved));
+    const double moved = fpu::Round(c, fpu::Round(c, double(root.positionDelta[i]) * d) + root.position[i]);
+    root.position[i] = float(fpu::Round(c, double(root.position[i]) - moved));
   }
 }
 GUEST_ROUTINE(0x1552D, AnimationTrackRezeroRootTranslation, RezeroConv);
@@ -220,7 +220,7 @@ void AnimationPlayerSyncToGameTick(X86Context& c, uint32_t player) {
   for (int32_t i = 0; i < PlayerAt(player).count; ++i) {
     const uint32_t track = AnimationPlayer::Track(player, i);
     const float elapsed =
-        float(fpu::Round(fpu::Round(double(int32_t(state::GameTick)) * kAnimTickPeriod()) * double(kAnimFrameRate())));
+        float(fpu::Round(c, fpu::Round(c, double(int32_t(state::GameTick)) * kAnimTickPeriod()) * double(kAnimFrameRate())));
     TrackAt(track).time = float(kPlayerFmodf(c, elapsed, float(ClipFrames(TrackAt(track).clip))));
     kRezeroRootTranslation(c, track);
   }
@@ -235,7 +235,7 @@ void AnimationPlayerRandomizeTopTime(X86Context& c, uint32_t player) {
   AnimationRandomState = state;
   const double r = double(state >> 16);
   TrackAt(track).time = float(
-      fpu::Round(fpu::Round(r * double(ClipFrames(TrackAt(track).clip))) * double(kNoiseRandomScale())));
+      fpu::Round(c, fpu::Round(c, r * double(ClipFrames(TrackAt(track).clip))) * double(kNoiseRandomScale())));
   kRezeroRootTranslation(c, track);
 }
 GUEST_ROUTINE(0x15FE5, AnimationPlayerRandomizeTopTime, guest::Cdecl);

@@ -59,7 +59,7 @@ float Level(int32_t index) { return memory::LoadF32(kLevelTable + 4 * uint32_t(i
 
 // The track's weight (min of its ramps, within what the tracks above leave, 0..1), and the
 // weight it leaves below when its clip drives the whole body.
-float TrackWeight(const AnimationTrack& t, float& remaining) {
+float TrackWeight(const X86Context& c, const AnimationTrack& t, float& remaining) {
   const float both = std::min(t.wIn, t.wOut);
   float w = std::min(both, remaining);
   if (w > kOne()) w = kOne();
@@ -67,7 +67,7 @@ float TrackWeight(const AnimationTrack& t, float& remaining) {
   const float m = std::max(both, 0.0f);
   const AnimationClip& clip = ClipOf(t.clip);
   if (clip.excludeLow == 0 && clip.excludeHigh == 0)
-    remaining = std::max(float(fpu::Round(double(remaining) - m)), 0.0f);
+    remaining = std::max(float(fpu::Round(c, double(remaining) - m)), 0.0f);
   return w;
 }
 
@@ -79,14 +79,14 @@ void ExtractRootTranslation(X86Context& c, uint32_t track, float w, uint32_t tra
   const AnimationTrack& t = TrackOf(track);
   if (t.sampler == 0) return;
   BoneChannel& root = RootChannel(t);
-  const double d = fpu::Round(double(t.time) - root.t0);
+  const double d = fpu::Round(c, double(t.time) - root.t0);
   for (int i = 0; i < 2; ++i) {
-    const double moved = fpu::Round(fpu::Round(double(root.positionDelta[i]) * d) + root.position[i]);
+    const double moved = fpu::Round(c, fpu::Round(c, double(root.positionDelta[i]) * d) + root.position[i]);
     if (trans != 0) {
       const uint32_t at = trans + 4 * uint32_t(i);
-      memory::StoreF32(at, float(fpu::Round(double(memory::LoadF32(at)) + fpu::Round(moved * w))));
+      memory::StoreF32(at, float(fpu::Round(c, double(memory::LoadF32(at)) + fpu::Round(c, moved * w))));
     }
-    root.position[i] = clearBase ? 0.0f : float(fpu::Round(double(root.position[i]) - moved));
+    root.position[i] = clearBase ? 0.0f : float(fpu::Round(c, double(root.position[i]) - moved));
   }
 }
 
@@ -99,10 +99,10 @@ void ExtractRootYaw(X86Context& c, uint32_t track, uint32_t yaw) {
   const BoneChannel& root = s.bones[0];
   guest::StackFrame frame(c);
   const uint32_t q = frame.Alloc(sizeof(Quaternion));
-  const double d = fpu::Round(double(t.time) - root.t1);
+  const double d = fpu::Round(c, double(t.time) - root.t1);
   for (int i = 0; i < 4; ++i)
     memory::StoreF32(q + 4 * uint32_t(i),
-                     float(fpu::Round(double(root.rotation[i]) + fpu::Round(double(root.rotationDelta[i]) * d))));
+                     float(fpu::Round(c, double(root.rotation[i]) + fpu::Round(c, double(root.rotationDelta[i]) * d))));
   const int16_t heading = int16_t(kUpdateYawAngle16(c, q));
   if (yaw != 0) memory::Store16(yaw, uint16_t(memory::Load16(yaw) + uint16_t(heading - s.rootHeading)));
   s.rootHeading = heading;
@@ -145,7 +145,7 @@ void RunTopTrackEvents(X86Context& c, uint32_t track, double oldTime, uint32_t p
   FireDueEvents(c, track, newTime, suppress, pos);
   if ((t.flags & kTrackLoop) && newTime >= double(clip.frameCount)) {
     t.eventCursor = 0;
-    FireDueEvents(c, track, fpu::Round(newTime - double(clip.frameCount)), suppress, pos);
+    FireDueEvents(c, track, fpu::Round(c, newTime - double(clip.frameCount)), suppress, pos);
   }
 }
 
@@ -192,11 +192,11 @@ uint16_t AnimationPlayerUpdate(X86Context& c, uint32_t player, float step, uint3
     AnimationClip& clip = ClipOf(clipAt);
     summary |= t.flags;
 
-    const double windowEnd = fpu::Round(double(t.time) + step);
+    const double windowEnd = fpu::Round(c, double(t.time) + step);
     for (uint32_t slot = 0; slot < 4; ++slot) {
       ClipMarker& m = memory::Ref<ClipMarker>(MarkerSlot(clipAt, slot));
       m.reached = 0;
-      const double at = fpu::Round(double(m.time) * kAnimFrameRate());
+      const double at = fpu::Round(c, double(m.time) * kAnimFrameRate());
       if (double(t.time) <= at && at < windowEnd && m.bits != 0) {
         fired |= m.bits;
         m.reached = 1;
@@ -205,12 +205,12 @@ uint16_t AnimationPlayerUpdate(X86Context& c, uint32_t player, float step, uint3
 
     const float oldTime = t.time;
     if (!(t.flags & kTrackFrozen))
-      t.time = float(fpu::Round(double(t.time) + ((t.flags & kTrackFixedRate) ? double(kOne()) : double(step))));
+      t.time = float(fpu::Round(c, double(t.time) + ((t.flags & kTrackFixedRate) ? double(kOne()) : double(step))));
     const float newTime = t.time;
 
     if (newTime >= 0.0f && clip.events != 0 && pos != 0 && i == p.count - 1) RunTopTrackEvents(c, track, oldTime, pos);
 
-    const float w = TrackWeight(t, remaining);
+    const float w = TrackWeight(c, t, remaining);
 
     const float frames = float(clip.frameCount);
     if (newTime >= frames) {
@@ -240,16 +240,16 @@ uint16_t AnimationPlayerUpdate(X86Context& c, uint32_t player, float step, uint3
         if (frames <= 0.0f)
           t.time = 0.0f;
         else
-          while (t.time >= frames) t.time = float(fpu::Round(double(t.time) - frames));
+          while (t.time >= frames) t.time = float(fpu::Round(c, double(t.time) - frames));
       }
     }
 
     if (t.flags & kTrackFixedRate) {
-      t.wIn = float(fpu::Round(double(t.wIn) + t.rateIn));
-      t.wOut = float(fpu::Round(double(t.wOut) + t.rateOut));
+      t.wIn = float(fpu::Round(c, double(t.wIn) + t.rateIn));
+      t.wOut = float(fpu::Round(c, double(t.wOut) + t.rateOut));
     } else {
-      t.wIn = float(fpu::Round(double(t.wIn) + fpu::Round(double(t.rateIn) * step)));
-      t.wOut = float(fpu::Round(double(t.wOut) + fpu::Round(double(t.rateOut) * step)));
+      t.wIn = float(fpu::Round(c, double(t.wIn) + fpu::Round(c, double(t.rateIn) * step)));
+      t.wOut = float(fpu::Round(c, double(t.wOut) + fpu::Round(c, double(t.rateOut) * step)));
     }
 
     if (!(t.flags & kTrackPersistent) && !(t.wOut > 0.0f)) {
@@ -283,7 +283,7 @@ uint16_t AnimationPlayerUpdate(X86Context& c, uint32_t player, float step, uint3
     for (int32_t i = p.count - 1; i >= 0; --i) {
       const uint32_t track = AnimationPlayer::Track(player, i);
       if (TrackOf(track).clip == 0) continue;
-      const float w = TrackWeight(TrackOf(track), remaining);
+      const float w = TrackWeight(c, TrackOf(track), remaining);
       if (TrackOf(track).flags & kTrackRootTranslation) ExtractRootTranslation(c, track, w, trans, false);
     }
   }
@@ -313,8 +313,8 @@ void FireAnimationEvents(X86Context& c, int32_t first, uint32_t clip, int32_t en
       int32_t n = 1;
       for (int32_t f = e + 1; f < end; ++f)
         if (EventOf(clip, f).type == type) ++n;
-      const double r = fpu::Round(double(NextRandom16()) * kNoiseRandomScale());
-      if (!(r <= fpu::Round(1.0 / double(n)))) continue;
+      const double r = fpu::Round(c, double(NextRandom16()) * kNoiseRandomScale());
+      if (!(r <= fpu::Round(c, 1.0 / double(n)))) continue;
       chosen = uint8_t(chosen | (1u << type));
     }
     const int16_t id = ev.id;
@@ -343,13 +343,13 @@ void PlayAnimationSoundEvent(X86Context& c, uint32_t sample, uint32_t pos, uint3
   if (ev.pitchSpread > 0) {
     const int32_t p = ev.pitchSpread;
     const int32_t k = int32_t(NextRandom16() % uint32_t(16 * p)) - 8 * p;
-    const float exponent = float(fpu::Round(double(k) * kLevelExponentScale()));
-    pitch = float(fpu::Round(double(pitch) * kUpdatePowf(c, kLevelBase(), exponent)));
+    const float exponent = float(fpu::Round(c, double(k) * kLevelExponentScale()));
+    pitch = float(fpu::Round(c, double(pitch) * kUpdatePowf(c, kLevelBase(), exponent)));
   }
   float delay = 0.0f;
   if (ev.maxDelay != 0) {
     const uint32_t d = uint32_t(int32_t(ev.maxDelay));
-    delay = float(fpu::Round(double(NextRandom16() % (d + 1)) * kAnimTickPeriod()));
+    delay = float(fpu::Round(c, double(NextRandom16() % (d + 1)) * kAnimTickPeriod()));
   }
   kPlaySampleBuffer(c, sample, pos, pitch, volume, delay);
 }
@@ -408,7 +408,7 @@ void BindAnimationSounds(X86Context& c, uint32_t clip) {
         if (ev.id < -2 || ev.id >= n) ev.id = int16_t(n == 0 ? -1 : 0);
       });
   }
-  k.soundEndFrame = fpu::Truncate(fpu::Round(kClipSoundEndTime(c, clip) * double(kAnimFrameRate())));
+  k.soundEndFrame = fpu::Truncate(fpu::Round(c, kClipSoundEndTime(c, clip) * double(kAnimFrameRate())));
 }
 GUEST_ROUTINE(0x14D64, BindAnimationSounds, guest::Cdecl);
 

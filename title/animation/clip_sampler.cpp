@@ -43,11 +43,11 @@ uint32_t BitWindow(uint32_t stream, uint32_t position) {
   return word << (p & 15);
 }
 
-float Scaled(int32_t v, float scale) { return float(fpu::Round(double(v) * double(scale))); }
+float Scaled(const X86Context& c, int32_t v, float scale) { return float(fpu::Round(c, double(v) * double(scale))); }
 
 // value + change × frames, one x87 step each.
-float Advance(float value, float change, int32_t frames) {
-  return float(fpu::Round(double(value) + fpu::Round(double(change) * double(frames))));
+float Advance(const X86Context& c, float value, float change, int32_t frames) {
+  return float(fpu::Round(c, double(value) + fpu::Round(c, double(change) * double(frames))));
 }
 
 }  // namespace
@@ -68,11 +68,11 @@ GUEST_ROUTINE(0x14346, ReadBitsSigned, guest::Regs<Reg::Ecx, Reg::Esi, Reg::Edi>
 
 uint32_t QuaternionYawAngle16(X86Context& c, uint32_t q) {
   const Quaternion& r = memory::Ref<Quaternion>(q);
-  const double xy = fpu::Round(double(r.x) * r.y), zw = fpu::Round(double(r.z) * r.w);
-  const float y = float(fpu::Round(fpu::Round(xy + zw) * 2.0));
-  const double ww = fpu::Round(double(r.w) * r.w), xx = fpu::Round(double(r.x) * r.x);
-  const double yy = fpu::Round(double(r.y) * r.y), zz = fpu::Round(double(r.z) * r.z);
-  const float x = float(fpu::Round(fpu::Round(fpu::Round(ww + xx) - yy) - zz));
+  const double xy = fpu::Round(c, double(r.x) * r.y), zw = fpu::Round(c, double(r.z) * r.w);
+  const float y = float(fpu::Round(c, fpu::Round(c, xy + zw) * 2.0));
+  const double ww = fpu::Round(c, double(r.w) * r.w), xx = fpu::Round(c, double(r.x) * r.x);
+  const double yy = fpu::Round(c, double(r.y) * r.y), zz = fpu::Round(c, double(r.z) * r.z);
+  const float x = float(fpu::Round(c, fpu::Round(c, fpu::Round(c, ww + xx) - yy) - zz));
   return uint32_t(kSamplerAtan2Angle16(c, y, x));
 }
 GUEST_ROUTINE(0x141AF, QuaternionYawAngle16, guest::Regs<Reg::Eax>);
@@ -188,13 +188,13 @@ void ClipSampler::Sample(X86Context& c, uint32_t track) {
       ch.t1 = 0;
       const uint32_t n = bitsU(4) + 1;
       for (int i = 0; i < 3; ++i) {
-        const float v = Scaled(bitsS(n), kClipPositionScale());
+        const float v = Scaled(c, bitsS(n), kClipPositionScale());
         if (!(b == 0 && rootTranslation && i < 2)) ch.position[i] = v;
       }
       for (float& d : ch.positionDelta) d = 0.0f;
       const uint32_t m = bitsU(4) + 1;
-      ch.rotation[3] = Scaled(bitsS(m), kClipRotationScale());
-      for (int i = 0; i < 3; ++i) ch.rotation[i] = Scaled(bitsS(m), kClipRotationScale());
+      ch.rotation[3] = Scaled(c, bitsS(m), kClipRotationScale());
+      for (int i = 0; i < 3; ++i) ch.rotation[i] = Scaled(c, bitsS(m), kClipRotationScale());
       for (float& d : ch.rotationDelta) d = 0.0f;
     }
     s.rootHeading = int16_t(kSamplerYawAngle16(c, sampler + offsetof(ClipSampler, bones) +
@@ -211,15 +211,15 @@ void ClipSampler::Sample(X86Context& c, uint32_t track) {
     const uint32_t kind = bitsU(1);
     BoneChannel& ch = s.bones[bitsU(6)];
     if (kind == 1) {
-      for (int i = 0; i < 3; ++i) ch.position[i] = Advance(ch.position[i], ch.positionDelta[i], next - ch.t0);
+      for (int i = 0; i < 3; ++i) ch.position[i] = Advance(c, ch.position[i], ch.positionDelta[i], next - ch.t0);
       const uint32_t n = bitsU(4) + 1;
-      for (float& d : ch.positionDelta) d = Scaled(bitsS(n), kClipPositionDeltaScale());
+      for (float& d : ch.positionDelta) d = Scaled(c, bitsS(n), kClipPositionDeltaScale());
       ch.t0 = int16_t(next);
     } else {
-      for (int i = 0; i < 4; ++i) ch.rotation[i] = Advance(ch.rotation[i], ch.rotationDelta[i], next - ch.t1);
+      for (int i = 0; i < 4; ++i) ch.rotation[i] = Advance(c, ch.rotation[i], ch.rotationDelta[i], next - ch.t1);
       const uint32_t n = bitsU(4) + 1;
-      ch.rotationDelta[3] = Scaled(bitsS(n), kClipRotationDeltaScale());
-      for (int i = 0; i < 3; ++i) ch.rotationDelta[i] = Scaled(bitsS(n), kClipRotationDeltaScale());
+      ch.rotationDelta[3] = Scaled(c, bitsS(n), kClipRotationDeltaScale());
+      for (int i = 0; i < 3; ++i) ch.rotationDelta[i] = Scaled(c, bitsS(n), kClipRotationDeltaScale());
       ch.t1 = int16_t(next);
     }
     s.bitPosition = int32_t(memory::Load32(position));

@@ -48,8 +48,8 @@ AnimationTrack& TrackRef(uint32_t t) { return memory::Ref<AnimationTrack>(t); }
 // A channel's rotation at the track's time; bone 0 of a root-yaw track without its heading.
 void ChannelRotation(X86Context& c, const AnimationTrack& t, int32_t b, uint32_t scratch, float out[4]) {
   const BoneChannel& ch = memory::Ref<ClipSampler>(t.sampler).bones[b];
-  const double d = fpu::Round(double(t.time) - ch.t1);
-  for (int i = 0; i < 4; ++i) out[i] = float(fpu::Round(double(ch.rotation[i]) + fpu::Round(double(ch.rotationDelta[i]) * d)));
+  const double d = fpu::Round(c, double(t.time) - ch.t1);
+  for (int i = 0; i < 4; ++i) out[i] = float(fpu::Round(c, double(ch.rotation[i]) + fpu::Round(c, double(ch.rotationDelta[i]) * d)));
   if (b == 0 && (t.flags & kTrackRootYaw)) {
     for (int i = 0; i < 4; ++i) memory::StoreF32(scratch + 4 * uint32_t(i), out[i]);
     kPoseStripYaw(c, scratch);
@@ -57,10 +57,10 @@ void ChannelRotation(X86Context& c, const AnimationTrack& t, int32_t b, uint32_t
   }
 }
 
-float ChannelPosition(const AnimationTrack& t, int32_t b, int i) {
+float ChannelPosition(const X86Context& c, const AnimationTrack& t, int32_t b, int i) {
   const BoneChannel& ch = memory::Ref<ClipSampler>(t.sampler).bones[b];
-  const double d = fpu::Round(double(t.time) - ch.t0);
-  return float(fpu::Round(double(ch.position[i]) + fpu::Round(double(ch.positionDelta[i]) * d)));
+  const double d = fpu::Round(c, double(t.time) - ch.t0);
+  return float(fpu::Round(c, double(ch.position[i]) + fpu::Round(c, double(ch.positionDelta[i]) * d)));
 }
 
 bool Drives(const AnimationClip& clip, int32_t b) {
@@ -72,22 +72,22 @@ int16_t Fixed16(double v) { return int16_t(fpu::Truncate(v)); }
 
 }  // namespace
 
-double QuaternionLengthSquared(uint32_t q) {
+double QuaternionLengthSquared(X86Context& c, uint32_t q) {
   const Quaternion& r = memory::Ref<Quaternion>(q);
-  double s = fpu::Round(double(r.x) * r.x);
-  s = fpu::Round(s + fpu::Round(double(r.y) * r.y));
-  s = fpu::Round(s + fpu::Round(double(r.z) * r.z));
-  return fpu::Round(s + fpu::Round(double(r.w) * r.w));
+  double s = fpu::Round(c, double(r.x) * r.x);
+  s = fpu::Round(c, s + fpu::Round(c, double(r.y) * r.y));
+  s = fpu::Round(c, s + fpu::Round(c, double(r.z) * r.z));
+  return fpu::Round(c, s + fpu::Round(c, double(r.w) * r.w));
 }
 GUEST_ROUTINE(0x1468F, QuaternionLengthSquared, guest::Regs<Reg::Ecx>);
 
 uint32_t QuaternionNormalizeApprox(X86Context& c, uint32_t q, uint32_t out) {
   const float inv = float(kPoseInvSqrtApprox(c, float(kQuaternionLengthSquared(c, q))));
   Quaternion& r = memory::Ref<Quaternion>(q);
-  r.x = float(fpu::Round(double(r.x) * inv));
-  r.y = float(fpu::Round(double(r.y) * inv));
-  r.z = float(fpu::Round(double(r.z) * inv));
-  r.w = float(fpu::Round(double(r.w) * inv));
+  r.x = float(fpu::Round(c, double(r.x) * inv));
+  r.y = float(fpu::Round(c, double(r.y) * inv));
+  r.z = float(fpu::Round(c, double(r.z) * inv));
+  r.w = float(fpu::Round(c, double(r.w) * inv));
   memory::Ref<Quaternion>(out) = r;
   return out;
 }
@@ -175,7 +175,7 @@ void AnimationPlayerComputePose(X86Context& c, uint32_t player, uint32_t mode) {
     const AnimationTrack& t = TrackRef(baseTrack);
     for (int32_t b = 0; b < n; ++b) {
       ChannelRotation(c, t, b, scratch, acc[b].rotation);
-      for (int i = 0; i < 3; ++i) acc[b].position[i] = ChannelPosition(t, b, i);
+      for (int i = 0; i < 3; ++i) acc[b].position[i] = ChannelPosition(c, t, b, i);
       if (b == 0 && (t.flags & kTrackRootTranslation)) acc[b].position[0] = acc[b].position[1] = 0.0f;
     }
   }
@@ -189,7 +189,7 @@ void AnimationPlayerComputePose(X86Context& c, uint32_t player, uint32_t mode) {
     kPoseSample(c, track);
     const AnimationTrack& t = TrackRef(track);
     const AnimationClip& clip = memory::Ref<AnimationClip>(t.clip);
-    const double keep = fpu::Round(double(kOne()) - w);
+    const double keep = fpu::Round(c, double(kOne()) - w);
     for (int32_t b = 0; b < n; ++b) {
       if (!Drives(clip, b)) continue;
       float s[4];
@@ -197,20 +197,20 @@ void AnimationPlayerComputePose(X86Context& c, uint32_t player, uint32_t mode) {
       float* a = acc[b].rotation;
       double sum = 0, diff = 0;
       for (int i = 0; i < 4; ++i) {
-        const double u = fpu::Round(double(a[i]) + s[i]), v = fpu::Round(double(a[i]) - s[i]);
-        sum = fpu::Round(sum + fpu::Round(u * u));
-        diff = fpu::Round(diff + fpu::Round(v * v));
+        const double u = fpu::Round(c, double(a[i]) + s[i]), v = fpu::Round(c, double(a[i]) - s[i]);
+        sum = fpu::Round(c, sum + fpu::Round(c, u * u));
+        diff = fpu::Round(c, diff + fpu::Round(c, v * v));
       }
       if (sum < diff)
         for (float& x : s) x = -x;
-      for (int i = 0; i < 4; ++i) a[i] = float(fpu::Round(fpu::Round(double(a[i]) * keep) + fpu::Round(double(s[i]) * w)));
+      for (int i = 0; i < 4; ++i) a[i] = float(fpu::Round(c, fpu::Round(c, double(a[i]) * keep) + fpu::Round(c, double(s[i]) * w)));
       float* pos = acc[b].position;
       if (b == 0 && (t.flags & kTrackRootTranslation)) {
-        pos[0] = float(fpu::Round(double(pos[0]) * keep));
-        pos[1] = float(fpu::Round(double(pos[1]) * keep));
+        pos[0] = float(fpu::Round(c, double(pos[0]) * keep));
+        pos[1] = float(fpu::Round(c, double(pos[1]) * keep));
       } else {
         for (int i = 0; i < 3; ++i)
-          pos[i] = float(fpu::Round(fpu::Round(double(pos[i]) * keep) + fpu::Round(double(ChannelPosition(t, b, i)) * w)));
+          pos[i] = float(fpu::Round(c, fpu::Round(c, double(pos[i]) * keep) + fpu::Round(c, double(ChannelPosition(c, t, b, i)) * w)));
       }
     }
   }
@@ -233,16 +233,16 @@ void AnimationPlayerComputePose(X86Context& c, uint32_t player, uint32_t mode) {
     memory::Ref<Matrix43>(local) = memory::Ref<Matrix43>(slot);
     const uint32_t offset = skeleton.boneOffsets + 8 * uint32_t(b);
     const double scale = kClipPositionScale();
-    kPoseTranslateLocal(c, local, float(fpu::Round(double(int16_t(memory::Load16(offset))) * scale)),
-                        float(fpu::Round(double(int16_t(memory::Load16(offset + 2))) * scale)),
-                        float(fpu::Round(double(int16_t(memory::Load16(offset + 4))) * scale)));
+    kPoseTranslateLocal(c, local, float(fpu::Round(c, double(int16_t(memory::Load16(offset))) * scale)),
+                        float(fpu::Round(c, double(int16_t(memory::Load16(offset + 2))) * scale)),
+                        float(fpu::Round(c, double(int16_t(memory::Load16(offset + 4))) * scale)));
     const Matrix43& out = memory::Ref<Matrix43>(local);
     const uint32_t record = entry + kPoseBones + 24 * uint32_t(b);
     for (uint32_t k = 0; k < 3; ++k) {
       for (uint32_t r = 0; r < 3; ++r)
         memory::Store16(record + 2 * (4 * k + r),
-                        uint16_t(Fixed16(fpu::Round(double(out.m[r][k]) * kPoseRotationScale()))));
-      const int32_t tr = fpu::Truncate(fpu::Round(double(out.m[3][k]) * kPoseTranslationScale()));
+                        uint16_t(Fixed16(fpu::Round(c, double(out.m[r][k]) * kPoseRotationScale()))));
+      const int32_t tr = fpu::Truncate(fpu::Round(c, double(out.m[3][k]) * kPoseTranslationScale()));
       memory::Store16(record + 2 * (4 * k + 3), uint16_t(tr == INT32_MIN ? 0 : tr));
     }
   }
@@ -260,13 +260,13 @@ uint32_t AnimationPlayerGetPose(X86Context& c, uint32_t player) {
 }
 GUEST_ROUTINE(0x1696B, AnimationPlayerGetPose, guest::Cdecl);
 
-void DecodeBoneMatrix(uint32_t entry, int32_t bone, uint32_t out) {
+void DecodeBoneMatrix(X86Context& c, uint32_t entry, int32_t bone, uint32_t out) {
   const uint32_t record = entry + kPoseBones + 24 * uint32_t(bone);
   Matrix43& m = memory::Ref<Matrix43>(out);
   for (uint32_t k = 0; k < 3; ++k) {
     for (uint32_t r = 0; r < 3; ++r)
-      m.m[r][k] = float(fpu::Round(double(int16_t(memory::Load16(record + 2 * (4 * k + r)))) * kClipRotationScale()));
-    m.m[3][k] = float(fpu::Round(double(int16_t(memory::Load16(record + 2 * (4 * k + 3)))) * kClipPositionScale()));
+      m.m[r][k] = float(fpu::Round(c, double(int16_t(memory::Load16(record + 2 * (4 * k + r)))) * kClipRotationScale()));
+    m.m[3][k] = float(fpu::Round(c, double(int16_t(memory::Load16(record + 2 * (4 * k + 3)))) * kClipPositionScale()));
   }
 }
 GUEST_ROUTINE(0x14906, DecodeBoneMatrix, guest::Cdecl);

@@ -11,8 +11,8 @@ constexpr guest::ImageConstant<float, 0x1B4948> kMusicLevelScale;
 
 }  // namespace
 
-void SetMusicLevel(float level) {
-  MusicLevelWord = fpu::Truncate(fpu::Round(double(level) * double(kMusicLevelScale())));
+void SetMusicLevel(X86Context& c, float level) {
+  MusicLevelWord = fpu::Truncate(fpu::Round(c, double(level) * double(kMusicLevelScale())));
 }
 GUEST_ROUTINE(0x6AED1, SetMusicLevel, guest::Cdecl);
 
@@ -33,17 +33,17 @@ constexpr guest::ImageConstant<float, 0x1B3D48> kClipNoEventsTime;
 
 }  // namespace
 
-double ClipSoundEndTime(uint32_t clip) {
+double ClipSoundEndTime(X86Context& c, uint32_t clip) {
   const animation::AnimationClip& k = memory::Ref<animation::AnimationClip>(clip);
   if (k.events == 0) return kClipNoEventsTime();
   double latest = 0.0;
   for (uint32_t e = k.events;; e += sizeof(animation::AnimationEvent)) {
     const animation::AnimationEvent& ev = memory::Ref<animation::AnimationEvent>(e);
     if (ev.frame == animation::kEventEndFrame) break;
-    double end = fpu::Round(double(ev.frame) * double(kClipTickPeriod()));
+    double end = fpu::Round(c, double(ev.frame) * double(kClipTickPeriod()));
     if (ev.id >= 0 && k.sounds != 0) {
       uint32_t sample = memory::Load32(k.sounds + 8 * uint32_t(ev.id) + 4);
-      if (sample != 0) end = fpu::Round(end + double(memory::LoadF32(sample + 4)));
+      if (sample != 0) end = fpu::Round(c, end + double(memory::LoadF32(sample + 4)));
     }
     if (end > latest) latest = end;
   }

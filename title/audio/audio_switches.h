@@ -13,7 +13,7 @@ GUEST_GLOBAL(int32_t, MusicLevelWord, 0x42AE7C);
 GUEST_GLOBAL(uint8_t, AudioStateByteA, 0x1DF48C);
 GUEST_GLOBAL(uint8_t, AudioStateByteB, 0x435DE4);
 
-void SetMusicLevel(float level);
+void SetMusicLevel(X86Context& c, float level);
 void SetAudioStateByteA(uint8_t value);
 void SetAudioStateByteB(uint8_t value);
 
@@ -22,6 +22,6 @@ void SetAudioStateByteB(uint8_t value);
 namespace audio {
 
 // The time in seconds at which the last sound of an animation clip ends.
-double ClipSoundEndTime(uint32_t clip);
+double ClipSoundEndTime(X86Context& c, uint32_t clip);
 
 }  // namespace audio

@@ -298,11 +298,11 @@ GUEST_ROUTINE(kServiceMusicStreamsAt, ServiceMusicStreams, guest::Cdecl);
 
 void ApplyMusicVolumes(X86Context& c) {
   for (uint32_t channel = 0; channel < kMusicChannelCount; ++channel) {
-    double v = fpu::Round(double(memory::LoadF32(kMusicChannelVolume + 4 * channel)) *
+    double v = fpu::Round(c, double(memory::LoadF32(kMusicChannelVolume + 4 * channel)) *
                           double(memory::LoadF32(kMusicChannelGains + 4 * channel)));
     if (v < double(kMusicVolumeFloor())) v = kMusicVolumeFloor();
-    double log10 = fpu::Round(std::log(v) * double(kLnToLog10()));
-    int32_t level = fpu::Truncate(fpu::Round(2000.0 * log10));
+    double log10 = fpu::Round(c, std::log(v) * double(kLnToLog10()));
+    int32_t level = fpu::Truncate(fpu::Round(c, 2000.0 * log10));
     if (level >= 0) level = 0;
     if (level < -9999) level = -10000;
     if (uint32_t stream = MusicChannel(channel).stream) kMusicSetStreamVolume(c, stream, level);

@@ -58,18 +58,18 @@ void Enqueue(X86Context& c, uint32_t channel, uint32_t file, uint32_t flags, uin
 
 void SetChannel2Factor(float factor) { memory::StoreF32(kMusicChannelVolume + 4 * kMusicChannel2, factor); }
 
-float Channel2Level() { return float(fpu::Round(double(MusicVolumeSetting.Get()) * double(MusicFadeLevel.Get()))); }
+float Channel2Level(const X86Context& c) { return float(fpu::Round(c, double(MusicVolumeSetting.Get()) * double(MusicFadeLevel.Get()))); }
 
 AmbientMusicSet& AmbientSet(uint32_t i) {
   return memory::Ref<AmbientMusicSet>(kAmbientMusicSets + i * sizeof(AmbientMusicSet));
 }
 
-int32_t AmbientCountdown(const AmbientMusicSet& set) {
+int32_t AmbientCountdown(const X86Context& c, const AmbientMusicSet& set) {
   int32_t spread = set.longestWait - set.shortestWait;
-  double t = fpu::Round(double(NextSoundRandom()) * double(spread));
-  t = fpu::Round(t * double(kAmbientRandomScale()));
-  t = fpu::Round(t + double(set.shortestWait));
-  t = fpu::Round(t * double(kAudioFrameRate()));
+  double t = fpu::Round(c, double(NextSoundRandom()) * double(spread));
+  t = fpu::Round(c, t * double(kAmbientRandomScale()));
+  t = fpu::Round(c, t + double(set.shortestWait));
+  t = fpu::Round(c, t * double(kAudioFrameRate()));
   return fpu::Truncate(t);
 }
 
@@ -185,7 +185,7 @@ void PlayRandomMusicTrack(X86Context& c, uint32_t channel, uint32_t prefix, uint
 GUEST_ROUTINE(0x6D89B, PlayRandomMusicTrack, guest::Cdecl);
 
 void PlayMusicChannel2(X86Context& c, uint32_t name, uint32_t flags) {
-  SetChannel2Factor(Channel2Level());
+  SetChannel2Factor(Channel2Level(c));
   kRequestsApplyVolumes(c);
   kRequestsRequest(c, kMusicChannel2, name, flags | kCutForeground);
 }
@@ -193,27 +193,27 @@ GUEST_ROUTINE(0x6DB84, PlayMusicChannel2, guest::Cdecl);
 
 void RefreshMusicChannel2Volume(X86Context& c) {
   if (!(kRequestsStatus(c, kMusicChannel2) & kForeground)) return;
-  SetChannel2Factor(Channel2Level());
+  SetChannel2Factor(Channel2Level(c));
   kRequestsApplyVolumes(c);
 }
 GUEST_ROUTINE(0x6CCBA, RefreshMusicChannel2Volume, guest::Cdecl);
 
 // The new target is also the routine's result; no caller reads it, and it is left off the
 // x87 stack so that callers which ignore it keep theirs balanced.
-void DuckMusic(float amount) { MusicFadeTarget = float(fpu::Round(1.0 - double(amount))); }
+void DuckMusic(X86Context& c, float amount) { MusicFadeTarget = float(fpu::Round(c, 1.0 - double(amount))); }
 GUEST_ROUTINE(0x6AEBA, DuckMusic, guest::Cdecl);
 
 void MusicFadeStep(X86Context& c) {
   float old = MusicFadeLevel.Get();
   kRequestsStatus(c, 1);
-  double target = fpu::Round(double(MusicFadeTarget.Get()) + double(kMusicFrameTime()));
+  double target = fpu::Round(c, double(MusicFadeTarget.Get()) + double(kMusicFrameTime()));
   if (target > 1.0) target = 1.0;
   MusicFadeTarget = float(target);
   double t = MusicFadeTarget.Get(), level = old, step = kMusicFadeRate();
   if (level < t)
-    level = std::min(fpu::Round(level + step), t);
+    level = std::min(fpu::Round(c, level + step), t);
   else if (level > t)
-    level = std::max(fpu::Round(level - step), t);
+    level = std::max(fpu::Round(c, level - step), t);
   MusicFadeLevel = float(level);
   if (libs::kStrcmp(c, state::kCurrentLevelName, kMusicSilentArea) == 0 &&
       state::LanguageIndex.Get() != kPlainLocale)
@@ -257,7 +257,7 @@ void ParseAmbientMusicSets(X86Context& c, uint32_t text) {
     AmbientMusicSet& set = AmbientSet(count);
     set.shortestWait = shortest;
     set.longestWait = longest;
-    set.countdown = AmbientCountdown(set);
+    set.countdown = AmbientCountdown(c, set);
     uint32_t names = 0;
     while ((have = ReadAmbientLine(at))) {
       if (memory::Load8(kAmbientLine) == ';') continue;
@@ -291,7 +291,7 @@ void UpdateAmbientMusic(X86Context& c) {
     int32_t before = set.countdown;
     set.countdown = before - 1;
     if (before > 0) continue;
-    set.countdown = AmbientCountdown(set);
+    set.countdown = AmbientCountdown(c, set);
     uint32_t names = std::min(set.nameCount, kAmbientNameCount), unplayed = 0;
     for (uint32_t k = 0; k < names; ++k)
       if (!set.names[k].played) ++unplayed;
@@ -304,9 +304,9 @@ void UpdateAmbientMusic(X86Context& c) {
         break;
       }
     }
-    double volume = std::min(1.0, fpu::Round(double(MusicVolumeSetting.Get()) * double(kAmbientVolumeScale())));
+    double volume = std::min(1.0, fpu::Round(c, double(MusicVolumeSetting.Get()) * double(kAmbientVolumeScale())));
     double gain = kRequestsRandomGain(c, 0, set.spread);
-    SetChannel2Factor(float(fpu::Round(fpu::Round(volume * gain) * double(kAmbientGainScale()))));
+    SetChannel2Factor(float(fpu::Round(c, fpu::Round(c, volume * gain) * double(kAmbientGainScale()))));
     kRequestsApplyVolumes(c);
     uint32_t name = kAmbientMusicSets + i * sizeof(AmbientMusicSet) + offsetof(AmbientMusicSet, names) +
                     chosen * sizeof(AmbientMusicName);

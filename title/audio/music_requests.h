@@ -93,7 +93,7 @@ void PlayListedMusic(X86Context& c, uint32_t channel, uint32_t name, uint32_t fl
 void PlayRandomMusicTrack(X86Context& c, uint32_t channel, uint32_t prefix, uint32_t flags);
 void PlayMusicChannel2(X86Context& c, uint32_t name, uint32_t flags);
 void RefreshMusicChannel2Volume(X86Context& c);
-void DuckMusic(float amount);
+void DuckMusic(X86Context& c, float amount);
 void MusicFadeStep(X86Context& c);
 void ParseAmbientMusicSets(X86Context& c, uint32_t text);
 void UpdateAmbientMusic(X86Context& c);

@@ -34,25 +34,25 @@ void StereoGains(X86Context& c, uint32_t position, float nearDistance, float far
   uint32_t d = frame.Alloc(12);
   float dv[3];
   for (uint32_t k = 0; k < 3; ++k) {
-    dv[k] = float(fpu::Round(double(memory::LoadF32(position + 4 * k)) - double(memory::LoadF32(core::kCameraPosition + 4 * k))));
+    dv[k] = float(fpu::Round(c, double(memory::LoadF32(position + 4 * k)) - double(memory::LoadF32(core::kCameraPosition + 4 * k))));
     memory::StoreF32(d + 4 * k, dv[k]);
   }
-  double len = fpu::Round(kPlayVec3Length(c, d));
+  double len = fpu::Round(c, kPlayVec3Length(c, d));
   double g = 1.0;
   if (len > double(kSoundNearDistance())) {
-    g = fpu::Round(1.0 - fpu::Round(fpu::Round(len - double(nearDistance)) /
-                                    fpu::Round(double(farDistance) - double(nearDistance))));
+    g = fpu::Round(c, 1.0 - fpu::Round(c, fpu::Round(c, len - double(nearDistance)) /
+                                    fpu::Round(c, double(farDistance) - double(nearDistance))));
     if (g < 0.0) g = 0.0;
   }
   // The listener's x axis: the first element of each orientation row.
-  double dot = fpu::Round(double(dv[0]) * double(memory::LoadF32(core::kSceneViewMatrix)));
-  dot = fpu::Round(dot + fpu::Round(double(dv[1]) * double(memory::LoadF32(core::kSceneViewMatrix + 12))));
-  dot = fpu::Round(dot + fpu::Round(double(dv[2]) * double(memory::LoadF32(core::kSceneViewMatrix + 24))));
-  double p = fpu::Round(dot / double(farDistance));
+  double dot = fpu::Round(c, double(dv[0]) * double(memory::LoadF32(core::kSceneViewMatrix)));
+  dot = fpu::Round(c, dot + fpu::Round(c, double(dv[1]) * double(memory::LoadF32(core::kSceneViewMatrix + 12))));
+  dot = fpu::Round(c, dot + fpu::Round(c, double(dv[2]) * double(memory::LoadF32(core::kSceneViewMatrix + 24))));
+  double p = fpu::Round(c, dot / double(farDistance));
   if (p < -1.0) p = -1.0;
   if (p > 1.0) p = 1.0;
-  *left = float(fpu::Round(fpu::Round(1.0 - p) * g));
-  *right = float(fpu::Round(fpu::Round(1.0 + p) * g));
+  *left = float(fpu::Round(c, fpu::Round(c, 1.0 - p) * g));
+  *right = float(fpu::Round(c, fpu::Round(c, 1.0 + p) * g));
 }
 
 int32_t PlaySampleBuffer(X86Context& c, uint32_t header, uint32_t position, float pitchFactor, float volume,
@@ -73,10 +73,10 @@ int32_t PlaySampleBuffer(X86Context& c, uint32_t header, uint32_t position, floa
       if (position)
         for (uint32_t k = 0; k < 3; ++k) r->position[k] = memory::LoadF32(position + 4 * k);
       r->pitchFactor = pitchFactor;
-      r->volume = float(fpu::Round(double(volume) * double(CurrentSoundVolume.Get())));
+      r->volume = float(fpu::Round(c, double(volume) * double(CurrentSoundVolume.Get())));
       r->ownerVoice = voice;
       r->dueFrame = AudioFrameCounter.Get() -
-                    uint32_t(fpu::Truncate(fpu::Round(double(delay) * double(kSampleDelayScale()))));
+                    uint32_t(fpu::Truncate(fpu::Round(c, double(delay) * double(kSampleDelayScale()))));
       return -1;
     }
     return -1;
@@ -107,18 +107,18 @@ int32_t PlaySampleBuffer(X86Context& c, uint32_t header, uint32_t position, floa
     farDistance = v->farDistance;
   }
   s->volume = volume;
-  volume = float(fpu::Round(double(volume) * double(CurrentSoundVolume.Get())));
+  volume = float(fpu::Round(c, double(volume) * double(CurrentSoundVolume.Get())));
   float left = 1.0f, right = 1.0f;
   if (position) StereoGains(c, position, nearDistance, farDistance, &left, &right);
-  left = float(fpu::Round(double(left) * double(volume)));
-  right = float(fpu::Round(double(right) * double(volume)));
+  left = float(fpu::Round(c, double(left) * double(volume)));
+  right = float(fpu::Round(c, double(right) * double(volume)));
   if (left <= 0.0f && right <= 0.0f && !looping) return -1;
   SetSlotLevels(c, uint32_t(slot), left, right);
   Ptr<SampleHeader> h = header;
   if (int32_t(h->dataSize) < 1) return -1;
   uint32_t buffer = PlayBufferOf(uint32_t(slot));
   kPlaySetData(c, buffer, data, h->dataSize);
-  kPlaySetPitch(c, buffer, SamplePitch(pitchFactor, h->rate));
+  kPlaySetPitch(c, buffer, SamplePitch(c, pitchFactor, h->rate));
   kPlayBuffer(c, buffer, 0, 0, looping ? 3 : 2);
   return slot;
 }
@@ -160,8 +160,8 @@ void PauseForOverlay(X86Context& c) {
 }
 GUEST_ROUTINE(dispatch::TitleEntry(13, 0x907), PauseForOverlay, guest::Cdecl);
 
-void SuppressSampleStarts(float seconds) {
-  SampleStartSuppression = uint32_t(fpu::Truncate(fpu::Round(double(seconds) * double(kAudioFrameRate()))));
+void SuppressSampleStarts(X86Context& c, float seconds) {
+  SampleStartSuppression = uint32_t(fpu::Truncate(fpu::Round(c, double(seconds) * double(kAudioFrameRate()))));
 }
 GUEST_ROUTINE(dispatch::TitleEntry(13, 0x908), SuppressSampleStarts, guest::Cdecl);
 

@@ -42,7 +42,7 @@ int32_t RegisterSample(X86Context& c, uint32_t name, uint32_t header, uint32_t s
 
   uint32_t dataSize = h->dataChunkSize, perSecond = h->bytesPerSecond;
   h->index = index;
-  h->duration = float(fpu::Round(double(dataSize) / double(perSecond)));
+  h->duration = float(fpu::Round(c, double(dataSize) / double(perSecond)));
   h->dataSize = dataSize;
   h->rate = h->fileRate;
   memory::Store32(DataSlot(index), SampleBytesHeld.Get() + residentSize < kSampleBudget ? header + 48 : 0);
@@ -95,19 +95,19 @@ GUEST_ROUTINE(dispatch::TitleEntry(13, 0x901), SetSampleDuplicateCheck, guest::C
 void SetSampleRemovalEnabled(uint32_t flag) { SampleRemovalEnabled = uint8_t(flag); }
 GUEST_ROUTINE(dispatch::TitleEntry(13, 0x902), SetSampleRemovalEnabled, guest::Cdecl);
 
-int32_t SampleLevel(float gain) {
+int32_t SampleLevel(const X86Context& c, float gain) {
   if (gain == 0.0f) return -4900;
-  double log10 = fpu::Round(std::log(double(gain)) * double(kLnToLog10()));
-  int32_t level = fpu::Truncate(fpu::Round(2000.0 * log10));
+  double log10 = fpu::Round(c, std::log(double(gain)) * double(kLnToLog10()));
+  int32_t level = fpu::Truncate(fpu::Round(c, 2000.0 * log10));
   if (level > 0) return 0;
   if (level < -10000) return -10000;
   return level;
 }
 
-int32_t SamplePitch(float pitchFactor, uint32_t rate) {
-  double ratio = fpu::Round(fpu::Round(double(pitchFactor) * double(rate)) / double(kPitchBaseRate()));
-  double octaves = fpu::Round(std::log(ratio) * double(kLnToLog2()));
-  int32_t pitch = fpu::Truncate(fpu::Round(4096.0 * octaves));
+int32_t SamplePitch(const X86Context& c, float pitchFactor, uint32_t rate) {
+  double ratio = fpu::Round(c, fpu::Round(c, double(pitchFactor) * double(rate)) / double(kPitchBaseRate()));
+  double octaves = fpu::Round(c, std::log(ratio) * double(kLnToLog2()));
+  int32_t pitch = fpu::Truncate(fpu::Round(c, 4096.0 * octaves));
   if (pitch < -32767) return -32767;
   if (pitch > 8191) return 8191;
   return pitch;
@@ -115,9 +115,9 @@ int32_t SamplePitch(float pitchFactor, uint32_t rate) {
 
 void SetSlotLevels(X86Context& c, uint32_t slot, float left, float right) {
   if (slot >= kSoundBufferSlotCount) return;
-  float scale = float(fpu::Round(double(SoundVolumeSetting.Get()) * double(kSoundVolumeScale())));
-  int32_t l = SampleLevel(float(fpu::Round(double(left) * double(scale))));
-  int32_t r = SampleLevel(float(fpu::Round(double(right) * double(scale))));
+  float scale = float(fpu::Round(c, double(SoundVolumeSetting.Get()) * double(kSoundVolumeScale())));
+  int32_t l = SampleLevel(c, float(fpu::Round(c, double(left) * double(scale))));
+  int32_t r = SampleLevel(c, float(fpu::Round(c, double(right) * double(scale))));
   guest::StackFrame frame(c);
   uint32_t bins = frame.Alloc(24);
   uint32_t pairs = bins + 8;

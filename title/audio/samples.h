@@ -85,9 +85,9 @@ void SetSampleRemovalEnabled(uint32_t flag);
 void SetSlotLevels(X86Context& c, uint32_t slot, float left, float right);
 
 // Hundredths of a decibel for a linear gain (-4900 for exactly 0), limited to -10000..0.
-int32_t SampleLevel(float gain);
+int32_t SampleLevel(const X86Context& c, float gain);
 // 1/4096 octave relative to 48 kHz, limited to -32767..8191.
-int32_t SamplePitch(float pitchFactor, uint32_t rate);
+int32_t SamplePitch(const X86Context& c, float pitchFactor, uint32_t rate);
 
 }  // namespace audio
 
@@ -121,6 +121,6 @@ int32_t PlaySampleBuffer(X86Context& c, uint32_t header, uint32_t position, floa
                          float delay);
 void StartDelayedSamples(X86Context& c);
 void PauseForOverlay(X86Context& c);
-void SuppressSampleStarts(float seconds);
+void SuppressSampleStarts(X86Context& c, float seconds);
 
 }  // namespace audio

@@ -145,11 +145,11 @@ TEST_F(SamplesTest, LevelsAndPitches) {
   struct Level { float gain; int32_t level; };
   for (Level l : {Level{0.0f, -4900}, Level{1.0f, 0}, Level{2.0f, 0}, Level{0.1f, -2000},
                   Level{1e-6f, -10000}})
-    EXPECT_EQ(SampleLevel(l.gain), l.level) << l.gain;
+    EXPECT_EQ(SampleLevel(c, l.gain), l.level) << l.gain;
   struct Pitch { float factor; uint32_t rate; int32_t pitch; };
   for (Pitch p : {Pitch{8.0f, 48000, 8191}, Pitch{1.0f, 24000, -4096}, Pitch{1.0f, 48000, 0},
                   Pitch{2.0f, 48000, 4096}})
-    EXPECT_EQ(SamplePitch(p.factor, p.rate), p.pitch) << p.factor << " @ " << p.rate;
+    EXPECT_EQ(SamplePitch(c, p.factor, p.rate), p.pitch) << p.factor << " @ " << p.rate;
 }
 
 }  // namespace

@@ -34,12 +34,12 @@ constexpr int32_t kCloudTicksPerSecond = 60;
 SpriteCloud& CloudAt(uint32_t self) { return memory::Ref<SpriteCloud>(self); }
 uint16_t NextRecord(uint32_t i) { return uint16_t((i + 1) % kSpriteCloudRing); }
 
-double CloudLife(const SpriteCloud& k) {
-  return fpu::Round(double(k.ageStep * kCloudTicksPerSecond) * double(k.lifetime));
+double CloudLife(const X86Context& c, const SpriteCloud& k) {
+  return fpu::Round(c, double(k.ageStep * kCloudTicksPerSecond) * double(k.lifetime));
 }
 
 double CloudFraction(X86Context& c, uint32_t self) {
-  return fpu::Round(kCloudNextRandomFloat(c, self) - double(kCloudRandomCentre()));
+  return fpu::Round(c, kCloudNextRandomFloat(c, self) - double(kCloudRandomCentre()));
 }
 
 uint32_t CloudPosition(X86Context& c, uint32_t self) {
@@ -55,27 +55,27 @@ void Birth(X86Context& c, uint32_t self) {
   CloudSprite& s = k.sprites[k.tail];
   s.age = 0;
   for (uint32_t axis = 0; axis < 2; ++axis) {
-    double d = fpu::Round(double(memory::LoadF32(v + 4 * axis)) * double(k.spread));
-    int16_t offset = int16_t(fpu::Truncate(fpu::Round(d * double(kCloudOffsetScale()))));
+    double d = fpu::Round(c, double(memory::LoadF32(v + 4 * axis)) * double(k.spread));
+    int16_t offset = int16_t(fpu::Truncate(fpu::Round(c, d * double(kCloudOffsetScale()))));
     (axis == 0 ? s.x : s.y) = offset;
   }
-  s.driftX = int16_t(fpu::Truncate(fpu::Round(CloudFraction(c, self) * double(k.driftScale))));
-  s.driftY = int16_t(fpu::Truncate(fpu::Round(CloudFraction(c, self) * double(k.driftScale))));
+  s.driftX = int16_t(fpu::Truncate(fpu::Round(c, CloudFraction(c, self) * double(k.driftScale))));
+  s.driftY = int16_t(fpu::Truncate(fpu::Round(c, CloudFraction(c, self) * double(k.driftScale))));
   k.tail = NextRecord(k.tail);
 }
 
 void Nudge(X86Context& c, uint32_t self) {
   SpriteCloud& k = CloudAt(self);
   int32_t angle = kCloudNextRandom(c, self);
-  int16_t ax = int16_t(fpu::Truncate(fpu::Round(kCloudCos(c, angle) * double(k.nudgeStrength))));
-  int16_t ay = int16_t(fpu::Truncate(fpu::Round(kCloudSin(c, angle) * double(k.nudgeStrength))));
+  int16_t ax = int16_t(fpu::Truncate(fpu::Round(c, kCloudCos(c, angle) * double(k.nudgeStrength))));
+  int16_t ay = int16_t(fpu::Truncate(fpu::Round(c, kCloudSin(c, angle) * double(k.nudgeStrength))));
   uint32_t group = uint32_t(kCloudNextRandom(c, self)) & 3;
   for (uint32_t i = k.head; i != k.tail; i = NextRecord(i)) {
     if ((i & 3) != group) continue;
     k.sprites[i].driftX = int16_t(k.sprites[i].driftX + ax);
     k.sprites[i].driftY = int16_t(k.sprites[i].driftY + ay);
   }
-  int32_t jitter = fpu::Truncate(fpu::Round(CloudFraction(c, self) * double(k.nudgePeriod)));
+  int32_t jitter = fpu::Truncate(fpu::Round(c, CloudFraction(c, self) * double(k.nudgePeriod)));
   k.nextNudge = k.tickCounter + k.nudgePeriod + jitter;
 }
 
@@ -83,7 +83,7 @@ void Tick(X86Context& c, uint32_t self) {
   SpriteCloud& k = CloudAt(self);
   if ((uint32_t(kCloudNextRandom(c, self)) & 0xFFFF) % uint32_t(int32_t(k.birthInterval)) == 0) Birth(c, self);
   if (k.nudgePeriod > 0 && k.tickCounter >= k.nextNudge) Nudge(c, self);
-  double life = CloudLife(k);
+  double life = CloudLife(c, k);
   for (uint32_t i = k.head; i != k.tail; i = NextRecord(i)) {
     CloudSprite& s = k.sprites[i];
     s.x = int16_t(s.x + s.driftX);
@@ -120,7 +120,7 @@ uint32_t SpriteCloud::Construct(X86Context& c, uint32_t self, float x, float y, 
   k.zOffset = kCloudZOffset();
   k.nudgePeriod = 31;
   // Pre-warm: the cloud starts as full as a lifetime of ticks makes it.
-  int32_t n = fpu::Truncate(fpu::Round(double(k.lifetime) * double(kAudioFrameRate())));
+  int32_t n = fpu::Truncate(fpu::Round(c, double(k.lifetime) * double(kAudioFrameRate())));
   k.head = k.tail = 0;
   for (int32_t i = 0; i < n; ++i) Tick(c, self);
   uint64_t mask = kCloudGetStateMask(c, self);
@@ -141,19 +141,19 @@ void SpriteCloud::Draw(X86Context& c, uint32_t self) {
   if (!kCloudIsNearAnyPlayer(c, position, kCloudRadius())) return;
   SpriteCloud& k = CloudAt(self);
   if (k.head == k.tail) return;
-  double life = CloudLife(k), unit = kCloudUnit();
+  double life = CloudLife(c, k), unit = kCloudUnit();
   double px = memory::LoadF32(position), py = memory::LoadF32(position + 4), pz = memory::LoadF32(position + 8);
   for (uint32_t i = k.head; i != k.tail; i = NextRecord(i)) {
     const CloudSprite& s = k.sprites[i];
-    double t = fpu::Round(double(s.age) / life);
-    float x = float(fpu::Round(fpu::Round(double(s.x) * unit) + px));
-    float y = float(fpu::Round(fpu::Round(double(s.y) * unit) + py));
-    float z = float(fpu::Round(fpu::Round(fpu::Round(double(s.age) * unit) + pz) + double(k.zOffset)));
+    double t = fpu::Round(c, double(s.age) / life);
+    float x = float(fpu::Round(c, fpu::Round(c, double(s.x) * unit) + px));
+    float y = float(fpu::Round(c, fpu::Round(c, double(s.y) * unit) + py));
+    float z = float(fpu::Round(c, fpu::Round(c, fpu::Round(c, double(s.age) * unit) + pz) + double(k.zOffset)));
     int32_t colour[4];
     for (uint32_t j = 0; j < 4; ++j)
       colour[j] = fpu::Truncate(
-          fpu::Round(double(k.startColour[j]) + fpu::Round(double(k.endColour[j] - k.startColour[j]) * t)));
-    float size = float(fpu::Round(double(k.startSize) + fpu::Round(double(k.endSize - k.startSize) * t)));
+          fpu::Round(c, double(k.startColour[j]) + fpu::Round(c, double(k.endColour[j] - k.startColour[j]) * t)));
+    float size = float(fpu::Round(c, double(k.startSize) + fpu::Round(c, double(k.endSize - k.startSize) * t)));
     int32_t angle = int32_t(uint32_t(int32_t(k.spinRate)) * uint32_t(k.tickCounter)) % 65536;
     if (i & 1) angle = -angle;
     kCloudQueueSprite(c, x, y, z, kCloudSpriteDepth(), size, colour[0], colour[1], colour[2], colour[3], k.sprite,

@@ -236,7 +236,7 @@ void UpdateVoices(X86Context& c) {
       float left = 0.0f, right = 0.0f;
       StereoGains(c, position, v->nearDistance, v->farDistance, &left, &right);
       double volume = SlotAt(s)->volume;
-      SetSlotLevels(c, s, float(fpu::Round(double(left) * volume)), float(fpu::Round(double(right) * volume)));
+      SetSlotLevels(c, s, float(fpu::Round(c, double(left) * volume)), float(fpu::Round(c, double(right) * volume)));
     }
   }
   CurrentSoundVoice = -1;

@@ -62,13 +62,13 @@ constexpr uint32_t kFlightPlayerList = 0x2C2F84;
 constexpr uint32_t kFlightPlayerCount = 0x2C2F94;
 constexpr int32_t kFlightPlayerListSize = 4;
 
-double FlightRound(double v) { return fpu::Round(v); }
+double FlightRound(const X86Context& c, double v) { return fpu::Round(c, v); }
 ViewState& FView(uint32_t v) { return memory::Ref<ViewState>(v); }
 
 // Frames a move of `duration` seconds takes, as its step per update.
-float FlightStepFor(float duration) {
-  const int32_t n = fpu::Truncate(FlightRound(double(duration) * double(core::kPushScale())));
-  return float(FlightRound(1.0 / double(n)));
+float FlightStepFor(const X86Context& c, float duration) {
+  const int32_t n = fpu::Truncate(FlightRound(c, double(duration) * double(core::kPushScale())));
+  return float(FlightRound(c, 1.0 / double(n)));
 }
 
 // A skip button held by any listed player; each such player's rumble is stopped.
@@ -94,9 +94,9 @@ void FlightBackToFollow(X86Context& c, uint32_t self) {
   kFlightSetMode(c, self, 1, 0);
 }
 
-bool FlightNear(const Vec3f& a, const Vec3f& b) {
-  return std::fabs(FlightRound(double(a.x) - b.x)) < 1.0 && std::fabs(FlightRound(double(a.y) - b.y)) < 1.0 &&
-         std::fabs(FlightRound(double(a.z) - b.z)) < 1.0;
+bool FlightNear(const X86Context& c, const Vec3f& a, const Vec3f& b) {
+  return std::fabs(FlightRound(c, double(a.x) - b.x)) < 1.0 && std::fabs(FlightRound(c, double(a.y) - b.y)) < 1.0 &&
+         std::fabs(FlightRound(c, double(a.z) - b.z)) < 1.0;
 }
 
 void FlightPlaceAtEye(X86Context& c, uint32_t self) {
@@ -105,11 +105,11 @@ void FlightPlaceAtEye(X86Context& c, uint32_t self) {
 }
 
 // Advances the ramp of a turn or track towards 1.0 and returns its eased value.
-float FlightRamp(ViewState& v) {
-  double r = FlightRound(double(v.ramp) + double(core::kMoveDisplacementScale()));
+float FlightRamp(X86Context& c, ViewState& v) {
+  double r = FlightRound(c, double(v.ramp) + double(core::kMoveDisplacementScale()));
   if (r > 1.0) r = 1.0;
   v.ramp = float(r);
-  return float(HermiteInterpolate(v.ramp, 0.0f, 1.0f, 0.0f, 0.0f));
+  return float(HermiteInterpolate(c, v.ramp, 0.0f, 1.0f, 0.0f, 0.0f));
 }
 
 }  // namespace
@@ -125,13 +125,13 @@ void DrawLetterboxBars(X86Context& c) {
 
 void UpdateFlightOutbound(X86Context& c, uint32_t self) {
   ViewState& v = FView(self);
-  double t = FlightRound(double(v.moveT) + v.moveStep);
+  double t = FlightRound(c, double(v.moveT) + v.moveStep);
   if (t > 1.0) t = 1.0;
   v.moveT = float(t);
   HermiteInterpolateVec3(float(t), self + offsetof(ViewState, flightStart), self + offsetof(ViewState, flightEnd),
                          self + offsetof(ViewState, startTangent), self + offsetof(ViewState, endTangent),
                          core::kCameraPosition);
-  const float s = float(HermiteInterpolate(float(t), 0.0f, 1.0f, 0.0f, 0.0f));
+  const float s = float(HermiteInterpolate(c, float(t), 0.0f, 1.0f, 0.0f, 0.0f));
   ViewState& w = FView(self);
   w.yaw = int16_t(TurnTowardsAngle16(w.startYaw, w.targetYaw, s, -1.0f, -1.0f));
   w.pitch = int16_t(TurnTowardsAngle16(w.startPitch, w.targetPitch, s, -1.0f, -1.0f));
@@ -142,10 +142,10 @@ void UpdateFlightOutbound(X86Context& c, uint32_t self) {
     FlightBackToFollow(c, self);
     return;
   }
-  if (!FlightNear(memory::Ref<Vec3f>(core::kCameraPosition), FView(self).flightEnd)) return;
+  if (!FlightNear(c, memory::Ref<Vec3f>(core::kCameraPosition), FView(self).flightEnd)) return;
   ViewState& x = FView(self);
   x.skipWord = 1;
-  x.ramp = float(FlightRound(double(x.ramp) + double(core::kMoveDisplacementScale())));
+  x.ramp = float(FlightRound(c, double(x.ramp) + double(core::kMoveDisplacementScale())));
   if (!(x.ramp > x.holdTime)) return;
   if (x.flightFlags[2]) {
     x.moveT = 0;
@@ -158,68 +158,68 @@ void UpdateFlightOutbound(X86Context& c, uint32_t self) {
 
 void UpdateTurnAround(X86Context& c, uint32_t self) {
   ViewState& v = FView(self);
-  v.moveT = float(FlightRound(double(v.moveT) + v.moveStep));
+  v.moveT = float(FlightRound(c, double(v.moveT) + v.moveStep));
   if (v.moveT > 1.0f) {
     FlightBackToFollow(c, self);
     return;
   }
-  const float s = FlightRamp(v);
+  const float s = FlightRamp(c, v);
   v.pitch = int16_t(TurnTowardsAngle16(v.startPitch, v.targetPitch, s, -1.0f, -1.0f));
-  const double r = v.radius, cs = CosAngle16(v.orbitHeading), sn = SinAngle16(v.orbitHeading);
-  const Vec3f o = {float(FlightRound(v.centre.x + FlightRound(cs * r))), float(FlightRound(v.centre.y + FlightRound(sn * r))),
-                   float(FlightRound(v.centre.z + FlightRound(FlightRound(r * double(kSmallThreshold())) + r)))};
+  const double r = v.radius, cs = CosAngle16(c, v.orbitHeading), sn = SinAngle16(c, v.orbitHeading);
+  const Vec3f o = {float(FlightRound(c, v.centre.x + FlightRound(c, cs * r))), float(FlightRound(c, v.centre.y + FlightRound(c, sn * r))),
+                   float(FlightRound(c, v.centre.z + FlightRound(c, FlightRound(c, r * double(kSmallThreshold())) + r)))};
   v.orbitHeading = int16_t(v.orbitHeading + v.orbitStep);
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12);
-  memory::Ref<Vec3f>(d) = {float(FlightRound(double(v.centre.x) - o.x)), float(FlightRound(double(v.centre.y) - o.y)),
-                           float(FlightRound(double(v.centre.z) - o.z))};
+  memory::Ref<Vec3f>(d) = {float(FlightRound(c, double(v.centre.x) - o.x)), float(FlightRound(c, double(v.centre.y) - o.y)),
+                           float(FlightRound(c, double(v.centre.z) - o.z))};
   kFlightNormalize(c, d, d);
   const Vec3f dir = memory::Ref<Vec3f>(d);
   ViewState& w = FView(self);
-  w.yaw = int16_t(Atan2Angle16(dir.x, dir.y));
+  w.yaw = int16_t(Atan2Angle16(c, dir.x, dir.y));
   // The preset is restored from saves too; keep its index inside the three presets.
   const int32_t preset = w.preset < 0 ? 0 : w.preset > 2 ? 2 : w.preset;
   const double p = w.presetDistance[preset];
-  const double dist = FlightRound(p + FlightRound(FlightRound(double(w.radius) - p) * w.ramp));
-  memory::Ref<Vec3f>(core::kCameraPosition) = {float(FlightRound(w.centre.x - FlightRound(dir.x * dist))),
-                                               float(FlightRound(w.centre.y - FlightRound(dir.y * dist))),
-                                               float(FlightRound(w.centre.z - FlightRound(dir.z * dist)))};
+  const double dist = FlightRound(c, p + FlightRound(c, FlightRound(c, double(w.radius) - p) * w.ramp));
+  memory::Ref<Vec3f>(core::kCameraPosition) = {float(FlightRound(c, w.centre.x - FlightRound(c, dir.x * dist))),
+                                               float(FlightRound(c, w.centre.y - FlightRound(c, dir.y * dist))),
+                                               float(FlightRound(c, w.centre.z - FlightRound(c, dir.z * dist)))};
   FlightPlaceAtEye(c, self);
   DrawLetterboxBars(c);
 }
 
 void UpdateTrackObject(X86Context& c, uint32_t self) {
   ViewState& v = FView(self);
-  v.moveT = float(FlightRound(double(v.moveT) + v.moveStep));
+  v.moveT = float(FlightRound(c, double(v.moveT) + v.moveStep));
   if (v.moveT > 1.0f || v.trackedObject == 0) {
     FlightBackToFollow(c, self);
     return;
   }
-  const float s = FlightRamp(v);
+  const float s = FlightRamp(c, v);
   v.pitch = int16_t(TurnTowardsAngle16(v.startPitch, v.targetPitch, s, -1.0f, -1.0f));
   const uint32_t object = v.trackedObject;
   const uint32_t at = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(object, 1), object);
   Vec3f target = memory::Ref<Vec3f>(at);
   const double collision = guest::CallAt<Thiscall, double(uint32_t)>(
       c, core::VirtualSlot(object, kFlightSlotCollisionHeight), object);
-  const double lift = FlightRound(double(FView(self).orbitStep) + FlightRound(0.5 * collision));
-  target.z = float(FlightRound(target.z + lift));
+  const double lift = FlightRound(c, double(FView(self).orbitStep) + FlightRound(c, 0.5 * collision));
+  target.z = float(FlightRound(c, target.z + lift));
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12);
   kFlightDirectionFromAngle16(c, object, d);
   const Vec3f dir = memory::Ref<Vec3f>(d);
   const double distance = FView(self).radius;
-  target = {float(FlightRound(target.x + FlightRound(dir.x * distance))),
-            float(FlightRound(target.y + FlightRound(dir.y * distance))),
-            float(FlightRound(target.z + FlightRound(dir.z * distance)))};
-  const int16_t h = int16_t(Atan2Angle16(dir.y, dir.x));
+  target = {float(FlightRound(c, target.x + FlightRound(c, dir.x * distance))),
+            float(FlightRound(c, target.y + FlightRound(c, dir.y * distance))),
+            float(FlightRound(c, target.z + FlightRound(c, dir.z * distance)))};
+  const int16_t h = int16_t(Atan2Angle16(c, dir.y, dir.x));
   ViewState& w = FView(self);
-  const double turn = FlightRound(double(int32_t(h) - int32_t(w.orbitHeading) + 0x3FFF) * w.ramp);
-  w.yaw = int16_t(fpu::Truncate(FlightRound(double(w.orbitHeading) + turn)));
+  const double turn = FlightRound(c, double(int32_t(h) - int32_t(w.orbitHeading) + 0x3FFF) * w.ramp);
+  w.yaw = int16_t(fpu::Truncate(FlightRound(c, double(w.orbitHeading) + turn)));
   memory::Ref<Vec3f>(core::kCameraPosition) = {
-      float(FlightRound(w.centre.x + FlightRound(FlightRound(double(target.x) - w.centre.x) * w.ramp))),
-      float(FlightRound(w.centre.y + FlightRound(FlightRound(double(target.y) - w.centre.y) * w.ramp))),
-      float(FlightRound(w.centre.z + FlightRound(FlightRound(double(target.z) - w.centre.z) * w.ramp)))};
+      float(FlightRound(c, w.centre.x + FlightRound(c, FlightRound(c, double(target.x) - w.centre.x) * w.ramp))),
+      float(FlightRound(c, w.centre.y + FlightRound(c, FlightRound(c, double(target.y) - w.centre.y) * w.ramp))),
+      float(FlightRound(c, w.centre.z + FlightRound(c, FlightRound(c, double(target.z) - w.centre.z) * w.ramp)))};
   FlightPlaceAtEye(c, self);
   DrawLetterboxBars(c);
 }
@@ -248,11 +248,11 @@ void UpdateAtCameraPoint(X86Context& c, uint32_t self) {
   const Vec3f p = memory::Ref<CameraPoint>(SelectedPointAddress(self)).position, f = FView(self).focus;
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12);
-  memory::Ref<Vec3f>(d) = {float(FlightRound(double(f.x) - p.x)), float(FlightRound(double(f.y) - p.y)),
-                           float(FlightRound(double(f.z) - p.z))};
+  memory::Ref<Vec3f>(d) = {float(FlightRound(c, double(f.x) - p.x)), float(FlightRound(c, double(f.y) - p.y)),
+                           float(FlightRound(c, double(f.z) - p.z))};
   kFlightVec3Normalize(c, d);
   const Vec3f dir = memory::Ref<Vec3f>(d);
-  FView(self).yaw = int16_t(Atan2Angle16(dir.x, dir.y));
+  FView(self).yaw = int16_t(Atan2Angle16(c, dir.x, dir.y));
   memory::Ref<Vec3f>(core::kCameraPosition) = p;
   kFlightPlaceCamera(c, self, p.x, p.y, p.z, d);
 }
@@ -264,7 +264,7 @@ void UpdateAtCameraPointAxes(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t axes = frame.Alloc(36), d = frame.Alloc(12);
   const uint32_t side = axes, ahead = axes + 12, up = axes + 24;
-  memory::Ref<Vec3f>(ahead) = {float(CosAngle16(cp.angle)), float(SinAngle16(cp.angle)), 0.0f};
+  memory::Ref<Vec3f>(ahead) = {float(CosAngle16(c, cp.angle)), float(SinAngle16(c, cp.angle)), 0.0f};
   kFlightVec3Normalize(c, ahead);
   memory::Ref<Vec3f>(up) = {0.0f, 0.0f, 1.0f};
   kFlightCross(c, side, ahead, up);
@@ -274,33 +274,33 @@ void UpdateAtCameraPointAxes(X86Context& c, uint32_t self) {
   for (int i = 0; i < 3; ++i) {
     if (!(cp.axisBits & (1u << i))) continue;
     const uint32_t axis = axes + 12 * uint32_t(i);
-    const double k = FlightRound(kFlightDotOfDifference(c, point, axis, focus) -
-                                 FlightRound(double(cp.axisValue[i]) * double(kBoxInertiaFactor())));
+    const double k = FlightRound(c, kFlightDotOfDifference(c, point, axis, focus) -
+                                 FlightRound(c, double(cp.axisValue[i]) * double(kBoxInertiaFactor())));
     const Vec3f a = memory::Ref<Vec3f>(axis);
-    q = {float(FlightRound(q.x + FlightRound(a.x * k))), float(FlightRound(q.y + FlightRound(a.y * k))),
-         float(FlightRound(q.z + FlightRound(a.z * k)))};
+    q = {float(FlightRound(c, q.x + FlightRound(c, a.x * k))), float(FlightRound(c, q.y + FlightRound(c, a.y * k))),
+         float(FlightRound(c, q.z + FlightRound(c, a.z * k)))};
   }
   const Vec3f f = FView(self).focus;
-  memory::Ref<Vec3f>(d) = {float(FlightRound(double(f.x) - q.x)), float(FlightRound(double(f.y) - q.y)),
-                           float(FlightRound(double(f.z) - q.z))};
+  memory::Ref<Vec3f>(d) = {float(FlightRound(c, double(f.x) - q.x)), float(FlightRound(c, double(f.y) - q.y)),
+                           float(FlightRound(c, double(f.z) - q.z))};
   const double length = kFlightVec3Normalize(c, d);
   const Vec3f dir = memory::Ref<Vec3f>(d);
   ViewState& v = FView(self);
-  v.yaw = int16_t(Atan2Angle16(dir.x, dir.y));
-  const double x = FlightRound(FlightRound(double(q.z) - f.z) / length);
+  v.yaw = int16_t(Atan2Angle16(c, dir.x, dir.y));
+  const double x = FlightRound(c, FlightRound(c, double(q.z) - f.z) / length);
   const double a = std::acos(x);
   const double cc = kPointPitchScale();
-  double pitch = FlightRound(cc - FlightRound(FlightRound(double(kPointPitchFactor()) *
-                                                          FlightRound(double(kPointPitchAngleFactor()) * a)) *
+  double pitch = FlightRound(c, cc - FlightRound(c, FlightRound(c, double(kPointPitchFactor()) *
+                                                          FlightRound(c, double(kPointPitchAngleFactor()) * a)) *
                                               cc));
   if (pitch < cp.lowestPitch) pitch = cp.lowestPitch;
   if (pitch > cp.highestPitch) pitch = cp.highestPitch;
   v.pitch = int16_t(fpu::Truncate(pitch));
   const Vec3f e = memory::Ref<Vec3f>(core::kCameraPosition);
   const double ease = kFollowEase();
-  const Vec3f eye = {float(FlightRound(e.x + FlightRound(FlightRound(double(q.x) - e.x) * ease))),
-                     float(FlightRound(e.y + FlightRound(FlightRound(double(q.y) - e.y) * ease))),
-                     float(FlightRound(e.z + FlightRound(FlightRound(double(q.z) - e.z) * ease)))};
+  const Vec3f eye = {float(FlightRound(c, e.x + FlightRound(c, FlightRound(c, double(q.x) - e.x) * ease))),
+                     float(FlightRound(c, e.y + FlightRound(c, FlightRound(c, double(q.y) - e.y) * ease))),
+                     float(FlightRound(c, e.z + FlightRound(c, FlightRound(c, double(q.z) - e.z) * ease)))};
   memory::Ref<Vec3f>(core::kCameraPosition) = eye;
   kFlightPlaceCamera(c, self, eye.x, eye.y, eye.z, 0);
 }
@@ -329,11 +329,11 @@ void ViewStateStartFlyToObject(X86Context& c, uint32_t self, uint32_t name, floa
   v.flightStart = memory::Ref<Vec3f>(core::kCameraPosition);
   const uint32_t at = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(object, 1), object);
   const Vec3f p = memory::Ref<Vec3f>(at);
-  FView(self).flightEnd = {p.x, p.y, float(FlightRound(double(p.z) + height))};
+  FView(self).flightEnd = {p.x, p.y, float(FlightRound(c, double(p.z) + height))};
   ViewState& w = FView(self);
   w.skipWord = 0;
   w.moveT = 0;
-  w.moveStep = float(FlightRound(double(speed) * double(core::kMoveDisplacementScale())));
+  w.moveStep = float(FlightRound(c, double(speed) * double(core::kMoveDisplacementScale())));
   w.ramp = 0;
   w.flightFlags[1] = 0;
   w.flightFlags[2] = uint8_t(returnFlag);
@@ -349,13 +349,13 @@ void ViewStateStartTurnAround(X86Context& c, uint32_t self, uint32_t centre, flo
   const Vec3f at = memory::Ref<Vec3f>(centre);
   FView(self).centre = at;
   const Vec3f eye = memory::Ref<Vec3f>(core::kCameraPosition);
-  memory::Ref<Vec3f>(d) = {float(FlightRound(double(at.x) - eye.x)), float(FlightRound(double(at.y) - eye.y)),
-                           float(FlightRound(double(at.z) - eye.z))};
+  memory::Ref<Vec3f>(d) = {float(FlightRound(c, double(at.x) - eye.x)), float(FlightRound(c, double(at.y) - eye.y)),
+                           float(FlightRound(c, double(at.z) - eye.z))};
   kFlightNormalize(c, d, d);
   const Vec3f dir = memory::Ref<Vec3f>(d);
   ViewState& v = FView(self);
-  v.orbitHeading = int16_t(Atan2Angle16(dir.x, dir.y) + 0x4000);
-  v.moveStep = FlightStepFor(duration);
+  v.orbitHeading = int16_t(Atan2Angle16(c, dir.x, dir.y) + 0x4000);
+  v.moveStep = FlightStepFor(c, duration);
   v.startPitch = v.pitch;
   v.skipWord = 0;
   v.flightFlags[1] = 0;
@@ -380,7 +380,7 @@ void ViewStateStartTrackObject(X86Context& c, uint32_t self, uint32_t object, fl
   v.skipWord = 0;
   v.orbitStep = height;
   v.orbitHeading = v.yaw;
-  const float step = FlightStepFor(duration);
+  const float step = FlightStepFor(c, duration);
   v.startPitch = v.pitch;
   v.targetPitch = int16_t(targetPitch);
   v.radius = distance;
@@ -395,13 +395,13 @@ GUEST_ROUTINE(0x19A9B, ViewStateStartTrackObject, Thiscall);
 
 void ViewStateUpdateFlight(X86Context& c, uint32_t self) {
   ViewState& v = FView(self);
-  double t = FlightRound(double(v.moveT) + v.moveStep);
+  double t = FlightRound(c, double(v.moveT) + v.moveStep);
   if (t > 1.0) t = 1.0;
   v.moveT = float(t);
   HermiteInterpolateVec3(float(t), self + offsetof(ViewState, flightEnd), self + offsetof(ViewState, flightStart),
                          self + offsetof(ViewState, endTangent), self + offsetof(ViewState, startTangent),
                          core::kCameraPosition);
-  const float s = float(HermiteInterpolate(float(t), 0.0f, 1.0f, 0.0f, 0.0f));
+  const float s = float(HermiteInterpolate(c, float(t), 0.0f, 1.0f, 0.0f, 0.0f));
   ViewState& w = FView(self);
   w.yaw = int16_t(TurnTowardsAngle16(w.targetYaw, w.startYaw, s, -1.0f, -1.0f));
   w.pitch = int16_t(TurnTowardsAngle16(w.targetPitch, w.startPitch, s, -1.0f, -1.0f));
@@ -414,7 +414,7 @@ void ViewStateUpdateFlight(X86Context& c, uint32_t self) {
     kFlightSetMode(c, self, 1, 0);
     return;
   }
-  if (FlightNear(memory::Ref<Vec3f>(core::kCameraPosition), FView(self).flightStart)) {
+  if (FlightNear(c, memory::Ref<Vec3f>(core::kCameraPosition), FView(self).flightStart)) {
     kFlightRestoreSnapshot(c, self);
     kFlightSetMode(c, self, 1, 0);
     FView(self).skipWord = 1;

@@ -42,7 +42,7 @@ constexpr uint32_t kFocusSlotHero = 0x6C;
 constexpr int32_t kFocusListCapacity = 2;  // each player list holds two numbers
 constexpr uint32_t kFocusPositionSlot = 1;
 
-double FocusRound(double v) { return fpu::Round(v); }
+double FocusRound(const X86Context& c, double v) { return fpu::Round(c, v); }
 
 // The lists are rebuilt by other code; a count beyond their two entries reads no further.
 int32_t FocusListLength(int32_t count) { return std::clamp(count, 0, kFocusListCapacity); }
@@ -78,12 +78,12 @@ void PlaceFocusOnAverage(X86Context& c, uint32_t self, uint32_t out, int32_t cou
     const uint32_t hero = FocusHeroOf(kFocusPlayersInPlay, i);
     if (hero == 0) continue;  // the list only holds players with heroes; never call through null
     const uint32_t p = FocusHeroPosition(c, hero);
-    for (int k = 0; k < 3; ++k) sum[k] = FocusRound(sum[k] + memory::LoadF32(p + 4 * uint32_t(k)));
+    for (int k = 0; k < 3; ++k) sum[k] = FocusRound(c, sum[k] + memory::LoadF32(p + 4 * uint32_t(k)));
     ++used;
   }
   if (used > 0) {
-    for (int k = 0; k < 3; ++k) memory::StoreF32(out + 4 * uint32_t(k), float(FocusRound(sum[k] / used)));
-    memory::StoreF32(out + 8, float(FocusRound(double(memory::LoadF32(out + 8)) + v.blendedHeight)));
+    for (int k = 0; k < 3; ++k) memory::StoreF32(out + 4 * uint32_t(k), float(FocusRound(c, sum[k] / used)));
+    memory::StoreF32(out + 8, float(FocusRound(c, double(memory::LoadF32(out + 8)) + v.blendedHeight)));
   }
 
   double widest = 0;
@@ -95,9 +95,9 @@ void PlaceFocusOnAverage(X86Context& c, uint32_t self, uint32_t out, int32_t cou
     const uint32_t b = FocusHeroPosition(c, other);
     widest = std::max(widest, kFocusDistance2D(c, a, b));
   }
-  const double g = std::min(FocusRound(widest * kFocusSpreadScale()), 1.0);
+  const double g = std::min(FocusRound(c, widest * kFocusSpreadScale()), 1.0);
   v.spread[0] = v.spread[1] = float(g);
-  v.spread[2] = float(std::min(std::sqrt(FocusRound(FocusRound(g * g) * kTwo())), 1.0));
+  v.spread[2] = float(std::min(std::sqrt(FocusRound(c, FocusRound(c, g * g) * kTwo())), 1.0));
 }
 
 // Framing: the centre of the heroes' screen extents at their mean depth, back in the world.
@@ -120,9 +120,9 @@ void PlaceFocusOnScreenExtents(X86Context& c, uint32_t self, uint32_t out, int32
     kFocusTransformPoint(c, viewPoint, core::kSceneViewMatrix, FocusHeroPosition(c, hero));
     const Vec3f& q = memory::Ref<Vec3f>(viewPoint);
     const double depth = q.z;
-    const double inverse = FocusRound(1.0 / depth);
-    const double sx = FocusRound(q.x * inverse);
-    const double sy = FocusRound(q.y * inverse);
+    const double inverse = FocusRound(c, 1.0 / depth);
+    const double sx = FocusRound(c, q.x * inverse);
+    const double sy = FocusRound(c, q.y * inverse);
     nearest = std::min(nearest, depth);
     farthest = std::max(farthest, depth);
     lowX = std::min(lowX, sx), highX = std::max(highX, sx);
@@ -131,25 +131,25 @@ void PlaceFocusOnScreenExtents(X86Context& c, uint32_t self, uint32_t out, int32
   }
   if (seen == 0) return;  // no hero to frame: the focus and spreads stay as they were
 
-  const double z = FocusRound(FocusRound(nearest + farthest) * 0.5);
-  const double x = FocusRound(FocusRound(lowX + highX) * 0.5);
-  const double y = FocusRound(FocusRound(lowY + highY) * 0.5);
+  const double z = FocusRound(c, FocusRound(c, nearest + farthest) * 0.5);
+  const double x = FocusRound(c, FocusRound(c, lowX + highX) * 0.5);
+  const double y = FocusRound(c, FocusRound(c, lowY + highY) * 0.5);
   Vec3f& p = memory::Ref<Vec3f>(viewPoint);
-  p.x = float(FocusRound(x * z));
-  p.y = float(FocusRound(y * z));
+  p.x = float(FocusRound(c, x * z));
+  p.y = float(FocusRound(c, y * z));
   p.z = float(z);
   kFocusTransformBack(c, world, core::kSceneViewMatrix, viewPoint);
   const Vec3f& w = memory::Ref<Vec3f>(world);
   const Vec3f& eye = memory::Ref<Vec3f>(core::kCameraPosition);
   Vec3f& o = memory::Ref<Vec3f>(out);
-  o.x = float(FocusRound(double(eye.x) + w.x));
-  o.y = float(FocusRound(double(eye.y) + w.y));
-  o.z = float(FocusRound(double(eye.z) + w.z));
-  o.z = float(FocusRound(double(o.z) + v.blendedHeight));
+  o.x = float(FocusRound(c, double(eye.x) + w.x));
+  o.y = float(FocusRound(c, double(eye.y) + w.y));
+  o.z = float(FocusRound(c, double(eye.z) + w.z));
+  o.z = float(FocusRound(c, double(o.z) + v.blendedHeight));
 
-  v.spread[0] = float(std::min(std::fabs(FocusRound(highX - lowX)), 1.0));
-  v.spread[1] = float(std::min(std::fabs(FocusRound(highY - lowY)), 1.0));
-  const double sq = FocusRound(FocusRound(double(v.spread[1]) * v.spread[1]) + FocusRound(double(v.spread[0]) * v.spread[0]));
+  v.spread[0] = float(std::min(std::fabs(FocusRound(c, highX - lowX)), 1.0));
+  v.spread[1] = float(std::min(std::fabs(FocusRound(c, highY - lowY)), 1.0));
+  const double sq = FocusRound(c, FocusRound(c, double(v.spread[1]) * v.spread[1]) + FocusRound(c, double(v.spread[0]) * v.spread[0]));
   v.spread[2] = float(std::min(std::sqrt(sq), 1.0));
 }
 

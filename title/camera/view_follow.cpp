@@ -69,7 +69,7 @@ constexpr uint32_t kFollowActiveWord = 0x2C2F70;
 constexpr uint32_t kFollowButtonMasks = 0x2C43D0;
 constexpr int kFollowListCapacity = 2;  // the lists of players hold two numbers
 
-double FR(double v) { return fpu::Round(v); }
+double FR(const X86Context& c, double v) { return fpu::Round(c, v); }
 int32_t FollowRoundHalfAway(double v) {
   const double r = std::round(v);
   return (r >= -2147483648.0 && r <= 2147483647.0) ? int32_t(r) : 0;
@@ -93,7 +93,7 @@ void FollowBlendDistance(X86Context& c, uint32_t self) {
   const uint32_t d = self + uint32_t(offsetof(ViewState, presetDistance));
   const double from = memory::LoadF32(d + 4 * uint32_t(v.previousPreset));
   const double to = memory::LoadF32(d + 4 * uint32_t(v.preset));
-  kFollowSetDistance(c, self, float(FR(from + FR(FR(to - from) * v.blend))));
+  kFollowSetDistance(c, self, float(FR(c, from + FR(c, FR(c, to - from) * v.blend))));
 }
 
 }  // namespace
@@ -114,8 +114,8 @@ int32_t ViewStateChooseControllingPort(X86Context& c, uint32_t self) {
   for (int i = 1; i < count; ++i) {
     const int32_t port = kFollowPlayerPort(c, memory::Load32(kFollowPlayersInPlay + 4 * i));
     const uint32_t pad = kFollowPadRecord(c, port);
-    double v = FR(std::fabs(memory::LoadF32(pad + 32)) + std::fabs(memory::LoadF32(pad + 36)));
-    if (memory::Load32(pad + 16) & 0x4000) v = FR(v + double(kHalf()));
+    double v = FR(c, std::fabs(memory::LoadF32(pad + 32)) + std::fabs(memory::LoadF32(pad + 36)));
+    if (memory::Load32(pad + 16) & 0x4000) v = FR(c, v + double(kHalf()));
     if (v > best) best = v, result = port;
   }
   return result;
@@ -129,7 +129,7 @@ void ViewStateRecentreOnButton(X86Context& c, uint32_t self) {
   const uint32_t pad = kFollowPadRecord(c, port);
   if ((memory::Load32(pad + 16) & 0x8000) == 0) return;
   const double lx = memory::LoadF32(pad + 24), ly = memory::LoadF32(pad + 28);
-  if (!(FR(FR(lx * lx) + FR(ly * ly)) < kFollowStillStick())) return;
+  if (!(FR(c, FR(c, lx * lx) + FR(c, ly * ly)) < kFollowStillStick())) return;
   uint32_t hero = FollowHero(port);
   const int8_t focus = memory::Ref<ViewState>(self).focusPlayer;
   if (hero == 0 && focus >= 0) hero = FollowHero(focus);
@@ -151,19 +151,19 @@ void ViewStateUpdateZoom(X86Context& c, uint32_t self) {
     if (!(memory::Load32(kFollowHoldTimerWord) != 0 && v.snapCountdown == 0 && v.handOver == 0)) {
       v.preset = 1;
       v.previousPreset = 2;
-      const double w = std::min(FR(std::max(FR(double(v.spread[2]) - kFollowAutoTurnEase()), 0.0) * double(kTwo())), 1.0);
-      double blend = FR(1.0 - w);
-      if (v.handOver == 0 && v.snapCountdown == 0) blend = FR(v.blend + FR(FR(blend - v.blend) * kFollowEase()));
+      const double w = std::min(FR(c, std::max(FR(c, double(v.spread[2]) - kFollowAutoTurnEase()), 0.0) * double(kTwo())), 1.0);
+      double blend = FR(c, 1.0 - w);
+      if (v.handOver == 0 && v.snapCountdown == 0) blend = FR(c, v.blend + FR(c, FR(c, blend - v.blend) * kFollowEase()));
       v.blend = v.blendCopy = float(blend);
       const double d2 = v.presetDistance[2], d1 = v.presetDistance[1];
-      kFollowSetDistance(c, self, float(FR(d2 + FR(FR(d1 - d2) * float(blend)))));
+      kFollowSetDistance(c, self, float(FR(c, d2 + FR(c, FR(c, d1 - d2) * float(blend)))));
       if (deflected) ShowFollowHint(c, port);
     }
   } else if (v.blendRate != 0) {
     if (v.blend == 0) kFollowLimitFade(c, 100);
     ViewState& w = memory::Ref<ViewState>(self);
-    w.blendTime = float(FR(w.blendTime + FR(double(w.blendRate) * FR(1.0 - FR(0.5 * w.floorLift)))));
-    const float eased = float(HermiteInterpolate(w.blendTime, 0.0f, 1.0f, 0.5f, 0.5f));
+    w.blendTime = float(FR(c, w.blendTime + FR(c, double(w.blendRate) * FR(c, 1.0 - FR(c, 0.5 * w.floorLift)))));
+    const float eased = float(HermiteInterpolate(c, w.blendTime, 0.0f, 1.0f, 0.5f, 0.5f));
     memory::Ref<ViewState>(self).blend = eased;
     memory::Ref<ViewState>(self).blendCopy = eased;
     if (kFollowClampBlend(c, self) != 0) memory::Ref<ViewState>(self).blendRate = 0;
@@ -171,7 +171,7 @@ void ViewStateUpdateZoom(X86Context& c, uint32_t self) {
   } else if (v.presetLock == 0 && v.playerControl != 0 &&
              (memory::Load32(pad + 12) & memory::Load32(kFollowButtonMasks + 4 * uint32_t(port))) == 0) {
     if (v.countPulse != kSmallThreshold()) {
-      v.blend = float(FR(v.blendCopy + FR(FR(1.0 - v.blendCopy) * FR(1.0 - v.countPulse))));
+      v.blend = float(FR(c, v.blendCopy + FR(c, FR(c, 1.0 - v.blendCopy) * FR(c, 1.0 - v.countPulse))));
       FollowBlendDistance(c, self);
     }
     ViewState& w = memory::Ref<ViewState>(self);
@@ -222,38 +222,38 @@ void ViewStateUpdateFollow(X86Context& c, uint32_t self) {
   bool snap = v.handOver != 0;
   if (!snap) {
     if (v.countPulse != 0 && !paused) {
-      v.countPulse = float(FR(v.countPulse - FR(double(v.countPulse) * kFollowEase())));
+      v.countPulse = float(FR(c, v.countPulse - FR(c, double(v.countPulse) * kFollowEase())));
       if (v.countPulse < kContactEps()) v.countPulse = 0;
     }
     if (v.snapCountdown != 0 || memory::Load32(kFollowFrameCountdown) != 0) {
       snap = true;
     } else if (v.playerControl) {
-      const double h = FR(1.0 - v.countPulse);
+      const double h = FR(c, 1.0 - v.countPulse);
       const double kxy = kFollowLookRate();
       const double kz = v.blendRate != 0 ? double(kFollowLookRiseBlending()) : double(kFollowLookRise());
-      double sx = FR(FR(FR(double(v.focus.x) - v.look.x) * h) * kxy);
-      double sy = FR(FR(FR(double(v.focus.y) - v.look.y) * h) * kxy);
-      double sz = FR(FR(FR(double(v.focus.z) - v.look.z) * h) * kz);
+      double sx = FR(c, FR(c, FR(c, double(v.focus.x) - v.look.x) * h) * kxy);
+      double sy = FR(c, FR(c, FR(c, double(v.focus.y) - v.look.y) * h) * kxy);
+      double sz = FR(c, FR(c, FR(c, double(v.focus.z) - v.look.z) * h) * kz);
       if (v.multiPlayer && v.noSpreadScaling == 0) {
-        const double f = FR(std::max(FR(double(kFollowStickDeadZone()) - v.spread[0]), 0.0) *
-                            std::max(FR(double(kFollowSpreadLimit()) - v.spread[1]), 0.0));
+        const double f = FR(c, std::max(FR(c, double(kFollowStickDeadZone()) - v.spread[0]), 0.0) *
+                            std::max(FR(c, double(kFollowSpreadLimit()) - v.spread[1]), 0.0));
         double a[3];
         for (int k = 0; k < 3; ++k) {
           const uint32_t col = core::kSceneViewMatrix + 4 * uint32_t(k);
-          a[k] = FR(FR(FR(FR(sx * memory::LoadF32(col)) + FR(sy * memory::LoadF32(col + 12))) +
-                       FR(sz * memory::LoadF32(col + 24))) * f);
+          a[k] = FR(c, FR(c, FR(c, FR(c, sx * memory::LoadF32(col)) + FR(c, sy * memory::LoadF32(col + 12))) +
+                       FR(c, sz * memory::LoadF32(col + 24))) * f);
         }
         double r[3] = {0, 0, 0};
         for (int row = 0; row < 3; ++row)
           for (int k = 0; k < 3; ++k)
-            r[row] = FR(r[row] + FR(a[k] * memory::LoadF32(core::kSceneViewMatrix + 12 * uint32_t(row) + 4 * uint32_t(k))));
+            r[row] = FR(c, r[row] + FR(c, a[k] * memory::LoadF32(core::kSceneViewMatrix + 12 * uint32_t(row) + 4 * uint32_t(k))));
         sx = r[0], sy = r[1], sz = r[2];
       }
       memory::Ref<Vec3f>(step) = {float(sx), float(sy), float(sz)};
       kFollowClampStep(c, step);
       ViewState& w = memory::Ref<ViewState>(self);
       const Vec3f s3 = memory::Ref<Vec3f>(step);
-      w.look = {float(FR(double(w.look.x) + s3.x)), float(FR(double(w.look.y) + s3.y)), float(FR(double(w.look.z) + s3.z))};
+      w.look = {float(FR(c, double(w.look.x) + s3.x)), float(FR(c, double(w.look.y) + s3.y)), float(FR(c, double(w.look.z) + s3.z))};
       w.previousPort = w.port;
       const int32_t port = kFollowChoosePort(c, self);
       memory::Ref<ViewState>(self).port = port;
@@ -284,8 +284,8 @@ void ViewStateUpdateFollow(X86Context& c, uint32_t self) {
     distance = std::min(t, distance);
   }
   const Vec3f look = memory::Ref<ViewState>(self).look;
-  const Vec3f placed = {float(FR(look.x - FR(ahead.x * distance))), float(FR(look.y - FR(ahead.y * distance))),
-                        float(FR(look.z - FR(ahead.z * distance)))};
+  const Vec3f placed = {float(FR(c, look.x - FR(c, ahead.x * distance))), float(FR(c, look.y - FR(c, ahead.y * distance))),
+                        float(FR(c, look.z - FR(c, ahead.z * distance)))};
   memory::Ref<Vec3f>(core::kCameraPosition) = placed;
   kFollowPlaceCamera(c, self, placed.x, placed.y, placed.z, 0);
   if (memory::Ref<ViewState>(self).handOver != 0) kFollowPitch(c, self);
@@ -307,34 +307,34 @@ void ViewStateUpdatePitch(X86Context& c, uint32_t self) {
   memory::Ref<Vec3f>(normal) = {0.0f, 0.0f, 0.0f};
   const double w = kFollowProbeFloor(c, core::kCameraPosition, kFollowProbeRadius(), normal, kFollowProbeDirection);
   const Vec3f n = memory::Ref<Vec3f>(normal), a = memory::Ref<Vec3f>(ahead);
-  const double dot = FR(FR(FR(double(n.x) * a.x) + FR(double(n.y) * a.y)) + FR(double(n.z) * a.z));
+  const double dot = FR(c, FR(c, FR(c, double(n.x) * a.x) + FR(c, double(n.y) * a.y)) + FR(c, double(n.z) * a.z));
   const double s = std::max(-dot, 0.0);
-  const double q = std::min(FR(FR(1.0 - s) + 0.5), 1.0);
-  const double f = (w >= 0.0 && w <= 1.0) ? FR(FR(1.0 - w) * q) : 0.0;
+  const double q = std::min(FR(c, FR(c, 1.0 - s) + 0.5), 1.0);
+  const double f = (w >= 0.0 && w <= 1.0) ? FR(c, FR(c, 1.0 - w) * q) : 0.0;
   ViewState& v = memory::Ref<ViewState>(self);
   v.floorLift = float(f);
   double target = v.presetPitch[std::clamp(v.preset, 0, 2)];
   if (v.blend != 0) {
     const double from = v.presetPitch[std::clamp(v.previousPreset, 0, 2)];
-    target = FR(from + FR(FR(target - from) * v.blend));
+    target = FR(c, from + FR(c, FR(c, target - from) * v.blend));
   }
-  int32_t r = fpu::Truncate(FR(target + FR(FR(17383.0 - target) * f)));
+  int32_t r = fpu::Truncate(FR(c, target + FR(c, FR(c, 17383.0 - target) * f)));
   r = std::min(r, 0x3FFF);
-  if (r < v.lastPitch) r = fpu::Truncate(FR(FR(FR(double(v.lastPitch) + r) + 1.0) * 0.5));
+  if (r < v.lastPitch) r = fpu::Truncate(FR(c, FR(c, FR(c, double(v.lastPitch) + r) + 1.0) * 0.5));
   int32_t pitch = v.pitch;
   if (v.handOver != 0) {
     v.pitchSpeed = 0;
     pitch = r;
   } else {
     const int preset = std::clamp(v.preset, 0, 2);
-    double speed = FR(FR(double(r - v.pitch) * core::kModelDrawScaleFactor()) + FR(0.5 * v.pitchSpeed));
+    double speed = FR(c, FR(c, double(r - v.pitch) * core::kModelDrawScaleFactor()) + FR(c, 0.5 * v.pitchSpeed));
     if (v.multiPlayer) {
       const double sp = v.spread[2];
-      speed = FR(speed * FR(0.5 - FR(FR(sp * sp) * sp)));
+      speed = FR(c, speed * FR(c, 0.5 - FR(c, FR(c, sp * sp) * sp)));
     }
-    speed = std::min(speed, FR(FR(FR(f * double(kFreeFlatSpeed())) + 1.0) * v.pitchLimit[preset]));
+    speed = std::min(speed, FR(c, FR(c, FR(c, f * double(kFreeFlatSpeed())) + 1.0) * v.pitchLimit[preset]));
     speed = std::max(speed, double(v.pitchLimit2[preset]));
-    if (speed > 0) speed = std::min(speed, FR(FR(double(kFollowPitchTop()) - v.pitch) * kFollowPitchTopRate()));
+    if (speed > 0) speed = std::min(speed, FR(c, FR(c, double(kFollowPitchTop()) - v.pitch) * kFollowPitchTopRate()));
     v.pitchSpeed = float(speed);
     const int32_t before = v.pitch;
     pitch = before + fpu::Truncate(v.pitchSpeed);
@@ -356,7 +356,7 @@ void ViewStateUpdateYaw(X86Context& c, uint32_t self) {
   const float rightX = memory::LoadF32(pad + 32);
   double x = std::fabs(rightX);
   ViewState& v = memory::Ref<ViewState>(self);
-  if (v.preset == 0) x = FR(x * double(kFollowPreset0TurnScale()));
+  if (v.preset == 0) x = FR(c, x * double(kFollowPreset0TurnScale()));
   const int32_t players = SessionPlayerCount;
   bool applied = false, refused = false;
   if (v.turnDirection == 0) {
@@ -365,16 +365,16 @@ void ViewStateUpdateYaw(X86Context& c, uint32_t self) {
       if (players > 2) {
         refused = true;
       } else if (players == 2 && v.spread[2] > kFollowSpreadLimit()) {
-        v.yawSpeed = fpu::Truncate(FR(double(v.yawSpeed) * kFollowTurnExponent()));
+        v.yawSpeed = fpu::Truncate(FR(c, double(v.yawSpeed) * kFollowTurnExponent()));
         refused = true;
       } else {
         const double r = Powf(float(x), kFollowTurnExponent());
-        double n = FR(FR(double(kFollowTurnSpeed()) * memory::LoadF32(kFollowTurnSetting)) * r);
+        double n = FR(c, FR(c, double(kFollowTurnSpeed()) * memory::LoadF32(kFollowTurnSetting)) * r);
         if (rightX < 0) n = -n;
         if (memory::Load32(kFollowInvertWord) != 0) n = -n;
         ViewState& w = memory::Ref<ViewState>(self);
         const double s = w.yawSpeed;
-        w.yawSpeed = int16_t(fpu::Truncate(FR(s + FR(FR(n - s) * kLevelExponentScale()))));
+        w.yawSpeed = int16_t(fpu::Truncate(FR(c, s + FR(c, FR(c, n - s) * kLevelExponentScale()))));
       }
     } else if (memory::Load32(kFollowAutoTurnWord) != 0 && v.preset == 0 && v.multiPlayer == 0 && v.blend == 1.0f &&
                memory::Load32(kFollowHoldTimerWord) == 0 && players > 0) {
@@ -386,14 +386,14 @@ void ViewStateUpdateYaw(X86Context& c, uint32_t self) {
         guest::StackFrame frame(c);
         const uint32_t diff = frame.Alloc(4);
         const int32_t d = TurnDirection16(v.yaw, target, diff);
-        const double k = std::min(FR(double(int32_t(memory::Load32(diff))) * kFollowAutoTurnScale()), 1.0);
-        const int32_t m = fpu::Truncate(FR(FR(double(kFollowAutoTurnSpeed()) * d) * Powf(float(k), kTwo())));
+        const double k = std::min(FR(c, double(int32_t(memory::Load32(diff))) * kFollowAutoTurnScale()), 1.0);
+        const int32_t m = fpu::Truncate(FR(c, FR(c, double(kFollowAutoTurnSpeed()) * d) * Powf(float(k), kTwo())));
         const double lx = memory::LoadF32(pad + 24), ly = memory::LoadF32(pad + 28);
-        const double len = std::sqrt(FR(FR(lx * lx) + FR(ly * ly)));
-        const int32_t vv = fpu::Truncate(FR(m * len));
+        const double len = std::sqrt(FR(c, FR(c, lx * lx) + FR(c, ly * ly)));
+        const int32_t vv = fpu::Truncate(FR(c, m * len));
         ViewState& w = memory::Ref<ViewState>(self);
         const double s = w.yawSpeed;
-        w.yawSpeed = fpu::Truncate(FR(s + FR(FR(vv - s) * kFollowAutoTurnEase())));
+        w.yawSpeed = fpu::Truncate(FR(c, s + FR(c, FR(c, vv - s) * kFollowAutoTurnEase())));
       }
     }
   } else {
@@ -403,7 +403,7 @@ void ViewStateUpdateYaw(X86Context& c, uint32_t self) {
     TurnDirection16(v.yaw, v.yawTarget, diff);
     ViewState& w = memory::Ref<ViewState>(self);
     if (int32_t(memory::Load32(diff)) < 1000) {
-      w.yawSpeed = FollowRoundHalfAway(FR(double(w.yawSpeed) * kFollowRecentreEase()));
+      w.yawSpeed = FollowRoundHalfAway(FR(c, double(w.yawSpeed) * kFollowRecentreEase()));
       if (w.yawSpeed < 50) w.turnDirection = 0;
     } else {
       w.yawSpeed += w.turnDirection * 24;
@@ -412,7 +412,7 @@ void ViewStateUpdateYaw(X86Context& c, uint32_t self) {
   ViewState& w = memory::Ref<ViewState>(self);
   w.yawSpeed = std::clamp(w.yawSpeed, -kFollowMaxYawSpeed, kFollowMaxYawSpeed);
   if (!applied && w.yawSpeed != 0) {
-    w.yawSpeed -= fpu::Truncate(FR(double(w.yawSpeed) * core::kModelDrawScaleFactor()));
+    w.yawSpeed -= fpu::Truncate(FR(c, double(w.yawSpeed) * core::kModelDrawScaleFactor()));
     if (std::abs(w.yawSpeed) < 20) w.yawSpeed = 0;
   }
   if (refused && x > 0.5) ShowFollowHint(c, port);

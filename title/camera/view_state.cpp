@@ -40,7 +40,7 @@ constexpr guest::Entry<0x1480A, guest::Stdcall, void(uint32_t first, uint32_t si
 constexpr uint32_t kViewZeroVectorConstructor = 0x9376B;
 
 ViewState& View(uint32_t v) { return memory::Ref<ViewState>(v); }
-double VR(double v) { return fpu::Round(v); }
+double VR(const X86Context& c, double v) { return fpu::Round(c, v); }
 uint32_t PointAddress(uint32_t self, int i) {
   return self + uint32_t(offsetof(ViewState, points) + sizeof(CameraPoint) * i);
 }
@@ -225,17 +225,17 @@ void ViewStateSetPresetDistance(X86Context& c, uint32_t self, int32_t index, flo
 }
 GUEST_ROUTINE(0x17B72, ViewStateSetPresetDistance, Thiscall);
 
-void ViewStateSetDistance(uint32_t self, float d) {
+void ViewStateSetDistance(X86Context& c, uint32_t self, float d) {
   ViewState& v = View(self);
   v.distance = d;
   const double d0 = v.presetDistance[0], d2 = v.presetDistance[2];
-  v.normalisedDistance = float(VR(1.0 - VR(VR(double(d) - d0) / VR(d2 - d0))));
+  v.normalisedDistance = float(VR(c, 1.0 - VR(c, VR(c, double(d) - d0) / VR(c, d2 - d0))));
   double b = v.blend;
   if (b > 1.0) b = 1.0;
   const uint32_t heights = self + uint32_t(offsetof(ViewState, presetHeight));
   const double hTo = memory::LoadF32(heights + 4 * uint32_t(v.preset));
   const double hFrom = memory::LoadF32(heights + 4 * uint32_t(v.previousPreset));
-  v.blendedHeight = float(VR(VR(VR(hTo - hFrom) * b) + hFrom));
+  v.blendedHeight = float(VR(c, VR(c, VR(c, hTo - hFrom) * b) + hFrom));
 }
 GUEST_ROUTINE(0x17AF9, ViewStateSetDistance, Thiscall);
 
@@ -250,7 +250,7 @@ void ViewStateSetPreset(uint32_t self, int32_t preset) {
 }
 GUEST_ROUTINE(0x17570, ViewStateSetPreset, Thiscall);
 
-void ViewStateLockZoomPreset(uint32_t self) {
+void ViewStateLockZoomPreset(X86Context& c, uint32_t self) {
   ViewState& v = View(self);
   if (v.presetLock != 0) return;
   const int32_t old = v.preset;
@@ -260,10 +260,10 @@ void ViewStateLockZoomPreset(uint32_t self) {
   v.blend = 1.0f;
   v.blendTime = 0;
   const double d0 = v.presetDistance[0], d1 = v.presetDistance[1], d2 = v.presetDistance[2];
-  v.normalisedDistance = float(VR(1.0 - VR(VR(d1 - d0) / VR(d2 - d0))));
+  v.normalisedDistance = float(VR(c, 1.0 - VR(c, VR(c, d1 - d0) / VR(c, d2 - d0))));
   v.blendRate = kViewPresetBlendRate();
   const double hOld = memory::LoadF32(self + uint32_t(offsetof(ViewState, presetHeight)) + 4 * uint32_t(old));
-  v.blendedHeight = float(VR(VR(double(v.presetHeight[1]) - hOld) + hOld));
+  v.blendedHeight = float(VR(c, VR(c, double(v.presetHeight[1]) - hOld) + hOld));
 }
 GUEST_ROUTINE(0x17B9A, ViewStateLockZoomPreset, Thiscall);
 
@@ -385,11 +385,11 @@ uint32_t ViewStateReadSaveRecord(X86Context& c, uint32_t self, uint32_t buffer) 
 }
 GUEST_ROUTINE(0x17EC8, ViewStateReadSaveRecord, Thiscall);
 
-uint32_t DirectionFromAngle16(uint32_t object, uint32_t out) {
+uint32_t DirectionFromAngle16(X86Context& c, uint32_t object, uint32_t out) {
   const int16_t a = int16_t(memory::Load16(object + 4));
   Vec3f& v = memory::Ref<Vec3f>(out);
-  v.x = float(CosAngle16(a));
-  v.y = float(SinAngle16(a));
+  v.x = float(CosAngle16(c, a));
+  v.y = float(SinAngle16(c, a));
   v.z = 0;
   return out;
 }

@@ -56,7 +56,7 @@ constexpr uint32_t kFreeCameraRecord = 0x334D78;
 constexpr uint32_t kLowInputFlags = 0x0D;
 constexpr uint32_t kLowInputFloats = 0x18;
 
-double UR(double v) { return fpu::Round(v); }
+double UR(const X86Context& c, double v) { return fpu::Round(c, v); }
 ViewState& UView(uint32_t v) { return memory::Ref<ViewState>(v); }
 
 // Rounded half away from zero; a value outside the integer range gives 0.
@@ -81,22 +81,22 @@ Vec3f ViewColumn(int k) {
 
 void MoveEye(X86Context& c, uint32_t self, double mx, double my, double mz) {
   const Vec3f e = Eye();
-  kUpdatePlaceCamera(c, self, float(UR(e.x + mx)), float(UR(e.y + my)), float(UR(e.z + mz)), 0);
+  kUpdatePlaceCamera(c, self, float(UR(c, e.x + mx)), float(UR(c, e.y + my)), float(UR(c, e.z + mz)), 0);
 }
 
-void TurnFree(ViewState& v, double yawDelta, double pitchDelta) {
-  v.pitch = int16_t(RoundHalfAway(UR(double(v.pitch) + pitchDelta)));
-  v.yaw = int16_t(RoundHalfAway(UR(double(v.yaw) + yawDelta)));
+void TurnFree(const X86Context& c, ViewState& v, double yawDelta, double pitchDelta) {
+  v.pitch = int16_t(RoundHalfAway(UR(c, double(v.pitch) + pitchDelta)));
+  v.yaw = int16_t(RoundHalfAway(UR(c, double(v.yaw) + yawDelta)));
 }
 
 void UpdateFreeRecord(X86Context& c, uint32_t self) {
   const uint32_t r = kFreeCameraRecord;
   const double side = memory::LoadF32(r + 4), forward = memory::LoadF32(r + 8);
   ViewState& v = UView(self);
-  TurnFree(v, UR(memory::LoadF32(r + 12) * double(kFreeTurnRate())), -UR(memory::LoadF32(r + 16) * double(kFreePitchRate())));
+  TurnFree(c, v, UR(c, memory::LoadF32(r + 12) * double(kFreeTurnRate())), -UR(c, memory::LoadF32(r + 16) * double(kFreePitchRate())));
   const Vec3f right = ViewColumn(0), ahead = ViewColumn(2);
-  const double mx = UR(UR(UR(right.x * side) * core::kOverlapMargin()) - UR(UR(ahead.x * forward) * kBoxInertiaFactor()));
-  const double my = UR(UR(UR(right.y * side) * core::kOverlapMargin()) - UR(UR(ahead.y * forward) * kBoxInertiaFactor()));
+  const double mx = UR(c, UR(c, UR(c, right.x * side) * core::kOverlapMargin()) - UR(c, UR(c, ahead.x * forward) * kBoxInertiaFactor()));
+  const double my = UR(c, UR(c, UR(c, right.y * side) * core::kOverlapMargin()) - UR(c, UR(c, ahead.y * forward) * kBoxInertiaFactor()));
   const uint32_t flags = memory::Load32(r);
   const double mz = (flags & 0x200) ? double(kFreeUpStep()) : (flags & 0x100) ? double(kFreeDownStep()) : 0.0;
   MoveEye(c, self, mx, my, mz);
@@ -110,15 +110,15 @@ void UpdateFreeLowBlock(X86Context& c, uint32_t self, int32_t mode) {
   ViewState& v = UView(self);
   if (mode == 8) {
     const double k = kViewFarDistance();
-    TurnFree(v, UR(yawRate * k), UR(pitchRate * k));
+    TurnFree(c, v, UR(c, yawRate * k), UR(c, pitchRate * k));
   } else if (mode == 9) {
-    TurnFree(v, UR(yawRate * double(kFreeTurnRate())), -UR(pitchRate * double(kFreePitchRate())));
+    TurnFree(c, v, UR(c, yawRate * double(kFreeTurnRate())), -UR(c, pitchRate * double(kFreePitchRate())));
   } else {
-    TurnFree(v, UR(yawRate * double(kFreeYawRate10())), UR(pitchRate * double(kFreeTurnRate())));
+    TurnFree(c, v, UR(c, yawRate * double(kFreeYawRate10())), UR(c, pitchRate * double(kFreeTurnRate())));
   }
   if (mode == 8) {
     if (memory::Load8(kLowInputFlags) & 4) {
-      MoveEye(c, self, 0, 0, UR(forward * double(kFreeRiseSpeed())));
+      MoveEye(c, self, 0, 0, UR(c, forward * double(kFreeRiseSpeed())));
       return;
     }
     guest::StackFrame frame(c);
@@ -130,13 +130,13 @@ void UpdateFreeLowBlock(X86Context& c, uint32_t self, int32_t mode) {
     kUpdateNormalize(c, f);
     const Vec3f rn = memory::Ref<Vec3f>(r), fn = memory::Ref<Vec3f>(f);
     const double k = kFreeFlatSpeed();
-    MoveEye(c, self, UR(UR(UR(side * rn.x) - UR(forward * fn.x)) * k), UR(UR(UR(side * rn.y) - UR(forward * fn.y)) * k),
-            UR(UR(UR(side * rn.z) - UR(forward * fn.z)) * k));
+    MoveEye(c, self, UR(c, UR(c, UR(c, side * rn.x) - UR(c, forward * fn.x)) * k), UR(c, UR(c, UR(c, side * rn.y) - UR(c, forward * fn.y)) * k),
+            UR(c, UR(c, UR(c, side * rn.z) - UR(c, forward * fn.z)) * k));
     return;
   }
   const Vec3f right = ViewColumn(0), ahead = ViewColumn(2);
   auto axis = [&](double rc, double fc) {
-    return UR(UR(UR(side * rc) * core::kOverlapMargin()) - UR(UR(forward * fc) * kBoxInertiaFactor()));
+    return UR(c, UR(c, UR(c, side * rc) * core::kOverlapMargin()) - UR(c, UR(c, forward * fc) * kBoxInertiaFactor()));
   };
   MoveEye(c, self, axis(right.x, ahead.x), axis(right.y, ahead.y), axis(right.z, ahead.z));
 }
@@ -144,13 +144,13 @@ void UpdateFreeLowBlock(X86Context& c, uint32_t self, int32_t mode) {
 void UpdateIdleOrbit(X86Context& c, uint32_t self) {
   const int32_t g = state::GameTick;
   ViewState& v = UView(self);
-  const double s = SinAngle16(g * 40);
-  v.pitch = int16_t(7000 - fpu::Truncate(UR(s * double(kIdlePitchSwing()))));
+  const double s = SinAngle16(c, g * 40);
+  v.pitch = int16_t(7000 - fpu::Truncate(UR(c, s * double(kIdlePitchSwing()))));
   v.yaw = int16_t(g * 20);
   kUpdatePlaceCamera(c, self, 0.0f, 0.0f, 0.0f, 0);
   const Vec3f f = ViewColumn(2);
-  const double r = UR(double(kIdleRadius()) + UR(double(kIdleRadiusSwing()) * CosAngle16(g * 60)));
-  const Vec3f eye = {float(UR(-double(f.x) * r)), float(UR(-double(f.y) * r)), float(UR(-double(f.z) * r))};
+  const double r = UR(c, double(kIdleRadius()) + UR(c, double(kIdleRadiusSwing()) * CosAngle16(c, g * 60)));
+  const Vec3f eye = {float(UR(c, -double(f.x) * r)), float(UR(c, -double(f.y) * r)), float(UR(c, -double(f.z) * r))};
   memory::Ref<Vec3f>(core::kCameraPosition) = eye;
   kUpdatePlaceCamera(c, self, eye.x, eye.y, eye.z, 0);
 }
@@ -180,15 +180,15 @@ void ViewStatePlaceCamera(X86Context& c, uint32_t self, float x, float y, float 
   const double amplitude = memory::LoadF32(kShakeAmplitude);
   if (amplitude > kSmallThreshold() && kUpdateOverlayState(c) == 0) {
     double a = amplitude;
-    if (UView(self).mode != 1) a = UR(a * double(kHalf()));
+    if (UView(self).mode != 1) a = UR(c, a * double(kHalf()));
     BuildFromAngles(c, m, UView(self));
-    const double k = UR(UR(UR(kUpdateRandomFloat(c) - 0.5) * a) * double(kTwo()));
+    const double k = UR(c, UR(c, UR(c, kUpdateRandomFloat(c) - 0.5) * a) * double(kTwo()));
     const Matrix43& mm = memory::Ref<Matrix43>(m);
     Vec3f& e = memory::Ref<Vec3f>(eye);
-    e.x = float(UR(e.x + UR(k * mm.m[0][1])));
-    e.y = float(UR(e.y + UR(k * mm.m[1][1])));
-    e.z = float(UR(e.z + UR(k * mm.m[2][1])));
-    memory::StoreF32(kShakeAmplitude, float(UR(memory::LoadF32(kShakeAmplitude) - 0.5)));
+    e.x = float(UR(c, e.x + UR(c, k * mm.m[0][1])));
+    e.y = float(UR(c, e.y + UR(c, k * mm.m[1][1])));
+    e.z = float(UR(c, e.z + UR(c, k * mm.m[2][1])));
+    memory::StoreF32(kShakeAmplitude, float(UR(c, memory::LoadF32(kShakeAmplitude) - 0.5)));
   }
   kUpdateBuildViewMatrices(c, eye, m);
 }

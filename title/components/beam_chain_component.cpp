@@ -75,7 +75,7 @@ constexpr uint32_t kBeamSlotMotion = 34;
 constexpr uint32_t kBeamSlotAiSource = 35;
 constexpr uint32_t kBeamSlotAttachment = 37;
 
-double BRnd(double v) { return fpu::Round(v); }
+double BRnd(const X86Context& c, double v) { return fpu::Round(c, v); }
 
 BeamChainComponent& BeamChainAt(uint32_t self) { return memory::Ref<BeamChainComponent>(self); }
 uint32_t ChainHandle(uint32_t self, int32_t i) {
@@ -170,22 +170,22 @@ void BeamThrowSparks(X86Context& c, uint32_t beam) {
   for (int32_t i = 0; i + 1 < points; ++i) {
     const Vec3f a = memory::Ref<Vec3f>(buffer + kBeamPointSize * uint32_t(i));
     const Vec3f b = memory::Ref<Vec3f>(buffer + kBeamPointSize * uint32_t(i + 1));
-    const Vec3f d{float(BRnd(double(b.x) - a.x)), float(BRnd(double(b.y) - a.y)), float(BRnd(double(b.z) - a.z))};
+    const Vec3f d{float(BRnd(c, double(b.x) - a.x)), float(BRnd(c, double(b.y) - a.y)), float(BRnd(c, double(b.z) - a.z))};
     const double length = BeamVectorLength(c, d);
-    for (double s = 0.0; s < length; s = BRnd(s + double(kBeamSparkStep()))) {
+    for (double s = 0.0; s < length; s = BRnd(c, s + double(kBeamSparkStep()))) {
       const uint32_t r = kBeamRandomNext(c);
-      if (!(double(kBeamSparkChance()) > BRnd(double(r & 0xFFFF) * double(kFountainRandomUnit())))) continue;
+      if (!(double(kBeamSparkChance()) > BRnd(c, double(r & 0xFFFF) * double(kFountainRandomUnit())))) continue;
       guest::StackFrame frame(c);
       auto j = frame.New<Vec3f>();
       kBeamRandomPointInUnitSphere(c, j.address);
-      const double q = BRnd(s / length);
+      const double q = BRnd(c, s / length);
       const double jitter = kBeamSparkJitter();
       auto p = frame.New<Vec3f>();
-      *p = {float(BRnd(BRnd(double(a.x) + BRnd(double(d.x) * q)) + BRnd(double(j->x) * jitter))),
-            float(BRnd(BRnd(double(a.y) + BRnd(double(d.y) * q)) + BRnd(double(j->y) * jitter))),
-            float(BRnd(BRnd(double(a.z) + BRnd(double(d.z) * q)) + BRnd(double(j->z) * jitter)))};
+      *p = {float(BRnd(c, BRnd(c, double(a.x) + BRnd(c, double(d.x) * q)) + BRnd(c, double(j->x) * jitter))),
+            float(BRnd(c, BRnd(c, double(a.y) + BRnd(c, double(d.y) * q)) + BRnd(c, double(j->y) * jitter))),
+            float(BRnd(c, BRnd(c, double(a.z) + BRnd(c, double(d.z) * q)) + BRnd(c, double(j->z) * jitter)))};
       const uint32_t r2 = kBeamRandomNext(c);
-      const bool detailed = double(kDebrisDetailLimit()) > BRnd(double(r2 & 0xFFFF) * double(kFountainRandomUnit()));
+      const bool detailed = double(kDebrisDetailLimit()) > BRnd(c, double(r2 & 0xFFFF) * double(kFountainRandomUnit()));
       kBeamEmit(c, detailed ? kBeamChainEffectDefB : kBeamChainEffectDefA, p.address, kBeamSharedZeroVector, 0.0f);
     }
   }
@@ -196,25 +196,25 @@ void BeamPullTogether(X86Context& c, uint32_t self) {
   double sx = 0.0, sy = 0.0, sz = 0.0;
   for (int32_t i = 0; i < count; ++i) {
     const Vec3f p = BeamObjectPosition(c, ChainObject(c, self, i));
-    sx = BRnd(sx + p.x);
-    sy = BRnd(sy + p.y);
-    sz = BRnd(sz + p.z);
+    sx = BRnd(c, sx + p.x);
+    sy = BRnd(c, sy + p.y);
+    sz = BRnd(c, sz + p.z);
   }
-  const Vec3f centre{float(BRnd(sx / count)), float(BRnd(sy / count)), float(BRnd(sz / count))};
+  const Vec3f centre{float(BRnd(c, sx / count)), float(BRnd(c, sy / count)), float(BRnd(c, sz / count))};
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t t = ChainObject(c, self, i);
     const Vec3f p = BeamObjectPosition(c, t);
-    const Vec3f d{float(BRnd(double(centre.x) - p.x)), float(BRnd(double(centre.y) - p.y)),
-                  float(BRnd(double(centre.z) - p.z))};
+    const Vec3f d{float(BRnd(c, double(centre.x) - p.x)), float(BRnd(c, double(centre.y) - p.y)),
+                  float(BRnd(c, double(centre.z) - p.z))};
     const uint32_t motion = CallObjectSlot<uint32_t(uint32_t)>(c, t, kBeamSlotMotion);
     guest::StackFrame frame(c);
     auto temp = frame.New<Vec3f>();
     const Vec3f m = memory::Ref<Vec3f>(CallObjectSlot<uint32_t(uint32_t, uint32_t)>(c, motion, 5, temp.address));
     const double keep = kDebrisDetailLimit(), pull = kBurstLevel();
     auto next = frame.New<Vec3f>();
-    *next = {float(BRnd(BRnd(double(m.x) * keep) + BRnd(double(d.x) * pull))),
-             float(BRnd(BRnd(double(m.y) * keep) + BRnd(double(d.y) * pull))),
-             float(BRnd(BRnd(double(m.z) * keep) + BRnd(double(d.z) * pull)))};
+    *next = {float(BRnd(c, BRnd(c, double(m.x) * keep) + BRnd(c, double(d.x) * pull))),
+             float(BRnd(c, BRnd(c, double(m.y) * keep) + BRnd(c, double(d.y) * pull))),
+             float(BRnd(c, BRnd(c, double(m.z) * keep) + BRnd(c, double(d.z) * pull)))};
     CallObjectSlot<void(uint32_t, uint32_t)>(c, motion, 4, next.address);
   }
 }
@@ -253,15 +253,15 @@ GUEST_ROUTINE(kBeamChainConstructAt, BeamChainComponent::Construct, Thiscall);
 void BeamChainComponent::CollectTargets(X86Context& c, uint32_t self) {
   if (BeamChainFull(self)) return;
   const Vec3f at = BeamObjectPosition(c, ChainObject(c, self, 0));
-  const double h = BRnd(double(kSpawnProbeRadius()) * BeamChainAt(self).range);
+  const double h = BRnd(c, double(kSpawnProbeRadius()) * BeamChainAt(self).range);
   guest::StackFrame frame(c);
   const uint32_t list = frame.Alloc(4 * kBeamChainQuerySize);
   const uint32_t savedLow = memory::Load32(core::kQueryExcludeMask);
   const uint32_t savedHigh = memory::Load32(core::kQueryExcludeMask + 4);
   memory::Store32(core::kQueryExcludeMask, kBeamQueryMaskLow);
   memory::Store32(core::kQueryExcludeMask + 4, kBeamQueryMaskHigh);
-  kBeamQueryObjectsInBox(c, float(BRnd(at.x - h)), float(BRnd(at.y - h)), float(BRnd(at.z - h)),
-                         float(BRnd(at.x + h)), float(BRnd(at.y + h)), float(BRnd(at.z + h)), list,
+  kBeamQueryObjectsInBox(c, float(BRnd(c, at.x - h)), float(BRnd(c, at.y - h)), float(BRnd(c, at.z - h)),
+                         float(BRnd(c, at.x + h)), float(BRnd(c, at.y + h)), float(BRnd(c, at.z + h)), list,
                          kBeamChainQuerySize);
   memory::Store32(core::kQueryExcludeMask, savedLow);
   memory::Store32(core::kQueryExcludeMask + 4, savedHigh);
@@ -275,8 +275,8 @@ void BeamChainComponent::CollectTargets(X86Context& c, uint32_t self) {
     for (int32_t i = 0; i < BeamChainAt(self).count && !held; ++i) held = ChainObject(c, self, i) == x;
     if (held) continue;
     const Vec3f p = BeamObjectPosition(c, x);
-    const Vec3f d{float(BRnd(double(p.x) - at.x)), float(BRnd(double(p.y) - at.y)), float(BRnd(double(p.z) - at.z))};
-    if (BeamVectorLength(c, d) > BRnd(double(kSpawnProbeRadius()) * BeamChainAt(self).range)) continue;
+    const Vec3f d{float(BRnd(c, double(p.x) - at.x)), float(BRnd(c, double(p.y) - at.y)), float(BRnd(c, double(p.z) - at.z))};
+    if (BeamVectorLength(c, d) > BRnd(c, double(kSpawnProbeRadius()) * BeamChainAt(self).range)) continue;
     guest::StackFrame inner(c);
     const uint32_t temp = inner.Alloc(4);
     kBeamHandleInitFrom(c, temp, x);
@@ -303,7 +303,7 @@ uint8_t BeamChainComponent::Update(X86Context& c, uint32_t self, uint32_t) {
     kBeamBuildPoints(c, beam, kBeamChainPoints);
     const uint32_t first = ChainObject(c, self, 0);
     const double v = CallObjectSlot<double(uint32_t)>(c, first, kBeamSlotRate);
-    BeamStartKind4(c, beam, float(BRnd(double(kBeamRateFactor()) * v)), kBeamChainMode);
+    BeamStartKind4(c, beam, float(BRnd(c, double(kBeamRateFactor()) * v)), kBeamChainMode);
   }
   BeamPruneChain(c, self);
   if (BeamChainAt(self).count == 0) {
@@ -312,7 +312,7 @@ uint8_t BeamChainComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   }
   const uint32_t now = kBeamGameTick.Get();
   BeamChainComponent& k = BeamChainAt(self);
-  k.elapsed = float(BRnd(double(k.elapsed) + BRnd(double(int32_t(now - k.lastTick)) * double(kSpawnTickToTime()))));
+  k.elapsed = float(BRnd(c, double(k.elapsed) + BRnd(c, double(int32_t(now - k.lastTick)) * double(kSpawnTickToTime()))));
   k.lastTick = now;
   if (k.elapsed > k.duration) {
     DeleteComponent(c, self);

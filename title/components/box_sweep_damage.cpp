@@ -68,8 +68,8 @@ void BoxSweepDamageComponent::DamageInBox(X86Context& c, uint32_t self) {
   memory::Store32(mask, kSweepExcludeLow);
   memory::Store32(mask + 4, kSweepExcludeHigh);
   kSweepPushExcludeMask(c, mask);
-  kSweepQueryObjectsInBox(c, float(fpu::Round(p.x - s)), float(fpu::Round(p.y - s)), float(fpu::Round(p.z - s)),
-                          float(fpu::Round(p.x + s)), float(fpu::Round(p.y + s)), float(fpu::Round(p.z + s)), found,
+  kSweepQueryObjectsInBox(c, float(fpu::Round(c, p.x - s)), float(fpu::Round(c, p.y - s)), float(fpu::Round(c, p.z - s)),
+                          float(fpu::Round(c, p.x + s)), float(fpu::Round(c, p.y + s)), float(fpu::Round(c, p.z + s)), found,
                           int32_t(kBoxSweepHitCapacity));
   kSweepPopExcludeMask(c);
   for (uint32_t i = 0; i < kBoxSweepHitCapacity; ++i) {
@@ -82,7 +82,7 @@ void BoxSweepDamageComponent::DamageInBox(X86Context& c, uint32_t self) {
     if (o == owner) continue;
     const double z = SweepPositionOf(c, o).z;
     const double tolerance = kBoxSweepHeightTolerance();
-    if (z > fpu::Round(p.z + tolerance) || z < fpu::Round(p.z - tolerance)) continue;
+    if (z > fpu::Round(c, p.z + tolerance) || z < fpu::Round(c, p.z - tolerance)) continue;
     kSweepAttachSegmentDamage(c, o, 0.0f, 120, 0.0f, 255, 100, 120);
     const float amount = kBoxSweepDamage();
     kSweepApplyDamage(c, o, SweepOwner(c, self), amount, amount, 0, 0, 0, 0, 0);

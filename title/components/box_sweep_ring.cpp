@@ -40,23 +40,23 @@ constexpr uint32_t kRingColour = 0xFF7864FF;
 // A point of the ring at radius r and the angle whose cosine and sine are given, moved to the
 // owner's position (read afresh) and lifted to the ring's height.
 math::Vec3f RingPoint(X86Context& c, uint32_t self, double r, double cosine, double sine) {
-  math::Vec3f p{float(fpu::Round(r * cosine)), float(fpu::Round(r * sine)), 0.0f};
+  math::Vec3f p{float(fpu::Round(c, r * cosine)), float(fpu::Round(c, r * sine)), 0.0f};
   const uint32_t owner = kRingHandleGet(c, self + offsetof(RegisteredObject, owner));
   const math::Vec3f at = memory::Ref<math::Vec3f>(guest::CallAt<Thiscall, uint32_t(uint32_t)>(
       c, core::VirtualSlot(owner, core::kSlotPosition), owner));
-  p.x = float(fpu::Round(double(p.x) + at.x));
-  p.y = float(fpu::Round(double(p.y) + at.y));
-  p.z = float(fpu::Round(double(p.z) + at.z));
+  p.x = float(fpu::Round(c, double(p.x) + at.x));
+  p.y = float(fpu::Round(c, double(p.y) + at.y));
+  p.z = float(fpu::Round(c, double(p.z) + at.z));
   return p;
 }
 
-float Lifted(float z) { return float(fpu::Round(double(z) + kSweepRingHeight())); }
+float Lifted(const X86Context& c, float z) { return float(fpu::Round(c, double(z) + kSweepRingHeight())); }
 
 }  // namespace
 
 bool BoxSweepDamageComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   BoxSweepDamageComponent& grown = memory::Ref<BoxSweepDamageComponent>(self);
-  grown.halfSize = float(fpu::Round(double(grown.halfSize) + kSweepRingStep()));
+  grown.halfSize = float(fpu::Round(c, double(grown.halfSize) + kSweepRingStep()));
   const double r = grown.halfSize;
   for (uint32_t k = 0; k < kBoxSweepRingSegments; ++k) {
     const int32_t a = int32_t(k) * kRingAngleStep;
@@ -69,9 +69,9 @@ bool BoxSweepDamageComponent::Update(X86Context& c, uint32_t self, uint32_t) {
     math::Vec3f p1 = RingPoint(c, self, r, cosB, sinB);
     math::Vec3f p0 = RingPoint(c, self, r, cosA, sinA);
     math::Vec3f pq = RingPoint(c, self, r, cosQ, sinQ);
-    p1.z = Lifted(p1.z);
-    p0.z = Lifted(p0.z);
-    pq.z = Lifted(pq.z);
+    p1.z = Lifted(c, p1.z);
+    p0.z = Lifted(c, p0.z);
+    pq.z = Lifted(c, pq.z);
     const uint32_t pair = memory::Ref<BoxSweepDamageComponent>(self).slots[k];
     if (kRingIsTrailPairActive(c, pair)) {
       kRingMoveTrailPair(c, pair, p1.x, p1.y, p1.z, p0.x, p0.y, p0.z, kRingAlpha, kRingWidth);

@@ -81,22 +81,22 @@ void BuildUpReact(X86Context& c, uint32_t owner) {
   kBuildUpAttachTypedG(c, owner, kBurstLevel());
 }
 
-void BuildUpFadeColour(TypedComponentL& t) {
+void BuildUpFadeColour(const X86Context& c, TypedComponentL& t) {
   if (t.remaining > kBuildUpFadeWindow) {
-    double g = fpu::Round(double(int32_t(t.auxWord)) * double(kBuildUpFadeRate()));
+    double g = fpu::Round(c, double(int32_t(t.auxWord)) * double(kBuildUpFadeRate()));
     if (g > 1.0) g = 1.0;
     for (int i = 0; i < 4; ++i) {
       const int32_t start = int32_t(t.startColour[i]);
-      const double step = fpu::Round(double(kBuildUpTarget[i] - start) * g);
-      t.currentColour[i] = uint32_t(fpu::Truncate(fpu::Round(double(start) + step)));
+      const double step = fpu::Round(c, double(kBuildUpTarget[i] - start) * g);
+      t.currentColour[i] = uint32_t(fpu::Truncate(fpu::Round(c, double(start) + step)));
     }
     t.auxWord += 1;
   } else {
-    double g = fpu::Round(double(kBuildUpFadeWindow - t.remaining) * double(kBuildUpFadeRate()));
+    double g = fpu::Round(c, double(kBuildUpFadeWindow - t.remaining) * double(kBuildUpFadeRate()));
     if (g > 1.0) g = 1.0;
     for (int i = 0; i < 4; ++i) {
-      const double step = fpu::Round(double(int32_t(t.startColour[i]) - kBuildUpTarget[i]) * g);
-      t.currentColour[i] = uint32_t(fpu::Truncate(fpu::Round(step + double(kBuildUpTarget[i]))));
+      const double step = fpu::Round(c, double(int32_t(t.startColour[i]) - kBuildUpTarget[i]) * g);
+      t.currentColour[i] = uint32_t(fpu::Truncate(fpu::Round(c, step + double(kBuildUpTarget[i]))));
     }
   }
 }
@@ -195,7 +195,7 @@ uint8_t TypedComponentL::Update(X86Context& c, uint32_t self, uint32_t) {
   }
   const uint32_t owner = BuildUpOwner(c, self);
   if (t.total - t.remaining == kBuildUpReactionStep) BuildUpReact(c, owner);
-  BuildUpFadeColour(memory::Ref<TypedComponentL>(self));
+  BuildUpFadeColour(c, memory::Ref<TypedComponentL>(self));
   BuildUpThrowParticles(c, owner);
   const bool defeated =
       (uint32_t(kBuildUpGetStateMask(c, owner)) & kBuildUpDefeated) ||

@@ -56,7 +56,7 @@ double OneShotSlotFloat(X86Context& c, uint32_t object, uint32_t slot) {
 }
 // A 16-bit draw as a fraction 0..1.
 double OneShotFraction(X86Context& c) {
-  return fpu::Round(double(kOneShotRandomNext(c) & 0xFFFF) * kBurstRandomScale());
+  return fpu::Round(c, double(kOneShotRandomNext(c) & 0xFFFF) * kBurstRandomScale());
 }
 
 // A random offset on the owner's collision rectangle, turned by its heading: a point inside
@@ -71,22 +71,22 @@ void OneShotFootprintOffset(X86Context& c, uint32_t owner, Vec3f& p) {
   const double u = OneShotFraction(c);
   const double v = OneShotFraction(c);
   const bool rim = (kOneShotRandomNext(c) & 0xFFFF) > 0xC000;
-  const double ta = fpu::Round(fpu::Round(u + u) - 1.0);
-  double tb = fpu::Round(fpu::Round(v + v) - 1.0);
+  const double ta = fpu::Round(c, fpu::Round(c, u + u) - 1.0);
+  double tb = fpu::Round(c, fpu::Round(c, v + v) - 1.0);
   if (rim) tb = tb < 0.0 ? -1.0 : 1.0;
   float half[2];
   memory::CopyFromGuest(half, rect + offsetof(OrientedRect, halfExtents), sizeof(half));
-  const double along = fpu::Round(ta * half[0]);
-  const double across = fpu::Round(tb * half[1]);
-  p.x = float(fpu::Round(p.x + fpu::Round(fpu::Round(r.axisB[0] * along) + fpu::Round(r.axisA[0] * across))));
-  p.y = float(fpu::Round(p.y + fpu::Round(fpu::Round(r.axisB[1] * along) + fpu::Round(r.axisA[1] * across))));
+  const double along = fpu::Round(c, ta * half[0]);
+  const double across = fpu::Round(c, tb * half[1]);
+  p.x = float(fpu::Round(c, p.x + fpu::Round(c, fpu::Round(c, r.axisB[0] * along) + fpu::Round(c, r.axisA[0] * across))));
+  p.y = float(fpu::Round(c, p.y + fpu::Round(c, fpu::Round(c, r.axisB[1] * along) + fpu::Round(c, r.axisA[1] * across))));
 }
 
 // One horizontal offset: a fraction centred on 0, times the owner's radius and the spread.
 double OneShotRadialOffset(X86Context& c, uint32_t owner) {
-  const double t = fpu::Round(fpu::Round(OneShotFraction(c) * 2.0) - 1.0);
+  const double t = fpu::Round(c, fpu::Round(c, OneShotFraction(c) * 2.0) - 1.0);
   const double radius = OneShotSlotFloat(c, owner, core::kSlotRadius);
-  return fpu::Round(fpu::Round(t * radius) * kBurstSpreadScale());
+  return fpu::Round(c, fpu::Round(c, t * radius) * kBurstSpreadScale());
 }
 
 // The whole life of either class; `b` selects the second one's smaller effect, its debris
@@ -106,16 +106,16 @@ void RunOneShot(X86Context& c, uint32_t self, int32_t limit, bool b) {
     uint32_t owner = ownerNow();
     Vec3f p = memory::Ref<Vec3f>(OneShotSlot(c, owner, core::kSlotPosition));
     const double size = memory::Ref<core::GameObject>(owner).drawHeight;
-    const double lift = fpu::Round(fpu::Round(size * OneShotFraction(c)) * kBurstHeightScale());
-    p.z = float(fpu::Round(p.z + lift));
+    const double lift = fpu::Round(c, fpu::Round(c, size * OneShotFraction(c)) * kBurstHeightScale());
+    p.z = float(fpu::Round(c, p.z + lift));
     owner = ownerNow();
     if (uint32_t(kOneShotGetStateMask(c, owner)) & kOneShotFootprintBit) {
       OneShotFootprintOffset(c, owner, p);
     } else {
       const double dx = OneShotRadialOffset(c, owner);
       const double dy = OneShotRadialOffset(c, ownerNow());
-      p.x = float(fpu::Round(p.x + dx));
-      p.y = float(fpu::Round(p.y + dy));
+      p.x = float(fpu::Round(c, p.x + dx));
+      p.y = float(fpu::Round(c, p.y + dy));
     }
     kOneShotCompositeEffect(c, b ? kOneShotCompositeCountB : kOneShotCompositeCount, p.x, p.y, p.z, 0.0f, 0.0f, 0.0f);
   }
@@ -180,7 +180,7 @@ bool AttachBurstEffectComponent(X86Context& c, uint32_t owner, int32_t limit) {
     auto point = frame.New<Vec3f>();
     *point = memory::Ref<Vec3f>(OneShotSlot(c, owner, core::kSlotPosition));
     const double height = OneShotSlotFloat(c, owner, core::kSlotHeight);
-    point->z = float(fpu::Round(point->z + fpu::Round(height * kBurstPuffLift())));
+    point->z = float(fpu::Round(c, point->z + fpu::Round(c, height * kBurstPuffLift())));
     kOneShotSpawnPuff(c, point.address, kBurstPuffSize());
     return false;
   }

@@ -85,9 +85,9 @@ void SpawnRingBurst(X86Context& c, uint32_t point, int32_t style) {
   for (int pass = 0; pass < kRingPasses; ++pass) {
     const int32_t a = DrawBurstAngle(c);
     const double cs = kBurstCosAngle16(c, a), sn = kBurstSinAngle16(c, a);
-    memory::Ref<Vec3f>(dir) = {float(fpu::Round(fpu::Round(cs * kRingBurstSpeed()) * s.x)),
-                               float(fpu::Round(fpu::Round(sn * kRingBurstSpeed()) * s.y)),
-                               float(fpu::Round(double(kRingBurstRise()) * s.z))};
+    memory::Ref<Vec3f>(dir) = {float(fpu::Round(c, fpu::Round(c, cs * kRingBurstSpeed()) * s.x)),
+                               float(fpu::Round(c, fpu::Round(c, sn * kRingBurstSpeed()) * s.y)),
+                               float(fpu::Round(c, double(kRingBurstRise()) * s.z))};
     kBurstEmit(c, first, point, dir, 0.0f);
     kBurstEmit(c, second, point, dir, 0.0f);
   }
@@ -95,17 +95,17 @@ void SpawnRingBurst(X86Context& c, uint32_t point, int32_t style) {
 GUEST_ROUTINE(kSpawnRingBurstAt, SpawnRingBurst, Cdecl);
 
 void SpawnSphereBurst(X86Context& c, uint32_t point, float scale) {
-  const double radius = fpu::Round(double(kSphereBurstRadius()) * scale);
+  const double radius = fpu::Round(c, double(kSphereBurstRadius()) * scale);
   const BurstSigns s = DrawBurstSigns(c);
   guest::StackFrame frame(c);
   const uint32_t dir = frame.Alloc(sizeof(Vec3f)), unit = frame.Alloc(sizeof(Vec3f));
   for (int pass = 0; pass < kRingPasses; ++pass) {
     const int32_t a = DrawBurstAngle(c);
     const double cs = kBurstCosAngle16(c, a), sn = kBurstSinAngle16(c, a);
-    memory::Ref<Vec3f>(dir) = {float(fpu::Round(cs * s.x)), float(fpu::Round(sn * s.y)), 0.0f};
+    memory::Ref<Vec3f>(dir) = {float(fpu::Round(c, cs * s.x)), float(fpu::Round(c, sn * s.y)), 0.0f};
     kBurstNormalize(c, dir, unit);
     Vec3f& u = memory::Ref<Vec3f>(unit);
-    u = {float(fpu::Round(u.x * radius)), float(fpu::Round(u.y * radius)), float(fpu::Round(u.z * radius))};
+    u = {float(fpu::Round(c, u.x * radius)), float(fpu::Round(c, u.y * radius)), float(fpu::Round(c, u.z * radius))};
     kBurstEmit(c, kSphereRingTemplate, point, unit, 0.0f);
   }
   for (int pass = 0; pass < kSpherePasses; ++pass) {
@@ -113,7 +113,7 @@ void SpawnSphereBurst(X86Context& c, uint32_t point, float scale) {
     kBurstEmit(c, kSphereTemplateA, point, dir, 0.0f);
     kBurstNormalize(c, dir, unit);
     Vec3f& u = memory::Ref<Vec3f>(unit);
-    u = {float(fpu::Round(u.x * radius)), float(fpu::Round(u.y * radius)), float(fpu::Round(u.z * radius))};
+    u = {float(fpu::Round(c, u.x * radius)), float(fpu::Round(c, u.y * radius)), float(fpu::Round(c, u.z * radius))};
     kBurstEmit(c, kSphereTemplateB, point, unit, 0.0f);
   }
   LeaveBurstMarker(c, point, 4);
@@ -130,8 +130,8 @@ void SpawnBurstAtObject(X86Context& c, uint32_t object, int32_t node, int32_t mo
     const Vec3f o = memory::Ref<Vec3f>(at);
     Vec3f& p = memory::Ref<Vec3f>(point);
     const double pull = kBurstPullToOther();
-    p.x = float(fpu::Round(p.x + fpu::Round(fpu::Round(double(o.x) - p.x) * pull)));
-    p.y = float(fpu::Round(p.y + fpu::Round(fpu::Round(double(o.y) - p.y) * pull)));
+    p.x = float(fpu::Round(c, p.x + fpu::Round(c, fpu::Round(c, double(o.x) - p.x) * pull)));
+    p.y = float(fpu::Round(c, p.y + fpu::Round(c, fpu::Round(c, double(o.y) - p.y) * pull)));
   }
   BurstByMode(c, point, mode);
 }

@@ -68,9 +68,9 @@ void SpawnDebrisPieces(X86Context& c, uint32_t self, int count, float spread, bo
     kDebrisRandomUnitVector(c, dir);
     const Vec3f d = memory::Ref<Vec3f>(dir);
     const Vec3f& p = Debris(self).position;
-    const Vec3f at = {float(fpu::Round(p.x + fpu::Round(double(d.x) * spread))),
-                      float(fpu::Round(p.y + fpu::Round(double(d.y) * spread))),
-                      float(fpu::Round(p.z + fpu::Round(double(d.z) * spread)))};
+    const Vec3f at = {float(fpu::Round(c, p.x + fpu::Round(c, double(d.x) * spread))),
+                      float(fpu::Round(c, p.y + fpu::Round(c, double(d.y) * spread))),
+                      float(fpu::Round(c, p.z + fpu::Round(c, double(d.z) * spread)))};
     const uint32_t r = kDebrisRandomNext(c);
     const int32_t piece = falling ? int32_t(r % 10) + 5 : int32_t(r & 1) + 1;
     const uint32_t body = kDebrisOperatorNew(c, sizeof(RigidBodyObject));
@@ -119,8 +119,8 @@ uint32_t DebrisBurstComponent::Construct(X86Context& c, uint32_t self, uint32_t 
   const uint32_t flags = CallObjectSlot<uint32_t(uint32_t)>(c, DebrisModel(self), 14);
   CallObjectSlot<void(uint32_t, uint32_t)>(c, DebrisModel(self), 13, flags | 2);
   const double h = DebrisFloor(c, self);
-  CallObjectSlot<void(uint32_t, float)>(c, DebrisModel(self), 16, float(fpu::Round(h + kShadowLift())));
-  d.position.z = float(fpu::Round(double(core::ViewHeight) + kDebrisSpan()));
+  CallObjectSlot<void(uint32_t, float)>(c, DebrisModel(self), 16, float(fpu::Round(c, h + kShadowLift())));
+  d.position.z = float(fpu::Round(c, double(core::ViewHeight) + kDebrisSpan()));
   d.effectLevel = float(kDebrisRandomFloatInRange(c, kDebrisLevelMin(), kDebrisLevelMax()));
   PlayDebrisSound(c, self, kDebrisModelPack, DebrisSound(c));
   return self;
@@ -148,16 +148,16 @@ bool DebrisBurstComponent::Update(X86Context& c, uint32_t self) {
   if (d.burstMode) {
     const double rate = kBurstRampRate(), full = kBurstLevel();
     if (m <= kBurstDamageFrames) {
-      const double level = fpu::Round(m * rate);
+      const double level = fpu::Round(c, m * rate);
       if (level > 1.0)
         kDebrisDamageArea(c, self, kProbeRadius(), 0.0f, 0.0f, 0xFFFFFFFFu);
       else
         kDebrisDamageArea(c, self, kBurstDamageRadius(), kBurstDamageMin(), kBurstDamageMax(), 0x40000020);
-      d.effectLevel = float(fpu::Round((level < 1.0 ? level : 1.0) * full));
+      d.effectLevel = float(fpu::Round(c, (level < 1.0 ? level : 1.0) * full));
     }
     if (m >= kBurstFadeStart) {
-      const double ramp = fpu::Round((m - kBurstFadeStart) * rate);
-      d.effectLevel = float(fpu::Round(full - fpu::Round((ramp < 1.0 ? ramp : 1.0) * full)));
+      const double ramp = fpu::Round(c, (m - kBurstFadeStart) * rate);
+      d.effectLevel = float(fpu::Round(c, full - fpu::Round(c, (ramp < 1.0 ? ramp : 1.0) * full)));
     }
     if (m > kBurstLastFrame) {
       DeleteComponent(c, self);
@@ -165,19 +165,19 @@ bool DebrisBurstComponent::Update(X86Context& c, uint32_t self) {
     }
     return true;
   }
-  d.position.z = float(fpu::Round(double(d.position.z) - d.fallStep));
+  d.position.z = float(fpu::Round(c, double(d.position.z) - d.fallStep));
   if (DebrisFloor(c, self) < d.position.z) return true;
   SpawnDebrisPieces(c, self, 5, kDebrisSpan(), true);
   {
     guest::StackFrame frame(c);
     const uint32_t at = frame.Alloc(sizeof(Vec3f)), velocity = frame.Alloc(sizeof(Vec3f));
-    memory::Ref<Vec3f>(at) = {d.position.x, d.position.y, float(fpu::Round(double(d.position.z) + kProbeRadius()))};
+    memory::Ref<Vec3f>(at) = {d.position.x, d.position.y, float(fpu::Round(c, double(d.position.z) + kProbeRadius()))};
     const double speed = kRingSpeed();
     for (int i = 0; i < 50; ++i) {
       int32_t a = int32_t(kDebrisRandomNext(c) & 0xFFFF);
       if (a >= 0xFFFE) a -= 0xFFFE;
-      memory::Ref<Vec3f>(velocity) = {float(fpu::Round(kDebrisCosAngle16(c, a) * speed)),
-                                      float(fpu::Round(kDebrisSinAngle16(c, a) * speed)), 0.0f};
+      memory::Ref<Vec3f>(velocity) = {float(fpu::Round(c, kDebrisCosAngle16(c, a) * speed)),
+                                      float(fpu::Round(c, kDebrisSinAngle16(c, a) * speed)), 0.0f};
       kDebrisEmit(c, kDebrisRingTemplate, at, velocity, 0.0f);
     }
   }

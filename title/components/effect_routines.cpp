@@ -38,7 +38,7 @@ constexpr Entry<0xE7DC5, Thiscall,
                      uint32_t object)>
     kEffectsAddSlotEntry;
 
-double Rnd(double v) { return fpu::Round(v); }
+double Rnd(const X86Context& c, double v) { return fpu::Round(c, v); }
 
 // A 16-bit draw of the shared generator, as an unsigned number.
 uint32_t Draw16(X86Context& c) { return kEffectsRandomNext(c) & 0xFFFF; }
@@ -46,9 +46,9 @@ uint32_t Draw16(X86Context& c) { return kEffectsRandomNext(c) & 0xFFFF; }
 Vec3f Load(uint32_t at) { return memory::Ref<Vec3f>(at); }
 
 // p + v × k, one x87 step per product and sum.
-Vec3f AddScaled(const Vec3f& p, const Vec3f& v, double k) {
-  return {float(Rnd(double(p.x) + Rnd(double(v.x) * k))), float(Rnd(double(p.y) + Rnd(double(v.y) * k))),
-          float(Rnd(double(p.z) + Rnd(double(v.z) * k)))};
+Vec3f AddScaled(const X86Context& c, const Vec3f& p, const Vec3f& v, double k) {
+  return {float(Rnd(c, double(p.x) + Rnd(c, double(v.x) * k))), float(Rnd(c, double(p.y) + Rnd(c, double(v.y) * k))),
+          float(Rnd(c, double(p.z) + Rnd(c, double(v.z) * k)))};
 }
 
 
@@ -63,13 +63,13 @@ void PlayOneOfTwo(X86Context& c, uint32_t names, const Vec3f& at) {
 // A cube vector flattened by `side` and lifted, emitted as a spark; one in ten also echoes.
 void SparkWithEcho(X86Context& c, uint32_t spark, const Vec3f& at, double side, double lift) {
   Vec3f v = DrawRandomVector<kRandomInUnitCubeAt>(c);
-  v.x = float(Rnd(double(v.x) * side));
-  v.y = float(Rnd(double(v.y) * side));
-  v.z = float(Rnd(Rnd(double(v.z) * side) + lift));
+  v.x = float(Rnd(c, double(v.x) * side));
+  v.y = float(Rnd(c, double(v.y) * side));
+  v.z = float(Rnd(c, Rnd(c, double(v.z) * side) + lift));
   EmitParticle(c, spark, at, v);
   if (Draw16(c) % 10 == 0) {
     const double echo = kEchoFactor();
-    v = {float(Rnd(double(v.x) * echo)), float(Rnd(double(v.y) * echo)), float(Rnd(double(v.z) * echo))};
+    v = {float(Rnd(c, double(v.x) * echo)), float(Rnd(c, double(v.y) * echo)), float(Rnd(c, double(v.z) * echo))};
     EmitParticle(c, kEchoTemplate, at, v);
   }
 }
@@ -86,8 +86,8 @@ void EffectSparks(X86Context& c, uint32_t position, double speed) {
   for (int pass = 0; pass < 10; ++pass) {
     const Vec3f r = DrawRandomVector<kRandomInUnitSphereAt>(c);
     const uint32_t u = Draw16(c);
-    const Vec3f v{float(Rnd(double(r.x) * speed)), float(Rnd(double(r.y) * speed)),
-                  float(Rnd(Rnd(double(r.z) * speed) + Rnd(double(u) * kEffectSparkUpward())))};
+    const Vec3f v{float(Rnd(c, double(r.x) * speed)), float(Rnd(c, double(r.y) * speed)),
+                  float(Rnd(c, Rnd(c, double(r.z) * speed) + Rnd(c, double(u) * kEffectSparkUpward())))};
     EmitParticle(c, kEffectSparkTemplate, p, v);
     EmitParticle(c, kEffectSparkTemplate, p, v);
   }
@@ -117,7 +117,7 @@ void StrikeSequence(X86Context& c, uint32_t position) {
   guest::StackFrame frame(c);
   auto top = frame.New<Vec3f>();
   *top = p;
-  top->z = float(Rnd(double(p.z) + kStrikeH1()));
+  top->z = float(Rnd(c, double(p.z) + kStrikeH1()));
   AddSegmentEffect(c, position, top.address, 180);
   AddSegmentEffect(c, position, top.address, 120);
   const uint32_t manager = GetSegmentEffectManager(c);
@@ -129,17 +129,17 @@ void StrikeSequence(X86Context& c, uint32_t position) {
   }
   for (int32_t delay = 0; delay <= 210; delay += 15)
     Later(c, manager, kEmitRandomEffectPairAt, delay, kStrikeP1(), *top);
-  top->z = float(Rnd(double(top->z) + kStrikeH2()));
+  top->z = float(Rnd(c, double(top->z) + kStrikeH2()));
   Later(c, manager, kSpawnPuffEffectSizedAt, 2, kStrikeP2(), *top);
   for (int32_t delay : {4, 9, 15}) {
     const uint32_t u1 = Draw16(c);
-    top->x = float(Rnd(double(p.x) + Rnd(double(u1) * kStrikeW())));
+    top->x = float(Rnd(c, double(p.x) + Rnd(c, double(u1) * kStrikeW())));
     const uint32_t u2 = Draw16(c);
-    top->y = float(Rnd(double(p.y) + Rnd(double(u2) * kStrikeW())));
-    top->z = float(Rnd(double(top->z) + kStrikeH2()));
+    top->y = float(Rnd(c, double(p.y) + Rnd(c, double(u2) * kStrikeW())));
+    top->z = float(Rnd(c, double(top->z) + kStrikeH2()));
     Later(c, manager, kSpawnPuffEffectSizedAt, delay, kStrikeP2(), *top);
   }
-  top->z = float(Rnd(double(top->z) + kStrikeH1()));
+  top->z = float(Rnd(c, double(top->z) + kStrikeH1()));
   for (int32_t delay : {12, 17, 18}) Later(c, manager, kEmitRandomEffectPairAt, delay, kStrikeP3(), *top);
   Later(c, manager, kPlayCueSoundAtAt, 25, kStrikeCueParam(), p);
 }
@@ -147,8 +147,8 @@ void StrikeSequence(X86Context& c, uint32_t position) {
 }  // namespace
 
 void EmitConeSpray(X86Context& c, uint32_t position, float size) {
-  const int16_t h = int16_t(fpu::Truncate(Rnd(double(size) * kConeFactor1())));
-  const int16_t f = int16_t(fpu::Truncate(Rnd(double(size) * kConeFactor2())));
+  const int16_t h = int16_t(fpu::Truncate(Rnd(c, double(size) * kConeFactor1())));
+  const int16_t f = int16_t(fpu::Truncate(Rnd(c, double(size) * kConeFactor2())));
   guest::StackFrame frame(c);
   const uint32_t cone1 = frame.Alloc(26), cone2 = frame.Alloc(26);
   const int16_t first[13] = {0, 0, 0, h, h, 0, 0, 0, 0, 0, f, f, 0};
@@ -162,18 +162,18 @@ void EmitConeSpray(X86Context& c, uint32_t position, float size) {
   const Vec3f p = Load(position);
   for (int pass = 0; pass < 25; ++pass) {
     kEffectsRandomDirectionInCone(c, cone1, offset.address, velocity.address);
-    EmitParticle(c, kConeSprayTemplateA, AddScaled(p, *offset, 1.0), *velocity);
+    EmitParticle(c, kConeSprayTemplateA, AddScaled(c, p, *offset, 1.0), *velocity);
     kEffectsRandomDirectionInCone(c, cone2, offset.address, velocity.address);
-    EmitParticle(c, kConeSprayTemplateB, AddScaled(p, *offset, 1.0), *velocity);
+    EmitParticle(c, kConeSprayTemplateB, AddScaled(c, p, *offset, 1.0), *velocity);
   }
 }
 GUEST_ROUTINE(kEmitConeSprayAt, EmitConeSpray, guest::Cdecl);
 
 void SpawnPuffEffect(X86Context& c, uint32_t position, float) {
-  const float size = float(Rnd(Rnd(double(Draw16(c)) * kPuffSizeFactor()) + kPuffSizeBase()));
-  const float lift = float(Rnd(Rnd(double(Draw16(c)) * kPuffLiftFactor()) + kPuffLiftBase()));
+  const float size = float(Rnd(c, Rnd(c, double(Draw16(c)) * kPuffSizeFactor()) + kPuffSizeBase()));
+  const float lift = float(Rnd(c, Rnd(c, double(Draw16(c)) * kPuffLiftFactor()) + kPuffLiftBase()));
   const Vec3f p = Load(position);
-  const Vec3f point = AddScaled(p, DrawRandomVector<kRandomInUnitSphereAt>(c), kPuffReach());
+  const Vec3f point = AddScaled(c, p, DrawRandomVector<kRandomInUnitSphereAt>(c), kPuffReach());
   kEffectsSpawnEffectPoints(c, point.x, point.y, point.z, size, 10, 30, kPuffTemplate, 0.0f, 0.0f, lift);
   PlayOneOfTwo(c, kPuffSoundNames, p);
 }
@@ -193,29 +193,29 @@ void EmitRing(X86Context& c, uint32_t position, float speed) {
   const Vec3f p = Load(position);
   for (int32_t angle = 0; angle <= 64000; angle += 2000) {
     const double cosine = kEffectsCos(c, angle), sine = kEffectsSin(c, angle);
-    const Vec3f v{float(Rnd(double(speed) * cosine)), float(Rnd(double(speed) * sine)),
-                  float(Rnd(double(speed) * kRingLift()))};
+    const Vec3f v{float(Rnd(c, double(speed) * cosine)), float(Rnd(c, double(speed) * sine)),
+                  float(Rnd(c, double(speed) * kRingLift()))};
     EmitParticle(c, kRingTemplate, p, v);
   }
 }
 GUEST_ROUTINE(kEmitRingAt, EmitRing, guest::Cdecl);
 
 void EmitScatter(X86Context& c, uint32_t position, int32_t count, float radius) {
-  const float r = float(Rnd(double(radius) * kScatterSpread()));
+  const float r = float(Rnd(c, double(radius) * kScatterSpread()));
   for (int32_t i = 0; i < count; ++i) {
     Vec3f point = Load(position);
-    point.x = float(Rnd(double(point.x) + kEffectsRandomFloatInRange(c, -r, r)));
-    point.y = float(Rnd(double(point.y) + kEffectsRandomFloatInRange(c, -r, r)));
+    point.x = float(Rnd(c, double(point.x) + kEffectsRandomFloatInRange(c, -r, r)));
+    point.y = float(Rnd(c, double(point.y) + kEffectsRandomFloatInRange(c, -r, r)));
     for (int k = 0; k < 2; ++k) SparkWithEcho(c, kScatterSparkTemplate, point, kScatterSide(), kScatterLift());
   }
 }
 GUEST_ROUTINE(kEmitScatterAt, EmitScatter, guest::Cdecl);
 
 void EmitRandomEffectPair(X86Context& c, uint32_t position, float size) {
-  const int32_t n = fpu::Truncate(Rnd(double(size) * kPairDensity()));
+  const int32_t n = fpu::Truncate(Rnd(c, double(size) * kPairDensity()));
   const Vec3f p = Load(position);
   for (int32_t i = 0; i < n; ++i) {
-    const Vec3f point = AddScaled(p, DrawRandomVector<kRandomInUnitSphereAt>(c), size);
+    const Vec3f point = AddScaled(c, p, DrawRandomVector<kRandomInUnitSphereAt>(c), size);
     for (int k = 0; k < 2; ++k) SparkWithEcho(c, kPairSparkTemplate, point, kPairSide(), kPairLift());
   }
 }
@@ -229,36 +229,36 @@ void EmitBlast(X86Context& c, uint32_t position, float scale) {
   auto direction = frame.New<Vec3f>();
   for (int i = 0; i < 6; ++i) {
     Vec3f cube = DrawRandomVector<kRandomInUnitCubeAt>(c);
-    const double reach = Rnd(s * kBlastA());
-    cube = {float(Rnd(double(cube.x) * reach)), float(Rnd(double(cube.y) * reach)), float(Rnd(double(cube.z) * reach))};
+    const double reach = Rnd(c, s * kBlastA());
+    cube = {float(Rnd(c, double(cube.x) * reach)), float(Rnd(c, double(cube.y) * reach)), float(Rnd(c, double(cube.z) * reach))};
     *direction = cube;
     kEffectsVec3Normalize(c, direction.address);
-    const double speed = Rnd(s * kBlastB());
-    const Vec3f v{float(Rnd(double(direction->x) * speed)), float(Rnd(double(direction->y) * speed)),
-                  float(Rnd(double(direction->z) * speed))};
-    const float param = float(Rnd(double(Draw16(c)) * kBlastC()));
-    EmitParticle(c, kBlastSparkTemplate, AddScaled(p, cube, 1.0), v, param);
+    const double speed = Rnd(c, s * kBlastB());
+    const Vec3f v{float(Rnd(c, double(direction->x) * speed)), float(Rnd(c, double(direction->y) * speed)),
+                  float(Rnd(c, double(direction->z) * speed))};
+    const float param = float(Rnd(c, double(Draw16(c)) * kBlastC()));
+    EmitParticle(c, kBlastSparkTemplate, AddScaled(c, p, cube, 1.0), v, param);
   }
-  const int32_t debris = 1 - fpu::Truncate(Rnd(s * kBlastD()));
+  const int32_t debris = 1 - fpu::Truncate(Rnd(c, s * kBlastD()));
   for (int32_t i = 0; i < debris; ++i) {
     const double u = kEffectsObjectRandomFloat(c);
-    const double r = Rnd(Rnd(Rnd(u * kBlastE()) + kBlastA()) * s);
-    Vec3f point = AddScaled(p, DrawRandomVector<kSeedRandomInUnitSphereAt>(c), r);
+    const double r = Rnd(c, Rnd(c, Rnd(c, u * kBlastE()) + kBlastA()) * s);
+    Vec3f point = AddScaled(c, p, DrawRandomVector<kSeedRandomInUnitSphereAt>(c), r);
     const double u2 = kEffectsObjectRandomFloat(c);
-    point.z = float(Rnd(double(point.z) + Rnd(Rnd(u2 * kBlastF()) + kBlastG())));
+    point.z = float(Rnd(c, double(point.z) + Rnd(c, Rnd(c, u2 * kBlastF()) + kBlastG())));
     const Vec3f sphere = DrawRandomVector<kSeedRandomInUnitSphereAt>(c);
-    const double k = Rnd(s * kBlastE());
-    Vec3f v{float(Rnd(double(sphere.x) * k)), float(Rnd(double(sphere.y) * k)), float(Rnd(double(sphere.z) * k))};
+    const double k = Rnd(c, s * kBlastE());
+    Vec3f v{float(Rnd(c, double(sphere.x) * k)), float(Rnd(c, double(sphere.y) * k)), float(Rnd(c, double(sphere.z) * k))};
     if (v.z < 0.0f) v.z = -v.z;
     EmitParticle(c, kBlastDebrisTemplate, point, v);
   }
-  const int32_t smoke = 2 - fpu::Truncate(Rnd(s * kBlastH()));
+  const int32_t smoke = 2 - fpu::Truncate(Rnd(c, s * kBlastH()));
   for (int32_t i = 0; i < smoke; ++i) {
-    const Vec3f point = AddScaled(p, DrawRandomVector<kSeedRandomInUnitSphereAt>(c), Rnd(double(kBlastI()) * s));
+    const Vec3f point = AddScaled(c, p, DrawRandomVector<kSeedRandomInUnitSphereAt>(c), Rnd(c, double(kBlastI()) * s));
     const double u = kEffectsObjectRandomFloat(c);
     const Vec3f sphere = DrawRandomVector<kSeedRandomInUnitSphereAt>(c);
-    const double k = Rnd(Rnd(u * kBlastB()) + kBlastJ());
-    Vec3f v{float(Rnd(double(sphere.x) * k)), float(Rnd(double(sphere.y) * k)), float(Rnd(double(sphere.z) * k))};
+    const double k = Rnd(c, Rnd(c, u * kBlastB()) + kBlastJ());
+    Vec3f v{float(Rnd(c, double(sphere.x) * k)), float(Rnd(c, double(sphere.y) * k)), float(Rnd(c, double(sphere.z) * k))};
     if (v.z < 0.0f) v.z = -v.z;
     EmitParticle(c, kBlastSmokeTemplate, point, v);
   }

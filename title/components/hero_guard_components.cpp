@@ -201,7 +201,7 @@ void GuardAnimationComponent::Hit(X86Context& c, uint32_t self, uint32_t record)
   const double d = kGuardForwardDistanceTo(c, hero, at);
   if (d > kGuardReach()) {
     ComponentHitRecord& w = memory::Ref<ComponentHitRecord>(record);
-    w.amount = (w.flagsB & kGuardReduceOnlyBit) ? float(fpu::Round(double(w.amount) * kGuardReduce())) : 0.0f;
+    w.amount = (w.flagsB & kGuardReduceOnlyBit) ? float(fpu::Round(c, double(w.amount) * kGuardReduce())) : 0.0f;
     return;
   }
   if (!(uint32_t(kGuardGetStateMask(c, source)) & kGuardMovingBit)) return;
@@ -212,9 +212,9 @@ void GuardAnimationComponent::Hit(X86Context& c, uint32_t self, uint32_t record)
   const math::Vec3f v =
       memory::Ref<math::Vec3f>(CallObjectSlot<uint32_t(uint32_t, uint32_t)>(c, motion, kGuardMotionReadSlot, tmp.address));
   const double ch = kGuardCosAngle16(c, h), sh = kGuardSinAngle16(c, h);
-  double along = fpu::Round(ch * v.x);
-  along = fpu::Round(along + fpu::Round(sh * v.y));
-  along = fpu::Round(along + fpu::Round(double(kGuardVertical()) * v.z));
+  double along = fpu::Round(c, ch * v.x);
+  along = fpu::Round(c, along + fpu::Round(c, sh * v.y));
+  along = fpu::Round(c, along + fpu::Round(c, double(kGuardVertical()) * v.z));
   if (along < 0) memory::Ref<ComponentHitRecord>(record).amount = 0.0f;
 }
 GUEST_ROUTINE(kGuardAnimationHitAt, GuardAnimationComponent::Hit, Thiscall);

@@ -79,18 +79,18 @@ void ReleaseBurstTrails(X86Context& c, uint32_t self) {
   for (uint32_t i : kBurstTrailFillOrder) kBurstTrailRelease(c, memory::Ref<HeroTrailBurstComponent>(self).trails[i]);
 }
 
-math::Vec3f Pushed(const math::Vec3f& p, const math::Vec3f& d) {
-  return {float(fpu::Round(double(p.x) + d.x)), float(fpu::Round(double(p.y) + d.y)),
-          float(fpu::Round(double(p.z) + d.z))};
+math::Vec3f Pushed(const X86Context& c, const math::Vec3f& p, const math::Vec3f& d) {
+  return {float(fpu::Round(c, double(p.x) + d.x)), float(fpu::Round(c, double(p.y) + d.y)),
+          float(fpu::Round(c, double(p.z) + d.z))};
 }
 
 // One point pair on each trail, in the order A, C, B, D, the node points moved by d.
 void AddBurstPairs(X86Context& c, uint32_t self, const math::Vec3f& d, bool moved) {
   for (uint32_t i : kBurstTrailFillOrder) {
     const HeroTrailBurstComponent& b = memory::Ref<HeroTrailBurstComponent>(self);
-    const math::Vec3f p = moved ? Pushed(b.nodePoints[kBurstTrailSpecs[i].first], d) : b.nodePoints[kBurstTrailSpecs[i].first];
+    const math::Vec3f p = moved ? Pushed(c, b.nodePoints[kBurstTrailSpecs[i].first], d) : b.nodePoints[kBurstTrailSpecs[i].first];
     const math::Vec3f q =
-        moved ? Pushed(b.nodePoints[kBurstTrailSpecs[i].second], d) : b.nodePoints[kBurstTrailSpecs[i].second];
+        moved ? Pushed(c, b.nodePoints[kBurstTrailSpecs[i].second], d) : b.nodePoints[kBurstTrailSpecs[i].second];
     kBurstTrailAddPoint(c, b.trails[i], p.x, p.y, p.z, q.x, q.y, q.z, 1.0f);
   }
 }
@@ -190,16 +190,16 @@ void HeroTrailBurstComponent::Step(X86Context& c, uint32_t self) {
   if (s == 1) {
     const double k1 = kBurstPushNear();
     const math::Vec3f p = BurstTrailPosition(c, owner);
-    const math::Vec3f p0{float(fpu::Round(double(p.x) + fpu::Round(k1 * ch))),
-                         float(fpu::Round(double(p.y) + fpu::Round(k1 * sh))), p.z};
+    const math::Vec3f p0{float(fpu::Round(c, double(p.x) + fpu::Round(c, k1 * ch))),
+                         float(fpu::Round(c, double(p.y) + fpu::Round(c, k1 * sh))), p.z};
     EmitBurstLine(c, owner, p0);
     AddBurstPairs(c, self, {0, 0, 0}, false);
     return;
   }
   const double k = s > kBurstTrailMiddleStep ? kBurstPushFar() : kBurstPushNear();
-  const math::Vec3f d{float(fpu::Round(k * ch)), float(fpu::Round(k * sh)),
-                      float(fpu::Round(k * kBurstPushVertical()))};
-  if (s == kBurstTrailSteps) EmitBurstLine(c, owner, Pushed(BurstTrailPosition(c, owner), d));
+  const math::Vec3f d{float(fpu::Round(c, k * ch)), float(fpu::Round(c, k * sh)),
+                      float(fpu::Round(c, k * kBurstPushVertical()))};
+  if (s == kBurstTrailSteps) EmitBurstLine(c, owner, Pushed(c, BurstTrailPosition(c, owner), d));
   if (s == kBurstTrailMiddleStep) {
     ReleaseBurstTrails(c, self);
     CreateBurstTrails(c, self, kBurstTrailWidthRebuilt());

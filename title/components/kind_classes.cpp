@@ -240,8 +240,8 @@ void ConstructKind52(X86Context& c, uint32_t self, uint32_t owner) {
   k->done = 0;
   SetProperty(self, kExtra, kKind52Extra());
   for (uint32_t i = 0; i < 20; ++i) {
-    k->ring[i].radius = float(fpu::Round(double(kRingR0()) + fpu::Round(double(i) * kRingR1())));
-    k->ring[i].height = float(fpu::Round(double(i) * kRingH1()));
+    k->ring[i].radius = float(fpu::Round(c, double(kRingR0()) + fpu::Round(c, double(i) * kRingR1())));
+    k->ring[i].height = float(fpu::Round(c, double(i) * kRingH1()));
     k->ring[i].angle = uint16_t(KindDraw16(c));
   }
   KindAddOwnerState(c, owner, 0, 0x8);
@@ -297,7 +297,7 @@ uint32_t BuildKind(X86Context& c, KindClassId id, uint32_t self, uint32_t owner,
       Base(c, self, owner, kind, kKindObject35Table);
       Ptr<KindObject35> k = self;
       k->startFlag = variant;
-      k->phase = float(fpu::Round(double(KindDraw16(c) % 36) + kKind35PhaseBase()));
+      k->phase = float(fpu::Round(c, double(KindDraw16(c) % 36) + kKind35PhaseBase()));
       return self;
     }
     case K::k43:
@@ -334,7 +334,7 @@ uint32_t BuildKind(X86Context& c, KindClassId id, uint32_t self, uint32_t owner,
       if (owner) {
         SetOwnerModelItems(c, owner, 4);
         const uint32_t u = KindDraw16(c);
-        KindSetScale(c, owner, float(fpu::Round(fpu::Round(double(u) * kKind24ScaleFactor()) + kKind24ScaleBase())));
+        KindSetScale(c, owner, float(fpu::Round(c, fpu::Round(c, double(u) * kKind24ScaleFactor()) + kKind24ScaleBase())));
         KindSetHeading(c, owner, int32_t(KindDraw16(c) % 65534));
       }
       OrFlags(self, 0x40);

@@ -106,7 +106,7 @@ void KindShockCallback(X86Context& c, uint32_t position, float parameter);
 void KindStartScale(X86Context& c, uint32_t self, uint32_t position, uint32_t velocity, uint32_t delay);
 void KindStartSlowAndScale(X86Context& c, uint32_t self, uint32_t position, uint32_t velocity, uint32_t delay);
 void KindDrawPulseSprite(X86Context& c, uint32_t self, uint32_t position, uint32_t velocity);
-double KindDrawAdvanceTimer(uint32_t self, uint32_t position, uint32_t velocity);
+double KindDrawAdvanceTimer(const X86Context& c, uint32_t self, uint32_t position, uint32_t velocity);
 void KindDrawNodeTrail(X86Context& c, uint32_t self, uint32_t position, uint32_t velocity);
 void KindFinishPointBursts(X86Context& c, uint32_t self, uint32_t position, uint32_t velocity);
 void KindFinishEndSound(X86Context& c, uint32_t self, uint32_t position, uint32_t velocity);

@@ -93,7 +93,7 @@ constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kHitGetStateMask;
 
 constexpr uint32_t kHeroCurrentState = 1872;  // the hero's state number
 
-double HRnd(double v) { return fpu::Round(v); }
+double HRnd(const X86Context& c, double v) { return fpu::Round(c, v); }
 uint32_t Flags(uint32_t self) { return memory::Load32(self + offsetof(KindObject, flags)); }
 bool PowerHits(uint32_t self) { return (Flags(self) & kKindFlagPowerHits) != 0; }
 bool Exists(uint32_t object) { return object && object != core::kNullGameObject; }
@@ -159,10 +159,10 @@ void ForObjectsNear(X86Context& c, const Vec3f& at, uint32_t maskLow, uint32_t m
 uint32_t PushVector(X86Context& c, guest::StackFrame& frame, uint32_t from, uint32_t to) {
   const Vec3f a = KindPositionOf(c, from), b = KindPositionOf(c, to);
   auto push = frame.New<Vec3f>();
-  *push = {float(HRnd(double(b.x) - a.x)), float(HRnd(double(b.y) - a.y)), float(HRnd(double(b.z) - a.z))};
+  *push = {float(HRnd(c, double(b.x) - a.x)), float(HRnd(c, double(b.y) - a.y)), float(HRnd(c, double(b.z) - a.z))};
   kHitVec3Normalize(c, push.address);
   const double k = kKind46PushScale();
-  *push = {float(HRnd(double(push->x) * k)), float(HRnd(double(push->y) * k)), float(HRnd(double(push->z) * k))};
+  *push = {float(HRnd(c, double(push->x) * k)), float(HRnd(c, double(push->y) * k)), float(HRnd(c, double(push->z) * k))};
   return push.address;
 }
 
@@ -178,7 +178,7 @@ void KindObject6Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t targ
   float d = KindDamage(self);
   const uint32_t source = KindEffectSource(c, effect);
   const uint32_t name = memory::Load32(source + offsetof(core::GameObject, name));
-  if (name && libs::kStricmp(c, name, kKind6SourceName) == 0) d = float(HRnd(double(d) * kKind6NamedScale()));
+  if (name && libs::kStricmp(c, name, kKind6SourceName) == 0) d = float(HRnd(c, double(d) * kKind6NamedScale()));
   Damage(c, self, target, effect, d, 0, amountOut, stopOut);
 }
 
@@ -203,7 +203,7 @@ void KindObject57Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t tar
 void KindObject49Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut,
                      uint32_t stopOut) {
   float d = KindDamage(self);
-  if (kHitGetStateMask(c, target) & (uint64_t(0x40) << 32)) d = float(HRnd(double(d) * kKind49BigTargetScale()));
+  if (kHitGetStateMask(c, target) & (uint64_t(0x40) << 32)) d = float(HRnd(c, double(d) * kKind49BigTargetScale()));
   RunCommonHit(c, self, effect, target, amountOut, stopOut, {0x08000000, k49, true, false}, d);
   kHitSpawnImpactEffectAt(c, KindCallSlot(c, target, core::kSlotPosition), kKind49ImpactSize(), 6, 1, 0, 0);
 }
@@ -259,7 +259,7 @@ void KindObject47Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t tar
   uint32_t source = 0;
   if (asEffect && memory::Load32(asEffect + kEffectObjectSource)) source = KindEffectSource(c, asEffect);
   const int32_t duration =
-      fpu::Truncate(HRnd(double(Ptr<KindObject47>(self)->pulse) * kKind47PulseTicks()));
+      fpu::Truncate(HRnd(c, double(Ptr<KindObject47>(self)->pulse) * kKind47PulseTicks()));
   kHitAttachLoopSound(c, target, uint32_t(duration), source);
 }
 
@@ -275,8 +275,8 @@ void KindObject48Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t tar
   Impact(c, target, kImpactSize());
   if (kHitGetStateMask(c, target) & (uint64_t(0x2) << 32)) return;
   Ptr<KindObject48> k = self;
-  const float damage = float(HRnd(double(k->hitScale) * kKind48DamageScale()));
-  const int32_t duration = fpu::Truncate(HRnd(double(k->pulse) * kKind48PulseTicks()));
+  const float damage = float(HRnd(c, double(k->hitScale) * kKind48DamageScale()));
+  const int32_t duration = fpu::Truncate(HRnd(c, double(k->pulse) * kKind48PulseTicks()));
   kHitAttachSegmentDamage(c, target, damage, duration, source, 255, 100, 120);
 }
 
@@ -314,7 +314,7 @@ void KindObject54Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t tar
 void KindObject14Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut,
                      uint32_t stopOut) {
   const double height = guest::CallAt<Thiscall, double(uint32_t)>(c, core::VirtualSlot(target, core::kSlotHeight), target);
-  const float h = float(HRnd(height * kKind14HeightScale()));
+  const float h = float(HRnd(c, height * kKind14HeightScale()));
   if (uint32_t manager = GetSegmentEffectManager(c))
     kHitAddSlotEntry(c, manager, kKindShockCallbackAt, 25, 1.0f, 0.0f, 0.0f, h, target);
   const uint32_t render = KindCallSlot(c, target, core::kSlotRender);
@@ -352,7 +352,7 @@ void KindHitAreaComponent(X86Context& c, uint32_t self, uint32_t effect, uint32_
   std::vector<uint32_t> found;
   ForObjectsNear(c, KindPositionOf(c, target), 0x800300, 0x2C, radius, kAreaCastValue(),
                  [&](uint32_t object) { found.push_back(object); });
-  const int32_t ticks = fpu::Truncate(HRnd(double(duration) * kAreaDurationFactor()));
+  const int32_t ticks = fpu::Truncate(HRnd(c, double(duration) * kAreaDurationFactor()));
   for (uint32_t object : found) kHitAttachTypedComponentA(c, object, ticks);
   memory::Store8(stopOut, 1);
 }

@@ -123,16 +123,16 @@ constexpr Entry<0x606D9, Cdecl,
                      int32_t alpha, uint32_t sprite, int32_t rotation, int32_t mode)>
     kKindOpsQueueSprite;
 
-double KRnd(double v) { return fpu::Round(v); }
+double KRnd(const X86Context& c, double v) { return fpu::Round(c, v); }
 Vec3f KLoad(uint32_t at) { return memory::Ref<Vec3f>(at); }
-Vec3f Scaled(const Vec3f& v, double k) {
-  return {float(KRnd(double(v.x) * k)), float(KRnd(double(v.y) * k)), float(KRnd(double(v.z) * k))};
+Vec3f Scaled(const X86Context& c, const Vec3f& v, double k) {
+  return {float(KRnd(c, double(v.x) * k)), float(KRnd(c, double(v.y) * k)), float(KRnd(c, double(v.z) * k))};
 }
-Vec3f Sum(const Vec3f& a, const Vec3f& b) {
-  return {float(KRnd(double(a.x) + b.x)), float(KRnd(double(a.y) + b.y)), float(KRnd(double(a.z) + b.z))};
+Vec3f Sum(const X86Context& c, const Vec3f& a, const Vec3f& b) {
+  return {float(KRnd(c, double(a.x) + b.x)), float(KRnd(c, double(a.y) + b.y)), float(KRnd(c, double(a.z) + b.z))};
 }
-Vec3f Difference(const Vec3f& a, const Vec3f& b) {
-  return {float(KRnd(double(a.x) - b.x)), float(KRnd(double(a.y) - b.y)), float(KRnd(double(a.z) - b.z))};
+Vec3f Difference(const X86Context& c, const Vec3f& a, const Vec3f& b) {
+  return {float(KRnd(c, double(a.x) - b.x)), float(KRnd(c, double(a.y) - b.y)), float(KRnd(c, double(a.z) - b.z))};
 }
 
 // A normalised copy of a vector, through the title's in-place normaliser.
@@ -169,7 +169,7 @@ void PushHeroOnce(X86Context& c, uint32_t self, const Vec3f& p) {
     const Vec3f h = KindPositionOf(c, hero);
     guest::StackFrame frame(c);
     auto d = frame.New<math::Vec2f>();
-    *d = {float(KRnd(double(h.x) - p.x)), float(KRnd(double(h.y) - p.y))};
+    *d = {float(KRnd(c, double(h.x) - p.x)), float(KRnd(c, double(h.y) - p.y))};
     if (!(kKindOpsVec2Norm(c, d.address) < kKind14PushRadius())) continue;
     const uint32_t session = memory::Load32(slot + kPlayerSlotSession);
     if (!kKindOpsIsPlayerSlotActive(c, player) ||
@@ -179,7 +179,7 @@ void PushHeroOnce(X86Context& c, uint32_t self, const Vec3f& p) {
     auto push = frame.New<Vec3f>();
     *push = {float(-d->y), d->x, 0.0f};  // across the line from the effect to the hero
     kKindOpsVec3Normalize(c, push.address);
-    if (KindDraw16(c) % 10 < 5) *push = Scaled(*push, kKind14PushScale());
+    if (KindDraw16(c) % 10 < 5) *push = Scaled(c, *push, kKind14PushScale());
     guest::CallAt<Thiscall, void(uint32_t, uint32_t, float)>(c, core::VirtualSlot(session, 12), session,
                                                             push.address, kKind14PushStrength());
   }
@@ -197,14 +197,14 @@ void KindObject18Draw(X86Context& c, uint32_t self, uint32_t position, uint32_t 
   kKindOpsTransformVector(c, side.address, m, velocity);
   kKindOpsVec3Normalize(c, side.address);
   const Vec3f p = KLoad(position);
-  const Vec3f offset = Scaled(*side, kKind18HalfWidth());
-  KindSegment(c, Sum(p, offset), Difference(p, offset), 2, 150);
+  const Vec3f offset = Scaled(c, *side, kKind18HalfWidth());
+  KindSegment(c, Sum(c, p, offset), Difference(c, p, offset), 2, 150);
 }
 
 void KindObject48Draw(X86Context& c, uint32_t self, uint32_t position, uint32_t velocity) {
   Ptr<KindObject48> k = self;
   const Vec3f d = Normalised(c, KLoad(velocity));
-  const Vec3f f = Sum(KLoad(position), Scaled(d, double(k->size)));
+  const Vec3f f = Sum(c, KLoad(position), Scaled(c, d, double(k->size)));
   guest::StackFrame frame(c);
   auto front = frame.New<Vec3f>();
   auto direction = frame.New<Vec3f>();
@@ -213,23 +213,23 @@ void KindObject48Draw(X86Context& c, uint32_t self, uint32_t position, uint32_t 
   const uint32_t group = self + offsetof(KindObject48, particles);
   kKindOpsGroupSetTransform(c, group, front.address, direction.address);
   kKindOpsGroupBegin(c, group);
-  const Vec3f offset = Scaled(DrawRandomVector<kRandomVector3At>(c), kKind48OffsetScale());
-  const Vec3f drift = Scaled(DrawRandomVector<kRandomInUnitCubeAt>(c), kKind48VelocityScale());
+  const Vec3f offset = Scaled(c, DrawRandomVector<kRandomVector3At>(c), kKind48OffsetScale());
+  const Vec3f drift = Scaled(c, DrawRandomVector<kRandomInUnitCubeAt>(c), kKind48VelocityScale());
   EmitParticle(c, kKind48Template, offset, drift);
   kKindOpsEndParticleGroup(c, k->particles.group);
-  const Vec3f across = Scaled(Vec3f{float(-d.y), d.x, 0.0f}, kKind48SideOffset());
-  if (kKindOpsGameTick.Get() & 1) KindSegment(c, Sum(f, across), Difference(f, across), 6, 40);
+  const Vec3f across = Scaled(c, Vec3f{float(-d.y), d.x, 0.0f}, kKind48SideOffset());
+  if (kKindOpsGameTick.Get() & 1) KindSegment(c, Sum(c, f, across), Difference(c, f, across), 6, 40);
 }
 
 void KindObject14Draw(X86Context& c, uint32_t self, uint32_t position, uint32_t) {
   const Vec3f p = KLoad(position);
-  for (int i = 0; i < 10; ++i) EmitParticleStill(c, kKind14Template, Sum(p, Scaled(DrawRandomVector<kRandomInUnitSphereAt>(c), kKind14Spread())));
+  for (int i = 0; i < 10; ++i) EmitParticleStill(c, kKind14Template, Sum(c, p, Scaled(c, DrawRandomVector<kRandomInUnitSphereAt>(c), kKind14Spread())));
   Ptr<KindGridNode> node = self + offsetof(KindObject14, gridNode);
   node->x = p.x;
   node->y = p.y;
   const double floor =
       kKindOpsFloorHeightAt(c, memory::Load32(kLevelFloorWord), p.x, p.y, p.z, kKind14SearchRadius());
-  node->z = float(KRnd(floor + kKind14Lift()));
+  node->z = float(KRnd(c, floor + kKind14Lift()));
   kKindOpsCellGridMove(c, node.address);
   if (kKindOpsGameTick.Get() % 3 == 0) KindSegment(c, p, p, 20, 150);
   PushHeroOnce(c, self, p);
@@ -245,9 +245,9 @@ void KindObject23Finish(X86Context& c, uint32_t self, uint32_t position, uint32_
   k->done = 1;
   const Vec3f p = KLoad(position);
   for (int i = 0; i < 50; ++i) {
-    const Vec3f offset = Scaled(DrawRandomVector<kRandomInUnitSphereAt>(c), kKind23OffsetScale());
-    const Vec3f v = Scaled(Normalised(c, DrawRandomVector<kRandomInUnitSphereAt>(c)), kKind23Speed());
-    EmitParticle(c, kKind23Template, Sum(p, offset), v);
+    const Vec3f offset = Scaled(c, DrawRandomVector<kRandomInUnitSphereAt>(c), kKind23OffsetScale());
+    const Vec3f v = Scaled(c, Normalised(c, DrawRandomVector<kRandomInUnitSphereAt>(c)), kKind23Speed());
+    EmitParticle(c, kKind23Template, Sum(c, p, offset), v);
   }
 }
 
@@ -259,12 +259,12 @@ GUEST_ROUTINE(kPlainKindFinishAt, PlainKindFinish, guest::Thiscall);
 
 void KindShockCallback(X86Context& c, uint32_t position, float) {
   const Vec3f p = KLoad(position);
-  const double growth = KRnd(double(kShockGrowthA()) * kShockGrowthB());
+  const double growth = KRnd(c, double(kShockGrowthA()) * kShockGrowthB());
   for (int32_t i = 0; i <= 3; ++i) {
     const uint32_t object = kKindOpsOperatorNew(c, 200);
     if (!object) continue;
     kKindOpsSpawnEffectAt(c, object, p.x, p.y, p.z, kShockSize(), kShockSize(), kShockSize(), 0.0f, 0.0f, 0.0f,
-                          0.0f, 1.0f, 1.0f, 1.0f, float(KRnd(double(i) * growth)), 0.0f, 0.0f, 0.0f);
+                          0.0f, 1.0f, 1.0f, 1.0f, float(KRnd(c, double(i) * growth)), 0.0f, 0.0f, 0.0f);
   }
   SpawnPuffEffect(c, position, 1.0f);
   if (uint32_t manager = GetSegmentEffectManager(c)) {
@@ -279,7 +279,7 @@ GUEST_ROUTINE(kKindShockCallbackAt, KindShockCallback, guest::Cdecl);
 
 void KindStartScale(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t) {
   const uint32_t owner = Owner(self);
-  KindSetScale(c, owner, float(KRnd(KindGetScale(c, owner) * kStartScaleFactor())));
+  KindSetScale(c, owner, float(KRnd(c, KindGetScale(c, owner) * kStartScaleFactor())));
 }
 GUEST_ROUTINE(kKindStartScaleAt, KindStartScale, guest::Thiscall);
 
@@ -287,7 +287,7 @@ void KindStartSlowAndScale(X86Context& c, uint32_t self, uint32_t, uint32_t, uin
   const uint32_t owner = Owner(self);
   const uint32_t motion = KindCallSlot(c, owner, 34);
   guest::CallAt<Thiscall, void(uint32_t, float)>(c, core::VirtualSlot(motion, 8), motion, kStartSlowFactor());
-  KindSetScale(c, owner, float(KRnd(KindGetScale(c, owner) * kStartSlowScale())));
+  KindSetScale(c, owner, float(KRnd(c, KindGetScale(c, owner) * kStartSlowScale())));
 }
 GUEST_ROUTINE(kKindStartSlowAndScaleAt, KindStartSlowAndScale, guest::Thiscall);
 
@@ -296,17 +296,17 @@ void KindDrawPulseSprite(X86Context& c, uint32_t, uint32_t position, uint32_t) {
   // A period of 0 in the title's data would divide by zero; it counts as 1.
   const int32_t period = kPulsePeriod() ? kPulsePeriod() : 1;
   const int32_t phase = runtime::RemainderSigned(c, tick, period);
-  const int32_t angle = fpu::Truncate(KRnd(KRnd(double(phase) / double(period)) * kPulseFullTurn()));
-  const float size = float(KRnd(double(kPulseBase()) + KRnd(double(kPulseAmplitude()) * kKindOpsSinAngle16(c, angle))));
-  const int32_t spin = fpu::Truncate(KRnd(double(int32_t(uint32_t(tick) * 512u)) * kPulseSpin()));
+  const int32_t angle = fpu::Truncate(KRnd(c, KRnd(c, double(phase) / double(period)) * kPulseFullTurn()));
+  const float size = float(KRnd(c, double(kPulseBase()) + KRnd(c, double(kPulseAmplitude()) * kKindOpsSinAngle16(c, angle))));
+  const int32_t spin = fpu::Truncate(KRnd(c, double(int32_t(uint32_t(tick) * 512u)) * kPulseSpin()));
   const Vec3f p = KLoad(position);
   kKindOpsQueueSprite(c, p.x, p.y, p.z, kPulseDepth(), size, 40, 200, 40, 128, memory::Load32(kSpriteThird), spin, 7);
 }
 GUEST_ROUTINE(kKindDrawPulseSpriteAt, KindDrawPulseSprite, guest::Thiscall);
 
-double KindDrawAdvanceTimer(uint32_t self, uint32_t, uint32_t) {
+double KindDrawAdvanceTimer(const X86Context& c, uint32_t self, uint32_t, uint32_t) {
   Ptr<KindObject57> k = self;
-  const double t = fpu::Round(double(k->timer) + kTimerStep());
+  const double t = fpu::Round(c, double(k->timer) + kTimerStep());
   k->timer = float(t);
   return t;
 }
@@ -320,23 +320,23 @@ void KindDrawNodeTrail(X86Context& c, uint32_t self, uint32_t position, uint32_t
   guest::CallAt<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t)>(c, core::VirtualSlot(nodes, 10), nodes, 1,
                                                                           node.address, 0);
   const double k = kNodeTrailScale();
-  node->x = float(KRnd(double(node->x) * k));
-  node->y = float(KRnd(double(node->y) * k));
-  node->z = float(KRnd(KRnd(double(node->z) * k) - kNodeTrailLift()));
+  node->x = float(KRnd(c, double(node->x) * k));
+  node->y = float(KRnd(c, double(node->y) * k));
+  node->z = float(KRnd(c, KRnd(c, double(node->z) * k) - kNodeTrailLift()));
   const Vec3f v = KLoad(velocity);
   const Vec3f back = Normalised(c, Vec3f{-v.x, -v.y, -v.z});
-  *node = Sum(KLoad(position), *node);
+  *node = Sum(c, KLoad(position), *node);
   auto up = frame.New<Vec3f>();
   *up = {0.0f, 1.0f, 0.0f};
   const uint32_t group = self + offsetof(KindObjectParticles, particles);
   kKindOpsGroupSetTransform(c, group, node.address, up.address);
-  const Vec3f direction = Scaled(back, kNodeTrailSpeed());
+  const Vec3f direction = Scaled(c, back, kNodeTrailSpeed());
   kKindOpsGroupBegin(c, group);
   for (int i = 0; i < 20; ++i) {
-    const Vec3f a = Scaled(DrawRandomVector<kRandomVector3At>(c), kNodeTrailSpread());
-    EmitParticle(c, kNodeTrailTemplates, a, Scaled(Difference(direction, a), kNodeTrailDrift()));
-    const Vec3f b = Scaled(DrawRandomVector<kRandomVector3At>(c), kNodeTrailSpread2());
-    EmitParticle(c, kNodeTrailTemplates + kDrawableDefBytes, b, Scaled(Difference(direction, b), kNodeTrailDrift()));
+    const Vec3f a = Scaled(c, DrawRandomVector<kRandomVector3At>(c), kNodeTrailSpread());
+    EmitParticle(c, kNodeTrailTemplates, a, Scaled(c, Difference(c, direction, a), kNodeTrailDrift()));
+    const Vec3f b = Scaled(c, DrawRandomVector<kRandomVector3At>(c), kNodeTrailSpread2());
+    EmitParticle(c, kNodeTrailTemplates + kDrawableDefBytes, b, Scaled(c, Difference(c, direction, b), kNodeTrailDrift()));
   }
   kKindOpsEndParticleGroup(c, memory::Load32(group + offsetof(ParticleGroupRef, group)));
   EmitParticleStill(c, kNodeTrailTemplates + 2 * kDrawableDefBytes, *node);
@@ -345,7 +345,7 @@ void KindDrawNodeTrail(X86Context& c, uint32_t self, uint32_t position, uint32_t
 
 void KindFinishPointBursts(X86Context& c, uint32_t self, uint32_t position, uint32_t) {
   const int32_t count = int32_t(memory::Load32(self + 20));
-  double spread = KRnd(double(count) * kPointBurstFactor());
+  double spread = KRnd(c, double(count) * kPointBurstFactor());
   if (spread > kPointBurstCap()) spread = kPointBurstCap();
   const Vec3f p = KLoad(position);
   const Vec3f zero = KLoad(kSharedZeroVector);
@@ -389,9 +389,9 @@ void KindFinishHeroBlast(X86Context& c, uint32_t self, uint32_t position, uint32
     const uint32_t hero = memory::Load32(state::kPlayerSlots + kPlayerSlotBytes * player + kPlayerSlotHero);
     if (!hero) continue;
     const Vec3f h = KindPositionOf(c, hero);
-    const double dx = KRnd(double(h.x) - p.x), dy = KRnd(double(h.y) - p.y), dz = KRnd(double(h.z) - p.z);
-    if (KRnd(KRnd(dx * dx) + KRnd(dy * dy)) <= kHeroBlastRadiusSquared() &&
-        KRnd(dz - kHeroBlastHeightOffset()) <= kHeroBlastHeight())
+    const double dx = KRnd(c, double(h.x) - p.x), dy = KRnd(c, double(h.y) - p.y), dz = KRnd(c, double(h.z) - p.z);
+    if (KRnd(c, KRnd(c, dx * dx) + KRnd(c, dy * dy)) <= kHeroBlastRadiusSquared() &&
+        KRnd(c, dz - kHeroBlastHeightOffset()) <= kHeroBlastHeight())
       kKindApplyDamage(c, hero, Owner(self), d, d, 0x10000000, 0, 0, 0, 0);
   }
 }

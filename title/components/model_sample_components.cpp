@@ -131,12 +131,12 @@ void ModelPointSampleComponent::AdjustHit(X86Context& c, uint32_t self, uint32_t
   if (uint32_t(mask >> 32) & kSampleFlaggedHigh) {
     const double v = CallObjectSlot<double(uint32_t)>(c, valueObject, kSampleValueSlot);
     const double factor = (r.flagsB & 2) ? kParamW1() : kFountainWobble();
-    memory::Ref<ComponentHitRecord>(record).amount = float(fpu::Round(v * factor));
+    memory::Ref<ComponentHitRecord>(record).amount = float(fpu::Round(c, v * factor));
     memory::Ref<ComponentHitRecord>(record).flagsA |= 1;
   } else {
     const double v = CallObjectSlot<double(uint32_t)>(c, valueObject, kSampleValueSlot);
-    const double scaled = fpu::Round(v / kSampleGetAttackScale(c));
-    memory::Ref<ComponentHitRecord>(record).amount = float(fpu::Round(double(kRingTrailParamA()) + scaled));
+    const double scaled = fpu::Round(c, v / kSampleGetAttackScale(c));
+    memory::Ref<ComponentHitRecord>(record).amount = float(fpu::Round(c, double(kRingTrailParamA()) + scaled));
   }
   const uint32_t sound = kSampleFindPackItem(c, kSampleHitSoundPack, kSampleHitSoundName, 1);
   const math::Vec3f at = memory::Ref<math::Vec3f>(SampleSlot(c, owner, core::kSlotPosition));
@@ -158,7 +158,7 @@ GUEST_ROUTINE(kAttachModelPointSampleComponentAt, AttachModelPointSampleComponen
 uint32_t PieceScatterComponent::Construct(X86Context& c, uint32_t self, uint32_t owner) {
   ConstructComponentBase(c, self, owner, kPieceScatterClass.vtable());
   math::Vec3f p = memory::Ref<math::Vec3f>(SampleSlot(c, owner, core::kSlotPosition));
-  p.z = float(fpu::Round(double(p.z) - kPieceScatterDrop()));
+  p.z = float(fpu::Round(c, double(p.z) - kPieceScatterDrop()));
   for (uint32_t i = 1; i <= kPieceScatterCount; ++i) {
     const uint32_t piece = kSampleOperatorNew(c, sizeof(RigidBodyObject));
     if (!piece) continue;
@@ -171,8 +171,8 @@ uint32_t PieceScatterComponent::Construct(X86Context& c, uint32_t self, uint32_t
     const double speed = kPieceScatterSpeed();
     const math::Vec3f d = *v;
     RigidBodyObject& body = memory::Ref<RigidBodyObject>(piece);
-    body.pack.planarVelocity[0] = float(fpu::Round(double(d.x) * speed));
-    body.pack.planarVelocity[1] = float(fpu::Round(double(d.y) * speed));
+    body.pack.planarVelocity[0] = float(fpu::Round(c, double(d.x) * speed));
+    body.pack.planarVelocity[1] = float(fpu::Round(c, double(d.y) * speed));
     kSampleRigidBodyUpdateTransform(c, piece, kPieceScatterTransformFlags);
   }
   return self;
@@ -188,7 +188,7 @@ GUEST_ROUTINE(kAttachPieceScatterComponentAt, AttachPieceScatterComponent, Cdecl
 uint32_t ScriptStartComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, float seconds, uint32_t entry) {
   ConstructComponentBase(c, self, owner, kScriptStartClass.vtable());
   memory::Ref<ScriptStartComponent>(self).scriptTicks =
-      fpu::Truncate(fpu::Round(double(seconds) * kStartTicksPerSecond()));
+      fpu::Truncate(fpu::Round(c, double(seconds) * kStartTicksPerSecond()));
   const uint64_t mask = kSampleGetStateMask(c, owner);
   kSampleSetStateMask(c, owner, uint32_t(mask) | kStartPendingBit, uint32_t(mask >> 32));
   const uint32_t source = SampleSlot(c, owner, kStartScriptSourceSlot);

@@ -143,7 +143,7 @@ double ObjectSlotGetInterval(X86Context& c, int32_t slot) {
   const uint32_t o = SlotSpawner(c, slot);
   if (!o) return 0.0;
   const uint32_t steps = (SlotRecord(o).settingsWord & kSpawnIntervalMask) >> kSpawnIntervalShift;
-  return fpu::Round(double(steps) * kSpawnTickToTime());
+  return fpu::Round(c, double(steps) * kSpawnTickToTime());
 }
 GUEST_ROUTINE(kSlotTableGetIntervalAt, ObjectSlotGetInterval, Cdecl);
 
@@ -154,7 +154,7 @@ void ObjectSlotSetInterval(X86Context& c, int32_t slot, float v) {
   double seconds = v;
   if (seconds < 0) seconds = 0;
   if (seconds > top) seconds = top;
-  const uint32_t steps = uint32_t(fpu::Truncate(fpu::Round(seconds * top))) & 0xFFF;
+  const uint32_t steps = uint32_t(fpu::Truncate(fpu::Round(c, seconds * top))) & 0xFFF;
   SlotRecord(o).settingsWord = (SlotRecord(o).settingsWord & ~kSpawnIntervalMask) | (steps << kSpawnIntervalShift);
 }
 GUEST_ROUTINE(kSlotTableSetIntervalAt, ObjectSlotSetInterval, Cdecl);
@@ -163,7 +163,7 @@ double ObjectSlotGetCountdown(X86Context& c, int32_t slot) {
   const uint32_t o = SlotSpawner(c, slot);
   if (!o) return 0.0;
   const uint32_t steps = (SlotRecord(o).countdownWord & kSpawnCountdownMask) >> kSpawnCountdownShift;
-  return fpu::Round(double(steps) * kSpawnTickToTime());
+  return fpu::Round(c, double(steps) * kSpawnTickToTime());
 }
 GUEST_ROUTINE(kSlotTableGetCountdownAt, ObjectSlotGetCountdown, Cdecl);
 
@@ -306,12 +306,12 @@ int32_t CmdSetSlotGroupSize(X86Context& c, uint32_t, uint32_t args) {
 GUEST_ROUTINE(kCmdSetSlotGroupSizeAt, CmdSetSlotGroupSize, Cdecl);
 
 int32_t CmdSlotInterval(X86Context& c, uint32_t, uint32_t args) {
-  return fpu::Truncate(fpu::Round(ObjectSlotGetInterval(c, SlotArg(args, 1)) * kIntervalGetScale()));
+  return fpu::Truncate(fpu::Round(c, ObjectSlotGetInterval(c, SlotArg(args, 1)) * kIntervalGetScale()));
 }
 GUEST_ROUTINE(kCmdSlotIntervalAt, CmdSlotInterval, Cdecl);
 
 int32_t CmdSetSlotInterval(X86Context& c, uint32_t, uint32_t args) {
-  ObjectSlotSetInterval(c, SlotArg(args, 1), float(fpu::Round(double(SlotArg(args, 2)) * kIntervalSetScale())));
+  ObjectSlotSetInterval(c, SlotArg(args, 1), float(fpu::Round(c, double(SlotArg(args, 2)) * kIntervalSetScale())));
   return 0;
 }
 GUEST_ROUTINE(kCmdSetSlotIntervalAt, CmdSetSlotInterval, Cdecl);

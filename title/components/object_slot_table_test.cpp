@@ -67,11 +67,11 @@ TEST_F(ObjectSlotTableTest, IntervalIsClampedToZeroAndTicksPerSecond) {
   }
   // The script commands speak the interval in their own scale.
   EXPECT_EQ(Command(kCmdSetSlotIntervalAt, 0, 1500), 0);
-  const double seconds = fpu::Round(1500.0 * kIntervalSetScale());
-  const uint32_t steps = uint32_t(fpu::Truncate(fpu::Round(float(seconds) * double(tps))));
+  const double seconds = fpu::Round(c, 1500.0 * kIntervalSetScale());
+  const uint32_t steps = uint32_t(fpu::Truncate(fpu::Round(c, float(seconds) * double(tps))));
   EXPECT_EQ((Settings(s) >> 6) & 0xFFFu, steps);
-  const double back = fpu::Round(double(steps) * kSpawnTickToTime());
-  EXPECT_EQ(Command(kCmdSlotIntervalAt, 0), fpu::Truncate(fpu::Round(back * kIntervalGetScale())));
+  const double back = fpu::Round(c, double(steps) * kSpawnTickToTime());
+  EXPECT_EQ(Command(kCmdSlotIntervalAt, 0), fpu::Truncate(fpu::Round(c, back * kIntervalGetScale())));
 }
 
 TEST_F(ObjectSlotTableTest, ResetForgetsTheSlotsThoughTheHandlesStillPoint) {
@@ -132,7 +132,7 @@ TEST_F(ObjectSlotTableTest, CommandsReadAndChangeTheSpawnPointInTheSlot) {
   EXPECT_EQ(Command(kCmdIsSlotActiveByteAt, 1), 1);
   EXPECT_EQ(Command(kCmdSlotLiveCountAt, 1), 3);
   EXPECT_EQ(Command(kCmdSlotSpawnCountAt, 1), 3);
-  EXPECT_EQ(Command(kCmdSlotCountdownAt, 1), fpu::Truncate(fpu::Round(90.0 * kSpawnTickToTime())));
+  EXPECT_EQ(Command(kCmdSlotCountdownAt, 1), fpu::Truncate(fpu::Round(c, 90.0 * kSpawnTickToTime())));
   EXPECT_EQ(Command(kCmdSlotWaitForClearAt, 1), 0);
   EXPECT_EQ(Command(kCmdSetSlotWaitForClearAt, 1, 0x100), 0);
   EXPECT_EQ(Command(kCmdSlotWaitForClearAt, 1), 1);

@@ -189,19 +189,19 @@ bool TypedMHeroEnded(X86Context& c) {
 // on every pass.
 void TypedMParticles(X86Context& c, uint32_t owner) {
   math::Vec3f point = memory::Ref<math::Vec3f>(CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotPosition));
-  point.z = float(fpu::Round(point.z + CallObjectSlot<double(uint32_t)>(c, owner, core::kSlotHeight)));
+  point.z = float(fpu::Round(c, point.z + CallObjectSlot<double(uint32_t)>(c, owner, core::kSlotHeight)));
   const double directionScale = kTypedComponentMDirectionScale(), stepScale = kTypedComponentMStepScale();
   for (int32_t pass = 0; pass < kTypedMPasses; ++pass) {
     const math::Vec3f a = DrawRandomVector<0x22C99>(c);
     const double drop =
-        fpu::Round(fpu::Round(double(kTypedMRandomNext(c) & 0xFFFF) * kTypedComponentMDropScale()) +
+        fpu::Round(c, fpu::Round(c, double(kTypedMRandomNext(c) & 0xFFFF) * kTypedComponentMDropScale()) +
                    kTypedComponentMDropBase());
-    const math::Vec3f direction = {float(fpu::Round(a.x * directionScale)), float(fpu::Round(a.y * directionScale)),
-                                   float(fpu::Round(fpu::Round(a.z * directionScale) - drop))};
+    const math::Vec3f direction = {float(fpu::Round(c, a.x * directionScale)), float(fpu::Round(c, a.y * directionScale)),
+                                   float(fpu::Round(c, fpu::Round(c, a.z * directionScale) - drop))};
     const math::Vec3f b = DrawRandomVector<0x22C99>(c);
-    point = {float(fpu::Round(point.x + fpu::Round(b.x * stepScale))),
-             float(fpu::Round(point.y + fpu::Round(b.y * stepScale))),
-             float(fpu::Round(point.z + fpu::Round(b.z * stepScale)))};
+    point = {float(fpu::Round(c, point.x + fpu::Round(c, b.x * stepScale))),
+             float(fpu::Round(c, point.y + fpu::Round(c, b.y * stepScale))),
+             float(fpu::Round(c, point.z + fpu::Round(c, b.z * stepScale)))};
     if (pass % 2 == 0) EmitParticle(c, TypedMTemplate(0), point, direction);
     EmitParticle(c, TypedMTemplate(1), point, memory::Ref<math::Vec3f>(kSharedZeroVectorAt));
   }
@@ -266,9 +266,9 @@ void TypedComponentM::Reapply(X86Context& c, uint32_t self) {
   auto values = [&] { return CallObjectSlot<uint32_t(uint32_t)>(c, OverrideOwner(c, self), 40); };
   const double current = CallObjectSlot<double(uint32_t)>(c, values(), 9);
   const double full = CallObjectSlot<double(uint32_t)>(c, values(), 7);
-  const double inverse = fpu::Round(1.0 / m.sizeFactor);
+  const double inverse = fpu::Round(c, 1.0 / m.sizeFactor);
   CallObjectSlot<void(uint32_t, float)>(c, values(), 10, float(current));
-  CallObjectSlot<void(uint32_t, float)>(c, values(), 8, float(fpu::Round(full * inverse)));
+  CallObjectSlot<void(uint32_t, float)>(c, values(), 8, float(fpu::Round(c, full * inverse)));
   const uint32_t model = CallObjectSlot<uint32_t(uint32_t)>(c, OverrideOwner(c, self), kOverrideSlotModel);
   CallObjectSlot<void(uint32_t, uint32_t)>(c, CallObjectSlot<uint32_t(uint32_t)>(c, model, 8), 3,
                                            self + offsetof(TypedComponentM, hook));

@@ -168,12 +168,12 @@ void PackFinishSpawned(X86Context& c, uint32_t self, float x, float y, float z, 
   }
   // Arithmetic shifts: odd sums round toward minus infinity.
   o.boundsCentre = {float((lo[0] + hi[0]) >> 1), float((lo[1] + hi[1]) >> 1), float((lo[2] + hi[2]) >> 1)};
-  o.centreHeight = float(fpu::Round(double(o.boundsCentre.z) - lo[2]));
+  o.centreHeight = float(fpu::Round(c, double(o.boundsCentre.z) - lo[2]));
   if (flags & 0x4) {
     const uint32_t p = frame.Alloc(sizeof(Vec3f));
-    memory::Ref<Vec3f>(p) = {float(fpu::Round(double(x) + o.boundsCentre.x)),
-                             float(fpu::Round(double(y) + o.boundsCentre.y)),
-                             float(fpu::Round(double(z) + o.boundsCentre.z))};
+    memory::Ref<Vec3f>(p) = {float(fpu::Round(c, double(x) + o.boundsCentre.x)),
+                             float(fpu::Round(c, double(y) + o.boundsCentre.y)),
+                             float(fpu::Round(c, double(z) + o.boundsCentre.z))};
     kPackSetPosition(c, self, p);
   }
   PackModelObject::ApplySpawnFlags(c, self, flags);
@@ -283,7 +283,7 @@ void PackModelObject::ApplySpawnFlags(X86Context& c, uint32_t self, uint32_t fla
   const uint32_t motion = Motion(c, self);
   // A fresh random fraction at each use, centred and scaled.
   auto drift = [&](float scale) {
-    return float(fpu::Round(double(scale) * fpu::Round(kPackNextRandomFloat(c, self) - kRandomCentre())));
+    return float(fpu::Round(c, double(scale) * fpu::Round(c, kPackNextRandomFloat(c, self) - kRandomCentre())));
   };
   OrState(c, self, 0x1808200);
   SetSize(c, self, kPackSlot4Value());
@@ -317,17 +317,17 @@ void PackModelObject::ApplySpawnFlags(X86Context& c, uint32_t self, uint32_t fla
     o.planarVelocity[0] = drift(kDriftC());
     o.planarVelocity[1] = drift(kDriftC());
     const double r = kPackNextRandomFloat(c, self);
-    SetVelocity(c, motion, self, {0.0f, 0.0f, float(fpu::Round(double(kRiseC()) * r))});
+    SetVelocity(c, motion, self, {0.0f, 0.0f, float(fpu::Round(c, double(kRiseC()) * r))});
   }
   if ((flags & 0x20) && MotionSign(c, motion) < 0.0) {
     const double r = kPackNextRandomFloat(c, self);
     SetVelocity(c, motion, self,
-                {0.0f, 0.0f, float(fpu::Round(kRiseD() + fpu::Round(double(kRiseDSpread()) * r)))});
+                {0.0f, 0.0f, float(fpu::Round(c, kRiseD() + fpu::Round(c, double(kRiseDSpread()) * r)))});
   }
   if ((flags & 0x40) && MotionSign(c, motion) < 0.0) {
     const double r = kPackNextRandomFloat(c, self);
     SetVelocity(c, motion, self,
-                {0.0f, 0.0f, float(fpu::Round(kRiseE() + fpu::Round(double(kRiseESpread()) * r)))});
+                {0.0f, 0.0f, float(fpu::Round(c, kRiseE() + fpu::Round(c, double(kRiseESpread()) * r)))});
   }
   if (flags & 0x2) o.spinSpeed = 2000;
   kPackEnterListState10(c, self);
@@ -347,9 +347,9 @@ void PackModelObject::ApplySpawnFlags(X86Context& c, uint32_t self, uint32_t fla
     v = Velocity(c, motion);
     const double k = kModeVelocityScale();
     SetVelocity(c, motion, self,
-                {float(fpu::Round(v.x * k)), float(fpu::Round(v.y * k)), float(fpu::Round(v.z * k))});
-    o.planarVelocity[0] = float(fpu::Round(double(o.planarVelocity[0]) * kRandomCentre()));
-    o.planarVelocity[1] = float(fpu::Round(double(o.planarVelocity[1]) * kRandomCentre()));
+                {float(fpu::Round(c, v.x * k)), float(fpu::Round(c, v.y * k)), float(fpu::Round(c, v.z * k))});
+    o.planarVelocity[0] = float(fpu::Round(c, double(o.planarVelocity[0]) * kRandomCentre()));
+    o.planarVelocity[1] = float(fpu::Round(c, double(o.planarVelocity[1]) * kRandomCentre()));
   }
 }
 GUEST_ROUTINE(kPackModelApplySpawnFlagsAt, PackModelObject::ApplySpawnFlags, Thiscall);
@@ -358,7 +358,7 @@ void PackModelObject::StartLifeTimer(X86Context& c, uint32_t self) {
   using namespace pack_slots;
   PackModelObject& o = PackAt(self);
   if (!(MotionSign(c, Motion(c, self)) < 0.0)) {
-    const int32_t n = fpu::Truncate(fpu::Round(kPackNextRandomFloat(c, self) * kNegTicksPerSecond()));
+    const int32_t n = fpu::Truncate(fpu::Round(c, kPackNextRandomFloat(c, self) * kNegTicksPerSecond()));
     o.fadeSteps = 60;
     o.lifeTimer = int16_t(60 - n);
     return;
@@ -398,7 +398,7 @@ bool PackModelObject::RetireFarBelowHero(X86Context& c, uint32_t self) {
   if (slot < 0) return false;
   const uint32_t hero = memory::Load32(state::kPlayerSlots + uint32_t(slot) * kPackPlayerSlotBytes + kPackPlayerSlotHero);
   if (!hero) return false;
-  if (memory::Ref<core::GameObject>(hero).position.z > fpu::Round(double(z) + kBelowHeroLimit())) {
+  if (memory::Ref<core::GameObject>(hero).position.z > fpu::Round(c, double(z) + kBelowHeroLimit())) {
     kPackRetire(c, self);
     return true;
   }
@@ -409,7 +409,7 @@ bool PackModelObject::SetFadeLevel(X86Context& c, uint32_t self) {
   using namespace pack_slots;
   const PackModelObject& o = PackAt(self);
   if ((o.modelFlags & 0x120) != kPackTimed || o.lifeTimer >= 0) return false;
-  const double q = fpu::Round(fpu::Round(double(o.lifeTimer < 0 ? -o.lifeTimer : o.lifeTimer) / o.fadeSteps) *
+  const double q = fpu::Round(c, fpu::Round(c, double(o.lifeTimer < 0 ? -o.lifeTimer : o.lifeTimer) / o.fadeSteps) *
                               kFadeLevelScale());
   // Out of range (no fade length) counts as the lowest integer, which the draw level clamps to 0.
   int32_t level = (q > -2147483649.0 && q < 2147483648.0) ? fpu::Truncate(q) : INT32_MIN;
@@ -423,47 +423,47 @@ void PackModelObject::Update(X86Context& c, uint32_t self) {
   PackModelObject& o = PackAt(self);
   const uint32_t level = memory::Load32(core::kCurrentLevel);
   if (!(o.modelFlags & kPackStatic)) {
-    const float dx = float(fpu::Round(double(o.planarVelocity[0]) * kPackTickToTime()));
-    const float dy = float(fpu::Round(double(o.planarVelocity[1]) * kPackTickToTime()));
-    if (fpu::Round(fpu::Round(double(dx) * dx) + fpu::Round(double(dy) * dy)) > kMinPlanarSpeed()) {
+    const float dx = float(fpu::Round(c, double(o.planarVelocity[0]) * kPackTickToTime()));
+    const float dy = float(fpu::Round(c, double(o.planarVelocity[1]) * kPackTickToTime()));
+    if (fpu::Round(c, fpu::Round(c, double(dx) * dx) + fpu::Round(c, double(dy) * dy)) > kMinPlanarSpeed()) {
       guest::StackFrame frame(c);
       const uint32_t normal = frame.Alloc(16);
       const Vec3f p = Position(c, self);
       const double f = kPackSweepSphereFloorPatches(c, level, p.x, p.y, p.z, dx, dy, 0.0f, o.base.word8, 1,
                                                    normal, 0);
-      const double s = fpu::Round(double(o.stepLength) * f);
-      MoveTo(c, self, {float(fpu::Round(p.x + fpu::Round(s * dx))), float(fpu::Round(p.y + fpu::Round(s * dy))),
-                       float(fpu::Round(p.z + fpu::Round(s * kSweepZ())))});
+      const double s = fpu::Round(c, double(o.stepLength) * f);
+      MoveTo(c, self, {float(fpu::Round(c, p.x + fpu::Round(c, s * dx))), float(fpu::Round(c, p.y + fpu::Round(c, s * dy))),
+                       float(fpu::Round(c, p.z + fpu::Round(c, s * kSweepZ())))});
       if (f < 1.0) {
         const Vec3f n = memory::Ref<Vec3f>(normal);
-        const double k = fpu::Round(
-            kMinPlanarSpeed() - fpu::Round(fpu::Round(double(o.planarVelocity[0]) * n.x) +
-                                           fpu::Round(double(o.planarVelocity[1]) * n.y)));
+        const double k = fpu::Round(c, 
+            kMinPlanarSpeed() - fpu::Round(c, fpu::Round(c, double(o.planarVelocity[0]) * n.x) +
+                                           fpu::Round(c, double(o.planarVelocity[1]) * n.y)));
         if (k > kSweepZ()) {
-          o.planarVelocity[0] = float(fpu::Round(o.planarVelocity[0] + fpu::Round(fpu::Round(n.x * k) * kWallResponse())));
-          o.planarVelocity[1] = float(fpu::Round(o.planarVelocity[1] + fpu::Round(fpu::Round(n.y * k) * kWallResponse())));
+          o.planarVelocity[0] = float(fpu::Round(c, o.planarVelocity[0] + fpu::Round(c, fpu::Round(c, n.x * k) * kWallResponse())));
+          o.planarVelocity[1] = float(fpu::Round(c, o.planarVelocity[1] + fpu::Round(c, fpu::Round(c, n.y * k) * kWallResponse())));
         }
       }
     }
     Vec3f p = Position(c, self);
-    const double target = fpu::Round(kPackFloorHeightAt(c, level, p.x, p.y, p.z, o.base.word8) + o.centreHeight);
+    const double target = fpu::Round(c, kPackFloorHeightAt(c, level, p.x, p.y, p.z, o.base.word8) + o.centreHeight);
     const uint32_t motion = Motion(c, self);
     Vec3f v = Velocity(c, motion);
     SetVelocity(c, motion, self,
-                {0.0f, 0.0f, float(fpu::Round(v.z - fpu::Round(double(kFallAcceleration()) * GravityValue)))});
+                {0.0f, 0.0f, float(fpu::Round(c, v.z - fpu::Round(c, double(kFallAcceleration()) * GravityValue)))});
     v = Velocity(c, motion);
-    SetVelocity(c, motion, self, {0.0f, 0.0f, float(fpu::Round(double(v.z) * kPackTickToTime()))});
+    SetVelocity(c, motion, self, {0.0f, 0.0f, float(fpu::Round(c, double(v.z) * kPackTickToTime()))});
     v = Velocity(c, motion);
     p = Position(c, self);
-    MoveTo(c, self, {p.x, p.y, float(fpu::Round(double(p.z) + v.z))});
+    MoveTo(c, self, {p.x, p.y, float(fpu::Round(c, double(p.z) + v.z))});
     p = Position(c, self);
     if (target >= p.z && Velocity(c, motion).z <= 0.0f) {
       MoveTo(c, self, {p.x, p.y, float(target)});
-      o.planarVelocity[0] = float(fpu::Round(double(o.planarVelocity[0]) * kLandingFriction()));
-      o.planarVelocity[1] = float(fpu::Round(double(o.planarVelocity[1]) * kLandingFriction()));
+      o.planarVelocity[0] = float(fpu::Round(c, double(o.planarVelocity[0]) * kLandingFriction()));
+      o.planarVelocity[1] = float(fpu::Round(c, double(o.planarVelocity[1]) * kLandingFriction()));
       const float vz = Velocity(c, motion).z;
       if (vz < kImpactSpeed())
-        SetVelocity(c, motion, self, {0.0f, 0.0f, float(fpu::Round(double(vz) * kBounce()))});
+        SetVelocity(c, motion, self, {0.0f, 0.0f, float(fpu::Round(c, double(vz) * kBounce()))});
       else
         SetVelocity(c, motion, self, {0.0f, 0.0f, 0.0f});
     }
@@ -554,10 +554,10 @@ uint32_t PackModelObject::WriteState(X86Context& c, uint32_t self, uint32_t stre
   kPackQuaternionNormalize(c, q);
   const math::Quaternion quat = memory::Ref<math::Quaternion>(q);
   const double byteScale = kFadeLevelScale();
-  memory::Store8(at, uint8_t(PackFieldInt(fpu::Round(quat.x * byteScale))));
-  memory::Store8(at + 1, uint8_t(PackFieldInt(fpu::Round(quat.y * byteScale))));
-  memory::Store8(at + 2, uint8_t(PackFieldInt(fpu::Round(quat.z * byteScale))));
-  memory::Store16(at + 3, uint16_t(PackFieldInt(fpu::Round(quat.w * double(kQuatWScale())))));
+  memory::Store8(at, uint8_t(PackFieldInt(fpu::Round(c, quat.x * byteScale))));
+  memory::Store8(at + 1, uint8_t(PackFieldInt(fpu::Round(c, quat.y * byteScale))));
+  memory::Store8(at + 2, uint8_t(PackFieldInt(fpu::Round(c, quat.z * byteScale))));
+  memory::Store16(at + 3, uint16_t(PackFieldInt(fpu::Round(c, quat.w * double(kQuatWScale())))));
   const math::Matrix43& f = PackAt(self).frame;
   for (uint32_t k = 0; k < 3; ++k) memory::Store16(at + 5 + 2 * k, uint16_t(PackFieldInt(f.m[3][k])));
   return at + 11 - stream;
@@ -605,10 +605,10 @@ uint32_t PackModelObject::ReadState(X86Context& c, uint32_t self, uint32_t strea
   guest::StackFrame frame(c);
   const uint32_t q = frame.Alloc(sizeof(math::Quaternion));
   const double byteInverse = kQuatByteInverse();
-  memory::Ref<math::Quaternion>(q) = {float(fpu::Round(int8_t(memory::Load8(at)) * byteInverse)),
-                                      float(fpu::Round(int8_t(memory::Load8(at + 1)) * byteInverse)),
-                                      float(fpu::Round(int8_t(memory::Load8(at + 2)) * byteInverse)),
-                                      float(fpu::Round(int16_t(memory::Load16(at + 3)) * double(kQuatWInverse())))};
+  memory::Ref<math::Quaternion>(q) = {float(fpu::Round(c, int8_t(memory::Load8(at)) * byteInverse)),
+                                      float(fpu::Round(c, int8_t(memory::Load8(at + 1)) * byteInverse)),
+                                      float(fpu::Round(c, int8_t(memory::Load8(at + 2)) * byteInverse)),
+                                      float(fpu::Round(c, int16_t(memory::Load16(at + 3)) * double(kQuatWInverse())))};
   const uint32_t frameAt = self + offsetof(PackModelObject, frame);
   kPackQuaternionToFrame(c, frameAt, q);
   math::Matrix43& f = PackAt(self).frame;

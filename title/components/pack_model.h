@@ -103,7 +103,7 @@ struct RigidBodyObject {
   static uint32_t ConstructPreset(X86Context& c, uint32_t self, float x, float y, float z, int32_t mask);
   static uint32_t ConstructPresetB(X86Context& c, uint32_t self, float x, float y, float z, int32_t mask);
   static void UpdateTransform(X86Context& c, uint32_t self, uint32_t spawnFlags);
-  static bool IsMoving(uint32_t self);
+  static bool IsMoving(X86Context& c, uint32_t self);
   static void SetTrailMode(uint32_t self, uint8_t mode);
   static void Draw(X86Context& c, uint32_t self);
   static void Update(X86Context& c, uint32_t self);  // the simulation step

@@ -102,7 +102,7 @@ uint32_t ParamComponent::Construct(X86Context& c, uint32_t self, uint32_t owner,
   p.wordA = wordA;
   p.wordB = wordB;
   if (duration >= kParamMinDuration()) {
-    const double ticks = fpu::Round(double(duration) * kNegTicksPerSecond());
+    const double ticks = fpu::Round(c, double(duration) * kNegTicksPerSecond());
     const int32_t n = (ticks > -2147483649.0 && ticks < 2147483648.0) ? fpu::Truncate(ticks) : INT32_MIN;
     p.endTick = int32_t(uint32_t(state::GameTick) - uint32_t(n));
   }
@@ -140,11 +140,11 @@ bool AttachParamComponent(X86Context& c, uint32_t owner, float level, float floa
   if (const uint32_t found = FindComponent(c, owner, kParamComponentType)) {
     ParamComponent& p = Param(found);
     const int32_t rem = int32_t(uint32_t(p.endTick) - uint32_t(state::GameTick));
-    const int32_t add = fpu::Truncate(fpu::Round(double(duration) * kTicksPerSecond()));
+    const int32_t add = fpu::Truncate(fpu::Round(c, double(duration) * kTicksPerSecond()));
     const int32_t total = int32_t(uint32_t(rem) + uint32_t(add));
     // No time at all to weigh the two levels by: the old level stays.
     if (total != 0)
-      p.level = float(fpu::Round(fpu::Round(fpu::Round(double(rem) * p.level) + fpu::Round(double(add) * level)) /
+      p.level = float(fpu::Round(c, fpu::Round(c, fpu::Round(c, double(rem) * p.level) + fpu::Round(c, double(add) * level)) /
                                  double(total)));
     p.endTick = int32_t(uint32_t(p.endTick) + uint32_t(add));
     return false;

@@ -51,7 +51,7 @@ const Vec3f& FountainOwnerPosition(X86Context& c, uint32_t self) {
 // A raw draw, as the x87 loads it.
 double FountainDraw(X86Context& c) { return double(int32_t(kFountainRandomNext(c))); }
 // u: a draw mapped into the unit range.
-double FountainUnit(X86Context& c) { return fpu::Round(FountainDraw(c) * kFountainRandomUnit()); }
+double FountainUnit(X86Context& c) { return fpu::Round(c, FountainDraw(c) * kFountainRandomUnit()); }
 
 void FountainMark(X86Context& c, const Vec3f& at, double size, uint32_t angle) {
   kFountainPointOnCircle(c, at.x, at.y, at.z, angle, float(size), 1u, 0u, 0u);
@@ -67,28 +67,28 @@ void FountainStream(X86Context& c, const Vec3f& centre, double s, double v, bool
   for (int i = 0; i < kFountainStreamCount; ++i) {
     kFountainRandomPointInUnitSphere(c, p);
     Vec3f& pos = memory::Ref<Vec3f>(p);
-    pos = {float(fpu::Round(double(centre.x) + pos.x)), float(fpu::Round(double(centre.y) + pos.y)),
-           float(fpu::Round(double(centre.z) + pos.z))};
+    pos = {float(fpu::Round(c, double(centre.x) + pos.x)), float(fpu::Round(c, double(centre.y) + pos.y)),
+           float(fpu::Round(c, double(centre.z) + pos.z))};
     const double u1 = FountainUnit(c);
     const double u2 = FountainUnit(c);
-    const double sum = fpu::Round(u1 + u2);
-    const double lift = fpu::Round((sum < 1.0 ? sum : 1.0) * v);
-    pos.z = float(fpu::Round((pos.z > centre.z ? double(pos.z) : double(centre.z)) + lift));
-    const double hx = fpu::Round(FountainUnit(c) - fadeIn);
-    const double hy = fpu::Round(FountainUnit(c) - fadeIn);
+    const double sum = fpu::Round(c, u1 + u2);
+    const double lift = fpu::Round(c, (sum < 1.0 ? sum : 1.0) * v);
+    pos.z = float(fpu::Round(c, (pos.z > centre.z ? double(pos.z) : double(centre.z)) + lift));
+    const double hx = fpu::Round(c, FountainUnit(c) - fadeIn);
+    const double hy = fpu::Round(c, FountainUnit(c) - fadeIn);
     double vz = 0.0;
     if (first) {
       const double u5 = FountainUnit(c);
       const double u6 = FountainUnit(c);
-      vz = fpu::Round(fpu::Round(u6 - fadeIn) + fpu::Round(u5 * kFountainRise()));
+      vz = fpu::Round(c, fpu::Round(c, u6 - fadeIn) + fpu::Round(c, u5 * kFountainRise()));
     }
-    const double len = std::sqrt(fpu::Round(fpu::Round(hx * hx) + fpu::Round(hy * hy)));
+    const double len = std::sqrt(fpu::Round(c, fpu::Round(c, hx * hx) + fpu::Round(c, hy * hy)));
     const double spread = first ? kStreamSpreadA() : kStreamSpreadB();
     const double speed = first ? kStreamSpeedA() : kStreamSpeedB();
     const double uk = FountainUnit(c);
-    const double factor = fpu::Round(fpu::Round(fpu::Round(uk - fadeIn) * spread) + fpu::Round(speed / len));
-    const double k = fpu::Round(fpu::Round(fpu::Round(lift / v) * factor) * s);
-    memory::Ref<Vec3f>(velocity) = {float(fpu::Round(hx * k)), float(fpu::Round(hy * k)), float(vz)};
+    const double factor = fpu::Round(c, fpu::Round(c, fpu::Round(c, uk - fadeIn) * spread) + fpu::Round(c, speed / len));
+    const double k = fpu::Round(c, fpu::Round(c, fpu::Round(c, lift / v) * factor) * s);
+    memory::Ref<Vec3f>(velocity) = {float(fpu::Round(c, hx * k)), float(fpu::Round(c, hy * k)), float(vz)};
     kFountainEmit(c, first ? kFountainStreamA : kFountainStreamB, p, velocity, 0.0f);
   }
 }
@@ -150,48 +150,48 @@ bool ParticleFountainComponent::Update(X86Context& c, uint32_t self, uint32_t) {
     kFountainHoldSound(c, f.sound);
   }
   const Vec3f& position = FountainOwnerPosition(c, self);
-  const Vec3f centre = {float(fpu::Round(double(position.x) + f.offset[0])),
-                        float(fpu::Round(double(position.y) + f.offset[1])),
-                        float(fpu::Round(double(position.z) + f.offset[2]))};
+  const Vec3f centre = {float(fpu::Round(c, double(position.x) + f.offset[0])),
+                        float(fpu::Round(c, double(position.y) + f.offset[1])),
+                        float(fpu::Round(c, double(position.z) + f.offset[2]))};
 
   const double t = f.elapsed, life = f.lifetime;
   const double fadeIn = kFountainFadeIn(), fadeRate = kFountainFadeRate();
   double s;
   if (t < fadeIn) {
-    s = fpu::Round(fadeRate * t);
-  } else if (t > fpu::Round(life - fadeRate)) {
-    s = fpu::Round(1.0 - fpu::Round(fpu::Round(t - fpu::Round(life - fadeRate)) * fadeIn));
+    s = fpu::Round(c, fadeRate * t);
+  } else if (t > fpu::Round(c, life - fadeRate)) {
+    s = fpu::Round(c, 1.0 - fpu::Round(c, fpu::Round(c, t - fpu::Round(c, life - fadeRate)) * fadeIn));
   } else {
-    const double w = std::sin(fpu::Round(double(kFountainWobbleFreq()) * fpu::Round(t - fadeIn)));
-    s = fpu::Round(1.0 + fpu::Round(double(kFountainWobble()) * w));
+    const double w = std::sin(fpu::Round(c, double(kFountainWobbleFreq()) * fpu::Round(c, t - fadeIn)));
+    s = fpu::Round(c, 1.0 + fpu::Round(c, double(kFountainWobble()) * w));
   }
 
   if (f.marksDropped <= kFountainMaxMarks - 1 &&
-      t > fpu::Round(fpu::Round(double(f.marksDropped) * life) * kFountainWobble())) {
-    const double dx = fpu::Round(FountainUnit(c) - fadeIn);
-    const double dy = fpu::Round(FountainUnit(c) - fadeIn);
-    const double d = std::sqrt(fpu::Round(fpu::Round(dx * dx) + fpu::Round(dy * dy)));
-    const double spreadDraw = fpu::Round(fpu::Round(FountainDraw(c) * kMarkRandomScale()) + fadeRate);
-    const double r = fpu::Round(fpu::Round(fpu::Round(spreadDraw / d) * kStreamSpeedA()) * s);
-    const Vec3f mark = {float(fpu::Round(centre.x + fpu::Round(dx * r))),
-                        float(fpu::Round(centre.y + fpu::Round(dy * r))), centre.z};
+      t > fpu::Round(c, fpu::Round(c, double(f.marksDropped) * life) * kFountainWobble())) {
+    const double dx = fpu::Round(c, FountainUnit(c) - fadeIn);
+    const double dy = fpu::Round(c, FountainUnit(c) - fadeIn);
+    const double d = std::sqrt(fpu::Round(c, fpu::Round(c, dx * dx) + fpu::Round(c, dy * dy)));
+    const double spreadDraw = fpu::Round(c, fpu::Round(c, FountainDraw(c) * kMarkRandomScale()) + fadeRate);
+    const double r = fpu::Round(c, fpu::Round(c, fpu::Round(c, spreadDraw / d) * kStreamSpeedA()) * s);
+    const Vec3f mark = {float(fpu::Round(c, centre.x + fpu::Round(c, dx * r))),
+                        float(fpu::Round(c, centre.y + fpu::Round(c, dy * r))), centre.z};
     const double size =
-        fpu::Round(fpu::Round(fpu::Round(FountainDraw(c) * kMarkSizeRandom()) + fadeIn) * kFountainRise());
+        fpu::Round(c, fpu::Round(c, fpu::Round(c, FountainDraw(c) * kMarkSizeRandom()) + fadeIn) * kFountainRise());
     FountainMark(c, mark, size, kFountainRandomNext(c));
     f.marksDropped += 1;
   }
 
-  const double v = fpu::Round(s * kStreamLift());
+  const double v = fpu::Round(c, s * kStreamLift());
   FountainStream(c, centre, s, v, true);
   FountainStream(c, centre, s, v, false);
 
   const int32_t now = state::GameTick;
-  f.elapsed = float(fpu::Round(double(f.elapsed) + fpu::Round(double(now - f.lastTick) * kPackTickToTime())));
+  f.elapsed = float(fpu::Round(c, double(f.elapsed) + fpu::Round(c, double(now - f.lastTick) * kPackTickToTime())));
   f.lastTick = now;
 
   if (f.elapsed > f.lifetime) {
     const double size =
-        fpu::Round(fpu::Round(fpu::Round(FountainDraw(c) * kMarkRandomScale()) + fadeRate) * kFountainRise());
+        fpu::Round(c, fpu::Round(c, fpu::Round(c, FountainDraw(c) * kMarkRandomScale()) + fadeRate) * kFountainRise());
     FountainMark(c, centre, size, kFountainRandomNext(c));
     DeleteComponent(c, self);
   }

@@ -62,7 +62,7 @@ constexpr Entry<kEffectObjectAtAt, Thiscall,
                          int32_t kind, uint32_t name)>
     kSpawnEffectObjectAt;
 
-double PRnd(double v) { return fpu::Round(v); }
+double PRnd(const X86Context& c, double v) { return fpu::Round(c, v); }
 
 Ptr<PositionedObject> Positioned(uint32_t self) { return Ptr<PositionedObject>(self); }
 
@@ -71,9 +71,9 @@ Vec3f PositionOf(X86Context& c, uint32_t object) {
       guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(object, core::kSlotPosition), object));
 }
 
-Vec3f Plus(const Vec3f& p, const Vec3f& v, double k) {
-  return {float(PRnd(double(p.x) + PRnd(double(v.x) * k))), float(PRnd(double(p.y) + PRnd(double(v.y) * k))),
-          float(PRnd(double(p.z) + PRnd(double(v.z) * k)))};
+Vec3f Plus(const X86Context& c, const Vec3f& p, const Vec3f& v, double k) {
+  return {float(PRnd(c, double(p.x) + PRnd(c, double(v.x) * k))), float(PRnd(c, double(p.y) + PRnd(c, double(v.y) * k))),
+          float(PRnd(c, double(p.z) + PRnd(c, double(v.z) * k)))};
 }
 
 
@@ -90,13 +90,13 @@ void Cloud(X86Context& c, uint32_t self, const Vec3f& p, bool jitter) {
   guest::StackFrame frame(c);
   auto v = frame.New<Vec3f>();
   for (uint32_t i = 0; i < kPositionedPointCount; ++i) {
-    Vec3f at = Plus(p, *TablePoint(i), Positioned(self)->radius);
+    Vec3f at = Plus(c, p, *TablePoint(i), Positioned(self)->radius);
     if (jitter) {
       kPositionedRandomVector3(c, v.address);
-      at = Plus(at, *v, kPositionedJitter());
+      at = Plus(c, at, *v, kPositionedJitter());
     }
     EmitParticleStill(c, jitter ? kJitterCloudTemplate : kCloudTemplate, at);
-    TablePoint(i)->z = float(PRnd(double(TablePoint(i)->z) - kPositionedSink()));
+    TablePoint(i)->z = float(PRnd(c, double(TablePoint(i)->z) - kPositionedSink()));
   }
 }
 
@@ -106,7 +106,7 @@ void CloudSegment(X86Context& c, uint32_t self, const Vec3f& p) {
   auto first = frame.New<Vec3f>();
   auto second = frame.New<Vec3f>();
   kPositionedRandomPoint(c, self, r.address);
-  *first = Plus(p, *r, kPositionedReach());
+  *first = Plus(c, p, *r, kPositionedReach());
   *second = p;
   SegmentEffectManager::AddSegment(c, GetSegmentEffectManager(c), first.address, second.address, 5, 150,
                                    kPositionedSegmentParamA(), kPositionedSegmentParamB(), 255, 100, 120, 0);
@@ -142,12 +142,12 @@ void PositionedObject::Update(X86Context& c, uint32_t self) {
     case 0:
       Cloud(c, self, p, false);
       if (kPositionedGameTick.Get() % 20 == 0) CloudSegment(c, self, p);
-      o->radius = float(PRnd(double(o->radius) + kPositionedCloudGrowth()));
+      o->radius = float(PRnd(c, double(o->radius) + kPositionedCloudGrowth()));
       retireAfter = 60;
       break;
     case 1:
       Cloud(c, self, p, true);
-      o->radius = float(PRnd(double(o->radius) + kPositionedJitterCloudGrowth()));
+      o->radius = float(PRnd(c, double(o->radius) + kPositionedJitterCloudGrowth()));
       retireAfter = 60;
       break;
     case 2:
@@ -163,13 +163,13 @@ void PositionedObject::Update(X86Context& c, uint32_t self) {
       retireAfter = 12;
       break;
     case 5: {
-      o->radius = float(PRnd(double(o->radius) + kPositionedRingGrowth()));
+      o->radius = float(PRnd(c, double(o->radius) + kPositionedRingGrowth()));
       if (o->radius >= kPositionedRingLimit()) kPositionedRetire(c, self);
       const double r = o->radius;
       for (int32_t angle = 0, i = 0; i < 30; ++i, angle += 2184) {
-        const Vec3f at{float(PRnd(double(p.x) + PRnd(kPositionedCos(c, angle) * r))),
-                       float(PRnd(double(p.y) + PRnd(kPositionedSin(c, angle) * r))),
-                       float(PRnd(double(p.z) + PRnd(r * kPositionedRingHeight())))};
+        const Vec3f at{float(PRnd(c, double(p.x) + PRnd(c, kPositionedCos(c, angle) * r))),
+                       float(PRnd(c, double(p.y) + PRnd(c, kPositionedSin(c, angle) * r))),
+                       float(PRnd(c, double(p.z) + PRnd(c, r * kPositionedRingHeight())))};
         EmitParticleStill(c, kGrowingRingTemplate, at);
         EmitParticleStill(c, kGrowingRingTemplate, at);
       }
@@ -178,15 +178,15 @@ void PositionedObject::Update(X86Context& c, uint32_t self) {
     case 6:
       for (int32_t angle = 2000; angle <= 65533; angle += 4095) {
         const double ring = kPositionedFixedRing();
-        const Vec3f at{float(PRnd(double(p.x) + PRnd(kPositionedCos(c, angle) * ring))),
-                       float(PRnd(double(p.y) + PRnd(kPositionedSin(c, angle) * ring))), kPositionedFixedHeight()};
+        const Vec3f at{float(PRnd(c, double(p.x) + PRnd(c, kPositionedCos(c, angle) * ring))),
+                       float(PRnd(c, double(p.y) + PRnd(c, kPositionedSin(c, angle) * ring))), kPositionedFixedHeight()};
         EmitParticleStill(c, kFixedRingTemplate, at);
       }
       retireAfter = 60;
       break;
     case 7: {
-      const double fade = PRnd(1.0 - PRnd(double(o->frameCount) * kPositionedFadeStep()));
-      const int32_t alpha = fpu::Truncate(PRnd(double(kPositionedFadeAlpha()) * fade));
+      const double fade = PRnd(c, 1.0 - PRnd(c, double(o->frameCount) * kPositionedFadeStep()));
+      const int32_t alpha = fpu::Truncate(PRnd(c, double(kPositionedFadeAlpha()) * fade));
       Sprite(c, p, kPositionedFadeSpriteDepth(), kPositionedSizeS3(), 176, 120, 76, alpha, kSecondSpriteImage);
       retireAfter = 19;
       break;
@@ -223,7 +223,7 @@ void SpawnEffectObjects(X86Context& c, uint32_t, uint32_t creator, uint32_t posi
         d = *base;
       }
       kSpawnRandomInUnitSphere(c, r.address);
-      d = Plus(d, *r, spread);
+      d = Plus(c, d, *r, spread);
     }
     const uint32_t object = kPositionedOperatorNew(c, kEffectObjectBytes);
     if (!object) continue;

@@ -76,14 +76,14 @@ uint32_t RefillComponent::Construct(X86Context& c, uint32_t self, uint32_t owner
       c, RefillSlot<uint32_t(uint32_t)>(c, owner, kRefillSlotValueObject), kRefillSlotCeiling);
   const double current = RefillSlot<double(uint32_t)>(
       c, RefillSlot<uint32_t(uint32_t)>(c, owner, kRefillSlotValueObject), kRefillSlotCurrent);
-  r.valueRate = float(fpu::Round(fpu::Round(ceiling - current) / double(r.refillFrames)));
+  r.valueRate = float(fpu::Round(c, fpu::Round(c, ceiling - current) / double(r.refillFrames)));
 
   if (uint32_t(kRefillGetStateMask(c, owner)) & kStateHero) {
     memory::Store8(owner + kHeroRefillActiveOffset, 1);
     const uint32_t slot = kRefillPlayerSlots + memory::Load32(owner + kHeroPlayerIndexOffset) * kRefillPlayerSlotSize;
     const float energy = memory::LoadF32(slot + kPlayerSlotEnergyOffset);
     const float energyCeiling = memory::LoadF32(slot + kPlayerSlotEnergyOffset + 4);
-    r.energyRate = float(fpu::Round(fpu::Round(double(energyCeiling) - energy) / double(r.refillFrames)));
+    r.energyRate = float(fpu::Round(c, fpu::Round(c, double(energyCeiling) - energy) / double(r.refillFrames)));
   }
   r.stepA = kRefillStep();
   r.stateB = 0;
@@ -95,10 +95,10 @@ uint32_t RefillComponent::Construct(X86Context& c, uint32_t self, uint32_t owner
   const uint32_t held = kRefillHandleGet(c, self + uint32_t(offsetof(RegisteredObject, owner)));
   const math::Vec3f p = memory::Ref<math::Vec3f>(RefillSlot<uint32_t(uint32_t)>(c, held, core::kSlotPosition));
   const double s = RefillSlot<double(uint32_t)>(c, held, core::kSlotHeight);
-  const float z = float(fpu::Round(fpu::Round(double(kRefillLift()) * s) + p.z));
+  const float z = float(fpu::Round(c, fpu::Round(c, double(kRefillLift()) * s) + p.z));
   if (const uint32_t effect = kRefillOperatorNew(c, kRefillEffectSize)) {
     const float a = kRefillEffectA(), b = kRefillEffectB(), cc = kRefillEffectC(), d = kRefillEffectD();
-    const float size = float(fpu::Round(s + s));
+    const float size = float(fpu::Round(c, s + s));
     kRefillSpawnEffectAt(c, effect, p.x, p.y, z, a, b, cc, d, a, b, cc, d, size, size, 1.0f, kRefillEffectLife(), 0u,
                          0u);
   }

@@ -104,12 +104,12 @@ void CorrectPosition(X86Context& c, uint32_t self, float x, float y, float z) {
   guest::StackFrame frame(c);
   const uint32_t offset = frame.Alloc(sizeof(Vec3f)), moved = frame.Alloc(sizeof(Vec3f));
   const Vec3f p = BodyPosition(c, self);
-  memory::Ref<Vec3f>(offset) = {float(fpu::Round(double(p.x) - x)), float(fpu::Round(double(p.y) - y)),
-                                float(fpu::Round(double(p.z) - z))};
+  memory::Ref<Vec3f>(offset) = {float(fpu::Round(c, double(p.x) - x)), float(fpu::Round(c, double(p.y) - y)),
+                                float(fpu::Round(c, double(p.z) - z))};
   kBodyObjTransformPoint(c, moved, BodyFrameOf(self), offset);
   const Vec3f d = memory::Ref<Vec3f>(moved);
-  memory::Ref<Vec3f>(moved) = {float(fpu::Round(double(x) + d.x)), float(fpu::Round(double(y) + d.y)),
-                               float(fpu::Round(double(z) + d.z))};
+  memory::Ref<Vec3f>(moved) = {float(fpu::Round(c, double(x) + d.x)), float(fpu::Round(c, double(y) + d.y)),
+                               float(fpu::Round(c, double(z) + d.z))};
   kPackSetPosition(c, self, moved);
 }
 
@@ -219,7 +219,7 @@ void RigidBodyObject::UpdateTransform(X86Context& c, uint32_t self, uint32_t spa
     float extent[3];
     for (uint32_t k = 0; k < 3; ++k) {
       const double lo = int32_t(memory::Load32(b + 4 * k)), hi = int32_t(memory::Load32(b + 12 + 4 * k));
-      extent[k] = float(fpu::Round(fpu::Round(hi * o.scale) - fpu::Round(lo * o.scale)));
+      extent[k] = float(fpu::Round(c, fpu::Round(c, hi * o.scale) - fpu::Round(c, lo * o.scale)));
     }
     kBodyObjInit(c, BodyOf(self), 1.0f, 1.0f, extent[0], extent[1], extent[2]);
   }
@@ -232,15 +232,15 @@ void RigidBodyObject::UpdateTransform(X86Context& c, uint32_t self, uint32_t spa
     v = memory::Ref<Vec3f>(CallObjectSlot<uint32_t(uint32_t, uint32_t)>(c, motion, 5, at));
   }
   const double t = kPackTickToTime();
-  o.body.momentum = {float(fpu::Round(o.pack.planarVelocity[0] * t)), float(fpu::Round(o.pack.planarVelocity[1] * t)),
-                     float(fpu::Round(t * v.z))};
+  o.body.momentum = {float(fpu::Round(c, o.pack.planarVelocity[0] * t)), float(fpu::Round(c, o.pack.planarVelocity[1] * t)),
+                     float(fpu::Round(c, t * v.z))};
   const double s = (spawnFlags & (0x10 | 0x200)) ? kSpinScaleB() : kSpinScaleA();
   if (spawnFlags & 0x80000) {
     o.body.angularMomentum = {0.0f, 0.0f, kSpinZ()};
   } else {
     for (int k = 0; k < 3; ++k) {
       const double r = kPackNextRandomFloat(c, self);
-      (&o.body.angularMomentum.x)[k] = float(fpu::Round(s * fpu::Round(fpu::Round(r + r) - 1.0)));
+      (&o.body.angularMomentum.x)[k] = float(fpu::Round(c, s * fpu::Round(c, fpu::Round(c, r + r) - 1.0)));
     }
   }
   o.lastVisiblePart = -1;
@@ -260,11 +260,11 @@ uint32_t RigidBodyObject::DeletingDestructor(X86Context& c, uint32_t self, uint3
 GUEST_VIRTUAL(kPresetRigidBodyVtable, core::kSlotDelete, RigidBodyObject::DeletingDestructor, Thiscall);
 GUEST_VIRTUAL(kPresetRigidBodyBVtable, core::kSlotDelete, RigidBodyObject::DeletingDestructor, Thiscall);
 
-bool RigidBodyObject::IsMoving(uint32_t self) {
+bool RigidBodyObject::IsMoving(X86Context& c, uint32_t self) {
   const physics::RigidBody& b = BodyObjAt(self).body;
-  auto squared = [](const Vec3f& v) {
-    return fpu::Round(fpu::Round(fpu::Round(double(v.x) * v.x) + fpu::Round(double(v.y) * v.y)) +
-                      fpu::Round(double(v.z) * v.z));
+  auto squared = [&c](const Vec3f& v) {
+    return fpu::Round(c, fpu::Round(c, fpu::Round(c, double(v.x) * v.x) + fpu::Round(c, double(v.y) * v.y)) +
+                      fpu::Round(c, double(v.z) * v.z));
   };
   if (squared(b.momentum) > kRestLinear()) return true;
   return squared(b.angularMomentum) > kRestAngular();

@@ -99,9 +99,9 @@ void HarmfulHit(X86Context& c, uint32_t self) {
   const Vec3f& ctr = o.body.position;
   const double reach = kHitReach();
   kStepPushQueryExcludeMask(c, 0x800200, 0x2C);
-  kStepQueryObjectsInBox(c, float(fpu::Round(ctr.x - reach)), float(fpu::Round(ctr.y - reach)),
-                         float(fpu::Round(ctr.z - reach)), float(fpu::Round(ctr.x + reach)),
-                         float(fpu::Round(ctr.y + reach)), float(fpu::Round(ctr.z + reach)), found,
+  kStepQueryObjectsInBox(c, float(fpu::Round(c, ctr.x - reach)), float(fpu::Round(c, ctr.y - reach)),
+                         float(fpu::Round(c, ctr.z - reach)), float(fpu::Round(c, ctr.x + reach)),
+                         float(fpu::Round(c, ctr.y + reach)), float(fpu::Round(c, ctr.z + reach)), found,
                          int32_t(kHitCandidates));
   kStepPopQueryExcludeMask(c);
   uint32_t victim = 0;
@@ -116,8 +116,8 @@ void HarmfulHit(X86Context& c, uint32_t self) {
   if (!victim) return;
   kStepSpawnSphereBurst(c, StepPositionAt(c, self), kRandomCentre());
   kStepApplyDamage(c, victim, self, kHitDamage(), kHitDamage(), 0x4000000, 0, 0, 0, 0);
-  o.pack.planarVelocity[0] = float(fpu::Round(double(o.pack.planarVelocity[0]) * kHitSlowdown()));
-  o.pack.planarVelocity[1] = float(fpu::Round(double(o.pack.planarVelocity[1]) * kHitSlowdown()));
+  o.pack.planarVelocity[0] = float(fpu::Round(c, double(o.pack.planarVelocity[0]) * kHitSlowdown()));
+  o.pack.planarVelocity[1] = float(fpu::Round(c, double(o.pack.planarVelocity[1]) * kHitSlowdown()));
   const uint32_t motion = CallObjectSlot<uint32_t(uint32_t)>(c, self, kSlotMotion);
   CallObjectSlot<void(uint32_t, uint32_t, uint32_t)>(c, motion, 4, self, SharedZeroVector);
   RigidBodyObject::UpdateTransform(c, self, 0x2A);
@@ -134,7 +134,7 @@ void HarmfulHit(X86Context& c, uint32_t self) {
 // The corners of every visible part below the contact height bounce and push the body.
 void CornerContacts(X86Context& c, uint32_t self, uint32_t forceSum, uint32_t torqueSum, bool& touched) {
   RigidBodyObject& o = StepBody(self);
-  const double h = fpu::Round(double(o.floorHeight) + kFloorMargin());
+  const double h = fpu::Round(c, double(o.floorHeight) + kFloorMargin());
   const uint32_t part = CallObjectSlot<uint32_t(uint32_t)>(c, self, core::kSlotRender);
   uint64_t mask = CallObjectSlot<uint64_t(uint32_t)>(c, part, 5);
   guest::StackFrame frame(c);
@@ -146,20 +146,20 @@ void CornerContacts(X86Context& c, uint32_t self, uint32_t forceSum, uint32_t to
     if (!corners) continue;
     for (uint32_t k = 0; k < 8; ++k) {
       const uint32_t at = corners + 6 * k;
-      const Vec3f r = {float(fpu::Round(double(int16_t(memory::Load16(at))) - o.pack.boundsCentre.x)),
-                       float(fpu::Round(double(int16_t(memory::Load16(at + 2))) - o.pack.boundsCentre.y)),
-                       float(fpu::Round(double(int16_t(memory::Load16(at + 4))) - o.pack.boundsCentre.z))};
+      const Vec3f r = {float(fpu::Round(c, double(int16_t(memory::Load16(at))) - o.pack.boundsCentre.x)),
+                       float(fpu::Round(c, double(int16_t(memory::Load16(at + 2))) - o.pack.boundsCentre.y)),
+                       float(fpu::Round(c, double(int16_t(memory::Load16(at + 4))) - o.pack.boundsCentre.z))};
       const math::Matrix33& m = o.body.rotation;
       const double quick =
-          fpu::Round(fpu::Round(fpu::Round(fpu::Round(double(m.m[2][0]) * r.x) + fpu::Round(double(m.m[2][1]) * r.y)) +
-                                fpu::Round(double(m.m[2][2]) * r.z)) +
+          fpu::Round(c, fpu::Round(c, fpu::Round(c, fpu::Round(c, double(m.m[2][0]) * r.x) + fpu::Round(c, double(m.m[2][1]) * r.y)) +
+                                fpu::Round(c, double(m.m[2][2]) * r.z)) +
                      o.body.position.z);
       if (quick >= h) continue;
       memory::Ref<Vec3f>(rel) = r;
       kStepTransformVectorTransposed(c, p, BodyAt(self) + offsetof(physics::RigidBody, rotation), rel);
       Vec3f& pt = memory::Ref<Vec3f>(p);
-      pt = {float(fpu::Round(double(o.body.position.x) + pt.x)), float(fpu::Round(double(o.body.position.y) + pt.y)),
-            float(fpu::Round(double(o.body.position.z) + pt.z))};
+      pt = {float(fpu::Round(c, double(o.body.position.x) + pt.x)), float(fpu::Round(c, double(o.body.position.y) + pt.y)),
+            float(fpu::Round(c, double(o.body.position.z) + pt.z))};
       if (o.contactSkip != 0) {
         --o.contactSkip;
         continue;
@@ -175,9 +175,9 @@ void CornerContacts(X86Context& c, uint32_t self, uint32_t forceSum, uint32_t to
         kStepCollisionImpulse(c, BodyAt(self), pt, {0.0f, 0.0f, 1.0f}, o.bounceFactor);
         o.contactThisStep = 1;
       }
-      double d = fpu::Round(h - pt.z);
+      double d = fpu::Round(c, h - pt.z);
       if (d > 1.0) d = 1.0;
-      const double f = fpu::Round(d * kPushOut());
+      const double f = fpu::Round(c, d * kPushOut());
       if (f > 0.0) {
         memory::Ref<Vec3f>(push) = {0.0f, 0.0f, float(f)};
         kStepAccumulateAtPoint(c, BodyAt(self), p, push, forceSum, torqueSum);
@@ -234,9 +234,9 @@ void RigidBodyObject::Update(X86Context& c, uint32_t self) {
   FirstContact(c, self);
 
   const double g = (GameStateFlags & 1) ? kModeGravityFactor() : kGravityFactor();
-  o.body.momentum.z = float(fpu::Round(
+  o.body.momentum.z = float(fpu::Round(c, 
       o.body.momentum.z -
-      fpu::Round(fpu::Round(fpu::Round(double(kPackTickToTime()) * GravityValue) / o.body.inverseMass) * g)));
+      fpu::Round(c, fpu::Round(c, fpu::Round(c, double(kPackTickToTime()) * GravityValue) / o.body.inverseMass) * g)));
 
   guest::StackFrame frame(c);
   const uint32_t forceSum = frame.Alloc(sizeof(Vec3f)), torqueSum = frame.Alloc(sizeof(Vec3f));
@@ -249,46 +249,46 @@ void RigidBodyObject::Update(X86Context& c, uint32_t self) {
   for (int i = 0; i < 3; ++i) {
     float& a = (&o.body.angularMomentum.x)[i];
     const double inertia = o.body.inverseInertia[i];
-    if (fpu::Round(a * inertia) > kAngularMax()) a = float(fpu::Round(kAngularMax() / inertia));
-    if (fpu::Round(a * inertia) < kAngularMin()) a = float(fpu::Round(kAngularMin() / inertia));
+    if (fpu::Round(c, a * inertia) > kAngularMax()) a = float(fpu::Round(c, kAngularMax() / inertia));
+    if (fpu::Round(c, a * inertia) < kAngularMin()) a = float(fpu::Round(c, kAngularMin() / inertia));
   }
 
   kStepIntegrate(c, BodyAt(self), memory::Ref<Vec3f>(forceSum), memory::Ref<Vec3f>(torqueSum), o.pack.stepLength);
 
   const double damping = kDamping();
   if (touched) {
-    o.body.momentum.x = float(fpu::Round(o.body.momentum.x * damping));
-    o.body.momentum.y = float(fpu::Round(o.body.momentum.y * damping));
+    o.body.momentum.x = float(fpu::Round(c, o.body.momentum.x * damping));
+    o.body.momentum.y = float(fpu::Round(c, o.body.momentum.y * damping));
   }
-  o.body.angularMomentum = {float(fpu::Round(o.body.angularMomentum.x * damping)),
-                            float(fpu::Round(o.body.angularMomentum.y * damping)),
-                            float(fpu::Round(o.body.angularMomentum.z * damping))};
+  o.body.angularMomentum = {float(fpu::Round(c, o.body.angularMomentum.x * damping)),
+                            float(fpu::Round(c, o.body.angularMomentum.y * damping)),
+                            float(fpu::Round(c, o.body.angularMomentum.z * damping))};
 
   StepMoveTo(c, self, o.body.position);
   const double im = o.body.inverseMass;
-  const float mx = float(fpu::Round(im * o.body.momentum.x)), my = float(fpu::Round(im * o.body.momentum.y));
+  const float mx = float(fpu::Round(c, im * o.body.momentum.x)), my = float(fpu::Round(c, im * o.body.momentum.y));
   const double h = o.pack.stepLength;
-  o.body.position.z = float(fpu::Round(o.body.position.z + fpu::Round(fpu::Round(fpu::Round(h * h) * o.body.momentum.z) * im)));
+  o.body.position.z = float(fpu::Round(c, o.body.position.z + fpu::Round(c, fpu::Round(c, fpu::Round(c, h * h) * o.body.momentum.z) * im)));
 
   Vec3f p = StepPosition(c, self);
   o.floorHeight = float(kPackFloorHeightAt(c, level, p.x, p.y, p.z, o.pack.base.word8));
-  if (o.floorHeight >= fpu::Round(double(p.z) - kSnapMargin())) StepMoveTo(c, self, {p.x, p.y, o.floorHeight});
+  if (o.floorHeight >= fpu::Round(c, double(p.z) - kSnapMargin())) StepMoveTo(c, self, {p.x, p.y, o.floorHeight});
 
-  if (fpu::Round(fpu::Round(double(mx) * mx) + fpu::Round(double(my) * my)) > kMinPlanarSpeed()) {
+  if (fpu::Round(c, fpu::Round(c, double(mx) * mx) + fpu::Round(c, double(my) * my)) > kMinPlanarSpeed()) {
     const uint32_t normal = frame.Alloc(16);
     p = StepPosition(c, self);
     const double f =
         kPackSweepSphereFloorPatches(c, level, p.x, p.y, p.z, mx, my, 0.0f, o.pack.base.word8, 1, normal, 0);
-    const double s = fpu::Round(h * f);
-    StepMoveTo(c, self, {float(fpu::Round(p.x + fpu::Round(s * mx))), float(fpu::Round(p.y + fpu::Round(s * my))),
-                         float(fpu::Round(p.z + fpu::Round(s * kSweepZ())))});
+    const double s = fpu::Round(c, h * f);
+    StepMoveTo(c, self, {float(fpu::Round(c, p.x + fpu::Round(c, s * mx))), float(fpu::Round(c, p.y + fpu::Round(c, s * my))),
+                         float(fpu::Round(c, p.z + fpu::Round(c, s * kSweepZ())))});
     if (f < 1.0) {
       const Vec3f n = memory::Ref<Vec3f>(normal);
-      const double k = fpu::Round(kMinPlanarSpeed() - fpu::Round(fpu::Round(double(o.body.momentum.x) * n.x) +
-                                                                 fpu::Round(double(o.body.momentum.y) * n.y)));
+      const double k = fpu::Round(c, kMinPlanarSpeed() - fpu::Round(c, fpu::Round(c, double(o.body.momentum.x) * n.x) +
+                                                                 fpu::Round(c, double(o.body.momentum.y) * n.y)));
       if (k > 0.0) {
-        o.body.momentum.x = float(fpu::Round(o.body.momentum.x + fpu::Round(fpu::Round(n.x * k) * kWallResponse())));
-        o.body.momentum.y = float(fpu::Round(o.body.momentum.y + fpu::Round(fpu::Round(n.y * k) * kWallResponse())));
+        o.body.momentum.x = float(fpu::Round(c, o.body.momentum.x + fpu::Round(c, fpu::Round(c, n.x * k) * kWallResponse())));
+        o.body.momentum.y = float(fpu::Round(c, o.body.momentum.y + fpu::Round(c, fpu::Round(c, n.y * k) * kWallResponse())));
       }
     }
   }
@@ -297,13 +297,13 @@ void RigidBodyObject::Update(X86Context& c, uint32_t self) {
     const uint32_t v = frame.Alloc(sizeof(Vec3f));
     kStepPointVelocity(c, BodyAt(self), StepPositionAt(c, self), v);
     kStepSpawnEffectSequence(c, BodyAt(self) + offsetof(physics::RigidBody, position), v,
-                             float(fpu::Round(double(o.pack.base.drawRadius) * kTrailSize())), 1.0f, 0, 0, 0);
+                             float(fpu::Round(c, double(o.pack.base.drawRadius) * kTrailSize())), 1.0f, 0, 0, 0);
   }
   p = StepPosition(c, self);
   o.body.position.x = p.x;
   o.body.position.y = p.y;
 
-  if (o.trailMode == 1 && !IsMoving(self)) {
+  if (o.trailMode == 1 && !IsMoving(c, self)) {
     o.trailMode = 2;
     if (const uint32_t effect = kStepOperatorNew(c, kAttachedEffectSize)) {
       const int32_t r = kPackNextRandom(c, self);
@@ -328,7 +328,7 @@ void RigidBodyObject::Update(X86Context& c, uint32_t self) {
       kPackRetire(c, self);
       return;
     }
-  } else if (o.restBudget == 0 || !IsMoving(self)) {
+  } else if (o.restBudget == 0 || !IsMoving(c, self)) {
     FreezeBody(c, self);
     return;
   }

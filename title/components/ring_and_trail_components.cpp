@@ -143,9 +143,9 @@ void FollowTrailComponent::AppendPoint(X86Context& c, uint32_t self) {
   const double side = k->sideWidth < 0.0f ? double(memory::Load8(owner + offsetof(core::GameObject, drawRadius)))
                                           : double(k->sideWidth);
   const Vec3f p = KindPositionOf(c, owner);
-  const Vec3f d{float(fpu::Round(double(v->x) * side)), float(fpu::Round(double(v->y) * side)), 0.0f};
-  kTrailAddPoint(c, k->trail, float(fpu::Round(double(p.x) + d.x)), float(fpu::Round(double(p.y) + d.y)), p.z,
-                 float(fpu::Round(double(p.x) - d.x)), float(fpu::Round(double(p.y) - d.y)), p.z, k->pointWeight);
+  const Vec3f d{float(fpu::Round(c, double(v->x) * side)), float(fpu::Round(c, double(v->y) * side)), 0.0f};
+  kTrailAddPoint(c, k->trail, float(fpu::Round(c, double(p.x) + d.x)), float(fpu::Round(c, double(p.y) + d.y)), p.z,
+                 float(fpu::Round(c, double(p.x) - d.x)), float(fpu::Round(c, double(p.y) - d.y)), p.z, k->pointWeight);
 }
 GUEST_ROUTINE(kFollowTrailAppendPointAt, FollowTrailComponent::AppendPoint, guest::Thiscall);
 
@@ -173,7 +173,7 @@ uint32_t ParticleRingComponent::Construct(X86Context& c, uint32_t self, uint32_t
   kRingHandleInit(c, self + offsetof(ParticleRingComponent, target));
   k->endTick = uint32_t(duration) + kRingGameTick.Get();
   k->param3 = param3;
-  k->rate = float(fpu::Round(double(rate) * kTickToTime()));
+  k->rate = float(fpu::Round(c, double(rate) * kTickToTime()));
   k->sound = sound;
   k->effectA = effectA;
   k->effectB = effectB;
@@ -185,8 +185,8 @@ uint32_t ParticleRingComponent::Construct(X86Context& c, uint32_t self, uint32_t
       k->particles[i].height = float(h);
       k->particles[i].angle = uint16_t(kKindRandomNext(c));
     }
-    r = fpu::Round(r + kRingRadiusStep());
-    h = fpu::Round(h + kRingHeightStep());
+    r = fpu::Round(c, r + kRingRadiusStep());
+    h = fpu::Round(c, h + kRingHeightStep());
   }
   kRingHandleSet(c, self + offsetof(ParticleRingComponent, target), target);
   return self;

@@ -89,10 +89,10 @@ uint32_t ObjectPosition(X86Context& c, uint32_t object) {
 }
 
 // p += the position at `at`, one x87 add per coordinate.
-math::Vec3f Offset(const math::Vec3f& p, uint32_t at) {
+math::Vec3f Offset(const X86Context& c, const math::Vec3f& p, uint32_t at) {
   const math::Vec3f o = memory::Ref<math::Vec3f>(at);
-  return {float(fpu::Round(double(p.x) + o.x)), float(fpu::Round(double(p.y) + o.y)),
-          float(fpu::Round(double(p.z) + o.z))};
+  return {float(fpu::Round(c, double(p.x) + o.x)), float(fpu::Round(c, double(p.y) + o.y)),
+          float(fpu::Round(c, double(p.z) + o.z))};
 }
 
 // The segment's two ends now: its points, plus its target's position while it has one.
@@ -102,8 +102,8 @@ void SegmentEnds(X86Context& c, uint32_t self, math::Vec3f& a, math::Vec3f& b) {
   b = s->pointB;
   if (memory::Load32(self + offsetof(SegmentEntry, target))) {
     uint32_t at = ObjectPosition(c, kSegmentHandleGet(c, self + offsetof(SegmentEntry, target)));
-    a = Offset(a, at);
-    b = Offset(b, at);
+    a = Offset(c, a, at);
+    b = Offset(c, b, at);
   }
 }
 
@@ -140,7 +140,7 @@ void RunDelayedCalls(X86Context& c, uint32_t self) {
     if (e->delay >= 1) continue;
     if (e->object) {
       const uint64_t mask = kManagerGetStateMask(c, e->object);
-      if (!(mask & (core::kMaskLocked | 0x800000u))) e->position = Offset(e->position, ObjectPosition(c, e->object));
+      if (!(mask & (core::kMaskLocked | 0x800000u))) e->position = Offset(c, e->position, ObjectPosition(c, e->object));
     }
     // An entry added without a routine has nothing to run; it is consumed all the same.
     if (e->callback)

@@ -66,7 +66,7 @@ constexpr Entry<0x48E4A, Cdecl,
                      uint32_t b, uint32_t cc, uint32_t d)>
     kSoundApplyDamage;
 
-double SRnd(double v) { return fpu::Round(v); }
+double SRnd(const X86Context& c, double v) { return fpu::Round(c, v); }
 
 uint32_t Slot(X86Context& c, uint32_t object, uint32_t slot) {
   return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(object, slot), object);
@@ -216,15 +216,15 @@ uint8_t SegmentDamageComponent::Update(X86Context& c, uint32_t self, uint32_t) {
     auto at = frame.New<Vec3f>();
     kSoundRandomPointInUnitSphere(c, v.address);
     const double side = kDamageSparkSide();
-    v->x = float(SRnd(double(v->x) * side));
-    v->y = float(SRnd(double(v->y) * side));
-    v->z = float(SRnd(SRnd(double(v->z) * side) + kDamageSparkLift()));
+    v->x = float(SRnd(c, double(v->x) * side));
+    v->y = float(SRnd(c, double(v->y) * side));
+    v->z = float(SRnd(c, SRnd(c, double(v->z) * side) + kDamageSparkLift()));
     const Vec3f p = memory::Ref<Vec3f>(Slot(c, owner, core::kSlotPosition));
-    *at = {float(SRnd(double(p.x) + v->x)), float(SRnd(double(p.y) + v->y)), float(SRnd(double(p.z) + v->z))};
+    *at = {float(SRnd(c, double(p.x) + v->x)), float(SRnd(c, double(p.y) + v->y)), float(SRnd(c, double(p.z) + v->z))};
     kSoundEmit(c, kDamageSparkTemplate, at.address, v.address, 0.0f);
     if (runtime::RemainderSigned(c, int32_t(kSoundRandomNext(c)), 10) == 0) {
       const double echo = kDamageSparkEcho();
-      *v = {float(SRnd(double(v->x) * echo)), float(SRnd(double(v->y) * echo)), float(SRnd(double(v->z) * echo))};
+      *v = {float(SRnd(c, double(v->x) * echo)), float(SRnd(c, double(v->y) * echo)), float(SRnd(c, double(v->z) * echo))};
       kSoundEmit(c, kDamageEchoTemplate, at.address, v.address, 0.0f);
     }
     const int32_t tick = int32_t(kSoundComponentsGameTick.Get());
@@ -235,7 +235,7 @@ uint8_t SegmentDamageComponent::Update(X86Context& c, uint32_t self, uint32_t) {
       const uint32_t kind =
           runtime::RemainderSigned(c, since, 120) == 0 ? kSegmentDamageMarkKind : kSegmentDamageKind;
       if (k->damage > kDamageThreshold()) {
-        const float amount = float(SRnd(double(k->damage) * kDamageAmountFactor()));
+        const float amount = float(SRnd(c, double(k->damage) * kDamageAmountFactor()));
         const uint32_t attacker = kSoundHandleGet(c, self + offsetof(SegmentDamageComponent, source));
         kSoundApplyDamage(c, owner, attacker, amount, amount, kind, 0, 0, 0, 0);
       }

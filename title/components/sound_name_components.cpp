@@ -21,8 +21,8 @@ constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kSoundNameStopSound;
 // Seconds to steps: the image word the object constants declare.
 constexpr guest::ImageConstant<float, 0x1B4948> kSoundNameTicksPerSecond;
 
-int32_t SecondsToTicks(float seconds) {
-  return fpu::Truncate(fpu::Round(double(seconds) * kSoundNameTicksPerSecond()));
+int32_t SecondsToTicks(const X86Context& c, float seconds) {
+  return fpu::Truncate(fpu::Round(c, double(seconds) * kSoundNameTicksPerSecond()));
 }
 
 // Names longer than the record's room are cut to 31 characters rather than run into the
@@ -44,8 +44,8 @@ uint32_t PositionalSoundComponent::Construct(X86Context& c, uint32_t self, uint3
   s.soundFlagB = flagB;
   s.soundName = soundName;
   s.packName = packName;
-  s.soundTicksA = SecondsToTicks(secondsA);
-  s.soundTicksB = SecondsToTicks(secondsB);
+  s.soundTicksA = SecondsToTicks(c, secondsA);
+  s.soundTicksB = SecondsToTicks(c, secondsB);
   s.sound = -1;
   s.position = position ? memory::Ref<math::Vec3f>(position) : math::Vec3f{0, 0, 0};
   return self;

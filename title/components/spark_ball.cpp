@@ -44,9 +44,9 @@ uint32_t SparkDeleting(X86Context& c, uint32_t self, uint32_t flags) {
   return EarlyComponentDeletingDestructor(c, self, flags, kSparkBallTable.address());
 }
 
-Vec3f SparkScaled(const Vec3f& p, const Vec3f& d, double k) {
-  return {float(fpu::Round(p.x + fpu::Round(d.x * k))), float(fpu::Round(p.y + fpu::Round(d.y * k))),
-          float(fpu::Round(p.z + fpu::Round(d.z * k)))};
+Vec3f SparkScaled(const X86Context& c, const Vec3f& p, const Vec3f& d, double k) {
+  return {float(fpu::Round(c, p.x + fpu::Round(c, d.x * k))), float(fpu::Round(c, p.y + fpu::Round(c, d.y * k))),
+          float(fpu::Round(c, p.z + fpu::Round(c, d.z * k)))};
 }
 
 }  // namespace
@@ -60,11 +60,11 @@ bool SparkBallComponent::Update(X86Context& c, uint32_t self) {
   Vec3f& point = memory::Ref<Vec3f>(p);
   point = memory::Ref<Vec3f>(guest::CallAt<Thiscall, uint32_t(uint32_t)>(
       c, core::VirtualSlot(owner, core::kSlotPosition), owner));
-  point.z = float(fpu::Round(double(point.z) + s.heightOffset));
+  point.z = float(fpu::Round(c, double(point.z) + s.heightOffset));
   kSparkSideDirection(c, owner, dir);
-  point = SparkScaled(point, memory::Ref<Vec3f>(dir), s.sideOffset);
+  point = SparkScaled(c, point, memory::Ref<Vec3f>(dir), s.sideOffset);
   kSparkDirection(c, owner, dir);
-  point = SparkScaled(point, memory::Ref<Vec3f>(dir), s.forwardOffset);
+  point = SparkScaled(c, point, memory::Ref<Vec3f>(dir), s.forwardOffset);
 
   bool dead = (kSparkGetStateMask(c, owner) & 0x800000) != 0;
   if (!dead) {
@@ -80,20 +80,20 @@ bool SparkBallComponent::Update(X86Context& c, uint32_t self) {
   if (kSparkOutsideView(c, p, kSparkViewMargin()) & 0xFF) return true;
 
   const int32_t angle = int32_t(uint32_t(state::GameTick) * 750u);
-  const double r = fpu::Round(
-      s.radius + fpu::Round(fpu::Round(double(s.radius) * kSparkPulse()) * kSparkCosAngle16(c, angle)));
+  const double r = fpu::Round(c, 
+      s.radius + fpu::Round(c, fpu::Round(c, double(s.radius) * kSparkPulse()) * kSparkCosAngle16(c, angle)));
   if (kSparkPercentChance(c, 20) & 0xFF) {
     kSparkRandomUnitVector(c, dir);
     const Vec3f d = memory::Ref<Vec3f>(dir);
     const uint32_t a = frame.Alloc(sizeof(Vec3f));
-    memory::Ref<Vec3f>(a) = SparkScaled(point, d, r);
-    memory::Ref<Vec3f>(b) = SparkScaled(point, d, fpu::Round(r * -1.0));
+    memory::Ref<Vec3f>(a) = SparkScaled(c, point, d, r);
+    memory::Ref<Vec3f>(b) = SparkScaled(c, point, d, fpu::Round(c, r * -1.0));
     kSparkAddSegment(c, kSparkSegmentManager(c), a, b, 30, 50, kSparkBandA(), kSparkBandB(), 255, 100, 120, 0);
   }
-  const int32_t n = fpu::Truncate(fpu::Round(r * kSparkDensity()));
+  const int32_t n = fpu::Truncate(fpu::Round(c, r * kSparkDensity()));
   for (int32_t i = 0; i < n; ++i) {
     kSparkRandomUnitVector(c, dir);
-    memory::Ref<Vec3f>(b) = SparkScaled(point, memory::Ref<Vec3f>(dir), r);
+    memory::Ref<Vec3f>(b) = SparkScaled(c, point, memory::Ref<Vec3f>(dir), r);
     kSparkEmit(c, kSparkTemplate, b, kSparkEmitVector, 0.0f);
   }
   return true;

@@ -87,10 +87,10 @@ uint32_t SpawnPointObject::Construct(X86Context& c, uint32_t self, uint32_t posi
              ((uint32_t(kSpawnPropertyInt(c, properties, kSpawnGroupSizeKey, 0)) & 7) << kSpawnGroupShift);
   Spawner(self).settingsWord = settings;
   Spawner(self).spawnLimit = int16_t(kSpawnPropertyInt(c, properties, kSpawnLimitKey, 0));
-  const double interval = fpu::Round(kSpawnPropertyFloat(c, properties, kSpawnIntervalKey, 0) * kSpawnTicksPerSecond());
+  const double interval = fpu::Round(c, kSpawnPropertyFloat(c, properties, kSpawnIntervalKey, 0) * kSpawnTicksPerSecond());
   Spawner(self).settingsWord = (Spawner(self).settingsWord & ~kSpawnIntervalMask) |
                                ((uint32_t(fpu::Truncate(interval)) & 0xFFF) << kSpawnIntervalShift);
-  const float radius = float(fpu::Round(kSpawnPropertyFloat(c, properties, kSpawnRadiusKey, 0) * kSpawnProbeRadius()));
+  const float radius = float(fpu::Round(c, kSpawnPropertyFloat(c, properties, kSpawnRadiusKey, 0) * kSpawnProbeRadius()));
   kSpawnSetIndexedWord8(c, self, std::bit_cast<uint32_t>(radius));
   Spawner(self).slotName = kSpawnPropertyText(c, properties, kSpawnNameKey, 0);
   Spawner(self).spawnTypeName = kSpawnPropertyText(c, properties, kSpawnTypeKey, 0);
@@ -99,7 +99,7 @@ uint32_t SpawnPointObject::Construct(X86Context& c, uint32_t self, uint32_t posi
   const uint32_t sample = kSpawnInvokeEventHook(c, Spawner(self).spawnTypeName, std::bit_cast<uint32_t>(at.x),
                                                 std::bit_cast<uint32_t>(at.y), std::bit_cast<uint32_t>(at.z), 0, 0);
   if (sample) {
-    Spawner(self).clearance = float(fpu::Round(SpawnSizeValue(c, sample) + kSpawnClearanceMargin()));
+    Spawner(self).clearance = float(fpu::Round(c, SpawnSizeValue(c, sample) + kSpawnClearanceMargin()));
     DeleteSpawnedObject(c, sample);
   } else {
     // The hook builds every type a level names; a type it does not know spawns nothing

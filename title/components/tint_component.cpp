@@ -97,7 +97,7 @@ void DamageWhileAttached(X86Context& c, uint32_t self) {
   const uint32_t attachment = CallObjectSlot<uint32_t(uint32_t)>(c, target, kTintSlotAttachment);
   if (!(CallObjectSlot<uint32_t(uint32_t)>(c, attachment, 8) & 0xFF)) return;
   const uint32_t values = CallObjectSlot<uint32_t(uint32_t)>(c, target, kTintSlotMotionValues);
-  const float v = float(fpu::Round(2.0 * CallObjectSlot<double(uint32_t)>(c, values, 9)));
+  const float v = float(fpu::Round(c, 2.0 * CallObjectSlot<double(uint32_t)>(c, values, 9)));
   const uint32_t parentHandle = CallObjectSlot<uint32_t(uint32_t)>(c, attachment, 5);
   const uint32_t parent = kTintHandleGet(c, parentHandle);
   if (parent != core::kNullGameObject) {

@@ -123,8 +123,8 @@ void RingTrailComponent::Destroy(X86Context& cx, uint32_t self) {
     for (int pass = 0; pass < kRingTrailEmits; ++pass) {
       int32_t a = int32_t(kTrailRandomNext(cx) & 0xFFFF);
       if (a >= 0xFFFE) a -= 0xFFFE;
-      memory::Ref<Vec3f>(dir) = {float(fpu::Round(kTrailCosAngle16(cx, a) * k)),
-                                 float(fpu::Round(kTrailSinAngle16(cx, a) * k)), 0.0f};
+      memory::Ref<Vec3f>(dir) = {float(fpu::Round(cx, kTrailCosAngle16(cx, a) * k)),
+                                 float(fpu::Round(cx, kTrailSinAngle16(cx, a) * k)), 0.0f};
       kTrailEmit(cx, kRingTrailTemplate, self + offsetof(RingTrailComponent, start), dir, 0.0f);
     }
   }
@@ -166,8 +166,8 @@ bool AttachRingTrailComponent(X86Context& c, uint32_t owner, int32_t mode) {
     r.start = p;
     r.point = p;
     const double height = CallObjectSlot<double(uint32_t)>(c, target, core::kSlotHeight);
-    r.point.z = float(fpu::Round(r.point.z + height));
-    if (mode == 2) r.point.z = float(fpu::Round(double(r.point.z) - kRingTrailLowering()));
+    r.point.z = float(fpu::Round(c, r.point.z + height));
+    if (mode == 2) r.point.z = float(fpu::Round(c, double(r.point.z) - kRingTrailLowering()));
     r.trail = 0;
     r.done = 0;
     return at;

@@ -53,21 +53,21 @@ void ComputeNodeArc(X86Context& c, uint32_t object, int32_t first, int32_t secon
   kArcNodePoint(c, pa, object, first);
   kArcNodePoint(c, pb, object, second);
   const Vec3f a = memory::Ref<Vec3f>(pa), b = memory::Ref<Vec3f>(pb);
-  const Vec3f d = {float(fpu::Round(double(b.x) - a.x)), float(fpu::Round(double(b.y) - a.y)),
-                   float(fpu::Round(double(b.z) - a.z))};
+  const Vec3f d = {float(fpu::Round(c, double(b.x) - a.x)), float(fpu::Round(c, double(b.y) - a.y)),
+                   float(fpu::Round(c, double(b.z) - a.z))};
   memory::Ref<Vec3f>(unit) = d;
   kArcNormalize(c, unit, unit);
   const Vec3f u = memory::Ref<Vec3f>(unit);
   const double half = math::kHalf(), margin = kOverlapMargin();
-  auto mid = [&](float p, float q) { return fpu::Round(fpu::Round(double(p) + q) * half); };
-  const Vec3f m = {float(mid(a.x, b.x)), float(mid(a.y, b.y)), float(fpu::Round(mid(a.z, b.z) + lift))};
-  auto reach = [&](float dv, float uv) { return float(fpu::Round(fpu::Round(dv * half) + fpu::Round(uv * margin))); };
+  auto mid = [&](float p, float q) { return fpu::Round(c, fpu::Round(c, double(p) + q) * half); };
+  const Vec3f m = {float(mid(a.x, b.x)), float(mid(a.y, b.y)), float(fpu::Round(c, mid(a.z, b.z) + lift))};
+  auto reach = [&](float dv, float uv) { return float(fpu::Round(c, fpu::Round(c, dv * half) + fpu::Round(c, uv * margin))); };
   const Vec3f w = {reach(d.x, u.x), reach(d.y, u.y), reach(d.z, u.z)};
   memory::Ref<Vec3f>(side) = {-u.y, u.x, 0.0f};
   kArcNormalize(c, side, side);
   const Vec3f s = memory::Ref<Vec3f>(side);
   const double r = SweepSlotFloat(c, object, kSlotRadius);
-  auto apex = [&](float sv) { return float(fpu::Round(fpu::Round(sv * r) * half)); };
+  auto apex = [&](float sv) { return float(fpu::Round(c, fpu::Round(c, sv * r) * half)); };
   const Vec3f v = {apex(s.x), apex(s.y), apex(s.z)};
   const float k = kArcAngleScale();
   for (int32_t i = 0; i < count; ++i) {
@@ -123,8 +123,8 @@ uint32_t SweepPointAgainstObjects(X86Context& c, uint32_t position, uint32_t dir
       const float hitT = memory::LoadF32(t);
       if (hitT > math::kSmallThreshold() && hitT < best) {
         best = hitT;
-        const float hx = float(fpu::Round(fpu::Round(double(d.x) * hitT) + p.x));
-        const float hy = float(fpu::Round(fpu::Round(double(d.y) * hitT) + p.y));
+        const float hx = float(fpu::Round(c, fpu::Round(c, double(d.x) * hitT) + p.x));
+        const float hy = float(fpu::Round(c, fpu::Round(c, double(d.y) * hitT) + p.y));
         const Vec3f again = SweepPositionOf(c, o);
         normal.x = hx - again.x;
         normal.y = hy - again.y;
@@ -145,11 +145,11 @@ uint32_t SweepPointAgainstObjects(X86Context& c, uint32_t position, uint32_t dir
   const uint32_t moved = frame.Alloc(12), surface = frame.Alloc(12), gap = frame.Alloc(12), unit = frame.Alloc(12);
   memory::Ref<Vec3f>(moved) = p;
   memory::Ref<Vec3f>(surface) = {0.0f, 0.0f, 0.0f};
-  auto along = [&](float dv) { return float(fpu::Round(double(dv) * best)); };
+  auto along = [&](float dv) { return float(fpu::Round(c, double(dv) * best)); };
   if (kSweepTestObjects(c, moved, along(d.x), along(d.y), along(d.z), radius, mode, surface, 0)) {
     const Vec3f q = memory::Ref<Vec3f>(moved);
-    memory::Ref<Vec3f>(gap) = {float(fpu::Round(double(q.x) - p.x)), float(fpu::Round(double(q.y) - p.y)),
-                               float(fpu::Round(double(q.z) - p.z))};
+    memory::Ref<Vec3f>(gap) = {float(fpu::Round(c, double(q.x) - p.x)), float(fpu::Round(c, double(q.y) - p.y)),
+                               float(fpu::Round(c, double(q.z) - p.z))};
     best = float(kSweepVec3Length(c, gap));
     memory::Ref<Vec3f>(unit) = memory::Ref<Vec3f>(surface);
     kArcNormalize(c, unit, unit);

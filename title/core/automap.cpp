@@ -243,8 +243,8 @@ void RevealAround(X86Context& c, float x, float y) {
       const float dx = gx - float(col), dy = gy - float(row);
       const float d2 = dx * dx + dy * dy;
       if (!(d2 <= radiusSquared)) continue;
-      const double fade = fpu::Round(1.0 - fpu::Round(std::sqrt(double(d2)) * inverse));
-      const int32_t v = std::min(RoundHalfAway(fpu::Round(fade * scale)), 255);
+      const double fade = fpu::Round(c, 1.0 - fpu::Round(c, std::sqrt(double(d2)) * inverse));
+      const int32_t v = std::min(RoundHalfAway(fpu::Round(c, fade * scale)), 255);
       if (int32_t(ExploredNibble(col, row)) < (v >> 4)) {
         kSetMapMeshAlpha(c, col, row, uint32_t(v));
         SetNibble(col, row, uint32_t(v >> 4));

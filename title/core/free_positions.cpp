@@ -71,9 +71,9 @@ void MoveOutOfBlockedCell(X86Context& c, uint32_t object, uint32_t goal, float r
     const math::Vec3f g = memory::Ref<math::Vec3f>(goal);
     memory::Ref<math::Vec3f>(dir) = {g.x - p.x, g.y - p.y, g.z - p.z};
     kFreeVec3Normalize(c, dir, dir);
-    const double scale = fpu::Round(double(reach) + double(kNavOutlineStep()));
+    const double scale = fpu::Round(c, double(reach) + double(kNavOutlineStep()));
     math::Vec3f& v = memory::Ref<math::Vec3f>(dir);
-    v = {float(fpu::Round(v.x * scale)), float(fpu::Round(v.y * scale)), float(fpu::Round(v.z * scale))};
+    v = {float(fpu::Round(c, v.x * scale)), float(fpu::Round(c, v.y * scale)), float(fpu::Round(c, v.z * scale))};
     const math::Vec3f q = memory::Ref<math::Vec3f>(PositionPointer(c, object));
     memory::Ref<math::Vec3f>(dest) = {q.x + v.x, q.y + v.y, q.z + v.z};
   }
@@ -116,19 +116,19 @@ uint32_t FindFreePositionNear(X86Context& c, uint32_t result, uint32_t requester
     }
   }
   if (best != -1) return result;
-  radius = float(fpu::Round(double(radius) + double(kRingRadiusExtra())));
+  radius = float(fpu::Round(c, double(radius) + double(kRingRadiusExtra())));
   auto planarFrom = [&](float x, float y) {
     const float px = memory::LoadF32(PositionPointer(c, requester));
     const float py = memory::LoadF32(PositionPointer(c, requester) + 4);
     memory::Ref<math::Vec3f>(diff) = {px - x, py - y, 0.0f};
     return kFreeVec3Length(c, diff);
   };
-  const double limit = fpu::Round(planarFrom(g.x, g.y) - double(radius));
+  const double limit = fpu::Round(c, planarFrom(g.x, g.y) - double(radius));
   bestDistance = kFarDistance();
   while (double(radius) < limit) {
     for (uint32_t u = 0; u < 12; ++u) {
-      const float cx = float(fpu::Round(double(g.x) + fpu::Round(double(memory::LoadF32(kRingFactorsX + 4 * u)) * radius)));
-      const float cy = float(fpu::Round(double(g.y) + fpu::Round(double(memory::LoadF32(kRingFactorsY + 4 * u)) * radius)));
+      const float cx = float(fpu::Round(c, double(g.x) + fpu::Round(c, double(memory::LoadF32(kRingFactorsX + 4 * u)) * radius)));
+      const float cy = float(fpu::Round(c, double(g.y) + fpu::Round(c, double(memory::LoadF32(kRingFactorsY + 4 * u)) * radius)));
       memory::Ref<math::Vec3f>(point) = {cx, cy, 0.0f};
       if (kFreeIsPositionBlocked(c, point, ignore, -1)) continue;
       const double dist = planarFrom(cx, cy);
@@ -140,7 +140,7 @@ uint32_t FindFreePositionNear(X86Context& c, uint32_t result, uint32_t requester
     }
     if (best != -1) return result;
     bestDistance = kFarDistance();
-    radius = float(fpu::Round(double(radius) + double(kNavOutlineStep())));
+    radius = float(fpu::Round(c, double(radius) + double(kNavOutlineStep())));
   }
   return result;
 }

@@ -212,41 +212,41 @@ int32_t GameObject::NextRandom(uint32_t self) {
 }
 GUEST_ROUTINE(0x5A06A, GameObject::NextRandom, Thiscall);
 
-double GameObject::NextRandomFloat(uint32_t self) {
+double GameObject::NextRandomFloat(X86Context& c, uint32_t self) {
   GameObject& g = Obj(self);
   g.randomState = g.randomState * 1664525u + 1013904223u;
-  return fpu::Round(double(g.randomState >> 16) * double(math::kNoiseRandomScale()));
+  return fpu::Round(c, double(g.randomState >> 16) * double(math::kNoiseRandomScale()));
 }
 GUEST_ROUTINE(0x5A07F, GameObject::NextRandomFloat, Thiscall);
 
 namespace {
 // One component of a candidate point: a draw mapped from [0, 1) to [-1, 1).
-float UnitSphereComponent(uint32_t self) {
-  const double r = GameObject::NextRandomFloat(self);
-  return float(fpu::Round(fpu::Round(r * double(math::kTwo())) - double(math::kOne())));
+float UnitSphereComponent(X86Context& c, uint32_t self) {
+  const double r = GameObject::NextRandomFloat(c, self);
+  return float(fpu::Round(c, fpu::Round(c, r * double(math::kTwo())) - double(math::kOne())));
 }
 }  // namespace
 
-void GameObject::RandomPointInUnitSphereInPlace(uint32_t self, uint32_t out) {
+void GameObject::RandomPointInUnitSphereInPlace(X86Context& c, uint32_t self, uint32_t out) {
   for (;;) {
-    const float x = UnitSphereComponent(self);
+    const float x = UnitSphereComponent(c, self);
     memory::StoreF32(out, x);
-    const float y = UnitSphereComponent(self);
+    const float y = UnitSphereComponent(c, self);
     memory::StoreF32(out + 4, y);
-    const float z = UnitSphereComponent(self);
+    const float z = UnitSphereComponent(c, self);
     memory::StoreF32(out + 8, z);
     if ((y * y + x * x) + z * z <= math::kOne()) return;
   }
 }
 GUEST_ROUTINE(0x5A0A8, GameObject::RandomPointInUnitSphereInPlace, Thiscall);
 
-uint32_t GameObject::RandomPointInUnitSphere(uint32_t self, uint32_t result) {
+uint32_t GameObject::RandomPointInUnitSphere(X86Context& c, uint32_t self, uint32_t result) {
   float x, y, z;
   do {
-    x = UnitSphereComponent(self);
-    y = UnitSphereComponent(self);
-    z = UnitSphereComponent(self);
-  } while (fpu::Round(fpu::Round(fpu::Round(double(y) * y) + fpu::Round(double(x) * x)) + fpu::Round(double(z) * z)) >
+    x = UnitSphereComponent(c, self);
+    y = UnitSphereComponent(c, self);
+    z = UnitSphereComponent(c, self);
+  } while (fpu::Round(c, fpu::Round(c, fpu::Round(c, double(y) * y) + fpu::Round(c, double(x) * x)) + fpu::Round(c, double(z) * z)) >
            double(math::kOne()));
   memory::StoreF32(result, x);
   memory::StoreF32(result + 4, y);

@@ -63,9 +63,9 @@ struct GameObject {
   static void SetByte72(uint32_t self, uint32_t value);
   static uint32_t IsOpposedTo(uint32_t self, uint32_t other);
   static int32_t NextRandom(uint32_t self);
-  static double NextRandomFloat(uint32_t self);
-  static void RandomPointInUnitSphereInPlace(uint32_t self, uint32_t out);
-  static uint32_t RandomPointInUnitSphere(uint32_t self, uint32_t result);
+  static double NextRandomFloat(X86Context& c, uint32_t self);
+  static void RandomPointInUnitSphereInPlace(X86Context& c, uint32_t self, uint32_t out);
+  static uint32_t RandomPointInUnitSphere(X86Context& c, uint32_t self, uint32_t result);
   static uint32_t GetWorldMatrix(X86Context& c, uint32_t result, uint32_t object, int32_t node);
   static uint32_t GetNodePoint(X86Context& c, uint32_t result, uint32_t object, int32_t node);
 

@@ -112,8 +112,8 @@ void ApplyPointLights(X86Context& c, uint32_t ignored, float x, float y, float z
       *dir = {0.0f, 0.0f, one};
     } else {
       // The C runtime's sqrt is a double; the division and products run on the x87 stack.
-      const double inv = fpu::Round(one / std::sqrt(double(d2)));
-      *dir = {float(fpu::Round(v.x * inv)), float(fpu::Round(v.y * inv)), float(fpu::Round(v.z * inv))};
+      const double inv = fpu::Round(c, one / std::sqrt(double(d2)));
+      *dir = {float(fpu::Round(c, v.x * inv)), float(fpu::Round(c, v.y * inv)), float(fpu::Round(c, v.z * inv))};
     }
     kTransformVector(c, dir, kSceneViewMatrix, dir);
     columns[k] = {dir->x * axis[0], dir->y * axis[1], dir->z * axis[2]};
@@ -189,8 +189,8 @@ uint32_t LightColourAt(X86Context& c, float x, float y, float z) {
       if (p.flag == 0) continue;
       const float vx = p.position.x - x, vy = p.position.y - y, vz = p.position.z - z;
       const float d2 = vx * vx + vy * vy + vz * vz;
-      const double cosine = fpu::Round(vz / std::sqrt(double(d2)));
-      const float a = Clamp01(float(fpu::Round((p.radius * p.radius - d2) * p.falloff * cosine)), one);
+      const double cosine = fpu::Round(c, vz / std::sqrt(double(d2)));
+      const float a = Clamp01(float(fpu::Round(c, (p.radius * p.radius - d2) * p.falloff * cosine)), one);
       for (int j = 0; j < 3; ++j) s[j] += float(p.colour[j]) * a;
     }
   }

@@ -254,8 +254,8 @@ void BeginLitFrame(X86Context& c) {
       const float m = memory::LoadF32(kSceneCameraMatrix + 16 * uint32_t(row) + 4 * uint32_t(j));
       sum += m * m;
     }
-    const double scale = fpu::Round(kAxisScale() / std::sqrt(double(sum)));
-    memory::StoreF32(kLightAxisScales + 4 * uint32_t(j), float(fpu::Round(scale * kConstColourScale())));
+    const double scale = fpu::Round(c, kAxisScale() / std::sqrt(double(sum)));
+    memory::StoreF32(kLightAxisScales + 4 * uint32_t(j), float(fpu::Round(c, scale * kConstColourScale())));
   }
   guest::StackFrame frame(c);
   const uint32_t v = frame.Alloc(16);

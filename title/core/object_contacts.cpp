@@ -61,8 +61,8 @@ void MoveTo(X86Context& c, uint32_t o, uint32_t position) {
 bool VerticallyApart(X86Context& c, uint32_t a, uint32_t b) {
   const double m = kOverlapMargin();
   const double az = Where(c, a).z, bz = Where(c, b).z;
-  if (az > fpu::Round(fpu::Round(bz + Body(b).objectHeight) + m)) return true;
-  return fpu::Round(bz - m) > fpu::Round(az + Body(a).objectHeight);
+  if (az > fpu::Round(c, fpu::Round(c, bz + Body(b).objectHeight) + m)) return true;
+  return fpu::Round(c, bz - m) > fpu::Round(c, az + Body(a).objectHeight);
 }
 
 void BuildCircle(X86Context& c, uint32_t o, uint32_t at) {
@@ -82,10 +82,10 @@ Support TrySupport(X86Context& c, uint32_t a, uint32_t b, uint32_t support, bool
   if (!((Body(a).stateMaskLow | Body(b).stateMaskLow) & 0x400)) return Support::kNotCandidate;
   const double az = Where(c, a).z, bz = Where(c, b).z;
   const double k2 = kSupportStepHeight();
-  if (fpu::Round(bz + double(math::kThree())) > fpu::Round(az + Body(a).objectHeight)) return Support::kRejected;
-  const double top = fpu::Round(bz + Body(b).objectHeight);
-  if (fpu::Round(az - k2) > top) return Support::kRejected;
-  if ((pushCondition && fpu::Round(top - az) < k2) || stand) {
+  if (fpu::Round(c, bz + double(math::kThree())) > fpu::Round(c, az + Body(a).objectHeight)) return Support::kRejected;
+  const double top = fpu::Round(c, bz + Body(b).objectHeight);
+  if (fpu::Round(c, az - k2) > top) return Support::kRejected;
+  if ((pushCondition && fpu::Round(c, top - az) < k2) || stand) {
     memory::StoreF32(support, std::max(memory::LoadF32(support), float(top)));
     return Support::kSupported;
   }
@@ -163,14 +163,14 @@ double ObjectGapDistance(X86Context& c, uint32_t a, uint32_t b) {
   const math::Vec3f pa = Where(c, a), pb = Where(c, b);
   memory::Ref<math::Vec3f>(d) = {pa.x - pb.x, pa.y - pb.y, pa.z - pb.z};
   const double length = kContactsVec3Length(c, d);
-  const double g = fpu::Round(length - fpu::Round(double(Reach(c, b)) + Reach(c, a)));
+  const double g = fpu::Round(c, length - fpu::Round(c, double(Reach(c, b)) + Reach(c, a)));
   return g >= 0 ? g : 0.0;
 }
 GUEST_ROUTINE(0x5C205, ObjectGapDistance, Cdecl);
 
 uint32_t ApplyObjectContact(X86Context& c, uint32_t a, uint32_t b, uint32_t v, uint32_t support, uint32_t stand) {
   const float vx = memory::LoadF32(v), vy = memory::LoadF32(v + 4);
-  const bool moving = fpu::Round(fpu::Round(double(vx) * vx) + fpu::Round(double(vy) * vy)) > double(math::kContactEps());
+  const bool moving = fpu::Round(c, fpu::Round(c, double(vx) * vx) + fpu::Round(c, double(vy) * vy)) > double(math::kContactEps());
   switch (TrySupport(c, a, b, support, moving, stand != 0)) {
     case Support::kRejected: return 0;
     case Support::kSupported: return 6;
@@ -187,13 +187,13 @@ uint32_t ApplyObjectContact(X86Context& c, uint32_t a, uint32_t b, uint32_t v, u
   const uint32_t p0 = frame.Alloc(12), step = frame.Alloc(12), p1 = frame.Alloc(12);
   memory::Ref<math::Vec3f>(p0) = Where(c, b);
   const double p = kPushScale();
-  memory::Ref<math::Vec3f>(step) = {float(fpu::Round(-double(vx) * p)), float(fpu::Round(-double(vy) * p)), 0.0f};
+  memory::Ref<math::Vec3f>(step) = {float(fpu::Round(c, -double(vx) * p)), float(fpu::Round(c, -double(vy) * p)), 0.0f};
   const uint32_t r = kContactsMoveWithCollision(c, b, step, 0, 0, 0, 0);
   if (Body(b).stateMaskHigh & 0x100) return 2;
   const math::Vec3f moved = Where(c, b);
   const float radius = Reach(c, b);
   const double h = kContactsFloorHeightAtSimple(c, memory::Load32(kCurrentLevel), moved.x, moved.y, moved.z, radius);
-  if ((r & 3) || fpu::Round(h - memory::Ref<math::Vec3f>(p0).z) > double(math::kTwo())) {
+  if ((r & 3) || fpu::Round(c, h - memory::Ref<math::Vec3f>(p0).z) > double(math::kTwo())) {
     MoveTo(c, b, p0);
     return PushA(c, a, v);
   }
@@ -281,9 +281,9 @@ void SetExtentsFromModel(X86Context& c, uint32_t object, uint32_t model) {
   memory::Ref<math::Vec3f>(high) = {float(v[3]), float(v[4]), float(v[5])};
   const double half = math::kHalf();
   guest::CallAt<Thiscall, void(uint32_t, float)>(c, setRadius, object,
-                                                 float(fpu::Round(half * kContactsDistance2D(c, low, high))));
-  g.rectHalfSize[0] = float(fpu::Round(double(v[3] - v[0]) * half));
-  g.rectHalfSize[1] = float(fpu::Round(double(v[4] - v[1]) * half));
+                                                 float(fpu::Round(c, half * kContactsDistance2D(c, low, high))));
+  g.rectHalfSize[0] = float(fpu::Round(c, double(v[3] - v[0]) * half));
+  g.rectHalfSize[1] = float(fpu::Round(c, double(v[4] - v[1]) * half));
   g.objectHeight = float(v[5] - v[2]);
   g.drawHeight = uint8_t(fpu::Truncate(g.objectHeight) + 1);
   g.drawRadius = uint8_t(fpu::Truncate(std::max(g.word8, g.objectHeight)));

@@ -66,9 +66,9 @@ void QueueCell(X86Context& c, uint32_t cursor, uint32_t box, uint32_t mask, uint
       const uint32_t p = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, VirtualSlot(o, kSlotPosition), o);
       const double x = memory::LoadF32(p), y = memory::LoadF32(p + 4), z = memory::LoadF32(p + 8);
       const double radius = g.drawRadius, height = g.drawHeight;
-      const float corners[6] = {float(fpu::Round(x - radius)), float(fpu::Round(y - radius)), float(z),
-                                float(fpu::Round(x + radius)), float(fpu::Round(y + radius)),
-                                float(fpu::Round(z + height))};
+      const float corners[6] = {float(fpu::Round(c, x - radius)), float(fpu::Round(c, y - radius)), float(z),
+                                float(fpu::Round(c, x + radius)), float(fpu::Round(c, y + radius)),
+                                float(fpu::Round(c, z + height))};
       memory::CopyToGuest(box, corners, sizeof(corners));
       const uint32_t seen = kDrawCullBoxAgainstFrustum(c, box, mask);
       if (seen == 0) return;
@@ -97,12 +97,12 @@ void DrawObjectsFrame(X86Context& c) {
   while (depth > 0) {
     Region r = stack[--depth];
     if (r.mask != kFullyInside) {
-      const float corners[6] = {float(fpu::Round(fpu::Round(r.c0 * 256.0 - a) - b)),
-                                float(fpu::Round(fpu::Round(r.r0 * 256.0 - a) - b)),
-                                float(fpu::Round(n - e)),
-                                float(fpu::Round(fpu::Round((r.c1 + 1) * 256.0 - a) + b)),
-                                float(fpu::Round(fpu::Round((r.r1 + 1) * 256.0 - a) + b)),
-                                float(fpu::Round(n + e))};
+      const float corners[6] = {float(fpu::Round(c, fpu::Round(c, r.c0 * 256.0 - a) - b)),
+                                float(fpu::Round(c, fpu::Round(c, r.r0 * 256.0 - a) - b)),
+                                float(fpu::Round(c, n - e)),
+                                float(fpu::Round(c, fpu::Round(c, (r.c1 + 1) * 256.0 - a) + b)),
+                                float(fpu::Round(c, fpu::Round(c, (r.r1 + 1) * 256.0 - a) + b)),
+                                float(fpu::Round(c, n + e))};
       memory::CopyToGuest(box, corners, sizeof(corners));
       const uint32_t seen = kDrawCullBoxAgainstFrustum(c, box, r.mask);
       if (seen == 0) continue;

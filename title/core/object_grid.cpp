@@ -60,12 +60,12 @@ bool MeetsBox(X86Context& c, uint32_t o, const float box[6]) {
   auto x = [&] { return double(memory::LoadF32(GridPositionOf(c, o))); };
   auto y = [&] { return double(memory::LoadF32(GridPositionOf(c, o) + 4)); };
   auto z = [&] { return double(memory::LoadF32(GridPositionOf(c, o) + 8)); };
-  if (box[0] > fpu::Round(x() + GridRadiusOf(c, o))) return false;
-  if (box[3] < fpu::Round(x() - GridRadiusOf(c, o))) return false;
-  if (box[1] > fpu::Round(y() + GridRadiusOf(c, o))) return false;
-  if (box[4] < fpu::Round(y() - GridRadiusOf(c, o))) return false;
+  if (box[0] > fpu::Round(c, x() + GridRadiusOf(c, o))) return false;
+  if (box[3] < fpu::Round(c, x() - GridRadiusOf(c, o))) return false;
+  if (box[1] > fpu::Round(c, y() + GridRadiusOf(c, o))) return false;
+  if (box[4] < fpu::Round(c, y() - GridRadiusOf(c, o))) return false;
   if (z() > box[5]) return false;
-  if (fpu::Round(z() + GridObj(o).objectHeight) < box[2]) return false;
+  if (fpu::Round(c, z() + GridObj(o).objectHeight) < box[2]) return false;
   return true;
 }
 
@@ -132,26 +132,26 @@ uint32_t FindFreeSpotNear(X86Context& c, uint32_t result, float cx, float cy, fl
   for (; rejected < 50; ++rejected) {
     float vx, vy, vz;
     auto component = [&] {
-      return float(fpu::Round(fpu::Round(kGridGlobalRandomFloat(c) * double(math::kTwo())) - double(math::kOne())));
+      return float(fpu::Round(c, fpu::Round(c, kGridGlobalRandomFloat(c) * double(math::kTwo())) - double(math::kOne())));
     };
     do {
       vx = component();
       vy = component();
       vz = component();
     } while (vx * vx + vy * vy + vz * vz > 1.0f);
-    sx = float(fpu::Round(fpu::Round(double(vx) * double(spread)) + cx));
-    sy = float(fpu::Round(fpu::Round(double(vy) * double(spread)) + cy));
+    sx = float(fpu::Round(c, fpu::Round(c, double(vx) * double(spread)) + cx));
+    sy = float(fpu::Round(c, fpu::Round(c, double(vy) * double(spread)) + cy));
     if (kGridQueryFloorPatches(c, level, sx, sy, cz, r, 1) != 0) continue;
     const float h = float(kGridFloorHeightAtSimple(c, level, sx, sy, cz, r));
     z = h;
     if ((LevelSpotFlags & 0x4) ||
         (LevelOutdoorFlag != 0 && kGridQueryFloorPatches(c, level, sx, sy, h, r, 8) != 0)) {
-      z = float(fpu::Round(double(cz) + double(LevelSpotLift)));
+      z = float(fpu::Round(c, double(cz) + double(LevelSpotLift)));
       anyHeight = 1;
     }
-    if (!(fpu::Round(double(z) - double(cz)) < double(kOverlapMargin())) && anyHeight == 0) continue;
+    if (!(fpu::Round(c, double(z) - double(cz)) < double(kOverlapMargin())) && anyHeight == 0) continue;
     const double d = double(kSpotBoxHalfHeight());
-    QueryObjectsInBox(c, sx - r, sy - r, float(fpu::Round(z - d)), sx + r, sy + r, float(fpu::Round(z + d)), found,
+    QueryObjectsInBox(c, sx - r, sy - r, float(fpu::Round(c, z - d)), sx + r, sy + r, float(fpu::Round(c, z + d)), found,
                       128);
     bool blocked = false;
     for (uint32_t i = 0; !blocked; ++i) {
@@ -160,9 +160,9 @@ uint32_t FindFreeSpotNear(X86Context& c, uint32_t result, float cx, float cy, fl
       if (GridObj(o).stateMaskLow & kMaskNotIndexed) continue;
       const double rho = GridRadiusOf(c, o);
       const uint32_t p = GridPositionOf(c, o);
-      const double dx = fpu::Round(double(memory::LoadF32(p)) - sx), dy = fpu::Round(double(memory::LoadF32(p + 4)) - sy);
-      const double limit = fpu::Round(double(clearance * clearance) + fpu::Round(rho * rho));
-      blocked = fpu::Round(fpu::Round(dx * dx) + fpu::Round(dy * dy)) <= limit;
+      const double dx = fpu::Round(c, double(memory::LoadF32(p)) - sx), dy = fpu::Round(c, double(memory::LoadF32(p + 4)) - sy);
+      const double limit = fpu::Round(c, double(clearance * clearance) + fpu::Round(c, rho * rho));
+      blocked = fpu::Round(c, fpu::Round(c, dx * dx) + fpu::Round(c, dy * dy)) <= limit;
     }
     if (!blocked) break;
   }

@@ -70,7 +70,7 @@ bool IsHeroCharacter(X86Context& c, uint32_t o) {
 bool Airborne(X86Context& c, uint32_t m) {
   const uint32_t low = Mover(m).stateMaskLow;
   if (LevelOutdoorFlag == 0) {
-    return fpu::Round(double(PositionNow(c, m).z) - StoredGround(c, m)) > double(math::kTwo());
+    return fpu::Round(c, double(PositionNow(c, m).z) - StoredGround(c, m)) > double(math::kTwo());
   }
   if (low & 0x100000) {
     // The rule reads fields only the hero character has; anything else sweeps as grounded.
@@ -116,9 +116,9 @@ uint32_t MoveWithCollision(X86Context& c, uint32_t m, uint32_t displacement, uin
       uint64_t mask = saved | kMaskNotIndexed;
       if (narrow) mask |= 0x80000 | (uint64_t(0x1C) << 32);
       memory::Store64(kQueryExcludeMask, mask);
-      kMoveQueryObjectsInBox(c, float(fpu::Round(at.x - rho)), float(fpu::Round(at.y - rho)),
-                             float(fpu::Round(at.z - z1)), float(fpu::Round(at.x + rho)),
-                             float(fpu::Round(at.y + rho)), float(fpu::Round(at.z + z1)), found, 64);
+      kMoveQueryObjectsInBox(c, float(fpu::Round(c, at.x - rho)), float(fpu::Round(c, at.y - rho)),
+                             float(fpu::Round(c, at.z - z1)), float(fpu::Round(c, at.x + rho)),
+                             float(fpu::Round(c, at.y + rho)), float(fpu::Round(c, at.z + z1)), found, 64);
       memory::Store64(kQueryExcludeMask, saved);
       // The contacts stage: each object found, in order.
       for (uint32_t i = 0;; ++i) {
@@ -139,8 +139,8 @@ uint32_t MoveWithCollision(X86Context& c, uint32_t m, uint32_t displacement, uin
           code = kMoveTestObjectContact(c, m, o, support, 0);
         } else {
           const double mz = PositionNow(c, m).z, oz = PositionNow(c, o).z;
-          if (mz > fpu::Round(oz + FloatSlot(c, o, kSlotHeight))) continue;
-          if (oz > fpu::Round(mz + FloatSlot(c, m, kSlotHeight))) continue;
+          if (mz > fpu::Round(c, oz + FloatSlot(c, o, kSlotHeight))) continue;
+          if (oz > fpu::Round(c, mz + FloatSlot(c, m, kSlotHeight))) continue;
           code = kMoveContactCirclesPush(c, m, o, support);
         }
         if (!(code & 2)) continue;
@@ -154,7 +154,7 @@ uint32_t MoveWithCollision(X86Context& c, uint32_t m, uint32_t displacement, uin
     }
     if (!quiet) {
       const double rho = FloatSlot(c, m, kSlotRadius);
-      const float r = float(std::max(fpu::Round(rho * double(math::kHalf())), double(kOverlapMargin())));
+      const float r = float(std::max(fpu::Round(c, rho * double(math::kHalf())), double(kOverlapMargin())));
       const uint32_t level = memory::Load32(kCurrentLevel);
       double ground;
       if (GroundContactMode != 0) {
@@ -172,7 +172,7 @@ uint32_t MoveWithCollision(X86Context& c, uint32_t m, uint32_t displacement, uin
   }
   if (d.z < 0) {
     const double g = std::max(StoredGround(c, m), double(memory::LoadF32(support)));
-    if (g >= fpu::Round(fpu::Round(double(d.z) + z0) - double(kLandingTolerance())) &&
+    if (g >= fpu::Round(c, fpu::Round(c, double(d.z) + z0) - double(kLandingTolerance())) &&
         !(Mover(m).stateMaskHigh & 0x100)) {
       const math::Vec3f at = PositionNow(c, m);
       memory::Ref<math::Vec3f>(landing) = {at.x, at.y, float(g)};

@@ -163,8 +163,8 @@ Facing FacingOf(X86Context& c, uint32_t a, uint32_t b) {
   Facing f;
   f.s = kQuerySinAngle16(c, heading);
   f.c = kQueryCosAngle16(c, heading);
-  f.dx = fpu::Round(double(PositionComponent(c, b, 0)) - PositionComponent(c, a, 0));
-  f.dy = fpu::Round(double(PositionComponent(c, b, 1)) - PositionComponent(c, a, 1));
+  f.dx = fpu::Round(c, double(PositionComponent(c, b, 0)) - PositionComponent(c, a, 0));
+  f.dy = fpu::Round(c, double(PositionComponent(c, b, 1)) - PositionComponent(c, a, 1));
   return f;
 }
 }  // namespace
@@ -172,15 +172,15 @@ Facing FacingOf(X86Context& c, uint32_t a, uint32_t b) {
 // The two products are stored as floats; their sum is the x87 result.
 double GameObject::ForwardDistanceTo(X86Context& c, uint32_t a, uint32_t b) {
   const Facing f = FacingOf(c, a, b);
-  const float along = float(fpu::Round(f.c * f.dx)), across = float(fpu::Round(f.s * f.dy));
-  return fpu::Round(double(along) + across);
+  const float along = float(fpu::Round(c, f.c * f.dx)), across = float(fpu::Round(c, f.s * f.dy));
+  return fpu::Round(c, double(along) + across);
 }
 GUEST_ROUTINE(0x59BAA, GameObject::ForwardDistanceTo, Cdecl);
 
 double GameObject::SideDistanceTo(X86Context& c, uint32_t a, uint32_t b) {
   const Facing f = FacingOf(c, a, b);
-  const float first = float(fpu::Round(f.s * f.dx)), second = float(fpu::Round(f.c * f.dy));
-  return fpu::Round(double(first) - second);
+  const float first = float(fpu::Round(c, f.s * f.dx)), second = float(fpu::Round(c, f.c * f.dy));
+  return fpu::Round(c, double(first) - second);
 }
 GUEST_ROUTINE(0x59C0A, GameObject::SideDistanceTo, Cdecl);
 

@@ -173,7 +173,7 @@ void NavStampFootprint(X86Context& c, uint32_t position, float radius, uint32_t 
 int32_t NavCellToPointInt(int32_t index, uint32_t x, uint32_t y);
 uint32_t NavCellToPoint(uint32_t result, int32_t index);
 uint32_t NavCoordsToPoint(uint32_t result, int32_t column, int32_t row);
-int32_t NavPointToCell(uint32_t point, uint32_t column, uint32_t row);
+int32_t NavPointToCell(X86Context& c, uint32_t point, uint32_t column, uint32_t row);
 int32_t NavPositionToCell(X86Context& c, uint32_t position, uint32_t column, uint32_t row);
 int32_t NavFootprintCell(X86Context& c, uint32_t position, float radius, uint32_t column, uint32_t row);
 bool NavIsCellBlocked(int32_t index, uint32_t ignore, int32_t except);

@@ -156,10 +156,10 @@ int32_t PathSearch::Heuristic(X86Context& c, uint32_t self, int32_t, int32_t cel
     const uint32_t p = frame.Alloc(8), q = frame.Alloc(8);
     kSearchCellToPoint(c, p, cell);
     kSearchCellToPoint(c, q, goal);
-    const double dx = fpu::Round(double(memory::LoadF32(p)) - memory::LoadF32(q));
-    const double dy = fpu::Round(double(memory::LoadF32(p + 4)) - memory::LoadF32(q + 4));
-    const double d = std::sqrt(fpu::Round(fpu::Round(dx * dx) + fpu::Round(dy * dy)));
-    return fpu::Truncate(fpu::Round(d + double(math::kHalf())));
+    const double dx = fpu::Round(c, double(memory::LoadF32(p)) - memory::LoadF32(q));
+    const double dy = fpu::Round(c, double(memory::LoadF32(p + 4)) - memory::LoadF32(q + 4));
+    const double d = std::sqrt(fpu::Round(c, fpu::Round(c, dx * dx) + fpu::Round(c, dy * dy)));
+    return fpu::Truncate(fpu::Round(c, d + double(math::kHalf())));
   }
   const NavGrid* g = SearchGrid();
   if (g == nullptr) return 0;
@@ -200,10 +200,10 @@ uint8_t PathSearch::Begin(X86Context& c, uint32_t self, int32_t start, int32_t g
   while (s.stack) PopStack(c, self);
   const double c1 = math::kTwo(), c2 = kNavRadiusCells();
   const int32_t m =
-      fpu::Truncate(fpu::Round(fpu::Round(fpu::Round(double(math::kHalf()) + radius) * c1) * c2));
+      fpu::Truncate(fpu::Round(c, fpu::Round(c, fpu::Round(c, double(math::kHalf()) + radius) * c1) * c2));
   // 32-bit arithmetic as the guest does it: the words wrap rather than overflow.
   NavAreaWidth = int32_t(1u - uint32_t(m));
-  NavGoalWindow = int32_t(1u - uint32_t(fpu::Truncate(fpu::Round(fpu::Round(c1 * goalRadius) * c2))));
+  NavGoalWindow = int32_t(1u - uint32_t(fpu::Truncate(fpu::Round(c, fpu::Round(c, c1 * goalRadius) * c2))));
   const int32_t r = int32_t(2u - uint32_t(m)) / 2;
   NavAreaRadius2 = int32_t(uint32_t(r) * uint32_t(r));
   s.startCell = start;

@@ -424,9 +424,9 @@ GUEST_ROUTINE(0x63F72, RequestPathToObject, Cdecl);
 
 void PathService::Update(X86Context& c, uint32_t self) {
   const double t0 = kServiceTimeSeconds(c);
-  const int32_t n = fpu::Truncate(fpu::Round(t0 * double(kPathBudgetScale())));
+  const int32_t n = fpu::Truncate(fpu::Round(c, t0 * double(kPathBudgetScale())));
   const float deadline =
-      float(fpu::Round(fpu::Round(double(int32_t(1u - uint32_t(n))) * double(kPathBudgetStep())) - double(math::kTwo())));
+      float(fpu::Round(c, fpu::Round(c, double(int32_t(1u - uint32_t(n))) * double(kPathBudgetStep())) - double(math::kTwo())));
   PathService& s = memory::Ref<PathService>(self);
   const uint32_t head = PathRequestQueue::Front(s.queue);
   if (head != 0 && s.running <= kPathSlotCount - 1) {

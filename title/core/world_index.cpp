@@ -116,7 +116,7 @@ void NavStampRect(X86Context& c, uint32_t rect, uint32_t mask, uint8_t set) {
   auto unitTimesS = [&](V2 from, V2 to) {
     const V2 d = {to.x - from.x, to.y - from.y};
     const double l = length(d);
-    return V2{float(fpu::Round(fpu::Round(d.x / l) * s)), float(fpu::Round(fpu::Round(d.y / l) * s))};
+    return V2{float(fpu::Round(c, fpu::Round(c, d.x / l) * s)), float(fpu::Round(c, fpu::Round(c, d.y / l) * s))};
   };
   if ((mask & 0xFFFF) == 4) {
     const int64_t l1 = TruncInt64(length({k[1].x - k[0].x, k[1].y - k[0].y}));
@@ -138,7 +138,7 @@ void NavStampRect(X86Context& c, uint32_t rect, uint32_t mask, uint8_t set) {
     if (!(l > 0)) continue;
     const V2 d = unitTimesS(from, to);
     V2 p = from;
-    for (double t = 0; l > t; t = fpu::Round(t + s)) {
+    for (double t = 0; l > t; t = fpu::Round(c, t + s)) {
       stamp(p);
       p = {p.x + d.x, p.y + d.y};
     }
@@ -155,7 +155,7 @@ void NavStampFootprint(X86Context& c, uint32_t position, float radius, uint32_t 
   StampCell(*g, anchor, mask, set != 0);
   const int32_t column = int32_t(memory::Load32(cells)), row = int32_t(memory::Load32(cells + 4));
   if (!(mask & 0x10)) {
-    const int32_t n = TruncToward(fpu::Round(fpu::Round(double(radius) * double(math::kTwo())) * double(kNavRadiusCells())));
+    const int32_t n = TruncToward(fpu::Round(c, fpu::Round(c, double(radius) * double(math::kTwo())) * double(kNavRadiusCells())));
     const int32_t gap = (n - 1) / 2;
     // The square runs upward from column + g to column + g - n: empty for n > 0.
     for (int64_t x = int64_t(column) + gap; x <= int64_t(column) + gap - n; ++x)
@@ -163,15 +163,15 @@ void NavStampFootprint(X86Context& c, uint32_t position, float radius, uint32_t 
         if (x >= 0 && x < g->width && y >= 0 && y < g->height) StampCell(*g, int32_t(y * g->width + x), mask, set != 0);
     return;
   }
-  const double reach = fpu::Round(double(radius) + double(kOverlapMargin()));
+  const double reach = fpu::Round(c, double(radius) + double(kOverlapMargin()));
   const math::Vec3f at = memory::Ref<math::Vec3f>(position);
   for (int dir = 0; dir < 8; ++dir) {
     const int32_t x = column + kNavStepColumn[dir], y = row + kNavStepRow[dir];
     if (x < 0 || x >= g->width || y < 0 || y >= g->height) continue;
     kNavCoordsToPoint(c, point, x, y);
-    const double dx = fpu::Round(double(memory::LoadF32(point)) - at.x);
-    const double dy = fpu::Round(double(memory::LoadF32(point + 4)) - at.y);
-    const double d = std::sqrt(fpu::Round(fpu::Round(dx * dx) + fpu::Round(dy * dy)));
+    const double dx = fpu::Round(c, double(memory::LoadF32(point)) - at.x);
+    const double dy = fpu::Round(c, double(memory::LoadF32(point + 4)) - at.y);
+    const double d = std::sqrt(fpu::Round(c, fpu::Round(c, dx * dx) + fpu::Round(c, dy * dy)));
     if (reach > d) StampCell(*g, y * g->width + x, mask, set != 0);
   }
 }
@@ -206,12 +206,12 @@ uint32_t NavCoordsToPoint(uint32_t result, int32_t column, int32_t row) {
 }
 GUEST_ROUTINE(0x61F9F, NavCoordsToPoint, Cdecl);
 
-int32_t NavPointToCell(uint32_t point, uint32_t column, uint32_t row) {
+int32_t NavPointToCell(X86Context& c, uint32_t point, uint32_t column, uint32_t row) {
   const NavGrid* g = Grid();
   if (g == nullptr) return 0;
   const double k = kNavInverseCellSize(), half = math::kHalf();
-  const int32_t x = TruncToward(fpu::Round(fpu::Round(fpu::Round(memory::LoadF32(point) * k) - g->originColumn) + half));
-  const int32_t y = TruncToward(fpu::Round(fpu::Round(fpu::Round(memory::LoadF32(point + 4) * k) - g->originRow) + half));
+  const int32_t x = TruncToward(fpu::Round(c, fpu::Round(c, fpu::Round(c, memory::LoadF32(point) * k) - g->originColumn) + half));
+  const int32_t y = TruncToward(fpu::Round(c, fpu::Round(c, fpu::Round(c, memory::LoadF32(point + 4) * k) - g->originRow) + half));
   memory::Store32(column, uint32_t(x));
   memory::Store32(row, uint32_t(y));
   const int64_t index = int64_t(int32_t(uint32_t(y) * uint32_t(g->width) + uint32_t(x)));
@@ -231,13 +231,13 @@ int32_t NavPositionToCell(X86Context& c, uint32_t position, uint32_t column, uin
 GUEST_ROUTINE(0x6206A, NavPositionToCell, Cdecl);
 
 int32_t NavFootprintCell(X86Context& c, uint32_t position, float radius, uint32_t column, uint32_t row) {
-  const double r2 = fpu::Round(double(radius) * double(math::kTwo()));
-  const int32_t n = TruncToward(fpu::Round(r2 * double(kNavRadiusCells())));
-  const double shift = ((1 - int64_t(n)) % 2 == 0) ? fpu::Round(double(math::kHalf()) * kNavHalfCellShift()) : 0.0;
+  const double r2 = fpu::Round(c, double(radius) * double(math::kTwo()));
+  const int32_t n = TruncToward(fpu::Round(c, r2 * double(kNavRadiusCells())));
+  const double shift = ((1 - int64_t(n)) % 2 == 0) ? fpu::Round(c, double(math::kHalf()) * kNavHalfCellShift()) : 0.0;
   guest::StackFrame frame(c);
   const uint32_t moved = frame.Alloc(12);
   const math::Vec3f at = memory::Ref<math::Vec3f>(position);
-  memory::Ref<math::Vec3f>(moved) = {float(fpu::Round(at.x + shift)), float(fpu::Round(at.y + shift)), at.z};
+  memory::Ref<math::Vec3f>(moved) = {float(fpu::Round(c, at.x + shift)), float(fpu::Round(c, at.y + shift)), at.z};
   return kNavPositionToCell(c, moved, column, row);
 }
 GUEST_ROUTINE(0x62099, NavFootprintCell, Cdecl);

@@ -115,7 +115,7 @@ TEST_F(MathTest, TheStartUpCallMakesTheThreadsStepsSingle) {
   EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(libs::kSetFloatControlWordAt,
                                                               0x20000u, 0x30000u)),
             0x9001Fu);
-  EXPECT_EQ(fpu::Round(1.0 / 3), 0x1.555556p-2);
+  EXPECT_EQ(fpu::Round(c, 1.0 / 3), 0x1.555556p-2);
   uint16_t elsewhere = 0;
   std::thread([&] { elsewhere = fpu::ControlWord(); }).join();
   EXPECT_EQ(elsewhere, 0x27F);

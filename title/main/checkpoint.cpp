@@ -183,37 +183,37 @@ void CheckpointPulse(X86Context& c, uint32_t self) {
   const float s = float(kCheckpointSinAngle16(c, count * 765));
   memory::Store32(self + kCheckpointPulseCount, uint32_t(count + 1));
   memory::StoreF32(self + kCheckpointPulse, s);
-  const float r = float(fpu::Round(
-      fpu::Round(fpu::Round(double(s) * kCheckpointPulseScale()) + kCheckpointPulseBase()) * eased));
-  const float inverse = float(fpu::Round(1.0 / fpu::Round(double(r) * r)));
+  const float r = float(fpu::Round(c, 
+      fpu::Round(c, fpu::Round(c, double(s) * kCheckpointPulseScale()) + kCheckpointPulseBase()) * eased));
+  const float inverse = float(fpu::Round(c, 1.0 / fpu::Round(c, double(r) * r)));
   memory::StoreF32(self + kCheckpointLightRadiusA, r);
   memory::StoreF32(self + kCheckpointLightRadiusB, r);
   memory::StoreF32(self + kCheckpointLightInverseA, inverse);
   memory::StoreF32(self + kCheckpointLightInverseB, inverse);
 
-  const float low = float(fpu::Round(double(eased) * kCheckpointSpeedLow()));
-  const float span = float(fpu::Round(fpu::Round(double(eased) * kCheckpointSpeedHigh()) - low));
+  const float low = float(fpu::Round(c, double(eased) * kCheckpointSpeedLow()));
+  const float span = float(fpu::Round(c, fpu::Round(c, double(eased) * kCheckpointSpeedHigh()) - low));
   guest::StackFrame frame(c);
   const uint32_t dir = frame.Alloc(8), pos = frame.Alloc(12), drift = frame.Alloc(12);
   for (int32_t i = 0; i < kCheckpointParticles; ++i) {
-    const float f = float(fpu::Round(low + fpu::Round(kCheckpointNextRandomFloat(c, self) * span)));
-    memory::StoreF32(dir, float(fpu::Round(kCheckpointNextRandomFloat(c, self) - math::kHalf())));
-    memory::StoreF32(dir + 4, float(fpu::Round(kCheckpointNextRandomFloat(c, self) - math::kHalf())));
+    const float f = float(fpu::Round(c, low + fpu::Round(c, kCheckpointNextRandomFloat(c, self) * span)));
+    memory::StoreF32(dir, float(fpu::Round(c, kCheckpointNextRandomFloat(c, self) - math::kHalf())));
+    memory::StoreF32(dir + 4, float(fpu::Round(c, kCheckpointNextRandomFloat(c, self) - math::kHalf())));
     kCheckpointNormalizeExact(c, dir);
-    const float height = float(fpu::Round(
-        fpu::Round(fpu::Round(kCheckpointNextRandomFloat(c, self) * kCheckpointParticleRise()) * eased) +
+    const float height = float(fpu::Round(c, 
+        fpu::Round(c, fpu::Round(c, kCheckpointNextRandomFloat(c, self) * kCheckpointParticleRise()) * eased) +
         kCheckpointParticleLift()));
-    const float ox = float(fpu::Round(fpu::Round(double(CheckpointF(dir)) * f) * kCheckpointNextRandomFloat(c, self)));
+    const float ox = float(fpu::Round(c, fpu::Round(c, double(CheckpointF(dir)) * f) * kCheckpointNextRandomFloat(c, self)));
     const float oy =
-        float(fpu::Round(fpu::Round(double(CheckpointF(dir + 4)) * f) * kCheckpointNextRandomFloat(c, self)));
+        float(fpu::Round(c, fpu::Round(c, double(CheckpointF(dir + 4)) * f) * kCheckpointNextRandomFloat(c, self)));
     const uint32_t at = CheckpointPosition(c, self);
-    memory::StoreF32(pos, float(fpu::Round(double(CheckpointF(at)) + ox)));
-    memory::StoreF32(pos + 4, float(fpu::Round(double(CheckpointF(at + 4)) + oy)));
-    memory::StoreF32(pos + 8, float(fpu::Round(double(CheckpointF(at + 8)) + height)));
+    memory::StoreF32(pos, float(fpu::Round(c, double(CheckpointF(at)) + ox)));
+    memory::StoreF32(pos + 4, float(fpu::Round(c, double(CheckpointF(at + 4)) + oy)));
+    memory::StoreF32(pos + 8, float(fpu::Round(c, double(CheckpointF(at + 8)) + height)));
     kCheckpointRandomPointInUnitSphere(c, self, drift);
     kCheckpointVec3Normalize(c, drift);
     for (uint32_t k = 0; k < 12; k += 4)
-      memory::StoreF32(drift + k, float(fpu::Round(double(CheckpointF(drift + k)) * kCheckpointParticleDrift())));
+      memory::StoreF32(drift + k, float(fpu::Round(c, double(CheckpointF(drift + k)) * kCheckpointParticleDrift())));
     kCheckpointEmit(c, kCheckpointParticleTemplate, pos, drift, 0.0f);
   }
 }
@@ -300,9 +300,9 @@ void CheckpointUpdate(X86Context& c, uint32_t self) {
       if (CheckpointF(self + kCheckpointGlowTime) == math::kSmallThreshold())
         kCheckpointCellGridInsert(c, self + kCheckpointLight);
       memory::StoreF32(self + kCheckpointGlowTime,
-                       float(fpu::Round(double(CheckpointF(self + kCheckpointGlowTime)) + core::kMoveDisplacementScale())));
+                       float(fpu::Round(c, double(CheckpointF(self + kCheckpointGlowTime)) + core::kMoveDisplacementScale())));
     }
-    float glow = float(fpu::Round(double(CheckpointF(self + kCheckpointGlowTime)) * kCheckpointGlowRate()));
+    float glow = float(fpu::Round(c, double(CheckpointF(self + kCheckpointGlowTime)) * kCheckpointGlowRate()));
     if (!(glow < 1.0f)) glow = 1.0f;
     memory::StoreF32(self + kCheckpointGlow, glow);
     memory::StoreF32(self + kCheckpointEasedGlow,
@@ -318,8 +318,8 @@ void CheckpointUpdate(X86Context& c, uint32_t self) {
     const uint32_t at = CheckpointPosition(c, self);
     guest::StackFrame frame(c);
     const uint32_t delta = frame.Alloc(8);
-    memory::StoreF32(delta, float(fpu::Round(double(CheckpointF(heroAt)) - CheckpointF(at))));
-    memory::StoreF32(delta + 4, float(fpu::Round(double(CheckpointF(heroAt + 4)) - CheckpointF(at + 4))));
+    memory::StoreF32(delta, float(fpu::Round(c, double(CheckpointF(heroAt)) - CheckpointF(at))));
+    memory::StoreF32(delta + 4, float(fpu::Round(c, double(CheckpointF(heroAt + 4)) - CheckpointF(at + 4))));
     const double d = kCheckpointPlanarNorm(c, delta);
     if (d < camera::kFreeTurnRate()) near = true;
     if (!(d < camera::kFollowProbeRadius())) continue;
@@ -381,11 +381,11 @@ void CheckpointDrawGlow(X86Context& c, uint32_t self) {
   const double eased = CheckpointF(self + kCheckpointEasedGlow);
   const uint32_t at = CheckpointPosition(c, self);
   const float px = CheckpointF(at), py = CheckpointF(at + 4);
-  const float pz = float(Round(double(CheckpointF(at + 8)) +
-                               Round(Round(double(kCheckpointGlowLift()) * eased) + kCheckpointParticleLift())));
+  const float pz = float(Round(c, double(CheckpointF(at + 8)) +
+                               Round(c, Round(c, double(kCheckpointGlowLift()) * eased) + kCheckpointParticleLift())));
   const int32_t tick = GameTick;
-  const int32_t angle = fpu::Truncate(Round(double(int32_t(uint32_t(tick) * 60u)) * math::kFour()));
-  const float scale = float(Round(eased * kCheckpointGlowScale()));
+  const int32_t angle = fpu::Truncate(Round(c, double(int32_t(uint32_t(tick) * 60u)) * math::kFour()));
+  const float scale = float(Round(c, eased * kCheckpointGlowScale()));
 
   guest::StackFrame frame(c);
   const uint32_t matrix = frame.Alloc(48, 16);
@@ -401,8 +401,8 @@ void CheckpointDrawGlow(X86Context& c, uint32_t self) {
   kCheckpointLoadDrawSettings(c);
   kCheckpointResetModelDrawState(c);
 
-  const double size = Round(
-      Round(Round(double(CheckpointF(self + kCheckpointPulse)) * kCheckpointSpritePulse()) + kCheckpointSpriteSize()) *
+  const double size = Round(c, 
+      Round(c, Round(c, double(CheckpointF(self + kCheckpointPulse)) * kCheckpointSpritePulse()) + kCheckpointSpriteSize()) *
       CheckpointF(self + kCheckpointEasedGlow));
   kCheckpointQueueSprite(c, px, py, pz, kCheckpointSpriteDepth(), float(size), 32, 32, 128, 64,
                          memory::Load32(kCheckpointGlowSprite), int32_t(uint32_t(tick) * 120u), 3);
@@ -410,7 +410,7 @@ void CheckpointDrawGlow(X86Context& c, uint32_t self) {
   GridNode& light = memory::Ref<GridNode>(self + kCheckpointLight);
   light.x = px;
   light.y = py;
-  light.z = float(Round(double(pz) - Round(double(kCheckpointGlowLift()) * CheckpointF(self + kCheckpointEasedGlow))));
+  light.z = float(Round(c, double(pz) - Round(c, double(kCheckpointGlowLift()) * CheckpointF(self + kCheckpointEasedGlow))));
   kCheckpointCellGridMove(c, self + kCheckpointLight);
 }
 GUEST_ROUTINE(0x1CB6F, CheckpointDrawGlow, guest::Thiscall);

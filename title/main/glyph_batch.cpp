@@ -52,10 +52,10 @@ void GlyphVertex(X86Context& c, float u, float v, float x, float y) {
 void SetTextColourImmediate(X86Context& c, uint32_t colour) {
   TextColour = colour;
   const double scale = kGlyphColourScale();
-  kGlyphVertex4f(c, 2, float(fpu::Round(double(colour & 0xFF) * scale)),
-                 float(fpu::Round(double((colour >> 8) & 0xFF) * scale)),
-                 float(fpu::Round(double((colour >> 16) & 0xFF) * scale)),
-                 float(fpu::Round(double(colour >> 24) * kGlyphAlphaScale())));
+  kGlyphVertex4f(c, 2, float(fpu::Round(c, double(colour & 0xFF) * scale)),
+                 float(fpu::Round(c, double((colour >> 8) & 0xFF) * scale)),
+                 float(fpu::Round(c, double((colour >> 16) & 0xFF) * scale)),
+                 float(fpu::Round(c, double(colour >> 24) * kGlyphAlphaScale())));
 }
 GUEST_ROUTINE(kSetTextColourImmediateAt, SetTextColourImmediate, guest::Cdecl);
 
@@ -64,8 +64,8 @@ void BeginTextBatch(X86Context& c, uint32_t font, int32_t, int32_t, uint32_t col
   const uint32_t texture = memory::Load32(font + offsetof(Font, texture));
   const int32_t width = int16_t(memory::Load16(texture));
   const int32_t height = int16_t(memory::Load16(texture + 2));
-  TextTexelScaleX = float(fpu::Round(double(kGlyphTexelNumerator()) / kGlyphNextPowerOfTwo(c, width)));
-  TextTexelScaleY = float(fpu::Round(double(kGlyphTexelNumerator()) / kGlyphNextPowerOfTwo(c, height)));
+  TextTexelScaleX = float(fpu::Round(c, double(kGlyphTexelNumerator()) / kGlyphNextPowerOfTwo(c, width)));
+  TextTexelScaleY = float(fpu::Round(c, double(kGlyphTexelNumerator()) / kGlyphNextPowerOfTwo(c, height)));
   TextColour = colour;
   kGlyphVertexProgram(c, 2);
   const uint32_t palette = memory::Load32(texture + 16);
@@ -131,13 +131,13 @@ void DrawGlyphRun(X86Context& c, int32_t x, int32_t y, uint32_t text, int32_t co
       int16_t amount;
       if (FontKerning(font, previous, g, amount)) x += amount >> 1;
       const float x0 = float(x * sx - halfW);
-      const float y0 = float(fpu::Round(double(y * sy - halfH) + double(glyph.offsetY * sy)));
-      const float x1 = float(fpu::Round(double(x0) + double((glyph.right - glyph.left) * sx)));
-      const float y1 = float(fpu::Round(double(y0) + double((glyph.bottom - glyph.top) * sy)));
-      const float uL = float(fpu::Round(glyph.left * scaleX));
-      const float uR = float(fpu::Round(glyph.right * scaleX));
-      const float vT = float(fpu::Round(glyph.top * scaleY));
-      const float vB = float(fpu::Round(glyph.bottom * scaleY));
+      const float y0 = float(fpu::Round(c, double(y * sy - halfH) + double(glyph.offsetY * sy)));
+      const float x1 = float(fpu::Round(c, double(x0) + double((glyph.right - glyph.left) * sx)));
+      const float y1 = float(fpu::Round(c, double(y0) + double((glyph.bottom - glyph.top) * sy)));
+      const float uL = float(fpu::Round(c, glyph.left * scaleX));
+      const float uR = float(fpu::Round(c, glyph.right * scaleX));
+      const float vT = float(fpu::Round(c, glyph.top * scaleY));
+      const float vB = float(fpu::Round(c, glyph.bottom * scaleY));
       const bool icon = g >= kFirstIconGlyph && g <= kLastIconGlyph;
       const uint32_t saved = TextColour;
       if (icon) {

@@ -154,8 +154,8 @@ void HazardCloud::SetDrift(X86Context& c, uint32_t self, int16_t angle) {
   kHazardNormalize(c, direction.address);
   const math::Vec3f d = *direction;
   const double speed = kHazardDriftSpeed();
-  Cloud(self).driftX = int16_t(fpu::Truncate(fpu::Round(double(d.x) * speed)));
-  Cloud(self).driftY = int16_t(fpu::Truncate(fpu::Round(double(d.y) * speed)));
+  Cloud(self).driftX = int16_t(fpu::Truncate(fpu::Round(c, double(d.x) * speed)));
+  Cloud(self).driftY = int16_t(fpu::Truncate(fpu::Round(c, double(d.y) * speed)));
   const int32_t r = kHazardNextRandom(c, self) & 3;
   for (int32_t i = Cloud(self).tail; i != Cloud(self).head; i = NextIndex(self, i)) {
     if ((i & 3) != r) continue;
@@ -169,7 +169,7 @@ GUEST_ROUTINE(0x3B148, HazardCloud::SetDrift, Thiscall);
 void HazardCloud::EmitParticle(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   auto point = frame.New<math::Vec3f>();
-  const double a = fpu::Round(double(Cloud(self).intensity) * double(Cloud(self).base.word8));
+  const double a = fpu::Round(c, double(Cloud(self).intensity) * double(Cloud(self).base.word8));
   kHazardRandomPoint(c, self, point.address);
   const int32_t head = Cloud(self).head;
   const int32_t next = NextIndex(self, head);
@@ -177,14 +177,14 @@ void HazardCloud::EmitParticle(X86Context& c, uint32_t self) {
   const math::Vec3f p = *point;
   const double m = kHazardScale();
   HazardParticle& particle = Particle(self, head);
-  particle.x = int16_t(HazardTruncate(fpu::Round(fpu::Round(double(p.x) * a) * m)));
-  particle.y = int16_t(HazardTruncate(fpu::Round(fpu::Round(double(p.y) * a) * m)));
-  particle.age = int16_t(HazardTruncate(fpu::Round(fpu::Round(double(p.z < 0 ? -p.z : p.z) * a) * m)));
+  particle.x = int16_t(HazardTruncate(fpu::Round(c, fpu::Round(c, double(p.x) * a) * m)));
+  particle.y = int16_t(HazardTruncate(fpu::Round(c, fpu::Round(c, double(p.y) * a) * m)));
+  particle.age = int16_t(HazardTruncate(fpu::Round(c, fpu::Round(c, double(p.z < 0 ? -p.z : p.z) * a) * m)));
   const double half = kHazardHalf(), speed = kHazardDriftSpeed();
   const double rx = kHazardNextRandomFloat(c, self);
-  Particle(self, head).vx = int16_t(HazardTruncate(fpu::Round(fpu::Round(rx - half) * speed)));
+  Particle(self, head).vx = int16_t(HazardTruncate(fpu::Round(c, fpu::Round(c, rx - half) * speed)));
   const double ry = kHazardNextRandomFloat(c, self);
-  Particle(self, head).vy = int16_t(HazardTruncate(fpu::Round(fpu::Round(ry - half) * speed)));
+  Particle(self, head).vy = int16_t(HazardTruncate(fpu::Round(c, fpu::Round(c, ry - half) * speed)));
   Cloud(self).head = int16_t(next);
 }
 GUEST_ROUTINE(0x3B20C, HazardCloud::EmitParticle, Thiscall);
@@ -231,7 +231,7 @@ uint32_t HazardCloud::Construct(X86Context& c, uint32_t self, float x, float y, 
                                 int32_t lifetime, float endSizeFactor, uint32_t owner, uint8_t attach) {
   kHazardObjectConstruct(c, self, 0, x, y, z, 0);
   Cloud(self).base.vtable = kHazardCloudVtable;
-  const float nodeZ = float(fpu::Round(double(z) + double(kHazardNodeLift())));
+  const float nodeZ = float(fpu::Round(c, double(z) + double(kHazardNodeLift())));
   kHazardGridNodeSet(c, self + offsetof(HazardCloudRecord, gridNode), x, y, nodeZ, kHazardNodeRadius(), 1.0f, 255,
                      128, 0, 0, 0);
   kHazardHandleInit(c, self + offsetof(HazardCloudRecord, owner));
@@ -240,7 +240,7 @@ uint32_t HazardCloud::Construct(X86Context& c, uint32_t self, float x, float y, 
   Init(c, self);
   Cloud(self).lifetimeBase = lifetimeBase;
   Cloud(self).lifetime = lifetime;
-  Cloud(self).endSize = float(fpu::Round(double(Cloud(self).endSize) * double(endSizeFactor)));
+  Cloud(self).endSize = float(fpu::Round(c, double(Cloud(self).endSize) * double(endSizeFactor)));
   kHazardHandleSet(c, self + offsetof(HazardCloudRecord, owner), owner);
   Cloud(self).active = 1;
   if (attach) kHazardUnlinkListNode(c, self + offsetof(HazardCloudRecord, gridNode));
@@ -249,9 +249,9 @@ uint32_t HazardCloud::Construct(X86Context& c, uint32_t self, float x, float y, 
   const uint32_t found = frame.Alloc(128 * 4);
   const math::Vec3f p = Cloud(self).base.position;
   const double reach = kHazardNeighbourReach();
-  kHazardQueryObjectsInBox(c, float(fpu::Round(p.x - reach)), float(fpu::Round(p.y - reach)),
-                           float(fpu::Round(p.z - reach)), float(fpu::Round(p.x + reach)),
-                           float(fpu::Round(p.y + reach)), float(fpu::Round(p.z + reach)), found, 128);
+  kHazardQueryObjectsInBox(c, float(fpu::Round(c, p.x - reach)), float(fpu::Round(c, p.y - reach)),
+                           float(fpu::Round(c, p.z - reach)), float(fpu::Round(c, p.x + reach)),
+                           float(fpu::Round(c, p.y + reach)), float(fpu::Round(c, p.z + reach)), found, 128);
   int32_t neighbours = 0;
   for (uint32_t i = 0; i < 128; ++i) {
     const uint32_t other = memory::Load32(found + 4 * i);
@@ -280,8 +280,8 @@ math::Vec3f HazardSpreadPoint(X86Context& c, uint32_t self, uint32_t scratch) {
   kHazardRandomPoint(c, self, scratch);
   const math::Vec3f p = memory::Ref<math::Vec3f>(scratch);
   const double r = Cloud(self).base.word8, k = Cloud(self).intensity, s = kHazardSpread();
-  auto axis = [&](float v) { return Round(Round(Round(double(v) * r) * k) * s); };
-  return {float(Round(at.x + axis(p.x))), float(Round(at.y + axis(p.y))), float(Round(at.z + axis(p.z)))};
+  auto axis = [&](float v) { return Round(c, Round(c, Round(c, double(v) * r) * k) * s); };
+  return {float(Round(c, at.x + axis(p.x))), float(Round(c, at.y + axis(p.y))), float(Round(c, at.z + axis(p.z)))};
 }
 
 void HazardDamagePass(X86Context& c, uint32_t self) {
@@ -289,10 +289,10 @@ void HazardDamagePass(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t found = frame.Alloc(128 * 4);
   auto direction = frame.New<math::Vec3f>();
-  const double k = Round(double(Cloud(self).base.word8) * double(Cloud(self).intensity));
+  const double k = Round(c, double(Cloud(self).base.word8) * double(Cloud(self).intensity));
   const math::Vec3f at = HazardPosition(c, self);
-  kHazardQueryObjectsInBox(c, float(Round(at.x - k)), float(Round(at.y - k)), float(Round(at.z - k)),
-                           float(Round(at.x + k)), float(Round(at.y + k)), float(Round(at.z + k)), found, 128);
+  kHazardQueryObjectsInBox(c, float(Round(c, at.x - k)), float(Round(c, at.y - k)), float(Round(c, at.z - k)),
+                           float(Round(c, at.x + k)), float(Round(c, at.y + k)), float(Round(c, at.z + k)), found, 128);
   const float f = kHazardDamage();
   for (uint32_t i = 0; i < 128; ++i) {
     const uint32_t q = memory::Load32(found + 4 * i);
@@ -304,8 +304,8 @@ void HazardDamagePass(X86Context& c, uint32_t self) {
       const int32_t player = int32_t(memory::Load32(q + 872));
       if (kHazardIsPlayerSlotActive(c, player) == 1) {
         const math::Vec3f qp = HazardPosition(c, q), cp = HazardPosition(c, self);
-        *direction = {float(Round(double(qp.x) - cp.x)), float(Round(double(qp.y) - cp.y)),
-                      float(Round(double(qp.z) - cp.z))};
+        *direction = {float(Round(c, double(qp.x) - cp.x)), float(Round(c, double(qp.y) - cp.y)),
+                      float(Round(c, double(qp.z) - cp.z))};
         const uint32_t session = memory::Load32(state::kPlayerSlots + kHazardPlayerSlotSize * uint32_t(player) + 0x70);
         guest::CallAt<Thiscall, void(uint32_t, uint32_t, float)>(c, core::VirtualSlot(session, 12), session,
                                                                  direction.address, kHazardPushScale());
@@ -334,37 +334,37 @@ void HazardCloud::Update(X86Context& c, uint32_t self) {
     } else if (--Cloud(self).lifetime == 0) {
       kHazardUnlinkListNode(c, node);
     } else if (Cloud(self).lifetime > 119) {
-      const double v = Round(double(Cloud(self).intensity) + kHazardRampStep());
+      const double v = Round(c, double(Cloud(self).intensity) + kHazardRampStep());
       Cloud(self).intensity = float(v > 1.0 ? 1.0 : v);
     } else {
-      const double v = Round(double(Cloud(self).intensity) - kHazardFadeStep());
+      const double v = Round(c, double(Cloud(self).intensity) - kHazardFadeStep());
       Cloud(self).intensity = float(v < 0.0 ? 0.0 : v);
     }
   }
   if (!Cloud(self).driftFrozen) {
-    Cloud(self).driftTimer = float(Round(double(Cloud(self).driftTimer) + 1.0));
+    Cloud(self).driftTimer = float(Round(c, double(Cloud(self).driftTimer) + 1.0));
     if (Cloud(self).driftTimer > kHazardDriftPeriod()) {
       SetDrift(c, self, int16_t(kHazardNextRandom(c, self)));
       Cloud(self).driftTimer = 0.0f;
     }
   }
   if (Cloud(self).lifetime != 0 && HazardRandomMod(c, self, 14) == 0) {
-    Cloud(self).particleLifetime = float(Round(double(Cloud(self).lifetimeBase) * kHazardLifetimeFactor()));
-    Cloud(self).inverseLifetime = float(Round(1.0 / double(Cloud(self).particleLifetime)));
+    Cloud(self).particleLifetime = float(Round(c, double(Cloud(self).lifetimeBase) * kHazardLifetimeFactor()));
+    Cloud(self).inverseLifetime = float(Round(c, 1.0 / double(Cloud(self).particleLifetime)));
     EmitParticle(c, self);
   }
   MoveParticles(self);
   if (Cloud(self).active && Cloud(self).lifetime != 0) {
     const double floor = kHazardHeatFloor();
     if (Cloud(self).heat != float(floor)) {
-      const double v = Round(double(Cloud(self).heat) - kHazardTwo());
+      const double v = Round(c, double(Cloud(self).heat) - kHazardTwo());
       Cloud(self).heat = float(v < floor ? floor : v);
     } else if (HazardRandomMod(c, self, 10) == 0) {
-      Cloud(self).heat = float(Round(double(Cloud(self).heat) + kHazardHeatJump()));
+      Cloud(self).heat = float(Round(c, double(Cloud(self).heat) + kHazardHeatJump()));
     }
-    const double s = Round(Round(Round(double(Cloud(self).heat) * kHazardGridHeat()) + kHazardGridBase()) *
+    const double s = Round(c, Round(c, Round(c, double(Cloud(self).heat) * kHazardGridHeat()) + kHazardGridBase()) *
                            double(Cloud(self).intensity));
-    const float inverse = float(Round(1.0 / s));
+    const float inverse = float(Round(c, 1.0 / s));
     GridNode& grid = memory::Ref<GridNode>(node);
     grid.radius = grid.radiusAgain = float(s);
     grid.inverseRadiusSquared = grid.inverseRadiusSquaredAgain = inverse;
@@ -372,34 +372,34 @@ void HazardCloud::Update(X86Context& c, uint32_t self) {
     guest::StackFrame frame(c);
     auto scratch = frame.New<math::Vec3f>(), position = frame.New<math::Vec3f>();
     auto velocity = frame.New<math::Vec3f>();
-    const int32_t n = fpu::Truncate(Round(Round(double(Cloud(self).intensity) * double(Cloud(self).emission)) *
+    const int32_t n = fpu::Truncate(Round(c, Round(c, double(Cloud(self).intensity) * double(Cloud(self).emission)) *
                                           kHazardEmitCount()));
     for (int32_t i = 0; i < n; ++i) {
       *position = HazardSpreadPoint(c, self, scratch.address);
       kHazardRandomPoint(c, self, velocity.address);
       const double speed = kHazardParticleDepth();
       math::Vec3f v = *velocity;
-      v = {float(Round(v.x * speed)), float(Round(v.y * speed)), float(Round(v.z * speed))};
+      v = {float(Round(c, v.x * speed)), float(Round(c, v.y * speed)), float(Round(c, v.z * speed))};
       if (v.z < 0) v.z = -v.z;
       *velocity = v;
       kHazardEmit(c, kHazardSmokeTemplate, position.address, velocity.address, 0.0f);
     }
     if (HazardRandomMod(c, self, 33) == 0) {
-      const int32_t m = fpu::Truncate(Round(double(Cloud(self).intensity) * kHazardTwo()));
+      const int32_t m = fpu::Truncate(Round(c, double(Cloud(self).intensity) * kHazardTwo()));
       for (int32_t i = 0; i < m; ++i) {
         math::Vec3f p = HazardSpreadPoint(c, self, scratch.address);
-        p.z = float(Round(double(p.z) + kHazardCoreLift()));
+        p.z = float(Round(c, double(p.z) + kHazardCoreLift()));
         *position = p;
         kHazardRandomPoint(c, self, velocity.address);
         math::Vec3f v = *velocity;
         if (v.z < kHazardRiseFloor()) v.z = kHazardRiseFloor();
-        v.x = float(Round(double(v.x) * kHazardSideScale()));
-        v.y = float(Round(double(v.y) * kHazardSideScale()));
+        v.x = float(Round(c, double(v.x) * kHazardSideScale()));
+        v.y = float(Round(c, double(v.y) * kHazardSideScale()));
         *velocity = v;
         kHazardNormalize(c, velocity.address);
-        const double scale = Round(kHazardNextRandomFloat(c, self) * double(kHazardScale()));
+        const double scale = Round(c, kHazardNextRandomFloat(c, self) * double(kHazardScale()));
         v = *velocity;
-        *velocity = {float(Round(v.x * scale)), float(Round(v.y * scale)), float(Round(v.z * scale))};
+        *velocity = {float(Round(c, v.x * scale)), float(Round(c, v.y * scale)), float(Round(c, v.z * scale))};
         kHazardEmit(c, kHazardSparkTemplate, position.address, velocity.address, 0.0f);
       }
     }
@@ -415,8 +415,8 @@ void HazardCloud::Draw(X86Context& c, uint32_t self) {
   const double heat = Cloud(self).heat, intensity = Cloud(self).intensity;
   const bool hot = Cloud(self).active && Cloud(self).lifetime != 0;
   if (hot && !Cloud(self).drawSkipped) {
-    const double size = Round(Round(Round(heat * kHazardCoreHeatSize()) + kHazardCoreSize()) * intensity);
-    kHazardQueueSprite(c, pos.x, pos.y, float(Round(pos.z + double(kHazardCoreLift()))), kHazardCoreDepth(),
+    const double size = Round(c, Round(c, Round(c, heat * kHazardCoreHeatSize()) + kHazardCoreSize()) * intensity);
+    kHazardQueueSprite(c, pos.x, pos.y, float(Round(c, pos.z + double(kHazardCoreLift()))), kHazardCoreDepth(),
                        float(size), 185, 104, 81, 110, memory::Load32(kHazardCoreTexture), 0, 6);
   }
   const double scale = kHazardParticleScale();
@@ -425,29 +425,29 @@ void HazardCloud::Draw(X86Context& c, uint32_t self) {
       c, int32_t((self + uint32_t(int32_t(GameTick))) * 179u), 65536);
   for (int32_t i = Cloud(self).tail; i != Cloud(self).head; i = NextIndex(self, i)) {
     const HazardParticle p = Particle(self, i);
-    const float wx = float(Round(pos.x + Round(p.x * scale)));
-    const float wy = float(Round(pos.y + Round(p.y * scale)));
-    const float wz = float(Round(pos.z + Round(p.age * scale)));
-    double h = HazardMin1(Round(p.age * double(Cloud(self).inverseLifetime)));
-    if (Cloud(self).large) h = HazardMin1(Round(h * kHazardTwo()));
-    const double size = Round(c28 + Round(Round(double(Cloud(self).endSize) - c28) * h));
+    const float wx = float(Round(c, pos.x + Round(c, p.x * scale)));
+    const float wy = float(Round(c, pos.y + Round(c, p.y * scale)));
+    const float wz = float(Round(c, pos.z + Round(c, p.age * scale)));
+    double h = HazardMin1(Round(c, p.age * double(Cloud(self).inverseLifetime)));
+    if (Cloud(self).large) h = HazardMin1(Round(c, h * kHazardTwo()));
+    const double size = Round(c, c28 + Round(c, Round(c, double(Cloud(self).endSize) - c28) * h));
     const int32_t rotation = (i & 1) ? -spin : spin;
-    const int32_t alpha = HazardColour(Round(c2c - Round(c2c * h)));
-    const double n1 = Round(c48 - Round(double(kHazardFirstFade()) * h));
-    const double n2 = Round(c48 - Round(double(kHazardSecondFade()) * h));
-    const double n3 = Round(c48 - Round(double(kHazardThirdFade()) * h));
+    const int32_t alpha = HazardColour(Round(c, c2c - Round(c, c2c * h)));
+    const double n1 = Round(c, c48 - Round(c, double(kHazardFirstFade()) * h));
+    const double n2 = Round(c, c48 - Round(c, double(kHazardSecondFade()) * h));
+    const double n3 = Round(c, c48 - Round(c, double(kHazardThirdFade()) * h));
     double first, second, third;
     if (hot) {
-      const double m = HazardMin1(Round(Round(scale * p.age) / Round(heat * intensity)));
-      const double u = Round(1.0 - m);
-      first = Round(n1 + Round(u * Round(kHazardHotFirst() - n1)));
-      second = Round(n2 + Round(u * Round(kHazardHotSecond() - n2)));
-      third = Round(n3 + Round(u * Round(kHazardHotThird() - n3)));
+      const double m = HazardMin1(Round(c, Round(c, scale * p.age) / Round(c, heat * intensity)));
+      const double u = Round(c, 1.0 - m);
+      first = Round(c, n1 + Round(c, u * Round(c, kHazardHotFirst() - n1)));
+      second = Round(c, n2 + Round(c, u * Round(c, kHazardHotSecond() - n2)));
+      third = Round(c, n3 + Round(c, u * Round(c, kHazardHotThird() - n3)));
     } else {
       const double half = kHazardHalf();
-      first = Round(half * n1);
-      second = Round(half * n2);
-      third = Round(half * n3);
+      first = Round(c, half * n1);
+      second = Round(c, half * n2);
+      third = Round(c, half * n3);
     }
     kHazardQueueSprite(c, wx, wy, wz, kHazardParticleDepth(), float(size), HazardColour(first),
                        HazardColour(second), HazardColour(third), alpha, memory::Load32(kHazardParticleTexture),
@@ -461,7 +461,7 @@ uint32_t HazardCloud::CreateFromProperties(X86Context& c, uint32_t self, uint32_
   kHazardObjectConstruct(c, self, name, x, y, z, properties);
   Cloud(self).base.vtable = kHazardCloudVtable;
   const uint32_t node = self + offsetof(HazardCloudRecord, gridNode);
-  const float nodeZ = float(fpu::Round(double(z) + double(kHazardNodeLift())));
+  const float nodeZ = float(fpu::Round(c, double(z) + double(kHazardNodeLift())));
   kHazardGridNodeSet(c, node, x, y, nodeZ, kHazardNodeRadius(), 0.0f, 255, 128, 0, uint32_t(-16), 0);
   kHazardHandleInit(c, self + offsetof(HazardCloudRecord, owner));
   kHazardHandleSet(c, self + offsetof(HazardCloudRecord, owner), 0);

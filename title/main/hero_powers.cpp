@@ -50,9 +50,9 @@ uint32_t KindNameA(uint8_t kind) { return NameOf(kKindNamesA.kAddress, kind); }
 uint32_t LevelName(uint8_t level) { return NameOf(kLevelNames.kAddress, level); }
 
 // The tick roll: one value per update step.
-double TickRoll() {
+double TickRoll(const X86Context& c) {
   const uint32_t hashed = uint32_t(GameTick) * 0xAF490A95u + 0xD1CCF6E9u;
-  return fpu::Round(double(hashed >> 16) * kRandomScale());
+  return fpu::Round(c, double(hashed >> 16) * kRandomScale());
 }
 
 // The equipped power of the hero character's player whose second name is the name.
@@ -96,13 +96,13 @@ float StatTableGetValue(X86Context& c, uint32_t ref, uint8_t multiply, uint8_t h
                              memory::ReadGuestCString(column, 60);
     memory::WriteGuestCString(bonusTable, name.substr(0, 59), 60);
     if (HeroStatExists(c, bonusTable, LevelName(level), row))
-      sum = fpu::Round(sum + StatValue(c, bonusTable, LevelName(level), row));
+      sum = fpu::Round(c, sum + StatValue(c, bonusTable, LevelName(level), row));
   }
   if (libs::kStricmp(c, column, kSpecialColumn) == 0 && sum < 0.0) {
-    const double floor = fpu::Round(base * kSpecialFloorFactor());
-    if (floor > fpu::Round(base + sum)) return float(floor);
+    const double floor = fpu::Round(c, base * kSpecialFloorFactor());
+    if (floor > fpu::Round(c, base + sum)) return float(floor);
   }
-  return float(multiply ? fpu::Round(sum * base) : fpu::Round(base + sum));
+  return float(multiply ? fpu::Round(c, sum * base) : fpu::Round(c, base + sum));
 }
 GUEST_ROUTINE(kStatTableGetValueAt, StatTableGetValue, guest::ThisCdecl);
 
@@ -139,10 +139,10 @@ uint8_t RollStatChance(X86Context& c, uint8_t hero, uint32_t table, uint32_t col
     if (kind != 5) continue;
     if (first && !HeroStatExists(c, bonusTable, LevelName(level), row)) break;
     first = false;
-    chance = fpu::Round(chance + StatValue(c, bonusTable, LevelName(level), row));
+    chance = fpu::Round(c, chance + StatValue(c, bonusTable, LevelName(level), row));
   }
   SessionRandomState = SessionRandomState * 1664525u + 1013904223u;
-  const double r = fpu::Round(double(SessionRandomState >> 16) * kRandomScale());
+  const double r = fpu::Round(c, double(SessionRandomState >> 16) * kRandomScale());
   return chance > r ? 1 : 0;
 }
 GUEST_ROUTINE(kRollStatChanceAt, RollStatChance, guest::Cdecl);
@@ -151,7 +151,7 @@ uint8_t RollHeroPowerChance(X86Context& c, uint32_t hero, uint32_t name) {
   const PowerSearch p = FindEquippedPower(c, hero, name);
   if (p.descriptor == 0) return 0;
   const double chance = StatTableGetNamed19(c, p.descriptor + kDescriptorStatTable, PowerLevel(c, p));
-  return chance > TickRoll() ? 1 : 0;
+  return chance > TickRoll(c) ? 1 : 0;
 }
 GUEST_ROUTINE(kRollHeroPowerChanceAt, RollHeroPowerChance, guest::Cdecl);
 
@@ -159,9 +159,9 @@ void TryHeroPowerProc(X86Context& c, uint32_t target, uint32_t hero, uint32_t na
   const PowerSearch p = FindEquippedPower(c, hero, name);
   if (p.descriptor == 0) return;
   const double chance = kPowersGetNamed17(c, p.descriptor + kDescriptorStatTable, PowerLevel(c, p));
-  if (!(chance > TickRoll())) return;
+  if (!(chance > TickRoll(c))) return;
   const double amount = StatTableGetNamed18(c, p.descriptor + kDescriptorStatTable, PowerLevel(c, p));
-  if (amount > 0.0) kPowersAttachTypedComponentA(c, target, fpu::Truncate(fpu::Round(amount * kAmountScale())));
+  if (amount > 0.0) kPowersAttachTypedComponentA(c, target, fpu::Truncate(fpu::Round(c, amount * kAmountScale())));
 }
 GUEST_ROUTINE(kTryHeroPowerProcAt, TryHeroPowerProc, guest::Cdecl);
 

@@ -360,7 +360,7 @@ void HeroSelectTurnWithStick(X86Context& c, int32_t side, int32_t port) {
   if (count >= HeroSelectHalf()) return;
   const float x = memory::LoadF32(kSelectGetRumbleState(c, port) + 32);
   if (!(std::fabs(double(x)) > double(memory::LoadF32(0x1B49B8)))) return;
-  const int32_t turn = fpu::Truncate(fpu::Round(double(x) * double(memory::LoadF32(0x1B4A94))));
+  const int32_t turn = fpu::Truncate(fpu::Round(c, double(x) * double(memory::LoadF32(0x1B4A94))));
   const uint32_t at = SelectFacingAt(side * 4 + count);
   memory::Store16(at, uint16_t(memory::Load16(at) + uint32_t(turn)));
 }

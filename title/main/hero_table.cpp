@@ -80,7 +80,7 @@ void HeroSetLevel(X86Context& c, int32_t hero, int32_t level) {
   Hero(record).experience = 0.0f;
   const double threshold = Threshold(c, level);
   Hero(record).threshold = float(threshold);
-  Hero(record).span = float(fpu::Round(double(HeroNextLevelExperience(c, level)) - threshold));
+  Hero(record).span = float(fpu::Round(c, double(HeroNextLevelExperience(c, level)) - threshold));
   Hero(record).points = PointsUpTo(c, level);
 }
 GUEST_ROUTINE(kHeroSetLevelAt, HeroSetLevel, guest::Stdcall);
@@ -93,7 +93,7 @@ void HeroUnlockHero(X86Context& c, int32_t hero, int32_t level) {
   Hero(record).experience = 0.0f;
   const double threshold = Threshold(c, level);
   Hero(record).threshold = float(threshold);
-  const double span = fpu::Round(double(HeroNextLevelExperience(c, level)) - threshold);
+  const double span = fpu::Round(c, double(HeroNextLevelExperience(c, level)) - threshold);
   Hero(record).span = span < 0.0 ? 0.0f : float(span);
   Hero(record).points = PointsUpTo(c, level);
 }
@@ -150,10 +150,10 @@ int32_t HeroGetPoints(int32_t hero) {
 }
 GUEST_ROUTINE(kHeroGetPointsAt, HeroGetPoints, guest::Cdecl);
 
-float HeroGetLevelProgress(int32_t hero) {
+float HeroGetLevelProgress(X86Context& c, int32_t hero) {
   const uint32_t record = HeroRecordAt(hero);
   if (record == 0) return 0.0f;
-  return float(fpu::Round(double(Hero(record).experience) / double(Hero(record).span)));
+  return float(fpu::Round(c, double(Hero(record).experience) / double(Hero(record).span)));
 }
 GUEST_ROUTINE(kHeroGetLevelProgressAt, HeroGetLevelProgress, guest::Cdecl);
 

@@ -48,7 +48,7 @@ float HeroStatLookup(X86Context& c, int32_t hero, int32_t sub, int32_t kind, uin
     const uint8_t pairKind = memory::Ref<HeroRecord>(record).subRecords[sub].pairs[p][0];
     const uint32_t level = ValuesName(kLevelNames.kAddress, memory::Ref<HeroRecord>(record).subRecords[sub].pairs[p][1]);
     if (int32_t(pairKind) == kind && HeroStatExists(c, table, level, kBonusRow))
-      sum = fpu::Round(sum + double(kValuesGetFloatByKeys(c, table, level, kBonusRow)));
+      sum = fpu::Round(c, sum + double(kValuesGetFloatByKeys(c, table, level, kBonusRow)));
   }
   return float(sum);
 }
@@ -66,7 +66,7 @@ double HeroBonusSum(X86Context& c, int32_t hero, int32_t sub, uint32_t column, u
                                memory::ReadGuestCString(column, 32);
     // The names keep to the buffer's 31 characters.
     memory::WriteGuestCString(name, joined.substr(0, 31), 32);
-    sum = fpu::Round(sum + double(HeroStatLookup(c, hero, sub, int32_t(k), name)));
+    sum = fpu::Round(c, sum + double(HeroStatLookup(c, hero, sub, int32_t(k), name)));
   }
   return sum;
 }
@@ -74,7 +74,7 @@ double HeroBonusSum(X86Context& c, int32_t hero, int32_t sub, uint32_t column, u
 float HeroPowerStatValue(X86Context& c, int32_t hero, int32_t sub, int32_t level) {
   double v = kValuesGetFloatByKeys(c, kValuesSubRecordName(c, hero, sub), kPowerStatColumn, UpgradeLevelKey(uint32_t(level)));
   const double b = HeroStatLookup(c, hero, sub, 7, kPowerBonusTable);
-  if (b > 0.0) v = fpu::Round(fpu::Round(b + kUpgradeOne()) * v);
+  if (b > 0.0) v = fpu::Round(c, fpu::Round(c, b + kUpgradeOne()) * v);
   return float(v);
 }
 GUEST_ROUTINE(kHeroPowerStatValueAt, HeroPowerStatValue, guest::Cdecl);
@@ -83,7 +83,7 @@ float HeroTrackValueKind(X86Context& c, int32_t hero, uint32_t column, int32_t s
   double base = kValuesGetFloatByKeys(c, PerHeroKeyB(hero), column, UpgradeLevelKey(uint32_t(level)));
   const bool special = libs::kStricmp(c, column, kTrackSpecialColumn) == 0;
   const double b = HeroStatLookup(c, hero, sub, special ? 5 : 3, special ? kTrackSpecialBonusTable : kTrackOtherBonusTable);
-  if (b > 0.0) base = fpu::Round(base + b);
+  if (b > 0.0) base = fpu::Round(c, base + b);
   return float(base);
 }
 GUEST_ROUTINE(kHeroTrackValueKindAt, HeroTrackValueKind, guest::Cdecl);
@@ -93,7 +93,7 @@ float HeroTrackValueFloor(X86Context& c, int32_t hero, uint32_t table, uint32_t 
   double value = kValuesGetFloatByKeys(c, table, column, UpgradeLevelKey(uint32_t(level)));
   if (level > 0) {
     const double b = HeroBonusSum(c, hero, sub, column, kBonusPrefixB);
-    if (b < 0.0) value = fpu::Round(value + b);
+    if (b < 0.0) value = fpu::Round(c, value + b);
   }
   const double bound = kTrackLowerBound();
   return float(value < bound ? bound : value);
@@ -114,7 +114,7 @@ double TrackValueWithBonus(X86Context& c, int32_t hero, uint32_t column, uint32_
   double value = kValuesGetFloatByKeys(c, kAttributeTable, column, UpgradeLevelKey(uint32_t(level)));
   if (level > 0) {
     const double b = HeroBonusSum(c, hero, sub, column, prefix);
-    if (b > 0.0) value = fpu::Round(value + b);
+    if (b > 0.0) value = fpu::Round(c, value + b);
   }
   return value;
 }
@@ -130,8 +130,8 @@ float ScaledTrackValue(X86Context& c, int32_t hero, int32_t sub, int32_t level, 
   const uint32_t heroKey =
       memory::Ref<NameTableValue<kHeroCount>>(kPerHeroKeysA.kAddress).names[uint32_t(hero) < kHeroCount ? hero : 0];
   const double factor = kValuesGetFloatByKeys(c, kFactorTableA, levelKey, heroKey);
-  const double scaled = fpu::Round(double(memory::LoadF32(slot + scaleOffset)) * value);
-  return float(fpu::Round(factor * scaled));
+  const double scaled = fpu::Round(c, double(memory::LoadF32(slot + scaleOffset)) * value);
+  return float(fpu::Round(c, factor * scaled));
 }
 
 }  // namespace
@@ -154,7 +154,7 @@ float HeroTrackValueSlot(X86Context& c, int32_t hero, uint32_t ignored, uint32_t
   const uint32_t slot = TrackSlotOf(hero);
   const bool first = libs::kStricmp(c, column, kValueColumn1) == 0;
   const double extra = memory::LoadF32(slot + (first ? kPlayerSlotFirstExtra : kPlayerSlotSecondExtra));
-  const double total = fpu::Round(extra + value);
+  const double total = fpu::Round(c, extra + value);
   const double bound = kTrackUpperBound();
   return float(total > bound ? bound : total);
 }

@@ -257,7 +257,7 @@ struct LoadingDrawState {
 void DrawBackground(X86Context& c, uint32_t state) {
   LoadingDrawState& s = memory::Ref<LoadingDrawState>(state);
   if (LoadingFramesDrawn <= 179)
-    for (float& k : s.colour) k = float(fpu::Round(double(k) + kLoadingBackgroundFadeStep()));
+    for (float& k : s.colour) k = float(fpu::Round(c, double(k) + kLoadingBackgroundFadeStep()));
   kLoadingSetRenderState(c, 59, 1);
   kLoadingSetRenderState(c, 62, 0x302);
   kLoadingSetRenderState(c, 63, 0x303);
@@ -284,12 +284,12 @@ void DrawLogoAndTexts(X86Context& c) {
   const int32_t x = HalfDifference(c, kLoadingGetDisplayWidth(c), LoadingLogoWidth);
   float fade = LoadingLogoFade;
   const float full = kLogoFadeFull();
-  if (fade < full) fade = float(fpu::Round(double(fade) + kLogoFadeStep()));
+  if (fade < full) fade = float(fpu::Round(c, double(fade) + kLogoFadeStep()));
   if (fade > full) fade = full;
   LoadingLogoFade = fade;
   const uint32_t colour = FadeColour(fade, 0x808080);
   const int32_t h = kLoadingLineHeight(c);
-  const int32_t y = LoadingTipTop - fpu::Truncate(fpu::Round(double(h) * kLoadingLogoLineFactor())) - 2;
+  const int32_t y = LoadingTipTop - fpu::Truncate(fpu::Round(c, double(h) * kLoadingLogoLineFactor())) - 2;
   DrawLoadingImage(c, x, y, colour);
   DrawLoadingTip(c, kLoadingTipText);
 }
@@ -299,22 +299,22 @@ void SteerWind(X86Context& c, uint32_t model) {
   const uint32_t pad = frame.Alloc(8);
   kLoadingPollControllers(c, uint32_t(int32_t(int8_t(memory::Load8(kPortTable)))), pad);
   CallModelUpdate(c, model);
-  const LoadingStickTarget target = LoadingStick(memory::Load8(pad + 4), memory::Load8(pad + 5));
+  const LoadingStickTarget target = LoadingStick(c, memory::Load8(pad + 4), memory::Load8(pad + 5));
   const LoadingPreset& p = kLoadingPresets[target.presetB ? 1 : 0];
   const double f = kLoadingConstantF();
   for (int axis = 0; axis < 2; ++axis) {
-    const double goal = fpu::Round(fpu::Round((1.0 - target.t) * memory::LoadF32(p.first[axis])) +
-                                   fpu::Round(target.t * memory::LoadF32(p.second[axis])));
+    const double goal = fpu::Round(c, fpu::Round(c, (1.0 - target.t) * memory::LoadF32(p.first[axis])) +
+                                   fpu::Round(c, target.t * memory::LoadF32(p.second[axis])));
     const double old = memory::LoadF32(model + 928 + 4 * axis);
-    memory::StoreF32(model + 928 + 4 * axis, float(fpu::Round(old + fpu::Round(fpu::Round(goal - old) * f))));
+    memory::StoreF32(model + 928 + 4 * axis, float(fpu::Round(c, old + fpu::Round(c, fpu::Round(c, goal - old) * f))));
   }
 }
 
 }  // namespace
 
-LoadingStickTarget LoadingStick(uint8_t x, uint8_t y) {
-  const double a = fpu::Round(double(127 - int32_t(y)) * kLoadingStickScale());
-  const double s = fpu::Round(a * a);
+LoadingStickTarget LoadingStick(const X86Context& c, uint8_t x, uint8_t y) {
+  const double a = fpu::Round(c, double(127 - int32_t(y)) * kLoadingStickScale());
+  const double s = fpu::Round(c, a * a);
   const int32_t d = int32_t(x) + int32_t(y) - 255;
   return {x >= 151, (d < 0 ? -d : d) <= 80 ? s : double(kLoadingOne())};
 }
@@ -364,8 +364,8 @@ void SetupLoadingView(X86Context& c, uint32_t out, uint32_t position, uint32_t d
   kLoadingSetIdentity(c, s.address);
   const math::Vec3f at = memory::Ref<math::Vec3f>(position), dir = memory::Ref<math::Vec3f>(direction);
   kLoadingSetFromDirection(c, m.address, at.x, at.y, at.z, dir.x, dir.y, dir.z, scale);
-  const float a = float(fpu::Round(double(kLoadingGetDisplayWidth(c)) * kLoadingHalf()));
-  const float b = float(fpu::Round(double(kLoadingGetDisplayWidth(c)) * kLoadingHalf()));
+  const float a = float(fpu::Round(c, double(kLoadingGetDisplayWidth(c)) * kLoadingHalf()));
+  const float b = float(fpu::Round(c, double(kLoadingGetDisplayWidth(c)) * kLoadingHalf()));
   kLoadingBuildProjection(c, p.address, a, b, memory::LoadF32(0x1B4E78), memory::LoadF32(0x1B4E7C), kLoadingFour(),
                           memory::LoadF32(0x1B4E80));
   kLoadingSetIdentity(c, t.address);
@@ -405,14 +405,14 @@ void DrawLoadingImage(X86Context& c, int32_t x, int32_t y, uint32_t colour) {
   kLoadingSetStageState(c, 0, 3, 1);
   kLoadingBegin(c, 8);
   const double k = memory::LoadF32(0x1B4E84), ka = memory::LoadF32(0x1B4E88);
-  auto channel = [&](int shift, double scale) { return float(fpu::Round(double((colour >> shift) & 0xFF) * scale)); };
+  auto channel = [&](int shift, double scale) { return float(fpu::Round(c, double((colour >> shift) & 0xFF) * scale)); };
   kLoadingVertex4f(c, 2, channel(0, k), channel(8, k), channel(16, k), channel(24, ka));
   const float z = memory::LoadF32(0x1B49F8), one = kLoadingOne();
   const float w = float(LoadingLogoWidth.Get()), h = float(LoadingLogoHeight.Get());
   const float corners[4][4] = {{0, 0, float(X), float(Y)},
-                               {umax, 0, float(fpu::Round(double(X) + w)), float(Y)},
-                               {umax, vmax, float(fpu::Round(double(X) + w)), float(fpu::Round(double(Y) + h))},
-                               {0, vmax, float(X), float(fpu::Round(double(Y) + h))}};
+                               {umax, 0, float(fpu::Round(c, double(X) + w)), float(Y)},
+                               {umax, vmax, float(fpu::Round(c, double(X) + w)), float(fpu::Round(c, double(Y) + h))},
+                               {0, vmax, float(X), float(fpu::Round(c, double(Y) + h))}};
   for (const auto& v : corners) {
     kLoadingVertex2f(c, 1, v[0], v[1]);
     kLoadingVertex4f(c, 0, v[2], v[3], z, one);

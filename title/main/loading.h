@@ -68,6 +68,6 @@ struct LoadingStickTarget {
   bool presetB;
   double t;
 };
-LoadingStickTarget LoadingStick(uint8_t x, uint8_t y);
+LoadingStickTarget LoadingStick(const X86Context& c, uint8_t x, uint8_t y);
 
 }  // namespace mainloop

@@ -206,7 +206,7 @@ TEST_F(LoadingTest, RightStickPicksThePresetAndTheBlend) {
   } cases[] = {{128, 127, false, 0.0}, {151, 127, true, 0.0}, {150, 127, false, 0.0}, {255, 255, true, 1.0},
                {0, 0, false, 1.0}};
   for (const Case& k : cases) {
-    const LoadingStickTarget r = LoadingStick(k.x, k.y);
+    const LoadingStickTarget r = LoadingStick(c, k.x, k.y);
     EXPECT_EQ(r.presetB, k.presetB) << int(k.x) << "," << int(k.y);
     EXPECT_EQ(r.t, k.t) << int(k.x) << "," << int(k.y);
   }

@@ -226,22 +226,22 @@ void GrowRings(X86Context& c) {
     RingGrowthSlot& slot = memory::Ref<RingGrowthSlot>(kRingGrowth + 20 * i);
     if (slot.axis == 0) continue;
     const double step = slot.mode == 2 ? kRingGrowFast() : kRingGrowSlow();
-    slot.radius = float(Round(double(slot.radius) + step));
+    slot.radius = float(Round(c, double(slot.radius) + step));
     const double cs = kRingCos(c, slot.angle);
-    memory::Store16(slot.axis, uint16_t(fpu::Truncate(Round(Round(cs * slot.radius) * k))));
+    memory::Store16(slot.axis, uint16_t(fpu::Truncate(Round(c, Round(c, cs * slot.radius) * k))));
     const double sn = kRingSin(c, slot.angle);
-    memory::Store16(slot.axis + 2, uint16_t(fpu::Truncate(Round(Round(sn * slot.radius) * k))));
+    memory::Store16(slot.axis + 2, uint16_t(fpu::Truncate(Round(c, Round(c, sn * slot.radius) * k))));
     if (slot.radius >= slot.fullRadius) slot.axis = 0;
   }
 }
 
-void BuildRingCoordinates() {
+void BuildRingCoordinates(const X86Context& c) {
   using fpu::Round;
   const int32_t columns = kRingAtlasColumns(), rows = kRingAtlasRows();
-  const double du = Round(1.0 / columns), dv = Round(1.0 / rows);
+  const double du = Round(c, 1.0 / columns), dv = Round(c, 1.0 / rows);
   for (int32_t stage = 0; stage < kRingStages; ++stage) {
-    const double u = Round(double(stage % columns) * du), v = Round(double(stage / columns) * dv);
-    const float row[4] = {float(u), float(v), float(Round(u + du)), float(Round(v + dv))};
+    const double u = Round(c, double(stage % columns) * du), v = Round(c, double(stage / columns) * dv);
+    const float row[4] = {float(u), float(v), float(Round(c, u + du)), float(Round(c, v + dv))};
     memory::CopyToGuest(kRingCoordinates + 16 * uint32_t(stage), row, 16);
   }
 }
@@ -256,8 +256,8 @@ void DrawRingBlock(X86Context& c, uint32_t block) {
     const uint32_t entry = block + 32 * i;
     int32_t w[16];
     for (uint32_t j = 0; j < 16; ++j) w[j] = int16_t(memory::Load16(entry + 2 * j));
-    kRingVertex4f(c, 2, float(Round(w[0] * k)), float(Round(w[1] * k)), float(Round(w[2] * k)),
-                  float(Round(w[3] * ka)));
+    kRingVertex4f(c, 2, float(Round(c, w[0] * k)), float(Round(c, w[1] * k)), float(Round(c, w[2] * k)),
+                  float(Round(c, w[3] * ka)));
     // Stages past the table would read the globals around it: they take its nearest row.
     const int32_t stage = w[11] < 0 ? 0 : w[11] >= kRingStages ? kRingStages - 1 : w[11];
     float uv[4];
@@ -269,8 +269,8 @@ void DrawRingBlock(X86Context& c, uint32_t block) {
     const float coords[4][2] = {{uv[0], uv[1]}, {uv[2], uv[1]}, {uv[2], uv[3]}, {uv[0], uv[3]}};
     for (int corner = 0; corner < 4; ++corner) {
       kRingVertex2f(c, 1, coords[corner][0], coords[corner][1]);
-      kRingVertex4f(c, 0, float(Round(corners[corner][0] * s)), float(Round(corners[corner][1] * s)),
-                    float(Round(corners[corner][2] * s)), 1.0f);
+      kRingVertex4f(c, 0, float(Round(c, corners[corner][0] * s)), float(Round(c, corners[corner][1] * s)),
+                    float(Round(c, corners[corner][2] * s)), 1.0f);
     }
   }
   kRingEnd(c);
@@ -280,9 +280,9 @@ void DrawRingBlock(X86Context& c, uint32_t block) {
 uint32_t CullRingRect(X86Context& c, uint32_t box, const RingRect& r, float zMin, float zMax) {
   using fpu::Round;
   const double margin = kRingCullMargin();
-  const float values[6] = {float(Round(RingCellEdge(r.c0) - margin)), float(Round(RingCellEdge(r.r0) - margin)), zMin,
-                           float(Round(RingCellEdge(r.c1 + 1) + margin)),
-                           float(Round(RingCellEdge(r.r1 + 1) + margin)), zMax};
+  const float values[6] = {float(Round(c, RingCellEdge(r.c0) - margin)), float(Round(c, RingCellEdge(r.r0) - margin)), zMin,
+                           float(Round(c, RingCellEdge(r.c1 + 1) + margin)),
+                           float(Round(c, RingCellEdge(r.r1 + 1) + margin)), zMax};
   memory::CopyToGuest(box, values, sizeof values);
   return kRingCullBox(c, box, r.mask);
 }
@@ -313,7 +313,7 @@ void DrawRings(X86Context& c) {
   kRingStageState(c, 0, kRingStageAddressV, kRingStageWrap);
   if (!(RingDrawOnce & 2)) {
     RingDrawOnce = RingDrawOnce | 2;
-    BuildRingCoordinates();
+    BuildRingCoordinates(c);
   }
 
   guest::StackFrame frame(c);

@@ -39,11 +39,11 @@ double Distance2D(uint32_t a, uint32_t b) {
 }
 GUEST_ROUTINE(0x3A554, Distance2D, guest::Cdecl);
 
-double Distance2DSquared(uint32_t a, uint32_t b) {
+double Distance2DSquared(X86Context& c, uint32_t a, uint32_t b) {
   const PlanarPoint& p = memory::Ref<PlanarPoint>(a);
   const PlanarPoint& q = memory::Ref<PlanarPoint>(b);
-  const double dx = fpu::Round(double(p.x) - q.x), dy = fpu::Round(double(p.y) - q.y);
-  return fpu::Round(fpu::Round(dx * dx) + fpu::Round(dy * dy));
+  const double dx = fpu::Round(c, double(p.x) - q.x), dy = fpu::Round(c, double(p.y) - q.y);
+  return fpu::Round(c, fpu::Round(c, dx * dx) + fpu::Round(c, dy * dy));
 }
 GUEST_ROUTINE(0x3A597, Distance2DSquared, guest::Cdecl);
 

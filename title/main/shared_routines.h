@@ -13,7 +13,7 @@ namespace mainloop {
 GUEST_GLOBAL(int8_t, SwapPlayer, 0x2AFE09);
 
 double Distance2D(uint32_t a, uint32_t b);
-double Distance2DSquared(uint32_t a, uint32_t b);
+double Distance2DSquared(X86Context& c, uint32_t a, uint32_t b);
 uint32_t SideVector(X86Context& c, uint32_t result, uint32_t v);
 uint32_t ScaleColourRGB(uint32_t colour, float f);
 void SetSwapPlayer(int8_t player);

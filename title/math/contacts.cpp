@@ -248,11 +248,11 @@ bool RectRectTest(uint32_t a, uint32_t b, uint32_t out) {
 }
 GUEST_ROUTINE(0x39552, RectRectTest, guest::Cdecl);
 
-bool SegmentCircleTest(uint32_t seg, uint32_t circle, uint32_t outT) {
+bool SegmentCircleTest(X86Context& c, uint32_t seg, uint32_t circle, uint32_t outT) {
   const Segment2D& g = memory::Ref<Segment2D>(seg);
   const Circle2D& s = memory::Ref<Circle2D>(circle);
   const float ox = g.x - s.x, oy = g.y - s.y;
-  const double lengthSquared = fpu::Round(fpu::Round(double(g.dx) * g.dx) + fpu::Round(double(g.dy) * g.dy));
+  const double lengthSquared = fpu::Round(c, fpu::Round(c, double(g.dx) * g.dx) + fpu::Round(c, double(g.dy) * g.dy));
   if (double(kTinyThreshold()) > std::fabs(lengthSquared)) return false;
   const float A = float(lengthSquared);
   const float two = kTwo();
@@ -336,8 +336,8 @@ double RayPlaneIntersect(X86Context& c, uint32_t p, uint32_t d, uint32_t q, uint
   const float e = dir.x * normal.x + dir.y * normal.y + dir.z * normal.z;
   if (e >= 0.0f || dist < 0.0f) return kMinusOne();
   const Vec3f w = {dist * normal.x, dist * normal.y, dist * normal.z};
-  const double dw = fpu::Round(fpu::Round(fpu::Round(double(dir.x) * w.x) + fpu::Round(double(dir.y) * w.y)) +
-                               fpu::Round(double(dir.z) * w.z));
+  const double dw = fpu::Round(c, fpu::Round(c, fpu::Round(c, double(dir.x) * w.x) + fpu::Round(c, double(dir.y) * w.y)) +
+                               fpu::Round(c, double(dir.z) * w.z));
   const float j = float(-dw);
   const float k = std::fabs(double(j)) > double(kContactEps()) ? dist / j : dist * kRayPlaneFallback();
   return dist * k;

@@ -63,9 +63,9 @@ double InvSqrtApprox(X86Context& c, float x) {
   int32_t word;
   std::memcpy(&word, &x, 4);
   double u = double(word);
-  if (word < 0) u = fpu::Round(u + double(kTwoTo32()));
-  double r = fpu::Round(double(kInvSqrtFactor()) * u);
-  r = fpu::Round(r + double(kInvSqrtOffset()));
+  if (word < 0) u = fpu::Round(c, u + double(kTwoTo32()));
+  double r = fpu::Round(c, double(kInvSqrtFactor()) * u);
+  r = fpu::Round(c, r + double(kInvSqrtOffset()));
   const uint32_t bits = uint32_t(fpu::Truncate(r));
   memory::Store32(c.esp + 4, bits);
   float result;

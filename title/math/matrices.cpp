@@ -183,8 +183,8 @@ uint32_t Matrix43::SetRotationZScale(X86Context& c, uint32_t out, float x, float
   // routines leave there.
   const double cs = kMatricesCosAngle16(c, angle);
   const double sn = kMatricesSinAngle16(c, angle);
-  const float ck = float(fpu::Round(cs * double(scale)));
-  const float sk = float(fpu::Round(sn * double(scale)));
+  const float ck = float(fpu::Round(c, cs * double(scale)));
+  const float sk = float(fpu::Round(c, sn * double(scale)));
   Matrix43& m = M43(out);
   m = {};
   m.m[0][0] = ck, m.m[0][1] = sk;
@@ -271,15 +271,15 @@ uint32_t QuaternionToMatrix43(uint32_t out, uint32_t q) {
 }
 GUEST_ROUTINE(0x37C5F, QuaternionToMatrix43, guest::Cdecl);
 
-uint32_t MatrixToQuaternion(uint32_t out, uint32_t src) {
+uint32_t MatrixToQuaternion(X86Context& c, uint32_t out, uint32_t src) {
   const Matrix33 m = M33(src);
   const float half = kHalf();
   const double one = kOne();
   float q[4];  // x, y, z, w
   const float tr = (m.m[1][1] + m.m[0][0]) + m.m[2][2];
   if (tr > kSmallThreshold()) {
-    const double s = std::sqrt(fpu::Round(double(tr) + one));
-    q[3] = float(fpu::Round(double(half) * s));
+    const double s = std::sqrt(fpu::Round(c, double(tr) + one));
+    q[3] = float(fpu::Round(c, double(half) * s));
     const float f = half / float(s);
     q[0] = (m.m[1][2] - m.m[2][1]) * f;
     q[1] = (m.m[2][0] - m.m[0][2]) * f;
@@ -290,9 +290,9 @@ uint32_t MatrixToQuaternion(uint32_t out, uint32_t src) {
     if (m.m[2][2] > m.m[i][i]) i = 2;
     static constexpr int kNext[3] = {1, 2, 0};
     const int j = kNext[i], k = kNext[j];
-    const double sum = fpu::Round(double(m.m[j][j]) + m.m[k][k]);
-    const double s = std::sqrt(fpu::Round(fpu::Round(double(m.m[i][i]) - sum) + one));
-    q[i] = float(fpu::Round(double(half) * s));
+    const double sum = fpu::Round(c, double(m.m[j][j]) + m.m[k][k]);
+    const double s = std::sqrt(fpu::Round(c, fpu::Round(c, double(m.m[i][i]) - sum) + one));
+    q[i] = float(fpu::Round(c, double(half) * s));
     const float sf = float(s);
     const float f = sf == 0.0f ? sf : half / sf;
     q[3] = (m.m[j][k] - m.m[k][j]) * f;
@@ -374,15 +374,15 @@ uint32_t TransformVectorTransposed(uint32_t out, uint32_t m, uint32_t v) {
 GUEST_ROUTINE(0x388D8, TransformVectorTransposed, guest::Cdecl);
 
 // w stays on the x87 stack for the callers that divide by it.
-double TransformPoint44(uint32_t out, uint32_t m, uint32_t v) {
+double TransformPoint44(X86Context& c, uint32_t out, uint32_t m, uint32_t v) {
   const Vec3f p = memory::Ref<Vec3f>(v);
   const Matrix44& a = M44(m);
   float r[3];
   for (int k = 0; k < 3; ++k) r[k] = (p.x * a.m[0][k] + (p.y * a.m[1][k] + p.z * a.m[2][k])) + a.m[3][k];
   memory::Ref<Vec3f>(out) = {r[0], r[1], r[2]};
-  const double zy = fpu::Round(fpu::Round(double(a.m[2][3]) * p.z) + fpu::Round(double(a.m[1][3]) * p.y));
-  const double w = fpu::Round(zy + fpu::Round(double(a.m[0][3]) * p.x));
-  return fpu::Round(w + a.m[3][3]);
+  const double zy = fpu::Round(c, fpu::Round(c, double(a.m[2][3]) * p.z) + fpu::Round(c, double(a.m[1][3]) * p.y));
+  const double w = fpu::Round(c, zy + fpu::Round(c, double(a.m[0][3]) * p.x));
+  return fpu::Round(c, w + a.m[3][3]);
 }
 GUEST_ROUTINE(0x37190, TransformPoint44, guest::Cdecl);
 

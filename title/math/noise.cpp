@@ -37,23 +37,23 @@ void BuildNoiseTable(X86Context& c) {
 }
 GUEST_ROUTINE(0x39096, BuildNoiseTable, guest::Cdecl);
 
-double InterpolateShortTable(int32_t position) {
-  const double f = fpu::Round(double(position & 15) * double(kNoiseBlendStep()));
+double InterpolateShortTable(X86Context& c, int32_t position) {
+  const double f = fpu::Round(c, double(position & 15) * double(kNoiseBlendStep()));
   const uint32_t i = uint32_t(position >> 4) & 0xFF;
   const double e0 = NoiseEntry(i), e1 = NoiseEntry(i + 1);
-  const double blend = fpu::Round(fpu::Round(e1 * f) + fpu::Round(fpu::Round(1.0 - f) * e0));
-  return fpu::Round(blend * double(kNoiseResultScale()));
+  const double blend = fpu::Round(c, fpu::Round(c, e1 * f) + fpu::Round(c, fpu::Round(c, 1.0 - f) * e0));
+  return fpu::Round(c, blend * double(kNoiseResultScale()));
 }
 GUEST_ROUTINE(0x37DB8, InterpolateShortTable, guest::Cdecl);
 
-double HermiteInterpolate(float t, float p0, float p1, float m0, float m1) {
+double HermiteInterpolate(X86Context& c, float t, float p0, float p1, float m0, float m1) {
   const float t2 = t * t, t3 = t2 * t;
   const float a = kThree() * t2, b = t3 * kTwo();
   const double dt = t, dt2 = t2, dt3 = t3, da = a, db = b;
-  double r = fpu::Round(double(m0) * fpu::Round(fpu::Round(dt3 - fpu::Round(2.0 * dt2)) + dt));
-  r = fpu::Round(fpu::Round(double(p0) * fpu::Round(double(kOne()) + fpu::Round(db - da))) + r);
-  r = fpu::Round(fpu::Round(double(p1) * fpu::Round(da - db)) + r);
-  return fpu::Round(fpu::Round(double(m1) * fpu::Round(dt3 - dt2)) + r);
+  double r = fpu::Round(c, double(m0) * fpu::Round(c, fpu::Round(c, dt3 - fpu::Round(c, 2.0 * dt2)) + dt));
+  r = fpu::Round(c, fpu::Round(c, double(p0) * fpu::Round(c, double(kOne()) + fpu::Round(c, db - da))) + r);
+  r = fpu::Round(c, fpu::Round(c, double(p1) * fpu::Round(c, da - db)) + r);
+  return fpu::Round(c, fpu::Round(c, double(m1) * fpu::Round(c, dt3 - dt2)) + r);
 }
 GUEST_ROUTINE(0x36DAA, HermiteInterpolate, guest::Cdecl);
 

@@ -20,21 +20,21 @@ uint32_t Vec3f::Cross(uint32_t result, uint32_t a, uint32_t b) {
 }
 GUEST_ROUTINE(0x16B25, Vec3f::Cross, guest::Cdecl);
 
-double Vec3f::LengthSquared(uint32_t self) {
+double Vec3f::LengthSquared(X86Context& c, uint32_t self) {
   const Vec3f& v = memory::Ref<Vec3f>(self);
-  const double xy = fpu::Round(fpu::Round(double(v.x) * v.x) + fpu::Round(double(v.y) * v.y));
-  return fpu::Round(xy + fpu::Round(double(v.z) * v.z));
+  const double xy = fpu::Round(c, fpu::Round(c, double(v.x) * v.x) + fpu::Round(c, double(v.y) * v.y));
+  return fpu::Round(c, xy + fpu::Round(c, double(v.z) * v.z));
 }
 GUEST_ROUTINE(0x1730D, Vec3f::LengthSquared, guest::Thiscall);
 
 // No zero test: a zero vector stays zero (the estimate for 0 is finite). The result is
 // near unit length, within the estimate's accuracy.
 uint32_t Vec3f::Normalize(X86Context& c, uint32_t self, uint32_t result) {
-  const double s = kVectorRoutinesInvSqrtApprox(c, float(LengthSquared(self)));
+  const double s = kVectorRoutinesInvSqrtApprox(c, float(LengthSquared(c, self)));
   Vec3f& v = memory::Ref<Vec3f>(self);
-  v.x = float(fpu::Round(double(v.x) * s));
-  v.y = float(fpu::Round(double(v.y) * s));
-  v.z = float(fpu::Round(double(v.z) * s));
+  v.x = float(fpu::Round(c, double(v.x) * s));
+  v.y = float(fpu::Round(c, double(v.y) * s));
+  v.z = float(fpu::Round(c, double(v.z) * s));
   memory::Ref<Vec3f>(result) = v;
   return result;
 }

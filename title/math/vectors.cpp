@@ -13,13 +13,13 @@ constexpr guest::Entry<0x3748B, guest::Cdecl, double(int32_t angle)> kVectorsCos
 constexpr guest::Entry<0x37520, guest::Cdecl, double(int32_t angle)> kVectorsSinAngle16;
 
 // Steps 2 and 3 of the quaternion normalisation, from the root of the squared length.
-void ScaleQuaternionByInverse(uint32_t q, double root) {
+void ScaleQuaternionByInverse(const X86Context& c, uint32_t q, double root) {
   Quaternion& v = memory::Ref<Quaternion>(q);
-  const double inv = fpu::Round(double(kOne()) / root);
-  v.w = float(fpu::Round(double(v.w) * inv));
-  v.x = float(fpu::Round(double(v.x) * inv));
-  v.y = float(fpu::Round(double(v.y) * inv));
-  v.z = float(fpu::Round(double(v.z) * inv));
+  const double inv = fpu::Round(c, double(kOne()) / root);
+  v.w = float(fpu::Round(c, double(v.w) * inv));
+  v.x = float(fpu::Round(c, double(v.x) * inv));
+  v.y = float(fpu::Round(c, double(v.y) * inv));
+  v.z = float(fpu::Round(c, double(v.z) * inv));
 }
 
 }  // namespace
@@ -52,14 +52,14 @@ double Vec3Distance(uint32_t a, uint32_t b) {
 }
 GUEST_ROUTINE(0x11343, Vec3Distance, guest::Cdecl);
 
-double Vec3DistanceSquared(uint32_t a, uint32_t b) {
+double Vec3DistanceSquared(X86Context& c, uint32_t a, uint32_t b) {
   const Vec3f& p = memory::Ref<Vec3f>(a);
   const Vec3f& q = memory::Ref<Vec3f>(b);
-  const double dx = fpu::Round(double(p.x) - q.x);
-  const double dy = fpu::Round(double(p.y) - q.y);
-  const double dz = fpu::Round(double(p.z) - q.z);
-  const double xy = fpu::Round(fpu::Round(dx * dx) + fpu::Round(dy * dy));
-  return fpu::Round(xy + fpu::Round(dz * dz));
+  const double dx = fpu::Round(c, double(p.x) - q.x);
+  const double dy = fpu::Round(c, double(p.y) - q.y);
+  const double dz = fpu::Round(c, double(p.z) - q.z);
+  const double xy = fpu::Round(c, fpu::Round(c, dx * dx) + fpu::Round(c, dy * dy));
+  return fpu::Round(c, xy + fpu::Round(c, dz * dz));
 }
 GUEST_ROUTINE(0x1139B, Vec3DistanceSquared, guest::Cdecl);
 
@@ -67,38 +67,38 @@ uint32_t Vec2f::Normalize(X86Context& c, uint32_t self, uint32_t result) {
   Vec2f& v = memory::Ref<Vec2f>(self);
   const float s = v.y * v.y + v.x * v.x;
   const double inv = kVectorsInvSqrtApprox(c, s);
-  v.x = float(fpu::Round(double(v.x) * inv));
-  v.y = float(fpu::Round(double(v.y) * inv));
+  v.x = float(fpu::Round(c, double(v.x) * inv));
+  v.y = float(fpu::Round(c, double(v.y) * inv));
   memory::Ref<Vec2f>(result) = v;
   return result;
 }
 GUEST_ROUTINE(0x37395, Vec2f::Normalize, guest::Thiscall);
 
-double DotOfDifference(uint32_t a, uint32_t b, uint32_t c) {
+double DotOfDifference(X86Context& c, uint32_t a, uint32_t b, uint32_t cArg) {
   const Vec3f& p = memory::Ref<Vec3f>(a);
   const Vec3f& n = memory::Ref<Vec3f>(b);
-  const Vec3f& q = memory::Ref<Vec3f>(c);
-  const double z = fpu::Round(double(n.z) * fpu::Round(double(q.z) - p.z));
-  const double y = fpu::Round(double(n.y) * fpu::Round(double(q.y) - p.y));
-  const double x = fpu::Round(double(n.x) * fpu::Round(double(q.x) - p.x));
-  return fpu::Round(fpu::Round(z + y) + x);
+  const Vec3f& q = memory::Ref<Vec3f>(cArg);
+  const double z = fpu::Round(c, double(n.z) * fpu::Round(c, double(q.z) - p.z));
+  const double y = fpu::Round(c, double(n.y) * fpu::Round(c, double(q.y) - p.y));
+  const double x = fpu::Round(c, double(n.x) * fpu::Round(c, double(q.x) - p.x));
+  return fpu::Round(c, fpu::Round(c, z + y) + x);
 }
 GUEST_ROUTINE(0x37531, DotOfDifference, guest::Cdecl);
 
-double DotOfDifference2D(uint32_t a, uint32_t b, uint32_t c) {
+double DotOfDifference2D(X86Context& c, uint32_t a, uint32_t b, uint32_t cArg) {
   const Vec2f& p = memory::Ref<Vec2f>(a);
   const Vec2f& n = memory::Ref<Vec2f>(b);
-  const Vec2f& q = memory::Ref<Vec2f>(c);
-  const double y = fpu::Round(double(n.y) * fpu::Round(double(q.y) - p.y));
-  const double x = fpu::Round(double(n.x) * fpu::Round(double(q.x) - p.x));
-  return fpu::Round(y + x);
+  const Vec2f& q = memory::Ref<Vec2f>(cArg);
+  const double y = fpu::Round(c, double(n.y) * fpu::Round(c, double(q.y) - p.y));
+  const double x = fpu::Round(c, double(n.x) * fpu::Round(c, double(q.x) - p.x));
+  return fpu::Round(c, y + x);
 }
 GUEST_ROUTINE(0x3755A, DotOfDifference2D, guest::Cdecl);
 
-void Quaternion::Normalize(uint32_t q) {
+void Quaternion::Normalize(X86Context& c, uint32_t q) {
   const Quaternion& v = memory::Ref<Quaternion>(q);
   const float s = ((v.x * v.x + v.y * v.y) + v.z * v.z) + v.w * v.w;
-  ScaleQuaternionByInverse(q, std::sqrt(double(s)));
+  ScaleQuaternionByInverse(c, q, std::sqrt(double(s)));
 }
 GUEST_ROUTINE(0x373DD, Quaternion::Normalize, guest::Cdecl);
 
@@ -106,16 +106,16 @@ GUEST_ROUTINE(0x373DD, Quaternion::Normalize, guest::Cdecl);
 // routine's own argument slot.
 void QuaternionNormalizeAfterRoot(X86Context& c) {
   const double root = c.FpuPop();
-  ScaleQuaternionByInverse(memory::Load32(c.esp + 4), root);
+  ScaleQuaternionByInverse(c, memory::Load32(c.esp + 4), root);
   c.esp += 4;
 }
 GUEST_ROUTINE(0x37437, QuaternionNormalizeAfterRoot, guest::Raw);
 
 uint32_t Quaternion::SetAxisAngle(X86Context& c, uint32_t out, int32_t angle, float x, float y, float z) {
-  const double sum = fpu::Round(fpu::Round(fpu::Round(double(x) * x) + fpu::Round(double(y) * y)) +
-                                fpu::Round(double(z) * z));
+  const double sum = fpu::Round(c, fpu::Round(c, fpu::Round(c, double(x) * x) + fpu::Round(c, double(y) * y)) +
+                                fpu::Round(c, double(z) * z));
   const double len = std::sqrt(sum);
-  const float inv = float(fpu::Round(double(kOne()) / len));
+  const float inv = float(fpu::Round(c, double(kOne()) / len));
   const int32_t half = int32_t(int16_t(angle)) >> 1;
   const float s = float(kVectorsSinAngle16(c, half));
   Quaternion& q = memory::Ref<Quaternion>(out);

@@ -34,7 +34,7 @@ constexpr guest::Entry<0x16B10, guest::Regs<Reg::Eax>, void(uint32_t body, uint3
 constexpr guest::Entry<0x16C5D, guest::Cdecl, void(uint32_t body, uint32_t point, uint32_t out)> kPointVelocity;
 
 RigidBody& Body(uint32_t b) { return memory::Ref<RigidBody>(b); }
-double R(double v) { return fpu::Round(v); }
+double R(const X86Context& c, double v) { return fpu::Round(c, v); }
 uint32_t Field(uint32_t body, size_t offset) { return body + uint32_t(offset); }
 
 void DeriveFromOrientation(X86Context& c, uint32_t body) {
@@ -45,18 +45,18 @@ void DeriveFromOrientation(X86Context& c, uint32_t body) {
 
 }  // namespace
 
-uint32_t QuaternionToMatrix33Transposed(uint32_t out, uint32_t q) {
+uint32_t QuaternionToMatrix33Transposed(X86Context& c, uint32_t out, uint32_t q) {
   const Quaternion v = memory::Ref<Quaternion>(q);
-  const double n = R(R(R(R(double(v.w) * v.w) + R(double(v.z) * v.z)) + R(double(v.y) * v.y)) + R(double(v.x) * v.x));
-  const double k = R(double(kTwo()) / n);
-  const double xx = R(R(k * v.x) * v.x), yy = R(R(k * v.y) * v.y), zz = R(R(k * v.z) * v.z);
-  const double xy = R(R(k * v.x) * v.y), xz = R(R(k * v.x) * v.z), yz = R(R(k * v.y) * v.z);
-  const double xw = R(R(k * v.x) * v.w), yw = R(R(k * v.y) * v.w), zw = R(R(k * v.z) * v.w);
+  const double n = R(c, R(c, R(c, R(c, double(v.w) * v.w) + R(c, double(v.z) * v.z)) + R(c, double(v.y) * v.y)) + R(c, double(v.x) * v.x));
+  const double k = R(c, double(kTwo()) / n);
+  const double xx = R(c, R(c, k * v.x) * v.x), yy = R(c, R(c, k * v.y) * v.y), zz = R(c, R(c, k * v.z) * v.z);
+  const double xy = R(c, R(c, k * v.x) * v.y), xz = R(c, R(c, k * v.x) * v.z), yz = R(c, R(c, k * v.y) * v.z);
+  const double xw = R(c, R(c, k * v.x) * v.w), yw = R(c, R(c, k * v.y) * v.w), zw = R(c, R(c, k * v.z) * v.w);
   const double one = kOne();
   Matrix33& m = memory::Ref<Matrix33>(out);
-  m.m[0][0] = float(R(one - R(yy + zz))), m.m[0][1] = float(R(xy - zw)), m.m[0][2] = float(R(xz + yw));
-  m.m[1][0] = float(R(xy + zw)), m.m[1][1] = float(R(one - R(xx + zz))), m.m[1][2] = float(R(yz - xw));
-  m.m[2][0] = float(R(xz - yw)), m.m[2][1] = float(R(yz + xw)), m.m[2][2] = float(R(one - R(xx + yy)));
+  m.m[0][0] = float(R(c, one - R(c, yy + zz))), m.m[0][1] = float(R(c, xy - zw)), m.m[0][2] = float(R(c, xz + yw));
+  m.m[1][0] = float(R(c, xy + zw)), m.m[1][1] = float(R(c, one - R(c, xx + zz))), m.m[1][2] = float(R(c, yz - xw));
+  m.m[2][0] = float(R(c, xz - yw)), m.m[2][1] = float(R(c, yz + xw)), m.m[2][2] = float(R(c, one - R(c, xx + yy)));
   return out;
 }
 GUEST_ROUTINE(0x169C9, QuaternionToMatrix33Transposed, guest::Cdecl);
@@ -67,7 +67,7 @@ void RigidBodyWorldInverseInertia(X86Context& c, uint32_t body, uint32_t out) {
   const RigidBody& b = Body(body);
   for (int r = 0; r < 3; ++r)
     for (int k = 0; k < 3; ++k)
-      memory::Ref<Matrix33>(t1).m[r][k] = float(R(double(b.rotation.m[r][k]) * b.inverseInertia[k]));
+      memory::Ref<Matrix33>(t1).m[r][k] = float(R(c, double(b.rotation.m[r][k]) * b.inverseInertia[k]));
   kBodyTranspose(c, t2, Field(body, offsetof(RigidBody, rotation)));
   kBodyMultiply33(c, out, t1, t2);
 }
@@ -82,15 +82,15 @@ GUEST_ROUTINE(0x16B10, RigidBodyAngularVelocity, guest::Regs<Reg::Eax>);
 void RigidBodyInit(X86Context& c, uint32_t body, float mass, float k, float sx, float sy, float sz) {
   memory::FillGuest(body, 0, sizeof(RigidBody));
   RigidBody& b = Body(body);
-  b.inverseMass = float(R(double(kOne()) / mass));
-  const double mk = R(double(mass) * k);
-  const double x2 = R(double(sx) * sx), y2 = R(double(sy) * sy), z2 = R(double(sz) * sz);
-  b.inverseInertia[0] = float(R(double(kBoxInertiaFactor()) / R(mk * R(y2 + z2))));
-  b.inverseInertia[1] = float(R(double(kBoxInertiaFactor()) / R(mk * R(x2 + z2))));
-  b.inverseInertia[2] = float(R(double(kBoxInertiaFactor()) / R(mk * R(x2 + y2))));
+  b.inverseMass = float(R(c, double(kOne()) / mass));
+  const double mk = R(c, double(mass) * k);
+  const double x2 = R(c, double(sx) * sx), y2 = R(c, double(sy) * sy), z2 = R(c, double(sz) * sz);
+  b.inverseInertia[0] = float(R(c, double(kBoxInertiaFactor()) / R(c, mk * R(c, y2 + z2))));
+  b.inverseInertia[1] = float(R(c, double(kBoxInertiaFactor()) / R(c, mk * R(c, x2 + z2))));
+  b.inverseInertia[2] = float(R(c, double(kBoxInertiaFactor()) / R(c, mk * R(c, x2 + y2))));
   const uint32_t state = math::RandomState * 1664525u + 1013904223u;
   math::RandomState = state;
-  b.orientation = {0.0f, 0.0f, kOne(), float(R(double(state >> 16) * kNoiseRandomScale()))};
+  b.orientation = {0.0f, 0.0f, kOne(), float(R(c, double(state >> 16) * kNoiseRandomScale()))};
   kBodyQuatNormalize(c, Field(body, offsetof(RigidBody, orientation)));
   kBodyQuatNormalize(c, Field(body, offsetof(RigidBody, orientation)));
   kQuatToMatrixTransposed(c, Field(body, offsetof(RigidBody, rotation)), Field(body, offsetof(RigidBody, orientation)));
@@ -110,18 +110,18 @@ void RigidBodyIntegrate(X86Context& c, uint32_t body, Vec3f force, Vec3f torque,
   RigidBody& b = Body(body);
   memory::Ref<Quaternion>(w) = {b.angularVelocity.x, b.angularVelocity.y, b.angularVelocity.z, 0.0f};
   kBodyQuatMultiply(c, dq, w, Field(body, offsetof(RigidBody, orientation)));
-  const double h = R(double(dt) * kHalf());
+  const double h = R(c, double(dt) * kHalf());
   const Quaternion d = memory::Ref<Quaternion>(dq);
-  b.orientation.x = float(R(b.orientation.x + R(d.x * h)));
-  b.orientation.y = float(R(b.orientation.y + R(d.y * h)));
-  b.orientation.z = float(R(b.orientation.z + R(d.z * h)));
-  b.orientation.w = float(R(b.orientation.w + R(d.w * h)));
-  b.momentum.x = float(R(b.momentum.x + R(double(force.x) * dt)));
-  b.momentum.y = float(R(b.momentum.y + R(double(force.y) * dt)));
-  b.momentum.z = float(R(b.momentum.z + R(double(force.z) * dt)));
-  b.angularMomentum.x = float(R(b.angularMomentum.x + R(double(torque.x) * dt)));
-  b.angularMomentum.y = float(R(b.angularMomentum.y + R(double(torque.y) * dt)));
-  b.angularMomentum.z = float(R(b.angularMomentum.z + R(double(torque.z) * dt)));
+  b.orientation.x = float(R(c, b.orientation.x + R(c, d.x * h)));
+  b.orientation.y = float(R(c, b.orientation.y + R(c, d.y * h)));
+  b.orientation.z = float(R(c, b.orientation.z + R(c, d.z * h)));
+  b.orientation.w = float(R(c, b.orientation.w + R(c, d.w * h)));
+  b.momentum.x = float(R(c, b.momentum.x + R(c, double(force.x) * dt)));
+  b.momentum.y = float(R(c, b.momentum.y + R(c, double(force.y) * dt)));
+  b.momentum.z = float(R(c, b.momentum.z + R(c, double(force.z) * dt)));
+  b.angularMomentum.x = float(R(c, b.angularMomentum.x + R(c, double(torque.x) * dt)));
+  b.angularMomentum.y = float(R(c, b.angularMomentum.y + R(c, double(torque.y) * dt)));
+  b.angularMomentum.z = float(R(c, b.angularMomentum.z + R(c, double(torque.z) * dt)));
   kBodyQuatNormalize(c, Field(body, offsetof(RigidBody, orientation)));
   DeriveFromOrientation(c, body);
 }
@@ -131,15 +131,15 @@ void RigidBodyAddForceAtPoint(X86Context& c, uint32_t body, uint32_t point, uint
                               uint32_t torqueSum) {
   Vec3f& f = memory::Ref<Vec3f>(forceSum);
   const Vec3f add = memory::Ref<Vec3f>(force);
-  f = {float(R(double(f.x) + add.x)), float(R(double(f.y) + add.y)), float(R(double(f.z) + add.z))};
+  f = {float(R(c, double(f.x) + add.x)), float(R(c, double(f.y) + add.y)), float(R(c, double(f.z) + add.z))};
   guest::StackFrame frame(c);
   const uint32_t r = frame.Alloc(sizeof(Vec3f)), t = frame.Alloc(sizeof(Vec3f));
   const Vec3f p = memory::Ref<Vec3f>(point), o = Body(body).position;
-  memory::Ref<Vec3f>(r) = {float(R(double(p.x) - o.x)), float(R(double(p.y) - o.y)), float(R(double(p.z) - o.z))};
+  memory::Ref<Vec3f>(r) = {float(R(c, double(p.x) - o.x)), float(R(c, double(p.y) - o.y)), float(R(c, double(p.z) - o.z))};
   kBodyCross(c, t, r, force);
   Vec3f& s = memory::Ref<Vec3f>(torqueSum);
   const Vec3f tv = memory::Ref<Vec3f>(t);
-  s = {float(R(double(s.x) + tv.x)), float(R(double(s.y) + tv.y)), float(R(double(s.z) + tv.z))};
+  s = {float(R(c, double(s.x) + tv.x)), float(R(c, double(s.y) + tv.y)), float(R(c, double(s.z) + tv.z))};
 }
 GUEST_ROUTINE(0x17115, RigidBodyAddForceAtPoint, guest::Cdecl);
 
@@ -148,13 +148,13 @@ void RigidBodyPointVelocity(X86Context& c, uint32_t body, uint32_t point, uint32
   const uint32_t r = frame.Alloc(sizeof(Vec3f));
   const RigidBody& b = Body(body);
   const Vec3f p = memory::Ref<Vec3f>(point);
-  memory::Ref<Vec3f>(r) = {float(R(double(p.x) - b.position.x)), float(R(double(p.y) - b.position.y)),
-                           float(R(double(p.z) - b.position.z))};
+  memory::Ref<Vec3f>(r) = {float(R(c, double(p.x) - b.position.x)), float(R(c, double(p.y) - b.position.y)),
+                           float(R(c, double(p.z) - b.position.z))};
   kBodyCross(c, out, Field(body, offsetof(RigidBody, angularVelocity)), r);
   Vec3f& v = memory::Ref<Vec3f>(out);
   const double im = Body(body).inverseMass;
   const Vec3f m = Body(body).momentum;
-  v = {float(R(v.x + R(m.x * im))), float(R(v.y + R(m.y * im))), float(R(v.z + R(m.z * im)))};
+  v = {float(R(c, v.x + R(c, m.x * im))), float(R(c, v.y + R(c, m.y * im))), float(R(c, v.z + R(c, m.z * im)))};
 }
 GUEST_ROUTINE(0x16C5D, RigidBodyPointVelocity, guest::Cdecl);
 
@@ -167,27 +167,27 @@ void RigidBodyApplyContactImpulse(X86Context& c, uint32_t body, Vec3f point, Vec
   memory::Ref<Vec3f>(n) = normal;
   kPointVelocity(c, body, p, v);
   const Vec3f vel = memory::Ref<Vec3f>(v);
-  const double vn = R(R(R(double(vel.x) * normal.x) + R(double(vel.y) * normal.y)) + R(double(vel.z) * normal.z));
-  const double num = R(R(vn * k) - vn);
+  const double vn = R(c, R(c, R(c, double(vel.x) * normal.x) + R(c, double(vel.y) * normal.y)) + R(c, double(vel.z) * normal.z));
+  const double num = R(c, R(c, vn * k) - vn);
   if (num <= 0.0) return;
   RigidBody& b = Body(body);
-  memory::Ref<Vec3f>(r) = {float(R(double(point.x) - b.position.x)), float(R(double(point.y) - b.position.y)),
-                           float(R(double(point.z) - b.position.z))};
+  memory::Ref<Vec3f>(r) = {float(R(c, double(point.x) - b.position.x)), float(R(c, double(point.y) - b.position.y)),
+                           float(R(c, double(point.z) - b.position.z))};
   kBodyCross(c, rn, r, n);
   kBodyTransformT(c, u, Field(body, offsetof(RigidBody, worldInverseInertia)), rn);
   kBodyCross(c, ur, u, r);
   const Vec3f a = memory::Ref<Vec3f>(ur);
-  const double dot = R(R(R(double(a.x) * normal.x) + R(double(a.y) * normal.y)) + R(double(a.z) * normal.z));
-  const double d = R(double(b.inverseMass) + dot);
-  const double j = R(num / d);
-  memory::Ref<Vec3f>(jv) = {float(R(j * normal.x)), float(R(j * normal.y)), float(R(j * normal.z))};
+  const double dot = R(c, R(c, R(c, double(a.x) * normal.x) + R(c, double(a.y) * normal.y)) + R(c, double(a.z) * normal.z));
+  const double d = R(c, double(b.inverseMass) + dot);
+  const double j = R(c, num / d);
+  memory::Ref<Vec3f>(jv) = {float(R(c, j * normal.x)), float(R(c, j * normal.y)), float(R(c, j * normal.z))};
   const Vec3f J = memory::Ref<Vec3f>(jv);
-  b.momentum = {float(R(double(b.momentum.x) + J.x)), float(R(double(b.momentum.y) + J.y)),
-                float(R(double(b.momentum.z) + J.z))};
+  b.momentum = {float(R(c, double(b.momentum.x) + J.x)), float(R(c, double(b.momentum.y) + J.y)),
+                float(R(c, double(b.momentum.z) + J.z))};
   kBodyCross(c, rj, r, jv);
   const Vec3f L = memory::Ref<Vec3f>(rj);
-  b.angularMomentum = {float(R(double(b.angularMomentum.x) + L.x)), float(R(double(b.angularMomentum.y) + L.y)),
-                       float(R(double(b.angularMomentum.z) + L.z))};
+  b.angularMomentum = {float(R(c, double(b.angularMomentum.x) + L.x)), float(R(c, double(b.angularMomentum.y) + L.y)),
+                       float(R(c, double(b.angularMomentum.z) + L.z))};
   kAngularVelocity(c, body, Field(body, offsetof(RigidBody, angularVelocity)));
 }
 GUEST_ROUTINE(0x16D03, RigidBodyApplyContactImpulse, guest::Cdecl);

@@ -198,7 +198,7 @@ int32_t NextPowerOfTwo(int32_t n) {
 }
 GUEST_ROUTINE(0x140435, NextPowerOfTwo, guest::Cdecl);
 
-float TextureCoverage(int32_t n) { return float(fpu::Round(double(n) / double(NextPowerOfTwo(n)))); }
+float TextureCoverage(X86Context& c, int32_t n) { return float(fpu::Round(c, double(n) / double(NextPowerOfTwo(n)))); }
 GUEST_ROUTINE(0x140447, TextureCoverage, guest::Cdecl);
 
 // The name and the arguments after the format are passed by the callers and not used.
@@ -226,22 +226,22 @@ void BuildProjectionMatrix(X86Context& c, uint32_t out, uint32_t, uint32_t, floa
   const DisplayInfoRecord& info = *TheDisplayInfo;
   const double h = double(float(info.height));
   const float k = kProjectionConstant();
-  const float d0 = float(fpu::Round(fpu::Round(double(info.xFactor) * h) * k));
-  const float d1 = float(fpu::Round(fpu::Round(double(info.yFactor) * h) * k));
+  const float d0 = float(fpu::Round(c, fpu::Round(c, double(info.xFactor) * h) * k));
+  const float d1 = float(fpu::Round(c, fpu::Round(c, double(info.yFactor) * h) * k));
   const int32_t index = DisplayModeIndex < 0 ? 0 : int32_t(DisplayModeIndex);
   const DisplayModeRecord mode = kDisplayModes().at(size_t(index));
   float xs = ys;
   if (mode.widescreen && mode.width == 640)
-    xs = float(fpu::Round(double(ys) * kProjectionWide640()));
+    xs = float(fpu::Round(c, double(ys) * kProjectionWide640()));
   else if (mode.widescreen && mode.width == 1280)
-    xs = float(fpu::Round(double(ys) * kProjectionWide1280()));
+    xs = float(fpu::Round(c, double(ys) * kProjectionWide1280()));
   else if (!mode.widescreen && mode.width == 640)
-    xs = float(fpu::Round(double(ys) * kProjectionStandard()));
+    xs = float(fpu::Round(c, double(ys) * kProjectionStandard()));
   if (mode.width > 640) {
-    xs = float(fpu::Round(double(xs) * kProjectionWideMode()));
-    ys = float(fpu::Round(double(ys) * kProjectionWideMode()));
+    xs = float(fpu::Round(c, double(xs) * kProjectionWideMode()));
+    ys = float(fpu::Round(c, double(ys) * kProjectionWideMode()));
   }
-  const float q = float(fpu::Round(double(farZ) / fpu::Round(double(farZ) - nearZ)));
+  const float q = float(fpu::Round(c, double(farZ) / fpu::Round(c, double(farZ) - nearZ)));
   guest::StackFrame frame(c);
   const uint32_t p = frame.Alloc(64), d = frame.Alloc(64);
   memory::FillGuest(p, 0, 64);
@@ -250,7 +250,7 @@ void BuildProjectionMatrix(X86Context& c, uint32_t out, uint32_t, uint32_t, floa
   memory::StoreF32(p + 20, ys);
   memory::StoreF32(p + 40, q);
   memory::StoreF32(p + 44, 1.0f);
-  memory::StoreF32(p + 56, float(fpu::Round(-double(q) * nearZ)));
+  memory::StoreF32(p + 56, float(fpu::Round(c, -double(q) * nearZ)));
   memory::StoreF32(d + 0, d0);
   memory::StoreF32(d + 20, d1);
   memory::StoreF32(d + 40, zs);
@@ -260,17 +260,17 @@ void BuildProjectionMatrix(X86Context& c, uint32_t out, uint32_t, uint32_t, floa
 GUEST_ROUTINE(0x140D07, BuildProjectionMatrix, guest::Cdecl);
 
 // Built in a temporary first, so out may be a.
-void BuildScreenMatrix(uint32_t out, uint32_t a, uint32_t b) {
+void BuildScreenMatrix(X86Context& c, uint32_t out, uint32_t a, uint32_t b) {
   const float s = kScreenMatrixScale();
   float t[4][4];
   auto A = [a](int i, int j) { return double(memory::LoadF32(a + 16 * i + 4 * j)); };
   auto B = [b](int i, int j) { return double(memory::LoadF32(b + 12 * i + 4 * j)); };
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) {
-      double v = fpu::Round(B(i, 0) * A(0, j));
-      v = fpu::Round(v + fpu::Round(B(i, 1) * A(1, j)));
-      v = fpu::Round(v + fpu::Round(B(i, 2) * A(2, j)));
-      t[i][j] = float(i < 3 ? fpu::Round(double(s) * v) : fpu::Round(v + A(3, j)));
+      double v = fpu::Round(c, B(i, 0) * A(0, j));
+      v = fpu::Round(c, v + fpu::Round(c, B(i, 1) * A(1, j)));
+      v = fpu::Round(c, v + fpu::Round(c, B(i, 2) * A(2, j)));
+      t[i][j] = float(i < 3 ? fpu::Round(c, double(s) * v) : fpu::Round(c, v + A(3, j)));
     }
   memory::CopyToGuest(out, t, sizeof t);
 }
@@ -278,11 +278,11 @@ GUEST_ROUTINE(0x140F89, BuildScreenMatrix, guest::Cdecl);
 // The shadow pass's product of a 4x3 and a 4x4 matrix is the same routine at a second entry.
 GUEST_ROUTINE(0x140464, BuildScreenMatrix, guest::Cdecl);
 
-void ExpandScaledMatrix43(uint32_t out, uint32_t in) {
+void ExpandScaledMatrix43(X86Context& c, uint32_t out, uint32_t in) {
   const double s = kScreenMatrixScale();
   for (uint32_t i = 0; i < 3; ++i) {
     for (uint32_t j = 0; j < 3; ++j)
-      memory::StoreF32(out + 16 * i + 4 * j, float(fpu::Round(s * memory::LoadF32(in + 12 * i + 4 * j))));
+      memory::StoreF32(out + 16 * i + 4 * j, float(fpu::Round(c, s * memory::LoadF32(in + 12 * i + 4 * j))));
     memory::StoreF32(out + 16 * i + 12, 0.0f);
   }
   for (uint32_t j = 0; j < 4; ++j) memory::Store32(out + 48 + 4 * j, memory::Load32(in + 36 + 4 * j));

@@ -18,6 +18,6 @@ uint32_t LoadVertexProgram(X86Context& c, uint32_t declaration, int32_t n, uint3
 void SetShaderStateIfChanged(X86Context& c, int32_t n);
 void SetVertexConstants(X86Context& c, int32_t reg, uint32_t data, uint32_t count);
 int32_t NextPowerOfTwo(int32_t n);
-float TextureCoverage(int32_t n);
+float TextureCoverage(X86Context& c, int32_t n);
 
 }  // namespace platform

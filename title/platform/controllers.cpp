@@ -35,34 +35,34 @@ PadPrevious& PreviousAt(int32_t port) { return memory::Ref<PadPrevious>(kPadPrev
 uint32_t FeedbackAt(int32_t port) { return kRumbleFeedback + 72 * uint32_t(port); }
 int32_t CountDown(int32_t v) { return v > 0 ? v - 1 : 0; }
 
-void FilterStickRadial(uint8_t bx, uint8_t by, float& outX, float& outY) {
+void FilterStickRadial(const X86Context& c, uint8_t bx, uint8_t by, float& outX, float& outY) {
   const double s = kStickScale();
-  const double x = fpu::Round((int32_t(bx) - 128) * s), y = fpu::Round((int32_t(by) - 128) * s);
-  const double m = fpu::Round(std::sqrt(fpu::Round(fpu::Round(x * x) + fpu::Round(y * y))));
+  const double x = fpu::Round(c, (int32_t(bx) - 128) * s), y = fpu::Round(c, (int32_t(by) - 128) * s);
+  const double m = fpu::Round(c, std::sqrt(fpu::Round(c, fpu::Round(c, x * x) + fpu::Round(c, y * y))));
   const double r = kStickDeadZone();
   if (m < r) {
     outX = outY = 0.0f;
     return;
   }
-  const double f = fpu::Round(fpu::Round(1.0 - fpu::Round(r / m)) * kStickGain());
-  outX = float(fpu::Round(x * f));
-  outY = float(fpu::Round(y * f));
+  const double f = fpu::Round(c, fpu::Round(c, 1.0 - fpu::Round(c, r / m)) * kStickGain());
+  outX = float(fpu::Round(c, x * f));
+  outY = float(fpu::Round(c, y * f));
 }
 
-float FilterAxisDeadZone(float x) {
+float FilterAxisDeadZone(const X86Context& c, float x) {
   const double d = kAxisDeadZone();
   if (std::fabs(double(x)) <= d) return 0.0f;
-  return float(fpu::Round(fpu::Round(x > kIdleReference() ? x - d : x + d) * kAxisGain()));
+  return float(fpu::Round(c, fpu::Round(c, x > kIdleReference() ? x - d : x + d) * kAxisGain()));
 }
 
-void ProcessPad(PadState& s, uint32_t record, PadPrevious& previous) {
+void ProcessPad(const X86Context& c, PadState& s, uint32_t record, PadPrevious& previous) {
   uint32_t held = memory::Load16(record);
   if (StartSuppressCountdown != 0) {
     held &= ~0x1000u;
     StartSuppressCountdown = StartSuppressCountdown - 1;
   }
-  FilterStickRadial(memory::Load8(record + 4), memory::Load8(record + 5), s.rightX, s.rightY);
-  FilterStickRadial(memory::Load8(record + 2), memory::Load8(record + 3), s.leftX, s.leftY);
+  FilterStickRadial(c, memory::Load8(record + 4), memory::Load8(record + 5), s.rightX, s.rightY);
+  FilterStickRadial(c, memory::Load8(record + 2), memory::Load8(record + 3), s.leftX, s.leftY);
   if (s.leftX > kStickUpper()) held |= 0x00800000;
   if (s.leftX < kStickLower()) held |= 0x00400000;
   if (s.leftY > kStickUpper()) held |= 0x00200000;
@@ -198,7 +198,7 @@ void UpdateControllers(X86Context& c) {
       s.connected = CountDown(s.connected);
       for (uint32_t k = 2; k < 6; ++k) memory::Store8(record + k, 127);
     }
-    ProcessPad(s, record, PreviousAt(i));
+    ProcessPad(c, s, record, PreviousAt(i));
     if (s.connected == 0) {
       s.leftX = s.leftY = s.rightX = s.rightY = 0.0f;
       s.activity = CountDown(s.activity);
@@ -207,7 +207,7 @@ void UpdateControllers(X86Context& c) {
     } else {
       bool active = false;
       for (float v : {s.leftX, s.leftY, s.rightX, s.rightY})
-        if (FilterAxisDeadZone(v) != kIdleReference()) {
+        if (FilterAxisDeadZone(c, v) != kIdleReference()) {
           active = true;
           break;
         }
@@ -228,24 +228,24 @@ void InitControllers(X86Context& c) {
 }
 GUEST_ROUTINE(0x5E396, InitControllers, guest::Cdecl);
 
-void RequestRumble(int32_t port, float duration) {
+void RequestRumble(X86Context& c, int32_t port, float duration) {
   if (!VibrationOption) return;
-  const int32_t n = fpu::ToInt32(std::trunc(fpu::Round(double(duration) * kRumbleStepsPerUnit())));
+  const int32_t n = fpu::ToInt32(c, std::trunc(fpu::Round(c, double(duration) * kRumbleStepsPerUnit())));
   PadState& s = PadStateAt(port);
   if (n > s.leftMotorSteps) s.leftMotorSteps = n;
 }
 GUEST_ROUTINE(0x5DF36, RequestRumble, guest::Cdecl);
 
-void RequestRumbleTimed(int32_t port, float duration, float strength) {
+void RequestRumbleTimed(X86Context& c, int32_t port, float duration, float strength) {
   PadState& s = PadStateAt(port);
   if (s.connected == 0 || !VibrationOption) return;
-  const int32_t n = fpu::ToInt32(std::trunc(fpu::Round(double(duration) * kRumbleStepsPerUnit())));
+  const int32_t n = fpu::ToInt32(c, std::trunc(fpu::Round(c, double(duration) * kRumbleStepsPerUnit())));
   if (n <= s.rightMotorSteps) return;
   if (strength < 0.0f) strength = 0.0f;
   if (strength > 1.0f) strength = 1.0f;
   s.rightMotorStrength = strength;
   s.rightMotorSteps = n;
-  s.strengthDecay = float(fpu::Round(double(strength) / n));
+  s.strengthDecay = float(fpu::Round(c, double(strength) / n));
 }
 GUEST_ROUTINE(0x5DF65, RequestRumbleTimed, guest::Cdecl);
 
@@ -259,11 +259,11 @@ void SendPadRumble(X86Context& c, int32_t port) {
     s.leftMotorSteps = s.leftMotorSteps - 1;
   }
   if (s.rightMotorStrength > kIdleReference()) {
-    s.rightMotorStrength = float(fpu::Round(double(s.rightMotorStrength) - s.strengthDecay));
+    s.rightMotorStrength = float(fpu::Round(c, double(s.rightMotorStrength) - s.strengthDecay));
     if (s.rightMotorStrength < 0.0f) s.rightMotorStrength = 0.0f;
   }
   if (s.rightMotorSteps != 0) {
-    right = uint16_t(fpu::ToInt32(std::trunc(fpu::Round(double(s.rightMotorStrength) * kRumbleMotorScale()))));
+    right = uint16_t(fpu::ToInt32(c, std::trunc(fpu::Round(c, double(s.rightMotorStrength) * kRumbleMotorScale()))));
     s.rightMotorSteps = s.rightMotorSteps - 1;
   }
   if (left != memory::Load16(block + 66) || right != memory::Load16(block + 68)) {

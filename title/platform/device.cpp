@@ -118,7 +118,7 @@ uint32_t IsModeAvailable(X86Context& c, DisplayModeRecord mode) {
 GUEST_ROUTINE(kIsModeAvailableAt, IsModeAvailable, guest::Cdecl);
 
 void ApplyDisplayMode(X86Context& c, DisplayModeRecord mode) {
-  const float aspect = float(fpu::Round(double(mode.widescreen ? kAspectWide() : kAspectStandard()) *
+  const float aspect = float(fpu::Round(c, double(mode.widescreen ? kAspectWide() : kAspectStandard()) *
                                         kAspectMultiplier()));
   kDeviceSetPerspective(c, kPerspectiveFirst(), aspect, kPerspectiveThird(), 1.0f);
   PresentParametersRecord& p = *ThePresentParameters;
@@ -213,8 +213,8 @@ void CreateRenderDevice(X86Context& c) {
   if (FullScreenTriangle == 0) {
     FullScreenTriangle = kDeviceCreateVertexBuffer(c, 108);
     const uint32_t v = kDeviceLockVertexBuffer(c, FullScreenTriangle, 0);
-    const float w2 = float(fpu::Round(2.0 * TheDisplayInfo->backBufferWidth));
-    const float h2 = float(fpu::Round(2.0 * TheDisplayInfo->backBufferHeight));
+    const float w2 = float(fpu::Round(c, 2.0 * TheDisplayInfo->backBufferWidth));
+    const float h2 = float(fpu::Round(c, 2.0 * TheDisplayInfo->backBufferHeight));
     const float corners[3][4] = {{0, 0, 0, 0}, {kTriangleExtentX(), 0, w2, 0}, {0, kTriangleExtentY(), 0, h2}};
     for (uint32_t i = 0; i < 3 && v; ++i) {
       const uint32_t vertex = v + 36 * i;
@@ -242,7 +242,7 @@ void BeginScene(X86Context& c, uint32_t colour) {
   const uint64_t now = memory::Load64(word);
   const int64_t delta = int64_t(now - FrameTimerPrevious);
   FrameTimerPrevious = now;
-  const double t = fpu::Round(fpu::Round(double(kFrameTimeScale()) * double(delta)) / FrameTimerFrequency);
+  const double t = fpu::Round(c, fpu::Round(c, double(kFrameTimeScale()) * double(delta)) / FrameTimerFrequency);
   SlowFrameCount = SlowFrameCount + 1;
   if (!(t >= kSlowFrameThreshold())) SlowFrameCount = 0;
   uint32_t clear = 0;
@@ -252,10 +252,10 @@ void BeginScene(X86Context& c, uint32_t colour) {
   RenderDeviceInfo(c);
   float factor = 1.0f;
   if (SceneLightingFlags & 0x80) {
-    double g = fpu::Round(fpu::Round(double(SceneLightingLevel) + kSceneBrightnessOffset()) * kSceneBrightnessScale());
+    double g = fpu::Round(c, fpu::Round(c, double(SceneLightingLevel) + kSceneBrightnessOffset()) * kSceneBrightnessScale());
     if (g < 0.0) g = 0.0;
     if (g > 1.0) g = 1.0;
-    factor = float(fpu::Round(fpu::Round(g * kSceneBrightnessSlope()) + 1.0));
+    factor = float(fpu::Round(c, fpu::Round(c, g * kSceneBrightnessSlope()) + 1.0));
   }
   kDeviceSetSceneBrightness(c, factor);
   ResetScissor(c);
@@ -277,11 +277,11 @@ void PresentFrame(X86Context& c, uint32_t) {
   RunDrawLayers(c, first, 7);
   ResetScissor(c);
   kDeviceAdvanceFrameDelay(c);
-  const double product = fpu::Round(double(BrightnessSetting) * kBrightnessMultiplier());
+  const double product = fpu::Round(c, double(BrightnessSetting) * kBrightnessMultiplier());
   const double limit = kBrightnessLimit();
   const double b = (limit <= product || std::isnan(product)) ? limit : product;
   const float gamma = kDeviceGammaFactor(c);
-  const float e = float(fpu::Round(fpu::Round(double(kGammaBase()) - fpu::Round(2.0 * b)) * gamma));
+  const float e = float(fpu::Round(c, fpu::Round(c, double(kGammaBase()) - fpu::Round(c, 2.0 * b)) * gamma));
   double level = 1.0;
   if (state::GammaLevel != 0) {
     state::GammaLevel = state::GammaLevel - 1;
@@ -290,11 +290,11 @@ void PresentFrame(X86Context& c, uint32_t) {
   guest::StackFrame frame(c);
   const uint32_t ramp = frame.Alloc(768);
   for (int32_t i = 0; i < 256; ++i) {
-    const float x = float(fpu::Round(double(i) * kRampInputStep()));
+    const float x = float(fpu::Round(c, double(i) * kRampInputStep()));
     const double p = kDevicePowf(c, x, e);
-    double v = fpu::Round(level * p);
-    v = fpu::Round(v * kRampOutputScale());
-    v = fpu::Round(v + kRampRounding());
+    double v = fpu::Round(c, level * p);
+    v = fpu::Round(c, v * kRampOutputScale());
+    v = fpu::Round(c, v + kRampRounding());
     int32_t n = fpu::Truncate(v);
     if (n < 0) n = 0;
     if (n > 255) n = 255;

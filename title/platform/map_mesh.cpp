@@ -49,7 +49,7 @@ constexpr Entry<0x17D110, Stdcall, void(uint32_t reg, float a, float b, float c,
 uint32_t MapResourceData(uint32_t resource) { return memory::Load32(resource + 4); }
 uint32_t MapRenderStateWord(uint32_t state) { return memory::Load32(d3d::kRenderStateTable + 4 * state); }
 uint32_t MapVertexAt(uint32_t base, uint32_t i) { return base + kMapVertexStride * i; }
-double MapRound(double v) { return fpu::Round(v); }
+double MapRound(const X86Context& c, double v) { return fpu::Round(c, v); }
 
 constexpr std::array<uint32_t, 6> kMapSavedStates = {61, 60, 59, 64, 143, 144};
 
@@ -125,13 +125,13 @@ void BuildMapVertices(X86Context& c) {
     for (int32_t col = 0; col < columns; ++col) {
       const uint32_t cell = core::kAutomapGrid + kMapRowBytes * uint32_t(r) + 2 * uint32_t(col);
       const uint8_t b0 = memory::Load8(cell), b1 = memory::Load8(cell + 1);
-      const float left = float(MapRound(MapRound(double(col) - cx) * t));
-      const float right = float(MapRound(double(left) + t));
-      const float topY = float(MapRound(MapRound(cy - double(r)) * t));
-      const float bottomY = float(MapRound(double(topY) - t));
+      const float left = float(MapRound(c, MapRound(c, double(col) - cx) * t));
+      const float right = float(MapRound(c, double(left) + t));
+      const float topY = float(MapRound(c, MapRound(c, cy - double(r)) * t));
+      const float bottomY = float(MapRound(c, double(topY) - t));
       const double a = b1 & 0x0F, b = b0 & 0x1F;
-      const float nearU = float(MapRound(MapRound(MapRound(a * t) + o) / tw)), nearV = float(MapRound(MapRound(MapRound(b * t) + o) / th));
-      const float farU = float(MapRound(MapRound(MapRound(a * t) + h) / tw)), farV = float(MapRound(MapRound(MapRound(b * t) + h) / th));
+      const float nearU = float(MapRound(c, MapRound(c, MapRound(c, a * t) + o) / tw)), nearV = float(MapRound(c, MapRound(c, MapRound(c, b * t) + o) / th));
+      const float farU = float(MapRound(c, MapRound(c, MapRound(c, a * t) + h) / tw)), farV = float(MapRound(c, MapRound(c, MapRound(c, b * t) + h) / th));
       const uint32_t tl = MapVertexAt(base, top + 2 * uint32_t(col)), tr = tl + kMapVertexStride;
       const uint32_t bl = MapVertexAt(base, bottom + 2 * uint32_t(col)), br = bl + kMapVertexStride;
       const float one = kMapOne();
@@ -193,10 +193,10 @@ void DrawMap(X86Context& c, uint32_t map, float screenX, float screenY, float sc
 
   const int32_t heading = int16_t(headingWord & 0xFFFF);
   const double co = kMapCosAngle16(c, -heading), si = kMapSinAngle16(c, -heading);
-  const double m00 = MapRound(co * scale), m01 = MapRound(-si * scale), m10 = MapRound(si * scale), m11 = MapRound(co * scale);
-  const double px = MapRound(double(mapX) * kMapPointScaleX()), py = MapRound(double(mapY) * kMapPointScaleY());
-  const double tx = MapRound(double(screenX) - MapRound(MapRound(m00 * px) + MapRound(m01 * py)));
-  const double ty = MapRound(double(screenY) - MapRound(MapRound(m10 * px) + MapRound(m11 * py)));
+  const double m00 = MapRound(c, co * scale), m01 = MapRound(c, -si * scale), m10 = MapRound(c, si * scale), m11 = MapRound(c, co * scale);
+  const double px = MapRound(c, double(mapX) * kMapPointScaleX()), py = MapRound(c, double(mapY) * kMapPointScaleY());
+  const double tx = MapRound(c, double(screenX) - MapRound(c, MapRound(c, m00 * px) + MapRound(c, m01 * py)));
+  const double ty = MapRound(c, double(screenY) - MapRound(c, MapRound(c, m10 * px) + MapRound(c, m11 * py)));
   const uint32_t rows = frame.Alloc(48);
   const float values[12] = {float(m00), float(m01), float(tx), 0, float(m10), float(m11), float(ty), 0,
                             0,          0,          0,         kMapOne()};
@@ -241,15 +241,15 @@ void DrawMapArrow(X86Context& c, int32_t red, int32_t green, int32_t blue, uint3
                              {kMapArrowRightX(), kMapArrowRightY()}};
   float corner[3][2];
   for (int i = 0; i < 3; ++i) {
-    corner[i][0] = float(MapRound(double(x) + MapRound(MapRound(local[i][0] * co) - MapRound(local[i][1] * si))));
-    corner[i][1] = float(MapRound(double(y) + MapRound(MapRound(local[i][0] * si) + MapRound(local[i][1] * co))));
+    corner[i][0] = float(MapRound(c, double(x) + MapRound(c, MapRound(c, local[i][0] * co) - MapRound(c, local[i][1] * si))));
+    corner[i][1] = float(MapRound(c, double(y) + MapRound(c, MapRound(c, local[i][0] * si) + MapRound(c, local[i][1] * co))));
   }
   const float grey = kMapArrowShadowGrey(), shift = kMapArrowShadowOffset();
   kMapVertex4f(c, 2, grey, grey, grey, grey);
   for (auto& p : corner)
-    kMapVertex4f(c, 0, float(MapRound(double(p[0]) + shift)), float(MapRound(double(p[1]) + shift)), 0.0f, 1.0f);
+    kMapVertex4f(c, 0, float(MapRound(c, double(p[0]) + shift)), float(MapRound(c, double(p[1]) + shift)), 0.0f, 1.0f);
   const double k = kMapArrowColourScale();
-  kMapVertex4f(c, 2, float(MapRound(red * k)), float(MapRound(green * k)), float(MapRound(blue * k)), 1.0f);
+  kMapVertex4f(c, 2, float(MapRound(c, red * k)), float(MapRound(c, green * k)), float(MapRound(c, blue * k)), 1.0f);
   for (auto& p : corner) kMapVertex4f(c, 0, p[0], p[1], 0.0f, 1.0f);
   kMapEnd(c);
   RestoreMapStates(c, saved, {61, 60, 59, 64, 143, 144});

@@ -158,7 +158,7 @@ GUEST_ROUTINE(kOpenSecondMovieAt, OpenSecondMovie, guest::Cdecl);
 void UpdateSecondMovie(X86Context& c) {
   const uint32_t movie = SecondMovie.Get();
   if (movie == 0) return;
-  const int32_t level = fpu::Truncate(fpu::Round(kControlGetMusicVolumeSetting(c) * kMovieVolumeFactor()));
+  const int32_t level = fpu::Truncate(fpu::Round(c, kControlGetMusicVolumeSetting(c) * kMovieVolumeFactor()));
   kControlKitSetTrackLevel(c, movie, 0, level);
   if (kControlKitShouldWait(c, movie) != 0) return;
   kControlKitCopyToBuffer(c, movie);

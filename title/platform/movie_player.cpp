@@ -236,10 +236,10 @@ void SetupMovieQuad(X86Context& c, uint32_t quad, uint32_t state, int32_t x, int
   const MovieFrameBufferInfo info = memory::Load<MovieFrameBufferInfo>(state + offsetof(MovieStateRecord, info));
   const double w = double(info.lumaWidth), h = double(info.lumaHeight);
   const double half = kMovieHalf(), near = kMovieNearEdge();
-  const uint32_t colour = uint32_t(fpu::Truncate(fpu::Round(double(kMovieOpacityScale()) * opacity))) << 24 | 0xFFFFFF;
-  const float lumaRight = float(fpu::Round(w - half)), lumaBottom = float(fpu::Round(h - half));
-  const float chromaRight = float(fpu::Round(fpu::Round(w * half) - half));
-  const float chromaBottom = float(fpu::Round(fpu::Round(h * half) - half));
+  const uint32_t colour = uint32_t(fpu::Truncate(fpu::Round(c, double(kMovieOpacityScale()) * opacity))) << 24 | 0xFFFFFF;
+  const float lumaRight = float(fpu::Round(c, w - half)), lumaBottom = float(fpu::Round(c, h - half));
+  const float chromaRight = float(fpu::Round(c, fpu::Round(c, w * half) - half));
+  const float chromaBottom = float(fpu::Round(c, fpu::Round(c, h * half) - half));
   struct Vertex {
     float x, y, z, w;
     uint32_t colour;
@@ -379,7 +379,7 @@ uint32_t PlayMovie(X86Context& c, uint32_t name) {
 GUEST_ROUTINE(kPlayMovieAt, PlayMovie, guest::Cdecl);
 
 void SetMovieVolume(X86Context& c, float level) {
-  const int32_t v = fpu::Truncate(fpu::Round(double(level) * kMovieVolumeFactor()));
+  const int32_t v = fpu::Truncate(fpu::Round(c, double(level) * kMovieVolumeFactor()));
   for (uint32_t id = 0; id < 6; ++id) kPlayerKitSetTrackLevel(c, OpenMovie.Get(), id, v);
 }
 GUEST_ROUTINE(kSetMovieVolumeAt, SetMovieVolume, guest::Cdecl);

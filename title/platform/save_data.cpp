@@ -216,15 +216,15 @@ void LoadSaveData(X86Context& c, uint8_t skipLevel) {
     const uint32_t out = frame.Alloc(12);
     const uint32_t hit = frame.Alloc(4);
     const Vec3Record pa = memory::Load<Vec3Record>(a), pb = memory::Load<Vec3Record>(b);
-    memory::Store<Vec3Record>(d, {float(fpu::Round(double(pa.x) - pb.x)), float(fpu::Round(double(pa.y) - pb.y)),
-                                  float(fpu::Round(double(pa.z) - pb.z))});
+    memory::Store<Vec3Record>(d, {float(fpu::Round(c, double(pa.x) - pb.x)), float(fpu::Round(c, double(pa.y) - pb.y)),
+                                  float(fpu::Round(c, double(pa.z) - pb.z))});
     const double length = kDataVec3Normalize(c, d);
     if (length > kFirstPlacementDistance()) {
       const Vec3Record dir = memory::Load<Vec3Record>(d);
       const double reach = kSecondPlacementDistance();
-      const float x = float(fpu::Round(double(pb.x) + fpu::Round(dir.x * reach)));
-      const float y = float(fpu::Round(double(pb.y) + fpu::Round(dir.y * reach)));
-      const float z = float(fpu::Round(double(pb.z) + fpu::Round(dir.z * reach)));
+      const float x = float(fpu::Round(c, double(pb.x) + fpu::Round(c, dir.x * reach)));
+      const float y = float(fpu::Round(c, double(pb.y) + fpu::Round(c, dir.y * reach)));
+      const float z = float(fpu::Round(c, double(pb.z) + fpu::Round(c, dir.z * reach)));
       const uint32_t found = kDataSegmentQueryObjects(c, out, x, y, z, kSegmentTries, kSegmentRadius, hit, 0.0f);
       memory::MoveInGuest(a, memory::Load8(hit) ? found : b, 12);
     }

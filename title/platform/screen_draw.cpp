@@ -58,10 +58,10 @@ void BlendOn(X86Context& c) {
 
 void ScreenColour(X86Context& c, uint32_t colour) {
   const double scale = kScreenColourScale();
-  kScreenVertex4f(c, 2, float(fpu::Round(double(colour & 0xFF) * scale)),
-                  float(fpu::Round(double((colour >> 8) & 0xFF) * scale)),
-                  float(fpu::Round(double((colour >> 16) & 0xFF) * scale)),
-                  float(fpu::Round(double(colour >> 24) * kScreenAlphaScale())));
+  kScreenVertex4f(c, 2, float(fpu::Round(c, double(colour & 0xFF) * scale)),
+                  float(fpu::Round(c, double((colour >> 8) & 0xFF) * scale)),
+                  float(fpu::Round(c, double((colour >> 16) & 0xFF) * scale)),
+                  float(fpu::Round(c, double(colour >> 24) * kScreenAlphaScale())));
 }
 
 void ScreenVertex(X86Context& c, float x, float y) { kScreenVertex4f(c, 0, x, y, kScreenVertexDepth(), 1.0f); }
@@ -193,18 +193,18 @@ void DrawRotatedImageRecord(X86Context& c, uint32_t record, float x, float y, fl
                             uint32_t colour, uint32_t, int32_t depth) {
   const ScreenImage image = ReadScreenImage(record);
   const DisplayInfoRecord& info = *TheDisplayInfo;
-  const double theta = fpu::Round(fpu::Round(double(angle) * kScreenAngleFactor1()) * kScreenAngleFactor2());
+  const double theta = fpu::Round(c, fpu::Round(c, double(angle) * kScreenAngleFactor1()) * kScreenAngleFactor2());
   const double w2 = double(image.width >> 1);
   const double h2 = double(image.height >> 1);
   // The C runtime works in double on the float argument and rounds its result to a float.
   const double cosA = float(std::cos(double(float(-theta))));
   const double sinA = float(std::sin(double(float(-theta))));
-  const float turned = float(fpu::Round(double(kScreenQuarterTurn()) - theta));
+  const float turned = float(fpu::Round(c, double(kScreenQuarterTurn()) - theta));
   const double cosB = float(std::cos(double(turned)));
   const double sinB = float(std::sin(double(turned)));
   const double corners[4][2] = {{-w2, -h2}, {w2, -h2}, {w2, h2}, {-w2, h2}};
-  const double cx = fpu::Round(fpu::Round(double(x) - double(info.width >> 1)) * info.xFactor);
-  const double cy = fpu::Round(fpu::Round(double(y) - double(info.height >> 1)) * info.yFactor);
+  const double cx = fpu::Round(c, fpu::Round(c, double(x) - double(info.width >> 1)) * info.xFactor);
+  const double cy = fpu::Round(c, fpu::Round(c, double(y) - double(info.height >> 1)) * info.yFactor);
   const float u = kScreenTextureCoverage(c, image.width);
   const float v = kScreenTextureCoverage(c, image.height);
   const bool blend = image.flags & kBlendBit;
@@ -226,9 +226,9 @@ void DrawRotatedImageRecord(X86Context& c, uint32_t record, float x, float y, fl
   for (int i = 0; i < 4; ++i) {
     const double dx = corners[i][0];
     const double dy = corners[i][1];
-    const double ox = fpu::Round(double(scale) * fpu::Round(fpu::Round(dx * cosA) + fpu::Round(dy * sinA)));
-    const double oy = fpu::Round(double(scale) * fpu::Round(fpu::Round(dx * cosB) + fpu::Round(dy * sinB)));
-    ScreenTexturedVertex(c, uv[i][0], uv[i][1], float(fpu::Round(cx + ox)), float(fpu::Round(cy + oy)));
+    const double ox = fpu::Round(c, double(scale) * fpu::Round(c, fpu::Round(c, dx * cosA) + fpu::Round(c, dy * sinA)));
+    const double oy = fpu::Round(c, double(scale) * fpu::Round(c, fpu::Round(c, dx * cosB) + fpu::Round(c, dy * sinB)));
+    ScreenTexturedVertex(c, uv[i][0], uv[i][1], float(fpu::Round(c, cx + ox)), float(fpu::Round(c, cy + oy)));
   }
   kScreenEnd(c);
   PointFilter(c, 2);

@@ -63,18 +63,18 @@ float GetProgressiveScale() {
 }
 GUEST_ROUTINE(kGetProgressiveScaleAt, GetProgressiveScale, guest::Cdecl);
 
-float GetPixelScale() {
+float GetPixelScale(X86Context& c) {
   const DisplayInfoRecord& d = *TheDisplayInfo;
   const int32_t factor = d.xFactor > d.yFactor ? d.xFactor : d.yFactor;
-  return float(fpu::Round(double(factor) * (d.width > 640 ? kWidePixelScale() : kPixelScale())));
+  return float(fpu::Round(c, double(factor) * (d.width > 640 ? kWidePixelScale() : kPixelScale())));
 }
 GUEST_ROUTINE(0x13FF58, GetPixelScale, guest::Cdecl);
 
-float GetScaledScreenHeight() {
+float GetScaledScreenHeight(X86Context& c) {
   const DisplayInfoRecord& d = *TheDisplayInfo;
   const int32_t factor = d.xFactor > d.yFactor ? d.xFactor : d.yFactor;
-  const double h = fpu::Round(double(factor) * double(d.height));
-  return float(fpu::Round(h * kScreenHeightConstant()));
+  const double h = fpu::Round(c, double(factor) * double(d.height));
+  return float(fpu::Round(c, h * kScreenHeightConstant()));
 }
 GUEST_ROUTINE(0x13FFA8, GetScaledScreenHeight, guest::Cdecl);
 
@@ -141,8 +141,8 @@ void RenderDeviceInfo(X86Context& c) {
     if (type & 0x02) d.yFactor = 2;
   }
   const uint32_t v = frame.Alloc(16);
-  memory::StoreF32(v + 0, float(fpu::Round(fpu::Round(double(d.width) * d.xFactor) * kDisplayConstant())));
-  memory::StoreF32(v + 4, float(fpu::Round(fpu::Round(double(d.height) * d.yFactor) * kDisplayConstant())));
+  memory::StoreF32(v + 0, float(fpu::Round(c, fpu::Round(c, double(d.width) * d.xFactor) * kDisplayConstant())));
+  memory::StoreF32(v + 4, float(fpu::Round(c, fpu::Round(c, double(d.height) * d.yFactor) * kDisplayConstant())));
   memory::StoreF32(v + 8, 0.0f);
   memory::StoreF32(v + 12, 1.0f);
   kServicesSetVertexShaderConstant1(c, 0, v);
@@ -177,8 +177,8 @@ float GetTimeSeconds(X86Context& c) {
   const uint32_t now = frame.Alloc(8);
   kServicesQueryCounter(c, now);
   const uint32_t d = memory::Load32(now) - uint32_t(uint64_t(FrameStartStamp));
-  const double t = fpu::Round(double(d) * kTimeConstant());
-  return float(fpu::Round(t / double(uint32_t(uint64_t(CounterFrequency)))));
+  const double t = fpu::Round(c, double(d) * kTimeConstant());
+  return float(fpu::Round(c, t / double(uint32_t(uint64_t(CounterFrequency)))));
 }
 GUEST_ROUTINE(0x13FDDE, GetTimeSeconds, guest::Cdecl);
 

@@ -68,8 +68,8 @@ int32_t CmdEmitEffectAtObject(X86Context& c, uint32_t module, uint32_t args) {
   const double scale = kEffectVelocityScale();
   for (U i = 0; i < 3; ++i) {
     memory::StoreF32(point + 4 * i,
-                     float(fpu::Round(double(memory::LoadF32(position + 4 * i)) + double(int32_t(EffectArg(args, 3 + i))))));
-    memory::StoreF32(velocity + 4 * i, float(fpu::Round(double(int32_t(EffectArg(args, 6 + i))) * scale)));
+                     float(fpu::Round(c, double(memory::LoadF32(position + 4 * i)) + double(int32_t(EffectArg(args, 3 + i))))));
+    memory::StoreF32(velocity + 4 * i, float(fpu::Round(c, double(int32_t(EffectArg(args, 6 + i))) * scale)));
   }
   kEmit(c, def, point, velocity, 0.0f);
   return 0;

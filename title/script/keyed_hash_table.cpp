@@ -74,7 +74,7 @@ uint32_t KeyDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags, uin
 void HashTableInit(X86Context& c, uint32_t self, uint32_t capacity, float loadFactor, uint32_t nodeSize) {
   KeyedHashTable& t = Table(self);
   const uint32_t name = self + offsetof(KeyedHashTable, name);
-  const double buckets = fpu::Round(double(capacity) * double(loadFactor));
+  const double buckets = fpu::Round(c, double(capacity) * double(loadFactor));
   t.bucketCount = uint32_t(fpu::Truncate(buckets));
   const uint32_t array = kHashAllocWithTag(c, t.bucketCount * 4, name);
   // Every lookup goes through the buckets: a table without them cannot run.

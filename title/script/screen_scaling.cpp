@@ -32,9 +32,9 @@ int32_t RoundSingle(float p) {
 }
 
 int32_t ScaleToViewport(X86Context& c, int32_t size) {
-  const double p = fpu::Round(double(float(size)) * kScalingGetProgressiveScale(c));
+  const double p = fpu::Round(c, double(float(size)) * kScalingGetProgressiveScale(c));
   const double sign = kScreenRoundingSign();
-  const double q = p >= sign ? fpu::Round(p + kScreenRoundingOffset()) : fpu::Round(p - kScreenRoundingOffset());
+  const double q = p >= sign ? fpu::Round(c, p + kScreenRoundingOffset()) : fpu::Round(c, p - kScreenRoundingOffset());
   return fpu::Truncate(q);
 }
 
@@ -60,14 +60,14 @@ int32_t ScreenYFromUnitArg(X86Context& c, int32_t u) { return ScreenYFromUnit(c,
 GUEST_ROUTINE(0x68C68, ScreenYFromUnitArg, guest::Cdecl);
 
 float ScreenWidthScaled(X86Context& c, float u) {
-  const double p = fpu::Round(double(kScalingGetDisplayWidth(c)) * u);
-  return float(fpu::Round(p * UnitScaleX()));
+  const double p = fpu::Round(c, double(kScalingGetDisplayWidth(c)) * u);
+  return float(fpu::Round(c, p * UnitScaleX()));
 }
 GUEST_ROUTINE(kScreenWidthScaledAt, ScreenWidthScaled, guest::Cdecl);
 
 float ScreenHeightScaled(X86Context& c, float u) {
-  const double p = fpu::Round(double(kScalingGetDisplayHeight(c)) * u);
-  return float(fpu::Round(p * UnitScaleY()));
+  const double p = fpu::Round(c, double(kScalingGetDisplayHeight(c)) * u);
+  return float(fpu::Round(c, p * UnitScaleY()));
 }
 GUEST_ROUTINE(0x68CB4, ScreenHeightScaled, guest::Cdecl);
 

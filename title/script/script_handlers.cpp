@@ -119,7 +119,7 @@ int32_t ScriptSpawnEffectAtRecord(X86Context& c, uint32_t module, uint32_t block
   const uint32_t p = memory::Load32(result);
   const float x = float(int32_t(memory::Load32(p))), y = float(int32_t(memory::Load32(p + 4)));
   const float z = float(int32_t(memory::Load32(p + 8)));
-  const float scaled = float(fpu::Round(double(int32_t(Word(block, 2))) * kEffectScriptScale()));
+  const float scaled = float(fpu::Round(c, double(int32_t(Word(block, 2))) * kEffectScriptScale()));
   float a[10];
   for (uint32_t i = 0; i < 10; ++i) a[i] = float(int32_t(Word(block, 3 + i)));
   const uint32_t object = kHandlersOperatorNew(c, 200);
@@ -155,11 +155,11 @@ int32_t ScriptPushPlayersFromObjects(X86Context& c, uint32_t module, uint32_t bl
       memory::Ref<HitRecord>(record).strength = float(strength);
       guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, VirtualSlot(hero, 29), hero, record);
       const Vec3f pa = memory::Ref<Vec3f>(a), pb = memory::Ref<Vec3f>(b);
-      memory::Ref<Vec3f>(push) = {float(fpu::Round(double(pa.x) - pb.x)), float(fpu::Round(double(pa.y) - pb.y)), 0.0f};
+      memory::Ref<Vec3f>(push) = {float(fpu::Round(c, double(pa.x) - pb.x)), float(fpu::Round(c, double(pa.y) - pb.y)), 0.0f};
       kHandlersNormalize(c, push);
       Vec3f& d = memory::Ref<Vec3f>(push);
-      d = {float(fpu::Round(double(d.x) * factor)), float(fpu::Round(double(d.y) * factor)),
-           float(fpu::Round(double(d.z) * factor))};
+      d = {float(fpu::Round(c, double(d.x) * factor)), float(fpu::Round(c, double(d.y) * factor)),
+           float(fpu::Round(c, double(d.z) * factor))};
       const uint32_t mover = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, VirtualSlot(hero, 34), hero);
       guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, VirtualSlot(mover, 4), mover, push);
       kHandlersHitRecordDestroy(c, record);

@@ -125,18 +125,18 @@ GUEST_ROUTINE(kCmdGetStateShortBAt, CmdGetStateShortB, guest::Cdecl);
 int32_t CmdIsPaused(uint32_t, uint32_t) { return int8_t(state::PauseByte.Get()); }
 GUEST_ROUTINE(kCmdIsPausedAt, CmdIsPaused, guest::Cdecl);
 
-int32_t CmdGetScaledWordU(uint32_t, uint32_t) {
-  return fpu::Truncate(fpu::Round(double(StateWordU.Get()) * kScaledWordUScale()));
+int32_t CmdGetScaledWordU(X86Context& c, uint32_t, uint32_t) {
+  return fpu::Truncate(fpu::Round(c, double(StateWordU.Get()) * kScaledWordUScale()));
 }
 GUEST_ROUTINE(kCmdGetScaledWordUAt, CmdGetScaledWordU, guest::Cdecl);
 
 int32_t CmdSin(X86Context& c, uint32_t, uint32_t args) {
-  return fpu::Truncate(fpu::Round(kSinAngle16(c, StateArg(args, 1)) * kScriptTrigScale()));
+  return fpu::Truncate(fpu::Round(c, kSinAngle16(c, StateArg(args, 1)) * kScriptTrigScale()));
 }
 GUEST_ROUTINE(kCmdSinAt, CmdSin, guest::Cdecl);
 
 int32_t CmdCos(X86Context& c, uint32_t, uint32_t args) {
-  return fpu::Truncate(fpu::Round(kCosAngle16(c, StateArg(args, 1)) * kScriptTrigScale()));
+  return fpu::Truncate(fpu::Round(c, kCosAngle16(c, StateArg(args, 1)) * kScriptTrigScale()));
 }
 GUEST_ROUTINE(kCmdCosAt, CmdCos, guest::Cdecl);
 
@@ -150,11 +150,11 @@ GUEST_ROUTINE(kCmdRandomAt, CmdRandom, guest::Cdecl);
 int32_t CmdRoundThroughFloat(uint32_t, uint32_t args) { return fpu::Truncate(float(StateArg(args, 1))); }
 GUEST_ROUTINE(kCmdRoundThroughFloatAt, CmdRoundThroughFloat, guest::Cdecl);
 
-int32_t CmdRampFloatState(uint32_t, uint32_t args) {
+int32_t CmdRampFloatState(X86Context& c, uint32_t, uint32_t args) {
   const int32_t chosen = ActivePlayerCount == 2 ? StateArg(args, 2) : StateArg(args, 1);
-  const float target = float(fpu::Round(double(float(chosen)) * kRampScale()));
-  const float delta = float(fpu::Round(double(float(StateArg(args, 3))) * kRampScale()));
-  const float value = float(fpu::Round(double(RampValue.Get()) + delta));
+  const float target = float(fpu::Round(c, double(float(chosen)) * kRampScale()));
+  const float delta = float(fpu::Round(c, double(float(StateArg(args, 3))) * kRampScale()));
+  const float value = float(fpu::Round(c, double(RampValue.Get()) + delta));
   RampValue = value;
   if ((delta > 0.0f && value >= target) || (delta < 0.0f && value <= target)) {
     RampValue = target;

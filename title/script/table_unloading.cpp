@@ -274,7 +274,7 @@ void TextDatabaseDrawLoadReport(X86Context& c, uint32_t self, float x, int32_t y
     const TableLoadStats s = memory::Ref<TableLoadStats>(record);
     guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, int32_t, int32_t)>(
         c, libs::kSprintfAddress, line, kLoadReportLineFormat, record,
-        fpu::Truncate(fpu::Round(double(s.seconds) - s.secondTime)), int32_t(s.fileSize / 1024),
+        fpu::Truncate(fpu::Round(c, double(s.seconds) - s.secondTime)), int32_t(s.fileSize / 1024),
         runtime::DivideSigned(c, s.growth, 1024));
     draw();
     seconds += fpu::Truncate(s.seconds);

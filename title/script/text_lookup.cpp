@@ -232,8 +232,8 @@ uint32_t StatTag(X86Context& c, uint32_t record) {
         const int32_t heroLevel = memory::Ref<state::HeroRecord>(state::HeroTableRecords +
                                                                    sizeof(state::HeroRecord) * uint32_t(hero))
                                       .level;
-        const double factor = fpu::Round(fpu::Round(double(heroLevel - 1) * scale) + kStatLevelBase());
-        value = fpu::Round(value * factor);
+        const double factor = fpu::Round(c, fpu::Round(c, double(heroLevel - 1) * scale) + kStatLevelBase());
+        value = fpu::Round(c, value * factor);
       }
       break;
     }
@@ -260,11 +260,11 @@ uint32_t StatTag(X86Context& c, uint32_t record) {
 
   uint32_t result;
   if (displayMode == 0)
-    result = PrintInteger(c, kTagIntegerFormat, fpu::Truncate(fpu::Round(value + kStatRounding())));
+    result = PrintInteger(c, kTagIntegerFormat, fpu::Truncate(fpu::Round(c, value + kStatRounding())));
   else if (displayMode == 1)
     result = PrintFloat(c, kTagFloatFormat1, value);
   else
-    result = PrintFloat(c, kTagFloatFormat2, fpu::Round(value * kStatDisplayScale()));
+    result = PrintFloat(c, kTagFloatFormat2, fpu::Round(c, value * kStatDisplayScale()));
   if (levelMode == 2) kLookupRevertStagedPair(c);
   return result;
 }

@@ -71,7 +71,7 @@ void CopyIntoBuffer(uint32_t destination, uint32_t capacity, uint32_t text) {
 int32_t CmdViewFocusObject(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
   const uint32_t name = NameArg(frame, module, args, 1);
-  const float distance = float(fpu::Round(double(ObjectArg(args, 2)) * kViewFocusScale()));
+  const float distance = float(fpu::Round(c, double(ObjectArg(args, 2)) * kViewFocusScale()));
   // The view's focus takes the object itself: the first of the name, none leaves the view as it is.
   const uint32_t object = kViewCmdFindObjectByName(c, name);
   kViewCmdFocusOnObject(c, ViewObject(), object, distance, kViewFocusHeight(), kViewFocusDuration(), 0, 0);
@@ -120,12 +120,12 @@ int32_t CmdViewAddPointBehindHero(X86Context& c, uint32_t module, uint32_t args)
   const float d = kViewBehindHeroDistance();
   math::Vec3f p = memory::Ref<math::Vec3f>(guest::CallAt<Thiscall, uint32_t(uint32_t)>(
       c, HeroSlot(hero, core::kSlotPosition), hero));
-  p.z = float(fpu::Round(double(p.z) + d));
+  p.z = float(fpu::Round(c, double(p.z) + d));
   const int16_t heading = int16_t(guest::CallAt<Thiscall, uint16_t(uint32_t)>(c, HeroSlot(hero, core::kSlotHeading), hero));
   const double s = kViewCmdSinAngle16(c, heading);
   const double co = kViewCmdCosAngle16(c, heading);
-  p.x = float(fpu::Round(double(p.x) - fpu::Round(co * d)));
-  p.y = float(fpu::Round(double(p.y) - fpu::Round(s * d)));
+  p.x = float(fpu::Round(c, double(p.x) - fpu::Round(c, co * d)));
+  p.y = float(fpu::Round(c, double(p.y) - fpu::Round(c, s * d)));
   const int16_t again = int16_t(guest::CallAt<Thiscall, uint16_t(uint32_t)>(c, HeroSlot(hero, core::kSlotHeading), hero));
   kViewCmdAddPoint(c, ViewObject(), name, p.x, p.y, p.z, again, 0);
   return 0;
