@@ -133,6 +133,31 @@ TEST_F(DataHolderComponentsTest, TypeColoursFollowTheSixKinds) {
   }
 }
 
+// One per owner: the component holds its owner, the game tick of its creation and its value.
+TEST_F(DataHolderComponentsTest, TickStampsKeepTheirOwnerTickAndValue) {
+  memory::Store32(kHolderTestGameTick, 4321);
+  ASSERT_TRUE((Call<Cdecl, bool(U, U)>(kAttachTickStampComponentAt, owner, 0x5A5A1234u)));
+  EXPECT_EQ(lastSize, 20u);
+  ASSERT_EQ(Attached(owner).size(), 1u);
+  const uint32_t t = Attached(owner).front();
+  const TickStampComponent& stamp = memory::Ref<TickStampComponent>(t);
+  EXPECT_EQ(stamp.createdTick, 4321);
+  EXPECT_EQ(stamp.valueA, 0x5A5A1234u);
+  EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(kOwnerListTestHandleGetAt, t + offsetof(RegisteredObject, owner))), owner);
+  memory::Store32(kHolderTestGameTick, 4400);
+  EXPECT_FALSE((Call<Cdecl, bool(U, U)>(kAttachTickStampComponentAt, owner, 7u)));
+  EXPECT_EQ(Attached(owner), std::vector<uint32_t>{t});
+  EXPECT_EQ(stamp.createdTick, 4321);
+  EXPECT_EQ(stamp.valueA, 0x5A5A1234u);
+  // Another owner gets its own.
+  const uint32_t other = NewOwner();
+  ASSERT_TRUE((Call<Cdecl, bool(U, U)>(kAttachTickStampComponentAt, other, 7u)));
+  const uint32_t second = Attached(other).front();
+  EXPECT_EQ(memory::Ref<TickStampComponent>(second).createdTick, 4400);
+  EXPECT_EQ(memory::Ref<TickStampComponent>(second).valueA, 7u);
+  EXPECT_EQ(TypeOf(second), TypeOf(t));
+}
+
 TEST_F(DataHolderComponentsTest, NameSetsCopyTheirTenNamesOnce) {
   const uint32_t point = Alloc(12);
   ASSERT_TRUE((Call<Cdecl, bool(U, U)>(kAttachNameSetComponentAt, owner, point)));
