@@ -138,6 +138,15 @@ TEST_F(WorldIndexTest, FootprintsStampTheAnchorAndCircularNeighbours) {
   Call<Cdecl, FootSig>(kFootprintAt, p, 22.0f, 0x10u, uint8_t(0));
   Call<Cdecl, FootSig>(kFootprintAt, p, 100.0f, 0x10u, uint8_t(1));  // never beyond the eight neighbours
   EXPECT_EQ(Stamped().size(), 9u);
+  Call<Cdecl, FootSig>(kFootprintAt, p, 100.0f, 0x10u, uint8_t(0));
+  // The reach must exceed the distance: at (11, 0) the anchor is (5, 5) and the neighbour
+  // (6, 5) lies 13 away; radius 11 reaches exactly 13, radius 11.5 reaches 13.5.
+  memory::Ref<Vec3f>(p) = {11, 0, 0};
+  Call<Cdecl, FootSig>(kFootprintAt, p, 11.0f, 0x10u, uint8_t(1));
+  EXPECT_EQ(Stamped(), std::set<int32_t>{At(5, 5)});
+  Call<Cdecl, FootSig>(kFootprintAt, p, 11.0f, 0x10u, uint8_t(0));
+  Call<Cdecl, FootSig>(kFootprintAt, p, 11.5f, 0x10u, uint8_t(1));
+  EXPECT_EQ(Stamped(), (std::set<int32_t>{At(5, 5), At(6, 5)}));
 }
 
 // An object is stamped through its own slots: a rectangle (mask bit 0x2000) through an
