@@ -68,6 +68,15 @@ TEST_F(DataHolderComponentsTest, RangesAreEndlessWhenNegativeAndComeInTwosOrFour
   EXPECT_EQ(r.endless, 1u);
   EXPECT_EQ(r.span, 3.5f);
   EXPECT_EQ(r.index, 3u);
+  // Only a negative duration is endless.
+  for (int32_t duration : {0, 1}) {
+    const uint32_t o = NewOwner();
+    ASSERT_TRUE((Call<Cdecl, bool(U, U, int32_t, float, float, U)>(kAttachRangeComponentAt, o, 1, duration, 2.0f, 1.0f, 8)));
+    const RangeComponent& d = memory::Ref<RangeComponent>(Attached(o).front());
+    EXPECT_EQ(d.endless, 0u) << duration;
+    EXPECT_EQ(d.duration, duration);
+    EXPECT_EQ(d.span, -1.0f);
+  }
   struct Case {
     uint8_t four;
     std::vector<uint32_t> indices;  // newest first

@@ -145,6 +145,17 @@ TEST_F(ControllersTest, DigitalButtonsAndSticksFillTheRecord) {
   EXPECT_EQ(memory::Load8(record), 0xEE);
 }
 
+// A logical port's speeds go to the pad on the physical port the port table gives for it.
+TEST_F(ControllersTest, RumbleGoesToThePhysicalPortOfTheLogicalOne) {
+  pads[2].plugged = pads[3].plugged = true;
+  Init();
+  ASSERT_EQ(PortTable(), (std::vector<int32_t>{2, 3, 0, 1}));
+  Call<Cdecl, void(int32_t, float)>(0x5DF36, 1, 2.0f / kRumbleStepsPerUnit());
+  Call<Cdecl, void()>(0x5DE7E);
+  using Send = std::pair<uint32_t, std::pair<uint16_t, uint16_t>>;
+  EXPECT_EQ(sends, (std::vector<Send>{{0x103, {0xFFFF, 0}}}));
+}
+
 TEST_F(ControllersTest, RumblePulsesAreSentOnlyWhenSpeedsChange) {
   pads[0].plugged = true;
   Init();
