@@ -1,7 +1,14 @@
 #include "host/testing/guest_test.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
 
 #include "host/runtime/globals.h"
 #include "host/shell/log.h"
@@ -20,6 +27,18 @@ void FakeTrampoline(X86Context& c) {
   auto it = Fakes().find(c.eip);
   if (it == Fakes().end()) runtime::Trap(&c, c.eip, "fake vanished");
   it->second(c);
+}
+
+// Page 0 is read-only for the host as well; a test lifts that only while it writes there.
+void SetLowPageWritable(bool writable) {
+#ifdef _WIN32
+  DWORD previous = 0;
+  const BOOL ok = VirtualProtect(memory::GuestBase, memory::kPageSize, writable ? PAGE_READWRITE : PAGE_READONLY,
+                                 &previous);
+#else
+  const bool ok = mprotect(memory::GuestBase, memory::kPageSize, writable ? PROT_READ | PROT_WRITE : PROT_READ) == 0;
+#endif
+  if (!ok) ADD_FAILURE() << "cannot change the protection of guest page 0";
 }
 
 std::mutex g_logMutex;
@@ -50,6 +69,12 @@ void GuestTest::SetUp() {
 }
 
 void GuestTest::TearDown() {
+  if (lowMemoryPlanted_) {
+    SetLowPageWritable(true);
+    std::memset(memory::Host(0), 0, memory::kPageSize);
+    SetLowPageWritable(false);
+    lowMemoryPlanted_ = false;
+  }
   for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it) dispatch::Replace(it->first, it->second);
   replaced_.clear();
   dispatch::UnbindVirtuals();
@@ -82,6 +107,23 @@ uint32_t GuestTest::AllocString(const std::string& text) {
 
 void GuestTest::PlantBytes(uint32_t address, const std::vector<uint8_t>& bytes) {
   memory::CopyToGuest(address, bytes.data(), bytes.size());
+}
+
+void GuestTest::PlantLowMemory(uint32_t address, const std::vector<uint8_t>& bytes) {
+  if (uint64_t(address) + bytes.size() > memory::kPageSize) {
+    ADD_FAILURE() << "PlantLowMemory reaches beyond page 0";
+    return;
+  }
+  SetLowPageWritable(true);
+  std::memcpy(memory::Host(address), bytes.data(), bytes.size());
+  SetLowPageWritable(false);
+  lowMemoryPlanted_ = true;
+}
+
+void GuestTest::PlantLowF32(uint32_t address, float v) {
+  std::vector<uint8_t> bytes(4);
+  std::memcpy(bytes.data(), &v, 4);
+  PlantLowMemory(address, bytes);
 }
 
 void GuestTest::PlantString(uint32_t address, const std::string& text) {

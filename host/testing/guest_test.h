@@ -51,6 +51,10 @@ class GuestTest : public ::testing::Test {
   void PlantF64(uint32_t address, double v) { memory::StoreF64(address, v); }
   void PlantBytes(uint32_t address, const std::vector<uint8_t>& bytes);
   void PlantString(uint32_t address, const std::string& text);
+  // Bytes in page 0, which the title reads but never writes (a store there is its
+  // fatal-error marker, so guest stores still trap); the page is cleared after the test.
+  void PlantLowMemory(uint32_t address, const std::vector<uint8_t>& bytes);
+  void PlantLowF32(uint32_t address, float v);
 
   // A guest virtual table holding the given slot addresses; returns its address.
   uint32_t MakeVtable(std::initializer_list<uint32_t> slots);
@@ -81,6 +85,7 @@ class GuestTest : public ::testing::Test {
 
  private:
   uint32_t scratch_ = kScratchBase;
+  bool lowMemoryPlanted_ = false;
   std::vector<std::pair<uint32_t, HostFunction>> replaced_;
   std::vector<std::unique_ptr<int>> counters_;
 };

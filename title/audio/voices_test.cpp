@@ -71,6 +71,8 @@ TEST_F(VoicesTest, VoicesAreTakenFromTheTopWithAWrappingSequence) {
   Voice(31)->trackCount = 0;
   Voice(30)->trackCount = 0;
   EXPECT_EQ(Play(s), 0x8000 | 0 << 8 | 31);
+  EXPECT_EQ(Voice(31)->sequence, 0u);  // the voice keeps the wrapped sequence, not 128
+  EXPECT_EQ(SoundSequenceCounter.Get(), 1u);
   EXPECT_EQ(Play(0), -1);
 }
 

@@ -193,5 +193,60 @@ TEST_F(ViewUpdateTest, FreeCamerasTurnAndMoveFromTheirInput) {
   }
 }
 
+// Each free camera turns by its own rates and moves along the view's axes from its input:
+// mode 7 from the record at 0x334D78, modes 8 to 10 from the block at the bottom of memory.
+TEST_F(ViewUpdateTest, FreeCamerasMoveAlongTheViewAxesByTheirOwnRules) {
+  PlantF32(kFreeTurnRate.kAddress, 100.0f);
+  PlantF32(kFreePitchRate.kAddress, 10.0f);
+  PlantF32(kFreeYawRate10.kAddress, 20.0f);
+  PlantF32(kViewFarDistance.kAddress, 10.0f);
+  PlantF32(kFreeRiseSpeed.kAddress, 4.0f);
+  PlantF32(kFreeFlatSpeed.kAddress, 0.5f);
+  PlantF32(kFreeUpStep.kAddress, 6.0f);
+  PlantF32(kFreeDownStep.kAddress, -4.0f);
+  PlantF32(core::kOverlapMargin.kAddress, 0.5f);
+  PlantF32(kBoxInertiaFactor.kAddress, 0.25f);
+  // Sideways 2, forward 3, yaw rate 1.5, pitch rate -2.5 in both inputs.
+  const float input[4] = {2.0f, 3.0f, 1.5f, -2.5f};
+  for (uint32_t i = 0; i < 4; ++i) {
+    memory::StoreF32(0x334D7C + 4 * i, input[i]);
+    PlantLowF32(0x18 + 4 * i, input[i]);
+  }
+  struct Case {
+    int32_t mode;
+    uint32_t recordFlags;
+    uint8_t blockFlags;
+    int16_t yaw, pitch;
+    Vec3f eye;
+  };
+  // The view's first column is (3, 4, 7) and its third (-8, 6, 5); flat, they normalise to
+  // (0.6, 0.8, 0) and (-0.8, 0.6, 0). The eye starts at (10, 20, 30), yaw 100, pitch 200.
+  const Case cases[] = {
+      // 2 x 0.5 x (3, 4) - 3 x 0.25 x (-8, 6) = (9, -0.5); bit 0x100 steps down.
+      {7, 0x100, 0, 250, 225, {19, 19.5f, 26}},
+      {7, 0x300, 0, 250, 225, {19, 19.5f, 36}},  // 0x200 wins
+      // (2 x (0.6, 0.8) - 3 x (-0.8, 0.6)) x 0.5 = (1.8, -0.1).
+      {8, 0, 0xFB, 115, 175, {11.8f, 19.9f, 30}},
+      {8, 0, 0x04, 115, 175, {10, 20, 42}},  // bit 2 rises by forward x 4
+      // 2 x 0.5 x (3, 4, 7) - 3 x 0.25 x (-8, 6, 5) = (9, -0.5, 3.25).
+      {9, 0, 0x04, 250, 225, {19, 19.5f, 33.25f}},
+      {10, 0, 0x04, 130, -50, {19, 19.5f, 33.25f}},
+  };
+  for (const Case& k : cases) {
+    const float matrix[12] = {3, 0, -8, 4, 0, 6, 7, 0, 5, 0, 0, 0};
+    for (uint32_t i = 0; i < 12; ++i) memory::StoreF32(core::kSceneViewMatrix + 4 * i, matrix[i]);
+    memory::Ref<Vec3f>(core::kCameraPosition) = {10, 20, 30};
+    memory::Store32(0x334D78, k.recordFlags);
+    PlantLowMemory(0x0D, {k.blockFlags});
+    V().mode = k.mode, V().yaw = 100, V().pitch = 200;
+    Update();
+    EXPECT_EQ(V().yaw, k.yaw) << k.mode << " " << int(k.blockFlags);
+    EXPECT_EQ(V().pitch, k.pitch) << k.mode << " " << int(k.blockFlags);
+    EXPECT_NEAR(EyePoint().x, k.eye.x, 1e-5) << k.mode << " " << int(k.blockFlags);
+    EXPECT_NEAR(EyePoint().y, k.eye.y, 1e-5) << k.mode << " " << int(k.blockFlags);
+    EXPECT_NEAR(EyePoint().z, k.eye.z, 1e-5) << k.mode << " " << int(k.blockFlags);
+  }
+}
+
 }  // namespace
 }  // namespace camera

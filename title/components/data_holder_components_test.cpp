@@ -68,6 +68,15 @@ TEST_F(DataHolderComponentsTest, RangesAreEndlessWhenNegativeAndComeInTwosOrFour
   EXPECT_EQ(r.endless, 1u);
   EXPECT_EQ(r.span, 3.5f);
   EXPECT_EQ(r.index, 3u);
+  // Only a negative duration is endless.
+  for (int32_t duration : {0, 1}) {
+    const uint32_t o = NewOwner();
+    ASSERT_TRUE((Call<Cdecl, bool(U, U, int32_t, float, float, U)>(kAttachRangeComponentAt, o, 1, duration, 2.0f, 1.0f, 8)));
+    const RangeComponent& d = memory::Ref<RangeComponent>(Attached(o).front());
+    EXPECT_EQ(d.endless, 0u) << duration;
+    EXPECT_EQ(d.duration, duration);
+    EXPECT_EQ(d.span, -1.0f);
+  }
   struct Case {
     uint8_t four;
     std::vector<uint32_t> indices;  // newest first
@@ -131,6 +140,31 @@ TEST_F(DataHolderComponentsTest, TypeColoursFollowTheSixKinds) {
                                      memory::Load32(out + 12)}),
               k.colour);
   }
+}
+
+// One per owner: the component holds its owner, the game tick of its creation and its value.
+TEST_F(DataHolderComponentsTest, TickStampsKeepTheirOwnerTickAndValue) {
+  memory::Store32(kHolderTestGameTick, 4321);
+  ASSERT_TRUE((Call<Cdecl, bool(U, U)>(kAttachTickStampComponentAt, owner, 0x5A5A1234u)));
+  EXPECT_EQ(lastSize, 20u);
+  ASSERT_EQ(Attached(owner).size(), 1u);
+  const uint32_t t = Attached(owner).front();
+  const TickStampComponent& stamp = memory::Ref<TickStampComponent>(t);
+  EXPECT_EQ(stamp.createdTick, 4321);
+  EXPECT_EQ(stamp.valueA, 0x5A5A1234u);
+  EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(kOwnerListTestHandleGetAt, t + offsetof(RegisteredObject, owner))), owner);
+  memory::Store32(kHolderTestGameTick, 4400);
+  EXPECT_FALSE((Call<Cdecl, bool(U, U)>(kAttachTickStampComponentAt, owner, 7u)));
+  EXPECT_EQ(Attached(owner), std::vector<uint32_t>{t});
+  EXPECT_EQ(stamp.createdTick, 4321);
+  EXPECT_EQ(stamp.valueA, 0x5A5A1234u);
+  // Another owner gets its own.
+  const uint32_t other = NewOwner();
+  ASSERT_TRUE((Call<Cdecl, bool(U, U)>(kAttachTickStampComponentAt, other, 7u)));
+  const uint32_t second = Attached(other).front();
+  EXPECT_EQ(memory::Ref<TickStampComponent>(second).createdTick, 4400);
+  EXPECT_EQ(memory::Ref<TickStampComponent>(second).valueA, 7u);
+  EXPECT_EQ(TypeOf(second), TypeOf(t));
 }
 
 TEST_F(DataHolderComponentsTest, NameSetsCopyTheirTenNamesOnce) {

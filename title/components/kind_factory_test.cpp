@@ -1,5 +1,7 @@
 #include "title/components/kind_factory.h"
 
+#include <climits>
+#include <string>
 #include <vector>
 
 #include "host/testing/guest_test.h"
@@ -84,6 +86,46 @@ TEST_F(KindFactoryTest, EachKindBuildsItsClassWithItsArguments) {
   std::vector<bool> used(kKindClassRows, false);
   for (int32_t kind = 0; kind <= 58; ++kind) used[ChooseKindClass(kind).row] = true;
   for (uint32_t row = 0; row < kKindClassRows; ++row) EXPECT_TRUE(used[row]) << kKindClasses[row].name;
+}
+
+// The whole kind table, 0 to 58 and the kinds beyond it: each kind's class by name, and the
+// arguments after the owner.
+TEST_F(KindFactoryTest, EveryKindOfTheTableBuildsItsClass) {
+  struct Case {
+    int32_t kind;
+    std::string name;
+    int32_t a, b;  // -99 for none
+  };
+  std::vector<Case> cases = {
+      {0, "KindObject20", 0, -99},        {4, "KindObject4", 4, -99},         {6, "KindObject6", 6, -99},
+      {14, "KindObject14", 14, -99},      {17, "KindObject17", 17, -99},      {18, "KindObject18", 18, 1},
+      {19, "KindObject18", 19, 2},        {20, "KindObject20", 20, -99},      {30, "KindObject4", 30, -99},
+      {31, "KindObject4", 31, -99},       {35, "KindObject35", 1, 35},        {36, "KindObject36", 36, -99},
+      {37, "KindObject37", 37, 0},        {38, "KindObject35", 0, 38},        {39, "KindObject37", 39, 1},
+      {40, "KindObject40", 40, -99},      {41, "DefaultKindObject", 0, -99},  {42, "DefaultKindObject", 0, -99},
+      {59, "DefaultKindObject", 0, -99},  {-1, "DefaultKindObject", 0, -99},  {1000, "DefaultKindObject", 0, -99},
+      {INT32_MIN, "DefaultKindObject", 0, -99},
+  };
+  for (int32_t kind : {1, 2, 3, 21, 22, 23, 24, 25, 26, 27, 28, 29, 32, 33, 34})
+    cases.push_back({kind, "KindObject" + std::to_string(kind), kind, -99});
+  for (int32_t kind = 43; kind <= 58; ++kind) cases.push_back({kind, "KindObject" + std::to_string(kind), kind, -99});
+  for (int32_t kind : {8, 11, 12, 13}) cases.push_back({kind, "KindObject8", kind, -99});
+  for (int32_t kind : {5, 7, 9, 10, 15, 16}) cases.push_back({kind, "SharedKindObject", kind, -99});
+  std::vector<bool> covered(59, false);
+  for (const Case& k : cases) {
+    if (k.kind >= 0 && k.kind <= 58) covered[uint32_t(k.kind)] = true;
+    sizes.clear();
+    built.clear();
+    const uint32_t object = Create(k.kind);
+    ASSERT_EQ(built.size(), 1u) << k.kind;
+    EXPECT_EQ(kKindClasses[built[0].row].name, k.name) << k.kind;
+    EXPECT_EQ(sizes, std::vector<uint32_t>{kKindClasses[built[0].row].size}) << k.kind;
+    EXPECT_EQ(built[0].self, object) << k.kind;
+    EXPECT_EQ(built[0].owner, owner) << k.kind;
+    EXPECT_EQ(built[0].a, k.a) << k.kind;
+    EXPECT_EQ(built[0].b, k.b) << k.kind;
+  }
+  for (int32_t kind = 0; kind <= 58; ++kind) EXPECT_TRUE(covered[uint32_t(kind)]) << kind;
 }
 
 TEST_F(KindFactoryTest, AFailedAllocationConstructsNothing) {

@@ -1,5 +1,6 @@
 #include "title/components/pack_model.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -16,6 +17,7 @@ namespace {
 using guest::Cdecl;
 using guest::Thiscall;
 using pack_testing::PackModelFixture;
+using math::Vec3f;
 using pack_testing::PackTestEntry;
 
 class PackModelTest : public PackModelFixture {
@@ -122,6 +124,58 @@ TEST_F(PackModelTest, SpawnFlagsTakeTheLastVelocityAndOneImpactSound) {
     }
     EXPECT_EQ(o.modelFlags & k.set, k.set) << std::hex << k.flags;
     EXPECT_EQ(o.modelFlags & k.clear, 0u) << std::hex << k.flags;
+  }
+}
+
+// The vertical spawn velocities: 0x10 always rises by kRiseC x r after its drift; 0x20 and
+// 0x40 kick up only while the motion member's slot-9 value is negative, the last one winning.
+// Applied over a velocity already set, which stays when no kick is due.
+TEST_F(PackModelTest, SpawnFlagsKickUpwardsByTheirRules) {
+  struct Case {
+    uint32_t flags;
+    float sign;
+    uint8_t gameState;
+    int draws;
+    Vec3f velocity;
+    float planar[2];
+  };
+  const double r = 0.25;  // every draw
+  const float driftC = float(kDriftC() * (r - kRandomCentre()));
+  const float riseC = float(kRiseC() * r), riseD = float(kRiseD() + kRiseDSpread() * r);
+  const float riseE = float(kRiseE() + kRiseESpread() * r);
+  const Vec3f kept = {1.5f, 2.5f, 3.5f};
+  const Case cases[] = {
+      {0x10, -1.0f, 0, 3, {0, 0, riseC}, {driftC, driftC}},
+      {0x10, 1.0f, 0, 3, {0, 0, riseC}, {driftC, driftC}},
+      {0x20, -1.0f, 0, 1, {0, 0, riseD}, {7, 8}},
+      {0x20, 1.0f, 0, 0, kept, {7, 8}},
+      {0x40, -1.0f, 0, 1, {0, 0, riseE}, {7, 8}},
+      {0x40, 0.0f, 0, 0, kept, {7, 8}},
+      {0x10 | 0x20 | 0x40, -1.0f, 0, 5, {0, 0, riseE}, {driftC, driftC}},
+      // While the game state's bit 0 is set a rise above kModeRiseMax is capped, then every
+      // velocity is scaled down.
+      {0x20, -1.0f, 1, 1, {0, 0, float(std::min(riseD, kModeRiseMax()) * kModeVelocityScale())},
+       {float(7 * kRandomCentre()), float(8 * kRandomCentre())}},
+  };
+  for (const Case& k : cases) {
+    const uint32_t self = MakeNamed(0.0f, 0.0f, 0.0f, 0);
+    const uint32_t motion = self + 360;
+    memory::Ref<Vec3f>(motion + 4) = kept;
+    memory::StoreF32(motion + 16, k.sign);
+    Pack(self).planarVelocity[0] = 7;
+    Pack(self).planarVelocity[1] = 8;
+    GameStateFlags = k.gameState;
+    floatDraws = 0;
+    nextFloats = {r, r, r, r, r};
+    Call<Thiscall, void(uint32_t, uint32_t)>(kPackModelApplySpawnFlagsAt, self, k.flags);
+    GameStateFlags = 0;
+    const Vec3f v = memory::Ref<Vec3f>(motion + 4);
+    EXPECT_EQ(floatDraws, k.draws) << std::hex << k.flags << " " << k.sign;
+    EXPECT_EQ(v.x, k.velocity.x) << std::hex << k.flags << " " << k.sign;
+    EXPECT_EQ(v.y, k.velocity.y) << std::hex << k.flags << " " << k.sign;
+    EXPECT_EQ(v.z, k.velocity.z) << std::hex << k.flags << " " << k.sign;
+    EXPECT_EQ(Pack(self).planarVelocity[0], k.planar[0]) << std::hex << k.flags;
+    EXPECT_EQ(Pack(self).planarVelocity[1], k.planar[1]) << std::hex << k.flags;
   }
 }
 

@@ -38,6 +38,9 @@ void SpawnEffectObjects(X86Context& c, uint32_t registry, uint32_t creator, uint
 
 // Constants of the title's data that no description places.
 GUEST_UNLOCATED_VALUE(float, kPositionedSink, 14, 0xA0844, 0.01f);
+GUEST_UNLOCATED_VALUE(float, kPositionedCloudGrowth, 14, 0xA083C, 0.1f);
+GUEST_UNLOCATED_VALUE(float, kPositionedJitterCloudGrowth, 14, 0xA0840, 0.1f);
+GUEST_UNLOCATED_VALUE(float, kPositionedJitter, 14, 0xA0848, 0.1f);
 GUEST_UNLOCATED_VALUE(float, kPositionedRingGrowth, 14, 0xA0858, 0.5f);
 GUEST_UNLOCATED_VALUE(float, kPositionedRingLimit, 14, 0xA085C, 10.0f);
 GUEST_UNLOCATED_VALUE(float, kSpreadD8, 14, 0xA086C, 0.25f);

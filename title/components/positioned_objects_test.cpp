@@ -155,6 +155,66 @@ TEST_F(PositionedObjectsTest, CloudsShareOneTableRefilledByEachNewCloud) {
   EXPECT_FLOAT_EQ(memory::LoadF32(PositionedPointTable + 8), -2 * kPositionedSink());
 }
 
+// The two clouds over two updates: each point P of the table is emitted at position + P x
+// radius, mode 1 adding a fresh random unit vector x the jitter; the radius grows and the
+// points sink between the updates.
+TEST_F(PositionedObjectsTest, CloudsEmitAtTheirPointsAndTheSecondCloudJittersEach) {
+  PlantU32(0x2AFD58, 7);  // no segments
+  std::vector<Vec3f> points, jitters;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [&](uint32_t, uint32_t out) {
+    const float k = float(points.size());
+    points.push_back({0.25f * float(int(k) % 4) - 0.5f, 0.125f * float(int(k) % 5), 0.25f * float(int(k) % 3) - 0.5f});
+    memory::Ref<Vec3f>(out) = points.back();
+    return out;
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0xE7C24, [&](uint32_t out) {
+    jitters.push_back(jitters.size() % 2 ? Vec3f{0.0f, 0.0f, 1.0f} : Vec3f{1.0f, 0.0f, 0.0f});
+    memory::Ref<Vec3f>(out) = jitters.back();
+    return out;
+  });
+  std::vector<uint32_t> templates;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t p, uint32_t v, float pre) {
+    EXPECT_EQ(v, kSharedZeroVector);
+    EXPECT_EQ(pre, 0.0f);
+    templates.push_back(def);
+    emitted.push_back(memory::Ref<Vec3f>(p));
+  });
+  std::vector<uint32_t> cloudTemplate(2);
+  for (int32_t mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    points.clear(), jitters.clear(), templates.clear(), emitted.clear();
+    const Vec3f at = {10, 20, 30};
+    const uint32_t o = Make(mode, at);
+    Update(o);
+    Update(o);
+    ASSERT_EQ(points.size(), 35u);
+    ASSERT_EQ(emitted.size(), 70u);
+    ASSERT_EQ(jitters.size(), mode == 1 ? 70u : 0u);
+    const float growth = mode == 1 ? kPositionedJitterCloudGrowth() : kPositionedCloudGrowth();
+    for (uint32_t u = 0; u < 2; ++u) {
+      const float radius = u == 0 ? 0.0f : growth;
+      for (uint32_t i = 0; i < 35; ++i) {
+        Vec3f p = points[i];
+        if (u == 1) p.z = p.z - kPositionedSink();
+        Vec3f expected = {at.x + p.x * radius, at.y + p.y * radius, at.z + p.z * radius};
+        if (mode == 1) {
+          const Vec3f& v = jitters[35 * u + i];
+          expected = {expected.x + v.x * kPositionedJitter(), expected.y + v.y * kPositionedJitter(),
+                      expected.z + v.z * kPositionedJitter()};
+        }
+        const Vec3f& got = emitted[35 * u + i];
+        EXPECT_FLOAT_EQ(got.x, expected.x) << u << " " << i;
+        EXPECT_FLOAT_EQ(got.y, expected.y) << u << " " << i;
+        EXPECT_FLOAT_EQ(got.z, expected.z) << u << " " << i;
+      }
+    }
+    EXPECT_FLOAT_EQ(Ptr<PositionedObject>(o)->radius, 2 * growth);
+    for (uint32_t def : templates) EXPECT_EQ(def, templates.front());
+    cloudTemplate[uint32_t(mode)] = templates.front();
+  }
+  EXPECT_NE(cloudTemplate[0], cloudTemplate[1]);  // each cloud has its own particle template
+}
+
 TEST_F(PositionedObjectsTest, SpawningMakesGroupsForKinds8And11And24) {
   std::vector<SpawnedEffect> made;
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, float, float, float, int32_t, uint32_t)>(

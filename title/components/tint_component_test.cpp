@@ -38,7 +38,7 @@ class TintComponentTest : public ComponentFixture {
       poses.push_back({o, n});
     });
     Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(25), [this](uint32_t) { return attached ? 1u : 0u; });
-    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(26), [](uint32_t) { return 0x44332211u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(26), [this](uint32_t) { return colourWord; });
     Fake<Thiscall, void(uint32_t, uint32_t)>(ComponentTestEntry(28), [this](uint32_t, uint32_t) { ++hitRecords; });
     parentHandle = Alloc(4);
   }
@@ -48,7 +48,7 @@ class TintComponentTest : public ComponentFixture {
                                                                              0u, 40, level);
     return at;
   }
-  uint32_t member = 0, attachFlags = 0, parentHandle = 0, parent = 0;
+  uint32_t member = 0, attachFlags = 0, parentHandle = 0, parent = 0, colourWord = 0x44332211u;
   bool attached = false;
   int hitRecords = 0;
   std::vector<std::vector<uint32_t>> poses;
@@ -72,6 +72,14 @@ TEST_F(TintComponentTest, ConstructionRecordsColourHeadingAndThreshold) {
   EXPECT_EQ(t.buildUp, 1u);
   for (const Case& k : cases) EXPECT_EQ(memory::Ref<TypedComponentL>(Build(k.level)).threshold, k.threshold) << k.level;
   EXPECT_EQ(c.esp, kStackTop);
+  // Every channel whole, low byte first, also with the top bit set.
+  colourWord = 0xF1C3A580u;
+  const TypedComponentL& bright = memory::Ref<TypedComponentL>(Build(0));
+  const uint32_t channels[4] = {0x80, 0xA5, 0xC3, 0xF1};
+  for (uint32_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(bright.startColour[k], channels[k]) << k;
+    EXPECT_EQ(bright.currentColour[k], channels[k]) << k;
+  }
 }
 
 // The destructor resets the list factor, restores the pose, clears the attachment flag it may

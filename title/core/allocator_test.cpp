@@ -94,6 +94,7 @@ class AllocatorTest : public testing_guest::GuestTest {
   }
   uint32_t NewPool(const std::string& name, uint32_t blockSize, int32_t perChunk, uint32_t header = 64) {
     uint32_t pool = Alloc(sizeof(BlockPool));
+    memory::FillGuest(pool, 0xEE, sizeof(BlockPool));  // every field is the constructor's to store
     uint32_t n = AllocString(name);
     c.ecx = pool;
     return Call<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, int32_t, uint32_t)>(
@@ -231,8 +232,18 @@ TEST_F(AllocatorTest, PoolConstructionClampsTheBlockSizeAndCutsTheName) {
   EXPECT_EQ(p.blockSize, 4u);
   EXPECT_EQ(p.word24, -1);
   EXPECT_EQ(p.chunkList, 0u);
-  EXPECT_EQ(std::string(p.name), std::string(31, 'n'));
+  EXPECT_EQ(p.freeList, 0u);
+  EXPECT_EQ(p.chunkCount, 0);
+  EXPECT_EQ(p.inUse, 0);
+  EXPECT_EQ(p.peakInUse, 0);
+  EXPECT_EQ(p.blocksPerChunk, 10);
+  EXPECT_EQ(p.chunkHeaderSize, 64u);
+  EXPECT_EQ(std::string(p.name, 31), std::string(31, 'n'));
   EXPECT_EQ(memory::Load8(pool + 40 + 31), 0);
+  const uint32_t shortName = NewPool("short", 3, 7, 16);
+  EXPECT_EQ(std::string(memory::Ref<BlockPool>(shortName).name), "short");
+  EXPECT_EQ(memory::Ref<BlockPool>(shortName).blockSize, 4u);
+  EXPECT_EQ(memory::Ref<BlockPool>(shortName).chunkHeaderSize, 16u);
 
   uint32_t ext = Alloc(sizeof(ExtendedBlockPool));
   memory::FillGuest(ext, 0xEE, sizeof(ExtendedBlockPool));

@@ -15,7 +15,7 @@ using guest::Cdecl;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr uint32_t kShapesAt = 0x5C0E7, kFullAt = 0x5D4D4, kGapAt = 0x5C205, kApplyAt = 0x5C291, kMoveAt = 0x5C83C;
+constexpr uint32_t kShapesAt = 0x5C0E7, kRectsAt = 0x5BFC0, kFullAt = 0x5D4D4, kGapAt = 0x5C205, kApplyAt = 0x5C291, kMoveAt = 0x5C83C;
 constexpr uint32_t MoveSlot(uint32_t n) { return dispatch::TitleEntry(8, 0x2A0 + n); }
 
 // Objects whose members (render, attachment, animation) are the object itself: the render
@@ -111,6 +111,52 @@ TEST_F(ObjectContactsTest, VerticalPreTestIsStrict) {
   }
 }
 
+// Two rectangles: b's is built first, then a's, and the test takes a's rectangle first.
+TEST_F(ObjectContactsTest, RectanglesAreBuiltFromTheirOwnObjects) {
+  struct Built {
+    uint32_t rect;
+    float x, y, radius;
+    uint32_t halves, heading;
+  };
+  std::vector<Built> built;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, uint32_t, uint32_t)>(
+      0x2BE1A, [&](uint32_t rect, uint32_t centre, float radius, uint32_t halves, uint32_t heading) {
+        built.push_back({rect, memory::LoadF32(centre), memory::LoadF32(centre + 4), radius, halves, heading});
+        return rect;
+      });
+  std::vector<uint32_t> tested;
+  bool overlap = true;
+  Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t)>(0x39552, [&](uint32_t first, uint32_t second, uint32_t out) {
+    tested = {first, second, out};
+    return overlap;
+  });
+  const uint32_t a = Object("a", {3, 4, 5}, 0x12000, 2, 11), b = Object("b", {-6, 7, 8}, 0x12000, 2, 13);
+  memory::Ref<GameObject>(a).rectAngle = 0x1234;
+  memory::Ref<GameObject>(b).rectAngle = 0x5678;
+  const uint32_t out = Alloc(8);
+  EXPECT_EQ((Call<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t)>(kRectsAt, a, b, out)), 1u);
+  ASSERT_EQ(built.size(), 2u);
+  EXPECT_EQ(built[0].x, -6.0f);
+  EXPECT_EQ(built[0].y, 7.0f);
+  EXPECT_EQ(built[0].radius, 13.0f);
+  EXPECT_EQ(built[0].halves, b + 24);
+  EXPECT_EQ(built[0].heading, 0x5678u);
+  EXPECT_EQ(built[1].x, 3.0f);
+  EXPECT_EQ(built[1].y, 4.0f);
+  EXPECT_EQ(built[1].radius, 11.0f);
+  EXPECT_EQ(built[1].halves, a + 24);
+  EXPECT_EQ(built[1].heading, 0x1234u);
+  EXPECT_EQ(tested, (std::vector<uint32_t>{built[1].rect, built[0].rect, out}));
+  overlap = false;
+  EXPECT_EQ((Call<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t)>(kRectsAt, a, b, out)), 0u);
+  // Vertically apart (b spans 8..58, M = 4): no rectangle is built.
+  built.clear();
+  memory::Ref<GameObject>(a).position.z = 62.5f;
+  overlap = true;
+  EXPECT_EQ((Call<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t)>(kRectsAt, a, b, out)), 0u);
+  EXPECT_TRUE(built.empty());
+}
+
 TEST_F(ObjectContactsTest, FullTestLeavesOutObjectsOutOfTheIndexAndGapIsNeverNegative) {
   const uint32_t a = Object("a", {0, 0, 0}, 0x10200), b = Object("b", {5, 0, 0});
   EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t, uint32_t)>(kFullAt, a, b)), 0u);
@@ -194,15 +240,25 @@ class ObjectMovementTest : public ObjectContactsTest {
       return 2u;
     });
     Fake<Cdecl, double(uint32_t, float, float, float, float)>(
-        0x7571A, [this](uint32_t, float, float, float, float) { return double(floor); });
+        0x7571A, [this](uint32_t level, float x, float y, float z, float r) {
+          floorAsked.push_back({level, x, y, z, r});
+          return double(floor);
+        });
   }
   uint32_t Move(uint32_t m, Vec3f d, uint32_t quiet, uint32_t narrow = 0, uint32_t out = 0) {
     return Call<Cdecl, MoveSig>(kMoveAt, m, Vector(d.x, d.y, d.z), 0u, narrow, out, quiet);
   }
 
+  struct FloorAsk {
+    uint32_t level;
+    float x, y, z, radius;
+    bool operator==(const FloorAsk&) const = default;
+  };
+
   std::vector<uint32_t> nearby;
   uint64_t queryMask = 0;
   float floor = 0;
+  std::vector<FloorAsk> floorAsked;
 };
 
 TEST_F(ObjectMovementTest, ContactsPushAndRaiseEventsOnBothUnlessQuiet) {
@@ -220,6 +276,37 @@ TEST_F(ObjectMovementTest, ContactsPushAndRaiseEventsOnBothUnlessQuiet) {
   sweepBlocked = 1;
   EXPECT_EQ(Move(m, {5, 0, 0}, 1), 3u);  // quiet: still swept and pushed, no events
   EXPECT_EQ(events, (std::vector<std::string>{"m to 10,0", "push o"}));
+}
+
+// The ground is probed at the mover's new position with the larger of half its radius and
+// M; a height below the sentinel asks the simple probe the same way.
+TEST_F(ObjectMovementTest, GroundIsProbedAtTheNewPositionWithTheProbeRadius) {
+  const uint32_t level = Alloc(64);
+  PlantU32(kCurrentLevel, level);
+  struct Case {
+    float radius, probe;
+  };
+  for (const Case& k : {Case{10, 5}, Case{6, 4}}) {  // 10 x 0.5 = 5; 6 x 0.5 = 3 gives way to M = 4
+    floorAsked.clear();
+    floor = 1.5f;
+    const uint32_t m = Object("m", {3, 4, 6}, 0x10200, 2, k.radius);
+    EXPECT_EQ(Move(m, {5, -2, 1}, 0), 0u);
+    EXPECT_EQ(floorAsked, (std::vector<FloorAsk>{{level, 8, 2, 7, k.probe}})) << k.radius;
+    EXPECT_EQ(memory::LoadF32(m + 76), 1.5f);
+  }
+  std::vector<FloorAsk> simpleAsked;
+  Fake<Cdecl, double(uint32_t, float, float, float, float)>(
+      0x759E4, [&](uint32_t at, float x, float y, float z, float r) {
+        simpleAsked.push_back({at, x, y, z, r});
+        return 2.5;
+      });
+  floorAsked.clear();
+  floor = -2e6f;
+  const uint32_t m = Object("m", {3, 4, 6}, 0x10200, 2, 12);
+  Move(m, {-1, 5, 2}, 0);
+  EXPECT_EQ(floorAsked, (std::vector<FloorAsk>{{level, 2, 9, 8, 6}}));
+  EXPECT_EQ(simpleAsked, floorAsked);
+  EXPECT_EQ(memory::LoadF32(m + 76), 2.5f);
 }
 
 TEST_F(ObjectMovementTest, LandingAndFallingOut) {

@@ -5,6 +5,7 @@
 #include "host/testing/guest_test.h"
 #include "title/core/game_object.h"
 #include "title/core/object_system.h"
+#include "title/core/test_routines.h"
 #include "title/math/constants.h"
 #include "title/math/contacts.h"
 
@@ -15,6 +16,8 @@ using guest::Cdecl;
 using math::Vec3f;
 
 constexpr uint32_t kPointToCellAt = 0x61FE4, kBlockedAt = 0x62127, kStampRectAt = 0x62893, kFootprintAt = 0x62D3C;
+constexpr uint32_t kIndexInsertAt = 0x637E3, kIndexRemoveAt = 0x637F1, kStampObjectAt = 0x63745;
+constexpr uint32_t IndexSlot(uint32_t n) { return testing_core::TestRoutine(0x40 + n); }
 
 // An 11 x 11 grid whose cell 0 has the reference point (-120, -120): the point (0, 0) is the
 // centre cell (5, 5).
@@ -135,6 +138,93 @@ TEST_F(WorldIndexTest, FootprintsStampTheAnchorAndCircularNeighbours) {
   Call<Cdecl, FootSig>(kFootprintAt, p, 22.0f, 0x10u, uint8_t(0));
   Call<Cdecl, FootSig>(kFootprintAt, p, 100.0f, 0x10u, uint8_t(1));  // never beyond the eight neighbours
   EXPECT_EQ(Stamped().size(), 9u);
+  Call<Cdecl, FootSig>(kFootprintAt, p, 100.0f, 0x10u, uint8_t(0));
+  // The reach must exceed the distance: at (11, 0) the anchor is (5, 5) and the neighbour
+  // (6, 5) lies 13 away; radius 11 reaches exactly 13, radius 11.5 reaches 13.5.
+  memory::Ref<Vec3f>(p) = {11, 0, 0};
+  Call<Cdecl, FootSig>(kFootprintAt, p, 11.0f, 0x10u, uint8_t(1));
+  EXPECT_EQ(Stamped(), std::set<int32_t>{At(5, 5)});
+  Call<Cdecl, FootSig>(kFootprintAt, p, 11.0f, 0x10u, uint8_t(0));
+  Call<Cdecl, FootSig>(kFootprintAt, p, 11.5f, 0x10u, uint8_t(1));
+  EXPECT_EQ(Stamped(), (std::set<int32_t>{At(5, 5), At(6, 5)}));
+}
+
+// An object is stamped through its own slots: a rectangle (mask bit 0x2000) through an
+// oriented rectangle built from its centre, radius, half sizes and heading, anything else
+// through its footprint; both with the mask of slot 19, set by insert and cleared by remove.
+TEST_F(WorldIndexTest, ObjectsAreStampedByTheirShapeWithTheirBlockerMask) {
+  for (uint32_t i = 0; i < 121; ++i) memory::Store32(cells + 4 * i, 0x0040A5FF);  // another object's soft bit
+  std::vector<uint32_t> order;
+  const uint32_t vtable = MakeVtable({0, IndexSlot(1), 0, IndexSlot(3), 0, IndexSlot(5), 0, 0, 0, 0, 0, 0, 0, 0,
+                                      0, 0, 0, 0, 0, IndexSlot(19)});
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(IndexSlot(1), [&](uint32_t self) {
+    order.push_back(1);
+    return self + 56;
+  });
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(IndexSlot(3), [&](uint32_t self) {
+    order.push_back(3);
+    return 0xABCD0000u | memory::Load16(self + 4);  // only the low half is the heading
+  });
+  Fake<guest::Thiscall, float(uint32_t)>(IndexSlot(5), [&](uint32_t self) {
+    order.push_back(5);
+    return memory::LoadF32(self + 8);
+  });
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(IndexSlot(19), [&](uint32_t) {
+    order.push_back(19);
+    return 0x0302u;
+  });
+  struct Built {
+    float x, y, radius;
+    uint32_t halves, heading;
+  };
+  std::vector<Built> built;
+  // Axis A (-sin h, cos h), axis B (cos h, sin h); heading 0x4000 is a quarter turn.
+  Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t, float, uint32_t, uint32_t)>(
+      0x2BE1A, [&](uint32_t rect, uint32_t centre, float radius, uint32_t halves, uint32_t heading) {
+        built.push_back({memory::LoadF32(centre), memory::LoadF32(centre + 4), radius, halves, heading});
+        memory::Ref<math::OrientedRect>(rect) = {memory::LoadF32(centre), memory::LoadF32(centre + 4),
+                                                 memory::LoadF32(halves), memory::LoadF32(halves + 4),
+                                                 -1, 0, 0, 1, radius};
+        return rect;
+      });
+  const uint32_t o = New<GameObject>();
+  GameObject& g = memory::Ref<GameObject>(o);
+  g.vtable = vtable;
+  g.rectAngle = 0x4000;
+  g.word8 = 30;
+  g.rectHalfSize[0] = 5.5f;
+  g.rectHalfSize[1] = 4;
+  g.position = {30, -30, 7};
+  g.stateMaskLow = kMaskIndexable;
+
+  // The footprint: radius 30 at (30, -30) is the anchor cell (6, 4) alone.
+  Call<Cdecl, void(uint32_t)>(kIndexInsertAt, o);
+  EXPECT_EQ(c.ecx, o);
+  EXPECT_EQ(order, (std::vector<uint32_t>{19, 5, 1}));
+  EXPECT_EQ(Stamped(0x03020000), std::set<int32_t>{At(6, 4)});
+  EXPECT_EQ(memory::Load32(cells + 4 * uint32_t(At(6, 4))), 0x0342A5FFu);
+  Call<Cdecl, void(uint32_t)>(kIndexRemoveAt, o);
+  EXPECT_EQ(c.ecx, o);
+  EXPECT_TRUE(Stamped(0x03020000).empty());
+  EXPECT_EQ(memory::Load32(cells + 4 * uint32_t(At(6, 4))), 0x0040A5FFu);
+
+  // The rectangle: the centre (30, -30) and the outline of an 11 x 8 box around it, all in
+  // the centre's cell.
+  g.stateMaskLow = kMaskIndexable | kMaskRectangle;
+  order.clear();
+  Call<Cdecl, void(uint32_t, uint8_t)>(kStampObjectAt, o, uint8_t(1));
+  EXPECT_EQ(order, (std::vector<uint32_t>{1, 1, 3, 5, 19}));
+  ASSERT_EQ(built.size(), 1u);
+  EXPECT_EQ(built[0].x, 30.0f);
+  EXPECT_EQ(built[0].y, -30.0f);
+  EXPECT_EQ(built[0].radius, 30.0f);
+  EXPECT_EQ(built[0].halves, o + 24);
+  EXPECT_EQ(built[0].heading, 0x4000u);
+  EXPECT_EQ(Stamped(0x03020000), std::set<int32_t>{At(6, 4)});
+  EXPECT_EQ(memory::Load32(cells + 4 * uint32_t(At(6, 4))), 0x0342A5FFu);
+  Call<Cdecl, void(uint32_t, uint8_t)>(kStampObjectAt, o, uint8_t(0));
+  EXPECT_TRUE(Stamped(0x03020000).empty());
+  EXPECT_EQ(memory::Load32(cells + 4 * uint32_t(At(6, 4))), 0x0040A5FFu);
 }
 
 }  // namespace

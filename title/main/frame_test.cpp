@@ -114,6 +114,13 @@ TEST_F(FrameTest, FindByNameAnswersInAl) {
   Register(kHandlers[1], 2, AllocString("step"));
   EXPECT_TRUE((Call<guest::Cdecl, bool(uint32_t)>(kFindByNameAt, AllocString("step"))));
   EXPECT_FALSE((Call<guest::Cdecl, bool(uint32_t)>(kFindByNameAt, AllocString("ste"))));
+  // The walk covers the first and the last entry in use, and nothing after the count.
+  Register(kHandlers[2], 3, AllocString("fade"));
+  for (const char* name : {"draw", "step", "fade"})
+    EXPECT_TRUE((Call<guest::Cdecl, bool(uint32_t)>(kFindByNameAt, AllocString(name)))) << name;
+  Call<guest::Cdecl, void(uint32_t)>(kUnregisterAt, kHandlers[2]);  // its entry stays behind the count
+  EXPECT_FALSE((Call<guest::Cdecl, bool(uint32_t)>(kFindByNameAt, AllocString("fade"))));
+  EXPECT_TRUE((Call<guest::Cdecl, bool(uint32_t)>(kFindByNameAt, AllocString("draw"))));
 }
 
 TEST_F(FrameTest, EveryThirdSlowFrameRunsTwoSteps) {

@@ -204,7 +204,9 @@ TEST_F(LoadingTest, RightStickPicksThePresetAndTheBlend) {
     bool presetB;
     double t;
   } cases[] = {{128, 127, false, 0.0}, {151, 127, true, 0.0}, {150, 127, false, 0.0}, {255, 255, true, 1.0},
-               {0, 0, false, 1.0}};
+               {0, 0, false, 1.0},
+               // |X + Y - 255| up to 80 blends; beyond it the second point is taken whole.
+               {208, 127, true, 0.0}, {209, 127, true, 1.0}, {48, 127, false, 0.0}, {47, 127, false, 1.0}};
   for (const Case& k : cases) {
     const LoadingStickTarget r = LoadingStick(c, k.x, k.y);
     EXPECT_EQ(r.presetB, k.presetB) << int(k.x) << "," << int(k.y);
@@ -388,6 +390,97 @@ TEST_F(LoadingThreadTest, StartAndStopHundredTimes) {
   EXPECT_EQ(scratchFrees.load(), 100);
   EXPECT_GT(frames.load(), 0);  // the thread drew between the starts and the stops
   EXPECT_EQ(c.esp, kStackTop);
+}
+
+// The full screen on the test's own thread for two frames: the wind starts at preset A's
+// second point, and each frame the right stick pulls its x and y a quarter of the way to
+// the stick's blend of a preset's two points.
+TEST_F(LoadingThreadTest, TheRightStickSteersTheWindOfTheFlag) {
+  LoadingPlainScreen = 0;
+  LoadingDrawMutex = kMutexHandleBase + 7;
+  Fake<Cdecl, void()>(0x14041B, [] {});
+  Fake<Cdecl, void()>(0x140429, [] {});
+  Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(libs::kWaitForSingleObject.kAddress, [](uint32_t, uint32_t) { return 0u; });
+  Fake<Stdcall, uint32_t(uint32_t)>(libs::kReleaseMutex.kAddress, [](uint32_t) { return 1u; });
+  // The drawing of the background, the logo and the texts, none of which this test reads.
+  for (uint32_t at : {0x140C2Bu, 0x140CABu})
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(at, [](uint32_t, uint32_t, uint32_t) {});
+  for (uint32_t at : {0x140890u, 0x140860u}) Fake<Cdecl, void(int32_t, uint32_t, uint32_t)>(at, [](int32_t, uint32_t, uint32_t) {});
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0x1409DE, [](uint32_t, uint32_t) {});
+  for (uint32_t at : {0x1407A4u, 0x14082Eu, 0x3D46Fu}) Fake<Cdecl, void(uint32_t)>(at, [](uint32_t) {});
+  Fake<Cdecl, void()>(0x1408DF, [] {});
+  const uint32_t info = Alloc(32);
+  memory::Store32(info + 20, 1);
+  memory::Store32(info + 24, 1);
+  Fake<Cdecl, uint32_t()>(0x140182, [info] { return info; });
+  Fake<Cdecl, int32_t()>(0x13FD02, [] { return 480; });
+  Fake<Cdecl, double(int32_t)>(0x140447, [](int32_t) { return 1.0; });
+  for (uint32_t at : {0x17D6D0u, 0x17CE70u})
+    Fake<Stdcall, void(uint32_t, uint32_t, uint32_t)>(at, [](uint32_t, uint32_t, uint32_t) {});
+  Fake<Stdcall, void(uint32_t, uint32_t)>(0x17E780, [](uint32_t, uint32_t) {});
+  Fake<Stdcall, void(uint32_t)>(0x17D170, [](uint32_t) {});
+  Fake<Stdcall, void()>(0x17D1B0, [] {});
+  Fake<Stdcall, void(uint32_t, float, float)>(0x17D0D0, [](uint32_t, float, float) {});
+  Fake<Stdcall, void(uint32_t, float, float, float, float)>(0x17D110, [](uint32_t, float, float, float, float) {});
+  Fake<Stdcall, uint32_t(uint32_t)>(0x17F0B0, [](uint32_t) { return 0u; });
+
+  // Preset A (10, 20) -> (30, 50), preset B (-40, -60) -> (70, 90); the fraction 0.25.
+  const std::pair<uint32_t, float> planted[] = {{0x1B4F10, 10},  {0x1B4F0C, 20},  {0x1B49C4, 30}, {0x1B4950, 50},
+                                                {0x1B4A24, -40}, {0x1B49C0, -60}, {0x1B4A0C, 70}, {0x1B4F08, 90},
+                                                {0x1B4F1C, 0.25f}, {0x1B4F04, 1.0f / 128}, {0x1B479C, 0.75f},
+                                                {0x1B4990, 0.5f}};
+  for (const auto& [at, v] : planted) PlantF32(at, v);
+  PlantU8(0x334EA8, 2);  // the first port of the port table
+  const uint32_t model = Alloc(1008);
+  memory::StoreF32(model + 936, 7.0f);
+  const uint32_t kDeleteSlot = dispatch::kHostCallbackBase + 4 * (dispatch::kHostCallbackCount / 2 - 50);
+  const uint32_t kUpdateSlot = dispatch::kHostCallbackBase + 4 * (dispatch::kHostCallbackCount / 2 - 51);
+  memory::Store32(model, MakeVtable({0, kDeleteSlot, 0, kUpdateSlot}));
+  LoadingModel = model;
+  std::vector<std::vector<float>> updates;
+  Fake<guest::Thiscall, void(uint32_t, float, float, float, uint32_t)>(
+      kUpdateSlot, [&](uint32_t self, float a, float b, float c3, uint32_t unused) {
+        EXPECT_EQ(self, model);
+        updates.push_back({a, b, c3, float(unused)});
+      });
+  std::vector<uint32_t> deleted;
+  Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kDeleteSlot, [&](uint32_t self, uint32_t flags) {
+    deleted = {self, flags};
+    return self;
+  });
+  // Frame 1: X 200, Y 63: preset B, and |200 + 63 - 255| <= 80 blends by ((127 - 63) / 128)^2 = 0.25.
+  // Frame 2: X 100, Y 63: preset A, and |100 + 63 - 255| > 80 takes its second point whole.
+  const uint8_t sticks[2][2] = {{200, 63}, {100, 63}};
+  std::vector<uint32_t> ports;
+  std::vector<std::vector<float>> wind;
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0x142996, [&](uint32_t port, uint32_t record) {
+    EXPECT_EQ(memory::Load64(record), 0u);
+    const size_t frame = ports.size();
+    ports.push_back(port);
+    memory::Store8(record + 4, sticks[frame][0]);
+    memory::Store8(record + 5, sticks[frame][1]);
+    memory::Store8(record + 6, 0xEE);
+  });
+  Fake<Stdcall, void(uint32_t)>(libs::kSleepAt, [&](uint32_t ms) {
+    EXPECT_EQ(ms, 13u);
+    wind.push_back({memory::LoadF32(model + 928), memory::LoadF32(model + 932), memory::LoadF32(model + 936)});
+    if (wind.size() == 2) StoreLoadingState(1);
+  });
+  EXPECT_EQ((Call<Stdcall, uint32_t(uint32_t)>(kLoadingThreadLoopAt, 0u)), 0u);
+  EXPECT_EQ(LoadLoadingState(), 2);
+
+  // 50 updates before the first frame and one each frame, all with (0.75, 0.75, 0.5, 0).
+  ASSERT_EQ(updates.size(), 52u);
+  for (const std::vector<float>& u : updates) EXPECT_EQ(u, (std::vector<float>{0.75f, 0.75f, 0.5f, 0.0f}));
+  EXPECT_EQ(ports, (std::vector<uint32_t>{2, 2}));
+  // Frame 1 aims at 0.75 x (-40, -60) + 0.25 x (70, 90) = (-12.5, -22.5) from (30, 50):
+  // (30 - 42.5 / 4, 50 - 72.5 / 4). Frame 2 aims at (30, 50). z stays as the set-up left it.
+  ASSERT_EQ(wind.size(), 2u);
+  EXPECT_EQ(wind[0], (std::vector<float>{19.375f, 31.875f, 0.0f}));
+  EXPECT_EQ(wind[1], (std::vector<float>{22.03125f, 36.40625f, 0.0f}));
+  EXPECT_EQ(deleted, (std::vector<uint32_t>{model, 1}));
+  EXPECT_EQ(LoadingModel.Get(), 0u);
+  EXPECT_EQ(LoadingDrawMutex.Get(), 0u);
 }
 
 }  // namespace

@@ -64,7 +64,9 @@ TEST_F(SharedRoutinesTest, ScaleColourKeepsAlphaAndLimitsEachByte) {
     float f;
     uint32_t result;
   } cases[] = {{0x80FF8040, 2.0f, 0x80FFFF80}, {0x80FF8040, -1.0f, 0x80000000}, {0x12345678, 1.0f, 0x12345678},
-               {0xFF102030, 0.5f, 0xFF081018}, {0x00FFFFFF, 1e10f, 0x00000000}};
+               {0xFF102030, 0.5f, 0xFF081018}, {0x00FFFFFF, 1e10f, 0x00000000},
+               // Bytes with their top bit set, and halves truncated toward zero.
+               {0x01C3A5F1, 1.0f, 0x01C3A5F1}, {0x7FE0C0A0, 0.5f, 0x7F706050}, {0xAA070503, 0.5f, 0xAA030201}};
   for (const Case& k : cases)
     EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, float)>(kScaleColourAt, k.colour, k.f)), k.result) << std::hex << k.colour;
 }

@@ -124,6 +124,13 @@ TEST_F(TextTest, FormatDirectives) {
   // An unknown directive writes nothing and leaves its argument to the next one.
   EXPECT_EQ(Format(u"%q%d", {FloatWord(-12.9f)}), u"-12");
   EXPECT_EQ(Format(u"%d", {FloatWord(3e10f)}), u"-2147483648");
+  // Truncation toward zero; a value outside the 32-bit range is 0x80000000.
+  struct Case {
+    float v;
+    std::u16string text;
+  } cases[] = {{2147483648.0f, u"-2147483648"}, {2147483520.0f, u"2147483520"}, {-2147483648.0f, u"-2147483648"},
+               {-2147483520.0f, u"-2147483520"}, {-0.9f, u"0"}, {99.99f, u"99"}};
+  for (const Case& k : cases) EXPECT_EQ(Format(u"%d", {FloatWord(k.v)}), k.text) << k.v;
   EXPECT_EQ(Format(u"[%s|%u|%f]", {AllocString("narrow"), Wide(u"wide"), FloatWord(1.5f)}), u"[narrow|wide|1.50]");
   EXPECT_EQ(Format(u"ab%", {}), u"ab");
   EXPECT_EQ(c.esp, kStackTop);

@@ -90,6 +90,8 @@ TEST_F(AnglesTest, TurnTowardsTakesOneBoundedStep) {
       {110, 100, 0.5f, -1.0f, -1.0f, 105},     // downwards
       {100, 110, 0.5f, 20.0f, -1.0f, 120},     // the minimum carries past the target
       {0xFFFF, 0x10, 1.0f, -1.0f, 1.0f, 0x10000},  // not masked to 16 bits
+      {100, 110, -0.5f, -1.0f, -1.0f, 95},     // -1.0 is no minimum even above a negative step
+      {100, 110, -0.5f, -2.0f, -1.0f, 98},     // any other minimum applies
   };
   for (const Case& k : cases) {
     EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, uint32_t, float, float, float)>(kTurnTowardsAt, k.current,

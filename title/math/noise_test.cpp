@@ -44,6 +44,30 @@ TEST_F(NoiseTest, TheTableTakes480DrawsIsRepeatableAndEndsAtZero) {
   for (uint32_t n = 0; n < 256; ++n) EXPECT_EQ(Entry(n), first[n]);
 }
 
+// The table entry by entry, worked out from its recipe: four octaves weighted 1/8, 1/4, 1/2
+// and 1 that walk to a new target every 1, 2, 4 and 8 entries, every target from entry 241
+// on being 0.
+TEST_F(NoiseTest, EveryEntryFollowsTheFourOctaves) {
+  NoiseRandomState = 777;
+  Call<guest::Cdecl, void()>(kBuildAt);
+  uint32_t state = 777;
+  const float weight[4] = {0.125f, 0.25f, 0.5f, 1.0f};
+  float current[4] = {}, step[4] = {};
+  for (uint32_t n = 0; n < 256; ++n) {
+    for (uint32_t o = 0; o < 4; ++o) {
+      if ((n & ((1u << o) - 1)) == 0) {
+        state = state * 1664525u + 1013904223u;
+        const float target = n >= 241 ? 0.0f : float(state >> 16) * (1.0f / 32768) - 0.5f;
+        step[o] = (1.0f / float(1u << o)) * (target - current[o]);
+      }
+      current[o] = current[o] + step[o];
+    }
+    float sum = 0.0f;
+    for (uint32_t o = 0; o < 4; ++o) sum = sum + current[o] * weight[o];
+    EXPECT_EQ(Entry(n), int16_t(int32_t(sum * 16000.0f))) << n;
+  }
+}
+
 TEST_F(NoiseTest, InterpolationWrapsAfter4096) {
   for (uint32_t n = 0; n < 256; ++n) memory::Store16(kNoiseTable + 2 * n, uint16_t(int16_t(n * 10 - 1000)));
   EXPECT_EQ(Interpolate(32), 0.5 * Entry(2));

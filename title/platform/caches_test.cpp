@@ -97,6 +97,28 @@ TEST_F(RenderCachesTest, RenderStatesGoToRegistersDirtyMasksOrSetters) {
   EXPECT_EQ(RenderStateWord(140), 0u);
 }
 
+// Both edges of each range of states.
+TEST_F(RenderCachesTest, EachRangeOfRenderStatesEndsWhereItShould) {
+  memory::Store32(kRegisterMethodTable.kAddress + 4 * 0, 0x100);
+  memory::Store32(kRegisterMethodTable.kAddress + 4 * 91, 0x35C);
+  memory::Store32(kRenderStateDirtyMasks.kAddress + 4 * 92, 0x2);
+  memory::Store32(kRenderStateDirtyMasks.kAddress + 4 * 135, 0x400);
+  for (uint32_t state : {0u, 91u, 92u, 135u, 136u, 150u}) memory::Store32(d3d::kRenderStateTable + 4 * state, 0xEE);
+  D3dDirtyWord = 0x1;
+  RenderState(0, 11);
+  RenderState(91, 12);
+  RenderState(92, 13);
+  RenderState(135, 14);
+  RenderState(136, 15);
+  RenderState(148, 16);
+  RenderState(150, 17);
+  EXPECT_EQ(calls, (std::vector<std::string>{"register 256 11", "register 860 12", "state 136 15", "state 148 16",
+                                             "state 150 17"}));
+  EXPECT_EQ(uint32_t(D3dDirtyWord), 0x403u);
+  const uint32_t stored[][2] = {{0, 11}, {91, 12}, {92, 13}, {135, 14}, {136, 0xEE}, {150, 0xEE}};
+  for (const auto& k : stored) EXPECT_EQ(RenderStateWord(k[0]), k[1]) << k[0];
+}
+
 TEST_F(RenderCachesTest, TextureStageStatesSplitLikeTheLibrary) {
   memory::Store32(kTextureStageDirtyMasks.kAddress + 4 * 15, 0x100);
   StageState(2, 5, 1);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -144,6 +145,17 @@ TEST_F(ControllersTest, DigitalButtonsAndSticksFillTheRecord) {
   EXPECT_EQ(memory::Load8(record), 0xEE);
 }
 
+// A logical port's speeds go to the pad on the physical port the port table gives for it.
+TEST_F(ControllersTest, RumbleGoesToThePhysicalPortOfTheLogicalOne) {
+  pads[2].plugged = pads[3].plugged = true;
+  Init();
+  ASSERT_EQ(PortTable(), (std::vector<int32_t>{2, 3, 0, 1}));
+  Call<Cdecl, void(int32_t, float)>(0x5DF36, 1, 2.0f / kRumbleStepsPerUnit());
+  Call<Cdecl, void()>(0x5DE7E);
+  using Send = std::pair<uint32_t, std::pair<uint16_t, uint16_t>>;
+  EXPECT_EQ(sends, (std::vector<Send>{{0x103, {0xFFFF, 0}}}));
+}
+
 TEST_F(ControllersTest, RumblePulsesAreSentOnlyWhenSpeedsChange) {
   pads[0].plugged = true;
   Init();
@@ -178,6 +190,39 @@ TEST_F(ControllersTest, TimedRumbleClampsItsStrengthAndNeedsAPresentPad) {
   EXPECT_EQ(sends.size(), 1u);  // the one open pad
   EXPECT_EQ(sends[0].second, (std::pair<uint16_t, uint16_t>{0, 0}));
   EXPECT_EQ(State(0).rightMotorSteps, 0);
+}
+
+// One step serves logical ports 0 to 3, each through the physical port the table gives,
+// and counts the input block down to 0.
+TEST_F(ControllersTest, EveryStepServesAllFourPorts) {
+  for (FakePad& p : pads) p.plugged = true;
+  Init();
+  ASSERT_EQ(PortTable(), (std::vector<int32_t>{0, 1, 2, 3}));
+  for (int32_t port = 0; port < 4; ++port)
+    Call<Cdecl, void(int32_t, float)>(0x5DF36, port, float(port + 1) / kRumbleStepsPerUnit());
+  InputBlockCountdown = 1;
+  Call<Cdecl, void()>(0x5DE7E);
+  EXPECT_EQ(InputBlockCountdown.Get(), 0);
+  using Send = std::pair<uint32_t, std::pair<uint16_t, uint16_t>>;
+  EXPECT_EQ(sends, (std::vector<Send>{{0x100, {0xFFFF, 0}}, {0x101, {0xFFFF, 0}}, {0x102, {0xFFFF, 0}},
+                                      {0x103, {0xFFFF, 0}}}));
+  for (int32_t port = 0; port < 4; ++port) EXPECT_EQ(State(port).leftMotorSteps, port) << port;
+  // While the game is paused each port asks first; the answer 1 still serves it, 0 skips it.
+  memory::Store8(0x316AC2, 1);
+  uint32_t answer = 1;
+  int asked = 0;
+  Fake<Cdecl, uint32_t()>(kReturnsOneAt, [&] {
+    ++asked;
+    return answer;
+  });
+  sends.clear();
+  Call<Cdecl, void()>(0x5DE7E);
+  EXPECT_EQ(InputBlockCountdown.Get(), 0);  // never below 0
+  EXPECT_EQ(asked, 4);
+  EXPECT_EQ(sends, (std::vector<Send>{{0x100, {0, 0}}}));  // the others' speeds did not change
+  answer = 0;
+  Call<Cdecl, void()>(0x5DE7E);
+  for (int32_t port = 0; port < 4; ++port) EXPECT_EQ(State(port).leftMotorSteps, std::max(port - 1, 0)) << port;
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ TEST_F(FloatCommandsTest, LogarithmsAndTheirDomain) {
   EXPECT_EQ(M().error, kScriptDomain);
   M().error = 0;
   EXPECT_EQ(FloatCommand(kFloatSqrtAt, 16.0f, 0.0f), 4.0f);
+  EXPECT_EQ(FloatCommand(kFloatSqrtAt, 0.0f, 0.0f), 0.0f);  // only a negative operand is an error
   EXPECT_EQ(M().error, 0);
 }
 

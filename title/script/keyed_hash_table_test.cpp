@@ -164,6 +164,37 @@ TEST_F(KeyedHashTableTest, RemoveByValueUnlinksNeighboursAndKeepsTheChain) {
   EXPECT_EQ(Find(t, key), 3);
 }
 
+// Every bucket is walked, the first and the last included.
+TEST_F(KeyedHashTableTest, RemoveByValueWalksEveryBucket) {
+  uint32_t t = NewTable(kIntTableConstructAt);
+  const uint32_t buckets = memory::Ref<KeyedHashTable>(t).bucketCount;
+  // Keys whose hash falls in bucket 0, in the last bucket and in one between them.
+  std::vector<uint32_t> words;
+  for (uint32_t wanted : {0u, buckets - 1, buckets / 2}) {
+    for (uint32_t w = 1;; ++w) {
+      const uint32_t hash = Call<Thiscall, uint32_t(uint32_t)>(kIntKeyHashAt, Key(0, w));
+      if (hash % buckets == wanted) {
+        words.push_back(w);
+        break;
+      }
+    }
+  }
+  for (uint32_t w : words) {
+    Insert(kIntTableInsertAt, t, Key(kIntKeyVtable.kAddress, w), 7);
+    Insert(kIntTableInsertAt, t, Key(kIntKeyVtable.kAddress, w), 100 + w);  // heads each chain
+  }
+  uint32_t value = Alloc(4);
+  memory::Store32(value, 7);
+  EXPECT_EQ((Call<Thiscall, int32_t(uint32_t, uint32_t)>(kHashTableRemoveByValueAt, t, value)), 3);
+  EXPECT_EQ(Count(t), 3);
+  for (uint32_t w : words) {
+    const uint32_t key = Key(kIntKeyVtable.kAddress, w);
+    EXPECT_EQ(Find(t, key), 100 + w) << w;
+    EXPECT_TRUE((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kHashTableRemoveAt, t, key)));
+    EXPECT_EQ(Find(t, key), -1) << w;  // the 7 under it is gone
+  }
+}
+
 TEST_F(KeyedHashTableTest, ForEachStopsAtTheFirstFalse) {
   uint32_t t = NewTable(kIntTableConstructAt);
   for (uint32_t k = 1; k <= 5; ++k) Insert(kIntTableInsertAt, t, Key(kIntKeyVtable.kAddress, k), 10 + k);

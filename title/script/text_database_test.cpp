@@ -125,6 +125,40 @@ TEST_F(TextDatabaseTest, TypedGettersAnswerTheirTypeOrTheDefault) {
   EXPECT_EQ((Call<Thiscall, int32_t(uint32_t, uint32_t, int32_t, int32_t)>(Slot(kDbGetIntAt), db, Key("Stats"), 0, 1)), -2);
 }
 
+// Each try-getter stores what its getter answers and says true for a cell of its type; for
+// any other cell, or none, it says false and leaves the out word as it was.
+TEST_F(TextDatabaseTest, TryGettersAnswerTrueOnlyForTheirType) {
+  const uint32_t wide = Alloc(4);
+  memory::Store32(wide, 0x00ABCDE0);  // a registered record whose first word is the text
+  AddTable("Stats", {"Power"}, {"num", "str", "wstr", "empty"},
+           {Number(-2.9f), String("Word"), TextCell{kCellWString, 0.0f, wide}, TextCell{kCellEmpty, 0, 0}});
+  const uint32_t word = memory::Load32(Name("Word"));
+  uint32_t minusTwoPointNine;
+  const float v = -2.9f;
+  std::memcpy(&minusTwoPointNine, &v, 4);
+  struct Case {
+    uint32_t slot;
+    std::string row;
+    bool found;
+    uint32_t stored;
+  };
+  const Case cases[] = {
+      {kDbTryGetFloat, "num", true, minusTwoPointNine}, {kDbTryGetFloat, "str", false, 0},
+      {kDbTryGetFloat, "missing", false, 0},            {kDbTryGetInt, "num", true, uint32_t(-2)},
+      {kDbTryGetInt, "empty", false, 0},                {kDbTryGetString, "str", true, word},
+      {kDbTryGetString, "wstr", false, 0},              {kDbTryGetWString, "wstr", true, 0x00ABCDE0},
+      {kDbTryGetWString, "str", false, 0},
+  };
+  for (const Case& k : cases) {
+    const uint32_t out = Alloc(4);
+    memory::Store32(out, 0x5A5A5A5A);
+    const uint8_t found = Call<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        Slot(k.slot), db, Key("Stats"), Key("Power"), Key(k.row), out);
+    EXPECT_EQ(found, k.found ? 1 : 0) << k.slot << " " << k.row;
+    EXPECT_EQ(memory::Load32(out), k.found ? k.stored : 0x5A5A5A5Au) << k.slot << " " << k.row;
+  }
+}
+
 TEST_F(TextDatabaseTest, TableQueriesAnswerForTheNewestTableOfAName) {
   AddTable("Items", {"x"}, {"r"}, {Number(1)});
   AddTable("ITEMS", {"x", "Cost"}, {"r"}, {Number(1), Number(2)});
