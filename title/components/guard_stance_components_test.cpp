@@ -1,6 +1,7 @@
 #include "title/components/guard_stance_components.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "title/components/test_guard_owner.h"
@@ -192,12 +193,15 @@ TEST_F(GuardStanceTest, TheTintFlashesForItsCountThenDimsNearOtherObjects) {
 TEST_F(GuardStanceTest, TheGrowthRaisesItsValueAtFourTicksThenHolds) {
   const uint32_t k = Stance(sizeof(GuardGrowComponent), 0x01);
   for (int32_t i = 0; i < 4; ++i) memory::Ref<GuardGrowComponent>(k).stageEnds[i] = 102 + 2 * i;
-  const uint32_t ticks[] = {100, 101, 101, 103, 104, 107, 900, 901};
-  for (uint32_t t : ticks) {
-    PlantU32(kStanceTestGameTick, t);
-    EXPECT_TRUE(Update(0x28632, k));
-  }
   // Each stage ends a tick before its end tick (101, 103, 105, 107); the fourth stage holds.
+  const std::pair<uint32_t, size_t> ticks[] = {{100, 0}, {101, 1}, {101, 1}, {102, 1}, {103, 2},
+                                               {104, 2}, {107, 3}, {900, 4}, {901, 4}};
+  for (const auto& t : ticks) {
+    SCOPED_TRACE(t.first);
+    PlantU32(kStanceTestGameTick, t.first);
+    EXPECT_TRUE(Update(0x28632, k));
+    EXPECT_EQ(renderValues.size(), t.second);
+  }
   EXPECT_EQ(renderValues, (std::vector<uint32_t>{4, 8, 16, 32}));
   EXPECT_EQ(Count(k), 4u);
   EXPECT_TRUE(deleted.empty());

@@ -542,6 +542,29 @@ TEST_F(LargeBarTest, ASmallChangeUsesTheFirstDivisorsAndEndsSnapWhenClose) {
   EXPECT_EQ(d().trailingEnd, 687.0f);
 }
 
+TEST_F(LargeBarTest, AChangeOfAHundredPixelsIsALargeOne) {
+  struct Case {
+    float shown;
+    int32_t change;
+    float shrink, grow, trail;
+  };
+  const Case cases[] = {{732.0f, 99, 49.5f, 19.8f, 9.9f}, {733.0f, 100, 25.0f, 12.5f, 10.0f}};
+  SetHealth(boss, 50.0f);  // the end goes to 533 + 100
+  d().filledOnce = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.change);
+    d().shownEnd = k.shown;
+    d().trailingEnd = 733.0f;
+    d().targetEnd = 733;
+    Draw();
+    EXPECT_EQ(d().targetEnd, 633);
+    EXPECT_EQ(d().lastChange, k.change);
+    EXPECT_EQ(d().shrinkSpeed, k.shrink);
+    EXPECT_EQ(d().growSpeed, k.grow);
+    EXPECT_EQ(d().trailShrink, k.trail);
+  }
+}
+
 TEST_F(LargeBarTest, TheBarFillsOnceThenFadesOutWhenItsObjectIsSpent) {
   d().shownEnd = 700.0f;
   d().trailingEnd = 730.0f;
