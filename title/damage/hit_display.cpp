@@ -81,6 +81,7 @@ constexpr guest::ImageConstant<float, 0x1B478C> kLargeChangeA;
 constexpr guest::ImageConstant<float, 0x1B58D8> kLargeChangeB;
 constexpr guest::ImageConstant<float, 0x1B49C8> kLargeChangeC;
 
+constexpr uint32_t kDefaultKeyedText = 0x1DFF44;  // what the keyed lookup answers for an absent key
 constexpr uint32_t kPortraitTableKey = 0x1B4CD8;
 constexpr uint32_t kPortraitColumnKey = 0x1B4CC8;
 constexpr uint32_t kPortraitPackFormat = 0x1B9570;
@@ -121,11 +122,12 @@ double HealthFraction(X86Context& c, uint32_t object) {
   return fpu::Round(c, current / maximum);
 }
 
-// The target's name for a panel: its keyed text narrowed, or its own 8-bit name, cut to the
-// field's 31 characters.
+// The target's name for a panel: its keyed text narrowed, or (the lookup answering its default
+// text) its own 8-bit name, cut to the field's 31 characters.
 void FillName(X86Context& c, uint32_t field, uint32_t target) {
   const uint32_t name = memory::Ref<core::GameObject>(target).name;
-  if (const uint32_t wide = kDisplayLookupOrDefault(c, name)) {
+  const uint32_t wide = kDisplayLookupOrDefault(c, name);
+  if (wide != 0 && wide != kDefaultKeyedText) {
     guest::StackFrame frame(c);
     const uint32_t cut = frame.Alloc(2 * kNameSize);
     kDisplayWStrCopyBounded(c, cut, wide, int32_t(kWideNameUnits));

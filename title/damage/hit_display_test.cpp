@@ -74,7 +74,7 @@ class HitDisplayTest : public HitObjectsTest {
   }
 
   uint32_t record = 0;
-  uint32_t portraitValue = 42, portraitFound = 1, packItem = 0x9100, directoryEntry = 0, wideName = 0;
+  uint32_t portraitValue = 42, portraitFound = 1, packItem = 0x9100, directoryEntry = 0, wideName = 0x1DFF44;
   uint32_t allocated = 0, failAlloc = 0, statusFlag = 0, viewMode = 1;
   std::vector<uint32_t> keys, packNames;
   std::vector<std::string> packs;
