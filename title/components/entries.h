@@ -435,8 +435,9 @@ inline constexpr uint32_t kVariantSwapUpdateAt = dispatch::TitleEntry(14, 0xCDB)
 inline constexpr uint32_t kHeroItemPairConstructAt = dispatch::TitleEntry(14, 0xCDC);
 inline constexpr uint32_t kGuardAnimationConstructAt = dispatch::TitleEntry(14, 0xCDD);
 inline constexpr uint32_t kVariantSwapConstructAt = dispatch::TitleEntry(14, 0xCDE);
-// The variant swap's sparks between two model nodes (the component behaviours' routine).
-inline constexpr uint32_t kVariantSwapEmitNodeSparksAt = dispatch::TitleEntry(15, 0xCC8);
+// The variant swap's sparks between two model nodes: the stance burst's node burst (hand 1
+// takes nodes 0 and 4, hand 2 nodes 1 and 5).
+inline constexpr uint32_t kVariantSwapEmitNodeSparksAt = 0x27F0A;
 
 }  // namespace components
 

@@ -36,8 +36,9 @@ constexpr Entry<0xF59FB, Thiscall,
                          float scale)>
     kSampleRigidBodyUnposed;
 constexpr Entry<0xF4689, Thiscall, void(uint32_t self, uint32_t flags)> kSampleRigidBodyUpdateTransform;
-constexpr Entry<0x22AF6, Thiscall, uint32_t(uint32_t self, uint32_t source)> kStartScriptRefWithByteCopy;
-constexpr Entry<0x22B1F, Thiscall, void(uint32_t self)> kStartScriptRefWithByteDestroy;
+constexpr Entry<0x22AF6, Thiscall, uint32_t(uint32_t self, uint32_t source, uint32_t mode)>
+    kStartScriptRefWithByteCopy;
+constexpr Entry<0x22B1F, Thiscall, uint32_t(uint32_t self, uint32_t flags)> kStartScriptRefWithByteDestroy;
 constexpr Entry<script::kScriptRefDtorAt, Thiscall, void(uint32_t self)> kStartScriptRefDestroy;
 constexpr guest::ImageConstant<float, 0x1B4948> kStartTicksPerSecond;
 
@@ -201,11 +202,11 @@ uint32_t ScriptStartComponent::Construct(X86Context& c, uint32_t self, uint32_t 
   const uint32_t ref = frame.Alloc(sizeof(script::ScriptRef));
   const uint32_t wrapped = frame.Alloc(kStartScriptRefWithByteSize);
   CallObjectSlot<uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(c, found, 0, ref, entry, kStartScriptMode);
-  kStartScriptRefWithByteCopy(c, wrapped, ref);
+  kStartScriptRefWithByteCopy(c, wrapped, ref, kStartScriptMode);
   kStartScriptRefDestroy(c, ref);
   const uint32_t holder = SampleSlot(c, SampleSlot(c, owner, core::kSlotAnimation), kStartAiHolderSlot);
   CallObjectSlot<void(uint32_t, uint32_t)>(c, holder, kStartAiRaiseSlot, wrapped);
-  kStartScriptRefWithByteDestroy(c, wrapped);
+  kStartScriptRefWithByteDestroy(c, wrapped, 0);
   return self;
 }
 GUEST_ROUTINE(kScriptStartConstructAt, ScriptStartComponent::Construct, Thiscall);

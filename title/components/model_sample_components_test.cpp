@@ -245,8 +245,10 @@ TEST_F(ModelSampleTest, ScriptStartMarksTheOwnerAndStartsItsScriptEvenWhenRefuse
         return ref;
       });
   uint32_t wrappedAt = 0;
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kSampleTestWithByteCopyAt, [&](uint32_t self, uint32_t ref) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kSampleTestWithByteCopyAt, [&](uint32_t self, uint32_t ref,
+                                                                                         uint32_t mode) {
     EXPECT_EQ(ref, filled);
+    EXPECT_EQ(mode, 19u);
     wrappedAt = self;
     calls.push_back("wrap");
     return self;
@@ -255,9 +257,11 @@ TEST_F(ModelSampleTest, ScriptStartMarksTheOwnerAndStartsItsScriptEvenWhenRefuse
     EXPECT_EQ(ref, filled);
     calls.push_back("unref");
   });
-  Fake<Thiscall, void(uint32_t)>(kSampleTestWithByteDestroyAt, [&](uint32_t w) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kSampleTestWithByteDestroyAt, [&](uint32_t w, uint32_t flags) {
     EXPECT_EQ(w, wrappedAt);
+    EXPECT_EQ(flags, 0u);  // the record lives on the stack: destroyed, not freed
     calls.push_back("unwrap");
+    return w;
   });
   // The AI state holder: owner slot 35, its slot 6, then the holder's slot 4 with the reference.
   const uint32_t anim = Alloc(16), animTable = Alloc(32), holder = Alloc(16), holderTable = Alloc(32);

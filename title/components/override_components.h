@@ -7,18 +7,10 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
 #include "title/components/component_types.h"
+#include "title/components/object_routines.h"
 #include "title/components/registered_object.h"
 
 namespace components {
-
-// A script reference with a word and a 16-bit word after it.
-struct ScriptRefWithWord {
-  uint8_t ref[12];
-  uint32_t word;     // +12
-  uint16_t short16;  // +16
-  uint16_t pad18;
-};
-static_assert(sizeof(ScriptRefWithWord) == 20);
 
 struct ScriptHookComponent {
   RegisteredObject base;

@@ -25,8 +25,9 @@ constexpr Entry<0xCE418, Cdecl, void(uint32_t object)> kSmallRunObjectSequence;
 constexpr Entry<0xCF9B2, Cdecl, void(uint32_t object)> kSmallApplyDefinition;
 constexpr Entry<script::kScriptRefCopyAt, Thiscall, uint32_t(uint32_t self, uint32_t other)> kSmallScriptRefCopy;
 constexpr Entry<script::kScriptRefDtorAt, Thiscall, void(uint32_t self)> kSmallScriptRefDestroy;
-constexpr Entry<0x22AF6, Thiscall, uint32_t(uint32_t self, uint32_t source)> kSmallScriptRefWithByteCopy;
-constexpr Entry<0x22B1F, Thiscall, void(uint32_t self)> kSmallScriptRefWithByteDestroy;
+constexpr Entry<0x22AF6, Thiscall, uint32_t(uint32_t self, uint32_t source, uint32_t mode)>
+    kSmallScriptRefWithByteCopy;
+constexpr Entry<0x22B1F, Thiscall, uint32_t(uint32_t self, uint32_t flags)> kSmallScriptRefWithByteDestroy;
 constexpr Entry<0xEE9A2, Cdecl, uint32_t()> kSmallGetKindRegistry;
 constexpr Entry<0xF25FF, Thiscall, uint32_t(uint32_t registry, uint32_t owner, int32_t kind)> kSmallCreateKindObject;
 
@@ -39,6 +40,8 @@ constexpr uint32_t kSmallScriptSourceSlot = 39;
 constexpr uint32_t kSmallAiHolderSlot = 6;
 constexpr uint32_t kSmallAiRaiseSlot = 4;
 constexpr uint32_t kScriptRefWithByteSize = 20;
+// The mode byte of a hook that runs an entry of the object's own script.
+constexpr uint32_t kSmallScriptHookMode = 19;
 
 uint32_t SmallOwnerOf(X86Context& c, uint32_t component) {
   return kSmallHandleGet(c, component + offsetof(RegisteredObject, owner));
@@ -241,10 +244,10 @@ bool PairedMoveComponent::Update(X86Context& c, uint32_t self, uint32_t) {
     const uint32_t wrapped = frame.Alloc(kScriptRefWithByteSize);
     guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(c, core::VirtualSlot(script, 0), script, ref,
                                                                     kPairedMoveEntryName);
-    kSmallScriptRefWithByteCopy(c, wrapped, ref);
+    kSmallScriptRefWithByteCopy(c, wrapped, ref, kSmallScriptHookMode);
     const uint32_t holder = CallSlot(c, CallSlot(c, o, core::kSlotAnimation), kSmallAiHolderSlot);
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(holder, kSmallAiRaiseSlot), holder, wrapped);
-    kSmallScriptRefWithByteDestroy(c, wrapped);
+    kSmallScriptRefWithByteDestroy(c, wrapped, 0);
     kSmallScriptRefDestroy(c, ref);
     const uint32_t at = CallSlot(c, partner, core::kSlotPosition);
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(o, core::kSlotMoveTo), o, at);

@@ -130,8 +130,16 @@ TEST_F(StateBitComponentsTest, APairedMoveTakesTwoUpdates) {
   });
   Fake<Cdecl, void(uint32_t)>(kSmallTestRunSequenceAt, [&](uint32_t) { ++sequences; });
   Fake<Cdecl, void(uint32_t)>(kSmallTestApplyDefinitionAt, [&](uint32_t) { ++definitions; });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kSmallTestWithByteCopyAt, [](uint32_t self, uint32_t) { return self; });
-  Fake<Thiscall, void(uint32_t)>(kSmallTestWithByteDestroyAt, [](uint32_t) {});
+  std::vector<uint32_t> modes, destroyFlags;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kSmallTestWithByteCopyAt,
+                                                         [&](uint32_t self, uint32_t, uint32_t mode) {
+                                                           modes.push_back(mode);
+                                                           return self;
+                                                         });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kSmallTestWithByteDestroyAt, [&](uint32_t self, uint32_t flags) {
+    destroyFlags.push_back(flags);
+    return self;
+  });
   Fake<Thiscall, void(uint32_t)>(script::kScriptRefDtorAt, [](uint32_t) {});
 
   ASSERT_TRUE((Call<Cdecl, bool(uint32_t, uint32_t)>(kAttachPairedMoveComponentAt, owner, partner)));
@@ -143,6 +151,8 @@ TEST_F(StateBitComponentsTest, APairedMoveTakesTwoUpdates) {
   EXPECT_EQ(sequences, 1);
   EXPECT_EQ(definitions, 1);
   EXPECT_EQ(raised, 1);
+  EXPECT_EQ(modes, std::vector<uint32_t>{19});         // the hook runs in the object-script mode
+  EXPECT_EQ(destroyFlags, std::vector<uint32_t>{0});  // destroyed in place, not freed
   EXPECT_EQ(memory::Ref<core::GameObject>(owner).stateMaskLow & 0x200200u, 0x200200u);
   EXPECT_TRUE((Call<Thiscall, bool(uint32_t, uint32_t)>(update, p, 0u)));
   EXPECT_EQ(memory::Ref<core::GameObject>(owner).stateMaskLow & 0x200200u, 0x200u);

@@ -30,6 +30,10 @@ struct ParticleGroupRef {
   math::Matrix43 transform;
 
   static uint32_t Construct(X86Context& c, uint32_t self);  // ParticleGroupRef::ParticleGroupRef
+  // object_routines.cpp
+  static void Begin(X86Context& c, uint32_t self);
+  static void SetTransformFromDirection(X86Context& c, uint32_t self, uint32_t position, uint32_t direction);
+  static void SetTransformRotationZ(X86Context& c, uint32_t self, uint32_t position, int32_t angle);
 };
 static_assert(sizeof(ParticleGroupRef) == 56 && offsetof(ParticleGroupRef, transform) == 8);
 
