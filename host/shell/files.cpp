@@ -873,9 +873,7 @@ uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
   fs::path basePath;
   DiscPathRedirect redirect;
   bool image = false;
-  // On the hard disk the partition's own folder is the first step of the walk: it may not be
-  // a link either.
-  std::vector<std::string> names = out.components;
+  fs::path partition;  // on the hard disk: the partition's own folder, which may not be a link either
   {
     MountState& m = mount();
     std::lock_guard lock(m.mutex);
@@ -886,7 +884,7 @@ uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
       basePath = m.discFolder;
     } else {
       basePath = m.hardDisk;
-      names.insert(names.begin(), "Partition" + std::to_string(device.partition));
+      partition = "Partition" + std::to_string(device.partition);
       out.writable = true;
     }
   }
@@ -910,8 +908,15 @@ uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
   // Each folder on the way is opened from the one before, and a link is refused at every
   // step: the file is then opened from the last folder, whatever becomes of the path.
   std::shared_ptr<HostFolder> base = HostFolder::Open(basePath);
+  if (base && !partition.empty()) {
+    EntryKind kind;
+    base = base->Folder(partition, &kind);
+    if (!base && kind == EntryKind::Link) return refuse("a host link inside its folder");
+    basePath /= partition;
+  }
   if (!base) return refuse("its device's folder cannot be opened");
   out.host = basePath;
+  const std::vector<std::string>& names = out.components;
   if (names.empty()) {
     out.folder = base;
     out.entry = EntryKind::Folder;
@@ -923,6 +928,7 @@ uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
     const fs::path name = FindEntry(*folder, names[i], kind);
     out.host /= name;
     if (kind == EntryKind::Link) return refuse("a host link inside its folder");
+    if (kind == EntryKind::Unknown) return refuse("the host cannot look at it");
     if (i + 1 == names.size()) {
       out.folder = std::move(folder);
       out.name = name;

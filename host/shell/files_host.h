@@ -50,7 +50,9 @@ class HostFile {
 // What a host entry is, without following a link at its end. Symbolic links, junctions and
 // the other reparse points that stand for a name elsewhere are links; a reparse point that
 // keeps its data elsewhere but is a file or folder here (a cloud placeholder, say) is not.
-enum class EntryKind : uint8_t { Missing, File, Folder, Link, Other };
+// Other is anything else that is there (a device, a pipe); Unknown an entry the host will not
+// say anything of (a name it cannot hold, a folder it may not look into).
+enum class EntryKind : uint8_t { Missing, File, Folder, Link, Other, Unknown };
 
 class HostFolder {
  public:

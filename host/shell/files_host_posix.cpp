@@ -87,7 +87,7 @@ EntryKind KindOfStat(const struct stat& st) {
 EntryKind KindAt(int at, const char* name) {
   struct stat st;
   if (::fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Other;
+    return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Unknown;
   return KindOfStat(st);
 }
 
@@ -110,7 +110,7 @@ std::shared_ptr<HostFolder> HostFolder::Open(const std::filesystem::path& path) 
 HostFolder::~HostFolder() { ::close(int(handle_)); }
 
 EntryKind HostFolder::KindOf(const std::filesystem::path& name) const {
-  if (!PlainName(name)) return EntryKind::Other;
+  if (!PlainName(name)) return EntryKind::Unknown;
   return KindAt(int(handle_), name.c_str());
 }
 
@@ -133,7 +133,7 @@ std::vector<std::filesystem::path> HostFolder::List() const {
 }
 
 std::shared_ptr<HostFolder> HostFolder::Folder(const std::filesystem::path& name, EntryKind* kind) const {
-  if (kind) *kind = EntryKind::Other;
+  if (kind) *kind = EntryKind::Unknown;
   if (!PlainName(name)) return nullptr;
   const int fd = ::openat(int(handle_), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {

@@ -139,7 +139,7 @@ bool StandsWhereNamed(HANDLE h, HANDLE folder, const std::wstring& name, bool is
 // What the entry opened as h (named name in folder) is.
 EntryKind Classify(HANDLE h, HANDLE folder, const std::wstring& name) {
   FILE_ATTRIBUTE_TAG_INFO tag{};
-  if (!::GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag)) return EntryKind::Other;
+  if (!::GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag)) return EntryKind::Unknown;
   // The tag says whether a reparse point names something elsewhere; Wine shows mount points
   // as reparse points without one.
   if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
@@ -222,14 +222,14 @@ EntryKind KindOf(const std::filesystem::path& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD e = ::GetLastError();
-    return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? EntryKind::Missing : EntryKind::Other;
+    return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? EntryKind::Missing : EntryKind::Unknown;
   }
   if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
     // The tag says whether the entry names something elsewhere. Wine shows host symbolic
     // links to folders as reparse points without a tag: those are links too.
     WIN32_FIND_DATAW found;
     HANDLE find = ::FindFirstFileW(path.c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return EntryKind::Other;
+    if (find == INVALID_HANDLE_VALUE) return EntryKind::Unknown;
     ::FindClose(find);
     const DWORD tag = found.dwReserved0;
     if (tag == 0 || IsReparseTagNameSurrogate(tag)) return EntryKind::Link;
@@ -271,12 +271,12 @@ std::shared_ptr<HostFolder> HostFolder::Open(const std::filesystem::path& path) 
 HostFolder::~HostFolder() { ::CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
 
 EntryKind HostFolder::KindOf(const std::filesystem::path& name) const {
-  if (!IsPlainName(name)) return EntryKind::Other;
+  if (!IsPlainName(name)) return EntryKind::Unknown;
   HANDLE folder = reinterpret_cast<HANDLE>(handle_);
   Handle h;
   const NTSTATUS status = OpenRelative(folder, name.native(), FILE_READ_ATTRIBUTES, FILE_OPEN, 0, h.out());
   if (NotFound(status)) return EntryKind::Missing;
-  if (status != 0) return EntryKind::Other;
+  if (status != 0) return EntryKind::Unknown;
   return Classify(h.get(), folder, name.native());
 }
 
@@ -305,7 +305,7 @@ std::vector<std::filesystem::path> HostFolder::List() const {
 }
 
 std::shared_ptr<HostFolder> HostFolder::Folder(const std::filesystem::path& name, EntryKind* kind) const {
-  if (kind) *kind = EntryKind::Other;
+  if (kind) *kind = EntryKind::Unknown;
   if (!IsPlainName(name)) return nullptr;
   HANDLE folder = reinterpret_cast<HANDLE>(handle_);
   Handle h;

@@ -586,6 +586,12 @@ TEST_F(FilesTest, LatinOneNamesMapToHostNames) {
   EXPECT_TRUE(fs::exists(userData() / fs::path(u8"caf\u00e9.sav")));
   EXPECT_EQ(OpenFile("U:\\CAF\xE9.SAV", false, kOpenExisting).status, kStatusSuccess);
   EXPECT_EQ(GuestComponent(HostComponent("caf\xE9")), "caf\xE9");
+#ifndef _WIN32
+  // Two bytes each here: a name longer than the host holds is refused, never created.
+  const std::string longName(200, '\xE9');
+  EXPECT_EQ(OpenFile("U:\\" + longName, true, kCreateAlways).status, kStatusNotFound);
+  EXPECT_TRUE(LogContains("refused: the host cannot look at it"));
+#endif
 }
 
 #ifndef _WIN32

@@ -100,7 +100,7 @@ bool MakeJunction(const std::filesystem::path& link, const std::filesystem::path
 }  // namespace
 
 void RemoveAll(const std::filesystem::path& path) {
-  if (files::RemoveTree(path) || !IsWine()) return;
+  if ((files::RemoveTree(path) && files::KindOf(path) == files::EntryKind::Missing) || !IsWine()) return;
   // Wine removes what a link names rather than the link: the host's rm removes the link.
   const std::string name = UnixName(path);
   if (name.empty() || !StartHostProgram("/bin/rm", L"-rf \"" + Wide(name.c_str()) + L"\"")) return;
