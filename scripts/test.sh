@@ -61,6 +61,22 @@ for preset in native windows; do
   summary+=("[$preset] $(echo "$out" | grep -E 'tests passed|tests failed' | tail -n 1)")
 done
 
+# The kernel's tests under ThreadSanitizer (GCC, a build tree of their own, only that test
+# program built): the kernel's threads, waits and clock are where a data race would live.
+echo "== tsan: kernel_tests"
+phase_start
+if tsan_build=$(cmake --preset tsan 2>&1 && cmake --build --preset tsan -j "$jobs" --target kernel_tests 2>&1); then
+  tsan_out=$(ctest --preset tsan -R '^kernel_tests$' 2>&1)
+  rc=$?
+else
+  tsan_out=$(echo "$tsan_build" | tail -n 40; echo "the tsan build failed")
+  rc=1
+fi
+phase_end tsan
+echo "$tsan_out"
+[ $rc -eq 0 ] || status=1
+summary+=("[tsan] $(echo "$tsan_out" | grep -E 'tests passed|tests failed|build failed' | tail -n 1)")
+
 # The XBE parser, the disc image reader and the guest path mapping under libFuzzer for a short
 # while each (clang-14, their own build tree, built once; the three run side by side; fuzz/run.sh
 # runs one longer by hand).

@@ -84,7 +84,7 @@ TEST_F(DataExportTest, ClockDrivenExportsFollowTheKernelClock) {
   const uint64_t ticks0 = ClockTicks();
   const uint64_t system0 = SystemTime();
   UpdateClockExports();
-  const uint32_t tick = memory::Load32(DataExportAddress(kKeTickCount));
+  const uint32_t tick = memory::LoadRelaxed32(DataExportAddress(kKeTickCount));
   EXPECT_GE(tick, uint32_t(ticks0));
   EXPECT_LE(tick, TickCount());
   EXPECT_EQ(Time(kKeInterruptTime), uint64_t(tick) * 10000) << "whole ticks of 100-ns units";
@@ -95,9 +95,9 @@ TEST_F(DataExportTest, ClockDrivenExportsFollowTheKernelClock) {
   StartClock();
   EXPECT_TRUE(ClockRunning());
   std::this_thread::sleep_for(5ms);
-  const uint32_t before = memory::Load32(DataExportAddress(kKeTickCount));
+  const uint32_t before = memory::LoadRelaxed32(DataExportAddress(kKeTickCount));
   std::this_thread::sleep_for(50ms);
-  const uint32_t after = memory::Load32(DataExportAddress(kKeTickCount));
+  const uint32_t after = memory::LoadRelaxed32(DataExportAddress(kKeTickCount));
   EXPECT_GE(after - before, 40u);
   EXPECT_LE(after, TickCount());
   // A loaded machine (or Wine's scheduler) may hold the clock thread back for a few tens of
@@ -105,9 +105,9 @@ TEST_F(DataExportTest, ClockDrivenExportsFollowTheKernelClock) {
   EXPECT_GE(after + 100, TickCount()) << "no tick lags far behind";
   StopClockForTests();
   EXPECT_FALSE(ClockRunning());
-  const uint32_t stopped = memory::Load32(DataExportAddress(kKeTickCount));
+  const uint32_t stopped = memory::LoadRelaxed32(DataExportAddress(kKeTickCount));
   std::this_thread::sleep_for(5ms);
-  EXPECT_EQ(memory::Load32(DataExportAddress(kKeTickCount)), stopped);
+  EXPECT_EQ(memory::LoadRelaxed32(DataExportAddress(kKeTickCount)), stopped);
 }
 
 }  // namespace

@@ -184,7 +184,9 @@ bool WriteLaunchData(const std::filesystem::path& hardDisk) {
   const std::filesystem::path file = hardDisk / "launch.bin";
   std::error_code error;
   std::filesystem::create_directories(hardDisk, error);
-  if (!memory::CopyFromGuest(bytes.data(), page, bytes.size()) || !files::WriteFileAtomically(file, bytes)) {
+  std::shared_ptr<files::HostFolder> folder = files::HostFolder::Open(hardDisk);
+  if (!folder || !memory::CopyFromGuest(bytes.data(), page, bytes.size()) ||
+      !files::WriteFileAtomically(*folder, "launch.bin", bytes)) {
     log::Print(log::kError, "relaunch: cannot write %s; the new instance starts without launch data",
                shell::PathText(file).c_str());
     return false;

@@ -4,6 +4,9 @@ hvn_library(hvn_files PROGRAM
   POSIX_SOURCES files_host_posix.cpp
   WINDOWS_SOURCES files_host_win32.cpp
   DEPS hvn_kernel hvn_runtime)
+if(WIN32)
+  target_link_libraries(hvn_files PUBLIC ntdll)  # folder-relative opens, listings and renames
+endif()
 
 if(WIN32)
   set(files_testing_host files_testing_win32.cpp)

@@ -103,49 +103,64 @@ std::string Join(const std::string& root, const std::vector<std::string>& compon
   return out;
 }
 
-// ---- Host paths
-
-// Whether inner lies inside (or is) outer, both as the host resolved them.
-bool Within(const fs::path& outer, const fs::path& inner) {
-  auto ai = outer.begin(), bi = inner.begin();
-  for (; ai != outer.end(); ++ai, ++bi) {
-    if (ai->empty()) continue;  // a trailing separator
-    if (bi == inner.end() || *ai != *bi) return false;
-  }
-  return true;
-}
+// ---- Host folders
 
 bool FoldedEqual(const fs::path& hostName, const std::string& guestName) {
   return EqualsIgnoreCase(GuestComponent(hostName), guestName);
 }
 
-// Finds each component in the host folder ignoring ASCII case, as the console's file
-// systems do; a component not found is used as written (a file about to be created).
-fs::path ResolveHostCase(const fs::path& root, const std::vector<std::string>& components) {
-  fs::path at = root;
-  bool missing = false;
-  for (const std::string& name : components) {
-    fs::path exact = at / HostComponent(name);
-    std::error_code ec;
-    if (missing || fs::exists(fs::symlink_status(exact, ec))) {
-      at = std::move(exact);
-      continue;
-    }
-    fs::path found;
-    for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
-      if (FoldedEqual(it->path().filename(), name)) {
-        found = it->path();
-        break;
-      }
-    }
-    if (found.empty()) {
-      missing = true;
-      at = std::move(exact);
-    } else {
-      at = std::move(found);
-    }
+// Finds an entry of a folder ignoring ASCII case, as the console's file systems do: its host
+// name, and what it is. A name not found is used as written (a file about to be created).
+fs::path FindEntry(const HostFolder& folder, const std::string& guestName, EntryKind& kind) {
+  const fs::path exact = HostComponent(guestName);
+  kind = folder.KindOf(exact);
+  if (kind != EntryKind::Missing) return exact;
+  for (const fs::path& name : folder.List()) {
+    if (!FoldedEqual(name, guestName)) continue;
+    kind = folder.KindOf(name);
+    if (kind != EntryKind::Missing) return name;
   }
-  return at;
+  kind = EntryKind::Missing;
+  return exact;
+}
+
+void LogLeftAlone(const fs::path& path) {
+  log::Print(log::kError, "files: %s is a host link or junction; it is left alone and not used",
+             shell::PathText(path).c_str());
+}
+
+// A folder the program keeps below the hard disk's folder, made when it is missing. A link
+// in its place is never followed: the folder is then left out, after a log line.
+std::shared_ptr<HostFolder> OwnFolder(const HostFolder& in, const fs::path& name) {
+  in.MakeFolder(name);
+  EntryKind kind;
+  std::shared_ptr<HostFolder> folder = in.Folder(name, &kind);
+  if (!folder && kind == EntryKind::Link)
+    LogLeftAlone(in.path() / name);
+  else if (!folder)
+    log::Print(log::kError, "files: cannot create the folder %s", shell::PathText(in.path() / name).c_str());
+  return folder;
+}
+
+// Copies source whole into a new temporary file of folder, flushed to the disk; its name, or
+// an empty path when it cannot be written.
+fs::path StageCopy(HostFile& source, const HostFolder& folder, const fs::path& base) {
+  const fs::path staged = TemporaryName(base);
+  auto out = folder.File(staged, HostFile::Mode::CreateNew);
+  if (!out) return {};
+  std::vector<uint8_t> chunk(kCopyChunk);
+  for (uint64_t at = 0;;) {
+    const int64_t n = source.ReadAt(at, chunk.data(), chunk.size());
+    if (n < 0 || (n > 0 && !out->WriteAt(at, chunk.data(), size_t(n)))) break;
+    if (n == 0) {
+      if (!out->Sync()) break;
+      return staged;
+    }
+    at += uint64_t(n);
+  }
+  out.reset();
+  folder.Remove(staged);
+  return {};
 }
 
 // ---- Pending writes
@@ -153,33 +168,49 @@ fs::path ResolveHostCase(const fs::path& root, const std::vector<std::string>& c
 // The hard disk's folder of temporary files, beside the partitions: no guest path reaches
 // it, so no guest file can take a temporary file's name. A run that ends in the middle of a
 // write leaves its temporary file there; the next mount removes it.
+//
+// The new contents land as a copy made in the target's own folder and renamed over the
+// target there: every step goes through the target's folder held open, never through a path
+// another program could have changed meanwhile.
 constexpr char kPendingFolder[] = "pending-writes";
-// New contents that could not replace their file are moved here, named after it.
+// New contents that could not replace their file are kept here, named after it.
 constexpr char kRecoveredFolder[] = "recovered";
 // A replace that fails is tried again this many times, waiting twice as long each time from
 // 10 ms: a scanner or an indexer that has the old file open lets go within moments.
 constexpr int kReplaceRetries = 6;
 
-fs::path MountedHardDisk() {
-  MountState& m = mount();
-  std::lock_guard lock(m.mutex);
-  return m.mounted ? m.hardDisk : fs::path();
+// The mounted hard disk's folder and its folder of pending writes, opened for one write
+// (nothing is held open between writes, so that the player's folders stay free to move);
+// null when there is none to use.
+struct HardDiskFolders {
+  std::shared_ptr<HostFolder> root, pending;
+};
+HardDiskFolders MountedHardDisk() {
+  fs::path path;
+  {
+    MountState& m = mount();
+    std::lock_guard lock(m.mutex);
+    if (!m.mounted) return {};
+    path = m.hardDisk;
+  }
+  HardDiskFolders out;
+  out.root = HostFolder::Open(path);
+  if (!out.root) return out;
+  out.root->MakeFolder(kPendingFolder);
+  out.pending = out.root->Folder(kPendingFolder);
+  return out;
 }
 
-// A fresh temporary file name for a write that will replace target.
-fs::path TemporaryFor(const fs::path& hardDisk, const fs::path& target) {
-  static std::atomic<uint64_t> counter{0};
-  const std::string name = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
-                           std::to_string(counter++) + ".partial";
-  if (!hardDisk.empty()) return hardDisk / kPendingFolder / name;
-  fs::path beside = target;
-  beside += "." + name;
-  return beside;
+// Renames a temporary file of ours in folder. A host may report a rename as failed that
+// happened (Wine does when it cannot name the file afterwards): the temporary file being gone
+// from the folder says it did.
+bool RenameOurs(const HostFolder& folder, const fs::path& from, const fs::path& to, bool replace) {
+  return folder.Rename(from, to, replace) || folder.KindOf(from) == EntryKind::Missing;
 }
 
-bool ReplaceWithRetries(const fs::path& from, const fs::path& to) {
+bool ReplaceWithRetries(const HostFolder& folder, const fs::path& from, const fs::path& to) {
   for (int attempt = 0;; ++attempt) {
-    if (ReplaceByRename(from, to)) return true;
+    if (RenameOurs(folder, from, to, true)) return true;
     if (attempt == kReplaceRetries) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10 << attempt));
   }
@@ -192,9 +223,10 @@ thread_local CommitWatch* t_commitWatch = nullptr;
 // (or a creating open) are alive. The last reference commits it.
 class PendingWrite : public kernel::File::Backend {
  public:
-  PendingWrite(fs::path target, fs::path hardDisk, fs::path tempPath, std::unique_ptr<HostFile> temp, bool dirty)
-      : target_(std::move(target)), hardDisk_(std::move(hardDisk)), tempPath_(std::move(tempPath)),
-        temp_(std::move(temp)), dirty_(dirty) {}
+  PendingWrite(std::shared_ptr<HostFolder> folder, fs::path name, HardDiskFolders hardDisk, fs::path tempName,
+               std::unique_ptr<HostFile> temp, bool dirty)
+      : folder_(std::move(folder)), name_(std::move(name)), hardDisk_(std::move(hardDisk)),
+        tempName_(std::move(tempName)), temp_(std::move(temp)), dirty_(dirty) {}
   ~PendingWrite() override;
 
   int64_t ReadAt(uint64_t offset, void* data, size_t size) override {
@@ -214,18 +246,20 @@ class PendingWrite : public kernel::File::Backend {
   // Empties the file (a truncating open while it is pending).
   bool Truncate() {
     std::lock_guard lock(mutex_);
-    temp_.reset();
-    temp_ = HostFile::Open(tempPath_, HostFile::Mode::Create);
+    if (!temp_ || !temp_->Truncate()) return false;
     dirty_ = true;
-    return temp_ != nullptr;
+    return true;
   }
-  const fs::path& target() const { return target_; }
+  fs::path target() const { return folder_->path() / name_; }
 
  private:
   uint32_t Commit();
   fs::path Recover();
 
-  fs::path target_, hardDisk_, tempPath_;
+  std::shared_ptr<HostFolder> folder_;  // where the file lands, held open
+  fs::path name_;
+  HardDiskFolders hardDisk_;
+  fs::path tempName_;  // in hardDisk_.pending
   std::mutex mutex_;
   std::unique_ptr<HostFile> temp_;
   bool dirty_;
@@ -252,40 +286,54 @@ PendingWrite::~PendingWrite() {
   // Committed under the registry's mutex, so that an open of the same path waits for the
   // new contents instead of starting a second temporary file over this one.
   std::lock_guard lock(registry().mutex);
-  auto it = registry().pending.find(PendingKey(target_));
+  auto it = registry().pending.find(PendingKey(target()));
   if (it != registry().pending.end() && it->second.expired()) registry().pending.erase(it);
   const uint32_t status = Commit();
   if (t_commitWatch) t_commitWatch->Note(status);
 }
 
 uint32_t PendingWrite::Commit() {
-  std::error_code ec;
-  if (!dirty_ || !temp_) {
+  if (!temp_ || !dirty_) {
     temp_.reset();
-    fs::remove(tempPath_, ec);
+    hardDisk_.pending->Remove(tempName_);
     return kStatusSuccess;
   }
-  const bool synced = temp_->Sync();
-  temp_.reset();
-  if (synced && ReplaceWithRetries(tempPath_, target_)) return kStatusSuccess;
+  const fs::path staged = StageCopy(*temp_, *folder_, name_);
+  if (!staged.empty()) {
+    if (ReplaceWithRetries(*folder_, staged, name_)) {
+      temp_.reset();
+      hardDisk_.pending->Remove(tempName_);
+      return kStatusSuccess;
+    }
+    folder_->Remove(staged);
+  }
   // The new contents are never dropped: they go where the player can find them.
   const fs::path kept = Recover();
   log::Print(log::kError, "files: cannot write %s (%s); the previous file is kept, the new contents are in %s",
-             shell::PathText(target_).c_str(), synced ? "it cannot be replaced" : "flushing failed",
+             shell::PathText(target()).c_str(), staged.empty() ? "it cannot be written there" : "it cannot be replaced",
              shell::PathText(kept).c_str());
-  return synced ? kStatusAccessDenied : kStatusDiskFull;
+  return staged.empty() ? kStatusDiskFull : kStatusAccessDenied;
 }
 
 fs::path PendingWrite::Recover() {
-  if (hardDisk_.empty()) return tempPath_;
-  std::error_code ec;
-  const fs::path folder = hardDisk_ / kRecoveredFolder;
-  fs::create_directories(folder, ec);
-  fs::path kept = folder / target_.filename();
-  for (int n = 1; KindOf(kept) != EntryKind::Missing && n < 10000; ++n)
-    kept = folder / (target_.filename().native() + fs::path(("." + std::to_string(n))).native());
-  if (KindOf(kept) != EntryKind::Missing || !ReplaceByRename(tempPath_, kept)) return tempPath_;
-  return kept;
+  const fs::path here = hardDisk_.pending->path() / tempName_;
+  if (!hardDisk_.root) return here;
+  std::shared_ptr<HostFolder> folder = OwnFolder(*hardDisk_.root, kRecoveredFolder);
+  if (!folder) return here;
+  for (int n = 0; n < 10000; ++n) {
+    fs::path name = name_;
+    if (n) name += "." + std::to_string(n);
+    if (folder->KindOf(name) != EntryKind::Missing) continue;
+    const fs::path staged = StageCopy(*temp_, *folder, name);
+    if (staged.empty()) break;
+    if (RenameOurs(*folder, staged, name, false)) {
+      temp_.reset();
+      hardDisk_.pending->Remove(tempName_);
+      return folder->path() / name;
+    }
+    folder->Remove(staged);
+  }
+  return here;
 }
 
 class HostBackend : public kernel::File::Backend {
@@ -312,49 +360,68 @@ class DiscBackend : public kernel::File::Backend {
   DiscEntry entry_;
 };
 
-// Starts a pending write for target, empty or holding a copy of the file there.
-std::shared_ptr<PendingWrite> StartPendingWrite(const fs::path& target, const fs::path& hardDisk, bool copyExisting,
-                                                uint32_t& status) {
-  const fs::path partial = TemporaryFor(hardDisk, target);
-  auto temp = HostFile::Open(partial, HostFile::Mode::Create);
-  if (!temp) {
-    log::Print(log::kError, "files: cannot create %s", shell::PathText(partial).c_str());
-    status = kStatusAccessDenied;
+// Starts a pending write for the entry r names, empty or holding a copy of the file there.
+std::shared_ptr<PendingWrite> StartPendingWrite(const Resolved& r, bool copyExisting, uint32_t& status) {
+  status = kStatusAccessDenied;
+  HardDiskFolders hardDisk = MountedHardDisk();
+  if (!hardDisk.pending) {
+    log::Print(log::kError, "files: cannot write %s: the hard disk has no folder of pending writes to use",
+               shell::PathText(r.host).c_str());
     return nullptr;
   }
+  const fs::path tempName = TemporaryName({});
+  auto temp = hardDisk.pending->File(tempName, HostFile::Mode::CreateNew);
+  if (!temp) {
+    log::Print(log::kError, "files: cannot create %s", shell::PathText(hardDisk.pending->path() / tempName).c_str());
+    return nullptr;
+  }
+  auto drop = [&](uint32_t why) {
+    status = why;
+    temp.reset();
+    hardDisk.pending->Remove(tempName);
+    return nullptr;
+  };
   if (copyExisting) {
-    auto source = HostFile::Open(target, HostFile::Mode::Read);
-    if (!source) {
-      status = kStatusAccessDenied;
-      temp.reset();
-      std::error_code ec;
-      fs::remove(partial, ec);
-      return nullptr;
-    }
+    auto source = r.folder->File(r.name, HostFile::Mode::Read);
+    if (!source) return drop(kStatusAccessDenied);
     std::vector<uint8_t> chunk(kCopyChunk);
     for (uint64_t at = 0;;) {
       const int64_t n = source->ReadAt(at, chunk.data(), chunk.size());
-      if (n < 0 || (n > 0 && !temp->WriteAt(at, chunk.data(), size_t(n)))) {
-        status = n < 0 ? kStatusUnsuccessful : kStatusDiskFull;
-        temp.reset();
-        std::error_code ec;
-        fs::remove(partial, ec);
-        return nullptr;
-      }
+      if (n < 0) return drop(kStatusUnsuccessful);
+      if (n > 0 && !temp->WriteAt(at, chunk.data(), size_t(n))) return drop(kStatusDiskFull);
       if (n == 0) break;
       at += uint64_t(n);
     }
   }
   status = kStatusSuccess;
   // A new or emptied file must land even when nothing is written into it.
-  auto pending = std::make_shared<PendingWrite>(target, hardDisk, partial, std::move(temp), !copyExisting);
-  registry().pending[PendingKey(target)] = pending;
+  auto pending = std::make_shared<PendingWrite>(r.folder, r.name, std::move(hardDisk), tempName, std::move(temp),
+                                                !copyExisting);
+  registry().pending[PendingKey(r.host)] = pending;
   return pending;
 }
 
 OpenResult OpenHost(const Resolved& r, bool write, uint32_t disposition) {
   OpenResult out;
-  const fs::path hardDisk = r.writable ? MountedHardDisk() : fs::path();
+  const bool creates = disposition == kCreateNew || disposition == kCreateAlways || disposition == kOpenAlways;
+  const bool truncates = disposition == kCreateAlways || disposition == kTruncateExisting;
+  if (r.redirected) {
+    // Files the title profile chose in place of disc files are read-only media.
+    bool notFound = false;
+    auto file = HostFile::Open(r.host, HostFile::Mode::Read, &notFound);
+    out.existed = file || !notFound;
+    if (out.existed && disposition == kCreateNew)
+      out.status = kStatusCollision;
+    else if (!out.existed)
+      out.status = creates ? kStatusAccessDenied : kStatusNotFound;
+    else if (write || truncates || !file)
+      out.status = kStatusAccessDenied;
+    else
+      out.status = kStatusSuccess;
+    if (out.status == kStatusSuccess)
+      out.file = std::make_shared<kernel::File>(r.objectPath, false, std::make_shared<HostBackend>(std::move(file)));
+    return out;
+  }
   // A path whose last pending write is being committed right now is opened after that
   // commit, so that it sees the new contents and does not start a temporary file over the
   // one being renamed.
@@ -372,20 +439,19 @@ OpenResult OpenHost(const Resolved& r, bool write, uint32_t disposition) {
       lock.lock();
     }
   }
-  std::error_code ec;
-  const fs::file_status st = fs::status(r.host, ec);
-  const bool exists = pending || fs::exists(st);
+  // What the file is now: a commit may have replaced it since the path was resolved.
+  EntryKind entry = r.entry;
+  if (!pending && r.folder && !r.name.empty()) entry = r.folder->KindOf(r.name);
+  const bool exists = pending || entry != EntryKind::Missing;
   out.existed = exists;
-  if (!pending && exists && fs::is_directory(st)) {
+  if (!pending && entry == EntryKind::Folder) {
     out.status = kStatusIsADirectory;
     return out;
   }
-  if (!exists && !fs::is_directory(r.host.parent_path(), ec)) {
+  if (!exists && !r.folder) {
     out.status = kStatusPathNotFound;
     return out;
   }
-  const bool creates = disposition == kCreateNew || disposition == kCreateAlways || disposition == kOpenAlways;
-  const bool truncates = disposition == kCreateAlways || disposition == kTruncateExisting;
   if (exists && disposition == kCreateNew) {
     out.status = kStatusCollision;
     return out;
@@ -395,7 +461,7 @@ OpenResult OpenHost(const Resolved& r, bool write, uint32_t disposition) {
     return out;
   }
   auto readOnly = [&]() {
-    auto file = HostFile::Open(r.host, HostFile::Mode::Read);
+    auto file = r.folder->File(r.name, HostFile::Mode::Read);
     if (!file) {
       out.status = kStatusAccessDenied;
       return out;
@@ -405,7 +471,7 @@ OpenResult OpenHost(const Resolved& r, bool write, uint32_t disposition) {
     return out;
   };
   if (!r.writable) {
-    // The disc (as a folder) and redirected files are read-only media.
+    // The disc, as a folder, is read-only media.
     if (write || !exists || truncates) {
       out.status = kStatusAccessDenied;
       return out;
@@ -418,7 +484,7 @@ OpenResult OpenHost(const Resolved& r, bool write, uint32_t disposition) {
       return out;
     }
   } else if (write || !exists || truncates) {
-    pending = StartPendingWrite(r.host, hardDisk, exists && !truncates, out.status);
+    pending = StartPendingWrite(r, exists && !truncates, out.status);
     if (!pending) return out;
   } else {
     return readOnly();
@@ -502,44 +568,34 @@ void ReaderThread() {
 
 }  // namespace
 
-bool StaysInside(const fs::path& checkFrom, const fs::path& root, const fs::path& path, std::string* why) {
-  auto say = [&](const char* text) {
-    if (why) *why = text;
-    return false;
-  };
-  // Each entry is looked at as what it is, not as what a link makes of it.
-  fs::path at = checkFrom, deepest = checkFrom;
-  for (const fs::path& part : path.lexically_relative(checkFrom)) {
-    if (part.empty() || part == ".") continue;
-    if (part == "..") return say("leaves its folder");
-    at /= part;
-    const EntryKind kind = KindOf(at);
-    if (kind == EntryKind::Missing) break;
-    if (kind == EntryKind::Link) return say("a host link inside its folder");
-    deepest = at;
-    if (kind != EntryKind::Folder) break;
-  }
-  // What exists must also lie inside once the host has resolved it: a host may show a link
-  // as a plain entry (Wine shows links to files so).
-  const fs::path realRoot = RealPath(root), realDeepest = RealPath(Within(root, deepest) ? deepest : root);
-  if (realRoot.empty() || realDeepest.empty()) return say("cannot be resolved on the host");
-  if (!Within(realRoot, realDeepest)) return say("leaves its folder");
-  return true;
-}
-
-bool RemoveTree(const fs::path& path) {
-  const EntryKind kind = KindOf(path);
+bool RemoveTree(const HostFolder& folder, const fs::path& name) {
+  const EntryKind kind = folder.KindOf(name);
   if (kind == EntryKind::Missing) return true;
   bool removed = true;
   if (kind == EntryKind::Folder) {
-    std::vector<fs::path> entries;
-    std::error_code ec;
-    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
-    for (const fs::path& entry : entries) removed = RemoveTree(entry) && removed;
+    // Emptied through its own handle: a link put in its place meanwhile is not followed, and
+    // is removed itself below.
+    if (std::shared_ptr<HostFolder> inner = folder.Folder(name))
+      for (const fs::path& entry : inner->List()) removed = RemoveTree(*inner, entry) && removed;
   }
-  if (RemoveEntry(path, kind)) return removed;
-  if (removed) log::Print(log::kError, "files: cannot remove %s; it is left in place", shell::PathText(path).c_str());
+  if (folder.Remove(name)) return removed;
+  if (removed)
+    log::Print(log::kError, "files: cannot remove %s; it is left in place", shell::PathText(folder.path() / name).c_str());
   return false;
+}
+
+bool RemoveTree(const fs::path& path) {
+  std::shared_ptr<HostFolder> parent = HostFolder::Open(path.parent_path());
+  return parent ? RemoveTree(*parent, path.filename()) : KindOf(path) == EntryKind::Missing;
+}
+
+fs::path TemporaryName(const fs::path& base) {
+  static std::atomic<uint64_t> counter{0};
+  fs::path name = base;
+  if (!name.empty()) name += ".";
+  name += std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
+          std::to_string(counter++) + ".partial";
+  return name;
 }
 
 fs::path HostComponent(const std::string& component) {
@@ -585,23 +641,20 @@ CommitWatch::CommitWatch() : outer_(t_commitWatch) { t_commitWatch = this; }
 CommitWatch::~CommitWatch() { t_commitWatch = outer_; }
 CommitWatch* CommitWatch::Current() { return t_commitWatch; }
 
-bool WriteFileAtomically(const fs::path& path, std::span<const uint8_t> bytes) {
-  const fs::path partial = TemporaryFor(MountedHardDisk(), path);
-  std::error_code ec;
+bool WriteFileAtomically(const HostFolder& folder, const fs::path& name, std::span<const uint8_t> bytes) {
+  const fs::path staged = TemporaryName(name);
   {
-    auto file = HostFile::Open(partial, HostFile::Mode::Create);
+    auto file = folder.File(staged, HostFile::Mode::CreateNew);
     if (!file) return false;
     if (!file->WriteAt(0, bytes.data(), bytes.size()) || !file->Sync()) {
       file.reset();
-      fs::remove(partial, ec);
+      folder.Remove(staged);
       return false;
     }
   }
-  if (!ReplaceWithRetries(partial, path)) {
-    fs::remove(partial, ec);
-    return false;
-  }
-  return true;
+  if (ReplaceWithRetries(folder, staged, name)) return true;
+  folder.Remove(staged);
+  return false;
 }
 
 fs::path HardDiskFolder(const fs::path& exeDirectory, int instance) {
@@ -661,20 +714,33 @@ bool Mount(const MountOptions& options) {
       return false;
     }
   }
-  for (int p = 1; p <= 5; ++p) fs::create_directories(options.hardDisk / ("Partition" + std::to_string(p)), ec);
-  if (!ec) fs::create_directories(options.hardDisk / kPendingFolder, ec);
-  if (ec) {
+  // The hard-disk folder itself may lead anywhere the player chose; below it, the folders the
+  // program makes and uses are never links (OwnFolder).
+  fs::create_directories(options.hardDisk, ec);
+  std::shared_ptr<HostFolder> hardDisk = HostFolder::Open(options.hardDisk);
+  if (!hardDisk) {
     log::Print(log::kError, "files: cannot create the hard-disk folder %s", shell::PathText(options.hardDisk).c_str());
     return false;
   }
+  std::shared_ptr<HostFolder> partition1;
+  for (int p = 1; p <= 5; ++p) {
+    std::shared_ptr<HostFolder> partition = OwnFolder(*hardDisk, "Partition" + std::to_string(p));
+    if (p == 1) partition1 = std::move(partition);
+  }
   // What an earlier run left unfinished never replaced its file: it goes.
-  std::vector<fs::path> leftovers;
-  for (fs::directory_iterator it(options.hardDisk / kPendingFolder, ec), end; !ec && it != end; it.increment(ec))
-    leftovers.push_back(it->path());
-  for (const fs::path& leftover : leftovers) {
-    log::Print(log::kInfo, "files: removing %s, a write left unfinished by an earlier run",
-               shell::PathText(leftover).c_str());
-    RemoveTree(leftover);
+  std::shared_ptr<HostFolder> pending = OwnFolder(*hardDisk, kPendingFolder);
+  if (pending) {
+    for (const fs::path& leftover : pending->List()) {
+      log::Print(log::kInfo, "files: removing %s, a write left unfinished by an earlier run",
+                 shell::PathText(pending->path() / leftover).c_str());
+      RemoveTree(*pending, leftover);
+    }
+  }
+  char id[16];
+  std::snprintf(id, sizeof id, "%08X", options.titleId);
+  if (partition1) {
+    for (const char* kind : {"TDATA", "UDATA"})
+      if (std::shared_ptr<HostFolder> data = OwnFolder(*partition1, kind)) OwnFolder(*data, id);
   }
   {
     MountState& m = mount();
@@ -684,12 +750,8 @@ bool Mount(const MountOptions& options) {
     m.hardDisk = options.hardDisk;
     m.mounted = true;
   }
-  char id[16];
-  std::snprintf(id, sizeof id, "%08X", options.titleId);
   const std::string titleData = std::string("\\Device\\Harddisk0\\Partition1\\TDATA\\") + id;
   const std::string userData = std::string("\\Device\\Harddisk0\\Partition1\\UDATA\\") + id;
-  fs::create_directories(options.hardDisk / "Partition1" / "TDATA" / id, ec);
-  fs::create_directories(options.hardDisk / "Partition1" / "UDATA" / id, ec);
   CreateSymbolicLink("\\??\\D:", "\\Device\\CdRom0");
   CreateSymbolicLink("\\??\\T:", titleData);
   CreateSymbolicLink("\\??\\U:", userData);
@@ -808,9 +870,10 @@ uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
   out.components = p->components;
   out.objectPath = Join(p->root, p->components);
 
-  fs::path root, checkFrom;
+  fs::path basePath;
   DiscPathRedirect redirect;
   bool image = false;
+  fs::path partition;  // on the hard disk: the partition's own folder, which may not be a link either
   {
     MountState& m = mount();
     std::lock_guard lock(m.mutex);
@@ -818,10 +881,10 @@ uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
     if (device.device == Device::CdRom) {
       redirect = m.redirect;
       image = m.image != nullptr;
-      root = checkFrom = m.discFolder;
+      basePath = m.discFolder;
     } else {
-      root = m.hardDisk / ("Partition" + std::to_string(device.partition));
-      checkFrom = m.hardDisk;  // the partition's own folder may not be a link either
+      basePath = m.hardDisk;
+      partition = "Partition" + std::to_string(device.partition);
       out.writable = true;
     }
   }
@@ -842,8 +905,45 @@ uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
     }
   }
   out.kind = Resolved::Kind::Host;
-  out.host = ResolveHostCase(root, out.components);
-  if (!StaysInside(checkFrom, root, out.host, &reason)) return refuse(reason.c_str());
+  // Each folder on the way is opened from the one before, and a link is refused at every
+  // step: the file is then opened from the last folder, whatever becomes of the path.
+  std::shared_ptr<HostFolder> base = HostFolder::Open(basePath);
+  if (base && !partition.empty()) {
+    EntryKind kind;
+    base = base->Folder(partition, &kind);
+    if (!base && kind == EntryKind::Link) return refuse("a host link inside its folder");
+    basePath /= partition;
+  }
+  if (!base) return refuse("its device's folder cannot be opened");
+  out.host = basePath;
+  const std::vector<std::string>& names = out.components;
+  if (names.empty()) {
+    out.folder = base;
+    out.entry = EntryKind::Folder;
+    return kStatusSuccess;
+  }
+  std::shared_ptr<HostFolder> folder = base;
+  for (size_t i = 0; i < names.size(); ++i) {
+    EntryKind kind;
+    const fs::path name = FindEntry(*folder, names[i], kind);
+    out.host /= name;
+    if (kind == EntryKind::Link) return refuse("a host link inside its folder");
+    if (kind == EntryKind::Unknown) return refuse("the host cannot look at it");
+    if (i + 1 == names.size()) {
+      out.folder = std::move(folder);
+      out.name = name;
+      out.entry = kind;
+      return kStatusSuccess;
+    }
+    std::shared_ptr<HostFolder> next = kind == EntryKind::Folder ? folder->Folder(name, &kind) : nullptr;
+    if (!next && kind == EntryKind::Link) return refuse("a host link inside its folder");
+    if (!next) {
+      // A folder on the way is missing (or is no folder): nothing below it exists.
+      for (size_t j = i + 1; j < names.size(); ++j) out.host /= HostComponent(names[j]);
+      return kStatusSuccess;
+    }
+    folder = std::move(next);
+  }
   return kStatusSuccess;
 }
 

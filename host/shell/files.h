@@ -9,18 +9,24 @@
 // 1, Z: the utility drive on partition 5 once the title mounts it.
 //
 // Every guest path is outside input. It is canonicalised (xbox_paths.h) and, after links,
-// must name one of the devices above; the host path built from it is checked to lie inside
-// the folder the device maps to: every entry on the way is looked at as what it is, and a
-// host link or junction inside the hard-disk or disc folder is refused, wherever it leads
-// (what exists must also resolve inside the folder). A refused path gets the console's
-// not-found status and a log line.
+// must name one of the devices above. The host entry is then reached from the folder the
+// device maps to one folder at a time, each opened from the one before (files_host.h): a host link or junction inside the hard-disk or disc folder is
+// refused wherever it leads, and another program that moves a folder or puts a link in its
+// place meanwhile cannot lead a read or a write out of the folder. A refused path gets the
+// console's not-found status and a log line.
+//
+// The folders the program makes and uses below the hard-disk folder (the partitions, the
+// title's folders, the folders of pending writes and of recovered files) are held to the
+// same: a link or junction in the place of one is never followed, never written through and
+// nothing in what it names is removed; the mount says so in one log line and goes on without
+// that folder.
 //
 // Writes on the hard disk go to a temporary file in the hard disk's own folder of pending
-// writes, which replaces the target (flushed, then renamed) when the last handle to it
-// closes: a save lands whole or not at all, whatever happens to the process in between.
-// Every open of that path meanwhile shares the temporary file, so the title sees its own
-// writes. A replace that keeps failing leaves the new contents in the hard disk's folder
-// "recovered", says so in the log and fails the closing call.
+// writes, which replaces the target (copied beside it, flushed, then renamed over it) when
+// the last handle to it closes: a save lands whole or not at all, whatever happens to the
+// process in between. Every open of that path meanwhile shares the temporary file, so the
+// title sees its own writes. A replace that keeps failing leaves the new contents in the
+// hard disk's folder "recovered", says so in the log and fails the closing call.
 //
 // Lock order: the link map's mutex and the mount mutex are taken alone; the pending-writes
 // registry's mutex before a file's own mutex.
@@ -36,6 +42,7 @@
 
 #include "host/kernel/objects.h"
 #include "host/shell/disc_image.h"
+#include "host/shell/files_host.h"
 #include "host/shell/xbox_paths.h"
 
 namespace kernel {
@@ -156,6 +163,12 @@ struct Resolved {
   std::vector<std::string> components;  // below the device root
   std::string objectPath;               // "\DEVICE\HARDDISK0\PARTITION1\UDATA\...", for logs
   std::filesystem::path host;           // Kind::Host: the host file or folder (may not exist)
+  // Kind::Host, not redirected: the folder that holds the entry, held open, and the entry's
+  // name and kind in it; a null folder when a folder on the way is missing. A path naming the
+  // disc folder itself has an empty name.
+  std::shared_ptr<HostFolder> folder;
+  std::filesystem::path name;
+  EntryKind entry = EntryKind::Missing;
   bool writable = false;                // on a hard-disk partition
   bool redirected = false;              // chosen by the disc-path redirect
 };

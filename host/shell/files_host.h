@@ -1,7 +1,12 @@
 #pragma once
 // Host files under the folders the guest's devices map to: positional reads and writes,
-// flushing to the disk, and the replace-by-rename that makes a save land whole or not at
-// all. Platform parts in files_host_posix.cpp and files_host_win32.cpp.
+// flushing to the disk, and folders held open, through which entries are found, opened,
+// created, renamed and removed. Platform parts in files_host_posix.cpp and
+// files_host_win32.cpp.
+//
+// A folder held open stays the folder it was when it was opened, whatever another program
+// does to the path that led there meanwhile (moves it, or puts a link in its place): what is
+// done through it happens in that folder, and a link among its entries is never followed.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +21,11 @@ namespace files {
 class HostFile {
  public:
   enum class Mode : uint8_t {
-    Read,            // an existing file, read only
-    Create,          // a new empty file (replacing any), read and write
+    Read,       // an existing file, read only
+    CreateNew,  // a new empty file, read and write; fails when the name is taken (by a link too)
   };
-  // Null when the host refuses; then notFound says whether the file was missing.
+  // Opens a file by its path (links followed). Only Read. Null when the host refuses; then
+  // notFound says whether the file was missing.
   static std::unique_ptr<HostFile> Open(const std::filesystem::path& path, Mode mode,
                                         bool* notFound = nullptr);
   ~HostFile();
@@ -30,10 +36,13 @@ class HostFile {
   int64_t ReadAt(uint64_t offset, void* data, size_t size);
   bool WriteAt(uint64_t offset, const void* data, size_t size);
   uint64_t Size();
+  // Empties the file.
+  bool Truncate();
   // Flushes written data to the disk.
   bool Sync();
 
  private:
+  friend class HostFolder;
   explicit HostFile(intptr_t handle) : handle_(handle) {}
   intptr_t handle_;
 };
@@ -41,34 +50,70 @@ class HostFile {
 // What a host entry is, without following a link at its end. Symbolic links, junctions and
 // the other reparse points that stand for a name elsewhere are links; a reparse point that
 // keeps its data elsewhere but is a file or folder here (a cloud placeholder, say) is not.
-enum class EntryKind : uint8_t { Missing, File, Folder, Link, Other };
+// Other is anything else that is there (a device, a pipe); Unknown an entry the host will not
+// say anything of (a name it cannot hold, a folder it may not look into).
+enum class EntryKind : uint8_t { Missing, File, Folder, Link, Other, Unknown };
+
+class HostFolder {
+ public:
+  // Opens a folder by its path; links on the way are followed (where the player keeps the
+  // folder is the player's choice). Null when it is no folder that opens.
+  static std::shared_ptr<HostFolder> Open(const std::filesystem::path& path);
+  ~HostFolder();
+  HostFolder(const HostFolder&) = delete;
+  HostFolder& operator=(const HostFolder&) = delete;
+
+  // The path the folder was reached by, for log lines (it may lead elsewhere by now).
+  const std::filesystem::path& path() const { return path_; }
+
+  // What an entry is; a link is a link, whatever it names.
+  EntryKind KindOf(const std::filesystem::path& name) const;
+  // The names of the entries, in no particular order.
+  std::vector<std::filesystem::path> List() const;
+  // A folder inside. Null when it is missing, no folder or a link; kind then says which.
+  std::shared_ptr<HostFolder> Folder(const std::filesystem::path& name, EntryKind* kind = nullptr) const;
+  // Makes a new empty folder inside; false when the name is taken (a link's too) or the host
+  // refuses.
+  bool MakeFolder(const std::filesystem::path& name) const;
+  // A file inside, opened in mode; a link is refused, never followed. Null when the host
+  // refuses; then notFound says whether the file was missing.
+  std::unique_ptr<HostFile> File(const std::filesystem::path& name, HostFile::Mode mode,
+                                 bool* notFound = nullptr) const;
+  // Removes an entry: a file, an empty folder, or a link itself (never what it names).
+  // False when it stays (a host that cannot remove a link without touching what it names
+  // leaves it).
+  bool Remove(const std::filesystem::path& name) const;
+  // Renames an entry of this folder to another name in it (replacing a file there when
+  // replace is set, even one that others have open for reading where the host allows that),
+  // and makes the rename itself durable.
+  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, bool replace) const;
+
+ private:
+  HostFolder(intptr_t handle, std::filesystem::path path) : handle_(handle), path_(std::move(path)) {}
+  intptr_t handle_;
+  std::filesystem::path path_;
+};
+
+// What a host path is, without following a link at its end.
 EntryKind KindOf(const std::filesystem::path& path);
 
 // The path the host resolves an existing entry to, every link on the way followed; empty when
 // the entry cannot be opened.
 std::filesystem::path RealPath(const std::filesystem::path& path);
 
-// Removes one entry of the given kind: a file, an empty folder, or a link itself (never what
-// it names). False when it stays.
-bool RemoveEntry(const std::filesystem::path& path, EntryKind kind);
-
-// Whether a host path may stand for a guest path under root: no entry that exists from
-// checkFrom (root, or a folder above it) down to path is a link, and what exists of path
-// resolves inside root. On refusal why says what was wrong, for the log.
-bool StaysInside(const std::filesystem::path& checkFrom, const std::filesystem::path& root,
-                 const std::filesystem::path& path, std::string* why);
-
-// Removes a file or a folder with everything in it without following any link inside: a
+// Removes an entry of a folder with everything in it, without following any link inside: a
 // link is removed itself where the host allows that, else left in place with a log line.
-// False when anything stays.
+// False when anything stays. The form with a path opens the folder that holds it.
+bool RemoveTree(const HostFolder& folder, const std::filesystem::path& name);
 bool RemoveTree(const std::filesystem::path& path);
 
-// Renames from over to (replacing it, even while others have it open for reading where the
-// host allows that) and makes the rename itself durable. Both lie on one volume.
-bool ReplaceByRename(const std::filesystem::path& from, const std::filesystem::path& to);
+// A name for a file being written (after base, when given), unique among the names this
+// process makes: a file made with it under Mode::CreateNew is new, never one of the title's.
+std::filesystem::path TemporaryName(const std::filesystem::path& base);
 
-// Writes a whole file through a temporary file: flush, then rename. A crash at any point
-// leaves the old file or the new one, never a part.
-bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+// Writes a whole file into a folder: a temporary file beside it, flushed, then renamed into
+// place. A crash at any point leaves the old file or the new one, never a part.
+bool WriteFileAtomically(const HostFolder& folder, const std::filesystem::path& name,
+                         std::span<const uint8_t> bytes);
 
 }  // namespace files

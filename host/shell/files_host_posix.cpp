@@ -1,6 +1,8 @@
 #include "host/shell/files_host.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,17 +12,32 @@
 
 namespace files {
 
-std::unique_ptr<HostFile> HostFile::Open(const std::filesystem::path& path, Mode mode, bool* notFound) {
-  int flags = O_CLOEXEC;
-  flags |= mode == Mode::Read ? O_RDONLY : (O_RDWR | O_CREAT | O_TRUNC);
-  int fd = ::open(path.c_str(), flags, 0644);
-  if (notFound) *notFound = fd < 0 && (errno == ENOENT || errno == ENOTDIR);
-  if (fd < 0) return nullptr;
+namespace {
+
+// Opens a regular file; a FIFO or a device never blocks the open and is refused.
+int OpenRegular(int at, const char* name, int flags) {
+  int fd = ::openat(at, name, flags | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return nullptr;
+    errno = EACCES;
+    return -1;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+int ModeFlags(HostFile::Mode mode) {
+  return mode == HostFile::Mode::Read ? O_RDONLY : (O_RDWR | O_CREAT | O_EXCL);
+}
+
+}  // namespace
+
+std::unique_ptr<HostFile> HostFile::Open(const std::filesystem::path& path, Mode mode, bool* notFound) {
+  int fd = OpenRegular(AT_FDCWD, path.c_str(), ModeFlags(mode));
+  if (notFound) *notFound = fd < 0 && (errno == ENOENT || errno == ENOTDIR);
+  if (fd < 0) return nullptr;
   return std::unique_ptr<HostFile>(new HostFile(fd));
 }
 
@@ -54,15 +71,108 @@ uint64_t HostFile::Size() {
   return ::fstat(int(handle_), &st) == 0 ? uint64_t(st.st_size) : 0;
 }
 
+bool HostFile::Truncate() { return ::ftruncate(int(handle_), 0) == 0; }
+
 bool HostFile::Sync() { return ::fsync(int(handle_)) == 0; }
 
-EntryKind KindOf(const std::filesystem::path& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Other;
+namespace {
+
+EntryKind KindOfStat(const struct stat& st) {
   if (S_ISLNK(st.st_mode)) return EntryKind::Link;
   if (S_ISREG(st.st_mode)) return EntryKind::File;
   if (S_ISDIR(st.st_mode)) return EntryKind::Folder;
   return EntryKind::Other;
+}
+
+EntryKind KindAt(int at, const char* name) {
+  struct stat st;
+  if (::fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Unknown;
+  return KindOfStat(st);
+}
+
+// A plain name inside the folder: never empty, "." or "..", never with a separator.
+bool PlainName(const std::filesystem::path& name) {
+  const std::string& s = name.native();
+  return !s.empty() && s != "." && s != ".." && s.find('/') == std::string::npos;
+}
+
+}  // namespace
+
+EntryKind KindOf(const std::filesystem::path& path) { return KindAt(AT_FDCWD, path.c_str()); }
+
+std::shared_ptr<HostFolder> HostFolder::Open(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  return std::shared_ptr<HostFolder>(new HostFolder(fd, path));
+}
+
+HostFolder::~HostFolder() { ::close(int(handle_)); }
+
+EntryKind HostFolder::KindOf(const std::filesystem::path& name) const {
+  if (!PlainName(name)) return EntryKind::Unknown;
+  return KindAt(int(handle_), name.c_str());
+}
+
+std::vector<std::filesystem::path> HostFolder::List() const {
+  std::vector<std::filesystem::path> out;
+  // A descriptor of its own: the listing's position is not shared with anyone.
+  const int fd = ::openat(int(handle_), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return out;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return out;
+  }
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") out.emplace_back(name);
+  }
+  ::closedir(dir);
+  return out;
+}
+
+std::shared_ptr<HostFolder> HostFolder::Folder(const std::filesystem::path& name, EntryKind* kind) const {
+  if (kind) *kind = EntryKind::Unknown;
+  if (!PlainName(name)) return nullptr;
+  const int fd = ::openat(int(handle_), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (kind) *kind = KindAt(int(handle_), name.c_str());
+    return nullptr;
+  }
+  if (kind) *kind = EntryKind::Folder;
+  return std::shared_ptr<HostFolder>(new HostFolder(fd, path_ / name));
+}
+
+bool HostFolder::MakeFolder(const std::filesystem::path& name) const {
+  return PlainName(name) && ::mkdirat(int(handle_), name.c_str(), 0755) == 0;
+}
+
+std::unique_ptr<HostFile> HostFolder::File(const std::filesystem::path& name, HostFile::Mode mode,
+                                           bool* notFound) const {
+  if (notFound) *notFound = false;
+  if (!PlainName(name)) return nullptr;
+  const int fd = OpenRegular(int(handle_), name.c_str(), ModeFlags(mode) | O_NOFOLLOW);
+  if (notFound) *notFound = fd < 0 && errno == ENOENT;
+  if (fd < 0) return nullptr;
+  return std::unique_ptr<HostFile>(new HostFile(fd));
+}
+
+bool HostFolder::Remove(const std::filesystem::path& name) const {
+  if (!PlainName(name)) return false;
+  const EntryKind kind = KindAt(int(handle_), name.c_str());
+  if (kind == EntryKind::Missing) return true;
+  // A link is unlinked itself; a folder goes only while it is empty.
+  return ::unlinkat(int(handle_), name.c_str(), kind == EntryKind::Folder ? AT_REMOVEDIR : 0) == 0;
+}
+
+bool HostFolder::Rename(const std::filesystem::path& from, const std::filesystem::path& to, bool replace) const {
+  if (!PlainName(from) || !PlainName(to)) return false;
+  const int fd = int(handle_);
+  if (::renameat2(fd, from.c_str(), fd, to.c_str(), replace ? 0 : RENAME_NOREPLACE) != 0) return false;
+  // The rename is durable once the folder's entry is on the disk.
+  ::fsync(fd);
+  return true;
 }
 
 std::filesystem::path RealPath(const std::filesystem::path& path) {
@@ -71,21 +181,6 @@ std::filesystem::path RealPath(const std::filesystem::path& path) {
   std::filesystem::path out(real);
   ::free(real);
   return out;
-}
-
-bool RemoveEntry(const std::filesystem::path& path, EntryKind kind) {
-  return (kind == EntryKind::Folder ? ::rmdir(path.c_str()) : ::unlink(path.c_str())) == 0;
-}
-
-bool ReplaceByRename(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) return false;
-  // The rename is durable once the folder's entry is on the disk.
-  int dir = ::open(to.parent_path().empty() ? "." : to.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
 }
 
 }  // namespace files

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <map>
 #include <thread>
 #include <span>
 
 #include "host/shell/files_host.h"
 #include "host/shell/saves.h"
 #include "host/shell/files_testing.h"
+#include "host/shell/path_text.h"
 #include "host/testing/guest_test.h"
 
 #ifndef _WIN32
@@ -35,6 +37,7 @@ class FilesTest : public testing_guest::GuestTest {
   }
   void TearDown() override {
     Unmount();
+    files_testing::RemoveAll(temp_.path());
     objects::ResetForTests();
     GuestTest::TearDown();
   }
@@ -55,6 +58,19 @@ class FilesTest : public testing_guest::GuestTest {
     ASSERT_TRUE(Mount({disc, hdd(), files_testing::kTitleId}));
   }
   fs::path hdd() const { return temp_.path() / "hdd"; }
+  // Writes text to U:\slot.sav (opened with disposition) while something else puts a folder
+  // where the file is to land; the closing call's status.
+  uint32_t SaveMeetingAFolderInItsPlace(const std::string& text, uint32_t disposition) {
+    OpenResult w = OpenFile("U:\\slot.sav", true, disposition);
+    EXPECT_EQ(w.status, kStatusSuccess);
+    if (!w.file) return w.status;
+    uint32_t done = 0;
+    EXPECT_EQ(w.file->WriteAt(0, text.data(), uint32_t(text.size()), done), kStatusSuccess);
+    WriteHostFile(userData() / "slot.sav" / "blocker.txt", Bytes("x"));
+    CommitWatch watch;
+    w.file.reset();
+    return watch.status();
+  }
   fs::path userData() const { return hdd() / "Partition1" / "UDATA" / "4D530004"; }
 
   files_testing::TempFolder temp_;
@@ -245,6 +261,130 @@ TEST_F(FilesTest, DeletingASavedGameNeverFollowsALink) {
   EXPECT_EQ(ReadHostFile(outside / "SaveMeta.xbx"), SaveMetaBytes(u"Linked"));
 }
 
+// The folders the program makes and uses below the hard disk are never followed when a link
+// or junction stands in the place of one: the mount leaves what it names alone (nothing made,
+// nothing removed there), says so in one line and goes on without it; a save that needs it
+// fails with a status the title understands.
+TEST_F(FilesTest, LinksInThePlaceOfTheHardDisksOwnFoldersAreLeftAlone) {
+  const struct {
+    const char* link;       // below the hard-disk folder
+    const char* savePath;   // a save that needs the folder: it fails
+    uint32_t saveStatus;    // the save's status
+  } cases[] = {
+      {"pending-writes", "U:\\slot.sav", kStatusAccessDenied},
+      {"Partition1", "U:\\slot.sav", kStatusNotFound},
+      {"Partition1/UDATA", "U:\\slot.sav", kStatusNotFound},
+      {"Partition1/TDATA", "T:\\cache.bin", kStatusNotFound},
+      {"Partition1/UDATA/4D530004", "U:\\slot.sav", kStatusNotFound},
+      {"Partition1/TDATA/4D530004", "T:\\cache.bin", kStatusNotFound},
+      {"Partition3", "\\Device\\Harddisk0\\Partition3\\cache.bin", kStatusNotFound},
+  };
+  for (files_testing::LinkKind kind : {files_testing::LinkKind::Folder, files_testing::LinkKind::Junction}) {
+    for (const auto& k : cases) {
+      SCOPED_TRACE(std::string(k.link) + (kind == files_testing::LinkKind::Junction ? " (junction)" : " (link)"));
+      files_testing::TempFolder temp;
+      const fs::path hdd = temp.path() / "hdd", outside = temp.path() / "outside";
+      const fs::path link = hdd / fs::path(k.link).make_preferred();
+      WriteHostFile(outside / "precious.txt", Bytes("precious"));
+      WriteHostFile(outside / "keep" / "more.txt", Bytes("more"));
+      fs::create_directories(link.parent_path());
+      if (!files_testing::MakeHostLink(link, outside, kind)) GTEST_SKIP() << "no host links here";
+      DiscImageWriter w;
+      w.AddFile("default.xbe", Pattern(300));
+      WriteHostFile(temp.path() / "game.iso", w.Build());
+      ASSERT_TRUE(Mount({temp.path() / "game.iso", hdd, files_testing::kTitleId}));
+      EXPECT_TRUE(LogContains(shell::PathText(link) + " is a host link or junction; it is left alone and not used"));
+      EXPECT_FALSE(LogContains("a write left unfinished by an earlier run"));
+      {
+        CommitWatch watch;
+        OpenResult save = OpenFile(k.savePath, true, kCreateAlways);
+        EXPECT_EQ(save.status, k.saveStatus);
+        EXPECT_FALSE(save.file);
+      }
+      // Everything out there is as it was, and nothing was added.
+      EXPECT_EQ(ReadHostFile(outside / "precious.txt"), Bytes("precious"));
+      EXPECT_EQ(ReadHostFile(outside / "keep" / "more.txt"), Bytes("more"));
+      std::vector<fs::path> entries;
+      for (const auto& e : fs::directory_iterator(outside)) entries.push_back(e.path().filename());
+      std::sort(entries.begin(), entries.end());
+      EXPECT_EQ(entries, (std::vector<fs::path>{"keep", "precious.txt"}));
+      // The link itself is still there.
+      EXPECT_EQ(KindOf(link), EntryKind::Link);
+      Unmount();
+      files_testing::RemoveAll(temp.path());
+    }
+  }
+}
+
+// New contents that could not replace their file are never kept through a link in the place
+// of the folder of recovered files: they stay in the folder of pending writes, which the log
+// names.
+TEST_F(FilesTest, ALinkInThePlaceOfTheRecoveredFolderIsLeftAlone) {
+  MountDisc(false);
+  const fs::path outside = temp_.path() / "outside";
+  WriteHostFile(outside / "precious.txt", Bytes("precious"));
+  if (!files_testing::MakeHostLink(hdd() / "recovered", outside, files_testing::LinkKind::Junction))
+    GTEST_SKIP() << "no host links here";
+  EXPECT_EQ(SaveMeetingAFolderInItsPlace("new save", kCreateAlways), kStatusAccessDenied);
+  EXPECT_TRUE(LogContains(shell::PathText(hdd() / "recovered") + " is a host link or junction; it is left alone"));
+  EXPECT_TRUE(LogContains("the new contents are in " + shell::PathText(hdd() / "pending-writes")));
+  std::vector<fs::path> kept;
+  for (const auto& e : fs::directory_iterator(hdd() / "pending-writes")) kept.push_back(e.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(ReadHostFile(kept[0]), Bytes("new save"));
+  std::vector<fs::path> entries;
+  for (const auto& e : fs::directory_iterator(outside)) entries.push_back(e.path().filename());
+  EXPECT_EQ(entries, (std::vector<fs::path>{"precious.txt"}));
+  EXPECT_EQ(ReadHostFile(outside / "precious.txt"), Bytes("precious"));
+}
+
+// Another program swaps the save folder for a link to outside and back while the title reads
+// and writes its files: no read returns an outside file, no write lands outside, and every
+// save reported as written is in the save folder afterwards.
+TEST_F(FilesTest, AFolderSwappedForALinkWhileInUseLeadsNowhereOutside) {
+  MountDisc(false);
+  const fs::path outside = temp_.path() / "outside";
+  WriteHostFile(outside / "known.sav", Bytes("outside"));
+  WriteHostFile(userData() / "known.sav", Bytes("inside"));
+  if (!files_testing::MakeHostLink(temp_.path() / "probe", outside, files_testing::LinkKind::Junction))
+    GTEST_SKIP() << "no host links here";
+  std::map<std::string, std::string> landed;
+  int reads = 0, writes = 0;
+  files_testing::FolderSwapper swapper(userData(), outside);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
+    const std::string name = "slot" + std::to_string(i % 4) + ".sav", text = "save " + std::to_string(i);
+    {
+      CommitWatch watch;
+      OpenResult w = OpenFile("U:\\" + name, true, kCreateAlways);
+      uint32_t done = 0;
+      const bool wrote = w.status == kStatusSuccess &&
+                         w.file->WriteAt(0, text.data(), uint32_t(text.size()), done) == kStatusSuccess;
+      w.file.reset();
+      if (wrote && watch.status() == kStatusSuccess) {
+        landed[name] = text;
+        ++writes;
+      }
+    }
+    std::vector<uint8_t> bytes;
+    if (ReadWholeFile("U:\\known.sav", bytes) == kStatusSuccess) {
+      EXPECT_EQ(bytes, Bytes("inside"));
+      ++reads;
+    }
+  }
+  const int swaps = swapper.Stop();
+  ASSERT_GT(swaps, 0) << "the folder was never swapped";
+  EXPECT_GT(reads, 0);
+  EXPECT_GT(writes, 0);
+  std::vector<fs::path> escaped;
+  for (const auto& e : fs::directory_iterator(outside))
+    if (e.path().filename() != "known.sav") escaped.push_back(e.path().filename());
+  EXPECT_EQ(escaped, std::vector<fs::path>{}) << "in " << swaps << " swaps, " << reads << " reads and " << writes
+                                               << " writes";
+  EXPECT_EQ(ReadHostFile(outside / "known.sav"), Bytes("outside"));
+  for (const auto& [name, text] : landed) EXPECT_EQ(ReadHostFile(userData() / name), Bytes(text)) << name;
+}
+
 TEST_F(FilesTest, DriveLinksAndTheirMap) {
   MountDisc(false);
   EXPECT_EQ(LinkTarget("D:"), "\\DEVICE\\CDROM0");
@@ -377,38 +517,21 @@ TEST_F(FilesTest, LeftoverWritesAreRemovedAtMount) {
 // kept in a file the log names.
 TEST_F(FilesTest, AWriteThatCannotLandIsReportedAndKept) {
   MountDisc(false);
-  OpenResult w = OpenFile("U:\\slot.sav", true, kCreateAlways);
-  ASSERT_EQ(w.status, kStatusSuccess);
-  uint32_t done = 0;
-  ASSERT_EQ(w.file->WriteAt(0, "new save", 8, done), kStatusSuccess);
-  // Meanwhile something else puts a folder where the file is to land.
-  WriteHostFile(userData() / "slot.sav" / "blocker.txt", Bytes("x"));
-  {
-    CommitWatch watch;
-    w.file.reset();
-    EXPECT_EQ(watch.status(), kStatusAccessDenied);
-  }
+  EXPECT_EQ(SaveMeetingAFolderInItsPlace("new save", kCreateAlways), kStatusAccessDenied);
   EXPECT_EQ(ReadHostFile(hdd() / "recovered" / "slot.sav"), Bytes("new save"));
   EXPECT_TRUE(LogContains("the new contents are in"));
   EXPECT_TRUE(LogContains("recovered"));
   EXPECT_EQ(ReadHostFile(userData() / "slot.sav" / "blocker.txt"), Bytes("x"));
   // A second failure for the same name keeps both.
   fs::remove_all(userData() / "slot.sav");
-  w = OpenFile("U:\\slot.sav", true, kCreateNew);
-  ASSERT_EQ(w.status, kStatusSuccess);
-  w.file->WriteAt(0, "newer", 5, done);
-  WriteHostFile(userData() / "slot.sav" / "blocker.txt", Bytes("x"));
-  {
-    CommitWatch watch;
-    w.file.reset();
-    EXPECT_EQ(watch.status(), kStatusAccessDenied);
-  }
+  EXPECT_EQ(SaveMeetingAFolderInItsPlace("newer", kCreateNew), kStatusAccessDenied);
   EXPECT_EQ(ReadHostFile(hdd() / "recovered" / "slot.sav"), Bytes("new save"));
   EXPECT_EQ(ReadHostFile(hdd() / "recovered" / "slot.sav.1"), Bytes("newer"));
   // A blocker that goes away within moments is waited out.
   fs::remove_all(userData() / "slot.sav");
-  w = OpenFile("U:\\slot.sav", true, kCreateNew);
+  OpenResult w = OpenFile("U:\\slot.sav", true, kCreateNew);
   ASSERT_EQ(w.status, kStatusSuccess);
+  uint32_t done = 0;
   w.file->WriteAt(0, "newest", 6, done);
   WriteHostFile(userData() / "slot.sav" / "blocker.txt", Bytes("x"));
   {
@@ -463,6 +586,12 @@ TEST_F(FilesTest, LatinOneNamesMapToHostNames) {
   EXPECT_TRUE(fs::exists(userData() / fs::path(u8"caf\u00e9.sav")));
   EXPECT_EQ(OpenFile("U:\\CAF\xE9.SAV", false, kOpenExisting).status, kStatusSuccess);
   EXPECT_EQ(GuestComponent(HostComponent("caf\xE9")), "caf\xE9");
+#ifndef _WIN32
+  // Two bytes each here: a name longer than the host holds is refused, never created.
+  const std::string longName(200, '\xE9');
+  EXPECT_EQ(OpenFile("U:\\" + longName, true, kCreateAlways).status, kStatusNotFound);
+  EXPECT_TRUE(LogContains("refused: the host cannot look at it"));
+#endif
 }
 
 #ifndef _WIN32

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,11 +57,34 @@ inline std::vector<uint8_t> Pattern(size_t size, uint8_t seed = 0) {
 
 inline constexpr uint32_t kTitleId = 0x4D530004;
 
+// Removes a folder with everything in it, never following a link inside: where the program
+// itself leaves links in place (Wine), the host removes them.
+void RemoveAll(const std::filesystem::path& path);
+
 // Host links, made as the player or other software would make them.
 enum class LinkKind : uint8_t { File, Folder, Junction };
 // False when the host makes no link of that kind here. Under Wine, which makes none of its
 // own but shows the host's symbolic links, each kind is a symbolic link of the host.
 bool MakeHostLink(const std::filesystem::path& link, const std::filesystem::path& target, LinkKind kind);
+
+// Another program at work on the hard disk: swaps a folder for a link (or junction) to
+// outside and back, again and again, from the moment it is made until Stop. Natively that is
+// a thread; under Wine a host shell, which Wine's sharing rules do not hold back; on Windows
+// a thread that makes junctions.
+class FolderSwapper {
+ public:
+  FolderSwapper(const std::filesystem::path& folder, const std::filesystem::path& outside);
+  ~FolderSwapper();
+  FolderSwapper(const FolderSwapper&) = delete;
+  FolderSwapper& operator=(const FolderSwapper&) = delete;
+  // Ends the swapping with the folder back in place; the number of times the link stood in
+  // its place, or -1 when the swapper did not finish.
+  int Stop();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace files_testing
 

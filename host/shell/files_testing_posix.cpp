@@ -1,6 +1,13 @@
+#include <stdio.h>
+#include <unistd.h>
+
+#include <thread>
+
 #include "host/shell/files_testing.h"
 
 namespace files_testing {
+
+void RemoveAll(const std::filesystem::path& path) { files::RemoveTree(path); }
 
 // A junction is the Windows form of a link to a folder; here both are symbolic links.
 bool MakeHostLink(const std::filesystem::path& link, const std::filesystem::path& target, LinkKind kind) {
@@ -10,6 +17,40 @@ bool MakeHostLink(const std::filesystem::path& link, const std::filesystem::path
   else
     std::filesystem::create_directory_symlink(target, link, ec);
   return !ec;
+}
+
+struct FolderSwapper::State {
+  std::atomic<bool> stop{false};
+  int swaps = 0;
+  std::thread thread;
+};
+
+FolderSwapper::FolderSwapper(const std::filesystem::path& folder, const std::filesystem::path& outside)
+    : state_(std::make_unique<State>()) {
+  state_->thread = std::thread([state = state_.get(), folder, outside] {
+    std::filesystem::path away = folder;
+    away += ".away";
+    while (!state->stop) {
+      if (::rename(folder.c_str(), away.c_str()) != 0) continue;
+      if (::symlink(outside.c_str(), folder.c_str()) == 0) {
+        ++state->swaps;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ::unlink(folder.c_str());
+      }
+      ::rename(away.c_str(), folder.c_str());
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+}
+
+FolderSwapper::~FolderSwapper() { Stop(); }
+
+int FolderSwapper::Stop() {
+  if (state_->thread.joinable()) {
+    state_->stop = true;
+    state_->thread.join();
+  }
+  return state_->swaps;
 }
 
 }  // namespace files_testing

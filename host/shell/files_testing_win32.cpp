@@ -2,7 +2,9 @@
 #include <winioctl.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "host/shell/files_testing.h"
 
@@ -17,36 +19,51 @@ std::wstring Wide(const char* utf8) {
   return out;
 }
 
+bool IsWine() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+// The host's (Unix) name of a path under Wine; empty when there is none.
+std::string UnixName(const std::filesystem::path& path) {
+  using UnixNameOf = char*(CDECL*)(const WCHAR*);
+  auto unixName = reinterpret_cast<UnixNameOf>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  char* name = unixName ? unixName(path.c_str()) : nullptr;
+  if (!name) return {};
+  std::string out = name;
+  ::HeapFree(::GetProcessHeap(), 0, name);
+  return out;
+}
+
+// Starts a host program under Wine (its arguments already quoted in the command line).
+bool StartHostProgram(const char* program, const std::wstring& arguments) {
+  using DosNameOf = WCHAR*(CDECL*)(const char*);
+  auto dosName = reinterpret_cast<DosNameOf>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+  WCHAR* dos = dosName ? dosName(program) : nullptr;
+  if (!dos) return false;
+  std::wstring command = Wide(program) + L" " + arguments;
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  const bool started = ::CreateProcessW(dos, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+  if (started) {
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+  }
+  ::HeapFree(::GetProcessHeap(), 0, dos);
+  return started;
+}
+
 // Wine's own links are stubs, so the link is made by the host's ln, which Wine can start.
 bool MakeWineLink(const std::filesystem::path& link, const std::filesystem::path& target) {
-  using UnixName = char*(CDECL*)(const WCHAR*);
-  using DosName = WCHAR*(CDECL*)(const char*);
-  HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
-  auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(::GetProcAddress(kernel, "wine_get_unix_file_name")));
-  auto dosName = reinterpret_cast<DosName>(reinterpret_cast<void*>(::GetProcAddress(kernel, "wine_get_dos_file_name")));
-  char* t = unixName(target.c_str());
-  char* l = unixName(link.c_str());
-  WCHAR* ln = dosName("/bin/ln");
-  bool made = false;
-  if (t && l && ln) {
-    std::wstring command = L"ln -s \"" + Wide(t) + L"\" \"" + Wide(l) + L"\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (::CreateProcessW(ln, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-      ::CloseHandle(pi.hThread);
-      ::CloseHandle(pi.hProcess);
-      // Wine gives no usable handle to a host process: wait for the link to show instead.
-      for (int i = 0; i < 500 && !made; ++i) {
-        made = ::GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
-        if (!made) ::Sleep(10);
-      }
-    }
+  const std::string t = UnixName(target), l = UnixName(link);
+  if (t.empty() || l.empty() || !StartHostProgram("/bin/ln", L"-s \"" + Wide(t.c_str()) + L"\" \"" + Wide(l.c_str()) + L"\""))
+    return false;
+  // Wine gives no usable handle to a host process: wait for the link to show instead.
+  for (int i = 0; i < 500; ++i) {
+    if (::GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    ::Sleep(10);
   }
-  ::HeapFree(::GetProcessHeap(), 0, t);
-  ::HeapFree(::GetProcessHeap(), 0, l);
-  ::HeapFree(::GetProcessHeap(), 0, ln);
-  return made;
+  return false;
 }
 
 // The mount-point form of a reparse buffer, which the system headers keep to drivers.
@@ -82,8 +99,16 @@ bool MakeJunction(const std::filesystem::path& link, const std::filesystem::path
 
 }  // namespace
 
+void RemoveAll(const std::filesystem::path& path) {
+  if ((files::RemoveTree(path) && files::KindOf(path) == files::EntryKind::Missing) || !IsWine()) return;
+  // Wine removes what a link names rather than the link: the host's rm removes the link.
+  const std::string name = UnixName(path);
+  if (name.empty() || !StartHostProgram("/bin/rm", L"-rf \"" + Wide(name.c_str()) + L"\"")) return;
+  for (int i = 0; i < 500 && std::filesystem::exists(path); ++i) ::Sleep(10);
+}
+
 bool MakeHostLink(const std::filesystem::path& link, const std::filesystem::path& target, LinkKind kind) {
-  if (::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) return MakeWineLink(link, target);
+  if (IsWine()) return MakeWineLink(link, target);
   constexpr DWORD kUnprivileged = 0x2;  // developer mode allows links without the privilege
   switch (kind) {
     case LinkKind::File: return ::CreateSymbolicLinkW(link.c_str(), target.c_str(), kUnprivileged) != 0;
@@ -92,6 +117,80 @@ bool MakeHostLink(const std::filesystem::path& link, const std::filesystem::path
     case LinkKind::Junction: return MakeJunction(link, target);
   }
   return false;
+}
+
+struct FolderSwapper::State {
+  // Under Wine: the host shell's script and the files it watches and leaves.
+  std::filesystem::path script, stopFile, doneFile;
+  // On Windows: a thread.
+  std::atomic<bool> stop{false};
+  int swaps = 0;
+  std::thread thread;
+  bool stopped = false;
+  int result = -1;
+};
+
+FolderSwapper::FolderSwapper(const std::filesystem::path& folder, const std::filesystem::path& outside)
+    : state_(std::make_unique<State>()) {
+  std::filesystem::path away = folder;
+  away += L".away";
+  if (!IsWine()) {
+    state_->thread = std::thread([state = state_.get(), folder, outside, away] {
+      while (!state->stop) {
+        if (!::MoveFileExW(folder.c_str(), away.c_str(), 0)) continue;
+        if (MakeJunction(folder, outside)) {
+          ++state->swaps;
+          ::RemoveDirectoryW(folder.c_str());
+        }
+        ::MoveFileExW(away.c_str(), folder.c_str(), 0);
+      }
+    });
+    return;
+  }
+  const std::filesystem::path base = outside.parent_path() / L"swapper";
+  state_->script = base;
+  state_->script += L".sh";
+  state_->stopFile = base;
+  state_->stopFile += L".stop";
+  state_->doneFile = base;
+  state_->doneFile += L".done";
+  std::ofstream out(state_->script, std::ios::binary);
+  out << "d='" << UnixName(folder) << "'\n"
+      << "o='" << UnixName(outside) << "'\n"
+      << "s='" << UnixName(state_->stopFile) << "'\n"
+      << "f='" << UnixName(state_->doneFile) << "'\n"
+      << "n=0\n"
+      << "while [ ! -e \"$s\" ] && [ $n -lt 100000 ]; do\n"
+      << "  if mv -T \"$d\" \"$d.away\"; then\n"
+      << "    ln -s \"$o\" \"$d\" && n=$((n+1))\n"
+      << "    rm -f \"$d\"\n"
+      << "    mv -T \"$d.away\" \"$d\"\n"
+      << "  fi\n"
+      << "  sleep 0.005\n"
+      << "done\n"
+      << "echo $n > \"$f.new\" && mv \"$f.new\" \"$f\"\n";
+  out.close();
+  if (!StartHostProgram("/bin/sh", L"\"" + Wide(UnixName(state_->script).c_str()) + L"\"")) state_->stopped = true;
+}
+
+FolderSwapper::~FolderSwapper() { Stop(); }
+
+int FolderSwapper::Stop() {
+  if (state_->stopped) return state_->result;
+  state_->stopped = true;
+  if (state_->thread.joinable()) {
+    state_->stop = true;
+    state_->thread.join();
+    return state_->result = state_->swaps;
+  }
+  std::ofstream(state_->stopFile) << "stop";
+  for (int i = 0; i < 3000 && !std::filesystem::exists(state_->doneFile); ++i) ::Sleep(10);
+  std::ifstream in(state_->doneFile);
+  if (!(in >> state_->result)) state_->result = -1;
+  in.close();
+  std::error_code ignored;
+  for (const auto& file : {state_->script, state_->stopFile, state_->doneFile}) std::filesystem::remove(file, ignored);
+  return state_->result;
 }
 
 }  // namespace files_testing

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <fstream>
 
 #include "host/shell/files.h"
@@ -16,7 +17,45 @@ std::string Lower(std::string text) {
   return text;
 }
 
-std::filesystem::path FromUtf8(const std::string& text) {
+// Whether text is well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
+bool IsUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    size_t extra;
+    uint32_t code;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      extra = 1, code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      extra = 2, code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      extra = 3, code = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (i + extra >= text.size()) return false;
+    for (size_t k = 1; k <= extra; ++k) {
+      const unsigned char next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = code << 6 | (next & 0x3F);
+    }
+    if ((extra == 2 && code < 0x800) || (extra == 3 && code < 0x10000) || code > 0x10FFFF ||
+        (code >= 0xD800 && code <= 0xDFFF))
+      return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+// A path from UTF-8 text; empty (after a log line naming where the text came from) when the
+// text is not UTF-8, which no path can be built from.
+std::filesystem::path FromUtf8(const std::string& text, const char* source) {
+  if (!IsUtf8(text)) {
+    log::Print(log::kError, "boot: %s is not UTF-8 text; it is ignored", source);
+    return {};
+  }
   return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
@@ -33,7 +72,8 @@ std::filesystem::path DumpPath(const std::filesystem::path& exeDirectory) {
   line.erase(0, start);
   if (line.size() >= 2 && line.front() == '"' && line.back() == '"') line = line.substr(1, line.size() - 2);
   if (line.empty()) return {};
-  std::filesystem::path p = FromUtf8(line);
+  std::filesystem::path p = FromUtf8(line, "the first line of dump-path.txt");
+  if (p.empty()) return {};
   return p.is_relative() ? exeDirectory / p : p;
 }
 
@@ -64,7 +104,8 @@ std::vector<std::filesystem::path> AssetFolderCandidates(const GameSearch& searc
     if (parent.empty() || parent == folder) break;
     folder = parent;
   }
-  if (!search.assetDirVariable.empty()) out.push_back(FromUtf8(search.assetDirVariable));
+  if (!search.assetDirVariable.empty())
+    if (std::filesystem::path p = FromUtf8(search.assetDirVariable, "HVN_ASSET_DIR"); !p.empty()) out.push_back(p);
   if (std::filesystem::path dump = DumpPath(search.exeDirectory); !dump.empty()) out.push_back(dump);
   return out;
 }

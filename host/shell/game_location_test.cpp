@@ -103,4 +103,33 @@ TEST_F(GameLocationTest, UnreadableDiscImageIsReportedAndTheSearchGoesOn) {
   EXPECT_TRUE(LogContains("halvern.iso holds no readable default.xbe"));
 }
 
+// A first line of dump-path.txt that is not UTF-8 (a Latin-1 name, stray bytes) is reported
+// once and the search goes on as if the file were absent; a UTF-8 name outside ASCII is read.
+TEST_F(GameLocationTest, ADumpPathThatIsNotUtf8IsReportedAndLeftOut) {
+  std::filesystem::create_directories(exe());
+  const std::string bad[] = {
+      "C:\\Jogos\\caf\xE9",          // Latin-1
+      "\xFF\xFE\x80garbage\x9C",     // stray bytes
+      "games\xC0\xAF",               // an overlong '/'
+      "games\xED\xA0\x80",           // a surrogate
+      "games\xE2\x82",               // cut short
+      "games\xF4\x90\x80\x80",       // past U+10FFFF
+  };
+  PutGame(folder.path() / "env");
+  for (const std::string& line : bad) {
+    SCOPED_TRACE(testing::PrintToString(line));
+    folder.Write(std::filesystem::relative(exe() / "dump-path.txt", folder.path()), line + "\r\n");
+    EXPECT_EQ(boot::AssetFolderCandidates(Search()).size(), 6u);
+    auto game = boot::LocateGame(Search((folder.path() / "env").string()));
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->source, folder.path() / "env");
+  }
+  EXPECT_TRUE(LogContains("boot: the first line of dump-path.txt is not UTF-8 text; it is ignored"));
+
+  folder.Write(std::filesystem::relative(exe() / "dump-path.txt", folder.path()), "jogos \xC3\xA9 \xE3\x82\xB2\n");
+  auto list = boot::AssetFolderCandidates(Search());
+  ASSERT_EQ(list.size(), 7u);
+  EXPECT_EQ(list[6], exe() / std::filesystem::path(u8"jogos \u00E9 \u30B2"));
+}
+
 }  // namespace

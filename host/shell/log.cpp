@@ -41,7 +41,7 @@ void log::SetVerbose(bool on) { State().verbose.store(on); }
 void log::SetQuietStderr(bool quiet) { State().quietStderr.store(quiet); }
 void log::SetSink(Sink sink) { State().sink.store(sink); }
 
-bool log::OpenFile(const std::string& path) {
+bool log::OpenFile(const std::string& path, bool append) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
 #ifdef _WIN32
@@ -49,9 +49,9 @@ bool log::OpenFile(const std::string& path) {
   std::wstring wide(path.size() + 1, L'\0');
   int n = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), int(path.size()), wide.data(), int(wide.size()));
   wide.resize(size_t(n > 0 ? n : 0));
-  FILE* f = _wfopen(wide.c_str(), L"w");
+  FILE* f = _wfopen(wide.c_str(), append ? L"a" : L"w");
 #else
-  FILE* f = std::fopen(path.c_str(), "w");
+  FILE* f = std::fopen(path.c_str(), append ? "a" : "w");
 #endif
   if (!f) return false;
   if (s.file) std::fclose(s.file);

@@ -30,9 +30,9 @@ struct log {
   static void Print(int level, const char* format, ...) HVN_PRINTF(2, 3);
   static void PrintV(int level, const char* format, va_list args);
 
-  // Opens (truncating) the log file (path in UTF-8); until then lines go to standard error
-  // only.
-  static bool OpenFile(const std::string& path);
+  // Opens the log file (path in UTF-8), truncating it unless append is set; until then
+  // lines go to standard error only.
+  static bool OpenFile(const std::string& path, bool append = false);
   static void Flush();
   // Whether detail lines (levels 1 and 2) are written.
   static bool Verbose();

@@ -38,7 +38,8 @@ void DeclareDpiAwareness() {
   SetProcessDPIAware();
 }
 
-void OpenLog(const shell::TitleProfile& profile) {
+// append keeps what the file holds (another instance may be writing it).
+void OpenLog(const shell::TitleProfile& profile, bool append) {
   std::filesystem::path folder = shell::ExeDirectory() / "logs";
   std::error_code error;
   std::filesystem::create_directories(folder, error);
@@ -46,7 +47,7 @@ void OpenLog(const shell::TitleProfile& profile) {
   if (std::string suffix = shell::InstanceSuffix(shell::InstanceNumber()); !suffix.empty())
     name += "-" + suffix;
   std::filesystem::path file = folder / shell::Widen(name + ".log");
-  if (!log::OpenFile(shell::PathText(file)))
+  if (!log::OpenFile(shell::PathText(file), append))
     log::Print(log::kError, "log: cannot open %s; logging to standard error only", shell::PathText(file).c_str());
 }
 
@@ -100,9 +101,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   DeclareDpiAwareness();
   const shell::TitleProfile& profile = shell::Profile();
   const bool relaunched = shell::Relaunched();
-  shell::InstanceNumber();
-
-  OpenLog(profile);
+  // A bad command line ends the program before it touches any instance's files: it is said in
+  // the first instance's log (added to, not replaced) and in a message box.
+  const std::string& badCommandLine = shell::CommandLineError();
+  OpenLog(profile, !badCommandLine.empty());
+  if (!badCommandLine.empty()) {
+    shell::ShowMessage("The command line is not valid: " + badCommandLine + ".", true);
+    shell::ExitNow(2);
+  }
   log::Print(log::kInfo, "boot: %s starting (instance %d)", profile.displayTitle.c_str(),
              shell::InstanceNumber());
   LoadSettings(profile);

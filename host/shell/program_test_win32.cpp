@@ -13,6 +13,7 @@
 #include "host/runtime/memory.h"
 #include "host/shell/app_win32.h"
 #include "host/shell/boot.h"
+#include "host/shell/files_testing.h"
 #include "host/shell/log.h"
 #include "host/shell/settings.h"
 #include "host/shell/title_profile.h"
@@ -163,6 +164,76 @@ TEST_F(ProgramTest, BrokenGameAndSettingsAreReportedAndNothingIsOverwritten) {
   EXPECT_THAT(run.log, HasSubstr("error: boot: default.xbe cannot be loaded: the file is 21 bytes"));
   EXPECT_THAT(run.log, HasSubstr("message: The game failed to start, see the log in the logs folder."));
   EXPECT_EQ(folder.Read("settings.toml"), broken);
+}
+
+// A bad command line is reported (added to the first instance's log, and in a message box
+// when someone is there to see it) and ends the program with code 2 before it touches any
+// instance's files.
+TEST_F(ProgramTest, ABadCommandLineIsReportedAndEndsTheProgram) {
+  folder.Write("assets/default.xbe", boot_test::XbeBuilder::Minimal().Build());
+  const struct {
+    const wchar_t* arguments;
+    const char* logged;
+  } cases[] = {
+      {L"--instance 99", "--instance wants a number from 0 to 8, not \"99\""},
+      {L"--instance -1", "--instance wants a number from 0 to 8, not \"-1\""},
+      {L"--instance abc", "--instance wants a number from 0 to 8, not \"abc\""},
+      {L"--instance 2147483648", "--instance wants a number from 0 to 8, not \"2147483648\""},
+      {L"--instance", "--instance wants a number from 0 to 8 after it"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(shell::Narrow(k.arguments));
+    folder.Write("logs/halvern.log", "[    0.000] an earlier run\n");
+    ProgramRun run = Start({{L"HVN_BOOT_ONLY", L"1"}}, k.arguments);
+    ASSERT_TRUE(run.finished) << run.log;
+    EXPECT_EQ(run.exitCode, 2u) << run.log;
+    EXPECT_THAT(run.log, HasSubstr("an earlier run"));
+    EXPECT_THAT(run.log, HasSubstr(std::string("error: message: The command line is not valid: ") + k.logged + "."));
+    EXPECT_THAT(run.log, HasSubstr("Exit (2)"));
+    EXPECT_THAT(run.log, testing::Not(HasSubstr("boot: ")));
+    for (const char* other : {"hdd", "hdd8", "logs/halvern-8.log", "settings.toml"})
+      EXPECT_FALSE(std::filesystem::exists(folder.path() / other)) << other;
+  }
+}
+
+// Start-up input the program cannot use is one log line each, and the program goes on: a
+// first line of dump-path.txt that is not UTF-8 is left out of the search, and a number too
+// large for the settings file spoils only its own key.
+TEST_F(ProgramTest, UnreadableStartUpInputIsReportedAndTheProgramGoesOn) {
+  folder.Write("dump-path.txt", std::string("C:\\Jogos\\caf\xE9\r\n"));
+  folder.Write("settings.toml", "width = 99999999999999999999\nfps_cap = 30\ndisplay_mode = 'windowed'\n");
+  ProgramRun run = Start({});
+  ASSERT_TRUE(run.finished) << run.log;
+  EXPECT_EQ(run.exitCode, 0u) << run.log;
+  EXPECT_THAT(run.log, HasSubstr("error: boot: the first line of dump-path.txt is not UTF-8 text; it is ignored"));
+  EXPECT_THAT(run.log, HasSubstr("message: Halvern could not find the game's files."));
+  EXPECT_THAT(run.log, HasSubstr("error: settings: width is a number too large to read, outside 0..16384; keeping 0"));
+  EXPECT_THAT(run.log, HasSubstr("settings: fps_cap = 30"));
+  EXPECT_THAT(run.log, HasSubstr("settings: display_mode = 'windowed'"));
+  EXPECT_THAT(run.log, testing::Not(HasSubstr("crash")));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "CrashDumps"));
+}
+
+// A link in the place of the hard disk's folder of pending writes is left alone at start:
+// nothing in what it names is removed.
+TEST_F(ProgramTest, ALinkInThePlaceOfPendingWritesIsLeftAlone) {
+  folder.Write("assets/default.xbe", boot_test::XbeBuilder::Minimal().Build());
+  folder.Write("outside/precious.txt", "precious");
+  folder.Write("outside/second.txt", "second");
+  std::filesystem::create_directories(folder.path() / "hdd");
+  const std::filesystem::path link = folder.path() / "hdd" / "pending-writes";
+  if (!files_testing::MakeHostLink(link, folder.path() / "outside", files_testing::LinkKind::Junction))
+    GTEST_SKIP() << "no host links here";
+  ProgramRun run = Start({{L"HVN_BOOT_ONLY", L"1"}});
+  ASSERT_TRUE(run.finished) << run.log;
+  EXPECT_EQ(run.exitCode, 0u) << run.log;
+  EXPECT_THAT(run.log, HasSubstr("error: files: " + shell::PathText(link) +
+                                 " is a host link or junction; it is left alone and not used"));
+  EXPECT_THAT(run.log, testing::Not(HasSubstr("a write left unfinished")));
+  EXPECT_THAT(run.log, HasSubstr("boot: ready"));
+  EXPECT_EQ(folder.Read("outside/precious.txt"), "precious");
+  EXPECT_EQ(folder.Read("outside/second.txt"), "second");
+  files_testing::RemoveAll(link);
 }
 
 // Run only as the relaunching program of the test below (in a copy of this test program).

@@ -16,15 +16,17 @@ namespace fs = std::filesystem;
 namespace files {
 namespace {
 
-// The host folder of a save root; the root must lie on a hard-disk partition.
-uint32_t SaveRoot(const std::string& root, fs::path& host) {
+// The host folder of a save root, held open; the root must be a folder on a hard-disk
+// partition.
+uint32_t SaveRoot(const std::string& root, std::shared_ptr<HostFolder>& folder) {
   Resolved r;
   const uint32_t status = ResolvePath(root, r);
   if (status != kStatusSuccess) return status;
   if (!r.writable) return kStatusAccessDenied;
-  std::error_code ec;
-  if (!fs::is_directory(r.host, ec)) return kStatusPathNotFound;
-  host = r.host;
+  if (!r.folder || r.entry != EntryKind::Folder) return kStatusPathNotFound;
+  EntryKind kind;
+  folder = r.name.empty() ? r.folder : r.folder->Folder(r.name, &kind);
+  if (!folder) return kind == EntryKind::Link ? kStatusNotFound : kStatusPathNotFound;
   return kStatusSuccess;
 }
 
@@ -34,10 +36,8 @@ std::string WithSeparator(const std::string& root) {
   return out;
 }
 
-bool ReadMeta(const fs::path& folder, std::u16string& name) {
-  const fs::path meta = folder / kSaveMetaFile;
-  if (KindOf(meta) != EntryKind::File || !StaysInside(folder, folder, meta, nullptr)) return false;
-  auto file = HostFile::Open(meta, HostFile::Mode::Read);
+bool ReadMeta(const HostFolder& save, std::u16string& name) {
+  auto file = save.File(kSaveMetaFile, HostFile::Mode::Read);
   if (!file) return false;
   const uint64_t size = file->Size();
   if (size > 4096) return false;
@@ -46,15 +46,33 @@ bool ReadMeta(const fs::path& folder, std::u16string& name) {
   return ParseSaveMeta(bytes, name);
 }
 
+// The newest write time of the folder and its entries (a link among them counts by itself,
+// not by what it names).
 fs::file_time_type NewestWrite(const fs::path& folder) {
   std::error_code ec;
   fs::file_time_type newest = fs::last_write_time(folder, ec);
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code e2;
+    if (it->is_symlink(e2)) continue;
     const fs::file_time_type t = it->last_write_time(e2);
     if (!e2 && t > newest) newest = t;
   }
   return newest;
+}
+
+// The saved games below a save root: each a folder (never a link) with readable metadata.
+struct FoundSave {
+  fs::path hostName;
+  std::shared_ptr<HostFolder> folder;
+  std::u16string name;
+};
+std::vector<FoundSave> FindSaves(const HostFolder& root) {
+  std::vector<FoundSave> out;
+  for (const fs::path& entry : root.List()) {
+    FoundSave save{entry, root.Folder(entry), {}};
+    if (save.folder && ReadMeta(*save.folder, save.name)) out.push_back(std::move(save));
+  }
+  return out;
 }
 
 std::string FolderNameFor(const std::u16string& name, uint32_t bump) {
@@ -70,14 +88,10 @@ std::string FolderNameFor(const std::u16string& name, uint32_t bump) {
   return out;
 }
 
-bool FindByName(const fs::path& rootHost, const std::u16string& name, std::string& folder) {
-  std::error_code ec;
-  std::vector<std::string> matches;
-  for (fs::directory_iterator it(rootHost, ec), end; !ec && it != end; it.increment(ec)) {
-    if (KindOf(it->path()) != EntryKind::Folder) continue;  // a link is no saved game
-    std::u16string found;
-    if (ReadMeta(it->path(), found) && found == name) matches.push_back(GuestComponent(it->path().filename()));
-  }
+bool FindByName(const HostFolder& root, const std::u16string& name, fs::path& folder) {
+  std::vector<fs::path> matches;
+  for (FoundSave& save : FindSaves(root))
+    if (save.name == name) matches.push_back(save.hostName);
   if (matches.empty()) return false;
   std::sort(matches.begin(), matches.end());
   folder = matches.front();
@@ -116,17 +130,15 @@ bool ParseSaveMeta(const std::vector<uint8_t>& bytes, std::u16string& name) {
 
 uint32_t ListSaveGames(const std::string& root, std::vector<SaveGame>& out) {
   out.clear();
-  fs::path rootHost;
-  const uint32_t status = SaveRoot(root, rootHost);
+  std::shared_ptr<HostFolder> rootFolder;
+  const uint32_t status = SaveRoot(root, rootFolder);
   if (status != kStatusSuccess) return status;
-  std::error_code ec;
-  for (fs::directory_iterator it(rootHost, ec), end; !ec && it != end; it.increment(ec)) {
-    if (KindOf(it->path()) != EntryKind::Folder) continue;  // a link is no saved game
+  for (FoundSave& found : FindSaves(*rootFolder)) {
     SaveGame save;
-    if (!ReadMeta(it->path(), save.name)) continue;
-    save.folder = GuestComponent(it->path().filename());
+    save.name = std::move(found.name);
+    save.folder = GuestComponent(found.hostName);
     if (!IsSafeComponent(save.folder)) continue;
-    save.lastWrite = NewestWrite(it->path());
+    save.lastWrite = NewestWrite(found.folder->path());
     save.guestFolder = WithSeparator(root) + save.folder + "\\";
     out.push_back(std::move(save));
   }
@@ -136,31 +148,33 @@ uint32_t ListSaveGames(const std::string& root, std::vector<SaveGame>& out) {
 
 uint32_t CreateSaveGame(const std::string& root, const std::u16string& name, uint32_t disposition,
                         std::string& guestFolder) {
-  fs::path rootHost;
-  uint32_t status = SaveRoot(root, rootHost);
+  std::shared_ptr<HostFolder> rootFolder;
+  uint32_t status = SaveRoot(root, rootFolder);
   if (status != kStatusSuccess) return status;
   if (name.empty() || name.size() > kMaxSaveNameLength || name.find(u'\0') != std::u16string::npos)
     return kStatusInvalidParameter;
-  std::string folder;
-  if (FindByName(rootHost, name, folder)) {
+  fs::path existing;
+  if (FindByName(*rootFolder, name, existing)) {
     if (disposition == kCreateNew) return kStatusCollision;
     if (disposition != kOpenExisting && disposition != kOpenAlways) return kStatusInvalidParameter;
-    guestFolder = WithSeparator(root) + folder + "\\";
+    guestFolder = WithSeparator(root) + GuestComponent(existing) + "\\";
     return kStatusSuccess;
   }
   if (disposition == kOpenExisting) return kStatusNotFound;
   if (disposition != kCreateNew && disposition != kOpenAlways) return kStatusInvalidParameter;
-  std::error_code ec;
+  std::string folder;
   for (uint32_t bump = 0;; ++bump) {
     if (bump == 256) return kStatusCollision;
     folder = FolderNameFor(name, bump);
-    if (KindOf(rootHost / folder) == EntryKind::Missing) break;
+    if (rootFolder->KindOf(folder) == EntryKind::Missing) break;
   }
-  const fs::path host = rootHost / folder;
-  const bool created = fs::create_directory(host, ec);
-  if (!created || !WriteFileAtomically(host / kSaveMetaFile, SaveMetaBytes(name))) {
-    log::Print(log::kError, "files: cannot create the saved game folder %s", shell::PathText(host).c_str());
-    if (created) RemoveTree(host);
+  const bool created = rootFolder->MakeFolder(folder);
+  std::shared_ptr<HostFolder> save = created ? rootFolder->Folder(folder) : nullptr;
+  if (!save || !WriteFileAtomically(*save, kSaveMetaFile, SaveMetaBytes(name))) {
+    log::Print(log::kError, "files: cannot create the saved game folder %s",
+               shell::PathText(rootFolder->path() / folder).c_str());
+    save.reset();
+    if (created) RemoveTree(*rootFolder, folder);
     return kStatusAccessDenied;
   }
   guestFolder = WithSeparator(root) + folder + "\\";
@@ -168,17 +182,16 @@ uint32_t CreateSaveGame(const std::string& root, const std::u16string& name, uin
 }
 
 uint32_t DeleteSaveGame(const std::string& root, const std::u16string& name) {
-  fs::path rootHost;
-  const uint32_t status = SaveRoot(root, rootHost);
+  std::shared_ptr<HostFolder> rootFolder;
+  const uint32_t status = SaveRoot(root, rootFolder);
   if (status != kStatusSuccess) return status;
-  std::string folder;
-  if (!FindByName(rootHost, name, folder)) return kStatusNotFound;
-  const fs::path host = rootHost / HostComponent(folder);
+  fs::path folder;
+  if (!FindByName(*rootFolder, name, folder)) return kStatusNotFound;
   // The metadata goes first: a folder left half-deleted by a crash no longer lists. Nothing
   // inside is followed: a link in the folder goes, never what it names.
-  RemoveEntry(host / kSaveMetaFile, KindOf(host / kSaveMetaFile));
-  if (!RemoveTree(host)) {
-    log::Print(log::kError, "files: cannot delete the saved game folder %s", folder.c_str());
+  if (std::shared_ptr<HostFolder> save = rootFolder->Folder(folder)) save->Remove(kSaveMetaFile);
+  if (!RemoveTree(*rootFolder, folder)) {
+    log::Print(log::kError, "files: cannot delete the saved game folder %s", shell::PathText(folder).c_str());
     return kStatusAccessDenied;
   }
   return kStatusSuccess;

@@ -101,6 +101,16 @@ TEST_F(SettingsTest, BadValuesKeepTheirDefaultEach) {
       {"language = -1", "language is -1, outside 0..5; keeping 0"},
       {"button_layout = 6", "button_layout is 6, outside 0..5; keeping 0"},
       {"button_layout = 2147483647", "button_layout is 2147483647, outside 0..5; keeping 0"},
+      // Numbers too large for the file's 64 bits spoil only their own key.
+      {"width = 99999999999999999999", "width is a number too large to read, outside 0..16384; keeping 0"},
+      {"fps_cap = -99999999999999999999 # comment", "fps_cap is a number too large to read, outside 0..1000; keeping 60"},
+      {"render_percent=0x1FFFFFFFFFFFFFFFFF", "render_percent is a number too large to read, outside 1..400; keeping 100"},
+      {"button_layout = 9223372036854775808", "button_layout is a number too large to read, outside 0..5; keeping 0"},
+      {"width = 99999999999999999999\nlanguage = 7_777_777_777_777_777_777_777",
+       "language is a number too large to read, outside 0..5; keeping 0"},
+      {"display_mode = 99999999999999999999", "display_mode is not"},
+      {"vsync = 99999999999999999999", "vsync is not true or false; keeping true"},
+      {"join_ip = 99999999999999999999", "join_ip is not a string"},
   };
   for (const Case& k : cases) {
     settings::Get() = UserSettings{};

@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "host/shell/log.h"
 
 namespace shell {
 
@@ -13,18 +12,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (a == "--relaunched") {
       result.relaunched = true;
     } else if (a == "--instance") {
-      int n = 0;
-      const std::string next = i + 1 < arguments.size() ? arguments[i + 1] : std::string();
+      const bool given = i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0;
+      const std::string next = given ? arguments[++i] : std::string();
+      int n = -1;
       auto [end, ec] = std::from_chars(next.data(), next.data() + next.size(), n);
-      if (next.empty() || ec != std::errc() || end != next.data() + next.size()) {
-        log::Print(log::kError, "shell: --instance wants a number from 0 to %d; using 0",
-                   kMaxInstance);
-        result.instance = 0;
-        if (!next.empty() && next.rfind("--", 0) != 0) ++i;
+      const bool digits = !next.empty() && next.find_first_not_of("0123456789") == std::string::npos;
+      if (digits && ec == std::errc() && end == next.data() + next.size() && n <= kMaxInstance) {
+        result.instance = n;
         continue;
       }
-      ++i;
-      result.instance = n < 0 ? 0 : n > kMaxInstance ? kMaxInstance : n;
+      result.instance = 0;
+      if (result.error.empty())
+        result.error = "--instance wants a number from 0 to " + std::to_string(kMaxInstance) +
+                       (given ? ", not \"" + next + "\"" : " after it");
     }
   }
   return result;
@@ -38,6 +38,7 @@ const CommandLine& Parsed() {
 }  // namespace
 
 int InstanceNumber() { return Parsed().instance; }
+const std::string& CommandLineError() { return Parsed().error; }
 bool Relaunched() { return Parsed().relaunched; }
 
 std::string InstanceSuffix(int instance) {

@@ -18,19 +18,23 @@ namespace shell {
 // What the shell reads from the command line.
 struct CommandLine {
   bool relaunched = false;  // "--relaunched": started by a previous instance (boot::Relaunch)
-  int instance = 0;         // "--instance N", clamped to 0..8; 0 when absent
+  int instance = 0;         // "--instance N", 0..8; 0 when absent or bad
+  std::string error;        // what is wrong with the command line; empty when nothing is
 };
 inline constexpr int kMaxInstance = 8;
 
 // Reads the options the shell knows from the arguments (the program name excluded);
-// others are left alone. A missing or bad number after "--instance" gives 0 and an error
-// line; a number outside 0..8 is clamped.
+// others are left alone. "--instance" wants a whole number from 0 to 8 after it: nothing, a
+// word or a number outside the range is an error (instance 0 stands meanwhile), which the
+// program reports before it does anything else, and ends.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The program's own arguments (without the program name), UTF-8, read once.
 const std::vector<std::string>& Arguments();
 // The number after "--instance" on the command line, 0..8; read once and cached.
 int InstanceNumber();
+// What is wrong with the program's own command line (ParseCommandLine's error), or empty.
+const std::string& CommandLineError();
 bool Relaunched();
 // The suffix that keeps an instance's files apart: "" for instances 0 and 1, else the
 // number (log "halvern-2.log", hard-disk folder "hdd2").
@@ -70,8 +74,6 @@ void CompleteHandover();
 // threads may still use them): restores an exclusive display mode, logs "Exit (%d)" and
 // flushes the log.
 [[noreturn]] void ExitNow(int code);
-
-// A path as UTF-8 text, for log lines and messages (never throws, whatever the folder's
 
 // UTF-8 <-> UTF-16 for paths and messages on Windows.
 std::wstring Widen(const std::string& text);

@@ -2,7 +2,10 @@
 // time): the settings file and the translation configuration are read and printed here.
 #include <toml++/toml.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <sstream>
@@ -23,19 +26,63 @@ void KeepDefault(const char* key, const char* why, const std::string& kept) {
   log::Print(log::kError, "settings: %s %s; keeping %s", key, why, kept.c_str());
 }
 
+// A whole number too large for the file's 64-bit numbers stands in the text as an infinite
+// float (ParseKeepingTooLargeNumbers): the key keeps its value and says so, like any other
+// number out of its range.
+bool IsTooLarge(const toml::node& node) {
+  auto value = node.value_exact<double>();
+  return value && std::isinf(*value);
+}
+
 // An integer key in [low, high]; anything else keeps the current value.
 void ReadInt(const toml::table& t, const char* key, int32_t& field, int64_t low, int64_t high) {
   const toml::node* node = t.get(key);
   if (!node) return;
   auto value = node->value_exact<int64_t>();
+  char range[64];
+  std::snprintf(range, sizeof range, "%lld..%lld", (long long)low, (long long)high);
+  if (!value && IsTooLarge(*node)) {
+    const std::string why = std::string("is a number too large to read, outside ") + range;
+    return KeepDefault(key, why.c_str(), std::to_string(field));
+  }
   if (!value) return KeepDefault(key, "is not a whole number", std::to_string(field));
   if (*value < low || *value > high) {
-    char why[96];
-    std::snprintf(why, sizeof why, "is %lld, outside %lld..%lld", (long long)*value,
-                  (long long)low, (long long)high);
+    char why[128];
+    std::snprintf(why, sizeof why, "is %lld, outside %s", (long long)*value, range);
     return KeepDefault(key, why, std::to_string(field));
   }
   field = int32_t(*value);
+}
+
+// toml++ refuses a whole file for one whole number it cannot hold in 64 bits. Each such
+// number is turned into an infinite float where the parser stopped, and the text parsed
+// again, so that every other key still reads; any other error stands.
+toml::table ParseKeepingTooLargeNumbers(std::string text) {
+  for (size_t tries = 0;; ++tries) {
+    try {
+      return toml::parse(text);
+    } catch (const toml::parse_error& e) {
+      if (tries == text.size() ||
+          e.description().find("is not representable in 64 bits") == std::string_view::npos)
+        throw;
+      // The parser stops just after the number; columns count characters, not bytes.
+      size_t at = 0;
+      for (size_t line = 1; line < e.source().begin.line && at < text.size(); ++at)
+        if (text[at] == '\n') ++line;
+      for (size_t column = 1; column < e.source().begin.column && at < text.size(); ++column) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+      }
+      const size_t end = at;
+      auto inNumber = [](char ch) {
+        return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '+' || ch == '-';
+      };
+      while (at > 0 && inNumber(text[at - 1])) --at;
+      const size_t digit = at < end && (text[at] == '-' || text[at] == '+') ? at + 1 : at;
+      if (digit >= end || !std::isdigit(static_cast<unsigned char>(text[digit]))) throw;
+      text.replace(at, end - at, text[at] == '-' ? "-inf" : "inf");
+    }
+  }
 }
 
 // The title's keys that mean one of a few choices (text languages, button layouts 0..5);
@@ -69,7 +116,7 @@ void ReadDisplayMode(const toml::table& t, int32_t& field) {
 bool Parse(const std::string& text, UserSettings& into, std::string* error) {
   toml::table t;
   try {
-    t = toml::parse(text);
+    t = ParseKeepingTooLargeNumbers(text);
   } catch (const toml::parse_error& e) {
     if (error) {
       std::ostringstream out;
