@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
-#include "title/components/component_types.h"
 #include "title/components/debris_burst.h"
 #include "title/components/entries.h"
 #include "title/components/override_components.h"
 #include "title/components/spawn_points.h"
 #include "title/components/test_components.h"
+#include "title/components/test_image_classes.h"
 #include "title/core/game_object.h"
 #include "title/core/link_pairs.h"
 #include "title/core/object_queries.h"
@@ -334,8 +334,9 @@ TEST_F(BeamChainComponentTest, PruningSkipsTheObjectMovedIntoARemovedPlace) {
   memory::Ref<core::GameObject>(a).stateMaskLow |= 0x800000;
   memory::Ref<core::GameObject>(b).stateMaskLow |= 0x800000;
   memory::Store8(d + 72, 1);  // attached to another object
-  const uint32_t m = Alloc(12);
-  memory::Store32(m, MakeVtable({TypeLocatorOf(kTypedComponentMTypeRecord.kAddress), 0}) + 4);
+  image_class_testing::PlantImageComponentClass(*this, kTypedComponentMVtable, kTypedComponentMType);
+  const uint32_t m = Alloc(sizeof(TypedComponentM));
+  memory::Store32(m, kTypedComponentMVtable);
   ASSERT_TRUE(AddOrDelete(c, e, m));
   EXPECT_EQ(Step(1), 1);
   EXPECT_EQ(Chained(), (std::vector<uint32_t>{b, cc, e}));

@@ -141,30 +141,10 @@ inline constexpr uint32_t kTypedComponentLConstructAt = dispatch::TitleEntry(14,
 inline constexpr uint32_t kTypedComponentLDestroyAt = dispatch::TitleEntry(14, 0xB18);
 inline constexpr uint32_t kDamageWhileAttachedAt = dispatch::TitleEntry(14, 0xB19);
 // Owner-override components.
-inline constexpr uint32_t kAttachScriptHookComponentAt = dispatch::TitleEntry(14, 0xB1A);
-inline constexpr uint32_t kTypedComponentMConstructAt = dispatch::TitleEntry(14, 0xB1B);
+inline constexpr uint32_t kAttachScriptHookComponentAt = 0x33313;
+inline constexpr uint32_t kTypedComponentMConstructAt = 0x2D495;
 // The model callback a script-hook component installs, of the component behaviours.
 inline constexpr uint32_t kScriptHookCallbackAt = dispatch::TitleEntry(15, 0xB00);
-// Parameter components.
-inline constexpr uint32_t kAttachDualParamComponentAt = dispatch::TitleEntry(14, 0xB1C);
-inline constexpr uint32_t kDualParamComponentConstructAt = dispatch::TitleEntry(14, 0xB1D);
-inline constexpr uint32_t kParamGetWordAAt = dispatch::TitleEntry(14, 0xB1E);
-inline constexpr uint32_t kParamGetWordBAt = dispatch::TitleEntry(14, 0xB1F);
-inline constexpr uint32_t kParamSetWordAAt = dispatch::TitleEntry(14, 0xB20);
-inline constexpr uint32_t kParamSetWordBAt = dispatch::TitleEntry(14, 0xB21);
-inline constexpr uint32_t kParamCopyWordAToBAt = dispatch::TitleEntry(14, 0xB22);
-inline constexpr uint32_t kParamGetFloatParamAt = dispatch::TitleEntry(14, 0xB23);
-inline constexpr uint32_t kParamResetFloatParamAt = dispatch::TitleEntry(14, 0xB24);
-inline constexpr uint32_t kDualGetWordDAt = dispatch::TitleEntry(14, 0xB25);
-inline constexpr uint32_t kDualGetWordEAt = dispatch::TitleEntry(14, 0xB26);
-inline constexpr uint32_t kDualSetWordEAt = dispatch::TitleEntry(14, 0xB27);
-inline constexpr uint32_t kDualSetWordDAt = dispatch::TitleEntry(14, 0xB28);
-inline constexpr uint32_t kDualSetWordCAt = dispatch::TitleEntry(14, 0xB29);
-inline constexpr uint32_t kDualCopyWordDToEAt = dispatch::TitleEntry(14, 0xB2A);
-inline constexpr uint32_t kDualGetFloatCAt = dispatch::TitleEntry(14, 0xB2B);
-inline constexpr uint32_t kDualSetFloatDAt = dispatch::TitleEntry(14, 0xB2C);
-inline constexpr uint32_t kDualGetFloatDAt = dispatch::TitleEntry(14, 0xB2D);
-inline constexpr uint32_t kDualResetFloatDAt = dispatch::TitleEntry(14, 0xB2E);
 // Debris burst component.
 inline constexpr uint32_t kDebrisBurstUpdateAt = dispatch::TitleEntry(14, 0xB2F);
 inline constexpr uint32_t kDebrisBurstDestroyAt = dispatch::TitleEntry(14, 0xB30);
@@ -233,8 +213,8 @@ inline constexpr uint32_t kSlotTableRelinkObjectAt = dispatch::TitleEntry(14, 0x
 namespace components {
 
 // Kind holder component.
-inline constexpr uint32_t kAttachKindHolderComponentAt = dispatch::TitleEntry(14, 0xC30);
-inline constexpr uint32_t kKindHolderConstructAt = dispatch::TitleEntry(14, 0xC31);
+inline constexpr uint32_t kAttachKindHolderComponentAt = 0x3404E;
+inline constexpr uint32_t kKindHolderConstructAt = 0x2F89D;
 inline constexpr uint32_t kKindHolderDestroyAt = dispatch::TitleEntry(14, 0xC32);
 
 }  // namespace components
@@ -274,14 +254,14 @@ inline constexpr uint32_t kAttachTypedComponentDAt = 0x33D0F;
 inline constexpr uint32_t kAttachTypedComponentEAt = 0x33E11;
 inline constexpr uint32_t kAttachTypedComponentGAt = 0x34132;
 inline constexpr uint32_t kAttachTypedComponentHAt = 0x34393;
-inline constexpr uint32_t kAttachTemplatePulseComponentAt = dispatch::TitleEntry(14, 0xC60);
-inline constexpr uint32_t kAttachAnchorPointsComponentAt = dispatch::TitleEntry(14, 0xC61);
+inline constexpr uint32_t kAttachTemplatePulseComponentAt = 0x33D6D;
+inline constexpr uint32_t kAttachAnchorPointsComponentAt = 0x33DC5;
 inline constexpr uint32_t kAttachTypedComponentFAt = dispatch::TitleEntry(14, 0xC62);
-inline constexpr uint32_t kAttachNameSetComponentAt = dispatch::TitleEntry(14, 0xC63);
-inline constexpr uint32_t kAttachValueRecordComponentAt = dispatch::TitleEntry(14, 0xC64);
-inline constexpr uint32_t kAttachTickStampComponentAt = dispatch::TitleEntry(14, 0xC65);
-inline constexpr uint32_t kAttachTemplateReinitComponentAt = dispatch::TitleEntry(14, 0xC66);
-inline constexpr uint32_t kAttachOwnerHandleComponentAt = dispatch::TitleEntry(14, 0xC67);
+inline constexpr uint32_t kAttachNameSetComponentAt = 0x33ED9;
+inline constexpr uint32_t kAttachValueRecordComponentAt = 0x33FCD;
+inline constexpr uint32_t kAttachTickStampComponentAt = 0x342E5;
+inline constexpr uint32_t kAttachTemplateReinitComponentAt = 0x2FD4B;
+inline constexpr uint32_t kAttachOwnerHandleComponentAt = 0x3441D;
 inline constexpr uint32_t kAttachRangeComponentAt = dispatch::TitleEntry(14, 0xC68);
 inline constexpr uint32_t kAttachRangeComponentSetAt = dispatch::TitleEntry(14, 0xC69);
 // The world objects' colour of a collectible's type number (their routine, not located).
@@ -359,11 +339,11 @@ namespace components {
 
 // Build-up operations of the tint and timed appearance components.
 inline constexpr uint32_t kAttachTypedComponentLAt = 0x36BD0;
-inline constexpr uint32_t kAttachTypedComponentMAt = dispatch::TitleEntry(14, 0xCB0);
+inline constexpr uint32_t kAttachTypedComponentMAt = 0x366B0;
 inline constexpr uint32_t kTypedComponentLRefreshAt = dispatch::TitleEntry(14, 0xCB1);
 inline constexpr uint32_t kTypedComponentLUpdateAt = dispatch::TitleEntry(14, 0xCB2);
 // The start of a new timed appearance component, of the component behaviours.
-inline constexpr uint32_t kTypedComponentMStartAt = dispatch::TitleEntry(15, 0xCB0);
+inline constexpr uint32_t kTypedComponentMStartAt = 0x23B5B;
 
 }  // namespace components
 

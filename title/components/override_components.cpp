@@ -7,6 +7,7 @@
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
 #include "title/components/burst_effect_components.h"
+#include "title/components/component_classes.h"
 #include "title/components/component_tables.h"
 #include "title/components/early_component_tables.h"
 #include "title/components/effect_support.h"
@@ -78,20 +79,21 @@ uint32_t TypedMDeleting(X86Context& c, uint32_t self, uint32_t flags) {
   return EarlyComponentDeletingDestructor(c, self, flags, TypedComponentMVtable());
 }
 
-COMPONENT_OWNED_TABLE(kScriptHookComponentTable, "ScriptHookComponent",
-                      (&guest::Thunk<&ScriptHookDeleting, Thiscall>),
-                      TypeLocatorOf(kScriptHookComponentTypeRecord.kAddress));
-// The component list runs slot 1 each step with its step record, which the update does not read.
-uint8_t TypedMStep(X86Context& c, uint32_t self, uint32_t) { return TypedComponentM::Update(c, self) ? 1 : 0; }
-const dispatch::OwnedVtable kTypedComponentMTable =
-    ComponentTable("TypedComponentM", TypeLocatorOf(kTypedComponentMTypeRecord.kAddress),
-                   {{kComponentStepSlot, &guest::Thunk<&TypedMStep, Thiscall>},
-                    {kDeletingDestructorSlot, &guest::Thunk<&TypedMDeleting, Thiscall>}});
+const ComponentClass kScriptHookClass("ScriptHookComponent", kScriptHookTypeOffset,
+                                      LocatedTypeRecord{kScriptHookComponentType},
+                                      {{kDeletingDestructorSlot, &guest::Thunk<&ScriptHookDeleting, Thiscall>}});
 
 }  // namespace
 
-uint32_t ScriptHookComponentVtable() { return kScriptHookComponentTable.address(); }
-uint32_t TypedComponentMVtable() { return kTypedComponentMTable.address(); }
+// The component list runs slot 1 each step with its step record, which the update does not read.
+uint8_t TypedComponentMStep(X86Context& c, uint32_t self, uint32_t) {
+  return TypedComponentM::Update(c, self) ? 1 : 0;
+}
+GUEST_VIRTUAL(kTypedComponentMVtable, kComponentStepSlot, TypedComponentMStep, Thiscall);
+GUEST_VIRTUAL(kTypedComponentMVtable, kDeletingDestructorSlot, TypedMDeleting, Thiscall);
+
+uint32_t ScriptHookComponentVtable() { return kScriptHookClass.vtable(); }
+uint32_t TypedComponentMVtable() { return kTypedComponentMVtable; }
 
 uint32_t ScriptHookComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t, uint32_t stateBits,
                                         uint32_t value, uint32_t countSource) {

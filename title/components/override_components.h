@@ -56,8 +56,10 @@ struct TypedComponentM {
 };
 static_assert(sizeof(TypedComponentM) == 60 && offsetof(TypedComponentM, sizeFactor) == 56);
 
-COMPONENT_TYPE_RECORD(kScriptHookComponentType, 0xB2400, ".?AVScriptHookComponent@@");
-COMPONENT_TYPE_RECORD(kTypedComponentMType, 0xB2480, ".?AVTypedComponentM@@");
+// The type records of the image; the M class's table is the image's too.
+inline constexpr uint32_t kScriptHookComponentType = 0x1DD888;
+inline constexpr uint32_t kTypedComponentMType = 0x1DD8E8;
+inline constexpr uint32_t kTypedComponentMVtable = 0x1B5D84;
 // The companion that a TypedComponentM's owner carries and its destructor removes.
 COMPONENT_TYPE_RECORD(kTypedComponentMCompanionType, 0xB2500, ".?AVTypedComponentMCompanion@@");
 

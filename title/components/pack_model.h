@@ -10,6 +10,7 @@
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
 #include "title/core/game_object.h"
+#include "title/core/object_system.h"
 #include "title/math/matrix.h"
 #include "title/math/rigid_body.h"
 #include "title/math/vector.h"
@@ -135,6 +136,12 @@ inline constexpr uint32_t kPackModelObjectVtable = 0x1C576C;
 inline constexpr uint32_t kPresetRigidBodyVtable = 0x1C591C;
 inline constexpr uint32_t kPresetRigidBodyBVtable = 0x1C59D4;
 
+// Values of the image: the seconds-to-ticks factor (declared with the game objects' constants),
+// which is also the spread of the upward kick, and its negative.
+inline constexpr auto kTicksPerSecond = core::kPushScale;
+inline constexpr auto kRiseESpread = kTicksPerSecond;
+GUEST_IMAGE_VALUE(float, kNegTicksPerSecond, 0x1B58D4);
+
 // Virtual slots of the class (the object's own table).
 inline constexpr uint32_t kPackSlotUpdate = core::kSlotUpdate;
 inline constexpr uint32_t kPackSlotDraw = core::kSlotDraw;
@@ -153,11 +160,8 @@ GUEST_UNLOCATED_VALUE(float, kRiseC, 14, 0xB0014, 8.0f);
 GUEST_UNLOCATED_VALUE(float, kRiseD, 14, 0xB0018, 4.0f);
 GUEST_UNLOCATED_VALUE(float, kRiseDSpread, 14, 0xB001C, 4.0f);
 GUEST_UNLOCATED_VALUE(float, kRiseE, 14, 0xB0020, 6.0f);
-GUEST_UNLOCATED_VALUE(float, kTicksPerSecond, 14, 0xB0024, 60.0f);
-inline constexpr auto kRiseESpread = kTicksPerSecond;
 GUEST_UNLOCATED_VALUE(float, kModeRiseMax, 14, 0xB0028, 2.0f);
 GUEST_UNLOCATED_VALUE(float, kModeVelocityScale, 14, 0xB002C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kNegTicksPerSecond, 14, 0xB0030, -60.0f);
 GUEST_UNLOCATED_VALUE(float, kPackTickToTime, 14, 0xB0034, 1.0f / 60.0f);
 GUEST_UNLOCATED_VALUE(float, kMinPlanarSpeed, 14, 0xB0038, 0.001f);
 GUEST_UNLOCATED_VALUE(float, kSweepZ, 14, 0xB003C, 0.0f);
