@@ -75,16 +75,8 @@ constexpr uint32_t ComponentTypeIdAt(uint32_t offset) {
 // Where each class's type records stand.
 inline constexpr uint32_t kMarkerComponentBTypeOffset = 0xC1300;
 inline constexpr uint32_t kMarkerComponentCTypeOffset = 0xC1400;
-inline constexpr uint32_t kStateBitComponentTypeOffset = 0xC1500;
-inline constexpr uint32_t kStateBitComponentBTypeOffset = 0xC1600;
-inline constexpr uint32_t kFloatValueComponentTypeOffset = 0xC1700;
-inline constexpr uint32_t kTypedComponentITypeOffset = 0xC1800;
-inline constexpr uint32_t kHandleByteComponentTypeOffset = 0xC1900;
 inline constexpr uint32_t kPairedMoveComponentTypeOffset = 0xC1A00;
 inline constexpr uint32_t kBlockComponentTypeOffset = 0xC1B00;
-inline constexpr uint32_t kScriptHandleComponentTypeOffset = 0xC1C00;
-inline constexpr uint32_t kScriptComponentTypeOffset = 0xC1D00;
-inline constexpr uint32_t kKindObjectComponentTypeOffset = 0xC1E00;
 
 }  // namespace components
 
@@ -114,11 +106,8 @@ inline constexpr uint32_t kOwnerFlagATypeOffset = 0xC3000;
 inline constexpr uint32_t kOwnerFlagBTypeOffset = 0xC3100;
 inline constexpr uint32_t kOwnerFlagCTypeOffset = 0xC3200;
 inline constexpr uint32_t kTypedComponentJTypeOffset = 0xC3300;
-inline constexpr uint32_t kTypedComponentKTypeOffset = 0xC3400;
-inline constexpr uint32_t kDefinitionModeTypeOffset = 0xC3500;
 inline constexpr uint32_t kMarkerComponentDTypeOffset = 0xC3600;
 inline constexpr uint32_t kMarkerComponentETypeOffset = 0xC3700;
-inline constexpr uint32_t kIntValueTypeOffset = 0xC3800;
 
 }  // namespace components
 

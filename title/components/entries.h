@@ -227,14 +227,14 @@ inline constexpr uint32_t kAttachStateBitComponentBAt = 0x34C26;
 inline constexpr uint32_t kAttachMarkerComponentBAt = 0x355CB;
 inline constexpr uint32_t kAttachMarkerComponentCAt = 0x35738;
 inline constexpr uint32_t kAttachTypedComponentIAt = 0x35653;
-inline constexpr uint32_t kAttachFloatValueComponentAt = dispatch::TitleEntry(14, 0xC40);
+inline constexpr uint32_t kAttachFloatValueComponentAt = 0x34BB8;
 inline constexpr uint32_t kAttachHandleByteComponentAt = dispatch::TitleEntry(14, 0xC41);
 inline constexpr uint32_t kAttachPairedMoveComponentAt = dispatch::TitleEntry(14, 0xC42);
 inline constexpr uint32_t kAttachBlockComponentAt = dispatch::TitleEntry(14, 0xC43);
-inline constexpr uint32_t kAttachScriptHandleComponentAt = dispatch::TitleEntry(14, 0xC44);
-inline constexpr uint32_t kAttachScriptComponentAt = dispatch::TitleEntry(14, 0xC45);
+inline constexpr uint32_t kAttachScriptHandleComponentAt = 0x354F3;
+inline constexpr uint32_t kAttachScriptComponentAt = 0x3555F;
 inline constexpr uint32_t kPairedMoveUpdateAt = dispatch::TitleEntry(14, 0xC46);
-inline constexpr uint32_t kKindObjectComponentConstructAt = dispatch::TitleEntry(14, 0xC47);
+inline constexpr uint32_t kKindObjectComponentConstructAt = 0x31EDF;
 
 }  // namespace components
 
@@ -303,7 +303,7 @@ inline constexpr uint32_t kAttachOwnerFlagComponentAAt = dispatch::TitleEntry(14
 inline constexpr uint32_t kAttachOwnerFlagComponentBAt = dispatch::TitleEntry(14, 0xC91);
 inline constexpr uint32_t kAttachOwnerFlagComponentCAt = dispatch::TitleEntry(14, 0xC92);
 inline constexpr uint32_t kAttachTypedComponentKAt = 0x35C3B;
-inline constexpr uint32_t kAttachDefinitionModeComponentAt = dispatch::TitleEntry(14, 0xC94);
+inline constexpr uint32_t kAttachDefinitionModeComponentAt = 0x35CCA;
 inline constexpr uint32_t kAttachMarkerComponentDAt = dispatch::TitleEntry(14, 0xC95);
 inline constexpr uint32_t kAttachMarkerComponentEAt = dispatch::TitleEntry(14, 0xC96);
 inline constexpr uint32_t kAttachIntValueComponentAt = dispatch::TitleEntry(14, 0xC97);
