@@ -118,3 +118,23 @@ inline constexpr uint32_t kTypedComponentLTypeOffset = 0xB2300;
 inline constexpr uint32_t kScriptHookTypeOffset = 0xB2400;
 
 }  // namespace components
+
+namespace components {
+
+// Records of the classes of the sound-holding, one-shot burst, owner-override, overlay-model,
+// trail, marker and particle ring components.
+inline constexpr uint32_t kLoopSoundTypeOffset = 0x6000;
+inline constexpr uint32_t kSegmentDamageTypeOffset = 0x6100;
+inline constexpr uint32_t kBurstEffectTypeOffset = 0x8000;
+inline constexpr uint32_t kBurstEffectBTypeOffset = 0x8100;
+inline constexpr uint32_t kTypedComponentMCompanionTypeOffset = 0xC100;
+inline constexpr uint32_t kTypedComponentATypeOffset = 0x10000;
+inline constexpr uint32_t kTypedComponentBTypeOffset = 0x10100;
+inline constexpr uint32_t kTrailComponentTypeOffset = 0x12000;
+inline constexpr uint32_t kDeferredTrailTypeOffset = 0x12100;
+inline constexpr uint32_t kMarkerComponentTypeOffset = 0x14000;
+inline constexpr uint32_t kPairValueComponentTypeOffset = 0x14100;
+inline constexpr uint32_t kTypedComponentCTypeOffset = 0x14200;
+inline constexpr uint32_t kParticleRingTypeOffset = 0x5A000;
+
+}  // namespace components

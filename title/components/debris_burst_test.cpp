@@ -79,7 +79,7 @@ class DebrisBurstTest : public ComponentFixture {
                                                                                  mode)));
     return Attached(owner).at(0);
   }
-  bool Step(uint32_t d) { return Call<Thiscall, bool(uint32_t)>(kDebrisBurstUpdateAt, d); }
+  bool Step(uint32_t d) { return Call<Thiscall, bool(uint32_t, uint32_t)>(0x2ECAF, d, 0x5EC0u); }
 
   double detail = 0.0, floor = -1000.0;
   uint32_t draws = 0;

@@ -134,7 +134,7 @@ inline constexpr uint32_t kAttachPairValueComponentAt = dispatch::TitleEntry(14,
 // Trail components.
 inline constexpr uint32_t kAttachTrailComponentAt = dispatch::TitleEntry(14, 0xB13);
 inline constexpr uint32_t kAttachFixedTrailComponentAt = dispatch::TitleEntry(14, 0xB14);
-inline constexpr uint32_t kAttachRingTrailComponentAt = dispatch::TitleEntry(14, 0xB15);
+inline constexpr uint32_t kAttachRingTrailComponentAt = 0x33A58;
 inline constexpr uint32_t kAttachDeferredTrailComponentAt = dispatch::TitleEntry(14, 0xB16);
 // Tint component and the attached-damage operation.
 inline constexpr uint32_t kTypedComponentLConstructAt = dispatch::TitleEntry(14, 0xB17);
@@ -146,12 +146,10 @@ inline constexpr uint32_t kTypedComponentMConstructAt = 0x2D495;
 // The model callback a script-hook component installs, of the component behaviours.
 inline constexpr uint32_t kScriptHookCallbackAt = dispatch::TitleEntry(15, 0xB00);
 // Debris burst component.
-inline constexpr uint32_t kDebrisBurstUpdateAt = dispatch::TitleEntry(14, 0xB2F);
 inline constexpr uint32_t kDebrisBurstDestroyAt = dispatch::TitleEntry(14, 0xB30);
 // The debris component's area damage, of the component behaviours.
-inline constexpr uint32_t kDebrisBurstDamageAreaAt = dispatch::TitleEntry(15, 0xB01);
+inline constexpr uint32_t kDebrisBurstDamageAreaAt = 0x24E37;
 // Spark ball component.
-inline constexpr uint32_t kAttachSparkBallComponentAt = dispatch::TitleEntry(14, 0xB31);
 inline constexpr uint32_t kSparkBallUpdateAt = dispatch::TitleEntry(14, 0xB32);
 
 // Routines of other subsystems these families call whose entries are not known.
@@ -169,8 +167,8 @@ inline constexpr uint32_t kHeroFlagsDeletingDestructorAt = dispatch::TitleEntry(
 inline constexpr uint32_t kRefillComponentDestroyAt = dispatch::TitleEntry(14, 0xB84);
 inline constexpr uint32_t kRefillDeletingDestructorAt = dispatch::TitleEntry(14, 0xB85);
 // Particle fountain component.
-inline constexpr uint32_t kAttachParticleFountainComponentAt = dispatch::TitleEntry(14, 0xB86);
-inline constexpr uint32_t kParticleFountainConstructAt = dispatch::TitleEntry(14, 0xB87);
+inline constexpr uint32_t kAttachParticleFountainComponentAt = 0x33B89;
+inline constexpr uint32_t kParticleFountainConstructAt = 0x2E2CE;
 inline constexpr uint32_t kParticleFountainDestroyAt = dispatch::TitleEntry(14, 0xB88);
 inline constexpr uint32_t kParticleFountainDeletingDestructorAt = dispatch::TitleEntry(14, 0xB89);
 inline constexpr uint32_t kParticleFountainUpdateAt = dispatch::TitleEntry(14, 0xB8A);

@@ -8,7 +8,6 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
-#include "title/components/component_types.h"
 #include "title/components/registered_object.h"
 
 namespace components {
@@ -36,7 +35,9 @@ struct ParticleFountainComponent {
 static_assert(sizeof(ParticleFountainComponent) == 56 && offsetof(ParticleFountainComponent, offset) == 36 &&
               offsetof(ParticleFountainComponent, sound) == 52);
 
-COMPONENT_TYPE_RECORD(kParticleFountainComponentType, 0xB8180, ".?AVParticleFountainComponent@@");
+// The class's table and type record in the image.
+inline constexpr uint32_t kParticleFountainComponentVtable = 0x1B5FF4;
+inline constexpr uint32_t kParticleFountainComponentType = 0x1DD9D4;
 uint32_t ParticleFountainComponentVtable();
 
 // Values of the title's data that no description locates; each stands in for the image's own.

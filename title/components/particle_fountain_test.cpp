@@ -5,6 +5,7 @@
 
 #include "title/components/entries.h"
 #include "title/components/test_components.h"
+#include "title/components/test_image_classes.h"
 #include "title/main/frame.h"
 #include "title/math/vector.h"
 
@@ -27,6 +28,8 @@ class ParticleFountainTest : public ComponentFixture {
  protected:
   void SetUp() override {
     ComponentFixture::SetUp();
+    image_class_testing::PlantImageComponentClass(*this, kParticleFountainComponentVtable,
+                                                  kParticleFountainComponentType);
     memory::Ref<Vec3f>(owner + 56) = {10.0f, 20.0f, 30.0f};
     mainloop::GameTick = 500;
     soundItem = Alloc(4);
@@ -107,7 +110,9 @@ TEST_F(ParticleFountainTest, HeldSoundStartsOnceAndStopsWithTheComponent) {
   EXPECT_EQ(held, (std::vector<int32_t>{-1, 7}));
   EXPECT_EQ(f.sound, 7);
 
-  // A second fountain is not built and starts nothing.
+  // A second fountain is not built and starts nothing: the first is found by the image's
+  // type record of the class.
+  EXPECT_EQ(component_testing::TypeRecordOf(comp), 0x1DD9D4u);
   EXPECT_FALSE((Call<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t, float, float, float)>(
       kAttachParticleFountainComponentAt, owner, 0u, 0u, 0u, 0.0f, 0.0f, 0.0f)));
   EXPECT_EQ(allocated.size(), 1u);

@@ -37,11 +37,8 @@ constexpr Entry<0x2C04D, Thiscall,
     kSparkAddSegment;
 constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kSparkEmit;
 
-uint32_t SparkDeleting(X86Context& c, uint32_t self, uint32_t flags);
-COMPONENT_OWNED_TABLE(kSparkBallTable, "SparkBallComponent", (&guest::Thunk<&SparkDeleting, Thiscall>),
-                      TypeLocatorOf(kSparkBallComponentTypeRecord.kAddress));
 uint32_t SparkDeleting(X86Context& c, uint32_t self, uint32_t flags) {
-  return EarlyComponentDeletingDestructor(c, self, flags, kSparkBallTable.address());
+  return EarlyComponentDeletingDestructor(c, self, flags, kSparkBallComponentVtable);
 }
 
 Vec3f SparkScaled(const Vec3f& p, const Vec3f& d, double k) {
@@ -105,7 +102,7 @@ bool AttachSparkBallComponent(X86Context& c, uint32_t owner, float radius, float
   return AttachGetOrAdd(c, owner, kSparkBallComponentType, sizeof(SparkBallComponent), [&](uint32_t at) {
     kSparkBaseConstruct(c, at, owner);
     SparkBallComponent& s = memory::Ref<SparkBallComponent>(at);
-    s.base.vtable = kSparkBallTable.address();
+    s.base.vtable = kSparkBallComponentVtable;
     s.radius = radius;
     s.forwardOffset = forwardOffset;
     s.sideOffset = sideOffset;
@@ -113,6 +110,7 @@ bool AttachSparkBallComponent(X86Context& c, uint32_t owner, float radius, float
     return at;
   });
 }
-GUEST_ROUTINE(kAttachSparkBallComponentAt, AttachSparkBallComponent, Cdecl);
+GUEST_ROUTINE(0x33F46, AttachSparkBallComponent, Cdecl);
+GUEST_VIRTUAL(kSparkBallComponentVtable, kDeletingDestructorSlot, SparkDeleting, Thiscall);
 
 }  // namespace components
