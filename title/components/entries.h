@@ -95,11 +95,11 @@ inline constexpr uint32_t kPlainKindFinishAt = dispatch::TitleEntry(14, 0xAA7);
 
 // Components that the kind classes attach.
 inline constexpr uint32_t kAttachFollowTrailComponentAt = dispatch::TitleEntry(14, 0xA30);
-inline constexpr uint32_t kAttachParticleRingComponentAt = dispatch::TitleEntry(14, 0xA31);
+inline constexpr uint32_t kAttachParticleRingComponentAt = 0x35079;
 inline constexpr uint32_t kAttachTypedComponentAAt = 0x333A4;
 inline constexpr uint32_t kAttachTypedComponentBAt = dispatch::TitleEntry(14, 0xA32);
-inline constexpr uint32_t kFollowTrailComponentConstructAt = dispatch::TitleEntry(14, 0xA33);
-inline constexpr uint32_t kParticleRingComponentConstructAt = dispatch::TitleEntry(14, 0xA34);
+inline constexpr uint32_t kFollowTrailComponentConstructAt = 0x31922;
+inline constexpr uint32_t kParticleRingComponentConstructAt = 0x31ACA;
 inline constexpr uint32_t kTypedComponentAConstructAt = dispatch::TitleEntry(14, 0xA35);
 inline constexpr uint32_t kTypedComponentBConstructAt = dispatch::TitleEntry(14, 0xA36);
 
@@ -107,9 +107,9 @@ inline constexpr uint32_t kTypedComponentBConstructAt = dispatch::TitleEntry(14,
 
 namespace components {
 
-// The follow trail's point pair, a component routine of the behaviour code that no description
-// places; built here with the class.
-inline constexpr uint32_t kFollowTrailAppendPointAt = dispatch::TitleEntry(15, 0xA00);
+// The follow trail's point pair, a component routine of the behaviour code; built here with
+// the class.
+inline constexpr uint32_t kFollowTrailAppendPointAt = 0x299AD;
 // Pack model objects and rigid bodies.
 inline constexpr uint32_t kPackModelObjectAt = dispatch::TitleEntry(14, 0xB00);
 inline constexpr uint32_t kPackModelObjectFromItemsAt = dispatch::TitleEntry(14, 0xB01);

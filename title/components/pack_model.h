@@ -136,11 +136,13 @@ inline constexpr uint32_t kPackModelObjectVtable = 0x1C576C;
 inline constexpr uint32_t kPresetRigidBodyVtable = 0x1C591C;
 inline constexpr uint32_t kPresetRigidBodyBVtable = 0x1C59D4;
 
-// Values of the image: the seconds-to-ticks factor (declared with the game objects' constants),
-// which is also the spread of the upward kick, and its negative.
+// Values of the image: the seconds-to-ticks factor, which is also the spread of the upward
+// kick, and its negative; the tick-to-time factor. The game objects' constants declare the
+// first and the last.
 inline constexpr auto kTicksPerSecond = core::kPushScale;
 inline constexpr auto kRiseESpread = kTicksPerSecond;
 GUEST_IMAGE_VALUE(float, kNegTicksPerSecond, 0x1B58D4);
+inline constexpr auto kPackTickToTime = core::kMoveDisplacementScale;
 
 // Virtual slots of the class (the object's own table).
 inline constexpr uint32_t kPackSlotUpdate = core::kSlotUpdate;
@@ -162,7 +164,6 @@ GUEST_UNLOCATED_VALUE(float, kRiseDSpread, 14, 0xB001C, 4.0f);
 GUEST_UNLOCATED_VALUE(float, kRiseE, 14, 0xB0020, 6.0f);
 GUEST_UNLOCATED_VALUE(float, kModeRiseMax, 14, 0xB0028, 2.0f);
 GUEST_UNLOCATED_VALUE(float, kModeVelocityScale, 14, 0xB002C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPackTickToTime, 14, 0xB0034, 1.0f / 60.0f);
 GUEST_UNLOCATED_VALUE(float, kMinPlanarSpeed, 14, 0xB0038, 0.001f);
 GUEST_UNLOCATED_VALUE(float, kSweepZ, 14, 0xB003C, 0.0f);
 GUEST_UNLOCATED_VALUE(float, kWallResponse, 14, 0xB0040, 1.0f);

@@ -8,7 +8,6 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
 #include "title/components/registered_object.h"
-#include "title/math/constants.h"
 
 namespace components {
 
@@ -85,9 +84,8 @@ inline constexpr uint32_t kDualParamComponentType = 0x1DDC3C;
 inline constexpr uint32_t kParamAccessorSlot = 21;
 inline constexpr uint32_t kDualAccessorSlot = 29;
 
-// The lowest duration that starts the run-out tick: the image's small threshold, declared
-// with the math constants.
-inline constexpr auto kParamMinDuration = math::kSmallThreshold;
+// The lowest duration that starts the run-out tick: an image word the math constants declare.
+inline constexpr guest::ImageConstant<float, 0x1B3D48> kParamMinDuration;
 
 bool AttachSlotTableComponent(X86Context& c, uint32_t owner);
 bool AttachParamComponent(X86Context& c, uint32_t owner, float level, float floatParam, uint16_t wordA,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "title/components/entries.h"
+#include "title/components/pack_model.h"
 #include "title/components/test_components.h"
 #include "title/components/test_image_classes.h"
 #include "title/main/frame.h"
@@ -30,6 +31,7 @@ class ParticleFountainTest : public ComponentFixture {
     ComponentFixture::SetUp();
     image_class_testing::PlantImageComponentClass(*this, kParticleFountainComponentVtable,
                                                   kParticleFountainComponentType);
+    PlantF32(kPackTickToTime.kAddress, 1.0f / 60.0f);  // the image's tick-to-time factor
     memory::Ref<Vec3f>(owner + 56) = {10.0f, 20.0f, 30.0f};
     mainloop::GameTick = 500;
     soundItem = Alloc(4);
