@@ -87,8 +87,6 @@ namespace components {
 
 namespace components {
 
-inline constexpr uint32_t kHeroStateFlagATypeOffset = 0xC2B00;
-inline constexpr uint32_t kHeroStateFlagBTypeOffset = 0xC2C00;
 inline constexpr uint32_t kHeroStateFlagCTypeOffset = 0xC2D00;
 inline constexpr uint32_t kHeroStateFlagDTypeOffset = 0xC2E00;
 

@@ -71,12 +71,6 @@ inline constexpr uint32_t kModelScatterTypeOffset = 0xCC300;
 
 namespace components {
 
-inline constexpr uint32_t kGuardAnimationTypeOffset = 0xCC400;
-inline constexpr uint32_t kVariantSwapTypeOffset = 0xCC500;
-inline constexpr uint32_t kHeroParticleTypeOffset = 0xCC600;
-inline constexpr uint32_t kHeroMarkTypeOffset = 0xCC700;
-inline constexpr uint32_t kHeroTimerTypeOffset = 0xCC800;
-inline constexpr uint32_t kHeroItemPairTypeOffset = 0xCC900;
 
 }  // namespace components
 

@@ -160,8 +160,8 @@ inline constexpr uint32_t kHighestSetBit64At = dispatch::TitleEntry(9, 0xB00);
 inline constexpr uint32_t kCreateAttachedEffectAt = dispatch::TitleEntry(10, 0xB00);
 
 // Refill and hero flag components.
-inline constexpr uint32_t kAttachHeroFlagsComponentAt = dispatch::TitleEntry(14, 0xB80);
-inline constexpr uint32_t kHeroFlagsConstructAt = dispatch::TitleEntry(14, 0xB81);
+inline constexpr uint32_t kAttachHeroFlagsComponentAt = 0x3423C;
+inline constexpr uint32_t kHeroFlagsConstructAt = 0x2FC0A;
 inline constexpr uint32_t kHeroFlagsComponentDestroyAt = dispatch::TitleEntry(14, 0xB82);
 inline constexpr uint32_t kHeroFlagsDeletingDestructorAt = dispatch::TitleEntry(14, 0xB83);
 inline constexpr uint32_t kRefillComponentDestroyAt = dispatch::TitleEntry(14, 0xB84);
@@ -252,6 +252,7 @@ inline constexpr uint32_t kAttachTypedComponentDAt = 0x33D0F;
 inline constexpr uint32_t kAttachTypedComponentEAt = 0x33E11;
 inline constexpr uint32_t kAttachTypedComponentGAt = 0x34132;
 inline constexpr uint32_t kAttachTypedComponentHAt = 0x34393;
+inline constexpr uint32_t kTypedComponentGAnswersYesAt = dispatch::TitleEntry(14, 0x280);
 inline constexpr uint32_t kAttachTemplatePulseComponentAt = 0x33D6D;
 inline constexpr uint32_t kAttachAnchorPointsComponentAt = 0x33DC5;
 inline constexpr uint32_t kAttachTypedComponentFAt = dispatch::TitleEntry(14, 0xC62);
@@ -270,8 +271,8 @@ inline constexpr uint32_t kGetTypeColourAt = dispatch::TitleEntry(19, 0xC00);
 namespace components {
 
 // Hero state flag components.
-inline constexpr uint32_t kAttachHeroStateFlagComponentAAt = dispatch::TitleEntry(14, 0xC70);
-inline constexpr uint32_t kAttachHeroStateFlagComponentBAt = dispatch::TitleEntry(14, 0xC71);
+inline constexpr uint32_t kAttachHeroStateFlagComponentAAt = 0x3080D;
+inline constexpr uint32_t kAttachHeroStateFlagComponentBAt = 0x3087E;
 inline constexpr uint32_t kAttachHeroStateFlagComponentCAt = dispatch::TitleEntry(14, 0xC72);
 inline constexpr uint32_t kAttachHeroStateFlagComponentDAt = dispatch::TitleEntry(14, 0xC73);
 
@@ -398,18 +399,18 @@ inline constexpr uint32_t kModelRecordDrawAt = dispatch::TitleEntry(14, 0xCD4);
 namespace components {
 
 // Per-hero state-15 components.
-inline constexpr uint32_t kAttachGuardAnimationComponentAt = dispatch::TitleEntry(14, 0xCD5);
-inline constexpr uint32_t kAttachVariantSwapComponentAt = dispatch::TitleEntry(14, 0xCD6);
-inline constexpr uint32_t kAttachHeroParticleComponentAt = dispatch::TitleEntry(14, 0xCD7);
-inline constexpr uint32_t kAttachHeroMarkComponentAt = dispatch::TitleEntry(14, 0xCD8);
-inline constexpr uint32_t kAttachHeroTimerComponentAt = dispatch::TitleEntry(14, 0xCD9);
+inline constexpr uint32_t kAttachGuardAnimationComponentAt = 0x30301;
+inline constexpr uint32_t kAttachVariantSwapComponentAt = 0x30498;
+inline constexpr uint32_t kAttachHeroParticleComponentAt = 0x3052C;
+inline constexpr uint32_t kAttachHeroMarkComponentAt = 0x305D8;
+inline constexpr uint32_t kAttachHeroTimerComponentAt = 0x306AA;
 inline constexpr uint32_t kGuardAnimationHitAt = dispatch::TitleEntry(14, 0xCDA);
-inline constexpr uint32_t kVariantSwapUpdateAt = dispatch::TitleEntry(14, 0xCDB);
-inline constexpr uint32_t kHeroItemPairConstructAt = dispatch::TitleEntry(14, 0xCDC);
-inline constexpr uint32_t kGuardAnimationConstructAt = dispatch::TitleEntry(14, 0xCDD);
-inline constexpr uint32_t kVariantSwapConstructAt = dispatch::TitleEntry(14, 0xCDE);
+inline constexpr uint32_t kVariantSwapUpdateAt = 0x30412;
+inline constexpr uint32_t kHeroItemPairConstructAt = 0x30714;
+inline constexpr uint32_t kGuardAnimationConstructAt = 0x302A8;
+inline constexpr uint32_t kVariantSwapConstructAt = 0x3036B;
 // The variant swap's sparks between two model nodes (the component behaviours' routine).
-inline constexpr uint32_t kVariantSwapEmitNodeSparksAt = dispatch::TitleEntry(15, 0xCC8);
+inline constexpr uint32_t kVariantSwapEmitNodeSparksAt = 0x27F0A;
 
 }  // namespace components
 
@@ -424,7 +425,7 @@ inline constexpr uint32_t kHeroTrailBurstIsInterruptedAt = dispatch::TitleEntry(
 namespace components {
 
 // The hero's item pair attach, and the trails between the node pairs of a definition.
-inline constexpr uint32_t kAttachHeroItemPairComponentAt = dispatch::TitleEntry(14, 0xD00);
+inline constexpr uint32_t kAttachHeroItemPairComponentAt = 0x3077A;
 inline constexpr uint32_t kAttachNodePairTrailsAt = dispatch::TitleEntry(14, 0xD01);
 
 }  // namespace components
