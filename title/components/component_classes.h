@@ -94,7 +94,6 @@ inline constexpr uint32_t kHeroStateFlagDTypeOffset = 0xC2E00;
 
 namespace components {
 
-inline constexpr uint32_t kModelRecordTypeOffset = 0xC2F00;
 
 }  // namespace components
 

@@ -62,10 +62,7 @@ inline constexpr uint32_t TypeLocatorOf(uint32_t record) {
 
 namespace components {
 
-inline constexpr uint32_t kModelPointSampleTypeOffset = 0xCC000;
 inline constexpr uint32_t kPieceScatterTypeOffset = 0xCC100;
-inline constexpr uint32_t kScriptStartTypeOffset = 0xCC200;
-inline constexpr uint32_t kModelScatterTypeOffset = 0xCC300;
 
 }  // namespace components
 

@@ -283,14 +283,14 @@ namespace components {
 // Record array and the model record component.
 inline constexpr uint32_t kRecordArrayPushBackAt = dispatch::TitleEntry(14, 0xC80);
 inline constexpr uint32_t kRecordArrayGrowAt = dispatch::TitleEntry(14, 0xC81);
-inline constexpr uint32_t kAttachModelRecordComponentAt = dispatch::TitleEntry(14, 0xC82);
-inline constexpr uint32_t kModelRecordConstructAt = dispatch::TitleEntry(14, 0xC83);
-inline constexpr uint32_t kModelRecordDestroyAt = dispatch::TitleEntry(14, 0xC84);
+inline constexpr uint32_t kAttachModelRecordComponentAt = 0x367D2;
+inline constexpr uint32_t kModelRecordConstructAt = 0x31A21;
+inline constexpr uint32_t kModelRecordDestroyAt = 0x31A43;
 // The array's construction, destruction and reallocation belong to the component behaviours;
 // they stand here until those are built.
-inline constexpr uint32_t kRecordArrayConstructAt = dispatch::TitleEntry(15, 0xC00);
-inline constexpr uint32_t kRecordArrayDestroyAt = dispatch::TitleEntry(15, 0xC01);
-inline constexpr uint32_t kRecordArraySetCapacityAt = dispatch::TitleEntry(15, 0xC02);
+inline constexpr uint32_t kRecordArrayConstructAt = 0x2BD73;
+inline constexpr uint32_t kRecordArrayDestroyAt = 0x2BDA5;
+inline constexpr uint32_t kRecordArraySetCapacityAt = 0x2BDD1;
 
 }  // namespace components
 
@@ -350,12 +350,12 @@ namespace components {
 
 // Model-sample, piece-scatter and script-start components.
 inline constexpr uint32_t kAttachModelPointSampleComponentAt = dispatch::TitleEntry(14, 0xCC8);
-inline constexpr uint32_t kModelPointSampleConstructAt = dispatch::TitleEntry(14, 0xCC9);
+inline constexpr uint32_t kModelPointSampleConstructAt = 0x328C9;
 inline constexpr uint32_t kModelPointSampleAdjustHitAt = dispatch::TitleEntry(14, 0xCCA);
 inline constexpr uint32_t kAttachPieceScatterComponentAt = dispatch::TitleEntry(14, 0xCCB);
 inline constexpr uint32_t kPieceScatterConstructAt = dispatch::TitleEntry(14, 0xCCC);
 inline constexpr uint32_t kAttachScriptStartComponentAt = dispatch::TitleEntry(14, 0xCCD);
-inline constexpr uint32_t kScriptStartConstructAt = dispatch::TitleEntry(14, 0xCCE);
+inline constexpr uint32_t kScriptStartConstructAt = 0x32C39;
 inline constexpr uint32_t kModelPointSampleDestroyAt = dispatch::TitleEntry(14, 0xCCF);
 
 }  // namespace components
@@ -374,8 +374,8 @@ inline constexpr uint32_t kBeamChainUpdateAt = 0x322EB;
 namespace components {
 
 // Model scatter component.
-inline constexpr uint32_t kAttachModelScatterComponentAt = dispatch::TitleEntry(14, 0xCD0);
-inline constexpr uint32_t kModelScatterConstructAt = dispatch::TitleEntry(14, 0xCD1);
+inline constexpr uint32_t kAttachModelScatterComponentAt = 0x353D3;
+inline constexpr uint32_t kModelScatterConstructAt = 0x31C58;
 inline constexpr uint32_t kModelScatterDestroyAt = dispatch::TitleEntry(14, 0xCD2);
 // The hero's search of its held objects (the hero's routine, not located).
 inline constexpr uint32_t kHeroFindHeldObjectOfTypeAt = dispatch::TitleEntry(25, 0xCC8);
