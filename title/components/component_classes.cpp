@@ -98,6 +98,13 @@ std::array<HostFunction, kOwnedComponentSlots> ComponentSlots(
 
 }  // namespace
 
+ComponentTypeRecord::ComponentTypeRecord(const char* name, uint32_t recordOffset)
+    : typeId_(ComponentRecordAddress(recordOffset)) {
+  guest::DataDeclaration d(name, typeId_, 0x48, guest::DataKind::kImage);
+  d.initial = TypeDescriptorBytes(name, 0x48);
+  guest::Declare(std::move(d));
+}
+
 uint32_t RegisteredObjectTypeId() { return ComponentRecordAddress(kRegisteredObjectTypeOffset); }
 
 ComponentClass::ComponentClass(const char* name, uint32_t recordOffset, ComponentSlotList slots)

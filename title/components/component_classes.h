@@ -44,6 +44,21 @@ class ComponentClass {
   dispatch::OwnedVtable table_;
 };
 
+// The type records of a class that code here only looks for in component lists (its table is
+// not built here): a type descriptor with the decorated class name, in subsystem 14's block.
+class ComponentTypeRecord {
+ public:
+  ComponentTypeRecord(const char* name, uint32_t recordOffset);
+  uint32_t typeId() const { return typeId_; }
+
+ private:
+  uint32_t typeId_;
+};
+
+// The slot of a component's own per-update operation, which the component list's update walk
+// calls with its step record.
+inline constexpr uint32_t kComponentStepSlot = 1;
+
 // The type record of a class whose table the image holds at `vtable`, as the complete-object
 // locator in front of the table names it (for classes whose record no piece places directly).
 inline uint32_t ImageClassType(uint32_t vtable) { return memory::Load32(memory::Load32(vtable - 4) + 12); }
@@ -125,6 +140,8 @@ inline constexpr uint32_t kSegmentDamageTypeOffset = 0x6100;
 inline constexpr uint32_t kBurstEffectTypeOffset = 0x8000;
 inline constexpr uint32_t kBurstEffectBTypeOffset = 0x8100;
 inline constexpr uint32_t kTypedComponentMCompanionTypeOffset = 0xC100;
+inline constexpr uint32_t kPieceScatterTypeOffset = 0xCC100;
+inline constexpr uint32_t kHeroTrailBurstTypeOffset = 0xCCA00;
 inline constexpr uint32_t kTypedComponentATypeOffset = 0x10000;
 inline constexpr uint32_t kTypedComponentBTypeOffset = 0x10100;
 inline constexpr uint32_t kTrailComponentTypeOffset = 0x12000;

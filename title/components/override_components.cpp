@@ -8,8 +8,6 @@
 #include "title/components/attach.h"
 #include "title/components/burst_effect_components.h"
 #include "title/components/component_classes.h"
-#include "title/components/component_tables.h"
-#include "title/components/early_component_tables.h"
 #include "title/components/effect_support.h"
 #include "title/components/entries.h"
 #include "title/components/marker_components.h"
@@ -83,7 +81,11 @@ const ComponentClass kScriptHookClass("ScriptHookComponent", kScriptHookTypeOffs
                                       LocatedTypeRecord{kScriptHookComponentType},
                                       {{kDeletingDestructorSlot, &guest::Thunk<&ScriptHookDeleting, Thiscall>}});
 
+const ComponentTypeRecord kTypedComponentMCompanion("TypedComponentMCompanion", kTypedComponentMCompanionTypeOffset);
+
 }  // namespace
+
+uint32_t TypedComponentMCompanionType() { return kTypedComponentMCompanion.typeId(); }
 
 // The component list runs slot 1 each step with its step record, which the update does not read.
 uint8_t TypedComponentMStep(X86Context& c, uint32_t self, uint32_t) {
@@ -163,7 +165,7 @@ void TypedComponentM::Destroy(X86Context& c, uint32_t self) {
   const uint32_t target = OverrideOwner(c, self);
   CallObjectSlot<void(uint32_t, float)>(c, target, 14, m.savedScale);
   CallObjectSlot<void(uint32_t, float)>(c, target, 4, m.savedProperty);
-  if (const uint32_t companion = FindComponent(c, target, kTypedComponentMCompanionType))
+  if (const uint32_t companion = FindComponent(c, target, TypedComponentMCompanionType()))
     DeleteComponent(c, companion);
   kOverrideScriptRefDestroy(c, self + offsetof(TypedComponentM, hook));
 }

@@ -4,7 +4,6 @@
 
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
-#include "title/components/component_tables.h"
 #include "title/components/entries.h"
 #include "title/components/pack_model.h"
 #include "title/core/game_object.h"

@@ -5,7 +5,6 @@
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
 #include "title/components/component_classes.h"
-#include "title/components/component_tables.h"
 #include "title/components/entries.h"
 #include "title/components/segment_effects.h"
 #include "host/runtime/trap.h"

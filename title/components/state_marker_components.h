@@ -48,7 +48,7 @@ inline constexpr uint32_t kIntValueVtable = 0x1B79DC;
 
 // The title's data: the start value of K, the property that names the definition mode and
 // the four words it may hold, in mode order.
-GUEST_IMAGE_VALUE(float, kKStartValue, 0x1B4A38);
+inline constexpr guest::ImageConstant<float, 0x1B4A38> kKStartValue;  // a word the view declares
 inline constexpr uint32_t kDefinitionModeKey = 0x1B7AC8;
 inline constexpr uint32_t kDefinitionModeWordAt[4] = {0x1B7AC4, 0x1B7ABC, 0x1B7AB4, 0x1B7AAC};
 
