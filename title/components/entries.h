@@ -128,7 +128,7 @@ inline constexpr uint32_t kPackModelWriteStateAt = dispatch::TitleEntry(14, 0xB0
 inline constexpr uint32_t kPackModelReadStateAt = dispatch::TitleEntry(14, 0xB0E);
 inline constexpr uint32_t kPackModelDeletingDestructorAt = dispatch::TitleEntry(14, 0xB0F);
 // Burst spawners.
-inline constexpr uint32_t kSpawnRingBurstAt = dispatch::TitleEntry(14, 0xB11);
+inline constexpr uint32_t kSpawnRingBurstAt = 0x2DD7D;
 // Marker and value components.
 inline constexpr uint32_t kAttachPairValueComponentAt = dispatch::TitleEntry(14, 0xB12);
 // Trail components.
