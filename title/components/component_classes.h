@@ -144,7 +144,6 @@ inline constexpr uint32_t kPieceScatterTypeOffset = 0xCC100;
 inline constexpr uint32_t kHeroTrailBurstTypeOffset = 0xCCA00;
 inline constexpr uint32_t kTypedComponentATypeOffset = 0x10000;
 inline constexpr uint32_t kTypedComponentBTypeOffset = 0x10100;
-inline constexpr uint32_t kTrailComponentTypeOffset = 0x12000;
 inline constexpr uint32_t kDeferredTrailTypeOffset = 0x12100;
 inline constexpr uint32_t kMarkerComponentTypeOffset = 0x14000;
 inline constexpr uint32_t kPairValueComponentTypeOffset = 0x14100;

@@ -214,9 +214,9 @@ inline constexpr uint32_t kPresetPackName = 0x1B60A4, kPresetItemName = 0x1B60B4
 inline constexpr uint32_t kPresetBPackName = 0x1C5A84, kPresetBItemName = 0x1C5A90,
                           kPresetBSecondName = 0x1C5AA0;
 
-// Globals of the game state these objects read, unlocated: the fall scale and the mode byte
-// whose bit 0 one world-object class writes each step.
-GUEST_UNLOCATED_GLOBAL(float, GravityValue, 8, 0xB0000, 1.0f);
+// Globals of the game state these objects read: the fall scale (the level's gravity value) and
+// the mode byte whose bit 0 one world-object class writes each step (unlocated).
+GUEST_GLOBAL(float, GravityValue, 0x1DE2A4);
 GUEST_UNLOCATED_GLOBAL(uint8_t, GameStateFlags, 19, 0xB0000, uint8_t(0));
 
 // A zero vector of the effects code that the title only reads.

@@ -55,10 +55,6 @@ uint32_t RingTrailDeleting(X86Context& c, uint32_t self, uint32_t flags) {
 }
 uint32_t DeferredTrailDeleting(X86Context& c, uint32_t self, uint32_t flags);
 
-// The trail's node query is its slot 21.
-const ComponentClass kTrailClass("TrailComponent", kTrailComponentTypeOffset, LocatedTypeRecord{kTrailComponentType},
-                                 {{kDeletingDestructorSlot, &guest::Thunk<&TrailDeleting, Thiscall>},
-                                  {21, &guest::Thunk<&TrailComponent::GetNodeA, Thiscall>}});
 const ComponentClass kDeferredTrailClass("DeferredTrailComponent", kDeferredTrailTypeOffset,
                                          {{kDeletingDestructorSlot, &guest::Thunk<&DeferredTrailDeleting, Thiscall>}});
 
@@ -89,7 +85,7 @@ uint32_t TrailComponent::Construct(X86Context& cx, uint32_t self, uint32_t owner
   t.span = span;
   t.c = c;
   t.spare = 0;
-  t.base.vtable = kTrailClass.vtable();
+  t.base.vtable = kTrailComponentVtable;
   t.trail = kTrailCompCreate(cx, kind, length, width, 2, int32_t(red), int32_t(green), int32_t(blue), int32_t(alpha));
   guest::StackFrame frame(cx);
   const uint32_t a = frame.Alloc(sizeof(Vec3f)), b = frame.Alloc(sizeof(Vec3f));
@@ -101,9 +97,12 @@ uint32_t TrailComponent::Construct(X86Context& cx, uint32_t self, uint32_t owner
   return self;
 }
 GUEST_ROUTINE(0x2D7DB, TrailComponent::Construct, Thiscall);
+// The trail's node query is its slot 21.
+GUEST_VIRTUAL(kTrailComponentVtable, kDeletingDestructorSlot, TrailDeleting, Thiscall);
+GUEST_VIRTUAL(kTrailComponentVtable, 21, TrailComponent::GetNodeA, Thiscall);
 
 void TrailComponent::Destroy(X86Context& cx, uint32_t self) {
-  memory::Store32(self, kTrailClass.vtable());
+  memory::Store32(self, kTrailComponentVtable);
   kTrailCompRelease(cx, memory::Ref<TrailComponent>(self).trail);
 }
 

@@ -53,9 +53,10 @@ struct DeferredTrailComponent {
 };
 static_assert(sizeof(DeferredTrailComponent) == 64 && offsetof(DeferredTrailComponent, a6) == 60);
 
-// The image's type records of the trail and ring trail classes and the ring trail's table; the
-// trail's and the deferred trail's tables are ours.
+// The image's type records and tables of the trail and ring trail classes; the deferred trail's
+// table is ours.
 inline constexpr uint32_t kTrailComponentType = 0x1DD940;
+inline constexpr uint32_t kTrailComponentVtable = 0x1B5E34;
 inline constexpr uint32_t kRingTrailComponentType = 0x1DD994;
 inline constexpr uint32_t kRingTrailComponentVtable = 0x1B5F44;
 uint32_t DeferredTrailComponentType();

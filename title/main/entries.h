@@ -9,7 +9,7 @@
 namespace mainloop {
 
 // Fonts and text style.
-inline constexpr uint32_t kSetCurrentFontAt = dispatch::TitleEntry(10, 0x600);
+inline constexpr uint32_t kSetCurrentFontAt = 0x3D46F;
 // The glyph batch renderer, called by the draw-command replay.
 inline constexpr uint32_t kBeginTextBatchAt = dispatch::TitleEntry(10, 0x610);
 inline constexpr uint32_t kSetTextColourImmediateAt = dispatch::TitleEntry(10, 0x611);
@@ -21,7 +21,7 @@ inline constexpr uint32_t kDrawGlyphRunAt = dispatch::TitleEntry(10, 0x614);
 
 namespace mainloop {
 
-inline constexpr uint32_t kSetTextColourAt = dispatch::TitleEntry(10, 0x601);
+inline constexpr uint32_t kSetTextColourAt = 0x3D59B;
 inline constexpr uint32_t kFontGlyphIndexAt = dispatch::TitleEntry(10, 0x602);
 
 }  // namespace mainloop
@@ -76,6 +76,6 @@ namespace mainloop {
 // Damage options and the impact effects' reset.
 inline constexpr uint32_t kDamageOptionsInitAt = dispatch::TitleEntry(10, 0x881);
 inline constexpr uint32_t kDamageOptionsSetKeyedAt = dispatch::TitleEntry(10, 0x882);
-inline constexpr uint32_t kResetImpactEffectsAt = dispatch::TitleEntry(10, 0x883);
+inline constexpr uint32_t kResetImpactEffectsAt = 0x7222C;
 
 }  // namespace mainloop

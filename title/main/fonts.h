@@ -40,10 +40,10 @@ inline constexpr uint16_t kNewlineGlyph = 0x7FF;
 inline constexpr int32_t kWholeText = 1000000;
 
 // The text state.
-GUEST_UNLOCATED_GLOBAL(uint32_t, CurrentFont, 10, 0x60010, 0);
-GUEST_UNLOCATED_GLOBAL(uint32_t, TextColour, 10, 0x60014, 0);
-GUEST_UNLOCATED_GLOBAL(int32_t, IconAlpha, 10, 0x60018, 0);
-GUEST_UNLOCATED_GLOBAL(int32_t, TextCharacterBudget, 10, 0x6001C, 0);
+GUEST_GLOBAL(uint32_t, CurrentFont, 0x2C102C);
+GUEST_GLOBAL(uint32_t, TextColour, 0x2C1030);
+GUEST_GLOBAL(int32_t, IconAlpha, 0x1DE2D8);
+GUEST_GLOBAL(int32_t, TextCharacterBudget, 0x2C1024);
 GUEST_UNLOCATED_GLOBAL(int32_t, TextClipFlag, 10, 0x60020, 0);
 GUEST_UNLOCATED_GLOBAL(float, TextTexelScaleX, 10, 0x60024, 0.0f);
 GUEST_UNLOCATED_GLOBAL(float, TextTexelScaleY, 10, 0x60028, 0.0f);

@@ -120,15 +120,17 @@ TEST_F(FontsTest, StyleOpensAChainAndColourWithKeepLeavesTheState) {
         styles.push_back(colour);
       });
   Fake<Cdecl, void(uint32_t)>(platform::kSelectFontCommandAt, [&](uint32_t colour) { colours.push_back(colour); });
+  Call<Cdecl, void(uint32_t)>(0x3D46F, 0x1234u);
+  EXPECT_EQ(memory::Load32(0x2C102C), 0x1234u);
   Call<Cdecl, void(uint32_t, int32_t, uint32_t, int32_t)>(0x3D555, font, 6, 0xFF0000FFu, -1);
-  EXPECT_EQ(uint32_t(CurrentFont), font);
-  EXPECT_EQ(TextCharacterBudget, 100000);
-  Call<Cdecl, void(uint32_t, int32_t, uint32_t)>(kSetTextColourAt, 0x80FFFFFFu, 5, 1u);
-  EXPECT_EQ(uint32_t(TextColour), 0xFF0000FFu);
-  EXPECT_EQ(IconAlpha, -1);
-  Call<Cdecl, void(uint32_t, int32_t, uint32_t)>(kSetTextColourAt, 0x80FFFFFFu, 5, 0u);
-  EXPECT_EQ(uint32_t(TextColour), 0x80FFFFFFu);
-  EXPECT_EQ(IconAlpha, 5);
+  EXPECT_EQ(memory::Load32(0x2C102C), font);  // the text state's words of the image
+  EXPECT_EQ(memory::Load32(0x2C1024), 100000u);
+  Call<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x3D59B, 0x80FFFFFFu, 5, 1u);
+  EXPECT_EQ(memory::Load32(0x2C1030), 0xFF0000FFu);
+  EXPECT_EQ(int32_t(memory::Load32(0x1DE2D8)), -1);
+  Call<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x3D59B, 0x80FFFFFFu, 5, 0u);
+  EXPECT_EQ(memory::Load32(0x2C1030), 0x80FFFFFFu);
+  EXPECT_EQ(memory::Load32(0x1DE2D8), 5u);
   EXPECT_EQ(styles, std::vector<uint32_t>{0xFF0000FFu});
   EXPECT_EQ(colours, (std::vector<uint32_t>{0x80FFFFFFu, 0x80FFFFFFu}));
 }

@@ -107,13 +107,13 @@ TEST_F(HeroTableTest, LevelsOnlyGoUp) {
 TEST_F(HeroTableTest, UnlockingSetsTheLevelOfLockedHeroesOnly) {
   Init(0);
   Record(9).level = 8;
-  Call<Cdecl, void(int32_t, int32_t)>(kHeroUnlockHeroAt, 9, 4);
+  Call<Cdecl, void(int32_t, int32_t)>(0x71521, 9, 4);  // the image's entries
   EXPECT_EQ(Record(9).locked, 0);
   EXPECT_EQ(Record(9).level, 4);
   EXPECT_EQ(Record(9).points, 1 + 2 + 3 + 4);
   Call<Cdecl, void(int32_t, int32_t)>(kHeroUnlockHeroAt, 9, 2);
   EXPECT_EQ(Record(9).level, 4);
-  Call<Cdecl, void()>(kHeroUnlockRange7To14At);
+  Call<Cdecl, void()>(0x72079);
   for (int32_t h = 7; h <= 14; ++h) EXPECT_EQ(Record(h).level, h == 9 ? 4 : 5) << h;
 }
 

@@ -17,6 +17,7 @@
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "title/libs/entries.h"
+#include "title/main/hero_table.h"
 #include "title/platform/entries.h"
 
 namespace platform {
@@ -265,9 +266,9 @@ GUEST_UNLOCATED_TEXT(kNewGameLevelName, 11, 0x81110, "frontend");
 inline constexpr uint32_t kSaveTextEntrySectionAt = 0x50802;  // TextEntryList::WriteRecord (address) -> 132
 inline constexpr uint32_t kLoadTextEntrySectionAt = 0x5082A;  // TextEntryList::Load (address) -> 132
 inline constexpr uint32_t kShowSaveMessageAt = dispatch::TitleEntry(16, 0x802);       // (number)
-inline constexpr uint32_t kResetForNewGameAt = dispatch::TitleEntry(16, 0x803);       // ()
-inline constexpr uint32_t kHeroTableSaveAt = dispatch::TitleEntry(10, 0x800);         // (address) -> bytes
-inline constexpr uint32_t kHeroTableLoadAt = dispatch::TitleEntry(10, 0x801);         // (address) -> bytes
+inline constexpr uint32_t kResetForNewGameAt = 0x48B5C;       // ()
+inline constexpr uint32_t kHeroTableSaveAt = mainloop::kHeroSaveAt;  // (address) -> bytes
+inline constexpr uint32_t kHeroTableLoadAt = mainloop::kHeroLoadAt;  // (address) -> bytes
 inline constexpr uint32_t kSaveViewSectionAt = dispatch::TitleEntry(9, 0x800);        // (address, view) -> bytes
 inline constexpr uint32_t kSavePlayerPortsAt = dispatch::TitleEntry(25, 0x800);       // (address) -> bytes
 inline constexpr uint32_t kFrontEndCancelScreenAt = dispatch::TitleEntry(30, 0x800);  // ()

@@ -126,18 +126,22 @@ TEST_F(PlatformServicesTest, ScaleFactorsUseTheLargerSupersampleFactor) {
 
 TEST_F(PlatformServicesTest, SharedItemZeroFallsBackToTheDefaultItem) {
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t load) {
-    EXPECT_EQ(memory::ReadGuestCString(pack, 64), "common");
-    EXPECT_EQ(memory::ReadGuestCString(item, 64), "default");
+    EXPECT_EQ(pack, 0x1B7DFCu);  // the image's pack and item names
+    EXPECT_EQ(item, 0x1B7DE4u);
     EXPECT_EQ(load, 1u);
     return 0x2000000u;
   });
-  Call<Cdecl, void(uint32_t)>(kSetSharedItem0At, 0u);
-  EXPECT_EQ((Call<Cdecl, uint32_t()>(kGetSharedItem0At)), 0x2000000u);
-  Call<Cdecl, void(uint32_t)>(kSetSharedItem0At, 0x3000000u);
-  Call<Cdecl, void(uint32_t)>(kSetSharedItem2At, 0x4000000u);
-  EXPECT_EQ((Call<Cdecl, uint32_t()>(kGetSharedItem0At)), 0x3000000u);
-  EXPECT_EQ((Call<Cdecl, uint32_t()>(kGetSharedItem1At)), 0u);
-  EXPECT_EQ((Call<Cdecl, uint32_t()>(kGetSharedItem2At)), 0x4000000u);
+  Call<Cdecl, void(uint32_t)>(0x140066, 0u);
+  EXPECT_EQ((Call<Cdecl, uint32_t()>(0x140060)), 0x2000000u);
+  EXPECT_EQ(memory::Load32(0x467110), 0x2000000u);
+  Call<Cdecl, void(uint32_t)>(0x140066, 0x3000000u);
+  Call<Cdecl, void(uint32_t)>(0x140056, 0x4000000u);
+  Call<Cdecl, void(uint32_t)>(0x140046, 0x5000000u);
+  EXPECT_EQ((Call<Cdecl, uint32_t()>(0x140060)), 0x3000000u);
+  EXPECT_EQ((Call<Cdecl, uint32_t()>(kGetSharedItem1At)), 0x5000000u);
+  EXPECT_EQ((Call<Cdecl, uint32_t()>(0x140050)), 0x4000000u);
+  EXPECT_EQ(memory::Load32(0x467114), 0x5000000u);
+  EXPECT_EQ(memory::Load32(0x467118), 0x4000000u);
 }
 
 TEST_F(PlatformServicesTest, TitleHeapIsOneBlockOfTheFixedSize) {
