@@ -112,7 +112,7 @@ const ComponentClass kPairedMoveClass(
     {{kComponentUpdateSlot, &guest::Thunk<&PairedMoveComponent::Update, Thiscall>},
      {kSlot20, &guest::Thunk<&SmallDeleteWith<&PairedMoveVtable, &ReleasePairedPartner>, Thiscall>}});
 // The eight-word member's destructor does nothing, so the block's is the plain one.
-const ComponentClass kBlockClass("BlockComponent", kBlockComponentTypeOffset,
+const ComponentClass kBlockClass("BlockComponent", kBlockComponentTypeOffset, LocatedTypeRecord{kBlockComponentType},
                                  {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&BlockVtable>, Thiscall>}});
 
 uint32_t MarkerBVtable() { return kMarkerBClass.vtable(); }
@@ -257,12 +257,16 @@ bool PairedMoveComponent::Update(X86Context& c, uint32_t self, uint32_t) {
 }
 GUEST_ROUTINE(kPairedMoveUpdateAt, PairedMoveComponent::Update, Thiscall);
 
+uint32_t ConstructBlockComponent(X86Context& c, uint32_t self, uint32_t owner) {
+  ConstructComponentBase(c, self, owner, BlockVtable());
+  for (uint32_t& w : memory::Ref<BlockComponent>(self).words) w = 0;
+  return self;
+}
+GUEST_ROUTINE(kBlockComponentConstructAt, ConstructBlockComponent, Thiscall);
+
 bool AttachBlockComponent(X86Context& c, uint32_t owner) {
-  return AttachGetOrAddUnchecked(c, owner, kBlockClass.typeId(), sizeof(BlockComponent), [&](uint32_t at) {
-    ConstructComponentBase(c, at, owner, BlockVtable());
-    for (uint32_t& w : memory::Ref<BlockComponent>(at).words) w = 0;
-    return at;
-  });
+  return AttachGetOrAddUnchecked(c, owner, kBlockClass.typeId(), sizeof(BlockComponent),
+                                 [&](uint32_t at) { return ConstructBlockComponent(c, at, owner); });
 }
 GUEST_ROUTINE(kAttachBlockComponentAt, AttachBlockComponent, Cdecl);
 

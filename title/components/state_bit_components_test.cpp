@@ -88,6 +88,17 @@ TEST_F(StateBitComponentsTest, ValueComponentsHoldTheirArgumentsOnce) {
   EXPECT_EQ(memory::Ref<FloatValueComponent>(Attached(third).front()).value, 4.25f);
 }
 
+// The 68-byte block component is attached once by the image's factory and found by the
+// image's type record of its class.
+TEST_F(StateBitComponentsTest, TheBlockComponentIsAttachedOnceUnderTheImageTypeRecord) {
+  Call<Cdecl, bool(uint32_t)>(0x34D16, owner);
+  Call<Cdecl, bool(uint32_t)>(0x34D16, owner);
+  ASSERT_EQ(Attached(owner).size(), 1u);
+  EXPECT_EQ(lastSize, 68u);
+  EXPECT_EQ(TypeOf(Attached(owner).front()), 0x1DDED8u);
+  for (uint32_t w : memory::Ref<BlockComponent>(Attached(owner).front()).words) EXPECT_EQ(w, 0u);
+}
+
 TEST_F(StateBitComponentsTest, ScriptComponentsAlwaysAdd) {
   Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(script::kScriptRefCopyAt, [](uint32_t self, uint32_t other) {
     memory::Store32(self, 0x1BA8C8);

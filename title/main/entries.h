@@ -31,7 +31,7 @@ namespace mainloop {
 inline constexpr uint32_t kDrawWTextCenteredAt = dispatch::TitleEntry(10, 0x620);
 inline constexpr uint32_t kDrawWTextRightAt = dispatch::TitleEntry(10, 0x621);
 inline constexpr uint32_t kDrawTextRightAt = dispatch::TitleEntry(10, 0x622);
-inline constexpr uint32_t kSetTextArenaAt = dispatch::TitleEntry(10, 0x623);
+inline constexpr uint32_t kSetTextArenaAt = 0x3D99F;
 
 }  // namespace mainloop
 

@@ -208,7 +208,7 @@ TEST_F(HeroTableTest, SmallAccessorsReadAndWriteTheRecords) {
   EXPECT_EQ((Call<Cdecl, uint8_t(uint32_t, uint32_t)>(kHeroGetSubRecordByteAtNameAt, heroWord, AllocString("Bolt"))), 3);
   EXPECT_EQ((Call<Cdecl, int32_t(int32_t)>(kHeroGetPointsAt, 5)), 12);
   EXPECT_EQ((Call<Cdecl, float(int32_t)>(kHeroGetLevelProgressAt, 5)), 0.25f);
-  Call<Cdecl, void(int32_t, int32_t)>(kHeroSetAllSubRecordCountsAt, 5, 0x102);
+  Call<Cdecl, void(int32_t, int32_t)>(0x70C94, 5, 0x102);
   for (const auto& sub : Record(5).subRecords) EXPECT_EQ(sub.count, 2);
 }
 

@@ -25,7 +25,7 @@ inline constexpr uint32_t kGetSharedItem2At = 0x140050;
 inline constexpr uint32_t kSetSharedItem0At = 0x140066;
 inline constexpr uint32_t kSetSharedItem1At = 0x140046;
 inline constexpr uint32_t kSetSharedItem2At = 0x140056;
-inline constexpr uint32_t kGetTitleHeapSizeAt = dispatch::TitleEntry(11, 0x608);
+inline constexpr uint32_t kGetTitleHeapSizeAt = 0x13FCC1;
 inline constexpr uint32_t kReturnsOneAt = 0x140460;
 inline constexpr uint32_t kGetPackedTimestampAt = dispatch::TitleEntry(11, 0x60A);
 inline constexpr uint32_t kLaunchSystemMemoryScreenAt = dispatch::TitleEntry(11, 0x60B);
@@ -38,7 +38,7 @@ inline constexpr uint32_t kExpandScaledMatrix43At = dispatch::TitleEntry(11, 0x6
 inline constexpr uint32_t kResetDrawQueueAt = dispatch::TitleEntry(11, 0x611);
 inline constexpr uint32_t kRunDrawLayersAt = dispatch::TitleEntry(11, 0x612);
 inline constexpr uint32_t kResetDrawQueueSecondAt = dispatch::TitleEntry(11, 0x613);
-inline constexpr uint32_t kSetDrawDepthWriteAt = dispatch::TitleEntry(11, 0x614);
+inline constexpr uint32_t kSetDrawDepthWriteAt = 0x140254;
 inline constexpr uint32_t kQueueImageCommandAt = dispatch::TitleEntry(11, 0x615);
 inline constexpr uint32_t kQueueImageRectCommandAt = dispatch::TitleEntry(11, 0x616);
 inline constexpr uint32_t kQueueImageTransformCommandAt = dispatch::TitleEntry(11, 0x617);
@@ -119,7 +119,7 @@ static_assert(sizeof(PresentParametersRecord) == 68 && offsetof(PresentParameter
               offsetof(PresentParametersRecord, depthStencilFormat) == 36);
 
 // Globals of the platform services.
-GUEST_UNLOCATED_GLOBAL(DisplayInfoRecord, TheDisplayInfo, 11, 0x60000, DisplayInfoRecord{});
+GUEST_GLOBAL(DisplayInfoRecord, TheDisplayInfo, 0x467128);
 GUEST_UNLOCATED_GLOBAL(uint64_t, FrameStartStamp, 11, 0x60020, 0);
 GUEST_UNLOCATED_GLOBAL(uint64_t, CounterFrequency, 11, 0x60028, 0);
 GUEST_UNLOCATED_GLOBAL(uint32_t, StartTick, 11, 0x60030, 0);
@@ -272,10 +272,10 @@ GUEST_UNLOCATED_DATA(kDrawLayerHeads, 11, 0x6A004, 8 * 4);
 GUEST_UNLOCATED_GLOBAL(int32_t, DrawRecordsUsed, 11, 0x6A024, 0);
 // The pool is a whole 64 KiB; it stands in a block of its own.
 GUEST_UNLOCATED_DATA(kDrawCommandRecords, 0xBF, 0x60000, 1024 * 64);
-GUEST_UNLOCATED_GLOBAL(uint32_t, DrawDepthWrite, 11, 0x6A028, 0);
-GUEST_UNLOCATED_GLOBAL(uint32_t, TextArenaBase, 11, 0x6A02C, 0);
-GUEST_UNLOCATED_GLOBAL(uint32_t, TextArenaCapacity, 11, 0x6A030, 0);
-GUEST_UNLOCATED_GLOBAL(uint32_t, TextArenaUsed, 11, 0x6A034, 0);
+GUEST_GLOBAL(uint32_t, DrawDepthWrite, 0x1DFF64);
+GUEST_GLOBAL(uint32_t, TextArenaBase, 0x4670A4);
+GUEST_GLOBAL(uint32_t, TextArenaCapacity, 0x4670A8);
+GUEST_GLOBAL(uint32_t, TextArenaUsed, 0x4670AC);
 // The drawing mutex's handle word: the loading display creates the mutex when its thread
 // starts, and the automap and the model loader take it too.
 inline constexpr guest::Global<uint32_t, 0x2AE0BC> DrawMutexHandle;  // declared with the automap

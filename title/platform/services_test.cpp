@@ -106,7 +106,7 @@ TEST_F(PlatformServicesTest, DeviceInfoTakesTheChosenModeAndSetsTheViewportConst
     EXPECT_EQ(constant[2], 0.0f);
     EXPECT_EQ(constant[3], 1.0f);
   }
-  EXPECT_EQ((Call<Cdecl, uint32_t()>(0x140182)), TheDisplayInfo.kAddress);
+  EXPECT_EQ((Call<Cdecl, uint32_t()>(0x140182)), 0x467128u);  // the image's display record
 }
 
 TEST_F(PlatformServicesTest, ScaleFactorsUseTheLargerSupersampleFactor) {
@@ -153,7 +153,7 @@ TEST_F(PlatformServicesTest, TitleHeapIsOneBlockOfTheFixedSize) {
   EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(0x13FE96, sizeWord)), 0x3000000u);
   EXPECT_EQ(memory::Load32(sizeWord), 0x1700000u);
   EXPECT_EQ((Call<Cdecl, uint32_t()>(0x13FCBD)), 16u);
-  EXPECT_EQ((Call<Cdecl, uint32_t()>(kGetTitleHeapSizeAt)), 0x1700000u);
+  EXPECT_EQ((Call<Cdecl, uint32_t()>(0x13FCC1)), 0x1700000u);
 }
 
 TEST_F(PlatformServicesTest, ClocksCountFromStartUpAndFromTheFrameStart) {
