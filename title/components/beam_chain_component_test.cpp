@@ -52,6 +52,8 @@ class BeamChainComponentTest : public ComponentFixture {
     PlantF32(kBeamTestMinDuration, 2.0f);
     PlantF32(kBeamTestRateFactor, 0.5f);
     PlantF32(kBeamTestRestoreRate, 0.25f);
+    PlantF32(0x1B479C, 1.0f / 30.0f);  // the image's tick-to-time constant
+    PlantF32(0x1B4994, 1.5f);          // and probe radius
     PlantU32(kBeamChainVtable + 4 * kDeletingDestructorSlot, BeamChainFake(0));
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(BeamChainFake(0), [this](uint32_t self, uint32_t flags) {
       return BeamChainComponent::DeletingDestructor(c, self, flags);
@@ -215,7 +217,7 @@ TEST_F(BeamChainComponentTest, ConstructionChainsNearChainableObjectsOnce) {
   EXPECT_EQ(Chained(), (std::vector<uint32_t>{a, b}));
   EXPECT_EQ(queries, 1);
   EXPECT_EQ(capacity, 64);
-  EXPECT_EQ(box, (std::vector<float>{-10, -10, -10, 10, 10, 10}));
+  EXPECT_EQ(box, (std::vector<float>{-15, -15, -15, 15, 15, 15}));  // range 10 x the probe radius 1.5
   EXPECT_EQ(maskDuringQuery, (std::vector<uint32_t>{0x00900200, 0x20}));
   EXPECT_EQ(memory::Load32(core::kQueryExcludeMask), 0x11u);
   EXPECT_EQ(memory::Load32(core::kQueryExcludeMask + 4), 0x22u);
