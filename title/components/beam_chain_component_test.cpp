@@ -54,6 +54,7 @@ class BeamChainComponentTest : public ComponentFixture {
     PlantF32(kBeamTestRestoreRate, 0.25f);
     PlantF32(0x1B479C, 1.0f / 30.0f);  // the image's tick-to-time constant
     PlantF32(0x1B4994, 1.5f);          // and probe radius
+    PlantF32(0x1B4954, 1.0f / 65536.0f);  // the random unit
     PlantU32(kBeamChainVtable + 4 * kDeletingDestructorSlot, BeamChainFake(0));
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(BeamChainFake(0), [this](uint32_t self, uint32_t flags) {
       return BeamChainComponent::DeletingDestructor(c, self, flags);

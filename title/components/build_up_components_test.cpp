@@ -45,6 +45,7 @@ class BuildUpComponentTest : public ComponentFixture {
     ComponentFixture::SetUp();
     image_class_testing::PlantImageComponentClass(*this, kKindHolderComponentVtable, kKindHolderComponentType);
     image_class_testing::PlantImageComponentClass(*this, kTypedComponentMVtable, kTypedComponentMType);
+    PlantF32(0x1B4990, 0.4f);  // the image's fade-in factor
     parentHandle = Alloc(4);
     model = Alloc(16);
     const uint32_t anim = Object({{6, BuildUpFake(0)}, {7, BuildUpFake(1)}});

@@ -41,7 +41,8 @@ bool AttachDebrisBurstComponent(X86Context& c, uint32_t owner, int32_t delay, ui
 
 // Values and names of the title's data (stand-ins).
 GUEST_UNLOCATED_VALUE(float, kDebrisDetailLimit, 14, 0xB0600, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kBurstPieceSpread, 14, 0xB0604, 1.0f);
+// The pieces' spread is the image word that the beam chain restores the beam with.
+inline constexpr guest::ImageConstant<float, 0x1B4FD4> kBurstPieceSpread;
 GUEST_UNLOCATED_VALUE(float, kDebrisSpan, 14, 0xB0608, 20.0f);
 GUEST_UNLOCATED_VALUE(float, kShadowLift, 14, 0xB060C, 0.05f);
 GUEST_UNLOCATED_VALUE(float, kRingSpeed, 14, 0xB0610, 3.0f);

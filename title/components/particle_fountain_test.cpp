@@ -32,6 +32,8 @@ class ParticleFountainTest : public ComponentFixture {
     image_class_testing::PlantImageComponentClass(*this, kParticleFountainComponentVtable,
                                                   kParticleFountainComponentType);
     PlantF32(kPackTickToTime.kAddress, 1.0f / 60.0f);  // the image's tick-to-time factor
+    PlantF32(0x1B4990, 0.4f);            // the image's fade-in factor
+    PlantF32(0x1B4954, 1.0f / 65536.0f);  // and random unit
     memory::Ref<Vec3f>(owner + 56) = {10.0f, 20.0f, 30.0f};
     mainloop::GameTick = 500;
     soundItem = Alloc(4);
