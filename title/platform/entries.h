@@ -161,7 +161,7 @@ struct VertexProgramRecord {
 static_assert(sizeof(VertexProgramRecord) == 268 && offsetof(VertexProgramRecord, program) == 256 &&
               offsetof(VertexProgramRecord, count) == 264);
 using VertexProgramRecords = std::array<VertexProgramRecord, 13>;
-// As the static initialisation leaves them: no program, not resident, no attributes.
+// As the image's static initialisation leaves them: no program, not resident, no attributes.
 consteval VertexProgramRecords UnloadedVertexPrograms() {
   VertexProgramRecords r{};
   for (VertexProgramRecord& p : r) {
@@ -172,7 +172,7 @@ consteval VertexProgramRecords UnloadedVertexPrograms() {
   }
   return r;
 }
-GUEST_UNLOCATED_GLOBAL(VertexProgramRecords, TheVertexPrograms, 11, 0x60200, UnloadedVertexPrograms());
+GUEST_GLOBAL(VertexProgramRecords, TheVertexPrograms, 0x467148);
 GUEST_UNLOCATED_GLOBAL(int32_t, CurrentVertexProgram, 11, 0x61000, -1);
 GUEST_UNLOCATED_GLOBAL(int32_t, VertexProgramFrame, 11, 0x61004, 0);
 GUEST_UNLOCATED_DATA(kPixelShaderTable, 11, 0x61010, 14 * 4);
