@@ -60,7 +60,7 @@ class ComponentTypeRecord {
 inline constexpr uint32_t kComponentStepSlot = 1;
 
 // The type record of a class whose table the image holds at `vtable`, as the complete-object
-// locator in front of the table names it (for classes whose record no piece places directly).
+// locator in front of the table names it (for classes whose record's address is not known directly).
 inline uint32_t ImageClassType(uint32_t vtable) { return memory::Load32(memory::Load32(vtable - 4) + 12); }
 
 // The base class's type record, which every class's hierarchy names.

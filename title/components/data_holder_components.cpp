@@ -82,8 +82,9 @@ GUEST_VIRTUAL(kTypedComponentEVtable, kDeletingDestructorSlot, HolderPlainDelete
 GUEST_VIRTUAL(kTypedComponentFVtable, kDeletingDestructorSlot, HolderPlainDelete<kTypedComponentFVtable>, Thiscall);
 GUEST_VIRTUAL(kNameSetVtable, kDeletingDestructorSlot, HolderPlainDelete<kNameSetVtable>, Thiscall);
 GUEST_VIRTUAL(kValueRecordVtable, kDeletingDestructorSlot, HolderPlainDelete<kValueRecordVtable>, Thiscall);
-// Its one-argument operation that always answers yes: no piece gives its slot in the class's
-// table, so it stands at an entry of its own rather than over a slot the base may share.
+// Its one-argument operation that always answers yes: its slot in the image's table of the
+// class is not known, so it stands at an entry of its own rather than over a slot the base may
+// share.
 GUEST_ROUTINE(kTypedComponentGAnswersYesAt, TypedComponentGAnswersYes, Thiscall);
 GUEST_VIRTUAL(kTypedComponentGVtable, kDeletingDestructorSlot, HolderPlainDelete<kTypedComponentGVtable>, Thiscall);
 GUEST_VIRTUAL(kTickStampVtable, kDeletingDestructorSlot, HolderPlainDelete<kTickStampVtable>, Thiscall);
