@@ -263,6 +263,7 @@ struct VirtualBinding {
   uint32_t vtable, slot;
   HostFunction fn;
   const char* name;
+  uint32_t callback = 0;  // host-callback address of fn, made on first use by PlantVirtuals
 };
 struct OwnedTable {
   uint32_t address;  // of slot 0; the locator word sits just before it
@@ -311,6 +312,21 @@ void UnbindVirtuals() {
   std::lock_guard lock(t.mutex);
   for (auto it = t.bound.rbegin(); it != t.bound.rend(); ++it) Replace(it->first, it->second);
   t.bound.clear();
+}
+
+size_t PlantVirtuals(uint32_t vtable) {
+  std::vector<std::pair<uint32_t, uint32_t>> writes;  // slot address, callback
+  {
+    Tables& t = tables();
+    std::lock_guard lock(t.mutex);
+    for (VirtualBinding& v : t.virtuals) {
+      if (v.vtable != vtable) continue;
+      if (!v.callback) v.callback = RegisterHostCallback(v.fn, v.name);
+      writes.emplace_back(v.vtable + 4 * v.slot, v.callback);
+    }
+  }
+  for (const auto& [at, callback] : writes) memory::Store32(at, callback);
+  return writes.size();
 }
 
 OwnedVtable::OwnedVtable(const char* name, std::initializer_list<HostFunction> slots,

@@ -210,6 +210,10 @@ struct VirtualRegistration {
 size_t BindVirtuals();
 // Undoes BindVirtuals (tests, between cases).
 void UnbindVirtuals();
+// Where the image is not loaded (tests), writes into the table at `vtable` a host-callback
+// address for each slot registered there, so that calls through those slots reach the bound
+// routines. Returns the number of slots written.
+size_t PlantVirtuals(uint32_t vtable);
 
 // Virtual tables of classes whose table the image does not give: the runtime keeps them
 // in a guest region of its own (kOwnedDataBase..), their slots at host-callback

@@ -142,6 +142,21 @@ TEST_F(DispatchTest, VirtualsBindToTheAddressTheImageTableHolds) {
   EXPECT_EQ(dispatch::FindFunction(0x150000), nullptr);
 }
 
+TEST_F(DispatchTest, PlantedVirtualsAreCallableWithoutTheImage) {
+  PlantU32(kImageVtable + 4, 0x1234);
+  EXPECT_EQ(dispatch::PlantVirtuals(kImageVtable), 1u);
+  const uint32_t slot = memory::Load32(kImageVtable + 8);
+  EXPECT_EQ(slot & 0xFF000000, dispatch::kHostCallbackBase);
+  EXPECT_EQ(memory::Load32(kImageVtable + 4), 0x1234u);  // an unregistered slot is left alone
+  uint32_t object = Alloc(8);
+  memory::Store32(object, kImageVtable);
+  EXPECT_EQ((guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, slot, object)), object + 2);
+  // A second planting reuses the same callback.
+  dispatch::PlantVirtuals(kImageVtable);
+  EXPECT_EQ(memory::Load32(kImageVtable + 8), slot);
+  EXPECT_EQ(dispatch::PlantVirtuals(0x1B1000), 0u);
+}
+
 TEST_F(DispatchTest, OwnedVirtualTablesAreCallableThroughTheirSlots) {
   uint32_t table = kOwnedTable.address();
   EXPECT_GE(table, dispatch::kOwnedDataBase);

@@ -28,7 +28,7 @@ constexpr Entry<0x191A67, Stdcall, uint32_t()> kFrameDoWork;
 constexpr Entry<0x13FDAA, Cdecl, uint32_t()> kFramePlatformQueueIsFull;
 
 constexpr Entry<kMusicFadeStepAt, Cdecl, void()> kFrameMusicFadeStep;
-constexpr Entry<dispatch::TitleEntry(13, 0x906), Cdecl, void()> kFrameStartDelayedSamples;
+constexpr Entry<kStartDelayedSamplesAt, Cdecl, void()> kFrameStartDelayedSamples;
 constexpr Entry<dispatch::TitleEntry(13, 0x907), Cdecl, void()> kFramePauseForOverlay;
 constexpr Entry<kServiceMusicStreamsAt, Cdecl, void()> kFrameServiceMusicStreams;
 constexpr Entry<kUpdateVoicesAt, Cdecl, void()> kFrameUpdateVoices;

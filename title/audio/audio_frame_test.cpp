@@ -29,7 +29,7 @@ class AudioFrameTest : public testing_guest::GuestTest {
       return 0u;
     });
     Fake<Cdecl, void()>(kMusicFadeStepAt, step("fades"));
-    Fake<Cdecl, void()>(dispatch::TitleEntry(13, 0x906), step("delayed"));
+    Fake<Cdecl, void()>(0x6D8C7, step("delayed"));
     Fake<Cdecl, void()>(dispatch::TitleEntry(13, 0x907), step("overlay"));
     Fake<Cdecl, void()>(kServiceMusicStreamsAt, step("streams"));
     Fake<Cdecl, void()>(kUpdateVoicesAt, step("voices"));

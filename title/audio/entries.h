@@ -10,6 +10,8 @@ namespace audio {}  // namespace audio
 
 namespace audio {
 
+// Samples: the per-frame start of the delayed samples (its image address is given).
+inline constexpr uint32_t kStartDelayedSamplesAt = 0x6D8C7;
 // Voices.
 inline constexpr uint32_t kUpdateVoicesAt = dispatch::TitleEntry(13, 0x909);
 inline constexpr uint32_t kStopAllVoicesAt = dispatch::TitleEntry(13, 0x90A);

@@ -56,15 +56,12 @@ GUEST_UNLOCATED_GLOBAL(uint32_t, AmbientMusicSetCount, 13, 0x96C00, 0u);
 GUEST_UNLOCATED_TEXT(kMusicBankPackFormat, 13, 0x96C10, "%s_music");
 GUEST_UNLOCATED_TEXT(kMusicBankItem, 13, 0x96C20, "tracks");
 GUEST_UNLOCATED_TEXT(kMusicFileFormat, 13, 0x96C30, "%s.xmu");
-GUEST_UNLOCATED_TEXT(kMusicListPack, 13, 0x96C40, "music");
-GUEST_UNLOCATED_TEXT(kMusicListItem, 13, 0x96C50, "musiclist");
 GUEST_UNLOCATED_TEXT(kMusicListFile, 13, 0x96C60, "music.xmu");
-// The music list's cached item record: generation stamp, pack, item, address.
-GUEST_UNLOCATED_GLOBAL(uint32_t, MusicListStamp, 13, 0x96C70, 0xFFFFFFFFu);
-GUEST_UNLOCATED_GLOBAL(uint32_t, MusicListPackName, 13, 0x96C74, kMusicListPack);
-GUEST_UNLOCATED_GLOBAL(uint32_t, MusicListItemName, 13, 0x96C78, kMusicListItem);
-GUEST_UNLOCATED_GLOBAL(uint32_t, MusicListAddress, 13, 0x96C7C, 0u);
-inline constexpr uint32_t kMusicListCache = MusicListStamp.kAddress;
+// The music list's cached item record (generation stamp, pack, item, address), which the
+// image's static initialisation builds with the image's pack and item names.
+GUEST_DATA(kMusicListCache, 0x436808, 16);
+inline constexpr uint32_t kMusicListPack = 0x1B514C;
+inline constexpr uint32_t kMusicListItem = 0x1BAA40;
 // Stand-ins for the fade: seconds per frame, the most the level moves per frame, and the
 // area whose music is silenced outside locale 9.
 GUEST_UNLOCATED_VALUE(float, kMusicFrameTime, 13, 0x96C80, 1.0f / 60.0f);

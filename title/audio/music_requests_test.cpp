@@ -38,8 +38,14 @@ class MusicRequestsTest : public testing_guest::GuestTest {
       EXPECT_EQ(load, 1u);
       return bank;
     });
+    // The music list's record as the image's static initialisation builds it.
+    memory::WriteGuestCString(0x1B514C, "music", 6);
+    memory::WriteGuestCString(0x1BAA40, "musiclist", 10);
+    memory::Store32(0x436808, 0xFFFFFFFFu);
+    memory::Store32(0x43680C, 0x1B514C);
+    memory::Store32(0x436810, 0x1BAA40);
     Fake<guest::Thiscall, uint32_t(uint32_t)>(0x539FA, [this](uint32_t record) {
-      EXPECT_EQ(record, kMusicListCache);
+      EXPECT_EQ(record, 0x436808u);
       EXPECT_EQ(memory::ReadGuestCString(memory::Load32(record + 4), 16), "music");
       EXPECT_EQ(memory::ReadGuestCString(memory::Load32(record + 8), 16), "musiclist");
       return list;

@@ -135,7 +135,7 @@ void StartDelayedSamples(X86Context& c) {
   }
   CurrentSoundVoice = -1;
 }
-GUEST_ROUTINE(dispatch::TitleEntry(13, 0x906), StartDelayedSamples, guest::Cdecl);
+GUEST_ROUTINE(kStartDelayedSamplesAt, StartDelayedSamples, guest::Cdecl);
 
 void PauseForOverlay(X86Context& c) {
   if (kPlayOverlayState(c) != 0 && SamplesOverlayPaused.Get() == 0) {

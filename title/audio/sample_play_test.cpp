@@ -21,7 +21,7 @@ using guest::Stdcall;
 
 constexpr uint32_t kPlaySampleAt = 0x6CE7F;
 constexpr uint32_t kRegisterSampleAt = 0x6C318;
-constexpr uint32_t kStartDelayedAt = dispatch::TitleEntry(13, 0x906);
+constexpr uint32_t kStartDelayedAt = 0x6D8C7;  // the image's entry
 constexpr uint32_t kPauseForOverlayAt = dispatch::TitleEntry(13, 0x907);
 constexpr uint32_t kSuppressAt = dispatch::TitleEntry(13, 0x908);
 
@@ -150,7 +150,7 @@ TEST_F(SamplePlayTest, ADelayedStartWaitsForItsFrame) {
   AudioFrameCounter = 10;
   EXPECT_EQ(Play(h, At(1.0f, 0.0f, 0.0f), 1.0f, 1.0f, 0.5f), -1);
   CurrentSoundVoice = -1;
-  Ptr<DelayedSample> r = kDelayedSamples;
+  Ptr<DelayedSample> r = 0x436818;  // the image's table of scheduled samples
   uint32_t due = 10 - uint32_t(int32_t(0.5f * kSampleDelayScale()));
   EXPECT_EQ(r->dueFrame, due);
   EXPECT_EQ(r->ownerVoice, 4);

@@ -107,7 +107,7 @@ struct DelayedSample {
 static_assert(sizeof(DelayedSample) == 36);
 inline constexpr uint32_t kDelayedSampleCount = 32;
 
-GUEST_UNLOCATED_DATA(kDelayedSamples, 13, 0x92200, kDelayedSampleCount * sizeof(DelayedSample));
+GUEST_DATA(kDelayedSamples, 0x436818, kDelayedSampleCount * sizeof(DelayedSample));
 GUEST_UNLOCATED_GLOBAL(uint32_t, SampleStartSuppression, 13, 0x92700, 0u);
 GUEST_UNLOCATED_GLOBAL(uint8_t, SamplesOverlayPaused, 13, 0x92704, uint8_t(0));
 GUEST_UNLOCATED_GLOBAL(uint32_t, AudioFrameCounter, 13, 0x92708, 0u);

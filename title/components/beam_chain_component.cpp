@@ -85,7 +85,7 @@ uint32_t ChainObject(X86Context& c, uint32_t self, int32_t i) { return kBeamHand
 Vec3f BeamObjectPosition(X86Context& c, uint32_t object) {
   return memory::Ref<Vec3f>(CallObjectSlot<uint32_t(uint32_t)>(c, object, core::kSlotPosition));
 }
-uint32_t BeamTypedJTypeId() { return ComponentTypeIdAt(kTypedComponentJTypeOffset); }
+uint32_t BeamTypedJTypeId() { return kTypedComponentJType; }
 // An object whose exclusion mark has its first flag set is never chained.
 bool BeamExcludedFromChain(X86Context& c, uint32_t object) {
   const uint32_t j = FindComponent(c, object, BeamTypedJTypeId());

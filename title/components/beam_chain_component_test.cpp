@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
-#include "title/components/component_types.h"
 #include "title/components/debris_burst.h"
 #include "title/components/entries.h"
 #include "title/components/override_components.h"
 #include "title/components/spawn_points.h"
 #include "title/components/test_components.h"
+#include "title/components/test_image_classes.h"
 #include "title/core/game_object.h"
 #include "title/core/link_pairs.h"
 #include "title/core/object_queries.h"
@@ -52,6 +52,9 @@ class BeamChainComponentTest : public ComponentFixture {
     PlantF32(kBeamTestMinDuration, 2.0f);
     PlantF32(kBeamTestRateFactor, 0.5f);
     PlantF32(kBeamTestRestoreRate, 0.25f);
+    PlantF32(0x1B479C, 1.0f / 30.0f);  // the image's tick-to-time constant
+    PlantF32(0x1B4994, 1.5f);          // and probe radius
+    PlantF32(0x1B4954, 1.0f / 65536.0f);  // the random unit
     PlantU32(kBeamChainVtable + 4 * kDeletingDestructorSlot, BeamChainFake(0));
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(BeamChainFake(0), [this](uint32_t self, uint32_t flags) {
       return BeamChainComponent::DeletingDestructor(c, self, flags);
@@ -215,7 +218,7 @@ TEST_F(BeamChainComponentTest, ConstructionChainsNearChainableObjectsOnce) {
   EXPECT_EQ(Chained(), (std::vector<uint32_t>{a, b}));
   EXPECT_EQ(queries, 1);
   EXPECT_EQ(capacity, 64);
-  EXPECT_EQ(box, (std::vector<float>{-10, -10, -10, 10, 10, 10}));
+  EXPECT_EQ(box, (std::vector<float>{-15, -15, -15, 15, 15, 15}));  // range 10 x the probe radius 1.5
   EXPECT_EQ(maskDuringQuery, (std::vector<uint32_t>{0x00900200, 0x20}));
   EXPECT_EQ(memory::Load32(core::kQueryExcludeMask), 0x11u);
   EXPECT_EQ(memory::Load32(core::kQueryExcludeMask + 4), 0x22u);
@@ -334,8 +337,9 @@ TEST_F(BeamChainComponentTest, PruningSkipsTheObjectMovedIntoARemovedPlace) {
   memory::Ref<core::GameObject>(a).stateMaskLow |= 0x800000;
   memory::Ref<core::GameObject>(b).stateMaskLow |= 0x800000;
   memory::Store8(d + 72, 1);  // attached to another object
-  const uint32_t m = Alloc(12);
-  memory::Store32(m, MakeVtable({TypeLocatorOf(kTypedComponentMTypeRecord.kAddress), 0}) + 4);
+  image_class_testing::PlantImageComponentClass(*this, kTypedComponentMVtable, kTypedComponentMType);
+  const uint32_t m = Alloc(sizeof(TypedComponentM));
+  memory::Store32(m, kTypedComponentMVtable);
   ASSERT_TRUE(AddOrDelete(c, e, m));
   EXPECT_EQ(Step(1), 1);
   EXPECT_EQ(Chained(), (std::vector<uint32_t>{b, cc, e}));

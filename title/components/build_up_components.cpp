@@ -14,6 +14,7 @@
 #include "title/components/debris_burst.h"
 #include "title/components/effect_support.h"
 #include "title/components/entries.h"
+#include "title/components/kind_holder_component.h"
 #include "title/components/override_components.h"
 #include "title/components/particle_fountain.h"
 #include "title/components/slot_calls.h"
@@ -173,9 +174,9 @@ void TypedComponentL::Refresh(X86Context& c, uint32_t self, int32_t steps) {
     return;
   }
   kBuildUpAttachTypedC(c, owner, std::bit_cast<uint32_t>(first), second, 30, 1);
-  const uint32_t holderType = ComponentTypeIdAt(kKindHolderTypeOffset);
-  if (const uint32_t found = FindComponent(c, owner, holderType))
-    if (const uint32_t holder = kBuildUpDynamicCast(c, found, 0, RegisteredObjectTypeId(), holderType, 0))
+  if (const uint32_t found = FindComponent(c, owner, kKindHolderComponentType))
+    if (const uint32_t holder =
+            kBuildUpDynamicCast(c, found, 0, RegisteredObjectTypeId(), kKindHolderComponentType, 0))
       DeleteComponent(c, holder);
   memory::Ref<TypedComponentL>(self).mode = 1;
 }
@@ -217,7 +218,7 @@ bool AttachTypedComponentM(X86Context& c, uint32_t owner, float a, float b) {
   const uint64_t mask = kBuildUpGetStateMask(c, owner);
   if ((uint32_t(mask) & kBuildUpDefeated) || ((mask >> 32) & kBuildUpNoEntryHigh)) return false;
   if (FindComponent(c, owner, kTypedComponentMType)) return false;
-  if (const uint32_t holder = FindComponent(c, owner, ComponentTypeIdAt(kKindHolderTypeOffset)))
+  if (const uint32_t holder = FindComponent(c, owner, kKindHolderComponentType))
     DeleteComponent(c, holder);
   const uint32_t at = kComponentOperatorNew(c, sizeof(TypedComponentM));
   if (!at) return false;

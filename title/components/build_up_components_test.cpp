@@ -14,6 +14,7 @@
 #include "title/components/override_components.h"
 #include "title/components/particle_fountain.h"
 #include "title/components/test_components.h"
+#include "title/components/test_image_classes.h"
 #include "title/components/tint_component.h"
 #include "title/core/game_object.h"
 
@@ -42,6 +43,9 @@ class BuildUpComponentTest : public ComponentFixture {
  protected:
   void SetUp() override {
     ComponentFixture::SetUp();
+    image_class_testing::PlantImageComponentClass(*this, kKindHolderComponentVtable, kKindHolderComponentType);
+    image_class_testing::PlantImageComponentClass(*this, kTypedComponentMVtable, kTypedComponentMType);
+    PlantF32(0x1B4990, 0.4f);  // the image's fade-in factor
     parentHandle = Alloc(4);
     model = Alloc(16);
     const uint32_t anim = Object({{6, BuildUpFake(0)}, {7, BuildUpFake(1)}});
@@ -204,6 +208,18 @@ TEST_F(BuildUpComponentTest, AttachBuildsOnceThenRefreshes) {
   EXPECT_EQ(L().remaining, 25);
   EXPECT_EQ(L().total, 40);
   EXPECT_EQ(L().buildUp, 3u);
+}
+
+// The component carries the image's type record of its class, by which the hero powers, the
+// kind holder and the world objects look for it; an attached one found there is refreshed.
+TEST_F(BuildUpComponentTest, TheComponentIsFoundByTheImagesTypeRecord) {
+  ASSERT_TRUE(AttachL(40, 80));
+  const uint32_t l = Attached(owner).at(0);
+  EXPECT_EQ(component_testing::TypeRecordOf(l), 0x1DD828u);
+  const uint32_t list = owner + 88;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10538A, list, 0x1DD828u)), l);
+  EXPECT_FALSE(AttachL(25, 80));
+  EXPECT_EQ(L().remaining, 25);
 }
 
 TEST_F(BuildUpComponentTest, AttachRefusesAMarkedOwnerAndForcesStepsByName) {

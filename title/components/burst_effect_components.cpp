@@ -6,7 +6,7 @@
 
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
-#include "title/components/early_component_tables.h"
+#include "title/components/component_classes.h"
 #include "title/components/entries.h"
 #include "title/components/marker_components.h"
 #include "title/components/slot_calls.h"
@@ -147,16 +147,15 @@ uint32_t OneShotBDeleting(X86Context& c, uint32_t self, uint32_t flags) {
   return EarlyComponentDeletingDestructor(c, self, flags, BurstEffectComponentBVtable());
 }
 
-COMPONENT_OWNED_TABLE(kBurstEffectComponentTable, "BurstEffectComponent", (&guest::Thunk<&OneShotDeleting, Thiscall>),
-                      TypeLocatorOf(kBurstEffectComponentTypeRecord.kAddress));
-COMPONENT_OWNED_TABLE(kBurstEffectComponentBTable, "BurstEffectComponentB",
-                      (&guest::Thunk<&OneShotBDeleting, Thiscall>),
-                      TypeLocatorOf(kBurstEffectComponentBTypeRecord.kAddress));
+const ComponentClass kBurstEffectClass("BurstEffectComponent", kBurstEffectTypeOffset,
+                                       {{kDeletingDestructorSlot, &guest::Thunk<&OneShotDeleting, Thiscall>}});
+const ComponentClass kBurstEffectBClass("BurstEffectComponentB", kBurstEffectBTypeOffset,
+                                        {{kDeletingDestructorSlot, &guest::Thunk<&OneShotBDeleting, Thiscall>}});
 
 }  // namespace
 
-uint32_t BurstEffectComponentVtable() { return kBurstEffectComponentTable.address(); }
-uint32_t BurstEffectComponentBVtable() { return kBurstEffectComponentBTable.address(); }
+uint32_t BurstEffectComponentVtable() { return kBurstEffectClass.vtable(); }
+uint32_t BurstEffectComponentBVtable() { return kBurstEffectBClass.vtable(); }
 
 uint32_t BurstEffectComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, int32_t limit) {
   kOneShotBaseConstruct(c, self, owner);

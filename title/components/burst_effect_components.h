@@ -7,7 +7,6 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
-#include "title/components/component_types.h"
 #include "title/components/registered_object.h"
 
 namespace components {
@@ -27,8 +26,6 @@ struct BurstEffectComponentB {
 };
 static_assert(sizeof(BurstEffectComponent) == 12 && sizeof(BurstEffectComponentB) == 12);
 
-COMPONENT_TYPE_RECORD(kBurstEffectComponentType, 0xB9100, ".?AVBurstEffectComponent@@");
-COMPONENT_TYPE_RECORD(kBurstEffectComponentBType, 0xB9180, ".?AVBurstEffectComponentB@@");
 
 uint32_t BurstEffectComponentVtable();
 uint32_t BurstEffectComponentBVtable();

@@ -41,23 +41,30 @@ const guest::DataRegistration kRegisteredObjectTypeDeclared{[] {
 // of RegisteredObject (+0x74, +0x8C).
 constexpr uint32_t kLocatorAt = 0x48, kHierarchyAt = 0x5C, kBaseArrayAt = 0x6C, kBaseSelfAt = 0x74, kBaseRootAt = 0x8C;
 
-uint32_t DeclareComponentTypeRecords(const char* name, uint32_t offset) {
+// The records of a class named `name` at `offset` of the block; `imageType` is the class's
+// type record in the image, or 0 when its descriptor is ours too (at the block's start).
+// Returns the class's type record.
+uint32_t DeclareComponentTypeRecords(const char* name, uint32_t offset, uint32_t imageType) {
   const uint32_t at = ComponentRecordAddress(offset);
-  guest::DataDeclaration d(name, at, kComponentTypeRecordSize, guest::DataKind::kImage);
-  d.initial = TypeDescriptorBytes(name, kComponentTypeRecordSize);
-  PutWord(d.initial, kLocatorAt + 12, at);                      // type
-  PutWord(d.initial, kLocatorAt + 16, at + kHierarchyAt);       // hierarchy
-  PutWord(d.initial, kHierarchyAt + 8, 2);                      // two classes: itself, the base
-  PutWord(d.initial, kHierarchyAt + 12, at + kBaseArrayAt);
-  PutWord(d.initial, kBaseArrayAt, at + kBaseSelfAt);
-  PutWord(d.initial, kBaseArrayAt + 4, at + kBaseRootAt);
-  PutWord(d.initial, kBaseSelfAt, at);
-  PutWord(d.initial, kBaseSelfAt + 4, 1);                       // one base below it
-  PutWord(d.initial, kBaseSelfAt + 12, 0xFFFFFFFFu);            // no virtual-base table
-  PutWord(d.initial, kBaseRootAt, ComponentRecordAddress(kRegisteredObjectTypeOffset));
-  PutWord(d.initial, kBaseRootAt + 12, 0xFFFFFFFFu);
+  const uint32_t type = imageType ? imageType : at;
+  std::vector<uint8_t> bytes = TypeDescriptorBytes(name, kComponentTypeRecordSize);
+  PutWord(bytes, kLocatorAt + 12, type);                     // type
+  PutWord(bytes, kLocatorAt + 16, at + kHierarchyAt);        // hierarchy
+  PutWord(bytes, kHierarchyAt + 8, 2);                       // two classes: itself, the base
+  PutWord(bytes, kHierarchyAt + 12, at + kBaseArrayAt);
+  PutWord(bytes, kBaseArrayAt, at + kBaseSelfAt);
+  PutWord(bytes, kBaseArrayAt + 4, at + kBaseRootAt);
+  PutWord(bytes, kBaseSelfAt, type);
+  PutWord(bytes, kBaseSelfAt + 4, 1);                        // one base below it
+  PutWord(bytes, kBaseSelfAt + 12, 0xFFFFFFFFu);             // no virtual-base table
+  PutWord(bytes, kBaseRootAt, ComponentRecordAddress(kRegisteredObjectTypeOffset));
+  PutWord(bytes, kBaseRootAt + 12, 0xFFFFFFFFu);
+  // With the image's descriptor, only the locator and the hierarchy are ours.
+  const uint32_t from = imageType ? kLocatorAt : 0;
+  guest::DataDeclaration d(name, at + from, kComponentTypeRecordSize - from, guest::DataKind::kImage);
+  d.initial.assign(bytes.begin() + from, bytes.end());
   guest::Declare(std::move(d));
-  return at;
+  return type;
 }
 
 void ComponentSlotNotBuilt(X86Context& c) {
@@ -65,7 +72,7 @@ void ComponentSlotNotBuilt(X86Context& c) {
 }
 
 uint32_t ComponentAcceptsEverySibling(uint32_t, uint32_t) { return 1; }
-// The list's walks call slots 0 (no argument), 1 and 2 (one argument) of every attached
+// The list's walks call slots 0 (no argument) and 1 to 4 (one argument) of every attached
 // component; a class without per-frame code of its own does nothing there and answers no.
 void ComponentWalkIdle(uint32_t) {}
 uint32_t ComponentWalkAnswersNo(uint32_t, uint32_t) { return 0; }
@@ -83,20 +90,29 @@ std::array<HostFunction, kOwnedComponentSlots> ComponentSlots(
   s.fill(&ComponentSlotNotBuilt);
   s[0] = &guest::Thunk<&ComponentWalkIdle, guest::Thiscall>;
   s[1] = &guest::Thunk<&ComponentWalkAnswersNo, guest::Thiscall>;
-  s[2] = &guest::Thunk<&ComponentWalkIdleWithArgument, guest::Thiscall>;
+  s[2] = s[3] = s[4] = &guest::Thunk<&ComponentWalkIdleWithArgument, guest::Thiscall>;
   s[kAcceptsSiblingSlot] = &guest::Thunk<&ComponentAcceptsEverySibling, guest::Thiscall>;
-  for (const auto& [slot, fn] : given) s[slot] = fn;
+  for (const auto& [slot, fn] : given) s.at(slot) = fn;
   return s;
 }
 
 }  // namespace
 
+ComponentTypeRecord::ComponentTypeRecord(const char* name, uint32_t recordOffset)
+    : typeId_(ComponentRecordAddress(recordOffset)) {
+  guest::DataDeclaration d(name, typeId_, 0x48, guest::DataKind::kImage);
+  d.initial = TypeDescriptorBytes(name, 0x48);
+  guest::Declare(std::move(d));
+}
+
 uint32_t RegisteredObjectTypeId() { return ComponentRecordAddress(kRegisteredObjectTypeOffset); }
 
-ComponentClass::ComponentClass(const char* name, uint32_t recordOffset,
-                               std::initializer_list<std::pair<uint32_t, HostFunction>> slots)
-    : typeId_(DeclareComponentTypeRecords(name, recordOffset)),
-      table_(MakeComponentTable(name, ComponentSlots(slots), typeId_ + kLocatorAt,
+ComponentClass::ComponentClass(const char* name, uint32_t recordOffset, ComponentSlotList slots)
+    : ComponentClass(name, recordOffset, LocatedTypeRecord{0}, slots) {}
+
+ComponentClass::ComponentClass(const char* name, uint32_t recordOffset, LocatedTypeRecord type, ComponentSlotList slots)
+    : typeId_(DeclareComponentTypeRecords(name, recordOffset, type.address)),
+      table_(MakeComponentTable(name, ComponentSlots(slots), ComponentRecordAddress(recordOffset) + kLocatorAt,
                                 std::make_index_sequence<kOwnedComponentSlots>())) {}
 
 uint32_t PlainComponentDelete(X86Context& c, uint32_t self, uint32_t flags, uint32_t vtable) {

@@ -1,10 +1,11 @@
 #pragma once
-// Component classes whose virtual table and run-time type records the image has but no one
-// has located: the table is ours, and its type records stand in the subsystem's unlocated
-// data, so that the list's exact type test and DynamicCast treat these classes as they treat
-// the image's. Unless the class gives its own: slots 0 to 2 (the list's walks) do nothing and
-// answer no, slot 5 (AcceptsSibling) accepts every sibling, and the slots of per-frame code
-// not built here trap.
+// Component classes whose virtual table the image has but no one has located: the table is
+// ours. Its run-time type records name the class's type record, which is the image's own
+// where that is located and otherwise stands in the subsystem's unlocated data, so that the
+// list's exact type test and DynamicCast treat these classes as they treat the image's.
+// Unless the class gives its own: slots 0 to 4 (the list's walks) do nothing and answer no,
+// slot 5 (AcceptsSibling) accepts every sibling, and the slots of per-frame code not built
+// here trap.
 
 #include <cstdint>
 #include <initializer_list>
@@ -13,6 +14,7 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
+#include "host/runtime/memory.h"
 
 namespace components {
 
@@ -20,10 +22,20 @@ inline constexpr uint32_t kOwnedComponentSlots = 24;
 // Each class's type records take this many bytes of the block, from the offset it is given.
 inline constexpr uint32_t kComponentTypeRecordSize = 0xA4;
 
+// A class's type record that the image holds at `address`.
+struct LocatedTypeRecord {
+  uint32_t address;
+};
+
+using ComponentSlotList = std::initializer_list<std::pair<uint32_t, HostFunction>>;
+
 class ComponentClass {
  public:
   // `name` is the class name; `recordOffset` its records' offset in subsystem 14's block.
-  ComponentClass(const char* name, uint32_t recordOffset, std::initializer_list<std::pair<uint32_t, HostFunction>> slots);
+  ComponentClass(const char* name, uint32_t recordOffset, ComponentSlotList slots);
+  // The same for a class whose type record the image holds: the records at `recordOffset`
+  // (locator and hierarchy) name it.
+  ComponentClass(const char* name, uint32_t recordOffset, LocatedTypeRecord type, ComponentSlotList slots);
   uint32_t typeId() const { return typeId_; }       // the class's type record
   uint32_t vtable() const { return table_.address(); }
 
@@ -31,6 +43,25 @@ class ComponentClass {
   uint32_t typeId_;
   dispatch::OwnedVtable table_;
 };
+
+// The type records of a class that code here only looks for in component lists (its table is
+// not built here): a type descriptor with the decorated class name, in subsystem 14's block.
+class ComponentTypeRecord {
+ public:
+  ComponentTypeRecord(const char* name, uint32_t recordOffset);
+  uint32_t typeId() const { return typeId_; }
+
+ private:
+  uint32_t typeId_;
+};
+
+// The slot of a component's own per-update operation, which the component list's update walk
+// calls with its step record.
+inline constexpr uint32_t kComponentStepSlot = 1;
+
+// The type record of a class whose table the image holds at `vtable`, as the complete-object
+// locator in front of the table names it (for classes whose record's address is not known directly).
+inline uint32_t ImageClassType(uint32_t vtable) { return memory::Load32(memory::Load32(vtable - 4) + 12); }
 
 // The base class's type record, which every class's hierarchy names.
 uint32_t RegisteredObjectTypeId();
@@ -57,43 +88,20 @@ constexpr uint32_t ComponentTypeIdAt(uint32_t offset) {
 }
 
 // Where each class's type records stand.
-inline constexpr uint32_t kKindHolderTypeOffset = 0xC1000;
 inline constexpr uint32_t kMarkerComponentBTypeOffset = 0xC1300;
 inline constexpr uint32_t kMarkerComponentCTypeOffset = 0xC1400;
-inline constexpr uint32_t kStateBitComponentTypeOffset = 0xC1500;
-inline constexpr uint32_t kStateBitComponentBTypeOffset = 0xC1600;
-inline constexpr uint32_t kFloatValueComponentTypeOffset = 0xC1700;
-inline constexpr uint32_t kTypedComponentITypeOffset = 0xC1800;
-inline constexpr uint32_t kHandleByteComponentTypeOffset = 0xC1900;
 inline constexpr uint32_t kPairedMoveComponentTypeOffset = 0xC1A00;
 inline constexpr uint32_t kBlockComponentTypeOffset = 0xC1B00;
-inline constexpr uint32_t kScriptHandleComponentTypeOffset = 0xC1C00;
-inline constexpr uint32_t kScriptComponentTypeOffset = 0xC1D00;
-inline constexpr uint32_t kKindObjectComponentTypeOffset = 0xC1E00;
 
 }  // namespace components
 
 namespace components {
 
-inline constexpr uint32_t kTypedComponentDTypeOffset = 0xC1F00;
-inline constexpr uint32_t kTemplatePulseTypeOffset = 0xC2000;
-inline constexpr uint32_t kAnchorPointsTypeOffset = 0xC2100;
-inline constexpr uint32_t kTypedComponentFTypeOffset = 0xC2200;
-inline constexpr uint32_t kNameSetTypeOffset = 0xC2300;
-inline constexpr uint32_t kValueRecordTypeOffset = 0xC2400;
-inline constexpr uint32_t kTypedComponentGTypeOffset = 0xC2500;
-inline constexpr uint32_t kTickStampTypeOffset = 0xC2600;
-inline constexpr uint32_t kTemplateReinitTypeOffset = 0xC2700;
-inline constexpr uint32_t kTypedComponentHTypeOffset = 0xC2800;
-inline constexpr uint32_t kOwnerHandleTypeOffset = 0xC2900;
-inline constexpr uint32_t kRangeComponentTypeOffset = 0xC2A00;
 
 }  // namespace components
 
 namespace components {
 
-inline constexpr uint32_t kHeroStateFlagATypeOffset = 0xC2B00;
-inline constexpr uint32_t kHeroStateFlagBTypeOffset = 0xC2C00;
 inline constexpr uint32_t kHeroStateFlagCTypeOffset = 0xC2D00;
 inline constexpr uint32_t kHeroStateFlagDTypeOffset = 0xC2E00;
 
@@ -101,7 +109,6 @@ inline constexpr uint32_t kHeroStateFlagDTypeOffset = 0xC2E00;
 
 namespace components {
 
-inline constexpr uint32_t kModelRecordTypeOffset = 0xC2F00;
 
 }  // namespace components
 
@@ -111,16 +118,36 @@ inline constexpr uint32_t kOwnerFlagATypeOffset = 0xC3000;
 inline constexpr uint32_t kOwnerFlagBTypeOffset = 0xC3100;
 inline constexpr uint32_t kOwnerFlagCTypeOffset = 0xC3200;
 inline constexpr uint32_t kTypedComponentJTypeOffset = 0xC3300;
-inline constexpr uint32_t kTypedComponentKTypeOffset = 0xC3400;
-inline constexpr uint32_t kDefinitionModeTypeOffset = 0xC3500;
 inline constexpr uint32_t kMarkerComponentDTypeOffset = 0xC3600;
 inline constexpr uint32_t kMarkerComponentETypeOffset = 0xC3700;
-inline constexpr uint32_t kIntValueTypeOffset = 0xC3800;
 
 }  // namespace components
 
 namespace components {
 
 inline constexpr uint32_t kBoxSweepDamageTypeOffset = 0xC3900;
+inline constexpr uint32_t kTypedComponentLTypeOffset = 0xB2300;
+inline constexpr uint32_t kScriptHookTypeOffset = 0xB2400;
+
+}  // namespace components
+
+namespace components {
+
+// Records of the classes of the sound-holding, one-shot burst, owner-override, overlay-model,
+// trail, marker and particle ring components.
+inline constexpr uint32_t kLoopSoundTypeOffset = 0x6000;
+inline constexpr uint32_t kSegmentDamageTypeOffset = 0x6100;
+inline constexpr uint32_t kBurstEffectTypeOffset = 0x8000;
+inline constexpr uint32_t kBurstEffectBTypeOffset = 0x8100;
+inline constexpr uint32_t kTypedComponentMCompanionTypeOffset = 0xC100;
+inline constexpr uint32_t kPieceScatterTypeOffset = 0xCC100;
+inline constexpr uint32_t kHeroTrailBurstTypeOffset = 0xCCA00;
+inline constexpr uint32_t kTypedComponentATypeOffset = 0x10000;
+inline constexpr uint32_t kTypedComponentBTypeOffset = 0x10100;
+inline constexpr uint32_t kDeferredTrailTypeOffset = 0x12100;
+inline constexpr uint32_t kMarkerComponentTypeOffset = 0x14000;
+inline constexpr uint32_t kPairValueComponentTypeOffset = 0x14100;
+inline constexpr uint32_t kTypedComponentCTypeOffset = 0x14200;
+inline constexpr uint32_t kParticleRingTypeOffset = 0x5A000;
 
 }  // namespace components

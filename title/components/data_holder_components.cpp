@@ -31,74 +31,21 @@ constexpr int32_t kColourTable[kTypeColourKinds][4] = {{236, 29, 0, 44}, {163, 5
                                                        {0, 220, 30, 44}, {0, 83, 243, 54}, {178, 128, 0, 28}};
 
 // The two classes that hold a handle to their owner release it before the base.
-template <uint32_t (*Vtable)(), uint32_t HandleOffset>
+template <uint32_t Vtable, uint32_t HandleOffset>
 uint32_t HolderHandleDelete(X86Context& c, uint32_t self, uint32_t flags) {
-  memory::Store32(self, Vtable());
+  memory::Store32(self, Vtable);
   kHolderFamilyReleaseLinks(c, self + HandleOffset);
   kHolderFamilyBaseDestroy(c, self);
   if (flags & 1) kHolderFamilyOperatorDelete(c, self);
   return self;
 }
 
+template <uint32_t Vtable>
+uint32_t HolderPlainDelete(X86Context& c, uint32_t self, uint32_t flags) {
+  return PlainComponentDelete(c, self, flags, Vtable);
+}
+
 uint32_t TypedComponentGAnswersYes(uint32_t, uint32_t) { return 1; }
-
-uint32_t TypedDVtable();
-uint32_t TemplatePulseVtable();
-uint32_t AnchorPointsVtable();
-uint32_t TypedFVtable();
-uint32_t NameSetVtable();
-uint32_t ValueRecordVtable();
-uint32_t TypedGVtable();
-uint32_t TickStampVtable();
-uint32_t TemplateReinitVtable();
-uint32_t TypedHVtable();
-uint32_t OwnerHandleVtable();
-uint32_t RangeVtable();
-
-constexpr uint32_t kHolder20 = kDeletingDestructorSlot;
-const ComponentClass kTypedDClass("TypedComponentD", kTypedComponentDTypeOffset,
-                                  {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&TypedDVtable>, Thiscall>}});
-const ComponentClass kTemplatePulseClass("TemplatePulseComponent", kTemplatePulseTypeOffset,
-                                         {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&TemplatePulseVtable>, Thiscall>}});
-const ComponentClass kAnchorPointsClass("AnchorPointsComponent", kAnchorPointsTypeOffset,
-                                        {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&AnchorPointsVtable>, Thiscall>}});
-const ComponentClass kTypedFClass("TypedComponentF", kTypedComponentFTypeOffset,
-                                  {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&TypedFVtable>, Thiscall>}});
-const ComponentClass kNameSetClass("NameSetComponent", kNameSetTypeOffset,
-                                   {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&NameSetVtable>, Thiscall>}});
-const ComponentClass kValueRecordClass("ValueRecordComponent", kValueRecordTypeOffset,
-                                       {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&ValueRecordVtable>, Thiscall>}});
-// Its one-argument operation that always answers yes is the walk's slot 1.
-const ComponentClass kTypedGClass("TypedComponentG", kTypedComponentGTypeOffset,
-                                  {{1, &guest::Thunk<&TypedComponentGAnswersYes, Thiscall>},
-                                   {kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&TypedGVtable>, Thiscall>}});
-const ComponentClass kTickStampClass("TickStampComponent", kTickStampTypeOffset,
-                                     {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&TickStampVtable>, Thiscall>}});
-const ComponentClass kTemplateReinitClass(
-    "TemplateReinitComponent", kTemplateReinitTypeOffset,
-    {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&TemplateReinitVtable>, Thiscall>}});
-const ComponentClass kTypedHClass(
-    "TypedComponentH", kTypedComponentHTypeOffset,
-    {{kHolder20, &guest::Thunk<&HolderHandleDelete<&TypedHVtable, offsetof(TypedComponentH, ownerRef)>, Thiscall>}});
-const ComponentClass kOwnerHandleClass(
-    "OwnerHandleComponent", kOwnerHandleTypeOffset,
-    {{kHolder20,
-      &guest::Thunk<&HolderHandleDelete<&OwnerHandleVtable, offsetof(OwnerHandleComponent, ownerRef)>, Thiscall>}});
-const ComponentClass kRangeClass("RangeComponent", kRangeComponentTypeOffset,
-                                 {{kHolder20, &guest::Thunk<&PlainComponentDeleteOf<&RangeVtable>, Thiscall>}});
-
-uint32_t TypedDVtable() { return kTypedDClass.vtable(); }
-uint32_t TemplatePulseVtable() { return kTemplatePulseClass.vtable(); }
-uint32_t AnchorPointsVtable() { return kAnchorPointsClass.vtable(); }
-uint32_t TypedFVtable() { return kTypedFClass.vtable(); }
-uint32_t NameSetVtable() { return kNameSetClass.vtable(); }
-uint32_t ValueRecordVtable() { return kValueRecordClass.vtable(); }
-uint32_t TypedGVtable() { return kTypedGClass.vtable(); }
-uint32_t TickStampVtable() { return kTickStampClass.vtable(); }
-uint32_t TemplateReinitVtable() { return kTemplateReinitClass.vtable(); }
-uint32_t TypedHVtable() { return kTypedHClass.vtable(); }
-uint32_t OwnerHandleVtable() { return kOwnerHandleClass.vtable(); }
-uint32_t RangeVtable() { return kRangeClass.vtable(); }
 
 template <class T>
 T& HolderAt(uint32_t at) {
@@ -107,7 +54,7 @@ T& HolderAt(uint32_t at) {
 
 // The TemplateReinit constructor's work; false when it gave up and ended its own object.
 bool BuildTemplateReinit(X86Context& c, uint32_t at, uint32_t owner, uint32_t source) {
-  ConstructComponentBase(c, at, owner, TemplateReinitVtable());
+  ConstructComponentBase(c, at, owner, kTemplateReinitVtable);
   HolderAt<TemplateReinitComponent>(at).createdTick = kHolderFamilyGameTick;
   HolderAt<TemplateReinitComponent>(at).source = source;
   const int32_t type = int32_t(memory::Load32(source + kCollectibleTypeNumberOffset));
@@ -128,6 +75,26 @@ bool BuildTemplateReinit(X86Context& c, uint32_t at, uint32_t owner, uint32_t so
 
 }  // namespace
 
+GUEST_VIRTUAL(kTypedComponentDVtable, kDeletingDestructorSlot, HolderPlainDelete<kTypedComponentDVtable>, Thiscall);
+GUEST_VIRTUAL(kTemplatePulseVtable, kDeletingDestructorSlot, HolderPlainDelete<kTemplatePulseVtable>, Thiscall);
+GUEST_VIRTUAL(kAnchorPointsVtable, kDeletingDestructorSlot, HolderPlainDelete<kAnchorPointsVtable>, Thiscall);
+GUEST_VIRTUAL(kTypedComponentEVtable, kDeletingDestructorSlot, HolderPlainDelete<kTypedComponentEVtable>, Thiscall);
+GUEST_VIRTUAL(kTypedComponentFVtable, kDeletingDestructorSlot, HolderPlainDelete<kTypedComponentFVtable>, Thiscall);
+GUEST_VIRTUAL(kNameSetVtable, kDeletingDestructorSlot, HolderPlainDelete<kNameSetVtable>, Thiscall);
+GUEST_VIRTUAL(kValueRecordVtable, kDeletingDestructorSlot, HolderPlainDelete<kValueRecordVtable>, Thiscall);
+// Its one-argument operation that always answers yes: its slot in the image's table of the
+// class is not known, so it stands at an entry of its own rather than over a slot the base may
+// share.
+GUEST_ROUTINE(kTypedComponentGAnswersYesAt, TypedComponentGAnswersYes, Thiscall);
+GUEST_VIRTUAL(kTypedComponentGVtable, kDeletingDestructorSlot, HolderPlainDelete<kTypedComponentGVtable>, Thiscall);
+GUEST_VIRTUAL(kTickStampVtable, kDeletingDestructorSlot, HolderPlainDelete<kTickStampVtable>, Thiscall);
+GUEST_VIRTUAL(kTemplateReinitVtable, kDeletingDestructorSlot, HolderPlainDelete<kTemplateReinitVtable>, Thiscall);
+GUEST_VIRTUAL(kTypedComponentHVtable, kDeletingDestructorSlot,
+              (HolderHandleDelete<kTypedComponentHVtable, offsetof(TypedComponentH, ownerRef)>), Thiscall);
+GUEST_VIRTUAL(kOwnerHandleVtable, kDeletingDestructorSlot,
+              (HolderHandleDelete<kOwnerHandleVtable, offsetof(OwnerHandleComponent, ownerRef)>), Thiscall);
+GUEST_VIRTUAL(kRangeVtable, kDeletingDestructorSlot, HolderPlainDelete<kRangeVtable>, Thiscall);
+
 void GetTypeColour(uint32_t object, uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3) {
   const int32_t type = int32_t(memory::Load32(object + kCollectibleTypeNumberOffset));
   if (type >= 0 && type < int32_t(kTypeColourKinds)) {
@@ -146,7 +113,7 @@ GUEST_ROUTINE(kGetTypeColourAt, GetTypeColour, Cdecl);
 bool AttachTypedComponentD(X86Context& c, uint32_t owner, uint32_t valueA, uint32_t point, uint32_t valueB,
                            uint8_t flagA, uint8_t flagB) {
   return AttachAlwaysAdds(c, owner, sizeof(TypedComponentD), [&](uint32_t at) {
-    ConstructComponentBase(c, at, owner, TypedDVtable());
+    ConstructComponentBase(c, at, owner, kTypedComponentDVtable);
     TypedComponentD& d = HolderAt<TypedComponentD>(at);
     d.valueA = valueA;
     d.state = 0;
@@ -161,9 +128,9 @@ GUEST_ROUTINE(kAttachTypedComponentDAt, AttachTypedComponentD, Cdecl);
 
 bool AttachTemplatePulseComponent(X86Context& c, uint32_t owner, uint32_t valueA, int32_t period, int32_t kind) {
   return AttachAlwaysAdds(c, owner, sizeof(TemplatePulseComponent), [&](uint32_t at) {
-    ConstructComponentBase(c, at, owner, TemplatePulseVtable());
+    ConstructComponentBase(c, at, owner, kTemplatePulseVtable);
     TemplatePulseComponent& p = HolderAt<TemplatePulseComponent>(at);
-    p.templ = kPulseTemplates + kPulseTemplateSize * uint32_t(kind >= 1 && kind <= 4 ? kind - 1 : 4);
+    p.templ = kPulseTemplateAt[kind >= 1 && kind <= 4 ? kind - 1 : 4];
     p.kind = kind;
     p.valueA = valueA;
     // A period of 0 would divide by zero here and in the per-frame code: it counts as 1.
@@ -177,7 +144,7 @@ GUEST_ROUTINE(kAttachTemplatePulseComponentAt, AttachTemplatePulseComponent, Cde
 
 bool AttachAnchorPointsComponent(X86Context& c, uint32_t owner) {
   return AttachAlwaysAdds(c, owner, sizeof(AnchorPointsComponent), [&](uint32_t at) {
-    ConstructComponentBase(c, at, owner, AnchorPointsVtable());
+    ConstructComponentBase(c, at, owner, kAnchorPointsVtable);
     const uint32_t o = kHolderFamilyHandleGet(c, at + offsetof(RegisteredObject, owner));
     const math::Vec3f p = memory::Ref<math::Vec3f>(
         guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(o, core::kSlotPosition), o));
@@ -213,15 +180,10 @@ bool AttachTypedComponentE(X86Context& c, uint32_t owner, uint32_t point, uint32
 }
 GUEST_ROUTINE(kAttachTypedComponentEAt, AttachTypedComponentE, Cdecl);
 
-uint32_t TypedComponentEDelete(X86Context& c, uint32_t self, uint32_t flags) {
-  return PlainComponentDelete(c, self, flags, kTypedComponentEVtable);
-}
-GUEST_VIRTUAL(kTypedComponentEVtable, 20, TypedComponentEDelete, Thiscall);
-
 bool AttachTypedComponentF(X86Context& c, uint32_t owner, uint32_t valueA, uint32_t valueB, uint32_t valueC,
                            uint32_t valueD) {
   return AttachAlwaysAdds(c, owner, sizeof(TypedComponentF), [&](uint32_t at) {
-    ConstructComponentBase(c, at, owner, TypedFVtable());
+    ConstructComponentBase(c, at, owner, kTypedComponentFVtable);
     TypedComponentF& f = HolderAt<TypedComponentF>(at);
     f.valueA = valueA;
     f.valueB = valueB;
@@ -234,15 +196,15 @@ bool AttachTypedComponentF(X86Context& c, uint32_t owner, uint32_t valueA, uint3
 GUEST_ROUTINE(kAttachTypedComponentFAt, AttachTypedComponentF, Cdecl);
 
 bool AttachNameSetComponent(X86Context& c, uint32_t owner, uint32_t point) {
-  return AttachGetOrAdd(c, owner, kNameSetClass.typeId(), sizeof(NameSetComponent), [&](uint32_t at) {
-    ConstructComponentBase(c, at, owner, NameSetVtable());
+  return AttachGetOrAdd(c, owner, kNameSetType, sizeof(NameSetComponent), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, kNameSetVtable);
     NameSetComponent& n = HolderAt<NameSetComponent>(at);
     n.point = memory::Ref<math::Vec3f>(point);
     n.count = 0;
     n.flag = 0;
     n.stateA = n.stateB = 0;
     for (uint32_t i = 0; i < kNameSetCount; ++i)
-      kHolderFamilyStrcpy(c, at + offsetof(NameSetComponent, names) + 256 * i, kNameSetTexts + 16 * i);
+      kHolderFamilyStrcpy(c, at + offsetof(NameSetComponent, names) + 256 * i, kNameSetTextAt[i]);
     return at;
   });
 }
@@ -250,8 +212,8 @@ GUEST_ROUTINE(kAttachNameSetComponentAt, AttachNameSetComponent, Cdecl);
 
 bool AttachValueRecordComponent(X86Context& c, uint32_t owner, uint32_t valueA, float level, uint8_t flag,
                                 uint32_t valueB, uint32_t valueC) {
-  return AttachGetOrAdd(c, owner, kValueRecordClass.typeId(), sizeof(ValueRecordComponent), [&](uint32_t at) {
-    ConstructComponentBase(c, at, owner, ValueRecordVtable());
+  return AttachGetOrAdd(c, owner, kValueRecordType, sizeof(ValueRecordComponent), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, kValueRecordVtable);
     ValueRecordComponent& v = HolderAt<ValueRecordComponent>(at);
     v.valueA = valueA;
     v.level = level;
@@ -264,8 +226,8 @@ bool AttachValueRecordComponent(X86Context& c, uint32_t owner, uint32_t valueA, 
 GUEST_ROUTINE(kAttachValueRecordComponentAt, AttachValueRecordComponent, Cdecl);
 
 bool AttachTypedComponentG(X86Context& c, uint32_t owner, float level) {
-  return AttachGetOrAdd(c, owner, kTypedGClass.typeId(), sizeof(TypedComponentG), [&](uint32_t at) {
-    ConstructComponentBase(c, at, owner, TypedGVtable());
+  return AttachGetOrAdd(c, owner, ImageClassType(kTypedComponentGVtable), sizeof(TypedComponentG), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, kTypedComponentGVtable);
     HolderAt<TypedComponentG>(at).level = level;
     return at;
   });
@@ -273,8 +235,8 @@ bool AttachTypedComponentG(X86Context& c, uint32_t owner, float level) {
 GUEST_ROUTINE(kAttachTypedComponentGAt, AttachTypedComponentG, Cdecl);
 
 bool AttachTickStampComponent(X86Context& c, uint32_t owner, uint32_t valueA) {
-  return AttachGetOrAdd(c, owner, kTickStampClass.typeId(), sizeof(TickStampComponent), [&](uint32_t at) {
-    ConstructComponentBase(c, at, owner, TickStampVtable());
+  return AttachGetOrAdd(c, owner, kTickStampType, sizeof(TickStampComponent), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, kTickStampVtable);
     HolderAt<TickStampComponent>(at).createdTick = kHolderFamilyGameTick;
     HolderAt<TickStampComponent>(at).valueA = valueA;
     return at;
@@ -283,7 +245,7 @@ bool AttachTickStampComponent(X86Context& c, uint32_t owner, uint32_t valueA) {
 GUEST_ROUTINE(kAttachTickStampComponentAt, AttachTickStampComponent, Cdecl);
 
 bool AttachTemplateReinitComponent(X86Context& c, uint32_t owner, uint32_t source) {
-  if (FindComponent(c, owner, kTemplateReinitClass.typeId())) return false;
+  if (FindComponent(c, owner, kTemplateReinitType)) return false;
   const uint32_t at = kComponentOperatorNew(c, sizeof(TemplateReinitComponent));
   if (!at) return false;
   // A source without a colour ends the component in its constructor: nothing is left to add.
@@ -293,8 +255,8 @@ bool AttachTemplateReinitComponent(X86Context& c, uint32_t owner, uint32_t sourc
 GUEST_ROUTINE(kAttachTemplateReinitComponentAt, AttachTemplateReinitComponent, Cdecl);
 
 bool AttachTypedComponentH(X86Context& c, uint32_t owner, uint32_t valueA, uint32_t choice) {
-  return AttachGetOrAdd(c, owner, kTypedHClass.typeId(), sizeof(TypedComponentH), [&](uint32_t at) {
-    ConstructComponentBase(c, at, owner, TypedHVtable());
+  return AttachGetOrAdd(c, owner, kTypedComponentHType, sizeof(TypedComponentH), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, kTypedComponentHVtable);
     TypedComponentH& h = HolderAt<TypedComponentH>(at);
     h.state = 0;
     h.valueA = valueA;
@@ -306,8 +268,8 @@ bool AttachTypedComponentH(X86Context& c, uint32_t owner, uint32_t valueA, uint3
 GUEST_ROUTINE(kAttachTypedComponentHAt, AttachTypedComponentH, Cdecl);
 
 bool AttachOwnerHandleComponent(X86Context& c, uint32_t owner, float level) {
-  return AttachGetOrAdd(c, owner, kOwnerHandleClass.typeId(), sizeof(OwnerHandleComponent), [&](uint32_t at) {
-    ConstructComponentBase(c, at, owner, OwnerHandleVtable());
+  return AttachGetOrAdd(c, owner, kOwnerHandleType, sizeof(OwnerHandleComponent), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, kOwnerHandleVtable);
     kHolderFamilyInitHandle(c, at + offsetof(OwnerHandleComponent, ownerRef), owner);
     HolderAt<OwnerHandleComponent>(at).level = level;
     return at;
@@ -318,7 +280,7 @@ GUEST_ROUTINE(kAttachOwnerHandleComponentAt, AttachOwnerHandleComponent, Cdecl);
 bool AttachRangeComponent(X86Context& c, uint32_t owner, uint32_t index, int32_t duration, float start, float end,
                           uint32_t valueA) {
   return AttachAlwaysAdds(c, owner, sizeof(RangeComponent), [&](uint32_t at) {
-    ConstructComponentBase(c, at, owner, RangeVtable());
+    ConstructComponentBase(c, at, owner, kRangeVtable);
     RangeComponent& r = HolderAt<RangeComponent>(at);
     r.index = index;
     r.duration = duration;

@@ -8,6 +8,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
+#include "title/components/component_classes.h"
 #include "title/components/entries.h"
 #include "title/components/registered_object.h"
 #include "title/math/vector.h"
@@ -128,19 +129,42 @@ struct RangeComponent {
 };
 static_assert(sizeof(RangeComponent) == 36 && offsetof(RangeComponent, start) == 24);
 
+// The classes' tables and the type records that the image gives; the others' records are
+// read through their tables' locators (ImageClassType).
+inline constexpr uint32_t kTypedComponentDVtable = 0x1B61CC;
+inline constexpr uint32_t kTemplatePulseVtable = 0x1B6224;
+inline constexpr uint32_t kAnchorPointsVtable = 0x1B628C;
 inline constexpr uint32_t kTypedComponentEVtable = 0x1B62E4;
+inline constexpr uint32_t kTypedComponentFVtable = 0x1B633C;
+inline constexpr uint32_t kNameSetVtable = 0x1B6554;
+inline constexpr uint32_t kValueRecordVtable = 0x1B6604;
+inline constexpr uint32_t kTypedComponentGVtable = 0x1B66B4;
+inline constexpr uint32_t kTickStampVtable = 0x1B67D4;
+inline constexpr uint32_t kTemplateReinitVtable = 0x1B682C;
+inline constexpr uint32_t kTypedComponentHVtable = 0x1B6884;
+inline constexpr uint32_t kOwnerHandleVtable = 0x1B68DC;
+inline constexpr uint32_t kRangeVtable = 0x1B6A4C;
+inline constexpr uint32_t kNameSetType = 0x1DDAF4;
+inline constexpr uint32_t kValueRecordType = 0x1DD6F0;
+inline constexpr uint32_t kTickStampType = 0x1DDBA0;
+inline constexpr uint32_t kTemplateReinitType = 0x1DDBBC;
+inline constexpr uint32_t kTypedComponentHType = 0x1DDBDC;
+inline constexpr uint32_t kOwnerHandleType = 0x1DDBF8;
 // The collectible's type number that picks its colour.
 inline constexpr uint32_t kCollectibleTypeNumberOffset = 172;
 
-// Templates and texts of the title's data, stand-ins until they are located.
-inline constexpr uint32_t kPulseTemplateSize = 0x100;
-GUEST_UNLOCATED_DATA(kPulseTemplates, 14, 0xC0200, 5 * kPulseTemplateSize);  // kinds 1-4, then the default
-GUEST_UNLOCATED_DATA(kHTemplateA, 14, 0xC0700, kPulseTemplateSize);
-GUEST_UNLOCATED_DATA(kHTemplateB, 14, 0xC0800, kPulseTemplateSize);
-GUEST_UNLOCATED_DATA(kTypeColourTemplate, 14, 0xC0900, kPulseTemplateSize);
+// Particle templates of the title's data: the pulse's by kind (1 to 4, then any other kind),
+// the H component's pair and the template that the reinit component recolours.
+inline constexpr uint32_t kPulseTemplateAt[5] = {0x2AEC20, 0x2AEC78, 0x2AED28, 0x2AECD0, 0x2AEBC8};
+inline constexpr uint32_t kHTemplateA = 0x2AF0F0;
+inline constexpr uint32_t kHTemplateB = 0x2AF148;
+inline constexpr uint32_t kTypeColourTemplate = 0x2AF098;
+// The ten texts a name set copies, in order.
+inline constexpr uint32_t kNameSetTextAt[10] = {0x1B653C, 0x1B650C, 0x1B64EC, 0x1B64BC, 0x1B6494,
+                                                0x1B6460, 0x1B6430, 0x1B63F0, 0x1B63B4, 0x1B6390};
+
+// Values of the title's data, stand-ins until they are located.
 GUEST_UNLOCATED_VALUE(float, kTemplateSpread, 14, 0xC0A00, 1.0f);
-GUEST_UNLOCATED_TEXTS(kNameSetTexts, 14, 0xC0A10, 16, "Name0", "Name1", "Name2", "Name3", "Name4", "Name5",
-                      "Name6", "Name7", "Name8", "Name9");
 // The anchor offsets: rear, side, front, wing, nose, low height, high height, nose height.
 GUEST_UNLOCATED_VALUE(float, kAnchorRear, 14, 0xC0B00, 40.0f);
 GUEST_UNLOCATED_VALUE(float, kAnchorSide, 14, 0xC0B04, 40.0f);

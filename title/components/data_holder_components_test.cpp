@@ -1,7 +1,10 @@
 #include "title/components/data_holder_components.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "title/components/test_image_classes.h"
 #include "title/components/test_owner_list.h"
 
 namespace components {
@@ -21,6 +24,13 @@ class DataHolderComponentsTest : public OwnerListTest {
   void SetUp() override {
     OwnerListTest::SetUp();
     Fake<Cdecl, uint32_t()>(kHolderTestRandomAt, [this]() { return random; });
+    for (auto [table, type] : {std::pair{kTypedComponentDVtable, 0u}, {kTemplatePulseVtable, 0u},
+                               {kAnchorPointsVtable, 0u}, {kTypedComponentEVtable, 0u}, {kTypedComponentFVtable, 0u},
+                               {kNameSetVtable, kNameSetType}, {kValueRecordVtable, kValueRecordType},
+                               {kTypedComponentGVtable, 0u}, {kTickStampVtable, kTickStampType},
+                               {kTemplateReinitVtable, kTemplateReinitType}, {kTypedComponentHVtable, kTypedComponentHType},
+                               {kOwnerHandleVtable, kOwnerHandleType}, {kRangeVtable, 0u}})
+      image_class_testing::PlantImageComponentClass(*this, table, type);
   }
   uint32_t random = 1234;
 };
@@ -36,7 +46,7 @@ TEST_F(DataHolderComponentsTest, PulseTemplatesFollowTheKindAndThePhaseStaysBelo
     owner = NewOwner();
     ASSERT_TRUE((Call<Cdecl, bool(U, U, int32_t, int32_t)>(kAttachTemplatePulseComponentAt, owner, 9, k.period, k.kind)));
     const TemplatePulseComponent& p = memory::Ref<TemplatePulseComponent>(Attached(owner).front());
-    EXPECT_EQ(p.templ, kPulseTemplates + kPulseTemplateSize * k.templateIndex);
+    EXPECT_EQ(p.templ, kPulseTemplateAt[k.templateIndex]);
     EXPECT_EQ(p.phase, k.phase);
     EXPECT_EQ(p.period, k.period == 0 ? 1 : k.period);  // a period of 0 counts as 1
     EXPECT_EQ(p.valueA, 9u);
@@ -168,13 +178,14 @@ TEST_F(DataHolderComponentsTest, TickStampsKeepTheirOwnerTickAndValue) {
 }
 
 TEST_F(DataHolderComponentsTest, NameSetsCopyTheirTenNamesOnce) {
+  for (uint32_t i = 0; i < kNameSetCount; ++i) PlantString(kNameSetTextAt[i], "board text " + std::to_string(i));
   const uint32_t point = Alloc(12);
   ASSERT_TRUE((Call<Cdecl, bool(U, U)>(kAttachNameSetComponentAt, owner, point)));
   EXPECT_FALSE((Call<Cdecl, bool(U, U)>(kAttachNameSetComponentAt, owner, point)));
   const uint32_t n = Attached(owner).front();
   for (uint32_t i = 0; i < kNameSetCount; ++i)
     EXPECT_EQ(memory::ReadGuestCString(n + offsetof(NameSetComponent, names) + 256 * i, 255),
-              memory::ReadGuestCString(kNameSetTexts + 16 * i, 15));
+              "board text " + std::to_string(i));
   EXPECT_EQ(lastSize, 2596u);
 }
 

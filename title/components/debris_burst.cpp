@@ -139,7 +139,7 @@ uint32_t DebrisBurstComponent::DeletingDestructor(X86Context& c, uint32_t self, 
 GUEST_VIRTUAL(kDebrisBurstComponentVtable, kDeletingDestructorSlot, DebrisBurstComponent::DeletingDestructor,
               Thiscall);
 
-bool DebrisBurstComponent::Update(X86Context& c, uint32_t self) {
+bool DebrisBurstComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   DebrisBurstComponent& d = Debris(self);
   const int32_t waited = d.delay;
   d.delay = waited - 1;
@@ -186,7 +186,7 @@ bool DebrisBurstComponent::Update(X86Context& c, uint32_t self) {
   DeleteComponent(c, self);
   return false;
 }
-GUEST_ROUTINE(kDebrisBurstUpdateAt, DebrisBurstComponent::Update, Thiscall);
+GUEST_ROUTINE(0x2ECAF, DebrisBurstComponent::Update, Thiscall);
 
 bool AttachDebrisBurstComponent(X86Context& c, uint32_t owner, int32_t delay, uint32_t point, float fallStep,
                                 uint8_t burstMode) {

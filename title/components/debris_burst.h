@@ -28,7 +28,8 @@ struct DebrisBurstComponent {
                             float fallStep, uint8_t burstMode);
   static void Destroy(X86Context& c, uint32_t self);
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
-  static bool Update(X86Context& c, uint32_t self);
+  // The per-update operation; its one argument (the list's step record) is not read.
+  static bool Update(X86Context& c, uint32_t self, uint32_t stepRecord);
 };
 static_assert(sizeof(DebrisBurstComponent) == 96 && offsetof(DebrisBurstComponent, position) == 64 &&
               offsetof(DebrisBurstComponent, burstMode) == 92);
@@ -40,7 +41,8 @@ bool AttachDebrisBurstComponent(X86Context& c, uint32_t owner, int32_t delay, ui
 
 // Values and names of the title's data (stand-ins).
 GUEST_UNLOCATED_VALUE(float, kDebrisDetailLimit, 14, 0xB0600, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kBurstPieceSpread, 14, 0xB0604, 1.0f);
+// The pieces' spread is the image word that the beam chain restores the beam with.
+inline constexpr guest::ImageConstant<float, 0x1B4FD4> kBurstPieceSpread;
 GUEST_UNLOCATED_VALUE(float, kDebrisSpan, 14, 0xB0608, 20.0f);
 GUEST_UNLOCATED_VALUE(float, kShadowLift, 14, 0xB060C, 0.05f);
 GUEST_UNLOCATED_VALUE(float, kRingSpeed, 14, 0xB0610, 3.0f);
@@ -62,6 +64,7 @@ GUEST_UNLOCATED_TEXT(kDebrisModelA, 14, 0xB07A0, "debris_a");
 GUEST_UNLOCATED_TEXT(kDebrisModelB, 14, 0xB07C0, "debris_b");
 // The three impact sounds, one table of names 32 bytes apart.
 GUEST_UNLOCATED_TEXTS(kDebrisSounds, 14, 0xB0800, 32, "debris_hit0", "debris_hit1", "debris_hit2");
-GUEST_UNLOCATED_DATA(kDebrisRingTemplate, 17, 0xB0900, 256);
+// The ring the falling model sprays on impact, a particle template of the image.
+inline constexpr uint32_t kDebrisRingTemplate = 0x2AEAC0;
 
 }  // namespace components

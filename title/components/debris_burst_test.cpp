@@ -51,8 +51,9 @@ class DebrisBurstTest : public ComponentFixture {
       return floor;
     });
     Fake<Thiscall, uint32_t(uint32_t, float, float, float, int32_t)>(
-        0xF6C82, [this](uint32_t self, float, float, float, int32_t piece) {
+        0xF6C82, [this](uint32_t self, float x, float, float, int32_t piece) {
           pieces.push_back(piece);
+          pieceX.push_back(x);
           return self;
         });
     Fake<Thiscall, void(uint32_t, uint32_t)>(0xF4689, [this](uint32_t, uint32_t flags) { pieceFlags.push_back(flags); });
@@ -66,6 +67,7 @@ class DebrisBurstTest : public ComponentFixture {
     Fake<Thiscall, void(uint32_t, float, float, float, uint32_t)>(
         kDebrisBurstDamageAreaAt, [this](uint32_t, float, float, float, uint32_t kind) { damage.push_back(kind); });
     core::ViewHeight = 50.0f;
+    PlantF32(0x1B4FD4, 2.5f);  // the image's piece spread
     // The image's class table: its slot 20 reaches the class's deleting destructor.
     PlantU32(kDebrisBurstComponentVtable + 4 * kDeletingDestructorSlot, ComponentTestEntry(44));
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(ComponentTestEntry(44), [this](uint32_t self, uint32_t flags) {
@@ -79,14 +81,14 @@ class DebrisBurstTest : public ComponentFixture {
                                                                                  mode)));
     return Attached(owner).at(0);
   }
-  bool Step(uint32_t d) { return Call<Thiscall, bool(uint32_t)>(kDebrisBurstUpdateAt, d); }
+  bool Step(uint32_t d) { return Call<Thiscall, bool(uint32_t, uint32_t)>(0x2ECAF, d, 0x5EC0u); }
 
   double detail = 0.0, floor = -1000.0;
   uint32_t draws = 0;
   int emits = 0, modelsDestroyed = 0;
   std::vector<uint32_t> variants, sounds, pieceFlags, damage;
   std::vector<int32_t> pieces;
-  std::vector<float> modelFloats;
+  std::vector<float> modelFloats, pieceX;
 };
 
 // Burst mode: pieces and a sound at once, damage on frames 1 to 293 after the delay, deleted
@@ -95,6 +97,7 @@ TEST_F(DebrisBurstTest, BurstModeLivesThreeHundredAndOneFrames) {
   const uint32_t d = Attach(3, 1);
   EXPECT_EQ(variants, std::vector<uint32_t>{1});  // the first draw is 0: variant 1 << 0
   EXPECT_EQ(pieces, (std::vector<int32_t>{2, 1, 2, 1}));  // draws 1..4: (r & 1) + 1
+  EXPECT_EQ(pieceX, (std::vector<float>{3.5f, 3.5f, 3.5f, 3.5f}));  // x 1 + the unit x by the spread 2.5
   EXPECT_EQ(pieceFlags, (std::vector<uint32_t>{0x28048, 0x28048, 0x28048, 0x28048}));
   EXPECT_EQ(sounds, std::vector<uint32_t>{kBurstSound});
   EXPECT_FALSE(Step(d));  // delay 3

@@ -98,11 +98,11 @@ inline constexpr uint32_t kPlainKindFinishAt = dispatch::TitleEntry(14, 0xAA7);
 
 // Components that the kind classes attach.
 inline constexpr uint32_t kAttachFollowTrailComponentAt = dispatch::TitleEntry(14, 0xA30);
-inline constexpr uint32_t kAttachParticleRingComponentAt = dispatch::TitleEntry(14, 0xA31);
+inline constexpr uint32_t kAttachParticleRingComponentAt = 0x35079;
 inline constexpr uint32_t kAttachTypedComponentAAt = 0x333A4;
 inline constexpr uint32_t kAttachTypedComponentBAt = dispatch::TitleEntry(14, 0xA32);
-inline constexpr uint32_t kFollowTrailComponentConstructAt = dispatch::TitleEntry(14, 0xA33);
-inline constexpr uint32_t kParticleRingComponentConstructAt = dispatch::TitleEntry(14, 0xA34);
+inline constexpr uint32_t kFollowTrailComponentConstructAt = 0x31922;
+inline constexpr uint32_t kParticleRingComponentConstructAt = 0x31ACA;
 inline constexpr uint32_t kTypedComponentAConstructAt = dispatch::TitleEntry(14, 0xA35);
 inline constexpr uint32_t kTypedComponentBConstructAt = dispatch::TitleEntry(14, 0xA36);
 
@@ -110,9 +110,9 @@ inline constexpr uint32_t kTypedComponentBConstructAt = dispatch::TitleEntry(14,
 
 namespace components {
 
-// The follow trail's point pair, a component routine of the behaviour code that no description
-// places; built here with the class.
-inline constexpr uint32_t kFollowTrailAppendPointAt = dispatch::TitleEntry(15, 0xA00);
+// The follow trail's point pair, a component routine of the behaviour code; built here with
+// the class.
+inline constexpr uint32_t kFollowTrailAppendPointAt = 0x299AD;
 // Pack model objects and rigid bodies.
 inline constexpr uint32_t kPackModelObjectAt = dispatch::TitleEntry(14, 0xB00);
 inline constexpr uint32_t kPackModelObjectFromItemsAt = dispatch::TitleEntry(14, 0xB01);
@@ -131,50 +131,28 @@ inline constexpr uint32_t kPackModelWriteStateAt = dispatch::TitleEntry(14, 0xB0
 inline constexpr uint32_t kPackModelReadStateAt = dispatch::TitleEntry(14, 0xB0E);
 inline constexpr uint32_t kPackModelDeletingDestructorAt = dispatch::TitleEntry(14, 0xB0F);
 // Burst spawners.
-inline constexpr uint32_t kSpawnRingBurstAt = dispatch::TitleEntry(14, 0xB11);
+inline constexpr uint32_t kSpawnRingBurstAt = 0x2DD7D;
 // Marker and value components.
 inline constexpr uint32_t kAttachPairValueComponentAt = dispatch::TitleEntry(14, 0xB12);
 // Trail components.
 inline constexpr uint32_t kAttachTrailComponentAt = dispatch::TitleEntry(14, 0xB13);
 inline constexpr uint32_t kAttachFixedTrailComponentAt = dispatch::TitleEntry(14, 0xB14);
-inline constexpr uint32_t kAttachRingTrailComponentAt = dispatch::TitleEntry(14, 0xB15);
+inline constexpr uint32_t kAttachRingTrailComponentAt = 0x33A58;
 inline constexpr uint32_t kAttachDeferredTrailComponentAt = dispatch::TitleEntry(14, 0xB16);
 // Tint component and the attached-damage operation.
 inline constexpr uint32_t kTypedComponentLConstructAt = dispatch::TitleEntry(14, 0xB17);
 inline constexpr uint32_t kTypedComponentLDestroyAt = dispatch::TitleEntry(14, 0xB18);
 inline constexpr uint32_t kDamageWhileAttachedAt = dispatch::TitleEntry(14, 0xB19);
 // Owner-override components.
-inline constexpr uint32_t kAttachScriptHookComponentAt = dispatch::TitleEntry(14, 0xB1A);
-inline constexpr uint32_t kTypedComponentMConstructAt = dispatch::TitleEntry(14, 0xB1B);
+inline constexpr uint32_t kAttachScriptHookComponentAt = 0x33313;
+inline constexpr uint32_t kTypedComponentMConstructAt = 0x2D495;
 // The model callback a script-hook component installs, of the component behaviours.
 inline constexpr uint32_t kScriptHookCallbackAt = dispatch::TitleEntry(15, 0xB00);
-// Parameter components.
-inline constexpr uint32_t kAttachDualParamComponentAt = dispatch::TitleEntry(14, 0xB1C);
-inline constexpr uint32_t kDualParamComponentConstructAt = dispatch::TitleEntry(14, 0xB1D);
-inline constexpr uint32_t kParamGetWordAAt = dispatch::TitleEntry(14, 0xB1E);
-inline constexpr uint32_t kParamGetWordBAt = dispatch::TitleEntry(14, 0xB1F);
-inline constexpr uint32_t kParamSetWordAAt = dispatch::TitleEntry(14, 0xB20);
-inline constexpr uint32_t kParamSetWordBAt = dispatch::TitleEntry(14, 0xB21);
-inline constexpr uint32_t kParamCopyWordAToBAt = dispatch::TitleEntry(14, 0xB22);
-inline constexpr uint32_t kParamGetFloatParamAt = dispatch::TitleEntry(14, 0xB23);
-inline constexpr uint32_t kParamResetFloatParamAt = dispatch::TitleEntry(14, 0xB24);
-inline constexpr uint32_t kDualGetWordDAt = dispatch::TitleEntry(14, 0xB25);
-inline constexpr uint32_t kDualGetWordEAt = dispatch::TitleEntry(14, 0xB26);
-inline constexpr uint32_t kDualSetWordEAt = dispatch::TitleEntry(14, 0xB27);
-inline constexpr uint32_t kDualSetWordDAt = dispatch::TitleEntry(14, 0xB28);
-inline constexpr uint32_t kDualSetWordCAt = dispatch::TitleEntry(14, 0xB29);
-inline constexpr uint32_t kDualCopyWordDToEAt = dispatch::TitleEntry(14, 0xB2A);
-inline constexpr uint32_t kDualGetFloatCAt = dispatch::TitleEntry(14, 0xB2B);
-inline constexpr uint32_t kDualSetFloatDAt = dispatch::TitleEntry(14, 0xB2C);
-inline constexpr uint32_t kDualGetFloatDAt = dispatch::TitleEntry(14, 0xB2D);
-inline constexpr uint32_t kDualResetFloatDAt = dispatch::TitleEntry(14, 0xB2E);
 // Debris burst component.
-inline constexpr uint32_t kDebrisBurstUpdateAt = dispatch::TitleEntry(14, 0xB2F);
 inline constexpr uint32_t kDebrisBurstDestroyAt = dispatch::TitleEntry(14, 0xB30);
 // The debris component's area damage, of the component behaviours.
-inline constexpr uint32_t kDebrisBurstDamageAreaAt = dispatch::TitleEntry(15, 0xB01);
+inline constexpr uint32_t kDebrisBurstDamageAreaAt = 0x24E37;
 // Spark ball component.
-inline constexpr uint32_t kAttachSparkBallComponentAt = dispatch::TitleEntry(14, 0xB31);
 inline constexpr uint32_t kSparkBallUpdateAt = dispatch::TitleEntry(14, 0xB32);
 
 // Routines of other subsystems these families call: the string pool of the object records
@@ -187,15 +165,15 @@ inline constexpr uint32_t kHighestSetBit64At = math::kHighestSetBit64At;
 inline constexpr uint32_t kCreateAttachedEffectAt = 0x3BEF5;
 
 // Refill and hero flag components.
-inline constexpr uint32_t kAttachHeroFlagsComponentAt = dispatch::TitleEntry(14, 0xB80);
-inline constexpr uint32_t kHeroFlagsConstructAt = dispatch::TitleEntry(14, 0xB81);
+inline constexpr uint32_t kAttachHeroFlagsComponentAt = 0x3423C;
+inline constexpr uint32_t kHeroFlagsConstructAt = 0x2FC0A;
 inline constexpr uint32_t kHeroFlagsComponentDestroyAt = dispatch::TitleEntry(14, 0xB82);
 inline constexpr uint32_t kHeroFlagsDeletingDestructorAt = dispatch::TitleEntry(14, 0xB83);
 inline constexpr uint32_t kRefillComponentDestroyAt = dispatch::TitleEntry(14, 0xB84);
 inline constexpr uint32_t kRefillDeletingDestructorAt = dispatch::TitleEntry(14, 0xB85);
 // Particle fountain component.
-inline constexpr uint32_t kAttachParticleFountainComponentAt = dispatch::TitleEntry(14, 0xB86);
-inline constexpr uint32_t kParticleFountainConstructAt = dispatch::TitleEntry(14, 0xB87);
+inline constexpr uint32_t kAttachParticleFountainComponentAt = 0x33B89;
+inline constexpr uint32_t kParticleFountainConstructAt = 0x2E2CE;
 inline constexpr uint32_t kParticleFountainDestroyAt = dispatch::TitleEntry(14, 0xB88);
 inline constexpr uint32_t kParticleFountainDeletingDestructorAt = dispatch::TitleEntry(14, 0xB89);
 inline constexpr uint32_t kParticleFountainUpdateAt = dispatch::TitleEntry(14, 0xB8A);
@@ -238,8 +216,8 @@ inline constexpr uint32_t kSlotTableRelinkObjectAt = dispatch::TitleEntry(14, 0x
 namespace components {
 
 // Kind holder component.
-inline constexpr uint32_t kAttachKindHolderComponentAt = dispatch::TitleEntry(14, 0xC30);
-inline constexpr uint32_t kKindHolderConstructAt = dispatch::TitleEntry(14, 0xC31);
+inline constexpr uint32_t kAttachKindHolderComponentAt = 0x3404E;
+inline constexpr uint32_t kKindHolderConstructAt = 0x2F89D;
 inline constexpr uint32_t kKindHolderDestroyAt = dispatch::TitleEntry(14, 0xC32);
 
 }  // namespace components
@@ -252,14 +230,15 @@ inline constexpr uint32_t kAttachStateBitComponentBAt = 0x34C26;
 inline constexpr uint32_t kAttachMarkerComponentBAt = 0x355CB;
 inline constexpr uint32_t kAttachMarkerComponentCAt = 0x35738;
 inline constexpr uint32_t kAttachTypedComponentIAt = 0x35653;
-inline constexpr uint32_t kAttachFloatValueComponentAt = dispatch::TitleEntry(14, 0xC40);
+inline constexpr uint32_t kAttachFloatValueComponentAt = 0x34BB8;
 inline constexpr uint32_t kAttachHandleByteComponentAt = dispatch::TitleEntry(14, 0xC41);
 inline constexpr uint32_t kAttachPairedMoveComponentAt = dispatch::TitleEntry(14, 0xC42);
-inline constexpr uint32_t kAttachBlockComponentAt = dispatch::TitleEntry(14, 0xC43);
-inline constexpr uint32_t kAttachScriptHandleComponentAt = dispatch::TitleEntry(14, 0xC44);
-inline constexpr uint32_t kAttachScriptComponentAt = dispatch::TitleEntry(14, 0xC45);
+inline constexpr uint32_t kAttachBlockComponentAt = 0x34D16;
+inline constexpr uint32_t kBlockComponentConstructAt = 0x318D0;
+inline constexpr uint32_t kAttachScriptHandleComponentAt = 0x354F3;
+inline constexpr uint32_t kAttachScriptComponentAt = 0x3555F;
 inline constexpr uint32_t kPairedMoveUpdateAt = dispatch::TitleEntry(14, 0xC46);
-inline constexpr uint32_t kKindObjectComponentConstructAt = dispatch::TitleEntry(14, 0xC47);
+inline constexpr uint32_t kKindObjectComponentConstructAt = 0x31EDF;
 
 }  // namespace components
 
@@ -279,14 +258,15 @@ inline constexpr uint32_t kAttachTypedComponentDAt = 0x33D0F;
 inline constexpr uint32_t kAttachTypedComponentEAt = 0x33E11;
 inline constexpr uint32_t kAttachTypedComponentGAt = 0x34132;
 inline constexpr uint32_t kAttachTypedComponentHAt = 0x34393;
-inline constexpr uint32_t kAttachTemplatePulseComponentAt = dispatch::TitleEntry(14, 0xC60);
-inline constexpr uint32_t kAttachAnchorPointsComponentAt = dispatch::TitleEntry(14, 0xC61);
+inline constexpr uint32_t kTypedComponentGAnswersYesAt = dispatch::TitleEntry(14, 0x280);
+inline constexpr uint32_t kAttachTemplatePulseComponentAt = 0x33D6D;
+inline constexpr uint32_t kAttachAnchorPointsComponentAt = 0x33DC5;
 inline constexpr uint32_t kAttachTypedComponentFAt = dispatch::TitleEntry(14, 0xC62);
-inline constexpr uint32_t kAttachNameSetComponentAt = dispatch::TitleEntry(14, 0xC63);
-inline constexpr uint32_t kAttachValueRecordComponentAt = dispatch::TitleEntry(14, 0xC64);
-inline constexpr uint32_t kAttachTickStampComponentAt = dispatch::TitleEntry(14, 0xC65);
-inline constexpr uint32_t kAttachTemplateReinitComponentAt = dispatch::TitleEntry(14, 0xC66);
-inline constexpr uint32_t kAttachOwnerHandleComponentAt = dispatch::TitleEntry(14, 0xC67);
+inline constexpr uint32_t kAttachNameSetComponentAt = 0x33ED9;
+inline constexpr uint32_t kAttachValueRecordComponentAt = 0x33FCD;
+inline constexpr uint32_t kAttachTickStampComponentAt = 0x342E5;
+inline constexpr uint32_t kAttachTemplateReinitComponentAt = 0x2FD4B;
+inline constexpr uint32_t kAttachOwnerHandleComponentAt = 0x3441D;
 inline constexpr uint32_t kAttachRangeComponentAt = dispatch::TitleEntry(14, 0xC68);
 inline constexpr uint32_t kAttachRangeComponentSetAt = dispatch::TitleEntry(14, 0xC69);
 // The world objects' colour of a collectible's type number (their routine, not located).
@@ -297,8 +277,8 @@ inline constexpr uint32_t kGetTypeColourAt = dispatch::TitleEntry(19, 0xC00);
 namespace components {
 
 // Hero state flag components.
-inline constexpr uint32_t kAttachHeroStateFlagComponentAAt = dispatch::TitleEntry(14, 0xC70);
-inline constexpr uint32_t kAttachHeroStateFlagComponentBAt = dispatch::TitleEntry(14, 0xC71);
+inline constexpr uint32_t kAttachHeroStateFlagComponentAAt = 0x3080D;
+inline constexpr uint32_t kAttachHeroStateFlagComponentBAt = 0x3087E;
 inline constexpr uint32_t kAttachHeroStateFlagComponentCAt = dispatch::TitleEntry(14, 0xC72);
 inline constexpr uint32_t kAttachHeroStateFlagComponentDAt = dispatch::TitleEntry(14, 0xC73);
 
@@ -309,14 +289,14 @@ namespace components {
 // Record array and the model record component.
 inline constexpr uint32_t kRecordArrayPushBackAt = dispatch::TitleEntry(14, 0xC80);
 inline constexpr uint32_t kRecordArrayGrowAt = dispatch::TitleEntry(14, 0xC81);
-inline constexpr uint32_t kAttachModelRecordComponentAt = dispatch::TitleEntry(14, 0xC82);
-inline constexpr uint32_t kModelRecordConstructAt = dispatch::TitleEntry(14, 0xC83);
-inline constexpr uint32_t kModelRecordDestroyAt = dispatch::TitleEntry(14, 0xC84);
+inline constexpr uint32_t kAttachModelRecordComponentAt = 0x367D2;
+inline constexpr uint32_t kModelRecordConstructAt = 0x31A21;
+inline constexpr uint32_t kModelRecordDestroyAt = 0x31A43;
 // The array's construction, destruction and reallocation belong to the component behaviours;
 // they stand here until those are built.
-inline constexpr uint32_t kRecordArrayConstructAt = dispatch::TitleEntry(15, 0xC00);
-inline constexpr uint32_t kRecordArrayDestroyAt = dispatch::TitleEntry(15, 0xC01);
-inline constexpr uint32_t kRecordArraySetCapacityAt = dispatch::TitleEntry(15, 0xC02);
+inline constexpr uint32_t kRecordArrayConstructAt = 0x2BD73;
+inline constexpr uint32_t kRecordArrayDestroyAt = 0x2BDA5;
+inline constexpr uint32_t kRecordArraySetCapacityAt = 0x2BDD1;
 
 }  // namespace components
 
@@ -328,7 +308,7 @@ inline constexpr uint32_t kAttachOwnerFlagComponentAAt = dispatch::TitleEntry(14
 inline constexpr uint32_t kAttachOwnerFlagComponentBAt = dispatch::TitleEntry(14, 0xC91);
 inline constexpr uint32_t kAttachOwnerFlagComponentCAt = dispatch::TitleEntry(14, 0xC92);
 inline constexpr uint32_t kAttachTypedComponentKAt = 0x35C3B;
-inline constexpr uint32_t kAttachDefinitionModeComponentAt = dispatch::TitleEntry(14, 0xC94);
+inline constexpr uint32_t kAttachDefinitionModeComponentAt = 0x35CCA;
 inline constexpr uint32_t kAttachMarkerComponentDAt = dispatch::TitleEntry(14, 0xC95);
 inline constexpr uint32_t kAttachMarkerComponentEAt = dispatch::TitleEntry(14, 0xC96);
 inline constexpr uint32_t kAttachIntValueComponentAt = dispatch::TitleEntry(14, 0xC97);
@@ -364,11 +344,11 @@ namespace components {
 
 // Build-up operations of the tint and timed appearance components.
 inline constexpr uint32_t kAttachTypedComponentLAt = 0x36BD0;
-inline constexpr uint32_t kAttachTypedComponentMAt = dispatch::TitleEntry(14, 0xCB0);
+inline constexpr uint32_t kAttachTypedComponentMAt = 0x366B0;
 inline constexpr uint32_t kTypedComponentLRefreshAt = dispatch::TitleEntry(14, 0xCB1);
 inline constexpr uint32_t kTypedComponentLUpdateAt = dispatch::TitleEntry(14, 0xCB2);
 // The start of a new timed appearance component, of the component behaviours.
-inline constexpr uint32_t kTypedComponentMStartAt = dispatch::TitleEntry(15, 0xCB0);
+inline constexpr uint32_t kTypedComponentMStartAt = 0x23B5B;
 
 }  // namespace components
 
@@ -376,12 +356,12 @@ namespace components {
 
 // Model-sample, piece-scatter and script-start components.
 inline constexpr uint32_t kAttachModelPointSampleComponentAt = dispatch::TitleEntry(14, 0xCC8);
-inline constexpr uint32_t kModelPointSampleConstructAt = dispatch::TitleEntry(14, 0xCC9);
+inline constexpr uint32_t kModelPointSampleConstructAt = 0x328C9;
 inline constexpr uint32_t kModelPointSampleAdjustHitAt = dispatch::TitleEntry(14, 0xCCA);
 inline constexpr uint32_t kAttachPieceScatterComponentAt = dispatch::TitleEntry(14, 0xCCB);
 inline constexpr uint32_t kPieceScatterConstructAt = dispatch::TitleEntry(14, 0xCCC);
 inline constexpr uint32_t kAttachScriptStartComponentAt = dispatch::TitleEntry(14, 0xCCD);
-inline constexpr uint32_t kScriptStartConstructAt = dispatch::TitleEntry(14, 0xCCE);
+inline constexpr uint32_t kScriptStartConstructAt = 0x32C39;
 inline constexpr uint32_t kModelPointSampleDestroyAt = dispatch::TitleEntry(14, 0xCCF);
 
 }  // namespace components
@@ -400,8 +380,8 @@ inline constexpr uint32_t kBeamChainUpdateAt = 0x322EB;
 namespace components {
 
 // Model scatter component.
-inline constexpr uint32_t kAttachModelScatterComponentAt = dispatch::TitleEntry(14, 0xCD0);
-inline constexpr uint32_t kModelScatterConstructAt = dispatch::TitleEntry(14, 0xCD1);
+inline constexpr uint32_t kAttachModelScatterComponentAt = 0x353D3;
+inline constexpr uint32_t kModelScatterConstructAt = 0x31C58;
 inline constexpr uint32_t kModelScatterDestroyAt = dispatch::TitleEntry(14, 0xCD2);
 // The hero's search of its attached objects (HeroCharacter::FindAttachedObjectOfType).
 inline constexpr uint32_t kHeroFindHeldObjectOfTypeAt = 0x7E70B;
@@ -425,18 +405,17 @@ inline constexpr uint32_t kModelRecordDrawAt = dispatch::TitleEntry(14, 0xCD4);
 namespace components {
 
 // Per-hero state-15 components.
-inline constexpr uint32_t kAttachGuardAnimationComponentAt = dispatch::TitleEntry(14, 0xCD5);
-inline constexpr uint32_t kAttachVariantSwapComponentAt = dispatch::TitleEntry(14, 0xCD6);
-inline constexpr uint32_t kAttachHeroParticleComponentAt = dispatch::TitleEntry(14, 0xCD7);
-inline constexpr uint32_t kAttachHeroMarkComponentAt = dispatch::TitleEntry(14, 0xCD8);
-inline constexpr uint32_t kAttachHeroTimerComponentAt = dispatch::TitleEntry(14, 0xCD9);
+inline constexpr uint32_t kAttachGuardAnimationComponentAt = 0x30301;
+inline constexpr uint32_t kAttachVariantSwapComponentAt = 0x30498;
+inline constexpr uint32_t kAttachHeroParticleComponentAt = 0x3052C;
+inline constexpr uint32_t kAttachHeroMarkComponentAt = 0x305D8;
+inline constexpr uint32_t kAttachHeroTimerComponentAt = 0x306AA;
 inline constexpr uint32_t kGuardAnimationHitAt = dispatch::TitleEntry(14, 0xCDA);
-inline constexpr uint32_t kVariantSwapUpdateAt = dispatch::TitleEntry(14, 0xCDB);
-inline constexpr uint32_t kHeroItemPairConstructAt = dispatch::TitleEntry(14, 0xCDC);
-inline constexpr uint32_t kGuardAnimationConstructAt = dispatch::TitleEntry(14, 0xCDD);
-inline constexpr uint32_t kVariantSwapConstructAt = dispatch::TitleEntry(14, 0xCDE);
-// The variant swap's sparks between two model nodes: the stance burst's node burst (hand 1
-// takes nodes 0 and 4, hand 2 nodes 1 and 5).
+inline constexpr uint32_t kVariantSwapUpdateAt = 0x30412;
+inline constexpr uint32_t kHeroItemPairConstructAt = 0x30714;
+inline constexpr uint32_t kGuardAnimationConstructAt = 0x302A8;
+inline constexpr uint32_t kVariantSwapConstructAt = 0x3036B;
+// The variant swap's sparks between two model nodes (the component behaviours' routine).
 inline constexpr uint32_t kVariantSwapEmitNodeSparksAt = 0x27F0A;
 
 }  // namespace components
@@ -452,7 +431,7 @@ inline constexpr uint32_t kHeroTrailBurstIsInterruptedAt = dispatch::TitleEntry(
 namespace components {
 
 // The hero's item pair attach, and the trails between the node pairs of a definition.
-inline constexpr uint32_t kAttachHeroItemPairComponentAt = dispatch::TitleEntry(14, 0xD00);
+inline constexpr uint32_t kAttachHeroItemPairComponentAt = 0x3077A;
 inline constexpr uint32_t kAttachNodePairTrailsAt = dispatch::TitleEntry(14, 0xD01);
 
 }  // namespace components

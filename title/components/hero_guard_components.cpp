@@ -3,7 +3,6 @@
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
 #include "title/components/component_classes.h"
-#include "title/components/component_types.h"
 #include "title/components/hero_state_components.h"
 #include "title/components/kind_classes.h"
 #include "title/components/model_sample_components.h"
@@ -50,7 +49,7 @@ constexpr uint8_t kGuardReduceOnlyBit = 0x80;
 constexpr uint32_t kGuardMovingBit = 0x40000000;
 constexpr uint32_t kGuardMotionSlot = 34;
 constexpr uint32_t kGuardMotionReadSlot = 5;
-constexpr uint32_t kGuardNameStride = 32;
+constexpr uint32_t kSwapNameStride = 32;  // the swap item names' stride in their table
 constexpr int32_t kSwapSparkCount = 17;
 constexpr guest::Global<int32_t, 0x2AFD58> kGuardGameTick;
 
@@ -91,43 +90,9 @@ uint32_t GuardRenderOf(X86Context& c, uint32_t hero) {
   return CallObjectSlot<uint32_t(uint32_t)>(c, hero, core::kSlotRender);
 }
 
-uint32_t GuardDelete(X86Context& c, uint32_t self, uint32_t flags);
-uint32_t SwapDelete(X86Context& c, uint32_t self, uint32_t flags);
-uint32_t ParticleDelete(X86Context& c, uint32_t self, uint32_t flags);
-uint32_t MarkDelete(X86Context& c, uint32_t self, uint32_t flags);
-uint32_t TimerDelete(X86Context& c, uint32_t self, uint32_t flags);
-uint32_t PairDelete(X86Context& c, uint32_t self, uint32_t flags);
-const ComponentClass kGuardClass("GuardAnimationComponent", kGuardAnimationTypeOffset,
-                                 {{kComponentHitSlot, &guest::Thunk<&GuardAnimationComponent::Hit, Thiscall>},
-                                  {kDeletingDestructorSlot, &guest::Thunk<&GuardDelete, Thiscall>}});
-const ComponentClass kSwapClass("VariantSwapComponent", kVariantSwapTypeOffset,
-                                {{1, &guest::Thunk<&VariantSwapComponent::Update, Thiscall>},
-                                 {kDeletingDestructorSlot, &guest::Thunk<&SwapDelete, Thiscall>}});
-const ComponentClass kParticleClass("HeroParticleComponent", kHeroParticleTypeOffset,
-                                    {{kDeletingDestructorSlot, &guest::Thunk<&ParticleDelete, Thiscall>}});
-const ComponentClass kMarkClass("HeroMarkComponent", kHeroMarkTypeOffset,
-                                {{kDeletingDestructorSlot, &guest::Thunk<&MarkDelete, Thiscall>}});
-const ComponentClass kTimerClass("HeroTimerComponent", kHeroTimerTypeOffset,
-                                 {{kDeletingDestructorSlot, &guest::Thunk<&TimerDelete, Thiscall>}});
-const ComponentClass kPairClass("HeroItemPairComponent", kHeroItemPairTypeOffset,
-                                {{kDeletingDestructorSlot, &guest::Thunk<&PairDelete, Thiscall>}});
-uint32_t GuardDelete(X86Context& c, uint32_t self, uint32_t flags) {
-  return PlainComponentDelete(c, self, flags, kGuardClass.vtable());
-}
-uint32_t SwapDelete(X86Context& c, uint32_t self, uint32_t flags) {
-  return PlainComponentDelete(c, self, flags, kSwapClass.vtable());
-}
-uint32_t ParticleDelete(X86Context& c, uint32_t self, uint32_t flags) {
-  return PlainComponentDelete(c, self, flags, kParticleClass.vtable());
-}
-uint32_t MarkDelete(X86Context& c, uint32_t self, uint32_t flags) {
-  return PlainComponentDelete(c, self, flags, kMarkClass.vtable());
-}
-uint32_t TimerDelete(X86Context& c, uint32_t self, uint32_t flags) {
-  return PlainComponentDelete(c, self, flags, kTimerClass.vtable());
-}
-uint32_t PairDelete(X86Context& c, uint32_t self, uint32_t flags) {
-  return PlainComponentDelete(c, self, flags, kPairClass.vtable());
+template <uint32_t Vtable>
+uint32_t GuardClassDelete(X86Context& c, uint32_t self, uint32_t flags) {
+  return PlainComponentDelete(c, self, flags, Vtable);
 }
 
 // The base part and the flag byte's low bits 0001 (the low three for the variant swap).
@@ -138,28 +103,42 @@ uint32_t ConstructHeroFlagged(X86Context& c, uint32_t self, uint32_t owner, uint
   return self;
 }
 
+}  // namespace
+
+GUEST_VIRTUAL(kGuardAnimationVtable, kDeletingDestructorSlot, GuardClassDelete<kGuardAnimationVtable>, Thiscall);
+GUEST_VIRTUAL(kVariantSwapVtable, kDeletingDestructorSlot, GuardClassDelete<kVariantSwapVtable>, Thiscall);
+GUEST_VIRTUAL(kHeroParticleVtable, kDeletingDestructorSlot, GuardClassDelete<kHeroParticleVtable>, Thiscall);
+GUEST_VIRTUAL(kHeroMarkVtable, kDeletingDestructorSlot, GuardClassDelete<kHeroMarkVtable>, Thiscall);
+GUEST_VIRTUAL(kHeroTimerVtable, kDeletingDestructorSlot, GuardClassDelete<kHeroTimerVtable>, Thiscall);
+GUEST_VIRTUAL(kHeroItemPairVtable, kDeletingDestructorSlot, GuardClassDelete<kHeroItemPairVtable>, Thiscall);
+
 uint32_t ConstructHeroParticle(X86Context& c, uint32_t self, uint32_t owner) {
-  ConstructHeroFlagged(c, self, owner, kParticleClass.vtable(), 0x0F);
+  ConstructHeroFlagged(c, self, owner, kHeroParticleVtable, 0x0F);
   kGuardParticleGroupRef(c, self + offsetof(HeroParticleComponent, particles));
   return self;
 }
+GUEST_ROUTINE(0x30502, ConstructHeroParticle, Thiscall);
+
+uint32_t ConstructHeroMark(X86Context& c, uint32_t self, uint32_t owner) {
+  return ConstructHeroFlagged(c, self, owner, kHeroMarkVtable, 0x0F);
+}
+GUEST_ROUTINE(0x305B6, ConstructHeroMark, Thiscall);
 
 uint32_t ConstructHeroTimer(X86Context& c, uint32_t self, uint32_t owner) {
-  ConstructHeroFlagged(c, self, owner, kTimerClass.vtable(), 0x0F);
+  ConstructHeroFlagged(c, self, owner, kHeroTimerVtable, 0x0F);
   CallObjectSlot<void(uint32_t, int32_t)>(c, GuardRenderOf(c, owner), kGuardRenderSwitchSlot, 2);
   const int32_t now = kGuardGameTick;
   for (int32_t i = 0; i < 4; ++i) memory::Ref<HeroTimerComponent>(self).stamps[i] = now + 2 * (i + 1);
-  memory::Store8(HeroSideByteAt(owner, HeroSideByte::kTimerFlag), 1);
+  memory::Store8(owner + kGuardHeroTimerFlag, 1);
   return self;
 }
-
-}  // namespace
+GUEST_ROUTINE(0x30642, ConstructHeroTimer, Thiscall);
 
 uint32_t GuardAnimationComponent::Construct(X86Context& c, uint32_t self, uint32_t owner) {
-  ConstructHeroFlagged(c, self, owner, kGuardClass.vtable(), 0x0F);
+  ConstructHeroFlagged(c, self, owner, kGuardAnimationVtable, 0x0F);
   memory::Ref<GuardAnimationComponent>(self).guardCounter = 0;
   for (uint32_t i = 0; i < kGuardAnimCount; ++i) {
-    const uint32_t item = GuardHeroItem(c, owner, kGuardAnimNames + kGuardNameStride * i);
+    const uint32_t item = GuardHeroItem(c, owner, memory::Load32(kGuardAnimNameTable + 4 * i));
     memory::Ref<GuardAnimationComponent>(self).guardAnims[i] = item;
   }
   return self;
@@ -220,12 +199,12 @@ void GuardAnimationComponent::Hit(X86Context& c, uint32_t self, uint32_t record)
 GUEST_ROUTINE(kGuardAnimationHitAt, GuardAnimationComponent::Hit, Thiscall);
 
 uint32_t VariantSwapComponent::Construct(X86Context& c, uint32_t self, uint32_t owner) {
-  ConstructHeroFlagged(c, self, owner, kSwapClass.vtable(), 0x07);
+  ConstructHeroFlagged(c, self, owner, kVariantSwapVtable, 0x07);
   memory::Ref<VariantSwapComponent>(self).swapCounter = 0;
   memory::Ref<VariantSwapComponent>(self).savedVariant = memory::Load8(HeroSideByteAt(owner, HeroSideByte::kSwap));
   const uint32_t names = memory::Load8(owner + kGuardHeroVariantByte) ? kSwapItemNamesB : kSwapItemNamesA;
   for (uint32_t i = 0; i < 3; ++i) {
-    const uint32_t item = GuardHeroItem(c, owner, names + kGuardNameStride * i);
+    const uint32_t item = GuardHeroItem(c, owner, names + kSwapNameStride * i);
     memory::Ref<VariantSwapComponent>(self).swapItems[i] = item;
   }
   kGuardPlaySound(c, GuardHeroItem(c, owner, kSwapSoundName), owner, 1.0f);
@@ -257,7 +236,7 @@ bool VariantSwapComponent::Update(X86Context& c, uint32_t self, uint32_t) {
 GUEST_ROUTINE(kVariantSwapUpdateAt, VariantSwapComponent::Update, Thiscall);
 
 uint32_t HeroItemPairComponent::Construct(X86Context& c, uint32_t self, uint32_t owner) {
-  ConstructComponentBase(c, self, owner, kPairClass.vtable());
+  ConstructComponentBase(c, self, owner, kHeroItemPairVtable);
   HeroItemPairComponent& p = memory::Ref<HeroItemPairComponent>(self);
   p.flags |= 1;
   p.itemA = 0;
@@ -287,7 +266,7 @@ GUEST_ROUTINE(kAttachVariantSwapComponentAt, AttachVariantSwapComponent, Cdecl);
 
 bool AttachHeroParticleComponent(X86Context& c, uint32_t owner) {
   if (!GuardHeroTest(owner, 6)) return false;
-  if (const uint32_t found = FindComponent(c, owner, kParticleClass.typeId())) {
+  if (const uint32_t found = FindComponent(c, owner, ImageClassType(kHeroParticleVtable))) {
     memory::Ref<HeroParticleComponent>(found).flags |= 1;
     return false;
   }
@@ -299,7 +278,7 @@ GUEST_ROUTINE(kAttachHeroParticleComponentAt, AttachHeroParticleComponent, Cdecl
 bool AttachHeroMarkComponent(X86Context& c, uint32_t owner) {
   if (!GuardHeroTest(owner, 1)) return false;
   return AttachAlwaysAdds(c, owner, sizeof(HeroMarkComponent), [&](uint32_t at) {
-    return ConstructHeroFlagged(c, at, owner, kMarkClass.vtable(), 0x0F);
+    return ConstructHeroMark(c, at, owner);
   });
 }
 GUEST_ROUTINE(kAttachHeroMarkComponentAt, AttachHeroMarkComponent, Cdecl);

@@ -79,18 +79,30 @@ inline constexpr uint32_t kGuardHeroAnimationPlayer = 164;
 inline constexpr uint32_t kGuardHeroDefinition = 608;  // pointer; its first word names the pack
 inline constexpr uint32_t kGuardHeroVariantByte = 978;
 
+// The classes' tables in the image (their type records are read through the tables' locators).
+inline constexpr uint32_t kGuardAnimationVtable = 0x1B6AA4;
+inline constexpr uint32_t kVariantSwapVtable = 0x1B6AFC;
+inline constexpr uint32_t kHeroParticleVtable = 0x1B6B54;
+inline constexpr uint32_t kHeroMarkVtable = 0x1B6BAC;
+inline constexpr uint32_t kHeroTimerVtable = 0x1B6C04;
+inline constexpr uint32_t kHeroItemPairVtable = 0x1B6C7C;
+// The hero's byte that the timer component raises while it lives.
+inline constexpr uint32_t kGuardHeroTimerFlag = 104;
+
 // The title's data (stand-ins until located).
 GUEST_UNLOCATED_VALUE(float, kGuardBlend, 14, 0xCD400, 0.1f);
 GUEST_UNLOCATED_VALUE(float, kGuardTrailWidth, 14, 0xCD404, 4.0f);
 GUEST_UNLOCATED_VALUE(float, kGuardReach, 14, 0xCD408, 2.0f);
 GUEST_UNLOCATED_VALUE(float, kGuardReduce, 14, 0xCD40C, 0.5f);
 GUEST_UNLOCATED_VALUE(float, kGuardVertical, 14, 0xCD410, 0.0f);
-GUEST_UNLOCATED_TEXTS(kGuardAnimNames, 14, 0xCD500, 32, "guard_0", "guard_1", "guard_2", "guard_3", "guard_4");
+// The five guard animations' names: a table of text pointers of the image.
+GUEST_IMAGE_DATA(kGuardAnimNameTable, 0x1DD638, 5 * 4);
 GUEST_UNLOCATED_TEXTS(kSwapItemNamesA, 14, 0xCD600, 32, "swap_a0", "swap_a1", "swap_a2");
 GUEST_UNLOCATED_TEXTS(kSwapItemNamesB, 14, 0xCD660, 32, "swap_b0", "swap_b1", "swap_b2");
 GUEST_UNLOCATED_TEXT(kSwapSoundName, 14, 0xCD6C0, "swap");
-GUEST_UNLOCATED_TEXT(kItemPairNameA, 14, 0xCD6E0, "pair_a");
-GUEST_UNLOCATED_TEXT(kItemPairNameB, 14, 0xCD700, "pair_b");
+// The item pair's names, texts of the image.
+inline constexpr uint32_t kItemPairNameA = 0x1B6C68;
+inline constexpr uint32_t kItemPairNameB = 0x1B6C58;
 
 bool AttachGuardAnimationComponent(X86Context& c, uint32_t owner);
 bool AttachVariantSwapComponent(X86Context& c, uint32_t owner);

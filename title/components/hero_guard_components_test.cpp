@@ -1,10 +1,12 @@
 #include "title/components/hero_guard_components.h"
 
+#include <string>
 #include <vector>
 
 #include "title/components/hero_state_components.h"
 #include "title/components/model_sample_components.h"
 #include "title/components/test_component_owner.h"
+#include "title/components/test_image_classes.h"
 
 namespace components {
 namespace {
@@ -30,6 +32,14 @@ class HeroGuardTest : public testing_owner::ComponentOwnerTest {
  protected:
   void SetUp() override {
     ComponentOwnerTest::SetUp();
+    for (uint32_t table : {kGuardAnimationVtable, kVariantSwapVtable, kHeroParticleVtable, kHeroMarkVtable,
+                           kHeroTimerVtable, kHeroItemPairVtable})
+      image_class_testing::PlantImageComponentClass(*this, table);
+    // The image's table of the five guard animation names.
+    for (uint32_t i = 0; i < 5; ++i) {
+      guardNames[i] = AllocString("guard anim " + std::to_string(i));
+      PlantU32(kGuardAnimNameTable + 4 * i, guardNames[i]);
+    }
     hero = Alloc(2048);
     memory::Store32(hero, ownerVtable);
     memory::Store32(hero + 872, 1);                // player 1
@@ -62,6 +72,7 @@ class HeroGuardTest : public testing_owner::ComponentOwnerTest {
   bool Attach(uint32_t at) { return Call<Cdecl, bool(uint32_t)>(at, hero); }
 
   uint32_t hero = 0;
+  uint32_t guardNames[5] = {};
   int draws = 0;
   std::vector<uint32_t> randoms{0};
   std::vector<uint32_t> names, colours;
@@ -109,7 +120,7 @@ TEST_F(HeroGuardTest, TimerStampsFourTicksAheadAndSwitchesTheRenderPart) {
   EXPECT_EQ((std::vector<int32_t>{t.stamps[0], t.stamps[1], t.stamps[2], t.stamps[3]}),
             (std::vector<int32_t>{102, 104, 106, 108}));
   EXPECT_EQ(switches, std::vector<int32_t>{2});
-  EXPECT_EQ(memory::Load8(HeroSideByteAt(hero, HeroSideByte::kTimerFlag)), 1);
+  EXPECT_EQ(memory::Load8(hero + 104), 1);  // the hero's timer byte
 }
 
 TEST_F(HeroGuardTest, ItemPairsAttachForHeroesFiveSevenAndEightInStateFifteenEveryTime) {
@@ -192,7 +203,7 @@ class HeroGuardHitTest : public HeroGuardTest {
     r.amount = amount;
     r.flagsA = flagsA;
     r.flagsB = flagsB;
-    Call<Thiscall, void(uint32_t, uint32_t)>(Slot(guard, kComponentHitSlot), guard, record);
+    Call<Thiscall, void(uint32_t, uint32_t)>(kGuardAnimationHitAt, guard, record);
     return record;
   }
   float Amount(uint32_t record) { return memory::Ref<ComponentHitRecord>(record).amount; }
@@ -236,8 +247,8 @@ TEST_F(HeroGuardHitTest, AGuardAnimationSkipsTheStoredIndexWhichThenAdvancesAndW
   EXPECT_EQ(colours, (std::vector<uint32_t>(3, 0x64000032)));
   // The animation names come in order from the hero's pack.
   EXPECT_EQ(names.size(), 5u);
-  EXPECT_EQ(names[0], kGuardAnimNames);
-  EXPECT_EQ(names[4], kGuardAnimNames + 4 * 32);
+  EXPECT_EQ(names[0], guardNames[0]);
+  EXPECT_EQ(names[4], guardNames[4]);
 }
 
 TEST_F(HeroGuardHitTest, HitsFromAheadAreCancelledOrReduced) {
@@ -300,7 +311,7 @@ TEST_F(HeroGuardTest, VariantSwapRestoresTheByteEmitsSparksAtSeventeenAndEndsOut
     EXPECT_EQ(self, swap);
     sparks.push_back(mode);
   });
-  auto update = [&]() { return Call<Thiscall, bool(uint32_t, uint32_t)>(Slot(swap, 1), swap, 0u); };
+  auto update = [&]() { return Call<Thiscall, bool(uint32_t, uint32_t)>(kVariantSwapUpdateAt, swap, 0u); };
   s.flags = 0x1F;
   s.swapCounter = 17;
   EXPECT_TRUE(update());

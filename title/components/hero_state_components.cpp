@@ -17,20 +17,12 @@ constexpr int32_t kBurstState = 8;
 constexpr int32_t kLandState = 6;
 constexpr int32_t kHeroSix = 6;
 
-uint32_t FlagAVtable();
-uint32_t FlagBVtable();
 uint32_t FlagCVtable();
 uint32_t FlagDVtable();
-const ComponentClass kFlagAClass("HeroStateFlagComponentA", kHeroStateFlagATypeOffset,
-                                 {{kDeletingDestructorSlot, &guest::Thunk<&PlainComponentDeleteOf<&FlagAVtable>, Thiscall>}});
-const ComponentClass kFlagBClass("HeroStateFlagComponentB", kHeroStateFlagBTypeOffset,
-                                 {{kDeletingDestructorSlot, &guest::Thunk<&PlainComponentDeleteOf<&FlagBVtable>, Thiscall>}});
 const ComponentClass kFlagCClass("HeroStateFlagComponentC", kHeroStateFlagCTypeOffset,
                                  {{kDeletingDestructorSlot, &guest::Thunk<&PlainComponentDeleteOf<&FlagCVtable>, Thiscall>}});
 const ComponentClass kFlagDClass("HeroStateFlagComponentD", kHeroStateFlagDTypeOffset,
                                  {{kDeletingDestructorSlot, &guest::Thunk<&PlainComponentDeleteOf<&FlagDVtable>, Thiscall>}});
-uint32_t FlagAVtable() { return kFlagAClass.vtable(); }
-uint32_t FlagBVtable() { return kFlagBClass.vtable(); }
 uint32_t FlagCVtable() { return kFlagCClass.vtable(); }
 uint32_t FlagDVtable() { return kFlagDClass.vtable(); }
 
@@ -65,20 +57,28 @@ bool AttachFlagReArm(X86Context& c, uint32_t owner, const ComponentClass& k) {
                           [&](uint32_t at) { return BuildFlag(c, at, owner, k.vtable(), 0xFE); });
 }
 
+template <uint32_t Vtable>
+uint32_t FlagImageClassDelete(X86Context& c, uint32_t self, uint32_t flags) {
+  return PlainComponentDelete(c, self, flags, Vtable);
+}
+
 }  // namespace
+
+GUEST_VIRTUAL(kHeroStateFlagAVtable, kDeletingDestructorSlot, FlagImageClassDelete<kHeroStateFlagAVtable>, Thiscall);
+GUEST_VIRTUAL(kHeroStateFlagBVtable, kDeletingDestructorSlot, FlagImageClassDelete<kHeroStateFlagBVtable>, Thiscall);
 
 bool AttachHeroStateFlagComponentA(X86Context& c, uint32_t owner) {
   if (CurrentState(owner) != kGuardState) return false;
   // The low four bits become 0001.
   return AttachAlwaysAdds(c, owner, sizeof(HeroStateFlagComponent),
-                          [&](uint32_t at) { return BuildFlag(c, at, owner, FlagAVtable(), 0xF0); });
+                          [&](uint32_t at) { return BuildFlag(c, at, owner, kHeroStateFlagAVtable, 0xF0); });
 }
 GUEST_ROUTINE(kAttachHeroStateFlagComponentAAt, AttachHeroStateFlagComponentA, Cdecl);
 
 bool AttachHeroStateFlagComponentB(X86Context& c, uint32_t owner) {
   if (CurrentState(owner) != kGuardState) return false;
   return AttachAlwaysAdds(c, owner, sizeof(HeroStateFlagComponent),
-                          [&](uint32_t at) { return BuildFlag(c, at, owner, FlagBVtable(), 0xFE); });
+                          [&](uint32_t at) { return BuildFlag(c, at, owner, kHeroStateFlagBVtable, 0xFE); });
 }
 GUEST_ROUTINE(kAttachHeroStateFlagComponentBAt, AttachHeroStateFlagComponentB, Cdecl);
 

@@ -27,17 +27,21 @@ inline constexpr uint32_t kHeroPlayerSlots = 0x44A820;
 inline constexpr uint32_t kHeroPlayerSlotSize = 184;
 inline constexpr uint32_t kHeroPlayerSlotCount = 2;
 
-// The hero's flag bytes that no description places in the hero (the guard's swap byte and
-// timer flag, the trail burst's running byte) are kept beside it, one row of four bytes per
-// player (any other player index shares a fifth row), rather than at guessed offsets inside
-// the hero, where they could overwrite fields of its own.
-enum class HeroSideByte : uint32_t { kSwap = 0, kTimerFlag = 1, kBurstRunning = 2 };
+// The hero's flag bytes that no description places in the hero (the guard's swap byte, the
+// trail burst's running byte) are kept beside it, one row of four bytes per player (any other
+// player index shares a fifth row), rather than at guessed offsets inside the hero, where they
+// could overwrite fields of its own.
+enum class HeroSideByte : uint32_t { kSwap = 0, kBurstRunning = 2 };
 GUEST_UNLOCATED_DATA(kHeroSideBytes, 14, 0xD1000, 5 * 4);
 inline uint32_t HeroSideByteAt(uint32_t hero, HeroSideByte which) {
   uint32_t player = memory::Load32(hero + kHeroPlayerIndexOffset);
   if (player > 3) player = 4;
   return kHeroSideBytes + player * 4 + uint32_t(which);
 }
+
+// The tables of the A and B classes in the image (their type records are read through them).
+inline constexpr uint32_t kHeroStateFlagAVtable = 0x1B6CD4;
+inline constexpr uint32_t kHeroStateFlagBVtable = 0x1B6D2C;
 
 bool AttachHeroStateFlagComponentA(X86Context& c, uint32_t owner);
 bool AttachHeroStateFlagComponentB(X86Context& c, uint32_t owner);

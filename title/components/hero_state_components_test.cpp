@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "title/components/test_image_classes.h"
 #include "title/components/test_owner_list.h"
 
 namespace components {
@@ -16,6 +17,8 @@ class HeroStateComponentsTest : public OwnerListTest {
  protected:
   void SetUp() override {
     OwnerListTest::SetUp();
+    image_class_testing::PlantImageComponentClass(*this, kHeroStateFlagAVtable);
+    image_class_testing::PlantImageComponentClass(*this, kHeroStateFlagBVtable);
     Fake<Cdecl, uint32_t(int32_t)>(kHeroFlagTestFiveSevenEightAt,
                                    [](int32_t code) { return uint32_t(code == 5 || code == 7 || code == 8); });
   }

@@ -3,7 +3,6 @@
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
 #include "title/components/component_classes.h"
-#include "title/components/component_types.h"
 #include "title/components/hero_state_components.h"
 #include "title/components/model_sample_components.h"
 #include "title/components/slot_calls.h"

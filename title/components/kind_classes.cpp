@@ -39,10 +39,12 @@ GUEST_UNLOCATED_VALUE(float, kKind54Rate, 14, 0xA1048, 0.5f);
 GUEST_UNLOCATED_VALUE(float, kKind33Extra, 14, 0xA104C, 1.0f);
 GUEST_UNLOCATED_VALUE(float, kKind53Extra, 14, 0xA1050, 1.0f);
 GUEST_UNLOCATED_VALUE(float, kKind57Extra, 14, 0xA1054, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kKind52Extra, 14, 0xA1058, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kRingR0, 14, 0xA105C, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kRingR1, 14, 0xA1060, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kRingH1, 14, 0xA1064, 0.25f);
+// The swirl kind's per-instance value and ring layout (first radius, radius step, height
+// step): image words that the game objects, the view and the math constants declare.
+constexpr guest::ImageConstant<float, 0x1B4A58> kKind52Extra;
+constexpr guest::ImageConstant<float, 0x1B4FD4> kRingR0;
+constexpr guest::ImageConstant<float, 0x1B49FC> kRingR1;
+constexpr guest::ImageConstant<float, 0x1B4788> kRingH1;
 GUEST_UNLOCATED_TEXT(kKindModelPack, 14, 0xA1080, "KindModels");
 // Item pairs: three for kinds 8, 11, 12, 13, then kinds 22, 23 and 24, and 29.
 GUEST_UNLOCATED_TEXTS(kKindModelItems, 14, 0xA10A0, 16, "Rock1", "Rock1B", "Rock2", "Rock2B", "Rock3", "Rock3B",
@@ -51,7 +53,10 @@ GUEST_UNLOCATED_TEXT(kKindSoundPackA, 14, 0xA1160, "KindSoundsA");
 GUEST_UNLOCATED_TEXT(kKindSoundPackB, 14, 0xA1180, "KindSoundsB");
 GUEST_UNLOCATED_TEXTS(kKindTrailSounds, 14, 0xA11A0, 16, "SoundA", "SoundB", "SoundC", "SoundD", "SoundE", "SoundF");
 GUEST_UNLOCATED_TEXT(kKind52SoundItem, 14, 0xA1200, "SwirlLoop");
-GUEST_UNLOCATED_TEXT(kKind52ClosingItem, 14, 0xA1210, "SwirlEnd");
+// The swirl kind's closing sound: the image's pack name, and the image's word that holds the
+// item name's address.
+inline constexpr uint32_t kKind52ClosingPack = 0x1B72C0;
+inline constexpr uint32_t kKind52ClosingItemWord = 0x1E5914;
 
 constexpr Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kKindsAllocWithTagA;
 constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kKindsMemFreeUncounted;
@@ -572,7 +577,8 @@ uint32_t KindObject52DeletingDestructor(X86Context& c, uint32_t self, uint32_t f
   Ptr<KindObject52> k = self;
   if (!k->done) {
     const Vec3f at = KindPositionOf(c, k->base.owner);
-    kKindPlaySoundAt(c, kKindFindPackItem(c, kKindSoundPackA, kKind52ClosingItem, 1), at.x, at.y, at.z, 1.0f);
+    kKindPlaySoundAt(c, kKindFindPackItem(c, kKind52ClosingPack, memory::Load32(kKind52ClosingItemWord), 1), at.x, at.y,
+                     at.z, 1.0f);
     kKindStopSound(c, k->sound);
   }
   KindObject::DestroyBase(c, self);

@@ -1,6 +1,7 @@
 #include "title/components/kind_classes.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "title/components/entries.h"
@@ -250,6 +251,38 @@ TEST_F(KindClassesTest, TheSwirlKindStopsItsEffectAtTheFirstTarget) {
   }
   EXPECT_EQ(rings, 1);                                    // only the target with state bit 35
   EXPECT_EQ(Ptr<KindObject52>(object)->done, 1);          // the ring took over the sound
+}
+
+// The swirl kind lays its twenty ring elements from the image's radius, radius step and height
+// step, keeps the image's value in its record, and closes with the image's pack and the item
+// whose name the image's word points at.
+TEST_F(KindClassesTest, TheSwirlKindLaysItsRingAndClosesWithTheImagesSound) {
+  PlantF32(0x1B4FD4, 2.0f);
+  PlantF32(0x1B49FC, 0.5f);
+  PlantF32(0x1B4788, 0.25f);
+  PlantF32(0x1B4A58, 7.0f);
+  const uint32_t closing = AllocString("swirl closing");
+  PlantU32(0x1E5914, closing);
+  const uint32_t object = Create(52);
+  const Ptr<KindObject52> k = object;
+  EXPECT_EQ(k->ring[0].radius, 2.0f);
+  EXPECT_EQ(k->ring[0].height, 0.0f);
+  EXPECT_EQ(k->ring[19].radius, 11.5f);
+  EXPECT_EQ(k->ring[19].height, 4.75f);
+  EXPECT_EQ(Properties(object).extra, 7.0f);
+  std::vector<std::pair<uint32_t, uint32_t>> looked;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [&](uint32_t pack, uint32_t item, uint32_t) {
+    looked.push_back({pack, item});
+    return item;
+  });
+  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [](uint32_t, float, float, float, float) {
+    return 0;
+  });
+  k->sound = 77;
+  stopped.clear();
+  Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kKindObject52DeletingDestructorAt, object, 0u);
+  EXPECT_EQ(looked, (std::vector<std::pair<uint32_t, uint32_t>>{{0x1B72C0, closing}}));
+  EXPECT_EQ(stopped, std::vector<int32_t>{77});
 }
 
 TEST_F(KindClassesTest, TheSplitKindFinishesOnce) {

@@ -43,9 +43,14 @@ GUEST_UNLOCATED_TEXT(kKind6SourceName, 14, 0xA1AE0, "Kind6Source");
 GUEST_UNLOCATED_TEXT(kKindHitSoundPack, 14, 0xA1B00, "KindHitSounds");
 GUEST_UNLOCATED_TEXTS(kKindHitSoundItems, 14, 0xA1B20, 16, "Hit47", "Hit48", "Ring52");
 GUEST_UNLOCATED_DATA(kKind52RingTemplates, 14, 0xA1B60, 3 * kDrawableDefBytes);
-// The character class whose power procs apply (kind 54's conversion).
-GUEST_UNLOCATED_VALUE(OwnedTypeRecord, kProcCharacterType, 14, 0xA1C80,
-                      (OwnedTypeRecord{0, 0, ".?AVProcCharacter@@"}));
+// The character class whose power procs apply (kind 54's conversion): its type descriptor,
+// which no description places (the descriptor's table and name words, then the name).
+struct KindCharacterTypeRecord {
+  uint32_t vtable, spare;
+  char decoratedName[40];
+};
+GUEST_UNLOCATED_VALUE(KindCharacterTypeRecord, kProcCharacterType, 14, 0xA1C80,
+                      (KindCharacterTypeRecord{0, 0, ".?AVProcCharacter@@"}));
 
 enum PowerName : uint32_t { k43, k44, k45, k46, k47, k48, k49, k54, k55, k57 };
 uint32_t Power(PowerName n) { return kKindPowerNames + 16 * n; }
@@ -284,7 +289,7 @@ void KindObject52Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t tar
   Ptr<KindObject52> k = self;
   if (kHitGetStateMask(c, target) & (uint64_t(0x18) << 32)) {
     const uint32_t list = KindCallSlot(c, target, 41);
-    if (uint32_t ring = kHitFindByType(c, list, kParticleRingComponentType.kAddress)) {
+    if (uint32_t ring = kHitFindByType(c, list, kParticleRingComponentType)) {
       const Vec3f at = KindPositionOf(c, target);
       kKindPlaySoundAt(c, kKindFindPackItem(c, kKindHitSoundPack, kKindHitSoundItems + 32, 1), at.x, at.y, at.z, 1.0f);
       memory::Store32(ring + kParticleRingEndTick, memory::Load32(ring + kParticleRingEndTick) + uint32_t(k->ringDuration));

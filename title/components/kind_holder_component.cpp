@@ -28,13 +28,9 @@ struct KindHolderMode {
 };
 constexpr KindHolderMode kKindHolderModes[] = {{1, 15}, {21, 9}, {25, 9}, {26, 0}};
 
-const ComponentClass kKindHolderClass(
-    "KindHolderComponent", kKindHolderTypeOffset,
-    {{kDeletingDestructorSlot, &guest::Thunk<&KindHolderComponent::DeletingDestructor, Thiscall>}});
-
 }  // namespace
 
-uint32_t KindHolderComponentVtable() { return kKindHolderClass.vtable(); }
+uint32_t KindHolderComponentVtable() { return kKindHolderComponentVtable; }
 
 uint32_t KindHolderComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, int32_t mode, float param,
                                         uint32_t point, uint32_t valueA, uint32_t valueB) {
@@ -74,6 +70,7 @@ uint32_t KindHolderComponent::DeletingDestructor(X86Context& c, uint32_t self, u
   if (flags & 1) kHolderOperatorDelete(c, self);
   return self;
 }
+GUEST_VIRTUAL(kKindHolderComponentVtable, kDeletingDestructorSlot, KindHolderComponent::DeletingDestructor, Thiscall);
 
 bool AttachKindHolderComponent(X86Context& c, uint32_t owner, int32_t mode, float param, uint32_t point,
                                uint32_t valueA, uint32_t valueB) {
@@ -81,7 +78,7 @@ bool AttachKindHolderComponent(X86Context& c, uint32_t owner, int32_t mode, floa
   if (const uint32_t l = FindComponent(c, owner, typedL)) {
     if (kHolderDynamicCast(c, l, 0, RegisteredObjectTypeId(), typedL, 0)) return false;
   }
-  if (FindComponent(c, owner, kKindHolderClass.typeId())) return false;
+  if (FindComponent(c, owner, kKindHolderComponentType)) return false;
   if (FindComponent(c, owner, kTypedComponentMType)) return false;
   return AttachAlwaysAdds(c, owner, sizeof(KindHolderComponent), [&](uint32_t at) {
     return KindHolderComponent::Construct(c, at, owner, mode, param, point, valueA, valueB);

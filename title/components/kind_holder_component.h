@@ -32,6 +32,10 @@ struct KindHolderComponent {
 static_assert(sizeof(KindHolderComponent) == 52 && offsetof(KindHolderComponent, kindObject) == 12 &&
               offsetof(KindHolderComponent, kindStep) == 36 && offsetof(KindHolderComponent, point) == 40);
 
+// The class's table and type record in the image.
+inline constexpr uint32_t kKindHolderComponentVtable = 0x1B665C;
+inline constexpr uint32_t kKindHolderComponentType = 0x1DDB38;
+
 inline constexpr uint32_t kCreateKindObjectAt = 0xF25FF;
 inline constexpr uint32_t kGetKindRegistryAt = 0xEE9A2;
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "title/components/override_components.h"
+#include "title/components/test_image_classes.h"
 #include "title/components/test_owner_list.h"
 #include "title/components/tint_component.h"
 
@@ -18,6 +19,8 @@ class KindHolderComponentTest : public OwnerListTest {
 
   void SetUp() override {
     OwnerListTest::SetUp();
+    image_class_testing::PlantImageComponentClass(*this, kKindHolderComponentVtable, kKindHolderComponentType);
+    image_class_testing::PlantImageComponentClass(*this, kTypedComponentMVtable, kTypedComponentMType);
     Fake<guest::Cdecl, uint32_t()>(kGetKindRegistryAt, []() { return kRegistry; });
     kindTable = MakeVtable({kKindDeleteAt});
     Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kCreateKindObjectAt,

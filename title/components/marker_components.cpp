@@ -4,7 +4,7 @@
 #include "title/components/marker_components.h"
 
 #include "title/components/attach.h"
-#include "title/components/early_component_tables.h"
+#include "title/components/component_classes.h"
 #include "title/components/entries.h"
 
 namespace components {
@@ -29,18 +29,19 @@ uint32_t TypedCDeleting(X86Context& c, uint32_t self, uint32_t flags) {
   return EarlyComponentDeletingDestructor(c, self, flags, TypedComponentCVtable());
 }
 
-COMPONENT_OWNED_TABLE(kMarkerComponentTable, "MarkerComponent", (&guest::Thunk<&MarkerDeleting, Thiscall>),
-                      TypeLocatorOf(kMarkerComponentTypeRecord.kAddress));
-COMPONENT_OWNED_TABLE(kPairValueComponentTable, "PairValueComponent", (&guest::Thunk<&PairValueDeleting, Thiscall>),
-                      TypeLocatorOf(kPairValueComponentTypeRecord.kAddress));
-COMPONENT_OWNED_TABLE(kTypedComponentCTable, "TypedComponentC", (&guest::Thunk<&TypedCDeleting, Thiscall>),
-                      TypeLocatorOf(kTypedComponentCTypeRecord.kAddress));
+const ComponentClass kMarkerClass("MarkerComponent", kMarkerComponentTypeOffset, LocatedTypeRecord{kMarkerComponentType},
+                                  {{kDeletingDestructorSlot, &guest::Thunk<&MarkerDeleting, Thiscall>}});
+const ComponentClass kPairValueClass("PairValueComponent", kPairValueComponentTypeOffset,
+                                     {{kDeletingDestructorSlot, &guest::Thunk<&PairValueDeleting, Thiscall>}});
+const ComponentClass kTypedCClass("TypedComponentC", kTypedComponentCTypeOffset, LocatedTypeRecord{kTypedComponentCType},
+                                  {{kDeletingDestructorSlot, &guest::Thunk<&TypedCDeleting, Thiscall>}});
 
 }  // namespace
 
-uint32_t MarkerComponentVtable() { return kMarkerComponentTable.address(); }
-uint32_t PairValueComponentVtable() { return kPairValueComponentTable.address(); }
-uint32_t TypedComponentCVtable() { return kTypedComponentCTable.address(); }
+uint32_t MarkerComponentVtable() { return kMarkerClass.vtable(); }
+uint32_t PairValueComponentVtable() { return kPairValueClass.vtable(); }
+uint32_t PairValueComponentType() { return kPairValueClass.typeId(); }
+uint32_t TypedComponentCVtable() { return kTypedCClass.vtable(); }
 
 uint32_t EarlyComponentDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags, uint32_t vtable,
                                           ComponentDestructionWork work) {
@@ -61,7 +62,7 @@ bool AttachMarkerComponent(X86Context& c, uint32_t owner) {
 GUEST_ROUTINE(0x337A7, AttachMarkerComponent, Cdecl);
 
 bool AttachPairValueComponent(X86Context& c, uint32_t owner, uint32_t first, uint32_t second) {
-  return AttachReplace(c, owner, kPairValueComponentType, sizeof(PairValueComponent), [&](uint32_t at) {
+  return AttachReplace(c, owner, PairValueComponentType(), sizeof(PairValueComponent), [&](uint32_t at) {
     kMarkerBaseConstruct(c, at, owner);
     PairValueComponent& p = memory::Ref<PairValueComponent>(at);
     p.base.vtable = PairValueComponentVtable();

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
-#include "title/components/component_types.h"
 #include "title/components/registered_object.h"
 
 namespace components {
@@ -34,9 +33,10 @@ struct TypedComponentC {
 };
 static_assert(sizeof(TypedComponentC) == 32 && offsetof(TypedComponentC, key) == 28);
 
-COMPONENT_TYPE_RECORD(kMarkerComponentType, 0xB2000, ".?AVMarkerComponent@@");
-COMPONENT_TYPE_RECORD(kPairValueComponentType, 0xB2080, ".?AVPairValueComponent@@");
-COMPONENT_TYPE_RECORD(kTypedComponentCType, 0xB2100, ".?AVTypedComponentC@@");
+// The type records of the image (the classes' tables are ours); the pair value class's is ours.
+inline constexpr uint32_t kMarkerComponentType = 0x1DD924;
+inline constexpr uint32_t kTypedComponentCType = 0x1DD978;
+uint32_t PairValueComponentType();
 
 uint32_t MarkerComponentVtable();
 uint32_t PairValueComponentVtable();

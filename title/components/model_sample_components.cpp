@@ -78,10 +78,6 @@ uint32_t PointSampleDelete(X86Context& c, uint32_t self, uint32_t flags) {
   return self;
 }
 
-const ComponentClass kPointSampleClass(
-    "ModelPointSampleComponent", kModelPointSampleTypeOffset,
-    {{kComponentHitSlot, &guest::Thunk<&ModelPointSampleComponent::AdjustHit, Thiscall>},
-     {kDeletingDestructorSlot, &guest::Thunk<&PointSampleDelete, Thiscall>}});
 
 uint32_t PieceScatterVtableOf();
 const ComponentClass kPieceScatterClass(
@@ -89,17 +85,18 @@ const ComponentClass kPieceScatterClass(
     {{kDeletingDestructorSlot, &guest::Thunk<&PlainComponentDeleteOf<&PieceScatterVtableOf>, Thiscall>}});
 uint32_t PieceScatterVtableOf() { return kPieceScatterClass.vtable(); }
 
-uint32_t ScriptStartVtableOf();
-const ComponentClass kScriptStartClass(
-    "ScriptStartComponent", kScriptStartTypeOffset,
-    {{kDeletingDestructorSlot, &guest::Thunk<&PlainComponentDeleteOf<&ScriptStartVtableOf>, Thiscall>}});
-uint32_t ScriptStartVtableOf() { return kScriptStartClass.vtable(); }
+uint32_t ScriptStartDelete(X86Context& c, uint32_t self, uint32_t flags) {
+  return PlainComponentDelete(c, self, flags, kScriptStartVtable);
+}
 
 }  // namespace
 
+GUEST_VIRTUAL(kModelPointSampleVtable, kDeletingDestructorSlot, PointSampleDelete, Thiscall);
+GUEST_VIRTUAL(kScriptStartVtable, kDeletingDestructorSlot, ScriptStartDelete, Thiscall);
+
 uint32_t ModelPointSampleComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t a, uint32_t b,
                                               uint32_t cc) {
-  ConstructComponentBase(c, self, owner, kPointSampleClass.vtable());
+  ConstructComponentBase(c, self, owner, kModelPointSampleVtable);
   ModelPointSampleComponent& s = memory::Ref<ModelPointSampleComponent>(self);
   s.sampleA = a;
   s.sampleB = b;
@@ -117,7 +114,7 @@ uint32_t ModelPointSampleComponent::Construct(X86Context& c, uint32_t self, uint
 GUEST_ROUTINE(kModelPointSampleConstructAt, ModelPointSampleComponent::Construct, Thiscall);
 
 void ModelPointSampleComponent::Destroy(X86Context& c, uint32_t self) {
-  memory::Store32(self, kPointSampleClass.vtable());
+  memory::Store32(self, kModelPointSampleVtable);
   const uint32_t list = ComponentListOf(c, SampleOwnerOf(c, self));
   CallObjectSlot<void(uint32_t, float)>(c, list, kSampleListRateSlot, 1.0f);
   RegisteredObject::Destroy(c, self);
@@ -150,7 +147,7 @@ GUEST_ROUTINE(kModelPointSampleAdjustHitAt, ModelPointSampleComponent::AdjustHit
 bool AttachModelPointSampleComponent(X86Context& c, uint32_t owner, uint32_t a, uint32_t b, uint32_t cc) {
   if (!a) return false;
   if (!SampleModelOf(c, owner)) return false;
-  return AttachGetOrAdd(c, owner, kPointSampleClass.typeId(), sizeof(ModelPointSampleComponent), [&](uint32_t at) {
+  return AttachGetOrAdd(c, owner, ImageClassType(kModelPointSampleVtable), sizeof(ModelPointSampleComponent), [&](uint32_t at) {
     return ModelPointSampleComponent::Construct(c, at, owner, a, b, cc);
   });
 }
@@ -187,7 +184,7 @@ bool AttachPieceScatterComponent(X86Context& c, uint32_t owner) {
 GUEST_ROUTINE(kAttachPieceScatterComponentAt, AttachPieceScatterComponent, Cdecl);
 
 uint32_t ScriptStartComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, float seconds, uint32_t entry) {
-  ConstructComponentBase(c, self, owner, kScriptStartClass.vtable());
+  ConstructComponentBase(c, self, owner, kScriptStartVtable);
   memory::Ref<ScriptStartComponent>(self).scriptTicks =
       fpu::Truncate(fpu::Round(c, double(seconds) * kStartTicksPerSecond()));
   const uint64_t mask = kSampleGetStateMask(c, owner);
@@ -212,7 +209,7 @@ uint32_t ScriptStartComponent::Construct(X86Context& c, uint32_t self, uint32_t 
 GUEST_ROUTINE(kScriptStartConstructAt, ScriptStartComponent::Construct, Thiscall);
 
 bool AttachScriptStartComponent(X86Context& c, uint32_t owner, float seconds, uint32_t entry) {
-  if (FindComponent(c, owner, kScriptStartClass.typeId())) return false;
+  if (FindComponent(c, owner, ImageClassType(kScriptStartVtable))) return false;
   const uint32_t at = kSampleOperatorNew(c, sizeof(ScriptStartComponent));
   if (!at) return false;
   ScriptStartComponent::Construct(c, at, owner, seconds, entry);

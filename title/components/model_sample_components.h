@@ -57,9 +57,10 @@ struct ComponentHitRecord {
 static_assert(offsetof(ComponentHitRecord, amount) == 8 && offsetof(ComponentHitRecord, flagsA) == 16 &&
               offsetof(ComponentHitRecord, flagsB) == 17);
 
-// The component slot that receives a hit record (one argument, no result), beside the update
-// walk's slot 1.
-inline constexpr uint32_t kComponentHitSlot = 2;
+// The tables of the point sample and script start classes in the image (their type records
+// are read through them).
+inline constexpr uint32_t kModelPointSampleVtable = 0x1B76F4;
+inline constexpr uint32_t kScriptStartVtable = 0x1B7984;
 
 // Two floats of the title's data that the hit reaction and the box sweep's ring share
 // (stand-ins until located).

@@ -7,6 +7,7 @@
 #include "title/components/pack_model.h"
 #include "title/components/particle_fountain.h"
 #include "title/components/test_component_owner.h"
+#include "title/components/test_image_classes.h"
 #include "title/script/entries.h"
 
 namespace components {
@@ -36,6 +37,8 @@ class ModelSampleTest : public testing_owner::ComponentOwnerTest {
  protected:
   void SetUp() override {
     ComponentOwnerTest::SetUp();
+    image_class_testing::PlantImageComponentClass(*this, kModelPointSampleVtable);
+    image_class_testing::PlantImageComponentClass(*this, kScriptStartVtable);
     memory::Store32(renderVtable + 4, SampleTestEntry(0));
     Fake<Thiscall, uint32_t(uint32_t)>(SampleTestEntry(0), [this](uint32_t) { return model; });
     Fake<Cdecl, int32_t(uint32_t)>(kSampleTestSectionEndAt, [this](uint32_t m) {
@@ -145,7 +148,7 @@ TEST_F(ModelSampleTest, AdjustHitRewritesTheAmountPlaysTheSoundBurstsAndEndsTheC
     memory::Ref<ComponentHitRecord>(record).amount = 99.0f;
     memory::Ref<ComponentHitRecord>(record).flagsA = 0x80;
     memory::Ref<ComponentHitRecord>(record).flagsB = k.flagsB;
-    Call<Thiscall, void(uint32_t, uint32_t)>(Slot(sample, kComponentHitSlot), sample, record);
+    Call<Thiscall, void(uint32_t, uint32_t)>(kModelPointSampleAdjustHitAt, sample, record);
     const ComponentHitRecord& r = memory::Ref<ComponentHitRecord>(record);
     if (k.flagged) {
       EXPECT_EQ(r.amount, float(v * k.factor));

@@ -5,7 +5,6 @@
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
 #include "title/components/component_classes.h"
-#include "title/components/component_types.h"
 #include "title/components/hero_state_components.h"
 #include "title/components/kind_classes.h"
 #include "title/components/slot_calls.h"
@@ -41,8 +40,6 @@ uint32_t ScatterDelete(X86Context& c, uint32_t self, uint32_t flags) {
   if (flags & 1) kScatterOperatorDelete(c, self);
   return self;
 }
-const ComponentClass kScatterClass("ModelScatterComponent", kModelScatterTypeOffset,
-                                   {{kDeletingDestructorSlot, &guest::Thunk<&ScatterDelete, Thiscall>}});
 
 uint32_t ScatterModelOf(X86Context& c, uint32_t owner) {
   const uint32_t render = CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotRender);
@@ -61,7 +58,7 @@ uint32_t ScatterChoiceDraw(X86Context& c) { return (kScatterRandomNext(c) & 0xFF
 
 uint32_t ModelScatterComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, float param1, float param2,
                                           float param3) {
-  ConstructComponentBase(c, self, owner, kScatterClass.vtable());
+  ConstructComponentBase(c, self, owner, kModelScatterVtable);
   {
     ModelScatterComponent& s = memory::Ref<ModelScatterComponent>(self);
     s.param1 = param1;
@@ -93,11 +90,12 @@ uint32_t ModelScatterComponent::Construct(X86Context& c, uint32_t self, uint32_t
 GUEST_ROUTINE(kModelScatterConstructAt, ModelScatterComponent::Construct, Thiscall);
 
 void ModelScatterComponent::Destroy(X86Context& c, uint32_t self) {
-  memory::Store32(self, kScatterClass.vtable());
+  memory::Store32(self, kModelScatterVtable);
   SetScatterListRate(c, self, 1.0f);
   RegisteredObject::Destroy(c, self);
 }
 GUEST_ROUTINE(kModelScatterDestroyAt, ModelScatterComponent::Destroy, Thiscall);
+GUEST_VIRTUAL(kModelScatterVtable, kDeletingDestructorSlot, ScatterDelete, Thiscall);
 
 bool AttachModelScatterComponent(X86Context& c, uint32_t owner, float param1, float param2, float param3) {
   if (param1 == 0.0f && !std::signbit(param1)) return false;  // all bits clear
@@ -112,7 +110,7 @@ bool AttachModelScatterComponent(X86Context& c, uint32_t owner, float param1, fl
                               : -1;
     if (index == kScatterGuardedHero && kScatterFindHeld(c, hero, kScatterHeldClassType)) return false;
   }
-  return AttachGetOrAdd(c, owner, kScatterClass.typeId(), sizeof(ModelScatterComponent), [&](uint32_t at) {
+  return AttachGetOrAdd(c, owner, kModelScatterType, sizeof(ModelScatterComponent), [&](uint32_t at) {
     return ModelScatterComponent::Construct(c, at, owner, param1, param2, param3);
   });
 }

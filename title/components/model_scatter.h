@@ -35,15 +35,19 @@ static_assert(offsetof(ModelScatterComponent, sampleOffset) == 120 && offsetof(M
               offsetof(ModelScatterComponent, choiceC) == 470 && offsetof(ModelScatterComponent, param3) == 496 &&
               sizeof(ModelScatterComponent) == 500);
 
-// The title's data (stand-ins until located): the offset bounds per axis, the list rate held
-// while the component lives.
-GUEST_UNLOCATED_VALUE(float, kScatterOffsetMinX, 14, 0xCD100, -0.5f);
-GUEST_UNLOCATED_VALUE(float, kScatterOffsetMaxX, 14, 0xCD104, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kScatterOffsetMinY, 14, 0xCD108, -0.5f);
-GUEST_UNLOCATED_VALUE(float, kScatterOffsetMaxY, 14, 0xCD10C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kScatterOffsetMinZ, 14, 0xCD110, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kScatterOffsetMaxZ, 14, 0xCD114, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kScatterListRate, 14, 0xCD118, 0.5f);  // LF
+// The class's table and type record in the image.
+inline constexpr uint32_t kModelScatterVtable = 0x1B732C;
+inline constexpr uint32_t kModelScatterType = 0x1DDFAC;
+
+// The title's data: the offset bounds per axis, and the list rate held while the component
+// lives (LF, an image word the math constants declare).
+GUEST_IMAGE_VALUE(float, kScatterOffsetMinX, 0x1B59C4);
+GUEST_IMAGE_VALUE(float, kScatterOffsetMaxX, 0x1B5750);
+GUEST_IMAGE_VALUE(float, kScatterOffsetMinY, 0x1B49DC);
+GUEST_IMAGE_VALUE(float, kScatterOffsetMaxY, 0x1B59A8);
+GUEST_IMAGE_VALUE(float, kScatterOffsetMinZ, 0x1B4F08);
+GUEST_IMAGE_VALUE(float, kScatterOffsetMaxZ, 0x1B47B0);
+inline constexpr guest::ImageConstant<float, 0x1B4990> kScatterListRate;
 // The class whose holding keeps hero 4 from getting the component (its type record; a
 // stand-in record of this block until located).
 GUEST_UNLOCATED_DATA(kScatterHeldClassType, 14, 0xCD200, 0x40);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "title/components/test_component_owner.h"
+#include "title/components/test_image_classes.h"
 
 namespace components {
 namespace {
@@ -23,6 +24,15 @@ class ModelScatterTest : public testing_owner::ComponentOwnerTest {
  protected:
   void SetUp() override {
     ComponentOwnerTest::SetUp();
+    image_class_testing::PlantImageComponentClass(*this, kModelScatterVtable, kModelScatterType);
+    // The image's offset bounds (x, y, z) and the list rate.
+    PlantF32(kScatterOffsetMinX.kAddress, -0.75f);
+    PlantF32(kScatterOffsetMaxX.kAddress, 0.5f);
+    PlantF32(kScatterOffsetMinY.kAddress, -1.5f);
+    PlantF32(kScatterOffsetMaxY.kAddress, 1.25f);
+    PlantF32(kScatterOffsetMinZ.kAddress, 0.125f);
+    PlantF32(kScatterOffsetMaxZ.kAddress, 2.0f);
+    PlantF32(kScatterListRate.kAddress, 0.5f);
     memory::Store32(renderVtable + 4, ScatterTestEntry(0));
     Fake<Thiscall, uint32_t(uint32_t)>(ScatterTestEntry(0), [this](uint32_t) { return model; });
     Fake<Cdecl, int32_t(uint32_t)>(kScatterTestSectionEndAt, [this](uint32_t) { return sectionEnd; });
@@ -80,6 +90,7 @@ TEST_F(ModelScatterTest, SamplesDrawSevenTimesEachAndTheChoicesSplitAtFifty) {
   ASSERT_TRUE(Attach(1.0f));
   EXPECT_EQ(draws, 175);
   const ModelScatterComponent& s = memory::Ref<ModelScatterComponent>(attached.front());
+  EXPECT_EQ(TypeOf(attached.front()), 0x1DDFACu);  // the image's type record of the class
   EXPECT_EQ(s.param1, 1.0f);
   EXPECT_EQ(s.param2, 2.0f);
   EXPECT_EQ(s.param3, 3.0f);

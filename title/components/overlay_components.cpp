@@ -3,7 +3,7 @@
 
 #include "title/animation/animation.h"
 #include "title/components/attach.h"
-#include "title/components/component_tables.h"
+#include "title/components/component_classes.h"
 #include "title/components/entries.h"
 #include "title/components/kind_support.h"
 
@@ -16,8 +16,6 @@ using guest::Thiscall;
 
 GUEST_UNLOCATED_TEXT(kOverlayPack, 14, 0xA2300, "Overlay");
 GUEST_UNLOCATED_TEXTS(kOverlayItems, 14, 0xA2320, 16, "OverlayModel", "OverlaySkin", "OverlayAnim");
-COMPONENTS_TYPE_INFO(kTypedComponentATypeInfo, 0xA2380, kTypedComponentAType.kAddress);
-COMPONENTS_TYPE_INFO(kTypedComponentBTypeInfo, 0xA23C0, kTypedComponentBType.kAddress);
 
 constexpr uint32_t kControlFlag = 8;
 constexpr uint32_t kOwnerReadySlot = 19;
@@ -42,11 +40,11 @@ constexpr Entry<0x146F7, Thiscall, void(uint32_t player)> kOverlayPlayerReset;
 uint32_t TypedComponentADeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
 uint32_t TypedComponentBDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
 
-const dispatch::OwnedVtable kTypedComponentATable = ComponentTable(
-    "TypedComponentA", kTypedComponentATypeInfo.kAddress,
+const ComponentClass kTypedComponentAClass(
+    "TypedComponentA", kTypedComponentATypeOffset,
     {{kDeletingDestructorSlot, &guest::Thunk<&TypedComponentADeletingDestructor, Thiscall>}});
-const dispatch::OwnedVtable kTypedComponentBTable = ComponentTable(
-    "TypedComponentB", kTypedComponentBTypeInfo.kAddress,
+const ComponentClass kTypedComponentBClass(
+    "TypedComponentB", kTypedComponentBTypeOffset,
     {{kDeletingDestructorSlot, &guest::Thunk<&TypedComponentBDeletingDestructor, Thiscall>}});
 
 uint32_t OwnerOfComponent(X86Context& c, uint32_t self) {
@@ -95,7 +93,7 @@ void DestroyOverlay(X86Context& c, uint32_t self, uint32_t render, uint32_t play
 
 uint32_t TypedComponentADeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Ptr<TypedComponentA> k = self;
-  k->base.vtable = kTypedComponentATable.address();
+  k->base.vtable = kTypedComponentAClass.vtable();
   const uint32_t owner = OwnerOfComponent(c, self);
   CallControl(c, owner, kControlClearSlot);
   if (k->markedAttachment == 1) SetAttachmentFlags(c, owner, AttachmentFlags(c, owner) & ~1u);
@@ -105,7 +103,7 @@ uint32_t TypedComponentADeletingDestructor(X86Context& c, uint32_t self, uint32_
 }
 
 uint32_t TypedComponentBDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  memory::Store32(self, kTypedComponentBTable.address());
+  memory::Store32(self, kTypedComponentBClass.vtable());
   const uint32_t owner = OwnerOfComponent(c, self);
   SetAttachmentFlags(c, owner, AttachmentFlags(c, owner) & ~1u);
   DestroyOverlay(c, self, self + offsetof(TypedComponentB, renderPart), self + offsetof(TypedComponentB, animation));
@@ -117,10 +115,13 @@ bool OwnerIsReady(X86Context& c, uint32_t owner) { return (KindCallSlot(c, owner
 
 }  // namespace
 
+uint32_t TypedComponentAType() { return kTypedComponentAClass.typeId(); }
+uint32_t TypedComponentBType() { return kTypedComponentBClass.typeId(); }
+
 uint32_t TypedComponentA::Construct(X86Context& c, uint32_t self, uint32_t owner, int32_t duration) {
   kOverlayRegisteredConstruct(c, self, owner);
   Ptr<TypedComponentA> k = self;
-  k->base.vtable = kTypedComponentATable.address();
+  k->base.vtable = kTypedComponentAClass.vtable();
   k->duration = duration;
   k->markedAttachment = 0;
   k->offset = {0.0f, 0.0f, 0.0f};
@@ -141,7 +142,7 @@ GUEST_ROUTINE(kTypedComponentAConstructAt, TypedComponentA::Construct, guest::Th
 uint32_t TypedComponentB::Construct(X86Context& c, uint32_t self, uint32_t owner) {
   kOverlayRegisteredConstruct(c, self, owner);
   Ptr<TypedComponentB> k = self;
-  k->base.vtable = kTypedComponentBTable.address();
+  k->base.vtable = kTypedComponentBClass.vtable();
   k->offset = {0.0f, 0.0f, 0.0f};
   kOverlayMemberAConstruct(c, self + offsetof(TypedComponentB, renderPart));
   kOverlayPlayerConstruct(c, self + offsetof(TypedComponentB, animation));
@@ -155,9 +156,9 @@ GUEST_ROUTINE(kTypedComponentBConstructAt, TypedComponentB::Construct, guest::Th
 bool AttachTypedComponentA(X86Context& c, uint32_t owner, int32_t duration) {
   if (kKindGetStateMask(c, owner) & kRefusingState) return false;
   if (!OwnerIsReady(c, owner)) return false;
-  if (uint32_t found = FindComponent(c, owner, kTypedComponentAType.kAddress)) {
+  if (uint32_t found = FindComponent(c, owner, kTypedComponentAClass.typeId())) {
     // A repeated attach only refreshes the duration of the one already there.
-    const uint32_t a = kKindDynamicCast(c, found, 0, kRegisteredObjectType.kAddress, kTypedComponentAType.kAddress, 0);
+    const uint32_t a = kKindDynamicCast(c, found, 0, RegisteredObjectTypeId(), kTypedComponentAClass.typeId(), 0);
     if (a) Ptr<TypedComponentA>(a)->duration = duration;
     return false;
   }

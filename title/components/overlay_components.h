@@ -40,12 +40,9 @@ struct TypedComponentB {
 };
 static_assert(sizeof(TypedComponentB) == 112 && offsetof(TypedComponentB, animation) == 72);
 
-GUEST_UNLOCATED_VALUE(OwnedTypeRecord, kTypedComponentAType, 14, 0xA2200,
-                      (OwnedTypeRecord{0, 0, ".?AVTypedComponentA@@"}));
-GUEST_UNLOCATED_VALUE(OwnedTypeRecord, kTypedComponentBType, 14, 0xA2240,
-                      (OwnedTypeRecord{0, 0, ".?AVTypedComponentB@@"}));
-GUEST_UNLOCATED_VALUE(OwnedTypeRecord, kRegisteredObjectType, 14, 0xA2280,
-                      (OwnedTypeRecord{0, 0, ".?AVRegisteredObject@@"}));
+// The classes' type records, which no description places.
+uint32_t TypedComponentAType();
+uint32_t TypedComponentBType();
 // The offset both classes copy, a vector among the title's globals.
 GUEST_UNLOCATED_GLOBAL(math::Vec3f, OverlayOffset, 14, 0xA22C0, (math::Vec3f{0.0f, 0.0f, 0.0f}));
 

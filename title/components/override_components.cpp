@@ -7,8 +7,7 @@
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
 #include "title/components/burst_effect_components.h"
-#include "title/components/component_tables.h"
-#include "title/components/early_component_tables.h"
+#include "title/components/component_classes.h"
 #include "title/components/effect_support.h"
 #include "title/components/entries.h"
 #include "title/components/marker_components.h"
@@ -78,20 +77,25 @@ uint32_t TypedMDeleting(X86Context& c, uint32_t self, uint32_t flags) {
   return EarlyComponentDeletingDestructor(c, self, flags, TypedComponentMVtable());
 }
 
-COMPONENT_OWNED_TABLE(kScriptHookComponentTable, "ScriptHookComponent",
-                      (&guest::Thunk<&ScriptHookDeleting, Thiscall>),
-                      TypeLocatorOf(kScriptHookComponentTypeRecord.kAddress));
-// The component list runs slot 1 each step with its step record, which the update does not read.
-uint8_t TypedMStep(X86Context& c, uint32_t self, uint32_t) { return TypedComponentM::Update(c, self) ? 1 : 0; }
-const dispatch::OwnedVtable kTypedComponentMTable =
-    ComponentTable("TypedComponentM", TypeLocatorOf(kTypedComponentMTypeRecord.kAddress),
-                   {{kComponentStepSlot, &guest::Thunk<&TypedMStep, Thiscall>},
-                    {kDeletingDestructorSlot, &guest::Thunk<&TypedMDeleting, Thiscall>}});
+const ComponentClass kScriptHookClass("ScriptHookComponent", kScriptHookTypeOffset,
+                                      LocatedTypeRecord{kScriptHookComponentType},
+                                      {{kDeletingDestructorSlot, &guest::Thunk<&ScriptHookDeleting, Thiscall>}});
+
+const ComponentTypeRecord kTypedComponentMCompanion("TypedComponentMCompanion", kTypedComponentMCompanionTypeOffset);
 
 }  // namespace
 
-uint32_t ScriptHookComponentVtable() { return kScriptHookComponentTable.address(); }
-uint32_t TypedComponentMVtable() { return kTypedComponentMTable.address(); }
+uint32_t TypedComponentMCompanionType() { return kTypedComponentMCompanion.typeId(); }
+
+// The component list runs slot 1 each step with its step record, which the update does not read.
+uint8_t TypedComponentMStep(X86Context& c, uint32_t self, uint32_t) {
+  return TypedComponentM::Update(c, self) ? 1 : 0;
+}
+GUEST_VIRTUAL(kTypedComponentMVtable, kComponentStepSlot, TypedComponentMStep, Thiscall);
+GUEST_VIRTUAL(kTypedComponentMVtable, kDeletingDestructorSlot, TypedMDeleting, Thiscall);
+
+uint32_t ScriptHookComponentVtable() { return kScriptHookClass.vtable(); }
+uint32_t TypedComponentMVtable() { return kTypedComponentMVtable; }
 
 uint32_t ScriptHookComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t, uint32_t stateBits,
                                         uint32_t value, uint32_t countSource) {
@@ -161,7 +165,7 @@ void TypedComponentM::Destroy(X86Context& c, uint32_t self) {
   const uint32_t target = OverrideOwner(c, self);
   CallObjectSlot<void(uint32_t, float)>(c, target, 14, m.savedScale);
   CallObjectSlot<void(uint32_t, float)>(c, target, 4, m.savedProperty);
-  if (const uint32_t companion = FindComponent(c, target, kTypedComponentMCompanionType))
+  if (const uint32_t companion = FindComponent(c, target, TypedComponentMCompanionType()))
     DeleteComponent(c, companion);
   kOverrideScriptRefDestroy(c, self + offsetof(TypedComponentM, hook));
 }

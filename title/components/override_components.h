@@ -6,7 +6,6 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
-#include "title/components/component_types.h"
 #include "title/components/object_routines.h"
 #include "title/components/registered_object.h"
 
@@ -48,10 +47,13 @@ struct TypedComponentM {
 };
 static_assert(sizeof(TypedComponentM) == 60 && offsetof(TypedComponentM, sizeFactor) == 56);
 
-COMPONENT_TYPE_RECORD(kScriptHookComponentType, 0xB2400, ".?AVScriptHookComponent@@");
-COMPONENT_TYPE_RECORD(kTypedComponentMType, 0xB2480, ".?AVTypedComponentM@@");
-// The companion that a TypedComponentM's owner carries and its destructor removes.
-COMPONENT_TYPE_RECORD(kTypedComponentMCompanionType, 0xB2500, ".?AVTypedComponentMCompanion@@");
+// The type records of the image; the M class's table is the image's too.
+inline constexpr uint32_t kScriptHookComponentType = 0x1DD888;
+inline constexpr uint32_t kTypedComponentMType = 0x1DD8E8;
+inline constexpr uint32_t kTypedComponentMVtable = 0x1B5D84;
+// The companion that a TypedComponentM's owner carries and its destructor removes (its type
+// record, which no description places).
+uint32_t TypedComponentMCompanionType();
 
 // The smallest size factor (stand-in for the title's value).
 GUEST_UNLOCATED_VALUE(float, kTypedComponentMMinimumSize, 14, 0xB0400, 0.5f);

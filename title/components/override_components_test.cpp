@@ -8,6 +8,7 @@
 #include "title/components/burst_effect_components.h"
 #include "title/components/entries.h"
 #include "title/components/test_components.h"
+#include "title/components/test_image_classes.h"
 #include "title/core/game_object.h"
 #include "title/core/progress.h"
 #include "title/math/matrix.h"
@@ -25,6 +26,7 @@ class OverrideComponentTest : public ComponentFixture {
  protected:
   void SetUp() override {
     ComponentFixture::SetUp();
+    image_class_testing::PlantImageComponentClass(*this, kTypedComponentMVtable, kTypedComponentMType);
     // The state mask lives in the owner's base record; the hook holder keeps one hook.
     Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t o) { return memory::Ref<core::GameObject>(o).StateMask(); });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [](uint32_t o, uint32_t lo, uint32_t hi) {
@@ -126,6 +128,7 @@ class TypedComponentMStepTest : public ComponentFixture {
  protected:
   void SetUp() override {
     ComponentFixture::SetUp();
+    image_class_testing::PlantImageComponentClass(*this, kTypedComponentMVtable, kTypedComponentMType);
     Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t o) { return memory::Ref<core::GameObject>(o).StateMask(); });
     Fake<Thiscall, uint32_t(uint32_t)>(0x22B41, [](uint32_t r) {
       memory::FillGuest(r, 0, sizeof(ScriptRefWithWord));

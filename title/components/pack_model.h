@@ -10,6 +10,7 @@
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
 #include "title/core/game_object.h"
+#include "title/core/object_system.h"
 #include "title/math/matrix.h"
 #include "title/math/vector.h"
 #include "title/physics/rigid_body.h"
@@ -135,6 +136,14 @@ inline constexpr uint32_t kPackModelObjectVtable = 0x1C576C;
 inline constexpr uint32_t kPresetRigidBodyVtable = 0x1C591C;
 inline constexpr uint32_t kPresetRigidBodyBVtable = 0x1C59D4;
 
+// Values of the image: the seconds-to-ticks factor, which is also the spread of the upward
+// kick, and its negative; the tick-to-time factor. The game objects' constants declare the
+// first and the last.
+inline constexpr auto kTicksPerSecond = core::kPushScale;
+inline constexpr auto kRiseESpread = kTicksPerSecond;
+GUEST_IMAGE_VALUE(float, kNegTicksPerSecond, 0x1B58D4);
+inline constexpr auto kPackTickToTime = core::kMoveDisplacementScale;
+
 // Virtual slots of the class (the object's own table).
 inline constexpr uint32_t kPackSlotUpdate = core::kSlotUpdate;
 inline constexpr uint32_t kPackSlotDraw = core::kSlotDraw;
@@ -153,12 +162,8 @@ GUEST_UNLOCATED_VALUE(float, kRiseC, 14, 0xB0014, 8.0f);
 GUEST_UNLOCATED_VALUE(float, kRiseD, 14, 0xB0018, 4.0f);
 GUEST_UNLOCATED_VALUE(float, kRiseDSpread, 14, 0xB001C, 4.0f);
 GUEST_UNLOCATED_VALUE(float, kRiseE, 14, 0xB0020, 6.0f);
-GUEST_UNLOCATED_VALUE(float, kTicksPerSecond, 14, 0xB0024, 60.0f);
-inline constexpr auto kRiseESpread = kTicksPerSecond;
 GUEST_UNLOCATED_VALUE(float, kModeRiseMax, 14, 0xB0028, 2.0f);
 GUEST_UNLOCATED_VALUE(float, kModeVelocityScale, 14, 0xB002C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kNegTicksPerSecond, 14, 0xB0030, -60.0f);
-GUEST_UNLOCATED_VALUE(float, kPackTickToTime, 14, 0xB0034, 1.0f / 60.0f);
 GUEST_UNLOCATED_VALUE(float, kMinPlanarSpeed, 14, 0xB0038, 0.001f);
 GUEST_UNLOCATED_VALUE(float, kSweepZ, 14, 0xB003C, 0.0f);
 GUEST_UNLOCATED_VALUE(float, kWallResponse, 14, 0xB0040, 1.0f);
@@ -209,9 +214,9 @@ inline constexpr uint32_t kPresetPackName = 0x1B60A4, kPresetItemName = 0x1B60B4
 inline constexpr uint32_t kPresetBPackName = 0x1C5A84, kPresetBItemName = 0x1C5A90,
                           kPresetBSecondName = 0x1C5AA0;
 
-// Globals of the game state these objects read, unlocated: the fall scale and the mode byte
-// whose bit 0 one world-object class writes each step.
-GUEST_UNLOCATED_GLOBAL(float, GravityValue, 8, 0xB0000, 1.0f);
+// Globals of the game state these objects read: the fall scale (the level's gravity value) and
+// the mode byte whose bit 0 one world-object class writes each step (unlocated).
+GUEST_GLOBAL(float, GravityValue, 0x1DE2A4);
 GUEST_UNLOCATED_GLOBAL(uint8_t, GameStateFlags, 19, 0xB0000, uint8_t(0));
 
 // A zero vector of the effects code that the title only reads.

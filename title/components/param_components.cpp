@@ -4,7 +4,7 @@
 
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
-#include "title/components/early_component_tables.h"
+#include "title/components/component_classes.h"
 #include "title/components/entries.h"
 #include "title/components/marker_components.h"
 #include "title/components/pack_model.h"
@@ -24,33 +24,8 @@ constexpr int32_t kSlotSequence[52] = {14, 3,  12, 15, 14, 5, 11, 15, 4,  12, 11
                                        13, 1,  2,  16, 1,  2, 9,  16, 10, 10, 1,  7,  7,  13, 8,  8,  2, 9,
                                        16, 14, 1,  15, 13, 11, 2, 12, 8,  6,  10, 5,  7,  4,  9,  3};
 
-// The type record an image class table names through its locator.
-uint32_t ImageTypeRecord(uint32_t vtable) { return memory::Load32(memory::Load32(vtable - 4) + 12); }
-
-uint32_t DualParamDeleting(X86Context& c, uint32_t self, uint32_t flags);
-COMPONENT_OWNED_TABLE(kDualParamComponentTable, "DualParamComponent", (&guest::Thunk<&DualParamDeleting, Thiscall>),
-                      TypeLocatorOf(kDualParamComponentTypeRecord.kAddress),
-                      (&guest::Thunk<&ParamComponent::GetWordA, Thiscall>),
-                      (&guest::Thunk<&ParamComponent::GetWordB, Thiscall>),
-                      (&guest::Thunk<&ParamComponent::SetWordA, Thiscall>),
-                      (&guest::Thunk<&ParamComponent::SetWordB, Thiscall>),
-                      (&guest::Thunk<&ParamComponent::CopyWordAToB, Thiscall>),
-                      (&guest::Thunk<&ParamComponent::SetFloatParam, Thiscall>),
-                      (&guest::Thunk<&ParamComponent::GetFloatParam, Thiscall>),
-                      (&guest::Thunk<&ParamComponent::ResetFloatParam, Thiscall>),
-                      (&guest::Thunk<&DualParamComponent::GetWordD, Thiscall>),
-                      (&guest::Thunk<&DualParamComponent::GetWordE, Thiscall>),
-                      (&guest::Thunk<&DualParamComponent::SetWordE, Thiscall>),
-                      (&guest::Thunk<&DualParamComponent::SetWordD, Thiscall>),
-                      (&guest::Thunk<&DualParamComponent::SetWordC, Thiscall>),
-                      (&guest::Thunk<&DualParamComponent::CopyWordDToE, Thiscall>),
-                      (&guest::Thunk<&DualParamComponent::GetFloatC, Thiscall>),
-                      (&guest::Thunk<&DualParamComponent::SetFloatD, Thiscall>),
-                      (&guest::Thunk<&DualParamComponent::GetFloatD, Thiscall>),
-                      (&guest::Thunk<&DualParamComponent::ResetFloatD, Thiscall>));
-
 uint32_t DualParamDeleting(X86Context& c, uint32_t self, uint32_t flags) {
-  return EarlyComponentDeletingDestructor(c, self, flags, kDualParamComponentTable.address());
+  return EarlyComponentDeletingDestructor(c, self, flags, kDualParamComponentVtable);
 }
 
 ParamComponent& Param(uint32_t self) { return memory::Ref<ParamComponent>(self); }
@@ -83,7 +58,7 @@ GUEST_VIRTUAL(kSlotTableComponentVtable, kDeletingDestructorSlot, SlotTableCompo
 bool AttachSlotTableComponent(X86Context& c, uint32_t owner) {
   // A null owner would have the constructor delete the object it is building.
   if (!owner) return false;
-  return AttachGetOrAdd(c, owner, ImageTypeRecord(kSlotTableComponentVtable), sizeof(SlotTableComponent),
+  return AttachGetOrAdd(c, owner, ImageClassType(kSlotTableComponentVtable), sizeof(SlotTableComponent),
                         [&](uint32_t at) { return SlotTableComponent::Construct(c, at, owner); });
 }
 GUEST_ROUTINE(0x33C84, AttachSlotTableComponent, Cdecl);
@@ -116,24 +91,33 @@ uint32_t ParamComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32
 GUEST_VIRTUAL(kParamComponentVtable, kDeletingDestructorSlot, ParamComponent::DeletingDestructor, Thiscall);
 
 uint16_t ParamComponent::GetWordA(uint32_t self) { return Param(self).wordA; }
-GUEST_ROUTINE(kParamGetWordAAt, ParamComponent::GetWordA, Thiscall);
+GUEST_VIRTUAL(kParamComponentVtable, kParamAccessorSlot + 0, ParamComponent::GetWordA, Thiscall);
+GUEST_VIRTUAL(kDualParamComponentVtable, kParamAccessorSlot + 0, ParamComponent::GetWordA, Thiscall);
 uint16_t ParamComponent::GetWordB(uint32_t self) { return Param(self).wordB; }
-GUEST_ROUTINE(kParamGetWordBAt, ParamComponent::GetWordB, Thiscall);
+GUEST_VIRTUAL(kParamComponentVtable, kParamAccessorSlot + 1, ParamComponent::GetWordB, Thiscall);
+GUEST_VIRTUAL(kDualParamComponentVtable, kParamAccessorSlot + 1, ParamComponent::GetWordB, Thiscall);
 void ParamComponent::SetWordA(uint32_t self, uint16_t v) { Param(self).wordA = v; }
-GUEST_ROUTINE(kParamSetWordAAt, ParamComponent::SetWordA, Thiscall);
+GUEST_VIRTUAL(kParamComponentVtable, kParamAccessorSlot + 2, ParamComponent::SetWordA, Thiscall);
+GUEST_VIRTUAL(kDualParamComponentVtable, kParamAccessorSlot + 2, ParamComponent::SetWordA, Thiscall);
 void ParamComponent::SetWordB(uint32_t self, uint16_t v) { Param(self).wordB = v; }
-GUEST_ROUTINE(kParamSetWordBAt, ParamComponent::SetWordB, Thiscall);
+GUEST_VIRTUAL(kParamComponentVtable, kParamAccessorSlot + 3, ParamComponent::SetWordB, Thiscall);
+GUEST_VIRTUAL(kDualParamComponentVtable, kParamAccessorSlot + 3, ParamComponent::SetWordB, Thiscall);
 void ParamComponent::CopyWordAToB(uint32_t self) { Param(self).wordB = Param(self).wordA; }
-GUEST_ROUTINE(kParamCopyWordAToBAt, ParamComponent::CopyWordAToB, Thiscall);
+GUEST_VIRTUAL(kParamComponentVtable, kParamAccessorSlot + 4, ParamComponent::CopyWordAToB, Thiscall);
+GUEST_VIRTUAL(kDualParamComponentVtable, kParamAccessorSlot + 4, ParamComponent::CopyWordAToB, Thiscall);
 void ParamComponent::SetFloatParam(uint32_t self, float v) { Param(self).floatParam = v; }
 GUEST_ROUTINE(0x2FEF6, ParamComponent::SetFloatParam, Thiscall);
+GUEST_VIRTUAL(kParamComponentVtable, kParamAccessorSlot + 5, ParamComponent::SetFloatParam, Thiscall);
+GUEST_VIRTUAL(kDualParamComponentVtable, kParamAccessorSlot + 5, ParamComponent::SetFloatParam, Thiscall);
 float ParamComponent::GetFloatParam(uint32_t self) { return Param(self).floatParam; }
-GUEST_ROUTINE(kParamGetFloatParamAt, ParamComponent::GetFloatParam, Thiscall);
+GUEST_VIRTUAL(kParamComponentVtable, kParamAccessorSlot + 6, ParamComponent::GetFloatParam, Thiscall);
+GUEST_VIRTUAL(kDualParamComponentVtable, kParamAccessorSlot + 6, ParamComponent::GetFloatParam, Thiscall);
 float ParamComponent::ResetFloatParam(uint32_t self) {
   Param(self).floatParam = 1.0f;
   return 1.0f;
 }
-GUEST_ROUTINE(kParamResetFloatParamAt, ParamComponent::ResetFloatParam, Thiscall);
+GUEST_VIRTUAL(kParamComponentVtable, kParamAccessorSlot + 7, ParamComponent::ResetFloatParam, Thiscall);
+GUEST_VIRTUAL(kDualParamComponentVtable, kParamAccessorSlot + 7, ParamComponent::ResetFloatParam, Thiscall);
 
 bool AttachParamComponent(X86Context& c, uint32_t owner, float level, float floatParam, uint16_t wordA,
                           uint16_t wordB, float duration) {
@@ -160,7 +144,7 @@ uint32_t DualParamComponent::Construct(X86Context& c, uint32_t self, uint32_t ow
                                        uint16_t wordE, float duration) {
   ParamComponent::Construct(c, self, owner, level, floatParam, wordA, wordB, duration);
   DualParamComponent& d = Dual(self);
-  d.param.base.vtable = kDualParamComponentTable.address();
+  d.param.base.vtable = kDualParamComponentVtable;
   d.floatC = floatC;
   d.floatD = floatD;
   d.wordC = 0;
@@ -169,7 +153,7 @@ uint32_t DualParamComponent::Construct(X86Context& c, uint32_t self, uint32_t ow
   d.scaleA = d.scaleB = 1.0f;
   return self;
 }
-GUEST_ROUTINE(kDualParamComponentConstructAt, DualParamComponent::Construct, Thiscall);
+GUEST_ROUTINE(0x2FFE5, DualParamComponent::Construct, Thiscall);
 
 bool AttachDualParamComponent(X86Context& c, uint32_t owner, float level, float floatParam, uint16_t wordA,
                               uint16_t wordB, float floatC, float floatD, uint16_t wordD, uint16_t wordE,
@@ -179,30 +163,31 @@ bool AttachDualParamComponent(X86Context& c, uint32_t owner, float level, float 
                                          duration);
   });
 }
-GUEST_ROUTINE(kAttachDualParamComponentAt, AttachDualParamComponent, Cdecl);
+GUEST_ROUTINE(0x300B2, AttachDualParamComponent, Cdecl);
+GUEST_VIRTUAL(kDualParamComponentVtable, kDeletingDestructorSlot, DualParamDeleting, Thiscall);
 
 uint16_t DualParamComponent::GetWordD(uint32_t self) { return Dual(self).wordD; }
-GUEST_ROUTINE(kDualGetWordDAt, DualParamComponent::GetWordD, Thiscall);
+GUEST_VIRTUAL(kDualParamComponentVtable, kDualAccessorSlot + 0, DualParamComponent::GetWordD, Thiscall);
 uint16_t DualParamComponent::GetWordE(uint32_t self) { return Dual(self).wordE; }
-GUEST_ROUTINE(kDualGetWordEAt, DualParamComponent::GetWordE, Thiscall);
+GUEST_VIRTUAL(kDualParamComponentVtable, kDualAccessorSlot + 1, DualParamComponent::GetWordE, Thiscall);
 void DualParamComponent::SetWordE(uint32_t self, uint16_t v) { Dual(self).wordE = v; }
-GUEST_ROUTINE(kDualSetWordEAt, DualParamComponent::SetWordE, Thiscall);
+GUEST_VIRTUAL(kDualParamComponentVtable, kDualAccessorSlot + 2, DualParamComponent::SetWordE, Thiscall);
 void DualParamComponent::SetWordD(uint32_t self, uint16_t v) { Dual(self).wordD = v; }
-GUEST_ROUTINE(kDualSetWordDAt, DualParamComponent::SetWordD, Thiscall);
+GUEST_VIRTUAL(kDualParamComponentVtable, kDualAccessorSlot + 3, DualParamComponent::SetWordD, Thiscall);
 void DualParamComponent::SetWordC(uint32_t self, uint16_t v) { Dual(self).wordC = v; }
-GUEST_ROUTINE(kDualSetWordCAt, DualParamComponent::SetWordC, Thiscall);
+GUEST_VIRTUAL(kDualParamComponentVtable, kDualAccessorSlot + 4, DualParamComponent::SetWordC, Thiscall);
 void DualParamComponent::CopyWordDToE(uint32_t self) { Dual(self).wordE = Dual(self).wordD; }
-GUEST_ROUTINE(kDualCopyWordDToEAt, DualParamComponent::CopyWordDToE, Thiscall);
+GUEST_VIRTUAL(kDualParamComponentVtable, kDualAccessorSlot + 5, DualParamComponent::CopyWordDToE, Thiscall);
 float DualParamComponent::GetFloatC(uint32_t self) { return Dual(self).floatC; }
-GUEST_ROUTINE(kDualGetFloatCAt, DualParamComponent::GetFloatC, Thiscall);
+GUEST_VIRTUAL(kDualParamComponentVtable, kDualAccessorSlot + 6, DualParamComponent::GetFloatC, Thiscall);
 void DualParamComponent::SetFloatD(uint32_t self, float v) { Dual(self).floatD = v; }
-GUEST_ROUTINE(kDualSetFloatDAt, DualParamComponent::SetFloatD, Thiscall);
+GUEST_VIRTUAL(kDualParamComponentVtable, kDualAccessorSlot + 7, DualParamComponent::SetFloatD, Thiscall);
 float DualParamComponent::GetFloatD(uint32_t self) { return Dual(self).floatD; }
-GUEST_ROUTINE(kDualGetFloatDAt, DualParamComponent::GetFloatD, Thiscall);
+GUEST_VIRTUAL(kDualParamComponentVtable, kDualAccessorSlot + 8, DualParamComponent::GetFloatD, Thiscall);
 float DualParamComponent::ResetFloatD(uint32_t self) {
   Dual(self).floatD = 1.0f;
   return 1.0f;
 }
-GUEST_ROUTINE(kDualResetFloatDAt, DualParamComponent::ResetFloatD, Thiscall);
+GUEST_VIRTUAL(kDualParamComponentVtable, kDualAccessorSlot + 9, DualParamComponent::ResetFloatD, Thiscall);
 
 }  // namespace components

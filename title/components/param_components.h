@@ -7,7 +7,6 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
-#include "title/components/component_types.h"
 #include "title/components/registered_object.h"
 
 namespace components {
@@ -78,10 +77,15 @@ static_assert(sizeof(DualParamComponent) == 56 && offsetof(DualParamComponent, s
 inline constexpr uint32_t kSlotTableComponentVtable = 0x1B6174;
 inline constexpr uint32_t kParamComponentVtable = 0x1B6934;
 inline constexpr uint32_t kParamComponentType = 0x1DDC1C;
-COMPONENT_TYPE_RECORD(kDualParamComponentType, 0xB2580, ".?AVDualParamComponent@@");
+inline constexpr uint32_t kDualParamComponentVtable = 0x1B69AC;
+inline constexpr uint32_t kDualParamComponentType = 0x1DDC3C;
+// Slots of the accessors: ParamComponent's from 21 (a DualParamComponent inherits them), then
+// DualParamComponent's own.
+inline constexpr uint32_t kParamAccessorSlot = 21;
+inline constexpr uint32_t kDualAccessorSlot = 29;
 
-// The lowest duration that starts the run-out tick (stand-in for the title's value).
-GUEST_UNLOCATED_VALUE(float, kParamMinDuration, 14, 0xB0500, 0.001f);
+// The lowest duration that starts the run-out tick: an image word the math constants declare.
+inline constexpr guest::ImageConstant<float, 0x1B3D48> kParamMinDuration;
 
 bool AttachSlotTableComponent(X86Context& c, uint32_t owner);
 bool AttachParamComponent(X86Context& c, uint32_t owner, float level, float floatParam, uint16_t wordA,

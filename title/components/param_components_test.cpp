@@ -8,6 +8,7 @@
 #include "title/components/entries.h"
 #include "title/components/pack_model.h"
 #include "title/components/test_components.h"
+#include "title/components/test_image_classes.h"
 #include "title/state/frame.h"
 
 namespace components {
@@ -21,15 +22,17 @@ class ParamComponentTest : public ComponentFixture {
  protected:
   void SetUp() override {
     ComponentFixture::SetUp();
-    // The image's locators in front of the two class tables name their type records.
-    for (auto [table, type] : {std::pair{kParamComponentVtable, kParamComponentType},
-                               std::pair{kSlotTableComponentVtable, uint32_t(0x1DD000)}}) {
-      const uint32_t locator = Alloc(20);
-      memory::Store32(locator + 12, type);
-      PlantU32(table - 4, locator);
-    }
+    // The image's shortest duration, its seconds-to-ticks factor and that factor's negative.
+    PlantF32(kParamMinDuration.kAddress, 0.25f);
+    PlantF32(kTicksPerSecond.kAddress, 30.0f);
+    PlantF32(kNegTicksPerSecond.kAddress, -40.0f);
+    image_class_testing::PlantImageComponentClass(*this, kParamComponentVtable, kParamComponentType);
+    image_class_testing::PlantImageComponentClass(*this, kDualParamComponentVtable, kDualParamComponentType);
+    image_class_testing::PlantImageComponentClass(*this, kSlotTableComponentVtable);
     state::GameTick = 1000;
   }
+  // The accessor in slot `slot` of the component's table.
+  static uint32_t SlotOf(uint32_t component, uint32_t slot) { return memory::Load32(memory::Load32(component) + 4 * slot); }
   bool Attach(float level, float duration) {
     return Call<Cdecl, bool(uint32_t, float, float, uint16_t, uint16_t, float)>(0x2FF16, owner, level, 0.5f,
                                                                                 uint16_t(3), uint16_t(4), duration);
@@ -65,7 +68,7 @@ TEST_F(ParamComponentTest, FirstAttachSetsTheRunOutTick) {
   EXPECT_EQ(p.wordA, 3);
   EXPECT_EQ(p.wordB, 4);
   EXPECT_EQ(p.count, 0);
-  EXPECT_EQ((Call<Thiscall, float(uint32_t)>(kParamResetFloatParamAt, Attached(owner)[0])), 1.0f);
+  EXPECT_EQ((Call<Thiscall, float(uint32_t)>(SlotOf(Attached(owner)[0], kParamAccessorSlot + 7), Attached(owner)[0])), 1.0f);
   EXPECT_EQ(p.floatParam, 1.0f);
 
   owner = MakeOwner();
@@ -99,18 +102,21 @@ TEST_F(ParamComponentTest, SecondAttachMergesByTime) {
 
 TEST_F(ParamComponentTest, DualParamIsAddedOnceWithItsAccessors) {
   using Dual = bool(uint32_t, float, float, uint16_t, uint16_t, float, float, uint16_t, uint16_t, float);
-  EXPECT_TRUE((Call<Cdecl, Dual>(kAttachDualParamComponentAt, owner, 1.0f, 2.0f, uint16_t(3), uint16_t(4), 5.0f, 6.0f,
+  EXPECT_TRUE((Call<Cdecl, Dual>(0x300B2, owner, 1.0f, 2.0f, uint16_t(3), uint16_t(4), 5.0f, 6.0f,
                                  uint16_t(7), uint16_t(8), 0.0f)));
-  EXPECT_FALSE((Call<Cdecl, Dual>(kAttachDualParamComponentAt, owner, 1.0f, 2.0f, uint16_t(3), uint16_t(4), 5.0f,
+  EXPECT_FALSE((Call<Cdecl, Dual>(0x300B2, owner, 1.0f, 2.0f, uint16_t(3), uint16_t(4), 5.0f,
                                   6.0f, uint16_t(7), uint16_t(8), 0.0f)));
   const uint32_t d = Attached(owner).at(0);
+  EXPECT_EQ(component_testing::TypeRecordOf(d), 0x1DDC3Cu);  // the image's type record of the class
   const DualParamComponent& v = memory::Ref<DualParamComponent>(d);
   EXPECT_EQ(v.floatC, 5.0f);
   EXPECT_EQ(v.wordC, 0);
   EXPECT_EQ(v.scaleA, 1.0f);
-  Call<Thiscall, void(uint32_t)>(kDualCopyWordDToEAt, d);
-  EXPECT_EQ((Call<Thiscall, uint16_t(uint32_t)>(kDualGetWordEAt, d)), 7);
-  EXPECT_EQ((Call<Thiscall, float(uint32_t)>(kDualResetFloatDAt, d)), 1.0f);
+  Call<Thiscall, void(uint32_t)>(SlotOf(d, kDualAccessorSlot + 5), d);
+  EXPECT_EQ((Call<Thiscall, uint16_t(uint32_t)>(SlotOf(d, kDualAccessorSlot + 1), d)), 7);
+  EXPECT_EQ((Call<Thiscall, float(uint32_t)>(SlotOf(d, kDualAccessorSlot + 9), d)), 1.0f);
+  // The inherited accessors sit in the same slots of both tables.
+  EXPECT_EQ((Call<Thiscall, uint16_t(uint32_t)>(SlotOf(d, kParamAccessorSlot + 1), d)), 4);
   EXPECT_EQ(v.floatD, 1.0f);
   Call<Thiscall, void(uint32_t, float)>(0x2FEF6, d, 9.0f);
   EXPECT_EQ(v.param.floatParam, 9.0f);

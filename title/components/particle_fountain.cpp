@@ -6,7 +6,7 @@
 
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
-#include "title/components/component_tables.h"
+#include "title/components/component_classes.h"
 #include "title/components/entries.h"
 #include "title/components/pack_model.h"
 #include "title/core/game_object.h"
@@ -97,15 +97,13 @@ uint32_t FountainDeleting(X86Context& c, uint32_t self, uint32_t flags) {
   return ParticleFountainComponent::DeletingDestructor(c, self, flags);
 }
 
-// The component list runs slot 1 each step.
-const dispatch::OwnedVtable kParticleFountainComponentTable =
-    ComponentTable("ParticleFountainComponent", TypeLocatorOf(kParticleFountainComponentTypeRecord.kAddress),
-                   {{kComponentStepSlot, &guest::Thunk<&ParticleFountainComponent::Update, Thiscall>},
-                    {kDeletingDestructorSlot, &guest::Thunk<&FountainDeleting, Thiscall>}});
-
 }  // namespace
 
-uint32_t ParticleFountainComponentVtable() { return kParticleFountainComponentTable.address(); }
+// The component list runs slot 1 each step.
+GUEST_VIRTUAL(kParticleFountainComponentVtable, kComponentStepSlot, ParticleFountainComponent::Update, Thiscall);
+GUEST_VIRTUAL(kParticleFountainComponentVtable, kDeletingDestructorSlot, FountainDeleting, Thiscall);
+
+uint32_t ParticleFountainComponentVtable() { return kParticleFountainComponentVtable; }
 
 uint32_t ParticleFountainComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t extraA,
                                               uint32_t extraB, uint32_t extraC, float x, float y, float z) {

@@ -8,7 +8,6 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
-#include "title/components/component_types.h"
 #include "title/components/registered_object.h"
 
 namespace components {
@@ -36,17 +35,21 @@ struct ParticleFountainComponent {
 static_assert(sizeof(ParticleFountainComponent) == 56 && offsetof(ParticleFountainComponent, offset) == 36 &&
               offsetof(ParticleFountainComponent, sound) == 52);
 
-COMPONENT_TYPE_RECORD(kParticleFountainComponentType, 0xB8180, ".?AVParticleFountainComponent@@");
+// The class's table and type record in the image.
+inline constexpr uint32_t kParticleFountainComponentVtable = 0x1B5FF4;
+inline constexpr uint32_t kParticleFountainComponentType = 0x1DD9D4;
 uint32_t ParticleFountainComponentVtable();
 
 // Values of the title's data that no description locates; each stands in for the image's own.
 GUEST_UNLOCATED_VALUE(float, kFountainLifetime, 14, 0xB8240, 10.0f);
-GUEST_UNLOCATED_VALUE(float, kFountainFadeIn, 14, 0xB8244, 0.5f);
+// The fade-in and the random unit are image words declared with other families: the fade-in
+// is the beam chain's rate factor, the random unit the scale of the object random draw.
+inline constexpr guest::ImageConstant<float, 0x1B4990> kFountainFadeIn;
 GUEST_UNLOCATED_VALUE(float, kFountainFadeRate, 14, 0xB8248, 2.0f);
 GUEST_UNLOCATED_VALUE(float, kFountainWobble, 14, 0xB824C, 0.1f);
 GUEST_UNLOCATED_VALUE(float, kFountainWobbleFreq, 14, 0xB8250, 3.0f);
 GUEST_UNLOCATED_VALUE(float, kFountainRise, 14, 0xB8254, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kFountainRandomUnit, 14, 0xB8258, 1.0f / 65536.0f);
+inline constexpr guest::ImageConstant<float, 0x1B4954> kFountainRandomUnit;
 GUEST_UNLOCATED_VALUE(float, kStreamLift, 14, 0xB825C, 3.0f);
 GUEST_UNLOCATED_VALUE(float, kStreamSpreadA, 14, 0xB8260, 0.5f);
 GUEST_UNLOCATED_VALUE(float, kStreamSpeedA, 14, 0xB8264, 1.5f);

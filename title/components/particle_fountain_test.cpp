@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "title/components/entries.h"
+#include "title/components/pack_model.h"
 #include "title/components/test_components.h"
+#include "title/components/test_image_classes.h"
+#include "title/state/frame.h"
 #include "title/math/vector.h"
 #include "title/state/frame.h"
 
@@ -27,6 +30,11 @@ class ParticleFountainTest : public ComponentFixture {
  protected:
   void SetUp() override {
     ComponentFixture::SetUp();
+    image_class_testing::PlantImageComponentClass(*this, kParticleFountainComponentVtable,
+                                                  kParticleFountainComponentType);
+    PlantF32(kPackTickToTime.kAddress, 1.0f / 60.0f);  // the image's tick-to-time factor
+    PlantF32(0x1B4990, 0.4f);            // the image's fade-in factor
+    PlantF32(0x1B4954, 1.0f / 65536.0f);  // and random unit
     memory::Ref<Vec3f>(owner + 56) = {10.0f, 20.0f, 30.0f};
     state::GameTick = 500;
     soundItem = Alloc(4);
@@ -107,7 +115,9 @@ TEST_F(ParticleFountainTest, HeldSoundStartsOnceAndStopsWithTheComponent) {
   EXPECT_EQ(held, (std::vector<int32_t>{-1, 7}));
   EXPECT_EQ(f.sound, 7);
 
-  // A second fountain is not built and starts nothing.
+  // A second fountain is not built and starts nothing: the first is found by the image's
+  // type record of the class.
+  EXPECT_EQ(component_testing::TypeRecordOf(comp), 0x1DD9D4u);
   EXPECT_FALSE((Call<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t, float, float, float)>(
       kAttachParticleFountainComponentAt, owner, 0u, 0u, 0u, 0.0f, 0.0f, 0.0f)));
   EXPECT_EQ(allocated.size(), 1u);

@@ -32,13 +32,6 @@ uint32_t RecordArrayDeletingDestructor(X86Context& c, uint32_t self, uint32_t fl
   if (flags & 1) kRecordsOperatorDelete(c, self);
   return self;
 }
-const dispatch::OwnedVtable kRecordArrayTable("RecordArray",
-                                              {&guest::Thunk<&RecordArrayDeletingDestructor, Thiscall>});
-
-uint32_t ModelRecordDelete(X86Context& c, uint32_t self, uint32_t flags);
-const ComponentClass kModelRecordClass("ModelRecordComponent", kModelRecordTypeOffset,
-                                       {{kModelRecordDrawSlot, &guest::Thunk<&ModelRecordComponent::Draw, Thiscall>},
-                                        {kDeletingDestructorSlot, &guest::Thunk<&ModelRecordDelete, Thiscall>}});
 uint32_t ModelRecordDelete(X86Context& c, uint32_t self, uint32_t flags) {
   ModelRecordComponent::Destroy(c, self);
   if (flags & 1) kRecordsOperatorDelete(c, self);
@@ -47,9 +40,14 @@ uint32_t ModelRecordDelete(X86Context& c, uint32_t self, uint32_t flags) {
 
 }  // namespace
 
+GUEST_ROUTINE(0x2BDB5, RecordArrayDeletingDestructor, Thiscall);
+// The list's draw walk reaches the component's own draw through slot 0.
+GUEST_VIRTUAL(kModelRecordComponentVtable, kModelRecordDrawSlot, ModelRecordComponent::Draw, Thiscall);
+GUEST_VIRTUAL(kModelRecordComponentVtable, kDeletingDestructorSlot, ModelRecordDelete, Thiscall);
+
 uint32_t RecordArray::Construct(X86Context& c, uint32_t self, int32_t capacity) {
   RecordArray& r = Records(self);
-  r.vtable = kRecordArrayTable.address();
+  r.vtable = kRecordArrayVtable;
   r.count = 0;
   r.capacity = capacity;
   r.growStep = 0;
@@ -60,7 +58,7 @@ uint32_t RecordArray::Construct(X86Context& c, uint32_t self, int32_t capacity) 
 GUEST_ROUTINE(kRecordArrayConstructAt, RecordArray::Construct, Thiscall);
 
 void RecordArray::Destroy(X86Context& c, uint32_t self) {
-  Records(self).vtable = kRecordArrayTable.address();
+  Records(self).vtable = kRecordArrayVtable;
   if (const uint32_t data = Records(self).data) kRecordsMemFreeUncounted(c, data);
   Records(self).data = 0;
 }
@@ -98,21 +96,21 @@ GUEST_ROUTINE(kRecordArrayPushBackAt, RecordArray::PushBack, Thiscall);
 
 uint32_t ModelRecordComponent::Construct(X86Context& c, uint32_t self, uint32_t owner) {
   kRecordsBaseConstruct(c, self, owner);
-  memory::Store32(self, kModelRecordClass.vtable());
+  memory::Store32(self, kModelRecordComponentVtable);
   kRecordsConstruct(c, self + offsetof(ModelRecordComponent, records), 1);
   return self;
 }
 GUEST_ROUTINE(kModelRecordConstructAt, ModelRecordComponent::Construct, Thiscall);
 
 void ModelRecordComponent::Destroy(X86Context& c, uint32_t self) {
-  memory::Store32(self, kModelRecordClass.vtable());
+  memory::Store32(self, kModelRecordComponentVtable);
   kRecordsDestroy(c, self + offsetof(ModelRecordComponent, records));
   kRecordsBaseDestroy(c, self);
 }
 GUEST_ROUTINE(kModelRecordDestroyAt, ModelRecordComponent::Destroy, Thiscall);
 
 bool AttachModelRecordComponent(X86Context& c, uint32_t owner, uint32_t record) {
-  if (const uint32_t found = FindComponent(c, owner, kModelRecordClass.typeId())) {
+  if (const uint32_t found = FindComponent(c, owner, kModelRecordComponentType)) {
     RecordArray::PushBack(c, found + offsetof(ModelRecordComponent, records), record);
     return false;
   }

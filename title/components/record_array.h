@@ -51,6 +51,10 @@ static_assert(sizeof(ModelRecord) == kRecordSize);
 
 // The component slot of the draw walk (no argument).
 inline constexpr uint32_t kModelRecordDrawSlot = 0;
+// The tables of the array and of the component, and the component's type record, in the image.
+inline constexpr uint32_t kRecordArrayVtable = 0x1B59D8;
+inline constexpr uint32_t kModelRecordComponentVtable = 0x1B71BC;
+inline constexpr uint32_t kModelRecordComponentType = 0x1DDF24;
 static_assert(sizeof(ModelRecordComponent) == 32);
 
 bool AttachModelRecordComponent(X86Context& c, uint32_t owner, uint32_t record);

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "title/components/test_image_classes.h"
 #include "title/components/test_owner_list.h"
 
 namespace components {
@@ -20,6 +21,7 @@ class RecordArrayTest : public OwnerListTest {
  protected:
   void SetUp() override {
     OwnerListTest::SetUp();
+    image_class_testing::PlantImageComponentClass(*this, kModelRecordComponentVtable, kModelRecordComponentType);
     Fake<Cdecl, uint32_t(uint32_t)>(kRecordsTestAllocAt, [this](uint32_t size) { return Alloc(size); });
     Fake<Cdecl, void(uint32_t)>(kRecordsTestFreeAt, [this](uint32_t block) { released.push_back(block); });
   }
@@ -68,7 +70,9 @@ TEST_F(RecordArrayTest, ASecondModelRecordAttachAppendsToTheFirstComponent) {
   EXPECT_TRUE((Call<Cdecl, bool(uint32_t, uint32_t)>(kAttachModelRecordComponentAt, owner, Record(10))));
   EXPECT_FALSE((Call<Cdecl, bool(uint32_t, uint32_t)>(kAttachModelRecordComponentAt, owner, Record(20))));
   ASSERT_EQ(Attached(owner).size(), 1u);
+  EXPECT_EQ(TypeOf(Attached(owner).front()), 0x1DDF24u);  // the image's type record of the class
   const RecordArray& r = memory::Ref<ModelRecordComponent>(Attached(owner).front()).records;
+  EXPECT_EQ(r.vtable, 0x1B59D8u);
   EXPECT_EQ(r.count, 2);
   EXPECT_EQ(memory::Load32(r.data), 10u);
   EXPECT_EQ(memory::Load32(r.data + kRecordSize), 20u);

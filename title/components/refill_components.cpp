@@ -4,7 +4,6 @@
 
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
-#include "title/components/component_tables.h"
 #include "title/components/entries.h"
 #include "title/components/pack_model.h"
 #include "title/core/game_object.h"
@@ -48,17 +47,9 @@ auto RefillSlot(X86Context& c, uint32_t object, uint32_t slot, A... args) {
   return guest::CallAt<Thiscall, Sig>(c, core::VirtualSlot(object, slot), object, args...);
 }
 
-uint32_t HeroFlagsDeleting(X86Context& c, uint32_t self, uint32_t flags) {
-  return HeroFlagsComponent::DeletingDestructor(c, self, flags);
-}
-
-const dispatch::OwnedVtable kHeroFlagsComponentTable =
-    ComponentTable("HeroFlagsComponent", TypeLocatorOf(kHeroFlagsComponentTypeRecord.kAddress),
-                   {{kDeletingDestructorSlot, &guest::Thunk<&HeroFlagsDeleting, Thiscall>}});
-
 }  // namespace
 
-uint32_t HeroFlagsComponentVtable() { return kHeroFlagsComponentTable.address(); }
+uint32_t HeroFlagsComponentVtable() { return kHeroFlagsComponentVtable; }
 
 uint32_t RefillComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t) {
   kRefillBaseConstruct(c, self, owner);
@@ -157,6 +148,7 @@ uint32_t HeroFlagsComponent::DeletingDestructor(X86Context& c, uint32_t self, ui
   return self;
 }
 GUEST_ROUTINE(kHeroFlagsDeletingDestructorAt, HeroFlagsComponent::DeletingDestructor, Thiscall);
+GUEST_VIRTUAL(kHeroFlagsComponentVtable, kDeletingDestructorSlot, HeroFlagsComponent::DeletingDestructor, Thiscall);
 
 bool AttachHeroFlagsComponent(X86Context& c, uint32_t owner) {
   if (!AttachGetOrAdd(c, owner, kHeroFlagsComponentType, sizeof(HeroFlagsComponent),

@@ -8,7 +8,6 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
-#include "title/components/component_types.h"
 #include "title/components/hero_state_components.h"
 #include "title/components/registered_object.h"
 
@@ -55,7 +54,9 @@ struct HeroFlagsComponent {
 };
 static_assert(sizeof(HeroFlagsComponent) == 24);
 
-COMPONENT_TYPE_RECORD(kHeroFlagsComponentType, 0xB8100, ".?AVHeroFlagsComponent@@");
+// The class's table and type record in the image.
+inline constexpr uint32_t kHeroFlagsComponentVtable = 0x1B677C;
+inline constexpr uint32_t kHeroFlagsComponentType = 0x1DDB80;
 uint32_t HeroFlagsComponentVtable();
 
 // The hero's own refill byte (its player index is with the hero state components), and the

@@ -5,6 +5,7 @@
 #include "title/components/entries.h"
 #include "title/components/pack_model.h"
 #include "title/components/test_components.h"
+#include "title/components/test_image_classes.h"
 #include "title/core/game_object.h"
 
 namespace components {
@@ -26,6 +27,7 @@ class RefillComponentTest : public ComponentFixture {
     PlantU32(kRefillComponentVtable + 4 * kAcceptsSiblingSlot, RefillTestEntry(0));
     PlantU32(kRefillComponentVtable + 4 * kDeletingDestructorSlot, kRefillDeletingDestructorAt);
     PlantF32(kRefillStep.kAddress, 7.5f);
+    image_class_testing::PlantImageComponentClass(*this, kHeroFlagsComponentVtable, kHeroFlagsComponentType);
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(RefillTestEntry(0), [](uint32_t, uint32_t) { return 1u; });
 
     // The owner's value object (slot 40) with its ceiling (7) and current value (9); the
@@ -175,6 +177,7 @@ TEST_F(RefillComponentTest, HeroFlagsRaisedWhileAttachedAndLoweredOnDestruction)
   const uint32_t comp = Attached(hero).at(0);
   EXPECT_EQ(allocated, std::vector<uint32_t>{24});
   EXPECT_EQ(memory::Ref<HeroFlagsComponent>(comp).frames, 60);
+  EXPECT_EQ(component_testing::TypeRecordOf(comp), 0x1DDB80u);  // the image's type record of the class
   EXPECT_EQ(heroFlagCalls, (std::vector<std::pair<uint32_t, uint32_t>>{{hero, 1}}));
   EXPECT_FALSE(attach(hero));  // one per owner; the flags are not raised again
   EXPECT_EQ(heroFlagCalls.size(), 1u);

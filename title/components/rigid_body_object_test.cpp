@@ -434,10 +434,11 @@ TEST_F(RigidBodyTest, HarmfulHitStrikesOnce) {
 
 TEST_F(RigidBodyTest, GravityStepAtSinglePrecision) {
   c.fpuControl = 0x07F;
+  PlantF32(0x1DE2A4, 9.5f);  // the level's gravity value
   const uint32_t self = MakeBody(0);
   Rigid(self).body.momentum = {10.0f, 0.0f, 0.0f};
   Step(self);
-  const float expected = -(kPackTickToTime() * float(GravityValue) / 1.0f * kGravityFactor());
+  const float expected = -(kPackTickToTime() * 9.5f / 1.0f * kGravityFactor());
   EXPECT_EQ(Rigid(self).body.momentum.z, expected);
   EXPECT_EQ(integrations, 1);
 }

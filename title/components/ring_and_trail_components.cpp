@@ -3,7 +3,7 @@
 
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
-#include "title/components/component_tables.h"
+#include "title/components/component_classes.h"
 #include "title/components/entries.h"
 #include "title/components/kind_support.h"
 #include "title/components/pack_model.h"
@@ -16,15 +16,15 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-GUEST_UNLOCATED_VALUE(float, kRingFirstRadius, 14, 0xA2080, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kRingRadiusStep, 14, 0xA2084, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kRingHeightStep, 14, 0xA2088, 0.1f);
+// The ring's first radius, radius step and height step: image words that the game objects,
+// the view and the math constants declare.
+constexpr guest::ImageConstant<float, 0x1B4FD4> kRingFirstRadius;
+constexpr guest::ImageConstant<float, 0x1B49FC> kRingRadiusStep;
+constexpr guest::ImageConstant<float, 0x1B4788> kRingHeightStep;
 // The components' tick-to-seconds factor is the pack model objects' one.
 constexpr auto kTickToTime = kPackTickToTime;
 GUEST_UNLOCATED_TEXT(kRingClosingPack, 14, 0xA20A0, "Components");
 GUEST_UNLOCATED_TEXT(kRingClosingItem, 14, 0xA20C0, "RingEnd");
-COMPONENTS_TYPE_INFO(kFollowTrailTypeInfo, 0xA2100, kFollowTrailComponentType.kAddress);
-COMPONENTS_TYPE_INFO(kParticleRingTypeInfo, 0xA2140, kParticleRingComponentType.kAddress);
 
 constexpr guest::Global<uint32_t, 0x2AFD58> kRingGameTick;
 constexpr uint32_t kTrailFlags = 2;
@@ -51,13 +51,6 @@ constexpr Entry<kFollowTrailAppendPointAt, Thiscall, void(uint32_t self)> kTrail
 uint32_t FollowTrailDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
 uint32_t ParticleRingDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
 
-const dispatch::OwnedVtable kFollowTrailTable = ComponentTable(
-    "FollowTrailComponent", kFollowTrailTypeInfo.kAddress,
-    {{kComponentStepSlot, &guest::Thunk<&FollowTrailComponent::AddPoint, Thiscall>},
-     {kDeletingDestructorSlot, &guest::Thunk<&FollowTrailDeletingDestructor, Thiscall>}});
-const dispatch::OwnedVtable kParticleRingTable = ComponentTable(
-    "ParticleRingComponent", kParticleRingTypeInfo.kAddress,
-    {{kDeletingDestructorSlot, &guest::Thunk<&ParticleRingDeletingDestructor, Thiscall>}});
 
 uint32_t NewTrail(X86Context& c, uint32_t self) {
   Ptr<FollowTrailComponent> k = self;
@@ -66,7 +59,7 @@ uint32_t NewTrail(X86Context& c, uint32_t self) {
 }
 
 uint32_t FollowTrailDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  memory::Store32(self, kFollowTrailTable.address());
+  memory::Store32(self, kFollowTrailComponentVtable);
   kTrailRelease(c, Ptr<FollowTrailComponent>(self)->trail);
   kRingRegisteredDestroy(c, self);
   if (flags & 1) kRingOperatorDelete(c, self);
@@ -75,7 +68,7 @@ uint32_t FollowTrailDeletingDestructor(X86Context& c, uint32_t self, uint32_t fl
 
 uint32_t ParticleRingDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Ptr<ParticleRingComponent> k = self;
-  memory::Store32(self, kParticleRingTable.address());
+  memory::Store32(self, kParticleRingComponentVtable);
   kKindStopSound(c, k->sound);
   const uint32_t owner = kKindHandleGet(c, self + offsetof(RegisteredObject, owner));
   KindPlaySound(c, kRingClosingPack, kRingClosingItem, owner);
@@ -87,13 +80,16 @@ uint32_t ParticleRingDeletingDestructor(X86Context& c, uint32_t self, uint32_t f
 
 }  // namespace
 
+GUEST_VIRTUAL(kFollowTrailComponentVtable, kDeletingDestructorSlot, FollowTrailDeletingDestructor, guest::Thiscall);
+GUEST_VIRTUAL(kParticleRingComponentVtable, kDeletingDestructorSlot, ParticleRingDeletingDestructor, guest::Thiscall);
+
 uint32_t FollowTrailComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t tag,
                                          uint32_t trailKind, uint32_t trailLength, float trailWidth, int32_t red,
                                          int32_t green, int32_t blue, int32_t alpha, float sideWidth,
                                          float pointWeight) {
   kRingRegisteredConstruct(c, self, owner);
   Ptr<FollowTrailComponent> k = self;
-  k->base.vtable = kFollowTrailTable.address();
+  k->base.vtable = kFollowTrailComponentVtable;
   k->flags = uint8_t(k->flags | 1);
   k->elapsed = 0.0f;
   k->tag = tag;
@@ -113,7 +109,7 @@ uint32_t FollowTrailComponent::Construct(X86Context& c, uint32_t self, uint32_t 
 }
 GUEST_ROUTINE(kFollowTrailComponentConstructAt, FollowTrailComponent::Construct, guest::Thiscall);
 
-// The component list's per-step call; the record is not read.
+// The component's update; the list's step record is not read.
 uint8_t FollowTrailComponent::AddPoint(X86Context& c, uint32_t self, uint32_t) {
   Ptr<FollowTrailComponent> k = self;
   if (kTrailHasRoom(c, k->trail)) {
@@ -127,6 +123,7 @@ uint8_t FollowTrailComponent::AddPoint(X86Context& c, uint32_t self, uint32_t) {
   kTrailAppendPoint(c, self);
   return 0;
 }
+GUEST_ROUTINE(0x319D5, FollowTrailComponent::AddPoint, guest::Thiscall);
 
 // One point pair across the owner's motion, at the side width (the owner's size byte when
 // the width is negative).
@@ -152,7 +149,7 @@ GUEST_ROUTINE(kFollowTrailAppendPointAt, FollowTrailComponent::AppendPoint, gues
 bool AttachFollowTrailComponent(X86Context& c, uint32_t owner, uint32_t tag, uint32_t trailKind, uint32_t trailLength,
                                 float trailWidth, int32_t red, int32_t green, int32_t blue, int32_t alpha,
                                 float sideWidth, float pointWeight) {
-  return AttachGetOrAddUnchecked(c, owner, kFollowTrailComponentType.kAddress, sizeof(FollowTrailComponent),
+  return AttachGetOrAddUnchecked(c, owner, ImageClassType(kFollowTrailComponentVtable), sizeof(FollowTrailComponent),
                                  [&](uint32_t at) {
                                    return FollowTrailComponent::Construct(c, at, owner, tag, trailKind, trailLength,
                                                                           trailWidth, red, green, blue, alpha,
@@ -166,7 +163,7 @@ uint32_t ParticleRingComponent::Construct(X86Context& c, uint32_t self, uint32_t
                                           uint32_t effectB, uint32_t effectC, int32_t sound) {
   kRingRegisteredConstruct(c, self, owner);
   Ptr<ParticleRingComponent> k = self;
-  k->base.vtable = kParticleRingTable.address();
+  k->base.vtable = kParticleRingComponentVtable;
   k->flags = uint8_t(k->flags | 1);
   for (RingParticle& p : k->particles) p = {1.0f, 0.0f, 0, 0};
   ParticleGroupRef::Construct(c, self + offsetof(ParticleRingComponent, group));
@@ -197,7 +194,7 @@ bool AttachParticleRingComponent(X86Context& c, uint32_t owner, uint32_t target,
                                  float rate, uint32_t effectA, uint32_t effectB, uint32_t effectC, int32_t sound) {
   if (KindHasState(c, owner, uint64_t(0x40) << 32)) return false;
   if (KindCallSlot(c, owner, 19) & (0x02 | 0x08 | 0x10)) return false;
-  return AttachGetOrAdd(c, owner, kParticleRingComponentType.kAddress, sizeof(ParticleRingComponent),
+  return AttachGetOrAdd(c, owner, kParticleRingComponentType, sizeof(ParticleRingComponent),
                         [&](uint32_t at) {
                           return ParticleRingComponent::Construct(c, at, owner, target, duration, param3, rate,
                                                                   effectA, effectB, effectC, sound);

@@ -59,11 +59,11 @@ static_assert(sizeof(ParticleRingComponent) == 824 && offsetof(ParticleRingCompo
               offsetof(ParticleRingComponent, endTick) == 808);
 inline constexpr uint32_t kParticleRingEndTick = offsetof(ParticleRingComponent, endTick);
 
-// The type records of the two classes, which no description places.
-GUEST_UNLOCATED_VALUE(OwnedTypeRecord, kFollowTrailComponentType, 14, 0xA2000,
-                      (OwnedTypeRecord{0, 0, ".?AVFollowTrailComponent@@"}));
-GUEST_UNLOCATED_VALUE(OwnedTypeRecord, kParticleRingComponentType, 14, 0xA2040,
-                      (OwnedTypeRecord{0, 0, ".?AVParticleRingComponent@@"}));
+// The classes' tables in the image and the particle ring's type record; the follow trail's
+// record is read through its table's locator.
+inline constexpr uint32_t kFollowTrailComponentVtable = 0x1B7164;
+inline constexpr uint32_t kParticleRingComponentVtable = 0x1B726C;
+inline constexpr uint32_t kParticleRingComponentType = 0x1DDF6C;
 
 bool AttachFollowTrailComponent(X86Context& c, uint32_t owner, uint32_t tag, uint32_t trailKind, uint32_t trailLength,
                                 float trailWidth, int32_t red, int32_t green, int32_t blue, int32_t alpha,

@@ -4,6 +4,7 @@
 
 #include "title/components/entries.h"
 #include "title/components/test_component_owner.h"
+#include "title/components/test_image_classes.h"
 
 namespace components {
 namespace {
@@ -23,6 +24,13 @@ class RingAndTrailTest : public testing_owner::ComponentOwnerTest {
  protected:
   void SetUp() override {
     ComponentOwnerTest::SetUp();
+    image_class_testing::PlantImageComponentClass(*this, kFollowTrailComponentVtable);
+    image_class_testing::PlantImageComponentClass(*this, kParticleRingComponentVtable, kParticleRingComponentType);
+    // The image's ring layout words (first radius, radius step, height step) and tick-to-time factor.
+    PlantF32(0x1B4FD4, 1.5f);
+    PlantF32(0x1B49FC, 0.5f);
+    PlantF32(0x1B4788, 0.25f);
+    PlantF32(0x1B479C, 0.125f);
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t, int32_t, int32_t, int32_t, int32_t)>(
         0x5EA1D, [this](uint32_t a, uint32_t b, float w, uint32_t f, int32_t r, int32_t g, int32_t bl, int32_t al) {
           created.push_back({a, b, w, f, r, g, bl, al});
@@ -87,11 +95,11 @@ TEST_F(RingAndTrailTest, AFullTrailIsRenewedWithThreePointPairsAndOnlyTheCurrent
   ASSERT_TRUE(AttachTrail(70));
   const uint32_t k = attached[0];
   points.clear();
-  Call<Thiscall, uint8_t(uint32_t, uint32_t)>(Slot(k, 1), k, 0u);
+  Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0x319D5, k, 0u);
   EXPECT_EQ(points, std::vector<uint32_t>{0x101});
   room = false;
   points.clear();
-  Call<Thiscall, uint8_t(uint32_t, uint32_t)>(Slot(k, 1), k, 0u);
+  Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0x319D5, k, 0u);
   ASSERT_EQ(created.size(), 2u);
   EXPECT_EQ(created[1].red, 70);
   EXPECT_EQ(points, (std::vector<uint32_t>{0x102, 0x102, 0x102}));
@@ -114,7 +122,12 @@ TEST_F(RingAndTrailTest, ARingLaysOutThirtyPairsWithOneDrawPerParticle) {
     EXPECT_EQ(k->particles[2 * pair].radius, k->particles[2 * pair + 1].radius);
     EXPECT_EQ(k->particles[2 * pair].height, k->particles[2 * pair + 1].height);
   }
-  EXPECT_GT(k->particles[2].radius, k->particles[0].radius);
+  // Pair k: radius 1.5 + k x 0.5, height k x 0.25; the rate is the argument times 0.125.
+  EXPECT_EQ(k->particles[0].radius, 1.5f);
+  EXPECT_EQ(k->particles[59].radius, 16.0f);
+  EXPECT_EQ(k->particles[59].height, 7.25f);
+  EXPECT_EQ(k->rate, 0.125f);
+  EXPECT_EQ(TypeOf(attached[0]), 0x1DDF6Cu);  // the image's type record of the class
   Delete(attached[0]);
   EXPECT_EQ(stopped, std::vector<int32_t>{55});
   ASSERT_EQ(played.size(), 1u);

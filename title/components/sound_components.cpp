@@ -4,7 +4,7 @@
 
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
-#include "title/components/component_tables.h"
+#include "title/components/component_classes.h"
 #include "title/components/entries.h"
 #include "title/components/segment_effects.h"
 #include "host/runtime/trap.h"
@@ -31,8 +31,6 @@ GUEST_UNLOCATED_VALUE(float, kDamageThreshold, 14, 0xA0AB4, 0.0f);
 GUEST_UNLOCATED_VALUE(float, kDamageAmountFactor, 14, 0xA0AB8, 1.0f);
 GUEST_UNLOCATED_DATA(kDamageSparkTemplate, 14, 0xA0AC0, 0x58);
 GUEST_UNLOCATED_DATA(kDamageEchoTemplate, 14, 0xA0B20, 0x58);
-COMPONENTS_TYPE_INFO(kLoopSoundTypeInfo, 0xA0B80, kLoopSoundComponentTypeId);
-COMPONENTS_TYPE_INFO(kSegmentDamageTypeInfo, 0xA0BC0, kSegmentDamageComponentType.kAddress);
 
 constexpr guest::Global<uint32_t, 0x2AFD58> kSoundComponentsGameTick;
 constexpr uint32_t kSectionTries = 5;
@@ -84,11 +82,11 @@ int32_t StartHeldLoop(X86Context& c, uint32_t owner, uint32_t item) {
 uint32_t LoopSoundDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
 uint32_t SegmentDamageDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
 
-const dispatch::OwnedVtable kLoopSoundTable = ComponentTable(
-    "LoopSoundComponent", kLoopSoundTypeInfo.kAddress,
-    {{kDeletingDestructorSlot, &guest::Thunk<&LoopSoundDeletingDestructor, Thiscall>}});
-const dispatch::OwnedVtable kSegmentDamageTable = ComponentTable(
-    "SegmentDamageComponent", kSegmentDamageTypeInfo.kAddress,
+const ComponentClass kLoopSoundClass("LoopSoundComponent", kLoopSoundTypeOffset,
+                                     LocatedTypeRecord{kLoopSoundComponentTypeId},
+                                     {{kDeletingDestructorSlot, &guest::Thunk<&LoopSoundDeletingDestructor, Thiscall>}});
+const ComponentClass kSegmentDamageClass(
+    "SegmentDamageComponent", kSegmentDamageTypeOffset, LocatedTypeRecord{kSegmentDamageComponentType},
     {{kComponentStepSlot, &guest::Thunk<&SegmentDamageComponent::Update, Thiscall>},
      {kDeletingDestructorSlot, &guest::Thunk<&SegmentDamageDeletingDestructor, Thiscall>}});
 
@@ -102,14 +100,14 @@ void DestroySoundComponent(X86Context& c, uint32_t self, uint32_t table, uint32_
 }
 
 uint32_t LoopSoundDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  DestroySoundComponent(c, self, kLoopSoundTable.address(), offsetof(LoopSoundComponent, target),
+  DestroySoundComponent(c, self, kLoopSoundClass.vtable(), offsetof(LoopSoundComponent, target),
                         offsetof(LoopSoundComponent, sound));
   if (flags & 1) kSoundOperatorDelete(c, self);
   return self;
 }
 
 uint32_t SegmentDamageDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  DestroySoundComponent(c, self, kSegmentDamageTable.address(), offsetof(SegmentDamageComponent, source),
+  DestroySoundComponent(c, self, kSegmentDamageClass.vtable(), offsetof(SegmentDamageComponent, source),
                         offsetof(SegmentDamageComponent, sound));
   if (flags & 1) kSoundOperatorDelete(c, self);
   return self;
@@ -140,7 +138,7 @@ Vec3f SectionPoint(X86Context& c, uint32_t owner, uint32_t model, int32_t n) {
 uint32_t LoopSoundComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t value, uint32_t target) {
   kSoundRegisteredConstruct(c, self, owner);
   Ptr<LoopSoundComponent> k = self;
-  k->base.vtable = kLoopSoundTable.address();
+  k->base.vtable = kLoopSoundClass.vtable();
   k->counter = 0;
   k->value = value;
   k->startTick = k->lastTick = kSoundComponentsGameTick.Get();
@@ -158,7 +156,7 @@ uint32_t SegmentDamageComponent::Construct(X86Context& c, uint32_t self, uint32_
                                            int32_t red) {
   kSoundRegisteredConstruct(c, self, owner);
   Ptr<SegmentDamageComponent> k = self;
-  k->base.vtable = kSegmentDamageTable.address();
+  k->base.vtable = kSegmentDamageClass.vtable();
   k->counter = duration;
   k->damage = damage;
   k->startTick = kSoundComponentsGameTick.Get();
@@ -184,7 +182,7 @@ GUEST_ROUTINE(kAttachLoopSoundComponentAt, AttachLoopSoundComponent, guest::Cdec
 
 bool AttachSegmentDamageComponent(X86Context& c, uint32_t owner, float damage, int32_t duration, uint32_t source,
                                   int32_t blue, int32_t green, int32_t red) {
-  return AttachGetOrAdd(c, owner, kSegmentDamageComponentType.kAddress, sizeof(SegmentDamageComponent),
+  return AttachGetOrAdd(c, owner, kSegmentDamageComponentType, sizeof(SegmentDamageComponent),
                         [&](uint32_t at) {
                           return SegmentDamageComponent::Construct(c, at, owner, damage, duration, source, blue,
                                                                    green, red);

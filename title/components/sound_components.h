@@ -43,14 +43,9 @@ struct SegmentDamageComponent {
 static_assert(sizeof(SegmentDamageComponent) == 76 && offsetof(SegmentDamageComponent, source) == 68 &&
               offsetof(SegmentDamageComponent, sound) == 72);
 
+// The classes' type records in the image (their tables are ours).
 inline constexpr uint32_t kLoopSoundComponentTypeId = 0x1DD7C4;
-// The segment damage component's type record, which no description places.
-struct OwnedTypeRecord {
-  uint32_t vtable, spare;
-  char decoratedName[40];
-};
-GUEST_UNLOCATED_VALUE(OwnedTypeRecord, kSegmentDamageComponentType, 14, 0xA0A00,
-                      (OwnedTypeRecord{0, 0, ".?AVSegmentDamageComponent@@"}));
+inline constexpr uint32_t kSegmentDamageComponentType = 0x1DD86C;
 
 bool AttachLoopSoundComponent(X86Context& c, uint32_t owner, uint32_t value, uint32_t target);
 bool AttachSegmentDamageComponent(X86Context& c, uint32_t owner, float damage, int32_t duration, uint32_t source,

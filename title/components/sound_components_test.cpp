@@ -80,7 +80,7 @@ TEST_F(SoundComponentsTest, ALoopSoundComponentHoldsItsLoopUntilDeleted) {
   EXPECT_TRUE((Call<Cdecl, bool(uint32_t, uint32_t, uint32_t)>(kAttachLoopSoundComponentAt, owner, 180u, target)));
   ASSERT_EQ(attached.size(), 1u);
   Ptr<LoopSoundComponent> k = attached[0];
-  EXPECT_EQ(TypeOf(attached[0]), kLoopSoundComponentTypeId);
+  EXPECT_EQ(TypeOf(attached[0]), 0x1DD7C4u);  // the image's type record of the class
   EXPECT_EQ(k->counter, 0);
   EXPECT_EQ(k->value, 180u);
   EXPECT_EQ(k->startTick, 77u);
@@ -161,6 +161,8 @@ TEST_F(SoundComponentsTest, AnOwnerBeingRemovedEndsTheComponentAfterOneMoreUpdat
 TEST_F(SoundComponentsTest, AnOwnerWithoutSectionsNeitherCountsDownNorEnds) {
   model = 0;
   ASSERT_TRUE(AttachDamage(2.0f, 1));
+  EXPECT_EQ(TypeOf(attached[0]), 0x1DD86Cu);  // the image's type record of the class
+  EXPECT_FALSE(AttachDamage(2.0f, 1));        // found there: one per owner
   for (int i = 0; i < 3; ++i) Step(attached[0]);
   EXPECT_TRUE(deleted.empty());
   EXPECT_EQ(Ptr<SegmentDamageComponent>(attached[0])->counter, 1);

@@ -4,7 +4,6 @@
 
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
-#include "title/components/early_component_tables.h"
 #include "title/components/entries.h"
 #include "title/components/marker_components.h"
 #include "title/core/game_object.h"
@@ -37,11 +36,8 @@ constexpr Entry<0x2C04D, Thiscall,
     kSparkAddSegment;
 constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kSparkEmit;
 
-uint32_t SparkDeleting(X86Context& c, uint32_t self, uint32_t flags);
-COMPONENT_OWNED_TABLE(kSparkBallTable, "SparkBallComponent", (&guest::Thunk<&SparkDeleting, Thiscall>),
-                      TypeLocatorOf(kSparkBallComponentTypeRecord.kAddress));
 uint32_t SparkDeleting(X86Context& c, uint32_t self, uint32_t flags) {
-  return EarlyComponentDeletingDestructor(c, self, flags, kSparkBallTable.address());
+  return EarlyComponentDeletingDestructor(c, self, flags, kSparkBallComponentVtable);
 }
 
 Vec3f SparkScaled(const X86Context& c, const Vec3f& p, const Vec3f& d, double k) {
@@ -105,7 +101,7 @@ bool AttachSparkBallComponent(X86Context& c, uint32_t owner, float radius, float
   return AttachGetOrAdd(c, owner, kSparkBallComponentType, sizeof(SparkBallComponent), [&](uint32_t at) {
     kSparkBaseConstruct(c, at, owner);
     SparkBallComponent& s = memory::Ref<SparkBallComponent>(at);
-    s.base.vtable = kSparkBallTable.address();
+    s.base.vtable = kSparkBallComponentVtable;
     s.radius = radius;
     s.forwardOffset = forwardOffset;
     s.sideOffset = sideOffset;
@@ -113,6 +109,7 @@ bool AttachSparkBallComponent(X86Context& c, uint32_t owner, float radius, float
     return at;
   });
 }
-GUEST_ROUTINE(kAttachSparkBallComponentAt, AttachSparkBallComponent, Cdecl);
+GUEST_ROUTINE(0x33F46, AttachSparkBallComponent, Cdecl);
+GUEST_VIRTUAL(kSparkBallComponentVtable, kDeletingDestructorSlot, SparkDeleting, Thiscall);
 
 }  // namespace components

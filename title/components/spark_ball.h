@@ -5,7 +5,6 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
-#include "title/components/component_types.h"
 #include "title/components/registered_object.h"
 
 namespace components {
@@ -21,7 +20,9 @@ struct SparkBallComponent {
 };
 static_assert(sizeof(SparkBallComponent) == 28);
 
-COMPONENT_TYPE_RECORD(kSparkBallComponentType, 0xB2600, ".?AVSparkBallComponent@@");
+// The class's table and type record in the image.
+inline constexpr uint32_t kSparkBallComponentVtable = 0x1B65AC;
+inline constexpr uint32_t kSparkBallComponentType = 0x1DDB14;
 
 bool AttachSparkBallComponent(X86Context& c, uint32_t owner, float radius, float forwardOffset, float sideOffset,
                               float heightOffset);

@@ -5,6 +5,7 @@
 #include "host/runtime/fpu.h"
 #include "title/components/entries.h"
 #include "title/components/test_components.h"
+#include "title/components/test_image_classes.h"
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
 
@@ -21,6 +22,7 @@ class SparkBallTest : public ComponentFixture {
  protected:
   void SetUp() override {
     ComponentFixture::SetUp();
+    image_class_testing::PlantImageComponentClass(*this, kSparkBallComponentVtable, kSparkBallComponentType);
     memory::Ref<Vec3f>(owner + 56) = {10.0f, 20.0f, 30.0f};
     Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t o) { return memory::Ref<core::GameObject>(o).StateMask(); });
     const uint32_t part = Alloc(16);
@@ -64,7 +66,7 @@ class SparkBallTest : public ComponentFixture {
     });
   }
   uint32_t Attach(float radius) {
-    EXPECT_TRUE((Call<Cdecl, bool(uint32_t, float, float, float, float)>(kAttachSparkBallComponentAt, owner, radius,
+    EXPECT_TRUE((Call<Cdecl, bool(uint32_t, float, float, float, float)>(0x33F46, owner, radius,
                                                                           2.0f, 3.0f, 4.0f)));
     return Attached(owner).at(0);
   }

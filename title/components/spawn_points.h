@@ -94,10 +94,12 @@ GUEST_UNLOCATED_TEXT(kSpawnNameKey, 14, 0xC0080, "Name");
 GUEST_UNLOCATED_TEXT(kSpawnTypeKey, 14, 0xC0090, "SpawnType");
 // Steps of the fixed update per second: the image word the object constants declare.
 inline constexpr guest::ImageConstant<float, 0x1B4948> kSpawnTicksPerSecond;
-// Constants of the title's data, stand-ins until their addresses are known: the step length in
-// seconds, the radius scale of probes and the spawn clearance margin.
-GUEST_UNLOCATED_VALUE(float, kSpawnTickToTime, 14, 0xC00A4, 1.0f / 60.0f);
-GUEST_UNLOCATED_VALUE(float, kSpawnProbeRadius, 14, 0xC00A8, 1.0f);
+// The title's tick-to-time constant and the probe radius: the image words the object constants
+// declare (the same constants as the pack models' TickToTime and ProbeRadius).
+inline constexpr guest::ImageConstant<float, 0x1B479C> kSpawnTickToTime;
+inline constexpr guest::ImageConstant<float, 0x1B4994> kSpawnProbeRadius;
+// The spawn clearance margin: a constant of the title's data, a stand-in until its address is
+// known.
 GUEST_UNLOCATED_VALUE(float, kSpawnClearanceMargin, 14, 0xC00AC, 1.0f);
 // Script scales of the interval: the scripts speak milliseconds.
 GUEST_UNLOCATED_VALUE(float, kIntervalGetScale, 14, 0xC00B0, 1000.0f);

@@ -87,69 +87,66 @@ void ReleaseScript(X86Context& c, uint32_t self) {
 
 uint32_t MarkerBVtable();
 uint32_t MarkerCVtable();
-uint32_t StateBitVtable();
-uint32_t StateBitBVtable();
-uint32_t FloatValueVtable();
-uint32_t TypedIVtable();
-uint32_t HandleByteVtable();
 uint32_t PairedMoveVtable();
 uint32_t BlockVtable();
-uint32_t ScriptHandleVtable();
-uint32_t ScriptVtable();
+
+template <uint32_t Vtable>
+uint32_t SmallImageClassDelete(X86Context& c, uint32_t self, uint32_t flags) {
+  return PlainComponentDelete(c, self, flags, Vtable);
+}
+
+// Deleting destructors with work of their own, for the classes whose tables the image holds.
+template <uint32_t Vtable, void (*Work)(X86Context&, uint32_t)>
+uint32_t SmallImageClassDeleteWith(X86Context& c, uint32_t self, uint32_t flags) {
+  memory::Store32(self, Vtable);
+  Work(c, self);
+  kSmallBaseDestroy(c, self);
+  if (flags & 1) kSmallOperatorDelete(c, self);
+  return self;
+}
 
 constexpr uint32_t kSlot20 = kDeletingDestructorSlot;
 const ComponentClass kMarkerBClass("MarkerComponentB", kMarkerComponentBTypeOffset,
                                    {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&MarkerBVtable>, Thiscall>}});
 const ComponentClass kMarkerCClass("MarkerComponentC", kMarkerComponentCTypeOffset,
                                    {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&MarkerCVtable>, Thiscall>}});
-const ComponentClass kStateBitClass("StateBitComponent", kStateBitComponentTypeOffset,
-                                    {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&StateBitVtable>, Thiscall>}});
-const ComponentClass kStateBitBClass("StateBitComponentB", kStateBitComponentBTypeOffset,
-                                     {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&StateBitBVtable>, Thiscall>}});
-const ComponentClass kFloatValueClass("FloatValueComponent", kFloatValueComponentTypeOffset,
-                                      {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&FloatValueVtable>, Thiscall>}});
-const ComponentClass kTypedIClass("TypedComponentI", kTypedComponentITypeOffset,
-                                  {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&TypedIVtable>, Thiscall>}});
-const ComponentClass kHandleByteClass(
-    "HandleByteComponent", kHandleByteComponentTypeOffset,
-    {{kSlot20, &guest::Thunk<&SmallDeleteWith<&HandleByteVtable, &ReleaseHandleByteOther>, Thiscall>}});
 const ComponentClass kPairedMoveClass(
     "PairedMoveComponent", kPairedMoveComponentTypeOffset,
     {{kComponentUpdateSlot, &guest::Thunk<&PairedMoveComponent::Update, Thiscall>},
      {kSlot20, &guest::Thunk<&SmallDeleteWith<&PairedMoveVtable, &ReleasePairedPartner>, Thiscall>}});
 // The eight-word member's destructor does nothing, so the block's is the plain one.
-const ComponentClass kBlockClass("BlockComponent", kBlockComponentTypeOffset,
+const ComponentClass kBlockClass("BlockComponent", kBlockComponentTypeOffset, LocatedTypeRecord{kBlockComponentType},
                                  {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&BlockVtable>, Thiscall>}});
-const ComponentClass kScriptHandleClass(
-    "ScriptHandleComponent", kScriptHandleComponentTypeOffset,
-    {{kSlot20, &guest::Thunk<&SmallDeleteWith<&ScriptHandleVtable, &ReleaseScriptHandle>, Thiscall>}});
-const ComponentClass kScriptClass("ScriptComponent", kScriptComponentTypeOffset,
-                                  {{kSlot20, &guest::Thunk<&SmallDeleteWith<&ScriptVtable, &ReleaseScript>, Thiscall>}});
-const ComponentClass kKindObjectClass(
-    "KindObjectComponent", kKindObjectComponentTypeOffset,
-    {{kSlot20, &guest::Thunk<&PlainComponentDeleteOf<&KindObjectComponentVtable>, Thiscall>}});
 
 uint32_t MarkerBVtable() { return kMarkerBClass.vtable(); }
 uint32_t MarkerCVtable() { return kMarkerCClass.vtable(); }
-uint32_t StateBitVtable() { return kStateBitClass.vtable(); }
-uint32_t StateBitBVtable() { return kStateBitBClass.vtable(); }
-uint32_t FloatValueVtable() { return kFloatValueClass.vtable(); }
-uint32_t TypedIVtable() { return kTypedIClass.vtable(); }
-uint32_t HandleByteVtable() { return kHandleByteClass.vtable(); }
 uint32_t PairedMoveVtable() { return kPairedMoveClass.vtable(); }
 uint32_t BlockVtable() { return kBlockClass.vtable(); }
-uint32_t ScriptHandleVtable() { return kScriptHandleClass.vtable(); }
-uint32_t ScriptVtable() { return kScriptClass.vtable(); }
 
 }  // namespace
 
-uint32_t StateBitComponentTypeId() { return kStateBitClass.typeId(); }
-uint32_t KindObjectComponentTypeId() { return kKindObjectClass.typeId(); }
-uint32_t KindObjectComponentVtable() { return kKindObjectClass.vtable(); }
+GUEST_VIRTUAL(kStateBitComponentVtable, kDeletingDestructorSlot, SmallImageClassDelete<kStateBitComponentVtable>, Thiscall);
+GUEST_VIRTUAL(kStateBitComponentBVtable, kDeletingDestructorSlot, SmallImageClassDelete<kStateBitComponentBVtable>,
+              Thiscall);
+GUEST_VIRTUAL(kFloatValueComponentVtable, kDeletingDestructorSlot, SmallImageClassDelete<kFloatValueComponentVtable>,
+              Thiscall);
+GUEST_VIRTUAL(kTypedComponentIVtable, kDeletingDestructorSlot, SmallImageClassDelete<kTypedComponentIVtable>, Thiscall);
+GUEST_VIRTUAL(kHandleByteComponentVtable, kDeletingDestructorSlot,
+              (SmallImageClassDeleteWith<kHandleByteComponentVtable, &ReleaseHandleByteOther>), Thiscall);
+GUEST_VIRTUAL(kScriptHandleComponentVtable, kDeletingDestructorSlot,
+              (SmallImageClassDeleteWith<kScriptHandleComponentVtable, &ReleaseScriptHandle>), Thiscall);
+GUEST_VIRTUAL(kScriptComponentVtable, kDeletingDestructorSlot,
+              (SmallImageClassDeleteWith<kScriptComponentVtable, &ReleaseScript>), Thiscall);
+GUEST_VIRTUAL(kKindObjectComponentVtable, kDeletingDestructorSlot, SmallImageClassDelete<kKindObjectComponentVtable>,
+              Thiscall);
+
+uint32_t StateBitComponentTypeId() { return ImageClassType(kStateBitComponentVtable); }
+uint32_t KindObjectComponentTypeId() { return ImageClassType(kKindObjectComponentVtable); }
+uint32_t KindObjectComponentVtable() { return kKindObjectComponentVtable; }
 
 bool AttachStateBitComponent(X86Context& c, uint32_t owner) {
-  return AttachGetOrAddUnchecked(c, owner, kStateBitClass.typeId(), sizeof(StateBitComponent), [&](uint32_t at) {
-    ConstructComponentBase(c, at, owner, StateBitVtable());
+  return AttachGetOrAddUnchecked(c, owner, StateBitComponentTypeId(), sizeof(StateBitComponent), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, kStateBitComponentVtable);
     memory::Ref<StateBitComponent>(at).value = 0;
     SetOutOfIndexBit(c, SmallOwnerOf(c, at));
     return at;
@@ -158,8 +155,8 @@ bool AttachStateBitComponent(X86Context& c, uint32_t owner) {
 GUEST_ROUTINE(kAttachStateBitComponentAt, AttachStateBitComponent, Cdecl);
 
 bool AttachStateBitComponentB(X86Context& c, uint32_t owner, uint8_t mode) {
-  return AttachGetOrAddUnchecked(c, owner, kStateBitBClass.typeId(), sizeof(StateBitComponentB), [&](uint32_t at) {
-    ConstructComponentBase(c, at, owner, StateBitBVtable());
+  return AttachGetOrAddUnchecked(c, owner, ImageClassType(kStateBitComponentBVtable), sizeof(StateBitComponentB), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, kStateBitComponentBVtable);
     memory::Ref<StateBitComponentB>(at).mode = mode;
     memory::Ref<StateBitComponentB>(at).value = 0;
     SetOutOfIndexBit(c, SmallOwnerOf(c, at));
@@ -185,8 +182,8 @@ bool AttachMarkerComponentC(X86Context& c, uint32_t owner) {
 GUEST_ROUTINE(kAttachMarkerComponentCAt, AttachMarkerComponentC, Cdecl);
 
 bool AttachFloatValueComponent(X86Context& c, uint32_t owner, float value) {
-  return AttachGetOrAdd(c, owner, kFloatValueClass.typeId(), sizeof(FloatValueComponent), [&](uint32_t at) {
-    ConstructComponentBase(c, at, owner, FloatValueVtable());
+  return AttachGetOrAdd(c, owner, kFloatValueComponentType, sizeof(FloatValueComponent), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, kFloatValueComponentVtable);
     memory::Ref<FloatValueComponent>(at).value = value;
     return at;
   });
@@ -194,8 +191,8 @@ bool AttachFloatValueComponent(X86Context& c, uint32_t owner, float value) {
 GUEST_ROUTINE(kAttachFloatValueComponentAt, AttachFloatValueComponent, Cdecl);
 
 bool AttachTypedComponentI(X86Context& c, uint32_t owner, float value) {
-  return AttachGetOrAdd(c, owner, kTypedIClass.typeId(), sizeof(TypedComponentI), [&](uint32_t at) {
-    ConstructComponentBase(c, at, owner, TypedIVtable());
+  return AttachGetOrAdd(c, owner, ImageClassType(kTypedComponentIVtable), sizeof(TypedComponentI), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, kTypedComponentIVtable);
     memory::Ref<TypedComponentI>(at).scale = 1.0f;
     memory::Ref<TypedComponentI>(at).value = value;
     return at;
@@ -204,8 +201,8 @@ bool AttachTypedComponentI(X86Context& c, uint32_t owner, float value) {
 GUEST_ROUTINE(kAttachTypedComponentIAt, AttachTypedComponentI, Cdecl);
 
 bool AttachHandleByteComponent(X86Context& c, uint32_t owner, uint8_t value, uint32_t other) {
-  return AttachGetOrAdd(c, owner, kHandleByteClass.typeId(), sizeof(HandleByteComponent), [&](uint32_t at) {
-    ConstructComponentBase(c, at, owner, HandleByteVtable());
+  return AttachGetOrAdd(c, owner, ImageClassType(kHandleByteComponentVtable), sizeof(HandleByteComponent), [&](uint32_t at) {
+    ConstructComponentBase(c, at, owner, kHandleByteComponentVtable);
     memory::Ref<HandleByteComponent>(at).value = value;
     kSmallInitHandle(c, at + offsetof(HandleByteComponent, other), other);
     return at;
@@ -263,18 +260,22 @@ bool PairedMoveComponent::Update(X86Context& c, uint32_t self, uint32_t) {
 }
 GUEST_ROUTINE(kPairedMoveUpdateAt, PairedMoveComponent::Update, Thiscall);
 
+uint32_t ConstructBlockComponent(X86Context& c, uint32_t self, uint32_t owner) {
+  ConstructComponentBase(c, self, owner, BlockVtable());
+  for (uint32_t& w : memory::Ref<BlockComponent>(self).words) w = 0;
+  return self;
+}
+GUEST_ROUTINE(kBlockComponentConstructAt, ConstructBlockComponent, Thiscall);
+
 bool AttachBlockComponent(X86Context& c, uint32_t owner) {
-  return AttachGetOrAddUnchecked(c, owner, kBlockClass.typeId(), sizeof(BlockComponent), [&](uint32_t at) {
-    ConstructComponentBase(c, at, owner, BlockVtable());
-    for (uint32_t& w : memory::Ref<BlockComponent>(at).words) w = 0;
-    return at;
-  });
+  return AttachGetOrAddUnchecked(c, owner, kBlockClass.typeId(), sizeof(BlockComponent),
+                                 [&](uint32_t at) { return ConstructBlockComponent(c, at, owner); });
 }
 GUEST_ROUTINE(kAttachBlockComponentAt, AttachBlockComponent, Cdecl);
 
 bool AttachScriptHandleComponent(X86Context& c, uint32_t owner, uint32_t script) {
   return AttachAlwaysAdds(c, owner, sizeof(ScriptHandleComponent), [&](uint32_t at) {
-    ConstructComponentBase(c, at, owner, ScriptHandleVtable());
+    ConstructComponentBase(c, at, owner, kScriptHandleComponentVtable);
     kSmallScriptRefCopy(c, at + offsetof(ScriptHandleComponent, script), script);
     memory::Ref<ScriptHandleComponent>(at).target = 0;
     memory::Ref<ScriptHandleComponent>(at).value = 0;
@@ -285,7 +286,7 @@ GUEST_ROUTINE(kAttachScriptHandleComponentAt, AttachScriptHandleComponent, Cdecl
 
 bool AttachScriptComponent(X86Context& c, uint32_t owner, uint32_t script) {
   return AttachAlwaysAdds(c, owner, sizeof(ScriptComponent), [&](uint32_t at) {
-    ConstructComponentBase(c, at, owner, ScriptVtable());
+    ConstructComponentBase(c, at, owner, kScriptComponentVtable);
     kSmallScriptRefCopy(c, at + offsetof(ScriptComponent, script), script);
     memory::Ref<ScriptComponent>(at).value = 0;
     return at;

@@ -87,6 +87,18 @@ struct KindObjectComponent {
 };
 static_assert(sizeof(KindObjectComponent) == 20);
 
+// Tables of the classes that the image holds, and the type records it gives.
+inline constexpr uint32_t kHandleByteComponentVtable = 0x1B6EEC;
+inline constexpr uint32_t kStateBitComponentVtable = 0x1B6F9C;
+inline constexpr uint32_t kFloatValueComponentVtable = 0x1B6FF4;
+inline constexpr uint32_t kStateBitComponentBVtable = 0x1B704C;
+inline constexpr uint32_t kScriptHandleComponentVtable = 0x1B7384;
+inline constexpr uint32_t kScriptComponentVtable = 0x1B73DC;
+inline constexpr uint32_t kTypedComponentIVtable = 0x1B748C;
+inline constexpr uint32_t kKindObjectComponentVtable = 0x1B74E4;
+inline constexpr uint32_t kFloatValueComponentType = 0x1DDE60;
+inline constexpr uint32_t kBlockComponentType = 0x1DDED8;
+
 // Virtual slot of the paired move's per-step operation in the component update walk.
 inline constexpr uint32_t kComponentUpdateSlot = 1;
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "title/components/test_image_classes.h"
 #include "title/components/test_owner_list.h"
 #include "title/script/entries.h"
 
@@ -20,6 +21,14 @@ constexpr uint32_t kSmallTestEmptyScript = 0x1DF280;
 
 class StateBitComponentsTest : public OwnerListTest {
  protected:
+  void SetUp() override {
+    OwnerListTest::SetUp();
+    for (uint32_t table : {kHandleByteComponentVtable, kStateBitComponentVtable, kStateBitComponentBVtable,
+                           kScriptHandleComponentVtable, kScriptComponentVtable, kTypedComponentIVtable,
+                           kKindObjectComponentVtable})
+      image_class_testing::PlantImageComponentClass(*this, table);
+    image_class_testing::PlantImageComponentClass(*this, kFloatValueComponentVtable, kFloatValueComponentType);
+  }
   bool Attach(uint32_t at, uint32_t o) { return Call<Cdecl, bool(uint32_t)>(at, o); }
 };
 
@@ -71,6 +80,23 @@ TEST_F(StateBitComponentsTest, ValueComponentsHoldTheirArgumentsOnce) {
   EXPECT_EQ(freed, std::vector<uint32_t>{h});
   EXPECT_TRUE(Attach(kAttachMarkerComponentCAt, owner));
   EXPECT_FALSE(Attach(kAttachMarkerComponentCAt, owner));
+  // The float value component is found by the image's type record of its class.
+  const uint32_t third = NewOwner();
+  EXPECT_TRUE((Call<Cdecl, bool(uint32_t, float)>(kAttachFloatValueComponentAt, third, 4.25f)));
+  EXPECT_FALSE((Call<Cdecl, bool(uint32_t, float)>(kAttachFloatValueComponentAt, third, 1.5f)));
+  EXPECT_EQ(TypeOf(Attached(third).front()), 0x1DDE60u);
+  EXPECT_EQ(memory::Ref<FloatValueComponent>(Attached(third).front()).value, 4.25f);
+}
+
+// The 68-byte block component is attached once by the image's factory and found by the
+// image's type record of its class.
+TEST_F(StateBitComponentsTest, TheBlockComponentIsAttachedOnceUnderTheImageTypeRecord) {
+  Call<Cdecl, bool(uint32_t)>(0x34D16, owner);
+  Call<Cdecl, bool(uint32_t)>(0x34D16, owner);
+  ASSERT_EQ(Attached(owner).size(), 1u);
+  EXPECT_EQ(lastSize, 68u);
+  EXPECT_EQ(TypeOf(Attached(owner).front()), 0x1DDED8u);
+  for (uint32_t w : memory::Ref<BlockComponent>(Attached(owner).front()).words) EXPECT_EQ(w, 0u);
 }
 
 TEST_F(StateBitComponentsTest, ScriptComponentsAlwaysAdd) {
@@ -88,8 +114,10 @@ TEST_F(StateBitComponentsTest, ScriptComponentsAlwaysAdd) {
   EXPECT_TRUE((Call<Cdecl, bool(uint32_t, uint32_t)>(kAttachScriptComponentAt, owner, ref)));
   EXPECT_TRUE((Call<Cdecl, bool(uint32_t, uint32_t)>(kAttachScriptComponentAt, owner, ref)));
   EXPECT_EQ(Attached(owner).size(), 2u);
+  EXPECT_EQ(lastSize, 28u);
   EXPECT_EQ(memory::Ref<ScriptComponent>(Attached(owner).front()).script[2], 3u);
   EXPECT_TRUE((Call<Cdecl, bool(uint32_t, uint32_t)>(kAttachScriptHandleComponentAt, owner, ref)));
+  EXPECT_EQ(lastSize, 32u);
   Slot20(Attached(owner).front(), 1);
   EXPECT_EQ(destroyed, 1);
 }

@@ -22,10 +22,8 @@ constexpr int32_t kDefinitionModeWordCount = 4;
 uint32_t OwnerFlagBVtable();
 uint32_t OwnerFlagCVtable();
 uint32_t TypedJVtable();
-uint32_t DefinitionModeVtable();
 uint32_t MarkerDVtable();
 uint32_t MarkerEVtable();
-uint32_t IntValueVtable();
 
 constexpr uint32_t kMarker20 = kDeletingDestructorSlot;
 // The owner-flag question reads a byte of the owner's character class: its slot is left to
@@ -36,43 +34,48 @@ const ComponentClass kOwnerFlagBClass("OwnerFlagComponentB", kOwnerFlagBTypeOffs
                                       {{kMarker20, &guest::Thunk<&PlainComponentDeleteOf<&OwnerFlagBVtable>, Thiscall>}});
 const ComponentClass kOwnerFlagCClass("OwnerFlagComponentC", kOwnerFlagCTypeOffset,
                                       {{kMarker20, &guest::Thunk<&PlainComponentDeleteOf<&OwnerFlagCVtable>, Thiscall>}});
-const ComponentClass kTypedJClass("TypedComponentJ", kTypedComponentJTypeOffset,
+const ComponentClass kTypedJClass("TypedComponentJ", kTypedComponentJTypeOffset, LocatedTypeRecord{kTypedComponentJType},
                                   {{kMarker20, &guest::Thunk<&PlainComponentDeleteOf<&TypedJVtable>, Thiscall>}});
-const ComponentClass kTypedKClass("TypedComponentK", kTypedComponentKTypeOffset,
-                                  {{kMarker20, &guest::Thunk<&PlainComponentDeleteOf<&TypedComponentKVtable>, Thiscall>}});
-const ComponentClass kDefinitionModeClass("DefinitionModeComponent", kDefinitionModeTypeOffset,
-                                          {{kMarker20, &guest::Thunk<&PlainComponentDeleteOf<&DefinitionModeVtable>, Thiscall>}});
 const ComponentClass kMarkerDClass("MarkerComponentD", kMarkerComponentDTypeOffset,
                                    {{kMarker20, &guest::Thunk<&PlainComponentDeleteOf<&MarkerDVtable>, Thiscall>}});
 const ComponentClass kMarkerEClass("MarkerComponentE", kMarkerComponentETypeOffset,
                                    {{kMarker20, &guest::Thunk<&PlainComponentDeleteOf<&MarkerEVtable>, Thiscall>}});
-const ComponentClass kIntValueClass("IntValueComponent", kIntValueTypeOffset,
-                                    {{kMarker20, &guest::Thunk<&PlainComponentDeleteOf<&IntValueVtable>, Thiscall>}});
 
 uint32_t OwnerFlagBVtable() { return kOwnerFlagBClass.vtable(); }
 uint32_t OwnerFlagCVtable() { return kOwnerFlagCClass.vtable(); }
 uint32_t TypedJVtable() { return kTypedJClass.vtable(); }
-uint32_t DefinitionModeVtable() { return kDefinitionModeClass.vtable(); }
 uint32_t MarkerDVtable() { return kMarkerDClass.vtable(); }
 uint32_t MarkerEVtable() { return kMarkerEClass.vtable(); }
-uint32_t IntValueVtable() { return kIntValueClass.vtable(); }
 
 template <class Build>
+bool AttachGetOrAddOf(X86Context& c, uint32_t owner, uint32_t type, uint32_t vtable, uint32_t size, Build build) {
+  return AttachGetOrAdd(c, owner, type, size, [&](uint32_t at) { return build(ConstructComponentBase(c, at, owner, vtable)); });
+}
+template <class Build>
 bool AttachGetOrAddOf(X86Context& c, uint32_t owner, const ComponentClass& k, uint32_t size, Build build) {
-  return AttachGetOrAdd(c, owner, k.typeId(), size, [&](uint32_t at) { return build(ConstructComponentBase(c, at, owner, k.vtable())); });
+  return AttachGetOrAddOf(c, owner, k.typeId(), k.vtable(), size, build);
+}
+
+template <uint32_t Vtable>
+uint32_t MarkerImageClassDelete(X86Context& c, uint32_t self, uint32_t flags) {
+  return PlainComponentDelete(c, self, flags, Vtable);
 }
 
 int32_t DefinitionModeOf(X86Context& c, uint32_t owner) {
   const uint32_t value = kMarkerPropertyText(c, memory::Ref<core::GameObject>(owner).properties, kDefinitionModeKey, 0);
   if (!value) return kDefinitionModeWordCount;
   for (int32_t i = 0; i < kDefinitionModeWordCount; ++i)
-    if (kMarkerStricmp(c, value, kDefinitionModeWords + 16 * uint32_t(i)) == 0) return i;
+    if (kMarkerStricmp(c, value, kDefinitionModeWordAt[i]) == 0) return i;
   return kDefinitionModeWordCount;
 }
 
 }  // namespace
 
-uint32_t TypedComponentKVtable() { return kTypedKClass.vtable(); }
+GUEST_VIRTUAL(kTypedComponentKVtable, kDeletingDestructorSlot, MarkerImageClassDelete<kTypedComponentKVtable>, Thiscall);
+GUEST_VIRTUAL(kDefinitionModeVtable, kDeletingDestructorSlot, MarkerImageClassDelete<kDefinitionModeVtable>, Thiscall);
+GUEST_VIRTUAL(kIntValueVtable, kDeletingDestructorSlot, MarkerImageClassDelete<kIntValueVtable>, Thiscall);
+
+uint32_t TypedComponentKVtable() { return kTypedComponentKVtable; }
 uint32_t OwnerFlagComponentAVtable() { return kOwnerFlagAClass.vtable(); }
 
 bool AttachOwnerFlagComponentA(X86Context& c, uint32_t owner) {
@@ -104,7 +107,7 @@ bool AttachTypedComponentJ(X86Context& c, uint32_t owner, uint8_t f1, uint8_t f2
 GUEST_ROUTINE(kAttachTypedComponentJAt, AttachTypedComponentJ, Cdecl);
 
 bool AttachTypedComponentK(X86Context& c, uint32_t owner) {
-  return AttachGetOrAddOf(c, owner, kTypedKClass, sizeof(TypedComponentK), [&](uint32_t at) {
+  return AttachGetOrAddOf(c, owner, kTypedComponentKType, kTypedComponentKVtable, sizeof(TypedComponentK), [&](uint32_t at) {
     TypedComponentK& k = memory::Ref<TypedComponentK>(at);
     k.activeFlag = 1;
     k.startValue = kKStartValue();
@@ -115,10 +118,10 @@ bool AttachTypedComponentK(X86Context& c, uint32_t owner) {
 GUEST_ROUTINE(kAttachTypedComponentKAt, AttachTypedComponentK, Cdecl);
 
 bool AttachDefinitionModeComponent(X86Context& c, uint32_t owner) {
-  if (FindComponent(c, owner, kTypedKClass.typeId())) return false;
+  if (FindComponent(c, owner, kTypedComponentKType)) return false;
   const int32_t mode = DefinitionModeOf(c, owner);
   return AttachAlwaysAdds(c, owner, sizeof(DefinitionModeComponent), [&](uint32_t at) {
-    ConstructComponentBase(c, at, owner, DefinitionModeVtable());
+    ConstructComponentBase(c, at, owner, kDefinitionModeVtable);
     memory::Ref<DefinitionModeComponent>(at).definitionMode = mode;
     return at;
   });
@@ -138,7 +141,7 @@ GUEST_ROUTINE(kAttachMarkerComponentEAt, AttachMarkerComponentE, Cdecl);
 
 bool AttachIntValueComponent(X86Context& c, uint32_t owner, uint32_t value) {
   return AttachAlwaysAdds(c, owner, sizeof(IntValueComponent), [&](uint32_t at) {
-    ConstructComponentBase(c, at, owner, IntValueVtable());
+    ConstructComponentBase(c, at, owner, kIntValueVtable);
     memory::Ref<IntValueComponent>(at).intValue = value;
     return at;
   });

@@ -39,11 +39,18 @@ struct IntValueComponent {
 };
 static_assert(sizeof(IntValueComponent) == 16);
 
+// Tables and type records of the image; J's table is ours.
+inline constexpr uint32_t kTypedComponentJType = 0x1DE0DC;
+inline constexpr uint32_t kTypedComponentKVtable = 0x1B774C;
+inline constexpr uint32_t kTypedComponentKType = 0x1DE134;
+inline constexpr uint32_t kDefinitionModeVtable = 0x1B77A4;
+inline constexpr uint32_t kIntValueVtable = 0x1B79DC;
+
 // The title's data: the start value of K, the property that names the definition mode and
-// the four words it may hold (stand-ins until located).
-GUEST_UNLOCATED_VALUE(float, kKStartValue, 14, 0xC0C00, 1.0f);
-GUEST_UNLOCATED_TEXT(kDefinitionModeKey, 14, 0xC0C10, "mode");
-GUEST_UNLOCATED_TEXTS(kDefinitionModeWords, 14, 0xC0C20, 16, "normal", "guard", "patrol", "ambush");
+// the four words it may hold, in mode order.
+inline constexpr guest::ImageConstant<float, 0x1B4A38> kKStartValue;  // a word the view declares
+inline constexpr uint32_t kDefinitionModeKey = 0x1B7AC8;
+inline constexpr uint32_t kDefinitionModeWordAt[4] = {0x1B7AC4, 0x1B7ABC, 0x1B7AB4, 0x1B7AAC};
 
 uint32_t TypedComponentKVtable();
 uint32_t OwnerFlagComponentAVtable();

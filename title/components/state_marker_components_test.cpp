@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "title/components/test_image_classes.h"
 #include "title/components/test_owner_list.h"
 
 namespace components {
@@ -14,6 +15,17 @@ using guest::Cdecl;
 
 class MarkerComponentsTest : public OwnerListTest {
  protected:
+  void SetUp() override {
+    OwnerListTest::SetUp();
+    image_class_testing::PlantImageComponentClass(*this, kTypedComponentKVtable, kTypedComponentKType);
+    image_class_testing::PlantImageComponentClass(*this, kDefinitionModeVtable);
+    image_class_testing::PlantImageComponentClass(*this, kIntValueVtable);
+    // The definition mode's property name and words, and K's start value, of the image.
+    PlantString(kDefinitionModeKey, "pose");
+    const char* words[4] = {"Rest", "Walk", "Sway", "Spin"};
+    for (uint32_t i = 0; i < 4; ++i) PlantString(kDefinitionModeWordAt[i], words[i]);
+    PlantF32(kKStartValue.kAddress, 0.75f);
+  }
   bool Attach(uint32_t at, uint32_t o) { return Call<Cdecl, bool(uint32_t)>(at, o); }
   uint32_t OwnerWithProperty(const std::string& entry) {
     const uint32_t o = NewOwner();
@@ -40,7 +52,7 @@ TEST_F(MarkerComponentsTest, DefinitionModeComesFromTheOwnersPropertyAndYieldsTo
     std::string entry;
     int32_t mode;
   };
-  const auto word = [](uint32_t i) { return memory::ReadGuestCString(kDefinitionModeWords + 16 * i, 15); };
+  const auto word = [](uint32_t i) { return memory::ReadGuestCString(kDefinitionModeWordAt[i], 15); };
   std::string upper = word(2);
   for (char& ch : upper) ch = char(std::toupper(uint8_t(ch)));
   const std::string key = memory::ReadGuestCString(kDefinitionModeKey, 15);
@@ -54,7 +66,8 @@ TEST_F(MarkerComponentsTest, DefinitionModeComesFromTheOwnersPropertyAndYieldsTo
   EXPECT_TRUE(Attach(kAttachTypedComponentKAt, owner));
   const TypedComponentK& k = memory::Ref<TypedComponentK>(Attached(owner).front());
   EXPECT_EQ(k.activeFlag, 1u);
-  EXPECT_EQ(k.startValue, kKStartValue());
+  EXPECT_EQ(k.startValue, 0.75f);
+  EXPECT_EQ(TypeOf(Attached(owner).front()), 0x1DE134u);
   EXPECT_EQ(lastSize, 140u);
   EXPECT_FALSE(Attach(kAttachDefinitionModeComponentAt, owner));
 }
@@ -68,6 +81,7 @@ TEST_F(MarkerComponentsTest, MarkerEAnswersTrueEvenWhenRefusedAndJKeepsItsFirstF
   EXPECT_TRUE((Call<Cdecl, bool(uint32_t, uint8_t, uint8_t, uint8_t)>(kAttachTypedComponentJAt, owner, 1, 2, 3)));
   EXPECT_FALSE((Call<Cdecl, bool(uint32_t, uint8_t, uint8_t, uint8_t)>(kAttachTypedComponentJAt, owner, 4, 5, 6)));
   const TypedComponentJ& j = memory::Ref<TypedComponentJ>(Attached(owner).front());
+  EXPECT_EQ(TypeOf(Attached(owner).front()), 0x1DE0DCu);  // the image's type record of the class
   EXPECT_EQ(j.excludeFlag, 1u);
   EXPECT_EQ(j.flagC, 3u);
 }

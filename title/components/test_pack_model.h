@@ -26,6 +26,10 @@ class PackModelFixture : public testing_guest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
+    // The image's seconds-to-ticks factor, its negative and the tick-to-time factor.
+    PlantF32(kTicksPerSecond.kAddress, 30.0f);
+    PlantF32(kNegTicksPerSecond.kAddress, -40.0f);
+    PlantF32(kPackTickToTime.kAddress, 0.0625f);
     // The object's own slots, read from the class table of the image.
     const uint32_t objectSlots[][2] = {{core::kSlotMoveTo, PackTestEntry(0)},  {core::kSlotPosition, PackTestEntry(1)},
                                        {4, PackTestEntry(2)},                  {core::kSlotRadius, PackTestEntry(3)},

@@ -4,8 +4,8 @@
 
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
-#include "title/components/component_tables.h"
-#include "title/components/early_component_tables.h"
+#include "title/components/component_classes.h"
+#include "title/components/data_holder_components.h"
 #include "title/components/entries.h"
 #include "title/components/marker_components.h"
 #include "title/components/slot_calls.h"
@@ -42,14 +42,14 @@ uint32_t TintDeleting(X86Context& c, uint32_t self, uint32_t flags) {
   return EarlyComponentDeletingDestructor(c, self, flags, TypedComponentLVtable());
 }
 
-const dispatch::OwnedVtable kTypedComponentLTable =
-    ComponentTable("TypedComponentL", TypeLocatorOf(kTypedComponentLTypeRecord.kAddress),
-                   {{kComponentStepSlot, &guest::Thunk<&TypedComponentL::Update, Thiscall>},
-                    {kDeletingDestructorSlot, &guest::Thunk<&TintDeleting, Thiscall>}});
+const ComponentClass kTypedComponentLClass("TypedComponentL", kTypedComponentLTypeOffset,
+                                           LocatedTypeRecord{kTypedComponentLType},
+                                           {{kComponentStepSlot, &guest::Thunk<&TypedComponentL::Update, Thiscall>},
+                                            {kDeletingDestructorSlot, &guest::Thunk<&TintDeleting, Thiscall>}});
 
 }  // namespace
 
-uint32_t TypedComponentLVtable() { return kTypedComponentLTable.address(); }
+uint32_t TypedComponentLVtable() { return kTypedComponentLClass.vtable(); }
 
 uint32_t TypedComponentL::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t, int32_t steps,
                                     int32_t level) {
@@ -87,7 +87,7 @@ void TypedComponentL::Destroy(X86Context& c, uint32_t self) {
     const uint32_t flags = CallObjectSlot<uint32_t(uint32_t)>(c, attachment, 2);
     CallObjectSlot<void(uint32_t, uint32_t)>(c, attachment, 3, flags & ~1u);
   }
-  if (const uint32_t companion = FindComponent(c, target, kTypedComponentGType)) DeleteComponent(c, companion);
+  if (const uint32_t companion = FindComponent(c, target, ImageClassType(kTypedComponentGVtable))) DeleteComponent(c, companion);
   kTintBaseDestroy(c, self);
 }
 GUEST_ROUTINE(kTypedComponentLDestroyAt, TypedComponentL::Destroy, Thiscall);

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
-#include "title/components/component_types.h"
 #include "title/components/registered_object.h"
 
 namespace components {
@@ -37,9 +36,8 @@ struct TypedComponentL {
 static_assert(sizeof(TypedComponentL) == 104 && offsetof(TypedComponentL, remaining) == 44);
 static_assert(offsetof(TypedComponentL, savedHeading) == 88 && offsetof(TypedComponentL, threshold) == 92);
 
-COMPONENT_TYPE_RECORD(kTypedComponentLType, 0xB2300, ".?AVTypedComponentL@@");
-// The companion that the tint's update attaches; its class is built with the data holders.
-COMPONENT_TYPE_RECORD(kTypedComponentGType, 0xB2380, ".?AVTypedComponentG@@");
+// The class's type record in the image (its table is ours).
+inline constexpr uint32_t kTypedComponentLType = 0x1DD828;
 
 uint32_t TypedComponentLVtable();
 void DamageWhileAttached(X86Context& c, uint32_t self);

@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "title/components/data_holder_components.h"
 #include "title/components/entries.h"
 #include "title/components/marker_components.h"
 #include "title/components/test_components.h"
+#include "title/components/test_image_classes.h"
 #include "title/core/game_object.h"
 
 namespace components {
@@ -94,7 +96,11 @@ TEST_F(TintComponentTest, DestructionUndoesTheUpdatesSideEffects) {
     ASSERT_TRUE(AddOrDelete(c, owner, t));
     if (companion) ASSERT_TRUE((Call<Cdecl, bool(uint32_t)>(0x337A7, owner)));
     const uint32_t companionAt = companion ? Attached(owner)[0] : 0;
-    if (companion) memory::Store32(memory::Load32(companionAt) - 4, TypeLocatorOf(kTypedComponentGTypeRecord.kAddress));
+    // The companion is a G component: the image's class of that table.
+    if (companion) {
+      image_class_testing::PlantImageComponentClass(*this, kTypedComponentGVtable);
+      memory::Store32(companionAt, kTypedComponentGVtable);
+    }
     attachFlags = 5;
     freed.clear();
     listFloats.clear();
@@ -105,7 +111,6 @@ TEST_F(TintComponentTest, DestructionUndoesTheUpdatesSideEffects) {
     EXPECT_EQ(attachFlags, 4u);
     EXPECT_EQ(freed.size(), companion ? 2u : 1u);
     EXPECT_TRUE(Attached(owner).empty());
-    if (companion) memory::Store32(memory::Load32(companionAt) - 4, TypeLocatorOf(kMarkerComponentTypeRecord.kAddress));
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
-#include "title/components/early_component_tables.h"
+#include "title/components/component_classes.h"
 #include "title/components/entries.h"
 #include "title/components/marker_components.h"
 #include "title/components/slot_calls.h"
@@ -55,17 +55,11 @@ uint32_t RingTrailDeleting(X86Context& c, uint32_t self, uint32_t flags) {
 }
 uint32_t DeferredTrailDeleting(X86Context& c, uint32_t self, uint32_t flags);
 
-COMPONENT_OWNED_TABLE(kTrailComponentTable, "TrailComponent", (&guest::Thunk<&TrailDeleting, Thiscall>),
-                      TypeLocatorOf(kTrailComponentTypeRecord.kAddress),
-                      (&guest::Thunk<&TrailComponent::GetNodeA, Thiscall>));
-COMPONENT_OWNED_TABLE(kRingTrailComponentTable, "RingTrailComponent", (&guest::Thunk<&RingTrailDeleting, Thiscall>),
-                      TypeLocatorOf(kRingTrailComponentTypeRecord.kAddress));
-COMPONENT_OWNED_TABLE(kDeferredTrailComponentTable, "DeferredTrailComponent",
-                      (&guest::Thunk<&DeferredTrailDeleting, Thiscall>),
-                      TypeLocatorOf(kDeferredTrailComponentTypeRecord.kAddress));
+const ComponentClass kDeferredTrailClass("DeferredTrailComponent", kDeferredTrailTypeOffset,
+                                         {{kDeletingDestructorSlot, &guest::Thunk<&DeferredTrailDeleting, Thiscall>}});
 
 uint32_t DeferredTrailDeleting(X86Context& c, uint32_t self, uint32_t flags) {
-  return EarlyComponentDeletingDestructor(c, self, flags, kDeferredTrailComponentTable.address());
+  return EarlyComponentDeletingDestructor(c, self, flags, kDeferredTrailClass.vtable());
 }
 
 // The world position of a node of the owner's model.
@@ -91,7 +85,7 @@ uint32_t TrailComponent::Construct(X86Context& cx, uint32_t self, uint32_t owner
   t.span = span;
   t.c = c;
   t.spare = 0;
-  t.base.vtable = kTrailComponentTable.address();
+  t.base.vtable = kTrailComponentVtable;
   t.trail = kTrailCompCreate(cx, kind, length, width, 2, int32_t(red), int32_t(green), int32_t(blue), int32_t(alpha));
   guest::StackFrame frame(cx);
   const uint32_t a = frame.Alloc(sizeof(Vec3f)), b = frame.Alloc(sizeof(Vec3f));
@@ -103,9 +97,12 @@ uint32_t TrailComponent::Construct(X86Context& cx, uint32_t self, uint32_t owner
   return self;
 }
 GUEST_ROUTINE(0x2D7DB, TrailComponent::Construct, Thiscall);
+// The trail's node query is its slot 21.
+GUEST_VIRTUAL(kTrailComponentVtable, kDeletingDestructorSlot, TrailDeleting, Thiscall);
+GUEST_VIRTUAL(kTrailComponentVtable, 21, TrailComponent::GetNodeA, Thiscall);
 
 void TrailComponent::Destroy(X86Context& cx, uint32_t self) {
-  memory::Store32(self, kTrailComponentTable.address());
+  memory::Store32(self, kTrailComponentVtable);
   kTrailCompRelease(cx, memory::Ref<TrailComponent>(self).trail);
 }
 
@@ -113,7 +110,7 @@ uint32_t TrailComponent::GetNodeA(uint32_t self) { return memory::Ref<TrailCompo
 
 void RingTrailComponent::Destroy(X86Context& cx, uint32_t self) {
   RingTrailComponent& r = memory::Ref<RingTrailComponent>(self);
-  r.base.vtable = kRingTrailComponentTable.address();
+  r.base.vtable = kRingTrailComponentVtable;
   if (r.mode == 2) {
     if (kTrailCompHasRoom(cx, r.trail)) kTrailCompRelease(cx, r.trail);
   } else if (r.mode == 1) {
@@ -157,7 +154,7 @@ bool AttachRingTrailComponent(X86Context& c, uint32_t owner, int32_t mode) {
   return AttachGetOrAdd(c, owner, kRingTrailComponentType, sizeof(RingTrailComponent), [&](uint32_t at) {
     kTrailBaseConstruct(c, at, owner);
     RingTrailComponent& r = memory::Ref<RingTrailComponent>(at);
-    r.base.vtable = kRingTrailComponentTable.address();
+    r.base.vtable = kRingTrailComponentVtable;
     r.mode = mode;
     r.start = r.point = {0.0f, 0.0f, 0.0f};
     r.count = 24;
@@ -174,6 +171,9 @@ bool AttachRingTrailComponent(X86Context& c, uint32_t owner, int32_t mode) {
   });
 }
 GUEST_ROUTINE(kAttachRingTrailComponentAt, AttachRingTrailComponent, Cdecl);
+GUEST_VIRTUAL(kRingTrailComponentVtable, kDeletingDestructorSlot, RingTrailDeleting, Thiscall);
+
+uint32_t DeferredTrailComponentType() { return kDeferredTrailClass.typeId(); }
 
 bool AttachDeferredTrailComponent(X86Context& c, uint32_t owner, uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5,
                                   uint32_t a6, uint32_t a7, uint32_t a8, uint32_t a9, uint32_t a10, uint32_t a11,
@@ -181,7 +181,7 @@ bool AttachDeferredTrailComponent(X86Context& c, uint32_t owner, uint32_t a2, ui
   return AttachAlwaysAdds(c, owner, sizeof(DeferredTrailComponent), [&](uint32_t at) {
     kTrailBaseConstruct(c, at, owner);
     DeferredTrailComponent& d = memory::Ref<DeferredTrailComponent>(at);
-    d.base.vtable = kDeferredTrailComponentTable.address();
+    d.base.vtable = kDeferredTrailClass.vtable();
     d.a2 = a2;
     d.a3 = a3, d.a4 = a4, d.a5 = a5;
     d.a7 = a7, d.a8 = a8, d.a9 = a9;

@@ -6,7 +6,6 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
-#include "title/components/component_types.h"
 #include "title/components/registered_object.h"
 #include "title/math/vector.h"
 
@@ -54,9 +53,13 @@ struct DeferredTrailComponent {
 };
 static_assert(sizeof(DeferredTrailComponent) == 64 && offsetof(DeferredTrailComponent, a6) == 60);
 
-COMPONENT_TYPE_RECORD(kTrailComponentType, 0xB2180, ".?AVTrailComponent@@");
-COMPONENT_TYPE_RECORD(kRingTrailComponentType, 0xB2200, ".?AVRingTrailComponent@@");
-COMPONENT_TYPE_RECORD(kDeferredTrailComponentType, 0xB2280, ".?AVDeferredTrailComponent@@");
+// The image's type records and tables of the trail and ring trail classes; the deferred trail's
+// table is ours.
+inline constexpr uint32_t kTrailComponentType = 0x1DD940;
+inline constexpr uint32_t kTrailComponentVtable = 0x1B5E34;
+inline constexpr uint32_t kRingTrailComponentType = 0x1DD994;
+inline constexpr uint32_t kRingTrailComponentVtable = 0x1B5F44;
+uint32_t DeferredTrailComponentType();
 
 bool AttachTrailComponent(X86Context& c, uint32_t owner, uint32_t nodeA, uint32_t nodeB, uint32_t span,
                           uint32_t kind, uint32_t length, float width, uint32_t red, uint32_t green, uint32_t blue,

@@ -4,6 +4,7 @@
 
 #include "title/components/entries.h"
 #include "title/components/test_components.h"
+#include "title/components/test_image_classes.h"
 
 namespace components {
 namespace {
@@ -18,6 +19,8 @@ class TrailComponentTest : public ComponentFixture {
  protected:
   void SetUp() override {
     ComponentFixture::SetUp();
+    image_class_testing::PlantImageComponentClass(*this, kRingTrailComponentVtable, kRingTrailComponentType);
+    image_class_testing::PlantImageComponentClass(*this, kTrailComponentVtable, kTrailComponentType);
     // Owner slots: heading 3, height 7, model source 35 (its slot 7 the pose), render part 38.
     memory::Store32(ownerTable + 4 * 3, ComponentTestEntry(2));
     memory::Store32(ownerTable + 4 * 7, ComponentTestEntry(3));
@@ -90,6 +93,8 @@ TEST_F(TrailComponentTest, Mode3AndFixedForwardersStartTrailsBetweenNodes) {
   EXPECT_EQ(points, (std::vector<float>{5.0f, 7.0f, 3.0f, 6.0f}));  // nodes 4, 6 and 2, 5 from x = 1
   ASSERT_EQ(Attached(owner).size(), 2u);
   const TrailComponent& t = memory::Ref<TrailComponent>(Attached(owner)[1]);
+  EXPECT_EQ(memory::Load32(Attached(owner)[1]), 0x1B5E34u);  // the image's table of the class
+  EXPECT_EQ(component_testing::TypeRecordOf(Attached(owner)[1]), 0x1DD940u);  // the image's record of the class
   EXPECT_EQ(t.nodeA, 4u);
   EXPECT_EQ(t.nodeB, 6u);
   EXPECT_EQ(t.span, 9u);
@@ -116,6 +121,7 @@ TEST_F(TrailComponentTest, RingTrailEndsByMode) {
     hasRoom = k.room;
     ASSERT_TRUE((Call<Cdecl, bool(uint32_t, int32_t)>(kAttachRingTrailComponentAt, owner, k.mode)));
     const RingTrailComponent& r = memory::Ref<RingTrailComponent>(Attached(owner)[0]);
+    EXPECT_EQ(component_testing::TypeRecordOf(Attached(owner)[0]), 0x1DD994u);
     EXPECT_EQ(r.start.z, 3.0f);
     EXPECT_EQ(r.point.z, k.mode == 2 ? 5.0f - kRingTrailLowering() : 5.0f);
     EXPECT_EQ(r.count, 24);

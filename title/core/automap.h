@@ -41,7 +41,8 @@ GUEST_GLOBAL(uint32_t, DrawMutexHandle, 0x2AE0BC);
 // The map mesh's two buffer words: globals of the automap with no known place.
 GUEST_UNLOCATED_DATA(kMapMeshVertexBuffer, 8, 0x1200, 4);
 GUEST_UNLOCATED_DATA(kMapMeshIndexBuffer, 8, 0x1204, 4);
-GUEST_GLOBAL(uint32_t, PlatformDrawWord, 0x1DFF64);
+// The platform layer's drawing word (its depth-write word), declared with the platform layer.
+inline constexpr guest::Global<uint32_t, 0x1DFF64> PlatformDrawWord;
 inline constexpr uint32_t kEmptyScriptObject = 0x1DF280;
 
 // Constants and texts of the title's data. No description gives them; these stand in for

@@ -30,12 +30,12 @@ static_assert(sizeof(DamageOptionsFields) == 50);
 static_assert(offsetof(DamageOptionsFields, entries) == 18);
 inline constexpr int32_t kDamageKeyedEntries = 4;
 
-// The impact effects' table, block and companion word: data of the effects with no known place.
+// The impact effects' table, block and companion word: data of the impact effects.
 inline constexpr uint32_t kImpactEffectEntries = 21;
 inline constexpr uint32_t kImpactEffectEntrySize = 16;
-GUEST_UNLOCATED_DATA(kImpactEffectTable, 17, 0x88000, kImpactEffectEntries * kImpactEffectEntrySize);
-GUEST_UNLOCATED_GLOBAL(uint32_t, ImpactEffectBlock, 17, 0x88200, 0);
-GUEST_UNLOCATED_GLOBAL(uint32_t, ImpactEffectCompanion, 17, 0x88204, 0);
+GUEST_DATA(kImpactEffectTable, 0x1DFDA0, kImpactEffectEntries * kImpactEffectEntrySize);
+GUEST_GLOBAL(uint32_t, ImpactEffectBlock, 0x437370);
+GUEST_GLOBAL(uint32_t, ImpactEffectCompanion, 0x437374);
 
 void DamageOptionsInit(uint32_t self);                                                          // DamageOptions::Init
 int32_t DamageOptionsSetKeyed(uint32_t self, int32_t key, int32_t first, int32_t second, int32_t third);  // ::SetKeyed

@@ -59,25 +59,26 @@ TEST_F(DamageOptionsTest, FourKeysFitAFifthIsRefusedAndARepeatReplacesInPlace) {
 }
 
 TEST_F(DamageOptionsTest, ResetClearsCountsAndFreesTheBlockOnce) {
+  constexpr uint32_t kTable = 0x1DFDA0, kBlock = 0x437370, kCompanion = 0x437374;  // the image's words
   for (uint32_t i = 0; i < kImpactEffectEntries; ++i) {
-    const uint32_t e = kImpactEffectTable + kImpactEffectEntrySize * i;
+    const uint32_t e = kTable + kImpactEffectEntrySize * i;
     memory::Store32(e, 0x11111111);
     memory::Store16(e + 4, 7);
     memory::Store8(e + 6, 3);
     memory::Store8(e + 7, 9);
   }
   const uint32_t block = Alloc(32);
-  ImpactEffectBlock = block;
-  ImpactEffectCompanion = 5;
+  memory::Store32(kBlock, block);
+  memory::Store32(kCompanion, 5);
   std::vector<uint32_t> freed;
   Fake<Cdecl, void(uint32_t)>(0x558B5, [&](uint32_t p) { freed.push_back(p); });
-  Call<Cdecl, void()>(kResetImpactEffectsAt);
-  Call<Cdecl, void()>(kResetImpactEffectsAt);
+  Call<Cdecl, void()>(0x7222C);
+  Call<Cdecl, void()>(0x7222C);
   EXPECT_EQ(freed, std::vector<uint32_t>{block});
-  EXPECT_EQ(ImpactEffectBlock, 0u);
-  EXPECT_EQ(ImpactEffectCompanion, 0u);
+  EXPECT_EQ(memory::Load32(kBlock), 0u);
+  EXPECT_EQ(memory::Load32(kCompanion), 0u);
   for (uint32_t i = 0; i < kImpactEffectEntries; ++i) {
-    const uint32_t e = kImpactEffectTable + kImpactEffectEntrySize * i;
+    const uint32_t e = kTable + kImpactEffectEntrySize * i;
     EXPECT_EQ(memory::Load32(e), 0x11111111u);
     EXPECT_EQ(memory::Load16(e + 4), 0);
     EXPECT_EQ(memory::Load8(e + 6), 0);

@@ -79,6 +79,6 @@ namespace mainloop {
 // Damage options and the impact effects' reset.
 inline constexpr uint32_t kDamageOptionsInitAt = dispatch::TitleEntry(10, 0x881);
 inline constexpr uint32_t kDamageOptionsSetKeyedAt = dispatch::TitleEntry(10, 0x882);
-inline constexpr uint32_t kResetImpactEffectsAt = dispatch::TitleEntry(10, 0x883);
+inline constexpr uint32_t kResetImpactEffectsAt = 0x7222C;
 
 }  // namespace mainloop

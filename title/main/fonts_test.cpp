@@ -120,6 +120,8 @@ TEST_F(FontsTest, StyleOpensAChainAndColourWithKeepLeavesTheState) {
         styles.push_back(colour);
       });
   Fake<Cdecl, void(uint32_t)>(platform::kSelectFontCommandAt, [&](uint32_t colour) { colours.push_back(colour); });
+  Call<Cdecl, void(uint32_t)>(0x3D46F, 0x1234u);
+  EXPECT_EQ(memory::Load32(0x2C102C), 0x1234u);
   Call<Cdecl, void(uint32_t, int32_t, uint32_t, int32_t)>(0x3D555, font, 6, 0xFF0000FFu, -1);
   EXPECT_EQ(uint32_t(CurrentFont), font);
   EXPECT_EQ(TextCharacterBudget, 100000);

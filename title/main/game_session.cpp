@@ -81,7 +81,7 @@ bool AnyIdleButtonPressed(X86Context& c) {
 
 void StartGameSession(X86Context& c, uint8_t kind, uint8_t sequence) {
   SessionState& s = State();
-  s.inGame = 1;
+  SessionInGame = 1;
   s.starting = 1;
   s.sequencePending = sequence;
   s.restorePending = 0;
@@ -111,7 +111,7 @@ GUEST_ROUTINE(kStartGameSessionAt, StartGameSession, guest::Cdecl);
 
 void EndGameSession(X86Context& c) {
   SessionState& s = State();
-  s.inGame = 0;
+  SessionInGame = 0;
   s.movieMode = 0;
   kGameSessionSetIdentityGamma(c, kSessionEndGammaFrames);
   platform::MoviePreparingB = 1;
@@ -127,7 +127,7 @@ void EndGameSession(X86Context& c) {
 }
 GUEST_ROUTINE(kEndGameSessionAt, EndGameSession, guest::Cdecl);
 
-uint8_t IsInGame() { return TheSessionState->inGame; }
+uint8_t IsInGame() { return SessionInGame; }
 GUEST_ROUTINE(kIsInGameAt, IsInGame, guest::Cdecl);
 
 uint8_t GetSessionKind() { return TheSessionState->kind; }

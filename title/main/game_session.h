@@ -51,7 +51,7 @@ struct SessionState {
   uint8_t stay;
   uint8_t starting;
   uint8_t sequencePending;
-  uint8_t inGame;
+  uint8_t inGameUnused;  // the in-game byte is located on its own (SessionInGame)
   int8_t saveSetupStep;
 };
 static_assert(sizeof(SessionState) == 48 && offsetof(SessionState, kind) == 36 &&
@@ -59,6 +59,7 @@ static_assert(sizeof(SessionState) == 48 && offsetof(SessionState, kind) == 36 &
 
 GUEST_UNLOCATED_GLOBAL(SessionState, TheSessionState, 10, 0x80040, SessionState{});
 GUEST_GLOBAL(uint8_t, SessionTimedOut, 0x2C1070);
+GUEST_GLOBAL(uint8_t, SessionInGame, 0x2C1075);
 // Title data that the first session clears: set in the image.
 GUEST_UNLOCATED_GLOBAL(uint8_t, FirstStartByte, 10, 0x80070, 1);
 // Words of other subsystems.

@@ -103,6 +103,7 @@ TEST_F(GameSessionTest, TheIdleTimeoutFiresOnceAfter5400Frames) {
   Start(0, 0);
   EXPECT_EQ(registrations, 1);
   EXPECT_EQ((Call<Cdecl, uint8_t()>(kIsInGameAt)), 1);
+  EXPECT_EQ(memory::Load8(0x2C1075), 1);  // the in-game byte that other subsystems read
   EXPECT_EQ(LoadingPlainScreen.Get(), 1);
   for (int i = 0; i < 6000; ++i) Frame();
   EXPECT_EQ(timeouts, (std::vector<int>{5401}));

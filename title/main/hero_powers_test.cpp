@@ -169,6 +169,7 @@ TEST_F(HeroPowersTest, PowerChancesRollOnTheTickAndProcsAttachTheirAmount) {
     EXPECT_EQ(level, 2);
     return 1.0f;
   });
+  PlantF32(0x1B4948, 40.0f);  // the image's steps per second scale the amount
   const std::string amountColumn = memory::ReadGuestCString(kNamed18Column, 16);
   const uint32_t target = Alloc(16);
   for (float amount : {2.5f, 0.0f, -1.0f}) {
@@ -178,7 +179,7 @@ TEST_F(HeroPowersTest, PowerChancesRollOnTheTickAndProcsAttachTheirAmount) {
     if (amount > 0.0f) {
       ASSERT_EQ(attached.size(), 1u);
       EXPECT_EQ(attached[0].first, target);
-      EXPECT_EQ(attached[0].second, int32_t(2.5f * kAmountScale()));
+      EXPECT_EQ(attached[0].second, 100);
     } else {
       EXPECT_TRUE(attached.empty()) << amount;
     }

@@ -128,9 +128,7 @@ inline constexpr uint32_t kHeroCharacterPlayer = 872;
 
 GUEST_UNLOCATED_TEXTS(kKindNameTextsA, 10, 0x70510, 8, "_k0", "_k1", "_k2", "_k3", "_k4", "_k5", "_k6", "_k7");
 GUEST_UNLOCATED_VALUE(NameTableValue<8>, kKindNamesA, 10, 0x70550, (MakeNameTable<8>(kKindNameTextsA, 8)));
-GUEST_UNLOCATED_TEXTS(kLevelNameTexts, 10, 0x70570, 8, "bonus0", "bonus1", "bonus2", "bonus3", "bonus4", "bonus5",
-                      "bonus6", "bonus7");
-GUEST_UNLOCATED_VALUE(NameTableValue<8>, kLevelNames, 10, 0x705B0, (MakeNameTable<8>(kLevelNameTexts, 8)));
+GUEST_IMAGE_VALUE(NameTableValue<8>, kLevelNames, 0x1DFD80);
 GUEST_UNLOCATED_TEXT(kSpecialColumn, 10, 0x705D0, "damage");
 GUEST_UNLOCATED_VALUE(float, kSpecialFloorFactor, 10, 0x705D8, 0.25f);
 GUEST_UNLOCATED_TEXT(kChanceColumn, 10, 0x705E0, "chance");
@@ -139,7 +137,9 @@ GUEST_UNLOCATED_TEXT(kNamed18Column, 10, 0x705F0, "procamount");
 GUEST_UNLOCATED_TEXT(kNamed19Column, 10, 0x70600, "procchance");
 // The scale of a 16-bit random value, and the update steps per unit of an effect's duration.
 GUEST_UNLOCATED_VALUE(float, kRandomScale, 10, 0x70610, 1.0f / 65536.0f);
-GUEST_UNLOCATED_VALUE(float, kAmountScale, 10, 0x70614, 60.0f);
+// The amount scale is the image's update steps per second (0x1B4948), declared with the game
+// objects' constants.
+inline constexpr guest::ImageConstant<float, 0x1B4948> kAmountScale;
 
 // Hero upgrade values: the bonus row, the power stat's column and bonus table, the per-hero
 // tables of the kind track, the special column with its two bonus tables, the bonus prefixes

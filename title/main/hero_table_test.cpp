@@ -107,13 +107,13 @@ TEST_F(HeroTableTest, LevelsOnlyGoUp) {
 TEST_F(HeroTableTest, UnlockingSetsTheLevelOfLockedHeroesOnly) {
   Init(0);
   Record(9).level = 8;
-  Call<Cdecl, void(int32_t, int32_t)>(kHeroUnlockHeroAt, 9, 4);
+  Call<Cdecl, void(int32_t, int32_t)>(0x71521, 9, 4);  // the image's entries
   EXPECT_EQ(Record(9).locked, 0);
   EXPECT_EQ(Record(9).level, 4);
   EXPECT_EQ(Record(9).points, 1 + 2 + 3 + 4);
   Call<Cdecl, void(int32_t, int32_t)>(kHeroUnlockHeroAt, 9, 2);
   EXPECT_EQ(Record(9).level, 4);
-  Call<Cdecl, void()>(kHeroUnlockRange7To14At);
+  Call<Cdecl, void()>(0x72079);
   for (int32_t h = 7; h <= 14; ++h) EXPECT_EQ(Record(h).level, h == 9 ? 4 : 5) << h;
 }
 
@@ -208,7 +208,7 @@ TEST_F(HeroTableTest, SmallAccessorsReadAndWriteTheRecords) {
   EXPECT_EQ((Call<Cdecl, uint8_t(uint32_t, uint32_t)>(kHeroGetSubRecordByteAtNameAt, heroWord, AllocString("Bolt"))), 3);
   EXPECT_EQ((Call<Cdecl, int32_t(int32_t)>(kHeroGetPointsAt, 5)), 12);
   EXPECT_EQ((Call<Cdecl, float(int32_t)>(kHeroGetLevelProgressAt, 5)), 0.25f);
-  Call<Cdecl, void(int32_t, int32_t)>(kHeroSetAllSubRecordCountsAt, 5, 0x102);
+  Call<Cdecl, void(int32_t, int32_t)>(0x70C94, 5, 0x102);
   for (const auto& sub : Record(5).subRecords) EXPECT_EQ(sub.count, 2);
 }
 

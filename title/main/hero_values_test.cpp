@@ -34,8 +34,8 @@ class HeroValuesTest : public testing_guest::GuestTest {
 
 TEST_F(HeroValuesTest, BonusesSumThePairsOfAKindThatExist) {
   const std::string row = Text(kBonusRow);
-  stats["T|" + NameIn(kLevelNames.kAddress, 1) + "|" + row] = 1.5f;
-  stats["T|" + NameIn(kLevelNames.kAddress, 3) + "|" + row] = 2.0f;
+  stats["T|" + NameIn(0x1DFD80, 1) + "|" + row] = 1.5f;  // names of the image's level-name table
+  stats["T|" + NameIn(0x1DFD80, 3) + "|" + row] = 2.0f;
   HeroSubRecord& s = Sub(4, 6);
   s.count = 4;
   s.pairs[0][0] = 3, s.pairs[0][1] = 1;

@@ -28,6 +28,9 @@ struct StatTableFakes {
     using guest::Cdecl;
     using guest::Thiscall;
     t.PlantF32(0x1B3D48, kMissingStat);
+    // The image's level-name table: eight name addresses.
+    for (uint32_t l = 0; l < 8; ++l)
+      memory::Store32(kLevelNames.kAddress + 4 * l, t.AllocString("bonus" + std::to_string(l)));
     db = t.Alloc(8);
     memory::Store32(db, t.MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kStatsHasValueAt}));
     t.Fake<Cdecl, uint32_t()>(0x1C90F, [this] { return db; });

@@ -72,11 +72,11 @@ TEST_F(TextLinesTest, AnOverlongNarrowStringIsCutToTheWideningBuffer) {
 }
 
 TEST_F(TextLinesTest, ArenaIsInstalledEmpty) {
-  platform::TextArenaUsed = 9;
-  Call<Cdecl, void(uint32_t, uint32_t)>(kSetTextArenaAt, 0x2000000u, 64u);
-  EXPECT_EQ(uint32_t(platform::TextArenaBase), 0x2000000u);
-  EXPECT_EQ(uint32_t(platform::TextArenaCapacity), 64u);
-  EXPECT_EQ(uint32_t(platform::TextArenaUsed), 0u);
+  memory::Store32(0x4670AC, 9);  // the image's arena words: base, capacity, used
+  Call<Cdecl, void(uint32_t, uint32_t)>(0x3D99F, 0x2000000u, 64u);
+  EXPECT_EQ(memory::Load32(0x4670A4), 0x2000000u);
+  EXPECT_EQ(memory::Load32(0x4670A8), 64u);
+  EXPECT_EQ(memory::Load32(0x4670AC), 0u);
 }
 
 }  // namespace

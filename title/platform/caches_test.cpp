@@ -51,7 +51,7 @@ class RenderCachesTest : public testing_guest::GuestTest {
       Record("upload " + std::to_string(p) + " " + std::to_string(slot));
     });
     Fake<Stdcall, void(uint32_t, uint32_t)>(libs::kSelectVertexShaderDirectAt, [this](uint32_t a, uint32_t slot) {
-      Record("select " + std::to_string((a - TheVertexPrograms.kAddress) / 268) + " " + std::to_string(slot));
+      Record("select " + std::to_string((a - 0x467148) / 268) + " " + std::to_string(slot));  // the image's records
     });
     Fake<Stdcall, void(uint32_t)>(libs::kSetPixelShaderProgramAt,
                                   [this](uint32_t d) { Record("pixel " + std::to_string(d)); });

@@ -25,6 +25,8 @@ class ControllersTest : public testing_guest::GuestTest {
   std::vector<std::pair<uint32_t, std::pair<uint16_t, uint16_t>>> sends;
   void SetUp() override {
     GuestTest::SetUp();
+    VibrationOption = 1;                                 // the image's setting: rumble on
+    PlantF32(0x1B4948, 30.0f);                           // the image's update steps per second
     Fake<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t)>(dispatch::UnlocatedEntry(0x200),
                                                          [this](uint32_t, uint32_t ins, uint32_t rem) {
                                                            uint32_t now = 0;
@@ -172,7 +174,7 @@ TEST_F(ControllersTest, TimedRumbleClampsItsStrengthAndNeedsAPresentPad) {
   EXPECT_EQ(State(1).rightMotorSteps, 0);
   pads[0].plugged = true;
   Update();
-  const float duration = 4.0f / kRumbleStepsPerUnit();
+  const float duration = 4.0f / 30.0f;  // four steps at the steps per second planted above
   Call<Cdecl, void(int32_t, float, float)>(0x5DF65, 0, duration, 2.0f);
   EXPECT_EQ(State(0).rightMotorStrength, 1.0f);
   EXPECT_EQ(State(0).rightMotorSteps, 4);

@@ -156,7 +156,8 @@ TEST_F(DrawQueueTest, TheThousandAndSixteenthCommandIsRefusedAndTheCountKeepsRis
 TEST_F(DrawQueueTest, TextChainReplaysInOrderWithItsArguments) {
   const uint32_t font = Alloc(32), texture = Alloc(64);
   memory::Store32(font + 16, texture);
-  DrawDepthWrite = 0x1FF;  // the low byte, sign-extended
+  Call<Cdecl, void(uint32_t)>(0x140254, 0x1FFu);  // the low byte, sign-extended
+  EXPECT_EQ(memory::Load32(0x1DFF64), 0x1FFu);     // the image's drawing word
   Call<Cdecl, void(uint32_t, int32_t, uint32_t, uint32_t)>(kSetTextCommandStyleAt, font, 6, 0u, 0xFF102030u);
   DrawDepthWrite = 0;
   Call<Cdecl, void(int32_t, int32_t, int32_t, int32_t)>(0x1402C8, 1, 2, 3, 4);

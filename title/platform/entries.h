@@ -19,13 +19,9 @@ inline constexpr uint32_t kSubsystem = 11;
 // Routines of this layer.
 inline constexpr uint32_t kGetBackBufferSurfaceAt = dispatch::TitleEntry(11, 0x600);
 inline constexpr uint32_t kGetProgressiveScaleAt = dispatch::TitleEntry(11, 0x601);
-inline constexpr uint32_t kGetSharedItem0At = dispatch::TitleEntry(11, 0x602);
-inline constexpr uint32_t kGetSharedItem1At = dispatch::TitleEntry(11, 0x603);
-inline constexpr uint32_t kGetSharedItem2At = dispatch::TitleEntry(11, 0x604);
-inline constexpr uint32_t kSetSharedItem0At = dispatch::TitleEntry(11, 0x605);
-inline constexpr uint32_t kSetSharedItem1At = dispatch::TitleEntry(11, 0x606);
-inline constexpr uint32_t kSetSharedItem2At = dispatch::TitleEntry(11, 0x607);
-inline constexpr uint32_t kGetTitleHeapSizeAt = dispatch::TitleEntry(11, 0x608);
+inline constexpr uint32_t kGetPlatformFontBAt = dispatch::TitleEntry(11, 0x603);
+inline constexpr uint32_t kGetPlatformFontAAt = 0x140050;
+inline constexpr uint32_t kGetTitleHeapSizeAt = 0x13FCC1;
 inline constexpr uint32_t kReturnsOneAt = 0x140460;
 inline constexpr uint32_t kGetPackedTimestampAt = dispatch::TitleEntry(11, 0x60A);
 inline constexpr uint32_t kLaunchSystemMemoryScreenAt = dispatch::TitleEntry(11, 0x60B);
@@ -38,7 +34,7 @@ inline constexpr uint32_t kExpandScaledMatrix43At = dispatch::TitleEntry(11, 0x6
 inline constexpr uint32_t kResetDrawQueueAt = dispatch::TitleEntry(11, 0x611);
 inline constexpr uint32_t kRunDrawLayersAt = dispatch::TitleEntry(11, 0x612);
 inline constexpr uint32_t kResetDrawQueueSecondAt = dispatch::TitleEntry(11, 0x613);
-inline constexpr uint32_t kSetDrawDepthWriteAt = dispatch::TitleEntry(11, 0x614);
+inline constexpr uint32_t kSetDrawDepthWriteAt = 0x140254;
 inline constexpr uint32_t kQueueImageCommandAt = dispatch::TitleEntry(11, 0x615);
 inline constexpr uint32_t kQueueImageRectCommandAt = dispatch::TitleEntry(11, 0x616);
 inline constexpr uint32_t kQueueImageTransformCommandAt = dispatch::TitleEntry(11, 0x617);
@@ -132,16 +128,15 @@ static_assert(sizeof(PresentParametersRecord) == 68 && offsetof(PresentParameter
               offsetof(PresentParametersRecord, depthStencilFormat) == 36);
 
 // Globals of the platform services.
-GUEST_UNLOCATED_GLOBAL(DisplayInfoRecord, TheDisplayInfo, 11, 0x60000, DisplayInfoRecord{});
+GUEST_GLOBAL(DisplayInfoRecord, TheDisplayInfo, 0x467128);
 GUEST_UNLOCATED_GLOBAL(uint64_t, FrameStartStamp, 11, 0x60020, 0);
 GUEST_UNLOCATED_GLOBAL(uint64_t, CounterFrequency, 11, 0x60028, 0);
 GUEST_UNLOCATED_GLOBAL(uint32_t, StartTick, 11, 0x60030, 0);
 GUEST_UNLOCATED_GLOBAL(uint32_t, SoundDeviceWord, 11, 0x60034, 0);
 GUEST_UNLOCATED_GLOBAL(uint32_t, MediaEventWord, 11, 0x60038, 0);
-GUEST_UNLOCATED_DATA(kSharedItemWords, 11, 0x6003C, 12);
 
 // Globals of the device and frame presentation.
-GUEST_UNLOCATED_GLOBAL(uint32_t, RenderDeviceWord, 11, 0x60048, 0);
+GUEST_GLOBAL(uint32_t, RenderDeviceWord, 0x467104);
 GUEST_UNLOCATED_GLOBAL(uint32_t, BackBufferSurfaceWord, 11, 0x6004C, 0);
 GUEST_UNLOCATED_GLOBAL(uint32_t, DepthSurfaceWord, 11, 0x60050, 0);
 GUEST_UNLOCATED_GLOBAL(int32_t, DisplayModeIndex, 11, 0x60054, 0);
@@ -174,7 +169,7 @@ struct VertexProgramRecord {
 static_assert(sizeof(VertexProgramRecord) == 268 && offsetof(VertexProgramRecord, program) == 256 &&
               offsetof(VertexProgramRecord, count) == 264);
 using VertexProgramRecords = std::array<VertexProgramRecord, 13>;
-// As the static initialisation leaves them: no program, not resident, no attributes.
+// As the image's static initialisation leaves them: no program, not resident, no attributes.
 consteval VertexProgramRecords UnloadedVertexPrograms() {
   VertexProgramRecords r{};
   for (VertexProgramRecord& p : r) {
@@ -185,13 +180,13 @@ consteval VertexProgramRecords UnloadedVertexPrograms() {
   }
   return r;
 }
-GUEST_UNLOCATED_GLOBAL(VertexProgramRecords, TheVertexPrograms, 11, 0x60200, UnloadedVertexPrograms());
+GUEST_GLOBAL(VertexProgramRecords, TheVertexPrograms, 0x467148);
 GUEST_UNLOCATED_GLOBAL(int32_t, CurrentVertexProgram, 11, 0x61000, -1);
 GUEST_UNLOCATED_GLOBAL(int32_t, VertexProgramFrame, 11, 0x61004, 0);
 GUEST_UNLOCATED_DATA(kPixelShaderTable, 11, 0x61010, 14 * 4);
 GUEST_UNLOCATED_GLOBAL(int32_t, CurrentPixelShader, 11, 0x61050, -1);
 GUEST_UNLOCATED_GLOBAL(int32_t, PixelShaderFrame, 11, 0x61054, 0);
-GUEST_UNLOCATED_DATA(kVertexConstantSlots, 11, 0x61060, 10 * 4);
+GUEST_DATA(kVertexConstantSlots, 0x1E8C30, 10 * 4);
 
 // Values of the image. The stand-ins give a 640 x 480 safe-area layout, a millisecond frame
 // clock, an identity-like gamma curve and an unscaled projection.
@@ -202,8 +197,6 @@ GUEST_UNLOCATED_VALUE(float, kWidePixelScale, 11, 0x6800C, 2.0f);          // W1
 GUEST_UNLOCATED_VALUE(float, kPixelScale, 11, 0x68010, 1.0f);              // W0
 GUEST_UNLOCATED_VALUE(float, kScreenHeightConstant, 11, 0x68014, 1.0f);    // Q
 GUEST_UNLOCATED_VALUE(double, kTimeConstant, 11, 0x68018, 1.0);            // K
-GUEST_UNLOCATED_TEXT(kDefaultSharedPackName, 11, 0x68020, "common");
-GUEST_UNLOCATED_TEXT(kDefaultSharedItemName, 11, 0x68030, "default");
 GUEST_UNLOCATED_VALUE(float, kFrameTimeScale, 11, 0x68040, 1000.0f);       // S
 GUEST_UNLOCATED_VALUE(double, kSlowFrameThreshold, 11, 0x68048, 25.0);     // T
 GUEST_UNLOCATED_VALUE(float, kAspectStandard, 11, 0x68050, 1.3333334f);    // A0
@@ -279,12 +272,12 @@ inline constexpr uint32_t kDrawContinuedBit = 2;
 inline constexpr int32_t kDrawRecordCount = 1024;
 inline constexpr int32_t kDrawLayerCount = 8;
 
-GUEST_UNLOCATED_GLOBAL(uint32_t, DrawChainRecord, 11, 0x6A000, 0);
+GUEST_GLOBAL(uint32_t, DrawChainRecord, 0x457020);
 GUEST_UNLOCATED_DATA(kDrawLayerHeads, 11, 0x6A004, 8 * 4);
 GUEST_UNLOCATED_GLOBAL(int32_t, DrawRecordsUsed, 11, 0x6A024, 0);
 // The pool is a whole 64 KiB; it stands in a block of its own.
 GUEST_UNLOCATED_DATA(kDrawCommandRecords, 0xBF, 0x60000, 1024 * 64);
-GUEST_UNLOCATED_GLOBAL(uint32_t, DrawDepthWrite, 11, 0x6A028, 0);
+GUEST_GLOBAL(uint32_t, DrawDepthWrite, 0x1DFF64);
 GUEST_GLOBAL(uint32_t, TextArenaBase, 0x4670A4);
 GUEST_GLOBAL(uint32_t, TextArenaCapacity, 0x4670A8);
 GUEST_GLOBAL(uint32_t, TextArenaUsed, 0x4670AC);
@@ -340,7 +333,7 @@ GUEST_UNLOCATED_GLOBAL(int32_t, StartSuppressCountdown, 11, 0x6A378, 0);
 GUEST_UNLOCATED_GLOBAL(uint32_t, PadHook, 11, 0x6A37C, 0);
 GUEST_UNLOCATED_GLOBAL(uint32_t, AllowedButtonsA, 16, 0x60004, 0);
 GUEST_UNLOCATED_GLOBAL(uint32_t, AllowedButtonsB, 16, 0x60008, 0);
-GUEST_UNLOCATED_GLOBAL(uint32_t, VibrationOption, 16, 0x6000C, 1);
+GUEST_GLOBAL(uint32_t, VibrationOption, 0x1DEFD0);
 // Stick and rumble constants of the image. The stand-ins give sticks in -1..1 with a quarter
 // dead zone, direction bits at half deflection, and rumble durations in seconds at 60 steps.
 GUEST_UNLOCATED_VALUE(float, kStickScale, 11, 0x69700, 1.0f / 128.0f);
@@ -351,7 +344,8 @@ GUEST_UNLOCATED_VALUE(float, kStickLower, 11, 0x69710, -0.5f);
 GUEST_UNLOCATED_VALUE(float, kAxisDeadZone, 11, 0x69714, 0.1f);
 GUEST_UNLOCATED_VALUE(float, kAxisGain, 11, 0x69718, 1.0f);
 GUEST_UNLOCATED_VALUE(float, kIdleReference, 11, 0x6971C, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kRumbleStepsPerUnit, 11, 0x69720, 60.0f);
+// The image's update steps per second (0x1B4948), declared with the game objects' constants.
+inline constexpr guest::ImageConstant<float, 0x1B4948> kRumbleStepsPerUnit;
 GUEST_UNLOCATED_VALUE(float, kRumbleMotorScale, 11, 0x69724, 65535.0f);
 
 inline PadState& PadStateAt(int32_t port) { return memory::Ref<PadState>(kPadStates + 56 * uint32_t(port)); }

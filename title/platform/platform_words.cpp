@@ -4,7 +4,7 @@
 
 #include "title/platform/platform_words.h"
 
-#include "title/core/automap.h"
+#include "title/platform/entries.h"
 
 namespace platform {
 namespace {
@@ -22,6 +22,12 @@ GUEST_ROUTINE(0x140046, SetPlatformFontB, Cdecl);
 void SetPlatformFontA(uint32_t item) { PlatformFontA = item; }
 GUEST_ROUTINE(0x140056, SetPlatformFontA, Cdecl);
 
+uint32_t GetPlatformFontB() { return PlatformFontB; }
+GUEST_ROUTINE(kGetPlatformFontBAt, GetPlatformFontB, Cdecl);
+
+uint32_t GetPlatformFontA() { return PlatformFontA; }
+GUEST_ROUTINE(kGetPlatformFontAAt, GetPlatformFontA, Cdecl);
+
 uint32_t GetPlatformWord467110() { return SecondStageTexture; }
 GUEST_ROUTINE(0x140060, GetPlatformWord467110, Cdecl);
 
@@ -30,9 +36,6 @@ void SetFallbackTexture(X86Context& c, uint32_t item) {
   SecondStageTexture = item ? item : kWordsFindPackItem(c, kFallbackTexturePack, kFallbackTextureItem, 1);
 }
 GUEST_ROUTINE(0x140066, SetFallbackTexture, Cdecl);
-
-void SetPlatformWord1dff64(uint32_t value) { core::PlatformDrawWord = value; }
-GUEST_ROUTINE(0x140254, SetPlatformWord1dff64, Cdecl);
 
 // Kept for the platform; nothing in the title reads it back.
 void NoteLevelChange(uint32_t requested) { LevelChangeNoted = requested; }

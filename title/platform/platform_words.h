@@ -22,9 +22,10 @@ GUEST_UNLOCATED_GLOBAL(uint32_t, LevelChangeNoted, 11, 0xF8000, 0);
 
 void SetPlatformFontB(uint32_t item);
 void SetPlatformFontA(uint32_t item);
+uint32_t GetPlatformFontB();
+uint32_t GetPlatformFontA();
 uint32_t GetPlatformWord467110();
 void SetFallbackTexture(X86Context& c, uint32_t item);
-void SetPlatformWord1dff64(uint32_t value);
 void NoteLevelChange(uint32_t requested);
 void EndSessionStep();
 

@@ -17,6 +17,7 @@
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "title/libs/entries.h"
+#include "title/state/hero_table.h"
 #include "title/platform/entries.h"
 
 namespace platform {

@@ -34,8 +34,6 @@ constexpr Entry<kVideoKitSetSoundSystemAt, Cdecl, void(uint32_t output, uint32_t
 
 constexpr uint32_t kTitleHeapSize = 0x1700000;
 
-uint32_t SharedItemWord(uint32_t i) { return kSharedItemWords + 4 * i; }
-
 DisplayModeRecord ChosenMode() {
   const int32_t index = DisplayModeIndex;
   return memory::Load<DisplayModeRecord>(kDisplayModes.kAddress + 20 * uint32_t(index < 0 ? 0 : index));
@@ -77,23 +75,6 @@ float GetScaledScreenHeight(X86Context& c) {
   return float(fpu::Round(c, h * kScreenHeightConstant()));
 }
 GUEST_ROUTINE(0x13FFA8, GetScaledScreenHeight, guest::Cdecl);
-
-uint32_t GetSharedItem0() { return memory::Load32(SharedItemWord(0)); }
-GUEST_ROUTINE(kGetSharedItem0At, GetSharedItem0, guest::Cdecl);
-uint32_t GetSharedItem1() { return memory::Load32(SharedItemWord(1)); }
-GUEST_ROUTINE(kGetSharedItem1At, GetSharedItem1, guest::Cdecl);
-uint32_t GetSharedItem2() { return memory::Load32(SharedItemWord(2)); }
-GUEST_ROUTINE(kGetSharedItem2At, GetSharedItem2, guest::Cdecl);
-
-void SetSharedItem0(X86Context& c, uint32_t item) {
-  if (item == 0) item = kServicesFindPackItem(c, kDefaultSharedPackName, kDefaultSharedItemName, 1);
-  memory::Store32(SharedItemWord(0), item);
-}
-GUEST_ROUTINE(kSetSharedItem0At, SetSharedItem0, guest::Cdecl);
-void SetSharedItem1(uint32_t item) { memory::Store32(SharedItemWord(1), item); }
-GUEST_ROUTINE(kSetSharedItem1At, SetSharedItem1, guest::Cdecl);
-void SetSharedItem2(uint32_t item) { memory::Store32(SharedItemWord(2), item); }
-GUEST_ROUTINE(kSetSharedItem2At, SetSharedItem2, guest::Cdecl);
 
 void SetSoundVolume(X86Context& c, float level) { kServicesSetMovieVolume(c, level); }
 GUEST_ROUTINE(0x13FDB4, SetSoundVolume, guest::Cdecl);

@@ -106,7 +106,7 @@ TEST_F(PlatformServicesTest, DeviceInfoTakesTheChosenModeAndSetsTheViewportConst
     EXPECT_EQ(constant[2], 0.0f);
     EXPECT_EQ(constant[3], 1.0f);
   }
-  EXPECT_EQ((Call<Cdecl, uint32_t()>(0x140182)), TheDisplayInfo.kAddress);
+  EXPECT_EQ((Call<Cdecl, uint32_t()>(0x140182)), 0x467128u);  // the image's display record
 }
 
 TEST_F(PlatformServicesTest, ScaleFactorsUseTheLargerSupersampleFactor) {
@@ -126,18 +126,22 @@ TEST_F(PlatformServicesTest, ScaleFactorsUseTheLargerSupersampleFactor) {
 
 TEST_F(PlatformServicesTest, SharedItemZeroFallsBackToTheDefaultItem) {
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t load) {
-    EXPECT_EQ(memory::ReadGuestCString(pack, 64), "common");
-    EXPECT_EQ(memory::ReadGuestCString(item, 64), "default");
+    EXPECT_EQ(pack, 0x1B7DFCu);  // the image's pack and item names
+    EXPECT_EQ(item, 0x1B7DE4u);
     EXPECT_EQ(load, 1u);
     return 0x2000000u;
   });
-  Call<Cdecl, void(uint32_t)>(kSetSharedItem0At, 0u);
-  EXPECT_EQ((Call<Cdecl, uint32_t()>(kGetSharedItem0At)), 0x2000000u);
-  Call<Cdecl, void(uint32_t)>(kSetSharedItem0At, 0x3000000u);
-  Call<Cdecl, void(uint32_t)>(kSetSharedItem2At, 0x4000000u);
-  EXPECT_EQ((Call<Cdecl, uint32_t()>(kGetSharedItem0At)), 0x3000000u);
-  EXPECT_EQ((Call<Cdecl, uint32_t()>(kGetSharedItem1At)), 0u);
-  EXPECT_EQ((Call<Cdecl, uint32_t()>(kGetSharedItem2At)), 0x4000000u);
+  Call<Cdecl, void(uint32_t)>(0x140066, 0u);
+  EXPECT_EQ((Call<Cdecl, uint32_t()>(0x140060)), 0x2000000u);
+  EXPECT_EQ(memory::Load32(0x467110), 0x2000000u);
+  Call<Cdecl, void(uint32_t)>(0x140066, 0x3000000u);
+  Call<Cdecl, void(uint32_t)>(0x140056, 0x4000000u);
+  Call<Cdecl, void(uint32_t)>(0x140046, 0x5000000u);
+  EXPECT_EQ((Call<Cdecl, uint32_t()>(0x140060)), 0x3000000u);
+  EXPECT_EQ((Call<Cdecl, uint32_t()>(kGetPlatformFontBAt)), 0x5000000u);
+  EXPECT_EQ((Call<Cdecl, uint32_t()>(0x140050)), 0x4000000u);
+  EXPECT_EQ(memory::Load32(0x467114), 0x5000000u);
+  EXPECT_EQ(memory::Load32(0x467118), 0x4000000u);
 }
 
 TEST_F(PlatformServicesTest, TitleHeapIsOneBlockOfTheFixedSize) {
@@ -149,7 +153,7 @@ TEST_F(PlatformServicesTest, TitleHeapIsOneBlockOfTheFixedSize) {
   EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(0x13FE96, sizeWord)), 0x3000000u);
   EXPECT_EQ(memory::Load32(sizeWord), 0x1700000u);
   EXPECT_EQ((Call<Cdecl, uint32_t()>(0x13FCBD)), 16u);
-  EXPECT_EQ((Call<Cdecl, uint32_t()>(kGetTitleHeapSizeAt)), 0x1700000u);
+  EXPECT_EQ((Call<Cdecl, uint32_t()>(0x13FCC1)), 0x1700000u);
 }
 
 TEST_F(PlatformServicesTest, ClocksCountFromStartUpAndFromTheFrameStart) {

@@ -109,7 +109,7 @@ constexpr KeyedLookupVtable MakeKeyedLookupVtable() {
   return v;
 }
 GUEST_UNLOCATED_VALUE(KeyedLookupVtable, kKeyedLookupVtable, 12, 0x70100, MakeKeyedLookupVtable());
-GUEST_UNLOCATED_GLOBAL(uint32_t, KeyedLookupPointer, 12, 0x70040, 0);
+GUEST_GLOBAL(uint32_t, KeyedLookupPointer, 0x436DC4);
 // Allocation tags and table names (texts of the title's data).
 GUEST_UNLOCATED_TEXT(kKeyedLookupTag, 12, 0x70050, "KeyedLookup");
 GUEST_UNLOCATED_TEXT(kNameTableTag, 12, 0x70060, "Names");

@@ -49,6 +49,7 @@ class KeyedLookupTest : public testing_guest::GuestTest {
 
 TEST_F(KeyedLookupTest, InstanceIsCreatedOnceWithItsTablesAndCacheOn) {
   EXPECT_NE(registry, 0u);
+  EXPECT_EQ(memory::Load32(0x436DC4), registry);  // the image's word that holds the service
   EXPECT_EQ((Call<Cdecl, uint32_t()>(kKeyedLookupInstanceAt)), registry);
   const KeyedLookupSingleton& r = memory::Ref<KeyedLookupSingleton>(registry);
   EXPECT_EQ(memory::Ref<core::BlockPool>(r.names.pool).blocksPerChunk, 2800);

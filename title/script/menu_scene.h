@@ -26,9 +26,10 @@ inline constexpr uint32_t kMenuSceneAnimationSize = 40;
 inline constexpr uint32_t kMenuSceneAngles = 0x1DF4C4;      // 16-bit a player
 inline constexpr uint16_t kMenuSceneAngle[2] = {0xB62C, 0xCE96};
 
-// Unlocated: the players' scene records (the saved heading word), the scene float and word
-// the teardown clears, and the presentation's words and bytes the scene writes.
-GUEST_UNLOCATED_DATA(kMenuSceneRecords, 12, 0x88500, 2 * 20);
+// The players' scene records (the saved heading word).
+GUEST_DATA(kMenuSceneRecords, 0x436D98, 2 * 20);
+// Unlocated: the scene float and word the teardown clears, and the presentation's words and
+// bytes the scene writes.
 inline constexpr uint32_t kMenuSceneRecordSize = 20;
 inline constexpr uint32_t kMenuSceneSavedWord = 16;
 GUEST_UNLOCATED_GLOBAL(float, MenuSceneFloat, 12, 0x88530, 0.0f);

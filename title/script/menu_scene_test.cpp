@@ -91,6 +91,7 @@ TEST_F(MenuSceneTest, FadedLeaveTearsDownAndRestoresTheHeroes) {
   Seat(0);
   Seat(1);
   EnterUntilSetUp();
+  EXPECT_EQ(memory::Load16(0x436D98 + 16), 0x1000);  // the heading kept in the image's scene record
   memory::Store16(heroes[0] + kHeroHeadingWord, 0x7777);  // the scene turns the hero
   log.clear();
   Ensure(false);
