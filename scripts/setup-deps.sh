@@ -10,31 +10,30 @@
 #   $deps/mingw-w64-winrt/include (headers only, beside the system's, never over them)
 # - vkd3d's HLSL compiler (from the Wine source package), natively, for the tests:
 #   $deps/vkd3d-shader/{include,lib/libvkd3d-shader.a}
+# - lavapipe, Mesa's software Vulkan driver, from the backports of Debian 12 (Mesa 25; Debian
+#   12's own lacks descriptor indexing, which Wine's Direct3D 12 needs for every texture), for
+#   the Windows tests: $deps/lavapipe/lvp_icd.json names its library
 set -euo pipefail
 
 deps="${HVN_DEPS_DIR:-$HOME/.cache/halvern-deps}"
 next_release=trixie
+backports=bookworm-backports
+. "$(dirname "$0")/apt-sources.sh"
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 
-# A deb-src entry for the next release, derived from the machine's own apt sources: the
-# first Debian archive URI it lists, its keyring, type deb-src and the next release's suite.
+# A deb-src entry for the next release, derived from the machine's own apt sources (either
+# form): the first Debian archive URI they list, its keyring, type deb-src and the next
+# release's suite.
 ensure_next_release_sources() {
-  local own=/etc/apt/sources.list.d/debian.sources
   local ours=/etc/apt/sources.list.d/halvern-next-src.sources
   [ -f "$ours" ] && return 0
-  if [ ! -f "$own" ]; then
-    echo "setup: $own is missing; cannot add the source entry for $next_release" >&2
-    return 1
-  fi
   local uri keyring
-  uri=$(awk '/^URIs:/ && $2 !~ /security/ {print $2; exit}' "$own")
-  keyring=$(awk '/^Signed-By:/ {print $2; exit}' "$own")
-  if [ -z "$uri" ]; then
-    echo "setup: no archive URI in $own" >&2
+  IFS=$'\t' read -r uri keyring < <(debian_archive_entry) || {
+    echo "setup: no Debian archive in the apt sources; cannot add the source entry for $next_release" >&2
     return 1
-  fi
+  }
   echo "setup: adding source packages of $next_release" >&2
   {
     echo "Types: deb-src"
@@ -289,7 +288,55 @@ WINDOWS
   rm -rf "$work" "$work.log"
 }
 
+# Lavapipe from the backports suite, fetched with an apt configuration of our own (its own
+# source list, package lists and cache under $deps/lavapipe/apt) so that the machine's
+# packages and apt state stay as they are, unpacked into $deps/lavapipe/root. Its ICD file
+# is rewritten to name the unpacked library by its absolute path; the library runs on the
+# machine's own libdrm and LLVM (those of Debian 12's mesa-vulkan-drivers).
+fetch_lavapipe() {
+  local out="$deps/lavapipe"
+  local lib="$out/root/usr/lib/x86_64-linux-gnu/libvulkan_lvp.so"
+  [ -f "$out/lvp_icd.json" ] && [ -f "$lib" ] && return 0
+  local apt="$out/apt"
+  rm -rf "$out"
+  mkdir -p "$apt/sources.list.d" "$apt/preferences.d" "$apt/lists/partial" "$apt/cache/archives/partial" \
+    "$apt/download"
+  derived_entry deb "$backports" >"$apt/sources.list" || return 1
+  cat >"$apt/apt.conf" <<CONF
+Dir::Etc::SourceList "$apt/sources.list";
+Dir::Etc::SourceParts "$apt/sources.list.d";
+Dir::Etc::Preferences "$apt/preferences";
+Dir::Etc::PreferencesParts "$apt/preferences.d";
+Dir::State::Lists "$apt/lists";
+Dir::Cache "$apt/cache";
+Dir::Cache::pkgcache "";
+Dir::Cache::srcpkgcache "";
+APT::Sandbox::User "root";
+CONF
+  echo "setup: fetching lavapipe from $backports"
+  (export APT_CONFIG="$apt/apt.conf"
+   apt-get update -qq >"$apt/log" 2>&1 &&
+     cd "$apt/download" && apt-get download -qq "mesa-vulkan-drivers/$backports" >>"$apt/log" 2>&1) || {
+    tail -n 20 "$apt/log" >&2
+    echo "setup: fetching mesa-vulkan-drivers/$backports failed" >&2
+    return 1
+  }
+  local deb
+  deb=$(find "$apt/download" -maxdepth 1 -name 'mesa-vulkan-drivers_*.deb' | head -n 1)
+  [ -n "$deb" ] && dpkg-deb -x "$deb" "$out/root" && [ -f "$lib" ] || {
+    echo "setup: unpacking $(basename "${deb:-mesa-vulkan-drivers}") gave no lavapipe" >&2
+    return 1
+  }
+  sed "s|\"library_path\": *\"[^\"]*\"|\"library_path\": \"$lib\"|" \
+    "$out/root/usr/share/vulkan/icd.d/lvp_icd.json" >"$out/lvp_icd.json.new"
+  grep -q "\"$lib\"" "$out/lvp_icd.json.new" || { echo "setup: lavapipe's ICD file names no library" >&2; return 1; }
+  dpkg-deb -f "$deb" Version >"$out/VERSION"
+  rm -rf "$apt/download" "$apt/cache"
+  mv "$out/lvp_icd.json.new" "$out/lvp_icd.json"
+}
+
 build_imgui
 install_mingw_winrt_headers
 build_sdl3
 build_vkd3d_shader
+fetch_lavapipe

@@ -34,6 +34,15 @@ fi
 
 "$top/scripts/setup-deps.sh"
 
+# Wine needs a UTF-8 locale for file names outside ASCII (cmake/wine-run.sh selects C.UTF-8
+# when the environment has none). Debian ships C.UTF-8 with the C library; a system that
+# lost it gets it made again.
+has_utf8_locale() { locale -a 2>/dev/null | grep -qiE '^c\.utf-?8$'; }
+if ! has_utf8_locale; then
+  echo "setup: making the C.UTF-8 locale"
+  "${as_root[@]}" localedef -i C -f UTF-8 C.UTF-8 >/dev/null 2>&1 || true
+fi
+
 # Everything the build, the tests and the run script call, and the package that brings it.
 # Checked after set-up, so that a machine where something did not install stops here with
 # one line naming it, rather than in every test program that needs it.
@@ -60,6 +69,10 @@ for n in "${files[@]}"; do
 done
 ls /usr/share/vulkan/icd.d/lvp_icd*.json >/dev/null 2>&1 ||
   absent+=("the software Vulkan driver (package mesa-vulkan-drivers)")
+lavapipe="${HVN_DEPS_DIR:-$HOME/.cache/halvern-deps}/lavapipe/lvp_icd.json"
+[ -f "$lavapipe" ] ||
+  absent+=("$lavapipe (the Windows tests' Vulkan driver: mesa-vulkan-drivers of bookworm-backports)")
+has_utf8_locale || absent+=("the C.UTF-8 locale (package libc-bin)")
 if [ ${#absent[@]} -gt 0 ]; then
   echo "setup: missing after set-up: $(IFS=,; echo "${absent[*]}" | sed 's/,/, /g')" >&2
   exit 1

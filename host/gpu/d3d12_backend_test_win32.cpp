@@ -7,12 +7,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
+#include <string>
 
 #include "host/gpu/capture.h"
 #include "host/gpu/d3d8.h"
 #include "host/gpu/render_thread.h"
 #include "host/gpu/test_draw_table.h"
+#include "host/gpu/test_random_pixels.h"
 #include "host/shaders/declarations.h"
 #include "host/kernel/allocators.h"
 #include "host/testing/guest_test.h"
@@ -43,7 +46,76 @@ class D3D12BackendTest : public testing_guest::GuestTest {
     if (depth) t.depth_header = Header(depth);
     return t;
   }
+  // A colour texture of the tests in guest memory (swizzled when its format is), described
+  // as bound.
+  TextureDesc Upload(const testing::TableTexture& t) {
+    std::vector<uint32_t> texels = t.texels;
+    if (FormatTable(t.format).swizzled)
+      Swizzle({reinterpret_cast<const uint8_t*>(t.texels.data()), t.texels.size() * 4}, t.width * 4,
+              {reinterpret_cast<uint8_t*>(texels.data()), texels.size() * 4}, t.width, t.height, 1, 4);
+    uint32_t data = Alloc(uint32_t(texels.size() * 4), 4096);
+    memory::CopyToGuest(data, texels.data(), texels.size() * 4);
+    return testing::TableTextureDesc(t, data);
+  }
+  // Whether the device samples a texture bound through a descriptor table: a 2 x 2 texture
+  // drawn over a 4 x 4 target through the back end, with a pair of shaders simple enough for
+  // the system's compiler. Wine's Direct3D 12 binds no descriptor table on a Vulkan driver
+  // without descriptor indexing.
+  bool SamplesThroughDescriptorTables() {
+    D3D12Options options;
+    options.shader_texts = [](bool vertex, const DrawShaderArgs&) -> std::string {
+      if (vertex)
+        return "struct I { float4 p : ATTR0; float4 t : ATTR9; };\n"
+               "struct O { float4 p : SV_Position; float4 t : TEXCOORD0; };\n"
+               "O main(I i) { O o; o.p = float4(i.p.xyz, 1); o.t = i.t; return o; }\n";
+      return "Texture2D tex0 : register(t0);\nSamplerState smp0 : register(s0);\n"
+             "float4 main(float4 p : SV_Position, float4 t : TEXCOORD0) : SV_Target {\n"
+             "    return tex0.Sample(smp0, t.xy);\n}\n";
+    };
+    D3D12Backend b(options);
+    if (!b.Init(4, 4)) return false;
+    uint32_t target = Surface(4, 4);
+    ClearArgs clear;
+    clear.flags = 0xF0;
+    clear.color = 0xFF000000;
+    b.Clear(Targets(target), clear);
+    testing::TableTexture t;
+    t.format = kFmtA8R8G8B8, t.width = 2, t.height = 2;
+    t.texels = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80FFFFFF};
+    StateBlock s;
+    s.SetRegister(0x358, 0x01010101);
+    s.vertex_shader_handle = 0x2 | 0x100;  // x, y, z and one pair of coordinates
+    struct V {
+      float x, y, z, u, v;
+    } quad[4] = {{-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {1, -1, 0.5f, 1, 1}};
+    DrawArgs a;
+    a.state = &s;
+    a.primitive = 6;
+    a.vertex_count = 4;
+    a.streams[0] = {{reinterpret_cast<const uint8_t*>(quad), sizeof quad}, sizeof(V), true};
+    a.textures[0] = Upload(t);
+    b.Draw(Targets(target), a);
+    ReadBackImage img;
+    if (!b.ReadBack(Header(target), img) || img.pixels.size() != 16) return false;
+    for (uint32_t y = 0; y < 4; ++y)
+      for (uint32_t x = 0; x < 4; ++x)
+        if (img.pixels[y * 4 + x] != t.texels[(y / 2) * 2 + x / 2]) return false;
+    return true;
+  }
 };
+
+// Whether a device that cannot sample through a descriptor table may pass the tests that
+// draw textures without comparing their pixels (HVN_TEXTURE_DRAWS_OPTIONAL=1).
+bool TextureDrawsOptional() {
+  const char* v = std::getenv("HVN_TEXTURE_DRAWS_OPTIONAL");
+  return v != nullptr && v[0] != 0 && v[0] != '0';
+}
+
+constexpr char kNoDescriptorTables[] =
+    "this device cannot sample a texture bound through a descriptor table: Wine's Direct3D 12 needs "
+    "descriptor indexing (VK_EXT_descriptor_indexing) of the Vulkan driver, which lavapipe has from "
+    "Mesa 23.2 on. scripts/setup.sh fetches one and ctest runs the Windows tests on it "
+    "(cmake/wine-test.sh); HVN_TEXTURE_DRAWS_OPTIONAL=1 lets a device without it pass unchecked";
 
 TEST_F(D3D12BackendTest, ClearsATargetAndReadsItBack) {
   D3D12Backend b({});
@@ -200,20 +272,10 @@ bool Near(uint32_t a, uint32_t b) {
   return true;
 }
 
-// Rows whose pixels Wine 8 on Debian 12 cannot show: its Direct3D 12 (vkd3d 1.6) refuses
-// every descriptor table ("Invalid heap for base descriptor") when the Vulkan driver lacks
-// descriptor indexing, as Mesa 22's software driver does, so no shader reads a texture or a
-// sampler there. These rows still make their pipelines from the test compiler's bytecode;
-// their pixels are compared on Windows and on later Wine.
+// Rows that sample a texture: their pixels are compared only on a device that samples
+// through descriptor tables.
 const std::set<std::string> kRowsReadingTextures = {"fixed function, one stage modulating a texture",
                                                     "depth-compare stage"};
-
-bool DescriptorTablesBind() {
-  using Version = const char*(__cdecl*)();
-  auto version = reinterpret_cast<Version>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
-  return version == nullptr || std::atoi(version()) >= 9;
-}
 
 // Each row of the draw table with the generators' own texts, compiled by the test compiler
 // (vkd3d-shader, in the native build), drawn through the back end and read back.
@@ -222,6 +284,7 @@ TEST_F(D3D12BackendTest, GeneratedShadersDrawWhatTheStateImplies) {
   ASSERT_TRUE(testing::ReadBytecodeFile(HVN_DRAW_TABLE_BYTECODE, shaders))
       << HVN_DRAW_TABLE_BYTECODE << " is missing: build the native target draw_table_bytecode_file first";
   SetCurrentShaderHooks(nullptr);
+  const bool textures = SamplesThroughDescriptorTables();
   D3D12Backend b({});
   ASSERT_TRUE(b.Init(testing::kTableWidth, testing::kTableHeight));
   ScopedBytecode bytecode(std::move(shaders));  // after the back end's own shaders
@@ -241,20 +304,17 @@ TEST_F(D3D12BackendTest, GeneratedShadersDrawWhatTheStateImplies) {
       b.Clear(Targets(target, depth), z);
       texture = testing::TableTextureDesc(*row.texture, Header(depth).data);
     } else if (row.texture) {
-      const testing::TableTexture& t = *row.texture;
-      std::vector<uint32_t> texels = t.texels;
-      if (FormatTable(t.format).swizzled)
-        Swizzle({reinterpret_cast<const uint8_t*>(t.texels.data()), t.texels.size() * 4}, t.width * 4,
-                {reinterpret_cast<uint8_t*>(texels.data()), texels.size() * 4}, t.width, t.height, 1, 4);
-      uint32_t data = Alloc(uint32_t(texels.size() * 4), 4096);
-      memory::CopyToGuest(data, texels.data(), texels.size() * 4);
-      texture = testing::TableTextureDesc(t, data);
+      texture = Upload(*row.texture);
     }
     const size_t pipelines = b.PipelineCount();
     b.Draw(Targets(target), testing::TableDrawArgs(row, texture));
-    if (kRowsReadingTextures.count(row.name) && !DescriptorTablesBind()) {
+    if (kRowsReadingTextures.count(row.name) && !textures) {
       // Its shaders are its own: the draw made a new pipeline from them.
       EXPECT_EQ(b.PipelineCount(), pipelines + 1) << "no pipeline was made from the bytecode";
+      if (!TextureDrawsOptional()) {
+        ADD_FAILURE() << kNoDescriptorTables;
+        continue;
+      }
       std::printf("%s: pipeline made; pixels not compared, this device binds no descriptor tables\n",
                   row.name.c_str());
       continue;
@@ -268,6 +328,106 @@ TEST_F(D3D12BackendTest, GeneratedShadersDrawWhatTheStateImplies) {
     }
   }
   EXPECT_EQ(RejectedShaderCount(), 0u);
+}
+
+// Seeded random pixel pipelines (fixed-function stages or register combiners, with alpha
+// test, fog, specular and two-sided colours), one cell each, drawn with the generators'
+// texts compiled by the test compiler and compared pixel by pixel with the CPU reference.
+// Every cell is drawn over two clear colours: a pixel that keeps both was discarded.
+TEST_F(D3D12BackendTest, RandomPixelShadersMatchTheReference) {
+  testing::BytecodeByKey shaders;
+  ASSERT_TRUE(testing::ReadBytecodeFile(HVN_DRAW_TABLE_BYTECODE, shaders))
+      << HVN_DRAW_TABLE_BYTECODE << " is missing: build the native target draw_table_bytecode_file first";
+  SetCurrentShaderHooks(nullptr);
+  if (!SamplesThroughDescriptorTables()) {
+    if (TextureDrawsOptional()) {
+      std::printf("random pixel shaders: not drawn, this device binds no descriptor tables\n");
+      return;
+    }
+    FAIL() << kNoDescriptorTables;
+  }
+  const std::vector<testing::RandomPixelCase> cases =
+      testing::RandomPixelCases(testing::kRandomPixelSeed, testing::kRandomPixelCases);
+  constexpr uint32_t W = testing::kRandomTargetWidth, H = testing::kRandomTargetHeight;
+  D3D12Backend b({});
+  ASSERT_TRUE(b.Init(W, H));
+  ScopedBytecode bytecode(std::move(shaders));
+  std::vector<std::array<std::optional<TextureDesc>, kTextureStageCount>> bound(cases.size());
+  for (size_t i = 0; i < cases.size(); ++i)
+    for (int n = 0; n < kTextureStageCount; ++n)
+      if (cases[i].textures[n]) bound[i][n] = Upload(*cases[i].textures[n]);
+  constexpr uint32_t kClears[2] = {0x00000000, 0xFFFFFFFF};
+  std::vector<uint32_t> images[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    uint32_t target = Surface(W, H);
+    ClearArgs clear;
+    clear.flags = 0xF0;
+    clear.color = kClears[pass];
+    b.Clear(Targets(target), clear);
+    for (size_t i = 0; i < cases.size(); ++i) b.Draw(Targets(target), testing::RandomCaseDrawArgs(cases[i], bound[i]));
+    ReadBackImage img;
+    ASSERT_TRUE(b.ReadBack(Header(target), img));
+    ASSERT_EQ(img.pixels.size(), size_t(W) * H);
+    images[pass] = std::move(img.pixels);
+  }
+  EXPECT_EQ(RejectedShaderCount(), 0u);
+
+  size_t compared = 0, discarded = 0, mismatched = 0, shown = 0;
+  std::map<std::string, size_t> uncertain;
+  std::vector<std::string> unmodelled;
+  for (const testing::RandomPixelCase& c : cases) {
+    const PixelShaderKey key = testing::RandomCaseKey(c);
+    if (std::string gaps = testing::ReferenceGaps(key); !gaps.empty()) {
+      unmodelled.push_back("case " + std::to_string(c.index) + ": " + gaps);
+      continue;
+    }
+    std::string problems;
+    for (uint32_t py = 0; py < testing::kCellSize; ++py) {
+      for (uint32_t px = 0; px < testing::kCellSize; ++px) {
+        testing::ReferencePixel want = testing::ShadePixel(key, testing::InputsAt(c, px, py));
+        if (!want.uncertain.empty()) {
+          ++uncertain[want.uncertain];
+          continue;
+        }
+        size_t at = size_t(c.cell_y + py) * W + c.cell_x + px;
+        uint32_t got[2] = {images[0][at], images[1][at]};
+        bool kept = got[0] == kClears[0] && got[1] == kClears[1];
+        char line[256];
+        line[0] = 0;
+        if (want.discarded) {
+          ++discarded;
+          if (!kept)
+            std::snprintf(line, sizeof line,
+                          "  (%u, %u): drew %08X over %08X and %08X over %08X, the reference discards\n", px, py,
+                          got[0], kClears[0], got[1], kClears[1]);
+        } else {
+          uint32_t argb = testing::ReferenceArgb(want.color);
+          if (kept || got[0] != got[1] || !Near(got[0], argb))
+            std::snprintf(line, sizeof line,
+                          "  (%u, %u): drew %08X (over %08X: %08X), reference %08X (%.4f %.4f %.4f %.4f)\n", px, py,
+                          got[0], kClears[1], got[1], argb, want.color[0], want.color[1], want.color[2],
+                          want.color[3]);
+        }
+        ++compared;
+        if (line[0] != 0) {
+          ++mismatched;
+          problems += line;
+        }
+      }
+    }
+    if (!problems.empty()) {
+      std::string message = "case " + std::to_string(c.index) + " differs from the reference:\n" + problems +
+                            testing::DescribeKey(key);
+      if (shown++ < 8) message += "\n" + testing::RandomCaseTexts(c).second;
+      ADD_FAILURE() << message;
+    }
+  }
+  std::printf("random pixel shaders: %zu cases, %zu pixels compared (%zu discarded), %zu differ\n", cases.size(),
+              compared, discarded, mismatched);
+  for (const auto& [why, count] : uncertain) std::printf("  %zu pixels uncertain: %s\n", count, why.c_str());
+  std::printf("  keys the reference does not model: %zu\n", unmodelled.size());
+  for (const std::string& line : unmodelled) std::printf("    %s\n", line.c_str());
+  EXPECT_GT(compared, 0u);
 }
 
 // A rejected text logs its error and text once; every frame then counts the rejected

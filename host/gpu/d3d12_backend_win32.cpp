@@ -816,6 +816,18 @@ void D3D12Backend::Impl::DrawImpl(const TargetArgs& target, const DrawArgs& a) {
   D3D12_VERTEX_BUFFER_VIEW vbv{UploadData(setup.vertices.data(), setup.vertices.size(), 16),
                                uint32_t(setup.vertices.size()), setup.stride};
   if (!vbv.BufferLocation || !vc || !dcAddress) return;
+  D3D12_INDEX_BUFFER_VIEW ibv{};
+  if (prim.indexed) {
+    if (prim.indices.empty()) return;
+    ibv = {UploadData(prim.indices.data(), prim.indices.size() * 2, 16), uint32_t(prim.indices.size() * 2),
+           DXGI_FORMAT_R16_UINT};
+    if (!ibv.BufferLocation) return;
+  }
+  // The descriptor tables too, before anything of the draw is recorded: a ring that runs out
+  // submits the open list and starts a new one, which would lose the targets, the pipeline
+  // and the root arguments already set on the old one.
+  const D3D12_GPU_DESCRIPTOR_HANDLE srvTable = GpuSrvs(srvs, kTextureStageCount);
+  const D3D12_GPU_DESCRIPTOR_HANDLE samplerTable = GpuSamplers(samplers, kTextureStageCount);
 
   To(*rt, D3D12_RESOURCE_STATE_RENDER_TARGET);
   if (ds) To(*ds, D3D12_RESOURCE_STATE_DEPTH_WRITE);
@@ -838,15 +850,11 @@ void D3D12Backend::Impl::DrawImpl(const TargetArgs& target, const DrawArgs& a) {
   list->SetPipelineState(pso.get());
   list->SetGraphicsRootConstantBufferView(0, vc);
   list->SetGraphicsRootConstantBufferView(1, dcAddress);
-  list->SetGraphicsRootDescriptorTable(2, GpuSrvs(srvs, kTextureStageCount));
-  list->SetGraphicsRootDescriptorTable(3, GpuSamplers(samplers, kTextureStageCount));
+  list->SetGraphicsRootDescriptorTable(2, srvTable);
+  list->SetGraphicsRootDescriptorTable(3, samplerTable);
   list->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY(prim.topology));
   list->IASetVertexBuffers(0, 1, &vbv);
   if (prim.indexed) {
-    if (prim.indices.empty()) return;
-    D3D12_INDEX_BUFFER_VIEW ibv{UploadData(prim.indices.data(), prim.indices.size() * 2, 16),
-                                uint32_t(prim.indices.size() * 2), DXGI_FORMAT_R16_UINT};
-    if (!ibv.BufferLocation) return;
     list->IASetIndexBuffer(&ibv);
     list->DrawIndexedInstanced(uint32_t(prim.indices.size()), 1, 0, 0, 0);
   } else {
@@ -930,6 +938,9 @@ void D3D12Backend::Impl::PresentImpl(const PresentArgs& args) {
         gamma_dirty = false;
       }
     }
+    // The table first: a ring that runs out submits the open list (see the draw).
+    D3D12_CPU_DESCRIPTOR_HANDLE views[2] = {StaticSrv(t->srv), StaticSrv(1)};
+    const D3D12_GPU_DESCRIPTOR_HANDLE viewTable = GpuSrvs(views, 2);
     uint32_t index = swap_chain->GetCurrentBackBufferIndex();
     Barrier(swap_buffers[index].get(), D3D12_RESOURCE_STATE_PRESENT, D3D12_RESOURCE_STATE_RENDER_TARGET);
     To(*t, D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE);
@@ -941,8 +952,7 @@ void D3D12Backend::Impl::PresentImpl(const PresentArgs& args) {
     list->RSSetScissorRects(1, &sc);
     list->SetGraphicsRootSignature(blit_root.get());
     list->SetPipelineState(blit_pso.get());
-    D3D12_CPU_DESCRIPTOR_HANDLE views[2] = {StaticSrv(t->srv), StaticSrv(1)};
-    list->SetGraphicsRootDescriptorTable(0, GpuSrvs(views, 2));
+    list->SetGraphicsRootDescriptorTable(0, viewTable);
     list->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     list->DrawInstanced(3, 1, 0, 0);
     if (options.overlay) options.overlay(*owner);

@@ -653,6 +653,33 @@ TEST(HlslCorpusBytecode, TheInfinityLiteralIsTheOnlyChange) {
   for (const Case& c : cases) EXPECT_EQ(testing::TestCompilerText(c.text), c.compiled) << c.text;
 }
 
+// A move between registers that writes part of its destination with the source swizzle
+// x, y, z, w gets the left-out components set to the first kept one; every other
+// instruction, and the data a custom-data block carries, stays as it was.
+TEST(HlslCorpusBytecode, PartialMovesGetASwizzleWineTranslatesAsWritten) {
+  auto operand = [](uint32_t mode, uint32_t bits, uint32_t type = 0) {
+    return 2u | mode << 2 | bits << 4 | type << 12 | 1u << 20;
+  };
+  constexpr uint32_t kMov = 0x36 | 5u << 24, kAdd = 0x00 | 7u << 24, kXyzw = 0xE4;
+  std::vector<uint32_t> program = {
+      0x50, 0,
+      kMov, operand(0, 0xE), 0, operand(1, kXyzw), 1,               // mov r0.yzw, r1.xyzw
+      kMov, operand(0, 0xF), 2, operand(1, kXyzw), 3,               // mov r2.xyzw, r3.xyzw
+      kMov, operand(0, 0x1, 2), 0, operand(1, kXyzw), 5,            // mov o0.x, r5.xyzw
+      kMov, operand(0, 0x6), 6, operand(1, 0x1B), 7,                // mov r6.yz, r7.wzyx
+      kAdd, operand(0, 0xE), 0, operand(1, kXyzw), 1, operand(1, kXyzw), 1,
+      0x35, 7, 3, kMov, operand(0, 0xE), 0, operand(1, kXyzw),      // custom data
+      kMov, operand(0, 0xB), 8, operand(1, kXyzw), 9,               // mov r8.xyw, r9.xyzw
+  };
+  program[1] = uint32_t(program.size());
+  std::vector<uint32_t> want = program;
+  want[5] = operand(1, 1 | 1 << 2 | 2 << 4 | 3 << 6);   // r1.yyzw
+  want[15] = operand(1, 0);                             // r5.xxxx
+  want[39] = operand(1, 0 | 1 << 2 | 0 << 4 | 3 << 6);  // r9.xyxw
+  EXPECT_EQ(testing::RewriteWholeRegisterMoves(program), 3u);
+  EXPECT_EQ(program, want);
+}
+
 #else
 
 TEST(HlslCorpus, GeneratesEveryText) {

@@ -3,6 +3,7 @@
 #include <vkd3d_shader.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #if defined(__has_feature)
@@ -33,6 +34,83 @@ std::string TestCompilerText(const std::string& text) {
   out.append(text, from, std::string::npos);
   return out;
 }
+
+size_t RewriteWholeRegisterMoves(std::span<uint32_t> program) {
+  constexpr uint32_t kMov = 0x36, kCustomData = 0x35;
+  // An operand of four components with one immediate index and no extended token; its
+  // selection mode in bits 2..3 (0 mask, 1 swizzle) and the mask or swizzle from bit 4.
+  auto plain = [](uint32_t operand, uint32_t mode) {
+    return (operand & 3) == 2 && ((operand >> 2) & 3) == mode && ((operand >> 20) & 3) == 1 &&
+           ((operand >> 22) & 7) == 0 && (operand >> 31) == 0;
+  };
+  constexpr uint32_t kIdentity = 0 | 1 << 2 | 2 << 4 | 3 << 6;
+  size_t rewritten = 0;
+  for (size_t i = 2; i < program.size();) {
+    const uint32_t opcode = program[i] & 0x7FF;
+    size_t length = (program[i] >> 24) & 0x7F;
+    if (opcode == kCustomData) length = i + 1 < program.size() ? program[i + 1] : 0;
+    if (length == 0 || length > program.size() - i) break;
+    if (opcode == kMov && length == 5 && (program[i] >> 31) == 0 && plain(program[i + 1], 0) &&
+        plain(program[i + 3], 1)) {
+      const uint32_t mask = (program[i + 1] >> 4) & 15;
+      uint32_t& source = program[i + 3];
+      if (mask != 0 && mask != 15 && ((source >> 4) & 0xFF) == kIdentity) {
+        uint32_t first = 0;
+        while (((mask >> first) & 1) == 0) ++first;
+        uint32_t swizzle = 0;
+        for (uint32_t c = 0; c < 4; ++c) swizzle |= ((mask >> c) & 1 ? c : first) << (2 * c);
+        source = (source & ~0xFF0u) | swizzle << 4;
+        ++rewritten;
+      }
+    }
+    i += length;
+  }
+  return rewritten;
+}
+
+namespace {
+
+// The bytecode with its program's moves rewritten, the container's checksum made again.
+bool RewriteMovesInContainer(std::vector<uint8_t>& bytecode, std::string& messages) {
+  vkd3d_shader_code code{bytecode.data(), bytecode.size()};
+  vkd3d_shader_dxbc_desc desc{};
+  char* log = nullptr;
+  if (vkd3d_shader_parse_dxbc(&code, 0, &desc, &log) < 0) {
+    messages = log ? log : "the compiler's bytecode does not parse";
+    vkd3d_shader_free_messages(log);
+    return false;
+  }
+  vkd3d_shader_free_messages(log);
+  std::vector<vkd3d_shader_dxbc_section_desc> sections(desc.sections, desc.sections + desc.section_count);
+  std::vector<uint32_t> program;
+  size_t rewritten = 0;
+  for (vkd3d_shader_dxbc_section_desc& section : sections) {
+    if (std::memcmp(&section.tag, "SHEX", 4) != 0 && std::memcmp(&section.tag, "SHDR", 4) != 0) continue;
+    program.resize(section.data.size / 4);
+    std::memcpy(program.data(), section.data.code, program.size() * 4);
+    rewritten = RewriteWholeRegisterMoves(program);
+    section.data = {program.data(), program.size() * 4};
+  }
+  bool ok = true;
+  if (rewritten != 0) {
+    vkd3d_shader_code out{};
+    log = nullptr;
+    ok = vkd3d_shader_serialize_dxbc(sections.size(), sections.data(), &out, &log) >= 0;
+    if (ok) {
+      const auto* p = static_cast<const uint8_t*>(out.code);
+      std::vector<uint8_t> rebuilt(p, p + out.size);
+      vkd3d_shader_free_shader_code(&out);
+      bytecode = std::move(rebuilt);
+    } else {
+      messages = log ? log : "the rewritten bytecode does not serialize";
+    }
+    vkd3d_shader_free_messages(log);
+  }
+  vkd3d_shader_free_dxbc(&desc);
+  return ok;
+}
+
+}  // namespace
 
 bool CompileForTests(const std::string& text, const char* entry, const char* profile,
                      std::vector<uint8_t>& bytecode, std::string& messages) {
@@ -65,7 +143,7 @@ bool CompileForTests(const std::string& text, const char* entry, const char* pro
   const auto* p = static_cast<const uint8_t*>(out.code);
   bytecode.assign(p, p + out.size);
   vkd3d_shader_free_shader_code(&out);
-  return true;
+  return RewriteMovesInContainer(bytecode, messages);
 }
 
 const char* TestCompilerName() {
