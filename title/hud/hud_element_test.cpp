@@ -10,7 +10,7 @@ namespace {
 
 using guest::Cdecl;
 using guest::Thiscall;
-using testing_hud::HudTestEntry;
+using namespace testing_hud;
 
 class HudElementTest : public testing_hud::HudTest {
  protected:
