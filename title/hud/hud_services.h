@@ -109,6 +109,18 @@ inline void RunSharedScriptEntry(X86Context& c, uint32_t name) {
   guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(script, kScriptRunEntrySlot), script, name);
 }
 
+// The HUD's fonts (the title's words; the main loop fills them).
+inline constexpr guest::Global<uint32_t, 0x2C3004> kHudGlyphFont;
+inline constexpr guest::Global<uint32_t, 0x2C3008> kHudPanelFont;
+inline constexpr guest::Global<uint32_t, 0x2C300C> kHudTextFont;
+
+// The element pack's directory, where the kinds find their textures.
+inline constexpr guest::Global<uint32_t, 0x2C4AB4> kHudElementPack;
+
+// The data of the directory entry of that name. A missing entry gives 0 (the caller then leaves
+// its draw out) and its name is logged once.
+uint32_t HudTextureData(X86Context& c, uint32_t directory, uint32_t name);
+
 // A texture's width and height: the two 16-bit words its data begins with.
 inline int32_t TextureWidth(uint32_t texture) { return int16_t(memory::Load16(texture)); }
 inline int32_t TextureHeight(uint32_t texture) { return int16_t(memory::Load16(texture + 2)); }
