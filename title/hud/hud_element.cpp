@@ -28,6 +28,7 @@ constexpr guest::ImageConstant<float, 0x1B4E60> kElementFullAlpha;
 constexpr guest::Global<int32_t, 0x1DE8CC> kElementFadeTarget;  // image word
 constexpr guest::Global<uint8_t, 0x1DE8D8> kPadStampsUnset;      // image byte, 1 until the stamps are cleared
 
+constexpr uint32_t kElementPackName = 0x1B8E94;
 constexpr int32_t kElementFadeFrames = 50;
 constexpr uint32_t kElementColour = 0xFF665B43;
 constexpr uint16_t kWideMarkFirst = 0x21;   // '!'
@@ -41,6 +42,18 @@ void ClearClosingUnit(uint32_t self) { memory::Store16(self + offsetof(HudElemen
 }  // namespace
 
 uint32_t ElementSlot(uint32_t element, uint32_t slot) { return core::VirtualSlot(element, slot); }
+
+// The element pack's name stands in the set's first word.
+void LoadFrameSet(X86Context& c, uint32_t set, uint32_t nameTable) {
+  HudFrameSet& f = memory::Ref<HudFrameSet>(set);
+  f.packName = kElementPackName;
+  for (uint32_t i = 0; i < 9; ++i) {
+    const uint32_t name = memory::Load32(nameTable + 4 * i);
+    memory::Ref<HudFrameSet>(set).names[i] = name;
+    const uint32_t texture = HudTextureData(c, kHudElementPack, name);
+    memory::Ref<HudFrameSet>(set).textures[i] = texture;
+  }
+}
 
 int32_t PlainAlphaByte(const HudElement& e) { return fpu::Truncate(e.alpha); }
 
@@ -95,7 +108,7 @@ GUEST_ROUTINE(0x4CE8F, HudElement::SetPosition, Thiscall);
 void HudElement::SetTextKey(X86Context& c, uint32_t self, uint32_t key) {
   kHudStrncpy(c, self + offsetof(HudElement, textKey), key, kTextKeySize);
   Element(self).textKeyEnd = 0;
-  const uint32_t text = kHudLookupOrDefault(c, self + offsetof(HudElement, textKey));
+  const uint32_t text = kHudLookupOrDefault(c, key);
   if (text != 0)
     CallElementSlot<void(uint32_t, uint32_t)>(c, self, kSlotSetText, text);
   else

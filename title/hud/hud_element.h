@@ -83,6 +83,9 @@ struct HudFrameSet {
 };
 static_assert(sizeof(HudFrameSet) == 0x5C && offsetof(HudFrameSet, textures) == 0x28);
 inline constexpr uint32_t kHudFrameSetSize = 96;
+// Fills a frame set from a table of nine texture names of the image, each looked up in the
+// element pack.
+void LoadFrameSet(X86Context& c, uint32_t set, uint32_t nameTable);
 
 // Virtual slots of every kind (slot n at table + 4n).
 enum HudSlot : uint32_t {

@@ -137,9 +137,10 @@ TEST_F(HudElementTest, TheTextKeyIsCutTo256BytesAndItsTextSet) {
     return lookup;
   });
   lookup = Wide(u"Hello");
-  Call<Thiscall, void(uint32_t, uint32_t)>(0x4CEA8, element, AllocString(std::string(300, 'k')));
+  const uint32_t key = AllocString(std::string(300, 'k'));
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x4CEA8, element, key);
   EXPECT_EQ(Narrow(element + 0x10, 400), std::string(256, 'k'));
-  EXPECT_EQ(looked, (std::vector<uint32_t>{element + 0x10}));
+  EXPECT_EQ(looked, (std::vector<uint32_t>{key}));
   EXPECT_EQ(ReadWide(element + 0x112), u"Hello");
   Call<Thiscall, void(uint32_t, uint32_t)>(0x4CEA8, element, AllocString("ab"));
   EXPECT_EQ(Narrow(element + 0x10), "ab");

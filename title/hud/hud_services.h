@@ -99,6 +99,11 @@ inline constexpr guest::Entry<0x7ED0F, Cdecl, uint32_t(int32_t player)> kHudIsPl
 inline constexpr guest::Entry<0x50AAD, Cdecl, uint32_t()> kHudGetSharedScriptSlot;
 inline constexpr uint32_t kScriptRunEntrySlot = 4;
 
+// The HUD draws on layer 6 (prompts on 7); a text limit of 1000000 means no limit.
+inline constexpr int32_t kHudLayer = 6;
+inline constexpr int32_t kHudPromptLayer = 7;
+inline constexpr int32_t kHudWholeText = 1000000;
+
 // A literal screen length as the HUD uses it: through the integer-float-integer conversion.
 inline int32_t U(X86Context& c, int32_t n) { return kHudFloatToIntSaturated(c, n); }
 

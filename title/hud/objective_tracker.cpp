@@ -47,10 +47,8 @@ constexpr int32_t kSearchPeriod = 60;
 constexpr int32_t kSearchCapacity = 64;
 constexpr uint32_t kPositionSlot = 1;
 constexpr uint32_t kHeroPlayer = 0x368;
-constexpr int32_t kLayer = 6;
 constexpr int32_t kArrowMode = 7;
 constexpr int32_t kPanelIndent = 40;
-constexpr int32_t kWholeText = 1000000;
 constexpr int32_t kWholeCounter = 10000;
 
 HudElementD& Tracker(uint32_t self) { return memory::Ref<HudElementD>(self); }
@@ -191,12 +189,12 @@ void HudElementD::Draw(X86Context& c, uint32_t self) {
   if (HoldsObject(c, self) && d.arrowTexture != 0)
     kHudDrawQuadScreen(c, d.arrowTexture, float(x + U(c, 30)), float(y + U(c, 30)), d.arrowAngle, 1.0f, kArrowMode,
                        NeutralColour(d.base), kTrackerQuadLast());
-  kHudSetTextStyle(c, kHudTextFont, kLayer, kTrackerGetDrawColour(c, self), -1);
+  kHudSetTextStyle(c, kHudTextFont, kHudLayer, kTrackerGetDrawColour(c, self), -1);
   const uint32_t text = self + offsetof(HudElement, text);
   if (d.textBoxMode == 0) kHudDrawWText(c, x + U(c, 62), y + U(c, 46), text, 114, -100, 500, 14);
   kHudSetFont(c, GetTextColour(self), alpha, 0);
   if (d.textBoxMode != 0) {
-    kHudDrawTextBox(c, x + U(c, 65), y + U(c, 21), text, kWholeText);
+    kHudDrawTextBox(c, x + U(c, 65), y + U(c, 21), text, kHudWholeText);
   } else if (d.counter >= 0) {
     guest::StackFrame frame(c);
     const uint32_t number = frame.Alloc(32);
@@ -205,8 +203,8 @@ void HudElementD::Draw(X86Context& c, uint32_t self) {
     kHudDrawNarrowTextCentred(c, x + U(c, 65), y + U(c, 21), number, kWholeCounter);
   }
   kHudQueueStateCommand(c);
-  if (d.panelTexture != 0) kHudDrawRectEntry(c, d.panelTexture, x + U(c, 7), y + U(c, 7), kLayer, NeutralColour(d.base));
-  kHudDrawRectEntry(c, d.frameTexture, x, y, kLayer, NeutralColour(d.base));
+  if (d.panelTexture != 0) kHudDrawRectEntry(c, d.panelTexture, x + U(c, 7), y + U(c, 7), kHudLayer, NeutralColour(d.base));
+  kHudDrawRectEntry(c, d.frameTexture, x, y, kHudLayer, NeutralColour(d.base));
   d.base.drawnX = float(x);
   d.base.drawnY = float(y);
 }
