@@ -36,6 +36,7 @@ constexpr uint16_t kWideMarkSecond = 0x22;  // '"'
 constexpr uint32_t kPadBlockBit = 0x400;
 constexpr int32_t kHeroBlockedState = 12;
 constexpr uint32_t kHeroStateWord = 0x750;
+constexpr uint32_t kHeroPlayerWord = 0x368;
 
 void ClearClosingUnit(uint32_t self) { memory::Store16(self + offsetof(HudElement, text) + 2 * kDisplayTextUnits, 0); }
 
@@ -245,6 +246,16 @@ uint32_t HudElement::DeletingDestructor(X86Context& c, uint32_t self, uint8_t fl
   return self;
 }
 GUEST_ROUTINE(0x4ECE0, HudElement::DeletingDestructor, Thiscall);
+
+bool IsElementForHero(X86Context& c, uint32_t element, int32_t mask, uint32_t hero, int32_t specialStyle,
+                      int32_t firstPlayerStyle, int32_t secondPlayerStyle) {
+  if (mask < 0) return false;
+  const int32_t style = CallElementSlot<int32_t(uint32_t)>(c, element, kSlotStyle);
+  const int32_t port = style == specialStyle ? 1 : 0;
+  if (kHudGetPlayerPad(c, int32_t(memory::Load32(hero + kHeroPlayerWord))) != kHudGetRumbleState(c, port)) return false;
+  if (style == firstPlayerStyle || style == secondPlayerStyle) return true;
+  return kHudIsPlayerSlotActive(c, port == 0 ? 1 : 0) != 0;
+}
 
 // A pad in its blocking state answers no whatever the mask, and its player's stamp is renewed.
 bool IsPlayerButtonPressed(X86Context& c, int32_t player, uint32_t mask, uint8_t anyState) {

@@ -135,6 +135,12 @@ uint32_t WithAlpha(uint32_t colour, int32_t alphaByte);
 // The neutral tint at the element's plain alpha.
 uint32_t NeutralColour(const HudElement& e);
 
+// Whether a hero's controller may answer a button-driven element: not without a button, only
+// the pad of port 1 for the kind's special style (else port 0), and for the two styles that
+// name a player always; for the others only while the other player's slot is free.
+bool IsElementForHero(X86Context& c, uint32_t element, int32_t mask, uint32_t hero, int32_t specialStyle,
+                      int32_t firstPlayerStyle, int32_t secondPlayerStyle);
+
 // The pad test of the button-driven kinds.
 bool IsPlayerButtonPressed(X86Context& c, int32_t player, uint32_t mask, uint8_t anyState);
 GUEST_DATA(kPadBlockStamps, 0x2C4B7C, 8);

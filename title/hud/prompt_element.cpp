@@ -46,7 +46,7 @@ constexpr uint32_t kFirstFrameNames = 0x1DE93C;
 constexpr uint32_t kSecondFrameNames = 0x1DE918;
 constexpr uint32_t kKeyedTextSlot = 2;        // (key, 0, limit) -> the key's text or 0
 constexpr uint32_t kKeyedTextIntoSlot = 3;    // (key, destination, capacity, 0)
-constexpr int32_t kWaitFrames = 30;
+constexpr int32_t kPromptWaitFrames = 30;
 constexpr int32_t kSaveActivityRequest = 20;
 constexpr int32_t kStyleSaveClose = 1;
 constexpr int32_t kStyleCentred = 2;
@@ -290,7 +290,7 @@ void HudElementC::Update(X86Context& c, uint32_t self) {
     kPromptOverlayByte = 1;
   }
   const int32_t before = Prompt(self).frameCount++;
-  if (before < kWaitFrames || Prompt(self).base.activated != 0) return;
+  if (before < kPromptWaitFrames || Prompt(self).base.activated != 0) return;
   for (int32_t p = 0; p < state::PlayerCount; ++p) {
     const int32_t mode = Prompt(self).selectionMode;
     if (mode != -1 && uint32_t(mode) != kHudGetPlayerPort(c, p)) continue;
