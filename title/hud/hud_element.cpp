@@ -250,7 +250,7 @@ GUEST_ROUTINE(0x4ECE0, HudElement::DeletingDestructor, Thiscall);
 bool IsElementForHero(X86Context& c, uint32_t element, int32_t mask, uint32_t hero, int32_t specialStyle,
                       int32_t firstPlayerStyle, int32_t secondPlayerStyle) {
   if (mask < 0) return false;
-  const int32_t style = CallElementSlot<int32_t(uint32_t)>(c, element, kSlotStyle);
+  const int32_t style = ElementStyle(c, element);
   const int32_t port = style == specialStyle ? 1 : 0;
   if (kHudGetPlayerPad(c, int32_t(memory::Load32(hero + kHeroPlayerWord))) != kHudGetRumbleState(c, port)) return false;
   if (style == firstPlayerStyle || style == secondPlayerStyle) return true;

@@ -118,6 +118,11 @@ auto CallElementSlot(X86Context& c, uint32_t element, uint32_t slot, A... args) 
   return guest::CallAt<guest::Thiscall, Sig>(c, ElementSlot(element, slot), element, args...);
 }
 
+// The element's style as its table answers it (slot 5).
+inline int32_t ElementStyle(X86Context& c, uint32_t element) {
+  return CallElementSlot<int32_t(uint32_t)>(c, element, kSlotStyle);
+}
+
 // The tables and type names of the kinds (image).
 inline constexpr uint32_t kHudElementVtable = 0x1B95BC;
 inline constexpr uint32_t kMessageBoxTypeName = 0x1B95AC;    // kind A

@@ -58,7 +58,6 @@ HudEntry& EntryAt(uint32_t self, int32_t i) {
 int32_t Count(uint32_t self) { return List(self).array.count; }
 
 uint32_t TypeName(X86Context& c, uint32_t e) { return CallElementSlot<uint32_t(uint32_t)>(c, e, kSlotTypeName); }
-int32_t Style(X86Context& c, uint32_t e) { return CallElementSlot<int32_t(uint32_t)>(c, e, kSlotStyle); }
 bool WantsFocus(X86Context& c, uint32_t e) { return CallElementSlot<bool(uint32_t)>(c, e, kSlotWantsFocus); }
 void Delete(X86Context& c, uint32_t e) { CallElementSlot<uint32_t(uint32_t, uint32_t)>(c, e, kSlotDelete, 1u); }
 bool SameName(X86Context& c, uint32_t a, uint32_t b) { return kStricmp(c, a, b) == 0; }
@@ -179,12 +178,12 @@ int32_t HudList::Add(X86Context& c, uint32_t self, uint32_t element) {
     std::vector<int32_t> marked;
     const uint32_t name = TypeName(c, element);
     if (CallElementSlot<bool(uint32_t)>(c, element, kSlotReplacesOwnType)) {
-      const int32_t style = Style(c, element);
+      const int32_t style = ElementStyle(c, element);
       if (!CallElementSlot<bool(uint32_t, int32_t)>(c, element, kSlotKeepsStyle, style)) {
         for (int32_t i = 0; i < Count(self); ++i) {
           const HudEntry entry = EntryAt(self, i);
           if (WantsFocus(c, entry.element) || TypeName(c, entry.element) != name) continue;
-          if (Style(c, entry.element) == style) marked.push_back(entry.key);
+          if (ElementStyle(c, entry.element) == style) marked.push_back(entry.key);
         }
       }
     } else {
@@ -311,7 +310,7 @@ GUEST_ROUTINE(0x4F1F7, HudList::FindByName, Thiscall);
 uint32_t HudList::FindByNameAndStyle(X86Context& c, uint32_t self, uint32_t name, int32_t style) {
   for (int32_t i = 0; i < Count(self); ++i) {
     const uint32_t element = EntryAt(self, i).element;
-    if (Style(c, element) == style && SameName(c, TypeName(c, element), name)) return element;
+    if (ElementStyle(c, element) == style && SameName(c, TypeName(c, element), name)) return element;
   }
   return 0;
 }
@@ -330,7 +329,7 @@ int32_t HudList::AssignStackIndices(X86Context& c, uint32_t self, uint32_t name)
     if (e.alpha < kListAlphaGone() && e.shown == 0) continue;
     if (!SameName(c, TypeName(c, element), name)) continue;
     if (hints) {
-      const uint32_t style = uint32_t(Style(c, element));
+      const uint32_t style = uint32_t(ElementStyle(c, element));
       if (style >= kStackStyles) continue;
       Element(element).stackIndex = byStyle[style]--;
     } else {

@@ -41,7 +41,6 @@ constexpr int32_t kBoxWaitFrames = 29;
 constexpr int32_t kLineFlags = 21;
 
 HudElementA& Box(uint32_t self) { return memory::Ref<HudElementA>(self); }
-int32_t StyleOf(X86Context& c, uint32_t self) { return CallElementSlot<int32_t(uint32_t)>(c, self, kSlotStyle); }
 int32_t Scaled(X86Context& c, int32_t v, float factor) { return fpu::Truncate(fpu::Round(c, double(v) * factor)); }
 
 // Where a style puts the box and how it lays it out.
@@ -144,7 +143,7 @@ void HudElementA::SetLinkWord(uint32_t self, int32_t mask) { Box(self).buttonMas
 GUEST_ROUTINE(0x4DA6A, HudElementA::SetLinkWord, Thiscall);
 
 void HudElementA::LoadTextures(X86Context& c, uint32_t self) {
-  if (StyleOf(c, self) == kPanelStyle) {
+  if (ElementStyle(c, self) == kPanelStyle) {
     Box(self).leftCap = HudTextureData(c, kHudElementPack, kLeftCapName);
     Box(self).middle = HudTextureData(c, kHudElementPack, kMiddleName);
     Box(self).rightCap = HudTextureData(c, kHudElementPack, kRightCapName);
@@ -211,7 +210,7 @@ void HudElementA::Draw(X86Context& c, uint32_t self) {
   l.topMargin = U(c, 15);
   l.textFont = kHudTextFont;
   l.glyphFont = kHudGlyphFont;
-  const int32_t style = StyleOf(c, self);
+  const int32_t style = ElementStyle(c, self);
   if (!PlaceByStyle(c, style, l)) return;
   CallElementSlot<void(uint32_t)>(c, self, kSlotPrepareDraw);
   CallElementSlot<void(uint32_t)>(c, self, kSlotKind21);
@@ -220,7 +219,7 @@ void HudElementA::Draw(X86Context& c, uint32_t self) {
     l.ax = fpu::Truncate(a.base.x);
     l.ay = fpu::Truncate(a.base.y);
   }
-  if (StyleOf(c, self) == kPanelStyle) {
+  if (ElementStyle(c, self) == kPanelStyle) {
     CallElementSlot<void(uint32_t, int32_t, int32_t, uint32_t)>(c, self, kSlotKind20, l.ax, l.ay, l.textFont);
     return;
   }
@@ -314,7 +313,7 @@ GUEST_ROUTINE(0x4E540, HudElementA::Draw, Thiscall);
 void HudElementA::Update(X86Context& c, uint32_t self) {
   kBoxUpdateLifetime(c, self);
   if (Box(self).base.activated == 1 || Box(self).framesDrawn <= kBoxWaitFrames) return;
-  const int32_t style = StyleOf(c, self);
+  const int32_t style = ElementStyle(c, self);
   const uint32_t mask = uint32_t(Box(self).buttonMask);
   bool pressed = false;
   if (style == 0 || style == 1) {
