@@ -122,6 +122,9 @@ inline constexpr guest::Global<uint32_t, 0x2C300C> kHudTextFont;
 // The element pack's directory, where the kinds find their textures.
 inline constexpr guest::Global<uint32_t, 0x2C4AB4> kHudElementPack;
 
+// The keyed text of a key with its parameters filled in (slot 2 of the keyed text table), or 0.
+uint32_t KeyedText(X86Context& c, uint32_t key, int32_t limit);
+
 // The data of the directory entry of that name. A missing entry gives 0 (the caller then leaves
 // its draw out) and its name is logged once.
 uint32_t HudTextureData(X86Context& c, uint32_t directory, uint32_t name);

@@ -44,7 +44,6 @@ constexpr uint32_t kPromptFallbackTitle = 0x1B9690;
 constexpr uint32_t kPromptConfirmKey = 0x1B9694;
 constexpr uint32_t kFirstFrameNames = 0x1DE93C;
 constexpr uint32_t kSecondFrameNames = 0x1DE918;
-constexpr uint32_t kKeyedTextSlot = 2;        // (key, 0, limit) -> the key's text or 0
 constexpr uint32_t kKeyedTextIntoSlot = 3;    // (key, destination, capacity, 0)
 constexpr int32_t kPromptWaitFrames = 30;
 constexpr int32_t kSaveActivityRequest = 20;
@@ -61,12 +60,6 @@ uint32_t OptionAt(uint32_t self, int32_t i) {
   return self + offsetof(HudElementC, options) + uint32_t(sizeof(PromptOption)) * uint32_t(i);
 }
 PromptOption& Option(uint32_t self, int32_t i) { return memory::Ref<PromptOption>(OptionAt(self, i)); }
-
-uint32_t KeyedText(X86Context& c, uint32_t key, int32_t limit) {
-  const uint32_t table = kHudKeyedLookupInstance(c);
-  return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, int32_t)>(
-      c, core::VirtualSlot(table, kKeyedTextSlot), table, key, 0u, limit);
-}
 
 // The option's text from the keyed table, cut to the option's 31 units; no key, no text.
 void SetOptionText(X86Context& c, uint32_t self, int32_t i, uint32_t key) {
