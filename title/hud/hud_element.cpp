@@ -28,7 +28,6 @@ constexpr guest::ImageConstant<float, 0x1B4E60> kElementFullAlpha;
 constexpr guest::Global<int32_t, 0x1DE8CC> kElementFadeTarget;  // image word
 constexpr guest::Global<uint8_t, 0x1DE8D8> kPadStampsUnset;      // image byte, 1 until the stamps are cleared
 
-constexpr uint32_t kElementPackName = 0x1B8E94;
 constexpr int32_t kElementFadeFrames = 50;
 constexpr uint32_t kElementColour = 0xFF665B43;
 constexpr uint16_t kWideMarkFirst = 0x21;   // '!'
@@ -47,7 +46,7 @@ uint32_t ElementSlot(uint32_t element, uint32_t slot) { return core::VirtualSlot
 // The element pack's name stands in the set's first word.
 void LoadFrameSet(X86Context& c, uint32_t set, uint32_t nameTable) {
   HudFrameSet& f = memory::Ref<HudFrameSet>(set);
-  f.packName = kElementPackName;
+  f.packName = kHudElementPackName;
   for (uint32_t i = 0; i < 9; ++i) {
     const uint32_t name = memory::Load32(nameTable + 4 * i);
     memory::Ref<HudFrameSet>(set).names[i] = name;

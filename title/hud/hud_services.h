@@ -119,8 +119,12 @@ inline constexpr guest::Global<uint32_t, 0x2C3004> kHudGlyphFont;
 inline constexpr guest::Global<uint32_t, 0x2C3008> kHudPanelFont;
 inline constexpr guest::Global<uint32_t, 0x2C300C> kHudTextFont;
 
-// The element pack's directory, where the kinds find their textures.
+// The element pack's directory, where the kinds find their textures, and its name (image).
 inline constexpr guest::Global<uint32_t, 0x2C4AB4> kHudElementPack;
+inline constexpr uint32_t kHudElementPackName = 0x1B8E94;
+
+// The save device's request that answers non-zero while it works.
+inline constexpr int32_t kHudSaveActivityRequest = 20;
 
 // The keyed text of a key with its parameters filled in (slot 2 of the keyed text table), or 0.
 uint32_t KeyedText(X86Context& c, uint32_t key, int32_t limit);

@@ -46,7 +46,6 @@ constexpr uint32_t kFirstFrameNames = 0x1DE93C;
 constexpr uint32_t kSecondFrameNames = 0x1DE918;
 constexpr uint32_t kKeyedTextIntoSlot = 3;    // (key, destination, capacity, 0)
 constexpr int32_t kPromptWaitFrames = 30;
-constexpr int32_t kSaveActivityRequest = 20;
 constexpr int32_t kStyleSaveClose = 1;
 constexpr int32_t kStyleCentred = 2;
 constexpr int32_t kStyleAboveBox = 7;
@@ -347,7 +346,7 @@ void HudElementC::Draw(X86Context& c, uint32_t self) {
   int32_t mh = kHudDrawWTextAligned(c, left + kHudScreenX(c, 8) + bw / 2, mt + kHudScreenY(c, 0), message, bw - 4,
                                     9999, -1, 21);
   int32_t bottom = kHudViewportBottom(c);
-  if (platform::SaveNoticeCountdown != 0 || kPromptSaveRequest(c, kSaveActivityRequest, 0, 0) != 0)
+  if (platform::SaveNoticeCountdown != 0 || kPromptSaveRequest(c, kHudSaveActivityRequest, 0, 0) != 0)
     bottom = kPromptSaveIndicatorY - 10;
   if (const uint32_t box = kPromptFindByNameAndStyle(c, HudListPointer, kMessageBoxTypeName, kStyleAboveBox)) {
     const float boxTop = Element(box).drawnY;
