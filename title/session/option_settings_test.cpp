@@ -141,7 +141,7 @@ TEST_F(OptionSettingsTest, TheProgressBlockKeepsTheOptionsAndSignExtendsItsBytes
   memory::Store32(saved + 8, 0x3E000000);
   memory::Store32(saved + 12, 0x40000000);
   memory::Store8(saved + 16, 0x80);
-  memory::Store8(saved + 17, 0x7F);
+  memory::Store8(saved + 17, 0xFE);
   memory::Store8(saved + 18, 0x44);
   Call<Cdecl, void(uint32_t)>(0x4709E, saved);
   EXPECT_EQ(memory::LoadF32(0x1DE284), 0.5f);
@@ -149,7 +149,7 @@ TEST_F(OptionSettingsTest, TheProgressBlockKeepsTheOptionsAndSignExtendsItsBytes
   EXPECT_EQ(memory::LoadF32(0x1DF47C), 0.125f);
   EXPECT_EQ(memory::LoadF32(0x1E0018), 2.0f);
   EXPECT_EQ(memory::Load32(0x2AE2E0), 0xFFFFFF80u);
-  EXPECT_EQ(memory::Load32(0x1DEFD0), 0x7Fu);
+  EXPECT_EQ(memory::Load32(0x1DEFD0), 0xFFFFFFFEu);
   EXPECT_EQ(memory::Load8(0x46A3AD), 0x44);
   EXPECT_TRUE(calls.empty());
 }

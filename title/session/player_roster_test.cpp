@@ -181,6 +181,9 @@ TEST_F(PlayerRosterTest, InViewCentreModeTheViewCentreDecides) {
   PlantF32(0x446698, 10.0f);
   PlantF32(0x44669C, 20.0f);
   EXPECT_EQ(Near(Point(12.5f, 17.5f), 2.5f), 1u);
+  EXPECT_EQ(Near(Point(7.5f, 22.5f), 2.5f), 1u);
+  EXPECT_EQ(Near(Point(7.25f, 20.0f), 2.5f), 0u);
+  EXPECT_EQ(Near(Point(10.0f, 22.75f), 2.5f), 0u);
   EXPECT_EQ(Near(Point(12.75f, 20.0f), 2.5f), 0u);
   EXPECT_EQ(Near(Point(0, 0), 2.5f), 0u);  // the hero at the point does not count
   EXPECT_EQ(positionAsks, 0);
