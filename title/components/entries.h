@@ -146,8 +146,8 @@ inline constexpr uint32_t kDamageWhileAttachedAt = dispatch::TitleEntry(14, 0xB1
 // Owner-override components.
 inline constexpr uint32_t kAttachScriptHookComponentAt = dispatch::TitleEntry(14, 0xB1A);
 inline constexpr uint32_t kTypedComponentMConstructAt = dispatch::TitleEntry(14, 0xB1B);
-// The model callback a script-hook component installs, of the component behaviours.
-inline constexpr uint32_t kScriptHookCallbackAt = dispatch::TitleEntry(15, 0xB00);
+// The model callback a script-hook component installs (ModelSettingsCallback).
+inline constexpr uint32_t kScriptHookCallbackAt = 0x23237;
 // Parameter components.
 inline constexpr uint32_t kAttachDualParamComponentAt = dispatch::TitleEntry(14, 0xB1C);
 inline constexpr uint32_t kDualParamComponentConstructAt = dispatch::TitleEntry(14, 0xB1D);
@@ -171,8 +171,8 @@ inline constexpr uint32_t kDualResetFloatDAt = dispatch::TitleEntry(14, 0xB2E);
 // Debris burst component.
 inline constexpr uint32_t kDebrisBurstUpdateAt = dispatch::TitleEntry(14, 0xB2F);
 inline constexpr uint32_t kDebrisBurstDestroyAt = dispatch::TitleEntry(14, 0xB30);
-// The debris component's area damage, of the component behaviours.
-inline constexpr uint32_t kDebrisBurstDamageAreaAt = dispatch::TitleEntry(15, 0xB01);
+// The debris component's area damage (FallingModelComponent::HitArea).
+inline constexpr uint32_t kDebrisBurstDamageAreaAt = 0x24E37;
 // Spark ball component.
 inline constexpr uint32_t kAttachSparkBallComponentAt = dispatch::TitleEntry(14, 0xB31);
 inline constexpr uint32_t kSparkBallUpdateAt = dispatch::TitleEntry(14, 0xB32);
@@ -367,8 +367,8 @@ inline constexpr uint32_t kAttachTypedComponentLAt = 0x36BD0;
 inline constexpr uint32_t kAttachTypedComponentMAt = dispatch::TitleEntry(14, 0xCB0);
 inline constexpr uint32_t kTypedComponentLRefreshAt = dispatch::TitleEntry(14, 0xCB1);
 inline constexpr uint32_t kTypedComponentLUpdateAt = dispatch::TitleEntry(14, 0xCB2);
-// The start of a new timed appearance component, of the component behaviours.
-inline constexpr uint32_t kTypedComponentMStartAt = dispatch::TitleEntry(15, 0xCB0);
+// The start of a new timed appearance component (RedefineComponent::Apply).
+inline constexpr uint32_t kTypedComponentMStartAt = 0x23B5B;
 
 }  // namespace components
 
