@@ -22,6 +22,7 @@ struct RisingScanComponent {
 
   // RisingScanComponent::RisingScanComponent
   static uint32_t Construct(X86Context& c, uint32_t self, uint32_t owner);
+  static bool Update(X86Context& c, uint32_t self, uint32_t record);  // model_dissolve_components.cpp
 };
 static_assert(sizeof(RisingScanComponent) == 24 && offsetof(RisingScanComponent, duration) == 12 &&
               offsetof(RisingScanComponent, height) == 20);
