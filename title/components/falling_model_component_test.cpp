@@ -186,12 +186,12 @@ TEST_F(FallingModelComponentTest, AFallingModelSpinsWithTheClockAndGetsALitSecon
 TEST_F(FallingModelComponentTest, TheAreaHitWithFlagsMinusOnePushesWhatTouchesItsCircleAndNeverDamages) {
   Obj(owner).mask = uint64_t(0xFFFFFFFF) << 32;
   memory::Store64(core::kQueryExcludeMask, 0x1111222233334444ull);
-  const uint32_t close = MakeObject("near"), distant = MakeObject("far");
-  Obj(close).position = {10, 0, 0}, Obj(close).radius = 1.5;
-  Obj(distant).position = {60, 0, 0}, Obj(distant).radius = 2.5;
+  const uint32_t touching = MakeObject("near"), apart = MakeObject("far");
+  Obj(touching).position = {10, 0, 0}, Obj(touching).radius = 1.5;
+  Obj(apart).position = {60, 0, 0}, Obj(apart).radius = 2.5;
   Obj(owner).position = {4, 5, 6};
   Obj(owner).radius = 0.5;
-  found = {close, distant, owner};
+  found = {touching, apart, owner};
   const uint32_t f = Falling(0, 0);
   HitArea(f, 8.0f, 1.0f, 2.0f, -1);
   EXPECT_EQ(box, (std::vector<float>{-4, -3, -2, 12, 13, 14}));
@@ -203,7 +203,7 @@ TEST_F(FallingModelComponentTest, TheAreaHitWithFlagsMinusOnePushesWhatTouchesIt
   ExpectVec(circles[0].second, {4, 5, 8});
   ExpectVec(circles[1].first, {60, 0, 2.5f});
   ASSERT_EQ(moves.size(), 2u);
-  EXPECT_EQ(moves[0].object, close);
+  EXPECT_EQ(moves[0].object, touching);
   ExpectVec(moves[0].d, {1, -2, 0});
   EXPECT_EQ(moves[0].third, 0.0f);
   EXPECT_EQ(moves[0].flag | moves[0].contact | moves[0].quiet, 0u);
