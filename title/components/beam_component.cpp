@@ -32,13 +32,10 @@ constexpr int kBeamArmBurstRounds = 15;
 // Elements from s towards t, the first always at s.
 template <class Put>
 void BeamArmLine(X86Context& c, const Vec3f& s, const Vec3f& t, double step, Put put) {
-  const Vec3f d = {float(fpu::Round(c, double(t.x) - s.x)), float(fpu::Round(c, double(t.y) - s.y)),
-                   float(fpu::Round(c, double(t.z) - s.z))};
+  const Vec3f d = FxDifference(c, t, s);
   float k = 0.0f;
   do {
-    put(Vec3f{float(fpu::Round(c, s.x + fpu::Round(c, d.x * double(k)))),
-              float(fpu::Round(c, s.y + fpu::Round(c, d.y * double(k)))),
-              float(fpu::Round(c, s.z + fpu::Round(c, d.z * double(k))))});
+    put(FxAddScaled(c, s, d, k));
     k = float(fpu::Round(c, double(k) + step));
   } while (k < kBeamArmLineEnd());
 }
@@ -72,19 +69,14 @@ bool BeamComponent::Update(X86Context& c, uint32_t self, uint32_t) {
     const double cloud = kBeamArmCloudRadius();
     for (int i = 0; i < kBeamArmCloudParticles; ++i) {
       const Vec3f u = FxRandomUnitVector(c);
-      EmitParticleStill(c, kBeamComponentTemplate,
-                        {float(fpu::Round(c, start.x + fpu::Round(c, u.x * cloud))),
-                         float(fpu::Round(c, start.y + fpu::Round(c, u.y * cloud))),
-                         float(fpu::Round(c, start.z + fpu::Round(c, u.z * cloud)))});
+      EmitParticleStill(c, kBeamComponentTemplate, FxAddScaled(c, start, u, cloud));
     }
     BeamArmLine(c, start, b.target, kBeamArmLineStep(),
                 [&](const Vec3f& p) { EmitParticleStill(c, kBeamComponentLineTemplate, p); });
   }
   const double speed = kBeamArmBurstSpeed();
   for (int i = 0; i < kBeamArmBurstRounds; ++i) {
-    const Vec3f u = FxRandomUnitVector(c);
-    const Vec3f v = {float(fpu::Round(c, u.x * speed)), float(fpu::Round(c, u.y * speed)),
-                     float(fpu::Round(c, u.z * speed))};
+    const Vec3f v = FxScaled(c, FxRandomUnitVector(c), speed);
     for (int k = 0; k < 3; ++k) EmitParticle(c, kBeamComponentTemplate, b.target, v);
   }
   return true;

@@ -39,15 +39,7 @@ TEST_F(BeamComponentTest, TheDrawJoinsBothStartPointsToTheTargetWithSprites) {
   for (int i = 0; i < 4; ++i) {
     const auto& s = sprites[i];
     ExpectVec({s.x, s.y, s.z}, want[i]);
-    EXPECT_EQ(s.depth, 0.625f);
-    EXPECT_EQ(s.size, 1.75f);
-    EXPECT_EQ(s.red, 25);
-    EXPECT_EQ(s.green, 200);
-    EXPECT_EQ(s.blue, 50);
-    EXPECT_EQ(s.alpha, 12);
-    EXPECT_EQ(s.texture, 0x6060u);
-    EXPECT_EQ(s.rotation, 0);
-    EXPECT_EQ(s.mode, 6);
+    ExpectSpriteStyle(s, {0.625f, 1.75f, 25, 200, 50, 12, 0x6060, 0, 6});
   }
 }
 

@@ -57,15 +57,6 @@ constexpr guest::ImageConstant<float, 0x1B58D8> kPopupDepth;
 
 constexpr uint64_t kBeamFxOwnerGone = 0x800000;
 
-Vec3f BeamFxLerp(X86Context& c, const Vec3f& s, const Vec3f& d, double t) {
-  return {float(fpu::Round(c, s.x + fpu::Round(c, d.x * t))), float(fpu::Round(c, s.y + fpu::Round(c, d.y * t))),
-          float(fpu::Round(c, s.z + fpu::Round(c, d.z * t)))};
-}
-Vec3f BeamFxSpan(X86Context& c, const Vec3f& s, const Vec3f& e) {
-  return {float(fpu::Round(c, double(e.x) - s.x)), float(fpu::Round(c, double(e.y) - s.y)),
-          float(fpu::Round(c, double(e.z) - s.z))};
-}
-
 bool BeamFxEnds(X86Context& c, uint32_t self) {
   if (FxSlotFlag(c, FxSlot(c, FxOwner(c, self), kFxSlotAttachment), 9)) return true;
   if (FxSlotFloat(c, FxSlot(c, FxOwner(c, self), kFxSlotValue), 9) < 0.0) return true;
@@ -74,12 +65,12 @@ bool BeamFxEnds(X86Context& c, uint32_t self) {
 
 // Two strands turning about the line from the start to the end.
 void EmitHelix(X86Context& c, const BeamEffectComponent& b) {
-  const Vec3f d = BeamFxSpan(c, b.start, b.end);
+  const Vec3f d = FxDifference(c, b.end, b.start);
   const double radius = kBeamFxHelixRadius();
   float t = 0.0f;
   int32_t phase = 0;
   do {
-    const Vec3f base = BeamFxLerp(c, b.start, d, t);
+    const Vec3f base = FxAddScaled(c, b.start, d, t);
     const int32_t a = int32_t(uint32_t(state::GameTick.Get()) * 500u) + phase;
     const double s = kFxSinAngle16(c, a), co = kFxCosAngle16(c, a);
     const double ox = fpu::Round(c, co * radius), oy = fpu::Round(c, s * radius);
@@ -137,10 +128,10 @@ void BeamEffectComponent::Draw(X86Context& c, uint32_t self) {
   if (b.mode != 1) return;
   const double pulse = kFxSinAngle16(c, int32_t(uint32_t(state::GameTick.Get()) * 750u));
   b.alpha = 24 - fpu::Truncate(fpu::Round(c, pulse * kBeamFxPulse()));
-  const Vec3f d = BeamFxSpan(c, b.start, b.end);
+  const Vec3f d = FxDifference(c, b.end, b.start);
   float t = kBeamFxSpriteStep();
   do {
-    const Vec3f p = BeamFxLerp(c, b.start, d, t);
+    const Vec3f p = FxAddScaled(c, b.start, d, t);
     kFxQueueSprite(c, p.x, p.y, p.z, kBeamFxSpriteDepth(), kBeamFxSpriteSize(), 0, 128, 200, b.alpha,
                    kBeamFxSpriteTexture, 0, 6);
     t = float(fpu::Round(c, double(t) + kBeamFxSpriteStep()));

@@ -108,15 +108,7 @@ TEST_F(BeamSpriteEffectsTest, AHelixBeamDrawsALineOfPulsingSpritesFromTheStartTo
       const FxSprite& s = sprites[i];
       const float t = k.at[i];
       ExpectVec({s.x, s.y, s.z}, {1 + 8 * t, 2 + 16 * t, 3 - 4 * t});
-      EXPECT_EQ(s.depth, 0.125f);
-      EXPECT_EQ(s.size, 1.5f);
-      EXPECT_EQ(s.red, 0);
-      EXPECT_EQ(s.green, 128);
-      EXPECT_EQ(s.blue, 200);
-      EXPECT_EQ(s.alpha, alpha);
-      EXPECT_EQ(s.texture, 0x7777u);
-      EXPECT_EQ(s.rotation, 0);
-      EXPECT_EQ(s.mode, 6);
+      ExpectSpriteStyle(s, {0.125f, 1.5f, 0, 128, 200, alpha, 0x7777, 0, 6});
     }
   }
   const uint32_t ring = Beam(2, {1, 2, 3}, {9, 18, -1});
@@ -259,15 +251,9 @@ TEST_F(BeamSpriteEffectsTest, APopupOfTwoUpdatesShowsThreeSpritesAtItsStartMiddl
   for (int i = 0; i < 3; ++i) {
     const FxSprite& r = sprites[i];
     ExpectVec({r.x, r.y, r.z}, {7, 8, 9});
-    EXPECT_EQ(r.depth, 0.3f);
-    EXPECT_EQ(r.size, want[i].size) << i;
-    EXPECT_EQ(r.red, want[i].c0) << i;
-    EXPECT_EQ(r.green, want[i].c1) << i;
-    EXPECT_EQ(r.blue, want[i].c2) << i;
-    EXPECT_EQ(r.alpha, want[i].alpha) << i;
-    EXPECT_EQ(r.texture, 0x4455u);
-    EXPECT_EQ(r.rotation, want[i].word) << i;
-    EXPECT_EQ(r.mode, 0);
+    SCOPED_TRACE(i);
+    ExpectSpriteStyle(r, {0.3f, want[i].size, want[i].c0, want[i].c1, want[i].c2, want[i].alpha, 0x4455,
+                          want[i].word, 0});
   }
 }
 

@@ -36,10 +36,7 @@ constexpr guest::ImageConstant<float, 0x1B5904> kAuraTintAlpha;
 constexpr guest::ImageConstant<float, 0x1B3D70> kAuraTintLimit;
 
 constexpr uint32_t kAuraOrigin = 0x2AFA3C;
-constexpr uint32_t kAuraPlayerSlots = 0x44A820;
-constexpr uint32_t kAuraPlayerSlotSize = 184;
 constexpr uint32_t kAuraPlayerEnergy = 0x44, kAuraPlayerMaxEnergy = 0x48;
-constexpr uint32_t kAuraHeroPlayerIndex = 0x368;
 constexpr uint32_t kAuraHeroCharging = 0x3D4;
 constexpr uint32_t kAuraPlayerHero = 0x100000;
 constexpr uint32_t kAuraTintColour = 0x141E28;
@@ -50,11 +47,7 @@ ChargeAuraComponent& Aura(uint32_t self) { return memory::Ref<ChargeAuraComponen
 uint32_t AuraPlayerSlot(X86Context& c, uint32_t self) {
   const uint32_t owner = FxOwner(c, self);
   if (!(uint32_t(FxMask(c, owner)) & kAuraPlayerHero)) return 0;
-  return kAuraPlayerSlots + memory::Load32(owner + kAuraHeroPlayerIndex) * kAuraPlayerSlotSize;
-}
-
-Vec3f AuraScaled(X86Context& c, const Vec3f& v, double k) {
-  return {float(fpu::Round(c, v.x * k)), float(fpu::Round(c, v.y * k)), float(fpu::Round(c, v.z * k))};
+  return FxPlayerSlotOf(owner);
 }
 
 void EmitSpiral(X86Context& c, uint32_t self, double k, float age) {
@@ -74,16 +67,14 @@ void EmitSpiral(X86Context& c, uint32_t self, double k, float age) {
                       float(fpu::Round(c, origin.z + fpu::Round(c, double(a.maximum) - i)))};
     Vec3f velocity;
     if (a.full) {
-      const Vec3f home = {float(fpu::Round(c, double(origin.x) - at.x)), float(fpu::Round(c, double(origin.y) - at.y)),
-                          float(fpu::Round(c, double(origin.z) - at.z))};
-      velocity = AuraScaled(c, AuraScaled(c, home, kAuraHomeSpeed()), scale);
+      velocity = FxScaled(c, FxScaled(c, FxDifference(c, origin, at), kAuraHomeSpeed()), scale);
     } else {
       const Vec3f inward = {float(fpu::Round(c, -radius * co)), float(fpu::Round(c, -radius * s)), 0.0f};
-      velocity = AuraScaled(c, AuraScaled(c, inward, kAuraInwardSpeed()), scale);
+      velocity = FxScaled(c, FxScaled(c, inward, kAuraInwardSpeed()), scale);
     }
     EmitParticle(c, kChargeAuraSpiralTemplate, at, velocity, age);
     if (kFxRandomPercentChance(c, 8)) {
-      velocity = AuraScaled(c, velocity, fpu::Round(c, scale * kAuraSparkSpeed()));
+      velocity = FxScaled(c, velocity, fpu::Round(c, scale * kAuraSparkSpeed()));
       EmitParticle(c, kChargeAuraSparkTemplate, at, velocity, age);
     }
     radius = fpu::Round(c, radius - radiusStep);

@@ -83,16 +83,7 @@ class FallingModelComponentTest : public OwnerEffectsTest {
           lit.push_back({x, y, z, size, strength, flag});
         });
     // The area hit's services.
-    Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
-        0x5AC73, [this](float x0, float y0, float z0, float x1, float y1, float z1, uint32_t out, int32_t n) {
-          calls.push_back("query");
-          box = {x0, y0, z0, x1, y1, z1};
-          capacity = n;
-          maskAtQuery = memory::Load64(core::kQueryExcludeMask);
-          for (size_t i = 0; i < found.size(); ++i) memory::Store32(out + 4 * uint32_t(i), found[i]);
-          memory::Store32(out + 4 * uint32_t(found.size()), 0);
-          return out;
-        });
+    FakeObjectQuery();
     Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t)>(0x3943F, [this](uint32_t a, uint32_t b, uint32_t out) {
       calls.push_back("distance");
       circles.push_back({memory::Ref<Vec3f>(a), memory::Ref<Vec3f>(b)});
@@ -131,10 +122,6 @@ class FallingModelComponentTest : public OwnerEffectsTest {
   std::vector<std::pair<int32_t, int32_t>> rotations;
   std::vector<FallingDrawn> drawn;
   std::vector<FallingLit> lit;
-  std::vector<uint32_t> found;
-  std::vector<float> box;
-  int32_t capacity = 0;
-  uint64_t maskAtQuery = 0;
   std::vector<std::pair<Vec3f, Vec3f>> circles;
   std::vector<FallingMove> moves;
   std::vector<FallingHit> hits;

@@ -106,10 +106,7 @@ bool RisingScanComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   for (int i = 0; i < kScanParticles; ++i) {
     const Vec3f u = FxRandomUnitVector(c);
     const Vec3f p = memory::Ref<Vec3f>(FxSlot(c, owner(), kFxSlotPosition));
-    EmitParticleStill(c, kRisingScanParticleTemplate,
-                      {float(fpu::Round(c, fpu::Round(c, best.x + fpu::Round(c, u.x * spread)) + p.x)),
-                       float(fpu::Round(c, fpu::Round(c, best.y + fpu::Round(c, u.y * spread)) + p.y)),
-                       float(fpu::Round(c, fpu::Round(c, best.z + fpu::Round(c, u.z * spread)) + p.z))});
+    EmitParticleStill(c, kRisingScanParticleTemplate, FxSum(c, FxAddScaled(c, best, u, spread), p));
   }
   RisingScanComponent& e = memory::Ref<RisingScanComponent>(self);
   e.elapsed = int32_t(uint32_t(e.elapsed) + 1);
@@ -143,15 +140,9 @@ bool DisintegrateComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   for (int32_t m = 0; m < n; ++m) {
     const Vec3f v =
         DissolveNodePoint(c, target, m, [&] { return memory::Ref<Vec3f>(FxSlot(c, target(), kFxSlotPosition)); });
-    const Vec3f a = FxRandomPointInUnitSphere(c);
-    const Vec3f velocity = {float(fpu::Round(c, a.x * speed)), float(fpu::Round(c, a.y * speed)),
-                            float(fpu::Round(c, a.z * speed))};
-    const Vec3f b = FxRandomPointInUnitSphere(c);
-    EmitParticle(c, memory::Ref<DisintegrateComponent>(self).particle,
-                 {float(fpu::Round(c, v.x + fpu::Round(c, b.x * spread))),
-                  float(fpu::Round(c, v.y + fpu::Round(c, b.y * spread))),
-                  float(fpu::Round(c, v.z + fpu::Round(c, b.z * spread)))},
-                 velocity);
+    const Vec3f velocity = FxScaled(c, FxRandomPointInUnitSphere(c), speed);
+    const Vec3f at = FxAddScaled(c, v, FxRandomPointInUnitSphere(c), spread);
+    EmitParticle(c, memory::Ref<DisintegrateComponent>(self).particle, at, velocity);
   }
   return true;
 }

@@ -51,11 +51,7 @@ bool NodeEmitterComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   NodeEmitterComponent& e = memory::Ref<NodeEmitterComponent>(self);
   kFxModelNodePoint(c, model, p.x, p.y, p.z, heading, pose, e.node, point.address, direction.address, scale);
   // A little ahead along the node's direction.
-  const double lead = kEmitterLead();
-  const Vec3f d = *direction;
-  Vec3f& v = *point;
-  v = {float(fpu::Round(c, v.x + fpu::Round(c, d.x * lead))), float(fpu::Round(c, v.y + fpu::Round(c, d.y * lead))),
-       float(fpu::Round(c, v.z + fpu::Round(c, d.z * lead)))};
+  const Vec3f v = FxAddScaled(c, *point, *direction, kEmitterLead());
   e.counter = int32_t(uint32_t(e.counter) + 1);
   if (e.counter >= e.period) {
     EmitParticleStill(c, e.particle, v);
@@ -102,11 +98,7 @@ bool NodeCycleComponent::Update(X86Context& c, uint32_t self, uint32_t) {
       auto b = frame.New<Vec3f>();
       kCycleNodeWorldPosition(c, owner(), n.current, a.address);
       kCycleNodeWorldPosition(c, owner(), n.current + 1, b.address);
-      const Vec3f pa = *a, pb = *b;
-      EmitParticleStill(c, kNodeCycleGlideTemplate,
-                        {float(fpu::Round(c, pa.x + fpu::Round(c, fpu::Round(c, double(pb.x) - pa.x) * f))),
-                         float(fpu::Round(c, pa.y + fpu::Round(c, fpu::Round(c, double(pb.y) - pa.y) * f))),
-                         float(fpu::Round(c, pa.z + fpu::Round(c, fpu::Round(c, double(pb.z) - pa.z) * f)))});
+      EmitParticleStill(c, kNodeCycleGlideTemplate, FxAddScaled(c, *a, FxDifference(c, *b, *a), f));
       break;
     }
     default:

@@ -50,10 +50,6 @@ Vec3f OutlineBase(X86Context& c, uint32_t owner) {
   return {w.m[3][0], w.m[3][1], float(fpu::Round(c, w.m[3][2] + OutlineLift(c, owner)))};
 }
 
-Vec3f OutlineScaled(X86Context& c, const Vec3f& v, double k) {
-  return {float(fpu::Round(c, v.x * k)), float(fpu::Round(c, v.y * k)), float(fpu::Round(c, v.z * k))};
-}
-
 // A node's section point, placed with the owner's own pose, moved to the base point and
 // lowered again by the lift.
 Vec3f OutlineNodePoint(X86Context& c, uint32_t owner, int32_t n, const Vec3f& base) {
@@ -74,14 +70,10 @@ Vec3f OutlineNodePoint(X86Context& c, uint32_t owner, int32_t n, const Vec3f& ba
 
 // Particles from a towards b, the first always at a.
 void OutlineLine(X86Context& c, const Vec3f& a, const Vec3f& b) {
-  const Vec3f d = {float(fpu::Round(c, double(a.x) - b.x)), float(fpu::Round(c, double(a.y) - b.y)),
-                   float(fpu::Round(c, double(a.z) - b.z))};
+  const Vec3f d = FxDifference(c, a, b);
   float t = 0.0f;
   do {
-    EmitParticleStill(c, kNodeOutlineLineTemplate,
-                      {float(fpu::Round(c, a.x - fpu::Round(c, d.x * double(t)))),
-                       float(fpu::Round(c, a.y - fpu::Round(c, d.y * double(t)))),
-                       float(fpu::Round(c, a.z - fpu::Round(c, d.z * double(t))))});
+    EmitParticleStill(c, kNodeOutlineLineTemplate, FxSubScaled(c, a, d, t));
     t = float(fpu::Round(c, double(t) + kOutlineLineStep()));
   } while (t < kOutlineLineEnd());
 }
@@ -101,13 +93,11 @@ bool NodeOutlineComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   double spread = kOutlineCloudSpread(), reach = kOutlineCloudReach();
   if (kOutlineAltCloudCharacter != 0) spread = kOutlineAltCloudSpread(), reach = kOutlineAltCloudReach();
   for (int i = 0; i < kOutlineCloudParticles; ++i) {
-    const Vec3f v = OutlineScaled(c, FxRandomUnitVector(c), spread);
-    const Vec3f v2 = OutlineScaled(c, v, FxSlotFloat(c, owner, kFxSlotScale));
-    const Vec3f o = OutlineScaled(c, v2, reach);
-    const Vec3f away = OutlineScaled(c, o, FxSlotFloat(c, owner, kFxSlotScale));
-    const Vec3f at = {float(fpu::Round(c, double(p.x) + away.x)), float(fpu::Round(c, double(p.y) + away.y)),
-                      float(fpu::Round(c, double(p.z) + away.z))};
-    EmitParticle(c, kNodeOutlineCloudTemplate, at, OutlineScaled(c, v2, kOutlineCloudSpeed()));
+    const Vec3f v = FxScaled(c, FxRandomUnitVector(c), spread);
+    const Vec3f v2 = FxScaled(c, v, FxSlotFloat(c, owner, kFxSlotScale));
+    const Vec3f o = FxScaled(c, v2, reach);
+    const Vec3f at = FxSum(c, p, FxScaled(c, o, FxSlotFloat(c, owner, kFxSlotScale)));
+    EmitParticle(c, kNodeOutlineCloudTemplate, at, FxScaled(c, v2, kOutlineCloudSpeed()));
   }
   const NodeOutlineComponent& n = memory::Ref<NodeOutlineComponent>(self);
   for (const auto& pair : n.pairs) {

@@ -56,15 +56,7 @@ TEST_F(NodeOutlineComponentTest, TheDrawQueuesOneGlowAtTheOwnersRaisedWorldPosit
   ASSERT_EQ(sprites.size(), 1u);
   const auto& s = sprites[0];
   ExpectVec({s.x, s.y, s.z}, {100.0f, 200.0f, 304.0f});
-  EXPECT_EQ(s.depth, 0.375f);
-  EXPECT_EQ(s.size, 6.5f);
-  EXPECT_EQ(s.red, 250);
-  EXPECT_EQ(s.green, 190);
-  EXPECT_EQ(s.blue, 50);
-  EXPECT_EQ(s.alpha, 72);
-  EXPECT_EQ(s.texture, 0x2468u);
-  EXPECT_EQ(s.rotation, 0);
-  EXPECT_EQ(s.mode, 2);
+  ExpectSpriteStyle(s, {0.375f, 6.5f, 250, 190, 50, 72, 0x2468, 0, 2});
   EXPECT_EQ(handleGets, 0);
 }
 

@@ -54,11 +54,8 @@ void NodeTrailComponent::Draw(X86Context& c, uint32_t self) {
   kNodeTrailTransformPoint(c, a1.address, m, a.address);
   kNodeTrailTransformPoint(c, b1.address, m, b.address);
   const double k = kNodeTrailStretch();
-  const Vec3f p = *a1, q = *b1;
-  const Vec3f stretched = {float(fpu::Round(c, q.x + fpu::Round(c, fpu::Round(c, double(p.x) - q.x) * k))),
-                           float(fpu::Round(c, q.y + fpu::Round(c, fpu::Round(c, double(p.y) - q.y) * k))),
-                           float(fpu::Round(c, q.z + fpu::Round(c, fpu::Round(c, double(p.z) - q.z) * k)))};
-  AddNodeTrailPair(c, self, stretched, q);
+  const Vec3f q = *b1;
+  AddNodeTrailPair(c, self, FxAddScaled(c, q, FxDifference(c, *a1, q), k), q);
 }
 GUEST_ROUTINE(0x23E61, NodeTrailComponent::Draw, guest::Thiscall);
 

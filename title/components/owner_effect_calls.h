@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/fpu.h"
 #include "title/components/registered_object.h"
 #include "title/components/slot_calls.h"
 #include "title/math/vector.h"
@@ -55,6 +56,37 @@ inline constexpr guest::Entry<0x5779D, guest::Cdecl,
                               uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode,
                                        uint32_t matrix, uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
     kFxDrawModel;
+
+// The player records (PlayerSlot, 184 bytes each) and the word of a hero object that names
+// its record.
+inline constexpr uint32_t kFxPlayerSlots = 0x44A820;
+inline constexpr uint32_t kFxPlayerSlotSize = 184;
+inline constexpr uint32_t kFxHeroPlayerIndex = 0x368;
+inline uint32_t FxPlayerSlotOf(uint32_t hero) {
+  return kFxPlayerSlots + memory::Load32(hero + kFxHeroPlayerIndex) * kFxPlayerSlotSize;
+}
+
+// Vector steps on the x87 unit, each component rounded as the title rounds it and stored.
+inline math::Vec3f FxScaled(X86Context& c, const math::Vec3f& v, double k) {
+  return {float(fpu::Round(c, v.x * k)), float(fpu::Round(c, v.y * k)), float(fpu::Round(c, v.z * k))};
+}
+inline math::Vec3f FxSum(X86Context& c, const math::Vec3f& a, const math::Vec3f& b) {
+  return {float(fpu::Round(c, double(a.x) + b.x)), float(fpu::Round(c, double(a.y) + b.y)),
+          float(fpu::Round(c, double(a.z) + b.z))};
+}
+inline math::Vec3f FxDifference(X86Context& c, const math::Vec3f& a, const math::Vec3f& b) {
+  return {float(fpu::Round(c, double(a.x) - b.x)), float(fpu::Round(c, double(a.y) - b.y)),
+          float(fpu::Round(c, double(a.z) - b.z))};
+}
+// a + d k and a - d k.
+inline math::Vec3f FxAddScaled(X86Context& c, const math::Vec3f& a, const math::Vec3f& d, double k) {
+  return {float(fpu::Round(c, a.x + fpu::Round(c, d.x * k))), float(fpu::Round(c, a.y + fpu::Round(c, d.y * k))),
+          float(fpu::Round(c, a.z + fpu::Round(c, d.z * k)))};
+}
+inline math::Vec3f FxSubScaled(X86Context& c, const math::Vec3f& a, const math::Vec3f& d, double k) {
+  return {float(fpu::Round(c, a.x - fpu::Round(c, d.x * k))), float(fpu::Round(c, a.y - fpu::Round(c, d.y * k))),
+          float(fpu::Round(c, a.z - fpu::Round(c, d.z * k)))};
+}
 
 // The owner of a component, fetched afresh from its handle.
 inline uint32_t FxOwner(X86Context& c, uint32_t component) {

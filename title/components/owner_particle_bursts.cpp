@@ -104,10 +104,7 @@ void ShrinkBurstComponent::EmitBurst(X86Context& c, uint32_t self) {
     const Vec3f velocity = {
         float(fpu::Round(c, v.x * speed)), float(fpu::Round(c, v.y * speed)),
         float(fpu::Round(c, fpu::Round(c, rise + fpu::Round(c, v.z * speed)) + kShrinkBurstRise()))};
-    const Vec3f u = FxRandomPointInUnitSphere(c);
-    at = {float(fpu::Round(c, at.x + fpu::Round(c, u.x * wander))),
-          float(fpu::Round(c, at.y + fpu::Round(c, u.y * wander))),
-          float(fpu::Round(c, at.z + fpu::Round(c, u.z * wander)))};
+    at = FxAddScaled(c, at, FxRandomPointInUnitSphere(c), wander);
     if (i % 2 == 0) EmitParticle(c, kShrinkBurstTemplateA, at, velocity);
     EmitParticle(c, kShrinkBurstTemplateB, at, velocity);
   }

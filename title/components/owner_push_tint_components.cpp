@@ -44,9 +44,7 @@ bool PushComponent::Update(X86Context& c, uint32_t self, uint32_t) {
     // Equal steps from the starting velocity towards the resting one.
     const double k = fpu::Round(c, kPushWhole() / double(p.duration));
     const math::Vec3f rest = memory::Ref<math::Vec3f>(kPushRestVelocity);
-    p.velocity.x = float(fpu::Round(c, p.velocity.x + fpu::Round(c, fpu::Round(c, double(rest.x) - p.startVelocity.x) * k)));
-    p.velocity.y = float(fpu::Round(c, p.velocity.y + fpu::Round(c, fpu::Round(c, double(rest.y) - p.startVelocity.y) * k)));
-    p.velocity.z = float(fpu::Round(c, p.velocity.z + fpu::Round(c, fpu::Round(c, double(rest.z) - p.startVelocity.z) * k)));
+    p.velocity = FxAddScaled(c, p.velocity, FxDifference(c, rest, p.startVelocity), k);
   }
   kPushMoveWithCollision(c, FxOwner(c, self), self + offsetof(PushComponent, velocity), p.moveFloat, p.moveFlag, 0, 0);
   return true;

@@ -43,14 +43,11 @@ uint32_t PointInFrontOfObject(X86Context& c, uint32_t result, uint32_t object, u
       // Along the line to the other object's position, until the point lies at its reach.
       const Vec3f q = memory::Ref<Vec3f>(FxSlot(c, other, kFxSlotPosition));
       auto d = frame.New<Vec3f>();
-      *d = {float(fpu::Round(c, double(q.x) - l.x)), float(fpu::Round(c, double(q.y) - l.y)),
-            float(fpu::Round(c, double(q.z) - l.z))};
+      *d = FxDifference(c, q, l);
       const double length = kPointVec3fLength(c, d.address);
       const double reach = FxSlotFloat(c, other, kFxSlotRadius);
       const double k = fpu::Round(c, fpu::Round(c, length - reach) / length);
-      Vec3f& p = *point;
-      p = {float(fpu::Round(c, p.x + fpu::Round(c, d->x * k))), float(fpu::Round(c, p.y + fpu::Round(c, d->y * k))),
-           float(fpu::Round(c, p.z + fpu::Round(c, d->z * k)))};
+      *point = FxAddScaled(c, *point, *d, k);
     }
   } else {
     const int32_t n = kPointLookupDefinitionNumber(c, carrier, 0, key);

@@ -41,15 +41,13 @@ constexpr uint32_t kSwingExcludeLow = 0x4200;
 constexpr uint32_t kSwingOwnerHighBits = 0x1A, kSwingExcludeHigh = 0x24;
 constexpr uint32_t kSwingPlayerHero = 0x100000;
 constexpr int32_t kSwingDegreeUnits = 182;
-constexpr uint32_t kSwingPlayerSlots = 0x44A820, kSwingPlayerSlotSize = 184, kSwingHeroPlayerIndex = 0x368;
 
 // A hero of the kinds 5, 7 and 8 that carries the stopping component.
 bool StopsSwing(X86Context& c, uint32_t y) {
   if (!(uint32_t(FxMask(c, y)) & kSwingPlayerHero)) return false;
   const uint32_t hero = kSwingDynamicCast(c, y, 0, kSwingGameObjectType, kSwingHeroType, 0);
   if (hero == 0) return false;
-  const uint32_t slot = kSwingPlayerSlots + memory::Load32(hero + kSwingHeroPlayerIndex) * kSwingPlayerSlotSize;
-  if (!kSwingIsTypeCodeFiveSevenOrEight(c, int32_t(memory::Load32(slot)))) return false;
+  if (!kSwingIsTypeCodeFiveSevenOrEight(c, int32_t(memory::Load32(FxPlayerSlotOf(hero))))) return false;
   return CallObjectSlot<uint32_t(uint32_t, uint32_t)>(c, FxSlot(c, y, kFxSlotList), 2, kSwingStopperType) != 0;
 }
 

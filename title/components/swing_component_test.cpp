@@ -58,16 +58,7 @@ class SwingComponentTest : public OwnerEffectsTest {
       memory::Ref<Vec3f>(a) = {float(n), 1, 2};
       memory::Ref<Vec3f>(b) = {float(n), -1, -2};
     });
-    Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
-        0x5AC73, [this](float x0, float y0, float z0, float x1, float y1, float z1, uint32_t out, int32_t n) {
-          calls.push_back("query");
-          box = {x0, y0, z0, x1, y1, z1};
-          capacity = n;
-          maskAtQuery = memory::Load64(core::kQueryExcludeMask);
-          for (size_t i = 0; i < found.size(); ++i) memory::Store32(out + 4 * uint32_t(i), found[i]);
-          memory::Store32(out + 4 * uint32_t(found.size()), 0);
-          return out;
-        });
+    FakeObjectQuery();
     Fake<Cdecl, uint8_t(uint32_t, uint32_t, float, float, int32_t, int32_t)>(
         0xCE777, [this](uint32_t o, uint32_t origin, float lo, float hi, int32_t heading, int32_t half) {
           calls.push_back("arc");
@@ -105,11 +96,7 @@ class SwingComponentTest : public OwnerEffectsTest {
   std::vector<std::pair<Vec3f, Vec3f>> segments;
   std::vector<SwingHit> swept;
   std::vector<SwingArcTest> arcTests;
-  std::vector<uint32_t> found;
-  std::vector<float> box;
   std::vector<int32_t> codes;
-  int32_t capacity = 0;
-  uint64_t maskAtQuery = 0;
 };
 
 TEST_F(SwingComponentTest, TheSwingFiresEveryPeriodFeedingTheSegmentsOfItsNodesSkippingNegativeOnes) {

@@ -64,6 +64,13 @@ struct FxSprite {
   uint32_t texture;
   int32_t rotation, mode;
 };
+// What a sprite looks like, apart from where it is.
+struct FxSpriteStyle {
+  float depth, size;
+  int32_t red, green, blue, alpha;
+  uint32_t texture;
+  int32_t rotation, mode;
+};
 struct FxPointQuery {
   uint32_t model, pose;
   Vec3f at;
@@ -360,6 +367,30 @@ class OwnerEffectsTest : public testing_guest::GuestTest {
     for (const FxEmission& e : emissions) out.push_back(e.def);
     return out;
   }
+  // QueryObjectsInBox answering `found`, recording the box, the capacity and the exclusion mask.
+  void FakeObjectQuery() {
+    Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
+        0x5AC73, [this](float x0, float y0, float z0, float x1, float y1, float z1, uint32_t out, int32_t n) {
+          calls.push_back("query");
+          box = {x0, y0, z0, x1, y1, z1};
+          capacity = n;
+          maskAtQuery = memory::Load64(core::kQueryExcludeMask);
+          for (size_t i = 0; i < found.size(); ++i) memory::Store32(out + 4 * uint32_t(i), found[i]);
+          memory::Store32(out + 4 * uint32_t(found.size()), 0);
+          return out;
+        });
+  }
+  static void ExpectSpriteStyle(const FxSprite& s, const FxSpriteStyle& want) {
+    EXPECT_EQ(s.depth, want.depth);
+    EXPECT_EQ(s.size, want.size);
+    EXPECT_EQ(s.red, want.red);
+    EXPECT_EQ(s.green, want.green);
+    EXPECT_EQ(s.blue, want.blue);
+    EXPECT_EQ(s.alpha, want.alpha);
+    EXPECT_EQ(s.texture, want.texture);
+    EXPECT_EQ(s.rotation, want.rotation);
+    EXPECT_EQ(s.mode, want.mode);
+  }
   static void ExpectVec(const Vec3f& v, const Vec3f& want, float tolerance = 0.0f) {
     if (tolerance == 0.0f) {
       EXPECT_EQ(v.x, want.x);
@@ -385,6 +416,10 @@ class OwnerEffectsTest : public testing_guest::GuestTest {
   std::vector<FxSprite> sprites;
   std::vector<FxPointQuery> nodeQueries, sectionQueries;
   int handleGets = 0;
+  std::vector<uint32_t> found;  // what an object query finds
+  std::vector<float> box;
+  int32_t capacity = 0;
+  uint64_t maskAtQuery = 0;
 
  private:
   std::map<uint32_t, FxObject> objects_;
