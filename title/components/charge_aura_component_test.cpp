@@ -136,6 +136,15 @@ TEST_F(ChargeAuraComponentTest, OnceFullTheTopSinksAndTheParticlesHeadForTheOrig
   EXPECT_EQ(e.at.z, 3.0f + 19.5f);
   EXPECT_EQ(memory::Ref<ChargeAuraComponent>(a).level, 3.5f);
 
+  // A top that reaches 0 exactly still draws.
+  const uint32_t edge = Aura(2, 1.5f, 1);
+  calls.clear(), emissions.clear();
+  EXPECT_TRUE(Update(0x26A0A, edge));
+  EXPECT_EQ(memory::Ref<ChargeAuraComponent>(edge).done, 0);
+  EXPECT_EQ(memory::Ref<ChargeAuraComponent>(edge).maximum, 0.0f);
+  EXPECT_EQ(emissions.size(), 1u);
+  EXPECT_EQ(Calls({"render.12"}).size(), 1u);
+
   // The top passing below 0 ends the particles and the tint for good.
   const uint32_t b = Aura(2, 1, 1);
   calls.clear(), emissions.clear(), args.clear();

@@ -74,7 +74,7 @@ TEST_F(ExpandingRingComponentTest, RingsComeEveryPeriodUpdatesAndOnlyThoseUpdate
 }
 
 TEST_F(ExpandingRingComponentTest, AGrowingRingEndsWithAFasterLastRingPulledBackBySteps) {
-  const uint32_t r = Ring(5, 0, 2, 0x8000, 1, 0);
+  const uint32_t r = Ring(4, 0, 2, 0x8000, 1, 0);  // a radius equal to the maximum still rings
   for (int i = 0; i < 2; ++i) {
     EXPECT_TRUE(Update(0x25E48, r));
     EXPECT_TRUE(deleted.empty());

@@ -200,13 +200,17 @@ TEST_F(SwingComponentTest, AHeroOfKindsFiveSevenOrEightCarryingTheStopperEndsThe
     hero = k.isHero ? y : 0;
     memory::Store32(y + 0x368, 1);
     PlantU32(0x44A820 + 184, k.code);
+    PlantU32(0x44A820, 7);  // the record a missing hero would read
     found = {y, after};
     const uint32_t s = Swing(11, 0, {-1, -1, -1});
     memory::Ref<SwingComponent>(s).counter = 10;
     EXPECT_EQ(Step(s), !k.stops) << k.code;
     EXPECT_EQ(deleted, k.stops ? std::vector<uint32_t>{s} : std::vector<uint32_t>{});
     EXPECT_EQ(swept.size(), k.stops ? 0u : 2u);
-    if (k.isHero && (k.mask & 0x100000)) EXPECT_EQ(codes, std::vector<int32_t>{int32_t(k.code)});
+    if (k.isHero && (k.mask & 0x100000))
+      EXPECT_EQ(codes, std::vector<int32_t>{int32_t(k.code)});
+    else
+      EXPECT_TRUE(codes.empty());
     if (k.isHero && (k.mask & 0x100000) && (k.code == 5 || k.code == 7 || k.code == 8))
       EXPECT_EQ(Words("y:list.2"), std::vector<uint32_t>{0x1DD714});
   }
