@@ -146,11 +146,11 @@ inline constexpr uint32_t kDamageWhileAttachedAt = dispatch::TitleEntry(14, 0xB1
 // Owner-override components.
 inline constexpr uint32_t kAttachScriptHookComponentAt = 0x33313;
 inline constexpr uint32_t kTypedComponentMConstructAt = 0x2D495;
-// The model callback a script-hook component installs, of the component behaviours.
-inline constexpr uint32_t kScriptHookCallbackAt = dispatch::TitleEntry(15, 0xB00);
+// The model callback a script-hook component installs (ModelSettingsCallback).
+inline constexpr uint32_t kScriptHookCallbackAt = 0x23237;
 // Debris burst component.
 inline constexpr uint32_t kDebrisBurstDestroyAt = dispatch::TitleEntry(14, 0xB30);
-// The debris component's area damage, of the component behaviours.
+// The debris component's area damage (FallingModelComponent::HitArea).
 inline constexpr uint32_t kDebrisBurstDamageAreaAt = 0x24E37;
 // Spark ball component.
 inline constexpr uint32_t kSparkBallUpdateAt = dispatch::TitleEntry(14, 0xB32);
@@ -347,7 +347,7 @@ inline constexpr uint32_t kAttachTypedComponentLAt = 0x36BD0;
 inline constexpr uint32_t kAttachTypedComponentMAt = 0x366B0;
 inline constexpr uint32_t kTypedComponentLRefreshAt = dispatch::TitleEntry(14, 0xCB1);
 inline constexpr uint32_t kTypedComponentLUpdateAt = dispatch::TitleEntry(14, 0xCB2);
-// The start of a new timed appearance component, of the component behaviours.
+// The start of a new timed appearance component (RedefineComponent::Apply).
 inline constexpr uint32_t kTypedComponentMStartAt = 0x23B5B;
 
 }  // namespace components
