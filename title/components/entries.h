@@ -110,9 +110,8 @@ inline constexpr uint32_t kTypedComponentBConstructAt = dispatch::TitleEntry(14,
 
 namespace components {
 
-// The follow trail's point pair, a component routine of the behaviour code that no description
-// places; built here with the class.
-inline constexpr uint32_t kFollowTrailAppendPointAt = dispatch::TitleEntry(15, 0xA00);
+// The follow trail's point pair, a routine of the component behaviours.
+inline constexpr uint32_t kFollowTrailAppendPointAt = 0x299AD;
 // Pack model objects and rigid bodies.
 inline constexpr uint32_t kPackModelObjectAt = dispatch::TitleEntry(14, 0xB00);
 inline constexpr uint32_t kPackModelObjectFromItemsAt = dispatch::TitleEntry(14, 0xB01);
@@ -312,11 +311,12 @@ inline constexpr uint32_t kRecordArrayGrowAt = dispatch::TitleEntry(14, 0xC81);
 inline constexpr uint32_t kAttachModelRecordComponentAt = dispatch::TitleEntry(14, 0xC82);
 inline constexpr uint32_t kModelRecordConstructAt = dispatch::TitleEntry(14, 0xC83);
 inline constexpr uint32_t kModelRecordDestroyAt = dispatch::TitleEntry(14, 0xC84);
-// The array's construction, destruction and reallocation belong to the component behaviours;
-// they stand here until those are built.
-inline constexpr uint32_t kRecordArrayConstructAt = dispatch::TitleEntry(15, 0xC00);
-inline constexpr uint32_t kRecordArrayDestroyAt = dispatch::TitleEntry(15, 0xC01);
-inline constexpr uint32_t kRecordArraySetCapacityAt = dispatch::TitleEntry(15, 0xC02);
+// The array's construction, destruction and reallocation, routines of the component
+// behaviours.
+inline constexpr uint32_t kRecordArrayConstructAt = 0x2BD73;
+inline constexpr uint32_t kRecordArrayDestroyAt = 0x2BDA5;
+inline constexpr uint32_t kRecordArrayDeletingDestructorAt = 0x2BDB5;
+inline constexpr uint32_t kRecordArraySetCapacityAt = 0x2BDD1;
 
 }  // namespace components
 
@@ -442,9 +442,10 @@ inline constexpr uint32_t kVariantSwapEmitNodeSparksAt = dispatch::TitleEntry(15
 
 namespace components {
 
-// Hero trail burst component; its stop test is the component behaviours' routine.
+// Hero trail burst component; its stop test is the component behaviours' routine (the idle
+// watch's test of its owner).
 inline constexpr uint32_t kAttachHeroTrailBurstComponentAt = dispatch::TitleEntry(14, 0xCDF);
-inline constexpr uint32_t kHeroTrailBurstIsInterruptedAt = dispatch::TitleEntry(15, 0xCC9);
+inline constexpr uint32_t kHeroTrailBurstIsInterruptedAt = 0x28F5F;
 
 }  // namespace components
 
