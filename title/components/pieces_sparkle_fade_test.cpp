@@ -254,7 +254,7 @@ class SectionSparkleTest : public ModelNodeTest {
   void SetUp() override {
     ModelNodeTest::SetUp();
     Fake<Cdecl, int32_t()>(0x163467, [this] {
-      const int32_t v = rolls.empty() ? 0 : rolls.front();
+      const int32_t v = rolls.empty() ? 1 : rolls.front();
       if (!rolls.empty()) rolls.erase(rolls.begin());
       return v;
     });

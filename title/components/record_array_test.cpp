@@ -128,10 +128,10 @@ TEST_F(RecordArrayTest, TheArrayIsBuiltWithTaggedStorageForItsCapacity) {
   EXPECT_EQ(memory::Load32(a), kRecordsTestVtable);
   EXPECT_EQ(released, std::vector<uint32_t>{data});
   released.clear();
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kRecordArrayDeletingDestructorAt, a, 0u)), a);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kRecordArrayDeletingDestructorAt, a, 2u)), a);
   EXPECT_EQ(released, std::vector<uint32_t>{data});
   released.clear();
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kRecordArrayDeletingDestructorAt, a, 3u)), a);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kRecordArrayDeletingDestructorAt, a, 1u)), a);
   EXPECT_EQ(released, (std::vector<uint32_t>{data, a}));
 }
 

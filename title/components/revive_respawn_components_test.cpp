@@ -59,7 +59,8 @@ TEST_F(ReviveTest, ADeadOwnerComesBackOnlyInModelStateEighteenWithFlag80) {
   };
   const Case cases[] = {
       {"dead and ready", 0x800000, 18, 0x80, true},   {"dead, other flags too", 0x800010, 18, 0xFF, true},
-      {"another state", 0x800000, 17, 0x80, false},   {"no flag 0x80", 0x800000, 18, 0x7F, false},
+      {"an earlier state", 0x800000, 17, 0x80, false}, {"a later state", 0x800000, 19, 0x80, false},
+      {"no flag 0x80", 0x800000, 18, 0x7F, false},
       {"alive", 0x000010, 18, 0x80, false},
   };
   const uint32_t revive = MakeComponent(12);
