@@ -3,6 +3,7 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/trap.h"
 #include "title/components/attach.h"
+#include "title/components/owner_model_point.h"
 #include "title/components/slot_calls.h"
 #include "title/components/state_bit_components.h"
 #include "title/core/game_object.h"
@@ -24,10 +25,6 @@ constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kDissolveRetire;
 constexpr Entry<0x5A964, Cdecl, void(uint32_t object)> kDissolveEnterListState80;
 constexpr Entry<0xCE528, Cdecl, void(uint32_t object)> kDissolveSetObjectDisabled;
 constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kDissolveModelSectionEnd;
-constexpr Entry<0x560FF, Cdecl,
-                void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, int32_t n,
-                     uint32_t out, uint32_t outSize, uint32_t outMatrix, float scale)>
-    kDissolveSectionPoint;
 constexpr Entry<0xE7AED, Cdecl, uint32_t()> kDissolveRandomNext;
 constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kDissolveNormalize;
 constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kDissolveEmit;
@@ -37,8 +34,6 @@ constexpr Entry<0x7ED9F, Cdecl, uint32_t(int32_t player)> kIdleWatchGetPlayerPad
 
 constexpr uint32_t kDissolveRenderColourSlot = 10;
 constexpr uint32_t kDissolveRenderModelSlot = 1;
-constexpr uint32_t kDissolveSkeletonSlot = 7;
-constexpr uint32_t kDissolvePoseSlot = 10;
 constexpr uint32_t kDissolveFirstDef = 0x2AF408;
 constexpr uint32_t kDissolveSecondDef = 0x2AF460;
 constexpr guest::ImageConstant<float, 0x1B49F4> kDissolveSparkSpeed;
@@ -82,20 +77,6 @@ void DissolveEndOwnerPlay(X86Context& c, uint32_t self, uint32_t owner) {
   DeleteComponent(c, self);
 }
 
-// The world position of one model section of the owner as posed now.
-Vec3f DissolveSectionPoint(X86Context& c, uint32_t owner, uint32_t model, int32_t section) {
-  guest::StackFrame frame(c);
-  auto out = frame.New<Vec3f>();
-  const float scale = float(CallObjectSlot<double(uint32_t)>(c, owner, core::kSlotScale));
-  const int32_t heading = int16_t(CallObjectSlot<uint16_t(uint32_t)>(c, owner, core::kSlotHeading));
-  const Vec3f p = memory::Ref<Vec3f>(CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotPosition));
-  const uint32_t nodes = CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotAnimation);
-  const uint32_t skeleton = CallObjectSlot<uint32_t(uint32_t)>(c, nodes, kDissolveSkeletonSlot);
-  const uint32_t pose = CallObjectSlot<uint32_t(uint32_t)>(c, skeleton, kDissolvePoseSlot);
-  kDissolveSectionPoint(c, model, pose, p.x, p.y, p.z, heading, section, out.address, 0, 0, scale);
-  return *out;
-}
-
 int32_t DissolveSectionDraw(X86Context& c, int32_t n) {
   return runtime::RemainderSigned(c, int32_t(kDissolveRandomNext(c) & 0xFFFF), n);
 }
@@ -124,8 +105,8 @@ bool DissolveComponentUpdate(X86Context& c, uint32_t self, uint32_t) {
       for (int32_t k = 0; k < kDissolveSparksPerUpdate; ++k) {
         const int32_t i = DissolveSectionDraw(c, n);
         const int32_t j = DissolveSectionDraw(c, n);
-        *pi = DissolveSectionPoint(c, owner, model, i);
-        const Vec3f pj = DissolveSectionPoint(c, owner, model, j);
+        *pi = OwnerModelPoint(c, owner, model, i, 0);
+        const Vec3f pj = OwnerModelPoint(c, owner, model, j, 0);
         *d = {float(fpu::Round(c, double(pj.x) - pi->x)), float(fpu::Round(c, double(pj.y) - pi->y)),
               float(fpu::Round(c, double(pj.z) - pi->z))};
         kDissolveNormalize(c, d.address, unit.address);

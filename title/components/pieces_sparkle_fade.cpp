@@ -6,6 +6,7 @@
 #include "host/runtime/trap.h"
 #include "title/components/attach.h"
 #include "title/components/model_scatter.h"
+#include "title/components/owner_model_point.h"
 #include "title/components/slot_calls.h"
 #include "title/components/state_bit_components.h"
 #include "title/core/game_object.h"
@@ -22,10 +23,6 @@ using math::Vec3f;
 
 constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kPiecesHandleGet;
 constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kPiecesModelSectionEnd;
-constexpr Entry<0x560FF, Cdecl,
-                void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, int32_t n,
-                     uint32_t out, uint32_t outSize, uint32_t outMatrix, float scale)>
-    kPiecesSectionPoint;
 constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t m)> kPiecesSetIdentity;
 constexpr Entry<0x36E94, Cdecl, uint32_t(uint32_t m, float x, float y, float z)> kPiecesTranslateLocal;
 constexpr Entry<0x37103, Cdecl, uint32_t(uint32_t m, float sx, float sy, float sz)> kPiecesScaleRows;
@@ -40,8 +37,6 @@ constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t v
 constexpr uint32_t kPiecesModelSlot = 1;     // of the render part: the model record
 constexpr uint32_t kPiecesGetColourSlot = 9;
 constexpr uint32_t kPiecesSetColourSlot = 10;
-constexpr uint32_t kPiecesSkeletonSlot = 7;  // of the model node object
-constexpr uint32_t kPiecesPoseSlot = 10;     // of the skeleton
 constexpr uint32_t kPiecesModelSectionByte = 74;  // of the piece model: its section, a signed byte
 constexpr uint32_t kPiecesRemaining = offsetof(ModelScatterComponent, param3);
 constexpr uint32_t kPiecesModel = offsetof(ModelScatterComponent, param1);
@@ -72,21 +67,6 @@ uint32_t PiecesOwnerRender(X86Context& c, uint32_t owner) {
 
 uint32_t PiecesOwnerModel(X86Context& c, uint32_t owner) {
   return CallObjectSlot<uint32_t(uint32_t)>(c, PiecesOwnerRender(c, owner), kPiecesModelSlot);
-}
-
-// The point of one node of the owner's model as posed now.
-Vec3f PiecesNodePoint(X86Context& c, uint32_t owner, uint32_t model, int32_t node) {
-  guest::StackFrame frame(c);
-  auto out = frame.New<Vec3f>();
-  auto second = frame.New<Vec3f>();
-  const float scale = float(CallObjectSlot<double(uint32_t)>(c, owner, core::kSlotScale));
-  const int32_t heading = int16_t(CallObjectSlot<uint16_t(uint32_t)>(c, owner, core::kSlotHeading));
-  const Vec3f p = memory::Ref<Vec3f>(CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotPosition));
-  const uint32_t nodes = CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotAnimation);
-  const uint32_t skeleton = CallObjectSlot<uint32_t(uint32_t)>(c, nodes, kPiecesSkeletonSlot);
-  const uint32_t pose = CallObjectSlot<uint32_t(uint32_t)>(c, skeleton, kPiecesPoseSlot);
-  kPiecesSectionPoint(c, model, pose, p.x, p.y, p.z, heading, node, out.address, second.address, 0, scale);
-  return *out;
 }
 
 // One axis of a growing piece: a step in its direction, and the direction turned at a bound.
@@ -135,7 +115,9 @@ void PulsingPiecesComponentDraw(X86Context& c, uint32_t self) {
     guest::StackFrame frame(c);
     const uint32_t m = frame.Alloc(48);
     kPiecesSetIdentity(c, m);
-    const Vec3f o = PiecesNodePoint(c, owner, model, memory::Ref<ModelScatterComponent>(self).sampleIndex[i]);
+    auto second = frame.New<Vec3f>();
+    const Vec3f o =
+        OwnerModelPoint(c, owner, model, memory::Ref<ModelScatterComponent>(self).sampleIndex[i], second.address);
     kPiecesTranslateLocal(c, m, o.x, o.y, o.z);
     const Vec3f s = memory::Ref<ModelScatterComponent>(self).sampleOffset[i];
     kPiecesScaleRows(c, m, s.x, s.y, s.z);
@@ -158,9 +140,10 @@ void SectionSparkleComponentDraw(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   auto o = frame.New<Vec3f>();
   auto v = frame.New<Vec3f>();
+  auto second = frame.New<Vec3f>();
   int32_t i = 0;
   do {
-    *o = PiecesNodePoint(c, owner, model, i);
+    *o = OwnerModelPoint(c, owner, model, i, second.address);
     kSectionSparkleRandomUnitVector(c, v.address);
     kSectionSparkleEmit(c, kSectionSparkleDef, o.address, v.address, 0.0f);
     i += runtime::RemainderSigned(c, libs::kRand(c), kSectionSparkleStride);
