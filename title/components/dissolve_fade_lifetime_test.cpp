@@ -261,6 +261,7 @@ TEST_F(LifetimeTest, ALimitOfLLivesLUpdatesAndANegativeOneForEver) {
       if (Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kLifetimeTestUpdateAt, life, 0u)) ++lived;
     EXPECT_EQ(lived, k.updates < 0 ? 5 : k.updates);
     EXPECT_EQ(deletes.size(), k.updates < 0 ? 0u : 1u);
+    if (k.updates >= 0) EXPECT_EQ(log.back(), "delete");
     if (k.limit < 0) EXPECT_EQ(l.count, 0);  // the count only runs with a limit
   }
 }
@@ -284,6 +285,7 @@ TEST_F(OptionTextWatchTest, EitherTextNamingTheLevelInAnyCaseEndsIt) {
     const uint32_t watch = MakeComponent(12);
     EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kOptionWatchTestUpdateAt, watch, 0u)), k.lives ? 1 : 0);
     EXPECT_EQ(deletes.size(), k.lives ? 0u : 1u);
+    if (!k.lives) EXPECT_EQ(log.back(), "delete");
   }
 }
 

@@ -362,6 +362,7 @@ TEST_F(ModelFadeTest, EachUpdateLowersTheFractionAndZeroDeletesYetAnswersOne) {
       ++n;
     }
     EXPECT_EQ(n, k.updates);
+    EXPECT_EQ(log.back(), "delete");
     EXPECT_LE(memory::Ref<TypedComponentI>(fade).scale, 0.0f);
   }
 }

@@ -225,7 +225,7 @@ TEST_F(TimedBurstTest, ListPauseTimerHoldsTheListAtZeroAndCountsUnlessTheViewIsI
   EXPECT_TRUE(deletes.empty());
   viewState = 3;
   EXPECT_EQ(Update(kListPauseTestUpdateAt, timer), 1);  // 1 also on the update that deletes
-  EXPECT_EQ(deletes.size(), 1u);
+  EXPECT_TRUE(DeletedLast());
   EXPECT_EQ(rates, (std::vector<float>{0.0f, 0.0f, 0.0f}));
 }
 
