@@ -79,7 +79,7 @@ class BehaviourTest : public testing_guest::GuestTest {
   }
   uint32_t MakeComponent(uint32_t size) { return MakeComponent(size, owner); }
 
-  // A fake of slot `slot` of object o that answers a pointer to a fixed position and logs.
+  // A fake of slot 1 of object o that answers a pointer to a fixed position and logs "position".
   void FakePosition(uint32_t o, const Vec3f& at) {
     const uint32_t p = Alloc(12);
     memory::Ref<Vec3f>(p) = at;
