@@ -60,7 +60,10 @@ constexpr Entry<0x162571, Cdecl, uint32_t(uint32_t object, int32_t offset, uint3
 constexpr Entry<0x33278, Cdecl,
                 void(uint32_t owner, float a, int32_t b, float cc, int32_t d, int32_t e, int32_t f)>
     kKopAttachSegmentDamage;
-constexpr Entry<0x353D3, Cdecl, void(uint32_t target, uint32_t value)> kKopAttachTypedComponentM;
+// The scatter component's attach: the target, the value, and two further values that this
+// caller leaves at 0.
+constexpr Entry<0x353D3, Cdecl, bool(uint32_t target, uint32_t value, float second, float third)>
+    kKopAttachTypedComponentM;
 constexpr Entry<0x10E966, Cdecl, int32_t(uint32_t object, uint32_t point)> kKopFacingAngleToPoint;
 constexpr Entry<0x7ED0F, Cdecl, uint32_t(int32_t player)> kKopIsPlayerSlotActive;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kKopOperatorNew;
@@ -545,7 +548,7 @@ uint32_t HitDamageOrDeflect(X86Context& c, uint32_t self, uint32_t attacker, uin
   const uint32_t render = KopSlot<uint32_t(uint32_t)>(c, owner, core::kSlotRender);
   const uint32_t word = KopSlot<uint32_t(uint32_t, uint32_t)>(c, render, 3, 300u);
   const uint32_t value = KopSlot<uint32_t(uint32_t, uint32_t)>(c, render, 1, word);
-  kKopAttachTypedComponentM(c, target, value);
+  kKopAttachTypedComponentM(c, target, value, 0.0f, 0.0f);
   return HitShape(c, self, attacker, target, amount, stop, 0);
 }
 GUEST_ROUTINE(0xE9F6A, HitDamageOrDeflect, guest::Thiscall);

@@ -550,9 +550,12 @@ TEST_F(KindOperationsTest, GuardingHeroFacingTheEffectDeflectsIt) {
     impact = memory::Ref<Vec3f>(v);
   });
   uint32_t attached = 0;
-  Fake<Cdecl, void(uint32_t, uint32_t)>(0x353D3, [&](uint32_t t, uint32_t value) {
+  Fake<Cdecl, bool(uint32_t, uint32_t, float, float)>(0x353D3, [&](uint32_t t, uint32_t value, float b, float cc) {
     EXPECT_EQ(t, target);
+    EXPECT_EQ(b, 0.0f);
+    EXPECT_EQ(cc, 0.0f);
     attached = value;
+    return true;
   });
   memory::Ref<core::GameObject>(target).stateMaskLow = 0x100000;
   memory::Store32(target + 1872, 15);
