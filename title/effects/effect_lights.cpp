@@ -1,6 +1,7 @@
 #include "title/effects/effect_lights.h"
 
 #include "host/runtime/fpu.h"
+#include "title/effects/effect_spawner_steps.h"
 #include "title/state/frame.h"
 
 namespace effects {
@@ -20,14 +21,6 @@ constexpr guest::ImageConstant<float, 0x1B671C> kLightFollowHeight;
 
 constexpr uint32_t kLightFollowedGone = 0x800000;
 
-constexpr Entry<0x5D65A, Thiscall,
-                uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kLightObjectConstruct;
-constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kLightObjectDestroy;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kLightGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kLightSetStateMask;
-constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kLightEnterListState10;
-constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kLightRetire;
 constexpr Entry<0x1C964, Thiscall,
                 void(uint32_t self, float x, float y, float z, float radius, float value, int32_t red,
                      int32_t green, int32_t blue, int32_t unused, uint32_t type)>
@@ -38,7 +31,6 @@ constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kLightHandleGet;
 constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kLightCellGridMove;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kLightReleaseLinks;
 constexpr Entry<0x50E21, Thiscall, uint32_t(uint32_t self)> kLightUnlinkNode;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kLightOperatorDelete;
 
 double LRnd(const X86Context& c, double v) { return fpu::Round(c, v); }
 
@@ -60,15 +52,14 @@ uint32_t EffectLight::Construct(X86Context& c, uint32_t self, float x, float y, 
                                 float blue, float alpha, float endRed, float endGreen, float endBlue, float endAlpha,
                                 float radius, float endRadius, float nodeValue, float duration, uint32_t target,
                                 uint32_t allowNegative) {
-  kLightObjectConstruct(c, self, 0, x, y, z, 0);
+  steps::kStepsObjectConstruct(c, self, 0, x, y, z, 0);
   Ptr<EffectLight> l = self;
   l->base.vtable = kEffectLightVtable;
   kLightGridNodeSet(c, self + offsetof(EffectLight, node), x, y, z, radius, nodeValue, fpu::Truncate(red),
                     fpu::Truncate(green), fpu::Truncate(blue), fpu::Truncate(alpha), 0);
   kLightHandleInit(c, self + offsetof(EffectLight, target));
   if (target) kLightHandleSet(c, self + offsetof(EffectLight, target), target);
-  const uint64_t mask = kLightGetStateMask(c, self);
-  kLightSetStateMask(c, self, uint32_t(mask) | 0x200200u, uint32_t(mask >> 32));
+  steps::AddLowStateBits(c, self, 0x200200u);
   int32_t steps = fpu::Truncate(LRnd(c, double(duration) * kLightStepsPerSecond()));
   if (steps < 1) steps = 1;
   double k;
@@ -89,7 +80,7 @@ uint32_t EffectLight::Construct(X86Context& c, uint32_t self, float x, float y, 
   l->alphaStep = float(LRnd(c, LRnd(c, double(endAlpha) - alpha) * k));
   l->radius = radius;
   l->radiusStep = float(LRnd(c, LRnd(c, double(endRadius) - radius) * k));
-  kLightEnterListState10(c, self);
+  steps::kStepsEnterListState10(c, self);
   l->allowNegative = allowNegative;
   return self;
 }
@@ -127,7 +118,7 @@ void EffectLight::Update(X86Context& c, uint32_t self) {
   bool followed = false;
   if (l->target) {
     const uint32_t object = kLightHandleGet(c, handle);
-    if (uint32_t(kLightGetStateMask(c, object)) & kLightFollowedGone) kLightHandleSet(c, handle, 0);
+    if (uint32_t(steps::kStepsGetStateMask(c, object)) & kLightFollowedGone) kLightHandleSet(c, handle, 0);
     if (l->target) {
       followed = true;
       const double h = LRnd(c, guest::CallAt<Thiscall, double(uint32_t)>(
@@ -142,20 +133,20 @@ void EffectLight::Update(X86Context& c, uint32_t self) {
   }
   kLightCellGridMove(c, self + offsetof(EffectLight, node));
   const int32_t end = l->endTick;
-  if ((!followed && end < 0) || (end > 0 && state::GameTick >= end)) kLightRetire(c, self);
+  if ((!followed && end < 0) || (end > 0 && state::GameTick >= end)) steps::kStepsRetire(c, self);
 }
 GUEST_ROUTINE(0x40474, EffectLight::Update, guest::Thiscall);
 
 void EffectLight::Destroy(X86Context& c, uint32_t self) {
   kLightReleaseLinks(c, self + offsetof(EffectLight, target));
   kLightUnlinkNode(c, self + offsetof(EffectLight, node));
-  kLightObjectDestroy(c, self);
+  steps::kStepsObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x41345, EffectLight::Destroy, guest::Thiscall);
 
 uint32_t EffectLight::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kLightOperatorDelete(c, self);
+  if (flags & 1) steps::kStepsOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x41329, EffectLight::DeletingDestructor, guest::Thiscall);

@@ -32,14 +32,6 @@ constexpr uint32_t kRenderModelSlot = 1, kRenderArgASlot = 2, kRenderWordSlot = 
 constexpr uint32_t kOwnedDrawSlot = 6, kOwnedStepSlot = 7, kOwnedContactSlot = 10;
 constexpr uint32_t kModelHolderSlot = 35;
 
-constexpr Entry<0x5D65A, Thiscall,
-                uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kEffectObjectBase;
-constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kEffectObjectBaseDestroy;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kEffectGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kEffectSetStateMask;
-constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kEffectEnterListState10;
-constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kEffectRetire;
 constexpr Entry<0x5A186, Thiscall, void(uint32_t self, uint32_t value)> kEffectSetIndexedShort4;
 constexpr Entry<0x5A1CB, Thiscall, void(uint32_t self, uint32_t value)> kEffectSetIndexedWord8;
 constexpr Entry<0x5D390, Cdecl, void(uint32_t object, uint32_t model)> kEffectSetExtentsFromModel;
@@ -47,7 +39,6 @@ constexpr Entry<0x13C94, Thiscall, uint32_t(uint32_t self, uint32_t target)> kEf
 constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kEffectHandleGet;
 constexpr Entry<0x8F5D3, Cdecl, bool(uint32_t object, uint32_t handle)> kEffectHandleRefersTo;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kEffectReleaseLinks;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kEffectOperatorDelete;
 constexpr Entry<0x105890, Thiscall, uint32_t(uint32_t self)> kEffectMemberBConstruct;
 constexpr Entry<0x1084DF, Thiscall, uint32_t(uint32_t self)> kEffectMemberAConstruct;
 constexpr Entry<0x108702, Thiscall, uint32_t(uint32_t self)> kEffectOwnedListConstruct;
@@ -104,7 +95,7 @@ auto Slot(X86Context& c, uint32_t object, uint32_t slot, A... args) {
 uint32_t PositionAddress(X86Context& c, uint32_t self) {
   return Slot<uint32_t(uint32_t)>(c, self, core::kSlotPosition);
 }
-uint32_t HighWord(X86Context& c, uint32_t object) { return uint32_t(kEffectGetStateMask(c, object) >> 32); }
+uint32_t HighWord(X86Context& c, uint32_t object) { return uint32_t(steps::kStepsGetStateMask(c, object) >> 32); }
 uint32_t SideOf(X86Context& c, uint32_t object) { return HighWord(c, object) & kSideMask; }
 
 // The motion member's velocity, written into a local of the caller's frame.
@@ -125,7 +116,7 @@ void KindImpact(X86Context& c, uint32_t self) {
 uint32_t BuildEffectObject(X86Context& c, uint32_t self, uint32_t creator, uint32_t position, uint32_t direction,
                            int32_t kindNumber, uint32_t name, const uint32_t* renderArguments) {
   const Vec3f p = steps::LoadVec(position);
-  kEffectObjectBase(c, self, name, p.x, p.y, p.z, 0);
+  steps::kStepsObjectConstruct(c, self, name, p.x, p.y, p.z, 0);
   Ptr<EffectObject> e = self;
   e->base.vtable = kEffectObjectVtableAt;
   kEffectHandleInitFrom(c, self + offsetof(EffectObject, creator), creator);
@@ -138,8 +129,7 @@ uint32_t BuildEffectObject(X86Context& c, uint32_t self, uint32_t creator, uint3
   e->sweepMaskB = 0;
   e->oriented = 0;
   // The maker adds its own side bits afterwards: the high word stays as the base left it.
-  const uint64_t mask = kEffectGetStateMask(c, self);
-  kEffectSetStateMask(c, self, uint32_t(mask) | kEffectStateBits, uint32_t(mask >> 32));
+  steps::AddLowStateBits(c, self, kEffectStateBits);
   if (renderArguments) {
     Slot<void(uint32_t, uint32_t)>(c, Render(self), kRenderArgASlot, renderArguments[0]);
     Slot<void(uint32_t, uint32_t)>(c, Render(self), kRenderArgBSlot, renderArguments[1]);
@@ -162,7 +152,7 @@ uint32_t BuildEffectObject(X86Context& c, uint32_t self, uint32_t creator, uint3
   if (kind)
     Slot<void(uint32_t, uint32_t, uint32_t, uint32_t)>(c, kind, kKindOpStart, position, velocity,
                                                        self + offsetof(EffectObject, startDelay));
-  kEffectEnterListState10(c, self);
+  steps::kStepsEnterListState10(c, self);
   return self;
 }
 
@@ -246,13 +236,13 @@ void EffectObject::Destroy(X86Context& c, uint32_t self) {
   kEffectMemberADestroy(c, Render(self));
   kEffectMemberBDestroy(c, Motion(self));
   kEffectReleaseLinks(c, self + offsetof(EffectObject, creator));
-  kEffectObjectBaseDestroy(c, self);
+  steps::kStepsObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xE7201, EffectObject::Destroy, guest::Thiscall);
 
 uint32_t EffectObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kEffectOperatorDelete(c, self);
+  if (flags & 1) steps::kStepsOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xE761B, EffectObject::DeletingDestructor, guest::Thiscall);
@@ -264,9 +254,9 @@ void EffectObject::Update(X86Context& c, uint32_t self) {
   Ptr<EffectObject> e = self;
   if (memory::Load8(kEffectEndsWithCreatorByte)) {
     const uint32_t handle = self + offsetof(EffectObject, creator);
-    if (uint32_t(kEffectGetStateMask(c, kEffectHandleGet(c, handle))) & kCreatorEnding &&
-        uint32_t(kEffectGetStateMask(c, kEffectHandleGet(c, handle))) & kCreatorGone) {
-      kEffectRetire(c, self);
+    if (uint32_t(steps::kStepsGetStateMask(c, kEffectHandleGet(c, handle))) & kCreatorEnding &&
+        uint32_t(steps::kStepsGetStateMask(c, kEffectHandleGet(c, handle))) & kCreatorGone) {
+      steps::kStepsRetire(c, self);
       return;
     }
   }
@@ -296,7 +286,7 @@ void EffectObject::Update(X86Context& c, uint32_t self) {
     }
   }
   e->life = int16_t(e->life - 1);
-  if (e->life <= 0 && !(flags & kKindPersistent)) kEffectRetire(c, self);
+  if (e->life <= 0 && !(flags & kKindPersistent)) steps::kStepsRetire(c, self);
 }
 GUEST_ROUTINE(0xE73DD, EffectObject::Update, guest::Thiscall);
 
@@ -344,7 +334,7 @@ void EffectObject::HandleContact(X86Context& c, uint32_t self, uint32_t flags, u
   if ((flags & 1) && !(kindFlags & kKindScenePassThrough)) {
     e->life = -1;
     KindImpact(c, self);
-    kEffectRetire(c, self);
+    steps::kStepsRetire(c, self);
   } else if (other && !(kindFlags & kKindIgnoresObjects)) {
     auto amount = frame.New<float>();
     const uint32_t stop = frame.Alloc(4);
@@ -362,7 +352,7 @@ void EffectObject::HandleContact(X86Context& c, uint32_t self, uint32_t flags, u
             Slot<uint32_t(uint32_t)>(c, Render(self), kRenderModelSlot) &&
             Slot<uint32_t(uint32_t)>(c, Render(self), kRenderWordSlot))
           Stick(c, self, other);
-        if (!(kindFlags & kKindPersistent)) kEffectRetire(c, self);
+        if (!(kindFlags & kKindPersistent)) steps::kStepsRetire(c, self);
       }
     }
   }
@@ -372,7 +362,7 @@ GUEST_ROUTINE(0xE7637, EffectObject::HandleContact, guest::Thiscall);
 
 uint32_t HandleMotionObjectDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   kHandleMotionDestroy(c, self);
-  if (flags & 1) kEffectOperatorDelete(c, self);
+  if (flags & 1) steps::kStepsOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xE75FF, HandleMotionObjectDeletingDestructor, guest::Thiscall);

@@ -28,6 +28,29 @@ inline constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, 
 inline constexpr guest::Entry<0x112FF, guest::Cdecl, double(uint32_t v)> kStepsVec3Normalize;
 inline constexpr guest::Entry<0xD9E5F, guest::Cdecl, double()> kStepsObjectRandomFloat;
 
+// The game-object services the effect objects share.
+inline constexpr guest::Entry<0x5D65A, guest::Thiscall,
+                              uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
+    kStepsObjectConstruct;
+inline constexpr guest::Entry<0x5D7EA, guest::Thiscall, void(uint32_t self)> kStepsObjectDestroy;
+inline constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t self)> kStepsGetStateMask;
+inline constexpr guest::Entry<0x5D91F, guest::Thiscall, void(uint32_t self, uint32_t low, uint32_t high)>
+    kStepsSetStateMask;
+inline constexpr guest::Entry<0x5A845, guest::Cdecl, void(uint32_t object)> kStepsEnterListState10;
+inline constexpr guest::Entry<0x5AA98, guest::Cdecl, void(uint32_t object)> kStepsRetire;
+inline constexpr guest::Entry<0x558D4, guest::Cdecl, void(uint32_t block)> kStepsOperatorDelete;
+inline constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)>
+    kStepsFindPackItem;
+inline constexpr guest::Entry<0x6C759, guest::Cdecl,
+                              int32_t(uint32_t sound, float x, float y, float z, float volume)>
+    kStepsPlaySoundAt;
+
+// ORs bits into an object's low state word; the high word is written back unchanged.
+inline void AddLowStateBits(X86Context& c, uint32_t object, uint32_t bits) {
+  const uint64_t mask = kStepsGetStateMask(c, object);
+  kStepsSetStateMask(c, object, uint32_t(mask) | bits, uint32_t(mask >> 32));
+}
+
 inline double R(const X86Context& c, double v) { return fpu::Round(c, v); }
 
 // A count from a float product, rounded half away from zero: the half (the image's 0.5) is

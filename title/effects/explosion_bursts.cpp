@@ -23,8 +23,6 @@ constexpr BurstK<0x1B83E0> kBurstTrailStep;
 constexpr BurstK<0x1B7F50> kBurstRiseBase;
 constexpr BurstK<0x1B4788> kBurstPuffSpeed;
 
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kBurstFindPackItem;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kBurstPlaySoundAt;
 
 // What differs between the two routines: each phase's constants, as floats read from the image.
 struct BurstLook {
@@ -93,7 +91,7 @@ void BurstSound(X86Context& c, float x, float y, float z, float size) {
     name = memory::Load32(kBurstSmallSoundWord);
   else if (size < kBurstMediumBound())
     name = memory::Load32(kBurstMediumSoundWord);
-  kBurstPlaySoundAt(c, kBurstFindPackItem(c, kEffectSoundPack, name, 1), x, y, z, 1.0f);
+  steps::kStepsPlaySoundAt(c, steps::kStepsFindPackItem(c, kEffectSoundPack, name, 1), x, y, z, 1.0f);
 }
 
 int32_t PuffCount(X86Context& c, float size, float factor) { return 2 - fpu::Truncate(R(c, double(size) * factor)); }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/runtime/fpu.h"
+#include "title/effects/effect_spawner_steps.h"
 #include "title/state/session.h"
 
 namespace effects {
@@ -18,14 +19,7 @@ constexpr guest::ImageConstant<float, 0x1B4948> kTextKind1Lift;
 constexpr guest::ImageConstant<float, 0x1B4994> kTextKind2Lift;
 constexpr guest::ImageConstant<float, 0x1B3D70> kTextOne;
 
-constexpr Entry<0x5D65A, Thiscall,
-                uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kTextObjectConstruct;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kTextGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kTextSetStateMask;
 constexpr Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kTextNextRandom;
-constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kTextEnterListState10;
-constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kTextRetire;
 constexpr Entry<0x17665, Thiscall, bool(uint32_t self)> kTextIsStateNot123Or7;
 constexpr Entry<0x3D555, Cdecl, void(uint32_t font, int32_t style, uint32_t colour, int32_t word)> kTextSetStyle;
 constexpr Entry<0x37190, Cdecl, double(uint32_t out, uint32_t matrix, uint32_t in)> kTextTransformPoint44;
@@ -62,11 +56,10 @@ float PositionComponent(X86Context& c, uint32_t self, uint32_t offset) {
 
 uint32_t FloatingTextObject::Construct(X86Context& c, uint32_t self, float x, float y, float z, uint32_t text,
                                        uint32_t flag, float valueB, float valueA, int32_t kind, uint32_t wideText) {
-  kTextObjectConstruct(c, self, 0, x, y, z, 0);
+  steps::kStepsObjectConstruct(c, self, 0, x, y, z, 0);
   Ptr<FloatingTextObject> o = self;
   o->base.vtable = kFloatingTextVtable;
-  const uint64_t mask = kTextGetStateMask(c, self);
-  kTextSetStateMask(c, self, uint32_t(mask) | 0x4800200u, uint32_t(mask >> 32));
+  steps::AddLowStateBits(c, self, 0x4800200u);
   // The texts are cut to their fields, and the wide one starts empty so that a draw never
   // reads an unset field.
   o->noNarrowText = 0;
@@ -84,7 +77,7 @@ uint32_t FloatingTextObject::Construct(X86Context& c, uint32_t self, float x, fl
   o->offsetX = ScreenOffset(c, self);
   o->offsetY = ScreenOffset(c, self);
   o->base.drawRadius = 240;
-  kTextEnterListState10(c, self);
+  steps::kStepsEnterListState10(c, self);
   int32_t life;
   if (kind == 1 || kind == 2) {
     life = 180;
@@ -107,7 +100,7 @@ void FloatingTextObject::Update(X86Context& c, uint32_t self) {
     if (o->alpha < 0) o->alpha = 0;
   }
   o->life = int16_t(o->life - 1);
-  if (o->life <= 0) kTextRetire(c, self);
+  if (o->life <= 0) steps::kStepsRetire(c, self);
 }
 GUEST_ROUTINE(0x3EFFC, FloatingTextObject::Update, guest::Thiscall);
 

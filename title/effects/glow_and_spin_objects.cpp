@@ -24,20 +24,12 @@ constexpr guest::ImageConstant<float, 0x1B8408> kSpinLift;
 constexpr guest::ImageConstant<float, 0x1B49C0> kSpinSecondZ;
 constexpr guest::ImageConstant<float, 0x1B83D0> kSpinThirdZ;
 
-constexpr Entry<0x5D65A, Thiscall,
-                uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kGlowObjectConstruct;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kGlowGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kGlowSetStateMask;
-constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kGlowEnterListState10;
-constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kGlowRetire;
 constexpr Entry<0x5A0A8, Thiscall, void(uint32_t self, uint32_t out)> kGlowRandomPoint;
 constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kGlowSin;
 constexpr Entry<0x606D9, Cdecl,
                 void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
                      int32_t alpha, uint32_t texture, int32_t rotation, int32_t flags)>
     kGlowQueueSprite;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kSpinFindPackItem;
 constexpr Entry<0x50C0B, Cdecl, void(uint32_t values)> kSpinSetClipRect;
 constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kSpinSetModelDrawLevel;
 constexpr Entry<0x55EE5, Cdecl, void()> kSpinSetModelDrawFlag;
@@ -71,13 +63,12 @@ struct SpinCopy {
 }  // namespace
 
 uint32_t GlowSpriteObject::Construct(X86Context& c, uint32_t self, float x, float y, float z) {
-  kGlowObjectConstruct(c, self, 0, x, y, z, 0);
+  steps::kStepsObjectConstruct(c, self, 0, x, y, z, 0);
   Ptr<GlowSpriteObject> o = self;
   o->base.vtable = kGlowSpriteVtable;
-  const uint64_t mask = kGlowGetStateMask(c, self);
-  kGlowSetStateMask(c, self, uint32_t(mask) | 0x4000200u, uint32_t(mask >> 32));
+  steps::AddLowStateBits(c, self, 0x4000200u);
   o->base.drawRadius = 240;
-  kGlowEnterListState10(c, self);
+  steps::kStepsEnterListState10(c, self);
   o->countdown = 100;
   return self;
 }
@@ -104,14 +95,14 @@ void GlowSpriteObject::Update(X86Context& c, uint32_t self) {
   if (offset.z < 0.0f) offset.z = -offset.z;
   steps::Emit(c, kGlowParticleTemplate, steps::Add(c, o->base.position, offset), velocity);
   o->countdown = int16_t(countdown - 1);
-  if (o->countdown <= 0) kGlowRetire(c, self);
+  if (o->countdown <= 0) steps::kStepsRetire(c, self);
 }
 GUEST_ROUTINE(0x3ED25, GlowSpriteObject::Update, guest::Thiscall);
 
 uint32_t SpinningModelObject::Construct(X86Context& c, uint32_t self, float x, float y, float z, int32_t duration,
                                         int32_t red, int32_t green, int32_t blue, uint32_t extra, uint32_t modelPack,
                                         uint32_t modelItem, uint32_t secondPack, uint32_t secondItem) {
-  kGlowObjectConstruct(c, self, 0, x, y, z, 0);
+  steps::kStepsObjectConstruct(c, self, 0, x, y, z, 0);
   Ptr<SpinningModelObject> o = self;
   o->left = duration;
   o->total = duration;
@@ -120,11 +111,10 @@ uint32_t SpinningModelObject::Construct(X86Context& c, uint32_t self, float x, f
   o->blue = int16_t(blue);
   o->extra = int16_t(uint8_t(extra));
   o->base.vtable = kSpinningModelVtable;
-  const uint64_t mask = kGlowGetStateMask(c, self);
-  kGlowSetStateMask(c, self, uint32_t(mask) | 0x24800200u, uint32_t(mask >> 32));
-  kGlowEnterListState10(c, self);
-  o->model = kSpinFindPackItem(c, modelPack, modelItem, 1);
-  o->secondItem = kSpinFindPackItem(c, secondPack, secondItem ? secondItem : modelItem, 1);
+  steps::AddLowStateBits(c, self, 0x24800200u);
+  steps::kStepsEnterListState10(c, self);
+  o->model = steps::kStepsFindPackItem(c, modelPack, modelItem, 1);
+  o->secondItem = steps::kStepsFindPackItem(c, secondPack, secondItem ? secondItem : modelItem, 1);
   o->base.drawRadius = 48;
   return self;
 }
@@ -133,7 +123,7 @@ GUEST_ROUTINE(0x4021B, SpinningModelObject::Construct, guest::Thiscall);
 void SpinningModelObject::Update(X86Context& c, uint32_t self) {
   Ptr<SpinningModelObject> o = self;
   o->left = o->left - 1;
-  if (o->left <= 0) kGlowRetire(c, self);
+  if (o->left <= 0) steps::kStepsRetire(c, self);
 }
 GUEST_ROUTINE(0x402BC, SpinningModelObject::Update, guest::Thiscall);
 

@@ -1,5 +1,6 @@
 #include "title/effects/impact_colours.h"
 
+#include "host/runtime/globals.h"
 #include "title/math/vector.h"
 
 namespace effects {

@@ -1,6 +1,7 @@
 #include "title/effects/impact_effects.h"
 
 #include "host/runtime/trap.h"
+#include "title/core/game_object.h"
 #include "title/effects/effect_spawner_steps.h"
 #include "title/math/vector.h"
 
@@ -28,8 +29,6 @@ constexpr uint32_t kImpactVariantSlot = 13;
 constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kImpactRandomFloat;
 constexpr Entry<0x3FDB5, Cdecl, uint32_t(uint32_t position)> kImpactChooseTemplate;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kImpactPlaySound;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)>
-    kImpactPlaySoundAt;
 constexpr Entry<0x1630B0, Cdecl, int32_t(uint32_t a, uint32_t b)> kImpactStrcmp;
 constexpr Entry<0x1620E6, Cdecl, int32_t(uint32_t buffer, uint32_t format, uint32_t name, int32_t variant,
                                         int32_t index)>
@@ -37,7 +36,6 @@ constexpr Entry<0x1620E6, Cdecl, int32_t(uint32_t buffer, uint32_t format, uint3
 constexpr Entry<0x1620E6, Cdecl, int32_t(uint32_t buffer, uint32_t format, uint32_t bank)> kImpactFormatPack;
 constexpr Entry<0x52CC1, Cdecl, uint32_t(uint32_t name)> kImpactFindPack;
 constexpr Entry<0x532E7, Cdecl, uint32_t(uint32_t pack, uint32_t name, uint32_t word)> kImpactFindDirectoryEntry;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kImpactFindPackItem;
 constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kImpactAllocWithTag;
 
 Ptr<ImpactKindRecord> KindRecordOf(int32_t kind) {
@@ -103,7 +101,7 @@ uint32_t ChooseImpactSound(X86Context& c, int32_t kind, int32_t variant) {
 void PlayImpactSound(X86Context& c, uint32_t sound, uint32_t position) {
   if (position) {
     const Vec3f p = steps::LoadVec(position);
-    kImpactPlaySoundAt(c, sound, p.x, p.y, p.z, 1.0f);
+    steps::kStepsPlaySoundAt(c, sound, p.x, p.y, p.z, 1.0f);
   } else {
     kImpactPlaySound(c, sound, 0, 1.0f);
   }
@@ -128,7 +126,7 @@ void ImpactSoundPass(X86Context& c, bool record, uint32_t pack, uint32_t item) {
       if (!memory::Load8(pack)) continue;
       for (int32_t i = 0;; ++i) {
         kImpactFormatItem(c, item, kImpactItemFormat, r->name, v, i);
-        const uint32_t sound = kImpactFindPackItem(c, pack, item, 1);
+        const uint32_t sound = steps::kStepsFindPackItem(c, pack, item, 1);
         if (!sound) break;
         if (record) {
           if (i == 0) r->base[v] = int16_t(ImpactSoundCount.Get());
@@ -183,7 +181,7 @@ void SpawnImpactEffectAt(X86Context& c, uint32_t position, float size, int32_t k
   if (flags & kImpactNoSounds) return;
   if (const uint32_t sound = ChooseImpactSound(c, kind, variant); SoundCountOf(kind, variant)) {
     const Vec3f p = steps::LoadVec(position);
-    kImpactPlaySoundAt(c, sound, p.x, p.y, p.z, 1.0f);
+    steps::kStepsPlaySoundAt(c, sound, p.x, p.y, p.z, 1.0f);
   }
 }
 GUEST_ROUTINE(0x72769, SpawnImpactEffectAt, guest::Cdecl);

@@ -1,5 +1,6 @@
 #include "title/effects/kind_effect_operations.h"
 
+#include "title/core/game_object.h"
 #include "title/effects/ballistic_sprays.h"
 #include "title/effects/effect_spawner_steps.h"
 #include "title/state/frame.h"
@@ -54,7 +55,6 @@ constexpr Entry<0x38CF2, Cdecl,
 constexpr Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t v)> kKopTransformVector;
 constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kKopCos;
 constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kKopSin;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kKopGetStateMask;
 constexpr Entry<0x162571, Cdecl, uint32_t(uint32_t object, int32_t offset, uint32_t from, uint32_t to, uint32_t check)>
     kKopDynamicCast;
 constexpr Entry<0x33278, Cdecl,
@@ -258,7 +258,7 @@ GUEST_ROUTINE(0xE83BD, EffectPointsStillByVariant, guest::Thiscall);
 uint32_t HitDamageMarked(X86Context& c, uint32_t self, uint32_t attacker, uint32_t target, uint32_t amount,
                          uint32_t stop) {
   uint32_t flags = 0;
-  if (KopVariant(self) && (uint32_t(kKopGetStateMask(c, target)) & 0x100000)) {
+  if (KopVariant(self) && (uint32_t(steps::kStepsGetStateMask(c, target)) & 0x100000)) {
     const uint32_t hero = kKopDynamicCast(c, target, 0, kGameObjectTypeRecord, kHeroTypeRecord, 0);
     if (hero && memory::Load8(hero + kHeroMarkedByte)) flags = 0x40000000;
   }
@@ -529,7 +529,7 @@ GUEST_ROUTINE(0xE9E65, EffectPuffsTurnOwner, guest::Thiscall);
 uint32_t HitDamageOrDeflect(X86Context& c, uint32_t self, uint32_t attacker, uint32_t target, uint32_t amount,
                             uint32_t stop) {
   const uint32_t owner = KopOwner(self);
-  if ((uint32_t(kKopGetStateMask(c, target)) & 0x100000) && memory::Load32(target + kTargetStanceWord) == 15 &&
+  if ((uint32_t(steps::kStepsGetStateMask(c, target)) & 0x100000) && memory::Load32(target + kTargetStanceWord) == 15 &&
       kKopFacingAngleToPoint(c, target, KopSlot<uint32_t(uint32_t)>(c, owner, core::kSlotPosition)) < 60) {
     guest::StackFrame frame(c);
     auto d = frame.New<Vec3f>();

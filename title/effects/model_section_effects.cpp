@@ -26,11 +26,6 @@ constexpr uint32_t kBreakupPending = 0x200000;
 constexpr uint32_t kPresetMotionMember = 360;
 constexpr uint32_t kPresetRenderMember = 312;
 
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kSectionGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kSectionSetStateMask;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kSectionFindPackItem;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)>
-    kSectionPlaySoundAt;
 constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kSectionEnd;
 constexpr Entry<0x560FF, Cdecl,
                 void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, int32_t section,
@@ -49,7 +44,6 @@ constexpr Entry<0xF6CCD, Thiscall, uint32_t(uint32_t self, float x, float y, flo
     kSectionPresetRigidBodyB;
 constexpr Entry<0x1039B8, Thiscall, void(uint32_t self)> kSectionMemberBDestroy;
 constexpr Entry<0x10513A, Thiscall, void(uint32_t self)> kSectionMemberADestroy;
-constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kSectionObjectDestroy;
 
 // A 16-bit draw as an offset centred on 0.
 double Centred(X86Context& c) {
@@ -93,9 +87,8 @@ void ThrowDebris(X86Context& c, bool second, uint32_t countSlot, uint32_t model,
 void SpawnModelBreakup(X86Context& c, uint32_t object, uint32_t model, uint32_t pose, float x, float y, float z,
                        int32_t heading, float scale, float pushOut, uint32_t templateFlag) {
   if (!model) return;
-  const uint64_t mask = kSectionGetStateMask(c, object);
-  kSectionSetStateMask(c, object, uint32_t(mask) | kBreakupPending, uint32_t(mask >> 32));
-  kSectionPlaySoundAt(c, kSectionFindPackItem(c, 0x1B47DC, kBreakupSoundItem, 1), x, y, z, 1.0f);
+  steps::AddLowStateBits(c, object, kBreakupPending);
+  steps::kStepsPlaySoundAt(c, steps::kStepsFindPackItem(c, 0x1B47DC, kBreakupSoundItem, 1), x, y, z, 1.0f);
   guest::StackFrame frame(c);
   auto centre = frame.New<Vec3f>();
   auto radius = frame.New<float>();
@@ -175,7 +168,7 @@ GUEST_ROUTINE(0x3FBAD, SpawnModelDebrisB, guest::Cdecl);
 void PresetRigidBodyObjectDestroy(X86Context& c, uint32_t self) {
   kSectionMemberBDestroy(c, self + kPresetMotionMember);
   kSectionMemberADestroy(c, self + kPresetRenderMember);
-  kSectionObjectDestroy(c, self);
+  steps::kStepsObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x3FCCC, PresetRigidBodyObjectDestroy, guest::Thiscall);
 
