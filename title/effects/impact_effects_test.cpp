@@ -275,10 +275,11 @@ class ImpactSoundLoadTest : public ImpactEffectsTest {
 };
 
 TEST_F(ImpactSoundLoadTest, SoundsAreCountedListedAndTheBaseIsARunningTotal) {
-  // kind 0: variants 0 (2 sounds) and 2 (1) in bank A; kind 3: variant 1 in bank B (3 sounds);
-  // kind 4: variant 0 in bank A and variant 1 in bank B, which the kind's bank hides.
-  loaded["bankA.pak"] = {"kind0_0_0", "kind0_0_1", "kind0_2_0", "kind4_0_0"};
-  loaded["bankBB.pak"] = {"kind3_1_0", "kind3_1_1", "kind3_1_2", "kind4_1_0", "kind21_2_0"};
+  // kind 0: variants 0 (2 sounds) and 2 (1) in bank A; kind 3: variant 1 in bank A (3 sounds),
+  // found by a fresh search after variant 0 found no bank; kind 4: variant 0 in bank A and
+  // variant 1 in bank B, which the kind's bank hides.
+  loaded["bankA.pak"] = {"kind0_0_0", "kind0_0_1", "kind0_2_0", "kind3_1_0", "kind3_1_1", "kind3_1_2", "kind4_0_0"};
+  loaded["bankBB.pak"] = {"kind4_1_0", "kind21_2_0"};
   Call<Cdecl, void()>(0x72C27);
   EXPECT_EQ(allocatedSize, 4u * 8);
   EXPECT_EQ(ImpactSoundList.Get(), list);
@@ -294,8 +295,8 @@ TEST_F(ImpactSoundLoadTest, SoundsAreCountedListedAndTheBaseIsARunningTotal) {
     if (e.base >= 0) EXPECT_EQ(r->base[e.variant], e.base);
   }
   EXPECT_EQ(memory::Load32(list), 0x720000u + 0x900);        // kind0_0_0 from bankA.pak
-  EXPECT_EQ(memory::Load32(list + 4 * 3), 0x720000u + 0xA00);  // kind3_1_0 from bankBB.pak
-  EXPECT_EQ(memory::Load32(list + 4 * 7), 0x720004u + 0xA00);  // kind21_2_0
+  EXPECT_EQ(memory::Load32(list + 4 * 3), 0x720003u + 0x900);  // kind3_1_0 from bankA.pak
+  EXPECT_EQ(memory::Load32(list + 4 * 7), 0x720001u + 0xA00);  // kind21_2_0 from bankBB.pak
 }
 
 TEST_F(ImpactSoundLoadTest, NoBanksLeaveEveryCountAtZero) {

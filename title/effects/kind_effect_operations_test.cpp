@@ -612,7 +612,7 @@ TEST_F(KindOperationsTest, ShardsChooseOneTemplateAndSometimesThrowDebris) {
     uint32_t c, chance, n;
     uint32_t def;
     size_t debris;
-  } cases[] = {{19, 3, 0, 0x4506C0, 0}, {20, 2, 4, 0x450718, 4}, {0, 0, 5, 0x4506C0, 0}, {99, 102, 3, 0x450718, 3}};
+  } cases[] = {{19, 3, 4, 0x4506C0, 0}, {20, 2, 4, 0x450718, 4}, {0, 0, 5, 0x4506C0, 0}, {99, 102, 3, 0x450718, 3}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.c);
     emissions.clear();

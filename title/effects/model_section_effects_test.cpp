@@ -191,6 +191,14 @@ TEST_F(ModelSectionTest, SparksComeFromEnabledSections) {
   EXPECT_EQ(emissions[1].def, kSparkFlyTemplate);
   EXPECT_EQ(emissions[1].velocity.z, 6.0f);
   EXPECT_EQ(emissions[2].at.z, 11.0f);  // the moves add up
+
+  // A tick that is even but not a multiple of 4 emits only the first template.
+  PlantU32(effect_testing::kGameTickAt, 6);
+  emissions.clear();
+  script16 = {3};
+  Sparks(0);
+  EXPECT_GE(Count(kSparkTemplate), 2u);
+  EXPECT_EQ(Count(kSparkFlyTemplate), 0u);
 }
 
 TEST_F(ModelSectionTest, SparksSkipAPassAfterFiveFailedTests) {
