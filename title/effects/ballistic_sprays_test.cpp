@@ -131,6 +131,11 @@ TEST_F(BallisticSpraysTest, ScaledSprayTakesAtMost120Points) {
   for (int i = 0; i < 8000; ++i) Script({kZero, kZero, kHalf});
   Scaled(4.0f);
   EXPECT_EQ(emissions.size(), 120u * 30);
+  // A count beyond the 32-bit range gives no points at all.
+  emissions.clear();
+  PlantF32(0x1B4B28, 5e9f);
+  Scaled(4.0f);
+  EXPECT_TRUE(emissions.empty());
 }
 
 TEST_F(BallisticSpraysTest, SamplersRejectPointsOutsideTheSphere) {

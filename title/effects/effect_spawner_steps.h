@@ -3,6 +3,7 @@
 // vector arithmetic on the x87 unit, random vectors drawn into guest locals, one emission of a
 // particle template and a normalised copy of a vector.
 
+#include <climits>
 #include <cstdint>
 
 #include "host/runtime/bind.h"
@@ -58,7 +59,9 @@ inline double R(const X86Context& c, double v) { return fpu::Round(c, v); }
 inline int32_t RoundHalfAway(const X86Context& c, double product) {
   constexpr guest::ImageConstant<float, 0x1B4990> half;
   const double h = product < 0.0 ? -double(half()) : double(half());
-  return fpu::Truncate(R(c, product + h));
+  const double v = R(c, product + h);
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return INT32_MIN;
+  return fpu::Truncate(v);
 }
 
 // v * k, each component one x87 product stored as a float.
