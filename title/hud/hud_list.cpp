@@ -83,6 +83,17 @@ uint32_t Listed(X86Context& c, uint32_t e) {
   return e;
 }
 
+// The kinds that take a text key and a style (the prompt also a title key first).
+uint32_t MakeKeyedAndStyled(X86Context& c, const KindMaking& kind, bool titled, uint32_t title, uint32_t key,
+                            int32_t style) {
+  const uint32_t e = Make(c, kind);
+  if (e == 0) return 0;
+  if (titled) kListSetTitleKey(c, e, title);
+  kListSetTextKey(c, e, key);
+  CallElementSlot<bool(uint32_t, int32_t)>(c, e, kSlotSetStyle, style);
+  return Listed(c, e);
+}
+
 }  // namespace
 
 uint32_t HudEntryArray::Construct(X86Context& c, uint32_t self, int32_t capacity) {
@@ -357,30 +368,17 @@ void HudList::UpdateFocus(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0x4EEC8, HudList::UpdateFocus, Thiscall);
 
 uint32_t CreateHudElementA(X86Context& c, uint32_t key, int32_t style) {
-  const uint32_t e = Make(c, kMakeA);
-  if (e == 0) return 0;
-  kListSetTextKey(c, e, key);
-  CallElementSlot<bool(uint32_t, int32_t)>(c, e, kSlotSetStyle, style);
-  return Listed(c, e);
+  return MakeKeyedAndStyled(c, kMakeA, false, 0, key, style);
 }
 GUEST_ROUTINE(0x506E8, CreateHudElementA, Cdecl);
 
 uint32_t CreateHudElementB(X86Context& c, uint32_t key, int32_t style) {
-  const uint32_t e = Make(c, kMakeB);
-  if (e == 0) return 0;
-  kListSetTextKey(c, e, key);
-  CallElementSlot<bool(uint32_t, int32_t)>(c, e, kSlotSetStyle, style);
-  return Listed(c, e);
+  return MakeKeyedAndStyled(c, kMakeB, false, 0, key, style);
 }
 GUEST_ROUTINE(0x506A5, CreateHudElementB, Cdecl);
 
 uint32_t CreateHudElementC(X86Context& c, uint32_t title, uint32_t key, int32_t style) {
-  const uint32_t e = Make(c, kMakeC);
-  if (e == 0) return 0;
-  kListSetTitleKey(c, e, title);
-  kListSetTextKey(c, e, key);
-  CallElementSlot<bool(uint32_t, int32_t)>(c, e, kSlotSetStyle, style);
-  return Listed(c, e);
+  return MakeKeyedAndStyled(c, kMakeC, true, title, key, style);
 }
 GUEST_ROUTINE(0x50657, CreateHudElementC, Cdecl);
 

@@ -1,6 +1,5 @@
 #include "title/hud/message_box.h"
 
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,7 +30,6 @@ class MessageBoxTest : public HudTest {
     PlantU32(0x2C3004, 0xF4);
     PlantU32(0x2C3008, 0xF8);
     PlantU32(0x2C300C, 0xFC);
-    PlantU32(0x2C4AB4, kBoxTestPack);
     const uint32_t table = 0x1B98AC;
     PlantU32(table + 4 * kSlotStyle, 0x4CDD5);
     PlantU32(table + 4 * kSlotPrepareDraw, HudTestEntry(11));
@@ -41,28 +39,9 @@ class MessageBoxTest : public HudTest {
     Fake<Thiscall, void(uint32_t)>(HudTestEntry(11), [this](uint32_t) { calls.push_back("prepare"); });
     Fake<Thiscall, void(uint32_t)>(HudTestEntry(21), [this](uint32_t) { calls.push_back("slot21"); });
     Fake<Cdecl, uint32_t(int32_t)>(0x4A988, [this](int32_t p) { return viewShown.count(p) ? 1u : 0u; });
-    Fake<Cdecl, uint32_t(uint32_t, float)>(0x3A851, [this](uint32_t colour, float f) {
-      calls.push_back("scale " + std::to_string(colour) + " " + std::to_string(f));
-      return 0x11223344u;
-    });
-    Fake<Cdecl, void(int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x72FFA, [this](int32_t x, int32_t y, int32_t w, int32_t h, int32_t layer, uint32_t colour, uint32_t a,
-                        uint32_t b, uint32_t cc, uint32_t set) {
-          EXPECT_EQ(a | b | cc, 0u);
-          EXPECT_EQ(set, box + 0x648);
-          framed = {x, y, w, h, layer, int32_t(colour)};
-        });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x532E7, [this](uint32_t dir, uint32_t name, uint32_t exact) {
-      EXPECT_EQ(dir, kBoxTestPack);
-      EXPECT_EQ(exact, 1u);
-      looked.push_back(Narrow(name));
-      const auto t = textures.find(Narrow(name));
-      if (t == textures.end()) return 0u;
-      const uint32_t entry = Alloc(12);
-      memory::Store32(entry + 4, t->second);
-      return entry;
-    });
+    FakeElementPack(kBoxTestPack);
     box = Alloc(1988);
+    FakeFramedBox(box + 0x648);
     memory::FillGuest(box, 0xEE, 1988);
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x4E2C3, box)), box);
     a().frames.textures[0] = Texture(8, 12);
@@ -86,17 +65,8 @@ class MessageBoxTest : public HudTest {
     Call<Thiscall, void(uint32_t)>(0x4E540, box);
     EXPECT_EQ(c.esp, kStackTop);
   }
-  std::vector<std::string> Filtered(const std::string& prefix) {
-    std::vector<std::string> v;
-    for (const std::string& s : calls)
-      if (s.rfind(prefix, 0) == 0) v.push_back(s);
-    return v;
-  }
 
   std::set<int32_t> viewShown;
-  std::map<std::string, uint32_t> textures;
-  std::vector<std::string> looked;
-  std::vector<int32_t> framed;
   uint32_t box = 0;
 };
 
@@ -152,35 +122,35 @@ TEST_F(MessageBoxTest, TheSettersStoreNameAndButton) {
 }
 
 TEST_F(MessageBoxTest, TheTexturesAreThePanelsForStyleFiveElseTheFrame) {
-  textures = {{"capL", 0xC1}, {"mid", 0xC2}, {"capR", 0xC3}, {"icon", 0xC4}};
+  packTextures = {{"capL", 0xC1}, {"mid", 0xC2}, {"capR", 0xC3}, {"icon", 0xC4}};
   PlantString(0x1B97CC, "capL");
   PlantString(0x1B97BC, "mid");
   PlantString(0x1B97AC, "capR");
   for (uint32_t i = 0; i < 9; ++i) {
     const std::string n = "f" + std::to_string(i);
     PlantU32(0x1DE960 + 4 * i, AllocString(n));
-    textures[n] = 0xF0 + i;
+    packTextures[n] = 0xF0 + i;
   }
   a().base.style = 5;
   PlantString(box + 0x6A8, "icon");
   Call<Thiscall, void(uint32_t)>(0x4DA77, box);
-  EXPECT_EQ(looked, (std::vector<std::string>{"capL", "mid", "capR", "icon"}));
+  EXPECT_EQ(packLooked, (std::vector<std::string>{"capL", "mid", "capR", "icon"}));
   EXPECT_EQ(a().leftCap, 0xC1u);
   EXPECT_EQ(a().middle, 0xC2u);
   EXPECT_EQ(a().rightCap, 0xC3u);
   EXPECT_EQ(a().texture, 0xC4u);
   EXPECT_EQ(a().frames.loaded, -1);
-  looked.clear();
+  packLooked.clear();
   a().base.style = 2;
   Call<Thiscall, void(uint32_t)>(0x4DA77, box);
-  EXPECT_EQ(looked.size(), 9u);  // the icon is kept
+  EXPECT_EQ(packLooked.size(), 9u);  // the icon is kept
   EXPECT_EQ(a().frames.textures[8], 0xF8u);
   EXPECT_EQ(a().frames.packName, 0x1B8E94u);
   a().texture = 0;
   a().textureName[0] = 0;
-  looked.clear();
+  packLooked.clear();
   Call<Thiscall, void(uint32_t)>(0x4DA77, box);
-  EXPECT_EQ(looked.size(), 9u);  // no name, no look-up
+  EXPECT_EQ(packLooked.size(), 9u);  // no name, no look-up
 }
 
 TEST_F(MessageBoxTest, ACentredBoxOfStyleThreeStandsOnTheBottomEdge) {

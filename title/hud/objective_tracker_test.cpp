@@ -1,6 +1,5 @@
 #include "title/hud/objective_tracker.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -30,26 +29,16 @@ class ObjectiveTrackerTest : public HudTest {
     PlantF32(0x1B9634, 2.0f);
     PlantF32(0x1B9630, 0.0078125f);
     PlantF32(0x1B4A58, 0.375f);
-    PlantU32(0x2C4AB4, kTrackerTestPack);
     PlantU32(0x2C300C, 0xF0);
     const uint32_t table = 0x1B97EC;
     PlantU32(table + 4 * kSlotTypeName, 0x4DEC5);
     PlantU32(table + 4 * kSlotSetText, 0x4CEE8);
     PlantU32(table + 4 * kSlotPrepareDraw, HudTestEntry(11));
     Fake<Thiscall, void(uint32_t)>(HudTestEntry(11), [this](uint32_t) { calls.push_back("prepare"); });
-    textures["frame"] = Texture(120, 90);
-    textures["arrow"] = Texture(16, 16);
-    textures["panel_a"] = Texture(100, 60);
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x532E7, [this](uint32_t dir, uint32_t name, uint32_t exact) {
-      EXPECT_EQ(dir, kTrackerTestPack);
-      EXPECT_EQ(exact, 1u);
-      looked.push_back(Narrow(name));
-      const auto t = textures.find(Narrow(name));
-      if (t == textures.end()) return 0u;
-      const uint32_t entry = Alloc(12);
-      memory::Store32(entry + 4, t->second);
-      return entry;
-    });
+    packTextures["frame"] = Texture(120, 90);
+    packTextures["arrow"] = Texture(16, 16);
+    packTextures["panel_a"] = Texture(100, 60);
+    FakeElementPack(kTrackerTestPack);
     Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [this](uint32_t h) {
       handleInits.push_back(h);
       memory::Store32(h, 0);
@@ -96,7 +85,7 @@ class ObjectiveTrackerTest : public HudTest {
     tracker = Alloc(1964);
     memory::FillGuest(tracker, 0xEE, 1964);
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x4DE55, tracker)), tracker);
-    looked.clear();
+    packLooked.clear();
   }
   uint32_t Texture(uint16_t w, uint16_t h) {
     const uint32_t t = Alloc(16);
@@ -145,8 +134,7 @@ class ObjectiveTrackerTest : public HudTest {
     return b;
   }
 
-  std::map<std::string, uint32_t> textures;
-  std::vector<std::string> looked, searches;
+  std::vector<std::string> searches;
   std::vector<uint32_t> handleInits, handleSets, inWorld;
   std::vector<std::vector<float>> normalised, atan;
   std::vector<int32_t> headingFor;
@@ -175,10 +163,10 @@ TEST_F(ObjectiveTrackerTest, ConstructionClearsTheTrackerAndSetsBothColours) {
 
 TEST_F(ObjectiveTrackerTest, ThePanelNameIsCutAndTheTexturesLoaded) {
   Call<Thiscall, void(uint32_t, uint32_t)>(0x4D09B, tracker, AllocString("panel_a"));
-  EXPECT_EQ(looked, (std::vector<std::string>{"frame", "panel_a", "arrow"}));
-  EXPECT_EQ(d().frameTexture, textures["frame"]);
-  EXPECT_EQ(d().panelTexture, textures["panel_a"]);
-  EXPECT_EQ(d().arrowTexture, textures["arrow"]);
+  EXPECT_EQ(packLooked, (std::vector<std::string>{"frame", "panel_a", "arrow"}));
+  EXPECT_EQ(d().frameTexture, packTextures["frame"]);
+  EXPECT_EQ(d().panelTexture, packTextures["panel_a"]);
+  EXPECT_EQ(d().arrowTexture, packTextures["arrow"]);
   Call<Thiscall, void(uint32_t, uint32_t)>(0x4D09B, tracker, AllocString(std::string(270, 'p')));
   EXPECT_EQ(Narrow(tracker + 0x64C, 400), std::string(256, 'p'));
   EXPECT_EQ(d().panelTexture, 0u);
@@ -272,7 +260,7 @@ TEST_F(ObjectiveTrackerTest, TheTrackerDrawsArrowLabelCounterPanelAndFrame) {
   memory::Store16(tracker + 0x112, u'L');
   memory::Store16(tracker + 0x114, 0);
   Draw();
-  const std::string arrow = Hex(textures["arrow"]), panel = Hex(textures["panel_a"]), frame = Hex(textures["frame"]);
+  const std::string arrow = Hex(packTextures["arrow"]), panel = Hex(packTextures["panel_a"]), frame = Hex(packTextures["frame"]);
   EXPECT_EQ(calls, (std::vector<std::string>{
                        "prepare", "quad " + arrow + " 580 66 -0.5 1 7 40808080 0.375",
                        "style F0 6 52665B43 -1", "wtext 612 82 L 114 -100 500 14", "font 401C5C5D 64 0",
@@ -310,7 +298,7 @@ TEST_F(ObjectiveTrackerTest, NothingIsDrawnWithoutTimeOrFrameAndAMissingPanelIsL
   EXPECT_TRUE(calls.empty());
   d().base.displayTime = 2.0f;
   Draw();
-  EXPECT_EQ(calls.back(), "rect " + Hex(textures["frame"]) + " 600 36 6 00808080");
+  EXPECT_EQ(calls.back(), "rect " + Hex(packTextures["frame"]) + " 600 36 6 00808080");
   EXPECT_EQ(calls[calls.size() - 2], "state");
 }
 
@@ -321,10 +309,10 @@ TEST_F(ObjectiveTrackerTest, TheUpdateCountsDownLoadsTexturesAndFollowsTheTarget
   PlantU32(0x2AFD58, 7);
   Call<Thiscall, void(uint32_t)>(0x4E15E, tracker);
   EXPECT_EQ(d().base.displayTime, 0.75f);
-  EXPECT_EQ(looked, (std::vector<std::string>{"frame", "", "arrow"}));
+  EXPECT_EQ(packLooked, (std::vector<std::string>{"frame", "", "arrow"}));
   EXPECT_EQ(searches.size(), 1u);  // the handle held nothing
   Call<Thiscall, void(uint32_t)>(0x4E15E, tracker);
-  EXPECT_EQ(looked.size(), 3u);
+  EXPECT_EQ(packLooked.size(), 3u);
   EXPECT_EQ(searches.size(), 1u);
   EXPECT_EQ(atan.size(), 2u);
 }

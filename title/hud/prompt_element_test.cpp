@@ -430,17 +430,7 @@ class PromptDrawTest : public PromptElementTest {
       EXPECT_EQ(style, 7);
       return box;
     });
-    Fake<Cdecl, uint32_t(uint32_t, float)>(0x3A851, [this](uint32_t colour, float f) {
-      calls.push_back("scale " + std::to_string(colour) + " " + std::to_string(f));
-      return 0x11223344u;
-    });
-    Fake<Cdecl, void(int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x72FFA, [this](int32_t x, int32_t y, int32_t w, int32_t h, int32_t layer, uint32_t colour, uint32_t a,
-                        uint32_t b, uint32_t cc, uint32_t set) {
-          EXPECT_EQ(a | b | cc, 0u);
-          EXPECT_EQ(set, prompt + 0xB4C);
-          frame = {x, y, w, h, layer, int32_t(colour)};
-        });
+    FakeFramedBox(prompt + 0xB4C);
     calls.clear();
   }
   void SetText(int32_t i, const std::u16string& t) {
@@ -451,15 +441,8 @@ class PromptDrawTest : public PromptElementTest {
     Call<Thiscall, void(uint32_t)>(0x4F4A3, prompt);
     EXPECT_EQ(c.esp, kStackTop);
   }
-  std::vector<std::string> Filtered(const std::string& prefix) {
-    std::vector<std::string> v;
-    for (const std::string& s : calls)
-      if (s.rfind(prefix, 0) == 0) v.push_back(s);
-    return v;
-  }
   int32_t saveBusy = 0;
   uint32_t box = 0;
-  std::vector<int32_t> frame;
 };
 
 TEST_F(PromptDrawTest, APromptThatFitsDrawsMessageTitleOptionsAndFrame) {
@@ -475,7 +458,7 @@ TEST_F(PromptDrawTest, APromptThatFitsDrawsMessageTitleOptionsAndFrame) {
   EXPECT_EQ(option(0).textX, 16);
   EXPECT_EQ(option(1).glyphX, 81);
   EXPECT_EQ(option(1).textX, 81);
-  EXPECT_EQ(frame, (std::vector<int32_t>{286, 444, 716, 90, 7, 0x11223344}));
+  EXPECT_EQ(framed, (std::vector<int32_t>{286, 444, 716, 90, 7, 0x11223344}));
   EXPECT_EQ(p().base.drawnX, 286.0f);
   EXPECT_EQ(p().base.drawnY, 444.0f);
 }
@@ -490,7 +473,7 @@ TEST_F(PromptDrawTest, ATallMessageWidensEveryOtherPassThenRises) {
   EXPECT_EQ(fits[5], "wtext 276 479 M 756 9999 -1 21");
   EXPECT_EQ(fits[6], "wtext 276 479 M 756 -1 1440 21");  // taller than 30: drawn left-aligned
   EXPECT_EQ(Filtered("box"), (std::vector<std::string>{"box 640 451 T 1000000"}));
-  EXPECT_EQ(frame, (std::vector<int32_t>{256, 429, 776, 270, 7, 0x11223344}));
+  EXPECT_EQ(framed, (std::vector<int32_t>{256, 429, 776, 270, 7, 0x11223344}));
 }
 
 TEST_F(PromptDrawTest, AMessageThatNeverFitsGivesUpAfter200Passes) {
@@ -534,7 +517,7 @@ TEST_F(PromptDrawTest, AStyleTwoPromptStandsHigherAndOptionsWithoutTextShowOnlyG
   EXPECT_EQ(Filtered("aligned").front(), "aligned 656 162 M 696 9999 -1 21");  // 110 + 30 + 14 + 8
   EXPECT_EQ(Filtered("narrow"), (std::vector<std::string>{"narrow 592 190 A 1", "narrow 633 190 B 1"}));
   EXPECT_TRUE(Filtered("queued").empty());
-  EXPECT_EQ(frame[1], 104);
+  EXPECT_EQ(framed[1], 104);
 }
 
 TEST_F(PromptDrawTest, APlacedPromptUsesItsPointAndNothingDrawsWithoutTime) {
@@ -543,10 +526,10 @@ TEST_F(PromptDrawTest, APlacedPromptUsesItsPointAndNothingDrawsWithoutTime) {
   Draw();
   EXPECT_EQ(Filtered("box"), (std::vector<std::string>{"box 300 116 T 1000000"}));
   p().base.displayTime = 0.0f;
-  frame.clear();
+  framed.clear();
   Draw();
   EXPECT_TRUE(calls.empty());
-  EXPECT_TRUE(frame.empty());
+  EXPECT_TRUE(framed.empty());
 }
 
 }  // namespace

@@ -122,4 +122,39 @@ void HudTest::FakeSharedScript() {
   });
 }
 
+void HudTest::FakeElementPack(uint32_t pack) {
+  PlantU32(0x2C4AB4, pack);
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x532E7, [this, pack](uint32_t dir, uint32_t name, uint32_t exact) {
+    EXPECT_EQ(dir, pack);
+    EXPECT_EQ(exact, 1u);
+    packLooked.push_back(Narrow(name));
+    const auto t = packTextures.find(Narrow(name));
+    if (t == packTextures.end()) return 0u;
+    const uint32_t entry = Alloc(12);
+    memory::Store32(entry + 4, t->second);
+    return entry;
+  });
+}
+
+void HudTest::FakeFramedBox(uint32_t frameSet) {
+  Fake<Cdecl, uint32_t(uint32_t, float)>(0x3A851, [this](uint32_t colour, float f) {
+    calls.push_back("scale " + std::to_string(colour) + " " + std::to_string(f));
+    return 0x11223344u;
+  });
+  Fake<Cdecl, void(int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x72FFA, [this, frameSet](int32_t x, int32_t y, int32_t w, int32_t h, int32_t layer, uint32_t colour,
+                                uint32_t a, uint32_t b, uint32_t cc, uint32_t set) {
+        EXPECT_EQ(a | b | cc, 0u);
+        EXPECT_EQ(set, frameSet);
+        framed = {x, y, w, h, layer, int32_t(colour)};
+      });
+}
+
+std::vector<std::string> HudTest::Filtered(const std::string& prefix) const {
+  std::vector<std::string> v;
+  for (const std::string& s : calls)
+    if (s.rfind(prefix, 0) == 0) v.push_back(s);
+  return v;
+}
+
 }  // namespace hud::testing_hud

@@ -3,6 +3,7 @@
 // of the text, screen and 2D-queue services, and fake addresses for planted tables.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,22 @@ class HudTest : public testing_guest::GuestTest {
   void FakeScreen();
   // The shared HUD script: a script object whose slot 4 records the entry names it runs.
   void FakeSharedScript();
+  // The element pack at `pack`: its directory finds the entries of packTextures and records the
+  // names it is asked for in packLooked.
+  void FakeElementPack(uint32_t pack);
+  // The framed box (its arguments into `framed`, the frame set checked against `frameSet`) and the
+  // colour scaling (recorded in `calls`, answering 0x11223344).
+  void FakeFramedBox(uint32_t frameSet);
+  // The recorded calls that start with `prefix`.
+  std::vector<std::string> Filtered(const std::string& prefix) const;
 
   std::vector<std::string> calls;
   std::vector<int32_t> lengths;
   std::vector<std::string> scriptEntries;
   uint32_t sharedSlot = 0, sharedScript = 0;
+  std::map<std::string, uint32_t> packTextures;
+  std::vector<std::string> packLooked;
+  std::vector<int32_t> framed;
   int32_t measure = 40;          // what MeasureWText answers
   int32_t measureNarrow = 12;    // MeasureNarrowText
   int32_t textHeight = 20;       // DrawWText and DrawWTextAligned
