@@ -107,6 +107,22 @@ TEST_F(HudTimerTest, ANinetySecondCountdownShowsItsMinutesAndSeconds) {
                                              "box 640 64 CLOCK 1000000", "state"}));
 }
 
+TEST_F(HudTimerTest, ACountUpShowsTheSecondsBelowTenThroughTheTwoDigitFormatOnly) {
+  struct Case {
+    int32_t seconds;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {{0, {"0=0", "1=00"}}, {9, {"0=0", "1=09"}}, {10, {"0=0", "1=10"}},
+                        {70, {"0=1", "1=10"}}, {129, {"0=2", "1=09"}}};
+  Start(600, 0);
+  int32_t at = 0;
+  for (const Case& k : cases) {
+    for (; at < k.seconds; ++at) Tick(4);
+    Draw();
+    EXPECT_EQ(parameters, k.shown) << k.seconds;
+  }
+}
+
 TEST_F(HudTimerTest, TheLimitFiresOnceAndClosesTheTimer) {
   std::vector<uint32_t> routines;
   t().limitRoutine = HudTestEntry(0x70);

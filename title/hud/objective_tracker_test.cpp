@@ -281,6 +281,10 @@ TEST_F(ObjectiveTrackerTest, ATextBoxOrANegativeCounterReplacesTheNumber) {
   EXPECT_EQ(calls[1], "style F0 6 00665B43 -1");
   EXPECT_EQ(calls[2], "wtext 162 66  114 -100 500 14");
   EXPECT_EQ(calls[4], "state");  // no number, no arrow without a target
+  EXPECT_TRUE(Filtered("centred").empty());
+  d().counter = 0;
+  Draw();
+  EXPECT_EQ(Filtered("centred"), (std::vector<std::string>{"centred 165 41 0 10000"}));
   d().textBoxMode = 1;
   Draw();
   EXPECT_EQ(calls[2], "font 001C5C5D 0 0");
