@@ -324,6 +324,7 @@ TEST_F(HudListTest, FindingByIndexKeyAndName) {
   Of(d).wantsFocus = true;
   for (uint32_t e : {a, b, d}) Add(e);
   memory::Store32(List().array.entries - 8, 0x5A5A);  // what a signed index would find before the entries
+  memory::Store32(List().array.entries + 12 * 3 + 4, 0x5B5B);  // and the free place after the last entry
   const std::pair<int32_t, uint32_t> at[] = {{0, a}, {2, d}, {3, 0}, {-1, 0}};
   for (const auto& [i, e] : at) EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, int32_t)>(0x4F1DD, list, i)), e) << i;
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, int32_t)>(0x4F23E, list, 2)), b);
