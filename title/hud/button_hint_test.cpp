@@ -1,6 +1,5 @@
 #include "title/hud/button_hint.h"
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -144,18 +143,9 @@ class ButtonHintUpdateTest : public ButtonHintTest {
     ButtonHintTest::SetUp();
     b().buttonMask = 0x10;
     b().closeMode = 1;
-    Fake<Cdecl, bool(int32_t, uint32_t, uint32_t)>(0x4CDDC, [this](int32_t player, uint32_t mask, uint32_t any) {
-      asked.push_back(player);
-      EXPECT_EQ(mask, 0x10u);
-      EXPECT_EQ(any, 0u);
-      return pressedBy.count(player) != 0;
-    });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x4F41C, [this](uint32_t, uint32_t v) { activated.push_back(v); });
+    FakeButtonPresses(0x10);
   }
   void Update() { Call<Thiscall, void(uint32_t)>(0x500BF, hint); }
-  std::set<int32_t> pressedBy;
-  std::vector<int32_t> asked;
-  std::vector<uint32_t> activated;
 };
 
 TEST_F(ButtonHintUpdateTest, EachStyleAnswersItsPlayers) {

@@ -267,18 +267,9 @@ class MessageBoxUpdateTest : public MessageBoxTest {
     MessageBoxTest::SetUp();
     PlantU32(0x1E0010, 2);
     a().buttonMask = 0x8;
-    Fake<Cdecl, bool(int32_t, uint32_t, uint32_t)>(0x4CDDC, [this](int32_t player, uint32_t mask, uint32_t any) {
-      asked.push_back(player);
-      EXPECT_EQ(mask, 0x8u);
-      EXPECT_EQ(any, 0u);
-      return pressedBy.count(player) != 0;
-    });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x4F41C, [this](uint32_t, uint32_t v) { activated.push_back(v); });
+    FakeButtonPresses(0x8);
   }
   void Update() { Call<Thiscall, void(uint32_t)>(0x50154, box); }
-  std::set<int32_t> pressedBy;
-  std::vector<int32_t> asked;
-  std::vector<uint32_t> activated;
 };
 
 TEST_F(MessageBoxUpdateTest, PressesAreIgnoredForTheFirst30DrawnFrames) {

@@ -150,6 +150,16 @@ void HudTest::FakeFramedBox(uint32_t frameSet) {
       });
 }
 
+void HudTest::FakeButtonPresses(uint32_t mask) {
+  Fake<Cdecl, bool(int32_t, uint32_t, uint32_t)>(0x4CDDC, [this, mask](int32_t player, uint32_t m, uint32_t any) {
+    asked.push_back(player);
+    EXPECT_EQ(m, mask);
+    EXPECT_EQ(any, 0u);
+    return pressedBy.count(player) != 0;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x4F41C, [this](uint32_t, uint32_t v) { activated.push_back(v); });
+}
+
 std::vector<std::string> HudTest::Filtered(const std::string& prefix) const {
   std::vector<std::string> v;
   for (const std::string& s : calls)

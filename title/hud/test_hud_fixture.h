@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ class HudTest : public testing_guest::GuestTest {
   // The framed box (its arguments into `framed`, the frame set checked against `frameSet`) and the
   // colour scaling (recorded in `calls`, answering 0x11223344).
   void FakeFramedBox(uint32_t frameSet);
+  // The per-player pad test (asked players into `asked`, pressed for the players in `pressedBy`,
+  // the button `mask` and no any-state checked) and the activation (its values into `activated`).
+  void FakeButtonPresses(uint32_t mask);
   // The recorded calls that start with `prefix`.
   std::vector<std::string> Filtered(const std::string& prefix) const;
 
@@ -61,6 +65,9 @@ class HudTest : public testing_guest::GuestTest {
   std::map<std::string, uint32_t> packTextures;
   std::vector<std::string> packLooked;
   std::vector<int32_t> framed;
+  std::set<int32_t> pressedBy;
+  std::vector<int32_t> asked;
+  std::vector<uint32_t> activated;
   int32_t measure = 40;          // what MeasureWText answers
   int32_t measureNarrow = 12;    // MeasureNarrowText
   int32_t textHeight = 20;       // DrawWText and DrawWTextAligned
