@@ -4,11 +4,13 @@
 // virtual slot and a text-database cell.
 
 #include <cstdint>
+#include <climits>
 
 #include "host/runtime/bind.h"
 #include "title/core/game_object.h"
 #include "title/libs/entries.h"
 #include "title/main/game_state.h"
+#include "title/math/vector.h"
 
 namespace world {
 
@@ -117,6 +119,12 @@ uint32_t WorldTextLength(uint32_t text, uint32_t limit);
 // One log line for a definition text refused for its length.
 void WorldLogRefusedText(const char* what, uint32_t text);
 
+// Truncation toward zero to 32 bits; a value outside the range (or NaN) gives 0x80000000.
+inline int32_t WorldTruncate32(double v) {
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return INT32_MIN;
+  return int32_t(v);
+}
+
 // The virtual slots of a game object that the world-object layer calls.
 inline constexpr uint32_t kSlotSetPosition = 0;
 inline constexpr uint32_t kSlotPosition = 1;
@@ -138,6 +146,11 @@ inline constexpr uint32_t kSlotScript = 39;
 inline constexpr uint32_t kSlotHitPoints = 40;
 inline constexpr uint32_t kSlotComponents = 41;
 inline constexpr uint32_t kSlotCollect = 44;
+
+// The object's position (its slot 1), copied.
+inline math::Vec3f WorldPosition(X86Context& c, uint32_t object) {
+  return memory::Ref<math::Vec3f>(WorldMember(c, object, kSlotPosition));
+}
 
 // Render-part (MemberA) slots.
 inline constexpr uint32_t kPartModel = 1;
