@@ -160,6 +160,22 @@ class WorldTest : public testing_guest::GuestTest {
     parts_[p];
     return p;
   }
+  // Host state for members the code under test constructs in place.
+  void AdoptPart(uint32_t p) {
+    memory::Store32(p, partTable);
+    parts_[p];
+  }
+  void AdoptMember(uint32_t m, uint32_t table) {
+    memory::Store32(m, table);
+    members_[m];
+  }
+  // Host state (heading, radius, ...) for an object whose table and members are its own.
+  FakeObject& TrackObject(uint32_t o) {
+    FakeObject& f = objects_[o];
+    f.address = o;
+    return f;
+  }
+  bool HasObject(uint32_t o) const { return objects_.count(o) != 0; }
   FakeObject& Obj(uint32_t o) { return objects_.at(o); }
   FakePart& Part(uint32_t p) { return parts_.at(p); }
   FakePart& PartOf(uint32_t o) { return parts_.at(objects_.at(o).part); }
