@@ -5,6 +5,7 @@
 // GameObject fields the class reads.
 
 #include <cstdint>
+#include <set>
 
 #include "title/world/test_world.h"
 #include "title/world/world_object.h"
@@ -132,6 +133,37 @@ class WorldObjectTest : public WorldTest {
     EXPECT_EQ(r, self);
     return self;
   }
+  // A WorldObject laid out in memory without its constructor: the fixture's table, with its
+  // render part, attachment and motion member at their places in the record, its owned list
+  // the test's, and the two stages of 10 points each.
+  uint32_t MakeFakeWorldObject(uint32_t name = 0) {
+    FakeObject& f = MakeObject(kWorldObjectSize + 8, name ? name : this->name);
+    const uint32_t self = f.address;
+    f.part = PartAt(self);
+    AdoptPart(f.part);
+    f.attachment = AttachmentAt(self);
+    AdoptMember(f.attachment, attachmentTable);
+    memory::Store32(f.attachment + 4, 0);
+    f.motion = MotionAt(self);
+    AdoptMember(f.motion, motionTable);
+    memory::Store32(self + offsetof(WorldObject, ownedObjects), ownedTable);
+    WorldObject& w = W(self);
+    w.stageCount = 2;
+    w.stage = 0;
+    w.stagePoints = w.stagePointsLeft = 10;
+    w.strikeFlag = 1;
+    w.hitPoints.vtable = kValuePairVtable;
+    return self;
+  }
+  // The run-time cast answers for the objects the test marks as the hero's power objects.
+  void FakeDynamicCast() {
+    Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
+        0x162571, [this](uint32_t o, int32_t, uint32_t from, uint32_t to, uint32_t) {
+          EXPECT_EQ(from, kGameObjectTypeRecord);
+          return to == kHeroPowerObjectTypeRecord && powerObjects.count(o) ? o : 0u;
+        });
+  }
+  std::set<uint32_t> powerObjects;
   WorldObject& W(uint32_t self) { return memory::Ref<WorldObject>(self); }
   uint32_t PartAt(uint32_t self) { return self + offsetof(WorldObject, renderPart); }
   uint32_t AttachmentAt(uint32_t self) { return self + offsetof(WorldObject, attachment); }

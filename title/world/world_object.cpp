@@ -51,7 +51,6 @@ constexpr uint32_t kDatabaseCellIntoSlot = 6;
 constexpr uint32_t kRangeCapacity = 128;
 constexpr uint32_t kReplacementPackCapacity = 32;
 
-WorldObject& Obj(uint32_t self) { return memory::Ref<WorldObject>(self); }
 
 void OrStateLow(X86Context& c, uint32_t self, uint32_t bits, uint32_t highBits = 0) {
   const uint64_t mask = kWorldGetStateMask(c, self);
@@ -100,14 +99,14 @@ uint32_t NextDraw() {
 uint32_t WorldObject::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                 uint32_t properties) {
   kBaseGameObjectConstruct(c, self, name, x, y, z, properties);
-  Obj(self).partsMaskLow = Obj(self).partsMaskHigh = 0;
-  Obj(self).base.vtable = kWorldObjectVtable;
+  WorldObjectAt(self).partsMaskLow = WorldObjectAt(self).partsMaskHigh = 0;
+  WorldObjectAt(self).base.vtable = kWorldObjectVtable;
   kBaseMemberAConstruct(c, self + offsetof(WorldObject, renderPart));
   kBaseMemberDConstruct(c, self + offsetof(WorldObject, attachment));
   kBaseMemberBConstruct(c, self + offsetof(WorldObject, motion));
   kBaseOwnedListConstruct(c, self + offsetof(WorldObject, ownedObjects));
   {
-    WorldObject& w = Obj(self);
+    WorldObject& w = WorldObjectAt(self);
     w.placement = {0, 0, 0};
     w.hitPoints.vtable = kValuePairVtable;
     w.hitPoints.first = w.hitPoints.second = 0.0f;
@@ -120,7 +119,7 @@ uint32_t WorldObject::Construct(X86Context& c, uint32_t self, uint32_t name, flo
   WorldSlot<void(uint32_t, float)>(c, points, kValueSetMaximum, kDefaultHitPoints());
   kWorldApplyDefinition(c, self);
 
-  const uint32_t own = Obj(self).base.name;
+  const uint32_t own = WorldObjectAt(self).base.name;
   const bool row = WorldHasRow(c, kWorldObjectTable, own);
   const bool solid = row && kWorldGetIntByKeys(c, kWorldObjectTable, own, kNoRectangleColumn) != 0;
   OrStateLow(c, self, solid ? 0x80000400 : 0x80002400, 0x1);
@@ -130,23 +129,23 @@ uint32_t WorldObject::Construct(X86Context& c, uint32_t self, uint32_t name, flo
   WorldSlot<void(uint32_t, uint32_t)>(c, attachment, kAttachmentSetFlags, flags | 4);
   kBaseSetIndexedShort68(c, self, 8);
   WorldSlot<void(uint32_t, float)>(c, OwnRenderPart(self), kPartSetGroupWord, 0.0f);
-  Obj(self).placement = {x, y, z};
+  WorldObjectAt(self).placement = {x, y, z};
 
-  Obj(self).stageCount = 2;
-  Obj(self).stage = 0;
+  WorldObjectAt(self).stageCount = 2;
+  WorldObjectAt(self).stage = 0;
   const int32_t maximum = fpu::Truncate(WorldSlot<double(uint32_t)>(c, points, kValueMaximum));
-  Obj(self).stagePoints = Obj(self).stagePointsLeft = int16_t(maximum >> 1);
-  Obj(self).burstStrength = 0;
+  WorldObjectAt(self).stagePoints = WorldObjectAt(self).stagePointsLeft = int16_t(maximum >> 1);
+  WorldObjectAt(self).burstStrength = 0;
   if (row) {
     const int8_t burst = int8_t(kWorldGetIntByKeys(c, kWorldObjectTable, own, kBurstColumn) & 0xFF);
-    Obj(self).burstStrength = int8_t(std::clamp<int32_t>(burst, 0, 5));
+    WorldObjectAt(self).burstStrength = int8_t(std::clamp<int32_t>(burst, 0, 5));
   }
   const uint32_t model = WorldMember(c, OwnRenderPart(self), kPartModel);
-  Obj(self).hasBreakableLayer = kWorldModelHasPartGroup(c, model, kBreakableGroup) != 0;
-  Obj(self).layerBroken = 0;
-  Obj(self).replaceOnStage = 0;
-  if (row) Obj(self).replaceOnStage = kWorldGetIntByKeys(c, kWorldObjectTable, own, kReplaceOnStageColumn) != 0;
-  if (Obj(self).hasBreakableLayer && row) {
+  WorldObjectAt(self).hasBreakableLayer = kWorldModelHasPartGroup(c, model, kBreakableGroup) != 0;
+  WorldObjectAt(self).layerBroken = 0;
+  WorldObjectAt(self).replaceOnStage = 0;
+  if (row) WorldObjectAt(self).replaceOnStage = kWorldGetIntByKeys(c, kWorldObjectTable, own, kReplaceOnStageColumn) != 0;
+  if (WorldObjectAt(self).hasBreakableLayer && row) {
     if (const uint32_t range = kWorldFindByKeys(c, kWorldObjectTable, own, kRangeColumn)) {
       guest::StackFrame frame(c);
       const uint32_t limits = frame.Alloc(8);
@@ -155,42 +154,42 @@ uint32_t WorldObject::Construct(X86Context& c, uint32_t self, uint32_t name, flo
     }
   }
 
-  Obj(self).selfHits = 0;
+  WorldObjectAt(self).selfHits = 0;
   if (kWorldStatusFlag(c) == 0) {
     const int32_t v = kWorldFindPropertyIntIn(c, properties, kSelfHitsKey, 0);
-    Obj(self).selfHits = std::min<int8_t>(int8_t(v & 0xFF), 3);
-    if (Obj(self).selfHits != 0) {
+    WorldObjectAt(self).selfHits = std::min<int8_t>(int8_t(v & 0xFF), 3);
+    if (WorldObjectAt(self).selfHits != 0) {
       kWorldEnterListState10(c, self);
-      if (Obj(self).selfHits > 1) OrStateLow(c, self, kStateSelfHits);
+      if (WorldObjectAt(self).selfHits > 1) OrStateLow(c, self, kStateSelfHits);
     }
   }
   OrStateLow(c, self, 0x800);
 
   if (kWorldGetListLockBits(c, self) != 0) {
     OrStateLow(c, self, 0x1000);
-    Obj(self).definitionFlag = 0;
+    WorldObjectAt(self).definitionFlag = 0;
   } else {
     guest::StackFrame frame(c);
     const uint32_t value = frame.Alloc(4);
-    if (DatabaseIntInto(c, kObjectFlagTable, Obj(self).base.name, kObjectFlagColumn, value) &&
+    if (DatabaseIntInto(c, kObjectFlagTable, WorldObjectAt(self).base.name, kObjectFlagColumn, value) &&
         memory::Load32(value) == 1) {
       OrStateLow(c, self, 0x1000);
-      Obj(self).definitionFlag = 1;
+      WorldObjectAt(self).definitionFlag = 1;
     } else {
-      Obj(self).definitionFlag = 0;
+      WorldObjectAt(self).definitionFlag = 0;
     }
   }
-  if (Obj(self).base.objectHeight > kTallObjectHeight()) ClearStateLow(c, self, 0x400);
-  if (Obj(self).base.word8 > kLargeObjectRadius()) Obj(self).large = 1;
-  Obj(self).attachCounter = 0;
+  if (WorldObjectAt(self).base.objectHeight > kTallObjectHeight()) ClearStateLow(c, self, 0x400);
+  if (WorldObjectAt(self).base.word8 > kLargeObjectRadius()) WorldObjectAt(self).large = 1;
+  WorldObjectAt(self).attachCounter = 0;
 
-  if (WorldHasCell(c, kWorldObjectTable, Obj(self).base.name, kReplacementColumn))
-    LoadReplacementPack(c, Obj(self).base.name);
+  if (WorldHasCell(c, kWorldObjectTable, WorldObjectAt(self).base.name, kReplacementColumn))
+    LoadReplacementPack(c, WorldObjectAt(self).base.name);
 
   OrStateLow(c, self, 0x200000);
   kBaseAttachTypedComponentJ(c, self, 1, 1, 1);
   ClearStateLow(c, self, 0x200000);
-  Obj(self).strikeFlag = 1;
+  WorldObjectAt(self).strikeFlag = 1;
   const uint32_t motion = self + offsetof(WorldObject, motion);
   WorldSlot<void(uint32_t, uint32_t)>(c, motion, 10, WorldSlot<uint32_t(uint32_t)>(c, motion, 11) | 2);
   return self;
@@ -198,7 +197,7 @@ uint32_t WorldObject::Construct(X86Context& c, uint32_t self, uint32_t name, flo
 GUEST_ROUTINE(0xDA58E, WorldObject::Construct, Thiscall);
 
 void WorldObject::Destroy(X86Context& c, uint32_t self) {
-  Obj(self).base.vtable = kWorldObjectVtable;
+  WorldObjectAt(self).base.vtable = kWorldObjectVtable;
   kBaseOwnedListDestroy(c, self + offsetof(WorldObject, ownedObjects));
   kBaseMemberBDestroy(c, self + offsetof(WorldObject, motion));
   kBaseMemberDDestroy(c, self + offsetof(WorldObject, attachment));
@@ -227,7 +226,7 @@ uint32_t WorldObject::OwnedObjects(uint32_t self) { return self + offsetof(World
 GUEST_ROUTINE(0xD9ED7, WorldObject::OwnedObjects, Thiscall);
 
 uint32_t WorldObject::WriteState(X86Context& c, uint32_t self, uint32_t buffer) {
-  const WorldObject& w = Obj(self);
+  const WorldObject& w = WorldObjectAt(self);
   WorldObjectState s{};
   s.replacementSpawned = w.replacementSpawned;
   s.layerBroken = w.layerBroken;
@@ -244,14 +243,14 @@ GUEST_ROUTINE(0xD9EDE, WorldObject::WriteState, Thiscall);
 
 uint32_t WorldObject::ReadState(X86Context& c, uint32_t self, uint32_t buffer) {
   const WorldObjectState s = memory::Ref<WorldObjectState>(buffer);
-  WorldObject& w = Obj(self);
+  WorldObject& w = WorldObjectAt(self);
   w.replacementSpawned = s.replacementSpawned != 0;
   w.layerBroken = s.layerBroken != 0;
   w.stage = s.stage;
   w.stagePointsLeft = s.stagePointsLeft;
   WorldSlot<void(uint32_t, uint32_t)>(c, OwnRenderPart(self), kPartSetGroupWord, s.groupWord);
-  Obj(self).partsMaskHigh = s.partsMaskHigh;
-  Obj(self).partsMaskLow = s.partsMaskLow;
+  WorldObjectAt(self).partsMaskHigh = s.partsMaskHigh;
+  WorldObjectAt(self).partsMaskLow = s.partsMaskLow;
   return sizeof(WorldObjectState);
 }
 GUEST_ROUTINE(0xD9F53, WorldObject::ReadState, Thiscall);
@@ -296,7 +295,7 @@ void WorldObject::ChooseRandomParts(X86Context& c, uint32_t self, int32_t minimu
   const uint32_t part = OwnRenderPart(self);
   const uint32_t saved = WorldSlot<uint32_t(uint32_t)>(c, part, kPartGroupWord);
   WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetGroupWord, kGroupWordBreakable);
-  Obj(self).partsMaskLow = Obj(self).partsMaskHigh = 0;
+  WorldObjectAt(self).partsMaskLow = WorldObjectAt(self).partsMaskHigh = 0;
   uint64_t m = WorldSlot<uint64_t(uint32_t)>(c, part, kPartSelectedMask);
   std::vector<int32_t> listed;
   for (int32_t i = 0; i < 64; ++i)
@@ -316,8 +315,8 @@ void WorldObject::ChooseRandomParts(X86Context& c, uint32_t self, int32_t minimu
     listed[at] = listed.back();
     listed.pop_back();
   }
-  Obj(self).partsMaskLow = uint32_t(m);
-  Obj(self).partsMaskHigh = uint32_t(m >> 32);
+  WorldObjectAt(self).partsMaskLow = uint32_t(m);
+  WorldObjectAt(self).partsMaskHigh = uint32_t(m >> 32);
   restore();
 }
 GUEST_ROUTINE(0xDA330, WorldObject::ChooseRandomParts, Thiscall);
@@ -325,7 +324,7 @@ GUEST_ROUTINE(0xDA330, WorldObject::ChooseRandomParts, Thiscall);
 uint32_t WorldObject::ApplyPartsMask(X86Context& c, uint32_t self) {
   const uint32_t part = OwnRenderPart(self);
   const uint32_t saved = WorldSlot<uint32_t(uint32_t)>(c, part, kPartGroupWord);
-  const WorldObject& w = Obj(self);
+  const WorldObject& w = WorldObjectAt(self);
   if (w.partsMaskLow != 0 || w.partsMaskHigh != 0)
     WorldSlot<void(uint32_t, uint32_t, uint32_t)>(c, part, kPartSelectMask, w.partsMaskLow, w.partsMaskHigh);
   else

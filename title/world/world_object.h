@@ -96,6 +96,13 @@ static_assert(offsetof(WorldObject, partsMaskLow) == 88 && offsetof(WorldObject,
               offsetof(WorldObject, lastSprayTick) == 236 && offsetof(WorldObject, strikeFlag) == 240 &&
               offsetof(WorldObject, definitionFlag) == 241);
 
+inline WorldObject& WorldObjectAt(uint32_t self) { return memory::Ref<WorldObject>(self); }
+
+// The run-time type records the world objects cast with: every game object, and the objects
+// of the hero's powers (which neither push pieces nor get an edge point).
+inline constexpr uint32_t kGameObjectTypeRecord = 0x1DCEC4;
+inline constexpr uint32_t kHeroPowerObjectTypeRecord = 0x1E3BD8;
+
 // The 20-byte state record WorldObject writes and reads.
 struct WorldObjectState {
   uint8_t replacementSpawned;  // +0
@@ -124,5 +131,17 @@ inline constexpr uint32_t kObjectFlagColumn = 0x1BD310;
 inline constexpr uint32_t kStateSelfHits = 0x4000000;
 inline constexpr uint32_t kStateIgnoresHits = 0x800000;
 inline constexpr uint32_t kStateDestroyed = 0xA00200;
+
+// The class's routines as its families call one another (each family reaches the others'
+// through their entries).
+inline constexpr guest::Entry<0xDA05C, guest::Thiscall, void(uint32_t self)> kWorldObjectEmitBreakParticles;
+inline constexpr guest::Entry<0xDAC7D, guest::Thiscall, void(uint32_t self, float amount, uint32_t hitter)>
+    kWorldObjectSprayPieces;
+inline constexpr guest::Entry<0xDAEED, guest::Thiscall, void(uint32_t self, float amount, uint32_t hitter)>
+    kWorldObjectScatterPieces;
+inline constexpr guest::Entry<0xDB1A7, guest::Thiscall, void(uint32_t self, uint32_t flag)> kWorldObjectBreakOffLayer;
+inline constexpr guest::Entry<0xDA24A, guest::Thiscall, void(uint32_t self, uint32_t other, uint32_t out)>
+    kWorldObjectEdgePointToward;
+inline constexpr guest::Entry<0xDA4C9, guest::Thiscall, uint32_t(uint32_t self)> kWorldObjectApplyPartsMask;
 
 }  // namespace world
