@@ -393,6 +393,11 @@ TEST_F(NodeEffectTest, GlowLeavesWithItsOwnerAndDestructorsUnlink) {
   EXPECT_EQ(freed, std::vector<uint32_t>{glow});
   EXPECT_EQ(unlinked, (std::vector<std::string>{"list " + std::to_string(glow + 16), "node " + std::to_string(glow + 16)}));
   EXPECT_EQ(baseSaw, std::vector<uint32_t>{kNodeGlowVtable});
+  const uint32_t loose = Alloc(136);
+  memory::Store32(loose, 0x1234);
+  Call<Thiscall, void(uint32_t)>(0xD583F, loose);
+  EXPECT_EQ(baseSaw.back(), kNodeGlowVtable);
+  EXPECT_EQ(unlinked.back(), "node " + std::to_string(loose + 16));
 
   Property(ParticleKey(0), 0);
   ASSERT_TRUE((Call<Cdecl, bool(uint32_t, int32_t)>(0xD66E3, owner, 0)));
