@@ -86,6 +86,12 @@ uint32_t GetGlobalService(uint32_t self) { return NullMember<kNullMemberService>
 GUEST_ROUTINE(0xE1B62, GetGlobalService, Thiscall);
 uint32_t GetGlobalRecord(uint32_t self) { return NullMember<kNullMemberRecord>(self); }
 GUEST_ROUTINE(0xE1B86, GetGlobalRecord, Thiscall);
+// A class without the service member asks the null object for it.
+uint32_t ServiceOfNullObject(X86Context& c, uint32_t) {
+  c.ecx = kNullGameObjectStorage;
+  return GetGlobalService(kNullGameObjectStorage);
+}
+GUEST_ROUTINE(0xE5B2F, ServiceOfNullObject, Thiscall);
 
 GUEST_ROUTINE(0xE1B68, NullMember<0x1E5714>, Thiscall);
 GUEST_ROUTINE(0xE1B6E, NullMember<0x1E5718>, Thiscall);
