@@ -339,8 +339,8 @@ TEST_F(TypeNameFactoryTest, HeadingAdjustment) {
     bool callback;
     int row;
     int32_t heading;
-  } cases[] = {{0, false, 5, -0x3000}, {0, true, 5, 0x1000}, {0, true, 3, -0x3000}, {1, false, 3, -0x3000},
-               {1, false, 5, 0x1000}};
+  } cases[] = {{0, false, 5, -0x3000}, {0, false, 3, -0x3000}, {0, true, 5, 0x1000},
+               {0, true, 3, -0x3000},  {1, false, 3, -0x3000}, {1, false, 5, 0x1000}};
   for (const Case& k : cases) {
     calls.clear();
     statusFlag = k.status;
@@ -670,11 +670,11 @@ TEST_F(TypeNameFactoryRowsTest, DefinitionFallback) {
       {"thing", {{"colB", "1"}, {"colC", "1"}}, false, "248 DA58E N X Y Z P", {}},
       {"thing", {{"colC", "7"}, {"class", "character"}}, false, "200 1096E3 N X Y Z P", {}},
       {"thing", {{"class", "CHARACTER"}, {"colA", "1"}}, false, "1144 1087B8 N X Y Z H P", {}},
-      {"thing", {{"class", "refill"}}, false, "184 E5C26 N X Y Z", {"cast 1E5894", "launch @+8"}},
-      {"thing", {{"class", "coll"}}, false, "248 D9746 N X Y Z", {"cast 1E5448", "launch @+8"}},
-      {"thing", {{"class", "dwalker"}}, false, "816 D8098 N X Y Z P", {}},
-      {"thing", {{"class", "dprop"}}, false, "456 D71E7 N X Y Z P", {}},
-      {"thing", {{"class", "walker"}}, false, "704 D7C12 N X Y Z P", {}},
+      {"thing", {{"class", "refill"}, {"colA", "1"}}, false, "184 E5C26 N X Y Z", {"cast 1E5894", "launch @+8"}},
+      {"thing", {{"class", "coll"}, {"colA", "1"}}, false, "248 D9746 N X Y Z", {"cast 1E5448", "launch @+8"}},
+      {"thing", {{"class", "dwalker"}, {"colA", "1"}}, false, "816 D8098 N X Y Z P", {}},
+      {"thing", {{"class", "dprop"}, {"colA", "1"}}, false, "456 D71E7 N X Y Z P", {}},
+      {"thing", {{"class", "walker"}, {"colA", "1"}}, false, "704 D7C12 N X Y Z P", {}},
       {"thing", {{"class", "other"}, {"colA", "2"}, {"colD", "0"}}, false, "176 E5BA2 N X Y Z", {}},
       {"thing", {{"class", "other"}, {"colA", "0"}, {"colD", "0"}}, false, "152 108736 N X Y Z P", {"mask @ 10200 2"}},
       {"Pending", {{"colD", "0"}}, false, "152 108736 N X Y Z P", {"mask @ 10200 2", "pending @"}},
