@@ -207,7 +207,12 @@ class NodeEffectUpdateTest : public NodeEffectTest {
     Property(ParticleKey(0), 1);
     Property(ParticleKey(33), 4);  // the node
     comp = Alloc(184);
+    memory::Store32(comp + 72, 0x5A5A5A5A);
+    memory::Store8(comp + 76, 0x5A);
     Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0xD6638, comp, owner, 0xFFu);
+    // The stream's own words start at zero.
+    EXPECT_EQ(memory::Load32(comp + 72), 0u);
+    EXPECT_EQ(memory::Load8(comp + 76), 0u);
     memory::Ref<NodeParticleComponent>(comp).stream[7] = 0x300;
   }
   uint32_t comp = 0;
@@ -261,7 +266,12 @@ class NodeGlowDrawTest : public NodeEffectTest {
           memory::StoreF32(rec + 28, size);
         });
     glow = Alloc(136);
+    memory::Store32(glow + 76, 0x5A5A5A5A);
+    memory::Store32(glow + 80, 0x5A5A5A5A);
     Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0xD65C9, glow, owner, 0xFFu);
+    // The change time and the ramp's direction start at zero.
+    EXPECT_EQ(memory::Load32(glow + 76), 0u);
+    EXPECT_EQ(memory::Load32(glow + 80), 0u);
     G().quadEnabled = 1;
     G().minimum = 10;
     G().maximum = 50;

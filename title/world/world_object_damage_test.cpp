@@ -109,6 +109,17 @@ TEST_F(WorldObjectDamageTest, PointsAreTruncatedWithinAStage) {
 }
 
 // More than three stages' worth on two stages: destroyed once, never past the count.
+// A hit that empties the stage exactly passes to the next stage with a full one.
+TEST_F(WorldObjectDamageTest, EmptyingAStageExactlyAdvances) {
+  W(self).stagePointsLeft = 4;
+  W(self).stagePoints = 7;
+  factor = 1.0;
+  Hit(4.0f, hitter);
+  EXPECT_EQ(W(self).stage, 1);
+  EXPECT_EQ(W(self).stagePointsLeft, 7);
+  EXPECT_EQ(W(self).destroyed, 0);
+}
+
 TEST_F(WorldObjectDamageTest, AHeavyHitDestroysInOneCall) {
   Hit(35, hitter);
   EXPECT_EQ(W(self).stage, 2);

@@ -189,6 +189,9 @@ TEST_F(WorldObjectPartsTest, RangesKeepTheirCounts) {
     EXPECT_TRUE(std::popcount(got) == 3 || std::popcount(got) == 4);
   }
   EXPECT_EQ(Choose(five, "R2,4", 77), Expected(five, 2, 4, 77));
+  // Both ends clamped to the count keep everything without a draw.
+  EXPECT_EQ(Choose(five, "R7,9", 0x1357), five);
+  EXPECT_EQ(uint32_t(math::RandomState), 0x1357u);
 }
 
 // 0..0 touches nothing; a model without parts in the group keeps the mask 0 and restores the
