@@ -24,15 +24,7 @@ void WorldLogRefusedText(const char* what, uint32_t text) {
 }
 
 bool WorldHasCell(X86Context& c, uint32_t table, uint32_t row, uint32_t column) {
-  guest::StackFrame frame(c);
-  auto t = frame.New<mainloop::TextLookupRecord>(), r = frame.New<mainloop::TextLookupRecord>(),
-       k = frame.New<mainloop::TextLookupRecord>();
-  kWorldKeyedLookup(c, k.address, column);
-  kWorldKeyedLookup(c, r.address, row);
-  kWorldKeyedLookup(c, t.address, table);
-  const uint32_t db = kWorldTextDatabase(c);
-  return WorldSlot<uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(c, db, kDatabaseHasCellSlot, t.address, r.address,
-                                                                     k.address) != 0;
+  return WorldAskCell(c, kDatabaseHasCellSlot, table, row, column);
 }
 
 bool WorldHasRow(X86Context& c, uint32_t table, uint32_t row) {

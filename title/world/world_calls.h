@@ -100,8 +100,23 @@ inline uint32_t WorldMember(X86Context& c, uint32_t object, uint32_t slot) {
   return WorldSlot<uint32_t(uint32_t)>(c, object, slot);
 }
 
-// Whether the text database holds the cell (table, row, column), or with column 0 the row
-// (table, row): its slot 14 or slot 17 with the keys' lookup records, made last key first.
+// The text database's slot `slot` asked with the lookup records of (table, row, column),
+// made last key first, and any further words; true when it answers non-zero.
+template <class... A>
+bool WorldAskCell(X86Context& c, uint32_t slot, uint32_t table, uint32_t row, uint32_t column, A... extra) {
+  guest::StackFrame frame(c);
+  auto t = frame.New<mainloop::TextLookupRecord>(), r = frame.New<mainloop::TextLookupRecord>(),
+       k = frame.New<mainloop::TextLookupRecord>();
+  kWorldKeyedLookup(c, k.address, column);
+  kWorldKeyedLookup(c, r.address, row);
+  kWorldKeyedLookup(c, t.address, table);
+  const uint32_t db = kWorldTextDatabase(c);
+  return WorldSlot<uint8_t(uint32_t, uint32_t, uint32_t, uint32_t, A...)>(c, db, slot, t.address, r.address, k.address,
+                                                                          extra...) != 0;
+}
+
+// Whether the text database holds the cell (table, row, column) (its slot 14), or the row
+// (table, row) (its slot 17).
 bool WorldHasCell(X86Context& c, uint32_t table, uint32_t row, uint32_t column);
 bool WorldHasRow(X86Context& c, uint32_t table, uint32_t row);
 

@@ -65,15 +65,7 @@ uint32_t OwnRenderPart(uint32_t self) { return self + offsetof(WorldObject, rend
 
 // The database's slot 6: whether the cell exists, its integer written to `out`.
 bool DatabaseIntInto(X86Context& c, uint32_t table, uint32_t row, uint32_t column, uint32_t out) {
-  guest::StackFrame frame(c);
-  auto t = frame.New<mainloop::TextLookupRecord>(), r = frame.New<mainloop::TextLookupRecord>(),
-       k = frame.New<mainloop::TextLookupRecord>();
-  kWorldKeyedLookup(c, k.address, column);
-  kWorldKeyedLookup(c, r.address, row);
-  kWorldKeyedLookup(c, t.address, table);
-  const uint32_t db = kWorldTextDatabase(c);
-  return WorldSlot<uint8_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(c, db, kDatabaseCellIntoSlot, t.address,
-                                                                              r.address, k.address, out) != 0;
+  return WorldAskCell(c, kDatabaseCellIntoSlot, table, row, column, out);
 }
 
 void LoadReplacementPack(X86Context& c, uint32_t name) {
