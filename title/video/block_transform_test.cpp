@@ -65,6 +65,16 @@ TEST_F(BlockTransformTest, OneAcCoefficientRunsTheWholeTransform) {
   }
 }
 
+TEST_F(BlockTransformTest, AnEvenCoefficientRunsTheEvenPart) {
+  Table(0x1CDEE0, 4, 2048, 16384);
+  memory::Store16(coefficients + 4, 2048);  // row 0, column 2
+  Put(4);
+  const uint8_t row[8] = {64, 26, 0xE5, 0xC0, 0xC0, 0xE5, 26, 64};
+  for (uint32_t r = 0; r < 8; ++r) {
+    for (uint32_t col = 0; col < 8; ++col) ASSERT_EQ(D(r, col), row[col]) << r << " " << col;
+  }
+}
+
 TEST_F(BlockTransformTest, DoubledWritesSixteenRowsOfSixteen) {
   Table(0x1CDEE0, 0, 2048, 2048);
   memory::Store16(coefficients + 2, 2048);

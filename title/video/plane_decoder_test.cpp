@@ -144,6 +144,16 @@ TEST_F(PlaneDecoderTest, PlaneSetWithoutChromaDecodesAlphaAndLuma) {
   EXPECT_EQ(memory::Load8(d.planes[1][kPlaneLuma].buffer + 9), 0x10);   // copied from buffer 0
   EXPECT_EQ(memory::Load8(d.planes[1][kPlaneAlpha].buffer + 9), 0x13);
   EXPECT_EQ(result, 0u);  // two skips over unmarked areas: 2 / 4
+  // The plane alone: skips count only over areas no block marked.
+  uint32_t lumaData = Alloc(uint32_t(luma.size()));
+  PlantBytes(lumaData, luma);
+  uint32_t plane = Alloc(16 * 8), skip = Alloc(4), fresh = Alloc(4);
+  DecodePlaneFrom(c, lumaData, plane, plane, 16, 8, 16, fresh, 4, 2, buffers, 0, skip);
+  EXPECT_EQ(memory::Load32(skip), 2u);
+  memory::Store8(fresh + 1, 1);
+  DecodePlaneFrom(c, lumaData, plane, plane, 16, 8, 16, fresh, 4, 2, buffers, 0, skip);
+  EXPECT_EQ(memory::Load32(skip), 1u);
+  EXPECT_EQ(memory::Load8(fresh), 0);
 }
 
 }  // namespace
