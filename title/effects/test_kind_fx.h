@@ -105,6 +105,8 @@ class KindFxTest : public testing_guest::GuestTest {
 
   // ---- samplers and maths ----------------------------------------------------------------
   void InstallSamplers() {
+    InstallGroupFakes();
+    if (realRandom) return;  // the title's own generator and samplers
     Fake<Cdecl, uint32_t()>(0xE7AED, [this] {
       calls.push_back("random");
       ++draws;
@@ -115,6 +117,9 @@ class KindFxTest : public testing_guest::GuestTest {
     Fake<Cdecl, uint32_t(uint32_t)>(0xE7B8F, [this](uint32_t out) { return Vector("sphere", out); });
     Fake<Cdecl, uint32_t(uint32_t)>(0xE7C24, [this](uint32_t out) { return Vector("dir", out); });
     Fake<Thiscall, void(uint32_t)>(0xE7B09, [this](uint32_t out) { Vector("ball", out); });
+    InstallMathFakes();
+  }
+  void InstallMathFakes() {
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [this](uint32_t v, uint32_t result) {
       normalised.push_back(memory::Ref<Vec3f>(v));
       memory::Ref<Vec3f>(v) = Unit(memory::Ref<Vec3f>(v));
@@ -170,6 +175,18 @@ class KindFxTest : public testing_guest::GuestTest {
       calls.push_back("length2");
       return std::hypot(double(memory::LoadF32(v)), double(memory::LoadF32(v + 4)));
     });
+  }
+  // The particle group record's routines and the end of a group.
+  void InstallGroupFakes() {
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x22DEB, [this](uint32_t g, uint32_t p, uint32_t d) {
+      calls.push_back("grouptransform");
+      groupTransforms.push_back({g, memory::Ref<Vec3f>(p), memory::Ref<Vec3f>(d)});
+    });
+    Fake<Thiscall, void(uint32_t)>(0x22DB7, [this](uint32_t g) {
+      calls.push_back("groupbegin");
+      groupBegins.push_back(g);
+    });
+    Fake<Cdecl, void(uint32_t)>(0x5E534, [this](uint32_t h) { calls.push_back("groupend " + std::to_string(h)); });
   }
   uint32_t Vector(const char* kind, uint32_t out) {
     calls.push_back(kind);
@@ -403,6 +420,7 @@ class KindFxTest : public testing_guest::GuestTest {
   Vec3f frameX = {1, 0, 0}, frameY = {0, 1, 0}, frameZ = {0, 0, 1};
   int32_t atan2Answer = 0;
   bool failAllocations = false;
+  bool realRandom = false;  // set before SetUp: the title's generator and samplers run
   int draws = 0;
   std::deque<uint32_t> randoms;  // 16-bit draws, in order (then a counting default)
   std::deque<Vec3f> vectors;     // the samplers' vectors, in order (then a fixed one)
@@ -410,6 +428,12 @@ class KindFxTest : public testing_guest::GuestTest {
   std::vector<std::pair<float, float>> atan2Args;
   std::vector<std::vector<float>> fromDirection;
   std::vector<Vec3f> normalised, pushes;
+  struct GroupTransform {
+    uint32_t group;
+    Vec3f p, d;
+  };
+  std::vector<GroupTransform> groupTransforms;
+  std::vector<uint32_t> groupBegins;
   std::vector<FxEmit> emits;
   std::vector<FxSprite> sprites;
   std::vector<FxLine> lines;
