@@ -243,6 +243,12 @@ TEST_F(ScreenSpritesTest, WideStylePanelReachesUnderTheFrame) {
       EXPECT_EQ(t.y, 20 + 8 - 26 + 16 * r);
       ExpectClip(t, 10, 20, 10 + 30 - 8 + 26, 20 + 20 - 8 + 26);
     }
+  // The last row may start exactly at H + 50 - 2w: with 9-pixel rows, r = 0, 9, ..., 54.
+  queued.clear();
+  Panel(10, 20, 30, 20, kPanelWideStyle, 0, 1, Skin(0, 8, 16, 9));
+  const std::vector<Drawn> rows = Commands();
+  ASSERT_EQ(rows.size(), 7u * 5u);
+  EXPECT_EQ(rows.back().y, 20 + 8 - 26 + 54);
 }
 
 TEST_F(ScreenSpritesTest, CentreOnlyWithoutAFrameAndNoTilesAcrossAPanelTwoCornersWide) {

@@ -77,6 +77,9 @@ TEST_F(StringBlockRegistryTest, HashMatchesTheShortenedOneAtATimeForm) {
   const std::vector<Case> cases = {
       {"abc", 3, 0x1F5B}, {"a", 1, 5186}, {"\xE9", 1, 2303},  // a top-bit character counts as -23
       {"abc", 0, 0},      {"abc", -4, 0},
+      // The shift copies the sign: a top-bit character's sign bits reach the slot through the
+      // next character's mixing.
+      {"\xE9" "a", 2, 1496},
   };
   for (const Case& k : cases) EXPECT_EQ(Hash(AllocString(k.text), k.length), k.hash) << k.text << " " << k.length;
   // Only the given length is read.
