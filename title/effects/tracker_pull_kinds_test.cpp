@@ -143,9 +143,10 @@ TEST_F(TrackerPullKindsTest, PullGivesItsMotionOnceWhenTheOwnerIsLowEnough) {
   }
   // Q - P = (10, 0, 0) normalised, times the record's strength 3.0.
   ExpectVec(pushes[0], {3.0f, 0.0f, 0.0f});
-  // Already pulled: one draw, never again.
+  // Already pulled: one draw, never again, even with the owner far under the bar (240).
   draws = 0;
   memory::Store16(owner + 180, uint16_t(-1000));
+  randoms = {0, 300};
   Op(0xECE1C, self, P, {});
   EXPECT_EQ(draws, 1);
   EXPECT_EQ(pushes.size(), 1u);
