@@ -287,7 +287,7 @@ inline constexpr guest::Global<uint32_t, 0x2AE0BC> DrawMutexHandle;  // declared
 
 // Words of other subsystems that the frame routines read.
 GUEST_UNLOCATED_GLOBAL(uint8_t, LoadingDisplayByte, 10, 0x60004, 0);
-GUEST_UNLOCATED_GLOBAL(float, BrightnessSetting, 16, 0x60000, 0.0f);
+GUEST_GLOBAL(float, BrightnessSetting, 0x1DE284);
 GUEST_UNLOCATED_GLOBAL(uint32_t, LayerSkipHoldWord, 8, 0x60000, 0);
 GUEST_UNLOCATED_GLOBAL(uint32_t, LayerSkipWordA, 8, 0x60004, 0);
 GUEST_UNLOCATED_GLOBAL(uint32_t, LayerSkipWordB, 8, 0x60008, 0);
