@@ -12,11 +12,16 @@
 #include <stdexcept>
 #include <vector>
 
+#include "host/runtime/dispatch.h"
 #include "host/runtime/memory.h"
 #include "host/testing/guest_test.h"
 #include "title/scene/level_geometry.h"
 
 namespace scene::testing_level {
+
+// Guest routines of the tests' own (virtual slots) stand at unlocated entries of a block no
+// title subsystem uses, never at addresses of the image's code.
+inline constexpr uint32_t TestRoutine(uint32_t k) { return dispatch::TitleEntry(0x2F, k); }
 
 struct PatchSpec {
   int16_t minX = 0, minY = 0, maxX = 0, maxY = 0;
