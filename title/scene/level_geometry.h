@@ -7,9 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
+#include "title/core/guest_text.h"
 #include "title/core/object_queries.h"
 
 namespace scene {
@@ -195,6 +198,18 @@ inline constexpr int32_t kLevelAnimationCount = 64;
 inline constexpr uint32_t kLevelAnimationStride = 48;
 GUEST_DATA(kLevelAnimationRecords, 0x448FF0, kLevelAnimationCount * kLevelAnimationStride);
 inline uint32_t LevelAnimationAt(int32_t i) { return kLevelAnimationRecords + kLevelAnimationStride * uint32_t(i); }
+
+// A name the level code formats into a buffer of its own (pack and item names): false, with
+// the buffer left empty, when the text does not fit.
+inline bool FormatLevelName(uint32_t buffer, uint32_t capacity, uint32_t format, std::initializer_list<uint32_t> words) {
+  const std::string text = core::FormatGuest(format, words);
+  if (text.size() >= capacity) {
+    memory::Store8(buffer, 0);
+    return false;
+  }
+  return memory::WriteGuestCString(buffer, text, capacity);
+}
+inline constexpr uint32_t kLevelNameBytes = 80;
 
 // A word both level resets clear.
 GUEST_GLOBAL(uint32_t, LevelResetWord, 0x446640);
