@@ -210,6 +210,8 @@ inline bool FormatLevelName(uint32_t buffer, uint32_t capacity, uint32_t format,
   return memory::WriteGuestCString(buffer, text, capacity);
 }
 inline constexpr uint32_t kLevelNameBytes = 80;
+// The format of a placed model's pack name, from the model's object.
+inline constexpr uint32_t kModelPackFormat = 0x1B47CC;
 
 // A word both level resets clear.
 GUEST_GLOBAL(uint32_t, LevelResetWord, 0x446640);

@@ -89,7 +89,7 @@ class LevelPreparationTest : public testing_guest::GuestTest {
                         U kind, U tex, U expiry) {
           reinits.push_back({def, {r0, g0, b0, a0, r1, g1, b1, a1}, s0, s1, gr, life, kind, tex, expiry});
         });
-    Fake<Cdecl, void(uint32_t, uint32_t)>(0x1FC62, [this](uint32_t force, uint32_t name) {
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x1FC62, [](uint32_t force, uint32_t name) {
       EXPECT_EQ(force, 1u);
       EXPECT_EQ(name, 0u);
       throw ReadErrorScreen{};

@@ -22,7 +22,6 @@ constexpr Entry<0x53C45, Cdecl, void()> kResourcesReleaseLevelBuffers;
 constexpr Entry<0x7359D, Cdecl, void()> kResourcesClearResidentItems;
 constexpr Entry<0x17F0B0, guest::Stdcall, uint32_t(uint32_t resource)> kResourcesReleaseResource;
 
-constexpr uint32_t kModelPackFormat = 0x1B47CC;
 constexpr uint32_t kStreamAreaTag = 0x1BBD44;
 // The texture cache's tables: the slot holding each item id, and each slot's block.
 constexpr uint32_t kItemSlotMap = 0x440F78;
