@@ -86,12 +86,15 @@ struct SphereScan {
 
 }  // namespace
 
-PatchPoint PatchLocal(const FloorPatch& p, float x, float y) {
-  const float dx = x - float(p.originX), dy = y - float(p.originY);
+PatchPoint PatchDirection(const FloorPatch& p, float dx, float dy) {
   const float c = float(p.cosine) * kFloorRotationScale(), s = float(p.sine) * kFloorRotationScale();
   const float u = c * dx + s * dy;
   const float v = (p.flags & kPatchMirrored) ? s * dx - c * dy : c * dy - s * dx;
   return {u, v};
+}
+
+PatchPoint PatchLocal(const FloorPatch& p, float x, float y) {
+  return PatchDirection(p, x - float(p.originX), y - float(p.originY));
 }
 
 // Only the sample at the lower corner of the sample square holding the point counts; there is

@@ -46,5 +46,7 @@ struct PatchPoint {
   float u, v;
 };
 PatchPoint PatchLocal(const FloorPatch& p, float x, float y);
+// A direction in the plane turned into the patch's frame the same way.
+PatchPoint PatchDirection(const FloorPatch& p, float dx, float dy);
 
 }  // namespace scene

@@ -43,13 +43,9 @@ struct RayStep {
 void WalkPatch(const FloorPatch& p, const RayStep& s, uint32_t mask, float& best) {
   const HeightField& f = Field(p.field);
   const float scale = kFloorSampleScale();
-  const float co = float(p.cosine) * kFloorRotationScale(), si = float(p.sine) * kFloorRotationScale();
-  const bool mirrored = p.flags & kPatchMirrored;
-  const float ox = s.x - float(p.originX), oy = s.y - float(p.originY);
-  float u = (co * ox + si * oy) * scale;
-  float v = (mirrored ? si * ox - co * oy : co * oy - si * ox) * scale;
-  const float du = co * s.dx + si * s.dy;
-  const float dv = mirrored ? si * s.dx - co * s.dy : co * s.dy - si * s.dx;
+  const PatchPoint at = PatchLocal(p, s.x, s.y), step = PatchDirection(p, s.dx, s.dy);
+  float u = at.u * scale, v = at.v * scale;
+  const float du = step.u, dv = step.v;
   float z = s.z - float(p.base), dist = 0.0f;
   auto advance = [&](float t) {
     u = u + t * du;

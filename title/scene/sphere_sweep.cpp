@@ -56,13 +56,10 @@ double SweepSphereFloorPatches(X86Context& c, uint32_t level, float x, float y, 
     const FloorPatch& p = Patch(patch);
     const HeightField& f = Field(p.field);
     if (!(p.flags & kPatchMarked) && bottom > float(WrapAdd(p.base, f.highest))) continue;
-    const float co = float(p.cosine) * kFloorRotationScale(), si = float(p.sine) * kFloorRotationScale();
     const bool mirrored = p.flags & kPatchMirrored;
-    const float ox = x - float(p.originX), oy = y - float(p.originY);
-    const float us = (co * ox + si * oy) * scale;
-    const float vs = (mirrored ? si * ox - co * oy : co * oy - si * ox) * scale;
-    const float du = co * dx + si * dy;
-    const float dv = mirrored ? si * dx - co * dy : co * dy - si * dx;
+    const PatchPoint start = PatchLocal(p, x, y), step = PatchDirection(p, dx, dy);
+    const float us = start.u * scale, vs = start.v * scale, du = step.u, dv = step.v;
+    const float co = float(p.cosine) * kFloorRotationScale(), si = float(p.sine) * kFloorRotationScale();
     const int64_t cu = FloorInt(us), cv = FloorInt(vs), cu2 = FloorInt(us + len * du), cv2 = FloorInt(vs + len * dv);
     for (int64_t row = std::min(cv, cv2) - n; row <= std::max(cv, cv2) + n + 1; ++row) {
       if (row < f.firstRow || row >= int64_t(f.firstRow) + f.rows) continue;
