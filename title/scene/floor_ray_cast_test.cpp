@@ -91,6 +91,10 @@ TEST_F(FloorRayCastTest, DescendingCastsTestPatchesAgainstTheFixedThreshold) {
   EXPECT_EQ(Cast(0, 8, 15, 64, 0, 1), 3.0 / 16.0);
   // Falling from 25: the threshold is 30, above the top: not walked though it would hit.
   EXPECT_EQ(Cast(0, 8, 25, 64, 0, -4), -1.0);
+  // Falling from 50 over a top of 40: the threshold 30 lets the patch be walked, which the
+  // start height would not: 12.5 lower a sample, below 40 at column 3.
+  Patch(level.PatchAddress(0)).field = level.FieldAddress(Strip(0, Row({{3, Height(40)}})));
+  EXPECT_EQ(Cast(0, 8, 50, 64, 0, -200), 3.0 / 16.0);
 }
 
 TEST_F(FloorRayCastTest, MarkedPatchesAreWalkedForAWallMaskEvenWhenLow) {

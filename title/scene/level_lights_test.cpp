@@ -168,7 +168,7 @@ TEST_F(LevelLightsTest, GlowSpriteSizeComesFromTheNoiseTableAtTheSlotsPhase) {
   EXPECT_EQ(LightGlowTexture.Get(), 0x5550000u);
   LevelLightDef d{};
   d.mode = kLightGlowOnly;
-  d.glowOn = 1, d.glowSize = 10, d.glowShift = 0x23, d.glowBias = 200;
+  d.glowOn = 1, d.glowSize = 10, d.glowShift = 0xF3, d.glowBias = 200;
   d.glowRed = 11, d.glowGreen = 22, d.glowBlue = 33, d.glowAlpha = 44;
   const uint32_t light = Light(d);
   Mesh(light).word4 = 3;  // slot 2
@@ -178,8 +178,8 @@ TEST_F(LevelLightsTest, GlowSpriteSizeComesFromTheNoiseTableAtTheSlotsPhase) {
   EXPECT_EQ(seeds, std::vector<uint32_t>{node * 1664525u + 9u * 16u + 8322625u});
   ASSERT_EQ(sprites.size(), 1u);
   const Sprite& s = sprites[0];
-  // trunc(2.5 x 3.0) = 7, shifted by 3, plus 10.
-  EXPECT_EQ(std::tuple(s.x, s.y, s.z, s.depth, s.size), std::tuple(10.0f, 20.0f, -3.0f, 200.0f, 66.0f));
+  // trunc(2.5 x 3.0) = 7, shifted by the low five bits of 0xF3 (19), plus 10.
+  EXPECT_EQ(std::tuple(s.x, s.y, s.z, s.depth, s.size), std::tuple(10.0f, 20.0f, -3.0f, 200.0f, float((7 << 19) + 10)));
   EXPECT_EQ(std::tuple(s.red, s.green, s.blue, s.alpha, s.texture, s.rotation, s.flags),
             std::tuple(11, 22, 33, 44, 0x5550000u, 0, 2));
   // No glow without the switch or without a texture.

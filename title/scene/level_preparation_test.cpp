@@ -228,15 +228,16 @@ TEST_F(LevelPreparationTest, BlockersRaiseTheirMarkedSamples) {
 TEST_F(LevelPreparationTest, ItemDirectoryFillsTheItemTable) {
   LevelBuilder b(*this, true);
   b.MeshTable(0);
-  const uint32_t items = b.Reserve(32);
-  memory::FillGuest(items, 0xEE, 32);
+  const uint32_t items = b.Reserve(40);
+  memory::FillGuest(items, 0xEE, 40);
   b.header().itemTable = b.Word(items), b.header().firstItem = 5, b.header().lastItem = 8;
-  directory = {0xABCD, 5, 0x100, 0x200, 99, 1, 1, 7, 0x300, 0x400, 4, 2, 2, uint32_t(-2), 6, 6, 6};
+  directory = {0xABCD, 5, 0x100, 0x200, 99, 1, 1, 7, 0x300, 0x400, 4, 2, 2, 9, 3, 3, uint32_t(-2), 6, 6, 6};
   Prepare(b);
   EXPECT_EQ(directoryName, "lvl01.dir");
   EXPECT_EQ(directoryBuffer % 64, 0u);
   const std::vector<uint32_t> expected = {0x100, 0x200, 0, 64, 0x300, 0x400, 0, 64};
   for (uint32_t k = 0; k < 8; ++k) EXPECT_EQ(memory::Load32(items + 4 * k), expected[k]) << k;
+  EXPECT_EQ(memory::Load32(items + 32), 0xEEEEEEEEu);  // ids 4 and 9 lie outside the table
   // A directory whose first id is 0 leaves the table as the file has it.
   LevelBuilder again(*this, true);
   again.MeshTable(0);

@@ -102,6 +102,10 @@ TEST_F(LevelResourcesTest, ReleaseGivesBackTexturesRipplesBuffersAndTheArea) {
   Links(links).ripple = record;
   Ripple(record).owner = level.MeshAddress(2);
   level.AddMesh(ripple, links);
+  MeshRecord zero{};
+  const uint32_t empty = level.Reserve(16);
+  memory::Ref<MeshBlock>(empty) = {0x9500, 0, 0x9600, 0};
+  level.AddMesh(zero, empty);
   MeshRecord emitter{};
   emitter.flags = kMeshEmitter;
   const uint32_t notBuffers = level.Reserve(72);
@@ -111,7 +115,7 @@ TEST_F(LevelResourcesTest, ReleaseGivesBackTexturesRipplesBuffersAndTheArea) {
   level.header().streamArea = 0x3300000;
   Call<Cdecl, void(uint32_t)>(kReleaseAt, level.base());
   EXPECT_EQ(events, (std::vector<std::string>{"texture " + std::to_string(0x2200040), "resource 37120",
-                                              "resource 37376", "level buffers", "texture 30464",
+                                              "resource 37376", "resource 38144", "resource 38400", "level buffers", "texture 30464",
                                               "free 53477376", "clear resident"}));
   EXPECT_EQ(memory::Ref<MeshBlock>(converted).converted, 77);
   EXPECT_EQ(memory::Ref<MeshBlock>(fresh).converted, 77);

@@ -71,6 +71,16 @@ TEST_F(SphereSweepTest, AWallOnThePathStopsTheSphereItsRadiusShortAndGivesTheNor
   EXPECT_EQ(c.esp, kStackTop);
 }
 
+TEST_F(SphereSweepTest, ASampleBehindTheStartIsIgnoredEvenWhenEntriesBelowZeroCount) {
+  PlantF32(0x1B7B3C, -10.0f);
+  Flat({{3, 4, Height(90)}, {8, 4, Height(30)}});  // column 3: one sample behind, inside the window
+  EXPECT_EQ(Sweep(16, 16, 64), 3.0 / 16.0);
+  // Overlapped already (at sample 4.5 the wall at 5 is half a sample ahead, along 0.5): its
+  // entry, 0.5 - 1, is below 0 but above the least entry, and counts.
+  Flat({{5, 4, Height(30)}});
+  EXPECT_EQ(Sweep(18, 16, 64), -0.5 / 16.0);
+}
+
 TEST_F(SphereSweepTest, ReachDecidesWhatIsAWall) {
   Flat({{8, 4, Height(8)}});
   EXPECT_EQ(Sweep(16, 16, 64), 3.0 / 16.0);  // reach 4 (the radius): 8 blocks
