@@ -9,6 +9,7 @@
 
 #include "host/runtime/fpu.h"
 #include "title/effects/particle_templates.h"
+#include "title/effects/quantise.h"
 #include "title/libs/entries.h"
 #include "title/math/constants.h"
 #include "title/math/random.h"
@@ -40,7 +41,7 @@ constexpr uint32_t kGroupSlotMask = 0xFF;
 
 int16_t VelocityWord(int32_t v) { return int16_t(std::clamp(v, -kVelocityLimit, kVelocityLimit)); }
 // The low 16 bits of the truncated coordinate; one the conversion cannot hold gives 0.
-int16_t PositionWord(double v) { return int16_t(uint16_t(uint32_t(fpu::Truncate(v)))); }
+int16_t PositionWord(double v) { return QuantisedWord(v); }
 
 ParticleBin& BinOf(uint32_t table, uint32_t binIndex) {
   return memory::Ref<ParticleBin>(table + binIndex * uint32_t(sizeof(ParticleBin)));
@@ -93,8 +94,8 @@ uint8_t WriteParticles(X86Context& c, uint32_t def, uint32_t position, uint32_t 
   const math::Vec3f p = memory::Ref<math::Vec3f>(position);
   const math::Vec3f v = memory::Ref<math::Vec3f>(velocity);
   const double factor = kEmitVelocityFactor();
-  const int32_t vx = fpu::Truncate(fpu::Round(c, double(v.x) * factor));
-  const int32_t vy = fpu::Truncate(fpu::Round(c, double(v.y) * factor));
+  const int32_t vx = TruncateToInt32(fpu::Round(c, double(v.x) * factor));
+  const int32_t vy = TruncateToInt32(fpu::Round(c, double(v.y) * factor));
   for (int32_t i = 0; i < count; ++i) {
     ParticleVertex& out = memory::Ref<ParticleVertex>(vertices + uint32_t(i) * uint32_t(sizeof(ParticleVertex)));
     out.slotWord = int16_t(d.slot * 4);
@@ -104,10 +105,10 @@ uint8_t WriteParticles(X86Context& c, uint32_t def, uint32_t position, uint32_t 
       out.position[0] = PositionWord(p.x);
       out.position[1] = PositionWord(p.y);
       out.position[2] = PositionWord(p.z);
-      vz = fpu::Truncate(fpu::Round(c, double(v.z) * factor));
+      vz = TruncateToInt32(fpu::Round(c, double(v.z) * factor));
     } else {
       // Born earlier: moved back along its path as the vertex program would have moved it.
-      const int32_t t = fpu::Truncate(fpu::Round(c, double(preAge) * kEmitTicksPerSecond()));
+      const int32_t t = TruncateToInt32(fpu::Round(c, double(preAge) * kEmitTicksPerSecond()));
       const double dt = fpu::Round(c, double(t) * kEmitTickDuration());
       const double g = d.gravity;
       const double vz0 = fpu::Round(c, double(v.z) - fpu::Round(c, double(32 * t) * g));
@@ -116,7 +117,7 @@ uint8_t WriteParticles(X86Context& c, uint32_t def, uint32_t position, uint32_t 
       const double fall = fpu::Round(c, fpu::Round(c, g * double(t)) * double(t));
       out.position[2] = PositionWord(fpu::Round(c, fpu::Round(c, double(p.z) - fpu::Round(c, dt * vz0)) - fall));
       out.birth = int16_t(ParticleClock - t);
-      vz = fpu::Truncate(fpu::Round(c, vz0 * factor));
+      vz = TruncateToInt32(fpu::Round(c, vz0 * factor));
     }
     out.velocity[0] = VelocityWord(vx);
     out.velocity[1] = VelocityWord(vy);
@@ -136,7 +137,7 @@ uint8_t WriteParticles(X86Context& c, uint32_t def, uint32_t position, uint32_t 
       const double half = math::kHalf();
       const double size = d.startSize;
       int32_t length =
-          fpu::Truncate(fpu::Round(c, std::fabs(fpu::Round(c, size * kEmitStreakFactor())) + half));
+          TruncateToInt32(fpu::Round(c, std::fabs(fpu::Round(c, size * kEmitStreakFactor())) + half));
       if (length == 0 && std::fabs(size) > half) length = 1;
       out.birth = int16_t(out.birth + length);
     }
@@ -290,7 +291,7 @@ void RandomDirectionInCone(X86Context& c, uint32_t shape, uint32_t positionOut, 
   kEmitSetIdentity(c, m2);
   kEmitRotateAboutAxis(c, m2, 2, int32_t(state >> 16));
   const double r5 = kEmitRandomFloat(c);
-  kEmitRotateAboutAxis(c, m2, 1, fpu::Truncate(fpu::Round(c, double(s.coneAngle) * r5)));
+  kEmitRotateAboutAxis(c, m2, 1, TruncateToInt32(fpu::Round(c, double(s.coneAngle) * r5)));
   kEmitTransformPoint(c, turned, m2, d);
   kEmitTransformPoint(c, velocityOut, m, turned);
 }

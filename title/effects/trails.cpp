@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "host/runtime/fpu.h"
+#include "title/effects/quantise.h"
 #include "title/libs/entries.h"
 #include "title/math/constants.h"
 #include "title/math/random.h"
@@ -34,7 +35,7 @@ constexpr int32_t kTrailPairLife = 10;
 constexpr int32_t kTrailPairMoveLife = 2;
 constexpr uint8_t kTrailPairFlags = kTrailFrozen | 0x04;
 
-int16_t TrailWord(float v) { return int16_t(uint16_t(uint32_t(fpu::Truncate(v)))); }
+int16_t TrailWord(float v) { return QuantisedWord(v); }
 
 // The trail a handle names, or nullptr. Slots beyond the table are never valid.
 Trail* ValidTrail(int32_t handle) {
@@ -132,7 +133,7 @@ int32_t CreateTrail(X86Context& c, uint32_t drawA, int32_t drawB, float seconds,
     t.colour[1] = uint8_t(green);
     t.colour[2] = uint8_t(blue);
     t.colour[3] = uint8_t(alpha);
-    t.duration = int16_t(fpu::Truncate(fpu::Round(c, double(seconds) * kTrailTicksPerSecond())));
+    t.duration = int16_t(TruncateToInt32(fpu::Round(c, double(seconds) * kTrailTicksPerSecond())));
     t.inverseDuration = float(fpu::Round(c, double(math::kOne()) / double(t.duration)));
     t.drawB = uint8_t(uint32_t(drawB) >> 2);
     t.drawA = uint8_t(drawA);
@@ -159,7 +160,7 @@ void AddTrailPoint(X86Context& c, int32_t handle, float x, float y, float z, flo
   PutEntry(*t, TrailWord(x), TrailWord(y), TrailWord(z), int16_t(t->clock + 1));
   float v = std::isnan(value) ? 0.0f : value;
   v = std::max(0.0f, std::min(kTrailPointValueLimit(), v));
-  const int16_t w = int16_t(fpu::Truncate(fpu::Round(c, double(v) * kTrailPointValueFactor())));
+  const int16_t w = int16_t(TruncateToInt32(fpu::Round(c, double(v) * kTrailPointValueFactor())));
   PutEntry(*t, TrailWord(x2), TrailWord(y2), TrailWord(z2), w);
 }
 GUEST_ROUTINE(0x610A2, AddTrailPoint, Cdecl);
