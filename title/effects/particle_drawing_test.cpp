@@ -51,15 +51,7 @@ class ParticleDrawingTest : public testing_guest::GuestTest {
     PlantF32(0x1BA428, 9.0f);
     data = Alloc(kParticleBufferBytes);
     auto rec = [this](const char* name) { return [this, name]() { log.Add(name); }; };
-    Fake<Cdecl, void(uint32_t, uint32_t)>(0x1409DE, [this](uint32_t s, uint32_t v) { log.Add(Line("rs", {s, v})); });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140C2B, [this](uint32_t s, uint32_t t, uint32_t v) {
-      log.Add(Line("stage", {s, t, v}));
-    });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140CAB, [this](uint32_t s, uint32_t t, uint32_t p) {
-      log.Add(Line("texture", {s, t, p}));
-    });
-    Fake<Cdecl, void(int32_t)>(0x1407A4, [this](int32_t p) { log.Add(Line("program", {p})); });
-    Fake<Cdecl, void(int32_t)>(0x14082E, [this](int32_t m) { log.Add(Line("shader", {m})); });
+    testing_particles::RecordDrawStates(*this, log);
     Fake<Cdecl, void(int32_t, uint32_t, uint32_t)>(0x140860, [this](int32_t r, uint32_t d, uint32_t n) {
       log.Add(Line("vconst", {r, n}));
       Floats f{};

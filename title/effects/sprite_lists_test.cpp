@@ -50,12 +50,7 @@ class SpriteListsTest : public testing_guest::GuestTest {
       log.Add(Line("sin", {a}));
       return 0.8;
     });
-    Fake<Cdecl, void(uint32_t, uint32_t)>(0x1409DE, [this](uint32_t s, uint32_t v) { log.Add(Line("rs", {s, v})); });
-    Fake<Cdecl, void(int32_t)>(0x1407A4, [this](int32_t p) { log.Add(Line("program", {p})); });
-    Fake<Cdecl, void(int32_t)>(0x14082E, [this](int32_t m) { log.Add(Line("shader", {m})); });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140CAB, [this](uint32_t s, uint32_t t, uint32_t p) {
-      log.Add(Line("texture", {s, t, p}));
-    });
+    testing_particles::RecordDrawStates(*this, log);
     Fake<Cdecl, void(int32_t, uint32_t, uint32_t)>(0x140860, [this](int32_t r, uint32_t d, uint32_t n) {
       log.Add(Line("vconst", {r, d, n}));
     });

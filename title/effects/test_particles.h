@@ -105,4 +105,19 @@ inline std::string Line(const char* name, std::initializer_list<long long> args)
   return s;
 }
 
+// Records the platform layer's render-state, stage-state, stage-texture, vertex-program and
+// shading calls as "rs s v", "stage s t v", "texture s t p", "program n" and "shader n".
+inline void RecordDrawStates(testing_guest::GuestTest& t, CallLog& log) {
+  using guest::Cdecl;
+  t.Fake<Cdecl, void(uint32_t, uint32_t)>(0x1409DE, [&log](uint32_t s, uint32_t v) { log.Add(Line("rs", {s, v})); });
+  t.Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140C2B, [&log](uint32_t s, uint32_t k, uint32_t v) {
+    log.Add(Line("stage", {s, k, v}));
+  });
+  t.Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140CAB, [&log](uint32_t s, uint32_t x, uint32_t p) {
+    log.Add(Line("texture", {s, x, p}));
+  });
+  t.Fake<Cdecl, void(int32_t)>(0x1407A4, [&log](int32_t p) { log.Add(Line("program", {p})); });
+  t.Fake<Cdecl, void(int32_t)>(0x14082E, [&log](int32_t m) { log.Add(Line("shader", {m})); });
+}
+
 }  // namespace effects::testing_particles

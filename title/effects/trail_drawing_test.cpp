@@ -42,15 +42,7 @@ class TrailDrawingTest : public testing_guest::GuestTest {
     PlantF32(kTrailRowTable + 8, 3.0f);   // row 2
     PlantF32(kTrailRowTable + 12, 5.0f);  // row 3
     testing_particles::InstallNextPowerOfTwo(*this);
-    Fake<Cdecl, void(uint32_t, uint32_t)>(0x1409DE, [this](uint32_t s, uint32_t v) { log.Add(Line("rs", {s, v})); });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140C2B, [this](uint32_t s, uint32_t t, uint32_t v) {
-      log.Add(Line("stage", {s, t, v}));
-    });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140CAB, [this](uint32_t s, uint32_t t, uint32_t p) {
-      log.Add(Line("texture", {s, t, p}));
-    });
-    Fake<Cdecl, void(int32_t)>(0x1407A4, [this](int32_t p) { log.Add(Line("program", {p})); });
-    Fake<Cdecl, void(int32_t)>(0x14082E, [this](int32_t m) { log.Add(Line("shader", {m})); });
+    testing_particles::RecordDrawStates(*this, log);
     Fake<Cdecl, uint32_t()>(0x4617F, [this]() { return overlay; });
     Fake<guest::Thiscall, uint32_t(uint32_t)>(0x539FA, [this](uint32_t item) {
       log.Add(Line("item", {item}));

@@ -9,6 +9,7 @@
 #include "title/libs/d3d8_resources.h"
 #include "title/libs/entries.h"
 #include "title/math/constants.h"
+#include "title/scene/texture_entries.h"
 #include "title/state/frame.h"
 
 namespace scene {
@@ -18,29 +19,13 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<0x140435, Cdecl, int32_t(int32_t n)> kCacheNextPowerOfTwo;
-constexpr Entry<0x140561, Cdecl, uint32_t(uint32_t tag, uint32_t width, uint32_t height, uint32_t format, uint32_t levels)>
-    kCacheCreateRenderTexture;
-constexpr Entry<0x1405AC, Cdecl, void(uint32_t resource)> kCacheReleaseResourceIfSet;
 constexpr Entry<0x140460, Cdecl, uint32_t()> kCacheReturnsOne;
-constexpr Entry<0x14041B, Cdecl, uint32_t()> kCacheLockDrawMutex;
-constexpr Entry<0x140429, Cdecl, uint32_t()> kCacheUnlockDrawMutex;
-constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kCacheAllocWithTag;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kCacheMemFreeUncounted;
 constexpr Entry<0x55648, Cdecl, void()> kCacheMemoryTrimAll;
 constexpr Entry<0x53755, Cdecl, void(uint32_t name, uint32_t destination, int32_t size, int32_t offset)>
     kCacheReadPackFile;
-constexpr Entry<0x17CD40, Stdcall, uint32_t(uint32_t sizeCode)> kCacheCreatePalette;
-constexpr Entry<0x17CDA0, Stdcall, uint32_t(uint32_t palette, uint32_t flags)> kCacheLockPalette;
-constexpr Entry<0x17F740, Stdcall, void(uint32_t texture, uint32_t level, uint32_t locked, uint32_t rect, uint32_t flags)>
-    kCacheLockTextureRect;
 constexpr Entry<0x17F190, Stdcall, void(uint32_t resource, uint32_t base)> kCacheRegisterResource;
 constexpr Entry<0x17F0B0, Stdcall, uint32_t(uint32_t resource)> kCacheReleaseResource;
 constexpr Entry<0x17F840, Stdcall, uint32_t(uint32_t size, uint32_t alignment)> kCacheAllocateContiguous;
-constexpr Entry<0x18FDE2, Stdcall,
-                void(uint32_t source, uint32_t pitch, uint32_t rect, uint32_t dest, uint32_t width, uint32_t height,
-                     uint32_t point, uint32_t bytes)>
-    kCacheSwizzleRect;
 
 constexpr guest::ImageConstant<float, 0x1B9CA8> kGreyWeight;
 constexpr guest::ImageConstant<float, 0x1BB924> kPaletteSaturation;
@@ -49,7 +34,6 @@ constexpr uint32_t kPalettizedTextureTag = 0x1BB9A0;
 constexpr uint32_t kPalettizedBufferTag = 0x1BB98C;
 constexpr uint32_t kResidentItemTag = 0x1BB934;
 
-constexpr uint32_t kFormatP8 = 11;
 constexpr uint32_t kPaletteEntries = 256;
 constexpr uint32_t kPoolBlockBytes = kPalettePoolSize * kPaletteBytes;
 constexpr uint32_t kLastPaletteHeader = kPalettePool + (kPalettePoolSize - 1) * sizeof(PaletteHeader);
@@ -96,25 +80,25 @@ int32_t FindEvictable() {
 // texture; false when the buffer cannot be had.
 bool FillPalettizedTexture(X86Context& c, uint32_t texture, uint32_t data, int32_t width, int32_t height, int32_t w,
                            int32_t h) {
-  const uint32_t buffer = kCacheAllocWithTag(c, uint32_t(w) * uint32_t(h), kPalettizedBufferTag);
+  const uint32_t buffer = kTexturesAllocWithTag(c, uint32_t(w) * uint32_t(h), kPalettizedBufferTag);
   if (buffer == 0) return false;
   for (int32_t y = 0; y < height; ++y)
     memory::MoveInGuest(buffer + uint32_t(y * w), data + kPaletteEntries * 4 + uint32_t(y * width), uint32_t(width));
   guest::StackFrame frame(c);
   const uint32_t locked = frame.Alloc(sizeof(d3d8::LockedRect));
   const uint32_t rect = frame.Alloc(16), point = frame.Alloc(8);
-  kCacheLockTextureRect(c, texture, 0, locked, 0, 0);
+  kTexturesLockTextureRect(c, texture, 0, locked, 0, 0);
   memory::Store32(rect + 8, uint32_t(width));
   memory::Store32(rect + 12, uint32_t(height));
-  kCacheSwizzleRect(c, buffer, uint32_t(w), rect, memory::Ref<d3d8::LockedRect>(locked).bits, uint32_t(w), uint32_t(h),
+  kTexturesSwizzleRect(c, buffer, uint32_t(w), rect, memory::Ref<d3d8::LockedRect>(locked).bits, uint32_t(w), uint32_t(h),
                     point, 1);
-  kCacheMemFreeUncounted(c, buffer);
+  kTexturesMemFreeUncounted(c, buffer);
   return true;
 }
 
 // Gives up on a raw palettized record: it is left without GPU objects.
 uint32_t AbandonPalettized(X86Context& c, uint32_t record, uint32_t texture) {
-  if (texture != 0) kCacheReleaseResourceIfSet(c, texture);
+  if (texture != 0) kTexturesReleaseResourceIfSet(c, texture);
   Record(record).data = 0;
   Record(record).palette = 0;
   log::Print(log::kError, "textures: no room for a %dx%d texture even after evicting; it is left out",
@@ -124,17 +108,17 @@ uint32_t AbandonPalettized(X86Context& c, uint32_t record, uint32_t texture) {
 
 uint32_t PreparePalettized(X86Context& c, uint32_t record, uint32_t data) {
   const int32_t width = Record(record).width, height = Record(record).height;
-  const int32_t w = kCacheNextPowerOfTwo(c, width), h = kCacheNextPowerOfTwo(c, height);
-  uint32_t texture = kCacheCreateRenderTexture(c, kPalettizedTextureTag, uint32_t(w), uint32_t(h), kFormatP8, 1);
+  const int32_t w = kTexturesNextPowerOfTwo(c, width), h = kTexturesNextPowerOfTwo(c, height);
+  uint32_t texture = kTexturesCreateRenderTexture(c, kPalettizedTextureTag, uint32_t(w), uint32_t(h), kFormatP8, 1);
   while (texture == 0) {
     if (EvictOneTexture(c) == 0) return AbandonPalettized(c, record, 0);
-    texture = kCacheCreateRenderTexture(c, kPalettizedTextureTag, uint32_t(w), uint32_t(h), kFormatP8, 1);
+    texture = kTexturesCreateRenderTexture(c, kPalettizedTextureTag, uint32_t(w), uint32_t(h), kFormatP8, 1);
   }
   if (kCacheReturnsOne(c) == 0) EvictOneTexture(c);
   if (!FillPalettizedTexture(c, texture, data, width, height, w, h)) return AbandonPalettized(c, record, texture);
   const uint32_t palette = AllocPalette(c);
   if (palette == 0) return AbandonPalettized(c, record, texture);
-  const uint32_t colours = kCacheLockPalette(c, palette, 0);
+  const uint32_t colours = kTexturesLockPalette(c, palette, 0);
   const bool adjust = !(Record(record).flags & kTextureKeepsColours);
   for (uint32_t i = 0; i < kPaletteEntries; ++i)
     memory::Store32(colours + 4 * i, AdjustedColour(c, memory::Load32(data + 4 * i), adjust));
@@ -204,7 +188,7 @@ GUEST_ROUTINE(0x73EE3, PrepareTexture, Cdecl);
 void ReleaseTexture(X86Context& c, uint32_t record) {
   if (!(Record(record).flags & kTextureOwnsObjects)) return;
   if (Record(record).decoded != 0) {
-    kCacheReleaseResourceIfSet(c, Record(record).decoded);
+    kTexturesReleaseResourceIfSet(c, Record(record).decoded);
     Record(record).decoded = 0;
     ForgetRingEntry(Record(record).ringIndex);
   }
@@ -213,7 +197,7 @@ void ReleaseTexture(X86Context& c, uint32_t record) {
     Record(record).palette = 0;
   }
   if (!(Record(record).flags & kTextureHasPointers) && Record(record).data != 0) {
-    kCacheReleaseResourceIfSet(c, Record(record).data);
+    kTexturesReleaseResourceIfSet(c, Record(record).data);
     Record(record).data = 0;
   }
 }
@@ -235,14 +219,14 @@ GUEST_ROUTINE(0x73459, QueueTextureDecode, Cdecl);
 uint32_t EvictOneTexture(X86Context& c) {
   const int32_t index = FindEvictable();
   if (index < 0) return 0;
-  kCacheLockDrawMutex(c);
+  kTexturesLockDrawMutex(c);
   const uint32_t record = Ring(index).record;
-  kCacheReleaseResourceIfSet(c, Record(record).decoded);
+  kTexturesReleaseResourceIfSet(c, Record(record).decoded);
   Record(record).decoded = 0;
   ReleasePalette(c, Record(record).palette);
   Record(record).palette = 0;
   ForgetRingEntry(index);
-  kCacheUnlockDrawMutex(c);
+  kTexturesUnlockDrawMutex(c);
   return 1;
 }
 GUEST_ROUTINE(0x735F0, EvictOneTexture, Cdecl);
@@ -265,7 +249,7 @@ uint32_t AllocPalette(X86Context& c) {
     return header;
   }
   for (;;) {
-    const uint32_t palette = kCacheCreatePalette(c, 0);
+    const uint32_t palette = kTexturesCreatePalette(c, 0);
     if (palette == 0 || kCacheReturnsOne(c) == 0) {
       if (EvictOneTexture(c) == 0) return palette;
     }
@@ -298,7 +282,7 @@ void LoadResidentTextureItems(X86Context& c) {
     const int32_t item = entry.item;
     const ItemTableEntry file = LevelItem(level, item);
     const uint32_t size = (file.size + kResidentItemAlign - 1) & ~(kResidentItemAlign - 1);
-    const uint32_t block = kCacheAllocWithTag(c, size, kResidentItemTag);
+    const uint32_t block = kTexturesAllocWithTag(c, size, kResidentItemTag);
     // Nothing is read into a block that could not be had.
     if (block == 0) continue;
     memory::Ref<ResidentItem>(kResidentItemList + 8 * uint32_t(i)).block = block;
@@ -347,7 +331,7 @@ void ReleaseAllTextures(X86Context& c) {
   for (int32_t i = 0; i < kResidentItemCapacity; ++i) {
     ResidentItem& entry = memory::Ref<ResidentItem>(kResidentItemList + 8 * uint32_t(i));
     if (entry.block == 0) continue;
-    kCacheMemFreeUncounted(c, entry.block);
+    kTexturesMemFreeUncounted(c, entry.block);
     memory::Ref<ResidentItem>(kResidentItemList + 8 * uint32_t(i)).block = 0;
   }
   ClearSlotTables();

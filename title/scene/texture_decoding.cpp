@@ -12,6 +12,7 @@
 #include "host/shell/log.h"
 #include "title/libs/d3d8_resources.h"
 #include "title/scene/texture_cache.h"
+#include "title/scene/texture_entries.h"
 #include "title/state/frame.h"
 
 namespace scene {
@@ -21,28 +22,11 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<0x140435, Cdecl, int32_t(int32_t n)> kDecodeNextPowerOfTwo;
-constexpr Entry<0x140561, Cdecl, uint32_t(uint32_t tag, uint32_t width, uint32_t height, uint32_t format, uint32_t levels)>
-    kDecodeCreateRenderTexture;
-constexpr Entry<0x1405AC, Cdecl, void(uint32_t resource)> kDecodeReleaseResourceIfSet;
-constexpr Entry<0x14041B, Cdecl, uint32_t()> kDecodeLockDrawMutex;
-constexpr Entry<0x140429, Cdecl, uint32_t()> kDecodeUnlockDrawMutex;
-constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kDecodeAllocWithTag;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kDecodeMemFreeUncounted;
 constexpr Entry<0x735CD, guest::Regs<guest::Reg::Eax>, void(uint32_t palette)> kDecodeReleasePalette;
-constexpr Entry<0x17CD40, Stdcall, uint32_t(uint32_t sizeCode)> kDecodeCreatePalette;
-constexpr Entry<0x17CDA0, Stdcall, uint32_t(uint32_t palette, uint32_t flags)> kDecodeLockPalette;
-constexpr Entry<0x17F740, Stdcall, void(uint32_t texture, uint32_t level, uint32_t locked, uint32_t rect, uint32_t flags)>
-    kDecodeLockTextureRect;
-constexpr Entry<0x18FDE2, Stdcall,
-                void(uint32_t source, uint32_t pitch, uint32_t rect, uint32_t dest, uint32_t width, uint32_t height,
-                     uint32_t point, uint32_t bytes)>
-    kDecodeSwizzleRect;
 
 constexpr uint32_t kDecodedTextureTag = 0x1BB974;
 constexpr uint32_t kProbeBufferTag = 0x1BB964;
 constexpr uint32_t kDecodeBufferTag = 0x1BB954;
-constexpr uint32_t kDecodeFormatP8 = 11;
 constexpr int32_t kDecodeRecentFrames = 3;
 constexpr int32_t kMostSteps = 511;
 constexpr int32_t kSmallestSide = 16;
@@ -67,27 +51,27 @@ bool UsedRecently(const RingEntry& e) {
 }
 
 void EvictEntry(X86Context& c, int32_t index) {
-  kDecodeLockDrawMutex(c);
+  kTexturesLockDrawMutex(c);
   const uint32_t record = Ring(index).record;
-  kDecodeReleaseResourceIfSet(c, DecodeRecord(record).decoded);
+  kTexturesReleaseResourceIfSet(c, DecodeRecord(record).decoded);
   DecodeRecord(record).decoded = 0;
   kDecodeReleasePalette(c, DecodeRecord(record).palette);
   DecodeRecord(record).palette = 0;
   RingByteTotal = RingByteTotal - Ring(index).cost;
   Ring(index) = {0, 0};
-  kDecodeUnlockDrawMutex(c);
+  kTexturesUnlockDrawMutex(c);
 }
 
 // Whether a palette, a texture and a buffer of the sizes the decode needs can be had now.
 bool Probe(X86Context& c, int32_t wp, int32_t hp, uint32_t cost) {
-  kDecodeLockDrawMutex(c);
-  const uint32_t palette = kDecodeCreatePalette(c, 0);
-  const uint32_t texture = kDecodeCreateRenderTexture(c, kDecodedTextureTag, uint32_t(wp), uint32_t(hp), kDecodeFormatP8, 1);
-  const uint32_t buffer = kDecodeAllocWithTag(c, cost, kProbeBufferTag);
-  if (texture != 0) kDecodeReleaseResourceIfSet(c, texture);
+  kTexturesLockDrawMutex(c);
+  const uint32_t palette = kTexturesCreatePalette(c, 0);
+  const uint32_t texture = kTexturesCreateRenderTexture(c, kDecodedTextureTag, uint32_t(wp), uint32_t(hp), kFormatP8, 1);
+  const uint32_t buffer = kTexturesAllocWithTag(c, cost, kProbeBufferTag);
+  if (texture != 0) kTexturesReleaseResourceIfSet(c, texture);
   if (palette != 0) kDecodeReleasePalette(c, palette);
-  if (buffer != 0) kDecodeMemFreeUncounted(c, buffer);
-  kDecodeUnlockDrawMutex(c);
+  if (buffer != 0) kTexturesMemFreeUncounted(c, buffer);
+  kTexturesUnlockDrawMutex(c);
   return palette != 0 && texture != 0 && buffer != 0;
 }
 
@@ -216,7 +200,7 @@ void AbandonDecode(X86Context& c, uint32_t record, int32_t entry) {
   }
   if (DecodeRecord(record).palette != 0) kDecodeReleasePalette(c, DecodeRecord(record).palette);
   DecodeRecord(record).palette = 0;
-  if (DecodeBuffer != 0) kDecodeMemFreeUncounted(c, DecodeBuffer);
+  if (DecodeBuffer != 0) kTexturesMemFreeUncounted(c, DecodeBuffer);
   DecodeBuffer = 0;
   RecordBeingDecoded = 0;
   DecodeInRun = 0;
@@ -227,21 +211,21 @@ Outcome Decode(X86Context& c, uint32_t record, int32_t entry, uint32_t cost) {
   const uint32_t data = DecodeRecord(record).data;
   const uint32_t tables = memory::Load32(data);
   DecodeReadPosition = data + 4;
-  const uint32_t palette = kDecodeCreatePalette(c, 0);
+  const uint32_t palette = kTexturesCreatePalette(c, 0);
   if (palette == 0) return Outcome::kRetryLater;
-  kDecodeLockDrawMutex(c);
-  const uint32_t colours = kDecodeLockPalette(c, palette, 0);
+  kTexturesLockDrawMutex(c);
+  const uint32_t colours = kTexturesLockPalette(c, palette, 0);
   for (uint32_t i = 0; i < 256; ++i)
     memory::Store32(colours + 4 * i, AdjustedColour(c, memory::Load32(tables + 4 * i), true));
-  kDecodeUnlockDrawMutex(c);
+  kTexturesUnlockDrawMutex(c);
   DecodeRecord(record).palette = palette;
   const uint32_t n = memory::Load32(tables + kTablesSymbolCount);
   DecodeSuccessors = tables + kTablesSuccessors;
   DecodeSymbols = tables + kTablesSymbols;
   DecodeFirstIndexes = tables + kTablesFirstIndex + 2 * n;
   DecodeMaximumCodes = tables + kTablesMaximumCode + 2 * n;
-  if (DecodeBuffer != 0) kDecodeMemFreeUncounted(c, DecodeBuffer);
-  DecodeBuffer = kDecodeAllocWithTag(c, cost, kDecodeBufferTag);
+  if (DecodeBuffer != 0) kTexturesMemFreeUncounted(c, DecodeBuffer);
+  DecodeBuffer = kTexturesAllocWithTag(c, cost, kDecodeBufferTag);
   if (DecodeBuffer == 0) {
     AbandonDecode(c, record, entry);
     return Outcome::kRetryLater;
@@ -253,17 +237,17 @@ Outcome Decode(X86Context& c, uint32_t record, int32_t entry, uint32_t cost) {
   RecordBeingDecoded = record;
 
   const int32_t width = DecodeRecord(record).width, height = DecodeRecord(record).height;
-  const int32_t w = kDecodeNextPowerOfTwo(c, width);
+  const int32_t w = kTexturesNextPowerOfTwo(c, width);
   if (!DecodeRuns(DecodeBuffer, cost, w)) {
     AbandonDecode(c, record, entry);
     return Outcome::kMalformed;
   }
-  const int32_t h = kDecodeNextPowerOfTwo(c, height);
-  kDecodeLockDrawMutex(c);
-  const uint32_t texture = kDecodeCreateRenderTexture(c, kDecodedTextureTag, uint32_t(w), uint32_t(h), kDecodeFormatP8, 1);
+  const int32_t h = kTexturesNextPowerOfTwo(c, height);
+  kTexturesLockDrawMutex(c);
+  const uint32_t texture = kTexturesCreateRenderTexture(c, kDecodedTextureTag, uint32_t(w), uint32_t(h), kFormatP8, 1);
   if (texture == 0) {
     AbandonDecode(c, record, entry);
-    kDecodeUnlockDrawMutex(c);
+    kTexturesUnlockDrawMutex(c);
     return Outcome::kRetryLater;
   }
   guest::StackFrame frame(c);
@@ -271,14 +255,14 @@ Outcome Decode(X86Context& c, uint32_t record, int32_t entry, uint32_t cost) {
   const uint32_t rect = frame.Alloc(16), point = frame.Alloc(8);
   memory::Store32(rect + 8, uint32_t(width));
   memory::Store32(rect + 12, uint32_t(height));
-  kDecodeLockTextureRect(c, texture, 0, locked, 0, 0);
-  kDecodeSwizzleRect(c, DecodeBuffer, uint32_t(w), rect, memory::Ref<d3d8::LockedRect>(locked).bits, uint32_t(w),
+  kTexturesLockTextureRect(c, texture, 0, locked, 0, 0);
+  kTexturesSwizzleRect(c, DecodeBuffer, uint32_t(w), rect, memory::Ref<d3d8::LockedRect>(locked).bits, uint32_t(w),
                      uint32_t(h), point, 1);
-  kDecodeMemFreeUncounted(c, DecodeBuffer);
+  kTexturesMemFreeUncounted(c, DecodeBuffer);
   DecodeRecord(record).decoded = texture;
   DecodeBuffer = 0;
   RecordBeingDecoded = 0;
-  kDecodeUnlockDrawMutex(c);
+  kTexturesUnlockDrawMutex(c);
   return Outcome::kDecoded;
 }
 
@@ -296,8 +280,8 @@ void DecodeQueuedTextures(X86Context& c) {
       continue;
     }
     DecodeRecord(record).lastUse = state::FrameCounter;
-    const int32_t wp = std::max(kSmallestSide, kDecodeNextPowerOfTwo(c, DecodeRecord(record).width));
-    const int32_t hp = std::max(kSmallestSide, kDecodeNextPowerOfTwo(c, DecodeRecord(record).height));
+    const int32_t wp = std::max(kSmallestSide, kTexturesNextPowerOfTwo(c, DecodeRecord(record).width));
+    const int32_t hp = std::max(kSmallestSide, kTexturesNextPowerOfTwo(c, DecodeRecord(record).height));
     const uint32_t cost = uint32_t(wp) * uint32_t(hp);
     const int32_t entry = MakeRoom(c, wp, hp, cost);
     if (entry < 0) return;
@@ -313,7 +297,7 @@ void DecodeQueuedTextures(X86Context& c) {
       DecodeQueueRead = (read + 1) & (kDecodeQueueSize - 1);
     }
   }
-  kDecodeMemFreeUncounted(c, DecodeBuffer);
+  kTexturesMemFreeUncounted(c, DecodeBuffer);
   DecodeBuffer = 0;
 }
 GUEST_ROUTINE(0x73684, DecodeQueuedTextures, Cdecl);
