@@ -356,6 +356,8 @@ TEST_F(ParticleEmissionTest, GroupHandlesCountUpFromTheSerial) {
 TEST_F(ParticleEmissionTest, OnlyAnExistingGroupsHandleIsValid) {
   Group(3).id = 0x503;
   Group(0).id = 0;
+  // Where a seventeenth group's id would lie: a slot of 16 is never valid, whatever is there.
+  memory::Store32(GroupAt(16) + offsetof(ParticleGroup, id), 0x510);
   struct Case {
     uint32_t handle, result;
   };

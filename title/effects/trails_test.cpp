@@ -135,8 +135,10 @@ TEST_F(TrailsTest, AddingNeedsTwoFreeEntriesBeyondTheHead) {
       EXPECT_EQ(T(0).ring[k.head].tick, 0x7777);
     }
   }
-  // Stale handles, and slots beyond the table, do nothing.
+  // Stale handles, and slots beyond the table (whatever lies where a 65th trail's id would),
+  // do nothing.
   EXPECT_EQ(HasRoom(h + 0x100), 0);
+  memory::Store16(TrailAt(64) + offsetof(Trail, id), 0x140);
   EXPECT_EQ(HasRoom(0x140), 0);
   AddEntry(h + 0x100, 1, 2, 3);
   EXPECT_EQ(T(0).head, 6);
@@ -316,7 +318,7 @@ TEST_F(TrailsTest, NodesAreBuiltInTheWalksOrderWithHalvedAmplitudes) {
 TEST_F(TrailsTest, AnimatingMovesNodesAndRedrawsTheDriftOfExpiredTimers) {
   TrailPair& p = TrailPairRecord(3);
   p.nodes[0] = {{1, 2, 3}, {0.5f, -0.25f, 2}, 0};
-  const uint32_t seed = 0x10203040;
+  const uint32_t seed = 0x11223344;
   math::RandomState = seed;
   TrailNodeCounter = 0;
   Call<Cdecl, void(uint32_t, float, int32_t)>(kAnimateNodesAt, TrailPairAt(3), 8.0f, 0);

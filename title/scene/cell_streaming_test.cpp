@@ -127,6 +127,16 @@ TEST_F(CellStreamingTest, TheNearestMissingCellGoesFirstAndTiesKeepTheEarlierOne
   View(40, 40);
   Pass();
   EXPECT_EQ(CellBeingLoaded.Get(), 5050);
+  // Row by row: 4951 (row 49, column 51) comes before 5149 (row 51, column 49).
+  Item(4949, 0, 0);
+  Item(5050, 0, 0);
+  Item(5151, 0, 0);
+  Item(4951, 0x800, 1000);
+  Item(5149, 0x900, 1000);
+  StreamingState = 0;
+  View(0, 0);
+  Pass();
+  EXPECT_EQ(CellBeingLoaded.Get(), 4951);
 }
 
 TEST_F(CellStreamingTest, NoNewCellStartsWhileAPackReadRuns) {

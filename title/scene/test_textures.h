@@ -43,6 +43,7 @@ struct TextureFakes {
   std::vector<uint32_t> fileRecords;  // data offsets of the records a pack read delivers
   std::map<uint32_t, uint32_t> bits, data;
   int textureFailures = 0, allocationFailures = 0, paletteFailures = 0, trims = 0;
+  uint32_t returnsOne = 1;  // the platform's memory query
 
   void Install(testing_guest::GuestTest& t) {
     using guest::Cdecl;
@@ -69,7 +70,7 @@ struct TextureFakes {
           return header;
         });
     t.Fake<Cdecl, void(uint32_t)>(0x1405AC, [this](uint32_t r) { releasedIfSet.push_back(r); });
-    t.Fake<Cdecl, uint32_t()>(0x140460, []() { return 1u; });
+    t.Fake<Cdecl, uint32_t()>(0x140460, [this]() { return returnsOne; });
     t.Fake<Cdecl, uint32_t()>(0x14041B, [this]() {
       mutex.push_back("lock");
       return 0u;

@@ -166,6 +166,20 @@ TEST_F(TextureCacheTest, AFailedCreationEvictsAndTriesAgain) {
   EXPECT_EQ(memory::Ref<TextureRecord>(old).decoded, 0u);
 }
 
+// The platform's memory query answering 0 after a creation costs one eviction.
+TEST_F(TextureCacheTest, ANoFromTheMemoryQueryEvictsOnceAfterTheCreation) {
+  RingRecord(4, kFrame - 3, 512);
+  RingRecord(9, kFrame - 3, 512);
+  RingByteTotal = 1024;
+  fakes.returnsOne = 0;
+  const uint32_t r = fakes.Record(*this, 5, 3, kTextureOwnsObjects);
+  EXPECT_EQ(Prepare(r), 1u);
+  EXPECT_EQ(fakes.created.size(), 1u);
+  EXPECT_EQ(Ring(4).record, 0u);
+  EXPECT_NE(Ring(9).record, 0u);
+  EXPECT_EQ(RingByteTotal.Get(), 512u);
+}
+
 TEST_F(TextureCacheTest, EvictionTakesTheFirstRecordNotUsedInTheLastTwoFrames) {
   RingCursor = 10;
   RingRecord(10, kFrame - 2);
