@@ -60,7 +60,7 @@ class ViewUpdateTest : public testing_guest::GuestTest {
   int32_t overlay = 0;
   uint32_t heroBusy = 0;
   uint8_t inGame = 1;
-  double random = 0.5;
+  float random = 0.5f;
   std::vector<Matrix43> built;
 };
 
@@ -135,7 +135,7 @@ TEST_F(ViewUpdateTest, TheShakeMovesTheEyeAndDecaysOnlyAboveTheThresholdWithoutA
   // k = (0.75 - 0.5) x 2.0 x 2.0 = 1.0 along the second column: with yaw 0 and pitch
   // -0x3FD3 the rotation is the identity, so the eye moves by (0, 1, 0).
   V().pitch = -0x3FD3;
-  random = 0.75;
+  random = 0.75f;
   memory::StoreF32(kShake, 2.0f);
   overlay = 0;
   Place(0, 0, 0, 0);
