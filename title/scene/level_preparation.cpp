@@ -13,6 +13,7 @@
 #include "title/scene/floor_patches.h"
 #include "title/scene/level_geometry.h"
 #include "title/scene/ripples.h"
+#include "title/scene/texture_cache.h"
 
 namespace scene {
 namespace {
@@ -41,8 +42,6 @@ constexpr Entry<0x75370, Cdecl, void(uint32_t level, int32_t blocker, int32_t en
 // The read-error screen of the loading display: it does not come back.
 constexpr Entry<0x1FC62, Cdecl, void(uint32_t force, uint32_t name)> kPrepareReadErrorScreen;
 
-constexpr uint32_t kItemDirectoryFormat = 0x1B9A64;
-constexpr uint32_t kLevelNameText = 0x2AFA48;
 constexpr int32_t kDirectoryEndA = -1, kDirectoryEndB = -2;
 constexpr uint32_t kUnloadedItemSize = 64;
 constexpr uint16_t kTreeMarker = 0x4567;
@@ -230,7 +229,7 @@ void ReadItemDirectory(X86Context& c, uint32_t level) {
   guest::StackFrame frame(c);
   const uint32_t buffer = frame.Alloc(kItemDirectoryBytes, 64);
   const uint32_t name = frame.Alloc(kItemDirectoryNameBytes);
-  const std::string text = core::FormatGuest(kItemDirectoryFormat, {kLevelNameText});
+  const std::string text = core::FormatGuest(kItemFileNameFormat, {kLevelNameText});
   if (text.size() >= kItemDirectoryNameBytes) {
     log::Print(log::kError, "files: item directory name \"%.80s\" is too long; the level's item table stays as loaded",
                text.c_str());

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "host/shell/log.h"
+#include "title/scene/cell_streaming.h"
 #include "title/scene/level_geometry.h"
 #include "title/scene/ripples.h"
+#include "title/scene/texture_cache.h"
 
 namespace scene {
 namespace {
@@ -23,9 +25,6 @@ constexpr Entry<0x7359D, Cdecl, void()> kResourcesClearResidentItems;
 constexpr Entry<0x17F0B0, guest::Stdcall, uint32_t(uint32_t resource)> kResourcesReleaseResource;
 
 constexpr uint32_t kStreamAreaTag = 0x1BBD44;
-// The texture cache's tables: the slot holding each item id, and each slot's block.
-constexpr uint32_t kItemSlotMap = 0x440F78;
-constexpr uint32_t kStreamSlotBlocks = 0x440F30;
 
 }  // namespace
 
@@ -46,8 +45,8 @@ void LoadLevelResources(X86Context& c, uint32_t level) {
   // The worst 3 x 3 neighbourhood the streaming can hold at once; the outer ring of cells is
   // never a centre.
   int32_t pages = 0;
-  for (int32_t column = 1; column <= kStreamCellSide - 2; ++column) {
-    for (int32_t row = 1; row <= kStreamCellSide - 2; ++row) {
+  for (int32_t column = 1; column <= kCellRowStride - 2; ++column) {
+    for (int32_t row = 1; row <= kCellRowStride - 2; ++row) {
       int32_t sum = 0;
       for (int32_t dc = -1; dc <= 1; ++dc)
         for (int32_t dr = -1; dr <= 1; ++dr) sum += kResourcesCellPageCount(c, level, column + dc, row + dr);
@@ -64,9 +63,9 @@ void ReleaseLevelResources(X86Context& c, uint32_t level) {
   for (int32_t i = 0; i < g.meshCount; ++i) {
     MeshRecord& m = Mesh(MeshAt(level, i));
     if (m.itemId != 0) {
-      const int8_t slot = memory::Load<int8_t>(kItemSlotMap + uint32_t(int32_t(m.itemId)));
+      const int8_t slot = ItemSlot(m.itemId);
       if (slot != -1)
-        kResourcesReleaseTexture(c, memory::Load32(kStreamSlotBlocks + 4u * uint32_t(int32_t(slot))) + m.word32);
+        kResourcesReleaseTexture(c, SlotBlock(slot) + m.word32);
     }
     if (m.flags & kMeshRipple) {
       SurfaceLinks& links = Links(m.content);

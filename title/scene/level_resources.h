@@ -9,9 +9,6 @@
 
 namespace scene {
 
-inline constexpr uint32_t kStreamPageBytes = 0x20000;
-inline constexpr int32_t kStreamCellSide = 100;
-
 void LoadLevelResources(X86Context& c, uint32_t level);
 void ReleaseLevelResources(X86Context& c, uint32_t level);
 

@@ -12,6 +12,7 @@
 #include "title/scene/floor_patches.h"
 #include "title/scene/level_geometry.h"
 #include "title/scene/ripples.h"
+#include "title/scene/view_transforms.h"
 
 namespace scene {
 namespace {
@@ -59,8 +60,6 @@ constexpr guest::ImageConstant<float, 0x1B49E0> kSplashRadius;
 constexpr guest::ImageConstant<float, 0x1B49C8> kSplashSpread;
 constexpr guest::ImageConstant<float, 0x1B3E48> kSplashLift;
 
-constexpr uint32_t kViewProjCopy = 0x446768;
-constexpr uint32_t kViewPosition = 0x44668C;
 constexpr guest::Global<uint32_t, 0x18C8F4> kRippleIndexData;
 constexpr uint32_t kSplashLevelFlag = 0x10;
 constexpr uint32_t kRippleVertexProgram = 7;
@@ -126,7 +125,7 @@ void DrawRippleSurface(X86Context& c, uint32_t mesh, uint32_t level) {
   const uint32_t m = frame.Alloc(48, 16), t = frame.Alloc(64, 16), n = frame.Alloc(48, 16);
   const uint32_t camera = frame.Alloc(16, 16), units = frame.Alloc(16, 16);
   memory::Ref<Axes>(m) = Axes{{0, 1, 0, 1, 0, 0, 0, 0, scale, tx, ty, tz}};
-  kDrawRippleMultiply(c, t, m, kViewProjCopy);
+  kDrawRippleMultiply(c, t, m, kViewProjMatrixCopy);
   kDrawRippleConstants(c, 1, t, 4);
   kDrawRippleVertexProgram(c, kRippleVertexProgram);
   kDrawRippleShaderState(c, kRippleShaderMode);
