@@ -146,6 +146,8 @@ TEST_F(GroundHeightTest, StandingOnACrateGivesItsTopUnlessTheFloorIsHigher) {
   EXPECT_EQ(std::tuple(calls[1].a, calls[1].b), std::tuple(object, crate));
   floor = 80.0;
   EXPECT_EQ(Ground(), 80.0);
+  floor = 76.75;  // a quarter below the top: still the top
+  EXPECT_EQ(Ground(), 77.0);
   // A contact at exactly the no-contact value counts as none: the floor, even if lower.
   floor = -200000.0;
   raise[crate] = kNoContact;

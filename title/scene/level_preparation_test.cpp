@@ -328,6 +328,7 @@ TEST_F(LevelPreparationTest, BrokenBlocksAreRefusedBeforeAnythingIsWritten) {
          m.content = p.b.size() - 40;
        }},
       {"texture", [](Parts& p) { p.b.header().texture = p.b.size() - 8; }},
+      {"texture by four bytes", [](Parts& p) { p.b.header().texture = p.b.Word(p.b.Reserve(64)) + 4; }},
       {"light map", [](Parts& p) {
          p.b.header().lightMapBits = 200, p.b.header().lightMapWidth = 0x10000, p.b.header().lightMapHeight = 16;
        }},

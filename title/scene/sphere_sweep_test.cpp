@@ -87,6 +87,8 @@ TEST_F(SphereSweepTest, ReachDecidesWhatIsAWall) {
   const uint32_t reach = Alloc(4);
   memory::StoreF32(reach, 10.0f);
   EXPECT_EQ(Sweep(16, 16, 64, 0, reach), 1.0);  // reach 10: stepped over
+  memory::StoreF32(reach, 8.0f);
+  EXPECT_EQ(Sweep(16, 16, 64, 0, reach), 3.0 / 16.0);  // exactly zb + reach: a wall
   memory::StoreF32(reach, 1.0f);                // raised to the least reach, 2
   EXPECT_EQ(Sweep(16, 16, 64, 0, reach, 7.0f), 1.0);  // from z 7: 7 + 2 > 8 passes over
   EXPECT_EQ(Sweep(16, 16, 64, 0, reach, 5.0f), 3.0 / 16.0);
