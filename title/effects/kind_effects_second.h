@@ -8,6 +8,7 @@
 
 #include "host/runtime/bind.h"
 #include "title/effects/kind_fx_calls.h"
+#include "title/effects/particle_emission.h"
 
 namespace effects {
 
@@ -16,15 +17,6 @@ enum LightFlashKind { kFlashA, kFlashB, kFlashC, kFlashD, kFlashE, kFlashF, kFla
 kindfx::LightFlashSet LightFlashValues(LightFlashKind kind);
 
 // A sprayer's emitter shape: a fixed cone above the point, in the shape's own frame.
-struct EmitterShape {
-  int16_t position[3];
-  int16_t velocity[3];
-  uint16_t turnZ, turnY;
-  uint16_t spread[3];
-  int16_t speedSpread;
-  int16_t coneAngle;
-};
-static_assert(sizeof(EmitterShape) == 26);
 inline constexpr EmitterShape kUpwardConeShape = {{0, 0, 7}, {1, 1, 40}, 0, 0, {0, 0, 0}, 20, 0};
 
 // Turns a vector pair from the shape's frame into the frame whose forward axis follows d:

@@ -148,8 +148,8 @@ void ProcessPathRequests(X86Context& c, int32_t force) {
 
     switch (e.goalType) {
       case 0:
-        memory::StoreF32(QueryCircleCenter, e.targetX);
-        memory::StoreF32(QueryCircleCenter + 4, e.targetY);
+        memory::StoreF32(kQueryCircleCenter, e.targetX);
+        memory::StoreF32(kQueryCircleCenter + 4, e.targetY);
         QueryCircleRadiusSq = float(Squared(c, e.range));
         PathGoalTest = kPointInQueryCircleAt;
         break;

@@ -9,6 +9,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
+#include "title/scene/view_transforms.h"
 
 namespace scene {
 
@@ -36,8 +37,6 @@ GUEST_GLOBAL(int32_t, PathRequestWrite, 0x446674);
 GUEST_GLOBAL(int32_t, PathSearchActive, 0x44667C);
 GUEST_GLOBAL(int32_t, PathPreviousStart, 0x446670);
 GUEST_GLOBAL(uint32_t, PathGoalTest, 0x449C50);
-GUEST_DATA(QueryCircleCenter, 0x4466A4, 8);
-GUEST_GLOBAL(float, QueryCircleRadiusSq, 0x444624);
 GUEST_DATA(PathTarget, 0x4466AC, 12);
 GUEST_GLOBAL(float, PathRangeSq, 0x444614);
 GUEST_GLOBAL(uint32_t, PathTestLevel, 0x444618);

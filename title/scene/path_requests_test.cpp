@@ -159,8 +159,8 @@ TEST_F(PathRequestsTest, EachRequestIsPreparedThenSearched) {
   EXPECT_EQ(memory::Load32(NavCountAt(0)), 1u);
   EXPECT_EQ(memory::Load32(NavQueueAt(0, 0)), 22u);
   for (int32_t b = 1; b < 4; ++b) EXPECT_EQ(memory::Load32(NavCountAt(b)), 0u);
-  EXPECT_EQ(memory::LoadF32(QueryCircleCenter), 30.0f);
-  EXPECT_EQ(memory::LoadF32(QueryCircleCenter + 4), 40.0f);
+  EXPECT_EQ(memory::LoadF32(kQueryCircleCenter), 30.0f);
+  EXPECT_EQ(memory::LoadF32(kQueryCircleCenter + 4), 40.0f);
   EXPECT_EQ(QueryCircleRadiusSq.Get(), 9.0f);
   EXPECT_EQ(PathRequestRead, 1);
   EXPECT_EQ(PathSearchActive, 0);
