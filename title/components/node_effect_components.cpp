@@ -30,7 +30,7 @@ constexpr Entry<0x5A8F1, Cdecl, void(uint32_t object)> kNodeEffectEnterListState
 constexpr Entry<0x5A9D8, Cdecl, bool(uint32_t object, int32_t radius)> kNodeEffectUpdateActivation;
 constexpr Entry<0x59FA5, Thiscall, int32_t(uint32_t self, uint32_t key, int32_t n)> kNodeEffectGetPropertyInt;
 constexpr Entry<libs::kStrcatAt, Cdecl, uint32_t(uint32_t destination, uint32_t source)> kNodeEffectStrcat;
-constexpr Entry<0x601B3, Thiscall, uint32_t(uint32_t self)> kNodeEffectDrawableInitDefault;
+constexpr Entry<0x601B3, Thiscall, void(uint32_t self)> kNodeEffectDrawableInitDefault;
 using U = uint32_t;
 constexpr Entry<0x60126, Cdecl, void(U def, U, U, U, U, U, U, U, U, float, float, float, U, U, U, float)>
     kNodeEffectDrawableReinit;

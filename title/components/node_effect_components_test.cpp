@@ -42,10 +42,7 @@ class NodeEffectTest : public ComponentFixture {
         {0x1C2834, "g6"}, {0x1C2830, "g7"}, {0x1C282C, "g8"}, {0x1C2824, "gs"}, {0x1C2820, "h1"}, {0x1C281C, "h2"},
         {0x1C2818, "h3"}, {0x1C2814, "h4"}, {0x1C2810, "h5"}, {0x1C280C, "h6"}, {0x1C2808, "h7"}, {0x1C2804, "gn"}};
     for (auto [at, text] : glow) PlantString(at, text);
-    Fake<Thiscall, uint32_t(uint32_t)>(0x601B3, [this](uint32_t def) {
-      calls.push_back("init " + std::to_string(def));
-      return def;
-    });
+    Fake<Thiscall, void(uint32_t)>(0x601B3, [this](uint32_t def) { calls.push_back("init " + std::to_string(def)); });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float,
                      float, float, uint32_t, uint32_t, uint32_t, float)>(
         0x60126, [this](uint32_t def, uint32_t a, uint32_t b, uint32_t cc, uint32_t d, uint32_t e, uint32_t f,

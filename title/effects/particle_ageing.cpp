@@ -77,7 +77,7 @@ void RebaseBin(const ParticleBin& bin) {
 }  // namespace
 
 void UpdateParticleSystem(X86Context& c) {
-  if (ParticleUpdateHold != 0 || state::DisplaySwitchB == 0 || kDrawOverlayState(c) != 0) return;
+  if (OverlayByte != 0 || state::DisplaySwitchB == 0 || kDrawOverlayState(c) != 0) return;
   int32_t clock = ParticleClock + 1;
   ParticleLoad = 0;
   if (clock == kParticleClockWrap) {

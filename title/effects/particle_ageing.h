@@ -7,11 +7,12 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
+#include "title/session/overlay_state.h"
 
 namespace effects {
 
-// Updates are skipped while this byte is set (other title code sets it).
-GUEST_GLOBAL(uint8_t, ParticleUpdateHold, 0x3D5A88);
+// Updates are skipped while the session's overlay byte is set.
+using session::OverlayByte;
 inline constexpr int32_t kParticleClockWrap = 0x8000;
 inline constexpr int32_t kEmptyGroupUpdates = 31;
 

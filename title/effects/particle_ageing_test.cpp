@@ -45,7 +45,7 @@ class ParticleAgeingTest : public testing_guest::GuestTest {
     for (uint32_t g = 0; g < kParticleGroupCount; ++g) testing_particles::ResetBins(GroupAt(g));
     testing_particles::FreeAllSlots();
     state::DisplaySwitchB = 1;
-    ParticleUpdateHold = 0;
+    OverlayByte = 0;
     ParticleGroupSerial = 1;
   }
   // A template holding a slot, and n of its vertices born at a tick in a bin of its own.
@@ -124,7 +124,7 @@ TEST_F(ParticleAgeingTest, TheUpdateWaitsBehindItsGates) {
   };
   const Case cases[] = {{0, 1, 0, true}, {1, 1, 0, false}, {0, 0, 0, false}, {0, 1, 1, false}};
   for (const Case& k : cases) {
-    ParticleUpdateHold = k.hold;
+    OverlayByte = k.hold;
     state::DisplaySwitchB = k.display;
     overlay = k.overlay;
     ParticleClock = 50;
