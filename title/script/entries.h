@@ -497,7 +497,8 @@ inline constexpr uint32_t kHudSetCaptionAt = dispatch::TitleEntry(16, 0x882);
 inline constexpr uint32_t kHudSetPromptAAt = dispatch::TitleEntry(16, 0x883);
 inline constexpr uint32_t kHudSetPromptBAt = dispatch::TitleEntry(16, 0x884);
 inline constexpr uint32_t kHudSetPromptTextAt = dispatch::TitleEntry(16, 0x885);
-inline constexpr uint32_t kHudButtonPromptCodeAt = dispatch::TitleEntry(16, 0x886);
+// The controller button mask of a button name (ButtonMaskFromName).
+inline constexpr uint32_t kHudButtonPromptCodeAt = 0x463FC;
 
 }  // namespace script
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "host/runtime/globals.h"
+#include "title/core/guest_text.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"
 
@@ -82,5 +83,13 @@ inline constexpr guest::Global<uint8_t, 0x2AE108> SceneHoldByte;
 // The level's scene object (0 while no level is loaded) and the view object.
 inline constexpr guest::Global<uint32_t, 0x2AFD54> SceneObject;
 inline constexpr guest::Global<uint32_t, 0x2C2FA4> ViewObject;
+
+// A text of the title formatted into a guest buffer of `size` bytes, always ended; false when
+// the text did not fit (the buffer then holds it cut).
+inline bool FormatIntoGuest(uint32_t buffer, uint32_t size, uint32_t format, std::initializer_list<uint32_t> words) {
+  const std::string text = core::FormatGuest(format, words);
+  memory::WriteGuestCString(buffer, text, size);
+  return text.size() < size;
+}
 
 }  // namespace session
