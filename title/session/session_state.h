@@ -45,7 +45,7 @@ inline uint32_t PlayerSlotAddress(int32_t i) { return state::kPlayerSlots + uint
 inline PlayerSlot& SlotOf(int32_t i) { return memory::Ref<PlayerSlot>(PlayerSlotAddress(i)); }
 
 // Fields of a hero character.
-inline constexpr uint32_t kHeroPlayerIndex = 0x368;  // u32
+inline constexpr uint32_t kHeroFieldPlayerIndex = 0x368;  // u32
 inline constexpr uint32_t kHeroPipBlink = 0x3C6;     // byte
 inline constexpr uint32_t kHeroExtraBarWord = 0x3D0; // s16
 inline constexpr uint32_t kHeroSecondModel = 0x474;  // model instance or 0
