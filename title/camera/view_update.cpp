@@ -38,7 +38,8 @@ constexpr guest::Entry<0x19DD9, Thiscall, void(uint32_t self)> kUpdateFollow;
 constexpr guest::Entry<0x4617F, Cdecl, int32_t()> kUpdateOverlayState;
 constexpr guest::Entry<0x7E40A, Cdecl, uint32_t()> kUpdateFirstHeroBusy;
 constexpr guest::Entry<0x3E619, Cdecl, uint8_t()> kUpdateIsInGame;
-constexpr guest::Entry<0xA39A7, Cdecl, double()> kUpdateRandomFloat;
+// The random float comes back in XMM0 (the x87 stack is left alone).
+constexpr guest::Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kUpdateRandomFloat;
 constexpr guest::Entry<0x77EE3, Cdecl, void(uint32_t eye, uint32_t rotation)> kUpdateBuildViewMatrices;
 constexpr guest::Entry<0x16B25, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kUpdateCross;
 constexpr guest::Entry<0x112FF, Cdecl, double(uint32_t v)> kUpdateNormalize;
@@ -182,7 +183,7 @@ void ViewStatePlaceCamera(X86Context& c, uint32_t self, float x, float y, float 
     double a = amplitude;
     if (UView(self).mode != 1) a = UR(c, a * double(kHalf()));
     BuildFromAngles(c, m, UView(self));
-    const double k = UR(c, UR(c, UR(c, kUpdateRandomFloat(c) - 0.5) * a) * double(kTwo()));
+    const double k = UR(c, UR(c, UR(c, double(kUpdateRandomFloat(c)) - 0.5) * a) * double(kTwo()));
     const Matrix43& mm = memory::Ref<Matrix43>(m);
     Vec3f& e = memory::Ref<Vec3f>(eye);
     e.x = float(UR(c, e.x + UR(c, k * mm.m[0][1])));

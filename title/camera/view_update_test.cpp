@@ -41,7 +41,7 @@ class ViewUpdateTest : public testing_guest::GuestTest {
     Fake<Cdecl, int32_t()>(0x4617F, [this] { return overlay; });
     Fake<Cdecl, uint32_t()>(0x7E40A, [this] { return heroBusy; });
     Fake<Cdecl, uint8_t()>(0x3E619, [this] { return inGame; });
-    Fake<Cdecl, double()>(0xA39A7, [this] { return random; });
+    Fake<guest::Conv<guest::kResultXmm0>, float()>(0xA39A7, [this] { return float(random); });
     // The scene keeps the eye and takes the rotation's columns as its view axes.
     Fake<Cdecl, void(uint32_t, uint32_t)>(0x77EE3, [this](uint32_t eye, uint32_t rotation) {
       memory::Ref<Vec3f>(core::kCameraPosition) = memory::Ref<Vec3f>(eye);

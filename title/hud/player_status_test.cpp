@@ -349,6 +349,11 @@ TEST_F(PlayerStatusTest, ThePowerPanelShowsTheUsableIconOfEachEquippedPower) {
   EXPECT_EQ(calls, (std::vector<std::string>{"rect A001 87,676 80808080", "rect A002 133,629 80808080",
                                              "rect A003 87,583 80808080", "rect 2C4B14 32,574 80808080",
                                              "rect 2C4B18 122,574 80808080"}));
+  calls.clear();
+  flag4 = 1;
+  Call<Cdecl, void(int32_t, uint32_t)>(0x4C2FD, 0, 77);
+  EXPECT_EQ(calls[0], "rect B001 87,676 80808080");
+  flag4 = 0;
   // Short of energy, or with the flag set, the second icon; four powers have no extension;
   // the large bar raises the panel by 20; player 1 sits at the right.
   calls.clear();

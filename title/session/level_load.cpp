@@ -21,7 +21,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x67F23, Cdecl, uint32_t(uint32_t name)> kLoadIsProgressBitClear;
+constexpr Entry<0x67F23, Cdecl, uint8_t(uint32_t name)> kLoadIsProgressBitClear;
 constexpr Entry<0x69054, Cdecl, void()> kLoadClearTextBuffer;
 constexpr Entry<0x47DC9, Cdecl, void()> kLoadTearDownLevel;
 constexpr Entry<0x53580, Cdecl, void(int32_t level)> kLoadUnloadPacksAbove;

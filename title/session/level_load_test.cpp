@@ -99,9 +99,9 @@ class LevelLoadTest : public testing_guest::GuestTest {
       Fake<Cdecl, void()>(address, [this, n] { Log(n); });
     }
     for (uint32_t a : {0x552F1u, 0x552ECu, 0x55678u, 0x53566u}) Fake<Cdecl, uint32_t()>(a, [] { return 1u; });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x67F23, [this](uint32_t n) {
+    Fake<Cdecl, uint8_t(uint32_t)>(0x67F23, [this](uint32_t n) {
       Log("progress bit clear " + Text(n));
-      return progressClear;
+      return uint8_t(progressClear);
     });
     Fake<Cdecl, void(int32_t)>(0x53580, [this](int32_t l) { Log("unload above " + std::to_string(l)); });
     Fake<Cdecl, int32_t(uint32_t)>(0x467A4, [this](uint32_t f) {

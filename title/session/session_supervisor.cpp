@@ -39,7 +39,7 @@ constexpr Entry<0x13FCC1, Cdecl, uint32_t()> kSupervisorPlatformMemoryTotal;
 constexpr Entry<0x105137, Cdecl, uint32_t(uint32_t unused)> kSupervisorReturnZero;
 constexpr Entry<0x6AF0E, Cdecl, int32_t()> kSupervisorSoundMemoryFree;
 constexpr Entry<0x140307, Cdecl, void()> kSupervisorQueueStateCommand;
-constexpr Entry<0x6E3A4, Cdecl, uint32_t()> kSupervisorStepHeroViewScreen;
+constexpr Entry<0x6E3A4, Cdecl, uint8_t()> kSupervisorStepHeroViewScreen;
 constexpr Entry<0x4547A, Cdecl, uint32_t()> kSupervisorIsPauseBlocked;
 constexpr Entry<0x3A144, Cdecl, bool(uint32_t name)> kSupervisorFindFrameCallback;
 constexpr Entry<0x5DE32, Cdecl, void(int32_t a, int32_t b)> kSupervisorSwapPorts;

@@ -66,7 +66,7 @@ class SessionSupervisorTest : public testing_guest::GuestTest {
     Fake<Cdecl, uint32_t(uint32_t)>(0x105137, [](uint32_t) { return 0u; });
     Fake<Cdecl, int32_t()>(0x6AF0E, [this] { return soundMemory; });
     Fake<Cdecl, void()>(0x140307, [this] { Log("queue state"); });
-    Fake<Cdecl, uint32_t()>(0x6E3A4, [this] { return heroViewOpen; });
+    Fake<Cdecl, uint8_t()>(0x6E3A4, [this] { return uint8_t(heroViewOpen); });
     Fake<Cdecl, uint32_t()>(0x4547A, [this] { return pauseBlocked; });
     Fake<Cdecl, bool(uint32_t)>(0x3A144, [](uint32_t) { return false; });
     Fake<Cdecl, void(int32_t, int32_t)>(0x5DE32, [this](int32_t a, int32_t b) {
