@@ -254,8 +254,10 @@ TEST_F(BootTest, BootsASyntheticImageToItsTitleMain) {
   EXPECT_TRUE(kernel::ClockRunning());
   const uint32_t tickCount = memory::Load32(0x13000 + 4 * 3);  // the image imports KeTickCount fourth
   ASSERT_EQ(tickCount, kernel::DataExportAddress(kernel::kKeTickCount));
+  // A loaded machine may hold the clock thread back for a while; a stopped clock never moves.
   const uint32_t ticks = memory::Load32(tickCount);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 200 && memory::Load32(tickCount) == ticks; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_GT(memory::Load32(tickCount), ticks) << "the clock keeps the tick count current";
   kernel::StopClockForTests();
   EXPECT_EQ(stage, 2);

@@ -38,7 +38,7 @@ constexpr guest::Entry<0x19DD9, Thiscall, void(uint32_t self)> kUpdateFollow;
 constexpr guest::Entry<0x4617F, Cdecl, int32_t()> kUpdateOverlayState;
 constexpr guest::Entry<0x7E40A, Cdecl, uint32_t()> kUpdateFirstHeroBusy;
 constexpr guest::Entry<0x3E619, Cdecl, uint8_t()> kUpdateIsInGame;
-// The random float comes back in XMM0 (the x87 stack is left alone).
+// The shared generator's float draw comes back in XMM0, the x87 stack left alone.
 constexpr guest::Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kUpdateRandomFloat;
 constexpr guest::Entry<0x77EE3, Cdecl, void(uint32_t eye, uint32_t rotation)> kUpdateBuildViewMatrices;
 constexpr guest::Entry<0x16B25, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kUpdateCross;

@@ -41,7 +41,7 @@ class ViewUpdateTest : public testing_guest::GuestTest {
     Fake<Cdecl, int32_t()>(0x4617F, [this] { return overlay; });
     Fake<Cdecl, uint32_t()>(0x7E40A, [this] { return heroBusy; });
     Fake<Cdecl, uint8_t()>(0x3E619, [this] { return inGame; });
-    Fake<guest::Conv<guest::kResultXmm0>, float()>(0xA39A7, [this] { return float(random); });
+    Fake<guest::Conv<guest::kResultXmm0>, float()>(0xA39A7, [this] { return random; });
     // The scene keeps the eye and takes the rotation's columns as its view axes.
     Fake<Cdecl, void(uint32_t, uint32_t)>(0x77EE3, [this](uint32_t eye, uint32_t rotation) {
       memory::Ref<Vec3f>(core::kCameraPosition) = memory::Ref<Vec3f>(eye);
@@ -60,7 +60,7 @@ class ViewUpdateTest : public testing_guest::GuestTest {
   int32_t overlay = 0;
   uint32_t heroBusy = 0;
   uint8_t inGame = 1;
-  double random = 0.5;
+  float random = 0.5f;
   std::vector<Matrix43> built;
 };
 
@@ -135,7 +135,7 @@ TEST_F(ViewUpdateTest, TheShakeMovesTheEyeAndDecaysOnlyAboveTheThresholdWithoutA
   // k = (0.75 - 0.5) x 2.0 x 2.0 = 1.0 along the second column: with yaw 0 and pitch
   // -0x3FD3 the rotation is the identity, so the eye moves by (0, 1, 0).
   V().pitch = -0x3FD3;
-  random = 0.75;
+  random = 0.75f;
   memory::StoreF32(kShake, 2.0f);
   overlay = 0;
   Place(0, 0, 0, 0);

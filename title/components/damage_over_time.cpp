@@ -21,7 +21,12 @@ using guest::Thiscall;
 constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kOverTimeHandleGet;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kOverTimeGetStateMask;
 constexpr Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kOverTimeAttachedWorldMatrix;
-constexpr Entry<0x3F8AA, Cdecl, void(uint32_t record)> kOverTimeEmitEffectOverModel;
+// Sparks over the model's sections: model, pose, position, heading, scale, matrix and the two
+// section-mask words (the argument block the two queries before it leave on the stack).
+constexpr Entry<0x3F8AA, Cdecl,
+                void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, float scale,
+                     uint32_t matrix, uint32_t maskLow, uint32_t maskHigh)>
+    kOverTimeEmitEffectOverModel;
 
 constexpr guest::ImageConstant<float, 0x1B5744> kOverTimeStep;      // added per update
 constexpr guest::ImageConstant<float, 0x1B3D48> kOverTimeSmallest;  // smallest rest worth a last delivery
@@ -80,7 +85,7 @@ void OverTimeModelEffect(X86Context& c, uint32_t owner) {
                                                         uint32_t, uint32_t, uint32_t)>(
       c, core::VirtualSlot(part, kOverTimePartRecordSlot), part, r1, p.x, p.y, p.z, kOverTimeModelAngle, 1.0f,
       m.address, lo, hi);
-  kOverTimeEmitEffectOverModel(c, r2);
+  kOverTimeEmitEffectOverModel(c, r2, r1, p.x, p.y, p.z, kOverTimeModelAngle, 1.0f, m.address, lo, hi);
 }
 
 }  // namespace

@@ -62,7 +62,15 @@ class DamageOverTimeTest : public HitObjectsTest {
       EXPECT_EQ(o, owner);
       worldMatrix = m;
     });
-    Fake<Cdecl, void(uint32_t)>(0x3F8AA, [this](uint32_t r) { effects.push_back(r); });
+    Fake<Cdecl, void(uint32_t, uint32_t, float, float, float, int32_t, float, uint32_t, uint32_t, uint32_t)>(
+        0x3F8AA, [this](uint32_t r, uint32_t pose, float, float, float, int32_t heading, float scale, uint32_t m,
+                        uint32_t, uint32_t) {
+          effects.push_back(r);
+          EXPECT_EQ(pose, recordFrom);
+          EXPECT_EQ(heading, -0x4000);
+          EXPECT_EQ(scale, 1.0f);
+          EXPECT_EQ(m, worldMatrix);
+        });
   }
   DamageOverTimeComponent& d() { return memory::Ref<DamageOverTimeComponent>(self); }
   bool Update() { return Call<Thiscall, bool(uint32_t, uint32_t)>(kOverTimeTestUpdateAt, self, 0x1234u); }

@@ -110,8 +110,7 @@ inline constexpr uint32_t kTypedComponentBConstructAt = dispatch::TitleEntry(14,
 
 namespace components {
 
-// The follow trail's point pair, a component routine of the behaviour code; built here with
-// the class.
+// The follow trail's point pair, a routine of the component behaviours.
 inline constexpr uint32_t kFollowTrailAppendPointAt = 0x299AD;
 // Pack model objects and rigid bodies.
 inline constexpr uint32_t kPackModelObjectAt = dispatch::TitleEntry(14, 0xB00);
@@ -146,11 +145,11 @@ inline constexpr uint32_t kDamageWhileAttachedAt = dispatch::TitleEntry(14, 0xB1
 // Owner-override components.
 inline constexpr uint32_t kAttachScriptHookComponentAt = 0x33313;
 inline constexpr uint32_t kTypedComponentMConstructAt = 0x2D495;
-// The model callback a script-hook component installs, of the component behaviours.
-inline constexpr uint32_t kScriptHookCallbackAt = dispatch::TitleEntry(15, 0xB00);
+// The model callback a script-hook component installs (ModelSettingsCallback).
+inline constexpr uint32_t kScriptHookCallbackAt = 0x23237;
 // Debris burst component.
 inline constexpr uint32_t kDebrisBurstDestroyAt = dispatch::TitleEntry(14, 0xB30);
-// The debris component's area damage, of the component behaviours.
+// The debris component's area damage (FallingModelComponent::HitArea).
 inline constexpr uint32_t kDebrisBurstDamageAreaAt = 0x24E37;
 // Spark ball component.
 inline constexpr uint32_t kSparkBallUpdateAt = dispatch::TitleEntry(14, 0xB32);
@@ -292,10 +291,11 @@ inline constexpr uint32_t kRecordArrayGrowAt = dispatch::TitleEntry(14, 0xC81);
 inline constexpr uint32_t kAttachModelRecordComponentAt = 0x367D2;
 inline constexpr uint32_t kModelRecordConstructAt = 0x31A21;
 inline constexpr uint32_t kModelRecordDestroyAt = 0x31A43;
-// The array's construction, destruction and reallocation belong to the component behaviours;
-// they stand here until those are built.
+// The array's construction, destruction and reallocation, routines of the component
+// behaviours.
 inline constexpr uint32_t kRecordArrayConstructAt = 0x2BD73;
 inline constexpr uint32_t kRecordArrayDestroyAt = 0x2BDA5;
+inline constexpr uint32_t kRecordArrayDeletingDestructorAt = 0x2BDB5;
 inline constexpr uint32_t kRecordArraySetCapacityAt = 0x2BDD1;
 
 }  // namespace components
@@ -347,7 +347,7 @@ inline constexpr uint32_t kAttachTypedComponentLAt = 0x36BD0;
 inline constexpr uint32_t kAttachTypedComponentMAt = 0x366B0;
 inline constexpr uint32_t kTypedComponentLRefreshAt = dispatch::TitleEntry(14, 0xCB1);
 inline constexpr uint32_t kTypedComponentLUpdateAt = dispatch::TitleEntry(14, 0xCB2);
-// The start of a new timed appearance component, of the component behaviours.
+// The start of a new timed appearance component (RedefineComponent::Apply).
 inline constexpr uint32_t kTypedComponentMStartAt = 0x23B5B;
 
 }  // namespace components
@@ -422,9 +422,10 @@ inline constexpr uint32_t kVariantSwapEmitNodeSparksAt = 0x27F0A;
 
 namespace components {
 
-// Hero trail burst component; its stop test is the component behaviours' routine.
+// Hero trail burst component; its stop test is the component behaviours' routine (the idle
+// watch's test of its owner).
 inline constexpr uint32_t kAttachHeroTrailBurstComponentAt = dispatch::TitleEntry(14, 0xCDF);
-inline constexpr uint32_t kHeroTrailBurstIsInterruptedAt = dispatch::TitleEntry(15, 0xCC9);
+inline constexpr uint32_t kHeroTrailBurstIsInterruptedAt = 0x28F5F;
 
 }  // namespace components
 

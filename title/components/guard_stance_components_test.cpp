@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "title/components/entries.h"
 #include "title/components/test_guard_owner.h"
 
 namespace components {

@@ -68,10 +68,10 @@ uint32_t ModelScatterComponent::Construct(X86Context& c, uint32_t self, uint32_t
   }
   const int32_t n = kScatterModelSectionEnd(c, ScatterModelOf(c, owner));
   for (uint32_t k = 0; k < kScatterSamples; ++k) {
-    if (n > 0) {
-      const uint32_t r = kScatterRandomNext(c) & 0xFFFF;
-      memory::Ref<ModelScatterComponent>(self).sampleIndex[k] = int32_t(r % uint32_t(n));
-    }
+    // Without usable nodes every sample takes node 0 rather than whatever the storage held.
+    int32_t index = 0;
+    if (n > 0) index = int32_t((kScatterRandomNext(c) & 0xFFFF) % uint32_t(n));
+    memory::Ref<ModelScatterComponent>(self).sampleIndex[k] = index;
     const float x = float(kScatterRandomFloatInRange(c, kScatterOffsetMinX(), kScatterOffsetMaxX()));
     const float y = float(kScatterRandomFloatInRange(c, kScatterOffsetMinY(), kScatterOffsetMaxY()));
     const float z = float(kScatterRandomFloatInRange(c, kScatterOffsetMinZ(), kScatterOffsetMaxZ()));

@@ -115,6 +115,16 @@ TEST_F(ModelScatterTest, SamplesDrawSevenTimesEachAndTheChoicesSplitAtFifty) {
   EXPECT_EQ(rates, (std::vector<float>{kScatterListRate(), 1.0f}));
 }
 
+TEST_F(ModelScatterTest, WithoutUsableNodesEverySampleStartsAtNodeZero) {
+  const uint32_t at = Alloc(sizeof(ModelScatterComponent));
+  memory::FillGuest(at, 0xC7, sizeof(ModelScatterComponent));
+  sectionEnd = 0;
+  Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float)>(kModelScatterConstructAt, at, owner, 1.0f, 2.0f,
+                                                                     3.0f);
+  EXPECT_EQ(draws, 150);  // no node draw: three offsets and three choices each
+  for (uint32_t k = 0; k < kScatterSamples; ++k) EXPECT_EQ(memory::Ref<ModelScatterComponent>(at).sampleIndex[k], 0) << k;
+}
+
 TEST_F(ModelScatterTest, HeroFourHoldingTheFixedClassIsRefused) {
   memory::Store32(owner + 80, 0x100000);
   Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(

@@ -220,7 +220,7 @@ GUEST_GLOBAL(float, GravityValue, 0x1DE2A4);
 GUEST_UNLOCATED_GLOBAL(uint8_t, GameStateFlags, 19, 0xB0000, uint8_t(0));
 
 // A zero vector of the effects code that the title only reads.
-GUEST_UNLOCATED_DATA(SharedZeroVector, 17, 0xB0000, 12);
+GUEST_IMAGE_DATA(SharedZeroVector, 0x2AFA3C, 12);
 
 // The rigid body's own class table: the image's is not located. It is filled on first use
 // from the table of the preset class, which adds nothing to it.

@@ -42,6 +42,10 @@ struct ParamComponent {
   static void SetFloatParam(uint32_t self, float v);
   static float GetFloatParam(uint32_t self);
   static float ResetFloatParam(uint32_t self);
+  // owner_push_tint_components.cpp: the update adds level x floatParam to the owner's value
+  // once every wordB + 1 updates (count counts them); the reset starts the wait again.
+  static bool Update(X86Context& c, uint32_t self, uint32_t record);
+  static void ResetCounter(uint32_t self, uint32_t unused);
 };
 static_assert(sizeof(ParamComponent) == 32 && offsetof(ParamComponent, floatParam) == 20 &&
               offsetof(ParamComponent, wordB) == 28);

@@ -13,7 +13,8 @@ using guest::Thiscall;
 constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kRecordsBaseConstruct;
 constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kRecordsBaseDestroy;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kRecordsOperatorDelete;
-constexpr Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kRecordsAllocWithTagA;
+constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kRecordsAllocWithTag;
+constexpr Entry<0x55988, Cdecl, uint32_t(uint32_t block, uint32_t size)> kRecordsRealloc;
 constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kRecordsMemFreeUncounted;
 constexpr Entry<kRecordArraySetCapacityAt, Thiscall, void(uint32_t self, int32_t n)> kRecordsSetCapacity;
 constexpr Entry<kRecordArrayConstructAt, Thiscall, uint32_t(uint32_t self, int32_t capacity)> kRecordsConstruct;
@@ -27,11 +28,13 @@ constexpr uint32_t kRecordsLateStep = 500;
 
 RecordArray& Records(uint32_t self) { return memory::Ref<RecordArray>(self); }
 
-uint32_t RecordArrayDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  RecordArray::Destroy(c, self);
-  if (flags & 1) kRecordsOperatorDelete(c, self);
-  return self;
-}
+// The tag of the array's storage, the image's.
+constexpr uint32_t kRecordArrayTag = 0x1B59DC;
+
+uint32_t ModelRecordDelete(X86Context& c, uint32_t self, uint32_t flags);
+// The list's draw walk reaches the component's own draw through slot 0.
+GUEST_VIRTUAL(kModelRecordComponentVtable, kModelRecordDrawSlot, ModelRecordComponent::Draw, Thiscall);
+GUEST_VIRTUAL(kModelRecordComponentVtable, kDeletingDestructorSlot, ModelRecordDelete, Thiscall);
 uint32_t ModelRecordDelete(X86Context& c, uint32_t self, uint32_t flags) {
   ModelRecordComponent::Destroy(c, self);
   if (flags & 1) kRecordsOperatorDelete(c, self);
@@ -40,38 +43,41 @@ uint32_t ModelRecordDelete(X86Context& c, uint32_t self, uint32_t flags) {
 
 }  // namespace
 
-GUEST_ROUTINE(0x2BDB5, RecordArrayDeletingDestructor, Thiscall);
-// The list's draw walk reaches the component's own draw through slot 0.
-GUEST_VIRTUAL(kModelRecordComponentVtable, kModelRecordDrawSlot, ModelRecordComponent::Draw, Thiscall);
-GUEST_VIRTUAL(kModelRecordComponentVtable, kDeletingDestructorSlot, ModelRecordDelete, Thiscall);
-
+// EntryArray::EntryArray: storage for `capacity` records, no records, growth step 0.
 uint32_t RecordArray::Construct(X86Context& c, uint32_t self, int32_t capacity) {
   RecordArray& r = Records(self);
-  r.vtable = kRecordArrayVtable;
   r.count = 0;
-  r.capacity = capacity;
   r.growStep = 0;
-  r.data = 0;
-  if (capacity > 0) Records(self).data = kRecordsAllocWithTagA(c, uint32_t(capacity) * kRecordSize);
+  r.capacity = capacity;
+  r.vtable = kRecordArrayVtable;
+  const uint32_t data = kRecordsAllocWithTag(c, uint32_t(capacity) * kRecordSize, kRecordArrayTag);
+  Records(self).data = data;
   return self;
 }
 GUEST_ROUTINE(kRecordArrayConstructAt, RecordArray::Construct, Thiscall);
 
+// EntryArray::~EntryArray.
 void RecordArray::Destroy(X86Context& c, uint32_t self) {
   Records(self).vtable = kRecordArrayVtable;
-  if (const uint32_t data = Records(self).data) kRecordsMemFreeUncounted(c, data);
-  Records(self).data = 0;
+  kRecordsMemFreeUncounted(c, Records(self).data);
 }
 GUEST_ROUTINE(kRecordArrayDestroyAt, RecordArray::Destroy, Thiscall);
 
+uint32_t RecordArray::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  Destroy(c, self);
+  if (flags & 1) kRecordsMemFreeUncounted(c, self);
+  return self;
+}
+GUEST_ROUTINE(kRecordArrayDeletingDestructorAt, RecordArray::DeletingDestructor, Thiscall);
+
+// EntryArray::SetCapacity: the storage moved or resized to n records; a smaller capacity cuts
+// the count down to it, a larger one keeps it.
 void RecordArray::SetCapacity(X86Context& c, uint32_t self, int32_t n) {
-  const uint32_t fresh = n > 0 ? kRecordsAllocWithTagA(c, uint32_t(n) * kRecordSize) : 0;
-  RecordArray& r = Records(self);
-  if (r.count > n) r.count = n;
-  if (fresh && r.data && r.count > 0) memory::MoveInGuest(fresh, r.data, uint32_t(r.count) * kRecordSize);
-  if (r.data) kRecordsMemFreeUncounted(c, r.data);
-  Records(self).data = fresh;
   Records(self).capacity = n;
+  const uint32_t data = kRecordsRealloc(c, Records(self).data, uint32_t(n) * kRecordSize);
+  RecordArray& r = Records(self);
+  r.data = data;
+  if (r.count > n) r.count = n;
 }
 GUEST_ROUTINE(kRecordArraySetCapacityAt, RecordArray::SetCapacity, Thiscall);
 

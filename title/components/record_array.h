@@ -1,6 +1,8 @@
 #pragma once
-// A growable array of 13-word records, and the model record component that keeps one: one
-// component per owner, each attach contributing a record.
+// A growable array of 13-word records (the entry array: its construction, destruction and
+// reallocation are the component behaviours', its growth the component layer's), and the
+// model record component that keeps one: one component per owner, each attach contributing a
+// record.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +26,7 @@ struct RecordArray {
 
   static uint32_t Construct(X86Context& c, uint32_t self, int32_t capacity);
   static void Destroy(X86Context& c, uint32_t self);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
   static void SetCapacity(X86Context& c, uint32_t self, int32_t n);
   static void PushBack(X86Context& c, uint32_t self, uint32_t record);
   static void Grow(X86Context& c, uint32_t self);

@@ -13,8 +13,11 @@ using namespace testing_owner_list;
 using guest::Cdecl;
 using guest::Thiscall;
 
-constexpr uint32_t kRecordsTestAllocAt = 0x5588D;
+constexpr uint32_t kRecordsTestAllocAt = 0x558DF;
+constexpr uint32_t kRecordsTestReallocAt = 0x55988;
 constexpr uint32_t kRecordsTestFreeAt = 0x558B5;
+constexpr uint32_t kRecordsTestTag = 0x1B59DC;
+constexpr uint32_t kRecordsTestVtable = 0x1B59D8;
 constexpr uint32_t kRecordsTestLookupNumberAt = 0xDF18C;
 
 class RecordArrayTest : public OwnerListTest {
@@ -22,7 +25,22 @@ class RecordArrayTest : public OwnerListTest {
   void SetUp() override {
     OwnerListTest::SetUp();
     image_class_testing::PlantImageComponentClass(*this, kModelRecordComponentVtable, kModelRecordComponentType);
-    Fake<Cdecl, uint32_t(uint32_t)>(kRecordsTestAllocAt, [this](uint32_t size) { return Alloc(size); });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(kRecordsTestAllocAt, [this](uint32_t size, uint32_t tag) {
+      EXPECT_EQ(tag, kRecordsTestTag);
+      allocations.push_back(size);
+      const uint32_t block = Alloc(size ? size : 4);
+      sizes[block] = size;
+      return block;
+    });
+    // Moves the block: a new one of the size with as much of the old content as fits.
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(kRecordsTestReallocAt, [this](uint32_t block, uint32_t size) {
+      reallocations.push_back({block, size});
+      const uint32_t moved = Alloc(size ? size : 4);
+      const uint32_t old = sizes.count(block) ? sizes[block] : 0;
+      if (block) memory::MoveInGuest(moved, block, old < size ? old : size);
+      sizes[moved] = size;
+      return moved;
+    });
     Fake<Cdecl, void(uint32_t)>(kRecordsTestFreeAt, [this](uint32_t block) { released.push_back(block); });
   }
   // A record whose words are base, base + 1, ...
@@ -45,7 +63,12 @@ class RecordArrayTest : public OwnerListTest {
     EXPECT_EQ(memory::Ref<RecordArray>(a).count, pushes);
     return seen;
   }
-  std::vector<uint32_t> released;
+  struct Reallocation {
+    uint32_t block, size;
+  };
+  std::vector<uint32_t> released, allocations;
+  std::vector<Reallocation> reallocations;
+  std::map<uint32_t, uint32_t> sizes;
 };
 
 TEST_F(RecordArrayTest, CapacityDoublesBelowAThousandThenGrowsByFiveHundred) {
@@ -63,7 +86,11 @@ TEST_F(RecordArrayTest, RecordsKeepTheirWordsAcrossAGrowth) {
   const RecordArray& r = memory::Ref<RecordArray>(a);
   for (uint32_t n = 0; n < 3; ++n)
     for (uint32_t i = 0; i < kRecordWords; ++i) EXPECT_EQ(memory::Load32(r.data + kRecordSize * n + 4 * i), 100 * n + i);
-  EXPECT_EQ(released.size(), 2u);  // the storage of one, then of two records
+  // The storage of one record moved to room for two, then four.
+  ASSERT_EQ(reallocations.size(), 2u);
+  EXPECT_EQ(reallocations[0].size, 2 * kRecordSize);
+  EXPECT_EQ(reallocations[1].size, 4 * kRecordSize);
+  EXPECT_TRUE(released.empty());
 }
 
 TEST_F(RecordArrayTest, ASecondModelRecordAttachAppendsToTheFirstComponent) {
@@ -82,7 +109,57 @@ TEST_F(RecordArrayTest, ASecondModelRecordAttachAppendsToTheFirstComponent) {
   refuseAdds = true;
   EXPECT_FALSE((Call<Cdecl, bool(uint32_t, uint32_t)>(kAttachModelRecordComponentAt, other, Record(30))));
   EXPECT_EQ(freed.size(), 1u);
-  EXPECT_EQ(released.size(), 2u);  // its empty storage of one record went with it
+  EXPECT_EQ(released.size(), 1u);  // its empty storage of one record went with it
+}
+
+TEST_F(RecordArrayTest, TheArrayIsBuiltWithTaggedStorageForItsCapacity) {
+  const uint32_t a = Alloc(sizeof(RecordArray));
+  memory::FillGuest(a, 0xA5, sizeof(RecordArray));
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, int32_t)>(kRecordArrayConstructAt, a, 3)), a);
+  const RecordArray& r = memory::Ref<RecordArray>(a);
+  EXPECT_EQ(r.vtable, kRecordsTestVtable);
+  EXPECT_EQ(r.count, 0);
+  EXPECT_EQ(r.capacity, 3);
+  EXPECT_EQ(r.growStep, 0);
+  EXPECT_EQ(r.pad, 0xA5A5);  // the word after the step is not the constructor's
+  EXPECT_EQ(allocations, std::vector<uint32_t>{3 * kRecordSize});
+  EXPECT_EQ(sizes.count(r.data), 1u);
+  // The destructor stores the table again and frees the storage; the deleting form frees the
+  // array too, on bit 0 only.
+  const uint32_t data = r.data;
+  memory::Store32(a, 0x11111111);
+  Call<Thiscall, void(uint32_t)>(kRecordArrayDestroyAt, a);
+  EXPECT_EQ(memory::Load32(a), kRecordsTestVtable);
+  EXPECT_EQ(released, std::vector<uint32_t>{data});
+  released.clear();
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kRecordArrayDeletingDestructorAt, a, 2u)), a);
+  EXPECT_EQ(released, std::vector<uint32_t>{data});
+  released.clear();
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kRecordArrayDeletingDestructorAt, a, 1u)), a);
+  EXPECT_EQ(released, (std::vector<uint32_t>{data, a}));
+}
+
+TEST_F(RecordArrayTest, ASmallerCapacityCutsTheCountAndALargerOneKeepsIt) {
+  struct Case {
+    int32_t count, capacity, countAfter;
+  };
+  const Case cases[] = {{5, 3, 3}, {5, 8, 5}, {5, 5, 5}, {5, 0, 0}, {0, 2, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.capacity);
+    const uint32_t a = Alloc(sizeof(RecordArray));
+    Call<Thiscall, uint32_t(uint32_t, int32_t)>(kRecordArrayConstructAt, a, 5);
+    const uint32_t before = memory::Ref<RecordArray>(a).data;
+    memory::Ref<RecordArray>(a).count = k.count;
+    reallocations.clear();
+    Call<Thiscall, void(uint32_t, int32_t)>(kRecordArraySetCapacityAt, a, k.capacity);
+    const RecordArray& r = memory::Ref<RecordArray>(a);
+    EXPECT_EQ(r.capacity, k.capacity);
+    EXPECT_EQ(r.count, k.countAfter);
+    ASSERT_EQ(reallocations.size(), 1u);
+    EXPECT_EQ(reallocations[0].block, before);
+    EXPECT_EQ(reallocations[0].size, uint32_t(k.capacity) * kRecordSize);
+    EXPECT_NE(r.data, before);  // the moved block is kept
+  }
 }
 
 // The definition's numbers by index (an index not present reads -1); the trails the fixed

@@ -127,9 +127,9 @@ uint32_t HeroFlagsComponent::Construct(X86Context& c, uint32_t self, uint32_t ow
   kRefillBaseConstruct(c, self, owner);
   HeroFlagsComponent& h = memory::Ref<HeroFlagsComponent>(self);
   h.base.vtable = HeroFlagsComponentVtable();
-  h.frames = 60;
-  h.stateA = 0;
-  h.stateB = 0;
+  h.duration = 60;
+  h.elapsed = 0;
+  h.height = 0.0f;
   return self;
 }
 GUEST_ROUTINE(kHeroFlagsConstructAt, HeroFlagsComponent::Construct, Thiscall);

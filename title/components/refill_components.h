@@ -42,17 +42,21 @@ static_assert(sizeof(RefillComponent) == 108 && offsetof(RefillComponent, refill
               offsetof(RefillComponent, flagA) == 40 && offsetof(RefillComponent, effectScale) == 44 &&
               offsetof(RefillComponent, particles) == 52);
 
+// While attached it keeps the hero's flags raised; its update (the rising scan) climbs a
+// height band up the owner's model for 60 updates while particles rise and the owner fades.
 struct HeroFlagsComponent {
   RegisteredObject base;
-  int32_t frames;   // +12
-  uint32_t stateA;  // +16
-  uint32_t stateB;  // +20
+  int32_t duration;  // +12  updates the scan runs: 60
+  int32_t elapsed;   // +16  updates so far
+  float height;      // +20  the band's height above the owner's position
 
   static uint32_t Construct(X86Context& c, uint32_t self, uint32_t owner);  // HeroFlagsComponent::HeroFlagsComponent
   static void Destroy(X86Context& c, uint32_t self);                         // ~HeroFlagsComponent
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+  static bool Update(X86Context& c, uint32_t self, uint32_t record);  // model_dissolve_components.cpp
 };
-static_assert(sizeof(HeroFlagsComponent) == 24);
+static_assert(sizeof(HeroFlagsComponent) == 24 && offsetof(HeroFlagsComponent, duration) == 12 &&
+              offsetof(HeroFlagsComponent, height) == 20);
 
 // The class's table and type record in the image.
 inline constexpr uint32_t kHeroFlagsComponentVtable = 0x1B677C;

@@ -176,7 +176,7 @@ TEST_F(RefillComponentTest, HeroFlagsRaisedWhileAttachedAndLoweredOnDestruction)
   ASSERT_TRUE(attach(hero));
   const uint32_t comp = Attached(hero).at(0);
   EXPECT_EQ(allocated, std::vector<uint32_t>{24});
-  EXPECT_EQ(memory::Ref<HeroFlagsComponent>(comp).frames, 60);
+  EXPECT_EQ(memory::Ref<HeroFlagsComponent>(comp).duration, 60);
   EXPECT_EQ(component_testing::TypeRecordOf(comp), 0x1DDB80u);  // the image's type record of the class
   EXPECT_EQ(heroFlagCalls, (std::vector<std::pair<uint32_t, uint32_t>>{{hero, 1}}));
   EXPECT_FALSE(attach(hero));  // one per owner; the flags are not raised again

@@ -28,8 +28,6 @@ GUEST_UNLOCATED_TEXT(kRingClosingItem, 14, 0xA20C0, "RingEnd");
 
 constexpr guest::Global<uint32_t, 0x2AFD58> kRingGameTick;
 constexpr uint32_t kTrailFlags = 2;
-constexpr uint32_t kMotionVectorSlot = 5;
-constexpr uint32_t kMotionSlot = 34;
 
 constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kRingRegisteredConstruct;
 constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kRingRegisteredDestroy;
@@ -42,10 +40,6 @@ constexpr Entry<0x5EA1D, Cdecl,
     kTrailCreate;
 constexpr Entry<0x5EBF1, Cdecl, uint8_t(uint32_t trail)> kTrailHasRoom;
 constexpr Entry<0x5EC39, Cdecl, void(uint32_t trail)> kTrailRelease;
-constexpr Entry<0x610A2, Cdecl,
-                void(uint32_t trail, float ax, float ay, float az, float bx, float by, float bz, float width)>
-    kTrailAddPoint;
-constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kTrailVec3Normalize;
 constexpr Entry<kFollowTrailAppendPointAt, Thiscall, void(uint32_t self)> kTrailAppendPoint;
 
 uint32_t FollowTrailDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
@@ -124,27 +118,6 @@ uint8_t FollowTrailComponent::AddPoint(X86Context& c, uint32_t self, uint32_t) {
   return 0;
 }
 GUEST_ROUTINE(0x319D5, FollowTrailComponent::AddPoint, guest::Thiscall);
-
-// One point pair across the owner's motion, at the side width (the owner's size byte when
-// the width is negative).
-void FollowTrailComponent::AppendPoint(X86Context& c, uint32_t self) {
-  Ptr<FollowTrailComponent> k = self;
-  const uint32_t owner = kKindHandleGet(c, self + offsetof(RegisteredObject, owner));
-  const uint32_t motion = KindCallSlot(c, owner, kMotionSlot);
-  guest::StackFrame frame(c);
-  auto v = frame.New<Vec3f>();
-  guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, core::VirtualSlot(motion, kMotionVectorSlot), motion,
-                                                       v.address);
-  *v = {-v->y, v->x, 0.0f};
-  kTrailVec3Normalize(c, v.address);
-  const double side = k->sideWidth < 0.0f ? double(memory::Load8(owner + offsetof(core::GameObject, drawRadius)))
-                                          : double(k->sideWidth);
-  const Vec3f p = KindPositionOf(c, owner);
-  const Vec3f d{float(fpu::Round(c, double(v->x) * side)), float(fpu::Round(c, double(v->y) * side)), 0.0f};
-  kTrailAddPoint(c, k->trail, float(fpu::Round(c, double(p.x) + d.x)), float(fpu::Round(c, double(p.y) + d.y)), p.z,
-                 float(fpu::Round(c, double(p.x) - d.x)), float(fpu::Round(c, double(p.y) - d.y)), p.z, k->pointWeight);
-}
-GUEST_ROUTINE(kFollowTrailAppendPointAt, FollowTrailComponent::AppendPoint, guest::Thiscall);
 
 bool AttachFollowTrailComponent(X86Context& c, uint32_t owner, uint32_t tag, uint32_t trailKind, uint32_t trailLength,
                                 float trailWidth, int32_t red, int32_t green, int32_t blue, int32_t alpha,

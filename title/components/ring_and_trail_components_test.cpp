@@ -49,7 +49,10 @@ class RingAndTrailTest : public testing_owner::ComponentOwnerTest {
       return out;
     });
     Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(34), [motion](uint32_t) { return motion; });
-    Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t) { return 1.0; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+      memory::Ref<Vec3f>(out) = memory::Ref<Vec3f>(v);
+      return out;
+    });
     Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(19), [this](uint32_t) { return ownerFlags; });
     Fake<Cdecl, uint32_t()>(0xE7AED, [this] {
       ++draws;

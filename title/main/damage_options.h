@@ -30,8 +30,8 @@ static_assert(sizeof(DamageOptionsFields) == 50);
 static_assert(offsetof(DamageOptionsFields, entries) == 18);
 inline constexpr int32_t kDamageKeyedEntries = 4;
 
-// The impact effects' table, block and companion word: data of the impact effects.
-inline constexpr uint32_t kImpactEffectEntries = 21;
+// The impact effects' kind table (22 records), their sound list and its count of entries.
+inline constexpr uint32_t kImpactEffectEntries = 22;
 inline constexpr uint32_t kImpactEffectEntrySize = 16;
 GUEST_DATA(kImpactEffectTable, 0x1DFDA0, kImpactEffectEntries * kImpactEffectEntrySize);
 GUEST_GLOBAL(uint32_t, ImpactEffectBlock, 0x437370);
