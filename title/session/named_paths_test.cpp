@@ -290,9 +290,9 @@ TEST_F(NamedPathsTest, AJoinedPathWhoseEndsAlsoMeetIsClosedWithOnePointFewer) {
 }
 
 TEST_F(NamedPathsTest, TheNearestPartnerBelowTheFirstBestDistanceIsTaken) {
-  PlantF32(0x1B7B58, 0.4f);
+  PlantF32(0x1B7B58, 0.5f);
   Make("edge", {{0, 0, 0}, {10, 0, 0}});
-  Make("edge", {{10.5f, 0, 0}, {20, 0, 0}});  // within the meet distance, not below 0.4
+  Make("edge", {{10.5f, 0, 0}, {20, 0, 0}});  // within the meet distance, not below 0.5
   Call<Cdecl, void()>(0x4A80F);
   EXPECT_EQ(Count(), 2);
   Make("edge", {{10.375f, 0, 0}, {30, 0, 0}});

@@ -200,6 +200,15 @@ TEST_F(TimerObjectsTest, ARampRisesHoldsAndFallsOverItsTicks) {
   EXPECT_EQ(shakes[9], 0.9f);
 }
 
+TEST_F(TimerObjectsTest, AValueAtTheShakeCapIsStillScaled) {
+  PlantF32(0x1B4FE8, 0.75f);
+  PadPlayers({});
+  memory::StoreF32(0x2C2FB4, 0.0f);
+  const uint32_t r = Init(1.0f, 0.75f, 1);
+  for (int tick = 0; tick < 3; ++tick) Call<Thiscall, uint32_t(uint32_t)>(0x64733, r);
+  EXPECT_EQ(memory::LoadF32(0x2C2FB4), 0.375f);  // 0.75 x 0.5, not the level above the cap
+}
+
 TEST_F(TimerObjectsTest, OnlyPadPlayersWithALivingHeroOfTheirOwnAreRumbled) {
   struct Case {
     uint32_t hero;

@@ -93,8 +93,9 @@ TEST_F(ViewBoundsTest, AMoveIsCutBackToTheView) {
       {{6, 0, 2}, {4, 2, 0}, 1, 2, {0, 2, 0}},
       // Beyond two lines, moving out of both: no move at all.
       {{6, -7, 2}, {4, -2, 0}, 1, 6, {0, 0, 0}},
-      // Beyond a line, moving back in: the move stays as it was.
+      // Beyond a line, moving back in or along it: the move stays as it was.
       {{6, 0, 2}, {-4, 2, 0}, 0, 2, {-4, 2, 0}},
+      {{6, 0, 2}, {0, 2, 0}, 0, 2, {0, 2, 0}},
   };
   for (const Case& k : cases) {
     const uint32_t at = Point(k.at.x, k.at.y, k.at.z), move = Point(k.move.x, k.move.y, k.move.z), mask = Alloc(4);
