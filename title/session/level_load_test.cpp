@@ -371,9 +371,11 @@ TEST_F(LevelLoadTest, TheSoundTextIsCopiedEndedAndCutToItsBuffer) {
   memory::Store32(soundEntry + 8, 5119);
   Load("lvl2");
   EXPECT_EQ(soundText.size(), 5119u);
-  memory::Store32(soundEntry + 8, 6000);
-  Load("lvl2");
-  EXPECT_EQ(soundText.size(), 5119u);
+  for (uint32_t length : {5120u, 6000u}) {
+    memory::Store32(soundEntry + 8, length);
+    Load("lvl2");
+    EXPECT_EQ(soundText.size(), 5119u) << length;
+  }
   soundEntry = 0;
   Load("lvl2");
   EXPECT_EQ(soundText, "(null)");

@@ -1,6 +1,8 @@
 #include "title/session/model_display.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/testing/guest_test.h"
@@ -42,7 +44,8 @@ class ModelDisplayTest : public testing_guest::GuestTest {
     Fake<Cdecl, void()>(0x50C3A, [this] { Log("colour state"); });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x52B70, [this](uint32_t pack, uint32_t ext, int32_t n) {
       EXPECT_EQ(pack, kPack);
-      const int32_t have = ext == 0x1B4B10 ? 3 : ext == 0x1B4B0C ? 2 : 0;
+      finds.push_back({ext, n});
+      const int32_t have = ext == 0x1B4B10 ? firstCount : ext == 0x1B4B0C ? secondCount : 0;
       if (n >= have) return 0u;
       const uint32_t e = Alloc(12);
       memory::Store32(e + 4, (ext == 0x1B4B10 ? 0xA000 : 0xB000) + uint32_t(n));
@@ -77,7 +80,9 @@ class ModelDisplayTest : public testing_guest::GuestTest {
 
   static constexpr uint32_t kPack = 0x7A000;
   uint32_t matrix = 0;
+  int32_t firstCount = 3, secondCount = 2;
   std::vector<std::string> calls;
+  std::vector<std::pair<uint32_t, int32_t>> finds;
 };
 
 TEST_F(ModelDisplayTest, TheShorterListOfTheTwoExtensionsEndsTheWalk) {
@@ -87,6 +92,16 @@ TEST_F(ModelDisplayTest, TheShorterListOfTheTwoExtensionsEndsTheWalk) {
                                              "colour state", "draw A000 B000", "draw A001 B001", "reset model state",
                                              "load draw settings"}));
   EXPECT_NE(matrix, 0u);
+  // The walk asks for nothing after the first miss, whichever list runs out.
+  using Finds = std::vector<std::pair<uint32_t, int32_t>>;
+  EXPECT_EQ(finds, (Finds{{0x1B4B10, 0}, {0x1B4B0C, 0}, {0x1B4B10, 1}, {0x1B4B0C, 1}, {0x1B4B10, 2}, {0x1B4B0C, 2}}));
+  firstCount = 1;
+  secondCount = 4;
+  finds.clear();
+  calls.clear();
+  Call<Cdecl, void()>(0x46052);
+  EXPECT_EQ(finds, (Finds{{0x1B4B10, 0}, {0x1B4B0C, 0}, {0x1B4B10, 1}}));
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "draw A000 B000"), 1);
 }
 
 TEST_F(ModelDisplayTest, TheDisplayTurnsThreeUnitsPerTickWhenAsked) {

@@ -29,7 +29,7 @@ class ModelParticlesTest : public testing_guest::GuestTest {
     Fake<Cdecl, int32_t(uint32_t)>(0x55F93, [this](uint32_t model) { return model == kModel ? elements : 0; });
     Fake<Cdecl, uint32_t()>(0xE7AED, [this] {
       EXPECT_LT(next, draws.size());
-      const uint32_t r = next < draws.size() ? draws[next] : 0;
+      const uint32_t r = next < draws.size() ? draws[next] : 32768;  // past the plan: the centre, so no loop runs on
       ++next;
       return r | (r << 16);
     });
@@ -105,8 +105,9 @@ TEST_F(ModelParticlesTest, AGivenDirectionIsSharedAndOnlyTheElementIsDrawn) {
 
 TEST_F(ModelParticlesTest, WithoutADirectionEachParticleDrawsAPointInTheUnitSphereFirst) {
   // Draws map to r / 32768 - 1. The first triple (0.75, -1, 0.5) lies outside and is drawn
-  // again; (0.5, 0, -0.5) is inside; then the element; then the second particle.
-  draws = {57344, 0, 49152, 49152, 32768, 16384, 3, 32768, 32768, 32768, 10};
+  // again; (0.5, 0, -0.5) is inside; then the element; then the second particle, whose
+  // (-1, 0, 0) lies on the sphere and is taken.
+  draws = {57344, 0, 49152, 49152, 32768, 16384, 3, 0, 32768, 32768, 10};
   Emit(2, 4.0f, 0, 0, 0);
   EXPECT_EQ(next, draws.size());
   EXPECT_EQ(elementsAsked, (std::vector<int32_t>{3, 3}));
@@ -114,7 +115,8 @@ TEST_F(ModelParticlesTest, WithoutADirectionEachParticleDrawsAPointInTheUnitSphe
   EXPECT_EQ(emitted[0].velocity.x, 2.0f);
   EXPECT_EQ(emitted[0].velocity.y, 0.0f);
   EXPECT_EQ(emitted[0].velocity.z, -2.0f);
-  EXPECT_EQ(emitted[1].velocity.x, 0.0f);
+  EXPECT_EQ(emitted[1].velocity.x, -4.0f);
+  EXPECT_EQ(emitted[1].velocity.y, 0.0f);
   EXPECT_EQ(emitted[1].at.x, 103.0f);
 }
 
