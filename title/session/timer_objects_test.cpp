@@ -87,9 +87,15 @@ TEST_F(TimerObjectsTest, ANamedTimerFormatsItsNameAndMeasuresFromItsStart) {
   now = 12.75f;
   EXPECT_DOUBLE_EQ((Call<Thiscall, double(uint32_t)>(0x645C9, timer)), 2.25);
   // The clock wrapped: the span less the start, plus the time since the wrap.
-  memory::StoreF32(timer + 0x88, 990.0f);
-  now = 5.0f;
-  EXPECT_DOUBLE_EQ((Call<Thiscall, double(uint32_t)>(0x645C9, timer)), 15.0);
+  struct Case {
+    float start, now;
+    double elapsed;
+  };
+  for (const Case& k : {Case{990.0f, 5.0f, 15.0}, Case{5.5f, 5.0f, 999.5}, Case{5.0f, 5.0f, 0.0}}) {
+    memory::StoreF32(timer + 0x88, k.start);
+    now = k.now;
+    EXPECT_DOUBLE_EQ((Call<Thiscall, double(uint32_t)>(0x645C9, timer)), k.elapsed) << k.start;
+  }
 }
 
 TEST_F(TimerObjectsTest, ANamedTimersNameIsCutAtItsLimit) {
