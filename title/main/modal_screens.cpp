@@ -4,6 +4,7 @@
 #include "title/core/guest_text.h"
 #include "title/main/guest_strings.h"
 #include "title/main/session.h"
+#include "title/platform/entries.h"
 
 namespace mainloop {
 namespace {
@@ -36,7 +37,7 @@ constexpr Entry<0x6E948, Cdecl, void(int32_t value)> kSetFrameCountdownParam;
 constexpr Entry<0x6E93E, Cdecl, void(int32_t count)> kSetFrameCountdown;
 
 GUEST_GLOBAL(uint8_t, RestartOnModalClose, 0x2C4889);
-GUEST_GLOBAL(uint32_t, TitleLevelButtons, 0x1DEFD8);
+constexpr auto TitleLevelButtons = platform::AllowedButtonsB;
 constexpr uint32_t kAlwaysAcceptedButtons = 0x100F;
 constexpr int32_t kUnskippableFrames = 120;
 

@@ -332,8 +332,9 @@ GUEST_UNLOCATED_GLOBAL(int32_t, PlayerAssignmentCount, 11, 0x6A370, 0);
 GUEST_UNLOCATED_GLOBAL(int32_t, InputBlockCountdown, 11, 0x6A374, 0);
 GUEST_UNLOCATED_GLOBAL(int32_t, StartSuppressCountdown, 11, 0x6A378, 0);
 GUEST_UNLOCATED_GLOBAL(uint32_t, PadHook, 11, 0x6A37C, 0);
-GUEST_UNLOCATED_GLOBAL(uint32_t, AllowedButtonsA, 16, 0x60004, 0);
-GUEST_UNLOCATED_GLOBAL(uint32_t, AllowedButtonsB, 16, 0x60008, 0);
+// The pad-button masks the session services set at start-up (4 and 8).
+GUEST_GLOBAL(uint32_t, AllowedButtonsA, 0x1DEFD4);
+GUEST_GLOBAL(uint32_t, AllowedButtonsB, 0x1DEFD8);
 GUEST_GLOBAL(uint32_t, VibrationOption, 0x1DEFD0);
 // Stick and rumble constants of the image. The stand-ins give sticks in -1..1 with a quarter
 // dead zone, direction bits at half deflection, and rumble durations in seconds at 60 steps.

@@ -492,8 +492,8 @@ inline constexpr uint32_t kCmdCreateHudPanelCKindAt = dispatch::TitleEntry(12, 0
 inline constexpr uint32_t kCmdCreateHudPanelCCaptionAt = dispatch::TitleEntry(12, 0x8D0);
 inline constexpr uint32_t kCmdSetHudButtonPromptAt = dispatch::TitleEntry(12, 0x8D1);
 
-// A HUD operation whose entry no description gives.
-inline constexpr uint32_t kHudButtonPromptCodeAt = dispatch::TitleEntry(16, 0x886);
+// The controller button mask of a button name (ButtonMaskFromName).
+inline constexpr uint32_t kHudButtonPromptCodeAt = 0x463FC;
 
 }  // namespace script
 

@@ -44,11 +44,12 @@ GUEST_UNLOCATED_DATA(kSessionText, 10, 0x88100, kSessionTextSize);
 inline constexpr uint32_t kPendingOptionSize = 256;
 GUEST_UNLOCATED_DATA(kPendingOptionText, 10, 0x88200, kPendingOptionSize);
 
-// Unlocated: the game-session services' presentation words and mode countdown.
+// The game-session services' mode countdown (240 after a level teardown).
+GUEST_GLOBAL(int16_t, ModeCountdown, 0x1DE560);
+// Unlocated: the game-session services' presentation words.
 GUEST_UNLOCATED_GLOBAL(int32_t, PresentationWordA, 16, 0x88000, 0);
 GUEST_UNLOCATED_GLOBAL(int32_t, PresentationWordB, 16, 0x88004, 0);
 GUEST_UNLOCATED_GLOBAL(uint8_t, PresentationFlagE, 16, 0x88008, 0);
-GUEST_UNLOCATED_GLOBAL(int16_t, ModeCountdown, 16, 0x8800A, 0);
 
 // Unlocated: per-player fields no description places in the slot record (two players).
 GUEST_UNLOCATED_DATA(kPlayerEntryStates, 25, 0x88000, 2);       // bytes; the low five bits are the state

@@ -77,7 +77,7 @@ void EndOverlayAndRequestLevel(X86Context& c, int32_t index) {
   if (index < 0) return;
   guest::StackFrame frame(c);
   const uint32_t record = frame.New<TextLookupRecord>().address;
-  kOverlayKeyedLookup(c, record, kLevelTableKey);
+  kOverlayKeyedLookup(c, record, kLevelListKey);
   const uint32_t db = kOverlayTextDatabase(c);
   const int32_t count =
       guest::CallAt<Thiscall, int32_t(uint32_t, uint32_t)>(c, DatabaseSlot(db, kLevelCountSlot), db, record);

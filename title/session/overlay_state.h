@@ -24,8 +24,9 @@ inline constexpr auto StartupModeByte = state::PauseByte;
 // Set while the hero view screen opened with BACK runs.
 inline constexpr auto HeroViewScreenByte = state::ClearColourGate;
 
-// The level table's key of the text database (image).
-inline constexpr uint32_t kLevelTableKey = 0x1B8A48;
+// The key of the level list the overlay counts its entries in (image text; the level
+// database's table key is another text).
+inline constexpr uint32_t kLevelListKey = 0x1B8A48;
 // The handle word handed with a session message (the title's).
 inline constexpr uint32_t kSessionMessageHandle = 0x2C4668;
 

@@ -1,0 +1,173 @@
+// The HUD frame callbacks and the pad prompt.
+
+#include "title/hud/hud_callbacks.h"
+
+#include "host/runtime/memory.h"
+#include "title/components/slot_calls.h"
+#include "title/session/session_state.h"
+#include "title/state/session.h"
+
+namespace hud {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+
+constexpr Entry<0x105137, Cdecl, uint32_t(uint32_t value)> kCallbacksReturnZero;
+constexpr Entry<0x3A8CE, Cdecl, void(uint32_t handler, int32_t order, uint32_t name, uint32_t mask)>
+    kCallbacksRegisterFrameCallback;
+constexpr Entry<0x3A95E, Cdecl, void(uint32_t handler)> kCallbacksUnregisterFrameCallback;
+constexpr Entry<0x4F02C, Thiscall, void(uint32_t list)> kCallbacksHudListUpdate;
+constexpr Entry<0x4F12E, Thiscall, void(uint32_t list)> kCallbacksHudListDraw;
+constexpr Entry<0x4F23E, Thiscall, uint32_t(uint32_t list, int32_t key)> kCallbacksHudListFindByKey;
+constexpr Entry<0x67CB7, Cdecl, uint8_t()> kCallbacksStatusFlag;
+constexpr Entry<0x4B54F, Cdecl, uint32_t()> kCallbacksHitDisplayState;
+constexpr Entry<0x4C091, Thiscall, void(uint32_t self)> kCallbacksHitDisplayUpdate;
+constexpr Entry<0x4C573, Cdecl, void()> kCallbacksDrawStatusPanels;
+constexpr Entry<0x4C59E, Cdecl, void(int32_t view)> kCallbacksDrawPlayerStatus;
+constexpr Entry<0x4C1FC, Cdecl, void()> kCallbacksDrawHudMessageBox;
+constexpr Entry<0x4B26E, Cdecl, void()> kCallbacksDrawSaveIndicator;
+constexpr Entry<0x104CF5, Thiscall, uint32_t(uint32_t self)> kCallbacksGetMember52;
+constexpr Entry<0x3E619, Cdecl, uint8_t()> kCallbacksIsInGame;
+constexpr Entry<0x1B3F6, Cdecl, uint32_t()> kCallbacksSessionByte2ADDBA;
+constexpr Entry<0x3E685, Cdecl, uint8_t()> kCallbacksSessionByte2C106E;
+constexpr Entry<0x5DE0B, Cdecl, uint32_t(int32_t port)> kCallbacksGetRumbleState;
+constexpr Entry<0x7ED9F, Cdecl, uint32_t(int32_t player)> kCallbacksGetPlayerPad;
+constexpr Entry<0x7F54E, Cdecl, uint32_t(int32_t player)> kCallbacksIsPlayerInPlay;
+constexpr Entry<0x5E193, Cdecl, void()> kCallbacksUpdateRumble;
+constexpr Entry<0x4547A, Cdecl, uint32_t()> kCallbacksIsPauseBlocked;
+constexpr Entry<0x5DE18, Cdecl, int32_t(int32_t index)> kCallbacksPortTableEntry;
+constexpr Entry<0x7ED93, Cdecl, int32_t(int32_t player)> kCallbacksGetPlayerPort;
+constexpr Entry<0x50657, Cdecl, uint32_t(uint32_t titleKey, uint32_t textKey, int32_t style)> kCallbacksCreatePrompt;
+constexpr Entry<0x4D349, Thiscall, uint8_t(uint32_t self, int32_t mode)> kCallbacksSetSelectionMode;
+constexpr Entry<0x4D5B6, Thiscall, uint8_t(uint32_t self, uint32_t button, int32_t i)> kCallbacksSetOptionButton;
+constexpr Entry<0x4D5FE, Thiscall, void(uint32_t self, uint32_t key, int32_t i)> kCallbacksSetOptionTextKey;
+constexpr Entry<0x4CFA5, Thiscall, void(uint32_t self, uint8_t shown)> kCallbacksSetEnabled;
+constexpr Entry<0x4D4EE, Thiscall, uint8_t(uint32_t self, uint32_t action, int32_t i)> kCallbacksSetOptionAction;
+
+constexpr uint32_t kHudStepCallbackAt = 0x4CC93;
+constexpr uint32_t kHudFrameCallbackAt = 0x4CCE6;
+constexpr uint32_t kHudStepName = 0x1B958C, kHudFrameName = 0x1B9580;  // texts of the image
+constexpr uint32_t kCallbacksDoNothing = 0xE1B16;
+constexpr uint32_t kCallbacksHudList = 0x2C4B78;
+constexpr uint32_t kCallbacksGammaWord = 0x1DE27C;
+constexpr uint32_t kCallbacksPlayerViews = 0x1E0010;
+constexpr uint32_t kCallbacksBlockByteA = 0x2AE0C0, kCallbacksBlockByteB = 0x2C2F04;
+constexpr uint32_t kPadPromptTitleFormat = 0x1B8EC0, kPadPromptOptionFormat = 0x1B8EAC;
+constexpr uint32_t kPadPromptAction = 0x4AAEC;
+constexpr uint32_t kPadPromptButton = 0x1000;
+constexpr int32_t kPadPromptStyle = 4;
+constexpr uint32_t kPadPromptModalSlot = 18, kPadPromptShowSlot = 14;
+constexpr uint32_t kHudElementId = 0x530;
+constexpr uint32_t kPadStateWord = 4;  // of a controller record: 0 while no controller is there
+constexpr uint32_t kFrontEndMode = 4, kScreenModeA = 5, kScreenModeB = 6;
+
+uint32_t CallbacksHudList() { return memory::Load32(kCallbacksHudList); }
+bool StatusFlag(X86Context& c) { return kCallbacksStatusFlag(c) != 0; }
+bool Missing(uint32_t record) { return memory::Load32(record + kPadStateWord) == 0; }
+
+// The first player in play whose controller is missing, also after the controllers' update;
+// -1 when every one is there.
+int32_t FindMissingPad(X86Context& c, int32_t count) {
+  if (session::StartupModeByte != 0) return Missing(kCallbacksGetRumbleState(c, 0)) ? 0 : -1;
+  if (session::HudHoldByte != 0) return -1;
+  for (int32_t i = 0; i < count; ++i) {
+    if (kCallbacksIsPlayerInPlay(c, i) == 0 || !Missing(kCallbacksGetPlayerPad(c, i))) continue;
+    kCallbacksUpdateRumble(c);
+    if (Missing(kCallbacksGetPlayerPad(c, i))) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void InitHudHandles(X86Context& c) {
+  memory::Store32(kHudHandleWords, kCallbacksReturnZero(c, kCallbacksDoNothing));
+  memory::Store32(kHudSecondHandleWord, kCallbacksReturnZero(c, kCallbacksDoNothing));
+}
+GUEST_ROUTINE(0x4CD71, InitHudHandles, Cdecl);
+
+void RegisterHudCallbacks(X86Context& c) {
+  kCallbacksRegisterFrameCallback(c, kHudStepCallbackAt, 50, kHudStepName, 0);
+  kCallbacksRegisterFrameCallback(c, kHudFrameCallbackAt, 51, kHudFrameName, 1);
+}
+GUEST_ROUTINE(0x4CD93, RegisterHudCallbacks, Cdecl);
+
+void UnregisterHudCallbacks(X86Context& c) {
+  kCallbacksUnregisterFrameCallback(c, kHudStepCallbackAt);
+  kCallbacksUnregisterFrameCallback(c, kHudFrameCallbackAt);
+}
+GUEST_ROUTINE(0x4CDBD, UnregisterHudCallbacks, Cdecl);
+
+// The hit display's record may be missing (its allocation failed): then it has no step.
+void HudStepCallback(X86Context& c) {
+  kCallbacksHudListUpdate(c, CallbacksHudList());
+  if (session::FrontEndActiveByte == 0 && !StatusFlag(c) && session::LoadingWord == 0) {
+    const int16_t n = int16_t(memory::Load16(kHudMessageCountdown));
+    if (n > 0) memory::Store16(kHudMessageCountdown, uint16_t(n - 1));
+  }
+  if (const uint32_t display = kCallbacksHitDisplayState(c); display != 0) kCallbacksHitDisplayUpdate(c, display);
+  const uint8_t b = memory::Load8(kHudByteCountdown);
+  if (b != 0) memory::Store8(kHudByteCountdown, uint8_t(b - 1));
+}
+GUEST_ROUTINE(kHudStepCallbackAt, HudStepCallback, Cdecl);
+
+void HudFrameCallback(X86Context& c) {
+  if (session::StartOfLevelCountdown != 0 || memory::Load32(kCallbacksGammaWord) != 0 || StatusFlag(c)) return;
+  kCallbacksDrawStatusPanels(c);
+  memory::Store8(kOtherMarkerPending, session::PlayerModeWord == 1 ? 1 : 0);
+  const int32_t views = int32_t(memory::Load32(kCallbacksPlayerViews));
+  for (int32_t v = 0; v < views; ++v) kCallbacksDrawPlayerStatus(c, v);
+  kCallbacksDrawHudMessageBox(c);
+  if (session::FrontEndActiveByte == 0 && !StatusFlag(c)) kCallbacksHudListDraw(c, CallbacksHudList());
+  kCallbacksDrawSaveIndicator(c);
+  if (session::LoadingWord == 0) CheckPadPrompt(c, views, 1);
+}
+GUEST_ROUTINE(kHudFrameCallbackAt, HudFrameCallback, Cdecl);
+
+void CheckPadPrompt(X86Context& c, int32_t count, uint32_t second) {
+  (void)second;
+  if (memory::Load8(kCallbacksBlockByteA) != 0 || memory::Load8(kCallbacksBlockByteB) != 0) return;
+  if (session::SceneHoldByte != 0) {
+    session::HudHoldByte = 0;
+    return;
+  }
+  const uint32_t mode = kCallbacksGetMember52(c, session::ViewObject);
+  if (session::PauseOverlayByte == 0 && session::HeroViewScreenByte == 0 && kCallbacksIsInGame(c) == 0 &&
+      kCallbacksSessionByte2ADDBA(c) == 0 && mode == kFrontEndMode)
+    return;
+  if (mode == kScreenModeB || mode == kScreenModeA) return;
+  const int32_t player = FindMissingPad(c, count);
+  if (player < 0) {
+    if (session::HudHoldByte != 0 && kCallbacksIsPauseBlocked(c) != 0) session::PauseHoldOff = 0;
+    return;
+  }
+  const uint32_t port = uint32_t(kCallbacksPortTableEntry(c, kCallbacksGetPlayerPort(c, player)) + 1);
+  session::FormatIntoGuest(kPadPromptTitleKey, kPadPromptKeySize, kPadPromptTitleFormat, {port});
+  session::FormatIntoGuest(kPadPromptOptionKey, kPadPromptKeySize, kPadPromptOptionFormat, {port});
+  MissingPadPlayer = player;
+  if (kCallbacksIsPauseBlocked(c) != 0) {
+    session::HudHoldByte = (kCallbacksIsInGame(c) != 0 && kCallbacksSessionByte2C106E(c) != 0) ? 0 : 1;
+    return;
+  }
+  if (session::HudHoldByte != 0) {
+    if (kCallbacksHudListFindByKey(c, CallbacksHudList(), PadPromptId) == 0) session::HudHoldByte = 0;
+    return;
+  }
+  const uint32_t prompt = kCallbacksCreatePrompt(c, kPadPromptTitleKey, kPadPromptOptionKey, kPadPromptStyle);
+  if (prompt == 0) return;
+  components::CallObjectSlot<void(uint32_t, uint32_t, uint32_t)>(c, prompt, kPadPromptModalSlot, 1, 0);
+  kCallbacksSetSelectionMode(c, prompt, kCallbacksGetPlayerPort(c, player));
+  kCallbacksSetOptionButton(c, prompt, kPadPromptButton, 0);
+  kCallbacksSetOptionTextKey(c, prompt, 0, 0);
+  kCallbacksSetEnabled(c, prompt, 1);
+  kCallbacksSetOptionAction(c, prompt, kPadPromptAction, 0);
+  components::CallObjectSlot<void(uint32_t, uint32_t)>(c, prompt, kPadPromptShowSlot, 1);
+  session::PauseHoldOff = -1;
+  PadPromptId = int32_t(memory::Load32(prompt + kHudElementId));
+  session::HudHoldByte = 1;
+}
+GUEST_ROUTINE(0x4AB19, CheckPadPrompt, Cdecl);
+
+}  // namespace hud

@@ -1,0 +1,434 @@
+// The level load and the loading of the heroes' packs.
+
+#include "title/session/level_load.h"
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "host/shell/log.h"
+#include "title/core/guest_text.h"
+#include "title/core/pack_reader.h"
+#include "title/libs/entries.h"
+#include "title/math/constants.h"
+#include "title/session/level_requests.h"
+#include "title/session/model_display.h"
+#include "title/session/session_state.h"
+#include "title/state/session.h"
+
+namespace session {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+
+constexpr Entry<0x67F23, Cdecl, uint8_t(uint32_t name)> kLoadIsProgressBitClear;
+constexpr Entry<0x69054, Cdecl, void()> kLoadClearTextBuffer;
+constexpr Entry<0x47DC9, Cdecl, void()> kLoadTearDownLevel;
+constexpr Entry<0x53580, Cdecl, void(int32_t level)> kLoadUnloadPacksAbove;
+constexpr Entry<0x55648, Cdecl, void()> kLoadMemoryTrimAll;
+constexpr Entry<0x552F1, Cdecl, uint32_t()> kLoadHeapFreeBytes;
+constexpr Entry<0x552EC, Cdecl, uint32_t()> kLoadHeapLargestFreeBlock;
+constexpr Entry<0x467A4, Cdecl, int32_t(uint32_t flag)> kLoadFreeMemoryKB;
+constexpr Entry<0x206D6, Cdecl, void()> kLoadLoadingThreadStart;
+constexpr Entry<0x53A26, Cdecl, void(uint32_t name)> kLoadPreloadPackFile;
+constexpr Entry<0x53940, Cdecl, uint32_t(uint32_t name)> kLoadPackByName;
+constexpr Entry<0x52B70, Cdecl, uint32_t(uint32_t pack, uint32_t extension, int32_t n)> kLoadFindByExtension;
+constexpr Entry<0x6E948, Cdecl, void(int32_t value)> kLoadSetFrameCountdownParam;
+constexpr Entry<0x6E93E, Cdecl, void(int32_t frames)> kLoadSetFrameCountdown;
+constexpr Entry<0x6AF56, Cdecl, uint32_t()> kLoadSoundBank;
+constexpr Entry<0x6DB84, Cdecl, void(uint32_t entry, uint32_t flags)> kLoadPlayMusicChannel2;
+constexpr Entry<0x6AE3C, Cdecl, void(uint32_t channel)> kLoadQueueMusicNullEntry;
+constexpr Entry<0x532E7, Cdecl, uint32_t(uint32_t pack, uint32_t name, uint32_t word)> kLoadFindDirectoryEntry;
+constexpr Entry<0x6B21F, Cdecl, void(uint32_t text)> kLoadLevelSoundText;
+constexpr Entry<0x3E619, Cdecl, uint8_t()> kLoadIsInGame;
+constexpr Entry<0x1B3F6, Cdecl, uint32_t()> kLoadSessionByte2ADDBA;
+constexpr Entry<0x1F040, Cdecl, uint32_t(uint32_t k1, uint32_t k2, uint32_t k3)> kLoadHasEntry;
+constexpr Entry<0x45381, Cdecl, int32_t(uint32_t k1, uint32_t k2, uint32_t k3)> kLoadGetIntByKeys;
+constexpr Entry<0x76A9D, Cdecl, void(int32_t count)> kLoadResizeEffectVertexPool;
+constexpr Entry<0x7514B, Cdecl, void(uint32_t scene)> kLoadSceneTextures;
+constexpr Entry<0x52CC1, Cdecl, uint32_t(uint32_t name)> kLoadFindPack;
+constexpr Entry<0x774E3, Cdecl, void(uint32_t data)> kLoadSetSceneRenderParams;
+constexpr Entry<0x55EF5, Cdecl, void(float value)> kLoadSetLevelModelParams;
+constexpr Entry<0x45603, Cdecl, void(uint32_t word)> kLoadApplyRadarPreset;
+constexpr Entry<0x37F04, Cdecl, uint32_t(uint32_t box)> kLoadResetBounds;
+constexpr Entry<0x37E42, Cdecl, uint32_t(uint32_t a, uint32_t b)> kLoadExtendBounds;
+constexpr Entry<0x3A144, Cdecl, bool(uint32_t name)> kLoadFindFrameCallback;
+constexpr Entry<0x67CB7, Cdecl, uint8_t()> kLoadStatusFlag;
+constexpr Entry<0x687B4, Cdecl, void()> kLoadRefreshSaveStatus;
+constexpr Entry<0x3AA11, Cdecl, uint8_t(uint32_t name)> kLoadPrepareLevelMode;
+constexpr Entry<0x1B6EB, Cdecl, void()> kLoadApplyPendingHeroSelection;
+constexpr Entry<0x7F762, Cdecl, void()> kLoadSelectPlayerHeroIndices;
+constexpr Entry<0x461AB, Cdecl, void()> kLoadLevelPackGroups;
+constexpr Entry<0xE2A22, Cdecl, void()> kLoadResetWord44F61C;
+constexpr Entry<0x7ED27, Cdecl, void(int32_t player)> kLoadReleasePlayerSlotObject;
+constexpr Entry<0x7ED93, Cdecl, int32_t(int32_t player)> kLoadGetPlayerPort;
+constexpr Entry<0x83301, Cdecl, void(int32_t port)> kLoadCreatePlayerSlotObject;
+constexpr Entry<0x687BD, Cdecl, void()> kLoadRefreshSaveStatusAndFlag;
+// The level script's start: it reads the level name only.
+constexpr Entry<0x54F98, Cdecl, void(uint32_t name)> kLoadStartLevelScript;
+constexpr Entry<0x7933A, Cdecl, void(uint32_t scene)> kLoadPrepareScene;
+constexpr Entry<0x4A80F, Cdecl, void()> kLoadMergePaths;
+constexpr Entry<0x6DBB8, Cdecl, void()> kLoadUpdateAudioFrame;
+constexpr Entry<0x6955F, Cdecl, void()> kLoadSaveLevelNameText;
+constexpr Entry<0x515BD, Cdecl,
+                void(float x, float y, float z, uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3, uint32_t b0,
+                     uint32_t b1, uint32_t b2, uint32_t b3, uint32_t level)>
+    kLoadApplyDrawSettings;
+// The level callback word reads the level for itself.
+constexpr Entry<0x54ACE, Cdecl, void()> kLoadSetLevelCallbackWord;
+constexpr Entry<0x4CD93, Cdecl, void()> kLoadRegisterHudCallbacks;
+constexpr Entry<0xF7738, Cdecl, void()> kLoadRefreshHandle452970;
+constexpr Entry<0x72C27, Cdecl, void()> kLoadLevelEffectPack;
+constexpr Entry<0x68388, Cdecl, void(uint32_t name)> kLoadSetLevelProgressBit;
+constexpr Entry<0x55678, Cdecl, uint32_t()> kLoadHeapCheck;
+constexpr Entry<0x53566, Cdecl, uint32_t()> kLoadReportPackUsage;
+constexpr Entry<0x1C90F, Cdecl, uint32_t()> kLoadTextDatabase;
+constexpr Entry<0x3A9C4, Cdecl, void(uint8_t flag)> kLoadSwitchHeroPackMode;
+constexpr Entry<0x3A9F5, Cdecl, void(int8_t player)> kLoadSetCurrentHeroPlayer;
+constexpr Entry<0x3A9FF, Cdecl, void()> kLoadPrepareCurrentHeroPlayer;
+constexpr Entry<0x7C656, Cdecl, void(int32_t hero)> kLoadApplyPendingHeroRecordByte;
+constexpr Entry<0x7C681, Cdecl, uint32_t(uint32_t base, int32_t hero, int32_t kind, uint32_t word)>
+    kLoadSelectHeroAssetName;
+constexpr Entry<0x45950, Cdecl, void(int32_t player)> kLoadFindHeroVariantPack;
+constexpr Entry<libs::kStrstrAt, Cdecl, uint32_t(uint32_t text, uint32_t part)> kLoadStrstr;
+
+constexpr uint32_t kIsHeroAssetInPlayAt = 0x458C8;
+
+// Texts, formats and keys of the image.
+constexpr uint32_t kLoadHudCloseNameA = 0x1B4A98, kLoadHudCloseNameB = 0x1B8D9C;
+constexpr uint32_t kLoadPreloadFormat = 0x1B8D94, kLoadLevelPackFormat = 0x1B47CC, kLoadSceneExtension = 0x1B8D8C;
+constexpr uint32_t kLoadMusicMarker = 0x1B8D84, kLoadSoundTextEntry = 0x1B8D78;
+constexpr uint32_t kLoadFullStrengthLevel = 0x1B8D60, kLoadDoubleStrengthLevel = 0x1B8D58;
+constexpr uint32_t kLoadVertexPoolColumn = 0x1B8D48;
+constexpr uint32_t kLoadDisplayPackName = 0x1B8D3C, kLoadRenderPackName = 0x1B8D2C, kLoadRenderExtension = 0x1B4B0C;
+constexpr uint32_t kLoadBlockingCallbackName = 0x1B4E9C;
+constexpr uint32_t kLoadNoHeroPacksLevel = 0x1B53C8;
+constexpr uint32_t kLoadSwapLevel = 0x1B53C0;
+constexpr uint32_t kLoadSwapLevelPacks[] = {0x1B8D20, 0x1B8D10, 0x1B8D04, 0x1B8CF8};
+constexpr uint32_t kLoadSecondFixedLevel = 0x1B8CF0, kLoadSecondFixedPack = 0x1B8CE4;
+constexpr uint32_t kLoadNoHeroPacksPack = 0x1B53D8;
+constexpr uint32_t kLoadPairLevels[] = {0x1B8CDC, 0x1B8CD4};
+constexpr uint32_t kLoadPairPacks[] = {0x1B8CC4, 0x1B60B4};
+constexpr uint32_t kLoadHeroStartPack = 0x1B8CB4;
+constexpr uint32_t kLoadHeroPackMarkerA = 0x1B7E28, kLoadHeroPackMarkerB = 0x1B7E20;
+constexpr uint32_t kLoadHeroAssetPrefix = 0x1B8A54;
+constexpr uint32_t kLoadHeroAssetPrefixLength = 10;
+
+constexpr guest::ImageConstant<float, 0x1B49DC> kLoadStrengthScale;
+constexpr uint32_t kLoadStrengthAddends[] = {0x1B8480, 0x1B8D74, 0x1B8D70, 0x1B8D6C};  // settings 2..5
+
+// Globals the load sets.
+constexpr uint32_t kLoadHudListPointer = 0x2C4B78;
+constexpr uint32_t kLoadHudListCloseFlag = 0x1D;
+constexpr uint32_t kLoadHudCloseAllowed = 0x2C4AA8;
+constexpr uint32_t kLoadLevelBounds = 0x2C303C;
+constexpr uint32_t kLoadSceneEntryBytes = 60;
+constexpr uint32_t kLoadDrawVectors = 0x2AFD60;  // three vectors, the last first
+constexpr uint32_t kLoadSceneFlags = 0x2AFCDC;
+constexpr uint32_t kLoadMusicEntryBytes = 80;
+constexpr int32_t kLoadDefaultVertexPool = 30;
+constexpr int32_t kLoadCountdownFrames = 60;
+constexpr uint8_t kLoadPlayerStartByte = 30;
+constexpr uint32_t kTextDatabaseFilterSlot = 3;
+
+bool InPlay(X86Context& c) { return kLoadIsInGame(c) != 0; }
+bool Special(X86Context& c) { return kLoadSessionByte2ADDBA(c) != 0; }
+bool SaveBusy(X86Context& c) {
+  return kLoadFindFrameCallback(c, kLoadBlockingCallbackName) || kLoadStatusFlag(c) != 0;
+}
+
+void Measure(X86Context& c) {
+  kLoadHeapFreeBytes(c);
+  kLoadHeapLargestFreeBlock(c);
+}
+
+// A stop as for a missing pack: the loading display's read-error screen with the name.
+void StopLoad(X86Context& c, uint32_t name, const char* what) {
+  log::Print(log::kError, "game: level \"%s\": %s", memory::ReadGuestCString(name, kLevelNameBuffer).c_str(), what);
+  core::kLoadingDisplayTick(c, 1, name);
+}
+
+uint32_t FindRecord(X86Context& c, uint32_t name) {
+  const auto recordName = [](uint32_t r) { return memory::Ref<LevelRecord>(r).name; };
+  uint32_t r = kLevelRecords;
+  for (; recordName(r) != 0; r += sizeof(LevelRecord))
+    if (core::GuestStrcmp(recordName(r), name) == 0) return r;
+  const uint32_t length = core::GuestStrlen(name);
+  for (r = kLevelRecords; recordName(r) != 0; r += sizeof(LevelRecord))
+    if (core::GuestStrncmp(recordName(r), name, length) == 0) return r;
+  for (r = kLevelRecords; recordName(r) != 0; r += sizeof(LevelRecord))
+    if (kLoadStrstr(c, name, recordName(r)) != 0) return r;
+  return r;
+}
+
+void StartMusic(X86Context& c) {
+  const uint32_t list = kLoadSoundBank(c);
+  if (list != 0) {
+    for (uint32_t e = list; memory::Load8(e) != 0; e += kLoadMusicEntryBytes) {
+      if (kLoadStrstr(c, e, kLoadMusicMarker) != 0) {
+        kLoadPlayMusicChannel2(c, e, 2);
+        return;
+      }
+    }
+  }
+  kLoadQueueMusicNullEntry(c, 2);
+}
+
+// The sound text of the level pack, cut to the buffer: at most 5,119 bytes and the zero.
+bool LoadSoundText(X86Context& c, uint32_t name, uint32_t packName) {
+  if (!FormatIntoGuest(packName, kLevelNameBuffer, kLoadLevelPackFormat, {name})) return false;
+  const uint32_t pack = kLoadPackByName(c, packName);
+  const uint32_t entry = pack != 0 ? kLoadFindDirectoryEntry(c, pack, kLoadSoundTextEntry, 1) : 0;
+  if (entry == 0) {
+    kLoadLevelSoundText(c, 0);
+    return true;
+  }
+  guest::StackFrame frame(c);
+  const uint32_t text = frame.Alloc(kLevelSoundTextBuffer);
+  uint32_t length = memory::Load32(entry + 8);
+  if (length > kLevelSoundTextBuffer - 1) {
+    log::Print(log::kError, "game: the level's sound text has %u bytes; the first %u are read", length,
+               kLevelSoundTextBuffer - 1);
+    length = kLevelSoundTextBuffer - 1;
+  }
+  memory::MoveInGuest(text, memory::Load32(entry + 4), length);
+  memory::Store8(text + length, 0);
+  kLoadLevelSoundText(c, text);
+  return true;
+}
+
+void SetStrength(X86Context& c, const LevelRecord& record, uint32_t name) {
+  const int32_t v = record.strength;
+  const int32_t setting = state::GameMode;
+  double value;
+  if (setting >= 2 && setting <= 5) {
+    const double scaled = fpu::Round(c, double(v + 2) * kLoadStrengthScale());
+    value = fpu::Round(c, scaled + memory::LoadF32(kLoadStrengthAddends[setting - 2]));
+  } else {
+    value = fpu::Round(c, double(v) + math::kTwo());
+  }
+  if (core::GuestStrcmp(name, kLoadFullStrengthLevel) == 0)
+    value = math::kOne();
+  else if (core::GuestStrcmp(name, kLoadDoubleStrengthLevel) == 0)
+    value = math::kTwo();
+  LevelStrength = float(value);
+}
+
+void LoadFixedPacks(X86Context& c) {
+  const uint32_t current = state::kCurrentLevelName;
+  if (core::GuestStricmp(current, kLoadSwapLevel) == 0)
+    for (uint32_t pack : kLoadSwapLevelPacks) kLoadPackByName(c, pack);
+  if (core::GuestStricmp(current, kLoadSecondFixedLevel) == 0) kLoadPackByName(c, kLoadSecondFixedPack);
+  if (core::GuestStrcmp(current, kLoadNoHeroPacksLevel) == 0) kLoadPackByName(c, kLoadNoHeroPacksPack);
+  if (core::GuestStrcmp(current, kLoadPairLevels[0]) == 0 || core::GuestStrcmp(current, kLoadPairLevels[1]) == 0)
+    for (uint32_t pack : kLoadPairPacks) kLoadPackByName(c, pack);
+}
+
+void SetTextDatabaseFilter(X86Context& c, uint32_t filter) {
+  const uint32_t db = kLoadTextDatabase(c);
+  guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(
+      c, memory::Load32(memory::Load32(db) + 4 * kTextDatabaseFilterSlot), db, filter);
+}
+
+uint32_t HeroAssetName(int32_t hero, uint32_t k) {
+  return memory::Load32(kHeroAssetLists + kHeroAssetListBytes * uint32_t(hero) + 4 * k);
+}
+
+}  // namespace
+
+void LoadLevel(X86Context& c, uint32_t name) {
+  LevelLoading = 1;
+  memory::Store32(0x2C2F00, 0);
+  memory::Store8(0x2C2EFD, 0);
+  memory::Store8(0x2C2F66, 0);
+  if (kLoadIsProgressBitClear(c, name) != 0) kLoadClearTextBuffer(c);
+  if (const uint32_t hudList = memory::Load32(kLoadHudListPointer); hudList != 0) {
+    uint8_t close = 1;
+    if (core::GuestStricmp(name, kLoadHudCloseNameA) == 0 || core::GuestStricmp(name, kLoadHudCloseNameB) == 0)
+      close = memory::Load8(kLoadHudCloseAllowed) != 0 ? 1 : 0;
+    memory::Store8(hudList + kLoadHudListCloseFlag, close);
+  }
+  kLoadTearDownLevel(c);
+  kLoadUnloadPacksAbove(c, 9);
+  kLoadMemoryTrimAll(c);
+  Measure(c);
+  kLoadFreeMemoryKB(c, 1);
+  memory::Store16(0x2C4894, 0);
+  kLoadLoadingThreadStart(c);
+
+  guest::StackFrame frame(c);
+  const uint32_t level = frame.Alloc(kLevelNameBuffer), packName = frame.Alloc(kLevelNameBuffer);
+  if (!memory::WriteGuestCString(level, memory::ReadGuestCString(name, kLevelNameBuffer), kLevelNameBuffer) ||
+      core::GuestStrlen(name) >= kLevelNameBuffer) {
+    StopLoad(c, name, "the name is longer than 79 characters");
+    return;
+  }
+  const LevelRecord record = memory::Ref<LevelRecord>(FindRecord(c, level));
+
+  if (!FormatIntoGuest(packName, kLevelNameBuffer, kLoadPreloadFormat, {level})) {
+    StopLoad(c, packName, "a pack name does not fit its buffer");
+    return;
+  }
+  kLoadPreloadPackFile(c, packName);
+  if (!FormatIntoGuest(packName, kLevelNameBuffer, kLoadLevelPackFormat, {level})) {
+    StopLoad(c, packName, "a pack name does not fit its buffer");
+    return;
+  }
+  const uint32_t levelPack = kLoadPackByName(c, packName);
+  const uint32_t sceneEntry = kLoadFindByExtension(c, levelPack, kLoadSceneExtension, 0);
+  if (sceneEntry == 0) {
+    StopLoad(c, packName, "the level pack has no scene");
+    return;
+  }
+  SceneObject = memory::Load32(sceneEntry + 4);
+  const uint32_t scene = SceneObject;
+
+  state::SessionRandomState = state::SessionSecondRandomState;
+  kLoadSetFrameCountdownParam(c, kLoadCountdownFrames);
+  kLoadSetFrameCountdown(c, kLoadCountdownFrames);
+  StartMusic(c);
+  if (!LoadSoundText(c, level, packName)) {
+    StopLoad(c, packName, "a pack name does not fit its buffer");
+    return;
+  }
+  SetStrength(c, record, level);
+
+  if (!InPlay(c) && !Special(c)) {
+    int32_t n = kLoadDefaultVertexPool;
+    if ((kLoadHasEntry(c, kLevelTableKey, level, kLoadVertexPoolColumn) & 0xFF) != 0)
+      n = kLoadGetIntByKeys(c, kLevelTableKey, level, kLoadVertexPoolColumn);
+    if (n != 0) kLoadResizeEffectVertexPool(c, n);
+  }
+  kLoadSceneTextures(c, scene);
+  memory::StoreF32(0x1DFFB8, record.float18);
+  DisplayPack = kLoadFindPack(c, kLoadDisplayPackName);
+  const uint32_t renderPack = kLoadPackByName(c, kLoadRenderPackName);
+  const uint32_t renderEntry = kLoadFindByExtension(c, renderPack, kLoadRenderExtension, 0);
+  kLoadSetSceneRenderParams(c, renderEntry != 0 ? memory::Load32(renderEntry + 4) : 0);
+  kLoadSetLevelModelParams(c, float(record.modelScale));
+  memory::Store32(0x1DE554, record.word8);
+  memory::StoreF32(0x1DE558, record.floatC);
+  memory::Store32(0x1DE55C, record.word10);
+  memory::Store16(0x1DE548, record.word28);
+  memory::Store16(0x2C2F38, 0);
+  memory::Store16(0x2C2F3C, 0);
+  memory::Store32(0x2C2F34, 0);
+  if (!InPlay(c) && !Special(c)) kLoadApplyRadarPreset(c, 0);
+
+  kLoadResetBounds(c, kLoadLevelBounds);
+  const uint32_t entries = memory::Load32(scene + 0x24);
+  for (uint32_t k = 0; k < memory::Load32(scene); ++k)
+    kLoadExtendBounds(c, entries + kLoadSceneEntryBytes * k + 8, kLoadLevelBounds);
+  if (SaveBusy(c)) kLoadRefreshSaveStatus(c);
+
+  LevelModeByte = kLoadPrepareLevelMode(c, level);
+  kLoadFreeMemoryKB(c, 1);
+  HeroPacksLoaded = 0;
+  if (!InPlay(c) && core::GuestStrcmp(level, kLoadNoHeroPacksLevel) != 0) {
+    if (state::HeroSelectRequest != 0) {
+      kLoadApplyPendingHeroSelection(c);
+    } else if (!Special(c)) {
+      kLoadSelectPlayerHeroIndices(c);
+      HeroPacksLoaded = LoadHeroAssets(c);
+    }
+  }
+  kLoadLevelPackGroups(c);
+  kLoadFreeMemoryKB(c, 1);
+  LoadFixedPacks(c);
+
+  if (!Special(c)) {
+    kLoadResetWord44F61C(c);
+    kLoadReleasePlayerSlotObject(c, 0);
+    kLoadReleasePlayerSlotObject(c, 1);
+    if (PlayerModeWord == 1) kLoadCreatePlayerSlotObject(c, kLoadGetPlayerPort(c, 1));
+  }
+  if (SaveBusy(c))
+    kLoadRefreshSaveStatusAndFlag(c);
+  else
+    kLoadStartLevelScript(c, level);
+
+  kLoadPrepareScene(c, scene);
+  kLoadMergePaths(c);
+  kLoadUpdateAudioFrame(c);
+  kLoadUpdateAudioFrame(c);
+  kLoadSaveLevelNameText(c);
+
+  LevelLoading = 0;
+  const uint32_t flags = memory::Load32(kLoadSceneFlags);
+  const uint32_t drawLevel = (flags & 0x04000000) ? 64 : (flags & 0x20000000) ? 32 : 128;
+  const auto f = [](uint32_t a) { return memory::LoadF32(a); };
+  const auto w = [](uint32_t a) { return memory::Load32(a); };
+  const uint32_t v = kLoadDrawVectors;
+  kLoadApplyDrawSettings(c, f(v + 24), f(v + 28), f(v + 32), w(v + 12), w(v + 16), w(v + 20), 0, w(v), w(v + 4),
+                         w(v + 8), 0, drawLevel);
+  kLoadSetLevelCallbackWord(c);
+  kLoadRegisterHudCallbacks(c);
+  for (int32_t i = 0; i < state::PlayerCount; ++i) SlotOf(i).byte88 = kLoadPlayerStartByte;
+  const bool arm = !kLoadFindFrameCallback(c, kLoadBlockingCallbackName) && kLoadStatusFlag(c) == 0 && !InPlay(c) &&
+                   HeroPacksLoaded != 0 && !Special(c);
+  AutosaveCountdown = arm ? kAutosaveFrames : 0;
+  kLoadRefreshHandle452970(c);
+  kLoadLevelEffectPack(c);
+  kLoadSetLevelProgressBit(c, level);
+  kLoadHeapCheck(c);
+  kLoadReportPackUsage(c);
+  Measure(c);
+  kLoadFreeMemoryKB(c, 1);
+  kLoadFreeMemoryKB(c, 0);
+}
+GUEST_ROUTINE(0x4817D, LoadLevel, Cdecl);
+
+uint32_t LoadHeroAssets(X86Context& c) {
+  memory::Store32(0x46A3A4, 0);
+  if (state::StartupPacksLoaded != 0) {
+    if (LevelModeByte == 0) SetTextDatabaseFilter(c, kIsHeroAssetInPlayAt);
+    kLoadPackByName(c, kLoadHeroStartPack);
+  }
+  if (LevelModeByte != 0) kLoadSwitchHeroPackMode(c, 1);
+  for (int32_t i = 0; i < state::PlayerCount; ++i) {
+    if (LevelModeByte != 0) {
+      kLoadSetCurrentHeroPlayer(c, int8_t(i));
+      kLoadPrepareCurrentHeroPlayer(c);
+    }
+    const int32_t hero = SlotOf(i).heroIndex;
+    if (memory::Load8(0x2C3024) != 0) kLoadApplyPendingHeroRecordByte(c, hero);
+    kLoadPackByName(c, kLoadSelectHeroAssetName(c, 0, hero, 0, 0));
+    for (uint32_t k = 0; HeroAssetName(hero, k) != 0; ++k) {
+      const uint32_t m = HeroAssetName(hero, k);
+      if (kLoadStrstr(c, m, kLoadHeroPackMarkerA) != 0)
+        kLoadPackByName(c, kLoadSelectHeroAssetName(c, m, hero, 1, 0));
+      else if (kLoadStrstr(c, m, kLoadHeroPackMarkerB) != 0)
+        kLoadPackByName(c, kLoadSelectHeroAssetName(c, m, hero, 2, 0));
+      else
+        kLoadPackByName(c, m);
+    }
+    kLoadFindHeroVariantPack(c, i);
+  }
+  memory::Store8(0x2C3024, 0);
+  memory::Store8(0x413B30, 0);
+  if (LevelModeByte != 0) kLoadSwitchHeroPackMode(c, 0);
+  SetTextDatabaseFilter(c, 0);
+  return 1;
+}
+GUEST_ROUTINE(0x48015, LoadHeroAssets, Cdecl);
+
+void FindHeroVariantPack(X86Context& c, int32_t player) {
+  const int32_t hero = SlotOf(player).heroIndex;
+  uint32_t chosen = 0;
+  for (uint32_t k = 0; HeroAssetName(hero, k) != 0; ++k)
+    if (kLoadStrstr(c, HeroAssetName(hero, k), kLoadHeroPackMarkerB) != 0) chosen = HeroAssetName(hero, k);
+  memory::Store32(kHeroVariantPacks + 4 * uint32_t(player), chosen != 0 ? kLoadFindPack(c, chosen) : 0);
+}
+GUEST_ROUTINE(0x45950, FindHeroVariantPack, Cdecl);
+
+uint32_t IsHeroAssetInPlay(X86Context& c, uint32_t name) {
+  (void)c;
+  if (core::GuestStrncmp(name, kLoadHeroAssetPrefix, kLoadHeroAssetPrefixLength) != 0) return 1;
+  const int32_t number = core::GuestAtoi(name + kLoadHeroAssetPrefixLength);
+  for (int32_t i = 0; i < state::PlayerCount; ++i)
+    if (SlotOf(i).heroIndex == number) return 0;
+  return 1;
+}
+GUEST_ROUTINE(kIsHeroAssetInPlayAt, IsHeroAssetInPlay, Cdecl);
+
+}  // namespace session
