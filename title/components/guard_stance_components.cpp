@@ -35,7 +35,7 @@ constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kStanceCosAngle16;
 constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kStanceSinAngle16;
 constexpr Entry<0xE7AED, Cdecl, uint32_t()> kStanceRandomNext;
 constexpr Entry<0xE3573, Cdecl,
-                double(float x, float y, float z, uint32_t heading, float radius, float value, uint32_t a,
+                void(float x, float y, float z, uint32_t heading, float radius, float value, uint32_t a,
                        uint32_t mask, uint32_t list, uint32_t b, float cc, uint32_t d, uint32_t e, uint32_t f)>
     kStanceCastRayAtObjects;
 constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kStanceReleaseLinks;

@@ -143,13 +143,12 @@ TEST_F(GuardStanceTest, AnAuraOutOfGuardFollowsTheOwnerUntilItsGroupIsGone) {
 TEST_F(GuardStanceTest, TheTintFlashesForItsCountThenDimsNearOtherObjects) {
   std::vector<std::vector<float>> queries;
   uint32_t hits = 0;
-  Fake<Cdecl, double(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
+  Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
                      uint32_t, uint32_t, uint32_t)>(
       0xE3573, [&](float x, float y, float z, uint32_t h, float r, float w, uint32_t a, uint32_t m, uint32_t list,
                    uint32_t b, float cc, uint32_t d, uint32_t e2, uint32_t f) {
         queries.push_back({x, y, z, float(int32_t(h)), r, w, float(a), float(m), float(b), cc, float(d | e2 | f)});
         if (hits) memory::Store32(list, Alloc(16));
-        return 0.0;
       });
   std::vector<uint32_t> released;
   Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [&](uint32_t head) {

@@ -209,7 +209,7 @@ TEST_F(KindClassesTest, TheChainNeverHitsTheFirstTargetTheEffectOrMarkedObjectsA
   uint32_t mask = 0;
   Fake<Cdecl, void(uint32_t)>(0x590FF, [&](uint32_t m) { mask = memory::Load32(m + 4); });
   Fake<Cdecl, void()>(0x59128, [] {});
-  Fake<Cdecl, double(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
+  Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
                      uint32_t, uint32_t, uint32_t)>(
       0xE3573, [&](float, float, float, uint32_t, float, float value, uint32_t, uint32_t, uint32_t list, uint32_t,
                    float, uint32_t, uint32_t, uint32_t) {
@@ -222,7 +222,6 @@ TEST_F(KindClassesTest, TheChainNeverHitsTheFirstTargetTheEffectOrMarkedObjectsA
           next = node;
         }
         memory::Store32(list, next);
-        return 0.0;
       });
   Hit(object, owner, target, stop);
   EXPECT_EQ(mask, 0x2Cu);
@@ -409,7 +408,7 @@ TEST_F(KindClassesTest, AnAreaHitStopsTheEffectAndMarksEveryObjectFound) {
   Fake<Cdecl, void(uint32_t)>(0x590FF, [](uint32_t) {});
   Fake<Cdecl, void()>(0x59128, [] {});
   std::vector<uint32_t> found;
-  Fake<Cdecl, double(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
+  Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
                      uint32_t, uint32_t, uint32_t)>(
       0xE3573, [&](float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t list, uint32_t, float,
                    uint32_t, uint32_t, uint32_t) {
@@ -421,7 +420,6 @@ TEST_F(KindClassesTest, AnAreaHitStopsTheEffectAndMarksEveryObjectFound) {
           next = node;
         }
         memory::Store32(list, next);
-        return 0.0;
       });
   std::vector<uint32_t> marked;
   Fake<Cdecl, bool(uint32_t, int32_t)>(kAttachTypedComponentAAt, [&](uint32_t object, int32_t) {

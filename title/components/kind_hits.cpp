@@ -67,7 +67,7 @@ constexpr Entry<0x72769, Cdecl,
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kHitPushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kHitPopQueryExcludeMask;
 constexpr Entry<0xE3573, Cdecl,
-                double(float x, float y, float z, uint32_t heading, float radius, float value, uint32_t a,
+                void(float x, float y, float z, uint32_t heading, float radius, float value, uint32_t a,
                        uint32_t mask, uint32_t list, uint32_t b, float cc, uint32_t d, uint32_t e, uint32_t f)>
     kHitCastRayAtObjects;
 constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kHitVec3Normalize;

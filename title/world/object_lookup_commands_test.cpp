@@ -1,0 +1,209 @@
+#include <strings.h>
+
+#include <cstring>
+
+#include "title/script/entries.h"
+#include "title/world/object_commands.h"
+#include "title/world/test_spatial.h"
+
+namespace world {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+using world_testing::Hex;
+using world_testing::Num;
+using world_testing::SpatialTest;
+
+// Commands are called with module 0: their text arguments are then plain guest texts.
+class ObjectCommandsTest : public SpatialTest {
+ protected:
+  void SetUp() override {
+    SpatialTest::SetUp();
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(script::kFixedString256CtorAt,
+                                                           [](uint32_t self, uint32_t module, uint32_t text) {
+                                                             EXPECT_EQ(module, 0u);
+                                                             memory::WriteGuestCString(
+                                                                 self, memory::ReadGuestCString(text, 255), 256);
+                                                             return self;
+                                                           });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(script::kFixedString256AppendAt, [](uint32_t self, uint32_t text) {
+      const std::string a = memory::ReadGuestCString(self, 255), b = memory::ReadGuestCString(text, 256);
+      if (a.size() + b.size() <= 255) memory::WriteGuestCString(self, a + b, 256);
+    });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x164A87, [](uint32_t a, uint32_t b) {
+      return int32_t(strcasecmp(memory::ReadGuestCString(a, 300).c_str(), memory::ReadGuestCString(b, 300).c_str()));
+    });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x1630B0, [](uint32_t a, uint32_t b) {
+      return int32_t(std::strcmp(memory::ReadGuestCString(a, 300).c_str(), memory::ReadGuestCString(b, 300).c_str()));
+    });
+    PlantF32(0x1B58D8, 100.0f);
+    PlantF32(0x1B4790, 0.01f);
+    PlantF32(0x1B3D70, 1.0f);
+  }
+  template <class... A>
+  uint32_t Command(uint32_t at, A... args) {
+    const uint32_t words[] = {0xCC, uint32_t(args)...};
+    block = Alloc(uint32_t(sizeof words));
+    for (uint32_t i = 0; i < sizeof words / 4; ++i) memory::Store32(block + 4 * i, words[i]);
+    return Call<Cdecl, uint32_t(uint32_t, uint32_t)>(at, 0u, block);
+  }
+  uint32_t block = 0;
+};
+
+TEST_F(ObjectCommandsTest, PlayerAliasesWinOverNames) {
+  PlantString(0x1C1BE8, "Player1");
+  PlantString(0x1C1BE0, "Hero");
+  PlantString(0x1C1BD8, "Player2");
+  const uint32_t one = Placed(1, 1, 1), two = Placed(2, 2, 2), named = Placed(3, 3, 3);
+  memory::Store32(0x44A820 + 108, one);
+  memory::Store32(0x44A820 + 184 + 108, two);
+  std::vector<std::string> asked;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x5946D, [&](uint32_t n) {
+    asked.push_back(memory::ReadGuestCString(n, 64));
+    return asked.back() == "crate" ? named : asked.back() == "ghost" ? kNullGameObject : 0u;
+  });
+  EXPECT_EQ(Command(0xD113A, AllocString("PLAYER1")), one);
+  EXPECT_EQ(Command(0xD113A, AllocString("hero")), one);
+  EXPECT_EQ(Command(0xD113A, AllocString("player2")), two);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(Command(0xD113A, AllocString("crate")), named);
+  EXPECT_EQ(Command(0xD113A, AllocString("ghost")), 0u);
+  EXPECT_EQ(Command(0xD11F9, 1), two);
+  EXPECT_EQ(Command(0xD11F9, 2), 0u);
+  memory::Store32(0x44A820 + 108, kNullGameObject);
+  EXPECT_EQ(Command(0xD11F9, 0), 0u);
+}
+
+TEST_F(ObjectCommandsTest, GameStateIndicesAreReplacedAndValuesClamped) {
+  for (uint32_t i = 0; i < 24; ++i) memory::Store32(0x2ADD58 + 4 * i, 100 + i);
+  memory::Store32(0x2ADD58, 7);
+  EXPECT_EQ(Command(0xD10E8, 3, 0, 0), 7u);
+  EXPECT_EQ(memory::Load32(block + 4), 0u);
+  memory::Store32(0x2ADD58 + 4 * 23, 14);
+  EXPECT_EQ(Command(0xD10E8, 2, 1, 3), 14u);
+  memory::Store32(0x2ADD58 + 4 * 23, 15);
+  EXPECT_EQ(Command(0xD10E8, 2, 1, 3), 15u);
+  memory::Store32(0x2ADD58 + 4 * 23, uint32_t(-1));
+  EXPECT_EQ(Command(0xD10E8, 2, 1, 3), 15u);
+  memory::Store32(0x2ADD58 + 4 * 4, 9);  // [0][1][0]
+  EXPECT_EQ(Command(0xD10E8, 0, 2, 4), 7u);
+  EXPECT_EQ(memory::Load32(block + 8), 0u);
+  EXPECT_EQ(memory::Load32(block + 12), 0u);
+  EXPECT_EQ(Command(0xD10E8, 0, 1, 0), 9u);
+}
+
+TEST_F(ObjectCommandsTest, FoundListGivesNinetyFiveMoreThenZero) {
+  std::vector<int32_t> capacities;
+  Fake<Cdecl, void(uint32_t, uint32_t, int32_t)>(0x59409, [&](uint32_t name, uint32_t out, int32_t capacity) {
+    EXPECT_EQ(memory::ReadGuestCString(name, 64), "crate");
+    capacities.push_back(capacity);
+    for (int32_t i = 0; i < capacity; ++i) memory::Store32(out + 4 * uint32_t(i), 0x1000 + uint32_t(i));
+  });
+  FoundObjectIndex = 40;
+  EXPECT_EQ(Command(0xD128A, AllocString("crate")), 0x1000u);
+  EXPECT_EQ(capacities, std::vector<int32_t>{96});
+  for (uint32_t i = 1; i <= 95; ++i) ASSERT_EQ(Command(0xD12E0), 0x1000u + i) << i;
+  EXPECT_EQ(Command(0xD12E0), 0u);
+  EXPECT_EQ(Command(0xD12E0), 0u);
+  EXPECT_EQ(uint32_t(FoundObjectIndex), 95u);
+
+  memory::Store32(kFoundObjects + 8, 0);
+  FoundObjectIndex = 0;
+  EXPECT_EQ(Command(0xD12E0), 0x1001u);
+  EXPECT_EQ(Command(0xD12E0), 0u);
+  EXPECT_EQ(Command(0xD12E0), 0u);
+}
+
+TEST_F(ObjectCommandsTest, HeroIndexFromTheSlotOrFifteen) {
+  const uint32_t hero = Placed(1, 1, 1), other = Placed(2, 2, 2);
+  Game(hero).stateMaskLow |= 0x100000;
+  Game(other).stateMaskLow |= 0x100000;
+  Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
+      0x162571, [&](uint32_t o, int32_t, uint32_t from, uint32_t to, uint32_t) {
+        EXPECT_EQ(from, 0x1DCEC4u);
+        EXPECT_EQ(to, 0x1DD738u);
+        return o == hero ? o : 0u;
+      });
+  memory::Store32(0x44A820 + 184, 6);
+  memory::Store32(0x44A820, 20);
+  for (auto [index, expected] : {std::pair{1u, 6u}, {0u, 15u}, {2u, 15u}, {0xFFFFFFFFu, 15u}}) {
+    memory::Store32(hero + 872, index);
+    EXPECT_EQ(Command(0xD3A3D, hero), expected) << index;
+  }
+  EXPECT_EQ(Command(0xD3A3D, other), 15u);
+  EXPECT_EQ(Command(0xD3A3D, 0), 15u);
+  memory::Store32(hero + 872, 1);
+  Game(hero).stateMaskLow &= ~0x100000u;
+  EXPECT_EQ(Command(0xD3A3D, hero), 15u);
+}
+
+TEST_F(ObjectCommandsTest, NamesAreCutAtTheDotAndTheSuffixDroppedWhenFull) {
+  PlantString(0x1E5260, ".pak");
+  PlantString(0x1E5288, "_snd");
+  const uint32_t out = Alloc(256);
+  memory::FillGuest(out, 0x5A, 256);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0xD13D8, out, 0u, AllocString("levels.old.x"))), out);
+  EXPECT_EQ(memory::ReadGuestCString(out, 300), "levels.pak");
+  Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0xD14D7, out, 0u, AllocString("boom"));
+  EXPECT_EQ(memory::ReadGuestCString(out, 300), "boom_snd");
+  const std::string full(253, 'q');
+  Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0xD14D7, out, 0u, AllocString(full));
+  EXPECT_EQ(memory::ReadGuestCString(out, 300), full);
+}
+
+TEST_F(ObjectCommandsTest, ValuePercentAndGroups) {
+  const uint32_t o = Placed(1, 2, 3, 0x8 | 0x100);
+  world_testing::FakeMembers& pair = Mem(Obj(o).hitPoints);
+  pair.maximum = 80;
+  for (auto [current, percent] : {std::pair{20.0f, 25u}, {0.0f, 0u}, {-4.0f, 0u}, {80.0f, 100u}}) {
+    pair.current = current;
+    EXPECT_EQ(Command(0xD4283, o), percent) << current;
+  }
+  pair.maximum = 0;
+  EXPECT_EQ(Command(0xD4283, o), 0u);
+  EXPECT_EQ(Command(0xD4283, 0), 0u);
+
+  EXPECT_EQ(Command(0xD4A06, o), 1u);
+  calls.clear();
+  Command(0xD49B3, o, 7);
+  EXPECT_EQ(calls, (std::vector<std::string>{"mask " + Hex(o) + " 10000 108"}));
+  for (auto [group, bit] : {std::pair{0u, 2u}, {1u, 8u}, {2u, 0x10u}, {3u, 4u}}) {
+    Game(o).stateMaskHigh = 0x100;
+    Command(0xD49B3, o, group);
+    EXPECT_EQ(Game(o).stateMaskHigh, 0x100u | bit);
+  }
+  for (auto [high, group] : {std::pair{2u, 0u}, {8u, 1u}, {0x10u, 2u}, {4u, 3u}, {0x18u, 1u}, {0x14u, 2u}}) {
+    Game(o).stateMaskHigh = high;
+    EXPECT_EQ(Command(0xD4A06, o), group) << high;
+  }
+}
+
+TEST_F(ObjectCommandsTest, SetValuePercentRaisesDirectlyAndLowersThroughDamage) {
+  const uint32_t o = Placed(1, 2, 3);
+  world_testing::FakeMembers& pair = Mem(Obj(o).hitPoints);
+  pair.maximum = 40;
+  pair.current = 10;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x13CB4, [this](uint32_t r, uint32_t source) {
+    Log("record " + Hex(source));
+    memory::FillGuest(r, 0, 36);
+    return r;
+  });
+  Fake<Thiscall, void(uint32_t)>(0x13CF1, [this](uint32_t r) {
+    Log("kind " + Hex(memory::Load32(r + 16)) + " " + Num(memory::LoadF32(r + 12)));
+  });
+  EXPECT_EQ(Command(0xD55B0, o, 150), 1u);
+  EXPECT_EQ(pair.current, 40.0f);
+  calls.clear();
+  EXPECT_EQ(Command(0xD55B0, o, 25), 1u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"record " + Hex(o), "hit " + Hex(o) + " 30", "kind 20 30"}));
+  EXPECT_EQ(pair.current, 40.0f);
+  pair.current = 5;
+  calls.clear();
+  Command(0xD55B0, o, -5);
+  EXPECT_EQ(calls, (std::vector<std::string>{"record " + Hex(o), "hit " + Hex(o) + " 5", "kind 20 5"}));
+  EXPECT_EQ(Command(0xD55B0, 0, 50), 1u);
+}
+
+}  // namespace
+}  // namespace world
