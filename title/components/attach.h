@@ -13,7 +13,7 @@ namespace components {
 // The owner's side and the component list's operations (the list's code lies with the
 // shared member classes).
 inline constexpr uint32_t kGetComponentListSlot = 41;
-inline constexpr guest::Entry<0x1052A9, guest::Thiscall, uint32_t(uint32_t list, uint32_t component)>
+inline constexpr guest::Entry<0x1052A9, guest::Thiscall, uint8_t(uint32_t list, uint32_t component)>
     kComponentListAdd;
 inline constexpr guest::Entry<0x10538A, guest::Thiscall, uint32_t(uint32_t list, uint32_t typeId)>
     kComponentListFindByType;

@@ -1,0 +1,188 @@
+// Character's routines: construction and teardown, the member accessors, the per-frame
+// step, the damage entry and the event entry.
+
+#include "title/members/character.h"
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/globals.h"
+#include "title/members/member_calls.h"
+#include "title/world/object_frame.h"
+
+namespace members {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+
+constexpr guest::ImageConstant<float, 0x1B3D70> kCharacterOne;
+constexpr guest::ImageConstant<float, 0x1B3D48> kCharacterHurtAmount;
+constexpr guest::ImageConstant<float, 0x1B4A94> kCharacterMinimumRadius;
+constexpr uint32_t kCharacterAwakeKey = 0x1BA3C8;
+
+constexpr guest::Entry<0x5D65A, Thiscall,
+                       uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
+    kCharacterGameObjectConstruct;
+constexpr guest::Entry<0x5D7EA, Thiscall, void(uint32_t self)> kCharacterGameObjectDestroy;
+constexpr guest::Entry<0xD747A, Thiscall, uint32_t(uint32_t self)> kCharacterMemberGConstruct;
+constexpr guest::Entry<0xCE506, Cdecl, void(uint32_t object)> kCharacterApplyDefinitionEvent;
+constexpr guest::Entry<0xCE49E, Cdecl, void(uint32_t object, uint32_t record)> kCharacterForwardToAttached;
+constexpr guest::Entry<0xD7450, Thiscall, uint32_t(uint32_t self, uint32_t object, uint32_t flags, uint32_t striker)>
+    kCharacterRefRecordConstruct;
+constexpr guest::Entry<0x38BDE, Cdecl, int32_t(float a, float b)> kCharacterAtan2Angle16;
+
+// The health member's slots.
+constexpr uint32_t kHealthFlags = 5;
+constexpr uint32_t kHealthCurrent = 9;
+constexpr uint32_t kHealthSetCurrent = 10;
+
+uint32_t Member(uint32_t self, size_t offset) { return self + uint32_t(offset); }
+
+double Health(X86Context& c, uint32_t self) {
+  return MemberSlot<double(uint32_t)>(c, Member(self, offsetof(Character, health)), kHealthCurrent);
+}
+
+void BuildStepRecord(world::MotionStep& r, uint32_t self) {
+  r.object = self;
+  r.scale = kCharacterOne();
+  r.displacement = {0.0f, 0.0f, 0.0f};
+  r.turn = 0;
+  r.flags = 0;
+}
+
+}  // namespace
+
+uint32_t Character::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z, uint32_t,
+                              uint32_t properties) {
+  kCharacterGameObjectConstruct(c, self, name, x, y, z, properties);
+  memory::Store32(self, kCharacterVtable);
+  CharacterParts::Construct(c, Member(self, offsetof(Character, parts)), self);
+  MemberD::Construct(c, Member(self, offsetof(Character, heldBy)));
+  MemberE::Construct(c, Member(self, offsetof(Character, holding)));
+  MemberB::Construct(c, Member(self, offsetof(Character, motion)));
+  ScriptRefPair::Construct(c, Member(self, offsetof(Character, hooks)));
+  kCharacterMemberGConstruct(c, Member(self, offsetof(Character, health)));
+  MemberA::Construct(Member(self, offsetof(Character, render)));
+  BuildOwnedObjectListInPlace(Member(self, offsetof(Character, components)));
+  MembersChangeLowMask(c, self, 0x80000000u, 0);
+  const uint32_t d = Member(self, offsetof(Character, heldBy));
+  MemberSlot<void(uint32_t, uint32_t)>(c, d, kMemberDSlotSetFlags,
+                                       uint32_t(MemberSlot<uint8_t(uint32_t)>(c, d, kMemberDSlotGetFlags) & ~1u));
+  MemberSlot<void(uint32_t, uint32_t)>(c, d, kMemberDSlotSetFlags,
+                                       uint32_t(MemberSlot<uint8_t(uint32_t)>(c, d, kMemberDSlotGetFlags) | 4u));
+  world::kWorldApplyDefinition(c, self);
+  {
+    guest::StackFrame frame(c);
+    auto record = frame.New<world::MotionStep>();
+    BuildStepRecord(*record, self);
+    const uint32_t parts = Member(self, offsetof(Character, parts));
+    const uint32_t a = MemberOf(c, parts, kPartsSlotController);
+    MemberSlot<void(uint32_t, uint32_t, uint32_t)>(c, a, kControllerSlotRequest, self, 1u);
+    const uint32_t a2 = MemberOf(c, parts, kPartsSlotController);
+    MemberSlot<void(uint32_t, uint32_t)>(c, a2, 1, record.address);
+    const uint32_t b = MemberOf(c, parts, kPartsSlotAnimatedPart);
+    MemberSlot<void(uint32_t, uint32_t, float)>(c, b, 1, record.address, kCharacterOne());
+  }
+  if (world::kWorldGetPropertyInt(c, self, kCharacterAwakeKey, 0) == 0) world::kWorldEnterListState40(c, self);
+  return self;
+}
+GUEST_ROUTINE(0x1087B8, Character::Construct, Thiscall);
+
+void Character::Destroy(X86Context& c, uint32_t self) {
+  memory::Store32(self, kCharacterVtable);
+  OwnedObjectList::Destroy(c, Member(self, offsetof(Character, components)));
+  memory::Store32(Member(self, offsetof(Character, render)), kMemberAVtable);
+  ScriptRefPair::Destroy(c, Member(self, offsetof(Character, hooks)));
+  memory::Store32(Member(self, offsetof(Character, motion)), kMemberBVtable);
+  MemberE::Destroy(c, Member(self, offsetof(Character, holding)));
+  MemberD::Destroy(c, Member(self, offsetof(Character, heldBy)));
+  CharacterParts::Destroy(c, Member(self, offsetof(Character, parts)));
+  kCharacterGameObjectDestroy(c, self);
+}
+GUEST_ROUTINE(0x10894B, Character::Destroy, Thiscall);
+
+uint32_t Character::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  Destroy(c, self);
+  if (flags & 1) kWorldOperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(0x10959B, Character::DeletingDestructor, Thiscall);
+
+uint32_t Character::GetMemberB(uint32_t self) { return Member(self, offsetof(Character, motion)); }
+GUEST_ROUTINE(0x10891A, Character::GetMemberB, Thiscall);
+uint32_t Character::GetMemberE(uint32_t self) { return Member(self, offsetof(Character, holding)); }
+GUEST_ROUTINE(0x108921, Character::GetMemberE, Thiscall);
+uint32_t Character::GetMemberD(uint32_t self) { return Member(self, offsetof(Character, heldBy)); }
+GUEST_ROUTINE(0x108928, Character::GetMemberD, Thiscall);
+uint32_t Character::GetScriptRefPair(uint32_t self) { return Member(self, offsetof(Character, hooks)); }
+GUEST_ROUTINE(0x10892F, Character::GetScriptRefPair, Thiscall);
+uint32_t Character::GetMemberA(uint32_t self) { return Member(self, offsetof(Character, render)); }
+GUEST_ROUTINE(0x108936, Character::GetMemberA, Thiscall);
+uint32_t Character::GetMemberG(uint32_t self) { return Member(self, offsetof(Character, health)); }
+GUEST_ROUTINE(0x10893D, Character::GetMemberG, Thiscall);
+uint32_t Character::GetOwnedObjectList(uint32_t self) { return Member(self, offsetof(Character, components)); }
+GUEST_ROUTINE(0x108944, Character::GetOwnedObjectList, Thiscall);
+
+void Character::UpdateFrame(X86Context& c, uint32_t self) {
+  guest::StackFrame frame(c);
+  auto record = frame.New<world::MotionStep>();
+  BuildStepRecord(*record, self);
+  const uint32_t before = uint32_t(kWorldGetStateMask(c, self)) & 0x10;
+  const uint32_t origin = MemberOf(c, MemberOf(c, self, kObjParts), kPartsSlotOrigin);
+  double radius = MemberSlot<double(uint32_t)>(c, origin, 9);
+  const float minimum = kCharacterMinimumRadius();
+  if (!(radius > minimum)) radius = minimum;  // a tie or a NaN takes the constant
+  world::kWorldUpdateActivationByDistance(c, self, fpu::Truncate(radius));
+  const uint32_t after = uint32_t(kWorldGetStateMask(c, self)) & 0x10;
+  if (before == 0 && after != 0) record->flags |= 1;
+  if (before != 0 && after == 0) record->flags |= 2;
+  world::kWorldUpdateObjectFrame(c, self, record.address);
+}
+GUEST_ROUTINE(0x1089A4, Character::UpdateFrame, Thiscall);
+
+void Character::TakeHit(X86Context& c, uint32_t self, uint32_t h) {
+  const uint32_t health = Member(self, offsetof(Character, health));
+  const double old = Health(c, self);
+  if (MemberSlot<uint8_t(uint32_t)>(c, Member(self, offsetof(Character, heldBy)), kMemberDSlotIsHeld) != 0) return;
+  MemberSlot<void(uint32_t, uint32_t)>(c, Member(self, offsetof(Character, components)), 8, h);
+  const float amount = memory::LoadF32(h + 8);
+  if (Health(c, self) > 0.0 &&
+      ((MemberSlot<uint64_t(uint32_t)>(c, health, kHealthFlags) >> 32) & 1) == 0) {
+    const double v = fpu::Round(c, Health(c, self) - amount);
+    MemberSlot<void(uint32_t, float)>(c, health, kHealthSetCurrent, float(v));
+    if (amount > kCharacterHurtAmount() && Health(c, self) > 0.0)
+      MembersChangeLowMask(c, self, 0x400000, 0);
+    else if (Health(c, self) <= 0.0)
+      MembersChangeLowMask(c, self, 0x2800200, 0);
+  }
+  MemberSlot<void(uint32_t, uint32_t)>(c, Member(self, offsetof(Character, motion)), kMemberBSlotAddHit, h);
+  MemberSlot<void(uint32_t, uint32_t)>(c, Member(self, offsetof(Character, parts)), kPartsSlotHit, h);
+  const double now = Health(c, self);
+  if (old > now && now <= 0.0) kCharacterApplyDefinitionEvent(c, self);
+  const uint32_t g = MemberOf(c, self, kObjMemberG);
+  if (!(MemberSlot<double(uint32_t)>(c, g, kHealthCurrent) > 0.0)) return;
+  const uint8_t reaction = memory::Load8(h + 19);
+  if ((reaction & 0x7C) == 0 || kMembersHandleDiffers(c, h + 4, 0) == 0) return;
+  if (MemberSlot<int32_t(uint32_t)>(c, self, kObjSlot9) < 2 || (reaction & 0x04) == 0) {
+    const float ax = memory::LoadF32(MemberOf(c, kWorldHandleGet(c, h + 4), kObjPosition));
+    const float sx = memory::LoadF32(MemberOf(c, self, kObjPosition));
+    const float dx = float(fpu::Round(c, double(ax) - sx));
+    const float ay = memory::LoadF32(MemberOf(c, kWorldHandleGet(c, h + 4), kObjPosition) + 4);
+    const float sy = memory::LoadF32(MemberOf(c, self, kObjPosition) + 4);
+    const float dy = float(fpu::Round(c, double(ay) - sy));
+    const int32_t angle = kCharacterAtan2Angle16(c, dy, dx);
+    MemberSlot<void(uint32_t, uint32_t)>(c, self, kObjSetHeading, uint32_t(angle));
+  }
+}
+GUEST_ROUTINE(0x108A5F, Character::TakeHit, Thiscall);
+
+void Character::PostEvent(X86Context& c, uint32_t self, uint32_t code, uint32_t object) {
+  MemberSlot<uint8_t(uint32_t)>(c, MemberOf(c, self, kObjMemberD), kMemberDSlotReleasePending);
+  guest::StackFrame frame(c);
+  auto record = frame.New<world::RefRecord>();
+  kCharacterRefRecordConstruct(c, record.address, self, code, object);
+  kCharacterForwardToAttached(c, self, record.address);
+  kWorldReleaseLinks(c, record.address + offsetof(world::RefRecord, striker));
+}
+GUEST_ROUTINE(0x1095B7, Character::PostEvent, Thiscall);
+
+}  // namespace members

@@ -1,0 +1,30 @@
+#pragma once
+// Guest entries of routines that the member classes call and that no description places:
+// each stands at an unlocated entry of its owner's subsystem (from 0xF00 of its block, the
+// routines only service lists describe), where its owner binds it and the members call it.
+
+#include <cstdint>
+
+#include "host/runtime/dispatch.h"
+
+namespace members {
+
+// Routes, animation players, waypoint pools and target rules of the member classes.
+// Route requests for an owner (subsystem 8): (owner, target object or destination, mode, 2)
+// -> byte; the caller removes the arguments.
+inline constexpr uint32_t kRequestRouteToObjectAt = dispatch::TitleEntry(8, 0xF00);
+inline constexpr uint32_t kRequestRouteToPointAt = dispatch::TitleEntry(8, 0xF01);
+// Waypoint pools (subsystem 16).
+inline constexpr uint32_t kFindPoolByNameAt = dispatch::TitleEntry(16, 0xF00);      // (name) -> index or -1
+inline constexpr uint32_t kPoolDescriptorAtAt = dispatch::TitleEntry(16, 0xF01);    // (index) -> descriptor or 0
+inline constexpr uint32_t kInitPoolDescriptorAt = dispatch::TitleEntry(16, 0xF02);  // (descriptor, name, point)
+inline constexpr uint32_t kNamedPoolScanAt = dispatch::TitleEntry(16, 0xF03);       // (pool, descriptor)
+inline constexpr uint32_t kPoolSlotAddressAt = dispatch::TitleEntry(16, 0xF04);     // (pool, slot) -> slot or 0
+// Target rules of the world objects (subsystem 18).
+inline constexpr uint32_t kVec3fEqualsAt = dispatch::TitleEntry(18, 0xF00);         // this; other -> byte
+inline constexpr uint32_t kGetTargetFilterMasksAt = dispatch::TitleEntry(18, 0xF01);
+inline constexpr uint32_t kIsTargetAllowedAt = dispatch::TitleEntry(18, 0xF02);     // (target, owner) -> byte
+inline constexpr uint32_t kFindTargetObjectAt = dispatch::TitleEntry(18, 0xF03);
+inline constexpr uint32_t kCanReachTargetAt = dispatch::TitleEntry(18, 0xF04);      // (object, MemberF) -> byte
+
+}  // namespace members

@@ -1,0 +1,125 @@
+#include "title/members/member_d.h"
+
+#include "title/members/test_members.h"
+
+namespace members {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+using members_testing::MembersTest;
+
+class MemberDTest : public MembersTest {};
+
+TEST_F(MemberDTest, FreshAndFlagReads) {
+  const uint32_t d = Filled(12);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x105EDC, d)), d);
+  const MemberD& m = memory::Ref<MemberD>(d);
+  EXPECT_EQ(m.vtable, kMemberDVtable);
+  EXPECT_EQ(m.holder, 0u);
+  EXPECT_EQ(m.holdBegun, 0);
+  EXPECT_EQ(m.releasePending, 0);
+  EXPECT_EQ(m.flags, 1);
+  EXPECT_EQ(m.pad11, 0xAA);
+  struct Case {
+    uint32_t stored;
+    uint8_t read;
+  };
+  for (const Case& k : {Case{6, 0}, Case{5, 5}, Case{0xFE, 0xF8}, Case{0xFF, 0xFF}}) {
+    Call<Thiscall, void(uint32_t, uint32_t)>(0x103D57, d, 0x1200u | k.stored);
+    EXPECT_EQ(m.flags, uint8_t(k.stored));
+    c.eax = 0x77777777;
+    Call<Thiscall, void(uint32_t)>(0x103D61, d);
+    EXPECT_EQ(c.eax, 0x77777700u | k.read) << k.stored;
+  }
+}
+
+TEST_F(MemberDTest, PendingReleaseIsConsumedOnce) {
+  std::vector<std::pair<uint32_t, uint32_t>> set;
+  const uint32_t setHolder = Stub<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
+      [&](uint32_t, uint32_t object, uint32_t holder) {
+        set.push_back({object, holder});
+        return 0x5150u;
+      });
+  const uint32_t d = Filled(12);
+  memory::Store32(d, MakeVtable({0, 0, 0, 0, setHolder}));
+  memory::Ref<MemberD>(d).releasePending = 1;
+  const uint32_t word = Alloc(4);
+  memory::Store32(word, 0x61A00);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x103D3E, d, word)), 0x5150u);
+  ASSERT_EQ(set.size(), 1u);
+  EXPECT_EQ(set[0], std::make_pair(0x61A00u, 0u));
+  EXPECT_EQ(memory::Ref<MemberD>(d).releasePending, 0);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x103D3E, d, word)), 0u);
+  EXPECT_EQ(set.size(), 1u);
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t)>(0x103FAF, d)), 0);
+}
+
+// Two objects, the holder with a fake MemberE holding what the test says.
+class MemberDHoldTest : public MembersTest {
+ protected:
+  void SetUp() override {
+    MembersTest::SetUp();
+    FakeStateMask();
+    memberE = Alloc(8);
+    const uint32_t setHeld = Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this](uint32_t, uint32_t h, uint32_t o) {
+      unbinds.push_back({h, o});
+      Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, memberE + 4, o);
+    });
+    const uint32_t handle = Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t self) { return self + 4; });
+    memory::Store32(memberE, MakeVtable({0, setHeld, handle}));
+    holder = MakeOwner({{36, memberE}});
+    other = MakeOwner({{36, memberE}});
+    object = MakeOwner({});
+    d = Filled(12);
+    Call<Thiscall, uint32_t(uint32_t)>(0x105EDC, d);
+    const uint32_t isHeld = Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t) { return heldAnswer; });
+    memory::Store32(d, MakeVtable({0, 0, 0, 0, 0x103D6B, 0, 0, 0, 0, isHeld}));
+  }
+  void Holds(uint32_t o) { Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, memberE + 4, o); }
+  uint32_t Holder() { return memory::Load32(d + 4) ? memory::Load32(memory::Load32(d + 4) + 12) : 0; }
+  void SetHolder(uint32_t h) { Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x103D6B, d, object, h); }
+
+  uint32_t memberE = 0, holder = 0, other = 0, object = 0, d = 0;
+  uint8_t heldAnswer = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> unbinds;
+};
+
+TEST_F(MemberDHoldTest, SetHolderNeedsTheHoldersSide) {
+  SetHolder(holder);  // the holder's MemberE does not hold the object
+  EXPECT_EQ(Holder(), 0u);
+  Holds(object);
+  heldAnswer = 1;
+  SetHolder(holder);  // held already
+  EXPECT_EQ(Holder(), 0u);
+  heldAnswer = 0;
+  SetHolder(holder);
+  EXPECT_EQ(Holder(), holder);
+  EXPECT_TRUE(unbinds.empty());
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+TEST_F(MemberDHoldTest, ClearingKeepsARecordWhoseHolderHoldsAnother) {
+  Holds(object);
+  SetHolder(holder);
+  const uint32_t parts = MakeOwner({}), controller = Alloc(8);
+  std::vector<uint32_t> notified;
+  memory::Store32(controller, MakeVtable({0, 0, 0, 0, 0, 0, 0,
+                                         Stub<Thiscall, void(uint32_t, uint32_t)>(
+                                             [&](uint32_t, uint32_t code) { notified.push_back(code); })}));
+  SetSlot(parts, 6, Stub<Thiscall, uint32_t(uint32_t)>([controller](uint32_t) { return controller; }));
+  SetSlot(object, 35, Stub<Thiscall, uint32_t(uint32_t)>([parts](uint32_t) { return parts; }));
+  Holds(other);
+  SetHolder(0);
+  EXPECT_EQ(Holder(), holder);
+  EXPECT_EQ(notified, std::vector<uint32_t>{16});
+  Holds(object);
+  SetHolder(0);
+  EXPECT_EQ(Holder(), 0u);
+  ASSERT_EQ(unbinds.size(), 1u);
+  EXPECT_EQ(unbinds[0], std::make_pair(holder, 0u));
+  EXPECT_EQ(notified.size(), 2u);
+}
+
+}  // namespace
+}  // namespace members

@@ -1,0 +1,226 @@
+// MemberE's routines: construction and teardown, binding and unbinding the held object (on
+// both sides of the hold), the per-step turning and placement at the hand node, the release
+// and the held object's world transform.
+
+#include "title/members/member_e.h"
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/globals.h"
+#include "title/members/member_calls.h"
+#include "title/members/member_d.h"
+
+namespace members {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+
+constexpr uint32_t kHoldSection = 0x1B4CC8;
+constexpr uint32_t kHoldField = 0x1BD2CC;
+constexpr guest::ImageConstant<float, 0x1B3D70> kHoldOne;
+
+constexpr guest::Entry<0x1467B, Thiscall, uint32_t(uint32_t block)> kHoldClearBlock48;
+constexpr guest::Entry<0x45381, Cdecl, int32_t(uint32_t table, uint32_t row, uint32_t column)> kHoldGetIntByKeys;
+constexpr guest::Entry<0x568E9, Cdecl,
+                       void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
+                            uint32_t out, float scale)>
+    kHoldNodeMatrixScaled;
+constexpr guest::Entry<0x56A71, Cdecl,
+                       void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
+                            uint32_t outPoint, uint32_t outDirection, float scale)>
+    kHoldNodePoint;
+constexpr guest::Entry<0x3762E, Cdecl,
+                       uint32_t(uint32_t out, float x, float y, float z, int32_t angle, float scale)>
+    kHoldSetRotationZScale;
+constexpr guest::Entry<0x36D00, Cdecl, uint32_t(uint32_t out)> kHoldSetIdentity;
+constexpr guest::Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kHoldRotateX;
+constexpr guest::Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kHoldMultiply;
+constexpr guest::Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kHoldTransformPoint;
+
+uint32_t HeldHandle(uint32_t self) { return self + offsetof(MemberE, held); }
+uint32_t HeldMemberD(X86Context& c, uint32_t object) { return MemberOf(c, object, kObjMemberD); }
+uint8_t DSlotByte(X86Context& c, uint32_t object, uint32_t slot) {
+  return MemberSlot<uint8_t(uint32_t)>(c, HeldMemberD(c, object), slot);
+}
+void DSetHolder(X86Context& c, uint32_t object, uint32_t holder) {
+  MemberSlot<void(uint32_t, uint32_t, uint32_t)>(c, HeldMemberD(c, object), kMemberDSlotSetHolder, object, holder);
+}
+
+// The holder's model record (its render part's slot 1) and pose value.
+uint32_t HolderModel(X86Context& c, uint32_t holder) { return MemberOf(c, MemberOf(c, holder, kObjMemberA), 1); }
+uint32_t HolderPose(X86Context& c, uint32_t holder) {
+  return MemberOf(c, MemberOf(c, MemberOf(c, holder, kObjParts), 7), 10);
+}
+int32_t HolderHandNode(X86Context& c, uint32_t holder) {
+  return int32_t(MemberOf(c, MemberOf(c, holder, kObjMemberE), kMemberESlotHandNode));
+}
+int32_t Heading(X86Context& c, uint32_t object) {
+  return int32_t(uint16_t(MemberSlot<uint16_t(uint32_t)>(c, object, kObjHeading)));
+}
+float Scale(X86Context& c, uint32_t object) { return float(MemberSlot<double(uint32_t)>(c, object, kObjScale)); }
+
+// The hand node's world matrix of the holder.
+void HandMatrix(X86Context& c, uint32_t holder, int32_t node, uint32_t out, float scale) {
+  const math::Vec3f p = memory::Ref<math::Vec3f>(MemberOf(c, holder, kObjPosition));
+  kHoldNodeMatrixScaled(c, HolderModel(c, holder), p.x, p.y, p.z, Heading(c, holder), HolderPose(c, holder), node, out,
+                        scale);
+}
+
+}  // namespace
+
+uint32_t MemberE::Construct(X86Context& c, uint32_t self) {
+  memory::Store32(self, kMemberEVtable);
+  kMembersHandleInit(c, HeldHandle(self));
+  memory::Ref<MemberE>(self).active = 0;
+  memory::Ref<MemberE>(self).definedOne = 0;
+  kHoldClearBlock48(c, self + offsetof(MemberE, stored));
+  MemberE& e = memory::Ref<MemberE>(self);
+  e.turnSteps = 0;
+  e.turns = 0;
+  e.turnAngle = 0;
+  kHoldClearBlock48(c, self + offsetof(MemberE, relative));
+  memory::Ref<MemberE>(self).pivot = {0.0f, 0.0f, 0.0f};
+  return self;
+}
+GUEST_ROUTINE(0x105F0E, MemberE::Construct, Thiscall);
+
+void MemberE::Destroy(X86Context& c, uint32_t self) {
+  memory::Store32(self, kMemberEVtable);
+  kWorldReleaseLinks(c, HeldHandle(self));
+}
+GUEST_ROUTINE(0x105F5A, MemberE::Destroy, Thiscall);
+
+void MemberESetHeldObject(X86Context& c, uint32_t self, uint32_t holder, uint32_t object) {
+  const uint32_t handle = HeldHandle(self);
+  if (object != 0) {
+    if (DSlotByte(c, object, kMemberDSlotIsHeld) != 0) return;
+    memory::Ref<MemberE>(self).active = 0;
+    if (kMembersHandleDiffers(c, handle, 0) != 0) {
+      const uint32_t old = kWorldHandleGet(c, handle);
+      kWorldHandleSet(c, handle, 0);
+      DSetHolder(c, old, 0);
+    }
+    const uint32_t name = memory::Ref<core::GameObject>(object).name;
+    memory::Ref<MemberE>(self).definedOne =
+        world::WorldAskCell(c, 15, kHoldSection, name, kHoldField) && kHoldGetIntByKeys(c, kHoldSection, name, kHoldField) == 1
+            ? 1
+            : 0;
+    kWorldHandleSet(c, handle, object);
+    DSetHolder(c, object, holder);
+    return;
+  }
+  if (kMembersHandleDiffers(c, handle, 0) == 0) return;
+  const uint32_t held = kWorldHandleGet(c, handle);
+  const uint32_t recorded = MemberOf(c, HeldMemberD(c, held), kMemberDSlotHolderHandle);
+  if (kMembersHandleIs(c, recorded, holder) != 0) {
+    kWorldHandleSet(c, handle, 0);
+    DSetHolder(c, held, 0);
+  } else if (kMembersHandleIs(c, MemberOf(c, HeldMemberD(c, held), kMemberDSlotHolderHandle), 0) != 0) {
+    kWorldHandleSet(c, handle, 0);
+  }
+}
+GUEST_ROUTINE(0x105F6B, MemberESetHeldObject, Thiscall);
+
+void MemberERelease(X86Context& c, uint32_t self, uint32_t holder) {
+  memory::Ref<MemberE>(self).active = 0;
+  const uint32_t handle = HeldHandle(self);
+  if (kMembersHandleDiffers(c, handle, 0) == 0) return;
+  guest::StackFrame frame(c);
+  const uint32_t n = frame.Alloc(48), r = frame.Alloc(48), w = frame.Alloc(48);
+  auto zero = frame.New<math::Vec3f>();
+  auto p = frame.New<math::Vec3f>();
+  HandMatrix(c, holder, HolderHandNode(c, holder), n, kHoldOne());
+  MemberSlot<void(uint32_t, uint32_t)>(c, self, kMemberESlotGetStored, r);
+  kHoldMultiply(c, w, r, n);
+  kHoldTransformPoint(c, p.address, w, zero.address);
+  const uint32_t held = kWorldHandleGet(c, handle);
+  MemberSlot<void(uint32_t, uint32_t)>(c, held, kObjSetPosition, p.address);
+  MemberSlot<void(uint32_t, uint32_t)>(c, self, kMemberESlotSetStored, w);
+  MembersChangeLowMask(c, kWorldHandleGet(c, handle), 0, 0x200);
+  const uint32_t heading = uint32_t(Heading(c, holder) - 0x7FFF);
+  MemberSlot<void(uint32_t, uint32_t)>(c, kWorldHandleGet(c, handle), kObjSetHeading, heading);
+  const uint32_t h2 = kWorldHandleGet(c, handle);
+  if (DSlotByte(c, h2, kMemberDSlotIsHeld) != 0)
+    MemberSlot<void(uint32_t, uint32_t)>(c, HeldMemberD(c, h2), kMemberDSlotHoldReleased, h2);
+}
+GUEST_ROUTINE(0x1065F0, MemberERelease, Thiscall);
+
+void MemberEUpdate(X86Context& c, uint32_t self, uint32_t record) {
+  if (memory::Ref<MemberE>(self).active == 0) return;
+  const uint32_t holder = memory::Load32(record);
+  const uint32_t held = kWorldHandleGet(c, HeldHandle(self));
+  if (memory::Ref<MemberE>(self).turns != 0) {
+    const int32_t limit = MemberSlot<int32_t(uint32_t)>(c, held, kObjSlot9) > 0 ? 30 : 15;
+    MemberE& e = memory::Ref<MemberE>(self);
+    e.turnSteps += 1;
+    if (e.turnSteps >= limit || e.turnAngle > 0) {
+      e.turnSteps = 0;
+      if (e.turnAngle <= 16382) e.turnAngle += 1800;
+      guest::StackFrame frame(c);
+      const uint32_t l = frame.Alloc(48), out = frame.Alloc(48);
+      kHoldSetIdentity(c, l);
+      const math::Vec3f pivot = memory::Ref<MemberE>(self).pivot;
+      memory::Ref<math::Vec3f>(l + 36) = pivot;
+      kHoldRotateX(c, l, 0, int32_t(uint16_t(memory::Ref<MemberE>(self).turnAngle)));
+      kHoldMultiply(c, out, self + offsetof(MemberE, relative), l);
+      MemberSlot<void(uint32_t, uint32_t)>(c, self, kMemberESlotSetStored, out);
+    }
+  }
+  guest::StackFrame frame(c);
+  auto p = frame.New<math::Vec3f>();
+  const math::Vec3f hp = memory::Ref<math::Vec3f>(MemberOf(c, holder, kObjPosition));
+  kHoldNodePoint(c, HolderModel(c, holder), hp.x, hp.y, hp.z, Heading(c, holder), HolderPose(c, holder),
+                 HolderHandNode(c, holder), p.address, 0, Scale(c, holder));
+  MemberSlot<void(uint32_t, uint32_t)>(c, kWorldHandleGet(c, HeldHandle(self)), kObjSetPosition, p.address);
+}
+GUEST_ROUTINE(0x1067C0, MemberEUpdate, Thiscall);
+
+void MemberEGetHeldWorldMatrix(X86Context& c, uint32_t self, uint32_t out) {
+  const uint32_t held = kWorldHandleGet(c, MemberOf(c, self, kMemberESlotHeldHandle));
+  const uint32_t holder = kWorldHandleGet(c, MemberOf(c, HeldMemberD(c, held), kMemberDSlotHolderHandle));
+  if (DSlotByte(c, held, kMemberDSlotReleasePending) != 0) {
+    const math::Vec3f p = memory::Ref<math::Vec3f>(MemberOf(c, held, kObjPosition));
+    kHoldSetRotationZScale(c, out, p.x, p.y, p.z, 0, kHoldOne());
+  } else {
+    if (HolderModel(c, holder) == 0) return;
+    HandMatrix(c, holder, HolderHandNode(c, holder), out, Scale(c, holder));
+  }
+  guest::StackFrame frame(c);
+  const uint32_t r = frame.Alloc(48);
+  MemberSlot<void(uint32_t, uint32_t)>(c, self, kMemberESlotGetStored, r);
+  kHoldMultiply(c, out, r, out);
+}
+GUEST_ROUTINE(0x10694A, MemberEGetHeldWorldMatrix, Thiscall);
+
+void MemberE::Clear(X86Context& c, uint32_t self, uint32_t holder) {
+  const uint32_t handle = HeldHandle(self);
+  const uint32_t x = kWorldHandleGet(c, handle);
+  if (kMembersHandleIs(c, MemberOf(c, HeldMemberD(c, x), kMemberDSlotHolderHandle), holder) != 0) {
+    const uint32_t x2 = kWorldHandleGet(c, handle);
+    kWorldHandleSet(c, handle, 0);
+    DSetHolder(c, x2, 0);
+  } else {
+    kWorldHandleSet(c, handle, 0);
+  }
+  MemberE& e = memory::Ref<MemberE>(self);
+  e.active = 0;
+  e.definedOne = 0;
+  e.turns = 0;
+  e.turnAngle = 0;
+}
+GUEST_ROUTINE(0x103FB3, MemberE::Clear, Thiscall);
+
+void MemberE::SetWord12(uint32_t self, uint32_t value) { memory::Ref<MemberE>(self).definedOne = value; }
+GUEST_ROUTINE(0x10404F, MemberE::SetWord12, Thiscall);
+
+void MemberE::SetStoredMatrix(uint32_t self, uint32_t matrix) {
+  for (int i = 0; i < 12; ++i) memory::Ref<MemberE>(self).stored[i] = memory::LoadF32(matrix + 4 * i);
+}
+GUEST_ROUTINE(0x104059, MemberE::SetStoredMatrix, Thiscall);
+
+void MemberE::GetStoredMatrix(uint32_t self, uint32_t out) {
+  for (int i = 0; i < 12; ++i) memory::StoreF32(out + 4 * i, memory::Ref<MemberE>(self).stored[i]);
+}
+GUEST_ROUTINE(0x10407D, MemberE::GetStoredMatrix, Thiscall);
+
+}  // namespace members
