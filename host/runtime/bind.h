@@ -397,16 +397,6 @@ inline constexpr bool kMarkUnwrittenArguments = false;
 inline constexpr bool kMarkUnwrittenArguments = true;
 #endif
 
-// A register of the context read as a word of its own. The compiler would otherwise merge
-// the reads of neighbouring registers into one wide load, which cannot take its value from
-// the narrower store a caller has just made to one of them (c.esp lowered by the direct call
-// around this one) and waits until that store reaches the cache.
-[[gnu::always_inline]] inline uint32_t ContextWord(const uint32_t& r) {
-  uint32_t v = r;
-  asm("" : "+r"(v));
-  return v;
-}
-
 template <auto Fn, class Conv, class Frame, class Sig>
 struct DirectCall;
 template <auto Fn, class Conv, class Frame, class R, class... A>
@@ -429,7 +419,7 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
     [&]<size_t... I>(std::index_sequence<I...>) {
       ((I < Conv::kRegCount ? P::template Write<I>(c, args) : void()), ...);
     }(std::index_sequence_for<A...>());
-    const uint32_t esp = ContextWord(c.esp);
+    const uint32_t esp = c.esp;
     if constexpr (kLowered) {
       const uint32_t frame = esp - kFrameBytes;
       if constexpr (kStackWords)
@@ -440,14 +430,14 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
     }
     uint32_t caller = 0;
     if constexpr (kNamesEntry) {
-      caller = ContextWord(c.eip);
+      caller = c.eip;
       c.eip = target;
     }
     uint32_t eax = 0, ecx = 0, edx = 0, ebx = 0, ebp = 0, esi = 0, edi = 0;
-    if constexpr (Conv::kFlags & kKeepsEax) eax = ContextWord(c.eax);
-    if constexpr (Conv::kFlags & kKeepsEcx) ecx = ContextWord(c.ecx);
-    if constexpr (Conv::kFlags & kKeepsEdx) edx = ContextWord(c.edx);
-    if constexpr (kKeepsCalleeSaved) ebx = ContextWord(c.ebx), ebp = ContextWord(c.ebp), esi = ContextWord(c.esi), edi = ContextWord(c.edi);
+    if constexpr (Conv::kFlags & kKeepsEax) eax = c.eax;
+    if constexpr (Conv::kFlags & kKeepsEcx) ecx = c.ecx;
+    if constexpr (Conv::kFlags & kKeepsEdx) edx = c.edx;
+    if constexpr (kKeepsCalleeSaved) ebx = c.ebx, ebp = c.ebp, esi = c.esi, edi = c.edi;
     auto leave = [&] {
       if constexpr (kKeepsCalleeSaved) c.ebx = ebx, c.ebp = ebp, c.esi = esi, c.edi = edi;
       if constexpr (Conv::kFlags & kKeepsEax) c.eax = eax;
