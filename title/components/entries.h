@@ -36,9 +36,9 @@ inline constexpr uint32_t kNoticeDialogItemCallbackAt = dispatch::TitleEntry(14,
 inline constexpr uint32_t kSegmentEntryUpdateAt = dispatch::TitleEntry(29, 0xA00);
 inline constexpr uint32_t kSegmentEntryDeletingDestructorAt = dispatch::TitleEntry(29, 0xA01);
 
-// HUD element setters of the game-session services that no description places.
-inline constexpr uint32_t kHudSetItemCallbackAt = dispatch::TitleEntry(16, 0xA00);
-inline constexpr uint32_t kHudSetScreenPositionAt = dispatch::TitleEntry(16, 0xA01);
+// HUD element setters: a prompt option's action routine and an element's screen position.
+inline constexpr uint32_t kHudSetItemCallbackAt = 0x4D4EE;
+inline constexpr uint32_t kHudSetScreenPositionAt = 0x4CE8F;
 
 }  // namespace components
 

@@ -69,7 +69,7 @@ constexpr Entry<0x4CF94, Thiscall, void(uint32_t element, float value)> kManager
 constexpr Entry<0x4CF41, Thiscall, int32_t(uint32_t element, int32_t frames)> kManagerHudSetFadeFrames;
 constexpr Entry<0x4CEA8, Thiscall, void(uint32_t element, uint32_t key)> kManagerHudSetTextKey;
 constexpr Entry<0x4DCC1, Thiscall, void(uint32_t element, int32_t c0, int32_t c1, int32_t c2)> kManagerHudSetColour;
-constexpr Entry<kHudSetItemCallbackAt, Thiscall, uint32_t(uint32_t element, uint32_t callback, int32_t item)>
+constexpr Entry<kHudSetItemCallbackAt, Thiscall, bool(uint32_t element, uint32_t callback, int32_t item)>
     kManagerHudSetItemCallback;
 constexpr Entry<kHudSetScreenPositionAt, Thiscall, void(uint32_t element, int32_t x, int32_t y)>
     kManagerHudSetScreenPosition;

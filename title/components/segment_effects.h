@@ -10,6 +10,7 @@
 #include "host/runtime/globals.h"
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
+#include "title/platform/save_device.h"
 
 namespace components {
 
@@ -97,7 +98,7 @@ void AddSegmentEffect(X86Context& c, uint32_t a, uint32_t b, int32_t lifetime);
 uint32_t NoticeDialogItemCallback(uint32_t element);
 
 // The game-session services' notice counter and the two status words its callbacks clear.
-GUEST_UNLOCATED_GLOBAL(int16_t, NoticeTimer, 16, 0xA0000, int16_t(0));
+inline constexpr auto NoticeTimer = platform::SaveNoticeCountdown;  // the save indicator's countdown
 GUEST_UNLOCATED_GLOBAL(uint32_t, NoticeStatusWordA, 16, 0xA0004, 0u);
 GUEST_UNLOCATED_GLOBAL(uint32_t, NoticeStatusWordB, 16, 0xA0008, 0u);
 

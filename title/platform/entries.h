@@ -74,7 +74,7 @@ inline constexpr uint32_t kDirectSoundAttachAt = 0x19CC80;
 // The title allocator's release routine (MemFree).
 inline constexpr uint32_t kTitleFreeAt = 0x5582A;
 // Scene set-up of other subsystems that the device and frame routines call.
-inline constexpr uint32_t kSetPerspectiveAt = dispatch::TitleEntry(17, 0x600);
+inline constexpr uint32_t kSetPerspectiveAt = 0x762CD;  // SetFrustumShape
 inline constexpr uint32_t kAdvanceFrameDelayAt = dispatch::TitleEntry(17, 0x601);
 // The scene brightness word the model drawing reads is the light intensity (SetLightIntensity).
 inline constexpr uint32_t kSetSceneBrightnessFactorAt = 0x50DF3;
@@ -202,8 +202,9 @@ GUEST_UNLOCATED_VALUE(double, kSlowFrameThreshold, 11, 0x68048, 25.0);     // T
 GUEST_UNLOCATED_VALUE(float, kAspectStandard, 11, 0x68050, 1.3333334f);    // A0
 GUEST_UNLOCATED_VALUE(float, kAspectWide, 11, 0x68054, 1.7777778f);        // A1
 GUEST_UNLOCATED_VALUE(float, kAspectMultiplier, 11, 0x68058, 1.0f);        // M
-GUEST_UNLOCATED_VALUE(float, kPerspectiveFirst, 11, 0x6805C, 0.7853982f);  // P1
-GUEST_UNLOCATED_VALUE(float, kPerspectiveThird, 11, 0x68060, 1.0f);        // P3
+// The view frustum's angle and the second frustum's angle (declared with their other users).
+inline constexpr guest::ImageConstant<float, 0x1B4A58> kPerspectiveFirst;   // P1
+inline constexpr guest::ImageConstant<float, 0x1B49C8> kPerspectiveThird;   // P3
 GUEST_UNLOCATED_VALUE(float, kBrightnessMultiplier, 11, 0x68064, 0.01f);   // B1
 GUEST_UNLOCATED_VALUE(float, kBrightnessLimit, 11, 0x68068, 0.5f);         // B2
 GUEST_UNLOCATED_VALUE(float, kGammaBase, 11, 0x6806C, 1.5f);               // E0
@@ -287,7 +288,7 @@ inline constexpr guest::Global<uint32_t, 0x2AE0BC> DrawMutexHandle;  // declared
 
 // Words of other subsystems that the frame routines read.
 GUEST_UNLOCATED_GLOBAL(uint8_t, LoadingDisplayByte, 10, 0x60004, 0);
-GUEST_UNLOCATED_GLOBAL(float, BrightnessSetting, 16, 0x60000, 0.0f);
+GUEST_GLOBAL(float, BrightnessSetting, 0x1DE284);
 GUEST_UNLOCATED_GLOBAL(uint32_t, LayerSkipHoldWord, 8, 0x60000, 0);
 GUEST_UNLOCATED_GLOBAL(uint32_t, LayerSkipWordA, 8, 0x60004, 0);
 GUEST_UNLOCATED_GLOBAL(uint32_t, LayerSkipWordB, 8, 0x60008, 0);

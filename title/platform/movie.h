@@ -41,7 +41,7 @@ GUEST_UNLOCATED_GLOBAL(uint8_t, MoviePreparingB, 11, 0x80079, 0);
 // The second movie slot: the kit's movie record, 0 when none.
 GUEST_UNLOCATED_GLOBAL(uint32_t, SecondMovie, 11, 0x8007C, 0);
 
-// The video kit's routines that the player calls (its convention: cdecl).
+// The video kit's routines that the player calls.
 inline constexpr uint32_t kVideoKitOpenAt = 0x19A2C0;             // (name, flags) -> movie
 inline constexpr uint32_t kVideoKitCloseAt = 0x19BF70;            // (movie)
 inline constexpr uint32_t kVideoKitShouldWaitAt = 0x19B2F0;       // (movie) -> wait

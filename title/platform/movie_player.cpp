@@ -27,11 +27,11 @@ constexpr Entry<kVideoKitOpenAt, Cdecl, uint32_t(uint32_t name, uint32_t flags)>
 constexpr Entry<kVideoKitCloseAt, Cdecl, void(uint32_t movie)> kPlayerKitClose;
 constexpr Entry<kVideoKitSetTrackLevelAt, Cdecl, void(uint32_t movie, uint32_t id, int32_t level)>
     kPlayerKitSetTrackLevel;
-constexpr Entry<kVideoKitSetSoundTracksAt, Cdecl, void(uint32_t count, uint32_t ids)> kPlayerKitSetSoundTracks;
+constexpr Entry<kVideoKitSetSoundTracksAt, Stdcall, void(uint32_t count, uint32_t ids)> kPlayerKitSetSoundTracks;
 constexpr Entry<kVideoKitSetTrackMixBinsAt, Cdecl, void(uint32_t movie, uint32_t id, uint32_t outputs, uint32_t count)>
     kPlayerKitSetTrackLevels;
-constexpr Entry<kVideoKitGetFrameBufferInfoAt, Cdecl, void(uint32_t movie, uint32_t info)> kPlayerKitGetInfo;
-constexpr Entry<kVideoKitSetFrameBuffersAt, Cdecl, void(uint32_t movie, uint32_t info)> kPlayerKitSetInfo;
+constexpr Entry<kVideoKitGetFrameBufferInfoAt, Stdcall, void(uint32_t movie, uint32_t info)> kPlayerKitGetInfo;
+constexpr Entry<kVideoKitSetFrameBuffersAt, Stdcall, void(uint32_t movie, uint32_t info)> kPlayerKitSetInfo;
 constexpr Entry<0x13FD02, Cdecl, int32_t()> kPlayerGetDisplayHeight;
 constexpr Entry<0x140182, Cdecl, uint32_t()> kPlayerGetDisplayInfo;
 constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kPlayerAllocWithTag;

@@ -46,7 +46,7 @@ class MovieTest : public testing_guest::GuestTest {
     Fake<Cdecl, double()>(0x46FD2, [] { return 0.5; });
     Fake<Cdecl, void(float)>(0x46FD9, [this](float v) { log.push_back("music " + std::to_string(v)); });
     Fake<Cdecl, void()>(0x6CCBA, [] {});
-    Fake<Cdecl, void(uint32_t, uint32_t)>(kVideoKitSetSoundTracksAt, [this](uint32_t n, uint32_t ids) {
+    Fake<Stdcall, void(uint32_t, uint32_t)>(kVideoKitSetSoundTracksAt, [this](uint32_t n, uint32_t ids) {
       pendingTracks.clear();
       for (uint32_t i = 0; i < n; ++i) pendingTracks.push_back(memory::Load32(ids + 4 * i));
     });
@@ -67,7 +67,7 @@ class MovieTest : public testing_guest::GuestTest {
     Fake<Cdecl, void(uint32_t, uint32_t, int32_t)>(kVideoKitSetTrackLevelAt, [this](uint32_t m, uint32_t id, int32_t v) {
       levels.push_back({m, id, uint32_t(v)});
     });
-    Fake<Cdecl, void(uint32_t, uint32_t)>(kVideoKitGetFrameBufferInfoAt, [this](uint32_t, uint32_t info) {
+    Fake<Stdcall, void(uint32_t, uint32_t)>(kVideoKitGetFrameBufferInfoAt, [this](uint32_t, uint32_t info) {
       memory::Store32(info, sets);
       memory::Store32(info + 4, 64);
       memory::Store32(info + 8, 32);
@@ -76,7 +76,7 @@ class MovieTest : public testing_guest::GuestTest {
       for (uint32_t k = 0; k < sets && k < 2; ++k)
         for (uint32_t j = 0; j < 4; ++j) memory::Store32(info + 24 + 12 * (4 * k + j), j < planes ? 1 : 0);
     });
-    Fake<Cdecl, void(uint32_t, uint32_t)>(kVideoKitSetFrameBuffersAt, [this](uint32_t, uint32_t) { ++handedOver; });
+    Fake<Stdcall, void(uint32_t, uint32_t)>(kVideoKitSetFrameBuffersAt, [this](uint32_t, uint32_t) { ++handedOver; });
     Fake<Cdecl, uint32_t(uint32_t)>(kVideoKitShouldWaitAt, [this](uint32_t) { return shouldWait; });
     Fake<Cdecl, void(uint32_t)>(kVideoKitDecodeFrameAt, [this](uint32_t) { log.push_back("copy"); });
     Fake<Cdecl, void(uint32_t)>(kVideoKitNextFrameAt, [this](uint32_t m) {

@@ -287,7 +287,8 @@ inline constexpr uint32_t kLoadCoreSectionAt = 0x53D12;  // UnpackAutomap (addre
 inline constexpr uint32_t kSegmentQueryObjectsAt = 0x5AE4B;
 inline constexpr uint32_t kAssignPlayerPortsAt = 0x83384;  // (address) -> 4
 GUEST_UNLOCATED_GLOBAL(int32_t, SaveMessageNumber, 16, 0x80000, 0);
-GUEST_UNLOCATED_GLOBAL(int16_t, SaveNoticeCountdown, 16, 0x80004, 0);
+// The save indicator's display countdown (the HUD draws the indicator while it runs).
+GUEST_GLOBAL(int16_t, SaveNoticeCountdown, 0x2C4894);
 GUEST_UNLOCATED_GLOBAL(uint8_t, SaveNoticeFlag, 16, 0x80006, 0);
 GUEST_UNLOCATED_GLOBAL(uint8_t, LoadedGameFlag, 10, 0x80000, 0);
 GUEST_UNLOCATED_GLOBAL(uint8_t, FrontEndInMenuByte, 30, 0x80000, 0);

@@ -170,13 +170,13 @@ TEST_F(PlatformServicesTest, ClocksCountFromStartUpAndFromTheFrameStart) {
   });
   std::vector<std::string> calls;
   auto rec = [&calls](const char* name) { return [&calls, name](uint32_t, uint32_t) { calls.push_back(name); }; };
-  Fake<Cdecl, void(uint32_t, uint32_t)>(kVideoKitSetMemoryFunctionsAt, rec("hooks"));
+  Fake<Stdcall, void(uint32_t, uint32_t)>(kVideoKitSetMemoryFunctionsAt, rec("hooks"));
   Fake<Cdecl, void(uint32_t, uint32_t)>(kVideoKitLoadCodeSectionAt, [&](uint32_t a, uint32_t b) {
     EXPECT_EQ(a, 0x160u);
     EXPECT_EQ(b, 0u);
     calls.push_back("code");
   });
-  Fake<Cdecl, void(uint32_t, uint32_t)>(kVideoKitSetFrameRateAt, [&](uint32_t a, uint32_t b) {
+  Fake<Stdcall, void(uint32_t, uint32_t)>(kVideoKitSetFrameRateAt, [&](uint32_t a, uint32_t b) {
     EXPECT_EQ(a, 30000u);
     EXPECT_EQ(b, 1001u);
     calls.push_back("functions");
@@ -186,7 +186,7 @@ TEST_F(PlatformServicesTest, ClocksCountFromStartUpAndFromTheFrameStart) {
     calls.push_back("dsound");
     return 0u;
   });
-  Fake<Cdecl, void(uint32_t, uint32_t)>(kVideoKitSetSoundSystemAt, [&](uint32_t, uint32_t device) {
+  Fake<Stdcall, void(uint32_t, uint32_t)>(kVideoKitSetSoundSystemAt, [&](uint32_t, uint32_t device) {
     EXPECT_EQ(device, 0x5000000u);
     calls.push_back("sound");
   });

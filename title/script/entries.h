@@ -492,11 +492,7 @@ inline constexpr uint32_t kCmdCreateHudPanelCKindAt = dispatch::TitleEntry(12, 0
 inline constexpr uint32_t kCmdCreateHudPanelCCaptionAt = dispatch::TitleEntry(12, 0x8D0);
 inline constexpr uint32_t kCmdSetHudButtonPromptAt = dispatch::TitleEntry(12, 0x8D1);
 
-// HUD element operations whose entries (or table slots) no description gives.
-inline constexpr uint32_t kHudSetCaptionAt = dispatch::TitleEntry(16, 0x882);
-inline constexpr uint32_t kHudSetPromptAAt = dispatch::TitleEntry(16, 0x883);
-inline constexpr uint32_t kHudSetPromptBAt = dispatch::TitleEntry(16, 0x884);
-inline constexpr uint32_t kHudSetPromptTextAt = dispatch::TitleEntry(16, 0x885);
+// A HUD operation whose entry no description gives.
 inline constexpr uint32_t kHudButtonPromptCodeAt = dispatch::TitleEntry(16, 0x886);
 
 }  // namespace script

@@ -40,12 +40,13 @@ constexpr Entry<0x4DB96, Thiscall, void(uint32_t self, uint8_t flag)> kHudCmdSet
 constexpr Entry<0x4DA6A, Thiscall, void(uint32_t self, int32_t word)> kHudCmdSetLinkWord;
 constexpr Entry<0x4D8E8, Thiscall, void(uint32_t self, int32_t word)> kHudCmdSetStyleWord;
 constexpr Entry<0x4D8FE, Thiscall, void(uint32_t self, int32_t style, uint32_t text)> kHudCmdSetCaptionStyled;
-constexpr Entry<kHudSetCaptionAt, Thiscall, void(uint32_t self, uint32_t text)> kHudCmdSetCaption;
-constexpr Entry<kHudSetPromptAAt, Thiscall, int32_t(uint32_t self, int32_t value)> kHudCmdSetPromptA;
-constexpr Entry<kHudSetPromptBAt, Thiscall, void(uint32_t self, int32_t value)> kHudCmdSetPromptB;
-constexpr Entry<kHudSetPromptTextAt, Thiscall,
-                void(uint32_t self, int32_t bit, uint32_t key, int32_t code, uint32_t caption)>
-    kHudCmdSetPromptText;
+// The prompt's option routines: option i's action, its removal, a new option (button, text key,
+// action routine, script entry name).
+constexpr Entry<0x4D518, Thiscall, int32_t(uint32_t self, int32_t index)> kHudCmdGetOptionAction;
+constexpr Entry<0x4D493, Thiscall, void(uint32_t self, int32_t index)> kHudCmdRemoveOption;
+constexpr Entry<0x4D3DB, Thiscall,
+                void(uint32_t self, int32_t button, uint32_t key, int32_t action, uint32_t name)>
+    kHudCmdAddOption;
 constexpr Entry<kHudButtonPromptCodeAt, Cdecl, int32_t(uint32_t name)> kHudCmdButtonPromptCode;
 constexpr Entry<kKeyedLookupInstanceAt, Cdecl, uint32_t()> kHudCmdLookupInstance;
 
@@ -56,6 +57,11 @@ int32_t IdOf(uint32_t element) { return element ? int32_t(memory::Load32(element
 uint32_t Binding(uint32_t button) { return memory::Load32(kPowerButtonBindings + 4 * button); }
 uint32_t FindPanel(X86Context& c, uint32_t name) { return kHudCmdFindByName(c, HudListPointer, name); }
 bool IsEmpty(uint32_t text) { return memory::Load8(text) == 0; }
+// The element's own text setter (its table's set-text slot).
+void SetCaption(X86Context& c, uint32_t element, uint32_t text) {
+  guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(
+      c, memory::Load32(memory::Load32(element) + 4 * kHudSetTextSlot), element, text);
+}
 
 int32_t CreatedWithParam(X86Context& c, uint32_t element) {
   if (element == 0) return -1;
@@ -160,12 +166,12 @@ int32_t CmdShowTimerPanel(X86Context& c, uint32_t module, uint32_t args) {
     kHudCmdSetParamFloat(c, panel, kHudNewElementParam());
     if (!(minutes < 0 && seconds < 0)) kHudCmdSetTimer(c, panel, total, 1);
     if (!IsEmpty(key)) kHudCmdSetTextKey(c, panel, key);
-    if (!IsEmpty(caption)) kHudCmdSetCaption(c, panel, caption);
+    if (!IsEmpty(caption)) SetCaption(c, panel, caption);
     return IdOf(panel);
   }
   const uint32_t panel = kHudCmdCreateTimer(c, total, key, 0);
   if (panel == 0) return -1;
-  kHudCmdSetCaption(c, panel, caption);
+  SetCaption(c, panel, caption);
   return CreatedWithParam(c, panel);
 }
 GUEST_ROUTINE(kCmdShowTimerPanelAt, CmdShowTimerPanel, Cdecl);
@@ -210,7 +216,7 @@ int32_t CmdCreateHudLinkedLabel(X86Context& c, uint32_t module, uint32_t args) {
   const uint32_t element = kHudCmdCreateA(c, key, ObjectArg(args, 3));
   if (element == 0) return -1;
   kHudCmdSetLinkWord(c, element, int32_t(Binding(2)));
-  kHudCmdSetCaption(c, element, caption);
+  SetCaption(c, element, caption);
   return CreatedWithParam(c, element);
 }
 GUEST_ROUTINE(kCmdCreateHudLinkedLabelAt, CmdCreateHudLinkedLabel, Cdecl);
@@ -254,7 +260,7 @@ int32_t CmdCreateHudPanelCCaption(X86Context& c, uint32_t module, uint32_t args)
   const uint32_t caption = NameArg(frame, module, args, 3);
   const uint32_t element = kHudCmdCreateC(c, a, b, ObjectArg(args, 4));
   if (element == 0) return -1;
-  kHudCmdSetCaption(c, element, caption);
+  SetCaption(c, element, caption);
   return IdOf(element);
 }
 GUEST_ROUTINE(kCmdCreateHudPanelCCaptionAt, CmdCreateHudPanelCCaption, Cdecl);
@@ -270,9 +276,9 @@ int32_t CmdSetHudButtonPrompt(X86Context& c, uint32_t module, uint32_t args) {
   const uint32_t kind = guest::CallAt<Thiscall, uint32_t(uint32_t)>(
       c, memory::Load32(memory::Load32(element) + 4 * kHudTypeNameSlot), element);
   if (kind != kHudPromptKindName) return -1;
-  if (kHudCmdSetPromptA(c, element, 0) != int32_t(kHudPromptUnchanged)) kHudCmdSetPromptB(c, element, 0);
+  if (kHudCmdGetOptionAction(c, element, 0) != int32_t(kHudPromptUnchanged)) kHudCmdRemoveOption(c, element, 0);
   const uint32_t key = NameArg(frame, module, args, 3), caption = NameArg(frame, module, args, 4);
-  kHudCmdSetPromptText(c, element, bit, key, int32_t(kHudPromptUnchanged), caption);
+  kHudCmdAddOption(c, element, bit, key, int32_t(kHudPromptUnchanged), caption);
   return id;
 }
 GUEST_ROUTINE(kCmdSetHudButtonPromptAt, CmdSetHudButtonPrompt, Cdecl);

@@ -14,6 +14,7 @@ GUEST_GLOBAL(uint32_t, HudListPointer, 0x2C4B78);
 inline constexpr uint32_t kHudElementId = 0x530;
 inline constexpr uint32_t kHudTimerRunning = 0x65D;
 inline constexpr uint32_t kHudTypeNameSlot = 1;
+inline constexpr uint32_t kHudSetTextSlot = 8;
 // The kinds' type names, by which the counter and timer panels are found and the prompt kind
 // is recognised.
 inline constexpr uint32_t kHudCounterPanelName = 0x1B4764;

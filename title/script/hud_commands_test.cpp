@@ -73,18 +73,19 @@ class HudCommandsTest : public MultiArgCommandTest {
     Fake<Thiscall, void(uint32_t, int32_t, uint32_t)>(0x4D8FE, [this](uint32_t, int32_t s, uint32_t t) {
       Log("styled " + std::to_string(s) + " " + Text(t));
     });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(kHudSetCaptionAt, [this](uint32_t, uint32_t t) { Log("caption " + Text(t)); });
+    captionSlot = dispatch::TitleEntry(12, 0x8F4);
+    Fake<Thiscall, void(uint32_t, uint32_t)>(captionSlot, [this](uint32_t, uint32_t t) { Log("caption " + Text(t)); });
     for (uint32_t i = 0; i < 5; ++i) memory::Store32(kPowerButtonBindings + 4 * i, 100 + i);
   }
   uint32_t Element(uint32_t kind) {
     const uint32_t e = Alloc(0x700);
-    memory::Store32(e, MakeVtable({0, typeSlot}));
+    memory::Store32(e, MakeVtable({0, typeSlot, 0, 0, 0, 0, 0, 0, captionSlot}));
     memory::Store32(e + kHudElementId, nextId++);
     kinds[e] = kind;
     return e;
   }
   void Log(const std::string& s) { log.push_back(s); }
-  uint32_t list = 0, typeSlot = 0, nextId = 40;
+  uint32_t list = 0, typeSlot = 0, captionSlot = 0, nextId = 40;
   bool refuseCreation = false;
   std::map<uint32_t, uint32_t> kinds;
   std::vector<std::string> log;
@@ -174,15 +175,19 @@ TEST_F(HudCommandsTest, ButtonPromptOnlyOnThePromptKind) {
   const uint32_t label = Element(0x1B95AC);
   int32_t promptA = 0;
   Fake<Cdecl, int32_t(uint32_t)>(kHudButtonPromptCodeAt, [&](uint32_t n) { return Text(n) == "A" ? 4 : -1; });
-  Fake<Thiscall, int32_t(uint32_t, int32_t)>(kHudSetPromptAAt, [&](uint32_t, int32_t) {
-    Log("promptA");
+  Fake<Thiscall, int32_t(uint32_t, int32_t)>(0x4D518, [&](uint32_t, int32_t i) {
+    Log("promptA " + std::to_string(i));
     return promptA;
   });
-  Fake<Thiscall, void(uint32_t, int32_t)>(kHudSetPromptBAt, [&](uint32_t, int32_t) { Log("promptB"); });
-  Fake<Thiscall, void(uint32_t, int32_t, uint32_t, int32_t, uint32_t)>(
-      kHudSetPromptTextAt, [&](uint32_t e, int32_t bit, uint32_t k, int32_t code, uint32_t cap) {
+  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x4D493, [&](uint32_t, int32_t i) {
+    Log("promptB " + std::to_string(i));
+    return 1u;
+  });
+  Fake<Thiscall, int32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
+      0x4D3DB, [&](uint32_t e, int32_t bit, uint32_t k, uint32_t code, uint32_t cap) {
         EXPECT_EQ(e, prompt);
         Log("text " + std::to_string(bit) + " " + Text(k) + " " + std::to_string(code) + " " + Text(cap));
+        return 1;
       });
   const int32_t id = int32_t(memory::Load32(prompt + kHudElementId));
   EXPECT_EQ(Run(kCmdSetHudButtonPromptAt, {id, "A", "key", "cap"}), id);
@@ -191,7 +196,7 @@ TEST_F(HudCommandsTest, ButtonPromptOnlyOnThePromptKind) {
   EXPECT_EQ(Run(kCmdSetHudButtonPromptAt, {id, "B", "key", "cap"}), -1);
   EXPECT_EQ(Run(kCmdSetHudButtonPromptAt, {int32_t(memory::Load32(label + kHudElementId)), "A", "k", "c"}), -1);
   EXPECT_EQ(Run(kCmdSetHudButtonPromptAt, {999, "A", "k", "c"}), -1);
-  EXPECT_EQ(log, (std::vector<std::string>{"promptA", "promptB", "text 4 key 630169 cap", "promptA",
+  EXPECT_EQ(log, (std::vector<std::string>{"promptA 0", "promptB 0", "text 4 key 630169 cap", "promptA 0",
                                            "text 4 key 630169 cap"}));
 }
 

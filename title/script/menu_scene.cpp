@@ -21,7 +21,7 @@ constexpr Entry<0x55E51, Cdecl, uint64_t(uint32_t model, uint32_t kind)> kSceneM
 constexpr Entry<0x1438A, Cdecl, void(uint32_t player)> kSceneAnimationClear;
 constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t out)> kSceneSetIdentity;
 constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kSceneRotateAboutAxis;
-constexpr Entry<0x77EE3, Cdecl, void(uint32_t camera)> kSceneBuildViewMatrices;
+constexpr Entry<0x77EE3, Cdecl, void(uint32_t position, uint32_t orientation)> kSceneBuildViewMatrices;
 constexpr Entry<kPresentationEnterAt, Cdecl, void(uint32_t word)> kScenePresentationEnter;
 constexpr Entry<kPresentationLeaveAt, Cdecl, void(uint32_t word)> kScenePresentationLeave;
 constexpr Entry<kOpenSceneDrawingAt, Cdecl, void()> kSceneOpenDrawing;
@@ -50,7 +50,8 @@ bool Setup(X86Context& c) {
   kSceneSetIdentity(c, camera);
   kSceneRotateAboutAxis(c, camera, 0, 0x4000);
   kSceneRotateAboutAxis(c, camera, 0, 0x4000);
-  kSceneBuildViewMatrices(c, camera);
+  // The camera stands at the block's translation row, the origin.
+  kSceneBuildViewMatrices(c, camera + 36, camera);
   kSceneOpenDrawing(c);
   kSceneFrontEndEnter(c);
   MenuSceneEnter = 0;

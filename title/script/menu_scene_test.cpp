@@ -38,7 +38,9 @@ class MenuSceneTest : public testing_guest::GuestTest {
       Log("turn " + std::to_string(axis) + " " + std::to_string(angle));
       return m;
     });
-    Fake<Cdecl, void(uint32_t)>(0x77EE3, [this](uint32_t) { Log("camera"); });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x77EE3, [this](uint32_t position, uint32_t orientation) {
+      Log(position == orientation + 36 && memory::LoadF32(position) == 0.0f ? "camera" : "camera elsewhere");
+    });
     Fake<Cdecl, void(uint32_t)>(kPresentationEnterAt, [this](uint32_t) { Log("enter"); });
     Fake<Cdecl, void(uint32_t)>(kPresentationLeaveAt, [this](uint32_t) { Log("leave"); });
     Fake<Cdecl, void()>(kOpenSceneDrawingAt, [this] { Log("open drawing"); });

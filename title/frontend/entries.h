@@ -1,0 +1,220 @@
+#pragma once
+// Guest entries of the front end's routines that no description locates. Each section of the
+// front end has sixteen entries of the subsystem's block (0x10 * section); a section with more
+// routines than that continues in the block's overflow range from 0xE00, in the order noted
+// beside each. Methods take the object in ecx and remove their arguments (thiscall); free
+// routines leave the arguments to the caller (cdecl).
+
+#include <cstdint>
+
+#include "host/runtime/dispatch.h"
+
+namespace frontend {
+
+constexpr uint32_t FrontEndEntry(uint32_t n) { return dispatch::TitleEntry(30, n); }
+
+// ---- Stream reader and the movie object (methods of SwfMovie) ----
+inline constexpr uint32_t kSwfReadBitsAt = FrontEndEntry(0x10);            // (n) -> value
+inline constexpr uint32_t kSwfReadSignedBitsAt = FrontEndEntry(0x11);      // (n) -> value
+inline constexpr uint32_t kSwfReadU16At = FrontEndEntry(0x12);             // () -> u16
+inline constexpr uint32_t kSwfReadU32At = FrontEndEntry(0x13);             // () -> u32
+inline constexpr uint32_t kSwfReadU32RawAt = FrontEndEntry(0x14);          // () -> u32
+inline constexpr uint32_t kSwfReadBytesAt = FrontEndEntry(0x15);           // (destination, n)
+inline constexpr uint32_t kSwfReadStringAt = FrontEndEntry(0x16);          // () -> text in place
+inline constexpr uint32_t kSwfReadRgbAt = FrontEndEntry(0x17);             // () -> 0xFFRRGGBB
+inline constexpr uint32_t kSwfReadRgbaAt = FrontEndEntry(0x18);            // () -> 0xAARRGGBB
+inline constexpr uint32_t kSwfReadColorAt = FrontEndEntry(0x19);           // (withAlpha) -> colour
+inline constexpr uint32_t kSwfReadColorAlignedAt = FrontEndEntry(0x1A);    // (withAlpha) -> colour
+inline constexpr uint32_t kSwfReadRectAt = FrontEndEntry(0x1B);            // (4 floats out)
+inline constexpr uint32_t kSwfReadMatrixAt = FrontEndEntry(0x1C);          // (SwfMatrix out)
+inline constexpr uint32_t kSwfReadColorTransformAt = FrontEndEntry(0x1D);  // (transform out, withAlpha)
+inline constexpr uint32_t kSwfReadTagHeaderAt = FrontEndEntry(0x1E);       // () -> record code
+inline constexpr uint32_t kSwfMovieConstructAt = FrontEndEntry(0x1F);     // () -> this
+inline constexpr uint32_t kSwfMovieOpenAt = FrontEndEntry(0xE00);          // (name, image) -> bool
+inline constexpr uint32_t kSwfMovieDestructAt = FrontEndEntry(0xE01);      // ()
+inline constexpr uint32_t kSwfMovieDeleteAt = FrontEndEntry(0xE02);        // ()
+
+// ---- Tag loop, frames and sprites ----
+inline constexpr uint32_t kSwfExecuteTagsAt = FrontEndEntry(0x20);               // SwfMovie method ()
+inline constexpr uint32_t kSwfSpriteInstanceConstructAt = FrontEndEntry(0x21);   // method (frame count) -> this
+inline constexpr uint32_t kSwfSetLoadingFrameAt = FrontEndEntry(0x22);           // method (frame)
+inline constexpr uint32_t kSwfDefineSpriteAt = FrontEndEntry(0x23);              // cdecl (movie)
+inline constexpr uint32_t kSwfFrameCommandConstructAt = FrontEndEntry(0x24);     // method (kind) -> this
+
+// ---- Action records ----
+inline constexpr uint32_t kSwfActionConstructAt = FrontEndEntry(0x30);     // method () -> this
+inline constexpr uint32_t kSwfActionDestructAt = FrontEndEntry(0x31);      // method ()
+inline constexpr uint32_t kSwfActionCopyFromAt = FrontEndEntry(0x32);      // method (source)
+inline constexpr uint32_t kSwfActionSetUrlAt = FrontEndEntry(0x33);        // method (text)
+inline constexpr uint32_t kSwfActionSetTargetAt = FrontEndEntry(0x34);     // method (text)
+inline constexpr uint32_t kSwfActionSetPushValueAt = FrontEndEntry(0x35);  // method (text)
+inline constexpr uint32_t kSwfActionSetLabelAt = FrontEndEntry(0x36);      // method (text)
+inline constexpr uint32_t kSwfDecodeActionsAt = FrontEndEntry(0x37);       // cdecl (movie) -> action or null
+inline constexpr uint32_t kSwfDoActionTagAt = FrontEndEntry(0x38);         // cdecl (movie)
+
+// ---- Definition records read by the shape, text and sound families (cdecl) ----
+inline constexpr uint32_t kSwfDefineShapeAt = FrontEndEntry(0x40);        // (movie, withAlpha)
+inline constexpr uint32_t kSwfReadStylesAt = FrontEndEntry(0x41);         // (movie, withAlpha)
+inline constexpr uint32_t kSwfReadShapeRecordAt = FrontEndEntry(0x42);    // (movie, x*, y*, withAlpha) -> bool
+inline constexpr uint32_t kSwfDefineMorphShapeAt = FrontEndEntry(0x43);   // (movie)
+inline constexpr uint32_t kSwfDefineTextAt = FrontEndEntry(0x50);         // (movie, withAlpha)
+inline constexpr uint32_t kSwfReadTextRecordAt = FrontEndEntry(0x51);     // (movie, glyphBits, advanceBits, withAlpha)
+inline constexpr uint32_t kSwfDefineEditTextAt = FrontEndEntry(0x52);     // (movie)
+inline constexpr uint32_t kSwfDefineButtonAt = FrontEndEntry(0x53);       // (movie)
+inline constexpr uint32_t kSwfDefineButton2At = FrontEndEntry(0x54);      // (movie)
+inline constexpr uint32_t kSwfReadButtonRecordAt = FrontEndEntry(0x55);   // (movie, withColorTransform)
+inline constexpr uint32_t kSwfDefineButtonCxformAt = FrontEndEntry(0x56); // (movie)
+inline constexpr uint32_t kSwfDefineBitmapAt = FrontEndEntry(0x57);       // (movie)
+inline constexpr uint32_t kSwfSoundStreamHeadAt = FrontEndEntry(0x60);    // (movie, kind)
+inline constexpr uint32_t kSwfSoundStreamBlockAt = FrontEndEntry(0x61);   // (movie)
+
+// ---- Polygon routines (cdecl) ----
+inline constexpr uint32_t kPolygonArea2At = FrontEndEntry(0xA0);             // (n, points) -> double
+inline constexpr uint32_t kContourArea2At = FrontEndEntry(0xA1);             // (first) -> double
+inline constexpr uint32_t kIsPolygonCounterClockwiseAt = FrontEndEntry(0xA2);  // (n, points) -> bool
+inline constexpr uint32_t kIsContourCounterClockwiseAt = FrontEndEntry(0xA3);  // (first) -> bool
+inline constexpr uint32_t kReversePolygonAt = FrontEndEntry(0xA4);           // (n, points, indexes)
+inline constexpr uint32_t kPointOutsidePolygonAt = FrontEndEntry(0xA5);      // (points, n, x, y) -> 1 outside
+inline constexpr uint32_t kContourInsidePolygonAt = FrontEndEntry(0xA6);     // (points, n, first) -> 1 inside
+inline constexpr uint32_t kReverseContourAt = FrontEndEntry(0xA7);           // (first) -> new first
+inline constexpr uint32_t kDrawPartTrianglesAt = FrontEndEntry(0xA8);        // (part)
+
+// ---- Characters, the character list and the display list ----
+inline constexpr uint32_t kSwfAddCharacterAt = FrontEndEntry(0xB0);             // SwfMovie (character)
+inline constexpr uint32_t kSwfFindCharacterAt = FrontEndEntry(0xB1);            // SwfMovie (id) -> character
+inline constexpr uint32_t kSwfPrepareCharactersAt = FrontEndEntry(0xB2);        // SwfMovie ()
+inline constexpr uint32_t kSwfFinishCharactersAt = FrontEndEntry(0xB3);         // SwfMovie ()
+inline constexpr uint32_t kSwfReleaseSpriteCharactersAt = FrontEndEntry(0xB4);  // SwfMovie ()
+inline constexpr uint32_t kSwfReleaseCharactersAt = FrontEndEntry(0xB5);        // SwfMovie ()
+inline constexpr uint32_t kSwfCharacterConstructAt = FrontEndEntry(0xB6);       // (kind, id) -> this
+inline constexpr uint32_t kSwfCharacterDestructAt = FrontEndEntry(0xB7);        // (flags) -> this
+inline constexpr uint32_t kSwfCharacterSetClipRectAt = FrontEndEntry(0xB8);     // (x0, y0, x1, y1)
+inline constexpr uint32_t kSwfDisplayListPlaceAt = FrontEndEntry(0xB9);  // (character, depth, matrix, cxform, ratio, clip)
+inline constexpr uint32_t kSwfDisplayListRemoveAt = FrontEndEntry(0xBA);       // (character, depth) -> character
+inline constexpr uint32_t kSwfDisplayListRemoveDepthAt = FrontEndEntry(0xBB);  // (depth)
+inline constexpr uint32_t kSwfDisplayListClearAt = FrontEndEntry(0xBC);        // ()
+inline constexpr uint32_t kSwfDisplayListResetPoolAt = FrontEndEntry(0xBD);    // ()
+inline constexpr uint32_t kSwfDisplayListFindSpriteAt = FrontEndEntry(0xBE);   // (name) -> character
+inline constexpr uint32_t kSwfDisplayListHitTestAt = FrontEndEntry(0xBF);      // (event) -> action holder
+// The value types (methods), continuing the section above.
+inline constexpr uint32_t kSwfMatrixSetIdentityAt = 0x14531E;                       // ()
+inline constexpr uint32_t kSwfMatrixCopyAt = FrontEndEntry(0xE03);                  // (source)
+inline constexpr uint32_t kSwfMatrixMultiplyAt = FrontEndEntry(0xE04);              // (result, other)
+inline constexpr uint32_t kSwfColorTransformSetIdentityAt = 0x14451A;               // ()
+inline constexpr uint32_t kSwfColorTransformSetIdentityKeepFlagAt = FrontEndEntry(0xE05);  // ()
+inline constexpr uint32_t kSwfColorTransformCopyAt = FrontEndEntry(0xE06);          // (source)
+inline constexpr uint32_t kSwfColorTransformConcatAt = FrontEndEntry(0xE07);        // (other, result)
+inline constexpr uint32_t kSwfColorTransformApplyRedAt = FrontEndEntry(0xE08);      // (byte) -> byte
+inline constexpr uint32_t kSwfColorTransformApplyGreenAt = FrontEndEntry(0xE09);    // (byte) -> byte
+inline constexpr uint32_t kSwfColorTransformApplyBlueAt = FrontEndEntry(0xE0A);     // (byte) -> byte
+inline constexpr uint32_t kSwfColorTransformApplyAlphaAt = FrontEndEntry(0xE0B);    // (byte) -> byte
+inline constexpr uint32_t kSwfColorTransformApplyAt = FrontEndEntry(0xE0C);         // (colour) -> colour
+inline constexpr uint32_t kSwfColorTransformApplyToGreyAt = FrontEndEntry(0xE0D);   // () -> colour
+
+// ---- Display-list drawing and clip masks ----
+inline constexpr uint32_t kSwfDrawContextInitAt = FrontEndEntry(0xC0);
+inline constexpr uint32_t kSwfDrawContextResetAt = FrontEndEntry(0xC1);
+inline constexpr uint32_t kSwfDrawContextPushAt = FrontEndEntry(0xC2);  // (list, entry, matrix, cxform)
+inline constexpr uint32_t kSwfDrawContextPopAt = FrontEndEntry(0xC3);   // (unused, matrix out, cxform out)
+inline constexpr uint32_t kSwfDisplayListDrawAt = FrontEndEntry(0xC4);  // SwfDisplayList (matrix, cxform)
+inline constexpr uint32_t kSwfDisplayListDrawClipEntryAt = FrontEndEntry(0xC5);
+inline constexpr uint32_t kSwfClipMaskBuildAt = FrontEndEntry(0xC6);
+inline constexpr uint32_t kSwfClipMaskInvalidateAt = FrontEndEntry(0xC7);
+
+// ---- Draw state (cdecl) ----
+inline constexpr uint32_t kSetDrawMatrixAt = FrontEndEntry(0xD0);               // (matrix)
+inline constexpr uint32_t kSetColorTransformConstantsAt = FrontEndEntry(0xD1);  // (cxform, colour*, flag) -> colour
+inline constexpr uint32_t kSelectPlainVertexProgramAt = FrontEndEntry(0xD2);    // ()
+inline constexpr uint32_t kSetStreamSourceCachedAt = FrontEndEntry(0xD3);       // (buffer, stride)
+
+// ---- Sprite instance registries (methods of SwfSpriteInstance unless noted) ----
+inline constexpr uint32_t kSwfSetNameAt = FrontEndEntry(0x140);              // (text)
+inline constexpr uint32_t kSwfAddNamedChildAt = FrontEndEntry(0x141);        // (child, id, depth)
+inline constexpr uint32_t kSwfFindNamedChildAt = FrontEndEntry(0x142);       // (name, id) -> owner sprite
+inline constexpr uint32_t kSwfFindChildAt = FrontEndEntry(0x143);            // (name, id) -> instance
+inline constexpr uint32_t kSwfClearNamedChildrenAt = FrontEndEntry(0x144);   // ()
+inline constexpr uint32_t kSwfAddTextFieldAt = FrontEndEntry(0x145);         // (definition) -> field
+inline constexpr uint32_t kSwfFindTextFieldAt = FrontEndEntry(0x146);        // (name, id) -> field
+inline constexpr uint32_t kSwfSetFieldTextAt = FrontEndEntry(0x147);         // (name, text)
+inline constexpr uint32_t kSwfSetFieldWideTextAt = FrontEndEntry(0x148);     // (name, UTF-16 text)
+inline constexpr uint32_t kSwfSetFieldColorAt = FrontEndEntry(0x149);        // (name, colour)
+inline constexpr uint32_t kSwfClearTextFieldsAt = FrontEndEntry(0x14A);      // ()
+inline constexpr uint32_t kSwfSetVariableAt = 0x14AF8A;                      // (name, value, update byte)
+inline constexpr uint32_t kSwfSetFrameLabelAt = FrontEndEntry(0x14B);        // (text)
+inline constexpr uint32_t kSwfFindFrameLabelAt = FrontEndEntry(0x14C);       // (label) -> u16 frame or 0xFFFF
+inline constexpr uint32_t kSwfAddFrameCommandAt = FrontEndEntry(0x14D);      // (command)
+inline constexpr uint32_t kSwfAdvanceFrameAt = FrontEndEntry(0x14E);         // ()
+inline constexpr uint32_t kSwfRewindAt = FrontEndEntry(0x14F);               // ()
+// Continuing the section above in the overflow range.
+inline constexpr uint32_t kSwfInstanceCopyFromAt = FrontEndEntry(0xE10);     // (definition) -> 1
+inline constexpr uint32_t kSwfInstanceDestroyAt = FrontEndEntry(0xE11);      // ()
+inline constexpr uint32_t kSwfClearDisplayTreeAt = FrontEndEntry(0xE12);     // ()
+inline constexpr uint32_t kSwfInstanceDrawAt = FrontEndEntry(0xE13);         // ()
+inline constexpr uint32_t kSwfFrameCommandClearAt = FrontEndEntry(0xE14);    // SwfFrameCommand ()
+inline constexpr uint32_t kSwfFrameCommandCopyFromAt = FrontEndEntry(0xE15); // SwfFrameCommand (source)
+inline constexpr uint32_t kParseIntListAt = FrontEndEntry(0xE16);            // cdecl (ints, n, text)
+inline constexpr uint32_t kParseNameListAt = FrontEndEntry(0xE17);           // cdecl (32-byte slots, n, text)
+inline constexpr uint32_t kFindTextListIndexAt = FrontEndEntry(0xE18);       // cdecl (name) -> index or 0
+
+// ---- Action interpreter (cdecl) ----
+inline constexpr uint32_t kRunActionsAt = FrontEndEntry(0x1A0);         // (timeline, first action)
+inline constexpr uint32_t kResolveTargetPathAt = FrontEndEntry(0x1A1);  // (timeline, path) -> timeline
+inline constexpr uint32_t kGetSpritePropertyAt = FrontEndEntry(0x1A2);  // (timeline, index) -> text
+inline constexpr uint32_t kSetSpritePropertyAt = FrontEndEntry(0x1A3);  // (timeline, index, value)
+
+// ---- Timeline playback (methods of SwfSpriteInstance) ----
+inline constexpr uint32_t kSwfRunFrameAt = FrontEndEntry(0x1B0);          // (frame, run actions) -> bool
+inline constexpr uint32_t kSwfSeekFrameAt = FrontEndEntry(0x1B1);         // (frame)
+inline constexpr uint32_t kSwfGotoFrameAt = FrontEndEntry(0x1B2);         // (frame, stop)
+inline constexpr uint32_t kSwfGotoLabelAt = FrontEndEntry(0x1B3);         // (label, unused)
+inline constexpr uint32_t kSwfGotoLabelAndPlayAt = FrontEndEntry(0x1B4);  // (label)
+inline constexpr uint32_t kSwfJumpToFrameAt = FrontEndEntry(0x1B5);       // (frame, stop flag)
+inline constexpr uint32_t kSwfTimelineTickAt = FrontEndEntry(0x1B6);      // ()
+inline constexpr uint32_t kSwfTickAndDrawAt = FrontEndEntry(0x1B7);       // (matrix, cxform)
+inline constexpr uint32_t kSwfTimelineHandleEventAt = FrontEndEntry(0x1B8);  // (event) -> bool
+inline constexpr uint32_t kSwfTimelineResetAt = FrontEndEntry(0x1B9);     // ()
+inline constexpr uint32_t kSwfCreateTextFieldsAt = FrontEndEntry(0x1BA);  // ()
+inline constexpr uint32_t kSwfClearFrameAt = FrontEndEntry(0x1BB);        // (frame entry)
+inline constexpr uint32_t kSwfInstanceClearAt = FrontEndEntry(0x1BC);     // ()
+inline constexpr uint32_t kSwfInstanceDestructAt = FrontEndEntry(0x1BD);  // ()
+
+// ---- String stack and variable list (methods of the head word) ----
+inline constexpr uint32_t kInitNullWordAt = FrontEndEntry(0x200);        // () -> this
+inline constexpr uint32_t kSwfStackPushAt = FrontEndEntry(0x201);        // (text) -> true
+inline constexpr uint32_t kSwfStackPopAt = FrontEndEntry(0x202);         // (128-byte buffer) -> text
+inline constexpr uint32_t kSwfStackClearAt = FrontEndEntry(0x203);       // ()
+inline constexpr uint32_t kSwfVariablesFindAt = FrontEndEntry(0x204);    // (name) -> node
+inline constexpr uint32_t kSwfVariablesGetAt = FrontEndEntry(0x205);     // (name) -> value
+inline constexpr uint32_t kSwfVariablesNewEntryAt = FrontEndEntry(0x206);  // (name, value) -> node
+inline constexpr uint32_t kSwfVariablesSetAt = FrontEndEntry(0x207);     // (name, value)
+inline constexpr uint32_t kSwfVariablesClearAt = FrontEndEntry(0x208);   // ()
+
+// ---- Edit-text character (methods of SwfEditText) ----
+inline constexpr uint32_t kSwfEditTextConstructAt = FrontEndEntry(0x210);      // (id) -> this
+inline constexpr uint32_t kSwfEditTextCopyConstructAt = FrontEndEntry(0x211);  // (source) -> this
+inline constexpr uint32_t kSwfEditTextSetBoundsAt = FrontEndEntry(0x212);      // (4 floats)
+inline constexpr uint32_t kSwfEditTextSetLayoutAt = FrontEndEntry(0x213);      // (align, left, right, indent, leading)
+inline constexpr uint32_t kSwfEditTextSetFontHeightAt = FrontEndEntry(0x214);  // (height)
+inline constexpr uint32_t kSwfEditTextSetVariableNameAt = FrontEndEntry(0x215);  // (name)
+inline constexpr uint32_t kSwfEditTextSetInitialTextAt = FrontEndEntry(0x216);   // (text)
+inline constexpr uint32_t kSwfEditTextSetTextAt = FrontEndEntry(0x217);          // (text, keep)
+inline constexpr uint32_t kSwfEditTextSetWideTextAt = FrontEndEntry(0x218);      // (UTF-16 text, keep)
+inline constexpr uint32_t kSwfEditTextResetTextAt = FrontEndEntry(0x219);        // ()
+inline constexpr uint32_t kSwfEditTextIsScrollableAt = FrontEndEntry(0x21A);     // () -> bool
+inline constexpr uint32_t kSwfEditTextScrollUpAt = FrontEndEntry(0x21B);         // () -> bool
+inline constexpr uint32_t kSwfEditTextScrollDownAt = FrontEndEntry(0x21C);       // () -> bool
+inline constexpr uint32_t kSwfEditTextDestructAt = FrontEndEntry(0x21D);         // ()
+
+// ---- Sprite character (methods of SwfSprite) ----
+inline constexpr uint32_t kSwfSpriteConstructAt = FrontEndEntry(0x240);       // (id, frame count) -> this
+inline constexpr uint32_t kSwfSpriteCloneAt = FrontEndEntry(0x241);           // (source, name) -> this
+inline constexpr uint32_t kSwfSpriteDestructAt = FrontEndEntry(0x24A);        // ()
+
+// ---- Display properties (methods of SwfDisplayProperties) ----
+inline constexpr uint32_t kSwfPropertiesConstructAt = FrontEndEntry(0x260);   // () -> this
+inline constexpr uint32_t kSwfPropertiesCopyAt = FrontEndEntry(0x261);        // (source)
+inline constexpr uint32_t kSwfPropertiesFreeAt = FrontEndEntry(0x262);        // ()
+inline constexpr uint32_t kSwfPropertiesApplyAlphaAt = FrontEndEntry(0x263);  // (cxform); this may be null
+inline constexpr uint32_t kSwfPropertiesBuildMatrixAt = FrontEndEntry(0x264); // cdecl (properties, matrix) -> matrix
+
+}  // namespace frontend

@@ -1,0 +1,165 @@
+#include "title/frontend/swf_stream.h"
+
+#include <vector>
+
+#include "title/frontend/entries.h"
+#include "title/frontend/swf_testing.h"
+
+namespace frontend {
+namespace {
+
+using guest::Thiscall;
+using swf_testing::SwfFile;
+using swf_testing::SwfWriter;
+
+class SwfStreamTest : public swf_testing::SwfTest {
+ protected:
+  uint8_t Open(uint32_t movie, const std::vector<uint8_t>& file) {
+    return Call<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t)>(kSwfMovieOpenAt, movie, 0x5A5A, Image(file));
+  }
+  uint32_t NewMovie() {
+    const uint32_t movie = Alloc(sizeof(SwfMovie));
+    memory::FillGuest(movie, 0xEE, sizeof(SwfMovie));
+    return Call<Thiscall, uint32_t(uint32_t)>(kSwfMovieConstructAt, movie);
+  }
+  uint32_t Bits(uint32_t movie, uint32_t n) { return Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kSwfReadBitsAt, movie, n); }
+};
+
+TEST_F(SwfStreamTest, HeaderDecidesWhetherTheMovieOpens) {
+  struct Case {
+    char first;
+    int64_t length;
+    bool opens;
+  } cases[] = {{'F', -1, true}, {'C', -1, false}, {'F', 20, false}, {'F', 21, true}};
+  for (const Case& k : cases) {
+    // The file is 21 bytes: a background-colour record, a show-frame and an end.
+    std::vector<uint8_t> file = SwfFile(SwfWriter().Tag(9, {1, 2}).Tag(1, {}).Tag(0, {}).bytes(), 0x0C00, 1, k.length);
+    file[0] = uint8_t(k.first);
+    const uint32_t movie = NewMovie();
+    EXPECT_EQ(Open(movie, file), k.opens ? 1 : 0) << k.first << " " << k.length;
+    EXPECT_EQ(memory::Ref<SwfMovie>(movie).data, 0u);
+    EXPECT_EQ(memory::Ref<SwfMovie>(movie).rootTimeline != 0, k.opens);
+  }
+}
+
+TEST_F(SwfStreamTest, FrameRateKeepsItsIntegerPartAndRejectsZero) {
+  uint32_t movie = NewMovie();
+  ASSERT_EQ(Open(movie, SwfFile(SwfWriter().Tag(9, {1, 2, 3, 4}).Tag(0, {}).bytes(), 0x0C80, 7)), 1);
+  const SwfMovie& m = memory::Ref<SwfMovie>(movie);
+  EXPECT_EQ(m.frameRate, 12);
+  EXPECT_EQ(m.frameCount, 7);
+  EXPECT_EQ(m.framePeriod, 1000 / 12);
+  const SwfSpriteInstance& root = memory::Ref<SwfSpriteInstance>(m.rootTimeline);
+  EXPECT_EQ(root.frameCount, 7);
+  EXPECT_EQ(root.framePeriod, 83u);
+  EXPECT_EQ(root.movie, movie);
+  EXPECT_EQ(m.currentTimeline, m.rootTimeline);
+
+  movie = NewMovie();
+  EXPECT_EQ(Open(movie, SwfFile(SwfWriter().Tag(9, {1, 2, 3, 4}).Tag(0, {}).bytes(), 0x00FF, 1)), 0);
+  EXPECT_EQ(memory::Ref<SwfMovie>(movie).rootTimeline, 0u);
+}
+
+TEST_F(SwfStreamTest, RejectsAMovieWithoutItsRootTimeline) {
+  const uint32_t movie = NewMovie();
+  failA = 1;
+  EXPECT_EQ(Open(movie, SwfFile(SwfWriter().Tag(9, {1, 2, 3, 4}).Tag(0, {}).bytes())), 0);
+  EXPECT_EQ(memory::Ref<SwfMovie>(movie).rootTimeline, 0u);
+}
+
+TEST_F(SwfStreamTest, NullImageChangesNothingElse) {
+  const uint32_t movie = NewMovie();
+  memory::Ref<SwfMovie>(movie).position = 0x77;
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t)>(kSwfMovieOpenAt, movie, 0, 0)), 0);
+  EXPECT_EQ(memory::Ref<SwfMovie>(movie).position, 0x77u);
+}
+
+TEST_F(SwfStreamTest, SignedBitsExtendTheirTopBit) {
+  const uint32_t movie = Reader(SwfWriter().Bits(5, 0b10000).Bits(5, 0b01111).Bits(6, 0).bytes());
+  EXPECT_EQ((Call<Thiscall, int32_t(uint32_t, uint32_t)>(kSwfReadSignedBitsAt, movie, 5)), -16);
+  EXPECT_EQ((Call<Thiscall, int32_t(uint32_t, uint32_t)>(kSwfReadSignedBitsAt, movie, 5)), 15);
+  EXPECT_EQ(Bits(movie, 0), 0u);
+}
+
+TEST_F(SwfStreamTest, AlignedReadersDropTheBitBufferRawOnesKeepIt) {
+  const std::vector<uint8_t> bytes = {0xB5, 0x34, 0x12, 0x56, 0x9A};
+  uint32_t movie = Reader(bytes);
+  EXPECT_EQ(Bits(movie, 3), 0b101u);
+  EXPECT_EQ((Call<Thiscall, uint16_t(uint32_t)>(kSwfReadU16At, movie)), 0x1234);
+  EXPECT_EQ(memory::Ref<SwfMovie>(movie).bitCount, 0u);
+
+  movie = Reader(bytes);
+  EXPECT_EQ(Bits(movie, 3), 0b101u);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kSwfReadRgbAt, movie)), 0xFF341256u);
+  // The five bits left of the first byte are still there: 10101.
+  EXPECT_EQ(Bits(movie, 5), 0b10101u);
+}
+
+TEST_F(SwfStreamTest, LongRecordHeaderForLength63) {
+  const uint32_t movie = Reader(SwfWriter().U16(0x003F).U32(0x20).Raw(std::vector<uint8_t>(0x20, 1)).bytes());
+  memory::Ref<SwfMovie>(movie).tagEnd = 0x99;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kSwfReadTagHeaderAt, movie)), 0u);
+  EXPECT_EQ(memory::Ref<SwfMovie>(movie).tagLength, 0x20u);
+  EXPECT_EQ(memory::Ref<SwfMovie>(movie).tagEnd, 6u + 0x20u);
+}
+
+TEST_F(SwfStreamTest, ColorTransformWithAddsOnly) {
+  PlantF32(kSwfUnit.kAddress, 1.0f);
+  // hasAdd 1, hasMult 0, 9 bits: adds 128, -64, 32.
+  const uint32_t movie =
+      Reader(SwfWriter().Bits(1, 1).Bits(1, 0).Bits(4, 9).Bits(9, 128).Bits(9, 0x1C0).Bits(9, 32).bytes());
+  const uint32_t t = Alloc(sizeof(SwfColorTransform));
+  memory::FillGuest(t, 0x3F, sizeof(SwfColorTransform));
+  Call<Thiscall, void(uint32_t, uint32_t, uint8_t)>(kSwfReadColorTransformAt, movie, t, 0);
+  const SwfColorTransform& x = memory::Ref<SwfColorTransform>(t);
+  EXPECT_EQ(x.mulRed, 1.0f);
+  EXPECT_EQ(x.mulAlpha, 1.0f);
+  EXPECT_EQ(x.addRed, 0.5f);
+  EXPECT_EQ(x.addGreen, -0.25f);
+  EXPECT_EQ(x.addBlue, 0.125f);
+  EXPECT_EQ(x.addAlpha, 0.0f);
+}
+
+TEST_F(SwfStreamTest, MatrixAndRectScaleTheirFields) {
+  PlantF32(kSwfUnit.kAddress, 1.0f);
+  // no scale, rotate with 18 bits: 0x8000 and -0x10000; translate 7 bits: 20, -40 twips.
+  const uint32_t movie = Reader(SwfWriter()
+                                    .Bits(1, 0)
+                                    .Bits(1, 1)
+                                    .Bits(5, 18)
+                                    .Bits(18, 0x8000)
+                                    .Bits(18, 0x30000)
+                                    .Bits(5, 7)
+                                    .Bits(7, 20)
+                                    .Bits(7, 0x58)
+                                    .bytes());
+  const uint32_t m = Alloc(sizeof(SwfMatrix));
+  Call<Thiscall, void(uint32_t, uint32_t)>(kSwfReadMatrixAt, movie, m);
+  const SwfMatrix& x = memory::Ref<SwfMatrix>(m);
+  EXPECT_EQ(x.a, 1.0f);
+  EXPECT_EQ(x.d, 1.0f);
+  EXPECT_EQ(x.b, 0.5f);
+  EXPECT_EQ(x.c, -1.0f);
+  EXPECT_FLOAT_EQ(x.tx, 1.0f);
+  EXPECT_FLOAT_EQ(x.ty, -2.0f);
+}
+
+TEST_F(SwfStreamTest, ReadsPastTheRecordGiveZerosAndPastTheFileRejectTheMovie) {
+  const uint32_t movie = Reader({0x11, 0x22, 0x33, 0x44});
+  SwfLoader::readLimit = 2;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kSwfReadU32At, movie)), 0x2211u);
+  EXPECT_EQ(SwfLoader::overrun, 0);
+  SwfLoader::readLimit = 4;
+  EXPECT_EQ((Call<Thiscall, uint16_t(uint32_t)>(kSwfReadU16At, movie)), 0);
+  EXPECT_EQ(SwfLoader::overrun, 1);
+
+  // A record that claims more bytes than the file holds rejects the movie.
+  Fake<Thiscall, void(uint32_t)>(kSwfInstanceClearAt, [](uint32_t) {});
+  Fake<Thiscall, void(uint32_t)>(kSwfInstanceDestructAt, [](uint32_t) {});
+  const uint32_t opened = NewMovie();
+    EXPECT_EQ(Open(opened, SwfFile(SwfWriter().Tag(9, std::vector<uint8_t>(10, 7)).Tag(0, {}).bytes(), 0x0C00, 1, 21)), 0);
+  EXPECT_EQ(memory::Ref<SwfMovie>(opened).rootTimeline, 0u);
+}
+
+}  // namespace
+}  // namespace frontend

@@ -1,0 +1,160 @@
+#include "title/video/plane_decoder.h"
+
+#include <vector>
+
+#include "host/testing/guest_test.h"
+#include "title/video/entries.h"
+#include "title/video/frame_buffers.h"
+#include "title/video/movie_record.h"
+#include "title/video/plane_set.h"
+#include "title/video/test_bit_writer.h"
+#include "title/video/value_lists.h"
+
+namespace video {
+namespace {
+
+using guest::Stdcall;
+using video_testing::BitWriter;
+
+// Code number 0 everywhere: a 4-bit code whose symbol is its value.
+class PlaneDecoderTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    uint32_t lookup = Alloc(16);
+    for (uint32_t i = 0; i < 16; ++i) memory::Store8(lookup + i, uint8_t(0x40 | i));
+    PlantU32(0x4AD4A0, lookup);
+    PlantU8(0x1CDCD8, 4);
+    buffers = Alloc(36);
+    for (uint32_t i = 0; i < 9; ++i) memory::Store32(buffers + 4 * i, Alloc(2048));
+  }
+  // The plane's code descriptors (all code 0), then one row of chunks.
+  static BitWriter Descriptors() { return BitWriter().Zeros(8 + 17 * 4 + 16); }
+  uint32_t Stream(const BitWriter& w) {
+    uint32_t data = Alloc(uint32_t(w.Bytes().size()));
+    PlantBytes(data, w.Bytes());
+    return data;
+  }
+  uint32_t buffers = 0;
+};
+
+TEST_F(PlaneDecoderTest, FillAndUndrawnBlocks) {
+  BitWriter w = Descriptors();
+  w.Put(2, 10).Put(0, 1).Put(kFillBlock, 4).Put(10, 4);  // block types
+  w.Zeros(10);                                            // sub-types: closed
+  w.Put(1, 10).Put(1, 1).Put(0x5, 4).Put(0xC, 4);         // one colour, filled
+  w.Zeros(6 * 10);
+  uint32_t data = Stream(w);
+  uint32_t dest = Alloc(16 * 8), previous = Alloc(16 * 8), map = Alloc(4), skip = Alloc(4);
+  memory::FillGuest(dest, 0xAA, 16 * 8);
+  memory::FillGuest(previous, 0x33, 16 * 8);
+  memory::Store32(skip, 0xFFFF);
+  uint32_t end = DecodePlaneFrom(c, data, dest, previous, 16, 8, 16, map, 4, 2, buffers, 0, skip);
+  EXPECT_EQ(end, data + 4 * ((w.used() + 31) / 32));
+  for (uint32_t line = 0; line < 8; ++line) {
+    for (uint32_t x = 0; x < 8; ++x) ASSERT_EQ(memory::Load8(dest + 16 * line + x), 0x5C);
+    for (uint32_t x = 8; x < 16; ++x) ASSERT_EQ(memory::Load8(dest + 16 * line + x), 0xAA);
+  }
+  EXPECT_EQ(memory::Load8(map), 1);
+  EXPECT_EQ(memory::Load8(map + 1), 0);
+  EXPECT_EQ(memory::Load32(skip), 0u);
+}
+
+TEST_F(PlaneDecoderTest, ABlockWalkPastTheWidthKeepsThePreviousPicture) {
+  BitWriter w = Descriptors();
+  w.Put(2, 10).Put(0, 1).Put(kFillBlock, 4).Put(kScaledBlock, 4);  // a scaled block in the last column
+  w.Zeros(10);
+  w.Put(1, 10).Put(1, 1).Put(0x5, 4).Put(0xC, 4);
+  w.Zeros(6 * 10);
+  uint32_t data = Stream(w);
+  uint32_t dest = Alloc(16 * 8), previous = Alloc(16 * 8), map = Alloc(4), skip = Alloc(4);
+  memory::FillGuest(dest, 0xAA, 16 * 8);
+  for (uint32_t i = 0; i < 16 * 8; ++i) memory::Store8(previous + i, uint8_t(i));
+  DecodePlaneFrom(c, data, dest, previous, 16, 8, 16, map, 4, 2, buffers, 0, skip);
+  for (uint32_t i = 0; i < 16 * 8; ++i) ASSERT_EQ(memory::Load8(dest + i), uint8_t(i));
+}
+
+TEST_F(PlaneDecoderTest, FrameBufferSizesAndTheirSets) {
+  uint32_t movie = Alloc(904);
+  VideoKitMovie& m = memory::Ref<VideoKitMovie>(movie);
+  struct Case {
+    uint32_t w, h, flags, keys, lw, lh, cw, ch, sets, alpha;
+  } cases[] = {{320, 240, 0, 0, 320, 240, 160, 120, 2, 0},
+               {322, 242, 0x100000, 0, 328, 248, 168, 128, 2, 1},
+               {320, 240, 0, 1, 320, 240, 160, 120, 1, 0}};
+  for (const Case& k : cases) {
+    m.pictureWidth = k.w;
+    m.pictureHeight = k.h;
+    m.width = 2 * k.w;
+    m.flags = k.flags;
+    m.allKeyFrames = k.keys;
+    uint32_t info = Alloc(120);
+    memory::FillGuest(info, 0xEE, 120);
+    Call<Stdcall, uint32_t(uint32_t, uint32_t)>(kVideoKitGetFrameBufferInfoAt, movie, info);
+    const VideoKitFrameBufferInfo& d = memory::Ref<VideoKitFrameBufferInfo>(info);
+    EXPECT_EQ(d.setCount, k.sets);
+    EXPECT_EQ(d.lumaWidth, k.lw);
+    EXPECT_EQ(d.lumaHeight, k.lh);
+    EXPECT_EQ(d.chromaWidth, k.cw);
+    EXPECT_EQ(d.chromaHeight, k.ch);
+    EXPECT_EQ(d.currentSet, 0u);
+    EXPECT_EQ(d.planes[0][kPlaneLuma].allocate, 1u);
+    EXPECT_EQ(d.planes[0][kPlaneChromaB].allocate, 1u);
+    EXPECT_EQ(d.planes[0][kPlaneAlpha].allocate, k.alpha);
+    EXPECT_EQ(d.planes[0][kPlaneLuma].buffer, 0u);
+    EXPECT_EQ(d.planes[1][kPlaneLuma].allocate, k.sets == 2 ? 1u : 0xEEEEEEEEu);
+  }
+  Call<Stdcall, uint32_t(uint32_t, uint32_t)>(kVideoKitSetFrameBuffersAt, movie, 0x4321u);
+  EXPECT_EQ(m.frameBufferInfo, 0x4321u);
+  Call<Stdcall, uint32_t(uint32_t, uint32_t)>(kVideoKitSetFrameBuffersAt, 0u, 0x4321u);
+}
+
+// Flag 0x20000: only alpha and luma are decoded, into the other buffer, and the result is
+// the luma skip count over 4.
+TEST_F(PlaneDecoderTest, PlaneSetWithoutChromaDecodesAlphaAndLuma) {
+  auto skipPlane = [] {
+    BitWriter w = Descriptors();
+    w.Put(2, 10).Put(1, 1).Put(kSkipBlock, 4);  // two skip blocks
+    w.Zeros(8 * 10);
+    return w;
+  };
+  std::vector<uint8_t> alpha = skipPlane().Bytes(), luma = skipPlane().Bytes();
+  std::vector<uint8_t> video;
+  uint32_t alphaPart = 4 + uint32_t(alpha.size());
+  for (uint32_t i = 0; i < 4; ++i) video.push_back(uint8_t(alphaPart >> (8 * i)));
+  video.insert(video.end(), alpha.begin(), alpha.end());
+  video.insert(video.end(), luma.begin(), luma.end());
+  uint32_t data = Alloc(uint32_t(video.size()));
+  PlantBytes(data, video);
+  uint32_t info = Alloc(120);
+  VideoKitFrameBufferInfo& d = memory::Ref<VideoKitFrameBufferInfo>(info);
+  d.lumaWidth = 16;
+  d.lumaHeight = 8;
+  for (uint32_t b = 0; b < 2; ++b) {
+    for (uint32_t p : {kPlaneLuma, kPlaneAlpha}) {
+      d.planes[b][p].buffer = Alloc(16 * 8);
+      d.planes[b][p].pitch = 16;
+      memory::FillGuest(d.planes[b][p].buffer, uint8_t(0x10 * (b + 1) + p), 16 * 8);
+    }
+  }
+  uint32_t map = Alloc(4);
+  uint32_t result = Call<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      kDecodePlaneSetAt, info, map, 1u, data, 1u, buffers, 0x128000u, 0x100000u);
+  EXPECT_EQ(d.currentSet, 1u);
+  EXPECT_EQ(memory::Load8(d.planes[1][kPlaneLuma].buffer + 9), 0x10);   // copied from buffer 0
+  EXPECT_EQ(memory::Load8(d.planes[1][kPlaneAlpha].buffer + 9), 0x13);
+  EXPECT_EQ(result, 0u);  // two skips over unmarked areas: 2 / 4
+  // The plane alone: skips count only over areas no block marked.
+  uint32_t lumaData = Alloc(uint32_t(luma.size()));
+  PlantBytes(lumaData, luma);
+  uint32_t plane = Alloc(16 * 8), skip = Alloc(4), fresh = Alloc(4);
+  DecodePlaneFrom(c, lumaData, plane, plane, 16, 8, 16, fresh, 4, 2, buffers, 0, skip);
+  EXPECT_EQ(memory::Load32(skip), 2u);
+  memory::Store8(fresh + 1, 1);
+  DecodePlaneFrom(c, lumaData, plane, plane, 16, 8, 16, fresh, 4, 2, buffers, 0, skip);
+  EXPECT_EQ(memory::Load32(skip), 1u);
+  EXPECT_EQ(memory::Load8(fresh), 0);
+}
+
+}  // namespace
+}  // namespace video
