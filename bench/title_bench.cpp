@@ -2,7 +2,9 @@
 // arithmetic, at both x87 precisions the title runs with. Each pair is first checked to give
 // the same results, bit for bit; then both are timed in turn and the ratio is reported.
 //
-//   build/bench/bench/title_bench [--repeats N]
+//   build/bench/bench/title_bench [--repeats N] [--only TEXT]
+//
+// --only runs the rows whose name holds TEXT (to profile one routine).
 //
 // The plain versions are what the original source would compile to on the host: the x87 steps
 // in double at 53 bits and in float at 24 bits (the values stay in float's normal range, where
@@ -18,6 +20,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/runtime/bind.h"
@@ -133,14 +136,23 @@ inline void Keep(const T& v) {
   asm volatile("" : : "g"(&v) : "memory");
 }
 
-// Nanoseconds per item of the fastest of several passes.
-double Time(const std::function<void()>& pass, size_t items, int repeats) {
-  double best = 1e300;
+// Nanoseconds per item of the fastest of several passes of each version. The passes alternate,
+// so that a change in the machine's load or clock during the run touches both versions alike.
+struct Timing {
+  double translated, plain;
+};
+double Nanoseconds(const std::function<void()>& pass) {
+  const auto start = std::chrono::steady_clock::now();
+  pass();
+  const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+  return took.count();
+}
+Timing Time(const std::function<void()>& translated, const std::function<void()>& plain, size_t items,
+            int repeats) {
+  Timing best{1e300, 1e300};
   for (int r = 0; r < repeats; ++r) {
-    const auto start = std::chrono::steady_clock::now();
-    pass();
-    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count() / double(items));
+    best.translated = std::min(best.translated, Nanoseconds(translated) / double(items));
+    best.plain = std::min(best.plain, Nanoseconds(plain) / double(items));
   }
   return best;
 }
@@ -148,6 +160,7 @@ double Time(const std::function<void()>& pass, size_t items, int repeats) {
 struct Row {
   std::string name;
   double translated, plain;
+  Row(std::string n, Timing t) : name(std::move(n)), translated(t.translated), plain(t.plain) {}
 };
 std::vector<Row> g_rows;
 bool g_mismatch = false;
@@ -217,7 +230,7 @@ void BenchNormalize(const char* label, bool single, int repeats) {
     Check(SameBits(g.x, hostOut[i].x) && SameBits(g.y, hostOut[i].y) && SameBits(g.z, hostOut[i].z),
           std::string(label) + " vector " + std::to_string(i));
   }
-  g_rows.push_back({label, Time(translated, kCount, repeats), Time(plain, kCount, repeats)});
+  g_rows.emplace_back(label, Time(translated, plain, kCount, repeats));
 }
 
 // ---- Matrix43::SetTransform ----
@@ -329,7 +342,7 @@ void BenchSetTransform(const char* label, bool single, int repeats) {
   for (uint32_t i = 0; i < kCount; ++i)
     Check(std::memcmp(memory::Host(guestOut + 48 * i), &host[i], 48) == 0,
           std::string(label) + " matrix " + std::to_string(i));
-  g_rows.push_back({label, Time(translated, kCount, repeats), Time(plain, kCount, repeats)});
+  g_rows.emplace_back(label, Time(translated, plain, kCount, repeats));
 }
 
 // ---- Matrix44 multiply ----
@@ -372,7 +385,7 @@ void BenchMultiply(const char* label, int repeats) {
   for (uint32_t i = 0; i < kCount; ++i)
     Check(std::memcmp(memory::Host(guestOut + 64 * i), &hostOut[i], 64) == 0,
           std::string(label) + " product " + std::to_string(i));
-  g_rows.push_back({label, Time(translated, kCount, repeats), Time(plain, kCount, repeats)});
+  g_rows.emplace_back(label, Time(translated, plain, kCount, repeats));
 }
 
 // ---- string-key lookup in the keyed hash table ----
@@ -504,7 +517,7 @@ void BenchHashLookup(const char* label, int repeats) {
   for (uint32_t i = 0; i < kNames; ++i)
     Check(guestFound[i] == 0x1000 + order[i] && plainFound[i] == guestFound[i],
           std::string(label) + " name " + std::to_string(i));
-  g_rows.push_back({label, Time(translated, kNames, repeats), Time(plain, kNames, repeats)});
+  g_rows.emplace_back(label, Time(translated, plain, kNames, repeats));
 }
 
 // ---- path search around a wall ----
@@ -906,15 +919,18 @@ void BenchPathSearch(const char* label, bool single, int repeats) {
   auto plain = [&] {
     for (int i = 0; i < kSearches; ++i) plainOnce(nullptr);
   };
-  g_rows.push_back({label, Time(translated, kSearches, repeats), Time(plain, kSearches, repeats)});
+  g_rows.emplace_back(label, Time(translated, plain, kSearches, repeats));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   int repeats = 2000;
-  for (int i = 1; i + 1 < argc; ++i)
+  std::string only;
+  for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--repeats") == 0) repeats = std::max(1, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
+  }
   SetUpGuest();
   runtime::SetTrapHandler([](const runtime::TrapInfo& info) {
     std::fprintf(stderr, "guest trap: %s\n", info.message.c_str());
@@ -923,11 +939,17 @@ int main(int argc, char** argv) {
   for (const bool single : {false, true}) {
     SetPrecision(single ? 0x07F : 0x27F);
     const char* bits = single ? " (24 bits)" : " (53 bits)";
-    BenchNormalize((std::string("Vec3f::Normalize") + bits).c_str(), single, repeats);
-    BenchSetTransform((std::string("Matrix43::SetTransform") + bits).c_str(), single, repeats);
-    BenchMultiply((std::string("Matrix44 multiply") + bits).c_str(), repeats);
-    BenchHashLookup((std::string("string-key lookup, 1,000 names") + bits).c_str(), repeats);
-    BenchPathSearch((std::string("path search around a wall, 12x12") + bits).c_str(), single, repeats / 10 + 1);
+    const auto wanted = [&](const std::string& name) { return name.find(only) != std::string::npos; };
+    if (const std::string name = std::string("Vec3f::Normalize") + bits; wanted(name))
+      BenchNormalize(name.c_str(), single, repeats);
+    if (const std::string name = std::string("Matrix43::SetTransform") + bits; wanted(name))
+      BenchSetTransform(name.c_str(), single, repeats);
+    if (const std::string name = std::string("Matrix44 multiply") + bits; wanted(name))
+      BenchMultiply(name.c_str(), repeats);
+    if (const std::string name = std::string("string-key lookup, 1,000 names") + bits; wanted(name))
+      BenchHashLookup(name.c_str(), repeats);
+    if (const std::string name = std::string("path search around a wall, 12x12") + bits; wanted(name))
+      BenchPathSearch(name.c_str(), single, repeats / 10 + 1);
   }
   std::printf("%-46s %12s %12s %7s\n", "routine", "translated", "plain C++", "ratio");
   for (const Row& r : g_rows) {

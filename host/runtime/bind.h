@@ -15,7 +15,10 @@
 // registers and stack as the convention says, runs the function, writes the result
 // where the convention puts it (eax, al, ax, edx:eax, ST(0) or XMM0) and pops the
 // return address and, for callee-pops conventions, the arguments. ebx, esi, edi and ebp
-// are left as they were, as the guest's callers expect.
+// are left as they were, as the guest's callers expect. A call from C++ through a guest
+// entry whose view is the binding's runs the function directly with the caller's values; in
+// the title, a routine's arguments are its parameters (TypedFrame below): such a call writes
+// nothing on the guest stack.
 //
 // A routine of another family is called through its guest entry, never directly, so a
 // test can install a fake there:
@@ -119,15 +122,16 @@ struct Arg {
       return v;
     }
   }
-  static void ToStack(uint32_t at, const T& v) {
+  static void ToHost(uint8_t* at, const T& v) {
     uint32_t words[kSlots] = {};
     if constexpr (sizeof(T) < 4) {
       words[0] = ToReg(v);
     } else {
       std::memcpy(words, &v, sizeof(T));
     }
-    std::memcpy(memory::GuestBase + at, words, sizeof words);
+    std::memcpy(at, words, sizeof words);
   }
+  static void ToStack(uint32_t at, const T& v) { ToHost(memory::GuestBase + at, v); }
   static T FromReg(uint32_t word) {
     static_assert(sizeof(T) <= 4, "only 32-bit values travel in registers");
     if constexpr (std::is_same_v<T, bool>) {
@@ -237,6 +241,7 @@ template <class R, class... A>
 struct Signature<R(A...)> {
   using Result = R;
   static constexpr bool kContext = false;
+  static constexpr bool kWritesContext = false;
   template <class Conv>
   using PlanFor = Plan<Conv, std::decay_t<A>...>;
 };
@@ -244,12 +249,15 @@ template <class R, class... A>
 struct Signature<R(X86Context&, A...)> {
   using Result = R;
   static constexpr bool kContext = true;
+  static constexpr bool kWritesContext = true;
   template <class Conv>
   using PlanFor = Plan<Conv, std::decay_t<A>...>;
 };
 // A routine that only reads the context (its x87 control word) takes it as a const reference.
 template <class R, class... A>
-struct Signature<R(const X86Context&, A...)> : Signature<R(X86Context&, A...)> {};
+struct Signature<R(const X86Context&, A...)> : Signature<R(X86Context&, A...)> {
+  static constexpr bool kWritesContext = false;
+};
 
 // Runs f as a guest routine of convention Conv and signature Sig on context c.
 template <class Conv, class Sig, class F>
@@ -355,49 +363,94 @@ struct ViewOf<R(const X86Context&, A...)> {
   using Type = R(std::decay_t<A>...);
 };
 
-// Runs a typed routine called directly, leaving the context and guest memory as the call
-// through the table would leave them (CallIndirect, then Invoke), less what nothing can
-// observe: the x87 slot a floating result passes through on its way back, and, for a
-// routine that does not take the context, the arguments' and return address's words below
-// the stack pointer, which such a routine cannot reach.
-template <auto Fn, class Conv, class Sig>
+// How a direct call treats the frame of the routine it runs. A call through the table always
+// does what the guest's call does (the caller pushes the arguments and the return address;
+// the binding reads them back, pops and keeps ebx, esi, edi and ebp).
+//
+// TypedFrame, the frame of every binding in the title's folders: the routine's arguments are
+// its C++ parameters. A direct call writes nothing on the guest stack. For a routine that
+// takes the context to change it (X86Context&), the stack pointer is lowered by the words the
+// guest's call would push, so that what the routine puts on the stack (guest::StackFrame
+// locals, a word it stores into its own argument slot) lands where the guest's would, eip
+// names the routine and ebx, esi, edi and ebp are kept (a register argument of a routine it
+// calls may change them). A routine that takes no context or only reads it (const
+// X86Context&) is a plain C++ call: its register arguments and its result are written to the
+// context, and nothing else is touched. Builds that check (without NDEBUG) lower the stack
+// pointer for a routine that reads its context too and fill the words the guest's call would
+// have pushed with kUnwrittenArgument, so that a routine reading its arguments from the stack
+// shows in its tests.
+//
+// GuestFrame, the frame of host code's bindings (overrides that stand in for the platform
+// libraries are written against the guest's stack, as the library routines they replace):
+// a direct call leaves the context and guest memory as the call through the table would,
+// arguments and return address included, less the x87 slot a floating result passes through
+// on its way back and, for a routine that does not take the context, the stack words it
+// cannot reach.
+struct TypedFrame {};
+struct GuestFrame {};
+
+// What a checking build leaves in the argument words of a typed routine's direct call.
+inline constexpr uint32_t kUnwrittenArgument = 0xCCCCCCCC;
+#ifdef NDEBUG
+inline constexpr bool kMarkUnwrittenArguments = false;
+#else
+inline constexpr bool kMarkUnwrittenArguments = true;
+#endif
+
+template <auto Fn, class Conv, class Frame, class Sig>
 struct DirectCall;
-template <auto Fn, class Conv, class R, class... A>
-struct DirectCall<Fn, Conv, R(A...)> {
+template <auto Fn, class Conv, class Frame, class R, class... A>
+struct DirectCall<Fn, Conv, Frame, R(A...)> {
   using P = Plan<Conv, A...>;
-  static constexpr bool kContext = Signature<typename FunctionType<decltype(Fn)>::Type>::kContext;
+  using S = Signature<typename FunctionType<decltype(Fn)>::Type>;
+  static constexpr bool kTyped = std::is_same_v<Frame, TypedFrame>;
+  static_assert(kTyped || std::is_same_v<Frame, GuestFrame>, "a binding's frame is TypedFrame or GuestFrame");
+  // The guest's call words: the arguments and the return address on the stack.
+  static constexpr bool kStackWords = !kTyped && S::kContext;
+  // The stack pointer lowered past those words, written or not.
+  static constexpr bool kLowered =
+      kStackWords || (kTyped && (S::kWritesContext || (S::kContext && kMarkUnwrittenArguments)));
+  static constexpr bool kMarked = kTyped && kLowered && kMarkUnwrittenArguments;
+  static constexpr bool kNamesEntry = !kTyped || S::kWritesContext;  // eip
+  static constexpr bool kKeepsCalleeSaved = S::kWritesContext || kStackWords;
+  static constexpr uint32_t kFrameBytes = P::kStackBytes + 4;
 
   static R Call(X86Context& c, uint32_t target, A... args) {
+    [&]<size_t... I>(std::index_sequence<I...>) {
+      ((I < Conv::kRegCount ? P::template Write<I>(c, args) : void()), ...);
+    }(std::index_sequence_for<A...>());
     const uint32_t esp = c.esp;
-    if constexpr (kContext) {
-      c.esp -= P::kStackBytes;
-      [&]<size_t... I>(std::index_sequence<I...>) {
-        (P::template Write<I>(c, args), ...);
-      }(std::index_sequence_for<A...>());
-      c.esp -= 4;
-      memory::Store32(c.esp, dispatch::kReturnAddress);
-    } else {
-      [&]<size_t... I>(std::index_sequence<I...>) {
-        ((I < Conv::kRegCount ? P::template Write<I>(c, args) : void()), ...);
-      }(std::index_sequence_for<A...>());
+    if constexpr (kLowered) {
+      const uint32_t frame = esp - kFrameBytes;
+      if constexpr (kStackWords)
+        PlaceStackWords(frame, args...);
+      else if constexpr (kMarked)
+        MarkStackWords(frame, esp);
+      c.esp = frame;
     }
-    const uint32_t caller = c.eip;
-    c.eip = target;
-    const uint32_t eax = c.eax, ecx = c.ecx, edx = c.edx;
-    const uint32_t ebx = c.ebx, ebp = c.ebp, esi = c.esi, edi = c.edi;
-    auto run = [&]() -> R {
-      if constexpr (kContext)
-        return Fn(c, args...);
-      else
-        return Fn(args...);
+    uint32_t caller = 0;
+    if constexpr (kNamesEntry) {
+      caller = c.eip;
+      c.eip = target;
+    }
+    uint32_t eax = 0, ecx = 0, edx = 0, ebx = 0, ebp = 0, esi = 0, edi = 0;
+    if constexpr (Conv::kFlags & kKeepsEax) eax = c.eax;
+    if constexpr (Conv::kFlags & kKeepsEcx) ecx = c.ecx;
+    if constexpr (Conv::kFlags & kKeepsEdx) edx = c.edx;
+    if constexpr (kKeepsCalleeSaved) ebx = c.ebx, ebp = c.ebp, esi = c.esi, edi = c.edi;
+    auto leave = [&] {
+      if constexpr (kKeepsCalleeSaved) c.ebx = ebx, c.ebp = ebp, c.esi = esi, c.edi = edi;
+      if constexpr (Conv::kFlags & kKeepsEax) c.eax = eax;
+      if constexpr (Conv::kFlags & kKeepsEcx) c.ecx = ecx;
+      if constexpr (Conv::kFlags & kKeepsEdx) c.edx = edx;
+      if constexpr (kNamesEntry) c.eip = caller;
+      if constexpr (kLowered) c.esp = esp;
     };
     if constexpr (std::is_void_v<R>) {
-      run();
-      Restore(c, eax, ecx, edx, ebx, ebp, esi, edi);
-      c.eip = caller;
-      c.esp = esp;
+      Run(c, args...);
+      leave();
     } else {
-      R r = run();
+      R r = Run(c, args...);
       if constexpr (std::is_floating_point_v<R>) {
         if constexpr (Conv::kFlags & kResultXmm0) {
           c.xmm0.f[0] = float(r);
@@ -406,21 +459,36 @@ struct DirectCall<Fn, Conv, R(A...)> {
       } else {
         StoreResult<R>(c, r, Conv::kFlags);
       }
-      Restore(c, eax, ecx, edx, ebx, ebp, esi, edi);
-      c.eip = caller;
-      c.esp = esp;
+      leave();
       if constexpr (!std::is_floating_point_v<R>) {
         if constexpr (Conv::kFlags & (kKeepsEax | kKeepsEdx)) return LoadResult<R>(c, Conv::kFlags);
       }
       return r;
     }
   }
-  static void Restore(X86Context& c, uint32_t eax, uint32_t ecx, uint32_t edx, uint32_t ebx, uint32_t ebp,
-                      uint32_t esi, uint32_t edi) {
-    if constexpr (kContext) c.ebx = ebx, c.ebp = ebp, c.esi = esi, c.edi = edi;
-    if constexpr (Conv::kFlags & kKeepsEax) c.eax = eax;
-    if constexpr (Conv::kFlags & kKeepsEcx) c.ecx = ecx;
-    if constexpr (Conv::kFlags & kKeepsEdx) c.edx = edx;
+
+ private:
+  static R Run(X86Context& c, const A&... args) {
+    if constexpr (S::kContext)
+      return Fn(c, args...);
+    else
+      return Fn(args...);
+  }
+  // The stack words as the guest's call leaves them, written from the frame's own address
+  // rather than from c.esp (a guest store may alias the context, as far as the compiler knows).
+  static void PlaceStackWords(uint32_t frame, const A&... args) {
+    if (frame < memory::kPageSize) [[unlikely]]
+      memory::StoreToPageZero(frame);
+    uint8_t* const at = memory::GuestBase + frame;
+    const uint32_t returnAddress = dispatch::kReturnAddress;
+    std::memcpy(at, &returnAddress, 4);
+    [&]<size_t... I>(std::index_sequence<I...>) {
+      ((I < Conv::kRegCount ? void() : Arg<A>::ToHost(at + 4 + P::kOffsets[I], args)), ...);
+    }(std::index_sequence_for<A...>());
+  }
+  static void MarkStackWords(uint32_t frame, uint32_t esp) {
+    if (frame < memory::kPageSize || frame > esp) return;  // no stack to mark
+    for (uint32_t at = frame; at != esp; at += 4) std::memcpy(memory::GuestBase + at, &kUnwrittenArgument, 4);
   }
 };
 
@@ -436,35 +504,33 @@ void Thunk(X86Context& c) {
 // What the binding macros below build: the dispatch-table entry and the routine's contract,
 // with the place of the binding.
 // The direct form of a bound function (none for a raw one).
-template <auto Fn, class Conv>
+template <auto Fn, class Conv, class Frame>
 struct Direct {
   using View = typename ViewOf<typename FunctionType<decltype(Fn)>::Type>::Type;
   using Form = DirectView<Conv, View>;
   static constexpr TypedDirect<typename Form::Fn> kForm{{&Thunk<Fn, Conv>, &Form::kId},
-                                                        &DirectCall<Fn, Conv, View>::Call};
-  static void Register() {
-    if constexpr (!std::is_same_v<Conv, Raw>) dispatch::RegisterDirect(&kForm);
-  }
+                                                        &DirectCall<Fn, Conv, Frame, View>::Call};
+  static void Register() { dispatch::RegisterDirect(&kForm); }
 };
-template <auto Fn>
-struct Direct<Fn, Raw> {
+template <auto Fn, class Frame>
+struct Direct<Fn, Raw, Frame> {
   static void Register() {}
 };
 
-template <auto Fn, class Conv>
+template <auto Fn, class Conv, class Frame = GuestFrame>
 struct Binding {
   static constexpr contracts::Contract kContract =
       ContractOf<Conv, typename FunctionType<decltype(Fn)>::Type>();
   Binding(uint32_t address, const char* name, dispatch::Kind kind, const char* file, int line) {
-    Direct<Fn, Conv>::Register();
+    Direct<Fn, Conv, Frame>::Register();
     dispatch::Register(address, &Thunk<Fn, Conv>, name, kind);
     contracts::RecordBinding(address, kContract, name, file, line);
   }
 };
-template <auto Fn, class Conv>
+template <auto Fn, class Conv, class Frame = GuestFrame>
 struct VirtualBinding {
   VirtualBinding(uint32_t vtable, uint32_t slot, const char* name, const char* file, int line) {
-    Direct<Fn, Conv>::Register();
+    Direct<Fn, Conv, Frame>::Register();
     dispatch::RegisterVirtual(vtable, slot, &Thunk<Fn, Conv>, name);
     contracts::RecordVirtualBinding(vtable, slot, Binding<Fn, Conv>::kContract, name, file, line);
   }
@@ -486,18 +552,21 @@ template <class Conv, class R, class... A>
 struct Caller<Conv, R(A...)> {
   using P = Plan<Conv, A...>;
   using View = DirectView<Conv, R(std::decay_t<A>...)>;
-  static R Call(X86Context& c, uint32_t target, A... args) {
+  [[gnu::always_inline]] static R Call(X86Context& c, uint32_t target, A... args) {
     if (const dispatch::DirectBinding* d = dispatch::detail::DirectAt(target, &View::kId)) [[likely]]
       return static_cast<const TypedDirect<typename View::Fn>*>(d)->fn(c, target, args...);
     return CallThroughTable(c, target, args...);
   }
   // The call as guest code makes it: arguments on the guest stack, the table's function run.
-  static R CallThroughTable(X86Context& c, uint32_t target, A... args) {
+  [[gnu::noinline]] static R CallThroughTable(X86Context& c, uint32_t target, A... args) {
     const uint32_t esp = c.esp;
-    c.esp -= P::kStackBytes;
+    const uint32_t base = esp - P::kStackBytes;
     [&]<size_t... I>(std::index_sequence<I...>) {
-      (P::template Write<I>(c, args), ...);
+      ((I < Conv::kRegCount ? P::template Write<I>(c, args)
+                            : Arg<std::decay_t<A>>::ToStack(base + P::kOffsets[I], args)),
+       ...);
     }(std::index_sequence_for<A...>());
+    c.esp = base;
     dispatch::CallIndirect(c, target);
     if constexpr (!(Conv::kFlags & kCalleePops)) c.esp += P::kStackBytes;
     if (c.esp != esp) [[unlikely]]
@@ -538,7 +607,7 @@ struct Entry<Address, Conv, R(A...)> {
   static constexpr uint32_t kAddress = Address;
   using Convention = Conv;
   using Sig = R(A...);
-  R operator()(X86Context& c, A... args) const {
+  [[gnu::always_inline]] R operator()(X86Context& c, A... args) const {
     (void)&detail::CallerRecord<Address, Conv, R(A...), detail::ThisFile>::kRecorded;
     return Caller<Conv, R(A...)>::Call(c, Address, args...);
   }
@@ -573,23 +642,29 @@ class StackFrame {
 #define HVN_CONCAT_INNER(a, b) a##b
 #define HVN_CONCAT(a, b) HVN_CONCAT_INNER(a, b)
 
+// The frame of the bindings a file makes (TypedFrame in the title's folders, whose build
+// defines HVN_TITLE_BINDINGS; GuestFrame in host code).
+#ifdef HVN_TITLE_BINDINGS
+#define HVN_BINDING_FRAME ::guest::TypedFrame
+#else
+#define HVN_BINDING_FRAME ::guest::GuestFrame
+#endif
+
 // Binds a translated routine to its guest entry. Write it next to the definition. The
 // convention comes last and may contain commas.
-#define GUEST_ROUTINE(address, function, ...)                                               \
-  [[maybe_unused]] static const ::guest::Binding<&function, __VA_ARGS__> HVN_CONCAT(       \
-      hvn_routine_, __COUNTER__)(address, #function, ::dispatch::Kind::Translated, __FILE__, \
-                                 __LINE__)
+#define GUEST_ROUTINE(address, function, ...)                                                         \
+  [[maybe_unused]] static const ::guest::Binding<&function, __VA_ARGS__, HVN_BINDING_FRAME> HVN_CONCAT( \
+      hvn_routine_, __COUNTER__)(address, #function, ::dispatch::Kind::Translated, __FILE__, __LINE__)
 
 // Binds a host override in place of the guest routine at address.
-#define GUEST_OVERRIDE(address, function, ...)                                              \
-  [[maybe_unused]] static const ::guest::Binding<&function, __VA_ARGS__> HVN_CONCAT(       \
-      hvn_override_, __COUNTER__)(address, #function, ::dispatch::Kind::Override, __FILE__, \
-                                  __LINE__)
+#define GUEST_OVERRIDE(address, function, ...)                                                        \
+  [[maybe_unused]] static const ::guest::Binding<&function, __VA_ARGS__, HVN_BINDING_FRAME> HVN_CONCAT( \
+      hvn_override_, __COUNTER__)(address, #function, ::dispatch::Kind::Override, __FILE__, __LINE__)
 
 // Binds a virtual operation to the slot of a virtual table that the image gives; the
 // guest address is read from the table when the image is loaded.
-#define GUEST_VIRTUAL(vtable, slot, function, ...)                                          \
-  [[maybe_unused]] static const ::guest::VirtualBinding<&function, __VA_ARGS__> HVN_CONCAT( \
+#define GUEST_VIRTUAL(vtable, slot, function, ...)                                                           \
+  [[maybe_unused]] static const ::guest::VirtualBinding<&function, __VA_ARGS__, HVN_BINDING_FRAME> HVN_CONCAT( \
       hvn_virtual_, __COUNTER__)(vtable, slot, #function, __FILE__, __LINE__)
 
 // Binds a kernel export to its ordinal.

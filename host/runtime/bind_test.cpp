@@ -114,6 +114,35 @@ constexpr uint32_t kReadsWordAt = dispatch::UnlocatedEntry(0x3FF06);
 double ThirdAtWord(const X86Context& c, double v) { return fpu::Round(c, v / 3); }
 GUEST_ROUTINE(kReadsWordAt, ThirdAtWord, guest::Cdecl);
 
+// Routines bound as the title binds them (guest::TypedFrame): their arguments are their
+// parameters. They look at their own stack only to show what a direct call leaves there.
+constexpr uint32_t kTypedAt = dispatch::UnlocatedEntry(0x3FF07);
+constexpr uint32_t kTypedReaderAt = dispatch::UnlocatedEntry(0x3FF08);
+
+struct TypedSeen {
+  uint32_t esp, eip, returnWord, argumentWord, ebx;
+};
+TypedSeen g_typedSeen;
+
+uint32_t TypedProbe(X86Context& c, uint32_t self, uint32_t n) {
+  g_typedSeen = {c.esp, c.eip, memory::Load32(c.esp), memory::Load32(c.esp + 4), c.ebx};
+  c.ebx = c.esi = c.edi = c.ebp = 0xDEAD;  // as a register argument of a routine it calls may
+  memory::Store32(c.esp + 4, 0x5107);      // its own argument slot: its to write
+  return self + n;
+}
+[[maybe_unused]] const guest::Binding<&TypedProbe, guest::Thiscall, guest::TypedFrame> kTypedProbeBinding(
+    kTypedAt, "TypedProbe", dispatch::Kind::Translated, __FILE__, __LINE__);
+
+uint32_t TypedReader(const X86Context& c, uint32_t n) {
+  g_typedSeen = {c.esp, c.eip, memory::Load32(c.esp), memory::Load32(c.esp + 4), c.ebx};
+  return n + 1;
+}
+[[maybe_unused]] const guest::Binding<&TypedReader, guest::Cdecl, guest::TypedFrame> kTypedReaderBinding(
+    kTypedReaderAt, "TypedReader", dispatch::Kind::Translated, __FILE__, __LINE__);
+
+constexpr guest::Entry<kTypedAt, guest::Thiscall, uint32_t(uint32_t, uint32_t)> kTyped;
+constexpr guest::Entry<kTypedReaderAt, guest::Cdecl, uint32_t(uint32_t)> kTypedReader;
+
 constexpr guest::Entry<kProbeAt, guest::Thiscall, uint32_t(uint32_t, int16_t, float)> kProbe;
 constexpr guest::Entry<kPlainAt, guest::Thiscall, uint64_t(uint32_t, uint32_t)> kPlainWide;
 constexpr guest::Entry<kXmmAt, guest::Conv<guest::kResultXmm0>, double(double)> kXmmThird;
@@ -359,6 +388,61 @@ TEST_F(BindTest, ARoutineMayTakeItsContextAsAConstReference) {
   EXPECT_EQ(kThird(c, 1.0), 1.0 / 3);
   EXPECT_EQ(c.esp, kStackTop);
   EXPECT_EQ((guest::Binding<&ThirdAtWord, guest::Cdecl>::kContract.stackBytes), 8u);
+}
+
+// A direct call into a typed routine of the title writes nothing on the guest stack: the words
+// where the guest's call puts the return address and the arguments are not them (a build with
+// checks marks them), so a routine that reads its arguments from the stack shows in its tests.
+// The stack pointer is lowered past those words, eip names the routine and the callee-saved
+// registers are kept; a word the routine stores into its own slot lands where the guest's would.
+TEST_F(BindTest, ATypedRoutineTakesItsArgumentsAsParametersOnly) {
+  // What the scrambled words below the stack pointer hold, or the mark.
+  const auto unwritten = [](uint32_t pattern) {
+    return guest::kMarkUnwrittenArguments ? guest::kUnwrittenArgument : pattern;
+  };
+  Scramble(c);
+  EXPECT_EQ(kTyped(c, 0x1000u, 7u), 0x1007u);
+  EXPECT_EQ(g_typedSeen.esp, kStackTop - 8);
+  EXPECT_EQ(g_typedSeen.eip, kTypedAt);
+  EXPECT_EQ(g_typedSeen.returnWord, unwritten(0xEE0A));
+  EXPECT_EQ(g_typedSeen.argumentWord, unwritten(0xEE0B));
+  EXPECT_EQ(g_typedSeen.ebx, 0xB1u);
+  EXPECT_EQ(c.ecx, 0x1000u);  // the register argument, as the table call leaves it
+  EXPECT_EQ(c.eax, 0x1007u);
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ(c.eip, 0x4444u);
+  EXPECT_EQ(c.ebx, 0xB1u);
+  EXPECT_EQ(c.esi, 0x51u);
+  EXPECT_EQ(c.edi, 0xD2u);
+  EXPECT_EQ(c.ebp, 0xB2u);
+  EXPECT_EQ(memory::Load32(kStackTop - 4), 0x5107u);
+  EXPECT_EQ(memory::Load32(kStackTop - 8), unwritten(0xEE0A));
+  // Through the table, as guest code calls it, the words are the call's.
+  Scramble(c);
+  using TypedCaller = guest::Caller<guest::Thiscall, uint32_t(uint32_t, uint32_t)>;
+  EXPECT_EQ(TypedCaller::CallThroughTable(c, kTypedAt, 0x2000u, 9u), 0x2009u);
+  EXPECT_EQ(g_typedSeen.returnWord, dispatch::kReturnAddress);
+  EXPECT_EQ(g_typedSeen.argumentWord, 9u);
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ(c.ebx, 0xB1u);
+}
+
+// A typed routine that only reads its context is a plain C++ call: eip and the registers stay
+// the caller's, and nothing is written for it on the guest stack.
+TEST_F(BindTest, ATypedRoutineThatOnlyReadsItsContextIsAPlainCall) {
+  Scramble(c);
+  EXPECT_EQ(kTypedReader(c, 41u), 42u);
+  EXPECT_EQ(g_typedSeen.eip, 0x4444u);
+  EXPECT_EQ(g_typedSeen.ebx, 0xB1u);
+  EXPECT_NE(g_typedSeen.argumentWord, 41u);
+  EXPECT_NE(g_typedSeen.returnWord, dispatch::kReturnAddress);
+  EXPECT_EQ(c.eax, 42u);
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ(c.eip, 0x4444u);
+  for (uint32_t i = 0; i < 12; ++i) {
+    const uint32_t word = memory::Load32(kStackTop - 48 + 4 * i);
+    EXPECT_TRUE(word == 0xEE00u + i || word == guest::kUnwrittenArgument) << i;
+  }
 }
 
 // A fake or a virtual installed at an entry after its first call takes effect at once, and the

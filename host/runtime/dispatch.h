@@ -109,7 +109,7 @@ inline HostFunction Lookup(uint32_t target) {
   return FindOutsideCode(target);
 }
 // The direct form of the routine the table holds at target when its view is view, or null.
-inline const DirectBinding* DirectAt(uint32_t target, const void* view) {
+[[gnu::always_inline]] inline const DirectBinding* DirectAt(uint32_t target, const void* view) {
   const DirectBinding* d;
   HostFunction fn;
   if (InCodeTable(target)) {

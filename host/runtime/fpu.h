@@ -70,7 +70,7 @@ int64_t ToInt64Slow(double v, uint16_t word);
 // starts). Below that range a float would lose bits the x87 keeps, above it the rounding may
 // carry past float's largest exponent; both, zeros, infinities, NaNs and directed rounding
 // take the slow path, which keeps the double's exponent range.
-inline double Round(const X86Context& c, double v) {
+[[gnu::always_inline]] inline double Round(const X86Context& c, double v) {
   const uint16_t word = c.fpuControl;
   if ((word & kPrecisionMask) != kPrecision24) [[likely]]
     return v;
@@ -85,13 +85,13 @@ inline double Round(const X86Context& c, double v) {
 // integer-indefinite value (0x80000000, 0x8000000000000000) when it does not fit or is NaN.
 // In round-to-nearest that is the host's own conversion (cvtsd2si), which rounds to nearest
 // even and gives the same indefinite value.
-inline int32_t ToInt32(const X86Context& c, double v) {
+[[gnu::always_inline]] inline int32_t ToInt32(const X86Context& c, double v) {
   const uint16_t word = c.fpuControl;
   if ((word & kRoundingMask) == kRoundNearest) [[likely]]
     return _mm_cvtsd_si32(_mm_set_sd(v));
   return detail::ToInt32Slow(v, word);
 }
-inline int64_t ToInt64(const X86Context& c, double v) {
+[[gnu::always_inline]] inline int64_t ToInt64(const X86Context& c, double v) {
   const uint16_t word = c.fpuControl;
   if ((word & kRoundingMask) == kRoundNearest) [[likely]]
     return _mm_cvtsd_si64(_mm_set_sd(v));

@@ -222,10 +222,12 @@ void BeamPullTogether(X86Context& c, uint32_t self) {
 }  // namespace
 
 // The target handle is passed by value: the routine works on the stack word itself (its
-// address is fixed while the routine runs) and releases it before returning.
-bool AttachBeamChainComponent(X86Context& c, uint32_t owner, float value, uint32_t, float range, float duration,
-                              int32_t limit) {
+// address is fixed while the routine runs) and releases it before returning. The word is its
+// own argument slot, which it fills from its parameter (a direct call leaves it unwritten).
+bool AttachBeamChainComponent(X86Context& c, uint32_t owner, float value, uint32_t handle, float range,
+                              float duration, int32_t limit) {
   const uint32_t target = c.esp + 12;
+  memory::Store32(target, handle);
   const uint32_t object = kBeamHandleGet(c, target);
   bool result = false;
   const uint32_t reacting = memory::Load32(kBeamChainReactingCharacter);
@@ -244,9 +246,11 @@ bool AttachBeamChainComponent(X86Context& c, uint32_t owner, float value, uint32
 }
 GUEST_ROUTINE(kAttachBeamChainComponentAt, AttachBeamChainComponent, Cdecl);
 
-uint32_t BeamChainComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, float value, uint32_t,
+uint32_t BeamChainComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, float value, uint32_t handle,
                                        float range, float duration, int32_t limit) {
-  return BeamChainConstructWith(c, self, owner, value, c.esp + 12, range, duration, limit);
+  const uint32_t target = c.esp + 12;  // the handle's own argument slot, as above
+  memory::Store32(target, handle);
+  return BeamChainConstructWith(c, self, owner, value, target, range, duration, limit);
 }
 GUEST_ROUTINE(kBeamChainConstructAt, BeamChainComponent::Construct, Thiscall);
 

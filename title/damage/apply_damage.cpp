@@ -380,10 +380,14 @@ uint32_t FullPath(X86Context& c, uint32_t target, uint32_t attacker, const Argum
 
 }  // namespace
 
-// The range and the flags are scaled in the routine's own argument slots.
-uint32_t ApplyDamage(X86Context& c, uint32_t target, uint32_t attacker, float, float, uint32_t, uint32_t,
-                     uint32_t amountOut, uint32_t resultOut, uint32_t impulse) {
+// The range and the flags are scaled in the routine's own argument slots, which it fills from
+// its parameters first (a direct call leaves them unwritten).
+uint32_t ApplyDamage(X86Context& c, uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t flags,
+                     uint32_t, uint32_t amountOut, uint32_t resultOut, uint32_t impulse) {
   const ArgumentSlots args{c.esp + 4};
+  args.minimum() = minimum;
+  args.maximum() = maximum;
+  args.flags() = flags;
   if (HasHigh(c, target, kHighPlayerSide)) args.Scale(c, DamageScale);
   double scale = kDamageOne();
   if (attacker && HasHigh(c, attacker, kHighPlayerSide)) {

@@ -218,10 +218,13 @@ uint32_t EffectObject::Construct(X86Context& c, uint32_t self, uint32_t creator,
 }
 GUEST_ROUTINE(0xE7010, EffectObject::Construct, guest::Thiscall);
 
-uint32_t EffectObject::ConstructAt(X86Context& c, uint32_t self, uint32_t creator, float, float, float, float, float,
-                                   float, int32_t kind, uint32_t name) {
-  // The position and direction are read where the caller put them.
+uint32_t EffectObject::ConstructAt(X86Context& c, uint32_t self, uint32_t creator, float px, float py, float pz,
+                                   float dx, float dy, float dz, int32_t kind, uint32_t name) {
+  // The position and direction are read from the routine's own argument slots, which it fills
+  // from its parameters first (a direct call leaves them to the routine).
   const uint32_t arguments = c.esp + 4;
+  memory::Ref<Vec3f>(arguments + 4) = {px, py, pz};
+  memory::Ref<Vec3f>(arguments + 16) = {dx, dy, dz};
   BuildEffectObject(c, self, creator, arguments + 4, arguments + 16, kind, name, nullptr);
   Finish(c, self);
   return self;

@@ -55,6 +55,9 @@ Vec3f SectionSample(X86Context& c) { return steps::DrawVector<0x3EBBC>(c); }
 // The count argument's slot is counted down as the pieces are thrown.
 void ThrowDebris(X86Context& c, bool second, uint32_t countSlot, uint32_t model, uint32_t pose, float x, float y,
                  float z, int32_t heading, int32_t count, float scale, float pushOut) {
+  // The count is kept in the routine's own argument slot, which it fills from its parameter
+  // first (a direct call leaves it to the routine).
+  memory::Store32(countSlot, uint32_t(count));
   const int32_t sections = kSectionEnd(c, model);
   if (sections <= 0 || count <= 0) return;
   guest::StackFrame frame(c);
@@ -123,7 +126,10 @@ GUEST_ROUTINE(0x3F62C, SpawnModelBreakup, guest::Cdecl);
 
 void SpawnModelSectionSparks(X86Context& c, uint32_t model, uint32_t pose, float x, float y, float z,
                              int32_t heading, float scale, uint32_t matrix, uint32_t maskA, uint32_t maskB) {
-  const uint32_t at = c.esp + 4 + 8;  // the caller's x, y, z
+  // The point is handed on from the routine's own argument slots, which it fills from its
+  // parameters first (a direct call leaves them to the routine).
+  const uint32_t at = c.esp + 4 + 8;
+  memory::Ref<Vec3f>(at) = {x, y, z};
   if (!kSectionIsNearViewPoint(c, at) || !model) return;
   const int32_t sections = kSectionEnd(c, model);
   if (!sections) return;

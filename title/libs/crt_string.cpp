@@ -71,7 +71,7 @@ uint32_t Strncat(X86Context& c, uint32_t destination, uint32_t source, uint32_t 
 }
 GUEST_OVERRIDE(libs::kStrncatAt, Strncat, guest::Cdecl);
 
-int32_t Strcmp(X86Context& c, uint32_t a, uint32_t b) {
+int32_t Strcmp(const X86Context& c, uint32_t a, uint32_t b) {
   for (uint32_t i = 0;; ++i) {
     uint8_t x = memory::Load8(a + i), y = memory::Load8(b + i);
     if (x != y) return x < y ? -1 : 1;
@@ -80,7 +80,7 @@ int32_t Strcmp(X86Context& c, uint32_t a, uint32_t b) {
 }
 GUEST_ROUTINE(0x1630B0, Strcmp, guest::Cdecl);
 
-int32_t Strncmp(X86Context& c, uint32_t a, uint32_t b, uint32_t count) {
+int32_t Strncmp(const X86Context& c, uint32_t a, uint32_t b, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t x = memory::Load8(a + i), y = memory::Load8(b + i);
     if (x != y) return x < y ? -1 : 1;
@@ -90,7 +90,7 @@ int32_t Strncmp(X86Context& c, uint32_t a, uint32_t b, uint32_t count) {
 }
 GUEST_OVERRIDE(libs::kStrncmpAt, Strncmp, guest::Cdecl);
 
-int32_t Stricmp(X86Context& c, uint32_t a, uint32_t b) {
+int32_t Stricmp(const X86Context& c, uint32_t a, uint32_t b) {
   for (uint32_t i = 0;; ++i) {
     uint8_t x = Lower(memory::Load8(a + i)), y = Lower(memory::Load8(b + i));
     if (x != y || !x) return int32_t(x) - int32_t(y);
@@ -98,7 +98,7 @@ int32_t Stricmp(X86Context& c, uint32_t a, uint32_t b) {
 }
 GUEST_ROUTINE(0x164A87, Stricmp, guest::Cdecl);
 
-int32_t Strnicmp(X86Context& c, uint32_t a, uint32_t b, uint32_t count) {
+int32_t Strnicmp(const X86Context& c, uint32_t a, uint32_t b, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t x = Lower(memory::Load8(a + i)), y = Lower(memory::Load8(b + i));
     if (x != y || !x) return int32_t(x) - int32_t(y);
@@ -107,7 +107,7 @@ int32_t Strnicmp(X86Context& c, uint32_t a, uint32_t b, uint32_t count) {
 }
 GUEST_OVERRIDE(libs::kStrnicmpAt, Strnicmp, guest::Cdecl);
 
-uint32_t Strchr(X86Context& c, uint32_t text, int32_t character) {
+uint32_t Strchr(const X86Context& c, uint32_t text, int32_t character) {
   const uint8_t wanted = uint8_t(character);
   for (uint32_t at = text;; ++at) {
     uint8_t ch = memory::Load8(at);
@@ -117,7 +117,7 @@ uint32_t Strchr(X86Context& c, uint32_t text, int32_t character) {
 }
 GUEST_ROUTINE(0x163150, Strchr, guest::Cdecl);
 
-uint32_t Strrchr(X86Context& c, uint32_t text, int32_t character) {
+uint32_t Strrchr(const X86Context& c, uint32_t text, int32_t character) {
   const uint8_t wanted = uint8_t(character);
   uint32_t found = 0;
   for (uint32_t at = text;; ++at) {
@@ -148,7 +148,7 @@ GUEST_OVERRIDE(libs::kToupperAt, Toupper, guest::Cdecl);
 int32_t Isdigit(int32_t character) { return character >= '0' && character <= '9' ? kDigitClass : 0; }
 GUEST_OVERRIDE(libs::kIsdigitAt, Isdigit, guest::Cdecl);
 
-int32_t Atoi(X86Context& c, uint32_t text) {
+int32_t Atoi(const X86Context& c, uint32_t text) {
   uint32_t at = text;
   auto space = [](uint8_t ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); };
   while (space(memory::Load8(at))) ++at;

@@ -17,19 +17,19 @@ uint32_t Strcpy(X86Context& c, uint32_t destination, uint32_t source);
 uint32_t Strncpy(X86Context& c, uint32_t destination, uint32_t source, uint32_t count);
 uint32_t Strcat(X86Context& c, uint32_t destination, uint32_t source);
 uint32_t Strncat(X86Context& c, uint32_t destination, uint32_t source, uint32_t count);
-int32_t Strcmp(X86Context& c, uint32_t a, uint32_t b);
-int32_t Strncmp(X86Context& c, uint32_t a, uint32_t b, uint32_t count);
-int32_t Stricmp(X86Context& c, uint32_t a, uint32_t b);
-int32_t Strnicmp(X86Context& c, uint32_t a, uint32_t b, uint32_t count);
-uint32_t Strchr(X86Context& c, uint32_t text, int32_t character);
-uint32_t Strrchr(X86Context& c, uint32_t text, int32_t character);
+int32_t Strcmp(const X86Context& c, uint32_t a, uint32_t b);
+int32_t Strncmp(const X86Context& c, uint32_t a, uint32_t b, uint32_t count);
+int32_t Stricmp(const X86Context& c, uint32_t a, uint32_t b);
+int32_t Strnicmp(const X86Context& c, uint32_t a, uint32_t b, uint32_t count);
+uint32_t Strchr(const X86Context& c, uint32_t text, int32_t character);
+uint32_t Strrchr(const X86Context& c, uint32_t text, int32_t character);
 uint32_t Strstr(X86Context& c, uint32_t text, uint32_t pattern);
 int32_t Tolower(int32_t character);
 int32_t Toupper(int32_t character);
 // Nonzero (the runtime's digit class bit) for '0'..'9'.
 inline constexpr int32_t kDigitClass = 4;
 int32_t Isdigit(int32_t character);
-int32_t Atoi(X86Context& c, uint32_t text);
+int32_t Atoi(const X86Context& c, uint32_t text);
 double Atof(X86Context& c, uint32_t text);
 uint32_t Itoa(X86Context& c, int32_t value, uint32_t buffer, int32_t radix);
 

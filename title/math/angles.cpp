@@ -8,7 +8,7 @@
 
 namespace math {
 
-double CosAngle16(X86Context& c, int32_t angle) {
+double CosAngle16(const X86Context& c, int32_t angle) {
   int32_t a = int16_t(angle);
   float sign = kOne();
   // Fold the half turn around 180 degrees onto -0x4000..0x3FFF; the cosine changes sign.
@@ -31,13 +31,13 @@ double CosAngle16(X86Context& c, int32_t angle) {
 }
 GUEST_ROUTINE(0x3748B, CosAngle16, guest::Cdecl);
 
-double SinAngle16(X86Context& c, int32_t angle) { return CosAngle16(c, int32_t(uint32_t(angle) - 0x4000)); }
+double SinAngle16(const X86Context& c, int32_t angle) { return CosAngle16(c, int32_t(uint32_t(angle) - 0x4000)); }
 GUEST_ROUTINE(0x37520, SinAngle16, guest::Cdecl);
 
 double Atan2f(float y, float x) { return std::atan2(double(y), double(x)); }
 GUEST_ROUTINE(0x36E1C, Atan2f, guest::Cdecl);
 
-int64_t Atan2Angle16(X86Context& c, float y, float x) {
+int64_t Atan2Angle16(const X86Context& c, float y, float x) {
   const double units = fpu::Round(c, Atan2f(y, x) * double(kUnitsPerRadian()));
   // The C runtime's 64-bit conversion: truncation, the indefinite value when out of range.
   if (!(units > -9223372036854775808.0 && units < 9223372036854775808.0)) return INT64_MIN;

@@ -16,10 +16,10 @@ GUEST_IMAGE_VALUE(float, kSineC5, 0x1B7B2C);
 GUEST_IMAGE_VALUE(float, kSineC7, 0x1B7B28);
 GUEST_IMAGE_VALUE(float, kUnitsPerRadian, 0x1B7B44);
 
-double CosAngle16(X86Context& c, int32_t angle);
-double SinAngle16(X86Context& c, int32_t angle);
+double CosAngle16(const X86Context& c, int32_t angle);
+double SinAngle16(const X86Context& c, int32_t angle);
 double Atan2f(float y, float x);
-int64_t Atan2Angle16(X86Context& c, float y, float x);
+int64_t Atan2Angle16(const X86Context& c, float y, float x);
 int32_t TurnDirection16(int32_t from, int32_t to, uint32_t diffOut);
 int32_t TurnTowardsAngle16(int32_t current, int32_t target, float rate, float minStep, float maxStep);
 

@@ -248,7 +248,7 @@ bool RectRectTest(uint32_t a, uint32_t b, uint32_t out) {
 }
 GUEST_ROUTINE(0x39552, RectRectTest, guest::Cdecl);
 
-bool SegmentCircleTest(X86Context& c, uint32_t seg, uint32_t circle, uint32_t outT) {
+bool SegmentCircleTest(const X86Context& c, uint32_t seg, uint32_t circle, uint32_t outT) {
   const Segment2D& g = memory::Ref<Segment2D>(seg);
   const Circle2D& s = memory::Ref<Circle2D>(circle);
   const float ox = g.x - s.x, oy = g.y - s.y;

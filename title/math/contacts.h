@@ -51,7 +51,7 @@ bool CircleRectTest(uint32_t circle, uint32_t rect, float extra);
 bool CircleRectPushOut(X86Context& c, uint32_t circle, uint32_t rect, uint32_t out);
 bool DistanceTest2D(uint32_t a, uint32_t b, uint32_t out);
 bool RectRectTest(uint32_t a, uint32_t b, uint32_t out);
-bool SegmentCircleTest(X86Context& c, uint32_t seg, uint32_t circle, uint32_t outT);
+bool SegmentCircleTest(const X86Context& c, uint32_t seg, uint32_t circle, uint32_t outT);
 bool SegmentRectTest(uint32_t seg, uint32_t rect, uint32_t outT, uint32_t outNormal, uint32_t outPoint);
 double RayPlaneIntersect(X86Context& c, uint32_t p, uint32_t d, uint32_t q, uint32_t n);
 

@@ -1,5 +1,7 @@
 #include "title/math/handles_and_floats.h"
 
+#include <emmintrin.h>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -66,10 +68,12 @@ double InvSqrtApprox(X86Context& c, float x) {
   if (word < 0) u = fpu::Round(c, u + double(kTwoTo32()));
   double r = fpu::Round(c, double(kInvSqrtFactor()) * u);
   r = fpu::Round(c, r + double(kInvSqrtOffset()));
-  const uint32_t bits = uint32_t(fpu::Truncate(r));
-  memory::Store32(c.esp + 4, bits);
-  float result;
-  std::memcpy(&result, &bits, 4);
+  // The truncated value's low word are the result's bits. While the value fits in 32 bits the
+  // SSE unit's own truncation gives them without a trip through the integer registers.
+  const float result = std::fabs(r) < 2147483648.0
+                           ? _mm_cvtss_f32(_mm_castsi128_ps(_mm_cvttpd_epi32(_mm_set_sd(r))))
+                           : std::bit_cast<float>(fpu::Truncate(r));
+  memory::StoreF32(c.esp + 4, result);
   return result;
 }
 GUEST_ROUTINE(0x14616, InvSqrtApprox, guest::Cdecl);

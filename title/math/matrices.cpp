@@ -218,8 +218,10 @@ GUEST_ROUTINE(0x387DA, Matrix33::SetAxisAngle, guest::Cdecl);
 // A direction along z gives a zero side vector and a degenerate frame; nothing guards it.
 uint32_t Matrix43::SetFromDirection(X86Context& c, uint32_t out, float px, float py, float pz, float dx,
                                     float dy, float dz, float scale) {
-  // The direction is normalised where the caller put it, in the argument slots.
+  // The direction is normalised in its own argument slots, where the caller's call puts it
+  // (a direct call leaves them to the routine).
   const uint32_t direction = c.esp + 20;
+  memory::Ref<Vec3f>(direction) = {dx, dy, dz};
   kMatricesVec3fNormalize(c, direction, direction);
   const Vec3f d = memory::Ref<Vec3f>(direction);
   guest::StackFrame frame(c);
@@ -233,7 +235,6 @@ uint32_t Matrix43::SetFromDirection(X86Context& c, uint32_t out, float px, float
   m.m[1][0] = d.x * scale, m.m[1][1] = d.y * scale, m.m[1][2] = d.z * scale;
   m.m[2][0] = up.x * scale, m.m[2][1] = up.y * scale, m.m[2][2] = up.z * scale;
   m.m[3][0] = px, m.m[3][1] = py, m.m[3][2] = pz;
-  (void)dx, (void)dy, (void)dz;
   return out;
 }
 GUEST_ROUTINE(0x38CF2, Matrix43::SetFromDirection, guest::Cdecl);
@@ -271,7 +272,7 @@ uint32_t QuaternionToMatrix43(uint32_t out, uint32_t q) {
 }
 GUEST_ROUTINE(0x37C5F, QuaternionToMatrix43, guest::Cdecl);
 
-uint32_t MatrixToQuaternion(X86Context& c, uint32_t out, uint32_t src) {
+uint32_t MatrixToQuaternion(const X86Context& c, uint32_t out, uint32_t src) {
   const Matrix33 m = M33(src);
   const float half = kHalf();
   const double one = kOne();
@@ -374,7 +375,7 @@ uint32_t TransformVectorTransposed(uint32_t out, uint32_t m, uint32_t v) {
 GUEST_ROUTINE(0x388D8, TransformVectorTransposed, guest::Cdecl);
 
 // w stays on the x87 stack for the callers that divide by it.
-double TransformPoint44(X86Context& c, uint32_t out, uint32_t m, uint32_t v) {
+double TransformPoint44(const X86Context& c, uint32_t out, uint32_t m, uint32_t v) {
   const Vec3f p = memory::Ref<Vec3f>(v);
   const Matrix44& a = M44(m);
   float r[3];

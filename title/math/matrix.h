@@ -65,9 +65,9 @@ static_assert(sizeof(Matrix44) == 64 && offsetof(Matrix44, m[3][0]) == 48);
 
 uint32_t TransformVector(uint32_t out, uint32_t m, uint32_t v);
 uint32_t TransformVectorTransposed(uint32_t out, uint32_t m, uint32_t v);
-double TransformPoint44(X86Context& c, uint32_t out, uint32_t m, uint32_t v);
+double TransformPoint44(const X86Context& c, uint32_t out, uint32_t m, uint32_t v);
 uint32_t QuaternionToMatrix33(uint32_t out, uint32_t q);
 uint32_t QuaternionToMatrix43(uint32_t out, uint32_t q);
-uint32_t MatrixToQuaternion(X86Context& c, uint32_t out, uint32_t m);
+uint32_t MatrixToQuaternion(const X86Context& c, uint32_t out, uint32_t m);
 
 }  // namespace math

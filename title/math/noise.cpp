@@ -37,7 +37,7 @@ void BuildNoiseTable(X86Context& c) {
 }
 GUEST_ROUTINE(0x39096, BuildNoiseTable, guest::Cdecl);
 
-double InterpolateShortTable(X86Context& c, int32_t position) {
+double InterpolateShortTable(const X86Context& c, int32_t position) {
   const double f = fpu::Round(c, double(position & 15) * double(kNoiseBlendStep()));
   const uint32_t i = uint32_t(position >> 4) & 0xFF;
   const double e0 = NoiseEntry(i), e1 = NoiseEntry(i + 1);
@@ -46,7 +46,7 @@ double InterpolateShortTable(X86Context& c, int32_t position) {
 }
 GUEST_ROUTINE(0x37DB8, InterpolateShortTable, guest::Cdecl);
 
-double HermiteInterpolate(X86Context& c, float t, float p0, float p1, float m0, float m1) {
+double HermiteInterpolate(const X86Context& c, float t, float p0, float p1, float m0, float m1) {
   const float t2 = t * t, t3 = t2 * t;
   const float a = kThree() * t2, b = t3 * kTwo();
   const double dt = t, dt2 = t2, dt3 = t3, da = a, db = b;

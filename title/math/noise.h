@@ -25,8 +25,8 @@ GUEST_IMAGE_VALUE(float, kNoiseBlendStep, 0x1B7B38);  // 1/16
 GUEST_IMAGE_VALUE(float, kNoiseResultScale, 0x1B5894);
 
 void BuildNoiseTable(X86Context& c);
-double InterpolateShortTable(X86Context& c, int32_t position);
-double HermiteInterpolate(X86Context& c, float t, float p0, float p1, float m0, float m1);
+double InterpolateShortTable(const X86Context& c, int32_t position);
+double HermiteInterpolate(const X86Context& c, float t, float p0, float p1, float m0, float m1);
 uint32_t HermiteInterpolateVec3(float t, uint32_t p0, uint32_t p1, uint32_t m0, uint32_t m1, uint32_t out);
 int32_t Log2Int64(uint32_t low, int32_t high);
 

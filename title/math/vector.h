@@ -17,7 +17,7 @@ struct Vec3f {
   static void SetRandomInUnitSphere(uint32_t self);  // math/random.cpp
   // math/vector_routines.cpp
   static uint32_t Cross(uint32_t result, uint32_t a, uint32_t b);
-  static double LengthSquared(X86Context& c, uint32_t self);
+  static double LengthSquared(const X86Context& c, uint32_t self);
   static uint32_t Normalize(X86Context& c, uint32_t self, uint32_t result);
   static uint32_t Add(uint32_t self, uint32_t result, uint32_t b);
 };
@@ -39,7 +39,7 @@ struct Quaternion {
   float x, y, z, w;
 
   // math/vectors.cpp
-  static void Normalize(X86Context& c, uint32_t q);
+  static void Normalize(const X86Context& c, uint32_t q);
   static uint32_t SetAxisAngle(X86Context& c, uint32_t out, int32_t angle, float x, float y, float z);
   static uint32_t Multiply(uint32_t out, uint32_t a, uint32_t b);
 };

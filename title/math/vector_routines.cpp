@@ -20,7 +20,7 @@ uint32_t Vec3f::Cross(uint32_t result, uint32_t a, uint32_t b) {
 }
 GUEST_ROUTINE(0x16B25, Vec3f::Cross, guest::Cdecl);
 
-double Vec3f::LengthSquared(X86Context& c, uint32_t self) {
+double Vec3f::LengthSquared(const X86Context& c, uint32_t self) {
   const Vec3f& v = memory::Ref<Vec3f>(self);
   const double xy = fpu::Round(c, fpu::Round(c, double(v.x) * v.x) + fpu::Round(c, double(v.y) * v.y));
   return fpu::Round(c, xy + fpu::Round(c, double(v.z) * v.z));
@@ -31,11 +31,13 @@ GUEST_ROUTINE(0x1730D, Vec3f::LengthSquared, guest::Thiscall);
 // near unit length, within the estimate's accuracy.
 uint32_t Vec3f::Normalize(X86Context& c, uint32_t self, uint32_t result) {
   const double s = kVectorRoutinesInvSqrtApprox(c, float(LengthSquared(c, self)));
+  // The copy to the result is of the values just stored, taken from registers rather than read
+  // back from the stores.
   Vec3f& v = memory::Ref<Vec3f>(self);
-  v.x = float(fpu::Round(c, double(v.x) * s));
-  v.y = float(fpu::Round(c, double(v.y) * s));
-  v.z = float(fpu::Round(c, double(v.z) * s));
-  memory::Ref<Vec3f>(result) = v;
+  const Vec3f n = {float(fpu::Round(c, double(v.x) * s)), float(fpu::Round(c, double(v.y) * s)),
+                   float(fpu::Round(c, double(v.z) * s))};
+  v = n;
+  memory::Ref<Vec3f>(result) = n;
   return result;
 }
 GUEST_ROUTINE(0x1732C, Vec3f::Normalize, guest::Thiscall);

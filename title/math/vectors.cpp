@@ -52,7 +52,7 @@ double Vec3Distance(uint32_t a, uint32_t b) {
 }
 GUEST_ROUTINE(0x11343, Vec3Distance, guest::Cdecl);
 
-double Vec3DistanceSquared(X86Context& c, uint32_t a, uint32_t b) {
+double Vec3DistanceSquared(const X86Context& c, uint32_t a, uint32_t b) {
   const Vec3f& p = memory::Ref<Vec3f>(a);
   const Vec3f& q = memory::Ref<Vec3f>(b);
   const double dx = fpu::Round(c, double(p.x) - q.x);
@@ -67,14 +67,14 @@ uint32_t Vec2f::Normalize(X86Context& c, uint32_t self, uint32_t result) {
   Vec2f& v = memory::Ref<Vec2f>(self);
   const float s = v.y * v.y + v.x * v.x;
   const double inv = kVectorsInvSqrtApprox(c, s);
-  v.x = float(fpu::Round(c, double(v.x) * inv));
-  v.y = float(fpu::Round(c, double(v.y) * inv));
-  memory::Ref<Vec2f>(result) = v;
+  const Vec2f n = {float(fpu::Round(c, double(v.x) * inv)), float(fpu::Round(c, double(v.y) * inv))};
+  v = n;
+  memory::Ref<Vec2f>(result) = n;
   return result;
 }
 GUEST_ROUTINE(0x37395, Vec2f::Normalize, guest::Thiscall);
 
-double DotOfDifference(X86Context& c, uint32_t a, uint32_t b, uint32_t cArg) {
+double DotOfDifference(const X86Context& c, uint32_t a, uint32_t b, uint32_t cArg) {
   const Vec3f& p = memory::Ref<Vec3f>(a);
   const Vec3f& n = memory::Ref<Vec3f>(b);
   const Vec3f& q = memory::Ref<Vec3f>(cArg);
@@ -85,7 +85,7 @@ double DotOfDifference(X86Context& c, uint32_t a, uint32_t b, uint32_t cArg) {
 }
 GUEST_ROUTINE(0x37531, DotOfDifference, guest::Cdecl);
 
-double DotOfDifference2D(X86Context& c, uint32_t a, uint32_t b, uint32_t cArg) {
+double DotOfDifference2D(const X86Context& c, uint32_t a, uint32_t b, uint32_t cArg) {
   const Vec2f& p = memory::Ref<Vec2f>(a);
   const Vec2f& n = memory::Ref<Vec2f>(b);
   const Vec2f& q = memory::Ref<Vec2f>(cArg);
@@ -95,7 +95,7 @@ double DotOfDifference2D(X86Context& c, uint32_t a, uint32_t b, uint32_t cArg) {
 }
 GUEST_ROUTINE(0x3755A, DotOfDifference2D, guest::Cdecl);
 
-void Quaternion::Normalize(X86Context& c, uint32_t q) {
+void Quaternion::Normalize(const X86Context& c, uint32_t q) {
   const Quaternion& v = memory::Ref<Quaternion>(q);
   const float s = ((v.x * v.x + v.y * v.y) + v.z * v.z) + v.w * v.w;
   ScaleQuaternionByInverse(c, q, std::sqrt(double(s)));

@@ -17,8 +17,8 @@ GUEST_IMAGE_VALUE(float, kEmptyBoxMax, 0x1B7B40);
 double Vec3Length(uint32_t v);
 double Vec3Normalize(uint32_t v);
 double Vec3Distance(uint32_t a, uint32_t b);
-double Vec3DistanceSquared(X86Context& c, uint32_t a, uint32_t b);
-double DotOfDifference(X86Context& c, uint32_t a, uint32_t b, uint32_t cArg);
-double DotOfDifference2D(X86Context& c, uint32_t a, uint32_t b, uint32_t cArg);
+double Vec3DistanceSquared(const X86Context& c, uint32_t a, uint32_t b);
+double DotOfDifference(const X86Context& c, uint32_t a, uint32_t b, uint32_t cArg);
+double DotOfDifference2D(const X86Context& c, uint32_t a, uint32_t b, uint32_t cArg);
 
 }  // namespace math

@@ -533,8 +533,13 @@ uint32_t Finish(X86Context& c, uint32_t object, const Spawn& s) {
 }  // namespace
 
 uint32_t TypeNameFactory(X86Context& c, uint32_t name, float x, float y, float z, int32_t heading, uint32_t properties) {
-  // The caller's words: name at +4, then x, y, z, heading and the list.
+  // The caller's words: name at +4, then x, y, z, heading and the list. The point is handed on
+  // from the routine's own argument slots, which it fills from its parameters first (a direct
+  // call leaves them to the routine).
   const uint32_t position = c.esp + 8;
+  memory::StoreF32(position, x);
+  memory::StoreF32(position + 4, y);
+  memory::StoreF32(position + 8, z);
   if (kWorldStatusFlag(c) == 0 && !kFactoryFindFrameCallback(c, kNoTurnCallbackName))
     heading -= 0x4000;
   else if (IsQuarterTurnType(c, name))
