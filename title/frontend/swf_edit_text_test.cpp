@@ -23,8 +23,8 @@ class SwfEditTextTest : public swf_testing::SwfTest {
     PlantF32(kSwfUnit.kAddress, 1.0f);
     // The keyed text query answers from `texts` by (key, table) and records each question.
     const uint32_t lookup = Alloc(16);
-    PlantU32(lookup, MakeVtable({0, 0, 0x1B0000u}));
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1B0000, [this](uint32_t, uint32_t key, uint32_t table) {
+    PlantU32(lookup, MakeVtable({0, 0, swf_testing::SwfTestEntry(0)}));
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(swf_testing::SwfTestEntry(0), [this](uint32_t, uint32_t key, uint32_t table) {
       const std::string k = core::GuestText(key), t = core::GuestText(table);
       asked.push_back(k + "@" + t);
       auto it = texts.find(k + "@" + t);
@@ -39,9 +39,9 @@ class SwfEditTextTest : public swf_testing::SwfTest {
       return record;
     });
     const uint32_t db = Alloc(16);
-    PlantU32(db, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1B0010u}));
+    PlantU32(db, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, swf_testing::SwfTestEntry(1)}));
     Fake<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x1B0010, [this](uint32_t, uint32_t a, uint32_t b, uint32_t c3) {
+        swf_testing::SwfTestEntry(1), [this](uint32_t, uint32_t a, uint32_t b, uint32_t c3) {
           const std::string k = core::GuestText(memory::Load32(a)) + "/" + core::GuestText(memory::Load32(b)) + "/" +
                                 core::GuestText(memory::Load32(c3));
           presence.push_back(k);
