@@ -204,6 +204,8 @@ inline constexpr uint32_t kSwfEditTextIsScrollableAt = FrontEndEntry(0x21A);    
 inline constexpr uint32_t kSwfEditTextScrollUpAt = FrontEndEntry(0x21B);         // () -> bool
 inline constexpr uint32_t kSwfEditTextScrollDownAt = FrontEndEntry(0x21C);       // () -> bool
 inline constexpr uint32_t kSwfEditTextDestructAt = FrontEndEntry(0x21D);         // ()
+inline constexpr uint32_t kSwfEditTextVariableNameAt = FrontEndEntry(0x21E);     // () -> name (virtual)
+inline constexpr uint32_t kSwfEditTextDeletingDestructorAt = FrontEndEntry(0x21F);  // (flags) -> this (virtual)
 
 // ---- Sprite character (methods of SwfSprite) ----
 inline constexpr uint32_t kSwfSpriteConstructAt = FrontEndEntry(0x240);       // (id, frame count) -> this

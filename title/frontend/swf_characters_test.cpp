@@ -101,3 +101,92 @@ TEST_F(SwfCharactersTest, CharacterListFindsTheNewestDefinition) {
 
 }  // namespace
 }  // namespace frontend
+
+namespace frontend {
+namespace {
+
+// Characters whose name, event and hit-test slots are fakes recording what they are asked.
+class SwfDisplayQueriesTest : public SwfCharactersTest {
+ protected:
+  uint32_t Answering(int32_t kind, uint32_t name, uint32_t accepts, uint32_t holder) {
+    const uint32_t ch = Alloc(sizeof(SwfCharacter));
+    Call<Thiscall, uint32_t(uint32_t, int32_t, uint16_t)>(kSwfCharacterConstructAt, ch, kind, 1);
+    const uint32_t base = memory::Load32(ch);
+    const uint32_t table = Alloc(4 * kSwfSlotCount);
+    for (uint32_t s = 0; s < kSwfSlotCount; ++s) PlantU32(table + 4 * s, memory::Load32(base + 4 * s));
+    const uint32_t slots = swf_testing::SwfTestEntry(3 * uint32_t(answers.size()));
+    answers.push_back({name, accepts, holder});
+    const size_t i = answers.size() - 1;
+    Fake<Thiscall, uint32_t(uint32_t)>(slots, [this, i, ch](uint32_t self) {
+      EXPECT_EQ(self, ch);
+      asked.push_back({i, 20});
+      return answers[i][0];
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(slots + 4, [this, i](uint32_t) {
+      asked.push_back({i, 21});
+      return answers[i][1];
+    });
+    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(slots + 8, [this, i](uint32_t, int32_t event) {
+      asked.push_back({i, 22});
+      events.push_back(event);
+      return answers[i][2];
+    });
+    PlantU32(table + 4 * kSwfSlotName, slots);
+    PlantU32(table + 4 * kSwfSlotAcceptsEvents, slots + 4);
+    PlantU32(table + 4 * kSwfSlotHandleEvent, slots + 8);
+    memory::Store32(ch, table);
+    return ch;
+  }
+  uint32_t Holder(uint32_t next) {
+    const uint32_t a = Alloc(sizeof(SwfAction));
+    memory::Ref<SwfAction>(a).next = next;
+    return a;
+  }
+  uint32_t HitTest(int32_t event) {
+    return Call<Thiscall, uint32_t(uint32_t, int32_t)>(kSwfDisplayListHitTestAt, list, event);
+  }
+  std::vector<std::vector<uint32_t>> answers;
+  std::vector<std::pair<size_t, int>> asked;
+  std::vector<int32_t> events;
+};
+
+TEST_F(SwfDisplayQueriesTest, FindSpriteAsksOnlySpritesForTheirNames) {
+  const uint32_t shape = Answering(kSwfShape, AllocString("Hero"), 0, 0);
+  const uint32_t unnamed = Answering(kSwfSprite, 0, 0, 0);
+  const uint32_t other = Answering(kSwfSprite, AllocString("Villain"), 0, 0);
+  const uint32_t hero = Answering(kSwfSprite, AllocString("Hero"), 0, 0);
+  const uint32_t second = Answering(kSwfSprite, AllocString("hero"), 0, 0);
+  uint16_t depth = 1;
+  for (uint32_t ch : {shape, unnamed, other, hero, second}) Place(ch, depth++, 0x100, 0x200);
+  auto find = [&](uint32_t name) { return Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kSwfDisplayListFindSpriteAt, list, name); };
+  EXPECT_EQ(find(AllocString("HERO")), hero);
+  EXPECT_EQ(asked, (std::vector<std::pair<size_t, int>>{{1, 20}, {2, 20}, {3, 20}}));
+  EXPECT_EQ(find(AllocString("nobody")), 0u);
+  asked.clear();
+  EXPECT_EQ(find(0), 0u);
+  EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(SwfDisplayQueriesTest, HitTestReturnsTheFirstHolderWithActions) {
+  const uint32_t empty = Holder(0), full = Holder(0x4444);
+  const uint32_t refuses = Answering(kSwfButton, 0, 0, full);
+  const uint32_t idle = Answering(kSwfButton, 0, 1, empty);
+  const uint32_t acts = Answering(kSwfSprite, 0, 1, full);
+  const uint32_t after = Answering(kSwfButton, 0, 1, full);
+  uint16_t depth = 1;
+  for (uint32_t ch : {refuses, idle, acts, after}) Place(ch, depth++, 0x100, 0x200);
+  EXPECT_EQ(HitTest(0x1234), full);
+  EXPECT_EQ(asked, (std::vector<std::pair<size_t, int>>{{0, 21}, {1, 21}, {1, 22}, {2, 21}, {2, 22}}));
+  EXPECT_EQ(events, (std::vector<int32_t>{0x1234, 0x1234}));
+  // Without actions anywhere the last answer stands, even a null one.
+  answers[2][2] = empty;
+  answers[3][2] = 0;
+  EXPECT_EQ(HitTest(7), 0u);
+  answers[3][2] = empty;
+  EXPECT_EQ(HitTest(7), empty);
+  answers[1][1] = answers[2][1] = answers[3][1] = 0;
+  EXPECT_EQ(HitTest(7), 0u);
+}
+
+}  // namespace
+}  // namespace frontend

@@ -321,6 +321,44 @@ struct SwfVariableNode {
 };
 static_assert(sizeof(SwfStringNode) == 8 && sizeof(SwfVariableNode) == 12);
 
+// A point of a shape's pen paths and fill contours (shape building); contours are lists of
+// them through `next`.
+struct SwfPoint {
+  float x, y;             // +0   pixels
+  uint16_t lineWidth;     // +8
+  uint16_t pad10;
+  uint32_t word12;        // +12  set to -2^127 by a pen move
+  uint32_t word16;        // +16
+  uint32_t lineColor;     // +20
+  uint8_t styleFlags;     // +24
+  uint8_t pad25[3];
+  uint32_t fillStyle0;    // +28
+  uint32_t fillStyle1;    // +32
+  uint32_t fillColor0;    // +36
+  uint32_t fillColor1;    // +40
+  uint32_t prev;          // +44
+  uint32_t next;          // +48
+};
+static_assert(sizeof(SwfPoint) == 52 && offsetof(SwfPoint, next) == 48);
+
+// A tessellated fill: its triangles' vertex data and the range of the shape's vertex buffer
+// they were written to.
+struct SwfTriangleList {
+  int32_t triangleCount;  // +0
+  uint32_t vertexData;    // +4   three vertices a triangle; null when the list has none
+  uint32_t vertexBuffer;  // +8
+  int32_t firstVertex;    // +12
+  int32_t vertexCount;    // +16
+  uint32_t next;          // +20
+};
+static_assert(sizeof(SwfTriangleList) == 24);
+
+// A point of a polygon array: the arrays are used from element 1.
+struct SwfPolygonPoint {
+  double x, y;
+};
+static_assert(sizeof(SwfPolygonPoint) == 16);
+
 // The image's unit value (the identity multiplier).
 inline constexpr guest::ImageConstant<float, 0x1B3D70> kSwfUnit;
 

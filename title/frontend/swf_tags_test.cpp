@@ -122,5 +122,19 @@ TEST_F(SwfTagsTest, SyntheticMovieParsesIntoCharactersFramesAndActions) {
   EXPECT_EQ(SwfLoader::rootFramesLoaded, 1);
 }
 
+TEST_F(SwfTagsTest, JpegTablesKeepACopyOfTheLastRecordWhileTheMovieIsRead) {
+  // The root's frame table is the first text-tag allocation; the first tables' copy fails.
+  failB = 2;
+  OpenMovie(SwfWriter().Tag(8, {0x11, 0x22, 0x33}).Tag(8, {0x44, 0x55, 0x66, 0x77}).Tag(8, {0x88, 0x99}).Tag(0, {}).bytes());
+  EXPECT_EQ(allocatedB, (std::vector<uint32_t>{16, 3, 4, 2}));
+  // The second copy is freed by the third record, the third when the parse ends.
+  ASSERT_GE(freed.size(), 2u);
+  const uint32_t second = freed[freed.size() - 2], third = freed.back();
+  EXPECT_EQ(memory::Load32(second), 0x77665544u);
+  EXPECT_EQ(memory::Load16(third), 0x9988u);
+  EXPECT_EQ(memory::Ref<SwfMovie>(movie).jpegTables, 0u);
+  EXPECT_EQ(memory::Ref<SwfMovie>(movie).jpegTablesLength, 0u);
+}
+
 }  // namespace
 }  // namespace frontend

@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "host/runtime/dispatch.h"
 #include "host/testing/guest_test.h"
 #include "title/frontend/swf_records.h"
 #include "title/frontend/swf_stream.h"
 
 namespace frontend::swf_testing {
+
+// Entries for the tests' fake virtual operations, clear of every routine's entry.
+inline constexpr uint32_t SwfTestEntry(uint32_t k) { return dispatch::TitleEntry(30, 0xFC0 + k); }
 
 // Bytes of a movie file; bit fields most significant bit first.
 class SwfWriter {

@@ -8,6 +8,7 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/globals.h"
 #include "title/math/constants.h"
+#include "title/state/frame.h"
 
 namespace mainloop {
 
@@ -84,7 +85,6 @@ constexpr Entry<0x140307, Cdecl, void()> kPanelQueueStateCommand;
 constexpr Entry<0x1402C8, Cdecl, void(int32_t left, int32_t top, int32_t right, int32_t bottom)> kPanelQueueTextPosition;
 
 GUEST_IMAGE_VALUE(float, kPanelStartHeight, 0x1B5210);
-GUEST_GLOBAL(uint8_t, PanelWideScreen, 0x46A3AF);
 GUEST_GLOBAL(uint8_t, PanelEndedByte, 0x46A3AC);
 constexpr uint32_t kPanelThirdFont = 0x2C300C;
 constexpr uint32_t kPanelCaptionFont = 0x2C3004;
@@ -103,7 +103,7 @@ int32_t Nearest(float v) {
 }  // namespace
 
 void ScrollTextPanel::Layout(X86Context& c, uint32_t self, uint32_t full) {
-  const bool wide = PanelWideScreen != 0;
+  const bool wide = state::FrontEndWideScreen != 0;
   const int32_t centre = kPanelScreenX(c, wide ? 398 : 320);
   Panel(self).centre = centre;
   Panel(self).textWidth = wide ? 740 : 500;
@@ -164,7 +164,7 @@ void ScrollTextPanel::Build(X86Context& c, uint32_t self, uint32_t full) {
   const uint32_t lookup = kPanelLookupInstance(c);
   const uint32_t title = guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
       c, PanelVirtual(lookup, 2), lookup, key0, kPanelTableKey);
-  const bool wide = PanelWideScreen != 0;
+  const bool wide = state::FrontEndWideScreen != 0;
   Panel(self).gap = PanelSize(c, wide, 0x1B5224, 0x1B5218);
   Panel(self).rowStep = PanelSize(c, wide, 0x1B5220, 0x1B4FEC);
   Panel(self).titleHeight = PanelSize(c, wide, 0x1B4E0C, 0x1B4A68);

@@ -39,6 +39,9 @@ GUEST_GLOBAL(uint8_t, DisplayLatchIsZero, 0x1DE278);
 GUEST_GLOBAL(uint32_t, DisplayLatchWide, 0x2AFD40);
 GUEST_GLOBAL(uint8_t, DisplayLatchLock, 0x2AFD2C);
 GUEST_GLOBAL(uint8_t, DisplayLatchSource, 0x2AFD38);
+// Set by the front end when the display is 1280 wide: its menus and the hero selection take
+// their wide-screen layout.
+GUEST_GLOBAL(uint8_t, FrontEndWideScreen, 0x46A3AF);
 
 // The frame latch: the pair latched this frame and the pair of the frame before.
 struct FrameLatch {
