@@ -5,6 +5,7 @@
 #include "host/runtime/fpu.h"
 #include "title/math/handles_and_floats.h"
 #include "title/world/object_frame.h"
+#include "title/world/plain_object_deletion.h"
 #include "title/world/world_calls.h"
 
 namespace world {
@@ -15,7 +16,6 @@ using guest::Thiscall;
 
 constexpr Entry<0x5D65A, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
     kExpendableGameObjectConstruct;
-constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kExpendableGameObjectDestroy;
 constexpr Entry<0x5A217, Thiscall, void(uint32_t self, uint32_t value)> kExpendableSetIndexedShort68;
 constexpr Entry<0xD7450, Thiscall, uint32_t(uint32_t self, uint32_t object, uint32_t flags, uint32_t striker)>
     kExpendableRefRecord;
@@ -46,10 +46,7 @@ uint32_t ExpendableObject::Construct(X86Context& c, uint32_t self, uint32_t name
 GUEST_ROUTINE(0xD91F8, ExpendableObject::Construct, Thiscall);
 
 uint32_t ExpendableObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  memory::Store32(self, kExpendableObjectVtable);
-  kExpendableGameObjectDestroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
-  return self;
+  return DeletePlainObject(c, self, flags, kExpendableObjectVtable);
 }
 GUEST_ROUTINE(0xD929D, ExpendableObject::DeletingDestructor, Thiscall);
 

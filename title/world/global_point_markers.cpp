@@ -6,6 +6,7 @@
 #include "host/runtime/fpu.h"
 #include "title/core/game_object.h"
 #include "title/core/object_system.h"
+#include "title/world/plain_object_deletion.h"
 #include "title/world/world_calls.h"
 
 namespace world {
@@ -16,7 +17,6 @@ using guest::Thiscall;
 
 constexpr Entry<0x5D65A, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
     kPointMarkerGameObjectConstruct;
-constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kPointMarkerGameObjectDestroy;
 constexpr guest::ImageConstant<float, 0x1B4990> kPointMarkerScale;
 
 uint32_t ConstructPointMarker(X86Context& c, uint32_t self, float x, float y, float z, uint32_t vtable,
@@ -58,9 +58,7 @@ GUEST_ROUTINE(0xE296E, GlobalPointMarker::ConstructC, Thiscall);
 // The three classes share the one deleting destructor; one of their tables holds it at
 // 0xE3918.
 uint32_t GlobalPointMarker::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  kPointMarkerGameObjectDestroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
-  return self;
+  return DeletePlainObject(c, self, flags, 0);
 }
 GUEST_ROUTINE(0xE3918, GlobalPointMarker::DeletingDestructor, Thiscall);
 GUEST_VIRTUAL(kGlobalPointMarkerAVtable, kSlotDelete, GlobalPointMarker::DeletingDestructor, Thiscall);

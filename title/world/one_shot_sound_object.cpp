@@ -6,6 +6,7 @@
 #include <string>
 
 #include "title/state/session.h"
+#include "title/world/plain_object_deletion.h"
 #include "title/world/world_calls.h"
 
 namespace world {
@@ -17,7 +18,6 @@ using guest::Thiscall;
 
 constexpr Entry<0x5D65A, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
     kSoundObjectGameObjectConstruct;
-constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kSoundObjectGameObjectDestroy;
 constexpr Entry<0x22025, Cdecl, uint32_t()> kSoundObjectModalPending;
 constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kSoundObjectPlayAt;
 constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kSoundObjectHold;
@@ -69,10 +69,7 @@ void OneShotSoundObject::Update(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0xE3521, OneShotSoundObject::Update, Thiscall);
 
 uint32_t OneShotSoundObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  memory::Store32(self, kOneShotSoundVtable);
-  kSoundObjectGameObjectDestroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
-  return self;
+  return DeletePlainObject(c, self, flags, kOneShotSoundVtable);
 }
 GUEST_ROUTINE(0xE5A96, OneShotSoundObject::DeletingDestructor, Thiscall);
 

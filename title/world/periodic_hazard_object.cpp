@@ -5,6 +5,7 @@
 #include "host/runtime/fpu.h"
 #include "title/libs/entries.h"
 #include "title/state/frame.h"
+#include "title/world/plain_object_deletion.h"
 #include "title/world/world_calls.h"
 
 namespace world {
@@ -16,7 +17,6 @@ using guest::Thiscall;
 
 constexpr Entry<0x5D65A, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
     kHazardGameObjectConstruct;
-constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kHazardGameObjectDestroy;
 constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kHazardNextRandomFloat;
 constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kHazardNormalize;
 constexpr Entry<0xE2573, Cdecl, uint32_t(uint32_t out)> kHazardRandomUnitDirection;
@@ -234,10 +234,7 @@ void PeriodicHazardObject::Update(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0xE5A63, PeriodicHazardObject::Update, Thiscall);
 
 uint32_t PeriodicHazardObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  memory::Store32(self, kPeriodicHazardVtable);
-  kHazardGameObjectDestroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
-  return self;
+  return DeletePlainObject(c, self, flags, kPeriodicHazardVtable);
 }
 GUEST_ROUTINE(0xE5A41, PeriodicHazardObject::DeletingDestructor, Thiscall);
 

@@ -9,6 +9,7 @@
 #include "title/core/object_system.h"
 #include "title/libs/entries.h"
 #include "title/state/session.h"
+#include "title/world/plain_object_deletion.h"
 #include "title/world/world_calls.h"
 
 namespace world {
@@ -20,7 +21,6 @@ using guest::Thiscall;
 
 constexpr Entry<0x5D65A, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
     kMarkerGameObjectConstruct;
-constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kMarkerGameObjectDestroy;
 constexpr Entry<0x5D8CE, Thiscall, void(uint32_t self, uint32_t position)> kMarkerSetPosition;
 constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kMarkerCosAngle16;
 constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kMarkerSinAngle16;
@@ -101,9 +101,7 @@ uint32_t StartPointMarker::Construct(X86Context& c, uint32_t self, float x, floa
 GUEST_ROUTINE(0xE25CF, StartPointMarker::Construct, Thiscall);
 
 uint32_t StartPointMarker::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  kMarkerGameObjectDestroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
-  return self;
+  return DeletePlainObject(c, self, flags, 0);
 }
 GUEST_VIRTUAL(kStartPointMarkerVtable, kSlotDelete, StartPointMarker::DeletingDestructor, Thiscall);
 
