@@ -3,6 +3,7 @@
 // are host fakes with inspectable state, every call to them written to one ordered log, the
 // real handle routines over the core's link pairs, and a text database answering from a map.
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -99,6 +100,13 @@ class WorldTest : public testing_guest::GuestTest {
     return at;
   }
   void Log(const std::string& s) { calls.push_back(s); }
+  // Exact 16-bit-angle cosine and sine at their guest entries (the title's own series reads
+  // the image's constants).
+  void FakeAngles() {
+    auto cosine = [](int32_t a) { return std::cos(double(uint16_t(a)) * 6.283185307179586 / 65536.0); };
+    Fake<Cdecl, double(int32_t)>(0x3748B, [cosine](int32_t a) { return cosine(a); });
+    Fake<Cdecl, double(int32_t)>(0x37520, [cosine](int32_t a) { return cosine(a - 0x4000); });
+  }
   bool Called(const std::string& s) const {
     for (const std::string& k : calls)
       if (k == s) return true;

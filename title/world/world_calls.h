@@ -55,6 +55,16 @@ inline constexpr guest::Entry<0x560FF, guest::Cdecl,
                                    int32_t section, uint32_t out, uint32_t outExtent, uint32_t outMatrix, float scale)>
     kWorldModelBuildSectionMatrices;
 
+// The GameObject base and the members the object classes embed.
+inline constexpr guest::Entry<0x5D65A, guest::Thiscall,
+                              uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t props)>
+    kWorldGameObjectConstruct;
+inline constexpr guest::Entry<0x5D7EA, guest::Thiscall, void(uint32_t self)> kWorldGameObjectDestroy;
+inline constexpr guest::Entry<0x1084DF, guest::Thiscall, uint32_t(uint32_t self)> kWorldMemberAConstruct;
+inline constexpr guest::Entry<0x10513A, guest::Thiscall, void(uint32_t self)> kWorldMemberADestroy;
+inline constexpr guest::Entry<0x108702, guest::Thiscall, uint32_t(uint32_t self)> kWorldOwnedListConstruct;
+inline constexpr guest::Entry<0x10871C, guest::Thiscall, void(uint32_t self)> kWorldOwnedListDestroy;
+
 // Math: the hit record and vectors.
 inline constexpr guest::Entry<0x13CB4, guest::Thiscall, uint32_t(uint32_t self, uint32_t source)>
     kWorldHitRecordConstruct;
