@@ -46,8 +46,9 @@ TEST_F(PixelConvertLanes16Test, LumaTermClampAndShiftPacking) {
   PlantChromaLane(*this, SimdUBlue, 0x02, 200, -5);
   Row(luma0, {16, 255, 116, 10, 0xEE});
   Row(luma1, {116, 17, 16, 0});
-  // Blue alone: green and red shifted right by 16 and by a count above 2^32.
-  Shifts(0, 0, 16, 0, 0x100000000ull, 0);
+  // Blue alone: green and red shifted right by 16 and by a count above 2^32 (their left
+  // shifts would show anything left).
+  Shifts(0, 0, 16, 8, 0x100000000ull, 4);
   Lanes(1, 0x1A7190);  // ConvertYuv16PairSimd
   const uint16_t row0[4] = {0, 239, 255, 0}, row1[4] = {100, 1, 200, 0};
   for (uint32_t j = 0; j < 4; ++j) {

@@ -103,9 +103,11 @@ TEST_F(PixelConvertYuy2Test, EveryTwoPixelMemberCopiesPairs) {
 }
 
 TEST_F(PixelConvertYuy2Test, CountsAndChromaOfTheTellingMember) {
-  Call2(kYuy2Members[14], 0, 1);  // ConvertYuvYuy2, count 1: nothing
-  EXPECT_EQ(ReadState(), (State{dest0, dest1, luma0, luma1, chromaU, chromaV, alpha0, alpha1, kPitch}));
-  EXPECT_EQ(memory::Load32(dest0), 0xEEEEEEEEu);
+  for (uint32_t count : {1u, 0xFFFFFFFEu, 0x80000000u + 1000u}) {  // ConvertYuvYuy2: below 2 as a signed count
+    Call2(kYuy2Members[14], 0, count);
+    EXPECT_EQ(ReadState(), (State{dest0, dest1, luma0, luma1, chromaU, chromaV, alpha0, alpha1, kPitch})) << count;
+    EXPECT_EQ(memory::Load32(dest0), 0xEEEEEEEEu) << count;
+  }
   Call2(kYuy2Members[14], 0, 5);  // two words
   EXPECT_EQ(Bytes(dest0, 12), (std::vector<uint8_t>{0x11, 0x21, 0x18, 0xE7, 0x1F, 0x2A, 0x26, 0xDC, 0xEE, 0xEE, 0xEE, 0xEE}));
   EXPECT_EQ(LumaRow0, luma0 + 4);
