@@ -226,6 +226,20 @@ void SimdColourPair(uint32_t n, bool odd, Pack pack) {
   ChromaV = v + 2 * n;
 }
 
+// Runs row(dest, luma) over row 0 and then row 1, leaving each row's pointers where it
+// left them.
+template <class Row>
+void ConvertBothRows(Row row) {
+  uint32_t dest = DestRow0, luma = LumaRow0;
+  row(dest, luma);
+  DestRow0 = dest;
+  LumaRow0 = luma;
+  dest = DestRow1, luma = LumaRow1;
+  row(dest, luma);
+  DestRow1 = dest;
+  LumaRow1 = luma;
+}
+
 // Two rows of grey lane steps of eight source pixels; Kernel(luma, position) makes the
 // pixel of the step's position 0..7. A row ends after the step that takes its destination to
 // start + kStep / 2 x n or past it: ceil(n / 2) steps. n = 0 does nothing.
@@ -244,14 +258,7 @@ void SimdGreyPair(uint32_t n, Kernel kernel) {
       dest += kStep;
     } while (dest < end);
   };
-  uint32_t dest = DestRow0, luma = LumaRow0;
-  row(dest, luma);
-  DestRow0 = dest;
-  LumaRow0 = luma;
-  dest = DestRow1, luma = LumaRow1;
-  row(dest, luma);
-  DestRow1 = dest;
-  LumaRow1 = luma;
+  ConvertBothRows(row);
 }
 
 }  // namespace video

@@ -84,14 +84,7 @@ void ConvertGrey16PairLookup(uint32_t n) {
       dest += 8;
     }
   };
-  uint32_t dest = DestRow0, luma = LumaRow0;
-  row(dest, luma);
-  DestRow0 = dest;
-  LumaRow0 = luma;
-  dest = DestRow1, luma = LumaRow1;
-  row(dest, luma);
-  DestRow1 = dest;
-  LumaRow1 = luma;
+  ConvertBothRows(row);
 }
 GUEST_ROUTINE(0x1AB4E4, ConvertGrey16PairLookup, guest::Stdcall);
 

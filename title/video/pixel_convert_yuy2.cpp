@@ -158,14 +158,7 @@ void ConvertYuvYuy2PairSimd(uint32_t n) {
     } while (more);
     chromaRead = k;
   };
-  uint32_t dest = DestRow0, luma = LumaRow0;
-  row(dest, luma);
-  DestRow0 = dest;
-  LumaRow0 = luma;
-  dest = DestRow1, luma = LumaRow1;
-  row(dest, luma);
-  DestRow1 = dest;
-  LumaRow1 = luma;
+  ConvertBothRows(row);
   ChromaU = u + chromaRead;
   ChromaV = v + chromaRead;
 }
@@ -196,14 +189,7 @@ void ConvertGreyYuy2PairSimd(uint32_t n) {
       dest += 8;
     }
   };
-  uint32_t dest = DestRow0, luma = LumaRow0;
-  row(dest, luma);
-  DestRow0 = dest;
-  LumaRow0 = luma;
-  dest = DestRow1, luma = LumaRow1;
-  row(dest, luma);
-  DestRow1 = dest;
-  LumaRow1 = luma;
+  ConvertBothRows(row);
 }
 GUEST_ROUTINE(0x1AACA0, ConvertGreyYuy2PairSimd, guest::Stdcall);
 
