@@ -1,0 +1,232 @@
+#include "title/video/movie_playback.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/testing/guest_test.h"
+#include "title/libs/entries.h"
+#include "title/video/entries.h"
+#include "title/video/frame_buffers.h"
+#include "title/video/movie_open.h"
+#include "title/video/movie_record.h"
+#include "title/video/plane_decoder.h"
+#include "title/video/test_bit_writer.h"
+#include "title/video/video_kit.h"
+
+namespace video {
+namespace {
+
+using guest::Cdecl;
+using guest::Stdcall;
+using video_testing::BitWriter;
+using U = uint32_t;
+
+constexpr U kSignatureH = 0x684B4942;  // "BIKh"
+
+// Movies held in memory: a header, a frame index and frames whose luma plane is two fill
+// blocks of one colour (no chroma). "BIKh" frames carry signed colours: a colour v below 0x80
+// is stored as v + 128. The clock is the tick count, moved by hand.
+class MoviePlaybackTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    Fake<Cdecl, U(U)>(libs::kMallocAt, [this](U size) {
+      U raw = Alloc(size);
+      blocks.push_back(raw);
+      return raw;
+    });
+    Fake<Cdecl, void(U)>(libs::kFreeAt, [this](U raw) { freed.push_back(raw); });
+    Fake<Stdcall, U(U)>(libs::kQueryPerformanceFrequencyAt, [](U) { return 0u; });
+    Fake<Stdcall, U()>(libs::kGetTickCountAt, [this] { return now; });
+    Fake<Stdcall, U(U, U, U, U, U, U)>(libs::kCreateThreadAt, [this](U, U, U, U, U, U) {
+      ++threads;
+      return 0u;
+    });
+    PlantU32(0x4ACFB0, 1);
+    PlantU32(KitPlanSlots.kAddress, Alloc(128));
+    PlantU32(KitPlanSizes.kAddress, Alloc(128));
+    PlantU32(KitPlanCapacity.kAddress, 32);
+    U lookup = Alloc(16);
+    for (U i = 0; i < 16; ++i) memory::Store8(lookup + i, uint8_t(0x40 | i));
+    PlantU32(0x4AD4A0, lookup);
+    PlantU8(0x1CDCD8, 4);
+    const char* texts[] = {"no file", "bad header", "no frames", "no memory", "bad index"};
+    const U at[] = {kOpenErrorNoFile, kOpenErrorHeader, kOpenErrorNoFrames, kOpenErrorMemory, kOpenErrorIndex};
+    for (U i = 0; i < 5; ++i) PlantBytes(at[i], std::vector<uint8_t>(texts[i], texts[i] + strlen(texts[i]) + 1));
+    header = {kSignatureH, 0, 3, 0, 3, 16, 8, 30, 1, kMovieNoChroma, 0};
+  }
+  static std::vector<uint8_t> Frame(uint8_t colour) {
+    BitWriter w;
+    w.Zeros(8 + 17 * 4 + 16);
+    w.Put(2, 10).Put(1, 1).Put(kFillBlock, 4).Zeros(10);
+    w.Put(2, 10).Put(1, 1).Put(colour >> 4, 4).Put(colour & 15, 4).Zeros(6 * 10);
+    return w.Bytes();
+  }
+  // The movie's bytes: header, index of key frames, frames.
+  U Image(const std::vector<uint8_t>& colours) {
+    std::vector<std::vector<uint8_t>> frames;
+    for (uint8_t c : colours) frames.push_back(Frame(c));
+    const U start = 44 + 4 * (header.indexSize + 1);
+    std::vector<U> index;
+    U offset = start;
+    for (auto& f : frames) {
+      index.push_back(offset | 1);
+      offset += U(f.size());
+    }
+    while (index.size() < header.indexSize + 1) index.push_back(offset | 1);
+    header.sizeLess8 = offset - 8;
+    std::vector<uint8_t> bytes(44);
+    memcpy(bytes.data(), &header, 44);
+    for (U e : index) {
+      for (U i = 0; i < 4; ++i) bytes.push_back(uint8_t(e >> (8 * i)));
+    }
+    for (auto& f : frames) bytes.insert(bytes.end(), f.begin(), f.end());
+    U image = Alloc(U(bytes.size()));
+    PlantBytes(image, bytes);
+    frameStart = image + start;
+    frameSize = U(frames[0].size());
+    return image;
+  }
+  // The caller's frame buffers: two luma planes of 16 x 8.
+  U Buffers(U movie) {
+    U info = Alloc(120);
+    Call<Stdcall, void(U, U)>(kVideoKitGetFrameBufferInfoAt, movie, info);
+    VideoKitFrameBufferInfo& d = memory::Ref<VideoKitFrameBufferInfo>(info);
+    for (U b = 0; b < 2; ++b) {
+      d.planes[b][kPlaneLuma].buffer = Alloc(16 * 8);
+      d.planes[b][kPlaneLuma].pitch = 16;
+      memory::FillGuest(d.planes[b][kPlaneLuma].buffer, 0xEE, 16 * 8);
+    }
+    Call<Stdcall, void(U, U)>(kVideoKitSetFrameBuffersAt, movie, info);
+    return info;
+  }
+  U Open(U image, U flags) { return Call<Stdcall, U(U, U)>(kVideoKitOpenAt, image, flags); }
+  uint8_t Shown(U info) {
+    const VideoKitFrameBufferInfo& d = memory::Ref<VideoKitFrameBufferInfo>(info);
+    return memory::Load8(d.planes[d.currentSet][kPlaneLuma].buffer + 16 * 7 + 15);
+  }
+
+  MovieHeader header{};
+  U now = 0x10000, threads = 0, frameStart = 0, frameSize = 0;
+  std::vector<U> blocks, freed;
+};
+
+TEST_F(MoviePlaybackTest, HeadersThatCannotBePlayedFailTheOpen) {
+  struct Case {
+    const char* name;
+    uint32_t MovieHeader::*field;
+    U value;
+    const char* text;
+  } cases[] = {{"first byte C", &MovieHeader::signature, 0x664B4943, "bad header"},
+               {"letter j", &MovieHeader::signature, 0x6A4B4942, "bad header"},
+               {"no frames", &MovieHeader::frameCount, 0, "no frames"},
+               {"divisor 0", &MovieHeader::rateDivisor, 0, "bad header"},
+               {"numerator 0", &MovieHeader::rateNumerator, 0, "bad header"},
+               {"more frames than index entries", &MovieHeader::frameCount, 4, "bad header"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    header = {kSignatureH, 0, 3, 0, 3, 16, 8, 30, 1, kMovieNoChroma, 0};
+    header.*k.field = k.value;
+    blocks.clear();
+    U image = Image({0x11, 0x22, 0x33});
+    memory::WriteGuestCString(ErrorText, "stale", 8);
+    EXPECT_EQ(Open(image, kOpenMemory | kOpenCallerBuffers), 0u);
+    EXPECT_EQ(memory::ReadGuestCString(ErrorText, 64), k.text);
+    EXPECT_TRUE(blocks.empty());
+  }
+}
+
+TEST_F(MoviePlaybackTest, AMemoryMovieDecodesStepsLoopsAndCloses) {
+  RequestedTrackCount = 4;
+  U image = Image({0x5C, 0x6D, 0x7E});
+  U movie = Open(image, kOpenMemory | kOpenCallerBuffers);
+  ASSERT_NE(movie, 0u);
+  const VideoKitMovie& m = memory::Ref<VideoKitMovie>(movie);
+  EXPECT_EQ(RequestedTrackCount, 1u);  // without 0x4000 only track 0 is asked for
+  EXPECT_EQ(m.currentFrame, 1u);
+  EXPECT_EQ(m.frameData, frameStart);
+  EXPECT_EQ(m.memoryFrames, frameStart);
+  EXPECT_EQ(m.allKeyFrames, 1u);
+  EXPECT_EQ(m.roundedRate, 30u);
+  EXPECT_EQ(m.latenessLimit, 66u);
+  EXPECT_EQ(m.openedTrackCount, 0u);
+  EXPECT_EQ(m.decodeReady, 1u);
+  EXPECT_EQ(threads, 0u);  // no reader job for frames in memory, no sound job without tracks
+  EXPECT_EQ(m.tracks % 32, 0u);
+  U info = Buffers(movie);
+
+  EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitShouldWaitAt, movie)), 0u);  // nothing decoded: show now
+  EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitDecodeFrameAt, movie)), 0u);
+  EXPECT_EQ(Shown(info), 0x5C + 0x80);
+  EXPECT_EQ(m.framesDecoded, 1u);
+  EXPECT_NE(m.clockBase, 0u);
+  EXPECT_EQ(m.clockBaseCount, 0u);
+  EXPECT_EQ(m.lastDecodedFrame, 1u);
+  // Twice for one frame: nothing more.
+  EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitDecodeFrameAt, movie)), 0u);
+  EXPECT_EQ(m.framesDecoded, 1u);
+
+  const uint8_t colours[] = {0x6D, 0x7E};
+  for (U f = 2; f <= 3; ++f) {
+    Call<Stdcall, void(U)>(kVideoKitNextFrameAt, movie);
+    EXPECT_EQ(m.currentFrame, f);
+    EXPECT_EQ(m.frameData, frameStart + (f - 1) * frameSize);
+    // The next frame is due one frame time (33 ms at 30/1) after the last.
+    EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitShouldWaitAt, movie)), 1u);
+    now += 34 * (f - 1);
+    EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitShouldWaitAt, movie)), 0u);
+    EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitDecodeFrameAt, movie)), 0u);
+    EXPECT_EQ(Shown(info), colours[f - 2] + 0x80);
+  }
+  // After the last frame the movie goes back to its first.
+  Call<Stdcall, void(U)>(kVideoKitNextFrameAt, movie);
+  EXPECT_EQ(m.currentFrame, 1u);
+  EXPECT_EQ(m.frameData, frameStart);
+
+  const size_t blocksMade = blocks.size();
+  Call<Stdcall, void(U)>(kVideoKitCloseAt, movie);
+  EXPECT_EQ(freed.size(), blocksMade);  // the movie's block; the caller's image stays
+  for (U raw : freed) EXPECT_NE(raw, image);
+  // Null movies.
+  EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitDecodeFrameAt, 0u)), 0u);
+  EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitShouldWaitAt, 0u)), 0u);
+  EXPECT_EQ((Call<Stdcall, U(U, U)>(kVideoKitPauseAt, 0u, 1u)), 0u);
+}
+
+TEST_F(MoviePlaybackTest, FrameIndexRuns) {
+  U index = Alloc(20);
+  const U entries[] = {0, 100, 400, 600, 900};
+  for (U i = 0; i < 5; ++i) memory::Store32(index + 4 * i, entries[i] | 1);
+  U out = Alloc(8);
+  EXPECT_EQ(ScanFrameIndex(index, 4, 2, out, out + 4), 500u);
+  EXPECT_EQ(memory::Load32(out), 1u);
+  EXPECT_EQ(memory::Load32(out + 4), 1u);
+  memory::Store32(index + 8, 400);  // frame 2 is not a key frame
+  EXPECT_EQ(ScanFrameIndex(index, 4, 4, out, out + 4), 900u);
+  EXPECT_EQ(memory::Load32(out), 0u);
+  EXPECT_EQ(memory::Load32(out + 4), 0u);
+}
+
+TEST_F(MoviePlaybackTest, FrameOneReadAgainAfterFiveMinutes) {
+  U image = Image({0x11, 0x22, 0x33});
+  U movie = Open(image, kOpenMemory | kOpenCallerBuffers);
+  VideoKitMovie& m = memory::Ref<VideoKitMovie>(movie);
+  const U first = m.firstFrameClock;
+  GotoFrame(c, movie, 3);
+  EXPECT_EQ(m.frameData, frameStart + 2 * frameSize);
+  EXPECT_EQ(m.previousFrame, 1u);
+  now += 300000;
+  GotoFrame(c, movie, 0);  // frame 0 is frame 1
+  EXPECT_EQ(m.currentFrame, 1u);
+  EXPECT_EQ(m.frameData, frameStart);
+  EXPECT_EQ(m.firstFrameLongGap, 0u);
+  EXPECT_EQ(m.firstFrameClock, first);
+  now += 100000;
+  GotoFrame(c, movie, 1);
+  EXPECT_EQ(m.firstFrameLongGap, 1u);
+  EXPECT_EQ(m.firstFrameClock, first + 400000);
+}
+
+}  // namespace
+}  // namespace video
