@@ -120,5 +120,40 @@ TEST_F(AudioDecoderTest, NegativeBlendsRoundDown) {
   EXPECT_EQ(freed.size(), 1u);
 }
 
+// Band 0 starts at coefficient 2 (its edge maps to bin 0 and is stored as 1): a coded run
+// there scales by band 0's code. Coefficient 2 is bin 1's real part: 5 x 64 = 320 gives
+// samples 320 cos(2 pi k / 512) x 2 / sqrt(512): 28 at k = 0, -28 at k = 256.
+TEST_F(AudioDecoderTest, CodedRunsScaleByTheirBand) {
+  PlantU8(0x4ACFB8, 1);                 // run-length index 0: one group of 8
+  PlantF32(0x4AD030 + 4 * 7, 64.0f);    // scale code 7
+  U d = CreateAudioDecoder(c, 11025, 1, 0);
+  ASSERT_EQ(memory::Ref<VideoKitAudioDecoder>(d).bandCount, 6u);
+  BitWriter w;
+  w.Zeros(58).Put(7, 8).Zeros(5 * 8);
+  w.Put(1, 1).Put(0, 4).Put(3, 4).Put(5, 3).Put(0, 1).Zeros(7 * 3);
+  std::vector<uint8_t> b = w.Bytes();
+  U packet = Alloc(U(b.size()) + 64);
+  PlantBytes(packet, b);
+  DecodeAudioPacket(c, d, 0, 0, packet, 0, packet + U(b.size()));
+  const U samples = memory::Ref<VideoKitAudioDecoder>(d).sampleBuffer;
+  EXPECT_EQ(int16_t(memory::Load16(samples)), 28);
+  EXPECT_EQ(int16_t(memory::Load16(samples + 2 * 256)), -28);
+  EXPECT_EQ(int16_t(memory::Load16(samples + 2 * 128)), 0);
+}
+
+// The cosine kind skips two bits before its floats; a lone first coefficient has full weight:
+// 11314 x 2 / sqrt(512) is 1000 everywhere.
+TEST_F(AudioDecoderTest, CosinePacketsSkipTwoBits) {
+  U d = CreateAudioDecoder(c, 11025, 1, 1);
+  BitWriter w;
+  w.Put(3, 2).Put(1 | 11314u << 5, 29).Put(0, 29);
+  std::vector<uint8_t> b = w.Bytes();
+  U packet = Alloc(U(b.size()) + 64);
+  PlantBytes(packet, b);
+  DecodeAudioPacket(c, d, 0, 0, packet, 0, packet + U(b.size()));
+  const U samples = memory::Ref<VideoKitAudioDecoder>(d).sampleBuffer;
+  for (U i = 0; i < 512; i += 73) ASSERT_EQ(int16_t(memory::Load16(samples + 2 * i)), 1000) << i;
+}
+
 }  // namespace
 }  // namespace video

@@ -157,20 +157,21 @@ TEST_F(KitWorkersTest, WorkersAreCreatedSuspendedWithTheirPeriodAndPriority) {
   EXPECT_EQ(freed.size(), 1u);
 }
 
-// Urgencies 5, 9, 5 in list order: the 9 goes first, and the second 5 in front of the first.
+// Urgencies 9, 5, 9, 5 in list order: the second 9 goes in front of the first, the second 5
+// in front of the first 5.
 TEST_F(KitWorkersTest, APassRunsTheFreeJobOfTheUrgencyOrder) {
   U w = NewWorker(0x90);
-  std::vector<U> jobs = Jobs(w, {5, 9, 5});
+  std::vector<U> jobs = Jobs(w, {9, 5, 9, 5});
   anyAnswers = {1};
   WorkerPass(c, w);
   EXPECT_EQ(memory::Ref<VideoKitWorker>(w).pass, 8u);
   ASSERT_FALSE(anyWaits.empty());
-  EXPECT_EQ(anyWaits[0], (std::vector<U>{0x301, 0x302, 0x300}));
+  EXPECT_EQ(anyWaits[0], (std::vector<U>{0x302, 0x300, 0x303, 0x301}));
   EXPECT_EQ(anyTimeouts[0], 0u);
-  EXPECT_EQ(ran, (Pairs{{jobs[2], 8}}));
-  EXPECT_EQ(released, std::vector<U>{0x302});
+  EXPECT_EQ(ran, (Pairs{{jobs[0], 8}}));
+  EXPECT_EQ(released, std::vector<U>{0x300});
   // Every job was asked again after the run, and nothing reported work.
-  EXPECT_EQ(asked.size(), 6u);
+  EXPECT_EQ(asked.size(), 8u);
   EXPECT_EQ(asked[0], (std::pair<U, U>{jobs[0], 8}));
   EXPECT_EQ(anyWaits.size(), 1u);
 }

@@ -172,9 +172,9 @@ TEST_F(MoviePlaybackTest, AMemoryMovieDecodesStepsLoopsAndCloses) {
     Call<Stdcall, void(U)>(kVideoKitNextFrameAt, movie);
     EXPECT_EQ(m.currentFrame, f);
     EXPECT_EQ(m.frameData, frameStart + (f - 1) * frameSize);
-    // The next frame is due one frame time (33 ms at 30/1) after the last.
+    // Frame f is due (f - 1) x 1000 / 30 ms after the clock's start: 33, then 66.
     EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitShouldWaitAt, movie)), 1u);
-    now += 34 * (f - 1);
+    now += 33;
     EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitShouldWaitAt, movie)), 0u);
     EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitDecodeFrameAt, movie)), 0u);
     EXPECT_EQ(Shown(info), colours[f - 2] + 0x80);
@@ -202,6 +202,13 @@ TEST_F(MoviePlaybackTest, FrameIndexRuns) {
   EXPECT_EQ(ScanFrameIndex(index, 4, 2, out, out + 4), 500u);
   EXPECT_EQ(memory::Load32(out), 1u);
   EXPECT_EQ(memory::Load32(out + 4), 1u);
+  // Equal runs: the earliest wins.
+  const U equal[] = {0, 300, 400, 700, 800};
+  U other = Alloc(20);
+  for (U i = 0; i < 5; ++i) memory::Store32(other + 4 * i, equal[i]);
+  EXPECT_EQ(ScanFrameIndex(other, 4, 1, out, out + 4), 300u);
+  EXPECT_EQ(memory::Load32(out), 0u);
+  EXPECT_EQ(memory::Load32(out + 4), 0u);
   memory::Store32(index + 8, 400);  // frame 2 is not a key frame
   EXPECT_EQ(ScanFrameIndex(index, 4, 4, out, out + 4), 900u);
   EXPECT_EQ(memory::Load32(out), 0u);

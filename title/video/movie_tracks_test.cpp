@@ -159,6 +159,9 @@ TEST_F(MovieTracksTest, JobUrgencies) {
   EXPECT_EQ(ReaderJobUrgency(movie + 500, 7), 0xFFFFFFFFu);
   r.buffered = 400;  // 40 %
   EXPECT_EQ(ReaderJobUrgency(movie + 500, 7), ~40u);
+  r.buffered = 499;  // 50 %: the stamp decides
+  Movie().readerJobStamp = 0x1234;
+  EXPECT_EQ(ReaderJobUrgency(movie + 500, 7), 0x80000000u - 0x1234);
   r.buffered = 999;
   Movie().readerJobStamp = 0x1234;
   EXPECT_EQ(ReaderJobUrgency(movie + 500, 0x1234), 0u);

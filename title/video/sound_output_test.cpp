@@ -101,7 +101,8 @@ TEST_F(SoundOutputTest, BuffersChunksAndPrefills) {
     uint8_t silence;
   } cases[] = {{44100, 16, 2, 30, 106496, 8960, 95846, 8960, 106496, 0},
                {11025, 8, 1, 30, 7168, 768, 6451, 1536, 7168, 0x80},
-               {11025, 8, 1, 0, 7168, 768, 6451, 1536, 768, 0x80}};
+               {11025, 8, 1, 0, 7168, 768, 6451, 1536, 768, 0x80},
+               {5120, 8, 1, 30, 3072, 256, 2764, 512, 3072, 0x80}};
   for (const Case& k : cases) {
     VideoKitMovie& m = memory::Ref<VideoKitMovie>(movie);
     m.rateNumerator = k.numerator;
@@ -139,7 +140,7 @@ TEST_F(SoundOutputTest, GrantsKeepAGuardBeforeThePlayCursor) {
   State().playCursor = 50000;
   struct Case {
     U free, pending, answer, grant;
-  } cases[] = {{1027, 1, 0, 1}, {1028, 1, 1, 4}, {1028, 0, 0, 0}, {20000, 0, 1, 18976}};
+  } cases[] = {{1027, 1, 0, 1}, {1028, 1, 1, 4}, {1028, 0, 0, 0}, {20002, 0, 1, 18976}};
   for (const Case& k : cases) {
     State().writePosition = 50000 - k.free;
     State().grant = k.pending;
