@@ -1,5 +1,6 @@
 #include "title/video/movie_playback.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -63,8 +64,9 @@ class MoviePlaybackTest : public testing_guest::GuestTest {
     w.Put(2, 10).Put(1, 1).Put(colour >> 4, 4).Put(colour & 15, 4).Zeros(6 * 10);
     return w.Bytes();
   }
-  // The movie's bytes: header, index of key frames, frames.
-  U Image(const std::vector<uint8_t>& colours) {
+  // The movie's bytes: header, index of key frames, frames, then padding to the size the
+  // header gives (when larger).
+  std::vector<uint8_t> Bytes(const std::vector<uint8_t>& colours, U size = 0) {
     std::vector<std::vector<uint8_t>> frames;
     for (uint8_t c : colours) frames.push_back(Frame(c));
     const U start = 44 + 4 * (header.indexSize + 1);
@@ -75,17 +77,23 @@ class MoviePlaybackTest : public testing_guest::GuestTest {
       offset += U(f.size());
     }
     while (index.size() < header.indexSize + 1) index.push_back(offset | 1);
-    header.sizeLess8 = offset - 8;
+    header.sizeLess8 = std::max(size, offset) - 8;
     std::vector<uint8_t> bytes(44);
     memcpy(bytes.data(), &header, 44);
     for (U e : index) {
       for (U i = 0; i < 4; ++i) bytes.push_back(uint8_t(e >> (8 * i)));
     }
     for (auto& f : frames) bytes.insert(bytes.end(), f.begin(), f.end());
+    bytes.resize(header.sizeLess8 + 8);
+    frameOffset = start;
+    frameSize = U(frames[0].size());
+    return bytes;
+  }
+  U Image(const std::vector<uint8_t>& colours) {
+    std::vector<uint8_t> bytes = Bytes(colours);
     U image = Alloc(U(bytes.size()));
     PlantBytes(image, bytes);
-    frameStart = image + start;
-    frameSize = U(frames[0].size());
+    frameStart = image + frameOffset;
     return image;
   }
   // The caller's frame buffers: two luma planes of 16 x 8.
@@ -108,7 +116,7 @@ class MoviePlaybackTest : public testing_guest::GuestTest {
   }
 
   MovieHeader header{};
-  U now = 0x10000, threads = 0, frameStart = 0, frameSize = 0;
+  U now = 0x10000, threads = 0, frameStart = 0, frameSize = 0, frameOffset = 0;
   std::vector<U> blocks, freed;
 };
 
@@ -233,6 +241,108 @@ TEST_F(MoviePlaybackTest, FrameOneReadAgainAfterFiveMinutes) {
   GotoFrame(c, movie, 1);
   EXPECT_EQ(m.firstFrameLongGap, 1u);
   EXPECT_EQ(m.firstFrameClock, first + 400000);
+}
+
+// The same movie from a file: the system library's file calls over the movie's bytes.
+class MovieFileTest : public MoviePlaybackTest {
+ protected:
+  void SetUp() override {
+    MoviePlaybackTest::SetUp();
+    Fake<Stdcall, U(U, U, U, U, U, U, U)>(libs::kCreateFileAt, [this](U name, U, U, U, U, U, U) {
+      names.push_back(memory::ReadGuestCString(name, 64));
+      position = 0;
+      return kFileTestHandle;
+    });
+    Fake<Stdcall, U(U, int32_t, U, U)>(libs::kSetFilePointerAt, [this](U, int32_t distance, U, U method) {
+      position = (method == 1 ? position : 0) + U(distance);
+      return position;
+    });
+    Fake<Stdcall, U(U, U, U, U, U)>(libs::kReadFileAt, [this](U file, U destination, U bytes, U countOut, U) {
+      EXPECT_EQ(file, kFileTestHandle);
+      reads.push_back({position, bytes});
+      U n = position >= file_.size() ? 0 : std::min<U>(bytes, U(file_.size()) - position);
+      for (U i = 0; i < n; ++i) memory::Store8(destination + i, file_[position + i]);
+      position += n;
+      memory::Store32(countOut, n);
+      return 1u;
+    });
+    Fake<Stdcall, U(U)>(libs::kCloseHandleAt, [this](U h) {
+      closedFiles.push_back(h);
+      return 1u;
+    });
+  }
+  static constexpr U kFileTestHandle = 0x3C;
+  std::vector<uint8_t> file_;
+  std::vector<std::string> names;
+  std::vector<std::pair<U, U>> reads;
+  std::vector<U> closedFiles;
+  U position = 0;
+};
+
+// A read-ahead of one block (16384 bytes) against 90 % of the data: a file of 18205 + 8
+// bytes is loaded whole and closed at once; one byte more and its frames are streamed.
+TEST_F(MovieFileTest, FilesLoadWholeOrStreamAndPlay) {
+  for (U size : {18205u + 8, 18206u + 8}) {
+    SCOPED_TRACE(size);
+    const bool whole = size == 18205 + 8;
+    header.largestFrame = 200;
+    file_ = Bytes({0x15, 0x26, 0x37}, size);
+    closedFiles.clear();
+    reads.clear();
+    const U threadsBefore = threads;
+    const U movie = Open(AllocString("d:\\intro.bik"), kOpenCallerBuffers);
+    ASSERT_NE(movie, 0u) << memory::ReadGuestCString(ErrorText, 64);
+    const VideoKitMovie& m = memory::Ref<VideoKitMovie>(movie);
+    EXPECT_EQ(names.back(), "d:\\intro.bik");
+    EXPECT_EQ(m.frameIndex % 32, 0u);
+    EXPECT_EQ(memory::Load32(m.frameIndex + 4), (frameOffset + frameSize) | 1);
+    EXPECT_EQ(m.readAheadSize, 0x4000u);
+    if (whole) {
+      EXPECT_NE(m.memoryFrames, 0u);
+      EXPECT_EQ(m.flags & kOpenWholeFile, kOpenWholeFile);
+      EXPECT_EQ(m.frameData, m.memoryFrames);
+      EXPECT_EQ(closedFiles, std::vector<U>{kFileTestHandle});
+      EXPECT_EQ(reads.back(), (std::pair<U, U>{frameOffset, size - frameOffset}));
+    } else {
+      EXPECT_EQ(m.memoryFrames, 0u);
+      EXPECT_EQ(m.readAheadBuffer % 32, 0u);
+      EXPECT_EQ(m.frameData, m.readAheadBuffer + 0x4000);
+      EXPECT_TRUE(closedFiles.empty());
+      // Frame 1 straight from the file, then the prefill's one block.
+      ASSERT_GE(reads.size(), 2u);
+      EXPECT_EQ(reads[reads.size() - 2], (std::pair<U, U>{frameOffset, frameSize}));
+      EXPECT_EQ(reads.back(), (std::pair<U, U>{frameOffset + frameSize, 0x4000}));
+    }
+    U info = Buffers(movie);
+    const uint8_t colours[] = {0x15, 0x26, 0x37};
+    for (U f = 1; f <= 3; ++f) {
+      EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitDecodeFrameAt, movie)), 0u);
+      EXPECT_EQ(Shown(info), colours[f - 1] + 0x80) << f;
+      if (f < 3) Call<Stdcall, void(U)>(kVideoKitNextFrameAt, movie);
+    }
+    EXPECT_EQ(m.stop, 0u);
+    Call<Stdcall, void(U)>(kVideoKitCloseAt, movie);
+    EXPECT_EQ(closedFiles, std::vector<U>{kFileTestHandle});
+    // Only streamed frames have a reader job (whose worker the test's library cannot start).
+    EXPECT_EQ(threads - threadsBefore, whole ? 0u : 1u);
+  }
+}
+
+// A file shorter than its header says: the frame read falls short, the movie stops and every
+// decode answers 1.
+TEST_F(MovieFileTest, AShortReadStopsTheMovie) {
+  header.largestFrame = 200;
+  file_ = Bytes({0x15, 0x26, 0x37}, 40000);
+  file_.resize(frameOffset + frameSize + 10);
+  const U movie = Open(AllocString("m"), kOpenCallerBuffers | kOpenNoPrefill);
+  ASSERT_NE(movie, 0u);
+  Buffers(movie);
+  EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitDecodeFrameAt, movie)), 0u);
+  Call<Stdcall, void(U)>(kVideoKitNextFrameAt, movie);
+  Call<Stdcall, void(U)>(kVideoKitNextFrameAt, movie);
+  EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitDecodeFrameAt, movie)), 1u);
+  EXPECT_EQ(memory::Ref<VideoKitMovie>(movie).stop, 1u);
+  EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitShouldWaitAt, movie)), 0u);
 }
 
 }  // namespace
