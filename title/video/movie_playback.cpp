@@ -41,30 +41,6 @@ void Account(uint32_t movie, uint32_t now) {
   }
 }
 
-// Appends n decoded bytes at the ring's write position, dropping the oldest when it is full.
-void AppendToRing(uint32_t track, uint32_t samples, uint32_t n) {
-  VideoKitTrack& t = PlayTrack(track);
-  n = std::min(n, t.ringSize);
-  const uint32_t waitingAt = track + uint32_t(offsetof(VideoKitTrack, waiting));
-  const uint32_t space = t.ringSize - std::min(memory::LoadRelaxed32(waitingAt), t.ringSize);
-  if (n > space) {
-    const uint32_t over = n - space;
-    t.readPosition += over;
-    if (t.readPosition >= t.ringEnd) t.readPosition -= t.ringSize;
-    memory::ExchangeAdd32(waitingAt, 0u - over);
-  }
-  memory::ExchangeAdd32(waitingAt, n);
-  if (t.writePosition >= t.ringEnd) t.writePosition = t.ringStart;
-  while (n > 0) {
-    const uint32_t piece = std::min(n, t.ringEnd - t.writePosition);
-    memory::MoveInGuest(t.writePosition, samples, piece);
-    samples += piece;
-    n -= piece;
-    t.writePosition += piece;
-    if (n > 0) t.writePosition = t.ringStart;
-  }
-}
-
 void DecodeAudio(X86Context& c, uint32_t movie, uint32_t& p, uint32_t frameEnd) {
   bool locked = false;
   const uint32_t job = movie + kPlaySoundJob;
@@ -97,7 +73,7 @@ void DecodeAudio(X86Context& c, uint32_t movie, uint32_t& p, uint32_t frameEnd) 
         DecodeAudioPacket(c, PlayTrack(track).decoder, out, out + 4, cursor, out + 8, packetEnd);
         const uint32_t n = std::min(memory::Load32(out + 4), remaining);
         remaining -= n;
-        AppendToRing(track, memory::Load32(out), n);
+        AppendTrackSamples(track, memory::Load32(out), n);
         cursor = memory::Load32(out + 8);
         // Past the packet's bytes nothing is left but silence.
         if (cursor >= packetEnd) break;
@@ -109,6 +85,29 @@ void DecodeAudio(X86Context& c, uint32_t movie, uint32_t& p, uint32_t frameEnd) 
 }
 
 }  // namespace
+
+void AppendTrackSamples(uint32_t track, uint32_t samples, uint32_t n) {
+  VideoKitTrack& t = PlayTrack(track);
+  n = std::min(n, t.ringSize);
+  const uint32_t waitingAt = track + uint32_t(offsetof(VideoKitTrack, waiting));
+  const uint32_t space = t.ringSize - std::min(memory::LoadRelaxed32(waitingAt), t.ringSize);
+  if (n > space) {
+    const uint32_t over = n - space;
+    t.readPosition += over;
+    if (t.readPosition >= t.ringEnd) t.readPosition -= t.ringSize;
+    memory::ExchangeAdd32(waitingAt, 0u - over);
+  }
+  memory::ExchangeAdd32(waitingAt, n);
+  if (t.writePosition >= t.ringEnd) t.writePosition = t.ringStart;
+  while (n > 0) {
+    const uint32_t piece = std::min(n, t.ringEnd - t.writePosition);
+    memory::MoveInGuest(t.writePosition, samples, piece);
+    samples += piece;
+    n -= piece;
+    t.writePosition += piece;
+    if (n > 0) t.writePosition = t.ringStart;
+  }
+}
 
 void NoteFrameGap(uint32_t movie, uint32_t now) {
   VideoKitMovie& m = PlayMovie(movie);

@@ -15,5 +15,8 @@ uint32_t VideoKitPause(X86Context& c, uint32_t movie, uint32_t flag);
 uint32_t VideoKitNextFrame(X86Context& c, uint32_t movie);
 uint32_t VideoKitClose(X86Context& c, uint32_t movie);
 void NoteFrameGap(uint32_t movie, uint32_t now);
+// Appends n decoded bytes at the track ring's write position, dropping the oldest bytes when
+// the ring is full.
+void AppendTrackSamples(uint32_t track, uint32_t samples, uint32_t n);
 
 }  // namespace video

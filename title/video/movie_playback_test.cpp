@@ -11,7 +11,9 @@
 #include "title/video/frame_buffers.h"
 #include "title/video/movie_open.h"
 #include "title/video/movie_record.h"
+#include "title/video/movie_tracks.h"
 #include "title/video/plane_decoder.h"
+#include "title/video/playback_clock.h"
 #include "title/video/test_bit_writer.h"
 #include "title/video/video_kit.h"
 
@@ -200,6 +202,99 @@ TEST_F(MoviePlaybackTest, AMemoryMovieDecodesStepsLoopsAndCloses) {
   EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitDecodeFrameAt, 0u)), 0u);
   EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitShouldWaitAt, 0u)), 0u);
   EXPECT_EQ((Call<Stdcall, U(U, U)>(kVideoKitPauseAt, 0u, 1u)), 0u);
+}
+
+// 100 bytes free and 300 decoded: the oldest 200 go (the read position moves on) and the ring
+// ends up full; a write position at the ring's end starts over at its start.
+TEST_F(MoviePlaybackTest, DecodedSamplesDropTheOldestWhenTheRingIsFull) {
+  const U track = Alloc(sizeof(VideoKitTrack));
+  VideoKitTrack& t = memory::Ref<VideoKitTrack>(track);
+  const U ring = Alloc(1000), samples = Alloc(300);
+  memory::FillGuest(ring, 0xEE, 1000);
+  for (U i = 0; i < 300; ++i) memory::Store8(samples + i, uint8_t(i + 1));
+  t.ringStart = ring;
+  t.ringEnd = ring + 1000;
+  t.ringSize = 1000;
+  t.writePosition = ring + 800;
+  t.readPosition = ring + 900;
+  t.waiting = 900;
+  AppendTrackSamples(track, samples, 300);
+  EXPECT_EQ(t.readPosition, ring + 100);
+  EXPECT_EQ(t.waiting, 1000u);
+  EXPECT_EQ(t.writePosition, ring + 100);
+  EXPECT_EQ(memory::Load8(ring + 800), 1);
+  EXPECT_EQ(memory::Load8(ring + 999), 200);
+  EXPECT_EQ(memory::Load8(ring), 201);
+  EXPECT_EQ(memory::Load8(ring + 99), 44);  // 300 & 0xFF
+  EXPECT_EQ(memory::Load8(ring + 100), 0xEE);
+
+  t.writePosition = ring + 1000;
+  t.readPosition = ring + 500;
+  t.waiting = 0;
+  AppendTrackSamples(track, samples, 10);
+  EXPECT_EQ(memory::Load8(ring), 1);
+  EXPECT_EQ(t.writePosition, ring + 10);
+  EXPECT_EQ(t.readPosition, ring + 500);
+  EXPECT_EQ(t.waiting, 10u);
+}
+
+// Due one frame time (33 ms) after the clock's base; 100 ms late against a limit of 66. With
+// tracks the lateness becomes a skew, taken back 100 / 30 = 3 ms per shown frame and never
+// below 0; without tracks the clock's base moves to now.
+TEST_F(MoviePlaybackTest, LatenessBecomesSkewOrMovesTheClock) {
+  PlaybackClock(c);
+  const U movie = Alloc(sizeof(VideoKitMovie));
+  VideoKitMovie& m = memory::Ref<VideoKitMovie>(movie);
+  m.tracks = Alloc(sizeof(VideoKitTrack));
+  memory::Ref<VideoKitTrack>(m.tracks).speed = kTrackNominalSpeed;
+  m.rateNumerator = 30;
+  m.rateDivisor = 1;
+  m.latenessLimit = 66;
+  m.framesDecoded = 1;
+  m.clockBase = 0x20000;
+  m.memoryFrames = 0x1000;
+  m.openedTrackCount = 1;
+  m.audioRunning = 1;
+  now = 0x20000 + 33 + 100;
+  EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitShouldWaitAt, movie)), 0u);
+  EXPECT_EQ(m.skewStep, 3u);
+  EXPECT_EQ(m.skew, 97u);
+  EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitShouldWaitAt, movie)), 0u);
+  EXPECT_EQ(m.skew, 94u);
+  m.skew = 2;
+  now = 0x20000 + 33 + 2;
+  EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitShouldWaitAt, movie)), 0u);
+  EXPECT_EQ(m.skew, 0u);
+  // Audio not running yet: wait.
+  m.audioRunning = 0;
+  EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitShouldWaitAt, movie)), 1u);
+
+  m.openedTrackCount = 0;
+  m.skew = 0;
+  m.skewStep = 0;
+  m.framesDecoded = 4;
+  now = 0x20000 + 4000 / 30 + 100;
+  EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitShouldWaitAt, movie)), 0u);
+  EXPECT_EQ(m.clockBase, now);
+  EXPECT_EQ(m.clockBaseCount, 3u);
+  EXPECT_EQ(m.skew, 0u);
+}
+
+TEST_F(MoviePlaybackTest, TheRateOverrideServesOneOpen) {
+  PlantU32(0x4A9514, 30000);
+  PlantU32(0x478148, 1001);
+  U image = Image({0x11, 0x22, 0x33});
+  U movie = Open(image, kOpenMemory | kOpenCallerBuffers | kOpenRateOverride);
+  const VideoKitMovie& m = memory::Ref<VideoKitMovie>(movie);
+  EXPECT_EQ(m.rateNumerator, 30000u);
+  EXPECT_EQ(m.rateDivisor, 1001u);
+  EXPECT_EQ(m.headerRateNumerator, 30u);
+  EXPECT_EQ(m.roundedRate, 30u);
+  EXPECT_EQ(m.latenessLimit, 2000u * 1001 / 30000);
+  EXPECT_EQ(FrameRateOverrideNumerator, 0xFFFFFFFFu);
+  U again = Open(image, kOpenMemory | kOpenCallerBuffers | kOpenRateOverride);
+  EXPECT_EQ(memory::Ref<VideoKitMovie>(again).rateNumerator, 30u);
+  EXPECT_EQ(memory::Ref<VideoKitMovie>(again).rateDivisor, 1u);
 }
 
 TEST_F(MoviePlaybackTest, FrameIndexRuns) {
