@@ -70,8 +70,13 @@ class MoviePlaybackTest : public testing_guest::GuestTest {
   // header gives (when larger).
   std::vector<uint8_t> Bytes(const std::vector<uint8_t>& colours, U size = 0) {
     std::vector<std::vector<uint8_t>> frames;
-    for (uint8_t c : colours) frames.push_back(Frame(c));
-    const U start = 44 + 4 * (header.indexSize + 1);
+    for (uint8_t c : colours) {
+      frames.push_back(audio);
+      std::vector<uint8_t> picture = Frame(c);
+      frames.back().insert(frames.back().end(), picture.begin(), picture.end());
+    }
+    header.trackCount = U(trackIds.size());
+    const U start = 44 + 12 * header.trackCount + 4 * (header.indexSize + 1);
     std::vector<U> index;
     U offset = start;
     for (auto& f : frames) {
@@ -82,6 +87,11 @@ class MoviePlaybackTest : public testing_guest::GuestTest {
     header.sizeLess8 = std::max(size, offset) - 8;
     std::vector<uint8_t> bytes(44);
     memcpy(bytes.data(), &header, 44);
+    for (const std::vector<U>* table : {&trackSizes, &trackFormats, &trackIds}) {
+      for (U v : *table) {
+        for (U i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
+      }
+    }
     for (U e : index) {
       for (U i = 0; i < 4; ++i) bytes.push_back(uint8_t(e >> (8 * i)));
     }
@@ -118,6 +128,8 @@ class MoviePlaybackTest : public testing_guest::GuestTest {
   }
 
   MovieHeader header{};
+  std::vector<uint8_t> audio;  // the audio packets in front of every frame's picture
+  std::vector<U> trackSizes, trackFormats, trackIds;
   U now = 0x10000, threads = 0, frameStart = 0, frameSize = 0, frameOffset = 0;
   std::vector<U> blocks, freed;
 };
@@ -295,6 +307,68 @@ TEST_F(MoviePlaybackTest, TheRateOverrideServesOneOpen) {
   U again = Open(image, kOpenMemory | kOpenCallerBuffers | kOpenRateOverride);
   EXPECT_EQ(memory::Ref<VideoKitMovie>(again).rateNumerator, 30u);
   EXPECT_EQ(memory::Ref<VideoKitMovie>(again).rateDivisor, 1u);
+}
+
+// Two file tracks with ids 0 and 5; only id 5 is asked for. Each frame carries a packet of 8
+// bytes for file track 0, skipped by its length, and one for file track 1 whose DC term
+// decodes to 960 bytes of samples of 1000, of which the packet's count of 900 go into its ring.
+TEST_F(MoviePlaybackTest, AudioPacketsOfOpenedTracksFillTheirRings) {
+  constexpr U kPlaybackTestOpener = 0x12800, kPlaybackTestCanTake = 0x12840, kPlaybackTestClose = 0x12880;
+  Fake<Cdecl, U(U, U, U, U, U, U)>(kPlaybackTestOpener, [&](U track, U rate, U bits, U channels, U, U) {
+    EXPECT_EQ(rate, 11025u);
+    EXPECT_EQ(bits, 16u);
+    EXPECT_EQ(channels, 1u);
+    VideoKitTrack& t = memory::Ref<VideoKitTrack>(track);
+    t.canTakeData = kPlaybackTestCanTake;
+    t.close = kPlaybackTestClose;
+    return 1u;
+  });
+  Fake<Stdcall, U(U)>(kPlaybackTestCanTake, [](U) { return 0u; });
+  std::vector<U> closedTracks;
+  Fake<Stdcall, void(U)>(kPlaybackTestClose, [&](U track) { closedTracks.push_back(track); });
+  TrackOpenFunction = kPlaybackTestOpener;
+  PlantU32(0x4ACFC8, 10);
+  for (U b = 1; b < 25; ++b) PlantU32(0x4ACFC8 + 4 * b, 100 + 1000 * b);
+  PlantF32(0x1B4944, 2.0f);
+  PlantF32(0x4AD430 + 4, 1.0f);
+  PlantF32(0x1B4990, 0.5f);
+  trackSizes = {4096, 4096};
+  trackFormats = {kTrackPlayable | 22050, kTrackPlayable | kTrackSixteenBit | 11025};
+  trackIds = {0, 5};
+  BitWriter packet;
+  packet.Put(1 | 22627u << 5, 29).Put(0, 29);
+  std::vector<uint8_t> coded = packet.Bytes();
+  coded.resize(8);
+  audio = {8, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+  const U length = 4 + U(coded.size());
+  for (U i = 0; i < 4; ++i) audio.push_back(uint8_t(length >> (8 * i)));
+  for (U i = 0; i < 4; ++i) audio.push_back(uint8_t(900 >> (8 * i)));
+  audio.insert(audio.end(), coded.begin(), coded.end());
+  U ids = Alloc(4);
+  memory::Store32(ids, 5);
+  Call<Stdcall, void(U, U)>(kVideoKitSetSoundTracksAt, 1u, ids);
+  U image = Image({0x11, 0x22, 0x33});
+  U movie = Open(image, kOpenMemory | kOpenCallerBuffers | kOpenTrackList);
+  ASSERT_NE(movie, 0u);
+  const VideoKitMovie& m = memory::Ref<VideoKitMovie>(movie);
+  ASSERT_EQ(m.openedTrackCount, 1u);
+  EXPECT_EQ(memory::Load32(m.openedTracks), 1u);
+  EXPECT_EQ(m.audioRunning, 1u);
+  U info = Buffers(movie);
+  EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitDecodeFrameAt, movie)), 0u);
+  const VideoKitTrack& t = memory::Ref<VideoKitTrack>(m.tracks);
+  EXPECT_EQ(t.waiting, 900u);
+  EXPECT_EQ(t.writePosition, t.ringStart + 900);
+  EXPECT_EQ(memory::Load16(t.ringStart), 1000u);
+  EXPECT_EQ(memory::Load16(t.ringStart + 898), 1000u);
+  EXPECT_EQ(Shown(info), 0x11 + 0x80);  // the picture starts after both packets
+
+  const size_t freedBefore = freed.size();
+  const U tracks = m.tracks;
+  Call<Stdcall, void(U)>(kVideoKitCloseAt, movie);
+  EXPECT_EQ(closedTracks, std::vector<U>{tracks});
+  EXPECT_EQ(m.tracks, 0u);  // the record is cleared before it goes
+  EXPECT_EQ(freed.size() - freedBefore, 3u);  // the decoder, the ring and the movie
 }
 
 TEST_F(MoviePlaybackTest, FrameIndexRuns) {
