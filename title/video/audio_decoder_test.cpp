@@ -6,24 +6,19 @@
 #include "host/testing/guest_test.h"
 #include "title/libs/entries.h"
 #include "title/video/test_bit_writer.h"
+#include "title/video/test_kit_memory.h"
 #include "title/video/video_kit.h"
 
 namespace video {
 namespace {
 
-using guest::Cdecl;
 using video_testing::BitWriter;
 using U = uint32_t;
 
-class AudioDecoderTest : public testing_guest::GuestTest {
+class AudioDecoderTest : public video_testing::KitMemoryTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    Fake<Cdecl, U(U)>(libs::kMallocAt, [this](U size) { return Alloc(size); });
-    Fake<Cdecl, void(U)>(libs::kFreeAt, [this](U raw) { freed.push_back(raw); });
-    PlantU32(KitPlanSlots.kAddress, Alloc(128));
-    PlantU32(KitPlanSizes.kAddress, Alloc(128));
-    PlantU32(KitPlanCapacity.kAddress, 32);
+    KitMemoryTest::SetUp();
     // Band edges at 10 Hz, then every 1000 Hz from 1100.
     PlantU32(0x4ACFC8, 10);
     for (U b = 1; b < 25; ++b) PlantU32(0x4ACFC8 + 4 * b, 100 + 1000 * b);
@@ -41,7 +36,6 @@ class AudioDecoderTest : public testing_guest::GuestTest {
     PlantBytes(packet, b);
     return packet;
   }
-  std::vector<U> freed;
 };
 
 TEST_F(AudioDecoderTest, FrameLengthsAndSizes) {

@@ -4,6 +4,7 @@
 
 #include "title/libs/entries.h"
 #include "title/video/entries.h"
+#include "title/video/kit_ring.h"
 #include "title/video/playback_clock.h"
 
 namespace video {
@@ -151,16 +152,8 @@ uint32_t FileReadFrame(X86Context& c, uint32_t reader, uint32_t /*frame*/, uint3
       remaining -= n;
       r.consumerPosition += n;
       delivered += n;
-      // The ring is a whole number of blocks and every piece stays inside it.
-      uint32_t left = n;
-      while (left > 0) {
-        uint32_t piece = std::min(left, r.ringEnd - r.ringRead);
-        memory::MoveInGuest(destination, r.ringRead, piece);
-        destination += piece;
-        left -= piece;
-        r.ringRead += piece;
-        if (r.ringRead >= r.ringEnd) r.ringRead = r.ringStart;
-      }
+      CopyOutOfRing(r.ringStart, r.ringEnd, r.ringRead, destination, n);
+      destination += n;
       AddBuffered(reader, 0u - n);
       AddFree(reader, n);
     }

@@ -5,6 +5,7 @@
 #include "title/video/audio_decoder.h"
 #include "title/video/entries.h"
 #include "title/video/file_reader.h"
+#include "title/video/kit_ring.h"
 #include "title/video/kit_workers.h"
 #include "title/video/movie_open.h"
 #include "title/video/movie_record.h"
@@ -98,15 +99,7 @@ void AppendTrackSamples(uint32_t track, uint32_t samples, uint32_t n) {
     memory::ExchangeAdd32(waitingAt, 0u - over);
   }
   memory::ExchangeAdd32(waitingAt, n);
-  if (t.writePosition >= t.ringEnd) t.writePosition = t.ringStart;
-  while (n > 0) {
-    const uint32_t piece = std::min(n, t.ringEnd - t.writePosition);
-    memory::MoveInGuest(t.writePosition, samples, piece);
-    samples += piece;
-    n -= piece;
-    t.writePosition += piece;
-    if (n > 0) t.writePosition = t.ringStart;
-  }
+  CopyIntoRing(t.ringStart, t.ringEnd, t.writePosition, samples, n);
 }
 
 void NoteFrameGap(uint32_t movie, uint32_t now) {

@@ -15,6 +15,7 @@
 #include "title/video/plane_decoder.h"
 #include "title/video/playback_clock.h"
 #include "title/video/test_bit_writer.h"
+#include "title/video/test_kit_memory.h"
 #include "title/video/video_kit.h"
 
 namespace video {
@@ -30,16 +31,10 @@ constexpr U kSignatureH = 0x684B4942;  // "BIKh"
 // Movies held in memory: a header, a frame index and frames whose luma plane is two fill
 // blocks of one colour (no chroma). "BIKh" frames carry signed colours: a colour v below 0x80
 // is stored as v + 128. The clock is the tick count, moved by hand.
-class MoviePlaybackTest : public testing_guest::GuestTest {
+class MoviePlaybackTest : public video_testing::KitMemoryTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    Fake<Cdecl, U(U)>(libs::kMallocAt, [this](U size) {
-      U raw = Alloc(size);
-      blocks.push_back(raw);
-      return raw;
-    });
-    Fake<Cdecl, void(U)>(libs::kFreeAt, [this](U raw) { freed.push_back(raw); });
+    KitMemoryTest::SetUp();
     Fake<Stdcall, U(U)>(libs::kQueryPerformanceFrequencyAt, [](U) { return 0u; });
     Fake<Stdcall, U()>(libs::kGetTickCountAt, [this] { return now; });
     Fake<Stdcall, U(U, U, U, U, U, U)>(libs::kCreateThreadAt, [this](U, U, U, U, U, U) {
@@ -47,9 +42,6 @@ class MoviePlaybackTest : public testing_guest::GuestTest {
       return 0u;
     });
     PlantU32(0x4ACFB0, 1);
-    PlantU32(KitPlanSlots.kAddress, Alloc(128));
-    PlantU32(KitPlanSizes.kAddress, Alloc(128));
-    PlantU32(KitPlanCapacity.kAddress, 32);
     U lookup = Alloc(16);
     for (U i = 0; i < 16; ++i) memory::Store8(lookup + i, uint8_t(0x40 | i));
     PlantU32(0x4AD4A0, lookup);
@@ -131,7 +123,6 @@ class MoviePlaybackTest : public testing_guest::GuestTest {
   std::vector<uint8_t> audio;  // the audio packets in front of every frame's picture
   std::vector<U> trackSizes, trackFormats, trackIds;
   U now = 0x10000, threads = 0, frameStart = 0, frameSize = 0, frameOffset = 0;
-  std::vector<U> blocks, freed;
 };
 
 TEST_F(MoviePlaybackTest, HeadersThatCannotBePlayedFailTheOpen) {

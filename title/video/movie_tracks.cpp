@@ -7,6 +7,7 @@
 #include "title/video/audio_decoder.h"
 #include "title/video/entries.h"
 #include "title/video/file_reader.h"
+#include "title/video/kit_ring.h"
 #include "title/video/kit_workers.h"
 #include "title/video/movie_record.h"
 #include "title/video/video_kit.h"
@@ -104,14 +105,7 @@ bool SetUpTrack(X86Context& c, uint32_t movie, uint32_t r, uint32_t k) {
 void CopyFromRing(uint32_t track, uint32_t destination, uint32_t n) {
   VideoKitTrack& t = TrackRef(track);
   if (!t.eightBit) {
-    while (n > 0) {
-      uint32_t piece = std::min(n, t.ringEnd - t.readPosition);
-      memory::MoveInGuest(destination, t.readPosition, piece);
-      destination += piece;
-      n -= piece;
-      t.readPosition += piece;
-      if (t.readPosition >= t.ringEnd) t.readPosition = t.ringStart;
-    }
+    CopyOutOfRing(t.ringStart, t.ringEnd, t.readPosition, destination, n);
     return;
   }
   for (uint32_t i = 0; i < n; i += 2) {

@@ -8,6 +8,7 @@
 #include "title/video/entries.h"
 #include "title/video/file_reader.h"
 #include "title/video/movie_record.h"
+#include "title/video/test_kit_memory.h"
 #include "title/video/video_kit.h"
 
 namespace video {
@@ -30,15 +31,10 @@ struct Opened {
   bool operator==(const Opened&) const = default;
 };
 
-class MovieTracksTest : public testing_guest::GuestTest {
+class MovieTracksTest : public video_testing::KitMemoryTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    Fake<Cdecl, U(U)>(libs::kMallocAt, [this](U size) { return Alloc(size); });
-    Fake<Cdecl, void(U)>(libs::kFreeAt, [this](U raw) { freed.push_back(raw); });
-    PlantU32(KitPlanSlots.kAddress, Alloc(128));
-    PlantU32(KitPlanSizes.kAddress, Alloc(128));
-    PlantU32(KitPlanCapacity.kAddress, 32);
+    KitMemoryTest::SetUp();
     for (U b = 0; b < 25; ++b) PlantU32(0x4ACFC8 + 4 * b, 100 + 1000 * b);
     PlantF32(0x1B4944, 2.0f);
     Fake<Cdecl, U(U, U, U, U, U, U)>(kTracksTestOpener, [this](U track, U rate, U bits, U channels, U flags, U movie) {
@@ -85,7 +81,7 @@ class MovieTracksTest : public testing_guest::GuestTest {
 
   U movie = 0, latency = 0;
   std::vector<Opened> opened;
-  std::vector<U> closedTracks, freed;
+  std::vector<U> closedTracks;
 };
 
 TEST_F(MovieTracksTest, RequestedIdsPickTheFileTracks) {

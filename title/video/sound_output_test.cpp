@@ -65,7 +65,7 @@ class SoundOutputTest : public testing_guest::GuestTest {
     Fake<Stdcall, U(U, U)>(0x191946, [](U, U) { return 0u; });
     Fake<Stdcall, U(U)>(0x190A76, [](U) { return 0u; });
     Fake<Stdcall, U(U)>(0x191986, [](U) { return 0u; });
-    Fake<Stdcall, U(U, U, U)>(0x192BB5, [this](U, U out, U) {
+    Fake<Stdcall, U(U, U, U)>(0x192BB5, [](U, U out, U) {
       memory::Store32(out, kOutputTestDevice);
       return 0u;
     });
