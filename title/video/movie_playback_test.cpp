@@ -8,6 +8,7 @@
 #include "host/testing/guest_test.h"
 #include "title/libs/entries.h"
 #include "title/video/entries.h"
+#include "title/video/file_reader.h"
 #include "title/video/frame_buffers.h"
 #include "title/video/movie_open.h"
 #include "title/video/movie_record.h"
@@ -360,6 +361,107 @@ TEST_F(MoviePlaybackTest, AudioPacketsOfOpenedTracksFillTheirRings) {
   EXPECT_EQ(closedTracks, std::vector<U>{tracks});
   EXPECT_EQ(m.tracks, 0u);  // the record is cleared before it goes
   EXPECT_EQ(freed.size() - freedBefore, 3u);  // the decoder, the ring and the movie
+}
+
+// A movie record of one track in memory, for the playback steps alone.
+TEST_F(MoviePlaybackTest, PauseKeepsTheElapsedTimeAndResumeMovesTheBase) {
+  constexpr U kPlaybackTestPause = 0x128C0;
+  PlaybackClock(c);
+  const U movie = Alloc(sizeof(VideoKitMovie));
+  VideoKitMovie& m = memory::Ref<VideoKitMovie>(movie);
+  m.tracks = Alloc(sizeof(VideoKitTrack));
+  memory::Ref<VideoKitTrack>(m.tracks).pause = kPlaybackTestPause;
+  m.openedTrackCount = 1;
+  m.clockBase = 1000;
+  std::vector<std::pair<U, U>> paused;
+  Fake<Stdcall, U(U, U)>(kPlaybackTestPause, [&](U track, U flag) {
+    paused.push_back({track, flag});
+    return flag;
+  });
+  now = 5000;
+  EXPECT_EQ((Call<Stdcall, U(U, U)>(kVideoKitPauseAt, movie, 1u)), 1u);
+  EXPECT_EQ(m.pausedElapsed, 4000u);
+  now = 6000;
+  EXPECT_EQ((Call<Stdcall, U(U, U)>(kVideoKitPauseAt, movie, 1u)), 1u);
+  EXPECT_EQ(m.pausedElapsed, 4000u);
+  // Paused: not due, whatever the time.
+  m.framesDecoded = 3;
+  m.memoryFrames = 0x1000;
+  EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitShouldWaitAt, movie)), 1u);
+  now = 9000;
+  EXPECT_EQ((Call<Stdcall, U(U, U)>(kVideoKitPauseAt, movie, 0u)), 0u);
+  EXPECT_EQ(m.clockBase, 5000u);
+  EXPECT_EQ(m.paused, 0u);
+  now = 9500;
+  Call<Stdcall, U(U, U)>(kVideoKitPauseAt, movie, 0u);
+  EXPECT_EQ(m.clockBase, 5000u);
+  EXPECT_EQ(paused, (std::vector<std::pair<U, U>>{{m.tracks, 1}, {m.tracks, 1}, {m.tracks, 0}, {m.tracks, 0}}));
+}
+
+TEST_F(MoviePlaybackTest, GapsKeepTheLargestTwo) {
+  const U movie = Alloc(sizeof(VideoKitMovie));
+  VideoKitMovie& m = memory::Ref<VideoKitMovie>(movie);
+  struct Case {
+    U start, now, frame, largest, largestFrame, second, secondFrame;
+  } cases[] = {{100, 150, 4, 50, 4, 0, 0},  {200, 230, 5, 50, 4, 30, 5}, {300, 350, 6, 50, 4, 50, 6},
+               {400, 470, 7, 70, 7, 50, 4}, {0, 900, 8, 70, 7, 50, 4}};
+  for (const Case& k : cases) {
+    m.gapStart = k.start;
+    m.currentFrame = k.frame;
+    NoteFrameGap(movie, k.now);
+    EXPECT_EQ(m.gapStart, 0u);
+    EXPECT_EQ(m.largestGap, k.largest) << k.frame;
+    EXPECT_EQ(m.largestGapFrame, k.largestFrame) << k.frame;
+    EXPECT_EQ(m.secondGap, k.second) << k.frame;
+    EXPECT_EQ(m.secondGapFrame, k.secondFrame) << k.frame;
+  }
+}
+
+// An underrun from frame 2 up to the track's last whole-block frame stops and restarts the
+// tracks once and restarts the clock; on frame 1 it is only cleared.
+TEST_F(MoviePlaybackTest, UnderrunsResynchroniseTheAudio) {
+  constexpr U kPlaybackTestStartStop = 0x12900;
+  PlaybackClock(c);
+  const U movie = Alloc(sizeof(VideoKitMovie));
+  VideoKitMovie& m = memory::Ref<VideoKitMovie>(movie);
+  m.tracks = Alloc(2 * sizeof(VideoKitTrack));
+  m.openedTrackCount = 2;
+  m.frameCount = 10;
+  m.frameIndex = Alloc(44);
+  for (U i = 0; i <= 10; ++i) memory::Store32(m.frameIndex + 4 * i, 0x100 + 0x40 * i);
+  m.memoryFrames = 0x8000;
+  std::vector<std::pair<U, U>> calls;
+  Fake<Stdcall, U(U, U)>(kPlaybackTestStartStop, [&](U track, U flag) {
+    calls.push_back({track, flag});
+    return flag;
+  });
+  for (U j = 0; j < 2; ++j) {
+    VideoKitTrack& t = memory::Ref<VideoKitTrack>(m.tracks + 380 * j);
+    t.startStop = kPlaybackTestStartStop;
+    t.underrun = 1;
+    t.lastBlockFrame = 278;
+  }
+  m.audioRunning = 1;
+  m.currentFrame = 1;
+  Call<Stdcall, void(U)>(kVideoKitNextFrameAt, movie);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(m.resyncCount, 0u);
+  EXPECT_EQ(memory::Ref<VideoKitTrack>(m.tracks).underrun, 0u);
+  EXPECT_EQ(m.currentFrame, 2u);
+  EXPECT_EQ(m.frameData, 0x8000u + 0x40);
+
+  memory::Ref<VideoKitTrack>(m.tracks + 380).underrun = 1;
+  m.clockBase = 77;
+  m.skew = 5;
+  Call<Stdcall, void(U)>(kVideoKitNextFrameAt, movie);
+  EXPECT_EQ(m.resyncCount, 1u);
+  const U a = m.tracks, b = m.tracks + 380;
+  EXPECT_EQ(calls, (std::vector<std::pair<U, U>>{{a, 0}, {b, 0}, {a, 1}, {b, 1}}));
+  EXPECT_EQ(m.audioRunning, 1u);
+  EXPECT_EQ(m.clockBase, 0u);
+  EXPECT_EQ(m.skew, 0u);
+  EXPECT_EQ(m.currentFrame, 3u);
+  EXPECT_EQ(memory::Ref<VideoKitReader>(movie + 240).foregroundBusy, 0u);
 }
 
 TEST_F(MoviePlaybackTest, FrameIndexRuns) {
