@@ -404,7 +404,7 @@ TEST_F(MoviePlaybackTest, GapsKeepTheLargestTwo) {
   struct Case {
     U start, now, frame, largest, largestFrame, second, secondFrame;
   } cases[] = {{100, 150, 4, 50, 4, 0, 0},  {200, 230, 5, 50, 4, 30, 5}, {300, 350, 6, 50, 4, 50, 6},
-               {400, 470, 7, 70, 7, 50, 4}, {0, 900, 8, 70, 7, 50, 4}};
+               {400, 470, 7, 70, 7, 50, 4}, {500, 550, 9, 70, 7, 50, 4}, {0, 900, 8, 70, 7, 50, 4}};
   for (const Case& k : cases) {
     m.gapStart = k.start;
     m.currentFrame = k.frame;
