@@ -6,6 +6,7 @@
 #include "host/testing/guest_test.h"
 #include "title/libs/entries.h"
 #include "title/video/entries.h"
+#include "title/video/playback_clock.h"
 
 namespace video {
 namespace {
@@ -37,11 +38,12 @@ class FileReaderTest : public testing_guest::GuestTest {
       U n = position >= content.size() ? 0 : std::min<U>(bytes, U(content.size()) - position);
       for (U i = 0; i < n; ++i) memory::Store8(destination + i, content[position + i]);
       position += n;
+      tick += readMs;
       memory::Store32(countOut, n);
       return 1u;
     });
     Fake<Stdcall, U(U)>(libs::kQueryPerformanceFrequencyAt, [](U) { return 0u; });
-    Fake<Stdcall, U()>(libs::kGetTickCountAt, [] { return 0x5000u; });
+    Fake<Stdcall, U()>(libs::kGetTickCountAt, [this] { return ticking ? tick++ : tick; });
     PlantU32(0x4ACFB0, 1);
     reader = Alloc(sizeof(VideoKitReader));
     memory::FillGuest(reader, 0xEE, sizeof(VideoKitReader));
@@ -58,7 +60,8 @@ class FileReaderTest : public testing_guest::GuestTest {
   std::vector<Open> opens;
   std::vector<uint8_t> content;
   std::vector<U> reads;
-  U position = 0, openAnswer = kReaderTestFile, reader = 0;
+  U position = 0, openAnswer = kReaderTestFile, reader = 0, tick = 0x5000, readMs = 0;
+  bool ticking = false;
 };
 
 TEST_F(FileReaderTest, OpenTriesBothShareModesAndInstallsTheOperations) {
@@ -121,6 +124,62 @@ TEST_F(FileReaderTest, AShortBlockSetsTheErrorFlag) {
   EXPECT_EQ((Call<Stdcall, int32_t(U)>(kFileReadAheadAt, reader)), 0);
   EXPECT_EQ((Call<Stdcall, U(U, U, U, U, U)>(kFileReadFrameAt, reader, 0u, 0u, Alloc(16), 16u)), 0u);
   EXPECT_EQ(reads.size(), 1u);
+}
+
+// A frame a little ahead of the consumer is taken from the ring past the skipped bytes; one
+// behind it makes the reader seek and empty its ring.
+TEST_F(FileReaderTest, FrameReadsSkipInTheRingOrSeek) {
+  Content(0x9000);
+  FileReaderOpen(c, reader, AllocString("m"), 0);
+  const U ring = Alloc(0x8000);
+  Call<Stdcall, void(U, U, U, U, U)>(kFileSetBufferAt, reader, ring, 0x8000u, 0x9000u, 0u);
+  Call<Stdcall, int32_t(U)>(kFileReadAheadAt, reader);
+  Call<Stdcall, int32_t(U)>(kFileReadAheadAt, reader);
+  const VideoKitReader& r = memory::Ref<VideoKitReader>(reader);
+  ASSERT_EQ(r.buffered, 0x8000u);
+  const U frame = Alloc(0x200);
+  EXPECT_EQ((Call<Stdcall, U(U, U, U, U, U)>(kFileReadFrameAt, reader, 0u, 0x100u, frame, 0x200u)), 0x200u);
+  EXPECT_EQ(memory::Load8(frame), content[0x100]);
+  EXPECT_EQ(memory::Load8(frame + 0x1FF), content[0x2FF]);
+  EXPECT_EQ(r.buffered, 0x8000u - 0x300);
+  EXPECT_EQ(r.free, 0x300u);
+  EXPECT_EQ(r.ringRead, ring + 0x300);
+  EXPECT_EQ(reads.size(), 2u);
+  EXPECT_EQ((Call<Stdcall, U(U, U, U, U, U)>(kFileReadFrameAt, reader, 0u, 0x80u, frame, 0x10u)), 0x10u);
+  EXPECT_EQ(memory::Load8(frame), content[0x80]);
+  EXPECT_EQ(reads.back(), 0x10u);
+  EXPECT_EQ(r.buffered, 0u);
+  EXPECT_EQ(r.free, 0x8000u);
+  EXPECT_EQ(r.ringRead, ring);
+  EXPECT_EQ(r.consumerPosition, 0x90u);
+  EXPECT_EQ(r.readPosition, 0x90u);
+  // At the read position itself: everything buffered is skipped, and the frame comes from the
+  // file where it stands.
+  Call<Stdcall, int32_t(U)>(kFileReadAheadAt, reader);
+  ASSERT_EQ(r.buffered, 0x4000u);
+  EXPECT_EQ((Call<Stdcall, U(U, U, U, U, U)>(kFileReadFrameAt, reader, 0u, 0x4090u, frame, 0x10u)), 0x10u);
+  EXPECT_EQ(memory::Load8(frame), content[0x4090]);
+  EXPECT_EQ(r.buffered, 0u);
+  EXPECT_EQ(r.ringRead, ring + 0x4000);
+  EXPECT_EQ(r.ringWrite, ring + 0x4000);
+}
+
+// 16384 bytes a second: a 16 KB block that took 100 ms is followed by about 900 ms of waiting.
+TEST_F(FileReaderTest, SimulatedReadSpeedWaitsOutTheBlock) {
+  Content(0x8000);
+  FileReaderOpen(c, reader, AllocString("m"), 0);
+  const U ring = Alloc(0x4000);
+  Call<Stdcall, void(U, U, U, U, U)>(kFileSetBufferAt, reader, ring, 0x4000u, 0x8000u, 16384u);
+  PlaybackClock(c);
+  readMs = 100;
+  ticking = true;
+  const U before = tick;
+  EXPECT_EQ((Call<Stdcall, int32_t(U)>(kFileReadAheadAt, reader)), 0x4000);
+  const U spent = tick - before;
+  EXPECT_GE(spent, 1000u);
+  EXPECT_LE(spent, 1010u);
+  EXPECT_LE(memory::Ref<VideoKitReader>(reader).timeDebt, 0);
+  EXPECT_GE(memory::Ref<VideoKitReader>(reader).readTime, 1000u);
 }
 
 }  // namespace
