@@ -40,12 +40,12 @@ constexpr Entry<kReleaseMovieSurfacesAt, Cdecl, void()> kControlReleaseSurfaces;
 constexpr Entry<kRestoreDefaultRenderStatesAt, Cdecl, void()> kControlRestoreRenderStates;
 constexpr Entry<0x46FD9, Cdecl, void(float volume)> kControlSetMusicVolumeSettings;
 constexpr Entry<0x6CCBA, Cdecl, void()> kControlRefreshMusicChannel2;
-constexpr Entry<kVideoKitOpenAt, Cdecl, uint32_t(uint32_t name, uint32_t flags)> kControlKitOpen;
-constexpr Entry<kVideoKitCloseAt, Cdecl, void(uint32_t movie)> kControlKitClose;
-constexpr Entry<kVideoKitShouldWaitAt, Cdecl, uint32_t(uint32_t movie)> kControlKitShouldWait;
-constexpr Entry<kVideoKitDecodeFrameAt, Cdecl, void(uint32_t movie)> kControlKitCopyToBuffer;
-constexpr Entry<kVideoKitNextFrameAt, Cdecl, void(uint32_t movie)> kControlKitNextFrame;
-constexpr Entry<kVideoKitSetTrackLevelAt, Cdecl, void(uint32_t movie, uint32_t id, int32_t level)>
+constexpr Entry<kVideoKitOpenAt, Stdcall, uint32_t(uint32_t name, uint32_t flags)> kControlKitOpen;
+constexpr Entry<kVideoKitCloseAt, Stdcall, void(uint32_t movie)> kControlKitClose;
+constexpr Entry<kVideoKitShouldWaitAt, Stdcall, uint32_t(uint32_t movie)> kControlKitShouldWait;
+constexpr Entry<kVideoKitDecodeFrameAt, Stdcall, void(uint32_t movie)> kControlKitCopyToBuffer;
+constexpr Entry<kVideoKitNextFrameAt, Stdcall, void(uint32_t movie)> kControlKitNextFrame;
+constexpr Entry<kVideoKitSetTrackLevelAt, Stdcall, void(uint32_t movie, uint32_t id, int32_t level)>
     kControlKitSetTrackLevel;
 
 constexpr int32_t kSettlePasses = 10;

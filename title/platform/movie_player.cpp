@@ -23,12 +23,12 @@ constexpr Entry<0x6C1ED, Cdecl, void(int32_t channel, float volume)> kPlayerSetM
 constexpr Entry<0x46FD2, Cdecl, double()> kPlayerGetMusicVolumeSetting;
 constexpr Entry<0x46FD9, Cdecl, void(float volume)> kPlayerSetMusicVolumeSettings;
 constexpr Entry<0x6CCBA, Cdecl, void()> kPlayerRefreshMusicChannel2;
-constexpr Entry<kVideoKitOpenAt, Cdecl, uint32_t(uint32_t name, uint32_t flags)> kPlayerKitOpen;
-constexpr Entry<kVideoKitCloseAt, Cdecl, void(uint32_t movie)> kPlayerKitClose;
-constexpr Entry<kVideoKitSetTrackLevelAt, Cdecl, void(uint32_t movie, uint32_t id, int32_t level)>
+constexpr Entry<kVideoKitOpenAt, Stdcall, uint32_t(uint32_t name, uint32_t flags)> kPlayerKitOpen;
+constexpr Entry<kVideoKitCloseAt, Stdcall, void(uint32_t movie)> kPlayerKitClose;
+constexpr Entry<kVideoKitSetTrackLevelAt, Stdcall, void(uint32_t movie, uint32_t id, int32_t level)>
     kPlayerKitSetTrackLevel;
 constexpr Entry<kVideoKitSetSoundTracksAt, Stdcall, void(uint32_t count, uint32_t ids)> kPlayerKitSetSoundTracks;
-constexpr Entry<kVideoKitSetTrackMixBinsAt, Cdecl, void(uint32_t movie, uint32_t id, uint32_t outputs, uint32_t count)>
+constexpr Entry<kVideoKitSetTrackMixBinsAt, Stdcall, void(uint32_t movie, uint32_t id, uint32_t outputs, uint32_t count)>
     kPlayerKitSetTrackLevels;
 constexpr Entry<kVideoKitGetFrameBufferInfoAt, Stdcall, void(uint32_t movie, uint32_t info)> kPlayerKitGetInfo;
 constexpr Entry<kVideoKitSetFrameBuffersAt, Stdcall, void(uint32_t movie, uint32_t info)> kPlayerKitSetInfo;

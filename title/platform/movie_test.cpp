@@ -50,21 +50,21 @@ class MovieTest : public testing_guest::GuestTest {
       pendingTracks.clear();
       for (uint32_t i = 0; i < n; ++i) pendingTracks.push_back(memory::Load32(ids + 4 * i));
     });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(kVideoKitOpenAt, [this](uint32_t name, uint32_t flags) {
+    Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(kVideoKitOpenAt, [this](uint32_t name, uint32_t flags) {
       opens.push_back({flags == 0x4000400 ? std::to_string(name) : memory::ReadGuestCString(name, 260), pendingTracks});
       if (openResults.empty()) return 0u;
       const uint32_t m = openResults.front();
       openResults.erase(openResults.begin());
       return m;
     });
-    Fake<Cdecl, void(uint32_t)>(kVideoKitCloseAt, [this](uint32_t m) { closed.push_back(m); });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
+    Fake<Stdcall, void(uint32_t)>(kVideoKitCloseAt, [this](uint32_t m) { closed.push_back(m); });
+    Fake<Stdcall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
         kVideoKitSetTrackMixBinsAt, [this](uint32_t m, uint32_t id, uint32_t outputs, uint32_t n) {
           std::vector<uint32_t> o;
           for (uint32_t i = 0; i < n; ++i) o.push_back(memory::Load32(outputs + 4 * i));
           routes.push_back({m, id, o});
         });
-    Fake<Cdecl, void(uint32_t, uint32_t, int32_t)>(kVideoKitSetTrackLevelAt, [this](uint32_t m, uint32_t id, int32_t v) {
+    Fake<Stdcall, void(uint32_t, uint32_t, int32_t)>(kVideoKitSetTrackLevelAt, [this](uint32_t m, uint32_t id, int32_t v) {
       levels.push_back({m, id, uint32_t(v)});
     });
     Fake<Stdcall, void(uint32_t, uint32_t)>(kVideoKitGetFrameBufferInfoAt, [this](uint32_t, uint32_t info) {
@@ -77,9 +77,9 @@ class MovieTest : public testing_guest::GuestTest {
         for (uint32_t j = 0; j < 4; ++j) memory::Store32(info + 24 + 12 * (4 * k + j), j < planes ? 1 : 0);
     });
     Fake<Stdcall, void(uint32_t, uint32_t)>(kVideoKitSetFrameBuffersAt, [this](uint32_t, uint32_t) { ++handedOver; });
-    Fake<Cdecl, uint32_t(uint32_t)>(kVideoKitShouldWaitAt, [this](uint32_t) { return shouldWait; });
-    Fake<Cdecl, void(uint32_t)>(kVideoKitDecodeFrameAt, [this](uint32_t) { log.push_back("copy"); });
-    Fake<Cdecl, void(uint32_t)>(kVideoKitNextFrameAt, [this](uint32_t m) {
+    Fake<Stdcall, uint32_t(uint32_t)>(kVideoKitShouldWaitAt, [this](uint32_t) { return shouldWait; });
+    Fake<Stdcall, void(uint32_t)>(kVideoKitDecodeFrameAt, [this](uint32_t) { log.push_back("copy"); });
+    Fake<Stdcall, void(uint32_t)>(kVideoKitNextFrameAt, [this](uint32_t m) {
       log.push_back("next");
       memory::Store32(m + 12, memory::Load32(m + 12) + 1);
     });

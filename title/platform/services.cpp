@@ -29,7 +29,7 @@ constexpr Entry<kSaveDeviceRequestAt, Cdecl, uint32_t(int32_t code, uint32_t a, 
 constexpr Entry<kSetMovieVolumeAt, Cdecl, void(float level)> kServicesSetMovieVolume;
 constexpr Entry<kVideoKitSetMemoryFunctionsAt, Stdcall, void(uint32_t alloc, uint32_t release)> kServicesVideoKitMemory;
 constexpr Entry<kVideoKitSetFrameRateAt, Stdcall, void(uint32_t a, uint32_t b)> kServicesVideoKitFunctions;
-constexpr Entry<kVideoKitLoadCodeSectionAt, Cdecl, void(uint32_t size, uint32_t flags)> kServicesVideoKitLoadCode;
+constexpr Entry<kVideoKitLoadCodeSectionAt, Stdcall, void(uint32_t size, uint32_t flags)> kServicesVideoKitLoadCode;
 constexpr Entry<kVideoKitSetSoundSystemAt, Stdcall, void(uint32_t output, uint32_t device)> kServicesVideoKitSound;
 
 constexpr uint32_t kTitleHeapSize = 0x1700000;

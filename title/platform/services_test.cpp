@@ -171,7 +171,7 @@ TEST_F(PlatformServicesTest, ClocksCountFromStartUpAndFromTheFrameStart) {
   std::vector<std::string> calls;
   auto rec = [&calls](const char* name) { return [&calls, name](uint32_t, uint32_t) { calls.push_back(name); }; };
   Fake<Stdcall, void(uint32_t, uint32_t)>(kVideoKitSetMemoryFunctionsAt, rec("hooks"));
-  Fake<Cdecl, void(uint32_t, uint32_t)>(kVideoKitLoadCodeSectionAt, [&](uint32_t a, uint32_t b) {
+  Fake<Stdcall, void(uint32_t, uint32_t)>(kVideoKitLoadCodeSectionAt, [&](uint32_t a, uint32_t b) {
     EXPECT_EQ(a, 0x160u);
     EXPECT_EQ(b, 0u);
     calls.push_back("code");

@@ -1,5 +1,6 @@
 #include "title/video/block_transform.h"
 
+#include <map>
 #include <vector>
 
 #include "host/testing/guest_test.h"
@@ -138,6 +139,30 @@ TEST_F(BlockCoefficientsTest, CoefficientPlanes) {
   EXPECT_EQ(At(k, kBlockScanOrder[5]), 0);
   EXPECT_EQ(At(k, kBlockScanOrder[2]), 0);
   EXPECT_EQ(Next4(reader), 0xCu);
+}
+
+// One plane, signs only: the group at 4 decodes its first quad, becomes four quads at 8 and
+// splits; the quads at 8, 12, 16 and 20 are tested in list order, the split-off ones last.
+TEST_F(BlockCoefficientsTest, GroupsSplitIntoQuadsAndCoefficients) {
+  BitWriter w;
+  w.Put(1, 4);
+  w.Put(1, 1).Put(0, 1).Put(0, 1).Put(0, 1).Put(1, 1).Put(1, 1).Put(0, 1).Put(0, 1);  // group 4: quad 4
+  w.Put(1, 1);                                                                         // four quads at 8: split
+  w.Put(1, 1).Put(0, 1).Put(1, 1).Put(1, 1).Put(1, 1).Put(1, 1);                       // quad 8
+  w.Zeros(5);                                                                          // 0x60 .. 0x0F
+  w.Put(1, 1).Put(0, 1).Put(0, 1).Put(1, 1).Put(1, 1).Put(1, 1);                       // quad 12
+  w.Put(1, 1).Put(0, 1).Put(0, 1).Put(1, 1).Put(1, 1).Put(1, 1);                       // quad 16
+  w.Put(1, 1).Put(0, 1).Put(1, 1).Put(1, 1).Put(1, 1).Put(1, 1);                       // quad 20
+  w.Put(0xB, 4);
+  uint32_t k = Coefficients();
+  uint32_t reader = Reader(w);
+  Call<Cdecl, void(uint32_t, uint32_t)>(kDecodeBlockCoefficientsAt, k, reader);
+  const std::map<uint32_t, int16_t> expected = {{4, 1}, {5, -1}, {7, 1}, {8, -1}, {12, 1}, {16, 1}, {20, -1}};
+  for (uint32_t i = 1; i < 64; ++i) {
+    auto it = expected.find(i);
+    ASSERT_EQ(At(k, kBlockScanOrder[i]), it == expected.end() ? 0 : it->second) << i;
+  }
+  EXPECT_EQ(Next4(reader), 0xBu);
 }
 
 TEST_F(BlockCoefficientsTest, ResidueLimitsAndNegativePlaneValues) {

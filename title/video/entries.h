@@ -81,4 +81,54 @@ inline constexpr uint32_t kFftLeaf16BAt = dispatch::TitleEntry(31, 0x519);
 inline constexpr uint32_t kFftLeaf8AAt = dispatch::TitleEntry(31, 0x51A);
 inline constexpr uint32_t kFftLeaf8BAt = dispatch::TitleEntry(31, 0x51B);
 
+// Movie playback: entry points that take a movie, and the routines that records hold as
+// function words (job callbacks, reader hooks and operations, the worker's thread routine,
+// the sound driver's track-open routine and operations).
+inline constexpr uint32_t kVideoKitOpenAt = 0x19A2C0;
+inline constexpr uint32_t kVideoKitShouldWaitAt = 0x19B2F0;
+inline constexpr uint32_t kVideoKitPauseAt = 0x19B4F0;
+inline constexpr uint32_t kVideoKitSetTrackLevelAt = 0x19B620;
+inline constexpr uint32_t kVideoKitSetTrackMixBinsAt = 0x19B670;
+inline constexpr uint32_t kVideoKitDecodeFrameAt = 0x19B810;
+inline constexpr uint32_t kVideoKitNextFrameAt = 0x19BDD0;
+inline constexpr uint32_t kVideoKitCloseAt = 0x19BF70;
+inline constexpr uint32_t kVideoKitLoadCodeSectionAt = 0x19CD20;
+inline constexpr uint32_t kDirectSoundAttachAt = 0x19CC80;
+inline constexpr uint32_t kFileReaderOpenAt = 0x1A2370;
+
+// Job callbacks and reader hooks of a movie.
+inline constexpr uint32_t kSoundJobUrgencyAt = dispatch::TitleEntry(31, 0x40);
+inline constexpr uint32_t kSoundJobRunAt = dispatch::TitleEntry(31, 0x41);
+inline constexpr uint32_t kReaderJobUrgencyAt = dispatch::TitleEntry(31, 0x42);
+inline constexpr uint32_t kReaderJobRunAt = dispatch::TitleEntry(31, 0x43);
+inline constexpr uint32_t kReaderHookLockAt = dispatch::TitleEntry(31, 0x44);
+inline constexpr uint32_t kReaderHookTryLockAt = dispatch::TitleEntry(31, 0x45);
+inline constexpr uint32_t kReaderHookUnlockAt = dispatch::TitleEntry(31, 0x46);
+inline constexpr uint32_t kReaderHookYieldAt = dispatch::TitleEntry(31, 0x47);
+
+// The workers' thread routine.
+inline constexpr uint32_t kWorkerMainAt = dispatch::TitleEntry(31, 0x80);
+
+// The file reader's operations.
+inline constexpr uint32_t kFileReadAtAt = dispatch::TitleEntry(31, 0xC0);
+inline constexpr uint32_t kFileReadFrameAt = dispatch::TitleEntry(31, 0xC1);
+inline constexpr uint32_t kFileBufferSizeAt = dispatch::TitleEntry(31, 0xC2);
+inline constexpr uint32_t kFileSetBufferAt = dispatch::TitleEntry(31, 0xC3);
+inline constexpr uint32_t kFileReadAheadAt = dispatch::TitleEntry(31, 0xC4);
+inline constexpr uint32_t kFileCloseAt = dispatch::TitleEntry(31, 0xC5);
+inline constexpr uint32_t kFileControlAt = dispatch::TitleEntry(31, 0xC6);
+
+// The DirectSound driver's track-open routine and its ten operations.
+inline constexpr uint32_t kDirectSoundTrackOpenAt = dispatch::TitleEntry(31, 0x2D0);
+inline constexpr uint32_t kOutputCanTakeDataAt = dispatch::TitleEntry(31, 0x2D1);
+inline constexpr uint32_t kOutputBeginWriteAt = dispatch::TitleEntry(31, 0x2D2);
+inline constexpr uint32_t kOutputEndWriteAt = dispatch::TitleEntry(31, 0x2D3);
+inline constexpr uint32_t kSetOutputVolumeAt = dispatch::TitleEntry(31, 0x2D4);
+inline constexpr uint32_t kStoreOutputFactorAt = dispatch::TitleEntry(31, 0x2D5);
+inline constexpr uint32_t kPauseOutputAt = dispatch::TitleEntry(31, 0x2D6);
+inline constexpr uint32_t kStartStopOutputAt = dispatch::TitleEntry(31, 0x2D7);
+inline constexpr uint32_t kCloseOutputAt = dispatch::TitleEntry(31, 0x2D8);
+inline constexpr uint32_t kSetOutputMixBinsAt = dispatch::TitleEntry(31, 0x2D9);
+inline constexpr uint32_t kSetOutputMixBinLevelsAt = dispatch::TitleEntry(31, 0x2DA);
+
 }  // namespace video

@@ -244,31 +244,36 @@ void ComplexFftInverse(X86Context& c, uint32_t n, uint32_t a, uint32_t offsets, 
 }
 GUEST_ROUTINE(kComplexFftInverseAt, ComplexFftInverse, guest::Cdecl);
 
-void FftQuarterSplitA(X86Context& c, uint32_t n, uint32_t a, uint32_t nw, uint32_t w) {
-  FftStageA(c, n, a, Slice(w, nw, n / 2));
+namespace {
+// The two quarter splits differ in their stage, its twiddle slice, the kind of their last
+// quarter and their last level.
+void QuarterSplit(X86Context& c, uint32_t n, uint32_t a, uint32_t nw, uint32_t w, bool second) {
+  if (second) {
+    FftStageB(c, n, a, Slice(w, nw, n));
+  } else {
+    FftStageA(c, n, a, Slice(w, nw, n / 2));
+  }
   if (n > 512) {
     const uint32_t q = n / 4;
     FftQuarterSplitA(c, q, a, nw, w);
     FftQuarterSplitB(c, q, a + 4 * q, nw, w);
     FftQuarterSplitA(c, q, a + 8 * q, nw, w);
-    FftQuarterSplitA(c, q, a + 12 * q, nw, w);
+    QuarterSplit(c, q, a + 12 * q, nw, w, second);
+  } else if (second) {
+    FftLastLevelB(c, n, a, nw, w);
   } else {
     FftLastLevelA(c, n, a, nw, w);
   }
 }
+}  // namespace
+
+void FftQuarterSplitA(X86Context& c, uint32_t n, uint32_t a, uint32_t nw, uint32_t w) {
+  QuarterSplit(c, n, a, nw, w, false);
+}
 GUEST_ROUTINE(kFftQuarterSplitAAt, FftQuarterSplitA, guest::Cdecl);
 
 void FftQuarterSplitB(X86Context& c, uint32_t n, uint32_t a, uint32_t nw, uint32_t w) {
-  FftStageB(c, n, a, Slice(w, nw, n));
-  if (n > 512) {
-    const uint32_t q = n / 4;
-    FftQuarterSplitA(c, q, a, nw, w);
-    FftQuarterSplitB(c, q, a + 4 * q, nw, w);
-    FftQuarterSplitA(c, q, a + 8 * q, nw, w);
-    FftQuarterSplitB(c, q, a + 12 * q, nw, w);
-  } else {
-    FftLastLevelB(c, n, a, nw, w);
-  }
+  QuarterSplit(c, n, a, nw, w, true);
 }
 GUEST_ROUTINE(kFftQuarterSplitBAt, FftQuarterSplitB, guest::Cdecl);
 

@@ -34,6 +34,15 @@ inline constexpr uint32_t kMovieOldVersion = 0x10000;
 
 // Open flags.
 inline constexpr uint32_t kOpenCallerBuffers = 0x400;
+inline constexpr uint32_t kOpenRateOverride = 0x1000;
+inline constexpr uint32_t kOpenWholeFile = 0x2000;
+inline constexpr uint32_t kOpenTrackList = 0x4000;
+inline constexpr uint32_t kOpenNoPrefill = 0x200000;
+inline constexpr uint32_t kOpenSpeedOverride = 0x400000;
+inline constexpr uint32_t kOpenReadAheadOverride = 0x1000000;
+inline constexpr uint32_t kOpenReaderOverride = 0x2000000;
+inline constexpr uint32_t kOpenMemory = 0x4000000;
+inline constexpr uint32_t kOpenNoReaderJob = 0x8000000;
 inline constexpr uint32_t kOpenKeepAlpha = 0x100000;
 
 // The record of an open movie, at the start of its kit block.
@@ -77,22 +86,31 @@ struct VideoKitMovie {
   uint32_t trackIds;
   uint32_t unknown596;
   uint32_t framesDecoded;
-  uint32_t unknown604[2];
-  uint32_t clock[3];
+  uint32_t firstDecodeClock;
+  uint32_t decodeStart;
+  uint32_t lastDecodeEnd;  // 0 once accounted
+  uint32_t clockBase;      // 0: the clock has not started
+  uint32_t clockBaseCount;
   uint32_t latenessLimit;
-  uint32_t gapStatistics[5];
+  uint32_t gapStart;
+  uint32_t largestGap;
+  uint32_t largestGapFrame;
+  uint32_t secondGap;
+  uint32_t secondGapFrame;
   uint32_t audioRunning;
   uint32_t decodeReady;
   uint32_t memoryTaken;
-  uint32_t statistics[3];
+  uint32_t videoTime;
+  uint32_t audioTime;
+  uint32_t outsideTime;
   uint32_t openTime;
   uint32_t headerRateNumerator;
   uint32_t headerRateDivisor;
   uint32_t roundedRate;
-  uint32_t unknown688;
+  uint32_t historyIndex;
   uint32_t statisticRings[7];
   uint32_t unknown720;
-  uint32_t decodeBookkeeping;
+  uint32_t lastDecodedFrame;
   uint32_t firstFrameClock;
   uint32_t firstFrameLongGap;
   uint32_t lastSkipCount;
@@ -105,7 +123,9 @@ struct VideoKitMovie {
   uint32_t unknown764;
   uint32_t listBuffers[9];
   uint32_t unknown804;
-  uint32_t clockSkew[3];
+  uint32_t skew;
+  uint32_t skewStep;
+  uint32_t pausedElapsed;
   uint32_t unknown820;
   uint32_t readerJobStamp;
   uint32_t soundJobStamp;
@@ -121,10 +141,12 @@ static_assert(offsetof(VideoKitMovie, frameBufferInfo) == 184 && offsetof(VideoK
               offsetof(VideoKitMovie, framesDecoded) == 600 && offsetof(VideoKitMovie, latenessLimit) == 624 &&
               offsetof(VideoKitMovie, audioRunning) == 648 && offsetof(VideoKitMovie, memoryTaken) == 656 &&
               offsetof(VideoKitMovie, openTime) == 672 && offsetof(VideoKitMovie, roundedRate) == 684 &&
-              offsetof(VideoKitMovie, statisticRings) == 692 && offsetof(VideoKitMovie, decodeBookkeeping) == 724 &&
+              offsetof(VideoKitMovie, statisticRings) == 692 && offsetof(VideoKitMovie, lastDecodedFrame) == 724 &&
               offsetof(VideoKitMovie, lastSkipCount) == 736 && offsetof(VideoKitMovie, blockQuarter) == 740 &&
               offsetof(VideoKitMovie, tracks) == 752 && offsetof(VideoKitMovie, stepCleared) == 760 &&
-              offsetof(VideoKitMovie, listBuffers) == 768 && offsetof(VideoKitMovie, clockSkew) == 808 &&
+              offsetof(VideoKitMovie, listBuffers) == 768 && offsetof(VideoKitMovie, skew) == 808 &&
+              offsetof(VideoKitMovie, clockBase) == 616 && offsetof(VideoKitMovie, largestGap) == 632 &&
+              offsetof(VideoKitMovie, outsideTime) == 668 && offsetof(VideoKitMovie, historyIndex) == 688 &&
               offsetof(VideoKitMovie, readerJobStamp) == 824 && offsetof(VideoKitMovie, soundJob) == 832 &&
               offsetof(VideoKitMovie, allKeyFrames) == 896 && offsetof(VideoKitMovie, kitFrameBuffers) == 900);
 // The record's share of the movie's block.

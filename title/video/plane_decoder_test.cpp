@@ -74,6 +74,54 @@ TEST_F(PlaneDecoderTest, ABlockWalkPastTheWidthKeepsThePreviousPicture) {
   for (uint32_t i = 0; i < 16 * 8; ++i) ASSERT_EQ(memory::Load8(dest + i), uint8_t(i));
 }
 
+// Runs of a run block that end at pixel 63 take one more colour for the last pixel; runs that
+// end at 64 take none; a run past 64 stops the plane and keeps the previous picture.
+TEST_F(PlaneDecoderTest, RunBlocksEndingAt63And64) {
+  std::vector<uint8_t> identity(64);
+  for (uint32_t i = 0; i < 64; ++i) identity[i] = uint8_t(i);
+  PlantBytes(0x1CFF68, identity);
+  auto colours = [](BitWriter& w, std::vector<uint32_t> ks) {
+    w.Put(uint32_t(ks.size()), 10).Put(0, 1);
+    for (uint32_t k : ks) w.Put(k, 4).Put(k, 4);
+  };
+  auto runs = [](BitWriter& w, std::vector<uint32_t> symbols) {
+    w.Put(uint32_t(symbols.size()), 10).Put(0, 1);
+    for (uint32_t s : symbols) w.Put(s, 4);
+  };
+  BitWriter w = Descriptors();
+  w.Put(2, 10).Put(1, 1).Put(kRunBlock, 4);  // two run blocks
+  w.Zeros(10);                               // sub-types: closed
+  colours(w, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+  w.Zeros(5 * 10);
+  runs(w, {15, 15, 15, 14, 15, 15, 15, 13, 1});
+  w.Put(0, 4).Put(0xF, 4);                   // block 0: scan 0, four runs of one colour
+  w.Put(0, 4).Put(0xF, 4).Put(0, 1);         // block 1: four of one colour, one of single pixels
+  uint32_t data = Stream(w);
+  uint32_t dest = Alloc(16 * 8), previous = Alloc(16 * 8), map = Alloc(4), skip = Alloc(4);
+  memory::FillGuest(dest, 0xEE, 16 * 8);
+  DecodePlaneFrom(c, data, dest, previous, 16, 8, 16, map, 4, 2, buffers, 0, skip);
+  auto pixel = [&](uint32_t block, uint32_t i) { return memory::Load8(dest + 8 * block + 16 * (i / 8) + i % 8); };
+  for (uint32_t i = 0; i < 64; ++i) {
+    uint32_t first = i < 48 ? i / 16 + 1 : i < 63 ? 4 : 5;
+    uint32_t second = i < 48 ? i / 16 + 6 : i < 62 ? 9 : i - 62 + 10;
+    ASSERT_EQ(pixel(0, i), 0x11 * first) << i;
+    ASSERT_EQ(pixel(1, i), 0x11 * second) << i;
+  }
+
+  // Runs of 16, 16, 16 and 2 reach pixel 50; a run of 15 from there passes 64.
+  BitWriter past = Descriptors();
+  past.Put(2, 10).Put(1, 1).Put(kRunBlock, 4);
+  past.Zeros(10);
+  colours(past, {1, 2, 3, 4, 5});
+  past.Zeros(5 * 10);
+  runs(past, {15, 15, 15, 1, 14});
+  past.Put(0, 4).Put(0x1F, 5);
+  for (uint32_t i = 0; i < 16 * 8; ++i) memory::Store8(previous + i, uint8_t(0x80 + i));
+  memory::FillGuest(dest, 0xEE, 16 * 8);
+  DecodePlaneFrom(c, Stream(past), dest, previous, 16, 8, 16, map, 4, 2, buffers, 0, skip);
+  for (uint32_t i = 0; i < 16 * 8; ++i) ASSERT_EQ(memory::Load8(dest + i), uint8_t(0x80 + i)) << i;
+}
+
 TEST_F(PlaneDecoderTest, FrameBufferSizesAndTheirSets) {
   uint32_t movie = Alloc(904);
   VideoKitMovie& m = memory::Ref<VideoKitMovie>(movie);
@@ -154,6 +202,57 @@ TEST_F(PlaneDecoderTest, PlaneSetWithoutChromaDecodesAlphaAndLuma) {
   DecodePlaneFrom(c, lumaData, plane, plane, 16, 8, 16, fresh, 4, 2, buffers, 0, skip);
   EXPECT_EQ(memory::Load32(skip), 1u);
   EXPECT_EQ(memory::Load8(fresh), 0);
+}
+
+// Without flag 0x8000 a length word before the luma plane tells where the chroma starts; the
+// second chroma plane starts where the first one's reader stopped, and the result is the
+// second chroma plane's own skip count. Luma: two skips (2); first chroma: a skip over an
+// unmarked area (3) and a fill that marks the next one; second chroma: a skip over an
+// unmarked area and one over the marked area: 1.
+TEST_F(PlaneDecoderTest, PlaneSetChromaFollowsTheLumaLengthWord) {
+  auto words = [](const BitWriter& w) {
+    std::vector<uint8_t> b = w.Bytes();
+    b.resize(b.size() - 16);
+    return b;
+  };
+  BitWriter luma = Descriptors();
+  luma.Put(2, 10).Put(1, 1).Put(kSkipBlock, 4).Zeros(8 * 10);
+  BitWriter first = Descriptors();
+  first.Put(2, 10).Put(0, 1).Put(kSkipBlock, 4).Put(kFillBlock, 4).Zeros(10);
+  first.Put(1, 10).Put(1, 1).Put(0x5, 4).Put(0xC, 4).Zeros(6 * 10);
+  BitWriter second = Descriptors();
+  second.Put(2, 10).Put(1, 1).Put(kSkipBlock, 4).Zeros(8 * 10);
+  std::vector<uint8_t> lumaBytes = luma.Bytes();  // with its padding
+  const uint32_t length = 4 + uint32_t(lumaBytes.size()) + 8;
+  std::vector<uint8_t> video;
+  for (uint32_t i = 0; i < 4; ++i) video.push_back(uint8_t(length >> (8 * i)));
+  video.insert(video.end(), lumaBytes.begin(), lumaBytes.end());
+  video.insert(video.end(), 8, 0xFF);
+  for (auto part : {words(first), second.Bytes()}) video.insert(video.end(), part.begin(), part.end());
+  uint32_t data = Alloc(uint32_t(video.size()));
+  PlantBytes(data, video);
+
+  uint32_t info = Alloc(120);
+  VideoKitFrameBufferInfo& d = memory::Ref<VideoKitFrameBufferInfo>(info);
+  d.lumaWidth = d.chromaWidth = 16;
+  d.lumaHeight = d.chromaHeight = 8;
+  for (uint32_t b = 0; b < 2; ++b) {
+    for (uint32_t p : {kPlaneLuma, kPlaneChromaA, kPlaneChromaB}) {
+      d.planes[b][p].buffer = Alloc(16 * 8);
+      d.planes[b][p].pitch = 16;
+      memory::FillGuest(d.planes[b][p].buffer, uint8_t(0x10 * (b + 1) + p), 16 * 8);
+    }
+  }
+  uint32_t map = Alloc(4);
+  uint32_t result = Call<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      kDecodePlaneSetAt, info, map, 1u, data, 0u, buffers, 0u, 0u);
+  EXPECT_EQ(result, 1u);
+  EXPECT_EQ(d.currentSet, 1u);
+  const uint32_t chroma = d.planes[1][kPlaneChromaA].buffer;
+  EXPECT_EQ(memory::Load8(chroma + 16 * 7 + 7), 0x11);  // copied from buffer 0
+  EXPECT_EQ(memory::Load8(chroma + 16 * 7 + 8), 0x5C);
+  EXPECT_EQ(memory::Load8(d.planes[1][kPlaneChromaB].buffer + 9), 0x12);
+  EXPECT_EQ(memory::Load8(map + 1), 1);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "host/testing/guest_test.h"
 #include "title/libs/entries.h"
 #include "title/video/entries.h"
+#include "title/video/frame_buffers.h"
+#include "title/video/movie_record.h"
 
 namespace video {
 namespace {
@@ -272,6 +274,48 @@ TEST_F(VideoKitTest, SoundSystemAttachesUnlessTracksUseAnotherOne) {
   TrackOpenFunction = 0;
   OpenSoundTrackCount = 0;
   EXPECT_EQ(set(kKitTestOtherAttach, 0x2E9), 0u);
+}
+
+// The open's own frame buffers for a 32 x 16 movie of key frames: one set of three planes
+// planned behind the 120-byte description (luma 512 bytes with stagger 544, chroma 128 with
+// 960, then 128 with 0), the second set's planes zero.
+TEST_F(VideoKitTest, KitFrameBuffersFollowTheirDescription) {
+  uint32_t movie = Alloc(904);
+  VideoKitMovie& m = memory::Ref<VideoKitMovie>(movie);
+  m.pictureWidth = 32;
+  m.pictureHeight = 16;
+  m.allKeyFrames = 1;
+  m.memoryTaken = 1000;
+  mallocAnswer = 0x60000;
+  ASSERT_TRUE(AllocateKitFrameBuffers(c, movie));
+  EXPECT_EQ(mallocSizes, std::vector<uint32_t>{128 + 1056 + 1088 + 128 + 64});
+  const uint32_t block = 0x60040;
+  EXPECT_EQ(m.kitFrameBuffers, block);
+  EXPECT_EQ(m.frameBufferInfo, block);
+  EXPECT_EQ(m.memoryTaken, 1000u + 2272 + 120);
+  const VideoKitFrameBufferInfo& d = memory::Ref<VideoKitFrameBufferInfo>(block);
+  EXPECT_EQ(d.setCount, 1u);
+  EXPECT_EQ(d.lumaWidth, 32u);
+  EXPECT_EQ(d.chromaHeight, 8u);
+  const uint32_t address[3] = {block + 128, block + 128 + 1056, block + 128 + 1056 + 1088};
+  const uint32_t pitch[3] = {32, 16, 16};
+  for (uint32_t p = 0; p < 3; ++p) {
+    EXPECT_EQ(d.planes[0][p].allocate, 1u) << p;
+    EXPECT_EQ(d.planes[0][p].buffer, address[p]) << p;
+    EXPECT_EQ(d.planes[0][p].pitch, pitch[p]) << p;
+    EXPECT_EQ(d.planes[1][p].buffer, 0u) << p;
+  }
+  EXPECT_EQ(d.planes[0][kPlaneAlpha].allocate, 0u);
+  EXPECT_EQ(d.planes[0][kPlaneAlpha].buffer, 0u);
+  EXPECT_EQ(KitPlanCount, 0u);
+
+  // No block: the open fails and the movie keeps its description.
+  m.frameBufferInfo = 0x1234;
+  m.kitFrameBuffers = 0;
+  mallocAnswer = 0;
+  EXPECT_FALSE(AllocateKitFrameBuffers(c, movie));
+  EXPECT_EQ(m.frameBufferInfo, 0x1234u);
+  EXPECT_EQ(m.kitFrameBuffers, 0u);
 }
 
 }  // namespace
