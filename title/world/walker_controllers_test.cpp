@@ -1,0 +1,195 @@
+#include "title/world/walker_controllers.h"
+
+#include <map>
+
+#include "title/world/object_frame.h"
+#include "title/world/test_world.h"
+
+namespace world {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+using world_testing::Hex;
+using world_testing::Num;
+using world_testing::WorldTest;
+
+// One walker step with every member a fake: the goal flags, whether there is a goal, the
+// target point, the animation's mode and the direction Atan2 answers are the inputs.
+class WalkerControllerTest : public WorldTest {
+ protected:
+  struct Setup {
+    uint32_t goalFlags = kGoalWalk;
+    bool hasGoal = true, targetSet = true, settled = true;
+    uint8_t mode = 7;
+    int32_t direction = 0x1000;  // what Atan2Angle16 answers
+    uint32_t turnResult = 0x30;
+  } in;
+  uint32_t self = 0, object = 0, goalObject = 0, key = 0, stepAt = 0;
+  uint16_t heading = 0x1000;
+
+  uint32_t Table(const std::map<uint32_t, uint32_t>& slots) {
+    const uint32_t t = Alloc(64 * 4);
+    for (uint32_t i = 0; i < 64; ++i) memory::Store32(t + 4 * i, 0xDEAD0000 + i);
+    for (auto [slot, at] : slots) memory::Store32(t + 4 * slot, at);
+    return t;
+  }
+  template <class Sig, class F>
+  uint32_t S(F f) { return Stub<Thiscall, Sig>(std::move(f)); }
+
+  void SetUp() override {
+    WorldTest::SetUp();
+    PlantF32(0x1B3D70, 1.0f);
+    PlantF32(0x1C2D00, 3000.0f);
+    PlantF32(0x1BDD54, 1000.0f);
+    PlantF32(0x1B99C0, 0.00025f);
+    self = Alloc(456);
+    memory::FillGuest(self, 0xCD, 456);
+    memory::Store32(self, kWalkerControllerVtable);
+    key = Alloc(20);
+    goalObject = Alloc(8);
+    const uint32_t goalPoint = Alloc(12), targetPoint = Alloc(12), position = Alloc(12), root = Alloc(12);
+    memory::Ref<math::Vec3f>(goalPoint) = {50.0f, 60.0f, 70.0f};
+    memory::Ref<math::Vec3f>(targetPoint) = {20.0f, 30.0f, 40.0f};
+    memory::Ref<math::Vec3f>(position) = {5.0f, 6.0f, 7.0f};
+    memory::Ref<math::Vec3f>(root) = {4.0f, 8.0f, 12.0f};
+    PlantU32(kWalkerControllerVtable + 4 * 8, S<uint32_t(uint32_t)>([this](uint32_t) { return self + 360; }));
+    memory::Store32(self + 320, Table({{1, S<void(uint32_t, uint32_t)>([this](uint32_t m, uint32_t s) {
+                                        Log("params.step " + Hex(m - self) + " " + Hex(s));
+                                      })}}));
+    memory::Store32(self + 20, Table({{1, S<void(uint32_t, uint32_t, float)>([this](uint32_t, uint32_t, float r) {
+                                         Log("part.advance " + Num(r));
+                                       })},
+                                      {7, S<uint32_t(uint32_t, uint32_t, int32_t)>([this, root](uint32_t, uint32_t, int32_t h) {
+                                         Log("part.root " + Hex(h));
+                                         return root;
+                                       })},
+                                      {8, S<uint32_t(uint32_t)>([](uint32_t) { return 0x11u; })}}));
+    memory::Store32(self + 4, Table({{1, S<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t) { Log("record.floor"); })},
+                                     {9, S<uint32_t(uint32_t)>([this](uint32_t) {
+                                        memory::Store8(key + 16, in.mode);
+                                        return key;
+                                      })},
+                                     {10, S<uint8_t(uint32_t)>([this](uint32_t) { return uint8_t(in.settled); })}}));
+    memory::Store32(self + 304, Table({{2, S<uint8_t(uint32_t)>([this](uint32_t) { return uint8_t(in.targetSet); })},
+                                       {3, S<void(uint32_t, uint32_t, uint32_t, uint32_t)>(
+                                               [this](uint32_t, uint32_t, uint32_t o, uint32_t b) {
+                                                 Log("target.from " + Hex(o) + " " + Hex(b));
+                                               })},
+                                       {4, S<uint32_t(uint32_t)>([targetPoint](uint32_t) { return targetPoint; })}}));
+    memory::Store32(self + 360, Table({{1, S<void(uint32_t, uint32_t, uint32_t)>([this](uint32_t, uint32_t, uint32_t b) {
+                                         Log("goal.advance " + Hex(b));
+                                       })},
+                                       {5, S<uint32_t(uint32_t)>([this](uint32_t) { return goalObject; })},
+                                       {6, S<uint32_t(uint32_t)>([this](uint32_t) { return in.goalFlags; })}}));
+    memory::Store32(goalObject, Table({{3, S<uint8_t(uint32_t)>([this](uint32_t) { return uint8_t(in.hasGoal); })},
+                                       {7, S<uint32_t(uint32_t)>([goalPoint](uint32_t) { return goalPoint; })}}));
+    const uint32_t components = Alloc(8), holder = Alloc(8), state = Alloc(8);
+    memory::Store32(components, Table({{13, S<double(uint32_t)>([](uint32_t) { return 2.0; })}}));
+    memory::Store32(state, Table({{5, S<uint32_t(uint32_t, uint32_t, int32_t)>([this](uint32_t, uint32_t o, int32_t n) {
+                                    Log("play " + Hex(o) + " " + std::to_string(n));
+                                    return 1u;
+                                  })}}));
+    memory::Store32(holder, Table({{6, S<uint32_t(uint32_t)>([state](uint32_t) { return state; })}}));
+    object = Alloc(96);
+    memory::Store32(object, Table({{1, S<uint32_t(uint32_t)>([position](uint32_t) { return position; })},
+                                   {3, S<uint16_t(uint32_t)>([this](uint32_t) { return heading; })},
+                                   {35, S<uint32_t(uint32_t)>([holder](uint32_t) { return holder; })},
+                                   {41, S<uint32_t(uint32_t)>([components](uint32_t) { return components; })}}));
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0xCF9FC, [this](uint32_t o, uint32_t p) {
+      const math::Vec3f v = memory::Ref<math::Vec3f>(p);
+      Log("turn " + Hex(o) + " " + Num(v.x) + " " + Num(v.y) + " " + Num(v.z));
+      return in.turnResult;
+    });
+    Fake<Cdecl, int64_t(float, float)>(0x38BDE, [this](float y, float x) {
+      Log("atan " + Num(y) + " " + Num(x));
+      return int64_t(in.direction);
+    });
+    FakeAngles();
+  }
+  MotionStep& Run() {
+    const uint32_t step = stepAt = Alloc(28);
+    MotionStep& s = memory::Ref<MotionStep>(step);
+    s.object = object;
+    s.displacement = {1.0f, 2.0f, 3.0f};
+    s.turn = 0x100;
+    calls.clear();
+    Call<Thiscall, void(uint32_t, uint32_t)>(0xD77C9, self, step);
+    return s;
+  }
+};
+
+TEST_F(WalkerControllerTest, AnimationFollowsTheAngleToTheFacingPoint) {
+  struct Case {
+    uint32_t flags;
+    bool targetSet;
+    int32_t offset;
+    int32_t animation;
+  } cases[] = {
+      {kGoalWalk, true, 0, 5},           {kGoalWalk, true, 0x1FFF, 5},     {kGoalWalk, true, -0x1FFF, 5},
+      {kGoalWalk, true, 0x2000, 3},      {kGoalWalk, true, -0x2000, 4},    {kGoalWalk, true, 0x5FFF, 3},
+      {kGoalWalk, true, -0x5FFF, 4},     {kGoalWalk, true, 0x6000, 6},     {kGoalWalk, true, -0x6000, 6},
+      {kGoalWalk, false, 0, 1},          {kGoalWalk | kGoalStand, true, 0, 1}, {kGoalSteer, true, 0, 2},
+      {0, true, 0x6000, 2},
+  };
+  for (const Case& k : cases) {
+    in.goalFlags = k.flags;
+    in.targetSet = k.targetSet;
+    in.direction = heading + k.offset;
+    Run();
+    EXPECT_EQ(Matching("play "), std::vector<std::string>{"play " + Hex(object) + " " + std::to_string(k.animation)})
+        << k.offset << " " << k.flags;
+  }
+  in.settled = false;
+  Run();
+  EXPECT_TRUE(Matching("play ").empty());
+}
+
+TEST_F(WalkerControllerTest, StepsTheMembersAndTurnsTowardTheGoal) {
+  MotionStep& s = Run();
+  EXPECT_EQ(calls.at(0), "params.step 140 " + Hex(stepAt));
+  EXPECT_EQ(calls.at(1), "part.advance 2");
+  EXPECT_EQ(calls.at(2), "record.floor");
+  EXPECT_EQ(calls.at(3), "goal.advance 1");
+  EXPECT_EQ(calls.at(4), "target.from " + Hex(goalObject) + " 1");
+  // Walking toward a goal turns toward the goal point itself: 0x100 + 0x11 + 0x30 x 2.
+  EXPECT_TRUE(Called("turn " + Hex(object) + " 50 60 70"));
+  EXPECT_EQ(s.turn, 0x100 + 0x11 + 0x60);
+  // Steering turns toward the target point when it is set, else toward the goal point.
+  in.goalFlags = kGoalSteer;
+  in.turnResult = 0xFFF0;  // -16 as a 16-bit turn
+  EXPECT_EQ(Run().turn, 0x100 + 0x11 - 0x20);
+  EXPECT_TRUE(Called("turn " + Hex(object) + " 20 30 40"));
+  in.targetSet = false;
+  Run();
+  EXPECT_TRUE(Called("turn " + Hex(object) + " 50 60 70"));
+  // No goal: no turn of the object's own.
+  in.hasGoal = false;
+  EXPECT_EQ(Run().turn, 0x100 + 0x11);
+  EXPECT_TRUE(Matching("turn ").empty());
+}
+
+TEST_F(WalkerControllerTest, WalkingAnimationFadesRootMovementOffTheHeading) {
+  struct Case {
+    uint8_t mode;
+    int32_t offset;
+    float k;
+  } cases[] = {{2, 0, 1.0f},    {2, 1000, 1.0f},  {2, -2000, 0.5f}, {2, 3000, 0.25f},
+               {2, 3001, 0.0f}, {2, -9000, 0.0f}, {3, 9000, 1.0f}};
+  for (const Case& k : cases) {
+    in.mode = k.mode;
+    in.direction = heading + k.offset;
+    const MotionStep& s = Run();
+    EXPECT_FLOAT_EQ(s.displacement.x, 1.0f + 4.0f * k.k) << int(k.mode) << " " << k.offset;
+    EXPECT_FLOAT_EQ(s.displacement.y, 2.0f + 8.0f * k.k);
+    EXPECT_FLOAT_EQ(s.displacement.z, 3.0f + 12.0f * k.k);
+    EXPECT_TRUE(Called("part.root " + Hex(heading)));
+  }
+  // The direction is measured from the object's position to the facing point (the target point).
+  in.mode = 2;
+  Run();
+  EXPECT_EQ(Matching("atan ").at(0), "atan 24 15");
+}
+
+}  // namespace
+}  // namespace world

@@ -1,0 +1,131 @@
+#include "title/world/walker_object.h"
+
+#include <map>
+
+#include "title/world/object_frame.h"
+#include "title/world/test_world.h"
+
+namespace world {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+using world_testing::Hex;
+using world_testing::Num;
+using world_testing::WorldTest;
+
+// A walker whose members are fakes at their offsets; the near test, list moves and the step
+// record the controller receives are what these tests read.
+class WalkerObjectTest : public WorldTest {
+ protected:
+  uint32_t self = 0, params = 0, home = 0;
+  double distance = 0, range = 10;
+  uint8_t sendHome = 0;
+  uint32_t seenFlags = 0xFFFF;
+
+  uint32_t Table(const std::map<uint32_t, uint32_t>& slots) {
+    const uint32_t t = Alloc(64 * 4);
+    for (auto [slot, at] : slots) memory::Store32(t + 4 * slot, at);
+    return t;
+  }
+  template <class Sig, class F>
+  uint32_t S(F f) { return Stub<Thiscall, Sig>(std::move(f)); }
+
+  void SetUp() override {
+    WorldTest::SetUp();
+    FakeStateMask();
+    PlantF32(0x1B3D70, 1.0f);
+    PlantF32(0x1BA3B8, 900.0f);
+    PlantF32(0x1B7F00, 4.0f);
+    self = Alloc(704);
+    memory::FillGuest(self, 0xCD, 704);
+    memory::Store32(self, kWalkerObjectVtable);
+    memory::Store32(self + 112, kWalkerControllerVtable);
+    Game(self).stateMaskLow = 0x8200;
+    Game(self).stateMaskHigh = 4;
+    home = Alloc(12);
+    params = Alloc(8);
+    memory::Store32(params, Table({{9, S<double(uint32_t)>([this](uint32_t) { return range; })},
+                                   {11, S<uint32_t(uint32_t)>([this](uint32_t) { return home; })}}));
+    PlantU32(kWalkerObjectVtable + 4 * 35, S<uint32_t(uint32_t)>([](uint32_t o) { return o + 112; }));
+    PlantU32(kWalkerControllerVtable + 4 * 12, S<uint32_t(uint32_t)>([this](uint32_t) { return params; }));
+    PlantU32(kWalkerControllerVtable + 4 * 1, S<void(uint32_t, uint32_t)>([this](uint32_t c, uint32_t s) {
+      Log("controller " + Hex(c - self));
+      seenFlags = memory::Ref<MotionStep>(s).flags;
+    }));
+    PlantU32(kWalkerObjectVtable + 4 * 0, S<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t p) {
+      const math::Vec3f v = memory::Ref<math::Vec3f>(p);
+      Log("place " + Num(v.x) + " " + Num(v.y) + " " + Num(v.z));
+    }));
+    memory::Store32(self + 88, Table({{1, S<uint8_t(uint32_t, uint32_t)>([this](uint32_t, uint32_t) {
+                                        Log("motion");
+                                        return uint8_t(0);
+                                      })}}));
+    memory::Store32(self + 688, Table({{7, S<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t) { Log("owned"); })}}));
+    memory::Store32(self + 680, Table({{11, S<uint8_t(uint32_t)>([this](uint32_t) { return sendHome; })}}));
+    Fake<Cdecl, double(uint32_t)>(0xCFAD3, [this](uint32_t o) {
+      Log("distance " + Hex(o));
+      return distance;
+    });
+    Fake<Cdecl, void(uint32_t)>(0xD0ADB, [this](uint32_t) { Log("dim"); });
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t) { Log("list10"); });
+    Fake<Cdecl, void(uint32_t)>(0x5A8F1, [this](uint32_t) { Log("list40"); });
+    Fake<Cdecl, void(uint32_t)>(0xCE418, [this](uint32_t) { Log("sequence"); });
+    Fake<Cdecl, void(uint32_t)>(0xCF9B2, [this](uint32_t) { Log("definition"); });
+  }
+  void Update() {
+    calls.clear();
+    seenFlags = 0xFFFF;
+    Call<Thiscall, void(uint32_t)>(0xD7CBF, self);
+  }
+};
+
+TEST_F(WalkerObjectTest, NearTestUsesTheControllerRangeOrTheHomeDistance) {
+  struct Case {
+    uint32_t state;
+    uint8_t sendHome;
+    double range, distance;
+    bool near;
+  } cases[] = {
+      {0x8200, 0, 10, 100, true},     {0x8200, 0, 10, 100.0001, false}, {0x8200, 0, 3, 16, true},
+      {0x8200, 0, 3, 16.001, false},  {0x8200, 0, 4, 16, true},         {0x8200, 1, 10, 900, true},
+      {0x8200, 1, 10, 900.01, false}, {0x208200, 0, 10, 900, true},     {0x208200, 0, 40, 901, false},
+  };
+  for (const Case& k : cases) {
+    Game(self).stateMaskLow = k.state;
+    sendHome = k.sendHome;
+    range = k.range;
+    distance = k.distance;
+    Update();
+    const bool entered = Called("list10");
+    const bool sentHome = Called("sequence");
+    if (k.state & kWalkerSentHome) {
+      EXPECT_FALSE(entered);
+      EXPECT_EQ(seenFlags, 0u);
+    } else {
+      EXPECT_EQ(entered, k.near) << k.range << " " << k.distance;
+      EXPECT_EQ(seenFlags, k.near ? 1u : 0u);
+    }
+    EXPECT_EQ(sentHome, k.sendHome && !k.near) << k.distance;
+  }
+}
+
+TEST_F(WalkerObjectTest, FarActiveWalkerStopsAndAFarSentHomeWalkerIsResetHome) {
+  Game(self).stateMaskLow = 0x8210 | kWalkerSentHome;
+  distance = 1e9;
+  sendHome = 1;
+  memory::Ref<math::Vec3f>(home) = {7.0f, 8.0f, 9.0f};
+  PlantU32(kWalkerObjectVtable + 4 * 1, S<uint32_t(uint32_t)>([this](uint32_t) { return home; }));
+  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x759E4, [](uint32_t, float, float, float, float) { return -100.0; });
+  PlantU32(kWalkerObjectVtable + 4 * 3, S<uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0x1234); }));
+  PlantU32(kWalkerObjectVtable + 4 * 2, S<void(uint32_t, int32_t)>([this](uint32_t, int32_t h) { Log("heading " + Hex(h)); }));
+  PlantU32(kWalkerObjectVtable + 4 * 5, S<double(uint32_t)>([](uint32_t) { return 1.5; }));
+  Update();
+  EXPECT_EQ(seenFlags, 2u);
+  EXPECT_EQ(Matching("mask ").at(0), "mask " + Hex(self) + " 8210 4");
+  const std::vector<std::string> tail(calls.end() - 4, calls.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"sequence", "definition", "mask " + Hex(self) + " 208210 4", "place 7 8 9"}));
+}
+
+}  // namespace
+}  // namespace world
