@@ -53,6 +53,14 @@ uint32_t SetPartItem(X86Context& c, uint32_t module, uint32_t block, ItemNameBui
   return 0;
 }
 
+// A mode-object operation (slot `slot`) with (object, argument 2).
+uint32_t ModeCommand(X86Context& c, uint32_t block, uint32_t slot) {
+  const uint32_t object = CommandArg(block, 1);
+  if (object == 0) return 0;
+  WorldSlot<void(uint32_t, uint32_t, uint32_t)>(c, ModeOf(c, object), slot, object, CommandArg(block, 2));
+  return 0;
+}
+
 }  // namespace
 
 uint32_t WordHolderInit(uint32_t self, uint32_t word) {
@@ -179,20 +187,10 @@ uint32_t ScriptCmdModeQuery(X86Context& c, uint32_t, uint32_t block) {
 }
 GUEST_ROUTINE(0xD1F35, ScriptCmdModeQuery, guest::Cdecl);
 
-uint32_t ScriptCmdModeCommandA(X86Context& c, uint32_t, uint32_t block) {
-  const uint32_t object = CommandArg(block, 1);
-  if (object == 0) return 0;
-  WorldSlot<void(uint32_t, uint32_t, uint32_t)>(c, ModeOf(c, object), 6, object, CommandArg(block, 2));
-  return 0;
-}
+uint32_t ScriptCmdModeCommandA(X86Context& c, uint32_t, uint32_t block) { return ModeCommand(c, block, 6); }
 GUEST_ROUTINE(0xD2088, ScriptCmdModeCommandA, guest::Cdecl);
 
-uint32_t ScriptCmdModeCommandB(X86Context& c, uint32_t, uint32_t block) {
-  const uint32_t object = CommandArg(block, 1);
-  if (object == 0) return 0;
-  WorldSlot<void(uint32_t, uint32_t, uint32_t)>(c, ModeOf(c, object), 7, object, CommandArg(block, 2));
-  return 0;
-}
+uint32_t ScriptCmdModeCommandB(X86Context& c, uint32_t, uint32_t block) { return ModeCommand(c, block, 7); }
 GUEST_ROUTINE(0xD20B6, ScriptCmdModeCommandB, guest::Cdecl);
 
 uint32_t ScriptCmdGetMotionState(X86Context& c, uint32_t, uint32_t block) {
