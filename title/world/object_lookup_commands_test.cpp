@@ -4,7 +4,7 @@
 
 #include "title/script/entries.h"
 #include "title/world/object_commands.h"
-#include "title/world/test_spatial.h"
+#include "title/world/test_commands.h"
 
 namespace world {
 namespace {
@@ -15,41 +15,7 @@ using world_testing::Hex;
 using world_testing::Num;
 using world_testing::SpatialTest;
 
-// Commands are called with module 0: their text arguments are then plain guest texts.
-class ObjectCommandsTest : public SpatialTest {
- protected:
-  void SetUp() override {
-    SpatialTest::SetUp();
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(script::kFixedString256CtorAt,
-                                                           [](uint32_t self, uint32_t module, uint32_t text) {
-                                                             EXPECT_EQ(module, 0u);
-                                                             memory::WriteGuestCString(
-                                                                 self, memory::ReadGuestCString(text, 255), 256);
-                                                             return self;
-                                                           });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(script::kFixedString256AppendAt, [](uint32_t self, uint32_t text) {
-      const std::string a = memory::ReadGuestCString(self, 255), b = memory::ReadGuestCString(text, 256);
-      if (a.size() + b.size() <= 255) memory::WriteGuestCString(self, a + b, 256);
-    });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x164A87, [](uint32_t a, uint32_t b) {
-      return int32_t(strcasecmp(memory::ReadGuestCString(a, 300).c_str(), memory::ReadGuestCString(b, 300).c_str()));
-    });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x1630B0, [](uint32_t a, uint32_t b) {
-      return int32_t(std::strcmp(memory::ReadGuestCString(a, 300).c_str(), memory::ReadGuestCString(b, 300).c_str()));
-    });
-    PlantF32(0x1B58D8, 100.0f);
-    PlantF32(0x1B4790, 0.01f);
-    PlantF32(0x1B3D70, 1.0f);
-  }
-  template <class... A>
-  uint32_t Command(uint32_t at, A... args) {
-    const uint32_t words[] = {0xCC, uint32_t(args)...};
-    block = Alloc(uint32_t(sizeof words));
-    for (uint32_t i = 0; i < sizeof words / 4; ++i) memory::Store32(block + 4 * i, words[i]);
-    return Call<Cdecl, uint32_t(uint32_t, uint32_t)>(at, 0u, block);
-  }
-  uint32_t block = 0;
-};
+using ObjectCommandsTest = world_testing::CommandTest;
 
 TEST_F(ObjectCommandsTest, PlayerAliasesWinOverNames) {
   PlantString(0x1C1BE8, "Player1");
