@@ -156,6 +156,21 @@ inline constexpr uint32_t kParseIntListAt = FrontEndEntry(0xE16);            // 
 inline constexpr uint32_t kParseNameListAt = FrontEndEntry(0xE17);           // cdecl (32-byte slots, n, text)
 inline constexpr uint32_t kFindTextListIndexAt = FrontEndEntry(0xE18);       // cdecl (name) -> index or 0
 
+// ---- Movie loading and level lists (SwfLevelList methods take the list in ecx) ----
+inline constexpr uint32_t kLoadSwfMovieAt = FrontEndEntry(0x70);          // cdecl (list, file name, image, level name) -> 8 or 0
+inline constexpr uint32_t kSwfLevelListHasAt = FrontEndEntry(0x71);       // (number) -> bool
+inline constexpr uint32_t kSwfLevelListRootOfAt = FrontEndEntry(0x72);    // (number) -> timeline or null
+inline constexpr uint32_t kSwfLevelListUnloadAt = FrontEndEntry(0x73);    // (number)
+inline constexpr uint32_t kSwfLevelListFindByNameAt = FrontEndEntry(0x74);  // (level name) -> movie or null
+inline constexpr uint32_t kUnloadLevelByNameAt = FrontEndEntry(0x75);     // cdecl (list, level name)
+inline constexpr uint32_t kSwfLevelListReleaseDisplayAt = FrontEndEntry(0x76);  // ()
+inline constexpr uint32_t kSwfLevelListDeleteAllAt = FrontEndEntry(0x77);  // ()
+inline constexpr uint32_t kSwfLevelListResetAllAt = FrontEndEntry(0x78);   // ()
+inline constexpr uint32_t kSwfLevelListStartAllAt = FrontEndEntry(0x79);   // (frame, flag)
+
+// The menu command channel: the dispatcher, which the runtime wraps (thiscall: timeline, text).
+inline constexpr uint32_t kRunFrontEndCommandAt = 0x14F231;
+
 // ---- Action interpreter (cdecl) ----
 inline constexpr uint32_t kRunActionsAt = FrontEndEntry(0x1A0);         // (timeline, first action)
 inline constexpr uint32_t kResolveTargetPathAt = FrontEndEntry(0x1A1);  // (timeline, path) -> timeline
@@ -167,7 +182,7 @@ inline constexpr uint32_t kSwfRunFrameAt = FrontEndEntry(0x1B0);          // (fr
 inline constexpr uint32_t kSwfSeekFrameAt = FrontEndEntry(0x1B1);         // (frame)
 inline constexpr uint32_t kSwfGotoFrameAt = FrontEndEntry(0x1B2);         // (frame, stop)
 inline constexpr uint32_t kSwfGotoLabelAt = FrontEndEntry(0x1B3);         // (label, unused)
-inline constexpr uint32_t kSwfGotoLabelAndPlayAt = FrontEndEntry(0x1B4);  // (label)
+inline constexpr uint32_t kSwfGotoLabelAndPlayAt = 0x14FD0C;              // (label)
 inline constexpr uint32_t kSwfJumpToFrameAt = FrontEndEntry(0x1B5);       // (frame, stop flag)
 inline constexpr uint32_t kSwfTimelineTickAt = FrontEndEntry(0x1B6);      // ()
 inline constexpr uint32_t kSwfTickAndDrawAt = FrontEndEntry(0x1B7);       // (matrix, cxform)
