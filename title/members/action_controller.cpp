@@ -19,17 +19,7 @@ uint8_t ActiveMode(X86Context& c, uint32_t self) {
   return memory::Load8(MemberOf(c, self, kControllerSlotActive) + offsetof(ActionRecord, mode));
 }
 
-// Assigns an empty action record (built on the stack and destroyed again) to `at`.
-void ClearAction(X86Context& c, uint32_t at) {
-  guest::StackFrame frame(c);
-  auto empty = frame.New<ActionRecord>();
-  kMembersScriptByteConstruct(c, empty.address);
-  kMembersScriptByteAssign(c, at, empty.address);
-  empty->ref.vtable = kScriptRefWithByteVtable;
-  kMembersScriptRefDestroy(c, empty.address);
-}
-
-void Request(X86Context& c, uint32_t self, uint32_t owner, uint32_t code) {
+void RequestBySlot(X86Context& c, uint32_t self, uint32_t owner, uint32_t code) {
   MemberSlot<void(uint32_t, uint32_t, uint32_t)>(c, self, kControllerSlotRequest, owner, code);
 }
 
@@ -37,8 +27,8 @@ void Request(X86Context& c, uint32_t self, uint32_t owner, uint32_t code) {
 // and asks for the code.
 void StoreAndRequest(X86Context& c, uint32_t self, uint32_t owner, uint32_t state, uint32_t code) {
   memory::Ref<ActionController>(self).state = state;
-  if (ActiveMode(c, self) == code) ClearAction(c, self + offsetof(ActionController, current));
-  Request(c, self, owner, code);
+  if (ActiveMode(c, self) == code) ClearActionRecord(c, self + offsetof(ActionController, current));
+  RequestBySlot(c, self, owner, code);
 }
 
 uint32_t EnterState(uint32_t f, uint32_t state) { return (f & ~kControllerStates) | state; }
@@ -50,6 +40,16 @@ uint32_t PartPlay(X86Context& c, uint32_t self, uint32_t extra, uint32_t a1, uin
 }
 
 }  // namespace
+
+// Assigns an empty action record (built on the stack and destroyed again) to `at`.
+void ClearActionRecord(X86Context& c, uint32_t at) {
+  guest::StackFrame frame(c);
+  auto empty = frame.New<ActionRecord>();
+  kMembersScriptByteConstruct(c, empty.address);
+  kMembersScriptByteAssign(c, at, empty.address);
+  empty->ref.vtable = kScriptRefWithByteVtable;
+  kMembersScriptRefDestroy(c, empty.address);
+}
 
 uint32_t ActionController::Construct(X86Context& c, uint32_t self, uint32_t part) {
   memory::Ref<ActionController>(self).vtable = kActionControllerVtable;
@@ -87,7 +87,7 @@ void ActionController::OnHit(X86Context& c, uint32_t self, uint32_t record) {
     if (!(f & 0x4000000)) return;
     code = 13;
   }
-  Request(c, self, obj, code);
+  RequestBySlot(c, self, obj, code);
 }
 GUEST_ROUTINE(0x104925, ActionController::OnHit, Thiscall);
 
@@ -181,12 +181,12 @@ void ActionController::ClearStateFlags(X86Context& c, uint32_t self, uint32_t ow
   if (f == 0) f = 1;
   memory::Ref<ActionController>(self).state = f;
   if (req == 1) {
-    if (ActiveMode(c, self) == 1) ClearAction(c, self + offsetof(ActionController, current));
+    if (ActiveMode(c, self) == 1) ClearActionRecord(c, self + offsetof(ActionController, current));
   } else if (req == 2) {
-    if (ActiveMode(c, self) == 2) ClearAction(c, self + offsetof(ActionController, current));
+    if (ActiveMode(c, self) == 2) ClearActionRecord(c, self + offsetof(ActionController, current));
     else req = 1;
   }
-  if (req != 0) Request(c, self, owner, req);
+  if (req != 0) RequestBySlot(c, self, owner, req);
 }
 GUEST_ROUTINE(0x104B9E, ActionController::ClearStateFlags, Thiscall);
 

@@ -44,6 +44,12 @@ struct ActionController {
   static uint32_t PlayCurrentAnimation(X86Context& c, uint32_t self, uint32_t a1, uint32_t a2);
   static uint32_t PlayAnimationWithMode(X86Context& c, uint32_t self, uint32_t a1, uint32_t a2);
   static uint32_t PlayAnimation(X86Context& c, uint32_t self, uint32_t a1, uint32_t a2);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+  static void Abort(X86Context& c, uint32_t self, uint32_t object);
+  static void Update(X86Context& c, uint32_t self, uint32_t record);
+  static void ReactToEvent(X86Context& c, uint32_t self, uint32_t record);
+  static uint32_t GetActiveAction(uint32_t self);
+  static uint8_t Request(X86Context& c, uint32_t self, uint32_t object, uint32_t code);
 };
 static_assert(sizeof(ActionController) == 56 && offsetof(ActionController, current) == 8 &&
               offsetof(ActionController, queued) == 28 && offsetof(ActionController, countdown) == 48 &&
@@ -61,6 +67,14 @@ inline constexpr uint32_t kControllerSlotActive = 9;
 inline constexpr uint32_t kControllerStates = 0x247;
 // The lock byte: while its bit 2 is set the states 0x1, 0x4, 0x200 and 0x40 cannot be entered.
 using core::LevelSpotFlags;  // the same byte
+
+// Assigns an empty action record to `at` (a local empty record, assigned and destroyed).
+void ClearActionRecord(X86Context& c, uint32_t at);
+
+// Runs an action's script with its four values: object, tick (-1 = ending), a third value and
+// the controller's flag word.
+int32_t ScriptRefWithByteCall4(X86Context& c, uint32_t self, uint32_t object, int32_t tick, uint32_t third,
+                               uint32_t flags);
 
 // Shared accessors that lie beside the controller.
 uint32_t GetMember52(uint32_t self);

@@ -1,0 +1,239 @@
+#include "title/world/animated_object.h"
+
+#include <string>
+#include <vector>
+
+#include "host/runtime/dispatch.h"
+#include "host/testing/guest_test.h"
+
+namespace world {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+
+class AnimatedObjectTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    PlantF32(0x1B3D70, 1.0f);
+    self = Alloc(336);
+    memory::FillGuest(self, 0x6B, 336);
+    memory::Ref<core::GameObject>(self).position = {4.0f, 5.0f, 6.0f};
+    list = Alloc(16);
+    memory::Store32(list, MakeVtable({0, 0, 0, 0, 0, 0, 0, Stub<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) {
+                                        const MotionStep& s = memory::Ref<MotionStep>(r);
+                                        EXPECT_EQ(s.object, self);
+                                        EXPECT_EQ(s.scale, 1.0f);
+                                        EXPECT_EQ(s.flags, 0u);
+                                        calls.push_back("components step");
+                                      }),
+                                      Stub<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) {
+                                        calls.push_back("components hit " + std::to_string(r == hit));
+                                      })}));
+    value = Alloc(12);
+    memory::Store32(value, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                       Stub<double(uint32_t)>([this](uint32_t) { return current; }),
+                                       Stub<void(uint32_t, float)>([this](uint32_t, float v) {
+                                         calls.push_back("value " + std::to_string(v));
+                                       })}));
+    std::vector<uint32_t> table(42, 0);
+    table[40] = Stub<uint32_t(uint32_t)>([this](uint32_t) { return value; });
+    table[41] = Stub<uint32_t(uint32_t)>([this](uint32_t) { return list; });
+    memory::Store32(self, Table(table));
+    hit = Alloc(36);
+    memory::StoreF32(hit + 8, 2.75f);
+    Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [this](uint32_t o, int32_t r) {
+      EXPECT_EQ(o, self);
+      calls.push_back("distance " + std::to_string(r));
+      return inRange;
+    });
+    Fake<Cdecl, uint16_t(uint32_t, float, uint32_t, uint32_t, uint32_t)>(
+        0x16073, [this](uint32_t player, float rate, uint32_t pos, uint32_t motion, uint32_t turn) {
+          EXPECT_EQ(player, self + 284);
+          EXPECT_EQ(pos, 0u);
+          EXPECT_EQ(memory::Load32(motion), 0u);
+          EXPECT_EQ(memory::Load32(motion + 4), 0u);
+          EXPECT_NE(turn, 0u);
+          calls.push_back("animate " + std::to_string(rate));
+          return uint16_t(0xBEEF);
+        });
+    Fake<Cdecl, void(uint32_t)>(0x1438A, [this](uint32_t p) { calls.push_back("clear " + std::to_string(p - self)); });
+  }
+  template <class Sig, class F>
+  uint32_t Stub(F fn) {
+    const uint32_t at = dispatch::TitleEntry(20, 0xE80 + next_++);
+    Fake<Thiscall, Sig>(at, std::move(fn));
+    return at;
+  }
+  uint32_t Table(const std::vector<uint32_t>& slots) {
+    const uint32_t t = Alloc(uint32_t(4 * slots.size()));
+    for (size_t i = 0; i < slots.size(); ++i) memory::Store32(t + uint32_t(4 * i), slots[i]);
+    return t;
+  }
+  AnimatedObject& A() { return memory::Ref<AnimatedObject>(self); }
+
+  uint32_t self = 0, list = 0, value = 0, hit = 0;
+  double current = 10.0;
+  bool inRange = true;
+  std::vector<std::string> calls;
+
+ private:
+  uint32_t next_ = 0;
+};
+
+TEST_F(AnimatedObjectTest, PlayAnimationMakesTheSingleTrack) {
+  const uint32_t name = AllocString("walk");
+  memory::WriteGuestCString(self + 252, "props", 32);
+  uint32_t found = 0x51A0;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [&](uint32_t pack, uint32_t item, uint32_t load) {
+    EXPECT_EQ(memory::ReadGuestCString(pack, 64), "props");
+    EXPECT_EQ(item, name);
+    EXPECT_EQ(load, 1u);
+    return found;
+  });
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0xF8637, self, name, 0xAB5805u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"clear 284"}));
+  EXPECT_EQ(A().playFlags, 0x5805);
+  EXPECT_EQ(A().factor1, 1.0f);
+  EXPECT_EQ(A().factor2, 1.0f);
+  EXPECT_EQ(A().time, 0.0f);
+  EXPECT_EQ(A().item, 0x51A0u);
+  EXPECT_EQ(A().trackCount, 1);
+  EXPECT_EQ(A().track4, 0x6B6B6B6Bu);
+  // A pack without the animation leaves the track with no item, and the update stops animating.
+  found = 0;
+  A().paused = 0;
+  A().activateByDistance = 0;
+  A().speed = 1.5f;
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0xF8637, self, name, 0x1001u);
+  EXPECT_EQ(A().item, 0u);
+  EXPECT_EQ(A().trackCount, 1);
+  calls.clear();
+  A().lastResult = 0x1234;
+  Call<Thiscall, void(uint32_t)>(0xFED30, self);
+  EXPECT_EQ(calls, (std::vector<std::string>{"components step"}));
+  EXPECT_EQ(A().lastResult, 0x1234);
+}
+
+TEST_F(AnimatedObjectTest, UpdateByPauseAndDistance) {
+  A().item = 0x51A0;
+  A().speed = 1.5f;
+  A().lastResult = 0x1234;
+  struct Case {
+    uint8_t paused, byDistance;
+    bool inRange;
+    std::vector<std::string> want;
+    uint16_t result;
+  };
+  const std::vector<Case> cases = {
+      {1, 1, true, {}, 0x1234},
+      {0, 1, false, {"distance 600"}, 0x1234},
+      {0, 1, true, {"distance 600", "components step", "animate 1.500000"}, 0xBEEF},
+      {0, 0, false, {"components step", "animate 1.500000"}, 0xBEEF},
+  };
+  for (const Case& k : cases) {
+    A().paused = k.paused;
+    A().activateByDistance = k.byDistance;
+    A().lastResult = 0x1234;
+    inRange = k.inRange;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0xFED30, self);
+    EXPECT_EQ(calls, k.want);
+    EXPECT_EQ(A().lastResult, k.result);
+  }
+}
+
+TEST_F(AnimatedObjectTest, DamageLowersTheValueOnlyWithoutAName) {
+  PlantBytes(0x1BA3D0, {0});
+  Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x164A87, [](uint32_t a, uint32_t b) {
+    return memory::ReadGuestCString(a, 64) == memory::ReadGuestCString(b, 64) ? 0 : 1;
+  });
+  std::vector<uint32_t> living;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0xDBD5E, [&](uint32_t o, uint32_t r) {
+    EXPECT_EQ(o, self);
+    living.push_back(r);
+  });
+  memory::Ref<core::GameObject>(self).name = 0x1BA3D0;
+  A().takesDamage = 0;
+  Call<Thiscall, void(uint32_t, uint32_t)>(0xF87CA, self, hit);
+  EXPECT_TRUE(calls.empty());
+  A().takesDamage = 1;
+  Call<Thiscall, void(uint32_t, uint32_t)>(0xF87CA, self, hit);
+  EXPECT_EQ(calls, (std::vector<std::string>{"components hit 1", "value 7.250000"}));
+  EXPECT_TRUE(living.empty());
+  calls.clear();
+  memory::Ref<core::GameObject>(self).name = AllocString("crate");
+  Call<Thiscall, void(uint32_t, uint32_t)>(0xF87CA, self, hit);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(living, std::vector<uint32_t>{hit});
+}
+
+TEST_F(AnimatedObjectTest, IsHandleTarget) {
+  const uint32_t target = Alloc(96);
+  Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [&](uint32_t h) {
+    EXPECT_EQ(h, self + 248);
+    return target;
+  });
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0xF82DA, self, target)), 1u);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0xF82DA, self, target + 4)), 0u);
+}
+
+// A definition whose pack text is missing or too long: the name field stays inside its 32 bytes.
+TEST_F(AnimatedObjectTest, DefinitionPackNameIsBounded) {
+  PlantF32(0x1B49F4, 3.5f);
+  PlantBytes(0x1B9570, {'%', 's', '%', 's', 0});
+  PlantBytes(0x1B9578, {'.', 'p', 'a', 'k', 0});
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+      0xDA58E, [this](uint32_t o, uint32_t name, float x, float y, float z, uint32_t w) {
+        calls.push_back("base " + std::to_string(name) + " " + std::to_string(x) + " " + std::to_string(w));
+        return o;
+      });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) { return h; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x14886, [](uint32_t p) { return p; });
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t) { calls.push_back("active"); });
+  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [](uint32_t, float x, float, float, float r) {
+    EXPECT_EQ(r, 3.5f);
+    return double(x) + 0.5;
+  });
+  memory::Store32(self + 96, Table(std::vector<uint32_t>(17, 0)));
+  const uint32_t part = memory::Load32(self + 96);
+  memory::Store32(part + 4 * 16, Stub<void(uint32_t, float)>([this](uint32_t, float h) {
+                    calls.push_back("floor " + std::to_string(h));
+                  }));
+  uint32_t text = 0;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1C923, [&](uint32_t a, uint32_t b, uint32_t d) {
+    EXPECT_EQ(a, 0x1B4CC8u);
+    EXPECT_EQ(b, 77u);
+    EXPECT_EQ(d, 0x1B4CD8u);
+    return text;
+  });
+  struct Case {
+    std::string text;
+    std::string name;
+  };
+  const std::string longText(40, 'q');
+  for (const Case& k : {Case{"", ""}, Case{"tower", "tower.pak"}, Case{longText, std::string(31, 'q')}}) {
+    text = k.text.empty() ? 0 : AllocString(k.text.c_str());
+    memory::FillGuest(self + 252, 0x6B, 32);
+    memory::Store32(self + 284, 0x0BAD0BAD);
+    calls.clear();
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(0xFEC14, self, 77u, 4.0f,
+                                                                                           5.0f, 6.0f, 0x99u)),
+              self);
+    EXPECT_EQ(memory::ReadGuestCString(self + 252, 64), k.name);
+    EXPECT_EQ(memory::Load32(self + 284), 0x0BAD0BADu);
+    EXPECT_EQ(calls, (std::vector<std::string>{"base 77 4.000000 153", "active", "clear 284", "floor 4.500000"}));
+    EXPECT_EQ(A().drawModel, 1);
+    EXPECT_EQ(A().drawSecondPass, 1);
+    EXPECT_EQ(A().paused, 0);
+    EXPECT_EQ(A().takesDamage, 1);
+    EXPECT_EQ(A().activateByDistance, 1);
+    EXPECT_EQ(A().lastResult, 0);
+    EXPECT_EQ(A().speed, 1.0f);
+  }
+  EXPECT_TRUE(LogContains("cut to 31"));
+}
+
+}  // namespace
+}  // namespace world
