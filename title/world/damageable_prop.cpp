@@ -106,6 +106,19 @@ void DamageableProp::Draw(X86Context& c, uint32_t self) {
 }
 GUEST_ROUTINE(0xD72BA, DamageableProp::Draw, guest::Thiscall);
 
+uint32_t UpdateActivationFlags(X86Context& c, uint32_t self) {
+  const bool wasActive = (memory::Ref<core::GameObject>(self).stateMaskLow & kPropActiveBit) != 0;
+  const uint32_t params = WorldMember(c, WorldMember(c, self, kSlotMemberE), kMemberEParams);
+  double r = WorldSlot<double(uint32_t)>(c, params, kParamsActivationRange);
+  if (!(r > kPropLeastActivationRadius())) r = kPropLeastActivationRadius();
+  kWorldUpdateActivationByDistance(c, self, WorldTruncate32(r));
+  const bool isActive = (memory::Ref<core::GameObject>(self).stateMaskLow & kPropActiveBit) != 0;
+  uint32_t flags = 0;
+  if (wasActive && !isActive) flags |= 2;
+  if (!wasActive && isActive) flags |= 1;
+  return flags;
+}
+
 void DamageableProp::Update(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   auto step = frame.New<MotionStep>();
@@ -114,14 +127,7 @@ void DamageableProp::Update(X86Context& c, uint32_t self) {
   step->displacement = {0.0f, 0.0f, 0.0f};
   step->turn = 0;
   step->flags = 0;
-  const bool wasActive = (memory::Ref<core::GameObject>(self).stateMaskLow & kPropActiveBit) != 0;
-  const uint32_t params = WorldMember(c, WorldMember(c, self, kSlotMemberE), kMemberEParams);
-  double r = WorldSlot<double(uint32_t)>(c, params, kParamsActivationRange);
-  if (!(r > kPropLeastActivationRadius())) r = kPropLeastActivationRadius();
-  kWorldUpdateActivationByDistance(c, self, WorldTruncate32(r));
-  const bool isActive = (memory::Ref<core::GameObject>(self).stateMaskLow & kPropActiveBit) != 0;
-  if (wasActive && !isActive) step->flags |= 2;
-  if (!wasActive && isActive) step->flags |= 1;
+  step->flags |= UpdateActivationFlags(c, self);
   WorldSlot<void(uint32_t, uint32_t)>(c, OwnedObjects(self), kOwnedStep, step.address);
   WorldSlot<void(uint32_t, uint32_t)>(c, self + offsetof(DamageableProp, partHolder), kHolderStep, step.address);
   kPropDimRenderPartColors(c, self);

@@ -39,6 +39,11 @@ static_assert(sizeof(DamageableProp) == kDamageablePropSize);
 static_assert(offsetof(DamageableProp, partHolder) == 88 && offsetof(DamageableProp, renderPart) == 384 &&
               offsetof(DamageableProp, hitPoints) == 432 && offsetof(DamageableProp, ownedObjects) == 444);
 
+// Moves the object into or out of the active list by its distance to the viewers (the
+// controller's activation range, at least the least radius) and answers the step's
+// activation flags: 1 when it became active, 2 when it stopped being active.
+uint32_t UpdateActivationFlags(X86Context& c, uint32_t self);
+
 // State bits (low word) the prop sets: on construction, on a strong hit, when used up.
 inline constexpr uint32_t kPropStateBit = 0x1000;
 inline constexpr uint32_t kPropStrongHit = 0x400000;

@@ -138,6 +138,15 @@ class WorldTest : public testing_guest::GuestTest {
     AttachMembers(f);
     return f;
   }
+  // A table of 64 slots holding the given entries (the other slots 0).
+  uint32_t SlotTable(const std::map<uint32_t, uint32_t>& slots) {
+    const uint32_t t = Alloc(64 * 4);
+    for (auto [slot, at] : slots) memory::Store32(t + 4 * slot, at);
+    return t;
+  }
+  // A thiscall fake of this test.
+  template <class Sig, class F>
+  uint32_t S(F f) { return Stub<Thiscall, Sig>(std::move(f)); }
   // Host state for an object the test placed itself (its table is the fixture's).
   FakeObject& AdoptObject(uint32_t o) {
     FakeObject& f = objects_[o];

@@ -23,14 +23,6 @@ class WalkerObjectTest : public WorldTest {
   uint8_t sendHome = 0;
   uint32_t seenFlags = 0xFFFF;
 
-  uint32_t Table(const std::map<uint32_t, uint32_t>& slots) {
-    const uint32_t t = Alloc(64 * 4);
-    for (auto [slot, at] : slots) memory::Store32(t + 4 * slot, at);
-    return t;
-  }
-  template <class Sig, class F>
-  uint32_t S(F f) { return Stub<Thiscall, Sig>(std::move(f)); }
-
   void SetUp() override {
     WorldTest::SetUp();
     FakeStateMask();
@@ -45,7 +37,7 @@ class WalkerObjectTest : public WorldTest {
     Game(self).stateMaskHigh = 4;
     home = Alloc(12);
     params = Alloc(8);
-    memory::Store32(params, Table({{9, S<double(uint32_t)>([this](uint32_t) { return range; })},
+    memory::Store32(params, SlotTable({{9, S<double(uint32_t)>([this](uint32_t) { return range; })},
                                    {11, S<uint32_t(uint32_t)>([this](uint32_t) { return home; })}}));
     PlantU32(kWalkerObjectVtable + 4 * 35, S<uint32_t(uint32_t)>([](uint32_t o) { return o + 112; }));
     PlantU32(kWalkerControllerVtable + 4 * 12, S<uint32_t(uint32_t)>([this](uint32_t) { return params; }));
@@ -57,12 +49,12 @@ class WalkerObjectTest : public WorldTest {
       const math::Vec3f v = memory::Ref<math::Vec3f>(p);
       Log("place " + Num(v.x) + " " + Num(v.y) + " " + Num(v.z));
     }));
-    memory::Store32(self + 88, Table({{1, S<uint8_t(uint32_t, uint32_t)>([this](uint32_t, uint32_t) {
+    memory::Store32(self + 88, SlotTable({{1, S<uint8_t(uint32_t, uint32_t)>([this](uint32_t, uint32_t) {
                                         Log("motion");
                                         return uint8_t(0);
                                       })}}));
-    memory::Store32(self + 688, Table({{7, S<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t) { Log("owned"); })}}));
-    memory::Store32(self + 680, Table({{11, S<uint8_t(uint32_t)>([this](uint32_t) { return sendHome; })}}));
+    memory::Store32(self + 688, SlotTable({{7, S<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t) { Log("owned"); })}}));
+    memory::Store32(self + 680, SlotTable({{11, S<uint8_t(uint32_t)>([this](uint32_t) { return sendHome; })}}));
     Fake<Cdecl, double(uint32_t)>(0xCFAD3, [this](uint32_t o) {
       Log("distance " + Hex(o));
       return distance;
