@@ -168,6 +168,8 @@ inline constexpr uint32_t kSwfLevelListDeleteAllAt = FrontEndEntry(0x77);  // ()
 inline constexpr uint32_t kSwfLevelListResetAllAt = FrontEndEntry(0x78);   // ()
 inline constexpr uint32_t kSwfLevelListStartAllAt = FrontEndEntry(0x79);   // (frame, flag)
 
+inline constexpr uint32_t kOpenFrontEndMovieAt = 0x149447;  // cdecl (file name, image)
+
 // The menu command channel: the dispatcher, which the runtime wraps (thiscall: timeline, text).
 inline constexpr uint32_t kRunFrontEndCommandAt = 0x14F231;
 
