@@ -29,7 +29,7 @@ void CopyIn(uint32_t at, uint32_t matrix, uint32_t transform) {
 
 void SwfDrawContextOps::Init() {
   for (uint32_t i = 0; i < kSwfDrawContextCount; ++i) {
-    SwfDrawContext& k = Ctx(kSwfContextStack + i * kContextBytes);
+    SwfDrawContext& k = Ctx(SwfDisplayRecords + i * kContextBytes);
     k.matrix = SwfMatrix{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
     k.colorTransform.mulRed = k.colorTransform.mulGreen = k.colorTransform.mulBlue = k.colorTransform.mulAlpha = 1.0f;
     k.colorTransform.addRed = k.colorTransform.addGreen = k.colorTransform.addBlue = k.colorTransform.addAlpha = 0.0f;
@@ -38,10 +38,10 @@ void SwfDrawContextOps::Init() {
 GUEST_ROUTINE(kSwfDrawContextInitAt, SwfDrawContextOps::Init, guest::Cdecl);
 
 void SwfDrawContextOps::Reset(uint32_t list, uint32_t matrix, uint32_t transform) {
-  SwfCurrentContext = kSwfContextStack;
-  Ctx(kSwfContextStack).displayList = list;
-  Ctx(kSwfContextStack).entry = 0;
-  CopyIn(kSwfContextStack, matrix, transform);
+  SwfCurrentContext = SwfDisplayRecords;
+  Ctx(SwfDisplayRecords).displayList = list;
+  Ctx(SwfDisplayRecords).entry = 0;
+  CopyIn(SwfDisplayRecords, matrix, transform);
   DropMaskCache();
 }
 GUEST_ROUTINE(kSwfDrawContextResetAt, SwfDrawContextOps::Reset, guest::Cdecl);
@@ -49,7 +49,7 @@ GUEST_ROUTINE(kSwfDrawContextResetAt, SwfDrawContextOps::Reset, guest::Cdecl);
 uint8_t SwfDrawContextOps::Push(uint32_t list, uint32_t entry, uint32_t matrix, uint32_t transform) {
   const uint32_t current = SwfCurrentContext;
   // Movies may nest sprites without limit; past the last record nothing more is drawn.
-  if (current < kSwfContextStack || current >= kSwfContextStack + (kSwfDrawContextCount - 1) * kContextBytes) return 0;
+  if (current < SwfDisplayRecords || current >= SwfDisplayRecords + (kSwfDrawContextCount - 1) * kContextBytes) return 0;
   Ctx(current).entry = entry;
   const uint32_t next = current + kContextBytes;
   SwfCurrentContext = next;
@@ -61,7 +61,7 @@ uint8_t SwfDrawContextOps::Push(uint32_t list, uint32_t entry, uint32_t matrix, 
 GUEST_ROUTINE(kSwfDrawContextPushAt, SwfDrawContextOps::Push, guest::Cdecl);
 
 void SwfDrawContextOps::Pop(uint32_t, uint32_t matrix, uint32_t transform) {
-  if (SwfCurrentContext > kSwfContextStack) SwfCurrentContext = SwfCurrentContext - kContextBytes;
+  if (SwfCurrentContext > SwfDisplayRecords) SwfCurrentContext = SwfCurrentContext - kContextBytes;
   const uint32_t current = SwfCurrentContext;
   if (matrix != 0) memory::Ref<SwfMatrix>(matrix) = Ctx(current).matrix;
   if (transform != 0) CopyTerms(transform, current + offsetof(SwfDrawContext, colorTransform));

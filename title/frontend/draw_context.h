@@ -22,9 +22,10 @@ static_assert(sizeof(SwfDrawContext) == 68 && offsetof(SwfDrawContext, colorTran
               offsetof(SwfDrawContext, entry) == 64);
 
 inline constexpr uint32_t kSwfDrawContextCount = 128;
-GUEST_DATA(kSwfContextStack, 0x468168, kSwfDrawContextCount * sizeof(SwfDrawContext));
+// The context records, bottom first.
+GUEST_DATA(SwfDisplayRecords, 0x468168, kSwfDrawContextCount * sizeof(SwfDrawContext));
 
-GUEST_UNLOCATED_GLOBAL(uint32_t, SwfCurrentContext, 30, 0x18000, kSwfContextStack);
+GUEST_UNLOCATED_GLOBAL(uint32_t, SwfCurrentContext, 30, 0x18000, SwfDisplayRecords);
 GUEST_UNLOCATED_GLOBAL(uint32_t, SwfMaskContext, 30, 0x18004, 0);
 GUEST_UNLOCATED_GLOBAL(int32_t, SwfMaskDepth, 30, 0x18008, -1);
 

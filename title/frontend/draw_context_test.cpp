@@ -23,7 +23,7 @@ class DrawContextTest : public swf_testing::SwfTest {
     memory::Ref<SwfColorTransform>(t).scaleAdds = 0x5A;
     return t;
   }
-  SwfDrawContext& At(uint32_t i) { return memory::Ref<SwfDrawContext>(kSwfContextStack + i * 68); }
+  SwfDrawContext& At(uint32_t i) { return memory::Ref<SwfDrawContext>(SwfDisplayRecords + i * 68); }
   uint8_t Push(uint32_t list, uint32_t entry, uint32_t m, uint32_t t) {
     return Call<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(kSwfDrawContextPushAt, list, entry, m, t);
   }
@@ -61,7 +61,7 @@ TEST_F(DrawContextTest, ResetPushAndPopMoveThroughTheRecords) {
   PlantCache();
   Reset(0x6100, Matrix(10), Terms(20));
   ExpectCacheDropped();
-  EXPECT_EQ(SwfCurrentContext, kSwfContextStack);
+  EXPECT_EQ(SwfCurrentContext, SwfDisplayRecords);
   EXPECT_EQ(At(0).displayList, 0x6100u);
   EXPECT_EQ(At(0).entry, 0u);
   EXPECT_EQ(At(0).matrix.ty, 15.0f);
@@ -69,7 +69,7 @@ TEST_F(DrawContextTest, ResetPushAndPopMoveThroughTheRecords) {
   PlantCache();
   EXPECT_EQ(Push(0x6200, 0x6300, 0, Terms(40)), 1);
   ExpectCacheDropped();
-  EXPECT_EQ(SwfCurrentContext, kSwfContextStack + 68);
+  EXPECT_EQ(SwfCurrentContext, SwfDisplayRecords + 68);
   EXPECT_EQ(At(0).entry, 0x6300u);
   EXPECT_EQ(At(1).displayList, 0x6200u);
   EXPECT_EQ(At(1).matrix.tx, 66.0f);
@@ -80,7 +80,7 @@ TEST_F(DrawContextTest, ResetPushAndPopMoveThroughTheRecords) {
   PlantCache();
   Pop(m, t);
   ExpectCacheDropped();
-  EXPECT_EQ(SwfCurrentContext, kSwfContextStack);
+  EXPECT_EQ(SwfCurrentContext, SwfDisplayRecords);
   EXPECT_EQ(memory::Ref<SwfMatrix>(m).a, 10.0f);
   EXPECT_EQ(memory::Ref<SwfMatrix>(m).ty, 15.0f);
   EXPECT_EQ(memory::Ref<float>(t), 20.0f);
@@ -91,13 +91,13 @@ TEST_F(DrawContextTest, ResetPushAndPopMoveThroughTheRecords) {
 TEST_F(DrawContextTest, PushRefusesPastTheLastRecord) {
   Reset(0x6100, 0, 0);
   for (uint32_t i = 1; i < 128; ++i) ASSERT_EQ(Push(0x6000 + i, 0x7000 + i, 0, 0), 1) << i;
-  EXPECT_EQ(SwfCurrentContext, kSwfContextStack + 127 * 68);
+  EXPECT_EQ(SwfCurrentContext, SwfDisplayRecords + 127 * 68);
   PlantCache();
   EXPECT_EQ(Push(0x6999, 0x7999, Matrix(1), Terms(1)), 0);
-  EXPECT_EQ(SwfCurrentContext, kSwfContextStack + 127 * 68);
+  EXPECT_EQ(SwfCurrentContext, SwfDisplayRecords + 127 * 68);
   EXPECT_EQ(At(127).entry, 0u);
   EXPECT_EQ(SwfMaskContext, 0x4321u);  // nothing changed
-  EXPECT_EQ(memory::Load32(kSwfContextStack + 128 * 68), 0u);
+  EXPECT_EQ(memory::Load32(SwfDisplayRecords + 128 * 68), 0u);
 }
 
 }  // namespace
