@@ -112,9 +112,9 @@ inline constexpr uint32_t kSwfColorTransformApplyAt = FrontEndEntry(0xE0C);     
 inline constexpr uint32_t kSwfColorTransformApplyToGreyAt = FrontEndEntry(0xE0D);   // () -> colour
 
 // ---- Display-list drawing and clip masks ----
-inline constexpr uint32_t kSwfDrawContextInitAt = FrontEndEntry(0xC0);
+inline constexpr uint32_t kSwfDrawContextInitAt = 0x17C282;  // static initialiser of the context stack
 inline constexpr uint32_t kSwfDrawContextResetAt = FrontEndEntry(0xC1);
-inline constexpr uint32_t kSwfDrawContextPushAt = FrontEndEntry(0xC2);  // (list, entry, matrix, cxform)
+inline constexpr uint32_t kSwfDrawContextPushAt = FrontEndEntry(0xC2);  // (list, entry, matrix, cxform) -> pushed
 inline constexpr uint32_t kSwfDrawContextPopAt = FrontEndEntry(0xC3);   // (unused, matrix out, cxform out)
 inline constexpr uint32_t kSwfDisplayListDrawAt = FrontEndEntry(0xC4);  // SwfDisplayList (matrix, cxform)
 inline constexpr uint32_t kSwfDisplayListDrawClipEntryAt = FrontEndEntry(0xC5);
@@ -167,6 +167,8 @@ inline constexpr uint32_t kSwfLevelListReleaseDisplayAt = FrontEndEntry(0x76);  
 inline constexpr uint32_t kSwfLevelListDeleteAllAt = FrontEndEntry(0x77);  // ()
 inline constexpr uint32_t kSwfLevelListResetAllAt = FrontEndEntry(0x78);   // ()
 inline constexpr uint32_t kSwfLevelListStartAllAt = FrontEndEntry(0x79);   // (frame, flag)
+
+inline constexpr uint32_t kOpenFrontEndMovieAt = 0x149447;  // cdecl (file name, image)
 
 // The menu command channel: the dispatcher, which the runtime wraps (thiscall: timeline, text).
 inline constexpr uint32_t kRunFrontEndCommandAt = 0x14F231;

@@ -22,7 +22,7 @@ constexpr Entry<kSwfRunFrameAt, Thiscall, uint8_t(uint32_t self, uint16_t frame,
 constexpr Entry<kSwfDisplayListClearAt, Thiscall, void(uint32_t self)> kSpriteClearDisplay;
 constexpr Entry<kSwfDisplayListHitTestAt, Thiscall, uint32_t(uint32_t self, int32_t event)> kSpriteHitTest;
 constexpr Entry<kRunActionsAt, Cdecl, void(uint32_t timeline, uint32_t first)> kSpriteRunActions;
-constexpr Entry<kSwfDrawContextPushAt, Cdecl, void(uint32_t list, uint32_t entry, uint32_t matrix, uint32_t transform)>
+constexpr Entry<kSwfDrawContextPushAt, Cdecl, uint8_t(uint32_t list, uint32_t entry, uint32_t matrix, uint32_t transform)>
     kSpriteDrawPush;
 constexpr Entry<kSwfDrawContextPopAt, Cdecl, void(uint32_t unused, uint32_t matrix, uint32_t transform)> kSpriteDrawPop;
 constexpr Entry<kSwfTickAndDrawAt, Thiscall, void(uint32_t self, uint32_t matrix, uint32_t transform)>
@@ -145,7 +145,7 @@ GUEST_ROUTINE(FrontEndEntry(0x244), SwfSpriteOps::HandleEvent, guest::Thiscall);
 void SwfSpriteOps::Draw(X86Context& c, uint32_t self, uint32_t entry, uint32_t matrix, uint32_t transform) {
   const uint32_t instance = Sprite(self).instance;
   if (instance == 0) return;
-  kSpriteDrawPush(c, instance, entry, matrix, transform);
+  if (!kSpriteDrawPush(c, instance, entry, matrix, transform)) return;  // nested too deep
   kSpriteTickAndDraw(c, instance, matrix, transform);
   kSpriteDrawPop(c, 0, 0, 0);
 }
