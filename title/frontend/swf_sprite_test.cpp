@@ -120,6 +120,38 @@ TEST_F(SwfSpriteTest, TickAdvancesWhenThePeriodHasPassedAndAlwaysTicksChildren) 
   }
 }
 
+TEST_F(SwfSpriteTest, DrawPushesDrawsAndPopsOnlyWhenThePushIsTaken) {
+  const uint32_t sprite = Sprite(7, 2);
+  const uint32_t timeline = memory::Ref<SwfSprite>(sprite).instance;
+  const uint32_t kSpriteDrawEntry = Alloc(16), kSpriteDrawMatrix = Alloc(24), kSpriteDrawTransform = Alloc(64);
+  for (const uint8_t taken : {uint8_t(1), uint8_t(0)}) {
+    std::vector<std::vector<uint32_t>> pushes, draws, pops;
+    Fake<guest::Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+        kSwfDrawContextPushAt, [&](uint32_t list, uint32_t entry, uint32_t matrix, uint32_t transform) {
+          pushes.push_back({list, entry, matrix, transform});
+          return taken;
+        });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kSwfTickAndDrawAt, [&](uint32_t self, uint32_t m, uint32_t t) {
+      draws.push_back({self, m, t});
+    });
+    Fake<guest::Cdecl, void(uint32_t, uint32_t, uint32_t)>(kSwfDrawContextPopAt, [&](uint32_t a, uint32_t m, uint32_t t) {
+      pops.push_back({a, m, t});
+    });
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(SwfCharacterSlotAddress(sprite, kSwfSlotDraw), sprite,
+                                                                 kSpriteDrawEntry, kSpriteDrawMatrix, kSpriteDrawTransform);
+    EXPECT_EQ(pushes, (std::vector<std::vector<uint32_t>>{
+                          {timeline, kSpriteDrawEntry, kSpriteDrawMatrix, kSpriteDrawTransform}}));
+    if (taken) {
+      EXPECT_EQ(draws, (std::vector<std::vector<uint32_t>>{{timeline, kSpriteDrawMatrix, kSpriteDrawTransform}}));
+      EXPECT_EQ(pops, (std::vector<std::vector<uint32_t>>{{0, 0, 0}}));
+    } else {
+      // Nested too deep: nothing is drawn and nothing is popped.
+      EXPECT_TRUE(draws.empty());
+      EXPECT_TRUE(pops.empty());
+    }
+  }
+}
+
 TEST_F(SwfSpriteTest, DeletingTheSpriteDestroysItsTimeline) {
   const uint32_t sprite = Sprite(9, 2);
   const uint32_t timeline = memory::Ref<SwfSprite>(sprite).instance;
