@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "host/runtime/dispatch.h"
+
 #include "title/members/member_calls.h"
 #include "title/members/test_members.h"
 
@@ -248,6 +250,216 @@ TEST_F(MemberFTest, MoveFlagsPrecedence) {
     Call<Thiscall, void(uint32_t, uint32_t)>(0x1047B1, f, k.request);
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x1047D7, f)), k.stored) << k.request;
   }
+}
+
+// A MemberF with an owner whose origin settings and range answer through fakes.
+class MemberFRulesTest : public MembersTest {
+ protected:
+  void SetUp() override {
+    MembersTest::SetUp();
+    FakeStateMask();
+    f = Filled(36, 0x2D);
+    Call<Thiscall, uint32_t(uint32_t)>(0x106BF9, f);
+    origin = Alloc(12);
+    memory::Ref<math::Vec3f>(origin) = {100.0f, -200.0f, 50.0f};
+    settings = Alloc(8);
+    memory::Store32(settings, MakeVtable({0, 0, 0, 0, 0, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return range; }),
+                                          0, 0, 0, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return radius; }),
+                                          0, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return origin; })}));
+    const uint32_t parts = Alloc(8);
+    memory::Store32(parts, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                       Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return settings; })}));
+    owner = MakeOwner({{35, parts}});
+    Game(owner).position = {0.0f, 0.0f, 7.0f};
+  }
+  uint32_t Sized(double size) {
+    const uint32_t o = MakeOwner({});
+    SetSlot(o, 5, Stub<Thiscall, double(uint32_t)>([size](uint32_t) { return size; }));
+    return o;
+  }
+  MemberF& F() { return memory::Ref<MemberF>(f); }
+  uint32_t Target() { return memory::Load32(f + 4) != 0 ? kWorldHandleGet(c, f + 4) : 0u; }
+  void Aim(uint32_t o) { Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, f + 4, o); }
+
+  uint32_t f = 0, origin = 0, settings = 0, owner = 0;
+  double range = 2.0, radius = 0.0;
+};
+
+TEST_F(MemberFRulesTest, ObjectRulesKeepDropAndSearch) {
+  const uint32_t found = Sized(1.0);
+  std::vector<std::array<uint32_t, 6>> searches;
+  uint32_t returned = found;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      dispatch::TitleEntry(18, 0xF03), [&](uint32_t o, uint32_t fl, uint32_t rl, uint32_t rh, uint32_t el, uint32_t eh) {
+        searches.push_back({o, fl, rl, rh, el, eh});
+        return returned;
+      });
+  std::vector<std::pair<uint32_t, uint32_t>> filters;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      dispatch::TitleEntry(18, 0xF01), [&](uint32_t o, uint32_t code, uint32_t fl, uint32_t req, uint32_t ex) {
+        EXPECT_EQ(o, owner);
+        filters.push_back({code, fl});
+        memory::Store64(req, 0x0000000100000010ull);
+        memory::Store64(ex, 0x0000000400800000ull);
+      });
+  uint8_t allowed = 1;
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(dispatch::TitleEntry(18, 0xF02), [&](uint32_t t, uint32_t o) {
+    EXPECT_EQ(o, owner);
+    return allowed;
+  });
+  enum Tick { kKeepTick, kDropTick, kNegativeDropTick };
+  struct Case {
+    uint8_t code;
+    uint16_t flags;
+    uint8_t full;
+    bool aimed;
+    double size;  // the target's own size: 3 puts it exactly at the range edge, 2 beyond it
+    uint32_t maskLow, maskHigh;
+    Tick tick;
+    uint8_t allowed;
+    uint32_t returned;
+    bool keeps;
+    bool searches;
+  };
+  const uint32_t none = 0;
+  for (const Case& k : {
+           Case{0, 2, 1, false, 3.0, 0x13, 1, kDropTick, 1, found, false, false},     // code 0 never searches
+           Case{0, 2, 1, true, 2.0, 0x13, 1, kDropTick, 1, found, true, false},       // nor drops for range or tick
+           Case{1, 2, 1, true, 3.0, 0x13, 1, kKeepTick, 1, found, true, false},       // at the edge, off tick
+           Case{1, 2, 1, true, 3.0, 0x13, 1, kDropTick, 1, found, false, true},       // the periodic drop
+           Case{1, 2, 1, true, 3.0, 0x13, 1, kNegativeDropTick, 1, found, false, true},  // signed sum
+           Case{3, 2, 1, true, 2.0, 0x13, 1, kKeepTick, 1, none, false, true},        // out of range
+           Case{2, 0xA, 1, true, 2.0, 0x13, 1, kDropTick, 1, found, true, false},     // code 2 keeps any distance
+           Case{3, 2, 0, true, 3.0, 0x800013, 1, kKeepTick, 1, found, false, false},  // excluded, no full check
+           Case{4, 2, 0, true, 3.0, 0x13, 5, kKeepTick, 1, found, false, false},      // excluded high bit
+           Case{4, 2, 0, true, 3.0, 0x03, 1, kKeepTick, 1, found, false, false},      // a required bit missing
+           Case{4, 6, 1, true, 3.0, 0x13, 1, kKeepTick, 0, found, false, true},       // not allowed
+           Case{4, 6, 1, true, 3.0, 0x13, 1, kKeepTick, 1, found, true, false},       // allowed
+       }) {
+    SCOPED_TRACE(testing::Message() << int(k.code) << " " << k.flags << " " << k.size << " " << k.maskLow);
+    searches.clear();
+    filters.clear();
+    const uint32_t t = Sized(k.size);
+    Game(t).position = {3.0f, -4.0f, 90.0f};
+    Game(t).stateMaskLow = k.maskLow;
+    Game(t).stateMaskHigh = k.maskHigh;
+    Aim(k.aimed ? t : 0);
+    F().code = k.code;
+    F().ruleFlags = k.flags;
+    allowed = k.allowed;
+    returned = k.returned;
+    const int32_t shifted = int32_t(f >> 4);
+    const int32_t sum = k.tick == kKeepTick ? 37 : k.tick == kDropTick ? 120 : -60;
+    PlantU32(0x2AFD58, uint32_t(sum - shifted));
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x106C4D, f, owner, 0x7700u | k.full);
+    EXPECT_EQ(filters, (std::vector<std::pair<uint32_t, uint32_t>>{{k.code, k.flags}}));
+    if (k.keeps) {
+      EXPECT_EQ(Target(), t);
+    } else {
+      EXPECT_EQ(Target(), k.searches ? k.returned : 0u);
+    }
+    if (k.searches) {
+      EXPECT_EQ(searches, (std::vector<std::array<uint32_t, 6>>{{owner, k.flags, 0x10, 1, 0x800000, 4}}));
+    } else {
+      EXPECT_TRUE(searches.empty());
+    }
+  }
+}
+
+TEST_F(MemberFRulesTest, AHitOffersOnlyANearerAllowedAttacker) {
+  Fake<Cdecl, double(uint32_t, uint32_t)>(0x3A597, [](uint32_t a, uint32_t b) {
+    const math::Vec3f p = memory::Ref<math::Vec3f>(a), q = memory::Ref<math::Vec3f>(b);
+    return double(p.x - q.x) * (p.x - q.x) + double(p.y - q.y) * (p.y - q.y);
+  });
+  const uint32_t victim = MakeOwner({}), current = MakeOwner({}), attacker = MakeOwner({});
+  Game(victim).position = {0.0f, 0.0f, 0.0f};
+  Game(current).position = {0.0f, 5.0f, 0.0f};
+  const uint32_t record = Alloc(36);
+  Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, record, victim);
+  Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, record + 4, attacker);
+  struct Case {
+    uint8_t code;
+    bool aimed;
+    math::Vec3f at;
+    uint32_t low, high, victimHigh;
+    bool takes;
+  };
+  for (const Case& k : {Case{1, true, {3.0f, 3.9f, 0.0f}, 0, 0, 0, true}, Case{1, true, {3.0f, 4.0f, 0.0f}, 0, 0, 0, false},
+                        Case{1, true, {4.0f, 4.0f, 0.0f}, 0, 0, 0, false}, Case{1, false, {1.0f, 0.0f, 0.0f}, 0, 0, 0, false},
+                        Case{0, true, {1.0f, 0.0f, 0.0f}, 0, 0, 0, false},
+                        Case{1, true, {1.0f, 0.0f, 0.0f}, 0x800000, 0, 0, false},
+                        Case{1, true, {1.0f, 0.0f, 0.0f}, 0x40000000, 0, 0, false},
+                        Case{1, true, {1.0f, 0.0f, 0.0f}, 0x3F7FFFFF, 0x19, 0, true},
+                        Case{1, true, {1.0f, 0.0f, 0.0f}, 0, 2, 0, false}, Case{1, true, {1.0f, 0.0f, 0.0f}, 0, 4, 0, false},
+                        Case{1, true, {1.0f, 0.0f, 0.0f}, 0, 8, 8, false}, Case{1, true, {1.0f, 0.0f, 0.0f}, 0, 0x10, 0x18, false},
+                        Case{1, true, {1.0f, 0.0f, 0.0f}, 0, 0x10, 0x8, true}}) {
+    SCOPED_TRACE(testing::Message() << int(k.code) << " " << k.at.x << "," << k.at.y << " " << k.low << " " << k.high);
+    Aim(k.aimed ? current : 0);
+    F().code = k.code;
+    Game(attacker).position = k.at;
+    Game(attacker).stateMaskLow = k.low;
+    Game(attacker).stateMaskHigh = k.high;
+    Game(victim).stateMaskHigh = k.victimHigh;
+    Call<Thiscall, void(uint32_t, uint32_t)>(0x104572, f, record);
+    EXPECT_EQ(Target(), k.takes ? attacker : k.aimed ? current : 0u);
+  }
+}
+
+// The point lies at a random distance and angle from the origin: two steps of the
+// generator, the length first; the products round to the thread's precision.
+TEST_F(MemberFRulesTest, WanderAroundOriginAtBothPrecisions) {
+  PlantF32(0x1B4954, 1.0f / 65536.0f);
+  PlantF32(0x1B3D48, 0.3f);
+  radius = double(0.1f);
+  const double cosA = double(0.6f), sinA = double(-0.8f);
+  std::vector<uint32_t> angles;
+  Fake<Cdecl, double(uint32_t)>(0x3748B, [&](uint32_t a) {
+    angles.push_back(a);
+    return cosA;
+  });
+  Fake<Cdecl, double(uint32_t)>(0x37520, [&](uint32_t a) {
+    angles.push_back(a);
+    return sinA;
+  });
+  memory::Ref<math::Vec3f>(origin) = {0.001953125f, -0.0009765625f, 0.00048828125f};
+  const uint32_t seed = 0x13579BE0;
+  const uint32_t s1 = seed * 1664525u + 1013904223u, s2 = s1 * 1664525u + 1013904223u;
+  const uint32_t r1 = s1 >> 16, a = s2 >> 16;
+  const double k = 1.0 / 65536.0;
+  // At 24 bits every step rounds to single precision.
+  const float d24 = float(float(r1 * k) * float(radius));
+  const math::Vec3f p24 = {float(0.001953125f + float(cosA * d24)), float(-0.0009765625f + float(sinA * d24)),
+                           float(0.00048828125f + float(double(d24) * double(0.3f)))};
+  const double d53 = (r1 * k) * radius;
+  const math::Vec3f p53 = {float(0.001953125 + cosA * d53), float(-0.0009765625 + sinA * d53),
+                           float(0.00048828125 + d53 * double(0.3f))};
+  ASSERT_NE(p24.x, p53.x);
+  ASSERT_NE(p24.y, p53.y);
+  ASSERT_NE(p24.z, p53.z);
+  struct Case {
+    uint16_t control;
+    math::Vec3f point;
+  };
+  for (const Case& kc : {Case{0x07F, p24}, Case{0x27F, p53}}) {
+    SCOPED_TRACE(kc.control);
+    PlantU32(0x2AFA28, seed);
+    F().hasPoint = 0;
+    angles.clear();
+    c.fpuControl = kc.control;
+    Call<Thiscall, void(uint32_t, uint32_t)>(0x1047DC, f, owner);
+    c.fpuControl = 0x27F;
+    EXPECT_EQ(memory::Load32(0x2AFA28), s2);
+    EXPECT_EQ(angles, (std::vector<uint32_t>{a, a}));
+    EXPECT_EQ(F().point.x, kc.point.x);
+    EXPECT_EQ(F().point.y, kc.point.y);
+    EXPECT_EQ(F().point.z, kc.point.z);
+    EXPECT_EQ(F().hasPoint, 1);
+  }
+  // A chosen point stays, and the generator does not move.
+  PlantU32(0x2AFA28, seed);
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x1047DC, f, owner);
+  EXPECT_EQ(memory::Load32(0x2AFA28), seed);
+  EXPECT_EQ(F().point.x, p53.x);
 }
 
 }  // namespace
