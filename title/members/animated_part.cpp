@@ -38,6 +38,7 @@ constexpr guest::Entry<0x143F9, Cdecl,
                             float rateOut, float time)>
     kPartPlayerPush;
 constexpr guest::Entry<0x1603A, Cdecl, void(uint32_t player)> kPartPlayerApplyLast;
+constexpr guest::Entry<0x10566A, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kPartHolderRouteConstruct;
 constexpr guest::Entry<0x37520, Cdecl, double(uint32_t angle)> kPartSinAngle16;
 constexpr guest::Entry<0x3748B, Cdecl, double(uint32_t angle)> kPartCosAngle16;
 constexpr guest::Entry<0x1040A3, Thiscall, void(uint32_t self)> kPartDestroy;
@@ -196,7 +197,7 @@ GUEST_ROUTINE(0x10439A, AnimatedPart::GetUpdateResult, Thiscall);
 uint32_t AnimatedPartHolder::Construct(X86Context& c, uint32_t self, uint32_t owner) {
   memory::Ref<AnimatedPartHolder>(self).vtable = kAnimatedPartHolderVtable;
   AnimatedPart::Construct(c, self + offsetof(AnimatedPartHolder, part));
-  MemberH::Construct(c, self + offsetof(AnimatedPartHolder, route), owner);
+  kPartHolderRouteConstruct(c, self + offsetof(AnimatedPartHolder, route), owner);
   return self;
 }
 GUEST_ROUTINE(0x108459, AnimatedPartHolder::Construct, Thiscall);

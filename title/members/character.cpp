@@ -29,6 +29,18 @@ constexpr guest::Entry<0xCE49E, Cdecl, void(uint32_t object, uint32_t record)> k
 constexpr guest::Entry<0xD7450, Thiscall, uint32_t(uint32_t self, uint32_t object, uint32_t flags, uint32_t striker)>
     kCharacterRefRecordConstruct;
 constexpr guest::Entry<0x38BDE, Cdecl, int32_t(float a, float b)> kCharacterAtan2Angle16;
+// The members' own construction and teardown.
+constexpr guest::Entry<0x10772D, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kCharacterPartsConstruct;
+constexpr guest::Entry<0x1077A2, Thiscall, void(uint32_t self)> kCharacterPartsDestroy;
+constexpr guest::Entry<0x105EDC, Thiscall, uint32_t(uint32_t self)> kCharacterMemberDConstruct;
+constexpr guest::Entry<0x105EFD, Thiscall, void(uint32_t self)> kCharacterMemberDDestroy;
+constexpr guest::Entry<0x105F0E, Thiscall, uint32_t(uint32_t self)> kCharacterMemberEConstruct;
+constexpr guest::Entry<0x105F5A, Thiscall, void(uint32_t self)> kCharacterMemberEDestroy;
+constexpr guest::Entry<0x105890, Thiscall, uint32_t(uint32_t self)> kCharacterMemberBConstruct;
+constexpr guest::Entry<0x108517, Thiscall, uint32_t(uint32_t self)> kCharacterHooksConstruct;
+constexpr guest::Entry<0x108550, Thiscall, void(uint32_t self)> kCharacterHooksDestroy;
+constexpr guest::Entry<0x1084DF, Thiscall, uint32_t(uint32_t self)> kCharacterMemberAConstruct;
+constexpr guest::Entry<0x10871C, Thiscall, void(uint32_t self)> kCharacterComponentsDestroy;
 
 // The health member's slots.
 constexpr uint32_t kHealthFlags = 5;
@@ -55,13 +67,13 @@ uint32_t Character::Construct(X86Context& c, uint32_t self, uint32_t name, float
                               uint32_t properties) {
   kCharacterGameObjectConstruct(c, self, name, x, y, z, properties);
   memory::Store32(self, kCharacterVtable);
-  CharacterParts::Construct(c, Member(self, offsetof(Character, parts)), self);
-  MemberD::Construct(c, Member(self, offsetof(Character, heldBy)));
-  MemberE::Construct(c, Member(self, offsetof(Character, holding)));
-  MemberB::Construct(c, Member(self, offsetof(Character, motion)));
-  ScriptRefPair::Construct(c, Member(self, offsetof(Character, hooks)));
+  kCharacterPartsConstruct(c, Member(self, offsetof(Character, parts)), self);
+  kCharacterMemberDConstruct(c, Member(self, offsetof(Character, heldBy)));
+  kCharacterMemberEConstruct(c, Member(self, offsetof(Character, holding)));
+  kCharacterMemberBConstruct(c, Member(self, offsetof(Character, motion)));
+  kCharacterHooksConstruct(c, Member(self, offsetof(Character, hooks)));
   kCharacterMemberGConstruct(c, Member(self, offsetof(Character, health)));
-  MemberA::Construct(Member(self, offsetof(Character, render)));
+  kCharacterMemberAConstruct(c, Member(self, offsetof(Character, render)));
   BuildOwnedObjectListInPlace(Member(self, offsetof(Character, components)));
   MembersChangeLowMask(c, self, 0x80000000u, 0);
   const uint32_t d = Member(self, offsetof(Character, heldBy));
@@ -89,13 +101,13 @@ GUEST_ROUTINE(0x1087B8, Character::Construct, Thiscall);
 
 void Character::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kCharacterVtable);
-  OwnedObjectList::Destroy(c, Member(self, offsetof(Character, components)));
+  kCharacterComponentsDestroy(c, Member(self, offsetof(Character, components)));
   memory::Store32(Member(self, offsetof(Character, render)), kMemberAVtable);
-  ScriptRefPair::Destroy(c, Member(self, offsetof(Character, hooks)));
+  kCharacterHooksDestroy(c, Member(self, offsetof(Character, hooks)));
   memory::Store32(Member(self, offsetof(Character, motion)), kMemberBVtable);
-  MemberE::Destroy(c, Member(self, offsetof(Character, holding)));
-  MemberD::Destroy(c, Member(self, offsetof(Character, heldBy)));
-  CharacterParts::Destroy(c, Member(self, offsetof(Character, parts)));
+  kCharacterMemberEDestroy(c, Member(self, offsetof(Character, holding)));
+  kCharacterMemberDDestroy(c, Member(self, offsetof(Character, heldBy)));
+  kCharacterPartsDestroy(c, Member(self, offsetof(Character, parts)));
   kCharacterGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x10894B, Character::Destroy, Thiscall);

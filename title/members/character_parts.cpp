@@ -20,6 +20,12 @@ using guest::Thiscall;
 constexpr guest::Entry<0x1074C9, Thiscall, uint32_t(uint32_t self)> kPartsTargetSlotConstruct;
 constexpr guest::Entry<0x107502, Thiscall, void(uint32_t self)> kPartsTargetSlotDestroy;
 constexpr guest::Entry<0x38BDE, Cdecl, int32_t(float a, float b)> kPartsAtan2Angle16;
+constexpr guest::Entry<0x106A8C, Thiscall, uint32_t(uint32_t self)> kPartsAnimatedPartConstruct;
+constexpr guest::Entry<0x1040A3, Thiscall, void(uint32_t self)> kPartsAnimatedPartDestroy;
+constexpr guest::Entry<0x107026, Thiscall, uint32_t(uint32_t self, uint32_t part)> kPartsControllerConstruct;
+constexpr guest::Entry<0x104900, Thiscall, void(uint32_t self)> kPartsControllerDestroy;
+constexpr guest::Entry<0x10566A, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kPartsRouteConstruct;
+constexpr guest::Entry<0x106B98, Thiscall, uint32_t(uint32_t self, uint32_t position)> kPartsOriginConstruct;
 constexpr uint32_t kPartsCastSource = 0x1DCEC4;
 constexpr uint32_t kPartsCastTarget = 0x1E6630;
 
@@ -32,10 +38,10 @@ uint32_t ActiveTargetMember(X86Context& c, uint32_t self) {
 
 uint32_t CharacterParts::Construct(X86Context& c, uint32_t self, uint32_t owner) {
   memory::Store32(self, kCharacterPartsVtable);
-  AnimatedPart::Construct(c, self + offsetof(CharacterParts, part));
-  ActionController::Construct(c, self + offsetof(CharacterParts, controller), self + offsetof(CharacterParts, part));
-  MemberH::Construct(c, self + offsetof(CharacterParts, route), owner);
-  OriginSettings::Construct(self + offsetof(CharacterParts, origin), MemberOf(c, owner, kObjPosition));
+  kPartsAnimatedPartConstruct(c, self + offsetof(CharacterParts, part));
+  kPartsControllerConstruct(c, self + offsetof(CharacterParts, controller), self + offsetof(CharacterParts, part));
+  kPartsRouteConstruct(c, self + offsetof(CharacterParts, route), owner);
+  kPartsOriginConstruct(c, self + offsetof(CharacterParts, origin), MemberOf(c, owner, kObjPosition));
   memory::Ref<CharacterParts>(self).flags528 = 0;
   kPartsTargetSlotConstruct(c, self + offsetof(CharacterParts, first));
   kPartsTargetSlotConstruct(c, self + offsetof(CharacterParts, second));
@@ -52,8 +58,8 @@ void CharacterParts::Destroy(X86Context& c, uint32_t self) {
   kPartsTargetSlotDestroy(c, self + offsetof(CharacterParts, first));
   memory::Store32(self + offsetof(CharacterParts, origin), kOriginSettingsVtable);
   memory::Store32(self + offsetof(CharacterParts, route), kMemberHVtable);
-  ActionController::Destroy(c, self + offsetof(CharacterParts, controller));
-  AnimatedPart::Destroy(c, self + offsetof(CharacterParts, part));
+  kPartsControllerDestroy(c, self + offsetof(CharacterParts, controller));
+  kPartsAnimatedPartDestroy(c, self + offsetof(CharacterParts, part));
 }
 GUEST_ROUTINE(0x1077A2, CharacterParts::Destroy, Thiscall);
 

@@ -1,12 +1,16 @@
 #include "title/members/character.h"
 
+#include <limits>
+
 #include "title/members/test_members.h"
+#include "title/world/object_frame.h"
 
 namespace members {
 namespace {
 
 using guest::Cdecl;
 using guest::Thiscall;
+using members_testing::Hex;
 using members_testing::MembersTest;
 
 // A character whose members answer through fake tables (no constructor run).
@@ -113,6 +117,188 @@ TEST_F(CharacterTest, TurnsTowardsAnAttackerOnly) {
   EXPECT_NE(calls.back(), "turn 2345");
   Hit(1.0f, 0x08000000, attacker);
   EXPECT_EQ(calls.back(), "turn 2345");
+}
+
+TEST_F(CharacterTest, ActivationRadiusIsRaisedToTheFloor) {
+  PlantF32(0x1B4A94, 12.5f);
+  PlantF32(0x1B3D70, 1.0f);
+  double radius = 0.0;
+  const uint32_t origin = Alloc(8), parts = Alloc(8);
+  memory::Store32(origin, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                      Stub<Thiscall, double(uint32_t)>([&radius](uint32_t) { return radius; })}));
+  memory::Store32(parts, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                     Stub<Thiscall, uint32_t(uint32_t)>([origin](uint32_t) { return origin; })}));
+  SetSlot(self, 35, Stub<Thiscall, uint32_t(uint32_t)>([parts](uint32_t) { return parts; }));
+  struct Case {
+    double radius;
+    uint32_t before, after;
+    int32_t passed;
+    uint32_t flags;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const Case& k : {Case{20.75, 0x10, 0x10, 20, 0}, Case{12.5, 0, 0x10, 12, 1}, Case{12.75, 0x10, 0, 12, 2},
+                        Case{3.0, 0, 0, 12, 0}, Case{-40.0, 0, 0x10, 12, 1}, Case{nan, 0x10, 0, 12, 2},
+                        Case{99.999, 0, 0, 99, 0}}) {
+    SCOPED_TRACE(k.radius);
+    radius = k.radius;
+    Game(self).stateMaskLow = 0x80000000u | k.before;
+    std::vector<int32_t> passed;
+    Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [&](uint32_t o, int32_t r) {
+      EXPECT_EQ(o, self);
+      passed.push_back(r);
+      Game(self).stateMaskLow = 0x80000000u | k.after;
+      return true;
+    });
+    std::vector<world::MotionStep> steps;
+    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0xD0B52, [&](uint32_t o, uint32_t record) {
+      EXPECT_EQ(o, self);
+      steps.push_back(memory::Ref<world::MotionStep>(record));
+      return uint8_t(1);
+    });
+    Call<Thiscall, void(uint32_t)>(0x1089A4, self);
+    EXPECT_EQ(passed, std::vector<int32_t>{k.passed});
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].object, self);
+    EXPECT_EQ(steps[0].scale, 1.0f);
+    EXPECT_EQ(steps[0].displacement.x, 0.0f);
+    EXPECT_EQ(steps[0].displacement.z, 0.0f);
+    EXPECT_EQ(steps[0].turn, 0);
+    EXPECT_EQ(steps[0].flags, k.flags);
+  }
+}
+
+// Construction and teardown with every member's routine faked at its entry.
+class CharacterLifeTest : public MembersTest {
+ protected:
+  void SetUp() override {
+    MembersTest::SetUp();
+    FakeStateMask();
+    PlantF32(0x1B3D70, 1.0f);
+    self = Filled(1144, 0x5C);
+    auto member = [this](uint32_t at, const char* what, bool construct) {
+      if (construct) {
+        Fake<Thiscall, uint32_t(uint32_t)>(at, [this, what](uint32_t m) {
+          Log(std::string(what) + " " + Hex(m - self));
+          return m;
+        });
+      } else {
+        Fake<Thiscall, void(uint32_t)>(at, [this, what](uint32_t m) { Log(std::string(what) + " " + Hex(m - self)); });
+      }
+    };
+    member(0x105F0E, "E", true);
+    member(0x105890, "B", true);
+    member(0x108517, "hooks", true);
+    member(0xD747A, "G", true);
+    member(0x1084DF, "A", true);
+    member(0x1077A2, "~parts", false);
+    member(0x105EFD, "~D", false);
+    member(0x105F5A, "~E", false);
+    member(0x108550, "~hooks", false);
+    member(0x10871C, "~list", false);
+    Fake<Thiscall, void(uint32_t)>(0x5D7EA, [this](uint32_t o) { Log("~base " + Hex(o - self)); });
+    const uint32_t controller = Alloc(8), part = Alloc(8);
+    memory::Store32(controller,
+                    MakeVtable({0,
+                                Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) {
+                                  const world::MotionStep& m = memory::Ref<world::MotionStep>(r);
+                                  EXPECT_EQ(m.object, self);
+                                  EXPECT_EQ(m.scale, 1.0f);
+                                  EXPECT_EQ(m.flags, 0u);
+                                  Log("step");
+                                }),
+                                0, 0, 0,
+                                Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this](uint32_t, uint32_t o, uint32_t v) {
+                                  Log("request " + Hex(o - self) + " " + Hex(v));
+                                })}));
+    memory::Store32(part, MakeVtable({0, Stub<Thiscall, void(uint32_t, uint32_t, float)>([this](uint32_t, uint32_t r, float k) {
+                                       EXPECT_EQ(memory::Load32(r), self);
+                                       Log("animate " + std::to_string(k));
+                                     })}));
+    const uint32_t partsTable = MakeVtable({0, 0, 0, 0, 0, 0, Stub<Thiscall, uint32_t(uint32_t)>([controller](uint32_t) {
+                                              return controller;
+                                            }),
+                                            Stub<Thiscall, uint32_t(uint32_t)>([part](uint32_t) { return part; })});
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10772D, [this, partsTable](uint32_t m, uint32_t owner) {
+      Log("parts " + Hex(m - self) + " " + Hex(owner - self));
+      memory::Store32(m, partsTable);
+      return m;
+    });
+    const uint32_t dTable =
+        MakeVtable({0, 0, Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t) { return dFlags; }),
+                    Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) {
+                      Log("dflags " + Hex(v));
+                      dFlags = uint8_t(v);
+                    })});
+    Fake<Thiscall, uint32_t(uint32_t)>(0x105EDC, [this, dTable](uint32_t m) {
+      Log("D " + Hex(m - self));
+      memory::Store32(m, dTable);
+      return m;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+        0x5D65A, [this](uint32_t o, uint32_t name, float x, float y, float z, uint32_t props) {
+          Log("base " + Hex(o - self) + " " + Hex(name) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+              std::to_string(z) + " " + Hex(props));
+          Game(o).stateMaskLow = 0x1234;
+          Game(o).stateMaskHigh = 0x77;
+          return o;
+        });
+    Fake<Cdecl, void(uint32_t)>(0xCF9B2, [this](uint32_t o) { Log("definition " + Hex(o - self)); });
+    Fake<Thiscall, int32_t(uint32_t, uint32_t, int32_t)>(0x59FA5, [this](uint32_t o, uint32_t key, int32_t n) {
+      Log("property " + Hex(o - self) + " " + Hex(key) + " " + std::to_string(n));
+      return awake;
+    });
+    Fake<Cdecl, void(uint32_t)>(0x5A8F1, [this](uint32_t o) { Log("list40 " + Hex(o - self)); });
+  }
+  uint32_t self = 0;
+  uint8_t dFlags = 0x1B;
+  int32_t awake = 0;
+};
+
+TEST_F(CharacterLifeTest, BuildsItsMembersInAddressOrder) {
+  for (int32_t property : {0, 3}) {
+    SCOPED_TRACE(property);
+    calls.clear();
+    dFlags = 0x1B;
+    awake = property;
+    memory::FillGuest(self, 0x5C, 1144);
+    const uint32_t name = AllocString("npc"), props = Alloc(8);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(
+                  0x1087B8, self, name, 1.5f, -2.5f, 3.25f, 0x4455u, props)),
+              self);
+    std::vector<std::string> expected = {
+        "base 0 " + Hex(name) + " 1.500000 -2.500000 3.250000 " + Hex(props),
+        "parts 58 0", "D 32C", "E 338", "B 3C0", "hooks 3D8", "G 418", "A 438",
+        "mask " + Hex(self) + " 80001234 77",
+        "dflags 1A", "dflags 1E",
+        "definition 0",
+        "request 0 1", "step", "animate 1.000000",
+        "property 0 1BA3C8 0"};
+    if (property == 0) expected.push_back("list40 0");
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(memory::Load32(self), kCharacterVtable);
+    EXPECT_EQ(memory::Load32(self + 1128), 0x1BA04Cu);
+    EXPECT_EQ(memory::Load32(self + 1132), 0u);
+    EXPECT_EQ(memory::LoadF32(self + 1136), 1.0f);
+    EXPECT_EQ(memory::Load32(self + 1140), 0x5C5C5C5Cu);
+    EXPECT_EQ(c.esp, kStackTop);
+  }
+}
+
+TEST_F(CharacterLifeTest, TearsDownInReverseOrder) {
+  std::vector<uint32_t> deleted;
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t a) { deleted.push_back(a); });
+  for (uint32_t flags : {0u, 1u, 3u}) {
+    SCOPED_TRACE(flags);
+    calls.clear();
+    deleted.clear();
+    memory::FillGuest(self, 0x5C, 1144);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10959B, self, flags)), self);
+    EXPECT_EQ(calls, (std::vector<std::string>{"~list 468", "~hooks 3D8", "~E 338", "~D 32C", "~parts 58", "~base 0"}));
+    EXPECT_EQ(memory::Load32(self), kCharacterVtable);
+    EXPECT_EQ(memory::Load32(self + 1080), 0x1B9FF4u);
+    EXPECT_EQ(memory::Load32(self + 960), 0x1BA08Cu);
+    EXPECT_EQ(deleted, (flags & 1) ? std::vector<uint32_t>{self} : std::vector<uint32_t>{});
+  }
 }
 
 }  // namespace

@@ -36,6 +36,36 @@ constexpr guest::Entry<0x36D00, Cdecl, uint32_t(uint32_t out)> kHoldSetIdentity;
 constexpr guest::Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kHoldRotateX;
 constexpr guest::Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kHoldMultiply;
 constexpr guest::Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kHoldTransformPoint;
+constexpr guest::Entry<0x378C0, Cdecl, void(uint32_t out, uint32_t m)> kHoldInvert;
+constexpr guest::Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kHoldDirectionFromAngle16;
+constexpr guest::Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kHoldNormalize;
+constexpr guest::Entry<0x164A87, Cdecl, int32_t(uint32_t a, uint32_t b)> kHoldStricmp;
+
+// Definition names and keys that shape a hold.
+constexpr uint32_t kHoldPlacedName = 0x1BD2D4;
+constexpr uint32_t kHoldPlacingHolderName = 0x1C7A70;
+constexpr uint32_t kHoldTurnSection = 0x1BD304;
+constexpr uint32_t kHoldTurnField = 0x1C1B5C;
+constexpr uint32_t kHoldShiftedName = 0x1BD274;
+// Placement in front of the holder.
+constexpr guest::ImageConstant<float, 0x1C7A6C> kHoldFrontDistance;
+constexpr guest::ImageConstant<float, 0x1C7A68> kHoldSideOffset;
+constexpr guest::ImageConstant<float, 0x1C7A64> kHoldForwardOffset;
+constexpr guest::ImageConstant<float, 0x1C7A60> kHoldRaise;
+// The turning pivot.
+constexpr guest::ImageConstant<float, 0x1BDF90> kHoldPivotSizeFactor;
+constexpr guest::ImageConstant<float, 0x1BE5E0> kHoldPivotSideShift;
+constexpr guest::ImageConstant<float, 0x1B4A6C> kHoldTallLimit;
+constexpr guest::ImageConstant<float, 0x1B4B34> kHoldPivotRaise;
+constexpr guest::ImageConstant<float, 0x1B4948> kHoldShiftedDrop;
+constexpr guest::ImageConstant<float, 0x1B49E0> kHoldShiftedBack;
+
+// Render-part slots: the flag word read and written.
+constexpr uint32_t kHoldRenderSetFlags = 13;
+constexpr uint32_t kHoldRenderFlags = 14;
+// The action controller's notification slot (object, code).
+constexpr uint32_t kHoldControllerNotify = 6;
+constexpr uint32_t kHoldPartsController = 6;
 
 uint32_t HeldHandle(uint32_t self) { return self + offsetof(MemberE, held); }
 uint32_t HeldMemberD(X86Context& c, uint32_t object) { return MemberOf(c, object, kObjMemberD); }
@@ -64,6 +94,55 @@ void HandMatrix(X86Context& c, uint32_t holder, int32_t node, uint32_t out, floa
   const math::Vec3f p = memory::Ref<math::Vec3f>(MemberOf(c, holder, kObjPosition));
   kHoldNodeMatrixScaled(c, HolderModel(c, holder), p.x, p.y, p.z, Heading(c, holder), HolderPose(c, holder), node, out,
                         scale);
+}
+
+bool HoldNamed(X86Context& c, uint32_t object, uint32_t name) {
+  return kHoldStricmp(c, memory::Ref<core::GameObject>(object).name, name) == 0;
+}
+
+// Puts the held object in front of the holder.
+void PlaceInFront(X86Context& c, uint32_t holder, uint32_t held) {
+  guest::StackFrame frame(c);
+  auto d = frame.New<math::Vec3f>();
+  auto back = frame.New<math::Vec3f>();
+  auto n = frame.New<math::Vec3f>();
+  auto t = frame.New<math::Vec3f>();
+  kHoldDirectionFromAngle16(c, holder, d.address);
+  *back = {-d->x, -d->y, 0.0f};
+  kHoldNormalize(c, back.address, n.address);
+  const math::Vec3f u = *n;
+  const float k0 = kHoldFrontDistance();
+  const math::Vec3f s = {float(fpu::Round(c, double(u.x) * k0)), float(fpu::Round(c, double(u.y) * k0)),
+                         float(fpu::Round(c, double(u.z) * k0))};
+  const math::Vec3f p = memory::Ref<math::Vec3f>(MemberOf(c, holder, kObjPosition));
+  const double k1 = kHoldSideOffset(), k2 = kHoldForwardOffset();
+  double x = fpu::Round(c, double(p.x) - s.x);
+  x = fpu::Round(c, x + fpu::Round(c, k1 * u.y));
+  x = fpu::Round(c, x + fpu::Round(c, k2 * u.x));
+  double y = fpu::Round(c, double(p.y) - s.y);
+  y = fpu::Round(c, y - fpu::Round(c, k1 * u.x));
+  y = fpu::Round(c, y + fpu::Round(c, k2 * u.y));
+  *t = {float(x), float(y), float(fpu::Round(c, double(p.z) + kHoldRaise()))};
+  MemberSlot<void(uint32_t, uint32_t)>(c, held, kObjSetPosition, t.address);
+}
+
+// The pivot of the turning, in the frame relative to the hand node (r is that frame).
+void SetPivot(X86Context& c, uint32_t self, uint32_t held, const float* r) {
+  const double rx = r[9], ry = r[10], rz = r[11];
+  const double size = MemberSlot<double(uint32_t)>(c, held, kObjSize);
+  const double k = fpu::Round(c, size * kHoldPivotSizeFactor());
+  math::Vec3f pivot;
+  pivot.x = float(fpu::Round(c, k - rx));
+  pivot.y = float(-fpu::Round(c, ry + kHoldPivotSideShift()));
+  pivot.z = float(rz);
+  if (!(MemberSlot<double(uint32_t)>(c, held, kObjFloat7) > kHoldTallLimit()))
+    pivot.z = float(fpu::Round(c, rz + kHoldPivotRaise()));
+  if (HoldNamed(c, held, kHoldShiftedName)) {
+    pivot.z = float(fpu::Round(c, rz - kHoldShiftedDrop()));
+    pivot.x = float(fpu::Round(c, double(pivot.x) - kHoldShiftedBack()));
+    pivot.y = float(fpu::Round(c, double(pivot.y) + kHoldPivotRaise()));
+  }
+  memory::Ref<MemberE>(self).pivot = pivot;
 }
 
 }  // namespace
@@ -120,6 +199,52 @@ void MemberESetHeldObject(X86Context& c, uint32_t self, uint32_t holder, uint32_
   }
 }
 GUEST_ROUTINE(0x105F6B, MemberESetHeldObject, Thiscall);
+
+void MemberETakeHold(X86Context& c, uint32_t self, uint32_t holder, uint32_t object) {
+  MemberSlot<void(uint32_t, uint32_t, uint32_t)>(c, self, kMemberESlotSetHeld, holder, object);
+  const uint32_t handle = HeldHandle(self);
+  if (kMembersHandleDiffers(c, handle, 0) == 0) return;
+  if (HoldNamed(c, kWorldHandleGet(c, handle), kHoldPlacedName) && HoldNamed(c, holder, kHoldPlacingHolderName))
+    PlaceInFront(c, holder, kWorldHandleGet(c, handle));
+  memory::Ref<MemberE>(self).active = 1;
+  memory::Ref<MemberE>(self).turns = 0;
+  const uint32_t name = memory::Ref<core::GameObject>(kWorldHandleGet(c, handle)).name;
+  if (world::WorldHasRow(c, kHoldTurnSection, name) && kHoldGetIntByKeys(c, kHoldTurnSection, name, kHoldTurnField) != 0) {
+    memory::Ref<MemberE>(self).turnAngle = 0;
+    memory::Ref<MemberE>(self).turns = 1;
+  }
+  // The held object leaves the world index while held.
+  if ((uint32_t(kWorldGetStateMask(c, kWorldHandleGet(c, handle))) & 0x10) == 0)
+    world::kWorldEnterListState10(c, kWorldHandleGet(c, handle));
+  MembersChangeLowMask(c, kWorldHandleGet(c, handle), 0x200, 0);
+  const uint32_t render = MemberOf(c, kWorldHandleGet(c, handle), kObjMemberA);
+  MemberSlot<void(uint32_t, uint32_t)>(c, render, kHoldRenderSetFlags, MemberOf(c, render, kHoldRenderFlags) & ~2u);
+  const uint32_t held = kWorldHandleGet(c, handle);
+  const uint32_t controller = MemberOf(c, MemberOf(c, held, kObjParts), kHoldPartsController);
+  MemberSlot<void(uint32_t, uint32_t, uint32_t)>(c, controller, kHoldControllerNotify, held, 16u);
+  if (HolderModel(c, holder) != 0) {
+    guest::StackFrame frame(c);
+    const uint32_t n = frame.Alloc(48), h = frame.Alloc(48), r = frame.Alloc(48);
+    const int32_t node = int32_t(MemberOf(c, self, kMemberESlotHandNode));
+    HandMatrix(c, holder, node, n, Scale(c, holder));
+    const uint32_t object2 = kWorldHandleGet(c, handle);
+    const math::Vec3f p = memory::Ref<math::Vec3f>(MemberOf(c, object2, kObjPosition));
+    kHoldSetRotationZScale(c, h, p.x, p.y, p.z, Heading(c, object2) + 0x4000, Scale(c, object2));
+    kHoldInvert(c, n, n);
+    kHoldMultiply(c, r, h, n);
+    if (memory::Ref<MemberE>(self).turns != 0) {
+      float rel[12];
+      for (int i = 0; i < 12; ++i) rel[i] = memory::LoadF32(r + 4 * i);
+      SetPivot(c, self, kWorldHandleGet(c, handle), rel);
+    }
+    for (int i = 0; i < 12; ++i) memory::Ref<MemberE>(self).relative[i] = memory::LoadF32(r + 4 * i);
+    MemberSlot<void(uint32_t, uint32_t)>(c, self, kMemberESlotSetStored, r);
+  }
+  const uint32_t last = kWorldHandleGet(c, handle);
+  if (DSlotByte(c, last, kMemberDSlotIsHeld) == 0)
+    MemberSlot<void(uint32_t, uint32_t)>(c, HeldMemberD(c, last), kMemberDSlotHoldTaken, last);
+}
+GUEST_ROUTINE(0x1060EE, MemberETakeHold, Thiscall);
 
 void MemberERelease(X86Context& c, uint32_t self, uint32_t holder) {
   memory::Ref<MemberE>(self).active = 0;

@@ -44,6 +44,7 @@ static_assert(sizeof(MemberE) == 136 && offsetof(MemberE, held) == 4 && offsetof
 
 namespace members {
 void MemberESetHeldObject(X86Context& c, uint32_t self, uint32_t holder, uint32_t object);
+void MemberETakeHold(X86Context& c, uint32_t self, uint32_t holder, uint32_t object);
 void MemberERelease(X86Context& c, uint32_t self, uint32_t holder);
 void MemberEUpdate(X86Context& c, uint32_t self, uint32_t record);
 void MemberEGetHeldWorldMatrix(X86Context& c, uint32_t self, uint32_t out);

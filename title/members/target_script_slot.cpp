@@ -14,6 +14,7 @@ using guest::Thiscall;
 
 constexpr guest::Entry<kCanReachTargetAt, guest::Cdecl, uint8_t(uint32_t object, uint32_t target)> kSlotCanReachTarget;
 constexpr guest::Entry<0x106C3C, Thiscall, void(uint32_t self)> kSlotMemberFDestroy;
+constexpr guest::Entry<0x106BF9, Thiscall, uint32_t(uint32_t self)> kSlotMemberFConstruct;
 constexpr uint32_t kSlotMemberFStep = 1;     // (record, notify)
 constexpr uint32_t kSlotMemberFReached = 3;  // () -> byte
 
@@ -46,7 +47,7 @@ GUEST_ROUTINE(0x10379F, SlotScriptCall3, Thiscall);
 
 uint32_t TargetScriptSlot::Construct(X86Context& c, uint32_t self) {
   memory::Store32(self, kTargetScriptSlotVtable);
-  MemberF::Construct(c, self + offsetof(TargetScriptSlot, target));
+  kSlotMemberFConstruct(c, self + offsetof(TargetScriptSlot, target));
   kMembersScriptWordConstruct(c, self + offsetof(TargetScriptSlot, current));
   kMembersScriptWordConstruct(c, self + offsetof(TargetScriptSlot, queued));
   TargetScriptSlot& s = memory::Ref<TargetScriptSlot>(self);
