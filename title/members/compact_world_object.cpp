@@ -48,8 +48,8 @@ void CompactSetVariant(X86Context& c, uint32_t self, uint32_t bits) {
   MemberSlot<void(uint32_t, uint32_t)>(c, MemberOf(c, self, kObjMemberA), kCompactPartSetVariant, bits);
 }
 
-// The static pieces of a break: one per set bit of the render part's model mask, each placed
-// with the object's own transform.
+}  // namespace
+
 void CompactWorldObjectStaticPieces(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   auto matrix = frame.New<math::Matrix43>();
@@ -71,8 +71,6 @@ void CompactWorldObjectStaticPieces(X86Context& c, uint32_t self) {
     memory::StoreF32(piece + 8, float(MemberSlot<double(uint32_t)>(c, self, kObjSize)));
   }
 }
-
-}  // namespace
 
 uint32_t CompactWorldObject::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                        uint32_t properties) {

@@ -47,6 +47,10 @@ static_assert(sizeof(CompactWorldObject) == 200 && offsetof(CompactWorldObject, 
               offsetof(CompactWorldObject, value) == 172 && offsetof(CompactWorldObject, components) == 184 &&
               offsetof(CompactWorldObject, breakable) == 196 && offsetof(CompactWorldObject, byte197) == 197);
 
+// The static pieces of a break: one per set bit of the render part's model mask, each placed
+// with the object's own transform.
+void CompactWorldObjectStaticPieces(X86Context& c, uint32_t self);
+
 // Returns at once, removing its two stack arguments.
 void IgnoreTwoArguments(uint32_t self, uint32_t a, uint32_t b);
 
