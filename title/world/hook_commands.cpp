@@ -25,6 +25,8 @@ constexpr Entry<components::kAttachScriptComponentAt, Cdecl, bool(uint32_t owner
     kHookCmdAttachScriptComponent;
 constexpr Entry<components::kAttachScriptHandleComponentAt, Cdecl, bool(uint32_t owner, uint32_t script)>
     kHookCmdAttachScriptHandleComponent;
+constexpr Entry<0xD0D37, Thiscall, uint32_t(uint32_t self)> kHookCmdWithByteConstruct;
+constexpr Entry<0xD150A, Thiscall, uint32_t(uint32_t self, uint32_t other)> kHookCmdKeyTripleEquals;
 
 constexpr int32_t kHookCmdNoEntry = 0x7FFFFFFF;
 constexpr uint32_t kHookCmdOwnScriptMode = 19;
@@ -120,7 +122,7 @@ uint32_t ScriptCmdClearModeScript(X86Context& c, uint32_t, uint32_t block) {
   if (object == 0) return 0;
   guest::StackFrame frame(c);
   const uint32_t record = frame.Alloc(sizeof(ScriptRefWithByte));
-  ScriptRefWithByteConstruct(c, record);
+  kHookCmdWithByteConstruct(c, record);
   WorldSlot<void(uint32_t, uint32_t)>(c, HookCmdMemberE(c, object, kHookCmdModeSlot), kHookCmdModeSetHook, record);
   DestroyWithByte(c, record);
   return 0;
@@ -152,7 +154,7 @@ uint32_t ScriptCmdHasMemberHook(X86Context& c, uint32_t module, uint32_t block) 
   uint32_t result = 0;
   for (uint32_t sub : {9u, 10u}) {
     const uint32_t kept = WorldMember(c, HookCmdMemberE(c, object, sub), kHookCmdSubKeptHook);
-    if (KeyTripleEquals(kept, record)) {
+    if (kHookCmdKeyTripleEquals(c, kept, record)) {
       result = 1;
       break;
     }
