@@ -1,0 +1,192 @@
+// Script commands that bind script entries to an object as hooks: the entry its mode object
+// runs, the entries three MemberE sub-objects keep, and six kinds of event hooks held by the
+// script member or by hook components. Each reference is built on the command's stack; the
+// keeper copies what it keeps and the command destroys its temporaries.
+#include "title/components/entries.h"
+#include "title/components/object_routines.h"
+#include "title/script/entries.h"
+#include "title/script/script_manager.h"
+#include "title/world/object_commands.h"
+#include "title/world/script_ref_records.h"
+#include "title/world/world_calls.h"
+
+namespace world {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+
+constexpr Entry<script::kScriptRefCtorAt, Thiscall, uint32_t(uint32_t self)> kHookCmdScriptRefConstruct;
+constexpr Entry<script::kScriptRefDtorAt, Thiscall, void(uint32_t self)> kHookCmdScriptRefDestroy;
+constexpr Entry<0x22AF6, Thiscall, uint32_t(uint32_t self, uint32_t source, uint32_t mode)> kHookCmdWithByteCopy;
+constexpr Entry<0x22B5C, Thiscall, uint32_t(uint32_t self, uint32_t source)> kHookCmdWithWordCopy;
+constexpr Entry<components::kAttachScriptComponentAt, Cdecl, bool(uint32_t owner, uint32_t script)>
+    kHookCmdAttachScriptComponent;
+constexpr Entry<components::kAttachScriptHandleComponentAt, Cdecl, bool(uint32_t owner, uint32_t script)>
+    kHookCmdAttachScriptHandleComponent;
+constexpr Entry<0xD0D37, Thiscall, uint32_t(uint32_t self)> kHookCmdWithByteConstruct;
+constexpr Entry<0xD150A, Thiscall, uint32_t(uint32_t self, uint32_t other)> kHookCmdKeyTripleEquals;
+
+constexpr int32_t kHookCmdNoEntry = 0x7FFFFFFF;
+constexpr uint32_t kHookCmdOwnScriptMode = 19;
+constexpr uint32_t kHookCmdModeSlot = 6, kHookCmdModeSetHook = 4;
+constexpr uint32_t kHookCmdSubSetHook = 3, kHookCmdSubKeptHook = 4;
+constexpr uint32_t kHookCmdScriptWord = 1;
+// Script slot 0: (result reference, entry name) fills the result with the named entry.
+constexpr uint32_t kHookCmdFindEntry = 0;
+
+uint32_t HookCmdMemberE(X86Context& c, uint32_t object, uint32_t slot) {
+  return WorldMember(c, WorldMember(c, object, kSlotMemberE), slot);
+}
+
+void HookCmdFindEntry(X86Context& c, uint32_t script, uint32_t result, uint32_t name) {
+  WorldSlot<uint32_t(uint32_t, uint32_t, uint32_t)>(c, script, kHookCmdFindEntry, result, name);
+}
+
+void DestroyWithByte(X86Context& c, uint32_t record) {
+  memory::Ref<ScriptRefWithByte>(record).ref.vtable = kScriptRefWithByteVtable;
+  kHookCmdScriptRefDestroy(c, record);
+}
+void DestroyWithWord(X86Context& c, uint32_t record) {
+  memory::Ref<components::ScriptRefWithWord>(record).ref.vtable = components::kScriptRefWithWordVtable;
+  kHookCmdScriptRefDestroy(c, record);
+}
+
+// The named script's entry as a plain reference in `result`.
+void FindNamedEntry(X86Context& c, guest::StackFrame& frame, uint32_t module, uint32_t scriptText,
+                    uint32_t entryText, uint32_t result) {
+  const uint32_t name = frame.Alloc(kCommandTextSize);
+  MakeScriptName(c, name, module, scriptText);
+  const uint32_t script = script::kScriptManagerFind(c, script::kScriptManagerInstance(c), name);
+  HookCmdFindEntry(c, script, result, ResolveCommandText(c, frame, module, entryText));
+}
+
+// The named script's entry as a ScriptRefWithWord in `record`.
+void BuildWordHook(X86Context& c, guest::StackFrame& frame, uint32_t module, uint32_t block, uint32_t record) {
+  const uint32_t ref = frame.Alloc(sizeof(script::ScriptRef));
+  FindNamedEntry(c, frame, module, CommandArg(block, 2), CommandArg(block, 3), ref);
+  kHookCmdWithWordCopy(c, record, ref);
+  kHookCmdScriptRefDestroy(c, ref);
+}
+
+uint32_t SetMemberHook(X86Context& c, uint32_t module, uint32_t block, uint32_t sub) {
+  const uint32_t object = CommandArg(block, 1);
+  if (object == 0) return 0;
+  guest::StackFrame frame(c);
+  const uint32_t record = frame.Alloc(sizeof(components::ScriptRefWithWord));
+  BuildWordHook(c, frame, module, block, record);
+  WorldSlot<void(uint32_t, uint32_t)>(c, HookCmdMemberE(c, object, sub), kHookCmdSubSetHook, record);
+  DestroyWithWord(c, record);
+  return 0;
+}
+
+// Hands `ref` to the keeper of hook kind `kind` (1..6); other kinds have none.
+void KeepEventHook(X86Context& c, uint32_t object, uint32_t kind, uint32_t ref) {
+  uint32_t slot = 0;
+  switch (kind) {
+    case 1: slot = 2; break;
+    case 2: kHookCmdAttachScriptComponent(c, object, ref); return;
+    case 3: slot = 5; break;
+    case 4: kHookCmdAttachScriptHandleComponent(c, object, ref); return;
+    case 5: slot = 7; break;
+    case 6: slot = 9; break;
+    default: return;
+  }
+  WorldSlot<void(uint32_t, uint32_t)>(c, WorldMember(c, object, kSlotScript), slot, ref);
+}
+
+}  // namespace
+
+uint32_t ScriptCmdRunOwnScriptEntry(X86Context& c, uint32_t module, uint32_t block) {
+  guest::StackFrame frame(c);
+  const uint32_t entryName = ResolveCommandText(c, frame, module, CommandArg(block, 2));
+  const uint32_t object = CommandArg(block, 1);
+  if (object == 0) return 0;
+  uint32_t script = memory::Load32(WorldMember(c, WorldMember(c, object, kSlotScript), kHookCmdScriptWord));
+  if (script == 0) script = script::kEmptyScript;
+  const uint32_t ref = frame.Alloc(sizeof(script::ScriptRef));
+  const uint32_t record = frame.Alloc(sizeof(ScriptRefWithByte));
+  HookCmdFindEntry(c, script, ref, entryName);
+  kHookCmdWithByteCopy(c, record, ref, kHookCmdOwnScriptMode);
+  kHookCmdScriptRefDestroy(c, ref);
+  if (memory::Ref<ScriptRefWithByte>(record).ref.entry != kHookCmdNoEntry)
+    WorldSlot<void(uint32_t, uint32_t)>(c, HookCmdMemberE(c, object, kHookCmdModeSlot), kHookCmdModeSetHook, record);
+  DestroyWithByte(c, record);
+  return 0;
+}
+GUEST_ROUTINE(0xD1F68, ScriptCmdRunOwnScriptEntry, Cdecl);
+
+uint32_t ScriptCmdClearModeScript(X86Context& c, uint32_t, uint32_t block) {
+  const uint32_t object = CommandArg(block, 1);
+  if (object == 0) return 0;
+  guest::StackFrame frame(c);
+  const uint32_t record = frame.Alloc(sizeof(ScriptRefWithByte));
+  kHookCmdWithByteConstruct(c, record);
+  WorldSlot<void(uint32_t, uint32_t)>(c, HookCmdMemberE(c, object, kHookCmdModeSlot), kHookCmdModeSetHook, record);
+  DestroyWithByte(c, record);
+  return 0;
+}
+GUEST_ROUTINE(0xD2040, ScriptCmdClearModeScript, Cdecl);
+
+uint32_t ScriptCmdSetMemberHook8(X86Context& c, uint32_t module, uint32_t block) {
+  return SetMemberHook(c, module, block, 8);
+}
+GUEST_ROUTINE(0xD2708, ScriptCmdSetMemberHook8, Cdecl);
+
+uint32_t ScriptCmdSetMemberHook9(X86Context& c, uint32_t module, uint32_t block) {
+  return SetMemberHook(c, module, block, 9);
+}
+GUEST_ROUTINE(0xD27FD, ScriptCmdSetMemberHook9, Cdecl);
+
+uint32_t ScriptCmdSetMemberHook10(X86Context& c, uint32_t module, uint32_t block) {
+  return SetMemberHook(c, module, block, 10);
+}
+GUEST_ROUTINE(0xD28F2, ScriptCmdSetMemberHook10, Cdecl);
+
+// Sub-object 8 (the target tracker) is not asked.
+uint32_t ScriptCmdHasMemberHook(X86Context& c, uint32_t module, uint32_t block) {
+  const uint32_t object = CommandArg(block, 1);
+  if (object == 0) return 0;
+  guest::StackFrame frame(c);
+  const uint32_t record = frame.Alloc(sizeof(components::ScriptRefWithWord));
+  BuildWordHook(c, frame, module, block, record);
+  uint32_t result = 0;
+  for (uint32_t sub : {9u, 10u}) {
+    const uint32_t kept = WorldMember(c, HookCmdMemberE(c, object, sub), kHookCmdSubKeptHook);
+    if (kHookCmdKeyTripleEquals(c, kept, record)) {
+      result = 1;
+      break;
+    }
+  }
+  DestroyWithWord(c, record);
+  return result;
+}
+GUEST_ROUTINE(0xD29E7, ScriptCmdHasMemberHook, Cdecl);
+
+uint32_t ScriptCmdSetEventHook(X86Context& c, uint32_t module, uint32_t block) {
+  const uint32_t object = CommandArg(block, 1);
+  if (object == 0) return 0;
+  guest::StackFrame frame(c);
+  const uint32_t ref = frame.Alloc(sizeof(script::ScriptRef));
+  FindNamedEntry(c, frame, module, CommandArg(block, 3), CommandArg(block, 4), ref);
+  KeepEventHook(c, object, CommandArg(block, 2), ref);
+  kHookCmdScriptRefDestroy(c, ref);
+  return 0;
+}
+GUEST_ROUTINE(0xD2CB6, ScriptCmdSetEventHook, Cdecl);
+
+// Kinds 2 and 4 attach a component holding the empty reference rather than removing one.
+uint32_t ScriptCmdClearEventHook(X86Context& c, uint32_t, uint32_t block) {
+  const uint32_t object = CommandArg(block, 1);
+  if (object == 0) return 0;
+  guest::StackFrame frame(c);
+  const uint32_t ref = frame.Alloc(sizeof(script::ScriptRef));
+  kHookCmdScriptRefConstruct(c, ref);
+  KeepEventHook(c, object, CommandArg(block, 2), ref);
+  kHookCmdScriptRefDestroy(c, ref);
+  return 0;
+}
+GUEST_ROUTINE(0xD2DD8, ScriptCmdClearEventHook, Cdecl);
+
+}  // namespace world
