@@ -20,9 +20,10 @@ GUEST_UNLOCATED_DATA(SwfClipBounds, 30, 0x18018, 16);
 
 // A morph shape's ratio runs from 0 to 1 as the entry's ratio runs over 16 bits.
 GUEST_UNLOCATED_VALUE(float, kSwfRatioScale, 30, 0x18028, 1.0f / 65535.0f);
-// Where a shape keeps its bounding rectangle and a morph shape its current ratio (the shape
-// and morph-shape classes own these records).
-inline constexpr uint32_t kSwfShapeBoundsOffset = 0x70;
+// Where a shape keeps its bounding rectangle (xmin, xmax, ymin, ymax) and a morph shape its
+// current ratio: the fields after the character base, one word each, in the order the shape and
+// morph-shape classes (which own these records) keep them.
+inline constexpr uint32_t kSwfShapeBoundsOffset = 0x68;
 inline constexpr uint32_t kSwfMorphRatioOffset = 56;
 
 // The stencil states the mask writes, and the library's cached copies of them.
