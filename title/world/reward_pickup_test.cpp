@@ -352,6 +352,8 @@ TEST_F(RewardPickupTest, AttractFliesTowardsTheNearestHeroInRange) {
       {{0}, 18.0f, 24.0f, 0.0f, 0.0f, 1, 0.9f, 1.2f},
       {{0, 1}, 18.0f, 24.0f, -6.0f, 8.0f, 1, -0.9f, 1.2f},
       {{1, 0}, -6.0f, 8.0f, 18.0f, 24.0f, 1, -0.9f, 1.2f},
+      {{0, 1}, 18.0f, 24.0f, -18.0f, 24.0f, 1, 0.9f, 1.2f},  // a tie keeps the first
+      {{1, 0}, 18.0f, 24.0f, -18.0f, 24.0f, 1, -0.9f, 1.2f},
       {{0}, 24.0f, 32.0f, 0.0f, 0.0f, 0, 0.0f, 0.0f},  // exactly at the range
       {{}, 0.0f, 0.0f, 0.0f, 0.0f, 0, 0.0f, 0.0f},
   };
