@@ -163,6 +163,45 @@ void HeroCharacterBaseDestroy(X86Context& c, uint32_t self) {
 }
 GUEST_ROUTINE(0xDED2D, HeroCharacterBaseDestroy, guest::Thiscall);
 
+namespace {
+// Saved bit, flag bit: the flags a saved state carries.
+constexpr uint32_t kHeroSavedFlags[4][2] = {{0x1, 0x8000}, {0x2, 0x200000}, {0x4, 0x2000}, {0x8, 0x4000}};
+constexpr uint32_t kHeroSavedPassive = 0x20;
+constexpr uint32_t kHeroStateSize = 12;
+}  // namespace
+
+uint32_t HeroCharacterBaseSaveState(X86Context& c, uint32_t self, uint32_t out) {
+  const uint32_t part = WorldMember(c, self, kSlotRenderPart);
+  memory::Store32(out, WorldMember(c, part, kPartGroupWord));
+  memory::StoreF32(out + 4, float(fpu::Round(c, double(memory::LoadF32(self + kHeroHealth)) /
+                                                    memory::LoadF32(self + kHeroMaxHealth))));
+  const uint32_t flags = memory::Load32(self + kHeroFlags);
+  uint32_t bits = 0;
+  for (const auto& f : kHeroSavedFlags)
+    if (flags & f[1]) bits |= f[0];
+  if (memory::Load8(self + kHeroPassive) & 1) bits |= kHeroSavedPassive;
+  memory::Store32(out + 8, bits);
+  return kHeroStateSize;
+}
+GUEST_ROUTINE(0xDF003, HeroCharacterBaseSaveState, guest::Thiscall);
+
+// Saved flags are only added, never cleared; the passive bit is set or cleared.
+uint32_t HeroCharacterBaseRestoreState(X86Context& c, uint32_t self, uint32_t in) {
+  const uint32_t part = WorldMember(c, self, kSlotRenderPart);
+  WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetGroupWord, memory::Load32(in));
+  memory::StoreF32(self + kHeroHealth, float(fpu::Round(c, double(memory::LoadF32(self + kHeroMaxHealth)) *
+                                                               memory::LoadF32(in + 4))));
+  const uint32_t bits = memory::Load32(in + 8);
+  uint32_t flags = memory::Load32(self + kHeroFlags);
+  for (const auto& f : kHeroSavedFlags)
+    if (bits & f[0]) flags |= f[1];
+  memory::Store32(self + kHeroFlags, flags);
+  const uint8_t passive = memory::Load8(self + kHeroPassive);
+  memory::Store8(self + kHeroPassive, uint8_t((passive & ~1u) | ((bits & kHeroSavedPassive) ? 1 : 0)));
+  return kHeroStateSize;
+}
+GUEST_ROUTINE(0xDF0A9, HeroCharacterBaseRestoreState, guest::Thiscall);
+
 // The table key is "~~" and the pack name, cut to fit the 64-byte text with its terminator.
 int32_t LookupDefinitionNumber(X86Context& c, uint32_t object, int32_t index, uint32_t key) {
   guest::StackFrame frame(c);

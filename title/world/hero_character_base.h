@@ -22,6 +22,10 @@ uint32_t HeroCharacterBaseConstruct(X86Context& c, uint32_t self, uint32_t name,
                                     uint32_t itemNames);
 void HeroCharacterBaseDestroy(X86Context& c, uint32_t self);
 
+// The 12-byte saved state: the render part's group word, the health fraction and the kept flags.
+uint32_t HeroCharacterBaseSaveState(X86Context& c, uint32_t self, uint32_t out);
+uint32_t HeroCharacterBaseRestoreState(X86Context& c, uint32_t self, uint32_t in);
+
 int32_t LookupDefinitionNumber(X86Context& c, uint32_t object, int32_t index, uint32_t key);
 
 }  // namespace world

@@ -258,5 +258,79 @@ TEST_F(HeroConstructionTest, DestructorTearsDownInOrder) {
                                              "release 1B4", "release 1B0", "reset A4", "~base 1"}));
 }
 
+
+class HeroStateTest : public WorldTest {
+ protected:
+  uint32_t Hero(float health, float maximum, uint32_t flags, uint8_t passive, uint32_t group) {
+    const uint32_t o = MakeObject(868).address;
+    memory::StoreF32(o + 480, health);
+    memory::StoreF32(o + 484, maximum);
+    memory::Store32(o + 464, flags);
+    memory::Store8(o + 513, passive);
+    PartOf(o).group = group;
+    return o;
+  }
+};
+
+TEST_F(HeroStateTest, SaveStatePacksTheGroupHealthAndKeptFlags) {
+  struct Case {
+    float health, maximum;
+    uint32_t flags;
+    uint8_t passive;
+    float fraction;
+    uint32_t bits;
+  } cases[] = {{80.0f, 80.0f, 0, 0, 1.0f, 0},
+               {20.0f, 80.0f, 0x8000, 0xFE, 0.25f, 0x1},
+               {30.0f, 40.0f, 0x200000 | 0x1, 0x01, 0.75f, 0x22},
+               {10.0f, 40.0f, 0x2000 | 0x40000, 0xFF, 0.25f, 0x24},
+               {10.0f, 40.0f, 0x4000 | 0x10000, 0, 0.25f, 0x8},
+               {40.0f, 40.0f, 0x20E000, 0x09, 1.0f, 0x2F}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.flags);
+    const uint32_t o = Hero(k.health, k.maximum, k.flags, k.passive, 0x5A17);
+    const uint32_t out = Alloc(12);
+    memory::FillGuest(out, 0xEE, 12);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0xDF003, o, out)), 12u);
+    EXPECT_EQ(c.esp, kStackTop);
+    EXPECT_EQ(memory::Load32(out), 0x5A17u);
+    EXPECT_EQ(memory::LoadF32(out + 4), k.fraction);
+    EXPECT_EQ(memory::Load32(out + 8), k.bits);
+  }
+}
+
+// Saved flags are added, never cleared; the passive bit follows the save either way; a saved
+// fraction of 1.0 restores the maximum.
+TEST_F(HeroStateTest, RestoreStateAddsFlagsAndScalesTheMaximum) {
+  struct Case {
+    uint32_t flags, bits;
+    uint8_t passive;
+    float fraction;
+    uint32_t wantFlags;
+    uint8_t wantPassive;
+    float wantHealth;
+  } cases[] = {{0x10, 0x1, 0xFE, 1.0f, 0x8010, 0xFE, 64.0f},
+               {0x2000, 0x2, 0xFE, 0.5f, 0x202000, 0xFE, 32.0f},
+               {0x100, 0x4, 0x01, 0.25f, 0x2100, 0x00, 16.0f},
+               {0x0, 0x8, 0x00, 0.75f, 0x4000, 0x00, 48.0f},
+               {0x20E000, 0x0, 0x08, 0.0f, 0x20E000, 0x08, 0.0f},
+               {0x1, 0x20, 0x08, 1.0f, 0x1, 0x09, 64.0f},
+               {0x1, 0x2F, 0x00, 1.0f, 0x20E001, 0x01, 64.0f}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.bits);
+    const uint32_t o = Hero(5.0f, 64.0f, k.flags, k.passive, 0x1111);
+    const uint32_t in = Alloc(12);
+    memory::Store32(in, 0x7B3C);
+    memory::StoreF32(in + 4, k.fraction);
+    memory::Store32(in + 8, k.bits);
+    calls.clear();
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0xDF0A9, o, in)), 12u);
+    EXPECT_EQ(c.esp, kStackTop);
+    EXPECT_EQ(PartOf(o).group, 0x7B3Cu);
+    EXPECT_EQ(memory::LoadF32(o + 480), k.wantHealth);
+    EXPECT_EQ(memory::Load32(o + 464), k.wantFlags);
+    EXPECT_EQ(memory::Load8(o + 513), k.wantPassive);
+  }
+}
+
 }  // namespace
 }  // namespace world
