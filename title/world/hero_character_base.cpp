@@ -4,6 +4,8 @@
 
 #include "host/runtime/fpu.h"
 #include "title/main/game_state.h"
+#include "title/state/frame.h"
+#include "title/world/animation_controller.h"
 #include "title/world/world_calls.h"
 
 namespace world {
@@ -17,7 +19,188 @@ constexpr uint32_t kHeroDefinitionPrefix = 2;  // "~~"
 // The entry kind that holds a number.
 constexpr uint32_t kHeroNumberEntry = 1;
 
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+
+constexpr Entry<0x1438A, Cdecl, void(uint32_t player)> kHeroPlayerClear;
+constexpr Entry<0x146F7, Thiscall, void(uint32_t player)> kHeroPlayerReset;
+constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kHeroHandleInit;
+constexpr Entry<0x59E7A, Cdecl, void(uint32_t record, uint32_t names)> kHeroResolveItems;
+constexpr Entry<0x105890, Thiscall, uint32_t(uint32_t self)> kHeroMemberBConstruct;
+constexpr Entry<0x1039B8, Thiscall, void(uint32_t self)> kHeroMemberBDestroy;
+constexpr Entry<0xCE528, Cdecl, void(uint32_t object)> kHeroSetObjectDisabled;
+constexpr Entry<0xE1B16, guest::Conv<guest::kKeepsEax | guest::kKeepsEcx | guest::kKeepsEdx>, void()> kHeroDoNothing;
+
+constexpr guest::ImageConstant<float, 0x1B59A0> kHeroTurnRate;
+constexpr guest::ImageConstant<float, 0x1B4798> kHeroSearchRadius;
+constexpr uint32_t kHeroStaggerCounter = 0x2C2F07;
+constexpr uint32_t kHeroPassiveKey = 0x1C3980, kHeroDisabledKey = 0x1BA3C8, kHeroTextKey = 0x1C3974;
+constexpr uint32_t kHeroMarkKeys[3] = {0x1C396C, 0x1C3964, 0x1C395C};
+
+// Field offsets.
+constexpr uint32_t kHeroSecond = 88, kHeroHeightRef = 96, kHeroWaypoint = 112, kHeroTurnRateAt = 116,
+                   kHeroSpawn = 136, kHeroGoal = 148, kHeroMode = 428, kHeroTarget = 432, kHeroSecondTarget = 436,
+                   kHeroFlags = 464, kHeroHealth = 480, kHeroMaxHealth = 484, kHeroBornTick = 504,
+                   kHeroStagger = 512, kHeroPassive = 513, kHeroAttacker = 516, kHeroSpawnHeading = 520,
+                   kHeroEmptyMember = 544, kHeroText = 576, kHeroHome = 588, kHeroSearchRadiusAt = 600,
+                   kHeroRenderPart = 616, kHeroDriver = 664, kHeroOwned = 832, kHeroMotion = 844;
+
+void HeroStorePoint(uint32_t at, float x, float y, float z) {
+  memory::StoreF32(at, x);
+  memory::StoreF32(at + 4, y);
+  memory::StoreF32(at + 8, z);
+}
+
 }  // namespace
+
+uint32_t HeroCharacterBaseConstruct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
+                                    uint32_t heading, uint32_t definition, float health, uint32_t properties,
+                                    uint32_t itemNames) {
+  kWorldGameObjectConstruct(c, self, name, x, y, z, properties);
+  memory::Store32(self, kHeroCharacterVtable);
+  memory::Store32(self + kHeroSecond, kHeroSecondVtable);
+  memory::Store32(self + 92, 0);
+  memory::StoreF32(self + kHeroHeightRef, 0.0f);
+  memory::Store32(self + 100, 0);
+  memory::Store8(self + 104, 0);
+  memory::Store32(self + 108, 0);
+  memory::Store16(self + kHeroWaypoint, 0xFFFF);
+  memory::Store8(self + 114, 255);
+  memory::StoreF32(self + kHeroTurnRateAt, kHeroTurnRate());
+  memory::Store32(self + 120, 0);
+  memory::StoreF32(self + kOwnerDisplacement, 0.0f);
+  memory::StoreF32(self + kOwnerDisplacement + 4, 0.0f);
+  memory::Store16(self + kOwnerStepWord, 0);
+  HeroStorePoint(self + kHeroSpawn, x, y, z);
+  HeroStorePoint(self + kHeroGoal, x, y, z);
+  memory::Store16(self + 160, 0);
+  kAnimationPlayer8Construct(c, self + kOwnerPlayer);
+
+  memory::Store16(self + kHeroMode, 0);
+  kHeroHandleInit(c, self + kHeroTarget);
+  kHeroHandleInit(c, self + kHeroSecondTarget);
+  memory::Store32(self + kHeroFlags, 0);
+  memory::Store32(self + 468, 0);
+  memory::Store8(self + 472, 9);
+  memory::Store8(self + 473, 4);
+  memory::Store32(self + 476, 0);
+  memory::StoreF32(self + kHeroHealth, health);
+  memory::StoreF32(self + kHeroMaxHealth, health);
+  memory::Store16(self + 488, 1);
+  memory::Store16(self + 490, 8);
+  memory::Store16(self + 492, 0);
+  memory::StoreF32(self + 496, 1.0f);
+  memory::Store16(self + 500, 1);
+  memory::Store32(self + kHeroBornTick, uint32_t(state::GameTick));
+  memory::Store32(self + 508, 0);
+  const uint8_t stagger = memory::Load8(kHeroStaggerCounter);
+  memory::Store8(self + kHeroStagger, stagger);
+  memory::Store8(kHeroStaggerCounter, uint8_t(stagger + 1));
+  memory::Store8(self + kHeroPassive, 0);
+  memory::Store16(self + 514, 0);
+  kHeroHandleInit(c, self + kHeroAttacker);
+  memory::Store16(self + kHeroSpawnHeading, uint16_t(heading));
+  memory::Store32(self + 524, 0);
+  memory::Store32(self + 528, 0);
+  memory::Store32(self + 532, 0);
+  memory::Store32(self + 536, 0);
+  memory::Store32(self + kHeroText, 0);
+  memory::Store16(self + 580, 300);
+  memory::Store16(self + 582, 500);
+  memory::Store16(self + 584, 0x4000);
+  HeroStorePoint(self + kHeroHome, x, y, z);
+  memory::StoreF32(self + kHeroSearchRadiusAt, kHeroSearchRadius());
+  memory::Store16(self + 604, 600);
+  memory::Store32(self + kHeroDefinitionRecord, definition);
+
+  kWorldMemberAConstruct(c, self + kHeroRenderPart);
+  kAnimationDriverConstruct(c, self + kHeroDriver, self);
+  kWorldOwnedListConstruct(c, self + kHeroOwned);
+  kHeroMemberBConstruct(c, self + kHeroMotion);
+  kHeroResolveItems(c, definition, itemNames);
+  kHeroPlayerClear(c, self + kOwnerPlayer);
+  memory::Store16(self + 4, uint16_t(heading));
+  const uint64_t mask = kWorldGetStateMask(c, self);
+  kWorldSetStateMask(c, self, uint32_t(mask) | 0x80000, uint32_t(mask >> 32));
+  memory::StoreF32(self + kHeroHeightRef, WorldPosition(c, self).z);
+  memory::Store8(self + 104, 0);
+
+  if (kWorldGetPropertyInt(c, self, kHeroPassiveKey, 0) != 0)
+    memory::Store8(self + kHeroPassive, memory::Load8(self + kHeroPassive) | 1);
+  if (kWorldGetPropertyInt(c, self, kHeroDisabledKey, 0) != 0) {
+    memory::Store8(self + kHeroPassive, memory::Load8(self + kHeroPassive) | 8);
+    kHeroSetObjectDisabled(c, self);
+  }
+  if (const uint32_t text = kWorldFindProperty(c, self, kHeroTextKey, 0)) {
+    memory::Store32(self + kHeroText, text);
+    const uint64_t m = kWorldGetStateMask(c, self);
+    kWorldSetStateMask(c, self, uint32_t(m) | 0x8000000, uint32_t(m >> 32));
+  }
+  for (uint32_t key : kHeroMarkKeys)
+    if (kWorldFindProperty(c, self, key, 0) != 0) {
+      memory::Store32(self + kHeroFlags, memory::Load32(self + kHeroFlags) | 0x80000);
+      break;
+    }
+  return self;
+}
+GUEST_ROUTINE(0xDF818, HeroCharacterBaseConstruct, guest::Thiscall);
+
+void HeroCharacterBaseDestroy(X86Context& c, uint32_t self) {
+  memory::Store32(self, kHeroCharacterVtable);
+  memory::Store32(self + kHeroSecond, kHeroSecondVtable);
+  kHeroMemberBDestroy(c, self + kHeroMotion);
+  kWorldOwnedListDestroy(c, self + kHeroOwned);
+  kAnimationDriverDestroy(c, self + kHeroDriver);
+  kWorldMemberADestroy(c, self + kHeroRenderPart);
+  c.ecx = self + kHeroEmptyMember;  // the member's destructor is the shared empty routine
+  kHeroDoNothing(c);
+  kWorldReleaseLinks(c, self + kHeroAttacker);
+  kWorldReleaseLinks(c, self + kHeroSecondTarget);
+  kWorldReleaseLinks(c, self + kHeroTarget);
+  kHeroPlayerReset(c, self + kOwnerPlayer);
+  kWorldGameObjectDestroy(c, self);
+}
+GUEST_ROUTINE(0xDED2D, HeroCharacterBaseDestroy, guest::Thiscall);
+
+namespace {
+// Saved bit, flag bit: the flags a saved state carries.
+constexpr uint32_t kHeroSavedFlags[4][2] = {{0x1, 0x8000}, {0x2, 0x200000}, {0x4, 0x2000}, {0x8, 0x4000}};
+constexpr uint32_t kHeroSavedPassive = 0x20;
+constexpr uint32_t kHeroStateSize = 12;
+}  // namespace
+
+uint32_t HeroCharacterBaseSaveState(X86Context& c, uint32_t self, uint32_t out) {
+  const uint32_t part = WorldMember(c, self, kSlotRenderPart);
+  memory::Store32(out, WorldMember(c, part, kPartGroupWord));
+  memory::StoreF32(out + 4, float(fpu::Round(c, double(memory::LoadF32(self + kHeroHealth)) /
+                                                    memory::LoadF32(self + kHeroMaxHealth))));
+  const uint32_t flags = memory::Load32(self + kHeroFlags);
+  uint32_t bits = 0;
+  for (const auto& f : kHeroSavedFlags)
+    if (flags & f[1]) bits |= f[0];
+  if (memory::Load8(self + kHeroPassive) & 1) bits |= kHeroSavedPassive;
+  memory::Store32(out + 8, bits);
+  return kHeroStateSize;
+}
+GUEST_ROUTINE(0xDF003, HeroCharacterBaseSaveState, guest::Thiscall);
+
+// Saved flags are only added, never cleared; the passive bit is set or cleared.
+uint32_t HeroCharacterBaseRestoreState(X86Context& c, uint32_t self, uint32_t in) {
+  const uint32_t part = WorldMember(c, self, kSlotRenderPart);
+  WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetGroupWord, memory::Load32(in));
+  memory::StoreF32(self + kHeroHealth, float(fpu::Round(c, double(memory::LoadF32(self + kHeroMaxHealth)) *
+                                                               memory::LoadF32(in + 4))));
+  const uint32_t bits = memory::Load32(in + 8);
+  uint32_t flags = memory::Load32(self + kHeroFlags);
+  for (const auto& f : kHeroSavedFlags)
+    if (bits & f[0]) flags |= f[1];
+  memory::Store32(self + kHeroFlags, flags);
+  const uint8_t passive = memory::Load8(self + kHeroPassive);
+  memory::Store8(self + kHeroPassive, uint8_t((passive & ~1u) | ((bits & kHeroSavedPassive) ? 1 : 0)));
+  return kHeroStateSize;
+}
+GUEST_ROUTINE(0xDF0A9, HeroCharacterBaseRestoreState, guest::Thiscall);
 
 // The table key is "~~" and the pack name, cut to fit the 64-byte text with its terminator.
 int32_t LookupDefinitionNumber(X86Context& c, uint32_t object, int32_t index, uint32_t key) {

@@ -1,5 +1,8 @@
 #include "title/world/hero_character_base.h"
 
+#include <map>
+
+#include "title/state/frame.h"
 #include "title/world/test_world.h"
 
 namespace world {
@@ -7,6 +10,8 @@ namespace {
 
 using guest::Cdecl;
 using guest::Thiscall;
+using world_testing::Hex;
+using world_testing::Num;
 using world_testing::WorldTest;
 
 class HeroCharacterBaseTest : public WorldTest {
@@ -70,6 +75,261 @@ TEST_F(HeroCharacterBaseTest, LongPackNamesAreCutToTheText) {
   Lookup(3, AllocString("run"));
   ASSERT_EQ(keys.size(), 3u);
   EXPECT_EQ(keys[2], "~~" + std::string(61, 'p'));
+}
+
+
+class HeroConstructionTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    FakeStateMask();
+    PlantF32(0x1B59A0, 0.375f);  // turn rate
+    PlantF32(0x1B4798, 640.0f);  // search radius
+    for (uint32_t i = 0; i < 64; ++i) PlantU32(0x1BA19C + 4 * i, memory::Load32(objectTable + 4 * i));
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+        0x5D65A, [this](uint32_t self, uint32_t name, float x, float y, float z, uint32_t props) {
+          Log("base " + Hex(name) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Hex(props));
+          core::GameObject& g = memory::Ref<core::GameObject>(self);
+          g.vtable = 0x1B9F3C;
+          g.name = name;
+          g.properties = props;
+          g.position = {x, y, z + 1.5f};  // the base's own placement: the height reference reads it back
+          g.stateMaskLow = 0x10000;
+          g.stateMaskHigh = 2;
+          return self;
+        });
+    auto logged = [this](const std::string& what) {
+      return [this, what](uint32_t m) {
+        Log(what + " " + Hex(m - self));
+        return m;
+      };
+    };
+    Fake<Thiscall, uint32_t(uint32_t)>(0xDF6DA, logged("player"));
+    Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [this](uint32_t h) {
+      Log("handle " + Hex(h - self));
+      memory::Store32(h, 0);
+      return h;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x1084DF, logged("partA"));
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0xDF7F1, [this](uint32_t d, uint32_t owner) {
+      Log("driver " + Hex(d - self) + " " + std::to_string(owner == self));
+      return d;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x108702, logged("owned"));
+    Fake<Thiscall, uint32_t(uint32_t)>(0x105890, logged("motion"));
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x59E7A, [this](uint32_t record, uint32_t names) {
+      Log("items " + Hex(record) + " " + Hex(names));
+    });
+    Fake<Cdecl, void(uint32_t)>(0x1438A, [this](uint32_t p) { Log("clear " + Hex(p - self)); });
+    Fake<Cdecl, void(uint32_t)>(0xCE528, [this](uint32_t o) { Log("disable " + std::to_string(o == self)); });
+    Fake<Thiscall, int32_t(uint32_t, uint32_t, int32_t)>(0x59FA5, [this](uint32_t, uint32_t key, int32_t) {
+      return ints.count(key) ? ints[key] : 0;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(0x59EE7, [this](uint32_t, uint32_t key, int32_t) {
+      Log("find " + Hex(key));
+      return texts.count(key) ? texts[key] : 0u;
+    });
+  }
+  uint32_t Construct(float health = 80.0f) {
+    self = Alloc(868);
+    memory::FillGuest(self, 0xCD, 868);
+    TrackObject(self);
+    calls.clear();
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, float, uint32_t,
+                                       uint32_t)>(0xDF818, self, 0x3A100, 3.0f, -4.0f, 5.0f, 0xFFFF9234u, 0x3A200,
+                                                  health, 0x3A300, 0x3A400)),
+              self);
+    EXPECT_EQ(c.esp, kStackTop);
+    return self;
+  }
+  float F(uint32_t o) { return memory::LoadF32(self + o); }
+  uint32_t self = 0;
+  std::map<uint32_t, int32_t> ints;
+  std::map<uint32_t, uint32_t> texts;
+};
+
+TEST_F(HeroConstructionTest, ConstructorLaysOutTheFieldsAndMembers) {
+  PlantU8(0x2C2F07, 0x41);
+  state::GameTick = 0x1234567;
+  Construct();
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "base 3A100 3 -4 5 3A300", "player A4", "handle 1B0", "handle 1B4", "handle 204",
+                       "partA 268", "driver 298 1", "owned 340", "motion 34C", "items 3A200 3A400", "clear A4",
+                       "mask " + Hex(self) + " 90000 2", "find 1C3974", "find 1C396C", "find 1C3964", "find 1C395C"}));
+  EXPECT_EQ(memory::Load32(self), 0x1BA19Cu);
+  EXPECT_EQ(memory::Load32(self + 88), 0x1BA15Cu);
+  EXPECT_EQ(memory::Load16(self + 4), 0x9234);
+  EXPECT_EQ(memory::Load16(self + 520), 0x9234);
+  EXPECT_EQ(F(96), 6.5f);  // the position after the base placed it
+  EXPECT_EQ(memory::Load8(self + 104), 0);
+  EXPECT_EQ(memory::Load16(self + 112), 0xFFFF);
+  EXPECT_EQ(memory::Load8(self + 114), 255);
+  EXPECT_EQ(F(116), 0.375f);
+  for (uint32_t at : {136u, 148u, 588u}) {
+    SCOPED_TRACE(at);
+    EXPECT_EQ(F(at), 3.0f);
+    EXPECT_EQ(F(at + 4), -4.0f);
+    EXPECT_EQ(F(at + 8), 5.0f);
+  }
+  EXPECT_EQ(memory::Load16(self + 428), 0);
+  EXPECT_EQ(memory::Load32(self + 464), 0u);
+  EXPECT_EQ(memory::Load32(self + 468), 0u);
+  EXPECT_EQ(memory::Load8(self + 472), 9);
+  EXPECT_EQ(memory::Load8(self + 473), 4);
+  EXPECT_EQ(F(480), 80.0f);
+  EXPECT_EQ(F(484), 80.0f);
+  EXPECT_EQ(memory::Load16(self + 488), 1);
+  EXPECT_EQ(memory::Load16(self + 490), 8);
+  EXPECT_EQ(F(496), 1.0f);
+  EXPECT_EQ(memory::Load16(self + 500), 1);
+  EXPECT_EQ(memory::Load32(self + 504), 0x1234567u);
+  EXPECT_EQ(memory::Load8(self + 512), 0x41);
+  EXPECT_EQ(memory::Load8(0x2C2F07), 0x42);
+  EXPECT_EQ(memory::Load8(self + 513), 0);
+  EXPECT_EQ(memory::Load32(self + 576), 0u);
+  EXPECT_EQ(memory::Load16(self + 580), 300);
+  EXPECT_EQ(memory::Load16(self + 582), 500);
+  EXPECT_EQ(memory::Load16(self + 584), 0x4000);
+  EXPECT_EQ(F(600), 640.0f);
+  EXPECT_EQ(memory::Load16(self + 604), 600);
+  EXPECT_EQ(memory::Load32(self + 608), 0x3A200u);
+}
+
+// The stagger byte counts every construction and wraps: the 257th object shares the first's.
+TEST_F(HeroConstructionTest, TheStaggerByteWrapsAfter256Objects) {
+  PlantU8(0x2C2F07, 0xFE);
+  const uint32_t first = Construct();
+  for (int i = 1; i < 256; ++i) Construct();
+  const uint32_t last = Construct();
+  EXPECT_EQ(memory::Load8(first + 512), 0xFE);
+  EXPECT_EQ(memory::Load8(last + 512), 0xFE);
+  EXPECT_EQ(memory::Load8(0x2C2F07), 0xFF);
+}
+
+TEST_F(HeroConstructionTest, PropertiesMarkPassiveDisabledTextAndFlags) {
+  struct Case {
+    int32_t passive, disabled;
+    uint32_t text, markKey;
+    uint8_t byte513;
+    uint32_t stateLow, flags;
+    std::vector<std::string> finds;
+  } cases[] = {
+      {0, 0, 0, 0, 0, 0x90000, 0, {"find 1C3974", "find 1C396C", "find 1C3964", "find 1C395C"}},
+      {7, 0, 0, 0x1C396C, 1, 0x90000, 0x80000, {"find 1C3974", "find 1C396C"}},
+      {0, 1, 0x3B000, 0x1C3964, 8, 0x8090000, 0x80000, {"find 1C3974", "find 1C396C", "find 1C3964"}},
+      {-1, 2, 0, 0x1C395C, 9, 0x90000, 0x80000, {"find 1C3974", "find 1C396C", "find 1C3964", "find 1C395C"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.byte513);
+    ints = {{0x1C3980, k.passive}, {0x1BA3C8, k.disabled}};
+    texts.clear();
+    if (k.text) texts[0x1C3974] = k.text;
+    if (k.markKey) texts[k.markKey] = 0x3B100;
+    Construct();
+    EXPECT_EQ(memory::Load8(self + 513), k.byte513);
+    EXPECT_EQ(memory::Load32(self + 576), k.text);
+    EXPECT_EQ(Game(self).stateMaskLow, k.stateLow);
+    EXPECT_EQ(memory::Load32(self + 464), k.flags);
+    EXPECT_EQ(Matching("find"), k.finds);
+    EXPECT_EQ(Count("disable 1"), k.disabled ? 1 : 0);
+  }
+}
+
+TEST_F(HeroConstructionTest, DestructorTearsDownInOrder) {
+  Construct();
+  Fake<Thiscall, void(uint32_t)>(0x1039B8, [this](uint32_t m) { Log("~motion " + Hex(m - self)); });
+  Fake<Thiscall, void(uint32_t)>(0x10871C, [this](uint32_t m) { Log("~owned " + Hex(m - self)); });
+  Fake<Thiscall, void(uint32_t)>(0xDED13, [this](uint32_t m) { Log("~driver " + Hex(m - self)); });
+  Fake<Thiscall, void(uint32_t)>(0x10513A, [this](uint32_t m) { Log("~partA " + Hex(m - self)); });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [this](uint32_t h) {
+    Log("release " + Hex(h - self));
+    return 0u;
+  });
+  Fake<Thiscall, void(uint32_t)>(0x146F7, [this](uint32_t p) { Log("reset " + Hex(p - self)); });
+  Fake<Thiscall, void(uint32_t)>(0x5D7EA, [this](uint32_t o) { Log("~base " + std::to_string(o == self)); });
+  memory::Store32(self, 0x1111);
+  memory::Store32(self + 88, 0x2222);
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0xDED2D, self);
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ(memory::Load32(self), 0x1BA19Cu);
+  EXPECT_EQ(memory::Load32(self + 88), 0x1BA15Cu);
+  EXPECT_EQ(calls, (std::vector<std::string>{"~motion 34C", "~owned 340", "~driver 298", "~partA 268", "release 204",
+                                             "release 1B4", "release 1B0", "reset A4", "~base 1"}));
+}
+
+
+class HeroStateTest : public WorldTest {
+ protected:
+  uint32_t Hero(float health, float maximum, uint32_t flags, uint8_t passive, uint32_t group) {
+    const uint32_t o = MakeObject(868).address;
+    memory::StoreF32(o + 480, health);
+    memory::StoreF32(o + 484, maximum);
+    memory::Store32(o + 464, flags);
+    memory::Store8(o + 513, passive);
+    PartOf(o).group = group;
+    return o;
+  }
+};
+
+TEST_F(HeroStateTest, SaveStatePacksTheGroupHealthAndKeptFlags) {
+  struct Case {
+    float health, maximum;
+    uint32_t flags;
+    uint8_t passive;
+    float fraction;
+    uint32_t bits;
+  } cases[] = {{80.0f, 80.0f, 0, 0, 1.0f, 0},
+               {20.0f, 80.0f, 0x8000, 0xFE, 0.25f, 0x1},
+               {30.0f, 40.0f, 0x200000 | 0x1, 0x01, 0.75f, 0x22},
+               {10.0f, 40.0f, 0x2000 | 0x40000, 0xFF, 0.25f, 0x24},
+               {10.0f, 40.0f, 0x4000 | 0x10000, 0, 0.25f, 0x8},
+               {40.0f, 40.0f, 0x20E000, 0x09, 1.0f, 0x2F}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.flags);
+    const uint32_t o = Hero(k.health, k.maximum, k.flags, k.passive, 0x5A17);
+    const uint32_t out = Alloc(12);
+    memory::FillGuest(out, 0xEE, 12);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0xDF003, o, out)), 12u);
+    EXPECT_EQ(c.esp, kStackTop);
+    EXPECT_EQ(memory::Load32(out), 0x5A17u);
+    EXPECT_EQ(memory::LoadF32(out + 4), k.fraction);
+    EXPECT_EQ(memory::Load32(out + 8), k.bits);
+  }
+}
+
+// Saved flags are added, never cleared; the passive bit follows the save either way; a saved
+// fraction of 1.0 restores the maximum.
+TEST_F(HeroStateTest, RestoreStateAddsFlagsAndScalesTheMaximum) {
+  struct Case {
+    uint32_t flags, bits;
+    uint8_t passive;
+    float fraction;
+    uint32_t wantFlags;
+    uint8_t wantPassive;
+    float wantHealth;
+  } cases[] = {{0x10, 0x1, 0xFE, 1.0f, 0x8010, 0xFE, 64.0f},
+               {0x2000, 0x2, 0xFE, 0.5f, 0x202000, 0xFE, 32.0f},
+               {0x100, 0x4, 0x01, 0.25f, 0x2100, 0x00, 16.0f},
+               {0x0, 0x8, 0x00, 0.75f, 0x4000, 0x00, 48.0f},
+               {0x20E000, 0x0, 0x08, 0.0f, 0x20E000, 0x08, 0.0f},
+               {0x1, 0x20, 0x08, 1.0f, 0x1, 0x09, 64.0f},
+               {0x1, 0x2F, 0x00, 1.0f, 0x20E001, 0x01, 64.0f}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.bits);
+    const uint32_t o = Hero(5.0f, 64.0f, k.flags, k.passive, 0x1111);
+    const uint32_t in = Alloc(12);
+    memory::Store32(in, 0x7B3C);
+    memory::StoreF32(in + 4, k.fraction);
+    memory::Store32(in + 8, k.bits);
+    calls.clear();
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0xDF0A9, o, in)), 12u);
+    EXPECT_EQ(c.esp, kStackTop);
+    EXPECT_EQ(PartOf(o).group, 0x7B3Cu);
+    EXPECT_EQ(memory::LoadF32(o + 480), k.wantHealth);
+    EXPECT_EQ(memory::Load32(o + 464), k.wantFlags);
+    EXPECT_EQ(memory::Load8(o + 513), k.wantPassive);
+  }
 }
 
 }  // namespace
