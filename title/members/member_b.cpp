@@ -4,6 +4,10 @@
 
 #include "host/runtime/fpu.h"
 #include "host/runtime/globals.h"
+#include "host/runtime/trap.h"
+#include "title/components/object_routines.h"
+#include "title/core/conversions.h"
+#include "title/math/random.h"
 #include "title/members/member_calls.h"
 
 namespace members {
@@ -17,6 +21,46 @@ constexpr guest::ImageConstant<float, 0x1B4790> kMemberBSlowSquared;
 constexpr guest::ImageConstant<float, 0x1C7890> kMemberBDragDefeated;
 constexpr guest::ImageConstant<float, 0x1BD0CC> kMemberBDrag;
 constexpr guest::ImageConstant<float, 0x1B4B34> kMemberBStopSquared;
+constexpr guest::ImageConstant<float, 0x1B4A0C> kMemberBContactTime;
+constexpr guest::ImageConstant<float, 0x1C7A2C> kMemberBHardSideSquared;
+constexpr guest::ImageConstant<float, 0x1B4A34> kMemberBContactFriction;
+constexpr guest::ImageConstant<float, 0x1B4990> kMemberBHeroDamageFactor;
+constexpr guest::ImageConstant<float, 0x1B3D48> kMemberBLeastDamage;
+constexpr guest::ImageConstant<float, 0x1B4994> kMemberBDebrisRadiusBase;
+constexpr guest::ImageConstant<float, 0x1B3E48> kMemberBDebrisRadiusLeast;
+constexpr guest::ImageConstant<float, 0x1B4FD4> kMemberBRumblePerWeight;
+// The text database keys of the contact damage value: its table and its column.
+constexpr uint32_t kMemberBDamageTableKey = 0x1BD304;
+constexpr uint32_t kMemberBDamageColumnKey = 0x1BAEB4;
+constexpr uint32_t kMemberBHasEntrySlot = 14;
+
+constexpr guest::Entry<0x6FC67, guest::Thiscall, uint32_t(uint32_t record, uint32_t key)> kMemberBKeyedLookup;
+constexpr guest::Entry<0x1C90F, guest::Cdecl, uint32_t()> kMemberBTextDatabase;
+constexpr guest::Entry<0x45381, guest::Cdecl, int32_t(uint32_t key1, uint32_t key2, uint32_t key3)> kMemberBGetIntByKeys;
+constexpr guest::Entry<0x48E4A, guest::Cdecl,
+                       uint32_t(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t flags,
+                                uint32_t unused, uint32_t amountOut, uint32_t resultOut, uint32_t impulse)>
+    kMemberBApplyDamage;
+constexpr guest::Entry<0x72727, guest::Cdecl, void(uint32_t position, float size, uint32_t a, uint32_t b, uint32_t flags)>
+    kMemberBSpawnImpactEffectBetween;
+constexpr guest::Entry<0x453C2, guest::Cdecl, void(float strength, uint8_t recordOnly)> kMemberBRumbleAllPlayers;
+constexpr guest::Entry<0x3C4EE, guest::Cdecl,
+                       void(float x, float y, float z, int16_t angle, float radius, int16_t kind, uint8_t a, int32_t b)>
+    kMemberBPointOnCircle;
+constexpr guest::Entry<components::kVec3fLengthAt, components::Vec3fLengthConv, double(uint32_t vector)>
+    kMemberBVec3fLength;
+
+constexpr uint32_t kMemberBNoContactDamage = 4;
+constexpr uint32_t kMemberBOwnerDamageNext = 1;
+constexpr uint32_t kMemberBKeyedObject = 0x200000;
+constexpr uint32_t kMemberBHeroObject = 0x100000;
+constexpr uint32_t kMemberBContactSide = 3;
+constexpr uint32_t kMemberBContactSecond = 4;
+constexpr uint32_t kMemberBContactIgnore = 8;
+constexpr uint32_t kMemberBDebrisContact = 4;
+constexpr uint32_t kMemberBSlotDamageable = 8;  // slot 37's member: takes contact damage (byte)
+constexpr uint32_t kMemberBSlotFloor = 15;      // the render part's floor height
+constexpr uint32_t kMemberBSlotDefaultDamage = 7;
 
 // The parts member's animation state flags (slot 35 -> 6 -> 8): bit 1 = the animation moves
 // the object itself.
@@ -30,6 +74,51 @@ void MemberBInit(X86Context& c, MemberB& b) {
   b.vector = {0.0f, 0.0f, 0.0f};
   b.fall = float(fpu::Round(c, double(kMemberBGravity()) * kMemberBStepTime()));
   b.flags = 0;
+}
+
+double MemberBSquaredXY(X86Context& c, const math::Vec3f& v) {
+  return fpu::Round(c, fpu::Round(c, double(v.x) * v.x) + fpu::Round(c, double(v.y) * v.y));
+}
+
+uint8_t MemberBFlagsOf(X86Context& c, uint32_t self) {
+  return MemberSlot<uint8_t(uint32_t)>(c, self, kMemberBSlotGetFlags);
+}
+
+bool MemberBTakesDamage(X86Context& c, uint32_t object) {
+  return MemberSlot<uint8_t(uint32_t)>(c, MemberOf(c, object, kObjMemberD), kMemberBSlotDamageable) != 0;
+}
+
+// The owner's share of a hard contact: the pending mark is spent, and the owner takes the
+// contact value capped by its speed, or its own default damage when it has no value.
+void MemberBDamageOwner(X86Context& c, uint32_t self, uint32_t owner, uint32_t attacker, bool has, float amount,
+                        uint32_t vector) {
+  MemberSlot<void(uint32_t, uint32_t)>(c, self, kMemberBSlotSetFlags,
+                                       uint32_t(MemberBFlagsOf(c, self) & ~kMemberBOwnerDamageNext));
+  float d;
+  if (has) {
+    const double length = kMemberBVec3fLength(c, vector);
+    d = amount < length ? amount : float(length);
+  } else {
+    d = float(MemberSlot<double(uint32_t)>(c, MemberOf(c, owner, kObjMemberG), kMemberBSlotDefaultDamage));
+  }
+  kMemberBApplyDamage(c, owner, attacker, d, d, 0, 0, 0, 0, 0);
+}
+
+// Debris thrown around the owner on a plain contact of the second kind. The spread divides
+// by the owner's whole size; an owner smaller than one unit throws nothing.
+void MemberBThrowDebris(X86Context& c, uint32_t owner) {
+  const float h = float(MemberSlot<double(uint32_t)>(c, MemberOf(c, owner, kObjMemberA), kMemberBSlotFloor));
+  const float y = memory::LoadF32(MemberOf(c, owner, kObjPosition) + 4);
+  const float x = memory::LoadF32(MemberOf(c, owner, kObjPosition));
+  const int32_t r1 = int32_t(math::RandomNext() & 0xFFFF);
+  const int32_t n = int32_t(core::TruncInt64(MemberSlot<double(uint32_t)>(c, owner, kObjSize)));
+  if (n == 0) return;
+  const int32_t spread = runtime::RemainderSigned(c, r1, n);
+  const double size = MemberSlot<double(uint32_t)>(c, owner, kObjSize);
+  double radius = fpu::Round(c, double(kMemberBDebrisRadiusBase()) + fpu::Round(c, size + spread));
+  if (kMemberBDebrisRadiusLeast() > radius) radius = kMemberBDebrisRadiusLeast();
+  const int16_t angle = int16_t(math::RandomNext() & 0xFFFF);
+  kMemberBPointOnCircle(c, x, y, h, angle, float(radius), 5, 0, 0);
 }
 
 }  // namespace
@@ -114,5 +203,91 @@ GUEST_ROUTINE(0x103CBB, MemberB::GetFlags, Thiscall);
 
 void MemberB::SetFlags(uint32_t self, uint32_t value) { memory::Ref<MemberB>(self).flags = uint8_t(value); }
 GUEST_ROUTINE(0x103CBF, MemberB::SetFlags, Thiscall);
+
+// A collision of the owner: stops or damps the motion, and a hard contact hurts, shows an
+// impact, may throw debris and shakes the pads.
+void MemberB::OnContact(X86Context& c, uint32_t self, uint32_t record) {
+  ContactRecord& r = memory::Ref<ContactRecord>(record);
+  if (r.ignorable != 0 && (r.flags & kMemberBContactIgnore)) return;
+  guest::StackFrame frame(c);
+  const uint32_t a = r.mover;
+  auto v = frame.New<math::Vec3f>();
+  *v = memory::Ref<MemberB>(self).vector;
+  const math::Vec3f vIn = *v;
+  const double k = fpu::Round(c, double(kMemberBGravity()) * kMemberBContactTime());
+  const uint32_t b = kMembersHandleDiffers(c, record + 8, 0) ? kWorldHandleGet(c, record + 8) : 0;
+  bool heavier = false;
+  if (b != 0 && (kWorldGetStateMask(c, b) >> 32 & 1) && (kWorldGetStateMask(c, a) >> 32 & 1) &&
+      MemberSlot<int32_t(uint32_t)>(c, a, kObjSlot9) >= MemberSlot<int32_t(uint32_t)>(c, b, kObjSlot9))
+    heavier = true;
+  bool hard = false;
+  math::Vec3f& vector = memory::Ref<MemberB>(self).vector;
+  bool friction = true;
+  if (r.flags & kMemberBContactSide) {
+    if (MemberBSquaredXY(c, vIn) > kMemberBHardSideSquared()) {
+      r.result |= 2;
+      hard = true;
+    }
+    if (!heavier) vector = {0.0f, 0.0f, vIn.z < 0.0f ? vIn.z : 0.0f};
+  }
+  if (r.flags & kMemberBContactSecond) {
+    if (vIn.z < -k && MemberBSquaredXY(c, vIn) > fpu::Round(c, k * k)) {
+      r.result |= 1;
+      hard = true;
+    }
+    if (heavier) {
+      friction = false;
+    } else {
+      vector = {0.0f, 0.0f, 0.0f};
+    }
+  }
+  if (friction && !heavier) {
+    vector.z = 0.0f;
+    if ((vector.x != 0.0f || vector.y != 0.0f) && !(uint32_t(kWorldGetStateMask(c, a)) & kMemberBKeyedObject)) {
+      const double f = kMemberBContactFriction();
+      vector.x = float(fpu::Round(c, vector.x * f));
+      vector.y = float(fpu::Round(c, vector.y * f));
+      vector.z = float(fpu::Round(c, vector.z * f));
+      if (MemberBSquaredXY(c, vector) < kMemberBStopSquared()) vector = {0.0f, 0.0f, 0.0f};
+    }
+  }
+  if (!hard || (uint32_t(kWorldGetStateMask(c, a)) & kMemberBKeyedObject)) return;
+
+  auto k1 = frame.New<uint64_t>(), k2 = frame.New<uint64_t>(), k3 = frame.New<uint64_t>();
+  kMemberBKeyedLookup(c, k1.address, kMemberBDamageColumnKey);
+  kMemberBKeyedLookup(c, k2.address, memory::Load32(a + 44));
+  kMemberBKeyedLookup(c, k3.address, kMemberBDamageTableKey);
+  const uint32_t db = kMemberBTextDatabase(c);
+  const bool has = MemberSlot<uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(c, db, kMemberBHasEntrySlot, k3.address,
+                                                                               k2.address, k1.address) != 0;
+  float amount = 0.0f;
+  if (has) {
+    amount = float(kMemberBGetIntByKeys(c, kMemberBDamageTableKey, memory::Load32(a + 44), kMemberBDamageColumnKey));
+    if (b != 0 && (uint32_t(kWorldGetStateMask(c, b)) & kMemberBHeroObject))
+      amount = float(fpu::Round(c, double(amount) * kMemberBHeroDamageFactor()));
+  }
+  if (b != 0) {
+    const uint32_t kind = MemberSlot<int32_t(uint32_t)>(c, a, kObjSlot9) >= MemberSlot<int32_t(uint32_t)>(c, b, kObjSlot9)
+                              ? 0x8000000u
+                              : 0x4000000u;
+    if (!(MemberBFlagsOf(c, self) & kMemberBNoContactDamage)) {
+      if (MemberBTakesDamage(c, b) && amount > kMemberBLeastDamage())
+        kMemberBApplyDamage(c, b, a, amount, amount, kind, 0, 0, 0, 0);
+    }
+    if (!(MemberBFlagsOf(c, self) & kMemberBNoContactDamage) &&
+        ((MemberBFlagsOf(c, self) & kMemberBOwnerDamageNext) || (!heavier && MemberBTakesDamage(c, a))))
+      MemberBDamageOwner(c, self, a, b, has, amount, v.address);
+    const uint32_t position = MemberOf(c, a, kObjPosition);
+    const float size = float(MemberSlot<double(uint32_t)>(c, a, kObjSize));
+    kMemberBSpawnImpactEffectBetween(c, position, size, a, b, 1);
+  } else if (!(MemberBFlagsOf(c, self) & kMemberBNoContactDamage) &&
+             (MemberBTakesDamage(c, a) || (MemberBFlagsOf(c, self) & kMemberBOwnerDamageNext))) {
+    MemberBDamageOwner(c, self, a, 0, has, amount, v.address);
+  }
+  if (r.flags == kMemberBDebrisContact) MemberBThrowDebris(c, a);
+  const int32_t w = MemberSlot<int32_t(uint32_t)>(c, a, kObjSlot9);
+  kMemberBRumbleAllPlayers(c, float(fpu::Round(c, double(w + 1) * kMemberBRumblePerWeight())), 0);
+}
+GUEST_ROUTINE(0x1058C4, MemberB::OnContact, Thiscall);
 
 }  // namespace members
