@@ -223,6 +223,8 @@ inline constexpr uint32_t kSwfEditTextScrollDownAt = FrontEndEntry(0x21C);      
 inline constexpr uint32_t kSwfEditTextDestructAt = FrontEndEntry(0x21D);         // ()
 inline constexpr uint32_t kSwfEditTextVariableNameAt = FrontEndEntry(0x21E);     // () -> name (virtual)
 inline constexpr uint32_t kSwfEditTextDeletingDestructorAt = FrontEndEntry(0x21F);  // (flags) -> this (virtual)
+// Continuing the section above in the overflow range.
+inline constexpr uint32_t kSwfEditTextDrawAt = FrontEndEntry(0xE19);  // (entry, matrix, cxform) (virtual)
 
 // ---- Sprite character (methods of SwfSprite) ----
 inline constexpr uint32_t kSwfSpriteConstructAt = FrontEndEntry(0x240);       // (id, frame count) -> this

@@ -10,7 +10,9 @@
 #include "title/frontend/swf_characters.h"
 #include "title/frontend/swf_records.h"
 #include "title/frontend/swf_texts.h"
+#include "title/main/entries.h"
 #include "title/script/entries.h"
+#include "title/state/frame.h"
 
 namespace frontend {
 namespace {
@@ -30,6 +32,38 @@ constexpr Entry<0x68CB4, Cdecl, float(float value)> kEditTextScreenHeightScaled;
 constexpr Entry<0x113CA, Cdecl, uint32_t()> kEditTextKeyedLookup;
 constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t name)> kEditTextLookupKey;
 constexpr Entry<0x1C90F, Cdecl, uint32_t()> kEditTextTextDatabase;
+// Drawing: the output size, the screen conversions, the colour transform and the text layer.
+constexpr Entry<0x13FCF9, Cdecl, int32_t()> kEditTextDisplayWidth;
+constexpr Entry<0x13FD02, Cdecl, int32_t()> kEditTextDisplayHeight;
+constexpr Entry<script::kScreenWidthScaledAt, Cdecl, float(float value)> kEditTextScreenWidthScaled;
+constexpr Entry<kSwfMatrixMultiplyAt, Thiscall, void(uint32_t self, uint32_t result, uint32_t other)>
+    kEditTextMatrixMultiply;
+constexpr Entry<kSetColorTransformConstantsAt, Cdecl, uint32_t(uint32_t transform, uint32_t colour, uint8_t flag)>
+    kEditTextColorConstants;
+constexpr Entry<0x3D555, Cdecl, void(uint32_t font, int32_t layer, uint32_t colour, int32_t iconAlpha)>
+    kEditTextSetTextStyle;
+constexpr Entry<0x1402C8, Cdecl, void(int32_t left, int32_t top, int32_t right, int32_t bottom)>
+    kEditTextQueueTextPosition;
+constexpr Entry<0x140307, Cdecl, void()> kEditTextQueueStateCommand;
+// A line of a multi-line field: (x, y, text, max width, clip top, clip bottom, line height) ->
+// the height the line took.
+using EditTextLineRoutine = int32_t(int32_t x, int32_t y, uint32_t text, int32_t maxWidth, int32_t clipTop,
+                                    int32_t clipBottom, int32_t lineHeight);
+constexpr Entry<0x3DA57, Cdecl, EditTextLineRoutine> kEditTextWideLineLeft;
+constexpr Entry<0x3D750, Cdecl, EditTextLineRoutine> kEditTextWideLineCentred;
+constexpr Entry<mainloop::kDrawWTextAlignedRightAt, Cdecl, EditTextLineRoutine> kEditTextWideLineRight;
+constexpr Entry<mainloop::kDrawTextWrappedAt, Cdecl, EditTextLineRoutine> kEditTextNarrowLineLeft;
+constexpr Entry<mainloop::kDrawTextAlignedAt, Cdecl, EditTextLineRoutine> kEditTextNarrowLineCentred;
+constexpr Entry<mainloop::kDrawTextAlignedRightAt, Cdecl, EditTextLineRoutine> kEditTextNarrowLineRight;
+// A whole single-line field: (x, y, text, count).
+using EditTextSingleRoutine = void(int32_t x, int32_t y, uint32_t text, int32_t count);
+constexpr Entry<0x3DA52, Cdecl, EditTextSingleRoutine> kEditTextWideLeft;
+constexpr Entry<mainloop::kDrawWTextCenteredAt, Cdecl, EditTextSingleRoutine> kEditTextWideCentred;
+constexpr Entry<mainloop::kDrawWTextRightAt, Cdecl, EditTextSingleRoutine> kEditTextWideRight;
+constexpr Entry<0x3E449, Cdecl, EditTextSingleRoutine> kEditTextNarrowLeft;
+constexpr Entry<0x3D9A4, Cdecl, EditTextSingleRoutine> kEditTextNarrowCentred;
+constexpr Entry<mainloop::kDrawTextRightAt, Cdecl, EditTextSingleRoutine> kEditTextNarrowRight;
+
 constexpr uint32_t kEditTextKeyedTextSlot = 2;   // (key, table) -> UTF-16 text or null
 constexpr uint32_t kEditTextPresenceSlot = 14;   // (three key records) -> present
 
@@ -42,7 +76,8 @@ uint32_t Word(uint32_t self, size_t offset) { return self + uint32_t(offset); }
 const dispatch::OwnedVtable kSwfEditTextTable = SwfCharacterTable(
     "SwfEditText", {{kSwfSlotDelete, &guest::Thunk<&SwfEditTextOps::DeletingDestructor, Thiscall>},
                     {kSwfSlotResetText, &guest::Thunk<&SwfEditTextOps::ResetText, Thiscall>},
-                    {kSwfSlotVariableName, &guest::Thunk<&SwfEditTextOps::VariableName, Thiscall>}});
+                    {kSwfSlotVariableName, &guest::Thunk<&SwfEditTextOps::VariableName, Thiscall>},
+                    {kSwfSlotDraw, &guest::Thunk<&SwfEditTextOps::Draw, Thiscall>}});
 
 // ---- UTF-16 texts ----
 uint32_t WideLength(uint32_t text) {
@@ -405,6 +440,138 @@ bool SwfEditTextOps::ScrollUp(uint32_t self) {
   return old < -1;
 }
 GUEST_ROUTINE(kSwfEditTextScrollUpAt, SwfEditTextOps::ScrollUp, guest::Thiscall);
+
+namespace {
+uint32_t TextUnit(uint32_t at, uint32_t unit) { return unit == 2 ? memory::Load16(at) : memory::Load8(at); }
+void StoreTextUnit(uint32_t at, uint32_t unit, uint32_t value) {
+  if (unit == 2)
+    memory::Store16(at, uint16_t(value));
+  else
+    memory::Store8(at, uint8_t(value));
+}
+// The text layer's colour word: each channel halved, alpha, blue, green, red from the top byte.
+uint32_t TextLayerColour(uint32_t argb) {
+  const uint32_t a = (argb >> 24) >> 1, r = ((argb >> 16) & 0xFF) >> 1, g = ((argb >> 8) & 0xFF) >> 1,
+                 b = (argb & 0xFF) >> 1;
+  return a << 24 | b << 16 | g << 8 | r;
+}
+// One line of a multi-line field by its alignment (0 left, 1 right, 2 centre); returns the
+// height it took.
+int32_t DrawFieldLine(X86Context& c, bool wide, uint8_t align, int32_t x, int32_t y, uint32_t text, int32_t maxWidth,
+                      int32_t clipTop, int32_t clipBottom, int32_t lineHeight) {
+  if (align == 2)
+    return wide ? kEditTextWideLineCentred(c, x, y, text, maxWidth, clipTop, clipBottom, lineHeight)
+                : kEditTextNarrowLineCentred(c, x, y, text, maxWidth, clipTop, clipBottom, lineHeight);
+  if (align == 1)
+    return wide ? kEditTextWideLineRight(c, x, y, text, maxWidth, clipTop, clipBottom, lineHeight)
+                : kEditTextNarrowLineRight(c, x, y, text, maxWidth, clipTop, clipBottom, lineHeight);
+  return wide ? kEditTextWideLineLeft(c, x, y, text, maxWidth, clipTop, clipBottom, lineHeight)
+              : kEditTextNarrowLineLeft(c, x, y, text, maxWidth, clipTop, clipBottom, lineHeight);
+}
+// A whole single-line field by its alignment.
+void DrawFieldText(X86Context& c, bool wide, uint8_t align, int32_t x, int32_t y, uint32_t text, int32_t count) {
+  if (align == 2) {
+    if (wide)
+      kEditTextWideCentred(c, x, y, text, count);
+    else
+      kEditTextNarrowCentred(c, x, y, text, count);
+  } else if (align == 1) {
+    if (wide)
+      kEditTextWideRight(c, x, y, text, count);
+    else
+      kEditTextNarrowRight(c, x, y, text, count);
+  } else if (wide) {
+    kEditTextWideLeft(c, x, y, text, count);
+  } else {
+    kEditTextNarrowLeft(c, x, y, text, count);
+  }
+}
+// The height step of a font height: 0 for 300, 1 for 320, 2 for 420.
+uint32_t HeightStep(uint16_t height) { return height <= 300 ? 0 : height <= 320 ? 1 : 2; }
+}  // namespace
+
+void SwfEditTextOps::Draw(X86Context& c, uint32_t self, uint32_t, uint32_t matrix, uint32_t transform) {
+  const SwfEditText f = Field(self);
+  const bool wide = f.displayTextWide != 0 && memory::Load16(f.displayTextWide) != 0;
+  const bool narrow = f.displayText != 0 && memory::Load8(f.displayText) != 0;
+  if (!wide && !narrow) return;
+  const int32_t width = kEditTextDisplayWidth(c);
+  const int32_t height = kEditTextDisplayHeight(c);
+  int32_t left = 0, right = width, top = 0, bottom = height;
+  if (f.base.hasClipRect) {
+    left = kEditTextScreenXFromUnit(c, f.base.clipRect[0]);
+    right = kEditTextScreenXFromUnit(c, f.base.clipRect[1]);
+    top = kEditTextScreenYFromUnit(c, f.base.clipRect[2]);
+    bottom = kEditTextScreenYFromUnit(c, f.base.clipRect[3]);
+    // A clip rectangle off the output hides the field for this frame.
+    if (left < 0 || right < 0 || top < 0 || bottom < 0 || left > width || right > width || top > height ||
+        bottom > height)
+      return;
+  }
+  const int32_t advance =
+      f.fontHeight == 420 ? kSwfEditTextLargeLineAdvance() : kEditTextScreenYFromUnit(c, f.lineHeight);
+
+  guest::StackFrame frame(c);
+  const uint32_t place = frame.Alloc(sizeof(SwfMatrix));
+  kEditTextMatrixCopy(c, place, Word(self, offsetof(SwfEditText, textMatrix)));
+  SwfMatrix& m = memory::Ref<SwfMatrix>(place);
+  if (f.align == 2)
+    m.tx = float(fpu::Round(c, m.tx + fpu::Round(c, double(f.bounds[1]) * kSwfEditTextHalf())));
+  else if (f.align == 1)
+    m.tx = float(fpu::Round(c, double(m.tx) + f.bounds[1]));
+  m.ty = float(fpu::Round(c, double(m.ty) * kSwfEditTextBaselineFactor()));
+  if (f.scroll != 0) m.ty = float(fpu::Round(c, double(m.ty) + int32_t(f.scroll) * advance));
+  if (state::FrontEndWideScreen != 0) {
+    m.tx = float(fpu::Round(c, double(m.tx) + kSwfEditTextWideShiftX()));
+    m.ty = float(fpu::Round(c, double(m.ty) - kSwfEditTextWideShiftY()));
+  }
+  if (matrix != 0) kEditTextMatrixMultiply(c, matrix, place, place);
+  const SwfMatrix placed = memory::Ref<SwfMatrix>(place);
+  double y = kEditTextScreenHeightScaled(c, placed.ty);
+  const double x = kEditTextScreenWidthScaled(c, placed.tx);
+  if (y > bottom) return;
+  if (f.contentHeight > kSwfKnownHeight() && fpu::Round(c, y + f.contentHeight) < top) return;
+
+  const uint32_t colour =
+      kEditTextColorConstants(c, transform, Word(self, offsetof(SwfEditText, currentColor)), 1);
+  const uint32_t word = TextLayerColour(colour);
+  kEditTextSetTextStyle(c, memory::Load32(kSwfEditTextFontWords + 4 * HeightStep(f.fontHeight)), kSwfEditTextLayer,
+                        word, int32_t(word >> 24));
+  if (f.base.hasClipRect) kEditTextQueueTextPosition(c, left, top, right, bottom);
+
+  const uint32_t text = wide ? f.displayTextWide : f.displayText;
+  const uint32_t unit = wide ? 2 : 1;
+  const double rounding = script::kScreenRoundingOffset();
+  auto pixel = [&](double v) { return fpu::Truncate(fpu::Round(c, v + rounding)); };
+  if ((f.flags & kSwfEditTextMultiline) == 0) {
+    const int32_t count = int32_t(wide ? WideLength(text) : SwfTextLength(text));
+    DrawFieldText(c, wide, f.align, pixel(x), pixel(y), text, count);
+    kEditTextQueueStateCommand(c);
+    return;
+  }
+  // Line by line: each line feed ends a line while it is drawn. A line the text layer wraps
+  // at the field's width takes the rows it filled, so the next line starts below them.
+  double total = 0;
+  for (uint32_t at = text;;) {
+    uint32_t end = at;
+    while (TextUnit(end, unit) != 0 && TextUnit(end, unit) != kEditTextLineFeed) end += unit;
+    const bool feed = TextUnit(end, unit) == kEditTextLineFeed;
+    int32_t took = advance;
+    if (end != at) {
+      if (feed) StoreTextUnit(end, unit, 0);
+      const int32_t used = DrawFieldLine(c, wide, f.align, pixel(x), pixel(y), at, f.widthPixels, top, bottom, advance);
+      if (feed) StoreTextUnit(end, unit, kEditTextLineFeed);
+      took = std::max(took, used);
+    }
+    y = fpu::Round(c, y + took);
+    total = fpu::Round(c, total + took);
+    if (!feed) break;
+    at = end + unit;
+  }
+  if (Field(self).contentHeight < 0) Field(self).contentHeight = float(total);
+  kEditTextQueueStateCommand(c);
+}
+GUEST_ROUTINE(kSwfEditTextDrawAt, SwfEditTextOps::Draw, guest::Thiscall);
 
 uint32_t SwfEditTextOps::VariableName(uint32_t self) { return Field(self).variableName; }
 GUEST_ROUTINE(kSwfEditTextVariableNameAt, SwfEditTextOps::VariableName, guest::Thiscall);

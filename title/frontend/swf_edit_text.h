@@ -36,6 +36,19 @@ GUEST_UNLOCATED_TEXT(kSwfDefaultWordTable, 30, 0x42080, "Words");
 GUEST_UNLOCATED_TEXT(kSwfWordTableStart, 30, 0x42090, "Words_");
 GUEST_UNLOCATED_TEXT(kSwfTextCategory, 30, 0x420A0, "FrontEnd");
 GUEST_UNLOCATED_TEXT(kSwfWordSeparator, 30, 0x420B0, " ");
+// Drawing: the half that centres a line on the box, the factor on the baseline offset, the
+// shift of a field on the wide display (sideways by the movie's own wide-screen move, not
+// up), and the line advance in pixels of the largest height step.
+GUEST_UNLOCATED_VALUE(float, kSwfEditTextHalf, 30, 0x420C0, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kSwfEditTextBaselineFactor, 30, 0x420C4, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kSwfEditTextWideShiftX, 30, 0x420C8, 80.0f);
+GUEST_UNLOCATED_VALUE(float, kSwfEditTextWideShiftY, 30, 0x420CC, 0.0f);
+GUEST_UNLOCATED_VALUE(int32_t, kSwfEditTextLargeLineAdvance, 30, 0x420D0, 29);
+
+// The fonts the fields draw with, one per height step (300, 320, 420): the start-up fonts.
+inline constexpr uint32_t kSwfEditTextFontWords = 0x2C3004;
+// The text layer's queue layer the fields draw in.
+inline constexpr int32_t kSwfEditTextLayer = 5;
 
 // The flags that draw a field line by line and let it scroll.
 inline constexpr uint32_t kSwfEditTextMultiline = 0x60;
@@ -60,6 +73,7 @@ struct SwfEditTextOps {
   static bool ScrollUp(uint32_t self);
   static bool ScrollDown(X86Context& c, uint32_t self);
   static uint32_t VariableName(uint32_t self);
+  static void Draw(X86Context& c, uint32_t self, uint32_t entry, uint32_t matrix, uint32_t transform);
   static void Destruct(X86Context& c, uint32_t self);
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
   static uint32_t Vtable();

@@ -9,6 +9,9 @@
 #include "title/frontend/swf_characters.h"
 #include "title/frontend/swf_records.h"
 #include "title/frontend/swf_testing.h"
+#include "title/main/entries.h"
+#include "title/script/entries.h"
+#include "title/state/frame.h"
 
 namespace frontend {
 namespace {
@@ -299,6 +302,231 @@ TEST_F(SwfEditTextTest, CopyDuplicatesTheTextsAndDestructionFreesThem) {
   freed.clear();
   Call<Thiscall, uint32_t(uint32_t, uint32_t)>(SwfCharacterSlotAddress(copy, kSwfSlotDelete), copy, 1);
   EXPECT_EQ(freed, (std::vector<uint32_t>{0, held[0], 0, 0, held[1], copy}));
+}
+
+
+// ---- Drawing ----
+// The text layer, the output size, the conversions and the colour transform are faked: each
+// records what it gets. Conversions: x pixels 3v, y pixels 5v (from the fixture), screen
+// width 4v + 0.6 and screen height 2v + 0.7, so that the rounding before truncation shows.
+class SwfEditTextDrawTest : public SwfEditTextTest {
+ protected:
+  struct TextCall {
+    std::string routine, text;
+    int32_t x, y, width, clipTop, clipBottom, lineHeight, count;
+  };
+  void SetUp() override {
+    SwfEditTextTest::SetUp();
+    PlantF32(kSwfEditTextHalf.kAddress, 0.25f);
+    PlantF32(kSwfEditTextBaselineFactor.kAddress, 1.5f);
+    PlantF32(kSwfEditTextWideShiftX.kAddress, 30.0f);
+    PlantF32(kSwfEditTextWideShiftY.kAddress, 6.0f);
+    PlantU32(kSwfEditTextLargeLineAdvance.kAddress, 26);
+    PlantU32(0x2C3004, 0x11110001);
+    PlantU32(0x2C3008, 0x22220002);
+    PlantU32(0x2C300C, 0x33330003);
+    Fake<Cdecl, int32_t()>(0x13FCF9, [this] { calls.push_back("width"); return 700; });
+    Fake<Cdecl, int32_t()>(0x13FD02, [] { return 500; });
+    Fake<Cdecl, float(float)>(script::kScreenWidthScaledAt, [](float v) { return 4 * v + 0.6f; });
+    Fake<Cdecl, float(float)>(0x68CB4, [](float v) { return 2 * v + 0.7f; });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint8_t)>(kSetColorTransformConstantsAt,
+                                                       [this](uint32_t t, uint32_t colour, uint8_t flag) {
+                                                         colourArgs = {t, colour, flag};
+                                                         return 0xC8643216u;
+                                                       });
+    Fake<Cdecl, void(uint32_t, int32_t, uint32_t, int32_t)>(0x3D555, [this](uint32_t font, int32_t layer,
+                                                                            uint32_t colour, int32_t alpha) {
+      calls.push_back("style");
+      styleArgs = {font, uint32_t(layer), colour, uint32_t(alpha)};
+    });
+    Fake<Cdecl, void(int32_t, int32_t, int32_t, int32_t)>(0x1402C8, [this](int32_t l, int32_t t, int32_t r, int32_t b) {
+      calls.push_back("position");
+      positionArgs = {l, t, r, b};
+    });
+    Fake<Cdecl, void()>(0x140307, [this] { calls.push_back("state"); });
+    const std::pair<uint32_t, const char*> lines[] = {
+        {0x3DA57, "wide left"},          {0x3D750, "wide centre"},
+        {mainloop::kDrawWTextAlignedRightAt, "wide right"}, {mainloop::kDrawTextWrappedAt, "narrow left"},
+        {mainloop::kDrawTextAlignedAt, "narrow centre"},    {mainloop::kDrawTextAlignedRightAt, "narrow right"}};
+    for (const auto& [at, name] : lines)
+      Fake<Cdecl, int32_t(int32_t, int32_t, uint32_t, int32_t, int32_t, int32_t, int32_t)>(
+          at, [this, name = std::string(name)](int32_t x, int32_t y, uint32_t text, int32_t w, int32_t top,
+                                               int32_t bottom, int32_t h) {
+            calls.push_back("line");
+            drawn.push_back({name, Seen(name, text), x, y, w, top, bottom, h, 0});
+            const size_t k = drawn.size() - 1;
+            return k < heights.size() ? heights[k] : h;
+          });
+    const std::pair<uint32_t, const char*> singles[] = {
+        {0x3DA52, "wide left"},         {mainloop::kDrawWTextCenteredAt, "wide centre"},
+        {mainloop::kDrawWTextRightAt, "wide right"}, {0x3E449, "narrow left"},
+        {0x3D9A4, "narrow centre"},     {mainloop::kDrawTextRightAt, "narrow right"}};
+    for (const auto& [at, name] : singles)
+      Fake<Cdecl, void(int32_t, int32_t, uint32_t, int32_t)>(
+          at, [this, name = std::string(name)](int32_t x, int32_t y, uint32_t text, int32_t count) {
+            calls.push_back("single");
+            drawn.push_back({name, Seen(name, text), x, y, 0, 0, 0, 0, count});
+          });
+    parent = Alloc(sizeof(SwfMatrix));
+    memory::Ref<SwfMatrix>(parent) = SwfMatrix{2.0f, 0.0f, 0.0f, 2.0f, 7.0f, 3.0f};
+    transform = Alloc(sizeof(SwfColorTransform));
+    SwfEditText& f = F();
+    f.textMatrix = SwfMatrix{1.5f, 0.0f, 0.0f, 1.5f, 10.0f, 20.0f};
+    f.bounds[1] = 40.0f;
+    f.fontHeight = 320;
+    f.lineHeight = 4.4f;  // 22 pixels a line
+    f.widthPixels = 222;
+    f.currentColor = 0x7F3A5C1E;
+  }
+  std::string Seen(const std::string& routine, uint32_t text) {
+    if (routine.rfind("wide", 0) != 0) return core::GuestText(text);
+    std::string s;
+    for (uint16_t u : WideAt(text)) s.push_back(char(u));
+    return s;
+  }
+  void Draw() {
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(kSwfEditTextDrawAt, field, 0x5A5A5A5Au, parent,
+                                                                  transform);
+  }
+
+  uint32_t parent = 0, transform = 0;
+  std::vector<std::string> calls;
+  std::vector<TextCall> drawn;
+  std::vector<int32_t> heights;
+  std::vector<uint32_t> colourArgs, styleArgs;
+  std::vector<int32_t> positionArgs;
+};
+
+TEST_F(SwfEditTextDrawTest, MultiLineFieldDrawsEachLineBelowTheLast) {
+  F().flags = 0x40;
+  F().align = 2;
+  F().displayText = AllocString("ab\n\ncd");
+  heights = {22, 66};  // the last line wraps into three rows
+  Draw();
+  // Centre: x offset 10 + 40 x 0.25 = 20, y offset 20 x 1.5 = 30; in the parent 47 and 63;
+  // screen 188.6 and 126.7, rounded by 0.5 then truncated.
+  EXPECT_EQ(calls, (std::vector<std::string>{"width", "style", "line", "line", "state"}));
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].routine, "narrow centre");
+  EXPECT_EQ(drawn[0].text, "ab");
+  EXPECT_EQ(drawn[0].x, 189);
+  EXPECT_EQ(drawn[0].y, 127);
+  EXPECT_EQ(drawn[0].width, 222);
+  EXPECT_EQ(drawn[0].clipTop, 0);
+  EXPECT_EQ(drawn[0].clipBottom, 500);
+  EXPECT_EQ(drawn[0].lineHeight, 22);
+  // The empty line between them advances too.
+  EXPECT_EQ(drawn[1].text, "cd");
+  EXPECT_EQ(drawn[1].y, 171);
+  EXPECT_EQ(drawn[1].x, 189);
+  EXPECT_EQ(core::GuestText(F().displayText), "ab\n\ncd");
+  EXPECT_EQ(F().contentHeight, 110.0f);
+  // Colour 0xC8643216 halved into alpha, blue, green, red; the 320 font; layer 5.
+  EXPECT_EQ(colourArgs, (std::vector<uint32_t>{transform, field + uint32_t(offsetof(SwfEditText, currentColor)), 1}));
+  EXPECT_EQ(styleArgs, (std::vector<uint32_t>{0x22220002, 5, 0x640B1932, 0x64}));
+  // A known height is kept.
+  drawn.clear();
+  heights.clear();
+  Draw();
+  EXPECT_EQ(F().contentHeight, 110.0f);
+}
+
+TEST_F(SwfEditTextDrawTest, SingleLineFieldInsideItsClipRectangleOnTheWideDisplay) {
+  SwfEditText& f = F();
+  f.align = 1;
+  f.fontHeight = 420;
+  f.scroll = -2;
+  f.contentHeight = 300.0f;
+  f.base.hasClipRect = 1;
+  f.base.clipRect[0] = 10.0f;
+  f.base.clipRect[1] = 100.0f;
+  f.base.clipRect[2] = 20.0f;
+  f.base.clipRect[3] = 80.0f;
+  f.displayTextWide = Wide(u"Score");
+  state::FrontEndWideScreen = 1;
+  Draw();
+  state::FrontEndWideScreen = 0;
+  // Right: x 10 + 40 = 50, then 30 wider: 80; y 30 - 2 x 26 (the large step's advance) - 6 =
+  // -28; in the parent 167 and -53; screen 668.6 and -105.3.
+  EXPECT_EQ(calls, (std::vector<std::string>{"width", "style", "position", "single", "state"}));
+  EXPECT_EQ(positionArgs, (std::vector<int32_t>{30, 100, 300, 400}));
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].routine, "wide right");
+  EXPECT_EQ(drawn[0].text, "Score");
+  EXPECT_EQ(drawn[0].x, 669);
+  EXPECT_EQ(drawn[0].y, -104);
+  EXPECT_EQ(drawn[0].count, 5);
+  EXPECT_EQ(styleArgs[0], 0x33330003u);
+  EXPECT_EQ(F().contentHeight, 300.0f);
+}
+
+TEST_F(SwfEditTextDrawTest, EachAlignmentAndFormTakesItsRoutine) {
+  const char* names[] = {"left", "right", "centre"};
+  F().displayText = AllocString("Go");
+  F().fontHeight = 300;
+  for (uint32_t flags : {0x00u, 0x20u, 0x40u})
+    for (bool wide : {false, true})
+      for (uint8_t align = 0; align < 3; ++align) {
+        drawn.clear();
+        F().flags = flags;
+        F().align = align;
+        F().displayTextWide = wide ? Wide(u"Go") : 0;
+        Draw();
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0].routine, std::string(wide ? "wide " : "narrow ") + names[align]) << flags;
+        EXPECT_EQ(drawn[0].text, "Go");
+        EXPECT_EQ(drawn[0].count, flags ? 0 : 2);
+        EXPECT_EQ(styleArgs[0], 0x11110001u);
+      }
+}
+
+TEST_F(SwfEditTextDrawTest, NothingIsDrawnWithoutTextOffScreenOrOutsideTheEdges) {
+  // No text in either form, or empty texts.
+  Draw();
+  F().displayText = AllocString("");
+  F().displayTextWide = Wide(u"");
+  Draw();
+  EXPECT_TRUE(calls.empty());
+  F().displayText = AllocString("Go");
+  // A clip edge off the 700 x 500 output: each edge below 0 and beyond the size. Pixel edges are
+  // 3x and 5x the stage units.
+  struct Clip {
+    float left, right, top, bottom;
+    bool drawn;
+  } clips[] = {{0, 700 / 3.0f, 0, 100, true},    {-1, 10, 0, 10, false}, {0, 234, 0, 10, false},
+               {0, 10, -1, 10, false},          {0, 10, 101, 10, false}, {0, 10, 0, -1, false},
+               {0, 10, 0, 101, false}};
+  F().base.hasClipRect = 1;
+  for (const Clip& k : clips) {
+    calls.clear();
+    F().base.clipRect[0] = k.left;
+    F().base.clipRect[1] = k.right;
+    F().base.clipRect[2] = k.top;
+    F().base.clipRect[3] = k.bottom;
+    Draw();
+    EXPECT_EQ(calls.size(), k.drawn ? 5u : 1u) << k.left << " " << k.right << " " << k.top << " " << k.bottom;
+  }
+  // Vertically, with the y offset t: 1.5 t in the field, 3 t + 3 in the parent, screen y
+  // 6 t + 6.7 (no clip rectangle: edges 0 and 500).
+  F().base.hasClipRect = 0;
+  struct Vertical {
+    float t, content;
+    bool drawn;
+  } vertical[] = {
+      {10.0f, 1.0f, true},      // 66.7
+      {82.0f, 1.0f, true},      // 498.7: above the bottom edge
+      {83.0f, 1.0f, false},     // 504.7: below it
+      {-34.0f, 197.0f, false},  // -197.3, ending at -0.3: above the top edge
+      {-34.0f, 198.0f, true},   // ending at 0.7
+      {-34.0f, -1.0f, true},    // an unknown height never hides the field
+  };
+  for (const Vertical& k : vertical) {
+    calls.clear();
+    F().textMatrix.ty = k.t;
+    F().contentHeight = k.content;
+    Draw();
+    EXPECT_EQ(calls.size(), k.drawn ? 4u : 1u) << k.t << " " << k.content;
+  }
 }
 
 }  // namespace
