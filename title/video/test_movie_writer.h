@@ -1,0 +1,70 @@
+#pragma once
+// Tests' movies: a header, the track tables, an index of key frames and frames whose luma
+// plane is two fill blocks of one colour (no chroma), each frame led by the same audio
+// packets. "BIKh" frames carry signed colours: a colour v below 0x80 is stored as v + 128.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "title/video/movie_record.h"
+#include "title/video/plane_decoder.h"
+#include "title/video/test_bit_writer.h"
+
+namespace video_testing {
+
+class MovieWriter {
+ public:
+  static constexpr uint32_t kSignatureH = 0x684B4942;  // "BIKh"
+
+  static std::vector<uint8_t> Frame(uint8_t colour) {
+    BitWriter w;
+    w.Zeros(8 + 17 * 4 + 16);
+    w.Put(2, 10).Put(1, 1).Put(video::kFillBlock, 4).Zeros(10);
+    w.Put(2, 10).Put(1, 1).Put(colour >> 4, 4).Put(colour & 15, 4).Zeros(6 * 10);
+    return w.Bytes();
+  }
+  // The movie's bytes: header, index of key frames, frames, then padding to the size the
+  // header gives (when larger).
+  std::vector<uint8_t> Bytes(const std::vector<uint8_t>& colours, uint32_t size = 0) {
+    std::vector<std::vector<uint8_t>> frames;
+    for (uint8_t c : colours) {
+      frames.push_back(audio);
+      std::vector<uint8_t> picture = Frame(c);
+      frames.back().insert(frames.back().end(), picture.begin(), picture.end());
+    }
+    header.trackCount = uint32_t(trackIds.size());
+    const uint32_t start = 44 + 12 * header.trackCount + 4 * (header.indexSize + 1);
+    std::vector<uint32_t> index;
+    uint32_t offset = start;
+    for (auto& f : frames) {
+      index.push_back(offset | 1);
+      offset += uint32_t(f.size());
+    }
+    while (index.size() < header.indexSize + 1) index.push_back(offset | 1);
+    header.sizeLess8 = std::max(size, offset) - 8;
+    std::vector<uint8_t> bytes(44);
+    memcpy(bytes.data(), &header, 44);
+    for (const std::vector<uint32_t>* table : {&trackSizes, &trackFormats, &trackIds}) {
+      for (uint32_t v : *table) {
+        for (uint32_t i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
+      }
+    }
+    for (uint32_t e : index) {
+      for (uint32_t i = 0; i < 4; ++i) bytes.push_back(uint8_t(e >> (8 * i)));
+    }
+    for (auto& f : frames) bytes.insert(bytes.end(), f.begin(), f.end());
+    bytes.resize(header.sizeLess8 + 8);
+    frameOffset = start;
+    frameSize = uint32_t(frames[0].size());
+    return bytes;
+  }
+
+  video::MovieHeader header{};
+  std::vector<uint8_t> audio;  // the audio packets in front of every frame's picture
+  std::vector<uint32_t> trackSizes, trackFormats, trackIds;
+  uint32_t frameOffset = 0, frameSize = 0;
+};
+
+}  // namespace video_testing
