@@ -39,11 +39,7 @@ class MoviePlaybackTest : public video_testing::KitMemoryTest, public video_test
       ++threads;
       return 0u;
     });
-    PlantU32(0x4ACFB0, 1);
-    U lookup = Alloc(16);
-    for (U i = 0; i < 16; ++i) memory::Store8(lookup + i, uint8_t(0x40 | i));
-    PlantU32(0x4AD4A0, lookup);
-    PlantU8(0x1CDCD8, 4);
+    PlantPictureTables(*this);
     const char* texts[] = {"no file", "bad header", "no frames", "no memory", "bad index"};
     const U at[] = {kOpenErrorNoFile, kOpenErrorHeader, kOpenErrorNoFrames, kOpenErrorMemory, kOpenErrorIndex};
     for (U i = 0; i < 5; ++i) PlantBytes(at[i], std::vector<uint8_t>(texts[i], texts[i] + strlen(texts[i]) + 1));
@@ -57,23 +53,8 @@ class MoviePlaybackTest : public video_testing::KitMemoryTest, public video_test
     return image;
   }
   // The caller's frame buffers: two luma planes of 16 x 8.
-  U Buffers(U movie) {
-    U info = Alloc(120);
-    Call<Stdcall, void(U, U)>(kVideoKitGetFrameBufferInfoAt, movie, info);
-    VideoKitFrameBufferInfo& d = memory::Ref<VideoKitFrameBufferInfo>(info);
-    for (U b = 0; b < 2; ++b) {
-      d.planes[b][kPlaneLuma].buffer = Alloc(16 * 8);
-      d.planes[b][kPlaneLuma].pitch = 16;
-      memory::FillGuest(d.planes[b][kPlaneLuma].buffer, 0xEE, 16 * 8);
-    }
-    Call<Stdcall, void(U, U)>(kVideoKitSetFrameBuffersAt, movie, info);
-    return info;
-  }
+  U Buffers(U movie) { return CallerBuffers(*this, movie); }
   U Open(U image, U flags) { return Call<Stdcall, U(U, U)>(kVideoKitOpenAt, image, flags); }
-  uint8_t Shown(U info) {
-    const VideoKitFrameBufferInfo& d = memory::Ref<VideoKitFrameBufferInfo>(info);
-    return memory::Load8(d.planes[d.currentSet][kPlaneLuma].buffer + 16 * 7 + 15);
-  }
 
   U now = 0x10000, threads = 0, frameStart = 0;
 };

@@ -15,7 +15,6 @@
 #include "host/kernel/threads.h"
 #include "title/libs/entries.h"
 #include "title/video/entries.h"
-#include "title/video/frame_buffers.h"
 #include "title/video/kit_workers.h"
 #include "title/video/movie_record.h"
 #include "title/video/movie_tracks.h"
@@ -80,11 +79,7 @@ class MovieThreadsTest : public video_testing::KitMemoryTest, public video_testi
       return 1u;
     });
     // The decoders' and the output's image tables.
-    PlantU32(0x4ACFB0, 1);
-    U lookup = Alloc(16);
-    for (U i = 0; i < 16; ++i) memory::Store8(lookup + i, uint8_t(0x40 | i));
-    PlantU32(0x4AD4A0, lookup);
-    PlantU8(0x1CDCD8, 4);
+    PlantPictureTables(*this);
     PlantU32(0x4ACFC8, 10);
     for (U b = 1; b < 25; ++b) PlantU32(0x4ACFC8 + 4 * b, 100 + 1000 * b);
     PlantF32(0x1B4944, 2.0f);
@@ -138,22 +133,7 @@ class MovieThreadsTest : public video_testing::KitMemoryTest, public video_testi
       }
     });
   }
-  U Buffers(U movie) {
-    U info = Alloc(120);
-    Call<Stdcall, void(U, U)>(kVideoKitGetFrameBufferInfoAt, movie, info);
-    VideoKitFrameBufferInfo& d = memory::Ref<VideoKitFrameBufferInfo>(info);
-    for (U b = 0; b < 2; ++b) {
-      d.planes[b][kPlaneLuma].buffer = Alloc(16 * 8);
-      d.planes[b][kPlaneLuma].pitch = 16;
-      memory::FillGuest(d.planes[b][kPlaneLuma].buffer, 0xEE, 16 * 8);
-    }
-    Call<Stdcall, void(U, U)>(kVideoKitSetFrameBuffersAt, movie, info);
-    return info;
-  }
-  uint8_t Shown(U info) {
-    const VideoKitFrameBufferInfo& d = memory::Ref<VideoKitFrameBufferInfo>(info);
-    return memory::Load8(d.planes[d.currentSet][kPlaneLuma].buffer + 16 * 7 + 15);
-  }
+  U Buffers(U movie) { return CallerBuffers(*this, movie); }
   U Open(U source, U flags) {
     U ids = Alloc(8);
     memory::Store32(ids, 0);

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "host/testing/guest_test.h"
+#include "title/video/entries.h"
+#include "title/video/frame_buffers.h"
 #include "title/video/movie_record.h"
 #include "title/video/plane_decoder.h"
 #include "title/video/test_bit_writer.h"
@@ -59,6 +62,33 @@ class MovieWriter {
     frameOffset = start;
     frameSize = uint32_t(frames[0].size());
     return bytes;
+  }
+
+  // The clock's first-call word and the picture decoder's code lookups.
+  static void PlantPictureTables(testing_guest::GuestTest& t) {
+    t.PlantU32(0x4ACFB0, 1);
+    const uint32_t lookup = t.Alloc(16);
+    for (uint32_t i = 0; i < 16; ++i) memory::Store8(lookup + i, uint8_t(0x40 | i));
+    t.PlantU32(0x4AD4A0, lookup);
+    t.PlantU8(0x1CDCD8, 4);
+  }
+  // The caller's frame buffers of a movie: two luma planes of 16 x 8, pre-filled.
+  static uint32_t CallerBuffers(testing_guest::GuestTest& t, uint32_t movie) {
+    const uint32_t info = t.Alloc(120);
+    t.Call<guest::Stdcall, void(uint32_t, uint32_t)>(video::kVideoKitGetFrameBufferInfoAt, movie, info);
+    video::VideoKitFrameBufferInfo& d = memory::Ref<video::VideoKitFrameBufferInfo>(info);
+    for (uint32_t b = 0; b < 2; ++b) {
+      d.planes[b][video::kPlaneLuma].buffer = t.Alloc(16 * 8);
+      d.planes[b][video::kPlaneLuma].pitch = 16;
+      memory::FillGuest(d.planes[b][video::kPlaneLuma].buffer, 0xEE, 16 * 8);
+    }
+    t.Call<guest::Stdcall, void(uint32_t, uint32_t)>(video::kVideoKitSetFrameBuffersAt, movie, info);
+    return info;
+  }
+  // The last pixel of the luma plane on show.
+  static uint8_t Shown(uint32_t info) {
+    const video::VideoKitFrameBufferInfo& d = memory::Ref<video::VideoKitFrameBufferInfo>(info);
+    return memory::Load8(d.planes[d.currentSet][video::kPlaneLuma].buffer + 16 * 7 + 15);
   }
 
   video::MovieHeader header{};
