@@ -17,6 +17,7 @@
 #include "title/video/playback_clock.h"
 #include "title/video/test_bit_writer.h"
 #include "title/video/test_kit_memory.h"
+#include "title/video/test_movie_writer.h"
 #include "title/video/video_kit.h"
 
 namespace video {
@@ -27,12 +28,8 @@ using guest::Stdcall;
 using video_testing::BitWriter;
 using U = uint32_t;
 
-constexpr U kSignatureH = 0x684B4942;  // "BIKh"
-
-// Movies held in memory: a header, a frame index and frames whose luma plane is two fill
-// blocks of one colour (no chroma). "BIKh" frames carry signed colours: a colour v below 0x80
-// is stored as v + 128. The clock is the tick count, moved by hand.
-class MoviePlaybackTest : public video_testing::KitMemoryTest {
+// Movies held in memory (the tests' movie writer). The clock is the tick count, moved by hand.
+class MoviePlaybackTest : public video_testing::KitMemoryTest, public video_testing::MovieWriter {
  protected:
   void SetUp() override {
     KitMemoryTest::SetUp();
@@ -42,57 +39,11 @@ class MoviePlaybackTest : public video_testing::KitMemoryTest {
       ++threads;
       return 0u;
     });
-    PlantU32(0x4ACFB0, 1);
-    U lookup = Alloc(16);
-    for (U i = 0; i < 16; ++i) memory::Store8(lookup + i, uint8_t(0x40 | i));
-    PlantU32(0x4AD4A0, lookup);
-    PlantU8(0x1CDCD8, 4);
+    PlantPictureTables(*this);
     const char* texts[] = {"no file", "bad header", "no frames", "no memory", "bad index"};
     const U at[] = {kOpenErrorNoFile, kOpenErrorHeader, kOpenErrorNoFrames, kOpenErrorMemory, kOpenErrorIndex};
     for (U i = 0; i < 5; ++i) PlantBytes(at[i], std::vector<uint8_t>(texts[i], texts[i] + strlen(texts[i]) + 1));
     header = {kSignatureH, 0, 3, 0, 3, 16, 8, 30, 1, kMovieNoChroma, 0};
-  }
-  static std::vector<uint8_t> Frame(uint8_t colour) {
-    BitWriter w;
-    w.Zeros(8 + 17 * 4 + 16);
-    w.Put(2, 10).Put(1, 1).Put(kFillBlock, 4).Zeros(10);
-    w.Put(2, 10).Put(1, 1).Put(colour >> 4, 4).Put(colour & 15, 4).Zeros(6 * 10);
-    return w.Bytes();
-  }
-  // The movie's bytes: header, index of key frames, frames, then padding to the size the
-  // header gives (when larger).
-  std::vector<uint8_t> Bytes(const std::vector<uint8_t>& colours, U size = 0) {
-    std::vector<std::vector<uint8_t>> frames;
-    for (uint8_t c : colours) {
-      frames.push_back(audio);
-      std::vector<uint8_t> picture = Frame(c);
-      frames.back().insert(frames.back().end(), picture.begin(), picture.end());
-    }
-    header.trackCount = U(trackIds.size());
-    const U start = 44 + 12 * header.trackCount + 4 * (header.indexSize + 1);
-    std::vector<U> index;
-    U offset = start;
-    for (auto& f : frames) {
-      index.push_back(offset | 1);
-      offset += U(f.size());
-    }
-    while (index.size() < header.indexSize + 1) index.push_back(offset | 1);
-    header.sizeLess8 = std::max(size, offset) - 8;
-    std::vector<uint8_t> bytes(44);
-    memcpy(bytes.data(), &header, 44);
-    for (const std::vector<U>* table : {&trackSizes, &trackFormats, &trackIds}) {
-      for (U v : *table) {
-        for (U i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
-      }
-    }
-    for (U e : index) {
-      for (U i = 0; i < 4; ++i) bytes.push_back(uint8_t(e >> (8 * i)));
-    }
-    for (auto& f : frames) bytes.insert(bytes.end(), f.begin(), f.end());
-    bytes.resize(header.sizeLess8 + 8);
-    frameOffset = start;
-    frameSize = U(frames[0].size());
-    return bytes;
   }
   U Image(const std::vector<uint8_t>& colours) {
     std::vector<uint8_t> bytes = Bytes(colours);
@@ -102,28 +53,10 @@ class MoviePlaybackTest : public video_testing::KitMemoryTest {
     return image;
   }
   // The caller's frame buffers: two luma planes of 16 x 8.
-  U Buffers(U movie) {
-    U info = Alloc(120);
-    Call<Stdcall, void(U, U)>(kVideoKitGetFrameBufferInfoAt, movie, info);
-    VideoKitFrameBufferInfo& d = memory::Ref<VideoKitFrameBufferInfo>(info);
-    for (U b = 0; b < 2; ++b) {
-      d.planes[b][kPlaneLuma].buffer = Alloc(16 * 8);
-      d.planes[b][kPlaneLuma].pitch = 16;
-      memory::FillGuest(d.planes[b][kPlaneLuma].buffer, 0xEE, 16 * 8);
-    }
-    Call<Stdcall, void(U, U)>(kVideoKitSetFrameBuffersAt, movie, info);
-    return info;
-  }
+  U Buffers(U movie) { return CallerBuffers(*this, movie); }
   U Open(U image, U flags) { return Call<Stdcall, U(U, U)>(kVideoKitOpenAt, image, flags); }
-  uint8_t Shown(U info) {
-    const VideoKitFrameBufferInfo& d = memory::Ref<VideoKitFrameBufferInfo>(info);
-    return memory::Load8(d.planes[d.currentSet][kPlaneLuma].buffer + 16 * 7 + 15);
-  }
 
-  MovieHeader header{};
-  std::vector<uint8_t> audio;  // the audio packets in front of every frame's picture
-  std::vector<U> trackSizes, trackFormats, trackIds;
-  U now = 0x10000, threads = 0, frameStart = 0, frameSize = 0, frameOffset = 0;
+  U now = 0x10000, threads = 0, frameStart = 0;
 };
 
 TEST_F(MoviePlaybackTest, HeadersThatCannotBePlayedFailTheOpen) {

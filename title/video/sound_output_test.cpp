@@ -9,6 +9,7 @@
 #include "title/video/entries.h"
 #include "title/video/movie_record.h"
 #include "title/video/movie_tracks.h"
+#include "title/video/playback_clock.h"
 #include "title/video/video_kit.h"
 
 namespace video {
