@@ -5,6 +5,7 @@
 
 #include "host/runtime/fpu.h"
 #include "host/runtime/globals.h"
+#include "title/math/vector.h"
 #include "title/members/member_calls.h"
 #include "title/world/object_frame.h"
 
@@ -29,6 +30,10 @@ constexpr guest::Entry<0xCE49E, Cdecl, void(uint32_t object, uint32_t record)> k
 constexpr guest::Entry<0xD7450, Thiscall, uint32_t(uint32_t self, uint32_t object, uint32_t flags, uint32_t striker)>
     kCharacterRefRecordConstruct;
 constexpr guest::Entry<0x38BDE, Cdecl, int32_t(float a, float b)> kCharacterAtan2Angle16;
+constexpr guest::Entry<0xCE528, Cdecl, void(uint32_t object)> kCharacterSetObjectDisabled;
+constexpr guest::Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
+    kCharacterFloorHeightAt;
+constexpr uint32_t kCharacterLevelWord = 0x2AFD54;
 // The members' own construction and teardown.
 constexpr guest::Entry<0x10772D, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kCharacterPartsConstruct;
 constexpr guest::Entry<0x1077A2, Thiscall, void(uint32_t self)> kCharacterPartsDestroy;
@@ -44,6 +49,7 @@ constexpr guest::Entry<0x10871C, Thiscall, void(uint32_t self)> kCharacterCompon
 
 // The health member's slots.
 constexpr uint32_t kHealthFlags = 5;
+constexpr uint32_t kHealthMaximum = 7;
 constexpr uint32_t kHealthCurrent = 9;
 constexpr uint32_t kHealthSetCurrent = 10;
 
@@ -59,6 +65,10 @@ void BuildStepRecord(world::MotionStep& r, uint32_t self) {
   r.displacement = {0.0f, 0.0f, 0.0f};
   r.turn = 0;
   r.flags = 0;
+}
+
+uint32_t SnapshotSize(uint32_t flags) {
+  return (flags & kSnapshotHasPosition) ? uint32_t(sizeof(CharacterSnapshot)) : 16u;
 }
 
 }  // namespace
@@ -196,5 +206,83 @@ void Character::PostEvent(X86Context& c, uint32_t self, uint32_t code, uint32_t 
   kWorldReleaseLinks(c, record.address + offsetof(world::RefRecord, striker));
 }
 GUEST_ROUTINE(0x1095B7, Character::PostEvent, Thiscall);
+
+uint32_t Character::SaveState(X86Context& c, uint32_t self, uint32_t out) {
+  const uint32_t parts = Member(self, offsetof(Character, parts));
+  const uint32_t health = Member(self, offsetof(Character, health));
+  memory::Store32(out + offsetof(CharacterSnapshot, variantBits),
+                  MemberSlot<uint32_t(uint32_t)>(c, MemberOf(c, self, kObjMemberA), 7));
+  const double current = Health(c, self);
+  const double maximum = MemberSlot<double(uint32_t)>(c, health, kHealthMaximum);
+  memory::StoreF32(out + offsetof(CharacterSnapshot, healthFraction), float(fpu::Round(c, current / maximum)));
+  memory::Store32(out + offsetof(CharacterSnapshot, flags70), uint32_t(memory::Ref<core::GameObject>(self).flags70 >> 2));
+  uint32_t flags = 0;
+  if ((uint32_t(kWorldGetStateMask(c, self)) & 0x208200) == 0x208200)
+    flags = kSnapshotDisabled;
+  else if (uint32_t(kWorldGetStateMask(c, self)) & 0x200000)
+    flags = kSnapshotState200000;
+  if (Health(c, self) <= 0.0) {
+    const uint32_t a = MemberOf(c, parts, kPartsSlotController);
+    if (MemberSlot<uint8_t(uint32_t)>(c, a, 8) & 0x4) flags |= kSnapshotFellSoft;
+  }
+  if (MemberSlot<uint8_t(uint32_t)>(c, Member(self, offsetof(Character, heldBy)), kMemberDSlotIsHeld) != 0)
+    flags |= kSnapshotHasPosition;
+  memory::Store32(out + offsetof(CharacterSnapshot, flags), flags);
+  if (flags & kSnapshotHasPosition) {
+    for (uint32_t i = 0; i < 3; ++i) {
+      const uint32_t p = MemberOf(c, MemberOf(c, parts, kPartsSlotOrigin), 11);
+      memory::Store32(out + offsetof(CharacterSnapshot, position) + 4 * i, memory::Load32(p + 4 * i));
+    }
+  }
+  return SnapshotSize(flags);
+}
+GUEST_ROUTINE(0x108C22, Character::SaveState, Thiscall);
+
+uint32_t Character::LoadState(X86Context& c, uint32_t self, uint32_t in) {
+  const uint32_t parts = Member(self, offsetof(Character, parts));
+  const uint32_t health = Member(self, offsetof(Character, health));
+  MemberSlot<void(uint32_t, uint32_t)>(c, MemberOf(c, self, kObjMemberA), 8,
+                                       memory::Load32(in + offsetof(CharacterSnapshot, variantBits)));
+  const double maximum = MemberSlot<double(uint32_t)>(c, MemberOf(c, self, kObjMemberG), kHealthMaximum);
+  const float fraction = memory::LoadF32(in + offsetof(CharacterSnapshot, healthFraction));
+  MemberSlot<void(uint32_t, float)>(c, health, kHealthSetCurrent, float(fpu::Round(c, maximum * fraction)));
+  uint8_t& flags70 = memory::Ref<core::GameObject>(self).flags70;
+  flags70 = uint8_t((flags70 & 3) | (memory::Load8(in + offsetof(CharacterSnapshot, flags70)) << 2));
+  const uint32_t flags = memory::Load32(in + offsetof(CharacterSnapshot, flags));
+  if (flags & kSnapshotDisabled)
+    kCharacterSetObjectDisabled(c, self);
+  else if (flags & kSnapshotState200000)
+    MembersChangeLowMask(c, self, 0x200000, 0);
+  if (Health(c, self) <= 0.0) {
+    MemberSlot<uint8_t(uint32_t, uint32_t, uint32_t)>(c, MemberOf(c, parts, kPartsSlotController),
+                                                      kControllerSlotSetState, self,
+                                                      (flags & kSnapshotFellSoft) ? 4u : 512u);
+    MemberSlot<uint8_t(uint32_t, uint32_t, uint32_t)>(c, MemberOf(c, parts, kPartsSlotController),
+                                                      kControllerSlotRequest, self, 18u);
+    MembersChangeLowMask(c, self, 0x2800200, 0);
+    world::kWorldEnterListState80(c, self);
+    guest::StackFrame frame(c);
+    auto record = frame.New<world::MotionStep>();
+    BuildStepRecord(*record, self);
+    MemberSlot<void(uint32_t, uint32_t)>(c, MemberOf(c, parts, kPartsSlotController), 1, record.address);
+    MemberSlot<void(uint32_t, uint32_t, float)>(c, MemberOf(c, parts, kPartsSlotAnimatedPart), 1, record.address,
+                                                kCharacterOne());
+    const uint32_t p = MemberOf(c, self, kObjPosition);
+    const float r = float(MemberSlot<double(uint32_t)>(c, self, kObjSize));
+    const double h = kCharacterFloorHeightAt(c, memory::Load32(kCharacterLevelWord), memory::LoadF32(p),
+                                             memory::LoadF32(p + 4), memory::LoadF32(p + 8), r);
+    MemberSlot<void(uint32_t, float)>(c, Member(self, offsetof(Character, render)), 16, float(h));
+  }
+  if (flags & kSnapshotHasPosition) {
+    guest::StackFrame frame(c);
+    auto v = frame.New<math::Vec3f>();
+    for (uint32_t i = 0; i < 3; ++i)
+      memory::Store32(v.address + 4 * i, memory::Load32(in + offsetof(CharacterSnapshot, position) + 4 * i));
+    MemberSlot<void(uint32_t, uint32_t)>(c, self, kObjSetPosition, v.address);
+    MemberSlot<void(uint32_t, uint32_t)>(c, MemberOf(c, parts, kPartsSlotOrigin), 10, v.address);
+  }
+  return SnapshotSize(flags);
+}
+GUEST_ROUTINE(0x108D42, Character::LoadState, Thiscall);
 
 }  // namespace members

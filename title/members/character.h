@@ -47,7 +47,24 @@ struct Character {
   static void UpdateFrame(X86Context& c, uint32_t self);
   static void TakeHit(X86Context& c, uint32_t self, uint32_t record);
   static void PostEvent(X86Context& c, uint32_t self, uint32_t code, uint32_t object);
+  static uint32_t SaveState(X86Context& c, uint32_t self, uint32_t out);  // bytes written, 16 or 28
+  static uint32_t LoadState(X86Context& c, uint32_t self, uint32_t in);   // bytes read, 16 or 28
 };
+
+// The saved snapshot of a character; the position follows only with kSnapshotHasPosition.
+struct CharacterSnapshot {
+  uint32_t variantBits;  // +0   the render part's variant bits
+  float healthFraction;  // +4   current over maximum health
+  uint32_t flags70;      // +8   GameObject byte +70 shifted right by 2
+  uint32_t flags;        // +12  kSnapshot* bits
+  uint32_t position[3];  // +16  the origin member's position words
+};
+static_assert(sizeof(CharacterSnapshot) == 28 && offsetof(CharacterSnapshot, flags) == 12 &&
+              offsetof(CharacterSnapshot, position) == 16);
+inline constexpr uint32_t kSnapshotDisabled = 1;     // rests in list state 0x80
+inline constexpr uint32_t kSnapshotState200000 = 2;  // carries low state bit 0x200000
+inline constexpr uint32_t kSnapshotFellSoft = 4;     // defeated pose takes controller flag 4, not 512
+inline constexpr uint32_t kSnapshotHasPosition = 8;
 static_assert(sizeof(Character) == 1144);
 static_assert(offsetof(Character, parts) == 88 && offsetof(Character, heldBy) == 812 &&
               offsetof(Character, holding) == 824 && offsetof(Character, motion) == 960 &&

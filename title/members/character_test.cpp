@@ -301,5 +301,237 @@ TEST_F(CharacterLifeTest, TearsDownInReverseOrder) {
   }
 }
 
+
+// A character whose members answer through fake tables, for the saved snapshot.
+class CharacterSnapshotTest : public MembersTest {
+ protected:
+  void SetUp() override {
+    MembersTest::SetUp();
+    FakeStateMask();
+    self = Alloc(1144);
+    memory::FillGuest(self + 4, 0x5C, 1140);
+    Game(self).flags70 = 0x57;
+    Game(self).stateMaskLow = 0x80000010;
+    Game(self).stateMaskHigh = 0x00010000;
+    Game(self).position = {11.5f, -22.25f, 33.75f};
+    const std::string me = Hex(self);
+    auto logged = [this](const std::string& name) {
+      return Stub<Thiscall, void(uint32_t, uint32_t)>([this, name](uint32_t m, uint32_t v) {
+        Log(name + " " + Hex(m - self) + " " + Hex(v));
+      });
+    };
+    // The object's own slots: 0 set position, 1 position, 5 size, 38 render part, 40 health.
+    std::vector<uint32_t> table(48, 0);
+    table[0] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) {
+      Log("place " + Words(v, 3));
+    });
+    table[1] = Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t o) { return o + 56; });
+    table[5] = Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 6.5; });
+    table[38] = 0x108936;
+    table[40] = 0x10893D;
+    const uint32_t t = Alloc(4 * 48);
+    for (uint32_t i = 0; i < 48; ++i) memory::Store32(t + 4 * i, table[i]);
+    memory::Store32(self, t);
+
+    // Render part (+1080): 7 variant bits, 8 set them, 16 set the floor height.
+    memory::Store32(self + 1080,
+                    MakeVtable({0, 0, 0, 0, 0, 0, 0,
+                                Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t m) {
+                                  Log("variant? " + Hex(m - self));
+                                  return 0x5A3C1u;
+                                }),
+                                logged("variant"), 0, 0, 0, 0, 0, 0, 0,
+                                Stub<Thiscall, void(uint32_t, float)>([this](uint32_t m, float h) {
+                                  Log("floor " + Hex(m - self) + " " + std::to_string(h));
+                                })}));
+    // Health (+1048): 7 maximum, 9 current, 10 set current.
+    memory::Store32(self + 1048,
+                    MakeVtable({0, 0, 0, 0, 0, 0, 0, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 40.0; }), 0,
+                                Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; }),
+                                Stub<Thiscall, void(uint32_t, float)>([this](uint32_t m, float v) {
+                                  Log("health " + Hex(m - self) + " " + std::to_string(v));
+                                  health = v;
+                                })}));
+    // Held-by member (+812): slot 9.
+    memory::Store32(self + 812, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t) {
+                                              return held;
+                                            })}));
+    // The controller: 1 frame step, 5 request, 6 state flags, 8 the fall byte.
+    const uint32_t controller = Alloc(56);
+    memory::Store32(
+        controller,
+        MakeVtable({0,
+                    Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) { Log("step " + Record(r)); }),
+                    0, 0, 0,
+                    Stub<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t)>([this](uint32_t, uint32_t o, uint32_t code) {
+                      Log("request " + Hex(o - self) + " " + Hex(code));
+                      return uint8_t(1);
+                    }),
+                    Stub<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t)>([this](uint32_t, uint32_t o, uint32_t f) {
+                      Log("state " + Hex(o - self) + " " + Hex(f));
+                      return uint8_t(1);
+                    }),
+                    0,
+                    Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t) {
+                      Log("fall?");
+                      return fall;
+                    })}));
+    const uint32_t animated = Alloc(16);
+    memory::Store32(animated, MakeVtable({0, Stub<Thiscall, void(uint32_t, uint32_t, float)>(
+                                                 [this](uint32_t, uint32_t r, float k) {
+                                                   Log("animate " + Record(r) + " " + std::to_string(k));
+                                                 })}));
+    // The origin member: 10 takes a position, 11 hands one out.
+    origin = Alloc(16);
+    spot = Alloc(12);
+    memory::Store32(spot, 0x41200001);
+    memory::Store32(spot + 4, 0xC1300002);
+    memory::Store32(spot + 8, 0x41400003);
+    memory::Store32(origin, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                        Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) {
+                                          Log("origin " + Words(v, 3));
+                                        }),
+                                        Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) {
+                                          Log("spot?");
+                                          return spot;
+                                        })}));
+    auto hand = [this](const std::string& name, uint32_t m) {
+      return Stub<Thiscall, uint32_t(uint32_t)>([this, name, m](uint32_t p) {
+        Log(name + " " + Hex(p - self));
+        return m;
+      });
+    };
+    memory::Store32(self + 88, MakeVtable({0, 0, 0, 0, 0, 0, hand("controller", controller), hand("animated", animated),
+                                           0, 0, 0, 0, hand("origin?", origin)}));
+    Fake<Cdecl, void(uint32_t)>(0xCE528, [this](uint32_t o) { Log("disable " + Hex(o - self)); });
+    Fake<Cdecl, void(uint32_t)>(0x5A964, [this](uint32_t o) { Log("list80 " + Hex(o - self)); });
+    PlantU32(0x2AFD54, 0x7A5E0);
+    PlantF32(0x1B3D70, 1.0f);
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(
+        0x7571A, [this](uint32_t level, float x, float y, float z, float r) {
+          Log("floor? " + Hex(level) + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) +
+              " " + std::to_string(r));
+          return 7.5;
+        });
+    buffer = Filled(32);
+  }
+  std::string Words(uint32_t at, uint32_t n) {
+    std::string s;
+    for (uint32_t i = 0; i < n; ++i) s += (i ? " " : "") + Hex(memory::Load32(at + 4 * i));
+    return s;
+  }
+  // The frame-step record as handed on: object, scale, displacement, turn, flags.
+  std::string Record(uint32_t r) {
+    return Hex(memory::Load32(r) - self) + " " + std::to_string(memory::LoadF32(r + 4)) + " " + Words(r + 8, 3) + " " +
+           Hex(memory::Load16(r + 20)) + " " + Hex(memory::Load32(r + 24));
+  }
+  uint32_t Save() {
+    calls.clear();
+    return Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x108C22, self, buffer);
+  }
+  uint32_t Load() {
+    calls.clear();
+    return Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x108D42, self, buffer);
+  }
+  uint32_t self = 0, origin = 0, spot = 0, buffer = 0;
+  double health = 30.0;
+  uint8_t held = 0, fall = 0x04;
+};
+
+TEST_F(CharacterSnapshotTest, LiveCharacterSavesSixteenBytes) {
+  struct Case {
+    uint32_t low, flags;
+  };
+  for (const Case k : {Case{0x80208210, 1}, Case{0x00208200, 1}, Case{0x80200010, 2}, Case{0x80208010, 2},
+                       Case{0x80200210, 2}, Case{0x80008210, 0}, Case{0x801FFFFF, 0}}) {
+    Game(self).stateMaskLow = k.low;
+    memory::FillGuest(buffer, 0xAA, 32);
+    EXPECT_EQ(Save(), 16u) << Hex(k.low);
+    EXPECT_EQ(memory::Load32(buffer), 0x5A3C1u);
+    EXPECT_EQ(memory::LoadF32(buffer + 4), 0.75f);
+    EXPECT_EQ(memory::Load32(buffer + 8), 0x15u);  // 0x57 >> 2
+    EXPECT_EQ(memory::Load32(buffer + 12), k.flags) << Hex(k.low);
+    EXPECT_EQ(memory::Load32(buffer + 16), 0xAAAAAAAAu);
+    EXPECT_EQ(calls, (std::vector<std::string>{"variant? 438"}));  // a live character never asks how it fell
+  }
+}
+
+TEST_F(CharacterSnapshotTest, DefeatedAndHeldCharacterSavesItsFallAndPosition) {
+  health = 0.0;
+  held = 1;
+  Game(self).stateMaskLow = 0x80208200;
+  EXPECT_EQ(Save(), 28u);
+  EXPECT_EQ(memory::LoadF32(buffer + 4), 0.0f);
+  EXPECT_EQ(memory::Load32(buffer + 12), 1u | 4u | 8u);
+  EXPECT_EQ(Words(buffer + 16, 3), "41200001 C1300002 41400003");
+  EXPECT_EQ(calls, (std::vector<std::string>{"variant? 438", "controller 58", "fall?", "origin? 58", "spot?",
+                                             "origin? 58", "spot?", "origin? 58", "spot?"}));
+  // Any other fall byte leaves bit 2 clear; a health below zero counts as defeated.
+  health = -3.0;
+  held = 0;
+  fall = 0xFB;
+  Game(self).stateMaskLow = 0x80200000;
+  EXPECT_EQ(Save(), 16u);
+  EXPECT_EQ(memory::Load32(buffer + 12), 2u);
+}
+
+TEST_F(CharacterSnapshotTest, LiveSnapshotRestoresHealthBitsAndState) {
+  struct Case {
+    uint32_t flags;
+    std::vector<std::string> tail;
+    uint32_t low;
+  };
+  const std::string me = Hex(self);
+  for (const Case& k : {Case{0, {}, 0x80000010}, Case{1, {"disable 0"}, 0x80000010},
+                        Case{2 | 4, {"mask " + me + " 80200010 10000"}, 0x80200010},
+                        Case{3, {"disable 0"}, 0x80000010}}) {
+    Game(self).flags70 = 0x4B;
+    Game(self).stateMaskLow = 0x80000010;
+    memory::Store32(buffer, 0x13579BDF);
+    memory::StoreF32(buffer + 4, 0.375f);
+    memory::Store32(buffer + 8, 0x1234562D);
+    memory::Store32(buffer + 12, k.flags);
+    EXPECT_EQ(Load(), 16u);
+    std::vector<std::string> want{"variant 438 13579BDF", "health 418 15.000000"};
+    want.insert(want.end(), k.tail.begin(), k.tail.end());
+    EXPECT_EQ(calls, want) << k.flags;
+    EXPECT_EQ(Game(self).flags70, 0xB7);  // low bits of 0x4B kept, upper six from 0x2D
+    EXPECT_EQ(Game(self).stateMaskLow, k.low);
+  }
+}
+
+TEST_F(CharacterSnapshotTest, ZeroFractionLoadsAsDefeated) {
+  for (const uint32_t bit2 : {0u, 4u}) {
+    memory::Store32(buffer, 0x2468ACE1);
+    memory::StoreF32(buffer + 4, 0.0f);
+    memory::Store32(buffer + 8, 0x3F);
+    memory::Store32(buffer + 12, bit2);
+    EXPECT_EQ(Load(), 16u);
+    const std::string step = "0 1.000000 0 0 0 0 0";
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "variant 438 2468ACE1", "health 418 0.000000", "controller 58",
+                         "state 0 " + std::string(bit2 ? "4" : "200"), "controller 58", "request 0 12",
+                         "mask " + Hex(self) + " 82800210 10000", "list80 0", "controller 58", "step " + step,
+                         "animated 58", "animate " + step + " 1.000000",
+                         "floor? 7A5E0 11.500000 -22.250000 33.750000 6.500000", "floor 438 7.500000"}));
+    EXPECT_EQ(Game(self).flags70, 0xFF);
+    Game(self).stateMaskLow = 0x80000010;
+  }
+}
+
+TEST_F(CharacterSnapshotTest, PositionFollowsWithBitThree) {
+  memory::Store32(buffer, 0x11);
+  memory::StoreF32(buffer + 4, 1.0f);
+  memory::Store32(buffer + 8, 0);
+  memory::Store32(buffer + 12, 8);
+  memory::Store32(buffer + 16, 0x40A00011);
+  memory::Store32(buffer + 20, 0xC0C00022);
+  memory::Store32(buffer + 24, 0x40E00033);
+  EXPECT_EQ(Load(), 28u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"variant 438 11", "health 418 40.000000", "place 40A00011 C0C00022 40E00033",
+                                             "origin? 58", "origin 40A00011 C0C00022 40E00033"}));
+  EXPECT_EQ(Game(self).flags70, 0x03);
+}
+
 }  // namespace
 }  // namespace members
