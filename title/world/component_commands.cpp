@@ -50,17 +50,17 @@ constexpr uint32_t kCompCmdRemovableType = 0x1DE238;
 constexpr uint32_t kCompCmdModeWord = 16;
 constexpr uint32_t kCompCmdListFind = 2;
 
-uint32_t OrNull(uint32_t object) { return object != 0 ? object : core::kNullGameObject; }
+uint32_t CompCmdOrNull(uint32_t object) { return object != 0 ? object : core::kNullGameObject; }
 
-uint32_t FindComponent(X86Context& c, uint32_t object, uint32_t type) {
+uint32_t CompCmdFind(X86Context& c, uint32_t object, uint32_t type) {
   return WorldSlot<uint32_t(uint32_t, uint32_t)>(c, WorldMember(c, object, kSlotComponents), kCompCmdListFind, type);
 }
-void DeleteComponent(X86Context& c, uint32_t component) {
+void CompCmdDelete(X86Context& c, uint32_t component) {
   WorldSlot<uint32_t(uint32_t, uint32_t)>(c, component, kSlotDelete, 1u);
 }
 
 // A mode component with its three parameter words (those a case leaves stay -1).
-void AttachMode(X86Context& c, uint32_t object, int32_t mode, float param, int32_t p0, int32_t p1, int32_t p2,
+void CompCmdAttachMode(X86Context& c, uint32_t object, int32_t mode, float param, int32_t p0, int32_t p1, int32_t p2,
                 int32_t a, int32_t b) {
   guest::StackFrame frame(c);
   const uint32_t words = frame.Alloc(12);
@@ -73,16 +73,16 @@ void AttachMode(X86Context& c, uint32_t object, int32_t mode, float param, int32
 }  // namespace
 
 uint32_t ScriptCmdAttachByKind(X86Context& c, uint32_t, uint32_t block) {
-  const uint32_t object = OrNull(CommandArg(block, 1));
+  const uint32_t object = CompCmdOrNull(CommandArg(block, 1));
   const uint32_t kind = CommandArg(block, 2);
   if (kind - 1 >= kCompCmdKinds) return 0;
   switch (memory::Load32(kCompCmdKindTable + 4 * (kind - 1))) {
-    case 0xD512A: AttachMode(c, object, 0, kCompCmdModeParam(), 0, 1, -1, 0, 15); break;
-    case 0xD51BE: AttachMode(c, object, 0, kCompCmdModeParam(), 1, -1, -1, 0, 15); break;
-    case 0xD51D9: AttachMode(c, object, 0, kCompCmdModeParam(), 18, 19, -1, 0, 15); break;
-    case 0xD5139: AttachMode(c, object, 1, kCompCmdModeParam(), 1, 2, -1, 30, 15); break;
-    case 0xD515E: AttachMode(c, object, 2, kCompCmdModeParamWide(), 8, -1, -1, 0, 15); break;
-    case 0xD517A: AttachMode(c, object, 3, kCompCmdModeParamTurn(), 1, 2, 3, 0, 360); break;
+    case 0xD512A: CompCmdAttachMode(c, object, 0, kCompCmdModeParam(), 0, 1, -1, 0, 15); break;
+    case 0xD51BE: CompCmdAttachMode(c, object, 0, kCompCmdModeParam(), 1, -1, -1, 0, 15); break;
+    case 0xD51D9: CompCmdAttachMode(c, object, 0, kCompCmdModeParam(), 18, 19, -1, 0, 15); break;
+    case 0xD5139: CompCmdAttachMode(c, object, 1, kCompCmdModeParam(), 1, 2, -1, 30, 15); break;
+    case 0xD515E: CompCmdAttachMode(c, object, 2, kCompCmdModeParamWide(), 8, -1, -1, 0, 15); break;
+    case 0xD517A: CompCmdAttachMode(c, object, 3, kCompCmdModeParamTurn(), 1, 2, 3, 0, 360); break;
     case 0xD5195: kCompCmdAttachX(c, object); break;
     case 0xD519D: kCompCmdAttachStateBit(c, object); break;
     case 0xD51A5: kCompCmdAttachStateBitB(c, object, 0); break;
@@ -99,14 +99,14 @@ uint32_t ScriptCmdAttachByKind(X86Context& c, uint32_t, uint32_t block) {
 GUEST_ROUTINE(0xD50EB, ScriptCmdAttachByKind, Cdecl);
 
 uint32_t ScriptCmdAttachFlaggedComponent(X86Context& c, uint32_t, uint32_t block) {
-  kCompCmdAttachJ(c, OrNull(CommandArg(block, 1)), CommandArg(block, 2) != 0, CommandArg(block, 3) != 0,
+  kCompCmdAttachJ(c, CompCmdOrNull(CommandArg(block, 1)), CommandArg(block, 2) != 0, CommandArg(block, 3) != 0,
                   CommandArg(block, 4) != 0);
   return 1;
 }
 GUEST_ROUTINE(0xD5253, ScriptCmdAttachFlaggedComponent, Cdecl);
 
 uint32_t ScriptCmdRemoveModeComponent(X86Context& c, uint32_t, uint32_t block) {
-  const uint32_t object = OrNull(CommandArg(block, 1));
+  const uint32_t object = CompCmdOrNull(CommandArg(block, 1));
   uint32_t mode;
   switch (CommandArg(block, 2)) {
     case 1:
@@ -117,15 +117,15 @@ uint32_t ScriptCmdRemoveModeComponent(X86Context& c, uint32_t, uint32_t block) {
     case 6: mode = 3; break;
     default: return 0;
   }
-  const uint32_t found = FindComponent(c, object, kCompCmdModeType);
-  if (found != 0 && memory::Load32(found + kCompCmdModeWord) == mode) DeleteComponent(c, found);
+  const uint32_t found = CompCmdFind(c, object, kCompCmdModeType);
+  if (found != 0 && memory::Load32(found + kCompCmdModeWord) == mode) CompCmdDelete(c, found);
   return 0;
 }
 GUEST_ROUTINE(0xD528F, ScriptCmdRemoveModeComponent, Cdecl);
 
 uint32_t ScriptCmdAttachLinkComponent(X86Context& c, uint32_t, uint32_t block) {
   const uint32_t object = CommandArg(block, 1);
-  if (object != 0 && CommandArg(block, 2) == 1) kCompCmdAttachV(c, object, OrNull(CommandArg(block, 3)));
+  if (object != 0 && CommandArg(block, 2) == 1) kCompCmdAttachV(c, object, CompCmdOrNull(CommandArg(block, 3)));
   return 0;
 }
 GUEST_ROUTINE(0xD5342, ScriptCmdAttachLinkComponent, Cdecl);
@@ -160,7 +160,7 @@ GUEST_ROUTINE(0xD53CB, ScriptCmdAttachNamedSound, Cdecl);
 uint32_t ScriptCmdRemoveTypedComponent(X86Context& c, uint32_t, uint32_t block) {
   const uint32_t object = CommandArg(block, 1), mode = CommandArg(block, 2);
   if (object == 0 || (mode != 1 && mode != 2)) return 0;
-  if (const uint32_t found = FindComponent(c, object, kCompCmdRemovableType)) DeleteComponent(c, found);
+  if (const uint32_t found = CompCmdFind(c, object, kCompCmdRemovableType)) CompCmdDelete(c, found);
   return 0;
 }
 GUEST_ROUTINE(0xD547F, ScriptCmdRemoveTypedComponent, Cdecl);

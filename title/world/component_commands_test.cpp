@@ -15,7 +15,7 @@ using world_testing::Num;
 constexpr uint32_t kAttachByKindAt = 0xD50EB, kAttachFlaggedAt = 0xD5253, kRemoveModeAt = 0xD528F,
                    kAttachLinkAt = 0xD5342, kAttachPairAt = 0xD5374, kAttachValueAt = 0xD53AC,
                    kAttachNamedSoundAt = 0xD53CB, kRemoveTypedAt = 0xD547F, kAttachPAt = 0xD54BA;
-constexpr uint32_t kNull = core::kNullGameObject;
+constexpr uint32_t kCompCmdNull = core::kNullGameObject;
 
 // Every attach operation is a recording fake: "name owner args...".
 class ComponentCommandsTest : public world_testing::CommandTest {
@@ -123,7 +123,7 @@ TEST_F(ComponentCommandsTest, KindsPickTheirCaseThroughTheImageTable) {
   // A zero object attaches to the null game object.
   calls.clear();
   Command(kAttachByKindAt, 0, 1);
-  EXPECT_EQ(calls, std::vector<std::string>{"S " + Hex(kNull)});
+  EXPECT_EQ(calls, std::vector<std::string>{"S " + Hex(kCompCmdNull)});
   for (uint32_t kind : {0u, 16u, 0xFFFFFFFFu}) {
     calls.clear();
     EXPECT_EQ(Command(kAttachByKindAt, object, kind), 0u);
@@ -134,7 +134,7 @@ TEST_F(ComponentCommandsTest, KindsPickTheirCaseThroughTheImageTable) {
 TEST_F(ComponentCommandsTest, FlaggedComponentTakesTruthValuesAndAnswersOne) {
   EXPECT_EQ(Command(kAttachFlaggedAt, object, 7, 0, -1), 1u);
   EXPECT_EQ(Command(kAttachFlaggedAt, 0, 0, 0x100, 0), 1u);
-  EXPECT_EQ(calls, (std::vector<std::string>{"J " + Hex(object) + " 101", "J " + Hex(kNull) + " 010"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"J " + Hex(object) + " 101", "J " + Hex(kCompCmdNull) + " 010"}));
 }
 
 TEST_F(ComponentCommandsTest, ModeComponentIsRemovedOnlyByTheModeThatNamesItsWord) {
@@ -175,7 +175,7 @@ TEST_F(ComponentCommandsTest, ModedAttachesNeedTheObjectAndModeOne) {
   Command(kAttachValueAt, 0, 1, 9);
   Command(kAttachPAt, object, 0x55);
   Command(kAttachPAt, 0, 0x55);
-  EXPECT_EQ(calls, (std::vector<std::string>{"V " + o + " " + Hex(other), "V " + o + " " + Hex(kNull),
+  EXPECT_EQ(calls, (std::vector<std::string>{"V " + o + " " + Hex(other), "V " + o + " " + Hex(kCompCmdNull),
                                              "W " + o + " 12 34", "A " + o + " -9", "P " + o + " 85"}));
 }
 

@@ -113,16 +113,16 @@ uint32_t EffectCmdModel(X86Context& c, uint32_t object) {
 }
 
 // The node's point and direction in two zeroed vectors of `frame`.
-struct NodePoints {
+struct EffectCmdNodes {
   uint32_t point, direction;
 };
-NodePoints EffectCmdNodePoints(X86Context& c, guest::StackFrame& frame, uint32_t object, int32_t node) {
-  const NodePoints n{frame.New<Vec3f>().address, frame.New<Vec3f>().address};
+EffectCmdNodes EffectCmdNodePoints(X86Context& c, guest::StackFrame& frame, uint32_t object, int32_t node) {
+  const EffectCmdNodes n{frame.New<Vec3f>().address, frame.New<Vec3f>().address};
   kEffectCmdNodePoints(c, object, node, n.point, n.direction);
   return n;
 }
 
-uint32_t NextRandom16() {
+uint32_t EffectCmdNextRandom16() {
   math::RandomState = math::RandomState * 1664525u + 1013904223u;
   return math::RandomState >> 16;
 }
@@ -146,7 +146,7 @@ uint32_t ScriptCmdSpawnEffectObjectAtNode(X86Context& c, uint32_t module, uint32
   guest::StackFrame frame(c);
   // The text is resolved but the definition spawned is always the same one.
   ResolveCommandText(c, frame, module, CommandArg(block, 2));
-  const NodePoints n = EffectCmdNodePoints(c, frame, object, int32_t(CommandArg(block, 3)));
+  const EffectCmdNodes n = EffectCmdNodePoints(c, frame, object, int32_t(CommandArg(block, 3)));
   const uint32_t at = kWorldOperatorNew(c, kEffectCmdObjectSize);
   if (at == 0) return 0;
   const Vec3f p = memory::Ref<Vec3f>(n.point), d = memory::Ref<Vec3f>(n.direction);
@@ -216,7 +216,7 @@ uint32_t ScriptCmdCompositeEffectAtNode(X86Context& c, uint32_t, uint32_t block)
   const uint32_t object = CommandArg(block, 1);
   if (object == 0) return 0;
   guest::StackFrame frame(c);
-  const NodePoints n = EffectCmdNodePoints(c, frame, object, int32_t(CommandArg(block, 3)));
+  const EffectCmdNodes n = EffectCmdNodePoints(c, frame, object, int32_t(CommandArg(block, 3)));
   const Vec3f p = memory::Ref<Vec3f>(n.point), d = memory::Ref<Vec3f>(n.direction);
   kEffectCmdComposite(c, int32_t(CommandArg(block, 2)), p.x, p.y, p.z, d.x, d.y, d.z);
   return 0;
@@ -238,7 +238,7 @@ uint32_t ScriptCmdSpawnEffectById(X86Context& c, uint32_t, uint32_t block) {
   }
   if (object == 0) return 0;
   guest::StackFrame frame(c);
-  const NodePoints n = EffectCmdNodePoints(c, frame, object, a3);
+  const EffectCmdNodes n = EffectCmdNodePoints(c, frame, object, a3);
   const float m = float(a4);
   const float m2 = float(fpu::Round(c, double(m) * kEffectCmdPercent()));
   if (id - 1 >= kEffectCmdIds) return 0;
@@ -250,8 +250,8 @@ uint32_t ScriptCmdSpawnEffectById(X86Context& c, uint32_t, uint32_t block) {
     case 0xD4E89: kEffectCmdBlastWithRumble(c, n.point, a4); break;
     case 0xD4E98: kEffectCmdPointsWithSound(c, n.point); break;
     case 0xD4EA6: {
-      if (NextRandom16() % 100 >= 2) break;
-      const NodePoints q = EffectCmdNodePoints(c, frame, object, a3);
+      if (EffectCmdNextRandom16() % 100 >= 2) break;
+      const EffectCmdNodes q = EffectCmdNodePoints(c, frame, object, a3);
       const Vec3f q0 = memory::Ref<Vec3f>(q.point), q1 = memory::Ref<Vec3f>(q.direction);
       const double len = kEffectCmdSegmentLength();
       const uint32_t end = frame.New<Vec3f>().address;
@@ -272,8 +272,8 @@ uint32_t ScriptCmdSpawnEffectById(X86Context& c, uint32_t, uint32_t block) {
     case 0xD4FA5: kEffectCmdAttachBurst(c, object, a3); break;
     case 0xD4FB0: kEffectCmdAttachZ(c, object, a3); break;
     case 0xD4FBB: kEffectCmdSpawnFamilyA(c, object); break;
-    case 0xD4FC3: kEffectCmdSpawnDropItem(c, int32_t(NextRandom16() % 3), object); break;
-    case 0xD4FEE: kEffectCmdSpawnDropItem(c, int32_t(NextRandom16() % 6), object); break;
+    case 0xD4FC3: kEffectCmdSpawnDropItem(c, int32_t(EffectCmdNextRandom16() % 3), object); break;
+    case 0xD4FEE: kEffectCmdSpawnDropItem(c, int32_t(EffectCmdNextRandom16() % 6), object); break;
     case 0xD4FF3: {
       const uint32_t at = kWorldOperatorNew(c, kEffectCmdCloudSize);
       if (at == 0) break;

@@ -22,7 +22,7 @@ constexpr uint32_t kEffectObjectAtNodeAt = 0xD4184, kEmitTemplateAt = 0xD42DC, k
                    kPlayObjectSoundAt = 0xD4A4E, kPlaySoundAt = 0xD4AE9, kCompositeAtNodeAt = 0xD4D37,
                    kEffectByIdAt = 0xD4DA2;
 
-std::string V3(uint32_t v) {
+std::string EffectCmdText(uint32_t v) {
   return Num(memory::LoadF32(v)) + "," + Num(memory::LoadF32(v + 4)) + "," + Num(memory::LoadF32(v + 8));
 }
 
@@ -36,7 +36,7 @@ class EffectCommandsTest : public world_testing::CommandTest {
     Place(object, 4, 5, 6);
     Fake<Cdecl, void(uint32_t, int32_t, uint32_t, uint32_t)>(0xCFC81, [this](uint32_t o, int32_t node, uint32_t p,
                                                                              uint32_t d) {
-      Log("nodePoints " + Hex(o) + " " + std::to_string(node) + " " + V3(p) + " " + V3(d));
+      Log("nodePoints " + Hex(o) + " " + std::to_string(node) + " " + EffectCmdText(p) + " " + EffectCmdText(d));
       memory::Ref<math::Vec3f>(p) = {float(node), float(2 * node), float(3 * node)};
       memory::Ref<math::Vec3f>(d) = {0.5f, -1.0f, 2.0f};
     });
@@ -91,11 +91,11 @@ TEST_F(EffectCommandsTest, TemplateEmitsAtTheNodePlacedByPositionHeadingAndScale
       0x56A71, [this](uint32_t model, float x, float y, float z, int32_t h, uint32_t pose, int32_t node, uint32_t p,
                       uint32_t d, float scale) {
         Log("placed " + Hex(model) + " " + Num(x) + "," + Num(y) + "," + Num(z) + " " + Hex(uint32_t(h)) + " " +
-            Hex(pose) + " " + std::to_string(node) + " " + V3(p) + " " + Hex(d) + " " + Num(scale));
+            Hex(pose) + " " + std::to_string(node) + " " + EffectCmdText(p) + " " + Hex(d) + " " + Num(scale));
         memory::Ref<math::Vec3f>(p) = {9, 8, 7};
       });
   Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t v, float age) {
-    Log("emit " + Hex(def) + " " + V3(p) + " " + Hex(v) + " " + Num(age));
+    Log("emit " + Hex(def) + " " + EffectCmdText(p) + " " + Hex(v) + " " + Num(age));
   });
   Command(kEmitTemplateAt, object, 12);
   Command(kEmitTemplateAt, 0, 12);
@@ -111,7 +111,7 @@ TEST_F(EffectCommandsTest, SpriteSizeIsClampedToFiftyAndItsPointTakenToTheWorld)
   PartOf(object).model = 0x8880;
   Fake<Cdecl, void(uint32_t, uint32_t, int32_t, uint32_t, uint32_t)>(
       0x569E5, [this](uint32_t model, uint32_t pose, int32_t node, uint32_t p, uint32_t d) {
-        Log("node " + Hex(model) + " " + Hex(pose) + " " + std::to_string(node) + " " + V3(p) + " " + Hex(d));
+        Log("node " + Hex(model) + " " + Hex(pose) + " " + std::to_string(node) + " " + EffectCmdText(p) + " " + Hex(d));
         memory::Ref<math::Vec3f>(p) = {1, 2, 3};
       });
   uint32_t matrix = 0;
@@ -199,14 +199,14 @@ class EffectByIdTest : public EffectCommandsTest {
           Log("burst " + Num(x) + "," + Num(y) + "," + Num(z) + " " + Num(s) + " " + Hex(a | b | d | e));
         });
     FakeC<void(uint32_t, int32_t)>(k::kEmitBlastWithRumbleAt, [this](uint32_t p, int32_t v) {
-      Log("blast " + V3(p) + " " + std::to_string(v));
+      Log("blast " + EffectCmdText(p) + " " + std::to_string(v));
     });
-    FakeC<void(uint32_t)>(k::kEmitPointsWithSoundAtAt, [this](uint32_t p) { Log("points " + V3(p)); });
+    FakeC<void(uint32_t)>(k::kEmitPointsWithSoundAtAt, [this](uint32_t p) { Log("points " + EffectCmdText(p)); });
     FakeC<void(uint32_t, uint32_t, int32_t)>(k::kAddSegmentEffectAt, [this](uint32_t a, uint32_t b, int32_t life) {
-      Log("segment " + V3(a) + " " + V3(b) + " " + std::to_string(life));
+      Log("segment " + EffectCmdText(a) + " " + EffectCmdText(b) + " " + std::to_string(life));
     });
     FakeC<void(uint32_t, int32_t, float)>(k::kEmitRandomCubeBurstAt, [this](uint32_t p, int32_t n, float s) {
-      Log("cube " + V3(p) + " " + std::to_string(n) + " " + Num(s));
+      Log("cube " + EffectCmdText(p) + " " + std::to_string(n) + " " + Num(s));
     });
     FakeC<void(uint32_t)>(kRingBlastAroundObjectAt, [this](uint32_t o) { Log("ring " + Hex(o)); });
     FakeC<void(uint32_t, float)>(k::kAttachTypedComponentUAt, [this](uint32_t o, float v) {

@@ -17,7 +17,7 @@ using world_testing::Num;
 constexpr uint32_t kLaunchAt = 0xD3B3D, kLaunchLimitedAt = 0xD3DC3, kDamageTargetAt = 0xD449D,
                    kDamageObjectsAt = 0xD47B1, kCheckTargetAt = 0xD489B, kCheckNearbyAt = 0xD4927;
 
-struct Launch {
+struct LaunchRecord {
   uint32_t creator;
   Vec3f from, direction;
   int32_t kind;
@@ -113,7 +113,7 @@ class LaunchCommandsTest : public world_testing::CommandTest {
   uint32_t object = 0, target = 0, motionVector = 0;
   float draw = 0.75f;
   Vec3f nodeDirection{1, 0, 0};
-  std::vector<Launch> launches;
+  std::vector<LaunchRecord> launches;
 };
 
 TEST_F(LaunchCommandsTest, LaunchFollowsTheTargetOnlyInsideTheNodesCone) {
