@@ -134,7 +134,8 @@ TEST_F(EffectCommandsTest, SpriteSizeIsClampedToFiftyAndItsPointTakenToTheWorld)
             std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + "," + std::to_string(a) + " " +
             Hex(tex) + " " + std::to_string(rot) + " " + std::to_string(flags));
       });
-  const std::pair<int32_t, const char*> sizes[] = {{80, "25"}, {50, "25"}, {49, "24.5"}, {-3, "0"}, {0, "0"}};
+  const std::pair<int32_t, const char*> sizes[] = {{80, "25"}, {51, "25"},  {50, "25"}, {49, "24.5"},
+                                                   {1, "0.5"}, {-3, "0"}, {0, "0"}};
   for (auto [size, drawn] : sizes) {
     calls.clear();
     Command(kSpriteAtNodeAt, object, 5, size, 200, 150, 100, 50);
