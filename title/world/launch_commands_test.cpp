@@ -280,7 +280,7 @@ TEST_F(SectorDamageTest, DefinitionAmountAndSidelessTargetsOverrideTheScriptsAmo
   Command(kDamageTargetAt, object, 30, 1, 100, 90);
   SetCell(0x1B4CC8, Game(object).name, 0x1C1C64, "0");  // not above the image's 0.5
   Command(kDamageTargetAt, object, 30, 1, 100, 90);
-  Game(target).stateMaskHigh = 0x20;  // no side bit: the fixed amount, whatever the definition says
+  Game(target).stateMaskHigh = 0x21;  // no side bit: the fixed amount, whatever the definition says
   SetCell(0x1B4CC8, Game(object).name, 0x1C1C64, "40");
   Command(kDamageTargetAt, object, 30, 1, 100, 90);
   EXPECT_EQ(Matching("damage"), (std::vector<std::string>{"damage " + t + " " + o + " 40 40 4000000 0",
