@@ -171,5 +171,81 @@ TEST_F(ObjectCommandsTest, SetValuePercentRaisesDirectlyAndLowersThroughDamage) 
   EXPECT_EQ(Command(0xD55B0, 0, 50), 1u);
 }
 
+TEST_F(ObjectCommandsTest, TeleportPromptOfTheNameIsEnabledFirstMatchOnly) {
+  // Nodes hold the next node at +0 and the prompt at +12; a prompt's name is at +88, its
+  // target-known byte at +121.
+  auto prompt = [this](const char* name) {
+    const uint32_t p = Alloc(128);
+    memory::WriteGuestCString(p + 88, name, 32);
+    memory::Store8(p + 121, 0x77);
+    return p;
+  };
+  const uint32_t north = prompt("North"), south = prompt("south"), again = prompt("SOUTH");
+  uint32_t next = 0;
+  for (uint32_t p : {again, south, north}) {
+    const uint32_t node = Alloc(16);
+    memory::Store32(node, next);
+    memory::Store32(node + 12, p);
+    next = node;
+  }
+  memory::Store32(0x44FA48, next);
+  EXPECT_EQ(Command(0xD1220, AllocString("South")), 1u);
+  EXPECT_EQ(memory::Load8(south + 121), 1u);
+  EXPECT_EQ(memory::Load8(again + 121), 0x77u);
+  EXPECT_EQ(memory::Load8(north + 121), 0x77u);
+  EXPECT_EQ(Command(0xD1220, AllocString("west")), 0u);
+  EXPECT_EQ(Command(0xD1220, AllocString("NORTH")), 1u);
+  EXPECT_EQ(memory::Load8(north + 121), 1u);
+  memory::Store32(0x44FA48, 0);
+  EXPECT_EQ(Command(0xD1220, AllocString("North")), 0u);
+}
+
+TEST_F(ObjectCommandsTest, GlobalCharacterQueryBySelector) {
+  std::vector<std::string> log;
+  Fake<Thiscall, void(uint32_t, int32_t)>(0x138C40, [&](uint32_t ch, int32_t v) {
+    log.push_back("op " + Hex(ch) + " " + std::to_string(v));
+  });
+  uint8_t expired = 0;
+  Fake<Cdecl, uint32_t()>(0xEED94, [] { return 0x6600u; });
+  Fake<Thiscall, uint8_t(uint32_t)>(0xEEF62, [&](uint32_t m) {
+    log.push_back("expired? " + Hex(m));
+    return expired;
+  });
+  Fake<Thiscall, void(uint32_t)>(0xEEF6E, [&](uint32_t m) { log.push_back("stop " + Hex(m)); });
+  memory::Store32(0x453A58, 0x4580);
+  const uint32_t query = Alloc(1300);
+  memory::Store32(0x453A44, query);
+  for (uint32_t selector : {2u, 3u, 4u, 5u}) EXPECT_EQ(Command(0xD136D, selector), 0u);
+  EXPECT_EQ(log, (std::vector<std::string>{"op 4580 -1", "op 4580 0", "op 4580 1", "op 4580 2"}));
+  memory::Store32(0x453A58, 0);
+  log.clear();
+  EXPECT_EQ(Command(0xD136D, 3), 0u);  // no character: skipped
+  EXPECT_TRUE(log.empty());
+  memory::Store8(query + 1256, 0);
+  EXPECT_EQ(Command(0xD136D, 6), 1u);
+  memory::Store8(query + 1256, 3);
+  EXPECT_EQ(Command(0xD136D, 6), 0u);
+  EXPECT_EQ(Command(0xD136D, 7), 0u);
+  expired = 0x40;
+  EXPECT_EQ(Command(0xD136D, 7), 1u);
+  EXPECT_EQ(Command(0xD136D, 8), 0u);
+  EXPECT_EQ(log, (std::vector<std::string>{"expired? 6600", "expired? 6600", "stop 6600"}));
+  log.clear();
+  for (uint32_t selector : {0u, 1u, 9u}) EXPECT_EQ(Command(0xD136D, selector), 0u);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ObjectCommandsTest, RandomIntegerScalesTheDrawAndTruncatesTowardZero) {
+  float draw = 0;
+  Fake<guest::Conv<guest::kResultXmm0>, float()>(0xA39A7, [&] { return draw; });
+  PlantF32(0x1B58D8, 100.0f);
+  const std::pair<float, uint32_t> cases[] = {
+      {0.25f, 25u}, {0.999f, 99u}, {0.0f, 0u}, {-0.555f, uint32_t(-55)}, {3e7f, 0x80000000u}, {-3e7f, 0x80000000u}};
+  for (auto [d, r] : cases) {
+    draw = d;
+    EXPECT_EQ(Command(0xD135B), r) << d;
+  }
+}
+
 }  // namespace
 }  // namespace world

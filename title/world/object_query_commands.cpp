@@ -5,6 +5,7 @@
 #include "title/core/object_queries.h"
 #include "title/libs/entries.h"
 #include "title/math/constants.h"
+#include "title/world/entries.h"
 #include "title/world/object_commands.h"
 #include "title/world/object_handles.h"
 #include "title/world/world_calls.h"
@@ -23,12 +24,14 @@ constexpr Entry<0x5AC73, Cdecl,
                          int32_t capacity)>
     kQueryCmdObjectsInBox;
 constexpr Entry<0x113CA, Cdecl, uint32_t()> kQueryCmdKeyedLookupInstance;
+constexpr Entry<kCharacterBurstAtNodeAt, Thiscall, void(uint32_t self)> kQueryCmdCharacterBurstAtNode;
 
 constexpr guest::ImageConstant<float, 0x1B58D8> kQueryCmdPercentScale;
 constexpr guest::ImageConstant<float, 0x1B4790> kQueryCmdFromPercent;
 
 constexpr uint32_t kQueryCmdNameKey = 0x1BA3C0;
 constexpr int32_t kQueryCmdNearCandidates = 64;
+constexpr uint32_t kQueryCmdBurstCharacter = 0x453A50;  // kept there by the character factory
 
 uint32_t ValuePairOf(X86Context& c, uint32_t object) { return WorldMember(c, object, kSlotHitPoints); }
 double PairFloat(X86Context& c, uint32_t pair, uint32_t slot) { return WorldSlot<double(uint32_t)>(c, pair, slot); }
@@ -154,6 +157,21 @@ uint32_t ScriptCmdRaiseNamedEvent(X86Context& c, uint32_t module, uint32_t block
   return 0;
 }
 GUEST_ROUTINE(0xD5504, ScriptCmdRaiseNamedEvent, Cdecl);
+
+// The object is held by a handle while the character acts. A character the factory did not
+// make leaves its word 0: nothing runs then.
+uint32_t ScriptCmdTriggerGlobalCharacter(X86Context& c, uint32_t, uint32_t block) {
+  const uint32_t object = CommandArg(block, 1);
+  if (object == 0) return 0;
+  guest::StackFrame frame(c);
+  const uint32_t handle = frame.Alloc(4);
+  kWorldHandleInitFrom(c, handle, object);
+  const uint32_t character = memory::Load32(kQueryCmdBurstCharacter);
+  if (CommandArg(block, 2) == 1 && character != 0) kQueryCmdCharacterBurstAtNode(c, character);
+  kWorldReleaseLinks(c, handle);
+  return 0;
+}
+GUEST_ROUTINE(0xD50B4, ScriptCmdTriggerGlobalCharacter, Cdecl);
 
 uint32_t ScriptCmdApplyAiValue(X86Context& c, uint32_t, uint32_t block) {
   const uint32_t object = CommandArg(block, 1);
