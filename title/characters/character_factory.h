@@ -15,12 +15,12 @@ namespace characters {
 GUEST_GLOBAL(uint32_t, NpcType02Slot, 0x453A38);
 GUEST_GLOBAL(uint32_t, NpcType01Slot, 0x453A3C);
 GUEST_GLOBAL(uint32_t, NpcType09Slot, 0x453A40);
-GUEST_GLOBAL(uint32_t, NpcType05Slot, 0x453A44);
+inline constexpr const auto& NpcType05Slot = world::CharacterQueryWord;
 GUEST_GLOBAL(uint32_t, NpcType03Slot, 0x453A48);
 GUEST_GLOBAL(uint32_t, NpcType03SecondSlot, 0x453A4C);
 GUEST_GLOBAL(uint32_t, NpcType04Slot, 0x453A50);
 GUEST_GLOBAL(uint32_t, NpcType06Slot, 0x453A54);
-GUEST_GLOBAL(uint32_t, NpcType08Slot, 0x453A58);
+inline constexpr const auto& NpcType08Slot = world::CharacterOperatorWord;
 GUEST_GLOBAL(uint32_t, NpcType07Slot, 0x453A60);
 GUEST_GLOBAL(uint32_t, NpcType11Slot, 0x453A64);
 // The label of the last created character, filled by the hit display.
