@@ -151,3 +151,13 @@ inline float N1F() {
 }
 
 }  // namespace characters
+
+namespace characters {
+
+inline constexpr guest::Entry<0x402CD, guest::Thiscall,
+                              uint32_t(uint32_t self, float x, float y, float z, float a0, float a1, float a2, float a3,
+                                       float a4, float a5, float a6, float a7, float a8, float a9, float a10, float a11,
+                                       float a12, float a13)>
+    kN1SpawnEffectAt;
+
+}  // namespace characters
