@@ -101,7 +101,7 @@ inline constexpr guest::Entry<0x5EA1D, Cdecl,
                               uint32_t(uint32_t kind, uint32_t length, float width, uint32_t c, int32_t red,
                                        int32_t green, int32_t blue, int32_t alpha)>
     kN1CreateTrail;
-inline constexpr guest::Entry<0x5EBF1, Cdecl, uint32_t(uint32_t trail)> kN1TrailHasRoom;
+inline constexpr guest::Entry<0x5EBF1, Cdecl, uint8_t(uint32_t trail)> kN1TrailHasRoom;
 inline constexpr guest::Entry<0x610A2, Cdecl,
                               void(uint32_t trail, float ax, float ay, float az, float bx, float by, float bz,
                                    float width)>
