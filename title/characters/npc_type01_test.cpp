@@ -47,6 +47,25 @@ class NpcType01Test : public CharacterRigTest {
     Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, npc + 1248 + 4 * uint32_t(slot), o);
     N().links[slot] = o;
   }
+  // Started scripts log "script <entry name address>"; the hold request before each is dropped.
+  void FakeScripts() {
+    const uint32_t binding = MakeObject({{1, Returns(0)}});
+    SetSlot(npc, 39, Returns(binding));
+    const uint32_t emptyTable = Alloc(32);
+    memory::Store32(emptyTable + 20, Returns(AllocString("none")));
+    memory::Store32(0x1DF280, emptyTable);
+    Fake<Cdecl, uint32_t()>(0x698E2, [] { return 0u; });
+    const uint32_t slotObject = MakeObject({{0, Stub<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
+                                                    [](uint32_t, uint32_t r, uint32_t name) {
+                                                      memory::Store32(r + 8, name);
+                                                      return r;
+                                                    })}});
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x69860, [slotObject](uint32_t, uint32_t) { return slotObject; });
+    SetSlot(behaviour, 4, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t ref) {
+      Log("script " + Hex(memory::Load32(ref + 8)));
+    }));
+    SetSlot(behaviour, 6, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([](uint32_t, uint32_t, uint32_t) {}));
+  }
   void FakeCountLinks() {
     Fake<Thiscall, int32_t(uint32_t)>(0xF88C1, [](uint32_t o) { return int32_t(memory::Load32(o + 360)); });
   }
@@ -422,6 +441,275 @@ TEST_F(NpcType01Test, SetupSortsTheLinkedObjectsByHeightAndSideAndStopsAtTheList
   EXPECT_EQ(N().phase, 0);
   EXPECT_EQ(N().state, 2);
   EXPECT_EQ(N().stateFrames, 0);
+}
+
+TEST_F(NpcType01Test, AttackDecisionTauntsWithTheChanceDrawnBeforeTheObjectsDraw) {
+  FakeScripts();
+  PlantF32(0x1B4B3C, 50.0f);
+  PlantF32(0x1B5930, 100.0f);
+  PlantF32(0x1B49E8, 400.0f);
+  PlantString(0x1C83AC, "taunt_player1x");
+  uint32_t chance = 1;
+  Fake<Cdecl, uint32_t(int32_t)>(0x131CB8, [&](int32_t n) {
+    Log("chance " + std::to_string(n));
+    return chance;
+  });
+  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t) {
+    Log("draw");
+    return 0x1235;
+  });
+  memory::Store8(current + 16, 3);  // a mode below 7
+  N().engaged = 1;
+  N().stateFrames = 130;
+  memory::Store32(0x2AFD58, 1000);
+  N().lastDecision = 800;
+  PlaceHero(0, 0.0f, 220.0f);       // 80 away, straight ahead (heading 0x4000 faces +y)
+  RemoveHero(1);
+  N().base.base.position = {0.0f, 300.0f, 0.0f};
+  heading = 0xC000;                 // facing -y, towards the hero
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x10BBB7, npc);
+  // The player script of the draw's low bit, then flag 0x10.
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[0], "chance 80");
+  EXPECT_EQ(calls[1], "draw");
+  EXPECT_EQ(calls[2].substr(0, 7), "script ");
+  EXPECT_EQ(calls[3], "target 7 111");
+  EXPECT_EQ(N().lastDecision, 1000);
+  // Facing away: no taunt and the decision tick stays, to be retried.
+  heading = 0x4000;
+  N().lastDecision = 800;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x10BBB7, npc);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(N().lastDecision, 800);
+  // Close in with the chance: the node burst.
+  PlaceHero(0, 0.0f, 260.0f);
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x10BBB7, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"chance 50", "script 1C816C"}));
+  EXPECT_EQ(N().state, 5);
+  EXPECT_EQ(N().stateFrames, 0);
+  EXPECT_EQ(N().lastDecision, 1000);
+}
+
+TEST_F(NpcType01Test, MessagesInStates7And8DamageTheSenderOrAreReplaced) {
+  PlantF32(0x1B49F4, 6.0f);
+  const uint32_t sender = MakeObject({});
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t push) {
+        Log("damage " + Hex(t) + " " + Hex(a) + " " + std::to_string(int(lo)) + " " + std::to_string(int(hi)) + " " +
+            Hex(kind) + " " + Hex(push));
+      });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x1095B7, [this](uint32_t, uint32_t code, uint32_t o) {
+    Log("base " + Hex(code) + " " + Hex(o));
+  });
+  struct Case {
+    int32_t state;
+    uint32_t code;
+    std::string expected;
+  } cases[] = {
+      {7, 2, "damage " + Hex(sender) + " " + Hex(npc) + " 6 6 40000020 0"},
+      {7, 5, "base 4 0"},
+      {8, 3, "damage " + Hex(sender) + " " + Hex(npc) + " 6 6 40000020 0"},
+      {8, 5, "base 5 " + Hex(sender)},
+      {2, 2, "base 2 " + Hex(sender)},
+  };
+  for (const Case& k : cases) {
+    N().state = k.state;
+    calls.clear();
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x10B43B, npc, k.code, sender);
+    EXPECT_EQ(calls, std::vector<std::string>{k.expected}) << k.state << " " << k.code;
+  }
+  N().phaseObjects[1] = 0x1111;
+  N().barrier = 0x2222;
+  EXPECT_TRUE((Call<Thiscall, bool(uint32_t, uint32_t)>(0x10B40F, npc, 0x1111)));
+  EXPECT_TRUE((Call<Thiscall, bool(uint32_t, uint32_t)>(0x10B40F, npc, 0x2222)));
+  EXPECT_FALSE((Call<Thiscall, bool(uint32_t, uint32_t)>(0x10B40F, npc, 0x3333)));
+}
+
+TEST_F(NpcType01Test, PhaseProgressAsksForTheModalScreenOnceAndStartsTheInterlude) {
+  PlantF32(0x1B7F00, 500.0f);
+  PlantF32(0x1B4794, 100.0f);
+  Fake<Cdecl, void(uint32_t, uint8_t, uint32_t, uint32_t)>(0x220FC, [this](uint32_t name, uint8_t a, uint32_t b, uint32_t d) {
+    Log("modal " + Hex(name) + " " + std::to_string(a) + " " + Hex(b) + " " + Hex(d));
+  });
+  N().pending = 1;
+  N().phaseDone[0] = 1;
+  N().state = 2;
+  PlaceHero(0, 0.0f, 150.0f);  // 150 away
+  RemoveHero(1);
+  heading = 0xC000;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x10BDB7, npc);
+  Call<Thiscall, void(uint32_t)>(0x10BDB7, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"modal 1B52A0 1 0 1000"}));
+  EXPECT_EQ(N().state, 2);
+  PlaceHero(0, 0.0f, 250.0f);  // 50 away and faced
+  N().stateFrames = 33;
+  Call<Thiscall, void(uint32_t)>(0x10BDB7, npc);
+  EXPECT_EQ(N().state, 7);
+  EXPECT_EQ(N().lowering, 1u);
+  EXPECT_EQ(N().pending, 0u);
+  EXPECT_EQ(N().stateFrames, 0);
+  // After the second phase: state 4 once a hero is near.
+  N().pending = 1;
+  N().phaseDone[1] = 1;
+  N().stateFrames = 9;
+  Call<Thiscall, void(uint32_t)>(0x10BDB7, npc);
+  EXPECT_EQ(N().state, 4);
+  EXPECT_EQ(N().stateFrames, 0);
+}
+
+TEST_F(NpcType01Test, SeizeSequenceEndsOnACatchHoldingTheSoundOnceAndOpensTheNextPhase) {
+  const uint32_t a = LinkedObject(1.0, 0), b = LinkedObject(1.0, 0);
+  Link(2, a);
+  Link(3, b);
+  memory::Store8(b + 357, 1);
+  memory::Store32(kNpcViewObjectWord, Alloc(128));
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t p, uint32_t i, uint32_t l) {
+    Log("item " + Hex(p) + " " + Hex(i) + " " + std::to_string(l));
+    return 0x9999u;
+  });
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t emitter, float v) {
+    Log("play " + Hex(item) + " " + Hex(emitter) + " " + std::to_string(v));
+    return 42;
+  });
+  Fake<Cdecl, void(int32_t)>(0x6B03D, [this](int32_t h) { Log("hold " + std::to_string(h)); });
+  N().phase = 0;
+  N().state = 3;
+  N().stateFrames = 200;
+  N().phaseDone[0] = 1;
+  N().heroesPlaced = 1;
+  memory::Store8(heroes[0] + 980, 1);
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x10C232, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"item 1C81C4 1C81D0 1", "play 9999 " + Hex(heroes[0]) + " 1.000000",
+                                             "hold 42"}));
+  EXPECT_EQ(N().heldSound, 42);
+  EXPECT_EQ(N().state, 2);
+  EXPECT_EQ(N().stateFrames, 0);
+  EXPECT_EQ(N().heroesPlaced, 0u);
+  EXPECT_EQ(N().subState, 2);  // the first incomplete phase
+  EXPECT_EQ(memory::Load8(heroes[0] + 980), 0u);
+  // A held sound is not started again.
+  N().state = 3;
+  N().stateFrames = 200;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x10C232, npc);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(N().state, 2);
+}
+
+TEST_F(NpcType01Test, InterludeAndMoveSendOnlyTheSlotsWhoseHandlesAreSet) {
+  FakeScripts();
+  PlantF32(0x1B49E8, 400.0f);
+  const uint32_t o1 = LinkedObject(1.0, 0), o4 = LinkedObject(1.0, 0);
+  Link(1, o1);
+  Link(4, o4);
+  Link(5, LinkedObject(1.0, 0));
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0xF89F7, [this](uint32_t o, uint32_t point, uint32_t flag) {
+    Log("send " + Hex(o) + " " + std::to_string((point - npc - 1296) / 12) + " " + std::to_string(flag));
+  });
+  PlaceHero(0, 0.0f, 500.0f);
+  RemoveHero(1);
+  N().base.base.position = {0.0f, 600.0f, 0.0f};
+  N().state = 7;
+  N().heroNear = 1;
+  N().stateFrames = 210;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x10D88E, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"send " + Hex(o1) + " 0 0", "send " + Hex(o4) + " 10 0"}));
+  N().stateFrames = 180;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x10D88E, npc);
+  ASSERT_EQ(calls.size(), 2u);  // slot 0 is empty: only slot 5 is sent
+  EXPECT_EQ(calls[0], "script 1C81B0");
+  EXPECT_EQ(calls[1], "send " + Hex(N().links[5]) + " 11 0");
+  // Not yet near: nothing, not even the move.
+  N().heroNear = 0;
+  N().base.base.position = {0.0f, 100.0f, 0.0f};
+  RemoveHero(0);
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x10D88E, npc);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(N().state, 7);
+}
+
+TEST_F(NpcType01Test, DestructionStopsAHeldSoundAndDeletesTheParts) {
+  memory::Store32(kNpcViewObjectWord, Alloc(256));
+  memory::Store8(memory::Load32(kNpcViewObjectWord) + 243, 1);
+  const uint32_t partsObject = MakeObject({});
+  SetSlot(partsObject, 13, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([this](uint32_t s, uint32_t f) {
+    Log("parts delete " + std::to_string(f));
+    return s;
+  }));
+  N().parts = partsObject;
+  Link(2, LinkedObject(1.0, 0));
+  Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { Log("stop " + std::to_string(h)); });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [this](uint32_t head) {
+    Log("release " + Hex(head));
+    return 0u;
+  });
+  Fake<Thiscall, void(uint32_t)>(0x10894B, [this](uint32_t s) { Log("character " + Hex(s)); });
+  // The handles are released last first.
+  std::vector<std::string> handles;
+  for (int32_t i = 5; i >= 0; --i) handles.push_back("release " + Hex(npc + 1248 + 4 * uint32_t(i)));
+  struct Case {
+    int32_t sound;
+    std::vector<std::string> expected;
+  } cases[] = {{5, {"release 452A20", "parts delete 1", "stop 5"}}, {-1, {"release 452A20"}}};
+  for (Case& k : cases) {
+    N().heldSound = k.sound;
+    k.expected.insert(k.expected.end(), handles.begin(), handles.end());
+    k.expected.push_back("character " + Hex(npc));
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x10CFB4, npc);
+    EXPECT_EQ(calls, k.expected);
+    EXPECT_EQ(N().heldSound, -1);
+    EXPECT_EQ(N().parts, 0u);
+    EXPECT_EQ(memory::Load8(memory::Load32(kNpcViewObjectWord) + 243), 0u);
+  }
+}
+
+TEST_F(NpcType01Test, TheTypedMarkerIsAttachedOnceAndTheUnitVectorIsNormalised) {
+  bool present = false;
+  const uint32_t list = MakeObject({});
+  SetSlot(list, 2, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([&](uint32_t, uint32_t type) {
+    EXPECT_EQ(type, kTypedMarkerComponentType);
+    return present ? 1u : 0u;
+  }));
+  SetSlot(list, 1, Stub<Thiscall, uint8_t(uint32_t, uint32_t)>([&](uint32_t, uint32_t comp) {
+    Log("add " + Hex(memory::Load32(comp)));
+    present = true;
+    return uint8_t(1);
+  }));
+  const uint32_t owner = MakeObject({{41, Returns(list)}});
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return Alloc(size); });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x2C0BC, [this, owner](uint32_t s, uint32_t o) {
+    EXPECT_EQ(o, owner);
+    memory::Store32(s, 0x77);
+    return s;
+  });
+  for (int k = 0; k < 2; ++k) EXPECT_EQ((Call<Cdecl, uint8_t(uint32_t)>(0x10CB9E, owner) & 0xFF), 1u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"add 1C80BC"}));
+
+  PlantF32(0x1B4944, 2.0f);
+  PlantF32(0x1B3D70, 1.0f);
+  const float draws[3] = {0.75f, 0.5f, 0.125f};  // -> (0.5, 0, -0.75)
+  int n = 0;
+  Fake<guest::Conv<guest::kResultXmm0>, float()>(0xA39A7, [&] { return draws[n++]; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [this](uint32_t v, uint32_t out) {
+    const math::Vec3f& p = memory::Ref<math::Vec3f>(v);
+    Log("normalize " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z));
+    memory::Ref<math::Vec3f>(out) = {0.6f, 0.0f, -0.8f};
+    return out;
+  });
+  const uint32_t out = Alloc(12);
+  calls.clear();
+  EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(0x10E396, out)), out);
+  EXPECT_EQ(calls, (std::vector<std::string>{"normalize 0.500000 0.000000 -0.750000"}));
+  EXPECT_EQ(memory::LoadF32(out + 8), -0.8f);
 }
 
 }  // namespace
