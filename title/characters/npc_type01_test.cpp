@@ -32,6 +32,10 @@ class NpcType01Test : public CharacterRigTest {
     N().heldSound = -1;
     N().firstCounter = 180;
     N().secondCounter = 240;
+    SetSlot(record, 6, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t p) {
+      const math::Vec3f& v = memory::Ref<math::Vec3f>(p);
+      Log("away " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z));
+    }));
   }
   NpcType01& N() { return memory::Ref<NpcType01>(npc); }
   // A linked arena object: out or not, its health and its own live links.
@@ -710,6 +714,186 @@ TEST_F(NpcType01Test, TheTypedMarkerIsAttachedOnceAndTheUnitVectorIsNormalised) 
   EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(0x10E396, out)), out);
   EXPECT_EQ(calls, (std::vector<std::string>{"normalize 0.500000 0.000000 -0.750000"}));
   EXPECT_EQ(memory::LoadF32(out + 8), -0.8f);
+}
+
+TEST_F(NpcType01Test, WaitingSubStateStartsTheSeizeOnlyWithNoExcludedObjectAtHome) {
+  FakeScripts();
+  PlantF32(0x1B478C, 100.0f);
+  PlantF32(0x1BA748, 25.0f);
+  PlantF32(0x1B49F8, 3.0f);
+  PlantF32(0x1B4FDC, 4.0f);
+  PlantString(0x1C5FAC, "Guardian");
+  N().home = {0.0f, 300.0f, 0.0f};
+  PlaceHero(0, 0.0f, 250.0f);  // 50 away, faced
+  Game(heroes[0]).stateMaskLow = 0;
+  memory::Store32(heroes[0] + 1872, 17);
+  memory::Store32(heroes[1] + 1872, 17);
+  Game(heroes[1]).stateMaskLow = 0x800000;  // out: left alone
+  PlaceHero(1, 0.0f, 900.0f);
+  heading = 0xC000;
+  const uint32_t view = Alloc(128);
+  memory::Store32(kNpcViewObjectWord, view);
+  std::vector<uint32_t> found;
+  Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t m) { Log("push " + Hex(memory::Load32(m)) + " " + Hex(memory::Load32(m + 4))); });
+  Fake<Cdecl, void()>(0x59128, [this] { Log("pop"); });
+  Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
+      0x5AC73, [&](float x0, float y0, float z0, float x1, float y1, float z1, uint32_t out, int32_t cap) {
+        Log("box " + std::to_string(int(x0)) + " " + std::to_string(int(y0)) + " " + std::to_string(int(z0)) + " " +
+            std::to_string(int(x1)) + " " + std::to_string(int(y1)) + " " + std::to_string(int(z1)) + " " +
+            std::to_string(cap));
+        for (size_t i = 0; i < found.size(); ++i) memory::Store32(out + 4 * uint32_t(i), found[i]);
+        return uint32_t(found.size());
+      });
+  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [this](uint32_t h, int32_t st) {
+    Log("request " + Hex(h) + " " + std::to_string(st));
+    return 1u;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t, float, int32_t, float, int32_t, int32_t)>(
+      0x19A9B, [this](uint32_t v, uint32_t o, float d, int32_t h, float t, int32_t p, int32_t y) {
+        Log("focus " + Hex(v) + " " + Hex(o) + " " + std::to_string(d) + " " + std::to_string(h) + " " +
+            std::to_string(t) + " " + std::to_string(p) + " " + std::to_string(y));
+      });
+  const uint32_t guard = MakeObject({});
+  memory::Store32(guard + 44, AllocString("GUARDIAN"));
+  const uint32_t other = MakeObject({});
+  memory::Store32(other + 44, AllocString("Crate"));
+  found = {other, guard};
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x10DBA6, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"push 800000 2C", "box -25 275 -25 25 325 25 32", "pop"}));
+  EXPECT_EQ(N().state, 0);
+  found = {other};
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x10DBA6, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"push 800000 2C", "box -25 275 -25 25 325 25 32", "pop",
+                                             "request " + Hex(heroes[0]) + " 0",
+                                             "focus " + Hex(view) + " " + Hex(npc) + " 3.000000 -24 4.000000 0 0",
+                                             "script 1C819C", "away 0.000000 -300.000000 0.000000"}));
+  EXPECT_EQ(N().state, 3);
+  EXPECT_EQ(N().subState, 5);
+  // Facing more than 39 units away: nothing is asked.
+  N().state = 2;
+  N().subState = 0;
+  heading = 0x4000;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x10DBA6, npc);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(NpcType01Test, TheOpenPhaseObjectHurtsWhatStandsAboveIt) {
+  PlantF32(0x1B49F8, 10.0f);
+  PlantF32(0x1B4994, 2.0f);
+  PlantF32(0x1BBD9C, 9.0f);
+  const uint32_t phaseObject = MakeObject({});
+  Game(phaseObject).position = {0.0f, 100.0f, 5.0f};
+  N().phaseObjects[2] = phaseObject;
+  N().phase = 2;
+  const uint32_t above = MakeObject({}), level = MakeObject({}), out = MakeObject({});
+  Game(above).position = {1.0f, 103.0f, 0.0f};
+  Game(level).position = {1.0f, 102.0f, 0.0f};
+  Game(out).position = {1.0f, 109.0f, 0.0f};
+  Game(out).stateMaskLow = 0x800000;
+  Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t m) { Log("push " + Hex(memory::Load32(m)) + " " + Hex(memory::Load32(m + 4))); });
+  Fake<Cdecl, void()>(0x59128, [] {});
+  Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
+      0x5AC73, [&](float x0, float y0, float, float, float, float, uint32_t o, int32_t cap) {
+        Log("box " + std::to_string(int(x0)) + " " + std::to_string(int(y0)) + " " + std::to_string(cap));
+        const uint32_t list[4] = {npc, above, level, out};
+        for (uint32_t i = 0; i < 4; ++i) memory::Store32(o + 4 * i, list[i]);
+        return 4u;
+      });
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+        Log("damage " + Hex(t) + " " + Hex(a) + " " + std::to_string(int(lo)) + " " + std::to_string(int(hi)) + " " + Hex(kind));
+      });
+  memory::Store32(phaseObject + 92, 1);  // closed
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x10B555, npc);
+  EXPECT_TRUE(calls.empty());
+  memory::Store32(phaseObject + 92, 0);
+  Call<Thiscall, void(uint32_t)>(0x10B555, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"push 800200 24", "box -10 90 32",
+                                             "damage " + Hex(above) + " " + Hex(phaseObject) + " 9 9 40000020"}));
+}
+
+TEST_F(NpcType01Test, PursuitReturnsToTheFightWhenTheLinksAreGone) {
+  FakeScripts();
+  FakeCountLinks();
+  PlantF32(0x1B4794, 100.0f);
+  PlantF32(0x1B478C, 200.0f);
+  N().state = 9;
+  N().phaseDone[0] = 1;
+  PlaceHero(0, 0.0f, 250.0f);
+  PlaceHero(1, 0.0f, 800.0f);
+  // No links: phase 2 open -> state 4.
+  Call<Thiscall, void(uint32_t)>(0x10DAB9, npc);
+  EXPECT_EQ(N().state, 4);
+  EXPECT_EQ(N().engaged, 1u);
+  // Phase 2 done -> the seize sequence.
+  N().state = 9;
+  N().phaseDone[1] = 1;
+  Call<Thiscall, void(uint32_t)>(0x10DAB9, npc);
+  EXPECT_EQ(N().state, 3);
+  // Links remain: the nearer hero is targeted and, faced, gets the player script (shared tick).
+  N().state = 9;
+  N().stateFrames = 100;
+  Link(0, LinkedObject(1.0, 1));
+  memory::Store32(0x2AFD58, 500);
+  memory::Store32(kNpcType01LastPlayerScript, 300);
+  PlantString(0x1C83AC, "taunt_player1x");
+  heading = 0xC000;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x10DAB9, npc);
+  EXPECT_EQ(memory::Load32(kNpcType01LastPlayerScript), 500u);
+  EXPECT_EQ(N().state, 9);
+  EXPECT_EQ(calls.front(), "record 12 1");
+  // Within 180 ticks of the last one: only the target.
+  memory::Store32(0x2AFD58, 600);
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x10DAB9, npc);
+  EXPECT_EQ(memory::Load32(kNpcType01LastPlayerScript), 500u);
+  EXPECT_EQ(calls.back(), "target 7 14");
+}
+
+TEST_F(NpcType01Test, EnteringTheSeizeEngagesAndPointsTheTargetAwayFromHome) {
+  FakeScripts();
+  N().home = {3.0f, -750.0f, 2.0f};
+  N().stateFrames = N().subStateFrames = 50;
+  calls.clear();
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x10C196, npc)), 1u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"script 1C819C", "away -3.000000 750.000000 -2.000000"}));
+  EXPECT_EQ(N().engaged, 1u);
+  EXPECT_EQ(N().state, 3);
+  EXPECT_EQ(N().subState, 5);
+  EXPECT_EQ(N().stateFrames, 0);
+  EXPECT_EQ(N().subStateFrames, 0);
+  calls.clear();
+  Call<Thiscall, uint32_t(uint32_t)>(0x10C196, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"away -3.000000 750.000000 -2.000000"}));
+}
+
+TEST_F(NpcType01Test, TheMoveArrivesNearTheDestinationOrPastItAndPursuesAfter180Frames) {
+  FakeScripts();
+  PlantF32(0x1B7AFC, 10.0f);
+  N().destination = {0.0f, 100.0f, 0.0f};
+  struct Case {
+    float y;
+    uint16_t status;
+    int32_t frames;
+    bool arrived;
+    int32_t state;
+  } cases[] = {{50.0f, 0, 10, false, 8}, {95.0f, 0, 10, true, 8}, {101.0f, 0, 10, true, 8},
+               {50.0f, 0x100, 10, true, 8}, {95.0f, 0, 181, true, 9}, {50.0f, 0, 181, false, 8}};
+  for (const Case& k : cases) {
+    N().base.base.position = {0.0f, k.y, 0.0f};
+    status = k.status;
+    N().state = 8;
+    N().stateFrames = k.frames;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x10D9C1, npc);
+    EXPECT_EQ(!calls.empty() && calls.front() == "script 1C82EC", k.arrived) << k.y << " " << k.frames;
+    EXPECT_EQ(N().state, k.state) << k.y << " " << k.frames;
+  }
 }
 
 }  // namespace
