@@ -1,6 +1,7 @@
 #include "title/characters/npc_type01.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -894,6 +895,118 @@ TEST_F(NpcType01Test, TheMoveArrivesNearTheDestinationOrPastItAndPursuesAfter180
     EXPECT_EQ(!calls.empty() && calls.front() == "script 1C82EC", k.arrived) << k.y << " " << k.frames;
     EXPECT_EQ(N().state, k.state) << k.y << " " << k.frames;
   }
+}
+
+TEST_F(NpcType01Test, NodeBurstPushesOnlyAHeroInRangeAndBurstsForBothSlots) {
+  PlantF32(0x1B4990, 0.5f);
+  PlantF32(0x1B5930, 100.0f);
+  PlantF32(0x1B5904, 4.0f);
+  PlantF32(0x1B58D8, 7.0f);
+  PlantF32(0x1B4A70, 8.0f);
+  PlantF32(0x1B3D70, 1.0f);
+  PlantF32(0x1B47FC, -1.0f);
+  PlantF32(0x1B7B58, 5000.0f);
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [](uint32_t, int32_t node, uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = node == 0 ? math::Vec3f{10.0f, 0.0f, 40.0f} : math::Vec3f{0.0f, 0.0f, 20.0f};
+  });
+  std::map<uint32_t, int> emits;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t, uint32_t, float) { ++emits[def]; });
+  std::vector<std::string> sprites;
+  Fake<Cdecl, void(float, float, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x606D9, [&](float x, float y, float z, float, float, uint32_t, uint32_t, uint32_t, uint32_t alpha, uint32_t, uint32_t, uint32_t last) {
+        sprites.push_back(std::to_string(int(x)) + " " + std::to_string(int(y)) + " " + std::to_string(int(z)) + " " +
+                          std::to_string(alpha) + " " + std::to_string(last));
+      });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [](uint32_t) { return 0u; });
+  std::vector<std::string> frames;
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, float, float, float, float)>(
+      0x38CF2, [&](uint32_t out, float px, float, float pz, float dx, float, float dz, float scale) {
+        frames.push_back(std::to_string(int(px)) + " " + std::to_string(int(pz)) + " " + std::to_string(int(dx)) + " " +
+                         std::to_string(int(dz)) + " " + std::to_string(int(scale)));
+        return out;
+      });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x372FB, [](uint32_t out, uint32_t, uint32_t v) {
+    memory::Ref<math::Vec3f>(out) = memory::Ref<math::Vec3f>(v);
+    return out;
+  });
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  Fake<guest::Conv<guest::kResultXmm0>, float()>(0xA39A7, [] { return 0.5f; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = memory::Ref<math::Vec3f>(v);
+    return out;
+  });
+  std::vector<std::string> damage;
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t push) {
+        const math::Vec3f& v = memory::Ref<math::Vec3f>(push);
+        damage.push_back(Hex(t) + " " + Hex(a) + " " + std::to_string(int(lo)) + " " + std::to_string(int(hi)) + " " +
+                         Hex(kind) + " " + std::to_string(v.x) + " " + std::to_string(v.y));
+      });
+  N().base.base.position = {0.0f, 0.0f, 0.0f};
+  PlaceHero(0, 30.0f, 0.0f);  // in range
+  RemoveHero(1);              // no hero: the no-hero distance keeps it out
+  N().state = 5;
+  N().stateFrames = 75;
+  Call<Thiscall, void(uint32_t)>(0x10B71C, npc);
+  EXPECT_EQ(sprites, (std::vector<std::string>{"5 0 30 200 6"}));  // halfway from node 1 to node 0
+  EXPECT_EQ(frames, (std::vector<std::string>{"5 30 1 1 1", "5 30 -1 1 1"}));
+  EXPECT_EQ(emits[0x453910], 2 + 2 * 200);
+  EXPECT_EQ(emits[0x4538B8], 2 * 100);
+  // The push is the unit direction to the hero (the normalise fake keeps it) times 4.
+  EXPECT_EQ(damage, (std::vector<std::string>{Hex(heroes[0]) + " " + Hex(npc) + " 7 8 10000000 120.000000 0.000000"}));
+  EXPECT_EQ(N().state, 5);
+  N().stateFrames = 140;
+  sprites.clear();
+  Call<Thiscall, void(uint32_t)>(0x10B71C, npc);
+  EXPECT_TRUE(sprites.empty());
+  EXPECT_EQ(N().state, 4);
+  EXPECT_EQ(N().stateFrames, 140);
+}
+
+TEST_F(NpcType01Test, AtHomeTheEngagedCharacterIsSetBackAndIdlesAt120Frames) {
+  FakeScripts();
+  PlantF32(0x1B4960, 20.0f);
+  PlantF32(0x1B4B14, 5.0f);
+  PlantF32(0x1B58D8, 9.0f);
+  N().home = {0.0f, 300.0f, 0.0f};
+  N().base.base.position = {3.0f, 300.0f, 0.0f};
+  SetSlot(npc, 0, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t p) {
+    Log("place " + std::to_string(int(memory::Ref<math::Vec3f>(p).y)));
+  }));
+  N().engaged = 1;
+  N().state = 2;
+  N().stateFrames = 77;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x10C10F, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"record 12 1", "record 14 2", "record 16 2", "record 4 0", "target 7 11",
+                                             "place 300", "heading FFFFC000", "script 1C815C"}));
+  EXPECT_EQ(N().engaged, 0u);
+  EXPECT_EQ(N().stateFrames, 0);
+  N().stateFrames = 120;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x10C10F, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"script 1C814C"}));
+  // Returning: far from home a walk is ordered; near it, placed only beyond the small distance.
+  N().base.base.position = {0.0f, 200.0f, 0.0f};
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x10C0B0, npc);
+  EXPECT_EQ(calls.front(), "goal 10 " + Hex(npc + 1148));
+  EXPECT_EQ(calls[1], "goal 8 9.000000");
+  EXPECT_EQ(calls.back(), "behaviour 5 " + Hex(npc) + " 2");
+  EXPECT_EQ(N().returning, 1u);
+  N().engaged = 1;
+  N().base.base.position = {3.0f, 300.0f, 0.0f};  // 3 away: not placed
+  N().stateFrames = 10;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x10B49B, npc);
+  EXPECT_EQ(calls.back(), "script 1C815C");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "place 300"), 0);
+  N().stateFrames = 120;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x10B49B, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"script 1C814C", "place 300"}));
+  EXPECT_EQ(N().returning, 0u);
 }
 
 }  // namespace
