@@ -481,6 +481,18 @@ TEST_F(NpcType01Test, AttackDecisionTauntsWithTheChanceDrawnBeforeTheObjectsDraw
   EXPECT_EQ(calls[2].substr(0, 7), "script ");
   EXPECT_EQ(calls[3], "target 7 111");
   EXPECT_EQ(N().lastDecision, 1000);
+  // 29 units off still taunts; 30 does not.
+  heading = uint16_t(0xC000 - 5461);  // 29.99 units
+  N().lastDecision = 800;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x10BBB7, npc);
+  EXPECT_EQ(N().lastDecision, 1000);
+  heading = uint16_t(0xC000 - 5462);  // 30.003 units
+  N().lastDecision = 800;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x10BBB7, npc);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(N().lastDecision, 800);
   // Facing away: no taunt and the decision tick stays, to be retried.
   heading = 0x4000;
   N().lastDecision = 800;
@@ -597,13 +609,15 @@ TEST_F(NpcType01Test, SeizeSequenceEndsOnACatchHoldingTheSoundOnceAndOpensTheNex
   EXPECT_EQ(N().heroesPlaced, 0u);
   EXPECT_EQ(N().subState, 2);  // the first incomplete phase
   EXPECT_EQ(memory::Load8(heroes[0] + 980), 0u);
-  // A held sound is not started again.
+  // A held sound, even handle 0, is not started again.
+  N().heldSound = 0;
   N().state = 3;
   N().stateFrames = 200;
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0x10C232, npc);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(N().state, 2);
+  EXPECT_EQ(N().heldSound, 0);
 }
 
 TEST_F(NpcType01Test, InterludeAndMoveSendOnlyTheSlotsWhoseHandlesAreSet) {
