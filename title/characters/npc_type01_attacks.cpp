@@ -32,6 +32,7 @@ constexpr uint32_t kN1Seizing = 358;
 // Hero bytes that hold it in place, its state and its embedded object.
 constexpr uint32_t kN1HoldBytes[] = {980, 981, 983, 987};
 constexpr uint32_t kN1HeroEmbedded = 1732;
+constexpr uint32_t kN1SlotScale = 15;
 
 bool N1Alive(X86Context& c, uint32_t object) { return object != 0 && !N1IsOut(c, object); }
 void N1SetHold(uint32_t hero, uint8_t v) {
@@ -229,8 +230,9 @@ void NpcType01::UpdateState6(X86Context& c, uint32_t self) {
       const int32_t heading = int32_t(CharSlot<uint16_t(uint32_t)>(c, self, kCharSlotHeading));
       auto pa = frame.New<math::Vec3f>();
       auto pb = frame.New<math::Vec3f>();
-      kN1ModelBuildSectionMatrices(c, model, part, own.x, own.y, own.z, heading, sa, pa.address, 0, 0, 1.0f);
-      kN1ModelBuildSectionMatrices(c, model, part, own.x, own.y, own.z, heading, sb, pb.address, 0, 0, 1.0f);
+      const float scale = float(CharSlot<double(uint32_t)>(c, self, kN1SlotScale));
+      kN1ModelBuildSectionMatrices(c, model, part, own.x, own.y, own.z, heading, sa, pa.address, 0, 0, scale);
+      kN1ModelBuildSectionMatrices(c, model, part, own.x, own.y, own.z, heading, sb, pb.address, 0, 0, scale);
       kN1AddSegment(c, kN1GetSegmentEffectManager(c), pa.address, pb.address, 4, 300, N1F<0x1B4FF8>(), N1F<0x1B4990>(),
                     255, 100, 120, 0);
     }
@@ -243,7 +245,8 @@ void NpcType01::UpdateState6(X86Context& c, uint32_t self) {
       const uint32_t part = CharMember(c, CharMember(c, self, kCharSlotParts), kPartsModel);
       const math::Vec3f own = N1Vec(N1Position(c, self));
       const int32_t heading = int32_t(CharSlot<uint16_t(uint32_t)>(c, self, kCharSlotHeading));
-      kN1ModelNodeMatrixRotated(c, model, own.x, own.y, own.z, heading, part, 1, a.address, 0, 1.0f);
+      const float scale = float(CharSlot<double(uint32_t)>(c, self, kN1SlotScale));
+      kN1ModelNodeMatrixRotated(c, model, own.x, own.y, own.z, heading, part, 1, a.address, 0, scale);
     }
     auto d = frame.New<math::Vec3f>();
     kN1DirectionFromAngle16(c, self, d.address);

@@ -250,11 +250,16 @@ TEST_F(NpcType01Test, RayStateSendsTwentyFiveParticlesOverAlmostAFullTurn) {
   Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [](uint32_t) { return 50; });  // no arcs, no query
   const uint32_t render = MakeObject({{1, Returns(0x1234)}});
   SetSlot(npc, 38, Returns(render));
+  SetSlot(npc, 15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 1.5; }));
   const uint32_t modelPart = MakeObject({});
   SetSlot(parts, 7, Returns(modelPart));
   Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
-      0x56A71, [](uint32_t, float, float, float, int32_t, uint32_t, int32_t node, uint32_t out, uint32_t, float) {
+      0x56A71, [modelPart](uint32_t model, float, float, float, int32_t, uint32_t pose, int32_t node, uint32_t out,
+                           uint32_t, float scale) {
+        EXPECT_EQ(model, 0x1234u);
+        EXPECT_EQ(pose, modelPart);
         EXPECT_EQ(node, 1);
+        EXPECT_EQ(scale, 1.5f);
         memory::Ref<math::Vec3f>(out) = {10.0f, 20.0f, 30.0f};
       });
   Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
@@ -1021,6 +1026,54 @@ TEST_F(NpcType01Test, AtHomeTheEngagedCharacterIsSetBackAndIdlesAt120Frames) {
   Call<Thiscall, void(uint32_t)>(0x10B49B, npc);
   EXPECT_EQ(calls, (std::vector<std::string>{"script 1C814C", "place 300"}));
   EXPECT_EQ(N().returning, 0u);
+}
+
+TEST_F(NpcType01Test, RayArcsBetweenTwoRandomSectionsAndLeavesThemOutOfAModelWithoutSections) {
+  N().state = 6;
+  N().stateFrames = 10;
+  int draws = 0;
+  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [&](uint32_t) { return ++draws == 1 ? 107 : 5 + draws; });
+  const uint32_t render = MakeObject({{1, Returns(0x1234)}});
+  SetSlot(npc, 38, Returns(render));
+  SetSlot(npc, 15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 2.0; }));
+  const uint32_t modelPart = MakeObject({});
+  SetSlot(parts, 7, Returns(modelPart));
+  int32_t sections = 0;
+  Fake<Cdecl, int32_t(uint32_t)>(0x55F93, [&](uint32_t model) {
+    EXPECT_EQ(model, 0x1234u);
+    return sections;
+  });
+  std::vector<int32_t> built;
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t, uint32_t, float)>(
+      0x560FF, [&](uint32_t, uint32_t pose, float, float, float, int32_t, int32_t section, uint32_t, uint32_t, uint32_t,
+                   float scale) {
+        EXPECT_EQ(pose, modelPart);
+        EXPECT_EQ(scale, 2.0f);
+        built.push_back(section);
+      });
+  Fake<Cdecl, uint32_t()>(0xEED94, [] { return 0x5000u; });
+  int segments = 0;
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x2C04D, [&](uint32_t m, uint32_t, uint32_t, uint32_t life, uint32_t width, float, float, uint32_t, uint32_t, uint32_t, uint32_t) {
+        EXPECT_EQ(m, 0x5000u);
+        EXPECT_EQ(life, 4u);
+        EXPECT_EQ(width, 300u);
+        ++segments;
+      });
+  // 107 mod 100 = 7: the arc is drawn; no sections: it is left out.
+  Call<Thiscall, void(uint32_t)>(0x10D206, npc);
+  EXPECT_EQ(draws, 1);
+  EXPECT_EQ(segments, 0);
+  sections = 5;
+  draws = 0;
+  Call<Thiscall, void(uint32_t)>(0x10D206, npc);
+  EXPECT_EQ(built, (std::vector<int32_t>{7 % 5, 8 % 5}));
+  EXPECT_EQ(segments, 1);
+  // 8 mod 100 = 8: no arc.
+  draws = 2;
+  built.clear();
+  Call<Thiscall, void(uint32_t)>(0x10D206, npc);
+  EXPECT_TRUE(built.empty());
 }
 
 }  // namespace
