@@ -12,6 +12,7 @@
 #include "title/script/entries.h"
 #include "title/world/object_commands.h"
 #include "title/world/object_handles.h"
+#include "title/world/type_name_factory.h"
 #include "title/world/world_calls.h"
 
 namespace world {
@@ -37,8 +38,6 @@ constexpr guest::ImageConstant<float, 0x1B58D8> kLookupPercentScale;
 
 using mainloop::kHeroStageRecord;  // the game-state table: 24 words indexed [3][2][4]
 GUEST_GLOBAL(uint32_t, PromptListHead, 0x44FA48);
-GUEST_GLOBAL(uint32_t, CharacterOperatorWord, 0x453A58);
-GUEST_GLOBAL(uint32_t, CharacterQueryWord, 0x453A44);
 
 constexpr uint32_t kLookupPlayerSlots = state::kPlayerSlots;
 constexpr uint32_t kLookupPlayerSlotSize = 184;

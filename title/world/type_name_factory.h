@@ -14,6 +14,10 @@ namespace world {
 // The handle the factory points at the object built for one type name (the large bar's
 // target of the hit display).
 GUEST_DATA(kFactoryTrackedHandle, 0x453A68, 4);
+// Two words of the character registry that the lookup commands read: the latest character of
+// the class whose byte +1256 they query and of the class whose operation they run.
+GUEST_GLOBAL(uint32_t, CharacterQueryWord, 0x453A44);
+GUEST_GLOBAL(uint32_t, CharacterOperatorWord, 0x453A58);
 // Type names whose heading is turned by a quarter: a zero-terminated table of texts.
 inline constexpr uint32_t kQuarterTurnTypes = 0x1E5770;
 inline constexpr uint32_t kFactoryRowCount = 85;
