@@ -43,6 +43,7 @@ struct CharacterParts {
   static uint32_t GetSecondTargetSlot(uint32_t self);
   static uint32_t GetOriginSettings(uint32_t self);
   static void Step(X86Context& c, uint32_t self, uint32_t record);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
 };
 static_assert(sizeof(CharacterParts) == 724 && offsetof(CharacterParts, part) == 4 &&
               offsetof(CharacterParts, controller) == 288 && offsetof(CharacterParts, route) == 344 &&
