@@ -102,8 +102,8 @@ uint32_t RandomDirection(X86Context& c, uint32_t out) {
 GUEST_ROUTINE(0xF7922, RandomDirection, Cdecl);
 
 uint32_t RandomNextB() {
-  const uint32_t s = RandomStateB * 1664525u + 1013904223u;
-  RandomStateB = s;
+  const uint32_t s = AuxRandomState * 1664525u + 1013904223u;
+  AuxRandomState = s;
   return (s & 0xFFFF0000u) | (s >> 16);
 }
 GUEST_ROUTINE(0xF797E, RandomNextB, Cdecl);

@@ -8,13 +8,15 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
+#include "title/core/object_queries.h"
 
 namespace world {
 
 inline constexpr uint32_t kSlotSpawnTargetVtable = 0x1C5E00;
 
-// The second linear congruential generator, apart from the one effects draw from.
-GUEST_GLOBAL(uint32_t, RandomStateB, 0x2AFA2C);
+// The second linear congruential generator, apart from the one effects draw from, is the
+// state word the object queries' float draw also steps.
+using core::AuxRandomState;
 
 // The words of a spawner that its step reads and writes; the rest of the object belongs to
 // the spawner's own class.
