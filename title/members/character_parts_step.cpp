@@ -3,8 +3,8 @@
 // it, root motion, the locomotion requests, carrying, the floor and the game-wide command
 // flag; and the typed variant that one character class runs instead.
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "host/runtime/dispatch.h"
 #include "host/runtime/fpu.h"

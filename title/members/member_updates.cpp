@@ -1,6 +1,7 @@
 // The per-step updates of the target and route members, and the scalar deleting destructors
 // of the member classes a character embeds and of the group object.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/runtime/globals.h"

@@ -3,6 +3,7 @@
 // the character's sections and nodes, and the attached character's stillness watch that
 // calls a component to the first standing hero.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/runtime/fpu.h"

@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "title/members/model_characters.h"

@@ -1,5 +1,6 @@
 #include "title/world/slot_spawning.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
