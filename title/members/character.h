@@ -49,6 +49,10 @@ struct Character {
   static void PostEvent(X86Context& c, uint32_t self, uint32_t code, uint32_t object);
   static uint32_t SaveState(X86Context& c, uint32_t self, uint32_t out);  // bytes written, 16 or 28
   static uint32_t LoadState(X86Context& c, uint32_t self, uint32_t in);   // bytes read, 16 or 28
+  static void ResetToDormant(X86Context& c, uint32_t self);
+  static uint8_t TargetSharesMaskBits(X86Context& c, uint32_t self);
+  static uint32_t ForwardHookSlot8(X86Context& c, uint32_t self, uint32_t argument);
+  static uint32_t ForwardHookSlot10(X86Context& c, uint32_t self, uint32_t argument);
 };
 
 // The saved snapshot of a character; the position follows only with kSnapshotHasPosition.

@@ -42,6 +42,8 @@ struct CharacterParts {
   static uint32_t GetFirstTargetSlot(uint32_t self);
   static uint32_t GetSecondTargetSlot(uint32_t self);
   static uint32_t GetOriginSettings(uint32_t self);
+  static void Step(X86Context& c, uint32_t self, uint32_t record);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
 };
 static_assert(sizeof(CharacterParts) == 724 && offsetof(CharacterParts, part) == 4 &&
               offsetof(CharacterParts, controller) == 288 && offsetof(CharacterParts, route) == 344 &&
@@ -54,6 +56,7 @@ struct TypedCharacterParts {
   uint32_t typedOwner;   // +724 the owner when it is of the class, else 0
 
   static uint32_t Construct(X86Context& c, uint32_t self, uint32_t owner);
+  static void FrameStep(X86Context& c, uint32_t self, uint32_t record);
 };
 static_assert(sizeof(TypedCharacterParts) == 728 && offsetof(TypedCharacterParts, typedOwner) == 724);
 
@@ -62,6 +65,8 @@ inline constexpr uint32_t kPartsSlotHit = 2;
 inline constexpr uint32_t kPartsSlotController = 6;
 inline constexpr uint32_t kPartsSlotAnimatedPart = 7;
 inline constexpr uint32_t kPartsSlotActiveTarget = 8;
+inline constexpr uint32_t kPartsSlotFirstTarget = 9;
+inline constexpr uint32_t kPartsSlotSecondTarget = 10;
 inline constexpr uint32_t kPartsSlotRoute = 11;
 inline constexpr uint32_t kPartsSlotOrigin = 12;
 

@@ -27,4 +27,7 @@ inline constexpr uint32_t kIsTargetAllowedAt = dispatch::TitleEntry(18, 0xF02); 
 inline constexpr uint32_t kFindTargetObjectAt = dispatch::TitleEntry(18, 0xF03);
 inline constexpr uint32_t kCanReachTargetAt = dispatch::TitleEntry(18, 0xF04);      // (object, MemberF) -> byte
 
+// Characters (subsystem 22): runs the named script for a character, (character, name) -> byte.
+inline constexpr uint32_t kCharacterCallNamedScriptAt = dispatch::TitleEntry(22, 0xF00);
+
 }  // namespace members

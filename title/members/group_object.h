@@ -23,6 +23,7 @@ struct GroupObject {
   static uint32_t Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                             uint32_t properties);  // GroupObject::GroupObject
   static void Destroy(X86Context& c, uint32_t self);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
 };
 static_assert(sizeof(GroupObject) == 152 && offsetof(GroupObject, render) == 88 &&
               offsetof(GroupObject, components) == 136);

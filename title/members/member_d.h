@@ -22,6 +22,7 @@ struct MemberD {
 
   static uint32_t Construct(X86Context& c, uint32_t self);  // MemberD::MemberD
   static void Destroy(X86Context& c, uint32_t self);        // ~MemberD
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
   static void Detach(X86Context& c, uint32_t self, uint32_t object);
   static uint32_t ApplyPendingRelease(X86Context& c, uint32_t self, uint32_t objectWord);
   static void SetFlags(uint32_t self, uint32_t value);

@@ -27,6 +27,8 @@ struct MemberF {
 
   static uint32_t Construct(X86Context& c, uint32_t self);  // MemberF::MemberF
   static void Destroy(X86Context& c, uint32_t self);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+  static void Update(X86Context& c, uint32_t self, uint32_t record, uint32_t active);
   static void Reset(X86Context& c, uint32_t self);
   static void OfferTarget(X86Context& c, uint32_t self, uint32_t record);
   static uint32_t HasTarget(X86Context& c, uint32_t self);

@@ -39,6 +39,7 @@ struct MemberH {
   static void RequestPoints(X86Context& c, uint32_t self, uint32_t owner);
   static void Advance(X86Context& c, uint32_t self, uint32_t owner, uint32_t position);
   static uint8_t RequestIfDestinationMoved(X86Context& c, uint32_t self, uint32_t owner);
+  static void Update(X86Context& c, uint32_t self, uint32_t record, uint32_t target, uint32_t flag);
 };
 static_assert(sizeof(MemberH) == 152 && offsetof(MemberH, points) == 8 && offsetof(MemberH, index) == 136 &&
               offsetof(MemberH, coolDown) == 137 && offsetof(MemberH, destination) == 140);

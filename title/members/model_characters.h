@@ -29,6 +29,9 @@ struct AttachedModelCharacter {
   static void Destroy(X86Context& c, uint32_t self);
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
   static uint32_t CreateAttachedModel(X86Context& c, uint32_t self);
+  static void DrawAttachedModel(X86Context& c, uint32_t self);
+  static void Draw(X86Context& c, uint32_t self);
+  static void UpdateFrame(X86Context& c, uint32_t self);
 };
 static_assert(sizeof(AttachedModelCharacter) == 1176 && offsetof(AttachedModelCharacter, model) == 1144 &&
               offsetof(AttachedModelCharacter, home) == 1148 && offsetof(AttachedModelCharacter, stillness) == 1160 &&
@@ -44,7 +47,11 @@ struct PosedModelCharacter {
   static void Destroy(X86Context& c, uint32_t self);
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
   static uint32_t CreateModel(X86Context& c, uint32_t self);
+  static void UpdateFrame(X86Context& c, uint32_t self);
 };
 static_assert(sizeof(PosedModelCharacter) == 1152 && offsetof(PosedModelCharacter, model) == 1144);
+
+// Poses the model instance of either class (+1144) from the character's own model.
+void PoseAttachedModel(X86Context& c, uint32_t self);
 
 }  // namespace members

@@ -24,6 +24,7 @@ struct ScriptRefPair {
 
   static uint32_t Construct(X86Context& c, uint32_t self);  // ScriptRefPair::ScriptRefPair
   static void Destroy(X86Context& c, uint32_t self);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
   static void Clear(X86Context& c, uint32_t self);
   static uint8_t RunHook1(X86Context& c, uint32_t self, uint32_t object);
   static uint8_t RunHook2(X86Context& c, uint32_t self, uint32_t object, uint32_t record);

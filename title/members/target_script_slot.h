@@ -36,6 +36,7 @@ struct TargetScriptSlot {
 
   static uint32_t Construct(X86Context& c, uint32_t self);  // TargetScriptSlot::TargetScriptSlot
   static void Destroy(X86Context& c, uint32_t self);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
   static void Update(X86Context& c, uint32_t self, uint32_t record, uint32_t notify);
   static void Assign(X86Context& c, uint32_t self, uint32_t source);
   static uint32_t GetActiveScript(uint32_t self);

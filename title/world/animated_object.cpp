@@ -11,6 +11,7 @@
 #include "title/core/game_object.h"
 #include "title/libs/crt_format.h"
 #include "title/libs/entries.h"
+#include "title/math/matrix.h"
 #include "title/world/object_frame.h"
 #include "title/world/world_calls.h"
 
@@ -43,6 +44,16 @@ constexpr guest::Entry<0x16073, Cdecl, uint16_t(uint32_t player, float rate, uin
 constexpr guest::Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
     kAnimatedFloorHeightAt;
 constexpr guest::Entry<0x5D390, Cdecl, void(uint32_t object, uint32_t model)> kAnimatedBoundsFromModel;
+constexpr guest::Entry<0x5779D, Cdecl,
+                       uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode,
+                                uint32_t matrix, uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
+    kAnimatedDrawModel;
+constexpr guest::Entry<0x57760, Cdecl,
+                       void(uint32_t model, float floor, float size, uint32_t word, uint32_t matrix, uint32_t maskLow,
+                            uint32_t maskHigh, uint32_t animation, uint32_t last)>
+    kAnimatedPrepareModel;
+// The draw mode both passes give the model routines.
+constexpr uint32_t kAnimatedDrawMode = 3;
 constexpr guest::Entry<0x1C923, Cdecl, uint32_t(uint32_t table, uint32_t row, uint32_t column)>
     kAnimatedFindByKeys;
 
@@ -54,6 +65,7 @@ constexpr uint32_t kAnimatedPartSetFloor = 16;
 constexpr uint32_t kAnimatedValueMaximum = 7;
 constexpr uint32_t kAnimatedValueCurrent = 9;
 constexpr uint32_t kAnimatedValueSet = 10;
+constexpr uint32_t kAnimatedListDraw = 6;
 constexpr uint32_t kAnimatedListStep = 7;
 constexpr uint32_t kAnimatedListHit = 8;
 
@@ -210,6 +222,30 @@ void AnimatedObject::ReceiveDamage(X86Context& c, uint32_t self, uint32_t record
                                       float(fpu::Round(c, current - double(memory::LoadF32(record + 8)))));
 }
 GUEST_ROUTINE(0xF87CA, AnimatedObject::ReceiveDamage, Thiscall);
+
+void AnimatedObject::Draw(X86Context& c, uint32_t self) {
+  AnimatedSlot<void(uint32_t)>(c, AnimatedSlot<uint32_t(uint32_t)>(c, self, kSlotComponents), kAnimatedListDraw);
+  if (Animated(self).drawModel == 0) return;
+  guest::StackFrame frame(c);
+  const uint32_t m = frame.Alloc(sizeof(math::Matrix43));
+  memory::FillGuest(m, 0, sizeof(math::Matrix43));
+  kWorldGetAttachedWorldMatrix(c, self, m);
+  const math::Vec3f p = memory::Ref<math::Vec3f>(AnimatedSlot<uint32_t(uint32_t)>(c, self, kSlotPosition));
+  const uint32_t player = self + offsetof(AnimatedObject, playerPose);
+  auto part = [&]() { return AnimatedSlot<uint32_t(uint32_t)>(c, self, kSlotRenderPart); };
+  uint64_t mask = AnimatedSlot<uint64_t(uint32_t)>(c, part(), kPartSelectedMask);
+  const uint32_t second = AnimatedSlot<uint32_t(uint32_t)>(c, part(), kPartDrawWord);
+  const uint32_t model = AnimatedSlot<uint32_t(uint32_t)>(c, part(), kPartModel);
+  kAnimatedDrawModel(c, model, second, p.x, p.y, p.z, kAnimatedDrawMode, m, player, uint32_t(mask), uint32_t(mask >> 32));
+  if (Animated(self).drawSecondPass == 0) return;
+  mask = AnimatedSlot<uint64_t(uint32_t)>(c, part(), kPartSelectedMask);
+  const double scale = AnimatedSlot<double(uint32_t)>(c, self, kSlotScale);
+  const float size = float(fpu::Round(c, scale * AnimatedSlot<double(uint32_t)>(c, self, kSlotRadius)));
+  const float floor = float(AnimatedSlot<double(uint32_t)>(c, part(), kPartFloorHeight));
+  kAnimatedPrepareModel(c, AnimatedSlot<uint32_t(uint32_t)>(c, part(), kPartModel), floor, size, kAnimatedDrawMode, m,
+                        uint32_t(mask), uint32_t(mask >> 32), player, 0);
+}
+GUEST_ROUTINE(0xF869B, AnimatedObject::Draw, Thiscall);
 
 uint32_t AnimatedObject::IsHandleTarget(X86Context& c, uint32_t self, uint32_t object) {
   return kWorldHandleGet(c, self + offsetof(AnimatedObject, handle)) == object ? 1 : 0;

@@ -50,6 +50,7 @@ struct AnimatedObject {
   static void Update(X86Context& c, uint32_t self);
   static void PlayAnimation(X86Context& c, uint32_t self, uint32_t animation, uint32_t flags);
   static void ReceiveDamage(X86Context& c, uint32_t self, uint32_t record);
+  static void Draw(X86Context& c, uint32_t self);
   static uint32_t IsHandleTarget(X86Context& c, uint32_t self, uint32_t object);
 };
 static_assert(sizeof(AnimatedObject) == 336 && offsetof(AnimatedObject, handle) == 248 &&

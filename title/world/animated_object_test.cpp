@@ -235,5 +235,80 @@ TEST_F(AnimatedObjectTest, DefinitionPackNameIsBounded) {
   EXPECT_TRUE(LogContains("cut to 31"));
 }
 
+TEST_F(AnimatedObjectTest, DrawPassesThroughTheRenderPart) {
+  // The render part answers with distinct values and logs each call.
+  const uint32_t part = Alloc(8);
+  auto logged = [this](const char* what, uint32_t v) {
+    return Stub<uint32_t(uint32_t)>([this, what, v](uint32_t) {
+      calls.push_back(what);
+      return v;
+    });
+  };
+  std::vector<uint32_t> pt(16, 0);
+  pt[1] = logged("part model", 0x3300);
+  pt[3] = logged("part word", 0x4400);
+  pt[5] = Stub<uint64_t(uint32_t)>([this](uint32_t) {
+    calls.push_back("part mask");
+    return 0x1111222233334444ull;
+  });
+  pt[15] = Stub<double(uint32_t)>([this](uint32_t) {
+    calls.push_back("part floor");
+    return -2.5;
+  });
+  memory::Store32(part, Table(pt));
+  std::vector<uint32_t> table(42, 0);
+  table[1] = Stub<uint32_t(uint32_t)>([](uint32_t o) { return o + 56; });
+  table[5] = Stub<double(uint32_t)>([this](uint32_t) {
+    calls.push_back("radius");
+    return 3.0;
+  });
+  table[15] = Stub<double(uint32_t)>([this](uint32_t) {
+    calls.push_back("scale");
+    return 1.5;
+  });
+  table[38] = Stub<uint32_t(uint32_t)>([part](uint32_t) { return part; });
+  table[41] = Stub<uint32_t(uint32_t)>([this](uint32_t) { return list; });
+  memory::Store32(self, Table(table));
+  memory::Store32(memory::Load32(list) + 4 * 6, Stub<void(uint32_t)>([this](uint32_t) { calls.push_back("components draw"); }));
+  uint32_t matrix = 0;
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [this, &matrix](uint32_t o, uint32_t m) {
+    EXPECT_EQ(o, self);
+    for (uint32_t i = 0; i < 48; i += 4) EXPECT_EQ(memory::Load32(m + i), 0u);
+    matrix = m;
+    calls.push_back("world matrix");
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5779D, [this, &matrix](uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t m,
+                               uint32_t pose, uint32_t lo, uint32_t hi) {
+        EXPECT_EQ(std::make_tuple(model, second, x, y, z, mode, m, pose, lo, hi),
+                  std::make_tuple(0x3300u, 0x4400u, 4.0f, 5.0f, 6.0f, 3u, matrix, self + 284, 0x33334444u, 0x11112222u));
+        calls.push_back("draw model");
+        return 0u;
+      });
+  Fake<Cdecl, void(uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x57760, [this, &matrix](uint32_t model, float floor, float size, uint32_t word, uint32_t m, uint32_t lo,
+                               uint32_t hi, uint32_t animation, uint32_t last) {
+        EXPECT_EQ(std::make_tuple(model, floor, size, word, m, lo, hi, animation, last),
+                  std::make_tuple(0x3300u, -2.5f, 4.5f, 3u, matrix, 0x33334444u, 0x11112222u, self + 284, 0u));
+        calls.push_back("prepare model");
+      });
+  struct Case {
+    uint8_t drawModel, secondPass;
+    std::vector<std::string> want;
+  };
+  const std::vector<std::string> first = {"components draw", "world matrix", "part mask", "part word", "part model",
+                                          "draw model"};
+  std::vector<std::string> both = first;
+  for (const char* s : {"part mask", "scale", "radius", "part floor", "part model", "prepare model"}) both.push_back(s);
+  for (const Case& k : {Case{0, 1, {"components draw"}}, Case{0, 0, {"components draw"}}, Case{1, 0, first},
+                        Case{1, 1, both}, Case{0xFF, 0x80, both}}) {
+    A().drawModel = k.drawModel;
+    A().drawSecondPass = k.secondPass;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0xF869B, self);
+    EXPECT_EQ(calls, k.want) << int(k.drawModel) << " " << int(k.secondPass);
+  }
+}
+
 }  // namespace
 }  // namespace world

@@ -72,7 +72,7 @@ double RandomTerm(X86Context& c, float scale) {
 }
 
 // The object's random point of the unit sphere, normalised.
-Vec3f RandomDirection(X86Context& c, uint32_t self) {
+Vec3f PiecesRandomDirection(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   auto d = frame.New<Vec3f>();
   kWorldRandomPointInUnitSphere(c, self, d.address);
@@ -140,14 +140,14 @@ uint32_t MakePiece(X86Context& c, uint32_t self, int32_t bit, float x, float y, 
 
   switch (options.velocity) {
     case PieceOptions::Velocity::kRandom: {
-      const Vec3f d = RandomDirection(c, self);
+      const Vec3f d = PiecesRandomDirection(c, self);
       const double vx = fpu::Round(c, fpu::Round(c, double(d.x) * kPieceSpeed()) + RandomTerm(c, options.randomScale));
       const double vy = fpu::Round(c, fpu::Round(c, double(d.y) * kPieceSpeed()) + RandomTerm(c, options.randomScale));
       SetPieceVelocity(piece, vx, vy);
       break;
     }
     case PieceOptions::Velocity::kOutward: {
-      const Vec3f d = RandomDirection(c, self);
+      const Vec3f d = PiecesRandomDirection(c, self);
       SetPieceVelocity(piece, fpu::Round(c, double(d.x) * kPieceOutwardSpeed()),
                        fpu::Round(c, double(d.y) * kPieceOutwardSpeed()));
       break;
