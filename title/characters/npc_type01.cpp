@@ -132,18 +132,11 @@ uint32_t NpcType01PartsDeletingDestructor(X86Context& c, uint32_t self, uint32_t
 }
 GUEST_ROUTINE(0x10CC04, NpcType01PartsDeletingDestructor, guest::Thiscall);
 
-uint32_t TypedMarkerComponentConstruct(X86Context& c, uint32_t self, uint32_t owner) {
-  kN1RegisteredObjectConstruct(c, self, owner);
-  memory::Store32(self, kTypedMarkerComponentVtable);
-  return self;
-}
-GUEST_ROUTINE(0x10AEDD, TypedMarkerComponentConstruct, guest::Thiscall);
-
 bool AttachTypedMarkerComponent(X86Context& c, uint32_t object) {
   const uint32_t list = CharMember(c, object, kCharSlotComponents);
   if (CharSlot<uint32_t(uint32_t, uint32_t)>(c, list, 2, kTypedMarkerComponentType) != 0) return true;
   uint32_t component = kWorldOperatorNew(c, 12);
-  if (component != 0) component = TypedMarkerComponentConstruct(c, component, object);
+  if (component != 0) component = kN1PresenceConstruct(c, component, object);
   const uint32_t list2 = CharMember(c, object, kCharSlotComponents);
   const uint8_t added = CharSlot<uint8_t(uint32_t, uint32_t)>(c, list2, 1, component);
   if (added == 0 && component != 0) CharSlot<uint32_t(uint32_t, uint32_t)>(c, component, kCharSlotDelete, 1u);

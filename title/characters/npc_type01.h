@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "title/members/presence_component.h"
 #include "title/math/vector.h"
 #include "title/members/character.h"
 
@@ -116,10 +117,10 @@ static_assert(offsetof(NpcType01, parts) == 1144 && offsetof(NpcType01, home) ==
 inline constexpr uint32_t kNpcType01PartsSize = 728;
 uint32_t NpcType01PartsDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
 
-// The marker component the class attaches to itself and to its linked objects.
-inline constexpr uint32_t kTypedMarkerComponentVtable = 0x1C80BC;
+// The marker component the class attaches to itself and to its linked objects: the members'
+// presence component.
+inline constexpr uint32_t kTypedMarkerComponentVtable = members::kPresenceComponentVtable;
 inline constexpr uint32_t kTypedMarkerComponentType = 0x1E65E4;
-uint32_t TypedMarkerComponentConstruct(X86Context& c, uint32_t self, uint32_t owner);
 bool AttachTypedMarkerComponent(X86Context& c, uint32_t object);
 uint32_t RandomFloatUnitVector(X86Context& c, uint32_t out);
 

@@ -69,7 +69,7 @@ inline constexpr guest::Entry<0x1095B7, Thiscall, void(uint32_t self, uint32_t c
     kN1CharacterPostEvent;
 inline constexpr guest::Entry<0x10AF1C, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kN1TypedPartsConstruct;
 inline constexpr guest::Entry<0x1077A2, Thiscall, void(uint32_t self)> kN1CharacterPartsDestroy;
-inline constexpr guest::Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kN1RegisteredObjectConstruct;
+inline constexpr guest::Entry<0x10AEDD, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kN1PresenceConstruct;
 
 // Components, effects, sounds and damage.
 inline constexpr guest::Entry<0x33C84, Cdecl, bool(uint32_t owner)> kN1AttachSlotTableComponent;

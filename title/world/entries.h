@@ -11,7 +11,7 @@ namespace world {
 // World objects, part 3: the sound routine of the effect ids (flag 0 or 1).
 inline constexpr uint32_t kPlayGlobalTargetSoundAt = dispatch::TitleEntry(20, 0xF00);
 // The character factory's area blast around an object.
-inline constexpr uint32_t kRingBlastAroundObjectAt = dispatch::TitleEntry(22, 0xF00);
+inline constexpr uint32_t kRingBlastAroundObjectAt = dispatch::TitleEntry(22, 0xF01);
 // Operations of the characters the character factory keeps in global words.
 inline constexpr uint32_t kCharacterShowHudNoticeAt = dispatch::TitleEntry(23, 0xF00);
 inline constexpr uint32_t kCharacterBurstAtNodeAt = dispatch::TitleEntry(23, 0xF01);
