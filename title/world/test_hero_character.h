@@ -53,6 +53,7 @@ class HeroTest : public WorldTest {
     FakeObject& f = MakeObject(96);
     Place(f.address, x, y, z);
     f.radius = radius;
+    memory::Store32(f.address, heroTable);
     Game(f.address).stateMaskLow = 0x10010;
     return f.address;
   }
