@@ -246,7 +246,7 @@ constexpr uint32_t kHeroMusicChannel = 2;
 
 // State bits of other objects that the kind tests read.
 constexpr uint32_t kHeroCharacterBit = 0x80000;
-constexpr uint32_t kHeroLivingBits = 0x180000, kHeroGoneBits = 0x800008, kHeroMarkedBit = 0x100000;
+constexpr uint32_t kHeroLivingBits = 0x180000, kHeroGoneBits = 0x800008;
 constexpr uint32_t kHeroGroupBits = 0x1E;
 
 // The fourteen names that always classify as kind 2, in the order they are tried.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
 
 namespace world {
 
@@ -29,6 +30,11 @@ uint32_t HeroCharacterBaseRestoreState(X86Context& c, uint32_t self, uint32_t in
 
 int32_t LookupDefinitionNumber(X86Context& c, uint32_t object, int32_t index, uint32_t key);
 
+// The health display the HUD shows: written by objects with flag bit 0 while a hero is near.
+GUEST_GLOBAL(float, HeroHealthShown, 0x2C451C);
+GUEST_GLOBAL(int32_t, HeroHealthShownMaximum, 0x2C4520);
+GUEST_GLOBAL(uint32_t, HeroHealthShownExtra, 0x2C4524);
+
 // Field offsets the families of the class share.
 inline constexpr uint32_t kHeroHeightRef = 96, kHeroSkipInstance = 104, kHeroWaypointDeadline = 108,
                           kHeroWaypoint = 112, kHeroTurnRateAt = 116, kHeroGoal = 148, kHeroTurnSpeed = 160,
@@ -46,6 +52,8 @@ inline constexpr uint32_t kHeroShowsHealth = 0x1, kHeroEffects9 = 0x10, kHeroEff
 inline constexpr uint8_t kHeroPassiveBit = 1;
 inline constexpr uint32_t kHeroInvulnerable = 1, kHeroTouched = 2;  // status flags (+468)
 inline constexpr int32_t kHeroHurtMode = 18, kHeroDeadMode = 20;
+inline constexpr uint32_t kHeroMarkedBit = 0x100000;  // state bit
+inline constexpr uint32_t kHeroComponentsTimeFactor = 13;  // the component list's slot
 // The hero word of a PlayerSlot (184-byte records from 0x44A820).
 inline constexpr uint32_t kHeroSlotHeroWord = 108;
 inline uint32_t HeroOfPlayerSlot(uint32_t slot) { return memory::Load32(0x44A820 + 184 * slot + kHeroSlotHeroWord); }

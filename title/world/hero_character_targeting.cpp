@@ -39,7 +39,6 @@ constexpr uint32_t kHeroTargetGoneBit = 0x800000;
 // The leash holds again this many steps after the last hit.
 constexpr int32_t kHeroLeashDelay = 480;
 constexpr uint32_t kHeroStaggerMask = 0x1F;
-constexpr uint32_t kHeroComponentsTimeFactor = 13;
 
 // The object a handle names, 0 when empty.
 uint32_t HeroHandleObject(X86Context& c, uint32_t handle) {

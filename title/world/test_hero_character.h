@@ -36,6 +36,16 @@ class HeroTest : public WorldTest {
     s[48] = S<void(uint32_t, int32_t)>([this](uint32_t o, int32_t m) { Log("mode " + Hex(o) + " " + std::to_string(m)); });
     heroTable = Alloc(64 * 4);
     for (uint32_t i = 0; i < 64; ++i) memory::Store32(heroTable + 4 * i, s[i]);
+    // The component list: slot 8 hands back the hit record to use, slot 12 takes a time scale.
+    heroComponentsTable = Alloc(16 * 4);
+    for (uint32_t i = 0; i < 16; ++i) memory::Store32(heroComponentsTable + 4 * i, memory::Load32(componentsTable + 4 * i));
+    memory::Store32(heroComponentsTable + 4 * 8, S<uint32_t(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) {
+                      Log("components.hit " + Hex(r));
+                      return hitRecord ? hitRecord : r;
+                    }));
+    memory::Store32(heroComponentsTable + 4 * 12, S<void(uint32_t, float)>([this](uint32_t, float v) {
+                      Log("components.timeScale " + Num(v));
+                    }));
   }
 
   // A hero character base at (x, y, z) with its health, the class's table and every member.
@@ -46,6 +56,7 @@ class HeroTest : public WorldTest {
     memory::StoreF32(o + 480, health);
     memory::StoreF32(o + 484, health);
     memory::Store16(o + 112, 0xFFFF);
+    memory::Store32(Obj(o).components, heroComponentsTable);
     return o;
   }
   // A plain object the searches may find, placed at (x, y, z).
@@ -58,7 +69,7 @@ class HeroTest : public WorldTest {
     return f.address;
   }
 
-  uint32_t heroTable = 0;
+  uint32_t heroTable = 0, heroComponentsTable = 0, hitRecord = 0;
   std::map<uint32_t, float> reach;
   std::map<uint32_t, uint32_t> scores, areaScores;
 };
