@@ -355,5 +355,284 @@ TEST_F(HeroHitTest, BreakEffectsDrawFromTheSeedAndTheObjectFloats) {
   EXPECT_EQ(Count("effect 1"), 3);
 }
 
+class HeroUpdateTest : public HeroTest {
+ protected:
+  void SetUp() override {
+    HeroTest::SetUp();
+    PlantF32(0x1B4948, 10.0f);  // clock period factor
+    PlantF32(0x1B4990, 0.5f);   // clock threshold
+    PlantF32(0x1B83D4, 3.0f);   // waypoint reach
+    PlantF32(0x1B4798, 50.0f);  // player-near radius
+    PlantF32(0x1C3998, 0.25f);
+    PlantF32(0x1C3994, 0.75f);
+    Fake<Cdecl, void(uint32_t, int32_t, int32_t, int32_t, int32_t)>(
+        0xCF5D6, [this](uint32_t p, int32_t a, int32_t b, int32_t d, int32_t e) {
+          Log("colourA " + Hex(p) + " " + std::to_string(a) + std::to_string(b) + std::to_string(d) + std::to_string(e));
+        });
+    Fake<Cdecl, void(uint32_t, int32_t, int32_t, int32_t, int32_t)>(
+        0xCF65C, [this](uint32_t p, int32_t a, int32_t b, int32_t d, int32_t e) {
+          Log("colourB " + Hex(p) + " " + std::to_string(a) + std::to_string(b) + std::to_string(d) + std::to_string(e));
+        });
+    Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { Log("retire " + Hex(o)); });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(0x59EE7, [this](uint32_t, uint32_t key, int32_t) {
+      return key == 0x1C399C ? path : 0u;
+    });
+    state::GameTick = 3;
+    session::ConnectedPlayerCount = 0;
+  }
+  uint32_t Hero(uint32_t flags = 0) {
+    const uint32_t o = MakeHero(10, 20, 30, 60.0f);
+    memory::Store32(o + 464, flags);
+    Mem(Obj(o).components).componentFloat = 1.0f;
+    return o;
+  }
+  void Step(uint32_t self) {
+    calls.clear();
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0xE0363, self)), 0u);
+    EXPECT_EQ(c.esp, kStackTop);
+  }
+  uint32_t path = 0;
+};
+
+TEST_F(HeroUpdateTest, ColoursCountdownHeightAndRetiring) {
+  const uint32_t self = Hero();
+  memory::StoreF32(self + 96, -1.0f);
+  memory::Store16(self + 540, 2);
+  Step(self);
+  const std::string part = Hex(Obj(self).part);
+  EXPECT_EQ(calls, (std::vector<std::string>{"colourA " + part + " -2-2-2-2", "colourB " + part + " -2-2-2-2"}));
+  EXPECT_EQ(memory::Load16(self + 540), 1);
+  EXPECT_EQ(memory::LoadF32(self + 96), 30.0f);
+  Step(self);
+  Step(self);
+  EXPECT_EQ(memory::Load16(self + 540), 0);
+
+  struct Case {
+    uint32_t flags, low;
+    int16_t mode;
+    bool retired;
+  } cases[] = {{0x8000, 0x10000, 20, true}, {0x8000, 0x10010, 20, false}, {0x8000, 0x10000, 18, false},
+               {0x0, 0x10000, 20, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(Hex(k.low) + " " + std::to_string(k.mode));
+    const uint32_t o = Hero(k.flags);
+    Game(o).stateMaskLow = k.low;
+    memory::Store16(o + 428, uint16_t(k.mode));
+    Step(o);
+    EXPECT_EQ(Count("retire " + Hex(o)), k.retired ? 1 : 0);
+    EXPECT_EQ(Game(o).stateMaskLow, k.low | (k.retired ? 0x4200000u : 0u));
+  }
+}
+
+// The local clock follows the time factor f with p1 = trunc((1 - f) x 10), p2 = trunc(f x 10).
+TEST_F(HeroUpdateTest, LocalClockTicksByTheTimeFactor) {
+  struct Case {
+    float f;
+    int32_t tick;
+    bool ticks;
+  } cases[] = {
+      {0.0f, 4, false},  {-1.0f, 4, false}, {1.0f, 7, true},     {2.0f, 7, true},
+      {0.75f, 3, true},  {0.75f, 4, false}, {0.75f, 14, true},   // p1 2 (f above 0.5), p2 7
+      {0.25f, 3, false}, {0.25f, 4, true},  {0.25f, 7, false},   // p1 7 unused below 0.5, p2 2
+      {0.5f, 4, true},   {0.5f, 5, true},   {0.5f, 10, true},    // p1 5, p2 5
+      {0.05f, 10, false},                                        // p2 0
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(Num(k.f) + " " + std::to_string(k.tick));
+    const uint32_t self = Hero();
+    memory::Store32(self + 524, 41);
+    Mem(Obj(self).components).componentFloat = k.f;
+    state::GameTick = k.tick;
+    Step(self);
+    EXPECT_EQ(memory::Load32(self + 524), k.ticks ? 42u : 41u);
+  }
+  // The global time scale, by the object's mark.
+  memory::Store8(0x2AFCDD, 0xFF);
+  const uint32_t marked = Hero(), plain = Hero();
+  Game(marked).stateMaskLow = 0x110000;
+  Step(marked);
+  EXPECT_EQ(Matching("components.timeScale"), (std::vector<std::string>{"components.timeScale 0.25"}));
+  Step(plain);
+  EXPECT_EQ(Matching("components.timeScale"), (std::vector<std::string>{"components.timeScale 0.75"}));
+  memory::Store8(0x2AFCDD, 0xFE);
+  Step(plain);
+  EXPECT_EQ(Count("components.timeScale"), 0);
+}
+
+// Objects with flag bit 0 show the health display while an active player's hero is within
+// their radius: the first near step only claims it (bit 20) and clears the record.
+TEST_F(HeroUpdateTest, HealthDisplayWhileAHeroIsNear) {
+  const uint32_t heroA = MakeCandidate(1000, 0, 0), heroB = MakeCandidate(10, 20, 39);
+  PlantU32(0x44A88C + 184 * 0, heroA);
+  PlantU32(0x44A88C + 184 * 1, heroB);
+  memory::Store32(0x2C2F7C, 0);
+  memory::Store32(0x2C2F80, 1);
+  session::ConnectedPlayerCount = 2;
+  const uint32_t self = Hero(0x1);
+  Game(self).stateMaskLow = 0x10010;
+  memory::StoreF32(self + 600, 10.0f);
+  memory::StoreF32(self + 480, 42.5f);
+  memory::StoreF32(self + 484, 80.9f);
+  memory::StoreF32(0x2C451C, 7.0f);
+  memory::Store32(0x2C4520, 7);
+  memory::Store32(0x2C4524, 7);
+  Step(self);
+  EXPECT_EQ(memory::Load32(self + 464), 0x100001u);
+  EXPECT_EQ(memory::LoadF32(0x2C451C), 0.0f);
+  EXPECT_EQ(memory::Load32(0x2C4520), 0u);
+  EXPECT_EQ(memory::Load32(0x2C4524), 0u);
+  memory::Store32(0x2C4524, 9);
+  Step(self);
+  EXPECT_EQ(memory::LoadF32(0x2C451C), 42.5f);
+  EXPECT_EQ(memory::Load32(0x2C4520), 80u);
+  EXPECT_EQ(memory::Load32(0x2C4524), 9u);
+  // The hero at exactly the radius is not near: the record is cleared, bit 20 too.
+  Place(heroB, 10, 20, 40);
+  Step(self);
+  EXPECT_EQ(memory::Load32(self + 464), 0x1u);
+  EXPECT_EQ(memory::LoadF32(0x2C451C), 0.0f);
+  EXPECT_EQ(memory::Load32(0x2C4520), 0u);
+  EXPECT_EQ(memory::Load32(0x2C4524), 9u);
+
+  struct Case {
+    const char* what;
+    uint32_t flags, low;
+    uint8_t passive;
+    int32_t count;
+  } cases[] = {{"inactive", 0x1, 0x10000, 0, 2},   {"gone", 0x1, 0x810010, 0, 2}, {"no players", 0x1, 0x10010, 0, 0},
+               {"passive", 0x1, 0x10010, 1, 2},    {"no flag", 0x0, 0x10010, 0, 2}};
+  Place(heroB, 10, 20, 31);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const uint32_t o = Hero(k.flags | 0x100000);
+    Game(o).stateMaskLow = k.low;
+    memory::Store8(o + 513, k.passive);
+    memory::StoreF32(o + 600, 10.0f);
+    session::ConnectedPlayerCount = k.count;
+    memory::StoreF32(0x2C451C, 5.0f);
+    memory::Store32(0x2C4520, 5);
+    Step(o);
+    const bool cleared = (k.flags & 1) && !k.passive;
+    EXPECT_EQ(memory::Load32(o + 464), cleared ? k.flags : k.flags | 0x100000);
+    EXPECT_EQ(memory::Load32(0x2C4520), cleared ? 0u : 5u);
+  }
+}
+
+class HeroWaypointTest : public HeroUpdateTest {
+ protected:
+  void SetUp() override {
+    HeroUpdateTest::SetUp();
+    path = AllocString("patrol");
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(dispatch::TitleEntry(16, 0xF02), [this](uint32_t d, uint32_t n, uint32_t p) {
+      const math::Vec3f& v = memory::Ref<math::Vec3f>(p);
+      Log("init " + memory::ReadGuestCString(n, 16) + " " + Num(v.x) + " " + Num(v.y) + " " + Num(v.z));
+      descriptor = d;
+    });
+    Fake<Cdecl, int32_t(uint32_t)>(dispatch::TitleEntry(16, 0xF00), [this](uint32_t n) {
+      Log("pool " + memory::ReadGuestCString(n, 16));
+      return 5;
+    });
+    Fake<Cdecl, void(int32_t, uint32_t)>(dispatch::TitleEntry(16, 0xF03), [this](int32_t pool, uint32_t d) {
+      Log("scan " + std::to_string(pool) + " " + std::to_string(memory::Load32(d + 28)));
+      memory::Store32(d + 32, 2);
+    });
+    Fake<Cdecl, uint32_t(int32_t, int32_t)>(dispatch::TitleEntry(16, 0xF04), [this](int32_t pool, int32_t slot) {
+      Log("slot " + std::to_string(pool) + " " + std::to_string(slot));
+      return entries.count(slot) ? entries[slot] : 0u;
+    });
+    Fake<Cdecl, double(uint32_t, uint32_t)>(0x3A554, [](uint32_t a, uint32_t b) {
+      const math::Vec3f& p = memory::Ref<math::Vec3f>(a);
+      const math::Vec3f& q = memory::Ref<math::Vec3f>(b);
+      return std::hypot(double(p.x) - q.x, double(p.y) - q.y);
+    });
+    Fake<Cdecl, uint32_t(uint32_t, float)>(0x45EFD, [this](uint32_t p, float r) {
+      Log("near " + Num(memory::Ref<math::Vec3f>(p).x) + " " + Num(r));
+      return playerNear;
+    });
+    for (int32_t i = 1; i <= 3; ++i) {
+      const uint32_t e = Alloc(64);
+      memory::Ref<math::Vec3f>(e) = {float(100 * i), float(-10 * i), float(i)};
+      memory::Store16(e + 60, uint16_t(i));
+      entries[i] = e;
+    }
+  }
+  uint32_t Walker(int16_t index, float x) {
+    const uint32_t o = Hero(0x20000);
+    Place(o, x, 0, 0);
+    memory::Store16(o + 112, uint16_t(index));
+    memory::Store32(o + 524, 1000);
+    memory::Store32(o + 108, 0xABCD);
+    return o;
+  }
+  std::map<int32_t, uint32_t> entries;
+  uint32_t descriptor = 0, playerNear = 0;
+};
+
+TEST_F(HeroWaypointTest, FollowsThePathOfItsPool) {
+  // Not chosen yet: the scan picks entry 2; out of reach, the goal and home move there.
+  uint32_t self = Walker(-1, 50);
+  Step(self);
+  EXPECT_EQ(Matching("init"), (std::vector<std::string>{"init patrol 50 0 0"}));
+  EXPECT_EQ(Matching("scan"), (std::vector<std::string>{"scan 5 5"}));
+  EXPECT_EQ(Matching("slot"), (std::vector<std::string>{"slot 5 2"}));
+  EXPECT_EQ(memory::Ref<math::Vec3f>(self + 148).x, 200.0f);
+  EXPECT_EQ(memory::Ref<math::Vec3f>(self + 588).y, -20.0f);
+  EXPECT_EQ(memory::Load16(self + 112), 2);
+  EXPECT_EQ(memory::Load32(self + 108), 1600u);
+  // Within reach of entry 2: on to entry 3.
+  Place(self, 201, -22, 0);
+  Step(self);
+  EXPECT_EQ(Count("scan"), 0);
+  EXPECT_EQ(Matching("slot"), (std::vector<std::string>{"slot 5 2", "slot 5 3"}));
+  EXPECT_EQ(memory::Ref<math::Vec3f>(self + 148).x, 300.0f);
+  EXPECT_EQ(memory::Ref<math::Vec3f>(self + 588).z, 3.0f);
+  EXPECT_EQ(memory::Load16(self + 112), 3);
+  EXPECT_EQ(memory::Load32(self + 108), 1601u);  // the clock ticked after the first step
+  // Stuck: the deadline passed with no player near moves it home; with one near it waits.
+  Place(self, 50, 0, 0);
+  memory::Store32(self + 108, 999);
+  playerNear = 1;
+  Step(self);
+  EXPECT_EQ(Matching("near"), (std::vector<std::string>{"near 50 50"}));
+  EXPECT_EQ(Count("setPosition"), 0);
+  playerNear = 0;
+  Step(self);
+  EXPECT_EQ(Count("setPosition"), 1);
+  EXPECT_EQ(Game(self).position.x, 300.0f);
+  EXPECT_EQ(memory::Load32(self + 108), 999u);
+  // Deadline not passed yet (equal to the clock): nothing.
+  self = Walker(3, 50);
+  memory::Store32(self + 108, 1000);
+  Step(self);
+  EXPECT_EQ(Count("near"), 0);
+  EXPECT_EQ(Count("setPosition"), 0);
+}
+
+// Indices above 255 never match the entry's byte: the object only resets its deadline.
+TEST_F(HeroWaypointTest, IndicesAbove255OnlyResetTheDeadline) {
+  memory::Store16(entries[1] + 60, 300);
+  entries[300] = entries[1];
+  const uint32_t self = Walker(300, 50);
+  memory::Store32(self + 108, 5);
+  Step(self);
+  EXPECT_EQ(Count("near"), 0);
+  EXPECT_EQ(memory::Load16(self + 112), 300);
+  EXPECT_EQ(memory::Load32(self + 108), 1600u);
+  // No path property, or no entry: no further work.
+  path = 0;
+  Step(self);
+  EXPECT_EQ(Count("init"), 0);
+  path = AllocString("patrol");
+  entries.erase(300);
+  memory::Store32(self + 108, 5);
+  Step(self);
+  EXPECT_EQ(Count("slot"), 1);
+  EXPECT_EQ(memory::Load32(self + 108), 5u);
+  // Without flag bit 17 the path is not followed.
+  const uint32_t idle = Hero(0);
+  Step(idle);
+  EXPECT_EQ(Count("init"), 0);
+}
+
 }  // namespace
 }  // namespace world
