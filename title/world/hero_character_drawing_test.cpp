@@ -142,6 +142,7 @@ class HeroDrawTest : public HeroTest {
   }
   uint32_t Draw(uint32_t o, uint32_t instance, uint32_t shadowModel) {
     calls.clear();
+    memory::FillGuest(kStackTop - 0x4000, 0xA5, 0x4000);  // nothing the draw reads is left to chance
     const uint32_t r = Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         0xE11DD, o, 0x3F000u, 0xD0u, instance, shadowModel);
     EXPECT_EQ(c.esp, kStackTop);

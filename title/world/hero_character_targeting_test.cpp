@@ -131,6 +131,11 @@ TEST_F(HeroTargetingTest, ForceStaggerPassiveAndGoneTargets) {
   const uint32_t t = MakeCandidate(1, 0, 0), a = MakeCandidate(50, 0, 0), b = MakeCandidate(90, 0, 0);
   scores = {{t, 9}, {a, 1}, {b, 1}};
   Link(self + 432, t);
+  found = {a, b, t};
+  Select(self, 1);
+  EXPECT_EQ(HandleTarget(self + 432), b);
+  Call<Cdecl, uint32_t(uint32_t)>(0x528A8, self + 432);
+  Link(self + 432, t);
   found = {a, t, b};
   Select(self, 1);
   EXPECT_EQ(HandleTarget(self + 432), b);
@@ -191,6 +196,16 @@ TEST_F(HeroTargetingTest, AreaSearchAroundHome) {
   found = {near, other, far};
   SelectArea(self);
   // near 2 + 1 (9 < 1600); other 2 (9 is not nearer than 9); far 1 + 1 (held).
+  EXPECT_EQ(HandleTarget(self + 436), near);
+  // A candidate nearer than the best so far earns a point, even past the radius.
+  const uint32_t beyond = MakeCandidate(5, 50, 7);
+  areaScores = {{beyond, 2}, {other, 1}};
+  found = {beyond, other};
+  SelectArea(self);
+  EXPECT_EQ(HandleTarget(self + 436), other);
+  areaScores = {{near, 2}, {far, 1}, {other, 2}};
+  found = {near, other, far};
+  SelectArea(self);
   EXPECT_EQ(HandleTarget(self + 436), near);
   // A held target that the filter takes keeps the object from searching off its step...
   state::GameTick = 0x22;
