@@ -248,6 +248,7 @@ constexpr uint32_t kHeroMusicChannel = 2;
 constexpr uint32_t kHeroCharacterBit = 0x80000;
 constexpr uint32_t kHeroLivingBits = 0x180000, kHeroGoneBits = 0x800008;
 constexpr uint32_t kHeroGroupBits = 0x1E;
+constexpr uint32_t kHeroPendingBit = 0x200000, kHeroDyingBits = 0x4000000;
 
 // The fourteen names that always classify as kind 2, in the order they are tried.
 constexpr uint32_t kHeroKindTwoNames[14] = {0x1C3814, 0x1C3808, 0x1C37F8, 0x1C37EC, 0x1C37E4, 0x1C37D8, 0x1C37CC,
@@ -349,8 +350,8 @@ void HeroCharacterBaseOnDeath(X86Context& c, uint32_t self) {
   memory::Store32(self + kHeroFlags,
                   memory::Load32(self + kHeroFlags) & ~(kHeroKeepA | kHeroKeepB | kHeroFollowsWaypoints));
   if (const uint32_t text = kWorldFindProperty(c, self, kHeroDeathScriptKey, 0)) HeroRunObjectScript(c, self, text);
-  if (HeroStateLow(c, self) & kHeroRevived) {
-    HeroChangeStateLow(c, self, 0x4000000, 0);
+  if (HeroStateLow(c, self) & kHeroPendingBit) {
+    HeroChangeStateLow(c, self, kHeroDyingBits, 0);
     kHeroPlayerApplyLast(c, self + kOwnerPlayer);
     kWorldRetire(c, self);
   }
