@@ -8,6 +8,7 @@
 #include "title/core/object_system.h"
 #include "title/libs/entries.h"
 #include "title/main/game_state.h"
+#include "title/session/level_load.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"
 #include "title/world/animation_controller.h"
@@ -233,8 +234,7 @@ constexpr Entry<0x50AAD, Cdecl, uint32_t()> kHeroSharedScriptSlot;
 constexpr Entry<0x1603A, Cdecl, void(uint32_t player)> kHeroPlayerApplyLast;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kHeroPlaySound;
 
-constexpr guest::ImageConstant<float, 0x1DE544> kHeroGlobalFactorA;
-constexpr guest::ImageConstant<float, 0x1B47B0> kHeroGlobalFactorB;
+constexpr guest::ImageConstant<float, 0x1B47B0> kHeroStrengthScale;
 // Set: two objects that both carry state bit 0x100000 are never allies.
 constexpr guest::Global<uint8_t, 0x2C3018> kHeroSeparateMarked;
 constexpr uint32_t kHeroEmptyScript = 0x1DF280;
@@ -324,7 +324,7 @@ void HeroCharacterBaseSetSearchRadius(uint32_t self, uint32_t value) {
 GUEST_ROUTINE(0xDF163, HeroCharacterBaseSetSearchRadius, guest::Thiscall);
 
 int32_t HeroCharacterBaseScaledGlobalInt(const X86Context& c, uint32_t) {
-  return WorldTruncate32(fpu::Round(c, double(kHeroGlobalFactorA()) * kHeroGlobalFactorB()));
+  return WorldTruncate32(fpu::Round(c, double(session::LevelStrength) * kHeroStrengthScale()));
 }
 GUEST_ROUTINE(0xDF177, HeroCharacterBaseScaledGlobalInt, guest::Thiscall);
 
