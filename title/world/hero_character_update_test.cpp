@@ -3,6 +3,7 @@
 
 #include "title/core/object_system.h"
 #include "title/state/frame.h"
+#include "title/session/player_roster.h"
 #include "title/state/session.h"
 #include "title/world/hero_character_base.h"
 #include "title/world/object_handles.h"
