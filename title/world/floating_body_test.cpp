@@ -258,6 +258,36 @@ TEST_F(FloatingBodyTest, RotateAddsHalfTheTurnTimesTheQuaternion) {
   EXPECT_NEAR(B(self).orientation[0][1], 0.2f / 1.01f, 1e-6f);
 }
 
+TEST_F(FloatingBodyTest, BuoyancyLiftsTheTippedPointsAlongTheUpAxisWithDamping) {
+  const uint32_t self = Build("Plank");
+  PlantF32(0x1B4978, 0.125f);  // depth factor
+  PlantF32(0x1B4794, 3.0f);    // lift
+  PlantF32(0x1B4948, 0.5f);    // damping
+  Mem(Obj(self).components).componentFloat = 2.0f;
+  // Turned a quarter about x: body y points up, body z points along -y.
+  float rows[3][3] = {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
+  std::memcpy(B(self).orientation, rows, sizeof rows);
+  B(self).force = B(self).torque = {0.0f, 0.0f, 0.0f};
+  B(self).floatPoint[0] = {0.0f, -1.0f, 0.0f};  // tipped one down
+  B(self).floatPoint[1] = {0.0f, 1.0f, 0.0f};   // raised: no lift
+  B(self).floatPoint[2] = {0.0f, -8.0f, 0.0f};  // deep: the lift is held at 1
+  B(self).present[3] = 0;
+  B(self).buoyancy[0] = 0.5f;
+  B(self).buoyancy[1] = 0.25f;
+  B(self).buoyancy[2] = 4.0f;
+  B(self).buoyancy[3] = 9.0f;
+  Call<Thiscall, void(uint32_t)>(0xDC0E9, self);
+  // Point 0: s = 1 x 4 x 0.125 = 0.5, e = 0.5 x 2 x 2 = 2; 2 x 3 - (2 - 0.5) x 0.5 x 0.5 = 5.625.
+  // Point 2: s = 1, e = 4; 4 x 3 - 0 = 12.
+  EXPECT_EQ(B(self).buoyancy[0], 2.0f);
+  EXPECT_EQ(B(self).buoyancy[1], 0.0f);
+  EXPECT_EQ(B(self).buoyancy[2], 4.0f);
+  EXPECT_EQ(B(self).buoyancy[3], 9.0f);
+  EXPECT_EQ(B(self).force.x, 0.0f);
+  EXPECT_EQ(B(self).force.y, -17.625f);
+  EXPECT_EQ(B(self).force.z, 0.0f);
+}
+
 TEST_F(FloatingBodyTest, TheUpdateOfADestroyedBodyOnlyRetiresIt) {
   const uint32_t self = Build("Plank");
   std::vector<std::string> log;
