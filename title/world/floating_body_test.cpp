@@ -288,6 +288,58 @@ TEST_F(FloatingBodyTest, BuoyancyLiftsTheTippedPointsAlongTheUpAxisWithDamping) 
   EXPECT_EQ(B(self).force.z, 0.0f);
 }
 
+TEST_F(FloatingBodyTest, IntegrationDampsTheSpinAndTurnsItBackPastATiltLimit) {
+  PlantF32(0x1C3560, 0.5f);  // spin damping
+  PlantF32(0x1B4A4C, 1.0f);  // tilt: the angle itself
+  PlantF32(0x1B4A74, 0.0f);
+  PlantF32(0x1B8C28, 0.0f);  // no corrections afterwards
+  PlantF32(0x1C34E4, 0.0f);
+  struct Case {
+    float low, high;
+    Vec3f spin;
+  } cases[] = {
+      // Upright, both measures are a quarter turn (1.5708).
+      {2.0f, 10.0f, {2.0f, 4.5f, 0.0f}},      // at most the low limit: a falling spin turns back
+      {-100.0f, 1.0f, {-2.0f, -4.5f, 0.0f}},  // at least the high limit: a rising spin turns back
+      {-100.0f, 10.0f, {2.0f, -4.5f, 0.0f}},  // between the limits: kept
+  };
+  for (const Case& k : cases) {
+    const uint32_t self = Build("Plank");
+    PlantF32(0x1B49F0, k.low);
+    PlantF32(0x1B49F4, k.high);
+    B(self).angularVelocity = {1.0f, 1.0f, 1.0f};
+    B(self).torque = {2.0f, -4.0f, 6.0f};
+    Call<Thiscall, void(uint32_t)>(0xDD633, self);
+    // ((1 + 1.5 x 2) x 0.5, (1 + 2.5 x -4) x 0.5, 0)
+    EXPECT_EQ(B(self).angularVelocity.x, k.spin.x) << k.low << " " << k.high;
+    EXPECT_EQ(B(self).angularVelocity.y, k.spin.y) << k.low << " " << k.high;
+    EXPECT_EQ(B(self).angularVelocity.z, 0.0f);
+    const double n = std::sqrt(double(k.spin.x) * k.spin.x / 4 + double(k.spin.y) * k.spin.y / 4 + 1);
+    EXPECT_NEAR(B(self).rotation.x, k.spin.x / 2 / n, 1e-6);
+    EXPECT_NEAR(B(self).rotation.y, k.spin.y / 2 / n, 1e-6);
+    EXPECT_NEAR(B(self).rotation.w, 1 / n, 1e-6);
+  }
+}
+
+TEST_F(FloatingBodyTest, PastALimitTheTiltIsCorrectedAtThatLimitsRate) {
+  PlantF32(0x1B4A4C, 1.0f);
+  PlantF32(0x1B4A74, 0.0f);
+  PlantF32(0x1B8C28, 0.2f);   // rate at the low limit
+  PlantF32(0x1C34E4, -0.6f);  // rate at the high limit
+  struct Case {
+    float low, high, x, y;
+  } cases[] = {{2.0f, 10.0f, 0.1f, 0.1f}, {-100.0f, 1.0f, -0.3f, -0.3f}, {-100.0f, 10.0f, 0.0f, 0.0f}};
+  for (const Case& k : cases) {
+    const uint32_t self = Build("Plank");
+    PlantF32(0x1B49F0, k.low);
+    PlantF32(0x1B49F4, k.high);
+    Call<Thiscall, void(uint32_t)>(0xDC94F, self);
+    const double n = std::sqrt(double(k.x) * k.x + double(k.y) * k.y + 1);
+    EXPECT_NEAR(B(self).rotation.x, k.x / n, 1e-6) << k.low;
+    EXPECT_NEAR(B(self).rotation.y, k.y / n, 1e-6) << k.low;
+  }
+}
+
 TEST_F(FloatingBodyTest, TheUpdateOfADestroyedBodyOnlyRetiresIt) {
   const uint32_t self = Build("Plank");
   std::vector<std::string> log;
