@@ -1,5 +1,6 @@
 #include "title/world/floating_body.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -437,6 +438,65 @@ TEST_F(FloatingBodyTest, AHitWithoutAHitterOnlyReachesTheBase) {
   Call<Thiscall, void(uint32_t, uint32_t)>(0xDD1FA, self, Hit(0, 2.5f, 0));
   EXPECT_EQ(calls, (std::vector<std::string>{"living"}));
   EXPECT_EQ(memory::Load32(0x2AFA30), 5u);
+}
+
+TEST_F(FloatingBodyTest, ADestroyingHitBurstsIntoSpraysARingFloatsAndDebris) {
+  SetCell(AllocString("objects"), AllocString("Raft"), AllocString("float"), "raft");
+  PlantString(0x1C3554, "debris_a");
+  PlantString(0x1C3548, "debris_b");
+  PlantF32(0x1B4FEC, 2.0f);  // spray offset along the side
+  PlantF32(0x1B7F50, 3.0f);  // back along the side for the second spray
+  PlantF32(0x1B80A8, 4.0f);  // ring radius
+  const uint32_t self = Build("Raft");
+  WorldObjectAt(self).stage = 2;  // the last stage
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [](uint32_t, uint32_t out) {
+    memory::Ref<Vec3f>(out) = {0.0f, -1.0f, 0.0f};
+    return out;
+  });
+  Fake<Cdecl, void(float, float, float, float, uint32_t, uint32_t, int32_t)>(
+      0x3F247, [this](float x, float y, float z, float size, uint32_t dir, uint32_t quiet, int32_t n) {
+        const Vec3f d = memory::Ref<Vec3f>(dir);
+        Log("spray " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Num(size) + " " + Num(d.x) + " " + Num(d.y) +
+            " " + Num(d.z) + " " + std::to_string(quiet) + " " + std::to_string(n));
+      });
+  Fake<Cdecl, void(float, float, float, int16_t, float, int16_t, uint8_t, int32_t)>(
+      0x3C4EE, [this](float x, float y, float z, int16_t a, float r, int16_t kind, uint8_t m, int32_t b) {
+        Log("ring " + Num(x) + " " + Num(y) + " " + Num(z) + " " + std::to_string(a) + " " + Num(r) + " " +
+            std::to_string(kind) + " " + std::to_string(m) + " " + std::to_string(b));
+      });
+  Fake<Cdecl, uint32_t(uint32_t, int32_t)>(0x55EA9, [](uint32_t, int32_t j) { return uint32_t(j < 3); });
+  Fake<Thiscall, uint32_t(uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float)>(
+      0xF5A9C, [this](uint32_t piece, float x, float y, float z, uint32_t a, uint32_t b, uint32_t lo, uint32_t hi,
+                      uint32_t flags, uint32_t unused, float scale) {
+        Log("debris " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Hex(a) + " " + Hex(b) + " " + Hex(hi) + ":" +
+            Hex(lo) + " " + std::to_string(flags) + " " + std::to_string(unused) + " " + Num(scale));
+        pieces.push_back(piece);
+        return piece;
+      });
+  Fake<Thiscall, void(uint32_t, uint8_t)>(0xF4910, [this](uint32_t piece, uint8_t mode) {
+    Log("trail " + std::to_string(std::find(pieces.begin(), pieces.end(), piece) - pieces.begin()) + " " +
+        std::to_string(mode));
+  });
+  const uint32_t seed = 0x12345;
+  PlantU32(0x2AFA28, seed);
+  const uint32_t own = memory::Load32(self + 52) * 1664525u + 1013904223u;
+  Call<Thiscall, void(uint32_t, uint32_t)>(0xDD1FA, self, Hit(0, 2.5f, 0));
+  std::vector<std::string> want = {
+      "living", "spray 10 18 8 10 -0 10 -0 0 35", "spray 10 21 8 10 -0 10 -0 0 35",
+      "ring 10 20 0 " + std::to_string(int16_t(int32_t(own) >> 16)) + " 4 15 0 0"};
+  for (int i = 0; i < 4; ++i)
+    want.insert(want.end(), {"new 568", "float piece 6A00 0 0:1 33582 1", "transform 577"});
+  want.insert(want.end(), {"packitem floats.pak debris_a 1", "packitem floats.pak debris_b 1"});
+  uint32_t state = seed;
+  for (int j = 0; j < 3; ++j) {
+    want.push_back("new 568");
+    want.push_back("debris 10 20 7 6C00 6C00 0:" + Hex(1u << j) + " 33582 0 1");
+    state = state * 1664525u + 1013904223u;
+    if ((state >> 16) % 100 <= 74) want.push_back("trail " + std::to_string(4 + j) + " 1");
+  }
+  EXPECT_EQ(calls, want);
+  EXPECT_EQ(B(self).floatsLeft, 0);
+  EXPECT_EQ(memory::Load32(0x2AFA28), state);
 }
 
 TEST_F(FloatingBodyTest, ReleasingAFloatMakesOnePieceOnce) {
