@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "title/math/matrix.h"
 #include "title/math/test_math.h"
 #include "title/world/floating_body_with_models.h"
 #include "title/world/test_world.h"
@@ -542,6 +544,32 @@ TEST_F(FloatingBodyTest, DrawFloatsDrawsThePresentPointsAtTheirPlaces) {
                                              "6A00 0 10 36 -1 1 0 FFFFFFFF FFFFFFFF"}));
   EXPECT_EQ(Matching("settings").size(), 1u);
   EXPECT_EQ(calls.back(), "reset");
+}
+
+TEST_F(FloatingBodyTest, DrawPlacesTheBodyByItsOrientationAndHeadingOrItsParent) {
+  const uint32_t self = Build("Plank", 0x4000);  // no float model: no floats drawn
+  Obj(self).heading = 0x4000;
+  std::vector<std::string> log;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0xD04C8, [&](uint32_t o, uint32_t m, uint32_t a, uint32_t b) {
+    const math::Matrix43& w = memory::Ref<math::Matrix43>(m);
+    char text[160];
+    auto r = [](float v) { return std::fabs(v) < 1e-6f ? 0.0f : v; };
+    std::snprintf(text, sizeof text, "render %X %.3g %.3g %.3g %.3g %.3g %.3g %u %u", o, r(w.m[0][0]), r(w.m[0][1]),
+                  w.m[3][0], w.m[3][1], w.m[3][2], w.m[2][2], a, b);
+    log.push_back(text);
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [&](uint32_t o, uint32_t m) {
+    log.push_back("attached " + Hex(o));
+    for (uint32_t k = 0; k < 12; ++k) memory::StoreF32(m + 4 * k, float(k));
+  });
+  Call<Thiscall, void(uint32_t)>(0xDD58E, self);
+  // The orientation (a quarter turn) turned a further quarter by the heading: x along -x.
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0], "render " + Hex(self) + " -1 0 10 20 7 1 4 4");
+  log.clear();
+  Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, Obj(self).attachment + 4, MakeObject().address);
+  Call<Thiscall, void(uint32_t)>(0xDD58E, self);
+  EXPECT_EQ(log, (std::vector<std::string>{"attached " + Hex(self), "render " + Hex(self) + " 0 1 9 10 11 8 4 4"}));
 }
 
 TEST_F(FloatingBodyTest, TheDeletingDestructorRunsTheWorldObjects) {
