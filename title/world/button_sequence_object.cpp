@@ -21,8 +21,7 @@ constexpr Entry<0x59908, Cdecl, double(uint32_t list, uint32_t key, int32_t n)> 
 constexpr Entry<0x5946D, Cdecl, uint32_t(uint32_t name)> kSequenceFindObjectByName;
 constexpr Entry<0x7ED9F, Cdecl, uint32_t(int32_t player)> kSequenceGetPlayerPad;
 constexpr Entry<0x69B33, Thiscall, uint32_t(uint32_t hero, int32_t state)> kSequenceRequestState;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)>
-    kSequencePlaySoundAt;
+constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kSequencePlaySoundAt;
 constexpr Entry<0x50AAD, Cdecl, uint32_t()> kSequenceGetSharedScriptSlot;
 constexpr Entry<0x4617F, Cdecl, uint32_t()> kSequenceGetOverlayState;
 constexpr Entry<0x35C3B, Cdecl, bool(uint32_t owner)> kSequenceAttachTypedComponentK;
@@ -118,9 +117,7 @@ void SequencePlay(X86Context& c, uint32_t self, uint32_t item) {
   kSequencePlaySoundAt(c, kWorldFindPackItem(c, kSequenceSoundPack, item, 1), p.x, p.y, p.z, 1.0f);
 }
 
-float SequenceFullBar(uint32_t self) {
-  return float(int16_t(memory::Load16(Sequence(self).barImage)));
-}
+float SequenceFullBar(uint32_t self) { return float(int16_t(memory::Load16(Sequence(self).barImage))); }
 
 }  // namespace
 

@@ -18,7 +18,7 @@ inline constexpr uint32_t kButtonSequenceVtable = 0x1C35EC;
 // Bits of the flags word.
 inline constexpr uint32_t kSequenceRunning = 0x1;
 inline constexpr uint32_t kSequencePlayer = 0x2;
-inline constexpr uint32_t kSequenceCountShift = 2;    // bits 2..5: glyph count
+inline constexpr uint32_t kSequenceCountShift = 2;     // bits 2..5: glyph count
 inline constexpr uint32_t kSequenceProgressShift = 6;  // bits 6..9: next glyph to press
 inline constexpr uint32_t kSequenceEnabled = 0x400;
 inline constexpr uint32_t kSequenceMaxGlyphs = 8;
@@ -35,15 +35,15 @@ struct ButtonSequenceObject {
   float fade;             // +152 0..1
   uint8_t linkPending;    // +156
   uint8_t pad157[3];
-  uint32_t promptText;    // +160 text key of the prompt, 0 for none
-  uint32_t scriptText;    // +164 handed to the shared script
-  uint32_t linkedName;    // +168
-  uint32_t barImage;      // +172 its first 16-bit value is the full bar length
-  uint32_t frameImage;    // +176
-  uint32_t glyphImage;    // +180
-  uint32_t controlled;    // +184 ObjectHandle
-  uint32_t linked;        // +188 ObjectHandle
-  uint8_t failures;       // +192
+  uint32_t promptText;  // +160 text key of the prompt, 0 for none
+  uint32_t scriptText;  // +164 handed to the shared script
+  uint32_t linkedName;  // +168
+  uint32_t barImage;    // +172 its first 16-bit value is the full bar length
+  uint32_t frameImage;  // +176
+  uint32_t glyphImage;  // +180
+  uint32_t controlled;  // +184 ObjectHandle
+  uint32_t linked;      // +188 ObjectHandle
+  uint8_t failures;     // +192
   uint8_t pad193[7];
 
   uint32_t GlyphCount() const { return (flags >> kSequenceCountShift) & 0xF; }
@@ -51,7 +51,7 @@ struct ButtonSequenceObject {
   int32_t Player() const { return int32_t((flags >> 1) & 1); }
 
   static uint32_t Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
-                            uint32_t properties);  // ButtonSequenceObject::ButtonSequenceObject
+                            uint32_t properties);     // ButtonSequenceObject::ButtonSequenceObject
   static void Destroy(X86Context& c, uint32_t self);  // ButtonSequenceObject::~ButtonSequenceObject
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
   static void Update(X86Context& c, uint32_t self);

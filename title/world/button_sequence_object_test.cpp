@@ -146,10 +146,10 @@ class ButtonSequenceTest : public WorldTest {
       return 0;
     });
     Fake<Thiscall, void(uint32_t, float)>(0x4CF94, [this](uint32_t, float v) { Log("param " + Num(v)); });
-    Fake<Thiscall, void(uint32_t, uint8_t)>(0x4CFA5, [this](uint32_t e, uint8_t on) {
-      Log("enable " + Hex(e) + " " + std::to_string(on));
-    });
-    Fake<Thiscall, void(uint32_t, int32_t)>(0x4DA6A, [this](uint32_t, int32_t w) { Log("linkword " + Hex(uint32_t(w))); });
+    Fake<Thiscall, void(uint32_t, uint8_t)>(
+        0x4CFA5, [this](uint32_t e, uint8_t on) { Log("enable " + Hex(e) + " " + std::to_string(on)); });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x4DA6A,
+                                            [this](uint32_t, int32_t w) { Log("linkword " + Hex(uint32_t(w))); });
     for (uint32_t i = 0; i < 2; ++i) {
       heroes[i] = MakeObject(0x800).address;
       PlantU32(0x44A88C + 184 * i, heroes[i]);
@@ -170,7 +170,7 @@ class ButtonSequenceTest : public WorldTest {
     const uint32_t self = Alloc(200);
     memory::FillGuest(self, 0xCD, 200);
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(0xDE2A7, self, 0x4E4Du,
-                                                                                          10.0f, 20.0f, 7.0f, props)),
+                                                                                           10.0f, 20.0f, 7.0f, props)),
               self);
     calls.clear();
     return self;
@@ -307,8 +307,9 @@ TEST_F(ButtonSequenceTest, EligibilityAndTheExclusiveReach) {
     uint8_t busy;
     bool examined;
   } cases[] = {{6.0f, 0.0f, 0, 0, 0, false},  // exactly at the radius 6
-               {0.0f, -6.0f, 0, 0, 0, false},  {-5.5f, 2.0f, 0, 8, 0, true},   {0.0f, -5.9f, 0, 0, 0, true},  {1.0f, 1.0f, 1, 0, 0, false},
-               {1.0f, 1.0f, 0, 18, 0, false}, {1.0f, 1.0f, 0, 4, 0, false},  {1.0f, 1.0f, 0, 0, 1, false}};
+               {0.0f, -6.0f, 0, 0, 0, false}, {-5.5f, 2.0f, 0, 8, 0, true},  {0.0f, -5.9f, 0, 0, 0, true},
+               {1.0f, 1.0f, 1, 0, 0, false},  {1.0f, 1.0f, 0, 18, 0, false}, {1.0f, 1.0f, 0, 4, 0, false},
+               {1.0f, 1.0f, 0, 0, 1, false}};
   for (const Case& k : cases) {
     const uint32_t self = Ready();
     Place(heroes[0], 10.0f + k.dx, 20.0f + k.dy, 90.0f);
@@ -371,10 +372,10 @@ TEST_F(ButtonSequenceTest, RightButtonsAdvanceAndTheLastCompletes) {
   EXPECT_EQ(B(self).flags & kSequenceRunning, 0u);
   // 15 after the finish, then 3 x 0.5 x 30 = 45 from the answer.
   EXPECT_EQ(B(self).coolDown, 60);
-  EXPECT_EQ(calls, (std::vector<std::string>{
-                       "activation 600", "pad 0", "packitem 1B47DC 1C36B4 1", "sound 536B4 10 20 7 1", "script.result 1",
-                       "script.name box", "script.run answer", "list10 " + Hex(controlledObject),
-                       "herostate " + Hex(heroes[0]) + " 0"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"activation 600", "pad 0", "packitem 1B47DC 1C36B4 1", "sound 536B4 10 20 7 1",
+                                      "script.result 1", "script.name box", "script.run answer",
+                                      "list10 " + Hex(controlledObject), "herostate " + Hex(heroes[0]) + " 0"}));
 }
 
 TEST_F(ButtonSequenceTest, AWrongButtonFailsAtOnceAndFourFailuresEaseTheBar) {
@@ -501,12 +502,11 @@ TEST_F(ButtonSequenceTest, DrawShowsTheRemainingGlyphsAndTheBar) {
   Fake<Cdecl, void(uint32_t, int32_t, uint32_t, int32_t)>(0x3D555, [&](uint32_t f, int32_t l, uint32_t col, int32_t g) {
     log.push_back("style " + Hex(f) + " " + std::to_string(l) + " " + Hex(col) + " " + std::to_string(g));
   });
-  Fake<Cdecl, void(uint32_t, int32_t, int32_t)>(0x3D59B, [&](uint32_t col, int32_t, int32_t) {
-    log.push_back("font " + Hex(col));
-  });
+  Fake<Cdecl, void(uint32_t, int32_t, int32_t)>(
+      0x3D59B, [&](uint32_t col, int32_t, int32_t) { log.push_back("font " + Hex(col)); });
   Fake<Cdecl, void(int32_t, int32_t, uint32_t, int32_t)>(0x3E449, [&](int32_t x, int32_t y, uint32_t t, int32_t n) {
-    log.push_back("text " + std::to_string(x) + " " + std::to_string(y) + " " +
-                  std::to_string(memory::Load8(t)) + " " + std::to_string(n));
+    log.push_back("text " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(memory::Load8(t)) + " " +
+                  std::to_string(n));
   });
   Fake<Cdecl, void()>(0x140307, [&] { log.push_back("state"); });
   Fake<Cdecl, void(uint32_t, int32_t, int32_t, uint32_t, uint32_t)>(
@@ -514,29 +514,29 @@ TEST_F(ButtonSequenceTest, DrawShowsTheRemainingGlyphsAndTheBar) {
         log.push_back("rect " + Hex(t) + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(l) +
                       " " + Hex(col));
       });
-  Fake<Cdecl, void(uint32_t, int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t)>(
-      0x735E7, [&](uint32_t t, int32_t x, int32_t y, int32_t l, uint32_t col, int32_t a, int32_t b, int32_t r,
-                   int32_t bo, uint32_t u, uint32_t v) {
-        log.push_back("bar " + Hex(t) + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(l) +
-                      " " + Hex(col) + " " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(r) +
-                      " " + std::to_string(bo) + " " + Hex(u) + " " + Hex(v));
-      });
+  Fake<Cdecl, void(uint32_t, int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t, int32_t, int32_t, uint32_t,
+                   uint32_t)>(0x735E7, [&](uint32_t t, int32_t x, int32_t y, int32_t l, uint32_t col, int32_t a,
+                                           int32_t b, int32_t r, int32_t bo, uint32_t u, uint32_t v) {
+    log.push_back("bar " + Hex(t) + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(l) + " " +
+                  Hex(col) + " " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(r) + " " +
+                  std::to_string(bo) + " " + Hex(u) + " " + Hex(v));
+  });
   auto draw = [&] { Call<Thiscall, void(uint32_t)>(0xDDE98, self); };
   // Idle and fully faded: nothing.
   draw();
   EXPECT_TRUE(log.empty());
-  Start(self, 1);  // 124 125 126 123 124
+  Start(self, 1);            // 124 125 126 123 124
   B(self).flags |= 3u << 6;  // two left: 123 124
   B(self).fade = 0.5f;
   B(self).bar = 99.75f;
   draw();
   EXPECT_EQ(B(self).fade, 0.75f);
   // y = 481 x 0.75 = 360.75 -> 360; x = 640 - 300; alphas 0.75 x 128 = 96 and 0.75 x 64 = 48.
-  EXPECT_EQ(log, (std::vector<std::string>{
-                     "style 5717 6 80808080 -1", "font 60808080", "text 373 382 124 1", "text 344 382 123 1",
-                     "font 30808080", "text 344 382 123 1", "state", "rect 7C00 369 360 6 30808080",
-                     "rect 7C00 340 360 6 30808080", "bar 7A00 340 390 6 30808080 340 390 439 420 0 0",
-                     "rect 7B00 340 390 6 30808080"}));
+  EXPECT_EQ(
+      log, (std::vector<std::string>{
+               "style 5717 6 80808080 -1", "font 60808080", "text 373 382 124 1", "text 344 382 123 1", "font 30808080",
+               "text 344 382 123 1", "state", "rect 7C00 369 360 6 30808080", "rect 7C00 340 360 6 30808080",
+               "bar 7A00 340 390 6 30808080 340 390 439 420 0 0", "rect 7B00 340 390 6 30808080"}));
   log.clear();
   // Fading out after the run: lowered, never below 0; the overlay state stops everything.
   B(self).flags &= ~kSequenceRunning;

@@ -42,7 +42,8 @@ constexpr Entry<0x55D77, Cdecl,
                 void(uint32_t model, uint32_t maskLow, uint32_t maskHigh, uint32_t minX, uint32_t minY, uint32_t minZ,
                      uint32_t maxX, uint32_t maxY, uint32_t maxZ)>
     kFloatComputeModelBounds;
-constexpr Entry<0x569E5, Cdecl, void(uint32_t model, uint32_t pose, int32_t node, uint32_t outPoint, uint32_t outDirection)>
+constexpr Entry<0x569E5, Cdecl,
+                void(uint32_t model, uint32_t pose, int32_t node, uint32_t outPoint, uint32_t outDirection)>
     kFloatModelNodePoint;
 constexpr Entry<0x56848, Cdecl, void(uint32_t model, uint32_t pose, int32_t node, uint32_t out, float scale)>
     kFloatModelNodeMatrix;
@@ -50,8 +51,7 @@ constexpr Entry<0x5A217, Thiscall, void(uint32_t self, uint32_t value)> kFloatSe
 constexpr Entry<0x22BFB, Cdecl, uint8_t(uint32_t handle, uint32_t object)> kFloatHandleDiffers;
 constexpr Entry<0xD9FD1, Thiscall, void(uint32_t self)> kFloatUpdateAttachCounter;
 constexpr Entry<0xDAAAB, Thiscall, int32_t(uint32_t self)> kFloatFadeWhileAttached;
-constexpr Entry<0xD04C8, Cdecl,
-                void(uint32_t object, uint32_t matrix, uint32_t drawArgument, uint32_t shadowArgument)>
+constexpr Entry<0xD04C8, Cdecl, void(uint32_t object, uint32_t matrix, uint32_t drawArgument, uint32_t shadowArgument)>
     kFloatUpdateRenderPart;
 constexpr Entry<0x5779D, Cdecl,
                 uint32_t(uint32_t model, uint32_t texture, float x, float y, float z, uint32_t unused, uint32_t world,
@@ -126,26 +126,28 @@ constexpr guest::ImageConstant<float, 0x1B80A8> kFloatRingRadius;
 constexpr int32_t kFloatTurnedPointAngle = 32764;
 constexpr int32_t kFloatBodyQuarterTurn = 0x3FFF;
 
-FloatingBody& Body(uint32_t self) { return FloatingBodyAt(self); }
-uint32_t BodyField(uint32_t self, size_t offset) { return self + uint32_t(offset); }
-uint32_t OrientationOf(uint32_t self) { return BodyField(self, offsetof(FloatingBody, orientation)); }
-uint32_t PointOf(uint32_t self, uint32_t i) { return BodyField(self, offsetof(FloatingBody, floatPoint)) + 12 * i; }
+FloatingBody& FloatBody(uint32_t self) { return FloatingBodyAt(self); }
+uint32_t FloatField(uint32_t self, size_t offset) { return self + uint32_t(offset); }
+uint32_t FloatOrientationOf(uint32_t self) { return FloatField(self, offsetof(FloatingBody, orientation)); }
+uint32_t FloatPointOf(uint32_t self, uint32_t i) {
+  return FloatField(self, offsetof(FloatingBody, floatPoint)) + 12 * i;
+}
 
-double Round(const X86Context& c, double v) { return fpu::Round(c, v); }
+double FloatRound(const X86Context& c, double v) { return fpu::Round(c, v); }
 
 // One step of a shared generator, its new state.
-uint32_t StepGenerator(uint32_t address) {
+uint32_t FloatStepGenerator(uint32_t address) {
   const uint32_t s = memory::Load32(address) * 1664525u + 1013904223u;
   memory::Store32(address, s);
   return s;
 }
 
-bool AttachmentHasTarget(X86Context& c, uint32_t self) {
+bool FloatAttached(X86Context& c, uint32_t self) {
   const uint32_t handle = WorldMember(c, WorldMember(c, self, kSlotAttachment), kAttachmentParentHandle);
   return kFloatHandleDiffers(c, handle, 0) != 0;
 }
 
-double ComponentFloat(X86Context& c, uint32_t self) {
+double FloatComponentValue(X86Context& c, uint32_t self) {
   return WorldSlot<double(uint32_t)>(c, WorldMember(c, self, kSlotComponents), 13);
 }
 
@@ -168,36 +170,36 @@ uint32_t FloatModelOf(X86Context& c, uint32_t name, uint32_t column, uint32_t su
 }
 
 // t = acos(cosine) x scale - offset.
-double TiltOf(const X86Context& c, double cosine) {
-  return Round(c, Round(c, std::acos(cosine) * kFloatTiltScale()) - kFloatTiltOffset());
+double FloatTiltOf(const X86Context& c, double cosine) {
+  return FloatRound(c, FloatRound(c, std::acos(cosine) * kFloatTiltScale()) - kFloatTiltOffset());
 }
 
 // The two tilt measures: the body's x axis against the vertical, and the vertical brought into
 // the body's frame against its y axis.
-void TiltMeasures(X86Context& c, uint32_t self, double& first, double& second) {
-  first = TiltOf(c, Body(self).orientation[0][2]);
+void FloatTiltMeasures(X86Context& c, uint32_t self, double& first, double& second) {
+  first = FloatTiltOf(c, FloatBody(self).orientation[0][2]);
   guest::StackFrame frame(c);
   auto up = frame.New<Vec3f>();
   *up = {0.0f, 0.0f, 1.0f};
   auto local = frame.New<Vec3f>();
-  kFloatTransformVectorTransposed(c, local.address, OrientationOf(self), up.address);
-  second = TiltOf(c, local->y);
+  kFloatTransformVectorTransposed(c, local.address, FloatOrientationOf(self), up.address);
+  second = FloatTiltOf(c, local->y);
 }
 
 // A spin toward further tilt past a limit turns back.
-float Bounce(double t, float velocity) {
+float FloatBounce(double t, float velocity) {
   if (t <= kFloatGravity() && velocity < 0.0f) return -velocity;
   if (t >= kFloatHighTilt() && velocity > 0.0f) return -velocity;
   return velocity;
 }
 
-float TiltRate(double t) {
+float FloatTiltRate(double t) {
   if (t <= kFloatGravity()) return kFloatLowTiltRate();
   if (t >= kFloatHighTilt()) return kFloatHighTiltRate();
   return 0.0f;
 }
 
-void PreDamageHits(X86Context& c, uint32_t self) {
+void FloatPreDamageHits(X86Context& c, uint32_t self) {
   WorldObject& w = WorldObjectAt(self);
   while (w.selfHits != 0 && w.stage != w.stageCount) {
     guest::StackFrame frame(c);
@@ -216,21 +218,21 @@ uint32_t FloatingBody::Construct(X86Context& c, uint32_t self, uint32_t name, fl
                                  int32_t heading, uint32_t properties) {
   kWorldObjectConstruct(c, self, name, x, y, z, properties);
   memory::Store32(self, kFloatingBodyVtable);
-  kFloatMatrix33Clear(c, OrientationOf(self));
-  memory::FillGuest(BodyField(self, offsetof(FloatingBody, cleared)), 0, 48);
-  memory::FillGuest(BodyField(self, offsetof(FloatingBody, rotation)), 0, 52);
+  kFloatMatrix33Clear(c, FloatOrientationOf(self));
+  memory::FillGuest(FloatField(self, offsetof(FloatingBody, cleared)), 0, 48);
+  memory::FillGuest(FloatField(self, offsetof(FloatingBody, rotation)), 0, 52);
   // The float points' zeroing constructors, and the accumulators.
-  memory::FillGuest(PointOf(self, 0), 0, 48);
-  memory::FillGuest(BodyField(self, offsetof(FloatingBody, force)), 0, 24);
+  memory::FillGuest(FloatPointOf(self, 0), 0, 48);
+  memory::FillGuest(FloatField(self, offsetof(FloatingBody, force)), 0, 24);
   {
     guest::StackFrame frame(c);
     const uint32_t m = frame.Alloc(48);
     kFloatMatrix43SetRotationZ(c, m, 0.0f, 0.0f, 0.0f, heading);
-    kFloatMatrixToQuaternion(c, BodyField(self, offsetof(FloatingBody, rotation)), m);
-    kFloatQuaternionToMatrix33(c, OrientationOf(self), BodyField(self, offsetof(FloatingBody, rotation)));
+    kFloatMatrixToQuaternion(c, FloatField(self, offsetof(FloatingBody, rotation)), m);
+    kFloatQuaternionToMatrix33(c, FloatOrientationOf(self), FloatField(self, offsetof(FloatingBody, rotation)));
   }
   if (WorldObjectAt(self).selfHits == 0) kWorldEnterListState40(c, self);
-  FloatingBody& b = Body(self);
+  FloatingBody& b = FloatBody(self);
   b.weight = kFloatWeight();
   b.parameters388[0] = kFloatParameter388();
   b.parameters388[1] = kFloatParameter392();
@@ -248,16 +250,16 @@ uint32_t FloatingBody::Construct(X86Context& c, uint32_t self, uint32_t name, fl
 
   const uint32_t model = FloatModelOf(c, name, kFloatModelColumn, kFloatModelSuffix);
   if (model != 0) {
-    Body(self).floatModel = model;
+    FloatBody(self).floatModel = model;
     guest::StackFrame frame(c);
     const uint32_t bounds = frame.Alloc(24);
-    kFloatComputeModelBounds(c, model, 0xFFFFFFFF, 0xFFFFFFFF, bounds, bounds + 4, bounds + 8, bounds + 12,
-                             bounds + 16, bounds + 20);
+    kFloatComputeModelBounds(c, model, 0xFFFFFFFF, 0xFFFFFFFF, bounds, bounds + 4, bounds + 8, bounds + 12, bounds + 16,
+                             bounds + 20);
     const double extent = double(int32_t(memory::Load32(bounds + 20))) - double(int32_t(memory::Load32(bounds + 8)));
-    Body(self).halfHeight = float(Round(c, Round(c, extent) * kFloatHalf()));
+    FloatBody(self).halfHeight = float(FloatRound(c, FloatRound(c, extent) * kFloatHalf()));
   }
   const uint32_t second = FloatModelOf(c, name, kSecondFloatModelColumn, kSecondFloatModelSuffix);
-  if (second != 0) Body(self).secondFloatModel = second;
+  if (second != 0) FloatBody(self).secondFloatModel = second;
 
   {
     const uint32_t bodyModel = WorldSlot<uint32_t(uint32_t)>(c, WorldMember(c, self, kSlotRenderPart), kPartModel);
@@ -270,10 +272,10 @@ uint32_t FloatingBody::Construct(X86Context& c, uint32_t self, uint32_t name, fl
       kFloatModelNodePoint(c, bodyModel, 0, int32_t(i), node.address, 0);
       kFloatTransformVector(c, p.address, turn, node.address);
       Vec3f v = *p;
-      v.z = float(Round(c, double(v.z) - Body(self).halfHeight));
+      v.z = float(FloatRound(c, double(v.z) - FloatBody(self).halfHeight));
       const float s = kFloatPointScale();
-      Body(self).floatPoint[i] = {float(Round(c, double(v.x) * s)), float(Round(c, double(v.y) * s)),
-                                  float(Round(c, double(v.z) * s))};
+      FloatBody(self).floatPoint[i] = {float(FloatRound(c, double(v.x) * s)), float(FloatRound(c, double(v.y) * s)),
+                                       float(FloatRound(c, double(v.z) * s))};
     }
   }
   const uint64_t mask = kWorldGetStateMask(c, self);
@@ -294,85 +296,88 @@ GUEST_ROUTINE(0xDC771, FloatingBody::DeletingDestructor, Thiscall);
 
 void FloatingBody::AddForceAtPoint(X86Context& c, uint32_t self, uint32_t point, uint32_t force) {
   const Vec3f f = memory::Ref<Vec3f>(force);
-  FloatingBody& b = Body(self);
-  b.force = {float(Round(c, double(b.force.x) + f.x)), float(Round(c, double(b.force.y) + f.y)),
-             float(Round(c, double(b.force.z) + f.z))};
+  FloatingBody& b = FloatBody(self);
+  b.force = {float(FloatRound(c, double(b.force.x) + f.x)), float(FloatRound(c, double(b.force.y) + f.y)),
+             float(FloatRound(c, double(b.force.z) + f.z))};
   const Vec3f p = memory::Ref<Vec3f>(point);
   const float s = kFloatPointScale();
-  const Vec3f v{float(Round(c, double(p.x) * s)), float(Round(c, double(p.y) * s)), float(Round(c, double(p.z) * s))};
+  const Vec3f v{float(FloatRound(c, double(p.x) * s)), float(FloatRound(c, double(p.y) * s)),
+                float(FloatRound(c, double(p.z) * s))};
   guest::StackFrame frame(c);
   auto local = frame.New<Vec3f>();
-  kFloatTransformVectorTransposed(c, local.address, OrientationOf(self), force);
+  kFloatTransformVectorTransposed(c, local.address, FloatOrientationOf(self), force);
   const Vec3f l = *local;
   auto cross = [&](float a1, float b1, float a2, float b2) {
-    return Round(c, Round(c, double(a1) * b1) - Round(c, double(a2) * b2));
+    return FloatRound(c, FloatRound(c, double(a1) * b1) - FloatRound(c, double(a2) * b2));
   };
-  FloatingBody& t = Body(self);
-  t.torque.x = float(Round(c, double(t.torque.x) + cross(v.y, l.z, v.z, l.y)));
-  t.torque.y = float(Round(c, double(t.torque.y) + cross(v.z, l.x, v.x, l.z)));
-  t.torque.z = float(Round(c, double(t.torque.z) + cross(v.x, l.y, v.y, l.x)));
+  FloatingBody& t = FloatBody(self);
+  t.torque.x = float(FloatRound(c, double(t.torque.x) + cross(v.y, l.z, v.z, l.y)));
+  t.torque.y = float(FloatRound(c, double(t.torque.y) + cross(v.z, l.x, v.x, l.z)));
+  t.torque.z = float(FloatRound(c, double(t.torque.z) + cross(v.x, l.y, v.y, l.x)));
 }
 GUEST_ROUTINE(0xDBEE6, FloatingBody::AddForceAtPoint, Thiscall);
 
 void FloatingBody::Rotate(X86Context& c, uint32_t self, float x, float y, float z) {
-  const uint32_t q = BodyField(self, offsetof(FloatingBody, rotation));
+  const uint32_t q = FloatField(self, offsetof(FloatingBody, rotation));
   guest::StackFrame frame(c);
   auto d = frame.New<math::Quaternion>();
   auto product = frame.New<math::Quaternion>();
   const double half = kFloatHalf();
-  *d = {float(Round(c, half * x)), float(Round(c, half * y)), float(Round(c, half * z)), 0.0f};
+  *d = {float(FloatRound(c, half * x)), float(FloatRound(c, half * y)), float(FloatRound(c, half * z)), 0.0f};
   kFloatQuaternionMultiply(c, product.address, d.address, q);
   const math::Quaternion p = *product;
   math::Quaternion& r = memory::Ref<math::Quaternion>(q);
-  r.x = float(Round(c, double(r.x) + p.x));
-  r.y = float(Round(c, double(r.y) + p.y));
-  r.z = float(Round(c, double(r.z) + p.z));
-  r.w = float(Round(c, double(r.w) + p.w));
+  r.x = float(FloatRound(c, double(r.x) + p.x));
+  r.y = float(FloatRound(c, double(r.y) + p.y));
+  r.z = float(FloatRound(c, double(r.z) + p.z));
+  r.w = float(FloatRound(c, double(r.w) + p.w));
   kFloatQuaternionNormalize(c, q);
-  kFloatQuaternionToMatrix33(c, OrientationOf(self), q);
+  kFloatQuaternionToMatrix33(c, FloatOrientationOf(self), q);
 }
 GUEST_ROUTINE(0xDC01B, FloatingBody::Rotate, Thiscall);
 
 void FloatingBody::ApplyBuoyancy(X86Context& c, uint32_t self) {
-  const Vec3f up{Body(self).orientation[2][0], Body(self).orientation[2][1], Body(self).orientation[2][2]};
+  const Vec3f up{FloatBody(self).orientation[2][0], FloatBody(self).orientation[2][1],
+                 FloatBody(self).orientation[2][2]};
   for (uint32_t i = 0; i < kFloatPoints; ++i) {
-    if (!Body(self).present[i]) continue;
+    if (!FloatBody(self).present[i]) continue;
     guest::StackFrame frame(c);
     auto r = frame.New<Vec3f>();
-    kFloatTransformVector(c, r.address, OrientationOf(self), PointOf(self, i));
-    const double depth = Round(c, double(Body(self).floatPoint[i].z) - r->z);
-    double s = Round(c, Round(c, depth * kFloatDepthScale()) * kFloatDepthFactor());
+    kFloatTransformVector(c, r.address, FloatOrientationOf(self), FloatPointOf(self, i));
+    const double depth = FloatRound(c, double(FloatBody(self).floatPoint[i].z) - r->z);
+    double s = FloatRound(c, FloatRound(c, depth * kFloatDepthScale()) * kFloatDepthFactor());
     if (s < 0.0) s = 0.0;
     if (s > kFloatOne()) s = kFloatOne();
-    const double k1 = ComponentFloat(c, self);
-    const double k2 = ComponentFloat(c, self);
-    const double e = Round(c, Round(c, s * k1) * k2);
+    const double k1 = FloatComponentValue(c, self);
+    const double k2 = FloatComponentValue(c, self);
+    const double e = FloatRound(c, FloatRound(c, s * k1) * k2);
     if (e > 0.0) {
       const double damping =
-          Round(c, Round(c, Round(c, e - Body(self).buoyancy[i]) * kFloatDamping()) * kFloatHalf());
-      const double lift = Round(c, Round(c, e * kFloatLift()) - damping);
+          FloatRound(c, FloatRound(c, FloatRound(c, e - FloatBody(self).buoyancy[i]) * kFloatDamping()) * kFloatHalf());
+      const double lift = FloatRound(c, FloatRound(c, e * kFloatLift()) - damping);
       auto f = frame.New<Vec3f>();
-      *f = {float(Round(c, double(up.x) * lift)), float(Round(c, double(up.y) * lift)),
-            float(Round(c, double(up.z) * lift))};
-      AddForceAtPoint(c, self, PointOf(self, i), f.address);
+      *f = {float(FloatRound(c, double(up.x) * lift)), float(FloatRound(c, double(up.y) * lift)),
+            float(FloatRound(c, double(up.z) * lift))};
+      AddForceAtPoint(c, self, FloatPointOf(self, i), f.address);
     }
-    Body(self).buoyancy[i] = float(e);
+    FloatBody(self).buoyancy[i] = float(e);
   }
 }
 GUEST_ROUTINE(0xDC0E9, FloatingBody::ApplyBuoyancy, Thiscall);
 
 void FloatingBody::Integrate(X86Context& c, uint32_t self) {
-  FloatingBody& b = Body(self);
+  FloatingBody& b = FloatBody(self);
   float* w = &b.angularVelocity.x;
   const float* t = &b.torque.x;
   for (int k = 0; k < 3; ++k)
-    w[k] = float(Round(c, Round(c, double(w[k]) + Round(c, double(b.response[k]) * t[k])) * kFloatSpinDamping()));
+    w[k] = float(
+        FloatRound(c, FloatRound(c, double(w[k]) + FloatRound(c, double(b.response[k]) * t[k])) * kFloatSpinDamping()));
   b.angularVelocity.z = 0.0f;
   double first, second;
-  TiltMeasures(c, self, first, second);
-  Body(self).angularVelocity.y = Bounce(first, Body(self).angularVelocity.y);
-  Body(self).angularVelocity.x = Bounce(second, Body(self).angularVelocity.x);
-  const Vec3f v = Body(self).angularVelocity;
+  FloatTiltMeasures(c, self, first, second);
+  FloatBody(self).angularVelocity.y = FloatBounce(first, FloatBody(self).angularVelocity.y);
+  FloatBody(self).angularVelocity.x = FloatBounce(second, FloatBody(self).angularVelocity.x);
+  const Vec3f v = FloatBody(self).angularVelocity;
   Rotate(c, self, v.x, v.y, v.z);
   LimitTilt(c, self);
 }
@@ -381,9 +386,9 @@ GUEST_ROUTINE(0xDD633, FloatingBody::Integrate, Thiscall);
 // Each measure past a limit turns the body back about its own axis at that limit's rate.
 void FloatingBody::LimitTilt(X86Context& c, uint32_t self) {
   double first, second;
-  TiltMeasures(c, self, first, second);
-  const float aboutY = TiltRate(first);
-  const float aboutX = TiltRate(second);
+  FloatTiltMeasures(c, self, first, second);
+  const float aboutY = FloatTiltRate(first);
+  const float aboutX = FloatTiltRate(second);
   if (aboutX == 0.0f && aboutY == 0.0f) return;
   Rotate(c, self, aboutX, aboutY, 0.0f);
 }
@@ -394,27 +399,27 @@ void FloatingBody::Update(X86Context& c, uint32_t self) {
     kWorldRetire(c, self);
     return;
   }
-  Body(self).active = kWorldUpdateActivationByDistance(c, self, kFloatActiveRadius) ? 1 : 0;
+  FloatBody(self).active = kWorldUpdateActivationByDistance(c, self, kFloatActiveRadius) ? 1 : 0;
   {
     guest::StackFrame frame(c);
     auto step = frame.New<MotionStep>();
     step->object = self;
     step->scale = kFloatOne();
-    if (AttachmentHasTarget(c, self)) {
+    if (FloatAttached(c, self)) {
       kFloatUpdateAttachCounter(c, self);
       kWorldUpdateObjectFrame(c, self, step.address);
     } else {
       WorldSlot<uint8_t(uint32_t, uint32_t)>(c, WorldMember(c, self, kSlotComponents), 7, step.address);
       auto origin = frame.New<Vec3f>();
       auto gravity = frame.New<Vec3f>();
-      *gravity = {0.0f, 0.0f, float(Round(c, double(Body(self).weight) * kFloatGravity()))};
+      *gravity = {0.0f, 0.0f, float(FloatRound(c, double(FloatBody(self).weight) * kFloatGravity()))};
       AddForceAtPoint(c, self, origin.address, gravity.address);
       ApplyBuoyancy(c, self);
       Integrate(c, self);
     }
   }
-  PreDamageHits(c, self);
-  Body(self).force = Body(self).torque = {0.0f, 0.0f, 0.0f};
+  FloatPreDamageHits(c, self);
+  FloatBody(self).force = FloatBody(self).torque = {0.0f, 0.0f, 0.0f};
 }
 GUEST_ROUTINE(0xDDB80, FloatingBody::Update, Thiscall);
 
@@ -423,21 +428,22 @@ void FloatingBody::PushFrom(X86Context& c, uint32_t self, uint32_t other, float 
   const Vec3f there = WorldPosition(c, other);
   guest::StackFrame frame(c);
   auto d = frame.New<Vec3f>();
-  *d = {float(Round(c, double(here.x) - there.x)), float(Round(c, double(here.y) - there.y)),
-        float(Round(c, double(here.z) - there.z))};
+  *d = {float(FloatRound(c, double(here.x) - there.x)), float(FloatRound(c, double(here.y) - there.y)),
+        float(FloatRound(c, double(here.z) - there.z))};
   kWorldVec3Normalize(c, d.address);
   const Vec3f n = *d;
   const double r = WorldSlot<double(uint32_t)>(c, other, kSlotRadius);
   const double h = WorldSlot<double(uint32_t)>(c, other, kSlotHeight);
   auto contact = frame.New<Vec3f>();
-  *contact = {float(Round(c, Round(c, double(there.x) + Round(c, double(n.x) * r)) - here.x)),
-              float(Round(c, Round(c, double(there.y) + Round(c, double(n.y) * r)) - here.y)),
-              float(Round(c, h * kFloatContactHeight()))};
+  *contact = {float(FloatRound(c, FloatRound(c, double(there.x) + FloatRound(c, double(n.x) * r)) - here.x)),
+              float(FloatRound(c, FloatRound(c, double(there.y) + FloatRound(c, double(n.y) * r)) - here.y)),
+              float(FloatRound(c, h * kFloatContactHeight()))};
   auto local = frame.New<Vec3f>();
-  kFloatTransformVectorTransposed(c, local.address, OrientationOf(self), contact.address);
+  kFloatTransformVectorTransposed(c, local.address, FloatOrientationOf(self), contact.address);
   const double f = strength < kFloatStrongestPush() ? double(strength) : double(kFloatStrongestPush());
   auto force = frame.New<Vec3f>();
-  *force = {float(Round(c, double(n.x) * f)), float(Round(c, double(n.y) * f)), float(Round(c, f * kFloatPushLift()))};
+  *force = {float(FloatRound(c, double(n.x) * f)), float(FloatRound(c, double(n.y) * f)),
+            float(FloatRound(c, f * kFloatPushLift()))};
   AddForceAtPoint(c, self, local.address, force.address);
 }
 GUEST_ROUTINE(0xDC793, FloatingBody::PushFrom, Thiscall);
@@ -446,7 +452,7 @@ GUEST_ROUTINE(0xDC793, FloatingBody::PushFrom, Thiscall);
 // and position turned a quarter about its third axis. A piece that cannot be had is left out;
 // the point is released all the same.
 void FloatingBody::ReleaseFloat(X86Context& c, uint32_t self, int32_t index, uint8_t flag) {
-  if (index < 0 || index >= int32_t(kFloatPoints) || !Body(self).present[index]) return;
+  if (index < 0 || index >= int32_t(kFloatPoints) || !FloatBody(self).present[index]) return;
   guest::StackFrame frame(c);
   const uint32_t node = frame.Alloc(48), body = frame.Alloc(48), world = frame.Alloc(48);
   auto origin = frame.New<Vec3f>();
@@ -454,29 +460,29 @@ void FloatingBody::ReleaseFloat(X86Context& c, uint32_t self, int32_t index, uin
   const uint32_t model = WorldSlot<uint32_t(uint32_t)>(c, WorldMember(c, self, kSlotRenderPart), kPartModel);
   kFloatModelNodeMatrix(c, model, 0, index, node, kFloatOne());
   const Vec3f p = WorldPosition(c, self);
-  kFloatSetAxesAndTranslation(c, body, OrientationOf(self), p.x, p.y, p.z);
+  kFloatSetAxesAndTranslation(c, body, FloatOrientationOf(self), p.x, p.y, p.z);
   kFloatRotateAboutAxis(c, body, 2, 0x4000);
   kFloatMatrix43Multiply(c, world, node, body);
   kFloatTransformPoint(c, point.address, world, origin.address);
   const uint32_t piece = kWorldOperatorNew(c, kFloatPieceSize);
   if (piece != 0) {
     const Vec3f at = *point;
-    kFloatPieceReinitialise(c, piece, at.x, at.y, at.z, world, Body(self).floatModel, Body(self).secondFloatModel, 1,
-                            0, kFloatPieceFlags, 1.0f);
-    memory::StoreF32(piece + kFloatPieceFactor, float(ComponentFloat(c, self)));
+    kFloatPieceReinitialise(c, piece, at.x, at.y, at.z, world, FloatBody(self).floatModel,
+                            FloatBody(self).secondFloatModel, 1, 0, kFloatPieceFlags, 1.0f);
+    memory::StoreF32(piece + kFloatPieceFactor, float(FloatComponentValue(c, self)));
     const double speed = flag ? kFloatBurstSpeed() : kFloatKnockSpeed();
     const math::Matrix43& m = memory::Ref<math::Matrix43>(world);
     for (uint32_t k = 0; k < 2; ++k) {
-      const uint32_t r = StepGenerator(kObjectSeedState);
-      const double spread =
-          Round(c, Round(c, Round(c, double(r >> 16) * kFloatRandomScale()) - kFloatHalf()) * kFloatHalf());
-      const double v = Round(c, Round(c, spread - m.m[2][k]) * speed);
+      const uint32_t r = FloatStepGenerator(kObjectSeedState);
+      const double spread = FloatRound(
+          c, FloatRound(c, FloatRound(c, double(r >> 16) * kFloatRandomScale()) - kFloatHalf()) * kFloatHalf());
+      const double v = FloatRound(c, FloatRound(c, spread - m.m[2][k]) * speed);
       memory::StoreF32(piece + (k == 0 ? kFloatPieceVelocityX : kFloatPieceVelocityY), float(v));
     }
     kFloatPieceUpdateTransform(c, piece, 577);
   }
-  Body(self).present[index] = 0;
-  Body(self).floatsLeft = uint8_t(Body(self).floatsLeft - 1);
+  FloatBody(self).present[index] = 0;
+  FloatBody(self).floatsLeft = uint8_t(FloatBody(self).floatsLeft - 1);
 }
 GUEST_ROUTINE(0xDCE8E, FloatingBody::ReleaseFloat, Thiscall);
 
@@ -486,30 +492,34 @@ void FloatingBody::TakeHit(X86Context& c, uint32_t self, uint32_t record) {
   WorldObject& w = WorldObjectAt(self);
   if (memory::Load32(hitterHandle) != 0 && w.stage < w.stageCount) {
     if (!(memory::Load8(record + 16) & 0x10))
-      PushFrom(c, self, kWorldHandleGet(c, hitterHandle), memory::LoadF32(record + offsetof(math::HitRecord, strength)));
-    if (Body(self).floatsLeft > 2 && (StepGenerator(kObjectSeedState) & 0x30000) == 0)
-      ReleaseFloat(c, self, int32_t((StepGenerator(kObjectSeedState) >> 16) & 3), 0);
+      PushFrom(c, self, kWorldHandleGet(c, hitterHandle),
+               memory::LoadF32(record + offsetof(math::HitRecord, strength)));
+    if (FloatBody(self).floatsLeft > 2 && (FloatStepGenerator(kObjectSeedState) & 0x30000) == 0)
+      ReleaseFloat(c, self, int32_t((FloatStepGenerator(kObjectSeedState) >> 16) & 3), 0);
   }
   if (WorldObjectAt(self).stage < WorldObjectAt(self).stageCount) return;
 
   guest::StackFrame frame(c);
   Vec3f p = WorldPosition(c, self);
   const double height = WorldSlot<double(uint32_t)>(c, self, kSlotHeight);
-  p.z = float(Round(c, double(p.z) + Round(c, double(kFloatContactHeight()) * height)));
+  p.z = float(FloatRound(c, double(p.z) + FloatRound(c, double(kFloatContactHeight()) * height)));
   auto side = frame.New<Vec3f>();
   kFloatSideDirection(c, self, side.address);
   const Vec3f s = *side;
   auto scaled = [&](float k) {
-    return Vec3f{float(Round(c, double(s.x) * k)), float(Round(c, double(s.y) * k)), float(Round(c, double(s.z) * k))};
+    return Vec3f{float(FloatRound(c, double(s.x) * k)), float(FloatRound(c, double(s.y) * k)),
+                 float(FloatRound(c, double(s.z) * k))};
   };
   const Vec3f off = scaled(kFloatSprayOffset());
-  p = {float(Round(c, double(p.x) + off.x)), float(Round(c, double(p.y) + off.y)), float(Round(c, double(p.z) + off.z))};
+  p = {float(FloatRound(c, double(p.x) + off.x)), float(FloatRound(c, double(p.y) + off.y)),
+       float(FloatRound(c, double(p.z) + off.z))};
   auto push = frame.New<Vec3f>();
   *push = scaled(kFloatGravity());
-  const float size = float(Round(c, double(kFloatHighTilt())));
+  const float size = float(FloatRound(c, double(kFloatHighTilt())));
   kFloatSpawnEffectSpray(c, p.x, p.y, p.z, size, push.address, 0, 35);
   const Vec3f back = scaled(kFloatSecondSprayBack());
-  p = {float(Round(c, double(p.x) - back.x)), float(Round(c, double(p.y) - back.y)), float(Round(c, double(p.z) - back.z))};
+  p = {float(FloatRound(c, double(p.x) - back.x)), float(FloatRound(c, double(p.y) - back.y)),
+       float(FloatRound(c, double(p.z) - back.z))};
   kFloatSpawnEffectSpray(c, p.x, p.y, p.z, size, push.address, 0, 35);
 
   const Vec3f at = WorldPosition(c, self);
@@ -524,7 +534,8 @@ void FloatingBody::TakeHit(X86Context& c, uint32_t self, uint32_t record) {
     if (piece != 0)
       kFloatPieceConstructAt(c, piece, at.x, at.y, at.z, a, b, uint32_t(mask), uint32_t(mask >> 32), kFloatPieceFlags,
                              0, 1.0f);
-    if ((StepGenerator(kMainRandomState) >> 16) % 100 <= 74 && piece != 0) kFloatPieceSetFlagOperation(c, piece, 1);
+    if ((FloatStepGenerator(kMainRandomState) >> 16) % 100 <= 74 && piece != 0)
+      kFloatPieceSetFlagOperation(c, piece, 1);
   }
 }
 GUEST_ROUTINE(0xDD1FA, FloatingBody::TakeHit, Thiscall);
@@ -533,11 +544,11 @@ void FloatingBody::Draw(X86Context& c, uint32_t self) {
   kFloatFadeWhileAttached(c, self);
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48);
-  if (AttachmentHasTarget(c, self)) {
+  if (FloatAttached(c, self)) {
     kWorldGetAttachedWorldMatrix(c, self, m);
   } else {
     const Vec3f p = WorldPosition(c, self);
-    kFloatSetAxesAndTranslation(c, m, OrientationOf(self), p.x, p.y, p.z);
+    kFloatSetAxesAndTranslation(c, m, FloatOrientationOf(self), p.x, p.y, p.z);
     kFloatRotateAboutAxis(c, m, 2, WorldSlot<uint16_t(uint32_t)>(c, self, kSlotHeading));
   }
   kFloatUpdateRenderPart(c, self, m, 4, 4);
@@ -547,12 +558,12 @@ GUEST_ROUTINE(0xDD58E, FloatingBody::Draw, Thiscall);
 
 // A body without a float model draws no floats.
 void FloatingBody::DrawFloats(X86Context& c, uint32_t self) {
-  if (Body(self).floatModel == 0) return;
-  const bool attached = AttachmentHasTarget(c, self);
+  if (FloatBody(self).floatModel == 0) return;
+  const bool attached = FloatAttached(c, self);
   const uint32_t part = WorldMember(c, self, kSlotRenderPart);
   const uint32_t model = WorldSlot<uint32_t(uint32_t)>(c, part, kPartModel);
   for (uint32_t i = 0; i < kFloatPoints; ++i) {
-    if (!Body(self).present[i]) continue;
+    if (!FloatBody(self).present[i]) continue;
     guest::StackFrame frame(c);
     const uint32_t m = frame.Alloc(48);
     if (attached) {
@@ -567,18 +578,18 @@ void FloatingBody::DrawFloats(X86Context& c, uint32_t self) {
       auto p = frame.New<Vec3f>();
       const int32_t heading = WorldSlot<uint16_t(uint32_t)>(c, self, kSlotHeading);
       kFloatMatrix33SetRotationZ(c, turn, heading);
-      kFloatTransformVector(c, p.address, turn, PointOf(self, i));
-      const double scale = Round(c, double(kFloatDepthScale()) * kFloatPointScale());
+      kFloatTransformVector(c, p.address, turn, FloatPointOf(self, i));
+      const double scale = FloatRound(c, double(kFloatDepthScale()) * kFloatPointScale());
       const Vec3f at = WorldPosition(c, self);
       const Vec3f q = *p;
-      kFloatMatrix43SetRotationZ(c, m, float(Round(c, Round(c, double(q.x) * scale) + at.x)),
-                                 float(Round(c, Round(c, double(q.y) * scale) + at.y)),
-                                 float(Round(c, Round(c, double(q.z) * scale) + at.z)), heading);
+      kFloatMatrix43SetRotationZ(c, m, float(FloatRound(c, FloatRound(c, double(q.x) * scale) + at.x)),
+                                 float(FloatRound(c, FloatRound(c, double(q.y) * scale) + at.y)),
+                                 float(FloatRound(c, FloatRound(c, double(q.z) * scale) + at.z)), heading);
       if (i < 2) kFloatRotateAboutAxis(c, m, 0, kFloatTurnedPointAngle);
     }
     const math::Matrix43& w = memory::Ref<math::Matrix43>(m);
-    kFloatDrawModel(c, Body(self).floatModel, Body(self).secondFloatModel, w.m[3][0], w.m[3][1], w.m[3][2], 1, m, 0,
-                    0xFFFFFFFF, 0xFFFFFFFF);
+    kFloatDrawModel(c, FloatBody(self).floatModel, FloatBody(self).secondFloatModel, w.m[3][0], w.m[3][1], w.m[3][2], 1,
+                    m, 0, 0xFFFFFFFF, 0xFFFFFFFF);
   }
   kFloatLoadDrawSettings(c);
   kFloatResetModelDrawState(c);

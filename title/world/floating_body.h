@@ -17,26 +17,26 @@ inline constexpr uint32_t kFloatingBodyVtable = 0x1C3314;
 inline constexpr uint32_t kFloatPoints = 4;
 
 struct FloatingBody {
-  WorldObject base;          // +0
-  float orientation[3][3];   // +248 rows; the third row is the body's up axis
-  float cleared[12];         // +284 a 4x3 matrix, cleared
-  float weight;              // +332
-  float parameter336;        // +336
-  float halfHeight;          // +340 from the float model's bounds
-  float buoyancy[4];         // +344 each float point's buoyancy of the previous update
-  math::Quaternion rotation;  // +360
+  WorldObject base;             // +0
+  float orientation[3][3];      // +248 rows; the third row is the body's up axis
+  float cleared[12];            // +284 a 4x3 matrix, cleared
+  float weight;                 // +332
+  float parameter336;           // +336
+  float halfHeight;             // +340 from the float model's bounds
+  float buoyancy[4];            // +344 each float point's buoyancy of the previous update
+  math::Quaternion rotation;    // +360
   math::Vec3f angularVelocity;  // +376
-  float parameters388[3];    // +388
-  float response[3];         // +400 torque factor per axis
-  math::Vec3f floatPoint[4];  // +412 in the body's frame
-  math::Vec3f force;         // +460 cleared after every update
-  math::Vec3f torque;        // +472 cleared after every update
-  uint32_t floatModel;       // +484
-  uint32_t secondFloatModel;  // +488
-  uint8_t present[4];        // +492
-  uint8_t floatsLeft;        // +496
-  uint8_t active;            // +497
-  uint8_t unused498[6];      // +498 not written
+  float parameters388[3];       // +388
+  float response[3];            // +400 torque factor per axis
+  math::Vec3f floatPoint[4];    // +412 in the body's frame
+  math::Vec3f force;            // +460 cleared after every update
+  math::Vec3f torque;           // +472 cleared after every update
+  uint32_t floatModel;          // +484
+  uint32_t secondFloatModel;    // +488
+  uint8_t present[4];           // +492
+  uint8_t floatsLeft;           // +496
+  uint8_t active;               // +497
+  uint8_t unused498[6];         // +498 not written
 
   static uint32_t Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z, int32_t heading,
                             uint32_t properties);  // FloatingBody::FloatingBody

@@ -37,12 +37,12 @@ class FloatingBodyTest : public WorldTest {
     Key(0x1C3490, "float2");
     Key(0x1C3488, "_f2");
     Key(0x1C34A0, "floats.pak");
-    PlantF32(0x1C34E0, 3.0f);    // weight
+    PlantF32(0x1C34E0, 3.0f);  // weight
     PlantF32(0x1C34D0, 0.125f);
     PlantF32(0x1C34DC, 0.25f);
     PlantF32(0x1C34D8, 0.375f);
     PlantF32(0x1C34D4, 0.625f);
-    PlantF32(0x1C34CC, 1.5f);    // responses
+    PlantF32(0x1C34CC, 1.5f);  // responses
     PlantF32(0x1C34C8, 2.5f);
     PlantF32(0x1C34C4, 3.5f);
     PlantF32(0x1C33C8, 2.0f);    // point scale
@@ -99,25 +99,26 @@ class FloatingBodyTest : public WorldTest {
           for (uint32_t k = 0; k < 12; ++k) memory::StoreF32(out + 4 * k, k % 4 == 0 && k < 9 ? 1.0f : 0.0f);
           memory::StoreF32(out + 36, float(node));
         });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A217, [this](uint32_t, uint32_t v) { Log("short68 " + std::to_string(v)); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A217,
+                                             [this](uint32_t, uint32_t v) { Log("short68 " + std::to_string(v)); });
     Fake<Cdecl, void(uint32_t)>(0x5A8F1, [this](uint32_t) { Log("list40"); });
     Fake<Thiscall, void(uint32_t, uint32_t)>(0xDBD5E, [this](uint32_t, uint32_t) { Log("living"); });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       Log("new " + std::to_string(size));
       return Alloc(size);
     });
-    Fake<Thiscall, uint32_t(uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float)>(
-        0xF5CF6, [this](uint32_t piece, float x, float y, float z, uint32_t m, uint32_t a, uint32_t b, uint32_t lo,
-                        uint32_t hi, uint32_t flags, float s) {
-          Log("float piece " + Hex(a) + " " + Hex(b) + " " + Hex(hi) + ":" + Hex(lo) + " " + std::to_string(flags) +
-              " " + Num(s));
-          pieces.push_back(piece);
-          return piece;
-        });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0xF4689, [this](uint32_t, uint32_t w) { Log("transform " + std::to_string(w)); });
-    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x22BFB, [this](uint32_t handle, uint32_t) {
-      return uint8_t(memory::Load32(handle) != 0);
+    Fake<Thiscall, uint32_t(uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                            float)>(0xF5CF6, [this](uint32_t piece, float x, float y, float z, uint32_t m, uint32_t a,
+                                                    uint32_t b, uint32_t lo, uint32_t hi, uint32_t flags, float s) {
+      Log("float piece " + Hex(a) + " " + Hex(b) + " " + Hex(hi) + ":" + Hex(lo) + " " + std::to_string(flags) + " " +
+          Num(s));
+      pieces.push_back(piece);
+      return piece;
     });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0xF4689,
+                                             [this](uint32_t, uint32_t w) { Log("transform " + std::to_string(w)); });
+    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(
+        0x22BFB, [this](uint32_t handle, uint32_t) { return uint8_t(memory::Load32(handle) != 0); });
   }
   uint32_t Build(const std::string& name, int32_t heading = 0) {
     const uint32_t self = Alloc(504);
@@ -195,8 +196,8 @@ TEST_F(FloatingBodyTest, ConstructionWithFloatModels) {
   EXPECT_NEAR(b.orientation[2][2], 1.0f, 1e-6f);
   EXPECT_EQ(Game(self).stateMaskLow, 0x12000u);
   EXPECT_EQ(WorldObjectAt(self).strikeFlag, 0);
-  EXPECT_EQ(Matching("packitem"), (std::vector<std::string>{"packitem floats.pak raft_fl 1",
-                                                            "packitem floats.pak buoy_f2 1"}));
+  EXPECT_EQ(Matching("packitem"),
+            (std::vector<std::string>{"packitem floats.pak raft_fl 1", "packitem floats.pak buoy_f2 1"}));
   EXPECT_TRUE(Called("bounds 6A00 FFFFFFFF FFFFFFFF"));
   EXPECT_TRUE(Called("short68 4"));
   EXPECT_FALSE(Called("list40"));  // a pre-damaged placement stays out of list state 0x40
@@ -458,8 +459,8 @@ TEST_F(FloatingBodyTest, ADestroyingHitBurstsIntoSpraysARingFloatsAndDebris) {
   Fake<Cdecl, void(float, float, float, float, uint32_t, uint32_t, int32_t)>(
       0x3F247, [this](float x, float y, float z, float size, uint32_t dir, uint32_t quiet, int32_t n) {
         const Vec3f d = memory::Ref<Vec3f>(dir);
-        Log("spray " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Num(size) + " " + Num(d.x) + " " + Num(d.y) +
-            " " + Num(d.z) + " " + std::to_string(quiet) + " " + std::to_string(n));
+        Log("spray " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Num(size) + " " + Num(d.x) + " " + Num(d.y) + " " +
+            Num(d.z) + " " + std::to_string(quiet) + " " + std::to_string(n));
       });
   Fake<Cdecl, void(float, float, float, int16_t, float, int16_t, uint8_t, int32_t)>(
       0x3C4EE, [this](float x, float y, float z, int16_t a, float r, int16_t kind, uint8_t m, int32_t b) {
@@ -467,7 +468,8 @@ TEST_F(FloatingBodyTest, ADestroyingHitBurstsIntoSpraysARingFloatsAndDebris) {
             std::to_string(kind) + " " + std::to_string(m) + " " + std::to_string(b));
       });
   Fake<Cdecl, uint32_t(uint32_t, int32_t)>(0x55EA9, [](uint32_t, int32_t j) { return uint32_t(j < 3); });
-  Fake<Thiscall, uint32_t(uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float)>(
+  Fake<Thiscall,
+       uint32_t(uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float)>(
       0xF5A9C, [this](uint32_t piece, float x, float y, float z, uint32_t a, uint32_t b, uint32_t lo, uint32_t hi,
                       uint32_t flags, uint32_t unused, float scale) {
         Log("debris " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Hex(a) + " " + Hex(b) + " " + Hex(hi) + ":" +
@@ -483,11 +485,9 @@ TEST_F(FloatingBodyTest, ADestroyingHitBurstsIntoSpraysARingFloatsAndDebris) {
   PlantU32(0x2AFA28, seed);
   const uint32_t own = memory::Load32(self + 52) * 1664525u + 1013904223u;
   Call<Thiscall, void(uint32_t, uint32_t)>(0xDD1FA, self, Hit(0, 2.5f, 0));
-  std::vector<std::string> want = {
-      "living", "spray 10 18 8 10 -0 10 -0 0 35", "spray 10 21 8 10 -0 10 -0 0 35",
-      "ring 10 20 0 " + std::to_string(int16_t(int32_t(own) >> 16)) + " 4 15 0 0"};
-  for (int i = 0; i < 4; ++i)
-    want.insert(want.end(), {"new 568", "float piece 6A00 0 0:1 33582 1", "transform 577"});
+  std::vector<std::string> want = {"living", "spray 10 18 8 10 -0 10 -0 0 35", "spray 10 21 8 10 -0 10 -0 0 35",
+                                   "ring 10 20 0 " + std::to_string(int16_t(int32_t(own) >> 16)) + " 4 15 0 0"};
+  for (int i = 0; i < 4; ++i) want.insert(want.end(), {"new 568", "float piece 6A00 0 0:1 33582 1", "transform 577"});
   want.insert(want.end(), {"packitem floats.pak debris_a 1", "packitem floats.pak debris_b 1"});
   uint32_t state = seed;
   for (int j = 0; j < 3; ++j) {
@@ -527,8 +527,8 @@ TEST_F(FloatingBodyTest, DrawFloatsDrawsThePresentPointsAtTheirPlaces) {
       0x5779D, [&](uint32_t m, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t, uint32_t pose,
                    uint32_t lo, uint32_t hi) {
         draws.push_back(Hex(m) + " " + Hex(second) + " " + Num(std::round(x * 100) / 100) + " " +
-                        Num(std::round(y * 100) / 100) + " " + Num(z) + " " + std::to_string(mode) + " " +
-                        Hex(pose) + " " + Hex(lo) + " " + Hex(hi));
+                        Num(std::round(y * 100) / 100) + " " + Num(z) + " " + std::to_string(mode) + " " + Hex(pose) +
+                        " " + Hex(lo) + " " + Hex(hi));
         return 0u;
       });
   Fake<Cdecl, void()>(0x51491, [this] { Log("settings"); });
@@ -539,9 +539,9 @@ TEST_F(FloatingBodyTest, DrawFloatsDrawsThePresentPointsAtTheirPlaces) {
   PlantF32(0x1C33C8, 0.5f);
   Call<Thiscall, void(uint32_t)>(0xDCBFB, self);
   // Points (0, 2(i + 1), -4) turned by the heading 0, scaled by 4 x 0.5 and placed at the body.
-  EXPECT_EQ(draws, (std::vector<std::string>{"6A00 0 10 24 -1 1 0 FFFFFFFF FFFFFFFF",
-                                             "6A00 0 10 32 -1 1 0 FFFFFFFF FFFFFFFF",
-                                             "6A00 0 10 36 -1 1 0 FFFFFFFF FFFFFFFF"}));
+  EXPECT_EQ(draws,
+            (std::vector<std::string>{"6A00 0 10 24 -1 1 0 FFFFFFFF FFFFFFFF", "6A00 0 10 32 -1 1 0 FFFFFFFF FFFFFFFF",
+                                      "6A00 0 10 36 -1 1 0 FFFFFFFF FFFFFFFF"}));
   EXPECT_EQ(Matching("settings").size(), 1u);
   EXPECT_EQ(calls.back(), "reset");
 }
@@ -550,14 +550,15 @@ TEST_F(FloatingBodyTest, DrawPlacesTheBodyByItsOrientationAndHeadingOrItsParent)
   const uint32_t self = Build("Plank", 0x4000);  // no float model: no floats drawn
   Obj(self).heading = 0x4000;
   std::vector<std::string> log;
-  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0xD04C8, [&](uint32_t o, uint32_t m, uint32_t a, uint32_t b) {
-    const math::Matrix43& w = memory::Ref<math::Matrix43>(m);
-    char text[160];
-    auto r = [](float v) { return std::fabs(v) < 1e-6f ? 0.0f : v; };
-    std::snprintf(text, sizeof text, "render %X %.3g %.3g %.3g %.3g %.3g %.3g %u %u", o, r(w.m[0][0]), r(w.m[0][1]),
-                  w.m[3][0], w.m[3][1], w.m[3][2], w.m[2][2], a, b);
-    log.push_back(text);
-  });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0xD04C8, [&](uint32_t o, uint32_t m, uint32_t a, uint32_t b) {
+        const math::Matrix43& w = memory::Ref<math::Matrix43>(m);
+        char text[160];
+        auto r = [](float v) { return std::fabs(v) < 1e-6f ? 0.0f : v; };
+        std::snprintf(text, sizeof text, "render %X %.3g %.3g %.3g %.3g %.3g %.3g %u %u", o, r(w.m[0][0]), r(w.m[0][1]),
+                      w.m[3][0], w.m[3][1], w.m[3][2], w.m[2][2], a, b);
+        log.push_back(text);
+      });
   Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [&](uint32_t o, uint32_t m) {
     log.push_back("attached " + Hex(o));
     for (uint32_t k = 0; k < 12; ++k) memory::StoreF32(m + 4 * k, float(k));

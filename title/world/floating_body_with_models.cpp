@@ -38,33 +38,33 @@ constexpr guest::ImageConstant<float, 0x1B3D70> kModelsOne;
 constexpr guest::ImageConstant<uint32_t, 0x2AFAC8> kModelsGlowTexture;
 constexpr uint32_t kModelsLit = 0x00FFFFFF;
 
-FloatingBodyWithModels& Models(uint32_t self) { return memory::Ref<FloatingBodyWithModels>(self); }
-uint32_t ExtraPart(uint32_t self, uint32_t k) {
+FloatingBodyWithModels& ExtraModels(uint32_t self) { return memory::Ref<FloatingBodyWithModels>(self); }
+uint32_t ModelsExtraPart(uint32_t self, uint32_t k) {
   return self + uint32_t(offsetof(FloatingBodyWithModels, extraPart)) + 48 * k;
 }
 
-bool BodyUndamaged(X86Context& c, uint32_t self) {
+bool ModelsBodyUndamaged(X86Context& c, uint32_t self) {
   return WorldSlot<uint32_t(uint32_t)>(c, WorldMember(c, self, kSlotRenderPart), kPartGroupWord) == 0;
 }
 
-void SetColourA(X86Context& c, uint32_t part, uint32_t colour) {
+void ModelsSetColourA(X86Context& c, uint32_t part, uint32_t colour) {
   WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetColourA, colour);
 }
 
 // One of the two glowing parts: lit with a glow from step 25 of its count, dark again and
 // counted from 0 after step 50.
-void BlinkWithGlow(X86Context& c, uint32_t self, uint32_t k, const Vec3f& at, int32_t red, int32_t blue) {
-  int32_t& count = Models(self).blink[k];
+void ModelsBlinkWithGlow(X86Context& c, uint32_t self, uint32_t k, const Vec3f& at, int32_t red, int32_t blue) {
+  int32_t& count = ExtraModels(self).blink[k];
   if (count > 24) {
-    SetColourA(c, ExtraPart(self, k), kModelsLit);
+    ModelsSetColourA(c, ModelsExtraPart(self, k), kModelsLit);
     const uint32_t attachment = WorldMember(c, self, kSlotAttachment);
     if (!WorldSlot<uint8_t(uint32_t)>(c, attachment, kAttachmentAttached))
       kModelsQueueSprite(c, at.x, at.y, at.z, kModelsGlowDepth(), kModelsGlowSize(), red, 50, blue, 40,
                          kModelsGlowTexture(), 0, 2);
   }
-  if (Models(self).blink[k] > 49) {
-    SetColourA(c, ExtraPart(self, k), 0);
-    Models(self).blink[k] = 0;
+  if (ExtraModels(self).blink[k] > 49) {
+    ModelsSetColourA(c, ModelsExtraPart(self, k), 0);
+    ExtraModels(self).blink[k] = 0;
   }
 }
 
@@ -74,24 +74,25 @@ uint32_t FloatingBodyWithModels::Construct(X86Context& c, uint32_t self, uint32_
                                            int32_t heading, uint32_t properties) {
   kFloatingBodyConstruct(c, self, name, x, y, z, heading, properties);
   memory::Store32(self, kFloatingBodyWithModelsVtable);
-  for (uint32_t k = 0; k < 3; ++k) kWorldMemberAConstruct(c, ExtraPart(self, k));
-  Models(self).nodeFive = Models(self).nodeFour = {0.0f, 0.0f, 0.0f};
+  for (uint32_t k = 0; k < 3; ++k) kWorldMemberAConstruct(c, ModelsExtraPart(self, k));
+  ExtraModels(self).nodeFive = ExtraModels(self).nodeFour = {0.0f, 0.0f, 0.0f};
   for (uint32_t k = 0; k < 3; ++k) {
-    const uint32_t part = ExtraPart(self, k);
-    WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetModel, kWorldFindPackItem(c, kModelsPack, kModelsItems[k][0], 1));
+    const uint32_t part = ModelsExtraPart(self, k);
+    WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetModel,
+                                        kWorldFindPackItem(c, kModelsPack, kModelsItems[k][0], 1));
     WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetSecondItem,
                                         kWorldFindPackItem(c, kModelsPack, kModelsItems[k][1], 1));
   }
-  Models(self).blink[2] = 0;
-  Models(self).blink[0] = 50;
-  Models(self).blink[1] = 25;
+  ExtraModels(self).blink[2] = 0;
+  ExtraModels(self).blink[0] = 50;
+  ExtraModels(self).blink[1] = 25;
   return self;
 }
 GUEST_ROUTINE(0xDD0A2, FloatingBodyWithModels::Construct, Thiscall);
 
 void FloatingBodyWithModels::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kFloatingBodyWithModelsVtable);
-  for (uint32_t k = 3; k-- > 0;) kWorldMemberADestroy(c, ExtraPart(self, k));
+  for (uint32_t k = 3; k-- > 0;) kWorldMemberADestroy(c, ModelsExtraPart(self, k));
   memory::Store32(self, kFloatingBodyVtable);
   kWorldObjectDestroy(c, self);
 }
@@ -108,7 +109,7 @@ GUEST_ROUTINE(0xDD1DE, FloatingBodyWithModels::DeletingDestructor, Thiscall);
 // (cleared) 4x3 matrix is.
 void FloatingBodyWithModels::Draw(X86Context& c, uint32_t self) {
   kFloatingBodyDraw(c, self);
-  if (!BodyUndamaged(c, self)) return;
+  if (!ModelsBodyUndamaged(c, self)) return;
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48);
   memory::MoveInGuest(m, self + uint32_t(offsetof(FloatingBody, cleared)), 48);
@@ -120,7 +121,7 @@ void FloatingBodyWithModels::Draw(X86Context& c, uint32_t self) {
                            self + uint32_t(offsetof(FloatingBodyWithModels, nodeFive)), 0, kModelsOne());
   kModelsNodeMatrixRotated(c, model, p.x, p.y, p.z, heading, m, 4,
                            self + uint32_t(offsetof(FloatingBodyWithModels, nodeFour)), 0, kModelsOne());
-  const Vec3f at = Models(self).nodeFive;
+  const Vec3f at = ExtraModels(self).nodeFive;
   memory::StoreF32(m + 36, at.x);
   memory::StoreF32(m + 40, at.y);
   memory::StoreF32(m + 44, at.z);
@@ -132,7 +133,7 @@ void FloatingBodyWithModels::Draw(X86Context& c, uint32_t self) {
     memory::Store16(values + 4, uint16_t((colour >> 16) & 0xFF));
     memory::Store16(values + 6, 0);
     kModelsSetDrawColourOffsets(c, values);
-    const uint32_t part = ExtraPart(self, k);
+    const uint32_t part = ModelsExtraPart(self, k);
     kModelsDrawModel(c, WorldSlot<uint32_t(uint32_t)>(c, part, kPartModel),
                      WorldSlot<uint32_t(uint32_t)>(c, part, kPartDrawWord), at.x, at.y, at.z, 1, m, 0, 0xFFFFFFFF,
                      0xFFFFFFFF);
@@ -144,14 +145,14 @@ GUEST_ROUTINE(0xDD90D, FloatingBodyWithModels::Draw, Thiscall);
 
 void FloatingBodyWithModels::Update(X86Context& c, uint32_t self) {
   kFloatingBodyUpdate(c, self);
-  if (BodyUndamaged(c, self))
-    for (int32_t& count : Models(self).blink) ++count;
-  BlinkWithGlow(c, self, 0, Models(self).nodeFive, 255, 50);
-  BlinkWithGlow(c, self, 1, Models(self).nodeFour, 50, 255);
-  if (Models(self).blink[2] > 19) SetColourA(c, ExtraPart(self, 2), kModelsLit);
-  if (Models(self).blink[2] == 50) {
-    SetColourA(c, ExtraPart(self, 2), 0);
-    Models(self).blink[2] = 0;
+  if (ModelsBodyUndamaged(c, self))
+    for (int32_t& count : ExtraModels(self).blink) ++count;
+  ModelsBlinkWithGlow(c, self, 0, ExtraModels(self).nodeFive, 255, 50);
+  ModelsBlinkWithGlow(c, self, 1, ExtraModels(self).nodeFour, 50, 255);
+  if (ExtraModels(self).blink[2] > 19) ModelsSetColourA(c, ModelsExtraPart(self, 2), kModelsLit);
+  if (ExtraModels(self).blink[2] == 50) {
+    ModelsSetColourA(c, ModelsExtraPart(self, 2), 0);
+    ExtraModels(self).blink[2] = 0;
   }
 }
 GUEST_ROUTINE(0xDDD17, FloatingBodyWithModels::Update, Thiscall);

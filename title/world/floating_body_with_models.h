@@ -23,7 +23,7 @@ struct FloatingBodyWithModels {
   uint32_t unused684;        // +684 not written
 
   static uint32_t Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z, int32_t heading,
-                            uint32_t properties);  // FloatingBodyWithModels::FloatingBodyWithModels
+                            uint32_t properties);     // FloatingBodyWithModels::FloatingBodyWithModels
   static void Destroy(X86Context& c, uint32_t self);  // FloatingBodyWithModels::~FloatingBodyWithModels
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
   static void Draw(X86Context& c, uint32_t self);

@@ -45,13 +45,13 @@ class FloatingModelsTest : public WorldTest {
       return 0x10000u + (item & 0xFFFF);
     });
     Fake<Thiscall, void(uint32_t)>(0xDDB80, [this](uint32_t) { Log("body.update"); });
-    Fake<Cdecl, void(float, float, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t)>(
-        0x606D9, [this](float x, float y, float z, float d, float s, int32_t r, int32_t g, int32_t b, int32_t a,
-                        uint32_t t, int32_t rot, int32_t mode) {
-          Log("sprite " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Num(d) + " " + Num(s) + " " +
-              std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b) + " " + std::to_string(a) + " " +
-              Hex(t) + " " + std::to_string(rot) + " " + std::to_string(mode));
-        });
+    Fake<Cdecl, void(float, float, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t,
+                     int32_t)>(0x606D9, [this](float x, float y, float z, float d, float s, int32_t r, int32_t g,
+                                               int32_t b, int32_t a, uint32_t t, int32_t rot, int32_t mode) {
+      Log("sprite " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Num(d) + " " + Num(s) + " " + std::to_string(r) +
+          " " + std::to_string(g) + " " + std::to_string(b) + " " + std::to_string(a) + " " + Hex(t) + " " +
+          std::to_string(rot) + " " + std::to_string(mode));
+    });
   }
   uint32_t Build() {
     const uint32_t self = Alloc(688);
@@ -182,11 +182,11 @@ TEST_F(FloatingModelsTest, DrawPlacesTheExtraModelsOnlyWhileUndamaged) {
   EXPECT_EQ(M(self).nodeFour.x, 4.0f);
   const std::string m0 = Hex(Part(Extra(self, 0)).model), m1 = Hex(Part(Extra(self, 1)).model),
                     m2 = Hex(Part(Extra(self, 2)).model);
-  EXPECT_EQ(draws, (std::vector<std::string>{
-                       "body", "node B0D 1 2 3 2000 5 0 1", "node B0D 1 2 3 2000 4 0 1", "offsets 16 32 48 0",
-                       "draw " + m0 + " 1 5 7 8 1 5 0 FFFFFFFF FFFFFFFF", "offsets 16 32 48 0",
-                       "draw " + m1 + " 77 5 7 8 1 5 0 FFFFFFFF FFFFFFFF", "offsets 16 32 48 0",
-                       "draw " + m2 + " 1 5 7 8 1 5 0 FFFFFFFF FFFFFFFF", "reset", "settings"}));
+  EXPECT_EQ(draws, (std::vector<std::string>{"body", "node B0D 1 2 3 2000 5 0 1", "node B0D 1 2 3 2000 4 0 1",
+                                             "offsets 16 32 48 0", "draw " + m0 + " 1 5 7 8 1 5 0 FFFFFFFF FFFFFFFF",
+                                             "offsets 16 32 48 0", "draw " + m1 + " 77 5 7 8 1 5 0 FFFFFFFF FFFFFFFF",
+                                             "offsets 16 32 48 0", "draw " + m2 + " 1 5 7 8 1 5 0 FFFFFFFF FFFFFFFF",
+                                             "reset", "settings"}));
 }
 
 }  // namespace

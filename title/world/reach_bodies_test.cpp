@@ -58,8 +58,8 @@ class ReachBodiesTest : public WorldTest {
     });
     Fake<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t, int32_t,
                        uint32_t, uint32_t, uint32_t)>(
-        0x7B025, [this](uint32_t level, float x, float y, float z, float dx, float dy, float dz, float f, uint32_t ignore,
-                        uint32_t hit, uint32_t o1, int32_t o2, uint32_t o3, uint32_t o4, uint32_t o5) {
+        0x7B025, [this](uint32_t level, float x, float y, float z, float dx, float dy, float dz, float f,
+                        uint32_t ignore, uint32_t hit, uint32_t o1, int32_t o2, uint32_t o3, uint32_t o4, uint32_t o5) {
           Log("cast " + Hex(level) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Num(dx) + " " + Num(dy) + " " +
               Num(dz) + " " + Num(f) + " " + Hex(ignore) + " " + std::to_string(o1) + std::to_string(o2) +
               std::to_string(o3) + std::to_string(o4) + std::to_string(o5));
@@ -136,8 +136,9 @@ TEST_F(ReachBodiesTest, TheOwnersCylinderCountsTouchingTopsAndBottoms) {
   struct Case {
     float ax, az;
     bool reached;
-  } cases[] = {{2.0f, 0.0f, true},  {1.5f, 0.0f, false}, {1.6f, 0.0f, true}, {2.0f, 4.0f, true},
-               {2.0f, 4.01f, false}, {2.0f, -1.0f, true}, {2.0f, -1.01f, false}, {2.0f, 2.0f, true}, {2.0f, 1.5f, true}};  // the last inside the owner
+  } cases[] = {
+      {2.0f, 0.0f, true},  {1.5f, 0.0f, false},   {1.6f, 0.0f, true}, {2.0f, 4.0f, true}, {2.0f, 4.01f, false},
+      {2.0f, -1.0f, true}, {2.0f, -1.01f, false}, {2.0f, 2.0f, true}, {2.0f, 1.5f, true}};  // the last inside the owner
   for (const Case& k : cases) {
     Place(a, k.ax, 0.0f, k.az);
     EXPECT_EQ(Overlap(), k.reached) << k.ax << " " << k.az;
