@@ -1,14 +1,15 @@
 #include "title/world/floating_body.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "title/libs/entries.h"
 #include "title/math/matrix.h"
 #include "title/math/test_math.h"
-#include "title/world/floating_body_with_models.h"
 #include "title/world/test_world.h"
 
 namespace world {
@@ -118,7 +119,7 @@ class FloatingBodyTest : public WorldTest {
     Fake<Thiscall, void(uint32_t, uint32_t)>(0xF4689,
                                              [this](uint32_t, uint32_t w) { Log("transform " + std::to_string(w)); });
     Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(
-        0x22BFB, [this](uint32_t handle, uint32_t) { return uint8_t(memory::Load32(handle) != 0); });
+        0x22BFB, [](uint32_t handle, uint32_t) { return uint8_t(memory::Load32(handle) != 0); });
   }
   uint32_t Build(const std::string& name, int32_t heading = 0) {
     const uint32_t self = Alloc(504);

@@ -4,6 +4,7 @@
 #include "title/world/reach_bodies.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "host/runtime/fpu.h"
 #include "title/world/world_calls.h"

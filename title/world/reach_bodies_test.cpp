@@ -1,7 +1,9 @@
 #include "title/world/reach_bodies.h"
 
+#include <cmath>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "title/math/test_math.h"
