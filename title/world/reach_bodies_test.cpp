@@ -277,5 +277,21 @@ TEST_F(ApproachPointTest, ADetourAroundTheBlockerOrTheMoversOwnPlace) {
   EXPECT_EQ(q.z, 1.0f);
 }
 
+TEST_F(ApproachPointTest, APointToTheRightTurnsTheDetourTheOtherWay) {
+  const uint32_t crate = MakeObject().address;
+  Place(crate, 6.0f, 1.0f, 1.0f);
+  Obj(crate).radius = 1.0f;
+  // aP = -0x4000 is below aH (about 0x12E4): the side is aP - 0x4000, back toward the target.
+  memory::Ref<Vec3f>(paramsPoint) = {4.0f, -5.0f, 0.0f};
+  casts = {{0.5, crate}, {-1.0, 0}};
+  const Vec3f p = Approach(mover, target);
+  // W = (6, 1, 1) + (-1, 0, 0.25) x 2 = (4, 1, 1.5); D2 = (0, 1, 0.5) / |.| x 3 at a quarter turn;
+  // S2 = (4, 0, 1) + (0, 1, 0.25) x 2, raised: (4, 2, 2).
+  const double n = std::sqrt(1.25);
+  EXPECT_NEAR(p.x, 4.0, 1e-3);
+  EXPECT_NEAR(p.y, 2.0 + 3.0 / n, 1e-3);
+  EXPECT_NEAR(p.z, 2.0 + 1.5 / n, 1e-3);
+}
+
 }  // namespace
 }  // namespace world
