@@ -204,10 +204,10 @@ inline constexpr uint32_t kRunGameStateCommandAt = FrontEndEntry(0x1D0);
 inline constexpr uint32_t kRunOptionCommandAt = FrontEndEntry(0x150);
 inline constexpr uint32_t kRunGameFlagCommandAt = FrontEndEntry(0x160);
 inline constexpr uint32_t kRunLabelCommandAt = FrontEndEntry(0x1E0);
-inline constexpr uint32_t kRunControllerCommandAt = FrontEndEntry(0x170);
-inline constexpr uint32_t kRunSaveDeviceCommandAt = FrontEndEntry(0x180);
+inline constexpr uint32_t kRunEarlyLetterCommandAt = FrontEndEntry(0x170);
+inline constexpr uint32_t kRunMiddleLetterCommandAt = FrontEndEntry(0x180);
 inline constexpr uint32_t kRunGameActionCommandAt = FrontEndEntry(0x1F0);
-inline constexpr uint32_t kRunScreenRequestCommandAt = FrontEndEntry(0x190);
+inline constexpr uint32_t kRunLateLetterCommandAt = FrontEndEntry(0x190);
 
 // ---- Game-state services only the front end calls, at entries of their own subsystems ----
 inline constexpr uint32_t kGetSessionPresetByteAt = dispatch::TitleEntry(10, 0xF40);  // () -> byte

@@ -19,10 +19,10 @@ constexpr Entry<kRunGameStateCommandAt, Cdecl, CommandRoutine> kCommandGameState
 constexpr Entry<kRunOptionCommandAt, Cdecl, CommandRoutine> kCommandOption;
 constexpr Entry<kRunGameFlagCommandAt, Cdecl, CommandRoutine> kCommandGameFlag;
 constexpr Entry<kRunLabelCommandAt, Cdecl, CommandRoutine> kCommandLabel;
-constexpr Entry<kRunControllerCommandAt, Cdecl, CommandRoutine> kCommandController;
-constexpr Entry<kRunSaveDeviceCommandAt, Cdecl, CommandRoutine> kCommandSaveDevice;
+constexpr Entry<kRunEarlyLetterCommandAt, Cdecl, CommandRoutine> kCommandEarlyLetter;
+constexpr Entry<kRunMiddleLetterCommandAt, Cdecl, CommandRoutine> kCommandMiddleLetter;
 constexpr Entry<kRunGameActionCommandAt, Cdecl, CommandRoutine> kCommandGameAction;
-constexpr Entry<kRunScreenRequestCommandAt, Cdecl, CommandRoutine> kCommandScreenRequest;
+constexpr Entry<kRunLateLetterCommandAt, Cdecl, CommandRoutine> kCommandLateLetter;
 
 constexpr uint32_t kCommandTextLimit = 0x10000;
 constexpr std::array<uint32_t, 4> kCommandPrefixLengths{3, 3, 5, 7};
@@ -73,13 +73,13 @@ void RunFrontEndCommand(X86Context& c, uint32_t timeline, uint32_t command) {
     // The first letter routes the rest; bytes from 0x80 count as negative characters.
     const int8_t first = name.empty() ? 0 : int8_t(name[0]);
     if (first <= 'G') {
-      kCommandController(c, timeline, command, argument, number);
+      kCommandEarlyLetter(c, timeline, command, argument, number);
     } else if (first <= 'N') {
-      kCommandSaveDevice(c, timeline, command, argument, number);
+      kCommandMiddleLetter(c, timeline, command, argument, number);
     } else if (first <= 'U') {
       kCommandGameAction(c, timeline, command, argument, number);
     } else {
-      kCommandScreenRequest(c, timeline, command, argument, number);
+      kCommandLateLetter(c, timeline, command, argument, number);
     }
   }
   if (comma != std::string::npos) memory::Store8(command + uint32_t(comma), ',');

@@ -30,8 +30,8 @@ class FrontEndCommandsTest : public testing_guest::GuestTest {
     const std::vector<std::pair<uint32_t, const char*>> routines = {
         {kRunGameStateCommandAt, "game state"}, {kRunOptionCommandAt, "option"},
         {kRunGameFlagCommandAt, "game flag"},   {kRunLabelCommandAt, "label"},
-        {kRunControllerCommandAt, "controller"}, {kRunSaveDeviceCommandAt, "save device"},
-        {kRunGameActionCommandAt, "game action"}, {kRunScreenRequestCommandAt, "screen request"}};
+        {kRunEarlyLetterCommandAt, "controller"}, {kRunMiddleLetterCommandAt, "save device"},
+        {kRunGameActionCommandAt, "game action"}, {kRunLateLetterCommandAt, "screen request"}};
     for (const auto& [at, what] : routines) {
       Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, int32_t)>(
           at, [this, w = std::string(what)](uint32_t t, uint32_t name, uint32_t arg, int32_t n) {
