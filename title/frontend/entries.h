@@ -224,6 +224,10 @@ inline constexpr uint32_t kGameSkipMediaAt = dispatch::TitleEntry(10, 0xF4A);   
 inline constexpr uint32_t kGameRequestMediaAt = dispatch::TitleEntry(10, 0xF4B);      // (name)
 inline constexpr uint32_t kSaveGetResultByteAt = dispatch::TitleEntry(12, 0xF40);     // () -> byte
 inline constexpr uint32_t kGameDrawEnteredOverlayAt = dispatch::TitleEntry(16, 0xF40);  // ()
+inline constexpr uint32_t kHeroIsVariantUnlockedAt = dispatch::TitleEntry(10, 0xF4C);  // (hero, variant) -> byte
+inline constexpr uint32_t kFindSaveOnDevicesAt = dispatch::TitleEntry(11, 0xF40);      // () -> byte
+inline constexpr uint32_t kSaveStartOperationAt = dispatch::TitleEntry(11, 0xF41);     // (slot, mode byte)
+inline constexpr uint32_t kHasFixedTextPrefixAt = FrontEndEntry(0x81);                 // () -> byte
 // The loading display the opened front end drives: the front end's buffer list head.
 inline constexpr uint32_t kFrontEndLoadingDisplay = 0x1DD520;
 

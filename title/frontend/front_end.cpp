@@ -304,4 +304,11 @@ void FrontEndUnloadLevelByIndex(X86Context& c, int32_t index) {
 }
 GUEST_ROUTINE(kFrontEndUnloadLevelByIndexAt, FrontEndUnloadLevelByIndex, guest::Cdecl);
 
+uint8_t HasFixedTextPrefix() {
+  const std::string text = memory::ReadGuestCString(kGameNameText, 32);
+  const std::string prefix = memory::ReadGuestCString(kFrontEndFixedTextPrefix, 32);
+  return text.compare(0, 6, prefix, 0, 6) == 0 ? 1 : 0;  // strncmp over six characters
+}
+GUEST_ROUTINE(kHasFixedTextPrefixAt, HasFixedTextPrefix, guest::Cdecl);
+
 }  // namespace frontend

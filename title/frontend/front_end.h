@@ -82,6 +82,11 @@ GUEST_UNLOCATED_GLOBAL(uint8_t, GameTextIndexDisabled, 10, 0xF880C, 0);
 GUEST_UNLOCATED_GLOBAL(uint16_t, GameMenuInputWord, 10, 0xF8810, 0);
 GUEST_UNLOCATED_DATA(kGameStartText, 10, 0xF8820, 64);
 GUEST_UNLOCATED_GLOBAL(uint8_t, GameStartFlag, 10, 0xF8860, 0);
+// The set-up option the player-count menu chooses, the flag a restoring save operation sets,
+// and a name text of the game-state layer that the menus test for a fixed prefix.
+GUEST_UNLOCATED_GLOBAL(int32_t, GameSetupOption, 10, 0xF8864, 0);
+GUEST_UNLOCATED_GLOBAL(uint8_t, GameRestoreFlag, 10, 0xF8868, 0);
+GUEST_UNLOCATED_DATA(kGameNameText, 10, 0xF8880, 32);
 // The sound pack's directory, where the front end finds its open and close sounds.
 GUEST_UNLOCATED_GLOBAL(uint32_t, SoundPackDirectory, 13, 0xF8800, 0);
 // Set by the game's controller check while a player's controller is missing.
@@ -104,6 +109,8 @@ GUEST_UNLOCATED_VALUE(uint32_t, kFrontEndTextSourceKey, 30, 0x102C0, 0);
 GUEST_UNLOCATED_TEXT(kFrontEndStartTextFormat, 30, 0x102E0, "%d");
 GUEST_UNLOCATED_TEXT(kFrontEndStartTextSuffix, 30, 0x10300, "_1");
 GUEST_UNLOCATED_TEXTS(kFrontEndFixedLevelNames, 30, 0x10320, 32, "_level5", "_level6");
+// Stand-in for the image's six-character prefix that the menus look for in the game's name text.
+GUEST_UNLOCATED_TEXT(kFrontEndFixedTextPrefix, 30, 0x10360, "DEMO__");
 // Stand-in for the image's name of the media the opened front end's pad sequence asks for.
 GUEST_UNLOCATED_TEXT(kFrontEndMediaName, 30, 0x12100, "credits");
 

@@ -20,5 +20,6 @@ void RequestFrontEndScreen(int32_t screen);
 void FrontEndCancelScreen(X86Context& c);
 void FrontEndUnloadFixedLevels(X86Context& c);
 void FrontEndUnloadLevelByIndex(X86Context& c, int32_t index);
+uint8_t HasFixedTextPrefix();
 
 }  // namespace frontend

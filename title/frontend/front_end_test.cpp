@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -385,6 +386,15 @@ TEST_F(FrontEndEntryTest, RequestsCancelsAndUnloads) {
   Call<Cdecl, void()>(kFrontEndUnloadFixedLevelsAt);
   EXPECT_EQ(log, (std::vector<std::string>{"unload enter _level8", "unload enter _level7", "unload enter _level5",
                                            "unload enter _level6"}));
+}
+
+TEST_F(FrontEndEntryTest, FixedTextPrefixComparesSixCharacters) {
+  const std::vector<std::pair<std::string, uint8_t>> cases = {
+      {"DEMO__", 1}, {"DEMO__level", 1}, {"DEMO_", 0}, {"demo__x", 0}, {"", 0}, {"XDEMO__", 0}};
+  for (const auto& [text, expected] : cases) {
+    memory::WriteGuestCString(kGameNameText, text, 32);
+    EXPECT_EQ((Call<Cdecl, uint8_t()>(kHasFixedTextPrefixAt)), expected) << text;
+  }
 }
 
 }  // namespace

@@ -27,6 +27,22 @@ GUEST_UNLOCATED_TEXTS(kLateLetterCommandNames, 30, 0x32000, 24, "VibrateTest", "
 GUEST_UNLOCATED_TEXT(kScreenChangeVariable, 30, 0x32100, "screenChanged");
 GUEST_UNLOCATED_VALUE(float, kRumbleTestStrength, 30, 0x32120, 0.5f);
 
+// Stand-ins for the image's middle-letter command names (in the order they are compared), their
+// variables, the configuration byte they report, and the stage texts of the last command.
+GUEST_UNLOCATED_TEXTS(kMiddleLetterCommandNames, 30, 0x30000, 24, "Highlight", "InitPlayers", "IsSaving",
+                      "HasPrefix", "IsVariantOpen", "IsConfigured", "ResetAnswer", "LookForSave", "IsWide",
+                      "SaveStart", "LoadStart", "MemoryStatus", "NoticeOpen", "NextStage");
+GUEST_UNLOCATED_TEXTS(kMiddleLetterVariables, 30, 0x30200, 24, "saving", "hasPrefix", "variantOpen1",
+                      "variantOpen2", "configured", "answer", "saveFound", "wide", "memoryStatus", "noticeOpen",
+                      "stage");
+GUEST_UNLOCATED_VALUE(uint8_t, kFrontEndConfigurationByte, 30, 0x30400, 0);
+GUEST_UNLOCATED_TEXT(kStageFixedText, 30, 0x30410, "FINAL");
+GUEST_UNLOCATED_TEXT(kStageNamePrefix, 30, 0x30430, "STAGE ");
+// The stage text the last command builds (32 bytes).
+GUEST_UNLOCATED_DATA(kStageTextBuffer, 30, 0x30450, 32);
+inline constexpr uint32_t kHighlightColour = 0xFFD9B500;
+
+void RunMiddleLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
 void RunOptionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
 void RunLateLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
 
