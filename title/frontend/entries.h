@@ -228,6 +228,7 @@ inline constexpr uint32_t kHeroIsVariantUnlockedAt = dispatch::TitleEntry(10, 0x
 inline constexpr uint32_t kFindSaveOnDevicesAt = dispatch::TitleEntry(11, 0xF40);      // () -> byte
 inline constexpr uint32_t kSaveStartOperationAt = dispatch::TitleEntry(11, 0xF41);     // (slot, mode byte)
 inline constexpr uint32_t kHasFixedTextPrefixAt = FrontEndEntry(0x81);                 // () -> byte
+inline constexpr uint32_t kPlayerSlotApplyHeroLevelAt = dispatch::TitleEntry(25, 0xF40);  // (player slot)
 // The loading display the opened front end drives: the front end's buffer list head.
 inline constexpr uint32_t kFrontEndLoadingDisplay = 0x1DD520;
 

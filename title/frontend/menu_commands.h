@@ -42,6 +42,11 @@ GUEST_UNLOCATED_TEXT(kStageNamePrefix, 30, 0x30430, "STAGE ");
 GUEST_UNLOCATED_DATA(kStageTextBuffer, 30, 0x30450, 32);
 inline constexpr uint32_t kHighlightColour = 0xFFD9B500;
 
+// Stand-ins for the image's game-flag command names, in the order they are compared.
+GUEST_UNLOCATED_TEXTS(kGameFlagCommandNames, 30, 0x2C000, 24, "UnlockAll", "FreeCamera", "GrantItems", "FillItems",
+                      "Invincible", "FlagOne", "InfiniteEnergy", "HeroLevel", "PowerLevels");
+
+void RunGameFlagCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
 void RunMiddleLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
 void RunOptionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
 void RunLateLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
