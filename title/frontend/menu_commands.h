@@ -46,6 +46,30 @@ inline constexpr uint32_t kHighlightColour = 0xFFD9B500;
 GUEST_UNLOCATED_TEXTS(kGameFlagCommandNames, 30, 0x2C000, 24, "UnlockAll", "FreeCamera", "GrantItems", "FillItems",
                       "Invincible", "FlagOne", "InfiniteEnergy", "HeroLevel", "PowerLevels");
 
+// Stand-ins for the image's label commands' names and texts: the table every label comes
+// from, the label field, the six-row list (row-name format and one entry key a row), the
+// options list (row-name and key formats, the second field, the on and off keys), the fixed
+// page (child and key pairs: seven always, the fourth's key the one-player one when one
+// player plays, two more with a save device), and the three fields of the last command.
+GUEST_UNLOCATED_TEXTS(kLabelCommandNames, 30, 0x3C000, 24, "LabelsMain", "LabelsOptions", "LabelsPause",
+                      "LabelsPrompt");
+GUEST_UNLOCATED_TEXT(kLabelTable, 30, 0x3C080, "MENU");
+GUEST_UNLOCATED_TEXT(kLabelField, 30, 0x3C0A0, "label");
+GUEST_UNLOCATED_TEXT(kLabelRowFormat, 30, 0x3C0C0, "row%d");
+GUEST_UNLOCATED_TEXTS(kLabelRowKeys, 30, 0x3C0E0, 32, "NEW_GAME", "LOAD_GAME", "OPTIONS", "EXTRAS", "CREDITS",
+                      "QUIT");
+GUEST_UNLOCATED_TEXT(kLabelOptionRowFormat, 30, 0x3C1A0, "option%d");
+GUEST_UNLOCATED_TEXT(kLabelOptionKeyFormat, 30, 0x3C1C0, "OPTION_%d");
+GUEST_UNLOCATED_TEXT(kLabelValueField, 30, 0x3C1E0, "value");
+GUEST_UNLOCATED_TEXTS(kLabelOnOffKeys, 30, 0x3C200, 32, "ON", "OFF");
+GUEST_UNLOCATED_TEXTS(kLabelPagePairs, 30, 0x3C240, 32, "resume", "RESUME", "options", "OPTIONS", "controls",
+                      "CONTROLS", "players", "TWO_PLAYERS", "help", "HELP", "quit", "QUIT", "title", "PAUSED",
+                      "save", "SAVE", "load", "LOAD");
+GUEST_UNLOCATED_TEXT(kLabelOnePlayerKey, 30, 0x3C480, "ONE_PLAYER");
+GUEST_UNLOCATED_TEXT(kLabelFieldFormat, 30, 0x3C4A0, "prompt%d");
+GUEST_UNLOCATED_TEXTS(kLabelPromptKeys, 30, 0x3C4C0, 32, "YES", "NO", "BACK");
+
+void RunLabelCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
 void RunGameFlagCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
 void RunMiddleLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
 void RunOptionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
