@@ -226,8 +226,15 @@ inline constexpr uint32_t kSaveGetResultByteAt = dispatch::TitleEntry(12, 0xF40)
 inline constexpr uint32_t kGameDrawEnteredOverlayAt = dispatch::TitleEntry(16, 0xF40);  // ()
 inline constexpr uint32_t kHeroIsVariantUnlockedAt = dispatch::TitleEntry(10, 0xF4C);  // (hero, variant) -> byte
 inline constexpr uint32_t kFindSaveOnDevicesAt = dispatch::TitleEntry(11, 0xF40);      // () -> byte
-inline constexpr uint32_t kSaveStartOperationAt = dispatch::TitleEntry(11, 0xF41);     // (slot, mode byte)
+inline constexpr uint32_t kSaveStartOperationAt = platform::kStartLoadAt;             // (slot, mode byte)
 inline constexpr uint32_t kHasFixedTextPrefixAt = FrontEndEntry(0x81);                 // () -> byte
+inline constexpr uint32_t kHeroSetPendingChangeAt = dispatch::TitleEntry(10, 0xF4D);  // (hero, sub, pair, codes)
+inline constexpr uint32_t kHeroSetVariantAt = dispatch::TitleEntry(10, 0xF4E);        // (hero, variant)
+inline constexpr uint32_t kGameFirstClearMarkerBitAt = dispatch::TitleEntry(10, 0xF4F);  // () -> index
+inline constexpr uint32_t kSaveSelectSlotAt = platform::kSetSaveSlotAt;               // (slot)
+inline constexpr uint32_t kSaveStartSecondOperationAt = platform::kStartDeleteAt;     // (slot)
+inline constexpr uint32_t kTextEntryListAddAt = 0x50852;                              // (key) -> added byte
+inline constexpr uint32_t kGetPlayerPadAt = dispatch::TitleEntry(25, 0xF41);           // (player) -> pad record
 inline constexpr uint32_t kPlayerSlotApplyHeroLevelAt = dispatch::TitleEntry(25, 0xF40);  // (player slot)
 // The loading display the opened front end drives: the front end's buffer list head.
 inline constexpr uint32_t kFrontEndLoadingDisplay = 0x1DD520;

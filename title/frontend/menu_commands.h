@@ -69,6 +69,55 @@ GUEST_UNLOCATED_TEXT(kLabelOnePlayerKey, 30, 0x3C480, "ONE_PLAYER");
 GUEST_UNLOCATED_TEXT(kLabelFieldFormat, 30, 0x3C4A0, "prompt%d");
 GUEST_UNLOCATED_TEXTS(kLabelPromptKeys, 30, 0x3C4C0, 32, "YES", "NO", "BACK");
 
+// The early-letter commands' own words: whether the missing-controller notice is up, the two
+// numbers the save worker answers, the party option, the buffer numbers are formatted into,
+// and the save worker's active byte.
+GUEST_UNLOCATED_GLOBAL(uint8_t, FrontEndPadNoticeShown, 30, 0x2E000, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, FrontEndSaveInfoA, 30, 0x2E004, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, FrontEndSaveInfoB, 30, 0x2E008, 0);
+GUEST_UNLOCATED_GLOBAL(uint8_t, GamePartyOption, 10, 0xF886C, 0);
+GUEST_UNLOCATED_DATA(kFrontEndFormatBuffer, 30, 0x2E010, 32);
+GUEST_UNLOCATED_GLOBAL(uint8_t, SaveWorkerActive, 11, 0xF8800, 0);
+// The two message lines the game formats for a missing controller.
+GUEST_UNLOCATED_DATA(kGamePadMessage, 16, 0xF8840, 2 * 64);
+inline constexpr uint32_t kGamePadMessageBytes = 64;
+// Stand-ins for the image's early-letter command names (in the order they are compared), their
+// variables and fields, and their texts.
+GUEST_UNLOCATED_TEXTS(kEarlyLetterCommandNames, 30, 0x2E100, 24, "ControllerNotice", "ControllerNotice2",
+                      "CaptureSettings", "ASlotState", "ChangePending", "AddItems", "ChooseVariant", "AddPick",
+                      "DropPick", "ShowPick", "ChooseSlot", "AddSecondPlayer", "DeviceList", "BusyWorker",
+                      "DeviceScan", "DeviceStatus", "InfoShow", "DeviceCode3", "FetchInfoA", "FetchInfoB",
+                      "CountDevices", "AddKeys", "ConnectedPad", "DeviceCode4", "DeviceCode5", "DeviceCode6",
+                      "CountMarkers", "EnableParty", "BeginSecondOp", "EmptyQueue", "DismissNotice", "GoBack",
+                      "GoSinglePlayer", "GoBack2", "ChooseSlotLater");
+enum EarlyLetterText : uint32_t {
+  kEarlyPlayerVariable, kEarlyNoticeVariable, kEarlyReconnectVariable, kEarlySlotStateVariable,
+  kEarlyPickVariable, kEarlyPickVariableFormat, kEarlyJoinVariable, kEarlyWorkerVariable, kEarlyMessageVariable,
+  kEarlyOptionVariable1, kEarlyOptionVariable2, kEarlyIdleVariable, kEarlyErrorVariable, kEarlyCodeVariable,
+  kEarlyInfoVariable, kEarlyFlaggedCountVariable, kEarlySavedCountVariable, kEarlyFirstPadVariable,
+  kEarlySecondPadVariable, kEarlyMarkerVariable, kEarlyQueueVariable, kEarlyMessageField1, kEarlyMessageField2,
+  kEarlyPairAField1, kEarlyPairAField2, kEarlyPairBField1, kEarlyPairBField2, kEarlySecondFixedText,
+  kEarlyThirdFixedText, kEarlyFixedEntryKey, kEarlyNeutralText, kEarlyGeneralErrorText, kEarlyMessageA,
+  kEarlyMessageB, kEarlyMessageB2, kEarlyMessageC, kEarlyMessageD, kEarlyMessageE, kEarlyOptionE1, kEarlyOptionE2,
+  kEarlyOptionE3, kEarlyOptionE4, kEarlyMessageF, kEarlyArgumentText1, kEarlyArgumentText2, kEarlyWorkerOption1,
+  kEarlyWorkerOption2, kEarlyWorkerOption3, kEarlySaveName, kEarlyEntryKeyPrefix, kEarlyTextCount,
+};
+GUEST_UNLOCATED_TEXTS(kEarlyLetterTexts, 30, 0x2E500, 32, "player", "notice", "reconnect", "slotState", "pick",
+                      "pick%d", "joined", "worker", "message", "option1", "option2", "idle", "error", "code", "infoA",
+                      "flaggedCount", "savedCount", "pad1", "pad2", "markers", "queueEmpty", "message1", "message2",
+                      "pairA1", "pairA2", "pairB1", "pairB2", "2", "3", "ITEM_FIXED", "...", "ERROR", "MSG_A",
+                      "MSG_B", "MSG_B2", "MSG_C", "MSG_D", "MSG_E", "OPT_E1", "OPT_E2", "OPT_E3", "OPT_E4",
+                      "MSG_F", "save", "load", "WORKER_1", "WORKER_2", "WORKER_3", "Halvern", "ITEM_");
+// The tens of the entry keys, and the cases the save error codes 1 to 13 select (0: none,
+// 1 to 6: cases a to f).
+GUEST_UNLOCATED_TEXTS(kEarlyTensTexts, 30, 0x2EB80, 8, "A", "B", "C", "D", "E", "F", "G", "H", "I", "J");
+struct EarlyErrorCases {
+  uint8_t cases[13];
+};
+GUEST_UNLOCATED_VALUE(EarlyErrorCases, kEarlyErrorCases, 30, 0x2EBE0,
+                      (EarlyErrorCases{{1, 2, 3, 4, 5, 6, 0, 1, 2, 3, 4, 5, 6}}));
+
+void RunEarlyLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
 void RunLabelCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
 void RunGameFlagCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
 void RunMiddleLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
