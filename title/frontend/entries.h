@@ -235,6 +235,13 @@ inline constexpr uint32_t kSaveSelectSlotAt = platform::kSetSaveSlotAt;         
 inline constexpr uint32_t kSaveStartSecondOperationAt = platform::kStartDeleteAt;     // (slot)
 inline constexpr uint32_t kTextEntryListAddAt = 0x50852;                              // (key) -> added byte
 inline constexpr uint32_t kGetPlayerPadAt = dispatch::TitleEntry(25, 0xF41);           // (player) -> pad record
+inline constexpr uint32_t kGameSetStartRequestAt = dispatch::TitleEntry(10, 0xF50);   // (name, entry number)
+inline constexpr uint32_t kGameStepBackRecordAt = dispatch::TitleEntry(10, 0xF51);    // ()
+inline constexpr uint32_t kLoadingDisplayShowAt = dispatch::TitleEntry(10, 0xF52);    // thiscall (record)
+inline constexpr uint32_t kPlayVideoAt = dispatch::TitleEntry(11, 0xF44);             // (name)
+inline constexpr uint32_t kLaunchTitleAt = dispatch::TitleEntry(11, 0xF45);           // (word, number)
+inline constexpr uint32_t kGameSwitchSetAt = dispatch::TitleEntry(25, 0xF42);         // (switch, value)
+inline constexpr uint32_t kPlayerSlotEquipPowerAt = dispatch::TitleEntry(25, 0xF43);  // (player slot, entry)
 inline constexpr uint32_t kPlayerSlotApplyHeroLevelAt = dispatch::TitleEntry(25, 0xF40);  // (player slot)
 // The loading display the opened front end drives: the front end's buffer list head.
 inline constexpr uint32_t kFrontEndLoadingDisplay = 0x1DD520;

@@ -117,6 +117,40 @@ struct EarlyErrorCases {
 GUEST_UNLOCATED_VALUE(EarlyErrorCases, kEarlyErrorCases, 30, 0x2EBE0,
                       (EarlyErrorCases{{1, 2, 3, 4, 5, 6, 0, 1, 2, 3, 4, 5, 6}}));
 
+// The game-action commands' words: two launch words, a front-end word the menus set, the
+// word the storage text request answers, the game's flag byte the menus switch, the second
+// menu-player word, and the game's current record name, number text and counters they show.
+GUEST_UNLOCATED_GLOBAL(uint32_t, FrontEndLaunchWordA, 30, 0x3E800, 0);
+GUEST_UNLOCATED_GLOBAL(uint32_t, FrontEndLaunchWordB, 30, 0x3E804, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, FrontEndMenuWord, 30, 0x3E808, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, FrontEndStorageWord, 30, 0x3E80C, 0);
+GUEST_UNLOCATED_GLOBAL(uint8_t, GameMenuFlagByte, 10, 0xF8871, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, GameSecondMenuPlayer, 10, 0xF8874, 0);
+GUEST_UNLOCATED_DATA(kGameCurrentRecordName, 10, 0xF88A0, 32);
+GUEST_UNLOCATED_DATA(kGameNumberText, 10, 0xF88C0, 16);
+GUEST_UNLOCATED_DATA(kGameCounters, 10, 0xF88D0, 12);
+// Stand-ins for the image's game-action command names (in the order they are compared) and
+// texts: variables, fixed texts, label tables, field and arrow names, labels and the record the
+// loading display shows.
+GUEST_UNLOCATED_TEXTS(kGameActionCommandNames, 30, 0x3E000, 24, "SetMenuFlag", "PlaySfx", "PlayMovie",
+                      "StartLevel", "PreviousRecord", "NoOp", "Launch", "ClearMenuFlag", "RestoreSettings",
+                      "ReleasePort", "LoadGame", "Upgrade", "UpgradeCount", "UpgradeStat", "Variants", "SetVariant",
+                      "SetSwitch", "SetLabel", "ShowLoading", "QueryBusy", "SetMenuWord", "SetupPlayers",
+                      "SetMenuPlayer", "SetFieldByte", "ScrollArrows", "ScrollUp", "ScrollDown", "StorageText",
+                      "SetLabel2", "JoinLabel", "SummaryLabel", "ResetColour", "StartGame", "EquipPower");
+enum GameActionText : uint32_t {
+  kActionRecordVariable, kActionRecordPrefix, kActionCountVariable1, kActionCountVariable2, kActionVariantFormat,
+  kActionBusyVariable, kActionLabelTable1, kActionLabelTable2, kActionUpArrow, kActionDownArrow,
+  kActionShownLabel, kActionHiddenLabel, kActionSeparator, kActionSummaryField, kActionSummaryKey1,
+  kActionSummaryKey2, kActionBlockedNumberText, kActionTextCount,
+};
+GUEST_UNLOCATED_TEXTS(kGameActionTexts, 30, 0x3E400, 32, "record", "Record ", "count1", "count2", "variant%d",
+                      "busy", "LABELS1", "LABELS2", "arrowUp", "arrowDown", "show", "hide", " ", "summary",
+                      "SUMMARY_A", "SUMMARY_B", "11");
+GUEST_UNLOCATED_DATA(kActionLoadingRecord, 30, 0x3E700, 32);
+inline constexpr int32_t kActionBlockedHero = 3;
+
+void RunGameActionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
 void RunEarlyLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
 void RunLabelCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
 void RunGameFlagCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
