@@ -150,6 +150,28 @@ GUEST_UNLOCATED_TEXTS(kGameActionTexts, 30, 0x3E400, 32, "record", "Record ", "c
 GUEST_UNLOCATED_DATA(kActionLoadingRecord, 30, 0x3E700, 32);
 inline constexpr int32_t kActionBlockedHero = 3;
 
+// Stand-ins for the image's game-state export command names (in the order they are compared)
+// and texts: variable names, name formats, the graded-item prefixes, the fixed texts, and the
+// factor and offset that turn the option values into whole numbers.
+GUEST_UNLOCATED_TEXTS(kGameStateCommandNames, 30, 0x3A000, 24, "NumberText", "Players", "Collected", "TextList",
+                      "Heroes", "Flags", "PadRecords", "HeroByte", "SaveSlot", "ListPage", "StateByte", "HeroCount",
+                      "TextRows", "RecordName", "Mode", "Counter", "Options", "Nothing", "Display", "PlayerCount",
+                      "Ports", "SlotView", "SlotClear", "SlotFind", "LevelUp", "Counter2");
+enum GameStateText : uint32_t {
+  kStateNumberVariable, kStateSlotFormat, kStateTotalVariable, kStateFlag1Variable, kStateFlag2Variable,
+  kStateFlag4Variable, kStateFlag8Variable, kStateSaveSlotVariable, kStateRecordVariable, kStateRecordPrefix,
+  kStateModeVariable, kStateBrightnessVariable, kStateSoundVariable, kStateMusicVariable, kStateShareVariable,
+  kStateOptionAVariable, kStateRumbleVariable, kStateDisplayVariable, kStateWideVariable, kStateWideText,
+  kStateNarrowText, kStatePlayersVariable, kStateAnySaveVariable, kStateCounterVariable, kStateTextCount,
+};
+GUEST_UNLOCATED_TEXTS(kGameStateTexts, 30, 0x3A400, 32, "numberValue", "slot%d", "total", "flag1", "flag2", "flag4",
+                      "flag8", "saveSlot", "recordName", "Record ", "mode", "brightness", "sound", "music", "share",
+                      "optionA", "rumble", "display", "wide", "16:9", "4:3", "players", "anySave", "counter");
+GUEST_UNLOCATED_TEXTS(kGradedPrefixes, 30, 0x3A800, 16, "gold", "silv", "brnz", "iron", "wood", "ston");
+GUEST_UNLOCATED_VALUE(float, kOptionDisplayFactor, 30, 0x3A880, 100.0f);
+GUEST_UNLOCATED_VALUE(float, kOptionDisplayOffset, 30, 0x3A884, 0.5f);
+
+void RunGameStateCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
 void RunGameActionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
 void RunEarlyLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
 void RunLabelCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
