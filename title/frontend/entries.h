@@ -242,6 +242,8 @@ inline constexpr uint32_t kPlayVideoAt = dispatch::TitleEntry(11, 0xF44);       
 inline constexpr uint32_t kLaunchTitleAt = dispatch::TitleEntry(11, 0xF45);           // (word, number)
 inline constexpr uint32_t kGameSwitchSetAt = dispatch::TitleEntry(25, 0xF42);         // (switch, value)
 inline constexpr uint32_t kPlayerSlotEquipPowerAt = dispatch::TitleEntry(25, 0xF43);  // (player slot, entry)
+inline constexpr uint32_t kHeroUnlockChecksPassedAt = dispatch::TitleEntry(25, 0xF44);  // (hero) -> 0..4
+inline constexpr uint32_t kCountFlaggedPadRecordsAt = dispatch::TitleEntry(11, 0xF46);  // () -> count
 inline constexpr uint32_t kPlayerSlotApplyHeroLevelAt = dispatch::TitleEntry(25, 0xF40);  // (player slot)
 // The loading display the opened front end drives: the front end's buffer list head.
 inline constexpr uint32_t kFrontEndLoadingDisplay = 0x1DD520;

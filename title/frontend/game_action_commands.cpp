@@ -86,6 +86,14 @@ bool ActionVariantBlocked(int32_t hero) {
              std::atoi(memory::ReadGuestCString(ActionText(kActionBlockedNumberText), 16).c_str());
 }
 
+// A movie names its videos by file name; a name that could climb out of the media folder (a
+// drive, a folder separator or a parent reference) is not played.
+bool ActionPlainFileName(uint32_t name) {
+  const std::string text = memory::ReadGuestCString(name, 256);
+  if (text.empty() || text.find("..") != std::string::npos) return false;
+  return text.find_first_of("\\/:") == std::string::npos;
+}
+
 // The field's arrows: the first shows while it can scroll, both hide otherwise.
 void ActionArrows(X86Context& c, uint32_t timeline, uint32_t field) {
   const uint32_t up = kActionFindChild(c, timeline, ActionText(kActionUpArrow), 0);
@@ -118,7 +126,7 @@ void RunGameActionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint3
       break;
     }
     case 3:
-      if (argument != 0) kActionPlayVideo(c, argument);
+      if (argument != 0 && ActionPlainFileName(argument)) kActionPlayVideo(c, argument);
       break;
     case 4:
       if (argument != 0) kActionSetStartRequest(c, argument, number);

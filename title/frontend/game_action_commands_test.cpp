@@ -149,6 +149,7 @@ TEST_F(GameActionCommandsTest, FlagsSoundsVideosAndRequests) {
   Run(1, "click");
   Run(1, "missing");
   Run(2, "intro");
+  for (const char* escaping : {"..\\..\\x", "C:x", "media/x", "a\\b", ".."}) Run(2, escaping);
   Run(3, "5level", 5);
   Run(8, nullptr);
   FrontEndActivePort = 2;

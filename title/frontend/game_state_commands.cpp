@@ -15,6 +15,7 @@
 #include "title/frontend/swf_texts.h"
 #include "title/platform/entries.h"
 #include "title/session/option_settings.h"
+#include "title/state/hero_table.h"
 #include "title/state/session.h"
 
 namespace frontend {
@@ -34,6 +35,8 @@ constexpr Entry<0x1C418, Thiscall, uint32_t(uint32_t self)> kStateHasFlag4;
 constexpr Entry<0x1C445, Thiscall, uint32_t(uint32_t self)> kStateHasFlag8;
 constexpr Entry<0x46FD2, Cdecl, float()> kStateMusicVolume;
 constexpr Entry<0x67CC3, Cdecl, uint8_t()> kStateAnySaveDeviceFlagged;
+constexpr Entry<kHeroUnlockChecksPassedAt, Cdecl, int32_t(int32_t hero)> kStateUnlockChecksPassed;
+constexpr Entry<kCountFlaggedPadRecordsAt, Cdecl, int32_t()> kStateCountFlaggedPadRecords;
 
 constexpr uint32_t kStateGameFlags = 0x2ADF14;
 constexpr uint32_t kStateTextBytes = 32;
@@ -105,6 +108,32 @@ void StateCollected(X86Context& c, uint32_t timeline) {
   StateNumber(c, timeline, kStateTotalVariable, total);
 }
 
+uint32_t StateNamed(guest::StackFrame& frame, uint32_t format, int32_t n) {
+  char text[kStateTextBytes];
+  std::snprintf(text, sizeof text, memory::ReadGuestCString(format, kStateTextBytes).c_str(), n);
+  const uint32_t at = frame.Alloc(kStateTextBytes);
+  memory::WriteGuestCString(at, text, kStateTextBytes);
+  return at;
+}
+
+// Per hero record: whether the hero is available, and how far it is unlocked.
+void StateHeroes(X86Context& c, uint32_t timeline) {
+  const bool blocked = std::atoi(memory::ReadGuestCString(kGameNumberText, 16).c_str()) == 11;
+  for (int32_t hero = 0; hero < 15; ++hero) {
+    guest::StackFrame frame(c);
+    bool available = memory::Load8(state::HeroTableRecords + 120 * uint32_t(hero)) == 1;
+    for (uint32_t i = 0; i < 4; ++i) available = available || int32_t(memory::Load32(kGameAvailableHeroes + 4 * i)) == hero;
+    kStateSetVariable(c, timeline, StateNamed(frame, kHeroStateFormats, hero),
+                      available ? kFrontEndSetText : kFrontEndEmptyText, 0);
+    const uint32_t second = StateNamed(frame, kHeroStateFormats + 16, hero);
+    if (hero >= 7 || (hero == 3 && blocked)) {
+      kStateSetVariable(c, timeline, second, kFrontEndSetText, 0);
+    } else {
+      StateSetText(c, timeline, second, StateCount(kStateUnlockChecksPassed(c, hero)));
+    }
+  }
+}
+
 int32_t StateOptionValue(const X86Context& c, float value) {
   const double scaled = fpu::Round(c, fpu::Round(c, double(value) * double(kOptionDisplayFactor())) +
                                           double(kOptionDisplayOffset()));
@@ -124,6 +153,12 @@ void RunGameStateCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32
       break;
     case 3:
       StateCollected(c, timeline);
+      break;
+    case 5:
+      StateHeroes(c, timeline);
+      break;
+    case 7:
+      StateSetText(c, timeline, kHeroStateFormats + 32, StateCount(kStateCountFlaggedPadRecords(c)));
       break;
     case 6:
       StateAnswer(c, timeline, kStateFlag1Variable, kStateHasFlag1(c, kStateGameFlags) != 0);
@@ -166,9 +201,9 @@ void RunGameStateCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32
       StateNumber(c, timeline, kStateCounterVariable, int32_t(memory::Load32(kGameCounters + 8)));
       break;
     default:
-      // 18 does nothing. The player and hero views, the text-database lists, the hero and pad
-      // counts, the state byte, the counter with its condition, the ports and the save-slot
-      // and level-up views (2, 4, 5, 7, 8, 10 to 13, 16, 21 to 25) are not answered here.
+      // 18 does nothing. The player and hero-record view, the text-database lists, the
+      // screen's hero byte, the state byte, the counter with its condition, the ports and the
+      // save-slot and level-up views (2, 4, 8, 10 to 13, 16, 21 to 25) are not answered here.
       break;
   }
 }

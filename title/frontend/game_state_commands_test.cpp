@@ -10,6 +10,7 @@
 #include "title/frontend/menu_commands.h"
 #include "title/platform/entries.h"
 #include "title/session/option_settings.h"
+#include "title/state/hero_table.h"
 #include "title/state/session.h"
 
 namespace frontend {
@@ -110,6 +111,34 @@ TEST_F(GameStateCommandsTest, FlagsOptionsAndSimpleValues) {
                         "recordName=Record Docks shown", "mode=3", "brightness=50", "sound=80", "music=25",
                         "share=30", "optionA=2", "rumble=1", "display=1", "wide=16:9", "players=2", "players=2",
                         "anySave=1", "counter=41"}));
+}
+
+TEST_F(GameStateCommandsTest, HeroesAvailableAndUnlocked) {
+  Fake<Cdecl, int32_t(int32_t)>(kHeroUnlockChecksPassedAt, [](int32_t hero) { return hero % 5; });
+  Fake<Cdecl, int32_t()>(kCountFlaggedPadRecordsAt, [] { return 3; });
+  for (int32_t i = 0; i < 4; ++i) memory::Store32(kGameAvailableHeroes + 4 * uint32_t(i), uint32_t(-1));
+  memory::Store8(state::HeroTableRecords + 120 * 1, 1);
+  memory::Store8(state::HeroTableRecords + 120 * 2, 2);  // not 1: not available by its record
+  memory::Store32(kGameAvailableHeroes + 8, 9);
+  memory::WriteGuestCString(kGameNumberText, "11", 16);
+  Run(4);
+  std::vector<std::string> got = Take();
+  ASSERT_EQ(got.size(), 30u);
+  EXPECT_EQ(got[0], "hero0=");
+  EXPECT_EQ(got[1], "heroOpen0=0");
+  EXPECT_EQ(got[2], "hero1=1");
+  EXPECT_EQ(got[3], "heroOpen1=1");
+  EXPECT_EQ(got[4], "hero2=");
+  EXPECT_EQ(got[7], "heroOpen3=1");  // blocked while the number text reads 11
+  EXPECT_EQ(got[9], "heroOpen4=4");
+  EXPECT_EQ(got[13], "heroOpen6=1");
+  EXPECT_EQ(got[15], "heroOpen7=1");
+  EXPECT_EQ(got[18], "hero9=1");
+  memory::WriteGuestCString(kGameNumberText, "10", 16);
+  Run(4);
+  EXPECT_EQ(Take()[7], "heroOpen3=3");
+  Run(6);
+  EXPECT_EQ(Take(), std::vector<std::string>{"padRecords=3"});
 }
 
 }  // namespace

@@ -168,6 +168,9 @@ GUEST_UNLOCATED_TEXTS(kGameStateTexts, 30, 0x3A400, 32, "numberValue", "slot%d",
                       "flag8", "saveSlot", "recordName", "Record ", "mode", "brightness", "sound", "music", "share",
                       "optionA", "rumble", "display", "wide", "16:9", "4:3", "players", "anySave", "counter");
 GUEST_UNLOCATED_TEXTS(kGradedPrefixes, 30, 0x3A800, 16, "gold", "silv", "brnz", "iron", "wood", "ston");
+GUEST_UNLOCATED_TEXTS(kHeroStateFormats, 30, 0x3A900, 16, "hero%d", "heroOpen%d", "padRecords");
+// Four game-state words naming heroes the menus show as available.
+GUEST_UNLOCATED_DATA(kGameAvailableHeroes, 10, 0xF88E0, 16);
 GUEST_UNLOCATED_VALUE(float, kOptionDisplayFactor, 30, 0x3A880, 100.0f);
 GUEST_UNLOCATED_VALUE(float, kOptionDisplayOffset, 30, 0x3A884, 0.5f);
 
