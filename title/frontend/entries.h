@@ -82,6 +82,29 @@ inline constexpr uint32_t kContourInsidePolygonAt = FrontEndEntry(0xA6);     // 
 inline constexpr uint32_t kReverseContourAt = FrontEndEntry(0xA7);           // (first) -> new first
 inline constexpr uint32_t kDrawPartTrianglesAt = FrontEndEntry(0xA8);        // (part)
 
+// ---- The triangulator (cdecl) ----
+inline constexpr uint32_t kTriangulatePolygonAt = FrontEndEntry(0x170);         // (n, points, triangles) -> bool
+inline constexpr uint32_t kTriangulateContoursAt = FrontEndEntry(0x171);        // (count, sizes, points, triangles) -> 0
+inline constexpr uint32_t kSeidelNewNodeAt = FrontEndEntry(0x172);              // () -> node or -1
+inline constexpr uint32_t kSeidelNewTrapezoidAt = FrontEndEntry(0x173);         // () -> trapezoid or -1
+inline constexpr uint32_t kSeidelRandomOrderAt = FrontEndEntry(0x174);          // (n)
+inline constexpr uint32_t kSeidelChooseSegmentAt = FrontEndEntry(0x175);        // () -> segment
+inline constexpr uint32_t kSeidelLogStarAt = FrontEndEntry(0x176);              // (n) -> count
+inline constexpr uint32_t kSeidelPhaseSizeAt = FrontEndEntry(0x177);            // (n, h) -> count
+inline constexpr uint32_t kSeidelInitQueryStructureAt = FrontEndEntry(0x178);   // (segment) -> root node
+inline constexpr uint32_t kSeidelIsLeftOfAt = FrontEndEntry(0x179);             // (segment, point) -> bool
+inline constexpr uint32_t kSeidelLocateEndpointAt = FrontEndEntry(0x17A);       // (point, other end, root) -> trapezoid
+inline constexpr uint32_t kSeidelAddSegmentAt = FrontEndEntry(0x17B);           // (segment)
+inline constexpr uint32_t kSeidelMergeTrapezoidsAt = FrontEndEntry(0x17C);      // (segment, first, last, side)
+inline constexpr uint32_t kSeidelConstructTrapezoidsAt = FrontEndEntry(0x17D);  // (n)
+inline constexpr uint32_t kSeidelMonotonateAt = FrontEndEntry(0x180);           // (n) -> polygons
+inline constexpr uint32_t kSeidelTraversePolygonAt = FrontEndEntry(0x181);      // (polygon, trapezoid, from, direction)
+inline constexpr uint32_t kSeidelMakeMonotonePolyAt = FrontEndEntry(0x182);     // (polygon, a, b) -> new polygon
+inline constexpr uint32_t kSeidelGetVertexPositionsAt = FrontEndEntry(0x183);   // (a, b, chain of a*, chain of b*)
+inline constexpr uint32_t kSeidelGetAngleAt = FrontEndEntry(0x184);             // (p, next, other) -> double
+inline constexpr uint32_t kSeidelTriangulateMonotoneAt = FrontEndEntry(0x185);  // (n, count, triangles) -> triangles
+inline constexpr uint32_t kSeidelTriangulateSingleAt = FrontEndEntry(0x186);    // (n, top, side, triangles)
+
 // ---- Characters, the character list and the display list ----
 inline constexpr uint32_t kSwfAddCharacterAt = FrontEndEntry(0xB0);             // SwfMovie (character)
 inline constexpr uint32_t kSwfFindCharacterAt = FrontEndEntry(0xB1);            // SwfMovie (id) -> character
