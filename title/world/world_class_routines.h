@@ -1,0 +1,17 @@
+#pragma once
+// Small routines the world-object classes share: the model point of a slot, the filter by
+// high state bits, the damage entry of the classes with a value pair at +96, and the arc
+// sparks that character code runs on its objects.
+
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+
+namespace world {
+
+int32_t ModelPointForSlot(uint32_t self, int32_t slot);
+uint8_t HighStateFilter(X86Context& c, uint32_t self, uint32_t object);
+void ValuePairDamageEntry(X86Context& c, uint32_t self, uint32_t record);
+void EmitArcSparks(X86Context& c, uint32_t self);
+
+}  // namespace world
