@@ -21,6 +21,7 @@ constexpr Entry<0x2C04D, Thiscall,
                      int32_t blue, int32_t green, int32_t red, uint32_t target)>
     kClassAddSegment;
 constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float age)> kClassEmit;
+constexpr Entry<0xFDF7B, Thiscall, void(uint32_t self)> kClassDispenserDestroy;
 
 constexpr guest::ImageConstant<float, 0x1B49DC> kClassSourceLift;
 constexpr guest::ImageConstant<float, 0x1B7B10> kClassSparkRadius;
@@ -35,6 +36,7 @@ constexpr uint32_t kClassSparkTemplate = 0x452FB0;
 constexpr uint32_t kClassNoVelocity = 0x2AFA3C;
 constexpr uint32_t kClassFindComponent = 2;
 constexpr uint32_t kClassValuePair = 96, kClassValueOwner = 88;
+constexpr uint32_t kClassDispenserSecondBase = 248;
 
 // A unit vector from the object's generator: a point in the unit sphere, normalised.
 math::Vec3f ClassSparkDirection(X86Context& c, uint32_t self, uint32_t scratch) {
@@ -131,5 +133,17 @@ void EmitArcSparks(X86Context& c, uint32_t self) {
   }
 }
 GUEST_ROUTINE(0xFF742, EmitArcSparks, Thiscall);
+
+uint32_t LinkedObjectDispenserDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  kClassDispenserDestroy(c, self);
+  if (flags & 1) kWorldOperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(0x102CE3, LinkedObjectDispenserDeletingDestructor, Thiscall);
+
+uint32_t LinkedObjectDispenserDeletingDestructorThunk(X86Context& c, uint32_t base, uint32_t flags) {
+  return LinkedObjectDispenserDeletingDestructor(c, base - kClassDispenserSecondBase, flags);
+}
+GUEST_ROUTINE(0xFE6C7, LinkedObjectDispenserDeletingDestructorThunk, Thiscall);
 
 }  // namespace world

@@ -14,4 +14,9 @@ uint8_t HighStateFilter(X86Context& c, uint32_t self, uint32_t object);
 void ValuePairDamageEntry(X86Context& c, uint32_t self, uint32_t record);
 void EmitArcSparks(X86Context& c, uint32_t self);
 
+// The deleting destructor of LinkedObjectDispenser, and its entry through the second base (at
+// +248), which moves this back to the object first.
+uint32_t LinkedObjectDispenserDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+uint32_t LinkedObjectDispenserDeletingDestructorThunk(X86Context& c, uint32_t base, uint32_t flags);
+
 }  // namespace world

@@ -161,5 +161,21 @@ TEST_F(WorldClassRoutinesTest, ArcSparksDrawFirstAndSometimesAddASegment) {
   }
 }
 
+TEST_F(WorldClassRoutinesTest, DispenserDeletesThroughEitherBase) {
+  Fake<Thiscall, void(uint32_t)>(0xFDF7B, [this](uint32_t o) { Log("dispenser.dtor " + Hex(o)); });
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t o) { Log("free " + Hex(o)); });
+  const uint32_t self = Alloc(720);
+  for (uint32_t flags : {0u, 1u}) {
+    calls.clear();
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0xFE6C7, self + 248, flags)), self);
+    std::vector<std::string> want = {"dispenser.dtor " + Hex(self)};
+    if (flags) want.push_back("free " + Hex(self));
+    EXPECT_EQ(calls, want);
+    calls.clear();
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x102CE3, self, flags)), self);
+    EXPECT_EQ(calls, want);
+  }
+}
+
 }  // namespace
 }  // namespace world
