@@ -256,6 +256,37 @@ TEST_F(DebrisTest, SlowPieceOnTheFloorRetiresWithoutBouncing) {
   EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(DebrisTest, BouncesBurstSplitAndSpinFaster) {
+  const uint32_t counter = Alloc(4);
+  const uint32_t piece = PieceAt(counter);
+  P(piece).descending = 1;
+  P(piece).velocity = {2.0f, 0.0f, -4.0f};
+  floor = 5.0;  // contact at 5 + 1.5 above the next height 10 - 4 - ... = 6
+  chance = 1;
+  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [](uint32_t) { return 1; });  // 1 mod 3 + 2 = 3 fragments
+  drawsB = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x1014F0, piece);
+  EXPECT_EQ(P(piece).bounces, 1);
+  EXPECT_EQ(Count("emit"), 20);
+  EXPECT_EQ(Count("new 136"), 3);
+  EXPECT_EQ(P(piece).spinSpeed, 4000);
+  EXPECT_EQ(P(piece).nodeSize, 5.0f);
+  EXPECT_EQ(P(piece).nodeInverse2, 0.04f);
+  EXPECT_EQ(P(piece).sized, 1);
+  EXPECT_EQ(Game(piece).position.z, 6.5f);  // on the floor plus the radius
+  EXPECT_EQ(P(piece).floorAtBounce, 5.0f);
+  // second bounce: five particles, the spin halves, the node shrinks
+  P(piece).velocity = {2.0f, 0.0f, -4.0f};
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x1014F0, piece);
+  EXPECT_EQ(P(piece).bounces, 2);
+  EXPECT_EQ(Count("emit"), 5);
+  EXPECT_EQ(P(piece).spinSpeed, 2000);
+  EXPECT_EQ(P(piece).nodeSize, 3.5f);
+  EXPECT_FLOAT_EQ(P(piece).nodeInverse, 1.0f / 12.25f);
+}
+
 TEST_F(DebrisTest, FragmentPlaysItsRemovalSoundAfterRetiring) {
   const uint32_t counter = Alloc(4);
   const uint32_t piece = PieceAt(counter);
