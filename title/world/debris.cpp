@@ -3,6 +3,8 @@
 
 #include "title/world/debris.h"
 
+#include <cstring>
+
 #include "host/runtime/fpu.h"
 #include "host/shell/log.h"
 #include "title/libs/entries.h"

@@ -1,5 +1,7 @@
 #include "title/world/force_barrier.h"
 
+#include <cmath>
+
 #include "title/world/test_world.h"
 
 namespace world {
