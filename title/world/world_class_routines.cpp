@@ -3,6 +3,7 @@
 #include "title/world/world_class_routines.h"
 
 #include "host/runtime/fpu.h"
+#include "title/world/plain_object_deletion.h"
 #include "title/world/world_calls.h"
 
 namespace world {
@@ -22,6 +23,11 @@ constexpr Entry<0x2C04D, Thiscall,
     kClassAddSegment;
 constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float age)> kClassEmit;
 constexpr Entry<0xFDF7B, Thiscall, void(uint32_t self)> kClassDispenserDestroy;
+constexpr Entry<0xFE6A6, Thiscall, void(uint32_t self)> kClassCarrierDestroy;
+constexpr Entry<0xFE8B7, Thiscall, void(uint32_t self)> kClassChildHolderDestroy;
+constexpr Entry<0x102E72, Thiscall, void(uint32_t self)> kClassGridNodeDestroy;
+constexpr Entry<0x105094, Thiscall, void(uint32_t self)> kClassPartHolderDestroy;
+constexpr Entry<0x108795, Thiscall, void(uint32_t self)> kClassGroupDestroy;
 
 constexpr guest::ImageConstant<float, 0x1B49DC> kClassSourceLift;
 constexpr guest::ImageConstant<float, 0x1B7B10> kClassSparkRadius;
@@ -37,6 +43,16 @@ constexpr uint32_t kClassNoVelocity = 0x2AFA3C;
 constexpr uint32_t kClassFindComponent = 2;
 constexpr uint32_t kClassValuePair = 96, kClassValueOwner = 88;
 constexpr uint32_t kClassDispenserSecondBase = 248;
+constexpr uint32_t kClassAreaEmitterVtable = 0x1C6F7C;
+constexpr uint32_t kClassPusherHolder = 152, kClassRingFieldPart = 120;
+
+// The class's destructor steps, then the free when bit 0 of the flags is set.
+template <class F>
+uint32_t ClassDelete(X86Context& c, uint32_t self, uint32_t flags, F destroy) {
+  destroy();
+  if (flags & 1) kWorldOperatorDelete(c, self);
+  return self;
+}
 
 // A unit vector from the object's generator: a point in the unit sphere, normalised.
 math::Vec3f ClassSparkDirection(X86Context& c, uint32_t self, uint32_t scratch) {
@@ -145,5 +161,41 @@ uint32_t LinkedObjectDispenserDeletingDestructorThunk(X86Context& c, uint32_t ba
   return LinkedObjectDispenserDeletingDestructor(c, base - kClassDispenserSecondBase, flags);
 }
 GUEST_ROUTINE(0xFE6C7, LinkedObjectDispenserDeletingDestructorThunk, Thiscall);
+
+uint32_t AreaParticleEmitterDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  return DeletePlainObject(c, self, flags, kClassAreaEmitterVtable);
+}
+GUEST_ROUTINE(0xFE6EE, AreaParticleEmitterDeletingDestructor, Thiscall);
+
+uint32_t ComponentCarrierDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  return ClassDelete(c, self, flags, [&] { kClassCarrierDestroy(c, self); });
+}
+GUEST_ROUTINE(0x102F5A, ComponentCarrierDeletingDestructor, Thiscall);
+
+uint32_t ChildHoldingObjectDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  return ClassDelete(c, self, flags, [&] { kClassChildHolderDestroy(c, self); });
+}
+GUEST_ROUTINE(0x102FCA, ChildHoldingObjectDeletingDestructor, Thiscall);
+
+uint32_t GridNodeObjectDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  return ClassDelete(c, self, flags, [&] { kClassGridNodeDestroy(c, self); });
+}
+GUEST_ROUTINE(0x103570, GridNodeObjectDeletingDestructor, Thiscall);
+
+uint32_t AnimatedHeroPusherDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  return ClassDelete(c, self, flags, [&] {
+    kClassPartHolderDestroy(c, self + kClassPusherHolder);
+    kClassGroupDestroy(c, self);
+  });
+}
+GUEST_ROUTINE(0x10243D, AnimatedHeroPusherDeletingDestructor, Thiscall);
+
+uint32_t PulseRingFieldDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  return ClassDelete(c, self, flags, [&] {
+    kWorldMemberADestroy(c, self + kClassRingFieldPart);
+    kWorldGameObjectDestroy(c, self);
+  });
+}
+GUEST_ROUTINE(0x1027D1, PulseRingFieldDeletingDestructor, Thiscall);
 
 }  // namespace world

@@ -19,4 +19,13 @@ void EmitArcSparks(X86Context& c, uint32_t self);
 uint32_t LinkedObjectDispenserDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
 uint32_t LinkedObjectDispenserDeletingDestructorThunk(X86Context& c, uint32_t base, uint32_t flags);
 
+// The deleting destructors of the other world-object classes of this layer: each runs the
+// class's destructor (or its inline steps) and frees the object when bit 0 of the flags is set.
+uint32_t AreaParticleEmitterDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+uint32_t ComponentCarrierDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+uint32_t ChildHoldingObjectDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+uint32_t GridNodeObjectDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+uint32_t AnimatedHeroPusherDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+uint32_t PulseRingFieldDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+
 }  // namespace world

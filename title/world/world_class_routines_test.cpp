@@ -177,5 +177,36 @@ TEST_F(WorldClassRoutinesTest, DispenserDeletesThroughEitherBase) {
   }
 }
 
+TEST_F(WorldClassRoutinesTest, DeletingDestructorsOfTheOtherClasses) {
+  for (auto [at, name] : {std::pair{0xFE6A6u, "carrier"}, std::pair{0xFE8B7u, "child"}, std::pair{0x102E72u, "grid"},
+                          std::pair{0x105094u, "holder"}, std::pair{0x108795u, "group"}, std::pair{0x10513Au, "part"},
+                          std::pair{0x5D7EAu, "base"}}) {
+    const std::string label = name;
+    Fake<Thiscall, void(uint32_t)>(at, [this, label](uint32_t o) { Log(label + " " + Hex(o)); });
+  }
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t o) { Log("free " + Hex(o)); });
+  const uint32_t self = Alloc(400);
+  const struct {
+    uint32_t at;
+    std::vector<std::string> steps;
+  } cases[] = {{0xFE6EE, {"base " + Hex(self)}},
+               {0x102F5A, {"carrier " + Hex(self)}},
+               {0x102FCA, {"child " + Hex(self)}},
+               {0x103570, {"grid " + Hex(self)}},
+               {0x10243D, {"holder " + Hex(self + 152), "group " + Hex(self)}},
+               {0x1027D1, {"part " + Hex(self + 120), "base " + Hex(self)}}};
+  for (const auto& k : cases) {
+    for (uint32_t flags : {0u, 3u}) {
+      memory::Store32(self, 0x5A5A5A5A);
+      calls.clear();
+      EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(k.at, self, flags)), self);
+      std::vector<std::string> want = k.steps;
+      if (flags & 1) want.push_back("free " + Hex(self));
+      EXPECT_EQ(calls, want) << Hex(k.at);
+      EXPECT_EQ(memory::Load32(self), k.at == 0xFE6EE ? 0x1C6F7Cu : 0x5A5A5A5Au) << Hex(k.at);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace world
