@@ -14,19 +14,19 @@
 namespace frontend {
 
 // ---- The morph shape (methods of SwfMorphShape) ----
-inline constexpr uint32_t kSwfMorphConstructAt = FrontEndEntry(0x2E0);        // (id) -> this
-inline constexpr uint32_t kSwfMorphNewPartAt = FrontEndEntry(0x2E1);          // ()
-inline constexpr uint32_t kSwfMorphMoveToAt = FrontEndEntry(0x2E2);           // (x, y)
-inline constexpr uint32_t kSwfMorphLineToAt = FrontEndEntry(0x2E3);           // (x, y)
-inline constexpr uint32_t kSwfMorphSetControlPointAt = FrontEndEntry(0x2E4);  // (x, y)
-inline constexpr uint32_t kSwfMorphCurveToAt = FrontEndEntry(0x2E5);          // (x, y)
-inline constexpr uint32_t kSwfMorphSetHasFillAt = FrontEndEntry(0x2E6);       // (count)
-inline constexpr uint32_t kSwfMorphSetHasLineAt = FrontEndEntry(0x2E7);       // (count)
-inline constexpr uint32_t kSwfMorphOnFillChangeAt = FrontEndEntry(0x2E8);     // ()
-inline constexpr uint32_t kSwfMorphSetFillColorsAt = FrontEndEntry(0x2E9);    // (start, end)
-inline constexpr uint32_t kSwfMorphSetLineColorsAt = FrontEndEntry(0x2EA);    // (start, end)
-inline constexpr uint32_t kSwfMorphReleaseAt = FrontEndEntry(0x2EE);          // ()
-inline constexpr uint32_t kSwfMorphDestructAt = FrontEndEntry(0x2EF);         // ()
+inline constexpr uint32_t kSwfMorphConstructAt = FrontEndEntry(0xE0);        // (id) -> this
+inline constexpr uint32_t kSwfMorphNewPartAt = FrontEndEntry(0xE1);          // ()
+inline constexpr uint32_t kSwfMorphMoveToAt = FrontEndEntry(0xE2);           // (x, y)
+inline constexpr uint32_t kSwfMorphLineToAt = FrontEndEntry(0xE3);           // (x, y)
+inline constexpr uint32_t kSwfMorphSetControlPointAt = FrontEndEntry(0xE4);  // (x, y)
+inline constexpr uint32_t kSwfMorphCurveToAt = FrontEndEntry(0xE5);          // (x, y)
+inline constexpr uint32_t kSwfMorphSetHasFillAt = FrontEndEntry(0xE6);       // (count)
+inline constexpr uint32_t kSwfMorphSetHasLineAt = FrontEndEntry(0xE7);       // (count)
+inline constexpr uint32_t kSwfMorphOnFillChangeAt = FrontEndEntry(0xE8);     // ()
+inline constexpr uint32_t kSwfMorphSetFillColorsAt = FrontEndEntry(0xE9);    // (start, end)
+inline constexpr uint32_t kSwfMorphSetLineColorsAt = FrontEndEntry(0xEA);    // (start, end)
+inline constexpr uint32_t kSwfMorphReleaseAt = FrontEndEntry(0xEE);          // ()
+inline constexpr uint32_t kSwfMorphDestructAt = FrontEndEntry(0xEF);         // ()
 // Continuing in the overflow range.
 inline constexpr uint32_t kSwfMorphDeletingDestructorAt = FrontEndEntry(0xE42);  // (flags) -> this
 

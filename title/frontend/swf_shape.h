@@ -15,22 +15,22 @@
 namespace frontend {
 
 // ---- Shape building (methods of SwfShape) ----
-inline constexpr uint32_t kSwfShapeConstructAt = FrontEndEntry(0x340);          // (kind, id) -> this
-inline constexpr uint32_t kSwfShapeNewPartAt = FrontEndEntry(0x341);            // ()
-inline constexpr uint32_t kSwfShapeSetFillTypeAt = FrontEndEntry(0x342);        // (type)
-inline constexpr uint32_t kSwfShapeSetFillColorCountAt = FrontEndEntry(0x343);  // (n)
-inline constexpr uint32_t kSwfShapeAddFillColorAt = FrontEndEntry(0x344);       // (colour)
-inline constexpr uint32_t kSwfShapeSetLineStyleCountAt = FrontEndEntry(0x345);  // (n)
-inline constexpr uint32_t kSwfShapeSetLineStyleEntryAt = FrontEndEntry(0x346);  // (index, width, colour)
-inline constexpr uint32_t kSwfShapeSetFillStyle0At = FrontEndEntry(0x347);      // (index)
-inline constexpr uint32_t kSwfShapeSetFillStyle1At = FrontEndEntry(0x348);      // (index)
-inline constexpr uint32_t kSwfShapeSetLineStyleAt = FrontEndEntry(0x349);       // (index)
-inline constexpr uint32_t kSwfShapeSetBitmapFillAt = FrontEndEntry(0x34A);      // (bitmap, matrix)
-inline constexpr uint32_t kSwfShapeMoveToAt = FrontEndEntry(0x34B);             // (x, y)
-inline constexpr uint32_t kSwfShapeLineToAt = FrontEndEntry(0x34C);             // (x, y)
-inline constexpr uint32_t kSwfShapeSetControlPointAt = FrontEndEntry(0x34D);    // (x, y)
-inline constexpr uint32_t kSwfShapeCurveToAt = FrontEndEntry(0x34E);            // (x, y)
-inline constexpr uint32_t kSwfShapeClearAt = FrontEndEntry(0x34F);              // ()
+inline constexpr uint32_t kSwfShapeConstructAt = FrontEndEntry(0x220);          // (kind, id) -> this
+inline constexpr uint32_t kSwfShapeNewPartAt = FrontEndEntry(0x221);            // ()
+inline constexpr uint32_t kSwfShapeSetFillTypeAt = FrontEndEntry(0x222);        // (type)
+inline constexpr uint32_t kSwfShapeSetFillColorCountAt = FrontEndEntry(0x223);  // (n)
+inline constexpr uint32_t kSwfShapeAddFillColorAt = FrontEndEntry(0x224);       // (colour)
+inline constexpr uint32_t kSwfShapeSetLineStyleCountAt = FrontEndEntry(0x225);  // (n)
+inline constexpr uint32_t kSwfShapeSetLineStyleEntryAt = FrontEndEntry(0x226);  // (index, width, colour)
+inline constexpr uint32_t kSwfShapeSetFillStyle0At = FrontEndEntry(0x227);      // (index)
+inline constexpr uint32_t kSwfShapeSetFillStyle1At = FrontEndEntry(0x228);      // (index)
+inline constexpr uint32_t kSwfShapeSetLineStyleAt = FrontEndEntry(0x229);       // (index)
+inline constexpr uint32_t kSwfShapeSetBitmapFillAt = FrontEndEntry(0x22A);      // (bitmap, matrix)
+inline constexpr uint32_t kSwfShapeMoveToAt = FrontEndEntry(0x22B);             // (x, y)
+inline constexpr uint32_t kSwfShapeLineToAt = FrontEndEntry(0x22C);             // (x, y)
+inline constexpr uint32_t kSwfShapeSetControlPointAt = FrontEndEntry(0x22D);    // (x, y)
+inline constexpr uint32_t kSwfShapeCurveToAt = FrontEndEntry(0x22E);            // (x, y)
+inline constexpr uint32_t kSwfShapeClearAt = FrontEndEntry(0x22F);              // ()
 // Continuing in the overflow range.
 inline constexpr uint32_t kSwfShapeDestructAt = FrontEndEntry(0xE40);           // ()
 inline constexpr uint32_t kSwfShapeDeletingDestructorAt = FrontEndEntry(0xE41);  // (flags) -> this
