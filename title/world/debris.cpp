@@ -31,8 +31,8 @@ constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t m)> kDebrisSetIdentity;
 constexpr Entry<0x36E94, Cdecl, uint32_t(uint32_t m, float x, float y, float z)> kDebrisTranslateLocal;
 constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t mode, int32_t angle)> kDebrisRotateX;
 constexpr Entry<0x5779D, Cdecl,
-                void(uint32_t model, uint32_t second, uint32_t flag, float x, float y, float z, uint32_t matrix,
-                     uint32_t word, uint32_t maskLow, uint32_t maskHigh, uint32_t a, uint32_t b)>
+                uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t matrix,
+                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
     kDebrisDrawModel;
 constexpr Entry<0x51491, Cdecl, void()> kDebrisLoadDrawSettings;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kDebrisPlaySound;
@@ -170,7 +170,7 @@ void DebrisDrawModel(X86Context& c, uint32_t self, int32_t heading, int32_t spin
   kDebrisTranslateLocal(c, m, p.x, p.y, p.z);
   kDebrisRotateX(c, m, 2, heading);
   kDebrisRotateX(c, m, 0, spin);
-  kDebrisDrawModel(c, model, second, 0, p.x, p.y, p.z, m, 0, uint32_t(variant), uint32_t(variant >> 31), 0, 0);
+  kDebrisDrawModel(c, model, second, p.x, p.y, p.z, 0, m, 0, uint32_t(variant), uint32_t(variant >> 31));
   kDebrisLoadDrawSettings(c);
 }
 

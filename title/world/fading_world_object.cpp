@@ -26,8 +26,8 @@ constexpr Entry<0x50BD3, Cdecl, void(float word)> kFadeSetDrawSettingsWord;
 constexpr Entry<0x50D2E, Cdecl, void()> kFadeSetDrawSettingsByte25;
 constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kFadeSetModelDrawLevel;
 constexpr Entry<0x5779D, Cdecl,
-                void(uint32_t model, uint32_t second, uint32_t flag, float x, float y, float z, uint32_t matrix,
-                     uint32_t word, uint32_t maskLow, uint32_t maskHigh, uint32_t a, uint32_t b)>
+                uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t matrix,
+                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
     kFadeDrawModel;
 constexpr Entry<0x55F14, Cdecl, uint32_t()> kFadeResetModelDrawState;
 constexpr Entry<0x51491, Cdecl, void()> kFadeLoadDrawSettings;
@@ -114,7 +114,7 @@ void FadingWorldObject::Draw(X86Context& c, uint32_t self) {
   const uint32_t poseWord = WorldMember(c, pose, kFadePoseWord);
   const uint32_t second = WorldMember(c, WorldMember(c, self, kSlotRenderPart), kPartDrawWord);
   const uint32_t model = WorldMember(c, WorldMember(c, self, kSlotRenderPart), kPartModel);
-  kFadeDrawModel(c, model, second, 1, p.x, p.y, p.z, w, poseWord, uint32_t(parts), uint32_t(parts >> 32), 0, 0);
+  kFadeDrawModel(c, model, second, p.x, p.y, p.z, 1, w, poseWord, uint32_t(parts), uint32_t(parts >> 32));
   kFadeResetModelDrawState(c);
   kFadeLoadDrawSettings(c);
 

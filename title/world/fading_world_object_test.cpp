@@ -48,12 +48,12 @@ class FadingWorldObjectTest : public WorldTest {
     Fake<Cdecl, void(float)>(0x50BD3, [this](float f) { Log("word " + Num(f)); });
     Fake<Cdecl, void()>(0x50D2E, [this] { Log("byte25"); });
     Fake<Cdecl, void(int32_t)>(0x56B65, [this](int32_t l) { Log("level " + std::to_string(l)); });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t,
-                     uint32_t, uint32_t)>(0x5779D, [this](uint32_t m, uint32_t s, uint32_t f, float x, float y, float z,
-                                                          uint32_t w, uint32_t p, uint32_t lo, uint32_t hi, uint32_t a,
-                                                          uint32_t b) {
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t,
+                     uint32_t)>(0x5779D, [this](uint32_t m, uint32_t s, float x, float y, float z, uint32_t f,
+                                                uint32_t w, uint32_t p, uint32_t lo, uint32_t hi) {
       Log("draw " + Hex(m) + " " + Hex(s) + " " + Hex(f) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Hex(p) +
-          " " + Hex(lo) + " " + Hex(hi) + " " + Hex(a | b));
+          " " + Hex(lo) + " " + Hex(hi));
+      return 0u;
     });
     Fake<Cdecl, uint32_t()>(0x55F14, [this] {
       Log("reset");
@@ -113,7 +113,7 @@ TEST_F(FadingWorldObjectTest, DrawFlashesOnceLightsByTheFloorCellAndFades) {
   EXPECT_EQ(calls, (std::vector<std::string>{"script.prepare " + Hex(self), "components.prepare", "attached",
                                              "mask " + Hex(self) + " 10000 222", "offsets 255 255 255 0",
                                              "cell 7A5E0 0 4 1", "word 0.75", "byte25", "level 16",
-                                             "draw 40DE 5EC 1 1 2 5 A111 9 7 0", "reset", "load", "offsets 0 0 0 0",
+                                             "draw 40DE 5EC 1 1 2 5 A111 9 7", "reset", "load", "offsets 0 0 0 0",
                                              "fadeA -2", "fadeB -2"}));
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0xFB7C6, self);

@@ -29,8 +29,8 @@ constexpr Entry<0x3707C, Cdecl, void(uint32_t m, float scale)> kOverlayScale33;
 constexpr Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kOverlayMultiply;
 constexpr Entry<0x5131D, Cdecl, void(uint32_t values)> kOverlaySetDrawColourOffsets;
 constexpr Entry<0x5779D, Cdecl,
-                void(uint32_t model, uint32_t second, uint32_t flag, float x, float y, float z, uint32_t matrix,
-                     uint32_t word, uint32_t maskLow, uint32_t maskHigh, uint32_t a, uint32_t b)>
+                uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t matrix,
+                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
     kOverlayDrawModel;
 constexpr Entry<0x55F14, Cdecl, uint32_t()> kOverlayResetModelDrawState;
 constexpr Entry<0x51491, Cdecl, void()> kOverlayLoadDrawSettings;
@@ -129,7 +129,7 @@ void FlashingOverlayObject::Draw(X86Context& c, uint32_t self) {
   const uint64_t parts = WorldSlot<uint64_t(uint32_t)>(c, OverlayPart(self), kPartSelectedMask);
   const uint32_t second = WorldMember(c, OverlayPart(self), kPartDrawWord);
   const uint32_t model = WorldMember(c, OverlayPart(self), kPartModel);
-  kOverlayDrawModel(c, model, second, 0, p.x, p.y, p.z, w, 0, uint32_t(parts), uint32_t(parts >> 32), 0, 0);
+  kOverlayDrawModel(c, model, second, p.x, p.y, p.z, 0, w, 0, uint32_t(parts), uint32_t(parts >> 32));
   kOverlayResetModelDrawState(c);
   kOverlayLoadDrawSettings(c);
 }

@@ -137,12 +137,12 @@ TEST_F(FlashingOverlayTest, DrawScalesTheWorldMatrixAndColoursTheOverlay) {
     Log("offsets " + std::to_string(memory::Load16(v)) + " " + std::to_string(memory::Load16(v + 2)) + " " +
         std::to_string(memory::Load16(v + 4)) + " " + std::to_string(memory::Load16(v + 6)));
   });
-  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t,
-                   uint32_t, uint32_t)>(0x5779D, [this](uint32_t m, uint32_t s, uint32_t f, float x, float y, float z,
-                                                        uint32_t w, uint32_t p, uint32_t lo, uint32_t hi, uint32_t a,
-                                                        uint32_t b) {
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t,
+                     uint32_t)>(0x5779D, [this](uint32_t m, uint32_t s, float x, float y, float z, uint32_t f,
+                                                uint32_t w, uint32_t p, uint32_t lo, uint32_t hi) {
     Log("draw " + Hex(m) + " " + Hex(s) + " " + Hex(f) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Hex(w) +
-        " " + Hex(p) + " " + Hex(lo) + " " + Hex(hi) + " " + Hex(a | b));
+        " " + Hex(p) + " " + Hex(lo) + " " + Hex(hi));
+      return 0u;
   });
   Fake<Cdecl, uint32_t()>(0x55F14, [this] {
     Log("reset");
@@ -160,7 +160,7 @@ TEST_F(FlashingOverlayTest, DrawScalesTheWorldMatrixAndColoursTheOverlay) {
   const std::string m = calls[2].substr(9);
   EXPECT_EQ(calls, (std::vector<std::string>{"world.draw", "attached " + w, "identity " + m, "scale " + m + " 1.25",
                                              "multiply " + w + " " + m + " " + w, "offsets 17 34 51 0",
-                                             "draw 101C6310 5EC 0 1 2 3 " + w + " 0 2 3 0", "reset", "load"}));
+                                             "draw 101C6310 5EC 0 1 2 3 " + w + " 0 2 3", "reset", "load"}));
 }
 
 TEST_F(FlashingOverlayTest, DeletingDestructorDestroysTheOverlay) {
