@@ -1,0 +1,698 @@
+#include "title/characters/npc_type06.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "title/characters/test_characters.h"
+
+namespace characters {
+namespace {
+
+using characters_testing::CharactersTest;
+using characters_testing::Hex;
+using guest::Cdecl;
+using guest::Thiscall;
+
+std::string N6Text(float v) { return std::to_string(v); }
+
+// An NpcType06 whose table (planted at the class's image address) sets and reads its position,
+// logs its heading, and hands out a health record, parts with a behaviour channel, a render part
+// and a component list, all fakes. The shared character routines, the sounds, the cues, the
+// escort search and the random draws are fakes that log what they are given.
+class NpcType06Test : public CharactersTest {
+ protected:
+  void SetUp() override {
+    CharactersTest::SetUp();
+    FakeStateMask();
+    npc = Alloc(1472);
+    table = kNpcType06Vtable;
+    memory::Store32(npc, table);
+    SetSlot(npc, 0, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t s, uint32_t p) {
+      Game(s).position = memory::Ref<math::Vec3f>(p);
+      ++placed;
+    }));
+    SetSlot(npc, 1, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t s) { return s + 56; }));
+    SetSlot(npc, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t, int32_t h) { Log("heading " + Hex(uint32_t(h))); }));
+    vital = MakeObject({{9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; })}});
+    SetSlot(npc, 40, Returns(vital));
+    behaviour = MakeObject({{6, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this](uint32_t, uint32_t o, uint32_t v) {
+                               Log("behaviour " + Hex(o) + " " + Hex(v));
+                             })}});
+    SetSlot(npc, 35, Returns(MakeObject({{6, Returns(behaviour)}})));
+    SetSlot(npc, 38, Returns(MakeObject({{12, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t w) {
+                                            Log("colour " + Hex(w));
+                                          })}})));
+    SetSlot(npc, 41, Returns(MakeObject({{12, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
+                                            Log("components " + N6Text(v));
+                                          })}})));
+    Game(npc).stateMaskLow = 0x10;
+    // The state switch's labels, in state order.
+    for (uint32_t i = 0; i < 9; ++i) PlantU32(0x1240EF + 4 * i, 0x123F00 + 0x13 * i);
+    PlantF32(0x1B3D70, 1.0f);
+
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F20C, [this](uint32_t o, uint32_t name) { Log("script " + Hex(o) + " " + Hex(name)); });
+    Fake<Cdecl, bool(float)>(0x10EBC7, [this](float v) {
+      Log("interval " + N6Text(v));
+      return clock;
+    });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x10E9EC, [this](uint32_t) { return target; });
+    Fake<Cdecl, double(uint32_t)>(0x10E91B, [this](uint32_t) { return distance; });
+    Fake<Cdecl, void(uint32_t)>(0x10EFEB, [this](uint32_t) { Log("clear target"); });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x10EE4D, [this](uint32_t, uint32_t f) { Log("bit39 " + Hex(f)); });
+    Fake<Cdecl, bool(uint32_t)>(0x10EAF3, [this](uint32_t) { return idle; });
+    Fake<Cdecl, void(uint32_t)>(0x10F6D6, [this](uint32_t) { Log("pick"); });
+    Fake<Cdecl, void(uint32_t)>(0x10EA4F, [this](uint32_t) { Log("flag10"); });
+    Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t) { Log("flag400000"); });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x10EBE9, [this](uint32_t, uint32_t p) { Log("turn " + Hex(p)); });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x10E966, [this](uint32_t, uint32_t) { return facing; });
+    Fake<Cdecl, void(uint32_t)>(0x10EF39, [this](uint32_t) { Log("random inactive hero"); });
+    Fake<Cdecl, void(uint32_t)>(0x10EEA6, [this](uint32_t) { Log("random hero"); });
+    Fake<Cdecl, uint32_t(int32_t)>(0x131CB8, [this](int32_t n) {
+      Log("percent " + std::to_string(n));
+      if (chances.empty()) return 0u;
+      const uint32_t r = chances.front();
+      chances.pop_front();
+      return r;
+    });
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t) {
+      if (draws.empty()) return 0;
+      const int32_t r = draws.front();
+      draws.pop_front();
+      return r;
+    });
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x6CBEE, [this](uint32_t s, uint32_t e) { Log("play " + Hex(s) + " " + Hex(e)); });
+    Fake<Thiscall, void(uint32_t)>(0x6CC26, [this](uint32_t s) { Log("stop " + Hex(s)); });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, float)>(0x6CBC6, [this](uint32_t p, uint32_t s, uint32_t e, float) {
+      Log("sound " + Hex(p) + " " + Hex(s) + " " + Hex(e));
+      return 1;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x6D89B, [this](uint32_t a, uint32_t name, uint32_t b) {
+      Log("cue " + Hex(a) + " " + Hex(name) + " " + Hex(b));
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, int32_t)>(0x5B9FC, [this](uint32_t name, uint32_t out, int32_t capacity) {
+      Log("collect " + Hex(name) + " " + std::to_string(capacity));
+      // The owner's contract: at most capacity - 1 objects, then a 0 word.
+      const std::vector<uint32_t>& found = escorts[name];
+      int32_t n = 0;
+      for (; n < int32_t(found.size()) && n < capacity - 1; ++n) memory::Store32(out + 4 * uint32_t(n), found[size_t(n)]);
+      memory::Store32(out + 4 * uint32_t(n), 0);
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+          Log("damage " + Hex(t) + " " + Hex(a) + " " + N6Text(lo) + " " + N6Text(hi) + " " + Hex(kind));
+        });
+    Fake<Cdecl, bool(uint32_t, uint8_t)>(0x34C26, [this](uint32_t o, uint8_t m) {
+      Log("statebit " + Hex(o) + " " + std::to_string(m));
+      return true;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t, uint32_t, float) {
+      ++emitted[def];
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [](uint32_t, uint32_t out) {
+      memory::Ref<math::Vec3f>(out) = {0.5f, -0.25f, 0.125f};
+      return out;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+      math::Vec3f& d = memory::Ref<math::Vec3f>(v);
+      const double l = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+      if (l > 0.0) d = {float(d.x / l), float(d.y / l), float(d.z / l)};
+      memory::Ref<math::Vec3f>(out) = d;
+      return out;
+    });
+    Fake<Thiscall, void(uint32_t)>(0x1089A4, [this](uint32_t) { Log("base update"); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x108A5F, [this](uint32_t, uint32_t r) {
+      Log("base hit " + N6Text(memory::LoadF32(r + 8)) + " " + Hex(memory::Load32(r + 16)));
+    });
+  }
+  NpcType06& N() { return memory::Ref<NpcType06>(npc); }
+  void Update() { Call<Thiscall, void(uint32_t)>(0x123ECF, npc); }
+  bool Logged(const std::string& s) const { return std::find(calls.begin(), calls.end(), s) != calls.end(); }
+  // An escort with the given health, out or not.
+  uint32_t Escort(double escortHealth, bool out = false) {
+    const uint32_t o = MakeObject({}, 96);
+    Game(o).stateMaskLow = out ? 0x800000 : 0x10;
+    SetSlot(o, 40, Returns(MakeObject({{9, Stub<Thiscall, double(uint32_t)>([escortHealth](uint32_t) { return escortHealth; })}})));
+    return o;
+  }
+  // A hit record with an amount and a kind word.
+  uint32_t Hit(float amount, uint32_t kind) {
+    const uint32_t r = Alloc(48);
+    memory::StoreF32(r + 8, amount);
+    memory::Store32(r + 16, kind);
+    return r;
+  }
+  void Hurt(uint32_t record) { Call<Thiscall, void(uint32_t, uint32_t)>(0x120611, npc, record); }
+
+  uint32_t npc = 0, table = 0, vital = 0, behaviour = 0, target = 0;
+  double health = 1000.0, distance = 500.0;
+  bool clock = false, idle = true;
+  int32_t facing = 100;
+  int placed = 0;
+  std::map<uint32_t, int> emitted;
+  std::deque<uint32_t> chances;
+  std::deque<int32_t> draws;
+  std::map<uint32_t, std::vector<uint32_t>> escorts;
+};
+
+TEST_F(NpcType06Test, ConstructionWithoutAMarkerStillSetsEveryField) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(
+      0x1087B8, [this](uint32_t s, uint32_t name, float x, float, float, uint32_t w, uint32_t props) {
+        Log("character " + Hex(name) + " " + N6Text(x) + " " + Hex(w) + " " + Hex(props));
+        return s;
+      });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x9376B, [this](uint32_t v) {
+    Log("vector " + Hex(v));
+    return v;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x6B45E, [this](uint32_t s, uint32_t p, uint32_t n) {
+    Log("soundref " + Hex(s) + " " + Hex(p) + " " + Hex(n));
+    return s;
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
+    Log("new " + std::to_string(size));
+    return 0u;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item + 1; });
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x3596E, [this](uint32_t o, uint32_t a, uint32_t b, uint32_t cc) {
+    Log("typedJ " + Hex(o) + " " + Hex(a) + Hex(b) + Hex(cc));
+    return uint8_t(1);
+  });
+  memory::FillGuest(npc + 1144, 0xCC, 1472 - 1144);
+  memory::Store8(0x3189D0, 0);
+  const uint32_t name = AllocString("boss");
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(
+                0x122399, npc, name, 7.0f, 8.0f, 9.0f, 0x44u, 0x55u)),
+            npc);
+  EXPECT_EQ(calls[0], "character " + Hex(name) + " " + N6Text(7.0f) + " 44 55");
+  EXPECT_EQ(N().base.base.vtable, kNpcType06Vtable);
+  EXPECT_EQ(N().marker, 0u);
+  EXPECT_EQ(N().debrisModel, 0x1C92EDu);
+  EXPECT_EQ(N().state, 0);
+  EXPECT_EQ(N().phase, 0);
+  EXPECT_EQ(N().hitTimerA + N().hitTimerB + N().reactionCooldown + N().stateFrames + N().subState, 0);
+  EXPECT_EQ(N().invulnerable + N().guardUsed + N().guarding + N().anchored + N().auraOn, 0);
+  EXPECT_EQ(N().drawOffset.x, 0.0f);
+  EXPECT_EQ(N().markerTo.z, 0.0f);
+  EXPECT_EQ(N().stuckCheckPos.y, 0.0f);
+  EXPECT_EQ(memory::Load8(0x3189D0), 1);
+  const std::vector<std::string> order(calls.begin() + 1, calls.end());
+  EXPECT_EQ(order, (std::vector<std::string>{"vector " + Hex(npc + 1292), "vector " + Hex(npc + 1304),
+                                             "vector " + Hex(npc + 1316), "soundref " + Hex(npc + 1336) + " 1C8FC8 1C9318",
+                                             "soundref " + Hex(npc + 1404) + " 1C8FC8 1C9304", "new 192",
+                                             "typedJ " + Hex(npc) + " 000"}));
+}
+
+TEST_F(NpcType06Test, DestructionStopsTheAuraThenTheSpawnLoop) {
+  Fake<Thiscall, void(uint32_t)>(0x10894B, [this](uint32_t s) { Log("character gone " + Hex(s)); });
+  memory::Store8(0x3189D0, 1);
+  memory::Store32(npc, 0x1111);
+  Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x122501, npc, 0u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"stop " + Hex(npc + 1404), "stop " + Hex(npc + 1336),
+                                             "character gone " + Hex(npc)}));
+  EXPECT_EQ(memory::Load32(npc), kNpcType06Vtable);
+  EXPECT_EQ(memory::Load8(0x3189D0), 0);
+}
+
+TEST_F(NpcType06Test, TwoReactionHitsStartTimerAThenTimerBAndFurtherBitsAreRemoved) {
+  N().healthThreshold = 100.0f;
+  PlantF32(0x1B4A24, 5.0f);
+  uint32_t r = Hit(10.0f, 0x04000000);
+  Hurt(r);
+  EXPECT_EQ(N().hitTimerA, 60);
+  EXPECT_EQ(N().hitTimerB, 0);
+  r = Hit(10.0f, 0x04000000);
+  Hurt(r);
+  EXPECT_EQ(N().hitTimerB, 90);
+  EXPECT_EQ(N().hitTimerA, 60);
+  r = Hit(10.0f, 0x0C000001);
+  Hurt(r);
+  EXPECT_EQ(memory::Load32(r + 16), 0x00000001u);
+  EXPECT_EQ(calls.back(), "base hit " + N6Text(10.0f) + " 1");
+  // A plain hit with 0x08000000 while nothing runs starts timer B.
+  N().hitTimerA = N().hitTimerB = 0;
+  Hurt(Hit(10.0f, 0x08000000));
+  EXPECT_EQ(N().hitTimerB, 90);
+  EXPECT_EQ(N().hitTimerA, 0);
+}
+
+TEST_F(NpcType06Test, AHitStopsAtTheThresholdMinusTheMarginAndAGuardScalesIt) {
+  N().healthThreshold = 400.0f;
+  PlantF32(0x1B4A24, 5.0f);
+  PlantF32(0x1B4A0C, 0.5f);
+  health = 420.0;
+  Hurt(Hit(50.0f, 0));
+  EXPECT_EQ(calls.back(), "base hit " + N6Text(25.0f) + " 0");  // 420 - (400 - 5)
+  Hurt(Hit(10.0f, 0));
+  EXPECT_EQ(calls.back(), "base hit " + N6Text(10.0f) + " 0");
+  N().guarding = 1;
+  Hurt(Hit(30.0f, 0));
+  EXPECT_EQ(calls.back(), "base hit " + N6Text(15.0f) + " 0");
+}
+
+TEST_F(NpcType06Test, WhileInvulnerableAHitOnlyMarksASlamAndDropsTheReactionBits) {
+  N().invulnerable = 1;
+  N().hitBySlam = 0;
+  const uint32_t r = Hit(50.0f, 0x0E000020);
+  Hurt(r);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(memory::Load32(r + 16), 0x02000020u);
+  EXPECT_EQ(N().hitBySlam, 1);
+  EXPECT_EQ(N().hitTimerA + N().hitTimerB, 0);
+}
+
+TEST_F(NpcType06Test, OnlyThirtyOneEscortsOfANameAreCounted) {
+  for (int i = 0; i < 40; ++i) escorts[0x1C8FF0].push_back(Escort(5.0));
+  escorts[0x1C53D4] = {Escort(0.0), Escort(1.0), Escort(-1.0)};
+  EXPECT_EQ((Call<Thiscall, int32_t(uint32_t)>(0x120924, npc)), 32);
+  EXPECT_TRUE(Logged("collect 1C8FF0 32"));
+  EXPECT_TRUE(Logged("collect 1C53D4 32"));
+}
+
+TEST_F(NpcType06Test, TheFirstUpdateMarksEscortsAndHeroesAndWaitsAnchoredAtHome) {
+  const uint32_t hero = Escort(1.0);
+  memory::Store32(0x44A88C, hero);
+  memory::Store32(0x44A944, 0);  // a missing second hero is skipped
+  Fake<Cdecl, bool(uint32_t)>(0x355CB, [this](uint32_t o) {
+    Log("markerB " + Hex(o));
+    return true;
+  });
+  Fake<Cdecl, bool(uint32_t)>(0x35738, [this](uint32_t o) {
+    Log("markerC " + Hex(o));
+    return true;
+  });
+  const uint32_t e = Escort(3.0);
+  escorts[0x1C53D4] = {e};
+  PlantF32(0x1B49DC, 0.75f);
+  PlantF32(0x1E6818, 10.0f);
+  PlantF32(0x1E681C, 20.0f);
+  PlantF32(0x1E6820, 30.0f);
+  NpcType06SpawnCount = 4;
+  NpcType06Defeated = 1;
+  health = 800.0;
+  Update();
+  EXPECT_EQ(N().state, 1);
+  EXPECT_EQ(N().startHealth, 800.0f);
+  EXPECT_EQ(N().healthThreshold, 600.0f);
+  EXPECT_EQ(N().invulnerable + N().auraOn + N().anchored, 3);
+  EXPECT_EQ(Game(npc).position.y, 20.0f);
+  EXPECT_EQ(NpcType06SpawnCount, 0);
+  EXPECT_EQ(NpcType06Defeated, 0);
+  EXPECT_EQ(Game(e).stateMaskHigh, 0x800u);
+  EXPECT_TRUE(Logged("markerB " + Hex(hero)));
+  EXPECT_TRUE(Logged("markerC " + Hex(npc)));
+  EXPECT_TRUE(Logged("behaviour " + Hex(npc) + " 2"));
+  EXPECT_TRUE(Logged("script " + Hex(npc) + " 1C8F4C"));
+  EXPECT_TRUE(Logged("play " + Hex(npc + 1404) + " " + Hex(npc)));
+  // The spawn loop was stopped this frame (four spawns were counted before the state ran).
+  EXPECT_TRUE(Logged("play " + Hex(npc + 1336) + " 0"));
+}
+
+TEST_F(NpcType06Test, TheEscortWaitCuesOnFrame30AndOpensWhenNoEscortLives) {
+  memory::Store32(0x44A88C, Escort(1.0));
+  memory::Store32(0x44A944, Escort(1.0, true));  // the second hero is down
+  N().state = 1;
+  N().stateFrames = 29;
+  Update();
+  EXPECT_TRUE(Logged("cue 1 1C9298 24"));
+  EXPECT_FALSE(Logged("cue 1 1C928C 24"));
+  EXPECT_EQ(N().state, 1);
+  calls.clear();
+  clock = true;
+  escorts[0x1C8FF0] = {Escort(0.0)};
+  N().phase = 1;
+  Update();
+  EXPECT_EQ(N().state, 7);
+  EXPECT_EQ(N().auraOn, 0);
+  EXPECT_TRUE(Logged("cue 1 1C9280 24"));
+  EXPECT_FALSE(Logged("cue 1 1C9274 24"));
+  EXPECT_FALSE(Logged("cue 1 1C8FBC 24"));
+  EXPECT_TRUE(Logged("sound 1C8FC8 1C8FD8 " + Hex(npc)));
+  EXPECT_TRUE(Logged("script " + Hex(npc) + " 1C8F68"));
+}
+
+TEST_F(NpcType06Test, TheUpdateDropsADownedTargetDamagesEscortsOnlyOnceDefeatedAndEntersState8) {
+  const uint32_t down = Escort(1.0, true);
+  escorts[0x1C8FF0] = {down};
+  target = down;
+  clock = true;
+  N().state = 2;
+  N().anchored = 1;
+  N().invulnerable = 1;
+  PlantF32(0x1B4798, 12.0f);
+  Game(npc).stateMaskLow = 0x800010;  // its own health ran out
+  Update();
+  EXPECT_EQ(N().state, 8);
+  EXPECT_EQ(NpcType06Defeated, 1);
+  EXPECT_TRUE(Logged("components " + N6Text(1.0f)));
+  EXPECT_TRUE(Logged("heading 7FFF"));
+  EXPECT_TRUE(Logged("clear target"));
+  EXPECT_TRUE(Logged("flag400000"));
+  EXPECT_TRUE(Logged("behaviour " + Hex(npc) + " 1"));
+  EXPECT_FALSE(Logged("colour 300AADC"));
+  // The defeated flag was set before the escorts were visited.
+  EXPECT_TRUE(Logged("damage " + Hex(down) + " 0 " + N6Text(12.0f) + " " + N6Text(12.0f) + " 0"));
+  EXPECT_TRUE(Logged("statebit " + Hex(down) + " 1"));
+}
+
+TEST_F(NpcType06Test, TheStateSwitchFollowsTheImageTable) {
+  // States 1 and 7 swap their labels: state 1 runs the glide back.
+  PlantU32(0x1240EF + 4, 0x123F00 + 0x13 * 7);
+  PlantU32(0x1240EF + 28, 0x123F00 + 0x13 * 1);
+  PlantF32(0x1B3E48, 1000.0f);
+  PlantF32(0x1B8488, 0.5f);
+  PlantF32(0x1E6818, 10.0f);
+  PlantF32(0x454A98, 30.0f);
+  N().state = 1;
+  N().stateFrames = 0;
+  Update();
+  EXPECT_EQ(Game(npc).position.x, 20.0f);  // half way at frame 1
+  EXPECT_EQ(N().state, 1);
+}
+
+TEST_F(NpcType06Test, TheGlideEndsInTheFreeFightAtTheSlideLength) {
+  PlantF32(0x1B3E48, 40.0f);
+  N().state = 7;
+  N().invulnerable = N().anchored = 1;
+  N().stateFrames = 39;
+  Call<Thiscall, void(uint32_t)>(0x1222D1, npc);
+  EXPECT_EQ(N().state, 7);
+  N().stateFrames = 40;
+  Call<Thiscall, void(uint32_t)>(0x1222D1, npc);
+  EXPECT_EQ(N().state, 2);
+  EXPECT_EQ(N().invulnerable + N().anchored, 0);
+  EXPECT_EQ(calls.back(), "script " + Hex(npc) + " 1C7E50");
+}
+
+TEST_F(NpcType06Test, PhaseChangesSetTheNextThresholds) {
+  PlantF32(0x1B4990, 0.5f);
+  PlantF32(0x1B4A0C, 0.25f);
+  PlantF32(0x1B849C, 7.0f);
+  N().startHealth = 800.0f;
+  idle = false;
+  target = Escort(1.0);
+  const float expected[3] = {400.0f, 200.0f, 7.0f};
+  for (int p = 0; p < 3; ++p) {
+    N().state = 2;
+    N().phase = p;
+    N().healthThreshold = 1000.0f;
+    N().guarding = 1;
+    Call<Thiscall, void(uint32_t)>(0x1239A8, npc);
+    EXPECT_EQ(N().state, 3);
+    EXPECT_EQ(N().phase, p + 1);
+    EXPECT_EQ(N().healthThreshold, expected[p]);
+    EXPECT_EQ(N().guarding, 0);
+    EXPECT_EQ(N().invulnerable, 1);
+  }
+  // Above the threshold nothing changes.
+  N().state = 2;
+  N().healthThreshold = 999.0f;
+  Call<Thiscall, void(uint32_t)>(0x1239A8, npc);
+  EXPECT_EQ(N().state, 2);
+}
+
+TEST_F(NpcType06Test, TheMediumBandChoosesFollowUpsOnceAndAHighDrawStartsNothing) {
+  target = Escort(1.0);
+  Game(target).position = {0.0f, 0.0f, 0.0f};
+  Game(npc).position = {0.0f, 0.0f, 0.0f};
+  PlantF32(0x1E682C, 10.0f);  // close range
+  PlantF32(0x1E6830, 5.0f);
+  PlantF32(0x1E6824, 500.0f);
+  PlantF32(0x1B4948, 100.0f);
+  PlantF32(0x1E6828, 1.0e9f);
+  Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t) { return 0.0; });
+  distance = 500.0;
+  clock = true;
+  N().reactionCooldown = 0;
+  chances = {0, 1};
+  draws = {1};
+  Call<Thiscall, void(uint32_t)>(0x12143A, npc);
+  EXPECT_EQ(N().followUpsChosen, 1);
+  EXPECT_EQ(N().followUpsLeft, 2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"interval " + N6Text(0.0f), "percent 0", "percent 40"}));
+  // Follow-ups are spent, then the choice runs again without a second follow-up choice.
+  N().followUpsLeft = 0;
+  calls.clear();
+  draws = {80};
+  Call<Thiscall, void(uint32_t)>(0x12143A, npc);
+  EXPECT_EQ(N().followUpsChosen, 0);
+  EXPECT_FALSE(Logged("percent 40"));
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& s) { return s.rfind("script", 0) == 0; }), 0);
+}
+
+TEST_F(NpcType06Test, TheCloseReactionAlternatesGuardAndPlain) {
+  chances = {1};
+  Call<Thiscall, void(uint32_t)>(0x12028F, npc);
+  EXPECT_EQ(N().guarding, 1);
+  EXPECT_EQ(N().guardUsed, 1);
+  EXPECT_EQ(calls.back(), "script " + Hex(npc) + " 1C89AC");
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x12028F, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"script " + Hex(npc) + " 1C8F58"}));  // no draw
+  EXPECT_EQ(N().guardUsed, 0);
+  EXPECT_EQ(N().reactionCooldown, 300);
+  EXPECT_EQ(N().subState, 1);
+}
+
+TEST_F(NpcType06Test, TheStuckCheckComparesPositions91FramesApart) {
+  PlantF32(0x1B3D48, 0.0f);
+  PlantF32(0x454A98, -100.0f);
+  PlantF32(0x1C581C, 1.0f);
+  PlantF32(0x1B4994, 4.0f);
+  Game(npc).position = {-500.0f, 0.0f, 0.0f};
+  N().state = 3;
+  N().subState = 0;
+  N().stuckCheckFrames = 0;
+  N().stuckCheckPos = {-502.0f, 0.0f, 0.0f};
+  Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t v) {
+    const math::Vec3f& d = memory::Ref<math::Vec3f>(v);
+    return std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+  });
+  for (int i = 0; i < 90; ++i) Call<Thiscall, void(uint32_t)>(0x1239FE, npc);
+  EXPECT_EQ(Game(npc).stateMaskLow & 0x200, 0u);
+  EXPECT_EQ(calls.front(), "turn " + Hex(0x454A98));
+  Call<Thiscall, void(uint32_t)>(0x1239FE, npc);
+  EXPECT_EQ(Game(npc).stateMaskLow & 0x200, 0x200u);
+  EXPECT_EQ(N().stuckCheckFrames, 0);
+  // Arrival clears it again.
+  Game(npc).position = {-100.5f, 0.0f, 0.0f};
+  Call<Thiscall, void(uint32_t)>(0x1239FE, npc);
+  EXPECT_EQ(Game(npc).stateMaskLow & 0x200, 0u);
+  EXPECT_EQ(N().subState, 1);
+  EXPECT_EQ(N().anchored, 1);
+}
+
+TEST_F(NpcType06Test, TheHomeScriptStartsOnlyOnTheFrameEqualToTheFloat) {
+  PlantF32(0x1B3E48, 1000.0f);
+  PlantF32(0x1B8488, 0.001f);
+  N().state = 3;
+  N().subState = 2;
+  for (float at : {12.0f, 12.5f}) {
+    PlantF32(0x1B4994, at);
+    calls.clear();
+    for (int f = 0; f < 20; ++f) {
+      N().subStateFrames = f;
+      Call<Thiscall, void(uint32_t)>(0x1239FE, npc);
+    }
+    EXPECT_EQ(Logged("script " + Hex(npc) + " 1C8F4C"), at == 12.0f);
+  }
+}
+
+TEST_F(NpcType06Test, WavesMakeSpawnsEveryTenFramesFrom190) {
+  std::vector<int32_t> frames;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return size == 1056 ? Alloc(1056) : 0u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x12251D, [this, &frames](uint32_t s) {
+    frames.push_back(N().stateFrames);
+    return s;
+  });
+  N().phase = 2;
+  N().summonWave = 0;
+  Call<Thiscall, void(uint32_t)>(0x1203EB, npc);
+  EXPECT_EQ(N().summonWave, 1);
+  EXPECT_EQ(N().spawnsToMake, 25);
+  EXPECT_EQ(N().spawnsDone, 0);
+  EXPECT_EQ(N().escortsDone, 1);
+  for (int32_t f = 0; f <= 500; ++f) {
+    N().stateFrames = f;
+    Call<Thiscall, void(uint32_t)>(0x123A1F, npc);
+    if (f == 429) EXPECT_EQ(N().spawnsDone, 0);
+  }
+  ASSERT_EQ(frames.size(), 25u);
+  EXPECT_EQ(frames.front(), 190);
+  EXPECT_EQ(frames[1], 200);
+  EXPECT_EQ(frames.back(), 430);
+  EXPECT_EQ(N().spawnsDone, 1);
+}
+
+TEST_F(NpcType06Test, TheWaveTableCoversEveryPhaseAndWave) {
+  struct Case {
+    int32_t phase, wave, spawns, escorts;
+    uint8_t spawnsDone, escortsDone;
+  };
+  const Case cases[] = {{1, 0, 10, 0, 0, 1}, {1, 5, 10, 0, 0, 1}, {2, 2, 25, 0, 0, 1}, {3, 0, 10, 3, 0, 0},
+                        {3, 1, 0, 6, 1, 0},  {3, 2, 0, 6, 1, 0},  {3, 3, 0, 0, 1, 1}, {0, 0, 0, 0, 1, 1},
+                        {4, 1, 0, 0, 1, 1}};
+  for (const Case& k : cases) {
+    N().phase = k.phase;
+    N().summonWave = k.wave;
+    N().stateFrames = 77;
+    Call<Thiscall, void(uint32_t)>(0x1203EB, npc);
+    EXPECT_EQ(N().state, 4);
+    EXPECT_EQ(N().stateFrames, 0);
+    EXPECT_EQ(N().summonWave, k.wave + 1);
+    EXPECT_EQ(N().spawnsToMake, k.spawns) << k.phase << " " << k.wave;
+    EXPECT_EQ(N().escortsToMake, k.escorts) << k.phase << " " << k.wave;
+    EXPECT_EQ(N().spawnsDone, k.spawnsDone) << k.phase << " " << k.wave;
+    EXPECT_EQ(N().escortsDone, k.escortsDone) << k.phase << " " << k.wave;
+  }
+}
+
+TEST_F(NpcType06Test, NoSpawnsKeepsSpawnsDoneAndTheDecisionStartsTheNextWave) {
+  N().phase = 3;
+  N().summonWave = 1;
+  Call<Thiscall, void(uint32_t)>(0x1203EB, npc);  // wave 2: six escorts, no spawns
+  EXPECT_EQ(N().spawnsToMake, 0);
+  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [](uint32_t, float, float, float, float) { return -5000.0; });
+  const uint32_t hero = Escort(1.0);
+  memory::Store32(0x44A88C, hero);
+  memory::Store32(0x44A944, 0);
+  Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t) { return 0u; });
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  int hooks = 0;
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(
+      0x59653, [&hooks](uint32_t, float, float, float, int32_t, uint32_t) {
+        ++hooks;
+        return 0u;
+      });
+  for (int32_t f = 0; f <= 190 + 63 * 5; ++f) {
+    N().stateFrames = f;
+    Call<Thiscall, void(uint32_t)>(0x123A1F, npc);
+    EXPECT_EQ(N().spawnsDone, 1);
+  }
+  EXPECT_EQ(hooks, 0);  // every floor test failed
+  EXPECT_EQ(N().escortsDone, 1);
+  // Phase 3, wave 2: no spawns and no escorts left start another wave on an interval tick.
+  N().slamCycles = 5;
+  clock = true;
+  Call<Thiscall, void(uint32_t)>(0x123A1F, npc);
+  EXPECT_EQ(N().summonWave, 3);
+  EXPECT_EQ(N().slamCycles, 0);
+}
+
+TEST_F(NpcType06Test, AnEscortIsPlacedNearAStandingHeroAndMarked) {
+  PlantF32(0x1B49E0, 100.0f);
+  PlantF32(0x1B9568, 50.0f);
+  PlantF32(0x1C9370, -10.0f);
+  PlantF32(0x1B4A68, 10.0f);
+  const uint32_t hero0 = Escort(1.0), hero1 = Escort(1.0);
+  Game(hero0).position = {1000.0f, 0.0f, 0.0f};
+  Game(hero1).position = {2000.0f, 0.0f, 0.0f};
+  memory::Store32(0x44A88C, hero0);
+  memory::Store32(0x44A944, hero1);
+  Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t p) { return p == 1 ? 1u : 0u; });  // slot 1 is active
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  int floorTests = 0;
+  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [&floorTests](uint32_t, float, float, float, float) {
+    return ++floorTests < 3 ? 50.0 : 0.0;
+  });
+  const uint32_t escort = Escort(1.0);
+  std::string hook;
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(
+      0x59653, [&](uint32_t name, float x, float y, float z, int32_t, uint32_t) {
+        hook = Hex(name) + " " + N6Text(x) + " " + N6Text(y) + " " + N6Text(z);
+        return escort;
+      });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [](uint32_t) { return 0u; });  // no spawn this time
+  chances = {0};  // the draw picks slot 1 first, which is active: slot 0 anchors
+  N().phase = 3;
+  N().summonWave = 0;
+  Call<Thiscall, void(uint32_t)>(0x1203EB, npc);
+  N().stateFrames = 190;
+  Call<Thiscall, void(uint32_t)>(0x123A1F, npc);
+  EXPECT_EQ(floorTests, 3);
+  EXPECT_EQ(hook, "1C53D4 " + N6Text(1050.0f) + " " + N6Text(0.0f) + " " + N6Text(50.0f));
+  EXPECT_EQ(Game(escort).stateMaskHigh, 0x800u);
+  EXPECT_EQ(N().escortsDone, 0);
+}
+
+TEST_F(NpcType06Test, SlamCyclesDecideTheStateAfterTheThirdStrike) {
+  const uint32_t marker = Alloc(192);
+  N().marker = marker;
+  target = Escort(1.0);
+  struct Case {
+    int32_t phase, cycles, frames, state;
+  };
+  const Case cases[] = {{1, 3, 151, 4}, {1, 2, 151, 6}, {1, 2, 211, 5}, {2, 3, 151, 6},
+                        {2, 3, 211, 5}, {2, 4, 151, 4}, {3, 9, 152, 6}};
+  for (const Case& k : cases) {
+    N().state = 6;
+    N().phase = k.phase;
+    N().slamCycles = k.cycles;
+    N().slamInterrupted = 0;
+    N().stateFrames = k.frames;
+    N().summonWave = 1;
+    Call<Thiscall, void(uint32_t)>(0x121D79, npc);
+    EXPECT_EQ(N().state, k.state) << k.phase << " " << k.cycles << " " << k.frames;
+  }
+  N().state = 6;
+  N().slamInterrupted = 1;
+  N().stateFrames = 151;
+  Call<Thiscall, void(uint32_t)>(0x121D79, npc);
+  EXPECT_EQ(N().state, 7);
+}
+
+TEST_F(NpcType06Test, WithoutAMarkerTheSlamStatesSkipItsSteps) {
+  N().marker = 0;
+  target = Escort(1.0);
+  Call<Thiscall, void(uint32_t)>(0x120478, npc);
+  EXPECT_EQ(N().state, 5);
+  EXPECT_EQ(N().slamCycles, 1);
+  for (int32_t f = 0; f < 140; ++f) {
+    N().stateFrames = f;
+    Call<Thiscall, void(uint32_t)>(0x121B1D, npc);
+  }
+  EXPECT_EQ(N().state, 6);
+  N().stateFrames = 50;
+  Call<Thiscall, void(uint32_t)>(0x121D79, npc);
+  EXPECT_EQ(N().state, 6);
+}
+
+TEST_F(NpcType06Test, TheMarkerFollowsTheTargetWithASidewaysOffset) {
+  const uint32_t marker = Alloc(192);
+  N().marker = marker;
+  target = Escort(1.0);
+  Game(target).position = {10.0f, 20.0f, 3.0f};
+  PlantF32(0x1B5924, 0.0625f);
+  PlantF32(0x1B7F50, 8.0f);
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.75; });  // h = 8 x (1.5 - 1) = 4
+  N().markerTo = {10.0f, 20.0f, 3.0f};
+  memory::Store32(0x2AFD58, 30);
+  Call<Thiscall, void(uint32_t)>(0x120997, npc);
+  // Target and previous sample coincide: the offset goes across (1, 0, 0).
+  EXPECT_EQ(N().markerFrom.x, 10.0f);
+  EXPECT_EQ(N().markerTo.x, 10.0f);
+  EXPECT_EQ(N().markerTo.y, 16.0f);
+  EXPECT_EQ(memory::Ref<NpcType06Marker>(marker).position.y, 20.0f);  // blend 0
+  memory::Store32(0x2AFD58, 38);                                      // blend 8/16
+  Call<Thiscall, void(uint32_t)>(0x120997, npc);
+  EXPECT_EQ(memory::Ref<NpcType06Marker>(marker).position.y, 18.0f);
+}
+
+TEST_F(NpcType06Test, TheMarkerSpinsBy546AnUpdate) {
+  const uint32_t marker = Alloc(192);
+  memory::Store32(marker, MakeVtable({Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t p) {
+                    Log("marker at " + Hex(p));
+                  })}));
+  for (int i = 0; i < 120; ++i) Call<Thiscall, void(uint32_t)>(0x121371, marker);
+  EXPECT_EQ(memory::Ref<NpcType06Marker>(marker).spin, uint16_t(0x10000 - 65520));
+  EXPECT_EQ(calls.front(), "marker at " + Hex(marker + 96));
+}
+
+}  // namespace
+}  // namespace characters
