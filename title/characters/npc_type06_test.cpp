@@ -696,3 +696,130 @@ TEST_F(NpcType06Test, TheMarkerSpinsBy546AnUpdate) {
 
 }  // namespace
 }  // namespace characters
+
+namespace characters {
+namespace {
+
+// A spawn whose table (planted at the class's image address) sets and reads its position and
+// hands out a health record, a render part and the other objects its break-up asks for; its
+// owned-object list answers a time factor of 1 and logs the records it is given.
+class NpcType06SpawnTest : public NpcType06Test {
+ protected:
+  void SetUp() override {
+    NpcType06Test::SetUp();
+    spawn = Alloc(1056);
+    memory::Store32(spawn, kNpcType06SpawnVtable);
+    for (uint32_t s : {0u, 1u, 2u}) memory::Store32(kNpcType06SpawnVtable + 4 * s, memory::Load32(kNpcType06Vtable + 4 * s));
+    SetSlot(spawn, 5, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return 2.0f; }));
+    health6 = MakeObject({{7, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return maximum; })},
+                          {9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return current; })},
+                          {10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) { Log("health " + N6Text(v)); })}});
+    SetSlot(spawn, 40, Returns(health6));
+    render = MakeObject({{7, Returns(3)},
+                         {8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) { Log("part set " + Hex(v)); })},
+                         {5, Stub<Thiscall, uint64_t(uint32_t, uint32_t, uint32_t)>([](uint32_t, uint32_t, uint32_t) { return uint64_t(0); })}});
+    SetSlot(spawn, 38, Returns(render));
+    const uint32_t list = MakeObject(
+        {{7, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) { Log("frame " + Hex(memory::Load32(r))); })},
+         {8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) { Log("owned hit " + Hex(r)); })},
+         {13, Stub<Thiscall, double(uint32_t, uint32_t, uint32_t, uint32_t)>([](uint32_t, uint32_t, uint32_t, uint32_t) { return 1.0; })}});
+    memory::Store32(spawn + 248, memory::Load32(list));
+    Fake<Cdecl, double()>(0x47011, [] { return 2.0; });
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [](uint32_t, float, float, float, float) { return -3.0; });
+    Fake<Cdecl, uint16_t(uint32_t, float, uint32_t, uint32_t, uint32_t)>(0x16073, [](uint32_t, float, uint32_t, uint32_t, uint32_t) {
+      return uint16_t(0);
+    });
+    PlantF32(0x1C9184, 1.0f);
+    PlantF32(0x1C9360, 1.0e9f);
+    NpcType06SpawnCount = 5;
+  }
+  NpcType06Spawn& S() { return memory::Ref<NpcType06Spawn>(spawn); }
+  void SpawnHit(float amount) { Call<Thiscall, void(uint32_t, uint32_t)>(0x1237CD, spawn, Hit(amount, 0)); }
+  void SpawnUpdate() { Call<Thiscall, void(uint32_t)>(0x122B2C, spawn); }
+
+  uint32_t spawn = 0, health6 = 0, render = 0;
+  double maximum = 30.0, current = 30.0;
+};
+
+TEST_F(NpcType06SpawnTest, AnyAmountButTheMarkedOneBreaksItRaisedToTheQuotient) {
+  PlantF32(0x1B3D48, 0.25f);
+  SpawnHit(0.25f);
+  EXPECT_EQ(S().mode, 0);
+  EXPECT_EQ(NpcType06SpawnCount, 5);
+  SpawnHit(4.0f);  // below 30 / 2: raised to 16
+  EXPECT_EQ(S().mode, 5);
+  EXPECT_EQ(S().modeFrames, 0);
+  EXPECT_EQ(S().floorHeight, 1.0f);  // the floor -3 is below the least height
+  EXPECT_EQ(NpcType06SpawnCount, 4);
+  EXPECT_EQ(calls.back(), "health " + N6Text(14.0f));
+  EXPECT_TRUE(Logged("part set 3"));
+  // Once broken, further hits only reach the owned list.
+  calls.clear();
+  SpawnHit(40.0f);
+  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_EQ(NpcType06SpawnCount, 4);
+}
+
+TEST_F(NpcType06SpawnTest, ADiveHitsOnceDrawingBeforeTheDamage) {
+  target = Escort(1.0);
+  Game(target).position = {0.0f, 0.0f, 0.0f};
+  Game(spawn).position = {0.0f, 0.0f, 10.0f};
+  PlantF32(0x1B4FEC, 100.0f);
+  PlantF32(0x1B8418, 5.0f);
+  PlantF32(0x1B7AFC, 9.0f);
+  PlantF32(0x1B4950, 2.0f);
+  distance = 1.0;
+  Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t) { return 1.0; });
+  S().mode = 3;
+  S().diveHit = 0;
+  S().diveDir = {0.5f, 0.25f, -1.0f};
+  S().diveVelocity = {0.0f, 0.0f, -8.0f};
+  S().diveLength = 100.0f;
+  chances = {0};  // the 80 per cent draw fails
+  SpawnUpdate();
+  std::vector<std::string> order;
+  for (const std::string& s : calls)
+    if (s.rfind("percent", 0) == 0 || s.rfind("damage", 0) == 0) order.push_back(s);
+  EXPECT_EQ(order, (std::vector<std::string>{"percent 80", "damage " + Hex(target) + " " + Hex(spawn) + " " + N6Text(9.0f) +
+                                                                  " " + N6Text(9.0f) + " 40000000"}));
+  EXPECT_EQ(S().mode, 4);
+  EXPECT_EQ(S().diveHit, 1);
+  EXPECT_EQ(S().diveDir.x, 1.0f);
+  EXPECT_EQ(S().diveDir.z, 0.0f);
+  EXPECT_FALSE(Logged("frame " + Hex(spawn)));  // the update ended at the hit
+  // A second pass through the dive does not hit again.
+  calls.clear();
+  S().mode = 3;
+  Game(spawn).position = {0.0f, 0.0f, 10.0f};
+  S().diveVelocity = {0.0f, 0.0f, -8.0f};
+  SpawnUpdate();
+  EXPECT_FALSE(Logged("percent 80"));
+  EXPECT_TRUE(Logged("frame " + Hex(spawn)));
+}
+
+TEST_F(NpcType06SpawnTest, ADefeatedBossBreaksEverySpawnOnItsNextUpdate) {
+  NpcType06Defeated = 1;
+  Fake<Cdecl, void(int32_t, float, float, float, float, float, float)>(
+      0x41365, [this](int32_t n, float, float, float, float, float, float) { Log("composite " + std::to_string(n)); });
+  Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { Log("retire " + Hex(o)); });
+  SpawnUpdate();
+  EXPECT_EQ(S().mode, 5);
+  EXPECT_EQ(NpcType06SpawnCount, 4);
+  EXPECT_TRUE(Logged("composite 31"));
+  EXPECT_TRUE(Logged("retire " + Hex(spawn)));
+}
+
+TEST_F(NpcType06SpawnTest, TheFilterAcceptsEverythingWhilePassingThroughElseOnlyItsOwnName) {
+  PlantBytes(0x1C9188, {'b', 'a', 't', 0});
+  const uint32_t same = MakeObject({}), other = MakeObject({});
+  memory::Store32(same + 44, AllocString("bat"));
+  memory::Store32(other + 44, AllocString("Bat"));
+  S().passThrough = 1;
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0x120F87, spawn, other)), 1);
+  S().passThrough = 0;
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0x120F87, spawn, other)), 0);
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0x120F87, spawn, same)), 1);
+}
+
+}  // namespace
+}  // namespace characters
