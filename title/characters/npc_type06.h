@@ -206,6 +206,7 @@ struct NpcType06Spawn {
   static void Update(X86Context& c, uint32_t self);
   static void ReceiveDamage(X86Context& c, uint32_t self, uint32_t record);
   static void BreakUp(X86Context& c, uint32_t self);
+  static void Draw(X86Context& c, uint32_t self);
 };
 static_assert(sizeof(NpcType06Spawn) == 1056);
 static_assert(offsetof(NpcType06Spawn, goal) == 100 && offsetof(NpcType06Spawn, pitch) == 112 &&

@@ -52,6 +52,21 @@ constexpr guest::Entry<0xF5821, Thiscall,
     kN6sRigidBodyConstruct;
 constexpr guest::Entry<0xF4689, Thiscall, void(uint32_t self, uint32_t flags)> kN6sRigidBodyUpdateTransform;
 
+constexpr guest::Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kN6sAttachedWorldMatrix;
+constexpr guest::Entry<0x5131D, Cdecl, void(uint32_t values)> kN6sSetColourOffsets;
+constexpr guest::Entry<0x56B65, Cdecl, void(int32_t level)> kN6sSetDrawLevel;
+constexpr guest::Entry<0x5779D, Cdecl,
+                       uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode,
+                                uint32_t matrix, uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
+    kN6sDrawModel;
+constexpr guest::Entry<0x51491, Cdecl, void()> kN6sLoadDrawSettings;
+constexpr guest::Entry<0x55F14, Cdecl, uint32_t()> kN6sResetDrawState;
+constexpr guest::Entry<0x79371, Cdecl, double(uint32_t level, uint32_t object)> kN6sGroundContact;
+constexpr guest::Entry<0x57760, Cdecl,
+                       void(uint32_t model, float floor, float size, uint32_t word, uint32_t matrix, uint32_t maskLow,
+                            uint32_t maskHigh, uint32_t animation, uint32_t last)>
+    kN6sPrepareModel;
+
 constexpr uint32_t kN6sName = 0x1C9188;
 constexpr uint32_t kN6sPack = 0x1C8FC8;
 constexpr uint32_t kN6sModel = 0x1C916C;
@@ -233,6 +248,49 @@ uint32_t NpcType06Spawn::PlayAnimation(X86Context& c, uint32_t self, uint32_t it
   return r;
 }
 GUEST_ROUTINE(0x120FB1, NpcType06Spawn::PlayAnimation, guest::Thiscall);
+
+void NpcType06Spawn::Draw(X86Context& c, uint32_t self) {
+  guest::StackFrame frame(c);
+  const uint32_t m = frame.Alloc(48);
+  kN6sAttachedWorldMatrix(c, self, m);
+  kN6sRotateX(c, m, 1, int16_t(N6S(self).drawTurn));
+  kN6sRotateX(c, m, 0, N6S(self).pitch);
+
+  const uint32_t render = N6sRender(self);
+  const uint32_t w = CharSlot<uint32_t(uint32_t)>(c, render, 9);
+  const uint32_t offsets = frame.Alloc(8);
+  memory::Store16(offsets, uint16_t(w & 0xFF));
+  memory::Store16(offsets + 2, uint16_t((w >> 8) & 0xFF));
+  memory::Store16(offsets + 4, uint16_t((w >> 16) & 0xFF));
+  memory::Store16(offsets + 6, 0);
+  kN6sSetColourOffsets(c, offsets);
+  kN6sSetDrawLevel(c, fpu::Truncate(fpu::Round(fpu::Round(double(w >> 24) * N6F<0x1B4E84>()) * N6F<0x1B4E60>())));
+
+  // The records the render part hands out are passed on by value, word for word.
+  const uint64_t mask = CharSlot<uint64_t(uint32_t, uint32_t, uint32_t)>(c, render, 5, 0u, 0u);
+  const math::Vec3f p = N6Vec(N6Position(c, self));
+  const uint32_t instance = CharSlot<uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t,
+                                              uint32_t)>(c, render, 3, 0u, p.x, p.y, p.z, m, N6sAnim(self),
+                                                         uint32_t(mask), uint32_t(mask >> 32));
+  const uint32_t draw = CharSlot<uint32_t(uint32_t, uint32_t)>(c, render, 1, instance);
+  auto word = [](uint32_t at) { return memory::Load32(at); };
+  auto real = [](uint32_t at) { return memory::LoadF32(at); };
+  kN6sDrawModel(c, word(draw), word(draw + 4), real(draw + 8), real(draw + 12), real(draw + 16), word(draw + 20),
+                word(draw + 24), word(draw + 28), word(draw + 32), word(draw + 36));
+  kN6sLoadDrawSettings(c);
+  kN6sResetDrawState(c);
+
+  const float h = float(kN6sGroundContact(c, memory::Load32(kN6sPatchList), self));
+  CharSlot<void(uint32_t, float, uint32_t, uint32_t)>(c, render, 16, h, self, N6sAnim(self));
+  const uint64_t shadowMask = CharSlot<uint64_t(uint32_t, uint32_t, uint32_t)>(c, render, 5, N6sAnim(self), 0u);
+  const float f1 = CharSlot<float(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      c, self, 15, 1u, m, uint32_t(shadowMask), uint32_t(shadowMask >> 32));
+  const float f2 = CharSlot<float(uint32_t, float)>(c, render, 15, f1);
+  const uint32_t record = CharSlot<uint32_t(uint32_t, float)>(c, render, 1, f2);
+  kN6sPrepareModel(c, word(record), real(record + 4), real(record + 8), word(record + 12), word(record + 16),
+                   word(record + 20), word(record + 24), word(record + 28), word(record + 32));
+}
+GUEST_ROUTINE(0x120BD3, NpcType06Spawn::Draw, guest::Thiscall);
 
 void NpcType06Spawn::Update(X86Context& c, uint32_t self) {
   kN6AIAddFlag10(c, self);

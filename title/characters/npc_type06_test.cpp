@@ -823,3 +823,116 @@ TEST_F(NpcType06SpawnTest, TheFilterAcceptsEverythingWhilePassingThroughElseOnly
 
 }  // namespace
 }  // namespace characters
+
+namespace characters {
+namespace {
+
+// The marker's drawing with the ground, the ray, the text database and the draw calls faked.
+class NpcType06MarkerDrawTest : public NpcType06Test {
+ protected:
+  void SetUp() override {
+    NpcType06Test::SetUp();
+    marker = Alloc(192);
+    M().visible = 1;
+    M().position = {3.0f, 4.0f, 99.0f};
+    M().spin = 0x1234;
+    M().scale = 1.5f;
+    M().drawItemA = 0xA1;
+    M().drawItemB = 0xB2;
+    PlantF32(0x1B4994, 2.0f);
+    Fake<Cdecl, double(uint32_t, uint32_t)>(0x79371, [this](uint32_t, uint32_t) { return ground; });
+    below = MakeObject({{7, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return -4.0f; })}});
+    memory::Store32(below + 44, AllocString("crate"));
+    const uint32_t node = Alloc(16);
+    memory::Store32(node + 12, below);
+    Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t,
+                     uint32_t, uint32_t)>(0xE3573, [node](float, float, float, uint32_t, float, float, uint32_t, uint32_t,
+                                                          uint32_t list, uint32_t, float, uint32_t, uint32_t, uint32_t) {
+      memory::Store32(list, node);
+    });
+    Fake<Cdecl, void(uint32_t)>(0x590FF, [](uint32_t) {});
+    Fake<Cdecl, void()>(0x59128, [] {});
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x6FC67, [](uint32_t r, uint32_t key) {
+      memory::Store32(r, key);
+      return r;
+    });
+    const uint32_t db = MakeObject({{15, Stub<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+                                             [](uint32_t, uint32_t, uint32_t, uint32_t) { return uint8_t(1); })}});
+    Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(0x45381, [this](uint32_t t, uint32_t, uint32_t k) {
+      Log("keys " + Hex(t) + " " + Hex(k));
+      return entry;
+    });
+    for (uint32_t at : {0x36D00u, 0x55EE5u, 0x51491u}) Fake<Cdecl, uint32_t()>(at, [] { return 0u; });
+    Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, float)>(
+        0x3762E, [this](uint32_t, float, float, float z, int32_t a, float s) {
+          Log("spin " + N6Text(z) + " " + Hex(uint32_t(a)) + " " + N6Text(s));
+          return 0u;
+        });
+    Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [this](uint32_t, int32_t mode, int32_t a) {
+      Log("rotate " + std::to_string(mode) + " " + std::to_string(a));
+      return 0u;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x382AE, [](uint32_t o, uint32_t, uint32_t) { return o; });
+    Fake<Cdecl, void(uint32_t)>(0x5131D, [this](uint32_t v) {
+      Log("offsets " + Hex(memory::Load16(v)) + " " + Hex(memory::Load16(v + 2)));
+    });
+    Fake<Cdecl, void(int32_t)>(0x56B65, [this](int32_t l) { Log("level " + std::to_string(l)); });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x5779D, [this](uint32_t a, uint32_t b, float x, float, float z, uint32_t mode, uint32_t, uint32_t pose, uint32_t lo,
+                        uint32_t hi) {
+          Log("draw " + Hex(a) + " " + Hex(b) + " " + N6Text(x) + " " + N6Text(z) + " " + Hex(mode) + " " + Hex(pose) +
+              " " + Hex(lo) + " " + Hex(hi));
+          return 0u;
+        });
+    Fake<Cdecl, uint32_t()>(0x55F14, [] { return 0u; });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [this](uint32_t) {
+      Log("release");
+      return 0u;
+    });
+  }
+  NpcType06Marker& M() { return memory::Ref<NpcType06Marker>(marker); }
+  void Draw() { Call<Thiscall, void(uint32_t)>(0x121113, marker); }
+
+  uint32_t marker = 0, below = 0;
+  double ground = -10.0;
+  int32_t entry = 1;
+};
+
+TEST_F(NpcType06MarkerDrawTest, HiddenItChangesNothing) {
+  M().visible = 0;
+  Draw();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(M().position.z, 99.0f);
+}
+
+TEST_F(NpcType06MarkerDrawTest, AnObjectBelowLiftsItOnlyWhenItsEntryIsOneAndNeverAboveTheCap) {
+  entry = 2;
+  Draw();
+  EXPECT_EQ(M().position.z, -8.0f);
+  EXPECT_TRUE(Logged("keys 1B4CC8 1C45C4"));
+  entry = 1;
+  Draw();
+  EXPECT_EQ(M().position.z, -2.0f);  // -4 + 2 on the crate
+  ground = 40.0;
+  Draw();
+  EXPECT_EQ(M().position.z, 2.0f);
+}
+
+TEST_F(NpcType06MarkerDrawTest, ItLiesFlatAndItsModeSetsColourAndLevel) {
+  Draw();
+  EXPECT_TRUE(Logged("spin " + N6Text(-2.0f) + " 1234 " + N6Text(1.5f)));
+  EXPECT_TRUE(Logged("rotate 1 -32768"));
+  EXPECT_TRUE(Logged("offsets 80 80"));
+  EXPECT_TRUE(Logged("level 90"));
+  EXPECT_TRUE(Logged("draw A1 B2 " + N6Text(3.0f) + " " + N6Text(-2.0f) + " 4 0 FFFFFFFF FFFFFFFF"));
+  EXPECT_EQ(calls.back(), "release");
+  calls.clear();
+  M().mode = 1;
+  Draw();
+  EXPECT_TRUE(Logged("offsets 80 A"));
+  EXPECT_TRUE(Logged("level 60"));
+}
+
+}  // namespace
+}  // namespace characters
