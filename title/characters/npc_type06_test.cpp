@@ -70,6 +70,9 @@ class NpcType06Test : public CharactersTest {
     Fake<Cdecl, void(uint32_t, uint32_t)>(0x10EBE9, [this](uint32_t, uint32_t p) { Log("turn " + Hex(p)); });
     Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x10E966, [this](uint32_t, uint32_t) { return facing; });
     Fake<Cdecl, void(uint32_t)>(0x10EF39, [this](uint32_t) { Log("random inactive hero"); });
+    Fake<Cdecl, void(uint32_t, float, float)>(0x10F5E6, [this](uint32_t o, float r, float k) {
+      Log("players in range " + Hex(o) + " " + N6Text(r) + " " + N6Text(k));
+    });
     Fake<Cdecl, void(uint32_t)>(0x10EEA6, [this](uint32_t) { Log("random hero"); });
     Fake<Cdecl, uint32_t(int32_t)>(0x131CB8, [this](int32_t n) {
       Log("percent " + std::to_string(n));
@@ -932,6 +935,106 @@ TEST_F(NpcType06MarkerDrawTest, ItLiesFlatAndItsModeSetsColourAndLevel) {
   Draw();
   EXPECT_TRUE(Logged("offsets 80 A"));
   EXPECT_TRUE(Logged("level 60"));
+}
+
+}  // namespace
+}  // namespace characters
+
+namespace characters {
+namespace {
+
+TEST_F(NpcType06Test, AStrikeThatCatchesItselfKnocksOffOnePiecePerMaskBitAndCutsTheSlamShort) {
+  const uint32_t marker = Alloc(192);
+  N().marker = marker;
+  N().debrisModel = 0xDEB;
+  target = Escort(1.0);
+  N().impactPoints[0] = {5.0f, 6.0f, 7.0f};
+  N().state = 6;
+  N().stateFrames = 90;
+  N().phase = 1;
+  N().slamCycles = 1;
+  PlantF32(0x1B4A58, 3.0f);
+  PlantF32(0x1B8498, 40.0f);
+  Fake<Cdecl, void(float, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x40A70, [this](float x, float, float z, float e, uint32_t, uint32_t, uint32_t, uint32_t q) {
+        Log("burst " + N6Text(x) + " " + N6Text(z) + " " + N6Text(e) + " " + std::to_string(q));
+      });
+  Fake<Cdecl, void(float, int32_t)>(0x453C2, [this](float, int32_t) { Log("rumble"); });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5D76B, [](uint32_t s, uint32_t) { return s; });
+  Fake<Thiscall, void(uint32_t)>(0x5D7EA, [this](uint32_t) { Log("temporary gone"); });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5D8CE, [this](uint32_t s, uint32_t p) {
+    Log("temporary at " + N6Text(memory::LoadF32(p)) + " " + Hex(memory::Load32(s)));
+  });
+  Fake<Cdecl, void(uint32_t, float, uint32_t, float, float, float, float)>(
+      0xCFD57, [this](uint32_t, float amount, uint32_t kind, float, float, float, float) {
+        Log("area " + N6Text(amount) + " " + Hex(kind));
+        // The character stands in the struck area: its own handler marks the slam.
+        Hurt(Hit(amount, kind));
+      });
+  N().invulnerable = 1;
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  Fake<Cdecl, uint64_t(uint32_t, uint32_t)>(0x55E51, [this](uint32_t model, uint32_t n) {
+    Log("mask " + Hex(model) + " " + std::to_string(n));
+    return (uint64_t(1) << 63) | (uint64_t(1) << 33) | 1u;
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return size == 568 ? Alloc(568) : 0u; });
+  std::vector<std::string> pieces;
+  Fake<Thiscall, uint32_t(uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                          uint32_t, float)>(
+      0xF59FB, [&pieces](uint32_t s, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t lo, uint32_t hi, uint32_t w,
+                         uint32_t, float) {
+        pieces.push_back(Hex(lo) + ":" + Hex(hi) + " " + std::to_string(w));
+        return s;
+      });
+  int transforms = 0;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0xF4689, [&transforms](uint32_t, uint32_t f) { transforms += f == 584; });
+  draws = {7, 12};  // angle, then n = 12 % 5 + 1 = 3 on the first pass
+  Call<Thiscall, void(uint32_t)>(0x121D79, npc);
+  EXPECT_EQ(N().slamInterrupted, 1);
+  EXPECT_TRUE(Logged("burst " + N6Text(5.0f) + " " + N6Text(7.0f) + " " + N6Text(3.0f) + " 1"));
+  EXPECT_TRUE(Logged("area " + N6Text(40.0f) + " 12000020"));
+  EXPECT_TRUE(Logged("temporary at " + N6Text(5.0f) + " 1BBC94"));
+  EXPECT_TRUE(Logged("mask DEB 3"));
+  EXPECT_TRUE(Logged("mask DEB 1"));  // later passes draw 0
+  ASSERT_EQ(pieces.size(), 45u);
+  EXPECT_EQ(pieces[0], "1:0 33070");
+  EXPECT_EQ(pieces[1], "0:2 33070");
+  EXPECT_EQ(pieces[2], "0:80000000 33070");
+  EXPECT_EQ(transforms, 45);
+  EXPECT_TRUE(Logged("temporary gone"));
+  // After frame 150 the interrupted slam glides back.
+  N().stateFrames = 151;
+  Call<Thiscall, void(uint32_t)>(0x121D79, npc);
+  EXPECT_EQ(N().state, 7);
+}
+
+TEST_F(NpcType06Test, TheChargeShowsTheMarkerAtFrame60AndSlamsFrom138) {
+  const uint32_t marker = Alloc(192);
+  N().marker = marker;
+  target = Escort(1.0);
+  Game(target).position = {8.0f, 9.0f, 1.0f};
+  memory::Store32(0x44A88C, target);
+  N().state = 5;
+  std::vector<int> perFrame;
+  for (int32_t f = 0; f <= 138; ++f) {
+    N().stateFrames = f;
+    const int before = emitted[0x454B08];
+    Call<Thiscall, void(uint32_t)>(0x121B1D, npc);
+    perFrame.push_back(emitted[0x454B08] - before);
+  }
+  EXPECT_EQ(perFrame[47], 0);
+  EXPECT_EQ(perFrame[48], 10);
+  EXPECT_EQ(perFrame[66], 20);
+  EXPECT_EQ(perFrame[77], 30);
+  EXPECT_EQ(memory::Ref<NpcType06Marker>(marker).visible, 1);
+  EXPECT_TRUE(Logged("play " + Hex(marker + 112) + " " + Hex(marker)));
+  EXPECT_TRUE(Logged("script " + Hex(npc) + " 1C92BC"));
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "sound 1C8FC8 1C92D0 " + Hex(npc)), 3);
+  EXPECT_FALSE(Logged("random hero"));  // the target is a hero
+  EXPECT_EQ(N().state, 6);
+  EXPECT_EQ(memory::Ref<NpcType06Marker>(marker).mode, 1);
+  EXPECT_TRUE(Logged("players in range " + Hex(marker) + " " + N6Text(0.0f) + " " + N6Text(1.0f)));
 }
 
 }  // namespace
