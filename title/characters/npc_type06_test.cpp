@@ -1039,3 +1039,141 @@ TEST_F(NpcType06Test, TheChargeShowsTheMarkerAtFrame60AndSlamsFrom138) {
 
 }  // namespace
 }  // namespace characters
+
+namespace characters {
+namespace {
+
+TEST_F(NpcType06Test, TheAuraEmitsARingOfPointsPerSliceOnIntervalTicksOnly) {
+  Game(npc).position = {0.0f, 0.0f, 10.0f};
+  PlantF32(0x1B7F50, 5.0f);   // centre 15
+  PlantF32(0x1B8418, 1.0f);   // slices at 14 and 15
+  PlantF32(0x1B4994, 1.0f);
+  PlantF32(0x1C8FEC, 4.0f);   // radii sqrt 3 and 2
+  PlantF32(0x1B4990, 1.0f);
+  PlantF32(0x1B47B0, 2.0f);   // 3 and 4 points
+  PlantF32(0x1B49E0, 8.0f);
+  std::vector<int32_t> angles;
+  Fake<Cdecl, double(int32_t)>(0x3748B, [&angles](int32_t a) {
+    angles.push_back(a);
+    return 1.0;
+  });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  std::vector<float> heights;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&heights](uint32_t def, uint32_t p, uint32_t, float) {
+    if (def == 0x454AB0) heights.push_back(memory::Ref<math::Vec3f>(p).z);
+  });
+  N().auraOn = 1;
+  clock = false;
+  Call<Thiscall, void(uint32_t)>(0x12075E, npc);
+  EXPECT_TRUE(heights.empty());
+  clock = true;
+  Call<Thiscall, void(uint32_t)>(0x12075E, npc);
+  EXPECT_EQ(angles, (std::vector<int32_t>{10922, 32766, 54610, 8191, 24574, 40957, 57340}));
+  EXPECT_EQ(heights, (std::vector<float>{14.0f, 14.0f, 14.0f, 15.0f, 15.0f, 15.0f, 15.0f}));
+  N().auraOn = 0;
+  angles.clear();
+  Call<Thiscall, void(uint32_t)>(0x12075E, npc);
+  EXPECT_TRUE(angles.empty());
+}
+
+TEST_F(NpcType06Test, ASpawnStartsOnTheCameraCircleAndAimsAtThePulledInFloorPoint) {
+  const uint32_t spawn = Alloc(1056);
+  memory::FillGuest(spawn, 0xCC, 1056);
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+      0x5D65A, [this](uint32_t s, uint32_t name, float, float, float, uint32_t) {
+        Log("object " + Hex(name));
+        Game(s).stateMaskLow = 0x3011;
+        Game(s).stateMaskHigh = 0;
+        Game(s).word8 = 4.0f;
+        return s;
+      });
+  for (uint32_t at : {0x1084DFu, 0x108702u, 0x14886u, 0xD747Au})
+    Fake<Thiscall, uint32_t(uint32_t)>(at, [this, at](uint32_t s) {
+      Log("member " + Hex(at) + " " + Hex(s));
+      return s;
+    });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10772D, [this](uint32_t s, uint32_t owner) {
+    Log("parts " + Hex(s) + " " + Hex(owner));
+    return s;
+  });
+  // The render part and health record are members: their tables are planted in them.
+  const uint32_t renderTable = memory::Load32(MakeObject(
+      {{1, Returns(0x5151)},
+       {2, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t m) { Log("model " + Hex(m)); })},
+       {4, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t m) { Log("second " + Hex(m)); })}}));
+  const uint32_t healthTable = memory::Load32(MakeObject(
+      {{8, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) { Log("most " + N6Text(v)); })}}));
+  Fake<Thiscall, uint32_t(uint32_t)>(0x1084DF, [renderTable](uint32_t s) {
+    memory::Store32(s, renderTable);
+    return s;
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(0xD747A, [healthTable](uint32_t s) {
+    memory::Store32(s, healthTable);
+    return s;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item + 1; });
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [](uint32_t) {});
+  Fake<Thiscall, void(uint32_t, float)>(0x2FEF6, [](uint32_t s, float v) { memory::StoreF32(s + 20, v); });
+  Fake<Cdecl, void(uint32_t)>(0x1438A, [](uint32_t) {});
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0x5D390, [this](uint32_t, uint32_t m) { Log("extents " + Hex(m)); });
+  Fake<Thiscall, void(uint32_t, float)>(0x5A1CB, [this](uint32_t, float v) { Log("radius " + N6Text(v)); });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A186, [](uint32_t, uint32_t) {});
+  Fake<Cdecl, bool(uint32_t)>(0x337A7, [](uint32_t) { return true; });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x3A5B8, [](uint32_t out, uint32_t v) {
+    const math::Vec3f& d = memory::Ref<math::Vec3f>(v);
+    const double l = std::sqrt(double(d.y) * d.y + double(d.x) * d.x);
+    memory::Ref<math::Vec3f>(out) = {float(d.y / l), float(-d.x / l), 0.0f};
+    return out;
+  });
+  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [](float, float) { return 0x1000; });
+  for (uint32_t at : {0x36D00u}) Fake<Cdecl, uint32_t(uint32_t)>(at, [](uint32_t m) { return m; });
+  Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [](uint32_t m, int32_t, int32_t) { return m; });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x372FB, [](uint32_t out, uint32_t, uint32_t) { return out; });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5D8CE, [](uint32_t s, uint32_t p) {
+    memory::Ref<core::GameObject>(s).position = memory::Ref<math::Vec3f>(p);
+  });
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  memory::Ref<math::Vec3f>(0x44668C) = {0.0f, 0.0f, 100.0f};
+  memory::Ref<math::Vec3f>(0x446698) = {0.0f, 10.0f, 90.0f};
+  PlantF32(0x1B4B3C, 50.0f);
+  PlantF32(0x1E6838, 20.0f);
+  PlantF32(0x1C932C, 2500.0f);
+  PlantF32(0x1B49E8, 30.0f);
+  PlantF32(0x1B478C, 4.0f);
+  PlantF32(0x1BDA00, 1.5f);
+  PlantF32(0x1B4A58, 60.0f);
+  NpcType06SpawnCount = 2;
+  chances = {1};
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x12251D, spawn)), spawn);
+  const NpcType06Spawn& s = memory::Ref<NpcType06Spawn>(spawn);
+  EXPECT_EQ(s.base.vtable, kNpcType06SpawnVtable);
+  EXPECT_EQ(calls[0], "object 1C9188");
+  EXPECT_EQ(NpcType06SpawnCount, 3);
+  EXPECT_EQ(s.base.position.x, 50.0f);
+  EXPECT_EQ(s.base.position.z, 100.0f);
+  EXPECT_EQ(s.goal.x, 2.0f);
+  EXPECT_EQ(s.goal.y, 30.0f);
+  EXPECT_EQ(s.goal.z, 20.0f);
+  EXPECT_EQ(s.turnSign, 1);
+  EXPECT_EQ(s.passThrough, 1);
+  EXPECT_EQ(s.mode + s.modeFrames + s.animFrames, 0);
+  EXPECT_EQ(s.animFly, 0x1C9351u);
+  EXPECT_EQ(memory::Load32(spawn + 992), 0x1C9351u);
+  EXPECT_EQ(memory::LoadF32(spawn + 1000), 1.0f);
+  EXPECT_EQ(memory::Load16(spawn + 1020), 0x1205);
+  EXPECT_EQ(memory::Load8(spawn + 988), 1);
+  EXPECT_EQ(s.base.scaleDefault, 1.0f);
+  EXPECT_EQ(s.base.stateMaskLow, 0x4000810u);
+  EXPECT_EQ(s.base.stateMaskHigh, 0x111u);
+  EXPECT_TRUE(Logged("parts " + Hex(spawn + 260) + " " + Hex(spawn)));
+  EXPECT_TRUE(Logged("extents 5151"));
+  EXPECT_TRUE(Logged("model 1C916D"));
+  EXPECT_TRUE(Logged("second 1C9179"));
+  EXPECT_TRUE(Logged("radius " + N6Text(6.0f)));
+  EXPECT_TRUE(Logged("most " + N6Text(60.0f)));
+  EXPECT_TRUE(Logged("percent 50"));
+}
+
+}  // namespace
+}  // namespace characters
