@@ -1177,3 +1177,52 @@ TEST_F(NpcType06Test, ASpawnStartsOnTheCameraCircleAndAimsAtThePulledInFloorPoin
 
 }  // namespace
 }  // namespace characters
+
+namespace characters {
+namespace {
+
+TEST_F(NpcType06Test, MissingHeroesAreNotStandingAndGetNoCues) {
+  memory::Store32(0x44A88C, 0);
+  memory::Store32(0x44A944, 0);
+  EXPECT_FALSE((Call<Cdecl, bool()>(0x1201E6)));
+  EXPECT_FALSE((Call<Cdecl, bool()>(0x1201C9)));
+  N().state = 1;
+  N().stateFrames = 29;
+  clock = true;
+  Update();
+  EXPECT_EQ(N().state, 7);
+  std::vector<std::string> cues;
+  for (const std::string& s : calls)
+    if (s.rfind("cue", 0) == 0) cues.push_back(s);
+  EXPECT_EQ(cues, (std::vector<std::string>{"cue 1 1C9298 24"}));
+  memory::Store32(0x44A944, Escort(1.0));
+  EXPECT_TRUE((Call<Cdecl, bool()>(0x1201C9)));
+}
+
+TEST_F(NpcType06Test, AnEscortHookThatBuildsNothingLeavesNoMarkAndStillCompletesTheWave) {
+  PlantF32(0x1C9370, -10.0f);
+  PlantF32(0x1B4A68, 10.0f);
+  memory::Store32(0x44A88C, Escort(1.0));
+  Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t) { return 0u; });
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [](uint32_t, float, float, float, float) { return 0.0; });
+  int hooks = 0;
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(
+      0x59653, [&hooks](uint32_t, float, float, float, int32_t, uint32_t) {
+        ++hooks;
+        return 0u;
+      });
+  N().phase = 3;
+  N().summonWave = 2;
+  Call<Thiscall, void(uint32_t)>(0x1203EB, npc);  // the third wave: six escorts six frames apart
+  for (int32_t f = 0; f <= 220; ++f) {
+    N().stateFrames = f;
+    Call<Thiscall, void(uint32_t)>(0x123A1F, npc);
+  }
+  EXPECT_EQ(hooks, 6);
+  EXPECT_EQ(N().escortsDone, 1);
+}
+
+}  // namespace
+}  // namespace characters
