@@ -1226,3 +1226,54 @@ TEST_F(NpcType06Test, AnEscortHookThatBuildsNothingLeavesNoMarkAndStillCompletes
 
 }  // namespace
 }  // namespace characters
+
+namespace characters {
+namespace {
+
+TEST_F(NpcType06SpawnTest, ADiveThatWouldEndBelowTheFloorLimitIsShortenedToEndOnIt) {
+  target = Escort(1.0);
+  Game(target).position = {0.0f, 0.0f, 0.0f};
+  Game(spawn).position = {0.0f, 0.0f, 100.0f};
+  PlantF32(0x1B3E48, 40.0f);
+  PlantF32(0x1B7B0C, 3.0f);
+  Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t v) {
+    const math::Vec3f& d = memory::Ref<math::Vec3f>(v);
+    return std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t, uint32_t item, float, uint32_t f) {
+    Log("push " + Hex(item) + " " + Hex(f));
+    return 1u;
+  });
+  Fake<Cdecl, void(uint32_t)>(0x10EC93, [](uint32_t) {});
+  S().animDive = 0xD1;
+  S().mode = 2;
+  S().modeFrames = 60;
+  SpawnUpdate();
+  EXPECT_EQ(S().mode, 3);
+  EXPECT_EQ(S().diveLength, 60.0f);
+  EXPECT_EQ(S().diveDir.z, -1.0f);
+  EXPECT_EQ(S().diveVelocity.z, -3.0f);
+  EXPECT_EQ(S().diveStart.z, 100.0f);
+  EXPECT_EQ(S().animCurrent, 0xD1u);
+  EXPECT_TRUE(Logged("push D1 1206"));
+}
+
+TEST_F(NpcType06SpawnTest, TheFlightInEndsOnTheGoalAndStopsPassingThrough) {
+  PlantF32(0x1B58D8, 4.0f);
+  PlantF32(0x1B49F4, 2.0f);
+  Game(spawn).position = {10.0f, 0.0f, 5.0f};
+  S().goal = {0.0f, 0.0f, 5.0f};
+  S().passThrough = 1;
+  SpawnUpdate();
+  EXPECT_EQ(Game(spawn).position.x, 8.0f);
+  EXPECT_EQ(S().mode, 0);
+  Game(spawn).position = {1.5f, 0.0f, 5.0f};
+  SpawnUpdate();
+  EXPECT_EQ(Game(spawn).position.x, 0.0f);
+  EXPECT_EQ(S().mode, 1);
+  EXPECT_EQ(S().passThrough, 0);
+  EXPECT_EQ(S().modeFrames, 0);
+}
+
+}  // namespace
+}  // namespace characters
