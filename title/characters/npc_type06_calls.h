@@ -8,6 +8,7 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
 #include "title/characters/character_calls.h"
+#include "title/characters/character_routines.h"
 #include "title/characters/npc_type06.h"
 #include "title/components/object_routines.h"
 
