@@ -1277,3 +1277,60 @@ TEST_F(NpcType06SpawnTest, TheFlightInEndsOnTheGoalAndStopsPassingThrough) {
 
 }  // namespace
 }  // namespace characters
+
+namespace characters {
+namespace {
+
+TEST_F(NpcType06Test, TheWaveDecisionTableActsAtItsLimitsAndNotAbove) {
+  target = Escort(1.0);
+  N().marker = Alloc(192);
+  struct Row {
+    int32_t phase, wave, spawns, escorts, state;  // the state the row leads to (4 stays, with a new wave)
+  };
+  const Row rows[] = {{1, 1, 1, 0, 5}, {1, 3, 3, 0, 7}, {2, 1, 5, 0, 5}, {2, 3, 8, 0, 7},
+                      {3, 1, 3, 0, 4}, {3, 2, 0, 0, 4}, {3, 3, 0, 6, 7}, {1, 2, 0, 0, 4}};
+  clock = true;
+  for (const Row& r : rows) {
+    for (int over = 0; over < 2; ++over) {
+      for (int extra = 0; extra < (r.escorts > 0 ? 2 : 1); ++extra) {
+        const bool escortOver = extra == 1;
+        if (over == 1 && escortOver) continue;
+        N().state = 4;
+        N().phase = r.phase;
+        N().summonWave = r.wave;
+        N().spawnsDone = N().escortsDone = 1;
+        N().spawnsToMake = N().escortsToMake = 0;
+        N().stateFrames = 1000;
+        N().slamCycles = 7;
+        NpcType06SpawnCount = r.spawns + over;
+        escorts[0x1C8FF0].clear();
+        for (int i = 0; i < r.escorts + (escortOver ? 1 : 0); ++i) escorts[0x1C8FF0].push_back(Escort(2.0));
+        Call<Thiscall, void(uint32_t)>(0x123A1F, npc);
+        const bool acts = over == 0 && !escortOver;
+        // The reset comes before the action; the slam entry counts its own cycle.
+        EXPECT_EQ(N().slamCycles, !acts ? 7 : r.state == 5 ? 1 : 0) << r.phase << " " << r.wave << " " << over << escortOver;
+        if (!acts) {
+          EXPECT_EQ(N().state, 4);
+          EXPECT_EQ(N().summonWave, r.wave);
+          continue;
+        }
+        EXPECT_EQ(N().state, r.state) << r.phase << " " << r.wave;
+        if (r.state == 5) EXPECT_EQ(N().summonWave, r.wave + 1);
+        if (r.state == 4 && r.phase == 3) EXPECT_EQ(N().summonWave, r.wave + 1);
+        if (r.phase == 1 && r.wave == 2) EXPECT_EQ(N().summonWave, 2);  // no row: nothing but the reset
+      }
+    }
+  }
+}
+
+TEST_F(NpcType06Test, DrawingAddsTheOffsetAndPutsThePositionBack) {
+  Game(npc).position = {1.0f, 2.0f, 3.0f};
+  N().drawOffset = {10.0f, 0.0f, 0.0f};
+  Fake<Thiscall, void(uint32_t)>(0xD9277, [this](uint32_t s) { Log("prepare at " + N6Text(Game(s).position.x)); });
+  Call<Thiscall, void(uint32_t)>(0x1206F4, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"prepare at " + N6Text(11.0f)}));
+  EXPECT_EQ(Game(npc).position.x, 1.0f);
+}
+
+}  // namespace
+}  // namespace characters
