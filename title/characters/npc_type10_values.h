@@ -93,7 +93,7 @@ GUEST_UNLOCATED_TEXT(kN10ChargeAnimation, 24, 0xC030, "charge");
 GUEST_UNLOCATED_TEXT(kN10ChargeRunAnimation, 24, 0xC040, "charge_run");
 GUEST_UNLOCATED_TEXT(kN10RecoverAnimation, 24, 0xC050, "charge_recover");
 GUEST_UNLOCATED_TEXT(kN10LoopAnimation, 24, 0xC060, "death_loop");
-GUEST_UNLOCATED_TEXT(kN10LoopAnimationLarge, 24, 0xC070, "death_loop_large");
+GUEST_UNLOCATED_TEXT(kN10LoopAnimationLarge, 24, 0xC070, "death_big");
 // The home points of the three variants.
 GUEST_UNLOCATED_VALUE(float, kN10Home0X, 24, 0xC080, 0.0f);
 GUEST_UNLOCATED_VALUE(float, kN10Home0Y, 24, 0xC084, 0.0f);
