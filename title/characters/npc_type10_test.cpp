@@ -22,6 +22,12 @@ using math::Vec3f;
 constexpr uint32_t kN10ConstructAt = 0x12A63F;
 constexpr uint32_t kN10BaseTable = 0x1B9F3C;
 
+struct FrameStepRecordView {
+  uint32_t object;
+  float factor;
+  uint32_t words[5];
+};
+
 // An NpcType10 built by its constructor over fakes of its members' constructors, with the base
 // game object's table planted (position, heading, radius, scale), two heroes, and a table of
 // its own in which the health slot answers a fake whose value the test holds.
@@ -124,9 +130,16 @@ class NpcType10Test : public CharactersTest {
                             Log("health " + std::to_string(v));
                             health = v;
                           })},
-                         {8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) { Log("list hit " + Hex(r)); })}});
+                        });
     memory::Store32(table + 4 * 40, Returns(vitals));
-    memory::Store32(table + 4 * 41, Returns(vitals));
+    list = MakeObject({{6, Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("list draw"); })},
+                       {7, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) {
+                          const FrameStepRecordView& v = memory::Ref<FrameStepRecordView>(r);
+                          Log("list step " + Hex(v.object) + " " + std::to_string(v.factor) + " " +
+                              Hex(v.words[0] | v.words[1] | v.words[2] | v.words[3] | v.words[4]));
+                        })},
+                       {8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) { Log("list hit " + Hex(r)); })}});
+    memory::Store32(table + 4 * 41, Returns(list));
     render = MakeObject({{15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 42.0; })}});
     memory::Store32(table + 4 * 38, Returns(render));
     // The model's part starts with no motion.
@@ -145,7 +158,7 @@ class NpcType10Test : public CharactersTest {
   std::map<uint32_t, uint16_t> headings;
   std::map<std::string, uint32_t> items;
   uint32_t heroes[2] = {};
-  uint32_t npc = 0, vitals = 0, render = 0;
+  uint32_t npc = 0, vitals = 0, render = 0, list = 0;
   double health = 50.0;
 };
 
@@ -355,6 +368,101 @@ TEST_F(NpcType10Test, ContactHurtsATouchingHeroOnTheIntervalWithTheVariantsStep)
   Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kNpcType10OnContactAt, npc, 2, heroes[1]);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(N().contactTick, 31);
+}
+
+TEST_F(NpcType10Test, TheUpdateWaitsForATargetAndForTheViewToShowAndLeaveMode4) {
+  Creature();
+  const uint32_t view = Alloc(64);
+  memory::Store32(0x2C2FA4, view);
+  uint32_t mode = 0;
+  Fake<Thiscall, uint32_t(uint32_t)>(0x104CF5, [&mode, view](uint32_t v) {
+    EXPECT_EQ(v, view);
+    return mode;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t, float)>(0x1040F4, [this](uint32_t part, uint32_t, float rate) {
+    EXPECT_EQ(part, npc + offsetof(NpcType10, model) + 8);
+    Log("advance " + std::to_string(rate));
+  });
+  Game(npc).position = {0.0f, 0.0f, 0.0f};
+  Game(heroes[0]).position = {10.0f, 0.0f, 0.0f};
+  Game(heroes[1]).position = {20.0f, 0.0f, 0.0f};
+  auto update = [this](int32_t tick) {
+    SetTick(tick);
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(kNpcType10UpdateFrameAt, npc);
+    EXPECT_EQ(c.esp, kStackTop);
+  };
+  N().stateMachine.requested = 0xFF;
+  update(31);  // not a multiple of 30: no target is chosen
+  EXPECT_EQ(calls, (std::vector<std::string>{"list step " + Hex(npc) + " 1.000000 0", "advance 1.000000"}));
+  EXPECT_EQ(N().stateMachine.requested, 0);
+  update(60);
+  EXPECT_EQ(Target(), heroes[0]);
+  EXPECT_EQ(N().viewModeSeen, 0);
+  mode = 4;
+  update(61);
+  EXPECT_EQ(N().viewModeSeen, 1);
+  EXPECT_EQ(N().awake, 0);
+  update(62);
+  EXPECT_EQ(N().awake, 0);
+  mode = 2;
+  update(63);
+  EXPECT_EQ(N().awake, 1);
+  EXPECT_EQ(N().stateMachine.requested, 0);  // no state has run yet
+  Game(heroes[1]).position = {5.0f, 0.0f, 0.0f};
+  N().stateMachine.requested = 0xFF;
+  update(64);  // the idle state runs and asks for the engage state; the nearer hero waits for tick 90
+  EXPECT_EQ(N().stateMachine.requested, 3);
+  EXPECT_EQ(Target(), heroes[0]);
+  update(90);
+  EXPECT_EQ(Target(), heroes[1]);
+  EXPECT_EQ(N().stateMachine.current, 3);
+}
+
+TEST_F(NpcType10Test, ADyingCreatureRunsItsStatesWithoutATarget) {
+  Creature();
+  Fake<Thiscall, void(uint32_t, uint32_t, float)>(0x1040F4, [](uint32_t, uint32_t, float) {});
+  for (uint32_t i = 0; i < 2; ++i) memory::Store32(0x44A88C + 184 * i, 0);
+  N().stateMachine.requested = 1;
+  SetTick(30);
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(kNpcType10UpdateFrameAt, npc);
+  EXPECT_EQ(N().stateMachine.current, 1);
+  EXPECT_EQ(N().stateMachine.previous, 0);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "push " + Hex(items["death_loop"]) + " 806"), calls.end());
+}
+
+TEST_F(NpcType10Test, ATouchingObjectOfTheDestroyableClassTakesMoreThanItsHealth) {
+  Creature();
+  const uint32_t other = MakeObject({{40, Returns(vitals)}});
+  health = 7.0;
+  Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
+      0x162571, [other](uint32_t o, int32_t, uint32_t from, uint32_t to, uint32_t) {
+        EXPECT_EQ(from, 0x1DCEC4u);
+        EXPECT_EQ(to, 0x1DD6D8u);
+        return o == other ? o : 0u;
+      });
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kNpcType10OnContactAt, npc, 1, other);
+  EXPECT_EQ(calls, std::vector<std::string>{"damage " + Hex(other) + " " + Hex(npc) + " 8.000000 8.000000 0"});
+}
+
+TEST_F(NpcType10Test, TheHitRecordsCopyKeepsItsHandlesAndWords) {
+  const uint32_t source = Alloc(36), copy = Alloc(36);
+  memory::FillGuest(copy, 0xCC, 36);
+  Call<Thiscall, uint32_t(uint32_t)>(0x13C80, source + 4);
+  SetTarget(source, heroes[0]);
+  for (uint32_t k = 0; k < 6; ++k) memory::Store32(source + 8 + 4 * k, 0x11111111u * (k + 1));
+  memory::Store8(source + 32, 0x5A);
+  memory::Store8(source + 33, 0xA5);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kCopyHitRecordAt, copy, source)), copy);
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(0xCE880, copy)), heroes[0]);
+  EXPECT_NE(memory::Load32(copy), memory::Load32(source));  // a handle of its own
+  EXPECT_EQ(memory::Load32(copy + 4), 0u);
+  for (uint32_t k = 0; k < 6; ++k) EXPECT_EQ(memory::Load32(copy + 8 + 4 * k), 0x11111111u * (k + 1));
+  EXPECT_EQ(memory::Load8(copy + 32), 0x5A);
+  EXPECT_EQ(memory::Load8(copy + 33), 0xA5);
+  EXPECT_EQ(memory::Load8(copy + 34), 0xCC);
 }
 
 // The engage state's choice over planted records: all reach, face and range limits open.
@@ -600,6 +708,35 @@ TEST_F(NpcType10AttackTest, TheMarkedShotFiresAtEachOfItsThreeMarkers) {
   EXPECT_EQ(markers.size(), 3u);
   EXPECT_EQ(N().attackMachine.marked.hitMarker, 0u);
   for (int32_t k : shotKinds) EXPECT_EQ(k, 33);
+}
+
+TEST_F(NpcType10AttackTest, AChargeWhoseTargetIsBehindEndsAtOnceInRecovery) {
+  Move10(NpcType10SpecialMove(4)).hits[0].time = 2.0f;
+  Move10(NpcType10SpecialMove(4)).hits[0].maxRange = 50.0f;
+  const uint32_t charge = npc + offsetof(NpcType10, chargeState);
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return std::cos(a * 3.141592653589793 / 32768.0); });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return std::sin(a * 3.141592653589793 / 32768.0); });
+  Call<Thiscall, void(uint32_t)>(kNpcType10ChargeEnterAt, charge);
+  EXPECT_EQ(N().chargeState.countdown, 120);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "push " + Hex(items["charge"]) + " 802"), calls.end());
+  headings[npc] = 0;  // facing +x
+  Game(heroes[0]).position = {300.0f, 0.0f, 0.0f};
+  N().stateMachine.requested = 0xFF;
+  Call<Thiscall, void(uint32_t)>(kNpcType10ChargeUpdateAt, charge);
+  EXPECT_EQ(N().stateMachine.requested, 0xFF);  // ahead and far
+  EXPECT_EQ(N().chargeState.countdown, 119);
+  Game(heroes[0]).position = {-300.0f, 0.0f, 0.0f};
+  Call<Thiscall, void(uint32_t)>(kNpcType10ChargeUpdateAt, charge);
+  EXPECT_EQ(N().stateMachine.requested, 4);
+  EXPECT_EQ(N().recoverState.nextState, 3);
+  EXPECT_EQ(memory::ReadGuestCString(N().recoverState.animation, 63), "charge_recover");
+  // The run animation starts 32 ticks into the charge.
+  N().stateMachine.requested = 0xFF;
+  Game(heroes[0]).position = {300.0f, 0.0f, 0.0f};
+  N().chargeState.countdown = 89;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(kNpcType10ChargeUpdateAt, charge);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "push " + Hex(items["charge_run"]) + " 803"), calls.end());
 }
 
 TEST_F(NpcType10AttackTest, TheMachineEndsAtOnceForAnAttackAboveSeven) {
