@@ -5,6 +5,8 @@
 namespace world {
 namespace {
 
+using guest::Cdecl;
+using guest::Thiscall;
 using test_hazards::HazardTest;
 using test_hazards::HzHex;
 using test_hazards::HzNum;
