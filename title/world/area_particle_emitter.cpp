@@ -33,8 +33,8 @@ uint32_t AreaParticleEmitter::Construct(X86Context& c, uint32_t self, uint32_t n
                                         uint32_t properties, int32_t heading) {
   kWorldGameObjectConstruct(c, self, name, x, y, z, properties);
   memory::Store32(self, kAreaParticleEmitterVtable);
-  kHazardSetIndexedShort4(c, self, uint32_t(heading));
-  const float size = std::max(kAreaSmallestSize(), float(kHazardFindPropertyFloatIn(c, properties, kAreaSizeKey, 0)));
+  kLevelSetIndexedShort4(c, self, uint32_t(heading));
+  const float size = std::max(kAreaSmallestSize(), float(kLevelFindPropertyFloatIn(c, properties, kAreaSizeKey, 0)));
   kAreaSetIndexedWord8(c, self, std::bit_cast<uint32_t>(size));
   kWorldEnterListState10(c, self);
   kWorldSetStateMask(c, self, 0x220200, 0xA0);
@@ -48,13 +48,13 @@ void AreaParticleEmitter::Update(X86Context& c, uint32_t self) {
   const auto R = [&](double v) { return fpu::Round(c, v); };
   guest::StackFrame frame(c);
   const uint32_t forward = frame.Alloc(12), side = frame.Alloc(12), point = frame.Alloc(12), v = frame.Alloc(12);
-  kHazardForwardDirection(c, self, forward);
+  kLevelForwardDirection(c, self, forward);
   const double k1 = WorldSlot<double(uint32_t)>(c, self, kSlotRadius);
-  const math::Vec3f f = HazardVec(forward);
+  const math::Vec3f f = LevelVec(forward);
   const math::Vec3f a{float(R(f.x * k1)), float(R(f.y * k1)), float(R(f.z * k1))};
-  kHazardSideDirection(c, self, side);
+  kLevelSideDirection(c, self, side);
   const double k2 = WorldSlot<double(uint32_t)>(c, self, kSlotRadius);
-  const math::Vec3f s = HazardVec(side);
+  const math::Vec3f s = LevelVec(side);
   const math::Vec3f b{float(R(s.x * k2)), float(R(s.y * k2)), float(R(s.z * k2))};
   math::Vec3f base = WorldPosition(c, self);
   base.z = float(R(double(base.z) + kAreaRise()));
@@ -62,11 +62,11 @@ void AreaParticleEmitter::Update(X86Context& c, uint32_t self) {
     const float ra = float(R(R(2.0 * kAreaNextRandomFloat(c, self)) - 1.0));
     const float rb = float(R(R(2.0 * kAreaNextRandomFloat(c, self)) - 1.0));
     const auto at = [&](float o, float ac, float bc) { return float(R(R(o + R(double(ac) * rb)) + R(double(bc) * ra))); };
-    HazardStoreVec(point, {at(base.x, a.x, b.x), at(base.y, a.y, b.y), at(base.z, a.z, b.z)});
+    LevelStoreVec(point, {at(base.x, a.x, b.x), at(base.y, a.y, b.y), at(base.z, a.z, b.z)});
     const double rc = kAreaNextRandomFloat(c, self);
     const double speed = R(double(kAreaSpeed()) * R(1.0 + rc));
-    HazardStoreVec(v, {float(R(0.0 * speed)), float(R(0.0 * speed)), float(R(1.0 * speed))});
-    kHazardEmit(c, kAreaTemplate, point, v, 0.0f);
+    LevelStoreVec(v, {float(R(0.0 * speed)), float(R(0.0 * speed)), float(R(1.0 * speed))});
+    kLevelEmit(c, kAreaTemplate, point, v, 0.0f);
   }
 }
 GUEST_ROUTINE(0xFE47B, AreaParticleEmitter::Update, Thiscall);

@@ -21,7 +21,7 @@ uint32_t CarrierList(uint32_t self) { return self + offsetof(ComponentCarrier, c
 }  // namespace
 
 uint32_t ComponentCarrier::Construct(X86Context& c, uint32_t self, uint32_t position) {
-  const math::Vec3f p = HazardVec(position);
+  const math::Vec3f p = LevelVec(position);
   kWorldGameObjectConstruct(c, self, kComponentCarrierName, p.x, p.y, p.z, 0);
   memory::Store32(self, kComponentCarrierVtable);
   kWorldOwnedListConstruct(c, CarrierList(self));

@@ -38,21 +38,21 @@ constexpr guest::ImageConstant<float, 0x1B4FF8> kSprayDamage;
 CyclingSprayHazard& Spray(uint32_t self) { return memory::Ref<CyclingSprayHazard>(self); }
 
 int32_t SprayLength(X86Context& c, uint32_t properties, uint32_t key) {
-  return HazardTruncate(fpu::Round(c, kHazardFindPropertyFloatIn(c, properties, key, 0) * double(kSprayTicksPerUnit())));
+  return LevelTruncate(fpu::Round(c, kLevelFindPropertyFloatIn(c, properties, key, 0) * double(kSprayTicksPerUnit())));
 }
 
 void SprayPlay(X86Context& c, uint32_t self, uint32_t item) {
   const math::Vec3f p = WorldPosition(c, self);
-  kHazardPlaySoundAt(c, kWorldFindPackItem(c, kSprayPack, item, 1), p.x, p.y, p.z, 1.0f);
+  kLevelPlaySoundAt(c, kWorldFindPackItem(c, kSprayPack, item, 1), p.x, p.y, p.z, 1.0f);
 }
 
 // In range of the view point, or else of one of the activation points.
 bool SprayInRange(X86Context& c, uint32_t self) {
   const uint32_t position = WorldMember(c, self, kSlotPosition);
   const double range = kSprayRangeSquared();
-  if (core::ActivateByViewPoint.Get() != 0) return kHazardDistanceSquared(c, position, core::kViewPoint) < range;
+  if (core::ActivateByViewPoint.Get() != 0) return kLevelDistanceSquared(c, position, core::kViewPoint) < range;
   for (int32_t i = 0; i < core::ActivationPointCount.Get(); ++i)
-    if (kHazardDistanceSquared(c, position, core::kActivationPoints + 12 * uint32_t(i)) < range) return true;
+    if (kLevelDistanceSquared(c, position, core::kActivationPoints + 12 * uint32_t(i)) < range) return true;
   return false;
 }
 
@@ -60,45 +60,45 @@ void SprayParticles(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t origin = frame.Alloc(12), unused = frame.Alloc(12), r = frame.Alloc(12), s = frame.Alloc(12),
                  v = frame.Alloc(12);
-  kHazardNodeWorldPosition(c, origin, self, 0);
+  kLevelNodeWorldPosition(c, origin, self, 0);
   for (int32_t i = 0; i < kSprayParticles; ++i) {
-    kHazardRandomDirection(c, unused);
+    kLevelRandomDirection(c, unused);
     memory::StoreF32(unused + 8, float(fpu::Round(c, double(memory::LoadF32(unused + 8)) * kSprayFlatten())));
-    kHazardRandomDirection(c, r);
-    kHazardSideDirection(c, self, s);
-    const math::Vec3f sv = HazardVec(s), rv = HazardVec(r);
+    kLevelRandomDirection(c, r);
+    kLevelSideDirection(c, self, s);
+    const math::Vec3f sv = LevelVec(s), rv = LevelVec(r);
     const double a = kSpraySideWeight(), b = kSprayRandomWeight();
     const auto mix = [&](float sc, float rc) {
       return float(fpu::Round(c, fpu::Round(c, sc * a) + fpu::Round(c, rc * b)));
     };
-    HazardStoreVec(v, {mix(sv.x, rv.x), mix(sv.y, rv.y), mix(sv.z, rv.z)});
-    kHazardNormalize(c, v, v);
-    const math::Vec3f n = HazardVec(v);
+    LevelStoreVec(v, {mix(sv.x, rv.x), mix(sv.y, rv.y), mix(sv.z, rv.z)});
+    kLevelNormalize(c, v, v);
+    const math::Vec3f n = LevelVec(v);
     const double speed = kSpraySpeed();
-    HazardStoreVec(v, {float(fpu::Round(c, n.x * speed)), float(fpu::Round(c, n.y * speed)),
+    LevelStoreVec(v, {float(fpu::Round(c, n.x * speed)), float(fpu::Round(c, n.y * speed)),
                        float(fpu::Round(c, n.z * speed))});
-    kHazardEmit(c, kSprayTemplate, origin, v, 0.0f);
+    kLevelEmit(c, kSprayTemplate, origin, v, 0.0f);
   }
 }
 
 void SprayRay(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t s = frame.Alloc(12), list = frame.Alloc(4);
-  kHazardSideDirection(c, self, s);
-  const math::Vec3f sv = HazardVec(s);
+  kLevelSideDirection(c, self, s);
+  const math::Vec3f sv = LevelVec(s);
   const double w = kSpraySideWeight();
-  const int64_t angle = kHazardAtan2Angle16(c, float(fpu::Round(c, sv.y * w)), float(fpu::Round(c, sv.x * w)));
+  const int64_t angle = kLevelAtan2Angle16(c, float(fpu::Round(c, sv.y * w)), float(fpu::Round(c, sv.x * w)));
   memory::Store32(list, 0);
   const math::Vec3f p = WorldPosition(c, self);
-  kHazardCastRayAtObjects(c, p.x, p.y, p.z, uint32_t(angle), kSprayRayRadius(), kSprayRayWedge(), 0x100000, 0, list,
+  kLevelCastRayAtObjects(c, p.x, p.y, p.z, uint32_t(angle), kSprayRayRadius(), kSprayRayWedge(), 0x100000, 0, list,
                           0, kSprayRayCorridor(), 0, 0, 0);
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
     const uint32_t object = memory::Load32(node + 12);
     const float amount = kSprayDamage();
-    kHazardApplyDamage(c, object, self, amount, amount, 0x200, 0, 0, 0, 0);
+    kLevelApplyDamage(c, object, self, amount, amount, 0x200, 0, 0, 0, 0);
     const uint32_t components = WorldMember(c, object, kSlotComponents);
     if (WorldSlot<uint32_t(uint32_t, uint32_t)>(c, components, 2, kSprayRayType) == 0)
-      kHazardAttachTypedComponentL(c, object, 0.0f, 60, 0);
+      kLevelAttachTypedComponentL(c, object, 0.0f, 60, 0);
   }
   kWorldReleaseLinks(c, list);
 }
@@ -107,15 +107,15 @@ void SprayRay(X86Context& c, uint32_t self) {
 
 uint32_t CyclingSprayHazard::Construct(X86Context& c, uint32_t self, uint32_t name, int32_t heading,
                                        uint32_t position, uint32_t properties) {
-  const math::Vec3f p = HazardVec(position);
-  kHazardGroupConstruct(c, self, name, p.x, p.y, p.z, properties);
+  const math::Vec3f p = LevelVec(position);
+  kLevelGroupConstruct(c, self, name, p.x, p.y, p.z, properties);
   CyclingSprayHazard& h = Spray(self);
   h.loopHandle = -1;
   memory::Store32(self, kCyclingSprayHazardVtable);
   h.enabled = 1;
   h.on = 1;
   h.loopItem = 0;
-  kHazardSetIndexedShort4(c, self, uint32_t(heading));
+  kLevelSetIndexedShort4(c, self, uint32_t(heading));
   kWorldEnterListState10(c, self);
   const uint64_t mask = kWorldGetStateMask(c, self);
   kWorldSetStateMask(c, self, uint32_t(mask) | 0x200, uint32_t(mask >> 32) | 0x20);
@@ -145,13 +145,13 @@ void CyclingSprayHazard::Update(X86Context& c, uint32_t self) {
         h.loopItem = kWorldFindPackItem(c, kSprayPack, kSprayLoopItem, 1);
         if (h.loopItem != 0) {
           const math::Vec3f p = WorldPosition(c, self);
-          h.loopHandle = kHazardPlaySoundAt(c, h.loopItem, p.x, p.y, p.z, 1.0f);
-          kHazardHoldSound(c, h.loopHandle);
+          h.loopHandle = kLevelPlaySoundAt(c, h.loopItem, p.x, p.y, p.z, 1.0f);
+          kLevelHoldSound(c, h.loopHandle);
         }
       }
     } else {
       if (h.loopItem != 0 && h.loopHandle != -1) {
-        kHazardStopSound(c, h.loopHandle);
+        kLevelStopSound(c, h.loopHandle);
         h.loopHandle = -1;
         h.loopItem = 0;
       }
@@ -173,7 +173,7 @@ void CyclingSprayHazard::SetEnabled(X86Context& c, uint32_t self, uint32_t flag)
     return;
   }
   h.enabled = 0;
-  kHazardStopSound(c, h.loopHandle);
+  kLevelStopSound(c, h.loopHandle);
   h.loopHandle = -1;
   h.loopItem = 0;
   SprayPlay(c, self, kSprayTurnOffItem);

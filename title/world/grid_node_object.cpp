@@ -29,7 +29,7 @@ uint32_t GridNodeObject::Construct(X86Context& c, uint32_t self, float x, float 
   const int32_t a = kWorldFindPropertyIntIn(c, properties, kGridNodeKeyA, 0);
   const int32_t b = kWorldFindPropertyIntIn(c, properties, kGridNodeKeyB, 0);
   const int32_t cc = kWorldFindPropertyIntIn(c, properties, kGridNodeKeyC, 0);
-  const float radius = float(kHazardFindPropertyFloatIn(c, properties, kGridNodeRadiusKey, 0));
+  const float radius = float(kLevelFindPropertyFloatIn(c, properties, kGridNodeRadiusKey, 0));
   const uint32_t node = kGridNodeAllocWithTagA(c, kGridNodeRecordSize);
   GridNodeObject& o = memory::Ref<GridNodeObject>(self);
   o.node = node != 0 ? kGridNodeSet(c, node, x, y, z, radius, 0.0f, int16_t(a), int16_t(b), int16_t(cc), 0x7F, 0) : 0;

@@ -54,19 +54,19 @@ struct StreamMath {
 void StreamEmitAlong(X86Context& c, uint32_t point, uint32_t scratch, const math::Vec3f& u, double spread,
                      uint32_t def) {
   const StreamMath m{c};
-  kHazardRandomDirection(c, scratch);
-  HazardStoreVec(scratch, m.Add(m.Scale(HazardVec(scratch), spread), u));
-  kHazardNormalize(c, scratch, scratch);
-  HazardStoreVec(scratch, m.Scale(HazardVec(scratch), kStreamSpeed()));
-  kHazardEmit(c, def, point, scratch, 0.0f);
+  kLevelRandomDirection(c, scratch);
+  LevelStoreVec(scratch, m.Add(m.Scale(LevelVec(scratch), spread), u));
+  kLevelNormalize(c, scratch, scratch);
+  LevelStoreVec(scratch, m.Scale(LevelVec(scratch), kStreamSpeed()));
+  kLevelEmit(c, def, point, scratch, 0.0f);
 }
 
 void StreamTestHeroes(X86Context& c, uint32_t self, const math::Vec3f& s) {
   const StreamMath m{c};
   const math::Vec3f n{-s.x, -s.y, -s.z};
   for (int i = 0; i < 2; ++i) {
-    const uint32_t slot = HazardSlot(i), hero = memory::Load32(slot + kHazardSlotHero),
-                   session = memory::Load32(slot + kHazardSlotSession);
+    const uint32_t slot = LevelSlot(i), hero = memory::Load32(slot + kLevelSlotHero),
+                   session = memory::Load32(slot + kLevelSlotSession);
     if (hero == 0) continue;
     const math::Vec3f hp = WorldPosition(c, hero), p = WorldPosition(c, self);
     const double dx = m.R(double(hp.x) - p.x), dy = m.R(double(hp.y) - p.y);
@@ -74,8 +74,8 @@ void StreamTestHeroes(X86Context& c, uint32_t self, const math::Vec3f& s) {
     if (!(double(kStreamBandNear()) <= a && a <= double(kStreamBandFar()))) continue;
     guest::StackFrame frame(c);
     const uint32_t e = frame.Alloc(12);
-    HazardStoreVec(e, {float(m.R(dx - m.R(a * n.x))), float(m.R(dy - m.R(a * n.y))), float(m.R(-(a * n.z)))});
-    const math::Vec3f ev = HazardVec(e);
+    LevelStoreVec(e, {float(m.R(dx - m.R(a * n.x))), float(m.R(dy - m.R(a * n.y))), float(m.R(-(a * n.z)))});
+    const math::Vec3f ev = LevelVec(e);
     const double r = m.R(m.R(double(ev.x) * ev.x) + m.R(double(ev.y) * ev.y));
     if (session != 0 && WorldSlot<uint8_t(uint32_t)>(c, session, kStreamSessionActive) != 0 &&
         r < double(kStreamPushRadius())) {
@@ -88,10 +88,10 @@ void StreamTestHeroes(X86Context& c, uint32_t self, const math::Vec3f& s) {
       const uint32_t kind = (form == 0 || form == 2) ? 0x8000010 : 0x40000010;
       const double maximum = WorldSlot<double(uint32_t)>(c, WorldMember(c, hero, kSlotHitPoints), 7);
       const float amount = float(m.R(maximum * kStreamHalf()));
-      kHazardApplyDamage(c, hero, self, amount, amount, kind, 0, 0, 0, 0);
-      kHazardAttachLoopSoundComponent(c, hero, 60, self);
+      kLevelApplyDamage(c, hero, self, amount, amount, kind, 0, 0, 0, 0);
+      kLevelAttachLoopSoundComponent(c, hero, 60, self);
     } else {
-      kHazardApplyDamage(c, hero, self, kStreamDamage(), kStreamDamage(), 0x10, 0, 0, 0, 0);
+      kLevelApplyDamage(c, hero, self, kStreamDamage(), kStreamDamage(), 0x10, 0, 0, 0, 0);
     }
   }
 }
@@ -100,8 +100,8 @@ void StreamTestHeroes(X86Context& c, uint32_t self, const math::Vec3f& s) {
 
 uint32_t HeroStreamHazard::Construct(X86Context& c, uint32_t self, uint32_t name, int32_t, uint32_t position,
                                      uint32_t properties) {
-  const math::Vec3f p = HazardVec(position);
-  kHazardGroupConstruct(c, self, name, p.x, p.y, p.z, properties);
+  const math::Vec3f p = LevelVec(position);
+  kLevelGroupConstruct(c, self, name, p.x, p.y, p.z, properties);
   HeroStreamHazard& h = Stream(self);
   h.loopHandle = -1;
   h.loopItem = 0;
@@ -126,30 +126,30 @@ void HeroStreamHazard::Update(X86Context& c, uint32_t self) {
     h.loopItem = kWorldFindPackItem(c, kStreamPack, kStreamLoopItem, 1);
     if (h.loopItem != 0) {
       const math::Vec3f p = WorldPosition(c, self);
-      h.loopHandle = kHazardPlaySoundAt(c, h.loopItem, p.x, p.y, p.z, 1.0f);
-      kHazardHoldSound(c, h.loopHandle);
+      h.loopHandle = kLevelPlaySoundAt(c, h.loopItem, p.x, p.y, p.z, 1.0f);
+      kLevelHoldSound(c, h.loopHandle);
     }
   }
   const StreamMath m{c};
   guest::StackFrame frame(c);
   const uint32_t sAt = frame.Alloc(12), point = frame.Alloc(12), q = frame.Alloc(12), v = frame.Alloc(12);
-  kHazardSideDirection(c, self, sAt);
-  const math::Vec3f s = HazardVec(sAt);
+  kLevelSideDirection(c, self, sAt);
+  const math::Vec3f s = LevelVec(sAt);
   const math::Vec3f u = m.Scale(s, kStreamAxisLength()), w = m.Scale(s, kStreamSideOffset());
   for (int32_t k = 0; k < 2; ++k) {
-    kHazardNodeWorldPosition(c, point, self, k);
+    kLevelNodeWorldPosition(c, point, self, k);
     for (int i = 0; i < 15; ++i) {
       StreamEmitAlong(c, point, v, u, kStreamSpreadA(), kStreamTemplateA);
       StreamEmitAlong(c, point, v, u, kStreamSpreadB(), kStreamTemplateB);
     }
     for (int i = 0; i < 10; ++i) {
-      const math::Vec3f pv = HazardVec(point);
+      const math::Vec3f pv = LevelVec(point);
       const math::Vec3f qv = m.Add(pv, w);
-      HazardStoreVec(q, qv);
+      LevelStoreVec(q, qv);
       const math::Vec3f d = m.Scale(m.Sub(pv, qv), kStreamHalf());
-      kHazardRandomDirection(c, v);
-      HazardStoreVec(v, m.Add(HazardVec(v), d));
-      kHazardEmit(c, kStreamTemplateC, q, v, 0.0f);
+      kLevelRandomDirection(c, v);
+      LevelStoreVec(v, m.Add(LevelVec(v), d));
+      kLevelEmit(c, kStreamTemplateC, q, v, 0.0f);
     }
   }
   if (state::GameTick.Get() % kStreamHeroInterval != 0) return;
@@ -163,7 +163,7 @@ void HeroStreamHazard::SetEnabled(X86Context& c, uint32_t self, uint32_t flag) {
     h.enabled = 1;
     return;
   }
-  kHazardStopSound(c, h.loopHandle);
+  kLevelStopSound(c, h.loopHandle);
   h.loopHandle = -1;
   h.loopItem = 0;
   h.enabled = 0;

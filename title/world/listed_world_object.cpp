@@ -50,7 +50,7 @@ ListedWorldObject& Listed(uint32_t self) { return memory::Ref<ListedWorldObject>
 
 void ListedBase(X86Context& c, uint32_t self, uint32_t properties, uint32_t position, int32_t heading,
                 uint32_t sounds) {
-  const math::Vec3f p = HazardVec(position);
+  const math::Vec3f p = LevelVec(position);
   kWorldGameObjectConstruct(c, self, kListedWorldObjectName, p.x, p.y, p.z, properties);
   memory::Store32(self, kListedWorldObjectVtable);
   ListedWorldObject& o = Listed(self);
@@ -60,7 +60,7 @@ void ListedBase(X86Context& c, uint32_t self, uint32_t properties, uint32_t posi
   o.soundsEnabled = uint8_t(sounds);
   o.loopItem = o.modeItem = 0;
   o.mode = 0;
-  kHazardSetIndexedShort4(c, self, uint32_t(heading));
+  kLevelSetIndexedShort4(c, self, uint32_t(heading));
 }
 
 void ListedSizes(uint32_t self, float height, float first, float second) {
@@ -68,9 +68,9 @@ void ListedSizes(uint32_t self, float height, float first, float second) {
   g.objectHeight = height;
   g.rectHalfSize[0] = first;
   g.rectHalfSize[1] = second;
-  g.drawHeight = uint8_t(HazardTruncate(height) + 1);
+  g.drawHeight = uint8_t(LevelTruncate(height) + 1);
   const float wider = std::max(first, second);
-  g.drawRadius = uint8_t(HazardTruncate(wider));
+  g.drawRadius = uint8_t(LevelTruncate(wider));
   g.word8 = wider;
 }
 
@@ -112,8 +112,8 @@ void ListedStartSounds(X86Context& c, uint32_t self) {
   o.modeItem = kWorldFindPackItem(c, buffer, kListedModeItem, 1);
   if (o.loopItem != 0) {
     const math::Vec3f p = WorldPosition(c, self);
-    o.loopHandle = kHazardPlaySoundAt(c, o.loopItem, p.x, p.y, p.z, 1.0f);
-    kHazardHoldSound(c, o.loopHandle);
+    o.loopHandle = kLevelPlaySoundAt(c, o.loopItem, p.x, p.y, p.z, 1.0f);
+    kLevelHoldSound(c, o.loopHandle);
   }
 }
 
@@ -154,7 +154,7 @@ void ListedPushOut(X86Context& c, uint32_t self) {
     memory::Store32(move, memory::Load32(v));
     memory::Store32(move + 4, memory::Load32(v + 4));
     memory::StoreF32(move + 8, 0.0f);
-    kHazardMoveWithCollision(c, e, move, 0, 0, 0, 0);
+    kLevelMoveWithCollision(c, e, move, 0, 0, 0, 0);
   }
 }
 
@@ -174,9 +174,9 @@ GUEST_ROUTINE(0x1031A8, ListedWorldObject::Construct, Thiscall);
 uint32_t ListedWorldObject::ConstructFromProperties(X86Context& c, uint32_t self, uint32_t properties,
                                                     uint32_t position, int32_t heading, uint32_t sounds) {
   ListedBase(c, self, properties, position, heading, sounds);
-  const float height = float(kHazardFindPropertyFloatIn(c, properties, kListedHeightKey, 0));
-  const float first = float(kHazardFindPropertyFloatIn(c, properties, kListedFirstKey, 0));
-  const float second = float(kHazardFindPropertyFloatIn(c, properties, kListedSecondKey, 0));
+  const float height = float(kLevelFindPropertyFloatIn(c, properties, kListedHeightKey, 0));
+  const float first = float(kLevelFindPropertyFloatIn(c, properties, kListedFirstKey, 0));
+  const float second = float(kLevelFindPropertyFloatIn(c, properties, kListedSecondKey, 0));
   ListedSizes(self, height, first, second);
   CreateCompanion(c, self, -1);
   ListedFinish(c, self);
@@ -223,7 +223,7 @@ void ListedWorldObject::Update(X86Context& c, uint32_t self) {
     o.firstUpdate = 0;
   }
   const double reach = WorldSlot<double(uint32_t)>(c, self, kSlotRadius);
-  if (!kWorldUpdateActivationByDistance(c, self, HazardTruncate(fpu::Round(c, reach + kListedReachMargin()))))
+  if (!kWorldUpdateActivationByDistance(c, self, LevelTruncate(fpu::Round(c, reach + kListedReachMargin()))))
     return;
   if (o.companion != 0) WorldSlot<void(uint32_t)>(c, o.companion, kListedCompanionUpdate);
   if ((o.base.stateMaskLow & 0x200) != 0) return;

@@ -25,10 +25,10 @@ void ListedWorldObject::SetObjectMode(X86Context& c, uint32_t self, int32_t mode
   if (o.soundsEnabled == 0) return;
   if (o.modeItem != 0) {
     const math::Vec3f p = WorldPosition(c, self);
-    kHazardPlaySoundAt(c, o.modeItem, p.x, p.y, p.z, 1.0f);
+    kLevelPlaySoundAt(c, o.modeItem, p.x, p.y, p.z, 1.0f);
   }
   if (o.loopHandle != -1) {
-    kHazardStopSound(c, o.loopHandle);
+    kLevelStopSound(c, o.loopHandle);
     o.loopHandle = -1;
   }
 }

@@ -49,7 +49,7 @@ uint32_t PulseRenderPart(uint32_t self) { return self + offsetof(PulseRingField,
 
 void PulseHandHeroes(X86Context& c, uint32_t self, bool inside, float factor, float radius) {
   for (int i = 0; i < 2; ++i) {
-    const uint32_t hero = HazardHero(i);
+    const uint32_t hero = LevelHero(i);
     if (hero == 0) continue;
     float v = 1.0f;
     if (inside) {
@@ -70,7 +70,7 @@ void PulseSprites(X86Context& c, uint32_t self) {
     const math::Vec3f p = WorldPosition(c, self);
     const uint16_t heading = WorldSlot<uint16_t(uint32_t)>(c, self, kSlotHeading);
     kPulseNodePoint(c, model, p.x, p.y, p.z, heading, 0, i, point, 0, 1.0f);
-    const math::Vec3f l = HazardVec(point);
+    const math::Vec3f l = LevelVec(point);
     kPulseQueueSprite(c, l.x, l.y, l.z, 0.0f, kPulseSpriteSize(), 255, 0, 255, 64,
                       memory::Load32(kPulseSpriteTexture), 0, 2);
   }
@@ -79,7 +79,7 @@ void PulseSprites(X86Context& c, uint32_t self) {
 void PulseRing(X86Context& c, uint32_t self, float f) {
   const PulseRingField& o = Pulse(self);
   const double s = fpu::Round(c, fpu::Round(c, 1.0 - f) * fpu::Round(c, double(o.radius) + 1.0));
-  const int32_t n = HazardTruncate(
+  const int32_t n = LevelTruncate(
       fpu::Round(c, fpu::Round(c, double(o.radius) * kPulseRingDensity()) + double(kPulseRingRounding())));
   const int32_t divisor = n >= 2 ? n : 1;
   const int32_t q = 0xFFFE / divisor;
@@ -89,10 +89,10 @@ void PulseRing(X86Context& c, uint32_t self, float f) {
   const math::Vec3f p = WorldPosition(c, self);
   for (int32_t a = 0; a <= 0xFFFD; a += step) {
     const double cs = kPulseCos(c, a), sn = kPulseSin(c, a);
-    HazardStoreVec(point, {float(fpu::Round(c, p.x + fpu::Round(c, s * cs))),
+    LevelStoreVec(point, {float(fpu::Round(c, p.x + fpu::Round(c, s * cs))),
                            float(fpu::Round(c, p.y + fpu::Round(c, s * sn))), p.z});
-    HazardStoreVec(direction, {float(cs), float(sn), 0.0f});
-    kHazardEmit(c, kPulseRingTemplate, point, direction, 0.0f);
+    LevelStoreVec(direction, {float(cs), float(sn), 0.0f});
+    kLevelEmit(c, kPulseRingTemplate, point, direction, 0.0f);
   }
 }
 
@@ -100,7 +100,7 @@ void PulseRing(X86Context& c, uint32_t self, float f) {
 
 uint32_t PulseRingField::Construct(X86Context& c, uint32_t self, uint32_t name, uint32_t position,
                                    uint32_t properties) {
-  const math::Vec3f p = HazardVec(position);
+  const math::Vec3f p = LevelVec(position);
   kWorldGameObjectConstruct(c, self, name, p.x, p.y, p.z, properties);
   memory::Store32(self, kPulseRingFieldVtable);
   PulseRingField& o = Pulse(self);
@@ -108,9 +108,9 @@ uint32_t PulseRingField::Construct(X86Context& c, uint32_t self, uint32_t name, 
   o.enabled = 1;
   o.soundItem = 0;
   kWorldMemberAConstruct(c, PulseRenderPart(self));
-  o.radius = float(fpu::Round(c, kHazardFindPropertyFloatIn(c, properties, kPulseRadiusKey, 0) *
+  o.radius = float(fpu::Round(c, kLevelFindPropertyFloatIn(c, properties, kPulseRadiusKey, 0) *
                                      double(kPulseRadiusScale())));
-  o.factor = float(kHazardFindPropertyFloatIn(c, properties, kPulseFactorKey, 0));
+  o.factor = float(kLevelFindPropertyFloatIn(c, properties, kPulseFactorKey, 0));
   const uint32_t model = kWorldFindPackItem(c, kPulseModelPack, kPulseModelItem, 1);
   const uint32_t second = kWorldFindPackItem(c, kPulseModelPack, kPulseSecondItem, 1);
   o.soundHandle = -1;
@@ -135,7 +135,7 @@ void PulseRingField::SetEnabled(X86Context& c, uint32_t self, uint32_t flag) {
     o.enabled = 1;
     return;
   }
-  kHazardStopSound(c, o.soundHandle);
+  kLevelStopSound(c, o.soundHandle);
   o.soundHandle = -1;
   o.enabled = 0;
   PulseHandHeroes(c, self, false, 0.0f, 0.0f);
@@ -151,11 +151,11 @@ void PulseRingField::Update(X86Context& c, uint32_t self) {
   const float f = 1.0f - float(state::GameTick.Get() - o.pulseStart) / float(o.pulseLength);
   if (f <= 0.0f) {
     o.soundHandle = kPulsePlaySound(c, o.soundItem, self, 1.0f);
-    kHazardHoldSound(c, o.soundHandle);
+    kLevelHoldSound(c, o.soundHandle);
     o.pulseStart = state::GameTick.Get();
   }
   if (f < kPulseSoundEnd() && o.soundHandle != -1) {
-    kHazardStopSound(c, o.soundHandle);
+    kLevelStopSound(c, o.soundHandle);
     o.soundHandle = -1;
   }
   if (f > kPulseSpritesEnd()) PulseSprites(c, self);
