@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/dispatch.h"
 #include "host/runtime/memory.h"
 #include "title/math/vector.h"
 
@@ -82,5 +83,13 @@ inline int32_t LevelTruncate(double v) {
   if (!(v > -9.2233720368547758e18 && v < 9.2233720368547758e18)) return 0;  // the indefinite value's low word
   return int32_t(uint32_t(uint64_t(int64_t(v))));
 }
+
+}  // namespace world
+
+namespace world {
+
+// ReadDefinitionFlags(object, definition name): reads the definition's flags from the text
+// database. No description places it; it stands at an unlocated entry of its subsystem.
+inline constexpr uint32_t kReadDefinitionFlagsAt = dispatch::TitleEntry(18, 0xF10);
 
 }  // namespace world
