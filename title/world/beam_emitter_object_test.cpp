@@ -190,7 +190,7 @@ class BeamModeDTest : public BeamEmitterTest {
               HzHex(uint32_t(h)) + " " + std::to_string(k) + " " + std::to_string(zero) + " " + HzNum(s));
           memory::Ref<math::Vec3f>(out) = {1.0f, 2.0f, 3.0f};
         });
-    Fake<Cdecl, uint8_t(uint32_t)>(0x5EBF1, [this](uint32_t t) { return uint8_t(t == 0x7A7A); });
+    Fake<Cdecl, uint8_t(uint32_t)>(0x5EBF1, [](uint32_t t) { return uint8_t(t == 0x7A7A); });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t, int32_t, int32_t, int32_t, int32_t)>(
         0x5EA1D, [this](uint32_t k, uint32_t l, float w, uint32_t cc, int32_t r, int32_t g, int32_t b, int32_t a) {
           Log("create trail " + std::to_string(k) + " " + std::to_string(l) + " " + HzNum(w) + " " +

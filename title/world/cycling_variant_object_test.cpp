@@ -33,7 +33,7 @@ class CyclingVariantObjectTest : public HazardTest {
       return part;
     });
     self = MakeObject(720, {1.0f, 2.0f, 3.0f},
-                      {{35, Stub<uint32_t(uint32_t)>([this](uint32_t o) { return o + 156; })}});
+                      {{35, Stub<uint32_t(uint32_t)>([](uint32_t o) { return o + 156; })}});
     memory::Store32(self + 156, Table({{7, holderSlot7}}));
     memory::Store32(self + 624,
                     Table({{1, Stub<uint32_t(uint32_t)>([](uint32_t) { return 0x3A3Au; })},
