@@ -49,12 +49,6 @@ void BeamAddLowBits(X86Context& c, uint32_t object, uint32_t bits) {
 
 }  // namespace
 
-uint32_t BeamLinkedObject(uint32_t node) {
-  const core::LinkNode& n = memory::Ref<core::LinkNode>(node);
-  if (n.value != 0 || n.partner.address == 0) return n.value;
-  return memory::Ref<core::LinkNode>(n.partner.address).value;
-}
-
 uint32_t BeamEmitterObject::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                       uint32_t properties, int32_t letter) {
   kWorldObjectConstruct(c, self, name, x, y, z, properties);
@@ -115,7 +109,7 @@ void BeamEmitterObject::Destroy(X86Context& c, uint32_t self) {
   Beam(self).targetVtable = kBeamEmitterTargetVtable;
   kBeamReleaseTrail(c, Beam(self).trail);
   for (uint32_t node = Beam(self).linked; node != 0; node = memory::Load32(node))
-    if (const uint32_t o = BeamLinkedObject(node)) kWorldRetire(c, o);
+    if (const uint32_t o = LevelLinkedObject(node)) kWorldRetire(c, o);
   if (kBeamSlotIsOccupied(c, Beam(self).slot) == 1) kBeamSlotClearActive(c, Beam(self).slot, 0);
   const uint32_t held = BeamField(self, offsetof(BeamEmitterObject, held));
   if (memory::Load32(held) != 0) {
@@ -157,7 +151,7 @@ GUEST_ROUTINE(0xFADD5, BeamEmitterObject::GetTargetName, Thiscall);
 
 void BeamEmitterObject::FreezeLinkedObject(X86Context& c, uint32_t part) {
   const uint32_t head = memory::Load32(part + 4);
-  const uint32_t o = head != 0 ? BeamLinkedObject(head) : 0;
+  const uint32_t o = head != 0 ? LevelLinkedObject(head) : 0;
   if (o == 0) return;
   const uint32_t shown = WorldMember(c, WorldMember(c, o, kSlotMemberE), 6);
   WorldSlot<void(uint32_t, uint32_t, uint32_t)>(c, shown, 5, o, 1);

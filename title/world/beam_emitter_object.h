@@ -76,10 +76,6 @@ GUEST_DATA(kBeamShakeOrigin, 0x45379C, 12);
 GUEST_GLOBAL(float, BeamShakeDamage, 0x453798);
 GUEST_GLOBAL(uint32_t, BeamShakeGuard, 0x4537A8);
 
-// The object a node of the target's list stands for: the node's own value, or its partner's
-// when the spawner linked the pair the other way round.
-uint32_t BeamLinkedObject(uint32_t node);
-
 // Routines the two families of the class call across.
 inline constexpr guest::Entry<0xFAD47, guest::Thiscall, void(uint32_t self)> kBeamReleaseHeldObject;
 inline constexpr guest::Entry<0x10F7B8, guest::Cdecl, void(uint32_t character, int32_t player, uint32_t flag)>

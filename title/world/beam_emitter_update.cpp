@@ -241,7 +241,7 @@ void BeamHeldObject(X86Context& c, uint32_t self) {
 void BeamModeD(X86Context& c, uint32_t self) {
   BeamEmitterObject& b = BeamAt(self);
   if (const uint32_t head = b.linked) {
-    const uint32_t o = BeamLinkedObject(head);
+    const uint32_t o = LevelLinkedObject(head);
     if (!BeamHeld(self, offsetof(BeamEmitterObject, held)) && o != 0) {
       b.beamFrames = b.rise = b.sweep = b.charge = 0;
       kWorldHandleSet(c, BeamHandle(self, offsetof(BeamEmitterObject, held)), o);

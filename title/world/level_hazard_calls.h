@@ -8,6 +8,7 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/memory.h"
+#include "title/core/link_pairs.h"
 #include "title/math/vector.h"
 
 namespace world {
@@ -72,6 +73,14 @@ inline constexpr uint32_t kLevelPlayerSlotStride = 184;
 inline constexpr uint32_t kLevelSlotHero = 0x6C, kLevelSlotSession = 0x70;
 inline uint32_t LevelSlot(int i) { return kLevelPlayerSlots + uint32_t(i) * kLevelPlayerSlotStride; }
 inline uint32_t LevelHero(int i) { return memory::Load32(LevelSlot(i) + kLevelSlotHero); }
+
+// The object a node of a spawn target's list stands for: the node's own value, or its partner's
+// when the spawner linked the pair the other way round.
+inline uint32_t LevelLinkedObject(uint32_t node) {
+  const core::LinkNode& n = memory::Ref<core::LinkNode>(node);
+  if (n.value != 0 || n.partner.address == 0) return n.value;
+  return memory::Ref<core::LinkNode>(n.partner.address).value;
+}
 
 // A guest vector of three floats.
 inline math::Vec3f LevelVec(uint32_t at) { return memory::Ref<math::Vec3f>(at); }
