@@ -377,6 +377,12 @@ TEST_F(BeamEmitterTest, ShakeDataIsSharedByTheClass) {
   EXPECT_EQ(Matching("hit"), (std::vector<std::string>{"hit other 5"}));
   EXPECT_EQ(B(other).shakeFrames, 1);
   EXPECT_EQ(Count("emit"), 0);
+  // The 14th frame after a hit deals none; the 15th does.
+  B(other).shakeFrames = 13;
+  calls.clear();
+  Update(other);
+  EXPECT_EQ(Count("hit"), 0);
+  EXPECT_EQ(B(other).shakeFrames, 14);
   // A second start moves the origin for the whole class.
   B(other).shakeFrames = 0;
   calls.clear();
@@ -434,6 +440,16 @@ TEST_F(BeamEmitterTest, ModeEBeamsHitOncePerLatch) {
   EXPECT_EQ(Matching("emit")[0], "emit 4532C8 21,20,1 0,0,0 0");
   EXPECT_EQ(Matching("turn"), (std::vector<std::string>{"turn self 196"}));
   EXPECT_EQ(B().latch[0], 0);  // cleared by the later beams that miss
+  // Every beam exactly at L: no hit, and a set latch stays set.
+  for (uint8_t latch : {0, 1}) {
+    hits.assign(12, 10.0f);
+    next = 0;
+    B().latch[0] = latch;
+    calls.clear();
+    Update();
+    EXPECT_EQ(Count("damage"), 0);
+    EXPECT_EQ(B().latch[0], latch);
+  }
   // Both heroes: 24 ray tests.
   memory::Store32(0x44A944, hero);
   hits.clear();

@@ -133,6 +133,13 @@ TEST_F(SpriteRowsCompanionTest, CountdownInModeOne) {
   EXPECT_EQ(R().countdown, 89);
   EXPECT_EQ(R().brightness, 44.5f);
   EXPECT_EQ(calls, (std::vector<std::string>{"chance 75"}));
+  // Reaching 0 is not yet the end.
+  R().countdown = 1;
+  calls.clear();
+  TrailRows();
+  EXPECT_EQ(R().countdown, 0);
+  EXPECT_EQ(Count("set mode"), 0);
+  EXPECT_EQ(R().brightness, 0.0f);
   // The run that takes it below 0 sets mode 2 first, then the brightness from -1, then the chance.
   R().countdown = 0;
   chance = 0;
