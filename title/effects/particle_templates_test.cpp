@@ -50,7 +50,7 @@ class ParticleTemplatesTest : public testing_guest::GuestTest {
         kReinitAt, def, v.r0, v.g0, v.b0, v.a0, v.r1, v.g1, v.b1, v.a1, v.size0, v.size1, v.gravity, v.lifetimeClass,
         v.kind, v.texture, v.expiry);
   }
-  // The block the Part specifies for these values and a clamped kind and class.
+  // The block these values are given for, and a clamped kind and class.
   void ExpectBlock(const TemplateValues& v, int32_t kind, int32_t lifetimeClass) {
     const float inverse = 1.0f / float(kLifetimes[lifetimeClass]);
     const float size = kind == 3 ? kQuadSize : kSize, rate = kind == 3 ? kQuadRate : kRate;

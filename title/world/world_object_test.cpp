@@ -134,7 +134,7 @@ TEST_F(WorldObjectTest, ReplacementPackIsLoadedAndALongNameRefused) {
 class WorldObjectPartsTest : public WorldObjectTest {
  protected:
   // The parts kept for a range on a model whose breakable group holds `parts`, with the
-  // generator at `seed`: the Part's steps worked through here.
+  // generator at `seed`: the routine's steps worked through here.
   static uint64_t Expected(uint64_t parts, int32_t lo, int32_t hi, uint32_t seed) {
     std::vector<int32_t> list;
     for (int32_t i = 0; i < 64; ++i)
