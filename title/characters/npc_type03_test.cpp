@@ -1,10 +1,12 @@
 #include "title/characters/npc_type03.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "title/characters/test_characters.h"
+#include "title/state/frame.h"
 
 namespace characters {
 namespace {
@@ -246,6 +248,331 @@ TEST_F(NpcType03Test, RenderPendsOnceAndQueuesTheGlowsAndBoltLinesItWasAskedFor)
   ASSERT_EQ(lines.size(), 100u);
   EXPECT_EQ(lines[0], "0>1000 0,15,0,40 0,15,0,40 1.000000");
   EXPECT_EQ(lines[99], "99>1099 3,12,99,40 3,12,99,40 1.000000");
+}
+
+// The rig's target is hero 0, a hero of high-word bit 0x8 standing near the character.
+class NpcType03StateTest : public NpcType03Test {
+ protected:
+  void SetUp() override {
+    NpcType03Test::SetUp();
+    PlantF32(0x1E66FC, 1000.0f);
+    PlantF32(0x1E66F8, 20.0f);
+    PlantF32(0x1B7FA4, 2.0f);
+    Game(heroes[0]).stateMaskHigh = 0x8;
+    Game(heroes[1]).stateMaskHigh = 0x8;
+    PlaceHero(0, 45.0f, 50.0f);
+    PlaceHero(1, 900.0f, 900.0f);
+    SetTarget(heroes[0]);
+    memory::Ref<math::Vec3f>(recordPoint) = {45.0f, 50.0f, 6.0f};
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x759E4, [](uint32_t, float, float, float, float) { return -3.0; });
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return draws.empty() ? 0 : draws[next++ % draws.size()];
+    });
+    Fake<Cdecl, bool(uint32_t, float, float, float, float)>(0xCFF9A, [this](uint32_t, float r, float, float, float) {
+      Log("zone " + std::to_string(r));
+      return inZone;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+      memory::Ref<math::Vec3f>(out) = {0.0f, 4.0f, 0.0f};
+      return out;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+      math::Vec3f& a = memory::Ref<math::Vec3f>(v);
+      const double l = std::sqrt(double(a.x) * a.x + double(a.y) * a.y + double(a.z) * a.z);
+      if (l > 0) a = {float(a.x / l), float(a.y / l), float(a.z / l)};
+      memory::Ref<math::Vec3f>(out) = a;
+      return out;
+    });
+  }
+  std::vector<int32_t> draws;
+  size_t next = 0;
+  bool inZone = true;
+};
+
+TEST_F(NpcType03StateTest, InTheZoneADrawBelow20ClosesIn20To39StrikesWithLightningAndTheRestStrikes) {
+  for (int32_t r = 0; r < 100; ++r) {
+    N().state = 1;
+    N().stateFrames = 12;
+    N().gestureKind = 2;
+    draws = {r + 65400};  // 65400 is a multiple of 100
+    next = 0;
+    Call<Thiscall, void(uint32_t)>(0x117E57, npc);
+    const int32_t expected = r < 20 ? 4 : r < 40 ? 5 : 3;
+    EXPECT_EQ(N().state, expected) << r;
+    EXPECT_EQ(N().stateFrames, 0) << r;
+  }
+  EXPECT_TRUE(Called("zone 40.000000"));
+  EXPECT_TRUE(Called("script 1C88D4"));  // close attack
+  EXPECT_TRUE(Called("script 1C88E4"));  // lightning
+  EXPECT_TRUE(Called("script 1C87C0"));  // strike B (the chance fake says no)
+}
+
+TEST_F(NpcType03StateTest, EngagingATargetInHeroState4WaitsInState2WithLoopA) {
+  memory::Store32(heroes[0] + 1872, 4);
+  N().state = 0;
+  N().stateFrames = 9;
+  Game(npc).stateMaskHigh = 0x80;
+  Call<Thiscall, void(uint32_t)>(0x1173CC, npc);
+  EXPECT_EQ(N().state, 2);
+  EXPECT_EQ(N().stateFrames, 0);
+  EXPECT_EQ(Game(npc).stateMaskHigh & 0x80, 0u);
+  EXPECT_NE(N().loopSoundA, -1);
+  EXPECT_TRUE(Called("play 1C8890 40 50 6 1.000000"));
+  // Once the hero leaves states 3..5 the waiting state engages.
+  memory::Store32(heroes[0] + 1872, 6);
+  N().zoneAlert = 1;
+  Call<Thiscall, void(uint32_t)>(0x11744E, npc);
+  EXPECT_EQ(N().state, 1);
+  EXPECT_EQ(N().zoneAlert, 0);
+}
+
+TEST_F(NpcType03StateTest, TheZoneAlertIsConsumedWhetherOrNotTheQueryFindsAnObject) {
+  bool found = false;
+  Fake<Cdecl, bool(uint32_t, float, float, float, float)>(0xD009D, [&](uint32_t, float r, float, float, float) {
+    EXPECT_EQ(r, 20.0f);
+    return found;
+  });
+  inZone = false;
+  N().state = 1;
+  N().gestureKind = 2;
+  N().zoneAlert = 1;
+  Call<Thiscall, void(uint32_t)>(0x117E57, npc);
+  EXPECT_EQ(N().zoneAlert, 0);
+  EXPECT_EQ(N().state, 1);
+  found = true;
+  N().zoneAlert = 1;
+  PlantF32(0x1C87B4, 2.5f);
+  Call<Thiscall, void(uint32_t)>(0x117E57, npc);
+  EXPECT_EQ(N().state, 3);
+  // The chance fake says no: strike B, lunging along the heading's unit vector.
+  EXPECT_EQ(N().gestureKind, 3);
+  EXPECT_EQ(N().lungeVelocity.x, 0.0f);
+  EXPECT_EQ(N().lungeVelocity.y, 2.5f);
+  EXPECT_EQ(N().lungeVelocity.z, 0.0f);
+  EXPECT_EQ(Game(npc).stateMaskHigh & 0x80, 0x80u);
+}
+
+TEST_F(NpcType03StateTest, StrikeBMovesOnlyInsideItsWindow) {
+  PlantU32(0x1E6704, 5);
+  PlantU32(0x1E6708, 8);
+  PlantU32(0x1E6710, 10);
+  std::vector<int32_t> moved;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5C83C, [&](uint32_t o, uint32_t d, uint32_t a, uint32_t b, uint32_t cc, uint32_t e) {
+        EXPECT_EQ(o, npc);
+        EXPECT_EQ(d, npc + 1164);
+        EXPECT_EQ(a | b | cc | e, 0u);
+        moved.push_back(N().stateFrames);
+        return 0u;
+      });
+  Mode(2);
+  N().state = 3;
+  N().gestureKind = 3;
+  Game(npc).stateMaskHigh = 0x80;
+  for (int32_t f = 1; f <= 12; ++f) {
+    N().stateFrames = f;
+    Call<Thiscall, void(uint32_t)>(0x117466, npc);
+    EXPECT_EQ(Game(npc).stateMaskHigh & 0x80, f < 10 ? 0x80u : 0u) << f;
+  }
+  EXPECT_EQ(moved, (std::vector<int32_t>{5, 6, 7}));
+  EXPECT_EQ(N().state, 3);
+  Mode(1);
+  Call<Thiscall, void(uint32_t)>(0x117466, npc);
+  EXPECT_EQ(N().state, 1);
+}
+
+TEST_F(NpcType03StateTest, TheUpdateCountsTheFrameBeforeTheHandlerOfTheImageTableRuns) {
+  PlantF32(0x1B4A6C, 2.0f);
+  std::vector<int32_t> ran;
+  const uint32_t handler = Stub<Thiscall, void(uint32_t)>([&](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    ran.push_back(N().stateFrames);
+    EXPECT_EQ(N().glow13On + N().glow23On + N().boltLinesOn, 0);
+  });
+  for (uint32_t s = 0; s < 8; ++s) PlantU32(0x118271 + 4 * s, handler);
+  const uint32_t motion = MakeObject({{4, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this](uint32_t, uint32_t o, uint32_t v) {
+                                        Log("motion " + Hex(o) + " " + std::to_string(memory::LoadF32(v)));
+                                      })}});
+  SetSlot(npc, 34, Returns(motion));
+  uint32_t mode = 0x1;
+  SetSlot(behaviour, 8, Stub<Thiscall, uint32_t(uint32_t)>([&](uint32_t) { return mode; }));
+  Fake<Thiscall, void(uint32_t)>(0x1089A4, [this](uint32_t o) { Log("frame " + Hex(o)); });
+  std::vector<std::string> emits;
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t, uint32_t)>(0xCFC81, [](uint32_t, int32_t node, uint32_t a, uint32_t b) {
+    memory::Ref<math::Vec3f>(a) = {float(node), 0.0f, 0.0f};
+    memory::Ref<math::Vec3f>(b) = {1.0f, 2.0f, 3.0f};
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t p, uint32_t v, float age) {
+    emits.push_back(Hex(def) + " " + std::to_string(int(memory::LoadF32(p))) + " " +
+                    std::to_string(int(memory::LoadF32(v + 8))) + " " + std::to_string(age));
+  });
+  N().state = 3;
+  N().stateFrames = 4;
+  N().hitFlag = 1;
+  N().glow13On = N().glow23On = N().boltLinesOn = 1;
+  memory::Store8(heroes[0] + 978, 1);
+  state::GameTick = 8;
+  Call<Thiscall, void(uint32_t)>(0x117FDA, npc);
+  EXPECT_EQ(ran, std::vector<int32_t>{5});
+  EXPECT_EQ(N().hitFlag, 0);
+  EXPECT_TRUE(Called("motion " + Hex(npc) + " 0.000000"));
+  EXPECT_TRUE(Called("behaviour 6 " + Hex(npc) + " 2"));
+  EXPECT_TRUE(Called("frame " + Hex(npc)));
+  EXPECT_EQ(emits, (std::vector<std::string>{"4540A0 7 6 0.000000", "4540A0 8 6 0.000000"}));
+  // A state beyond the table runs no handler; ticks off multiples of 4 emit nothing.
+  calls.clear();
+  emits.clear();
+  N().state = 8;
+  state::GameTick = 9;
+  memory::Store8(heroes[0] + 978, 0);
+  mode = 0x2;
+  Call<Thiscall, void(uint32_t)>(0x117FDA, npc);
+  EXPECT_EQ(ran.size(), 1u);
+  EXPECT_TRUE(emits.empty());
+  EXPECT_TRUE(Called("behaviour 6 " + Hex(npc) + " 1"));
+  // The own state-mask bits 0x1..0x4 collapse the character, whose handler then runs at frame 1.
+  Game(npc).stateMaskLow = 0x10 | 0x4;
+  N().state = 2;
+  N().boltSound = 5;
+  Call<Thiscall, void(uint32_t)>(0x117FDA, npc);
+  EXPECT_EQ(N().state, 6);
+  EXPECT_EQ(N().boltSound, -1);
+  EXPECT_EQ(ran, (std::vector<int32_t>{5, 1}));
+  EXPECT_TRUE(Called("stop 5"));
+  // In state 6 the bits no longer re-enter it.
+  Call<Thiscall, void(uint32_t)>(0x117FDA, npc);
+  EXPECT_EQ(ran, (std::vector<int32_t>{5, 1, 2}));
+}
+
+TEST_F(NpcType03StateTest, TheChargeGlowsPulseInTenStepsAndTheSideGlowsRiseTo167) {
+  PlantF32(0x1B58B4, 1.0f / 30.0f);
+  PlantF32(0x1B3D70, 1.0f);
+  Mode(2);
+  N().boltTarget = heroes[0];
+  struct Case {
+    int32_t h, glow13, glow23;
+  } cases[] = {{1, 28, 2}, {9, 255, 25}, {10, 0, 28}, {29, 255, 82}, {59, 255, 167}};
+  for (const Case& k : cases) {
+    N().state = 5;
+    N().stateFrames = k.h;
+    N().glow13On = N().glow23On = 0;
+    Call<Thiscall, void(uint32_t)>(0x1174E9, npc);
+    EXPECT_EQ(N().glow13On, 1) << k.h;
+    EXPECT_EQ(N().glow13Value, k.glow13) << k.h;
+    EXPECT_EQ(N().glow23On, 1) << k.h;
+    EXPECT_EQ(N().glow23Value, k.glow23) << k.h;
+    EXPECT_EQ(N().boltLinesOn, 0) << k.h;
+    EXPECT_EQ(N().state, 5) << k.h;
+  }
+}
+
+TEST_F(NpcType03StateTest, BoltsAreTracedOnlyOnMultiplesOf7AndSparkOnlyOffMultiplesOf16) {
+  PlantF32(0x1B3D70, 1.0f);
+  PlantF32(0x1B47FC, -1.0f);
+  PlantF32(0x1B58B4, 1.0f / 30.0f);
+  PlantF32(0x1B49E0, 4.0f);
+  PlantF32(0x1B4994, 2.0f);
+  PlantF32(0x1B3E48, 3.0f);
+  PlantF32(0x1B7F50, 1.0f);
+  PlantF32(0x1B4DF0, 0.5f);
+  PlantF32(0x1B4B34, 6.0f);
+  Mode(2);
+  N().boltTarget = heroes[0];
+  N().strikeFrom = {140.0f, 50.0f, 0.0f};
+  N().strikeTo = {140.0f, 50.0f, 0.0f};
+  N().boltLength0 = N().boltLength1 = -1.0f;
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [](uint32_t, int32_t node, uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = {40.0f, 50.0f + float(node), 0.0f};
+  });
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.75; });
+  int traces = 0, slots = 0, sparks = 0;
+  Fake<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t, int32_t,
+                     uint32_t, uint32_t, uint32_t)>(
+      0x7B025, [&](uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t, int32_t,
+                   uint32_t, uint32_t, uint32_t) {
+        ++traces;
+        return 0.5;
+      });
+  Fake<Cdecl, uint32_t()>(0xEED94, [] { return 0x5000u; });
+  Fake<Thiscall, void(uint32_t, uint32_t, int32_t, float, float, float, float, uint32_t)>(
+      0xE7DC5, [&](uint32_t m, uint32_t routine, int32_t delay, float v, float, float, float, uint32_t o) {
+        EXPECT_EQ(m, 0x5000u);
+        EXPECT_EQ(routine, 0xEF83Fu);
+        EXPECT_EQ(delay, 0);
+        EXPECT_EQ(v, 1.0f);
+        EXPECT_EQ(o, 0u);
+        ++slots;
+      });
+  Fake<guest::Conv<guest::kResultXmm0>, float()>(0xA39A7, [] { return 0.5f; });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t, uint32_t, float) {
+    EXPECT_EQ(def, 0x454150u);
+    ++sparks;
+  });
+  struct Case {
+    int32_t tick, traces, slots, sparks;
+  } cases[] = {{8, 0, 2, 20}, {14, 2, 2, 20}, {16, 0, 0, 0}, {112, 2, 0, 0}, {-7, 2, 2, 20}};
+  for (const Case& k : cases) {
+    traces = slots = sparks = 0;
+    state::GameTick = k.tick;
+    N().state = 5;
+    N().stateFrames = 61;
+    Call<Thiscall, void(uint32_t)>(0x1174E9, npc);
+    EXPECT_EQ(traces, k.traces) << k.tick;
+    EXPECT_EQ(slots, k.slots) << k.tick;
+    EXPECT_EQ(sparks, k.sparks) << k.tick;
+    EXPECT_EQ(N().boltLinesOn, 1);
+  }
+  // The first bolt frame measured both bolts; a trace that strikes nothing keeps that length.
+  EXPECT_NE(N().boltLength0, -1.0f);
+  EXPECT_NE(N().boltLength1, -1.0f);
+}
+
+TEST_F(NpcType03StateTest, TheCollapseWaits175FramesThenThrowsItsRingAtAnglesBelow0xFFFE) {
+  PlantF32(0x1B5958, 1.0f);
+  PlantF32(0x1B4A58, 1.0f);
+  PlantF32(0x1B4B34, 8.0f);
+  PlantF32(0x1B5904, 20.0f);
+  PlantF32(0x1B3D48, 0.5f);
+  PlantF32(0x1B4A68, 3.0f);
+  int emits = 0;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t, uint32_t, uint32_t, float) { ++emits; });
+  std::vector<int32_t> angles;
+  Fake<Cdecl, double(int32_t)>(0x37520, [&](int32_t a) {
+    angles.push_back(a);
+    return 0.0;
+  });
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+  N().state = 6;
+  Game(npc).stateMaskLow = 0x10 | 0x200;
+  for (int32_t f = 1; f <= 175; ++f) {
+    N().stateFrames = f;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x116F33, npc);
+    EXPECT_EQ(calls, std::vector<std::string>{"mask " + Hex(npc) + " 10 0"}) << f;
+  }
+  EXPECT_EQ(emits, 0);
+  NpcType03CollapseRadius = 0.0f;
+  draws = {0xFFFE, 0xFFFF, 0xFFFD, 5};
+  N().stateFrames = 176;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x116F33, npc);
+  ASSERT_EQ(angles.size(), 100u);
+  EXPECT_EQ(angles[0], 0);
+  EXPECT_EQ(angles[1], 1);
+  EXPECT_EQ(angles[2], 0xFFFD);
+  EXPECT_EQ(*std::max_element(angles.begin(), angles.end()), 0xFFFD);
+  EXPECT_EQ(emits, 100);  // radius 0: chance 0, only the ring template
+  EXPECT_EQ(Count("chance 0"), 100);
+  EXPECT_EQ(NpcType03CollapseRadius.Get(), 8.0f);
+  EXPECT_EQ(N().state, 6);
+  // The radius passes the limit: back to 0 and on to the discharge.
+  NpcType03CollapseRadius = 16.0f;
+  Call<Thiscall, void(uint32_t)>(0x116F33, npc);
+  EXPECT_EQ(Count("chance 16"), 100);
+  EXPECT_EQ(NpcType03CollapseRadius.Get(), 0.0f);
+  EXPECT_EQ(N().state, 7);
+  EXPECT_EQ(N().stateFrames, 0);
 }
 
 }  // namespace
