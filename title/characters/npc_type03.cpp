@@ -144,7 +144,7 @@ void NpcType03::Render(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0x11678C, NpcType03::Render, guest::Thiscall);
 
 // The same code as the shared random unit vector, at an address of its own.
-uint32_t NpcType03::RandomUnitVector(X86Context& c, uint32_t out) { return RandomFloatUnitVector(c, out); }
+uint32_t NpcType03::RandomUnitVector(X86Context& c, uint32_t out) { return kN3RandomFloatUnitVector(c, out); }
 GUEST_ROUTINE(0x116564, NpcType03::RandomUnitVector, guest::Cdecl);
 
 }  // namespace characters

@@ -48,6 +48,7 @@ inline constexpr guest::Entry<0x5C83C, guest::Cdecl,
 inline constexpr guest::Entry<0x1089A4, guest::Thiscall, void(uint32_t self)> kN3CharacterUpdateFrame;
 inline constexpr guest::Entry<0x3A5B8, guest::Cdecl, uint32_t(uint32_t result, uint32_t v)> kN3SideVector;
 inline constexpr guest::Entry<0x22C54, guest::Thiscall, double(uint32_t v)> kN3Length;
+inline constexpr guest::Entry<0x10E396, guest::Cdecl, uint32_t(uint32_t out)> kN3RandomFloatUnitVector;
 inline constexpr guest::Entry<0x2BDFB, guest::Thiscall, uint32_t(uint32_t self, uint32_t source)> kN3HandleCopy;
 
 // The sounds' pack and items.
