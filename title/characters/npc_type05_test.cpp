@@ -426,5 +426,183 @@ TEST_F(NpcType05Test, WithNoHeroAvailableTheUpdateOnlyCountsOrbitsAndMakesTheCou
   EXPECT_TRUE(Called("chance 33"));
 }
 
+TEST_F(NpcType05Test, TheAttackChoiceFollowsTheDistanceBands) {
+  PlantU32(0x1E6764, 0x1C9100);
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [](uint32_t, uint32_t, float) { return 12; });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, float, float,
+                   uint32_t, uint32_t, uint32_t, float)>(
+      0x60126, [this](uint32_t def, uint32_t a, uint32_t b, uint32_t cc, uint32_t d, uint32_t e, uint32_t f, uint32_t g,
+                      float h, float i, float j, float k, uint32_t l, uint32_t m, uint32_t n, float o) {
+        Log("reinit " + Hex(def) + " " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(cc) + " " +
+            std::to_string(d) + " " + std::to_string(e) + " " + std::to_string(f) + " " + std::to_string(g) + " " +
+            std::to_string(h) + " " + std::to_string(i) + " " + std::to_string(j) + " " + std::to_string(k) + " " +
+            std::to_string(l) + " " + std::to_string(m) + " " + std::to_string(n) + " " + std::to_string(o));
+      });
+  PlantF32(0x1B4A6C, 2.5f);
+  PlantF32(0x1B4A70, 3.5f);
+  Fake<Thiscall, void(uint32_t)>(0x11D535, [this](uint32_t o) { Log("seize " + Hex(o)); });
+  struct Case {
+    float x;
+    std::vector<uint32_t> chances;
+    int32_t framesSinceHold;
+    int32_t state;
+    bool seized;
+  } cases[] = {
+      {150.0f, {}, 0, 7, false},        // C < d < D: strikes
+      {200.0f, {}, 0, 2, false},        // d = D: nothing
+      {120.0f, {}, 0, 2, false},        // d = C: nothing
+      {100.0f, {1}, 601, 2, true},      // between E and C, 75 % and a long wait: seize
+      {100.0f, {1}, 600, 5, false},     // too soon after a hold: drain
+      {100.0f, {0}, 601, 5, false},     // the 75 % fails: drain
+      {20.0f, {1}, 0, 6, false},        // d = E: 50 % wave
+      {10.0f, {0}, 0, 5, false},        // the 50 % fails: drain
+  };
+  for (const Case& k : cases) {
+    PlaceHero(0, k.x, 0.0f);
+    Mode(6);
+    N().seizing = 0;
+    N().state = 2;
+    N().drainSound = -1;
+    N().framesSinceHold = k.framesSinceHold;
+    chances = k.chances;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x11FD87, npc);
+    EXPECT_EQ(N().state, k.state) << k.x;
+    EXPECT_EQ(Called("seize " + Hex(npc)), k.seized) << k.x;
+    EXPECT_TRUE(Called("target 7 24")) << k.x;  // engaged directly
+    if (k.state == 7) EXPECT_EQ(N().stateFrames, 30);
+    if (k.state == 6) {
+      EXPECT_TRUE(Called("reinit 454868 65 65 255 40 100 200 200 0.000000 2.500000 3.500000 0.000000 1 1 6 0.000000"));
+      EXPECT_TRUE(Called("script 1C8D0C"));
+    }
+  }
+  // Nothing while the mode is 7 or more, or while a seize is under way.
+  Mode(7);
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x11FD87, npc);
+  Mode(2);
+  N().seizing = 1;
+  Call<Thiscall, void(uint32_t)>(0x11FD87, npc);
+  EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const std::string& s) { return s.rfind("target", 0) == 0; }));
+}
+
+TEST_F(NpcType05Test, State2TauntsCloseByAndGoesRoundItsOrbitFartherOut) {
+  Fake<Thiscall, void(uint32_t)>(0x11D535, [this](uint32_t o) { Log("seize " + Hex(o)); });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, float, float,
+                   uint32_t, uint32_t, uint32_t, float)>(
+      0x60126, [](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, float, float,
+                  uint32_t, uint32_t, uint32_t, float) {});
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [](uint32_t, uint32_t, float) { return 12; });
+  PlantF32(0x1B49F4, 6.0f);
+  // Closer than E: the taunt waits for 91 frames, then the draw picks the script.
+  PlaceHero(0, 10.0f, 0.0f);
+  struct Case {
+    int32_t draw;
+    std::vector<uint32_t> chances;
+    std::string script;
+    int32_t state;
+  } cases[] = {{3, {}, "script 1C8F24", 2}, {4, {}, "script 1C8F14", 2}, {5, {1}, "script 1C8F08", 2}, {5, {0}, "script 1C8D0C", 6}};
+  for (const Case& k : cases) {
+    N().state = 2;
+    N().stateFrames = 149;
+    N().tauntFrames = 90;
+    draws = {k.draw};
+    next = 0;
+    chances = k.chances;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x11FC1D, npc);
+    EXPECT_TRUE(Called(k.script)) << k.draw;
+    EXPECT_EQ(N().tauntFrames, 0) << k.draw;
+    EXPECT_EQ(N().state, k.state) << k.draw;
+  }
+  N().state = 2;
+  N().tauntFrames = 89;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x11FC1D, npc);
+  EXPECT_EQ(N().tauntFrames, 90);
+  EXPECT_EQ(CountPrefix("script"), 0);
+  // At E or beyond: round the orbit, seizing at the drawn frame.
+  PlaceHero(0, 20.0f, 0.0f);
+  N().orbitPoint = {1.0f, 2.0f, 3.0f};
+  N().stateFrames = 130;
+  N().state2Limit = 130;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x11FC1D, npc);
+  EXPECT_TRUE(Called("seize " + Hex(npc)));
+  EXPECT_TRUE(Called("goal 8 6.000000"));
+  // From frame 150 the choice: 40 % blast line first.
+  N().stateFrames = 240;
+  chances = {1};
+  Call<Thiscall, void(uint32_t)>(0x11FC1D, npc);
+  EXPECT_EQ(N().state, 8);
+  struct Pick {
+    float x;
+    std::vector<uint32_t> chances;
+    int32_t state;
+  } picks[] = {{40.0f, {0}, 6}, {50.0f, {0}, 2}, {80.0f, {0}, 5}, {120.0f, {0}, 2}, {130.0f, {0, 1}, 7}, {130.0f, {0, 0}, 8}};
+  for (const Pick& k : picks) {
+    PlaceHero(0, k.x, 0.0f);
+    N().state = 2;
+    N().stateFrames = 150;
+    N().drainSound = 5;
+    chances = k.chances;
+    Call<Thiscall, void(uint32_t)>(0x11FC1D, npc);
+    EXPECT_EQ(N().state, k.state) << k.x;
+    if (k.state == 5) EXPECT_EQ(N().drainLimit, 300);  // 180 is raised to 300
+  }
+}
+
+TEST_F(NpcType05Test, SingleStrikesWaitForTheFacingAndEndInACloseOrBlastState) {
+  PlaceHero(0, 10.0f, 0.0f);
+  N().state = 7;
+  N().stateFrames = 79;
+  Call<Thiscall, void(uint32_t)>(0x11BF86, npc);
+  EXPECT_EQ(CountPrefix("script"), 0);
+  N().stateFrames = 80;
+  draws = {1};  // two strikes needed
+  Call<Thiscall, void(uint32_t)>(0x11BF86, npc);
+  EXPECT_TRUE(Called("script 1C8D30"));
+  EXPECT_EQ(N().strikeCount, 1);
+  EXPECT_EQ(N().stateFrames, 0);
+  EXPECT_EQ(N().state, 7);
+  N().stateFrames = 80;
+  chances = {0};
+  Call<Thiscall, void(uint32_t)>(0x11BF86, npc);
+  EXPECT_EQ(N().state, 8);
+  // Not facing: after 121 frames the close state.
+  heading = 0x8000;
+  N().state = 7;
+  N().stateFrames = 120;
+  Call<Thiscall, void(uint32_t)>(0x11BF86, npc);
+  EXPECT_EQ(N().state, 7);
+  N().stateFrames = 121;
+  Call<Thiscall, void(uint32_t)>(0x11BF86, npc);
+  EXPECT_EQ(N().state, 4);
+}
+
+TEST_F(NpcType05Test, TheStaggerStartsItsScriptAndItsCueRunsOnceAtFrame15) {
+  N().state = 2;
+  N().stateFrames = 99;
+  Call<Thiscall, void(uint32_t)>(0x11D093, npc);
+  EXPECT_EQ(N().state, 10);
+  EXPECT_EQ(N().stateFrames, 0);
+  EXPECT_TRUE(Called("script 1C8E0C"));
+  calls.clear();
+  N().stateFrames = 15;
+  Call<Thiscall, void(uint32_t)>(0x11D0B6, npc);
+  EXPECT_TRUE(calls.empty());
+  N().state10Cue = 1;
+  Call<Thiscall, void(uint32_t)>(0x11D0B6, npc);
+  Call<Thiscall, void(uint32_t)>(0x11D0B6, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"behaviour 6 " + Hex(npc) + " 400000", "script 1C8E20"}));
+  EXPECT_EQ(N().state10Cue, 0);
+  N().stateFrames = 136;
+  chances = {1};
+  draws = {0};
+  Call<Thiscall, void(uint32_t)>(0x11D0B6, npc);
+  EXPECT_EQ(N().state, 2);
+  EXPECT_EQ(N().state2Limit, 120);
+}
+
 }  // namespace
 }  // namespace characters
