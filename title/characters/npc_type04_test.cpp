@@ -1,0 +1,329 @@
+#include "title/characters/npc_type04.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "title/characters/test_characters.h"
+#include "title/math/matrix.h"
+
+namespace characters {
+namespace {
+
+using characters_testing::CharacterRigTest;
+using characters_testing::Hex;
+using guest::Cdecl;
+using guest::Thiscall;
+
+std::string N4Text(float v) { return std::to_string(v); }
+
+// An NpcType04 whose table (planted at the class's image address) answers with the rig's parts;
+// its second model is an object of logged slots.
+class NpcType04Test : public CharacterRigTest {
+ protected:
+  void SetUp() override {
+    CharacterRigTest::SetUp();
+    npc = Alloc(1688);
+    const uint32_t rigTable = memory::Load32(self);
+    for (uint32_t i = 0; i < 48; ++i) memory::Store32(kNpcType04Vtable + 4 * i, memory::Load32(rigTable + 4 * i));
+    memory::Store32(npc, kNpcType04Vtable);
+    N().base.base.position = {10.0f, 20.0f, 30.0f};
+    model = MakeObject({}, 1008);
+    SetSlot(model, 1, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([this](uint32_t o, uint32_t flags) {
+      Log("model delete " + Hex(o) + " " + std::to_string(flags));
+      return o;
+    }));
+    SetSlot(model, 2, Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("model step"); }));
+    SetSlot(model, 3, Stub<Thiscall, void(uint32_t, uint32_t, float, float, float)>(
+                          [this](uint32_t, uint32_t r, float a, float b, float f) {
+                            Log("model advance " + std::to_string(memory::LoadF32(r)) + " " + N4Text(a) + " " +
+                                N4Text(b) + " " + N4Text(f));
+                          }));
+    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [](uint32_t, int32_t node, uint32_t out) {
+      EXPECT_EQ(memory::Ref<math::Vec3f>(out).x, 0.0f);
+      memory::Ref<math::Vec3f>(out) = {float(node), 2.0f * float(node), 4.0f * float(node)};
+    });
+    Fake<Thiscall, void(uint32_t)>(0xD9277, [this](uint32_t o) { Log("prepare " + Hex(o)); });
+  }
+  NpcType04& N() { return memory::Ref<NpcType04>(npc); }
+  bool Called(const std::string& s) const { return std::find(calls.begin(), calls.end(), s) != calls.end(); }
+
+  uint32_t npc = 0, model = 0;
+};
+
+TEST_F(NpcType04Test, RenderQueuesBothGlowsEvenWithoutASecondModel) {
+  PlantF32(0x1B4FD4, 0.75f);
+  PlantU32(0x2C2FD8, 0x5A5A);
+  N().attachedModel = 0;
+  N().glowRed = 30;
+  N().glowGreen = 7;
+  N().glowBlue = 255;
+  N().glowAlpha = 0;
+  N().glowSize = 3000;
+  Fake<Cdecl, void(float, float, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x606D9, [this](float x, float y, float z, float a, float size, uint32_t r, uint32_t g, uint32_t b, uint32_t alpha,
+                      uint32_t tex, uint32_t angle, uint32_t last) {
+        Log("sprite " + std::to_string(int(x)) + "," + std::to_string(int(y)) + "," + std::to_string(int(z)) + " " +
+            N4Text(a) + " " + std::to_string(int(size)) + " " + std::to_string(r) + " " + std::to_string(g) + " " +
+            std::to_string(b) + " " + std::to_string(alpha) + " " + Hex(tex) + " " + std::to_string(angle) + " " +
+            std::to_string(last));
+      });
+  Call<Thiscall, void(uint32_t)>(0x118ABB, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"sprite 19,38,76 0.750000 3000 30 7 255 0 5A5A 0 2",
+                                             "sprite 20,40,80 0.750000 3000 30 7 255 0 5A5A 0 2",
+                                             "prepare " + Hex(npc)}));
+}
+
+// The model part, render part and matrices of the second model's pose, all logged.
+class NpcType04ModelTest : public NpcType04Test {
+ protected:
+  void SetUp() override {
+    NpcType04Test::SetUp();
+    N().attachedModel = model;
+    record = Alloc(512);
+    const uint32_t render = MakeObject({{1, Returns(record)}});
+    SetSlot(render, 15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 0.5; }));
+    SetSlot(npc, 38, Returns(render));
+    const uint32_t modelPart = MakeObject({{10, Returns(0x7070)}});
+    SetSlot(parts, 7, Returns(modelPart));
+    SetSlot(npc, 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0x4000); }));
+    Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t)>(0x375C3, [this](uint32_t out, float x, float, float, int32_t a) {
+      memory::StoreF32(out, x);
+      Log("rotation " + N4Text(x) + " " + Hex(uint32_t(a)));
+      return out;
+    });
+    Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, float)>(
+        0x568E9, [this](uint32_t m, float, float, float, int32_t, uint32_t pose, int32_t node, uint32_t out, float s) {
+          EXPECT_EQ(m, record);
+          EXPECT_EQ(pose, 0x7070u);
+          EXPECT_EQ(s, 1.0f);
+          memory::StoreF32(out, 100.0f + float(node));
+        });
+    Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
+        0x56A71, [this](uint32_t m, float, float, float, int32_t, uint32_t, int32_t node, uint32_t out, uint32_t, float) {
+          EXPECT_EQ(m, record);
+          memory::Ref<math::Vec3f>(out) = {float(node), 0.0f, 0.0f};
+        });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x382AE, [this](uint32_t out, uint32_t a, uint32_t b) {
+      Log("multiply " + N4Text(memory::LoadF32(a)) + " " + N4Text(memory::LoadF32(b)));
+      memory::StoreF32(out, memory::LoadF32(a) + memory::LoadF32(b));
+      return out;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x38972, [](uint32_t out, uint32_t m) {
+      memory::StoreF32(out, -memory::LoadF32(m));
+      return out;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x37252, [](uint32_t out, uint32_t, uint32_t v) {
+      memory::StoreF32(out, memory::LoadF32(v) + 0.5f);
+      return out;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [](uint32_t, uint32_t m) { memory::StoreF32(m, 7.0f); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x1D474, [this](uint32_t, uint32_t m) { Log("root " + N4Text(memory::LoadF32(m))); });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x1D4B6, [this](uint32_t, uint32_t a, uint32_t b, uint32_t cc, uint32_t d) {
+          Log("vectors " + N4Text(memory::LoadF32(a)) + " " + N4Text(memory::LoadF32(b)) + " " + N4Text(memory::LoadF32(cc)) +
+              " " + N4Text(memory::LoadF32(d)));
+        });
+    Fake<Cdecl, int32_t()>(0x3A139, [this] { return stepIndex; });
+    memory::StoreF32(model + 784, 3.0f);
+    PlantF32(0x1B479C, 0.25f);
+    PlantF32(0x1B49C0, 0.125f);
+  }
+  uint32_t record = 0;
+  int32_t stepIndex = 0;
+};
+
+TEST_F(NpcType04ModelTest, AOneStepFrameAdvancesWithSlot3AndASecondStepWithSlot2) {
+  Call<Thiscall, void(uint32_t)>(0x1184AC, npc);
+  const std::vector<std::string> expected = {
+      "rotation 10.000000 4000", "multiply 114.000000 10.000000", "root 124.000000",
+      "vectors 13.500000 12.500000 11.500000 10.500000",
+      // R = the model's matrix times the inverse of the world matrix: 3 + -7.
+      "multiply 3.000000 -7.000000", "model advance -4.000000 0.250000 0.250000 0.125000"};
+  EXPECT_EQ(calls, expected);
+  calls.clear();
+  stepIndex = 1;
+  Call<Thiscall, void(uint32_t)>(0x1184AC, npc);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), "model step");
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& s) { return s.rfind("model advance", 0) == 0; }), 0);
+  // Without a second model nothing runs.
+  calls.clear();
+  N().attachedModel = 0;
+  Call<Thiscall, void(uint32_t)>(0x1184AC, npc);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(NpcType04ModelTest, SectionRecordsFillTheModelsNodeMatricesUntilANegativeId) {
+  memory::Store8(record + 73, 1);
+  memory::Store16(record + 224, 16);  // records at +256
+  const int16_t rows[3][8] = {{0, 4, 5, 6, 8, 10, 12, 14}, {1, 7, 9, -1, -2, -3, -4, -5}, {-1, 0, 0, 0, 0, 0, 0, 0}};
+  for (uint32_t r = 0; r < 3; ++r)
+    for (uint32_t k = 0; k < 8; ++k) memory::Store16(record + 256 + 16 * r + 2 * k, uint16_t(rows[r][k]));
+  std::vector<int32_t> nodes;
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t, uint32_t, float)>(
+      0x560FF, [&](uint32_t m, uint32_t pose, float, float, float, int32_t h, int32_t node, uint32_t out, uint32_t, uint32_t,
+                   float s) {
+        EXPECT_EQ(m, record);
+        EXPECT_EQ(pose, 0x7070u);
+        EXPECT_EQ(h, 0x4000);
+        EXPECT_EQ(s, 1.0f);
+        nodes.push_back(node);
+        memory::Ref<math::Vec3f>(out) = {float(node), 1.0f, 2.0f};
+      });
+  std::vector<uint32_t> asked;
+  const uint32_t matrices = Alloc(48 * 3);
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1D4F1, [&](uint32_t m, uint32_t i) {
+    EXPECT_EQ(m, model);
+    asked.push_back(i);
+    return matrices + 48 * i;
+  });
+  Call<Thiscall, void(uint32_t)>(0x1184AC, npc);
+  EXPECT_EQ(asked, (std::vector<uint32_t>{0, 1}));
+  EXPECT_EQ(nodes, (std::vector<int32_t>{4, 5, 7, 9}));
+  EXPECT_EQ(memory::LoadF32(matrices + 0), 4.0f);
+  EXPECT_EQ(memory::LoadF32(matrices + 12), 6.0f);
+  EXPECT_EQ(memory::LoadF32(matrices + 16), 5.0f);
+  EXPECT_EQ(memory::LoadF32(matrices + 28), 8.0f);
+  EXPECT_EQ(memory::LoadF32(matrices + 40), 14.0f);
+  EXPECT_EQ(memory::LoadF32(matrices + 48 + 12), -1.0f);
+  EXPECT_EQ(memory::LoadF32(matrices + 48 + 40), -5.0f);
+  EXPECT_EQ(memory::LoadF32(matrices + 96), 0.0f);  // the list ended
+}
+
+TEST_F(NpcType04ModelTest, TheSecondModelIsDrawnAtTheLightPointAheadOfTheCharacter) {
+  PlantF32(0x1B4788, 50.0f);
+  PlantF32(0x1B4990, 0.5f);
+  memory::Store8(npc + 16, 9);
+  memory::Store16(npc + 4, 0x4000);
+  SetSlot(npc, 17, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 8.0; }));
+  SetSlot(npc, 7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 6.0; }));
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) {
+    EXPECT_EQ(a, 0x4000);
+    return 0.0;
+  });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 1.0; });
+  Fake<Thiscall, void(uint32_t, uint32_t, float, float, uint32_t)>(0x1D513, [this](uint32_t m, uint32_t at, float a, float b, uint32_t w) {
+    const math::Vec3f& l = memory::Ref<math::Vec3f>(at);
+    Log("draw " + Hex(m) + " " + N4Text(l.x) + " " + N4Text(l.y) + " " + N4Text(l.z) + " " + N4Text(a) + " " + N4Text(b) +
+        " " + std::to_string(w));
+  });
+  Call<Thiscall, void(uint32_t)>(0x1188DF, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"rotation 10.000000 4000", "multiply 114.000000 10.000000", "root 124.000000",
+                                             "draw " + Hex(model) + " 10.000000 28.000000 53.000000 9.000000 0.500000 3"}));
+}
+
+TEST_F(NpcType04Test, TheNodeBurstSpawnsBetweenNodes0And1) {
+  PlantF32(0x1B4990, 0.5f);
+  PlantF32(0x1B4788, 50.0f);
+  Fake<Cdecl, void(float, float, float, float, uint32_t, uint32_t, uint32_t, float)>(
+      0x40A70, [this](float x, float y, float z, float s, uint32_t a, uint32_t b, uint32_t cc, float v) {
+        Log("burst " + N4Text(x) + " " + N4Text(y) + " " + N4Text(z) + " " + N4Text(s) + " " + Hex(a) + " " + Hex(b) + " " +
+            Hex(cc) + " " + N4Text(v));
+      });
+  Call<Thiscall, void(uint32_t)>(0x118C89, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"burst 0.500000 1.000000 2.000000 50.000000 454708 454658 4546B0 0.000000"}));
+}
+
+TEST_F(NpcType04Test, ConstructionSetsTheEightArcsOfATurnAndTheSecondModel) {
+  PlantF32(0x1B3D70, 1.0f);
+  PlantF32(0x1B47FC, -1.0f);
+  PlantString(0x1BCF1C, "cape_a%02d");
+  PlantString(0x1BCF10, "wide%-12dx");
+  memory::FillGuest(npc + 88, 0xCC, 1688 - 88);
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(
+      0x1087B8, [this](uint32_t s, uint32_t, float, float, float, uint32_t, uint32_t) {
+        memory::Store32(s, 0x1C7C44);
+        Log("character");
+        return s;
+      });
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { Log("list10 " + Hex(o)); });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+    math::Vec3f& a = memory::Ref<math::Vec3f>(v);
+    const double l = std::sqrt(double(a.x) * a.x + double(a.y) * a.y + double(a.z) * a.z);
+    a = {float(a.x / l), float(a.y / l), float(a.z / l)};
+    memory::Ref<math::Vec3f>(out) = a;
+    return out;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t)>(0x375C3, [](uint32_t out, float, float, float, int32_t) { return out; });
+  std::vector<std::string> names;
+  uint32_t found = 1;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [&](uint32_t pack, uint32_t item, uint32_t) {
+    EXPECT_EQ(pack, 0x1C891Cu);
+    std::string s;
+    for (uint32_t i = 0; i < 40 && memory::Load8(item + i) != 0; ++i) s += char(memory::Load8(item + i));
+    names.push_back(s);
+    return found == 0 ? 0u : 0x9000u + uint32_t(names.size());
+  });
+  const uint32_t memoryBlock = Alloc(1008);
+  uint32_t allocated = memoryBlock;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [&](uint32_t size) {
+    EXPECT_EQ(size, 1008u);
+    return allocated;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                          uint32_t, float, float, float, float, uint32_t)>(
+      0x1F081, [this](uint32_t s, uint32_t a, uint32_t b, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t cols,
+                      uint32_t rows, float, float, float, float, uint32_t) {
+        Log("cloth " + Hex(s) + " " + Hex(a) + " " + Hex(b) + " " + std::to_string(cols) + " " + std::to_string(rows));
+        return s;
+      });
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x3596E, [this](uint32_t, uint32_t a, uint32_t b, uint32_t cc) {
+    Log("componentJ " + std::to_string(a) + std::to_string(b) + std::to_string(cc));
+    return uint8_t(1);
+  });
+  Fake<Cdecl, void(uint32_t)>(0x357C0, [this](uint32_t o) { Log("componentM " + Hex(o)); });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x53940, [this](uint32_t name) {
+    Log("pack " + Hex(name));
+    return 0u;
+  });
+  const uint32_t r = Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(
+      0x119A7E, npc, 0x1C836Cu, 1.0f, 2.0f, 3.0f, 0u, 0u);
+  EXPECT_EQ(r, npc);
+  EXPECT_EQ(N().attachedModel, memoryBlock);
+  // The second name is cut to 15 characters and ended inside its 16 bytes.
+  EXPECT_EQ(names, (std::vector<std::string>{"cape_a16", "wide16         "}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"character", "list10 " + Hex(npc), "mask " + Hex(npc) + " 1000 0",
+                                             "cloth " + Hex(memoryBlock) + " 9001 9002 16 16", "componentJ 001",
+                                             "componentM " + Hex(npc), "pack 1B77F8"}));
+  EXPECT_EQ(N().loopSound, -1);
+  EXPECT_EQ(N().firstApproach, 1);
+  EXPECT_EQ(N().glowRed, 30);
+  EXPECT_EQ(N().glowBlue, 255);
+  EXPECT_EQ(N().glowSize, 3000);
+  EXPECT_EQ(N().carried, 0u);
+  EXPECT_EQ(memory::Load32(npc + 1192), 0xCCCCCCCCu);  // throwCount is the state's to set
+  const float h = float(1.0 / std::sqrt(2.0));
+  const math::Vec3f ends[9] = {{1, 0, 0}, {h, h, 0}, {0, 1, 0}, {-h, h, 0}, {-1, 0, 0}, {-h, -h, 0}, {0, -1, 0}, {h, -h, 0}, {1, 0, 0}};
+  for (uint32_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(N().sectors[i].start.x, ends[i].x) << i;
+    EXPECT_EQ(N().sectors[i].start.y, ends[i].y) << i;
+    EXPECT_EQ(N().sectors[i].end.x, ends[i + 1].x) << i;
+    EXPECT_EQ(N().sectors[i].end.y, ends[i + 1].y) << i;
+    EXPECT_EQ(N().sectors[i].unused[5], 0.0f) << i;
+    EXPECT_EQ(N().sectors[i].word0, 0xCCCCCCCCu) << i;
+  }
+  // A missing item or a failed allocation leaves no second model.
+  found = 0;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x1182D3, npc)), 0u);
+  found = 1;
+  allocated = 0;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x1182D3, npc)), 0u);
+}
+
+TEST_F(NpcType04Test, DestructionDeletesTheSecondModelAndReleasesTheLinksInOrder) {
+  Fake<Thiscall, void(uint32_t)>(0x10894B, [this](uint32_t s) { Log("base " + Hex(s)); });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [this](uint32_t head) {
+    Log("release " + std::to_string(head - npc));
+    return 0u;
+  });
+  N().attachedModel = model;
+  Call<Thiscall, void(uint32_t)>(0x119D71, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"model delete " + Hex(model) + " 1", "release 1252", "release 1248",
+                                             "release 1244", "base " + Hex(npc)}));
+  EXPECT_EQ(N().attachedModel, 0u);
+}
+
+}  // namespace
+}  // namespace characters
