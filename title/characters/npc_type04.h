@@ -70,6 +70,26 @@ struct NpcType04 {
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
   static uint32_t CreateAttachedModel(X86Context& c, uint32_t self);
   static uint8_t HoldsObject(X86Context& c, uint32_t self, uint32_t object);
+  // The update, the state entries, the attack choice and the handlers.
+  static void Update(X86Context& c, uint32_t self);
+  static void EnterState1(X86Context& c, uint32_t self);
+  static void EnterState2(X86Context& c, uint32_t self);
+  static void EnterState3(X86Context& c, uint32_t self);
+  static void EnterState4(X86Context& c, uint32_t self);
+  static void EnterState5(X86Context& c, uint32_t self);
+  static void EnterState6(X86Context& c, uint32_t self);
+  static void EnterState7(X86Context& c, uint32_t self);
+  static void EnterState8(X86Context& c, uint32_t self);
+  static void EnterState9(X86Context& c, uint32_t self);
+  static void EnterState11(X86Context& c, uint32_t self);
+  static void EnterState12(X86Context& c, uint32_t self);
+  static void EnterState13(X86Context& c, uint32_t self);
+  static void ChooseAttack(X86Context& c, uint32_t self);
+  static void SetAmberGlow(uint32_t self);
+  static void OnLowHealth(X86Context& c, uint32_t self);
+  static void StepFrameInPlace(X86Context& c, uint32_t self);
+  static void HandleMessage(X86Context& c, uint32_t self, uint32_t word, uint32_t object);
+  static void ReceiveDamage(X86Context& c, uint32_t self, uint32_t record);
   // The glows, the second model and the node burst.
   static void Render(X86Context& c, uint32_t self);
   static void DrawAttachedModel(X86Context& c, uint32_t self);
