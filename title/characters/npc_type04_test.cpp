@@ -325,5 +325,241 @@ TEST_F(NpcType04Test, DestructionDeletesTheSecondModelAndReleasesTheLinksInOrder
   EXPECT_EQ(N().attachedModel, 0u);
 }
 
+// The update's neighbours: a health record, the state handlers at their entries, the frame step.
+class NpcType04StateTest : public NpcType04Test {
+ protected:
+  void SetUp() override {
+    NpcType04Test::SetUp();
+    vital = MakeObject({{9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; })},
+                        {7, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return maximum; })}});
+    SetSlot(npc, 40, Returns(vital));
+    const uint32_t list = MakeObject({{12, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
+                                         Log("components " + N4Text(v));
+                                       })}});
+    SetSlot(npc, 41, Returns(list));
+    const uint32_t handlers[14] = {0x11A055, 0x11A099, 0x11A2FF, 0x11A2D7, 0x11A36E, 0x11A417, 0x11A55E,
+                                   0x11A658, 0x11A8E5, 0x11A9EA, 0x119199, 0x11A5BA, 0x119A51, 0x118D9A};
+    for (uint32_t k = 0; k < 14; ++k) {
+      Fake<Thiscall, void(uint32_t)>(handlers[k], [this, k](uint32_t) {
+        Log("run " + std::to_string(k) + " at " + std::to_string(N().stateFrames));
+      });
+    }
+    Fake<Thiscall, void(uint32_t)>(0x1089A4, [this](uint32_t) { Log("frame"); });
+    Fake<Cdecl, uint32_t(int32_t)>(0x131CB8, [this](int32_t n) {
+      Log("chance " + std::to_string(n));
+      if (chances.empty()) return 0u;
+      const uint32_t r = chances.front();
+      chances.erase(chances.begin());
+      return r;
+    });
+    // Started scripts log "script <entry name address>".
+    const uint32_t binding = MakeObject({{1, Returns(0)}});
+    SetSlot(npc, 39, Returns(binding));
+    const uint32_t emptyTable = Alloc(32);
+    memory::Store32(emptyTable + 20, Returns(AllocString("none")));
+    memory::Store32(0x1DF280, emptyTable);
+    Fake<Cdecl, uint32_t()>(0x698E2, [] { return 0u; });
+    const uint32_t slotObject = MakeObject({{0, Stub<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
+                                                    [](uint32_t, uint32_t r, uint32_t name) {
+                                                      memory::Store32(r + 8, name);
+                                                      return r;
+                                                    })}});
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x69860, [slotObject](uint32_t, uint32_t) { return slotObject; });
+    SetSlot(behaviour, 4, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t ref) {
+      Log("script " + Hex(memory::Load32(ref + 8)));
+    }));
+    N().loopSound = -1;
+    PlantF32(0x1B4A04, 0.25f);
+    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t) { return 0u; });
+    Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t, float, float)>(
+        0x33914, [this](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t, float, float) {
+          Log("trail");
+          return true;
+        });
+    PlantString(0x1C83AC, "combo_attack_");
+  }
+  uint32_t vital = 0;
+  double health = 100.0, maximum = 200.0;
+  std::vector<uint32_t> chances;
+};
+
+TEST_F(NpcType04StateTest, TheGlowFadesByTwoAndStopsAt255And0) {
+  struct Case {
+    uint8_t on;
+    int32_t before, after;
+  } cases[] = {{1, 0, 2}, {1, 253, 255}, {1, 254, 255}, {1, 255, 255}, {0, 255, 253}, {0, 2, 0}, {0, 1, 0}, {0, 0, 0}};
+  for (const Case& k : cases) {
+    N().glowOn = k.on;
+    N().glowAlpha = k.before;
+    N().state = 0;
+    Call<Thiscall, void(uint32_t)>(0x11AE51, npc);
+    EXPECT_EQ(N().glowAlpha, k.after) << int(k.on) << " " << k.before;
+  }
+  EXPECT_EQ(calls[0], "components 1.000000");
+  EXPECT_EQ(calls[1], "run 0 at 1");
+  EXPECT_EQ(calls[2], "frame");
+}
+
+TEST_F(NpcType04StateTest, AFractionExactlyAtTheThresholdReactsOnce) {
+  PlantU32(0x1E6700, 0);
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t) {
+    Log("item " + Hex(pack) + " " + Hex(item));
+    return 0x7777u;
+  });
+  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [this](uint32_t sound, float x, float, float, float) {
+    Log("play " + Hex(sound) + " " + std::to_string(int(x)));
+    return 1;
+  });
+  const uint32_t script = MakeObject({{4, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t name) {
+                                          Log("event " + Hex(name));
+                                        })}});
+  const uint32_t slot = Alloc(4);
+  memory::Store32(slot, script);
+  Fake<Cdecl, uint32_t()>(0x50AAD, [slot] { return slot; });
+  health = 50.0;  // 50 of 200: exactly 0.25
+  N().state = 1;
+  Call<Thiscall, void(uint32_t)>(0x11AE51, npc);
+  Call<Thiscall, void(uint32_t)>(0x11AE51, npc);
+  EXPECT_EQ(N().lowHealthLatch, 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "item 1B47DC 1C8B08"), 1);
+  EXPECT_TRUE(Called("play 7777 10"));
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "event 1C8AFC"), 1);
+  // Just above the threshold nothing happens.
+  N().lowHealthLatch = 0;
+  calls.clear();
+  health = 50.5;
+  Call<Thiscall, void(uint32_t)>(0x11AE51, npc);
+  EXPECT_EQ(N().lowHealthLatch, 0);
+  EXPECT_FALSE(Called("event 1C8AFC"));
+}
+
+TEST_F(NpcType04StateTest, DefeatAndBothHeroesOutChangeStateBeforeTheHandlerRuns) {
+  N().state = 4;
+  N().stateFrames = 20;
+  N().lowHealthLatch = 1;
+  health = 0.0;
+  Call<Thiscall, void(uint32_t)>(0x11AE51, npc);
+  EXPECT_EQ(N().state, 12);
+  EXPECT_EQ(N().previousState, 4);
+  EXPECT_TRUE(Called("run 12 at 0"));
+  // Both heroes out: state 13; with the second hero word 0 the first alone does not count.
+  health = 100.0;
+  Game(heroes[0]).stateMaskLow |= 0x800000;
+  memory::Store32(0x44A944, 0);
+  N().state = 2;
+  Call<Thiscall, void(uint32_t)>(0x11AE51, npc);
+  EXPECT_EQ(N().state, 2);
+  memory::Store32(0x44A944, heroes[1]);
+  Game(heroes[1]).stateMaskLow |= 0x800000;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x11AE51, npc);
+  EXPECT_EQ(N().state, 13);
+  EXPECT_TRUE(Called("script 1C892C"));
+  EXPECT_TRUE(Called("run 13 at 0"));
+}
+
+TEST_F(NpcType04StateTest, TheFifthCountedEventEntersState7) {
+  PlantU32(0x4542B0, 0);
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x1095B7, [this](uint32_t, uint32_t w, uint32_t o) {
+    Log("base " + Hex(w) + " " + Hex(o));
+  });
+  N().state = 4;
+  for (int i = 1; i <= 5; ++i) {
+    N().hitCounterArmed = 1;
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x119F2E, npc, 1u, 0u);
+    EXPECT_EQ(N().hitCounterArmed, 0);
+    EXPECT_EQ(N().state, i < 5 ? 4 : 7) << i;
+  }
+  EXPECT_EQ(memory::Load32(0x4542B0), 0u);
+  EXPECT_TRUE(Called("script 1C89BC"));
+  EXPECT_EQ(N().glowRed, 30);
+  EXPECT_EQ(N().glowBlue, 255);
+  // Unarmed events are not counted; every event reaches the base.
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x119F2E, npc, 1u, 0u);
+  EXPECT_EQ(memory::Load32(0x4542B0), 0u);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "base 1 0"), 6);
+}
+
+TEST_F(NpcType04StateTest, HitsChooseAnAttackOnTheFirstApproachAndDoNothingWhileHeldInPlace) {
+  PlantF32(0x1E6744, 100.0f);
+  PlantF32(0x1E6748, 200.0f);
+  PlantF32(0x1E674C, 300.0f);
+  PlantF32(0x1B47B0, 0.5f);
+  std::vector<std::string> hits;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x108A5F, [&](uint32_t, uint32_t r) {
+    hits.push_back(N4Text(memory::LoadF32(r + 8)) + " " + Hex(memory::Load8(r + 19)) + " " +
+                   N4Text(memory::LoadF32(r + 20)));
+  });
+  PlantF32(0x2AFA3C, 0.0f);
+  const uint32_t record = Alloc(36);
+  auto hit = [&] {
+    memory::StoreF32(record + 8, 12.0f);
+    memory::Store8(record + 19, 0xFF);
+    memory::StoreF32(record + 20, 9.0f);
+    Call<Thiscall, void(uint32_t, uint32_t)>(0x11B028, npc, record);
+  };
+  // First approach: d = 50 from the target point, close: state 4 and no damage.
+  memory::Ref<math::Vec3f>(recordPoint) = {10.0f, 70.0f, 30.0f};
+  N().firstApproach = 1;
+  N().state = 0;
+  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [](uint32_t) { return 1; });
+  hit();
+  EXPECT_TRUE(hits.empty());
+  EXPECT_EQ(N().firstApproach, 0);
+  EXPECT_EQ(N().state, 4);
+  EXPECT_EQ(N().playerScriptIndex, 2);  // (1 + 0 + 1) mod 3
+  EXPECT_TRUE(Called("trail"));
+  // Held in place: no damage, the push dropped.
+  N().holdInPlace = 1;
+  hit();
+  EXPECT_TRUE(hits.empty());
+  EXPECT_EQ(memory::LoadF32(record + 20), 0.0f);
+  // Otherwise the base gets it with kinds 0x83 and no push; armed, at half the amount.
+  N().holdInPlace = 0;
+  hit();
+  N().hitCounterArmed = 1;
+  hit();
+  EXPECT_EQ(hits, (std::vector<std::string>{"12.000000 83 0.000000", "6.000000 83 0.000000"}));
+}
+
+TEST_F(NpcType04StateTest, AnAttackFollowsTheDistanceBandAndARepeatedState6Diverts) {
+  PlantF32(0x1E6744, 100.0f);
+  PlantF32(0x1E6748, 200.0f);
+  PlantF32(0x1E674C, 300.0f);
+  struct Case {
+    float y;
+    std::vector<uint32_t> chances;
+    int32_t state;
+  } cases[] = {{120.0f, {}, 4}, {121.0f, {1}, 6}, {220.0f, {0, 1}, 9}, {220.0f, {0, 0}, 5}, {320.0f, {}, 11}, {321.0f, {}, 2}};
+  for (const Case& k : cases) {
+    memory::Ref<math::Vec3f>(recordPoint) = {10.0f, k.y, 30.0f};  // d = y - 20
+    N().state = 5;
+    N().previousState = 0;
+    chances = k.chances;
+    Call<Thiscall, void(uint32_t)>(0x11A23B, npc);
+    EXPECT_EQ(N().state, k.state) << k.y;
+  }
+  // State 6 straight after state 6: the second repeat diverts to 8 or 9, then every repeat does.
+  PlantU32(0x1E6738, 0);
+  N().state = 6;
+  N().previousState = 6;
+  Call<Thiscall, void(uint32_t)>(0x11A13C, npc);
+  EXPECT_EQ(N().state, 6);
+  EXPECT_EQ(memory::Load32(0x1E6738), 1u);
+  N().previousState = 6;
+  chances = {1};
+  Call<Thiscall, void(uint32_t)>(0x11A13C, npc);
+  EXPECT_EQ(N().state, 8);
+  EXPECT_EQ(memory::Load32(0x1E6738), 1u);
+  N().state = 6;
+  N().previousState = 6;
+  chances = {0};
+  Call<Thiscall, void(uint32_t)>(0x11A13C, npc);
+  EXPECT_EQ(N().state, 9);
+  EXPECT_EQ(N().glowRed, 200);
+  EXPECT_EQ(N().glowGreen, 109);
+  EXPECT_EQ(N().glowBlue, 48);
+}
+
 }  // namespace
 }  // namespace characters
