@@ -90,6 +90,19 @@ struct NpcType04 {
   static void StepFrameInPlace(X86Context& c, uint32_t self);
   static void HandleMessage(X86Context& c, uint32_t self, uint32_t word, uint32_t object);
   static void ReceiveDamage(X86Context& c, uint32_t self, uint32_t record);
+  // The approach, close-attack and engage states.
+  static void RunState0(X86Context& c, uint32_t self);
+  static void RunState1(X86Context& c, uint32_t self);
+  static void RunState2(X86Context& c, uint32_t self);
+  static void RunState3(X86Context& c, uint32_t self);
+  static void RunState4(X86Context& c, uint32_t self);
+  static void RunState5(X86Context& c, uint32_t self);
+  static void RunState6(X86Context& c, uint32_t self);
+  static void RunState11(X86Context& c, uint32_t self);
+  static void RunState12(X86Context& c, uint32_t self);
+  static void RunState13(X86Context& c, uint32_t self);
+  static void EngageWaitStep(X86Context& c, uint32_t self);
+  static void EngageTurnStep(X86Context& c, uint32_t self);
   // The glows, the second model and the node burst.
   static void Render(X86Context& c, uint32_t self);
   static void DrawAttachedModel(X86Context& c, uint32_t self);

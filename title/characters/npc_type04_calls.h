@@ -43,6 +43,17 @@ inline constexpr guest::Entry<0x40A70, guest::Cdecl,
                                    float value)>
     kN4SpawnEffectBurst;
 
+// The minion call's entry.
+inline constexpr guest::Entry<0x1190AD, guest::Thiscall, void(uint32_t self)> kN4EnterState10;
+
+// The tuning values of the class.
+inline float N4CloseRange() { return N3F<0x1E6744>(); }
+inline float N4MidRange() { return N3F<0x1E6748>(); }
+inline float N4FarRange() { return N3F<0x1E674C>(); }
+inline float N4EngageRange() { return N3F<0x1E6750>(); }
+inline float N4ArriveRange() { return N3F<0x1E6754>(); }
+GUEST_GLOBAL(int32_t, NpcType04ApproachFrames, 0x4542B4);
+
 inline NpcType04& N4(uint32_t self) { return memory::Ref<NpcType04>(self); }
 template <class T>
 inline uint32_t N4Field(uint32_t self, const T& field) {

@@ -26,7 +26,6 @@ constexpr guest::Entry<0x119199, Thiscall, void(uint32_t self)> kN4RunState10;
 constexpr guest::Entry<0x11A5BA, Thiscall, void(uint32_t self)> kN4RunState11;
 constexpr guest::Entry<0x119A51, Thiscall, void(uint32_t self)> kN4RunState12;
 constexpr guest::Entry<0x118D9A, Thiscall, void(uint32_t self)> kN4RunState13;
-constexpr guest::Entry<0x1190AD, Thiscall, void(uint32_t self)> kN4EnterState10;
 
 constexpr guest::Entry<0x33914, Cdecl,
                        bool(uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3, uint32_t length, float width,
@@ -39,11 +38,7 @@ constexpr guest::Entry<0x5A9D8, Cdecl, bool(uint32_t object, int32_t radius)> kN
 
 // Globals and tuning values of the class.
 GUEST_GLOBAL(int32_t, NpcType04HitCounter, 0x4542B0);
-GUEST_GLOBAL(int32_t, NpcType04ApproachFrames, 0x4542B4);
 GUEST_GLOBAL(int32_t, NpcType04State6Repeats, 0x1E6738);
-float N4CloseRange() { return N3F<0x1E6744>(); }
-float N4MidRange() { return N3F<0x1E6748>(); }
-float N4FarRange() { return N3F<0x1E674C>(); }
 
 constexpr uint32_t kN4ScriptDown = 0x1C892C;
 constexpr uint32_t kN4ScriptRing = 0x1C89BC;
