@@ -47,6 +47,7 @@ class NpcType04Test : public CharacterRigTest {
     Fake<Thiscall, void(uint32_t)>(0xD9277, [this](uint32_t o) { Log("prepare " + Hex(o)); });
   }
   NpcType04& N() { return memory::Ref<NpcType04>(npc); }
+  void Mode(uint8_t m) { memory::Store8(current + 16, m); }
   bool Called(const std::string& s) const { return std::find(calls.begin(), calls.end(), s) != calls.end(); }
 
   uint32_t npc = 0, model = 0;
@@ -337,13 +338,6 @@ class NpcType04StateTest : public NpcType04Test {
                                          Log("components " + N4Text(v));
                                        })}});
     SetSlot(npc, 41, Returns(list));
-    const uint32_t handlers[14] = {0x11A055, 0x11A099, 0x11A2FF, 0x11A2D7, 0x11A36E, 0x11A417, 0x11A55E,
-                                   0x11A658, 0x11A8E5, 0x11A9EA, 0x119199, 0x11A5BA, 0x119A51, 0x118D9A};
-    for (uint32_t k = 0; k < 14; ++k) {
-      Fake<Thiscall, void(uint32_t)>(handlers[k], [this, k](uint32_t) {
-        Log("run " + std::to_string(k) + " at " + std::to_string(N().stateFrames));
-      });
-    }
     Fake<Thiscall, void(uint32_t)>(0x1089A4, [this](uint32_t) { Log("frame"); });
     Fake<Cdecl, uint32_t(int32_t)>(0x131CB8, [this](int32_t n) {
       Log("chance " + std::to_string(n));
@@ -378,12 +372,23 @@ class NpcType04StateTest : public NpcType04Test {
         });
     PlantString(0x1C83AC, "combo_attack_");
   }
+  // The state handlers as fakes that log the state and its frame count.
+  void FakeHandlers() {
+    const uint32_t handlers[14] = {0x11A055, 0x11A099, 0x11A2FF, 0x11A2D7, 0x11A36E, 0x11A417, 0x11A55E,
+                                   0x11A658, 0x11A8E5, 0x11A9EA, 0x119199, 0x11A5BA, 0x119A51, 0x118D9A};
+    for (uint32_t k = 0; k < 14; ++k) {
+      Fake<Thiscall, void(uint32_t)>(handlers[k], [this, k](uint32_t) {
+        Log("run " + std::to_string(k) + " at " + std::to_string(N().stateFrames));
+      });
+    }
+  }
   uint32_t vital = 0;
   double health = 100.0, maximum = 200.0;
   std::vector<uint32_t> chances;
 };
 
 TEST_F(NpcType04StateTest, TheGlowFadesByTwoAndStopsAt255And0) {
+  FakeHandlers();
   struct Case {
     uint8_t on;
     int32_t before, after;
@@ -401,6 +406,7 @@ TEST_F(NpcType04StateTest, TheGlowFadesByTwoAndStopsAt255And0) {
 }
 
 TEST_F(NpcType04StateTest, AFractionExactlyAtTheThresholdReactsOnce) {
+  FakeHandlers();
   PlantU32(0x1E6700, 0);
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t) {
     Log("item " + Hex(pack) + " " + Hex(item));
@@ -434,6 +440,7 @@ TEST_F(NpcType04StateTest, AFractionExactlyAtTheThresholdReactsOnce) {
 }
 
 TEST_F(NpcType04StateTest, DefeatAndBothHeroesOutChangeStateBeforeTheHandlerRuns) {
+  FakeHandlers();
   N().state = 4;
   N().stateFrames = 20;
   N().lowHealthLatch = 1;
@@ -559,6 +566,100 @@ TEST_F(NpcType04StateTest, AnAttackFollowsTheDistanceBandAndARepeatedState6Diver
   EXPECT_EQ(N().glowRed, 200);
   EXPECT_EQ(N().glowGreen, 109);
   EXPECT_EQ(N().glowBlue, 48);
+}
+
+TEST_F(NpcType04StateTest, TheCloseAttackDrawsItsChanceBeforeReadingTheHealth) {
+  PlantF32(0x1E6744, 100.0f);
+  memory::Ref<math::Vec3f>(recordPoint) = {10.0f, 70.0f, 30.0f};  // 50 away
+  SetTarget(heroes[0]);
+  Game(heroes[0]).stateMaskHigh = 0x8;
+  Game(heroes[0]).position = {10.0f, 70.0f, 0.0f};
+  memory::Store32(heroes[0] + 1872, 17);
+  SetSlot(heroes[0], 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0xC000); }));
+  Mode(3);
+  std::vector<std::string> order;
+  SetSlot(vital, 9, Stub<Thiscall, double(uint32_t)>([&](uint32_t) {
+    Log("health");
+    return health;
+  }));
+  struct Case {
+    double health;
+    uint32_t chance;
+    int32_t state;
+    bool flag;
+  } cases[] = {{0.0, 1, 4, true}, {-1.0, 0, 4, true}, {10.0, 0, 4, false}, {10.0, 1, 5, true}};  // state 5 sets the flag on entry
+  for (const Case& k : cases) {
+    health = k.health;
+    chances = {k.chance, 0, 0};
+    N().state = 4;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x11A36E, npc);
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "chance 20") << k.health;
+    EXPECT_EQ(calls[1], "health") << k.health;
+    EXPECT_EQ(N().state, k.state) << k.health;
+    EXPECT_EQ(Called("behaviour 5 " + Hex(npc) + " 1"), k.flag) << k.health;
+  }
+  // A target in another state of its own, or beyond the close range, draws nothing.
+  memory::Store32(heroes[0] + 1872, 2);
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x11A36E, npc);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(NpcType04StateTest, AStalledWalkEndsInTheShockRingOnItsSeventhUpdate) {
+  PlantF32(0x1E6754, 5.0f);
+  N().approachPoint = {500.0f, 500.0f, 0.0f};
+  Mode(1);
+  N().state = 0;
+  Call<Thiscall, void(uint32_t)>(0x118C00, npc);
+  EXPECT_EQ(N().state, 1);
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_EQ(memory::Load32(0x4542B4), uint32_t(i - 1));
+    Call<Thiscall, void(uint32_t)>(0x11A099, npc);
+    EXPECT_EQ(N().state, i < 6 ? 1 : 7) << i;
+  }
+  // Arriving calls up the minions.
+  int minions = 0;
+  Fake<Thiscall, void(uint32_t)>(0x1190AD, [&](uint32_t) { ++minions; });
+  N().approachPoint = {12.0f, 20.0f, 0.0f};
+  N().state = 1;
+  Call<Thiscall, void(uint32_t)>(0x11A099, npc);
+  EXPECT_EQ(minions, 1);
+}
+
+TEST_F(NpcType04StateTest, TheDecisionFrameRotatesThePlan) {
+  PlantF32(0x1E6744, 100.0f);
+  PlantF32(0x1B4990, 0.5f);
+  memory::Ref<math::Vec3f>(recordPoint) = {10.0f, 220.0f, 30.0f};  // 200 away
+  Mode(3);
+  struct Case {
+    int32_t plan;
+    std::vector<uint32_t> chances;
+    int32_t next, state;
+  } cases[] = {{0, {1, 1}, 1, 9}, {0, {1, 0}, 2, 1}, {1, {1, 1}, 2, 1}, {1, {1, 0}, 0, 8}, {2, {1, 1}, 0, 8}, {2, {0}, 2, 5}};
+  for (const Case& k : cases) {
+    N().state = 5;
+    N().state5Repeat = 0;
+    N().stateFrames = 35;
+    N().state5ActFrame = 35;
+    N().hitCounterArmed = 1;
+    N().nextPlan = k.plan;
+    chances = k.chances;
+    Call<Thiscall, void(uint32_t)>(0x11A417, npc);
+    EXPECT_EQ(N().hitCounterArmed, 0);
+    EXPECT_EQ(N().nextPlan, k.next) << k.plan;
+    EXPECT_EQ(N().state, k.state) << k.plan;
+  }
+  // Low health turns the plan to the walk, once it was not already 2.
+  health = 50.0;
+  N().state = 5;
+  N().stateFrames = 35;
+  N().nextPlan = 0;
+  chances = {1, 1, 1};
+  Call<Thiscall, void(uint32_t)>(0x11A417, npc);
+  EXPECT_EQ(N().nextPlan, 2);
+  EXPECT_EQ(N().state, 1);
 }
 
 }  // namespace
