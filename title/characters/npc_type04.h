@@ -103,6 +103,12 @@ struct NpcType04 {
   static void RunState13(X86Context& c, uint32_t self);
   static void EngageWaitStep(X86Context& c, uint32_t self);
   static void EngageTurnStep(X86Context& c, uint32_t self);
+  // The shock ring, the charge and the throw; the minion call.
+  static void RunState7(X86Context& c, uint32_t self);
+  static void RunState8(X86Context& c, uint32_t self);
+  static void RunState9(X86Context& c, uint32_t self);
+  static void EnterState10(X86Context& c, uint32_t self);
+  static void RunState10(X86Context& c, uint32_t self);
   // The glows, the second model and the node burst.
   static void Render(X86Context& c, uint32_t self);
   static void DrawAttachedModel(X86Context& c, uint32_t self);
