@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "title/characters/test_characters.h"
 #include "title/math/matrix.h"
+#include "title/state/frame.h"
 
 namespace characters {
 namespace {
@@ -660,6 +662,165 @@ TEST_F(NpcType04StateTest, TheDecisionFrameRotatesThePlan) {
   Call<Thiscall, void(uint32_t)>(0x11A417, npc);
   EXPECT_EQ(N().nextPlan, 2);
   EXPECT_EQ(N().state, 1);
+}
+
+TEST_F(NpcType04StateTest, Update121OfTheThrowIsOrdinaryAnd122EndsIt) {
+  PlantF32(0x1E6744, 100.0f);
+  PlantF32(0x1E6748, 200.0f);
+  PlantF32(0x1E674C, 300.0f);
+  memory::Ref<math::Vec3f>(recordPoint) = {10.0f, 420.0f, 30.0f};  // beyond the far range
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t, uint32_t)>(0xCFC81, [](uint32_t, int32_t, uint32_t a, uint32_t b) {
+    memory::Ref<math::Vec3f>(a) = {1.0f, 2.0f, 3.0f};
+    memory::Ref<math::Vec3f>(b) = {0.0f, 0.0f, 1.0f};
+  });
+  N().state = 9;
+  N().throwFrames = 120;
+  N().throwCount = 1;
+  N().glowOn = 1;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x11A9EA, npc);
+  EXPECT_EQ(N().throwFrames, 121);
+  EXPECT_EQ(N().state, 9);
+  EXPECT_EQ(N().throwCount, 1);
+  EXPECT_EQ(N().glowOn, 1);
+  Call<Thiscall, void(uint32_t)>(0x11A9EA, npc);
+  EXPECT_EQ(N().state, 2);  // the choice: too far, wait
+  EXPECT_EQ(N().throwCount, 0);
+  EXPECT_EQ(N().glowOn, 0);
+  // Update 120 of a visit that has thrown once: the next throw starts over.
+  N().state = 9;
+  N().throwFrames = 119;
+  N().throwCount = 1;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x11A9EA, npc);
+  EXPECT_EQ(N().throwFrames, 0);
+  EXPECT_EQ(N().throwCount, 2);
+  EXPECT_TRUE(Called("script 1C89D0"));
+  // Without an event hook the pick-up at 37 leaves the handle empty.
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(0x59653, [this](uint32_t name, float, float, float, int32_t, uint32_t) {
+    Log("hook " + Hex(name));
+    return 0u;
+  });
+  N().throwFrames = 36;
+  Call<Thiscall, void(uint32_t)>(0x11A9EA, npc);
+  EXPECT_TRUE(Called("hook 1C4844"));
+  EXPECT_EQ(N().carried, 0u);
+  EXPECT_EQ(N().carriedLinks, 0u);
+}
+
+TEST_F(NpcType04StateTest, ReachingTheTargetExactlyAtUpdate200TauntsInsteadOfTheMiss) {
+  PlantF32(0x1B7AD0, 60.0f);
+  memory::Ref<math::Vec3f>(recordPoint) = {10.0f, 70.0f, 30.0f};  // 50 away
+  SetTarget(heroes[0]);
+  Game(heroes[0]).stateMaskHigh = 0x8;
+  N().state = 8;
+  N().stateFrames = 200;
+  N().pursuitArmed = 1;
+  N().glowOn = 1;
+  Call<Thiscall, void(uint32_t)>(0x11A8E5, npc);
+  EXPECT_TRUE(Called("script 1C8944"));
+  EXPECT_FALSE(Called("script 1C8B4C"));
+  EXPECT_EQ(N().pursuitArmed, 0);
+  EXPECT_EQ(N().glowOn, 0);
+  // One update later, within reach of a hero that can be seized: the miss script.
+  calls.clear();
+  N().stateFrames = 201;
+  N().pursuitArmed = 1;
+  Call<Thiscall, void(uint32_t)>(0x11A8E5, npc);
+  EXPECT_TRUE(Called("script 1C8B4C"));
+}
+
+TEST_F(NpcType04StateTest, TheMinionCallRaisesEightyBarrierParticlesEveryUpdateAndExactlyFourMinions) {
+  PlantU32(0x1E6758, 10);
+  PlantF32(0x1B4B1C, 40.0f);
+  PlantF32(0x1B3D48, 0.0f);
+  PlantF32(0x1B47FC, -1.0f);
+  PlantF32(0x1B59A8, 0.5f);
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = {1.0f, 0.0f, 0.0f};
+    return out;
+  });
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t, uint32_t)>(0xCFC81, [](uint32_t, int32_t, uint32_t a, uint32_t b) {
+    memory::Ref<math::Vec3f>(a) = {1.0f, 2.0f, 3.0f};
+    memory::Ref<math::Vec3f>(b) = {0.0f, 0.0f, 1.0f};
+  });
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t)>(
+      0x5AE4B, [](uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t) { return 0u; });
+  std::map<uint32_t, int> emits;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t, uint32_t, float) { ++emits[def]; });
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item; });
+  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [this](uint32_t item, float, float, float, float) {
+    Log("play " + Hex(item));
+    return 3;
+  });
+  Fake<Cdecl, void(int32_t)>(0x6B03D, [](int32_t) {});
+  Fake<Cdecl, void(uint32_t, float)>(0x35653, [](uint32_t, float) {});
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [](uint32_t) {});
+  std::vector<uint32_t> minions;
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(
+      0x59653, [&](uint32_t name, float, float, float, int32_t, uint32_t) {
+        EXPECT_EQ(name, 0x1C8A34u);
+        const uint32_t render = MakeObject({{9, Returns(0x123456)}});
+        SetSlot(render, 10, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) { Log("colour " + Hex(v)); }));
+        const uint32_t v = MakeObject({{7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 30.0; })}});
+        SetSlot(v, 10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float h) { Log("health " + N4Text(h)); }));
+        const uint32_t o = MakeObject({{38, Returns(render)}, {40, Returns(v)}, {39, memory::Load32(memory::Load32(npc) + 4 * 39)}, {35, Returns(parts)}}, 400);
+        memory::Store8(o + 70, 0xFF);
+        minions.push_back(o);
+        return o;
+      });
+  const uint32_t motion = MakeObject({{4, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this](uint32_t, uint32_t, uint32_t) { Log("still"); })}});
+  SetSlot(npc, 34, Returns(motion));
+  N().state = 10;
+  N().minionsSpawned = 0;
+  for (int32_t n : {9, 10, 11}) {
+    emits.clear();
+    N().stateFrames = n;
+    Call<Thiscall, void(uint32_t)>(0x119199, npc);
+    EXPECT_EQ(emits[0x4544A0], 80) << n;
+    EXPECT_EQ(emits[0x4542E8], 1) << n;
+  }
+  EXPECT_EQ(minions.size(), 4u);
+  EXPECT_EQ(N().minionsSpawned, 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "play 1C8A20"), 4);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "colour FF123456"), 4);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "health 15.000000"), 4);
+  EXPECT_EQ(memory::Load8(minions[0] + 70), 0x43u);
+  EXPECT_EQ(Game(minions[3]).stateMaskHigh & 0x800, 0x800u);
+  // The latest minion heads the link list.
+  ASSERT_NE(N().minionLinks, 0u);
+  EXPECT_EQ(memory::Load32(N().minionLinks + 12), minions[3]);
+  // Once every minion is out the state ends in state 3, the barrier still raised that update.
+  for (uint32_t o : minions) Game(o).stateMaskLow = 0x800000 | 0x200000;
+  PlantF32(0x1B4A24, 1.0f);
+  emits.clear();
+  N().stateFrames = 50;
+  N().loopSound = 3;
+  state::GameTick = 60;
+  N().savedValueA = 2.5f;
+  N().savedValueB = 3.5f;
+  for (uint32_t slot : {4u, 6u}) {
+    SetSlot(npc, slot, Stub<Thiscall, void(uint32_t, float)>([this, slot](uint32_t, float v) {
+      Log("slot " + std::to_string(slot) + " " + N4Text(v));
+    }));
+  }
+  PlantF32(0x1B4948, 30.0f);  // steps per unit of the clock
+  Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { Log("stop " + std::to_string(h)); });
+  Call<Thiscall, void(uint32_t)>(0x119199, npc);
+  EXPECT_EQ(N().state, 3);
+  EXPECT_EQ(N().previousState, 10);
+  EXPECT_EQ(N().holdInPlace, 0);
+  EXPECT_EQ(N().minionLinks, 0u);
+  EXPECT_EQ(N().loopSound, -1);
+  EXPECT_TRUE(Called("stop 3"));
+  EXPECT_TRUE(Called("play 1C8A0C"));
+  EXPECT_TRUE(Called("slot 4 2.500000"));
+  EXPECT_TRUE(Called("slot 6 3.500000"));
+  EXPECT_TRUE(Called("script 1C8944"));
+  EXPECT_EQ(emits[0x4544A0], 80);
 }
 
 }  // namespace
