@@ -43,9 +43,6 @@ inline constexpr guest::Entry<0x40A70, guest::Cdecl,
                                    float value)>
     kN4SpawnEffectBurst;
 
-// The minion call's entry.
-inline constexpr guest::Entry<0x1190AD, guest::Thiscall, void(uint32_t self)> kN4EnterState10;
-
 // The tuning values of the class.
 inline float N4CloseRange() { return N3F<0x1E6744>(); }
 inline float N4MidRange() { return N3F<0x1E6748>(); }

@@ -31,7 +31,7 @@ void NpcType04::RunState1(X86Context& c, uint32_t self) {
   if (d <= N4ArriveRange()) {
     CharacterPickNearestPlayer(c, self);
     CharacterTurnTowardsTarget(c, self);
-    kN4EnterState10(c, self);
+    EnterState10(c, self);
   } else if (CharacterAIModeBelow2(c, self) && NpcType04ApproachFrames.Get() >= 6) {
     CharacterSetAIFlag400000(c, self);
     CharacterSetTargetPlayer(c, self, 3);

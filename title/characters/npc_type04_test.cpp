@@ -374,23 +374,12 @@ class NpcType04StateTest : public NpcType04Test {
         });
     PlantString(0x1C83AC, "combo_attack_");
   }
-  // The state handlers as fakes that log the state and its frame count.
-  void FakeHandlers() {
-    const uint32_t handlers[14] = {0x11A055, 0x11A099, 0x11A2FF, 0x11A2D7, 0x11A36E, 0x11A417, 0x11A55E,
-                                   0x11A658, 0x11A8E5, 0x11A9EA, 0x119199, 0x11A5BA, 0x119A51, 0x118D9A};
-    for (uint32_t k = 0; k < 14; ++k) {
-      Fake<Thiscall, void(uint32_t)>(handlers[k], [this, k](uint32_t) {
-        Log("run " + std::to_string(k) + " at " + std::to_string(N().stateFrames));
-      });
-    }
-  }
   uint32_t vital = 0;
   double health = 100.0, maximum = 200.0;
   std::vector<uint32_t> chances;
 };
 
 TEST_F(NpcType04StateTest, TheGlowFadesByTwoAndStopsAt255And0) {
-  FakeHandlers();
   struct Case {
     uint8_t on;
     int32_t before, after;
@@ -398,17 +387,16 @@ TEST_F(NpcType04StateTest, TheGlowFadesByTwoAndStopsAt255And0) {
   for (const Case& k : cases) {
     N().glowOn = k.on;
     N().glowAlpha = k.before;
-    N().state = 0;
+    N().state = 12;
+    N().stateFrames = 5;
     Call<Thiscall, void(uint32_t)>(0x11AE51, npc);
     EXPECT_EQ(N().glowAlpha, k.after) << int(k.on) << " " << k.before;
   }
   EXPECT_EQ(calls[0], "components 1.000000");
-  EXPECT_EQ(calls[1], "run 0 at 1");
-  EXPECT_EQ(calls[2], "frame");
+  EXPECT_EQ(calls[1], "frame");
 }
 
 TEST_F(NpcType04StateTest, AFractionExactlyAtTheThresholdReactsOnce) {
-  FakeHandlers();
   PlantU32(0x1E6700, 0);
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t) {
     Log("item " + Hex(pack) + " " + Hex(item));
@@ -425,7 +413,8 @@ TEST_F(NpcType04StateTest, AFractionExactlyAtTheThresholdReactsOnce) {
   memory::Store32(slot, script);
   Fake<Cdecl, uint32_t()>(0x50AAD, [slot] { return slot; });
   health = 50.0;  // 50 of 200: exactly 0.25
-  N().state = 1;
+  N().state = 12;
+  N().stateFrames = 5;
   Call<Thiscall, void(uint32_t)>(0x11AE51, npc);
   Call<Thiscall, void(uint32_t)>(0x11AE51, npc);
   EXPECT_EQ(N().lowHealthLatch, 1);
@@ -442,7 +431,6 @@ TEST_F(NpcType04StateTest, AFractionExactlyAtTheThresholdReactsOnce) {
 }
 
 TEST_F(NpcType04StateTest, DefeatAndBothHeroesOutChangeStateBeforeTheHandlerRuns) {
-  FakeHandlers();
   N().state = 4;
   N().stateFrames = 20;
   N().lowHealthLatch = 1;
@@ -450,7 +438,12 @@ TEST_F(NpcType04StateTest, DefeatAndBothHeroesOutChangeStateBeforeTheHandlerRuns
   Call<Thiscall, void(uint32_t)>(0x11AE51, npc);
   EXPECT_EQ(N().state, 12);
   EXPECT_EQ(N().previousState, 4);
-  EXPECT_TRUE(Called("run 12 at 0"));
+  EXPECT_EQ(Game(npc).stateMaskLow & 0x800000, 0u);
+  // The handler acts on the next update, its first.
+  Call<Thiscall, void(uint32_t)>(0x11AE51, npc);
+  EXPECT_EQ(N().stateFrames, 1);
+  EXPECT_EQ(Game(npc).stateMaskLow & 0x800000, 0x800000u);
+  Game(npc).stateMaskLow = 0x10;
   // Both heroes out: state 13; with the second hero word 0 the first alone does not count.
   health = 100.0;
   Game(heroes[0]).stateMaskLow |= 0x800000;
@@ -463,8 +456,7 @@ TEST_F(NpcType04StateTest, DefeatAndBothHeroesOutChangeStateBeforeTheHandlerRuns
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0x11AE51, npc);
   EXPECT_EQ(N().state, 13);
-  EXPECT_TRUE(Called("script 1C892C"));
-  EXPECT_TRUE(Called("run 13 at 0"));
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "script 1C892C"), 2);  // the entry's and the idle handler's
 }
 
 TEST_F(NpcType04StateTest, TheFifthCountedEventEntersState7) {
@@ -621,13 +613,22 @@ TEST_F(NpcType04StateTest, AStalledWalkEndsInTheShockRingOnItsSeventhUpdate) {
     Call<Thiscall, void(uint32_t)>(0x11A099, npc);
     EXPECT_EQ(N().state, i < 6 ? 1 : 7) << i;
   }
-  // Arriving calls up the minions.
-  int minions = 0;
-  Fake<Thiscall, void(uint32_t)>(0x1190AD, [&](uint32_t) { ++minions; });
+  // Arriving calls up the minions, keeping the two values state 10 changes.
+  for (uint32_t slot : {5u, 7u}) {
+    SetSlot(npc, slot, Stub<Thiscall, double(uint32_t)>([slot](uint32_t) { return double(slot) + 0.5; }));
+  }
+  for (uint32_t slot : {4u, 6u}) SetSlot(npc, slot, Stub<Thiscall, void(uint32_t, float)>([](uint32_t, float) {}));
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item; });
+  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [](uint32_t, float, float, float, float) { return 8; });
+  Fake<Cdecl, void(int32_t)>(0x6B03D, [](int32_t) {});
   N().approachPoint = {12.0f, 20.0f, 0.0f};
   N().state = 1;
   Call<Thiscall, void(uint32_t)>(0x11A099, npc);
-  EXPECT_EQ(minions, 1);
+  EXPECT_EQ(N().state, 10);
+  EXPECT_EQ(N().holdInPlace, 1);
+  EXPECT_EQ(N().loopSound, 8);
+  EXPECT_EQ(N().savedValueA, 5.5f);
+  EXPECT_EQ(N().savedValueB, 7.5f);
 }
 
 TEST_F(NpcType04StateTest, TheDecisionFrameRotatesThePlan) {

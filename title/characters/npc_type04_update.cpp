@@ -11,22 +11,6 @@ namespace {
 using guest::Cdecl;
 using guest::Thiscall;
 
-// The handlers of the states (and the minion call's entry), with the state switch.
-constexpr guest::Entry<0x11A055, Thiscall, void(uint32_t self)> kN4RunState0;
-constexpr guest::Entry<0x11A099, Thiscall, void(uint32_t self)> kN4RunState1;
-constexpr guest::Entry<0x11A2FF, Thiscall, void(uint32_t self)> kN4RunState2;
-constexpr guest::Entry<0x11A2D7, Thiscall, void(uint32_t self)> kN4RunState3;
-constexpr guest::Entry<0x11A36E, Thiscall, void(uint32_t self)> kN4RunState4;
-constexpr guest::Entry<0x11A417, Thiscall, void(uint32_t self)> kN4RunState5;
-constexpr guest::Entry<0x11A55E, Thiscall, void(uint32_t self)> kN4RunState6;
-constexpr guest::Entry<0x11A658, Thiscall, void(uint32_t self)> kN4RunState7;
-constexpr guest::Entry<0x11A8E5, Thiscall, void(uint32_t self)> kN4RunState8;
-constexpr guest::Entry<0x11A9EA, Thiscall, void(uint32_t self)> kN4RunState9;
-constexpr guest::Entry<0x119199, Thiscall, void(uint32_t self)> kN4RunState10;
-constexpr guest::Entry<0x11A5BA, Thiscall, void(uint32_t self)> kN4RunState11;
-constexpr guest::Entry<0x119A51, Thiscall, void(uint32_t self)> kN4RunState12;
-constexpr guest::Entry<0x118D9A, Thiscall, void(uint32_t self)> kN4RunState13;
-
 constexpr guest::Entry<0x33914, Cdecl,
                        bool(uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3, uint32_t length, float width,
                             uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha, float cValue, float pointWidth)>
@@ -82,20 +66,20 @@ void N4ScaleAmount(const X86Context& c, uint32_t record, float k) {
 }
 void N4RunState(X86Context& c, uint32_t self, uint32_t state) {
   switch (state) {
-    case 0: kN4RunState0(c, self); break;
-    case 1: kN4RunState1(c, self); break;
-    case 2: kN4RunState2(c, self); break;
-    case 3: kN4RunState3(c, self); break;
-    case 4: kN4RunState4(c, self); break;
-    case 5: kN4RunState5(c, self); break;
-    case 6: kN4RunState6(c, self); break;
-    case 7: kN4RunState7(c, self); break;
-    case 8: kN4RunState8(c, self); break;
-    case 9: kN4RunState9(c, self); break;
-    case 10: kN4RunState10(c, self); break;
-    case 11: kN4RunState11(c, self); break;
-    case 12: kN4RunState12(c, self); break;
-    case 13: kN4RunState13(c, self); break;
+    case 0: NpcType04::RunState0(c, self); break;
+    case 1: NpcType04::RunState1(c, self); break;
+    case 2: NpcType04::RunState2(c, self); break;
+    case 3: NpcType04::RunState3(c, self); break;
+    case 4: NpcType04::RunState4(c, self); break;
+    case 5: NpcType04::RunState5(c, self); break;
+    case 6: NpcType04::RunState6(c, self); break;
+    case 7: NpcType04::RunState7(c, self); break;
+    case 8: NpcType04::RunState8(c, self); break;
+    case 9: NpcType04::RunState9(c, self); break;
+    case 10: NpcType04::RunState10(c, self); break;
+    case 11: NpcType04::RunState11(c, self); break;
+    case 12: NpcType04::RunState12(c, self); break;
+    case 13: NpcType04::RunState13(c, self); break;
     default: break;
   }
 }
