@@ -14,6 +14,6 @@ inline constexpr uint32_t kPlayGlobalTargetSoundAt = dispatch::TitleEntry(20, 0x
 inline constexpr uint32_t kRingBlastAroundObjectAt = dispatch::TitleEntry(22, 0xF01);
 // Operations of the characters the character factory keeps in global words.
 inline constexpr uint32_t kCharacterShowHudNoticeAt = dispatch::TitleEntry(23, 0xF00);
-inline constexpr uint32_t kCharacterBurstAtNodeAt = dispatch::TitleEntry(23, 0xF01);
+inline constexpr uint32_t kCharacterBurstAtNodeAt = 0x118C89;  // NpcType04::EmitNodeBurst
 
 }  // namespace world

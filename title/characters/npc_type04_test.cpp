@@ -1,0 +1,828 @@
+#include "title/characters/npc_type04.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "title/characters/test_characters.h"
+#include "title/math/matrix.h"
+#include "title/state/frame.h"
+
+namespace characters {
+namespace {
+
+using characters_testing::CharacterRigTest;
+using characters_testing::Hex;
+using guest::Cdecl;
+using guest::Thiscall;
+
+std::string N4Text(float v) { return std::to_string(v); }
+
+// An NpcType04 whose table (planted at the class's image address) answers with the rig's parts;
+// its second model is an object of logged slots.
+class NpcType04Test : public CharacterRigTest {
+ protected:
+  void SetUp() override {
+    CharacterRigTest::SetUp();
+    npc = Alloc(1688);
+    const uint32_t rigTable = memory::Load32(self);
+    for (uint32_t i = 0; i < 48; ++i) memory::Store32(kNpcType04Vtable + 4 * i, memory::Load32(rigTable + 4 * i));
+    memory::Store32(npc, kNpcType04Vtable);
+    N().base.base.position = {10.0f, 20.0f, 30.0f};
+    model = MakeObject({}, 1008);
+    SetSlot(model, 1, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([this](uint32_t o, uint32_t flags) {
+      Log("model delete " + Hex(o) + " " + std::to_string(flags));
+      return o;
+    }));
+    SetSlot(model, 2, Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("model step"); }));
+    SetSlot(model, 3, Stub<Thiscall, void(uint32_t, uint32_t, float, float, float)>(
+                          [this](uint32_t, uint32_t r, float a, float b, float f) {
+                            Log("model advance " + std::to_string(memory::LoadF32(r)) + " " + N4Text(a) + " " +
+                                N4Text(b) + " " + N4Text(f));
+                          }));
+    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [](uint32_t, int32_t node, uint32_t out) {
+      EXPECT_EQ(memory::Ref<math::Vec3f>(out).x, 0.0f);
+      memory::Ref<math::Vec3f>(out) = {float(node), 2.0f * float(node), 4.0f * float(node)};
+    });
+    Fake<Thiscall, void(uint32_t)>(0xD9277, [this](uint32_t o) { Log("prepare " + Hex(o)); });
+  }
+  NpcType04& N() { return memory::Ref<NpcType04>(npc); }
+  void Mode(uint8_t m) { memory::Store8(current + 16, m); }
+  bool Called(const std::string& s) const { return std::find(calls.begin(), calls.end(), s) != calls.end(); }
+
+  uint32_t npc = 0, model = 0;
+};
+
+TEST_F(NpcType04Test, RenderQueuesBothGlowsEvenWithoutASecondModel) {
+  PlantF32(0x1B4FD4, 0.75f);
+  PlantU32(0x2C2FD8, 0x5A5A);
+  N().attachedModel = 0;
+  N().glowRed = 30;
+  N().glowGreen = 7;
+  N().glowBlue = 255;
+  N().glowAlpha = 0;
+  N().glowSize = 3000;
+  Fake<Cdecl, void(float, float, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x606D9, [this](float x, float y, float z, float a, float size, uint32_t r, uint32_t g, uint32_t b, uint32_t alpha,
+                      uint32_t tex, uint32_t angle, uint32_t last) {
+        Log("sprite " + std::to_string(int(x)) + "," + std::to_string(int(y)) + "," + std::to_string(int(z)) + " " +
+            N4Text(a) + " " + std::to_string(int(size)) + " " + std::to_string(r) + " " + std::to_string(g) + " " +
+            std::to_string(b) + " " + std::to_string(alpha) + " " + Hex(tex) + " " + std::to_string(angle) + " " +
+            std::to_string(last));
+      });
+  Call<Thiscall, void(uint32_t)>(0x118ABB, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"sprite 19,38,76 0.750000 3000 30 7 255 0 5A5A 0 2",
+                                             "sprite 20,40,80 0.750000 3000 30 7 255 0 5A5A 0 2",
+                                             "prepare " + Hex(npc)}));
+}
+
+// The model part, render part and matrices of the second model's pose, all logged.
+class NpcType04ModelTest : public NpcType04Test {
+ protected:
+  void SetUp() override {
+    NpcType04Test::SetUp();
+    N().attachedModel = model;
+    record = Alloc(512);
+    const uint32_t render = MakeObject({{1, Returns(record)}});
+    SetSlot(render, 15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 0.5; }));
+    SetSlot(npc, 38, Returns(render));
+    const uint32_t modelPart = MakeObject({{10, Returns(0x7070)}});
+    SetSlot(parts, 7, Returns(modelPart));
+    SetSlot(npc, 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0x4000); }));
+    Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t)>(0x375C3, [this](uint32_t out, float x, float, float, int32_t a) {
+      memory::StoreF32(out, x);
+      Log("rotation " + N4Text(x) + " " + Hex(uint32_t(a)));
+      return out;
+    });
+    Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, float)>(
+        0x568E9, [this](uint32_t m, float, float, float, int32_t, uint32_t pose, int32_t node, uint32_t out, float s) {
+          EXPECT_EQ(m, record);
+          EXPECT_EQ(pose, 0x7070u);
+          EXPECT_EQ(s, 1.0f);
+          memory::StoreF32(out, 100.0f + float(node));
+        });
+    Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
+        0x56A71, [this](uint32_t m, float, float, float, int32_t, uint32_t, int32_t node, uint32_t out, uint32_t, float) {
+          EXPECT_EQ(m, record);
+          memory::Ref<math::Vec3f>(out) = {float(node), 0.0f, 0.0f};
+        });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x382AE, [this](uint32_t out, uint32_t a, uint32_t b) {
+      Log("multiply " + N4Text(memory::LoadF32(a)) + " " + N4Text(memory::LoadF32(b)));
+      memory::StoreF32(out, memory::LoadF32(a) + memory::LoadF32(b));
+      return out;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x38972, [](uint32_t out, uint32_t m) {
+      memory::StoreF32(out, -memory::LoadF32(m));
+      return out;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x37252, [](uint32_t out, uint32_t, uint32_t v) {
+      memory::StoreF32(out, memory::LoadF32(v) + 0.5f);
+      return out;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [](uint32_t, uint32_t m) { memory::StoreF32(m, 7.0f); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x1D474, [this](uint32_t, uint32_t m) { Log("root " + N4Text(memory::LoadF32(m))); });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x1D4B6, [this](uint32_t, uint32_t a, uint32_t b, uint32_t cc, uint32_t d) {
+          Log("vectors " + N4Text(memory::LoadF32(a)) + " " + N4Text(memory::LoadF32(b)) + " " + N4Text(memory::LoadF32(cc)) +
+              " " + N4Text(memory::LoadF32(d)));
+        });
+    Fake<Cdecl, int32_t()>(0x3A139, [this] { return stepIndex; });
+    memory::StoreF32(model + 784, 3.0f);
+    PlantF32(0x1B479C, 0.25f);
+    PlantF32(0x1B49C0, 0.125f);
+  }
+  uint32_t record = 0;
+  int32_t stepIndex = 0;
+};
+
+TEST_F(NpcType04ModelTest, AOneStepFrameAdvancesWithSlot3AndASecondStepWithSlot2) {
+  Call<Thiscall, void(uint32_t)>(0x1184AC, npc);
+  const std::vector<std::string> expected = {
+      "rotation 10.000000 4000", "multiply 114.000000 10.000000", "root 124.000000",
+      "vectors 13.500000 12.500000 11.500000 10.500000",
+      // R = the model's matrix times the inverse of the world matrix: 3 + -7.
+      "multiply 3.000000 -7.000000", "model advance -4.000000 0.250000 0.250000 0.125000"};
+  EXPECT_EQ(calls, expected);
+  calls.clear();
+  stepIndex = 1;
+  Call<Thiscall, void(uint32_t)>(0x1184AC, npc);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), "model step");
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& s) { return s.rfind("model advance", 0) == 0; }), 0);
+  // Without a second model nothing runs.
+  calls.clear();
+  N().attachedModel = 0;
+  Call<Thiscall, void(uint32_t)>(0x1184AC, npc);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(NpcType04ModelTest, SectionRecordsFillTheModelsNodeMatricesUntilANegativeId) {
+  memory::Store8(record + 73, 1);
+  memory::Store16(record + 224, 16);  // records at +256
+  const int16_t rows[3][8] = {{0, 4, 5, 6, 8, 10, 12, 14}, {1, 7, 9, -1, -2, -3, -4, -5}, {-1, 0, 0, 0, 0, 0, 0, 0}};
+  for (uint32_t r = 0; r < 3; ++r)
+    for (uint32_t k = 0; k < 8; ++k) memory::Store16(record + 256 + 16 * r + 2 * k, uint16_t(rows[r][k]));
+  std::vector<int32_t> nodes;
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t, uint32_t, float)>(
+      0x560FF, [&](uint32_t m, uint32_t pose, float, float, float, int32_t h, int32_t node, uint32_t out, uint32_t, uint32_t,
+                   float s) {
+        EXPECT_EQ(m, record);
+        EXPECT_EQ(pose, 0x7070u);
+        EXPECT_EQ(h, 0x4000);
+        EXPECT_EQ(s, 1.0f);
+        nodes.push_back(node);
+        memory::Ref<math::Vec3f>(out) = {float(node), 1.0f, 2.0f};
+      });
+  std::vector<uint32_t> asked;
+  const uint32_t matrices = Alloc(48 * 3);
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1D4F1, [&](uint32_t m, uint32_t i) {
+    EXPECT_EQ(m, model);
+    asked.push_back(i);
+    return matrices + 48 * i;
+  });
+  Call<Thiscall, void(uint32_t)>(0x1184AC, npc);
+  EXPECT_EQ(asked, (std::vector<uint32_t>{0, 1}));
+  EXPECT_EQ(nodes, (std::vector<int32_t>{4, 5, 7, 9}));
+  EXPECT_EQ(memory::LoadF32(matrices + 0), 4.0f);
+  EXPECT_EQ(memory::LoadF32(matrices + 12), 6.0f);
+  EXPECT_EQ(memory::LoadF32(matrices + 16), 5.0f);
+  EXPECT_EQ(memory::LoadF32(matrices + 28), 8.0f);
+  EXPECT_EQ(memory::LoadF32(matrices + 40), 14.0f);
+  EXPECT_EQ(memory::LoadF32(matrices + 48 + 12), -1.0f);
+  EXPECT_EQ(memory::LoadF32(matrices + 48 + 40), -5.0f);
+  EXPECT_EQ(memory::LoadF32(matrices + 96), 0.0f);  // the list ended
+}
+
+TEST_F(NpcType04ModelTest, TheSecondModelIsDrawnAtTheLightPointAheadOfTheCharacter) {
+  PlantF32(0x1B4788, 50.0f);
+  PlantF32(0x1B4990, 0.5f);
+  memory::Store8(npc + 16, 9);
+  memory::Store16(npc + 4, 0x4000);
+  SetSlot(npc, 17, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 8.0; }));
+  SetSlot(npc, 7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 6.0; }));
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) {
+    EXPECT_EQ(a, 0x4000);
+    return 0.0;
+  });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 1.0; });
+  Fake<Thiscall, void(uint32_t, uint32_t, float, float, uint32_t)>(0x1D513, [this](uint32_t m, uint32_t at, float a, float b, uint32_t w) {
+    const math::Vec3f& l = memory::Ref<math::Vec3f>(at);
+    Log("draw " + Hex(m) + " " + N4Text(l.x) + " " + N4Text(l.y) + " " + N4Text(l.z) + " " + N4Text(a) + " " + N4Text(b) +
+        " " + std::to_string(w));
+  });
+  Call<Thiscall, void(uint32_t)>(0x1188DF, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"rotation 10.000000 4000", "multiply 114.000000 10.000000", "root 124.000000",
+                                             "draw " + Hex(model) + " 10.000000 28.000000 53.000000 9.000000 0.500000 3"}));
+}
+
+TEST_F(NpcType04Test, TheNodeBurstSpawnsBetweenNodes0And1) {
+  PlantF32(0x1B4990, 0.5f);
+  PlantF32(0x1B4788, 50.0f);
+  Fake<Cdecl, void(float, float, float, float, uint32_t, uint32_t, uint32_t, float)>(
+      0x40A70, [this](float x, float y, float z, float s, uint32_t a, uint32_t b, uint32_t cc, float v) {
+        Log("burst " + N4Text(x) + " " + N4Text(y) + " " + N4Text(z) + " " + N4Text(s) + " " + Hex(a) + " " + Hex(b) + " " +
+            Hex(cc) + " " + N4Text(v));
+      });
+  Call<Thiscall, void(uint32_t)>(0x118C89, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"burst 0.500000 1.000000 2.000000 50.000000 454708 454658 4546B0 0.000000"}));
+}
+
+TEST_F(NpcType04Test, ConstructionSetsTheEightArcsOfATurnAndTheSecondModel) {
+  PlantF32(0x1B3D70, 1.0f);
+  PlantF32(0x1B47FC, -1.0f);
+  PlantString(0x1BCF1C, "cape_a%02d");
+  PlantString(0x1BCF10, "wide%-12dx");
+  memory::FillGuest(npc + 88, 0xCC, 1688 - 88);
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(
+      0x1087B8, [this](uint32_t s, uint32_t, float, float, float, uint32_t, uint32_t) {
+        memory::Store32(s, 0x1C7C44);
+        Log("character");
+        return s;
+      });
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { Log("list10 " + Hex(o)); });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+    math::Vec3f& a = memory::Ref<math::Vec3f>(v);
+    const double l = std::sqrt(double(a.x) * a.x + double(a.y) * a.y + double(a.z) * a.z);
+    a = {float(a.x / l), float(a.y / l), float(a.z / l)};
+    memory::Ref<math::Vec3f>(out) = a;
+    return out;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t)>(0x375C3, [](uint32_t out, float, float, float, int32_t) { return out; });
+  std::vector<std::string> names;
+  uint32_t found = 1;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [&](uint32_t pack, uint32_t item, uint32_t) {
+    EXPECT_EQ(pack, 0x1C891Cu);
+    std::string s;
+    for (uint32_t i = 0; i < 40 && memory::Load8(item + i) != 0; ++i) s += char(memory::Load8(item + i));
+    names.push_back(s);
+    return found == 0 ? 0u : 0x9000u + uint32_t(names.size());
+  });
+  const uint32_t memoryBlock = Alloc(1008);
+  uint32_t allocated = memoryBlock;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [&](uint32_t size) {
+    EXPECT_EQ(size, 1008u);
+    return allocated;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                          uint32_t, float, float, float, float, uint32_t)>(
+      0x1F081, [this](uint32_t s, uint32_t a, uint32_t b, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t cols,
+                      uint32_t rows, float, float, float, float, uint32_t) {
+        Log("cloth " + Hex(s) + " " + Hex(a) + " " + Hex(b) + " " + std::to_string(cols) + " " + std::to_string(rows));
+        return s;
+      });
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x3596E, [this](uint32_t, uint32_t a, uint32_t b, uint32_t cc) {
+    Log("componentJ " + std::to_string(a) + std::to_string(b) + std::to_string(cc));
+    return uint8_t(1);
+  });
+  Fake<Cdecl, void(uint32_t)>(0x357C0, [this](uint32_t o) { Log("componentM " + Hex(o)); });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x53940, [this](uint32_t name) {
+    Log("pack " + Hex(name));
+    return 0u;
+  });
+  const uint32_t r = Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(
+      0x119A7E, npc, 0x1C836Cu, 1.0f, 2.0f, 3.0f, 0u, 0u);
+  EXPECT_EQ(r, npc);
+  EXPECT_EQ(N().attachedModel, memoryBlock);
+  // The second name is cut to 15 characters and ended inside its 16 bytes.
+  EXPECT_EQ(names, (std::vector<std::string>{"cape_a16", "wide16         "}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"character", "list10 " + Hex(npc), "mask " + Hex(npc) + " 1000 0",
+                                             "cloth " + Hex(memoryBlock) + " 9001 9002 16 16", "componentJ 001",
+                                             "componentM " + Hex(npc), "pack 1B77F8"}));
+  EXPECT_EQ(N().loopSound, -1);
+  EXPECT_EQ(N().firstApproach, 1);
+  EXPECT_EQ(N().glowRed, 30);
+  EXPECT_EQ(N().glowBlue, 255);
+  EXPECT_EQ(N().glowSize, 3000);
+  EXPECT_EQ(N().carried, 0u);
+  EXPECT_EQ(memory::Load32(npc + 1192), 0xCCCCCCCCu);  // throwCount is the state's to set
+  const float h = float(1.0 / std::sqrt(2.0));
+  const math::Vec3f ends[9] = {{1, 0, 0}, {h, h, 0}, {0, 1, 0}, {-h, h, 0}, {-1, 0, 0}, {-h, -h, 0}, {0, -1, 0}, {h, -h, 0}, {1, 0, 0}};
+  for (uint32_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(N().sectors[i].start.x, ends[i].x) << i;
+    EXPECT_EQ(N().sectors[i].start.y, ends[i].y) << i;
+    EXPECT_EQ(N().sectors[i].end.x, ends[i + 1].x) << i;
+    EXPECT_EQ(N().sectors[i].end.y, ends[i + 1].y) << i;
+    EXPECT_EQ(N().sectors[i].unused[5], 0.0f) << i;
+    EXPECT_EQ(N().sectors[i].word0, 0xCCCCCCCCu) << i;
+  }
+  // A missing item or a failed allocation leaves no second model.
+  found = 0;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x1182D3, npc)), 0u);
+  found = 1;
+  allocated = 0;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x1182D3, npc)), 0u);
+}
+
+TEST_F(NpcType04Test, DestructionDeletesTheSecondModelAndReleasesTheLinksInOrder) {
+  Fake<Thiscall, void(uint32_t)>(0x10894B, [this](uint32_t s) { Log("base " + Hex(s)); });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [this](uint32_t head) {
+    Log("release " + std::to_string(head - npc));
+    return 0u;
+  });
+  N().attachedModel = model;
+  Call<Thiscall, void(uint32_t)>(0x119D71, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"model delete " + Hex(model) + " 1", "release 1252", "release 1248",
+                                             "release 1244", "base " + Hex(npc)}));
+  EXPECT_EQ(N().attachedModel, 0u);
+}
+
+// The update's neighbours: a health record, the state handlers at their entries, the frame step.
+class NpcType04StateTest : public NpcType04Test {
+ protected:
+  void SetUp() override {
+    NpcType04Test::SetUp();
+    vital = MakeObject({{9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; })},
+                        {7, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return maximum; })}});
+    SetSlot(npc, 40, Returns(vital));
+    const uint32_t list = MakeObject({{12, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
+                                         Log("components " + N4Text(v));
+                                       })}});
+    SetSlot(npc, 41, Returns(list));
+    Fake<Thiscall, void(uint32_t)>(0x1089A4, [this](uint32_t) { Log("frame"); });
+    Fake<Cdecl, uint32_t(int32_t)>(0x131CB8, [this](int32_t n) {
+      Log("chance " + std::to_string(n));
+      if (chances.empty()) return 0u;
+      const uint32_t r = chances.front();
+      chances.erase(chances.begin());
+      return r;
+    });
+    // Started scripts log "script <entry name address>".
+    const uint32_t binding = MakeObject({{1, Returns(0)}});
+    SetSlot(npc, 39, Returns(binding));
+    const uint32_t emptyTable = Alloc(32);
+    memory::Store32(emptyTable + 20, Returns(AllocString("none")));
+    memory::Store32(0x1DF280, emptyTable);
+    Fake<Cdecl, uint32_t()>(0x698E2, [] { return 0u; });
+    const uint32_t slotObject = MakeObject({{0, Stub<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
+                                                    [](uint32_t, uint32_t r, uint32_t name) {
+                                                      memory::Store32(r + 8, name);
+                                                      return r;
+                                                    })}});
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x69860, [slotObject](uint32_t, uint32_t) { return slotObject; });
+    SetSlot(behaviour, 4, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t ref) {
+      Log("script " + Hex(memory::Load32(ref + 8)));
+    }));
+    N().loopSound = -1;
+    PlantF32(0x1B4A04, 0.25f);
+    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t) { return 0u; });
+    Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t, float, float)>(
+        0x33914, [this](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t, float, float) {
+          Log("trail");
+          return true;
+        });
+    PlantString(0x1C83AC, "combo_attack_");
+  }
+  uint32_t vital = 0;
+  double health = 100.0, maximum = 200.0;
+  std::vector<uint32_t> chances;
+};
+
+TEST_F(NpcType04StateTest, TheGlowFadesByTwoAndStopsAt255And0) {
+  struct Case {
+    uint8_t on;
+    int32_t before, after;
+  } cases[] = {{1, 0, 2}, {1, 253, 255}, {1, 254, 255}, {1, 255, 255}, {0, 255, 253}, {0, 2, 0}, {0, 1, 0}, {0, 0, 0}};
+  for (const Case& k : cases) {
+    N().glowOn = k.on;
+    N().glowAlpha = k.before;
+    N().state = 12;
+    N().stateFrames = 5;
+    Call<Thiscall, void(uint32_t)>(0x11AE51, npc);
+    EXPECT_EQ(N().glowAlpha, k.after) << int(k.on) << " " << k.before;
+  }
+  EXPECT_EQ(calls[0], "components 1.000000");
+  EXPECT_EQ(calls[1], "frame");
+}
+
+TEST_F(NpcType04StateTest, AFractionExactlyAtTheThresholdReactsOnce) {
+  PlantU32(0x1E6700, 0);
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t) {
+    Log("item " + Hex(pack) + " " + Hex(item));
+    return 0x7777u;
+  });
+  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [this](uint32_t sound, float x, float, float, float) {
+    Log("play " + Hex(sound) + " " + std::to_string(int(x)));
+    return 1;
+  });
+  const uint32_t script = MakeObject({{4, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t name) {
+                                          Log("event " + Hex(name));
+                                        })}});
+  const uint32_t slot = Alloc(4);
+  memory::Store32(slot, script);
+  Fake<Cdecl, uint32_t()>(0x50AAD, [slot] { return slot; });
+  health = 50.0;  // 50 of 200: exactly 0.25
+  N().state = 12;
+  N().stateFrames = 5;
+  Call<Thiscall, void(uint32_t)>(0x11AE51, npc);
+  Call<Thiscall, void(uint32_t)>(0x11AE51, npc);
+  EXPECT_EQ(N().lowHealthLatch, 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "item 1B47DC 1C8B08"), 1);
+  EXPECT_TRUE(Called("play 7777 10"));
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "event 1C8AFC"), 1);
+  // Just above the threshold nothing happens.
+  N().lowHealthLatch = 0;
+  calls.clear();
+  health = 50.5;
+  Call<Thiscall, void(uint32_t)>(0x11AE51, npc);
+  EXPECT_EQ(N().lowHealthLatch, 0);
+  EXPECT_FALSE(Called("event 1C8AFC"));
+}
+
+TEST_F(NpcType04StateTest, DefeatAndBothHeroesOutChangeStateBeforeTheHandlerRuns) {
+  N().state = 4;
+  N().stateFrames = 20;
+  N().lowHealthLatch = 1;
+  health = 0.0;
+  Call<Thiscall, void(uint32_t)>(0x11AE51, npc);
+  EXPECT_EQ(N().state, 12);
+  EXPECT_EQ(N().previousState, 4);
+  EXPECT_EQ(Game(npc).stateMaskLow & 0x800000, 0u);
+  // The handler acts on the next update, its first.
+  Call<Thiscall, void(uint32_t)>(0x11AE51, npc);
+  EXPECT_EQ(N().stateFrames, 1);
+  EXPECT_EQ(Game(npc).stateMaskLow & 0x800000, 0x800000u);
+  Game(npc).stateMaskLow = 0x10;
+  // Both heroes out: state 13; with the second hero word 0 the first alone does not count.
+  health = 100.0;
+  Game(heroes[0]).stateMaskLow |= 0x800000;
+  memory::Store32(0x44A944, 0);
+  N().state = 2;
+  Call<Thiscall, void(uint32_t)>(0x11AE51, npc);
+  EXPECT_EQ(N().state, 2);
+  memory::Store32(0x44A944, heroes[1]);
+  Game(heroes[1]).stateMaskLow |= 0x800000;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x11AE51, npc);
+  EXPECT_EQ(N().state, 13);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "script 1C892C"), 2);  // the entry's and the idle handler's
+}
+
+TEST_F(NpcType04StateTest, TheFifthCountedEventEntersState7) {
+  PlantU32(0x4542B0, 0);
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x1095B7, [this](uint32_t, uint32_t w, uint32_t o) {
+    Log("base " + Hex(w) + " " + Hex(o));
+  });
+  N().state = 4;
+  for (int i = 1; i <= 5; ++i) {
+    N().hitCounterArmed = 1;
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x119F2E, npc, 1u, 0u);
+    EXPECT_EQ(N().hitCounterArmed, 0);
+    EXPECT_EQ(N().state, i < 5 ? 4 : 7) << i;
+  }
+  EXPECT_EQ(memory::Load32(0x4542B0), 0u);
+  EXPECT_TRUE(Called("script 1C89BC"));
+  EXPECT_EQ(N().glowRed, 30);
+  EXPECT_EQ(N().glowBlue, 255);
+  // Unarmed events are not counted; every event reaches the base.
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x119F2E, npc, 1u, 0u);
+  EXPECT_EQ(memory::Load32(0x4542B0), 0u);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "base 1 0"), 6);
+}
+
+TEST_F(NpcType04StateTest, HitsChooseAnAttackOnTheFirstApproachAndDoNothingWhileHeldInPlace) {
+  PlantF32(0x1E6744, 100.0f);
+  PlantF32(0x1E6748, 200.0f);
+  PlantF32(0x1E674C, 300.0f);
+  PlantF32(0x1B47B0, 0.5f);
+  std::vector<std::string> hits;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x108A5F, [&](uint32_t, uint32_t r) {
+    hits.push_back(N4Text(memory::LoadF32(r + 8)) + " " + Hex(memory::Load8(r + 19)) + " " +
+                   N4Text(memory::LoadF32(r + 20)));
+  });
+  PlantF32(0x2AFA3C, 0.0f);
+  const uint32_t record = Alloc(36);
+  auto hit = [&] {
+    memory::StoreF32(record + 8, 12.0f);
+    memory::Store8(record + 19, 0xFF);
+    memory::StoreF32(record + 20, 9.0f);
+    Call<Thiscall, void(uint32_t, uint32_t)>(0x11B028, npc, record);
+  };
+  // First approach: d = 50 from the target point, close: state 4 and no damage.
+  memory::Ref<math::Vec3f>(recordPoint) = {10.0f, 70.0f, 30.0f};
+  N().firstApproach = 1;
+  N().state = 0;
+  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [](uint32_t) { return 1; });
+  hit();
+  EXPECT_TRUE(hits.empty());
+  EXPECT_EQ(N().firstApproach, 0);
+  EXPECT_EQ(N().state, 4);
+  EXPECT_EQ(N().playerScriptIndex, 2);  // (1 + 0 + 1) mod 3
+  EXPECT_TRUE(Called("trail"));
+  // Held in place: no damage, the push dropped.
+  N().holdInPlace = 1;
+  hit();
+  EXPECT_TRUE(hits.empty());
+  EXPECT_EQ(memory::LoadF32(record + 20), 0.0f);
+  // Otherwise the base gets it with kinds 0x83 and no push; armed, at half the amount.
+  N().holdInPlace = 0;
+  hit();
+  N().hitCounterArmed = 1;
+  hit();
+  EXPECT_EQ(hits, (std::vector<std::string>{"12.000000 83 0.000000", "6.000000 83 0.000000"}));
+}
+
+TEST_F(NpcType04StateTest, AnAttackFollowsTheDistanceBandAndARepeatedState6Diverts) {
+  PlantF32(0x1E6744, 100.0f);
+  PlantF32(0x1E6748, 200.0f);
+  PlantF32(0x1E674C, 300.0f);
+  struct Case {
+    float y;
+    std::vector<uint32_t> chances;
+    int32_t state;
+  } cases[] = {{120.0f, {}, 4}, {121.0f, {1}, 6}, {220.0f, {0, 1}, 9}, {220.0f, {0, 0}, 5}, {320.0f, {}, 11}, {321.0f, {}, 2}};
+  for (const Case& k : cases) {
+    memory::Ref<math::Vec3f>(recordPoint) = {10.0f, k.y, 30.0f};  // d = y - 20
+    N().state = 5;
+    N().previousState = 0;
+    chances = k.chances;
+    Call<Thiscall, void(uint32_t)>(0x11A23B, npc);
+    EXPECT_EQ(N().state, k.state) << k.y;
+  }
+  // State 6 straight after state 6: the second repeat diverts to 8 or 9, then every repeat does.
+  PlantU32(0x1E6738, 0);
+  N().state = 6;
+  N().previousState = 6;
+  Call<Thiscall, void(uint32_t)>(0x11A13C, npc);
+  EXPECT_EQ(N().state, 6);
+  EXPECT_EQ(memory::Load32(0x1E6738), 1u);
+  N().previousState = 6;
+  chances = {1};
+  Call<Thiscall, void(uint32_t)>(0x11A13C, npc);
+  EXPECT_EQ(N().state, 8);
+  EXPECT_EQ(memory::Load32(0x1E6738), 1u);
+  N().state = 6;
+  N().previousState = 6;
+  chances = {0};
+  Call<Thiscall, void(uint32_t)>(0x11A13C, npc);
+  EXPECT_EQ(N().state, 9);
+  EXPECT_EQ(N().glowRed, 200);
+  EXPECT_EQ(N().glowGreen, 109);
+  EXPECT_EQ(N().glowBlue, 48);
+}
+
+TEST_F(NpcType04StateTest, TheCloseAttackDrawsItsChanceBeforeReadingTheHealth) {
+  PlantF32(0x1E6744, 100.0f);
+  memory::Ref<math::Vec3f>(recordPoint) = {10.0f, 70.0f, 30.0f};  // 50 away
+  SetTarget(heroes[0]);
+  Game(heroes[0]).stateMaskHigh = 0x8;
+  Game(heroes[0]).position = {10.0f, 70.0f, 0.0f};
+  memory::Store32(heroes[0] + 1872, 17);
+  SetSlot(heroes[0], 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0xC000); }));
+  Mode(3);
+  std::vector<std::string> order;
+  SetSlot(vital, 9, Stub<Thiscall, double(uint32_t)>([&](uint32_t) {
+    Log("health");
+    return health;
+  }));
+  struct Case {
+    double health;
+    uint32_t chance;
+    int32_t state;
+    bool flag;
+  } cases[] = {{0.0, 1, 4, true}, {-1.0, 0, 4, true}, {10.0, 0, 4, false}, {10.0, 1, 5, true}};  // state 5 sets the flag on entry
+  for (const Case& k : cases) {
+    health = k.health;
+    chances = {k.chance, 0, 0};
+    N().state = 4;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x11A36E, npc);
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "chance 20") << k.health;
+    EXPECT_EQ(calls[1], "health") << k.health;
+    EXPECT_EQ(N().state, k.state) << k.health;
+    EXPECT_EQ(Called("behaviour 5 " + Hex(npc) + " 1"), k.flag) << k.health;
+  }
+  // A target in another state of its own, or beyond the close range, draws nothing.
+  memory::Store32(heroes[0] + 1872, 2);
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x11A36E, npc);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(NpcType04StateTest, AStalledWalkEndsInTheShockRingOnItsSeventhUpdate) {
+  PlantF32(0x1E6754, 5.0f);
+  N().approachPoint = {500.0f, 500.0f, 0.0f};
+  Mode(1);
+  N().state = 0;
+  Call<Thiscall, void(uint32_t)>(0x118C00, npc);
+  EXPECT_EQ(N().state, 1);
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_EQ(memory::Load32(0x4542B4), uint32_t(i - 1));
+    Call<Thiscall, void(uint32_t)>(0x11A099, npc);
+    EXPECT_EQ(N().state, i < 6 ? 1 : 7) << i;
+  }
+  // Arriving calls up the minions, keeping the two values state 10 changes.
+  for (uint32_t slot : {5u, 7u}) {
+    SetSlot(npc, slot, Stub<Thiscall, double(uint32_t)>([slot](uint32_t) { return double(slot) + 0.5; }));
+  }
+  for (uint32_t slot : {4u, 6u}) SetSlot(npc, slot, Stub<Thiscall, void(uint32_t, float)>([](uint32_t, float) {}));
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item; });
+  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [](uint32_t, float, float, float, float) { return 8; });
+  Fake<Cdecl, void(int32_t)>(0x6B03D, [](int32_t) {});
+  N().approachPoint = {12.0f, 20.0f, 0.0f};
+  N().state = 1;
+  Call<Thiscall, void(uint32_t)>(0x11A099, npc);
+  EXPECT_EQ(N().state, 10);
+  EXPECT_EQ(N().holdInPlace, 1);
+  EXPECT_EQ(N().loopSound, 8);
+  EXPECT_EQ(N().savedValueA, 5.5f);
+  EXPECT_EQ(N().savedValueB, 7.5f);
+}
+
+TEST_F(NpcType04StateTest, TheDecisionFrameRotatesThePlan) {
+  PlantF32(0x1E6744, 100.0f);
+  PlantF32(0x1B4990, 0.5f);
+  memory::Ref<math::Vec3f>(recordPoint) = {10.0f, 220.0f, 30.0f};  // 200 away
+  Mode(3);
+  struct Case {
+    int32_t plan;
+    std::vector<uint32_t> chances;
+    int32_t next, state;
+  } cases[] = {{0, {1, 1}, 1, 9}, {0, {1, 0}, 2, 1}, {1, {1, 1}, 2, 1}, {1, {1, 0}, 0, 8}, {2, {1, 1}, 0, 8}, {2, {0}, 2, 5}};
+  for (const Case& k : cases) {
+    N().state = 5;
+    N().state5Repeat = 0;
+    N().stateFrames = 35;
+    N().state5ActFrame = 35;
+    N().hitCounterArmed = 1;
+    N().nextPlan = k.plan;
+    chances = k.chances;
+    Call<Thiscall, void(uint32_t)>(0x11A417, npc);
+    EXPECT_EQ(N().hitCounterArmed, 0);
+    EXPECT_EQ(N().nextPlan, k.next) << k.plan;
+    EXPECT_EQ(N().state, k.state) << k.plan;
+  }
+  // Low health turns the plan to the walk, once it was not already 2.
+  health = 50.0;
+  N().state = 5;
+  N().stateFrames = 35;
+  N().nextPlan = 0;
+  chances = {1, 1, 1};
+  Call<Thiscall, void(uint32_t)>(0x11A417, npc);
+  EXPECT_EQ(N().nextPlan, 2);
+  EXPECT_EQ(N().state, 1);
+}
+
+TEST_F(NpcType04StateTest, Update121OfTheThrowIsOrdinaryAnd122EndsIt) {
+  PlantF32(0x1E6744, 100.0f);
+  PlantF32(0x1E6748, 200.0f);
+  PlantF32(0x1E674C, 300.0f);
+  memory::Ref<math::Vec3f>(recordPoint) = {10.0f, 420.0f, 30.0f};  // beyond the far range
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t, uint32_t)>(0xCFC81, [](uint32_t, int32_t, uint32_t a, uint32_t b) {
+    memory::Ref<math::Vec3f>(a) = {1.0f, 2.0f, 3.0f};
+    memory::Ref<math::Vec3f>(b) = {0.0f, 0.0f, 1.0f};
+  });
+  N().state = 9;
+  N().throwFrames = 120;
+  N().throwCount = 1;
+  N().glowOn = 1;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x11A9EA, npc);
+  EXPECT_EQ(N().throwFrames, 121);
+  EXPECT_EQ(N().state, 9);
+  EXPECT_EQ(N().throwCount, 1);
+  EXPECT_EQ(N().glowOn, 1);
+  Call<Thiscall, void(uint32_t)>(0x11A9EA, npc);
+  EXPECT_EQ(N().state, 2);  // the choice: too far, wait
+  EXPECT_EQ(N().throwCount, 0);
+  EXPECT_EQ(N().glowOn, 0);
+  // Update 120 of a visit that has thrown once: the next throw starts over.
+  N().state = 9;
+  N().throwFrames = 119;
+  N().throwCount = 1;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x11A9EA, npc);
+  EXPECT_EQ(N().throwFrames, 0);
+  EXPECT_EQ(N().throwCount, 2);
+  EXPECT_TRUE(Called("script 1C89D0"));
+  // Without an event hook the pick-up at 37 leaves the handle empty.
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(0x59653, [this](uint32_t name, float, float, float, int32_t, uint32_t) {
+    Log("hook " + Hex(name));
+    return 0u;
+  });
+  N().throwFrames = 36;
+  Call<Thiscall, void(uint32_t)>(0x11A9EA, npc);
+  EXPECT_TRUE(Called("hook 1C4844"));
+  EXPECT_EQ(N().carried, 0u);
+  EXPECT_EQ(N().carriedLinks, 0u);
+}
+
+TEST_F(NpcType04StateTest, ReachingTheTargetExactlyAtUpdate200TauntsInsteadOfTheMiss) {
+  PlantF32(0x1B7AD0, 60.0f);
+  memory::Ref<math::Vec3f>(recordPoint) = {10.0f, 70.0f, 30.0f};  // 50 away
+  SetTarget(heroes[0]);
+  Game(heroes[0]).stateMaskHigh = 0x8;
+  N().state = 8;
+  N().stateFrames = 200;
+  N().pursuitArmed = 1;
+  N().glowOn = 1;
+  Call<Thiscall, void(uint32_t)>(0x11A8E5, npc);
+  EXPECT_TRUE(Called("script 1C8944"));
+  EXPECT_FALSE(Called("script 1C8B4C"));
+  EXPECT_EQ(N().pursuitArmed, 0);
+  EXPECT_EQ(N().glowOn, 0);
+  // One update later, within reach of a hero that can be seized: the miss script.
+  calls.clear();
+  N().stateFrames = 201;
+  N().pursuitArmed = 1;
+  Call<Thiscall, void(uint32_t)>(0x11A8E5, npc);
+  EXPECT_TRUE(Called("script 1C8B4C"));
+}
+
+TEST_F(NpcType04StateTest, TheMinionCallRaisesEightyBarrierParticlesEveryUpdateAndExactlyFourMinions) {
+  PlantU32(0x1E6758, 10);
+  PlantF32(0x1B4B1C, 40.0f);
+  PlantF32(0x1B3D48, 0.0f);
+  PlantF32(0x1B47FC, -1.0f);
+  PlantF32(0x1B59A8, 0.5f);
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = {1.0f, 0.0f, 0.0f};
+    return out;
+  });
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t, uint32_t)>(0xCFC81, [](uint32_t, int32_t, uint32_t a, uint32_t b) {
+    memory::Ref<math::Vec3f>(a) = {1.0f, 2.0f, 3.0f};
+    memory::Ref<math::Vec3f>(b) = {0.0f, 0.0f, 1.0f};
+  });
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t)>(
+      0x5AE4B, [](uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t) { return 0u; });
+  std::map<uint32_t, int> emits;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t, uint32_t, float) { ++emits[def]; });
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item; });
+  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [this](uint32_t item, float, float, float, float) {
+    Log("play " + Hex(item));
+    return 3;
+  });
+  Fake<Cdecl, void(int32_t)>(0x6B03D, [](int32_t) {});
+  Fake<Cdecl, void(uint32_t, float)>(0x35653, [](uint32_t, float) {});
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [](uint32_t) {});
+  std::vector<uint32_t> minions;
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(
+      0x59653, [&](uint32_t name, float, float, float, int32_t, uint32_t) {
+        EXPECT_EQ(name, 0x1C8A34u);
+        const uint32_t render = MakeObject({{9, Returns(0x123456)}});
+        SetSlot(render, 10, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) { Log("colour " + Hex(v)); }));
+        const uint32_t v = MakeObject({{7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 30.0; })}});
+        SetSlot(v, 10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float h) { Log("health " + N4Text(h)); }));
+        const uint32_t o = MakeObject({{38, Returns(render)}, {40, Returns(v)}, {39, memory::Load32(memory::Load32(npc) + 4 * 39)}, {35, Returns(parts)}}, 400);
+        memory::Store8(o + 70, 0xFF);
+        minions.push_back(o);
+        return o;
+      });
+  const uint32_t motion = MakeObject({{4, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this](uint32_t, uint32_t, uint32_t) { Log("still"); })}});
+  SetSlot(npc, 34, Returns(motion));
+  N().state = 10;
+  N().minionsSpawned = 0;
+  for (int32_t n : {9, 10, 11}) {
+    emits.clear();
+    N().stateFrames = n;
+    Call<Thiscall, void(uint32_t)>(0x119199, npc);
+    EXPECT_EQ(emits[0x4544A0], 80) << n;
+    EXPECT_EQ(emits[0x4542E8], 1) << n;
+  }
+  EXPECT_EQ(minions.size(), 4u);
+  EXPECT_EQ(N().minionsSpawned, 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "play 1C8A20"), 4);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "colour FF123456"), 4);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "health 15.000000"), 4);
+  EXPECT_EQ(memory::Load8(minions[0] + 70), 0x43u);
+  EXPECT_EQ(Game(minions[3]).stateMaskHigh & 0x800, 0x800u);
+  // The latest minion heads the link list.
+  ASSERT_NE(N().minionLinks, 0u);
+  EXPECT_EQ(memory::Load32(N().minionLinks + 12), minions[3]);
+  // Once every minion is out the state ends in state 3, the barrier still raised that update.
+  for (uint32_t o : minions) Game(o).stateMaskLow = 0x800000 | 0x200000;
+  PlantF32(0x1B4A24, 1.0f);
+  emits.clear();
+  N().stateFrames = 50;
+  N().loopSound = 3;
+  state::GameTick = 60;
+  N().savedValueA = 2.5f;
+  N().savedValueB = 3.5f;
+  for (uint32_t slot : {4u, 6u}) {
+    SetSlot(npc, slot, Stub<Thiscall, void(uint32_t, float)>([this, slot](uint32_t, float v) {
+      Log("slot " + std::to_string(slot) + " " + N4Text(v));
+    }));
+  }
+  PlantF32(0x1B4948, 30.0f);  // steps per unit of the clock
+  Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { Log("stop " + std::to_string(h)); });
+  Call<Thiscall, void(uint32_t)>(0x119199, npc);
+  EXPECT_EQ(N().state, 3);
+  EXPECT_EQ(N().previousState, 10);
+  EXPECT_EQ(N().holdInPlace, 0);
+  EXPECT_EQ(N().minionLinks, 0u);
+  EXPECT_EQ(N().loopSound, -1);
+  EXPECT_TRUE(Called("stop 3"));
+  EXPECT_TRUE(Called("play 1C8A0C"));
+  EXPECT_TRUE(Called("slot 4 2.500000"));
+  EXPECT_TRUE(Called("slot 6 3.500000"));
+  EXPECT_TRUE(Called("script 1C8944"));
+  EXPECT_EQ(emits[0x4544A0], 80);
+}
+
+}  // namespace
+}  // namespace characters
