@@ -149,8 +149,9 @@ void NpcType04::UpdateAttachedModel(X86Context& c, uint32_t self) {
   auto r = frame.New<math::Matrix43>();
   kN4InvertRigid(c, r.address, world.address);
   kN4Multiply(c, r.address, model + kN4ModelInstanceMatrix, r.address);
-  CharSlot<void(uint32_t, uint32_t, float, float, float)>(c, model, kN4ModelAdvance, r.address, N3F<0x1B479C>(),
-                                                           N3F<0x1B479C>(), N3F<0x1B49C0>());
+  // The model's update takes its three floats first and the matrix as its fourth word.
+  CharSlot<void(uint32_t, float, float, float, uint32_t)>(c, model, kN4ModelAdvance, N3F<0x1B479C>(),
+                                                           N3F<0x1B479C>(), N3F<0x1B49C0>(), r.address);
 }
 GUEST_ROUTINE(0x1184AC, NpcType04::UpdateAttachedModel, guest::Thiscall);
 

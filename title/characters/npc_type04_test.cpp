@@ -37,8 +37,8 @@ class NpcType04Test : public CharacterRigTest {
       return o;
     }));
     SetSlot(model, 2, Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("model step"); }));
-    SetSlot(model, 3, Stub<Thiscall, void(uint32_t, uint32_t, float, float, float)>(
-                          [this](uint32_t, uint32_t r, float a, float b, float f) {
+    SetSlot(model, 3, Stub<Thiscall, void(uint32_t, float, float, float, uint32_t)>(
+                          [this](uint32_t, float a, float b, float f, uint32_t r) {
                             Log("model advance " + std::to_string(memory::LoadF32(r)) + " " + N4Text(a) + " " +
                                 N4Text(b) + " " + N4Text(f));
                           }));
