@@ -101,6 +101,11 @@ struct NpcType08 {
   static void UpdatePursue(X86Context& c, uint32_t self);
   static void EnterAttack(X86Context& c, uint32_t self, int32_t kind);
   static void UpdateAttack(X86Context& c, uint32_t self);
+  static void UpdateSlam(X86Context& c, uint32_t self);
+  static void UpdateHeal(X86Context& c, uint32_t self);
+  static void UpdateSpecial(X86Context& c, uint32_t self);
+  static void EmitRingBurst(X86Context& c, uint32_t self, uint32_t def, float limit, uint32_t radius, float growth,
+                            float extraHeight, uint32_t extraDef, uint8_t extrasOn);
   // Hits.
   static void OnHit(X86Context& c, uint32_t self, uint32_t record);
   static void EnterHitReaction(X86Context& c, uint32_t self);
@@ -172,5 +177,40 @@ inline constexpr uint32_t kNpc08ArenaStartAt = kNpc08Entry(0x2E0);
 inline constexpr uint32_t kNpc08UpdateSlamAt = kNpc08Entry(0x2A1);
 inline constexpr uint32_t kNpc08UpdateHealAt = kNpc08Entry(0x2A2);
 inline constexpr uint32_t kNpc08UpdateSpecialAt = kNpc08Entry(0x2A3);
+
+// The emitter definitions of the slam and the rings, and the values of the actions.
+inline constexpr uint32_t kNpc08DrawableDefSize = 88;
+GUEST_UNLOCATED_DATA(kNpc08SlamDustDef, 24, 0x54000, kNpc08DrawableDefSize);
+GUEST_UNLOCATED_DATA(kNpc08SlamSparkDef, 24, 0x54058, kNpc08DrawableDefSize);
+inline constexpr uint32_t kNpc08RingDefA = 0x456870;
+inline constexpr uint32_t kNpc08RingDefB = 0x4568C8;
+inline constexpr uint32_t kNpc08RingDefC = 0x456920;
+inline constexpr uint32_t kNpc08RingWallDef = 0x456978;
+// One byte per player slot: the hero was hit by a ring on this frame.
+GUEST_UNLOCATED_DATA(Npc08RingHit, 24, 0x54100, 2);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingLimitA, 24, 0x54110, 300.0f);  // RingBase
+GUEST_UNLOCATED_VALUE(float, kNpc08RingLimitB, 24, 0x54114, 400.0f);  // RingBase + RingExtra
+GUEST_UNLOCATED_VALUE(float, kNpc08RingLimitC, 24, 0x54118, 600.0f);  // 2 x RingBase
+GUEST_UNLOCATED_VALUE(float, kNpc08RingGrowth, 24, 0x5411C, 8.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingWallHeight, 24, 0x54120, 120.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingDamage, 24, 0x54124, 15.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingHeightTolerance, 24, 0x54128, 40.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingForwardOffset, 24, 0x5412C, 50.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingHeightOffset, 24, 0x54130, 10.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingRise, 24, 0x54134, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingRumbleA, 24, 0x54138, 0.4f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingRumbleB, 24, 0x5413C, 0.6f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingRumbleC, 24, 0x54140, 0.9f);
+GUEST_UNLOCATED_VALUE(float, kNpc08SlamRumble, 24, 0x54144, 0.8f);
+GUEST_UNLOCATED_VALUE(float, kNpc08SlamRingRadius, 24, 0x54148, 90.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08SlamLift, 24, 0x5414C, 30.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08HealStep, 24, 0x54150, 3.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08HealEndReach, 24, 0x54154, 250.0f);
+GUEST_UNLOCATED_TEXT(kNpc08EffectSoundBank, 24, 0x54200, "hound_sfx");
+GUEST_UNLOCATED_TEXT(kNpc08HealSound, 24, 0x54220, "hound_heal_loop");
+GUEST_UNLOCATED_TEXTS(kNpc08RingSounds, 24, 0x54240, 32, "hound_ring1", "hound_ring2", "hound_ring3");
+GUEST_UNLOCATED_TEXT(kNpc08GlowScript, 24, 0x542A0, "hound_glow");
+GUEST_UNLOCATED_TEXT(kNpc08HealEndScript, 24, 0x542C0, "hound_heal_end");
+GUEST_UNLOCATED_TEXT(kNpc08ExposedScript, 24, 0x542E0, "hound_exposed");
 
 }  // namespace characters

@@ -66,9 +66,27 @@ inline constexpr guest::Entry<kNpc08ArenaUpdateAt, guest::Thiscall, void(uint32_
 inline constexpr guest::Entry<kNpc08ArenaDrawAt, guest::Thiscall, void(uint32_t arena)> kN8ArenaDraw;
 inline constexpr guest::Entry<kNpc08ArenaStartAt, guest::Thiscall, void(uint32_t arena, uint32_t owner)>
     kN8ArenaStart;
-inline constexpr guest::Entry<kNpc08UpdateSlamAt, guest::Thiscall, void(uint32_t self)> kN8UpdateSlam;
-inline constexpr guest::Entry<kNpc08UpdateHealAt, guest::Thiscall, void(uint32_t self)> kN8UpdateHeal;
-inline constexpr guest::Entry<kNpc08UpdateSpecialAt, guest::Thiscall, void(uint32_t self)> kN8UpdateSpecial;
+
+// Effects, sounds, damage and angles.
+inline constexpr guest::Entry<0x60571, guest::Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)>
+    kN8Emit;
+inline constexpr guest::Entry<0x453C2, guest::Cdecl, void(float strength, int32_t flag)> kN8RumbleAllPlayers;
+inline constexpr guest::Entry<0x6C759, guest::Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)>
+    kN8PlaySoundAt;
+inline constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)>
+    kN8FindPackItem;
+inline constexpr guest::Entry<components::kAttachNamedSoundComponentAt, guest::Cdecl,
+                              bool(uint32_t owner, uint32_t bank, uint32_t name, uint8_t flag)>
+    kN8AttachNamedSoundComponent;
+inline constexpr guest::Entry<0x48E4A, guest::Cdecl,
+                              void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind,
+                                   uint32_t a, uint32_t b, uint32_t cc, uint32_t d)>
+    kN8ApplyDamage;
+inline constexpr guest::Entry<0x3748B, guest::Cdecl, double(int32_t angle)> kN8CosAngle16;
+inline constexpr guest::Entry<0x37520, guest::Cdecl, double(int32_t angle)> kN8SinAngle16;
+inline constexpr guest::Entry<0x5A07F, guest::Thiscall, double(uint32_t self)> kN8NextRandomFloat;
+inline constexpr guest::Entry<0x10EC93, guest::Cdecl, void(uint32_t character)> kN8TurnTowardsTarget;
+inline constexpr guest::Entry<0x10F035, guest::Cdecl, double(uint32_t object, int32_t p)> kN8DistanceToPlayerHero;
 
 // The type record of the component kind that the class's scripts attach; its address is the
 // kind's id.

@@ -77,9 +77,9 @@ void NpcType08::UpdateFrame(X86Context& c, uint32_t self) {
       case 7: UpdatePursue(c, self); break;
       case 8: UpdateTaunt(c, self); break;
       case 9: UpdateFlinch(c, self); break;
-      case 10: kN8UpdateSlam(c, self); break;
-      case 11: kN8UpdateHeal(c, self); break;
-      case 12: kN8UpdateSpecial(c, self); break;
+      case 10: UpdateSlam(c, self); break;
+      case 11: UpdateHeal(c, self); break;
+      case 12: UpdateSpecial(c, self); break;
       default: break;  // 0 and 6 run nothing
     }
   } else if (kN8IsClockOnInterval(c, 1.0f)) {

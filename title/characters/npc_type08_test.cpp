@@ -1,5 +1,6 @@
 #include "title/characters/npc_type08.h"
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,7 +35,9 @@ class NpcType08Test : public CharactersTest {
                            health = v;
                          })}});
     list = MakeObject({});
-    npc = MakeObject({{40, Returns(vital)}, {41, Returns(list)}}, 1456);
+    npc = MakeObject({{40, Returns(vital)}, {41, Returns(list)},
+                      {3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t) { return heading; })}},
+                     1456);
     memory::FillGuest(npc + 88, 0, 1456 - 88);
     Game(npc).position = {10.0f, 20.0f, 3.0f};
     N().state = N().previousState = N().attackKind = N().lastAttackKind = N().healthMark = -1;
@@ -111,9 +114,6 @@ class NpcType08Test : public CharactersTest {
       EXPECT_EQ(a, npc + 1200);
       Log("arena start " + Who(o));
     });
-    Fake<Thiscall, void(uint32_t)>(kNpc08UpdateSlamAt, [this](uint32_t) { Log("slam update"); });
-    Fake<Thiscall, void(uint32_t)>(kNpc08UpdateHealAt, [this](uint32_t) { Log("heal update"); });
-    Fake<Thiscall, void(uint32_t)>(kNpc08UpdateSpecialAt, [this](uint32_t) { Log("special update"); });
     Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0xD0B52, [this](uint32_t o, uint32_t step) {
       EXPECT_EQ(o, npc);
       EXPECT_EQ(memory::Load32(step), npc);
@@ -151,6 +151,7 @@ class NpcType08Test : public CharactersTest {
   uint32_t aiMode = 10;
   bool onInterval = false, targetState8 = false, targetDown = false, chanceHits = false;
   int32_t facing = 0, random = 0;
+  uint16_t heading = 0;
 };
 
 TEST_F(NpcType08Test, ConstructionBuildsTheArenaAndTheHealCueAndSetsTheClassValues) {
@@ -277,7 +278,8 @@ TEST_F(NpcType08Test, LowHealthHealsOnceAndThatFrameEndsAtOnce) {
                                              "script hound_heal", "target player -1"}));
   calls.clear();
   Frame();
-  EXPECT_TRUE(Logged("heal update"));
+  EXPECT_EQ(N().state, 11);
+  EXPECT_EQ(N().stateFrames, 1);
   EXPECT_FALSE(Logged("script hound_heal"));
   // Not while a reaction or flinch is on.
   N().lowHealthTriggered = 0;
@@ -581,6 +583,204 @@ TEST_F(NpcType08Test, AttackChoiceWhileHeldAndAgainstAMarkedHero) {
     EXPECT_EQ(N().attackKind, k);
     EXPECT_EQ(N().lastAttackKind, k);
   }
+}
+
+// Actions.
+
+class NpcType08ActionTest : public NpcType08Test {
+ protected:
+  void SetUp() override {
+    NpcType08Test::SetUp();
+    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return std::cos(a * 3.141592653589793 / 32768.0); });
+    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return std::sin(a * 3.141592653589793 / 32768.0); });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t v, float pre) {
+      EXPECT_EQ(pre, 0.0f);
+      emits.push_back({def, memory::Ref<math::Vec3f>(p), memory::Ref<math::Vec3f>(v), v});
+    });
+    Fake<Cdecl, void(float, int32_t)>(0x453C2, [this](float s, int32_t f) {
+      Log("rumble " + std::to_string(s) + " " + std::to_string(f));
+    });
+    Fake<Cdecl, double(uint32_t, int32_t)>(0x10F035, [this](uint32_t o, int32_t p) {
+      EXPECT_EQ(o, npc);
+      return heroDistance[p];
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t w0, uint32_t w1, uint32_t w2,
+                        uint32_t w3) {
+          EXPECT_EQ(a, npc);
+          EXPECT_EQ(lo, kNpc08RingDamage());
+          EXPECT_EQ(hi, kNpc08RingDamage());
+          EXPECT_EQ(w0 | w1 | w2 | w3, 0u);
+          Log("damage " + Who(t) + " " + Hex(kind));
+        });
+  }
+  struct Emission {
+    uint32_t def;
+    math::Vec3f at, velocity;
+    uint32_t velocityAddress;
+  };
+  size_t Count(uint32_t def) const {
+    size_t n = 0;
+    for (const auto& e : emits) n += e.def == def;
+    return n;
+  }
+  void Run(uint32_t entry, int32_t frame) {
+    N().stateFrames = frame;
+    Call<Thiscall, void(uint32_t)>(entry, npc);
+  }
+  std::vector<Emission> emits;
+  double heroDistance[2] = {5000.0, 5000.0};
+};
+
+TEST_F(NpcType08ActionTest, SlamEmitsOnFrames56To65AndRumblesOnce) {
+  N().state = 10;
+  Game(npc).position = {100.0f, 200.0f, 10.0f};
+  heading = 0x4000;  // facing +y
+  for (int32_t f = 50; f <= 99; ++f) Run(kNpc08UpdateSlamAt, f);
+  EXPECT_EQ(Count(kNpc08SlamDustDef), 10u * 66u);
+  EXPECT_EQ(Count(kNpc08SlamSparkDef), 10u * 66u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"rumble " + std::to_string(kNpc08SlamRumble()) + " 0"}));
+  // The first point of a frame: angle 0, dust then sparks at the same place.
+  const float r = kNpc08SlamRingRadius();
+  EXPECT_EQ(emits[0].def, kNpc08SlamDustDef);
+  EXPECT_EQ(emits[1].def, kNpc08SlamSparkDef);
+  EXPECT_NEAR(emits[0].at.x, 100.0f + r, 1e-3);
+  EXPECT_NEAR(emits[0].at.y, 201.0f, 1e-3);
+  EXPECT_EQ(emits[0].at.z, 10.0f);
+  EXPECT_NEAR(emits[0].velocity.x, r, 1e-3);
+  EXPECT_NEAR(emits[0].velocity.y, 0.0f, 1e-3);
+  EXPECT_EQ(emits[0].velocity.z, kNpc08SlamLift() - 10.0f);
+  // The last point: angle 65000.
+  const double a = 65000.0 * 3.141592653589793 / 32768.0;
+  EXPECT_NEAR(emits[131].at.x, 100.0 + r * std::cos(a), 2e-2);
+  EXPECT_NEAR(emits[131].at.y, 201.0 + r * std::sin(a), 2e-2);
+  EXPECT_EQ(N().state, 10);
+  Run(kNpc08UpdateSlamAt, 100);
+  EXPECT_EQ(N().state, 1);
+}
+
+TEST_F(NpcType08ActionTest, HealAddsOnEvenFramesFrom50To228AndNeverPassesTheMaximum) {
+  Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint8_t)>(components::kAttachNamedSoundComponentAt,
+                                                           [this](uint32_t o, uint32_t bank, uint32_t name, uint8_t f) {
+                                                             Log("sound " + Who(o) + " " + ReadName(bank) + " " +
+                                                                 ReadName(name) + " " + std::to_string(f));
+                                                             return true;
+                                                           });
+  int cueUpdates = 0;
+  N().healCue = MakeObject({{1, Stub<Thiscall, uint8_t(uint32_t)>([&cueUpdates](uint32_t) {
+                              ++cueUpdates;
+                              return uint8_t(1);
+                            })}});
+  N().state = 11;
+  health = 100.0;
+  maximum = 10000.0;
+  for (int32_t f = 1; f <= 259; ++f) Run(kNpc08UpdateHealAt, f);
+  EXPECT_EQ(health, 100.0 + 90.0 * double(kNpc08HealStep()));
+  EXPECT_EQ(cueUpdates, 180);
+  EXPECT_EQ(N().healActive, 0);
+  EXPECT_EQ(calls.front(), "script hound_glow");
+  EXPECT_EQ(calls[1], "sound npc hound_sfx hound_heal_loop 0");
+  EXPECT_TRUE(Logged("nearest"));
+  EXPECT_TRUE(Logged("script hound_heal_end"));
+  // Near the maximum it stops there.
+  health = 999.0;
+  maximum = 1000.0;
+  N().healActive = 1;
+  Run(kNpc08UpdateHealAt, 100);
+  EXPECT_EQ(health, 1000.0);
+  // Frame 260: a hero in reach gets attack 2, else back to choose.
+  heroDistance[1] = kNpc08HealEndReach();
+  calls.clear();
+  Fake<Cdecl, void(uint32_t)>(0x10EC93, [this](uint32_t) { Log("turn"); });
+  Run(kNpc08UpdateHealAt, 260);
+  EXPECT_EQ(calls, (std::vector<std::string>{"turn", "script hound_attack_c"}));
+  EXPECT_EQ(N().state, 5);
+  heroDistance[1] = kNpc08HealEndReach() + 1.0;
+  Run(kNpc08UpdateHealAt, 260);
+  EXPECT_EQ(N().state, 1);
+}
+
+TEST_F(NpcType08ActionTest, RingBurstGrowsTheRingAndDrawsSixtySixPointsAroundTheCentre) {
+  Game(npc).position = {100.0f, 200.0f, 10.0f};
+  heading = 0;
+  const uint32_t radius = Alloc(4);
+  memory::StoreF32(radius, 20.0f);
+  const uint32_t def = Alloc(88), extra = Alloc(88);
+  Call<Thiscall, void(uint32_t, uint32_t, float, uint32_t, float, float, uint32_t, uint8_t)>(
+      0x137186, npc, def, 30.0f, radius, 4.0f, 0.0f, 0u, uint8_t(0));
+  EXPECT_EQ(memory::LoadF32(radius), 24.0f);
+  ASSERT_EQ(emits.size(), 66u);
+  const float cx = 100.0f + kNpc08RingForwardOffset(), cz = 10.0f + kNpc08RingHeightOffset();
+  EXPECT_NEAR(emits[0].at.x, cx + 24.0f, 1e-3);
+  EXPECT_NEAR(emits[0].at.y, 200.0f, 1e-3);
+  EXPECT_NEAR(emits[0].at.z, cz + 24.0f * kNpc08RingRise(), 1e-3);
+  EXPECT_EQ(emits[0].velocityAddress, kNpcZeroVector);
+  // Above its limit the ring neither grows nor draws.
+  memory::StoreF32(radius, 30.5f);
+  emits.clear();
+  Call<Thiscall, void(uint32_t, uint32_t, float, uint32_t, float, float, uint32_t, uint8_t)>(
+      0x137186, npc, def, 30.0f, radius, 4.0f, 0.0f, 0u, uint8_t(0));
+  EXPECT_TRUE(emits.empty());
+  EXPECT_EQ(memory::LoadF32(radius), 30.5f);
+  // Extras: ten more per point, raised by the object's random fraction.
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
+  memory::StoreF32(radius, 0.0f);
+  Call<Thiscall, void(uint32_t, uint32_t, float, uint32_t, float, float, uint32_t, uint8_t)>(
+      0x137186, npc, def, 30.0f, radius, 4.0f, 40.0f, extra, uint8_t(1));
+  EXPECT_EQ(Count(def), 66u);
+  EXPECT_EQ(Count(extra), 660u);
+  EXPECT_NEAR(emits[1].at.z, emits[0].at.z + 20.0f, 1e-3);
+}
+
+TEST_F(NpcType08ActionTest, SpecialRingsStartOnTheirFramesAndHitHeroesInReach) {
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t bank, uint32_t name, uint32_t kind) {
+    Log("item " + ReadName(bank) + " " + ReadName(name) + " " + std::to_string(kind));
+    return 0x9990u;
+  });
+  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [this](uint32_t s, float x, float, float, float v) {
+    Log("play " + Hex(s) + " " + N8Num(x) + " " + std::to_string(v));
+    return 1;
+  });
+  N().state = 12;
+  Game(npc).position = {100.0f, 200.0f, 10.0f};
+  Run(kNpc08UpdateSpecialAt, 43);
+  EXPECT_TRUE(emits.empty());
+  Run(kNpc08UpdateSpecialAt, 44);
+  EXPECT_EQ(calls, (std::vector<std::string>{"item hound_sfx hound_ring1 2", "play 9990 100 1.000000",
+                                             "rumble " + std::to_string(kNpc08RingRumbleA()) + " 0"}));
+  EXPECT_EQ(Count(kNpc08RingDefA), 66u);
+  EXPECT_EQ(N().ringRadius[0], kNpc08RingGrowth());
+  // A hero within the ring is hit; one high above escapes rings A and B but not C.
+  heroDistance[0] = kNpc08RingGrowth();
+  heroDistance[1] = 1.0;
+  Game(heroes[1]).position = {0.0f, 0.0f, 10.0f + kNpc08RingHeightTolerance() + 1.0f};
+  calls.clear();
+  N().ringRadius[0] = 0.0f;
+  Run(kNpc08UpdateSpecialAt, 45);
+  EXPECT_EQ(calls, (std::vector<std::string>{"damage hero0 10000000"}));
+  N().ringRadius[0] = N().ringRadius[1] = N().ringRadius[2] = 0.0f;
+  calls.clear();
+  Run(kNpc08UpdateSpecialAt, 217);
+  EXPECT_EQ(Count(kNpc08RingWallDef), 660u);
+  // Ring A hits hero 0 first; ring C then finds hero 1 whatever its height.
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()),
+            (std::vector<std::string>{"damage hero0 10000000", "damage hero1 10000000"}));
+  // A ring past its limit hits nobody.
+  N().ringRadius[0] = kNpc08RingLimitA();
+  N().ringRadius[1] = kNpc08RingLimitB() + 1.0f;
+  N().ringRadius[2] = kNpc08RingLimitC() + 1.0f;
+  calls.clear();
+  Run(kNpc08UpdateSpecialAt, 218);
+  EXPECT_TRUE(calls.empty());
+  // Frame 220 exposes it; frame 520 returns to choose.
+  Run(kNpc08UpdateSpecialAt, 220);
+  EXPECT_EQ(N().ringsExposed, 1);
+  Run(kNpc08UpdateSpecialAt, 519);
+  EXPECT_EQ(N().state, 12);
+  Run(kNpc08UpdateSpecialAt, 520);
+  EXPECT_EQ(N().state, 1);
+  EXPECT_EQ(N().ringsExposed, 0);
+  for (float r : N().ringRadius) EXPECT_EQ(r, 0.0f);
 }
 
 // Hits.
