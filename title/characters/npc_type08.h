@@ -162,8 +162,45 @@ GUEST_UNLOCATED_TEXTS(kNpc08AttackScripts, 24, 0x52100, 32, "hound_attack_a", "h
 GUEST_UNLOCATED_TEXT(kNpc08CloseScript, 24, 0x52160, "hound_close");
 GUEST_UNLOCATED_TEXT(kNpc08HeavyStaggerScript, 24, 0x56100, "hound_stagger");
 
+// The arena's class-wide values.
+GUEST_UNLOCATED_GLOBAL(int32_t, Npc08HintInterval, 24, 0x58004, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, Npc08MessageLimit0, 24, 0x58008, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, Npc08MessageLimit1, 24, 0x5800C, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, Npc08MessageLimit2, 24, 0x58010, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, Npc08CommandCounter, 24, 0x58014, 0);
+// The arena's constants and names.
+GUEST_UNLOCATED_VALUE(float, kNpc08ConfineRadius, 24, 0x58100, 150.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08PillarSlopeA, 24, 0x58104, 0.41421357f);
+GUEST_UNLOCATED_VALUE(float, kNpc08PillarSlopeB, 24, 0x58108, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08PillarMirror, 24, 0x5810C, -1.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08PillarValueA, 24, 0x58110, 30.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08PillarValueMiddle, 24, 0x58114, 260.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08PillarValueOther, 24, 0x58118, 220.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08PillarValueC, 24, 0x5811C, 30.0f);
+GUEST_UNLOCATED_TEXT(kNpc08EffectPack, 24, 0x58200, "hound_fx");
+GUEST_UNLOCATED_TEXTS(kNpc08TrapEffectItems, 24, 0x58220, 32, "hound_trap_a", "hound_trap_b");
+GUEST_UNLOCATED_TEXT(kNpc08WallSoundName, 24, 0x58260, "hound_wall_loop");
+GUEST_UNLOCATED_TEXTS(kNpc08MessageKeys, 24, 0x58280, 32, "HOUND_WALL_UP", "HOUND_WALL_DOWN", "HOUND_TRAP",
+                      "HOUND_BEAMS", "HOUND_HINT_A", "HOUND_HINT_WALL", "HOUND_HINT_BEAM", "HOUND_HINT_TRAP");
+// The heading each pillar is built with.
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading0, 24, 0x4C200 + 0, int16_t(0x4000 - 0));
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading1, 24, 0x4C200 + 2, int16_t(0x5555 - 0));
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading2, 24, 0x4C200 + 4, int16_t(0x6aaa - 0));
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading3, 24, 0x4C200 + 6, int16_t(0x7fff - 0));
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading4, 24, 0x4C200 + 8, int16_t(0x9554 - 65536));
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading5, 24, 0x4C200 + 10, int16_t(0xaaa9 - 65536));
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading6, 24, 0x4C200 + 12, int16_t(0xbffe - 65536));
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading7, 24, 0x4C200 + 14, int16_t(0xd553 - 65536));
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading8, 24, 0x4C200 + 16, int16_t(0xeaa8 - 65536));
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading9, 24, 0x4C200 + 18, int16_t(0xfffd - 65536));
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading10, 24, 0x4C200 + 20, int16_t(0x1552 - 0));
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading11, 24, 0x4C200 + 22, int16_t(0x2aa7 - 0));
+
 // The hero's flag byte that marks it for the close-quarters attack: its alternate-mode byte.
 inline constexpr uint32_t kNpc08HeroMarkedByte = 1880;
+
+uint32_t NpcType08ArenaConstruct(X86Context& c, uint32_t self);  // NpcType08Arena::NpcType08Arena
+void NpcType08ArenaDestroy(X86Context& c, uint32_t self);        // ~NpcType08Arena
 
 // Routines of the class with no image address, by role.
 inline constexpr uint32_t kNpc08Entry(uint32_t k) { return dispatch::TitleEntry(24, k); }
