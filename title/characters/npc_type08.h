@@ -201,6 +201,14 @@ inline constexpr uint32_t kNpc08HeroMarkedByte = 1880;
 
 uint32_t NpcType08ArenaConstruct(X86Context& c, uint32_t self);  // NpcType08Arena::NpcType08Arena
 void NpcType08ArenaDestroy(X86Context& c, uint32_t self);        // ~NpcType08Arena
+void NpcType08ArenaDraw(X86Context& c, uint32_t self);           // NpcType08Arena::Draw
+
+// The wall's drawing.
+GUEST_UNLOCATED_GLOBAL(int32_t, Npc08TrailAngle, 24, 0x5A000, 0);
+GUEST_UNLOCATED_DATA(kNpc08WallParticleDef, 24, 0x5A010, 88);
+GUEST_UNLOCATED_VALUE(float, kNpc08TrailRadiusB, 24, 0x5A070, 500.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08TrailTop, 24, 0x5A074, 160.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08TrailPointValue, 24, 0x5A078, 1.0f);
 
 // Routines of the class with no image address, by role.
 inline constexpr uint32_t kNpc08Entry(uint32_t k) { return dispatch::TitleEntry(24, k); }
@@ -210,6 +218,7 @@ inline constexpr uint32_t kNpc08ArenaDestroyAt = kNpc08Entry(0x2C1);
 inline constexpr uint32_t kNpc08ArenaUpdateAt = kNpc08Entry(0x2D0);
 inline constexpr uint32_t kNpc08ArenaDrawAt = kNpc08Entry(0x2D1);
 inline constexpr uint32_t kNpc08ArenaStartAt = kNpc08Entry(0x2E0);
+inline constexpr uint32_t kNpc08ArenaPlayBreakSequenceAt = kNpc08Entry(0x2F0);
 // The action states' updates.
 inline constexpr uint32_t kNpc08UpdateSlamAt = kNpc08Entry(0x2A1);
 inline constexpr uint32_t kNpc08UpdateHealAt = kNpc08Entry(0x2A2);

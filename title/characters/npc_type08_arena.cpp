@@ -2,6 +2,7 @@
 // and its destruction.
 
 #include "host/runtime/fpu.h"
+#include "title/characters/npc_type01.h"
 #include "title/characters/npc_type08.h"
 #include "title/characters/npc_type08_calls.h"
 
@@ -120,5 +121,66 @@ void NpcType08ArenaDestroy(X86Context& c, uint32_t self) {
   kArenaReleaseLinks(c, ArenaField(self, offsetof(NpcType08Arena, owner)));
 }
 GUEST_ROUTINE(kNpc08ArenaDestroyAt, NpcType08ArenaDestroy, guest::Thiscall);
+
+}  // namespace characters
+
+namespace characters {
+namespace {
+
+constexpr guest::Entry<kNpc08ArenaPlayBreakSequenceAt, guest::Thiscall, void(uint32_t arena)> kArenaPlayBreakSequence;
+constexpr guest::Entry<0x5EBF1, guest::Cdecl, uint8_t(uint32_t trail)> kArenaTrailHasRoom;
+constexpr guest::Entry<0x5EA1D, guest::Cdecl,
+                       uint32_t(uint32_t kind, uint32_t length, float width, uint32_t c, int32_t red, int32_t green,
+                                int32_t blue, int32_t alpha)>
+    kArenaCreateTrail;
+constexpr guest::Entry<0x610A2, guest::Cdecl,
+                       void(uint32_t trail, float ax, float ay, float az, float bx, float by, float bz, float width)>
+    kArenaAddTrailPoint;
+constexpr guest::Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kArenaRandomFloat;
+constexpr guest::Global<uint32_t, 0x2AFA28> kArenaRandomState;
+constexpr int32_t kArenaTrailStep = 750;
+constexpr int32_t kArenaWallParticles = 200;
+
+// The point on the circle of the given radius around the centre, on the side away from the angle.
+void ArenaCirclePoint(X86Context& c, const math::Vec3f& centre, int32_t angle, float radius, float& x, float& y) {
+  x = float(fpu::Round(c, double(centre.x) - fpu::Round(c, kN8CosAngle16(c, angle) * radius)));
+  y = float(fpu::Round(c, double(centre.y) - fpu::Round(c, kN8SinAngle16(c, angle) * radius)));
+}
+
+}  // namespace
+
+void NpcType08ArenaDraw(X86Context& c, uint32_t self) {
+  if (memory::Ref<NpcType08Arena>(self).drawPending) kArenaPlayBreakSequence(c, self);
+  if (!memory::Ref<NpcType08Arena>(self).active) return;
+  for (uint32_t i = 0; i < 2; ++i) {
+    const uint32_t trail = memory::Ref<NpcType08Arena>(self).trails[i];
+    // An empty slot is no usable trail either.
+    if (trail != 0 && kArenaTrailHasRoom(c, trail) != 0) continue;
+    memory::Ref<NpcType08Arena>(self).trails[i] = kArenaCreateTrail(c, 3, 1000, 1.0f, 2, 30, 200, 200, 128);
+  }
+  int32_t angle = Npc08TrailAngle.Get() + kArenaTrailStep;
+  if (angle >= 0xFFFF) angle = 0;
+  Npc08TrailAngle = angle;
+  const math::Vec3f centre = memory::Ref<NpcType08Arena>(self).centre;
+  const float radii[2] = {kNpc08ArenaRadius(), kNpc08TrailRadiusB()};
+  for (uint32_t i = 0; i < 2; ++i) {
+    float x, y;
+    ArenaCirclePoint(c, centre, angle, radii[i], x, y);
+    kArenaAddTrailPoint(c, memory::Ref<NpcType08Arena>(self).trails[i], x, y, centre.z, x, y, kNpc08TrailTop(),
+                        kNpc08TrailPointValue());
+  }
+  guest::StackFrame frame(c);
+  auto point = frame.New<math::Vec3f>();
+  for (int32_t k = 0; k < kArenaWallParticles; ++k) {
+    kArenaRandomState = kArenaRandomState.Get() * 1664525u + 1013904223u;
+    const int32_t a = int32_t((kArenaRandomState.Get() >> 16) % 65534u);
+    float x, y;
+    ArenaCirclePoint(c, centre, a, kNpc08ArenaRadius(), x, y);
+    const float f = kArenaRandomFloat(c);
+    *point = {x, y, float(fpu::Round(c, double(kNpc08TrailTop()) * fpu::Round(c, 1.0 - f)))};
+    kN8Emit(c, kNpc08WallParticleDef, point.address, kNpcZeroVector, 0.0f);
+  }
+}
+GUEST_ROUTINE(kNpc08ArenaDrawAt, NpcType08ArenaDraw, guest::Thiscall);
 
 }  // namespace characters

@@ -141,5 +141,65 @@ TEST_F(NpcType08ArenaTest, AFailedPillarStaysEmptyAndDestructionDeletesTheRest) 
   EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(0xCE880, arena + 32)), core::kNullGameObject);
 }
 
+TEST_F(NpcType08ArenaTest, DrawingTheRaisedWallKeepsTwoTrailsAndEmitsTwoHundredParticles) {
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return std::cos(a * 3.141592653589793 / 32768.0); });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return std::sin(a * 3.141592653589793 / 32768.0); });
+  Fake<Thiscall, void(uint32_t)>(kNpc08ArenaPlayBreakSequenceAt, [this](uint32_t a) { Log("break " + Hex(a)); });
+  Fake<Cdecl, uint8_t(uint32_t)>(0x5EBF1, [this](uint32_t t) {
+    Log("room " + Hex(t));
+    return uint8_t(t == 0x5501 ? 1 : 0);
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t, int32_t, int32_t, int32_t, int32_t)>(
+      0x5EA1D, [this](uint32_t k, uint32_t len, float w, uint32_t cc, int32_t r, int32_t g, int32_t b, int32_t a) {
+        Log("trail " + std::to_string(k) + " " + std::to_string(len) + " " + std::to_string(w) + " " + std::to_string(cc) +
+            " " + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b) + " " + std::to_string(a));
+        return 0x6600u;
+      });
+  std::vector<std::vector<float>> points;
+  Fake<Cdecl, void(uint32_t, float, float, float, float, float, float, float)>(
+      0x610A2, [&](uint32_t t, float ax, float ay, float az, float bx, float by, float bz, float w) {
+        points.push_back({float(t), ax, ay, az, bx, by, bz, w});
+      });
+  Fake<guest::Conv<guest::kResultXmm0>, float()>(0xA39A7, [] { return 0.25f; });
+  std::vector<math::Vec3f> particles;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t p, uint32_t v, float pre) {
+    EXPECT_EQ(def, kNpc08WallParticleDef);
+    EXPECT_EQ(v, kNpcZeroVector);
+    EXPECT_EQ(pre, 0.0f);
+    particles.push_back(memory::Ref<math::Vec3f>(p));
+  });
+  memory::FillGuest(arena, 0, 256);
+  A().centre = {10.0f, 20.0f, 5.0f};
+  A().trails[0] = 0x5501;  // has room
+  A().trails[1] = 0x5502;  // full
+  Npc08TrailAngle = 0xFFFF - 750;
+  memory::Store32(0x2AFA28, 0);
+  // Lowered and nothing pending: nothing at all.
+  Call<Thiscall, void(uint32_t)>(kNpc08ArenaDrawAt, arena);
+  EXPECT_TRUE(calls.empty() && particles.empty());
+  A().active = 1;
+  A().drawPending = 1;
+  Call<Thiscall, void(uint32_t)>(kNpc08ArenaDrawAt, arena);
+  EXPECT_EQ(calls, (std::vector<std::string>{"break " + Hex(arena), "room 5501", "room 5502",
+                                             "trail 3 1000 1.000000 2 30 200 200 128"}));
+  EXPECT_EQ(A().trails[1], 0x6600u);
+  EXPECT_EQ(Npc08TrailAngle.Get(), 0);  // 0xFFFF restarts at 0
+  ASSERT_EQ(points.size(), 2u);
+  const float r = kNpc08ArenaRadius(), top = kNpc08TrailTop();
+  EXPECT_EQ(points[0], (std::vector<float>{float(0x5501), 10.0f - r, 20.0f, 5.0f, 10.0f - r, 20.0f, top,
+                                           kNpc08TrailPointValue()}));
+  EXPECT_EQ(points[1][0], float(0x6600));
+  EXPECT_EQ(points[1][1], 10.0f - kNpc08TrailRadiusB());
+  ASSERT_EQ(particles.size(), 200u);
+  // The first particle: state 0x3C6EF35F, angle 15470 (the high word mod 65534).
+  const double a = 15470 * 3.141592653589793 / 32768.0;
+  EXPECT_NEAR(particles[0].x, 10.0 - r * std::cos(a), 1e-2);
+  EXPECT_NEAR(particles[0].y, 20.0 - r * std::sin(a), 1e-2);
+  EXPECT_EQ(particles[0].z, top * 0.75f);
+  uint32_t state = 0;
+  for (int i = 0; i < 200; ++i) state = state * 1664525u + 1013904223u;
+  EXPECT_EQ(memory::Load32(0x2AFA28), state);
+}
+
 }  // namespace
 }  // namespace characters
