@@ -202,6 +202,8 @@ inline constexpr uint32_t kNpc08HeroMarkedByte = 1880;
 uint32_t NpcType08ArenaConstruct(X86Context& c, uint32_t self);  // NpcType08Arena::NpcType08Arena
 void NpcType08ArenaDestroy(X86Context& c, uint32_t self);        // ~NpcType08Arena
 void NpcType08ArenaDraw(X86Context& c, uint32_t self);           // NpcType08Arena::Draw
+void NpcType08ArenaShowMessage(X86Context& c, uint32_t self, int32_t index, int32_t style);
+GUEST_UNLOCATED_VALUE(float, kNpc08MessageParam, 24, 0x5C000, 3.0f);
 
 // The wall's drawing.
 GUEST_UNLOCATED_GLOBAL(int32_t, Npc08TrailAngle, 24, 0x5A000, 0);
@@ -218,6 +220,7 @@ inline constexpr uint32_t kNpc08ArenaDestroyAt = kNpc08Entry(0x2C1);
 inline constexpr uint32_t kNpc08ArenaUpdateAt = kNpc08Entry(0x2D0);
 inline constexpr uint32_t kNpc08ArenaDrawAt = kNpc08Entry(0x2D1);
 inline constexpr uint32_t kNpc08ArenaStartAt = kNpc08Entry(0x2E0);
+inline constexpr uint32_t kNpc08ArenaShowMessageAt = kNpc08Entry(0x2E1);
 inline constexpr uint32_t kNpc08ArenaPlayBreakSequenceAt = kNpc08Entry(0x2F0);
 // The action states' updates.
 inline constexpr uint32_t kNpc08UpdateSlamAt = kNpc08Entry(0x2A1);

@@ -184,3 +184,30 @@ void NpcType08ArenaDraw(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kNpc08ArenaDrawAt, NpcType08ArenaDraw, guest::Thiscall);
 
 }  // namespace characters
+
+namespace characters {
+namespace {
+
+constexpr guest::Entry<0x506E8, guest::Cdecl, uint32_t(uint32_t key, int32_t style)> kArenaCreateHudElementA;
+constexpr guest::Entry<0x506A5, guest::Cdecl, uint32_t(uint32_t key, int32_t style)> kArenaCreateHudElementB;
+constexpr guest::Entry<0x4CF41, guest::Thiscall, int32_t(uint32_t self, int32_t frames)> kArenaHudSetFadeFrames;
+constexpr guest::Entry<0x4CF94, guest::Thiscall, void(uint32_t self, float seconds)> kArenaHudSetParamFloat;
+constexpr int32_t kArenaMessageFadeFrames = 15;
+
+}  // namespace
+
+void NpcType08ArenaShowMessage(X86Context& c, uint32_t self, int32_t index, int32_t style) {
+  const uint32_t key = memory::Ref<NpcType08Arena>(self).messages[uint32_t(index) & 7];
+  if (style == 1) {
+    const uint32_t element = kArenaCreateHudElementB(c, key, 3);
+    // No element when the HUD list is full: nothing to set up.
+    if (element == 0) return;
+    kArenaHudSetFadeFrames(c, element, kArenaMessageFadeFrames);
+    kArenaHudSetParamFloat(c, element, kNpc08MessageParam());
+  } else {
+    kArenaCreateHudElementA(c, key, 4);
+  }
+}
+GUEST_ROUTINE(kNpc08ArenaShowMessageAt, NpcType08ArenaShowMessage, guest::Thiscall);
+
+}  // namespace characters

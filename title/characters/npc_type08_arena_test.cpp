@@ -201,5 +201,34 @@ TEST_F(NpcType08ArenaTest, DrawingTheRaisedWallKeepsTwoTrailsAndEmitsTwoHundredP
   EXPECT_EQ(memory::Load32(0x2AFA28), state);
 }
 
+TEST_F(NpcType08ArenaTest, MessagesInStyleOneFadeOthersAreShownPlain) {
+  memory::FillGuest(arena, 0, 256);
+  for (uint32_t i = 0; i < 8; ++i) A().messages[i] = 0x9000 + i;
+  uint32_t element = 0x4400;
+  Fake<Cdecl, uint32_t(uint32_t, int32_t)>(0x506A5, [&](uint32_t key, int32_t style) {
+    Log("B " + Hex(key) + " " + std::to_string(style));
+    return element;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, int32_t)>(0x506E8, [this](uint32_t key, int32_t style) {
+    Log("A " + Hex(key) + " " + std::to_string(style));
+    return 0x4500u;
+  });
+  Fake<Thiscall, int32_t(uint32_t, int32_t)>(0x4CF41, [this](uint32_t e, int32_t f) {
+    Log("fade " + Hex(e) + " " + std::to_string(f));
+    return f;
+  });
+  Fake<Thiscall, void(uint32_t, float)>(0x4CF94, [this](uint32_t e, float v) {
+    Log("param " + Hex(e) + " " + std::to_string(v == kNpc08MessageParam()));
+  });
+  auto show = [&](int32_t i, int32_t s) { Call<Thiscall, void(uint32_t, int32_t, int32_t)>(kNpc08ArenaShowMessageAt, arena, i, s); };
+  show(3, 1);
+  show(7, 0);
+  show(0, 2);
+  element = 0;
+  show(1, 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"B 9003 3", "fade 4400 15", "param 4400 1", "A 9007 4", "A 9000 4",
+                                             "B 9001 3"}));
+}
+
 }  // namespace
 }  // namespace characters
