@@ -1,0 +1,265 @@
+#pragma once
+// NpcType08, the boss that fights the two heroes inside a ring of pillars around the world
+// origin: a character with thirteen states, a heal with a glow cue, a ring special attack and
+// the arena it carries as a member. The class-wide values are shared by every instance and by
+// the arena.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/dispatch.h"
+#include "host/runtime/globals.h"
+#include "title/math/vector.h"
+#include "title/members/character.h"
+
+namespace characters {
+
+// The arena member: pillars, wall, trap and the level objects it switches.
+struct NpcType08Arena {
+  int32_t mode;                 // +0   1 plain, bit 4 trap, bit 8 machine beams
+  float modeValue;              // +4
+  uint8_t active;               // +8   wall raised
+  uint8_t drawPending;          // +9
+  uint8_t sealed;               // +10
+  uint8_t trapped;              // +11
+  float confineRadius;          // +12
+  int32_t countdown;            // +16  -1: not running
+  int32_t commandValue;         // +20
+  int32_t beamMessageCount;     // +24
+  int32_t wallMessageCount;     // +28
+  uint32_t owner;               // +32  ObjectHandle
+  uint32_t machine;             // +36  ObjectHandle
+  math::Vec3f centre;           // +40
+  uint32_t trails[2];           // +52
+  uint32_t pillars[12];         // +60
+  uint32_t levelObjects[3];     // +108 ObjectHandles
+  math::Vec3f levelPoints[3];   // +120
+  uint32_t groups[2];           // +156 ObjectHandles
+  math::Vec3f groupPoints[2];   // +164
+  uint32_t confined;            // +188 link list
+  uint32_t beamed;              // +192 link list
+  uint32_t trapEffect[2];       // +196 pack items
+  int32_t loopSound;            // +204 -1: none
+  uint32_t wallSound;           // +208 pack item
+  uint32_t messages[8];         // +212 text keys
+  uint8_t unused244[12];        // +244
+};
+static_assert(sizeof(NpcType08Arena) == 256);
+static_assert(offsetof(NpcType08Arena, confineRadius) == 12 && offsetof(NpcType08Arena, owner) == 32 &&
+              offsetof(NpcType08Arena, pillars) == 60 && offsetof(NpcType08Arena, levelObjects) == 108 &&
+              offsetof(NpcType08Arena, groups) == 156 && offsetof(NpcType08Arena, confined) == 188 &&
+              offsetof(NpcType08Arena, loopSound) == 204 && offsetof(NpcType08Arena, messages) == 212);
+
+struct NpcType08 {
+  members::Character base;    // +0
+  uint8_t startPending;       // +1144
+  uint8_t hitReactionActive;  // +1145
+  uint8_t tauntActive;        // +1146
+  uint8_t held;               // +1147
+  uint8_t flinchActive;       // +1148
+  uint8_t healActive;         // +1149
+  uint8_t ringsExposed;       // +1150
+  uint8_t lowHealthTriggered; // +1151
+  int32_t previousState;      // +1152
+  int32_t state;              // +1156 -1 until the first frame, then 0..12
+  int32_t attackKind;         // +1160
+  int32_t stateFrames;        // +1164
+  int32_t lastAttackKind;     // +1168
+  int32_t hitReactionCount;   // +1172
+  int32_t healthMark;         // +1176
+  float staggerDamage;        // +1180
+  float ringRadius[3];        // +1184
+  uint32_t healCue;           // +1196 PowerCue, or 0
+  NpcType08Arena arena;       // +1200
+
+  // Construction and lifetime.
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z, uint32_t heading,
+                            uint32_t properties);  // NpcType08::NpcType08
+  static void Destroy(X86Context& c, uint32_t self);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+  // The frame update, the state entries and the short states.
+  static void UpdateFrame(X86Context& c, uint32_t self);
+  static void Start(X86Context& c, uint32_t self);
+  static void AttachTo(X86Context& c, uint32_t self, uint32_t first, uint32_t second);
+  static void EnterIdle(X86Context& c, uint32_t self);
+  static void EnterChoose(X86Context& c, uint32_t self);
+  static void EnterDefeated(X86Context& c, uint32_t self);
+  static void EnterPursue(X86Context& c, uint32_t self);
+  static void EnterTaunt(X86Context& c, uint32_t self);
+  static void EnterFlinch(X86Context& c, uint32_t self, math::Vec3f point);
+  static void EnterSlam(X86Context& c, uint32_t self);
+  static void EnterHeal(X86Context& c, uint32_t self);
+  static void EnterSpecial(X86Context& c, uint32_t self);
+  static void UpdateDefeated(X86Context& c, uint32_t self);
+  static void UpdateStagger(X86Context& c, uint32_t self);
+  static void UpdateRecover(X86Context& c, uint32_t self);
+  static void UpdateTaunt(X86Context& c, uint32_t self);
+  static void UpdateFlinch(X86Context& c, uint32_t self);
+  // Decisions.
+  static void UpdateChoose(X86Context& c, uint32_t self);
+  static void UpdatePursue(X86Context& c, uint32_t self);
+  static void EnterAttack(X86Context& c, uint32_t self, int32_t kind);
+  static void UpdateAttack(X86Context& c, uint32_t self);
+  static void UpdateSlam(X86Context& c, uint32_t self);
+  static void UpdateHeal(X86Context& c, uint32_t self);
+  static void UpdateSpecial(X86Context& c, uint32_t self);
+  static void EmitRingBurst(X86Context& c, uint32_t self, uint32_t def, float limit, uint32_t radius, float growth,
+                            float extraHeight, uint32_t extraDef, uint8_t extrasOn);
+  // Hits.
+  static void OnHit(X86Context& c, uint32_t self, uint32_t record);
+  static void EnterHitReaction(X86Context& c, uint32_t self);
+};
+static_assert(sizeof(NpcType08) == 1456);
+static_assert(offsetof(NpcType08, startPending) == 1144 && offsetof(NpcType08, lowHealthTriggered) == 1151 &&
+              offsetof(NpcType08, previousState) == 1152 && offsetof(NpcType08, stateFrames) == 1164 &&
+              offsetof(NpcType08, healthMark) == 1176 && offsetof(NpcType08, staggerDamage) == 1180 &&
+              offsetof(NpcType08, ringRadius) == 1184 && offsetof(NpcType08, healCue) == 1196 &&
+              offsetof(NpcType08, arena) == 1200);
+
+// The class's own table (no image address is known for it).
+uint32_t NpcType08Vtable();
+
+// Class-wide values shared by every NpcType08 and its arena.
+GUEST_UNLOCATED_GLOBAL(int32_t, Npc08WallRadius, 24, 0x4C100, 0);
+GUEST_UNLOCATED_GLOBAL(float, Npc08HeavyHitDamage, 24, 0x4C104, 0.0f);
+GUEST_UNLOCATED_GLOBAL(float, Npc08StaggerFraction, 24, 0x4C108, 0.0f);
+GUEST_UNLOCATED_GLOBAL(int32_t, Npc08AttacksSinceSpecial, 24, 0x4C10C, 0);
+GUEST_UNLOCATED_GLOBAL(float, Npc08ArenaDamageValue, 24, 0x58000, 0.0f);
+
+// Title constants of the class (working values).
+GUEST_UNLOCATED_VALUE(float, kNpc08HealCueFade, 24, 0x4C000, 0.05f);
+GUEST_UNLOCATED_VALUE(float, kNpc08StaggerFractionNormal, 24, 0x4C004, 0.1f);
+GUEST_UNLOCATED_VALUE(float, kNpc08StaggerFractionLow, 24, 0x4C008, 0.05f);
+GUEST_UNLOCATED_VALUE(float, kNpc08HeavyHitFactor, 24, 0x4C00C, 0.08f);
+// One title value serves as the regeneration interval (seconds) and the arena damage factor.
+GUEST_UNLOCATED_VALUE(float, kNpc08RegenInterval, 24, 0x4E000, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RegenAboveMark, 24, 0x4E004, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RegenBelowMark, 24, 0x4E008, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kNpc08LowHealthFraction, 24, 0x4E00C, 0.3f);
+GUEST_UNLOCATED_VALUE(float, kNpc08StaggerMinFraction, 24, 0x4E010, 0.15f);
+GUEST_UNLOCATED_VALUE(float, kNpc08ReactionRange, 24, 0x50000, 60.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08ReactionHalfAngle, 24, 0x50004, 90.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08ReactionOffset, 24, 0x50008, 0.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08ReactionHeight, 24, 0x5000C, 200.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08AttackRange, 24, 0x52000, 180.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08MidRangeMin, 24, 0x52004, 350.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08MidRangeMax, 24, 0x52008, 700.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08ArenaRadius, 24, 0x5200C, 520.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08TrappedHitFactor, 24, 0x56000, 0.1f);
+GUEST_UNLOCATED_VALUE(float, kNpc08DamageScale, 24, 0x56004, 0.5f);
+
+// Script names.
+GUEST_UNLOCATED_TEXT(kNpc08TauntScript, 24, 0x4E100, "hound_taunt");
+GUEST_UNLOCATED_TEXTS(kNpc08FlinchScripts, 24, 0x4E120, 32, "hound_flinch_front", "hound_flinch_side1",
+                      "hound_flinch_back", "hound_flinch_side2");
+GUEST_UNLOCATED_TEXT(kNpc08SlamScript, 24, 0x4E1A0, "hound_slam");
+GUEST_UNLOCATED_TEXT(kNpc08HealScript, 24, 0x4E1C0, "hound_heal");
+GUEST_UNLOCATED_TEXT(kNpc08SpecialScript, 24, 0x4E1E0, "hound_special");
+GUEST_UNLOCATED_TEXT(kNpc08RecoverScript, 24, 0x4E200, "hound_recover");
+GUEST_UNLOCATED_TEXT(kNpc08ReactionScript, 24, 0x50100, "hound_react");
+GUEST_UNLOCATED_TEXTS(kNpc08AttackScripts, 24, 0x52100, 32, "hound_attack_a", "hound_attack_b", "hound_attack_c");
+GUEST_UNLOCATED_TEXT(kNpc08CloseScript, 24, 0x52160, "hound_close");
+GUEST_UNLOCATED_TEXT(kNpc08HeavyStaggerScript, 24, 0x56100, "hound_stagger");
+
+// The arena's class-wide values.
+GUEST_UNLOCATED_GLOBAL(int32_t, Npc08HintInterval, 24, 0x58004, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, Npc08MessageLimit0, 24, 0x58008, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, Npc08MessageLimit1, 24, 0x5800C, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, Npc08MessageLimit2, 24, 0x58010, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, Npc08CommandCounter, 24, 0x58014, 0);
+// The arena's constants and names.
+GUEST_UNLOCATED_VALUE(float, kNpc08ConfineRadius, 24, 0x58100, 150.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08PillarSlopeA, 24, 0x58104, 0.41421357f);
+GUEST_UNLOCATED_VALUE(float, kNpc08PillarSlopeB, 24, 0x58108, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08PillarMirror, 24, 0x5810C, -1.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08PillarValueA, 24, 0x58110, 30.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08PillarValueMiddle, 24, 0x58114, 260.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08PillarValueOther, 24, 0x58118, 220.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08PillarValueC, 24, 0x5811C, 30.0f);
+GUEST_UNLOCATED_TEXT(kNpc08EffectPack, 24, 0x58200, "hound_fx");
+GUEST_UNLOCATED_TEXTS(kNpc08TrapEffectItems, 24, 0x58220, 32, "hound_trap_a", "hound_trap_b");
+GUEST_UNLOCATED_TEXT(kNpc08WallSoundName, 24, 0x58260, "hound_wall_loop");
+GUEST_UNLOCATED_TEXTS(kNpc08MessageKeys, 24, 0x58280, 32, "HOUND_WALL_UP", "HOUND_WALL_DOWN", "HOUND_TRAP",
+                      "HOUND_BEAMS", "HOUND_HINT_A", "HOUND_HINT_WALL", "HOUND_HINT_BEAM", "HOUND_HINT_TRAP");
+// The heading each pillar is built with.
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading0, 24, 0x4C200 + 0, int16_t(0x4000 - 0));
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading1, 24, 0x4C200 + 2, int16_t(0x5555 - 0));
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading2, 24, 0x4C200 + 4, int16_t(0x6aaa - 0));
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading3, 24, 0x4C200 + 6, int16_t(0x7fff - 0));
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading4, 24, 0x4C200 + 8, int16_t(0x9554 - 65536));
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading5, 24, 0x4C200 + 10, int16_t(0xaaa9 - 65536));
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading6, 24, 0x4C200 + 12, int16_t(0xbffe - 65536));
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading7, 24, 0x4C200 + 14, int16_t(0xd553 - 65536));
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading8, 24, 0x4C200 + 16, int16_t(0xeaa8 - 65536));
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading9, 24, 0x4C200 + 18, int16_t(0xfffd - 65536));
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading10, 24, 0x4C200 + 20, int16_t(0x1552 - 0));
+GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading11, 24, 0x4C200 + 22, int16_t(0x2aa7 - 0));
+
+// The hero's flag byte that marks it for the close-quarters attack: its alternate-mode byte.
+inline constexpr uint32_t kNpc08HeroMarkedByte = 1880;
+
+uint32_t NpcType08ArenaConstruct(X86Context& c, uint32_t self);  // NpcType08Arena::NpcType08Arena
+void NpcType08ArenaDestroy(X86Context& c, uint32_t self);        // ~NpcType08Arena
+void NpcType08ArenaDraw(X86Context& c, uint32_t self);           // NpcType08Arena::Draw
+void NpcType08ArenaShowMessage(X86Context& c, uint32_t self, int32_t index, int32_t style);
+GUEST_UNLOCATED_VALUE(float, kNpc08MessageParam, 24, 0x5C000, 3.0f);
+
+// The wall's drawing.
+GUEST_UNLOCATED_GLOBAL(int32_t, Npc08TrailAngle, 24, 0x5A000, 0);
+GUEST_UNLOCATED_DATA(kNpc08WallParticleDef, 24, 0x5A010, 88);
+GUEST_UNLOCATED_VALUE(float, kNpc08TrailRadiusB, 24, 0x5A070, 500.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08TrailTop, 24, 0x5A074, 160.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08TrailPointValue, 24, 0x5A078, 1.0f);
+
+// Routines of the class with no image address, by role.
+inline constexpr uint32_t kNpc08Entry(uint32_t k) { return dispatch::TitleEntry(24, k); }
+// The arena's routines, reached through their entries.
+inline constexpr uint32_t kNpc08ArenaConstructAt = kNpc08Entry(0x2C0);
+inline constexpr uint32_t kNpc08ArenaDestroyAt = kNpc08Entry(0x2C1);
+inline constexpr uint32_t kNpc08ArenaUpdateAt = kNpc08Entry(0x2D0);
+inline constexpr uint32_t kNpc08ArenaDrawAt = kNpc08Entry(0x2D1);
+inline constexpr uint32_t kNpc08ArenaStartAt = kNpc08Entry(0x2E0);
+inline constexpr uint32_t kNpc08ArenaShowMessageAt = kNpc08Entry(0x2E1);
+inline constexpr uint32_t kNpc08ArenaPlayBreakSequenceAt = kNpc08Entry(0x2F0);
+// The action states' updates.
+inline constexpr uint32_t kNpc08UpdateSlamAt = kNpc08Entry(0x2A1);
+inline constexpr uint32_t kNpc08UpdateHealAt = kNpc08Entry(0x2A2);
+inline constexpr uint32_t kNpc08UpdateSpecialAt = kNpc08Entry(0x2A3);
+
+// The emitter definitions of the slam and the rings, and the values of the actions.
+inline constexpr uint32_t kNpc08DrawableDefSize = 88;
+GUEST_UNLOCATED_DATA(kNpc08SlamDustDef, 24, 0x54000, kNpc08DrawableDefSize);
+GUEST_UNLOCATED_DATA(kNpc08SlamSparkDef, 24, 0x54058, kNpc08DrawableDefSize);
+inline constexpr uint32_t kNpc08RingDefA = 0x456870;
+inline constexpr uint32_t kNpc08RingDefB = 0x4568C8;
+inline constexpr uint32_t kNpc08RingDefC = 0x456920;
+inline constexpr uint32_t kNpc08RingWallDef = 0x456978;
+// One byte per player slot: the hero was hit by a ring on this frame.
+GUEST_UNLOCATED_DATA(Npc08RingHit, 24, 0x54100, 2);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingLimitA, 24, 0x54110, 300.0f);  // RingBase
+GUEST_UNLOCATED_VALUE(float, kNpc08RingLimitB, 24, 0x54114, 400.0f);  // RingBase + RingExtra
+GUEST_UNLOCATED_VALUE(float, kNpc08RingLimitC, 24, 0x54118, 600.0f);  // 2 x RingBase
+GUEST_UNLOCATED_VALUE(float, kNpc08RingGrowth, 24, 0x5411C, 8.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingWallHeight, 24, 0x54120, 120.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingDamage, 24, 0x54124, 15.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingHeightTolerance, 24, 0x54128, 40.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingForwardOffset, 24, 0x5412C, 50.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingHeightOffset, 24, 0x54130, 10.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingRise, 24, 0x54134, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingRumbleA, 24, 0x54138, 0.4f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingRumbleB, 24, 0x5413C, 0.6f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingRumbleC, 24, 0x54140, 0.9f);
+GUEST_UNLOCATED_VALUE(float, kNpc08SlamRumble, 24, 0x54144, 0.8f);
+GUEST_UNLOCATED_VALUE(float, kNpc08SlamRingRadius, 24, 0x54148, 90.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08SlamLift, 24, 0x5414C, 30.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08HealStep, 24, 0x54150, 3.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08HealEndReach, 24, 0x54154, 250.0f);
+GUEST_UNLOCATED_TEXT(kNpc08EffectSoundBank, 24, 0x54200, "hound_sfx");
+GUEST_UNLOCATED_TEXT(kNpc08HealSound, 24, 0x54220, "hound_heal_loop");
+GUEST_UNLOCATED_TEXTS(kNpc08RingSounds, 24, 0x54240, 32, "hound_ring1", "hound_ring2", "hound_ring3");
+GUEST_UNLOCATED_TEXT(kNpc08GlowScript, 24, 0x542A0, "hound_glow");
+GUEST_UNLOCATED_TEXT(kNpc08HealEndScript, 24, 0x542C0, "hound_heal_end");
+GUEST_UNLOCATED_TEXT(kNpc08ExposedScript, 24, 0x542E0, "hound_exposed");
+
+}  // namespace characters
