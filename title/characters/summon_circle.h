@@ -131,14 +131,14 @@ GUEST_UNLOCATED_VALUE(float, kSummonCircleGlowColour1, 23, 0xE00CC, 255.0f);
 GUEST_UNLOCATED_VALUE(float, kSummonCircleGlowColour2, 23, 0xE00D0, 160.0f);
 GUEST_UNLOCATED_VALUE(float, kSummonCircleGlowColour3, 23, 0xE00D4, 96.0f);
 
-// Minion waves: the wave size per game setting (1-based index) and the seconds of hiding
-// per minion.
+// Minion waves: the wave size per game setting, indexed by the setting itself (1 to 3; entry
+// 0 stands for a setting never chosen), and the seconds of hiding per minion.
 inline constexpr uint32_t kSummonCircleWaveSizeCount = 4;
 struct SummonCircleWaveSizeTable {
   int32_t sizes[kSummonCircleWaveSizeCount];
 };
 GUEST_UNLOCATED_VALUE(SummonCircleWaveSizeTable, kSummonCircleWaveSizes, 23, 0xE2000,
-                      (SummonCircleWaveSizeTable{{2, 3, 4, 5}}));
+                      (SummonCircleWaveSizeTable{{2, 2, 3, 4}}));
 GUEST_UNLOCATED_VALUE(float, kSummonCircleWaveTimeScale, 23, 0xE2010, 5.0f);
 GUEST_UNLOCATED_TEXTS(kSummonCircleMinionTypes, 23, 0xE2020, 16, "npc09_minion_a", "npc09_minion_b");
 GUEST_UNLOCATED_TEXTS(kSummonCircleCreatureTypes, 23, 0xE2040, 16, "circle_crawler", "circle_flyer");

@@ -1,0 +1,501 @@
+#include "title/characters/summon_circle.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/runtime/memory.h"
+#include "title/characters/test_characters.h"
+#include "title/effects/particle_emission.h"
+#include "title/state/session.h"
+
+namespace characters {
+namespace {
+
+using namespace characters_testing;
+
+struct SpawnCall {
+  std::string type;
+  float x, y, z;
+  int32_t heading;
+  uint32_t last;
+};
+
+class SummonCircleTest : public CharactersTest {
+ protected:
+  void SetUp() override {
+    CharactersTest::SetUp();
+    FakeStateMask();
+    vitals = MakeObject({});
+    SetSlot(vitals, 9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return double(health); }));
+    SetSlot(vitals, 10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
+      Log("health " + std::to_string(v));
+      health = v;
+    }));
+    circle = MakeObject({}, 264);
+    Game(circle).position = {10.0f, 20.0f, 30.0f};
+    SetSlot(circle, 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0x9000); }));
+    SetSlot(circle, 5, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 2.0; }));
+    SetSlot(circle, 7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 4.0; }));
+    SetSlot(circle, 40, Returns(vitals));
+    SummonCircle& s = Circle();
+    s.countdown = -1;
+    s.spawnCount = -1;
+    s.loopSoundPending = 1;
+    s.loopSound = -1;
+    Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { Log("retire " + Hex(o)); });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t load) {
+      EXPECT_EQ(pack, kSummonCircleSoundPack);
+      EXPECT_EQ(load, 1u);
+      return item;
+    });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t emitter, float volume) {
+      Log("play " + memory::ReadGuestCString(item, 64) + " " + Hex(emitter) + " " + std::to_string(volume));
+      return 77;
+    });
+    Fake<Cdecl, void(int32_t)>(0x6B03D, [this](int32_t h) { Log("hold " + std::to_string(h)); });
+  }
+  SummonCircle& Circle() { return memory::Ref<SummonCircle>(circle); }
+  bool Logged(const std::string& s) const {
+    for (const auto& l : calls)
+      if (l == s) return true;
+    return false;
+  }
+  int Count(const std::string& prefix) const {
+    int n = 0;
+    for (const auto& l : calls) n += l.rfind(prefix, 0) == 0;
+    return n;
+  }
+  void FakeModeSteps() {
+    const std::pair<uint32_t, const char*> steps[] = {
+        {kSummonCircleUpdateGatherAt, "gather"},     {kSummonCircleUpdateMinionWaveAt, "wave"},
+        {kSummonCircleUpdateTwinBeamsAt, "beams"},   {kSummonCircleUpdateVortexAt, "vortex"},
+        {kSummonCircleUpdateSpawnerAt, "spawner"}};
+    for (const auto& [at, name] : steps) {
+      const std::string n = name;
+      Fake<Thiscall, void(uint32_t)>(at, [this, n](uint32_t o) {
+        Log("step " + n + " " + Hex(o));
+        if (switchTo >= 0) Circle().mode = switchTo;
+      });
+    }
+  }
+
+  uint32_t circle = 0, vitals = 0;
+  float health = 0.0f;
+  int32_t switchTo = -1;
+};
+
+TEST_F(SummonCircleTest, GlowFadesInToExactlyOneAndDrawsAQuadFromTheRecord) {
+  struct Quad {
+    uint32_t record;
+    float x, y, z, size, value;
+    int16_t a, b, cc;
+    uint32_t d;
+    uint8_t kind;
+  };
+  std::vector<Quad> quads;
+  Fake<Thiscall, void(uint32_t, float, float, float, float, float, int16_t, int16_t, int16_t, uint32_t, uint8_t)>(
+      0x75087, [&](uint32_t r, float x, float y, float z, float size, float v, int16_t a, int16_t b, int16_t cc,
+                   uint32_t d, uint8_t k) { quads.push_back({r, x, y, z, size, v, a, b, cc, d, k}); });
+  float last = 0.0f;
+  for (int i = 0; i < 40; ++i) {
+    Call<Thiscall, void(uint32_t)>(kSummonCircleDrawGlowAt, circle);
+    EXPECT_GE(Circle().glowFade, last);
+    last = Circle().glowFade;
+  }
+  EXPECT_EQ(Circle().glowFade, 1.0f);
+  ASSERT_EQ(quads.size(), 40u);
+  // 0.03 a frame: 33 steps fall short of 1.0, the 34th is held to it.
+  EXPECT_LT(quads[32].a, 255);
+  EXPECT_EQ(quads[33].a, 255);
+  const Quad& first = quads.front();
+  EXPECT_EQ(first.record, circle + 168);
+  EXPECT_EQ(first.x, 10.0f);
+  EXPECT_EQ(first.y, 20.0f);
+  EXPECT_EQ(first.z, 32.0f);    // raised by half the height 4
+  EXPECT_EQ(first.size, 5.0f);  // 2.5 x the radius 2
+  EXPECT_EQ(first.value, 0.0f);
+  EXPECT_EQ(first.a, 7);  // trunc(255 x 0.03)
+  EXPECT_EQ(first.b, 7);
+  EXPECT_EQ(first.cc, 4);  // trunc(160 x 0.03)
+  EXPECT_EQ(first.d, 2u);  // trunc(96 x 0.03)
+  const Quad& full = quads.back();
+  EXPECT_EQ(full.a, 255);
+  EXPECT_EQ(full.b, 255);
+  EXPECT_EQ(full.cc, 160);
+  EXPECT_EQ(full.d, 96u);
+}
+
+TEST_F(SummonCircleTest, EachModeRunsItsStepAndStartsItsLoopSoundOnce) {
+  FakeModeSteps();
+  const struct {
+    int32_t mode;
+    const char* step;
+    const char* sound;
+  } cases[] = {{0, "gather", "circle_loop"},
+               {1, "wave", "circle_loop"},
+               {2, "beams", "circle_beam_loop"},
+               {3, "vortex", "circle_vortex_loop"},
+               {4, "spawner", "circle_loop"}};
+  for (const auto& k : cases) {
+    calls.clear();
+    Circle().mode = k.mode;
+    Circle().loopSoundPending = 1;
+    Circle().loopSound = -1;
+    Call<Thiscall, void(uint32_t)>(kSummonCircleRunModeAt, circle);
+    Call<Thiscall, void(uint32_t)>(kSummonCircleRunModeAt, circle);
+    const std::vector<std::string> want = {"step " + std::string(k.step) + " " + Hex(circle),
+                                           "play " + std::string(k.sound) + " " + Hex(circle) + " 1.000000",
+                                           "hold 77", "step " + std::string(k.step) + " " + Hex(circle)};
+    EXPECT_EQ(calls, want) << k.mode;
+    EXPECT_EQ(Circle().loopSound, 77);
+    EXPECT_EQ(Circle().loopSoundPending, 0);
+  }
+  // Another mode runs nothing and starts no sound.
+  calls.clear();
+  Circle().mode = 5;
+  Circle().loopSoundPending = 1;
+  Call<Thiscall, void(uint32_t)>(kSummonCircleRunModeAt, circle);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(Circle().loopSoundPending, 1);
+}
+
+TEST_F(SummonCircleTest, TheSoundOfTheFirstModeStaysAcrossAModeChange) {
+  FakeModeSteps();
+  Circle().mode = 2;
+  switchTo = 1;  // the beams end into a minion wave during the first step
+  Call<Thiscall, void(uint32_t)>(kSummonCircleRunModeAt, circle);
+  switchTo = -1;
+  Call<Thiscall, void(uint32_t)>(kSummonCircleRunModeAt, circle);
+  EXPECT_EQ(Count("play "), 1);
+  EXPECT_TRUE(Logged("play circle_beam_loop " + Hex(circle) + " 1.000000"));
+  EXPECT_TRUE(Logged("step wave " + Hex(circle)));
+}
+
+TEST_F(SummonCircleTest, FrameUpdateSkipsAFarSpawnerAndSparklesOnlyWhenAllowed) {
+  FakeModeSteps();
+  int32_t activation = 0;
+  Fake<Cdecl, uint8_t(uint32_t, int32_t)>(0x5A9D8, [&](uint32_t o, int32_t radius) {
+    Log("activation " + Hex(o) + " " + std::to_string(radius));
+    return uint8_t(activation);
+  });
+  Fake<Thiscall, void(uint32_t)>(kSummonCircleEmitModelSparklesAt, [this](uint32_t o) { Log("sparkles " + Hex(o)); });
+  Fake<Thiscall, void(uint32_t, float, float, float, float, float, int16_t, int16_t, int16_t, uint32_t, uint8_t)>(
+      0x75087, [this](uint32_t, float, float, float, float, float, int16_t, int16_t, int16_t, uint32_t, uint8_t) {
+        Log("glow");
+      });
+  Circle().mode = 4;
+  Circle().loopSoundPending = 0;
+  Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateFrameAt, circle);
+  EXPECT_EQ(calls, std::vector<std::string>{"activation " + Hex(circle) + " 600"});
+  EXPECT_EQ(Circle().glowFade, 0.0f);
+
+  calls.clear();
+  activation = 1;
+  Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateFrameAt, circle);
+  EXPECT_EQ(calls, (std::vector<std::string>{"activation " + Hex(circle) + " 600", "sparkles " + Hex(circle),
+                                             "step spawner " + Hex(circle), "glow"}));
+
+  // Other modes never ask for activation; with sparkles off the step and glow still run.
+  calls.clear();
+  Circle().mode = 1;
+  Circle().sparklesOff = 1;
+  Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateFrameAt, circle);
+  EXPECT_EQ(calls, (std::vector<std::string>{"step wave " + Hex(circle), "glow"}));
+}
+
+TEST_F(SummonCircleTest, AModeEndsIntoAMinionWaveOrRetires) {
+  Circle().mode = 3;
+  Circle().countdown = 0;
+  Circle().spawnCount = 5;
+  Circle().phaseSummon = 1;
+  Call<Thiscall, void(uint32_t)>(kSummonCircleEndModeAt, circle);
+  EXPECT_EQ(Circle().mode, 1);
+  EXPECT_EQ(Circle().countdown, -1);
+  EXPECT_EQ(Circle().spawnCount, -1);
+  EXPECT_TRUE(calls.empty());
+
+  Circle().mode = 2;
+  Circle().phaseSummon = 0;
+  Call<Thiscall, void(uint32_t)>(kSummonCircleEndModeAt, circle);
+  EXPECT_EQ(Circle().mode, 2);
+  EXPECT_EQ(calls, std::vector<std::string>{"retire " + Hex(circle)});
+}
+
+TEST_F(SummonCircleTest, OnlyTheSpawnerTakesHitsAndExactlyZeroRetiresIt) {
+  const uint32_t hit = Alloc(40);
+  const struct {
+    int32_t mode;
+    float before, amount, after;
+    bool retires;
+  } cases[] = {{4, 10.0f, 4.0f, 6.0f, false},
+               {4, 10.0f, 10.0f, 0.0f, true},
+               {4, 10.0f, 12.5f, -2.5f, true},
+               {0, 10.0f, 10.0f, 10.0f, false},
+               {1, 10.0f, 10.0f, 10.0f, false},
+               {2, 10.0f, 10.0f, 10.0f, false},
+               {3, 10.0f, 10.0f, 10.0f, false}};
+  for (const auto& k : cases) {
+    calls.clear();
+    health = k.before;
+    Circle().mode = k.mode;
+    memory::StoreF32(hit + 8, k.amount);
+    Call<Thiscall, void(uint32_t, uint32_t)>(kSummonCircleOnHitAt, circle, hit);
+    EXPECT_EQ(health, k.after) << k.mode << " " << k.amount;
+    EXPECT_EQ(Logged("retire " + Hex(circle)), k.retires) << k.mode << " " << k.amount;
+    if (k.retires) EXPECT_EQ(calls.back(), "health " + std::to_string(k.after));  // stored after the retire
+  }
+}
+
+TEST_F(SummonCircleTest, StateRecordHoldsModeAndHealthAndASpawnerReturnsToTheIndex) {
+  const uint32_t record = Alloc(12);
+  memory::FillGuest(record, 0x5A, 12);
+  Circle().mode = 4;
+  health = 37.5f;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kSummonCircleSaveStateAt, circle, record)), 8u);
+  EXPECT_EQ(memory::Load32(record), 4u);
+  EXPECT_EQ(memory::LoadF32(record + 4), 37.5f);
+  EXPECT_EQ(memory::Load32(record + 8), 0x5A5A5A5Au);
+
+  Circle().mode = 0;
+  health = 1.0f;
+  Game(circle).stateMaskLow = 0x3210;
+  Game(circle).stateMaskHigh = 0x10;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kSummonCircleLoadStateAt, circle, record)), 8u);
+  EXPECT_EQ(Circle().mode, 4);
+  EXPECT_EQ(health, 37.5f);
+  EXPECT_EQ(Game(circle).stateMaskLow, 0x3010u);
+  EXPECT_EQ(Game(circle).stateMaskHigh, 0x10u);
+
+  // Another mode leaves the mask alone.
+  memory::Store32(record, 2);
+  Game(circle).stateMaskLow = 0x3210;
+  calls.clear();
+  Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kSummonCircleLoadStateAt, circle, record);
+  EXPECT_EQ(Circle().mode, 2);
+  EXPECT_EQ(Game(circle).stateMaskLow, 0x3210u);
+  EXPECT_EQ(Count("mask "), 0);
+}
+
+TEST_F(SummonCircleTest, DrawSetsTheColourAndDrawsTheModelUnlessSparklesAreOff) {
+  const uint32_t part = MakeObject({});
+  SetSlot(part, 10, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) { Log("colour " + Hex(v)); }));
+  const uint32_t list = MakeObject({});
+  SetSlot(list, 6, Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("components draw"); }));
+  SetSlot(circle, 38, Returns(part));
+  SetSlot(circle, 41, Returns(list));
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0xD04C8, [this](uint32_t o, uint32_t m, uint32_t d, uint32_t s) {
+    Log("render " + Hex(o) + " " + Hex(m) + " " + Hex(d) + " " + Hex(s));
+  });
+  Call<Thiscall, void(uint32_t)>(kSummonCircleDrawAt, circle);
+  EXPECT_EQ(calls, (std::vector<std::string>{"colour 64C84646", "components draw", "render " + Hex(circle) + " 0 1 1"}));
+  calls.clear();
+  Circle().sparklesOff = 1;
+  Call<Thiscall, void(uint32_t)>(kSummonCircleDrawAt, circle);
+  EXPECT_EQ(calls, std::vector<std::string>{"colour 64C84646"});
+}
+
+// The spawning modes, with a spawn hook that records its six words and hands out fresh objects.
+class SummonCircleSpawnTest : public SummonCircleTest {
+ protected:
+  void SetUp() override {
+    SummonCircleTest::SetUp();
+    Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(
+        0x59653, [this](uint32_t type, float x, float y, float z, int32_t h, uint32_t last) {
+          spawns.push_back({memory::ReadGuestCString(type, 64), x, y, z, h, last});
+          spawnFrames.push_back(frame);
+          if (refuse) return 0u;
+          const uint32_t o = MakeObject({});
+          Game(o).flags70 = 0xB7;
+          spawned.push_back(o);
+          return o;
+        });
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+      EXPECT_EQ(o, circle);
+      return draw;
+    });
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+      EXPECT_EQ(o, circle);
+      return next++;
+    });
+    Fake<Cdecl, void(int32_t, uint32_t)>(kCharacterAiOrderAt, [this](int32_t order, uint32_t o) {
+      Log("order " + std::to_string(order) + " " + Hex(o));
+    });
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { Log("list10 " + Hex(o)); });
+    Fake<Cdecl, void(uint32_t, int32_t)>(0x10F938, [this](uint32_t o, int32_t p) {
+      Log("target " + Hex(o) + " " + std::to_string(p));
+    });
+    Fake<Cdecl, bool(uint32_t, float)>(0x35653, [this](uint32_t o, float v) {
+      Log("component " + Hex(o) + " " + std::to_string(v));
+      return true;
+    });
+    Fake<Thiscall, void(uint32_t, bool)>(kSummonCircleDrawCoreAt, [this](uint32_t o, bool gather) {
+      Log(std::string("core ") + Hex(o) + (gather ? " gather" : " band"));
+    });
+    Fake<Cdecl, double(uint32_t, int32_t)>(0x10F035, [this](uint32_t o, int32_t p) {
+      EXPECT_EQ(o, circle);
+      return double(distances[p]);
+    });
+    effects::EmissionCullFlag = 1;
+  }
+  int ListLength(uint32_t head) {
+    int n = 0;
+    for (uint32_t node = memory::Load32(head); node != 0; node = memory::Load32(node)) ++n;
+    return n;
+  }
+
+  std::vector<SpawnCall> spawns;
+  std::vector<int> spawnFrames;
+  std::vector<uint32_t> spawned;
+  int frame = 0;
+  bool refuse = false;
+  double draw = 0.25;
+  int32_t next = 6;
+  float distances[2] = {99999.0f, 99999.0f};
+};
+
+TEST_F(SummonCircleSpawnTest, AWaveOfThreeSpawnsAMinionEverySixtyFramesThenRetires) {
+  GameSettingIndex = 2;  // a wave of three
+  Circle().mode = 1;
+  for (frame = 1; frame <= 200 && !Logged("retire " + Hex(circle)); ++frame) {
+    Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateMinionWaveAt, circle);
+    EXPECT_EQ(effects::EmissionCullFlag, 1);
+  }
+  EXPECT_EQ(spawnFrames, (std::vector<int>{60, 120, 180}));
+  EXPECT_EQ(frame, 181);  // retired in the frame of the third spawn
+  EXPECT_EQ(Circle().spawnCount, 3);
+  EXPECT_EQ(Count("core " + Hex(circle) + " gather"), 180);
+  ASSERT_EQ(spawns.size(), 3u);
+  EXPECT_EQ(spawns[0].type, "npc09_minion_a");  // 0.5 > 0.25
+  EXPECT_EQ(spawns[0].x, 10.0f);
+  EXPECT_EQ(spawns[0].y, 20.0f);
+  EXPECT_EQ(spawns[0].z, 30.0f);
+  EXPECT_EQ(spawns[0].heading, 0x9000);
+  EXPECT_EQ(spawns[0].last, 0u);
+  EXPECT_EQ(ListLength(NpcType09MinionList.kAddress), 3);
+  const uint32_t m = spawned[0];
+  EXPECT_EQ(Game(m).flags70, 0x43);
+  EXPECT_EQ(Game(m).stateMaskLow, 0x4000000u);
+  EXPECT_EQ(Game(m).stateMaskHigh, 0x800u);
+  EXPECT_TRUE(Logged("order 1 " + Hex(m)));
+  EXPECT_TRUE(Logged("list10 " + Hex(m)));
+  EXPECT_TRUE(Logged("target " + Hex(m) + " 0"));  // 6 & 1
+  EXPECT_TRUE(Logged("target " + Hex(spawned[1]) + " 1"));
+  EXPECT_TRUE(Logged("component " + Hex(m) + " 1.000000"));
+}
+
+TEST_F(SummonCircleSpawnTest, TheOtherMinionIsChosenWhenTheDrawReachesTheHalf) {
+  GameSettingIndex = 2;
+  Circle().countdown = 1;
+  draw = 0.5;
+  Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateMinionWaveAt, circle);
+  ASSERT_EQ(spawns.size(), 1u);
+  EXPECT_EQ(spawns[0].type, "npc09_minion_b");
+  EXPECT_EQ(Circle().countdown, -1);
+  EXPECT_EQ(Circle().spawnCount, 1);
+}
+
+TEST_F(SummonCircleSpawnTest, AWaveThatCanNeverEndRetiresAtOnceAndAnOutOfRangeSettingIsHeld) {
+  memory::Store32(kSummonCircleWaveSizes.kAddress + 4, 0);
+  GameSettingIndex = 1;
+  Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateMinionWaveAt, circle);
+  EXPECT_EQ(calls, std::vector<std::string>{"retire " + Hex(circle)});
+  EXPECT_TRUE(LogContains("wave size 0"));
+  EXPECT_TRUE(spawns.empty());
+
+  // A setting past the table reads its last entry (4).
+  calls.clear();
+  GameSettingIndex = 40;
+  Circle().countdown = 1;
+  Circle().spawnCount = 3;
+  Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateMinionWaveAt, circle);
+  EXPECT_EQ(spawns.size(), 1u);
+  EXPECT_TRUE(Logged("retire " + Hex(circle)));
+}
+
+TEST_F(SummonCircleSpawnTest, SpawnerTriesOnItsFirstFrameAndWaitsTwoHundredFortyFramesAfterASpawn) {
+  distances[1] = 10.0f;  // the second hero is near
+  Circle().mode = 4;
+  Circle().spawnCount = 0;  // no spawns so far
+  for (frame = 1; frame <= 500; ++frame) Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateSpawnerAt, circle);
+  EXPECT_EQ(spawnFrames, (std::vector<int>{1, 241, 481}));
+  EXPECT_EQ(Count("core " + Hex(circle) + " band"), 500);
+  ASSERT_EQ(spawns.size(), 3u);
+  EXPECT_EQ(spawns[0].type, "circle_crawler");  // 6 & 1
+  EXPECT_EQ(spawns[1].type, "circle_flyer");
+  const uint32_t first = spawned[0];
+  EXPECT_EQ(Game(first).flags70, 0x43);
+  EXPECT_EQ(Game(first).stateMaskLow, 0x4000000u);
+  EXPECT_EQ(Game(first).stateMaskHigh, 0u);
+  EXPECT_EQ(Game(spawned[2]).stateMaskHigh, 0x400u);
+  EXPECT_EQ(ListLength(circle + 260), 3);
+  EXPECT_TRUE(Logged("order 1 " + Hex(first)));
+  EXPECT_TRUE(Logged("list10 " + Hex(first)));
+  EXPECT_TRUE(Logged("component " + Hex(first) + " 1.000000"));
+}
+
+TEST_F(SummonCircleSpawnTest, TheLongerIntervalFollowsTheFixedLevelName) {
+  memory::WriteGuestCString(state::kCurrentLevelName, "CASUAL", 9);
+  distances[0] = 10.0f;
+  Circle().mode = 4;
+  for (frame = 1; frame <= 302; ++frame) Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateSpawnerAt, circle);
+  EXPECT_EQ(spawnFrames, (std::vector<int>{1, 301}));
+}
+
+TEST_F(SummonCircleSpawnTest, SpawnerWaitsForHeroesAndNeverKeepsAFourthAlive) {
+  Circle().mode = 4;
+  // Both heroes out of range: the countdown keeps falling and nothing spawns.
+  distances[0] = distances[1] = 30.0f;
+  for (int i = 0; i < 5; ++i) Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateSpawnerAt, circle);
+  EXPECT_TRUE(spawns.empty());
+  EXPECT_EQ(Circle().countdown, -6);
+  distances[0] = 29.0f;
+  for (int i = 0; i < 3; ++i) {
+    Circle().countdown = 0;
+    Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateSpawnerAt, circle);
+  }
+  EXPECT_EQ(spawns.size(), 3u);
+  Circle().countdown = 0;
+  Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateSpawnerAt, circle);
+  EXPECT_EQ(spawns.size(), 3u);  // three alive
+  EXPECT_EQ(Circle().countdown, -1);
+  // A dead child leaves the list at the next count and makes room.
+  Game(spawned[1]).stateMaskLow |= 0x800000;
+  EXPECT_EQ((Call<Thiscall, int32_t(uint32_t)>(kSummonCircleCountLiveChildrenAt, circle)), 2);
+  EXPECT_EQ(ListLength(circle + 260), 2);
+  Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateSpawnerAt, circle);
+  EXPECT_EQ(spawns.size(), 4u);
+}
+
+TEST_F(SummonCircleSpawnTest, LaterSpawnerChildrenCarryTheEscalationBits) {
+  distances[0] = 1.0f;
+  Circle().mode = 4;
+  Circle().spawnCount = 0;  // no spawns so far
+  for (int i = 0; i < 13; ++i) {
+    Circle().countdown = 0;
+    Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateSpawnerAt, circle);
+    // Keep room: every child dies at once.
+    Game(spawned.back()).stateMaskLow |= 0x800000;
+  }
+  ASSERT_EQ(spawned.size(), 13u);
+  EXPECT_EQ(Game(spawned[1]).stateMaskHigh, 0u);
+  EXPECT_EQ(Game(spawned[2]).stateMaskHigh, 0x400u);
+  EXPECT_EQ(Game(spawned[11]).stateMaskHigh, 0x400u);
+  EXPECT_EQ(Game(spawned[12]).stateMaskHigh, 0xC00u);
+  EXPECT_EQ(Game(spawned[12]).stateMaskLow & 0x4000000u, 0x4000000u);
+}
+
+TEST_F(SummonCircleSpawnTest, ARefusedSpawnKeepsTheCountersItAdvanced) {
+  distances[0] = 1.0f;
+  refuse = true;
+  Circle().mode = 4;
+  Circle().spawnCount = 0;
+  Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateSpawnerAt, circle);
+  EXPECT_EQ(spawns.size(), 1u);
+  EXPECT_EQ(Circle().spawnCount, 1);
+  EXPECT_EQ(Circle().countdown, 240);
+  EXPECT_EQ(Count("order"), 0);
+}
+
+}  // namespace
+}  // namespace characters
