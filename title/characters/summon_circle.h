@@ -146,6 +146,19 @@ GUEST_UNLOCATED_VALUE(float, kSummonCircleHeroRange, 23, 0xE2060, 30.0f);
 GUEST_UNLOCATED_TEXT(kSummonCircleLongIntervalName, 23, 0xE2070, "casual");
 GUEST_UNLOCATED_VALUE(float, kSummonCircleCreatureParameter, 23, 0xE2080, 1.0f);
 
+// The core effect: the random direction's scale, the gathering and band factors and the two
+// emitter templates (built by the static initialisation).
+GUEST_UNLOCATED_VALUE(float, kSummonCircleRandomScale, 23, 0xE00D8, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kSummonCircleGatherDistance, 23, 0xE2090, 3.0f);
+GUEST_UNLOCATED_VALUE(float, kSummonCircleBandHeight, 23, 0xE2094, 0.75f);
+GUEST_UNLOCATED_VALUE(float, kSummonCircleBandWidth, 23, 0xE2098, 1.5f);
+GUEST_UNLOCATED_VALUE(float, kSummonCircleBandOffset, 23, 0xE209C, 0.25f);
+GUEST_UNLOCATED_DATA(kSummonCircleGatherEmitter, 23, 0xE2100, 88);
+GUEST_UNLOCATED_DATA(kSummonCircleBandEmitter, 23, 0xE2160, 88);
+
+// A random direction of unit length (three draws of the global generator).
+uint32_t SummonCircleRandomDirection(X86Context& c, uint32_t out);
+
 // The game setting the front end chose (1-based), shared by every class that scales by it.
 GUEST_UNLOCATED_GLOBAL(int32_t, GameSettingIndex, 23, 0xF8F80, 1);
 // The minions NpcType09's circles spawn (a link list).

@@ -499,3 +499,108 @@ TEST_F(SummonCircleSpawnTest, ARefusedSpawnKeepsTheCountersItAdvanced) {
 
 }  // namespace
 }  // namespace characters
+
+namespace characters {
+namespace {
+
+using namespace characters_testing;
+
+class SummonCircleCoreTest : public SummonCircleTest {
+ protected:
+  void SetUp() override {
+    SummonCircleTest::SetUp();
+    Fake<guest::Conv<guest::kResultXmm0>, float()>(0xA39A7, [this] { return globalDraws[globalNext++ % 3]; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [this](uint32_t v, uint32_t out) {
+      raw.push_back(memory::Ref<math::Vec3f>(v));
+      memory::Ref<math::Vec3f>(v) = {0.5f, 0.25f, -0.5f};  // stands for the unit vector
+      memory::Ref<math::Vec3f>(out) = {0.5f, 0.25f, -0.5f};
+      return out;
+    });
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+      EXPECT_EQ(o, circle);
+      return objectDraws.empty() ? 0.5 : Pop();
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, circle);
+      memory::Ref<math::Vec3f>(out) = {0.0f, -1.0f, 0.0f};
+      return out;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t at, uint32_t v, float age) {
+      EXPECT_EQ(effects::EmissionCullFlag, 0);
+      emits.push_back({def, memory::Ref<math::Vec3f>(at), memory::Ref<math::Vec3f>(v), age});
+    });
+    effects::EmissionCullFlag = 1;
+  }
+  double Pop() {
+    const double v = objectDraws.front();
+    objectDraws.erase(objectDraws.begin());
+    return v;
+  }
+  struct Emitted {
+    uint32_t def;
+    math::Vec3f at, velocity;
+    float age;
+  };
+  std::vector<Emitted> emits;
+  std::vector<math::Vec3f> raw;
+  std::vector<double> objectDraws;
+  float globalDraws[3] = {0.75f, 0.5f, 0.25f};
+  uint32_t globalNext = 0;
+};
+
+TEST_F(SummonCircleCoreTest, RandomDirectionScalesThreeDrawsAroundZeroAndNormalises) {
+  const uint32_t out = Alloc(12);
+  EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(kSummonCircleRandomDirectionAt, out)), out);
+  ASSERT_EQ(raw.size(), 1u);
+  EXPECT_EQ(raw[0].x, 0.5f);  // 0.75 x 2 - 1
+  EXPECT_EQ(raw[0].y, 0.0f);
+  EXPECT_EQ(raw[0].z, -0.5f);
+  EXPECT_EQ(memory::Ref<math::Vec3f>(out).y, 0.25f);
+}
+
+TEST_F(SummonCircleCoreTest, CoreGathersThirtyParticlesIntoTheCentreAndDrawsTwelveInTheBand) {
+  std::vector<double> band;
+  for (int i = 0; i < 12; ++i) {
+    band.push_back(0.5);   // height share
+    band.push_back(0.75);  // width draw: 2 x 0.75 - 1 = 0.5
+  }
+  objectDraws.assign(30, 0.5);
+  objectDraws.insert(objectDraws.end(), band.begin(), band.end());
+  Call<Thiscall, void(uint32_t, bool)>(kSummonCircleDrawCoreAt, circle, true);
+  EXPECT_EQ(effects::EmissionCullFlag, 1);
+  ASSERT_EQ(emits.size(), 42u);
+  EXPECT_EQ(raw.size(), 30u);
+  for (int i = 0; i < 30; ++i) {
+    const Emitted& e = emits[i];
+    EXPECT_EQ(e.def, kSummonCircleGatherEmitter);
+    // distance 3 x (1 + 0.5); centre (10, 20, 30 + 0.5 x 4)
+    EXPECT_EQ(e.velocity.x, 2.25f);
+    EXPECT_EQ(e.velocity.y, 1.125f);
+    EXPECT_EQ(e.velocity.z, -2.25f);
+    EXPECT_EQ(e.at.x, 7.75f);
+    EXPECT_EQ(e.at.y, 18.875f);
+    EXPECT_EQ(e.at.z, 34.25f);
+    EXPECT_EQ(e.age, 0.0f);
+  }
+  for (int i = 30; i < 42; ++i) {
+    const Emitted& e = emits[i];
+    EXPECT_EQ(e.def, kSummonCircleBandEmitter);
+    // base (10, 20 - 0.25, 30); width 1.5 x 2 x 0.5 along the side; height 0.75 x 4 x 0.5
+    EXPECT_EQ(e.at.x, 10.0f);
+    EXPECT_EQ(e.at.y, 18.25f);
+    EXPECT_EQ(e.at.z, 31.5f);
+  }
+  EXPECT_TRUE(objectDraws.empty());
+}
+
+TEST_F(SummonCircleCoreTest, CoreWithoutGatheringDrawsOnlyTheBand) {
+  Call<Thiscall, void(uint32_t, bool)>(kSummonCircleDrawCoreAt, circle, false);
+  ASSERT_EQ(emits.size(), 12u);
+  EXPECT_TRUE(raw.empty());
+  EXPECT_EQ(emits[0].def, kSummonCircleBandEmitter);
+  EXPECT_EQ(emits[0].at.y, 19.75f);  // 0.5 draws: no sideways spread
+  EXPECT_EQ(emits[0].at.z, 31.5f);
+}
+
+}  // namespace
+}  // namespace characters
