@@ -156,8 +156,22 @@ GUEST_UNLOCATED_VALUE(float, kSummonCircleBandOffset, 23, 0xE209C, 0.25f);
 GUEST_UNLOCATED_DATA(kSummonCircleGatherEmitter, 23, 0xE2100, 88);
 GUEST_UNLOCATED_DATA(kSummonCircleBandEmitter, 23, 0xE2160, 88);
 
+// The countdown the timed attack modes start their step with: -1 starts 600 frames, and the
+// step in which it falls from 1 ends the mode.
+void SummonCircleTimedCountdown(X86Context& c, uint32_t self);
+
 // A random direction of unit length (three draws of the global generator).
 uint32_t SummonCircleRandomDirection(X86Context& c, uint32_t out);
+
+// The twin beams: damage, the two query constants, and the band with its sparks and flares.
+GUEST_UNLOCATED_VALUE(float, kSummonCircleBeamDamage, 23, 0xE4000, 15.0f);
+GUEST_UNLOCATED_VALUE(float, kSummonCircleBeamLength, 23, 0xE4004, 40.0f);
+GUEST_UNLOCATED_VALUE(float, kSummonCircleBeamWidth, 23, 0xE4008, 1.5f);
+GUEST_UNLOCATED_VALUE(float, kSummonCircleSparkSpeed, 23, 0xE400C, 6.0f);
+GUEST_UNLOCATED_VALUE(float, kSummonCircleSparkTilt, 23, 0xE4010, 0.5f);
+GUEST_UNLOCATED_DATA(kSummonCircleBeamBandEmitter, 23, 0xE4100, 88);
+GUEST_UNLOCATED_DATA(kSummonCircleSparkEmitter, 23, 0xE4160, 88);
+GUEST_UNLOCATED_DATA(kSummonCircleFlareEmitter, 23, 0xE41C0, 88);
 
 // The game setting the front end chose (1-based), shared by every class that scales by it.
 GUEST_UNLOCATED_GLOBAL(int32_t, GameSettingIndex, 23, 0xF8F80, 1);

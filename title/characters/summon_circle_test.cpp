@@ -7,6 +7,7 @@
 #include "host/runtime/memory.h"
 #include "title/characters/test_characters.h"
 #include "title/effects/particle_emission.h"
+#include "title/state/frame.h"
 #include "title/state/session.h"
 
 namespace characters {
@@ -600,6 +601,143 @@ TEST_F(SummonCircleCoreTest, CoreWithoutGatheringDrawsOnlyTheBand) {
   EXPECT_EQ(emits[0].def, kSummonCircleBandEmitter);
   EXPECT_EQ(emits[0].at.y, 19.75f);  // 0.5 draws: no sideways spread
   EXPECT_EQ(emits[0].at.z, 31.5f);
+}
+
+}  // namespace
+}  // namespace characters
+
+namespace characters {
+namespace {
+
+using namespace characters_testing;
+
+class SummonCircleBeamTest : public SummonCircleCoreTest {
+ protected:
+  void SetUp() override {
+    SummonCircleCoreTest::SetUp();
+    Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t mask) {
+      Log("exclude " + Hex(memory::Load32(mask)) + " " + Hex(memory::Load32(mask + 4)));
+    });
+    Fake<Cdecl, void()>(0x59128, [this] { Log("restore"); });
+    Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
+                     uint32_t, uint32_t, uint32_t)>(
+        0xE3573, [this](float x, float y, float z, uint32_t heading, float length, float width, uint32_t a,
+                        uint32_t most, uint32_t list, uint32_t b, float radius, uint32_t d, uint32_t e, uint32_t f) {
+          Log("ray " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + " " + Hex(heading) +
+              " " + std::to_string(length) + " " + std::to_string(width) + " " + Hex(a) + " " + Hex(most) + " " +
+              Hex(b) + " " + std::to_string(radius) + " " + Hex(d | e | f));
+          for (auto it = victims.rbegin(); it != victims.rend(); ++it)
+            Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x528C4, list, *it + 32, *it);
+        });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t u, uint32_t v, uint32_t w,
+                        uint32_t push) {
+          Log("damage " + Hex(t) + " " + Hex(a) + " " + std::to_string(lo) + " " + std::to_string(hi) + " " +
+              std::to_string(kind) + " " + Hex(u | v | w | push));
+          return 1u;
+        });
+    Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t)>(0x32FFB, [this](uint32_t o, uint32_t frames, uint32_t t) {
+      Log("loop " + Hex(o) + " " + std::to_string(frames) + " " + Hex(t));
+      return true;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, circle);
+      memory::Ref<math::Vec3f>(out) = {1.0f, 0.0f, 0.0f};
+      return out;
+    });
+    Fake<Thiscall, void(uint32_t)>(kSummonCircleEndModeAt, [this](uint32_t o) { Log("end " + Hex(o)); });
+    Circle().mode = 2;
+  }
+  std::vector<uint32_t> victims;
+};
+
+TEST_F(SummonCircleBeamTest, BeamsFireOnEveryTenthTickBothWays) {
+  std::vector<int> fired;
+  for (int tick = 5; tick <= 20; ++tick) {
+    state::GameTick = tick;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateTwinBeamsAt, circle);
+    if (Count("ray ") != 0) {
+      fired.push_back(tick);
+      EXPECT_EQ(Count("ray "), 2);
+      EXPECT_EQ(calls[1], "ray 10.000000 20.000000 30.000000 9000 40.000000 1.500000 0 A 0 2.000000 0");
+      EXPECT_EQ(calls[4], "ray 10.000000 20.000000 30.000000 1000 40.000000 1.500000 0 A 0 2.000000 0");
+      EXPECT_EQ(calls[0], "exclude 800200 20");
+      EXPECT_EQ(calls[2], "restore");
+    }
+  }
+  EXPECT_EQ(fired, (std::vector<int>{10, 20}));
+  state::GameTick = 0;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateTwinBeamsAt, circle);
+  EXPECT_EQ(Count("ray "), 2);
+  state::GameTick = -10;  // a signed remainder of 0
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateTwinBeamsAt, circle);
+  EXPECT_EQ(Count("ray "), 2);
+}
+
+TEST_F(SummonCircleBeamTest, EveryObjectOnABeamIsHurtAndGetsALoopSoundInListOrder) {
+  const uint32_t a = MakeObject({}), b = MakeObject({});
+  victims = {a, b};
+  state::GameTick = 30;
+  Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateTwinBeamsAt, circle);
+  std::vector<std::string> hits;
+  for (const auto& l : calls)
+    if (l.rfind("damage", 0) == 0 || l.rfind("loop", 0) == 0) hits.push_back(l);
+  const std::string d = " " + Hex(circle) + " 15.000000 15.000000 48 0";
+  const std::vector<std::string> want = {"damage " + Hex(a) + d, "loop " + Hex(a) + " 120 0",
+                                         "damage " + Hex(b) + d, "loop " + Hex(b) + " 120 0"};
+  EXPECT_EQ(hits, (std::vector<std::string>{want[0], want[1], want[2], want[3], want[0], want[1], want[2], want[3]}));
+  // The hit lists were given back: the victims hold no links.
+  EXPECT_EQ(Game(a).referrers, 0u);
+  EXPECT_EQ(Game(b).referrers, 0u);
+}
+
+TEST_F(SummonCircleBeamTest, SixHundredFramesThenTheModeEndsWhileTheFrameStillRuns) {
+  state::GameTick = 1;
+  Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateTwinBeamsAt, circle);
+  EXPECT_EQ(Circle().countdown, 599);
+  Circle().countdown = 2;
+  Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateTwinBeamsAt, circle);
+  EXPECT_EQ(Count("end "), 0);
+  calls.clear();
+  emits.clear();
+  Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateTwinBeamsAt, circle);
+  EXPECT_EQ(calls.front(), "end " + Hex(circle));
+  EXPECT_EQ(Circle().countdown, 0);
+  EXPECT_EQ(emits.size(), 66u);  // the band still drawn
+}
+
+TEST_F(SummonCircleBeamTest, BandSparksAndFlaresFollowTheFacing) {
+  state::GameTick = 1;
+  Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateTwinBeamsAt, circle);
+  ASSERT_EQ(emits.size(), 12u + 9u * 6u);
+  EXPECT_EQ(effects::EmissionCullFlag, 1);
+  int band = 0;
+  for (const auto& e : emits) band += e.def == kSummonCircleBeamBandEmitter;
+  EXPECT_EQ(band, 12);
+  // Step 0 has no sparks; step 1 follows its band particle with six.
+  EXPECT_EQ(emits[0].def, kSummonCircleBeamBandEmitter);
+  EXPECT_EQ(emits[1].def, kSummonCircleBeamBandEmitter);
+  const math::Vec3f at = emits[1].at;
+  EXPECT_EQ(at.y, 19.75f);
+  const uint32_t defs[6] = {kSummonCircleSparkEmitter, kSummonCircleSparkEmitter, kSummonCircleSparkEmitter,
+                            kSummonCircleSparkEmitter, kSummonCircleFlareEmitter, kSummonCircleFlareEmitter};
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(emits[2 + k].def, defs[k]) << k;
+    EXPECT_EQ(emits[2 + k].at.y, at.y) << k;
+  }
+  EXPECT_EQ(emits[2].velocity.x, 6.0f);  // facing x spark speed
+  EXPECT_EQ(emits[3].velocity.x, -6.0f);
+  // (0.5, 0.25, -0.5) stands for the normalised tilt: x 6.
+  EXPECT_EQ(emits[4].velocity.y, 1.5f);
+  EXPECT_EQ(emits[5].velocity.y, -1.5f);
+  EXPECT_EQ(emits[6].velocity.x, 6.0f);
+  EXPECT_EQ(emits[7].velocity.x, -6.0f);
+  // The tilt handed to the normalisation: the direction x 0.5 minus the spark velocity.
+  ASSERT_FALSE(raw.empty());
+  EXPECT_EQ(raw[1].x, 0.25f - 6.0f);
 }
 
 }  // namespace
