@@ -742,3 +742,140 @@ TEST_F(SummonCircleBeamTest, BandSparksAndFlaresFollowTheFacing) {
 
 }  // namespace
 }  // namespace characters
+
+namespace characters {
+namespace {
+
+using namespace characters_testing;
+
+class SummonCircleLifeTest : public CharactersTest {
+ protected:
+  void SetUp() override {
+    CharactersTest::SetUp();
+    FakeStateMask();
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+        0x5D65A, [this](uint32_t o, uint32_t name, float x, float y, float z, uint32_t props) {
+          Log("base " + Hex(o) + " " + memory::ReadGuestCString(name, 32) + " " + std::to_string(x) + " " +
+              std::to_string(y) + " " + std::to_string(z) + " " + Hex(props));
+          Game(o).name = name;
+          Game(o).stateMaskLow = 0x10;
+          Game(o).stateMaskHigh = 0x1;
+          return o;
+        });
+    Fake<Thiscall, uint32_t(uint32_t)>(0xD747A, [this](uint32_t v) { Log("vitals " + Hex(v)); return v; });
+    partTable = Alloc(4 * 20);
+    memory::Store32(partTable + 4 * 14, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t p) {
+      Log("flags? " + Hex(p));
+      return 0x80u;
+    }));
+    memory::Store32(partTable + 4 * 13, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t p, uint32_t v) {
+      Log("flags " + Hex(p) + " " + Hex(v));
+    }));
+    Fake<Thiscall, uint32_t(uint32_t)>(0x1084DF, [this](uint32_t p) {
+      Log("part " + Hex(p));
+      memory::Store32(p, partTable);
+      return p;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [this](uint32_t h) { Log("handle " + Hex(h)); memory::Store32(h, 0); return h; });
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { Log("list10 " + Hex(o)); });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x164A87, [](uint32_t a, uint32_t b) {
+      return int32_t(memory::ReadGuestCString(a, 64) != memory::ReadGuestCString(b, 64));
+    });
+    for (uint32_t at : {0xCDF6Fu, 0xCF6E2u, dispatch::TitleEntry(18, 0xF10)}) {
+      Fake<Cdecl, void(uint32_t, uint32_t)>(at, [this, at](uint32_t o, uint32_t n) {
+        Log("definition " + Hex(at) + " " + Hex(o) + " " + memory::ReadGuestCString(n, 32));
+      });
+    }
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item; });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t emitter, float) {
+      Log("play " + memory::ReadGuestCString(item, 64) + " " + Hex(emitter));
+      return 5;
+    });
+    object = Alloc(264);
+    memory::FillGuest(object, 0xEE, 264);
+  }
+  int Count(const std::string& prefix) const {
+    int n = 0;
+    for (const auto& l : calls) n += l.rfind(prefix, 0) == 0;
+    return n;
+  }
+  uint32_t partTable = 0, object = 0;
+};
+
+TEST_F(SummonCircleLifeTest, ConstructionSetsTheFieldsReadsTheDefinitionAndAnnouncesItself) {
+  const uint32_t name = AllocString("summon_circle");
+  const uint32_t props = Alloc(8);
+  PlantBytes(0x1BA3D0, {0});  // the empty name
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, int32_t, uint32_t)>(
+                kSummonCircleConstructAt, object, name, 1.0f, 2.0f, 3.0f, 0x4000, props)),
+            object);
+  const SummonCircle& s = memory::Ref<SummonCircle>(object);
+  EXPECT_EQ(s.base.vtable, SummonCircleVtable());
+  EXPECT_EQ(s.glow.next, 0u);
+  EXPECT_EQ(s.glow.prev, 0u);
+  EXPECT_EQ(s.glow.kind, 0xEE);  // the rest of the quad is the quad's own business
+  EXPECT_EQ(s.glowFade, 0.0f);
+  EXPECT_EQ(s.mode, 0);
+  EXPECT_EQ(s.countdown, -1);
+  EXPECT_EQ(s.spawnCount, -1);
+  EXPECT_EQ(s.waitFrames, 0);
+  EXPECT_EQ(s.linkedObject, 0u);
+  EXPECT_EQ(s.sparklesOff, 0);
+  EXPECT_EQ(s.phaseSummon, 0);
+  EXPECT_EQ(s.loopSoundPending, 1);
+  EXPECT_EQ(s.loopSound, -1);
+  EXPECT_EQ(s.children, 0u);
+  EXPECT_EQ(s.base.stateMaskLow, 0x3210u);
+  EXPECT_EQ(s.base.stateMaskHigh, 0x11u);
+  const std::string o = Hex(object);
+  const std::vector<std::string> want = {
+      "base " + o + " summon_circle 1.000000 2.000000 3.000000 " + Hex(props),
+      "vitals " + Hex(object + 88),
+      "part " + Hex(object + 120),
+      "handle " + Hex(object + 248),
+      "list10 " + o,
+      "definition CDF6F " + o + " summon_circle",
+      "definition CF6E2 " + o + " summon_circle",
+      "definition " + Hex(dispatch::TitleEntry(18, 0xF10)) + " " + o + " summon_circle",
+      "mask " + o + " 3210 11",
+      "flags? " + Hex(object + 120),
+      "flags " + Hex(object + 120) + " 81",
+      "play circle_appear " + o};
+  EXPECT_EQ(calls, want);
+  // The table hands out the members.
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(core::VirtualSlot(object, 38), object)), object + 120);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(core::VirtualSlot(object, 40), object)), object + 88);
+}
+
+TEST_F(SummonCircleLifeTest, AnEmptyNameReadsNoDefinition) {
+  PlantBytes(0x1BA3D0, {0});
+  Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, int32_t, uint32_t)>(
+      kSummonCircleConstructAt, object, 0x1BA3D0, 1.0f, 2.0f, 3.0f, 0, 0);
+  EXPECT_EQ(Count("definition"), 0);
+}
+
+TEST_F(SummonCircleLifeTest, TeardownStopsTheLoopReleasesTheLinksAndFreesWhenAsked) {
+  const std::string o = Hex(object);
+  Fake<Cdecl, uint32_t(uint32_t)>(0x50E28, [this](uint32_t n) { Log("unlink " + Hex(n)); return 0u; });
+  Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { Log("stop " + std::to_string(h)); });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [this](uint32_t h) { Log("release " + Hex(h)); return 0u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x50E21, [this](uint32_t n) { Log("node " + Hex(n)); return n; });
+  Fake<Thiscall, void(uint32_t)>(0x10513A, [this](uint32_t p) { Log("~part " + Hex(p)); });
+  Fake<Thiscall, void(uint32_t)>(0x5D7EA, [this](uint32_t p) { Log("~base " + Hex(p)); });
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t p) { Log("free " + Hex(p)); });
+  memory::Ref<SummonCircle>(object).loopSound = 42;
+  memory::Store32(object, SummonCircleVtable());
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(core::VirtualSlot(object, 20), object, 1u)), object);
+  const std::vector<std::string> want = {"unlink " + Hex(object + 168), "stop 42",
+                                         "play circle_vanish 0",       "release " + Hex(object + 260),
+                                         "release " + Hex(object + 248), "node " + Hex(object + 168),
+                                         "~part " + Hex(object + 120), "~base " + o,
+                                         "free " + o};
+  EXPECT_EQ(calls, want);
+  calls.clear();
+  Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kSummonCircleDeletingDestructorAt, object, 0u);
+  EXPECT_EQ(Count("free"), 0);
+}
+
+}  // namespace
+}  // namespace characters
