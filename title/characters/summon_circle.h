@@ -173,6 +173,26 @@ GUEST_UNLOCATED_DATA(kSummonCircleBeamBandEmitter, 23, 0xE4100, 88);
 GUEST_UNLOCATED_DATA(kSummonCircleSparkEmitter, 23, 0xE4160, 88);
 GUEST_UNLOCATED_DATA(kSummonCircleFlareEmitter, 23, 0xE41C0, 88);
 
+// The vortex: the query reach, the core margin, the pull and its tint, the damage shares and
+// its three particle layers.
+GUEST_UNLOCATED_VALUE(float, kSummonCircleVortexReach, 23, 0xE4020, 25.0f);
+GUEST_UNLOCATED_VALUE(float, kSummonCircleCoreMargin, 23, 0xE4024, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kSummonCirclePullRamp, 23, 0xE4028, 0.05f);
+GUEST_UNLOCATED_VALUE(float, kSummonCirclePullThreshold, 23, 0xE402C, 0.1f);
+GUEST_UNLOCATED_VALUE(float, kSummonCirclePullScale, 23, 0xE4030, 0.125f);
+GUEST_UNLOCATED_VALUE(float, kSummonCircleOtherShare, 23, 0xE4034, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kSummonCircleHeroPush, 23, 0xE4038, 3.0f);
+GUEST_UNLOCATED_VALUE(float, kSummonCircleTintAlpha, 23, 0xE403C, 200.0f);
+GUEST_UNLOCATED_VALUE(float, kSummonCircleOuterDistance, 23, 0xE4040, 6.0f);
+GUEST_UNLOCATED_DATA(kSummonCircleInnerSwirlEmitter, 23, 0xE4220, 88);
+GUEST_UNLOCATED_DATA(kSummonCircleOuterSwirlEmitter, 23, 0xE4280, 88);
+GUEST_UNLOCATED_DATA(kSummonCircleVortexBandEmitter, 23, 0xE42E0, 88);
+
+// The core's particles: `count` of `emitter` flowing from a sphere of `distance` (times one to
+// two) into the centre, and the band of twelve along the side.
+void SummonCircleEmitSwirl(X86Context& c, uint32_t self, uint32_t emitter, float distance, int count);
+void SummonCircleEmitBand(X86Context& c, uint32_t self, uint32_t emitter);
+
 // The game setting the front end chose (1-based), shared by every class that scales by it.
 GUEST_UNLOCATED_GLOBAL(int32_t, GameSettingIndex, 23, 0xF8F80, 1);
 // The minions NpcType09's circles spawn (a link list).

@@ -41,6 +41,14 @@ constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kSum
 constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kSummonBeamNormalize;
 constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kSummonBeamEmit;
 constexpr Entry<kSummonCircleEndModeAt, Thiscall, void(uint32_t self)> kSummonBeamEndMode;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kSummonBeamGetStateMask;
+constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kSummonBeamPlanarNorm;
+constexpr Entry<0x7ED0F, Cdecl, uint32_t(int32_t player)> kSummonBeamIsPlayerSlotActive;
+constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kSummonBeamEnterListState10;
+constexpr Entry<0x5C83C, Cdecl,
+                uint32_t(uint32_t object, uint32_t displacement, float third, uint32_t flag, uint32_t contact,
+                         uint32_t quiet)>
+    kSummonBeamMoveWithCollision;
 
 constexpr int32_t kSummonTimedModeFrames = 600;
 constexpr int32_t kSummonBeamTickInterval = 10;
@@ -49,6 +57,17 @@ constexpr uint32_t kSummonBeamMaxHits = 10;
 constexpr uint32_t kSummonBeamDamageKind = 48;
 constexpr uint32_t kSummonBeamSoundFrames = 120;
 constexpr int kSummonBeamBandParticles = 12;
+constexpr uint32_t kSummonVortexDamageKind = 160;
+constexpr uint32_t kSummonVortexHero = 0x100000;
+constexpr uint32_t kSummonVortexListed = 0x10;
+constexpr int kSummonVortexInner = 30, kSummonVortexOuter = 70;
+// The hero's player-slot number, the player objects of the two slots and their push slot.
+constexpr uint32_t kSummonVortexHeroPlayerIndex = 872;
+constexpr uint32_t kSummonVortexPlayerObjects = 0x44A890, kSummonVortexPlayerStride = 184;
+constexpr uint32_t kSummonVortexPush = 12;
+// Slots of the vital statistics and of the render part.
+constexpr uint32_t kSummonVortexVitalsCurrent = 9;
+constexpr uint32_t kSummonVortexColour = 9, kSummonVortexSetColour = 10;
 
 SummonCircle& BeamCircle(uint32_t self) { return memory::Ref<SummonCircle>(self); }
 
@@ -150,5 +169,74 @@ void SummonCircle::UpdateTwinBeams(X86Context& c, uint32_t self) {
   effects::EmissionCullFlag = 1;
 }
 GUEST_ROUTINE(kSummonCircleUpdateTwinBeamsAt, SummonCircle::UpdateTwinBeams, Thiscall);
+
+void SummonCircle::UpdateVortex(X86Context& c, uint32_t self) {
+  SummonCircleTimedCountdown(c, self);
+  effects::EmissionCullFlag = 0;
+  {
+    guest::StackFrame frame(c);
+    const uint32_t mask = frame.Alloc(8);
+    const uint32_t hits = frame.Alloc(4);
+    memory::Store32(mask, kSummonBeamExcludeLow);
+    memory::Store32(mask + 4, kSummonBeamExcludeHigh);
+    memory::Store32(hits, 0);
+    kSummonBeamPushQueryExcludeMask(c, mask);
+    const math::Vec3f p = world::WorldPosition(c, self);
+    const uint16_t heading = world::WorldSlot<uint16_t(uint32_t)>(c, self, core::kSlotHeading);
+    kSummonBeamCastRayAtObjects(c, p.x, p.y, p.z, heading, kSummonCircleVortexReach(), kSummonCircleVortexReach(), 0,
+                                kSummonBeamMaxHits, hits, 0, 0.0f, 0, 0, 0);
+    kSummonBeamPopQueryExcludeMask(c);
+    auto offset = frame.New<math::Vec3f>();
+    auto move = frame.New<math::Vec3f>();
+    auto away = frame.New<math::Vec3f>();
+    for (uint32_t node = memory::Load32(hits); node != 0; node = memory::Ref<core::LinkNode>(node).next) {
+      const uint32_t victim = memory::Ref<core::LinkNode>(node).value;
+      const math::Vec3f at = world::WorldPosition(c, victim);
+      const math::Vec3f own = world::WorldPosition(c, self);
+      *offset = {float(fpu::Round(c, double(at.x) - own.x)), float(fpu::Round(c, double(at.y) - own.y)),
+                 float(fpu::Round(c, double(at.z) - own.z))};
+      const double planar = kSummonBeamPlanarNorm(c, offset.address);
+      const double reach = fpu::Round(
+          c, world::WorldSlot<double(uint32_t)>(c, victim, core::kSlotRadius) + double(kSummonCircleCoreMargin()));
+      const bool hero = (uint32_t(kSummonBeamGetStateMask(c, victim)) & kSummonVortexHero) != 0;
+      const double share = hero ? kRoundingHalf() : kSummonCircleOtherShare();
+      if (reach > planar) {
+        const uint32_t vitals = world::WorldMember(c, victim, world::kSlotHitPoints);
+        const double current = world::WorldSlot<double(uint32_t)>(c, vitals, kSummonVortexVitalsCurrent);
+        const float amount = float(fpu::Round(c, share * current));
+        kSummonBeamApplyDamage(c, victim, self, amount, amount, kSummonVortexDamageKind, 0, 0, 0, kNpcZeroVector);
+        // A hero in the core ends the vortex in the next frame, hurt or not.
+        if ((uint32_t(kSummonBeamGetStateMask(c, victim)) & kSummonVortexHero) != 0) BeamCircle(self).countdown = 1;
+      }
+      double pull = fpu::Round(c, 1.0 - fpu::Round(c, fpu::Round(c, planar - reach) * kSummonCirclePullRamp()));
+      if (pull > 1.0) pull = 1.0;
+      if (!(pull > double(kSummonCirclePullThreshold()))) continue;
+      if ((uint32_t(kSummonBeamGetStateMask(c, victim)) & kSummonVortexHero) != 0) {
+        const int32_t player = int32_t(memory::Load32(victim + kSummonVortexHeroPlayerIndex));
+        if (kSummonBeamIsPlayerSlotActive(c, player) != 0) {
+          const uint32_t session = memory::Load32(kSummonVortexPlayerObjects + kSummonVortexPlayerStride * uint32_t(player));
+          *away = {-offset->x, -offset->y, -offset->z};
+          world::WorldSlot<void(uint32_t, uint32_t, float)>(c, session, kSummonVortexPush, away.address,
+                                                            kSummonCircleHeroPush());
+        }
+      }
+      if ((uint32_t(kSummonBeamGetStateMask(c, victim)) & kSummonVortexListed) == 0)
+        kSummonBeamEnterListState10(c, victim);
+      const uint32_t part = world::WorldMember(c, victim, world::kSlotRenderPart);
+      const uint32_t colour = world::WorldSlot<uint32_t(uint32_t)>(c, part, kSummonVortexColour);
+      const int32_t alpha = fpu::Truncate(fpu::Round(c, double(kSummonCircleTintAlpha()) * pull));
+      world::WorldSlot<void(uint32_t, uint32_t)>(c, part, kSummonVortexSetColour,
+                                                 (colour & 0xFFFFFFu) | (uint32_t(alpha) << 24));
+      *move = BeamScaled(c, BeamScaled(c, *offset, pull), kSummonCirclePullScale());
+      kSummonBeamMoveWithCollision(c, victim, move.address, 0.0f, 0, 0, 0);
+    }
+    world::kWorldReleaseLinks(c, hits);
+  }
+  SummonCircleEmitSwirl(c, self, kSummonCircleInnerSwirlEmitter, kSummonCircleGatherDistance(), kSummonVortexInner);
+  SummonCircleEmitSwirl(c, self, kSummonCircleOuterSwirlEmitter, kSummonCircleOuterDistance(), kSummonVortexOuter);
+  SummonCircleEmitBand(c, self, kSummonCircleVortexBandEmitter);
+  effects::EmissionCullFlag = 1;
+}
+GUEST_ROUTINE(kSummonCircleUpdateVortexAt, SummonCircle::UpdateVortex, Thiscall);
 
 }  // namespace characters

@@ -48,8 +48,7 @@ uint32_t SummonCircleRandomDirection(X86Context& c, uint32_t out) {
 }
 GUEST_ROUTINE(kSummonCircleRandomDirectionAt, SummonCircleRandomDirection, Cdecl);
 
-void SummonCircle::DrawCore(X86Context& c, uint32_t self, bool withGather) {
-  effects::EmissionCullFlag = 0;
+void SummonCircleEmitSwirl(X86Context& c, uint32_t self, uint32_t emitter, float spread, int count) {
   guest::StackFrame frame(c);
   auto point = frame.New<math::Vec3f>();
   auto velocity = frame.New<math::Vec3f>();
@@ -57,21 +56,24 @@ void SummonCircle::DrawCore(X86Context& c, uint32_t self, bool withGather) {
   math::Vec3f centre = world::WorldPosition(c, self);
   const double raise = fpu::Round(c, double(kRoundingHalf()) * SummonFxSlot(c, self, core::kSlotHeight));
   centre.z = float(fpu::Round(c, double(centre.z) + raise));
-  if (withGather) {
-    for (int i = 0; i < kSummonGatherParticles; ++i) {
-      SummonCircleRandomDirection(c, d.address);
-      const double r = kSummonFxNextRandomFloat(c, self);
-      const double distance = fpu::Round(c, double(kSummonCircleGatherDistance()) * fpu::Round(c, 1.0 + r));
-      const math::Vec3f dir = *d;
-      const float vx = float(fpu::Round(c, double(dir.x) * distance));
-      const float vy = float(fpu::Round(c, double(dir.y) * distance));
-      const float vz = float(fpu::Round(c, double(dir.z) * distance));
-      *point = {float(fpu::Round(c, double(centre.x) - vx)), float(fpu::Round(c, double(centre.y) - vy)),
-                float(fpu::Round(c, double(centre.z) - vz))};
-      *velocity = {vx, vy, vz};
-      kSummonFxEmit(c, kSummonCircleGatherEmitter, point.address, velocity.address, 0.0f);
-    }
+  for (int i = 0; i < count; ++i) {
+    SummonCircleRandomDirection(c, d.address);
+    const double r = kSummonFxNextRandomFloat(c, self);
+    const double distance = fpu::Round(c, double(spread) * fpu::Round(c, 1.0 + r));
+    const math::Vec3f dir = *d;
+    const float vx = float(fpu::Round(c, double(dir.x) * distance));
+    const float vy = float(fpu::Round(c, double(dir.y) * distance));
+    const float vz = float(fpu::Round(c, double(dir.z) * distance));
+    *point = {float(fpu::Round(c, double(centre.x) - vx)), float(fpu::Round(c, double(centre.y) - vy)),
+              float(fpu::Round(c, double(centre.z) - vz))};
+    *velocity = {vx, vy, vz};
+    kSummonFxEmit(c, emitter, point.address, velocity.address, 0.0f);
   }
+}
+
+void SummonCircleEmitBand(X86Context& c, uint32_t self, uint32_t emitter) {
+  guest::StackFrame frame(c);
+  auto point = frame.New<math::Vec3f>();
   const double height = fpu::Round(c, double(kSummonCircleBandHeight()) * SummonFxSlot(c, self, core::kSlotHeight));
   const double width = fpu::Round(c, double(kSummonCircleBandWidth()) * SummonFxSlot(c, self, core::kSlotRadius));
   auto side = frame.New<math::Vec3f>();
@@ -89,8 +91,15 @@ void SummonCircle::DrawCore(X86Context& c, uint32_t self, bool withGather) {
     *point = {float(fpu::Round(c, double(base.x) + fpu::Round(c, double(s.x) * w))),
               float(fpu::Round(c, double(base.y) + fpu::Round(c, double(s.y) * w))),
               float(fpu::Round(c, fpu::Round(c, double(base.z) + fpu::Round(c, double(s.z) * w)) + h))};
-    kSummonFxEmit(c, kSummonCircleBandEmitter, point.address, kNpcZeroVector, 0.0f);
+    kSummonFxEmit(c, emitter, point.address, kNpcZeroVector, 0.0f);
   }
+}
+
+void SummonCircle::DrawCore(X86Context& c, uint32_t self, bool withGather) {
+  effects::EmissionCullFlag = 0;
+  if (withGather)
+    SummonCircleEmitSwirl(c, self, kSummonCircleGatherEmitter, kSummonCircleGatherDistance(), kSummonGatherParticles);
+  SummonCircleEmitBand(c, self, kSummonCircleBandEmitter);
   effects::EmissionCullFlag = 1;
 }
 GUEST_ROUTINE(kSummonCircleDrawCoreAt, SummonCircle::DrawCore, Thiscall);

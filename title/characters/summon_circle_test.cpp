@@ -879,3 +879,113 @@ TEST_F(SummonCircleLifeTest, TeardownStopsTheLoopReleasesTheLinksAndFreesWhenAsk
 
 }  // namespace
 }  // namespace characters
+
+namespace characters {
+namespace {
+
+using namespace characters_testing;
+
+class SummonCircleVortexTest : public SummonCircleBeamTest {
+ protected:
+  void SetUp() override {
+    SummonCircleBeamTest::SetUp();
+    Circle().mode = 3;
+    Circle().countdown = 300;
+    Fake<Thiscall, double(uint32_t)>(0x49D83, [](uint32_t v) {
+      const math::Vec3f& o = memory::Ref<math::Vec3f>(v);
+      return std::sqrt(double(o.x) * o.x + double(o.y) * o.y);
+    });
+    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t p) { return uint32_t(p == 1); });
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { Log("list10 " + Hex(o)); });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t)>(
+        0x5C83C, [this](uint32_t o, uint32_t d, float t, uint32_t f, uint32_t k, uint32_t q) {
+          const math::Vec3f& v = memory::Ref<math::Vec3f>(d);
+          Log("move " + Hex(o) + " " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z) +
+              " " + std::to_string(t) + " " + Hex(f | k | q));
+          return 0u;
+        });
+    session = MakeObject({});
+    SetSlot(session, 12, Stub<Thiscall, void(uint32_t, uint32_t, float)>([this](uint32_t, uint32_t d, float s) {
+      const math::Vec3f& v = memory::Ref<math::Vec3f>(d);
+      Log("push " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z) + " " +
+          std::to_string(s));
+    }));
+    memory::Store32(0x44A890 + 184, session);
+  }
+  // A victim at the given offset from the circle with a radius, 40 health and a colour.
+  uint32_t Victim(float dx, float dy, float dz, float radius, uint32_t stateLow) {
+    const uint32_t o = MakeObject({}, 900);
+    Game(o).position = {10.0f + dx, 20.0f + dy, 30.0f + dz};
+    Game(o).stateMaskLow = stateLow;
+    SetSlot(o, 5, Stub<Thiscall, double(uint32_t)>([radius](uint32_t) { return double(radius); }));
+    const uint32_t v = MakeObject({});
+    SetSlot(v, 9, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 40.0; }));
+    SetSlot(o, 40, Returns(v));
+    const uint32_t part = MakeObject({});
+    SetSlot(part, 9, Returns(0x11223344));
+    SetSlot(part, 10, Stub<Thiscall, void(uint32_t, uint32_t)>([this, o](uint32_t, uint32_t c) {
+      Log("tint " + Hex(o) + " " + Hex(c));
+    }));
+    SetSlot(o, 38, Returns(part));
+    return o;
+  }
+  std::vector<std::string> About(uint32_t o) {
+    std::vector<std::string> out;
+    for (const auto& l : calls)
+      if (l.find(Hex(o)) != std::string::npos && l.rfind("ray", 0) != 0) out.push_back(l);
+    return out;
+  }
+  uint32_t session = 0;
+};
+
+TEST_F(SummonCircleVortexTest, PullsHurtsInsideTheCoreAndAHeroEndsIt) {
+  const uint32_t edge = Victim(3.0f, 4.0f, 0.0f, 4.0f, 0x10);       // planar 5 = reach 4 + 1
+  const uint32_t hero = Victim(1.0f, 0.0f, 1.0f, 2.0f, 0x100010);   // well inside
+  const uint32_t far = Victim(30.0f, 0.0f, 0.0f, 1.0f, 0x10);       // pull 1 - 28 x 0.05
+  const uint32_t other = Victim(0.0f, 1.0f, 0.0f, 2.0f, 0x40);      // inside, not a hero, not listed
+  memory::Store32(hero + 872, 1);
+  victims = {edge, hero, far, other};
+  Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateVortexAt, circle);
+  EXPECT_EQ(calls[1], "ray 10.000000 20.000000 30.000000 9000 25.000000 25.000000 0 A 0 0.000000 0");
+  EXPECT_EQ(calls[0], "exclude 800200 20");
+  EXPECT_EQ(About(edge), (std::vector<std::string>{"tint " + Hex(edge) + " C8223344",
+                                                   "move " + Hex(edge) + " 0.375000 0.500000 0.000000 0.000000 0"}));
+  const std::string z = Hex(kNpcZeroVector);
+  EXPECT_EQ(About(hero),
+            (std::vector<std::string>{"damage " + Hex(hero) + " " + Hex(circle) + " 20.000000 20.000000 160 " + z,
+                                      "tint " + Hex(hero) + " C8223344",
+                                      "move " + Hex(hero) + " 0.125000 0.000000 0.125000 0.000000 0"}));
+  EXPECT_TRUE(Logged("push -1.000000 -0.000000 -1.000000 3.000000"));
+  EXPECT_TRUE(About(far).empty());
+  EXPECT_EQ(About(other),
+            (std::vector<std::string>{"damage " + Hex(other) + " " + Hex(circle) + " 10.000000 10.000000 160 " + z,
+                                      "list10 " + Hex(other), "tint " + Hex(other) + " C8223344",
+                                      "move " + Hex(other) + " 0.000000 0.125000 0.000000 0.000000 0"}));
+  EXPECT_EQ(Circle().countdown, 1);  // the hero in the core
+  EXPECT_EQ(emits.size(), 30u + 70u + 12u);
+  EXPECT_EQ(emits[0].def, kSummonCircleInnerSwirlEmitter);
+  EXPECT_EQ(emits[30].def, kSummonCircleOuterSwirlEmitter);
+  EXPECT_EQ(emits[100].def, kSummonCircleVortexBandEmitter);
+  EXPECT_EQ(emits[30].velocity.x, 4.5f);  // 6 x (1 + 0.5) x 0.5
+  EXPECT_EQ(effects::EmissionCullFlag, 1);
+}
+
+TEST_F(SummonCircleVortexTest, ANonHeroInTheCoreDoesNotShortenIt) {
+  victims = {Victim(0.0f, 1.0f, 0.0f, 2.0f, 0x10)};
+  Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateVortexAt, circle);
+  EXPECT_EQ(Circle().countdown, 299);
+  EXPECT_EQ(Count("damage"), 1);
+}
+
+TEST_F(SummonCircleVortexTest, AHeroOfAnInactiveSlotIsPulledWithoutAPush) {
+  const uint32_t hero = Victim(1.0f, 0.0f, 0.0f, 2.0f, 0x100010);
+  memory::Store32(hero + 872, 0);
+  victims = {hero};
+  Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateVortexAt, circle);
+  EXPECT_EQ(Count("push"), 0);
+  EXPECT_EQ(Count("move"), 1);
+  EXPECT_EQ(Circle().countdown, 1);
+}
+
+}  // namespace
+}  // namespace characters
