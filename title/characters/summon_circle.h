@@ -193,6 +193,10 @@ GUEST_UNLOCATED_DATA(kSummonCircleVortexBandEmitter, 23, 0xE42E0, 88);
 void SummonCircleEmitSwirl(X86Context& c, uint32_t self, uint32_t emitter, float distance, int count);
 void SummonCircleEmitBand(X86Context& c, uint32_t self, uint32_t emitter);
 
+// The model sparkles: spread around each section and their emitter.
+GUEST_UNLOCATED_VALUE(float, kSummonCircleSparkleSpread, 23, 0xE00DC, 0.5f);
+GUEST_UNLOCATED_DATA(kSummonCircleSparkleEmitter, 23, 0xE0100, 88);
+
 // The game setting the front end chose (1-based), shared by every class that scales by it.
 GUEST_UNLOCATED_GLOBAL(int32_t, GameSettingIndex, 23, 0xF8F80, 1);
 // The minions NpcType09's circles spawn (a link list).

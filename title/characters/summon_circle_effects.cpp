@@ -7,7 +7,9 @@
 #include "title/characters/summon_circle.h"
 #include "title/components/object_routines.h"
 #include "title/effects/particle_emission.h"
+#include "title/math/matrix.h"
 #include "title/math/vector.h"
+#include "title/state/frame.h"
 #include "title/world/world_calls.h"
 
 namespace characters {
@@ -23,6 +25,12 @@ constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kSummonFxNextRandomFlo
 constexpr Entry<components::kSideDirectionFromAngle16At, Thiscall, uint32_t(uint32_t object, uint32_t out)>
     kSummonFxSideDirection;
 constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kSummonFxEmit;
+
+constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kSummonFxModelSectionEnd;
+constexpr Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kSummonFxGetAttachedWorldMatrix;
+constexpr Entry<0x5635C, Cdecl,
+                void(uint32_t model, uint32_t out, int32_t section, uint32_t matrix, uint32_t outExtent, float scale)>
+    kSummonFxModelSectionMatrix;
 
 constexpr int kSummonGatherParticles = 30;
 constexpr int kSummonBandParticles = 12;
@@ -47,6 +55,37 @@ uint32_t SummonCircleRandomDirection(X86Context& c, uint32_t out) {
   return out;
 }
 GUEST_ROUTINE(kSummonCircleRandomDirectionAt, SummonCircleRandomDirection, Cdecl);
+
+void SummonCircle::EmitModelSparkles(X86Context& c, uint32_t self) {
+  const uint32_t part = world::WorldMember(c, self, world::kSlotRenderPart);
+  const uint32_t model = world::WorldMember(c, part, world::kPartModel);
+  const int32_t sections = kSummonFxModelSectionEnd(c, model);
+  guest::StackFrame frame(c);
+  const uint32_t matrix = frame.Alloc(sizeof(math::Matrix43));
+  memory::FillGuest(matrix, 0, sizeof(math::Matrix43));
+  kSummonFxGetAttachedWorldMatrix(c, self, matrix);
+  auto at = frame.New<math::Vec3f>();
+  auto point = frame.New<math::Vec3f>();
+  auto d = frame.New<math::Vec3f>();
+  const uint32_t extent = frame.Alloc(4);
+  effects::EmissionCullFlag = 0;
+  // Even sections on even ticks, odd ones on odd ticks.
+  for (int32_t i = 0; i < sections; ++i) {
+    if ((i & 1) != (state::GameTick & 1)) continue;
+    kSummonFxModelSectionMatrix(c, model, at.address, i, matrix, extent, 1.0f);
+    for (int k = 0; k < 2; ++k) {
+      SummonCircleRandomDirection(c, d.address);
+      const math::Vec3f p = *at, r = *d;
+      const double spread = kSummonCircleSparkleSpread();
+      *point = {float(fpu::Round(c, double(p.x) + fpu::Round(c, double(r.x) * spread))),
+                float(fpu::Round(c, double(p.y) + fpu::Round(c, double(r.y) * spread))),
+                float(fpu::Round(c, double(p.z) + fpu::Round(c, double(r.z) * spread)))};
+      kSummonFxEmit(c, kSummonCircleSparkleEmitter, point.address, kNpcZeroVector, 0.0f);
+    }
+  }
+  effects::EmissionCullFlag = 1;
+}
+GUEST_ROUTINE(kSummonCircleEmitModelSparklesAt, SummonCircle::EmitModelSparkles, Thiscall);
 
 void SummonCircleEmitSwirl(X86Context& c, uint32_t self, uint32_t emitter, float spread, int count) {
   guest::StackFrame frame(c);

@@ -989,3 +989,52 @@ TEST_F(SummonCircleVortexTest, AHeroOfAnInactiveSlotIsPulledWithoutAPush) {
 
 }  // namespace
 }  // namespace characters
+
+namespace characters {
+namespace {
+
+using namespace characters_testing;
+
+TEST_F(SummonCircleCoreTest, SparklesTwiceAtTheSectionsOfTheTicksParity) {
+  const uint32_t model = Alloc(16), part = MakeObject({});
+  SetSlot(part, 1, Returns(model));
+  SetSlot(circle, 38, Returns(part));
+  Fake<Cdecl, int32_t(uint32_t)>(0x55F93, [model](uint32_t m) {
+    EXPECT_EQ(m, model);
+    return 5;
+  });
+  uint32_t worldMatrix = 0;
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [&](uint32_t o, uint32_t m) {
+    EXPECT_EQ(o, circle);
+    for (uint32_t k = 0; k < 48; k += 4) EXPECT_EQ(memory::Load32(m + k), 0u);
+    memory::StoreF32(m + 36, 7.0f);
+    worldMatrix = m;
+  });
+  std::vector<int32_t> sections;
+  Fake<Cdecl, void(uint32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
+      0x5635C, [&](uint32_t m, uint32_t out, int32_t i, uint32_t matrix, uint32_t, float scale) {
+        EXPECT_EQ(m, model);
+        EXPECT_EQ(matrix, worldMatrix);
+        EXPECT_EQ(memory::LoadF32(matrix + 36), 7.0f);
+        EXPECT_EQ(scale, 1.0f);
+        sections.push_back(i);
+        memory::Ref<math::Vec3f>(out) = {float(i), 1.0f, 2.0f};
+      });
+  for (int32_t tick : {4, -3}) {
+    state::GameTick = tick;
+    sections.clear();
+    emits.clear();
+    Call<Thiscall, void(uint32_t)>(kSummonCircleEmitModelSparklesAt, circle);
+    EXPECT_EQ(sections, tick == 4 ? (std::vector<int32_t>{0, 2, 4}) : (std::vector<int32_t>{1, 3}));
+    ASSERT_EQ(emits.size(), 2 * sections.size());
+    EXPECT_EQ(emits[0].def, kSummonCircleSparkleEmitter);
+    // (0.5, 0.25, -0.5) stands for the direction; spread 0.5.
+    EXPECT_EQ(emits[0].at.x, float(sections[0]) + 0.25f);
+    EXPECT_EQ(emits[0].at.y, 1.125f);
+    EXPECT_EQ(emits[0].at.z, 1.75f);
+    EXPECT_EQ(effects::EmissionCullFlag, 1);
+  }
+}
+
+}  // namespace
+}  // namespace characters
