@@ -29,6 +29,10 @@ struct ArenaGrid {
   uint8_t pad102[2];
 
   static uint32_t Construct(uint32_t self);  // ArenaGrid::ArenaGrid
+  static bool IsCellActive(X86Context& c, uint32_t self, int32_t row, int32_t column, int32_t mode);
+  static void BurstPattern(X86Context& c, uint32_t self, int32_t mode);
+  static void SweepStep(X86Context& c, uint32_t self, int32_t mode);
+  static void Update(X86Context& c, uint32_t self, int32_t mode);
 };
 static_assert(sizeof(ArenaGrid) == 104 && offsetof(ArenaGrid, parity) == 88 && offsetof(ArenaGrid, running) == 100);
 
@@ -120,6 +124,15 @@ inline constexpr uint32_t kNpcType07DestroyAt = dispatch::TitleEntry(24, 0xA0);
 inline constexpr uint32_t kNpcType07DeletingDestructorAt = dispatch::TitleEntry(24, 0xA1);
 inline constexpr uint32_t kArenaGridConstructAt = dispatch::TitleEntry(24, 0xA2);
 inline constexpr uint32_t kBeamSegmentConstructAt = dispatch::TitleEntry(24, 0xA3);
+inline constexpr uint32_t kArenaGridIsCellActiveAt = dispatch::TitleEntry(24, 0x140);
+inline constexpr uint32_t kArenaGridBurstPatternAt = dispatch::TitleEntry(24, 0x141);
+inline constexpr uint32_t kArenaGridSweepStepAt = dispatch::TitleEntry(24, 0x142);
+inline constexpr uint32_t kArenaGridUpdateAt = dispatch::TitleEntry(24, 0x143);
+// The burst object a cell builds (this, x, y, z, four floats); neither its entry nor its size
+// is known: the size is a working choice.
+inline constexpr uint32_t kGridCellBurstConstructAt = dispatch::TitleEntry(20, 0xF80);
+inline constexpr uint32_t kGridCellBurstSize = 96;
+
 // The base object's size factor setter (this, value); no address is known.
 inline constexpr uint32_t kGameObjectSetSizeFactorAt = dispatch::TitleEntry(8, 0xF80);
 
@@ -128,5 +141,24 @@ uint32_t NpcType07Vtable();
 GUEST_UNLOCATED_TEXT(kNpcType07SoundBank, 24, 0x14000, "npc07_sounds");
 GUEST_UNLOCATED_TEXT(kNpcType07BeamSoundName, 24, 0x14020, "npc07_beam_loop");
 GUEST_UNLOCATED_TEXT(kNpcType07ShieldSoundName, 24, 0x14040, "npc07_shield_loop");
+
+// The arena grid's geometry, sounds, burst parameters and the names of NpcType07's minions.
+GUEST_UNLOCATED_VALUE(float, kArenaGridCellSize, 24, 0x28000, 8.0f);
+GUEST_UNLOCATED_VALUE(float, kArenaGridOffsetX, 24, 0x28004, 28.0f);
+GUEST_UNLOCATED_VALUE(float, kArenaGridOffsetY, 24, 0x28008, 40.0f);
+GUEST_UNLOCATED_VALUE(float, kArenaGridHeight, 24, 0x2800C, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kArenaGridSweepSoundX, 24, 0x28010, 0.0f);
+GUEST_UNLOCATED_VALUE(float, kArenaGridPatternA, 24, 0x28014, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kArenaGridPatternB, 24, 0x28018, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kArenaGridPatternC, 24, 0x2801C, 1.5f);
+GUEST_UNLOCATED_VALUE(float, kArenaGridSweepA, 24, 0x28020, 3.0f);
+GUEST_UNLOCATED_VALUE(float, kArenaGridSweepB, 24, 0x28024, 0.75f);
+GUEST_UNLOCATED_VALUE(float, kArenaGridPushStrength, 24, 0x28028, 5.0f);
+GUEST_UNLOCATED_TEXT(kArenaGridSoundBank, 24, 0x28040, "npc07_grid");
+GUEST_UNLOCATED_TEXT(kArenaGridBurstSound1, 24, 0x28060, "grid_burst");
+GUEST_UNLOCATED_TEXT(kArenaGridBurstSound2, 24, 0x28080, "grid_crack");
+GUEST_UNLOCATED_TEXTS(kNpcType07MinionTypes, 24, 0x280A0, 16, "npc07_minion_a", "npc07_minion_b", "npc07_minion_c");
+// Set once at start from the title's constant.
+GUEST_UNLOCATED_GLOBAL(float, ArenaGridPushRadius, 24, 0x280E0, 4.0f);
 
 }  // namespace characters
