@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "title/characters/character_calls.h"
+#include "host/runtime/fpu.h"
+#include "title/components/damage_event.h"
 #include "title/components/entries.h"
 #include "title/world/world_calls.h"
 
@@ -28,6 +30,9 @@ constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kN7MemFreeUncounted;
 constexpr Entry<components::kAttachTypedComponentJAt, Cdecl, bool(uint32_t owner, uint8_t f1, uint8_t f2, uint8_t f3)>
     kN7AttachTypedComponentJ;
 
+constexpr Entry<0x108A5F, Thiscall, void(uint32_t self, uint32_t record)> kN7CharacterOnHit;
+constexpr uint32_t kN7VitalsCurrent = 9;
+
 constexpr uint32_t kN7StateListed = 0x1000, kN7StatePending = 0x200000;
 // Cells of the grid that start set, as (first, last) index ranges.
 constexpr std::pair<uint32_t, uint32_t> kArenaGridStartCells[] = {{3, 4},   {6, 7},   {14, 14}, {18, 18},
@@ -44,6 +49,7 @@ void N7ForwardToCharacter(X86Context& c) {
 template <uint32_t Slot>
 HostFunction N7Slot() {
   if constexpr (Slot == core::kSlotDelete) return &guest::Thunk<&NpcType07::DeletingDestructor, Thiscall>;
+  if constexpr (Slot == kCharSlotHit) return &guest::Thunk<&NpcType07::OnHit, Thiscall>;
   return &N7ForwardToCharacter<Slot>;
 }
 template <uint32_t... Slots>
@@ -143,5 +149,27 @@ uint32_t NpcType07::DeletingDestructor(X86Context& c, uint32_t self, uint32_t fl
   return self;
 }
 GUEST_ROUTINE(kNpcType07DeletingDestructorAt, NpcType07::DeletingDestructor, Thiscall);
+
+void NpcType07::OnHit(X86Context& c, uint32_t self, uint32_t hit) {
+  components::DamageEvent& e = memory::Ref<components::DamageEvent>(hit);
+  if (N7(self).vulnerable == 0) e.amount = 0.0f;
+  e.flags = 0;
+  e.impulse = {0.0f, 0.0f, 0.0f};
+  const uint32_t vitals = CharMember(c, self, kCharSlotHealth);
+  const double h = CharSlot<double(uint32_t)>(c, vitals, kN7VitalsCurrent);
+  const double left = fpu::Round(c, h - double(memory::Ref<components::DamageEvent>(hit).amount));
+  const double minimum = kNpcType07RetreatMinimumHealth();
+  if (left < minimum) {
+    const int32_t state = N7(self).state;
+    if (state == kN7StateReposition || (state >= kN7StateRetreat && state <= kN7StateRelease)) {
+      memory::Ref<components::DamageEvent>(hit).amount = float(fpu::Round(c, h - minimum));
+    } else if (left < 1.0 && N7(self).phase != 4) {
+      memory::Ref<components::DamageEvent>(hit).amount = float(fpu::Round(c, h - 1.0));
+    }
+  }
+  if (memory::Ref<components::DamageEvent>(hit).amount < 0.0f) memory::Ref<components::DamageEvent>(hit).amount = 0.0f;
+  kN7CharacterOnHit(c, self, hit);
+}
+GUEST_ROUTINE(kNpcType07OnHitAt, NpcType07::OnHit, Thiscall);
 
 }  // namespace characters

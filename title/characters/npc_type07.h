@@ -105,8 +105,28 @@ struct NpcType07 {
                             uint32_t properties);  // NpcType07::NpcType07
   static void Destroy(X86Context& c, uint32_t self);  // NpcType07::~NpcType07
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+  static void OnHit(X86Context& c, uint32_t self, uint32_t hit);
 };
 static_assert(sizeof(NpcType07) == 2560);
+
+enum NpcType07State : int32_t {
+  kN7StateInit = 0,
+  kN7StateAwaitPlayers = 1,
+  kN7StateEngage = 2,
+  kN7StateRoam = 3,
+  kN7StateReposition = 4,
+  kN7StateShockwave = 5,
+  kN7StateAttackA = 6,
+  kN7StateAttackB = 7,
+  kN7StateCharge = 8,
+  kN7StateBeam = 9,
+  kN7StateRetreat = 10,
+  kN7StateChargeUp = 11,
+  kN7StateChannel = 12,
+  kN7StateRelease = 13,
+  kN7StatePhaseChange = 14,
+  kN7StateDead = 15,
+};
 static_assert(offsetof(NpcType07, state) == 1144 && offsetof(NpcType07, shieldUp) == 1157 &&
               offsetof(NpcType07, shieldSources) == 1160 && offsetof(NpcType07, savedHeight) == 1172 &&
               offsetof(NpcType07, introTimer) == 1208 && offsetof(NpcType07, chargeDirection) == 1216 &&
@@ -124,6 +144,10 @@ inline constexpr uint32_t kNpcType07DestroyAt = dispatch::TitleEntry(24, 0xA0);
 inline constexpr uint32_t kNpcType07DeletingDestructorAt = dispatch::TitleEntry(24, 0xA1);
 inline constexpr uint32_t kArenaGridConstructAt = dispatch::TitleEntry(24, 0xA2);
 inline constexpr uint32_t kBeamSegmentConstructAt = dispatch::TitleEntry(24, 0xA3);
+inline constexpr uint32_t kNpcType07OnHitAt = dispatch::TitleEntry(24, 0xE0);
+// The health the retreat states never let a hit go below.
+GUEST_UNLOCATED_VALUE(float, kNpcType07RetreatMinimumHealth, 24, 0x1C000, 50.0f);
+
 inline constexpr uint32_t kArenaGridIsCellActiveAt = dispatch::TitleEntry(24, 0x140);
 inline constexpr uint32_t kArenaGridBurstPatternAt = dispatch::TitleEntry(24, 0x141);
 inline constexpr uint32_t kArenaGridSweepStepAt = dispatch::TitleEntry(24, 0x142);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "title/characters/test_characters.h"
+#include "title/components/damage_event.h"
 
 namespace characters {
 namespace {
@@ -148,6 +149,66 @@ TEST_F(NpcType07Test, SlotsItDoesNotReplaceRunCharacters) {
   calls.clear();
   Call<Thiscall, void(uint32_t)>(core::VirtualSlot(object, 22), object);
   EXPECT_EQ(calls, std::vector<std::string>{"character update " + Hex(object)});
+}
+
+}  // namespace
+}  // namespace characters
+
+namespace characters {
+namespace {
+
+using namespace characters_testing;
+
+TEST_F(NpcType07Test, HitsAreHeldAboveTheFloorsOfTheirStateAndPhase) {
+  Build();
+  float health = 0.0f;
+  const uint32_t vitals = MakeObject({});
+  SetSlot(vitals, 9, Stub<Thiscall, double(uint32_t)>([&](uint32_t) { return double(health); }));
+  // Character's slot 40 hands out the vitals.
+  PlantU32(members::kCharacterVtable + 4 * 40, Returns(vitals));
+  float passed = -1.0f;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x108A5F, [&](uint32_t o, uint32_t r) {
+    EXPECT_EQ(o, object);
+    const components::DamageEvent& e = memory::Ref<components::DamageEvent>(r);
+    EXPECT_EQ(e.flags, 0u);
+    EXPECT_EQ(e.impulse.x, 0.0f);
+    EXPECT_EQ(e.impulse.y, 0.0f);
+    EXPECT_EQ(e.impulse.z, 0.0f);
+    EXPECT_EQ(e.baseAmount, 77.0f);  // untouched
+    passed = e.amount;
+  });
+  const struct {
+    int32_t state, phase;
+    uint8_t vulnerable;
+    float health, amount, passed;
+  } cases[] = {
+      {2, 1, 0, 100.0f, 30.0f, 0.0f},     // immune
+      {2, 1, 1, 100.0f, 30.0f, 30.0f},    // above every floor
+      {2, 1, 1, 100.0f, 60.0f, 60.0f},    // below the retreat floor only
+      {2, 2, 1, 20.0f, 25.0f, 19.0f},     // leaves exactly 1.0
+      {2, 1, 1, 20.0f, 19.5f, 19.0f},     // 0.5 would be left: held at 1.0
+      {3, 4, 1, 20.0f, 25.0f, 25.0f},     // phase 4 may kill
+      {4, 1, 1, 100.0f, 60.0f, 50.0f},    // reposition: held at the floor
+      {10, 4, 1, 100.0f, 60.0f, 50.0f},   // retreat, even in phase 4
+      {13, 1, 1, 100.0f, 60.0f, 50.0f},
+      {14, 1, 1, 100.0f, 60.0f, 60.0f},   // the phase change is not a retreat state
+      {12, 1, 1, 40.0f, 5.0f, 0.0f},      // already below the floor: nothing
+      {9, 1, 1, 100.0f, 50.0f, 50.0f},    // exactly at the floor
+  };
+  const uint32_t record = Alloc(36);
+  for (const auto& k : cases) {
+    N().state = k.state;
+    N().phase = k.phase;
+    N().vulnerable = k.vulnerable;
+    health = k.health;
+    components::DamageEvent& e = memory::Ref<components::DamageEvent>(record);
+    e.amount = k.amount;
+    e.baseAmount = 77.0f;
+    e.flags = 0x7C000020;
+    e.impulse = {1.0f, 2.0f, 3.0f};
+    Call<Thiscall, void(uint32_t, uint32_t)>(core::VirtualSlot(object, 29), object, record);
+    EXPECT_EQ(passed, k.passed) << k.state << " " << k.phase << " " << k.health << " " << k.amount;
+  }
 }
 
 }  // namespace
