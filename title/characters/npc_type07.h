@@ -1,0 +1,188 @@
+#pragma once
+// NpcType07, the arena adversary of four phases: a character with a growing beam, a ball that
+// turns into a field and back, a shield fed by pylons and an arena grid of bursts. The fight's
+// other objects reach it through CurrentNpcType07.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/dispatch.h"
+#include "host/runtime/globals.h"
+#include "title/audio/sound_refs.h"
+#include "title/characters/character_factory.h"
+#include "title/math/vector.h"
+#include "title/members/character.h"
+
+namespace characters {
+
+inline constexpr uint32_t kArenaGridColumns = 11, kArenaGridRows = 8;
+
+// The arena's grid of burst cells (index column + 11 x row), owned by NpcType07.
+struct ArenaGrid {
+  uint8_t cells[kArenaGridColumns * kArenaGridRows];  // +0
+  int32_t parity;                                    // +88
+  int32_t variant;                                   // +92
+  int32_t stampTick;                                 // +96
+  uint8_t running;                                   // +100
+  uint8_t minionsPresent;                            // +101
+  uint8_t pad102[2];
+
+  static uint32_t Construct(uint32_t self);  // ArenaGrid::ArenaGrid
+  static bool IsCellActive(X86Context& c, uint32_t self, int32_t row, int32_t column, int32_t mode);
+  static void BurstPattern(X86Context& c, uint32_t self, int32_t mode);
+  static void SweepStep(X86Context& c, uint32_t self, int32_t mode);
+  static void Update(X86Context& c, uint32_t self, int32_t mode);
+};
+static_assert(sizeof(ArenaGrid) == 104 && offsetof(ArenaGrid, parity) == 88 && offsetof(ArenaGrid, running) == 100);
+
+// One entry of the beam: a drawn segment, or (active 0) a turn marker whose first payload
+// byte says the beam turned towards the side vector.
+struct BeamSegment {
+  uint8_t active;     // +0
+  uint8_t pad1[3];
+  math::Vec3f start;  // +4   a marker's side byte is its first byte
+  math::Vec3f end;    // +16
+
+  static uint32_t Construct(uint32_t self);  // BeamSegment::BeamSegment
+};
+static_assert(sizeof(BeamSegment) == 28);
+
+inline constexpr uint32_t kNpcType07BeamCapacity = 40;
+
+struct NpcType07 {
+  members::Character base;    // +0
+  int32_t state;              // +1144 NpcType07State
+  int32_t stateFrames;        // +1148
+  int32_t lifeFrames;         // +1152
+  uint8_t contactDamageOn;    // +1156
+  uint8_t shieldUp;           // +1157
+  uint8_t pad1158[2];
+  int32_t shieldSources;      // +1160 pylons still standing
+  int32_t phase;              // +1164 1..4
+  uint8_t retreatRequest;     // +1168
+  uint8_t holdPose;           // +1169
+  uint8_t vulnerable;         // +1170
+  uint8_t pad1171;
+  float savedHeight;          // +1172
+  int32_t spawnTimer;         // +1176
+  float baseScale;            // +1180
+  float baseRadius;           // +1184
+  float baseHeight;           // +1188
+  int32_t tintColour;         // +1192
+  int32_t spawnsLeft;         // +1196
+  uint32_t spawnTypeName;     // +1200
+  uint8_t nearAnchor;         // +1204
+  uint8_t pad1205[3];
+  int32_t introTimer;         // +1208 -1 idle
+  uint8_t lowHealthEventDone; // +1212
+  uint8_t pad1213[3];
+  math::Vec3f chargeDirection;  // +1216
+  uint8_t finalStage;         // +1228
+  uint8_t finalArmed;         // +1229
+  uint8_t phase3MusicDone;    // +1230
+  uint8_t phase3Armed;        // +1231
+  uint8_t finalMusicDone;     // +1232
+  uint8_t pad1233[3];
+  int32_t pendingCountdown;   // +1236 -1 idle
+  uint32_t ball;              // +1240 NpcType07Ball
+  uint32_t ballField;         // +1244 NpcType07BallField
+  uint32_t arenaGrid;         // +1248 ArenaGrid, or 0
+  uint32_t ballProp;          // +1252 NpcType07BallProp
+  math::Vec3f retreatStart;   // +1256
+  math::Vec3f retreatPoint;   // +1268
+  float beamGrowth;           // +1280
+  float beamFade;             // +1284
+  BeamSegment beamSegments[kNpcType07BeamCapacity];  // +1288
+  int32_t beamSegmentCount;   // +2408
+  int32_t beamTurnBalance;    // +2412
+  uint32_t beamTarget;        // +2416
+  audio::SoundRef beamSound;  // +2420
+  audio::SoundRef shieldSound;  // +2488
+  uint8_t pad2556[4];
+
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z, uint32_t word5,
+                            uint32_t properties);  // NpcType07::NpcType07
+  static void Destroy(X86Context& c, uint32_t self);  // NpcType07::~NpcType07
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+  static void OnHit(X86Context& c, uint32_t self, uint32_t hit);
+};
+static_assert(sizeof(NpcType07) == 2560);
+
+enum NpcType07State : int32_t {
+  kN7StateInit = 0,
+  kN7StateAwaitPlayers = 1,
+  kN7StateEngage = 2,
+  kN7StateRoam = 3,
+  kN7StateReposition = 4,
+  kN7StateShockwave = 5,
+  kN7StateAttackA = 6,
+  kN7StateAttackB = 7,
+  kN7StateCharge = 8,
+  kN7StateBeam = 9,
+  kN7StateRetreat = 10,
+  kN7StateChargeUp = 11,
+  kN7StateChannel = 12,
+  kN7StateRelease = 13,
+  kN7StatePhaseChange = 14,
+  kN7StateDead = 15,
+};
+static_assert(offsetof(NpcType07, state) == 1144 && offsetof(NpcType07, shieldUp) == 1157 &&
+              offsetof(NpcType07, shieldSources) == 1160 && offsetof(NpcType07, savedHeight) == 1172 &&
+              offsetof(NpcType07, introTimer) == 1208 && offsetof(NpcType07, chargeDirection) == 1216 &&
+              offsetof(NpcType07, pendingCountdown) == 1236 && offsetof(NpcType07, arenaGrid) == 1248 &&
+              offsetof(NpcType07, retreatStart) == 1256 && offsetof(NpcType07, beamSegments) == 1288 &&
+              offsetof(NpcType07, beamSegmentCount) == 2408 && offsetof(NpcType07, beamSound) == 2420 &&
+              offsetof(NpcType07, shieldSound) == 2488);
+
+inline constexpr uint32_t kNpcType07ConstructAt = 0x12FCF2;
+inline constexpr uint32_t kNpcType07Size = 2560;
+// The character factory keeps the current NpcType07 in its slot.
+inline constexpr auto CurrentNpcType07 = NpcType07Slot;
+
+inline constexpr uint32_t kNpcType07DestroyAt = dispatch::TitleEntry(24, 0xA0);
+inline constexpr uint32_t kNpcType07DeletingDestructorAt = dispatch::TitleEntry(24, 0xA1);
+inline constexpr uint32_t kArenaGridConstructAt = dispatch::TitleEntry(24, 0xA2);
+inline constexpr uint32_t kBeamSegmentConstructAt = dispatch::TitleEntry(24, 0xA3);
+inline constexpr uint32_t kNpcType07OnHitAt = dispatch::TitleEntry(24, 0xE0);
+// The health the retreat states never let a hit go below.
+GUEST_UNLOCATED_VALUE(float, kNpcType07RetreatMinimumHealth, 24, 0x1C000, 50.0f);
+
+inline constexpr uint32_t kArenaGridIsCellActiveAt = dispatch::TitleEntry(24, 0x140);
+inline constexpr uint32_t kArenaGridBurstPatternAt = dispatch::TitleEntry(24, 0x141);
+inline constexpr uint32_t kArenaGridSweepStepAt = dispatch::TitleEntry(24, 0x142);
+inline constexpr uint32_t kArenaGridUpdateAt = dispatch::TitleEntry(24, 0x143);
+// The burst object a cell builds (this, x, y, z, four floats); neither its entry nor its size
+// is known: the size is a working choice.
+inline constexpr uint32_t kGridCellBurstConstructAt = dispatch::TitleEntry(20, 0xF80);
+inline constexpr uint32_t kGridCellBurstSize = 96;
+
+// The base object's size factor setter (this, value); no address is known.
+inline constexpr uint32_t kGameObjectSetSizeFactorAt = dispatch::TitleEntry(8, 0xF80);
+
+uint32_t NpcType07Vtable();
+
+GUEST_UNLOCATED_TEXT(kNpcType07SoundBank, 24, 0x14000, "npc07_sounds");
+GUEST_UNLOCATED_TEXT(kNpcType07BeamSoundName, 24, 0x14020, "npc07_beam_loop");
+GUEST_UNLOCATED_TEXT(kNpcType07ShieldSoundName, 24, 0x14040, "npc07_shield_loop");
+
+// The arena grid's geometry, sounds, burst parameters and the names of NpcType07's minions.
+GUEST_UNLOCATED_VALUE(float, kArenaGridCellSize, 24, 0x28000, 8.0f);
+GUEST_UNLOCATED_VALUE(float, kArenaGridOffsetX, 24, 0x28004, 28.0f);
+GUEST_UNLOCATED_VALUE(float, kArenaGridOffsetY, 24, 0x28008, 40.0f);
+GUEST_UNLOCATED_VALUE(float, kArenaGridHeight, 24, 0x2800C, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kArenaGridSweepSoundX, 24, 0x28010, 0.0f);
+GUEST_UNLOCATED_VALUE(float, kArenaGridPatternA, 24, 0x28014, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kArenaGridPatternB, 24, 0x28018, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kArenaGridPatternC, 24, 0x2801C, 1.5f);
+GUEST_UNLOCATED_VALUE(float, kArenaGridSweepA, 24, 0x28020, 3.0f);
+GUEST_UNLOCATED_VALUE(float, kArenaGridSweepB, 24, 0x28024, 0.75f);
+GUEST_UNLOCATED_VALUE(float, kArenaGridPushStrength, 24, 0x28028, 5.0f);
+GUEST_UNLOCATED_TEXT(kArenaGridSoundBank, 24, 0x28040, "npc07_grid");
+GUEST_UNLOCATED_TEXT(kArenaGridBurstSound1, 24, 0x28060, "grid_burst");
+GUEST_UNLOCATED_TEXT(kArenaGridBurstSound2, 24, 0x28080, "grid_crack");
+GUEST_UNLOCATED_TEXTS(kNpcType07MinionTypes, 24, 0x280A0, 16, "npc07_minion_a", "npc07_minion_b", "npc07_minion_c");
+// Set once at start from the title's constant.
+GUEST_UNLOCATED_GLOBAL(float, ArenaGridPushRadius, 24, 0x280E0, 4.0f);
+
+}  // namespace characters

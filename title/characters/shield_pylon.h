@@ -1,0 +1,46 @@
+#pragma once
+// ShieldPylon, the world objects that feed NpcType07's phase-two shield: dormant and immune
+// until the shield first goes up, then active, throwing effects at NpcType07 and open to
+// hits; each one's end lowers NpcType07's count of standing pylons.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/dispatch.h"
+#include "host/runtime/globals.h"
+#include "title/members/animated_part.h"
+#include "title/world/world_object.h"
+
+namespace characters {
+
+struct ShieldPylon {
+  world::WorldObject base;            // +0
+  members::AnimatedPartHolder model;  // +248
+  uint8_t dormant;                    // +692 hits are ignored while set
+  uint8_t pad693[3];
+  uint32_t idleAnimation;             // +696 pack item
+  uint8_t pad700[4];
+
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
+                            uint32_t properties);  // ShieldPylon::ShieldPylon
+  static void Destroy(X86Context& c, uint32_t self);  // ShieldPylon::~ShieldPylon
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+  static void OnHit(X86Context& c, uint32_t self, uint32_t hit);
+};
+static_assert(sizeof(ShieldPylon) == 704 && offsetof(ShieldPylon, model) == 248 &&
+              offsetof(ShieldPylon, dormant) == 692 && offsetof(ShieldPylon, idleAnimation) == 696);
+
+inline constexpr uint32_t kShieldPylonConstructAt = 0x130B6C;
+inline constexpr uint32_t kShieldPylonDestroyAt = dispatch::TitleEntry(24, 0x150);
+inline constexpr uint32_t kShieldPylonDeletingDestructorAt = dispatch::TitleEntry(24, 0x151);
+inline constexpr uint32_t kShieldPylonOnHitAt = dispatch::TitleEntry(24, 0x152);
+
+uint32_t ShieldPylonVtable();
+
+GUEST_UNLOCATED_TEXT(kShieldPylonPack, 24, 0x2A000, "pylon");
+GUEST_UNLOCATED_TEXT(kShieldPylonIdle, 24, 0x2A010, "pylon_idle");
+// A hit of exactly this amount does nothing (the shield's own feedback).
+GUEST_UNLOCATED_VALUE(float, kShieldPylonIgnoredHit, 24, 0x2A020, 0.0f);
+
+}  // namespace characters

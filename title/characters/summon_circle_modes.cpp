@@ -1,0 +1,149 @@
+// SummonCircle's spawning modes: the minion wave that NpcType09's phase change leaves behind
+// and the level's spawner, which keeps up to three creatures alive near the heroes.
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/globals.h"
+#include "host/shell/log.h"
+#include "title/characters/character_calls.h"
+#include "title/characters/summon_circle.h"
+#include "title/components/entries.h"
+#include "title/core/link_pairs.h"
+#include "title/effects/particle_emission.h"
+#include "title/libs/entries.h"
+#include "title/state/session.h"
+#include "title/world/world_calls.h"
+
+namespace characters {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+
+constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kSummonModesNextRandomFloat;
+constexpr Entry<0x5284F, Cdecl, uint32_t(uint32_t node)> kSummonModesReleaseLinkPair;
+constexpr Entry<0x10F035, Cdecl, double(uint32_t object, int32_t player)> kSummonModesDistanceToPlayerHero;
+constexpr Entry<0x10F938, Cdecl, void(uint32_t character, int32_t player)> kSummonModesSetTargetPlayer;
+constexpr Entry<components::kAttachTypedComponentIAt, Cdecl, bool(uint32_t owner, float value)>
+    kSummonModesAttachTypedComponentI;
+constexpr Entry<kCharacterAiOrderAt, Cdecl, void(int32_t order, uint32_t character)> kSummonModesAiOrder;
+constexpr Entry<kSummonCircleDrawCoreAt, Thiscall, void(uint32_t self, bool withGather)> kSummonModesDrawCore;
+
+constexpr int32_t kSummonWaveInterval = 60;
+constexpr int32_t kSummonSpawnerInterval = 240;
+constexpr int32_t kSummonSpawnerLongInterval = 300;
+constexpr int32_t kSummonSpawnerLiveLimit = 2;  // spawns while at most this many live
+constexpr uint32_t kSummonSpawnedLow = 0x4000000;
+constexpr uint32_t kSummonWaveHigh = 0x800;
+constexpr uint32_t kSummonSpawnerThirdHigh = 0x400, kSummonSpawnerThirteenthHigh = 0x800;
+constexpr uint32_t kSummonDead = 0x800000;
+
+SummonCircle& ModeCircle(uint32_t self) { return memory::Ref<SummonCircle>(self); }
+
+// The spawn hook asked for `type` at the circle's place and heading.
+uint32_t SpawnAtCircle(X86Context& c, uint32_t self, uint32_t type) {
+  const math::Vec3f p = world::WorldPosition(c, self);
+  const uint16_t heading = world::WorldSlot<uint16_t(uint32_t)>(c, self, core::kSlotHeading);
+  return world::kWorldInvokeEventHook(c, type, p.x, p.y, p.z, int32_t(heading), 0);
+}
+
+// Keeps the two low bits of the spawned object's flag byte and marks it 0x40.
+void MarkSpawned(uint32_t object) {
+  core::GameObject& o = memory::Ref<core::GameObject>(object);
+  o.flags70 = uint8_t((o.flags70 & 3) | 0x40);
+}
+
+// The wave size of the current game setting, the index held to the table.
+int32_t WaveSize() {
+  int32_t index = GameSettingIndex;
+  if (index < 0) index = 0;
+  if (index >= int32_t(kSummonCircleWaveSizeCount)) index = int32_t(kSummonCircleWaveSizeCount) - 1;
+  return kSummonCircleWaveSizes().sizes[index];
+}
+
+}  // namespace
+
+void SummonCircle::UpdateMinionWave(X86Context& c, uint32_t self) {
+  // A wave that can never reach its size would spawn without end: end it at once instead.
+  const int32_t size = WaveSize();
+  if (size <= 0) {
+    log::Print(log::kError, "SummonCircle: wave size %d for setting %d, the wave ends", size, int32_t(GameSettingIndex));
+    world::kWorldRetire(c, self);
+    return;
+  }
+  effects::EmissionCullFlag = 0;
+  if (ModeCircle(self).spawnCount < 0) ModeCircle(self).spawnCount = 0;
+  const int32_t was = ModeCircle(self).countdown;
+  ModeCircle(self).countdown = was < 0 ? kSummonWaveInterval - 1 : was - 1;
+  if (was == 1) {
+    ModeCircle(self).countdown = -1;
+    const double draw = kSummonModesNextRandomFloat(c, self);
+    const uint32_t choice = double(kRoundingHalf()) > draw ? 0 : 1;
+    const uint32_t minion = SpawnAtCircle(c, self, kSummonCircleMinionTypes + 16 * choice);
+    if (minion != 0) {
+      MarkSpawned(minion);
+      world::kWorldLinkPair(c, NpcType09MinionList.kAddress, minion + offsetof(core::GameObject, referrers), minion);
+      kSummonModesAiOrder(c, 1, minion);
+      CharChangeMask(c, minion, kSummonSpawnedLow, 0, kSummonWaveHigh, 0);
+      world::kWorldEnterListState10(c, minion);
+      kSummonModesSetTargetPlayer(c, minion, world::kWorldNextRandom(c, self) & 1);
+      kSummonModesAttachTypedComponentI(c, minion, kSummonCircleCreatureParameter());
+      ModeCircle(self).spawnCount += 1;
+      if (ModeCircle(self).spawnCount == size) world::kWorldRetire(c, self);
+    }
+  }
+  kSummonModesDrawCore(c, self, true);
+  effects::EmissionCullFlag = 1;
+}
+GUEST_ROUTINE(kSummonCircleUpdateMinionWaveAt, SummonCircle::UpdateMinionWave, Thiscall);
+
+void SummonCircle::UpdateSpawner(X86Context& c, uint32_t self) {
+  const int32_t was = ModeCircle(self).countdown;
+  ModeCircle(self).countdown = was - 1;
+  if (was <= 1 && CountLiveChildren(c, self) <= kSummonSpawnerLiveLimit) {
+    const double range = kSummonCircleHeroRange();
+    const bool heroNear =
+        kSummonModesDistanceToPlayerHero(c, self, 0) < range || kSummonModesDistanceToPlayerHero(c, self, 1) < range;
+    if (heroNear) {
+      ModeCircle(self).spawnCount += 1;
+      ModeCircle(self).countdown = libs::kStricmp(c, state::kCurrentLevelName, kSummonCircleLongIntervalName) == 0
+                                       ? kSummonSpawnerLongInterval
+                                       : kSummonSpawnerInterval;
+      const uint32_t choice = uint32_t(world::kWorldNextRandom(c, self)) & 1;
+      const uint32_t creature = SpawnAtCircle(c, self, kSummonCircleCreatureTypes + 16 * choice);
+      if (creature != 0) {
+        kSummonModesAiOrder(c, 1, creature);
+        MarkSpawned(creature);
+        world::kWorldLinkPair(c, self + offsetof(SummonCircle, children),
+                              creature + offsetof(core::GameObject, referrers), creature);
+        world::kWorldEnterListState10(c, creature);
+        kSummonModesAttachTypedComponentI(c, creature, kSummonCircleCreatureParameter());
+        const int32_t n = ModeCircle(self).spawnCount;
+        if (n > 2) CharChangeMask(c, creature, 0, 0, kSummonSpawnerThirdHigh, 0);
+        if (n > 12) CharChangeMask(c, creature, 0, 0, kSummonSpawnerThirteenthHigh, 0);
+        CharChangeMask(c, creature, kSummonSpawnedLow, 0, 0, 0);
+      }
+    }
+  }
+  kSummonModesDrawCore(c, self, false);
+}
+GUEST_ROUTINE(kSummonCircleUpdateSpawnerAt, SummonCircle::UpdateSpawner, Thiscall);
+
+int32_t SummonCircle::CountLiveChildren(X86Context& c, uint32_t self) {
+  int32_t live = 0;
+  uint32_t node = ModeCircle(self).children;
+  while (node != 0) {
+    const core::LinkNode& n = memory::Ref<core::LinkNode>(node);
+    const uint32_t next = n.next.address;
+    const uint32_t object = n.value;
+    if (object != 0 && (uint32_t(world::kWorldGetStateMask(c, object)) & kSummonDead) == 0)
+      ++live;
+    else
+      kSummonModesReleaseLinkPair(c, node);
+    node = next;
+  }
+  return live;
+}
+GUEST_ROUTINE(kSummonCircleCountLiveChildrenAt, SummonCircle::CountLiveChildren, Thiscall);
+
+}  // namespace characters
