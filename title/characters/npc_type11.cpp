@@ -201,9 +201,10 @@ GUEST_ROUTINE(kNpcType11StateSetOwnerAt, NpcType11StateSetOwner, Thiscall);
 void NpcType11StateNothing(uint32_t) {}
 GUEST_ROUTINE(kNpcType11StateNothingAt, NpcType11StateNothing, Thiscall);
 
-uint32_t NpcType11::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z, uint32_t heading,
+// The fifth word goes nowhere: the base takes position, name and properties only.
+uint32_t NpcType11::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z, uint32_t,
                               uint32_t properties) {
-  kN11GameObjectConstruct(c, self, name, x, y, z, heading, properties);
+  kN11GameObjectConstruct(c, self, name, x, y, z, properties);
   N11(self).stateMachine = {0, 0, 0, 0, N11At(self, &NpcType11::stateTable)};
   N11(self).base.vtable = kNpcType11Table.address();
   kN11MemberBConstruct(c, N11At(self, &NpcType11::motion));

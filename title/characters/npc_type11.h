@@ -237,5 +237,19 @@ GUEST_UNLOCATED_TEXT(kNpc11ModeAnimation1, 24, 0x42030, "walk");
 GUEST_UNLOCATED_TEXT(kNpc11ModeAnimation2, 24, 0x42040, "charge_a");
 GUEST_UNLOCATED_TEXT(kNpc11ModeAnimation3, 24, 0x42050, "charge_b");
 GUEST_UNLOCATED_VALUE(float, kNpc11AttackBlend, 24, 0x42060, 0.2f);
+GUEST_UNLOCATED_VALUE(float, kNpc11SteerInterval, 24, 0x42064, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kNpc11ChargeInterval, 24, 0x42068, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc11WalkTurnRate, 24, 0x4206C, 0.15f);
+GUEST_UNLOCATED_VALUE(float, kNpc11EyeHeight, 24, 0x42070, 6.0f);
+// The small states: animation names, the reaction blend and the idle turn rate.
+GUEST_UNLOCATED_TEXT(kNpc11DeathAnimation, 24, 0x44000, "death");
+GUEST_UNLOCATED_TEXT(kNpc11TetheredAnimation, 24, 0x44010, "tethered");
+GUEST_UNLOCATED_TEXT(kNpc11IdleAnimation, 24, 0x44020, "idle");
+GUEST_UNLOCATED_VALUE(float, kNpc11ReactionBlend, 24, 0x44030, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kNpc11IdleTurnRate, 24, 0x44034, 0.1f);
+// The three slot objects of the level that the beam device and the NPC's death switch.
+GUEST_UNLOCATED_TEXT(kNpc11SlotName0, 24, 0x48000, "beam_slot_a");
+GUEST_UNLOCATED_TEXT(kNpc11SlotName1, 24, 0x48010, "beam_slot_b");
+GUEST_UNLOCATED_TEXT(kNpc11SlotName2, 24, 0x48020, "beam_slot_c");
 
 }  // namespace characters

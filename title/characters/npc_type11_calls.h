@@ -12,8 +12,7 @@
 namespace characters {
 
 inline constexpr guest::Entry<0x5D65A, guest::Thiscall,
-                              uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t heading,
-                                       uint32_t properties)>
+                              uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
     kN11GameObjectConstruct;
 inline constexpr guest::Entry<0x105890, guest::Thiscall, uint32_t(uint32_t self)> kN11MemberBConstruct;
 inline constexpr guest::Entry<0x1039B8, guest::Thiscall, void(uint32_t self)> kN11MemberBDestroy;

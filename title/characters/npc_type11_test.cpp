@@ -53,9 +53,16 @@ class NpcType11Test : public CharactersTest {
     Fake<Thiscall, void(uint32_t)>(dispatch::TitleEntry(24, 0x10), [this](uint32_t m) {
       auto& s = memory::Ref<Npc11StateSwitch>(m);
       Log("apply " + std::to_string(s.current) + " " + std::to_string(s.requested));
+      // As the shared switch: Exit of the old state, Enter of the new one.
       if (s.requested != 0xFF && s.requested != s.current) {
-        s.previous = s.current;
-        s.current = s.requested;
+        const uint8_t next = s.requested;
+        Call<Thiscall, void(uint32_t)>(memory::Load32(memory::Load32(N().stateTable[s.current]) + 4), 0u);
+        auto& t = memory::Ref<Npc11StateSwitch>(m);
+        t.previous = t.current;
+        t.current = next;
+        t.requested = 0xFF;
+        Call<Thiscall, void(uint32_t)>(memory::Load32(memory::Load32(N().stateTable[next])), 0u);
+        return;
       }
       s.requested = 0xFF;
     });
@@ -364,7 +371,7 @@ TEST_F(NpcType11UpdateTest, DeathRequestAppliesInTheTetheredState) {
   const std::vector<std::string> want = {"list step " + Hex(npc),
                                          "route " + Hex(npc) + " " + Hex(offsetof(NpcType11, moveGoal)) + " 1",
                                          "advance " + Hex(offsetof(NpcType11, model) + 8) + " " + Hex(npc) + " 1.000000",
-                                         "apply 4 1", "state 1 op 2"};
+                                         "apply 4 1", "state 4 op 1", "state 1 op 0", "state 1 op 2"};
   std::vector<std::string> got;
   for (const auto& l : calls)
     if (l.rfind("mask", 0) != 0) got.push_back(l);
@@ -503,6 +510,72 @@ TEST_F(NpcType11MachineTest, AFreshMachineEntersTheGrabAndAnIndexOutOfRangeReque
     Call<Thiscall, void(uint32_t)>(kNpcType11AttackMachineExitAt, m);
   }
   EXPECT_EQ(entered.size(), 1u);
+}
+
+}  // namespace
+}  // namespace characters::characters_testing
+
+namespace characters::characters_testing {
+namespace {
+
+class NpcType11TetherTest : public NpcType11Test {
+ protected:
+  void SetUp() override {
+    NpcType11Test::SetUp();
+    tether = npc + offsetof(NpcType11, tetheredState);
+    N().tetheredState.owner = npc;
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t) {
+      Log("find " + Hex(pack) + " " + Hex(item));
+      return 0x5150u;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t p, uint32_t item, float b, uint32_t f) {
+      EXPECT_EQ(p, npc + offsetof(NpcType11, model) + 12);
+      EXPECT_EQ(b, kNpc11ReactionBlend());
+      Log("push " + Hex(item) + " " + Hex(f));
+      return 0u;
+    });
+  }
+  void Enter() { Call<Thiscall, void(uint32_t)>(kNpcType11TetheredStateEnterAt, tether); }
+  void Step() { Call<Thiscall, void(uint32_t)>(kNpcType11TetheredStateUpdateAt, tether); }
+  uint32_t tether = 0;
+};
+
+TEST_F(NpcType11TetherTest, EnterStartsA180StepHoldOnlyWhenNotRenewed) {
+  state::GameTick = 1000;
+  N().stateMachine.previous = 2;
+  Enter();
+  EXPECT_EQ(N().tetheredState.endTick, 1180);
+  EXPECT_EQ(calls, (std::vector<std::string>{"find " + Hex(kNpc11BasePack) + " " + Hex(kNpc11TetheredAnimation),
+                                             "push 5150 1"}));
+  calls.clear();
+  state::GameTick = 1100;
+  N().stateMachine.previous = 4;
+  Enter();
+  EXPECT_EQ(N().tetheredState.endTick, 1180);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(NpcType11TetherTest, TheHoldRenewsUntilItsEndThenEntersTheNewStateTwice) {
+  N().stateMachine.current = 4;
+  N().tetheredState.endTick = 500;
+  state::GameTick = 499;
+  Step();
+  EXPECT_EQ(N().stateMachine.requested, 4);
+  EXPECT_TRUE(calls.empty());
+  state::GameTick = 500;
+  Step();
+  EXPECT_EQ(N().stateMachine.current, 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"apply 4 0", "state 4 op 1", "state 0 op 0", "state 0 op 0"}));
+}
+
+TEST_F(NpcType11TetherTest, TheDyingBitLeavesForStateOneWhateverIsLeft) {
+  N().stateMachine.current = 4;
+  N().tetheredState.endTick = 5000;
+  state::GameTick = 10;
+  Game(npc).stateMaskLow = 0x800000;
+  Step();
+  EXPECT_EQ(N().stateMachine.current, 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"apply 4 1", "state 4 op 1", "state 1 op 0", "state 1 op 0"}));
 }
 
 }  // namespace
