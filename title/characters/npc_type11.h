@@ -241,6 +241,37 @@ GUEST_UNLOCATED_VALUE(float, kNpc11SteerInterval, 24, 0x42064, 0.5f);
 GUEST_UNLOCATED_VALUE(float, kNpc11ChargeInterval, 24, 0x42068, 2.0f);
 GUEST_UNLOCATED_VALUE(float, kNpc11WalkTurnRate, 24, 0x4206C, 0.15f);
 GUEST_UNLOCATED_VALUE(float, kNpc11EyeHeight, 24, 0x42070, 6.0f);
+// The attacks (block of the attack states): names, marker times, ranges, damages, trails.
+GUEST_UNLOCATED_TEXT(kNpc11AttackNameA, 24, 0x3E000, "attack_a");
+GUEST_UNLOCATED_TEXT(kNpc11AttackNameB, 24, 0x3E010, "attack_b");
+GUEST_UNLOCATED_TEXT(kNpc11AttackNameC, 24, 0x3E020, "attack_c");
+GUEST_UNLOCATED_TEXT(kNpc11AttackNameD, 24, 0x3E030, "attack_d");
+GUEST_UNLOCATED_TEXT(kNpc11AttackNameE, 24, 0x3E040, "attack_e");
+GUEST_UNLOCATED_TEXT(kNpc11GrabAnimation, 24, 0x3E050, "grab");
+GUEST_UNLOCATED_VALUE(float, kNpc11MarkerA0, 24, 0x3E060, 10.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc11MarkerA1, 24, 0x3E064, 20.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc11MarkerB0, 24, 0x3E068, 12.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc11MarkerB1, 24, 0x3E06C, 24.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc11MarkerC0, 24, 0x3E070, 8.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc11MarkerC1, 24, 0x3E074, 16.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc11MarkerD0, 24, 0x3E078, 14.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc11MarkerE0, 24, 0x3E07C, 15.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc11CloseRange, 24, 0x3E080, 12.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc11RingRange, 24, 0x3E084, 30.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc11ArcR1, 24, 0x3E088, 8.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc11RangeB, 24, 0x3E08C, 16.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc11RiseB, 24, 0x3E090, 10.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc11AngleB, 24, 0x3E094, 60.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc11RangeC, 24, 0x3E098, 14.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc11AngleC, 24, 0x3E09C, 90.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc11DamageA, 24, 0x3E0A0, 20.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc11DamageB, 24, 0x3E0A4, 25.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc11DamageC, 24, 0x3E0A8, 15.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc11DamageD, 24, 0x3E0AC, 30.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc11TrailWidth, 24, 0x3E0B0, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc11TrailValue, 24, 0x3E0B4, 0.5f);
+// The grab beam's kind (its component type record).
+GUEST_UNLOCATED_DATA(kGrabBeamComponentType, 24, 0x40000, 4);
 // The small states: animation names, the reaction blend and the idle turn rate.
 GUEST_UNLOCATED_TEXT(kNpc11DeathAnimation, 24, 0x44000, "death");
 GUEST_UNLOCATED_TEXT(kNpc11TetheredAnimation, 24, 0x44010, "tethered");

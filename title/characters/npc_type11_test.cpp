@@ -580,3 +580,101 @@ TEST_F(NpcType11TetherTest, TheDyingBitLeavesForStateOneWhateverIsLeft) {
 
 }  // namespace
 }  // namespace characters::characters_testing
+
+namespace characters::characters_testing {
+namespace {
+
+class NpcType11AttackTest : public NpcType11Test {
+ protected:
+  void SetUp() override {
+    NpcType11Test::SetUp();
+    Call<Thiscall, uint32_t(uint32_t)>(kNpcType11AttackMachineConstructAt, npc + offsetof(NpcType11, attackMachine));
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item; });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t)>(0x14484, [this](uint32_t, uint32_t item, float, float, uint32_t f) {
+      Log("play " + Hex(item) + " " + Hex(f));
+      return 0u;
+    });
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t) { return length; });
+    Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [this](uint32_t, float t, int32_t k) {
+      Log("marker " + std::to_string(t) + " " + std::to_string(k));
+      return ++markers;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x15473, [this](uint32_t p, uint32_t, uint32_t m, uint32_t) {
+      EXPECT_EQ(p, npc + offsetof(NpcType11, model) + 12);
+      Log("test " + std::to_string(m));
+      return fired ? 0u : 1u;
+    });
+    // The arc strike runs for real: one hero straight ahead within reach.
+    Fake<Cdecl, int64_t(float, float)>(0x38BDE, [](float, float) { return int64_t(0); });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x48E4A, [this](uint32_t, uint32_t, float, float, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+          Log("strike " + Hex(kind));
+          return 1u;
+        });
+    Game(heroes[0]).position = {5.0f, 0.0f, 0.0f};
+    Game(heroes[1]).stateMaskLow = 0x800000;
+    Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t,
+                     float, float)>(0x33914, [this](uint32_t o, uint32_t a, uint32_t b, uint32_t n, uint32_t len, float,
+                                                    uint32_t, uint32_t, uint32_t, uint32_t, float, float) {
+      EXPECT_EQ(o, npc);
+      Log("trail " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(n) + " " + std::to_string(len));
+      return true;
+    });
+  }
+  uint32_t Slot(uint32_t k) { return N().attackMachine.slots[k]; }
+  void Enter(uint32_t k) { Call<Thiscall, void(uint32_t, uint32_t)>(NpcType11AttackEnterAt(k), Slot(k), npc); }
+  uint8_t Update(uint32_t k) { return Call<Thiscall, uint8_t(uint32_t, uint32_t)>(NpcType11AttackUpdateAt(k), Slot(k), npc); }
+  float length = 100.0f;
+  uint32_t markers = 0;
+  bool fired = false;
+};
+
+TEST_F(NpcType11AttackTest, TrailsOnlyExactly57TicksBeforeTheEnd) {
+  state::GameTick = 1000;
+  Enter(1);
+  EXPECT_EQ(memory::Ref<NpcType11AnimationAttack>(Slot(1)).base.endTick, 1100);
+  for (int32_t t : {1042, 1044}) {
+    calls.clear();
+    state::GameTick = t;
+    EXPECT_EQ(Update(1), 1);
+    for (const auto& l : calls) EXPECT_NE(l.rfind("trail", 0), 0u) << t;
+  }
+  calls.clear();
+  state::GameTick = 1043;
+  Update(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"test 1", "trail 35 3 9 125", "trail 35 9 7 125", "trail 35 7 4 125"}));
+}
+
+TEST_F(NpcType11AttackTest, MarkersStrikeUpToTheLimitAndTheLeadEndsTheAttack) {
+  state::GameTick = 0;
+  Enter(0);
+  fired = true;
+  Update(0);
+  Update(0);
+  Update(0);  // the marker is spent: no more tests
+  int strikes = 0, tests = 0;
+  for (const auto& l : calls) {
+    strikes += l == "strike 10000000";
+    tests += l.rfind("test", 0) == 0;
+  }
+  EXPECT_EQ(strikes, 2);
+  EXPECT_EQ(tests, 2);
+  state::GameTick = 69;
+  EXPECT_EQ(Update(0), 1);
+  state::GameTick = 70;  // 100 - 30
+  EXPECT_EQ(Update(0), 0);
+}
+
+TEST_F(NpcType11AttackTest, AnAnimationShorterThanItsLeadEndsOnItsFirstUpdate) {
+  state::GameTick = 500;
+  length = 10.9f;
+  Enter(3);
+  EXPECT_EQ(memory::Ref<NpcType11AnimationAttack>(Slot(3)).markerCount, 0);
+  EXPECT_EQ(Update(3), 0);
+  fired = true;
+  Update(3);
+  EXPECT_EQ(memory::Ref<NpcType11AnimationAttack>(Slot(3)).marker, 0u);
+}
+
+}  // namespace
+}  // namespace characters::characters_testing
