@@ -171,3 +171,30 @@ TEST_F(BeamBurstTest, EveryStruckObjectSoundsAndACharacterCountsEvenWhenAlreadyT
 
 }  // namespace
 }  // namespace characters::characters_testing
+
+namespace characters::characters_testing {
+namespace {
+
+// The owner's component walk goes on past a tether that deletes itself in its own update.
+TEST_F(BeamTetherTest, TheOwnersComponentWalkContinuesPastATetherThatDeletesItself) {
+  const uint32_t list = Alloc(12);
+  Call<Thiscall, uint32_t(uint32_t)>(0x108702, list);
+  SetSlot(npc, 41, Returns(list));
+  const uint32_t crate = MakeObject({});
+  Game(crate).stateMaskLow = 0x800000;  // dead: its tether ends at once
+  // The living tether first (a component left unattached is deleted by the next one built),
+  // the ending one after it: the walk visits the newest first.
+  ASSERT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0x1052A9, list, tether)), 1);
+  const uint32_t ending = Alloc(sizeof(BeamTetherComponent));
+  Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, float)>(kBeamTetherConstructAt, ending, device, npc, 1.0f);
+  Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, uint32_t(ending + offsetof(BeamTetherComponent, held)), crate);
+  ASSERT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0x1052A9, list, ending)), 1);
+  calls.clear();
+  state::GameTick = 1003;
+  Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0x105494, list, 0u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"delete " + Hex(ending),
+                                             "segment " + Hex(device + 56) + " " + Hex(npc + 56) + " 1"}));
+}
+
+}  // namespace
+}  // namespace characters::characters_testing
