@@ -678,3 +678,123 @@ TEST_F(NpcType11AttackTest, AnAnimationShorterThanItsLeadEndsOnItsFirstUpdate) {
 
 }  // namespace
 }  // namespace characters::characters_testing
+
+namespace characters::characters_testing {
+namespace {
+
+class NpcType11ConstructTest : public CharactersTest {
+ protected:
+  void SetUp() override {
+    CharactersTest::SetUp();
+    FakeStateMask();
+    for (uint32_t at : {0xCDF6Fu, 0xCF6E2u, 0xCE281u})
+      Fake<Cdecl, void(uint32_t, uint32_t)>(at, [this, at](uint32_t o, uint32_t n) {
+        Log("definition " + Hex(at) + " " + Hex(o - npc) + " " + Hex(n));
+      });
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x759E4, [this](uint32_t, float x, float y, float z, float) {
+      Log("floor " + std::to_string(int(x)) + " " + std::to_string(int(y)) + " " + std::to_string(int(z)));
+      return -7.5;
+    });
+    Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x3596E, [this](uint32_t o, uint32_t a, uint32_t b, uint32_t d) {
+      Log("typed " + Hex(o - npc) + " " + std::to_string(a) + std::to_string(b) + std::to_string(d));
+      return uint8_t(1);
+    });
+    Fake<Cdecl, void(uint32_t)>(0x5DBEF, [this](uint32_t o) { Log("pending " + Hex(o - npc)); });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t p, uint32_t i, uint32_t) {
+      Log("find " + Hex(p) + " " + Hex(i));
+      return 0x77u;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t, uint32_t i, float, uint32_t f) {
+      Log("push " + Hex(i) + " " + Hex(f));
+      return 0u;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+        0x5D65A, [this](uint32_t o, uint32_t n, float x, float y, float z, uint32_t) {
+          Log("base");
+          Game(o).name = n;
+          Game(o).position = {x, y, z};
+          Game(o).word8 = 4.0f;
+          return o;
+        });
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { Log("list10 " + Hex(o - npc)); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5D8CE, [this](uint32_t o, uint32_t p) {
+      Game(o).position = memory::Ref<math::Vec3f>(p);
+    });
+    Fake<Thiscall, void(uint32_t, float)>(0x5A1CB, [this](uint32_t, float v) { Log("size " + std::to_string(v)); });
+    for (uint32_t at : {0x105890u, 0x106BF9u, 0x1084DFu, 0xD747Au, 0x108702u})
+      Fake<Thiscall, uint32_t(uint32_t)>(at, [this, at](uint32_t m) {
+        Log("member " + Hex(at) + " " + std::to_string(m - npc));
+        return m;
+      });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x108459, [this](uint32_t m, uint32_t o) {
+      Log("model " + std::to_string(m - npc) + " " + Hex(o - npc));
+      return m;
+    });
+    Fake<Thiscall, void(uint32_t)>(0x10451D, [this](uint32_t m) { Log("goal reset " + std::to_string(m - npc)); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x104668, [this](uint32_t m, uint32_t o) {
+      Log("goal object " + std::to_string(m - npc) + " " + Hex(o));
+    });
+    npc = Alloc(1024);
+  }
+  void Build(uint32_t name) {
+    Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(
+        kNpcType11ConstructAt, npc, name, 10.0f, 20.0f, 30.0f, 0x4000u, 0u);
+  }
+  NpcType11& N() { return memory::Ref<NpcType11>(npc); }
+  std::vector<std::string> Only(const std::string& prefix) {
+    std::vector<std::string> r;
+    for (const auto& l : calls)
+      if (l.rfind(prefix, 0) == 0) r.push_back(l);
+    return r;
+  }
+  uint32_t npc = 0;
+};
+
+TEST_F(NpcType11ConstructTest, BuildsItsStatesStandsOnTheFloorAndReadsItsDefinition) {
+  const uint32_t name = AllocString("npc11_boss");
+  Build(name);
+  EXPECT_EQ(N().base.position.x, 10.0f);
+  EXPECT_EQ(N().base.position.z, -7.5f);
+  EXPECT_EQ(Only("floor"), (std::vector<std::string>{"floor 10 20 30"}));
+  EXPECT_EQ(Only("definition"), (std::vector<std::string>{"definition CDF6F 0 " + Hex(name), "definition CF6E2 0 " + Hex(name),
+                                                          "definition CE281 0 " + Hex(name)}));
+  EXPECT_EQ(N().stateMachine.current, 0);
+  EXPECT_EQ(N().stateMachine.requested, 0);
+  EXPECT_EQ(N().stateMachine.table, npc + offsetof(NpcType11, stateTable));
+  const uint32_t states[7] = {offsetof(NpcType11, idleState), offsetof(NpcType11, deadState),
+                              offsetof(NpcType11, moveState), offsetof(NpcType11, attackMachine),
+                              offsetof(NpcType11, tetheredState), offsetof(NpcType11, state5),
+                              offsetof(NpcType11, state6)};
+  for (uint32_t k = 0; k < 7; ++k) {
+    EXPECT_EQ(N().stateTable[k], npc + states[k]) << k;
+    EXPECT_EQ(memory::Load32(npc + states[k] + 4), npc) << k;  // SetOwner
+  }
+  EXPECT_EQ(N().pendingState, -1);
+  EXPECT_EQ(N().attackMachine.chosenAttack, 4);
+  EXPECT_EQ(N().attackMachine.currentAttack, -1);
+  EXPECT_EQ(N().started, 0);
+  EXPECT_EQ(N().dormant, 1);
+  EXPECT_EQ(N().base.stateMaskHigh & 0x40, 0x40u);
+  // The idle state's Enter plays the idle animation of the attack pack.
+  EXPECT_EQ(Only("find"), (std::vector<std::string>{"find " + Hex(kNpc11AttackPack) + " " + Hex(kNpc11IdleAnimation)}));
+  EXPECT_EQ(Only("push"), (std::vector<std::string>{"push 77 803"}));
+  EXPECT_EQ(Only("typed"), (std::vector<std::string>{"typed 0 111"}));
+  EXPECT_EQ(Only("pending"), (std::vector<std::string>{"pending 0"}));
+  EXPECT_EQ(Only("size"), (std::vector<std::string>{"size " + std::to_string(4.0f * kNpc11SizeScale())}));
+  const std::vector<std::string> members = {"member 105890 96", "member 106BF9 120", "member 1084DF 156",
+                                            "member D747A 208", "member 108702 240", "model 252 0"};
+  std::vector<std::string> built;
+  for (const auto& l : calls)
+    if (l.rfind("member", 0) == 0 || l.rfind("model", 0) == 0) built.push_back(l);
+  EXPECT_EQ(built, members);
+  EXPECT_EQ(Only("goal"), (std::vector<std::string>{"goal reset 120", "goal object 120 0"}));
+}
+
+TEST_F(NpcType11ConstructTest, TheNoDefinitionNameReadsNoDefinition) {
+  Build(core::kEmptyObjectName);
+  EXPECT_TRUE(Only("definition").empty());
+  EXPECT_EQ(N().dormant, 1);
+}
+
+}  // namespace
+}  // namespace characters::characters_testing
