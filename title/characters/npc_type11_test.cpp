@@ -5,6 +5,7 @@
 
 #include "title/characters/npc_type11.h"
 #include "title/characters/test_characters.h"
+#include "title/core/object_system.h"
 #include "title/state/frame.h"
 
 namespace characters::characters_testing {
