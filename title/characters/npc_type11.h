@@ -270,8 +270,6 @@ GUEST_UNLOCATED_VALUE(float, kNpc11DamageC, 24, 0x3E0A8, 15.0f);
 GUEST_UNLOCATED_VALUE(float, kNpc11DamageD, 24, 0x3E0AC, 30.0f);
 GUEST_UNLOCATED_VALUE(float, kNpc11TrailWidth, 24, 0x3E0B0, 2.0f);
 GUEST_UNLOCATED_VALUE(float, kNpc11TrailValue, 24, 0x3E0B4, 0.5f);
-// The grab beam's kind (its component type record).
-GUEST_UNLOCATED_DATA(kGrabBeamComponentType, 24, 0x40000, 4);
 // The small states: animation names, the reaction blend and the idle turn rate.
 GUEST_UNLOCATED_TEXT(kNpc11DeathAnimation, 24, 0x44000, "death");
 GUEST_UNLOCATED_TEXT(kNpc11TetheredAnimation, 24, 0x44010, "tethered");

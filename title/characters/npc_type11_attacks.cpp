@@ -3,6 +3,7 @@
 
 #include "host/runtime/fpu.h"
 #include "title/characters/character_routines.h"
+#include "title/characters/grab_beam_component.h"
 #include "title/characters/npc_type11_calls.h"
 #include "title/state/frame.h"
 
@@ -126,7 +127,7 @@ GUEST_ROUTINE(NpcType11AttackEnterAt(4), NpcType11GrabAttackEnter, guest::Thisca
 
 uint8_t NpcType11GrabAttackUpdate(X86Context& c, uint32_t, uint32_t owner) {
   const uint32_t list = CharMember(c, owner, kCharSlotComponents);
-  return CharSlot<uint32_t(uint32_t, uint32_t)>(c, list, kN11ListSlotFind, kGrabBeamComponentType) != 0 ? 1 : 0;
+  return CharSlot<uint32_t(uint32_t, uint32_t)>(c, list, kN11ListSlotFind, GrabBeamComponentType()) != 0 ? 1 : 0;
 }
 GUEST_ROUTINE(NpcType11AttackUpdateAt(4), NpcType11GrabAttackUpdate, guest::Thiscall);
 
