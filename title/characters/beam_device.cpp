@@ -3,7 +3,9 @@
 #include "title/characters/beam_device.h"
 
 #include "title/characters/character_calls.h"
+#include "title/characters/character_factory.h"
 #include "title/components/entries.h"
+#include "title/state/frame.h"
 
 namespace characters {
 namespace {
@@ -14,7 +16,32 @@ constexpr guest::Entry<components::kSlotTableSetActiveAt, guest::Cdecl, void(int
 constexpr guest::Entry<components::kSlotTableClearActiveAt, guest::Cdecl, void(int32_t slot, uint8_t release)>
     kDeviceSlotClearActive;
 
+constexpr guest::Entry<0x6CBEE, guest::Thiscall, void(uint32_t self, uint32_t emitter)> kDeviceSoundRefPlay;
+constexpr guest::Entry<0x6CBC6, guest::Cdecl, int32_t(uint32_t pack, uint32_t sound, uint32_t emitter, float volume)>
+    kDevicePlaySoundByName;
+
 }  // namespace
+
+void BeamDeviceAdvancePhase(uint32_t self) {
+  BeamDeviceFields& d = BeamDeviceOf(self);
+  if (uint32_t(d.phase) <= 3) d.phase += 1;
+  d.phaseStartTick = state::GameTick;
+}
+GUEST_ROUTINE(kBeamDeviceAdvancePhaseAt, BeamDeviceAdvancePhase, guest::Thiscall);
+
+void BeamDevicePlayHitSound(X86Context& c, uint32_t self) {
+  if (BeamDeviceOf(self).hitSoundTimer >= 0) return;
+  BeamDeviceOf(self).hitSoundTimer = 150;
+  kDeviceSoundRefPlay(c, self + kBeamDeviceFieldsAt + offsetof(BeamDeviceFields, hitSound), self);
+}
+GUEST_ROUTINE(kBeamDevicePlayHitSoundAt, BeamDevicePlayHitSound, guest::Thiscall);
+
+void BeamDeviceOnTetheredCharacter(X86Context& c, uint32_t self) {
+  BeamDeviceOf(self).zapCount += 1;
+  kDevicePlaySoundByName(c, kNpc11AttackPack, kBeamCharacterHitSound,
+                         kWorldHandleGet(c, kLastCreatedCharacter), 1.0f);
+}
+GUEST_ROUTINE(kBeamDeviceOnTetheredCharacterAt, BeamDeviceOnTetheredCharacter, guest::Thiscall);
 
 uint32_t GetBeamDevice() { return RegisteredBeamDevice; }
 GUEST_ROUTINE(kGetBeamDeviceAt, GetBeamDevice, guest::Cdecl);
