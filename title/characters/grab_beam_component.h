@@ -1,0 +1,60 @@
+#pragma once
+// The grab beam: a component on the grabbing character whose tip sweeps from between its
+// hands out to a point fixed beside the target in the first step; a target the tip touches
+// is seized. It removes itself at contact or when the sweep is complete.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/dispatch.h"
+#include "host/runtime/globals.h"
+#include "title/components/registered_object.h"
+#include "title/math/vector.h"
+
+namespace characters {
+
+struct GrabBeamComponent {
+  components::RegisteredObject base;  // +0 owner: the grabber's list holds it
+  uint32_t grabber;                   // +12 ObjectHandle
+  uint32_t target;                    // +16 ObjectHandle
+  int32_t sweepFrames;                // +20
+  math::Vec3f endPoint;               // +24
+  math::Vec3f tip;                    // +36
+  math::Vec3f handPoint;              // +48
+
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t grabber, uint32_t target);
+  static void Destroy(X86Context& c, uint32_t self);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+  static uint8_t Update(X86Context& c, uint32_t self, uint32_t record);
+};
+static_assert(sizeof(GrabBeamComponent) == 60 && offsetof(GrabBeamComponent, sweepFrames) == 20 &&
+              offsetof(GrabBeamComponent, handPoint) == 48);
+
+uint8_t AttachGrabBeam(X86Context& c, uint32_t grabber, uint32_t target);
+uint32_t GrabBeamComponentType();
+double GrabRandomFraction();
+uint32_t GrabRandomDirection(X86Context& c, uint32_t out);
+
+inline constexpr uint32_t kGrabBeamConstructAt = dispatch::TitleEntry(24, 0x2C1);
+inline constexpr uint32_t kGrabBeamDestroyAt = dispatch::TitleEntry(24, 0x2C2);
+inline constexpr uint32_t kGrabBeamDeletingDestructorAt = dispatch::TitleEntry(24, 0x2C3);
+inline constexpr uint32_t kGrabBeamUpdateAt = dispatch::TitleEntry(24, 0x2C4);
+inline constexpr uint32_t kGrabRandomFractionAt = dispatch::TitleEntry(24, 0x2C5);
+inline constexpr uint32_t kGrabRandomDirectionAt = dispatch::TitleEntry(24, 0x2C6);
+// The impact burst of the effects layer, whose entry its own folder has not placed.
+inline constexpr uint32_t kEmitImpactBurstAt = dispatch::TitleEntry(17, 0xF80);
+
+// Values of the image nobody has placed; each stands in with a working choice.
+GUEST_UNLOCATED_VALUE(float, kGrabForwardJitter, 24, 0x40000, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kGrabSideJitter, 24, 0x40004, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kGrabMidFactor, 24, 0x40008, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kGrabSweepRate, 24, 0x4000C, 0.05f);
+GUEST_UNLOCATED_VALUE(float, kGrabSweepLimit, 24, 0x40010, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kGrabContactFactor, 24, 0x40014, 1.5f);
+GUEST_UNLOCATED_VALUE(float, kGrabDamage, 24, 0x40018, 10.0f);
+GUEST_UNLOCATED_VALUE(float, kGrabEffectValue, 24, 0x4001C, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kGrabFractionScale, 24, 0x40020, 1.0f / 65536.0f);
+GUEST_UNLOCATED_VALUE(float, kGrabDirectionFactor, 24, 0x40024, 2.0f);
+
+}  // namespace characters
