@@ -49,17 +49,17 @@ uint32_t BeamBurstComponentType();
 uint32_t BeamTetherComponentType();
 
 inline constexpr uint32_t kBeamBurstUpdateAt = 0x133BB5;
-inline constexpr uint32_t kAttachBeamBurstAt = dispatch::TitleEntry(24, 0x2F0);
-inline constexpr uint32_t kAttachBeamTetherAt = dispatch::TitleEntry(24, 0x2F1);
-inline constexpr uint32_t kBeamTetherUpdateAt = dispatch::TitleEntry(24, 0x2F2);
-inline constexpr uint32_t kBeamTetherDeletingDestructorAt = dispatch::TitleEntry(24, 0x2F3);
-inline constexpr uint32_t kBeamBurstDeletingDestructorAt = dispatch::TitleEntry(24, 0x2F4);
-inline constexpr uint32_t kBeamBurstConstructAt = dispatch::TitleEntry(24, 0x2F5);
-inline constexpr uint32_t kBeamTetherConstructAt = dispatch::TitleEntry(24, 0x2F6);
-inline constexpr uint32_t kBeamTetherDestroyAt = dispatch::TitleEntry(24, 0x2F7);
+inline constexpr uint32_t kAttachBeamBurstAt = dispatch::TitleEntry(24, 0x230);
+inline constexpr uint32_t kAttachBeamTetherAt = dispatch::TitleEntry(24, 0x231);
+inline constexpr uint32_t kBeamTetherUpdateAt = dispatch::TitleEntry(24, 0x232);
+inline constexpr uint32_t kBeamTetherDeletingDestructorAt = dispatch::TitleEntry(24, 0x233);
+inline constexpr uint32_t kBeamBurstDeletingDestructorAt = dispatch::TitleEntry(24, 0x234);
+inline constexpr uint32_t kBeamBurstConstructAt = dispatch::TitleEntry(24, 0x235);
+inline constexpr uint32_t kBeamTetherConstructAt = dispatch::TitleEntry(24, 0x236);
+inline constexpr uint32_t kBeamTetherDestroyAt = dispatch::TitleEntry(24, 0x237);
 // The device's operations the strike calls (the device's own block).
-inline constexpr uint32_t kBeamDevicePlayHitSoundAt = dispatch::TitleEntry(24, 0x301);
-inline constexpr uint32_t kBeamDeviceOnTetheredCharacterAt = dispatch::TitleEntry(24, 0x302);
+inline constexpr uint32_t kBeamDevicePlayHitSoundAt = dispatch::TitleEntry(24, 0x241);
+inline constexpr uint32_t kBeamDeviceOnTetheredCharacterAt = dispatch::TitleEntry(24, 0x242);
 // The power layer's emitter attachment, whose entry its own folder has not placed.
 inline constexpr uint32_t kAttachEmitterComponentAt = dispatch::TitleEntry(26, 0xF80);
 // The particle template of the beam (filled by the start-up initialisation).

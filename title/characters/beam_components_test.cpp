@@ -128,8 +128,8 @@ class BeamBurstTest : public BeamComponentsTest {
           }
           memory::Store32(list, next);
         });
-    Fake<Thiscall, void(uint32_t)>(dispatch::TitleEntry(24, 0x301), [this](uint32_t d) { Log("hit sound " + Hex(d)); });
-    Fake<Thiscall, void(uint32_t)>(dispatch::TitleEntry(24, 0x302), [this](uint32_t d) { Log("npc hit " + Hex(d)); });
+    Fake<Thiscall, void(uint32_t)>(dispatch::TitleEntry(24, 0x241), [this](uint32_t d) { Log("hit sound " + Hex(d)); });
+    Fake<Thiscall, void(uint32_t)>(dispatch::TitleEntry(24, 0x242), [this](uint32_t d) { Log("npc hit " + Hex(d)); });
     Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [this](uint32_t head) {
       Log("release " + Hex(head));
       return 0u;

@@ -45,9 +45,9 @@ uint8_t BeamDeviceIsBeamTarget(X86Context& c, uint32_t self, uint32_t object);
 void SwitchNamedSlotObjects(X86Context& c, uint8_t on);
 
 inline constexpr uint32_t kGetBeamDeviceAt = kNpc11GetBeamDeviceAt;
-inline constexpr uint32_t kBeamDeviceIsBeamTargetAt = dispatch::TitleEntry(24, 0x303);
-inline constexpr uint32_t kSwitchNamedSlotObjectsAt = dispatch::TitleEntry(24, 0x304);
-inline constexpr uint32_t kBeamDeviceAdvancePhaseAt = dispatch::TitleEntry(24, 0x305);
+inline constexpr uint32_t kBeamDeviceIsBeamTargetAt = dispatch::TitleEntry(24, 0x243);
+inline constexpr uint32_t kSwitchNamedSlotObjectsAt = dispatch::TitleEntry(24, 0x244);
+inline constexpr uint32_t kBeamDeviceAdvancePhaseAt = dispatch::TitleEntry(24, 0x245);
 
 GUEST_UNLOCATED_TEXT(kBeamCharacterHitSound, 24, 0x48040, "beam_zap");
 

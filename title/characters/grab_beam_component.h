@@ -36,12 +36,12 @@ uint32_t GrabBeamComponentType();
 double GrabRandomFraction();
 uint32_t GrabRandomDirection(X86Context& c, uint32_t out);
 
-inline constexpr uint32_t kGrabBeamConstructAt = dispatch::TitleEntry(24, 0x2C1);
-inline constexpr uint32_t kGrabBeamDestroyAt = dispatch::TitleEntry(24, 0x2C2);
-inline constexpr uint32_t kGrabBeamDeletingDestructorAt = dispatch::TitleEntry(24, 0x2C3);
-inline constexpr uint32_t kGrabBeamUpdateAt = dispatch::TitleEntry(24, 0x2C4);
-inline constexpr uint32_t kGrabRandomFractionAt = dispatch::TitleEntry(24, 0x2C5);
-inline constexpr uint32_t kGrabRandomDirectionAt = dispatch::TitleEntry(24, 0x2C6);
+inline constexpr uint32_t kGrabBeamConstructAt = dispatch::TitleEntry(24, 0x201);
+inline constexpr uint32_t kGrabBeamDestroyAt = dispatch::TitleEntry(24, 0x202);
+inline constexpr uint32_t kGrabBeamDeletingDestructorAt = dispatch::TitleEntry(24, 0x203);
+inline constexpr uint32_t kGrabBeamUpdateAt = dispatch::TitleEntry(24, 0x204);
+inline constexpr uint32_t kGrabRandomFractionAt = dispatch::TitleEntry(24, 0x205);
+inline constexpr uint32_t kGrabRandomDirectionAt = dispatch::TitleEntry(24, 0x206);
 // The impact burst of the effects layer, whose entry its own folder has not placed.
 inline constexpr uint32_t kEmitImpactBurstAt = dispatch::TitleEntry(17, 0xF80);
 

@@ -143,50 +143,50 @@ void NpcType11StrikeInArc(X86Context& c, uint32_t attacker, float rMin, float rM
 inline constexpr uint32_t kNpcType11ConstructAt = 0x13286E;
 
 // Entries of routines whose addresses the image keeps to itself.
-inline constexpr uint32_t kNpcType11DestroyAt = dispatch::TitleEntry(24, 0x260);
-inline constexpr uint32_t kNpcType11DeletingDestructorAt = dispatch::TitleEntry(24, 0x261);
-inline constexpr uint32_t kNpcType11GetRenderPartAt = dispatch::TitleEntry(24, 0x262);
-inline constexpr uint32_t kNpcType11GetOwnedObjectsAt = dispatch::TitleEntry(24, 0x263);
-inline constexpr uint32_t kNpcType11GetVitalsAt = dispatch::TitleEntry(24, 0x264);
-inline constexpr uint32_t kNpcType11AttachToAt = dispatch::TitleEntry(24, 0x265);
-inline constexpr uint32_t kNpcType11StateSetOwnerAt = dispatch::TitleEntry(24, 0x266);
-inline constexpr uint32_t kNpcType11StateNothingAt = dispatch::TitleEntry(24, 0x267);
-inline constexpr uint32_t kNpcType11AttackStateDeletingDestructorAt = dispatch::TitleEntry(24, 0x268);
+inline constexpr uint32_t kNpcType11DestroyAt = dispatch::TitleEntry(24, 0x1A0);
+inline constexpr uint32_t kNpcType11DeletingDestructorAt = dispatch::TitleEntry(24, 0x1A1);
+inline constexpr uint32_t kNpcType11GetRenderPartAt = dispatch::TitleEntry(24, 0x1A2);
+inline constexpr uint32_t kNpcType11GetOwnedObjectsAt = dispatch::TitleEntry(24, 0x1A3);
+inline constexpr uint32_t kNpcType11GetVitalsAt = dispatch::TitleEntry(24, 0x1A4);
+inline constexpr uint32_t kNpcType11AttachToAt = dispatch::TitleEntry(24, 0x1A5);
+inline constexpr uint32_t kNpcType11StateSetOwnerAt = dispatch::TitleEntry(24, 0x1A6);
+inline constexpr uint32_t kNpcType11StateNothingAt = dispatch::TitleEntry(24, 0x1A7);
+inline constexpr uint32_t kNpcType11AttackStateDeletingDestructorAt = dispatch::TitleEntry(24, 0x1A8);
 // The attack machine and its states.
-inline constexpr uint32_t kNpcType11AttackMachineConstructAt = dispatch::TitleEntry(24, 0x2A0);
-inline constexpr uint32_t kNpcType11AttackMachineEnterAt = dispatch::TitleEntry(24, 0x2A1);
-inline constexpr uint32_t kNpcType11AttackMachineExitAt = dispatch::TitleEntry(24, 0x2A2);
-inline constexpr uint32_t kNpcType11AttackMachineUpdateAt = dispatch::TitleEntry(24, 0x2A3);
-inline constexpr uint32_t kNpcType11AttackMachineDestroyAt = dispatch::TitleEntry(24, 0x2A4);
+inline constexpr uint32_t kNpcType11AttackMachineConstructAt = dispatch::TitleEntry(24, 0x1E0);
+inline constexpr uint32_t kNpcType11AttackMachineEnterAt = dispatch::TitleEntry(24, 0x1E1);
+inline constexpr uint32_t kNpcType11AttackMachineExitAt = dispatch::TitleEntry(24, 0x1E2);
+inline constexpr uint32_t kNpcType11AttackMachineUpdateAt = dispatch::TitleEntry(24, 0x1E3);
+inline constexpr uint32_t kNpcType11AttackMachineDestroyAt = dispatch::TitleEntry(24, 0x1E4);
 // Operations of the attack states by machine slot: Enter, Update, and the one Exit they share.
-inline constexpr uint32_t NpcType11AttackEnterAt(uint32_t slot) { return dispatch::TitleEntry(24, 0x2B0 + slot); }
-inline constexpr uint32_t NpcType11AttackUpdateAt(uint32_t slot) { return dispatch::TitleEntry(24, 0x2B6 + slot); }
-inline constexpr uint32_t kNpcType11AttackExitAt = dispatch::TitleEntry(24, 0x2BC);
-inline constexpr uint32_t kNpcType11GrabBeamAttachAt = dispatch::TitleEntry(24, 0x2C0);
+inline constexpr uint32_t NpcType11AttackEnterAt(uint32_t slot) { return dispatch::TitleEntry(24, 0x1F0 + slot); }
+inline constexpr uint32_t NpcType11AttackUpdateAt(uint32_t slot) { return dispatch::TitleEntry(24, 0x1F6 + slot); }
+inline constexpr uint32_t kNpcType11AttackExitAt = dispatch::TitleEntry(24, 0x1FC);
+inline constexpr uint32_t kNpcType11GrabBeamAttachAt = dispatch::TitleEntry(24, 0x200);
 // The move state's Enter and Update, the other states' operations.
-inline constexpr uint32_t kNpcType11MoveStateEnterAt = dispatch::TitleEntry(24, 0x2D3);
-inline constexpr uint32_t kNpcType11MoveStateUpdateAt = dispatch::TitleEntry(24, 0x2D4);
-inline constexpr uint32_t kNpcType11DeadStateEnterAt = dispatch::TitleEntry(24, 0x2E0);
-inline constexpr uint32_t kNpcType11TetheredStateEnterAt = dispatch::TitleEntry(24, 0x2E1);
-inline constexpr uint32_t kNpcType11TetheredStateUpdateAt = dispatch::TitleEntry(24, 0x2E2);
-inline constexpr uint32_t kNpcType11PlayIdleFromBasePackAt = dispatch::TitleEntry(24, 0x2E3);
-inline constexpr uint32_t kNpcType11PlayIdleFromAttackPackAt = dispatch::TitleEntry(24, 0x2E4);
-inline constexpr uint32_t kNpcType11TrackTargetAt = dispatch::TitleEntry(24, 0x2E5);
-inline constexpr uint32_t kNpcType11UpdateFrameAt = dispatch::TitleEntry(24, 0x270);
-inline constexpr uint32_t kNpcType11ChooseActionAt = dispatch::TitleEntry(24, 0x271);
-inline constexpr uint32_t kNpcType11SteerTowardsTargetAt = dispatch::TitleEntry(24, 0x280);
-inline constexpr uint32_t kNpcType11TurnTowardsDirectionAt = dispatch::TitleEntry(24, 0x281);
-inline constexpr uint32_t kPositiveModuloAt = dispatch::TitleEntry(24, 0x282);
-inline constexpr uint32_t kNpcType11OnHitAt = dispatch::TitleEntry(24, 0x290);
-inline constexpr uint32_t kNpcType11PickHitAnimationAt = dispatch::TitleEntry(24, 0x291);
-inline constexpr uint32_t kNpcType11StrikeInArcAt = dispatch::TitleEntry(24, 0x292);
-inline constexpr uint32_t kNpcType11MoveStateSetModeAt = dispatch::TitleEntry(24, 0x2D0);
-inline constexpr uint32_t kNpcType11MoveStateIsModeTwoOrThreeAt = dispatch::TitleEntry(24, 0x2D1);
-inline constexpr uint32_t kNpcType11MoveStatePlayModeAnimationAt = dispatch::TitleEntry(24, 0x2D2);
+inline constexpr uint32_t kNpcType11MoveStateEnterAt = dispatch::TitleEntry(24, 0x213);
+inline constexpr uint32_t kNpcType11MoveStateUpdateAt = dispatch::TitleEntry(24, 0x214);
+inline constexpr uint32_t kNpcType11DeadStateEnterAt = dispatch::TitleEntry(24, 0x220);
+inline constexpr uint32_t kNpcType11TetheredStateEnterAt = dispatch::TitleEntry(24, 0x221);
+inline constexpr uint32_t kNpcType11TetheredStateUpdateAt = dispatch::TitleEntry(24, 0x222);
+inline constexpr uint32_t kNpcType11PlayIdleFromBasePackAt = dispatch::TitleEntry(24, 0x223);
+inline constexpr uint32_t kNpcType11PlayIdleFromAttackPackAt = dispatch::TitleEntry(24, 0x224);
+inline constexpr uint32_t kNpcType11TrackTargetAt = dispatch::TitleEntry(24, 0x225);
+inline constexpr uint32_t kNpcType11UpdateFrameAt = dispatch::TitleEntry(24, 0x1B0);
+inline constexpr uint32_t kNpcType11ChooseActionAt = dispatch::TitleEntry(24, 0x1B1);
+inline constexpr uint32_t kNpcType11SteerTowardsTargetAt = dispatch::TitleEntry(24, 0x1C0);
+inline constexpr uint32_t kNpcType11TurnTowardsDirectionAt = dispatch::TitleEntry(24, 0x1C1);
+inline constexpr uint32_t kPositiveModuloAt = dispatch::TitleEntry(24, 0x1C2);
+inline constexpr uint32_t kNpcType11OnHitAt = dispatch::TitleEntry(24, 0x1D0);
+inline constexpr uint32_t kNpcType11PickHitAnimationAt = dispatch::TitleEntry(24, 0x1D1);
+inline constexpr uint32_t kNpcType11StrikeInArcAt = dispatch::TitleEntry(24, 0x1D2);
+inline constexpr uint32_t kNpcType11MoveStateSetModeAt = dispatch::TitleEntry(24, 0x210);
+inline constexpr uint32_t kNpcType11MoveStateIsModeTwoOrThreeAt = dispatch::TitleEntry(24, 0x211);
+inline constexpr uint32_t kNpcType11MoveStatePlayModeAnimationAt = dispatch::TitleEntry(24, 0x212);
 // The shared state switch (the characters' ApplyRequest).
-inline constexpr uint32_t kNpc11ApplyRequestAt = dispatch::TitleEntry(24, 0x010);
+inline constexpr uint32_t kNpc11ApplyRequestAt = dispatch::TitleEntry(24, 0x10);
 // The beam device the level registered (its getter).
-inline constexpr uint32_t kNpc11GetBeamDeviceAt = dispatch::TitleEntry(24, 0x300);
+inline constexpr uint32_t kNpc11GetBeamDeviceAt = dispatch::TitleEntry(24, 0x240);
 
 // Values of the image nobody has placed; each stands in with a working choice.
 // Construction (names and scales).

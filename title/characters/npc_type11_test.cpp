@@ -221,7 +221,7 @@ class NpcType11HitTest : public NpcType11Test {
               std::to_string(b) + " " + std::to_string(g) + " " + std::to_string(r));
           return true;
         });
-    Fake<Cdecl, uint32_t()>(dispatch::TitleEntry(24, 0x300), [this]() { return device; });
+    Fake<Cdecl, uint32_t()>(dispatch::TitleEntry(24, 0x240), [this]() { return device; });
     attacker = MakeObject({});
     device = MakeObject({});
     hit = Alloc(36);

@@ -1,4 +1,5 @@
 #include "title/characters/summon_circle.h"
+#include "title/characters/npc_type01.h"
 
 #include <cstring>
 #include <string>
