@@ -1,0 +1,135 @@
+#pragma once
+// NpcType02, the encounter that fights in phases around a home point: it throws minions, fires
+// charged shots, ring waves and beams, drives the four arena props it finds, and once its first
+// form is beaten transforms into a second one.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "title/math/vector.h"
+#include "title/members/character.h"
+
+namespace characters {
+
+inline constexpr uint32_t kNpcType02Vtable = 0x1C85C4;
+inline constexpr uint32_t kNpcType02Size = 2032;
+// The class's word of the character-type slots, naming the live encounter.
+inline constexpr uint32_t kNpcType02Instance = 0x453A38;
+// The next slot of the prop registry and its four handles.
+inline constexpr uint32_t kNpcType02PropSlotIndex = 0x453A70;
+inline constexpr uint32_t kNpcType02PropHandles = 0x453F48;
+// The minions' type name.
+inline constexpr uint32_t kNpcType02MinionName = 0x1BD31C;
+
+// One damaging light effect drawn with trail pairs: a bar travelling out from an origin, or a
+// wall of six stacked trails turning around it.
+struct NpcType02Beam {
+  math::Vec3f origin;     // +0
+  math::Vec3f direction;  // +12 bar: travel; wall: inner end A
+  math::Vec3f side;       // +24 bar: side vector; wall: outer end B
+  float progress;         // +36 count / total
+  float width;            // +40 bar only
+  int32_t count;          // +44
+  int32_t total;          // +48
+  int32_t countdown;      // +52 bar: countdown; wall: start angle
+  int32_t intensity;      // +56 wall: 0..200
+  uint8_t damaged[2];     // +60 per player
+  uint8_t crossed[2];     // +62 bar: per player
+  uint32_t trails[6];     // +64 bar: one id; wall: six
+
+  static uint32_t Construct(uint32_t self);  // NpcType02Beam::NpcType02Beam
+};
+static_assert(sizeof(NpcType02Beam) == 88);
+static_assert(offsetof(NpcType02Beam, progress) == 36 && offsetof(NpcType02Beam, count) == 44 &&
+              offsetof(NpcType02Beam, intensity) == 56 && offsetof(NpcType02Beam, damaged) == 60 &&
+              offsetof(NpcType02Beam, crossed) == 62 && offsetof(NpcType02Beam, trails) == 64);
+
+struct NpcType02 {
+  members::Character base;   // +0
+  int32_t turnAccumulator;   // +1144 recent heading changes
+  int32_t clearedWord1148;   // +1148
+  int32_t turnScriptTimer;   // +1152
+  uint32_t companion;        // +1156 ModalEmitter, or 0
+  math::Vec3f pointsA[8];    // +1160
+  int32_t word1256;          // +1256
+  uint32_t handleA;          // +1260 ObjectHandle: the minion of node 1
+  uint32_t handleB;          // +1264 ObjectHandle: the minion of node 0
+  int32_t state;             // +1268 0..12
+  int32_t previousState;     // +1272
+  int32_t behaviourSet;      // +1276 0..3
+  int32_t phase;             // +1280
+  int32_t stateTimer;        // +1284
+  int32_t behaviourSetTimer; // +1288
+  int32_t state3Param;       // +1292
+  int32_t state3Count;       // +1296
+  int32_t state4Param;       // +1300 at most 7
+  int32_t state4Delay;       // +1304
+  int32_t state5Param;       // +1308
+  int32_t state5Count;       // +1312
+  float closeRange;          // +1316
+  int32_t lastCloseScript;   // +1320
+  int32_t nextCloseScript;   // +1324
+  int32_t decisionTimer;     // +1328
+  float value1332;           // +1332 vortex radius
+  float word1336;            // +1336 vortex height factor
+  float value1340;           // +1340 effect height
+  uint32_t soundBankName;    // +1344
+  uint8_t secondForm;        // +1348
+  uint8_t ignoreDamage;      // +1349
+  uint8_t pad1350[2];
+  uint32_t savedMaskLow;     // +1352
+  uint32_t savedMaskHigh;    // +1356
+  math::Vec3f homePosition;  // +1360
+  math::Vec3f pointsB[8];    // +1372 the transformation's ring
+  int32_t eventFrame[5];     // +1468 frames of the minion throw
+  int32_t spawnedCount;      // +1488 minions alive
+  NpcType02Beam beamsA[2];   // +1492 bars
+  NpcType02Beam beamsB[4];   // +1668 walls
+  int32_t soundHandleA;      // +2020 -1: none
+  int32_t loopSoundHandle;   // +2024 -1: none
+  uint8_t propsFound;        // +2028
+  uint8_t retargetPending;   // +2029
+  uint8_t pad2030[2];
+
+  // Construction and lifetime.
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z, uint32_t word5,
+                            uint32_t properties);  // NpcType02::NpcType02
+  static void Destroy(X86Context& c, uint32_t self);  // NpcType02::~NpcType02
+  // State changes.
+  static void SetBehaviourSet(uint32_t self, int32_t set);
+  static void EnterState1(uint32_t self, uint8_t flag);
+  static void EnterState3(uint32_t self, int32_t param);
+  static void EnterState4(X86Context& c, uint32_t self, int32_t count);
+  static void EnterState5(X86Context& c, uint32_t self, int32_t param);
+  static void EnterState7(uint32_t self, uint8_t flag);
+  static void EnterState8(X86Context& c, uint32_t self);
+  static void EnterState9(uint32_t self);
+  static void EnterState10(X86Context& c, uint32_t self);
+  static void EnterState12(X86Context& c, uint32_t self);
+  static void CheckRetarget(X86Context& c, uint32_t self);
+  // The frame step, the attack choice and the damage.
+  static void StepFrame(X86Context& c, uint32_t self);
+  static void ChooseAttack(X86Context& c, uint32_t self, uint32_t unused);
+  static void ReceiveDamage(X86Context& c, uint32_t self, uint32_t record);
+  static bool IsHarmless(X86Context& c, uint32_t self, uint32_t object);
+};
+static_assert(sizeof(NpcType02) == kNpcType02Size);
+static_assert(offsetof(NpcType02, turnAccumulator) == 1144 && offsetof(NpcType02, companion) == 1156 &&
+              offsetof(NpcType02, pointsA) == 1160 && offsetof(NpcType02, word1256) == 1256 &&
+              offsetof(NpcType02, handleA) == 1260 && offsetof(NpcType02, state) == 1268 &&
+              offsetof(NpcType02, phase) == 1280 && offsetof(NpcType02, state3Param) == 1292 &&
+              offsetof(NpcType02, state5Count) == 1312 && offsetof(NpcType02, closeRange) == 1316 &&
+              offsetof(NpcType02, decisionTimer) == 1328 && offsetof(NpcType02, soundBankName) == 1344 &&
+              offsetof(NpcType02, secondForm) == 1348 && offsetof(NpcType02, ignoreDamage) == 1349 &&
+              offsetof(NpcType02, savedMaskLow) == 1352 && offsetof(NpcType02, homePosition) == 1360 &&
+              offsetof(NpcType02, pointsB) == 1372 && offsetof(NpcType02, eventFrame) == 1468 &&
+              offsetof(NpcType02, spawnedCount) == 1488 && offsetof(NpcType02, beamsA) == 1492 &&
+              offsetof(NpcType02, beamsB) == 1668 && offsetof(NpcType02, soundHandleA) == 2020 &&
+              offsetof(NpcType02, loopSoundHandle) == 2024 && offsetof(NpcType02, propsFound) == 2028 &&
+              offsetof(NpcType02, retargetPending) == 2029);
+
+// The companion emitter's mode test.
+uint32_t ModalEmitterIsModeBelow2(uint32_t self);
+
+}  // namespace characters
