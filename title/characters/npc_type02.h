@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
 #include "title/math/vector.h"
 #include "title/members/character.h"
 
@@ -17,8 +18,16 @@ inline constexpr uint32_t kNpcType02Size = 2032;
 // The class's word of the character-type slots, naming the live encounter.
 inline constexpr uint32_t kNpcType02Instance = 0x453A38;
 // The next slot of the prop registry and its four handles.
-inline constexpr uint32_t kNpcType02PropSlotIndex = 0x453A70;
-inline constexpr uint32_t kNpcType02PropHandles = 0x453F48;
+GUEST_GLOBAL(int32_t, NpcType02PropSlotIndex, 0x453A70);
+GUEST_DATA(NpcType02PropHandles, 0x453F48, 16);
+inline constexpr uint32_t kNpcType02PropSlotIndex = NpcType02PropSlotIndex.kAddress;
+inline constexpr uint32_t kNpcType02PropHandles = NpcType02PropHandles;
+// The attack choice's remembered picks, shared by every instance, and their first-use bits
+// (1 close range, 2 phase 2, 4 phase 3).
+GUEST_GLOBAL(int32_t, NpcType02LastPickClose, 0x454010);
+GUEST_GLOBAL(int32_t, NpcType02LastPickPhase2, 0x45400C);
+GUEST_GLOBAL(int32_t, NpcType02LastPickPhase3, 0x454008);
+GUEST_GLOBAL(uint8_t, NpcType02PickGuards, 0x454014);
 // The minions' type name.
 inline constexpr uint32_t kNpcType02MinionName = 0x1BD31C;
 
