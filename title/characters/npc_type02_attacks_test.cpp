@@ -176,7 +176,8 @@ TEST_F(NpcType02ChoiceTest, PhaseTwoAndThreePicksChooseTheAttackByRange) {
   N().decisionTimer = 200;
   Choose();
   EXPECT_EQ(draws, 1);
-  randoms = {50, 0};
+  NpcType02LastPickPhase3 = 50;
+  randoms = {79, 0};
   N().decisionTimer = 200;
   Choose();
   EXPECT_EQ(draws, 3);
