@@ -117,6 +117,14 @@ struct NpcType02 {
   static void EnterState10(X86Context& c, uint32_t self);
   static void EnterState12(X86Context& c, uint32_t self);
   static void CheckRetarget(X86Context& c, uint32_t self);
+  static void EnterState0(X86Context& c, uint32_t self, uint8_t flag);
+  // Phases, props and the waiting states.
+  static void SetPropsMode(X86Context& c, uint32_t self, int32_t mode);
+  static void StartPhase(X86Context& c, uint32_t self);
+  static void EndPhase(X86Context& c, uint32_t self);
+  static void StateWait(X86Context& c, uint32_t self, uint8_t flag);
+  static void StateReturnHome(X86Context& c, uint32_t self, uint8_t flag);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
   // The frame step, the attack choice and the damage.
   static void StepFrame(X86Context& c, uint32_t self);
   static void ChooseAttack(X86Context& c, uint32_t self, uint32_t unused);
@@ -137,6 +145,13 @@ static_assert(offsetof(NpcType02, turnAccumulator) == 1144 && offsetof(NpcType02
               offsetof(NpcType02, beamsB) == 1668 && offsetof(NpcType02, soundHandleA) == 2020 &&
               offsetof(NpcType02, loopSoundHandle) == 2024 && offsetof(NpcType02, propsFound) == 2028 &&
               offsetof(NpcType02, retargetPending) == 2029);
+
+// The prop registry, the random point of the global generator, the minion burst and the
+// effect burst of the timed entries.
+void NpcType02RememberProp(X86Context& c, uint32_t object);
+uint32_t RandomPointInUnitSphereGlobal(X86Context& c, uint32_t out);
+uint32_t NpcType02MinionBurst(X86Context& c, uint32_t minion);
+void NpcType02EffectBurst(X86Context& c, uint32_t position, float size);
 
 // The companion emitter's mode test.
 uint32_t ModalEmitterIsModeBelow2(uint32_t self);

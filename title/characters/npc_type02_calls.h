@@ -30,6 +30,12 @@ inline constexpr guest::Entry<0x5C83C, guest::Cdecl,
                               uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow,
                                        uint32_t contact, uint32_t quiet)>
     kN2MoveWithCollision;
+inline constexpr guest::Entry<0x3A597, guest::Cdecl, double(uint32_t a, uint32_t b)> kN2Distance2DSquared;
+inline constexpr guest::Entry<0x3943F, guest::Cdecl, bool(uint32_t a, uint32_t b, uint32_t out)> kN2DistanceTest2D;
+inline constexpr guest::Entry<0x10F035, guest::Cdecl, double(uint32_t object, int32_t p)> kN2DistanceToPlayerHero;
+inline constexpr guest::Entry<0x162571, guest::Cdecl,
+                              uint32_t(uint32_t object, int32_t offset, uint32_t from, uint32_t to, uint32_t isRef)>
+    kN2DynamicCast;
 inline constexpr guest::Entry<0x22C54, guest::Thiscall, double(uint32_t v)> kN2Vec3fLength;
 
 // The shared character routines, through their entries so that each family is tested alone.
@@ -55,5 +61,11 @@ inline uint32_t N2Field(uint32_t self, const void* field) {
 }
 inline uint32_t N2Instance() { return memory::Load32(kNpcType02Instance); }
 inline uint32_t N2PropHandle(uint32_t i) { return kNpcType02PropHandles + 4 * i; }
+// The run-time type records of a game object and of a prop.
+inline constexpr uint32_t kN2GameObjectType = 0x1DCEC4;
+inline constexpr uint32_t kN2PropType = 0x1E6684;
+inline uint32_t N2AsProp(X86Context& c, uint32_t object) {
+  return kN2DynamicCast(c, object, 0, kN2GameObjectType, kN2PropType, 0);
+}
 
 }  // namespace characters
