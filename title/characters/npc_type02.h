@@ -125,6 +125,16 @@ struct NpcType02 {
   static void StateWait(X86Context& c, uint32_t self, uint8_t flag);
   static void StateReturnHome(X86Context& c, uint32_t self, uint8_t flag);
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+  // The per-frame update, its state switches and the message handler.
+  static void UpdateBehaviour(X86Context& c, uint32_t self);
+  static void RunStateSet1(X86Context& c, uint32_t self);
+  static void RunStateSet2(X86Context& c, uint32_t self);
+  static void RunStateSet3(X86Context& c, uint32_t self);
+  static void HandleMessage(X86Context& c, uint32_t self, uint32_t code, uint32_t object);
+  // State handlers reached by a jump from the switches (no entries of their own).
+  static void StateCloseRange(X86Context& c, uint32_t self);
+  static void StateResume(X86Context& c, uint32_t self);
+  static void StateDefeated(X86Context& c, uint32_t self);
   // The frame step, the attack choice and the damage.
   static void StepFrame(X86Context& c, uint32_t self);
   static void ChooseAttack(X86Context& c, uint32_t self, uint32_t unused);

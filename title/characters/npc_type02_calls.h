@@ -52,6 +52,7 @@ inline constexpr guest::Entry<0x10F00F, guest::Cdecl, void(uint32_t character, u
 inline constexpr guest::Entry<0x10F938, guest::Cdecl, void(uint32_t character, int32_t p)> kN2SetTargetPlayer;
 inline constexpr guest::Entry<0x10F7B8, guest::Cdecl, void(uint32_t character, int32_t p, uint32_t flag)>
     kN2EngagePlayer;
+inline constexpr guest::Entry<0x10F882, guest::Cdecl, void(uint32_t character, int32_t p)> kN2EngagePlayerDirect;
 inline constexpr guest::Entry<0x10F9E5, guest::Cdecl, void(uint32_t character, uint32_t point, float valueA)>
     kN2GoToPoint;
 
