@@ -133,6 +133,7 @@ struct NpcType02 {
   static void HandleMessage(X86Context& c, uint32_t self, uint32_t code, uint32_t object);
   // State handlers reached by a jump from the switches (no entries of their own).
   static void StateCloseRange(X86Context& c, uint32_t self);
+  static void StateChargedShots(X86Context& c, uint32_t self);
   // The minion throw, by animation frame.
   static void OnThrowFrame(X86Context& c, uint32_t self, int32_t frame, uint8_t enterState1);
   static void EmitTrailPuff(X86Context& c, uint32_t point);

@@ -56,6 +56,12 @@ inline constexpr guest::Entry<0x10F882, guest::Cdecl, void(uint32_t character, i
 inline constexpr guest::Entry<0x10F9E5, guest::Cdecl, void(uint32_t character, uint32_t point, float valueA)>
     kN2GoToPoint;
 
+inline constexpr guest::Entry<0x10EA4F, guest::Cdecl, void(uint32_t character)> kN2AIAddFlag10;
+
+// The point of hand node `node` for the character standing at `origin` with its heading: a
+// world point for its own position, the node's offset for the zero vector.
+math::Vec3f NpcType02NodePoint(X86Context& c, uint32_t self, int32_t node, const math::Vec3f& origin);
+
 inline NpcType02& N2(uint32_t self) { return memory::Ref<NpcType02>(self); }
 inline uint32_t N2Field(uint32_t self, const void* field) {
   return self + uint32_t(reinterpret_cast<const uint8_t*>(field) - reinterpret_cast<const uint8_t*>(&N2(self)));

@@ -30,19 +30,9 @@ constexpr uint32_t kN2SlotScale = 15;
 
 bool N2IsMissing(uint32_t object) { return object == 0 || object == world::kNullGameObject; }
 
-// The world point of hand node n.
-math::Vec3f N2NodePoint(X86Context& c, uint32_t self, int32_t n) {
-  guest::StackFrame frame(c);
-  auto out = frame.New<math::Vec3f>();
-  const uint32_t skeleton = CharMember(c, CharMember(c, self, kCharSlotParts), kPartsModel);
-  const uint32_t render = CharMember(c, self, kCharSlotRender);
+math::Vec3f N2HandPoint(X86Context& c, uint32_t self, int32_t node) {
   const math::Vec3f p = memory::Ref<math::Vec3f>(CharMember(c, self, kCharSlotPosition));
-  const float scale = float(CharSlot<double(uint32_t)>(c, self, kN2SlotScale));
-  const uint32_t pose = CharMember(c, skeleton, 10);
-  const int32_t heading = CharSlot<uint16_t(uint32_t)>(c, self, kCharSlotHeading);
-  const uint32_t model = CharMember(c, render, 1);
-  kN1ModelNodeMatrixRotated(c, model, p.x, p.y, p.z, heading, pose, n, out.address, 0, scale);
-  return *out;
+  return NpcType02NodePoint(c, self, node, p);
 }
 
 math::Vec3f N2Lowered(X86Context& c, math::Vec3f v) {
@@ -105,6 +95,19 @@ void N2Throw(X86Context& c, uint32_t self, uint32_t handle) {
 
 }  // namespace
 
+math::Vec3f NpcType02NodePoint(X86Context& c, uint32_t self, int32_t node, const math::Vec3f& origin) {
+  guest::StackFrame frame(c);
+  auto out = frame.New<math::Vec3f>();
+  const uint32_t skeleton = CharMember(c, CharMember(c, self, kCharSlotParts), kPartsModel);
+  const uint32_t render = CharMember(c, self, kCharSlotRender);
+  const float scale = float(CharSlot<double(uint32_t)>(c, self, kN2SlotScale));
+  const uint32_t pose = CharMember(c, skeleton, 10);
+  const int32_t heading = CharSlot<uint16_t(uint32_t)>(c, self, kCharSlotHeading);
+  const uint32_t model = CharMember(c, render, 1);
+  kN1ModelNodeMatrixRotated(c, model, origin.x, origin.y, origin.z, heading, pose, node, out.address, 0, scale);
+  return *out;
+}
+
 void NpcType02::OnThrowFrame(X86Context& c, uint32_t self, int32_t frame, uint8_t enterState1) {
   const int32_t* e = N2(self).eventFrame;
   const bool firstForm = N2(self).secondForm == 0;
@@ -115,8 +118,8 @@ void NpcType02::OnThrowFrame(X86Context& c, uint32_t self, int32_t frame, uint8_
   auto v2 = locals.New<math::Vec3f>();
   if (frame == 1) kN2StartNamedScript(c, self, kN2ScriptThrow);
   if (frame == e[0]) {
-    *a = N2NodePoint(c, self, 1);
-    *b = N2NodePoint(c, self, 0);
+    *a = N2HandPoint(c, self, 1);
+    *b = N2HandPoint(c, self, 0);
     const int32_t heading = int16_t(CharSlot<uint16_t(uint32_t)>(c, self, kCharSlotHeading));
     auto d = locals.New<math::Vec3f>();
     *d = {float(kN1SinAngle16(c, heading)), float(-kN1CosAngle16(c, heading)), 0.0f};
@@ -140,13 +143,13 @@ void NpcType02::OnThrowFrame(X86Context& c, uint32_t self, int32_t frame, uint8_
       kN1Emit(c, kN2ChargeB, b.address, v2.address, 0.0f);
     }
   } else if (frame == e[1]) {
-    *v1 = N2Lowered(c, N2NodePoint(c, self, 1));
-    *v2 = N2Lowered(c, N2NodePoint(c, self, 0));
+    *v1 = N2Lowered(c, N2HandPoint(c, self, 1));
+    *v2 = N2Lowered(c, N2HandPoint(c, self, 0));
     if (firstForm) N2SpawnMinion(c, self, *v1, N2Field(self, &N2(self).handleA));
     N2SpawnMinion(c, self, *v2, N2Field(self, &N2(self).handleB));
   } else if (frame == e[4] && firstForm) {
-    *v1 = N2NodePoint(c, self, 1);
-    *v2 = N2NodePoint(c, self, 0);
+    *v1 = N2HandPoint(c, self, 1);
+    *v2 = N2HandPoint(c, self, 0);
     auto f = locals.New<math::Vec3f>();
     N2Heading(c, self, f.address);
     const double k = N1F<0x1B49F4>();
@@ -159,11 +162,11 @@ void NpcType02::OnThrowFrame(X86Context& c, uint32_t self, int32_t frame, uint8_
     kN1AddSegment(c, manager, v1.address, v2.address, 25, 150, N1F<0x1B4FE8>(), N1F<0x1B4990>(), 255, 100, 120, 0);
   }
   if (e[1] < frame && frame < e[2] && firstForm) {
-    *a = N2Lowered(c, N2NodePoint(c, self, 1));
+    *a = N2Lowered(c, N2HandPoint(c, self, 1));
     N2Carry(c, N2Field(self, &N2(self).handleA), a.address);
   }
   if (e[1] < frame && frame < e[3]) {
-    *b = N2Lowered(c, N2NodePoint(c, self, 0));
+    *b = N2Lowered(c, N2HandPoint(c, self, 0));
     N2Carry(c, N2Field(self, &N2(self).handleB), b.address);
   }
   if (frame == e[2]) {

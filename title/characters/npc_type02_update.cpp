@@ -54,6 +54,7 @@ void N2RunTableHandler(X86Context& c, uint32_t self, uint32_t table, uint32_t co
     case 0: NpcType02::StateWait(c, self, flag); break;
     case 1: NpcType02::ChooseAttack(c, self, flag); break;
     case 2: NpcType02::StateReturnHome(c, self, flag); break;
+    case 3: NpcType02::StateChargedShots(c, self); break;
     case 7: break;
     case 8: runtime::Trap(&c, 0x11601E, "NpcType02: the ground wave of state 8 is not built"); break;
     default: runtime::Trap(&c, table, "NpcType02: the handler of state %u is not built", handler); break;
@@ -226,10 +227,10 @@ void NpcType02::RunStateSet3(X86Context& c, uint32_t self) {
   switch (N2(self).state) {
     case 0: StateWait(c, self, 0); break;
     case 1: StateCloseRange(c, self); break;
+    case 3: StateChargedShots(c, self); break;
+    case 9: OnThrowFrame(c, self, N2(self).stateTimer, 1); break;
     case 11: StateResume(c, self); break;
     case 12: StateDefeated(c, self); break;
-    case 3:
-    case 9:
     case 10: runtime::Trap(&c, 0x116042, "NpcType02: the handler of state %d is not built", N2(self).state); break;
     default: break;
   }
