@@ -28,6 +28,14 @@ GUEST_GLOBAL(int32_t, NpcType02LastPickClose, 0x454010);
 GUEST_GLOBAL(int32_t, NpcType02LastPickPhase2, 0x45400C);
 GUEST_GLOBAL(int32_t, NpcType02LastPickPhase3, 0x454008);
 GUEST_GLOBAL(uint8_t, NpcType02PickGuards, 0x454014);
+// The ring waves: one attack at a time, so their state is shared.
+GUEST_GLOBAL(int32_t, NpcType02WaveRingCount, 0x1E66C0);
+GUEST_GLOBAL(int32_t, NpcType02WaveClock, 0x1E66C4);
+GUEST_DATA(NpcType02WaveWarned, 0x454018, 14);
+GUEST_DATA(NpcType02WaveSwept, 0x454028, 14);
+GUEST_DATA(NpcType02WaveRadius, 0x454038, 28);
+GUEST_DATA(NpcType02WaveCentre, 0x454054, 12);
+GUEST_GLOBAL(uint8_t, NpcType02WaveCentreGuard, 0x454060);
 // The minions' type name.
 inline constexpr uint32_t kNpcType02MinionName = 0x1BD31C;
 
@@ -134,6 +142,7 @@ struct NpcType02 {
   // State handlers reached by a jump from the switches (no entries of their own).
   static void StateCloseRange(X86Context& c, uint32_t self);
   static void StateChargedShots(X86Context& c, uint32_t self);
+  static void StateRingWaves(X86Context& c, uint32_t self);
   // The minion throw, by animation frame.
   static void OnThrowFrame(X86Context& c, uint32_t self, int32_t frame, uint8_t enterState1);
   static void EmitTrailPuff(X86Context& c, uint32_t point);

@@ -55,6 +55,7 @@ void N2RunTableHandler(X86Context& c, uint32_t self, uint32_t table, uint32_t co
     case 1: NpcType02::ChooseAttack(c, self, flag); break;
     case 2: NpcType02::StateReturnHome(c, self, flag); break;
     case 3: NpcType02::StateChargedShots(c, self); break;
+    case 4: NpcType02::StateRingWaves(c, self); break;
     case 7: break;
     case 8: runtime::Trap(&c, 0x11601E, "NpcType02: the ground wave of state 8 is not built"); break;
     default: runtime::Trap(&c, table, "NpcType02: the handler of state %u is not built", handler); break;
