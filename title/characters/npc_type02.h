@@ -36,6 +36,9 @@ GUEST_DATA(NpcType02WaveSwept, 0x454028, 14);
 GUEST_DATA(NpcType02WaveRadius, 0x454038, 28);
 GUEST_DATA(NpcType02WaveCentre, 0x454054, 12);
 GUEST_GLOBAL(uint8_t, NpcType02WaveCentreGuard, 0x454060);
+// The ground wave: its radius and whether it has hit each player.
+GUEST_GLOBAL(float, NpcType02GroundWaveRadius, 0x454090);
+GUEST_DATA(NpcType02GroundWaveHit, 0x454094, 2);
 // The minions' type name.
 inline constexpr uint32_t kNpcType02MinionName = 0x1BD31C;
 
@@ -143,6 +146,9 @@ struct NpcType02 {
   static void StateCloseRange(X86Context& c, uint32_t self);
   static void StateChargedShots(X86Context& c, uint32_t self);
   static void StateRingWaves(X86Context& c, uint32_t self);
+  static void StateGroundWave(X86Context& c, uint32_t self);
+  static void StateTwinBeams(X86Context& c, uint32_t self);
+  static void StateBeamFan(X86Context& c, uint32_t self);
   // The minion throw, by animation frame.
   static void OnThrowFrame(X86Context& c, uint32_t self, int32_t frame, uint8_t enterState1);
   static void EmitTrailPuff(X86Context& c, uint32_t point);

@@ -56,9 +56,10 @@ void N2RunTableHandler(X86Context& c, uint32_t self, uint32_t table, uint32_t co
     case 2: NpcType02::StateReturnHome(c, self, flag); break;
     case 3: NpcType02::StateChargedShots(c, self); break;
     case 4: NpcType02::StateRingWaves(c, self); break;
-    case 7: break;
-    case 8: runtime::Trap(&c, 0x11601E, "NpcType02: the ground wave of state 8 is not built"); break;
-    default: runtime::Trap(&c, table, "NpcType02: the handler of state %u is not built", handler); break;
+    case 5: NpcType02::StateTwinBeams(c, self); break;
+    case 6: NpcType02::StateBeamFan(c, self); break;
+    case 8: NpcType02::StateGroundWave(c, self); break;
+    default: break;
   }
 }
 
