@@ -39,6 +39,10 @@ GUEST_GLOBAL(uint8_t, NpcType02WaveCentreGuard, 0x454060);
 // The ground wave: its radius and whether it has hit each player.
 GUEST_GLOBAL(float, NpcType02GroundWaveRadius, 0x454090);
 GUEST_DATA(NpcType02GroundWaveHit, 0x454094, 2);
+// The transformation's frame marks (set once, guard bits 0..8) and the spin of its ring.
+GUEST_DATA(NpcType02TransformMarks, 0x454068, 36);
+GUEST_GLOBAL(uint32_t, NpcType02TransformGuards, 0x45408C);
+GUEST_GLOBAL(float, NpcType02TransformSpin, 0x454064);
 // The minions' type name.
 inline constexpr uint32_t kNpcType02MinionName = 0x1BD31C;
 
@@ -149,6 +153,7 @@ struct NpcType02 {
   static void StateGroundWave(X86Context& c, uint32_t self);
   static void StateTwinBeams(X86Context& c, uint32_t self);
   static void StateBeamFan(X86Context& c, uint32_t self);
+  static void StateTransform(X86Context& c, uint32_t self);
   // The minion throw, by animation frame.
   static void OnThrowFrame(X86Context& c, uint32_t self, int32_t frame, uint8_t enterState1);
   static void EmitTrailPuff(X86Context& c, uint32_t point);

@@ -56,6 +56,14 @@ inline constexpr guest::Entry<0x10F882, guest::Cdecl, void(uint32_t character, i
 inline constexpr guest::Entry<0x10F9E5, guest::Cdecl, void(uint32_t character, uint32_t point, float valueA)>
     kN2GoToPoint;
 
+inline constexpr guest::Entry<0x59653, guest::Cdecl,
+                              uint32_t(uint32_t type, float x, float y, float z, uint32_t heading, float value)>
+    kN2InvokeEventHook;
+inline constexpr guest::Entry<0xE7DC5, guest::Thiscall,
+                              void(uint32_t manager, uint32_t routine, int32_t delay, float value, float x, float y,
+                                   float z, uint32_t object)>
+    kN2AddSlotEntry;
+
 inline constexpr guest::Entry<0x10EA4F, guest::Cdecl, void(uint32_t character)> kN2AIAddFlag10;
 
 // The point of hand node `node` for the character standing at `origin` with its heading: a

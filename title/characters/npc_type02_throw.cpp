@@ -11,14 +11,6 @@
 namespace characters {
 namespace {
 
-inline constexpr guest::Entry<0x59653, guest::Cdecl,
-                              uint32_t(uint32_t type, float x, float y, float z, uint32_t heading, float value)>
-    kN2InvokeEventHook;
-inline constexpr guest::Entry<0xE7DC5, guest::Thiscall,
-                              void(uint32_t manager, uint32_t routine, int32_t delay, float value, float x, float y,
-                                   float z, uint32_t object)>
-    kN2AddSlotEntry;
-
 constexpr uint32_t kN2ScriptThrow = 0x1C86D0;
 constexpr uint32_t kN2ChargeA = 0x453AD0;
 constexpr uint32_t kN2ChargeB = 0x453B28;

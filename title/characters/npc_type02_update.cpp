@@ -6,7 +6,6 @@
 #include <emmintrin.h>
 
 #include "host/runtime/fpu.h"
-#include "host/runtime/trap.h"
 #include "title/characters/npc_type02.h"
 #include "title/characters/npc_type02_calls.h"
 #include "title/libs/entries.h"
@@ -233,7 +232,7 @@ void NpcType02::RunStateSet3(X86Context& c, uint32_t self) {
     case 9: OnThrowFrame(c, self, N2(self).stateTimer, 1); break;
     case 11: StateResume(c, self); break;
     case 12: StateDefeated(c, self); break;
-    case 10: runtime::Trap(&c, 0x116042, "NpcType02: the handler of state %d is not built", N2(self).state); break;
+    case 10: StateTransform(c, self); break;
     default: break;
   }
 }
