@@ -63,6 +63,8 @@ struct NpcType02Beam {
   uint32_t trails[6];     // +64 bar: one id; wall: six
 
   static uint32_t Construct(uint32_t self);  // NpcType02Beam::NpcType02Beam
+  static void UpdateBar(X86Context& c, uint32_t self);
+  static void UpdateWall(X86Context& c, uint32_t self);
 };
 static_assert(sizeof(NpcType02Beam) == 88);
 static_assert(offsetof(NpcType02Beam, progress) == 36 && offsetof(NpcType02Beam, count) == 44 &&
