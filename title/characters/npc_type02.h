@@ -193,3 +193,34 @@ void NpcType02EffectBurst(X86Context& c, uint32_t position, float size);
 uint32_t ModalEmitterIsModeBelow2(uint32_t self);
 
 }  // namespace characters
+
+namespace characters {
+
+inline constexpr uint32_t kNpcType02PropVtable = 0x1C84AC;
+
+// The level prop NpcType02 switches through its modes and whose collapse ends a phase.
+struct NpcType02Prop {
+  uint8_t base[248];           // +0 WorldObject
+  uint8_t worldMatrix[48];     // +248
+  math::Vec3f sectionPoint;    // +296 point A
+  math::Vec3f propertyValues;  // +308 point B of a two-point prop
+  uint8_t animation[40];       // +320 AnimationPlayer
+  float unit;                  // +360 animation speed in mode 0
+  int32_t mode;                // +364 0, 1 or 2
+  uint8_t usesDisplayObject;   // +368
+  uint8_t pad369[3];
+  uint32_t companionObject;    // +372
+  uint32_t displayObject;      // +376 AnimatedObject, or 0
+  uint32_t word380;            // +380
+
+  static void SetMode(uint32_t self, int32_t mode);
+  static void CreateDisplayObject(X86Context& c, uint32_t self);
+  static void ReceiveDamage(X86Context& c, uint32_t self, uint32_t record);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+};
+static_assert(sizeof(NpcType02Prop) == 384);
+static_assert(offsetof(NpcType02Prop, sectionPoint) == 296 && offsetof(NpcType02Prop, animation) == 320 &&
+              offsetof(NpcType02Prop, unit) == 360 && offsetof(NpcType02Prop, mode) == 364 &&
+              offsetof(NpcType02Prop, usesDisplayObject) == 368 && offsetof(NpcType02Prop, displayObject) == 376);
+
+}  // namespace characters
