@@ -5,6 +5,7 @@
 #include "title/characters/npc_type02.h"
 #include "title/characters/npc_type02_calls.h"
 #include "title/core/game_object.h"
+#include "title/libs/entries.h"
 
 namespace characters {
 namespace {
@@ -29,13 +30,33 @@ inline constexpr guest::Entry<0xFEADD, guest::Thiscall,
     kN2AnimatedObjectConstruct;
 inline constexpr guest::Entry<0xF8637, guest::Thiscall, void(uint32_t self, uint32_t name, int32_t flags)>
     kN2AnimatedObjectPlayAnimation;
-inline constexpr guest::Entry<0x1111B6, guest::Thiscall, void(uint32_t self)> kN2PropDestroy;
+inline constexpr guest::Entry<0xDA58E, guest::Thiscall,
+                              uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
+    kN2WorldObjectConstruct;
+inline constexpr guest::Entry<0xD9E96, guest::Thiscall, void(uint32_t self)> kN2WorldObjectDestroy;
+inline constexpr guest::Entry<0x1467B, guest::Thiscall, uint32_t(uint32_t block)> kN2ClearBlock48;
+inline constexpr guest::Entry<0x14886, guest::Thiscall, uint32_t(uint32_t self)> kN2AnimationPlayerConstruct;
+inline constexpr guest::Entry<0x1438A, guest::Cdecl, void(uint32_t player)> kN2AnimationPlayerClear;
+inline constexpr guest::Entry<0x146F7, guest::Thiscall, void(uint32_t player)> kN2AnimationPlayerReset;
+inline constexpr guest::Entry<0x59908, guest::Cdecl, double(uint32_t list, uint32_t key, int32_t n)>
+    kN2FindPropertyFloatIn;
+inline constexpr guest::Entry<0xCFB57, guest::Cdecl, void(uint32_t object, uint32_t matrix)> kN2AttachedWorldMatrix;
+inline constexpr guest::Entry<0x5635C, guest::Cdecl,
+                              void(uint32_t model, uint32_t out, int32_t node, uint32_t matrix, uint32_t size,
+                                   float scale)>
+    kN2ModelSectionPoint;
 
 constexpr uint32_t kN2PropPack = 0x1C8480;
 constexpr uint32_t kN2DisplayModel = 0x1C8560;
 constexpr uint32_t kN2DisplaySecond = 0x1C8570;
 constexpr uint32_t kN2DisplayAnimation = 0x1C8580;
 constexpr uint32_t kN2ConeRoutine = 0xEEF9D;
+constexpr uint32_t kN2PropertyKey = 0x1BA3C0;
+constexpr uint32_t kN2TwoPointValue = 0x1C849C;
+constexpr uint32_t kN2PointKeys[3] = {0x1C8498, 0x1C8494, 0x1C8490};
+constexpr uint32_t kN2PropCompanionName = 0x1C846C;
+constexpr uint32_t kN2PropAnimationPack = 0x1C845C;
+constexpr uint32_t kN2PropAnimationItem = 0x1C4770;
 constexpr int32_t kN2ConeEntries = 35;
 
 NpcType02Prop& N2Prop(uint32_t self) { return memory::Ref<NpcType02Prop>(self); }
@@ -47,6 +68,60 @@ void N2RemoveProp(X86Context& c, uint32_t self) {
 }
 
 }  // namespace
+
+uint32_t NpcType02Prop::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
+                                  uint32_t properties) {
+  kN2WorldObjectConstruct(c, self, name, x, y, z, properties);
+  memory::Store32(self, kNpcType02PropVtable);
+  kN2ClearBlock48(c, self + offsetof(NpcType02Prop, worldMatrix));
+  N2Prop(self).sectionPoint = {0.0f, 0.0f, 0.0f};
+  N2Prop(self).propertyValues = {0.0f, 0.0f, 0.0f};
+  const uint32_t animation = self + offsetof(NpcType02Prop, animation);
+  kN2AnimationPlayerConstruct(c, animation);
+  N2Prop(self).unit = N1F<0x1B3D70>();
+  N2Prop(self).mode = 0;
+  N2Prop(self).usesDisplayObject = 1;
+  N2Prop(self).displayObject = 0;
+  const uint32_t value = world::kWorldFindPropertyIn(c, properties, kN2PropertyKey, 0);
+  if (value != 0 && libs::kStricmp(c, value, kN2TwoPointValue) == 0) {
+    N2Prop(self).usesDisplayObject = 0;
+    float* point[3] = {&N2Prop(self).propertyValues.x, &N2Prop(self).propertyValues.y, &N2Prop(self).propertyValues.z};
+    for (int i = 0; i < 3; ++i) *point[i] = float(kN2FindPropertyFloatIn(c, properties, kN2PointKeys[i], 0));
+  }
+  kWorldLoadPackByName(c, kN2PropPack);
+  const uint32_t companion = kN2InvokeEventHook(c, kN2PropCompanionName, x, y, z, 0, 0.0f);
+  N2Prop(self).companionObject = companion;
+  // Without an event hook nothing is created and there is nothing to mark.
+  if (companion != 0) CharChangeMask(c, companion, 0x4001200, 0, 0, 0);
+  kN2AnimationPlayerClear(c, animation);
+  memory::Store8(self + 324, 1);
+  memory::Store32(self + 328, kN1FindPackItem(c, kN2PropAnimationPack, kN2PropAnimationItem, 1));
+  memory::StoreF32(self + 336, N1F<0x1B3D70>());
+  memory::StoreF32(self + 344, N1F<0x1B3D70>());
+  memory::StoreF32(self + 352, 0.0f);
+  memory::Store16(self + 356, 0x1205);
+  CharChangeMask(c, self, 0x1000, 0, 0x90, 0);
+  const uint32_t matrix = self + offsetof(NpcType02Prop, worldMatrix);
+  kN2AttachedWorldMatrix(c, self, matrix);
+  {
+    guest::StackFrame frame(c);
+    const uint32_t scratch = frame.Alloc(4);
+    const uint32_t model = CharMember(c, self + 96, 1);  // the render part's model
+    kN2ModelSectionPoint(c, model, self + offsetof(NpcType02Prop, sectionPoint), 0, matrix, scratch, 1.0f);
+  }
+  const float radius = memory::Ref<core::GameObject>(self).word8;
+  kN1SetIndexedWord8(c, self, float(fpu::Round(c, double(radius) * N1F<0x1B4944>())));
+  kWorldEnterListState10(c, self);
+  return self;
+}
+GUEST_ROUTINE(0x110FAF, NpcType02Prop::Construct, guest::Thiscall);
+
+void NpcType02Prop::Destroy(X86Context& c, uint32_t self) {
+  memory::Store32(self, kNpcType02PropVtable);
+  kN2AnimationPlayerReset(c, self + offsetof(NpcType02Prop, animation));
+  kN2WorldObjectDestroy(c, self);
+}
+GUEST_ROUTINE(0x1111B6, NpcType02Prop::Destroy, guest::Thiscall);
 
 void NpcType02Prop::SetMode(uint32_t self, int32_t mode) {
   NpcType02Prop& p = N2Prop(self);
@@ -128,7 +203,7 @@ void NpcType02Prop::ReceiveDamage(X86Context& c, uint32_t self, uint32_t record)
 GUEST_ROUTINE(0x11514B, NpcType02Prop::ReceiveDamage, guest::Thiscall);
 
 uint32_t NpcType02Prop::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  kN2PropDestroy(c, self);
+  Destroy(c, self);
   if (flags & 1) kWorldOperatorDelete(c, self);
   return self;
 }

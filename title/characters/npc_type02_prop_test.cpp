@@ -172,5 +172,65 @@ TEST_F(NpcType02PropTest, TheDisplayObjectIsBuiltAtThePropAndPlaysItsAnimation) 
   EXPECT_EQ(P().displayObject, 0u);
 }
 
+TEST_F(NpcType02PropTest, ConstructionReadsTheTwoPointPropertyAndPlacesTheSectionPoint) {
+  PlantF32(0x1B4944, 2.0f);
+  PlantString(0x1C849C, "TwoPoint");
+  const uint32_t self = Alloc(384);
+  memory::FillGuest(self, 0xCC, 384);
+  const uint32_t part = MakeObject({{1, Returns(0x6160)}});
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+      0xDA58E, [this, part](uint32_t s, uint32_t name, float x, float, float, uint32_t props) {
+        Log("world " + Hex(name) + " " + std::to_string(x) + " " + Hex(props));
+        memory::Store32(s + 96, memory::Load32(part));
+        memory::StoreF32(s + 8, 4.0f);
+        Game(s).stateMaskLow = 0x10;
+        Game(s).stateMaskHigh = 0;
+        return s;
+      });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x1467B, [this, self](uint32_t b) { Log("clear +" + std::to_string(b - self)); return b; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x14886, [this, self](uint32_t b) { Log("player +" + std::to_string(b - self)); return b; });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x599D4, [](uint32_t, uint32_t key, int32_t) {
+    return key == 0x1BA3C0 ? 0x1C849Cu : 0u;
+  });
+  Fake<Cdecl, double(uint32_t, uint32_t, int32_t)>(0x59908, [](uint32_t, uint32_t key, int32_t) { return double(key & 0xFF); });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x53940, [this](uint32_t n) { Log("pack " + Hex(n)); return 0u; });
+  const uint32_t companion = MakeObject({}, 96);
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, uint32_t, float)>(0x59653, [this, companion](uint32_t type, float, float, float, uint32_t, float) {
+    Log("spawn " + Hex(type));
+    return companion;
+  });
+  Fake<Cdecl, void(uint32_t)>(0x1438A, [this](uint32_t) { Log("clear player"); });
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [this](uint32_t, uint32_t) { Log("matrix"); });
+  Fake<Cdecl, void(uint32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
+      0x5635C, [this, self](uint32_t model, uint32_t out, int32_t node, uint32_t matrix, uint32_t, float scale) {
+        Log("section " + Hex(model) + " +" + std::to_string(out - self) + " " + std::to_string(node) + " +" +
+            std::to_string(matrix - self) + " " + std::to_string(scale));
+      });
+  Fake<Thiscall, void(uint32_t, float)>(0x5A1CB, [this](uint32_t, float v) { Log("word8 " + std::to_string(v)); });
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t) { Log("list10"); });
+  const uint32_t r = Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(0x110FAF, self, 0x1234u, 5.0f,
+                                                                                                6.0f, 7.0f, 0x4444u);
+  EXPECT_EQ(r, self);
+  EXPECT_EQ(memory::Load32(self), 0x1C84ACu);
+  const NpcType02Prop& p = memory::Ref<NpcType02Prop>(self);
+  EXPECT_EQ(p.usesDisplayObject, 0u);
+  EXPECT_EQ(p.propertyValues.x, 0.0f + 0x98);
+  EXPECT_EQ(p.propertyValues.z, 0.0f + 0x90);
+  EXPECT_EQ(p.mode, 0);
+  EXPECT_EQ(p.displayObject, 0u);
+  EXPECT_EQ(p.companionObject, companion);
+  EXPECT_EQ(Game(companion).stateMaskLow, 0x4001200u);
+  EXPECT_EQ(memory::Load16(self + 356), 0x1205u);
+  EXPECT_EQ(memory::Load32(self + 328), 0x1C4770u);
+  EXPECT_EQ(Game(self).stateMaskLow, 0x1010u);
+  EXPECT_EQ(Game(self).stateMaskHigh, 0x90u);
+  EXPECT_TRUE(Logged("section 6160 +296 0 +248 1.000000"));
+  EXPECT_TRUE(Logged("word8 8.000000"));
+  EXPECT_EQ(calls.back(), "list10");
+  EXPECT_EQ(calls[0], "world 1234 5.000000 4444");
+  EXPECT_EQ(calls[1], "clear +248");
+  EXPECT_EQ(calls[2], "player +320");
+}
+
 }  // namespace
 }  // namespace characters
