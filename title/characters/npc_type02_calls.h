@@ -64,6 +64,7 @@ inline constexpr guest::Entry<0xE7DC5, guest::Thiscall,
                                    float z, uint32_t object)>
     kN2AddSlotEntry;
 
+inline constexpr guest::Entry<0x10FABB, guest::Thiscall, uint32_t(uint32_t self)> kN2ModalEmitterIsModeBelow2;
 inline constexpr guest::Entry<0x10EA4F, guest::Cdecl, void(uint32_t character)> kN2AIAddFlag10;
 
 // The point of hand node `node` for the character standing at `origin` with its heading: a
