@@ -217,6 +217,7 @@ struct NpcType02Prop {
                             uint32_t properties);  // NpcType02Prop::NpcType02Prop
   static void Destroy(X86Context& c, uint32_t self);  // NpcType02Prop::~NpcType02Prop
   static void Update(X86Context& c, uint32_t self);
+  static void Draw(X86Context& c, uint32_t self);
   static void SetMode(uint32_t self, int32_t mode);
   static void CreateDisplayObject(X86Context& c, uint32_t self);
   static void ReceiveDamage(X86Context& c, uint32_t self, uint32_t record);

@@ -46,6 +46,11 @@ inline constexpr guest::Entry<0x5635C, guest::Cdecl,
                                    float scale)>
     kN2ModelSectionPoint;
 
+inline constexpr guest::Entry<0x5779D, guest::Cdecl,
+                              uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode,
+                                       uint32_t matrix, uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
+    kN2PropDrawModel;
+
 constexpr uint32_t kN2PropPack = 0x1C8480;
 constexpr uint32_t kN2DisplayModel = 0x1C8560;
 constexpr uint32_t kN2DisplaySecond = 0x1C8570;
@@ -201,6 +206,18 @@ void NpcType02Prop::ReceiveDamage(X86Context& c, uint32_t self, uint32_t record)
   N2RemoveProp(c, self);
 }
 GUEST_ROUTINE(0x11514B, NpcType02Prop::ReceiveDamage, guest::Thiscall);
+
+void NpcType02Prop::Draw(X86Context& c, uint32_t self) {
+  const uint32_t matrix = self + offsetof(NpcType02Prop, worldMatrix);
+  kN2AttachedWorldMatrix(c, self, matrix);
+  const uint64_t mask = CharSlot<uint64_t(uint32_t)>(c, CharMember(c, self, kCharSlotRender), 5);
+  const uint32_t second = CharMember(c, CharMember(c, self, kCharSlotRender), 3);
+  const uint32_t model = CharMember(c, CharMember(c, self, kCharSlotRender), 1);
+  const math::Vec3f p = memory::Ref<core::GameObject>(self).position;
+  kN2PropDrawModel(c, model, second, p.x, p.y, p.z, 0, matrix, self + offsetof(NpcType02Prop, animation),
+                   uint32_t(mask), uint32_t(mask >> 32));
+}
+GUEST_ROUTINE(0x1112ED, NpcType02Prop::Draw, guest::Thiscall);
 
 uint32_t NpcType02Prop::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);

@@ -232,5 +232,22 @@ TEST_F(NpcType02PropTest, ConstructionReadsTheTwoPointPropertyAndPlacesTheSectio
   EXPECT_EQ(calls[2], "player +320");
 }
 
+TEST_F(NpcType02PropTest, DrawingPassesTheWorldMatrixTheAnimationAndTheSelectedSections) {
+  const uint32_t part = MakeObject({{1, Returns(0x6160)}, {3, Returns(0x7170)},
+                                    {5, Stub<Thiscall, uint64_t(uint32_t)>([](uint32_t) { return 0x1122334455667788ull; })}});
+  SetSlot(prop, 38, Returns(part));
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [this](uint32_t o, uint32_t m) { Log("matrix " + Hex(o) + " +" + std::to_string(m - o)); });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5779D, [this](uint32_t model, uint32_t second, float x, float, float z, uint32_t mode, uint32_t m, uint32_t pose,
+                      uint32_t lo, uint32_t hi) {
+        Log("draw " + Hex(model) + " " + Hex(second) + " " + std::to_string(x) + " " + std::to_string(z) + " " + Hex(mode) +
+            " +" + std::to_string(m - prop) + " +" + std::to_string(pose - prop) + " " + Hex(lo) + " " + Hex(hi));
+        return 0u;
+      });
+  Call<Thiscall, void(uint32_t)>(0x1112ED, prop);
+  EXPECT_EQ(calls, (std::vector<std::string>{"matrix " + Hex(prop) + " +248",
+                                             "draw 6160 7170 1.000000 3.000000 0 +248 +320 55667788 11223344"}));
+}
+
 }  // namespace
 }  // namespace characters
