@@ -25,7 +25,7 @@ inline constexpr guest::Entry<0x19991, guest::Thiscall,
 constexpr uint32_t kN2MarkAt[9] = {0x454088, 0x454084, 0x454080, 0x45407C, 0x454078,
                                    0x454074, 0x454070, 0x45406C, 0x454068};
 constexpr int32_t kN2MarkValue[9] = {120, 180, 300, 480, 540, 840, 960, 1020, 1050};
-enum N2Mark { kSparksFrom, kRingFrom, kSparksTo, kLightningFrom, kVortexFrom, kRampFrom, kEightFrom, kWhiteAt, kDoneAt };
+enum N2MarkIndex { kN2MarkSparksFrom, kN2MarkRingFrom, kN2MarkSparksTo, kN2MarkLightningFrom, kN2MarkVortexFrom, kN2MarkRampFrom, kN2MarkEightFrom, kN2MarkWhiteAt, kN2MarkDoneAt };
 
 constexpr uint32_t kN2ScriptTransform = 0x1C8738;
 constexpr uint32_t kN2ScriptIdle = 0x1C7E50;
@@ -45,7 +45,7 @@ constexpr uint32_t kN2CompanionType = 0x1C8344;
 constexpr uint32_t kN2LastCreatedCharacter = 0x453A68;
 constexpr uint32_t kN2ViewObjectWord = 0x2C2FA4;
 
-int32_t N2Mark(N2Mark m) {
+int32_t N2Mark(N2MarkIndex m) {
   if ((NpcType02TransformGuards.Get() & (1u << m)) == 0) {
     NpcType02TransformGuards = NpcType02TransformGuards.Get() | (1u << m);
     memory::Store32(kN2MarkAt[m], uint32_t(kN2MarkValue[m]));
@@ -109,9 +109,9 @@ void N2Sparks(X86Context& c, uint32_t self, uint32_t q, uint32_t v) {
 
 void NpcType02::StateTransform(X86Context& c, uint32_t self) {
   const int32_t t = N2(self).stateTimer;
-  const int32_t sparksFrom = N2Mark(kSparksFrom), ringFrom = N2Mark(kRingFrom), sparksTo = N2Mark(kSparksTo);
-  const int32_t lightningFrom = N2Mark(kLightningFrom), vortexFrom = N2Mark(kVortexFrom), rampFrom = N2Mark(kRampFrom);
-  const int32_t eightFrom = N2Mark(kEightFrom), whiteAt = N2Mark(kWhiteAt), doneAt = N2Mark(kDoneAt);
+  const int32_t sparksFrom = N2Mark(kN2MarkSparksFrom), ringFrom = N2Mark(kN2MarkRingFrom), sparksTo = N2Mark(kN2MarkSparksTo);
+  const int32_t lightningFrom = N2Mark(kN2MarkLightningFrom), vortexFrom = N2Mark(kN2MarkVortexFrom), rampFrom = N2Mark(kN2MarkRampFrom);
+  const int32_t eightFrom = N2Mark(kN2MarkEightFrom), whiteAt = N2Mark(kN2MarkWhiteAt), doneAt = N2Mark(kN2MarkDoneAt);
   guest::StackFrame frame(c);
   const uint32_t ring = frame.Alloc(4 * 12);
   const uint32_t v1 = frame.Alloc(12), v2 = frame.Alloc(12);
