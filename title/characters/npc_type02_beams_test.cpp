@@ -165,5 +165,17 @@ TEST_F(NpcType02BeamTest, AWallTurnsSixTrailsAndHurtsOnlyWhenBright) {
   EXPECT_EQ(B().intensity, 15);
 }
 
+TEST_F(NpcType02BeamTest, AWallBrightensUpToAFifthOfItsSweepAndDimsFromNineTenths) {
+  B().total = 65536;
+  struct Case { int32_t countBefore, intensityBefore, intensityAfter; };
+  for (const Case k : {Case{5459, 195, 200}, Case{5459, 100, 110}, Case{5460, 100, 100}, Case{60072, 100, 100},
+                       Case{60073, 100, 95}, Case{60073, 3, 0}}) {
+    B().count = k.countBefore;
+    B().intensity = k.intensityBefore;
+    Wall();
+    EXPECT_EQ(B().intensity, k.intensityAfter) << k.countBefore;
+  }
+}
+
 }  // namespace
 }  // namespace characters

@@ -82,6 +82,7 @@ TEST_F(NpcType02WavesTest, TwinBeamsRunOnceForOneAndFiveTimesForThree) {
   EXPECT_EQ(N().beamsA[1].direction.x, -1.0f);
   EXPECT_EQ(N().beamsA[1].side.y, 1.0f);
   EXPECT_EQ(N().beamsA[0].total, 90);
+  EXPECT_EQ(N().beamsA[1].countdown, 30);  // the fake update leaves the countdown alone
   calls.clear();
   updates[0] = 0;
   N().state = 2;
