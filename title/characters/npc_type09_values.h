@@ -28,8 +28,8 @@ GUEST_UNLOCATED_VALUE(float, kN9LargeHeroDistance, 23, 0xCE004, 1.0e9f);
 GUEST_UNLOCATED_VALUE(float, kN9NearDistance, 23, 0xCE008, 120.0f);
 GUEST_UNLOCATED_VALUE(float, kN9ChanceCrowded, 23, 0xCE00C, 0.5f);
 GUEST_UNLOCATED_VALUE(float, kN9ChanceCharge, 23, 0xCE010, 0.4f);
-GUEST_UNLOCATED_VALUE(float, kN9ChanceModeA, 23, 0xCE014, 0.6f);
-GUEST_UNLOCATED_VALUE(float, kN9ChanceModeB, 23, 0xCE018, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kN9ChanceModeA, 23, 0xCE014, 0.3f);
+GUEST_UNLOCATED_VALUE(float, kN9ChanceModeB, 23, 0xCE018, 0.6f);
 // Minions from which on no further summons are made, by setting (entry 0 unused, settings 1..4).
 inline constexpr int32_t kN9MinionLimitCount = 5;
 GUEST_UNLOCATED_VALUE(int32_t, kN9MinionLimit0, 23, 0xCE020, 6);
