@@ -335,6 +335,32 @@ TEST_F(NpcType09ChoiceTest, DistancesAtTheirEdgesDoNotTrigger) {
   EXPECT_EQ(calls, (std::vector<std::string>{"goal object 0", "goal object " + Hex(heroes[0])}));
 }
 
+TEST_F(NpcType09ChoiceTest, APendingLungeWaitsWhileTheTargetIsFarAndApproachesIt) {
+  const auto check = [this] { return Call<Thiscall, uint8_t(uint32_t)>(kNpcType09CheckPendingStateAt, npc); };
+  EXPECT_EQ(check(), 0);  // nothing pending
+  N().pendingState = 4;
+  N().attackState.currentAttack = 0;
+  Game(heroes[0]).position = {kN9FarDistance() * 3, 0.0f, 0.0f};
+  EXPECT_EQ(check(), 1);  // only a lunge waits
+  N().attackState.currentAttack = 3;
+  Game(heroes[0]).position = {kN9FarDistance(), 0.0f, 0.0f};
+  calls.clear();
+  EXPECT_EQ(check(), 0);
+  EXPECT_EQ(N().stateMachine.requested, kN9ApproachState);
+  EXPECT_EQ(N().approachState.mode, 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"goal object " + Hex(heroes[0])}));
+  // While it approaches, the request is not repeated.
+  N().stateMachine.current = kN9ApproachState;
+  N().stateMachine.requested = kNoStateRequest;
+  calls.clear();
+  EXPECT_EQ(check(), 0);
+  EXPECT_EQ(N().stateMachine.requested, kNoStateRequest);
+  EXPECT_TRUE(calls.empty());
+  Game(heroes[0]).position = {kN9FarDistance() - 1.0f, 0.0f, 0.0f};
+  EXPECT_EQ(check(), 1);
+  EXPECT_EQ(N().pendingState, 4);
+}
+
 TEST_F(NpcType09ChoiceTest, CrowdingNeedsBothHeroesStrictlyNear) {
   TargetAt(kN9NearDistance());
   Game(heroes[1]).position = {0.0f, kN9NearDistance() - 1.0f + kN9DistanceOffset(), 0.0f};
