@@ -527,6 +527,70 @@ TEST_F(NpcType09Test, AnAttackOutsideTheTableRequestsIdleAndTheStateThenDoesNoth
   }
 }
 
+TEST_F(NpcType09Test, TheSweepHurtsEveryObjectOnItsRayInEveryFrameOfItsWindow) {
+  npc = Build();
+  std::vector<uint32_t> markers;
+  std::vector<float> times;
+  Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [&](uint32_t, float t, int32_t kind) {
+    EXPECT_EQ(kind, 3);
+    times.push_back(t);
+    markers.push_back(0x700 + uint32_t(markers.size()));
+    return markers.back();
+  });
+  uint32_t fired = 0;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x15473, [&](uint32_t, uint32_t, uint32_t marker, uint32_t) { return marker == fired ? 0u : 1u; });
+  const uint32_t a = MakeObject({}), b = MakeObject({});
+  Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t,
+                   uint32_t, uint32_t)>(
+      0xE3573, [&](float, float, float, uint32_t, float length, float width, uint32_t low, uint32_t high, uint32_t list,
+                   uint32_t, float, uint32_t, uint32_t, uint32_t) {
+        EXPECT_EQ(length, kN9SweepLength());
+        EXPECT_EQ(width, kN9SweepWidth());
+        EXPECT_EQ(low, 0u);
+        EXPECT_EQ(high, 8u);
+        const uint32_t second = Alloc(16), first = Alloc(16);
+        memory::Store32(first, second);
+        memory::Store32(first + 12, a);
+        memory::Store32(second + 12, b);
+        memory::Store32(list, first);
+        Log("ray");
+      });
+  Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t h) { memory::Store32(h, 0); });
+  Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t) { Log("exclude"); });
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x48E4A, [this](uint32_t t, uint32_t from, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t,
+                      uint32_t) {
+        EXPECT_EQ(lo, kN9SweepDamage());
+        EXPECT_EQ(hi, kN9SweepDamage());
+        Log("damage " + Hex(t) + " " + Hex(from) + " " + Hex(kind));
+      });
+  const uint32_t sweep = npc + offsetof(NpcType09, attackState) + offsetof(NpcType09AttackState, sweepAttack);
+  SetTick(100);
+  length = 30.0f;
+  Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09SweepEnterAt, sweep, npc);
+  EXPECT_EQ(N().noTurn, 1);
+  EXPECT_EQ(times, (std::vector<float>{kN9SweepOnTime()}));
+  const auto update = [&] { return Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kNpcType09SweepUpdateAt, sweep, npc); };
+  calls.clear();
+  EXPECT_EQ(update(), 1);
+  EXPECT_TRUE(calls.empty());  // the window is not open yet
+  fired = markers[0];
+  EXPECT_EQ(update(), 1);
+  EXPECT_EQ(times, (std::vector<float>{kN9SweepOnTime(), kN9SweepOffTime()}));
+  const std::vector<std::string> frame = {"ray", "damage " + Hex(a) + " " + Hex(npc) + " 10000021",
+                                          "damage " + Hex(b) + " " + Hex(npc) + " 10000021"};
+  EXPECT_EQ(calls, frame);
+  calls.clear();
+  EXPECT_EQ(update(), 1);
+  EXPECT_EQ(calls, frame);
+  fired = markers[1];
+  calls.clear();
+  SetTick(130);
+  EXPECT_EQ(update(), 0);
+  EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(NpcType09Test, TheBurstLaunchesOnlyOnMultiplesOfSixWhileItsWindowIsOpen) {
   npc = Build();
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5A2E5, [](uint32_t m, uint32_t, int32_t node) {
