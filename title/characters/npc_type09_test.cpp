@@ -1,0 +1,632 @@
+#include "title/characters/npc_type09.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "title/characters/npc_type09_values.h"
+#include "title/characters/test_characters.h"
+#include "title/state/frame.h"
+
+namespace characters {
+namespace {
+
+using characters_testing::CharactersTest;
+using characters_testing::Hex;
+using guest::Cdecl;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr uint32_t kN9ConstructAt = 0x1249BA;
+constexpr uint32_t kN9BaseTable = 0x1B9F3C;
+constexpr uint32_t kN9PlayerCountWord = 0x1E0010;
+constexpr uint32_t kN9GameTickWord = 0x2AFD58;
+
+// An NpcType09 built by its constructor over fakes of its members' constructors, with the base
+// game object's table planted (position, heading, radius), two heroes and the per-object
+// random draws taken from a list the test holds.
+class NpcType09Test : public CharactersTest {
+ protected:
+  void SetUp() override {
+    CharactersTest::SetUp();
+    FakeStateMask();
+    memory::Store32(kN9PlayerCountWord, 2);
+    std::vector<uint32_t> base(44);
+    for (uint32_t s = 0; s < 44; ++s) base[s] = Stub<Thiscall, void(uint32_t)>([](uint32_t) {});
+    base[0] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t o, uint32_t p) {
+      Game(o).position = memory::Ref<Vec3f>(p);
+      Log("moveto " + std::to_string(memory::Ref<Vec3f>(p).z));
+    });
+    base[1] = Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t o) { return o + 56; });
+    base[2] = Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t o, int32_t h) { headings[o] = uint16_t(h); });
+    base[3] = Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t o) { return headings[o]; });
+    base[5] = Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return radius; });
+    base[15] = Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 1.0; });
+    for (uint32_t s = 0; s < 44; ++s) memory::Store32(kN9BaseTable + 4 * s, base[s]);
+
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+        0x5D65A, [this](uint32_t s, uint32_t name, float x, float y, float z, uint32_t props) {
+          Log("object " + Hex(name) + " " + std::to_string(int(x)) + " " + std::to_string(int(y)) + " " +
+              std::to_string(int(z)) + " " + Hex(props));
+          memory::Store32(s, kN9BaseTable);
+          Game(s).name = name;
+          Game(s).position = {x, y, z};
+          Game(s).word8 = 7.0f;
+          return s;
+        });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x108459, [this](uint32_t s, uint32_t owner) {
+      Log("model " + Hex(owner));
+      return s;
+    });
+    for (uint32_t at : {0x105890u, 0x1084DFu, 0x108702u, 0xD747Au, 0x106BF9u, 0x2BEB9u}) {
+      Fake<Thiscall, uint32_t(uint32_t)>(at, [](uint32_t s) { return s; });
+    }
+    Fake<Thiscall, void(uint32_t)>(0x10451D, [this](uint32_t) { Log("goal reset"); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x104668, [this](uint32_t g, uint32_t o) {
+      memory::Store32(g + 4, o);
+      Log("goal object " + Hex(o));
+    });
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t) { Log("list10"); });
+    for (uint32_t at : {0xCDF6Fu, 0xCF6E2u, dispatch::TitleEntry(18, 0xF10)}) {
+      Fake<Cdecl, void(uint32_t, uint32_t)>(at, [this, at](uint32_t, uint32_t) { Log("definition " + Hex(at)); });
+    }
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(
+        0x759E4, [this](uint32_t, float, float, float, float r) {
+          Log("floor " + std::to_string(r));
+          return 40.0;
+        });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5D8CE, [this](uint32_t o, uint32_t p) {
+      Game(o).position = memory::Ref<Vec3f>(p);
+      Log("moveto " + std::to_string(memory::Ref<Vec3f>(p).z));
+    });
+    Fake<Cdecl, void(uint32_t, float)>(dispatch::TitleEntry(23, 0xFA1),
+                                       [this](uint32_t, float v) { Log("size " + std::to_string(v)); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x53940, [this](uint32_t n) {
+      Log("pack " + memory::ReadGuestCString(n, 63));
+      return 1u;
+    });
+    Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x3596E, [this](uint32_t, uint32_t a, uint32_t b, uint32_t cc) {
+          Log("component J " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(cc));
+          return uint8_t(1);
+        });
+    Fake<Cdecl, void(uint32_t)>(0x5DBEF, [this](uint32_t) { Log("pending"); });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t, uint32_t name, uint32_t) {
+      const std::string n = memory::ReadGuestCString(name, 63);
+      if (n == "missing") return 0u;
+      if (!items.count(n)) items[n] = 0xA000 + uint32_t(items.size());
+      return items[n];
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t, uint32_t item, float, uint32_t f) {
+      Log("push " + Hex(item) + " " + Hex(f));
+      return 0u;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t)>(
+        0x14484, [this](uint32_t, uint32_t item, float, float, uint32_t f) {
+          Log("play " + Hex(item) + " " + Hex(f));
+          return 0u;
+        });
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t) { return length; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x1050BD, [](uint32_t m) { return m + 8; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x1050D2, [](uint32_t m) { return m + 292; });
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t) {
+      const double r = draws.empty() ? 0.99 : draws.front();
+      if (!draws.empty()) draws.erase(draws.begin());
+      ++drawn;
+      return r;
+    });
+    for (uint32_t i = 0; i < 2; ++i) {
+      heroes[i] = MakeObject({}, 1900);
+      Game(heroes[i]).stateMaskLow = 0x100010;
+      memory::Store32(0x44A88C + 184 * i, heroes[i]);
+    }
+  }
+  void TearDown() override {
+    for (uint32_t i = 0; i < 2; ++i) memory::Store32(0x44A88C + 184 * i, 0);
+    CharactersTest::TearDown();
+  }
+
+  uint32_t Build(uint32_t name = 0) {
+    const uint32_t o = Alloc(1288);
+    memory::FillGuest(o + 88, 0xCC, 1288 - 88);
+    if (name == 0) name = AllocString("npc09");
+    const uint32_t r = Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(
+        kN9ConstructAt, o, name, 1.0f, 2.0f, 3.0f, 0x4000u, 0x5150u);
+    EXPECT_EQ(r, o);
+    EXPECT_EQ(c.esp, kStackTop);
+    return o;
+  }
+  NpcType09& N() { return memory::Ref<NpcType09>(npc); }
+  void SetTarget(uint32_t handle, uint32_t o) { Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, handle, o); }
+  uint32_t Target() { return Call<Cdecl, uint32_t(uint32_t)>(0xCE880, npc + offsetof(NpcType09, target)); }
+  void SetTick(int32_t t) { memory::Store32(kN9GameTickWord, uint32_t(t)); }
+  size_t Count(const std::string& s) { return size_t(std::count(calls.begin(), calls.end(), s)); }
+
+  std::map<uint32_t, uint16_t> headings;
+  std::map<std::string, uint32_t> items;
+  std::vector<double> draws;
+  int drawn = 0;
+  uint32_t heroes[2] = {};
+  uint32_t npc = 0;
+  double radius = 50.0;
+  float length = 90.0f;
+};
+
+TEST_F(NpcType09Test, ConstructionBuildsTheRecordEntersIdleOnceAndStandsOnTheFloor) {
+  npc = Build();
+  const NpcType09& n = N();
+  EXPECT_EQ(calls.front(), "object " + Hex(n.base.name) + " 1 2 3 5150");
+  EXPECT_EQ(n.base.vtable, NpcType09Vtable());
+  EXPECT_EQ(n.stateMachine.current, 0);
+  EXPECT_EQ(n.stateMachine.requested, 0);
+  EXPECT_EQ(n.stateMachine.previous, 0);
+  EXPECT_EQ(n.stateMachine.table, npc + offsetof(NpcType09, stateTable));
+  const uint32_t offsets[7] = {offsetof(NpcType09, idleState),     offsetof(NpcType09, deathState),
+                               offsetof(NpcType09, summonState),   offsetof(NpcType09, approachState),
+                               offsetof(NpcType09, attackState),   offsetof(NpcType09, hiddenState),
+                               offsetof(NpcType09, displaceState)};
+  for (uint32_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(n.stateTable[i], npc + offsets[i]) << i;
+    EXPECT_EQ(memory::Load32(npc + offsets[i]), NpcType09StateVtable(i)) << i;
+    EXPECT_EQ(memory::Load32(npc + offsets[i] + 4), npc) << i;  // owner
+  }
+  EXPECT_EQ(n.pendingState, -1);
+  EXPECT_EQ(n.phase, 0);
+  EXPECT_EQ(n.target | n.summonedA | n.summonedB, 0u);
+  EXPECT_EQ(n.hidden | n.ignoreHits | n.holdDecisions | n.noTurn, 0);
+  EXPECT_EQ(n.attackState.currentAttack, -1);
+  EXPECT_EQ(n.attackState.requestedAttack, 0);
+  for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(memory::Load32(n.attackState.variants[i]), NpcType09AttackVtable(i));
+  EXPECT_EQ(n.summonState.markModelA, items["summon_mark_a"]);
+  EXPECT_EQ(n.summonState.markModelB, items["summon_mark_b"]);
+  EXPECT_EQ(n.approachState.mode, 0);
+  EXPECT_EQ(n.displaceState.mode, 0);
+  EXPECT_EQ(n.hiddenState.duration, 0);
+  EXPECT_EQ(n.idleState.pendingAnimation[0], 0);
+  EXPECT_EQ(n.base.stateMaskHigh & 0x40, 0x40u);
+  // The idle loop started exactly once; the floor height for the object's radius.
+  EXPECT_EQ(Count("push " + Hex(items["idle"]) + " 803"), 1u);
+  EXPECT_EQ(n.base.position.z, 40.0f);
+  const std::vector<std::string> tail = {"floor 7.000000",     "moveto 40.000000", "size " + std::to_string(kN9SizeFactor()),
+                                         "mask " + Hex(npc) + " 0 40",
+                                         "pack npc09_sounds",  "pack npc09",       "pack npc_common",
+                                         "pack fx_common",     "component J 0 0 1", "pending"};
+  const auto at = std::find(calls.begin(), calls.end(), tail.front());
+  ASSERT_NE(at, calls.end());
+  EXPECT_EQ(std::vector<std::string>(at, calls.end()), tail);
+  // The first switch step only clears the request.
+  calls.clear();
+  NpcStateMachine::ApplyRequest(c, npc + offsetof(NpcType09, stateMachine));
+  EXPECT_EQ(N().stateMachine.requested, kNoStateRequest);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(NpcType09Test, TheDefinitionIsReadUnlessTheNameIsTheEmptyDefault) {
+  Build();
+  EXPECT_EQ(Count("definition CDF6F") + Count("definition CF6E2") +
+                Count("definition " + Hex(dispatch::TitleEntry(18, 0xF10))),
+            3u);
+  calls.clear();
+  Build(kN9EmptyDefinitionName);
+  for (const std::string& s : calls) EXPECT_EQ(s.rfind("definition", 0), std::string::npos) << s;
+  EXPECT_EQ(Count("pending"), 1u);
+}
+
+TEST_F(NpcType09Test, APendingAnimationNameIsCutTo63CharactersAndANullNameEmptiesIt) {
+  npc = Build();
+  const uint32_t idle = npc + offsetof(NpcType09, idleState);
+  const uint32_t longName = AllocString(std::string(100, 'x'));
+  memory::FillGuest(idle + offsetof(NpcType09IdleState, pendingAnimation), 'z', 64);
+  Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09IdleSetPendingAnimationAt, idle, longName);
+  const NpcType09IdleState& s = N().idleState;
+  EXPECT_EQ(std::string(s.pendingAnimation), std::string(63, 'x'));
+  EXPECT_EQ(s.pendingAnimation[63], 0);
+  EXPECT_EQ(N().idleState.oneShotFrames, 0);  // the field after the name is untouched
+  Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09IdleSetPendingAnimationAt, idle, 0u);
+  EXPECT_EQ(N().idleState.pendingAnimation[0], 0);
+}
+
+TEST_F(NpcType09Test, AQueuedOneShotPlaysAtTheNextIdleEnterAndHoldsTheIdleUntilItsFramesRunOut) {
+  npc = Build();
+  const uint32_t idle = npc + offsetof(NpcType09, idleState);
+  Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09IdleSetPendingAnimationAt, idle, AllocString("taunt"));
+  length = 3.0f;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(kNpcType09IdleEnterAt, idle);
+  EXPECT_EQ(Count("play " + Hex(items["taunt"]) + " 800"), 1u);
+  EXPECT_EQ(N().idleState.oneShotFrames, 3);
+  EXPECT_EQ(N().idleState.pendingAnimation[0], 0);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t)>(kNpcType09IdleIsFreeAt, idle)), 0);
+    Call<Thiscall, void(uint32_t)>(kNpcType09IdleUpdateAt, idle);
+  }
+  Call<Thiscall, void(uint32_t)>(kNpcType09IdleUpdateAt, idle);
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t)>(kNpcType09IdleIsFreeAt, idle)), 1);
+  Call<Thiscall, void(uint32_t)>(kNpcType09IdleUpdateAt, idle);
+  EXPECT_EQ(N().idleState.oneShotFrames, 0);
+  // A name the pack does not hold plays nothing and is still cleared.
+  Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09IdleSetPendingAnimationAt, idle, AllocString("missing"));
+  N().idleState.oneShotFrames = 5;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(kNpcType09IdleEnterAt, idle);
+  EXPECT_EQ(calls, (std::vector<std::string>{"push " + Hex(items["idle"]) + " 803"}));
+  EXPECT_EQ(N().idleState.oneShotFrames, 5);
+  EXPECT_EQ(N().idleState.pendingAnimation[0], 0);
+}
+
+TEST_F(NpcType09Test, TheNearestHeroIsChosenWithTiesToTheSecondAndNoneWhenBothAreDown) {
+  npc = Build();
+  Game(npc).position = {0.0f, 0.0f, 0.0f};
+  Game(heroes[0]).position = {3.0f, 4.0f, 0.0f};
+  Game(heroes[1]).position = {-4.0f, 3.0f, 0.0f};
+  Call<Thiscall, void(uint32_t)>(kNpcType09ChooseNearestHeroAt, npc);
+  EXPECT_EQ(Target(), heroes[1]);
+  Game(heroes[1]).position = {-4.0f, 3.5f, 0.0f};
+  Call<Thiscall, void(uint32_t)>(kNpcType09ChooseNearestHeroAt, npc);
+  EXPECT_EQ(Target(), heroes[0]);
+  Game(heroes[0]).stateMaskLow |= 0x800000;
+  Game(heroes[1]).stateMaskLow |= 0x800000;
+  Call<Thiscall, void(uint32_t)>(kNpcType09ChooseNearestHeroAt, npc);
+  EXPECT_EQ(N().target, 0u);
+}
+
+// The decision step with the object at the origin, its target hero 0 and both heroes placed.
+class NpcType09ChoiceTest : public NpcType09Test {
+ protected:
+  void SetUp() override {
+    NpcType09Test::SetUp();
+    npc = Build();
+    NpcStateMachine::ApplyRequest(c, npc + offsetof(NpcType09, stateMachine));
+    Game(npc).position = {0.0f, 0.0f, 0.0f};
+    Game(heroes[1]).position = {5000.0f, 0.0f, 0.0f};
+    SetTarget(npc + offsetof(NpcType09, target), heroes[0]);
+    calls.clear();
+  }
+  // Places the target hero `d` units beyond the distance offset.
+  void TargetAt(float d) { Game(heroes[0]).position = {d + kN9DistanceOffset(), 0.0f, 0.0f}; }
+  uint8_t Choose() { return Call<Thiscall, uint8_t(uint32_t)>(kNpcType09ChooseActionAt, npc); }
+  void Minions(int n) {
+    uint32_t head = 0;
+    for (int i = 0; i < n; ++i) {
+      const uint32_t node = Alloc(16);
+      memory::Store32(node, head);
+      head = node;
+    }
+    NpcType09MinionList.Set(head);
+  }
+  void TearDown() override {
+    NpcType09MinionList.Set(0);
+    GameSettingIndex.Set(1);
+    NpcType09Test::TearDown();
+  }
+};
+
+TEST_F(NpcType09ChoiceTest, DistancesAtTheirEdgesDoNotTrigger) {
+  // Exactly at the radius: no close attack (the draw goes to the summon gate).
+  TargetAt(float(radius));
+  draws = {0.99, 0.0};
+  EXPECT_EQ(Choose(), 0);
+  EXPECT_EQ(N().attackState.requestedAttack, 1);
+  // Just inside: the combo.
+  N().pendingState = -1;
+  TargetAt(float(radius) - 1.0f);
+  EXPECT_EQ(Choose(), 1);
+  EXPECT_EQ(N().attackState.requestedAttack, 0);
+  // Exactly at the far distance: no charge draw.
+  N().pendingState = -1;
+  TargetAt(kN9FarDistance());
+  drawn = 0;
+  draws = {0.99, 0.99};
+  Choose();
+  EXPECT_EQ(drawn, 2);  // summon gate and attack choice only
+  EXPECT_EQ(N().attackState.requestedAttack, 2);
+  // Beyond it: the charge.
+  N().pendingState = -1;
+  TargetAt(kN9FarDistance() + 1.0f);
+  draws = {0.0};
+  calls.clear();
+  EXPECT_EQ(Choose(), 0);
+  EXPECT_EQ(N().attackState.requestedAttack, 3);
+  EXPECT_EQ(N().stateMachine.requested, 3);
+  EXPECT_EQ(N().approachState.mode, 1);
+  EXPECT_EQ(N().pendingState, 4);
+  EXPECT_EQ(Target(), heroes[0]);
+  EXPECT_EQ(calls, (std::vector<std::string>{"goal object 0", "goal object " + Hex(heroes[0])}));
+}
+
+TEST_F(NpcType09ChoiceTest, APendingLungeWaitsWhileTheTargetIsFarAndApproachesIt) {
+  const auto check = [this] { return Call<Thiscall, uint8_t(uint32_t)>(kNpcType09CheckPendingStateAt, npc); };
+  EXPECT_EQ(check(), 0);  // nothing pending
+  N().pendingState = 4;
+  N().attackState.currentAttack = 0;
+  Game(heroes[0]).position = {kN9FarDistance() * 3, 0.0f, 0.0f};
+  EXPECT_EQ(check(), 1);  // only a lunge waits
+  N().attackState.currentAttack = 3;
+  Game(heroes[0]).position = {kN9FarDistance(), 0.0f, 0.0f};
+  calls.clear();
+  EXPECT_EQ(check(), 0);
+  EXPECT_EQ(N().stateMachine.requested, kN9ApproachState);
+  EXPECT_EQ(N().approachState.mode, 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"goal object " + Hex(heroes[0])}));
+  // While it approaches, the request is not repeated.
+  N().stateMachine.current = kN9ApproachState;
+  N().stateMachine.requested = kNoStateRequest;
+  calls.clear();
+  EXPECT_EQ(check(), 0);
+  EXPECT_EQ(N().stateMachine.requested, kNoStateRequest);
+  EXPECT_TRUE(calls.empty());
+  Game(heroes[0]).position = {kN9FarDistance() - 1.0f, 0.0f, 0.0f};
+  EXPECT_EQ(check(), 1);
+  EXPECT_EQ(N().pendingState, 4);
+}
+
+TEST_F(NpcType09ChoiceTest, CrowdingNeedsBothHeroesStrictlyNear) {
+  TargetAt(kN9NearDistance());
+  Game(heroes[1]).position = {0.0f, kN9NearDistance() - 1.0f + kN9DistanceOffset(), 0.0f};
+  drawn = 0;
+  draws = {0.99, 0.99};
+  Choose();
+  EXPECT_EQ(drawn, 2);
+  EXPECT_NE(N().attackState.requestedAttack, 4);
+  N().pendingState = -1;
+  TargetAt(kN9NearDistance() - 1.0f);
+  draws = {0.0};
+  Choose();
+  EXPECT_EQ(N().attackState.requestedAttack, 4);
+}
+
+TEST_F(NpcType09ChoiceTest, NothingIsDecidedWhileBusy) {
+  TargetAt(10.0f);
+  N().holdDecisions = 1;
+  EXPECT_EQ(Choose(), 0);
+  N().holdDecisions = 0;
+  N().idleState.oneShotFrames = 1;
+  EXPECT_EQ(Choose(), 0);
+  N().idleState.oneShotFrames = 0;
+  N().stateMachine.requested = 0;
+  EXPECT_EQ(Choose(), 0);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(NpcType09ChoiceTest, ASettingOutsideTheLimitTableReadsItsNearestEntry) {
+  // Phase 2 with the first circle standing: a summon only below the limit.
+  TargetAt(kN9NearDistance() * 2);
+  N().phase = 2;
+  SetTarget(npc + offsetof(NpcType09, summonedA), heroes[1]);
+  for (int32_t setting : {-7, 0, 1, 4, 5, 1000000}) {
+    const int32_t limit = setting <= 0 ? kN9MinionLimit0() : setting >= 4 ? kN9MinionLimit4() : kN9MinionLimit1();
+    GameSettingIndex.Set(setting);
+    for (int32_t minions : {limit - 1, limit}) {
+      Minions(minions);
+      N().pendingState = -1;
+      N().stateMachine.requested = kNoStateRequest;
+      drawn = 0;
+      draws = {0.0, 0.0};
+      Choose();
+      const bool summoned = N().stateMachine.requested == kN9SummonState;
+      EXPECT_EQ(summoned, minions < limit) << setting << " " << minions;
+      // Below the limit the mode follows the minion count: more than limit - 3 gives mode 3.
+      if (summoned) EXPECT_EQ(N().summonState.mode, 3) << setting;
+    }
+  }
+}
+
+TEST_F(NpcType09ChoiceTest, SummonModesFollowThePhaseAndTheCircles) {
+  TargetAt(kN9NearDistance() * 2);
+  struct Case {
+    int32_t phase;
+    bool a, b;
+    double r;
+    int32_t mode;
+  };
+  const Case cases[] = {{0, false, false, 0.99, 3}, {1, false, false, 0.99, 2},
+                        {2, false, false, 0.0, 3},  {2, false, false, double(kN9ChanceModeA()), 2},
+                        {2, false, false, 0.99, 1}, {2, false, true, 0.0, 3},
+                        {2, false, true, 0.32, 3}, {2, false, true, 0.99, 2}};
+  GameSettingIndex.Set(4);
+  for (const Case& k : cases) {
+    N().phase = k.phase;
+    SetTarget(npc + offsetof(NpcType09, summonedA), k.a ? heroes[1] : 0);
+    SetTarget(npc + offsetof(NpcType09, summonedB), k.b ? heroes[1] : 0);
+    N().pendingState = -1;
+    N().stateMachine.requested = kNoStateRequest;
+    draws = {0.0, k.r};
+    Choose();
+    EXPECT_EQ(N().stateMachine.requested, kN9SummonState) << k.phase << " " << k.r;
+    EXPECT_EQ(N().summonState.mode, k.mode) << k.phase << " " << k.b << " " << k.r;
+  }
+}
+
+// The approach state over a route fake that walks while `walking` is set.
+class NpcType09ApproachTest : public NpcType09Test {
+ protected:
+  void SetUp() override {
+    NpcType09Test::SetUp();
+    npc = Build();
+    Fake<Thiscall, uint32_t(uint32_t)>(0x105708, [this](uint32_t) { return walking ? 1u : 0u; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10572E, [](uint32_t, uint32_t out) {
+      memory::Ref<Vec3f>(out) = {100.0f, 0.0f, 0.0f};
+      return out;
+    });
+    Fake<Thiscall, void(uint32_t)>(0x1056B6, [this](uint32_t) { Log("route reset"); });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1042FC, [](uint32_t, uint32_t out, uint32_t) {
+      memory::Ref<Vec3f>(out) = {0.0f, 0.0f, 0.0f};
+      return out;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x5C83C, [this](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t hit, uint32_t) {
+          if (hit != 0) memory::Store32(hit, bump);
+          return 0u;
+        });
+    Fake<Thiscall, uint8_t(uint32_t)>(dispatch::TitleEntry(23, 0xFA2), [](uint32_t) { return uint8_t(0); });
+    render = MakeObject({{15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 0.0; })}});
+    const uint32_t table = Alloc(4 * 48);
+    for (uint32_t s = 0; s < 44; ++s) memory::Store32(table + 4 * s, memory::Load32(NpcType09Vtable() + 4 * s));
+    memory::Store32(table + 4 * 38, Returns(render));
+    memory::Store32(npc, table);
+    N().stateMachine.current = kN9ApproachState;
+    approach = npc + offsetof(NpcType09, approachState);
+    Call<Thiscall, void(uint32_t)>(kNpcType09ApproachEnterAt, approach);
+  }
+  void Update() { Call<Thiscall, void(uint32_t)>(kNpcType09ApproachUpdateAt, approach); }
+
+  bool walking = true;
+  uint32_t bump = 0, render = 0, approach = 0;
+};
+
+TEST_F(NpcType09ApproachTest, FiftyNineStuckUpdatesContinueAndTheSixtiethEndsInTheBeam) {
+  N().stateMachine.requested = kNoStateRequest;
+  for (int i = 0; i < 59; ++i) Update();
+  EXPECT_EQ(N().approachState.stuckFrames, 59);
+  EXPECT_EQ(N().stateMachine.requested, kNoStateRequest);
+  EXPECT_EQ(Count("route reset"), 0u);
+  Update();
+  EXPECT_EQ(N().stateMachine.requested, kN9AttackState);
+  EXPECT_EQ(N().attackState.requestedAttack, 1);
+  EXPECT_EQ(Count("route reset"), 1u);
+}
+
+TEST_F(NpcType09ApproachTest, ABumpIntoAMarkedObjectStartsTheBeamAndAStoppedRouteEndsTheWalk) {
+  N().stateMachine.requested = kNoStateRequest;
+  bump = MakeObject({});
+  Game(bump).stateMaskHigh = 0x1;
+  Update();
+  EXPECT_EQ(N().stateMachine.requested, kNoStateRequest);
+  Game(bump).stateMaskHigh = 0x2;
+  Update();
+  EXPECT_EQ(N().stateMachine.requested, kN9AttackState);
+  EXPECT_EQ(N().attackState.requestedAttack, 1);
+  // Both in one update: the stopped route's idle request wins.
+  walking = false;
+  N().stateMachine.requested = kNoStateRequest;
+  N().approachState.stuckFrames = 59;
+  Update();
+  EXPECT_EQ(N().stateMachine.requested, 0);
+  EXPECT_EQ(N().approachState.stuckFrames, 60);
+}
+
+TEST_F(NpcType09Test, AnAttackOutsideTheTableRequestsIdleAndTheStateThenDoesNothing) {
+  npc = Build();
+  const uint32_t state = npc + offsetof(NpcType09, attackState);
+  for (int32_t attack : {-1, 5, 0x7FFFFFFF}) {
+    N().attackState.requestedAttack = attack;
+    N().stateMachine.requested = kNoStateRequest;
+    N().noTurn = 1;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(kNpcType09AttackStateEnterAt, state);
+    EXPECT_EQ(N().attackState.currentAttack, attack);
+    EXPECT_EQ(N().stateMachine.requested, 0);
+    N().stateMachine.requested = kNoStateRequest;
+    Call<Thiscall, void(uint32_t)>(kNpcType09AttackStateUpdateAt, state);
+    Call<Thiscall, void(uint32_t)>(kNpcType09AttackStateExitAt, state);
+    Call<Thiscall, void(uint32_t)>(kNpcType09AttackStateDrawAt, state);
+    EXPECT_EQ(N().stateMachine.requested, kNoStateRequest);
+    EXPECT_EQ(N().noTurn, 1);
+    EXPECT_TRUE(calls.empty());
+  }
+}
+
+TEST_F(NpcType09Test, TheSweepHurtsEveryObjectOnItsRayInEveryFrameOfItsWindow) {
+  npc = Build();
+  std::vector<uint32_t> markers;
+  std::vector<float> times;
+  Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [&](uint32_t, float t, int32_t kind) {
+    EXPECT_EQ(kind, 3);
+    times.push_back(t);
+    markers.push_back(0x700 + uint32_t(markers.size()));
+    return markers.back();
+  });
+  uint32_t fired = 0;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x15473, [&](uint32_t, uint32_t, uint32_t marker, uint32_t) { return marker == fired ? 0u : 1u; });
+  const uint32_t a = MakeObject({}), b = MakeObject({});
+  Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t,
+                   uint32_t, uint32_t)>(
+      0xE3573, [&](float, float, float, uint32_t, float length, float width, uint32_t low, uint32_t high, uint32_t list,
+                   uint32_t, float, uint32_t, uint32_t, uint32_t) {
+        EXPECT_EQ(length, kN9SweepLength());
+        EXPECT_EQ(width, kN9SweepWidth());
+        EXPECT_EQ(low, 0u);
+        EXPECT_EQ(high, 8u);
+        const uint32_t second = Alloc(16), first = Alloc(16);
+        memory::Store32(first, second);
+        memory::Store32(first + 12, a);
+        memory::Store32(second + 12, b);
+        memory::Store32(list, first);
+        Log("ray");
+      });
+  Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t h) { memory::Store32(h, 0); });
+  Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t) { Log("exclude"); });
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x48E4A, [this](uint32_t t, uint32_t from, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t,
+                      uint32_t) {
+        EXPECT_EQ(lo, kN9SweepDamage());
+        EXPECT_EQ(hi, kN9SweepDamage());
+        Log("damage " + Hex(t) + " " + Hex(from) + " " + Hex(kind));
+      });
+  const uint32_t sweep = npc + offsetof(NpcType09, attackState) + offsetof(NpcType09AttackState, sweepAttack);
+  SetTick(100);
+  length = 30.0f;
+  Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09SweepEnterAt, sweep, npc);
+  EXPECT_EQ(N().noTurn, 1);
+  EXPECT_EQ(times, (std::vector<float>{kN9SweepOnTime()}));
+  const auto update = [&] { return Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kNpcType09SweepUpdateAt, sweep, npc); };
+  calls.clear();
+  EXPECT_EQ(update(), 1);
+  EXPECT_TRUE(calls.empty());  // the window is not open yet
+  fired = markers[0];
+  EXPECT_EQ(update(), 1);
+  EXPECT_EQ(times, (std::vector<float>{kN9SweepOnTime(), kN9SweepOffTime()}));
+  const std::vector<std::string> frame = {"ray", "damage " + Hex(a) + " " + Hex(npc) + " 10000021",
+                                          "damage " + Hex(b) + " " + Hex(npc) + " 10000021"};
+  EXPECT_EQ(calls, frame);
+  calls.clear();
+  EXPECT_EQ(update(), 1);
+  EXPECT_EQ(calls, frame);
+  fired = markers[1];
+  calls.clear();
+  SetTick(130);
+  EXPECT_EQ(update(), 0);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(NpcType09Test, TheBurstLaunchesOnlyOnMultiplesOfSixWhileItsWindowIsOpen) {
+  npc = Build();
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5A2E5, [](uint32_t m, uint32_t, int32_t node) {
+    EXPECT_EQ(node, 16);
+    for (uint32_t i = 0; i < 12; ++i) memory::StoreF32(m + 4 * i, float(i + 1));
+    return m;
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return Alloc(size); });
+  std::vector<std::string> shots;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, float, float, float, int32_t, uint32_t)>(
+      0xE6E4B, [&](uint32_t s, uint32_t owner, float x, float y, float z, float dx, float dy, float dz, int32_t kind,
+                   uint32_t name) {
+        shots.push_back(Hex(owner) + " " + std::to_string(int(x)) + std::to_string(int(y)) + std::to_string(int(z)) +
+                        " " + std::to_string(int(dx)) + std::to_string(int(dy)) + std::to_string(int(dz)) + " " +
+                        std::to_string(kind) + " " + memory::ReadGuestCString(name, 63));
+        return s;
+      });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0xE654F, [this](uint32_t, uint32_t w) { Log("linked " + std::to_string(w)); });
+  const uint32_t burst = npc + offsetof(NpcType09, attackState) + offsetof(NpcType09AttackState, burstAttack);
+  memory::Ref<NpcType09BurstAttack>(burst).bursting = 1;
+  memory::Ref<NpcType09BurstAttack>(burst).marker = 0;
+  memory::Ref<NpcType09Attack>(burst).endTick = 1000;
+  int launched = 0;
+  for (int32_t t = 601; t <= 613; ++t) {
+    SetTick(t);
+    shots.clear();
+    EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kNpcType09BurstUpdateAt, burst, npc)), 1);
+    EXPECT_EQ(shots.size(), t % 6 == 0 ? 1u : 0u) << t;
+    launched += int(shots.size());
+    if (!shots.empty()) {
+      EXPECT_EQ(shots[0], Hex(npc) + " 101112 456 58 npc09_burst_shot");
+    }
+  }
+  EXPECT_EQ(launched, 2);
+  EXPECT_EQ(Count("linked " + std::to_string(kN9BurstLinkedWord())), 2u);
+}
+
+}  // namespace
+}  // namespace characters
