@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "title/characters/npc_type01.h"
 #include "title/characters/npc_type08.h"
 #include "title/characters/test_characters.h"
 

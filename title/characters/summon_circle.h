@@ -12,6 +12,7 @@
 #include "host/runtime/globals.h"
 #include "title/core/game_object.h"
 #include "title/main/game_state.h"
+#include "title/characters/npc_type09_values.h"
 #include "title/members/member_a.h"
 #include "title/world/hit_point_members.h"
 
@@ -197,9 +198,7 @@ void SummonCircleEmitBand(X86Context& c, uint32_t self, uint32_t emitter);
 GUEST_UNLOCATED_VALUE(float, kSummonCircleSparkleSpread, 23, 0xE00DC, 0.5f);
 GUEST_UNLOCATED_DATA(kSummonCircleSparkleEmitter, 23, 0xE0100, 88);
 
-// The game setting the front end chose (1-based), shared by every class that scales by it.
-GUEST_UNLOCATED_GLOBAL(int32_t, GameSettingIndex, 23, 0xF8F80, 1);
-// The minions NpcType09's circles spawn (a link list).
-GUEST_UNLOCATED_GLOBAL(uint32_t, NpcType09MinionList, 23, 0xF8F84, 0);
+// The game setting the front end chose and the minions NpcType09's circles spawn are
+// NpcType09's words (npc_type09_values.h).
 
 }  // namespace characters
