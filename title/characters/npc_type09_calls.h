@@ -42,7 +42,8 @@ inline constexpr uint32_t kN9LevelWord = 0x2AFD54;
 inline constexpr uint32_t kN9SessionSetFloatParameterAt = dispatch::TitleEntry(23, 0xFA0);
 inline constexpr guest::Entry<kN9SessionSetFloatParameterAt, Thiscall, void(uint32_t self, float value)>
     kN9SessionSetFloatParameter;
-inline constexpr uint32_t kN9SetSizeFactorAt = dispatch::TitleEntry(23, 0xFA1);
-inline constexpr guest::Entry<kN9SetSizeFactorAt, Cdecl, void(uint32_t object, float value)> kN9SetSizeFactor;
+// GameObject::SetSizeFactor, a method of the core's objects that no description locates.
+inline constexpr uint32_t kN9SetSizeFactorAt = dispatch::TitleEntry(8, 0xF80);
+inline constexpr guest::Entry<kN9SetSizeFactorAt, guest::Thiscall, void(uint32_t object, float value)> kN9SetSizeFactor;
 
 }  // namespace characters

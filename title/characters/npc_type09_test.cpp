@@ -80,7 +80,7 @@ class NpcType09Test : public CharactersTest {
       Game(o).position = memory::Ref<Vec3f>(p);
       Log("moveto " + std::to_string(memory::Ref<Vec3f>(p).z));
     });
-    Fake<Cdecl, void(uint32_t, float)>(dispatch::TitleEntry(23, 0xFA1),
+    Fake<guest::Thiscall, void(uint32_t, float)>(dispatch::TitleEntry(8, 0xF80),
                                        [this](uint32_t, float v) { Log("size " + std::to_string(v)); });
     Fake<Cdecl, uint32_t(uint32_t)>(0x53940, [this](uint32_t n) {
       Log("pack " + memory::ReadGuestCString(n, 63));
