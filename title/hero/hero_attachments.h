@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "title/hero/hero_character.h"
 
 namespace hero {
 
@@ -15,11 +16,6 @@ inline constexpr uint32_t kHeroAttachedObjects = 2032;
 inline constexpr uint32_t kHeroFlagA = 980;
 inline constexpr uint32_t kHeroFlagB = 981;
 inline constexpr uint32_t kHeroFlagC = 983;
-
-struct HeroCharacter {
-  // HeroCharacter::FindAttachedObjectOfType
-  static uint32_t FindAttachedObjectOfType(X86Context& c, uint32_t self, uint32_t type);
-};
 
 void SetHeroFlagBytes(uint32_t hero, uint32_t value);
 
