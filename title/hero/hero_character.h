@@ -101,6 +101,24 @@ struct HeroCharacter {
   static uint32_t InitStateTable(uint32_t self);
   // HeroCharacter::ResetFromPowerState
   static void ResetFromPowerState(X86Context& c, uint32_t self, float x, float y, float z);
+  // HeroCharacter::SetBaseTracks, SetTurnTracks, SetMoveTracks, SetCarryTracks
+  static void SetBaseTracks(X86Context& c, uint32_t self);
+  static void SetTurnTracks(X86Context& c, uint32_t self);
+  static void SetMoveTracks(X86Context& c, uint32_t self);
+  static void SetCarryTracks(X86Context& c, uint32_t self);
+  // HeroCharacter::IsAnimationPlaying
+  static uint32_t IsAnimationPlaying(uint32_t self, uint32_t animation);
+  // HeroCharacter::ClearTrackWeights
+  static void ClearTrackWeights(uint32_t self, uint8_t keepFirst);
+  // HeroCharacter::GetSubState, RequestSubState, ApplyRequestedSubState (the carry mode)
+  static int32_t GetSubState(uint32_t self);
+  static void RequestSubState(uint32_t self, int32_t mode);
+  static void ApplyRequestedSubState(uint32_t self);
+  // Health of the hero's player, on the hero's second base (+88).
+  static void SetMaxHealth(uint32_t self, float v);
+  static double GetMaxHealth(uint32_t self);
+  static void SetHealth(uint32_t self, float v);
+  static double GetHealth(uint32_t self);
   // The change of state Update makes once a step.
   static void ApplyPendingState(X86Context& c, uint32_t self);
 };
@@ -129,6 +147,18 @@ inline constexpr uint32_t kResetFromPowerStateAt = 0x7F3E8;
 inline constexpr uint32_t kRequestStateAt = 0x69B33;
 inline constexpr uint32_t kFirstLivingHeroHasFlagAt = 0x7E40A;
 
+inline constexpr uint32_t kGetSubStateAt = 0x7E7A9;
+inline constexpr uint32_t kRequestSubStateAt = 0x7E79C;
+inline constexpr uint32_t kApplyRequestedSubStateAt = 0x7E7B0;
+inline constexpr uint32_t kSetMaxHealthAt = 0x7E9B1;
+inline constexpr uint32_t kGetMaxHealthAt = 0x7E9CE;
+inline constexpr uint32_t kSetHealthAt = 0x7E9E1;
+inline constexpr uint32_t kGetHealthAt = 0x7EA0E;
+inline constexpr uint32_t kIsPadButtonDownAt = 0x7CD38;
+inline constexpr uint32_t kGetPlayerSpeedScaleAt = 0x7D9A3;
+
 uint32_t FirstLivingHeroHasFlag();
+uint32_t IsPadButtonDown(uint32_t pad, uint32_t mask);
+double GetPlayerSpeedScale(const X86Context& c, int32_t i);
 
 }  // namespace hero

@@ -1,5 +1,7 @@
 // Small services of the hero that the rest of the title asks.
 
+#include "host/runtime/fpu.h"
+#include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "title/hero/hero_character.h"
 #include "title/hero/player_slots.h"
@@ -10,6 +12,20 @@ namespace {
 
 // The state-mask bit that marks the hero as busy for the view.
 constexpr uint32_t kServicesBusyMaskBit = 0x10000000;
+// The health accessors are reached through the hero's second base.
+constexpr uint32_t kServicesSecondBase = 88;
+
+PlayerSlot& SlotOfSecondBase(uint32_t self) {
+  return PlayerSlotOf(Hero(self - kServicesSecondBase).player);
+}
+
+constexpr guest::ImageConstant<float, 0x1B49DC> kSpeedScalePaused;
+constexpr guest::ImageConstant<float, 0x1BCF60> kSpeedScaleNormal;
+constexpr guest::ImageConstant<float, 0x1BCF5C> kSpeedScaleCap;
+constexpr uint32_t kGlobalSpeedFactor = 0x2C2FB0;
+constexpr uint32_t kSpeedScaleDefaultHero = 0x44A7D4;
+constexpr uint32_t kSpeedScaleModeByte = 0x316AC2;
+constexpr int32_t kSpeedScaleStoppedState = 3;
 
 }  // namespace
 
@@ -20,5 +36,60 @@ uint32_t FirstLivingHeroHasFlag() {
   return (Hero(hero).base.stateMaskLow & kServicesBusyMaskBit) != 0 ? 1 : 0;
 }
 GUEST_ROUTINE(kFirstLivingHeroHasFlagAt, FirstLivingHeroHasFlag, guest::Cdecl);
+
+int32_t HeroCharacter::GetSubState(uint32_t self) { return Hero(self).carryMode; }
+GUEST_ROUTINE(kGetSubStateAt, HeroCharacter::GetSubState, guest::Thiscall);
+
+void HeroCharacter::RequestSubState(uint32_t self, int32_t mode) { Hero(self).requestedCarryMode = mode; }
+GUEST_ROUTINE(kRequestSubStateAt, HeroCharacter::RequestSubState, guest::Thiscall);
+
+void HeroCharacter::ApplyRequestedSubState(uint32_t self) {
+  HeroCharacter& h = Hero(self);
+  if (h.requestedCarryMode == kNoState) return;
+  h.previousCarryMode = h.carryMode;
+  h.carryMode = h.requestedCarryMode;
+  h.requestedCarryMode = kNoState;
+}
+GUEST_ROUTINE(kApplyRequestedSubStateAt, HeroCharacter::ApplyRequestedSubState, guest::Thiscall);
+
+void HeroCharacter::SetMaxHealth(uint32_t self, float v) { SlotOfSecondBase(self).maxHealth = v; }
+GUEST_ROUTINE(kSetMaxHealthAt, HeroCharacter::SetMaxHealth, guest::Thiscall);
+
+double HeroCharacter::GetMaxHealth(uint32_t self) { return SlotOfSecondBase(self).maxHealth; }
+GUEST_ROUTINE(kGetMaxHealthAt, HeroCharacter::GetMaxHealth, guest::Thiscall);
+
+void HeroCharacter::SetHealth(uint32_t self, float v) {
+  PlayerSlot& slot = SlotOfSecondBase(self);
+  slot.health = v > slot.maxHealth ? slot.maxHealth : v;
+}
+GUEST_ROUTINE(kSetHealthAt, HeroCharacter::SetHealth, guest::Thiscall);
+
+double HeroCharacter::GetHealth(uint32_t self) { return SlotOfSecondBase(self).health; }
+GUEST_ROUTINE(kGetHealthAt, HeroCharacter::GetHealth, guest::Thiscall);
+
+uint32_t IsPadButtonDown(uint32_t pad, uint32_t mask) {
+  for (uint32_t at : {16u, 12u, 20u}) {
+    if ((memory::Load32(pad + at) & mask) != 0) return 1;
+  }
+  return 0;
+}
+GUEST_ROUTINE(kIsPadButtonDownAt, IsPadButtonDown, guest::Cdecl);
+
+// The title also writes the result over its argument; no caller reads it back.
+double GetPlayerSpeedScale(const X86Context& c, int32_t i) {
+  double s = memory::Load8(kSpeedScaleModeByte) != 0 ? kSpeedScalePaused() : kSpeedScaleNormal();
+  uint32_t hero = 0;
+  if (i != -1) {
+    s = fpu::Round(c, s * PlayerSlotOf(i).speedScale);
+    hero = PlayerSlotOf(i).hero;
+  } else {
+    hero = memory::Load32(kSpeedScaleDefaultHero);
+  }
+  s = fpu::Round(c, s * memory::LoadF32(kGlobalSpeedFactor));
+  if (Hero(hero).currentState == kSpeedScaleStoppedState) s = 0.0;
+  if (s > kSpeedScaleCap()) s = kSpeedScaleCap();
+  return s;
+}
+GUEST_ROUTINE(kGetPlayerSpeedScaleAt, GetPlayerSpeedScale, guest::Cdecl);
 
 }  // namespace hero
