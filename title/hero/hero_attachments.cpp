@@ -6,6 +6,39 @@
 #include "title/libs/entries.h"
 
 namespace hero {
+namespace {
+
+constexpr guest::Entry<0x528C4, guest::Cdecl, uint32_t(uint32_t headA, uint32_t headB, uint32_t value)>
+    kAttachLinkPair;
+constexpr uint32_t kAttachObjectOwnList = 4;
+// High state-word bits of the two sides, and those every hero counts as its own side.
+constexpr uint32_t kOpponentSideBits = 0x18;
+constexpr uint32_t kOpponentHeroSide = 0x06;
+constexpr uint32_t kOpponentDefeatedBit = 0x800000;
+constexpr uint32_t kShieldBit = 0x200;
+
+}  // namespace
+
+uint32_t HeroCharacter::IsOpponent(uint32_t self, uint32_t other) {
+  if (other == self) return 0;
+  const uint32_t sides = (Hero(self).base.stateMaskHigh & kOpponentSideBits) | kOpponentHeroSide;
+  const core::GameObject& o = memory::Ref<core::GameObject>(other);
+  if ((o.stateMaskHigh & sides) != 0) return 0;
+  return (o.stateMaskLow & kOpponentDefeatedBit) == 0 ? 1 : 0;
+}
+GUEST_ROUTINE(kIsOpponentAt, HeroCharacter::IsOpponent, guest::Thiscall);
+
+uint8_t HeroCharacter::IsUnshieldedTarget(uint32_t self, uint32_t other) {
+  if (Hero(self).unshieldedTest == 0) return 0;
+  return (memory::Ref<core::GameObject>(other).stateMaskHigh & kShieldBit) == 0 ? 1 : 0;
+}
+GUEST_ROUTINE(kIsUnshieldedTargetAt, HeroCharacter::IsUnshieldedTarget, guest::Thiscall);
+
+void HeroCharacter::AttachObject(X86Context& c, uint32_t self, uint32_t object) {
+  if (object == 0) return;
+  kAttachLinkPair(c, self + kHeroAttachedObjects, object + kAttachObjectOwnList, object);
+}
+GUEST_ROUTINE(kAttachObjectAt, HeroCharacter::AttachObject, guest::Thiscall);
 
 // The list reads newest first, so the last match is the object attached first.
 uint32_t HeroCharacter::FindAttachedObjectOfType(X86Context& c, uint32_t self, uint32_t type) {

@@ -78,3 +78,53 @@ TEST_F(HeroAttachmentsTest, TheThreeFlagBytesAreRaisedAndLowered) {
 
 }  // namespace
 }  // namespace hero
+
+namespace hero {
+namespace {
+
+class HeroSidesTest : public testing_guest::GuestTest {};
+
+TEST_F(HeroSidesTest, OpponentsAndShields) {
+  const uint32_t hero = Alloc(2048), other = Alloc(2048);
+  auto opponent = [&] { return Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kIsOpponentAt, hero, other); };
+  EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kIsOpponentAt, hero, hero)), 0u);
+  EXPECT_EQ(opponent(), 1u);
+  struct Case {
+    uint32_t heroHigh, otherHigh, otherLow, expected;
+  };
+  const Case cases[] = {{0, 0x02, 0, 0},  {0, 0x04, 0, 0},          {0, 0x08, 0, 1},  {0x08, 0x08, 0, 0},
+                        {0x10, 0x10, 0, 0}, {0x10, 0x08, 0, 1},      {0x01, 0x01, 0, 1}, {0, 0, 0x800000, 0},
+                        {0, 0x20, 0x7FFFFF, 1}};
+  for (const Case& k : cases) {
+    Hero(hero).base.stateMaskHigh = k.heroHigh;
+    memory::Store32(other + 84, k.otherHigh);
+    memory::Store32(other + 80, k.otherLow);
+    EXPECT_EQ(opponent(), k.expected) << k.heroHigh << " " << k.otherHigh << " " << k.otherLow;
+  }
+  auto unshielded = [&] {
+    c.eax = 0xAAAAAA00;
+    return Call<guest::Thiscall, uint8_t(uint32_t, uint32_t)>(kIsUnshieldedTargetAt, hero, other);
+  };
+  memory::Store32(other + 84, 0);
+  EXPECT_EQ(unshielded(), 0);
+  Hero(hero).unshieldedTest = 1;
+  EXPECT_EQ(unshielded(), 1);
+  memory::Store32(other + 84, 0x200);
+  EXPECT_EQ(unshielded(), 0);
+}
+
+TEST_F(HeroSidesTest, AttachObjectLinksBothLists) {
+  const uint32_t hero = Alloc(2048), object = Alloc(64);
+  std::vector<std::vector<uint32_t>> linked;
+  Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x528C4, [&](uint32_t a, uint32_t b, uint32_t v) {
+    linked.push_back({a, b, v});
+    return 0x100u;
+  });
+  Call<guest::Thiscall, void(uint32_t, uint32_t)>(kAttachObjectAt, hero, 0);
+  EXPECT_TRUE(linked.empty());
+  Call<guest::Thiscall, void(uint32_t, uint32_t)>(kAttachObjectAt, hero, object);
+  EXPECT_EQ(linked, (std::vector<std::vector<uint32_t>>{{hero + 2032, object + 4, object}}));
+}
+
+}  // namespace
+}  // namespace hero

@@ -97,6 +97,12 @@ struct HeroCharacter {
 
   // HeroCharacter::FindAttachedObjectOfType
   static uint32_t FindAttachedObjectOfType(X86Context& c, uint32_t self, uint32_t type);
+  // HeroCharacter::IsOpponent, IsUnshieldedTarget, AttachObject
+  static uint32_t IsOpponent(uint32_t self, uint32_t other);
+  static uint8_t IsUnshieldedTarget(uint32_t self, uint32_t other);
+  static void AttachObject(X86Context& c, uint32_t self, uint32_t object);
+  // HeroCharacter::~HeroCharacter
+  static void Destruct(X86Context& c, uint32_t self);
   // HeroCharacter::InitStateTable
   static uint32_t InitStateTable(uint32_t self);
   // HeroCharacter::ResetFromPowerState
@@ -119,6 +125,12 @@ struct HeroCharacter {
   static double GetMaxHealth(uint32_t self);
   static void SetHealth(uint32_t self, float v);
   static double GetHealth(uint32_t self);
+  // HeroCharacter::ResetDamageState, PickNearerTarget, UpdateGroundHeight, Start/StopViewEnvelope
+  static void ResetDamageState(X86Context& c, uint32_t self);
+  static int32_t PickNearerTarget(X86Context& c, uint32_t self);
+  static void UpdateGroundHeight(X86Context& c, uint32_t self);
+  static void StartViewEnvelope(X86Context& c, uint32_t self);
+  static void StopViewEnvelope(uint32_t self);
   // The change of state Update makes once a step.
   static void ApplyPendingState(X86Context& c, uint32_t self);
 };
@@ -142,6 +154,10 @@ static_assert(offsetof(HeroCharacter, vtable88) == 88 && offsetof(HeroCharacter,
 inline HeroCharacter& Hero(uint32_t self) { return memory::Ref<HeroCharacter>(self); }
 
 // Entries of the hero class.
+inline constexpr uint32_t kHeroDestructAt = 0x7F5CA;
+inline constexpr uint32_t kIsOpponentAt = 0x7DA92;
+inline constexpr uint32_t kIsUnshieldedTargetAt = 0x7DA6B;
+inline constexpr uint32_t kAttachObjectAt = 0x7E6EC;
 inline constexpr uint32_t kInitStateTableAt = 0x7F303;
 inline constexpr uint32_t kResetFromPowerStateAt = 0x7F3E8;
 inline constexpr uint32_t kRequestStateAt = 0x69B33;

@@ -82,7 +82,7 @@ GUEST_DATA(kPlayerSlotRecords, 0x44A820, kPlayerSlotCount * sizeof(PlayerSlot));
 GUEST_DATA(kPlayerPorts, 0x44A7F8, 2);  // i8 port of player 0, then of player 1
 GUEST_GLOBAL(uint32_t, LastPortSwapTick, 0x2C2F68);
 // The pad button bound to each equipped-power entry: entry e of player i at (last - 8e) + 4i.
-GUEST_DATA(kPowerButtonWords, 0x2C43D8, 5 * 2 * 4);
+// (The words are declared with the script layer's view of them, kPowerButtonBindings.)
 inline constexpr uint32_t kLastPowerButtonWord = 0x2C43F8;
 
 inline uint32_t PlayerSlotAddress(int32_t i) { return kPlayerSlotRecords + uint32_t(i) * sizeof(PlayerSlot); }
