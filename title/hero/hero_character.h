@@ -101,6 +101,10 @@ struct HeroCharacter {
   static uint32_t IsOpponent(uint32_t self, uint32_t other);
   static uint8_t IsUnshieldedTarget(uint32_t self, uint32_t other);
   static void AttachObject(X86Context& c, uint32_t self, uint32_t object);
+  // HeroCharacter::CollectTargetsInRange
+  static void CollectTargetsInRange(X86Context& c, uint32_t self, uint32_t unused, float distance,
+                                    uint8_t heightTest, float range, uint32_t maskA, uint32_t maskB,
+                                    uint8_t requireBit);
   // HeroCharacter::~HeroCharacter
   static void Destruct(X86Context& c, uint32_t self);
   // HeroCharacter::InitStateTable
@@ -155,6 +159,7 @@ inline HeroCharacter& Hero(uint32_t self) { return memory::Ref<HeroCharacter>(se
 
 // Entries of the hero class.
 inline constexpr uint32_t kHeroDestructAt = 0x7F5CA;
+inline constexpr uint32_t kCollectTargetsInRangeAt = 0x7E4F0;
 inline constexpr uint32_t kIsOpponentAt = 0x7DA92;
 inline constexpr uint32_t kIsUnshieldedTargetAt = 0x7DA6B;
 inline constexpr uint32_t kAttachObjectAt = 0x7E6EC;
