@@ -105,6 +105,8 @@ struct HeroCharacter {
   static void CollectTargetsInRange(X86Context& c, uint32_t self, uint32_t unused, float distance,
                                     uint8_t heightTest, float range, uint32_t maskA, uint32_t maskB,
                                     uint8_t requireBit);
+  // HeroCharacter::StartEquippedPower (also UsePower, StartPower)
+  static uint32_t StartEquippedPower(X86Context& c, uint32_t self, int32_t e);
   // HeroCharacter::~HeroCharacter
   static void Destruct(X86Context& c, uint32_t self);
   // HeroCharacter::InitStateTable
@@ -159,6 +161,7 @@ inline HeroCharacter& Hero(uint32_t self) { return memory::Ref<HeroCharacter>(se
 
 // Entries of the hero class.
 inline constexpr uint32_t kHeroDestructAt = 0x7F5CA;
+inline constexpr uint32_t kStartEquippedPowerAt = 0x7E45B;
 inline constexpr uint32_t kCollectTargetsInRangeAt = 0x7E4F0;
 inline constexpr uint32_t kIsOpponentAt = 0x7DA92;
 inline constexpr uint32_t kIsUnshieldedTargetAt = 0x7DA6B;

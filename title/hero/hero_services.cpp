@@ -27,6 +27,19 @@ constexpr uint32_t kSpeedScaleDefaultHero = 0x44A7D4;
 constexpr uint32_t kSpeedScaleModeByte = 0x316AC2;
 constexpr int32_t kSpeedScaleStoppedState = 3;
 
+constexpr guest::Entry<0x6A089, guest::Cdecl, uint32_t(int32_t id)> kServicesPowerDescriptorById;
+constexpr guest::Entry<0x70BB1, guest::Cdecl, uint8_t(uint32_t slot, uint32_t name)> kServicesPowerLevelByte;
+constexpr guest::Entry<0x69C6E, guest::Cdecl, int32_t(int32_t level)> kServicesEffectivePowerLevel;
+constexpr uint32_t kDescriptorLevelName = 260;
+constexpr uint32_t kDescriptorMayStartSlot = 2;
+constexpr uint32_t kDescriptorStartSlot = 4;
+constexpr uint32_t kServicesPositionSlot = 1;
+constexpr uint32_t kServicesHeadingSlot = 3;
+
+uint32_t ServicesVirtual(uint32_t object, uint32_t slot) {
+  return memory::Load32(memory::Load32(object) + 4 * slot);
+}
+
 }  // namespace
 
 uint32_t FirstLivingHeroHasFlag() {
@@ -74,6 +87,29 @@ uint32_t IsPadButtonDown(uint32_t pad, uint32_t mask) {
   return 0;
 }
 GUEST_ROUTINE(kIsPadButtonDownAt, IsPadButtonDown, guest::Cdecl);
+
+uint32_t HeroCharacter::StartEquippedPower(X86Context& c, uint32_t self, int32_t e) {
+  const int32_t player = Hero(self).player;
+  const uint32_t d = kServicesPowerDescriptorById(c, PlayerSlotOf(player).powers[e].id);
+  if (d == 0) return 0;
+  const int8_t level = int8_t(kServicesPowerLevelByte(c, PlayerSlotAddress(player), d + kDescriptorLevelName));
+  if (level <= 0) return 0;
+  const int32_t effective = kServicesEffectivePowerLevel(c, level);
+  // The descriptor is asked with the hero first, then the level.
+  const uint32_t allowed = guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(
+      c, ServicesVirtual(d, kDescriptorMayStartSlot), d, self, effective);
+  if ((allowed & 0xFF) == 0) return 0;
+  // The arguments are gathered last to first: heading, position, then the level.
+  const int32_t heading = int32_t(int16_t(
+      guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, ServicesVirtual(self, kServicesHeadingSlot), self)));
+  const uint32_t position =
+      guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, ServicesVirtual(self, kServicesPositionSlot), self);
+  const int32_t startLevel = kServicesEffectivePowerLevel(c, level);
+  guest::CallAt<guest::Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(
+      c, ServicesVirtual(d, kDescriptorStartSlot), d, startLevel, self, position, heading);
+  return d;
+}
+GUEST_ROUTINE(kStartEquippedPowerAt, HeroCharacter::StartEquippedPower, guest::Thiscall);
 
 // The title also writes the result over its argument; no caller reads it back.
 double GetPlayerSpeedScale(const X86Context& c, int32_t i) {

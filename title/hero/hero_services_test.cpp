@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include "host/testing/guest_test.h"
@@ -80,6 +81,73 @@ TEST_F(HeroServicesTest, SpeedScaleOfAPlayer) {
   EXPECT_EQ((Call<Cdecl, double(int32_t)>(kGetPlayerSpeedScaleAt, -1)), 2.0 * 1.25);
   Hero(other).currentState = 3;
   EXPECT_EQ((Call<Cdecl, double(int32_t)>(kGetPlayerSpeedScaleAt, -1)), 0.0);
+}
+
+}  // namespace
+}  // namespace hero
+
+namespace hero {
+namespace {
+
+TEST_F(HeroServicesTest, StartEquippedPower) {
+  const uint32_t descriptor = Alloc(300);
+  PlantU32(descriptor, MakeVtable({0, 0, 0x0F7020, 0, 0x0F7040}));
+  PlayerSlotOf(1).powers[3] = {42, 1};
+  std::vector<std::string> calls;
+  uint32_t known = descriptor;
+  uint8_t levelByte = 3;
+  uint32_t allow = 0xFFFFFF01;
+  Fake<guest::Cdecl, uint32_t(int32_t)>(0x6A089, [&](int32_t id) {
+    calls.push_back("descriptor " + std::to_string(id));
+    return known;
+  });
+  Fake<guest::Cdecl, uint8_t(uint32_t, uint32_t)>(0x70BB1, [&](uint32_t slot, uint32_t name) {
+    EXPECT_EQ(slot, PlayerSlotAddress(1));
+    EXPECT_EQ(name, descriptor + 260);
+    return levelByte;
+  });
+  Fake<guest::Cdecl, int32_t(int32_t)>(0x69C6E, [&](int32_t level) {
+    calls.push_back("effective " + std::to_string(level));
+    return level + 10;
+  });
+  Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(0x0F7020, [&](uint32_t d, uint32_t h, int32_t level) {
+    EXPECT_EQ(d, descriptor);
+    EXPECT_EQ(h, hero);
+    calls.push_back("may " + std::to_string(level));
+    return allow;
+  });
+  const uint32_t position = Alloc(16);
+  PlantU32(hero, MakeVtable({0, 0x0F7060, 0, 0x0F7070}));
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x0F7060, [&](uint32_t) {
+    calls.push_back("position");
+    return position;
+  });
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x0F7070, [&](uint32_t) {
+    calls.push_back("heading");
+    return 0xABCD8001u;
+  });
+  Fake<guest::Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(
+      0x0F7040, [&](uint32_t d, int32_t level, uint32_t h, uint32_t p, int32_t heading) {
+        EXPECT_EQ(d, descriptor);
+        EXPECT_EQ(h, hero);
+        EXPECT_EQ(p, position);
+        calls.push_back("start " + std::to_string(level) + " " + std::to_string(heading));
+        return 0u;
+      });
+  const uint32_t esp = c.esp;
+  EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t, int32_t)>(kStartEquippedPowerAt, hero, 3)), descriptor);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(calls, (std::vector<std::string>{"descriptor 42", "effective 3", "may 13", "heading", "position",
+                                             "effective 3", "start 13 -32767"}));
+  // Refused, no level, no descriptor: 0 and nothing started.
+  for (int k = 0; k < 3; ++k) {
+    calls.clear();
+    allow = k == 0 ? 0xFFFFFF00 : 1;
+    levelByte = k == 1 ? 0 : 3;
+    known = k == 2 ? 0 : descriptor;
+    EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t, int32_t)>(kStartEquippedPowerAt, hero, 3)), 0u);
+    for (const std::string& s : calls) EXPECT_EQ(s.rfind("start", 0), std::string::npos);
+  }
 }
 
 }  // namespace
