@@ -194,3 +194,30 @@ void RespawnHero(X86Context& c, int32_t slot, float x, float y, float z, int32_t
 GUEST_ROUTINE(kRespawnHeroAt, RespawnHero, guest::Cdecl);
 
 }  // namespace hero
+
+namespace hero {
+namespace {
+
+constexpr guest::Entry<0x4547A, guest::Cdecl, uint32_t()> kInputModeTest;
+constexpr guest::Entry<0x3E619, guest::Cdecl, uint8_t()> kInputIsInGame;
+constexpr uint32_t kInputFrontEndByte = 0x2C2F3E;
+constexpr uint32_t kInputFrontEndPort = 0x1E8FE0;
+constexpr uint32_t kInputDefeatedBit = 0x800000;
+
+}  // namespace
+
+bool IsPlayerInputAllowed(X86Context& c, int32_t i) {
+  const int8_t port = memory::Ref<int8_t>(kPlayerPorts + uint32_t(i));
+  if (kInputModeTest(c) != 0) {
+    if (kInputIsInGame(c) != 0 || memory::Load8(kInputFrontEndByte) != 0) {
+      return int32_t(port) == int32_t(memory::Load32(kInputFrontEndPort));
+    }
+    return !(state::ModalPortsToPoll.Get() == 1 && port != 0);
+  }
+  const PlayerSlot& slot = PlayerSlotOf(i);
+  return slot.hero != 0 && slot.aiController == 0 &&
+         (memory::Ref<core::GameObject>(slot.hero).stateMaskLow & kInputDefeatedBit) == 0;
+}
+GUEST_ROUTINE(kIsPlayerInputAllowedAt, IsPlayerInputAllowed, guest::Cdecl);
+
+}  // namespace hero

@@ -245,3 +245,46 @@ TEST_F(RespawnHeroTest, AloneThePlayerTakesTheReturningHero) {
 
 }  // namespace
 }  // namespace hero
+
+namespace hero {
+namespace {
+
+TEST_F(PlayerControlTest, InputGate) {
+  uint32_t modeTest = 0;
+  uint8_t inGame = 0;
+  Fake<Cdecl, uint32_t()>(0x4547A, [&] { return modeTest; });
+  Fake<Cdecl, uint8_t()>(0x3E619, [&] { return inGame; });
+  auto allowed = [&](int32_t i) {
+    c.eax = 0xABCDEF00;
+    return Call<Cdecl, bool(int32_t)>(kIsPlayerInputAllowedAt, i);
+  };
+  // In play: a hero of its own, no controller, not defeated.
+  const uint32_t hero = Alloc(2048);
+  EXPECT_FALSE(allowed(1));
+  PlayerSlotOf(1).hero = hero;
+  EXPECT_TRUE(allowed(1));
+  memory::Store32(hero + 80, 0x800000);
+  EXPECT_FALSE(allowed(1));
+  memory::Store32(hero + 80, 0);
+  PlayerSlotOf(1).aiController = kControlTestInstances;
+  EXPECT_FALSE(allowed(1));
+  // Under the mode test: the front end's port in game, else only port 0 alone.
+  modeTest = 1;
+  SetPorts(0, 2);
+  PlantU32(0x1E8FE0, 2);
+  inGame = 1;
+  EXPECT_TRUE(allowed(1));
+  EXPECT_FALSE(allowed(0));
+  inGame = 0;
+  PlantU8(0x2C2F3E, 1);
+  EXPECT_TRUE(allowed(1));
+  PlantU8(0x2C2F3E, 0);
+  PlantU32(kControlTestSessionPlayers, 1);
+  EXPECT_TRUE(allowed(0));
+  EXPECT_FALSE(allowed(1));
+  PlantU32(kControlTestSessionPlayers, 2);
+  EXPECT_TRUE(allowed(1));
+}
+
+}  // namespace
+}  // namespace hero
