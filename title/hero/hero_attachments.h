@@ -19,4 +19,9 @@ inline constexpr uint32_t kHeroFlagC = 983;
 
 void SetHeroFlagBytes(uint32_t hero, uint32_t value);
 
+inline constexpr uint32_t kPlaceAttachedObjectsAt = 0x7E744;
+// SegmentEffectManager::RemoveEntriesWithKey (the manager is the components' record).
+inline constexpr uint32_t kRemoveEntriesWithKeyAt = 0x7CD58;
+void SegmentEffectManagerRemoveEntriesWithKey(X86Context& c, uint32_t self, int32_t key);
+
 }  // namespace hero

@@ -107,6 +107,8 @@ struct HeroCharacter {
                                     uint8_t requireBit);
   // HeroCharacter::StartEquippedPower (also UsePower, StartPower)
   static uint32_t StartEquippedPower(X86Context& c, uint32_t self, int32_t e);
+  // HeroCharacter::PlaceAttachedObjects
+  static void PlaceAttachedObjects(X86Context& c, uint32_t self, float x, float y, float z);
   // HeroCharacter::~HeroCharacter
   static void Destruct(X86Context& c, uint32_t self);
   // HeroCharacter::InitStateTable
