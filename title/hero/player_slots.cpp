@@ -174,3 +174,58 @@ void SetPlayerFloorFlag(int32_t i, uint8_t b) { PlayerSlotOf(i).floorFlag = b; }
 GUEST_ROUTINE(kSetPlayerFloorFlagAt, SetPlayerFloorFlag, guest::Cdecl);
 
 }  // namespace hero
+
+namespace hero {
+namespace {
+
+constexpr guest::Entry<0x1C923, guest::Cdecl, uint32_t(uint32_t k1, uint32_t k2, uint32_t k3)> kChooseFindByKeys;
+constexpr guest::Entry<0x45381, guest::Cdecl, int32_t(uint32_t k1, uint32_t k2, uint32_t k3)> kChooseGetIntByKeys;
+constexpr guest::Entry<0x164A87, guest::Cdecl, int32_t(uint32_t a, uint32_t b)> kChooseStricmp;
+
+constexpr uint32_t kChooseOptionText = 0x2C44D9;
+constexpr uint32_t kChooseColumn = 0x1B8A48;
+constexpr uint32_t kChooseFixedRowKey = 0x1B8B7C;
+constexpr uint32_t kChooseRowKey = 0x1BD030;
+constexpr uint32_t kChooseRowTable = 0x2ADD58;
+constexpr uint32_t kChooseRowBytes = 32;
+constexpr uint32_t kChooseNarrowRows = 0x2C301C;
+constexpr int32_t kChooseRepeatedHero = 2;
+constexpr uint32_t kChoosePlayerKeys[2] = {0x1BD040, 0x1BD038};
+// The fifteen heroes' names, in hero index order.
+constexpr uint32_t kChooseHeroNames[15] = {0x1BC684, 0x1BC678, 0x1BC670, 0x1BC668, 0x1BC660,
+                                           0x1BC654, 0x1BC64C, 0x1BD05C, 0x1BD050, 0x1BD048,
+                                           0x1BC628, 0x1BC61C, 0x1BC610, 0x1BC604, 0x1BC5FC};
+
+}  // namespace
+
+void ChooseHeroIndices(X86Context& c) {
+  int32_t row = -1;
+  if (kChooseFindByKeys(c, kChooseFixedRowKey, kChooseOptionText, kChooseColumn) != 0) {
+    row = 0;
+  } else if (kChooseFindByKeys(c, kChooseRowKey, kChooseOptionText, kChooseColumn) != 0) {
+    row = kChooseGetIntByKeys(c, kChooseRowKey, kChooseOptionText, kChooseColumn);
+  }
+  for (int32_t i = 0; i < int32_t(kPlayerSlotCount); ++i) {
+    PlayerSlot& slot = PlayerSlotOf(i);
+    if (row >= 0) {
+      const bool narrow = memory::Load8(kChooseNarrowRows) != 0 && state::ModalPortsToPoll.Get() != 2;
+      const uint32_t k = narrow ? 4 * uint32_t(i) : 16 * uint32_t(i);
+      slot.heroIndex = int32_t(memory::Load32(kChooseRowTable + kChooseRowBytes * uint32_t(row) + k));
+      if (i == 1 && slot.heroIndex == PlayerSlotOf(0).heroIndex) slot.heroIndex = kChooseRepeatedHero;
+    } else {
+      slot.heroIndex = i;
+      if (const uint32_t name = kChooseFindByKeys(c, kChoosePlayerKeys[i], kChooseOptionText, kChooseColumn)) {
+        for (int32_t h = 0; h < 15; ++h) {
+          if (kChooseStricmp(c, name, kChooseHeroNames[h]) == 0) {
+            PlayerSlotOf(i).heroIndex = h;
+            break;
+          }
+        }
+      }
+    }
+    PlayerSlotOf(i).floorFlag = 1;
+  }
+}
+GUEST_ROUTINE(kChooseHeroIndicesAt, ChooseHeroIndices, guest::Cdecl);
+
+}  // namespace hero

@@ -108,6 +108,7 @@ inline constexpr uint32_t kGetPlayerFloorFlagAt = 0x7F241;
 inline constexpr uint32_t kSetPlayerFloorFlagAt = 0x7F252;
 inline constexpr uint32_t kCallPlayerSlotObjectSlot4At = 0x7F267;
 inline constexpr uint32_t kCallPlayerSlotObjectSlot5At = 0x7F287;
+inline constexpr uint32_t kChooseHeroIndicesAt = 0x7F762;
 
 bool IsPlayerSlotAiDriven(int32_t i);
 void ReleasePlayerSlotObject(X86Context& c, int32_t i);
@@ -128,5 +129,6 @@ int32_t GetPowerButton(int32_t i, int32_t e);
 uint32_t WritePlayerPortRecord(uint32_t buffer);
 uint8_t GetPlayerFloorFlag(int32_t i);
 void SetPlayerFloorFlag(int32_t i, uint8_t b);
+void ChooseHeroIndices(X86Context& c);
 
 }  // namespace hero

@@ -1,5 +1,8 @@
 #include "title/hero/player_slots.h"
 
+#include <cctype>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "host/testing/guest_test.h"
@@ -231,6 +234,78 @@ TEST_F(PlayerSlotsTest, FloorFlag) {
   EXPECT_EQ(memory::Load8(0x44A820 + 184 + 0xB4), 0x5C);
   EXPECT_EQ(memory::Load8(0x44A820 + 0xB4), 0);
   EXPECT_EQ((Call<Cdecl, uint8_t(int32_t)>(kGetPlayerFloorFlagAt, 1)), 0x5C);
+}
+
+}  // namespace
+}  // namespace hero
+
+namespace hero {
+namespace {
+
+class ChooseHeroesTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1C923, [this](uint32_t k1, uint32_t k2, uint32_t k3) {
+      EXPECT_EQ(k2, 0x2C44D9u);
+      EXPECT_EQ(k3, 0x1B8A48u);
+      auto it = texts.find(k1);
+      return it == texts.end() ? 0u : it->second;
+    });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(0x45381, [this](uint32_t k1, uint32_t, uint32_t) {
+      EXPECT_EQ(k1, 0x1BD030u);
+      return row;
+    });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x164A87, [](uint32_t a, uint32_t b) {
+      std::string x = memory::ReadGuestCString(a, 32), y = memory::ReadGuestCString(b, 32);
+      for (auto& ch : x) ch = char(std::tolower(ch));
+      for (auto& ch : y) ch = char(std::tolower(ch));
+      return x == y ? 0 : 1;
+    });
+    const uint32_t names[15] = {0x1BC684, 0x1BC678, 0x1BC670, 0x1BC668, 0x1BC660, 0x1BC654, 0x1BC64C, 0x1BD05C,
+                                0x1BD050, 0x1BD048, 0x1BC628, 0x1BC61C, 0x1BC610, 0x1BC604, 0x1BC5FC};
+    for (int h = 0; h < 15; ++h) PlantString(names[h], "h" + std::to_string(h));
+    for (int32_t r = 0; r < 3; ++r)
+      for (uint32_t w = 0; w < 8; ++w) PlantU32(0x2ADD58 + 32 * r + 4 * w, uint32_t(10 * r + w));
+  }
+  std::map<uint32_t, uint32_t> texts;
+  int32_t row = 0;
+};
+
+TEST_F(ChooseHeroesTest, FromTheRowTable) {
+  texts[0x1BD030] = 1;
+  row = 2;
+  Call<Cdecl, void()>(kChooseHeroIndicesAt);
+  EXPECT_EQ(PlayerSlotOf(0).heroIndex, 20);
+  EXPECT_EQ(PlayerSlotOf(1).heroIndex, 24);  // 16 bytes on
+  EXPECT_EQ(PlayerSlotOf(0).floorFlag, 1);
+  EXPECT_EQ(PlayerSlotOf(1).floorFlag, 1);
+  PlantU8(0x2C301C, 1);
+  PlantU32(0x2C2F90, 1);
+  Call<Cdecl, void()>(kChooseHeroIndicesAt);
+  EXPECT_EQ(PlayerSlotOf(1).heroIndex, 21);  // 4 bytes on
+  PlantU32(0x2C2F90, 2);
+  Call<Cdecl, void()>(kChooseHeroIndicesAt);
+  EXPECT_EQ(PlayerSlotOf(1).heroIndex, 24);
+  // The fixed row wins; a repeat of player 0's hero becomes hero 2.
+  texts[0x1B8B7C] = 1;
+  PlantU32(0x2ADD58 + 16, 0);
+  Call<Cdecl, void()>(kChooseHeroIndicesAt);
+  EXPECT_EQ(PlayerSlotOf(0).heroIndex, 0);
+  EXPECT_EQ(PlayerSlotOf(1).heroIndex, 2);
+}
+
+TEST_F(ChooseHeroesTest, ByNameOrPlayerIndex) {
+  texts[0x1BD040] = AllocString("H14");
+  texts[0x1BD038] = AllocString("nobody");
+  Call<Cdecl, void()>(kChooseHeroIndicesAt);
+  EXPECT_EQ(PlayerSlotOf(0).heroIndex, 14);
+  EXPECT_EQ(PlayerSlotOf(1).heroIndex, 1);
+  texts.erase(0x1BD040);
+  texts[0x1BD038] = AllocString("h7");
+  Call<Cdecl, void()>(kChooseHeroIndicesAt);
+  EXPECT_EQ(PlayerSlotOf(0).heroIndex, 0);
+  EXPECT_EQ(PlayerSlotOf(1).heroIndex, 7);
 }
 
 }  // namespace
