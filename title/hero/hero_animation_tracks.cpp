@@ -1,10 +1,12 @@
 // Which animation records drive the hero's first four tracks: the base, turn, move and carry
 // sets, the reset of a player's tracks, and the track queries.
 
+#include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
 #include "title/hero/hero_animation_tracks.h"
 #include "title/hero/hero_character.h"
 #include "title/hero/player_slots.h"
+#include "title/state/frame.h"
 
 namespace hero {
 namespace {
@@ -114,5 +116,55 @@ void HeroCharacter::ClearTrackWeights(uint32_t self, uint8_t keepFirst) {
   memory::Store32(self + kTracksWeights892, 0);
 }
 GUEST_ROUTINE(kClearTrackWeightsAt, HeroCharacter::ClearTrackWeights, guest::Thiscall);
+
+}  // namespace hero
+
+namespace hero {
+namespace {
+
+constexpr Entry<0x16073, Cdecl,
+                uint16_t(uint32_t player, float step, uint32_t position, uint32_t translation, uint32_t yaw)>
+    kTracksAnimationUpdate;
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kTracksCosAngle16;
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kTracksSinAngle16;
+constexpr uint32_t kTracksRootMotion = 124;
+constexpr uint32_t kTracksLastUpdateTick = 928;
+constexpr uint32_t kTracksComponentListSlot = 41;
+constexpr uint32_t kTracksRateSlot = 13;
+constexpr uint32_t kTracksPositionSlot = 1;
+constexpr uint32_t kTracksNoPositionBit = 0x1;
+constexpr uint16_t kTracksQuarterTurn = 0x4000;
+
+uint32_t TracksVirtual(uint32_t object, uint32_t slot) { return memory::Load32(memory::Load32(object) + 4 * slot); }
+
+}  // namespace
+
+uint16_t HeroCharacter::UpdateAnimation(X86Context& c, uint32_t self, float dt) {
+  memory::Store32(self + kTracksLastUpdateTick, uint32_t(state::GameTick.Get()));
+  const uint32_t list =
+      guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, TracksVirtual(self, kTracksComponentListSlot), self);
+  const double rate = guest::CallAt<guest::Thiscall, double(uint32_t)>(c, TracksVirtual(list, kTracksRateSlot), list);
+  const float step = float(fpu::Round(c, double(dt) * rate));
+  guest::StackFrame frame(c);
+  uint32_t position = 0;
+  if ((Hero(self).base.stateMaskLow & kTracksNoPositionBit) == 0) {
+    position = frame.Alloc(12);
+    const uint32_t at =
+        guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, TracksVirtual(self, kTracksPositionSlot), self);
+    memory::MoveInGuest(position, at, 12);
+  }
+  const uint16_t events = kTracksAnimationUpdate(c, self + kTracksPlayer, step, position, self + kTracksRootMotion, 0);
+  // Root motion comes out in the model's frame: turn it into the world's.
+  const uint16_t a = uint16_t(Hero(self).base.rectAngle - kTracksQuarterTurn);
+  const double cv = kTracksCosAngle16(c, int32_t(a));
+  const double s = kTracksSinAngle16(c, int32_t(a));
+  const double x = memory::LoadF32(self + kTracksRootMotion);
+  const double y = memory::LoadF32(self + kTracksRootMotion + 4);
+  memory::StoreF32(self + kTracksRootMotion, float(fpu::Round(c, fpu::Round(c, y * cv) - fpu::Round(c, x * s))));
+  memory::StoreF32(self + kTracksRootMotion + 4,
+                   float(fpu::Round(c, -fpu::Round(c, x * cv) - fpu::Round(c, y * s))));
+  return events;
+}
+GUEST_ROUTINE(kUpdateAnimationAt, HeroCharacter::UpdateAnimation, guest::Thiscall);
 
 }  // namespace hero

@@ -121,3 +121,69 @@ TEST_F(HeroTracksTest, PlayingAndClearingTracks) {
 
 }  // namespace
 }  // namespace hero
+
+namespace hero {
+namespace {
+
+TEST_F(HeroTracksTest, UpdateAnimationTurnsRootMotionIntoTheWorld) {
+  std::vector<uint32_t> slots(42, 0);
+  slots[1] = 0x0F9010;
+  slots[41] = 0x0F9020;
+  const uint32_t vt = Alloc(4 * 42);
+  for (uint32_t k = 0; k < 42; ++k) PlantU32(vt + 4 * k, slots[k]);
+  PlantU32(hero, vt);
+  const uint32_t list = Alloc(16);
+  std::vector<uint32_t> listSlots(14, 0);
+  listSlots[13] = 0x0F9030;
+  const uint32_t lvt = Alloc(4 * 14);
+  for (uint32_t k = 0; k < 14; ++k) PlantU32(lvt + 4 * k, listSlots[k]);
+  PlantU32(list, lvt);
+  const uint32_t position = Alloc(16);
+  PlantF32(position, 7), PlantF32(position + 4, 8), PlantF32(position + 8, 9);
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F9010, [&](uint32_t) { return position; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F9020, [&](uint32_t) { return list; });
+  Fake<Thiscall, double(uint32_t)>(0x0F9030, [&](uint32_t self) {
+    EXPECT_EQ(self, list);
+    return 0.5;
+  });
+  std::vector<float> seen;
+  Fake<Cdecl, uint16_t(uint32_t, float, uint32_t, uint32_t, uint32_t)>(0x16073, [&](uint32_t player, float step, uint32_t pos, uint32_t trans, uint32_t yaw) {
+    EXPECT_EQ(player, hero + 164);
+    EXPECT_EQ(trans, hero + 124);
+    EXPECT_EQ(yaw, 0u);
+    seen = {step, pos ? memory::LoadF32(pos) : -1.0f, pos ? memory::LoadF32(pos + 8) : -1.0f};
+    PlantF32(hero + 124, 3.0f), PlantF32(hero + 128, 4.0f);
+    return uint16_t(0x30);
+  });
+  std::vector<int32_t> angles;
+  // Heading 0x4000 turns by zero: cos 1, sin 0.
+  Fake<Cdecl, double(int32_t)>(0x3748B, [&](int32_t a) {
+    angles.push_back(a);
+    return a == 0 ? 1.0 : 0.0;
+  });
+  Fake<Cdecl, double(int32_t)>(0x37520, [&](int32_t a) {
+    angles.push_back(a);
+    return a == 0 ? 0.0 : 1.0;
+  });
+  PlantU32(0x2AFD58, 77);
+  memory::Store16(hero + 4, 0x4000);
+  EXPECT_EQ((Call<Thiscall, uint16_t(uint32_t, float)>(kUpdateAnimationAt, hero, 2.0f)), 0x30);
+  EXPECT_EQ(memory::Load32(hero + 928), 77u);
+  EXPECT_EQ(seen, (std::vector<float>{1.0f, 7.0f, 9.0f}));
+  EXPECT_EQ(angles, (std::vector<int32_t>{0, 0}));
+  // (x, y) = (3, 4): x' = y c - x s = 4, y' = -(x c) - y s = -3.
+  EXPECT_EQ(memory::LoadF32(hero + 124), 4.0f);
+  EXPECT_EQ(memory::LoadF32(hero + 128), -3.0f);
+  // Quarter turn further (heading 0x8000: a = 0x4000, c 0, s 1); without a position.
+  memory::Store32(hero + 80, 1);
+  memory::Store16(hero + 4, 0x8000);
+  angles.clear();
+  Call<Thiscall, uint16_t(uint32_t, float)>(kUpdateAnimationAt, hero, 2.0f);
+  EXPECT_EQ(seen[1], -1.0f);
+  EXPECT_EQ(angles, (std::vector<int32_t>{0x4000, 0x4000}));
+  EXPECT_EQ(memory::LoadF32(hero + 124), -3.0f);
+  EXPECT_EQ(memory::LoadF32(hero + 128), -4.0f);
+}
+
+}  // namespace
+}  // namespace hero
