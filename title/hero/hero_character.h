@@ -109,6 +109,9 @@ struct HeroCharacter {
   static uint32_t StartEquippedPower(X86Context& c, uint32_t self, int32_t e);
   // HeroCharacter::PlaceAttachedObjects
   static void PlaceAttachedObjects(X86Context& c, uint32_t self, float x, float y, float z);
+  // HeroCharacter::UpdateTrail, EmitPositionCue
+  static void UpdateTrail(X86Context& c, uint32_t self);
+  static void EmitPositionCue(X86Context& c, uint32_t self);
   // HeroCharacter::~HeroCharacter
   static void Destruct(X86Context& c, uint32_t self);
   // HeroCharacter::InitStateTable
@@ -166,6 +169,8 @@ inline HeroCharacter& Hero(uint32_t self) { return memory::Ref<HeroCharacter>(se
 // Entries of the hero class.
 inline constexpr uint32_t kHeroDestructAt = 0x7F5CA;
 inline constexpr uint32_t kStartEquippedPowerAt = 0x7E45B;
+inline constexpr uint32_t kUpdateTrailAt = 0x7E39D;
+inline constexpr uint32_t kEmitPositionCueAt = 0x7DD89;
 inline constexpr uint32_t kCollectTargetsInRangeAt = 0x7E4F0;
 inline constexpr uint32_t kIsOpponentAt = 0x7DA92;
 inline constexpr uint32_t kIsUnshieldedTargetAt = 0x7DA6B;

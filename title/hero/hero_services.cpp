@@ -36,6 +36,21 @@ constexpr uint32_t kDescriptorStartSlot = 4;
 constexpr uint32_t kServicesPositionSlot = 1;
 constexpr uint32_t kServicesHeadingSlot = 3;
 
+constexpr guest::Entry<0x5A2E5, guest::Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)>
+    kServicesGetWorldMatrix;
+constexpr guest::Entry<0x65039, guest::Thiscall, void(uint32_t beam, float rate, uint32_t mode, uint32_t direction)>
+    kServicesBeamStartKind4;
+constexpr guest::Entry<0x67B52, guest::Thiscall, void(uint32_t beam, uint32_t frame, float dt)> kServicesBeamUpdate;
+constexpr guest::Entry<0x462D4, guest::Cdecl, void(int32_t player, float x, float y, float z, uint32_t flag)>
+    kServicesPlayPositionCue;
+constexpr guest::ImageConstant<float, 0x1B4FD4> kTrailRate;
+constexpr guest::ImageConstant<float, 0x1B3D70> kTrailDirectionX;
+constexpr guest::ImageConstant<float, 0x1B479C> kTrailStep;
+constexpr int32_t kTrailNode = 17;
+constexpr uint32_t kTrailKind = 4;
+constexpr uint32_t kCueMaskSlot = 5;
+constexpr uint32_t kCueHighBit = 8;
+
 uint32_t ServicesVirtual(uint32_t object, uint32_t slot) {
   return memory::Load32(memory::Load32(object) + 4 * slot);
 }
@@ -110,6 +125,32 @@ uint32_t HeroCharacter::StartEquippedPower(X86Context& c, uint32_t self, int32_t
   return d;
 }
 GUEST_ROUTINE(kStartEquippedPowerAt, HeroCharacter::StartEquippedPower, guest::Thiscall);
+
+void HeroCharacter::UpdateTrail(X86Context& c, uint32_t self) {
+  const uint32_t beam = Hero(self).powerBeam;
+  if (beam == 0) return;
+  guest::StackFrame frame(c);
+  const uint32_t matrix = frame.Alloc(48);
+  kServicesGetWorldMatrix(c, matrix, self, kTrailNode);
+  const uint32_t direction = frame.Alloc(8);
+  memory::StoreF32(direction, kTrailDirectionX());
+  memory::StoreF32(direction + 4, 0.0f);
+  kServicesBeamStartKind4(c, beam, kTrailRate(), kTrailKind, direction);
+  kServicesBeamUpdate(c, beam, matrix, kTrailStep());
+}
+GUEST_ROUTINE(kUpdateTrailAt, HeroCharacter::UpdateTrail, guest::Thiscall);
+
+void HeroCharacter::EmitPositionCue(X86Context& c, uint32_t self) {
+  const uint32_t second = self + kServicesSecondBase;
+  const uint64_t mask =
+      guest::CallAt<guest::Thiscall, uint64_t(uint32_t)>(c, ServicesVirtual(second, kCueMaskSlot), second);
+  const uint32_t flag = (uint32_t(mask >> 32) & kCueHighBit) != 0 ? 1 : 0;
+  const uint32_t at =
+      guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, ServicesVirtual(self, kServicesPositionSlot), self);
+  const float x = memory::LoadF32(at), y = memory::LoadF32(at + 4), z = memory::LoadF32(at + 8);
+  kServicesPlayPositionCue(c, Hero(self).player, x, y, z, flag);
+}
+GUEST_ROUTINE(kEmitPositionCueAt, HeroCharacter::EmitPositionCue, guest::Thiscall);
 
 // The title also writes the result over its argument; no caller reads it back.
 double GetPlayerSpeedScale(const X86Context& c, int32_t i) {

@@ -152,3 +152,65 @@ TEST_F(HeroServicesTest, StartEquippedPower) {
 
 }  // namespace
 }  // namespace hero
+
+namespace hero {
+namespace {
+
+TEST_F(HeroServicesTest, TrailFollowsNodeSeventeen) {
+  std::vector<std::string> calls;
+  uint32_t matrixAt = 0;
+  Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5A2E5, [&](uint32_t out, uint32_t o, int32_t node) {
+    EXPECT_EQ(o, hero);
+    matrixAt = out;
+    calls.push_back("matrix " + std::to_string(node));
+    return out;
+  });
+  const uint32_t beam = Alloc(128);
+  Fake<guest::Thiscall, void(uint32_t, float, uint32_t, uint32_t)>(0x65039, [&](uint32_t b, float rate, uint32_t mode, uint32_t dir) {
+    EXPECT_EQ(b, beam);
+    EXPECT_EQ(rate, 0.75f);
+    EXPECT_EQ(mode, 4u);
+    EXPECT_EQ(memory::LoadF32(dir), 1.0f);
+    EXPECT_EQ(memory::LoadF32(dir + 4), 0.0f);
+    calls.push_back("start");
+  });
+  Fake<guest::Thiscall, void(uint32_t, uint32_t, float)>(0x67B52, [&](uint32_t b, uint32_t m, float dt) {
+    EXPECT_EQ(b, beam);
+    EXPECT_EQ(m, matrixAt);
+    EXPECT_EQ(dt, 0.25f);
+    calls.push_back("update");
+  });
+  PlantF32(0x1B4FD4, 0.75f);
+  PlantF32(0x1B3D70, 1.0f);
+  PlantF32(0x1B479C, 0.25f);
+  Call<guest::Thiscall, void(uint32_t)>(kUpdateTrailAt, hero);
+  EXPECT_TRUE(calls.empty());
+  Hero(hero).powerBeam = beam;
+  Call<guest::Thiscall, void(uint32_t)>(kUpdateTrailAt, hero);
+  EXPECT_EQ(calls, (std::vector<std::string>{"matrix 17", "start", "update"}));
+}
+
+TEST_F(HeroServicesTest, PositionCue) {
+  const uint32_t position = Alloc(16);
+  PlantF32(position, 1.5f), PlantF32(position + 4, 2.5f), PlantF32(position + 8, 3.5f);
+  PlantU32(hero, MakeVtable({0, 0x0F7160}));
+  PlantU32(hero + 88, MakeVtable({0, 0, 0, 0, 0, 0x0F7150}));
+  uint64_t mask = 0;
+  Fake<guest::Thiscall, uint64_t(uint32_t)>(0x0F7150, [&](uint32_t self) {
+    EXPECT_EQ(self, hero + 88);
+    return mask;
+  });
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x0F7160, [&](uint32_t) { return position; });
+  std::vector<std::vector<float>> cues;
+  Fake<guest::Cdecl, void(int32_t, float, float, float, uint32_t)>(0x462D4, [&](int32_t p, float x, float y, float z, uint32_t f) {
+    cues.push_back({float(p), x, y, z, float(f)});
+  });
+  mask = 0xFFFFFFF7FFFFFFFFull;
+  Call<guest::Thiscall, void(uint32_t)>(kEmitPositionCueAt, hero);
+  mask = 0x0000000800000000ull;
+  Call<guest::Thiscall, void(uint32_t)>(kEmitPositionCueAt, hero);
+  EXPECT_EQ(cues, (std::vector<std::vector<float>>{{1, 1.5f, 2.5f, 3.5f, 0}, {1, 1.5f, 2.5f, 3.5f, 1}}));
+}
+
+}  // namespace
+}  // namespace hero
