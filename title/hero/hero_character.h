@@ -112,6 +112,9 @@ struct HeroCharacter {
   // HeroCharacter::UpdateTrail, EmitPositionCue
   static void UpdateTrail(X86Context& c, uint32_t self);
   static void EmitPositionCue(X86Context& c, uint32_t self);
+  // HeroCharacter::OnCollision, IsCarrying
+  static void OnCollision(X86Context& c, uint32_t self, uint32_t flags, uint32_t other);
+  static bool IsCarrying(uint32_t self);
   // HeroCharacter::~HeroCharacter
   static void Destruct(X86Context& c, uint32_t self);
   // HeroCharacter::InitStateTable
@@ -169,6 +172,8 @@ inline HeroCharacter& Hero(uint32_t self) { return memory::Ref<HeroCharacter>(se
 // Entries of the hero class.
 inline constexpr uint32_t kHeroDestructAt = 0x7F5CA;
 inline constexpr uint32_t kStartEquippedPowerAt = 0x7E45B;
+inline constexpr uint32_t kOnCollisionAt = 0x817E1;
+inline constexpr uint32_t kIsCarryingAt = 0x81A3B;
 inline constexpr uint32_t kUpdateTrailAt = 0x7E39D;
 inline constexpr uint32_t kEmitPositionCueAt = 0x7DD89;
 inline constexpr uint32_t kCollectTargetsInRangeAt = 0x7E4F0;
