@@ -174,6 +174,7 @@ inline constexpr uint32_t kHeroDestructAt = 0x7F5CA;
 inline constexpr uint32_t kStartEquippedPowerAt = 0x7E45B;
 inline constexpr uint32_t kOnCollisionAt = 0x817E1;
 inline constexpr uint32_t kIsCarryingAt = 0x81A3B;
+inline constexpr uint32_t kIsPlayerActionAllowedAt = 0x81BB8;
 inline constexpr uint32_t kUpdateTrailAt = 0x7E39D;
 inline constexpr uint32_t kEmitPositionCueAt = 0x7DD89;
 inline constexpr uint32_t kCollectTargetsInRangeAt = 0x7E4F0;
@@ -196,6 +197,7 @@ inline constexpr uint32_t kIsPadButtonDownAt = 0x7CD38;
 inline constexpr uint32_t kGetPlayerSpeedScaleAt = 0x7D9A3;
 
 uint32_t FirstLivingHeroHasFlag();
+bool IsPlayerActionAllowed(X86Context& c, int32_t i, int32_t action);
 uint32_t IsPadButtonDown(uint32_t pad, uint32_t mask);
 double GetPlayerSpeedScale(const X86Context& c, int32_t i);
 

@@ -87,3 +87,30 @@ bool HeroCharacter::IsCarrying(uint32_t self) {
 GUEST_ROUTINE(kIsCarryingAt, HeroCharacter::IsCarrying, guest::Thiscall);
 
 }  // namespace hero
+
+namespace hero {
+namespace {
+
+constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kEventsObjectHandleGet;
+constexpr uint32_t kEventsCarryHolderSlot = 36;
+constexpr uint32_t kCarryHolderHandleSlot = 2;
+constexpr int32_t kThrowAction = 8;
+constexpr uint32_t kUnthrowableHighBit = 4;
+
+}  // namespace
+
+bool IsPlayerActionAllowed(X86Context& c, int32_t i, int32_t action) {
+  const uint32_t self = PlayerSlotOf(i).hero;
+  if (self != 0 && Hero(self).carryMode == 1 && action == kThrowAction) {
+    const uint32_t holder =
+        guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, EventsVirtual(self, kEventsCarryHolderSlot), self);
+    const uint32_t handle =
+        guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, EventsVirtual(holder, kCarryHolderHandleSlot), holder);
+    const uint32_t carried = kEventsObjectHandleGet(c, handle);
+    return (memory::Ref<core::GameObject>(carried).stateMaskHigh & kUnthrowableHighBit) == 0;
+  }
+  return action == 0 || action == kThrowAction;
+}
+GUEST_ROUTINE(kIsPlayerActionAllowedAt, IsPlayerActionAllowed, guest::Cdecl);
+
+}  // namespace hero

@@ -99,3 +99,39 @@ TEST_F(HeroEventsTest, ControllerHearsFirstAndCarrying) {
 
 }  // namespace
 }  // namespace hero
+
+namespace hero {
+namespace {
+
+TEST_F(HeroEventsTest, PlayerActions) {
+  auto allowed = [&](int32_t i, int32_t a) {
+    c.eax = 0xFFFFFF00;
+    return Call<guest::Cdecl, bool(int32_t, int32_t)>(kIsPlayerActionAllowedAt, i, a);
+  };
+  for (int32_t a : {0, 1, 3, 7, 8, 9}) EXPECT_EQ(allowed(1, a), a == 0 || a == 8) << a;
+  PlayerSlotOf(1).hero = hero;
+  Hero(hero).carryMode = 1;
+  const uint32_t holder = Alloc(16), carried = Alloc(128), handle = Alloc(8);
+  std::vector<uint32_t> slots(37, 0);
+  slots[34] = 0x0FA000;
+  slots[36] = 0x0FA040;
+  const uint32_t vt = Alloc(4 * 37);
+  for (uint32_t k = 0; k < 37; ++k) PlantU32(vt + 4 * k, slots[k]);
+  PlantU32(hero, vt);
+  PlantU32(holder, MakeVtable({0, 0, 0x0FA050}));
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x0FA040, [&](uint32_t) { return holder; });
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x0FA050, [&](uint32_t) { return handle; });
+  Fake<guest::Cdecl, uint32_t(uint32_t)>(0xCE880, [&](uint32_t h) {
+    EXPECT_EQ(h, handle);
+    return carried;
+  });
+  memory::Store32(carried + 84, 0xFFFFFFFB);
+  EXPECT_TRUE(allowed(1, 8));
+  memory::Store32(carried + 84, 4);
+  EXPECT_FALSE(allowed(1, 8));
+  EXPECT_TRUE(allowed(1, 0));
+  EXPECT_FALSE(allowed(1, 3));
+}
+
+}  // namespace
+}  // namespace hero
