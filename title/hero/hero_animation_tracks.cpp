@@ -168,3 +168,21 @@ uint16_t HeroCharacter::UpdateAnimation(X86Context& c, uint32_t self, float dt) 
 GUEST_ROUTINE(kUpdateAnimationAt, HeroCharacter::UpdateAnimation, guest::Thiscall);
 
 }  // namespace hero
+
+namespace hero {
+
+void HeroCharacter::ResetUpperTracks(uint32_t self) {
+  Hero(self).stickMagnitude = 0.0f;
+  memory::Store32(self + kTracksWeights892, 0);
+  for (uint32_t t = 1; t < 4; ++t) {
+    const uint32_t track = Track(self, t);
+    if (const uint32_t instance = memory::Load32(track + 4)) {
+      memory::Store32(instance + 20, 0);
+      memory::Store32(track + 4, 0);
+    }
+    for (uint32_t at : {8u, 16u, 24u}) memory::Store32(track + at, 0);
+  }
+}
+GUEST_ROUTINE(kResetUpperTracksAt, HeroCharacter::ResetUpperTracks, guest::Thiscall);
+
+}  // namespace hero

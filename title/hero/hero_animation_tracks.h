@@ -15,6 +15,7 @@ inline constexpr uint32_t kResetHeroAnimationTracksAt = 0x7D149;
 inline constexpr uint32_t kIsAnimationPlayingAt = 0x7DEAA;
 inline constexpr uint32_t kClearTrackWeightsAt = 0x7DA23;
 inline constexpr uint32_t kUpdateAnimationAt = 0x7DDC8;
+inline constexpr uint32_t kResetUpperTracksAt = 0x7E972;
 
 void ResetHeroAnimationTracks(X86Context& c, int32_t i);
 

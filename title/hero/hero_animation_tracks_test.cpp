@@ -187,3 +187,31 @@ TEST_F(HeroTracksTest, UpdateAnimationTurnsRootMotionIntoTheWorld) {
 
 }  // namespace
 }  // namespace hero
+
+namespace hero {
+namespace {
+
+TEST_F(HeroTracksTest, ResetUpperTracks) {
+  memory::FillGuest(hero + 172, 0x66, 160);
+  const uint32_t instance = Alloc(32);
+  memory::FillGuest(instance, 0x77, 32);
+  PlantU32(hero + 236 + 4, instance);  // track 2 holds an instance
+  PlantU32(hero + 268 + 4, 0);
+  PlantU32(hero + 204 + 4, 0);
+  PlantF32(hero + 2036, 2.0f);
+  PlantU32(hero + 892, 9);
+  Call<Thiscall, void(uint32_t)>(kResetUpperTracksAt, hero);
+  EXPECT_EQ(memory::LoadF32(hero + 2036), 0.0f);
+  EXPECT_EQ(memory::Load32(hero + 892), 0u);
+  EXPECT_EQ(memory::Load32(instance + 20), 0u);
+  EXPECT_EQ(memory::Load32(instance + 16), 0x77777777u);
+  for (uint32_t t = 1; t < 4; ++t) {
+    const uint32_t track = hero + 172 + 32 * t;
+    for (uint32_t at : {4u, 8u, 16u, 24u}) EXPECT_EQ(memory::Load32(track + at), 0u) << t << " " << at;
+    EXPECT_EQ(memory::Load32(track), 0x66666666u);
+  }
+  EXPECT_EQ(memory::Load32(hero + 172 + 8), 0x66666666u);  // track 0 untouched
+}
+
+}  // namespace
+}  // namespace hero

@@ -130,6 +130,8 @@ struct HeroCharacter {
   static uint32_t IsAnimationPlaying(uint32_t self, uint32_t animation);
   // HeroCharacter::UpdateAnimation: advances the tracks, answers the step's animation events
   static uint16_t UpdateAnimation(X86Context& c, uint32_t self, float dt);
+  // HeroCharacter::ResetUpperTracks
+  static void ResetUpperTracks(uint32_t self);
   // HeroCharacter::ClearTrackWeights
   static void ClearTrackWeights(uint32_t self, uint8_t keepFirst);
   // HeroCharacter::GetSubState, RequestSubState, ApplyRequestedSubState (the carry mode)
