@@ -184,7 +184,7 @@ class CharacterPlayersTest : public CharacterAiTest {
  protected:
   void SetUp() override {
     CharacterAiTest::SetUp();
-    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [this](int32_t i) { return active[i]; });
+    Fake<Cdecl, bool(int32_t)>(0x7ED0F, [this](int32_t i) { return active[i]; });
     for (uint32_t i = 0; i < 2; ++i) {
       const uint32_t session = MakeObject({});
       memory::Store32(0x44A890 + 184 * i, session);

@@ -21,7 +21,7 @@ using world::kWorldSetStateMask;
 
 inline constexpr guest::Entry<0x3A554, guest::Cdecl, double(uint32_t a, uint32_t b)> kCharDistance2D;
 inline constexpr guest::Entry<0x38BDE, guest::Cdecl, int32_t(float y, float x)> kCharAtan2Angle16;
-inline constexpr guest::Entry<0x7ED0F, guest::Cdecl, uint32_t(int32_t player)> kCharIsPlayerSlotActive;
+inline constexpr guest::Entry<0x7ED0F, guest::Cdecl, bool(int32_t player)> kCharIsPlayerSlotActive;
 inline constexpr guest::Entry<0x131CB8, guest::Cdecl, uint32_t(int32_t n)> kCharPercentChance;
 
 // Slot `slot` of `object`'s table, the object in ecx, the callee popping the arguments.

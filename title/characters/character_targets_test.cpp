@@ -172,7 +172,7 @@ TEST_F(CharacterTargetsTest, RandomHeroPicksTheDrawnCandidateFirstAndSkipsOutOrA
     return chance;
   });
   uint32_t active[2] = {0, 0};
-  Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [&](int32_t i) { return active[i]; });
+  Fake<Cdecl, bool(int32_t)>(0x7ED0F, [&](int32_t i) { return active[i]; });
   const uint32_t before = MakeObject({});
   struct Case {
     uint32_t at;

@@ -563,7 +563,7 @@ TEST_F(NpcType06Test, NoSpawnsKeepsSpawnsDoneAndTheDecisionStartsTheNextWave) {
   const uint32_t hero = Escort(1.0);
   memory::Store32(0x44A88C, hero);
   memory::Store32(0x44A944, 0);
-  Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t) { return 0u; });
+  Fake<Cdecl, bool(int32_t)>(0x7ED0F, [](int32_t) { return 0u; });
   Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
   Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
   int hooks = 0;
@@ -597,7 +597,7 @@ TEST_F(NpcType06Test, AnEscortIsPlacedNearAStandingHeroAndMarked) {
   Game(hero1).position = {2000.0f, 0.0f, 0.0f};
   memory::Store32(0x44A88C, hero0);
   memory::Store32(0x44A944, hero1);
-  Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t p) { return p == 1 ? 1u : 0u; });  // slot 1 is active
+  Fake<Cdecl, bool(int32_t)>(0x7ED0F, [](int32_t p) { return p == 1 ? 1u : 0u; });  // slot 1 is active
   Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
   Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
   int floorTests = 0;
@@ -1203,7 +1203,7 @@ TEST_F(NpcType06Test, AnEscortHookThatBuildsNothingLeavesNoMarkAndStillCompletes
   PlantF32(0x1C9370, -10.0f);
   PlantF32(0x1B4A68, 10.0f);
   memory::Store32(0x44A88C, Escort(1.0));
-  Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t) { return 0u; });
+  Fake<Cdecl, bool(int32_t)>(0x7ED0F, [](int32_t) { return 0u; });
   Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
   Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
   Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [](uint32_t, float, float, float, float) { return 0.0; });

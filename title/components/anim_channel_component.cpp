@@ -22,7 +22,7 @@ constexpr Entry<0x57F76, Cdecl, uint16_t(int32_t player)> kChannelViewHeading;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float first, float second)> kChannelAtan2Angle16;
 constexpr Entry<0x39034, Cdecl, int32_t(int32_t current, int32_t target, float rate, float limit1, float limit2)>
     kChannelTurnTowards;
-constexpr Entry<0x7DDC8, Thiscall, void(uint32_t hero, float rate)> kChannelUpdateAnimation;
+constexpr Entry<0x7DDC8, Thiscall, uint16_t(uint32_t hero, float rate)> kChannelUpdateAnimation;
 
 constexpr uint32_t kChannelHeroPlayerIndex = 872;
 constexpr uint32_t kChannelHeroHeading = 4;

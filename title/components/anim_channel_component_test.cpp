@@ -62,10 +62,11 @@ class AnimChannelTest : public BehaviourTest {
     list = MakeObject(1, 64);
     Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlot(41), [this](uint32_t) { return list; });
     Fake<Thiscall, double(uint32_t)>(SlotOf(1, 13), [](uint32_t) { return 4.0; });
-    Fake<Thiscall, void(uint32_t, float)>(0x7DDC8, [this](uint32_t hero, float rate) {
+    Fake<Thiscall, uint16_t(uint32_t, float)>(0x7DDC8, [this](uint32_t hero, float rate) {
       EXPECT_EQ(hero, owner);
       animations.push_back(rate);
       log.push_back("animation");
+      return uint16_t(0);
     });
     channel = MakeComponent(sizeof(AnimChannelComponent));
     AnimChannelComponent& k = Channel();

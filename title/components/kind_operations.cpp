@@ -94,7 +94,7 @@ constexpr Entry<kParticleGroupBeginAt, Thiscall, void(uint32_t self)> kKindOpsGr
 constexpr Entry<0x5E534, Cdecl, void(uint32_t group)> kKindOpsEndParticleGroup;
 constexpr Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kKindOpsFloorHeightAt;
 constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kKindOpsCellGridMove;
-constexpr Entry<0x7ED0F, Cdecl, uint32_t(int32_t player)> kKindOpsIsPlayerSlotActive;
+constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kKindOpsIsPlayerSlotActive;
 constexpr Entry<0x1C8A1, Cdecl, double(uint32_t v)> kKindOpsVec2Norm;
 constexpr Entry<kSpawnEffectObjectsAt, Thiscall,
                 void(uint32_t registry, uint32_t creator, uint32_t position, uint32_t direction, int32_t kind,

@@ -32,7 +32,7 @@ constexpr Entry<0x1C45B, Thiscall, uint32_t(uint32_t self)> kDamageOptionHasFlag
 constexpr Entry<0x7ECA3, Thiscall, void(uint32_t hero)> kDamageHeroResetOnHit;
 constexpr Entry<0x7D6E2, Thiscall, void(uint32_t hero)> kDamageHeroReduceSlotByte6;
 constexpr Entry<0x7DADC, Cdecl, void(int32_t player, int32_t event)> kDamagePlayHeroVoiceLine;
-constexpr Entry<0x7ED0F, Cdecl, uint32_t(int32_t player)> kDamageIsPlayerSlotActive;
+constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kDamageIsPlayerSlotActive;
 constexpr Entry<0xCE815, Cdecl, void(uint32_t object)> kDamageRollAIMode20;
 constexpr Entry<0xE7AED, Cdecl, uint32_t()> kDamageRandomNext;
 constexpr Entry<0x45327, Cdecl, double(float a, float b)> kDamageFloatRemainder;

@@ -123,7 +123,7 @@ class ApplyDamageTest : public HitObjectsTest {
     Fake<Cdecl, void(int32_t, int32_t)>(0x7DADC, [this](int32_t p, int32_t code) {
       calls.push_back("voice " + std::to_string(p) + " " + std::to_string(code));
     });
-    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [this](int32_t p) { return active[p & 1]; });
+    Fake<Cdecl, bool(int32_t)>(0x7ED0F, [this](int32_t p) { return active[p & 1]; });
     Fake<Cdecl, void(uint32_t)>(0xCE815, [this](uint32_t o) { calls.push_back("roll " + Who(o)); });
     Fake<Cdecl, double(float, float)>(0x14302, [](float a, float b) { return std::fmod(double(a), double(b)); });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t w) {

@@ -65,7 +65,7 @@ constexpr Entry<0x33278, Cdecl,
 constexpr Entry<0x353D3, Cdecl, bool(uint32_t target, uint32_t value, float second, float third)>
     kKopAttachTypedComponentM;
 constexpr Entry<0x10E966, Cdecl, int32_t(uint32_t object, uint32_t point)> kKopFacingAngleToPoint;
-constexpr Entry<0x7ED0F, Cdecl, uint32_t(int32_t player)> kKopIsPlayerSlotActive;
+constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kKopIsPlayerSlotActive;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kKopOperatorNew;
 constexpr Entry<0xE6E4B, Thiscall,
                 uint32_t(uint32_t self, uint32_t creator, float x, float y, float z, float dx, float dy, float dz,

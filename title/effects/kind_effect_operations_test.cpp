@@ -651,7 +651,7 @@ TEST_F(KindOperationsTest, RisingPuffsPushNearbyPlayers) {
     strengths.push_back(strength);
   });
   std::vector<int32_t> active = {1, 1};
-  Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [&](int32_t i) { return uint32_t(active[size_t(i)]); });
+  Fake<Cdecl, bool(int32_t)>(0x7ED0F, [&](int32_t i) { return uint32_t(active[size_t(i)]); });
   PlantF32(0x1BEF34, 6.25f);                                            // the reach, squared
   const uint32_t heroA = MakeObject({1.0f + 1.0f, 2.0f + 1.0f, 50.0f});  // 2 away (squared): pushed
   const uint32_t heroB = MakeObject({1.0f, 2.0f + 2.5f, 3.0f});          // exactly at the reach: not pushed

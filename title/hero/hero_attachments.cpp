@@ -2,10 +2,76 @@
 
 #include "host/runtime/memory.h"
 #include "title/components/entries.h"
+#include "title/components/segment_effects.h"
 #include "title/core/link_pairs.h"
 #include "title/libs/entries.h"
 
 namespace hero {
+namespace {
+
+constexpr guest::Entry<0x528C4, guest::Cdecl, uint32_t(uint32_t headA, uint32_t headB, uint32_t value)>
+    kAttachLinkPair;
+constexpr uint32_t kAttachObjectOwnList = 4;
+// High state-word bits of the two sides, and those every hero counts as its own side.
+constexpr uint32_t kOpponentSideBits = 0x18;
+constexpr uint32_t kOpponentHeroSide = 0x06;
+constexpr uint32_t kOpponentDefeatedBit = 0x800000;
+constexpr uint32_t kShieldBit = 0x200;
+constexpr guest::Entry<0x5293A, guest::Thiscall, uint32_t(uint32_t cursor, uint32_t list, uint32_t low, uint32_t high)>
+    kAttachCursorFirst;
+constexpr guest::Entry<0x529B5, guest::Thiscall, uint32_t(uint32_t cursor)> kAttachCursorNext;
+constexpr guest::Entry<0x5299D, guest::Thiscall, void(uint32_t cursor)> kAttachCursorEnd;
+constexpr guest::Entry<0x558B5, guest::Cdecl, void(uint32_t block)> kAttachMemFreeUncounted;
+constexpr uint32_t kAttachPlaceSlot = 3;
+constexpr uint32_t kManagerEntryKey = 4;  // a secondary entry's key word
+
+}  // namespace
+
+uint32_t HeroCharacter::IsOpponent(uint32_t self, uint32_t other) {
+  if (other == self) return 0;
+  const uint32_t sides = (Hero(self).base.stateMaskHigh & kOpponentSideBits) | kOpponentHeroSide;
+  const core::GameObject& o = memory::Ref<core::GameObject>(other);
+  if ((o.stateMaskHigh & sides) != 0) return 0;
+  return (o.stateMaskLow & kOpponentDefeatedBit) == 0 ? 1 : 0;
+}
+GUEST_ROUTINE(kIsOpponentAt, HeroCharacter::IsOpponent, guest::Thiscall);
+
+uint8_t HeroCharacter::IsUnshieldedTarget(uint32_t self, uint32_t other) {
+  if (Hero(self).unshieldedTest == 0) return 0;
+  return (memory::Ref<core::GameObject>(other).stateMaskHigh & kShieldBit) == 0 ? 1 : 0;
+}
+GUEST_ROUTINE(kIsUnshieldedTargetAt, HeroCharacter::IsUnshieldedTarget, guest::Thiscall);
+
+void HeroCharacter::AttachObject(X86Context& c, uint32_t self, uint32_t object) {
+  if (object == 0) return;
+  kAttachLinkPair(c, self + kHeroAttachedObjects, object + kAttachObjectOwnList, object);
+}
+GUEST_ROUTINE(kAttachObjectAt, HeroCharacter::AttachObject, guest::Thiscall);
+
+void HeroCharacter::PlaceAttachedObjects(X86Context& c, uint32_t self, float x, float y, float z) {
+  guest::StackFrame frame(c);
+  const uint32_t cursor = frame.Alloc(sizeof(core::LinkCursor));
+  kAttachCursorFirst(c, cursor, self + kHeroAttachedObjects, 0, 0);
+  for (uint32_t node; (node = memory::Ref<core::LinkCursor>(cursor).node.prev) != 0; kAttachCursorNext(c, cursor)) {
+    const uint32_t object = memory::Ref<core::LinkNode>(node).value;
+    const uint32_t place = memory::Load32(memory::Load32(object) + 4 * kAttachPlaceSlot);
+    guest::CallAt<guest::Thiscall, void(uint32_t, float, float, float, int32_t)>(
+        c, place, object, x, y, z, int32_t(Hero(self).base.rectAngle));
+  }
+  kAttachCursorEnd(c, cursor);
+}
+GUEST_ROUTINE(kPlaceAttachedObjectsAt, HeroCharacter::PlaceAttachedObjects, guest::Thiscall);
+
+void SegmentEffectManagerRemoveEntriesWithKey(X86Context& c, uint32_t self, int32_t key) {
+  auto& manager = memory::Ref<components::SegmentEffectManager>(self);
+  for (uint32_t& entry : manager.secondaries) {
+    if (entry == 0 || int32_t(memory::Load32(entry + kManagerEntryKey)) != key) continue;
+    kAttachMemFreeUncounted(c, entry);
+    entry = 0;
+    --memory::Ref<components::SegmentEffectManager>(self).secondaryCount;
+  }
+}
+GUEST_ROUTINE(kRemoveEntriesWithKeyAt, SegmentEffectManagerRemoveEntriesWithKey, guest::Thiscall);
 
 // The list reads newest first, so the last match is the object attached first.
 uint32_t HeroCharacter::FindAttachedObjectOfType(X86Context& c, uint32_t self, uint32_t type) {

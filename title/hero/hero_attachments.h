@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "title/hero/hero_character.h"
 
 namespace hero {
 
@@ -16,11 +17,11 @@ inline constexpr uint32_t kHeroFlagA = 980;
 inline constexpr uint32_t kHeroFlagB = 981;
 inline constexpr uint32_t kHeroFlagC = 983;
 
-struct HeroCharacter {
-  // HeroCharacter::FindAttachedObjectOfType
-  static uint32_t FindAttachedObjectOfType(X86Context& c, uint32_t self, uint32_t type);
-};
-
 void SetHeroFlagBytes(uint32_t hero, uint32_t value);
+
+inline constexpr uint32_t kPlaceAttachedObjectsAt = 0x7E744;
+// SegmentEffectManager::RemoveEntriesWithKey (the manager is the components' record).
+inline constexpr uint32_t kRemoveEntriesWithKeyAt = 0x7CD58;
+void SegmentEffectManagerRemoveEntriesWithKey(X86Context& c, uint32_t self, int32_t key);
 
 }  // namespace hero

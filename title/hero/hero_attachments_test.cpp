@@ -78,3 +78,111 @@ TEST_F(HeroAttachmentsTest, TheThreeFlagBytesAreRaisedAndLowered) {
 
 }  // namespace
 }  // namespace hero
+
+namespace hero {
+namespace {
+
+class HeroSidesTest : public testing_guest::GuestTest {};
+
+TEST_F(HeroSidesTest, OpponentsAndShields) {
+  const uint32_t hero = Alloc(2048), other = Alloc(2048);
+  auto opponent = [&] { return Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kIsOpponentAt, hero, other); };
+  EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kIsOpponentAt, hero, hero)), 0u);
+  EXPECT_EQ(opponent(), 1u);
+  struct Case {
+    uint32_t heroHigh, otherHigh, otherLow, expected;
+  };
+  const Case cases[] = {{0, 0x02, 0, 0},  {0, 0x04, 0, 0},          {0, 0x08, 0, 1},  {0x08, 0x08, 0, 0},
+                        {0x10, 0x10, 0, 0}, {0x10, 0x08, 0, 1},      {0x01, 0x01, 0, 1}, {0, 0, 0x800000, 0},
+                        {0, 0x20, 0x7FFFFF, 1}};
+  for (const Case& k : cases) {
+    Hero(hero).base.stateMaskHigh = k.heroHigh;
+    memory::Store32(other + 84, k.otherHigh);
+    memory::Store32(other + 80, k.otherLow);
+    EXPECT_EQ(opponent(), k.expected) << k.heroHigh << " " << k.otherHigh << " " << k.otherLow;
+  }
+  auto unshielded = [&] {
+    c.eax = 0xAAAAAA00;
+    return Call<guest::Thiscall, uint8_t(uint32_t, uint32_t)>(kIsUnshieldedTargetAt, hero, other);
+  };
+  memory::Store32(other + 84, 0);
+  EXPECT_EQ(unshielded(), 0);
+  Hero(hero).unshieldedTest = 1;
+  EXPECT_EQ(unshielded(), 1);
+  memory::Store32(other + 84, 0x200);
+  EXPECT_EQ(unshielded(), 0);
+}
+
+TEST_F(HeroSidesTest, AttachObjectLinksBothLists) {
+  const uint32_t hero = Alloc(2048), object = Alloc(64);
+  std::vector<std::vector<uint32_t>> linked;
+  Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x528C4, [&](uint32_t a, uint32_t b, uint32_t v) {
+    linked.push_back({a, b, v});
+    return 0x100u;
+  });
+  Call<guest::Thiscall, void(uint32_t, uint32_t)>(kAttachObjectAt, hero, 0);
+  EXPECT_TRUE(linked.empty());
+  Call<guest::Thiscall, void(uint32_t, uint32_t)>(kAttachObjectAt, hero, object);
+  EXPECT_EQ(linked, (std::vector<std::vector<uint32_t>>{{hero + 2032, object + 4, object}}));
+}
+
+}  // namespace
+}  // namespace hero
+
+namespace hero {
+namespace {
+
+TEST_F(HeroSidesTest, PlaceAttachedObjectsWalksTheList) {
+  const uint32_t hero = Alloc(2048);
+  memory::Store16(hero + 4, 0x9000);
+  const uint32_t a = Alloc(16), b = Alloc(16);
+  const uint32_t vt = MakeVtable({0, 0, 0, 0x0F8000});
+  PlantU32(a, vt), PlantU32(b, vt);
+  const uint32_t n1 = Alloc(16), n2 = Alloc(16);
+  PlantU32(hero + 2032, n1);
+  PlantU32(n1, n2), PlantU32(n1 + 12, a), PlantU32(n2 + 12, b);
+  Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x5293A, [&](uint32_t cur, uint32_t list, uint32_t lo, uint32_t hi) {
+    EXPECT_EQ(list, hero + 2032);
+    EXPECT_EQ(lo | hi, 0u);
+    memory::Store32(cur + 4, memory::Load32(list));
+    return 0u;
+  });
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x529B5, [](uint32_t cur) {
+    memory::Store32(cur + 4, memory::Load32(memory::Load32(cur + 4)));
+    return 0u;
+  });
+  int ended = 0;
+  Fake<guest::Thiscall, void(uint32_t)>(0x5299D, [&](uint32_t) { ++ended; });
+  std::vector<std::vector<float>> placed;
+  Fake<guest::Thiscall, void(uint32_t, float, float, float, int32_t)>(0x0F8000, [&](uint32_t o, float x, float y, float z, int32_t h) {
+    placed.push_back({float(o == a ? 1 : 2), x, y, z, float(h)});
+  });
+  const uint32_t esp = c.esp;
+  Call<guest::Thiscall, void(uint32_t, float, float, float)>(kPlaceAttachedObjectsAt, hero, 1.5f, 2.5f, 3.5f);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(placed, (std::vector<std::vector<float>>{{1, 1.5f, 2.5f, 3.5f, float(0x9000)}, {2, 1.5f, 2.5f, 3.5f, float(0x9000)}}));
+  EXPECT_EQ(ended, 1);
+}
+
+TEST_F(HeroSidesTest, RemoveEntriesWithKey) {
+  const uint32_t manager = Alloc(792);
+  const int32_t keys[10] = {0, 1, 0, 2, -1, 0, 1, 0, 0, 0};
+  std::vector<uint32_t> entries(10, 0);
+  for (uint32_t k = 0; k < 10; ++k) {
+    if (k == 2 || k == 9) continue;  // free slots
+    entries[k] = Alloc(16);
+    PlantU32(entries[k] + 4, uint32_t(keys[k]));
+    PlantU32(manager + 740 + 4 * k, entries[k]);
+  }
+  PlantU32(manager + 96, 8);
+  std::vector<uint32_t> freed;
+  Fake<guest::Cdecl, void(uint32_t)>(0x558B5, [&](uint32_t b) { freed.push_back(b); });
+  Call<guest::Thiscall, void(uint32_t, int32_t)>(kRemoveEntriesWithKeyAt, manager, 0);
+  EXPECT_EQ(freed, (std::vector<uint32_t>{entries[0], entries[5], entries[7], entries[8]}));
+  EXPECT_EQ(memory::Load32(manager + 96), 4u);
+  for (uint32_t k : {0u, 5u, 7u, 8u}) EXPECT_EQ(memory::Load32(manager + 740 + 4 * k), 0u);
+  for (uint32_t k : {1u, 3u, 4u, 6u}) EXPECT_EQ(memory::Load32(manager + 740 + 4 * k), entries[k]);
+}
+
+}  // namespace
+}  // namespace hero

@@ -295,7 +295,7 @@ TEST_F(ButtonHintTest, OnlyTheRightPadAnswersTheHint) {
   Fake<Cdecl, uint32_t(int32_t)>(0x7ED9F, [](int32_t) { return 0xA1u; });
   Fake<Cdecl, uint32_t(int32_t)>(0x5DE0B, [](int32_t port) { return 0xA0u + uint32_t(port); });
   std::vector<int32_t> slotsAsked;
-  Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [&](int32_t p) {
+  Fake<Cdecl, bool(int32_t)>(0x7ED0F, [&](int32_t p) {
     slotsAsked.push_back(p);
     return 0u;
   });
@@ -312,7 +312,7 @@ TEST_F(ButtonHintTest, OnlyTheRightPadAnswersTheHint) {
   EXPECT_FALSE(forHero(0, 0x8));
   EXPECT_FALSE(forHero(3, 0x8));
   EXPECT_EQ(slotsAsked, (std::vector<int32_t>{1, 1}));  // port 0's element asks about player 1
-  Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t p) { return p == 1 ? 1u : 0u; });
+  Fake<Cdecl, bool(int32_t)>(0x7ED0F, [](int32_t p) { return p == 1 ? 1u : 0u; });
   EXPECT_TRUE(forHero(3, 0x8));
 }
 

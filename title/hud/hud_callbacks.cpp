@@ -34,7 +34,7 @@ constexpr Entry<0x1B3F6, Cdecl, uint32_t()> kCallbacksSessionByte2ADDBA;
 constexpr Entry<0x3E685, Cdecl, uint8_t()> kCallbacksSessionByte2C106E;
 constexpr Entry<0x5DE0B, Cdecl, uint32_t(int32_t port)> kCallbacksGetRumbleState;
 constexpr Entry<0x7ED9F, Cdecl, uint32_t(int32_t player)> kCallbacksGetPlayerPad;
-constexpr Entry<0x7F54E, Cdecl, uint32_t(int32_t player)> kCallbacksIsPlayerInPlay;
+constexpr Entry<0x7F54E, Cdecl, bool(int32_t player)> kCallbacksIsPlayerInPlay;
 constexpr Entry<0x5E193, Cdecl, void()> kCallbacksUpdateRumble;
 constexpr Entry<0x4547A, Cdecl, uint32_t()> kCallbacksIsPauseBlocked;
 constexpr Entry<0x5DE18, Cdecl, int32_t(int32_t index)> kCallbacksPortTableEntry;

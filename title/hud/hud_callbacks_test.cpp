@@ -64,7 +64,7 @@ class HudCallbacksTest : public testing_guest::GuestTest {
     Fake<Cdecl, uint8_t()>(0x3E685, [this] { return sessionByte; });
     Fake<Cdecl, uint32_t(int32_t)>(0x5DE0B, [](int32_t port) { return kCallbacksTestPads + 56 * uint32_t(port); });
     Fake<Cdecl, uint32_t(int32_t)>(0x7ED9F, [](int32_t p) { return kCallbacksTestPads + 56 * uint32_t(p + 1); });
-    Fake<Cdecl, uint32_t(int32_t)>(0x7F54E, [](int32_t) { return 1u; });
+    Fake<Cdecl, bool(int32_t)>(0x7F54E, [](int32_t) { return true; });
     Fake<Cdecl, void()>(0x5E193, [this] {
       Log("update rumble");
       if (reconnect) memory::Store32(kCallbacksTestPads + 56 * 2 + 4, 1);

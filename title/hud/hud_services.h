@@ -93,7 +93,7 @@ inline constexpr guest::Entry<0x4CDDC, Cdecl, bool(int32_t player, uint32_t mask
 inline constexpr guest::Entry<0x7ED9F, Cdecl, uint32_t(int32_t player)> kHudGetPlayerPad;
 inline constexpr guest::Entry<0x7ED93, Cdecl, uint32_t(int32_t player)> kHudGetPlayerPort;
 inline constexpr guest::Entry<0x5DE0B, Cdecl, uint32_t(int32_t port)> kHudGetRumbleState;
-inline constexpr guest::Entry<0x7ED0F, Cdecl, uint32_t(int32_t player)> kHudIsPlayerSlotActive;
+inline constexpr guest::Entry<0x7ED0F, Cdecl, bool(int32_t player)> kHudIsPlayerSlotActive;
 
 // The shared HUD script.
 inline constexpr guest::Entry<0x50AAD, Cdecl, uint32_t()> kHudGetSharedScriptSlot;

@@ -318,7 +318,7 @@ TEST_F(MessageBoxTest, OnlyTheRightPadAnswersTheBox) {
   });
   Fake<Cdecl, uint32_t(int32_t)>(0x5DE0B, [](int32_t port) { return 0xA0u + uint32_t(port); });
   std::vector<int32_t> slotsAsked;
-  Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [&](int32_t p) {
+  Fake<Cdecl, bool(int32_t)>(0x7ED0F, [&](int32_t p) {
     slotsAsked.push_back(p);
     return slotActive;
   });

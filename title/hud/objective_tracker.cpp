@@ -23,7 +23,7 @@ constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kTrackerHandleInit
 constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kTrackerHandleSet;
 constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kTrackerHandleGet;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t handle)> kTrackerReleaseLinks;
-constexpr Entry<0x7ED0F, Cdecl, uint32_t(int32_t player)> kTrackerIsPlayerSlotActive;
+constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kTrackerIsPlayerSlotActive;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kTrackerGetStateMask;
 constexpr Entry<0x59409, Cdecl, void(uint32_t name, uint32_t out, int32_t capacity)> kTrackerFindObjectsByName;
 constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kTrackerNormalize;

@@ -53,7 +53,7 @@ class ObjectiveTrackerTest : public HudTest {
       return object ? object : 0x44F340u;
     });
     Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t h) { calls.push_back("release " + std::to_string(h)); });
-    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [this](int32_t p) { return p == 0 ? firstActive : 0u; });
+    Fake<Cdecl, bool(int32_t)>(0x7ED0F, [this](int32_t p) { return p == 0 ? firstActive : 0u; });
     Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t o) { return memory::Load64(o + 0x40); });
     Fake<Cdecl, void(uint32_t, uint32_t, int32_t)>(0x59409, [this](uint32_t name, uint32_t out, int32_t capacity) {
       searches.push_back(Narrow(name) + " " + std::to_string(capacity));

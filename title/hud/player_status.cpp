@@ -31,7 +31,7 @@ constexpr Entry<0x72F5D, Cdecl,
                      float last)>
     kStatusDrawQuadScreen;
 constexpr Entry<0x7ED93, Cdecl, int32_t(int32_t player)> kStatusGetPlayerPort;
-constexpr Entry<0x7ED0F, Cdecl, uint32_t(int32_t player)> kStatusIsPlayerSlotActive;
+constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kStatusIsPlayerSlotActive;
 constexpr Entry<0x7F267, Cdecl, int32_t(int32_t player)> kStatusSessionObjectSlot4;
 constexpr Entry<0x72FB8, Cdecl, void(uint32_t texture, int32_t x, int32_t y, uint32_t layer, uint32_t colour)>
     kStatusDrawRectEntry;

@@ -97,7 +97,7 @@ class PlayerStatusTest : public testing_guest::GuestTest {
           Log(text);
         });
     Fake<Cdecl, int32_t(int32_t)>(0x7ED93, [](int32_t p) { return p; });
-    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [this](int32_t p) { return slotActive[p]; });
+    Fake<Cdecl, bool(int32_t)>(0x7ED0F, [this](int32_t p) { return slotActive[p]; });
     Fake<Cdecl, int32_t(int32_t)>(0x7F267, [](int32_t) { return 1; });
     Fake<Cdecl, void(uint32_t, int32_t, int32_t, uint32_t, uint32_t)>(0x72FB8, [this](uint32_t t, int32_t x, int32_t y,
                                                                                     uint32_t layer, uint32_t colour) {

@@ -103,7 +103,7 @@ constexpr Entry<0x606D9, Cdecl,
     kHazardQueueSprite;
 constexpr Entry<0x5A9D8, Cdecl, bool(uint32_t object, int32_t radius)> kHazardUpdateActivation;
 constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kHazardEmit;
-constexpr Entry<0x7ED0F, Cdecl, uint32_t(int32_t player)> kHazardIsPlayerSlotActive;
+constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kHazardIsPlayerSlotActive;
 constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kHazardHandleGet;
 constexpr Entry<0x48E4A, Cdecl,
                 void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,

@@ -383,7 +383,7 @@ TEST_F(HazardCloudTest, EveryTwelfthTickDamagesWhatTheBoxHolds) {
     EXPECT_EQ(s, session);
     pushes.push_back({memory::Ref<Vec3f>(direction), scale});
   });
-  Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t player) { return player == 1 ? 1u : 0u; });
+  Fake<Cdecl, bool(int32_t)>(0x7ED0F, [](int32_t player) { return player == 1 ? 1u : 0u; });
   std::vector<float> box;
   Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
       0x5AC73, [&](float x0, float y0, float z0, float x1, float y1, float z1, uint32_t out, int32_t capacity) {

@@ -61,7 +61,7 @@ constexpr guest::Entry<0x22B5C, Thiscall, uint32_t(uint32_t self, uint32_t sourc
 constexpr guest::Entry<0xD150A, Thiscall, uint32_t(uint32_t self, uint32_t other)> kModelFrameKeyTripleEquals;
 constexpr guest::Entry<kCharacterCallNamedScriptAt, Cdecl, uint8_t(uint32_t character, uint32_t name)>
     kModelFrameCallNamedScript;
-constexpr guest::Entry<0x7ED0F, Cdecl, uint32_t(int32_t player)> kModelFrameIsPlayerSlotActive;
+constexpr guest::Entry<0x7ED0F, Cdecl, bool(int32_t player)> kModelFrameIsPlayerSlotActive;
 constexpr guest::Entry<0x5AE4B, Cdecl,
                        uint32_t(uint32_t result, float x, float y, float z, int32_t spread, int32_t clearance,
                                 uint32_t ok, uint32_t anyHeight)>

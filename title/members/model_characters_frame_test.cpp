@@ -297,7 +297,7 @@ class AttachedModelUpdateTest : public PoseAttachedModelTest {
       return uint8_t(scriptAnswer);
     });
     PlantU32(0x1E0010, 2);
-    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [this](int32_t k) { return uint32_t(activeSlots[k]); });
+    Fake<Cdecl, bool(int32_t)>(0x7ED0F, [this](int32_t k) { return uint32_t(activeSlots[k]); });
     Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t)>(
         0x5AE4B, [this](uint32_t out, float x, float y, float z, int32_t spread, int32_t clear, uint32_t ok, uint32_t any) {
           Log("spot " + ModelFrameNumbers({x, y, z}) + " " + std::to_string(spread) + " " + std::to_string(clear) + " " +

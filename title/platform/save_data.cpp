@@ -47,7 +47,7 @@ constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t 
 constexpr Entry<0x698E2, Cdecl, uint32_t()> kDataScriptManagerInstance;
 constexpr Entry<0x697A1, Thiscall, uint32_t(uint32_t manager, uint32_t name, uint32_t pack)> kDataScriptManagerLoad;
 constexpr Entry<0x50AAD, Cdecl, uint32_t()> kDataSharedScriptSlot;
-constexpr Entry<0x7ED0F, Cdecl, uint32_t(int32_t player)> kDataIsPlayerSlotActive;
+constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kDataIsPlayerSlotActive;
 constexpr Entry<0x112FF, Cdecl, double(uint32_t vector)> kDataVec3Normalize;
 constexpr Entry<kSegmentQueryObjectsAt, Cdecl,
                 uint32_t(uint32_t out, float x, float y, float z, int32_t tries, float radius, uint32_t hit,

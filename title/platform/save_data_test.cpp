@@ -85,7 +85,7 @@ class SaveDataTest : public testing_guest::GuestTest {
     Fake<Thiscall, void(uint32_t, uint32_t)>(kRunEntryAt, [this](uint32_t, uint32_t entry) {
       entries.push_back(memory::ReadGuestCString(entry, 32));
     });
-    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [this](int32_t p) { return p < 2 ? active[p] : 0u; });
+    Fake<Cdecl, bool(int32_t)>(0x7ED0F, [this](int32_t p) { return p < 2 ? active[p] : 0u; });
   }
   uint32_t MakeVtableWith(uint32_t slot, uint32_t routine) {
     const uint32_t table = Alloc(4 * (slot + 1));

@@ -423,7 +423,7 @@ inline constexpr uint32_t kGetGameStateCodeAt = 0x54AC8;
 inline constexpr uint32_t kCheckAllPlayersDownAt = 0x54B9B;
 inline constexpr uint32_t kStartScreenEffectAt = dispatch::TitleEntry(16, 0x880);
 inline constexpr uint32_t kShowWorldMessageAt = dispatch::TitleEntry(16, 0x881);
-inline constexpr uint32_t kSetPlayerSlotFlagAt = dispatch::TitleEntry(25, 0x880);
+inline constexpr uint32_t kSetPlayerSlotFlagAt = 0x7F252;
 // The audio engine's MakeSoundUnpausable: the flag byte of a voice handle's voice.
 inline constexpr uint32_t kMarkSoundVoiceAt = dispatch::TitleEntry(13, 0x904);
 

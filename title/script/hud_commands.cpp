@@ -54,7 +54,7 @@ constexpr Entry<kKeyedLookupInstanceAt, Cdecl, uint32_t()> kHudCmdLookupInstance
 uint32_t ArgCount(uint32_t args) { return (memory::Load32(args) & ~3u) / 4; }
 bool Exactly(uint32_t args, uint32_t n) { return ArgCount(args) == n; }
 int32_t IdOf(uint32_t element) { return element ? int32_t(memory::Load32(element + kHudElementId)) : -1; }
-uint32_t Binding(uint32_t button) { return memory::Load32(kPowerButtonBindings + 4 * button); }
+uint32_t Binding(uint32_t button) { return memory::Load32(kPowerButtonBindings + kPowerButtonBindingStride * button); }
 uint32_t FindPanel(X86Context& c, uint32_t name) { return kHudCmdFindByName(c, HudListPointer, name); }
 bool IsEmpty(uint32_t text) { return memory::Load8(text) == 0; }
 // The element's own text setter (its table's set-text slot).

@@ -26,7 +26,9 @@ inline constexpr uint32_t kHudPromptUnchanged = 630169;
 inline constexpr uint32_t kCaptionUnits = 128;
 GUEST_UNLOCATED_DATA(kCaptionBuffer1, 10, 0x88400, 2 * kCaptionUnits);
 GUEST_UNLOCATED_DATA(kCaptionBuffer2, 10, 0x88500, 2 * kCaptionUnits);
-GUEST_UNLOCATED_DATA(kPowerButtonBindings, 25, 0x88010, 5 * 4);
+// The pad buttons bound to the five power entries, two words a button (player 0, player 1).
+GUEST_DATA(kPowerButtonBindings, 0x2C43D8, 5 * 2 * 4);
+inline constexpr uint32_t kPowerButtonBindingStride = 8;
 
 // Values and texts of the image; the values stand in for the image's data.
 GUEST_UNLOCATED_VALUE(float, kHudNewElementParam, 12, 0x88400, 1.0f);

@@ -75,7 +75,7 @@ class HudCommandsTest : public MultiArgCommandTest {
     });
     captionSlot = dispatch::TitleEntry(12, 0x8F4);
     Fake<Thiscall, void(uint32_t, uint32_t)>(captionSlot, [this](uint32_t, uint32_t t) { Log("caption " + Text(t)); });
-    for (uint32_t i = 0; i < 5; ++i) memory::Store32(kPowerButtonBindings + 4 * i, 100 + i);
+    for (uint32_t i = 0; i < 5; ++i) memory::Store32(kPowerButtonBindings + kPowerButtonBindingStride * i, 100 + i);
   }
   uint32_t Element(uint32_t kind) {
     const uint32_t e = Alloc(0x700);

@@ -142,7 +142,7 @@ GUEST_ROUTINE(kCmdPlayHeroVoiceLine11At, CmdPlayHeroVoiceLine11, Cdecl);
 int32_t CmdCheckAllPlayersDown(X86Context& c, uint32_t, uint32_t) {
   bool waiting = false;
   EachSlot([&](uint32_t i) {
-    waiting |= (memory::Load8(kPlayerEntryStates + i) & kEntryStateMask) == kEntryStateWaiting;
+    waiting |= (memory::Load8(kPlayerEntryStates + kPlayerEntryStateStride * i) & kEntryStateMask) == kEntryStateWaiting;
   });
   if (!waiting) kPlayerCmdCheckAllPlayersDown(c, 0);
   return 0;

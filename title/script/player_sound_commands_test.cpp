@@ -127,9 +127,9 @@ TEST_F(PlayerSoundCommandsTest, EntryStatesAndSlotFlag) {
   Run(kCmdSetPlayerSlotFlagAt, {-1, 0});
   Run(kCmdSetPlayerSlotFlagAt, {0, 5});
   SessionPlayerSlotCount = 2;
-  memory::Store8(kPlayerEntryStates + 1, 0x22);  // state 2 under the low five bits
+  memory::Store8(kPlayerEntryStates + kPlayerEntryStateStride, 0x22);  // state 2 under the low five bits
   Run(kCmdCheckAllPlayersDownAt, {});
-  memory::Store8(kPlayerEntryStates + 1, 0x03);
+  memory::Store8(kPlayerEntryStates + kPlayerEntryStateStride, 0x03);
   Run(kCmdCheckAllPlayersDownAt, {});
   EXPECT_EQ(log, (std::vector<std::string>{"entry 1 door", "flag 1 1", "flag 0 0", "down 0"}));
 }

@@ -51,8 +51,11 @@ GUEST_UNLOCATED_GLOBAL(int32_t, PresentationWordA, 16, 0x88000, 0);
 GUEST_UNLOCATED_GLOBAL(int32_t, PresentationWordB, 16, 0x88004, 0);
 GUEST_UNLOCATED_GLOBAL(uint8_t, PresentationFlagE, 16, 0x88008, 0);
 
+// Each player's entry state: the flags byte +0x7C of its slot record (the low five bits are the
+// state), one record (184 bytes) apart.
+inline constexpr uint32_t kPlayerEntryStates = state::kPlayerSlots + 0x7C;
+inline constexpr uint32_t kPlayerEntryStateStride = 184;
 // Unlocated: per-player fields no description places in the slot record (two players).
-GUEST_UNLOCATED_DATA(kPlayerEntryStates, 25, 0x88000, 2);       // bytes; the low five bits are the state
 GUEST_UNLOCATED_DATA(kPlayerConfirmCountdowns, 25, 0x88004, 4);  // 16-bit frame counts
 
 }  // namespace script

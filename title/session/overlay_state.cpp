@@ -22,7 +22,7 @@ using mainloop::TextLookupRecord;
 constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t key)> kOverlayKeyedLookup;
 constexpr Entry<0x1C90F, Cdecl, uint32_t()> kOverlayTextDatabase;
 constexpr Entry<0x140460, Cdecl, uint32_t(int32_t player)> kOverlayReturnsOne;
-constexpr Entry<0x7ED0F, Cdecl, uint32_t(int32_t player)> kOverlayIsPlayerSlotActive;
+constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kOverlayIsPlayerSlotActive;
 constexpr Entry<0x7ED93, Cdecl, uint32_t(int32_t player)> kOverlayGetPlayerPort;
 constexpr Entry<0x148E2D, Cdecl, void(uint32_t port, uint32_t option)> kOverlayFrontEndShowScreen;
 constexpr Entry<0x3E619, Cdecl, uint8_t()> kOverlayIsInGame;

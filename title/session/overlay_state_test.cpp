@@ -157,7 +157,7 @@ class OverlayShowTest : public OverlayStateTest {
       asked.push_back("returns-one " + std::to_string(i));
       return i == refused ? 0u : 1u;
     });
-    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [this](int32_t i) {
+    Fake<Cdecl, bool(int32_t)>(0x7ED0F, [this](int32_t i) {
       asked.push_back("active " + std::to_string(i));
       return i == active ? 1u : 0u;
     });

@@ -17,7 +17,7 @@ using guest::Entry;
 using guest::Thiscall;
 
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kRosterGetStateMask;
-constexpr Entry<0x7ED0F, Cdecl, uint32_t(int32_t player)> kRosterIsPlayerSlotActive;
+constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kRosterIsPlayerSlotActive;
 constexpr Entry<0x140460, Cdecl, uint32_t(int32_t player)> kRosterReturnsOne;
 constexpr Entry<0x22025, Cdecl, uint32_t()> kRosterIsModalScreenPending;
 constexpr Entry<0x7ED93, Cdecl, uint32_t(int32_t player)> kRosterGetPlayerPort;

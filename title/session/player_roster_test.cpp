@@ -34,7 +34,7 @@ class PlayerRosterTest : public testing_guest::GuestTest {
       return hero + 0x10;
     });
     Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t hero) { return memory::Load64(hero + 0x40); });
-    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [this](int32_t i) { return i == activeSlot ? 1u : 0u; });
+    Fake<Cdecl, bool(int32_t)>(0x7ED0F, [this](int32_t i) { return i == activeSlot ? 1u : 0u; });
     Fake<Cdecl, uint32_t(int32_t)>(0x140460, [this](int32_t i) { return i == refused ? 0u : 1u; });
     Fake<Cdecl, uint32_t()>(0x22025, [this] { return modalPending; });
     Fake<Cdecl, uint32_t(int32_t)>(0x7ED93, [](int32_t i) { return uint32_t(20 + i); });

@@ -43,7 +43,7 @@ constexpr Entry<0x6E3A4, Cdecl, uint8_t()> kSupervisorStepHeroViewScreen;
 constexpr Entry<0x4547A, Cdecl, uint32_t()> kSupervisorIsPauseBlocked;
 constexpr Entry<0x3A144, Cdecl, bool(uint32_t name)> kSupervisorFindFrameCallback;
 constexpr Entry<0x5DE32, Cdecl, void(int32_t a, int32_t b)> kSupervisorSwapPorts;
-constexpr Entry<0x7ED0F, Cdecl, uint32_t(int32_t player)> kSupervisorIsPlayerSlotActive;
+constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kSupervisorIsPlayerSlotActive;
 constexpr Entry<0x7ED27, Cdecl, void(int32_t player)> kSupervisorReleasePlayerSlotObject;
 constexpr Entry<0x7ED93, Cdecl, int32_t(int32_t player)> kSupervisorGetPlayerPort;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kSupervisorGetStateMask;

@@ -72,7 +72,7 @@ class SessionSupervisorTest : public testing_guest::GuestTest {
     Fake<Cdecl, void(int32_t, int32_t)>(0x5DE32, [this](int32_t a, int32_t b) {
       Log("swap ports " + std::to_string(a) + " " + std::to_string(b));
     });
-    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [this](int32_t p) { return slotActive[p]; });
+    Fake<Cdecl, bool(int32_t)>(0x7ED0F, [this](int32_t p) { return slotActive[p]; });
     Fake<Cdecl, void(int32_t)>(0x7ED27, [this](int32_t p) { Log("release " + std::to_string(p)); });
     Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t o) { return memory::Load64(o + 80); });
     Fake<Cdecl, uint32_t()>(0x6DC8C, [this] {

@@ -22,7 +22,7 @@ constexpr Entry<0x5AE4B, Cdecl,
                 uint32_t(uint32_t result, float x, float y, float z, int32_t spread, int32_t clearance,
                          uint32_t found, uint32_t anyHeight)>
     kTeleportSegmentQueryObjects;
-constexpr Entry<0x7ED0F, Cdecl, uint32_t(int32_t player)> kTeleportIsPlayerSlotActive;
+constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kTeleportIsPlayerSlotActive;
 constexpr Entry<0x7ED9F, Cdecl, uint32_t(int32_t player)> kTeleportGetPlayerPad;
 constexpr Entry<0x7F3E8, Thiscall, void(uint32_t hero, float x, float y, float z)> kTeleportResetFromPowerState;
 constexpr Entry<0x1FC2D, Cdecl, void(int32_t count, uint32_t overlay)> kTeleportStartFrameCountdown;

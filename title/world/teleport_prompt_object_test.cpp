@@ -75,7 +75,7 @@ class TeleportPromptTest : public WorldTest {
       Log("activation " + Hex(o) + " " + std::to_string(r));
       return active;
     });
-    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [this](int32_t i) {
+    Fake<Cdecl, bool(int32_t)>(0x7ED0F, [this](int32_t i) {
       Log("slotactive " + std::to_string(i));
       return uint32_t(slotActive[i & 1]);
     });
