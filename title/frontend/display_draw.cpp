@@ -45,25 +45,13 @@ constexpr Entry<kSwfDisplayListDrawClipEntryAt, Thiscall,
     kDisplayDrawClipEntry;
 constexpr Entry<kSwfClipMaskInvalidateAt, guest::Cdecl, uint32_t()> kDisplayDrawInvalidate;
 
-// The library's cached render states that mirror the register words the mask writes.
-constexpr std::array<std::pair<uint32_t, uint32_t>, 7> kMaskStateOfMethod{{
-    {kMethodAlphaTestEnable, 60},
-    {kMethodColorMask, 67},
-    {kMethodStencilWriteMask, 69},
-    {kMethodStencilFunction, 70},
-    {kMethodStencilReference, 71},
-    {kMethodStencilFunctionMask, 72},
-    {kMethodStencilPass, 73},
-}};
-
 SwfDisplayEntry& EntryAt(uint32_t at) { return memory::Ref<SwfDisplayEntry>(at); }
 SwfCharacter& CharacterAt(uint32_t at) { return memory::Ref<SwfCharacter>(at); }
 
 void WriteMaskRegister(X86Context& c, uint32_t method, uint32_t value) {
   kDisplayDrawWriteRegister(c, kRegisterMethodBase + method, value);
-  for (const auto& [m, state] : kMaskStateOfMethod) {
-    if (m == method) memory::Store32(d3d::kRenderStateTable + 4 * state, value);
-  }
+  const int32_t state = SwfRenderStateOfMethod(method);
+  if (state >= 0) memory::Store32(d3d::kRenderStateTable + 4 * uint32_t(state), value);
 }
 
 void WorldMatrix(X86Context& c, uint32_t world, uint32_t entry, uint32_t parent) {

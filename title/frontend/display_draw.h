@@ -29,6 +29,9 @@ inline constexpr uint32_t kSwfMorphRatioOffset = 56;
 // The stencil states the mask writes, and the library's cached copies of them.
 inline constexpr uint32_t kRegisterMethodBase = 0x40000;
 inline constexpr uint32_t kMethodAlphaTestEnable = 0x300;
+inline constexpr uint32_t kMethodBlendEnable = 0x304;
+inline constexpr uint32_t kMethodBlendSource = 0x344;
+inline constexpr uint32_t kMethodBlendDestination = 0x348;
 inline constexpr uint32_t kMethodColorMask = 0x358;
 inline constexpr uint32_t kMethodStencilWriteMask = 0x360;
 inline constexpr uint32_t kMethodStencilFunction = 0x364;
@@ -39,6 +42,24 @@ inline constexpr uint32_t kStencilAlways = 0x207;
 inline constexpr uint32_t kStencilNotEqual = 0x205;
 inline constexpr uint32_t kStencilIncrementWrap = 0x8507;
 inline constexpr uint32_t kStencilDecrementWrap = 0x8508;
+
+// The Direct3D library's cached render state that mirrors a register the front end writes, or
+// -1 for a register the library keeps no copy of.
+inline int32_t SwfRenderStateOfMethod(uint32_t method) {
+  switch (method) {
+    case kMethodAlphaTestEnable: return 60;
+    case kMethodBlendEnable: return 59;
+    case kMethodBlendSource: return 62;
+    case kMethodBlendDestination: return 63;
+    case kMethodColorMask: return 67;
+    case kMethodStencilWriteMask: return 69;
+    case kMethodStencilFunction: return 70;
+    case kMethodStencilReference: return 71;
+    case kMethodStencilFunctionMask: return 72;
+    case kMethodStencilPass: return 73;
+    default: return -1;
+  }
+}
 
 struct SwfDisplayDraw {
   static void Draw(X86Context& c, uint32_t self, uint32_t matrix, uint32_t transform);

@@ -8,6 +8,9 @@
 #include <cstdint>
 
 #include "host/runtime/dispatch.h"
+#include "title/main/game_session.h"
+#include "title/platform/save_device.h"
+#include "title/script/entries.h"
 
 namespace frontend {
 
@@ -78,6 +81,29 @@ inline constexpr uint32_t kPointOutsidePolygonAt = FrontEndEntry(0xA5);      // 
 inline constexpr uint32_t kContourInsidePolygonAt = FrontEndEntry(0xA6);     // (points, n, first) -> 1 inside
 inline constexpr uint32_t kReverseContourAt = FrontEndEntry(0xA7);           // (first) -> new first
 inline constexpr uint32_t kDrawPartTrianglesAt = FrontEndEntry(0xA8);        // (part)
+
+// ---- The triangulator (cdecl) ----
+inline constexpr uint32_t kTriangulatePolygonAt = FrontEndEntry(0x110);         // (n, points, triangles) -> bool
+inline constexpr uint32_t kTriangulateContoursAt = FrontEndEntry(0x111);        // (count, sizes, points, triangles) -> 0
+inline constexpr uint32_t kSeidelNewNodeAt = FrontEndEntry(0x112);              // () -> node or -1
+inline constexpr uint32_t kSeidelNewTrapezoidAt = FrontEndEntry(0x113);         // () -> trapezoid or -1
+inline constexpr uint32_t kSeidelRandomOrderAt = FrontEndEntry(0x114);          // (n)
+inline constexpr uint32_t kSeidelChooseSegmentAt = FrontEndEntry(0x115);        // () -> segment
+inline constexpr uint32_t kSeidelLogStarAt = FrontEndEntry(0x116);              // (n) -> count
+inline constexpr uint32_t kSeidelPhaseSizeAt = FrontEndEntry(0x117);            // (n, h) -> count
+inline constexpr uint32_t kSeidelInitQueryStructureAt = FrontEndEntry(0x118);   // (segment) -> root node
+inline constexpr uint32_t kSeidelIsLeftOfAt = FrontEndEntry(0x119);             // (segment, point) -> bool
+inline constexpr uint32_t kSeidelLocateEndpointAt = FrontEndEntry(0x11A);       // (point, other end, root) -> trapezoid
+inline constexpr uint32_t kSeidelAddSegmentAt = FrontEndEntry(0x11B);           // (segment)
+inline constexpr uint32_t kSeidelMergeTrapezoidsAt = FrontEndEntry(0x11C);      // (segment, first, last, side)
+inline constexpr uint32_t kSeidelConstructTrapezoidsAt = FrontEndEntry(0x11D);  // (n)
+inline constexpr uint32_t kSeidelMonotonateAt = FrontEndEntry(0x120);           // (n) -> polygons
+inline constexpr uint32_t kSeidelTraversePolygonAt = FrontEndEntry(0x121);      // (polygon, trapezoid, from, direction)
+inline constexpr uint32_t kSeidelMakeMonotonePolyAt = FrontEndEntry(0x122);     // (polygon, a, b) -> new polygon
+inline constexpr uint32_t kSeidelGetVertexPositionsAt = FrontEndEntry(0x123);   // (a, b, chain of a*, chain of b*)
+inline constexpr uint32_t kSeidelGetAngleAt = FrontEndEntry(0x124);             // (p, next, other) -> double
+inline constexpr uint32_t kSeidelTriangulateMonotoneAt = FrontEndEntry(0x125);  // (n, count, triangles) -> triangles
+inline constexpr uint32_t kSeidelTriangulateSingleAt = FrontEndEntry(0x126);    // (n, top, side, triangles)
 
 // ---- Characters, the character list and the display list ----
 inline constexpr uint32_t kSwfAddCharacterAt = FrontEndEntry(0xB0);             // SwfMovie (character)
@@ -170,8 +196,80 @@ inline constexpr uint32_t kSwfLevelListStartAllAt = FrontEndEntry(0x79);   // (f
 
 inline constexpr uint32_t kOpenFrontEndMovieAt = 0x149447;  // cdecl (file name, image)
 
+// ---- Entry points and screen state (cdecl) ----
+inline constexpr uint32_t kFrontEndInitAt = 0x148B31;             // ()
+inline constexpr uint32_t kFrontEndOpenAt = 0x148C2C;             // (kind byte)
+inline constexpr uint32_t kFrontEndShowScreenAt = 0x148E2D;       // (port or -1, option)
+inline constexpr uint32_t kFrontEndStartGameAt = 0x148EEC;        // (screen; -2 quietly)
+inline constexpr uint32_t kFrontEndUnloadFixedLevelsAt = 0x149695;  // ()
+inline constexpr uint32_t kFrontEndUnloadLevelByIndexAt = 0x1496B6;  // (index 0 or 1)
+inline constexpr uint32_t kFrontEndReturnAt = FrontEndEntry(0x80);      // (screen)
+// Entered, closed, cancelled and requested screens: declared where their first callers are.
+using script::kFrontEndEnterAt;           // (port)
+using script::kFrontEndCloseAt;           // ()
+using platform::kFrontEndCancelScreenAt;  // ()
+using mainloop::kRequestFrontEndScreenAt;  // (screen)
+
+// ---- Update step, input and drawing (cdecl) ----
+inline constexpr uint32_t kFrontEndUpdateAt = 0x1496D5;               // ()
+inline constexpr uint32_t kFrontEndDrawCallbackAt = 0x14959E;         // ()
+inline constexpr uint32_t kFrontEndHandleInputAt = FrontEndEntry(0x90);  // (list)
+inline constexpr uint32_t kFrontEndDrawAt = FrontEndEntry(0x91);         // (list)
+inline constexpr uint32_t kSwfClearGotoStatesAt = FrontEndEntry(0x92);   // (movie)
+inline constexpr uint32_t kFrontEndPollSaveNoticeAt = FrontEndEntry(0x93);  // ()
+inline constexpr uint32_t kMapPadToKeyConditionAt = FrontEndEntry(0x130);   // (port) -> code
+inline constexpr uint32_t kPollFrontEndKeyAt = FrontEndEntry(0x131);        // () -> code
+
 // The menu command channel: the dispatcher, which the runtime wraps (thiscall: timeline, text).
 inline constexpr uint32_t kRunFrontEndCommandAt = 0x14F231;
+// The command routines (cdecl: timeline, name, argument text or null, argument number).
+inline constexpr uint32_t kRunGameStateCommandAt = FrontEndEntry(0x1D0);
+inline constexpr uint32_t kRunOptionCommandAt = FrontEndEntry(0x150);
+inline constexpr uint32_t kRunGameFlagCommandAt = FrontEndEntry(0x160);
+inline constexpr uint32_t kRunLabelCommandAt = FrontEndEntry(0x1E0);
+inline constexpr uint32_t kRunEarlyLetterCommandAt = FrontEndEntry(0x170);
+inline constexpr uint32_t kRunMiddleLetterCommandAt = FrontEndEntry(0x180);
+inline constexpr uint32_t kRunGameActionCommandAt = FrontEndEntry(0x1F0);
+inline constexpr uint32_t kRunLateLetterCommandAt = FrontEndEntry(0x190);
+
+// ---- Game-state services only the front end calls, at entries of their own subsystems ----
+inline constexpr uint32_t kGetSessionPresetByteAt = dispatch::TitleEntry(10, 0xF40);  // () -> byte
+inline constexpr uint32_t kGetSessionBusyByteAt = dispatch::TitleEntry(10, 0xF41);    // () -> byte
+inline constexpr uint32_t kLoadingDisplayStartAt = dispatch::TitleEntry(10, 0xF42);   // thiscall (busy)
+inline constexpr uint32_t kLoadingDisplayUpdateAt = dispatch::TitleEntry(10, 0xF43);  // thiscall ()
+inline constexpr uint32_t kLoadingDisplayDrawAt = dispatch::TitleEntry(10, 0xF44);    // thiscall ()
+inline constexpr uint32_t kFreeGlobalBufferAt = dispatch::TitleEntry(10, 0xF45);      // thiscall ()
+inline constexpr uint32_t kGameResetSaveMarkerAt = dispatch::TitleEntry(10, 0xF46);   // ()
+inline constexpr uint32_t kGameCancelStepAt = dispatch::TitleEntry(10, 0xF47);        // ()
+inline constexpr uint32_t kGameResumeStepAt = dispatch::TitleEntry(10, 0xF48);        // ()
+inline constexpr uint32_t kGameDrawOpenedOverlayAt = dispatch::TitleEntry(10, 0xF49);  // ()
+inline constexpr uint32_t kGameSkipMediaAt = dispatch::TitleEntry(10, 0xF4A);         // ()
+inline constexpr uint32_t kGameRequestMediaAt = dispatch::TitleEntry(10, 0xF4B);      // (name)
+inline constexpr uint32_t kSaveGetResultByteAt = dispatch::TitleEntry(12, 0xF40);     // () -> byte
+inline constexpr uint32_t kGameDrawEnteredOverlayAt = dispatch::TitleEntry(16, 0xF40);  // ()
+inline constexpr uint32_t kHeroIsVariantUnlockedAt = dispatch::TitleEntry(10, 0xF4C);  // (hero, variant) -> byte
+inline constexpr uint32_t kFindSaveOnDevicesAt = dispatch::TitleEntry(11, 0xF40);      // () -> byte
+inline constexpr uint32_t kSaveStartOperationAt = platform::kStartLoadAt;             // (slot, mode byte)
+inline constexpr uint32_t kHasFixedTextPrefixAt = FrontEndEntry(0x81);                 // () -> byte
+inline constexpr uint32_t kHeroSetPendingChangeAt = dispatch::TitleEntry(10, 0xF4D);  // (hero, sub, pair, codes)
+inline constexpr uint32_t kHeroSetVariantAt = dispatch::TitleEntry(10, 0xF4E);        // (hero, variant)
+inline constexpr uint32_t kGameFirstClearMarkerBitAt = dispatch::TitleEntry(10, 0xF4F);  // () -> index
+inline constexpr uint32_t kSaveSelectSlotAt = platform::kSetSaveSlotAt;               // (slot)
+inline constexpr uint32_t kSaveStartSecondOperationAt = platform::kStartDeleteAt;     // (slot)
+inline constexpr uint32_t kTextEntryListAddAt = 0x50852;                              // (key) -> added byte
+inline constexpr uint32_t kGetPlayerPadAt = dispatch::TitleEntry(25, 0xF41);           // (player) -> pad record
+inline constexpr uint32_t kGameSetStartRequestAt = dispatch::TitleEntry(10, 0xF50);   // (name, entry number)
+inline constexpr uint32_t kGameStepBackRecordAt = dispatch::TitleEntry(10, 0xF51);    // ()
+inline constexpr uint32_t kLoadingDisplayShowAt = dispatch::TitleEntry(10, 0xF52);    // thiscall (record)
+inline constexpr uint32_t kPlayVideoAt = dispatch::TitleEntry(11, 0xF44);             // (name)
+inline constexpr uint32_t kLaunchTitleAt = dispatch::TitleEntry(11, 0xF45);           // (word, number)
+inline constexpr uint32_t kGameSwitchSetAt = dispatch::TitleEntry(25, 0xF42);         // (switch, value)
+inline constexpr uint32_t kPlayerSlotEquipPowerAt = dispatch::TitleEntry(25, 0xF43);  // (player slot, entry)
+inline constexpr uint32_t kHeroUnlockChecksPassedAt = dispatch::TitleEntry(25, 0xF44);  // (hero) -> 0..4
+inline constexpr uint32_t kCountFlaggedPadRecordsAt = dispatch::TitleEntry(11, 0xF46);  // () -> count
+inline constexpr uint32_t kPlayerSlotApplyHeroLevelAt = dispatch::TitleEntry(25, 0xF40);  // (player slot)
+// The loading display the opened front end drives: the front end's buffer list head.
+inline constexpr uint32_t kFrontEndLoadingDisplay = 0x1DD520;
 
 // ---- Action interpreter (cdecl) ----
 inline constexpr uint32_t kRunActionsAt = FrontEndEntry(0x1A0);         // (timeline, first action)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/runtime/dispatch.h"
+#include "title/world/pool_entries.h"
 
 namespace members {
 
@@ -14,12 +15,12 @@ namespace members {
 // -> byte; the caller removes the arguments.
 inline constexpr uint32_t kRequestRouteToObjectAt = dispatch::TitleEntry(8, 0xF00);
 inline constexpr uint32_t kRequestRouteToPointAt = dispatch::TitleEntry(8, 0xF01);
-// Waypoint pools (subsystem 16).
-inline constexpr uint32_t kFindPoolByNameAt = dispatch::TitleEntry(16, 0xF00);      // (name) -> index or -1
-inline constexpr uint32_t kPoolDescriptorAtAt = dispatch::TitleEntry(16, 0xF01);    // (index) -> descriptor or 0
-inline constexpr uint32_t kInitPoolDescriptorAt = dispatch::TitleEntry(16, 0xF02);  // (descriptor, name, point)
-inline constexpr uint32_t kNamedPoolScanAt = dispatch::TitleEntry(16, 0xF03);       // (pool, descriptor)
-inline constexpr uint32_t kPoolSlotAddressAt = dispatch::TitleEntry(16, 0xF04);     // (pool, slot) -> slot or 0
+// Waypoint pools (subsystem 16), declared with the world objects that call them too.
+using world::kFindPoolByNameAt;
+using world::kInitPoolDescriptorAt;
+using world::kNamedPoolScanAt;
+using world::kPoolDescriptorAtAt;
+using world::kPoolSlotAddressAt;
 // Target rules of the world objects (subsystem 18).
 inline constexpr uint32_t kVec3fEqualsAt = dispatch::TitleEntry(18, 0xF00);         // this; other -> byte
 inline constexpr uint32_t kGetTargetFilterMasksAt = dispatch::TitleEntry(18, 0xF01);

@@ -26,7 +26,7 @@ constexpr Entry<kPresentationEnterAt, Cdecl, void(uint32_t word)> kScenePresenta
 constexpr Entry<kPresentationLeaveAt, Cdecl, void(uint32_t word)> kScenePresentationLeave;
 constexpr Entry<kOpenSceneDrawingAt, Cdecl, void()> kSceneOpenDrawing;
 constexpr Entry<kCloseSceneDrawingAt, Cdecl, void()> kSceneCloseDrawing;
-constexpr Entry<kFrontEndEnterAt, Cdecl, void()> kSceneFrontEndEnter;
+constexpr Entry<kFrontEndEnterAt, Cdecl, void(int32_t port)> kSceneFrontEndEnter;
 constexpr Entry<kFrontEndCloseAt, Cdecl, void()> kSceneFrontEndClose;
 constexpr Entry<kMenuScenePosePlayerAt, Cdecl, void(int32_t player)> kScenePosePlayer;
 constexpr Entry<kMenuSceneRestorePlayerAt, Cdecl, void(int32_t player)> kSceneRestorePlayer;
@@ -53,7 +53,8 @@ bool Setup(X86Context& c) {
   // The camera stands at the block's translation row, the origin.
   kSceneBuildViewMatrices(c, camera + 36, camera);
   kSceneOpenDrawing(c);
-  kSceneFrontEndEnter(c);
+  // The menu is driven from the first port.
+  kSceneFrontEndEnter(c, kMenuSceneFrontEndPort);
   MenuSceneEnter = 0;
   MenuSceneSetupCounter = 0;
   return RunFrame(c);

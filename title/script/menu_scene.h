@@ -17,6 +17,8 @@ GUEST_GLOBAL(uint8_t, MenuSceneLeave, 0x436D41);
 GUEST_GLOBAL(uint8_t, MenuSceneSetupCounter, 0x436D42);
 // Per player: the model section mask, the remembered scene animation, the two pack item
 // words, the scene's animation record and the view angle.
+// The controller port the scene's menu is entered with.
+inline constexpr int32_t kMenuSceneFrontEndPort = 0;
 inline constexpr uint32_t kMenuSceneSectionMasks = 0x436D18;  // 8 bytes a player
 inline constexpr uint32_t kMenuSceneAnimationWords = 0x436D28;
 inline constexpr uint32_t kMenuSceneItemWordsA = 0x436D30;

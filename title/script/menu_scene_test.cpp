@@ -45,7 +45,7 @@ class MenuSceneTest : public testing_guest::GuestTest {
     Fake<Cdecl, void(uint32_t)>(kPresentationLeaveAt, [this](uint32_t) { Log("leave"); });
     Fake<Cdecl, void()>(kOpenSceneDrawingAt, [this] { Log("open drawing"); });
     Fake<Cdecl, void()>(kCloseSceneDrawingAt, [this] { Log("close drawing"); });
-    Fake<Cdecl, void()>(kFrontEndEnterAt, [this] { Log("front end"); });
+    Fake<Cdecl, void(int32_t)>(kFrontEndEnterAt, [this](int32_t port) { Log("front end " + std::to_string(port)); });
     Fake<Cdecl, void()>(kFrontEndCloseAt, [this] { Log("front end closed"); });
     for (uint32_t p = 0; p < 2; ++p) {
       heroes[p] = Alloc(0x800);
@@ -63,7 +63,7 @@ class MenuSceneTest : public testing_guest::GuestTest {
     MenuSceneEnter = 1;
     for (int frame = 1; frame <= 20; ++frame) {
       EXPECT_TRUE(Step());
-      if (Logged("front end")) return frame;
+      if (Logged("front end 0")) return frame;
     }
     return -1;
   }
@@ -84,7 +84,7 @@ TEST_F(MenuSceneTest, SetupWaitsFourFullyFadedFrames) {
   EXPECT_EQ(memory::Load16(kMenuSceneAngles + 2), 0xCE96);
   EXPECT_EQ(memory::Load32(kMenuSceneSectionMasks + 12), 5u);
   EXPECT_EQ(log, (std::vector<std::string>{"enter", "turn 0 16384", "turn 0 16384", "camera", "open drawing",
-                                           "front end"}));
+                                           "front end 0"}));
   EXPECT_TRUE(Step());  // shown: the frame routine runs
   EXPECT_EQ(frames, 8);
 }
@@ -140,7 +140,7 @@ TEST_F(MenuSceneTest, ImmediateLeaveWhileAHeroIsMissingAbandonsTheSetup) {
   Ensure(true);  // returns instead of waiting for ever
   EXPECT_EQ(MenuSceneEnter, 0);
   EXPECT_EQ(MenuSceneLeave, 0);
-  EXPECT_FALSE(Logged("front end"));
+  EXPECT_FALSE(Logged("front end 0"));
   EXPECT_FALSE(Logged("front end closed"));
   EXPECT_EQ(memory::Load16(heroes[0] + kHeroHeadingWord), 0x1000);
 }

@@ -1,10 +1,16 @@
-// HeroCharacterBase: numbers from the text database for the object's definition record.
+// HeroCharacterBase: construction and teardown, the kept state, the small operations, the kind
+// tests and music, death and revival, and numbers from the text database for the object's
+// definition record.
 
 #include "title/world/hero_character_base.h"
 
 #include "host/runtime/fpu.h"
+#include "title/core/object_system.h"
+#include "title/libs/entries.h"
 #include "title/main/game_state.h"
+#include "title/session/level_load.h"
 #include "title/state/frame.h"
+#include "title/state/session.h"
 #include "title/world/animation_controller.h"
 #include "title/world/world_calls.h"
 
@@ -38,12 +44,8 @@ constexpr uint32_t kHeroStaggerCounter = 0x2C2F07;
 constexpr uint32_t kHeroPassiveKey = 0x1C3980, kHeroDisabledKey = 0x1BA3C8, kHeroTextKey = 0x1C3974;
 constexpr uint32_t kHeroMarkKeys[3] = {0x1C396C, 0x1C3964, 0x1C395C};
 
-// Field offsets.
-constexpr uint32_t kHeroSecond = 88, kHeroHeightRef = 96, kHeroWaypoint = 112, kHeroTurnRateAt = 116,
-                   kHeroSpawn = 136, kHeroGoal = 148, kHeroMode = 428, kHeroTarget = 432, kHeroSecondTarget = 436,
-                   kHeroFlags = 464, kHeroHealth = 480, kHeroMaxHealth = 484, kHeroBornTick = 504,
-                   kHeroStagger = 512, kHeroPassive = 513, kHeroAttacker = 516, kHeroSpawnHeading = 520,
-                   kHeroEmptyMember = 544, kHeroText = 576, kHeroHome = 588, kHeroSearchRadiusAt = 600,
+// Field offsets only the constructor and destructor use.
+constexpr uint32_t kHeroSecond = 88, kHeroSpawn = 136, kHeroBornTick = 504, kHeroEmptyMember = 544,
                    kHeroRenderPart = 616, kHeroDriver = 664, kHeroOwned = 832, kHeroMotion = 844;
 
 void HeroStorePoint(uint32_t at, float x, float y, float z) {
@@ -224,5 +226,191 @@ int32_t LookupDefinitionNumber(X86Context& c, uint32_t object, int32_t index, ui
   return WorldTruncate32(memory::LoadF32(r + 4));
 }
 GUEST_ROUTINE(0xDF18C, LookupDefinitionNumber, guest::Cdecl);
+
+namespace {
+
+constexpr Entry<0x6AE3C, Cdecl, void(uint32_t channel)> kHeroQueueMusicNullEntry;
+constexpr Entry<0x50AAD, Cdecl, uint32_t()> kHeroSharedScriptSlot;
+constexpr Entry<0x1603A, Cdecl, void(uint32_t player)> kHeroPlayerApplyLast;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kHeroPlaySound;
+
+constexpr guest::ImageConstant<float, 0x1B47B0> kHeroStrengthScale;
+// Set: two objects that both carry state bit 0x100000 are never allies.
+constexpr guest::Global<uint8_t, 0x2C3018> kHeroSeparateMarked;
+constexpr uint32_t kHeroEmptyScript = 0x1DF280;
+constexpr uint32_t kHeroScriptRunSlot = 4;
+constexpr uint32_t kHeroDeathScriptKey = 0x1C39BC, kHeroReviveScriptKey = 0x1C39C8;
+constexpr uint32_t kHeroSoundPack = 0x1B47DC, kHeroReviveSound = 0x1C39D8;
+constexpr uint32_t kHeroReviveColourA = 0x32FF8000, kHeroReviveColourB = 0x96FF8000;
+constexpr uint32_t kHeroMusicChannel = 2;
+
+// State bits of other objects that the kind tests read.
+constexpr uint32_t kHeroCharacterBit = 0x80000;
+constexpr uint32_t kHeroLivingBits = 0x180000, kHeroGoneBits = 0x800008;
+constexpr uint32_t kHeroGroupBits = 0x1E;
+constexpr uint32_t kHeroPendingBit = 0x200000, kHeroDyingBits = 0x4000000;
+
+// The fourteen names that always classify as kind 2, in the order they are tried.
+constexpr uint32_t kHeroKindTwoNames[14] = {0x1C3814, 0x1C3808, 0x1C37F8, 0x1C37EC, 0x1C37E4, 0x1C37D8, 0x1C37CC,
+                                            0x1C37BC, 0x1C37B0, 0x1C37A0, 0x1C3794, 0x1C3788, 0x1C377C, 0x1C3770};
+// Names whose kind depends on the value of their name property.
+constexpr uint32_t kHeroPairName = 0x1C3764, kHeroPairValueA = 0x1C375C, kHeroPairValueB = 0x1C3754;
+constexpr uint32_t kHeroOtherPairName = 0x1C374C, kHeroOtherPairValue = 0x1C3744;
+constexpr uint32_t kHeroKindTwoTail[2] = {0x1C3738, 0x1C372C};
+
+// The music of a kind: (name, name-property value or 0, music).
+struct HeroKindMusic {
+  uint32_t name, value, music;
+};
+constexpr HeroKindMusic kHeroKindMusic[11] = {
+    {0x1C3770, 0, 0x1C3940},        {0x1C3764, 0x1C375C, 0x1C392C}, {0x1C3764, 0x1C3754, 0x1C3918},
+    {0x1C374C, 0x1C3744, 0x1C3904}, {0x1C3738, 0, 0x1C38EC},        {0x1C38E0, 0, 0x1C38CC},
+    {0x1C38BC, 0, 0x1C38A0},        {0x1C3894, 0, 0x1C3878},        {0x1C3788, 0, 0x1C3860},
+    {0x1C3854, 0, 0x1C383C},        {0x1C372C, 0, 0x1C3820}};
+
+uint32_t HeroStateLow(X86Context& c, uint32_t object) { return uint32_t(kWorldGetStateMask(c, object)); }
+uint32_t HeroStateHigh(X86Context& c, uint32_t object) { return uint32_t(kWorldGetStateMask(c, object) >> 32); }
+void HeroChangeStateLow(X86Context& c, uint32_t object, uint32_t set, uint32_t clear) {
+  const uint64_t m = kWorldGetStateMask(c, object);
+  kWorldSetStateMask(c, object, (uint32_t(m) & ~clear) | set, uint32_t(m >> 32));
+}
+
+bool HeroNamesEqual(X86Context& c, uint32_t a, uint32_t b) { return a != 0 && libs::kStricmp(c, a, b) == 0; }
+
+// The script the session shares, or the empty one, run with a property's text for `object`.
+void HeroRunObjectScript(X86Context& c, uint32_t object, uint32_t text) {
+  core::CurrentScriptObject = object;
+  uint32_t script = memory::Load32(kHeroSharedScriptSlot(c));
+  if (script == 0) script = kHeroEmptyScript;
+  WorldSlot<uint32_t(uint32_t, uint32_t)>(c, script, kHeroScriptRunSlot, text);
+  core::CurrentScriptObject = 0;
+}
+
+}  // namespace
+
+void HeroCharacterBaseSetMode(uint32_t self, int32_t mode) { memory::Store16(self + kHeroMode, uint16_t(mode)); }
+GUEST_ROUTINE(0xDEDAE, HeroCharacterBaseSetMode, guest::Thiscall);
+
+uint8_t HeroCharacterBaseIsHostile(X86Context& c, uint32_t self, uint32_t object) {
+  if (object == 0 || object == self) return 0;
+  const uint32_t low = HeroStateLow(c, object);
+  if (!(low & kHeroLivingBits) || (low & kHeroGoneBits)) return 0;
+  return (HeroStateHigh(c, self) & HeroStateHigh(c, object) & kHeroGroupBits) == 0 ? 1 : 0;
+}
+GUEST_ROUTINE(0xDEED8, HeroCharacterBaseIsHostile, guest::Thiscall);
+
+uint32_t HeroCharacterBaseIsAlly(X86Context& c, uint32_t self, uint32_t object) {
+  if (object == 0 || object == self) return 0;
+  const uint32_t low = HeroStateLow(c, object);
+  if (!(low & kHeroLivingBits)) return 0;
+  if (kHeroSeparateMarked != 0 && (HeroStateLow(c, self) & kHeroMarkedBit) && (low & kHeroMarkedBit)) return 0;
+  if (low & kHeroGoneBits) return 0;
+  return HeroStateHigh(c, self) & HeroStateHigh(c, object) & kHeroGroupBits;
+}
+GUEST_ROUTINE(0xDEF42, HeroCharacterBaseIsAlly, guest::Thiscall);
+
+void HeroCharacterBaseNoteContact(X86Context& c, uint32_t self, uint32_t, uint32_t object) {
+  if (HeroStateLow(c, object) & kHeroMarkedBit)
+    memory::Store32(self + kHeroStatus, memory::Load32(self + kHeroStatus) | kHeroTouched);
+}
+GUEST_ROUTINE(0xDEFD6, HeroCharacterBaseNoteContact, guest::Thiscall);
+
+float HeroCharacterBaseGetSearchRadius(uint32_t self) { return memory::LoadF32(self + kHeroSearchRadiusAt); }
+GUEST_ROUTINE(0xDF15C, HeroCharacterBaseGetSearchRadius, guest::Thiscall);
+
+void HeroCharacterBaseSetSearchRadius(uint32_t self, uint32_t value) {
+  memory::StoreF32(self + kHeroSearchRadiusAt, float(uint16_t(value)));
+}
+GUEST_ROUTINE(0xDF163, HeroCharacterBaseSetSearchRadius, guest::Thiscall);
+
+int32_t HeroCharacterBaseScaledGlobalInt(const X86Context& c, uint32_t) {
+  return WorldTruncate32(fpu::Round(c, double(session::LevelStrength) * kHeroStrengthScale()));
+}
+GUEST_ROUTINE(0xDF177, HeroCharacterBaseScaledGlobalInt, guest::Thiscall);
+
+int32_t HeroCharacterBaseKindValue(X86Context& c, uint32_t self) {
+  switch (ClassifyCharacterKind(c, self)) {
+    case 1: return 4;
+    case 2: return 10;
+    default: return 0;
+  }
+}
+GUEST_ROUTINE(0xE11C1, HeroCharacterBaseKindValue, guest::Thiscall);
+
+uint32_t HeroCharacterBaseClearWordForHero(uint32_t self, uint32_t out, int32_t player) {
+  if (memory::Load32(self + kHeroText) != 0 &&
+      HeroOfPlayerSlot(uint32_t(player)) != 0 &&
+      !(memory::Load32(self + kHeroFlags) & (kHeroKeepA | kHeroKeepB)))
+    memory::Store16(out, 0);
+  return 0;
+}
+GUEST_ROUTINE(0xE1136, HeroCharacterBaseClearWordForHero, guest::Thiscall);
+
+void HeroCharacterBaseOnDeath(X86Context& c, uint32_t self) {
+  memory::Store32(self + kHeroFlags,
+                  memory::Load32(self + kHeroFlags) & ~(kHeroKeepA | kHeroKeepB | kHeroFollowsWaypoints));
+  if (const uint32_t text = kWorldFindProperty(c, self, kHeroDeathScriptKey, 0)) HeroRunObjectScript(c, self, text);
+  if (HeroStateLow(c, self) & kHeroPendingBit) {
+    HeroChangeStateLow(c, self, kHeroDyingBits, 0);
+    kHeroPlayerApplyLast(c, self + kOwnerPlayer);
+    kWorldRetire(c, self);
+  }
+  QueueKindMusicEnd(c, self);
+}
+GUEST_ROUTINE(0xE1925, HeroCharacterBaseOnDeath, guest::Thiscall);
+
+void HeroCharacterBaseRevive(X86Context& c, uint32_t self, uint8_t withEffect) {
+  HeroChangeStateLow(c, self, 0, 0x800200);
+  kWorldEnterListState10(c, self);
+  memory::Store32(self + kHeroFlags, memory::Load32(self + kHeroFlags) | kHeroRevived);
+  memory::StoreF32(self + kHeroHealth, memory::LoadF32(self + kHeroMaxHealth));
+  if (withEffect) {
+    const uint32_t part = WorldMember(c, self, kSlotRenderPart);
+    WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetColourA, kHeroReviveColourA);
+    WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetColourB, kHeroReviveColourB);
+    kHeroPlaySound(c, kWorldFindPackItem(c, kHeroSoundPack, kHeroReviveSound, 1), self, 1.0f);
+  }
+  WorldSlot<void(uint32_t, int32_t)>(c, self, kHeroSlotModeRequest, 0);
+  if (const uint32_t text = kWorldFindProperty(c, self, kHeroReviveScriptKey, 0)) HeroRunObjectScript(c, self, text);
+}
+GUEST_ROUTINE(0xE19BB, HeroCharacterBaseRevive, guest::Thiscall);
+
+int32_t ClassifyCharacterKind(X86Context& c, uint32_t object) {
+  if (!(HeroStateLow(c, object) & kHeroCharacterBit)) return 0;
+  const uint32_t name = memory::Ref<core::GameObject>(object).name;
+  const int32_t ownBit = int32_t(memory::Load32(object + kHeroFlags) & kHeroShowsHealth);
+  if (name == 0) return ownBit;
+  for (uint32_t listed : kHeroKindTwoNames)
+    if (libs::kStricmp(c, name, listed) == 0) return 2;
+  const bool pair = libs::kStricmp(c, name, kHeroPairName) == 0;
+  const bool otherPair = !pair && libs::kStricmp(c, name, kHeroOtherPairName) == 0;
+  if (pair || otherPair) {
+    const uint32_t value = kWorldFindProperty(c, object, core::kObjectNameKey, 0);
+    if (pair && (HeroNamesEqual(c, value, kHeroPairValueA) || HeroNamesEqual(c, value, kHeroPairValueB))) return 2;
+    if (otherPair && HeroNamesEqual(c, value, kHeroOtherPairValue)) return 2;
+  }
+  for (uint32_t listed : kHeroKindTwoTail)
+    if (libs::kStricmp(c, name, listed) == 0) return 2;
+  return ownBit;
+}
+GUEST_ROUTINE(0xDF22C, ClassifyCharacterKind, guest::Cdecl);
+
+uint32_t HasKindMusic(X86Context& c, uint32_t object) {
+  if (object == 0) return 0;
+  const uint32_t name = memory::Ref<core::GameObject>(object).name;
+  if (name == 0) return 0;
+  for (const HeroKindMusic& k : kHeroKindMusic) {
+    if (libs::kStricmp(c, name, k.name) != 0) continue;
+    if (k.value == 0) return k.music;
+    if (HeroNamesEqual(c, kWorldFindProperty(c, object, core::kObjectNameKey, 0), k.value)) return k.music;
+  }
+  return 0;
+}
+GUEST_ROUTINE(0xDF460, HasKindMusic, guest::Cdecl);
+
+void QueueKindMusicEnd(X86Context& c, uint32_t object) {
+  if (HasKindMusic(c, object) != 0) kHeroQueueMusicNullEntry(c, kHeroMusicChannel);
+}
+GUEST_ROUTINE(0xDF5FF, QueueKindMusicEnd, guest::Cdecl);
 
 }  // namespace world

@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "title/core/object_system.h"
 #include "title/state/frame.h"
+#include "title/world/test_hero_character.h"
 #include "title/world/test_world.h"
 
 namespace world {
@@ -10,6 +12,7 @@ namespace {
 
 using guest::Cdecl;
 using guest::Thiscall;
+using world_testing::HeroTest;
 using world_testing::Hex;
 using world_testing::Num;
 using world_testing::WorldTest;
@@ -329,6 +332,274 @@ TEST_F(HeroStateTest, RestoreStateAddsFlagsAndScalesTheMaximum) {
     EXPECT_EQ(memory::LoadF32(o + 480), k.wantHealth);
     EXPECT_EQ(memory::Load32(o + 464), k.wantFlags);
     EXPECT_EQ(memory::Load8(o + 513), k.wantPassive);
+  }
+}
+
+
+class HeroOperationsTest : public HeroTest {
+ protected:
+  void SetUp() override {
+    HeroTest::SetUp();
+    Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x164A87, [](uint32_t a, uint32_t b) {
+      return int32_t(strcasecmp(memory::ReadGuestCString(a, 64).c_str(), memory::ReadGuestCString(b, 64).c_str()));
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(0x59EE7, [this](uint32_t o, uint32_t key, int32_t n) {
+      Log("find " + Hex(o) + " " + Hex(key) + " " + std::to_string(n));
+      auto it = texts.find({o, key});
+      return it == texts.end() ? 0u : it->second;
+    });
+  }
+  uint32_t Named(const std::string& name, uint32_t low = 0x90000) {
+    const uint32_t o = MakeHero();
+    Game(o).name = name.empty() ? 0 : AllocString(name);
+    Game(o).stateMaskLow = low;
+    return o;
+  }
+  std::map<std::pair<uint32_t, uint32_t>, uint32_t> texts;
+};
+
+TEST_F(HeroOperationsTest, HostileAndAllyFollowStateAndGroupBits) {
+  struct Case {
+    const char* what;
+    uint32_t selfLow, selfHigh, low, high;
+    uint8_t separate;
+    uint8_t hostile;
+    uint32_t ally;
+  } cases[] = {
+      {"shared group", 0x10, 0x6, 0x80000, 0x2, 0, 0, 0x2},
+      {"other group", 0x10, 0x4, 0x100000, 0x8, 0, 1, 0},
+      {"not living", 0x10, 0x4, 0x10, 0x8, 0, 0, 0},
+      {"gone 0x800000", 0x10, 0x6, 0x880000, 0x2, 0, 0, 0},
+      {"gone 0x8", 0x10, 0x4, 0x100008, 0x8, 0, 0, 0},
+      {"group bit 0 ignored", 0x10, 0x1, 0x80000, 0x1, 0, 1, 0},
+      {"both marked, kept apart", 0x100000, 0x12, 0x100000, 0x10, 1, 0, 0},
+      {"both marked, byte clear", 0x100000, 0x12, 0x100000, 0x10, 0, 0, 0x10},
+      {"only one marked", 0x10, 0x12, 0x100000, 0x10, 1, 0, 0x10},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    PlantU8(0x2C3018, k.separate);
+    const uint32_t self = MakeHero(), other = MakeHero();
+    Game(self).stateMaskLow = k.selfLow;
+    Game(self).stateMaskHigh = k.selfHigh;
+    Game(other).stateMaskLow = k.low;
+    Game(other).stateMaskHigh = k.high;
+    EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0xDEED8, self, other)), k.hostile);
+    EXPECT_EQ(c.esp, kStackTop);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0xDEF42, self, other)), k.ally);
+    EXPECT_EQ(c.esp, kStackTop);
+  }
+  const uint32_t self = MakeHero();
+  Game(self).stateMaskLow = 0x180000;
+  Game(self).stateMaskHigh = 0x8;
+  for (uint32_t other : {0u, self}) {
+    EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0xDEED8, self, other)), 0);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0xDEF42, self, other)), 0u);
+  }
+}
+
+TEST_F(HeroOperationsTest, SmallOperationsStoreAndReadTheirFields) {
+  const uint32_t self = MakeHero();
+  memory::Store32(self + 428, 0xABCD0000);
+  Call<Thiscall, void(uint32_t, uint32_t)>(0xDEDAE, self, 0x12340014u);
+  EXPECT_EQ(memory::Load32(self + 428), 0xABCD0014u);
+  Call<Thiscall, void(uint32_t, uint32_t)>(0xDF163, self, 0x7FFFFu);
+  EXPECT_EQ(memory::LoadF32(self + 600), 65535.0f);
+  memory::StoreF32(self + 600, 212.5f);
+  EXPECT_EQ((Call<Thiscall, float(uint32_t)>(0xDF15C, self)), 212.5f);
+  PlantF32(0x1DE544, 2.5f);
+  PlantF32(0x1B47B0, 3.3f);
+  EXPECT_EQ((Call<Thiscall, int32_t(uint32_t)>(0xDF177, self)), 8);
+  PlantF32(0x1B47B0, -3.3f);
+  EXPECT_EQ((Call<Thiscall, int32_t(uint32_t)>(0xDF177, self)), -8);
+  EXPECT_EQ(c.esp, kStackTop);
+
+  // Contact with a marked object sets status bit 1 and keeps the others.
+  const uint32_t other = MakeHero();
+  memory::Store32(self + 468, 0x101);
+  Game(other).stateMaskLow = 0x10;
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0xDEFD6, self, 0xCCCCCCCCu, other);
+  EXPECT_EQ(memory::Load32(self + 468), 0x101u);
+  Game(other).stateMaskLow = 0x100010;
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0xDEFD6, self, 0xCCCCCCCCu, other);
+  EXPECT_EQ(memory::Load32(self + 468), 0x103u);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+TEST_F(HeroOperationsTest, ClearWordForHeroNeedsTextHeroAndClearKeptBits) {
+  struct Case {
+    uint32_t text, hero, flags;
+    int32_t player;
+    uint16_t want;
+  } cases[] = {{0x3C000, 0x3C100, 0x1, 1, 0},      {0, 0x3C100, 0, 1, 0xBEEF},        {0x3C000, 0, 0, 1, 0xBEEF},
+               {0x3C000, 0x3C100, 0x2000, 1, 0xBEEF}, {0x3C000, 0x3C100, 0x4000, 0, 0xBEEF}, {0x3C000, 0x3C100, 0x8000, 0, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.flags);
+    const uint32_t self = MakeHero();
+    memory::Store32(self + 576, k.text);
+    memory::Store32(self + 464, k.flags);
+    PlantU32(0x44A88C + 184 * uint32_t(k.player), k.hero);
+    PlantU32(0x44A88C + 184 * uint32_t(1 - k.player), 0x3C200);
+    const uint32_t out = Alloc(4);
+    memory::Store32(out, 0x5555BEEF);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(0xE1136, self, out, k.player)), 0u);
+    EXPECT_EQ(c.esp, kStackTop);
+    EXPECT_EQ(memory::Load16(out), k.want);
+    EXPECT_EQ(memory::Load16(out + 2), 0x5555);
+  }
+}
+
+TEST_F(HeroOperationsTest, ClassifyCharacterKindAndKindValue) {
+  PlantString(0x1C3814, "first");
+  PlantString(0x1C3770, "last_listed");
+  PlantString(0x1C3764, "paired");
+  PlantString(0x1C375C, "value_a");
+  PlantString(0x1C3754, "value_b");
+  PlantString(0x1C374C, "other");
+  PlantString(0x1C3744, "value_c");
+  PlantString(0x1C3738, "tail_a");
+  PlantString(0x1C372C, "tail_b");
+  for (uint32_t a : {0x1C3808u, 0x1C37F8u, 0x1C37ECu, 0x1C37E4u, 0x1C37D8u, 0x1C37CCu, 0x1C37BCu, 0x1C37B0u, 0x1C37A0u,
+                     0x1C3794u, 0x1C3788u, 0x1C377Cu})
+    PlantString(a, "L" + Hex(a & 0xFF));
+  struct Case {
+    std::string name, value;
+    uint32_t low, flags;
+    int32_t kind, kindValue;
+  } cases[] = {
+      {"FIRST", "", 0x90000, 0, 2, 10},
+      {"Last_Listed", "", 0x80000, 0, 2, 10},
+      {"l94", "", 0x80000, 1, 2, 10},
+      {"first", "", 0x10000, 1, 0, 0},  // no character bit
+      {"paired", "VALUE_A", 0x80000, 0, 2, 10},
+      {"paired", "value_b", 0x80000, 0, 2, 10},
+      {"paired", "value_c", 0x80000, 1, 1, 4},
+      {"paired", "", 0x80000, 0, 0, 0},
+      {"other", "value_c", 0x80000, 0, 2, 10},
+      {"other", "value_a", 0x80000, 0, 0, 0},
+      {"tail_a", "", 0x80000, 0, 2, 10},
+      {"TAIL_B", "", 0x80000, 0, 2, 10},
+      {"anyone", "", 0x80000, 0x1001, 1, 4},
+      {"anyone", "", 0x80000, 0x1000, 0, 0},
+      {"", "", 0x80000, 0x3, 1, 4},  // no name: the object's own bit
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name + " " + k.value);
+    const uint32_t o = Named(k.name, k.low);
+    memory::Store32(o + 464, k.flags);
+    if (!k.value.empty()) texts[{o, 0x1BA3C0}] = AllocString(k.value);
+    EXPECT_EQ((Call<Cdecl, int32_t(uint32_t)>(0xDF22C, o)), k.kind);
+    EXPECT_EQ(c.esp, kStackTop);
+    EXPECT_EQ((Call<Thiscall, int32_t(uint32_t)>(0xE11C1, o)), k.kindValue);
+  }
+}
+
+TEST_F(HeroOperationsTest, KindMusicAndItsEnd) {
+  const std::pair<uint32_t, std::string> names[] = {{0x1C3770, "m0"}, {0x1C3764, "pair"}, {0x1C374C, "pair2"},
+                                                    {0x1C3738, "m4"}, {0x1C38E0, "m5"},   {0x1C38BC, "m6"},
+                                                    {0x1C3894, "m7"}, {0x1C3788, "m8"},   {0x1C3854, "m9"},
+                                                    {0x1C372C, "m10"}};
+  for (const auto& [a, t] : names) PlantString(a, t);
+  PlantString(0x1C375C, "va");
+  PlantString(0x1C3754, "vb");
+  PlantString(0x1C3744, "vc");
+  std::vector<std::string> channels;
+  Fake<Cdecl, void(uint32_t)>(0x6AE3C, [&](uint32_t ch) { channels.push_back(std::to_string(ch)); });
+  struct Case {
+    std::string name, value;
+    uint32_t music;
+  } cases[] = {{"M0", "", 0x1C3940},     {"pair", "VA", 0x1C392C}, {"pair", "vb", 0x1C3918}, {"pair", "vc", 0},
+               {"pair2", "vc", 0x1C3904}, {"pair2", "", 0},        {"m4", "", 0x1C38EC},     {"m5", "", 0x1C38CC},
+               {"m6", "", 0x1C38A0},      {"m7", "", 0x1C3878},    {"m8", "", 0x1C3860},     {"m9", "", 0x1C383C},
+               {"m10", "", 0x1C3820},     {"nobody", "", 0},       {"", "", 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name + " " + k.value);
+    const uint32_t o = Named(k.name);
+    if (!k.value.empty()) texts[{o, 0x1BA3C0}] = AllocString(k.value);
+    EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(0xDF460, o)), k.music);
+    channels.clear();
+    Call<Cdecl, void(uint32_t)>(0xDF5FF, o);
+    EXPECT_EQ(channels, k.music ? std::vector<std::string>{"2"} : std::vector<std::string>{});
+    EXPECT_EQ(c.esp, kStackTop);
+  }
+  EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(0xDF460, 0u)), 0u);
+}
+
+// Death clears the kept and waypoint flags, runs the death script with this object as the
+// script's object, retires a revived object, and ends its kind's music.
+TEST_F(HeroOperationsTest, OnDeathRunsTheScriptAndRetiresRevivedObjects) {
+  PlantString(0x1C3770, "boss");
+  const uint32_t script = Alloc(8);
+  memory::Store32(script, SlotTable({{4, S<uint32_t(uint32_t, uint32_t)>([this](uint32_t s, uint32_t text) {
+                                        Log("script " + Hex(s) + " " + memory::ReadGuestCString(text, 32) + " " +
+                                            Hex(core::CurrentScriptObject));
+                                        return 0u;
+                                      })}}));
+  const uint32_t slot = Alloc(4);
+  Fake<Cdecl, uint32_t()>(0x50AAD, [slot] { return slot; });
+  Fake<Cdecl, void(uint32_t)>(0x1603A, [this](uint32_t p) { Log("applyLast " + Hex(p)); });
+  Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { Log("retire " + Hex(o)); });
+  Fake<Cdecl, void(uint32_t)>(0x6AE3C, [this](uint32_t ch) { Log("music " + std::to_string(ch)); });
+  PlantU32(0x1DF280, memory::Load32(script));
+  for (bool revived : {false, true}) {
+    SCOPED_TRACE(revived);
+    const uint32_t o = Named("boss", revived ? 0x290010 : 0x90010);
+    memory::Store32(o + 464, 0xFFFFFFFF);
+    texts[{o, 0x1C39BC}] = AllocString("on_death");
+    memory::Store32(slot, revived ? script : 0);
+    core::CurrentScriptObject = 0x7777;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0xE1925, o);
+    EXPECT_EQ(c.esp, kStackTop);
+    EXPECT_EQ(memory::Load32(o + 464), 0xFFFD9FFFu);
+    EXPECT_EQ(core::CurrentScriptObject, 0u);
+    const std::string run = "script " + Hex(revived ? script : 0x1DF280) + " on_death " + Hex(o);
+    if (revived) {
+      EXPECT_EQ(calls, (std::vector<std::string>{"find " + Hex(o) + " 1C39BC 0", run,
+                                                 "mask " + Hex(o) + " 4290010 2", "applyLast " + Hex(o + 164),
+                                                 "retire " + Hex(o), "music 2"}));
+    } else {
+      EXPECT_EQ(Count("retire"), 0);
+      EXPECT_EQ(Count("music 2"), 1);
+    }
+  }
+}
+
+TEST_F(HeroOperationsTest, ReviveRestoresHealthAndListStateWithOptionalEffect) {
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { Log("list10 " + Hex(o)); });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t load) {
+    Log("item " + Hex(pack) + " " + Hex(item) + " " + std::to_string(load));
+    return 0x3D000u;
+  });
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t s, uint32_t e, float v) {
+    Log("sound " + Hex(s) + " " + Hex(e) + " " + Num(v));
+    return 1;
+  });
+  const uint32_t slot = Alloc(4);
+  Fake<Cdecl, uint32_t()>(0x50AAD, [slot] { return slot; });
+  const uint32_t empty = 0x1DF280;
+  PlantU32(empty, SlotTable({{4, S<uint32_t(uint32_t, uint32_t)>([this](uint32_t, uint32_t text) {
+                                Log("script " + memory::ReadGuestCString(text, 32));
+                                return 0u;
+                              })}}));
+  for (uint8_t effect : {0, 1}) {
+    SCOPED_TRACE(int(effect));
+    const uint32_t o = Named("someone", 0xA00A10);
+    memory::Store32(o + 464, 0x1);
+    memory::StoreF32(o + 480, -3.0f);
+    memory::StoreF32(o + 484, 75.0f);
+    texts[{o, 0x1C39C8}] = AllocString("revived");
+    calls.clear();
+    Call<Thiscall, void(uint32_t, uint32_t)>(0xE19BB, o, 0xFFFFFF00u | effect);
+    EXPECT_EQ(c.esp, kStackTop);
+    EXPECT_EQ(memory::LoadF32(o + 480), 75.0f);
+    EXPECT_EQ(memory::Load32(o + 464), 0x200001u);
+    std::vector<std::string> want = {"mask " + Hex(o) + " 200810 2", "list10 " + Hex(o)};
+    if (effect)
+      want.insert(want.end(), {"part.colourA 32FF8000", "part.colourB 96FF8000", "item 1B47DC 1C39D8 1",
+                               "sound 3D000 " + Hex(o) + " 1"});
+    want.insert(want.end(), {"mode " + Hex(o) + " 0", "find " + Hex(o) + " 1C39C8 0", "script revived"});
+    EXPECT_EQ(calls, want);
   }
 }
 

@@ -357,7 +357,7 @@ uint32_t BuildRow(X86Context& c, int32_t row, const Spawn& s, bool& finish) {
       return o;
     case 36: return Build<0xFEDE1>(c, 400, s.name, s.x, s.y, s.z, s.properties);
     case 37:
-      o = Build<0xFDEE3>(c, 720, s.name, s.x, s.y, s.z, s.heading, s.properties);
+      o = Build<0xFDEE3>(c, 720, s.name, s.x, s.y, s.z, s.properties, uint32_t(s.heading));
       if (!o) return 0;
       ChangeState(c, o, 0x2000, 0x10);
       kFactoryAttachMarker(c, o);
@@ -419,7 +419,7 @@ uint32_t BuildRow(X86Context& c, int32_t row, const Spawn& s, bool& finish) {
       return o;
     case 60: return Build<0xF9238>(c, 208, kRow60Name, s.x, s.y, s.z, s.properties);
     case 61: return Build<0x10328D>(c, 112, s.properties, s.position, s.heading, 1u);
-    case 62: return Build<0xFE3E7>(c, 96, s.x, s.y, s.z, s.name, s.properties, s.heading);
+    case 62: return Build<0xFE3E7>(c, 96, s.name, s.x, s.y, s.z, s.properties, s.heading);
     case 63:
       finish = false;
       kFactorySpawnPlacedItem(c, s.properties, s.position);

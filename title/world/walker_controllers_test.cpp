@@ -1,8 +1,10 @@
 #include "title/world/walker_controllers.h"
 
+#include <cmath>
 #include <map>
 
 #include "title/world/object_frame.h"
+#include "title/world/object_handles.h"
 #include "title/world/test_world.h"
 
 namespace world {
@@ -189,6 +191,142 @@ TEST_F(WalkerControllerTest, WalkingAnimationFadesRootMovementOffTheHeading) {
   in.mode = 2;
   Run();
   EXPECT_EQ(Matching("atan ").at(0), "atan 24 15");
+}
+
+}  // namespace
+}  // namespace world
+
+namespace world {
+namespace {
+
+// One scripted walker step with fake members: which goal member leads, and the aim point of
+// a goal that follows a target object, led by its motion.
+class ScriptedWalkerStepTest : public WorldTest {
+ protected:
+  uint32_t self = 0, object = 0, target = 0, goalObject[2] = {}, handle[2] = {}, goalPoint = 0;
+  bool hasGoal[2] = {true, true};
+  double lead = 0.0;
+  math::Vec3f motions[2] = {{1.0f, 3.0f, 9.0f}, {5.0f, 7.0f, 9.0f}};
+  int motionCalls = 0;
+
+  uint32_t Table(const std::map<uint32_t, uint32_t>& slots) {
+    const uint32_t t = Alloc(64 * 4);
+    for (uint32_t i = 0; i < 64; ++i) memory::Store32(t + 4 * i, 0xDEAD0000 + i);
+    for (auto [slot, at] : slots) memory::Store32(t + 4 * slot, at);
+    return t;
+  }
+  template <class Sig, class F>
+  uint32_t S(F f) { return Stub<Thiscall, Sig>(std::move(f)); }
+
+  void SetUp() override {
+    WorldTest::SetUp();
+    PlantF32(0x1B3D48, 0.25f);
+    self = Alloc(568);
+    memory::FillGuest(self, 0xCD, 568);
+    memory::Store32(self, kScriptedWalkerControllerVtable);
+    memory::Store32(self + 4, Table({{1, S<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t) { Log("actions.step"); })},
+                                     {5, S<uint32_t(uint32_t, uint32_t, uint32_t)>([this](uint32_t, uint32_t, uint32_t n) {
+                                        Log("actions.play " + std::to_string(n));
+                                        return 0u;
+                                      })},
+                                     {10, S<uint8_t(uint32_t)>([](uint32_t) { return uint8_t(1); })},
+                                     {11, S<uint8_t(uint32_t)>([](uint32_t) { return uint8_t(1); })}}));
+    memory::Store32(self + 60, Table({{1, S<void(uint32_t, uint32_t, float)>([this](uint32_t, uint32_t, float r) {
+                                         Log("part.advance " + Num(r));
+                                       })}}));
+    memory::Store32(self + 528, Table({{17, S<double(uint32_t)>([this](uint32_t) { return lead; })}}));
+    goalPoint = Alloc(12);
+    memory::Ref<math::Vec3f>(goalPoint) = {-3.0f, -4.0f, -5.0f};
+    for (uint32_t g = 0; g < 2; ++g) {
+      goalObject[g] = Alloc(8);
+      handle[g] = Alloc(4);
+      memory::Store32(goalObject[g], Table({{3, S<uint8_t(uint32_t)>([this, g](uint32_t) { return uint8_t(hasGoal[g]); })},
+                                            {5, S<uint32_t(uint32_t)>([this, g](uint32_t) { return handle[g]; })},
+                                            {7, S<uint32_t(uint32_t)>([this](uint32_t) { return goalPoint; })}}));
+      memory::Store32(self + (g == 0 ? 344 : 436),
+                      Table({{1, S<void(uint32_t, uint32_t, uint32_t)>([this, g](uint32_t, uint32_t, uint32_t b) {
+                               Log("goal" + std::to_string(g) + ".advance " + std::to_string(b & 0xFF) + " " +
+                                   std::to_string(memory::Load8(self + 564)));
+                             })},
+                             {5, S<uint32_t(uint32_t)>([this, g](uint32_t) { return goalObject[g]; })},
+                             {6, S<uint32_t(uint32_t)>([](uint32_t) { return kGoalWalk; })}}));
+    }
+    const uint32_t components = Alloc(8), position = Alloc(12);
+    memory::Ref<math::Vec3f>(position) = {0.0f, 0.0f, 0.0f};
+    memory::Store32(components, Table({{13, S<double(uint32_t)>([](uint32_t) { return 2.0; })}}));
+    object = Alloc(96);
+    memory::Store32(object, Table({{1, S<uint32_t(uint32_t)>([position](uint32_t) { return position; })},
+                                   {41, S<uint32_t(uint32_t)>([components](uint32_t) { return components; })}}));
+    target = MakeObject().address;
+    Place(target, 10.0f, 0.0f, 2.0f);
+    memory::Store32(Obj(target).hitPoints, Table({{13, S<uint32_t(uint32_t, uint32_t)>([this](uint32_t, uint32_t out) {
+                                                     memory::Ref<math::Vec3f>(out) = motions[motionCalls++ & 1];
+                                                     return out;
+                                                   })}}));
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0xCF9FC, [this](uint32_t o, uint32_t p) {
+      const math::Vec3f v = memory::Ref<math::Vec3f>(p);
+      Log("turn " + Hex(o) + " " + Num(v.x) + " " + Num(v.y) + " " + Num(v.z));
+      return 0x40u;
+    });
+    Fake<Cdecl, double(uint32_t, uint32_t)>(0x3A554, [](uint32_t a, uint32_t b) {
+      const math::Vec3f& p = memory::Ref<math::Vec3f>(a);
+      const math::Vec3f& q = memory::Ref<math::Vec3f>(b);
+      return std::sqrt(double(p.x - q.x) * (p.x - q.x) + double(p.y - q.y) * (p.y - q.y));
+    });
+    Fake<Cdecl, bool(uint32_t, uint32_t)>(0x22BFB, [](uint32_t h, uint32_t o) { return HandleTarget(h) != o; });
+  }
+  MotionStep& Run() {
+    const uint32_t step = Alloc(28);
+    MotionStep& s = memory::Ref<MotionStep>(step);
+    s.object = object;
+    s.turn = 0x100;
+    calls.clear();
+    motionCalls = 0;
+    Call<Thiscall, void(uint32_t, uint32_t)>(0xD6C70, self, step);
+    return s;
+  }
+};
+
+TEST_F(ScriptedWalkerStepTest, AFollowedTargetIsAimedAtOrLedByItsMotion) {
+  Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, handle[0], target);
+  struct Case {
+    double lead;
+    math::Vec3f first, second;
+    std::string aim;
+  } cases[] = {
+      {0.0, {1, 3, 9}, {5, 7, 9}, "10 0 2"},
+      // q = 10 / 4: the second float of the first call and the first of the second call.
+      {4.0, {1, 3, 9}, {5, 7, 9}, "22.5 7.5 2.625"},
+      // Standing still, the aim point is still raised.
+      {4.0, {0, 0, 0}, {0, 0, 0}, "10 0 2.625"},
+      {-5.0, {2, -2, 0}, {-4, 6, 0}, "18 4 1.5"},
+  };
+  for (const Case& k : cases) {
+    lead = k.lead;
+    motions[0] = k.first;
+    motions[1] = k.second;
+    const MotionStep& s = Run();
+    EXPECT_EQ(Matching("turn "), std::vector<std::string>{"turn " + Hex(object) + " " + k.aim}) << k.lead;
+    EXPECT_EQ(motionCalls, k.lead != 0.0 ? 2 : 0);
+    EXPECT_EQ(s.turn, 0x100 + 0x80);
+  }
+}
+
+TEST_F(ScriptedWalkerStepTest, TheFirstGoalLeadsWhileItHasAGoal) {
+  // The first goal without a target aims at its goal point.
+  MotionStep& s = Run();
+  EXPECT_EQ(Matching("turn "), std::vector<std::string>{"turn " + Hex(object) + " -3 -4 -5"});
+  EXPECT_EQ(Matching("goal"), (std::vector<std::string>{"goal0.advance 1 1", "goal1.advance 0 2"}));
+  EXPECT_EQ(s.turn, 0x180);
+  EXPECT_EQ(memory::Load8(self + 564), 1);
+  // Without a goal of its own the second goal member follows its target.
+  hasGoal[0] = false;
+  Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, handle[1], target);
+  Run();
+  EXPECT_EQ(Matching("turn "), std::vector<std::string>{"turn " + Hex(object) + " 10 0 2"});
+  EXPECT_EQ(Matching("goal"), (std::vector<std::string>{"goal0.advance 1 1", "goal1.advance 1 2"}));
+  EXPECT_EQ(Matching("actions.play"), std::vector<std::string>{"actions.play 1"});
+  EXPECT_EQ(memory::Load8(self + 564), 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "title/world/walker_object.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "title/world/object_frame.h"
 #include "title/world/test_world.h"
@@ -117,6 +119,86 @@ TEST_F(WalkerObjectTest, FarActiveWalkerStopsAndAFarSentHomeWalkerIsResetHome) {
   EXPECT_EQ(Matching("mask ").at(0), "mask " + Hex(self) + " 8210 4");
   const std::vector<std::string> tail(calls.end() - 4, calls.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"sequence", "definition", "mask " + Hex(self) + " 208210 4", "place 7 8 9"}));
+}
+
+// An active walker near the viewer whose controller asks for a step of (4, -2, 1.5) from
+// (10, 20, 5); the floor heights the queries answer are the input.
+class WalkerBackOffTest : public WalkerObjectTest {
+ protected:
+  std::vector<double> floors;
+  size_t floorCalls = 0;
+
+  void SetUp() override {
+    WalkerObjectTest::SetUp();
+    PlantF32(0x1B479C, 0.5f);   // time step
+    PlantF32(0x1B4A24, 0.25f);  // back-off step
+    PlantF32(0x1B4944, 1.0f);   // back-off limit
+    PlantF32(0x1B3D48, 2.0f);   // back-off rise
+    PlantF32(0x1B4994, 0.3f);   // radius of the second floor query
+    PlantF32(0x1B4790, 0.125f); // lift above the floor
+    PlantU32(0x2AFD54, 0x1E7E1);
+    Game(self).stateMaskLow = 0x8210;
+    Game(self).position = {10.0f, 20.0f, 5.0f};
+    distance = 0;
+    PlantU32(kWalkerObjectVtable + 4 * 1, S<uint32_t(uint32_t)>([](uint32_t o) { return o + 56; }));
+    PlantU32(kWalkerObjectVtable + 4 * 3, S<uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0xFFF0); }));
+    PlantU32(kWalkerObjectVtable + 4 * 2, S<void(uint32_t, int32_t)>([this](uint32_t, int32_t h) { Log("heading " + Hex(h)); }));
+    PlantU32(kWalkerObjectVtable + 4 * 5, S<double(uint32_t)>([](uint32_t) { return 1.5; }));
+    PlantU32(kWalkerObjectVtable + 4 * 25, S<void(uint32_t, uint32_t, uint32_t)>([this](uint32_t, uint32_t a, uint32_t b) {
+      Log("notice " + std::to_string(a) + " " + std::to_string(b));
+    }));
+    PlantU32(kWalkerControllerVtable + 4 * 1, S<void(uint32_t, uint32_t)>([](uint32_t, uint32_t s) {
+      MotionStep& m = memory::Ref<MotionStep>(s);
+      m.displacement = {4.0f, -2.0f, 1.5f};
+      m.turn = 0x20;
+    }));
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(
+        0x759E4, [this](uint32_t level, float x, float y, float z, float r) {
+          Log("floor " + Hex(level) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Num(r));
+          const double h = floors.at(std::min(floorCalls, floors.size() - 1));
+          ++floorCalls;
+          return h;
+        });
+  }
+};
+
+TEST_F(WalkerBackOffTest, FlatGroundTakesTheWholeStep) {
+  floors = {-100.0};
+  Update();
+  EXPECT_EQ(Matching("floor"), (std::vector<std::string>{"floor 1E7E1 12 19 5 1.5", "floor 1E7E1 12 19 5.75 0.3"}));
+  EXPECT_EQ(Count("notice"), 0);
+  EXPECT_EQ(calls.back(), "place 12 19 5.75");
+  EXPECT_TRUE(Called("heading 10"));  // 0xFFF0 + 0x20, wrapped
+}
+
+TEST_F(WalkerBackOffTest, HigherGroundBacksOffToTheFirstCandidateOnTheFloor) {
+  floors = {6.0, 5.0, 3.0, 4.0};
+  Update();
+  EXPECT_EQ(Matching("floor"), (std::vector<std::string>{"floor 1E7E1 12 19 5 1.5", "floor 1E7E1 11.5 19.25 4.5 1.5",
+                                                         "floor 1E7E1 11 19.5 4 1.5", "floor 1E7E1 11 19.5 4.75 0.3"}));
+  EXPECT_EQ(Matching("notice"), (std::vector<std::string>{"notice 1 0"}));
+  EXPECT_EQ(calls.back(), "place 11 19.5 4.75");
+}
+
+TEST_F(WalkerBackOffTest, AtTheLimitTheLastCandidateIsLiftedOntoTheFloor) {
+  floors = {100.0};
+  Update();
+  // Candidates at 0.25, 0.5 and 0.75 of the step; the search ends when s reaches 1.
+  EXPECT_EQ(Matching("floor"), (std::vector<std::string>{"floor 1E7E1 12 19 5 1.5", "floor 1E7E1 11.5 19.25 4.5 1.5",
+                                                         "floor 1E7E1 11 19.5 4 1.5", "floor 1E7E1 10.5 19.75 3.5 1.5",
+                                                         "floor 1E7E1 10.5 19.75 4.25 0.3"}));
+  EXPECT_EQ(Matching("notice"), (std::vector<std::string>{"notice 1 0", "notice 4 0"}));
+  EXPECT_EQ(calls.back(), "place 10.5 19.75 100.125");
+}
+
+TEST_F(WalkerBackOffTest, ALevelWithoutVerticalStepsKeepsTheHeight) {
+  floors = {-100.0};
+  PlantU32(0x2AFCDC, 0x0400 | 0xFB00FB);  // bit 2 of the byte at 0x2AFCDD
+  Update();
+  EXPECT_EQ(calls.back(), "place 12 19 5");
+  PlantU32(0x2AFCDC, 0xFB00FB00);  // every other bit of that byte
+  Update();
+  EXPECT_EQ(calls.back(), "place 12 19 5.75");
 }
 
 }  // namespace

@@ -1,0 +1,1336 @@
+#include "title/characters/npc_type06.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "title/characters/test_characters.h"
+
+namespace characters {
+namespace {
+
+using characters_testing::CharactersTest;
+using characters_testing::Hex;
+using guest::Cdecl;
+using guest::Thiscall;
+
+std::string N6Text(float v) { return std::to_string(v); }
+
+// An NpcType06 whose table (planted at the class's image address) sets and reads its position,
+// logs its heading, and hands out a health record, parts with a behaviour channel, a render part
+// and a component list, all fakes. The shared character routines, the sounds, the cues, the
+// escort search and the random draws are fakes that log what they are given.
+class NpcType06Test : public CharactersTest {
+ protected:
+  void SetUp() override {
+    CharactersTest::SetUp();
+    FakeStateMask();
+    npc = Alloc(1472);
+    table = kNpcType06Vtable;
+    memory::Store32(npc, table);
+    SetSlot(npc, 0, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t s, uint32_t p) {
+      Game(s).position = memory::Ref<math::Vec3f>(p);
+      ++placed;
+    }));
+    SetSlot(npc, 1, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t s) { return s + 56; }));
+    SetSlot(npc, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t, int32_t h) { Log("heading " + Hex(uint32_t(h))); }));
+    vital = MakeObject({{9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; })}});
+    SetSlot(npc, 40, Returns(vital));
+    behaviour = MakeObject({{6, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this](uint32_t, uint32_t o, uint32_t v) {
+                               Log("behaviour " + Hex(o) + " " + Hex(v));
+                             })}});
+    SetSlot(npc, 35, Returns(MakeObject({{6, Returns(behaviour)}})));
+    SetSlot(npc, 38, Returns(MakeObject({{12, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t w) {
+                                            Log("colour " + Hex(w));
+                                          })}})));
+    SetSlot(npc, 41, Returns(MakeObject({{12, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
+                                            Log("components " + N6Text(v));
+                                          })}})));
+    Game(npc).stateMaskLow = 0x10;
+    // The state switch's labels, in state order.
+    for (uint32_t i = 0; i < 9; ++i) PlantU32(0x1240EF + 4 * i, 0x123F00 + 0x13 * i);
+    PlantF32(0x1B3D70, 1.0f);
+
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F20C, [this](uint32_t o, uint32_t name) { Log("script " + Hex(o) + " " + Hex(name)); });
+    Fake<Cdecl, bool(float)>(0x10EBC7, [this](float v) {
+      Log("interval " + N6Text(v));
+      return clock;
+    });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x10E9EC, [this](uint32_t) { return target; });
+    Fake<Cdecl, double(uint32_t)>(0x10E91B, [this](uint32_t) { return distance; });
+    Fake<Cdecl, void(uint32_t)>(0x10EFEB, [this](uint32_t) { Log("clear target"); });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x10EE4D, [this](uint32_t, uint32_t f) { Log("bit39 " + Hex(f)); });
+    Fake<Cdecl, bool(uint32_t)>(0x10EAF3, [this](uint32_t) { return idle; });
+    Fake<Cdecl, void(uint32_t)>(0x10F6D6, [this](uint32_t) { Log("pick"); });
+    Fake<Cdecl, void(uint32_t)>(0x10EA4F, [this](uint32_t) { Log("flag10"); });
+    Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t) { Log("flag400000"); });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x10EBE9, [this](uint32_t, uint32_t p) { Log("turn " + Hex(p)); });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x10E966, [this](uint32_t, uint32_t) { return facing; });
+    Fake<Cdecl, void(uint32_t)>(0x10EF39, [this](uint32_t) { Log("random inactive hero"); });
+    Fake<Cdecl, void(uint32_t, float, float)>(0x10F5E6, [this](uint32_t o, float r, float k) {
+      Log("players in range " + Hex(o) + " " + N6Text(r) + " " + N6Text(k));
+    });
+    Fake<Cdecl, void(uint32_t)>(0x10EEA6, [this](uint32_t) { Log("random hero"); });
+    Fake<Cdecl, uint32_t(int32_t)>(0x131CB8, [this](int32_t n) {
+      Log("percent " + std::to_string(n));
+      if (chances.empty()) return 0u;
+      const uint32_t r = chances.front();
+      chances.pop_front();
+      return r;
+    });
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t) {
+      if (draws.empty()) return 0;
+      const int32_t r = draws.front();
+      draws.pop_front();
+      return r;
+    });
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x6CBEE, [this](uint32_t s, uint32_t e) { Log("play " + Hex(s) + " " + Hex(e)); });
+    Fake<Thiscall, void(uint32_t)>(0x6CC26, [this](uint32_t s) { Log("stop " + Hex(s)); });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, float)>(0x6CBC6, [this](uint32_t p, uint32_t s, uint32_t e, float) {
+      Log("sound " + Hex(p) + " " + Hex(s) + " " + Hex(e));
+      return 1;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x6D89B, [this](uint32_t a, uint32_t name, uint32_t b) {
+      Log("cue " + Hex(a) + " " + Hex(name) + " " + Hex(b));
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, int32_t)>(0x5B9FC, [this](uint32_t name, uint32_t out, int32_t capacity) {
+      Log("collect " + Hex(name) + " " + std::to_string(capacity));
+      // The owner's contract: at most capacity - 1 objects, then a 0 word.
+      const std::vector<uint32_t>& found = escorts[name];
+      int32_t n = 0;
+      for (; n < int32_t(found.size()) && n < capacity - 1; ++n) memory::Store32(out + 4 * uint32_t(n), found[size_t(n)]);
+      memory::Store32(out + 4 * uint32_t(n), 0);
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+          Log("damage " + Hex(t) + " " + Hex(a) + " " + N6Text(lo) + " " + N6Text(hi) + " " + Hex(kind));
+        });
+    Fake<Cdecl, bool(uint32_t, uint8_t)>(0x34C26, [this](uint32_t o, uint8_t m) {
+      Log("statebit " + Hex(o) + " " + std::to_string(m));
+      return true;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t, uint32_t, float) {
+      ++emitted[def];
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [](uint32_t, uint32_t out) {
+      memory::Ref<math::Vec3f>(out) = {0.5f, -0.25f, 0.125f};
+      return out;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+      math::Vec3f& d = memory::Ref<math::Vec3f>(v);
+      const double l = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+      if (l > 0.0) d = {float(d.x / l), float(d.y / l), float(d.z / l)};
+      memory::Ref<math::Vec3f>(out) = d;
+      return out;
+    });
+    Fake<Thiscall, void(uint32_t)>(0x1089A4, [this](uint32_t) { Log("base update"); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x108A5F, [this](uint32_t, uint32_t r) {
+      Log("base hit " + N6Text(memory::LoadF32(r + 8)) + " " + Hex(memory::Load32(r + 16)));
+    });
+  }
+  NpcType06& N() { return memory::Ref<NpcType06>(npc); }
+  void Update() { Call<Thiscall, void(uint32_t)>(0x123ECF, npc); }
+  bool Logged(const std::string& s) const { return std::find(calls.begin(), calls.end(), s) != calls.end(); }
+  // An escort with the given health, out or not.
+  uint32_t Escort(double escortHealth, bool out = false) {
+    const uint32_t o = MakeObject({}, 96);
+    Game(o).stateMaskLow = out ? 0x800000 : 0x10;
+    SetSlot(o, 40, Returns(MakeObject({{9, Stub<Thiscall, double(uint32_t)>([escortHealth](uint32_t) { return escortHealth; })}})));
+    return o;
+  }
+  // A hit record with an amount and a kind word.
+  uint32_t Hit(float amount, uint32_t kind) {
+    const uint32_t r = Alloc(48);
+    memory::StoreF32(r + 8, amount);
+    memory::Store32(r + 16, kind);
+    return r;
+  }
+  void Hurt(uint32_t record) { Call<Thiscall, void(uint32_t, uint32_t)>(0x120611, npc, record); }
+
+  uint32_t npc = 0, table = 0, vital = 0, behaviour = 0, target = 0;
+  double health = 1000.0, distance = 500.0;
+  bool clock = false, idle = true;
+  int32_t facing = 100;
+  int placed = 0;
+  std::map<uint32_t, int> emitted;
+  std::deque<uint32_t> chances;
+  std::deque<int32_t> draws;
+  std::map<uint32_t, std::vector<uint32_t>> escorts;
+};
+
+TEST_F(NpcType06Test, ConstructionWithoutAMarkerStillSetsEveryField) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(
+      0x1087B8, [this](uint32_t s, uint32_t name, float x, float, float, uint32_t w, uint32_t props) {
+        Log("character " + Hex(name) + " " + N6Text(x) + " " + Hex(w) + " " + Hex(props));
+        return s;
+      });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x9376B, [this](uint32_t v) {
+    Log("vector " + Hex(v));
+    return v;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x6B45E, [this](uint32_t s, uint32_t p, uint32_t n) {
+    Log("soundref " + Hex(s) + " " + Hex(p) + " " + Hex(n));
+    return s;
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
+    Log("new " + std::to_string(size));
+    return 0u;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item + 1; });
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x3596E, [this](uint32_t o, uint32_t a, uint32_t b, uint32_t cc) {
+    Log("typedJ " + Hex(o) + " " + Hex(a) + Hex(b) + Hex(cc));
+    return uint8_t(1);
+  });
+  memory::FillGuest(npc + 1144, 0xCC, 1472 - 1144);
+  memory::Store8(0x3189D0, 0);
+  const uint32_t name = AllocString("boss");
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(
+                0x122399, npc, name, 7.0f, 8.0f, 9.0f, 0x44u, 0x55u)),
+            npc);
+  EXPECT_EQ(calls[0], "character " + Hex(name) + " " + N6Text(7.0f) + " 44 55");
+  EXPECT_EQ(N().base.base.vtable, kNpcType06Vtable);
+  EXPECT_EQ(N().marker, 0u);
+  EXPECT_EQ(N().debrisModel, 0x1C92EDu);
+  EXPECT_EQ(N().state, 0);
+  EXPECT_EQ(N().phase, 0);
+  EXPECT_EQ(N().hitTimerA + N().hitTimerB + N().reactionCooldown + N().stateFrames + N().subState, 0);
+  EXPECT_EQ(N().invulnerable + N().guardUsed + N().guarding + N().anchored + N().auraOn, 0);
+  EXPECT_EQ(N().drawOffset.x, 0.0f);
+  EXPECT_EQ(N().markerTo.z, 0.0f);
+  EXPECT_EQ(N().stuckCheckPos.y, 0.0f);
+  EXPECT_EQ(memory::Load8(0x3189D0), 1);
+  const std::vector<std::string> order(calls.begin() + 1, calls.end());
+  EXPECT_EQ(order, (std::vector<std::string>{"vector " + Hex(npc + 1292), "vector " + Hex(npc + 1304),
+                                             "vector " + Hex(npc + 1316), "soundref " + Hex(npc + 1336) + " 1C8FC8 1C9318",
+                                             "soundref " + Hex(npc + 1404) + " 1C8FC8 1C9304", "new 192",
+                                             "typedJ " + Hex(npc) + " 000"}));
+}
+
+TEST_F(NpcType06Test, DestructionStopsTheAuraThenTheSpawnLoop) {
+  Fake<Thiscall, void(uint32_t)>(0x10894B, [this](uint32_t s) { Log("character gone " + Hex(s)); });
+  memory::Store8(0x3189D0, 1);
+  memory::Store32(npc, 0x1111);
+  Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x122501, npc, 0u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"stop " + Hex(npc + 1404), "stop " + Hex(npc + 1336),
+                                             "character gone " + Hex(npc)}));
+  EXPECT_EQ(memory::Load32(npc), kNpcType06Vtable);
+  EXPECT_EQ(memory::Load8(0x3189D0), 0);
+}
+
+TEST_F(NpcType06Test, TwoReactionHitsStartTimerAThenTimerBAndFurtherBitsAreRemoved) {
+  N().healthThreshold = 100.0f;
+  PlantF32(0x1B4A24, 5.0f);
+  uint32_t r = Hit(10.0f, 0x04000000);
+  Hurt(r);
+  EXPECT_EQ(N().hitTimerA, 60);
+  EXPECT_EQ(N().hitTimerB, 0);
+  r = Hit(10.0f, 0x04000000);
+  Hurt(r);
+  EXPECT_EQ(N().hitTimerB, 90);
+  EXPECT_EQ(N().hitTimerA, 60);
+  r = Hit(10.0f, 0x0C000001);
+  Hurt(r);
+  EXPECT_EQ(memory::Load32(r + 16), 0x00000001u);
+  EXPECT_EQ(calls.back(), "base hit " + N6Text(10.0f) + " 1");
+  // A plain hit with 0x08000000 while nothing runs starts timer B.
+  N().hitTimerA = N().hitTimerB = 0;
+  Hurt(Hit(10.0f, 0x08000000));
+  EXPECT_EQ(N().hitTimerB, 90);
+  EXPECT_EQ(N().hitTimerA, 0);
+}
+
+TEST_F(NpcType06Test, AHitStopsAtTheThresholdMinusTheMarginAndAGuardScalesIt) {
+  N().healthThreshold = 400.0f;
+  PlantF32(0x1B4A24, 5.0f);
+  PlantF32(0x1B4A0C, 0.5f);
+  health = 420.0;
+  Hurt(Hit(50.0f, 0));
+  EXPECT_EQ(calls.back(), "base hit " + N6Text(25.0f) + " 0");  // 420 - (400 - 5)
+  Hurt(Hit(10.0f, 0));
+  EXPECT_EQ(calls.back(), "base hit " + N6Text(10.0f) + " 0");
+  N().guarding = 1;
+  Hurt(Hit(30.0f, 0));
+  EXPECT_EQ(calls.back(), "base hit " + N6Text(15.0f) + " 0");
+}
+
+TEST_F(NpcType06Test, WhileInvulnerableAHitOnlyMarksASlamAndDropsTheReactionBits) {
+  N().invulnerable = 1;
+  N().hitBySlam = 0;
+  const uint32_t r = Hit(50.0f, 0x0E000020);
+  Hurt(r);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(memory::Load32(r + 16), 0x02000020u);
+  EXPECT_EQ(N().hitBySlam, 1);
+  EXPECT_EQ(N().hitTimerA + N().hitTimerB, 0);
+}
+
+TEST_F(NpcType06Test, OnlyThirtyOneEscortsOfANameAreCounted) {
+  for (int i = 0; i < 40; ++i) escorts[0x1C8FF0].push_back(Escort(5.0));
+  escorts[0x1C53D4] = {Escort(0.0), Escort(1.0), Escort(-1.0)};
+  EXPECT_EQ((Call<Thiscall, int32_t(uint32_t)>(0x120924, npc)), 32);
+  EXPECT_TRUE(Logged("collect 1C8FF0 32"));
+  EXPECT_TRUE(Logged("collect 1C53D4 32"));
+}
+
+TEST_F(NpcType06Test, TheFirstUpdateMarksEscortsAndHeroesAndWaitsAnchoredAtHome) {
+  const uint32_t hero = Escort(1.0);
+  memory::Store32(0x44A88C, hero);
+  memory::Store32(0x44A944, 0);  // a missing second hero is skipped
+  Fake<Cdecl, bool(uint32_t)>(0x355CB, [this](uint32_t o) {
+    Log("markerB " + Hex(o));
+    return true;
+  });
+  Fake<Cdecl, bool(uint32_t)>(0x35738, [this](uint32_t o) {
+    Log("markerC " + Hex(o));
+    return true;
+  });
+  const uint32_t e = Escort(3.0);
+  escorts[0x1C53D4] = {e};
+  PlantF32(0x1B49DC, 0.75f);
+  PlantF32(0x1E6818, 10.0f);
+  PlantF32(0x1E681C, 20.0f);
+  PlantF32(0x1E6820, 30.0f);
+  NpcType06SpawnCount = 4;
+  NpcType06Defeated = 1;
+  health = 800.0;
+  Update();
+  EXPECT_EQ(N().state, 1);
+  EXPECT_EQ(N().startHealth, 800.0f);
+  EXPECT_EQ(N().healthThreshold, 600.0f);
+  EXPECT_EQ(N().invulnerable + N().auraOn + N().anchored, 3);
+  EXPECT_EQ(Game(npc).position.y, 20.0f);
+  EXPECT_EQ(NpcType06SpawnCount, 0);
+  EXPECT_EQ(NpcType06Defeated, 0);
+  EXPECT_EQ(Game(e).stateMaskHigh, 0x800u);
+  EXPECT_TRUE(Logged("markerB " + Hex(hero)));
+  EXPECT_TRUE(Logged("markerC " + Hex(npc)));
+  EXPECT_TRUE(Logged("behaviour " + Hex(npc) + " 2"));
+  EXPECT_TRUE(Logged("script " + Hex(npc) + " 1C8F4C"));
+  EXPECT_TRUE(Logged("play " + Hex(npc + 1404) + " " + Hex(npc)));
+  // The spawn loop was stopped this frame (four spawns were counted before the state ran).
+  EXPECT_TRUE(Logged("play " + Hex(npc + 1336) + " 0"));
+}
+
+TEST_F(NpcType06Test, TheEscortWaitCuesOnFrame30AndOpensWhenNoEscortLives) {
+  memory::Store32(0x44A88C, Escort(1.0));
+  memory::Store32(0x44A944, Escort(1.0, true));  // the second hero is down
+  N().state = 1;
+  N().stateFrames = 29;
+  Update();
+  EXPECT_TRUE(Logged("cue 1 1C9298 24"));
+  EXPECT_FALSE(Logged("cue 1 1C928C 24"));
+  EXPECT_EQ(N().state, 1);
+  calls.clear();
+  clock = true;
+  escorts[0x1C8FF0] = {Escort(0.0)};
+  N().phase = 1;
+  Update();
+  EXPECT_EQ(N().state, 7);
+  EXPECT_EQ(N().auraOn, 0);
+  EXPECT_TRUE(Logged("cue 1 1C9280 24"));
+  EXPECT_FALSE(Logged("cue 1 1C9274 24"));
+  EXPECT_FALSE(Logged("cue 1 1C8FBC 24"));
+  EXPECT_TRUE(Logged("sound 1C8FC8 1C8FD8 " + Hex(npc)));
+  EXPECT_TRUE(Logged("script " + Hex(npc) + " 1C8F68"));
+}
+
+TEST_F(NpcType06Test, TheUpdateDropsADownedTargetDamagesEscortsOnlyOnceDefeatedAndEntersState8) {
+  const uint32_t down = Escort(1.0, true);
+  escorts[0x1C8FF0] = {down};
+  target = down;
+  clock = true;
+  N().state = 2;
+  N().anchored = 1;
+  N().invulnerable = 1;
+  PlantF32(0x1B4798, 12.0f);
+  Game(npc).stateMaskLow = 0x800010;  // its own health ran out
+  Update();
+  EXPECT_EQ(N().state, 8);
+  EXPECT_EQ(NpcType06Defeated, 1);
+  EXPECT_TRUE(Logged("components " + N6Text(1.0f)));
+  EXPECT_TRUE(Logged("heading 7FFF"));
+  EXPECT_TRUE(Logged("clear target"));
+  EXPECT_TRUE(Logged("flag400000"));
+  EXPECT_TRUE(Logged("behaviour " + Hex(npc) + " 1"));
+  EXPECT_FALSE(Logged("colour 300AADC"));
+  // The defeated flag was set before the escorts were visited.
+  EXPECT_TRUE(Logged("damage " + Hex(down) + " 0 " + N6Text(12.0f) + " " + N6Text(12.0f) + " 0"));
+  EXPECT_TRUE(Logged("statebit " + Hex(down) + " 1"));
+}
+
+TEST_F(NpcType06Test, TheStateSwitchFollowsTheImageTable) {
+  // States 1 and 7 swap their labels: state 1 runs the glide back.
+  PlantU32(0x1240EF + 4, 0x123F00 + 0x13 * 7);
+  PlantU32(0x1240EF + 28, 0x123F00 + 0x13 * 1);
+  PlantF32(0x1B3E48, 1000.0f);
+  PlantF32(0x1B8488, 0.5f);
+  PlantF32(0x1E6818, 10.0f);
+  PlantF32(0x454A98, 30.0f);
+  N().state = 1;
+  N().stateFrames = 0;
+  Update();
+  EXPECT_EQ(Game(npc).position.x, 20.0f);  // half way at frame 1
+  EXPECT_EQ(N().state, 1);
+}
+
+TEST_F(NpcType06Test, TheGlideEndsInTheFreeFightAtTheSlideLength) {
+  PlantF32(0x1B3E48, 40.0f);
+  N().state = 7;
+  N().invulnerable = N().anchored = 1;
+  N().stateFrames = 39;
+  Call<Thiscall, void(uint32_t)>(0x1222D1, npc);
+  EXPECT_EQ(N().state, 7);
+  N().stateFrames = 40;
+  Call<Thiscall, void(uint32_t)>(0x1222D1, npc);
+  EXPECT_EQ(N().state, 2);
+  EXPECT_EQ(N().invulnerable + N().anchored, 0);
+  EXPECT_EQ(calls.back(), "script " + Hex(npc) + " 1C7E50");
+}
+
+TEST_F(NpcType06Test, PhaseChangesSetTheNextThresholds) {
+  PlantF32(0x1B4990, 0.5f);
+  PlantF32(0x1B4A0C, 0.25f);
+  PlantF32(0x1B849C, 7.0f);
+  N().startHealth = 800.0f;
+  idle = false;
+  target = Escort(1.0);
+  const float expected[3] = {400.0f, 200.0f, 7.0f};
+  for (int p = 0; p < 3; ++p) {
+    N().state = 2;
+    N().phase = p;
+    N().healthThreshold = 1000.0f;
+    N().guarding = 1;
+    Call<Thiscall, void(uint32_t)>(0x1239A8, npc);
+    EXPECT_EQ(N().state, 3);
+    EXPECT_EQ(N().phase, p + 1);
+    EXPECT_EQ(N().healthThreshold, expected[p]);
+    EXPECT_EQ(N().guarding, 0);
+    EXPECT_EQ(N().invulnerable, 1);
+  }
+  // Above the threshold nothing changes.
+  N().state = 2;
+  N().healthThreshold = 999.0f;
+  Call<Thiscall, void(uint32_t)>(0x1239A8, npc);
+  EXPECT_EQ(N().state, 2);
+}
+
+TEST_F(NpcType06Test, TheMediumBandChoosesFollowUpsOnceAndAHighDrawStartsNothing) {
+  target = Escort(1.0);
+  Game(target).position = {0.0f, 0.0f, 0.0f};
+  Game(npc).position = {0.0f, 0.0f, 0.0f};
+  PlantF32(0x1E682C, 10.0f);  // close range
+  PlantF32(0x1E6830, 5.0f);
+  PlantF32(0x1E6824, 500.0f);
+  PlantF32(0x1B4948, 100.0f);
+  PlantF32(0x1E6828, 1.0e9f);
+  Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t) { return 0.0; });
+  distance = 500.0;
+  clock = true;
+  N().reactionCooldown = 0;
+  chances = {0, 1};
+  draws = {1};
+  Call<Thiscall, void(uint32_t)>(0x12143A, npc);
+  EXPECT_EQ(N().followUpsChosen, 1);
+  EXPECT_EQ(N().followUpsLeft, 2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"interval " + N6Text(0.0f), "percent 0", "percent 40"}));
+  // Follow-ups are spent, then the choice runs again without a second follow-up choice.
+  N().followUpsLeft = 0;
+  calls.clear();
+  draws = {80};
+  Call<Thiscall, void(uint32_t)>(0x12143A, npc);
+  EXPECT_EQ(N().followUpsChosen, 0);
+  EXPECT_FALSE(Logged("percent 40"));
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& s) { return s.rfind("script", 0) == 0; }), 0);
+}
+
+TEST_F(NpcType06Test, TheCloseReactionAlternatesGuardAndPlain) {
+  chances = {1};
+  Call<Thiscall, void(uint32_t)>(0x12028F, npc);
+  EXPECT_EQ(N().guarding, 1);
+  EXPECT_EQ(N().guardUsed, 1);
+  EXPECT_EQ(calls.back(), "script " + Hex(npc) + " 1C89AC");
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x12028F, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"script " + Hex(npc) + " 1C8F58"}));  // no draw
+  EXPECT_EQ(N().guardUsed, 0);
+  EXPECT_EQ(N().reactionCooldown, 300);
+  EXPECT_EQ(N().subState, 1);
+}
+
+TEST_F(NpcType06Test, TheStuckCheckComparesPositions91FramesApart) {
+  PlantF32(0x1B3D48, 0.0f);
+  PlantF32(0x454A98, -100.0f);
+  PlantF32(0x1C581C, 1.0f);
+  PlantF32(0x1B4994, 4.0f);
+  Game(npc).position = {-500.0f, 0.0f, 0.0f};
+  N().state = 3;
+  N().subState = 0;
+  N().stuckCheckFrames = 0;
+  N().stuckCheckPos = {-502.0f, 0.0f, 0.0f};
+  Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t v) {
+    const math::Vec3f& d = memory::Ref<math::Vec3f>(v);
+    return std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+  });
+  for (int i = 0; i < 90; ++i) Call<Thiscall, void(uint32_t)>(0x1239FE, npc);
+  EXPECT_EQ(Game(npc).stateMaskLow & 0x200, 0u);
+  EXPECT_EQ(calls.front(), "turn " + Hex(0x454A98));
+  Call<Thiscall, void(uint32_t)>(0x1239FE, npc);
+  EXPECT_EQ(Game(npc).stateMaskLow & 0x200, 0x200u);
+  EXPECT_EQ(N().stuckCheckFrames, 0);
+  // Arrival clears it again.
+  Game(npc).position = {-100.5f, 0.0f, 0.0f};
+  Call<Thiscall, void(uint32_t)>(0x1239FE, npc);
+  EXPECT_EQ(Game(npc).stateMaskLow & 0x200, 0u);
+  EXPECT_EQ(N().subState, 1);
+  EXPECT_EQ(N().anchored, 1);
+}
+
+TEST_F(NpcType06Test, TheHomeScriptStartsOnlyOnTheFrameEqualToTheFloat) {
+  PlantF32(0x1B3E48, 1000.0f);
+  PlantF32(0x1B8488, 0.001f);
+  N().state = 3;
+  N().subState = 2;
+  for (float at : {12.0f, 12.5f}) {
+    PlantF32(0x1B4994, at);
+    calls.clear();
+    for (int f = 0; f < 20; ++f) {
+      N().subStateFrames = f;
+      Call<Thiscall, void(uint32_t)>(0x1239FE, npc);
+    }
+    EXPECT_EQ(Logged("script " + Hex(npc) + " 1C8F4C"), at == 12.0f);
+  }
+}
+
+TEST_F(NpcType06Test, WavesMakeSpawnsEveryTenFramesFrom190) {
+  std::vector<int32_t> frames;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return size == 1056 ? Alloc(1056) : 0u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x12251D, [this, &frames](uint32_t s) {
+    frames.push_back(N().stateFrames);
+    return s;
+  });
+  N().phase = 2;
+  N().summonWave = 0;
+  Call<Thiscall, void(uint32_t)>(0x1203EB, npc);
+  EXPECT_EQ(N().summonWave, 1);
+  EXPECT_EQ(N().spawnsToMake, 25);
+  EXPECT_EQ(N().spawnsDone, 0);
+  EXPECT_EQ(N().escortsDone, 1);
+  for (int32_t f = 0; f <= 500; ++f) {
+    N().stateFrames = f;
+    Call<Thiscall, void(uint32_t)>(0x123A1F, npc);
+    if (f == 429) EXPECT_EQ(N().spawnsDone, 0);
+  }
+  ASSERT_EQ(frames.size(), 25u);
+  EXPECT_EQ(frames.front(), 190);
+  EXPECT_EQ(frames[1], 200);
+  EXPECT_EQ(frames.back(), 430);
+  EXPECT_EQ(N().spawnsDone, 1);
+}
+
+TEST_F(NpcType06Test, TheWaveTableCoversEveryPhaseAndWave) {
+  struct Case {
+    int32_t phase, wave, spawns, escorts;
+    uint8_t spawnsDone, escortsDone;
+  };
+  const Case cases[] = {{1, 0, 10, 0, 0, 1}, {1, 5, 10, 0, 0, 1}, {2, 2, 25, 0, 0, 1}, {3, 0, 10, 3, 0, 0},
+                        {3, 1, 0, 6, 1, 0},  {3, 2, 0, 6, 1, 0},  {3, 3, 0, 0, 1, 1}, {0, 0, 0, 0, 1, 1},
+                        {4, 1, 0, 0, 1, 1}};
+  for (const Case& k : cases) {
+    N().phase = k.phase;
+    N().summonWave = k.wave;
+    N().stateFrames = 77;
+    Call<Thiscall, void(uint32_t)>(0x1203EB, npc);
+    EXPECT_EQ(N().state, 4);
+    EXPECT_EQ(N().stateFrames, 0);
+    EXPECT_EQ(N().summonWave, k.wave + 1);
+    EXPECT_EQ(N().spawnsToMake, k.spawns) << k.phase << " " << k.wave;
+    EXPECT_EQ(N().escortsToMake, k.escorts) << k.phase << " " << k.wave;
+    EXPECT_EQ(N().spawnsDone, k.spawnsDone) << k.phase << " " << k.wave;
+    EXPECT_EQ(N().escortsDone, k.escortsDone) << k.phase << " " << k.wave;
+  }
+}
+
+TEST_F(NpcType06Test, NoSpawnsKeepsSpawnsDoneAndTheDecisionStartsTheNextWave) {
+  N().phase = 3;
+  N().summonWave = 1;
+  Call<Thiscall, void(uint32_t)>(0x1203EB, npc);  // wave 2: six escorts, no spawns
+  EXPECT_EQ(N().spawnsToMake, 0);
+  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [](uint32_t, float, float, float, float) { return -5000.0; });
+  const uint32_t hero = Escort(1.0);
+  memory::Store32(0x44A88C, hero);
+  memory::Store32(0x44A944, 0);
+  Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t) { return 0u; });
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  int hooks = 0;
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(
+      0x59653, [&hooks](uint32_t, float, float, float, int32_t, uint32_t) {
+        ++hooks;
+        return 0u;
+      });
+  for (int32_t f = 0; f <= 190 + 63 * 5; ++f) {
+    N().stateFrames = f;
+    Call<Thiscall, void(uint32_t)>(0x123A1F, npc);
+    EXPECT_EQ(N().spawnsDone, 1);
+  }
+  EXPECT_EQ(hooks, 0);  // every floor test failed
+  EXPECT_EQ(N().escortsDone, 1);
+  // Phase 3, wave 2: no spawns and no escorts left start another wave on an interval tick.
+  N().slamCycles = 5;
+  clock = true;
+  Call<Thiscall, void(uint32_t)>(0x123A1F, npc);
+  EXPECT_EQ(N().summonWave, 3);
+  EXPECT_EQ(N().slamCycles, 0);
+}
+
+TEST_F(NpcType06Test, AnEscortIsPlacedNearAStandingHeroAndMarked) {
+  PlantF32(0x1B49E0, 100.0f);
+  PlantF32(0x1B9568, 50.0f);
+  PlantF32(0x1C9370, -10.0f);
+  PlantF32(0x1B4A68, 10.0f);
+  const uint32_t hero0 = Escort(1.0), hero1 = Escort(1.0);
+  Game(hero0).position = {1000.0f, 0.0f, 0.0f};
+  Game(hero1).position = {2000.0f, 0.0f, 0.0f};
+  memory::Store32(0x44A88C, hero0);
+  memory::Store32(0x44A944, hero1);
+  Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t p) { return p == 1 ? 1u : 0u; });  // slot 1 is active
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  int floorTests = 0;
+  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [&floorTests](uint32_t, float, float, float, float) {
+    return ++floorTests < 3 ? 50.0 : 0.0;
+  });
+  const uint32_t escort = Escort(1.0);
+  std::string hook;
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(
+      0x59653, [&](uint32_t name, float x, float y, float z, int32_t, uint32_t) {
+        hook = Hex(name) + " " + N6Text(x) + " " + N6Text(y) + " " + N6Text(z);
+        return escort;
+      });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [](uint32_t) { return 0u; });  // no spawn this time
+  chances = {0};  // the draw picks slot 1 first, which is active: slot 0 anchors
+  N().phase = 3;
+  N().summonWave = 0;
+  Call<Thiscall, void(uint32_t)>(0x1203EB, npc);
+  N().stateFrames = 190;
+  Call<Thiscall, void(uint32_t)>(0x123A1F, npc);
+  EXPECT_EQ(floorTests, 3);
+  EXPECT_EQ(hook, "1C53D4 " + N6Text(1050.0f) + " " + N6Text(0.0f) + " " + N6Text(50.0f));
+  EXPECT_EQ(Game(escort).stateMaskHigh, 0x800u);
+  EXPECT_EQ(N().escortsDone, 0);
+}
+
+TEST_F(NpcType06Test, SlamCyclesDecideTheStateAfterTheThirdStrike) {
+  const uint32_t marker = Alloc(192);
+  N().marker = marker;
+  target = Escort(1.0);
+  struct Case {
+    int32_t phase, cycles, frames, state;
+  };
+  const Case cases[] = {{1, 3, 151, 4}, {1, 2, 151, 6}, {1, 2, 211, 5}, {2, 3, 151, 6},
+                        {2, 3, 211, 5}, {2, 4, 151, 4}, {3, 9, 152, 6}};
+  for (const Case& k : cases) {
+    N().state = 6;
+    N().phase = k.phase;
+    N().slamCycles = k.cycles;
+    N().slamInterrupted = 0;
+    N().stateFrames = k.frames;
+    N().summonWave = 1;
+    Call<Thiscall, void(uint32_t)>(0x121D79, npc);
+    EXPECT_EQ(N().state, k.state) << k.phase << " " << k.cycles << " " << k.frames;
+  }
+  N().state = 6;
+  N().slamInterrupted = 1;
+  N().stateFrames = 151;
+  Call<Thiscall, void(uint32_t)>(0x121D79, npc);
+  EXPECT_EQ(N().state, 7);
+}
+
+TEST_F(NpcType06Test, WithoutAMarkerTheSlamStatesSkipItsSteps) {
+  N().marker = 0;
+  target = Escort(1.0);
+  Call<Thiscall, void(uint32_t)>(0x120478, npc);
+  EXPECT_EQ(N().state, 5);
+  EXPECT_EQ(N().slamCycles, 1);
+  for (int32_t f = 0; f < 140; ++f) {
+    N().stateFrames = f;
+    Call<Thiscall, void(uint32_t)>(0x121B1D, npc);
+  }
+  EXPECT_EQ(N().state, 6);
+  N().stateFrames = 50;
+  Call<Thiscall, void(uint32_t)>(0x121D79, npc);
+  EXPECT_EQ(N().state, 6);
+}
+
+TEST_F(NpcType06Test, TheMarkerFollowsTheTargetWithASidewaysOffset) {
+  const uint32_t marker = Alloc(192);
+  N().marker = marker;
+  target = Escort(1.0);
+  Game(target).position = {10.0f, 20.0f, 3.0f};
+  PlantF32(0x1B5924, 0.0625f);
+  PlantF32(0x1B7F50, 8.0f);
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.75; });  // h = 8 x (1.5 - 1) = 4
+  N().markerTo = {10.0f, 20.0f, 3.0f};
+  memory::Store32(0x2AFD58, 30);
+  Call<Thiscall, void(uint32_t)>(0x120997, npc);
+  // Target and previous sample coincide: the offset goes across (1, 0, 0).
+  EXPECT_EQ(N().markerFrom.x, 10.0f);
+  EXPECT_EQ(N().markerTo.x, 10.0f);
+  EXPECT_EQ(N().markerTo.y, 16.0f);
+  EXPECT_EQ(memory::Ref<NpcType06Marker>(marker).position.y, 20.0f);  // blend 0
+  memory::Store32(0x2AFD58, 38);                                      // blend 8/16
+  Call<Thiscall, void(uint32_t)>(0x120997, npc);
+  EXPECT_EQ(memory::Ref<NpcType06Marker>(marker).position.y, 18.0f);
+}
+
+TEST_F(NpcType06Test, TheMarkerSpinsBy546AnUpdate) {
+  const uint32_t marker = Alloc(192);
+  memory::Store32(marker, MakeVtable({Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t p) {
+                    Log("marker at " + Hex(p));
+                  })}));
+  for (int i = 0; i < 120; ++i) Call<Thiscall, void(uint32_t)>(0x121371, marker);
+  EXPECT_EQ(memory::Ref<NpcType06Marker>(marker).spin, uint16_t(0x10000 - 65520));
+  EXPECT_EQ(calls.front(), "marker at " + Hex(marker + 96));
+}
+
+}  // namespace
+}  // namespace characters
+
+namespace characters {
+namespace {
+
+// A spawn whose table (planted at the class's image address) sets and reads its position and
+// hands out a health record, a render part and the other objects its break-up asks for; its
+// owned-object list answers a time factor of 1 and logs the records it is given.
+class NpcType06SpawnTest : public NpcType06Test {
+ protected:
+  void SetUp() override {
+    NpcType06Test::SetUp();
+    spawn = Alloc(1056);
+    memory::Store32(spawn, kNpcType06SpawnVtable);
+    for (uint32_t s : {0u, 1u, 2u}) memory::Store32(kNpcType06SpawnVtable + 4 * s, memory::Load32(kNpcType06Vtable + 4 * s));
+    SetSlot(spawn, 5, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return 2.0f; }));
+    health6 = MakeObject({{7, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return maximum; })},
+                          {9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return current; })},
+                          {10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) { Log("health " + N6Text(v)); })}});
+    SetSlot(spawn, 40, Returns(health6));
+    render = MakeObject({{7, Returns(3)},
+                         {8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) { Log("part set " + Hex(v)); })},
+                         {5, Stub<Thiscall, uint64_t(uint32_t, uint32_t, uint32_t)>([](uint32_t, uint32_t, uint32_t) { return uint64_t(0); })}});
+    SetSlot(spawn, 38, Returns(render));
+    const uint32_t list = MakeObject(
+        {{7, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) { Log("frame " + Hex(memory::Load32(r))); })},
+         {8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) { Log("owned hit " + Hex(r)); })},
+         {13, Stub<Thiscall, double(uint32_t, uint32_t, uint32_t, uint32_t)>([](uint32_t, uint32_t, uint32_t, uint32_t) { return 1.0; })}});
+    memory::Store32(spawn + 248, memory::Load32(list));
+    Fake<Cdecl, double()>(0x47011, [] { return 2.0; });
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [](uint32_t, float, float, float, float) { return -3.0; });
+    Fake<Cdecl, uint16_t(uint32_t, float, uint32_t, uint32_t, uint32_t)>(0x16073, [](uint32_t, float, uint32_t, uint32_t, uint32_t) {
+      return uint16_t(0);
+    });
+    PlantF32(0x1C9184, 1.0f);
+    PlantF32(0x1C9360, 1.0e9f);
+    NpcType06SpawnCount = 5;
+  }
+  NpcType06Spawn& S() { return memory::Ref<NpcType06Spawn>(spawn); }
+  void SpawnHit(float amount) { Call<Thiscall, void(uint32_t, uint32_t)>(0x1237CD, spawn, Hit(amount, 0)); }
+  void SpawnUpdate() { Call<Thiscall, void(uint32_t)>(0x122B2C, spawn); }
+
+  uint32_t spawn = 0, health6 = 0, render = 0;
+  double maximum = 30.0, current = 30.0;
+};
+
+TEST_F(NpcType06SpawnTest, AnyAmountButTheMarkedOneBreaksItRaisedToTheQuotient) {
+  PlantF32(0x1B3D48, 0.25f);
+  SpawnHit(0.25f);
+  EXPECT_EQ(S().mode, 0);
+  EXPECT_EQ(NpcType06SpawnCount, 5);
+  SpawnHit(4.0f);  // below 30 / 2: raised to 16
+  EXPECT_EQ(S().mode, 5);
+  EXPECT_EQ(S().modeFrames, 0);
+  EXPECT_EQ(S().floorHeight, 1.0f);  // the floor -3 is below the least height
+  EXPECT_EQ(NpcType06SpawnCount, 4);
+  EXPECT_EQ(calls.back(), "health " + N6Text(14.0f));
+  EXPECT_TRUE(Logged("part set 3"));
+  // Once broken, further hits only reach the owned list.
+  calls.clear();
+  SpawnHit(40.0f);
+  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_EQ(NpcType06SpawnCount, 4);
+}
+
+TEST_F(NpcType06SpawnTest, ADiveHitsOnceDrawingBeforeTheDamage) {
+  target = Escort(1.0);
+  Game(target).position = {0.0f, 0.0f, 0.0f};
+  Game(spawn).position = {0.0f, 0.0f, 10.0f};
+  PlantF32(0x1B4FEC, 100.0f);
+  PlantF32(0x1B8418, 5.0f);
+  PlantF32(0x1B7AFC, 9.0f);
+  PlantF32(0x1B4950, 2.0f);
+  distance = 1.0;
+  Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t) { return 1.0; });
+  S().mode = 3;
+  S().diveHit = 0;
+  S().diveDir = {0.5f, 0.25f, -1.0f};
+  S().diveVelocity = {0.0f, 0.0f, -8.0f};
+  S().diveLength = 100.0f;
+  chances = {0};  // the 80 per cent draw fails
+  SpawnUpdate();
+  std::vector<std::string> order;
+  for (const std::string& s : calls)
+    if (s.rfind("percent", 0) == 0 || s.rfind("damage", 0) == 0) order.push_back(s);
+  EXPECT_EQ(order, (std::vector<std::string>{"percent 80", "damage " + Hex(target) + " " + Hex(spawn) + " " + N6Text(9.0f) +
+                                                                  " " + N6Text(9.0f) + " 40000000"}));
+  EXPECT_EQ(S().mode, 4);
+  EXPECT_EQ(S().diveHit, 1);
+  EXPECT_EQ(S().diveDir.x, 1.0f);
+  EXPECT_EQ(S().diveDir.z, 0.0f);
+  EXPECT_FALSE(Logged("frame " + Hex(spawn)));  // the update ended at the hit
+  // A second pass through the dive does not hit again.
+  calls.clear();
+  S().mode = 3;
+  Game(spawn).position = {0.0f, 0.0f, 10.0f};
+  S().diveVelocity = {0.0f, 0.0f, -8.0f};
+  SpawnUpdate();
+  EXPECT_FALSE(Logged("percent 80"));
+  EXPECT_TRUE(Logged("frame " + Hex(spawn)));
+}
+
+TEST_F(NpcType06SpawnTest, ADefeatedBossBreaksEverySpawnOnItsNextUpdate) {
+  NpcType06Defeated = 1;
+  Fake<Cdecl, void(int32_t, float, float, float, float, float, float)>(
+      0x41365, [this](int32_t n, float, float, float, float, float, float) { Log("composite " + std::to_string(n)); });
+  Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { Log("retire " + Hex(o)); });
+  SpawnUpdate();
+  EXPECT_EQ(S().mode, 5);
+  EXPECT_EQ(NpcType06SpawnCount, 4);
+  EXPECT_TRUE(Logged("composite 31"));
+  EXPECT_TRUE(Logged("retire " + Hex(spawn)));
+}
+
+TEST_F(NpcType06SpawnTest, TheFilterAcceptsEverythingWhilePassingThroughElseOnlyItsOwnName) {
+  PlantBytes(0x1C9188, {'b', 'a', 't', 0});
+  const uint32_t same = MakeObject({}), other = MakeObject({});
+  memory::Store32(same + 44, AllocString("bat"));
+  memory::Store32(other + 44, AllocString("Bat"));
+  S().passThrough = 1;
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0x120F87, spawn, other)), 1);
+  S().passThrough = 0;
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0x120F87, spawn, other)), 0);
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0x120F87, spawn, same)), 1);
+}
+
+}  // namespace
+}  // namespace characters
+
+namespace characters {
+namespace {
+
+// The marker's drawing with the ground, the ray, the text database and the draw calls faked.
+class NpcType06MarkerDrawTest : public NpcType06Test {
+ protected:
+  void SetUp() override {
+    NpcType06Test::SetUp();
+    marker = Alloc(192);
+    M().visible = 1;
+    M().position = {3.0f, 4.0f, 99.0f};
+    M().spin = 0x1234;
+    M().scale = 1.5f;
+    M().drawItemA = 0xA1;
+    M().drawItemB = 0xB2;
+    PlantF32(0x1B4994, 2.0f);
+    Fake<Cdecl, double(uint32_t, uint32_t)>(0x79371, [this](uint32_t, uint32_t) { return ground; });
+    below = MakeObject({{7, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return -4.0f; })}});
+    memory::Store32(below + 44, AllocString("crate"));
+    const uint32_t node = Alloc(16);
+    memory::Store32(node + 12, below);
+    Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t,
+                     uint32_t, uint32_t)>(0xE3573, [node](float, float, float, uint32_t, float, float, uint32_t, uint32_t,
+                                                          uint32_t list, uint32_t, float, uint32_t, uint32_t, uint32_t) {
+      memory::Store32(list, node);
+    });
+    Fake<Cdecl, void(uint32_t)>(0x590FF, [](uint32_t) {});
+    Fake<Cdecl, void()>(0x59128, [] {});
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x6FC67, [](uint32_t r, uint32_t key) {
+      memory::Store32(r, key);
+      return r;
+    });
+    const uint32_t db = MakeObject({{15, Stub<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+                                             [](uint32_t, uint32_t, uint32_t, uint32_t) { return uint8_t(1); })}});
+    Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(0x45381, [this](uint32_t t, uint32_t, uint32_t k) {
+      Log("keys " + Hex(t) + " " + Hex(k));
+      return entry;
+    });
+    for (uint32_t at : {0x36D00u, 0x55EE5u, 0x51491u}) Fake<Cdecl, uint32_t()>(at, [] { return 0u; });
+    Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, float)>(
+        0x3762E, [this](uint32_t, float, float, float z, int32_t a, float s) {
+          Log("spin " + N6Text(z) + " " + Hex(uint32_t(a)) + " " + N6Text(s));
+          return 0u;
+        });
+    Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [this](uint32_t, int32_t mode, int32_t a) {
+      Log("rotate " + std::to_string(mode) + " " + std::to_string(a));
+      return 0u;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x382AE, [](uint32_t o, uint32_t, uint32_t) { return o; });
+    Fake<Cdecl, void(uint32_t)>(0x5131D, [this](uint32_t v) {
+      Log("offsets " + Hex(memory::Load16(v)) + " " + Hex(memory::Load16(v + 2)));
+    });
+    Fake<Cdecl, void(int32_t)>(0x56B65, [this](int32_t l) { Log("level " + std::to_string(l)); });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x5779D, [this](uint32_t a, uint32_t b, float x, float, float z, uint32_t mode, uint32_t, uint32_t pose, uint32_t lo,
+                        uint32_t hi) {
+          Log("draw " + Hex(a) + " " + Hex(b) + " " + N6Text(x) + " " + N6Text(z) + " " + Hex(mode) + " " + Hex(pose) +
+              " " + Hex(lo) + " " + Hex(hi));
+          return 0u;
+        });
+    Fake<Cdecl, uint32_t()>(0x55F14, [] { return 0u; });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [this](uint32_t) {
+      Log("release");
+      return 0u;
+    });
+  }
+  NpcType06Marker& M() { return memory::Ref<NpcType06Marker>(marker); }
+  void Draw() { Call<Thiscall, void(uint32_t)>(0x121113, marker); }
+
+  uint32_t marker = 0, below = 0;
+  double ground = -10.0;
+  int32_t entry = 1;
+};
+
+TEST_F(NpcType06MarkerDrawTest, HiddenItChangesNothing) {
+  M().visible = 0;
+  Draw();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(M().position.z, 99.0f);
+}
+
+TEST_F(NpcType06MarkerDrawTest, AnObjectBelowLiftsItOnlyWhenItsEntryIsOneAndNeverAboveTheCap) {
+  entry = 2;
+  Draw();
+  EXPECT_EQ(M().position.z, -8.0f);
+  EXPECT_TRUE(Logged("keys 1B4CC8 1C45C4"));
+  entry = 1;
+  Draw();
+  EXPECT_EQ(M().position.z, -2.0f);  // -4 + 2 on the crate
+  ground = 40.0;
+  Draw();
+  EXPECT_EQ(M().position.z, 2.0f);
+}
+
+TEST_F(NpcType06MarkerDrawTest, ItLiesFlatAndItsModeSetsColourAndLevel) {
+  Draw();
+  EXPECT_TRUE(Logged("spin " + N6Text(-2.0f) + " 1234 " + N6Text(1.5f)));
+  EXPECT_TRUE(Logged("rotate 1 -32768"));
+  EXPECT_TRUE(Logged("offsets 80 80"));
+  EXPECT_TRUE(Logged("level 90"));
+  EXPECT_TRUE(Logged("draw A1 B2 " + N6Text(3.0f) + " " + N6Text(-2.0f) + " 4 0 FFFFFFFF FFFFFFFF"));
+  EXPECT_EQ(calls.back(), "release");
+  calls.clear();
+  M().mode = 1;
+  Draw();
+  EXPECT_TRUE(Logged("offsets 80 A"));
+  EXPECT_TRUE(Logged("level 60"));
+}
+
+}  // namespace
+}  // namespace characters
+
+namespace characters {
+namespace {
+
+TEST_F(NpcType06Test, AStrikeThatCatchesItselfKnocksOffOnePiecePerMaskBitAndCutsTheSlamShort) {
+  const uint32_t marker = Alloc(192);
+  N().marker = marker;
+  N().debrisModel = 0xDEB;
+  target = Escort(1.0);
+  N().impactPoints[0] = {5.0f, 6.0f, 7.0f};
+  N().state = 6;
+  N().stateFrames = 90;
+  N().phase = 1;
+  N().slamCycles = 1;
+  PlantF32(0x1B4A58, 3.0f);
+  PlantF32(0x1B8498, 40.0f);
+  Fake<Cdecl, void(float, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x40A70, [this](float x, float, float z, float e, uint32_t, uint32_t, uint32_t, uint32_t q) {
+        Log("burst " + N6Text(x) + " " + N6Text(z) + " " + N6Text(e) + " " + std::to_string(q));
+      });
+  Fake<Cdecl, void(float, int32_t)>(0x453C2, [this](float, int32_t) { Log("rumble"); });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5D76B, [](uint32_t s, uint32_t) { return s; });
+  Fake<Thiscall, void(uint32_t)>(0x5D7EA, [this](uint32_t) { Log("temporary gone"); });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5D8CE, [this](uint32_t s, uint32_t p) {
+    Log("temporary at " + N6Text(memory::LoadF32(p)) + " " + Hex(memory::Load32(s)));
+  });
+  Fake<Cdecl, void(uint32_t, float, uint32_t, float, float, float, float)>(
+      0xCFD57, [this](uint32_t, float amount, uint32_t kind, float, float, float, float) {
+        Log("area " + N6Text(amount) + " " + Hex(kind));
+        // The character stands in the struck area: its own handler marks the slam.
+        Hurt(Hit(amount, kind));
+      });
+  N().invulnerable = 1;
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  Fake<Cdecl, uint64_t(uint32_t, uint32_t)>(0x55E51, [this](uint32_t model, uint32_t n) {
+    Log("mask " + Hex(model) + " " + std::to_string(n));
+    return (uint64_t(1) << 63) | (uint64_t(1) << 33) | 1u;
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return size == 568 ? Alloc(568) : 0u; });
+  std::vector<std::string> pieces;
+  Fake<Thiscall, uint32_t(uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                          uint32_t, float)>(
+      0xF59FB, [&pieces](uint32_t s, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t lo, uint32_t hi, uint32_t w,
+                         uint32_t, float) {
+        pieces.push_back(Hex(lo) + ":" + Hex(hi) + " " + std::to_string(w));
+        return s;
+      });
+  int transforms = 0;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0xF4689, [&transforms](uint32_t, uint32_t f) { transforms += f == 584; });
+  draws = {7, 12};  // angle, then n = 12 % 5 + 1 = 3 on the first pass
+  Call<Thiscall, void(uint32_t)>(0x121D79, npc);
+  EXPECT_EQ(N().slamInterrupted, 1);
+  EXPECT_TRUE(Logged("burst " + N6Text(5.0f) + " " + N6Text(7.0f) + " " + N6Text(3.0f) + " 1"));
+  EXPECT_TRUE(Logged("area " + N6Text(40.0f) + " 12000020"));
+  EXPECT_TRUE(Logged("temporary at " + N6Text(5.0f) + " 1BBC94"));
+  EXPECT_TRUE(Logged("mask DEB 3"));
+  EXPECT_TRUE(Logged("mask DEB 1"));  // later passes draw 0
+  ASSERT_EQ(pieces.size(), 45u);
+  EXPECT_EQ(pieces[0], "1:0 33070");
+  EXPECT_EQ(pieces[1], "0:2 33070");
+  EXPECT_EQ(pieces[2], "0:80000000 33070");
+  EXPECT_EQ(transforms, 45);
+  EXPECT_TRUE(Logged("temporary gone"));
+  // After frame 150 the interrupted slam glides back.
+  N().stateFrames = 151;
+  Call<Thiscall, void(uint32_t)>(0x121D79, npc);
+  EXPECT_EQ(N().state, 7);
+}
+
+TEST_F(NpcType06Test, TheChargeShowsTheMarkerAtFrame60AndSlamsFrom138) {
+  const uint32_t marker = Alloc(192);
+  N().marker = marker;
+  target = Escort(1.0);
+  Game(target).position = {8.0f, 9.0f, 1.0f};
+  memory::Store32(0x44A88C, target);
+  N().state = 5;
+  std::vector<int> perFrame;
+  for (int32_t f = 0; f <= 138; ++f) {
+    N().stateFrames = f;
+    const int before = emitted[0x454B08];
+    Call<Thiscall, void(uint32_t)>(0x121B1D, npc);
+    perFrame.push_back(emitted[0x454B08] - before);
+  }
+  EXPECT_EQ(perFrame[47], 0);
+  EXPECT_EQ(perFrame[48], 10);
+  EXPECT_EQ(perFrame[66], 20);
+  EXPECT_EQ(perFrame[77], 30);
+  EXPECT_EQ(memory::Ref<NpcType06Marker>(marker).visible, 1);
+  EXPECT_TRUE(Logged("play " + Hex(marker + 112) + " " + Hex(marker)));
+  EXPECT_TRUE(Logged("script " + Hex(npc) + " 1C92BC"));
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "sound 1C8FC8 1C92D0 " + Hex(npc)), 3);
+  EXPECT_FALSE(Logged("random hero"));  // the target is a hero
+  EXPECT_EQ(N().state, 6);
+  EXPECT_EQ(memory::Ref<NpcType06Marker>(marker).mode, 1);
+  EXPECT_TRUE(Logged("players in range " + Hex(marker) + " " + N6Text(0.0f) + " " + N6Text(1.0f)));
+}
+
+}  // namespace
+}  // namespace characters
+
+namespace characters {
+namespace {
+
+TEST_F(NpcType06Test, TheAuraEmitsARingOfPointsPerSliceOnIntervalTicksOnly) {
+  Game(npc).position = {0.0f, 0.0f, 10.0f};
+  PlantF32(0x1B7F50, 5.0f);   // centre 15
+  PlantF32(0x1B8418, 1.0f);   // slices at 14 and 15
+  PlantF32(0x1B4994, 1.0f);
+  PlantF32(0x1C8FEC, 4.0f);   // radii sqrt 3 and 2
+  PlantF32(0x1B4990, 1.0f);
+  PlantF32(0x1B47B0, 2.0f);   // 3 and 4 points
+  PlantF32(0x1B49E0, 8.0f);
+  std::vector<int32_t> angles;
+  Fake<Cdecl, double(int32_t)>(0x3748B, [&angles](int32_t a) {
+    angles.push_back(a);
+    return 1.0;
+  });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  std::vector<float> heights;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&heights](uint32_t def, uint32_t p, uint32_t, float) {
+    if (def == 0x454AB0) heights.push_back(memory::Ref<math::Vec3f>(p).z);
+  });
+  N().auraOn = 1;
+  clock = false;
+  Call<Thiscall, void(uint32_t)>(0x12075E, npc);
+  EXPECT_TRUE(heights.empty());
+  clock = true;
+  Call<Thiscall, void(uint32_t)>(0x12075E, npc);
+  EXPECT_EQ(angles, (std::vector<int32_t>{10922, 32766, 54610, 8191, 24574, 40957, 57340}));
+  EXPECT_EQ(heights, (std::vector<float>{14.0f, 14.0f, 14.0f, 15.0f, 15.0f, 15.0f, 15.0f}));
+  N().auraOn = 0;
+  angles.clear();
+  Call<Thiscall, void(uint32_t)>(0x12075E, npc);
+  EXPECT_TRUE(angles.empty());
+}
+
+TEST_F(NpcType06Test, ASpawnStartsOnTheCameraCircleAndAimsAtThePulledInFloorPoint) {
+  const uint32_t spawn = Alloc(1056);
+  memory::FillGuest(spawn, 0xCC, 1056);
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+      0x5D65A, [this](uint32_t s, uint32_t name, float, float, float, uint32_t) {
+        Log("object " + Hex(name));
+        Game(s).stateMaskLow = 0x3011;
+        Game(s).stateMaskHigh = 0;
+        Game(s).word8 = 4.0f;
+        return s;
+      });
+  for (uint32_t at : {0x1084DFu, 0x108702u, 0x14886u, 0xD747Au})
+    Fake<Thiscall, uint32_t(uint32_t)>(at, [this, at](uint32_t s) {
+      Log("member " + Hex(at) + " " + Hex(s));
+      return s;
+    });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10772D, [this](uint32_t s, uint32_t owner) {
+    Log("parts " + Hex(s) + " " + Hex(owner));
+    return s;
+  });
+  // The render part and health record are members: their tables are planted in them.
+  const uint32_t renderTable = memory::Load32(MakeObject(
+      {{1, Returns(0x5151)},
+       {2, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t m) { Log("model " + Hex(m)); })},
+       {4, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t m) { Log("second " + Hex(m)); })}}));
+  const uint32_t healthTable = memory::Load32(MakeObject(
+      {{8, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) { Log("most " + N6Text(v)); })}}));
+  Fake<Thiscall, uint32_t(uint32_t)>(0x1084DF, [renderTable](uint32_t s) {
+    memory::Store32(s, renderTable);
+    return s;
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(0xD747A, [healthTable](uint32_t s) {
+    memory::Store32(s, healthTable);
+    return s;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item + 1; });
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [](uint32_t) {});
+  Fake<Thiscall, void(uint32_t, float)>(0x2FEF6, [](uint32_t s, float v) { memory::StoreF32(s + 20, v); });
+  Fake<Cdecl, void(uint32_t)>(0x1438A, [](uint32_t) {});
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0x5D390, [this](uint32_t, uint32_t m) { Log("extents " + Hex(m)); });
+  Fake<Thiscall, void(uint32_t, float)>(0x5A1CB, [this](uint32_t, float v) { Log("radius " + N6Text(v)); });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A186, [](uint32_t, uint32_t) {});
+  Fake<Cdecl, bool(uint32_t)>(0x337A7, [](uint32_t) { return true; });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x3A5B8, [](uint32_t out, uint32_t v) {
+    const math::Vec3f& d = memory::Ref<math::Vec3f>(v);
+    const double l = std::sqrt(double(d.y) * d.y + double(d.x) * d.x);
+    memory::Ref<math::Vec3f>(out) = {float(d.y / l), float(-d.x / l), 0.0f};
+    return out;
+  });
+  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [](float, float) { return 0x1000; });
+  for (uint32_t at : {0x36D00u}) Fake<Cdecl, uint32_t(uint32_t)>(at, [](uint32_t m) { return m; });
+  Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [](uint32_t m, int32_t, int32_t) { return m; });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x372FB, [](uint32_t out, uint32_t, uint32_t) { return out; });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5D8CE, [](uint32_t s, uint32_t p) {
+    memory::Ref<core::GameObject>(s).position = memory::Ref<math::Vec3f>(p);
+  });
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  memory::Ref<math::Vec3f>(0x44668C) = {0.0f, 0.0f, 100.0f};
+  memory::Ref<math::Vec3f>(0x446698) = {0.0f, 10.0f, 90.0f};
+  PlantF32(0x1B4B3C, 50.0f);
+  PlantF32(0x1E6838, 20.0f);
+  PlantF32(0x1C932C, 2500.0f);
+  PlantF32(0x1B49E8, 30.0f);
+  PlantF32(0x1B478C, 4.0f);
+  PlantF32(0x1BDA00, 1.5f);
+  PlantF32(0x1B4A58, 60.0f);
+  NpcType06SpawnCount = 2;
+  chances = {1};
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x12251D, spawn)), spawn);
+  const NpcType06Spawn& s = memory::Ref<NpcType06Spawn>(spawn);
+  EXPECT_EQ(s.base.vtable, kNpcType06SpawnVtable);
+  EXPECT_EQ(calls[0], "object 1C9188");
+  EXPECT_EQ(NpcType06SpawnCount, 3);
+  EXPECT_EQ(s.base.position.x, 50.0f);
+  EXPECT_EQ(s.base.position.z, 100.0f);
+  EXPECT_EQ(s.goal.x, 2.0f);
+  EXPECT_EQ(s.goal.y, 30.0f);
+  EXPECT_EQ(s.goal.z, 20.0f);
+  EXPECT_EQ(s.turnSign, 1);
+  EXPECT_EQ(s.passThrough, 1);
+  EXPECT_EQ(s.mode + s.modeFrames + s.animFrames, 0);
+  EXPECT_EQ(s.animFly, 0x1C9351u);
+  EXPECT_EQ(memory::Load32(spawn + 992), 0x1C9351u);
+  EXPECT_EQ(memory::LoadF32(spawn + 1000), 1.0f);
+  EXPECT_EQ(memory::Load16(spawn + 1020), 0x1205);
+  EXPECT_EQ(memory::Load8(spawn + 988), 1);
+  EXPECT_EQ(s.base.scaleDefault, 1.0f);
+  EXPECT_EQ(s.base.stateMaskLow, 0x4000810u);
+  EXPECT_EQ(s.base.stateMaskHigh, 0x111u);
+  EXPECT_TRUE(Logged("parts " + Hex(spawn + 260) + " " + Hex(spawn)));
+  EXPECT_TRUE(Logged("extents 5151"));
+  EXPECT_TRUE(Logged("model 1C916D"));
+  EXPECT_TRUE(Logged("second 1C9179"));
+  EXPECT_TRUE(Logged("radius " + N6Text(6.0f)));
+  EXPECT_TRUE(Logged("most " + N6Text(60.0f)));
+  EXPECT_TRUE(Logged("percent 50"));
+}
+
+}  // namespace
+}  // namespace characters
+
+namespace characters {
+namespace {
+
+TEST_F(NpcType06Test, MissingHeroesAreNotStandingAndGetNoCues) {
+  memory::Store32(0x44A88C, 0);
+  memory::Store32(0x44A944, 0);
+  EXPECT_FALSE((Call<Cdecl, bool()>(0x1201E6)));
+  EXPECT_FALSE((Call<Cdecl, bool()>(0x1201C9)));
+  N().state = 1;
+  N().stateFrames = 29;
+  clock = true;
+  Update();
+  EXPECT_EQ(N().state, 7);
+  std::vector<std::string> cues;
+  for (const std::string& s : calls)
+    if (s.rfind("cue", 0) == 0) cues.push_back(s);
+  EXPECT_EQ(cues, (std::vector<std::string>{"cue 1 1C9298 24"}));
+  memory::Store32(0x44A944, Escort(1.0));
+  EXPECT_TRUE((Call<Cdecl, bool()>(0x1201C9)));
+}
+
+TEST_F(NpcType06Test, AnEscortHookThatBuildsNothingLeavesNoMarkAndStillCompletesTheWave) {
+  PlantF32(0x1C9370, -10.0f);
+  PlantF32(0x1B4A68, 10.0f);
+  memory::Store32(0x44A88C, Escort(1.0));
+  Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t) { return 0u; });
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [](uint32_t, float, float, float, float) { return 0.0; });
+  int hooks = 0;
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(
+      0x59653, [&hooks](uint32_t, float, float, float, int32_t, uint32_t) {
+        ++hooks;
+        return 0u;
+      });
+  N().phase = 3;
+  N().summonWave = 2;
+  Call<Thiscall, void(uint32_t)>(0x1203EB, npc);  // the third wave: six escorts six frames apart
+  for (int32_t f = 0; f <= 220; ++f) {
+    N().stateFrames = f;
+    Call<Thiscall, void(uint32_t)>(0x123A1F, npc);
+  }
+  EXPECT_EQ(hooks, 6);
+  EXPECT_EQ(N().escortsDone, 1);
+}
+
+}  // namespace
+}  // namespace characters
+
+namespace characters {
+namespace {
+
+TEST_F(NpcType06SpawnTest, ADiveThatWouldEndBelowTheFloorLimitIsShortenedToEndOnIt) {
+  target = Escort(1.0);
+  Game(target).position = {0.0f, 0.0f, 0.0f};
+  Game(spawn).position = {0.0f, 0.0f, 100.0f};
+  PlantF32(0x1B3E48, 40.0f);
+  PlantF32(0x1B7B0C, 3.0f);
+  Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t v) {
+    const math::Vec3f& d = memory::Ref<math::Vec3f>(v);
+    return std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t, uint32_t item, float, uint32_t f) {
+    Log("push " + Hex(item) + " " + Hex(f));
+    return 1u;
+  });
+  Fake<Cdecl, void(uint32_t)>(0x10EC93, [](uint32_t) {});
+  S().animDive = 0xD1;
+  S().mode = 2;
+  S().modeFrames = 60;
+  SpawnUpdate();
+  EXPECT_EQ(S().mode, 3);
+  EXPECT_EQ(S().diveLength, 60.0f);
+  EXPECT_EQ(S().diveDir.z, -1.0f);
+  EXPECT_EQ(S().diveVelocity.z, -3.0f);
+  EXPECT_EQ(S().diveStart.z, 100.0f);
+  EXPECT_EQ(S().animCurrent, 0xD1u);
+  EXPECT_TRUE(Logged("push D1 1206"));
+}
+
+TEST_F(NpcType06SpawnTest, TheFlightInEndsOnTheGoalAndStopsPassingThrough) {
+  PlantF32(0x1B58D8, 4.0f);
+  PlantF32(0x1B49F4, 2.0f);
+  Game(spawn).position = {10.0f, 0.0f, 5.0f};
+  S().goal = {0.0f, 0.0f, 5.0f};
+  S().passThrough = 1;
+  SpawnUpdate();
+  EXPECT_EQ(Game(spawn).position.x, 8.0f);
+  EXPECT_EQ(S().mode, 0);
+  Game(spawn).position = {1.5f, 0.0f, 5.0f};
+  SpawnUpdate();
+  EXPECT_EQ(Game(spawn).position.x, 0.0f);
+  EXPECT_EQ(S().mode, 1);
+  EXPECT_EQ(S().passThrough, 0);
+  EXPECT_EQ(S().modeFrames, 0);
+}
+
+}  // namespace
+}  // namespace characters
+
+namespace characters {
+namespace {
+
+TEST_F(NpcType06Test, TheWaveDecisionTableActsAtItsLimitsAndNotAbove) {
+  target = Escort(1.0);
+  N().marker = Alloc(192);
+  struct Row {
+    int32_t phase, wave, spawns, escorts, state;  // the state the row leads to (4 stays, with a new wave)
+  };
+  const Row rows[] = {{1, 1, 1, 0, 5}, {1, 3, 3, 0, 7}, {2, 1, 5, 0, 5}, {2, 3, 8, 0, 7},
+                      {3, 1, 3, 0, 4}, {3, 2, 0, 0, 4}, {3, 3, 0, 6, 7}, {1, 2, 0, 0, 4}};
+  clock = true;
+  for (const Row& r : rows) {
+    for (int over = 0; over < 2; ++over) {
+      for (int extra = 0; extra < (r.escorts > 0 ? 2 : 1); ++extra) {
+        const bool escortOver = extra == 1;
+        if (over == 1 && escortOver) continue;
+        N().state = 4;
+        N().phase = r.phase;
+        N().summonWave = r.wave;
+        N().spawnsDone = N().escortsDone = 1;
+        N().spawnsToMake = N().escortsToMake = 0;
+        N().stateFrames = 1000;
+        N().slamCycles = 7;
+        NpcType06SpawnCount = r.spawns + over;
+        escorts[0x1C8FF0].clear();
+        for (int i = 0; i < r.escorts + (escortOver ? 1 : 0); ++i) escorts[0x1C8FF0].push_back(Escort(2.0));
+        Call<Thiscall, void(uint32_t)>(0x123A1F, npc);
+        const bool acts = over == 0 && !escortOver;
+        // The reset comes before the action; the slam entry counts its own cycle.
+        EXPECT_EQ(N().slamCycles, !acts ? 7 : r.state == 5 ? 1 : 0) << r.phase << " " << r.wave << " " << over << escortOver;
+        if (!acts) {
+          EXPECT_EQ(N().state, 4);
+          EXPECT_EQ(N().summonWave, r.wave);
+          continue;
+        }
+        EXPECT_EQ(N().state, r.state) << r.phase << " " << r.wave;
+        if (r.state == 5) EXPECT_EQ(N().summonWave, r.wave + 1);
+        if (r.state == 4 && r.phase == 3) EXPECT_EQ(N().summonWave, r.wave + 1);
+        if (r.phase == 1 && r.wave == 2) EXPECT_EQ(N().summonWave, 2);  // no row: nothing but the reset
+      }
+    }
+  }
+}
+
+TEST_F(NpcType06Test, DrawingAddsTheOffsetAndPutsThePositionBack) {
+  Game(npc).position = {1.0f, 2.0f, 3.0f};
+  N().drawOffset = {10.0f, 0.0f, 0.0f};
+  Fake<Thiscall, void(uint32_t)>(0xD9277, [this](uint32_t s) { Log("prepare at " + N6Text(Game(s).position.x)); });
+  Call<Thiscall, void(uint32_t)>(0x1206F4, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"prepare at " + N6Text(11.0f)}));
+  EXPECT_EQ(Game(npc).position.x, 1.0f);
+}
+
+}  // namespace
+}  // namespace characters

@@ -1,0 +1,769 @@
+#include "title/characters/npc_type10.h"
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "title/characters/npc_type10_values.h"
+#include "title/characters/test_characters.h"
+#include "title/math/random.h"
+#include "title/state/frame.h"
+
+namespace characters {
+namespace {
+
+using characters_testing::CharactersTest;
+using characters_testing::Hex;
+using guest::Cdecl;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr uint32_t kN10ConstructAt = 0x12A63F;
+constexpr uint32_t kN10BaseTable = 0x1B9F3C;
+
+struct FrameStepRecordView {
+  uint32_t object;
+  float factor;
+  uint32_t words[5];
+};
+
+// An NpcType10 built by its constructor over fakes of its members' constructors, with the base
+// game object's table planted (position, heading, radius, scale), two heroes, and a table of
+// its own in which the health slot answers a fake whose value the test holds.
+class NpcType10Test : public CharactersTest {
+ protected:
+  void SetUp() override {
+    CharactersTest::SetUp();
+    FakeStateMask();
+    PlantF32(0x1B4948, 60.0f);            // steps per second of the clock test
+    PlantF32(0x1BD134, 1.0f);             // angle units of the facing error
+    PlantF32(0x1B7B58, 99999.0f);         // distance with no hero
+    std::vector<uint32_t> base(44);
+    for (uint32_t s = 0; s < 44; ++s) base[s] = Stub<Thiscall, void(uint32_t)>([](uint32_t) {});
+    base[0] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t o, uint32_t p) {
+      Game(o).position = memory::Ref<Vec3f>(p);
+      Log("moveto " + std::to_string(memory::Ref<Vec3f>(p).z));
+    });
+    base[1] = Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t o) { return o + 56; });
+    base[2] = Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t o, int32_t h) {
+      headings[o] = uint16_t(h);
+      Log("heading " + std::to_string(h));
+    });
+    base[3] = Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t o) { return headings[o]; });
+    base[5] = Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 10.0; });
+    base[15] = Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 1.0; });
+    for (uint32_t s = 0; s < 44; ++s) memory::Store32(kN10BaseTable + 4 * s, base[s]);
+
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+        0x5D65A, [this](uint32_t s, uint32_t name, float x, float y, float z, uint32_t props) {
+          Log("object " + Hex(name) + " " + std::to_string(int(x)) + " " + std::to_string(int(y)) + " " +
+              std::to_string(int(z)) + " " + Hex(props));
+          memory::Store32(s, kN10BaseTable);
+          Game(s).name = name;
+          Game(s).position = {x, y, z};
+          return s;
+        });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x108459, [this](uint32_t s, uint32_t owner) {
+      Log("model " + Hex(owner));
+      return s;
+    });
+    for (uint32_t at : {0x105890u, 0x1084DFu, 0x108702u, 0xD747Au}) {
+      Fake<Thiscall, uint32_t(uint32_t)>(at, [](uint32_t s) { return s; });
+    }
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x6B45E, [](uint32_t s, uint32_t, uint32_t) { return s; });
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t) { Log("list10"); });
+    for (uint32_t at : {0xCDF6Fu, 0xCF6E2u, dispatch::TitleEntry(18, 0xF10)}) {
+      Fake<Cdecl, void(uint32_t, uint32_t)>(at, [this, at](uint32_t, uint32_t) { Log("definition " + Hex(at)); });
+    }
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x1051CA, [this](uint32_t, uint32_t m) { Log("variant mask " + Hex(m)); });
+    Fake<Thiscall, void(uint32_t, float)>(0x5A1CB, [this](uint32_t, float v) { Log("radius " + std::to_string(v)); });
+    Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x3596E, [](uint32_t, uint32_t, uint32_t, uint32_t) {
+      return uint8_t(1);
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t, uint32_t name, uint32_t) {
+      return items[memory::ReadGuestCString(name, 63)] = 0xA000 + uint32_t(items.size());
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t, uint32_t item, float, uint32_t f) {
+      Log("push " + Hex(item) + " " + Hex(f));
+      return 0u;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t)>(
+        0x14484, [this](uint32_t, uint32_t item, float, float, uint32_t f) {
+          Log("play " + Hex(item) + " " + Hex(f));
+          return 0u;
+        });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x5C83C, [](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return 0u; });
+    Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+          Log("damage " + Hex(t) + " " + Hex(a) + " " + std::to_string(lo) + " " + std::to_string(hi) + " " + Hex(kind));
+        });
+    for (uint32_t i = 0; i < 2; ++i) {
+      heroes[i] = MakeObject({}, 1900);
+      Game(heroes[i]).stateMaskLow = 0x10;
+      memory::Store32(0x44A88C + 184 * i, heroes[i]);
+    }
+  }
+  void TearDown() override {
+    for (uint32_t i = 0; i < 2; ++i) memory::Store32(0x44A88C + 184 * i, 0);
+    CharactersTest::TearDown();
+  }
+
+  uint32_t Build(char digit, uint32_t name = 0) {
+    const uint32_t o = Alloc(1152);
+    memory::FillGuest(o + 88, 0xCC, 1152 - 88);
+    if (name == 0) name = AllocString("npc10_a");
+    const uint32_t r = Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(
+        kN10ConstructAt, o, int32_t(digit - '1'), name, 1.0f, 2.0f, 3.0f, 0x4000u, 0x5150u);
+    EXPECT_EQ(r, o);
+    EXPECT_EQ(c.esp, kStackTop);
+    return o;
+  }
+  // A built creature with a table of its own whose health slot answers `health`.
+  uint32_t Creature(char digit = '1') {
+    npc = Build(digit);
+    const uint32_t table = Alloc(4 * 48);
+    for (uint32_t s = 0; s < 44; ++s) memory::Store32(table + 4 * s, memory::Load32(NpcType10Vtable() + 4 * s));
+    vitals = MakeObject({{9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; })},
+                         {10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
+                            Log("health " + std::to_string(v));
+                            health = v;
+                          })},
+                        });
+    memory::Store32(table + 4 * 40, Returns(vitals));
+    list = MakeObject({{6, Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("list draw"); })},
+                       {7, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) {
+                          const FrameStepRecordView& v = memory::Ref<FrameStepRecordView>(r);
+                          Log("list step " + Hex(v.object) + " " + std::to_string(v.factor) + " " +
+                              Hex(v.words[0] | v.words[1] | v.words[2] | v.words[3] | v.words[4]));
+                        })},
+                       {8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) { Log("list hit " + Hex(r)); })}});
+    memory::Store32(table + 4 * 41, Returns(list));
+    render = MakeObject({{15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 42.0; })}});
+    memory::Store32(table + 4 * 38, Returns(render));
+    // The model's part starts with no motion.
+    memory::FillGuest(npc + offsetof(NpcType10, model), 0, 444);
+    memory::Store32(npc, table);
+    calls.clear();
+    return npc;
+  }
+  NpcType10& N() { return memory::Ref<NpcType10>(npc); }
+  void SetTarget(uint32_t handle, uint32_t o) { Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, handle, o); }
+  uint32_t Target() { return Call<Cdecl, uint32_t(uint32_t)>(0xCE880, npc + offsetof(NpcType10, target)); }
+  void SetTick(int32_t t) { memory::Store32(0x2AFD58, uint32_t(t)); }
+  // The RandomState that makes the next draw's high word `h`.
+  static uint32_t StateBefore(uint32_t h) { return ((h << 16) - 1013904223u) * 0xFEE058C5u; }
+
+  std::map<uint32_t, uint16_t> headings;
+  std::map<std::string, uint32_t> items;
+  uint32_t heroes[2] = {};
+  uint32_t npc = 0, vitals = 0, render = 0, list = 0;
+  double health = 50.0;
+};
+
+TEST_F(NpcType10Test, TheDigitGivesTheVariantAndTheRawIndexGivesTheRenderMask) {
+  struct Case {
+    char digit;
+    int32_t variant;
+    std::string mask;  // "" when no mask is handed over
+  };
+  for (const Case& k : {Case{'1', 0, ""}, Case{'2', 1, "1"}, Case{'3', 2, "2"}, Case{'5', 2, "8"},
+                        Case{'0', 0, "40000000"}}) {
+    calls.clear();
+    const uint32_t o = Build(k.digit);
+    EXPECT_EQ(memory::Ref<NpcType10>(o).variant, k.variant) << k.digit;
+    const bool masked = std::find(calls.begin(), calls.end(), "variant mask " + k.mask) != calls.end();
+    EXPECT_EQ(masked, !k.mask.empty()) << k.digit;
+    if (k.mask.empty()) {
+      for (const std::string& s : calls) EXPECT_EQ(s.rfind("variant mask", 0), std::string::npos) << k.digit;
+    }
+    const NpcType10& n = memory::Ref<NpcType10>(o);
+    EXPECT_EQ(n.stateMachine.current, 0);
+    EXPECT_EQ(n.stateMachine.requested, 0);
+    EXPECT_EQ(n.stateMachine.previous, 0);
+    EXPECT_EQ(n.stateMachine.table, o + offsetof(NpcType10, stateTable));
+    EXPECT_EQ(n.stateTable[5], o + offsetof(NpcType10, attackMachine));
+    EXPECT_EQ(n.idleState.owner, o);
+    EXPECT_EQ(n.attackMachine.base.owner, o);
+    EXPECT_EQ(n.target, 0u);
+    EXPECT_EQ(n.contactTick, 0);
+    EXPECT_EQ(n.awake, 0);
+    EXPECT_EQ(memory::Ref<core::GameObject>(o).stateMaskHigh & 0x40, 0x40u);
+  }
+}
+
+TEST_F(NpcType10Test, ConstructionReadsTheDefinitionUnlessTheNameIsTheEmptyDefaultAndEntersIdle) {
+  npc = Build('1');
+  const uint32_t name = Game(npc).name;
+  EXPECT_EQ(calls[0], "object " + Hex(name) + " 1 2 3 5150");
+  const std::vector<std::string> reads = {"definition CDF6F", "definition CF6E2",
+                                          "definition " + Hex(dispatch::TitleEntry(18, 0xF10))};
+  std::vector<std::string> seen;
+  for (const std::string& s : calls)
+    if (s.rfind("definition", 0) == 0) seen.push_back(s);
+  EXPECT_EQ(seen, reads);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "push " + Hex(items["idle"]) + " 803"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "radius 15.000000"), calls.end());
+  calls.clear();
+  Build('1', kN10EmptyDefinitionName);
+  for (const std::string& s : calls) EXPECT_EQ(s.rfind("definition", 0), std::string::npos);
+}
+
+TEST_F(NpcType10Test, TheChoiceOrderCarriesTheTablesWeightsForEachVariant) {
+  memory::FillGuest(NpcType10SpecialMoveTable, 0xCC, 5 * sizeof(NpcType10Move));
+  memory::FillGuest(NpcType10MeleeMoveTable, 0xCC, 15 * sizeof(NpcType10Move));
+  Call<Cdecl, void()>(kNpcType10FillMoveTablesAt);
+  const std::vector<std::vector<int32_t>> expected = {{30, 10, 15, 10, 10, 8, 8, 8},
+                                                      {15, 10, 10, 10, 10, 8, 8, 8, 20},
+                                                      {15, 10, 10, 10, 10, 8, 8, 8, 20, 20}};
+  const uint32_t specialOrder[5] = {4, 2, 3, 1, 0};
+  for (int32_t v = 0; v < 3; ++v) {
+    std::vector<int32_t> w;
+    for (int32_t a = 0; a < 5; ++a) w.push_back(Move10(NpcType10MeleeMove(a, v)).weight);
+    for (uint32_t k = 0; k < 3u + uint32_t(v); ++k) w.push_back(Move10(NpcType10SpecialMove(specialOrder[k])).weight);
+    EXPECT_EQ(w, expected[size_t(v)]) << v;
+  }
+  // The integers of every record: reach flags, early frames, hit counts and the hits' kinds.
+  struct Row {
+    int32_t attack, variant;
+    uint8_t high, low;
+    int32_t early, count;
+    std::vector<int32_t> kinds;
+  };
+  const Row rows[] = {
+      {0, 0, 0, 1, 30, 1, {0x40000000}},         {0, 1, 0, 1, 30, 2, {0x40000000, 0x40000000}},
+      {0, 2, 0, 1, 30, 2, {0x40000000, 0x40000000}}, {1, 0, 0, 1, 0, 1, {0x10000000}},
+      {1, 1, 0, 1, 0, 3, {0, 0, 0}},              {1, 2, 0, 1, 0, 5, {0, 0, 0, 0x40000000, 0x40000000}},
+      {2, 0, 0, 1, 45, 1, {0x10000000}},          {2, 1, 0, 1, 45, 2, {0x10000000, 0x10000000}},
+      {2, 2, 0, 1, 45, 3, {0x04000000, 0x10000000, 0x10000000}},
+      {3, 0, 1, 0, 0, 1, {0x10000000}},           {3, 1, 1, 0, 0, 1, {0x10000000}},
+      {3, 2, 1, 0, 0, 1, {0x10000000}},           {4, 0, 0, 1, 0, 0, {}},
+      {4, 1, 0, 1, 0, 0, {}},                     {4, 2, 0, 1, 0, 0, {}}};
+  for (const Row& r : rows) {
+    const NpcType10Move& m = Move10(NpcType10MeleeMove(r.attack, r.variant));
+    EXPECT_EQ(m.reachHigh, r.high) << r.attack << r.variant;
+    EXPECT_EQ(m.reachLow, r.low) << r.attack << r.variant;
+    EXPECT_EQ(m.earlyFrames, r.early) << r.attack << r.variant;
+    ASSERT_EQ(m.hitCount, r.count) << r.attack << r.variant;
+    for (int32_t k = 0; k < r.count; ++k) EXPECT_EQ(m.hits[k].kind, r.kinds[size_t(k)]) << r.attack << r.variant << k;
+  }
+  EXPECT_EQ(Move10(NpcType10MeleeMove(1, 0)).minDistance, 0.0f);
+  EXPECT_EQ(Move10(NpcType10MeleeMove(2, 0)).hits[0].minRange, 0.0f);
+  EXPECT_EQ(Move10(NpcType10MeleeMove(0, 0)).hits[0].angleOffset, 0.0f);
+  const uint8_t specials[5][4] = {{1, 1, 3, 20}, {0, 1, 5, 20}, {1, 0, 1, 8}, {0, 1, 0, 8}, {1, 1, 1, 8}};
+  for (uint32_t k = 0; k < 5; ++k) {
+    const NpcType10Move& m = Move10(NpcType10SpecialMove(k));
+    EXPECT_EQ(m.reachHigh, specials[k][0]) << k;
+    EXPECT_EQ(m.reachLow, specials[k][1]) << k;
+    EXPECT_EQ(m.hitCount, specials[k][2]) << k;
+    EXPECT_EQ(m.weight, specials[k][3]) << k;
+    EXPECT_EQ(m.earlyFrames, 0) << k;
+  }
+  EXPECT_EQ(Move10(NpcType10SpecialMove(3)).hits[0].maxRange, 0.0f);
+  // A second fill leaves the same bytes.
+  std::vector<uint8_t> before(5 * sizeof(NpcType10Move) + 0x400 + 15 * sizeof(NpcType10Move));
+  memory::CopyFromGuest(before.data(), NpcType10SpecialMoveTable, uint32_t(before.size()));
+  Call<Cdecl, void()>(kNpcType10FillMoveTablesAt);
+  std::vector<uint8_t> after(before.size());
+  memory::CopyFromGuest(after.data(), NpcType10SpecialMoveTable, uint32_t(after.size()));
+  EXPECT_EQ(before, after);
+}
+
+TEST_F(NpcType10Test, TurningTakesStepsOf583AndClosesASmallerGapAtOnce) {
+  Creature();
+  struct Case {
+    uint16_t heading;
+    int32_t target;
+    uint8_t instant;
+    int32_t stored;
+  };
+  for (const Case& k : {Case{1000, 1582, 0, 1582}, Case{1000, 1583, 0, 1583}, Case{1000, 1600, 0, 1583},
+                        Case{1000, 400, 0, 417}, Case{1000, 418, 0, 418}, Case{0, 0x8000, 0, 583},
+                        Case{0xFF00, 0x100, 0, 0x100}, Case{1000, 9000, 1, 9000}}) {
+    headings[npc] = k.heading;
+    Fake<Cdecl, int32_t(float, float)>(0x38BDE, [&k](float y, float x) {
+      EXPECT_EQ(y, 0.25f);
+      EXPECT_EQ(x, 0.5f);
+      return k.target;
+    });
+    calls.clear();
+    Call<Thiscall, void(uint32_t, float, float, float, uint8_t)>(kNpcType10TurnTowardsDirectionAt, npc, 0.5f, 0.25f,
+                                                                  7.0f, k.instant);
+    EXPECT_EQ(c.esp, kStackTop);
+    EXPECT_EQ(calls, std::vector<std::string>{"heading " + std::to_string(k.stored)}) << k.heading << " " << k.target;
+  }
+}
+
+TEST_F(NpcType10Test, TheNearestHeroIsChosenWithTiesToSlotOneAndNoneWhenBothAreDefeated) {
+  Creature();
+  Game(npc).position = {0.0f, 0.0f, 0.0f};
+  Game(heroes[0]).position = {3.0f, 4.0f, 0.0f};
+  Game(heroes[1]).position = {-4.0f, 3.0f, 0.0f};
+  Call<Thiscall, void(uint32_t)>(kNpcType10ChooseNearestHeroAt, npc);
+  EXPECT_EQ(Target(), heroes[1]);
+  Game(heroes[1]).position = {-4.0f, 3.5f, 0.0f};
+  Call<Thiscall, void(uint32_t)>(kNpcType10ChooseNearestHeroAt, npc);
+  EXPECT_EQ(Target(), heroes[0]);
+  Game(heroes[0]).stateMaskLow |= 0x800000;
+  Call<Thiscall, void(uint32_t)>(kNpcType10ChooseNearestHeroAt, npc);
+  EXPECT_EQ(Target(), heroes[1]);
+  Game(heroes[1]).stateMaskLow |= 0x800000;
+  Call<Thiscall, void(uint32_t)>(kNpcType10ChooseNearestHeroAt, npc);
+  EXPECT_EQ(N().target, 0u);
+}
+
+TEST_F(NpcType10Test, AHitThatLeavesExactlyNothingKillsAndIgnoredHitsChangeNothing) {
+  Creature();
+  const uint32_t hit = Alloc(36);
+  memory::StoreF32(hit + 8, 20.0f);
+  health = 20.0;
+  Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType10OnHitAt, npc, hit);  // not awake
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(health, 20.0);
+  N().awake = 1;
+  N().stateMachine.current = 3;
+  N().stateMachine.requested = 0xFF;
+  Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType10OnHitAt, npc, hit);
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ(health, 0.0);
+  EXPECT_EQ(N().stateMachine.requested, 1);
+  EXPECT_EQ(Game(npc).stateMaskLow & 0xC00000, 0xC00000u);
+  EXPECT_EQ(calls[0], "list hit " + Hex(hit));
+  for (const std::string& s : calls) EXPECT_EQ(s.rfind("play", 0), std::string::npos);  // no reaction outside idle
+  calls.clear();
+  Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType10OnHitAt, npc, hit);  // defeated
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(NpcType10Test, AHitInIdleWithHealthLeftPlaysTheReactionOfItsKind) {
+  Creature();
+  N().awake = 1;
+  N().stateMachine.requested = 0xFF;
+  const uint32_t hit = Alloc(36);
+  memory::StoreF32(hit + 8, 5.0f);
+  memory::Store32(hit + 16, 0x04000000);
+  health = 5.5;
+  Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType10OnHitAt, npc, hit);
+  EXPECT_EQ(N().stateMachine.requested, 0xFF);
+  EXPECT_NEAR(health, 0.5, 1e-6);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "play " + Hex(items["hit_heavy"]) + " 800"), calls.end());
+}
+
+TEST_F(NpcType10Test, ContactHurtsATouchingHeroOnTheIntervalWithTheVariantsStep) {
+  Creature('3');
+  Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
+      0x162571, [](uint32_t, int32_t, uint32_t, uint32_t, uint32_t) { return 0u; });
+  SetTick(30);  // a multiple of the half-second interval
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kNpcType10OnContactAt, npc, 2, heroes[1]);
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_TRUE(calls.empty());  // contact damage is off
+  EXPECT_EQ(N().contactTick, 30);
+  N().contactDamageOn = 1;
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kNpcType10OnContactAt, npc, 2, heroes[1]);
+  EXPECT_EQ(calls, std::vector<std::string>{"damage " + Hex(heroes[1]) + " " + Hex(npc) +
+                                            " 20.000000 20.000000 10000000"});
+  calls.clear();
+  SetTick(31);
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kNpcType10OnContactAt, npc, 2, heroes[1]);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(N().contactTick, 31);
+}
+
+TEST_F(NpcType10Test, TheUpdateWaitsForATargetAndForTheViewToShowAndLeaveMode4) {
+  Creature();
+  const uint32_t view = Alloc(64);
+  memory::Store32(0x2C2FA4, view);
+  uint32_t mode = 0;
+  Fake<Thiscall, uint32_t(uint32_t)>(0x104CF5, [&mode, view](uint32_t v) {
+    EXPECT_EQ(v, view);
+    return mode;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t, float)>(0x1040F4, [this](uint32_t part, uint32_t, float rate) {
+    EXPECT_EQ(part, npc + offsetof(NpcType10, model) + 8);
+    Log("advance " + std::to_string(rate));
+  });
+  Game(npc).position = {0.0f, 0.0f, 0.0f};
+  Game(heroes[0]).position = {10.0f, 0.0f, 0.0f};
+  Game(heroes[1]).position = {20.0f, 0.0f, 0.0f};
+  auto update = [this](int32_t tick) {
+    SetTick(tick);
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(kNpcType10UpdateFrameAt, npc);
+    EXPECT_EQ(c.esp, kStackTop);
+  };
+  N().stateMachine.requested = 0xFF;
+  update(31);  // not a multiple of 30: no target is chosen
+  EXPECT_EQ(calls, (std::vector<std::string>{"list step " + Hex(npc) + " 1.000000 0", "advance 1.000000"}));
+  EXPECT_EQ(N().stateMachine.requested, 0);
+  update(60);
+  EXPECT_EQ(Target(), heroes[0]);
+  EXPECT_EQ(N().viewModeSeen, 0);
+  mode = 4;
+  update(61);
+  EXPECT_EQ(N().viewModeSeen, 1);
+  EXPECT_EQ(N().awake, 0);
+  update(62);
+  EXPECT_EQ(N().awake, 0);
+  mode = 2;
+  update(63);
+  EXPECT_EQ(N().awake, 1);
+  EXPECT_EQ(N().stateMachine.requested, 0);  // no state has run yet
+  Game(heroes[1]).position = {5.0f, 0.0f, 0.0f};
+  N().stateMachine.requested = 0xFF;
+  update(64);  // the idle state runs and asks for the engage state; the nearer hero waits for tick 90
+  EXPECT_EQ(N().stateMachine.requested, 3);
+  EXPECT_EQ(Target(), heroes[0]);
+  update(90);
+  EXPECT_EQ(Target(), heroes[1]);
+  EXPECT_EQ(N().stateMachine.current, 3);
+}
+
+TEST_F(NpcType10Test, ADyingCreatureRunsItsStatesWithoutATarget) {
+  Creature();
+  Fake<Thiscall, void(uint32_t, uint32_t, float)>(0x1040F4, [](uint32_t, uint32_t, float) {});
+  for (uint32_t i = 0; i < 2; ++i) memory::Store32(0x44A88C + 184 * i, 0);
+  N().stateMachine.requested = 1;
+  SetTick(30);
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(kNpcType10UpdateFrameAt, npc);
+  EXPECT_EQ(N().stateMachine.current, 1);
+  EXPECT_EQ(N().stateMachine.previous, 0);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "push " + Hex(items["death_loop"]) + " 806"), calls.end());
+}
+
+TEST_F(NpcType10Test, ATouchingObjectOfTheDestroyableClassTakesMoreThanItsHealth) {
+  Creature();
+  const uint32_t other = MakeObject({{40, Returns(vitals)}});
+  health = 7.0;
+  Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
+      0x162571, [other](uint32_t o, int32_t, uint32_t from, uint32_t to, uint32_t) {
+        EXPECT_EQ(from, 0x1DCEC4u);
+        EXPECT_EQ(to, 0x1DD6D8u);
+        return o == other ? o : 0u;
+      });
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kNpcType10OnContactAt, npc, 1, other);
+  EXPECT_EQ(calls, std::vector<std::string>{"damage " + Hex(other) + " " + Hex(npc) + " 8.000000 8.000000 0"});
+}
+
+TEST_F(NpcType10Test, TheHitRecordsCopyKeepsItsHandlesAndWords) {
+  const uint32_t source = Alloc(36), copy = Alloc(36);
+  memory::FillGuest(copy, 0xCC, 36);
+  Call<Thiscall, uint32_t(uint32_t)>(0x13C80, source + 4);
+  SetTarget(source, heroes[0]);
+  for (uint32_t k = 0; k < 6; ++k) memory::Store32(source + 8 + 4 * k, 0x11111111u * (k + 1));
+  memory::Store8(source + 32, 0x5A);
+  memory::Store8(source + 33, 0xA5);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kCopyHitRecordAt, copy, source)), copy);
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(0xCE880, copy)), heroes[0]);
+  EXPECT_NE(memory::Load32(copy), memory::Load32(source));  // a handle of its own
+  EXPECT_EQ(memory::Load32(copy + 4), 0u);
+  for (uint32_t k = 0; k < 6; ++k) EXPECT_EQ(memory::Load32(copy + 8 + 4 * k), 0x11111111u * (k + 1));
+  EXPECT_EQ(memory::Load8(copy + 32), 0x5A);
+  EXPECT_EQ(memory::Load8(copy + 33), 0xA5);
+  EXPECT_EQ(memory::Load8(copy + 34), 0xCC);
+}
+
+// The engage state's choice over planted records: all reach, face and range limits open.
+class NpcType10ChoiceTest : public NpcType10Test {
+ protected:
+  void SetUp() override {
+    NpcType10Test::SetUp();
+    Creature('1');
+    Game(npc).position = {0.0f, 0.0f, 0.0f};
+    headings[npc] = 0;
+    Game(heroes[0]).position = {100.0f, 0.0f, 0.0f};
+    SetTarget(npc + offsetof(NpcType10, target), heroes[0]);
+    Fake<Cdecl, int32_t(float, float)>(0x38BDE, [](float, float) { return 0; });
+    for (int32_t a = 0; a < 5; ++a) Open(NpcType10MeleeMove(a, 0), 10 + a);
+    for (uint32_t k = 0; k < 5; ++k) Open(NpcType10SpecialMove(k), 20 + int32_t(k));
+    SetTick(0);
+  }
+  static void Open(uint32_t at, int32_t weight) {
+    NpcType10Move& m = Move10(at);
+    m.minDistance = 0.0f;
+    m.maxDistance = 1000.0f;
+    m.maxFacingError = 10.0f;
+    m.weight = weight;
+    m.reachHigh = 1;
+    m.reachLow = 1;
+  }
+  // Runs the engage update with the draw's high word `roll`; returns (requested, nextAttack).
+  std::pair<int32_t, int32_t> Choose(uint32_t roll) {
+    math::RandomState = StateBefore(roll);
+    N().stateMachine.requested = 0xFF;
+    N().attackMachine.nextAttack = -9;
+    Call<Thiscall, void(uint32_t)>(kNpcType10EngageUpdateAt, npc + offsetof(NpcType10, engageState));
+    EXPECT_EQ(c.esp, kStackTop);
+    return {N().stateMachine.requested, N().attackMachine.nextAttack};
+  }
+};
+
+TEST_F(NpcType10ChoiceTest, TheRollWalksTheEligibleWeightsInCandidateOrder) {
+  // Variant 0: melee 0..4 (10..14), S4 (24), S2 (22), S3 (23); sum 60 + 69 = 129.
+  using P = std::pair<int32_t, int32_t>;
+  EXPECT_EQ(Choose(0), (P{5, 0}));
+  EXPECT_EQ(Choose(9), (P{5, 0}));
+  EXPECT_EQ(Choose(10), (P{5, 1}));
+  EXPECT_EQ(Choose(59), (P{5, 4}));
+  EXPECT_EQ(Choose(60), (P{2, -9}));        // S4: the charge
+  EXPECT_EQ(Choose(84), (P{5, 5}));         // S2
+  EXPECT_EQ(Choose(128), (P{5, 5}));        // S3, the last: W - 1
+  EXPECT_EQ(Choose(129), (P{5, 0}));        // wraps
+}
+
+TEST_F(NpcType10ChoiceTest, LimitsAtTheirEdges) {
+  using P = std::pair<int32_t, int32_t>;
+  // Only melee attack 2 and S2 stay: facing error 0 equal to a limit of 0 is not eligible.
+  for (int32_t a : {0, 1, 3, 4}) Move10(NpcType10MeleeMove(a, 0)).maxFacingError = 0.0f;
+  for (uint32_t k : {3u, 4u}) Move10(NpcType10SpecialMove(k)).maxFacingError = 0.0f;
+  Move10(NpcType10MeleeMove(2, 0)).minDistance = 100.0f;  // distance exactly 100: inclusive
+  Move10(NpcType10SpecialMove(2)).maxDistance = 100.0f;
+  EXPECT_EQ(Choose(0), (P{5, 2}));
+  EXPECT_EQ(Choose(12), (P{5, 5}));
+  EXPECT_EQ(Choose(11), (P{5, 2}));
+  EXPECT_EQ(Choose(33), (P{5, 5}));  // 12 + 22 = 34
+  Move10(NpcType10SpecialMove(2)).maxDistance = 99.5f;
+  EXPECT_EQ(Choose(12), (P{5, 2}));
+  // A hero in its states 3..5 stops the choice.
+  memory::Store32(heroes[0] + 1872, 4);
+  EXPECT_EQ(Choose(0), (P{0xFF, -9}));
+}
+
+TEST_F(NpcType10ChoiceTest, TheHeightSelectsHighAndLowMoves) {
+  using P = std::pair<int32_t, int32_t>;
+  for (int32_t a = 0; a < 5; ++a) Move10(NpcType10MeleeMove(a, 0)).reachHigh = 0;  // melee: low only
+  for (uint32_t k = 0; k < 5; ++k) Move10(NpcType10SpecialMove(k)).reachLow = 0;   // specials: high only
+  Game(heroes[0]).position.z = kN10ChoiceHigh();  // at the high threshold: high moves only
+  EXPECT_EQ(Choose(0), (P{2, -9}));
+  Game(heroes[0]).position.z = kN10ChoiceLow();   // at the low threshold: neither
+  EXPECT_EQ(Choose(0), (P{0xFF, -9}));
+  Game(heroes[0]).position.z = 0.0f;
+  EXPECT_EQ(Choose(0), (P{5, 0}));
+}
+
+// The attacks run by their Draw with one call per tick.
+class NpcType10AttackTest : public NpcType10Test {
+ protected:
+  void SetUp() override {
+    NpcType10Test::SetUp();
+    Creature('1');
+    Game(npc).position = {0.0f, 0.0f, 0.0f};
+    Game(heroes[0]).position = {500.0f, 0.0f, 0.0f};
+    SetTarget(npc + offsetof(NpcType10, target), heroes[0]);
+    Fake<Cdecl, int32_t(float, float)>(0x38BDE, [](float, float) { return 0; });
+    Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(
+        0xE5AB8, [](float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t) {});
+    Fake<Cdecl, uint32_t(uint32_t)>(dispatch::TitleEntry(17, 0xF00), [](uint32_t) { return 0x5000u; });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t, uint32_t, uint32_t, float) { ++emitted; });
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t) { return length; });
+    Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [this](uint32_t, float t, int32_t) {
+      markers.push_back(t);
+      return 0x700u + uint32_t(markers.size());
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x15473, [this](uint32_t, uint32_t, uint32_t, uint32_t) {
+      return passed ? 0u : 1u;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5A2E5, [](uint32_t m, uint32_t, int32_t) {
+      for (uint32_t k = 0; k < 12; ++k) memory::StoreF32(m + 4 * k, float(k + 1));
+      return m;
+    });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return Alloc(size); });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, float, float, float, int32_t, uint32_t)>(
+        0xE6E4B, [this](uint32_t s, uint32_t creator, float, float, float, float, float, float, int32_t kind, uint32_t) {
+          EXPECT_EQ(creator, npc);
+          EXPECT_EQ(kind, 16);
+          ++shots;
+          return s;
+        });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, int32_t, uint32_t, uint32_t, uint32_t, int32_t, uint32_t)>(
+        0xE7010, [this](uint32_t s, uint32_t creator, uint32_t, int32_t, uint32_t, uint32_t, uint32_t, int32_t kind,
+                        uint32_t) {
+          EXPECT_EQ(creator, npc);
+          shotKinds.push_back(kind);
+          ++shots;
+          return s;
+        });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x6CBEE, [this](uint32_t, uint32_t) { Log("loop"); });
+    Fake<Thiscall, void(uint32_t)>(0x6CC26, [this](uint32_t) { Log("loop stop"); });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, float)>(0x6CBC6, [this](uint32_t, uint32_t n, uint32_t, float) {
+      Log("sound " + memory::ReadGuestCString(n, 63));
+      return 0;
+    });
+  }
+  uint32_t Attack(uint32_t k) { return N().attackMachine.attacks[k]; }
+  uint8_t Draw(uint32_t k) {
+    const uint32_t a = Attack(k);
+    return guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t)>(c, core::VirtualSlot(a, 3), a, npc);
+  }
+  void Enter(uint32_t k) {
+    const uint32_t a = Attack(k);
+    guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(a, 1), a, npc);
+  }
+
+  float length = 200.0f;
+  bool passed = false;
+  int32_t emitted = 0, shots = 0;
+  std::vector<float> markers;
+  std::vector<int32_t> shotKinds;
+};
+
+TEST_F(NpcType10AttackTest, TheRushHurtsByContactFromFrame47To113AndDrawsItsTrailFrom47) {
+  SetTick(1000);
+  Enter(4);
+  EXPECT_TRUE(markers.empty());  // no hits, no marker
+  std::vector<int32_t> on;
+  int32_t firstTrail = 0;
+  for (int32_t f = 1; f <= 130; ++f) {
+    SetTick(1000 + f);
+    Game(npc).position.x = 10.0f * float(f);
+    const int32_t before = emitted;
+    Draw(4);
+    if (N().contactDamageOn != 0) on.push_back(f);
+    if (emitted > before && firstTrail == 0) firstTrail = f;
+  }
+  ASSERT_FALSE(on.empty());
+  EXPECT_EQ(on.front(), 47);
+  EXPECT_EQ(on.back(), 112);
+  EXPECT_EQ(on.size(), 66u);
+  EXPECT_EQ(firstTrail, 47);
+  for (const std::string& s : calls) EXPECT_EQ(s.rfind("damage", 0), std::string::npos);
+}
+
+TEST_F(NpcType10AttackTest, AMoveEndsItsEarlyFramesBeforeItsAnimation) {
+  SetTick(1000);
+  Enter(2);  // variant 0: earlyFrames 45, one hit
+  EXPECT_EQ(markers.size(), 1u);
+  EXPECT_EQ(N().attackMachine.melee[2].base.endTick, 1200);
+  SetTick(1154);
+  EXPECT_EQ(Draw(2), 1);
+  SetTick(1155);
+  EXPECT_EQ(Draw(2), 0);
+}
+
+TEST_F(NpcType10AttackTest, AMarkerHitStrikesHeroesInsideItsBandAndCone) {
+  SetTick(1000);
+  NpcType10Move& m = Move10(NpcType10MeleeMove(3, 0));
+  m.hits[0] = {0.5f, 0.0f, 100.0f, 10.0f, 0.0f, 25.0f, 0x10000000};
+  m.reachHigh = 0;
+  m.reachLow = 1;
+  Enter(3);
+  Game(heroes[0]).position = {100.0f, 0.0f, 0.0f};  // exactly at maxRange
+  Game(heroes[1]).position = {100.5f, 0.0f, 0.0f};
+  passed = true;
+  calls.clear();
+  Draw(3);
+  int32_t hits = 0;
+  for (const std::string& s : calls) {
+    if (s.rfind("damage", 0) == 0) {
+      ++hits;
+      EXPECT_EQ(s, "damage " + Hex(heroes[0]) + " " + Hex(npc) + " 25.000000 25.000000 10000000");
+    }
+  }
+  EXPECT_EQ(hits, 1);
+  EXPECT_EQ(N().attackMachine.melee[3].hitMarker, 0u);  // one hit: no further marker
+  EXPECT_EQ(markers.size(), 1u);
+}
+
+TEST_F(NpcType10AttackTest, TheBarrageFires32ShotsOnEvenTicksOfItsLast65) {
+  for (int32_t end : {2000, 2001}) {
+    shots = 0;
+    NpcType10BarrageAttack& b = N().attackMachine.barrage;
+    b.highTarget = 0;
+    b.base.endTick = end;
+    int32_t last = 0;
+    for (int32_t t = end - 80; t <= end + 2; ++t) {
+      SetTick(t);
+      if (Draw(5) != 0) last = t;
+    }
+    EXPECT_EQ(shots, 32) << end;
+    EXPECT_EQ(last, end - 1) << end;
+  }
+}
+
+TEST_F(NpcType10AttackTest, TheSpreadShotFiresOncePerDistinctHitTime) {
+  NpcType10Move& s1 = Move10(NpcType10SpecialMove(1));
+  const float times[5] = {0.5f, 1.0f, 1.5f, 1.0f, 2.5f};
+  for (int32_t k = 0; k < 5; ++k) s1.hits[k].time = times[k];
+  SetTick(3000);
+  Enter(6);
+  for (int32_t t = 3000; t <= 3000 + 210; ++t) {
+    SetTick(t);
+    Draw(6);
+  }
+  EXPECT_EQ(shots, 4);
+  for (int32_t k : shotKinds) EXPECT_EQ(k, 32);
+}
+
+TEST_F(NpcType10AttackTest, TheMarkedShotFiresAtEachOfItsThreeMarkers) {
+  SetTick(100);
+  Enter(7);
+  passed = true;
+  for (int32_t t = 101; t < 110; ++t) {
+    SetTick(t);
+    Draw(7);
+  }
+  EXPECT_EQ(shots, 3);
+  EXPECT_EQ(markers.size(), 3u);
+  EXPECT_EQ(N().attackMachine.marked.hitMarker, 0u);
+  for (int32_t k : shotKinds) EXPECT_EQ(k, 33);
+}
+
+TEST_F(NpcType10AttackTest, AChargeWhoseTargetIsBehindEndsAtOnceInRecovery) {
+  Move10(NpcType10SpecialMove(4)).hits[0].time = 2.0f;
+  Move10(NpcType10SpecialMove(4)).hits[0].maxRange = 50.0f;
+  const uint32_t charge = npc + offsetof(NpcType10, chargeState);
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return std::cos(a * 3.141592653589793 / 32768.0); });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return std::sin(a * 3.141592653589793 / 32768.0); });
+  Call<Thiscall, void(uint32_t)>(kNpcType10ChargeEnterAt, charge);
+  EXPECT_EQ(N().chargeState.countdown, 120);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "push " + Hex(items["charge"]) + " 802"), calls.end());
+  headings[npc] = 0;  // facing +x
+  Game(heroes[0]).position = {300.0f, 0.0f, 0.0f};
+  N().stateMachine.requested = 0xFF;
+  Call<Thiscall, void(uint32_t)>(kNpcType10ChargeUpdateAt, charge);
+  EXPECT_EQ(N().stateMachine.requested, 0xFF);  // ahead and far
+  EXPECT_EQ(N().chargeState.countdown, 119);
+  Game(heroes[0]).position = {-300.0f, 0.0f, 0.0f};
+  Call<Thiscall, void(uint32_t)>(kNpcType10ChargeUpdateAt, charge);
+  EXPECT_EQ(N().stateMachine.requested, 4);
+  EXPECT_EQ(N().recoverState.nextState, 3);
+  EXPECT_EQ(memory::ReadGuestCString(N().recoverState.animation, 63), "charge_recover");
+  // The run animation starts 32 ticks into the charge.
+  N().stateMachine.requested = 0xFF;
+  Game(heroes[0]).position = {300.0f, 0.0f, 0.0f};
+  N().chargeState.countdown = 89;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(kNpcType10ChargeUpdateAt, charge);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "push " + Hex(items["charge_run"]) + " 803"), calls.end());
+}
+
+TEST_F(NpcType10AttackTest, TheMachineEndsAtOnceForAnAttackAboveSeven) {
+  N().attackMachine.nextAttack = 8;
+  N().stateMachine.requested = 0xFF;
+  Call<Thiscall, void(uint32_t)>(kNpcType10AttackMachineEnterAt, npc + offsetof(NpcType10, attackMachine));
+  EXPECT_EQ(N().stateMachine.requested, 0);
+  EXPECT_EQ(N().attackMachine.currentAttack, 8);
+}
+
+TEST_F(NpcType10AttackTest, TheRecoveryRequestsItsNextState15TicksBeforeTheEnd) {
+  const uint32_t recover = npc + offsetof(NpcType10, recoverState);
+  N().recoverState.animation = AllocString("charge_recover");
+  N().recoverState.nextState = 3;
+  length = 40.0f;
+  SetTick(500);
+  Call<Thiscall, void(uint32_t)>(kNpcType10RecoverEnterAt, recover);
+  EXPECT_EQ(N().recoverState.endTick, 525);
+  N().stateMachine.requested = 0xFF;
+  SetTick(524);
+  Call<Thiscall, void(uint32_t)>(kNpcType10RecoverUpdateAt, recover);
+  EXPECT_EQ(N().stateMachine.requested, 0xFF);
+  EXPECT_EQ(Game(npc).position.z, 42.0f);
+  SetTick(525);
+  Call<Thiscall, void(uint32_t)>(kNpcType10RecoverUpdateAt, recover);
+  EXPECT_EQ(N().stateMachine.requested, 3);
+}
+
+}  // namespace
+}  // namespace characters

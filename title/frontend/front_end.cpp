@@ -1,0 +1,314 @@
+#include "title/frontend/front_end_entry.h"
+
+#include <cstdio>
+#include <string>
+
+#include "host/runtime/memory.h"
+#include "title/core/model_drawing.h"
+#include "title/frontend/entries.h"
+#include "title/frontend/front_end.h"
+#include "title/frontend/level_list.h"
+#include "title/frontend/swf_texts.h"
+#include "title/platform/save_device.h"
+#include "title/script/entries.h"
+#include "title/state/session.h"
+
+namespace frontend {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+
+constexpr Entry<0x467A4, Cdecl, int32_t(uint32_t flag)> kEntryComputeFreeMemoryKB;
+constexpr Entry<0x552F1, Cdecl, uint32_t()> kEntryHeapFreeBytes;
+constexpr Entry<0x552EC, Cdecl, uint32_t()> kEntryHeapLargestFreeBlock;
+constexpr Entry<0x55648, Cdecl, void()> kEntryMemoryTrimAll;
+constexpr Entry<0x13FCF9, Cdecl, int32_t()> kEntryDisplayWidth;
+constexpr Entry<script::kSetScreenScaleModeAt, Cdecl, void(uint8_t mode)> kEntrySetScreenScaleMode;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t word)> kEntryFindPackItem;
+constexpr Entry<0x52D28, Cdecl, void()> kEntrySetPackFlag;
+constexpr Entry<0x52D30, Cdecl, void()> kEntryClearPackFlag;
+constexpr Entry<0x1C90F, Cdecl, uint32_t()> kEntryTextDatabase;
+constexpr Entry<0x532E7, Cdecl, uint32_t(uint32_t directory, uint32_t name, uint32_t word)> kEntryFindDirectoryEntry;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kEntryPlaySound;
+constexpr Entry<0x5DE52, Cdecl, void()> kEntryStopAllRumble;
+constexpr Entry<kGetSessionPresetByteAt, Cdecl, uint8_t()> kEntrySessionPresetByte;
+constexpr Entry<kLoadingDisplayStartAt, Thiscall, void(uint32_t self, uint8_t busy)> kEntryLoadingDisplayStart;
+constexpr Entry<kFreeGlobalBufferAt, Thiscall, void(uint32_t self)> kEntryFreeGlobalBuffer;
+constexpr Entry<kGameResetSaveMarkerAt, Cdecl, void()> kEntryResetSaveMarker;
+constexpr Entry<kGameCancelStepAt, Cdecl, void()> kEntryCancelStep;
+constexpr Entry<kGameResumeStepAt, Cdecl, void()> kEntryResumeStep;
+constexpr Entry<mainloop::kEndGameSessionAt, Cdecl, void()> kEntryEndGameSession;
+constexpr Entry<0x45550, Cdecl, void(int32_t index)> kEntryIndexedText;
+constexpr Entry<platform::kSaveProgressAndNotifyAt, Cdecl, void(uint8_t flag)> kEntrySaveProgressAndNotify;
+constexpr Entry<0x46D1F, Cdecl, void()> kEntryResetPresentationState;
+constexpr Entry<0x3A06C, Cdecl, void(int32_t argument)> kEntrySetIdentityGamma;
+constexpr Entry<0x6CA36, Cdecl, void()> kEntryStopAllSounds;
+constexpr Entry<script::kClearTextBuffer4KAt, Cdecl, void()> kEntryClearTextBuffer4K;
+constexpr Entry<platform::kLoadTextEntrySectionAt, Cdecl, uint32_t(uint32_t address)> kEntryLoadTextEntries;
+constexpr Entry<platform::kLoadViewSectionAt, Thiscall, uint32_t(uint32_t view, uint32_t address)> kEntryLoadView;
+constexpr Entry<platform::kAssignPlayerPortsAt, Cdecl, uint32_t(uint32_t address)> kEntryAssignPlayerPorts;
+constexpr Entry<platform::kHeroTableLoadAt, Cdecl, uint32_t(uint32_t address)> kEntryRestoreHeroRecords;
+constexpr Entry<kSwfLevelListStartAllAt, Thiscall, void(uint32_t self, uint16_t frame, int32_t flag)> kEntryStartAll;
+constexpr Entry<kSwfLevelListResetAllAt, Thiscall, void(uint32_t self)> kEntryResetAll;
+constexpr Entry<kSwfLevelListReleaseDisplayAt, Thiscall, void(uint32_t self)> kEntryReleaseDisplay;
+constexpr Entry<kSwfLevelListDeleteAllAt, Thiscall, void(uint32_t self)> kEntryDeleteAll;
+constexpr Entry<kUnloadLevelByNameAt, Cdecl, void(uint32_t list, uint32_t levelName)> kEntryUnloadLevelByName;
+
+constexpr int32_t kDisplayWidthWide = 1280;
+constexpr int32_t kStartGameQuietly = -2;
+
+void EntryStatistics(X86Context& c) {
+  kEntryHeapFreeBytes(c);
+  kEntryHeapLargestFreeBlock(c);
+}
+
+void EntrySetWideScale(X86Context& c, uint8_t mode) {
+  if (FrontEndWideScreen != 0) kEntrySetScreenScaleMode(c, mode);
+}
+
+void EntryPlaySoundNamed(X86Context& c, uint32_t name) {
+  const uint32_t entry = kEntryFindDirectoryEntry(c, SoundPackDirectory, name, 1);
+  // A sound the pack does not hold is not played.
+  if (entry != 0) kEntryPlaySound(c, memory::Load32(entry + 4), 0, 1.0f);
+}
+
+uint32_t EntryNewLevelList(X86Context& c) {
+  const uint32_t list = kSwfAllocWithTagA(c, 4);
+  if (list != 0) memory::Store32(list, 0);
+  return list;
+}
+
+void EntryFindItems(X86Context& c, uint32_t names, uint32_t* first) {
+  const uint32_t item = kEntryFindPackItem(c, names, names + kFrontEndPackNameSize, 1);
+  if (first != nullptr) *first = item;
+  kEntryFindPackItem(c, names + 2 * kFrontEndPackNameSize, names + 3 * kFrontEndPackNameSize, 1);
+}
+
+uint32_t EntryAlignUp4(uint32_t at) { return (at + 3) & ~3u; }
+
+// The loaded game record: its first byte, then the text entries, the view state, the player
+// ports and the hero records, each section starting on a word.
+void EntryRestoreLoadedGame(X86Context& c) {
+  kEntrySetIdentityGamma(c, 8);
+  kEntryStopAllSounds(c);
+  kEntryClearTextBuffer4K(c);
+  const uint32_t record = platform::kLoadedSave;
+  const int8_t first = int8_t(memory::Load8(record));
+  uint32_t at = EntryAlignUp4(record + 2);
+  at = EntryAlignUp4(at + kEntryLoadTextEntries(c, at));
+  at = EntryAlignUp4(at + kEntryLoadView(c, core::CurrentViewObject, at));
+  at = EntryAlignUp4(at + kEntryAssignPlayerPorts(c, at));
+  kEntryRestoreHeroRecords(c, at);
+  const std::string format = memory::ReadGuestCString(kFrontEndStartTextFormat, 32);
+  char text[64];
+  std::snprintf(text, sizeof text, format.c_str(), int(first));
+  std::string start = text;
+  if (first == 1) start += memory::ReadGuestCString(kFrontEndStartTextSuffix, 32);
+  memory::WriteGuestCString(kGameStartText, start.substr(0, 63), 64);
+  GameStartFlag = 1;
+}
+
+}  // namespace
+
+void FrontEndInit(X86Context& c) {
+  kEntryComputeFreeMemoryKB(c, 1);  // statistics only: the plain figure
+  EntryStatistics(c);
+  FrontEndWideScreen = kEntryDisplayWidth(c) == kDisplayWidthWide ? 1 : 0;
+  EntrySetWideScale(c, 1);
+  if (FrontEndScreenLevels == 0) FrontEndScreenLevels = EntryNewLevelList(c);
+  if (FrontEndEnterLevels == 0) FrontEndEnterLevels = EntryNewLevelList(c);
+  EntryFindItems(c, kFrontEndStartupItems, nullptr);
+  FrontEndLevelList = 0;
+  FrontEndMode = kFrontEndClosed;
+  const uint32_t db = kEntryTextDatabase(c);
+  const uint32_t lookup = memory::Load32(memory::Load32(db) + 4 * kFrontEndTextSourceSlot);
+  FrontEndTextSource = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, lookup, db, kFrontEndTextSourceKey());
+  EntrySetWideScale(c, 0);
+}
+GUEST_ROUTINE(kFrontEndInitAt, FrontEndInit, guest::Cdecl);
+
+void FrontEndOpen(X86Context& c, uint8_t kind) {
+  const uint8_t wasBusy = kEntrySessionPresetByte(c);
+  EntrySetWideScale(c, 1);
+  EntryPlaySoundNamed(c, kFrontEndOpenSoundName);
+  FrontEndLevelList = 0;
+  if (FrontEndOpenLevels == 0) {
+    kEntrySetPackFlag(c);
+    FrontEndOpenLevels = EntryNewLevelList(c);
+    if (kind == 0) {
+      FrontEndIdleFlag = 0;
+      FrontEndLoadingDisplay = 0;
+      uint32_t item = 0;
+      EntryFindItems(c, kFrontEndOpenItems, &item);
+      FrontEndOpenItem = item;
+      kEntryLoadingDisplayStart(c, kFrontEndLoadingDisplay, wasBusy);
+      if (wasBusy != 0) kEntryResetSaveMarker(c);
+    } else {
+      EntryFindItems(c, kFrontEndOpenItems + 4 * kFrontEndPackNameSize, nullptr);
+    }
+    kEntryClearPackFlag(c);
+  }
+  FrontEndSavedByte = GameMenuActive;
+  GameMenuActive = 1;
+  state::OverlayState = 1;
+  GameMenuPlayer = 0;
+  FrontEndActivePort = kind == 0 ? (wasBusy == 0 ? -1 : 0) : 0;
+  FrontEndMode = kind;
+  FrontEndLevelList = FrontEndOpenLevels;
+  kEntryStartAll(c, FrontEndLevelList, 0, 0);
+  FrontEndRequestedScreen = -1;
+  FrontEndScreenRequestPending = 0;
+  GameMenuResetWord = 0;
+  GameTextIndexDisabled = 0;
+}
+GUEST_ROUTINE(kFrontEndOpenAt, FrontEndOpen, guest::Cdecl);
+
+void FrontEndEnter(X86Context& c, int32_t port) {
+  if (FrontEndLoaded == 0) return;
+  kEntryStopAllRumble(c);
+  FrontEndFreeBytesBefore = int32_t(kEntryHeapFreeBytes(c));
+  EntryStatistics(c);
+  FrontEndWideScreen = kEntryDisplayWidth(c) == kDisplayWidthWide ? 1 : 0;
+  EntrySetWideScale(c, 1);  // kept until the front end closes
+  FrontEndSavedByte = GameMenuActive;
+  GameMenuActive = 1;
+  GameMenuPlayer = 0;
+  FrontEndActivePort = port;
+  FrontEndMode = kFrontEndEntered;
+  FrontEndLevelList = FrontEndEnterLevels;
+  kEntryStartAll(c, FrontEndLevelList, 0, 0);
+  FrontEndRequestedScreen = -1;
+  FrontEndScreenRequestPending = 0;
+  FrontEndFreeBytesAfter = int32_t(kEntryHeapFreeBytes(c));
+  EntryStatistics(c);
+}
+GUEST_ROUTINE(kFrontEndEnterAt, FrontEndEnter, guest::Cdecl);
+
+void FrontEndShowScreen(X86Context& c, int32_t port, int32_t option) {
+  if (FrontEndLoaded == 0) return;
+  kEntryStopAllRumble(c);
+  if (port != -1) {
+    FrontEndSavedByte = GameMenuActive;
+    GameMenuActive = 1;
+    FrontEndActivePort = port;
+    FrontEndMode = kFrontEndShown;
+  }
+  FrontEndRequestedScreen = -1;
+  FrontEndScreenOption = option;
+  GameMenuPlayer = 0;
+  FrontEndScreenRequestPending = 0;
+  FrontEndLoadGameRequested = 0;
+  FrontEndFreeBytesBefore = int32_t(kEntryHeapFreeBytes(c));
+  EntrySetWideScale(c, 1);
+  FrontEndLevelList = FrontEndScreenLevels;
+  kEntryStartAll(c, FrontEndLevelList, 0, 0);
+  EntryPlaySoundNamed(c, kFrontEndOpenSoundName);
+  FrontEndFreeBytesAfter = int32_t(kEntryHeapFreeBytes(c));
+}
+GUEST_ROUTINE(kFrontEndShowScreenAt, FrontEndShowScreen, guest::Cdecl);
+
+void FrontEndStartGame(X86Context& c, int32_t screen) {
+  if (FrontEndScreenOption > 0) {
+    FrontEndScreenOption = 0;
+    kEntrySaveProgressAndNotify(c, FrontEndSaveSlot != -1 ? 1 : 0);
+    FrontEndLoadGameRequested = 0;
+  }
+  FrontEndActivePort = -1;
+  FrontEndScreenRequestPending = 1;
+  FrontEndLevelList = 0;
+  GameMenuActive = FrontEndSavedByte;
+  FrontEndMode = kFrontEndClosed;
+  GamePadMissing = 0;
+  kEntryResetAll(c, FrontEndScreenLevels);
+  kEntryReleaseDisplay(c, FrontEndScreenLevels);
+  EntrySetWideScale(c, 0);
+  kEntryMemoryTrimAll(c);
+  if (screen == kStartGameQuietly) return;
+  EntryPlaySoundNamed(c, kFrontEndCloseSoundName);
+  kEntryIndexedText(c, screen);
+  if (FrontEndLoadGameRequested != 0) {
+    FrontEndLoadGameRequested = 0;
+    EntryRestoreLoadedGame(c);
+  } else if (FrontEndPendingReset != 0) {
+    FrontEndPendingReset = 0;
+    kEntryResetPresentationState(c);
+  }
+}
+GUEST_ROUTINE(kFrontEndStartGameAt, FrontEndStartGame, guest::Cdecl);
+
+void FrontEndReturn(X86Context& c, int32_t screen) {
+  if (FrontEndOpenLevels == 0) return;
+  const uint8_t mode = FrontEndMode;
+  if (mode == 0) kEntrySetIdentityGamma(c, 4);
+  kEntryDeleteAll(c, FrontEndOpenLevels);
+  kSwfMemFreeUncounted(c, FrontEndOpenLevels);
+  FrontEndOpenLevels = 0;
+  FrontEndLevelList = 0;
+  GameMenuActive = FrontEndSavedByte;
+  EntryStatistics(c);
+  if (mode == 0) {
+    kEntryEndGameSession(c);
+    kEntryFreeGlobalBuffer(c, kFrontEndLoadingDisplay);
+  } else {
+    EntryPlaySoundNamed(c, kFrontEndCloseSoundName);
+    kEntryResumeStep(c);
+  }
+  EntrySetWideScale(c, 0);
+  kEntryMemoryTrimAll(c);
+  FrontEndMode = kFrontEndClosed;
+  kEntryIndexedText(c, screen);
+}
+GUEST_ROUTINE(kFrontEndReturnAt, FrontEndReturn, guest::Cdecl);
+
+void FrontEndClose(X86Context& c) {
+  if (FrontEndLoaded == 0) return;
+  GameMenuActive = FrontEndSavedByte;
+  FrontEndActivePort = -1;
+  FrontEndRequestedScreen = -1;
+  GameMenuPlayer = 0;
+  FrontEndMode = kFrontEndClosed;
+  FrontEndLevelList = 0;
+  FrontEndScreenRequestPending = 0;
+  kEntryReleaseDisplay(c, FrontEndEnterLevels);
+  EntrySetWideScale(c, 0);
+  kEntryMemoryTrimAll(c);
+  EntryStatistics(c);
+}
+GUEST_ROUTINE(kFrontEndCloseAt, FrontEndClose, guest::Cdecl);
+
+void RequestFrontEndScreen(int32_t screen) {
+  FrontEndRequestedScreen = screen;
+  FrontEndScreenRequestPending = 1;
+}
+GUEST_ROUTINE(kRequestFrontEndScreenAt, RequestFrontEndScreen, guest::Cdecl);
+
+void FrontEndCancelScreen(X86Context& c) {
+  GameMenuInputWord = 256;
+  FrontEndSaveSlot = FrontEndSaveSlotChoice;
+  if (FrontEndMode == 0) kEntryCancelStep(c);
+  RequestFrontEndScreen(-1);
+}
+GUEST_ROUTINE(kFrontEndCancelScreenAt, FrontEndCancelScreen, guest::Cdecl);
+
+void FrontEndUnloadFixedLevels(X86Context& c) {
+  kEntryUnloadLevelByName(c, FrontEndEnterLevels, kFrontEndFixedLevelNames);
+  kEntryUnloadLevelByName(c, FrontEndEnterLevels, kFrontEndFixedLevelNames + kFrontEndPackNameSize);
+}
+GUEST_ROUTINE(kFrontEndUnloadFixedLevelsAt, FrontEndUnloadFixedLevels, guest::Cdecl);
+
+void FrontEndUnloadLevelByIndex(X86Context& c, int32_t index) {
+  kEntryUnloadLevelByName(c, FrontEndEnterLevels, memory::Load32(kFrontEndLevelNames + 4 * uint32_t(index)));
+  FrontEndLevelToggle = uint8_t(index);
+}
+GUEST_ROUTINE(kFrontEndUnloadLevelByIndexAt, FrontEndUnloadLevelByIndex, guest::Cdecl);
+
+uint8_t HasFixedTextPrefix() {
+  const std::string text = memory::ReadGuestCString(kGameNameText, 32);
+  const std::string prefix = memory::ReadGuestCString(kFrontEndFixedTextPrefix, 32);
+  return text.compare(0, 6, prefix, 0, 6) == 0 ? 1 : 0;  // strncmp over six characters
+}
+GUEST_ROUTINE(kHasFixedTextPrefixAt, HasFixedTextPrefix, guest::Cdecl);
+
+}  // namespace frontend

@@ -1,0 +1,19 @@
+#pragma once
+// The menus' command channel: a command is a name, optionally followed by a comma and an
+// argument; the dispatcher splits the argument off and routes the name, by one of four
+// prefixes or else by its first letter, to the routine that carries it out.
+
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/globals.h"
+
+namespace frontend {
+
+// Stand-ins for the image's four routing prefixes (3, 3, 5 and 7 characters, each followed in
+// a command by one separator character).
+GUEST_UNLOCATED_TEXTS(kFrontEndCommandPrefixes, 30, 0x38000, 16, "GET", "OPT", "FLAGS", "LABELTX");
+
+void RunFrontEndCommand(X86Context& c, uint32_t timeline, uint32_t command);
+
+}  // namespace frontend

@@ -1,0 +1,294 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/runtime/memory.h"
+#include "title/core/game_object.h"
+#include "title/frontend/entries.h"
+#include "title/frontend/front_end.h"
+#include "title/frontend/menu_commands.h"
+#include "title/frontend/swf_interpreter.h"
+#include "title/frontend/swf_records.h"
+#include "title/frontend/swf_texts.h"
+#include "title/main/hero_table.h"
+#include "title/script/keyed_lookup.h"
+#include "title/state/hero_table.h"
+#include "title/state/session.h"
+
+namespace frontend {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+
+constexpr Entry<kSwfSetVariableAt, Thiscall, void(uint32_t self, uint32_t name, uint32_t value, uint8_t update)>
+    kActionSetVariable;
+constexpr Entry<kSwfSetFieldWideTextAt, Thiscall, void(uint32_t self, uint32_t name, uint32_t text)>
+    kActionSetFieldWideText;
+constexpr Entry<kSwfFindTextFieldAt, Thiscall, uint32_t(uint32_t self, uint32_t name, int32_t id)> kActionFindTextField;
+constexpr Entry<kSwfFindChildAt, Thiscall, uint32_t(uint32_t self, uint32_t name, int32_t id)> kActionFindChild;
+constexpr Entry<kSwfGotoLabelAt, Thiscall, void(uint32_t self, uint32_t label, uint32_t unused)> kActionGotoLabel;
+constexpr Entry<kSwfEditTextIsScrollableAt, Thiscall, uint8_t(uint32_t self)> kActionIsScrollable;
+constexpr Entry<kSwfEditTextScrollUpAt, Thiscall, uint8_t(uint32_t self)> kActionScrollUp;
+constexpr Entry<kSwfEditTextScrollDownAt, Thiscall, uint8_t(uint32_t self)> kActionScrollDown;
+constexpr Entry<kParseIntListAt, Cdecl, void(uint32_t values, int32_t count, uint32_t text)> kActionParseIntList;
+constexpr Entry<kParseNameListAt, Cdecl, void(uint32_t slots, int32_t count, uint32_t text)> kActionParseNameList;
+constexpr Entry<0x532E7, Cdecl, uint32_t(uint32_t directory, uint32_t name, uint32_t word)> kActionFindDirectoryEntry;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kActionPlaySound;
+constexpr Entry<kPlayVideoAt, Cdecl, void(uint32_t name)> kActionPlayVideo;
+constexpr Entry<kGameSetStartRequestAt, Cdecl, void(uint32_t name, int32_t entry)> kActionSetStartRequest;
+constexpr Entry<kGameStepBackRecordAt, Cdecl, void()> kActionStepBackRecord;
+constexpr Entry<kLaunchTitleAt, Cdecl, void(uint32_t word, int32_t number)> kActionLaunchTitle;
+constexpr Entry<0x48ABC, Cdecl, void()> kActionRestoreSettings;
+constexpr Entry<kRequestFrontEndScreenAt, Cdecl, void(int32_t screen)> kActionRequestScreen;
+constexpr Entry<kHeroSetVariantAt, Cdecl, void(int32_t hero, int32_t variant)> kActionSetVariant;
+constexpr Entry<kGameSwitchSetAt, Cdecl, void(int32_t which, int32_t value)> kActionSetSwitch;
+constexpr Entry<kLoadingDisplayShowAt, Thiscall, void(uint32_t self, uint32_t record)> kActionShowLoading;
+constexpr Entry<kGetSessionPresetByteAt, Cdecl, uint8_t()> kActionSessionPresetByte;
+constexpr Entry<mainloop::kHeroInitAt, Cdecl, void(uint8_t keep)> kActionInitHero;
+constexpr Entry<0x13FD24, Cdecl, int32_t(int32_t code, int32_t a, int32_t b)> kActionSaveRequest;
+constexpr Entry<kPlayerSlotEquipPowerAt, Cdecl, void(uint32_t slot, int32_t entry)> kActionEquipPower;
+constexpr Entry<script::kKeyedLookupInstanceAt, Cdecl, uint32_t()> kActionLookupInstance;
+constexpr Entry<0x3A1C2, Cdecl, void(uint32_t to, uint32_t from)> kActionWStrCopy;
+constexpr Entry<0x3A24C, Cdecl, void(uint32_t to, uint32_t from)> kActionWStrAppend;
+constexpr Entry<0x3A275, Cdecl, void(uint32_t to, uint32_t from)> kActionWStrAppendNarrow;
+constexpr Entry<0x3A1E2, Cdecl, void(uint32_t to, uint32_t from)> kActionNarrowToWide;
+
+constexpr uint32_t kActionTextBytes = 32;
+constexpr uint32_t kActionNameSlot = 32;
+constexpr uint32_t kActionWideUnits = 256;
+constexpr int32_t kActionStorageRequest = 9;
+
+uint32_t ActionText(GameActionText t) { return kGameActionTexts + kActionTextBytes * uint32_t(t); }
+
+std::string ActionCount(int32_t n) {
+  char text[kActionTextBytes];
+  std::snprintf(text, sizeof text, memory::ReadGuestCString(kSwfCountFormat, kActionTextBytes).c_str(), n);
+  return text;
+}
+
+uint32_t ActionLabel(X86Context& c, uint32_t table, uint32_t key) {
+  const uint32_t lookup = kActionLookupInstance(c);
+  return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
+      c, core::VirtualSlot(lookup, script::kSlotLookUpTextStatic), lookup, key, table);
+}
+
+state::HeroRecord& ActionHero(int32_t hero) {
+  return memory::Ref<state::HeroRecord>(state::HeroTableRecords + sizeof(state::HeroRecord) * uint32_t(hero));
+}
+
+// The hero whose variant the menus may not change while the game's number text reads the
+// blocked number.
+bool ActionVariantBlocked(int32_t hero) {
+  return hero == kActionBlockedHero &&
+         std::atoi(memory::ReadGuestCString(kGameNumberText, 16).c_str()) ==
+             std::atoi(memory::ReadGuestCString(ActionText(kActionBlockedNumberText), 16).c_str());
+}
+
+// A movie names its videos by file name; a name that could climb out of the media folder (a
+// drive, a folder separator or a parent reference) is not played.
+bool ActionPlainFileName(uint32_t name) {
+  const std::string text = memory::ReadGuestCString(name, 256);
+  if (text.empty() || text.find("..") != std::string::npos) return false;
+  return text.find_first_of("\\/:") == std::string::npos;
+}
+
+// The field's arrows: the first shows while it can scroll, both hide otherwise.
+void ActionArrows(X86Context& c, uint32_t timeline, uint32_t field) {
+  const uint32_t up = kActionFindChild(c, timeline, ActionText(kActionUpArrow), 0);
+  const uint32_t down = kActionFindChild(c, timeline, ActionText(kActionDownArrow), 0);
+  if (kActionIsScrollable(c, field) != 0) {
+    if (up != 0) kActionGotoLabel(c, up, ActionText(kActionShownLabel), 0);
+  } else {
+    if (up != 0) kActionGotoLabel(c, up, ActionText(kActionHiddenLabel), 0);
+    if (down != 0) kActionGotoLabel(c, down, ActionText(kActionHiddenLabel), 0);
+  }
+}
+
+}  // namespace
+
+void RunGameActionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number) {
+  int command = -1;
+  for (int i = 0; i < 34 && command < 0; ++i) {
+    if (SwfCompare(name, kGameActionCommandNames + 24 * uint32_t(i)) == 0) command = i + 1;
+  }
+  guest::StackFrame frame(c);
+  const uint32_t values = frame.Alloc(20);
+  const uint32_t names = frame.Alloc(4 * kActionNameSlot);
+  switch (command) {
+    case 1:
+      GameMenuFlagByte = 1;
+      break;
+    case 2: {
+      const uint32_t entry = argument != 0 ? kActionFindDirectoryEntry(c, SoundPackDirectory, argument, 1) : 0;
+      if (entry != 0) kActionPlaySound(c, memory::Load32(entry + 4), 0, 1.0f);
+      break;
+    }
+    case 3:
+      if (argument != 0 && ActionPlainFileName(argument)) kActionPlayVideo(c, argument);
+      break;
+    case 4:
+      if (argument != 0) kActionSetStartRequest(c, argument, number);
+      break;
+    case 5: {
+      kActionStepBackRecord(c);
+      const std::string text = memory::ReadGuestCString(ActionText(kActionRecordPrefix), kActionTextBytes) +
+                               memory::ReadGuestCString(kGameCurrentRecordName, kActionTextBytes);
+      const uint32_t buffer = frame.Alloc(2 * kActionTextBytes);
+      memory::WriteGuestCString(buffer, text, 2 * kActionTextBytes);
+      kActionSetVariable(c, timeline, ActionText(kActionRecordVariable), buffer, 1);
+      for (uint32_t i = 0; i < 2; ++i) {
+        memory::WriteGuestCString(buffer, ActionCount(int32_t(memory::Load32(kGameCounters + 4 * i))), kActionTextBytes);
+        kActionSetVariable(c, timeline, ActionText(i == 0 ? kActionCountVariable1 : kActionCountVariable2), buffer, 0);
+      }
+      break;
+    }
+    case 7: {
+      const uint32_t word = FrontEndLaunchWordA != 0 ? FrontEndLaunchWordA.Get() : FrontEndLaunchWordB.Get();
+      FrontEndLaunchWordA = 0;
+      FrontEndLaunchWordB = 0;
+      kActionLaunchTitle(c, word, number);
+      break;
+    }
+    case 8:
+      GameMenuFlagByte = 0;
+      break;
+    case 9:
+      kActionRestoreSettings(c);
+      break;
+    case 10:
+      FrontEndActivePort = -1;
+      break;
+    case 11:
+      FrontEndLoadGameRequested = 1;
+      kActionRequestScreen(c, -1);
+      break;
+    case 15:
+      for (int32_t hero = 0; hero < 7; ++hero) {
+        const state::HeroRecord& r = ActionHero(hero);
+        const int32_t variant = r.byteC == 255 ? (r.byteB & 0x0F) : r.byteC;
+        char variable[kActionTextBytes];
+        std::snprintf(variable, sizeof variable,
+                      memory::ReadGuestCString(ActionText(kActionVariantFormat), kActionTextBytes).c_str(), hero);
+        const uint32_t nameAt = frame.Alloc(kActionTextBytes), valueAt = frame.Alloc(kActionTextBytes);
+        memory::WriteGuestCString(nameAt, variable, kActionTextBytes);
+        memory::WriteGuestCString(valueAt, ActionCount(variant), kActionTextBytes);
+        kActionSetVariable(c, timeline, nameAt, valueAt, 0);
+      }
+      break;
+    case 16: {
+      kActionParseIntList(c, values, 2, argument);
+      const int32_t hero = int32_t(memory::Load32(values));
+      if (!ActionVariantBlocked(hero)) kActionSetVariant(c, hero, int32_t(memory::Load32(values + 4)));
+      break;
+    }
+    case 17:
+      kActionParseIntList(c, values, 2, argument);
+      kActionSetSwitch(c, int32_t(memory::Load32(values)), int32_t(memory::Load32(values + 4)));
+      break;
+    case 18:
+    case 29:
+      kActionParseNameList(c, names, 2, argument);
+      kActionSetFieldWideText(c, timeline, names,
+                              ActionLabel(c, ActionText(command == 18 ? kActionLabelTable1 : kActionLabelTable2),
+                                          names + kActionNameSlot));
+      break;
+    case 19:
+      if (number != 0) {
+        kActionShowLoading(c, kFrontEndLoadingDisplay, kActionLoadingRecord);
+        FrontEndLoadingDisplay = 1;
+      } else {
+        FrontEndLoadingDisplay = 0;
+      }
+      break;
+    case 20: {
+      const bool busy = kActionSessionPresetByte(c) != 0;
+      kActionSetVariable(c, timeline, ActionText(kActionBusyVariable), busy ? kFrontEndSetText : kFrontEndEmptyText, 0);
+      FrontEndLoadingDisplay = busy ? 1 : 0;
+      break;
+    }
+    case 21:
+      FrontEndMenuWord = number;
+      break;
+    case 22:
+      kActionParseIntList(c, values, 2, argument);
+      state::PlayerCount = int32_t(memory::Load32(values)) + 1;
+      GameSetupOption = int32_t(memory::Load32(values + 4)) + 1;
+      kActionInitHero(c, 0);
+      kActionRequestScreen(c, -1);
+      break;
+    case 23:
+      GameMenuPlayer = number - 1;
+      GameSecondMenuPlayer = number - 1;
+      break;
+    case 24: {
+      kActionParseNameList(c, names, 2, argument);
+      const uint32_t field = kActionFindTextField(c, timeline, names, 0);
+      if (field != 0) {
+        memory::Ref<SwfEditText>(field).changed =
+            uint8_t(std::atoi(memory::ReadGuestCString(names + kActionNameSlot, kActionNameSlot).c_str()));
+      }
+      break;
+    }
+    case 25:
+    case 26:
+    case 27: {
+      const uint32_t field = argument != 0 ? kActionFindTextField(c, timeline, argument, 0) : 0;
+      if (field == 0) break;
+      if (command == 26) kActionScrollUp(c, field);
+      if (command == 27) kActionScrollDown(c, field);
+      ActionArrows(c, timeline, field);
+      break;
+    }
+    case 28:
+      FrontEndStorageWord = kActionSaveRequest(c, kActionStorageRequest, 0, 0);
+      break;
+    case 30: {
+      kActionParseNameList(c, names, 4, argument);
+      const uint32_t text = frame.Alloc(2 * kActionWideUnits);
+      kActionNarrowToWide(c, text, names + kActionNameSlot);
+      kActionWStrAppendNarrow(c, text, ActionText(kActionSeparator));
+      const uint32_t label = ActionLabel(c, ActionText(kActionLabelTable1), names + 2 * kActionNameSlot);
+      if (label != 0) kActionWStrAppend(c, text, label);
+      kActionSetFieldWideText(c, timeline, names, text);
+      break;
+    }
+    case 31: {
+      const uint32_t text = frame.Alloc(2 * kActionWideUnits);
+      const uint32_t first = ActionLabel(c, ActionText(kActionLabelTable1), ActionText(kActionSummaryKey1));
+      memory::Store16(text, 0);
+      if (first != 0) kActionWStrCopy(c, text, first);
+      const uint32_t count = frame.Alloc(kActionTextBytes);
+      memory::WriteGuestCString(count, ActionCount(int32_t(memory::Load32(kGameCounters))), kActionTextBytes);
+      kActionWStrAppendNarrow(c, text, count);
+      const uint32_t second = ActionLabel(c, ActionText(kActionLabelTable1), ActionText(kActionSummaryKey2));
+      if (second != 0) kActionWStrAppend(c, text, second);
+      memory::WriteGuestCString(count, ActionCount(int32_t(memory::Load32(kGameCounters + 4))), kActionTextBytes);
+      kActionWStrAppendNarrow(c, text, count);
+      kActionSetFieldWideText(c, timeline, ActionText(kActionSummaryField), text);
+      break;
+    }
+    case 32: {
+      const uint32_t field = argument != 0 ? kActionFindTextField(c, timeline, argument, 0) : 0;
+      if (field != 0) memory::Ref<SwfEditText>(field).currentColor = memory::Ref<SwfEditText>(field).textColor;
+      break;
+    }
+    case 33:
+      kActionRequestScreen(c, -1);
+      break;
+    case 34: {
+      kActionParseIntList(c, values, 2, argument);
+      const int32_t player = int32_t(memory::Load32(values)) - 1;
+      kActionEquipPower(c, state::kPlayerSlotBase + state::kPlayerSlotSize * uint32_t(player & 1),
+                        int32_t(memory::Load32(values + 4)) - 1);
+      break;
+    }
+    default:
+      // 6 does nothing; 12 to 14 (the upgrade view) are not carried out here.
+      break;
+  }
+}
+GUEST_ROUTINE(kRunGameActionCommandAt, RunGameActionCommand, guest::Cdecl);
+
+}  // namespace frontend

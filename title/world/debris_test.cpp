@@ -1,0 +1,317 @@
+#include "title/world/debris.h"
+
+#include <cmath>
+#include <deque>
+
+#include "title/libs/entries.h"
+#include "title/world/test_world.h"
+
+namespace world {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+using world_testing::FakeObject;
+using world_testing::Hex;
+using world_testing::Num;
+using world_testing::WorldTest;
+
+class DebrisTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    FakeStateMask();
+    FakeAngles();
+    for (uint32_t t : {kDebrisSpawnerVtable, kDebrisPieceVtable, kDebrisFragmentVtable})
+      for (uint32_t i = 0; i < 64; ++i) PlantU32(t + 4 * i, memory::Load32(objectTable + 4 * i));
+    PlantString(0x1C6638, "period");
+    PlantString(0x1C6630, "mode");
+    PlantString(0x1C6628, "attach");
+    PlantString(0x1B7AB4, "traila");
+    PlantString(0x1B7AC4, "trailb");
+    PlantF32(0x1B4948, 9.0f);
+    PlantF32(0x1C5D1C, 500.0f);
+    PlantF32(0x1C5D24, 10.0f);
+    PlantF32(0x1B479C, 0.5f);
+    PlantF32(0x1C5D30, -20.0f);  // rise speed, lowest vertical speed
+    PlantF32(0x1B478C, 100.0f);
+    PlantF32(0x1B3D48, 0.5f);
+    PlantF32(0x1B4794, 8.0f);
+    PlantF32(0x1B58E8, 1.0f);  // gravity
+    PlantF32(0x1B4B34, 2.0f);
+    PlantF32(0x1B4FEC, 3.0f);
+    PlantF32(0x1BD0C0, 0.5f);
+    PlantF32(0x1B4A68, 6.0f);
+    PlantF32(0x1B4FD4, 2.0f);
+    PlantF32(0x1BD17C, 0.75f);
+    PlantF32(0x1B4990, 0.5f);
+    PlantF32(0x1B83D4, 12.0f);
+    PlantF32(0x1B7EFC, 5.0f);
+    PlantF32(0x1C760C, 0.04f);
+    PlantF32(0x1B3E48, 1.0f);
+    PlantF32(0x1B4994, 1.5f);
+    PlantF32(0x1B4954, 1.0f / 65536.0f);
+    PlantF32(0x1B4A6C, 4.0f);
+    PlantF32(0x1B49F4, 2.5f);
+    PlantF32(0x1C6774, 7.0f);
+    PlantF32(0x1B4788, 2.0f);
+    PlantF32(0x1B49E0, 0.75f);
+    PlantF32(0x1B47FC, -1.0f);
+    PlantF32(0x1B4968, 0.001f);
+    PlantF32(0x1C3990, 0.0f);
+    PlantF32(0x1BD8E4, 100.0f);
+    PlantF32(0x1B4A0C, 0.25f);
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+        0x5D65A, [this](uint32_t self, uint32_t name, float x, float y, float z, uint32_t props) {
+          Log("base " + Hex(name) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Hex(props));
+          Game(self).position = {x, y, z};
+          Game(self).properties = props;
+          Game(self).stateMaskLow = 0x10000;
+          Game(self).stateMaskHigh = 2;
+          TrackObject(self);
+          return self;
+        });
+    Fake<Thiscall, void(uint32_t)>(0x5D7EA, [this](uint32_t o) { Log("dtor.base " + Hex(o)); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x53940, [this](uint32_t p) {
+      Log("pack " + Hex(p));
+      return 1u;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A1CB, [this](uint32_t o, uint32_t v) {
+      memory::Store32(o + 8, v);
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A186, [this](uint32_t o, uint32_t v) {
+      Game(o).rectAngle = uint16_t(v);
+      Obj(o).heading = uint16_t(v);
+    });
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [](uint32_t) {});
+    Fake<Cdecl, uint32_t()>(0xF797E, [this] {
+      const uint32_t r = drawsB.empty() ? 0 : drawsB.front();
+      if (!drawsB.empty()) drawsB.pop_front();
+      Log("drawB " + std::to_string(r));
+      return r;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, float)>(0x45EFD, [this](uint32_t, float r) { return near ? 1u : 0u; });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t n) {
+      Log("new " + std::to_string(n));
+      return Alloc(n);
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) {
+      return item + 0x10000000;
+    });
+    Fake<Cdecl, uint8_t(int32_t)>(0x131CB8, [this](int32_t p) {
+      Log("chance " + std::to_string(p));
+      return uint8_t(chance);
+    });
+    Fake<Cdecl, int32_t()>(0x163467, [this] { return 4; });  // rand: 4 mod 3 = 1
+    Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(
+        0x6C759, [this](uint32_t s, float x, float y, float z, float v) {
+          Log("soundAt " + Hex(s) + " " + Num(x) + " " + Num(y) + " " + Num(z));
+          return 1;
+        });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t s, uint32_t o, float) {
+      Log("sound " + Hex(s));
+      return 1;
+    });
+    Fake<Cdecl, void(float, float, float, int32_t, float, uint32_t, uint32_t, uint32_t)>(
+        0x3C4EE, [this](float x, float y, float z, int32_t a, float r, uint32_t k, uint32_t, uint32_t) {
+          Log("ground " + Num(z) + " " + std::to_string(a) + " " + Num(r) + " " + std::to_string(k));
+        });
+    Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { Log("retire " + Hex(o)); });
+    Fake<Cdecl, void(uint32_t)>(0x5ABC8, [](uint32_t) {});
+    Fake<Cdecl, void(uint32_t)>(0x519A1, [](uint32_t) {});
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x759E4, [this](uint32_t, float, float, float, float) {
+      return floor;
+    });
+    Fake<Cdecl, uint8_t(float)>(0x10EBC7, [](float) { return uint8_t(0); });
+    Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t)>(
+        0x3FDEC, [this](uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t) { Log("trail"); });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [](uint32_t, uint32_t out) {
+      memory::Ref<math::Vec3f>(out) = {0.0f, 0.0f, -0.5f};
+      return out;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t, uint32_t, uint32_t, float) {
+      Log("emit");
+    });
+    Fake<Cdecl, double(uint32_t)>(0x112B8, [](uint32_t v) {
+      const math::Vec3f a = memory::Ref<math::Vec3f>(v);
+      return std::sqrt(double(a.x) * a.x + double(a.y) * a.y + double(a.z) * a.z);
+    });
+  }
+  uint32_t Spawner(std::vector<std::string> props = {}) {
+    const uint32_t list = Alloc(4 * uint32_t(props.size() + 1));
+    for (size_t i = 0; i < props.size(); ++i) memory::Store32(list + 4 * uint32_t(i), AllocString(props[i]));
+    const uint32_t self = Alloc(kDebrisSpawnerSize);
+    memory::FillGuest(self + 88, 0xCD, 16);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, float, float, float, uint32_t)>(
+                  0xFBAD4, self, 0x1C0101, 0x2000, 10.0f, 20.0f, 30.0f, list)),
+              self);
+    return self;
+  }
+  uint32_t PieceAt(uint32_t counter, bool withVelocity = true) {
+    const uint32_t self = Alloc(kDebrisPieceSize);
+    const uint32_t v = Alloc(12);
+    memory::Ref<math::Vec3f>(v) = {1.0f, 0.0f, -4.0f};
+    Call<Thiscall, uint32_t(uint32_t, float, float, float, uint32_t, uint32_t, float, float, float, uint32_t, uint32_t,
+                            uint32_t, uint32_t)>(0xFBC1C, self, 0.0f, 0.0f, 0.0f, 0x4000u, counter, 1.0f, 2.0f, 10.0f,
+                                                 withVelocity ? v : 0u, 0u, 0u, 0u);
+    return self;
+  }
+  DebrisSpawner& S(uint32_t self) { return memory::Ref<DebrisSpawner>(self); }
+  DebrisPiece& P(uint32_t self) { return memory::Ref<DebrisPiece>(self); }
+  std::deque<uint32_t> drawsB;
+  bool near = true;
+  int chance = 0;
+  double floor = -1000.0;
+};
+
+TEST_F(DebrisTest, SpawnerReadsItsPropertiesAndStartsAtARandomPhase) {
+  drawsB = {0x10000 + 100};
+  const uint32_t a = Spawner();
+  EXPECT_EQ(memory::Load32(a), kDebrisSpawnerVtable);
+  EXPECT_EQ(S(a).period, 240);
+  EXPECT_EQ(S(a).counter, 100);
+  EXPECT_EQ(S(a).startMode, 1);
+  EXPECT_EQ(S(a).attachSetting, 1);
+  EXPECT_EQ(S(a).trailA, 0);
+  EXPECT_EQ(S(a).trailB, 0);
+  EXPECT_EQ(S(a).groundEffects, 0);
+  EXPECT_EQ(memory::LoadF32(a + 8), 9.0f);
+  EXPECT_EQ(Game(a).rectAngle, 0x2000);
+  EXPECT_EQ(Game(a).stateMaskLow, 0x4010200u);
+  EXPECT_TRUE(Called("pack 1E5FEC"));
+  drawsB = {250};
+  const uint32_t b = Spawner({"period=2", "mode=0", "attach=0", "traila=1", "trailb=3"});
+  EXPECT_EQ(S(b).period, 120);
+  EXPECT_EQ(S(b).counter, 10);
+  EXPECT_EQ(S(b).startMode, 0);
+  EXPECT_EQ(S(b).attachSetting, 0);
+  EXPECT_EQ(S(b).trailA, 1);
+  EXPECT_EQ(S(b).trailB, 3);
+}
+
+TEST_F(DebrisTest, FirstPieceAfterPeriodMinusPhaseOnlyNearAPlayer) {
+  drawsB = {100};
+  const uint32_t self = Spawner();
+  calls.clear();
+  for (int i = 0; i < 139; ++i) Call<Thiscall, void(uint32_t)>(0x1012FD, self);
+  EXPECT_EQ(Count("new "), 0);
+  drawsB = {0};  // angle 0 + heading 0x2000 + 5000
+  Call<Thiscall, void(uint32_t)>(0x1012FD, self);
+  EXPECT_EQ(Matching("new "), (std::vector<std::string>{"new 232"}));
+  EXPECT_EQ(S(self).counter, 0);
+  near = false;
+  calls.clear();
+  for (int i = 0; i < 240; ++i) Call<Thiscall, void(uint32_t)>(0x1012FD, self);
+  EXPECT_EQ(Count("new "), 0);
+  EXPECT_EQ(S(self).counter, 0);  // restarted all the same
+}
+
+TEST_F(DebrisTest, ZeroPeriodMakesAnInertSpawner) {
+  const uint32_t self = Spawner({"period=0"});
+  EXPECT_EQ(S(self).period, 0);
+  EXPECT_TRUE(LogContains("has a period of 0"));
+  calls.clear();
+  for (int i = 0; i < 5; ++i) Call<Thiscall, void(uint32_t)>(0x1012FD, self);
+  EXPECT_EQ(Count("new "), 0);
+}
+
+TEST_F(DebrisTest, PiecesMakeAtMostThreeGroundEffectsPerSpawner) {
+  const uint32_t counter = Alloc(4);
+  int effects = 0;
+  for (int k = 0; k < 6; ++k) {
+    const uint32_t piece = PieceAt(counter);
+    for (int bounce = 0; bounce < 2; ++bounce) {
+      P(piece).velocity.z = -4.0f;
+      drawsB = {4, 77};  // & 3 == 0: an effect, angle 77
+      calls.clear();
+      Call<Thiscall, void(uint32_t)>(0xFBF60, piece);
+      if (bounce == 0) {
+        EXPECT_EQ(Count("ground "), 0);  // never on the first contact
+        EXPECT_EQ(Matching("sound "), (std::vector<std::string>{"sound 101C674C"}));
+      } else {
+        effects += Count("ground ");
+      }
+    }
+  }
+  EXPECT_EQ(effects, 3);
+  EXPECT_EQ(memory::Load8(counter), 3);
+}
+
+TEST_F(DebrisTest, SlowPieceOnTheFloorRetiresWithoutBouncing) {
+  const uint32_t counter = Alloc(4);
+  const uint32_t piece = PieceAt(counter);
+  EXPECT_EQ(P(piece).removalHeight, -20.0f);  // 0 - (10 - 0) x 2
+  P(piece).velocity = {0.1f, 0.0f, 0.5f};      // falls to -0.5
+  P(piece).descending = 1;
+  floor = 20.0;
+  chance = 1;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x1014F0, piece);
+  EXPECT_EQ(P(piece).bounces, 0);
+  EXPECT_EQ(P(piece).retired, 1);
+  EXPECT_EQ(Matching("soundAt "), (std::vector<std::string>{"soundAt 101C6710 1.1 2 10.5"}));
+  EXPECT_TRUE(Called("retire " + Hex(piece)));
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x1014F0, piece);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(DebrisTest, BouncesBurstSplitAndSpinFaster) {
+  const uint32_t counter = Alloc(4);
+  const uint32_t piece = PieceAt(counter);
+  P(piece).descending = 1;
+  P(piece).velocity = {2.0f, 0.0f, -4.0f};
+  floor = 5.0;  // contact at 5 + 1.5 above the next height 10 - 4 - ... = 6
+  chance = 1;
+  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [](uint32_t) { return 1; });  // 1 mod 3 + 2 = 3 fragments
+  drawsB = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x1014F0, piece);
+  EXPECT_EQ(P(piece).bounces, 1);
+  EXPECT_EQ(Count("emit"), 20);
+  EXPECT_EQ(Count("new 136"), 3);
+  EXPECT_EQ(P(piece).spinSpeed, 4000);
+  EXPECT_EQ(P(piece).nodeSize, 5.0f);
+  EXPECT_EQ(P(piece).nodeInverse2, 0.04f);
+  EXPECT_EQ(P(piece).sized, 1);
+  EXPECT_EQ(Game(piece).position.z, 6.5f);  // on the floor plus the radius
+  EXPECT_EQ(P(piece).floorAtBounce, 5.0f);
+  // second bounce: five particles, the spin halves, the node shrinks
+  P(piece).velocity = {2.0f, 0.0f, -4.0f};
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x1014F0, piece);
+  EXPECT_EQ(P(piece).bounces, 2);
+  EXPECT_EQ(Count("emit"), 5);
+  EXPECT_EQ(P(piece).spinSpeed, 2000);
+  EXPECT_EQ(P(piece).nodeSize, 3.5f);
+  EXPECT_FLOAT_EQ(P(piece).nodeInverse, 1.0f / 12.25f);
+}
+
+TEST_F(DebrisTest, FragmentPlaysItsRemovalSoundAfterRetiring) {
+  const uint32_t counter = Alloc(4);
+  const uint32_t piece = PieceAt(counter);
+  P(piece).velocity = {0.0f, 0.0f, -4.0f};
+  const uint32_t f = Alloc(kDebrisFragmentSize);
+  drawsB = {1000, 2000, 3000, 4000, 5};
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0xFC18C, f, piece, 0x50D)), f);
+  const DebrisFragment& d = memory::Ref<DebrisFragment>(f);
+  EXPECT_EQ(memory::Load32(f), kDebrisFragmentVtable);
+  EXPECT_EQ(d.removalHeight, P(piece).removalHeight);
+  EXPECT_EQ(d.variant, 2);  // 1 << (5 & 3)
+  EXPECT_EQ(d.sound, 0x50Du);
+  EXPECT_EQ(Game(f).rectAngle, uint16_t(1000 - 0x4000));  // the piece's heading is 0
+  for (int c2 : {0, 1}) {
+    memory::Ref<DebrisFragment>(f).retired = 0;
+    Game(f).position.z = -100.0f;  // below the removal height
+    chance = c2;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x101A9E, f);
+    std::vector<std::string> want = {"retire " + Hex(f), "chance 35"};
+    if (c2) want.push_back("soundAt 50D 1 2 -115");  // the speed (0.001 x 3000 + 0.5) x -4, less 1
+    EXPECT_EQ(calls, want);
+    EXPECT_EQ(d.retired, 1);
+  }
+}
+
+}  // namespace
+}  // namespace world
