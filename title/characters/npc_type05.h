@@ -97,6 +97,12 @@ struct NpcType05 {
   static void RunState4(X86Context& c, uint32_t self);
   static void RunState7(X86Context& c, uint32_t self);
   static void RunState10(X86Context& c, uint32_t self);
+  // The countdown and the sweeps.
+  static void UpdateTimer(X86Context& c, uint32_t self);
+  static void BeginSweep(X86Context& c, uint32_t self, int32_t side);
+  static void SetupSweepMarkers(X86Context& c, uint32_t self);
+  static void DrawSweepMarkers(X86Context& c, uint32_t self);
+  static uint8_t RunSweep(X86Context& c, uint32_t self, int32_t side);
 };
 static_assert(sizeof(NpcType05) == 1392);
 static_assert(offsetof(NpcType05, effectPackName) == 1144 && offsetof(NpcType05, home) == 1160 &&
