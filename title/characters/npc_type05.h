@@ -103,6 +103,10 @@ struct NpcType05 {
   static void SetupSweepMarkers(X86Context& c, uint32_t self);
   static void DrawSweepMarkers(X86Context& c, uint32_t self);
   static uint8_t RunSweep(X86Context& c, uint32_t self, int32_t side);
+  // Damage and the second phase.
+  static void ReceiveDamage(X86Context& c, uint32_t self, uint32_t record);
+  static void RunState9(X86Context& c, uint32_t self);
+  static void SpawnRingObjects(X86Context& c, uint32_t self);
 };
 static_assert(sizeof(NpcType05) == 1392);
 static_assert(offsetof(NpcType05, effectPackName) == 1144 && offsetof(NpcType05, home) == 1160 &&
