@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "title/characters/npc_type05.h"
 #include "title/characters/test_characters.h"
+#include "title/state/frame.h"
 
 namespace characters {
 namespace {
@@ -50,10 +52,12 @@ class NpcType05RangedTest : public CharacterRigTest {
     PlantU32(0x1E6768, 0x1C9204);
     PlantU32(0x1E676C, 0x1C9208);
     Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t) { return draw; });
-    Fake<Thiscall, void(uint32_t)>(0x11BFFE, [this](uint32_t o) {
-      EXPECT_EQ(o, npc);
-      Log("beam");
-    });
+    if (fakeBeam) {
+      Fake<Thiscall, void(uint32_t)>(0x11BFFE, [this](uint32_t o) {
+        EXPECT_EQ(o, npc);
+        Log("beam");
+      });
+    }
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) {
       return item + 0x10000000u;
     });
@@ -105,6 +109,7 @@ class NpcType05RangedTest : public CharacterRigTest {
 
   uint32_t npc = 0;
   int32_t draw = 0;
+  bool fakeBeam = true;
 };
 
 TEST_F(NpcType05RangedTest, SeizeLimitWithoutASeizeEndsTheDrainRightAfterFrameThirtySix) {
@@ -170,6 +175,101 @@ TEST_F(NpcType05RangedTest, BlastLineTable) {
                                              "blast 40 0 105", "blast 40 3 106", "blast 50 0 107", "blast 50 3 108",
                                              "blast 50 6 109"}));
   EXPECT_EQ(N().state, 2);
+}
+
+
+// The beam's hits: hero 0 is 50 away straight ahead; the ring and sparks are faked away.
+class NpcType05DrainBeamTest : public NpcType05RangedTest {
+ protected:
+  NpcType05DrainBeamTest() { fakeBeam = false; }
+  void SetUp() override {
+    NpcType05RangedTest::SetUp();
+    PlantF32(0x1B4A74, 100.0f);
+    PlantF32(0x1B4A6C, 10.0f);
+    PlantF32(0x1B478C, 4.0f);
+    PlantF32(0x1B4FF8, 25.0f);
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t, uint32_t, uint32_t, float) {});
+    Fake<Cdecl, float()>(0xA39A7, [] { return 0.5f; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [](uint32_t, uint32_t out) { return out; });
+    Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t, uint8_t, uint8_t)>(
+        0x33D0F, [this](uint32_t t, uint32_t d, uint32_t push, uint32_t, uint8_t, uint8_t flag) {
+          const math::Vec3f p = memory::Ref<math::Vec3f>(push);
+          char b[64];
+          std::snprintf(b, sizeof b, "push 0x%x %u %.1f %.1f %u", t, d, p.x, p.y, flag);
+          Log(b);
+          return true;
+        });
+    Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float, uint32_t kind, uint32_t, uint32_t, uint32_t,
+                        uint32_t) {
+          EXPECT_EQ(a, npc);
+          char b[64];
+          std::snprintf(b, sizeof b, "damage 0x%x %d 0x%x", t, int(lo), kind);
+          Log(b);
+        });
+    const uint32_t vitals = MakeObject({});
+    SetSlot(vitals, 9, Stub<Thiscall, float(uint32_t)>([this](uint32_t) { return health; }));
+    SetSlot(vitals, 7, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return 1000.0f; }));
+    SetSlot(vitals, 10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
+      Log("heal " + std::to_string(int(v)));
+      health = v;
+    }));
+    SetSlot(npc, 40, Returns(vitals));
+    SetSlot(npc, 7, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return 2.0f; }));
+    PlaceHero(0, 50.0f, 0.0f);  // straight ahead
+    heading = 0;
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+      memory::Ref<math::Vec3f>(out) = {1.0f, 0.0f, 0.0f};
+      return out;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+      math::Vec3f& a = memory::Ref<math::Vec3f>(v);
+      const float n = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+      a = {a.x / n, a.y / n, a.z / n};
+      memory::Ref<math::Vec3f>(out) = a;
+      return out;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [](uint32_t, uint32_t out) { return out; });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x36D00, [](uint32_t m) { return m; });
+    Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [](uint32_t m, int32_t, int32_t) { return m; });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x38CF2, [](uint32_t m) { return m; });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x372FB, [](uint32_t out, uint32_t, uint32_t) { return out; });
+  }
+  void Beam() { Call<Thiscall, void(uint32_t)>(0x11BFFE, npc); }
+  float health = 900.0f;
+};
+
+TEST_F(NpcType05DrainBeamTest, HurtsEachHeroOncePerFifteenTicksAndHealsBelowTheMaximum) {
+  int hurts = 0;
+  for (int32_t tick = 1; tick <= 45; ++tick) {
+    state::GameTick = tick;
+    calls.clear();
+    Beam();
+    hurts += int(Count("damage"));
+    if (tick == 15) {
+      char push[64];
+      std::snprintf(push, sizeof push, "push 0x%x 15 4.0 0.0 0", heroes[0]);
+      EXPECT_TRUE(Called(push)) << ::testing::PrintToString(calls);  // (50, 0) normalised, times 4
+      EXPECT_TRUE(Called("heal 925"));
+    }
+  }
+  EXPECT_EQ(hurts, 3);
+  EXPECT_FLOAT_EQ(health, 975.0f);
+  // 975 + 25 is not below the maximum: no heal.
+  state::GameTick = 60;
+  calls.clear();
+  Beam();
+  EXPECT_EQ(Count("damage"), 1);
+  EXPECT_EQ(Count("heal"), 0);
+  EXPECT_EQ(memory::Load8(0x1DEFF8), 1);
+}
+
+TEST_F(NpcType05DrainBeamTest, HeldHeroIsHurtButNotPushed) {
+  N().heldHero = heroes[0];
+  state::GameTick = 30;
+  Beam();
+  EXPECT_EQ(Count("push"), 0);
+  EXPECT_EQ(Count("damage"), 1);
 }
 
 }  // namespace
