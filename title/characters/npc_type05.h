@@ -124,6 +124,9 @@ static_assert(offsetof(NpcType05, effectPackName) == 1144 && offsetof(NpcType05,
               offsetof(NpcType05, blastDirection) == 1356 && offsetof(NpcType05, drainSound) == 1372 &&
               offsetof(NpcType05, ambientSounds) == 1376);
 
+// Points the holding prop's handle (+248) at a game object, or empties it with 0.
+void NpcType05PropSetHeldObject(X86Context& c, uint32_t prop, uint32_t object);  // AnimatedObject::SetHeldObject
+
 // The index of the last close-attack script, shared by every instance.
 GUEST_GLOBAL(int32_t, NpcType05LastComboScript, 0x45476C);
 

@@ -150,5 +150,19 @@ TEST_F(NpcType05DamageTest, NoDatabaseEntryMeansNoReward) {
   EXPECT_TRUE(Called("reward 100 200 10 0"));
 }
 
+TEST_F(NpcType05DamageTest, HoldingPropKeepsItsObjectInTheHandleAt248) {
+  const uint32_t prop = Alloc(336);
+  uint32_t handle = 0, object = 1;
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [&](uint32_t h, uint32_t o) {
+    handle = h;
+    object = o;
+  });
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x11B1AA, prop, heroes[1]);
+  EXPECT_EQ(handle, prop + 248);
+  EXPECT_EQ(object, heroes[1]);
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x11B1AA, prop, 0u);
+  EXPECT_EQ(object, 0u);
+}
+
 }  // namespace
 }  // namespace characters
