@@ -111,6 +111,7 @@ struct NpcType05 {
   static void RunState5(X86Context& c, uint32_t self);
   static void RunState8(X86Context& c, uint32_t self);
   static void DrainBeam(X86Context& c, uint32_t self);
+  static void SeizeNearestHero(X86Context& c, uint32_t self);
 };
 static_assert(sizeof(NpcType05) == 1392);
 static_assert(offsetof(NpcType05, effectPackName) == 1144 && offsetof(NpcType05, home) == 1160 &&

@@ -164,5 +164,36 @@ TEST_F(NpcType05DamageTest, HoldingPropKeepsItsObjectInTheHandleAt248) {
   EXPECT_EQ(object, 0u);
 }
 
+TEST_F(NpcType05DamageTest, SeizeTakesTheStrictlyNearerFreeHero) {
+  PlantF32(0x1B58D8, 2000.0f);  // the heroes count as close together
+  PlaceHero(0, 130.0f, 200.0f);  // 30 away
+  PlaceHero(1, 160.0f, 200.0f);  // 60 away
+  Call<Thiscall, void(uint32_t)>(0x11D535, npc);
+  EXPECT_EQ(N().heldHero, heroes[0]);
+  EXPECT_EQ(N().seizing, 1);
+  EXPECT_EQ(N().holdFrames, -1);
+  EXPECT_EQ(N().fenceCountdown[1], 48);
+  // Hero 0 already caught (+978): nobody is seized and state 2 restarts at frame 240.
+  memory::Store8(heroes[0] + 978, 1);
+  Call<Thiscall, void(uint32_t)>(0x11D535, npc);
+  EXPECT_EQ(N().heldHero, 0u);
+  EXPECT_EQ(N().state, 2);
+  EXPECT_EQ(N().stateFrames, 240);
+  EXPECT_EQ(N().state2Limit, 600);
+  // Equal distances seize nobody either.
+  memory::Store8(heroes[0] + 978, 0);
+  PlaceHero(1, 70.0f, 200.0f);
+  N().state = 5;
+  Call<Thiscall, void(uint32_t)>(0x11D535, npc);
+  EXPECT_EQ(N().heldHero, 0u);
+  EXPECT_EQ(N().state, 2);
+  // Without a hero in slot 0 the nearer hero 1 is taken and no arc starts.
+  N().fenceCountdown[0] = 0;
+  RemoveHero(0);
+  Call<Thiscall, void(uint32_t)>(0x11D535, npc);
+  EXPECT_EQ(N().heldHero, heroes[1]);
+  EXPECT_EQ(N().fenceCountdown[0], 0);
+}
+
 }  // namespace
 }  // namespace characters
