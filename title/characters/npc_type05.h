@@ -97,6 +97,21 @@ struct NpcType05 {
   static void RunState4(X86Context& c, uint32_t self);
   static void RunState7(X86Context& c, uint32_t self);
   static void RunState10(X86Context& c, uint32_t self);
+  // The countdown and the sweeps.
+  static void UpdateTimer(X86Context& c, uint32_t self);
+  static void BeginSweep(X86Context& c, uint32_t self, int32_t side);
+  static void SetupSweepMarkers(X86Context& c, uint32_t self);
+  static void DrawSweepMarkers(X86Context& c, uint32_t self);
+  static uint8_t RunSweep(X86Context& c, uint32_t self, int32_t side);
+  // Damage and the second phase.
+  static void ReceiveDamage(X86Context& c, uint32_t self, uint32_t record);
+  static void RunState9(X86Context& c, uint32_t self);
+  static void SpawnRingObjects(X86Context& c, uint32_t self);
+  // The drain state and the blast line.
+  static void RunState5(X86Context& c, uint32_t self);
+  static void RunState8(X86Context& c, uint32_t self);
+  static void DrainBeam(X86Context& c, uint32_t self);
+  static void SeizeNearestHero(X86Context& c, uint32_t self);
 };
 static_assert(sizeof(NpcType05) == 1392);
 static_assert(offsetof(NpcType05, effectPackName) == 1144 && offsetof(NpcType05, home) == 1160 &&
@@ -109,6 +124,9 @@ static_assert(offsetof(NpcType05, effectPackName) == 1144 && offsetof(NpcType05,
               offsetof(NpcType05, beamFrames) == 1344 && offsetof(NpcType05, rockfallTimer) == 1352 &&
               offsetof(NpcType05, blastDirection) == 1356 && offsetof(NpcType05, drainSound) == 1372 &&
               offsetof(NpcType05, ambientSounds) == 1376);
+
+// Points the holding prop's handle (+248) at a game object, or empties it with 0.
+void NpcType05PropSetHeldObject(X86Context& c, uint32_t prop, uint32_t object);  // AnimatedObject::SetHeldObject
 
 // The index of the last close-attack script, shared by every instance.
 GUEST_GLOBAL(int32_t, NpcType05LastComboScript, 0x45476C);

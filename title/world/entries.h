@@ -13,7 +13,7 @@ inline constexpr uint32_t kPlayGlobalTargetSoundAt = dispatch::TitleEntry(20, 0x
 // The character factory's area blast around an object.
 inline constexpr uint32_t kRingBlastAroundObjectAt = dispatch::TitleEntry(22, 0xF01);
 // Operations of the characters the character factory keeps in global words.
-inline constexpr uint32_t kCharacterShowHudNoticeAt = dispatch::TitleEntry(23, 0xF00);
+inline constexpr uint32_t kCharacterShowHudNoticeAt = 0x11D634;  // NpcType05::BeginSweep
 inline constexpr uint32_t kCharacterBurstAtNodeAt = 0x118C89;  // NpcType04::EmitNodeBurst
 
 }  // namespace world
