@@ -43,7 +43,7 @@ constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t v
 constexpr Entry<kSummonCircleEndModeAt, Thiscall, void(uint32_t self)> kSummonBeamEndMode;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kSummonBeamGetStateMask;
 constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kSummonBeamPlanarNorm;
-constexpr Entry<0x7ED0F, Cdecl, uint32_t(int32_t player)> kSummonBeamIsPlayerSlotActive;
+constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kSummonBeamIsPlayerSlotActive;
 constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kSummonBeamEnterListState10;
 constexpr Entry<0x5C83C, Cdecl,
                 uint32_t(uint32_t object, uint32_t displacement, float third, uint32_t flag, uint32_t contact,
