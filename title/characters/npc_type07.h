@@ -114,6 +114,7 @@ struct NpcType07 {
   static void EnterAttackA(X86Context& c, uint32_t self);
   static void EnterAttackB(X86Context& c, uint32_t self);
   static void EnterCharge(X86Context& c, uint32_t self);
+  static void EnterDead(X86Context& c, uint32_t self);
 };
 static_assert(sizeof(NpcType07) == 2560);
 
@@ -192,6 +193,7 @@ GUEST_UNLOCATED_TEXT(kNpcType07ShockwaveScript, 24, 0x16040, "npc07_shockwave");
 GUEST_UNLOCATED_TEXT(kNpcType07AttackAScript, 24, 0x16060, "npc07_attack_a");
 GUEST_UNLOCATED_TEXT(kNpcType07AttackBScript, 24, 0x16080, "npc07_attack_b");
 GUEST_UNLOCATED_TEXT(kNpcType07ChargeScript, 24, 0x160A0, "npc07_charge");
+GUEST_UNLOCATED_TEXT(kNpcType07DeathScript, 24, 0x160C0, "npc07_death");
 
 GUEST_UNLOCATED_TEXT(kNpcType07SoundBank, 24, 0x14000, "npc07_sounds");
 GUEST_UNLOCATED_TEXT(kNpcType07BeamSoundName, 24, 0x14020, "npc07_beam_loop");

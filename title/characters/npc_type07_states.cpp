@@ -1,8 +1,9 @@
 // NpcType07's state machine: the counters every frame advances and the entry operations of
-// the engage, reposition and attack states.
+// the engage, reposition, attack and death states.
 
 #include "title/characters/npc_type07.h"
 
+#include "title/characters/character_calls.h"
 #include "title/world/world_calls.h"
 
 namespace characters {
@@ -23,6 +24,10 @@ constexpr Entry<kCharacterSetTrackerScriptAt, Cdecl, void(uint32_t character, ui
 
 constexpr int32_t kN7PendingFires = 7;  // the count at which the pending mark is made
 constexpr int32_t kN7NearerHero = 3;
+// The ball field's request to turn back into the ball: its byte after the animated object's
+// 336 bytes, its age and its near-boss byte.
+constexpr uint32_t kN7BallFieldReleaseRequest = 341;
+constexpr uint32_t kN7AnnouncedBit = 0x200;
 
 NpcType07& N7S(uint32_t self) { return memory::Ref<NpcType07>(self); }
 
@@ -96,5 +101,18 @@ void NpcType07::EnterCharge(X86Context& c, uint32_t self) {
   kN7StatesStartNamedScript(c, self, kNpcType07ChargeScript);
 }
 GUEST_ROUTINE(kNpcType07EnterChargeAt, NpcType07::EnterCharge, Thiscall);
+
+void NpcType07::EnterDead(X86Context& c, uint32_t self) {
+  N7StatesBegin(self, kN7StateDead);
+  kN7StatesSetAIFlag400000(c, self);
+  kN7StatesStartNamedScript(c, self, kNpcType07DeathScript);
+  kN7StatesClearTargetMode(c, self);
+  N7S(self).contactDamageOn = 0;
+  if (const uint32_t field = N7S(self).ballField) memory::Store8(field + kN7BallFieldReleaseRequest, 1);
+  // The grid is stopped only when there is one.
+  if (const uint32_t grid = N7S(self).arenaGrid) memory::Ref<ArenaGrid>(grid).running = 0;
+  CharChangeMask(c, self, 0, kN7AnnouncedBit, 0, 0);
+}
+GUEST_ROUTINE(kNpcType07EnterDeadAt, NpcType07::EnterDead, Thiscall);
 
 }  // namespace characters

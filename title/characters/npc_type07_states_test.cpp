@@ -93,5 +93,37 @@ TEST_F(NpcType07StatesTest, EachEntryStartsItsStateAndCallsTheAIInOrder) {
   }
 }
 
+TEST_F(NpcType07StatesTest, DeathReleasesTheFieldStopsTheGridAndClearsTheAnnouncement) {
+  FakeStateMask();
+  Game(npc).stateMaskLow = 0x10A00;
+  Game(npc).stateMaskHigh = 0x40;
+  const uint32_t field = Alloc(352);
+  const uint32_t grid = Alloc(sizeof(ArenaGrid));
+  memory::Ref<ArenaGrid>(grid).running = 1;
+  N7().ballField = field;
+  N7().arenaGrid = grid;
+  Call<Thiscall, void(uint32_t)>(kNpcType07EnterDeadAt, npc);
+  const std::string o = Hex(npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"flag400000 " + o, "script " + o + " npc07_death", "clear target " + o,
+                                             "mask " + o + " 10800 40"}));
+  EXPECT_EQ(N7().state, 15);
+  EXPECT_EQ(N7().stateFrames, 0);
+  EXPECT_EQ(N7().contactDamageOn, 0);
+  EXPECT_EQ(memory::Load8(field + 341), 1u);
+  EXPECT_EQ(memory::Load8(field + 340), 0u);
+  EXPECT_EQ(memory::Load8(field + 342), 0u);
+  EXPECT_EQ(memory::Ref<ArenaGrid>(grid).running, 0);
+  EXPECT_EQ(Game(npc).stateMaskLow, 0x10800u);
+  EXPECT_EQ(Game(npc).stateMaskHigh, 0x40u);
+
+  // Without a field or a grid only the character's own steps run.
+  N7().ballField = 0;
+  N7().arenaGrid = 0;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(kNpcType07EnterDeadAt, npc);
+  EXPECT_EQ(calls.size(), 4u);
+  EXPECT_EQ(N7().state, 15);
+}
+
 }  // namespace
 }  // namespace characters
