@@ -106,6 +106,15 @@ struct NpcType07 {
   static void Destroy(X86Context& c, uint32_t self);  // NpcType07::~NpcType07
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
   static void OnHit(X86Context& c, uint32_t self, uint32_t hit);
+  // The state machine: the frame counters and the entry operations of states 2 and 4 to 8.
+  static void UpdateTimers(X86Context& c, uint32_t self);
+  static void EnterEngage(X86Context& c, uint32_t self);
+  static void EnterReposition(X86Context& c, uint32_t self);
+  static void EnterShockwave(X86Context& c, uint32_t self);
+  static void EnterAttackA(X86Context& c, uint32_t self);
+  static void EnterAttackB(X86Context& c, uint32_t self);
+  static void EnterCharge(X86Context& c, uint32_t self);
+  static void EnterDead(X86Context& c, uint32_t self);
 };
 static_assert(sizeof(NpcType07) == 2560);
 
@@ -161,6 +170,30 @@ inline constexpr uint32_t kGridCellBurstSize = 96;
 inline constexpr uint32_t kGameObjectSetSizeFactorAt = dispatch::TitleEntry(8, 0xF80);
 
 uint32_t NpcType07Vtable();
+
+// The state machine's routines.
+inline constexpr uint32_t kNpcType07UpdateFrameAt = dispatch::TitleEntry(24, 0x110);
+inline constexpr uint32_t kNpcType07UpdateCommonAt = dispatch::TitleEntry(24, 0x111);
+inline constexpr uint32_t kNpcType07UpdateTimersAt = dispatch::TitleEntry(24, 0x112);
+inline constexpr uint32_t kNpcType07EnterEngageAt = dispatch::TitleEntry(24, 0x113);
+inline constexpr uint32_t kNpcType07EnterRepositionAt = dispatch::TitleEntry(24, 0x114);
+inline constexpr uint32_t kNpcType07EnterShockwaveAt = dispatch::TitleEntry(24, 0x115);
+inline constexpr uint32_t kNpcType07EnterAttackAAt = dispatch::TitleEntry(24, 0x116);
+inline constexpr uint32_t kNpcType07EnterAttackBAt = dispatch::TitleEntry(24, 0x117);
+inline constexpr uint32_t kNpcType07EnterChargeAt = dispatch::TitleEntry(24, 0x118);
+inline constexpr uint32_t kNpcType07EnterDeadAt = dispatch::TitleEntry(24, 0x119);
+// The character's tracker script: set it (character, name), and test it (character, name).
+inline constexpr uint32_t kCharacterSetTrackerScriptAt = dispatch::TitleEntry(22, 0xF81);
+inline constexpr uint32_t kCharacterTrackerScriptIsAt = dispatch::TitleEntry(22, 0xF82);
+
+// The scripts and tracker scripts of the states.
+GUEST_UNLOCATED_TEXT(kNpcType07EngageTracker, 24, 0x16000, "npc07_engage");
+GUEST_UNLOCATED_TEXT(kNpcType07RepositionTracker, 24, 0x16020, "npc07_reposition");
+GUEST_UNLOCATED_TEXT(kNpcType07ShockwaveScript, 24, 0x16040, "npc07_shockwave");
+GUEST_UNLOCATED_TEXT(kNpcType07AttackAScript, 24, 0x16060, "npc07_attack_a");
+GUEST_UNLOCATED_TEXT(kNpcType07AttackBScript, 24, 0x16080, "npc07_attack_b");
+GUEST_UNLOCATED_TEXT(kNpcType07ChargeScript, 24, 0x160A0, "npc07_charge");
+GUEST_UNLOCATED_TEXT(kNpcType07DeathScript, 24, 0x160C0, "npc07_death");
 
 GUEST_UNLOCATED_TEXT(kNpcType07SoundBank, 24, 0x14000, "npc07_sounds");
 GUEST_UNLOCATED_TEXT(kNpcType07BeamSoundName, 24, 0x14020, "npc07_beam_loop");

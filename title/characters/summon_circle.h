@@ -146,6 +146,11 @@ GUEST_UNLOCATED_TEXTS(kSummonCircleCreatureTypes, 23, 0xE2040, 16, "circle_crawl
 GUEST_UNLOCATED_VALUE(float, kSummonCircleHeroRange, 23, 0xE2060, 30.0f);
 GUEST_UNLOCATED_TEXT(kSummonCircleLongIntervalName, 23, 0xE2070, "casual");
 GUEST_UNLOCATED_VALUE(float, kSummonCircleCreatureParameter, 23, 0xE2080, 1.0f);
+// The gather mode: the name NpcType09 is placed under, the distance at which it counts as
+// arrived and the sound of its hiding.
+GUEST_UNLOCATED_TEXT(kSummonCircleNpcType09Name, 23, 0xE2200, "npc09");
+GUEST_UNLOCATED_TEXT(kSummonCircleHideSound, 23, 0xE2220, "npc09_hide");
+GUEST_UNLOCATED_VALUE(float, kSummonCircleMeetingDistance, 23, 0xE2240, 40.0f);
 
 // The core effect: the random direction's scale, the gathering and band factors and the two
 // emitter templates (built by the static initialisation).

@@ -1,12 +1,15 @@
-// SummonCircle's spawning modes: the minion wave that NpcType09's phase change leaves behind
-// and the level's spawner, which keeps up to three creatures alive near the heroes.
+// SummonCircle's spawning modes: the gathering that waits for NpcType09 and hides it, the
+// minion wave that NpcType09's phase change leaves behind and the level's spawner, which keeps
+// up to three creatures alive near the heroes.
 
 #include "host/runtime/fpu.h"
 #include "host/runtime/globals.h"
 #include "host/shell/log.h"
 #include "title/characters/character_calls.h"
+#include "title/characters/npc_type09.h"
 #include "title/characters/summon_circle.h"
 #include "title/components/entries.h"
+#include "title/components/object_routines.h"
 #include "title/core/link_pairs.h"
 #include "title/effects/particle_emission.h"
 #include "title/libs/entries.h"
@@ -28,6 +31,15 @@ constexpr Entry<components::kAttachTypedComponentIAt, Cdecl, bool(uint32_t owner
     kSummonModesAttachTypedComponentI;
 constexpr Entry<kCharacterAiOrderAt, Cdecl, void(int32_t order, uint32_t character)> kSummonModesAiOrder;
 constexpr Entry<kSummonCircleDrawCoreAt, Thiscall, void(uint32_t self, bool withGather)> kSummonModesDrawCore;
+constexpr Entry<kSummonCircleEndModeAt, Thiscall, void(uint32_t self)> kSummonModesEndMode;
+constexpr Entry<0x5B9FC, Cdecl, void(uint32_t name, uint32_t out, int32_t capacity)> kSummonModesCollectObjectsByName;
+constexpr Entry<components::kVec3fLengthAt, components::Vec3fLengthConv, double(uint32_t v)> kSummonModesLength;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kSummonModesPlaySound;
+
+constexpr int32_t kSummonGatherPatience = 120;  // far frames waited before the hiding starts anyway
+constexpr int32_t kSummonGatherRun = 60;        // frames of the run after the hiding
+constexpr int32_t kSummonGatherCapacity = 2;    // words of the search's zero-terminated answer
+constexpr uint8_t kSummonHiddenState = 5;
 
 constexpr int32_t kSummonWaveInterval = 60;
 constexpr int32_t kSummonSpawnerInterval = 240;
@@ -61,7 +73,55 @@ int32_t WaveSize() {
   return kSummonCircleWaveSizes().sizes[index];
 }
 
+// The frames NpcType09 stays hidden: the wave's size times the seconds per minion, truncated,
+// in frames; a product no 32-bit integer holds gives 0.
+int32_t HiddenFrames(X86Context& c, int32_t size) {
+  const double seconds = fpu::Round(c, double(size) * double(kSummonCircleWaveTimeScale()));
+  if (!(seconds > -2147483649.0 && seconds < 2147483648.0)) return 0;
+  return int32_t(uint32_t(fpu::Truncate(seconds)) * 60u);
+}
+
 }  // namespace
+
+void SummonCircle::UpdateGather(X86Context& c, uint32_t self) {
+  effects::EmissionCullFlag = 0;
+  if (ModeCircle(self).countdown == -1) {
+    guest::StackFrame frame(c);
+    const uint32_t found = frame.Alloc(4 * kSummonGatherCapacity);
+    memory::Store32(found, 0);
+    kSummonModesCollectObjectsByName(c, kSummonCircleNpcType09Name, found, kSummonGatherCapacity);
+    // The answer is a plain array of objects: there are no link pairs to give back.
+    const uint32_t npc = memory::Load32(found);
+    if (npc != 0) {
+      const math::Vec3f there = world::WorldPosition(c, npc);
+      const math::Vec3f here = world::WorldPosition(c, self);
+      const uint32_t offset = frame.Alloc(sizeof(math::Vec3f));
+      memory::Ref<math::Vec3f>(offset) = {there.x - here.x, there.y - here.y, there.z - here.z};
+      const double distance = kSummonModesLength(c, offset);
+      bool wait = false;
+      if (distance >= double(kSummonCircleMeetingDistance())) {
+        ModeCircle(self).waitFrames += 1;
+        const uint8_t state = N9(npc).stateMachine.current;
+        wait = ModeCircle(self).waitFrames <= kSummonGatherPatience &&
+               (state == kN9SummonState || state == kN9ApproachState);
+      }
+      if (!wait) {
+        N9(npc).hiddenState.duration = HiddenFrames(c, WaveSize());
+        N9Request(npc, kSummonHiddenState);
+        kSummonModesPlaySound(c, world::kWorldFindPackItem(c, kSummonCircleSoundPack, kSummonCircleHideSound, 1), npc,
+                              1.0f);
+        ModeCircle(self).spawnCount = 0;
+        ModeCircle(self).countdown = kSummonGatherRun;
+      }
+    }
+  } else if (ModeCircle(self).spawnCount == 0) {
+    ModeCircle(self).countdown -= 1;
+    if (ModeCircle(self).countdown == 0) kSummonModesEndMode(c, self);
+  }
+  kSummonModesDrawCore(c, self, true);
+  effects::EmissionCullFlag = 1;
+}
+GUEST_ROUTINE(kSummonCircleUpdateGatherAt, SummonCircle::UpdateGather, Thiscall);
 
 void SummonCircle::UpdateMinionWave(X86Context& c, uint32_t self) {
   // A wave that can never reach its size would spawn without end: end it at once instead.

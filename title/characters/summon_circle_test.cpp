@@ -1,11 +1,13 @@
 #include "title/characters/summon_circle.h"
 #include "title/characters/npc_type01.h"
+#include "title/characters/npc_type09.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "host/runtime/memory.h"
+#include "title/components/object_routines.h"
 #include "title/characters/test_characters.h"
 #include "title/effects/particle_emission.h"
 #include "title/state/frame.h"
@@ -497,6 +499,142 @@ TEST_F(SummonCircleSpawnTest, ARefusedSpawnKeepsTheCountersItAdvanced) {
   EXPECT_EQ(Circle().spawnCount, 1);
   EXPECT_EQ(Circle().countdown, 240);
   EXPECT_EQ(Count("order"), 0);
+}
+
+// The gather mode, with NpcType09 found by name and the core's particles and the mode's end
+// recorded.
+class SummonCircleGatherTest : public SummonCircleTest {
+ protected:
+  void SetUp() override {
+    SummonCircleTest::SetUp();
+    npc = MakeObject({}, 1288);
+    Game(npc).position = {10.0f + 100.0f, 17.0f, 34.0f};
+    N9(npc).stateMachine.current = kN9ApproachState;
+    N9(npc).stateMachine.requested = 0xFF;
+    N9(npc).hiddenState.duration = 12345;
+    Circle().mode = 0;
+    Circle().countdown = -1;
+    Circle().spawnCount = 7;
+    Circle().waitFrames = 0;
+    Fake<Cdecl, void(uint32_t, uint32_t, int32_t)>(0x5B9FC, [this](uint32_t name, uint32_t out, int32_t capacity) {
+      EXPECT_EQ(memory::ReadGuestCString(name, 64), "npc09");
+      EXPECT_EQ(capacity, 2);
+      memory::Store32(out, present ? npc : 0);
+      memory::Store32(out + 4, 0);
+    });
+    Fake<components::Vec3fLengthConv, double(uint32_t)>(components::kVec3fLengthAt, [this](uint32_t v) {
+      offsets.push_back(memory::Ref<math::Vec3f>(v));
+      return length;
+    });
+    Fake<Thiscall, void(uint32_t, bool)>(kSummonCircleDrawCoreAt, [this](uint32_t o, bool gather) {
+      EXPECT_EQ(effects::EmissionCullFlag, 0);
+      Log(std::string("core ") + Hex(o) + (gather ? " gather" : " band"));
+    });
+    Fake<Thiscall, void(uint32_t)>(kSummonCircleEndModeAt, [this](uint32_t o) { Log("end " + Hex(o)); });
+    effects::EmissionCullFlag = 1;
+    GameSettingIndex = 2;  // a wave of three
+  }
+  void Step() {
+    Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateGatherAt, circle);
+    EXPECT_EQ(effects::EmissionCullFlag, 1);
+  }
+  // Steps until the hiding is requested; the frame it happened in, or 0.
+  int RunUntilHidden(int frames) {
+    for (int f = 1; f <= frames; ++f) {
+      Step();
+      if (N9(npc).stateMachine.requested == 5) return f;
+    }
+    return 0;
+  }
+
+  uint32_t npc = 0;
+  bool present = true;
+  double length = 100.0;
+  std::vector<math::Vec3f> offsets;
+};
+
+TEST_F(SummonCircleGatherTest, AnApproachingNpcType09IsHiddenAfterOneHundredTwentyOneFarFrames) {
+  EXPECT_EQ(RunUntilHidden(200), 121);
+  EXPECT_EQ(Circle().waitFrames, 121);
+  EXPECT_EQ(N9(npc).hiddenState.duration, 900);  // a wave of 3 x 5 s, in frames
+  EXPECT_EQ(Circle().spawnCount, 0);
+  EXPECT_EQ(Circle().countdown, 60);
+  EXPECT_EQ(Count("play "), 1);
+  EXPECT_TRUE(Logged("play npc09_hide " + Hex(npc) + " 1.000000"));
+  EXPECT_EQ(Count("core " + Hex(circle) + " gather"), 121);
+  ASSERT_FALSE(offsets.empty());
+  EXPECT_EQ(offsets[0].x, 100.0f);  // from the circle to NpcType09
+  EXPECT_EQ(offsets[0].y, -3.0f);
+  EXPECT_EQ(offsets[0].z, 4.0f);
+}
+
+TEST_F(SummonCircleGatherTest, ArrivalOrAnyOtherStateHidesAtOnceAndASummonWaits) {
+  const struct {
+    double length;
+    uint8_t state;
+    int hiddenIn;  // frame of the hiding within 5, 0 = still waiting
+    int32_t waited;
+  } cases[] = {
+      {39.5, kN9ApproachState, 1, 0},  // near
+      {40.0, kN9ApproachState, 0, 5},  // exactly at the meeting distance is still far
+      {100.0, kN9SummonState, 0, 5},
+      {100.0, kN9AttackState, 1, 1},
+      {100.0, 0, 1, 1},
+  };
+  for (const auto& k : cases) {
+    calls.clear();
+    length = k.length;
+    N9(npc).stateMachine.current = k.state;
+    N9(npc).stateMachine.requested = 0xFF;
+    Circle().countdown = -1;
+    Circle().spawnCount = 7;
+    Circle().waitFrames = 0;
+    EXPECT_EQ(RunUntilHidden(5), k.hiddenIn) << k.length << " " << int(k.state);
+    EXPECT_EQ(Circle().waitFrames, k.waited) << k.length << " " << int(k.state);
+    EXPECT_EQ(Circle().countdown, k.hiddenIn ? 60 : -1);
+  }
+}
+
+TEST_F(SummonCircleGatherTest, WithoutNpcType09TheCircleWaitsAndCountsNothing) {
+  present = false;
+  for (int f = 0; f < 300; ++f) Step();
+  EXPECT_EQ(Circle().countdown, -1);
+  EXPECT_EQ(Circle().waitFrames, 0);
+  EXPECT_TRUE(offsets.empty());
+  EXPECT_EQ(Count("play "), 0);
+  EXPECT_EQ(Count("core " + Hex(circle) + " gather"), 300);
+}
+
+TEST_F(SummonCircleGatherTest, TheTimedRunEndsOnItsSixtiethFrameAndAnIdleCircleOnlyDraws) {
+  length = 1.0;
+  EXPECT_EQ(RunUntilHidden(1), 1);
+  for (int f = 1; f <= 59; ++f) Step();
+  EXPECT_EQ(Count("end "), 0);
+  Step();
+  EXPECT_EQ(Count("end " + Hex(circle)), 1);
+  EXPECT_EQ(Circle().countdown, 0);
+
+  // Counting, but not a timed run: nothing but the particles.
+  calls.clear();
+  Circle().countdown = 1;
+  Circle().spawnCount = 2;
+  Step();
+  EXPECT_EQ(Circle().countdown, 1);
+  EXPECT_EQ(calls, std::vector<std::string>{"core " + Hex(circle) + " gather"});
+}
+
+TEST_F(SummonCircleGatherTest, AHidingTimeNoIntegerHoldsGivesNoFrames) {
+  memory::StoreF32(kSummonCircleWaveTimeScale.kAddress, 1.0e9f);
+  length = 1.0;
+  EXPECT_EQ(RunUntilHidden(1), 1);
+  EXPECT_EQ(N9(npc).hiddenState.duration, 0);
+  // A setting past the table reads its last entry: 4 x 1.5 s.
+  memory::StoreF32(kSummonCircleWaveTimeScale.kAddress, 1.5f);
+  GameSettingIndex = 9;
+  N9(npc).stateMachine.requested = 0xFF;
+  Circle().countdown = -1;
+  EXPECT_EQ(RunUntilHidden(1), 1);
+  EXPECT_EQ(N9(npc).hiddenState.duration, 360);
 }
 
 }  // namespace
