@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "title/characters/character_calls.h"
+#include "title/characters/character_routines.h"
 #include "title/characters/npc_type08.h"
 #include "title/characters/test_characters.h"
 #include "title/components/override_components.h"
@@ -174,6 +175,101 @@ TEST_F(NpcType08ArenaUpdateTest, TheFirstHintComesAfter3600FramesAndNotWhileTheO
   Npc08HintCounter = 5000;
   Update();
   EXPECT_EQ(Npc08HintCounter.Get(), 5001);
+}
+
+TEST_F(NpcType08ArenaUpdateTest, TheBeamsStrikeFromTheEightNodesAndOrdinaryObjectsOnlyOnce) {
+  const uint32_t machine = Placed("machine", 0.0f, 0.0f, 968);
+  targets[Handle(offsetof(NpcType08Arena, machine))] = machine;
+  const uint32_t owner = Placed("owner", 0.0f, 0.0f);
+  targets[Handle(offsetof(NpcType08Arena, owner))] = owner;
+  const uint32_t hero = Placed("hero", 0.0f, 0.0f, 1900);
+  Game(hero).stateMaskHigh = 0x8;
+  const uint32_t plain = Placed("plain", 0.0f, 0.0f);
+  // Only the owner carries the trapping effect.
+  const uint32_t heldList = Alloc(12), plainList = Alloc(12);
+  for (uint32_t o : {hero, plain}) SetSlot(o, kCharSlotComponents, Returns(plainList));
+  SetSlot(owner, kCharSlotComponents, Returns(heldList));
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10538A, [&](uint32_t list, uint32_t type) {
+    EXPECT_EQ(type, components::kTypedComponentMType);
+    return list == heldList ? 0x4444u : 0u;
+  });
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t, uint32_t)>(0xCFC81, [&](uint32_t o, int32_t n, uint32_t a, uint32_t b) {
+    EXPECT_EQ(o, machine);
+    memory::Ref<math::Vec3f>(a) = {float(n + 1), 2.0f, 3.0f};
+    memory::Ref<math::Vec3f>(b) = {0.0f, 4.0f, 0.0f};
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+    const math::Vec3f a = memory::Ref<math::Vec3f>(v);
+    const float n = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+    memory::Ref<math::Vec3f>(out) = {a.x / n, a.y / n, a.z / n};
+    return out;
+  });
+  const std::vector<uint32_t> hits = {hero, plain, hero, plain, owner, owner, 0, 0};
+  std::vector<std::vector<float>> sweeps;
+  Fake<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t, int32_t,
+                     uint32_t, uint32_t, uint32_t)>(
+      0x7B025, [&](uint32_t level, float sx, float sy, float sz, float mx, float my, float mz, float f, uint32_t skip,
+                   uint32_t out, uint32_t mask, int32_t include, uint32_t floor, uint32_t normal, uint32_t mode3d) {
+        EXPECT_EQ(level, memory::Load32(0x2AFD54));
+        EXPECT_EQ(skip, machine);
+        EXPECT_EQ((std::vector<uint32_t>{mask, uint32_t(include), floor, normal, mode3d}),
+                  (std::vector<uint32_t>{0, 0, 0, 0, 1}));
+        memory::Store32(out, hits[sweeps.size()]);
+        sweeps.push_back({sx, sy, sz, mx, my, mz, f});
+        return 0.5;
+      });
+  std::vector<std::string> damage;
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x48E4A, [&](uint32_t t, uint32_t by, float lo, float hi, uint32_t kind, uint32_t a, uint32_t b, uint32_t cc,
+                   uint32_t d) {
+        EXPECT_EQ(by, machine);
+        EXPECT_EQ(a | b | cc | d, 0u);
+        damage.push_back(Hex(t) + " " + std::to_string(int(lo)) + " " + std::to_string(int(hi)) + " " + Hex(kind));
+      });
+  memory::Store32(0x2AFD54, 0x5150);
+  Npc08HeavyHitDamage = 40.0f;
+  Npc08ArenaDamageValue = 7.0f;
+  memory::Store8(machine + kNpc08MachineCycleOpen, 1);
+  A().active = 1;
+  A().mode = 8;
+  A().modeValue = 2.0f;
+  Update();
+  ASSERT_EQ(sweeps.size(), 8u);
+  // From the node's first point along the far side of its direction, 302 - 90 long.
+  EXPECT_EQ(sweeps[0], (std::vector<float>{1.0f, 2.0f, 3.0f, -0.0f, -212.0f, -0.0f, 1.0f}));
+  EXPECT_EQ(sweeps[7][0], 8.0f);
+  // The hero (bit 35, not in states 3 to 5) and the owner (its own definition, not flinching)
+  // are struck again; the plain object only once. The held owner takes the arena's damage.
+  EXPECT_EQ(damage, (std::vector<std::string>{Hex(hero) + " 40 40 12000000", Hex(plain) + " 40 40 12000000",
+                                              Hex(hero) + " 40 40 12000000", Hex(owner) + " 7 7 12000000",
+                                              Hex(owner) + " 7 7 12000000"}));
+  EXPECT_EQ(Linked(Handle(offsetof(NpcType08Arena, beamed))), (std::vector<uint32_t>{owner, hero, plain}));
+  EXPECT_EQ(A().sealed, 1);
+  EXPECT_EQ(A().modeValue, 0.0f);
+  EXPECT_EQ(Npc08WallRadius.Get(), 302);
+  // With the wall lowered the beams still run while something is trapped, and reach further;
+  // a hero in state 4 and a flinching owner are not struck again.
+  memory::Store32(hero + kHeroStateOffset, 4);
+  memory::Ref<NpcType08>(owner).flinchActive = 1;
+  A().active = 0;
+  A().trapped = 1;
+  sweeps.clear();
+  damage.clear();
+  Update();
+  EXPECT_EQ(sweeps[0][4], -510.0f);
+  EXPECT_EQ(Npc08WallRadius.Get(), 600);
+  EXPECT_TRUE(damage.empty());
+  // Once the machine has closed: the wall comes down and the arena returns to its plain mode.
+  memory::Store8(machine + kNpc08MachineCycleOpen, 0);
+  memory::Store8(machine + kNpc08MachineCounting, 1);
+  sweeps.clear();
+  Update();
+  EXPECT_TRUE(sweeps.empty());
+  EXPECT_EQ(calls, (std::vector<std::string>{"lower " + Hex(arena)}));
+  EXPECT_EQ(memory::Load8(machine + kNpc08MachineCounting), 0);
+  EXPECT_EQ(A().mode, 1);
+  EXPECT_EQ(A().sealed, 0);
+  EXPECT_EQ(A().trapped, 0);
 }
 
 }  // namespace
