@@ -205,6 +205,13 @@ inline constexpr uint32_t kNpc08SlotOnLinked = 30;
 inline constexpr uint32_t kNpc08MachineCycleOpen = 88;
 inline constexpr uint32_t kNpc08MachineCounting = 89;
 inline constexpr uint32_t kNpc08MachinePartner = 92;
+inline constexpr uint32_t kNpc08MachineEmitting = 168;
+inline constexpr uint32_t kNpc08MachineEmitAlways = 169;
+// ArenaMachine::Activate, reached through its entry.
+inline constexpr uint32_t kNpc08MachineActivateAt = dispatch::TitleEntry(24, 0x490);
+// NpcType08::ArenaCommand, the level's commands to the arena.
+inline constexpr uint32_t kNpc08ArenaCommandAt = 0x138C40;
+void NpcType08ArenaCommand(X86Context& c, uint32_t self, int32_t command);
 
 // The hero's flag byte that marks it for the close-quarters attack: its alternate-mode byte.
 inline constexpr uint32_t kNpc08HeroMarkedByte = 1880;
