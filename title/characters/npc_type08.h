@@ -242,6 +242,17 @@ GUEST_UNLOCATED_VALUE(float, kNpc08TrailRadiusB, 24, 0x5A070, 500.0f);
 GUEST_UNLOCATED_VALUE(float, kNpc08TrailTop, 24, 0x5A074, 160.0f);
 GUEST_UNLOCATED_VALUE(float, kNpc08TrailPointValue, 24, 0x5A078, 1.0f);
 
+// The break sequence. Its frame count is one for every arena.
+GUEST_UNLOCATED_GLOBAL(int32_t, Npc08BreakSequenceFrames, 24, 0x5E000, 0);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingRestRadius, 24, 0x5E004, 150.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingGrowRate, 24, 0x5E008, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingGrowClamp, 24, 0x5E00C, 240.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingSpread, 24, 0x5E010, 1.5f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingParticleHeight, 24, 0x5E014, 20.0f);
+GUEST_UNLOCATED_DATA(kNpc08BreakRingDef, 24, 0x5E100, 88);
+GUEST_UNLOCATED_TEXT(kNpc08BreakSoundName, 24, 0x5E200, "hound_break");
+void NpcType08ArenaPlayBreakSequence(X86Context& c, uint32_t self);
+
 // Routines of the class with no image address, by role.
 inline constexpr uint32_t kNpc08Entry(uint32_t k) { return dispatch::TitleEntry(24, k); }
 // The arena's routines, reached through their entries.
