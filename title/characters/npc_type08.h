@@ -168,6 +168,7 @@ GUEST_UNLOCATED_GLOBAL(int32_t, Npc08MessageLimit0, 24, 0x58008, 0);
 GUEST_UNLOCATED_GLOBAL(int32_t, Npc08MessageLimit1, 24, 0x5800C, 0);
 GUEST_UNLOCATED_GLOBAL(int32_t, Npc08MessageLimit2, 24, 0x58010, 0);
 GUEST_UNLOCATED_GLOBAL(int32_t, Npc08CommandCounter, 24, 0x58014, 0);
+GUEST_UNLOCATED_GLOBAL(int32_t, Npc08HintCounter, 24, 0x58018, 0);
 // The arena's constants and names.
 GUEST_UNLOCATED_VALUE(float, kNpc08ConfineRadius, 24, 0x58100, 150.0f);
 GUEST_UNLOCATED_VALUE(float, kNpc08PillarSlopeA, 24, 0x58104, 0.41421357f);
@@ -196,6 +197,22 @@ GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading9, 24, 0x4C200 + 18, int16_t(0
 GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading10, 24, 0x4C200 + 20, int16_t(0x1552 - 0));
 GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading11, 24, 0x4C200 + 22, int16_t(0x2aa7 - 0));
 
+// The level objects' mode operation (one int32; each class gives it its own meaning), the
+// operation a level object answers when the arena links it, and the machine's flags the arena
+// reads and writes after its game object.
+inline constexpr uint32_t kNpc08SlotSetMode = 33;
+inline constexpr uint32_t kNpc08SlotOnLinked = 30;
+inline constexpr uint32_t kNpc08MachineCycleOpen = 88;
+inline constexpr uint32_t kNpc08MachineCounting = 89;
+inline constexpr uint32_t kNpc08MachinePartner = 92;
+inline constexpr uint32_t kNpc08MachineEmitting = 168;
+inline constexpr uint32_t kNpc08MachineEmitAlways = 169;
+// ArenaMachine::Activate, reached through its entry.
+inline constexpr uint32_t kNpc08MachineActivateAt = dispatch::TitleEntry(24, 0x490);
+// NpcType08::ArenaCommand, the level's commands to the arena.
+inline constexpr uint32_t kNpc08ArenaCommandAt = 0x138C40;
+void NpcType08ArenaCommand(X86Context& c, uint32_t self, int32_t command);
+
 // The hero's flag byte that marks it for the close-quarters attack: its alternate-mode byte.
 inline constexpr uint32_t kNpc08HeroMarkedByte = 1880;
 
@@ -203,7 +220,20 @@ uint32_t NpcType08ArenaConstruct(X86Context& c, uint32_t self);  // NpcType08Are
 void NpcType08ArenaDestroy(X86Context& c, uint32_t self);        // ~NpcType08Arena
 void NpcType08ArenaDraw(X86Context& c, uint32_t self);           // NpcType08Arena::Draw
 void NpcType08ArenaShowMessage(X86Context& c, uint32_t self, int32_t index, int32_t style);
+void NpcType08ArenaUpdate(X86Context& c, uint32_t self);  // NpcType08Arena::Update
 GUEST_UNLOCATED_VALUE(float, kNpc08MessageParam, 24, 0x5C000, 3.0f);
+void NpcType08ArenaStart(X86Context& c, uint32_t self, uint32_t owner);  // NpcType08Arena::Start
+void NpcType08ArenaRaiseWall(X86Context& c, uint32_t self);
+void NpcType08ArenaLowerWall(X86Context& c, uint32_t self);
+// The level's objects the arena links at its start, and the wall's sounds.
+GUEST_UNLOCATED_VALUE(float, kNpc08GroupHeightA, 24, 0x5C004, 40.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08GroupHeightB, 24, 0x5C008, -40.0f);
+GUEST_UNLOCATED_TEXTS(kNpc08LevelObjectNames, 24, 0x5C100, 32, "hound_gate", "hound_door_a", "hound_door_b");
+GUEST_UNLOCATED_TEXTS(kNpc08GroupNames, 24, 0x5C160, 32, "hound_group_a", "hound_group_b");
+GUEST_UNLOCATED_TEXT(kNpc08MachineObjectName, 24, 0x5C1A0, "hound_machine");
+GUEST_UNLOCATED_TEXT(kNpc08PartnerObjectName, 24, 0x5C1C0, "hound_machine_light");
+GUEST_UNLOCATED_TEXT(kNpc08RaiseSoundName, 24, 0x5C1E0, "hound_wall_up");
+GUEST_UNLOCATED_TEXT(kNpc08LowerSoundName, 24, 0x5C200, "hound_wall_down");
 
 // The wall's drawing.
 GUEST_UNLOCATED_GLOBAL(int32_t, Npc08TrailAngle, 24, 0x5A000, 0);
@@ -211,6 +241,17 @@ GUEST_UNLOCATED_DATA(kNpc08WallParticleDef, 24, 0x5A010, 88);
 GUEST_UNLOCATED_VALUE(float, kNpc08TrailRadiusB, 24, 0x5A070, 500.0f);
 GUEST_UNLOCATED_VALUE(float, kNpc08TrailTop, 24, 0x5A074, 160.0f);
 GUEST_UNLOCATED_VALUE(float, kNpc08TrailPointValue, 24, 0x5A078, 1.0f);
+
+// The break sequence. Its frame count is one for every arena.
+GUEST_UNLOCATED_GLOBAL(int32_t, Npc08BreakSequenceFrames, 24, 0x5E000, 0);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingRestRadius, 24, 0x5E004, 150.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingGrowRate, 24, 0x5E008, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingGrowClamp, 24, 0x5E00C, 240.0f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingSpread, 24, 0x5E010, 1.5f);
+GUEST_UNLOCATED_VALUE(float, kNpc08RingParticleHeight, 24, 0x5E014, 20.0f);
+GUEST_UNLOCATED_DATA(kNpc08BreakRingDef, 24, 0x5E100, 88);
+GUEST_UNLOCATED_TEXT(kNpc08BreakSoundName, 24, 0x5E200, "hound_break");
+void NpcType08ArenaPlayBreakSequence(X86Context& c, uint32_t self);
 
 // Routines of the class with no image address, by role.
 inline constexpr uint32_t kNpc08Entry(uint32_t k) { return dispatch::TitleEntry(24, k); }
@@ -221,6 +262,8 @@ inline constexpr uint32_t kNpc08ArenaUpdateAt = kNpc08Entry(0x2D0);
 inline constexpr uint32_t kNpc08ArenaDrawAt = kNpc08Entry(0x2D1);
 inline constexpr uint32_t kNpc08ArenaStartAt = kNpc08Entry(0x2E0);
 inline constexpr uint32_t kNpc08ArenaShowMessageAt = kNpc08Entry(0x2E1);
+inline constexpr uint32_t kNpc08ArenaRaiseWallAt = kNpc08Entry(0x2E2);
+inline constexpr uint32_t kNpc08ArenaLowerWallAt = kNpc08Entry(0x2E3);
 inline constexpr uint32_t kNpc08ArenaPlayBreakSequenceAt = kNpc08Entry(0x2F0);
 // The action states' updates.
 inline constexpr uint32_t kNpc08UpdateSlamAt = kNpc08Entry(0x2A1);
