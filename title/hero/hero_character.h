@@ -149,6 +149,8 @@ struct HeroCharacter {
   static void UpdateGroundHeight(X86Context& c, uint32_t self);
   static void StartViewEnvelope(X86Context& c, uint32_t self);
   static void StopViewEnvelope(uint32_t self);
+  // HeroCharacter::GetReach: how far the hero's blows reach, on the x87 stack
+  static double GetReach(X86Context& c, uint32_t self);
   // The change of state Update makes once a step.
   static void ApplyPendingState(X86Context& c, uint32_t self);
 };
