@@ -285,9 +285,9 @@ TEST_F(HeroReachTest, CarriedObjectWidthAcrossTheLiftDirection) {
   EXPECT_TRUE(rotations.empty());
 
   model = 0x0E6000;
-  turned[0] = -0.5f, turned[1] = 0.75f;  // |x| < |y|: the y width, 9 - (-5)
+  turned[0] = 0.5f, turned[1] = -0.75f;  // |x| < |y|: the y width, 9 - (-5)
   EXPECT_EQ(Reach(), 14.0);
-  turned[0] = 0.75f, turned[1] = -0.75f;  // otherwise the x width 8, raised to the 10 floor
+  turned[0] = -0.75f, turned[1] = 0.5f;  // otherwise the x width 8, raised to the 10 floor
   EXPECT_EQ(Reach(), 10.0);
   ASSERT_EQ(rotations.size(), 2u);
   EXPECT_EQ(rotations[0], (std::pair<int32_t, int32_t>{2, -0x5000}));
