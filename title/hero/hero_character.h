@@ -109,6 +109,8 @@ struct HeroCharacter {
   static uint32_t StartEquippedPower(X86Context& c, uint32_t self, int32_t e);
   // HeroCharacter::PlaceAttachedObjects
   static void PlaceAttachedObjects(X86Context& c, uint32_t self, float x, float y, float z);
+  // HeroCharacter::SetPromptText: shows a UTF-16 prompt in the player's HUD element, hides it for 0
+  static void SetPromptText(X86Context& c, uint32_t self, uint32_t text);
   // HeroCharacter::UpdateTrail, EmitPositionCue
   static void UpdateTrail(X86Context& c, uint32_t self);
   static void EmitPositionCue(X86Context& c, uint32_t self);
@@ -180,6 +182,7 @@ inline constexpr uint32_t kOnCollisionAt = 0x817E1;
 inline constexpr uint32_t kIsCarryingAt = 0x81A3B;
 inline constexpr uint32_t kIsPlayerActionAllowedAt = 0x81BB8;
 inline constexpr uint32_t kUpdateTrailAt = 0x7E39D;
+inline constexpr uint32_t kSetPromptTextAt = 0x7D2C1;
 inline constexpr uint32_t kEmitPositionCueAt = 0x7DD89;
 inline constexpr uint32_t kCollectTargetsInRangeAt = 0x7E4F0;
 inline constexpr uint32_t kIsOpponentAt = 0x7DA92;
