@@ -114,6 +114,8 @@ struct HeroCharacter {
   // HeroCharacter::UpdateTrail, EmitPositionCue
   static void UpdateTrail(X86Context& c, uint32_t self);
   static void EmitPositionCue(X86Context& c, uint32_t self);
+  // HeroCharacter::OnDamage: records a damage record aimed at the hero for the next step
+  static void OnDamage(X86Context& c, uint32_t self, uint32_t record);
   // HeroCharacter::OnCollision, IsCarrying
   static void OnCollision(X86Context& c, uint32_t self, uint32_t flags, uint32_t other);
   static bool IsCarrying(uint32_t self);
@@ -179,6 +181,7 @@ inline HeroCharacter& Hero(uint32_t self) { return memory::Ref<HeroCharacter>(se
 inline constexpr uint32_t kHeroDestructAt = 0x7F5CA;
 inline constexpr uint32_t kStartEquippedPowerAt = 0x7E45B;
 inline constexpr uint32_t kOnCollisionAt = 0x817E1;
+inline constexpr uint32_t kOnDamageAt = 0x81509;
 inline constexpr uint32_t kIsCarryingAt = 0x81A3B;
 inline constexpr uint32_t kIsPlayerActionAllowedAt = 0x81BB8;
 inline constexpr uint32_t kUpdateTrailAt = 0x7E39D;
