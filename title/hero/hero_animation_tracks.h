@@ -16,7 +16,10 @@ inline constexpr uint32_t kIsAnimationPlayingAt = 0x7DEAA;
 inline constexpr uint32_t kClearTrackWeightsAt = 0x7DA23;
 inline constexpr uint32_t kUpdateAnimationAt = 0x7DDC8;
 inline constexpr uint32_t kResetUpperTracksAt = 0x7E972;
+inline constexpr uint32_t kUpdateHeroModelTransformAt = 0x7DED8;
 
 void ResetHeroAnimationTracks(X86Context& c, int32_t i);
+void UpdateHeroModelTransform(X86Context& c, uint32_t model, uint32_t resource, uint32_t player, uint32_t owner,
+                              uint32_t position, int32_t heading, float scale, uint32_t drawFlag);
 
 }  // namespace hero

@@ -109,9 +109,13 @@ struct HeroCharacter {
   static uint32_t StartEquippedPower(X86Context& c, uint32_t self, int32_t e);
   // HeroCharacter::PlaceAttachedObjects
   static void PlaceAttachedObjects(X86Context& c, uint32_t self, float x, float y, float z);
+  // HeroCharacter::SetPromptText: shows a UTF-16 prompt in the player's HUD element, hides it for 0
+  static void SetPromptText(X86Context& c, uint32_t self, uint32_t text);
   // HeroCharacter::UpdateTrail, EmitPositionCue
   static void UpdateTrail(X86Context& c, uint32_t self);
   static void EmitPositionCue(X86Context& c, uint32_t self);
+  // HeroCharacter::OnDamage: records a damage record aimed at the hero for the next step
+  static void OnDamage(X86Context& c, uint32_t self, uint32_t record);
   // HeroCharacter::OnCollision, IsCarrying
   static void OnCollision(X86Context& c, uint32_t self, uint32_t flags, uint32_t other);
   static bool IsCarrying(uint32_t self);
@@ -149,6 +153,8 @@ struct HeroCharacter {
   static void UpdateGroundHeight(X86Context& c, uint32_t self);
   static void StartViewEnvelope(X86Context& c, uint32_t self);
   static void StopViewEnvelope(uint32_t self);
+  // HeroCharacter::GetReach: how far the hero's blows reach, on the x87 stack
+  static double GetReach(X86Context& c, uint32_t self);
   // The change of state Update makes once a step.
   static void ApplyPendingState(X86Context& c, uint32_t self);
 };
@@ -175,9 +181,11 @@ inline HeroCharacter& Hero(uint32_t self) { return memory::Ref<HeroCharacter>(se
 inline constexpr uint32_t kHeroDestructAt = 0x7F5CA;
 inline constexpr uint32_t kStartEquippedPowerAt = 0x7E45B;
 inline constexpr uint32_t kOnCollisionAt = 0x817E1;
+inline constexpr uint32_t kOnDamageAt = 0x81509;
 inline constexpr uint32_t kIsCarryingAt = 0x81A3B;
 inline constexpr uint32_t kIsPlayerActionAllowedAt = 0x81BB8;
 inline constexpr uint32_t kUpdateTrailAt = 0x7E39D;
+inline constexpr uint32_t kSetPromptTextAt = 0x7D2C1;
 inline constexpr uint32_t kEmitPositionCueAt = 0x7DD89;
 inline constexpr uint32_t kCollectTargetsInRangeAt = 0x7E4F0;
 inline constexpr uint32_t kIsOpponentAt = 0x7DA92;

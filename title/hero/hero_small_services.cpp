@@ -2,6 +2,8 @@
 // the reset of the damage state, the choice between lift and grab candidates, the ground
 // height, and the view envelope of a one-player game.
 
+#include <cmath>
+
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
 #include "title/hero/hero_character.h"
@@ -21,6 +23,14 @@ constexpr Entry<0x13C80, Thiscall, void(uint32_t handle)> kSmallObjectHandleInit
 constexpr Entry<0x8CF59, Thiscall, uint32_t(uint32_t state)> kSmallLiftCandidate;
 constexpr Entry<0x8E0D8, Thiscall, uint32_t(uint32_t state)> kSmallGrabCandidate;
 constexpr Entry<0x17B9A, Thiscall, void(uint32_t view)> kSmallStartEnvelope;
+constexpr Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kSmallHandleGet;
+constexpr Entry<0x55D77, guest::Cdecl,
+                void(uint32_t model, int32_t maskLow, int32_t maskHigh, uint32_t minX, uint32_t minY, uint32_t minZ,
+                     uint32_t maxX, uint32_t maxY, uint32_t maxZ)>
+    kSmallModelBounds;
+constexpr Entry<0x36CC4, guest::Cdecl, uint32_t(uint32_t m)> kSmallIdentity33;
+constexpr Entry<0x3836A, guest::Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kSmallRotate;
+constexpr Entry<0x372FB, guest::Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kSmallTransformVector;
 
 constexpr uint32_t kHeroStateWithHandleVtable = 0x1B9D78;
 constexpr uint32_t kStateHandle = 16;
@@ -42,6 +52,20 @@ constexpr uint32_t kGroundMargin = 0x2C2F30;
 constexpr uint32_t kSmallViewObjectWord = 0x2C2FA4;
 constexpr uint32_t kViewEnvelopeFlag = 76;
 constexpr int32_t kHeroWithoutEnvelope = 2;
+constexpr uint32_t kReachComponentType = 0x1DE5C0;
+constexpr int32_t kReachComponentHero = 1;
+constexpr uint32_t kReachRadiusSlot = 5;
+constexpr uint32_t kReachHeadingSlot = 3;
+constexpr uint32_t kReachHolderSlot = 36;
+constexpr uint32_t kReachHolderHandleSlot = 2;
+constexpr uint32_t kReachModelSlot = 1;
+constexpr uint32_t kReachLiftDirection = 1660;  // three floats inside the lift state
+constexpr int32_t kReachTurnAxis = 2;
+constexpr int32_t kReachQuarterTurn = 0x4000;
+constexpr guest::ImageConstant<float, 0x1BC264> kReachRadiusFactor;
+constexpr guest::ImageConstant<float, 0x1B7B10> kReachShort;
+constexpr guest::ImageConstant<float, 0x1B83D4> kReachBare;
+constexpr guest::ImageConstant<float, 0x1BC5FC> kReachNoModel;
 constexpr auto SmallSessionPlayerCount = state::ModalPortsToPoll;  // 0x2C2F90
 
 uint32_t SmallVirtual(uint32_t object, uint32_t slot) { return memory::Load32(memory::Load32(object) + 4 * slot); }
@@ -123,5 +147,43 @@ void HeroCharacter::StopViewEnvelope(uint32_t self) {
   memory::Store8(memory::Load32(kSmallViewObjectWord) + kViewEnvelopeFlag, 0);
 }
 GUEST_ROUTINE(kStopViewEnvelopeAt, HeroCharacter::StopViewEnvelope, guest::Thiscall);
+
+double HeroCharacter::GetReach(X86Context& c, uint32_t self) {
+  if (PlayerSlotOf(Hero(self).player).heroIndex == kReachComponentHero) {
+    const uint32_t list = CallSlot0(c, self, kSmallComponentListSlot);
+    const uint32_t found = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
+        c, SmallVirtual(list, kSmallFindComponentSlot), list, kReachComponentType);
+    if (found != 0) {
+      const double radius =
+          guest::CallAt<Thiscall, double(uint32_t)>(c, SmallVirtual(self, kReachRadiusSlot), self);
+      return fpu::Round(c, radius * kReachRadiusFactor());
+    }
+  }
+  const int32_t mode = Hero(self).carryMode;
+  if (mode == 4) return kReachShort();
+  if (mode != 1) return kReachBare();
+
+  // Carrying: the width of the carried object's model across the lift direction.
+  const uint32_t holder = CallSlot0(c, self, kReachHolderSlot);
+  const uint32_t carried = kSmallHandleGet(c, CallSlot0(c, holder, kReachHolderHandleSlot));
+  const uint32_t model = CallSlot0(c, CallSlot0(c, carried, kSmallRenderPartSlot), kReachModelSlot);
+  if (model == 0) return kReachNoModel();
+  guest::StackFrame frame(c);
+  const uint32_t bounds = frame.Alloc(24);  // minimum x, y, z, maximum x, y, z
+  kSmallModelBounds(c, model, -1, -1, bounds, bounds + 4, bounds + 8, bounds + 12, bounds + 16, bounds + 20);
+  auto bound = [&](uint32_t k) { return int32_t(memory::Load32(bounds + 4 * k)); };
+  const int32_t widthX = bound(3) - bound(0);
+  const int32_t widthY = bound(4) - bound(1);
+  const uint16_t heading =
+      guest::CallAt<Thiscall, uint16_t(uint32_t)>(c, SmallVirtual(carried, kReachHeadingSlot), carried);
+  const uint32_t turn = frame.Alloc(48);
+  auto direction = frame.New<Vec3f>();
+  kSmallIdentity33(c, turn);
+  kSmallRotate(c, turn, kReachTurnAxis, int32_t(int16_t(uint16_t(-int32_t(heading) - kReachQuarterTurn))));
+  kSmallTransformVector(c, direction.address, turn, self + kReachLiftDirection);
+  const float width = float(std::fabs(direction->x) < std::fabs(direction->y) ? widthY : widthX);
+  return width < kReachShort() ? double(kReachShort()) : double(width);
+}
+GUEST_ROUTINE(kGetReachAt, HeroCharacter::GetReach, guest::Thiscall);
 
 }  // namespace hero

@@ -13,6 +13,7 @@ inline constexpr uint32_t kPickNearerTargetAt = 0x7EBCD;
 inline constexpr uint32_t kUpdateGroundHeightAt = 0x7F2A8;
 inline constexpr uint32_t kStartViewEnvelopeAt = 0x7F419;
 inline constexpr uint32_t kStopViewEnvelopeAt = 0x7F45C;
+inline constexpr uint32_t kGetReachAt = 0x7EA21;
 
 struct HeroStateWithHandle {
   // HeroStateWithHandle::HeroStateWithHandle

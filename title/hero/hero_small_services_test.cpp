@@ -177,3 +177,121 @@ TEST_F(HeroSmallServicesTest, ViewEnvelopeOnlyForALonePlayer) {
 
 }  // namespace
 }  // namespace hero
+
+namespace hero {
+namespace {
+
+class HeroReachTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    hero = Alloc(2048);
+    list = Alloc(16);
+    holder = Alloc(16);
+    carried = Alloc(64);
+    part = Alloc(16);
+    Hero(hero).player = 1;
+    PlayerSlotOf(1).heroIndex = 1;
+    std::vector<uint32_t> slots(42, 0);
+    slots[5] = 0x0F5005;
+    slots[36] = 0x0F5036;
+    slots[41] = 0x0F5041;
+    const uint32_t vt = Alloc(4 * 42);
+    for (uint32_t k = 0; k < 42; ++k) PlantU32(vt + 4 * k, slots[k]);
+    PlantU32(hero, vt);
+    PlantU32(list, MakeVtable({0, 0, 0x0F5102}));
+    PlantU32(holder, MakeVtable({0, 0, 0x0F5202}));
+    std::vector<uint32_t> carriedSlots(39, 0);
+    carriedSlots[3] = 0x0F5303;
+    carriedSlots[38] = 0x0F5338;
+    const uint32_t cvt = Alloc(4 * 39);
+    for (uint32_t k = 0; k < 39; ++k) PlantU32(cvt + 4 * k, carriedSlots[k]);
+    PlantU32(carried, cvt);
+    PlantU32(part, MakeVtable({0, 0x0F5401}));
+    PlantF32(0x1BC264, 1.5f);
+    PlantF32(0x1B7B10, 10.0f);
+    PlantF32(0x1B83D4, 2.75f);
+    PlantF32(0x1BC5FC, 6.25f);
+
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F5041, [this](uint32_t self) { return self == hero ? list : 0; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F5102, [this](uint32_t self, uint32_t type) {
+      EXPECT_EQ(self, list);
+      EXPECT_EQ(type, 0x1DE5C0u);
+      return component;
+    });
+    Fake<Thiscall, double(uint32_t)>(0x0F5005, [this](uint32_t self) {
+      EXPECT_EQ(self, hero);
+      return 3.0;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F5036, [this](uint32_t self) { return self == hero ? holder : 0; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F5202, [this](uint32_t self) { return self == holder ? 0x0E1230u : 0; });
+    Fake<guest::Cdecl, uint32_t(uint32_t)>(0xCE880, [this](uint32_t h) { return h == 0x0E1230u ? carried : 0; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F5338, [this](uint32_t self) { return self == carried ? part : 0; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F5401, [this](uint32_t self) { return self == part ? model : 0; });
+    Fake<Thiscall, uint16_t(uint32_t)>(0x0F5303, [this](uint32_t self) {
+      EXPECT_EQ(self, carried);
+      return uint16_t(0x1000);
+    });
+    Fake<guest::Cdecl, void(uint32_t, int32_t, int32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x55D77, [this](uint32_t m, int32_t lo, int32_t hi, uint32_t x0, uint32_t y0, uint32_t z0, uint32_t x1,
+                        uint32_t y1, uint32_t z1) {
+          EXPECT_EQ(m, model);
+          EXPECT_EQ(lo, -1);
+          EXPECT_EQ(hi, -1);
+          const int32_t values[6] = {-2, -5, 1, 6, 9, 40};
+          const uint32_t outs[6] = {x0, y0, z0, x1, y1, z1};
+          for (int k = 0; k < 6; ++k) PlantU32(outs[k], uint32_t(values[k]));
+        });
+    Fake<guest::Cdecl, uint32_t(uint32_t)>(0x36CC4, [this](uint32_t m) {
+      identity = m;
+      return m;
+    });
+    Fake<guest::Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [this](uint32_t m, int32_t axis, int32_t angle) {
+      EXPECT_EQ(m, identity);
+      rotations.push_back({axis, angle});
+      return m;
+    });
+    Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x372FB, [this](uint32_t out, uint32_t m, uint32_t v) {
+      EXPECT_EQ(m, identity);
+      EXPECT_EQ(v, hero + 1660);
+      PlantF32(out, turned[0]), PlantF32(out + 4, turned[1]), PlantF32(out + 8, 100.0f);
+      return out;
+    });
+  }
+  double Reach() { return Call<Thiscall, double(uint32_t)>(kGetReachAt, hero); }
+
+  uint32_t hero = 0, list = 0, holder = 0, carried = 0, part = 0, model = 0, component = 0, identity = 0;
+  float turned[2] = {};
+  std::vector<std::pair<int32_t, int32_t>> rotations;
+};
+
+TEST_F(HeroReachTest, ComponentHeroThenCarryModes) {
+  component = 0x0E5000;
+  Hero(hero).carryMode = 4;
+  EXPECT_EQ(Reach(), 4.5);  // radius 3 scaled by 1.5
+  PlayerSlotOf(1).heroIndex = 2;
+  EXPECT_EQ(Reach(), 10.0);
+  component = 0;
+  PlayerSlotOf(1).heroIndex = 1;
+  for (int32_t mode : {0, 2, 5, -1}) {
+    Hero(hero).carryMode = mode;
+    EXPECT_EQ(Reach(), 2.75) << mode;
+  }
+}
+
+TEST_F(HeroReachTest, CarriedObjectWidthAcrossTheLiftDirection) {
+  Hero(hero).carryMode = 1;
+  EXPECT_EQ(Reach(), 6.25);  // no model
+  EXPECT_TRUE(rotations.empty());
+
+  model = 0x0E6000;
+  turned[0] = 0.5f, turned[1] = -0.75f;  // |x| < |y|: the y width, 9 - (-5)
+  EXPECT_EQ(Reach(), 14.0);
+  turned[0] = -0.75f, turned[1] = 0.5f;  // otherwise the x width 8, raised to the 10 floor
+  EXPECT_EQ(Reach(), 10.0);
+  ASSERT_EQ(rotations.size(), 2u);
+  EXPECT_EQ(rotations[0], (std::pair<int32_t, int32_t>{2, -0x5000}));
+}
+
+}  // namespace
+}  // namespace hero
