@@ -3,6 +3,7 @@
 
 #include "title/characters/npc_type10.h"
 
+#include "host/runtime/fpu.h"
 #include "title/characters/npc_type10_calls.h"
 #include "title/characters/npc_type10_values.h"
 #include "title/components/object_vtable.h"
