@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -304,6 +305,87 @@ TEST_F(BeamSwitchTest, TheHintIsForTheNearerHeroWithinTheRadius) {
     }
     DrawSwitch();
     EXPECT_TRUE(sizes.empty()) << k;
+  }
+}
+
+}  // namespace
+}  // namespace characters::characters_testing
+
+namespace characters::characters_testing {
+namespace {
+
+class BeamSwitchBuildTest : public CharactersTest {
+ protected:
+  void SetUp() override {
+    CharactersTest::SetUp();
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+        0x5D65A, [this](uint32_t s, uint32_t name, float x, float y, float z, uint32_t props) {
+          Log("object " + Hex(name) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Hex(props));
+          memory::Store32(s, kSwitchBaseTable);
+          Game(s).name = name;
+          Game(s).position = {x, y, z};
+          Game(s).word8 = 3.0f;
+          return s;
+        });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x1084DF, [this](uint32_t m) { Log("part " + Hex(m - self)); return m; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x108702, [this](uint32_t m) { Log("list " + Hex(m - self)); return m; });
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) {
+      Log("list10 " + Hex(o) + " device " + Hex(Switch().device) + " heading " + Hex(Switch().spawnHeading));
+    });
+    for (uint32_t at : {0xCDF6Fu, 0xCF6E2u, 0xCE281u}) {
+      Fake<Cdecl, void(uint32_t, uint32_t)>(at, [this, at](uint32_t o, uint32_t n) { Log("read " + Hex(at) + " " + Hex(o) + " " + Hex(n)); });
+    }
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(0x59840, [this](uint32_t list, uint32_t key, int32_t n) {
+      Log("index " + Hex(list) + " " + memory::ReadGuestCString(key, 64) + " " + std::to_string(n));
+      return 0x103;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A217, [this](uint32_t o, uint32_t v) { Log("short68 " + Hex(o) + " " + Hex(v)); });
+    Fake<Thiscall, void(uint32_t, float)>(0x5A1CB, [this](uint32_t o, float v) { Log("word8 " + Hex(o) + " " + Num(v)); });
+    Fake<Thiscall, void(uint32_t)>(0x10871C, [this](uint32_t m) { Log("~list " + Hex(m - self)); });
+    Fake<Thiscall, void(uint32_t)>(0x10513A, [this](uint32_t m) { Log("~part " + Hex(m - self)); });
+    Fake<Thiscall, void(uint32_t)>(0x5D7EA, [this](uint32_t o) {
+      Log("~object " + std::string(memory::Load32(o) == BeamSwitchVtable() ? "own table" : "other"));
+    });
+    Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t o) { Log("delete " + Hex(o)); });
+    self = Alloc(168);
+    for (uint32_t i = 0; i < 168; ++i) memory::Store8(self + i, 0xAB);
+    RegisteredBeamDevice = 0x4440;
+    name = AllocString("beam_switch");
+  }
+  BeamSwitch& Switch() { return memory::Ref<BeamSwitch>(self); }
+  uint32_t Build(uint32_t n) {
+    return Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(
+        kBeamSwitchConstructAt, self, n, 1.0f, 2.0f, 3.0f, 0x10000u | 0xBEEF, 0x6060u);
+  }
+  uint32_t self = 0, name = 0;
+};
+
+TEST_F(BeamSwitchBuildTest, BuildsInOrderAndTakesItsIndexFromTheLevelEntry) {
+  EXPECT_EQ(Build(name), self);
+  const std::string s = Hex(self);
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "object " + Hex(name) + " 1 2 3 6060", "part 58", "list 88", "list10 " + s + " device 4440 heading BEEF",
+                       "read CDF6F " + s + " " + Hex(name), "read CF6E2 " + s + " " + Hex(name),
+                       "read CE281 " + s + " " + Hex(name), "index 6060 switch_index 0", "short68 " + s + " 2",
+                       "word8 " + s + " 3"}));
+  EXPECT_EQ(memory::Load32(self), BeamSwitchVtable());
+  EXPECT_EQ(Switch().index, 3);
+  EXPECT_EQ(Switch().cooldown, 0);
+  EXPECT_EQ(Switch().activated | Switch().registered | Switch().disabled, 0);
+  // The empty definition name reads no definition.
+  calls.clear();
+  Build(core::kEmptyObjectName);
+  EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("read", 0) == 0; }));
+}
+
+TEST_F(BeamSwitchBuildTest, TheDeletingDestructorFreesOnlyWithBitZero) {
+  memory::Store32(self, 0x999);
+  for (uint32_t flags : {0u, 1u, 2u, 3u}) {
+    calls.clear();
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kBeamSwitchDeletingDestructorAt, self, flags)), self);
+    std::vector<std::string> want{"~list 88", "~part 58", "~object own table"};
+    if (flags & 1) want.push_back("delete " + Hex(self));
+    EXPECT_EQ(calls, want) << flags;
   }
 }
 
