@@ -30,6 +30,7 @@ struct TimedBomb {
   uint8_t tail652[4];                 // +652 the allocation's tail, not written by the class
 
   static void UpdateFrame(X86Context& c, uint32_t self);
+  static void FlyStep(X86Context& c, uint32_t self);
   static void LandedStep(uint32_t self);
 };
 static_assert(sizeof(TimedBomb) == 656);
@@ -53,5 +54,10 @@ inline constexpr uint32_t kTimedBombArmedStepAt = dispatch::TitleEntry(23, 0x6F5
 
 // The factor of each blink interval over the one before (a working choice).
 GUEST_UNLOCATED_VALUE(float, kBombBlinkDecay, 23, 0xDE000, 0.8f);
+GUEST_UNLOCATED_VALUE(float, kBombDamage, 23, 0xDE004, 40.0f);
+GUEST_UNLOCATED_VALUE(float, kBombEffectSize, 23, 0xDE008, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kBombLandingBlend, 23, 0xDE00C, 0.1f);
+GUEST_UNLOCATED_TEXT(kBombPack, 23, 0xDE020, "bomb");
+GUEST_UNLOCATED_TEXT(kBombLandingItem, 23, 0xDE030, "bomb_land");
 
 }  // namespace characters
