@@ -1,0 +1,63 @@
+#pragma once
+// TimedBomb, the level's thrown bomb: it flies under its own motion until it lands, arms, and
+// explodes 180 updates later over its blast radius; a carrier's hold pauses the countdown and a
+// throw makes it explode on its first contact. A light blinks on it all along, each interval a
+// fixed factor of the one before.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/dispatch.h"
+#include "host/runtime/globals.h"
+#include "title/core/game_object.h"
+#include "title/members/animated_part.h"
+#include "title/members/member_a.h"
+#include "title/members/member_b.h"
+#include "title/members/member_d.h"
+#include "title/world/hit_point_members.h"
+
+namespace characters {
+
+struct TimedBomb {
+  core::GameObject base;              // +0
+  world::MemberG vitals;              // +88
+  members::MemberA renderPart;        // +120
+  members::MemberD carry;             // +168
+  members::AnimatedPartHolder model;  // +180
+  members::MemberB motion;            // +624
+  uint32_t bombState;                 // +648 phase, countdown and blink bits below
+  uint8_t tail652[4];                 // +652 the allocation's tail, not written by the class
+
+  static void UpdateFrame(X86Context& c, uint32_t self);
+  static void FlyStep(X86Context& c, uint32_t self);
+  static void LandedStep(uint32_t self);
+};
+static_assert(sizeof(TimedBomb) == 656);
+static_assert(offsetof(TimedBomb, vitals) == 88 && offsetof(TimedBomb, renderPart) == 120 &&
+              offsetof(TimedBomb, carry) == 168 && offsetof(TimedBomb, model) == 180 &&
+              offsetof(TimedBomb, motion) == 624 && offsetof(TimedBomb, bombState) == 648);
+
+// The bits of `bombState`.
+inline constexpr uint32_t kBombPhaseMask = 0x3;              // 0 flying, 1 landed, 2 armed
+inline constexpr uint32_t kBombCountdownShift = 2;           // 16 bits
+inline constexpr uint32_t kBombCountdownMask = 0xFFFFu << 2;
+inline constexpr uint32_t kBombBlinkOn = 1u << 18;
+inline constexpr uint32_t kBombBlinkFramesShift = 19;        // 5 bits
+inline constexpr uint32_t kBombBlinkPeriodShift = 24;        // 5 bits
+
+inline constexpr uint32_t kTimedBombConstructAt = 0x125575;
+inline constexpr uint32_t kTimedBombUpdateFrameAt = dispatch::TitleEntry(23, 0x6F2);
+inline constexpr uint32_t kTimedBombFlyStepAt = dispatch::TitleEntry(23, 0x6F3);
+inline constexpr uint32_t kTimedBombLandedStepAt = dispatch::TitleEntry(23, 0x6F4);
+inline constexpr uint32_t kTimedBombArmedStepAt = dispatch::TitleEntry(23, 0x6F5);
+
+// The factor of each blink interval over the one before (a working choice).
+GUEST_UNLOCATED_VALUE(float, kBombBlinkDecay, 23, 0xDE000, 0.8f);
+GUEST_UNLOCATED_VALUE(float, kBombDamage, 23, 0xDE004, 40.0f);
+GUEST_UNLOCATED_VALUE(float, kBombEffectSize, 23, 0xDE008, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kBombLandingBlend, 23, 0xDE00C, 0.1f);
+GUEST_UNLOCATED_TEXT(kBombPack, 23, 0xDE020, "bomb");
+GUEST_UNLOCATED_TEXT(kBombLandingItem, 23, 0xDE030, "bomb_land");
+
+}  // namespace characters
