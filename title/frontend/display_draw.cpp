@@ -48,11 +48,7 @@ constexpr Entry<kSwfClipMaskInvalidateAt, guest::Cdecl, uint32_t()> kDisplayDraw
 SwfDisplayEntry& EntryAt(uint32_t at) { return memory::Ref<SwfDisplayEntry>(at); }
 SwfCharacter& CharacterAt(uint32_t at) { return memory::Ref<SwfCharacter>(at); }
 
-void WriteMaskRegister(X86Context& c, uint32_t method, uint32_t value) {
-  kDisplayDrawWriteRegister(c, kRegisterMethodBase + method, value);
-  const int32_t state = SwfRenderStateOfMethod(method);
-  if (state >= 0) memory::Store32(d3d::kRenderStateTable + 4 * uint32_t(state), value);
-}
+void WriteMaskRegister(X86Context& c, uint32_t method, uint32_t value) { SwfWriteMaskRegister(c, method, value); }
 
 void WorldMatrix(X86Context& c, uint32_t world, uint32_t entry, uint32_t parent) {
   kDisplayDrawMatrixIdentity(c, world);
@@ -237,5 +233,12 @@ uint32_t SwfClipMask::Invalidate() {
   return mask;
 }
 GUEST_ROUTINE(kSwfClipMaskInvalidateAt, SwfClipMask::Invalidate, guest::Cdecl);
+
+
+void SwfWriteMaskRegister(X86Context& c, uint32_t method, uint32_t value) {
+  kDisplayDrawWriteRegister(c, kRegisterMethodBase + method, value);
+  const int32_t state = SwfRenderStateOfMethod(method);
+  if (state >= 0) memory::Store32(d3d::kRenderStateTable + 4 * uint32_t(state), value);
+}
 
 }  // namespace frontend

@@ -61,6 +61,9 @@ inline int32_t SwfRenderStateOfMethod(uint32_t method) {
   }
 }
 
+// Writes a register the front end draws with and keeps the library's cached copy in step.
+void SwfWriteMaskRegister(X86Context& c, uint32_t method, uint32_t value);
+
 struct SwfDisplayDraw {
   static void Draw(X86Context& c, uint32_t self, uint32_t matrix, uint32_t transform);
   static uint8_t DrawClipEntry(X86Context& c, uint32_t self, uint32_t entry, uint16_t depth, uint32_t matrix,

@@ -35,9 +35,6 @@ constexpr Entry<0x1402C8, Cdecl, void(int32_t left, int32_t top, int32_t right, 
     kStaticTextQueueTextPosition;
 constexpr Entry<0x3E449, Cdecl, void(int32_t x, int32_t y, uint32_t text, int32_t count)> kStaticTextDrawNarrow;
 constexpr Entry<0x140307, Cdecl, void()> kStaticTextQueueStateCommand;
-constexpr Entry<d3d::kWriteRegisterImageAt, guest::Regs<guest::Reg::Ecx, guest::Reg::Edx>,
-                void(uint32_t method, uint32_t value)>
-    kStaticTextWriteRegister;
 constexpr Entry<d3d::kSetRenderState144At, Stdcall, void(uint32_t value)> kStaticTextRenderState144;
 constexpr Entry<d3d::kSetRenderState145At, Stdcall, void(uint32_t value)> kStaticTextRenderState145;
 
@@ -53,12 +50,6 @@ const dispatch::OwnedVtable kSwfStaticTextTable = SwfCharacterTable(
 
 SwfStaticText& Text(uint32_t self) { return memory::Ref<SwfStaticText>(self); }
 SwfTextRecord& TextRecord(uint32_t r) { return memory::Ref<SwfTextRecord>(r); }
-
-void StaticTextRegister(X86Context& c, uint32_t method, uint32_t value) {
-  kStaticTextWriteRegister(c, kRegisterMethodBase + method, value);
-  const int32_t state = SwfRenderStateOfMethod(method);
-  if (state >= 0) memory::Store32(d3d::kRenderStateTable + 4 * uint32_t(state), value);
-}
 
 // The text layer's colour word: each component halved; alpha, blue, green, red from the top.
 uint32_t StaticTextColourWord(uint32_t argb) {
@@ -154,10 +145,10 @@ void SwfStaticTextOps::DrawText(X86Context& c, uint32_t self, uint32_t matrix, u
   const bool restricted = SwfBuildingMask == 0 && SwfMaskCount != 0;
   if (restricted) {
     kStaticTextRenderState144(c, 1);
-    StaticTextRegister(c, kMethodStencilFunctionMask, 1);
-    StaticTextRegister(c, kMethodStencilFunction, kStencilEqual);
-    StaticTextRegister(c, kMethodStencilReference, 0);
-    StaticTextRegister(c, kMethodStencilPass, kStencilKeep);
+    SwfWriteMaskRegister(c, kMethodStencilFunctionMask, 1);
+    SwfWriteMaskRegister(c, kMethodStencilFunction, kStencilEqual);
+    SwfWriteMaskRegister(c, kMethodStencilReference, 0);
+    SwfWriteMaskRegister(c, kMethodStencilPass, kStencilKeep);
     kStaticTextRenderState145(c, kStencilKeep);
   }
   uint32_t current = 0, last = 0;
