@@ -1,10 +1,12 @@
 #include "title/frontend/swf_definition_records.h"
 
+#include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
 #include "title/frontend/entries.h"
 #include "title/frontend/swf_bitmap.h"
 #include "title/frontend/swf_characters.h"
 #include "title/frontend/swf_records.h"
+#include "title/frontend/swf_static_text.h"
 #include "title/frontend/swf_stream.h"
 #include "title/frontend/swf_texts.h"
 #include "title/frontend/swf_values.h"
@@ -34,6 +36,18 @@ constexpr Entry<kSwfSetVariableAt, Thiscall, void(uint32_t self, uint32_t name, 
 constexpr Entry<kSwfBitmapConstructAt, Thiscall, uint32_t(uint32_t self, uint16_t id)> kRecordsBitmapConstruct;
 constexpr Entry<kSwfBitmapSetTextureAt, Thiscall, void(uint32_t self, uint32_t record, uint32_t length)>
     kRecordsBitmapSetTexture;
+
+constexpr Entry<kSwfReadBitsAt, Thiscall, uint32_t(uint32_t self, uint32_t n)> kRecordsReadBits;
+constexpr Entry<kSwfReadSignedBitsAt, Thiscall, int32_t(uint32_t self, uint32_t n)> kRecordsReadSignedBits;
+constexpr Entry<kSwfReadMatrixAt, Thiscall, void(uint32_t self, uint32_t matrix)> kRecordsReadMatrix;
+constexpr Entry<kSwfMatrixSetIdentityAt, Thiscall, void(uint32_t self)> kRecordsMatrixIdentity;
+constexpr Entry<kSwfMatrixCopyAt, Thiscall, void(uint32_t self, uint32_t source)> kRecordsMatrixCopy;
+constexpr Entry<kSwfStaticTextConstructAt, Thiscall, uint32_t(uint32_t self, uint16_t id)> kRecordsStaticTextConstruct;
+constexpr Entry<kSwfStaticTextAddRecordAt, Thiscall, void(uint32_t self, uint32_t record)> kRecordsStaticTextAdd;
+
+constexpr int32_t kTextStyle = 0x80, kTextFont = 0x08, kTextColour = 0x04, kTextY = 0x02, kTextX = 0x01;
+
+float Scaled(X86Context& c, int32_t v, float scale) { return float(fpu::Round(c, double(v) * double(scale))); }
 
 constexpr uint16_t kEditHasFont = 0x0001, kEditHasMaxLength = 0x0002, kEditHasColor = 0x0004, kEditHasText = 0x0080,
                    kEditHasLayout = 0x2000;
@@ -112,5 +126,69 @@ void SwfDefineBitmap(X86Context& c, uint32_t movie) {
   RecordsMovie(movie).position = RecordsMovie(movie).tagEnd;
 }
 GUEST_ROUTINE(kSwfDefineBitmapAt, SwfDefineBitmap, guest::Cdecl);
+
+
+// Static text. A text that cannot be allocated is skipped.
+void SwfDefineText(X86Context& c, uint32_t movie, uint8_t withAlpha) {
+  const uint16_t id = kRecordsReadU16(c, movie);
+  const uint32_t text = kSwfAllocWithTagA(c, sizeof(SwfStaticText));
+  if (text == 0) return;
+  kRecordsStaticTextConstruct(c, text, id);
+  kRecordsAddCharacter(c, movie, text);
+  RecordsMovie(movie).definingCharacter = text;
+  {
+    guest::StackFrame frame(c);
+    const uint32_t bounds = frame.Alloc(16);
+    kRecordsReadRect(c, movie, bounds);  // the text's bounds, not kept
+    const uint32_t matrix = frame.Alloc(sizeof(SwfMatrix));
+    kRecordsMatrixIdentity(c, matrix);
+    kRecordsReadMatrix(c, movie, matrix);
+    kRecordsMatrixCopy(c, text + uint32_t(offsetof(SwfStaticText, textMatrix)), matrix);
+  }
+  const uint32_t glyphBits = SwfReadAlignedByte(movie);
+  const uint32_t advanceBits = SwfReadAlignedByte(movie);
+  for (;;) {
+    const uint32_t record = SwfReadTextRecord(c, movie, glyphBits, advanceBits, withAlpha);
+    if (record == 0) break;
+    kRecordsStaticTextAdd(c, text, record);
+    if (RecordsMovie(movie).position >= RecordsMovie(movie).tagEnd) break;
+  }
+}
+GUEST_ROUTINE(kSwfDefineTextAt, SwfDefineText, guest::Cdecl);
+
+uint32_t SwfReadTextRecord(X86Context& c, uint32_t movie, uint32_t glyphBits, uint32_t advanceBits, uint8_t withAlpha) {
+  const int32_t first = SwfReadAlignedByte(movie);
+  if (first == 0) return 0;
+  const uint32_t record = kSwfAllocWithTagA(c, sizeof(SwfTextRecord));
+  if (record == 0) return 0;
+  memory::Ref<SwfTextRecord>(record) = {0, 0, first, 0.0f, 0xFF000000u, 0.0f, 0.0f, 0};
+  SwfTextRecord& r = memory::Ref<SwfTextRecord>(record);
+  uint32_t count;
+  if (first & kTextStyle) {
+    if (first & kTextFont) kRecordsReadU16(c, movie);  // the font id: glyphs come from the front end's own set
+    if (first & kTextColour) r.color = kRecordsReadColorAligned(c, movie, withAlpha);
+    if (first & kTextX) r.xOffset = Scaled(c, int16_t(kRecordsReadU16(c, movie)), kSwfCoordinateScale());
+    if (first & kTextY) r.yOffset = Scaled(c, int16_t(kRecordsReadU16(c, movie)), kSwfCoordinateScale());
+    if (first & kTextFont) r.height = Scaled(c, kRecordsReadU16(c, movie), kSwfTextHeightScale());
+    count = SwfReadAlignedByte(movie);
+  } else {
+    r.flags = 0;
+    count = uint32_t(first);
+  }
+  memory::Ref<SwfTextRecord>(record).glyphCount = int32_t(count);
+  const uint32_t glyphs = kSwfAllocWithTagB(c, 12 * count);
+  memory::Ref<SwfTextRecord>(record).glyphs = glyphs;
+  SwfAlign(movie);
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint32_t index = kRecordsReadBits(c, movie, glyphBits);
+    const float advance = Scaled(c, kRecordsReadSignedBits(c, movie, advanceBits), kSwfCoordinateScale());
+    if (glyphs == 0) continue;  // no table: the glyphs are read past
+    memory::Store32(glyphs + 12 * k, index);
+    memory::Store<float>(glyphs + 12 * k + 4, advance);
+  }
+  if (glyphs == 0) memory::Ref<SwfTextRecord>(record).glyphCount = 0;
+  return record;
+}
+GUEST_ROUTINE(kSwfReadTextRecordAt, SwfReadTextRecord, guest::Cdecl);
 
 }  // namespace frontend

@@ -6,6 +6,7 @@
 #include "title/frontend/entries.h"
 #include "title/frontend/swf_bitmap.h"
 #include "title/frontend/swf_records.h"
+#include "title/frontend/swf_static_text.h"
 #include "title/frontend/swf_stream.h"
 #include "title/frontend/swf_testing.h"
 #include "title/frontend/swf_values.h"
@@ -137,6 +138,57 @@ TEST_F(SwfDefinitionRecordsTest, ABitmapSkipsItsNameAndPreparesTheRestInPlace) {
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(memory::Ref<SwfMovie>(shortMovie).characters, 0u);
   EXPECT_EQ(memory::Ref<SwfMovie>(shortMovie).position, 5u);
+}
+
+TEST_F(SwfDefinitionRecordsTest, StaticTextRecordsReadTheirStylesAndGlyphsInOrder) {
+  PlantF32(kSwfUnit.kAddress, 1.0f);
+  SwfWriter w;
+  w.U16(0x44).Bits(5, 0).Align();                                   // bounds
+  w.Bits(1, 1).Bits(5, 19).Bits(19, 0x20000).Bits(19, 0x10000).Bits(1, 0).Bits(5, 0).Align();  // scale 2, 1
+  w.U8(6).U8(5);                                                    // glyph and advance bits
+  // A style record with every part: font 9, colour, x -20, y 40, height 300, two glyphs.
+  w.U8(0x8F).U16(9).U8(0x10).U8(0x20).U8(0x30).U8(0x40).U16(0xFFEC).U16(40).U16(300).U8(2);
+  w.Bits(6, 33).Bits(5, 8).Bits(6, 0).Bits(5, 0x1F).Align();
+  // A glyph-only record of three glyphs.
+  w.U8(0x03).Bits(6, 1).Bits(5, 2).Bits(6, 2).Bits(5, 2).Bits(6, 3).Bits(5, 2).Align();
+  w.U8(0);
+  const uint32_t movie = Movie(w);
+  Call<Cdecl, void(uint32_t, uint8_t)>(kSwfDefineTextAt, movie, 1);
+  const uint32_t text = memory::Ref<SwfMovie>(movie).definingCharacter;
+  ASSERT_NE(text, 0u);
+  const SwfStaticText& t = memory::Ref<SwfStaticText>(text);
+  EXPECT_EQ(t.base.kind, kSwfStaticText);
+  EXPECT_EQ(t.base.id, 0x44);
+  EXPECT_EQ(t.textMatrix.a, 2.0f);
+  EXPECT_EQ(t.textMatrix.d, 1.0f);
+  const uint32_t first = t.records;
+  ASSERT_NE(first, 0u);
+  const SwfTextRecord a = memory::Ref<SwfTextRecord>(first);
+  EXPECT_EQ(a.flags, 0x8F);
+  EXPECT_EQ(a.color, 0x40102030u);
+  EXPECT_EQ(a.xOffset, -1.0f);
+  EXPECT_EQ(a.yOffset, 2.0f);
+  EXPECT_EQ(a.height, 15.0f);
+  ASSERT_EQ(a.glyphCount, 2);
+  EXPECT_EQ(memory::Load32(a.glyphs), 33u);
+  EXPECT_EQ(memory::Load<float>(a.glyphs + 4), 0.4f);
+  EXPECT_EQ(memory::Load32(a.glyphs + 8), 33u);  // the character slot, from the text's AddRecord
+  EXPECT_EQ(memory::Load<float>(a.glyphs + 16), -0.05f);
+  ASSERT_NE(a.next, 0u);
+  const SwfTextRecord b = memory::Ref<SwfTextRecord>(a.next);
+  EXPECT_EQ(b.flags, 0);
+  EXPECT_EQ(b.glyphCount, 3);
+  EXPECT_EQ(b.color, 0xFF000000u);
+  EXPECT_EQ(b.height, 15.0f);  // the last font height
+  EXPECT_EQ(memory::Load32(b.glyphs + 24), 3u);
+  EXPECT_EQ(b.next, 0u);
+
+  // A text whose first record byte is 0 has no records.
+  SwfWriter e;
+  e.U16(0x45).Bits(5, 0).Align().Bits(1, 0).Bits(1, 0).Bits(5, 0).Align().U8(6).U8(5).U8(0);
+  const uint32_t empty = Movie(e);
+  Call<Cdecl, void(uint32_t, uint8_t)>(kSwfDefineTextAt, empty, 0);
+  EXPECT_EQ(memory::Ref<SwfStaticText>(memory::Ref<SwfMovie>(empty).definingCharacter).records, 0u);
 }
 
 }  // namespace
