@@ -50,7 +50,7 @@ GUEST_IMAGE_DATA(LumaClampBase32, 0x4B0540, 1024);
 // 260 entries in, so they are declared as one block.
 GUEST_IMAGE_DATA(GreyPixelTable16, 0x4B3990, 1024);
 GUEST_IMAGE_DATA(LumaIndex16, 0x4AD8F0, 1024);
-GUEST_IMAGE_DATA(ChannelTables16, 0x4ADCF0, 3 * 3088);
+GUEST_IMAGE_DATA(ChannelTables16, 0x4AD8F0 + 1024, 3 * 3088);  // from the end of LumaIndex16
 inline constexpr uint32_t BlueTable16 = 0x4AE100;
 inline constexpr uint32_t GreenTable16 = 0x4AED10;
 inline constexpr uint32_t RedTable16 = 0x4AF920;
