@@ -114,6 +114,23 @@ TEST_F(SwfStaticTextTest, EachRecordDrawsAtItsPlaceWithTheLastColourAndItsHeight
   EXPECT_EQ(T().textColorWord, 0x407F7F7Fu);
 }
 
+TEST_F(SwfStaticTextTest, TheHeightPicksTheFontStep) {
+  const uint32_t matrix = Alloc(sizeof(SwfMatrix));
+  memory::Ref<SwfMatrix>(matrix) = {1, 0, 0, 1, 0, 0};
+  struct Case {
+    float height;
+    std::string font;
+  } cases[] = {{15.0f, "F0A0"}, {15.5f, "F0A1"}, {18.0f, "F0A1"}, {18.5f, "F0A2"}};
+  for (const Case& k : cases) {
+    Call<Thiscall, uint32_t(uint32_t, uint16_t)>(kSwfStaticTextConstructAt, text, 0x19);
+    Record(0x88, k.height, 0, 0, 0, {33});
+    calls.clear();
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kSwfStaticTextDrawTextAt, text, matrix, 0);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0].substr(0, 10), "style " + k.font) << k.height;
+  }
+}
+
 TEST_F(SwfStaticTextTest, AClipRectangleOffTheScreenHidesTheTextAndOnScreenItClips) {
   Record(0x88, 12.0f, 0, 0, 0, {33});
   const uint32_t matrix = Alloc(sizeof(SwfMatrix));
