@@ -68,7 +68,7 @@ class NpcType09Test : public CharactersTest {
       Log("goal object " + Hex(o));
     });
     Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t) { Log("list10"); });
-    for (uint32_t at : {0xCDF6Fu, 0xCF6E2u, dispatch::TitleEntry(18, 0xF10)}) {
+    for (uint32_t at : {0xCDF6Fu, 0xCF6E2u, 0xCE281u}) {
       Fake<Cdecl, void(uint32_t, uint32_t)>(at, [this, at](uint32_t, uint32_t) { Log("definition " + Hex(at)); });
     }
     Fake<Cdecl, double(uint32_t, float, float, float, float)>(
@@ -205,7 +205,7 @@ TEST_F(NpcType09Test, ConstructionBuildsTheRecordEntersIdleOnceAndStandsOnTheFlo
 TEST_F(NpcType09Test, TheDefinitionIsReadUnlessTheNameIsTheEmptyDefault) {
   Build();
   EXPECT_EQ(Count("definition CDF6F") + Count("definition CF6E2") +
-                Count("definition " + Hex(dispatch::TitleEntry(18, 0xF10))),
+                Count("definition " + Hex(0xCE281u)),
             3u);
   calls.clear();
   Build(kN9EmptyDefinitionName);

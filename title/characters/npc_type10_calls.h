@@ -40,8 +40,8 @@ inline constexpr guest::Entry<0xD747A, Thiscall, uint32_t(uint32_t self)> kN10Vi
 inline constexpr guest::Entry<0x164A87, Cdecl, int32_t(uint32_t a, uint32_t b)> kN10Stricmp;
 inline constexpr guest::Entry<0xCDF6F, Cdecl, void(uint32_t object, uint32_t name)> kN10ReadDefinitionProperties;
 inline constexpr guest::Entry<0xCF6E2, Cdecl, void(uint32_t object, uint32_t name)> kN10ReadDefinitionBehaviour;
-// The definition's flags (no address is known; the world objects' view shares the number).
-inline constexpr uint32_t kN10ReadDefinitionFlagsAt = dispatch::TitleEntry(18, 0xF10);
+// The definition's value pair (current value and maximum), read by the characters on their own.
+inline constexpr uint32_t kN10ReadDefinitionFlagsAt = 0xCE281;
 inline constexpr guest::Entry<kN10ReadDefinitionFlagsAt, Cdecl, void(uint32_t object, uint32_t name)>
     kN10ReadDefinitionFlags;
 inline constexpr guest::Entry<dispatch::TitleEntry(13, 0x905), Thiscall, void(uint32_t self)> kN10SoundRefStopForward;

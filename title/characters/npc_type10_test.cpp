@@ -73,7 +73,7 @@ class NpcType10Test : public CharactersTest {
     }
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x6B45E, [](uint32_t s, uint32_t, uint32_t) { return s; });
     Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t) { Log("list10"); });
-    for (uint32_t at : {0xCDF6Fu, 0xCF6E2u, dispatch::TitleEntry(18, 0xF10)}) {
+    for (uint32_t at : {0xCDF6Fu, 0xCF6E2u, 0xCE281u}) {
       Fake<Cdecl, void(uint32_t, uint32_t)>(at, [this, at](uint32_t, uint32_t) { Log("definition " + Hex(at)); });
     }
     Fake<Thiscall, void(uint32_t, uint32_t)>(0x1051CA, [this](uint32_t, uint32_t m) { Log("variant mask " + Hex(m)); });
@@ -198,7 +198,7 @@ TEST_F(NpcType10Test, ConstructionReadsTheDefinitionUnlessTheNameIsTheEmptyDefau
   const uint32_t name = Game(npc).name;
   EXPECT_EQ(calls[0], "object " + Hex(name) + " 1 2 3 5150");
   const std::vector<std::string> reads = {"definition CDF6F", "definition CF6E2",
-                                          "definition " + Hex(dispatch::TitleEntry(18, 0xF10))};
+                                          "definition " + Hex(0xCE281u)};
   std::vector<std::string> seen;
   for (const std::string& s : calls)
     if (s.rfind("definition", 0) == 0) seen.push_back(s);

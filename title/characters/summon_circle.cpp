@@ -22,7 +22,7 @@ constexpr Entry<0xD747A, Thiscall, uint32_t(uint32_t self)> kSummonMemberGConstr
 constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kSummonHandleInit;
 constexpr Entry<0xCDF6F, Cdecl, void(uint32_t object, uint32_t name)> kSummonReadDefinitionProperties;
 constexpr Entry<0xCF6E2, Cdecl, void(uint32_t object, uint32_t name)> kSummonReadDefinitionBehaviour;
-constexpr Entry<dispatch::TitleEntry(18, 0xF10), Cdecl, void(uint32_t object, uint32_t name)>
+constexpr Entry<0xCE281, Cdecl, void(uint32_t object, uint32_t name)>
     kSummonReadDefinitionFlags;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kSummonPlaySound;
 constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kSummonHoldSound;

@@ -920,7 +920,7 @@ class SummonCircleLifeTest : public CharactersTest {
     Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x164A87, [](uint32_t a, uint32_t b) {
       return int32_t(memory::ReadGuestCString(a, 64) != memory::ReadGuestCString(b, 64));
     });
-    for (uint32_t at : {0xCDF6Fu, 0xCF6E2u, dispatch::TitleEntry(18, 0xF10)}) {
+    for (uint32_t at : {0xCDF6Fu, 0xCF6E2u, 0xCE281u}) {
       Fake<Cdecl, void(uint32_t, uint32_t)>(at, [this, at](uint32_t o, uint32_t n) {
         Log("definition " + Hex(at) + " " + Hex(o) + " " + memory::ReadGuestCString(n, 32));
       });
@@ -975,7 +975,7 @@ TEST_F(SummonCircleLifeTest, ConstructionSetsTheFieldsReadsTheDefinitionAndAnnou
       "list10 " + o,
       "definition CDF6F " + o + " summon_circle",
       "definition CF6E2 " + o + " summon_circle",
-      "definition " + Hex(dispatch::TitleEntry(18, 0xF10)) + " " + o + " summon_circle",
+      "definition " + Hex(0xCE281u) + " " + o + " summon_circle",
       "mask " + o + " 3210 11",
       "flags? " + Hex(object + 120),
       "flags " + Hex(object + 120) + " 81",

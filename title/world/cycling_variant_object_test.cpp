@@ -71,7 +71,7 @@ TEST_F(CyclingVariantObjectTest, Constructs) {
   Fake<Thiscall, uint32_t(uint32_t)>(0x1084DF, member("member a", 624));
   Fake<Thiscall, uint32_t(uint32_t)>(0x108702, member("components", 672));
   Fake<Thiscall, uint32_t(uint32_t)>(0xD747A, member("member g", 688));
-  for (uint32_t k : {0xCDF6Fu, 0xCF6E2u, dispatch::TitleEntry(18, 0xF10)})
+  for (uint32_t k : {0xCDF6Fu, 0xCF6E2u, 0xCE281u})
     Fake<Cdecl, void(uint32_t, uint32_t)>(k, [this, k](uint32_t o, uint32_t n) {
       Log("read " + HzHex(k) + " " + memory::ReadGuestCString(n, 32) + (o == self ? "" : " other"));
     });
@@ -96,7 +96,7 @@ TEST_F(CyclingVariantObjectTest, Constructs) {
   EXPECT_EQ(calls, (std::vector<std::string>{
                        "game object " + HzHex(name) + " 4,5,6 6060", "clear matrix", "holder", "member b", "member a",
                        "components", "member g", "read CDF6F lamp", "read CF6E2 lamp",
-                       "read " + HzHex(dispatch::TitleEntry(18, 0xF10)) + " lamp", "find item 1C5E1C 1C4770 1",
+                       "read " + HzHex(0xCE281u) + " lamp", "find item 1C5E1C 1C4770 1",
                        "play player 74770 0.2 3", "variant bits 1", "mask 20001210 0", "list 10"}));
   // The empty name reads no definition.
   calls.clear();

@@ -97,8 +97,8 @@ inline int32_t LevelTruncate(double v) {
 
 namespace world {
 
-// ReadDefinitionFlags(object, definition name): reads the definition's flags from the text
-// database. No description places it; it stands at an unlocated entry of its subsystem.
-inline constexpr uint32_t kReadDefinitionFlagsAt = dispatch::TitleEntry(18, 0xF10);
+// ReadDefinitionFlags(object, definition name): the definition reader its callers name so is
+// ReadDefinitionValuePair, which sets the value pair from the definition.
+inline constexpr uint32_t kReadDefinitionFlagsAt = 0xCE281;
 
 }  // namespace world
