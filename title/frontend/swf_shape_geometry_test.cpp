@@ -343,6 +343,35 @@ TEST_F(SwfShapeGeometryTest, NormaliseContourOrientsBySide) {
   }
 }
 
+// A shape record of a movie is read, then prepared and finished as a loaded movie's characters
+// are: a square filled on its right side gives its two triangles in the vertex buffer.
+TEST_F(SwfShapeGeometryTest, AShapeRecordOfAMovieBecomesTriangles) {
+  swf_testing::SwfWriter w;
+  w.U16(0x50).Bits(5, 0).Align();                 // bounds
+  w.U8(1).U8(0x00).U8(0x11).U8(0x22).U8(0x33);   // one solid fill style
+  w.U8(0);                                        // no line styles
+  w.Bits(4, 1).Bits(4, 0);                        // index widths
+  w.Bits(1, 0).Bits(5, 0x05).Bits(5, 10).Bits(10, 200).Bits(10, 200).Bits(1, 1);  // move to (10, 10), fill 1
+  for (const auto& [dx, dy] : {std::pair<int32_t, int32_t>{400, 0}, {0, 400}, {-400, 0}, {0, -400}})
+    w.Bits(1, 1).Bits(1, 1).Bits(4, 9).Bits(1, 1).Bits(11, uint32_t(dx) & 0x7FF).Bits(11, uint32_t(dy) & 0x7FF);
+  w.Bits(1, 0).Bits(5, 0).Align();
+  const uint32_t movie = Reader(w.bytes());
+  Call<Cdecl, void(uint32_t, uint8_t)>(kSwfDefineShapeAt, movie, 0);
+  shape = memory::Ref<SwfMovie>(movie).definingCharacter;
+  ASSERT_NE(shape, 0u);
+  Call<Thiscall, void(uint32_t)>(kSwfPrepareCharactersAt, movie);
+  Call<Thiscall, void(uint32_t)>(kSwfFinishCharactersAt, movie);
+  const uint32_t list = Lists(Parts().at(0)).at(0);
+  EXPECT_EQ(memory::Ref<SwfTriangleList>(list).triangleCount, 2);
+  EXPECT_EQ(created, (std::vector<uint32_t>{6 * 20}));
+  EXPECT_DOUBLE_EQ(BufferArea(list), 400.0);
+  for (uint32_t v = 0; v < 6; ++v) {
+    const float x = memory::LoadF32(vbData + 20 * v), y = memory::LoadF32(vbData + 20 * v + 4);
+    EXPECT_TRUE((x == 10 || x == 30) && (y == 10 || y == 30)) << x << "," << y;
+    EXPECT_EQ(memory::Load32(vbData + 20 * v + 8), 0xFF112233u);
+  }
+}
+
 class SwfShapeDrawTest : public SwfShapeGeometryTest {
  protected:
   void SetUp() override {
