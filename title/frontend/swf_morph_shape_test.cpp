@@ -1,6 +1,7 @@
 #include "title/frontend/swf_morph_shape.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
