@@ -4,6 +4,7 @@
 #include "host/runtime/memory.h"
 #include "title/frontend/entries.h"
 #include "title/frontend/swf_bitmap.h"
+#include "title/frontend/swf_button.h"
 #include "title/frontend/swf_characters.h"
 #include "title/frontend/swf_records.h"
 #include "title/frontend/swf_static_text.h"
@@ -45,6 +46,17 @@ constexpr Entry<kSwfMatrixCopyAt, Thiscall, void(uint32_t self, uint32_t source)
 constexpr Entry<kSwfStaticTextConstructAt, Thiscall, uint32_t(uint32_t self, uint16_t id)> kRecordsStaticTextConstruct;
 constexpr Entry<kSwfStaticTextAddRecordAt, Thiscall, void(uint32_t self, uint32_t record)> kRecordsStaticTextAdd;
 
+constexpr Entry<kSwfFindCharacterAt, Thiscall, uint32_t(uint32_t self, uint16_t id)> kRecordsFindCharacter;
+constexpr Entry<kSwfDecodeActionsAt, guest::Cdecl, uint32_t(uint32_t movie)> kRecordsDecodeActions;
+constexpr Entry<kSwfReadColorTransformAt, Thiscall, void(uint32_t self, uint32_t transform, uint8_t withAlpha)>
+    kRecordsReadColorTransform;
+constexpr Entry<kSwfColorTransformSetIdentityAt, Thiscall, void(uint32_t self)> kRecordsTransformIdentity;
+constexpr Entry<kSwfButtonConstructAt, Thiscall, uint32_t(uint32_t self, uint16_t id, int32_t interactive)>
+    kRecordsButtonConstruct;
+constexpr Entry<kSwfButtonAddRecordAt, Thiscall, void(uint32_t self, uint32_t record)> kRecordsButtonAddRecord;
+constexpr Entry<kSwfButtonAddActionAt, Thiscall, void(uint32_t self, uint32_t action)> kRecordsButtonAddAction;
+constexpr Entry<kSwfButtonAddConditionAt, Thiscall, void(uint32_t self, uint16_t condition)> kRecordsButtonAddCondition;
+
 constexpr int32_t kTextStyle = 0x80, kTextFont = 0x08, kTextColour = 0x04, kTextY = 0x02, kTextX = 0x01;
 
 float Scaled(X86Context& c, int32_t v, float scale) { return float(fpu::Round(c, double(v) * double(scale))); }
@@ -53,6 +65,30 @@ constexpr uint16_t kEditHasFont = 0x0001, kEditHasMaxLength = 0x0002, kEditHasCo
                    kEditHasLayout = 0x2000;
 
 SwfMovie& RecordsMovie(uint32_t movie) { return memory::Ref<SwfMovie>(movie); }
+
+// A new identity colour transform filled from the file; when none can be allocated the
+// transform is still read (into a temporary) so that the records after it stay in step, and
+// null is returned.
+uint32_t RecordsReadTransform(X86Context& c, uint32_t movie, uint8_t withAlpha) {
+  const uint32_t transform = kSwfAllocWithTagA(c, sizeof(SwfColorTransform));
+  guest::StackFrame frame(c);
+  const uint32_t into = transform != 0 ? transform : frame.Alloc(sizeof(SwfColorTransform));
+  kRecordsTransformIdentity(c, into);
+  kRecordsReadColorTransform(c, movie, into, withAlpha);
+  return transform;
+}
+
+// A new button; null when it cannot be allocated (the record is then skipped).
+uint32_t RecordsNewButton(X86Context& c, uint16_t id) {
+  const uint32_t button = kSwfAllocWithTagA(c, sizeof(SwfButton));
+  if (button != 0) kRecordsButtonConstruct(c, button, id, 1);
+  return button;
+}
+
+void RecordsButtonActions(X86Context& c, uint32_t movie, uint32_t button) {
+  for (uint32_t action = kRecordsDecodeActions(c, movie); action != 0; action = kRecordsDecodeActions(c, movie))
+    kRecordsButtonAddAction(c, button, action);
+}
 
 }  // namespace
 
@@ -190,5 +226,71 @@ uint32_t SwfReadTextRecord(X86Context& c, uint32_t movie, uint32_t glyphBits, ui
   return record;
 }
 GUEST_ROUTINE(kSwfReadTextRecordAt, SwfReadTextRecord, guest::Cdecl);
+
+uint32_t SwfReadButtonRecord(X86Context& c, uint32_t movie, uint8_t withColorTransform) {
+  const uint8_t states = SwfReadAlignedByte(movie);
+  if (states == 0) return 0;
+  const uint32_t record = kSwfAllocWithTagA(c, sizeof(SwfButtonRecord));
+  if (record == 0) return 0;
+  memory::FillGuest(record, 0, sizeof(SwfButtonRecord));
+  const uint32_t matrix = record + uint32_t(offsetof(SwfButtonRecord, matrix));
+  kRecordsMatrixIdentity(c, matrix);
+  memory::Ref<SwfButtonRecord>(record).stateFlags = states;
+  const uint16_t id = kRecordsReadU16(c, movie);
+  memory::Ref<SwfButtonRecord>(record).character = kRecordsFindCharacter(c, movie, id);
+  memory::Ref<SwfButtonRecord>(record).colorTransform = 0;
+  memory::Ref<SwfButtonRecord>(record).depth = kRecordsReadU16(c, movie);
+  kRecordsReadMatrix(c, movie, matrix);
+  if (withColorTransform) memory::Ref<SwfButtonRecord>(record).colorTransform = RecordsReadTransform(c, movie, 1);
+  return record;
+}
+GUEST_ROUTINE(kSwfReadButtonRecordAt, SwfReadButtonRecord, guest::Cdecl);
+
+// A button of the first form: child records, then one list of plain actions.
+void SwfDefineButton(X86Context& c, uint32_t movie) {
+  const uint16_t id = kRecordsReadU16(c, movie);
+  const uint32_t button = RecordsNewButton(c, id);
+  if (button == 0) return;
+  for (uint32_t r = SwfReadButtonRecord(c, movie, 0); r != 0; r = SwfReadButtonRecord(c, movie, 0))
+    kRecordsButtonAddRecord(c, button, r);
+  RecordsButtonActions(c, movie, button);
+  kRecordsAddCharacter(c, movie, button);
+}
+GUEST_ROUTINE(kSwfDefineButtonAt, SwfDefineButton, guest::Cdecl);
+
+// A button of the second form: child records with colour transforms, then condition records
+// read in sequence while their offsets say more follow.
+void SwfDefineButton2(X86Context& c, uint32_t movie) {
+  const uint16_t id = kRecordsReadU16(c, movie);
+  const uint32_t button = RecordsNewButton(c, id);
+  if (button == 0) return;
+  SwfAlign(movie);
+  SwfReadByte(movie);  // the track-as-menu flags
+  const uint16_t actionOffset = kRecordsReadU16(c, movie);
+  for (uint32_t r = SwfReadButtonRecord(c, movie, 1); r != 0; r = SwfReadButtonRecord(c, movie, 1))
+    kRecordsButtonAddRecord(c, button, r);
+  if (actionOffset != 0) {
+    uint16_t size;
+    do {
+      size = kRecordsReadU16(c, movie);
+      const uint16_t condition = kRecordsReadU16(c, movie);
+      RecordsButtonActions(c, movie, button);
+      kRecordsButtonAddCondition(c, button, condition);
+    } while (size != 0);
+  }
+  kRecordsAddCharacter(c, movie, button);
+}
+GUEST_ROUTINE(kSwfDefineButton2At, SwfDefineButton2, guest::Cdecl);
+
+// New colour transforms for a button's records, by position. An id that names no button
+// skips the record.
+void SwfDefineButtonCxform(X86Context& c, uint32_t movie) {
+  const uint16_t id = kRecordsReadU16(c, movie);
+  const uint32_t button = kRecordsFindCharacter(c, movie, id);
+  if (button == 0 || memory::Ref<SwfCharacter>(button).kind != kSwfButton) return;
+  for (uint32_t r = memory::Ref<SwfButton>(button).records; r != 0; r = memory::Ref<SwfButtonRecord>(r).next)
+    memory::Ref<SwfButtonRecord>(r).colorTransform = RecordsReadTransform(c, movie, 0);
+}
+GUEST_ROUTINE(kSwfDefineButtonCxformAt, SwfDefineButtonCxform, guest::Cdecl);
 
 }  // namespace frontend

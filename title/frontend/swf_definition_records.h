@@ -1,6 +1,6 @@
 #pragma once
-// Definition records that make characters of their own: static texts, text fields and the
-// title's bitmap record.
+// Definition records that make characters of their own: static texts, text fields, buttons
+// and the title's bitmap record.
 
 #include <cstdint>
 
@@ -16,5 +16,9 @@ void SwfDefineText(X86Context& c, uint32_t movie, uint8_t withAlpha);
 uint32_t SwfReadTextRecord(X86Context& c, uint32_t movie, uint32_t glyphBits, uint32_t advanceBits, uint8_t withAlpha);
 void SwfDefineEditText(X86Context& c, uint32_t movie);
 void SwfDefineBitmap(X86Context& c, uint32_t movie);
+void SwfDefineButton(X86Context& c, uint32_t movie);
+void SwfDefineButton2(X86Context& c, uint32_t movie);
+uint32_t SwfReadButtonRecord(X86Context& c, uint32_t movie, uint8_t withColorTransform);
+void SwfDefineButtonCxform(X86Context& c, uint32_t movie);
 
 }  // namespace frontend

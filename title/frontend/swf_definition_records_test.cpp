@@ -5,6 +5,7 @@
 
 #include "title/frontend/entries.h"
 #include "title/frontend/swf_bitmap.h"
+#include "title/frontend/swf_button.h"
 #include "title/frontend/swf_records.h"
 #include "title/frontend/swf_static_text.h"
 #include "title/frontend/swf_stream.h"
@@ -189,6 +190,186 @@ TEST_F(SwfDefinitionRecordsTest, StaticTextRecordsReadTheirStylesAndGlyphsInOrde
   const uint32_t empty = Movie(e);
   Call<Cdecl, void(uint32_t, uint8_t)>(kSwfDefineTextAt, empty, 0);
   EXPECT_EQ(memory::Ref<SwfStaticText>(memory::Ref<SwfMovie>(empty).definingCharacter).records, 0u);
+}
+
+// A character of the given kind and id at the head of the movie's character list.
+uint32_t DefPlantCharacter(swf_testing::SwfTest& t, uint32_t movie, int32_t kind, uint16_t id) {
+  const uint32_t ch = t.Alloc(sizeof(SwfCharacter));
+  memory::Ref<SwfCharacter>(ch).kind = kind;
+  memory::Ref<SwfCharacter>(ch).id = id;
+  const uint32_t node = t.Alloc(sizeof(SwfCharacterNode));
+  memory::Ref<SwfCharacterNode>(node) = {ch, memory::Ref<SwfMovie>(movie).characters};
+  memory::Ref<SwfMovie>(movie).characters = node;
+  return ch;
+}
+
+// The codes of an action list.
+std::vector<int32_t> DefActionCodes(uint32_t first) {
+  std::vector<int32_t> out;
+  for (uint32_t a = first; a != 0; a = memory::Ref<SwfAction>(a).next) out.push_back(memory::Ref<SwfAction>(a).code);
+  return out;
+}
+
+// A matrix of the file that only translates, by (x, y) twips in 8 bits each.
+SwfWriter& DefTranslate(SwfWriter& w, int32_t x, int32_t y) {
+  return w.Bits(1, 0).Bits(1, 0).Bits(5, 8).Bits(8, uint32_t(x) & 0xFF).Bits(8, uint32_t(y) & 0xFF).Align();
+}
+
+// A colour transform of the file with multipliers only, 10 bits each.
+SwfWriter& DefMultiply(SwfWriter& w, std::vector<uint32_t> terms) {
+  w.Bits(1, 0).Bits(1, 1).Bits(4, 10);
+  for (uint32_t v : terms) w.Bits(10, v);
+  return w.Align();
+}
+
+TEST_F(SwfDefinitionRecordsTest, AButtonReadsItsRecordsInOrderThenItsPlainActions) {
+  PlantF32(kSwfUnit.kAddress, 1.0f);
+  SwfWriter w;
+  w.U16(0x31);
+  w.U8(0x05).U16(7).U16(3);
+  DefTranslate(w, 20, 40);
+  w.U8(0x08).U16(99).U16(4);
+  DefTranslate(w, 0, 0);
+  w.U8(0);
+  w.U8(0x07).U8(0x06).U8(0);  // Stop, Play, end
+  const uint32_t movie = Movie(w);
+  const uint32_t child = DefPlantCharacter(*this, movie, kSwfShape, 7);
+  memory::Ref<SwfMovie>(movie).definingCharacter = 0xDEF0;
+  Call<Cdecl, void(uint32_t)>(kSwfDefineButtonAt, movie);
+  EXPECT_EQ(memory::Ref<SwfMovie>(movie).position, uint32_t(w.bytes().size()));
+  EXPECT_EQ(memory::Ref<SwfMovie>(movie).definingCharacter, 0xDEF0u);
+  const uint32_t button = memory::Ref<SwfCharacterNode>(memory::Ref<SwfMovie>(movie).characters).character;
+  const SwfButton& b = memory::Ref<SwfButton>(button);
+  EXPECT_EQ(b.base.kind, kSwfButton);
+  EXPECT_EQ(b.base.id, 0x31);
+  EXPECT_EQ(b.interactive, 1);
+  ASSERT_NE(b.records, 0u);
+  const SwfButtonRecord r1 = memory::Ref<SwfButtonRecord>(b.records);
+  EXPECT_EQ(r1.stateFlags, 0x05u);
+  EXPECT_EQ(r1.character, child);
+  EXPECT_EQ(r1.depth, 3);
+  EXPECT_EQ(r1.matrix.a, 1.0f);
+  EXPECT_EQ(r1.matrix.tx, 1.0f);
+  EXPECT_EQ(r1.matrix.ty, 2.0f);
+  EXPECT_EQ(r1.colorTransform, 0u);
+  ASSERT_NE(r1.next, 0u);
+  const SwfButtonRecord r2 = memory::Ref<SwfButtonRecord>(r1.next);
+  EXPECT_EQ(r2.stateFlags, 0x08u);
+  EXPECT_EQ(r2.character, 0u);  // id 99 names nothing
+  EXPECT_EQ(r2.depth, 4);
+  EXPECT_EQ(r2.next, 0u);
+  EXPECT_EQ(DefActionCodes(b.pendingActions), (std::vector<int32_t>{0x07, 0x06}));
+  EXPECT_EQ(b.conditions, 0u);
+}
+
+TEST_F(SwfDefinitionRecordsTest, ASecondFormButtonReadsTransformsAndConditionsInSequence) {
+  PlantF32(kSwfUnit.kAddress, 1.0f);
+  const float scale = kSwfColorTransformScale();
+  SwfWriter w;
+  w.U16(0x32).U8(0x01).U16(9);  // flags, action offset
+  w.U8(0x02).U16(7).U16(1);
+  DefTranslate(w, 0, 0);
+  DefMultiply(w, {256, 128, 64, 32});
+  w.U8(0);
+  w.U16(6).U16(0x0008).U8(0x07).U8(0);  // more follows
+  w.U16(0).U16(0x1E00).U8(0x06).U8(0x07).U8(0);
+  w.U8(0xEE);  // not the button's
+  const uint32_t movie = Movie(w);
+  DefPlantCharacter(*this, movie, kSwfShape, 7);
+  Call<Cdecl, void(uint32_t)>(kSwfDefineButton2At, movie);
+  EXPECT_EQ(memory::Ref<SwfMovie>(movie).position, uint32_t(w.bytes().size()) - 1);
+  const uint32_t button = memory::Ref<SwfCharacterNode>(memory::Ref<SwfMovie>(movie).characters).character;
+  const SwfButton& b = memory::Ref<SwfButton>(button);
+  EXPECT_EQ(b.base.kind, kSwfButton);
+  const SwfButtonRecord r = memory::Ref<SwfButtonRecord>(b.records);
+  ASSERT_NE(r.colorTransform, 0u);
+  const SwfColorTransform& t = memory::Ref<SwfColorTransform>(r.colorTransform);
+  EXPECT_EQ(t.mulRed, 256 * scale);
+  EXPECT_EQ(t.mulGreen, 128 * scale);
+  EXPECT_EQ(t.mulBlue, 64 * scale);
+  EXPECT_EQ(t.mulAlpha, 32 * scale);
+  EXPECT_EQ(t.addRed, 0.0f);
+  // Condition records newest first, each with its own actions.
+  ASSERT_NE(b.conditions, 0u);
+  const SwfButtonCondition c1 = memory::Ref<SwfButtonCondition>(b.conditions);
+  EXPECT_EQ(c1.condition, 0x1E00u);
+  EXPECT_EQ(DefActionCodes(c1.actions), (std::vector<int32_t>{0x06, 0x07}));
+  ASSERT_NE(c1.next, 0u);
+  const SwfButtonCondition c2 = memory::Ref<SwfButtonCondition>(c1.next);
+  EXPECT_EQ(c2.condition, 0x0008u);
+  EXPECT_EQ(DefActionCodes(c2.actions), (std::vector<int32_t>{0x07}));
+  EXPECT_EQ(c2.next, 0u);
+  EXPECT_EQ(b.pendingActions, 0u);
+
+  // An action offset of 0: records only, nothing after them is read.
+  SwfWriter z;
+  z.U16(0x33).U8(0).U16(0).U8(0x01).U16(7).U16(1);
+  DefTranslate(z, 0, 0);
+  DefMultiply(z, {256, 256, 256, 256});
+  z.U8(0).U16(0).U16(0x0008).U8(0x07).U8(0);
+  const uint32_t plain = Movie(z);
+  Call<Cdecl, void(uint32_t)>(kSwfDefineButton2At, plain);
+  const uint32_t second = memory::Ref<SwfCharacterNode>(memory::Ref<SwfMovie>(plain).characters).character;
+  EXPECT_EQ(memory::Ref<SwfButton>(second).conditions, 0u);
+  EXPECT_EQ(memory::Ref<SwfButton>(second).pendingActions, 0u);
+  EXPECT_EQ(memory::Ref<SwfMovie>(plain).position, uint32_t(z.bytes().size()) - 6);
+}
+
+TEST_F(SwfDefinitionRecordsTest, AButtonTransformRecordGivesEachRecordItsTransformByPosition) {
+  PlantF32(kSwfUnit.kAddress, 1.0f);
+  const float scale = kSwfColorTransformScale();
+  SwfWriter w;
+  w.U16(0x34);
+  for (uint32_t k = 1; k <= 3; ++k) DefMultiply(w, {k * 16, k * 32, k * 64});
+  const uint32_t movie = Movie(w);
+  const uint32_t button = DefPlantCharacter(*this, movie, kSwfButton, 0x34);
+  std::vector<uint32_t> records;
+  for (int k = 0; k < 3; ++k) {
+    const uint32_t r = Alloc(sizeof(SwfButtonRecord));
+    memory::Ref<SwfButtonRecord>(r).colorTransform = 0xBAD0 + uint32_t(k);
+    if (!records.empty()) memory::Ref<SwfButtonRecord>(records.back()).next = r;
+    records.push_back(r);
+  }
+  memory::Ref<SwfButton>(button).records = records[0];
+  Call<Cdecl, void(uint32_t)>(kSwfDefineButtonCxformAt, movie);
+  EXPECT_EQ(memory::Ref<SwfMovie>(movie).position, uint32_t(w.bytes().size()));
+  for (uint32_t k = 1; k <= 3; ++k) {
+    const uint32_t at = memory::Ref<SwfButtonRecord>(records[k - 1]).colorTransform;
+    ASSERT_TRUE(at < 0xBAD0u || at > 0xBAD2u) << at;
+    const SwfColorTransform& t = memory::Ref<SwfColorTransform>(at);
+    EXPECT_EQ(t.mulRed, float(k * 16) * scale);
+    EXPECT_EQ(t.mulGreen, float(k * 32) * scale);
+    EXPECT_EQ(t.mulBlue, float(k * 64) * scale);
+    EXPECT_EQ(t.mulAlpha, 1.0f);
+  }
+
+  // An id that names no button skips the record.
+  for (const int32_t kind : {-1, int32_t(kSwfShape)}) {
+    SwfWriter s;
+    s.U16(0x35);
+    DefMultiply(s, {1, 2, 3});
+    const uint32_t other = Movie(s);
+    if (kind >= 0) DefPlantCharacter(*this, other, kind, 0x35);
+    Call<Cdecl, void(uint32_t)>(kSwfDefineButtonCxformAt, other);
+    EXPECT_EQ(memory::Ref<SwfMovie>(other).position, 2u);
+  }
+}
+
+TEST_F(SwfDefinitionRecordsTest, AButtonThatCannotBeMadeIsSkippedAndAFailedRecordEndsTheList) {
+  SwfWriter w;
+  w.U16(0x36).U8(0x01).U16(7).U16(1);
+  DefTranslate(w, 0, 0);
+  w.U8(0);
+  const uint32_t movie = Movie(w);
+  failA = 1;
+  Call<Cdecl, void(uint32_t)>(kSwfDefineButtonAt, movie);
+  EXPECT_EQ(memory::Ref<SwfMovie>(movie).characters, 0u);
+
+  const uint32_t again = Movie(w);
+  failA = 2;  // the button is made, its first record is not
+  Call<Cdecl, void(uint32_t)>(kSwfDefineButtonAt, again);
+  const uint32_t button = memory::Ref<SwfCharacterNode>(memory::Ref<SwfMovie>(again).characters).character;
+  EXPECT_EQ(memory::Ref<SwfButton>(button).records, 0u);
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ inline constexpr uint32_t kSwfMorphSetHasLineAt = FrontEndEntry(0xE7);       // 
 inline constexpr uint32_t kSwfMorphOnFillChangeAt = FrontEndEntry(0xE8);     // ()
 inline constexpr uint32_t kSwfMorphSetFillColorsAt = FrontEndEntry(0xE9);    // (start, end)
 inline constexpr uint32_t kSwfMorphSetLineColorsAt = FrontEndEntry(0xEA);    // (start, end)
+inline constexpr uint32_t kSwfMorphPrepareAt = FrontEndEntry(0xEB);          // () -> 0 or E_OUTOFMEMORY
+inline constexpr uint32_t kSwfMorphDrawAt = FrontEndEntry(0xEC);             // (entry, matrix, cxform)
+inline constexpr uint32_t kSwfMorphFillPolygonAt = FrontEndEntry(0xED);      // (n, matrix, cxform)
 inline constexpr uint32_t kSwfMorphReleaseAt = FrontEndEntry(0xEE);          // ()
 inline constexpr uint32_t kSwfMorphDestructAt = FrontEndEntry(0xEF);         // ()
 // Continuing in the overflow range.
@@ -58,6 +61,12 @@ static_assert(sizeof(SwfMorphShape) == 396 && offsetof(SwfMorphShape, ratio) == 
               offsetof(SwfMorphShape, startShape) == 88 && offsetof(SwfMorphShape, endShape) == 232 &&
               offsetof(SwfMorphShape, builderTarget) == 376 && offsetof(SwfMorphShape, vertexBuffer) == 392);
 
+// The words that ReversePolygon turns with the interpolated contour.
+GUEST_UNLOCATED_DATA(SwfMorphPolygonWords, 30, 0x1C000, kSwfPolygonSlots * 4);
+// The longest contour the work arrays hold.
+inline constexpr int32_t kSwfMorphMaxContour = int32_t(kSwfPolygonSlots);
+inline constexpr uint32_t kSwfOutOfMemory = 0x8007000Eu;
+
 inline constexpr uint32_t kSwfMorphStartShape = offsetof(SwfMorphShape, startShape);
 inline constexpr uint32_t kSwfMorphEndShape = offsetof(SwfMorphShape, endShape);
 
@@ -74,6 +83,9 @@ struct SwfMorphShapeOps {
   static void OnFillChange(uint32_t self);
   static void SetFillColors(uint32_t self, uint32_t start, uint32_t end);
   static void SetLineColors(uint32_t self, uint32_t start, uint32_t end);
+  static uint32_t Prepare(X86Context& c, uint32_t self);
+  static void Draw(X86Context& c, uint32_t self, uint32_t entry, uint32_t matrix, uint32_t transform);
+  static void FillPolygon(X86Context& c, uint32_t self, int32_t n, uint32_t matrix, uint32_t transform);
   static void Release(X86Context& c, uint32_t self);
   static void Destruct(X86Context& c, uint32_t self);
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);

@@ -37,7 +37,13 @@ const dispatch::OwnedVtable kSwfShapeTable = SwfCharacterTable(
      {kSwfShapeSlotLineStyle, &guest::Thunk<&SwfShapeOps::SetLineStyle, Thiscall>},
      {kSwfShapeSlotAddFillColor, &guest::Thunk<&SwfShapeOps::AddFillColor, Thiscall>},
      {kSwfShapeSlotLineStyleEntry, &guest::Thunk<&SwfShapeOps::SetLineStyleEntry, Thiscall>},
-     {kSwfShapeSlotBitmapFill, &guest::Thunk<&SwfShapeOps::SetBitmapFill, Thiscall>}});
+     {kSwfShapeSlotBitmapFill, &guest::Thunk<&SwfShapeOps::SetBitmapFill, Thiscall>},
+     {kSwfSlotGetSize, &guest::Thunk<&SwfShapeOps::GetBoundsSize, Thiscall>},
+     {kSwfSlotDraw, &guest::Thunk<&SwfShapeOps::Draw, Thiscall>},
+     // Once the movie is loaded: the geometry (with the loader's side argument), then the
+     // vertex buffer.
+     {kSwfSlotPrepare, &guest::Thunk<&SwfShapeOps::BuildGeometry, Thiscall>},
+     {kSwfSlotFinish, &guest::Thunk<&SwfShapeOps::BuildVertexBuffer, Thiscall>}});
 
 SwfShape& ShapeRef(uint32_t self) { return memory::Ref<SwfShape>(self); }
 SwfShapePart& PartRef(uint32_t part) { return memory::Ref<SwfShapePart>(part); }

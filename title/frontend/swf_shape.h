@@ -35,6 +35,20 @@ inline constexpr uint32_t kSwfShapeClearAt = FrontEndEntry(0x22F);              
 inline constexpr uint32_t kSwfShapeDestructAt = FrontEndEntry(0xE40);           // ()
 inline constexpr uint32_t kSwfShapeDeletingDestructorAt = FrontEndEntry(0xE41);  // (flags) -> this
 
+// ---- Shape geometry and drawing (methods of SwfShape unless noted) ----
+inline constexpr uint32_t kSwfShapeBuildContoursAt = FrontEndEntry(0x230);     // (part, side)
+inline constexpr uint32_t kSwfShapeNormaliseContourAt = FrontEndEntry(0x231);  // (contour, side)
+inline constexpr uint32_t kSwfShapeBuildGeometryAt = FrontEndEntry(0x232);     // (side byte)
+inline constexpr uint32_t kSwfShapeCountVerticesAt = FrontEndEntry(0x233);     // (triangle count*, line count*)
+inline constexpr uint32_t kSwfShapeBuildVertexBufferAt = FrontEndEntry(0x234);  // ()
+inline constexpr uint32_t kSwfShapeFillVertexBufferAt = FrontEndEntry(0x235);  // (buffer, data, triangle*, line*)
+inline constexpr uint32_t kSwfShapeDrawAt = FrontEndEntry(0x236);              // (entry, matrix, cxform)
+inline constexpr uint32_t kSwfShapeDrawPartAt = FrontEndEntry(0x237);          // (part, matrix, cxform)
+inline constexpr uint32_t kSwfShapeGetBoundsSizeAt = FrontEndEntry(0x238);     // (width*, height*) -> height*
+inline constexpr uint32_t kSquaredDistanceAt = FrontEndEntry(0x239);           // cdecl (ax, ay, bx, by) -> float
+inline constexpr uint32_t kSplitColorAt = FrontEndEntry(0x23A);                // cdecl (argb, a*, r*, g*, b*)
+inline constexpr uint32_t kReleaseHeldResourceAt = FrontEndEntry(0x23B);       // thiscall (holder)
+
 // Virtual slots of the shape's own building operations (the pen slots 1 to 5 are every
 // character's).
 enum SwfShapeSlot : uint32_t {
@@ -131,6 +145,32 @@ GUEST_UNLOCATED_VALUE(float, kSwfCurveStep, 30, 0x44000, 0.2f);
 GUEST_UNLOCATED_VALUE(float, kSwfCurveOne, 30, 0x44004, 1.0f);
 GUEST_UNLOCATED_VALUE(float, kSwfCurveTwo, 30, 0x44008, 2.0f);
 
+// The tessellation work arrays, shared by every shape and by the morph shapes: polygon points
+// (two doubles, used from slot 1; slot 0 stays (0, 0)), one colour a slot, the triangulator's
+// output (three vertex numbers a triangle), the current outline again (closed by its first
+// point) for the inside test of its holes, and the point count of each contour handed over.
+inline constexpr uint32_t kSwfPolygonSlots = 128;
+inline constexpr uint32_t kSwfTriangleSlots = 128;
+GUEST_UNLOCATED_DATA(SwfPolygonPoints, 30, 0x46000, kSwfPolygonSlots * sizeof(SwfPolygonPoint));
+GUEST_UNLOCATED_DATA(SwfPolygonColours, 30, 0x46800, kSwfPolygonSlots * 4);
+GUEST_UNLOCATED_DATA(SwfTriangleIndices, 30, 0x46A00, kSwfTriangleSlots * 12);
+GUEST_UNLOCATED_DATA(SwfOutlinePoints, 30, 0x47000, (kSwfPolygonSlots + 1) * sizeof(SwfPolygonPoint));
+GUEST_UNLOCATED_DATA(SwfContourSizes, 30, 0x47900, kSwfPolygonSlots * 4);
+// Points of one contour closer than this (squared, in pixels) to a point it already has are
+// dropped; stands in for the image's value.
+GUEST_UNLOCATED_VALUE(float, kSwfMergeDistance, 30, 0x47C00, 1.0f);
+// The front end's held Direct3D resource: null from start-up (the null-word constructor),
+// released at exit.
+GUEST_GLOBAL(uint32_t, FrontEndDrawResource, 0x46BC80);
+
+// Fill types that are tessellated only when solid.
+inline constexpr int32_t kSwfFillLinearGradient = 16;
+inline constexpr int32_t kSwfFillRadialGradient = 18;
+
+float SquaredDistance(const X86Context& c, float ax, float ay, float bx, float by);
+void SplitColor(uint32_t argb, uint32_t alpha, uint32_t red, uint32_t green, uint32_t blue);
+void ReleaseHeldResource(X86Context& c, uint32_t holder);
+
 struct SwfShapeOps {
   static uint32_t Vtable();
   static uint32_t Construct(X86Context& c, uint32_t self, int32_t kind, uint16_t id);
@@ -151,6 +191,18 @@ struct SwfShapeOps {
   static void Clear(X86Context& c, uint32_t self);
   static void Destruct(X86Context& c, uint32_t self);
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+
+  // Geometry and drawing.
+  static void BuildContours(X86Context& c, uint32_t self, uint32_t part, int32_t side);
+  static void NormaliseContour(X86Context& c, uint32_t self, uint32_t contour, int32_t side);
+  static void BuildGeometry(X86Context& c, uint32_t self, uint8_t side);
+  static void CountVertices(uint32_t self, uint32_t triangleCount, uint32_t lineCount);
+  static void BuildVertexBuffer(X86Context& c, uint32_t self);
+  static void FillVertexBuffer(uint32_t self, uint32_t buffer, uint32_t data, uint32_t triangleCursor,
+                               uint32_t lineCursor);
+  static void Draw(X86Context& c, uint32_t self, uint32_t entry, uint32_t matrix, uint32_t transform);
+  static void DrawPart(X86Context& c, uint32_t self, uint32_t part, uint32_t matrix, uint32_t transform);
+  static uint32_t GetBoundsSize(const X86Context& c, uint32_t self, uint32_t width, uint32_t height);
 };
 
 }  // namespace frontend
