@@ -1,11 +1,21 @@
-// The beam device's registered instance, its target filter and the named slot objects.
+// The beam device: construction and teardown, the per-frame hum, hit sound, slots timer and
+// phase timeline with its shot and reset, the pulsing sprite, the phase advance, its registered
+// instance, its target filter and the named slot objects.
 
 #include "title/characters/beam_device.h"
 
+#include <cmath>
+
+#include "host/runtime/fpu.h"
+#include "title/characters/beam_switch.h"
 #include "title/characters/character_calls.h"
 #include "title/characters/character_factory.h"
+#include "title/characters/npc_type10_calls.h"
 #include "title/components/entries.h"
 #include "title/state/frame.h"
+#include "title/state/session.h"
+#include "title/world/link_hub_object.h"
+#include "title/world/world_calls.h"
 
 namespace characters {
 namespace {
@@ -19,8 +29,216 @@ constexpr guest::Entry<components::kSlotTableClearActiveAt, guest::Cdecl, void(i
 constexpr guest::Entry<0x6CBEE, guest::Thiscall, void(uint32_t self, uint32_t emitter)> kDeviceSoundRefPlay;
 constexpr guest::Entry<0x6CBC6, guest::Cdecl, int32_t(uint32_t pack, uint32_t sound, uint32_t emitter, float volume)>
     kDevicePlaySoundByName;
+constexpr guest::Entry<0xFAB8A, guest::Thiscall,
+                       uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
+    kDeviceActiveGroupConstruct;
+constexpr guest::Entry<0x108795, guest::Thiscall, void(uint32_t self)> kDeviceGroupDestroy;
+constexpr guest::Entry<0xD747A, guest::Thiscall, uint32_t(uint32_t self)> kDeviceVitalsConstruct;
+constexpr guest::Entry<0x1084DF, guest::Thiscall, uint32_t(uint32_t self)> kDeviceRenderPartConstruct;
+constexpr guest::Entry<0x10513A, guest::Thiscall, void(uint32_t self)> kDeviceRenderPartDestroy;
+constexpr guest::Entry<0x108702, guest::Thiscall, uint32_t(uint32_t self)> kDeviceOwnedListConstruct;
+constexpr guest::Entry<0x10871C, guest::Thiscall, void(uint32_t self)> kDeviceOwnedListDestroy;
+constexpr guest::Entry<0x6B45E, guest::Thiscall, uint32_t(uint32_t self, uint32_t bank, uint32_t name)>
+    kDeviceSoundRefConstruct;
+constexpr guest::Entry<0x6CC26, guest::Thiscall, void(uint32_t self)> kDeviceSoundRefStop;
+constexpr guest::Entry<dispatch::TitleEntry(13, 0x905), guest::Thiscall, void(uint32_t self)> kDeviceSoundRefStopForward;
+constexpr guest::Entry<0x558D4, guest::Cdecl, void(uint32_t address)> kDeviceOperatorDelete;
+constexpr guest::Entry<0x5DBEF, guest::Cdecl, void(uint32_t object)> kDeviceMarkPending;
+constexpr guest::Entry<0x5A217, guest::Thiscall, void(uint32_t self, uint32_t value)> kDeviceSetIndexedShort68;
+constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kDeviceFindPackItem;
+constexpr guest::Entry<0x6C759, guest::Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)>
+    kDevicePlaySoundAt;
+constexpr guest::Entry<0x6B03D, guest::Cdecl, void(int32_t handle)> kDeviceHoldSound;
+constexpr guest::Entry<0x6C560, guest::Cdecl, void(int32_t handle)> kDeviceStopSound;
+constexpr guest::Entry<0xF8637, guest::Thiscall, void(uint32_t self, uint32_t animation, uint32_t flags)>
+    kDevicePlayAnimation;
+constexpr guest::Entry<kAttachBeamBurstAt, guest::Cdecl, bool(uint32_t object, float duration)> kDeviceAttachBeamBurst;
+constexpr guest::Entry<0x606D9, guest::Cdecl,
+                       void(float x, float y, float z, float depthBias, float size, int32_t red, int32_t green,
+                            int32_t blue, int32_t alpha, uint32_t texture, int32_t rotation, int32_t flags)>
+    kDeviceQueueSprite;
+constexpr uint32_t kDeviceListStep = 7;
+constexpr uint32_t kDeviceFilterSlot = 42;
+
+uint32_t DeviceSoundRef(uint32_t self) { return self + kBeamDeviceFieldsAt + offsetof(BeamDeviceFields, hitSound); }
+
+// Slots the device does not replace run the base group object's, read from its table.
+template <uint32_t Slot>
+void DeviceForwardToBaseSlot(X86Context& c) {
+  dispatch::JumpIndirect(c, memory::Load32(world::kActiveGroupObjectVtable + 4 * Slot));
+}
+using DeviceOwnSlots = std::initializer_list<std::pair<uint32_t, HostFunction>>;
+template <uint32_t Slot>
+HostFunction DeviceOwnOrBase(DeviceOwnSlots own) {
+  for (const auto& [slot, fn] : own)
+    if (slot == Slot) return fn;
+  return &DeviceForwardToBaseSlot<Slot>;
+}
+template <uint32_t... Slots>
+dispatch::OwnedVtable DeviceMakeTable(DeviceOwnSlots own, std::integer_sequence<uint32_t, Slots...>) {
+  return dispatch::OwnedVtable("BeamDevice", {DeviceOwnOrBase<Slots>(own)...});
+}
+const dispatch::OwnedVtable kBeamDeviceTable =
+    DeviceMakeTable({{core::kSlotDelete, &guest::Thunk<&BeamDeviceDeletingDestructor, guest::Thiscall>},
+                     {core::kSlotUpdate, &guest::Thunk<&BeamDeviceUpdateFrame, guest::Thiscall>},
+                     {core::kSlotDraw, &guest::Thunk<&BeamDeviceDraw, guest::Thiscall>},
+                     {kCharSlotRender, &guest::Thunk<&BeamDeviceGetRenderPart, guest::Thiscall>},
+                     {kCharSlotComponents, &guest::Thunk<&BeamDeviceGetOwnedObjects, guest::Thiscall>},
+                     {kDeviceFilterSlot, &guest::Thunk<&BeamDeviceIsBeamTarget, guest::Thiscall>}},
+                    std::make_integer_sequence<uint32_t, 44>());
+
+// The pulse of a phase below 4, or of phase 4 up to its shot.
+void DeviceSetPulse(BeamDeviceFields& d) {
+  switch (d.phase) {
+    case 0: d.pulseRate = 0.0f; d.pulseAmplitude = 1.0f; break;
+    case 1: d.pulseRate = kBeamPulseRate1(); d.pulseAmplitude = kBeamPulseAmplitude1(); break;
+    case 2: d.pulseRate = kBeamPulseRate2(); d.pulseAmplitude = kBeamPulseAmplitude2(); break;
+    case 3: d.pulseRate = kBeamPulseRate3(); d.pulseAmplitude = kBeamPulseAmplitude3(); break;
+    case 4: d.pulseRate = kBeamPulseRate4(); d.pulseAmplitude = kBeamPulseAmplitude4(); break;
+    default: break;
+  }
+}
+
+// Plays one of the rig's animations, when the level has a rig.
+void DevicePlayRig(X86Context& c, uint32_t animation) {
+  const uint32_t rig = RegisteredBeamDeviceRig;
+  if (rig != 0) kDevicePlayAnimation(c, rig, animation, 0x1004);
+}
+
+// Phase 4's fixed timeline, counted from the phase's start.
+void DeviceRunShot(X86Context& c, uint32_t self) {
+  const int32_t t = state::GameTick - BeamDeviceOf(self).phaseStartTick;
+  if (t == 1) DevicePlayRig(c, kBeamDeviceFireStartAnimation);
+  if (t == kBeamDeviceFireTick) {
+    kDeviceAttachBeamBurst(c, self, kBeamBurstDuration());
+    BeamDeviceOf(self).slotsOffTimer = kBeamSlotsOffTime();
+    SwitchNamedSlotObjects(c, 0);
+    kDevicePlaySoundByName(c, kNpc11AttackPack, kBeamDeviceFireSound, self, 1.0f);
+  }
+  if (t <= kBeamDeviceFireTick) return;
+  BeamDeviceOf(self).pulseRate = 0.0f;
+  BeamDeviceOf(self).pulseAmplitude = 1.0f;
+  if (t < kBeamDeviceResetTick) return;
+  DevicePlayRig(c, kBeamDeviceFireEndAnimation);
+  BeamDeviceFields& d = BeamDeviceOf(self);
+  d.phase = 0;
+  d.phaseStartTick = state::GameTick;
+  for (uint32_t s : d.switches) {
+    // A level with fewer than four switches leaves slots empty.
+    if (s == 0) continue;
+    BeamSwitch& sw = memory::Ref<BeamSwitch>(s);
+    sw.activated = 0;
+    sw.cooldown = kBeamSwitchCooldown();
+    if (d.zapCount > 2) sw.disabled = 1;
+  }
+}
 
 }  // namespace
+
+uint32_t BeamDeviceVtable() { return kBeamDeviceTable.address(); }
+
+uint32_t BeamDeviceConstruct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z, uint32_t,
+                             uint32_t properties) {
+  kDeviceActiveGroupConstruct(c, self, name, x, y, z, properties);
+  memory::Store32(self, BeamDeviceVtable());
+  kDeviceVitalsConstruct(c, self + kBeamDeviceFieldsAt + offsetof(BeamDeviceFields, vitals));
+  kDeviceRenderPartConstruct(c, BeamDeviceGetRenderPart(self));
+  kDeviceOwnedListConstruct(c, BeamDeviceGetOwnedObjects(self));
+  BeamDeviceFields& d = BeamDeviceOf(self);
+  d.zapCount = 0;
+  d.humSound = -1;
+  d.pulseRate = 0.0f;
+  d.pulseAmplitude = 1.0f;
+  // The switches enter themselves on their first update; until then the slots are empty.
+  for (uint32_t& s : d.switches) s = 0;
+  d.phaseStartTick = 0;
+  d.slotsOffTimer = 0;
+  kDeviceSoundRefConstruct(c, DeviceSoundRef(self), kNpc11AttackPack, kBeamDeviceHitSound);
+  BeamDeviceOf(self).hitSoundTimer = -1;
+  RegisteredBeamDevice = self;
+  BeamDeviceOf(self).phase = 0;
+  CharChangeMask(c, self, 0, 0, 0, 0x18);
+  kDeviceMarkPending(c, self);
+  kDeviceSetIndexedShort68(c, self, 2);
+  return self;
+}
+GUEST_ROUTINE(kBeamDeviceConstructAt, BeamDeviceConstruct, guest::Thiscall);
+
+void BeamDeviceDestroy(X86Context& c, uint32_t self) {
+  memory::Store32(self, BeamDeviceVtable());
+  if (BeamDeviceOf(self).humSound != -1) kDeviceStopSound(c, BeamDeviceOf(self).humSound);
+  kDeviceSoundRefStopForward(c, DeviceSoundRef(self));
+  kDeviceOwnedListDestroy(c, BeamDeviceGetOwnedObjects(self));
+  kDeviceRenderPartDestroy(c, BeamDeviceGetRenderPart(self));
+  memory::Store32(self, world::kActiveGroupObjectVtable);
+  kDeviceGroupDestroy(c, self);
+}
+GUEST_ROUTINE(kBeamDeviceDestroyAt, BeamDeviceDestroy, guest::Thiscall);
+
+uint32_t BeamDeviceDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  BeamDeviceDestroy(c, self);
+  if (flags & 1) kDeviceOperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kBeamDeviceDeletingDestructorAt, BeamDeviceDeletingDestructor, guest::Thiscall);
+
+uint32_t BeamDeviceGetRenderPart(uint32_t self) {
+  return self + kBeamDeviceFieldsAt + offsetof(BeamDeviceFields, renderPart);
+}
+GUEST_ROUTINE(kBeamDeviceGetRenderPartAt, BeamDeviceGetRenderPart, guest::Thiscall);
+uint32_t BeamDeviceGetOwnedObjects(uint32_t self) {
+  return self + kBeamDeviceFieldsAt + offsetof(BeamDeviceFields, ownedObjects);
+}
+GUEST_ROUTINE(kBeamDeviceGetOwnedObjectsAt, BeamDeviceGetOwnedObjects, guest::Thiscall);
+
+void BeamDeviceUpdateFrame(X86Context& c, uint32_t self) {
+  if (BeamDeviceOf(self).humSound == -1) {
+    const uint32_t item = kDeviceFindPackItem(c, kNpc11AttackPack, kBeamDeviceHumSound, 1);
+    const math::Vec3f at = memory::Ref<core::GameObject>(self).position;
+    BeamDeviceOf(self).humSound = kDevicePlaySoundAt(c, item, at.x, at.y, at.z, 1.0f);
+    kDeviceHoldSound(c, BeamDeviceOf(self).humSound);
+  }
+  if (BeamDeviceOf(self).hitSoundTimer >= 0) {
+    if (BeamDeviceOf(self).hitSoundTimer-- == 0) kDeviceSoundRefStop(c, DeviceSoundRef(self));
+  }
+  if (BeamDeviceOf(self).slotsOffTimer > 0) {
+    if (BeamDeviceOf(self).slotsOffTimer-- == 1) {
+      const uint32_t last = kWorldHandleGet(c, kLastCreatedCharacter);
+      if (last != 0 && last != core::kNullGameObject && (uint32_t(kWorldGetStateMask(c, last)) & 0x800000) == 0)
+        SwitchNamedSlotObjects(c, 1);
+    }
+  }
+  guest::CallAt<guest::Thiscall, void(uint32_t)>(
+      c, memory::Load32(world::kActiveGroupObjectVtable + 4 * core::kSlotUpdate), self);
+  if (state::OverlayState == 0) {
+    guest::StackFrame frame(c);
+    auto record = frame.New<FrameStepRecord>();
+    *record = {};
+    record->object = self;
+    record->factor = 1.0f;
+    CharSlot<void(uint32_t, uint32_t)>(c, CharMember(c, self, kCharSlotComponents), kDeviceListStep, record.address);
+  }
+  DeviceSetPulse(BeamDeviceOf(self));
+  if (BeamDeviceOf(self).phase == 4) DeviceRunShot(c, self);
+}
+GUEST_ROUTINE(kBeamDeviceUpdateFrameAt, BeamDeviceUpdateFrame, guest::Thiscall);
+
+void BeamDeviceDraw(X86Context& c, uint32_t self) {
+  const BeamDeviceFields& d = BeamDeviceOf(self);
+  double scale = kBeamDeviceDrawScale();
+  if (d.pulseRate > kBeamPulseThreshold()) {
+    const double angle = fpu::Round(c, double(d.pulseRate) * double(state::GameTick));
+    const double wave = std::fabs(std::sin(angle));
+    scale = fpu::Round(c, double(kBeamDeviceDrawScale()) * fpu::Round(c, double(d.pulseAmplitude) * wave));
+  }
+  const double base = kBeamDeviceBaseSize();
+  const float size = float(fpu::Round(c, fpu::Round(c, base * scale) + base));
+  const math::Vec3f at = memory::Ref<core::GameObject>(self).position;
+  // The sprite texture the switches' hints use too.
+  kDeviceQueueSprite(c, at.x, at.y, at.z, kBeamDeviceSpriteConstant(), size, 64, 128, 200, 255,
+                     BeamSwitchSpriteTexture, 0, 6);
+}
+GUEST_ROUTINE(kBeamDeviceDrawAt, BeamDeviceDraw, guest::Thiscall);
 
 void BeamDeviceAdvancePhase(uint32_t self) {
   BeamDeviceFields& d = BeamDeviceOf(self);

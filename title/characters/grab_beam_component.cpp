@@ -2,6 +2,7 @@
 
 #include "title/characters/grab_beam_component.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/runtime/fpu.h"
@@ -34,6 +35,18 @@ constexpr guest::Entry<0x48E4A, Cdecl,
                                 uint32_t a, uint32_t b, uint32_t cc, uint32_t d)>
     kGrabApplyDamage;
 
+constexpr guest::Entry<0x1C8A1, Cdecl, double(uint32_t v)> kGrabVec2Norm;
+constexpr guest::Entry<0x606D9, Cdecl,
+                       void(float x, float y, float z, float depthBias, float size, int32_t red, int32_t green,
+                            int32_t blue, int32_t alpha, uint32_t texture, int32_t rotation, int32_t flags)>
+    kGrabQueueSprite;
+constexpr guest::Entry<0x5E834, Cdecl,
+                       void(float ax, float ay, float az, float bx, float by, float bz, uint32_t redA, uint32_t greenA,
+                            uint32_t blueA, uint32_t alphaA, uint32_t redB, uint32_t greenB, uint32_t blueB,
+                            uint32_t alphaB, uint32_t value)>
+    kGrabQueueLine;
+constexpr int kGrabSparks = 45;
+
 constexpr uint32_t kGrabBeamTypeOffset = 0xCFA00;
 constexpr uint32_t kGrabSlotRadius = 5, kGrabSlotHeight = 7, kGrabRenderSlotModel = 1;
 
@@ -41,11 +54,13 @@ uint32_t GrabDeleting(X86Context& c, uint32_t self, uint32_t flags) {
   return GrabBeamComponent::DeletingDestructor(c, self, flags);
 }
 uint8_t GrabStep(X86Context& c, uint32_t self, uint32_t record) { return GrabBeamComponent::Update(c, self, record); }
+void GrabDraw(X86Context& c, uint32_t self) { GrabBeamComponent::Draw(c, self); }
 
 const components::ComponentClass kGrabBeamClass(
     "GrabBeamComponent", kGrabBeamTypeOffset,
     {{components::kDeletingDestructorSlot, &guest::Thunk<&GrabDeleting, Thiscall>},
-     {components::kComponentStepSlot, &guest::Thunk<&GrabStep, Thiscall>}});
+     {components::kComponentStepSlot, &guest::Thunk<&GrabStep, Thiscall>},
+     {kGrabBeamDrawSlot, &guest::Thunk<&GrabDraw, Thiscall>}});
 
 GrabBeamComponent& Grab(uint32_t self) { return memory::Ref<GrabBeamComponent>(self); }
 
@@ -177,6 +192,48 @@ uint8_t GrabBeamComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   return 1;
 }
 GUEST_ROUTINE(kGrabBeamUpdateAt, GrabBeamComponent::Update, Thiscall);
+
+void GrabBeamComponent::Draw(X86Context& c, uint32_t self) {
+  if (Grab(self).sweepFrames <= 0) return;
+  guest::StackFrame frame(c);
+  auto d = frame.New<math::Vec3f>();
+  auto copy = frame.New<math::Vec3f>();
+  const math::Vec3f hand = Grab(self).handPoint, tip = Grab(self).tip;
+  *d = {float(GrabRound(c, double(tip.x) - hand.x)), float(GrabRound(c, double(tip.y) - hand.y)),
+        float(GrabRound(c, double(tip.z) - hand.z))};
+  const double length = GrabRound(c, kGrabVec2Norm(c, d.address) + kGrabDrawLengthPad());
+  kN11Normalize(c, d.address, copy.address);
+  const math::Vec3f dir = *d;
+
+  // Sprites from the hands, shrinking along the beam's horizontal length.
+  const double spacing = kGrabSpriteSpacing();
+  const double fade = GrabRound(c, spacing / length);
+  double s = 0.0, f = kGrabSweepLimit();
+  if (length > 0.0) {
+    do {
+      const double size = std::max(GrabRound(c, f * kGrabSpriteSize()), double(kGrabSpriteMinSize()));
+      kGrabQueueSprite(c, float(GrabRound(c, hand.x + GrabRound(c, dir.x * s))),
+                       float(GrabRound(c, hand.y + GrabRound(c, dir.y * s))),
+                       float(GrabRound(c, hand.z + GrabRound(c, dir.z * s))), kGrabSpriteConstant(), float(size), 92,
+                       128, 196, 25, GrabSpriteTexture, 0, 0);
+      f = GrabRound(c, f - fade);
+      s = GrabRound(c, s + spacing);
+    } while (s < length);
+  }
+
+  // Sparks from around the hands to the tip.
+  auto r = frame.New<math::Vec3f>();
+  for (int i = 0; i < kGrabSparks; ++i) {
+    GrabRandomDirection(c, r.address);
+    const math::Vec3f v = *r;
+    const double x = GrabRound(c, v.x * spacing), y = GrabRound(c, v.y * spacing);
+    const double z = GrabRound(c, GrabRound(c, v.z * spacing) * kGrabSparkHeightFactor());
+    const math::Vec3f from{float(GrabRound(c, hand.x + x)), float(GrabRound(c, hand.y + y)),
+                           float(GrabRound(c, hand.z + z))};
+    kGrabQueueLine(c, from.x, from.y, from.z, tip.x, tip.y, tip.z, 100, 100, 200, 64, 0, 0, 255, 0, 0);
+  }
+}
+GUEST_ROUTINE(kGrabBeamDrawAt, GrabBeamComponent::Draw, Thiscall);
 
 uint8_t AttachGrabBeam(X86Context& c, uint32_t grabber, uint32_t target) {
   if (components::FindComponent(c, target, kGrabBeamClass.typeId()) != 0 ||

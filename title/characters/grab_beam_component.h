@@ -27,6 +27,7 @@ struct GrabBeamComponent {
   static void Destroy(X86Context& c, uint32_t self);
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
   static uint8_t Update(X86Context& c, uint32_t self, uint32_t record);
+  static void Draw(X86Context& c, uint32_t self);
 };
 static_assert(sizeof(GrabBeamComponent) == 60 && offsetof(GrabBeamComponent, sweepFrames) == 20 &&
               offsetof(GrabBeamComponent, handPoint) == 48);
@@ -42,6 +43,9 @@ inline constexpr uint32_t kGrabBeamDeletingDestructorAt = dispatch::TitleEntry(2
 inline constexpr uint32_t kGrabBeamUpdateAt = dispatch::TitleEntry(24, 0x204);
 inline constexpr uint32_t kGrabRandomFractionAt = dispatch::TitleEntry(24, 0x205);
 inline constexpr uint32_t kGrabRandomDirectionAt = dispatch::TitleEntry(24, 0x206);
+inline constexpr uint32_t kGrabBeamDrawAt = dispatch::TitleEntry(24, 0x207);
+// The component slot the owner's component list calls when the owner draws.
+inline constexpr uint32_t kGrabBeamDrawSlot = 0;
 // The impact burst of the effects layer, whose entry its own folder has not placed.
 inline constexpr uint32_t kEmitImpactBurstAt = dispatch::TitleEntry(17, 0xF80);
 
@@ -56,5 +60,15 @@ GUEST_UNLOCATED_VALUE(float, kGrabDamage, 24, 0x40018, 10.0f);
 GUEST_UNLOCATED_VALUE(float, kGrabEffectValue, 24, 0x4001C, 2.0f);
 GUEST_UNLOCATED_VALUE(float, kGrabFractionScale, 24, 0x40020, 1.0f / 65536.0f);
 GUEST_UNLOCATED_VALUE(float, kGrabDirectionFactor, 24, 0x40024, 2.0f);
+// The beam's drawing: the length pad, the sprites' spacing and sizes, the sprites' first
+// value and the sparks' height factor.
+GUEST_UNLOCATED_VALUE(float, kGrabDrawLengthPad, 24, 0x40030, 0.01f);
+GUEST_UNLOCATED_VALUE(float, kGrabSpriteSpacing, 24, 0x40034, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kGrabSpriteSize, 24, 0x40038, 1.5f);
+GUEST_UNLOCATED_VALUE(float, kGrabSpriteMinSize, 24, 0x4003C, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kGrabSpriteConstant, 24, 0x40040, 0.0f);
+GUEST_UNLOCATED_VALUE(float, kGrabSparkHeightFactor, 24, 0x40044, 2.0f);
+// The texture record of the beam's sprites.
+GUEST_UNLOCATED_GLOBAL(uint32_t, GrabSpriteTexture, 24, 0x40100, 0);
 
 }  // namespace characters

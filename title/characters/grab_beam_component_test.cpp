@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "title/characters/grab_beam_component.h"
 #include "title/characters/npc_type11.h"
 #include "title/characters/test_characters.h"
+#include "title/math/random.h"
 
 namespace characters::characters_testing {
 namespace {
@@ -94,6 +97,98 @@ TEST_F(GrabBeamTest, AMissedSweepEndsWithItsEffectsButNoSeizure) {
   EXPECT_EQ(tail[1], "pair");
   EXPECT_EQ(tail[2], "delete " + Hex(beam));
   for (const auto& l : calls) EXPECT_NE(l.rfind("damage", 0), 0u);
+}
+
+}  // namespace
+}  // namespace characters::characters_testing
+
+namespace characters::characters_testing {
+namespace {
+
+class GrabBeamDrawTest : public GrabBeamTest {
+ protected:
+  void SetUp() override {
+    GrabBeamTest::SetUp();
+    // Normalises in place and hands out a copy.
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t self, uint32_t out) {
+      math::Vec3f& v = memory::Ref<math::Vec3f>(self);
+      const double n = std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z);
+      v = {float(v.x / n), float(v.y / n), float(v.z / n)};
+      memory::Ref<math::Vec3f>(out) = v;
+      return out;
+    });
+    Fake<Cdecl, void(float, float, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t)>(
+        0x606D9, [this](float x, float y, float z, float a, float size, int32_t r, int32_t g, int32_t b, int32_t al,
+                        uint32_t tex, int32_t rot, int32_t fl) {
+          EXPECT_EQ(a, kGrabSpriteConstant());
+          EXPECT_EQ((std::vector<int32_t>{r, g, b, al, int32_t(tex), rot, fl}),
+                    (std::vector<int32_t>{92, 128, 196, 25, 0x5150, 0, 0}));
+          sprites.push_back({x, y, z, size});
+        });
+    Fake<Cdecl, void(float, float, float, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                     uint32_t, uint32_t, uint32_t)>(
+        0x5E834, [this](float ax, float ay, float az, float bx, float by, float bz, uint32_t r1, uint32_t g1, uint32_t b1,
+                        uint32_t a1, uint32_t r2, uint32_t g2, uint32_t b2, uint32_t a2, uint32_t v) {
+          EXPECT_EQ((std::vector<uint32_t>{r1, g1, b1, a1, r2, g2, b2, a2, v}),
+                    (std::vector<uint32_t>{100, 100, 200, 64, 0, 0, 255, 0, 0}));
+          lines.push_back({ax, ay, az, bx, by, bz});
+        });
+    GrabSpriteTexture = 0x5150;
+  }
+  void Draw() { Call<Thiscall, void(uint32_t)>(kGrabBeamDrawAt, beam); }
+  std::vector<std::vector<float>> sprites, lines;
+};
+
+TEST_F(GrabBeamDrawTest, NothingIsDrawnBeforeTheFirstStepHasRun) {
+  G().handPoint = {0.0f, 0.0f, 2.0f};
+  G().tip = {3.0f, 4.0f, 2.0f};
+  G().sweepFrames = 0;
+  Draw();
+  // The list's draw walk reaches it through its draw slot too.
+  Call<Thiscall, void(uint32_t)>(core::VirtualSlot(beam, kGrabBeamDrawSlot), beam);
+  EXPECT_TRUE(sprites.empty());
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(GrabBeamDrawTest, SpritesShrinkAlongTheBeamAndSparksRunFromAroundTheHandsToTheTip) {
+  G().handPoint = {0.0f, 0.0f, 2.0f};
+  G().tip = {3.0f, 4.0f, 2.0f};
+  G().sweepFrames = 3;
+  math::RandomState = 12345;
+  Call<Thiscall, void(uint32_t)>(core::VirtualSlot(beam, kGrabBeamDrawSlot), beam);
+  // The horizontal length 5 (plus the pad) at the spacing's steps from 0 to 5.
+  const double length = 5.0 + kGrabDrawLengthPad(), spacing = kGrabSpriteSpacing();
+  const size_t n = size_t(std::floor(length / spacing)) + 1;
+  ASSERT_EQ(sprites.size(), n);
+  for (size_t i = 0; i < n; ++i) {
+    const double s = spacing * double(i);
+    EXPECT_NEAR(sprites[i][0], 0.6 * s, 1e-4) << i;
+    EXPECT_NEAR(sprites[i][1], 0.8 * s, 1e-4) << i;
+    EXPECT_NEAR(sprites[i][2], 2.0, 1e-4) << i;
+    const double f = kGrabSweepLimit() - double(i) * (spacing / length);
+    EXPECT_NEAR(sprites[i][3], std::max(f * kGrabSpriteSize(), double(kGrabSpriteMinSize())), 1e-4) << i;
+  }
+  EXPECT_EQ(sprites.back()[3], kGrabSpriteMinSize());
+  ASSERT_EQ(lines.size(), 45u);
+  for (const auto& l : lines) {
+    EXPECT_LE(std::hypot(l[0], l[1]), spacing + 1e-4);
+    EXPECT_LE(std::fabs(l[2] - 2.0), spacing * kGrabSparkHeightFactor() + 1e-4);
+    EXPECT_EQ((std::vector<float>{l[3], l[4], l[5]}), (std::vector<float>{3.0f, 4.0f, 2.0f}));
+  }
+  // Three draws of the global generator per spark.
+  uint32_t r = 12345;
+  for (int i = 0; i < 135; ++i) r = r * 1664525u + 1013904223u;
+  EXPECT_EQ(math::RandomState.Get(), r);
+}
+
+TEST_F(GrabBeamDrawTest, ASteepBeamDrawsItsSpritesShortOfTheTip) {
+  G().handPoint = {0.0f, 0.0f, 0.0f};
+  G().tip = {0.3f, 0.4f, 10.0f};
+  G().sweepFrames = 1;
+  Draw();
+  // A horizontal length of 0.5: sprites at 0 and at one spacing along the steep direction.
+  ASSERT_EQ(sprites.size(), 2u);
+  EXPECT_NEAR(sprites[1][2], kGrabSpriteSpacing() * 10.0 / std::sqrt(100.25), 1e-4);
 }
 
 }  // namespace

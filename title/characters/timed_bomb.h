@@ -29,9 +29,16 @@ struct TimedBomb {
   uint32_t bombState;                 // +648 phase, countdown and blink bits below
   uint8_t tail652[4];                 // +652 the allocation's tail, not written by the class
 
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z, uint32_t heading,
+                            uint32_t properties);  // TimedBomb::TimedBomb
+  static void Destroy(X86Context& c, uint32_t self);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
   static void UpdateFrame(X86Context& c, uint32_t self);
   static void FlyStep(X86Context& c, uint32_t self);
   static void LandedStep(uint32_t self);
+  static void ArmedStep(X86Context& c, uint32_t self);
+  static void Draw(X86Context& c, uint32_t self);
+  static uint8_t IgnoresContact(X86Context& c, uint32_t self, uint32_t other);
 };
 static_assert(sizeof(TimedBomb) == 656);
 static_assert(offsetof(TimedBomb, vitals) == 88 && offsetof(TimedBomb, renderPart) == 120 &&
@@ -46,11 +53,17 @@ inline constexpr uint32_t kBombBlinkOn = 1u << 18;
 inline constexpr uint32_t kBombBlinkFramesShift = 19;        // 5 bits
 inline constexpr uint32_t kBombBlinkPeriodShift = 24;        // 5 bits
 
+uint32_t TimedBombVtable();
+
 inline constexpr uint32_t kTimedBombConstructAt = 0x125575;
+inline constexpr uint32_t kTimedBombDestroyAt = dispatch::TitleEntry(23, 0x6F0);
+inline constexpr uint32_t kTimedBombDeletingDestructorAt = dispatch::TitleEntry(23, 0x6F1);
 inline constexpr uint32_t kTimedBombUpdateFrameAt = dispatch::TitleEntry(23, 0x6F2);
 inline constexpr uint32_t kTimedBombFlyStepAt = dispatch::TitleEntry(23, 0x6F3);
 inline constexpr uint32_t kTimedBombLandedStepAt = dispatch::TitleEntry(23, 0x6F4);
 inline constexpr uint32_t kTimedBombArmedStepAt = dispatch::TitleEntry(23, 0x6F5);
+inline constexpr uint32_t kTimedBombDrawAt = dispatch::TitleEntry(23, 0x6F6);
+inline constexpr uint32_t kTimedBombIgnoresContactAt = dispatch::TitleEntry(23, 0x6F7);
 
 // The factor of each blink interval over the one before (a working choice).
 GUEST_UNLOCATED_VALUE(float, kBombBlinkDecay, 23, 0xDE000, 0.8f);
@@ -59,5 +72,17 @@ GUEST_UNLOCATED_VALUE(float, kBombEffectSize, 23, 0xDE008, 2.0f);
 GUEST_UNLOCATED_VALUE(float, kBombLandingBlend, 23, 0xDE00C, 0.1f);
 GUEST_UNLOCATED_TEXT(kBombPack, 23, 0xDE020, "bomb");
 GUEST_UNLOCATED_TEXT(kBombLandingItem, 23, 0xDE030, "bomb_land");
+GUEST_UNLOCATED_TEXT(kBombIdleItem, 23, 0xDE040, "bomb_idle");
+// Objects of this name let a flying bomb through.
+GUEST_UNLOCATED_TEXT(kBombPassThroughName, 23, 0xDE050, "bomb_thrower");
+GUEST_UNLOCATED_VALUE(float, kBombRadius, 23, 0xDE060, 1.5f);
+GUEST_UNLOCATED_VALUE(float, kBombSizeFactor, 23, 0xDE064, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kBombLightSize, 23, 0xDE068, 1.2f);
+GUEST_UNLOCATED_VALUE(float, kBombBlastRadius, 23, 0xDE06C, 12.0f);
+// The texture record of the blinking light's sprite.
+GUEST_UNLOCATED_GLOBAL(uint32_t, BombSpriteTexture, 23, 0xDE080, 0);
+
+// The model node the light blinks at.
+inline constexpr int32_t kBombLightNode = 1;
 
 }  // namespace characters
