@@ -112,6 +112,12 @@ struct NpcType05 {
   static void RunState8(X86Context& c, uint32_t self);
   static void DrainBeam(X86Context& c, uint32_t self);
   static void SeizeNearestHero(X86Context& c, uint32_t self);
+  // The wave, the hold, the fence and the rock fall.
+  static void RunState6(X86Context& c, uint32_t self);
+  static void UpdateHold(X86Context& c, uint32_t self);
+  static void CheckFence(X86Context& c, uint32_t self);
+  static void ShockFenceCrossers(X86Context& c, uint32_t self);
+  static void UpdateRockfall(X86Context& c, uint32_t self);
 };
 static_assert(sizeof(NpcType05) == 1392);
 static_assert(offsetof(NpcType05, effectPackName) == 1144 && offsetof(NpcType05, home) == 1160 &&
@@ -127,6 +133,9 @@ static_assert(offsetof(NpcType05, effectPackName) == 1144 && offsetof(NpcType05,
 
 // Points the holding prop's handle (+248) at a game object, or empties it with 0.
 void NpcType05PropSetHeldObject(X86Context& c, uint32_t prop, uint32_t object);  // AnimatedObject::SetHeldObject
+
+// A random direction of unit length, written to `out`; returns `out`.
+uint32_t RandomUnitDirection(X86Context& c, uint32_t out);
 
 // The index of the last close-attack script, shared by every instance.
 GUEST_GLOBAL(int32_t, NpcType05LastComboScript, 0x45476C);

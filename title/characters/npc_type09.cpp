@@ -35,6 +35,7 @@ const dispatch::OwnedVtable kN9Table = components::GameObjectTable(
                   {core::kSlotUpdate, &Thunk<&NpcType09::UpdateFrame, Thiscall>},
                   {core::kSlotDraw, &Thunk<&NpcType09::Draw, Thiscall>},
                   {core::kSlotContact, &Thunk<&NpcType09::OnEvent, Thiscall>},
+                  {kCharSlotHit, &Thunk<&NpcType09::OnHit, Thiscall>},
                   {kN10SlotMotion, &Thunk<&NpcType09::GetMotion, Thiscall>},
                   {kN10SlotModel, &Thunk<&NpcType09::GetModel, Thiscall>},
                   {kN10SlotRenderPart, &Thunk<&NpcType09::GetRenderPart, Thiscall>},
@@ -44,21 +45,24 @@ const dispatch::OwnedVtable kN9Table = components::GameObjectTable(
 constexpr HostFunction kN9Nothing = &Thunk<&N9StateNothing, Thiscall>;
 constexpr HostFunction kN9SetOwner = &Thunk<&NpcType09::StateSetOwner, Thiscall>;
 
-// The summon and hidden states' operations are wired in by their own family.
 const dispatch::OwnedVtable kN9StateTables[7] = {
     {"NpcType09IdleState",
      {&Thunk<&NpcType09IdleState::Enter, Thiscall>, &Thunk<&NpcType09IdleState::Exit, Thiscall>,
       &Thunk<&NpcType09IdleState::Update, Thiscall>, kN9Nothing, kN9SetOwner}},
     {"NpcType09DeathState",
      {&Thunk<&NpcType09::DeathEnter, Thiscall>, kN9Nothing, kN9Nothing, kN9Nothing, kN9SetOwner}},
-    {"NpcType09SummonState", {kN9Nothing, kN9Nothing, kN9Nothing, kN9Nothing, kN9SetOwner}},
+    {"NpcType09SummonState",
+     {&Thunk<&NpcType09SummonState::Enter, Thiscall>, &Thunk<&NpcType09SummonState::Exit, Thiscall>,
+      &Thunk<&NpcType09SummonState::Update, Thiscall>, &Thunk<&NpcType09SummonState::Draw, Thiscall>, kN9SetOwner}},
     {"NpcType09ApproachState",
      {&Thunk<&NpcType09ApproachState::Enter, Thiscall>, kN9Nothing, &Thunk<&NpcType09ApproachState::Update, Thiscall>,
       kN9Nothing, kN9SetOwner}},
     {"NpcType09AttackState",
      {&Thunk<&NpcType09AttackState::Enter, Thiscall>, &Thunk<&NpcType09AttackState::Exit, Thiscall>,
       &Thunk<&NpcType09AttackState::Update, Thiscall>, &Thunk<&NpcType09AttackState::Draw, Thiscall>, kN9SetOwner}},
-    {"NpcType09HiddenState", {kN9Nothing, kN9Nothing, kN9Nothing, kN9Nothing, kN9SetOwner}},
+    {"NpcType09HiddenState",
+     {&Thunk<&NpcType09HiddenState::Enter, Thiscall>, &Thunk<&NpcType09HiddenState::Exit, Thiscall>,
+      &Thunk<&NpcType09HiddenState::Update, Thiscall>, kN9Nothing, kN9SetOwner}},
     {"NpcType09DisplaceState",
      {&Thunk<&NpcType09DisplaceState::Enter, Thiscall>, kN9Nothing, &Thunk<&NpcType09DisplaceState::Update, Thiscall>,
       kN9Nothing, kN9SetOwner}},

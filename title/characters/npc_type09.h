@@ -45,6 +45,12 @@ struct NpcType09SummonState {
   float markMatrix[12];   // +88
   uint8_t phaseSummon;    // +136
   uint8_t pad137[3];
+
+  static void Enter(X86Context& c, uint32_t self);
+  static uint32_t Exit(X86Context& c, uint32_t self);
+  static void Update(X86Context& c, uint32_t self);
+  static void Draw(X86Context& c, uint32_t self);
+  static void SetMode(uint32_t self, int32_t mode);
 };
 static_assert(sizeof(NpcType09SummonState) == 140 && offsetof(NpcType09SummonState, markMatrix) == 88);
 
@@ -168,6 +174,10 @@ struct NpcType09HiddenState {
   int32_t duration;       // +8
   uint8_t effectSpawned;  // +12
   uint8_t pad13[3];
+
+  static void Enter(X86Context& c, uint32_t self);
+  static void Exit(X86Context& c, uint32_t self);
+  static void Update(X86Context& c, uint32_t self);
 };
 static_assert(sizeof(NpcType09HiddenState) == 16);
 
@@ -233,6 +243,9 @@ struct NpcType09 {
   static uint8_t CheckPendingState(X86Context& c, uint32_t self);
   // The decision step.
   static uint8_t ChooseAction(X86Context& c, uint32_t self);
+  // Hits and health phases.
+  static void OnHit(X86Context& c, uint32_t self, uint32_t hit);
+  static uint32_t PickHitAnimation(X86Context& c, uint32_t self, uint32_t kindFlags);
   // State operations that need nothing but the state.
   static void DeathEnter(X86Context& c, uint32_t state);
 };
@@ -297,12 +310,25 @@ inline constexpr uint32_t kNpcType09IdleSetPendingAnimationAt = NpcType09Entry(0
 inline constexpr uint32_t kNpcType09DeathEnterAt = NpcType09Entry(0x695);
 inline constexpr uint32_t kNpcType09DisplaceEnterAt = NpcType09Entry(0x696);
 inline constexpr uint32_t kNpcType09DisplaceUpdateAt = NpcType09Entry(0x697);
+// Hits and health phases.
+inline constexpr uint32_t kNpcType09OnHitAt = NpcType09Entry(0x680);
+inline constexpr uint32_t kNpcType09PickHitAnimationAt = NpcType09Entry(0x681);
+// Summon state.
+inline constexpr uint32_t kNpcType09SummonEnterAt = NpcType09Entry(0x6A0);
+inline constexpr uint32_t kNpcType09SummonExitAt = NpcType09Entry(0x6A1);
+inline constexpr uint32_t kNpcType09SummonUpdateAt = NpcType09Entry(0x6A2);
+inline constexpr uint32_t kNpcType09SummonDrawAt = NpcType09Entry(0x6A3);
+inline constexpr uint32_t kNpcType09SummonSetModeAt = NpcType09Entry(0x6A4);
 // Approach state.
 inline constexpr uint32_t kNpcType09ApproachEnterAt = NpcType09Entry(0x6B0);
 inline constexpr uint32_t kNpcType09ApproachUpdateAt = NpcType09Entry(0x6B1);
 inline constexpr uint32_t kNpcType09ApproachSetModeAt = NpcType09Entry(0x6B2);
 inline constexpr uint32_t kNpcType09ApproachStartAnimationAt = NpcType09Entry(0x6B3);
 inline constexpr uint32_t kNpcType09ApproachCountStuckAt = NpcType09Entry(0x6B4);
+// Hidden state.
+inline constexpr uint32_t kNpcType09HiddenEnterAt = NpcType09Entry(0x6E0);
+inline constexpr uint32_t kNpcType09HiddenExitAt = NpcType09Entry(0x6E1);
+inline constexpr uint32_t kNpcType09HiddenUpdateAt = NpcType09Entry(0x6E2);
 // Attack state and melee attacks.
 inline constexpr uint32_t kNpcType09AttackStateConstructAt = NpcType09Entry(0x6C0);
 inline constexpr uint32_t kNpcType09AttackStateDestroyAt = NpcType09Entry(0x6C1);

@@ -50,9 +50,37 @@ GUEST_UNLOCATED_TEXT(kN9DeathAnimation, 23, 0xD2020, "death");
 GUEST_UNLOCATED_TEXT(kN9DisplaceAnimationA, 23, 0xD2030, "displace_a");
 GUEST_UNLOCATED_TEXT(kN9DisplaceAnimationB, 23, 0xD2040, "displace_b");
 
+// Hits and health phases.
+GUEST_UNLOCATED_VALUE(float, kN9FlinchBlend, 23, 0xD0000, 0.1f);
+GUEST_UNLOCATED_VALUE(float, kN9ChanceTaunt, 23, 0xD0004, 0.1f);
+GUEST_UNLOCATED_VALUE(float, kN9ChanceRetarget, 23, 0xD0008, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kN9PhaseStep, 23, 0xD000C, 0.3333f);
+GUEST_UNLOCATED_VALUE(float, kN9ClampMargin, 23, 0xD0010, 1.0f);
+GUEST_UNLOCATED_TEXT(kN9TauntAnimation, 23, 0xD0020, "taunt");
+GUEST_UNLOCATED_TEXT(kN9FlinchAnimationA, 23, 0xD0040, "hit_heavy");
+GUEST_UNLOCATED_TEXT(kN9FlinchAnimationB, 23, 0xD0060, "hit_light");
+
 // The summon state's ground marks (looked up at construction).
 GUEST_UNLOCATED_TEXT(kN9MarkModelA, 23, 0xD4000, "summon_mark_a");
 GUEST_UNLOCATED_TEXT(kN9MarkModelB, 23, 0xD4010, "summon_mark_b");
+// The summon state: its animation, the marker times (the spawn, then each ground mark), the
+// phase-change summon's arena point, the marks' spacing and drawing scale, the push on heroes
+// near the spawn point, the dust's spread and its emitter.
+GUEST_UNLOCATED_TEXT(kN9SummonAnimation, 23, 0xD4020, "summon");
+GUEST_UNLOCATED_VALUE(float, kN9SpawnTime, 23, 0xD4040, 0.8f);
+GUEST_UNLOCATED_VALUE(float, kN9FirstMarkTime, 23, 0xD4044, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kN9MarkTime1, 23, 0xD4048, 0.9f);
+GUEST_UNLOCATED_VALUE(float, kN9MarkTime2, 23, 0xD404C, 1.3f);
+GUEST_UNLOCATED_VALUE(float, kN9ArenaX, 23, 0xD4050, 0.0f);
+GUEST_UNLOCATED_VALUE(float, kN9ArenaY, 23, 0xD4054, 0.0f);
+GUEST_UNLOCATED_VALUE(float, kN9MarkStep, 23, 0xD4058, 40.0f);
+GUEST_UNLOCATED_VALUE(float, kN9MarkScale, 23, 0xD405C, 1.5f);
+GUEST_UNLOCATED_VALUE(float, kN9PushStrength, 23, 0xD4060, 6.0f);
+GUEST_UNLOCATED_VALUE(float, kN9DustRandomScale, 23, 0xD4064, 2.0f);
+GUEST_UNLOCATED_DATA(kN9DustEmitter, 23, 0xD4100, 88);
+
+// Hidden state.
+GUEST_UNLOCATED_TEXT(kN9ReappearSound, 23, 0xDC000, "npc09_reappear");
 
 // Approach state.
 GUEST_UNLOCATED_TEXT(kN9WalkAnimationA, 23, 0xD6000, "walk");

@@ -20,6 +20,7 @@ struct Vec3f {
   static double LengthSquared(const X86Context& c, uint32_t self);
   static uint32_t Normalize(X86Context& c, uint32_t self, uint32_t result);
   static uint32_t Add(uint32_t self, uint32_t result, uint32_t b);
+  static uint32_t Construct(uint32_t self);  // Vec3f::Vec3f, powers/element_initialisers.cpp
 };
 static_assert(sizeof(Vec3f) == 12 && offsetof(Vec3f, z) == 8);
 
