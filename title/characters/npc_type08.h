@@ -79,6 +79,7 @@ struct NpcType08 {
                             uint32_t properties);  // NpcType08::NpcType08
   static void Destroy(X86Context& c, uint32_t self);
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+  static uint32_t GetParts(uint32_t self);
   // The frame update, the state entries and the short states.
   static void UpdateFrame(X86Context& c, uint32_t self);
   static void Start(X86Context& c, uint32_t self);
