@@ -4,6 +4,7 @@
 #include "title/characters/spawner_machine.h"
 
 #include <cmath>
+#include <utility>
 
 #include "host/runtime/fpu.h"
 #include "title/characters/character_calls.h"
