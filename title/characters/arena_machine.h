@@ -78,9 +78,9 @@ static_assert(offsetof(ArenaMachine, partner) == 92 && offsetof(ArenaMachine, wo
 
 uint32_t ArenaMachineVtable();
 
-// The partner's three flag bytes, after its mode word. No description of the partner's class
-// places them; they are taken to follow a mode word at +92, as the level's listed objects keep
-// theirs. An empty partner (the null object) is never written.
+// The partner's three flag bytes, after its mode word. The partner's class is not known here:
+// they are taken to follow a mode word at +92, where the level's listed objects keep theirs. An
+// empty partner (the null object) is never written.
 inline constexpr uint32_t kArenaMachinePartnerFlags = 96;
 void ArenaMachineSetPartnerFlags(X86Context& c, uint32_t machine, uint8_t first, uint8_t second, uint8_t third);
 
