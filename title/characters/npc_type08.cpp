@@ -41,7 +41,8 @@ const dispatch::OwnedVtable kNpc08Table =
     Npc08MakeTable({{kCharSlotDelete, &guest::Thunk<&NpcType08::DeletingDestructor, Thiscall>},
                     {core::kSlotUpdate, &guest::Thunk<&NpcType08::UpdateFrame, Thiscall>},
                     {core::kSlotContact, &guest::Thunk<&NpcType08::AttachTo, Thiscall>},
-                    {kCharSlotHit, &guest::Thunk<&NpcType08::OnHit, Thiscall>}},
+                    {kCharSlotHit, &guest::Thunk<&NpcType08::OnHit, Thiscall>},
+                    {kCharSlotParts, &guest::Thunk<&NpcType08::GetParts, Thiscall>}},
                    std::make_integer_sequence<uint32_t, kNpc08SlotCount>());
 
 // The glow cue of the heal.
@@ -96,5 +97,10 @@ uint32_t NpcType08::DeletingDestructor(X86Context& c, uint32_t self, uint32_t fl
   return self;
 }
 GUEST_ROUTINE(kNpc08Entry(0x261), NpcType08::DeletingDestructor, guest::Thiscall);
+
+// The model accessor hands out the character's parts block itself, which keeps its action
+// controller and target slots where the character routines look for them.
+uint32_t NpcType08::GetParts(uint32_t self) { return self + uint32_t(offsetof(members::Character, parts)); }
+GUEST_ROUTINE(kNpc08Entry(0x262), NpcType08::GetParts, guest::Thiscall);
 
 }  // namespace characters

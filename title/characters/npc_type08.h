@@ -10,6 +10,7 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
+#include "title/characters/arena_machine.h"
 #include "title/math/vector.h"
 #include "title/members/character.h"
 
@@ -78,6 +79,7 @@ struct NpcType08 {
                             uint32_t properties);  // NpcType08::NpcType08
   static void Destroy(X86Context& c, uint32_t self);
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+  static uint32_t GetParts(uint32_t self);
   // The frame update, the state entries and the short states.
   static void UpdateFrame(X86Context& c, uint32_t self);
   static void Start(X86Context& c, uint32_t self);
@@ -202,13 +204,13 @@ GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading11, 24, 0x4C200 + 22, int16_t(
 // reads and writes after its game object.
 inline constexpr uint32_t kNpc08SlotSetMode = 33;
 inline constexpr uint32_t kNpc08SlotOnLinked = 30;
-inline constexpr uint32_t kNpc08MachineCycleOpen = 88;
-inline constexpr uint32_t kNpc08MachineCounting = 89;
-inline constexpr uint32_t kNpc08MachinePartner = 92;
-inline constexpr uint32_t kNpc08MachineEmitting = 168;
-inline constexpr uint32_t kNpc08MachineEmitAlways = 169;
+inline constexpr uint32_t kNpc08MachineCycleOpen = offsetof(ArenaMachine, cycleOpen);
+inline constexpr uint32_t kNpc08MachineCounting = offsetof(ArenaMachine, counting);
+inline constexpr uint32_t kNpc08MachinePartner = offsetof(ArenaMachine, partner);
+inline constexpr uint32_t kNpc08MachineEmitting = offsetof(ArenaMachine, emitting);
+inline constexpr uint32_t kNpc08MachineEmitAlways = offsetof(ArenaMachine, emitAlways);
 // ArenaMachine::Activate, reached through its entry.
-inline constexpr uint32_t kNpc08MachineActivateAt = dispatch::TitleEntry(24, 0x490);
+inline constexpr uint32_t kNpc08MachineActivateAt = kArenaMachineActivateAt;
 // NpcType08::ArenaCommand, the level's commands to the arena.
 inline constexpr uint32_t kNpc08ArenaCommandAt = 0x138C40;
 void NpcType08ArenaCommand(X86Context& c, uint32_t self, int32_t command);

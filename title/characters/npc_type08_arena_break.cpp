@@ -23,11 +23,12 @@ constexpr int32_t kArenaBreakCountdown = 480;
 
 NpcType08Arena& BreakArena(uint32_t self) { return memory::Ref<NpcType08Arena>(self); }
 
-// The machine's sparks start again, every emitter at its own chance. The machine's partner's
-// flag bytes are left alone: their place in the partner is not known.
+// The machine's partner's flags all go up and the machine's sparks start again, every emitter
+// at its own chance.
 void BreakRestartMachine(X86Context& c, uint32_t self) {
   const uint32_t machine = kWorldHandleGet(c, self + uint32_t(offsetof(NpcType08Arena, machine)));
   if (machine == core::kNullGameObject) return;
+  ArenaMachineSetPartnerFlags(c, machine, 1, 1, 1);
   memory::Store8(machine + kNpc08MachineEmitting, 1);
   memory::Store8(machine + kNpc08MachineEmitAlways, 0);
 }

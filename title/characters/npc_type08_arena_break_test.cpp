@@ -52,6 +52,9 @@ class NpcType08ArenaBreakTest : public CharactersTest {
     });
     machine = Object("machine");
     targets[arena + uint32_t(offsetof(NpcType08Arena, machine))] = machine;
+    partner = Object("partner");
+    memory::FillGuest(partner + kArenaMachinePartnerFlags, 0x5A, 3);
+    targets[machine + kNpc08MachinePartner] = partner;
     const uint32_t objects = arena + uint32_t(offsetof(NpcType08Arena, levelObjects));
     targets[objects] = Object("first");
     targets[objects + 8] = Object("third");
@@ -66,7 +69,8 @@ class NpcType08ArenaBreakTest : public CharactersTest {
   }
   void Play() { Call<Thiscall, void(uint32_t)>(kNpc08ArenaPlayBreakSequenceAt, arena); }
   NpcType08Arena& A() { return memory::Ref<NpcType08Arena>(arena); }
-  uint32_t arena = 0, machine = 0;
+  uint32_t PartnerFlags() { return memory::Load32(partner + kArenaMachinePartnerFlags) & 0xFFFFFF; }
+  uint32_t arena = 0, machine = 0, partner = 0;
   std::map<uint32_t, uint32_t> targets;
   std::vector<math::Vec3f> particles;
 };
@@ -74,6 +78,7 @@ class NpcType08ArenaBreakTest : public CharactersTest {
 TEST_F(NpcType08ArenaBreakTest, APauseThenTheRingThenTheSoundAndTheWideningAndTheFinish) {
   for (int i = 0; i < 60; ++i) Play();
   EXPECT_TRUE(particles.empty() && calls.empty());
+  EXPECT_EQ(PartnerFlags(), 0x5A5A5Au);
   EXPECT_EQ(Npc08BreakSequenceFrames.Get(), 60);
   Play();  // 61: 43 chords of 10 particles at the unchanged radius
   ASSERT_EQ(particles.size(), 430u);
@@ -95,6 +100,7 @@ TEST_F(NpcType08ArenaBreakTest, APauseThenTheRingThenTheSoundAndTheWideningAndTh
   calls.clear();
   memory::Store8(machine + kNpc08MachineEmitAlways, 1);
   A().trapped = 1;
+  EXPECT_EQ(PartnerFlags(), 0x5A5A5Au);
   Play();  // 361: the finish
   EXPECT_EQ(calls, (std::vector<std::string>{"lower 0", "mode third 1"}));
   EXPECT_EQ(A().confineRadius, kNpc08RingRestRadius());
@@ -102,6 +108,7 @@ TEST_F(NpcType08ArenaBreakTest, APauseThenTheRingThenTheSoundAndTheWideningAndTh
   EXPECT_EQ(A().mode, 1);
   EXPECT_EQ(A().drawPending, 0);
   EXPECT_EQ(A().countdown, 480);
+  EXPECT_EQ(PartnerFlags(), 0x010101u);
   EXPECT_EQ(memory::Load8(machine + kNpc08MachineEmitting), 1);
   EXPECT_EQ(memory::Load8(machine + kNpc08MachineEmitAlways), 0);
 }
@@ -119,6 +126,7 @@ TEST_F(NpcType08ArenaBreakTest, AWallLoweredAfterTheSoundEndsTheSequenceWithoutA
   A().active = 0;
   Play();
   EXPECT_TRUE(particles.empty() && calls.empty());
+  EXPECT_EQ(PartnerFlags(), 0x010101u);
   EXPECT_EQ(Npc08BreakSequenceFrames.Get(), 0);
   EXPECT_EQ(A().confineRadius, kNpc08RingRestRadius());
   EXPECT_EQ(A().mode, 1);

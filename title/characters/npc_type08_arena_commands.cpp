@@ -61,9 +61,9 @@ void NpcType08ArenaCommand(X86Context& c, uint32_t self, int32_t command) {
       CmdArena(arena).modeValue = 0.0f;
       kArenaCmdShowMessage(c, arena, 2, 1);
       CmdArena(arena).commandValue = 0;
-      // The machine's partner's flag bytes are left alone: their place in the partner is not
-      // known. Without a machine there are no emission flags to clear.
+      // Without a machine there is no partner and no emission flags to clear.
       if (const uint32_t machine = CmdMachine(c, arena)) {
+        ArenaMachineSetPartnerFlags(c, machine, 0, 0, 1);
         memory::Store8(machine + kNpc08MachineEmitting, 0);
         memory::Store8(machine + kNpc08MachineEmitAlways, 0);
       }

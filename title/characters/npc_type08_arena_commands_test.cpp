@@ -105,8 +105,12 @@ TEST_F(NpcType08ArenaCommandTest, TheTrapCommandSwitchesTheObjectsAndSilencesThe
   A().commandValue = 4;
   A().modeValue = 2.0f;
   Npc08CommandCounter = 1;
+  const uint32_t partner = Object("partner");
+  memory::FillGuest(partner + kArenaMachinePartnerFlags, 0x5A, 3);
+  targets[machine + kNpc08MachinePartner] = partner;
   Command(1);
   EXPECT_EQ(calls, (std::vector<std::string>{"mode third -1", "mode second -1", "mode first -1", "message 4B0 2 1"}));
+  EXPECT_EQ(memory::Load32(partner + kArenaMachinePartnerFlags) & 0xFFFFFF, 0x010000u);
   EXPECT_EQ(A().mode, 4);
   EXPECT_EQ(A().modeValue, 0.0f);
   EXPECT_EQ(A().commandValue, 0);

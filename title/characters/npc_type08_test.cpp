@@ -192,6 +192,9 @@ TEST_F(NpcType08Test, ConstructionBuildsTheArenaAndTheHealCueAndSetsTheClassValu
   EXPECT_EQ(calls, (std::vector<std::string>{"character 1C831C 1 2 3 4000 5150", "arena 4B0", "cue npc 200DC00 10 50 1 11",
                                              "list10 npc", "J npc 101"}));
   EXPECT_EQ(memory::Load32(npc), NpcType08Vtable());
+  // The model accessor hands out the parts block.
+  const uint32_t parts = memory::Load32(NpcType08Vtable() + 4 * 35);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(parts, npc)), npc + 88);
   EXPECT_EQ(N().startPending, 1);
   for (uint32_t k = 1145; k < 1152; ++k) EXPECT_EQ(memory::Load8(npc + k), 0) << k;
   EXPECT_EQ(N().previousState, -1);
