@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "host/runtime/fpu.h"
+#include "title/math/angles.h"
 #include "title/math/constants.h"
 #include "title/math/matrix.h"
 #include "title/math/vector.h"
@@ -8,8 +9,8 @@
 namespace math {
 namespace {
 
-constexpr guest::Entry<0x3748B, guest::Cdecl, double(int32_t angle)> kMatricesCosAngle16;
-constexpr guest::Entry<0x37520, guest::Cdecl, double(int32_t angle)> kMatricesSinAngle16;
+constexpr guest::InlineEntry<0x3748B, guest::Cdecl, double(int32_t angle), &CosAngle16> kMatricesCosAngle16;
+constexpr guest::InlineEntry<0x37520, guest::Cdecl, double(int32_t angle), &SinAngle16> kMatricesSinAngle16;
 constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kMatricesVec3fNormalize;
 
 Matrix33& M33(uint32_t a) { return memory::Ref<Matrix33>(a); }
