@@ -26,8 +26,12 @@
 //     constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t out)>
 //         kVec3fNormalize;
 //     kVec3fNormalize(c, v, out);
+//
+// A small routine whose definition the caller can see may be named through an InlineEntry
+// (below), which runs it in line for as long as its own binding is the one at the entry.
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -419,7 +423,12 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
     [&]<size_t... I>(std::index_sequence<I...>) {
       ((I < Conv::kRegCount ? P::template Write<I>(c, args) : void()), ...);
     }(std::index_sequence_for<A...>());
-    const uint32_t esp = c.esp;
+    uint32_t esp = c.esp;
+    // The stack pointer is read on its own. Merged into one wide load with the registers
+    // beside it (to keep ebx, ebp and esi), it would be read just after the caller's own
+    // direct call lowered it with a 4-byte store, which the processor cannot forward to a
+    // wider load: a stall on every nested call.
+    asm("" : "+r"(esp));
     if constexpr (kLowered) {
       const uint32_t frame = esp - kFrameBytes;
       if constexpr (kStackWords)
@@ -613,6 +622,63 @@ struct Entry<Address, Conv, R(A...)> {
   }
 };
 
+// The frame of the bindings a file makes (TypedFrame in the title's folders, whose build
+// defines HVN_TITLE_BINDINGS; GuestFrame in host code).
+#ifdef HVN_TITLE_BINDINGS
+#define HVN_BINDING_FRAME ::guest::TypedFrame
+#else
+#define HVN_BINDING_FRAME ::guest::GuestFrame
+#endif
+
+// A routine of another family whose C++ definition the caller can see (an earlier folder's,
+// defined inline in its header), named by its guest entry and its function. While the entry
+// holds that function's own binding, a call runs the function as a direct call does, in line
+// in the caller, so a small routine costs what its body costs. Anything else bound there (a
+// test's fake, an override, another routine, a virtual) or nothing at all takes the entry's
+// ordinary path, with the same traps. The check costs one comparison a call: the table's
+// generation against the one this entry last found its binding in.
+//
+//     constexpr guest::InlineEntry<0x14616, guest::Cdecl, double(float x), &InvSqrtApprox> kInvSqrt;
+//
+// The view must be the function's own; the caller's view is recorded and checked as an
+// Entry's is.
+template <uint32_t Address, class Conv, class Sig, auto Fn, class Frame = HVN_BINDING_FRAME>
+struct InlineEntry;
+template <uint32_t Address, class Conv, class R, class... A, auto Fn, class Frame>
+struct InlineEntry<Address, Conv, R(A...), Fn, Frame> {
+  static constexpr uint32_t kAddress = Address;
+  using Convention = Conv;
+  using Sig = R(A...);
+  using Own = Direct<Fn, Conv, Frame>;
+  static_assert(std::is_same_v<typename Own::View, R(A...)>, "an inline entry's view is its function's own");
+
+  [[gnu::always_inline]] R operator()(X86Context& c, A... args) const {
+    (void)&detail::CallerRecord<Address, Conv, R(A...), detail::ThisFile>::kRecorded;
+    if (checkedIn_.load(std::memory_order_relaxed) != dispatch::Generation()) [[unlikely]] {
+      if (!CheckIn()) return Elsewhere(c, args...);
+    }
+    return DirectCall<Fn, Conv, Frame, R(A...)>::Call(c, Address, args...);
+  }
+
+  // Whether the last call ran the function in line and the table has not changed since.
+  static bool InLine() { return checkedIn_.load(std::memory_order_relaxed) == dispatch::Generation(); }
+
+ private:
+  // Whether the entry holds the function's own binding now; if so, remembers the generation
+  // it was found in (read first, so that a change made meanwhile is found on the next call).
+  [[gnu::noinline, gnu::cold]] static bool CheckIn() {
+    const uint32_t generation = dispatch::Generation();
+    using View = typename Caller<Conv, R(A...)>::View;
+    if (dispatch::detail::DirectAt(Address, &View::kId) != &Own::kForm) return false;
+    checkedIn_.store(generation, std::memory_order_relaxed);
+    return true;
+  }
+  [[gnu::noinline]] static R Elsewhere(X86Context& c, A... args) {
+    return Caller<Conv, R(A...)>::Call(c, Address, args...);
+  }
+  static inline std::atomic<uint32_t> checkedIn_{0};
+};
+
 // Guest stack space for locals whose address is handed to other guest code. The space
 // is zero-filled and given back when the frame goes out of scope.
 class StackFrame {
@@ -641,14 +707,6 @@ class StackFrame {
 
 #define HVN_CONCAT_INNER(a, b) a##b
 #define HVN_CONCAT(a, b) HVN_CONCAT_INNER(a, b)
-
-// The frame of the bindings a file makes (TypedFrame in the title's folders, whose build
-// defines HVN_TITLE_BINDINGS; GuestFrame in host code).
-#ifdef HVN_TITLE_BINDINGS
-#define HVN_BINDING_FRAME ::guest::TypedFrame
-#else
-#define HVN_BINDING_FRAME ::guest::GuestFrame
-#endif
 
 // Binds a translated routine to its guest entry. Write it next to the definition. The
 // convention comes last and may contain commas.

@@ -485,4 +485,111 @@ TEST_F(BindTest, OtherViewsAndUnboundEntriesGoThroughTheTable) {
   EXPECT_GUEST_TRAP(kNothing(c), "no translated function for indirect-call target FD1FFC14");
 }
 
+// Inline entries: the routine's own binding runs in line in the caller; anything else put at
+// the entry is called as through an Entry.
+constexpr uint32_t kInlineSecondAt = dispatch::UnlocatedEntry(0x3FF09);
+[[maybe_unused]] const guest::Binding<&TypedProbe, guest::Thiscall, guest::TypedFrame> kTypedProbeSecondBinding(
+    kInlineSecondAt, "TypedProbe", dispatch::Kind::Translated, __FILE__, __LINE__);
+
+// The words of PlainWide the other way round; bound nowhere.
+uint64_t SwappedWide(uint32_t self, uint32_t v) { return (uint64_t(self) << 32) | v; }
+
+using TypedProbeView = uint32_t(uint32_t, uint32_t);
+constexpr guest::InlineEntry<kTypedAt, guest::Thiscall, TypedProbeView, &TypedProbe, guest::TypedFrame> kTypedInLine;
+
+// What a fake at a TypedProbe entry was given.
+struct InlineFakeSeen {
+  int calls = 0;
+  uint32_t self = 0, n = 0;
+};
+
+// In line, the routine does to the context and the guest stack what the direct call through an
+// Entry does; a fake put in afterwards takes the calls until it is taken out again.
+TEST_F(BindTest, AnInlineEntryRunsItsRoutineUntilSomethingElseIsBoundThere) {
+  Scramble(c);
+  EXPECT_EQ(kTyped(c, 0x1000u, 7u), 0x1007u);
+  const TypedSeen seenDirect = g_typedSeen;
+  const CallState afterDirect = StateOf(c);
+  Scramble(c);
+  g_typedSeen = {};
+  EXPECT_EQ(kTypedInLine(c, 0x1000u, 7u), 0x1007u);
+  EXPECT_TRUE(decltype(kTypedInLine)::InLine());
+  EXPECT_EQ(g_typedSeen.esp, seenDirect.esp);
+  EXPECT_EQ(g_typedSeen.eip, kTypedAt);
+  EXPECT_EQ(g_typedSeen.returnWord, seenDirect.returnWord);
+  EXPECT_EQ(g_typedSeen.ebx, 0xB1u);
+  EXPECT_TRUE(StateOf(c) == afterDirect);
+  EXPECT_EQ(memory::Load32(kStackTop - 4), 0x5107u);  // the routine's write into its slot
+
+  InlineFakeSeen seen;
+  const HostFunction routine = dispatch::FindFunction(kTypedAt);
+  Fake<guest::Thiscall, TypedProbeView>(kTypedAt, [&seen](uint32_t self, uint32_t n) {
+    seen = {seen.calls + 1, self, n};
+    return 0xFA4Eu;
+  });
+  EXPECT_EQ(kTypedInLine(c, 0x2000u, 9u), 0xFA4Eu);
+  EXPECT_EQ(seen.calls, 1);
+  EXPECT_EQ(seen.self, 0x2000u);
+  EXPECT_EQ(seen.n, 9u);
+  EXPECT_FALSE(decltype(kTypedInLine)::InLine());
+  EXPECT_EQ(c.esp, kStackTop);
+  dispatch::Replace(kTypedAt, routine);
+  EXPECT_EQ(kTypedInLine(c, 0x3000u, 5u), 0x3005u);
+  EXPECT_EQ(seen.calls, 1);
+  EXPECT_TRUE(decltype(kTypedInLine)::InLine());
+}
+
+// The other order: a fake already there at the entry's first call; the routine's binding back
+// after it.
+TEST_F(BindTest, AnInlineEntryFirstCalledWhileFakedReachesTheFake) {
+  constexpr guest::InlineEntry<kInlineSecondAt, guest::Thiscall, TypedProbeView, &TypedProbe, guest::TypedFrame>
+      kSecond;
+  InlineFakeSeen seen;
+  const HostFunction routine = dispatch::FindFunction(kInlineSecondAt);
+  Fake<guest::Thiscall, TypedProbeView>(kInlineSecondAt, [&seen](uint32_t self, uint32_t n) {
+    seen = {seen.calls + 1, self, n};
+    return 0xFA4Eu;
+  });
+  EXPECT_EQ(kSecond(c, 0x2000u, 9u), 0xFA4Eu);
+  EXPECT_EQ(kSecond(c, 0x2100u, 3u), 0xFA4Eu);
+  EXPECT_EQ(seen.calls, 2);
+  EXPECT_EQ(seen.self, 0x2100u);
+  EXPECT_EQ(seen.n, 3u);
+  dispatch::Replace(kInlineSecondAt, routine);
+  EXPECT_EQ(kSecond(c, 0x3000u, 5u), 0x3005u);
+  EXPECT_EQ(seen.calls, 2);
+  EXPECT_TRUE(decltype(kSecond)::InLine());
+}
+
+// Another routine's binding at the entry, the same routine bound in another frame, and an entry
+// with nothing bound: each is reached as through an Entry, the last with the same trap.
+TEST_F(BindTest, AnInlineEntryCallsWhateverElseIsBoundAsAnEntryDoes) {
+  const HostFunction old = dispatch::Replace(kSpareAt, &guest::Thunk<&PlainWide, guest::Thiscall>);
+  constexpr guest::InlineEntry<kSpareAt, guest::Thiscall, uint64_t(uint32_t, uint32_t), &SwappedWide> kSpareInLine;
+  EXPECT_EQ(kSpareInLine(c, 3u, 4u), 0x0000000400000003u);  // PlainWide's result
+  EXPECT_FALSE(decltype(kSpareInLine)::InLine());
+  EXPECT_EQ(c.esp, kStackTop);
+
+  constexpr guest::InlineEntry<kTypedAt, guest::Thiscall, TypedProbeView, &TypedProbe, guest::GuestFrame> kOtherFrame;
+  Scramble(c);
+  EXPECT_EQ(kOtherFrame(c, 0x1000u, 7u), 0x1007u);
+  EXPECT_FALSE(decltype(kOtherFrame)::InLine());
+  EXPECT_EQ(g_typedSeen.esp, kStackTop - 8);
+  EXPECT_EQ(c.esp, kStackTop);
+
+  dispatch::Replace(kSpareAt, old);
+  EXPECT_GUEST_TRAP(kSpareInLine(c, 3u, 4u), "no translated function for indirect-call target FD1FFC10");
+  constexpr guest::InlineEntry<kUnboundAt, guest::Thiscall, uint64_t(uint32_t, uint32_t), &PlainWide> kUnbound;
+  EXPECT_GUEST_TRAP(kUnbound(c, 1u, 2u), "no translated function for indirect-call target FD1FFC14");
+}
+
+// A caller's view through an inline entry is recorded for the program's contract check.
+TEST_F(BindTest, AnInlineEntryRecordsItsCallersView) {
+  const contracts::Contract own = guest::Binding<&TypedProbe, guest::Thiscall>::kContract;
+  bool found = false;
+  for (const contracts::CallerView& view : contracts::CallerViews())
+    if (view.address == kInlineSecondAt) found = found || contracts::Mismatch(view.contract, own).empty();
+  EXPECT_TRUE(found);
+}
+
 }  // namespace

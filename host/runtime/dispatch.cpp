@@ -22,6 +22,8 @@ HostFunction detail::codeTable[kCodeSize];
 HostFunction detail::callbackTable[kHostCallbackCount];
 const DirectBinding* detail::codeDirect[kCodeSize];
 const DirectBinding* detail::callbackDirect[kHostCallbackCount];
+// Constant-initialised, so registrations made by earlier static initialisers count.
+std::atomic<uint32_t> detail::generation{1};
 
 namespace {
 HostFunction* const g_code = detail::codeTable;
@@ -46,6 +48,13 @@ Side& side() {
 exports::Export g_exports[kKernelExportCount];
 
 bool InCode(uint32_t a) { return a - kCodeBegin < kCodeSize; }
+
+// Marks a change to the table, after the change is written (callers that read the new
+// generation see the new contents). Skips 0, which no caller ever checked in.
+void Changed() {
+  if (detail::generation.fetch_add(1, std::memory_order_acq_rel) + 1 == 0)
+    detail::generation.fetch_add(1, std::memory_order_acq_rel);
+}
 
 // The direct form belonging to a table entry, or null (a raw routine, a fake, a callback).
 const DirectBinding* DirectOf(Side& s, HostFunction fn) {
@@ -89,6 +98,7 @@ void Register(uint32_t address, HostFunction fn, const char* name, Kind kind) {
     detail::callbackDirect[(address - kHostCallbackBase) / 4] = DirectOf(s, fn);
     s.names[address] = name;
     s.kinds[address] = kind;
+    Changed();
     return;
   }
   if (!InCode(address)) {
@@ -116,6 +126,7 @@ void Register(uint32_t address, HostFunction fn, const char* name, Kind kind) {
   detail::codeDirect[address - kCodeBegin] = DirectOf(s, fn);
   s.names[address] = name;
   s.kinds[address] = kind;
+  Changed();
 }
 
 std::vector<std::string> RegistrationConflicts() {
@@ -163,6 +174,7 @@ void RegisterDirect(const DirectBinding* direct) {
   Side& s = side();
   std::lock_guard lock(s.mutex);
   s.directs.emplace(direct->thunk, direct);
+  Changed();
 }
 
 HostFunction Replace(uint32_t address, HostFunction fn) {
@@ -173,11 +185,13 @@ HostFunction Replace(uint32_t address, HostFunction fn) {
   if (InCode(address)) {
     HostFunction old = std::exchange(g_code[address - kCodeBegin], fn);
     detail::codeDirect[address - kCodeBegin] = DirectOf(s, fn);
+    Changed();
     return old;
   }
   if (address - kHostCallbackBase < kHostCallbackCount * 4 && !(address & 3)) {
     HostFunction old = std::exchange(g_callbacks[(address - kHostCallbackBase) / 4], fn);
     detail::callbackDirect[(address - kHostCallbackBase) / 4] = DirectOf(s, fn);
+    Changed();
     return old;
   }
   return nullptr;
@@ -226,6 +240,7 @@ uint32_t RegisterHostCallback(HostFunction fn, const char* name) {
     return 0;
   }
   g_callbacks[index] = fn;
+  Changed();
   uint32_t address = kHostCallbackBase + 4 * index;
   Side& s = side();
   std::lock_guard lock(s.mutex);

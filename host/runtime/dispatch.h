@@ -7,6 +7,7 @@
 // Two further ranges are not memory but stand for host functions: kernel exports
 // (0xFE000000 + 4 * ordinal) and host callbacks (0xFD000000 + 4 * index).
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -89,7 +90,15 @@ struct DirectBinding {
 // Registers a binding's direct form (bindings do, while static objects are built).
 void RegisterDirect(const DirectBinding* direct);
 
+// The table's generation: a number that changes whenever anything it holds changes (a
+// binding, an override, a direct form, a host callback, a fake put in or taken out, a virtual
+// bound or unbound). A caller that checked what an address holds may rely on that check for as
+// long as the generation stays the one it checked in (guest::InlineEntry does), so that each
+// call costs one comparison rather than a lookup. It never reads 0.
+inline uint32_t Generation();
+
 namespace detail {
+extern std::atomic<uint32_t> generation;
 extern HostFunction codeTable[];
 extern HostFunction callbackTable[];
 extern const DirectBinding* codeDirect[];
@@ -124,6 +133,8 @@ inline HostFunction Lookup(uint32_t target) {
   return d && d->view == view && d->thunk == fn ? d : nullptr;
 }
 }  // namespace detail
+
+inline uint32_t Generation() { return detail::generation.load(std::memory_order_acquire); }
 
 // Calls the function at target: pushes the return address, runs it, and returns when it
 // returns (it pops the return address and, for callee-pops routines, its arguments).

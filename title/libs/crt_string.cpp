@@ -137,7 +137,7 @@ uint32_t Strstr(X86Context& c, uint32_t text, uint32_t pattern) {
 }
 GUEST_OVERRIDE(libs::kStrstrAt, Strstr, guest::Cdecl);
 
-int32_t Tolower(int32_t character) { return character >= 'A' && character <= 'Z' ? character + 32 : character; }
+// Defined in the header, so that callers that can see it run it in line (guest::InlineEntry).
 GUEST_OVERRIDE(libs::kTolowerAt, Tolower, guest::Cdecl);
 
 int32_t Toupper(int32_t character) { return character >= 'a' && character <= 'z' ? character - 32 : character; }

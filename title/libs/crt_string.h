@@ -24,7 +24,7 @@ int32_t Strnicmp(const X86Context& c, uint32_t a, uint32_t b, uint32_t count);
 uint32_t Strchr(const X86Context& c, uint32_t text, int32_t character);
 uint32_t Strrchr(const X86Context& c, uint32_t text, int32_t character);
 uint32_t Strstr(X86Context& c, uint32_t text, uint32_t pattern);
-int32_t Tolower(int32_t character);
+inline int32_t Tolower(int32_t character) { return character >= 'A' && character <= 'Z' ? character + 32 : character; }
 int32_t Toupper(int32_t character);
 // Nonzero (the runtime's digit class bit) for '0'..'9'.
 inline constexpr int32_t kDigitClass = 4;

@@ -59,23 +59,7 @@ GUEST_ROUTINE(0x1436F, Powf, guest::Cdecl);
 double Fmodf(float a, float b) { return std::fmod(double(a), double(b)); }
 GUEST_ROUTINE(0x14302, Fmodf, guest::Cdecl);
 
-// The raw estimate, no refinement step. The result's bits also stay in the argument slot,
-// where the routine built them.
-double InvSqrtApprox(X86Context& c, float x) {
-  int32_t word;
-  std::memcpy(&word, &x, 4);
-  double u = double(word);
-  if (word < 0) u = fpu::Round(c, u + double(kTwoTo32()));
-  double r = fpu::Round(c, double(kInvSqrtFactor()) * u);
-  r = fpu::Round(c, r + double(kInvSqrtOffset()));
-  // The truncated value's low word are the result's bits. While the value fits in 32 bits the
-  // SSE unit's own truncation gives them without a trip through the integer registers.
-  const float result = std::fabs(r) < 2147483648.0
-                           ? _mm_cvtss_f32(_mm_castsi128_ps(_mm_cvttpd_epi32(_mm_set_sd(r))))
-                           : std::bit_cast<float>(fpu::Truncate(r));
-  memory::StoreF32(c.esp + 4, result);
-  return result;
-}
+// Defined in the header, so that callers that can see it run it in line (guest::InlineEntry).
 GUEST_ROUTINE(0x14616, InvSqrtApprox, guest::Cdecl);
 
 uint32_t ClearBlock48(uint32_t block) {

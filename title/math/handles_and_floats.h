@@ -3,11 +3,18 @@
 // hit record, a field accessor, and float wrappers over the C runtime with the bit-trick
 // inverse square root.
 
+#include <emmintrin.h>
+
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/fpu.h"
 #include "host/runtime/globals.h"
+#include "host/runtime/memory.h"
 
 namespace math {
 
@@ -48,7 +55,23 @@ GUEST_IMAGE_VALUE(float, kTwoTo32, 0x1B47A0);
 uint32_t GetWord44(uint32_t self);
 double Powf(float a, float b);
 double Fmodf(float a, float b);
-double InvSqrtApprox(X86Context& c, float x);
+// The raw estimate, no refinement step. The result's bits also stay in the argument slot,
+// where the routine built them.
+inline double InvSqrtApprox(X86Context& c, float x) {
+  int32_t word;
+  std::memcpy(&word, &x, 4);
+  double u = double(word);
+  if (word < 0) u = fpu::Round(c, u + double(kTwoTo32()));
+  double r = fpu::Round(c, double(kInvSqrtFactor()) * u);
+  r = fpu::Round(c, r + double(kInvSqrtOffset()));
+  // The truncated value's low word are the result's bits. While the value fits in 32 bits the
+  // SSE unit's own truncation gives them without a trip through the integer registers.
+  const float result = std::fabs(r) < 2147483648.0
+                           ? _mm_cvtss_f32(_mm_castsi128_ps(_mm_cvttpd_epi32(_mm_set_sd(r))))
+                           : std::bit_cast<float>(fpu::Truncate(r));
+  memory::StoreF32(c.esp + 4, result);
+  return result;
+}
 uint32_t ClearBlock48(uint32_t block);
 
 }  // namespace math

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "host/runtime/fpu.h"
+#include "title/math/angles.h"
 #include "title/math/constants.h"
 #include "title/math/matrix.h"
 #include "title/math/vector.h"
@@ -8,8 +9,8 @@
 namespace math {
 namespace {
 
-constexpr guest::Entry<0x3748B, guest::Cdecl, double(int32_t angle)> kMatricesCosAngle16;
-constexpr guest::Entry<0x37520, guest::Cdecl, double(int32_t angle)> kMatricesSinAngle16;
+constexpr guest::InlineEntry<0x3748B, guest::Cdecl, double(int32_t angle), &CosAngle16> kMatricesCosAngle16;
+constexpr guest::InlineEntry<0x37520, guest::Cdecl, double(int32_t angle), &SinAngle16> kMatricesSinAngle16;
 constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kMatricesVec3fNormalize;
 
 Matrix33& M33(uint32_t a) { return memory::Ref<Matrix33>(a); }
@@ -20,11 +21,13 @@ Matrix44& M44(uint32_t a) { return memory::Ref<Matrix44>(a); }
 struct MatrixCosSin {
   float c, s;
 };
-MatrixCosSin CosSinOf(X86Context& c, int32_t angle) {
+// In line where a routine keeps its matrix in registers: a call would spill them.
+[[gnu::always_inline]] inline MatrixCosSin MatricesCosSinInLine(X86Context& c, int32_t angle) {
   const float cs = float(kMatricesCosAngle16(c, angle));
   const float sn = float(kMatricesSinAngle16(c, angle));
   return {cs, sn};
 }
+MatrixCosSin CosSinOf(X86Context& c, int32_t angle) { return MatricesCosSinInLine(c, angle); }
 
 // Rows 0..2 of a b for matrices whose first three rows are axes (a's rows of three).
 template <class A, class B, class T>
@@ -114,6 +117,31 @@ void PostRotateRow(Matrix43& m, int r, int axis, MatrixCosSin t) {
       break;
     }
   }
+}
+
+// A row of three floats, as SetTransform keeps its matrix in registers.
+struct MatrixRow {
+  float v[3];
+};
+
+// The two rows a turn about an axis of RotateAboutAxis changes, p and q (rows 1 and 2 about
+// axis 0, 0 and 2 about axis 1, 0 and 1 about axis 2), in RotateAboutAxis's steps.
+[[gnu::always_inline]] inline void MatricesTurnRows(MatrixRow& p, MatrixRow& q, int32_t axis, MatrixCosSin t) {
+  for (int k = 0; k < 3; ++k) {
+    const float u = p.v[k], v = q.v[k];
+    if (axis == 1) {
+      p.v[k] = t.c * u - t.s * v;
+      q.v[k] = t.s * u + t.c * v;
+    } else {
+      p.v[k] = t.c * u + t.s * v;
+      q.v[k] = t.c * v - t.s * u;
+    }
+  }
+}
+
+// A row held in registers written into a guest matrix, value by value.
+[[gnu::always_inline]] inline void MatricesStoreRow(Matrix43& to, int r, const MatrixRow& row) {
+  to.m[r][0] = row.v[0], to.m[r][1] = row.v[1], to.m[r][2] = row.v[2];
 }
 
 }  // namespace
@@ -242,14 +270,22 @@ GUEST_ROUTINE(0x38CF2, Matrix43::SetFromDirection, guest::Cdecl);
 // A quarter turn is added to the z angle, so angles of 0 do not give the identity.
 uint32_t Matrix43::SetTransform(X86Context& c, uint32_t out, float x, float y, float z, int32_t angleZ,
                                 int32_t angleY, int32_t angleX, float scale) {
-  SetIdentity(out);
-  TranslateLocal(out, x, y, z);
-  RotateAboutAxis(c, out, 2, int32_t(uint32_t(angleZ) + 0x4000));
-  RotateAboutAxis(c, out, 1, angleY);
-  RotateAboutAxis(c, out, 0, angleX);
+  // The steps of SetIdentity, TranslateLocal and RotateAboutAxis on values held in registers,
+  // each row written out when a step changes it and never read back from guest memory.
   Matrix43& m = M43(out);
-  for (int r = 0; r < 3; ++r)
-    for (int k = 0; k < 3; ++k) m.m[r][k] = m.m[r][k] * scale;
+  const float one = kOne();
+  MatrixRow r0{one, 0.0f, 0.0f}, r1{0.0f, one, 0.0f}, r2{0.0f, 0.0f, one};
+  const MatrixRow t{0.0f + (x * r0.v[0] + y * r1.v[0] + z * r2.v[0]), 0.0f + (x * r0.v[1] + y * r1.v[1] + z * r2.v[1]),
+                    0.0f + (x * r0.v[2] + y * r1.v[2] + z * r2.v[2])};
+  MatricesStoreRow(m, 0, r0), MatricesStoreRow(m, 1, r1), MatricesStoreRow(m, 2, r2), MatricesStoreRow(m, 3, t);
+  MatricesTurnRows(r0, r1, 2, MatricesCosSinInLine(c, int32_t(uint32_t(angleZ) + 0x4000)));
+  MatricesStoreRow(m, 0, r0), MatricesStoreRow(m, 1, r1);
+  MatricesTurnRows(r0, r2, 1, MatricesCosSinInLine(c, angleY));
+  MatricesStoreRow(m, 0, r0), MatricesStoreRow(m, 2, r2);
+  MatricesTurnRows(r1, r2, 0, MatricesCosSinInLine(c, angleX));
+  for (MatrixRow* r : {&r0, &r1, &r2})
+    for (float& v : r->v) v = v * scale;
+  MatricesStoreRow(m, 0, r0), MatricesStoreRow(m, 1, r1), MatricesStoreRow(m, 2, r2);
   return out;
 }
 GUEST_ROUTINE(0x38E4F, Matrix43::SetTransform, guest::Cdecl);

@@ -1,5 +1,7 @@
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "title/math/matrix.h"
 #include "title/math/test_math.h"
@@ -112,6 +114,41 @@ TEST_F(MatricesTest, SetTransformWithZeroAnglesIsAQuarterTurnNotTheIdentity) {
   for (int r = 0; r < 4; ++r)
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(m->m[r][k], expected[r][k], 1e-5) << r << "," << k;
   EXPECT_NE(m->m[0][0], 0.0f);  // sin(0) from the series is not exactly 0
+}
+
+// The turns in their order (z plus a quarter turn, then y, then x), each from the cosine and sine
+// of its own angle, and the scale after them; the translation is not turned.
+TEST_F(MatricesTest, SetTransformTurnsAboutZThenYThenXAndScalesTheAxes) {
+  struct Turn {
+    int32_t angle;
+    double c, s;
+  };
+  const Turn turns[] = {{0x5000, 0.0, 1.0}, {0x2000, 0.0, -1.0}, {0x3000, 0.0, 1.0}};
+  std::vector<std::pair<char, int32_t>> asked;
+  auto lookup = [&turns](int32_t angle, bool sine) {
+    for (const Turn& t : turns)
+      if (t.angle == angle) return sine ? t.s : t.c;
+    return std::nan("");
+  };
+  Fake<guest::Cdecl, double(int32_t)>(0x3748B, [&](int32_t a) {
+    asked.emplace_back('c', a);
+    return lookup(a, false);
+  });
+  Fake<guest::Cdecl, double(int32_t)>(0x37520, [&](int32_t a) {
+    asked.emplace_back('s', a);
+    return lookup(a, true);
+  });
+  Ptr<Matrix43> m = New<Matrix43>();
+  Call<guest::Cdecl, uint32_t(uint32_t, float, float, float, int32_t, int32_t, int32_t, float)>(
+      kSetTransformAt, m.address, 7.0f, 8.0f, 9.0f, 0x1000, 0x2000, 0x3000, 2.0f);
+  const std::vector<std::pair<char, int32_t>> order = {{'c', 0x5000}, {'s', 0x5000}, {'c', 0x2000},
+                                                       {'s', 0x2000}, {'c', 0x3000}, {'s', 0x3000}};
+  EXPECT_EQ(asked, order);
+  // About z: rows 0, 1 become (0, 1, 0), (-1, 0, 0); about y by a sine of -1: rows 0, 2 become
+  // (0, 0, 1), (0, -1, 0); about x: rows 1, 2 become (0, -1, 0), (1, 0, 0); then twice each.
+  const float expected[4][3] = {{0, 0, 2}, {0, -2, 0}, {2, 0, 0}, {7, 8, 9}};
+  for (int r = 0; r < 4; ++r)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(m->m[r][k], expected[r][k]) << r << "," << k;
 }
 
 TEST_F(MatricesTest, ProductsAllowOutToAliasAnInput) {

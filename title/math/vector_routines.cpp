@@ -3,12 +3,13 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
+#include "title/math/handles_and_floats.h"
 #include "title/math/vector.h"
 
 namespace math {
 namespace {
 
-constexpr guest::Entry<0x14616, guest::Cdecl, double(float x)> kVectorRoutinesInvSqrtApprox;
+constexpr guest::InlineEntry<0x14616, guest::Cdecl, double(float x), &InvSqrtApprox> kVectorRoutinesInvSqrtApprox;
 
 }  // namespace
 
@@ -20,17 +21,25 @@ uint32_t Vec3f::Cross(uint32_t result, uint32_t a, uint32_t b) {
 }
 GUEST_ROUTINE(0x16B25, Vec3f::Cross, guest::Cdecl);
 
-double Vec3f::LengthSquared(const X86Context& c, uint32_t self) {
-  const Vec3f& v = memory::Ref<Vec3f>(self);
+namespace {
+
+// The squared length's steps, which Normalize runs in line.
+[[gnu::always_inline]] inline double VectorRoutinesLengthSquared(const X86Context& c, const Vec3f& v) {
   const double xy = fpu::Round(c, fpu::Round(c, double(v.x) * v.x) + fpu::Round(c, double(v.y) * v.y));
   return fpu::Round(c, xy + fpu::Round(c, double(v.z) * v.z));
+}
+
+}  // namespace
+
+double Vec3f::LengthSquared(const X86Context& c, uint32_t self) {
+  return VectorRoutinesLengthSquared(c, memory::Ref<Vec3f>(self));
 }
 GUEST_ROUTINE(0x1730D, Vec3f::LengthSquared, guest::Thiscall);
 
 // No zero test: a zero vector stays zero (the estimate for 0 is finite). The result is
 // near unit length, within the estimate's accuracy.
 uint32_t Vec3f::Normalize(X86Context& c, uint32_t self, uint32_t result) {
-  const double s = kVectorRoutinesInvSqrtApprox(c, float(LengthSquared(c, self)));
+  const double s = kVectorRoutinesInvSqrtApprox(c, float(VectorRoutinesLengthSquared(c, memory::Ref<Vec3f>(self))));
   // The copy to the result is of the values just stored, taken from registers rather than read
   // back from the stores.
   Vec3f& v = memory::Ref<Vec3f>(self);

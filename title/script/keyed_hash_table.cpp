@@ -3,6 +3,7 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/trap.h"
 #include "title/core/allocator.h"
+#include "title/libs/crt_string.h"
 #include "title/libs/entries.h"
 
 namespace script {
@@ -21,7 +22,7 @@ constexpr Entry<0x55A93, Thiscall,
 constexpr Entry<0x55CB7, Thiscall, uint32_t(uint32_t pool)> kHashPoolAlloc;
 constexpr Entry<0x559CB, Thiscall, void(uint32_t pool, uint32_t block)> kHashPoolFree;
 constexpr Entry<0x55C7F, Thiscall, void(uint32_t pool)> kHashPoolReport;
-constexpr Entry<libs::kTolowerAt, Cdecl, int32_t(int32_t character)> kHashTolower;
+constexpr guest::InlineEntry<libs::kTolowerAt, Cdecl, int32_t(int32_t character), &crt::Tolower> kHashTolower;
 constexpr Entry<0x3A2CA, Cdecl, int32_t(uint32_t a, uint32_t b)> kHashWStrCompare;
 constexpr Entry<libs::kStrncpyAt, Cdecl, uint32_t(uint32_t dst, uint32_t src, uint32_t count)> kHashStrncpy;
 
