@@ -71,6 +71,12 @@ inline constexpr uint32_t kClearPlayerIntStatsAt = 0x7C31B;
 inline constexpr uint32_t kGetPlayerDurationStatAt = 0x7C334;
 inline constexpr uint32_t kGetGlobalIntStatAt = 0x7C349;
 
+// The player slot's starting values (the second half continues the first).
+inline constexpr uint32_t kInitPlayerSlotStatsAt = 0x81A51;
+inline constexpr uint32_t kInitPlayerSlotStatsRestAt = 0x81B00;
+void InitPlayerSlotStats(X86Context& c, uint32_t slotAddress);
+void InitPlayerSlotStatsRest(X86Context& c, uint32_t slotAddress);
+
 void AttachPlayerStats(X86Context& c, int32_t i);
 int32_t RecomputePlayerStats(X86Context& c, int32_t i);
 void ClearPlayerIntStats(int32_t i);
