@@ -1,0 +1,22 @@
+#pragma once
+// The hero's fighting: its blows, the hits it takes, its melee targets, the release of what it
+// carries, its power input, its health, meter and timers.
+
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+
+namespace hero {
+
+inline constexpr uint32_t kStrikeWithDamageAt = 0x8217F;
+inline constexpr uint32_t kStrikeTargetAt = 0x81C17;
+inline constexpr uint32_t kApplyPendingHitAt = 0x8453E;
+
+// HeroCharacter::StrikeWithDamage: a blow with a given damage range; 1 when it landed.
+uint8_t HeroCharacterStrikeWithDamage(X86Context& c, uint32_t self, uint32_t target, float minimum, float maximum,
+                                      uint32_t flags, uint32_t last);
+// HeroCharacter::StrikeTarget: a blow with the player's damage range, scaled unless the scale is 0.
+uint8_t HeroCharacterStrikeTarget(X86Context& c, uint32_t self, uint32_t target, float scale, uint32_t kindWord,
+                                  uint32_t last);
+
+}  // namespace hero
