@@ -11,6 +11,10 @@ namespace hero {
 inline constexpr uint32_t kStrikeWithDamageAt = 0x8217F;
 inline constexpr uint32_t kStrikeTargetAt = 0x81C17;
 inline constexpr uint32_t kApplyPendingHitAt = 0x8453E;
+inline constexpr uint32_t kApplyHealthLossAt = 0x7FF47;
+inline constexpr uint32_t kAddMeterAt = 0x8003A;
+inline constexpr uint32_t kTickTimersAt = 0x8010F;
+inline constexpr uint32_t kPlayActionSoundAt = 0x7F496;
 
 // HeroCharacter::StrikeWithDamage: a blow with a given damage range; 1 when it landed.
 uint8_t HeroCharacterStrikeWithDamage(X86Context& c, uint32_t self, uint32_t target, float minimum, float maximum,
@@ -18,5 +22,7 @@ uint8_t HeroCharacterStrikeWithDamage(X86Context& c, uint32_t self, uint32_t tar
 // HeroCharacter::StrikeTarget: a blow with the player's damage range, scaled unless the scale is 0.
 uint8_t HeroCharacterStrikeTarget(X86Context& c, uint32_t self, uint32_t target, float scale, uint32_t kindWord,
                                   uint32_t last);
+// HeroCharacter::ApplyPendingHit: the hit recorded since the last step, once a step.
+void HeroCharacterApplyPendingHit(X86Context& c, uint32_t self);
 
 }  // namespace hero
