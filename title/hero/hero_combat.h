@@ -15,6 +15,8 @@ inline constexpr uint32_t kApplyHealthLossAt = 0x7FF47;
 inline constexpr uint32_t kAddMeterAt = 0x8003A;
 inline constexpr uint32_t kTickTimersAt = 0x8010F;
 inline constexpr uint32_t kPlayActionSoundAt = 0x7F496;
+inline constexpr uint32_t kCollectMeleeTargetsAt = 0x826A7;
+inline constexpr uint32_t kFindTargetInReachAt = 0x82540;
 
 // HeroCharacter::StrikeWithDamage: a blow with a given damage range; 1 when it landed.
 uint8_t HeroCharacterStrikeWithDamage(X86Context& c, uint32_t self, uint32_t target, float minimum, float maximum,
@@ -24,5 +26,9 @@ uint8_t HeroCharacterStrikeTarget(X86Context& c, uint32_t self, uint32_t target,
                                   uint32_t last);
 // HeroCharacter::ApplyPendingHit: the hit recorded since the last step, once a step.
 void HeroCharacterApplyPendingHit(X86Context& c, uint32_t self);
+// HeroCharacter::CollectMeleeTargets, FindTargetInReach: the melee target list and the object
+// that move k reaches (0 for none).
+void HeroCharacterCollectMeleeTargets(X86Context& c, uint32_t self, float extra);
+uint32_t HeroCharacterFindTargetInReach(X86Context& c, uint32_t self, int32_t k);
 
 }  // namespace hero
