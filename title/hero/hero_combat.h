@@ -17,6 +17,10 @@ inline constexpr uint32_t kTickTimersAt = 0x8010F;
 inline constexpr uint32_t kPlayActionSoundAt = 0x7F496;
 inline constexpr uint32_t kCollectMeleeTargetsAt = 0x826A7;
 inline constexpr uint32_t kFindTargetInReachAt = 0x82540;
+inline constexpr uint32_t kReleaseGrabbedCharacterAt = 0x82769;
+inline constexpr uint32_t kThrowGrabbedCharacterAt = 0x8295F;
+inline constexpr uint32_t kThrowCarriedObjectAt = 0x82C75;
+inline constexpr uint32_t kDropCarriedObjectAt = 0x84DCB;
 
 // HeroCharacter::StrikeWithDamage: a blow with a given damage range; 1 when it landed.
 uint8_t HeroCharacterStrikeWithDamage(X86Context& c, uint32_t self, uint32_t target, float minimum, float maximum,
@@ -30,5 +34,8 @@ void HeroCharacterApplyPendingHit(X86Context& c, uint32_t self);
 // that move k reaches (0 for none).
 void HeroCharacterCollectMeleeTargets(X86Context& c, uint32_t self, float extra);
 uint32_t HeroCharacterFindTargetInReach(X86Context& c, uint32_t self, int32_t k);
+// HeroCharacter::ThrowCarriedObject (the first word is not read), DropCarriedObject.
+void HeroCharacterThrowCarriedObject(X86Context& c, uint32_t self, uint32_t unused, float speed);
+void HeroCharacterDropCarriedObject(X86Context& c, uint32_t self);
 
 }  // namespace hero

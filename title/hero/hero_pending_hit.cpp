@@ -88,14 +88,14 @@ uint32_t PendingCall(X86Context& c, uint32_t object, uint32_t slot) {
 Vec3f PendingPosition(X86Context& c, uint32_t self) { return memory::Ref<Vec3f>(PendingCall(c, self, kPendingPositionSlot)); }
 
 // Whether a hover-kind hero over an outdoor floor only staggers instead of falling.
-bool OnlyStaggers(X86Context& c, uint32_t self) {
+bool PendingOnlyStaggers(X86Context& c, uint32_t self) {
   const Vec3f p = PendingPosition(c, self);
   const float radius = float(guest::CallAt<Thiscall, double(uint32_t)>(c, PendingVirtual(self, kPendingRadiusSlot), self));
   const double q = kPendingQueryFloorPatches(c, memory::Load32(kPendingLevelWord), p.x, p.y, p.z, radius, kPendingFloorKind);
   return Hero(self).hoverMode != 0 && memory::Load8(kPendingOutdoorByte) != 0 && q != double(kPendingZero());
 }
 
-void AddPush(X86Context& c, uint32_t self, Vec3f push) {
+void PendingAddPush(X86Context& c, uint32_t self, Vec3f push) {
   const uint32_t motion = PendingCall(c, self, kPendingMotionSlot);
   guest::StackFrame frame(c);
   const uint32_t v = frame.Alloc(12);
@@ -108,7 +108,7 @@ void AddPush(X86Context& c, uint32_t self, Vec3f push) {
                                                               v);
 }
 
-void Defeat(X86Context& c, uint32_t self) {
+void PendingDefeat(X86Context& c, uint32_t self) {
   HeroCharacter& h = Hero(self);
   const int32_t slot = h.player;
   PlayerSlotOf(slot).health = 0.0f;
@@ -189,21 +189,21 @@ void HeroCharacterApplyPendingHit(X86Context& c, uint32_t self) {
     if (state == kPendingHoldState) damp();
     if (memory::Load8(kPendingEasyByte) != 0) damp();
   }
-  if (directed) AddPush(c, self, push);
+  if (directed) PendingAddPush(c, self, push);
 
   if (memory::Load8(kPendingEasyByte) != 0 && level > 0) --level;
   if (level > 0 && !keep && state == kPendingHoldState && v >= 0x6000 && v <= 0xA000) --level;
 
   switch (level) {
     case 2:
-      if (state != 3 && state != 5) kPendingRequestState(c, self, OnlyStaggers(c, self) ? 2 : 3);
+      if (state != 3 && state != 5) kPendingRequestState(c, self, PendingOnlyStaggers(c, self) ? 2 : 3);
       break;
     case 1:
       if (((flags >> 16) & kPendingNoSmallReaction) == 0) kPendingRequestState(c, self, 2);
       break;
     case 4:
       if (state != 4 && state != 5) {
-        if (OnlyStaggers(c, self)) {
+        if (PendingOnlyStaggers(c, self)) {
           kPendingRequestState(c, self, 2);
         } else {
           guest::StackFrame frame(c);
@@ -236,7 +236,7 @@ void HeroCharacterApplyPendingHit(X86Context& c, uint32_t self) {
                              0.0f, 0);
     }
     Hero(self).accumulatedDamage = 0.0f;
-    if (PlayerSlotOf(slot).health <= 0.0f) Defeat(c, self);
+    if (PlayerSlotOf(slot).health <= 0.0f) PendingDefeat(c, self);
   }
   Hero(self).hitKindWord = 0;
 }

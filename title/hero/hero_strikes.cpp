@@ -83,11 +83,11 @@ Vec3f StrikePosition(X86Context& c, uint32_t object) {
   return memory::Ref<Vec3f>(StrikeCall(c, object, kStrikePositionSlot));
 }
 // The target's value through its health holder: slot 7 its whole value, slot 9 its current one.
-double HealthValue(X86Context& c, uint32_t target, uint32_t slot) {
+double StrikeHealthValue(X86Context& c, uint32_t target, uint32_t slot) {
   return StrikeCallFloat(c, StrikeCall(c, target, kStrikeHealthHolderSlot), slot);
 }
-double WholeValueBlow(X86Context& c, uint32_t target) {
-  const double whole = HealthValue(c, target, kStrikeWholeValueSlot);
+double StrikeWholeValueBlow(X86Context& c, uint32_t target) {
+  const double whole = StrikeHealthValue(c, target, kStrikeWholeValueSlot);
   return fpu::Round(c, fpu::Round(c, whole / kStrikeGetAttackScale(c)) + double(kStrikeWholeValueBias()));
 }
 uint32_t StrikeKind(uint32_t kind) { return kind | ((kind & kStrikeDirectedKinds) != 0 ? 1u : kStrikePlainKind); }
@@ -127,7 +127,7 @@ bool StrikeRayHits(X86Context& c, Vec3f s, Vec3f v) {
 }
 
 // A damage bound: the product rounded half away from zero, converted toward zero.
-int32_t ScaledBound(const X86Context& c, int32_t word, float scale) {
+int32_t StrikeScaledBound(const X86Context& c, int32_t word, float scale) {
   const double p = fpu::Round(c, double(word) * double(scale));
   const double v = p >= 0.0 ? fpu::Round(c, p + double(kStrikeHalf())) : fpu::Round(c, p - double(kStrikeHalf()));
   if (!(v > -2147483649.0 && v < 2147483648.0)) return INT32_MIN;
@@ -139,11 +139,11 @@ int32_t ScaledBound(const X86Context& c, int32_t word, float scale) {
 uint8_t HeroCharacterStrikeWithDamage(X86Context& c, uint32_t self, uint32_t target, float minimum, float maximum,
                                         uint32_t flags, uint32_t last) {
   if ((Hero(self).base.stateMaskLow & kStrikeNoBlowBit) != 0) return 0;
-  if (kStrikeHasFlag1(c, kStrikeOptionRecord) != 0) minimum = maximum = float(WholeValueBlow(c, target));
+  if (kStrikeHasFlag1(c, kStrikeOptionRecord) != 0) minimum = maximum = float(StrikeWholeValueBlow(c, target));
   const uint32_t kind = StrikeKind(flags);
-  const double before = HealthValue(c, target, kStrikeCurrentValueSlot);
+  const double before = StrikeHealthValue(c, target, kStrikeCurrentValueSlot);
   const uint32_t hit = kStrikeApplyDamage(c, target, self, minimum, maximum, kind, 0, 0, 0, last);
-  const double after = HealthValue(c, target, kStrikeCurrentValueSlot);
+  const double after = StrikeHealthValue(c, target, kStrikeCurrentValueSlot);
   if (hit == 0) return 0;
   StrikeImpact(c, self, target);
   return after != before ? 1 : 0;
@@ -170,21 +170,21 @@ uint8_t HeroCharacterStrikeTarget(X86Context& c, uint32_t self, uint32_t target,
       if (StrikeRayHits(c, s, between)) return 0;
     }
   } else {
-    PlayerSlotOf(Hero(self).player).damageMin = ScaledBound(c, slot.damageMin, scale);
-    PlayerSlotOf(Hero(self).player).damageMax = ScaledBound(c, slot.damageMax, scale);
+    PlayerSlotOf(Hero(self).player).damageMin = StrikeScaledBound(c, slot.damageMin, scale);
+    PlayerSlotOf(Hero(self).player).damageMax = StrikeScaledBound(c, slot.damageMax, scale);
   }
   if (kStrikeHasFlag1(c, kStrikeOptionRecord) != 0) {
-    const double v = WholeValueBlow(c, target);
+    const double v = StrikeWholeValueBlow(c, target);
     const int32_t blow = !(v > -2147483649.0 && v < 2147483648.0) ? INT32_MIN : int32_t(v);
     PlayerSlot& s = PlayerSlotOf(Hero(self).player);
     s.damageMin = s.damageMax = s.oneBlowWord = blow;
   }
   const uint32_t kind = StrikeKind(kindWord);
-  const double before = HealthValue(c, target, kStrikeCurrentValueSlot);
+  const double before = StrikeHealthValue(c, target, kStrikeCurrentValueSlot);
   const PlayerSlot& s = PlayerSlotOf(Hero(self).player);
   const uint32_t hit =
       kStrikeApplyDamage(c, target, self, float(s.damageMin), float(s.damageMax), kind, 0, 0, 0, last);
-  const double after = HealthValue(c, target, kStrikeCurrentValueSlot);
+  const double after = StrikeHealthValue(c, target, kStrikeCurrentValueSlot);
   if (hit == 0) return 0;
   const Vec3f point = StrikeImpact(c, self, target);
   if (Hero(self).carryMode == 1) {

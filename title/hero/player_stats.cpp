@@ -85,36 +85,36 @@ int32_t StatsTruncate(double v) {
   return int32_t(v);
 }
 
-struct StatsKeys {
+struct StatsKeySet {
   int32_t hero;    // the owner's hero index
   int32_t n;       // equipped powers
   uint32_t rank;   // rank key of sub-record n
 };
-StatsKeys OwnerKeys(X86Context& c, uint32_t self) {
+StatsKeySet StatsOwnerKeys(X86Context& c, uint32_t self) {
   const uint32_t owner = Stats(self).owner;
-  StatsKeys k;
+  StatsKeySet k;
   k.hero = int32_t(memory::Load32(owner));
   k.n = kStatsCountSlotPowers(c, owner);
   k.rank = StatsKey(kStatsRankKeys, kStatsSubRecordFirstByte(c, owner, k.n));
   return k;
 }
-uint32_t LevelKey(int32_t hero) {
+uint32_t StatsLevelKey(int32_t hero) {
   const int8_t level = int8_t(memory::Load8(kStatsHeroRecords + kStatsHeroRecordSize * uint32_t(hero) + 3));
   return StatsKey(kStatsLevelKeys, level);
 }
-double StatsLookup(X86Context& c, const StatsKeys& k, int32_t sub, int32_t pairKey, uint32_t name) {
+double StatsLookup(X86Context& c, const StatsKeySet& k, int32_t sub, int32_t pairKey, uint32_t name) {
   return kStatsHeroStatLookup(c, k.hero, sub, pairKey, name);
 }
 // The owner's rank factor of a level-scaled kind: +0x28 for kinds 0 and 1, +0x2C for 2 and 3.
-float OwnerRankFactor(uint32_t self, int32_t k) {
+float StatsOwnerRankFactor(uint32_t self, int32_t k) {
   const PlayerSlot& slot = memory::Ref<PlayerSlot>(Stats(self).owner);
   return k < 2 ? slot.rankFactorA : slot.rankFactorB;
 }
-uint32_t OwnerHero(uint32_t self) { return memory::Ref<PlayerSlot>(Stats(self).owner).hero; }
+uint32_t StatsOwnerHero(uint32_t self) { return memory::Ref<PlayerSlot>(Stats(self).owner).hero; }
 
 int16_t StatsDuration(X86Context& c, uint32_t self) {
   if (Stats(self).duration == 0) {
-    const StatsKeys k = OwnerKeys(c, self);
+    const StatsKeySet k = StatsOwnerKeys(c, self);
     const int32_t base = kStatsGetIntByKeys(c, StatsKey(kStatsHeroKeysB, k.hero), kStatsDurationName, k.rank);
     const double h = StatsLookup(c, k, k.n, 3, kStatsDurationBonusName);
     const int32_t v = h > 0.0 ? StatsTruncate(fpu::Round(c, fpu::Round(c, h + double(base)) * double(kStatsDurationScale())))
@@ -178,7 +178,7 @@ uint32_t PlayerStats::GetValueList(X86Context& c, uint32_t self, uint32_t out, i
     const int32_t hero = int32_t(memory::Load32(Stats(self).owner));
     uint32_t suffix = 0;
     if (hero == 1) {
-      const uint32_t heroObject = OwnerHero(self);
+      const uint32_t heroObject = StatsOwnerHero(self);
       const uint32_t list =
           guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, StatsVirtual(heroObject, kStatsComponentListSlot), heroObject);
       if (guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, StatsVirtual(list, kStatsFindComponentSlot), list,
@@ -216,11 +216,11 @@ GUEST_ROUTINE(kPlayerStatsGetValueListAt, PlayerStats::GetValueList, guest::This
 int32_t PlayerStats::GetLevelIntStat(X86Context& c, uint32_t self, int32_t k, int32_t slot) {
   const uint32_t cacheAt = self + offsetof(PlayerStats, levelInts) + 2 * uint32_t(slot);
   if (int16_t(memory::Load16(cacheAt)) == 0) {
-    const StatsKeys keys = OwnerKeys(c, self);
+    const StatsKeySet keys = StatsOwnerKeys(c, self);
     const uint32_t heroKey = StatsKey(kStatsHeroKeysA, keys.hero);
-    const int16_t base = int16_t(kStatsGetIntByKeys(c, kStatsLevelNames[k & 3], LevelKey(keys.hero), heroKey));
+    const int16_t base = int16_t(kStatsGetIntByKeys(c, kStatsLevelNames[k & 3], StatsLevelKey(keys.hero), heroKey));
     const double factor = fpu::Round(
-        c, kStatsGetFloatByKeys(c, kStatsRankFactorName, keys.rank, heroKey) + double(OwnerRankFactor(self, k)));
+        c, kStatsGetFloatByKeys(c, kStatsRankFactorName, keys.rank, heroKey) + double(StatsOwnerRankFactor(self, k)));
     const double v = fpu::Round(c, fpu::Round(c, double(base) * factor) + double(kStatsHalf()));
     memory::Store16(cacheAt, uint16_t(StatsTruncate(v)));
   }
@@ -243,7 +243,7 @@ GUEST_ROUTINE(kPlayerStatsGetLevelStatsAt, PlayerStats::GetLevelStats, guest::Th
 double PlayerStats::GetRankStat(X86Context& c, uint32_t self, int32_t k) {
   const uint32_t at = self + offsetof(PlayerStats, rankStats) + 4 * uint32_t(k);
   if (memory::LoadF32(at) < 0.0f) {
-    const StatsKeys keys = OwnerKeys(c, self);
+    const StatsKeySet keys = StatsOwnerKeys(c, self);
     memory::StoreF32(at, float(kStatsGetFloatByKeys(c, StatsKey(kStatsHeroKeysB, keys.hero), kStatsRankNames[k & 3], keys.rank)));
   }
   return memory::LoadF32(at);
@@ -252,7 +252,7 @@ GUEST_ROUTINE(kPlayerStatsGetRankStatAt, PlayerStats::GetRankStat, guest::Thisca
 
 double PlayerStats::GetBonusFraction(X86Context& c, uint32_t self) {
   if (Stats(self).bonusFraction < 0.0f) {
-    const StatsKeys k = OwnerKeys(c, self);
+    const StatsKeySet k = StatsOwnerKeys(c, self);
     double sum = StatsLookup(c, k, k.n, 2, kStatsBonusNames[0]);
     sum = fpu::Round(c, sum + StatsLookup(c, k, k.n, 4, kStatsBonusNames[1]));
     sum = fpu::Round(c, sum + StatsLookup(c, k, k.n, 6, kStatsBonusNames[2]));
@@ -264,7 +264,7 @@ GUEST_ROUTINE(kPlayerStatsGetBonusFractionAt, PlayerStats::GetBonusFraction, gue
 
 uint32_t PlayerStats::RollChance(X86Context& c, uint32_t self) {
   if (Stats(self).chance < 0.0f) {
-    const StatsKeys k = OwnerKeys(c, self);
+    const StatsKeySet k = StatsOwnerKeys(c, self);
     const double base = kStatsGetFloatByKeys(c, StatsKey(kStatsHeroKeysB, k.hero), kStatsChanceName, k.rank);
     Stats(self).chance = float(fpu::Round(c, base + StatsLookup(c, k, k.n, 5, kStatsChanceBonusName)));
   }
@@ -279,7 +279,7 @@ GUEST_ROUTINE(kPlayerStatsRollChanceAt, PlayerStats::RollChance, guest::Thiscall
 void PlayerStats::ComputeLaunchVector(X86Context& c, uint32_t self, uint32_t out, uint32_t target, int32_t k) {
   math::Vec3f result{0.0f, 0.0f, 0.0f};
   if (target != 0) {
-    const uint32_t hero = OwnerHero(self);
+    const uint32_t hero = StatsOwnerHero(self);
     const math::Vec3f t = memory::Ref<math::Vec3f>(
         guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, StatsVirtual(target, kStatsPositionSlot), target));
     const math::Vec3f h = memory::Ref<math::Vec3f>(
@@ -293,7 +293,7 @@ void PlayerStats::ComputeLaunchVector(X86Context& c, uint32_t self, uint32_t out
 
     const uint32_t countAt = self + offsetof(PlayerStats, launchCounts) + uint32_t(k);
     if (int8_t(memory::Load8(countAt)) == 0) {
-      const StatsKeys keys = OwnerKeys(c, self);
+      const StatsKeySet keys = StatsOwnerKeys(c, self);
       const int32_t base = kStatsGetIntByKeys(c, StatsKey(kStatsHeroKeysB, keys.hero), kStatsLaunchNames[k % 3], keys.rank);
       if (kStatsLaunchThreshold() > Stats(self).launchBonus) {
         Stats(self).launchBonus = float(StatsLookup(c, keys, keys.n, 2, kStatsLaunchBonusName));
@@ -316,12 +316,12 @@ GUEST_ROUTINE(kPlayerStatsComputeLaunchVectorAt, PlayerStats::ComputeLaunchVecto
 
 double PlayerStats::ComputeLevelStat(X86Context& c, uint32_t self, int32_t k, uint32_t, int32_t sub, int32_t rank) {
   const uint32_t owner = Stats(self).owner;
-  StatsKeys keys;
+  StatsKeySet keys;
   keys.hero = int32_t(memory::Load32(owner));
   const uint32_t heroKey = StatsKey(kStatsHeroKeysA, keys.hero);
-  const double base = kStatsGetFloatByKeys(c, kStatsLevelNames[k & 3], LevelKey(keys.hero), heroKey);
+  const double base = kStatsGetFloatByKeys(c, kStatsLevelNames[k & 3], StatsLevelKey(keys.hero), heroKey);
   const double factor = fpu::Round(c, kStatsGetFloatByKeys(c, kStatsRankFactorName, StatsKey(kStatsRankKeys, rank), heroKey) +
-                                          double(OwnerRankFactor(self, k)));
+                                          double(StatsOwnerRankFactor(self, k)));
   const double v = fpu::Round(c, base * factor);
   double s = StatsLookup(c, keys, sub, 2, kStatsBonusNames[0]);
   s = fpu::Round(c, s + StatsLookup(c, keys, sub, 4, kStatsBonusNames[1]));
