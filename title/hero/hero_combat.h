@@ -40,5 +40,10 @@ void HeroCharacterThrowCarriedObject(X86Context& c, uint32_t self, uint32_t unus
 void HeroCharacterDropCarriedObject(X86Context& c, uint32_t self);
 // HeroCharacter::HandlePowerInput: 1 when the pad asks for an equipped power that may start now.
 uint8_t HeroCharacterHandlePowerInput(X86Context& c, uint32_t self, uint32_t pad);
+// HeroCharacter::ApplyHealthLoss, AddMeter, TickTimers, PlayActionSound.
+void HeroCharacterApplyHealthLoss(X86Context& c, uint32_t self, float loss);
+void HeroCharacterAddMeter(X86Context& c, uint32_t self, int16_t amount);
+void HeroCharacterTickTimers(X86Context& c, uint32_t self);
+void HeroCharacterPlayActionSound(X86Context& c, uint32_t self, int32_t kind);
 
 }  // namespace hero
