@@ -241,7 +241,7 @@ void ReleaseEndCarry(X86Context& c, uint32_t self, uint32_t handle, bool thrown)
 
 }  // namespace
 
-void HeroCharacterThrowCarriedObject(X86Context& c, uint32_t self, uint32_t, float speed) {
+void HeroCharacterThrowCarriedObject(X86Context& c, uint32_t self, float, float speed) {
   guest::StackFrame frame(c);
   const uint32_t handle = ReleaseCopyHolderHandle(c, frame, self);
   const int32_t h = int16_t(ReleaseCall(c, self, kReleaseHeadingSlot));

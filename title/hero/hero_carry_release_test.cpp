@@ -93,7 +93,7 @@ class HeroCarryReleaseTest : public testing_guest::GuestTest {
     return b;
   }
   void Drop() { Call<Thiscall, void(uint32_t)>(kDropCarriedObjectAt, hero); }
-  void Throw(float speed) { Call<Thiscall, void(uint32_t, uint32_t, float)>(kThrowCarriedObjectAt, hero, 0xCCCC, speed); }
+  void Throw(float speed) { Call<Thiscall, void(uint32_t, float, float)>(kThrowCarriedObjectAt, hero, 7.5f, speed); }
 
   uint32_t hero = 0, object = 0, holder = 0, motion = 0, handle = 0, node = 0, consent = 1;
   double wall = -1.0;

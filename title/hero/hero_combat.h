@@ -22,6 +22,8 @@ inline constexpr uint32_t kThrowGrabbedCharacterAt = 0x8295F;
 inline constexpr uint32_t kThrowCarriedObjectAt = 0x82C75;
 inline constexpr uint32_t kDropCarriedObjectAt = 0x84DCB;
 inline constexpr uint32_t kHandlePowerInputAt = 0x82374;
+inline constexpr uint32_t kMeleeBeginAt = 0x86053;
+inline constexpr uint32_t kHeroMoveStepAt = 0x80178;
 
 // HeroCharacter::StrikeWithDamage: a blow with a given damage range; 1 when it landed.
 uint8_t HeroCharacterStrikeWithDamage(X86Context& c, uint32_t self, uint32_t target, float minimum, float maximum,
@@ -36,7 +38,7 @@ void HeroCharacterApplyPendingHit(X86Context& c, uint32_t self);
 void HeroCharacterCollectMeleeTargets(X86Context& c, uint32_t self, float extra);
 uint32_t HeroCharacterFindTargetInReach(X86Context& c, uint32_t self, int32_t k);
 // HeroCharacter::ThrowCarriedObject (the first word is not read), DropCarriedObject.
-void HeroCharacterThrowCarriedObject(X86Context& c, uint32_t self, uint32_t unused, float speed);
+void HeroCharacterThrowCarriedObject(X86Context& c, uint32_t self, float unused, float speed);
 void HeroCharacterDropCarriedObject(X86Context& c, uint32_t self);
 // HeroCharacter::HandlePowerInput: 1 when the pad asks for an equipped power that may start now.
 uint8_t HeroCharacterHandlePowerInput(X86Context& c, uint32_t self, uint32_t pad);

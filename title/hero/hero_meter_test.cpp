@@ -38,7 +38,7 @@ class HeroMeterTest : public testing_guest::GuestTest {
       EXPECT_EQ(o, hero);
       return 0x30000 + 7;  // low 16 bits 7: variant 7 mod 3 + 1 = 2
     });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(0x1620E6, [this](uint32_t out, uint32_t format, int32_t v) {
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(0x1620E6, [](uint32_t out, uint32_t format, int32_t v) {
       memory::WriteGuestCString(out, "fx" + std::to_string(format) + "_" + std::to_string(v), 32);
       return 0;
     });
