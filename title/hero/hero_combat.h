@@ -24,6 +24,12 @@ inline constexpr uint32_t kDropCarriedObjectAt = 0x84DCB;
 inline constexpr uint32_t kHandlePowerInputAt = 0x82374;
 inline constexpr uint32_t kMeleeBeginAt = 0x86053;
 inline constexpr uint32_t kHeroMoveStepAt = 0x80178;
+// Operations of the hero's state tables that end a carry.
+inline constexpr uint32_t kReleaseCarriedLoadAt = 0x8E917;
+inline constexpr uint32_t kStepInPlaceUpdateAt = 0x8E969;
+inline constexpr uint32_t kAllowsChangeExcept2And18At = 0x8E97C;
+inline constexpr uint32_t kEnterEndingCarryAt = 0x8E993;
+inline constexpr uint32_t kExitEndingCarryAt = 0x8EA35;
 
 // HeroCharacter::StrikeWithDamage: a blow with a given damage range; 1 when it landed.
 uint8_t HeroCharacterStrikeWithDamage(X86Context& c, uint32_t self, uint32_t target, float minimum, float maximum,
