@@ -24,6 +24,9 @@ inline constexpr uint32_t kDropCarriedObjectAt = 0x84DCB;
 inline constexpr uint32_t kHandlePowerInputAt = 0x82374;
 inline constexpr uint32_t kMeleeBeginAt = 0x86053;
 inline constexpr uint32_t kHeroMoveStepAt = 0x80178;
+inline constexpr uint32_t kParseFrameListAt = 0x85915;
+inline constexpr uint32_t kSameTargetAsAt = 0x858C3;
+inline constexpr uint32_t kDiffersFromHandleAt = 0x858E5;
 // Operations of the hero's state tables that end a carry.
 inline constexpr uint32_t kReleaseCarriedLoadAt = 0x8E917;
 inline constexpr uint32_t kStepInPlaceUpdateAt = 0x8E969;
