@@ -44,6 +44,7 @@ struct MeleeAttackState {
   static uint32_t Construct(X86Context& c, uint32_t self);
   static void Enter(X86Context& c, uint32_t self);
   static void Exit(X86Context& c, uint32_t self);
+  static void Update(X86Context& c, uint32_t self, uint32_t pad);
   static bool AllowsChangeTo(uint32_t self, int32_t s);
   static void Begin(X86Context& c, uint32_t self, int32_t kind, uint8_t request);
   static uint32_t RefreshTargets(X86Context& c, uint32_t self);
