@@ -1,0 +1,257 @@
+#include <string>
+#include <vector>
+
+#include "host/testing/guest_test.h"
+#include "title/hero/hero_character.h"
+#include "title/hero/hero_combat.h"
+#include "title/hero/melee_attack_state.h"
+#include "title/hero/player_slots.h"
+
+namespace hero {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+
+struct ComboStrike {
+  uint32_t target, hit, knock;
+};
+
+class MeleeAttackUpdateTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    hero = Alloc(2048);
+    self = hero + 1216;
+    pad = Alloc(56);
+    list = Alloc(16);
+    holder = Alloc(16);
+    table = Alloc(8 * 120);
+    target = Alloc(128);
+    std::vector<uint32_t> slots(42, 0);
+    slots[0] = 0x0F7000, slots[1] = 0x0F7001, slots[2] = 0x0F7002, slots[19] = 0x0F7019, slots[36] = 0x0F7036;
+    slots[41] = 0x0F7041;
+    const uint32_t vt = Alloc(4 * 42);
+    for (uint32_t k = 0; k < slots.size(); ++k) PlantU32(vt + 4 * k, slots[k]);
+    PlantU32(hero, vt), PlantU32(target, vt);
+    PlantU32(self + 4, hero);
+    PlantU32(hero + 608, table);
+    for (uint32_t i = 0; i < 120; ++i) PlantU32(table + 8 * i + 4, 0x0E7000 + i), PlantU32(table + 8 * i, 0x600 + i);
+    PlantU32(list, MakeVtable({0, 0, 0x0F7102, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0F7113}));
+    PlantU32(holder, MakeVtable({0, 0, 0, 0, 0, 0, 0x0F7206}));
+    Hero(hero).player = 0;
+    PlayerSlotOf(0).heroIndex = 1;
+    PlayerSlotOf(0).hero = hero;
+    PlayerSlotOf(0).attackSpeed = 1.0f;
+    for (int b = 0; b < 5; ++b) PlantU32(0x2C43D8 + 8 * b, 1u << b);  // b0..b4 of player 0: A = 0x10, B = 0x8
+    PlantF32(0x1B3D70, 1.0f);
+    PlantF32(0x1B4A24, 0.5f);
+    PlantF32(0x1B4944, 2.0f);
+    PlantF32(0x1B47FC, -1.0f);
+    PlantF32(0x1B4B34, 4.0f);
+    PlantF32(0x1B4954, 1.0f / 65536.0f);
+    PlantU8(hero + 168, 1);
+    PlantU32(hero + 172, 0x0E7000 + 54);
+    M().baseSpeed = M().speed = 1.0f;
+    M().stepCount = 4;
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7001, [](uint32_t o) { return o + 8; });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x0F7002, [](uint32_t, int32_t) {});
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7019, [](uint32_t) { return 1u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7036, [this](uint32_t) { return holder; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7206, [](uint32_t) { return 0u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7041, [this](uint32_t) { return list; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7102, [this](uint32_t, uint32_t type) { return type == 0x1DD8A4 ? staggerComponent : 0u; });
+    Fake<Thiscall, double(uint32_t)>(0x0F7113, [](uint32_t) { return 1.0; });
+    Fake<Thiscall, void(uint32_t, float)>(0x826A7, [](uint32_t, float) {});
+    Fake<Thiscall, uint16_t(uint32_t, float)>(0x7DDC8, [](uint32_t, float) { return uint16_t(0); });
+    Fake<Thiscall, uint16_t(uint32_t, int32_t, uint32_t, uint32_t)>(0x80178, [this](uint32_t, int32_t mode, uint32_t, uint32_t) {
+      moves.push_back(mode);
+      return uint16_t(0);
+    });
+    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [this](uint32_t, int32_t s) { return requests.push_back(s), 1u; });
+    Fake<Thiscall, uint8_t(uint32_t, uint32_t)>(0x82374, [](uint32_t, uint32_t) { return uint8_t(0); });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [this](uint32_t h, uint32_t t) {
+      if (t == 0) return memory::Store32(h, 0);
+      memory::Store32(node + 12, t);
+      memory::Store32(h, node);
+    });
+    node = Alloc(16);
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22BDF, [](uint32_t h, uint32_t from) {
+      memory::Store32(h, memory::Load32(from));
+      return h;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(0x7BC23, [](uint32_t, uint32_t, int32_t) { return 0u; });
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [](uint32_t) { return 20.0f; });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t)>(0x14484, [this](uint32_t, uint32_t a, float, float, uint32_t) {
+      played.push_back(int32_t(a - 0x0E7000));
+      PlantU32(hero + 172, a);
+      return 0u;
+    });
+    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x36784, [](uint32_t, int32_t, uint32_t) {});
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x82540, [this](uint32_t, int32_t) { return reach; });
+    Fake<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t)>(
+        0x78091, [this](uint32_t, float, float, float, float, float, float, float, uint32_t) { return ++rays, -1.0; });
+    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+    // the hit's services
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x6FC67, [](uint32_t r, uint32_t) { return r; });
+    const uint32_t db = Alloc(16);
+    PlantU32(db, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0F7314}));
+    Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
+    Fake<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x0F7314, [](uint32_t, uint32_t, uint32_t, uint32_t) { return uint8_t(0); });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x7F496, [](uint32_t, int32_t) {});
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, int32_t, int32_t)>(0x7C53B, [](uint32_t, uint32_t out, uint32_t, int32_t, int32_t) {
+      memory::Store16(out, 10);
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x7C135, [](uint32_t) { return 0u; });
+    Fake<guest::Conv<guest::kResultXmm0>, float()>(0xA39A7, [] { return 0.5f; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x1C42B, [](uint32_t) { return 0u; });
+    Fake<Thiscall, uint8_t(uint32_t, uint32_t, float, uint32_t, uint32_t)>(
+        0x81C17, [this](uint32_t, uint32_t t, float scale, uint32_t hit, uint32_t knock) {
+          EXPECT_EQ(scale, 0.0f);
+          strikes.push_back({t, hit, knock});
+          return uint8_t(1);
+        });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, int32_t)>(0x2E276, [this](uint32_t, uint32_t, uint32_t, int32_t mode) {
+      bursts.push_back(mode);
+    });
+    Fake<Cdecl, uint8_t(uint32_t, int32_t)>(0x333A4, [this](uint32_t o, int32_t d) {
+      EXPECT_EQ(d, 240);
+      components.push_back(o);
+      return uint8_t(1);
+    });
+    Fake<Cdecl, int32_t(int32_t)>(0x7C334, [](int32_t) { return 240; });
+    Fake<Cdecl, int32_t(int32_t)>(0x7C349, [](int32_t k) { return 3 + k; });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x8003A, [this](uint32_t, int32_t g) { gains.push_back(int16_t(g)); });
+    Fake<Thiscall, void(uint32_t)>(0x7D667, [this](uint32_t) { ++tiersLost; });
+  }
+  MeleeAttackState& M() { return memory::Ref<MeleeAttackState>(self); }
+  void Update(uint32_t pressed) {
+    PlantU32(pad + 16, pressed);
+    Call<Thiscall, void(uint32_t, uint32_t)>(kMeleeUpdateAt, self, pad);
+  }
+  void Start(uint8_t kind) {
+    M().kind = kind;
+    M().comboCount = 1;
+    M().history[0] = M().history[1] = M().history[2] = 0;
+    M().finisher = M().buffered = M().waiting = 0;
+    M().startTick = 100;
+    M().endTick = 120;
+    M().nextHitTick = -1;
+    PlantU32(0x2AFD58, 100);
+  }
+  // One hit frame at tick 200 on the current target.
+  void HitFrame() {
+    M().kind = 1;
+    M().startTick = 195;
+    M().nextHitTick = 5;
+    M().endTick = 300;
+    PlantU32(0x2AFD58, 200);
+    Update(0);
+  }
+
+  uint32_t hero = 0, self = 0, pad = 0, list = 0, holder = 0, table = 0, target = 0, node = 0, reach = 0;
+  uint32_t staggerComponent = 0;
+  int rays = 0, tiersLost = 0;
+  std::vector<int32_t> moves, requests, played, bursts;
+  std::vector<int16_t> gains;
+  std::vector<uint32_t> components;
+  std::vector<ComboStrike> strikes;
+};
+
+TEST_F(MeleeAttackUpdateTest, ButtonPatternsUnlockTheThreeFinishers) {
+  struct Case {
+    uint8_t first;
+    std::vector<uint32_t> presses;
+    uint8_t finisher;
+    int32_t animation;
+  };
+  const uint32_t a = 0x10, b = 0x8;
+  for (const Case& k : {Case{1, {a, b}, 3, 62}, Case{1, {b, a}, 4, 63}, Case{2, {a, a, b}, 5, 64}}) {
+    Start(k.first);
+    played.clear();
+    for (uint32_t press : k.presses) Update(press);
+    EXPECT_EQ(M().kind, k.finisher) << int(k.first);
+    EXPECT_EQ(M().finisher, 1) << int(k.first);
+    EXPECT_EQ(M().comboCount, 0) << int(k.first);
+    EXPECT_EQ(M().animationIndex, k.animation) << int(k.first);
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.back(), k.animation) << int(k.first);
+    EXPECT_EQ(M().endTick, 120);  // 100 + the animation's 20 frames
+  }
+  // A, A, A stays a plain attack
+  Start(1);
+  Update(a);
+  Update(a);
+  EXPECT_EQ(M().kind, 1);
+  EXPECT_EQ(M().finisher, 0);
+  EXPECT_EQ(M().comboCount, 3);
+  EXPECT_EQ(M().history[0], 1);
+  EXPECT_EQ(M().history[1], 1);
+}
+
+TEST_F(MeleeAttackUpdateTest, TheHitFallsOnItsFrameOrAtZeroWhilePaused) {
+  Start(1);
+  M().nextHitTick = 5;
+  M().endTick = 200;
+  for (int32_t tick = 104; tick <= 106; ++tick) {
+    PlantU32(0x2AFD58, uint32_t(tick));
+    Update(0);
+    EXPECT_EQ(rays, tick >= 105 ? 1 : 0) << tick;  // a swing into the air tests the wall ahead
+  }
+  EXPECT_EQ(moves.front(), 9);
+  PlantU8(0x316AC2, 1);
+  PlantU32(0x2AFD58, 105);
+  Update(0);
+  EXPECT_EQ(rays, 1);
+  PlantU32(0x2AFD58, 100);
+  Update(0);
+  EXPECT_EQ(rays, 2);
+}
+
+TEST_F(MeleeAttackUpdateTest, FivePlainHitsOnOneTargetStaggerIt) {
+  reach = target;
+  memory::Store32(target + 84, 0x10);
+  PlayerSlotOf(0).attackSpeed = 1.0f;
+  for (int hit = 1; hit <= 5; ++hit) {
+    M().history[0] = 1;
+    HitFrame();
+    ASSERT_EQ(strikes.size(), size_t(hit));
+    EXPECT_EQ(strikes.back().target, target);
+    EXPECT_EQ(strikes.back().hit & 0x800, hit == 5 ? 0x800u : 0u) << hit;
+  }
+  EXPECT_EQ(components, (std::vector<uint32_t>{target}));
+  EXPECT_EQ(M().repeats, 0);
+  EXPECT_EQ(memory::Load32(self + 24), 0u);
+  EXPECT_EQ(PlayerSlotOf(0).damageMin, 10);
+  EXPECT_EQ(PlayerSlotOf(0).damageMax, 12);  // (0.5 x 0.5 + 1) x 10, truncated
+  EXPECT_EQ(gains, (std::vector<int16_t>{4, 4, 4, 4, 4}));  // the global stat of kind 1
+  EXPECT_EQ(bursts.back(), 3);
+
+  // the character the factory created last never takes the component
+  components.clear();
+  strikes.clear();
+  PlantU32(0x453A68, node);
+  for (int hit = 1; hit <= 5; ++hit) {
+    M().history[0] = 1;
+    HitFrame();
+  }
+  EXPECT_EQ(strikes.back().hit & 0x800, 0x800u);
+  EXPECT_TRUE(components.empty());
+}
+
+TEST_F(MeleeAttackUpdateTest, TheFullMeterTriplesTheAmountAndCostsATier) {
+  reach = target;
+  memory::Store32(target + 84, 0x10);
+  PlantU8(hero + 966, 1);
+  Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t) { return 1.0; });
+  HitFrame();
+  ASSERT_EQ(strikes.size(), 1u);
+  EXPECT_EQ(strikes[0].hit & 0x10000000, 0x10000000u);
+  EXPECT_EQ(PlayerSlotOf(0).damageMin, 30);
+  EXPECT_EQ(tiersLost, 1);
+  EXPECT_TRUE(gains.empty());
+}
+
+}  // namespace
+}  // namespace hero
