@@ -202,5 +202,71 @@ TEST_F(HeroCarryReleaseTest, ThrowAimsAlongTheHeadingAtTheDefaultSpeed) {
   EXPECT_EQ(log.at(2), "holder");
 }
 
+TEST_F(HeroCarryReleaseTest, OnlyTheFirstAimableHitDecidesTheTarget) {
+  const uint32_t reaction = Alloc(16), member = Alloc(16);
+  PlantU32(member, MakeVtable({0, 0, 0, 0, 0, 0, 0x0F7506}));
+  PlantU32(reaction, MakeVtable({0, 0, 0, 0, 0, 0x0F7605}));
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7035, [&](uint32_t) { return member; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7506, [&](uint32_t) { return reaction; });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x0F7605, [](uint32_t, uint32_t, uint32_t) {});
+  // hits: the carried object itself, one that may not be aimed at, then two that may
+  const uint32_t passive = Alloc(128), first = Alloc(128), second = Alloc(128);
+  for (uint32_t o : {passive, first, second}) PlantU32(o, memory::Load32(hero));
+  memory::Store32(passive + 84, 0x30);
+  memory::Store32(first + 84, 0x10), memory::Store32(second + 84, 0x10);
+  memory::Store32(object + 84, 0x10);
+  PlantF32(first + 8, 1.0f), PlantF32(first + 12, 12.0f), PlantF32(first + 16, 3.0f);
+  PlantF32(second + 8, 9.0f), PlantF32(second + 12, 9.0f), PlantF32(second + 16, 9.0f);
+  Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(
+      0xE5AB8, [&](float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t head, uint32_t, float, uint32_t) {
+        uint32_t next = 0;
+        for (uint32_t o : {second, first, passive, object}) {
+          const uint32_t n = Alloc(16);
+          PlantU32(n, next), PlantU32(n + 12, o);
+          next = n;
+        }
+        PlantU32(head, next);
+      });
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x61EF6, [&](uint32_t h, uint32_t o) {
+    EXPECT_EQ(memory::Load32(h), node);
+    return uint8_t(o == object);
+  });
+  Fake<Thiscall, double(uint32_t)>(0x0F7007, [](uint32_t) { return 2.0; });
+  std::vector<float> aimed;
+  Fake<Thiscall, double(uint32_t)>(0x49D83, [&](uint32_t v) {
+    aimed = {memory::LoadF32(v), memory::LoadF32(v + 4), memory::LoadF32(v + 8)};
+    return 10.0;
+  });
+  PlantF32(0x1B4990, 0.5f), PlantF32(0x1B671C, 0.25f), PlantF32(0x1B7AFC, 5.0f), PlantF32(0x1B83D0, 0.1f);
+  Throw(2.0f);
+  // A = first + (0, 0, 0.5 x 2), H = hero + (0, 0, 0.25 x 2): the far branch lifts by n x 0.1
+  EXPECT_EQ(aimed, (std::vector<float>{0.0f, 10.0f, 0.5f}));
+  EXPECT_EQ(log.at(1), "velocity 0 20 3");
+
+  // the kept character is aimed at only near the heading; outside the window the throw goes
+  // along the heading even though other hits follow
+  const uint32_t kept = Alloc(128);
+  PlantU32(kept, memory::Load32(hero));
+  PlantU32(0x453A38, kept);
+  PlantF32(0x1BD134, 0.01f);
+  int32_t angle = 0x100 + 2400;
+  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [&](float y, float x) {
+    EXPECT_EQ(y, 7.0f);  // the kept character at (9, 9) seen from (1, 2)
+    EXPECT_EQ(x, 8.0f);
+    return angle;
+  });
+  PlantF32(kept + 8, 9.0f), PlantF32(kept + 12, 9.0f), PlantF32(kept + 16, 3.0f);
+  aimed.clear();
+  log.clear();
+  Throw(2.0f);
+  EXPECT_FALSE(aimed.empty());  // 2400 x 0.01 = 24: within 25
+  angle = 0x100 - 2600;
+  aimed.clear();
+  log.clear();
+  Throw(2.0f);
+  EXPECT_TRUE(aimed.empty());
+  EXPECT_EQ(log.at(1), "velocity 1.2 1.6 0.5");
+}
+
 }  // namespace
 }  // namespace hero
