@@ -258,5 +258,88 @@ TEST_F(DefaultStateTest, CarryModesOneAndFourHandTheirLoads) {
   EXPECT_EQ(log, (std::vector<std::string>{"move 6", "power?", "begin 6 1"}));
 }
 
+TEST_F(DefaultStateTest, APushedLoadIsSetDownWhereThereIsRoom) {
+  const uint32_t node = Alloc(16), object = Alloc(128);
+  handle = Alloc(4);
+  PlantU32(handle, node);
+  PlantU32(node + 12, object);
+  PlantU32(object, memory::Load32(hero));
+  memory::Store32(object + 80, 0x201);
+  memory::Store32(object + 84, 0x4);
+  PlantF32(object + 32, 0.5f);
+  Fake<Thiscall, double(uint32_t)>(0x0F7005, [](uint32_t o) { return double(memory::LoadF32(o + 32)); });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7003, [](uint32_t) { return 0x100u; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x2BDFB, [](uint32_t local, uint32_t source) {
+    memory::Store32(local, memory::Load32(source));
+    return local;
+  });
+  Fake<Cdecl, void(uint32_t)>(0x528A8, [](uint32_t) {});
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return a == 0x100 ? 0.6 : 9.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return a == 0x100 ? 0.8 : 9.0; });
+  PlantF32(hero + 8, 1.0f), PlantF32(hero + 12, 2.0f), PlantF32(hero + 16, 3.0f);
+  PlantF32(0x1B4A68, 2.0f), PlantF32(0x1B4FEC, 0.25f), PlantF32(0x1B83D4, 1.5f), PlantF32(0x1B47FC, -1.0f);
+  PlantF32(0x1B4B34, 4.0f), PlantF32(0x1B59B0, 0.125f);
+  bool blocked = false;
+  double floorHeight = 3.1, ray = -1.0, room = 0.0;
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(0x61FE4, [&](uint32_t q, uint32_t, uint32_t) {
+    L("cell " + std::to_string(memory::LoadF32(q)) + " " + std::to_string(memory::LoadF32(q + 4)));
+    return 77;
+  });
+  Fake<Cdecl, bool(int32_t, uint32_t, int32_t)>(0x62127, [&](int32_t cell, uint32_t a, int32_t b) {
+    EXPECT_EQ(cell, 77);
+    EXPECT_EQ(a, 1u);
+    EXPECT_EQ(b, -1);
+    return blocked;
+  });
+  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [&](uint32_t, float, float, float z, float r) {
+    EXPECT_EQ(z, 3.0f);
+    EXPECT_EQ(r, 0.5f);
+    return floorHeight;
+  });
+  Fake<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t)>(
+      0x78091, [&](uint32_t, float, float, float sz, float mx, float my, float, float f, uint32_t k) {
+        L("ray " + std::to_string(sz) + " " + std::to_string(mx) + " " + std::to_string(my) + " " + std::to_string(f) + " " +
+          std::to_string(k));
+        return ray;
+      });
+  Fake<Cdecl, double(uint32_t, float, float, float, float, uint32_t)>(0x75C61, [&](uint32_t, float, float, float, float r, uint32_t k) {
+    L("room " + std::to_string(r) + " " + std::to_string(k));
+    return room;
+  });
+  std::vector<uint32_t> masks;
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [&](uint32_t o, uint32_t lo, uint32_t) {
+    EXPECT_EQ(o, object);
+    masks.push_back(lo);
+  });
+  const uint32_t table = Alloc(512);
+  PlantU32(hero + 608, table);
+  PlantU32(table + 276, 0x0E7276);
+  Hero(hero).carryMode = 1;
+  PlayerSlotOf(1).floorFlag = 1;
+  PlantU8(hero + 168, 2);
+  PlantU32(hero + 172 + 64 + 4, 0);
+  PlantU32(0x2AFD58, 500);
+  for (int k = 0; k < 3; ++k) {  // a taken cell, a floor too high, something in the way: no set-down
+    blocked = k == 0;
+    floorHeight = k == 1 ? 3.3 : 3.1;
+    ray = k == 2 ? 0.5 : -1.0;
+    Update(0x2);
+  }
+  EXPECT_TRUE(masks.empty());
+  log.clear();
+  ray = -1.0;
+  Update(0x2);
+  EXPECT_EQ(log, (std::vector<std::string>{"move 6", "power?", "cell 2.200000 3.600000",
+                                           "ray 4.500000 1.500000 2.000000 1.000000 15", "room 2.000000 15", "carry 3"}));
+  EXPECT_EQ(masks, (std::vector<uint32_t>{0x1}));
+  EXPECT_EQ(memory::Load8(hero + 168), 3);
+  EXPECT_EQ(memory::Load32(hero + 172 + 64), 0x0E7276u);
+  EXPECT_EQ(memory::LoadF32(hero + 172 + 64 + 12), 0.125f);
+  EXPECT_EQ(memory::LoadF32(hero + 172 + 64 + 20), 0.125f);
+  EXPECT_EQ(memory::Load16(hero + 172 + 64 + 28), 0x2802u);
+  EXPECT_EQ(memory::Load32(self + 8), 500u);
+  EXPECT_EQ(memory::Load32(self + 12), 512u);
+}
+
 }  // namespace
 }  // namespace hero
