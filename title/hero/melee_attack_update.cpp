@@ -103,6 +103,15 @@ constexpr Entry<0x75C61, Cdecl, double(uint32_t level, float x, float y, float z
     kComboQueryFloorPatches;
 constexpr Entry<kRequestSubStateAt, Thiscall, void(uint32_t hero, int32_t mode)> kComboRequestSubState;
 constexpr Entry<kPickNearerTargetAt, Thiscall, int32_t(uint32_t hero)> kComboPickNearerTarget;
+constexpr Entry<0x22E3F, Cdecl, uint32_t(int32_t code)> kComboIsTypeCodeFiveSevenOrEight;
+constexpr Entry<0x56A71, Cdecl,
+                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
+                     uint32_t outPoint, uint32_t outDir, float scale)>
+    kComboNodeMatrixRotated;
+constexpr Entry<0x606D9, Cdecl,
+                void(float x, float y, float z, float a, float size, uint32_t r, uint32_t g, uint32_t b, uint32_t alpha,
+                     uint32_t word, uint32_t angle, uint32_t last)>
+    kComboQueueSprite;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kComboOne;
 constexpr guest::ImageConstant<float, 0x1B4A24> kComboBlend;
@@ -129,6 +138,7 @@ constexpr guest::ImageConstant<float, 0x1B7F50> kComboWallReach;
 constexpr guest::ImageConstant<float, 0x1BBD94> kComboWallRadius;
 constexpr guest::ImageConstant<float, 0x1B3D48> kComboZero;
 constexpr guest::ImageConstant<float, 0x1B49F4> kComboWallImpactSize;
+constexpr guest::ImageConstant<float, 0x1B58F4> kComboFlashSize;
 
 constexpr uint32_t kComboPauseByte = 0x316AC2;
 constexpr uint32_t kComboLockByte = 0x2AFCDD;
@@ -471,6 +481,24 @@ void ComboResolveHit(X86Context& c, uint32_t self) {
   }
 }
 
+// The flash of the kind-5 finisher of heroes 5, 7 and 8, at node 1 of the hero's model. The
+// node is placed as the hero's own model transform places its nodes (no direction, scale 1).
+void ComboFinisherFlash(X86Context& c, uint32_t self, int32_t t) {
+  const uint32_t hero = Combo(self).owner;
+  const uint32_t part = ComboCall(c, hero, 38);
+  const uint32_t model = ComboCall(c, part, 1);
+  const Vec3f pos = ComboPosition(c, hero);
+  guest::StackFrame frame(c);
+  const uint32_t point = frame.Alloc(12);
+  kComboNodeMatrixRotated(c, model, pos.x, pos.y, pos.z, int16_t(memory::Load16(hero + 4)), hero + kComboPlayer, 1, point, 0,
+                          1.0f);
+  const Vec3f q = memory::Ref<Vec3f>(point);
+  const uint32_t colour = memory::Load32(memory::Load32(hero + 2044) + 8);
+  kComboQueueSprite(c, q.x, q.y, q.z, kComboWallHeight(), kComboFlashSize(), colour & 0xFF, (colour >> 8) & 0xFF,
+                    (colour >> 16) & 0xFF, uint32_t(128 - t), memory::Load32(0x2C2FD8),
+                    uint32_t(state::GameTick.Get()) * 64, 7);
+}
+
 // Hero 9's finisher: two markers on the finisher's animation, then the effect object.
 void ComboFinisherMarkers(X86Context& c, uint32_t self) {
   const uint32_t hero = Combo(self).owner;
@@ -682,8 +710,13 @@ void MeleeAttackState::Update(X86Context& c, uint32_t self, uint32_t pad) {
   const int32_t kind = Combo(self).kind;
   kComboMoveStep(c, hero, kind == 1 ? 9 : kind == 2 ? 10 : 4, pad, 0);
 
-  // C: the finisher markers of hero 9.
-  if (PlayerSlotOf(p).heroIndex == 9) ComboFinisherMarkers(c, self);
+  // C: the finisher's flash, or the finisher markers of hero 9.
+  const int32_t heroIndex = PlayerSlotOf(p).heroIndex;
+  if (kind == 5 && kComboIsTypeCodeFiveSevenOrEight(c, heroIndex) != 0 && t >= 13 && t <= 32) {
+    ComboFinisherFlash(c, self, t);
+  } else if (heroIndex == 9) {
+    ComboFinisherMarkers(c, self);
+  }
 
   // D: the hit.
   if (hit) {

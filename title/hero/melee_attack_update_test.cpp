@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,59 @@ TEST_F(MeleeAttackUpdateTest, TheFullMeterTriplesTheAmountAndCostsATier) {
   EXPECT_EQ(PlayerSlotOf(0).damageMin, 30);
   EXPECT_EQ(tiersLost, 1);
   EXPECT_TRUE(gains.empty());
+}
+
+TEST_F(MeleeAttackUpdateTest, TheKindFiveFinisherFlashesForHeroesFiveSevenAndEight) {
+  const uint32_t part = Alloc(16), companion = Alloc(16);
+  PlantU32(part, MakeVtable({0, 0x0F7401}));
+  PlantU32(hero + 2044, companion);
+  PlantU32(companion + 8, 0x00302010);
+  PlantU32(0x2C2FD8, 0x0E6000);
+  PlantF32(0x1B4A58, 1.5f), PlantF32(0x1B58F4, 2.5f);
+  std::vector<uint32_t> slots(42, 0);
+  for (uint32_t k = 0; k < 42; ++k) slots[k] = memory::Load32(memory::Load32(hero) + 4 * k);
+  slots[38] = 0x0F7038;
+  const uint32_t vt = Alloc(4 * 42);
+  for (uint32_t k = 0; k < slots.size(); ++k) PlantU32(vt + 4 * k, slots[k]);
+  PlantU32(hero, vt);
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7038, [&](uint32_t) { return part; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7401, [](uint32_t) { return 0x0E5000u; });
+  Fake<Cdecl, uint32_t(int32_t)>(0x22E3F, [](int32_t code) { return code == 5 || code == 7 || code == 8 ? 1u : 0u; });
+  Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
+      0x56A71, [this](uint32_t model, float, float, float, int32_t, uint32_t pose, int32_t n, uint32_t out, uint32_t, float) {
+        EXPECT_EQ(model, 0x0E5000u);
+        EXPECT_EQ(pose, hero + 164);
+        EXPECT_EQ(n, 1);
+        PlantF32(out, 4.0f), PlantF32(out + 4, 5.0f), PlantF32(out + 8, 6.0f);
+      });
+  std::vector<std::string> sprites;
+  Fake<Cdecl, void(float, float, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x606D9, [&](float x, float y, float z, float a, float size, uint32_t r, uint32_t g, uint32_t b, uint32_t alpha,
+                   uint32_t word, uint32_t angle, uint32_t last) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%g %g %g %g %g %u %u %u %u %x %u %u", x, y, z, a, size, r, g, b, alpha, word, angle,
+                      last);
+        sprites.push_back(line);
+      });
+  struct Case {
+    int32_t heroIndex, t;
+    bool flash;
+  };
+  for (const Case& k : {Case{5, 13, true}, Case{7, 32, true}, Case{8, 20, true}, Case{5, 12, false}, Case{5, 33, false},
+                        Case{6, 20, false}}) {
+    sprites.clear();
+    PlayerSlotOf(0).heroIndex = k.heroIndex;
+    M().kind = 5, M().finisher = 1, M().waiting = 0;
+    M().startTick = 100, M().endTick = 200, M().nextHitTick = -1;
+    PlantU32(0x2AFD58, uint32_t(100 + k.t));
+    Update(0);
+    EXPECT_EQ(sprites.size(), k.flash ? 1u : 0u) << k.heroIndex << " " << k.t;
+  }
+  PlayerSlotOf(0).heroIndex = 5;
+  PlantU32(0x2AFD58, 120);
+  sprites.clear();
+  Update(0);
+  EXPECT_EQ(sprites, (std::vector<std::string>{"4 5 6 1.5 2.5 16 32 48 108 e6000 7680 7"}));
 }
 
 }  // namespace
