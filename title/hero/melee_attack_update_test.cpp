@@ -307,5 +307,105 @@ TEST_F(MeleeAttackUpdateTest, TheKindFiveFinisherFlashesForHeroesFiveSevenAndEig
   EXPECT_EQ(sprites, (std::vector<std::string>{"4 5 6 1.5 2.5 16 32 48 108 e6000 7680 7"}));
 }
 
+TEST_F(MeleeAttackUpdateTest, HeroNinesFinisherSetsTwoMarkersThenLaunchesTheEffect) {
+  PlayerSlotOf(0).heroIndex = 9;
+  PlantF32(0x1BD1C8, 0.25f), PlantF32(0x1BD1C4, 0.75f), PlantF32(0x1B5910, 3.5f), PlantF32(0x1BD204, 2.0f);
+  std::vector<std::string> calls;
+  Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [&](uint32_t clip, float time, int32_t bits) {
+    calls.push_back("marker " + std::to_string(clip - 0x0E7000) + " " + std::to_string(time) + " " + std::to_string(bits));
+    return 0x30001u + uint32_t(calls.size());
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, int32_t, float, int32_t)>(
+      0x9CF45, [&](uint32_t r, uint32_t h, uint32_t trail, uint32_t a, uint32_t b, int32_t one, float zero, int32_t angle) {
+        EXPECT_EQ(r, 0x44A990u);
+        EXPECT_EQ(h, hero);
+        calls.push_back("setup " + std::to_string(trail - 0x600) + " " + std::to_string(a) + " " + std::to_string(b) + " " +
+                        std::to_string(one) + " " + std::to_string(zero) + " " + std::to_string(angle));
+      });
+  // A, A, then B: the kind-3 finisher of hero 9
+  Start(1);
+  Update(0x10);
+  calls.clear();
+  Update(0x8);
+  ASSERT_EQ(M().kind, 3);
+  EXPECT_EQ(calls, (std::vector<std::string>{"marker 62 0.250000 3", "setup 0 " + std::to_string(0x1BD1E0) + " " +
+                                                                         std::to_string(0x1BD1F0) + " 1 0.000000 5461"}));
+  EXPECT_EQ(memory::Load32(0x44AF28), 0x30002u);
+  EXPECT_EQ(memory::LoadF32(0x44A99C), 3.5f);
+
+  // the marker's time passes: a second marker on the kind-5 animation's entry (64 here)
+  uint32_t passed = 0;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x15473, [&](uint32_t player, uint32_t clip, uint32_t h, uint32_t consume) {
+    EXPECT_EQ(player, hero + 164);
+    EXPECT_EQ(clip, 0x0E7000u + 64);
+    EXPECT_EQ(consume, 1u);
+    calls.push_back("test " + std::to_string(h));
+    return passed;
+  });
+  calls.clear();
+  passed = 2;
+  M().waiting = 0;
+  Update(0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"test " + std::to_string(0x30002)}));
+  passed = 0;
+  calls.clear();
+  Update(0);
+  EXPECT_EQ(calls.back(), "marker 64 0.750000 3");
+  EXPECT_EQ(memory::Load32(0x44A990), 1u);
+
+  // then the effect: its linked word is half the stat, its push the record's direction x 2
+  PlantU32(0x1E02C0 + 4 * 6, 0x0C6000);
+  PlantU8(0x1DFA73, 6);
+  PlantU32(0x1E0230, 0x0C7000);
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(0x45381, [&](uint32_t a, uint32_t b, uint32_t k) {
+    EXPECT_EQ(a, 0x1BBE44u);
+    EXPECT_EQ(b, 0x0C6000u);
+    EXPECT_EQ(k, 0x0C7000u);
+    return 9;
+  });
+  Fake<Thiscall, void(uint32_t, int32_t, uint32_t, uint32_t)>(0x9CD66, [&](uint32_t r, int32_t i, uint32_t q, uint32_t d) {
+    EXPECT_EQ(r, 0x44A990u);
+    EXPECT_EQ(i, 0);
+    PlantF32(q, 1.0f), PlantF32(d, 3.0f), PlantF32(d + 4, 4.0f), PlantF32(d + 8, 9.0f);
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [this](uint32_t v, uint32_t out) {
+    EXPECT_EQ(memory::LoadF32(v + 8), 0.0f);
+    PlantF32(out, 0.6f), PlantF32(out + 4, 0.8f);
+    return out;
+  });
+  const uint32_t block = Alloc(208), motion = Alloc(16);
+  PlantU32(block, MakeVtable(std::initializer_list<uint32_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                              0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0F7534}));
+  PlantU32(motion, MakeVtable({0, 0, 0, 0, 0x0F7604, 0x0F7605}));
+  PlantU32(0x44AAC8, 0x11), PlantU32(0x44AACC, 0x22);
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t size) { return size == 208 ? block : 0u; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, int32_t, uint32_t, uint32_t, uint32_t, int32_t, uint32_t)>(
+      0xE7010, [&](uint32_t self, uint32_t owner, uint32_t q, int32_t index, uint32_t d, uint32_t ra, uint32_t rb, int32_t kind,
+                   uint32_t name) {
+        EXPECT_EQ(owner, hero);
+        EXPECT_EQ(memory::LoadF32(q), 1.0f);
+        EXPECT_EQ(memory::LoadF32(d), 0.6f);
+        calls.push_back("effect " + std::to_string(index) + " " + std::to_string(ra) + " " + std::to_string(rb) + " " +
+                        std::to_string(kind) + " " + std::to_string(name));
+        return self;
+      });
+  Fake<Thiscall, void(uint32_t, float)>(0xE654F, [&](uint32_t, float w) { calls.push_back("linked " + std::to_string(w)); });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7534, [&](uint32_t) { return motion; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7605, [this](uint32_t, uint32_t out) {
+    PlantF32(out, 1.0f), PlantF32(out + 4, 2.0f), PlantF32(out + 8, 3.0f);
+    return out;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x0F7604, [&](uint32_t, uint32_t e, uint32_t v) {
+    EXPECT_EQ(e, block);
+    calls.push_back("push " + std::to_string(memory::LoadF32(v)) + " " + std::to_string(memory::LoadF32(v + 8)));
+  });
+  calls.clear();
+  Update(0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"test " + std::to_string(0x30003), "effect -1 17 34 44 " + std::to_string(0x1BD208),
+                                             "linked 4.000000", "push 2.000000 6.000000"}));
+  EXPECT_EQ(memory::Load32(0x44AF28), 0u);
+  EXPECT_EQ(memory::Load32(0x44A990), 0u);
+}
+
 }  // namespace
 }  // namespace hero
