@@ -106,10 +106,14 @@ TEST_F(HeroPowerInputTest, StatesAndChecksThatSayNo) {
   log.clear();
   EXPECT_EQ(Input(0x3), 0u);
   EXPECT_EQ(log, (std::vector<std::string>{"descriptor 21", "usable 13", "cost 3 1", "refused"}));
+  cost = 50.0;  // exactly the energy: affordable
+  log.clear();
+  EXPECT_EQ(Input(0x1), 1u);
+  cost = 50.5;
   freePowers = 1;  // the cost is not compared
   log.clear();
   EXPECT_EQ(Input(0x1), 1u);
-  EXPECT_EQ(log, (std::vector<std::string>{"descriptor 21", "usable 13", "hint 1 0"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"descriptor 21", "usable 13"}));  // the hint went once already
 }
 
 }  // namespace

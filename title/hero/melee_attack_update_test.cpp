@@ -189,6 +189,9 @@ TEST_F(MeleeAttackUpdateTest, ButtonPatternsUnlockTheThreeFinishers) {
   EXPECT_EQ(M().comboCount, 3);
   EXPECT_EQ(M().history[0], 1);
   EXPECT_EQ(M().history[1], 1);
+  Update(b);  // A, A, A, B: the fourth attack is a finisher only after B, A, A
+  EXPECT_EQ(M().kind, 2);
+  EXPECT_EQ(M().finisher, 0);
 }
 
 TEST_F(MeleeAttackUpdateTest, TheHitFallsOnItsFrameOrAtZeroWhilePaused) {
