@@ -138,9 +138,9 @@ uint32_t StandCall(X86Context& c, uint32_t object, uint32_t slot) {
   return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, StandVirtual(object, slot), object);
 }
 Vec3f StandPosition(X86Context& c, uint32_t object) { return memory::Ref<Vec3f>(StandCall(c, object, kStandPositionSlot)); }
-uint32_t Binding(int32_t b, int32_t player) { return memory::Load32(kStandButtonBindings[b] + 4 * uint32_t(player)); }
-bool InputBlocked() { return (memory::Load8(kStandInputBlock) & kStandInputBlockBit) != 0; }
-uint32_t AnimationAt(uint32_t hero, uint32_t offset) {
+uint32_t StandBinding(int32_t b, int32_t player) { return memory::Load32(kStandButtonBindings[b] + 4 * uint32_t(player)); }
+bool StandInputBlocked() { return (memory::Load8(kStandInputBlock) & kStandInputBlockBit) != 0; }
+uint32_t StandAnimationAt(uint32_t hero, uint32_t offset) {
   return memory::Load32(memory::Load32(hero + kStandAnimationTable) + offset);
 }
 
@@ -203,7 +203,7 @@ void StandTrySetDown(X86Context& c, uint32_t self, uint32_t hero, uint32_t objec
     memory::Ref<animation::ClipSampler>(t.sampler).owner = 0;
     t.sampler = 0;
   }
-  t.clip = AnimationAt(hero, kStandSetDownAnimation);
+  t.clip = StandAnimationAt(hero, kStandSetDownAnimation);
   memory::Store32(hero + kStandTracks + 32 * uint32_t(n) + 8, 0);
   memory::Store32(hero + kStandTracks + 32 * uint32_t(n) + 16, 0);
   memory::Store32(hero + kStandTracks + 32 * uint32_t(n) + 24, 0);
@@ -226,25 +226,25 @@ bool StandEmptyHands(X86Context& c, uint32_t hero, uint32_t pad) {
     return true;
   }
   const uint32_t pressed = memory::Load32(pad + 16);
-  if ((pressed & Binding(4, player)) != 0 || (pressed & Binding(3, player)) != 0) {
-    if (InputBlocked()) return true;
-    kStandMeleeBegin(c, hero + kStandMeleeState, (pressed & Binding(4, player)) != 0 ? 1 : 2, 1);
+  if ((pressed & StandBinding(4, player)) != 0 || (pressed & StandBinding(3, player)) != 0) {
+    if (StandInputBlocked()) return true;
+    kStandMeleeBegin(c, hero + kStandMeleeState, (pressed & StandBinding(4, player)) != 0 ? 1 : 2, 1);
     return false;
   }
   if (int32_t(memory::Load32(hero + kStandHoldRequest)) == 1 ||
-      ((memory::Load32(pad + 12) & Binding(0, player)) != 0 && !InputBlocked())) {
+      ((memory::Load32(pad + 12) & StandBinding(0, player)) != 0 && !StandInputBlocked())) {
     if (kStandIsActionAllowed(c, player, Hero(hero).currentState)) {
       memory::Store8(hero + kStandTrackCount, 4);
       kStandRequestState(c, hero, 15);
     }
     return true;
   }
-  if ((pressed & Binding(2, player)) != 0) {
+  if ((pressed & StandBinding(2, player)) != 0) {
     if (!StandJumpFloorFree(c, hero)) return true;
     StandJump(c, hero);
     return false;
   }
-  if ((pressed & Binding(1, player)) != 0) {
+  if ((pressed & StandBinding(1, player)) != 0) {
     const int32_t pick = kStandPickNearerTarget(c, hero);
     if (pick == 1 || pick == 2) {
       kStandRequestState(c, hero, pick == 1 ? 13 : 14);
@@ -309,22 +309,22 @@ void DefaultStateUpdate(X86Context& c, uint32_t self, uint32_t pad) {
           kStandDropCarried(c, hero);
           kStandRequestState(c, hero, kStatePowerUse);
         }
-      } else if ((pressed & Binding(0, player)) != 0) {
+      } else if ((pressed & StandBinding(0, player)) != 0) {
         if (!blocked) {
           kStandThrowCarried(c, hero, m, kStandThrowSpeed());
           kStandRequestSubState(c, hero, 0);
         }
-      } else if ((pressed & Binding(1, player)) != 0) {
+      } else if ((pressed & StandBinding(1, player)) != 0) {
         if (!blocked) {
-          kStandPlay(c, hero + kStandPlayer, AnimationAt(hero, kStandOverHeadAnimation), kStandBlendIn(), kStandBlendOut(),
+          kStandPlay(c, hero + kStandPlayer, StandAnimationAt(hero, kStandOverHeadAnimation), kStandBlendIn(), kStandBlendOut(),
                      kStandPlayFlags);
           kStandRequestSubState(c, hero, 2);
         } else if (PlayerSlotOf(player).floorFlag != 0) {
           StandTrySetDown(c, self, hero, object);
         }
-      } else if ((pressed & Binding(2, player)) != 0) {
+      } else if ((pressed & StandBinding(2, player)) != 0) {
         if (StandJumpFloorFree(c, hero)) StandJump(c, hero);
-      } else if ((pressed & (Binding(3, player) | Binding(4, player))) != 0 && !blocked && !InputBlocked()) {
+      } else if ((pressed & (StandBinding(3, player) | StandBinding(4, player))) != 0 && !blocked && !StandInputBlocked()) {
         kStandMeleeBegin(c, hero + kStandMeleeState, 7, 1);
         kStandReleaseLinks(c, handle);
         return;
@@ -338,7 +338,7 @@ void DefaultStateUpdate(X86Context& c, uint32_t self, uint32_t pad) {
       const uint32_t node = memory::Load32(handle);
       const uint32_t object = node != 0 ? memory::Load32(node + 12) : 0;
       if (kStandStricmp(c, memory::Load32(object + 44), kStandHeavyName) == 0) {
-        const uint32_t clip = AnimationAt(hero, kStandThrowAnimation);
+        const uint32_t clip = StandAnimationAt(hero, kStandThrowAnimation);
         const double frames = fpu::Round(c, double(kStandFramesPerTick()) * memory::LoadF32(clip + 20));
         const double step = fpu::Round(c, double(kStandLiftRise()) / double(float(fpu::Truncate(frames))));
         guest::StackFrame frame(c);
@@ -375,19 +375,19 @@ void DefaultStateUpdate(X86Context& c, uint32_t self, uint32_t pad) {
       if (kStandHandlePowerInput(c, hero, pad) != 0) {
         kStandReleaseGrabbed(c, hero, 0);
         kStandRequestState(c, hero, kStatePowerUse);
-      } else if ((pressed & Binding(0, player)) != 0) {
+      } else if ((pressed & StandBinding(0, player)) != 0) {
         kStandReleaseGrabbed(c, hero, 0);
-      } else if ((pressed & Binding(2, player)) != 0) {
+      } else if ((pressed & StandBinding(2, player)) != 0) {
         const Vec3f p = StandPosition(c, hero);
         const double floor =
             kStandQueryFloorPatches(c, memory::Load32(kStandLevelWord), p.x, p.y, p.z, kStandJumpRadius(), kStandFloorKind);
         DefaultStateUpdateRest(c, self, float(floor), ev);
         return;
-      } else if ((pressed & Binding(1, player)) != 0) {
-        kStandPlay(c, hero + kStandPlayer, AnimationAt(hero, kStandThrowAnimation), kStandBlendIn(), kStandBlendOut(),
+      } else if ((pressed & StandBinding(1, player)) != 0) {
+        kStandPlay(c, hero + kStandPlayer, StandAnimationAt(hero, kStandThrowAnimation), kStandBlendIn(), kStandBlendOut(),
                    kStandPlayFlags);
         kStandRequestSubState(c, hero, 5);
-      } else if ((pressed & (Binding(3, player) | Binding(4, player))) != 0 && !InputBlocked()) {
+      } else if ((pressed & (StandBinding(3, player) | StandBinding(4, player))) != 0 && !StandInputBlocked()) {
         kStandMeleeBegin(c, hero + kStandMeleeState, 6, 1);
         return;
       }

@@ -22,7 +22,7 @@ int32_t FrameListNumber(const std::string& text, size_t at) {
   return int32_t(negative ? 0u - v : v);
 }
 
-uint32_t HandleTargetWord(uint32_t handle) { return memory::Load32(memory::Load32(handle) + 12); }
+uint32_t FrameListsHandleTarget(uint32_t handle) { return memory::Load32(memory::Load32(handle) + 12); }
 
 }  // namespace
 
@@ -49,7 +49,7 @@ GUEST_ROUTINE(kParseFrameListAt, ParseFrameList, guest::Cdecl);
 
 uint8_t ObjectHandleSameTargetAs(uint32_t self, uint32_t other) {
   if (memory::Load32(self) == 0 || memory::Load32(other) == 0) return 0;
-  return HandleTargetWord(self) == HandleTargetWord(other) ? 1 : 0;
+  return FrameListsHandleTarget(self) == FrameListsHandleTarget(other) ? 1 : 0;
 }
 GUEST_ROUTINE(kSameTargetAsAt, ObjectHandleSameTargetAs, guest::Thiscall);
 
@@ -57,7 +57,7 @@ uint8_t ObjectHandleDiffersFromHandle(uint32_t self, uint32_t other) {
   const bool a = memory::Load32(self) != 0, b = memory::Load32(other) != 0;
   if (!a && !b) return 0;
   if (a != b) return 1;
-  return HandleTargetWord(self) != HandleTargetWord(other) ? 1 : 0;
+  return FrameListsHandleTarget(self) != FrameListsHandleTarget(other) ? 1 : 0;
 }
 GUEST_ROUTINE(kDiffersFromHandleAt, ObjectHandleDiffersFromHandle, guest::Thiscall);
 
