@@ -14,6 +14,7 @@
 #include "title/hero/melee_attack_state.h"
 #include "title/hero/player_slots.h"
 #include "title/hero/player_stats.h"
+#include "title/math/constants.h"
 #include "title/math/vector.h"
 #include "title/state/frame.h"
 
