@@ -258,6 +258,62 @@ TEST_F(DefaultStateTest, CarryModesOneAndFourHandTheirLoads) {
   EXPECT_EQ(log, (std::vector<std::string>{"move 6", "power?", "begin 6 1"}));
 }
 
+TEST_F(DefaultStateTest, OverHeadAndThrowModesLetGoOnTheAnimationsEvents) {
+  Fake<Thiscall, uint16_t(uint32_t, float)>(0x7DDC8, [this](uint32_t, float dt) {
+    EXPECT_EQ(dt, 1.0f);
+    return events;
+  });
+  Fake<Thiscall, void(uint32_t)>(0x8295F, [this](uint32_t) { L("throw grabbed"); });
+  const uint32_t node = Alloc(16), object = Alloc(128);
+  handle = Alloc(4);
+  PlantU32(handle, node);
+  PlantU32(node + 12, object);
+  PlantU32(object + 44, 0x0E4000);
+  Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x164A87, [](uint32_t a, uint32_t b) {
+    EXPECT_EQ(b, 0x1BD274u);
+    return a == 0x0E4000 ? 1 : 0;  // not the heavy load
+  });
+  PlantF32(pad + 24, 0.6f), PlantF32(pad + 28, 0.8f);
+  struct Case {
+    int32_t mode;
+    uint16_t ev;
+    std::vector<std::string> log;
+  };
+  const std::vector<Case> cases = {
+      {2, 0x00, {"move 5"}},
+      {2, 0x10, {"move 5", "throw 1.000000 0.000000"}},
+      {2, 0x30, {"move 5", "throw 1.000000 0.000000", "carry 0"}},
+      {5, 0x10, {"move 5", "throw grabbed"}},
+      {5, 0x20, {"move 5", "carry 0"}},
+  };
+  for (const Case& k : cases) {
+    log.clear();
+    Hero(hero).carryMode = k.mode;
+    events = k.ev;
+    Update(0);
+    EXPECT_EQ(log, k.log) << k.mode << " " << k.ev;
+  }
+
+  // the heavy load rises on its hold point by one step of the throw animation's length
+  PlantU32(object + 44, 0x0E4004);
+  const uint32_t table = Alloc(512), clip = Alloc(32);
+  PlantU32(hero + 608, table);
+  PlantU32(table + 380, clip);
+  PlantF32(clip + 20, 0.5f);
+  PlantF32(0x1B7F50, 3.0f), PlantF32(0x1B4948, 30.0f);
+  PlantU32(holder, MakeVtable({0, 0, 0x0F7102, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0F7112, 0x0F7113}));
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7113, [this](uint32_t, uint32_t out) {
+    PlantF32(out, 1.0f), PlantF32(out + 4, 2.0f), PlantF32(out + 8, 4.0f);
+    return out;
+  });
+  std::vector<float> point;
+  Fake<Thiscall, void(uint32_t, float, float, float)>(0x0F7112, [&](uint32_t, float x, float y, float z) { point = {x, y, z}; });
+  Hero(hero).carryMode = 2;
+  events = 0;
+  Update(0);
+  EXPECT_EQ(point, (std::vector<float>{1.0f, 2.0f, 4.0f + 3.0f / 15.0f}));
+}
+
 TEST_F(DefaultStateTest, APushedLoadIsSetDownWhereThereIsRoom) {
   const uint32_t node = Alloc(16), object = Alloc(128);
   handle = Alloc(4);
