@@ -1,5 +1,6 @@
 #include "title/hero/melee_attack_state.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,69 @@ TEST_F(MeleeAttackStateTest, StepIndexChoices) {
   EXPECT_EQ(M().endTick, 31);
   EXPECT_EQ(M().duration, -1);
   EXPECT_EQ(memory::Load32(0x2AFA2C), 9u * 1664525u + 1013904223u);
+}
+
+TEST_F(MeleeAttackStateTest, TheCarriedObjectSweepsOutAndBackOrInAnArc) {
+  std::vector<uint32_t> slots(42, 0);
+  for (uint32_t k = 0; k < 42; ++k) slots[k] = memory::Load32(vt + 4 * k);
+  slots[7] = 0x0F7007;
+  const uint32_t table2 = Alloc(4 * 42);
+  for (uint32_t k = 0; k < slots.size(); ++k) PlantU32(table2 + 4 * k, slots[k]);
+  PlantU32(hero, table2);
+  PlantF32(hero + 8, 1.0f), PlantF32(hero + 12, 2.0f), PlantF32(hero + 16, 3.0f);
+  PlantF32(0x1B4990, 0.5f), PlantF32(0x1B49E0, 0.5f), PlantF32(0x1B4948, 30.0f), PlantF32(0x1BD1CC, 100.0f);
+  Fake<Thiscall, double(uint32_t)>(0x0F7007, [](uint32_t) { return 2.0; });
+  Fake<Thiscall, double(uint32_t)>(0x7EA21, [](uint32_t) { return 1.5; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t, uint32_t out) {
+    PlantF32(out, 1.0f), PlantF32(out + 4, 0.0f), PlantF32(out + 8, 0.0f);
+    return out;
+  });
+  std::vector<std::string> sweeps;
+  uint32_t contact = 0;
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, float, uint32_t, uint32_t, uint32_t)>(
+      0x59CD8, [&](uint32_t s, float dx, float dy, float dz, float r, uint32_t f1, uint32_t n, uint32_t f2) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%g %g %g from %g %g %g / %g %u %u %u", dx, dy, dz, memory::LoadF32(s),
+                      memory::LoadF32(s + 4), memory::LoadF32(s + 8), r, f1, n, f2);
+        sweeps.push_back(line);
+        return contact;
+      });
+  std::vector<int32_t> angles;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x36CC4, [](uint32_t m) { return m; });
+  Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [&](uint32_t m, int32_t mode, int32_t a) {
+    EXPECT_EQ(mode, 2);
+    angles.push_back(a);
+    return m;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x372FB, [this](uint32_t out, uint32_t, uint32_t) {
+    PlantF32(out, 0.0f), PlantF32(out + 4, 1.0f), PlantF32(out + 8, 0.0f);
+    return out;
+  });
+  int drops = 0;
+  Fake<Thiscall, void(uint32_t)>(0x84DCB, [&](uint32_t) { ++drops; });
+  const auto sweep = [&](int32_t tick) {
+    PlantU32(0x2AFD58, uint32_t(tick));
+    Call<Thiscall, void(uint32_t)>(kMeleeSweepCarriedObjectAt, self);
+  };
+  M().duration = 10, M().endTick = 110;
+  sweep(104);  // nothing carried
+  EXPECT_TRUE(sweeps.empty());
+  Hero(hero).carryMode = 1;
+  M().thrust = 1;
+  sweep(104);  // 0.4 of the way: 0.8 of the reach 2
+  sweep(108);  // past half way the thrust comes back: 2 - 1.6
+  M().thrust = 0;
+  M().duration = 8;  // a quarter of the way: (0.25 - 0.5) x 2 x 30 x 100
+  sweep(104);
+  M().positiveArc = 1;
+  contact = 1;
+  M().buffered = 7;
+  sweep(104);
+  EXPECT_EQ(sweeps, (std::vector<std::string>{"1.6 0 0 from 1 2 4 / 1 7 0 0", "0.8 0 0 from 1 2 4 / 1 7 0 0",
+                                              "0 2 0 from 1 2 4 / 1 7 0 0", "0 2 0 from 1 2 4 / 1 7 0 0"}));
+  EXPECT_EQ(angles, (std::vector<int32_t>{1500, -1500}));  // negated unless the arc is positive
+  EXPECT_EQ(drops, 1);
+  EXPECT_EQ(M().buffered, 0);
 }
 
 }  // namespace
