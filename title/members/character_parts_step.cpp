@@ -34,7 +34,7 @@ constexpr guest::Entry<0x38BDE, Cdecl, int32_t(float a, float b)> kPartsStepAtan
 constexpr guest::Entry<0xCED74, Cdecl, uint8_t(uint32_t member, uint32_t object)> kPartsStepTargetInRange;
 constexpr guest::Entry<0xCF9FC, Cdecl, uint32_t(uint32_t object, uint32_t point)> kPartsStepTurnTowards;
 constexpr guest::Entry<0x3A554, Cdecl, double(uint32_t a, uint32_t b)> kPartsStepDistance2D;
-constexpr guest::Entry<0x858E5, Cdecl, uint8_t(uint32_t handle, uint32_t other)> kPartsStepHandlesDiffer;
+constexpr guest::Entry<0x858E5, guest::Thiscall, uint8_t(uint32_t handle, uint32_t other)> kPartsStepHandlesDiffer;
 constexpr guest::Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
     kPartsStepFloorHeightAt;
 constexpr guest::Entry<0x34D16, Cdecl, bool(uint32_t owner)> kPartsStepAttachTypedComponentN;

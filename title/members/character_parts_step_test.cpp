@@ -54,7 +54,7 @@ class CharacterPartsStepTest : public MembersTest {
     self = Filled(728, 0x00);
     record = Filled(28, 0x00);
     Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x22BFB, [](uint32_t h, uint32_t o) { return uint8_t(memory::Load32(h) != o); });
-    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x858E5, [](uint32_t a, uint32_t b) {
+    Fake<guest::Thiscall, uint8_t(uint32_t, uint32_t)>(0x858E5, [](uint32_t a, uint32_t b) {
       return uint8_t(memory::Load32(a) != memory::Load32(b));
     });
     Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });

@@ -1,0 +1,272 @@
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/testing/guest_test.h"
+#include "title/hero/hero_character.h"
+#include "title/hero/hero_combat.h"
+#include "title/hero/player_slots.h"
+
+namespace hero {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+
+class HeroCarryReleaseTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    hero = Alloc(2048);
+    object = Alloc(128);
+    holder = Alloc(16);
+    motion = Alloc(16);
+    handle = Alloc(16);
+    node = Alloc(16);
+    PlantU32(handle, node);
+    PlantU32(node + 12, object);
+    std::vector<uint32_t> slots(41, 0);
+    slots[0] = 0x0F7000, slots[1] = 0x0F7001, slots[3] = 0x0F7003, slots[5] = 0x0F7005, slots[7] = 0x0F7007;
+    slots[29] = 0x0F7029, slots[34] = 0x0F7034, slots[35] = 0x0F7035, slots[36] = 0x0F7036, slots[38] = 0x0F7038;
+    slots[40] = 0x0F7040;
+    const uint32_t vt = Alloc(4 * 41);
+    for (uint32_t k = 0; k < slots.size(); ++k) PlantU32(vt + 4 * k, slots[k]);
+    PlantU32(hero, vt), PlantU32(object, vt);
+    PlantU32(holder, MakeVtable({0, 0, 0x0F7102, 0, 0x0F7104, 0, 0x0F7106}));
+    PlantU32(motion, MakeVtable({0, 0, 0, 0, 0x0F7204}));
+    Hero(hero).player = 0;
+    Hero(hero).carryMode = 1;
+    Hero(hero).requestedCarryMode = -1;
+    memory::Store16(hero + 4, 0x100);
+    PlantF32(hero + 8, 1.0f), PlantF32(hero + 12, 2.0f), PlantF32(hero + 16, 3.0f);
+    PlantF32(object + 8, 4.0f), PlantF32(object + 12, 6.0f), PlantF32(object + 16, 5.0f);
+    PlantF32(object + 32, 0.5f);  // radius
+    PlayerSlotOf(0).heroIndex = 5;
+    PlantF32(0x1B47FC, -1.0f);
+    PlantF32(0x1B3D48, 0.0f);
+    PlantF32(0x1BD138, 9.0f);
+    PlantF32(0x1B4A68, 4.0f);
+    PlantF32(0x1B47B0, 0.25f);
+    PlantF32(0x1B49F4, 0.5f);
+    PlantF32(0x1B7F50, 2.0f);
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7001, [](uint32_t o) { return o + 8; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7003, [](uint32_t o) { return uint32_t(memory::Load16(o + 4)); });
+    Fake<Thiscall, double(uint32_t)>(0x0F7005, [](uint32_t o) { return double(memory::LoadF32(o + 32)); });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7036, [this](uint32_t) { return L("holder"), holder; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7102, [this](uint32_t) { return handle; });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x0F7104, [this](uint32_t, uint32_t h) { L(h == hero ? "detach" : "?"); });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7106, [this](uint32_t) { return consent; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7034, [this](uint32_t) { return motion; });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x0F7204, [this](uint32_t, uint32_t o, uint32_t v) {
+      EXPECT_EQ(o, object);
+      L("velocity " + F(memory::LoadF32(v)) + " " + F(memory::LoadF32(v + 4)) + " " + F(memory::LoadF32(v + 8)));
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x2BDFB, [this](uint32_t local, uint32_t source) {
+      EXPECT_EQ(source, handle);
+      memory::Store32(local, memory::Load32(source));
+      return local;
+    });
+    Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t h) { L(memory::Load32(h) == node ? "release copy" : "release list"); });
+    Fake<Thiscall, void(uint32_t)>(0x7E8A7, [this](uint32_t) { L("base tracks"); });
+    Fake<Thiscall, void(uint32_t)>(0x7E972, [this](uint32_t) { L("upper tracks"); });
+    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return a == 0x100 ? 0.6 : 9.0; });
+    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return a == 0x100 ? 0.8 : 9.0; });
+    Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t) { return 1.0; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+      const float x = memory::LoadF32(v), y = memory::LoadF32(v + 4);
+      const float n = std::sqrt(x * x + y * y);
+      memory::StoreF32(out, x / n), memory::StoreF32(out + 4, y / n), memory::StoreF32(out + 8, 0.0f);
+      return out;
+    });
+    Fake<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t)>(
+        0x78091, [this](uint32_t, float sx, float sy, float sz, float mx, float my, float mz, float f, uint32_t k) {
+          L("ray " + F(sx) + " " + F(sy) + " " + F(sz) + " " + F(mx) + " " + F(my) + " " + F(mz) + " " + F(f) + " " +
+            std::to_string(k));
+          return wall;
+        });
+  }
+  void L(const std::string& s) { log.push_back(s); }
+  static std::string F(float v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", double(v));
+    return b;
+  }
+  void Drop() { Call<Thiscall, void(uint32_t)>(kDropCarriedObjectAt, hero); }
+  void Throw(float speed) { Call<Thiscall, void(uint32_t, float, float)>(kThrowCarriedObjectAt, hero, 7.5f, speed); }
+
+  uint32_t hero = 0, object = 0, holder = 0, motion = 0, handle = 0, node = 0, consent = 1;
+  double wall = -1.0;
+  std::vector<std::string> log;
+};
+
+TEST_F(HeroCarryReleaseTest, DropOnlyReleasesALiftedLoadOrOneTheHolderLetsGo) {
+  for (int32_t mode : {0, 3, 4, 5}) {
+    Hero(hero).carryMode = mode;
+    Drop();
+  }
+  Hero(hero).carryMode = 2;
+  consent = 0;
+  Drop();
+  EXPECT_EQ(log, (std::vector<std::string>{"holder"}));  // only the consent was asked
+  EXPECT_EQ(Hero(hero).requestedCarryMode, -1);
+}
+
+TEST_F(HeroCarryReleaseTest, DropSetsAPushedLoadDownInFrontAndHandsOthersTheirValue) {
+  memory::Store32(object + 84, 0x4);  // state bit 34: a pushed load
+  std::vector<float> moved;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x0F7000, [&](uint32_t o, uint32_t to) {
+    EXPECT_EQ(o, object);
+    moved = {memory::LoadF32(to), memory::LoadF32(to + 4), memory::LoadF32(to + 8)};
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x37395, [](uint32_t v, uint32_t out) {
+    memory::Store32(out, memory::Load32(v)), memory::Store32(out + 4, memory::Load32(v + 4));
+    return out;
+  });
+  Drop();
+  // the wall test runs from the hero to the far side of the load: P + u x r, u = (3, 4) / 5
+  EXPECT_EQ(log, (std::vector<std::string>{"holder", "detach", "holder", "ray 1 2 3 3.3 4.4 2 1 15", "base tracks",
+                                           "release copy"}));
+  EXPECT_FLOAT_EQ(moved.at(0), 4.0f + 0.6f * 2.0f);
+  EXPECT_FLOAT_EQ(moved.at(1), 6.0f + 0.8f * 2.0f);
+  EXPECT_EQ(moved.at(2), 5.0f);
+  EXPECT_EQ(Hero(hero).requestedCarryMode, 0);
+
+  // not pushed, with a wall between: the load is broken and takes a record with its value
+  log.clear();
+  memory::Store32(object + 84, 0);
+  wall = 0.5;
+  PlayerSlotOf(0).heroIndex = 9;
+  const uint32_t value = Alloc(16), part = Alloc(16);
+  PlantU32(value, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0x0F7307}));
+  PlantU32(part, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0x0F7407, 0x0F7408}));
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7040, [&](uint32_t) { return value; });
+  Fake<Thiscall, double(uint32_t)>(0x0F7307, [](uint32_t) { return 12.0; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7038, [&](uint32_t) { return part; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7407, [](uint32_t) { return 0xFFu; });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x0F7408, [&](uint32_t, uint32_t f) { L("flags " + std::to_string(f)); });
+  Fake<Cdecl, double()>(0x47011, [] { return 4.0; });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t, uint32_t, uint32_t, uint32_t last) {
+        L("damage " + std::to_string(t == object && a == object) + " " + F(lo) + " " + F(hi) + " " + std::to_string(k) + " " +
+          std::to_string(last));
+        return 1u;
+      });
+  uint32_t record = 0;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x13CB4, [&](uint32_t r, uint32_t o) {
+    EXPECT_EQ(o, object);
+    record = r;
+    return r;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x0F7029, [&](uint32_t, uint32_t r) {
+    EXPECT_EQ(r, record);
+    L("record " + F(memory::LoadF32(r + 8)));
+  });
+  Fake<Thiscall, void(uint32_t)>(0x13CF1, [&](uint32_t r) { L(r == record ? "record gone" : "?"); });
+  Drop();
+  EXPECT_EQ(log, (std::vector<std::string>{"holder", "detach", "holder", "ray 1 2 3 3.3 4.4 2 1 15", "damage 1 3.5 3.5 0 0",
+                                           "record 12", "record gone", "base tracks", "flags 253", "release copy"}));
+}
+
+TEST_F(HeroCarryReleaseTest, ThrowAimsAlongTheHeadingAtTheDefaultSpeed) {
+  const uint32_t reaction = Alloc(16), member = Alloc(16);
+  PlantU32(member, MakeVtable({0, 0, 0, 0, 0, 0, 0x0F7506}));
+  PlantU32(reaction, MakeVtable({0, 0, 0, 0, 0, 0x0F7605}));
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7035, [&](uint32_t) { return member; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7506, [&](uint32_t) { return reaction; });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x0F7605, [&](uint32_t, uint32_t o, uint32_t code) {
+    L("react " + std::to_string(o == object) + " " + std::to_string(code));
+  });
+  Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(
+      0xE5AB8, [&](float, float, float, uint32_t h, float, float, uint32_t lo, uint32_t hi, uint32_t, uint32_t, float, uint32_t one) {
+        L("cast " + std::to_string(h) + " " + std::to_string(lo) + " " + std::to_string(hi) + " " + std::to_string(one));
+      });
+  PlantF32(hero + 892, 3.0f);
+  memory::Store32(hero + 2040, 2);
+  Throw(0.0f);
+  // no target: (cos, sin, 0.25) at speed 9 (the callers' 0 stands for the default)
+  EXPECT_EQ(log, (std::vector<std::string>{"holder", "cast 256 0 24 1", "velocity 5.4 7.2 2.25", "react 1 15",
+                                           "release list", "holder", "detach", "ray 1 2 3 3.3 4.4 2 1 7", "base tracks",
+                                           "upper tracks", "release copy"}));
+  EXPECT_EQ(memory::LoadF32(hero + 892), 0.0f);
+  EXPECT_EQ(memory::Load32(hero + 2040), 0u);
+
+  log.clear();
+  Throw(2.0f);
+  EXPECT_EQ(log.at(2), "velocity 1.2 1.6 0.5");
+
+  log.clear();  // a pushed load slides at its fixed speed and never aims
+  memory::Store32(object + 84, 0x4);
+  Throw(2.0f);
+  EXPECT_EQ(log.at(1), "velocity 2.4 3.2 0");
+  EXPECT_EQ(log.at(2), "holder");
+}
+
+TEST_F(HeroCarryReleaseTest, OnlyTheFirstAimableHitDecidesTheTarget) {
+  const uint32_t reaction = Alloc(16), member = Alloc(16);
+  PlantU32(member, MakeVtable({0, 0, 0, 0, 0, 0, 0x0F7506}));
+  PlantU32(reaction, MakeVtable({0, 0, 0, 0, 0, 0x0F7605}));
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7035, [&](uint32_t) { return member; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7506, [&](uint32_t) { return reaction; });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x0F7605, [](uint32_t, uint32_t, uint32_t) {});
+  // hits: the carried object itself, one that may not be aimed at, then two that may
+  const uint32_t passive = Alloc(128), first = Alloc(128), second = Alloc(128);
+  for (uint32_t o : {passive, first, second}) PlantU32(o, memory::Load32(hero));
+  memory::Store32(passive + 84, 0x30);
+  memory::Store32(first + 84, 0x10), memory::Store32(second + 84, 0x10);
+  memory::Store32(object + 84, 0x10);
+  PlantF32(first + 8, 1.0f), PlantF32(first + 12, 12.0f), PlantF32(first + 16, 3.0f);
+  PlantF32(second + 8, 9.0f), PlantF32(second + 12, 9.0f), PlantF32(second + 16, 9.0f);
+  Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(
+      0xE5AB8, [&](float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t head, uint32_t, float, uint32_t) {
+        uint32_t next = 0;
+        for (uint32_t o : {second, first, passive, object}) {
+          const uint32_t n = Alloc(16);
+          PlantU32(n, next), PlantU32(n + 12, o);
+          next = n;
+        }
+        PlantU32(head, next);
+      });
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x61EF6, [&](uint32_t h, uint32_t o) {
+    EXPECT_EQ(memory::Load32(h), node);
+    return uint8_t(o == object);
+  });
+  Fake<Thiscall, double(uint32_t)>(0x0F7007, [](uint32_t) { return 2.0; });
+  std::vector<float> aimed;
+  Fake<Thiscall, double(uint32_t)>(0x49D83, [&](uint32_t v) {
+    aimed = {memory::LoadF32(v), memory::LoadF32(v + 4), memory::LoadF32(v + 8)};
+    return 10.0;
+  });
+  PlantF32(0x1B4990, 0.5f), PlantF32(0x1B671C, 0.25f), PlantF32(0x1B7AFC, 5.0f), PlantF32(0x1B83D0, 0.1f);
+  Throw(2.0f);
+  // A = first + (0, 0, 0.5 x 2), H = hero + (0, 0, 0.25 x 2): the far branch lifts by n x 0.1
+  EXPECT_EQ(aimed, (std::vector<float>{0.0f, 10.0f, 0.5f}));
+  EXPECT_EQ(log.at(1), "velocity 0 20 3");
+
+  // the kept character is aimed at only near the heading; outside the window the throw goes
+  // along the heading even though other hits follow
+  const uint32_t kept = Alloc(128);
+  PlantU32(kept, memory::Load32(hero));
+  PlantU32(0x453A38, kept);
+  PlantF32(0x1BD134, 0.01f);
+  int32_t angle = 0x100 + 2400;
+  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [&](float y, float x) {
+    EXPECT_EQ(y, 7.0f);  // the kept character at (9, 9) seen from (1, 2)
+    EXPECT_EQ(x, 8.0f);
+    return angle;
+  });
+  PlantF32(kept + 8, 9.0f), PlantF32(kept + 12, 9.0f), PlantF32(kept + 16, 3.0f);
+  aimed.clear();
+  log.clear();
+  Throw(2.0f);
+  EXPECT_FALSE(aimed.empty());  // 2400 x 0.01 = 24: within 25
+  angle = 0x100 - 2600;
+  aimed.clear();
+  log.clear();
+  Throw(2.0f);
+  EXPECT_TRUE(aimed.empty());
+  EXPECT_EQ(log.at(1), "velocity 1.2 1.6 0.5");
+}
+
+}  // namespace
+}  // namespace hero

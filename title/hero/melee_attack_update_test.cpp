@@ -1,0 +1,414 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/testing/guest_test.h"
+#include "title/hero/hero_character.h"
+#include "title/hero/hero_combat.h"
+#include "title/hero/melee_attack_state.h"
+#include "title/hero/player_slots.h"
+
+namespace hero {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+
+struct ComboStrike {
+  uint32_t target, hit, knock;
+};
+
+class MeleeAttackUpdateTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    hero = Alloc(2048);
+    self = hero + 1216;
+    pad = Alloc(56);
+    list = Alloc(16);
+    holder = Alloc(16);
+    table = Alloc(8 * 120);
+    target = Alloc(128);
+    std::vector<uint32_t> slots(42, 0);
+    slots[0] = 0x0F7000, slots[1] = 0x0F7001, slots[2] = 0x0F7002, slots[19] = 0x0F7019, slots[36] = 0x0F7036;
+    slots[41] = 0x0F7041;
+    const uint32_t vt = Alloc(4 * 42);
+    for (uint32_t k = 0; k < slots.size(); ++k) PlantU32(vt + 4 * k, slots[k]);
+    PlantU32(hero, vt), PlantU32(target, vt);
+    PlantU32(self + 4, hero);
+    PlantU32(hero + 608, table);
+    for (uint32_t i = 0; i < 120; ++i) PlantU32(table + 8 * i + 4, 0x0E7000 + i), PlantU32(table + 8 * i, 0x600 + i);
+    PlantU32(list, MakeVtable({0, 0, 0x0F7102, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0F7113}));
+    PlantU32(holder, MakeVtable({0, 0, 0, 0, 0, 0, 0x0F7206}));
+    Hero(hero).player = 0;
+    PlayerSlotOf(0).heroIndex = 1;
+    PlayerSlotOf(0).hero = hero;
+    PlayerSlotOf(0).attackSpeed = 1.0f;
+    for (int b = 0; b < 5; ++b) PlantU32(0x2C43D8 + 8 * b, 1u << b);  // b0..b4 of player 0: A = 0x10, B = 0x8
+    PlantF32(0x1B3D70, 1.0f);
+    PlantF32(0x1B4A24, 0.5f);
+    PlantF32(0x1B4944, 2.0f);
+    PlantF32(0x1B47FC, -1.0f);
+    PlantF32(0x1B4B34, 4.0f);
+    PlantF32(0x1B4954, 1.0f / 65536.0f);
+    PlantU8(hero + 168, 1);
+    PlantU32(hero + 172, 0x0E7000 + 54);
+    M().baseSpeed = M().speed = 1.0f;
+    M().stepCount = 4;
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7001, [](uint32_t o) { return o + 8; });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x0F7002, [](uint32_t, int32_t) {});
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7019, [](uint32_t) { return 1u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7036, [this](uint32_t) { return holder; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7206, [](uint32_t) { return 0u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7041, [this](uint32_t) { return list; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7102, [this](uint32_t, uint32_t type) { return type == 0x1DD8A4 ? staggerComponent : 0u; });
+    Fake<Thiscall, double(uint32_t)>(0x0F7113, [](uint32_t) { return 1.0; });
+    Fake<Thiscall, void(uint32_t, float)>(0x826A7, [](uint32_t, float) {});
+    Fake<Thiscall, uint16_t(uint32_t, float)>(0x7DDC8, [](uint32_t, float) { return uint16_t(0); });
+    Fake<Thiscall, uint16_t(uint32_t, int32_t, uint32_t, uint32_t)>(0x80178, [this](uint32_t, int32_t mode, uint32_t, uint32_t) {
+      moves.push_back(mode);
+      return uint16_t(0);
+    });
+    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [this](uint32_t, int32_t s) { return requests.push_back(s), 1u; });
+    Fake<Thiscall, uint8_t(uint32_t, uint32_t)>(0x82374, [](uint32_t, uint32_t) { return uint8_t(0); });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [this](uint32_t h, uint32_t t) {
+      if (t == 0) return memory::Store32(h, 0);
+      memory::Store32(node + 12, t);
+      memory::Store32(h, node);
+    });
+    node = Alloc(16);
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22BDF, [](uint32_t h, uint32_t from) {
+      memory::Store32(h, memory::Load32(from));
+      return h;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(0x7BC23, [](uint32_t, uint32_t, int32_t) { return 0u; });
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [](uint32_t) { return 20.0f; });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t)>(0x14484, [this](uint32_t, uint32_t a, float, float, uint32_t) {
+      played.push_back(int32_t(a - 0x0E7000));
+      PlantU32(hero + 172, a);
+      return 0u;
+    });
+    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x36784, [](uint32_t, int32_t, uint32_t) {});
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x82540, [this](uint32_t, int32_t) { return reach; });
+    Fake<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t)>(
+        0x78091, [this](uint32_t, float, float, float, float, float, float, float, uint32_t) { return ++rays, -1.0; });
+    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+    // the hit's services
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x6FC67, [](uint32_t r, uint32_t) { return r; });
+    const uint32_t db = Alloc(16);
+    PlantU32(db, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0F7314}));
+    Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
+    Fake<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x0F7314, [](uint32_t, uint32_t, uint32_t, uint32_t) { return uint8_t(0); });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x7F496, [](uint32_t, int32_t) {});
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, int32_t, int32_t)>(0x7C53B, [](uint32_t, uint32_t out, uint32_t, int32_t, int32_t) {
+      memory::Store16(out, 10);
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x7C135, [](uint32_t) { return 0u; });
+    Fake<guest::Conv<guest::kResultXmm0>, float()>(0xA39A7, [] { return 0.5f; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x1C42B, [](uint32_t) { return 0u; });
+    Fake<Thiscall, uint8_t(uint32_t, uint32_t, float, uint32_t, uint32_t)>(
+        0x81C17, [this](uint32_t, uint32_t t, float scale, uint32_t hit, uint32_t knock) {
+          EXPECT_EQ(scale, 0.0f);
+          strikes.push_back({t, hit, knock});
+          return uint8_t(1);
+        });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, int32_t)>(0x2E276, [this](uint32_t, uint32_t, uint32_t, int32_t mode) {
+      bursts.push_back(mode);
+    });
+    Fake<Cdecl, uint8_t(uint32_t, int32_t)>(0x333A4, [this](uint32_t o, int32_t d) {
+      EXPECT_EQ(d, 240);
+      components.push_back(o);
+      return uint8_t(1);
+    });
+    Fake<Cdecl, int32_t(int32_t)>(0x7C334, [](int32_t) { return 240; });
+    Fake<Cdecl, int32_t(int32_t)>(0x7C349, [](int32_t k) { return 3 + k; });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x8003A, [this](uint32_t, int32_t g) { gains.push_back(int16_t(g)); });
+    Fake<Thiscall, void(uint32_t)>(0x7D667, [this](uint32_t) { ++tiersLost; });
+  }
+  MeleeAttackState& M() { return memory::Ref<MeleeAttackState>(self); }
+  void Update(uint32_t pressed) {
+    PlantU32(pad + 16, pressed);
+    Call<Thiscall, void(uint32_t, uint32_t)>(kMeleeUpdateAt, self, pad);
+  }
+  void Start(uint8_t kind) {
+    M().kind = kind;
+    M().comboCount = 1;
+    M().history[0] = M().history[1] = M().history[2] = 0;
+    M().finisher = M().buffered = M().waiting = 0;
+    M().startTick = 100;
+    M().endTick = 120;
+    M().nextHitTick = -1;
+    PlantU32(0x2AFD58, 100);
+  }
+  // One hit frame at tick 200 on the current target.
+  void HitFrame() {
+    M().kind = 1;
+    M().startTick = 195;
+    M().nextHitTick = 5;
+    M().endTick = 300;
+    PlantU32(0x2AFD58, 200);
+    Update(0);
+  }
+
+  uint32_t hero = 0, self = 0, pad = 0, list = 0, holder = 0, table = 0, target = 0, node = 0, reach = 0;
+  uint32_t staggerComponent = 0;
+  int rays = 0, tiersLost = 0;
+  std::vector<int32_t> moves, requests, played, bursts;
+  std::vector<int16_t> gains;
+  std::vector<uint32_t> components;
+  std::vector<ComboStrike> strikes;
+};
+
+TEST_F(MeleeAttackUpdateTest, ButtonPatternsUnlockTheThreeFinishers) {
+  struct Case {
+    uint8_t first;
+    std::vector<uint32_t> presses;
+    uint8_t finisher;
+    int32_t animation;
+  };
+  const uint32_t a = 0x10, b = 0x8;
+  for (const Case& k : {Case{1, {a, b}, 3, 62}, Case{1, {b, a}, 4, 63}, Case{2, {a, a, b}, 5, 64}}) {
+    Start(k.first);
+    played.clear();
+    for (uint32_t press : k.presses) Update(press);
+    EXPECT_EQ(M().kind, k.finisher) << int(k.first);
+    EXPECT_EQ(M().finisher, 1) << int(k.first);
+    EXPECT_EQ(M().comboCount, 0) << int(k.first);
+    EXPECT_EQ(M().animationIndex, k.animation) << int(k.first);
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.back(), k.animation) << int(k.first);
+    EXPECT_EQ(M().endTick, 120);  // 100 + the animation's 20 frames
+  }
+  // A, A, A stays a plain attack
+  Start(1);
+  Update(a);
+  Update(a);
+  EXPECT_EQ(M().kind, 1);
+  EXPECT_EQ(M().finisher, 0);
+  EXPECT_EQ(M().comboCount, 3);
+  EXPECT_EQ(M().history[0], 1);
+  EXPECT_EQ(M().history[1], 1);
+  Update(b);  // A, A, A, B: the fourth attack is a finisher only after B, A, A
+  EXPECT_EQ(M().kind, 2);
+  EXPECT_EQ(M().finisher, 0);
+}
+
+TEST_F(MeleeAttackUpdateTest, TheHitFallsOnItsFrameOrAtZeroWhilePaused) {
+  Start(1);
+  M().nextHitTick = 5;
+  M().endTick = 200;
+  for (int32_t tick = 104; tick <= 106; ++tick) {
+    PlantU32(0x2AFD58, uint32_t(tick));
+    Update(0);
+    EXPECT_EQ(rays, tick >= 105 ? 1 : 0) << tick;  // a swing into the air tests the wall ahead
+  }
+  EXPECT_EQ(moves.front(), 9);
+  PlantU8(0x316AC2, 1);
+  PlantU32(0x2AFD58, 105);
+  Update(0);
+  EXPECT_EQ(rays, 1);
+  PlantU32(0x2AFD58, 100);
+  Update(0);
+  EXPECT_EQ(rays, 2);
+}
+
+TEST_F(MeleeAttackUpdateTest, FivePlainHitsOnOneTargetStaggerIt) {
+  reach = target;
+  memory::Store32(target + 84, 0x10);
+  PlayerSlotOf(0).attackSpeed = 1.0f;
+  for (int hit = 1; hit <= 5; ++hit) {
+    M().history[0] = 1;
+    HitFrame();
+    ASSERT_EQ(strikes.size(), size_t(hit));
+    EXPECT_EQ(strikes.back().target, target);
+    EXPECT_EQ(strikes.back().hit & 0x800, hit == 5 ? 0x800u : 0u) << hit;
+  }
+  EXPECT_EQ(components, (std::vector<uint32_t>{target}));
+  EXPECT_EQ(M().repeats, 0);
+  EXPECT_EQ(memory::Load32(self + 24), 0u);
+  EXPECT_EQ(PlayerSlotOf(0).damageMin, 10);
+  EXPECT_EQ(PlayerSlotOf(0).damageMax, 12);  // (0.5 x 0.5 + 1) x 10, truncated
+  EXPECT_EQ(gains, (std::vector<int16_t>{4, 4, 4, 4, 4}));  // the global stat of kind 1
+  EXPECT_EQ(bursts.back(), 3);
+
+  // the character the factory created last never takes the component
+  components.clear();
+  strikes.clear();
+  PlantU32(0x453A68, node);
+  for (int hit = 1; hit <= 5; ++hit) {
+    M().history[0] = 1;
+    HitFrame();
+  }
+  EXPECT_EQ(strikes.back().hit & 0x800, 0x800u);
+  EXPECT_TRUE(components.empty());
+}
+
+TEST_F(MeleeAttackUpdateTest, TheFullMeterTriplesTheAmountAndCostsATier) {
+  reach = target;
+  memory::Store32(target + 84, 0x10);
+  PlantU8(hero + 966, 1);
+  Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t) { return 1.0; });
+  HitFrame();
+  ASSERT_EQ(strikes.size(), 1u);
+  EXPECT_EQ(strikes[0].hit & 0x10000000, 0x10000000u);
+  EXPECT_EQ(PlayerSlotOf(0).damageMin, 30);
+  EXPECT_EQ(tiersLost, 1);
+  EXPECT_TRUE(gains.empty());
+}
+
+TEST_F(MeleeAttackUpdateTest, TheKindFiveFinisherFlashesForHeroesFiveSevenAndEight) {
+  const uint32_t part = Alloc(16), companion = Alloc(16);
+  PlantU32(part, MakeVtable({0, 0x0F7401}));
+  PlantU32(hero + 2044, companion);
+  PlantU32(companion + 8, 0x00302010);
+  PlantU32(0x2C2FD8, 0x0E6000);
+  PlantF32(0x1B4A58, 1.5f), PlantF32(0x1B58F4, 2.5f);
+  std::vector<uint32_t> slots(42, 0);
+  for (uint32_t k = 0; k < 42; ++k) slots[k] = memory::Load32(memory::Load32(hero) + 4 * k);
+  slots[38] = 0x0F7038;
+  const uint32_t vt = Alloc(4 * 42);
+  for (uint32_t k = 0; k < slots.size(); ++k) PlantU32(vt + 4 * k, slots[k]);
+  PlantU32(hero, vt);
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7038, [&](uint32_t) { return part; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7401, [](uint32_t) { return 0x0E5000u; });
+  Fake<Cdecl, uint32_t(int32_t)>(0x22E3F, [](int32_t code) { return code == 5 || code == 7 || code == 8 ? 1u : 0u; });
+  Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
+      0x56A71, [this](uint32_t model, float, float, float, int32_t, uint32_t pose, int32_t n, uint32_t out, uint32_t, float) {
+        EXPECT_EQ(model, 0x0E5000u);
+        EXPECT_EQ(pose, hero + 164);
+        EXPECT_EQ(n, 1);
+        PlantF32(out, 4.0f), PlantF32(out + 4, 5.0f), PlantF32(out + 8, 6.0f);
+      });
+  std::vector<std::string> sprites;
+  Fake<Cdecl, void(float, float, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x606D9, [&](float x, float y, float z, float a, float size, uint32_t r, uint32_t g, uint32_t b, uint32_t alpha,
+                   uint32_t word, uint32_t angle, uint32_t last) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%g %g %g %g %g %u %u %u %u %x %u %u", x, y, z, a, size, r, g, b, alpha, word, angle,
+                      last);
+        sprites.push_back(line);
+      });
+  struct Case {
+    int32_t heroIndex, t;
+    bool flash;
+  };
+  for (const Case& k : {Case{5, 13, true}, Case{7, 32, true}, Case{8, 20, true}, Case{5, 12, false}, Case{5, 33, false},
+                        Case{6, 20, false}}) {
+    sprites.clear();
+    PlayerSlotOf(0).heroIndex = k.heroIndex;
+    M().kind = 5, M().finisher = 1, M().waiting = 0;
+    M().startTick = 100, M().endTick = 200, M().nextHitTick = -1;
+    PlantU32(0x2AFD58, uint32_t(100 + k.t));
+    Update(0);
+    EXPECT_EQ(sprites.size(), k.flash ? 1u : 0u) << k.heroIndex << " " << k.t;
+  }
+  PlayerSlotOf(0).heroIndex = 5;
+  PlantU32(0x2AFD58, 120);
+  sprites.clear();
+  Update(0);
+  EXPECT_EQ(sprites, (std::vector<std::string>{"4 5 6 1.5 2.5 16 32 48 108 e6000 7680 7"}));
+}
+
+TEST_F(MeleeAttackUpdateTest, HeroNinesFinisherSetsTwoMarkersThenLaunchesTheEffect) {
+  PlayerSlotOf(0).heroIndex = 9;
+  PlantF32(0x1BD1C8, 0.25f), PlantF32(0x1BD1C4, 0.75f), PlantF32(0x1B5910, 3.5f), PlantF32(0x1BD204, 2.0f);
+  std::vector<std::string> calls;
+  Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [&](uint32_t clip, float time, int32_t bits) {
+    calls.push_back("marker " + std::to_string(clip - 0x0E7000) + " " + std::to_string(time) + " " + std::to_string(bits));
+    return 0x30001u + uint32_t(calls.size());
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, int32_t, float, int32_t)>(
+      0x9CF45, [&](uint32_t r, uint32_t h, uint32_t trail, uint32_t a, uint32_t b, int32_t one, float zero, int32_t angle) {
+        EXPECT_EQ(r, 0x44A990u);
+        EXPECT_EQ(h, hero);
+        calls.push_back("setup " + std::to_string(trail - 0x600) + " " + std::to_string(a) + " " + std::to_string(b) + " " +
+                        std::to_string(one) + " " + std::to_string(zero) + " " + std::to_string(angle));
+      });
+  // A, A, then B: the kind-3 finisher of hero 9
+  Start(1);
+  Update(0x10);
+  calls.clear();
+  Update(0x8);
+  ASSERT_EQ(M().kind, 3);
+  EXPECT_EQ(calls, (std::vector<std::string>{"marker 62 0.250000 3", "setup 0 " + std::to_string(0x1BD1E0) + " " +
+                                                                         std::to_string(0x1BD1F0) + " 1 0.000000 5461"}));
+  EXPECT_EQ(memory::Load32(0x44AF28), 0x30002u);
+  EXPECT_EQ(memory::LoadF32(0x44A99C), 3.5f);
+
+  // the marker's time passes: a second marker on the kind-5 animation's entry (64 here)
+  uint32_t passed = 0;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x15473, [&](uint32_t player, uint32_t clip, uint32_t h, uint32_t consume) {
+    EXPECT_EQ(player, hero + 164);
+    EXPECT_EQ(clip, 0x0E7000u + 64);
+    EXPECT_EQ(consume, 1u);
+    calls.push_back("test " + std::to_string(h));
+    return passed;
+  });
+  calls.clear();
+  passed = 2;
+  M().waiting = 0;
+  Update(0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"test " + std::to_string(0x30002)}));
+  passed = 0;
+  calls.clear();
+  Update(0);
+  EXPECT_EQ(calls.back(), "marker 64 0.750000 3");
+  EXPECT_EQ(memory::Load32(0x44A990), 1u);
+
+  // then the effect: its linked word is half the stat, its push the record's direction x 2
+  PlantU32(0x1E02C0 + 4 * 6, 0x0C6000);
+  PlantU8(0x1DFA73, 6);
+  PlantU32(0x1E0230, 0x0C7000);
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(0x45381, [&](uint32_t a, uint32_t b, uint32_t k) {
+    EXPECT_EQ(a, 0x1BBE44u);
+    EXPECT_EQ(b, 0x0C6000u);
+    EXPECT_EQ(k, 0x0C7000u);
+    return 9;
+  });
+  Fake<Thiscall, void(uint32_t, int32_t, uint32_t, uint32_t)>(0x9CD66, [&](uint32_t r, int32_t i, uint32_t q, uint32_t d) {
+    EXPECT_EQ(r, 0x44A990u);
+    EXPECT_EQ(i, 0);
+    PlantF32(q, 1.0f), PlantF32(d, 3.0f), PlantF32(d + 4, 4.0f), PlantF32(d + 8, 9.0f);
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [this](uint32_t v, uint32_t out) {
+    EXPECT_EQ(memory::LoadF32(v + 8), 0.0f);
+    PlantF32(out, 0.6f), PlantF32(out + 4, 0.8f);
+    return out;
+  });
+  const uint32_t block = Alloc(208), motion = Alloc(16);
+  PlantU32(block, MakeVtable(std::initializer_list<uint32_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                              0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0F7534}));
+  PlantU32(motion, MakeVtable({0, 0, 0, 0, 0x0F7604, 0x0F7605}));
+  PlantU32(0x44AAC8, 0x11), PlantU32(0x44AACC, 0x22);
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t size) { return size == 208 ? block : 0u; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, int32_t, uint32_t, uint32_t, uint32_t, int32_t, uint32_t)>(
+      0xE7010, [&](uint32_t self, uint32_t owner, uint32_t q, int32_t index, uint32_t d, uint32_t ra, uint32_t rb, int32_t kind,
+                   uint32_t name) {
+        EXPECT_EQ(owner, hero);
+        EXPECT_EQ(memory::LoadF32(q), 1.0f);
+        EXPECT_EQ(memory::LoadF32(d), 0.6f);
+        calls.push_back("effect " + std::to_string(index) + " " + std::to_string(ra) + " " + std::to_string(rb) + " " +
+                        std::to_string(kind) + " " + std::to_string(name));
+        return self;
+      });
+  Fake<Thiscall, void(uint32_t, float)>(0xE654F, [&](uint32_t, float w) { calls.push_back("linked " + std::to_string(w)); });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7534, [&](uint32_t) { return motion; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7605, [this](uint32_t, uint32_t out) {
+    PlantF32(out, 1.0f), PlantF32(out + 4, 2.0f), PlantF32(out + 8, 3.0f);
+    return out;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x0F7604, [&](uint32_t, uint32_t e, uint32_t v) {
+    EXPECT_EQ(e, block);
+    calls.push_back("push " + std::to_string(memory::LoadF32(v)) + " " + std::to_string(memory::LoadF32(v + 8)));
+  });
+  calls.clear();
+  Update(0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"test " + std::to_string(0x30003), "effect -1 17 34 44 " + std::to_string(0x1BD208),
+                                             "linked 4.000000", "push 2.000000 6.000000"}));
+  EXPECT_EQ(memory::Load32(0x44AF28), 0u);
+  EXPECT_EQ(memory::Load32(0x44A990), 0u);
+}
+
+}  // namespace
+}  // namespace hero
