@@ -289,6 +289,112 @@ TEST_F(EffectTemplatesTest, ReadingStaysWithinItsLimitAndTheTitlesCode) {
   }
 }
 
+TEST_F(EffectTemplatesTest, ABuiltTemplateHoldsTheValuesWorkedOutByHand) {
+  PlantF32(0x1B4A6C, 2.0f);
+  PlantF32(0x1B4A68, 4.0f);
+  PlantF32(0x1B4944, 0.5f);
+  FillTemplate(0x2AE330);
+  RunInitialiser(0x1701C2);
+  const DrawableDef& d = memory::Ref<DrawableDef>(0x2AE330);
+  EXPECT_EQ(d.binIndex, 6u * 16 + 1 * 4 + 2);
+  EXPECT_EQ(d.slot, -1);
+  EXPECT_EQ(d.liveCount, 0);
+  EXPECT_EQ(d.kind, 1);
+  EXPECT_EQ(d.lifetimeClass, 2);
+  EXPECT_EQ(d.expiry, 0u);
+  EXPECT_EQ(d.parameter0, FillWord());
+  EXPECT_EQ(d.parameter1, FillWord());
+  EXPECT_EQ(d.parameter4, FillWord());
+  EXPECT_EQ(d.parameter5, FillWord());
+  EXPECT_EQ(d.gravity, 3.5f);                        // 0.5 x 7
+  EXPECT_EQ(d.sizeRate, 0.046875f);                  // (12 - 6) / 32 x 0.25
+  EXPECT_EQ(d.owner, 0x2AE330u);
+  EXPECT_EQ(d.startSize, 6.0f);                      // 2 x 3
+  const float colour[4] = {200.0f, 200.0f, 200.0f, 40.0f};
+  const float rate[4] = {0.0f, 0.0f, 0.0f, -0.3125f};  // (0 - 20) / 32 x 0.25 x 2
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(d.startColour[i], colour[i]) << i;
+    EXPECT_EQ(d.colourRate[i], rate[i]) << i;
+  }
+}
+
+// A row whose values come from its initialiser's code: 0x2AE3E0 is lifetime class 2, kind 0,
+// draw group 6.
+constexpr FullTemplate kDecodedRow{0x170253, 0x2AE3E0, {12, 34, 56, 78, 90, 87, 65, 43},
+                                   {0x1B4FD4, 0x1B4FE8, 0x1B4944}, 2, 0, 6, false};
+// What InitDefault leaves in that template.
+constexpr FullTemplate kDefaultOfDecodedRow{0x170253, 0x2AE3E0, {0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 0}, 3, 1, 1, false};
+
+TEST_F(EffectTemplatesTest, ADecodedRowIsBuiltFromItsInitialisersCode) {
+  for (uint32_t s : kDecodedRow.sizes) PlantF32(s, ImageValueFor(s));
+  const Code code = Assemble(kDecodedRow);
+  PlantBytes(code.at, code.bytes);
+  FillTemplate(kDecodedRow.target);
+  RunInitialiser(kDecodedRow.initialiser);
+  EXPECT_EQ(Words(kDecodedRow.target), Expected(kDecodedRow));
+  EXPECT_EQ(KeepsDefaultLines(), 0u);
+}
+
+TEST_F(EffectTemplatesTest, AnUnreadOrDisagreeingInitialiserLeavesTheDefaultTemplateAndLogsOneLine) {
+  for (uint32_t s : kDecodedRow.sizes) PlantF32(s, ImageValueFor(s));
+  struct Case {
+    const char* what;
+    Code code;
+    const char* line;
+  };
+  FullTemplate otherKind = kDecodedRow;
+  otherKind.kind = 1;
+  FullTemplate otherClass = kDecodedRow;
+  otherClass.lifetimeClass = 5;  // clamps to 3
+  FullTemplate otherGroup = kDecodedRow;
+  otherGroup.group = 7;
+  Code unknown(kDecodedRow.initialiser);
+  unknown.Push(0).Push(6).Raw({0x0F, 0x0B});
+  std::vector<Case> cases;
+  cases.push_back({"an unknown opcode", std::move(unknown), "initialiser 00170253 not read at +4 (byte 0F)"});
+  cases.push_back({"a kind that disagrees", Assemble(otherKind), "initialiser 00170253 disagrees with its template"});
+  cases.push_back({"a class that disagrees", Assemble(otherClass), "initialiser 00170253 disagrees with its template"});
+  cases.push_back({"a group that disagrees", Assemble(otherGroup), "initialiser 00170253 disagrees with its template"});
+  // The same code with ecx = 0x2AE438 (the mov's operand ends ten bytes before the end).
+  Code otherTemplate = Assemble(kDecodedRow);
+  otherTemplate.bytes[otherTemplate.bytes.size() - 10] = 0x38;
+  otherTemplate.bytes[otherTemplate.bytes.size() - 9] = 0xE4;
+  cases.push_back({"another template in ecx", std::move(otherTemplate), "initialiser 00170253 disagrees with its template"});
+  for (Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const size_t before = KeepsDefaultLines();
+    memory::FillGuest(kDecodedRow.initialiser, 0xCC, 128);
+    PlantBytes(k.code.at, k.code.bytes);
+    FillTemplate(kDecodedRow.target);
+    RunInitialiser(kDecodedRow.initialiser);
+    EXPECT_EQ(Words(kDecodedRow.target), Expected(kDefaultOfDecodedRow));
+    EXPECT_EQ(KeepsDefaultLines(), before + 1);
+    EXPECT_TRUE(LogContains(k.line));
+  }
+}
+
+TEST_F(EffectTemplatesTest, TheTellingRowsHoldTheirWorkedOutNumbers) {
+  // Lifetimes 8, 16, 32, 64 by class; rate 0.25, colour 2.0, streak alpha 1.5.
+  struct Case {
+    const char* what;
+    uint32_t initialiser, target, word, value;
+  };
+  const Case cases[] = {
+      {"kind 2: start alpha 128 x 1.5 = 192, x 2", 0x170202, 0x2AE388, 17, WordOf(384.0f)},
+      {"kind 2: alpha rate (0 - 192) / 16 x 0.25 x 2", 0x170202, 0x2AE388, 21, WordOf(-6.0f)},
+      {"kind 2: the size rate is not written", 0x170202, 0x2AE388, 9, 0},
+      {"alpha rate (-250 - 200) / 16 x 0.25 x 2", 0x170530, 0x2AE7A8, 21, WordOf(-14.0625f)},
+      {"class 3 with equal colours: no colour rate", 0x1704F0, 0x2AE750, 18, 0},
+      {"class 3 with equal colours: no alpha rate", 0x1704F0, 0x2AE750, 21, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    memory::FillGuest(k.target, 0, sizeof(DrawableDef));
+    RunInitialiser(k.initialiser);
+    EXPECT_EQ(memory::Load32(k.target + 4 * k.word), k.value);
+  }
+}
+
 TEST_F(EffectTemplatesTest, EveryFullRowBuildsItsEightyEightBytes) {
   for (const FullTemplate& t : kFullTemplates) {
     SCOPED_TRACE(::testing::Message() << std::hex << t.target);
