@@ -386,6 +386,13 @@ TEST_F(EffectTemplatesTest, TheTellingRowsHoldTheirWorkedOutNumbers) {
       {"alpha rate (-250 - 200) / 16 x 0.25 x 2", 0x170530, 0x2AE7A8, 21, WordOf(-14.0625f)},
       {"class 3 with equal colours: no colour rate", 0x1704F0, 0x2AE750, 18, 0},
       {"class 3 with equal colours: no alpha rate", 0x1704F0, 0x2AE750, 21, 0},
+      {"draw group 16 counts as 9: 144 + 4 + 2", 0x1717CE, 0x2C18C8, 0, 150},
+      {"a negative start channel: -21 x 2", 0x171BDF, 0x2C1DF0, 16, WordOf(-42.0f)},
+      {"a negative end channel: (-77 - 100) / 32 x 0.25 x 2", 0x171979, 0x2C1AD8, 18, WordOf(-2.765625f)},
+      {"kind 2 clamps its mapped alpha: 200 x 1.5 = 300 gives 255, x 2", 0x171C6B, 0x2C1EA0, 17, WordOf(510.0f)},
+      {"kind 3 takes the quad size scale, 5", 0x171E98, 0x2C2160, 13, WordOf(ImageValueFor(0x1B8508) * 5.0f)},
+      {"kind 3 bucket: group 2, kind 3, class 3", 0x171E98, 0x2C2160, 0, 2 * 16 + 3 * 4 + 3},
+      {"0x2C1920 holds 0x2AE388's values: start alpha 192 x 2", 0x171816, 0x2C1920, 17, WordOf(384.0f)},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
