@@ -402,6 +402,18 @@ TEST_F(EffectTemplatesTest, TheTellingRowsHoldTheirWorkedOutNumbers) {
   }
 }
 
+TEST_F(EffectTemplatesTest, AllZeroValuesMakeThreeTemplatesThatDifferOnlyInTheirOwnAddress) {
+  const uint32_t initialisers[] = {0x170070, 0x17009E, 0x1700CC}, templates[] = {0x1EA658, 0x1EA6B0, 0x1EA708};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    memory::FillGuest(templates[i], 0, sizeof(DrawableDef));
+    RunInitialiser(initialisers[i]);
+    std::vector<uint32_t> want(22, 0);
+    want[0] = 32, want[1] = 0xFFFFFFFF, want[12] = templates[i];
+    EXPECT_EQ(Words(templates[i]), want);
+  }
+}
+
 TEST_F(EffectTemplatesTest, EveryFullRowBuildsItsEightyEightBytes) {
   for (const FullTemplate& t : kFullTemplates) {
     SCOPED_TRACE(::testing::Message() << std::hex << t.target);
