@@ -393,6 +393,9 @@ TEST_F(EffectTemplatesTest, TheTellingRowsHoldTheirWorkedOutNumbers) {
       {"kind 3 takes the quad size scale, 5", 0x171E98, 0x2C2160, 13, WordOf(ImageValueFor(0x1B8508) * 5.0f)},
       {"kind 3 bucket: group 2, kind 3, class 3", 0x171E98, 0x2C2160, 0, 2 * 16 + 3 * 4 + 3},
       {"0x2C1920 holds 0x2AE388's values: start alpha 192 x 2", 0x171816, 0x2C1920, 17, WordOf(384.0f)},
+      {"start red 295 x 2", 0x17254D, 0x2C29A0, 14, WordOf(590.0f)},
+      {"end alpha -32: (-32 - 64) / 16 x 0.25 x 2", 0x1720D7, 0x2C2420, 21, WordOf(-3.0f)},
+      {"kind 2 damage template: start alpha 300 x 1.5 clamps to 255, x 2", 0x172742, 0x2C30D8, 17, WordOf(510.0f)},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -411,6 +414,26 @@ TEST_F(EffectTemplatesTest, AllZeroValuesMakeThreeTemplatesThatDifferOnlyInTheir
     std::vector<uint32_t> want(22, 0);
     want[0] = 32, want[1] = 0xFFFFFFFF, want[12] = templates[i];
     EXPECT_EQ(Words(templates[i]), want);
+  }
+}
+
+TEST_F(EffectTemplatesTest, AReadRowWhoseColoursWeKnowMustShowThem) {
+  // 0x2C23C8: class 0, kind 1, group 6, with the colours of its family.
+  FullTemplate row{0x172093, 0x2C23C8, {130, 116, 76, 87, 194, 120, 74, 0}, {0x1B4FE8, 0x1B4FD4, 0}, 0, 1, 6, false};
+  const FullTemplate defaults{0x172093, 0x2C23C8, {0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 0}, 3, 1, 1, false};
+  for (uint32_t s : row.sizes)
+    if (s > 1) PlantF32(s, ImageValueFor(s));
+  for (int changed = -1; changed < 8; ++changed) {
+    SCOPED_TRACE(changed);
+    FullTemplate code = row;
+    if (changed >= 0) code.colour[changed] += 1;
+    const Code bytes = Assemble(code);
+    PlantBytes(bytes.at, bytes.bytes);
+    FillTemplate(row.target);
+    const size_t before = KeepsDefaultLines();
+    RunInitialiser(row.initialiser);
+    EXPECT_EQ(Words(row.target), Expected(changed < 0 ? row : defaults));
+    EXPECT_EQ(KeepsDefaultLines(), before + (changed < 0 ? 0 : 1));
   }
 }
 
