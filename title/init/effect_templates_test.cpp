@@ -396,6 +396,9 @@ TEST_F(EffectTemplatesTest, TheTellingRowsHoldTheirWorkedOutNumbers) {
       {"start red 295 x 2", 0x17254D, 0x2C29A0, 14, WordOf(590.0f)},
       {"end alpha -32: (-32 - 64) / 16 x 0.25 x 2", 0x1720D7, 0x2C2420, 21, WordOf(-3.0f)},
       {"kind 2 damage template: start alpha 300 x 1.5 clamps to 255, x 2", 0x172742, 0x2C30D8, 17, WordOf(510.0f)},
+      {"end blue 452: (452 - 38) / 16 x 0.25 x 2", 0x173DAA, 0x44BBA8, 20, WordOf(12.9375f)},
+      {"end alpha -16: (-16 - 16) / 16 x 0.25 x 2", 0x173E33, 0x44BC58, 21, WordOf(-1.0f)},
+      {"0x44B838 repeats 0x44B788 with class 2: kind 3 bucket", 0x173B0A, 0x44B838, 0, 6 * 16 + 3 * 4 + 2},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
