@@ -399,6 +399,9 @@ TEST_F(EffectTemplatesTest, TheTellingRowsHoldTheirWorkedOutNumbers) {
       {"end blue 452: (452 - 38) / 16 x 0.25 x 2", 0x173DAA, 0x44BBA8, 20, WordOf(12.9375f)},
       {"end alpha -16: (-16 - 16) / 16 x 0.25 x 2", 0x173E33, 0x44BC58, 21, WordOf(-1.0f)},
       {"0x44B838 repeats 0x44B788 with class 2: kind 3 bucket", 0x173B0A, 0x44B838, 0, 6 * 16 + 3 * 4 + 2},
+      {"draw group 12 counts as 9: 144 + 4 + 0", 0x174F14, 0x44D398, 0, 148},
+      {"start alpha 257 x 2", 0x174CF4, 0x44D0B8, 17, WordOf(514.0f)},
+      {"0x44CFB0 copies 0x44B890 with start alpha 64 x 2", 0x174C18, 0x44CFB0, 17, WordOf(128.0f)},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
