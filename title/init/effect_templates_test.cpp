@@ -402,6 +402,8 @@ TEST_F(EffectTemplatesTest, TheTellingRowsHoldTheirWorkedOutNumbers) {
       {"draw group 12 counts as 9: 144 + 4 + 0", 0x174F14, 0x44D398, 0, 148},
       {"start alpha 257 x 2", 0x174CF4, 0x44D0B8, 17, WordOf(514.0f)},
       {"0x44CFB0 copies 0x44B890 with start alpha 64 x 2", 0x174C18, 0x44CFB0, 17, WordOf(128.0f)},
+      {"start red 375 x 2", 0x17521E, 0x44D7A0, 14, WordOf(750.0f)},
+      {"acceleration 1.0 x 7", 0x1750ED, 0x44D600, 8, WordOf(7.0f)},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
