@@ -404,6 +404,8 @@ TEST_F(EffectTemplatesTest, TheTellingRowsHoldTheirWorkedOutNumbers) {
       {"0x44CFB0 copies 0x44B890 with start alpha 64 x 2", 0x174C18, 0x44CFB0, 17, WordOf(128.0f)},
       {"start red 375 x 2", 0x17521E, 0x44D7A0, 14, WordOf(750.0f)},
       {"acceleration 1.0 x 7", 0x1750ED, 0x44D600, 8, WordOf(7.0f)},
+      {"all four end values -64: red rate (-64 - 200) / 16 x 0.25 x 2", 0x176522, 0x44F028, 18, WordOf(-8.25f)},
+      {"0x44E1E8 copies 0x44E190 with class 3: group 5, kind 0", 0x175A6C, 0x44E1E8, 0, 5 * 16 + 3},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
