@@ -241,6 +241,7 @@ TEST_F(EffectTemplatesTest, ReadingStopsAtAnythingElseAndNamesWhere) {
       {"a call of another routine", std::move(Code(at).Push(1).This(0x2AE330).Call(0x601B3)), 7, 0xE8},
       {"a stack pointer pushed", std::move(Code(at).Push(1).PushReg(4)), 2, 0x54},
       {"a register cleared from another", std::move(Code(at).Raw({0x33, 0xC1})), 0, 0x33},
+      {"a float stored twice from one load", std::move(Code(at).SubEsp(8).FloatOne().StoreFloat(4).StoreFloat(0)), 9, 0xD9},
   };
   // Fourteen values only: the fifteenth argument word is unknown at the call.
   Code short14(at);
@@ -320,7 +321,7 @@ TEST_F(EffectTemplatesTest, ABuiltTemplateHoldsTheValuesWorkedOutByHand) {
 
 // A row whose values come from its initialiser's code: 0x2AE3E0 is lifetime class 2, kind 0,
 // draw group 6.
-constexpr FullTemplate kDecodedRow{0x170253, 0x2AE3E0, {12, 34, 56, 78, 90, 87, 65, 43},
+constexpr FullTemplate kDecodedRow{0x170253, 0x2AE3E0, {12, -34, 56, 78, 90, 87, -650, -43},
                                    {0x1B4FD4, 0x1B4FE8, 0x1B4944}, 2, 0, 6, false};
 // What InitDefault leaves in that template.
 constexpr FullTemplate kDefaultOfDecodedRow{0x170253, 0x2AE3E0, {0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 0}, 3, 1, 1, false};
