@@ -166,22 +166,28 @@ DecodedTemplateCall DecodeTemplateCall(uint32_t initialiser) {
     const TemplateDecodeForm* f = MatchTemplateDecodeForm(p, available - at);
     if (!f || at + f->fixedCount + f->operandBytes > available) return r;
     const uint8_t* operand = p + f->fixedCount;
+    // An image word the code names; one that would run past the address space is not read.
+    auto ImageWordAt = [&](uint32_t address) -> std::optional<uint32_t> {
+      uint32_t v;
+      if (!memory::CopyFromGuest(&v, address, 4)) return std::nullopt;
+      return v;
+    };
     const int reg = f->fixedCount == 1 ? (p[0] & 7) : ((p[1] >> 3) & 7);
-    const int rm = p[1] & 7;
+    const int rm = f->fixedCount > 1 ? (p[1] & 7) : 0;
     at += f->fixedCount + f->operandBytes;
     switch (f->step) {
       case TemplateDecodeStep::kPushImm8: m.Push(uint32_t(int32_t(int8_t(operand[0])))); break;
       case TemplateDecodeStep::kPushImm32: m.Push(TemplateCodeWord(operand)); break;
-      case TemplateDecodeStep::kPushAbsolute: m.Push(memory::Load32(TemplateCodeWord(operand))); break;
+      case TemplateDecodeStep::kPushAbsolute: m.Push(ImageWordAt(TemplateCodeWord(operand))); break;
       case TemplateDecodeStep::kPushRegister:
         if (reg == kTemplateEsp) return r;
         m.Push(m.registers[reg]);
         break;
       case TemplateDecodeStep::kMoveRegisterImm: m.registers[reg] = TemplateCodeWord(operand); break;
-      case TemplateDecodeStep::kMoveEaxAbsolute: m.registers[0] = memory::Load32(TemplateCodeWord(operand)); break;
+      case TemplateDecodeStep::kMoveEaxAbsolute: m.registers[0] = ImageWordAt(TemplateCodeWord(operand)); break;
       case TemplateDecodeStep::kMoveRegisterAbsolute:
         if (reg == kTemplateEsp) return r;
-        m.registers[reg] = memory::Load32(TemplateCodeWord(operand));
+        m.registers[reg] = ImageWordAt(TemplateCodeWord(operand));
         break;
       case TemplateDecodeStep::kMoveRegisterRegister:
         if (reg == kTemplateEsp || rm == kTemplateEsp) return r;
@@ -202,7 +208,7 @@ DecodedTemplateCall DecodeTemplateCall(uint32_t initialiser) {
         m.Store(m.esp, m.registers[reg]);
         break;
       case TemplateDecodeStep::kSubtractEsp: m.esp -= int8_t(operand[0]); break;
-      case TemplateDecodeStep::kLoadFloatAbsolute: m.x87 = memory::Load32(TemplateCodeWord(operand)); break;
+      case TemplateDecodeStep::kLoadFloatAbsolute: m.x87 = ImageWordAt(TemplateCodeWord(operand)); break;
       case TemplateDecodeStep::kLoadOne: m.x87 = 0x3F800000u; break;
       case TemplateDecodeStep::kLoadZero: m.x87 = 0u; break;
       case TemplateDecodeStep::kStoreFloatEsp:

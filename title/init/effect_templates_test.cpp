@@ -251,6 +251,10 @@ TEST_F(EffectTemplatesTest, ReadingStopsAtAnythingElseAndNamesWhere) {
   Code noThis(at);
   for (int i = 0; i < 15; ++i) noThis.Push(i + 1);
   cases.push_back({"no template in ecx", std::move(noThis.Call(kConstructAt)), 30, 0xE8});
+  // An image word past the end of the address space is not read.
+  Code pastTheEnd(at);
+  for (int i = 0; i < 14; ++i) pastTheEnd.Push(i + 1);
+  cases.push_back({"an image word past the end", std::move(pastTheEnd.PushImage(0xFFFFFFFE).This(0x2AE330).Call(kConstructAt)), 39, 0xE8});
   for (Case& k : cases) {
     SCOPED_TRACE(k.what);
     memory::FillGuest(at, 0xCC, 200);
