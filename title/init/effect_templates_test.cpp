@@ -21,18 +21,12 @@ using effect_template_rows::kListedTemplates;
 // The construction's factors, planted distinct and exact in a float.
 constexpr float kColourScale = 2.0f, kRateScale = 0.25f, kQuadRateScale = 0.5f, kSizeScale = 3.0f,
                 kQuadSizeScale = 5.0f, kAccelerationScale = 7.0f, kStreakAlphaScale = 1.5f;
-constexpr uint32_t kScaleAddresses[] = {0x1B496C, 0x1B4964, 0x1BA41C, 0x1B5904, 0x1B5924, 0x1B47A4, 0x1B49FC, 0x1B3D70};
 constexpr int32_t kLifetimes[4] = {8, 16, 32, 64};
 constexpr uint32_t kLifetimeTableAt = 0x1DEFE0;
 constexpr uint8_t kFill = 0xAB;
 
-constexpr uint32_t kConstructAt = 0x601E9, kInitDefaultAt = 0x601B3;
+constexpr uint32_t kConstructAt = 0x601E9;
 
-float Bits(uint32_t v) {
-  float f;
-  std::memcpy(&f, &v, 4);
-  return f;
-}
 uint32_t WordOf(float f) {
   uint32_t v;
   std::memcpy(&v, &f, 4);
@@ -66,7 +60,9 @@ struct Code {
   Code& LoadReg(int reg, uint32_t a) { return Raw({0x8B, uint8_t(0x05 | reg << 3)}).Word(a); }
   Code& Xor(int reg) { return Raw({0x33, uint8_t(0xC0 | reg << 3 | reg)}); }
   Code& SubEsp(uint8_t n) { return Raw({0x83, 0xEC, n}); }
-  Code& StoreImm(uint8_t d, uint32_t v) { return d ? Raw({0xC7, 0x44, 0x24, d}).Word(v) : Raw({0xC7, 0x04, 0x24}).Word(v); }
+  Code& StoreImm(uint8_t d, uint32_t v) {
+    return d ? Raw({0xC7, 0x44, 0x24, d}).Word(v) : Raw({0xC7, 0x04, 0x24}).Word(v);
+  }
   Code& StoreReg(uint8_t d, int reg) {
     return d ? Raw({0x89, uint8_t(0x44 | reg << 3), 0x24, d}) : Raw({0x89, uint8_t(0x04 | reg << 3), 0x24});
   }
@@ -241,7 +237,8 @@ TEST_F(EffectTemplatesTest, ReadingStopsAtAnythingElseAndNamesWhere) {
       {"a call of another routine", std::move(Code(at).Push(1).This(0x2AE330).Call(0x601B3)), 7, 0xE8},
       {"a stack pointer pushed", std::move(Code(at).Push(1).PushReg(4)), 2, 0x54},
       {"a register cleared from another", std::move(Code(at).Raw({0x33, 0xC1})), 0, 0x33},
-      {"a float stored twice from one load", std::move(Code(at).SubEsp(8).FloatOne().StoreFloat(4).StoreFloat(0)), 9, 0xD9},
+      {"a float stored twice from one load",
+       std::move(Code(at).SubEsp(8).FloatOne().StoreFloat(4).StoreFloat(0)), 9, 0xD9},
   };
   // Fourteen values only: the fifteenth argument word is unknown at the call.
   Code short14(at);
@@ -254,7 +251,8 @@ TEST_F(EffectTemplatesTest, ReadingStopsAtAnythingElseAndNamesWhere) {
   // An image word past the end of the address space is not read.
   Code pastTheEnd(at);
   for (int i = 0; i < 14; ++i) pastTheEnd.Push(i + 1);
-  cases.push_back({"an image word past the end", std::move(pastTheEnd.PushImage(0xFFFFFFFE).This(0x2AE330).Call(kConstructAt)), 39, 0xE8});
+  pastTheEnd.PushImage(0xFFFFFFFE).This(0x2AE330).Call(kConstructAt);
+  cases.push_back({"an image word past the end", std::move(pastTheEnd), 39, 0xE8});
   for (Case& k : cases) {
     SCOPED_TRACE(k.what);
     memory::FillGuest(at, 0xCC, 200);
@@ -364,7 +362,8 @@ TEST_F(EffectTemplatesTest, AnUnreadOrDisagreeingInitialiserLeavesTheDefaultTemp
   Code otherTemplate = Assemble(kDecodedRow);
   otherTemplate.bytes[otherTemplate.bytes.size() - 10] = 0x38;
   otherTemplate.bytes[otherTemplate.bytes.size() - 9] = 0xE4;
-  cases.push_back({"another template in ecx", std::move(otherTemplate), "initialiser 00170253 disagrees with its template"});
+  cases.push_back(
+      {"another template in ecx", std::move(otherTemplate), "initialiser 00170253 disagrees with its template"});
   for (Case& k : cases) {
     SCOPED_TRACE(k.what);
     const size_t before = KeepsDefaultLines();
