@@ -240,6 +240,7 @@ namespace {
 
 bool DecodedTemplateAgrees(const EffectTemplateRow& row, const DecodedTemplateCall& d) {
   if (d.object != row.target) return false;
+  if (d.values[14] != 0) return false;  // no template of the start-up has an expiry routine
   auto clamp = [](int32_t v, int32_t hi) { return std::clamp(v, 0, hi); };
   if (clamp(int32_t(d.values[11]), 3) != clamp(row.lifetimeClass, 3)) return false;
   if (clamp(int32_t(d.values[12]), 3) != clamp(row.kind, 3)) return false;

@@ -358,6 +358,11 @@ TEST_F(EffectTemplatesTest, AnUnreadOrDisagreeingInitialiserLeavesTheDefaultTemp
   cases.push_back({"a kind that disagrees", Assemble(otherKind), "initialiser 00170253 disagrees with its template"});
   cases.push_back({"a class that disagrees", Assemble(otherClass), "initialiser 00170253 disagrees with its template"});
   cases.push_back({"a group that disagrees", Assemble(otherGroup), "initialiser 00170253 disagrees with its template"});
+  // The same code with an expiry routine: its first push is of 16 rather than 0.
+  Code withExpiry = Assemble(kDecodedRow);
+  withExpiry.bytes[1] = 0x10;
+  cases.push_back(
+      {"an expiry routine", std::move(withExpiry), "initialiser 00170253 disagrees with its template"});
   // The same code with ecx = 0x2AE438 (the mov's operand ends ten bytes before the end).
   Code otherTemplate = Assemble(kDecodedRow);
   otherTemplate.bytes[otherTemplate.bytes.size() - 10] = 0x38;
