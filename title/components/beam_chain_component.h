@@ -59,8 +59,9 @@ GUEST_UNLOCATED_VALUE(float, kBeamSparkStep, 14, 0xC8100, 8.0f);
 GUEST_UNLOCATED_VALUE(float, kBeamSparkChance, 14, 0xC8104, 0.25f);
 GUEST_UNLOCATED_VALUE(float, kBeamSparkJitter, 14, 0xC8108, 2.0f);
 GUEST_UNLOCATED_TEXT(kBeamChainSoundItem, 14, 0xC8120, "BeamChainLoop");
-GUEST_UNLOCATED_DATA(kBeamChainEffectDefA, 14, 0xC8140, kDrawableDefBytes);
-GUEST_UNLOCATED_DATA(kBeamChainEffectDefB, 14, 0xC81A0, kDrawableDefBytes);
+// The spark templates: the plain one and the one for detailed sparks (start-up builds them).
+GUEST_DATA(kBeamChainEffectDefA, 0x2AF510, kDrawableDefBytes);
+GUEST_DATA(kBeamChainEffectDefB, 0x2AF568, kDrawableDefBytes);
 
 bool AttachBeamChainComponent(X86Context& c, uint32_t owner, float value, uint32_t target, float range, float duration,
                               int32_t limit);

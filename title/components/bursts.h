@@ -5,6 +5,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
+#include "title/components/effect_routines.h"
 #include "title/core/game_object.h"
 
 namespace components {
@@ -14,15 +15,16 @@ void SpawnSphereBurst(X86Context& c, uint32_t point, float scale);
 void SpawnBurstAtObject(X86Context& c, uint32_t object, int32_t node, int32_t mode, uint32_t other);
 void SpawnBurstByMode(X86Context& c, uint32_t object, uint32_t a, uint32_t b, int32_t mode);
 
-// The particle templates of the effects code the bursts emit; no description locates them,
-// so zeroed records stand in for them.
+// The particle templates of the effects code the ring bursts emit; no description locates
+// them, so zeroed records stand in for them.
 GUEST_UNLOCATED_DATA(kRingStyle1TemplateA, 17, 0xB0100, 256);
 GUEST_UNLOCATED_DATA(kRingStyle1TemplateB, 17, 0xB0200, 256);
 GUEST_UNLOCATED_DATA(kRingStyle3TemplateA, 17, 0xB0300, 256);
 GUEST_UNLOCATED_DATA(kRingStyle3TemplateB, 17, 0xB0400, 256);
-GUEST_UNLOCATED_DATA(kSphereRingTemplate, 17, 0xB0500, 256);
-GUEST_UNLOCATED_DATA(kSphereTemplateA, 17, 0xB0600, 256);
-GUEST_UNLOCATED_DATA(kSphereTemplateB, 17, 0xB0700, 256);
+// The sphere burst's three templates, in the order its code emits them (start-up builds them).
+GUEST_DATA(kSphereRingTemplate, 0x2AE908, kDrawableDefBytes);
+GUEST_DATA(kSphereTemplateA, 0x2AE960, kDrawableDefBytes);
+GUEST_DATA(kSphereTemplateB, 0x2AE9B8, kDrawableDefBytes);
 
 // Scales of the title's data (stand-ins).
 GUEST_UNLOCATED_VALUE(float, kRingBurstSpeed, 14, 0xB0200, 4.0f);

@@ -76,6 +76,7 @@ TEST_F(ParticleTemplatesTest, ConstructionClampsKindClassAndTextureIntoTheBinInd
   const Case cases[] = {
       {7, 5, 16, 3, 3, 159}, {-1, -1, -1, 0, 0, 0}, {3, 3, 9, 3, 3, 159}, {4, 4, 10, 3, 3, 159},
       {0, 0, 0, 0, 0, 0},    {2, 1, 5, 2, 1, 89},   {1, 2, 3, 1, 2, 54},
+      {1, 2, 12, 1, 2, 150}, {1, 2, 16, 1, 2, 150}, {0, 0, 2, 0, 0, 32},
   };
   for (const Case& k : cases) {
     memory::FillGuest(def, kFill, sizeof(DrawableDef));
@@ -180,6 +181,20 @@ TEST_F(ParticleTemplatesTest, AStreakTemplateKeepsItsSizeRateWord) {
   memory::FillGuest(def, 0, sizeof(DrawableDef));
   testing_particles::Construct(*this, def, v);
   EXPECT_EQ(D().sizeRate, 0.0f);
+}
+
+TEST_F(ParticleTemplatesTest, ReFillingAFormerKindZeroTemplateAsKindTwoKeepsItsSizeRate) {
+  TemplateValues v;
+  v.kind = 0;
+  testing_particles::Construct(*this, def, v);
+  const float inverse = 1.0f / float(kLifetimes[v.lifetimeClass]);
+  const float sizeRate = (v.size1 * kSize - v.size0 * kSize) * inverse * kRate;
+  ASSERT_EQ(D().sizeRate, sizeRate);
+  v.kind = 2;
+  v.size1 = 40.0f;
+  Reinit(v);
+  EXPECT_EQ(D().kind, 2);
+  EXPECT_EQ(D().sizeRate, sizeRate);
 }
 
 TEST_F(ParticleTemplatesTest, ReinitCopiesIntoTheSlotOnlyWhenSomethingChanged) {

@@ -1,0 +1,322 @@
+// Effect templates built at start-up: the shared body of the template initialisers, their
+// bindings, and the reader of an initialiser's own code for the rows whose values we take
+// from the player's image.
+
+#include "title/init/effect_templates.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+#include "host/runtime/memory.h"
+#include "host/runtime/trap.h"
+#include "host/shell/log.h"
+
+namespace init {
+namespace {
+
+// DrawableDef::DrawableDef (thiscall, callee pops), DrawableDef::Init (template in eax, end
+// alpha in ecx, the other fourteen on the stack, caller pops) and DrawableDef::InitDefault.
+constexpr uint32_t kTemplateConstructAt = 0x601E9;
+constexpr guest::Entry<kTemplateConstructAt, guest::Thiscall,
+                       uint32_t(uint32_t self, int32_t r0, int32_t g0, int32_t b0, int32_t a0, int32_t r1, int32_t g1,
+                                int32_t b1, int32_t a1, float size0, float size1, float gravity, int32_t lifetimeClass,
+                                int32_t kind, int32_t texture, uint32_t expiry)>
+    kTemplateConstruct;
+constexpr guest::Entry<0x5FF4E, guest::Regs<guest::Reg::Eax, guest::Reg::Ecx>,
+                       uint32_t(uint32_t self, int32_t a1, int32_t r0, int32_t g0, int32_t b0, int32_t a0, int32_t r1,
+                                int32_t g1, int32_t b1, float size0, float size1, float gravity, int32_t lifetimeClass,
+                                int32_t kind, int32_t texture, uint32_t expiry)>
+    kTemplateFill;
+constexpr guest::Entry<0x601B3, guest::Thiscall, void(uint32_t self)> kTemplateInitDefault;
+
+constexpr uint32_t kTemplateNoExpiry = 0;
+constexpr uint32_t kTemplateCodeBegin = 0x11000, kTemplateCodeEnd = 0x1B3B30;
+
+float TemplateOperandValue(const TemplateOperand& v) {
+  switch (v.form) {
+    case TemplateOperand::Form::kZero: return 0.0f;
+    case TemplateOperand::Form::kOne: return 1.0f;
+    case TemplateOperand::Form::kImage: return memory::LoadF32(v.address);
+  }
+  return 0.0f;
+}
+
+struct TemplateRowIndex {
+  std::mutex mutex;
+  std::unordered_map<uint32_t, const EffectTemplateRow*> rows;
+};
+TemplateRowIndex& TemplateRows() {
+  static TemplateRowIndex index;
+  return index;
+}
+
+// ---- Reading an initialiser's code ----
+//
+// The forms of instruction an initialiser may use to hand the constructor its values. They
+// are what a compiler writes for fifteen pushes of immediates and image words; any other
+// instruction stops the reading.
+enum class TemplateDecodeStep : uint8_t {
+  kPushImm8,
+  kPushImm32,
+  kPushAbsolute,
+  kPushRegister,
+  kMoveRegisterImm,
+  kMoveEaxAbsolute,
+  kMoveRegisterAbsolute,
+  kMoveRegisterRegister,
+  kXorRegisterRegister,
+  kStoreEspImm,
+  kStoreEspRegister,
+  kStoreEspZeroImm,
+  kStoreEspZeroRegister,
+  kSubtractEsp,
+  kLoadFloatAbsolute,
+  kLoadOne,
+  kLoadZero,
+  kStoreFloatEsp,
+  kStoreFloatEspZero,
+  kCall,
+};
+struct TemplateDecodeForm {
+  uint8_t bytes[3];  // the fixed bytes (opcode, ModRM, SIB) under their masks
+  uint8_t masks[3];
+  uint8_t fixedCount;
+  uint8_t operandBytes;  // displacement and immediate bytes after the fixed ones
+  TemplateDecodeStep step;
+};
+constexpr TemplateDecodeForm kTemplateDecodeForms[] = {
+    {{0x6A}, {0xFF}, 1, 1, TemplateDecodeStep::kPushImm8},                                      // push imm8
+    {{0x68}, {0xFF}, 1, 4, TemplateDecodeStep::kPushImm32},                                     // push imm32
+    {{0xFF, 0x35}, {0xFF, 0xFF}, 2, 4, TemplateDecodeStep::kPushAbsolute},                      // push dword [abs32]
+    {{0x50}, {0xF8}, 1, 0, TemplateDecodeStep::kPushRegister},                                  // push r32
+    {{0xB8}, {0xF8}, 1, 4, TemplateDecodeStep::kMoveRegisterImm},                               // mov r32, imm32
+    {{0xA1}, {0xFF}, 1, 4, TemplateDecodeStep::kMoveEaxAbsolute},                               // mov eax, [abs32]
+    {{0x8B, 0x05}, {0xFF, 0xC7}, 2, 4, TemplateDecodeStep::kMoveRegisterAbsolute},              // mov r32, [abs32]
+    {{0x8B, 0xC0}, {0xFF, 0xC0}, 2, 0, TemplateDecodeStep::kMoveRegisterRegister},              // mov r32, r32
+    {{0x33, 0xC0}, {0xFF, 0xC0}, 2, 0, TemplateDecodeStep::kXorRegisterRegister},               // xor r32, r32
+    {{0x31, 0xC0}, {0xFF, 0xC0}, 2, 0, TemplateDecodeStep::kXorRegisterRegister},               // xor r32, r32
+    {{0xC7, 0x44, 0x24}, {0xFF, 0xFF, 0xFF}, 3, 5, TemplateDecodeStep::kStoreEspImm},           // mov [esp+d8], imm32
+    {{0x89, 0x44, 0x24}, {0xFF, 0xC7, 0xFF}, 3, 1, TemplateDecodeStep::kStoreEspRegister},      // mov [esp+d8], r32
+    {{0xC7, 0x04, 0x24}, {0xFF, 0xFF, 0xFF}, 3, 4, TemplateDecodeStep::kStoreEspZeroImm},       // mov [esp], imm32
+    {{0x89, 0x04, 0x24}, {0xFF, 0xC7, 0xFF}, 3, 0, TemplateDecodeStep::kStoreEspZeroRegister},  // mov [esp], r32
+    {{0x83, 0xEC}, {0xFF, 0xFF}, 2, 1, TemplateDecodeStep::kSubtractEsp},                       // sub esp, imm8
+    {{0xD9, 0x05}, {0xFF, 0xFF}, 2, 4, TemplateDecodeStep::kLoadFloatAbsolute},                 // fld dword [abs32]
+    {{0xD9, 0xE8}, {0xFF, 0xFF}, 2, 0, TemplateDecodeStep::kLoadOne},                           // fld1
+    {{0xD9, 0xEE}, {0xFF, 0xFF}, 2, 0, TemplateDecodeStep::kLoadZero},                          // fldz
+    {{0xD9, 0x5C, 0x24}, {0xFF, 0xFF, 0xFF}, 3, 1, TemplateDecodeStep::kStoreFloatEsp},         // fstp dword [esp+d8]
+    {{0xD9, 0x1C, 0x24}, {0xFF, 0xFF, 0xFF}, 3, 0, TemplateDecodeStep::kStoreFloatEspZero},     // fstp dword [esp]
+    {{0xE8}, {0xFF}, 1, 4, TemplateDecodeStep::kCall},                                          // call rel32
+};
+
+const TemplateDecodeForm* MatchTemplateDecodeForm(const uint8_t* at, uint32_t available) {
+  for (const TemplateDecodeForm& f : kTemplateDecodeForms) {
+    if (available < f.fixedCount) continue;
+    bool match = true;
+    for (int i = 0; i < f.fixedCount; ++i) match = match && (at[i] & f.masks[i]) == f.bytes[i];
+    if (match) return &f;
+  }
+  return nullptr;
+}
+
+uint32_t TemplateCodeWord(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The machine as far as the values go: registers, the words stored relative to the stack
+// pointer on entry, and one x87 register.
+struct TemplateDecodeMachine {
+  std::array<std::optional<uint32_t>, 8> registers;
+  std::map<int32_t, uint32_t> stack;  // known words by offset from the entry stack pointer
+  int32_t esp = 0;
+  std::optional<uint32_t> x87;
+
+  void Store(int32_t offset, std::optional<uint32_t> v) {
+    if (v)
+      stack[offset] = *v;
+    else
+      stack.erase(offset);
+  }
+  void Push(std::optional<uint32_t> v) {
+    esp -= 4;
+    Store(esp, v);
+  }
+};
+
+constexpr int kTemplateEcx = 1, kTemplateEsp = 4;
+
+}  // namespace
+
+DecodedTemplateCall DecodeTemplateCall(uint32_t initialiser) {
+  DecodedTemplateCall r;
+  if (initialiser < kTemplateCodeBegin || initialiser >= kTemplateCodeEnd) return r;
+  const uint32_t available = std::min<uint32_t>(kDecodeLimit, kTemplateCodeEnd - initialiser);
+  uint8_t code[kDecodeLimit] = {};
+  memory::CopyFromGuest(code, initialiser, available);
+  TemplateDecodeMachine m;
+  uint32_t at = 0;
+  while (at < available) {
+    r.stopOffset = at;
+    r.stopByte = code[at];
+    const uint8_t* p = code + at;
+    const TemplateDecodeForm* f = MatchTemplateDecodeForm(p, available - at);
+    if (!f || at + f->fixedCount + f->operandBytes > available) return r;
+    const uint8_t* operand = p + f->fixedCount;
+    // An image word the code names; one that would run past the address space is not read.
+    auto ImageWordAt = [&](uint32_t address) -> std::optional<uint32_t> {
+      uint32_t v;
+      if (!memory::CopyFromGuest(&v, address, 4)) return std::nullopt;
+      return v;
+    };
+    const int reg = f->fixedCount == 1 ? (p[0] & 7) : ((p[1] >> 3) & 7);
+    const int rm = f->fixedCount > 1 ? (p[1] & 7) : 0;
+    at += f->fixedCount + f->operandBytes;
+    switch (f->step) {
+      case TemplateDecodeStep::kPushImm8: m.Push(uint32_t(int32_t(int8_t(operand[0])))); break;
+      case TemplateDecodeStep::kPushImm32: m.Push(TemplateCodeWord(operand)); break;
+      case TemplateDecodeStep::kPushAbsolute: m.Push(ImageWordAt(TemplateCodeWord(operand))); break;
+      case TemplateDecodeStep::kPushRegister:
+        if (reg == kTemplateEsp) return r;
+        m.Push(m.registers[reg]);
+        break;
+      case TemplateDecodeStep::kMoveRegisterImm: m.registers[reg] = TemplateCodeWord(operand); break;
+      case TemplateDecodeStep::kMoveEaxAbsolute: m.registers[0] = ImageWordAt(TemplateCodeWord(operand)); break;
+      case TemplateDecodeStep::kMoveRegisterAbsolute:
+        if (reg == kTemplateEsp) return r;
+        m.registers[reg] = ImageWordAt(TemplateCodeWord(operand));
+        break;
+      case TemplateDecodeStep::kMoveRegisterRegister:
+        if (reg == kTemplateEsp || rm == kTemplateEsp) return r;
+        m.registers[reg] = m.registers[rm];
+        break;
+      case TemplateDecodeStep::kXorRegisterRegister:
+        if (reg != rm || reg == kTemplateEsp) return r;
+        m.registers[reg] = 0u;
+        break;
+      case TemplateDecodeStep::kStoreEspImm: m.Store(m.esp + int8_t(operand[0]), TemplateCodeWord(operand + 1)); break;
+      case TemplateDecodeStep::kStoreEspRegister:
+        if (reg == kTemplateEsp) return r;
+        m.Store(m.esp + int8_t(operand[0]), m.registers[reg]);
+        break;
+      case TemplateDecodeStep::kStoreEspZeroImm: m.Store(m.esp, TemplateCodeWord(operand)); break;
+      case TemplateDecodeStep::kStoreEspZeroRegister:
+        if (reg == kTemplateEsp) return r;
+        m.Store(m.esp, m.registers[reg]);
+        break;
+      case TemplateDecodeStep::kSubtractEsp: m.esp -= int8_t(operand[0]); break;
+      case TemplateDecodeStep::kLoadFloatAbsolute: m.x87 = ImageWordAt(TemplateCodeWord(operand)); break;
+      case TemplateDecodeStep::kLoadOne: m.x87 = 0x3F800000u; break;
+      case TemplateDecodeStep::kLoadZero: m.x87 = 0u; break;
+      case TemplateDecodeStep::kStoreFloatEsp:
+      case TemplateDecodeStep::kStoreFloatEspZero:
+        if (!m.x87) return r;
+        m.Store(m.esp + (f->step == TemplateDecodeStep::kStoreFloatEsp ? int8_t(operand[0]) : 0), m.x87);
+        m.x87.reset();
+        break;
+      case TemplateDecodeStep::kCall: {
+        if (initialiser + at + TemplateCodeWord(operand) != kTemplateConstructAt || !m.registers[kTemplateEcx])
+          return r;
+        for (int i = 0; i < 15; ++i) {
+          auto v = m.stack.find(m.esp + 4 * i);
+          if (v == m.stack.end()) return r;
+          r.values[i] = v->second;
+        }
+        r.object = *m.registers[kTemplateEcx];
+        r.recognised = true;
+        return r;
+      }
+    }
+  }
+  r.stopOffset = at;
+  r.stopByte = at < available ? code[at] : 0;
+  return r;
+}
+
+namespace {
+
+bool DecodedTemplateAgrees(const EffectTemplateRow& row, const DecodedTemplateCall& d) {
+  if (d.object != row.target) return false;
+  if (d.values[14] != 0) return false;  // no template of the start-up has an expiry routine
+  auto clamp = [](int32_t v, int32_t hi) { return std::clamp(v, 0, hi); };
+  if (clamp(int32_t(d.values[11]), 3) != clamp(row.lifetimeClass, 3)) return false;
+  if (clamp(int32_t(d.values[12]), 3) != clamp(row.kind, 3)) return false;
+  if (clamp(int32_t(d.values[13]), 9) != clamp(row.group, 9)) return false;
+  for (int i = 0; i < kTemplateColourValues; ++i)
+    if ((row.knownColours >> i & 1) && int32_t(d.values[i]) != row.colour[i]) return false;
+  return true;
+}
+
+float TemplateFloatBits(uint32_t v) {
+  float f;
+  std::memcpy(&f, &v, 4);
+  return f;
+}
+
+void BuildDecodedTemplate(X86Context& c, const EffectTemplateRow& row) {
+  kTemplateInitDefault(c, row.target);
+  const DecodedTemplateCall d = DecodeTemplateCall(row.initialiser);
+  if (!d.recognised || !DecodedTemplateAgrees(row, d)) {
+    log::Print(log::kError, "init: effect template %08X keeps its default: initialiser %08X %s at +%u (byte %02X)",
+               row.target, row.initialiser, d.recognised ? "disagrees with its template" : "not read", d.stopOffset,
+               d.stopByte);
+    return;
+  }
+  const uint32_t* v = d.values;
+  kTemplateConstruct(c, row.target, int32_t(v[0]), int32_t(v[1]), int32_t(v[2]), int32_t(v[3]), int32_t(v[4]),
+                     int32_t(v[5]), int32_t(v[6]), int32_t(v[7]), TemplateFloatBits(v[8]), TemplateFloatBits(v[9]),
+                     TemplateFloatBits(v[10]), int32_t(v[11]), int32_t(v[12]), int32_t(v[13]), v[14]);
+}
+
+void RunEffectTemplateRow(X86Context& c, const EffectTemplateRow& row) {
+  const int32_t* k = row.colour;
+  switch (row.form) {
+    case TemplateForm::kBuilt:
+      kTemplateConstruct(c, row.target, k[0], k[1], k[2], k[3], k[4], k[5], k[6], k[7],
+                         TemplateOperandValue(row.startSize), TemplateOperandValue(row.endSize),
+                         TemplateOperandValue(row.acceleration), row.lifetimeClass, row.kind, row.group,
+                         kTemplateNoExpiry);
+      break;
+    case TemplateForm::kFilled:
+      kTemplateFill(c, row.target, k[7], k[0], k[1], k[2], k[3], k[4], k[5], k[6], TemplateOperandValue(row.startSize),
+                    TemplateOperandValue(row.endSize), TemplateOperandValue(row.acceleration), row.lifetimeClass,
+                    row.kind, row.group, kTemplateNoExpiry);
+      break;
+    case TemplateForm::kDefaultBuilt:
+      for (uint32_t i = 0; i < row.count; ++i) kTemplateInitDefault(c, row.target + i * row.stride);
+      break;
+    case TemplateForm::kDecoded: BuildDecodedTemplate(c, row); break;
+  }
+}
+
+}  // namespace
+
+const EffectTemplateRow* FindEffectTemplateRow(uint32_t initialiser) {
+  TemplateRowIndex& index = TemplateRows();
+  std::lock_guard lock(index.mutex);
+  auto it = index.rows.find(initialiser);
+  return it == index.rows.end() ? nullptr : it->second;
+}
+
+void RunEffectTemplateInitialiser(X86Context& c) {
+  const EffectTemplateRow* row = FindEffectTemplateRow(c.eip);
+  if (!row) runtime::Trap(&c, c.eip, "no effect template initialiser is bound here");
+  RunEffectTemplateRow(c, *row);
+}
+
+EffectTemplateBindings::EffectTemplateBindings(std::span<const EffectTemplateRow> rows, const char* file, int line) {
+  TemplateRowIndex& index = TemplateRows();
+  for (const EffectTemplateRow& row : rows) {
+    {
+      std::lock_guard lock(index.mutex);
+      index.rows[row.initialiser] = &row;
+    }
+    guest::Binding<&RunEffectTemplateInitialiser, guest::Cdecl, HVN_BINDING_FRAME>(
+        row.initialiser, "RunEffectTemplateInitialiser", dispatch::Kind::Translated, file, line);
+  }
+}
+
+}  // namespace init
