@@ -55,8 +55,10 @@ class PowersTest : public testing_guest::GuestTest {
     s.energy = 50.0f;
     s.maxEnergy = 80.0f;
     Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [this](uint32_t o) {
-      EXPECT_EQ(o, hero);
-      return heroMask;
+      if (o == hero) return heroMask;
+      const auto it = masks.find(o);
+      EXPECT_NE(it, masks.end()) << "state mask of an unknown object";
+      return it == masks.end() ? uint64_t(0) : it->second;
     });
     Fake<Cdecl, bool(int32_t)>(0x7ED0F, [this](int32_t player) {
       EXPECT_EQ(player, 1);
@@ -110,6 +112,7 @@ class PowersTest : public testing_guest::GuestTest {
   std::vector<std::pair<int32_t, int32_t>> voices;
   uint32_t hero = 0;
   uint64_t heroMask = 0x100000;
+  std::map<uint32_t, uint64_t> masks;  // of other objects
   bool partner = false;
   bool freeEnergy = false;
 };
