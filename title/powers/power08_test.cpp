@@ -440,3 +440,78 @@ TEST_F(Power08Test, AimTargetSearchesUnderItsMask) {
 
 }  // namespace
 }  // namespace powers
+
+namespace powers {
+namespace {
+
+TEST_F(Power08Test, RandomFanPointFromScriptedDraws) {
+  Create();
+  P().origin = {101.0f, 202.0f, 7.0f};
+  P().facing = {0.6f, 0.8f, 0.0f};
+  P().edgeA = {0.0f, 1.0f, 0.0f};
+  P().edgeB = {1.0f, 0.0f, 0.0f};
+  P().normal = {0.0f, 0.0f, -1.0f};
+  P().spread = 0.5f;
+  P().radius = 100.0f;
+  // Speed draw 0.75 (x 2 = 1.5), a = 0.25, c = 0.5, jitter draw 0.25.
+  std::vector<float> draws = {0.75f, 0.25f, 0.5f, 0.25f};
+  size_t next = 0;
+  Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [&](uint32_t self) {
+    EXPECT_EQ(self, instance);
+    return draws.at(next++);
+  });
+  const uint32_t point = Alloc(12), velocity = Alloc(12);
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kPower08InstanceRandomPointInFanAt, instance, point, velocity);
+  EXPECT_EQ(next, 4u);
+  // u = 0.25: 100 x (0.0625 x A + 0.1875 x B); jitter (0.5 - 0.25) x 2 x (0.25 x 60) = 7.5 along the normal.
+  EXPECT_FLOAT_EQ(memory::LoadF32(point), 119.75f);
+  EXPECT_FLOAT_EQ(memory::LoadF32(point + 4), 208.25f);
+  EXPECT_FLOAT_EQ(memory::LoadF32(point + 8), -0.5f);
+  EXPECT_FLOAT_EQ(memory::LoadF32(velocity), 0.9f);
+  EXPECT_FLOAT_EQ(memory::LoadF32(velocity + 4), 1.2f);
+  // A slow draw keeps the facing's own length.
+  draws = {0.25f, 0.25f, 0.5f, 0.25f};
+  next = 0;
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kPower08InstanceRandomPointInFanAt, instance, point, velocity);
+  EXPECT_FLOAT_EQ(memory::LoadF32(velocity), 0.6f);
+}
+
+TEST_F(Power08Test, DustTrailRunsAlongTheGroundFromTheGlobalGenerator) {
+  PlantF32(0x1B4B34, 2.0f);
+  PlantF32(0x1B49D8, 0.0f);
+  PlantU32(0x2AFD54, 0x5150);
+  // Count (0.6 + 1) x 2 = 3.2: three puffs; each takes a speed draw, a step draw and one try of
+  // the ball (all draws 0.6 keep it inside: 3 x (0.6 x 2 - 1)^2 <= 1).
+  size_t drawn = 0;
+  Fake<guest::Conv<guest::kResultXmm0>, float()>(kRandomFloatAt, [&] {
+    ++drawn;
+    return 0.6f;
+  });
+  std::vector<std::string> floors;
+  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x759E4, [&](uint32_t level, float x, float y, float z,
+                                                                         float r) {
+    EXPECT_EQ(level, 0x5150u);
+    EXPECT_EQ(r, 10.0f);
+    floors.push_back(std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z));
+    return 4.0;
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x3FDB5, [](uint32_t) { return 0x44D000u; });
+  std::vector<std::string> puffs;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t p, uint32_t v, float) {
+    EXPECT_EQ(def, 0x44D000u);
+    puffs.push_back(std::to_string(memory::LoadF32(p)) + " " + std::to_string(memory::LoadF32(p + 8)) + " " +
+                    std::to_string(memory::LoadF32(v)));
+  });
+  const uint32_t point = Alloc(12), direction = Alloc(12);
+  memory::Ref<math::Vec3f>(point) = {10.0f, 0.0f, 1.0f};
+  memory::Ref<math::Vec3f>(direction) = {3.0f, 0.0f, 0.0f};
+  Call<Cdecl, void(uint32_t, uint32_t, uint32_t)>(kEmitDustTrailAt, hero, point, direction);
+  // Each puff sits on the floor plus 2; its speed is 1 - 0.6 x 0.5; the point then moves 0.6 x 2.
+  EXPECT_EQ(puffs, (std::vector<std::string>{"10.000000 6.000000 0.700000", "11.200000 6.000000 0.700000",
+                                             "12.400000 6.000000 0.700000"}));
+  EXPECT_EQ(floors.size(), 3u);
+  EXPECT_EQ(drawn, 1u + 3u * 5u);
+}
+
+}  // namespace
+}  // namespace powers
