@@ -7,6 +7,7 @@
 #include "host/runtime/memory.h"
 #include "title/core/object_queries.h"
 #include "title/powers/power08.h"
+#include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
 
@@ -137,10 +138,6 @@ constexpr uint32_t kP8RenderDirection = 928;
 constexpr uint32_t kP8TargetList = 432;
 
 Power08Instance& P8(uint32_t self) { return memory::Ref<Power08Instance>(self); }
-uint32_t P8Virtual(uint32_t object, uint32_t slot) { return memory::Load32(memory::Load32(object) + 4 * slot); }
-uint32_t P8CallSlot(X86Context& c, uint32_t object, uint32_t slot) {
-  return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, P8Virtual(object, slot), object);
-}
 int32_t P8Level(X86Context& c, uint32_t self) { return kP8EffectiveLevel(c, P8(self).base.level); }
 double P8Random(X86Context& c, uint32_t self) { return kP8RandomFloat(c, self); }
 
@@ -157,17 +154,6 @@ int32_t P8PlaySoundNamedAt(X86Context& c, uint32_t owner, uint32_t word) {
 double P8FanAngle(X86Context& c, int32_t level) {
   const double a = fpu::Round(c, double(level) * double(kP8AnglePerLevel()));
   return fpu::Round(c, fpu::Round(c, a + double(kP8AngleBase())) - double(kP8One()));
-}
-
-// a + d x s, each component rounded as the x87 steps go.
-Vec3f P8AddScaled(X86Context& c, const Vec3f& a, const Vec3f& d, double s) {
-  return {float(fpu::Round(c, double(a.x) + fpu::Round(c, double(d.x) * s))),
-          float(fpu::Round(c, double(a.y) + fpu::Round(c, double(d.y) * s))),
-          float(fpu::Round(c, double(a.z) + fpu::Round(c, double(d.z) * s)))};
-}
-Vec3f P8Scaled(X86Context& c, const Vec3f& d, double s) {
-  return {float(fpu::Round(c, double(d.x) * s)), float(fpu::Round(c, double(d.y) * s)),
-          float(fpu::Round(c, double(d.z) * s))};
 }
 
 // The normal's jitter: (half - a draw) x spread x scale.
@@ -238,9 +224,9 @@ void Power08Instance::Destruct(X86Context& c, uint32_t self) {
   const uint32_t x = memory::Load32(owner + kP8RenderObject);
   if (memory::Load8(owner + kHeroVariant) == 0 && x != 0)
     memory::MoveInGuest(x + kP8RenderDirection, kP8DefaultDirection, 12);
-  const uint32_t list = P8CallSlot(c, owner, kP8ComponentListSlot);
+  const uint32_t list = PowerCallSlot(c, owner, kP8ComponentListSlot);
   const uint32_t channel = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
-      c, P8Virtual(list, kP8FindComponentSlot), list, kP8AnimChannelType);
+      c, PowerVirtual(list, kP8FindComponentSlot), list, kP8AnimChannelType);
   if (channel != 0) kP8AnimChannelReset(c, channel);
   kP8StopSound(c, P8(self).heldSound);
   P8(self).heldSound = -1;
@@ -276,14 +262,14 @@ void Power08Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   }
   if (state::GameTick < P8(self).startTick) return;
 
-  const uint32_t part = P8CallSlot(c, owner, kP8OwnerRenderPartSlot);
-  const uint32_t model = P8CallSlot(c, part, kP8RenderPartModelSlot);
-  const Vec3f at = memory::Ref<Vec3f>(P8CallSlot(c, owner, kP8OwnerPositionSlot));
-  const int32_t heading = int16_t(P8CallSlot(c, owner, kP8OwnerHeadingSlot));
+  const uint32_t part = PowerCallSlot(c, owner, kP8OwnerRenderPartSlot);
+  const uint32_t model = PowerCallSlot(c, part, kP8RenderPartModelSlot);
+  const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP8OwnerPositionSlot));
+  const int32_t heading = int16_t(PowerCallSlot(c, owner, kP8OwnerHeadingSlot));
   kP8ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, owner + kP8AnimationPlayer, 8,
                             self + offsetof(Power08Instance, origin), 0, 1.0f);
   P8(self).spread = guest::CallAt<Thiscall, float(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      c, P8Virtual(self, kP8FanSlot), self, self + offsetof(Power08Instance, origin),
+      c, PowerVirtual(self, kP8FanSlot), self, self + offsetof(Power08Instance, origin),
       self + offsetof(Power08Instance, facing), self + offsetof(Power08Instance, edgeA),
       self + offsetof(Power08Instance, edgeB));
   EmitEffects(c, self);
@@ -312,7 +298,7 @@ void Power08Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
                            P8(self).radius, float(angle), 0, 18, list);
     kP8PopQueryExcludeMask(c);
     for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
-      guest::CallAt<Thiscall, void(uint32_t, int32_t, uint32_t)>(c, P8Virtual(self, kP8HitSlot), self, 2,
+      guest::CallAt<Thiscall, void(uint32_t, int32_t, uint32_t)>(c, PowerVirtual(self, kP8HitSlot), self, 2,
                                                                   memory::Load32(node + 12));
     }
     kP8ReleaseLinks(c, list);
@@ -363,7 +349,7 @@ GUEST_ROUTINE(kPower08InstanceHitTargetAt, Power08Instance::HitTarget, guest::Th
 void Power08Instance::RandomPointInFan(X86Context& c, uint32_t self, uint32_t point, uint32_t velocity) {
   const double t = fpu::Round(c, P8Random(c, self) * double(kP8SpeedScale()));
   const double s = t >= 1.0 ? t : double(kP8One());
-  memory::Ref<Vec3f>(velocity) = P8Scaled(c, P8(self).facing, s);
+  memory::Ref<Vec3f>(velocity) = PowerScaled(c, P8(self).facing, s);
   const double a = P8Random(c, self);
   const double r = P8Random(c, self);
   const double u = fpu::Round(c, r * double(P8(self).spread));
@@ -377,7 +363,7 @@ void Power08Instance::RandomPointInFan(X86Context& c, uint32_t self, uint32_t po
              float(fpu::Round(c, double(p.origin.y) + along(p.edgeA.y, p.edgeB.y))),
              float(fpu::Round(c, double(p.origin.z) + along(p.edgeA.z, p.edgeB.z)))};
   const double j = P8Jitter(c, self, fpu::Round(c, u * double(kP8StepsPerSecond())));
-  memory::Ref<Vec3f>(point) = P8AddScaled(c, q, P8(self).normal, j);
+  memory::Ref<Vec3f>(point) = PowerAddScaled(c, q, P8(self).normal, j);
 }
 GUEST_ROUTINE(kPower08InstanceRandomPointInFanAt, Power08Instance::RandomPointInFan, guest::Thiscall);
 
@@ -419,25 +405,25 @@ void Power08Instance::EmitEffects(X86Context& c, uint32_t self) {
   if (double(P8(self).spread) < double(kP8One()) && P8Random(c, self) < double(kP8EdgeChance())) {
     for (uint32_t field : {uint32_t(offsetof(Power08Instance, edgeA)), uint32_t(offsetof(Power08Instance, facing)),
                            uint32_t(offsetof(Power08Instance, edgeB))}) {
-      const Vec3f edge = P8AddScaled(c, P8(self).origin, memory::Ref<Vec3f>(self + field), P8(self).radius);
+      const Vec3f edge = PowerAddScaled(c, P8(self).origin, memory::Ref<Vec3f>(self + field), P8(self).radius);
       const double j = P8Jitter(c, self, w);
-      memory::Ref<Vec3f>(point) = P8AddScaled(c, edge, P8(self).normal, j);
+      memory::Ref<Vec3f>(point) = PowerAddScaled(c, edge, P8(self).normal, j);
       EmitSparks(c, self, point, velocity);
     }
   }
 
-  memory::Ref<Vec3f>(slow) = P8Scaled(c, memory::Ref<Vec3f>(velocity), double(kP8EdgeChance()));
+  memory::Ref<Vec3f>(slow) = PowerScaled(c, memory::Ref<Vec3f>(velocity), double(kP8EdgeChance()));
   for (int i = 0; i < 4; ++i) {
     kP8RandomInUnitSphere(c, self, offset);
     const double s = fpu::Round(c, double(kP8PuffReach()) * P8Random(c, self));
-    const Vec3f o = P8Scaled(c, memory::Ref<Vec3f>(offset), s);
-    Vec3f q = P8AddScaled(c, P8(self).origin, o, 1.0);
+    const Vec3f o = PowerScaled(c, memory::Ref<Vec3f>(offset), s);
+    Vec3f q = PowerAddScaled(c, P8(self).origin, o, 1.0);
     const Vec3f& f = P8(self).facing;
     const double dot = fpu::Round(
         c, fpu::Round(c, fpu::Round(c, double(o.x) * f.x) + fpu::Round(c, double(o.y) * f.y)) +
                fpu::Round(c, double(o.z) * f.z));
     if (dot < 0.0) {
-      const Vec3f back = P8Scaled(c, o, double(kP8Spread()));
+      const Vec3f back = PowerScaled(c, o, double(kP8Spread()));
       q = {float(fpu::Round(c, double(q.x) - back.x)), float(fpu::Round(c, double(q.y) - back.y)),
            float(fpu::Round(c, double(q.z) - back.z))};
     }
@@ -460,7 +446,7 @@ void Power08Instance::EmitEffects(X86Context& c, uint32_t self) {
     Vec3f& q = memory::Ref<Vec3f>(point);
     const double floor = kP8FloorHeight(c, memory::Load32(kP8LevelStructure), q.x, q.y, q.z, kP8FloorProbe());
     memory::Ref<Vec3f>(point).z = float(fpu::Round(c, floor + double(kP8Spread())));
-    memory::Ref<Vec3f>(dir) = P8Scaled(c, P8(self).facing, double(kP8SpeedScale()));
+    memory::Ref<Vec3f>(dir) = PowerScaled(c, P8(self).facing, double(kP8SpeedScale()));
     EmitDustTrail(c, P8(self).owner, point, dir);
   }
 }
@@ -477,7 +463,7 @@ void EmitDustTrail(X86Context& c, uint32_t, uint32_t point, uint32_t direction) 
   for (int32_t i = 0; i < count; ++i) {
     const double r = kP8GlobalRandomFloat(c);
     const double s = fpu::Round(c, double(kP8One()) - fpu::Round(c, r * double(kP8Half())));
-    memory::Ref<Vec3f>(v) = P8Scaled(c, memory::Ref<Vec3f>(d), s);
+    memory::Ref<Vec3f>(v) = PowerScaled(c, memory::Ref<Vec3f>(d), s);
     const Vec3f q = memory::Ref<Vec3f>(point);
     const double floor = kP8FloorHeight(c, memory::Load32(kP8LevelStructure), q.x, q.y, q.z, kP8FloorProbe());
     memory::Ref<Vec3f>(point).z = float(fpu::Round(c, floor + double(kP8Spread())));
@@ -490,9 +476,9 @@ void EmitDustTrail(X86Context& c, uint32_t, uint32_t point, uint32_t direction) 
       z = fpu::Round(c, fpu::Round(c, double(kP8GlobalRandomFloat(c)) * double(kP8Spread())) - double(kP8One()));
     } while (fpu::Round(c, fpu::Round(c, fpu::Round(c, x * x) + fpu::Round(c, y * y)) + fpu::Round(c, z * z)) >
              double(kP8One()));
-    const Vec3f moved = P8AddScaled(c, memory::Ref<Vec3f>(point), memory::Ref<Vec3f>(d), step);
+    const Vec3f moved = PowerAddScaled(c, memory::Ref<Vec3f>(point), memory::Ref<Vec3f>(d), step);
     const Vec3f ball = {float(x), float(y), float(z)};
-    memory::Ref<Vec3f>(point) = P8AddScaled(c, moved, ball, double(kP8DustJitter()));
+    memory::Ref<Vec3f>(point) = PowerAddScaled(c, moved, ball, double(kP8DustJitter()));
   }
 }
 GUEST_ROUTINE(kEmitDustTrailAt, EmitDustTrail, guest::Cdecl);
