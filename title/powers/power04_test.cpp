@@ -303,3 +303,50 @@ TEST_F(Power04Test, DestructorStopsOnlyAStartedSound) {
 
 }  // namespace
 }  // namespace powers
+
+namespace powers {
+namespace {
+
+TEST_F(Power04Test, ImpactsOnARectangleLieOnItsOutline) {
+  SetStat("p4", kNamed16Stat, 2, 8.0f);
+  PlantF32(0x1B4A1C, 1.0f);
+  PlantF32(0x1B49D0, 3.0f);
+  Create();
+  const uint32_t box = Alloc(256);
+  memory::Store32(box, objectTable);
+  memory::Ref<math::Vec3f>(box + 200) = {5.0f, 6.0f, 0.0f};
+  memory::Store8(box + 17, 10);
+  masks[box] = 0x2000;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, uint32_t, uint32_t)>(
+      0x2BE1A, [&](uint32_t rect, uint32_t centre, float radius, uint32_t halves, uint32_t angle) {
+        EXPECT_EQ(memory::LoadF32(centre), 5.0f);
+        EXPECT_EQ(radius, 10.0f);
+        EXPECT_EQ(halves, box + 24);
+        EXPECT_EQ(angle, 0x4000u);
+        const float words[8] = {5.0f, 6.0f, 4.0f, 2.0f, 0.0f, 1.0f, 1.0f, 0.0f};
+        memory::CopyToGuest(rect, words, sizeof(words));
+        return rect;
+      });
+  // Lift draw 0.5, u draw 0.75 (u = 0.5), edge draw 0.25 (the short edge factor 1).
+  std::vector<float> draws;
+  size_t next = 0;
+  Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [&](uint32_t) { return draws.at(next++); });
+  auto step = [](uint32_t s) { return s * 1664525u + 1013904223u; };
+  for (bool swapped : {false, true}) {
+    uint32_t seed = 0;
+    while (!((step(seed) >> 16) % 4 == 1 && (step(step(seed)) > 0xC000FFFFu) == swapped)) ++seed;
+    P().base.random = seed;
+    draws = {0.5f, 0.75f, 0.25f};
+    next = 0;
+    impacts.clear();
+    Call<Thiscall, void(uint32_t, int32_t, uint32_t)>(kPower04InstanceHitTargetAt, instance, 2, box);
+    ASSERT_EQ(impacts.size(), 1u);
+    // Half size 4 x B along (0, 1) and half size 2 x A along (1, 0), A = 1 and B = 0.5 unless swapped.
+    EXPECT_EQ(impacts[0].x, swapped ? 6.0f : 7.0f) << swapped;
+    EXPECT_EQ(impacts[0].y, swapped ? 10.0f : 8.0f) << swapped;
+    EXPECT_EQ(impacts[0].z, 2.5f);
+  }
+}
+
+}  // namespace
+}  // namespace powers
