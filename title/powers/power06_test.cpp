@@ -379,3 +379,30 @@ TEST_F(Power06Test, DamageKindFollowsTheRollsAndHitsMayPush) {
 
 }  // namespace
 }  // namespace powers
+
+namespace powers {
+namespace {
+
+TEST_F(Power06Test, TrailCoversTheLastStep) {
+  PlantF32(0x1B47FC, 2.0f);
+  PlantF32(0x1B47B0, 0.25f);
+  PlantF32(0x1B59A0, 0.5f);
+  Create();
+  P().direction = {1.0f, 0.0f, 0.0f};
+  std::vector<std::string> trail;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t p, uint32_t v, float) {
+    EXPECT_EQ(def, 0x44C8C8u);
+    EXPECT_EQ(memory::LoadF32(v), 3.0f);
+    trail.push_back(std::to_string(memory::LoadF32(p)));
+  });
+  // Steps of 8 from 4 ahead of the hero, starting a quarter step in: one early on, then enough for the step.
+  Call<Thiscall, void(uint32_t)>(kPower06InstanceEmitEffectsAt, instance);
+  EXPECT_EQ(trail, std::vector<std::string>{"12.000000"});
+  trail.clear();
+  P().lastStep = 20.0f;
+  Call<Thiscall, void(uint32_t)>(kPower06InstanceEmitEffectsAt, instance);
+  EXPECT_EQ(trail, (std::vector<std::string>{"12.000000", "20.000000", "28.000000"}));
+}
+
+}  // namespace
+}  // namespace powers
