@@ -155,6 +155,8 @@ struct HeroCharacter {
   static void StopViewEnvelope(uint32_t self);
   // HeroCharacter::GetReach: how far the hero's blows reach, on the x87 stack
   static double GetReach(X86Context& c, uint32_t self);
+  // HeroCharacter::RequestState: -2 asks for the previous state; 1 when the current state allows it
+  static uint32_t RequestState(X86Context& c, uint32_t self, int32_t state);
   // The change of state Update makes once a step.
   static void ApplyPendingState(X86Context& c, uint32_t self);
 };

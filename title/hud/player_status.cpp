@@ -261,7 +261,8 @@ void DrawPowerPanel(X86Context& c, int32_t player, uint32_t unused) {
     if ((kStatusFindGroupEntryByName(c, icons, icons + 4, player, equipped, name) & 0xFF) == 0) continue;
     const uint8_t level = kStatusPowerLevel(c, session::PlayerSlotAddress(player), name);
     if (level == 0) continue;
-    const double cost = components::CallObjectSlot<double(uint32_t, uint32_t)>(c, descriptor, kStatusCostSlot, level);
+    const double cost =
+        components::CallObjectSlot<float(uint32_t, int32_t, int32_t)>(c, descriptor, kStatusCostSlot, level, player);
     const bool usable = kStatusHasFlag4(c, kStatusOptions) == 0 && cost <= slot.energy;
     kStatusDrawRectEntry(c, memory::Load32(icons + (usable ? 0 : 4)), placesX[i], y + placesY[i], kStatusLayer,
                          colour);

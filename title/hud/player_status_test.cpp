@@ -134,7 +134,10 @@ class PlayerStatusTest : public testing_guest::GuestTest {
     });
     descriptorTable = Alloc(16);
     memory::Store32(descriptorTable + 12, StatusTestEntry(0));
-    Fake<Thiscall, double(uint32_t, uint32_t)>(StatusTestEntry(0), [](uint32_t, uint32_t level) { return 10.0 * level; });
+    // A descriptor's cost per second: (level, player slot); costs differ per player here.
+    Fake<Thiscall, float(uint32_t, int32_t, int32_t)>(StatusTestEntry(0), [](uint32_t, int32_t level, int32_t player) {
+      return float(10 * level + player);
+    });
     Fake<Cdecl, uint8_t(uint32_t, uint32_t, int32_t, int32_t, uint32_t)>(
         0x4A9EE, [this](uint32_t a, uint32_t b, int32_t group, int32_t count, uint32_t name) {
           EXPECT_EQ(count, equipped);

@@ -1,0 +1,493 @@
+// Power 4: the widening cone. The same wind-up and held end as the fan blast, with a cone
+// whose reach and angle come from the stat table; the objects in it are collected every 6
+// ticks, hit on multiples of 60 ticks and given a timed status from 30 ticks after the start.
+
+#include <algorithm>
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "title/hero/hero_character.h"
+#include "title/hero/player_slots.h"
+#include "title/powers/power04.h"
+#include "title/powers/power_steps.h"
+#include "title/powers/shared_power_routines.h"
+#include "title/state/frame.h"
+
+namespace powers {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr Entry<kDescriptorConstructAt, Thiscall,
+                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
+    kP4DescriptorConstruct;
+constexpr Entry<kInstanceConstructAt, Thiscall,
+                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
+    kP4InstanceConstruct;
+constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP4InstanceDestruct;
+constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP4UpdateSustained;
+constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP4ScaledValue;
+constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP4RandomFloat;
+constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP4RandomInUnitSphere;
+constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP4EffectiveLevel;
+constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP4GetNamed00;
+constexpr Entry<0x93314, Thiscall, float(uint32_t self, int32_t level)> kP4GetNamed03;
+constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP4GetNamed06;
+constexpr Entry<0x934A4, Thiscall, float(uint32_t self, int32_t level)> kP4GetNamed13;
+constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP4GetNamed14;
+constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
+                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
+                        uint32_t out)>
+    kP4PlayOwnerAnimation;
+constexpr Entry<kMakeFanEdgesAt, Cdecl, void(float angle, uint32_t direction, uint32_t edgeA, uint32_t edgeB)>
+    kP4MakeFanEdges;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP4OperatorNew;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP4OperatorDelete;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP4GetStateMask;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP4FindPackItem;
+constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP4PushQueryExcludeMask;
+constexpr Entry<0x59128, Cdecl, void()> kP4PopQueryExcludeMask;
+constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP4ReleaseLinks;
+constexpr Entry<0x56A71, Cdecl,
+                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
+                     uint32_t outPoint, uint32_t outDir, float scale)>
+    kP4ModelNodeMatrixRotated;
+constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP4Normalize;
+constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kP4Length;
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP4CosAngle16;
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP4SinAngle16;
+constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP4PushBlended;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP4PlaySound;
+constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP4HoldSound;
+constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP4StopSound;
+constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
+    kP4AttachAnimChannelComponent;
+constexpr Entry<0x29B22, Thiscall, void(uint32_t self)> kP4AnimChannelReset;
+constexpr Entry<0x36BD0, Cdecl, bool(uint32_t owner, float f, int32_t steps, uint32_t v)> kP4AttachTypedComponentL;
+constexpr Entry<0x2BE1A, Thiscall,
+                uint32_t(uint32_t self, uint32_t centre, float extra, uint32_t halfExtents, uint32_t angle)>
+    kP4OrientedRect;
+constexpr Entry<0x48E4A, Cdecl,
+                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
+                     uint32_t b, uint32_t cc, uint32_t d)>
+    kP4ApplyDamage;
+constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP4Emit;
+constexpr Entry<0x41365, Cdecl, void(int32_t kind, float x, float y, float z, float vx, float vy, float vz)>
+    kP4SpawnCompositeEffect;
+constexpr Entry<0xE5AB8, Cdecl,
+                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
+                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t frontOnly)>
+    kP4CastRayAtObjectsDefault;
+
+constexpr uint32_t kP4KeyName = 0x1BDF94, kP4NameB = 0x1BE058, kP4NameC = 0x1BE06C;
+constexpr uint32_t kP4WindUpAlt = 0x1BDF9C, kP4WindUp = 0x1BDFCC;
+constexpr uint32_t kP4SecondAlt = 0x1BDFB4, kP4Second = 0x1BDFE0;
+constexpr uint32_t kP4Overlay = 0x1BDFF4;
+constexpr uint32_t kP4EndAlt = 0x1BE078, kP4End = 0x1BE08C;
+constexpr uint32_t kP4StartSound = 0x1BDE88, kP4HeldSound = 0x1BDE74;
+constexpr uint32_t kP4SparkA = 0x44C768, kP4SparkB = 0x44C7C0, kP4SparkC = 0x44C710;
+constexpr guest::ImageConstant<float, 0x1B4A24> kP4Blend;
+constexpr guest::ImageConstant<float, 0x1B4994> kP4ReachScale;
+constexpr guest::ImageConstant<float, 0x1B5910> kP4QueryScale;
+constexpr guest::ImageConstant<float, 0x1B4948> kP4StepsPerSecond;
+constexpr guest::ImageConstant<float, 0x1B3D70> kP4One;
+constexpr guest::ImageConstant<float, 0x1B49D0> kP4FastSpread;
+constexpr guest::ImageConstant<float, 0x1B4A74> kP4SlowSpeed;
+constexpr guest::ImageConstant<float, 0x1BE024> kP4JitterScale;
+constexpr guest::ImageConstant<float, 0x1BE028> kP4FastSpeed;
+constexpr guest::ImageConstant<float, 0x1BE02C> kP4SparkChance;
+constexpr guest::ImageConstant<float, 0x1B47B0> kP4EdgeChance;
+constexpr guest::ImageConstant<float, 0x1B4990> kP4Half;
+constexpr guest::ImageConstant<float, 0x1B4944> kP4Spread;
+constexpr guest::ImageConstant<float, 0x1B5918> kP4BodySpread;
+constexpr guest::ImageConstant<float, 0x1B4A6C> kP4ExtraSparks;
+constexpr guest::ImageConstant<float, 0x1B4A0C> kP4ImpactOffset;
+constexpr guest::ImageConstant<float, 0x1B4A1C> kP4OutlineEdge;
+
+constexpr uint32_t kP4PlayerHeroBit = 0x100000;
+constexpr uint32_t kP4RectangleBit = 0x2000;
+constexpr uint32_t kP4FullStatusHighBit = 0x10;
+constexpr int32_t kP4QueryEvery = 6;
+constexpr int32_t kP4HitEvery = 20;
+constexpr int32_t kP4StatusAfter = 30;
+constexpr int32_t kP4LeastStatus = 60;
+constexpr int32_t kP4SustainedAfter = 60;
+constexpr int32_t kP4ImpactEffect = 10;
+constexpr uint32_t kP4HitSlot = 6;
+constexpr uint32_t kP4PositionSlot = 1;
+constexpr uint32_t kP4HeadingSlot = 3;
+constexpr uint32_t kP4RadiusSlot = 5;
+constexpr uint32_t kP4RenderPartSlot = 38;
+constexpr uint32_t kP4ModelSlot = 1;
+constexpr uint32_t kP4ComponentListSlot = 41;
+constexpr uint32_t kP4FindComponentSlot = 2;
+constexpr uint32_t kP4AnimChannelType = 0x1DDF4C;
+constexpr uint32_t kP4ResourceRecord = 608;
+constexpr uint32_t kP4AnimationPlayer = 164;
+constexpr uint32_t kP4ChannelByte = 168;
+constexpr uint32_t kP4HeightByte = 17;
+constexpr uint32_t kP4HalfSizes = 24;
+
+Power04Instance& P4(uint32_t self) { return memory::Ref<Power04Instance>(self); }
+int32_t P4Level(X86Context& c, uint32_t self) { return kP4EffectiveLevel(c, P4(self).base.level); }
+uint32_t P4Stats(uint32_t self) { return P4(self).base.descriptor + offsetof(PowerDescriptor, stats); }
+double P4Random(X86Context& c, uint32_t self) { return kP4RandomFloat(c, self); }
+uint32_t P4Owner(uint32_t self) { return P4(self).base.owner; }
+uint32_t P4Item(X86Context& c, uint32_t owner, uint32_t name) {
+  return kP4FindPackItem(c, memory::Load32(memory::Load32(owner + kP4ResourceRecord)), name, 1);
+}
+Vec3f P4Position(X86Context& c, uint32_t object) {
+  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP4PositionSlot));
+}
+uint32_t P4Heading(X86Context& c, uint32_t object) { return PowerCallSlot(c, object, kP4HeadingSlot) & 0xFFFF; }
+
+// The owner's animation channel component, reset when it has one.
+void P4ResetChannel(X86Context& c, uint32_t owner) {
+  const uint32_t list = PowerCallSlot(c, owner, kP4ComponentListSlot);
+  const uint32_t channel = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
+      c, PowerVirtual(list, kP4FindComponentSlot), list, kP4AnimChannelType);
+  if (channel != 0) kP4AnimChannelReset(c, channel);
+}
+
+// The distance from the owner to an object, within the reach plus the object's radius.
+bool P4WithinReach(X86Context& c, const Vec3f& from, uint32_t object, double reach) {
+  guest::StackFrame frame(c);
+  const uint32_t d = frame.Alloc(12);
+  memory::Ref<Vec3f>(d) = PowerDifference(c, P4Position(c, object), from);
+  const double distance = kP4Length(c, d);
+  return distance <= fpu::Round(c, reach + PowerCallSlotFloat(c, object, kP4RadiusSlot));
+}
+
+// Collects the objects of a cone from the owner's position under an exclusion mask.
+void P4Query(X86Context& c, uint32_t owner, uint32_t maskHigh, float reach, float angle, uint32_t list) {
+  guest::StackFrame frame(c);
+  const uint32_t mask = frame.Alloc(8);
+  memory::Store32(mask, 0x800200);
+  memory::Store32(mask + 4, maskHigh);
+  kP4PushQueryExcludeMask(c, mask);
+  const Vec3f at = P4Position(c, owner);
+  kP4CastRayAtObjectsDefault(c, at.x, at.y, at.z, P4Heading(c, owner), reach, angle, 0x400, 18, list, 0, 0.0f, 1);
+  kP4PopQueryExcludeMask(c);
+}
+
+int32_t P4StatTicks(X86Context& c, double stat) {
+  return fpu::Truncate(fpu::Round(c, stat * double(kP4StepsPerSecond())));
+}
+
+}  // namespace
+
+// A spread of 0 would divide by zero: the draw then adds nothing.
+int32_t RollParticleCount(int32_t base, int32_t spread, int32_t unit, int32_t doublings) {
+  PowerRandomState = PowerRandomState * 1664525u + 1013904223u;
+  const int32_t k = int32_t(PowerRandomState >> 16);
+  const int32_t drawn = spread != 0 ? k % spread : 0;
+  return base + int32_t(uint32_t(unit) << (uint32_t(doublings) & 31)) + drawn;
+}
+GUEST_ROUTINE(kRollParticleCountAt, RollParticleCount, guest::Cdecl);
+
+uint32_t Power04::Construct(X86Context& c, uint32_t self) {
+  kP4DescriptorConstruct(c, self, 4, 0, kP4KeyName, kP4NameB, kP4NameC);
+  PowerDescriptor& d = Descriptor(self);
+  d.vtable = kPower04Vtable;
+  d.flags[0] = 1;
+  d.flags[1] = 1;
+  d.flags[2] = 0;
+  d.flags[3] = 0;
+  d.flags[4] = 0;
+  return self;
+}
+GUEST_ROUTINE(kPower04ConstructAt, Power04::Construct, guest::Thiscall);
+
+uint32_t Power04::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t a, uint32_t b) {
+  if ((kP4GetStateMask(c, owner) & kP4PlayerHeroBit) == 0) return 0;
+  const uint32_t at = kP4OperatorNew(c, sizeof(Power04Instance));
+  if (at == 0) return 0;
+  return Power04Instance::Construct(c, at, b, a, level, owner, self);
+}
+GUEST_ROUTINE(kPower04CreateInstanceAt, Power04::CreateInstance, guest::Thiscall);
+
+uint32_t Power04::FindAimTarget(X86Context& c, uint32_t self, uint32_t owner) {
+  const hero::PlayerSlot& slot = hero::PlayerSlotOf(hero::Hero(owner).player);
+  const hero::EquippedPower* equipped = nullptr;
+  for (const hero::EquippedPower& p : slot.powers)
+    if (uint32_t(p.id) == Descriptor(self).id) {
+      equipped = &p;
+      break;
+    }
+  if (equipped == nullptr) return 0;
+  const int32_t l = kP4EffectiveLevel(c, equipped->level) - 1;
+  if (l <= 0) return 0;
+  const uint32_t stats = self + offsetof(PowerDescriptor, stats);
+  const float angle = kP4GetNamed03(c, stats, l);
+  const float reach = float(fpu::Round(c, double(kP4GetNamed00(c, stats, l)) * double(kP4ReachScale())));
+  guest::StackFrame frame(c);
+  const uint32_t list = frame.Alloc(4);
+  P4Query(c, owner, 0x2C, reach, angle, list);
+  const Vec3f from = P4Position(c, owner);
+  for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
+    const uint32_t o = memory::Load32(node + 12);
+    if (P4WithinReach(c, from, o, reach)) {
+      kP4ReleaseLinks(c, list);
+      return o;
+    }
+  }
+  kP4ReleaseLinks(c, list);
+  return 0;
+}
+GUEST_ROUTINE(kPower04FindAimTargetAt, Power04::FindAimTarget, guest::Thiscall);
+
+uint32_t Power04Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
+                                    uint32_t descriptor) {
+  kP4InstanceConstruct(c, self, level, owner, descriptor, 1);
+  P4(self).base.vtable = kPower04InstanceVtable;
+  memory::FillGuest(self + 48, 0, 120 - 48);
+  P4(self).word148 = 0;
+  P4(self).heldSound = -1;
+  const int32_t len = kP4PlayOwnerAnimation(c, owner, kP4WindUpAlt, kP4WindUp, 1, kP4Blend(), 0x806, 0);
+  const int32_t t = state::GameTick;
+  Power04Instance& p = P4(self);
+  p.activeUpdates = 0;
+  p.windUpEndTick = t + len;
+  p.startTick = t + len - 5;
+  p.fullSpreadTick = t + len + 19;
+  p.base.kind = 7;
+  return self;
+}
+GUEST_ROUTINE(kPower04InstanceConstructAt, Power04Instance::Construct, guest::Thiscall);
+
+void Power04Instance::Destruct(X86Context& c, uint32_t self) {
+  P4(self).base.vtable = kPower04InstanceVtable;
+  P4ResetChannel(c, P4Owner(self));
+  if (P4(self).heldSound >= 0) {
+    kP4StopSound(c, P4(self).heldSound);
+    P4(self).heldSound = -1;
+  }
+  kP4InstanceDestruct(c, self);
+}
+GUEST_ROUTINE(kPower04InstanceDestructAt, Power04Instance::Destruct, guest::Thiscall);
+
+uint32_t Power04Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  Destruct(c, self);
+  if (flags & 1) kP4OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower04InstanceDeletingDestructorAt, Power04Instance::DeletingDestructor, guest::Thiscall);
+
+void Power04Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
+  const uint32_t owner = P4Owner(self);
+  const int32_t level = P4Level(c, self);
+  P4(self).angle = kP4GetNamed03(c, P4Stats(self), level);
+  const bool variant = memory::Load8(owner + kHeroVariant) != 0;
+  if (state::GameTick == P4(self).windUpEndTick) {
+    kP4PlayOwnerAnimation(c, owner, kP4SecondAlt, kP4Second, 1, kP4Blend(), 0x803, 0);
+    if (const uint32_t sound = P4Item(c, owner, kP4StartSound)) kP4PlaySound(c, sound, owner, 1.0f);
+    if (const uint32_t held = P4Item(c, owner, kP4HeldSound)) {
+      P4(self).heldSound = kP4PlaySound(c, held, owner, 1.0f);
+      kP4HoldSound(c, P4(self).heldSound);
+    }
+    if (!variant) {
+      if (const uint32_t overlay = P4Item(c, owner, kP4Overlay))
+        kP4PushBlended(c, owner + kP4AnimationPlayer, overlay, kP4Blend(), 0x3801);
+      kP4AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP4ChannelByte))) - 2, kP4Blend(),
+                                    0);
+    }
+  }
+  if (state::GameTick < P4(self).startTick) return;
+
+  const uint32_t part = PowerCallSlot(c, owner, kP4RenderPartSlot);
+  const uint32_t model = PowerCallSlot(c, part, kP4ModelSlot);
+  const Vec3f at = P4Position(c, owner);
+  const int32_t heading = int16_t(PowerCallSlot(c, owner, kP4HeadingSlot));
+  kP4ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, owner + kP4AnimationPlayer, 8,
+                            self + offsetof(Power04Instance, origin), 0, 1.0f);
+  P4(self).spread = UpdateCone(c, self, self + offsetof(Power04Instance, origin),
+                               self + offsetof(Power04Instance, facing), self + offsetof(Power04Instance, edgeA),
+                               self + offsetof(Power04Instance, edgeB));
+  EmitEffects(c, self);
+
+  const int32_t tick = state::GameTick;
+  if (tick % kP4QueryEvery == 0) {
+    guest::StackFrame frame(c);
+    const uint32_t list = frame.Alloc(4);
+    const float reach = float(fpu::Round(c, double(P4(self).reach) * double(kP4QueryScale())));
+    P4Query(c, owner, 0x20, reach, P4(self).angle, list);
+    const Vec3f from = P4Position(c, owner);
+    for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
+      const uint32_t o = memory::Load32(node + 12);
+      if (!P4WithinReach(c, from, o, reach)) continue;
+      if (tick % kP4HitEvery == 0)
+        guest::CallAt<Thiscall, void(uint32_t, int32_t, uint32_t)>(c, PowerVirtual(self, kP4HitSlot), self, 2, o);
+      if (tick > P4(self).startTick + kP4StatusAfter) {
+        const int32_t s13 = P4StatTicks(c, kP4GetNamed13(c, P4Stats(self), level));
+        const int32_t s14 = P4StatTicks(c, kP4GetNamed14(c, P4Stats(self), level));
+        if ((kP4GetStateMask(c, o) >> 32) & kP4FullStatusHighBit)
+          kP4AttachTypedComponentL(c, o, 0.0f, std::max(s14, kP4LeastStatus), uint32_t(s13));
+        else
+          kP4AttachTypedComponentL(c, o, 0.0f, std::max(s14 / 2, kP4LeastStatus), 0);
+      }
+    }
+    kP4ReleaseLinks(c, list);
+  }
+
+  const int32_t n = ++P4(self).activeUpdates;
+  if (n == kP4SustainedAfter) P4(self).base.lastChargeTick = state::GameTick;
+  if (n > kP4SustainedAfter && kP4UpdateSustained(c, self, kP4SustainedAfter) != 0) {
+    // The instance is gone: only the owner is touched from here.
+    P4ResetChannel(c, owner);
+    kP4PlayOwnerAnimation(c, owner, kP4EndAlt, kP4End, 0, variant ? kP4Blend() : 0.0f, 0x800, 0);
+  }
+}
+GUEST_ROUTINE(kPower04InstanceUpdateAt, Power04Instance::Update, guest::Thiscall);
+
+float Power04Instance::UpdateCone(X86Context& c, uint32_t self, uint32_t, uint32_t facing, uint32_t edgeA,
+                                  uint32_t edgeB) {
+  const int32_t tick = state::GameTick;
+  const Power04Instance& p = P4(self);
+  const double progress = tick < p.fullSpreadTick
+                              ? fpu::Round(c, double(tick - p.startTick) / double(p.fullSpreadTick - p.startTick))
+                              : double(kP4One());
+  const double stat = kP4GetNamed00(c, P4Stats(self), P4Level(c, self));
+  P4(self).reach = float(fpu::Round(c, fpu::Round(c, progress * stat) * double(kP4ReachScale())));
+  const int32_t h = int16_t(PowerCallSlot(c, P4Owner(self), kP4HeadingSlot));
+  const float cx = float(kP4CosAngle16(c, h));
+  const float sy = float(kP4SinAngle16(c, h));
+  memory::Ref<Vec3f>(facing) = {cx, sy, 0.0f};
+  {
+    guest::StackFrame frame(c);
+    kP4Normalize(c, facing, frame.Alloc(12));
+  }
+  kP4MakeFanEdges(c, P4(self).angle, facing, edgeA, edgeB);
+  P4(self).normal = {0.0f, 0.0f, kP4One()};
+  return float(progress);
+}
+GUEST_ROUTINE(kPower04InstanceUpdateConeAt, Power04Instance::UpdateCone, guest::Thiscall);
+
+void Power04Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t target) {
+  if ((kP4GetStateMask(c, target) & kP4PlayerHeroBit) != 0) return;
+  const int32_t level = P4Level(c, self);
+  const double s = kP4ScaledValue(c, self);
+  const double spread = kP4GetNamed06(c, P4Stats(self), level);
+  const float low = float(fpu::Round(c, s * fpu::Round(c, double(kP4One()) - spread)));
+  kP4ApplyDamage(c, target, P4Owner(self), low, float(s), 0x220, 0, 0, 0, 0);
+  PowerInstance& b = P4(self).base;
+  b.random = b.random * 1664525u + 1013904223u;
+  // Levels come from saves: a divisor that is not positive gives no effects.
+  const int32_t divisor = level + 2;
+  const int32_t n = divisor > 0 ? int32_t(b.random >> 16) % divisor : 0;
+  const uint64_t mask = kP4GetStateMask(c, target);
+  for (int32_t i = 0; i < n; ++i) {
+    guest::StackFrame frame(c);
+    const uint32_t point = frame.Alloc(12);
+    Vec3f q = P4Position(c, target);
+    const double lift = fpu::Round(c, fpu::Round(c, double(memory::Load8(target + kP4HeightByte)) * P4Random(c, self)) *
+                                          double(kP4Half()));
+    q.z = float(fpu::Round(c, double(q.z) + lift));
+    if ((mask & kP4RectangleBit) == 0) {
+      for (float* axis : {&q.x, &q.y}) {
+        const double radius = PowerCallSlotFloat(c, target, kP4RadiusSlot);
+        const double r = fpu::Round(c, fpu::Round(c, P4Random(c, self) * double(kP4Half())) - double(kP4ImpactOffset()));
+        *axis = float(fpu::Round(c, double(*axis) + fpu::Round(c, radius * r)));
+      }
+    } else {
+      const uint32_t rect = frame.Alloc(36);
+      memory::Ref<Vec3f>(point) = q;
+      kP4OrientedRect(c, rect, point, float(PowerCallSlotFloat(c, target, kP4RadiusSlot)), target + kP4HalfSizes,
+                      P4Heading(c, target));
+      const double u = fpu::Round(c, 2.0 * fpu::Round(c, P4Random(c, self) - double(kP4Half())));
+      const double e = P4Random(c, self) < double(kP4Half()) ? double(kP4OutlineEdge()) : double(kP4FastSpread());
+      double a = e, bFactor = u;
+      const float h1 = memory::LoadF32(rect + 8), h2 = memory::LoadF32(rect + 12);
+      if (h1 < h2) std::swap(a, bFactor);
+      b.random = b.random * 1664525u + 1013904223u;
+      if (b.random > 0xC000FFFFu) std::swap(a, bFactor);
+      const Vec3f axis0 = {memory::LoadF32(rect + 16), memory::LoadF32(rect + 20), 0.0f};
+      const Vec3f axis1 = {memory::LoadF32(rect + 24), memory::LoadF32(rect + 28), 0.0f};
+      const double along0 = fpu::Round(c, double(h1) * bFactor), along1 = fpu::Round(c, double(h2) * a);
+      q.x = float(fpu::Round(c, fpu::Round(c, double(q.x) + fpu::Round(c, axis0.x * along0)) +
+                                    fpu::Round(c, axis1.x * along1)));
+      q.y = float(fpu::Round(c, fpu::Round(c, double(q.y) + fpu::Round(c, axis0.y * along0)) +
+                                    fpu::Round(c, axis1.y * along1)));
+    }
+    kP4SpawnCompositeEffect(c, kP4ImpactEffect, q.x, q.y, q.z, 0.0f, 0.0f, 0.0f);
+  }
+}
+GUEST_ROUTINE(kPower04InstanceHitTargetAt, Power04Instance::HitTarget, guest::Thiscall);
+
+void Power04Instance::RandomPointInCone(X86Context& c, uint32_t self, uint32_t point, uint32_t velocity) {
+  Vec3f v = P4(self).facing;
+  if (double(P4(self).spread) > double(kP4FastSpread())) {
+    const double t =
+        fpu::Round(c, fpu::Round(c, P4Random(c, self) * double(P4(self).reach)) * double(kP4FastSpeed()));
+    v = PowerScaled(c, v, t >= 1.0 ? t : double(kP4One()));
+    guest::StackFrame frame(c);
+    const uint32_t ball = frame.Alloc(12);
+    kP4RandomInUnitSphere(c, self, ball);
+    v = PowerAddScaled(c, v, memory::Ref<Vec3f>(ball), 1.0);
+  } else {
+    const double t = fpu::Round(c, P4Random(c, self) * double(kP4SlowSpeed()));
+    v = PowerScaled(c, v, t >= 1.0 ? t : double(kP4One()));
+  }
+  memory::Ref<Vec3f>(velocity) = v;
+  const double a = P4Random(c, self);
+  const double cc = P4Random(c, self);
+  const double ua = fpu::Round(c, cc * a);
+  const double ub = fpu::Round(c, cc * fpu::Round(c, double(kP4One()) - a));
+  const Power04Instance& p = P4(self);
+  auto along = [&](float ea, float eb) {
+    return fpu::Round(c, fpu::Round(c, fpu::Round(c, ua * ea) + fpu::Round(c, ub * eb)) * double(p.reach));
+  };
+  const Vec3f q = {float(fpu::Round(c, double(p.origin.x) + along(p.edgeA.x, p.edgeB.x))),
+                   float(fpu::Round(c, double(p.origin.y) + along(p.edgeA.y, p.edgeB.y))),
+                   float(fpu::Round(c, double(p.origin.z) + along(p.edgeA.z, p.edgeB.z)))};
+  const double r = P4Random(c, self);
+  const double j = fpu::Round(c, fpu::Round(c, fpu::Round(c, double(kP4Half()) - r) * double(kP4Spread())) *
+                                     fpu::Round(c, cc * double(kP4JitterScale())));
+  memory::Ref<Vec3f>(point) = PowerAddScaled(c, q, P4(self).normal, j);
+}
+GUEST_ROUTINE(kPower04InstanceRandomPointInConeAt, Power04Instance::RandomPointInCone, guest::Thiscall);
+
+void Power04Instance::EmitSparks(X86Context& c, uint32_t self, uint32_t point, uint32_t velocity) {
+  if (P4Random(c, self) < double(kP4SparkChance())) {
+    PowerRandomState = PowerRandomState * 1664525u + 1013904223u;
+    kP4Emit(c, (PowerRandomState >> 16) % 100 > 49 ? kP4SparkA : kP4SparkB, point, velocity, 0.0f);
+    RandomPointInCone(c, self, point, velocity);
+  }
+  if (P4Random(c, self) < double(kP4EdgeChance())) {
+    kP4Emit(c, kP4SparkC, point, velocity, 0.0f);
+    RandomPointInCone(c, self, point, velocity);
+  }
+}
+GUEST_ROUTINE(kPower04InstanceEmitSparksAt, Power04Instance::EmitSparks, guest::Thiscall);
+
+void Power04Instance::EmitEffects(X86Context& c, uint32_t self) {
+  const int32_t n = RollParticleCount(25, 40, 4, P4Level(c, self));
+  const double w = fpu::Round(c, double(P4(self).spread) * double(kP4JitterScale()));
+  guest::StackFrame frame(c);
+  const uint32_t point = frame.Alloc(12), velocity = frame.Alloc(12);
+  RandomPointInCone(c, self, point, velocity);
+  if (double(P4(self).spread) < double(kP4One()) && P4Random(c, self) < double(kP4EdgeChance())) {
+    for (uint32_t field : {uint32_t(offsetof(Power04Instance, edgeA)), uint32_t(offsetof(Power04Instance, facing)),
+                           uint32_t(offsetof(Power04Instance, edgeB))}) {
+      const Vec3f edge = PowerAddScaled(c, P4(self).origin, memory::Ref<Vec3f>(self + field), P4(self).reach);
+      const double r = P4Random(c, self);
+      const double j = fpu::Round(c, fpu::Round(c, fpu::Round(c, double(kP4Half()) - r) * double(kP4Spread())) * w);
+      memory::Ref<Vec3f>(point) = PowerAddScaled(c, edge, P4(self).normal, j);
+      EmitSparks(c, self, point, velocity);
+    }
+  }
+  if (double(P4(self).spread) > double(kP4BodySpread())) {
+    const double extra =
+        fpu::Round(c, fpu::Round(c, P4Random(c, self) * double(kP4ExtraSparks())) * double(P4(self).spread));
+    const int32_t count = n + fpu::Truncate(extra);
+    for (int32_t i = 0; i < count; ++i) {
+      RandomPointInCone(c, self, point, velocity);
+      EmitSparks(c, self, point, velocity);
+    }
+  }
+}
+GUEST_ROUTINE(kPower04InstanceEmitEffectsAt, Power04Instance::EmitEffects, guest::Thiscall);
+
+}  // namespace powers
