@@ -115,6 +115,27 @@ struct NpcType07 {
   static void EnterAttackB(X86Context& c, uint32_t self);
   static void EnterCharge(X86Context& c, uint32_t self);
   static void EnterDead(X86Context& c, uint32_t self);
+  // The per-frame operation: the common work, then the handler of the state.
+  static void UpdateFrame(X86Context& c, uint32_t self);
+  static void UpdateCommon(X86Context& c, uint32_t self);
+  // The beam.
+  static void EnterBeam(X86Context& c, uint32_t self);
+  static void UpdateBeam(X86Context& c, uint32_t self);
+  // Roaming around the ball field and the choice of attacks; each answers whether it entered
+  // a new state.
+  static uint8_t Roam(X86Context& c, uint32_t self);
+  static uint8_t ChooseAttack(X86Context& c, uint32_t self);
+  static void AttachTo(X86Context& c, uint32_t self, uint32_t value, uint32_t other);
+  // The retreat sequence and the phase change.
+  static void EnterRetreat(X86Context& c, uint32_t self);
+  static void EnterChargeUp(X86Context& c, uint32_t self);
+  static void EnterChannel(X86Context& c, uint32_t self);
+  static void EnterPhaseChange(X86Context& c, uint32_t self);
+  static void UpdateRetreat(X86Context& c, uint32_t self);
+  static void UpdateChargeUp(X86Context& c, uint32_t self);
+  static void UpdateChannel(X86Context& c, uint32_t self);
+  static void UpdateRelease(X86Context& c, uint32_t self);
+  static void UpdatePhaseChange(X86Context& c, uint32_t self);
 };
 static_assert(sizeof(NpcType07) == 2560);
 
@@ -172,19 +193,51 @@ inline constexpr uint32_t kGameObjectSetSizeFactorAt = dispatch::TitleEntry(8, 0
 uint32_t NpcType07Vtable();
 
 // The state machine's routines.
-inline constexpr uint32_t kNpcType07UpdateFrameAt = dispatch::TitleEntry(24, 0x110);
-inline constexpr uint32_t kNpcType07UpdateCommonAt = dispatch::TitleEntry(24, 0x111);
-inline constexpr uint32_t kNpcType07UpdateTimersAt = dispatch::TitleEntry(24, 0x112);
-inline constexpr uint32_t kNpcType07EnterEngageAt = dispatch::TitleEntry(24, 0x113);
-inline constexpr uint32_t kNpcType07EnterRepositionAt = dispatch::TitleEntry(24, 0x114);
-inline constexpr uint32_t kNpcType07EnterShockwaveAt = dispatch::TitleEntry(24, 0x115);
-inline constexpr uint32_t kNpcType07EnterAttackAAt = dispatch::TitleEntry(24, 0x116);
-inline constexpr uint32_t kNpcType07EnterAttackBAt = dispatch::TitleEntry(24, 0x117);
-inline constexpr uint32_t kNpcType07EnterChargeAt = dispatch::TitleEntry(24, 0x118);
-inline constexpr uint32_t kNpcType07EnterDeadAt = dispatch::TitleEntry(24, 0x119);
+inline constexpr uint32_t kNpcType07UpdateFrameAt = dispatch::TitleEntry(24, 0xB0);
+inline constexpr uint32_t kNpcType07UpdateCommonAt = dispatch::TitleEntry(24, 0xB1);
+inline constexpr uint32_t kNpcType07UpdateTimersAt = dispatch::TitleEntry(24, 0xB2);
+inline constexpr uint32_t kNpcType07EnterEngageAt = dispatch::TitleEntry(24, 0xB3);
+inline constexpr uint32_t kNpcType07EnterRepositionAt = dispatch::TitleEntry(24, 0xB4);
+inline constexpr uint32_t kNpcType07EnterShockwaveAt = dispatch::TitleEntry(24, 0xB5);
+inline constexpr uint32_t kNpcType07EnterAttackAAt = dispatch::TitleEntry(24, 0xB6);
+inline constexpr uint32_t kNpcType07EnterAttackBAt = dispatch::TitleEntry(24, 0xB7);
+inline constexpr uint32_t kNpcType07EnterChargeAt = dispatch::TitleEntry(24, 0xB8);
+inline constexpr uint32_t kNpcType07EnterDeadAt = dispatch::TitleEntry(24, 0xB9);
+// The beam.
+inline constexpr uint32_t kNpcType07EnterBeamAt = dispatch::TitleEntry(24, 0xC0);
+inline constexpr uint32_t kNpcType07UpdateBeamAt = dispatch::TitleEntry(24, 0xC1);
+inline constexpr uint32_t kEmitBeamParticleLineAt = 0x12D7AC;
+// Roaming and the choice of attacks.
+inline constexpr uint32_t kNpcType07RoamAt = dispatch::TitleEntry(24, 0xD0);
+inline constexpr uint32_t kNpcType07ChooseAttackAt = dispatch::TitleEntry(24, 0xD1);
+// Contact.
+inline constexpr uint32_t kNpcType07AttachToAt = dispatch::TitleEntry(24, 0xE1);
+// The fight's events.
+inline constexpr uint32_t kNpcType07UpdateFightEventsAt = dispatch::TitleEntry(24, 0xF0);
+inline constexpr uint32_t kNpcType07UpdateSpawnerAt = dispatch::TitleEntry(24, 0xF1);
+inline constexpr uint32_t kNpcType07CheckShieldBreakAt = dispatch::TitleEntry(24, 0xF2);
+inline constexpr uint32_t kNpcType07NotifyLinkedObjectsAt = dispatch::TitleEntry(24, 0xF3);
+inline constexpr uint32_t kPlayHeroThemeMusicAt = dispatch::TitleEntry(24, 0xF4);
+// Drawing.
+inline constexpr uint32_t kNpcType07PrepareRenderAt = dispatch::TitleEntry(24, 0x100);
+inline constexpr uint32_t kNpcType07DrawShieldSparklesAt = dispatch::TitleEntry(24, 0x101);
+// The retreat sequence and the phase change: entries and the handlers of states 10 to 14.
+inline constexpr uint32_t kNpcType07EnterRetreatAt = dispatch::TitleEntry(24, 0x110);
+inline constexpr uint32_t kNpcType07EnterChargeUpAt = dispatch::TitleEntry(24, 0x111);
+inline constexpr uint32_t kNpcType07EnterChannelAt = dispatch::TitleEntry(24, 0x112);
+inline constexpr uint32_t kNpcType07EnterPhaseChangeAt = dispatch::TitleEntry(24, 0x113);
+inline constexpr uint32_t kNpcType07UpdateRetreatAt = dispatch::TitleEntry(24, 0x114);
+inline constexpr uint32_t kNpcType07UpdateChargeUpAt = dispatch::TitleEntry(24, 0x115);
+inline constexpr uint32_t kNpcType07UpdateChannelAt = dispatch::TitleEntry(24, 0x116);
+inline constexpr uint32_t kNpcType07UpdateReleaseAt = dispatch::TitleEntry(24, 0x117);
+inline constexpr uint32_t kNpcType07UpdatePhaseChangeAt = dispatch::TitleEntry(24, 0x118);
+// The ball, the ball field and the ball prop.
+inline constexpr uint32_t kNpcType07BallConstructAt = dispatch::TitleEntry(24, 0x120);
+inline constexpr uint32_t kNpcType07BallFieldConstructAt = dispatch::TitleEntry(24, 0x130);
+inline constexpr uint32_t kNpcType07BallPropConstructAt = dispatch::TitleEntry(24, 0x138);
 // The character's tracker script: set it (character, name), and test it (character, name).
-inline constexpr uint32_t kCharacterSetTrackerScriptAt = dispatch::TitleEntry(22, 0xF81);
-inline constexpr uint32_t kCharacterTrackerScriptIsAt = dispatch::TitleEntry(22, 0xF82);
+inline constexpr uint32_t kCharacterSetTrackerScriptAt = 0x10F343;
+inline constexpr uint32_t kCharacterTrackerScriptIsAt = 0x10F3C7;
 
 // The scripts and tracker scripts of the states.
 GUEST_UNLOCATED_TEXT(kNpcType07EngageTracker, 24, 0x16000, "npc07_engage");
@@ -194,6 +247,55 @@ GUEST_UNLOCATED_TEXT(kNpcType07AttackAScript, 24, 0x16060, "npc07_attack_a");
 GUEST_UNLOCATED_TEXT(kNpcType07AttackBScript, 24, 0x16080, "npc07_attack_b");
 GUEST_UNLOCATED_TEXT(kNpcType07ChargeScript, 24, 0x160A0, "npc07_charge");
 GUEST_UNLOCATED_TEXT(kNpcType07DeathScript, 24, 0x160C0, "npc07_death");
+
+// The fight's start, its music, the gate, the steering settings and the prop's place.
+GUEST_UNLOCATED_TEXT(kNpcType07FightScreen, 24, 0x16100, "npc07_fight");
+GUEST_UNLOCATED_TEXT(kNpcType07RoamTracker, 24, 0x16120, "npc07_roam");
+GUEST_UNLOCATED_TEXT(kNpcType07RepositionHoldTracker, 24, 0x16140, "npc07_reposition_hold");
+GUEST_UNLOCATED_TEXT(kNpcType07GateName, 24, 0x16160, "npc07_gate");
+GUEST_UNLOCATED_TEXT(kNpcType07FightMusic, 24, 0x16180, "npc07_fight");
+GUEST_UNLOCATED_TEXT(kNpcType07Phase3Music, 24, 0x161A0, "npc07_phase3");
+inline constexpr uint32_t kNpcType07MusicNameStride = 32;
+GUEST_UNLOCATED_TEXTS(kNpcType07FightHeroMusic, 24, 0x16200, 32, "npc07_fight_h0", "npc07_fight_h1",
+                      "npc07_fight_h2", "npc07_fight_h3", "npc07_fight_h4", "npc07_fight_h5", "npc07_fight_h6",
+                      "npc07_fight_h7", "npc07_fight_h8", "npc07_fight_h9", "npc07_fight_h10", "npc07_fight_h11",
+                      "npc07_fight_h12", "npc07_fight_h13");
+GUEST_UNLOCATED_TEXTS(kNpcType07Phase3HeroMusic, 24, 0x16400, 32, "npc07_phase3_h0", "npc07_phase3_h1",
+                      "npc07_phase3_h2", "npc07_phase3_h3", "npc07_phase3_h4", "npc07_phase3_h5", "npc07_phase3_h6",
+                      "npc07_phase3_h7", "npc07_phase3_h8", "npc07_phase3_h9", "npc07_phase3_h10", "npc07_phase3_h11",
+                      "npc07_phase3_h12", "npc07_phase3_h13");
+GUEST_UNLOCATED_VALUE(float, kNpcType07PhaseChangeHealth, 24, 0x17000, 100.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07EntryLine, 24, 0x17004, -20.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07GateDamage, 24, 0x17008, 1000.0f);
+// Also the factor of the phase-four tint and the ball's side of the arena.
+GUEST_UNLOCATED_VALUE(float, kNpcType07BurstSize, 24, 0x1700C, 8.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07MovementValue, 24, 0x17010, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07AITiming, 24, 0x17014, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07PropX, 24, 0x17018, 0.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07PropY, 24, 0x1701C, 12.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07PropZ, 24, 0x17020, 1.0f);
+// The shockwave: its warning, rumble, ring and damage.
+GUEST_UNLOCATED_VALUE(float, kNpcType07WarningRange, 24, 0x17030, 20.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07RumbleStrength, 24, 0x17034, 0.75f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07RingGrowth, 24, 0x17038, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07ShockwaveForward, 24, 0x1703C, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07ShockwaveSide, 24, 0x17040, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07ShockwaveHeight, 24, 0x17044, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07RingRise, 24, 0x17048, 0.125f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07ShockwaveDamageInterval, 24, 0x1704C, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07ShockwaveAllowance, 24, 0x17050, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07ShockwaveHeightLimit, 24, 0x17054, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07ContactDamage, 24, 0x17058, 15.0f);
+// The frame counts of the scripted states.
+GUEST_UNLOCATED_VALUE(int32_t, kNpcType07ShockwaveFrames, 24, 0x1705C, 120);
+GUEST_UNLOCATED_VALUE(int32_t, kNpcType07AttackAFrames, 24, 0x17060, 90);
+GUEST_UNLOCATED_VALUE(int32_t, kNpcType07AttackBFrames, 24, 0x17064, 100);
+GUEST_UNLOCATED_VALUE(int32_t, kNpcType07ChargeFrames, 24, 0x17068, 110);
+// The shockwave ring's particle template and the velocity its particles share.
+GUEST_UNLOCATED_DATA(kNpcType07RingTemplate, 24, 0x17100, 88);
+GUEST_UNLOCATED_DATA(kNpcType07SharedVelocity, 24, 0x17160, 12);
+// The ball prop is an animated object with nothing of its own.
+inline constexpr uint32_t kNpcType07BallPropSize = 336;
 
 GUEST_UNLOCATED_TEXT(kNpcType07SoundBank, 24, 0x14000, "npc07_sounds");
 GUEST_UNLOCATED_TEXT(kNpcType07BeamSoundName, 24, 0x14020, "npc07_beam_loop");

@@ -143,12 +143,12 @@ TEST_F(NpcType07Test, TeardownFreesTheGridStopsBothSoundsAndFreesWhenAsked) {
 
 TEST_F(NpcType07Test, SlotsItDoesNotReplaceRunCharacters) {
   Build();
-  // Slot 22 of the image's Character table runs whatever it names.
-  const uint32_t at = Stub<Thiscall, void(uint32_t)>([this](uint32_t o) { Log("character update " + Hex(o)); });
-  PlantU32(members::kCharacterVtable + 4 * 22, at);
+  // Slot 23 (drawing) of the image's Character table runs whatever it names.
+  const uint32_t at = Stub<Thiscall, void(uint32_t)>([this](uint32_t o) { Log("character draw " + Hex(o)); });
+  PlantU32(members::kCharacterVtable + 4 * 23, at);
   calls.clear();
-  Call<Thiscall, void(uint32_t)>(core::VirtualSlot(object, 22), object);
-  EXPECT_EQ(calls, std::vector<std::string>{"character update " + Hex(object)});
+  Call<Thiscall, void(uint32_t)>(core::VirtualSlot(object, 23), object);
+  EXPECT_EQ(calls, std::vector<std::string>{"character draw " + Hex(object)});
 }
 
 }  // namespace
