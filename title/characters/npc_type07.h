@@ -139,6 +139,9 @@ struct NpcType07 {
 };
 static_assert(sizeof(NpcType07) == 2560);
 
+// Emits the beam's particle template along the line, one particle per spacing from `from`.
+void EmitBeamParticleLine(X86Context& c, math::Vec3f from, math::Vec3f to);
+
 enum NpcType07State : int32_t {
   kN7StateInit = 0,
   kN7StateAwaitPlayers = 1,
@@ -235,6 +238,8 @@ inline constexpr uint32_t kNpcType07UpdatePhaseChangeAt = dispatch::TitleEntry(2
 inline constexpr uint32_t kNpcType07BallConstructAt = dispatch::TitleEntry(24, 0x120);
 inline constexpr uint32_t kNpcType07BallFieldConstructAt = dispatch::TitleEntry(24, 0x130);
 inline constexpr uint32_t kNpcType07BallPropConstructAt = dispatch::TitleEntry(24, 0x138);
+// The character's choice of a player target within a range (character, range); no address is known.
+inline constexpr uint32_t kCharacterPickPlayerTargetAt = dispatch::TitleEntry(22, 0xF90);
 // The character's tracker script: set it (character, name), and test it (character, name).
 inline constexpr uint32_t kCharacterSetTrackerScriptAt = 0x10F343;
 inline constexpr uint32_t kCharacterTrackerScriptIsAt = 0x10F3C7;
@@ -296,6 +301,33 @@ GUEST_UNLOCATED_DATA(kNpcType07RingTemplate, 24, 0x17100, 88);
 GUEST_UNLOCATED_DATA(kNpcType07SharedVelocity, 24, 0x17160, 12);
 // The ball prop is an animated object with nothing of its own.
 inline constexpr uint32_t kNpcType07BallPropSize = 336;
+
+// The beam: its script and sounds, growth, lengths, rails, homing, damage and particles.
+GUEST_DATA(kNpcType07BeamTemplate, 0x455E90, 88);
+GUEST_UNLOCATED_TEXT(kNpcType07BeamScript, 24, 0x18000, "npc07_beam");
+GUEST_UNLOCATED_TEXT(kNpcType07BeamStartSound, 24, 0x18020, "npc07_beam_start");
+GUEST_UNLOCATED_TEXT(kNpcType07BeamTurnSound, 24, 0x18040, "npc07_beam_turn");
+GUEST_UNLOCATED_VALUE(float, kNpcType07BeamSegmentGrowth, 24, 0x18100, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BeamMarkerGrowth, 24, 0x18104, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BeamFadeStep, 24, 0x18108, 0.03125f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BeamFirstLength, 24, 0x1810C, 4.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BeamBaseLength, 24, 0x18110, 3.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BeamExtraLength, 24, 0x18114, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BeamRailWidth, 24, 0x18118, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BeamCornerRate, 24, 0x1811C, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BeamCornerThreshold, 24, 0x18120, 0.0625f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BeamHomingRange, 24, 0x18124, 400.0f);  // squared
+GUEST_UNLOCATED_VALUE(float, kNpcType07BeamHomingLift, 24, 0x18128, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BeamStraightAhead, 24, 0x1812C, 10.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BeamAheadThreshold, 24, 0x18130, 0.75f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BeamSideThreshold, 24, 0x18134, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BeamDamageInterval, 24, 0x18138, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BeamDamage, 24, 0x1813C, 10.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BeamShoveStrength, 24, 0x18140, 3.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BeamColourScale, 24, 0x18144, 255.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BeamParticleSize, 24, 0x18148, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BeamPickRange, 24, 0x1814C, 30.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BeamLineSpacing, 24, 0x18150, 0.25f);
 
 GUEST_UNLOCATED_TEXT(kNpcType07SoundBank, 24, 0x14000, "npc07_sounds");
 GUEST_UNLOCATED_TEXT(kNpcType07BeamSoundName, 24, 0x14020, "npc07_beam_loop");

@@ -62,6 +62,8 @@ inline constexpr guest::Entry<kArenaGridUpdateAt, guest::Thiscall, void(uint32_t
 inline constexpr guest::Entry<kNpcType07BallPropConstructAt, guest::Thiscall,
                               uint32_t(uint32_t self, float x, float y, float z)>
     kN7BallPropConstruct;
+inline constexpr guest::Entry<kEmitBeamParticleLineAt, guest::Cdecl, void(math::Vec3f from, math::Vec3f to)>
+    kN7EmitBeamParticleLine;
 inline constexpr guest::Entry<kPlayHeroThemeMusicAt, guest::Cdecl,
                               void(uint32_t list, int32_t player, uint32_t n0, uint32_t n1, uint32_t n2, uint32_t n3,
                                    uint32_t n4, uint32_t n5, uint32_t n6, uint32_t n7, uint32_t n8, uint32_t n9,
