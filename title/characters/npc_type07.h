@@ -329,6 +329,25 @@ GUEST_UNLOCATED_VALUE(float, kNpcType07BeamParticleSize, 24, 0x18148, 0.5f);
 GUEST_UNLOCATED_VALUE(float, kNpcType07BeamPickRange, 24, 0x1814C, 30.0f);
 GUEST_UNLOCATED_VALUE(float, kNpcType07BeamLineSpacing, 24, 0x18150, 0.25f);
 
+// Roaming: the ring around the ball field, its scripts, the attack ranges and the ball chance.
+GUEST_UNLOCATED_TEXT(kNpcType07IdleScript, 24, 0x1A000, "npc07_idle");
+GUEST_UNLOCATED_TEXT(kNpcType07RingFarTracker, 24, 0x1A020, "npc07_ring_far");
+GUEST_UNLOCATED_TEXT(kNpcType07RingNearTracker, 24, 0x1A040, "npc07_ring_near");
+GUEST_UNLOCATED_VALUE(float, kNpcType07RingRadius, 24, 0x1A100, 12.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07RingMargin, 24, 0x1A104, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07InnerRingRadius, 24, 0x1A108, 6.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07FieldStep, 24, 0x1A10C, 3.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BallInterval, 24, 0x1A110, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BallDistanceFactor, 24, 0x1A114, 0.0625f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BallChanceScale, 24, 0x1A118, 40.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07AttackCone, 24, 0x1A11C, 30.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BeamRange, 24, 0x1A120, 25.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07LongRange, 24, 0x1A124, 15.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07ChargeRange, 24, 0x1A128, 20.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07MeleeRange, 24, 0x1A12C, 5.0f);
+// The ball's picked-up byte, after its animated object.
+inline constexpr uint32_t kNpcType07BallPickedUpOffset = 336;
+
 GUEST_UNLOCATED_TEXT(kNpcType07SoundBank, 24, 0x14000, "npc07_sounds");
 GUEST_UNLOCATED_TEXT(kNpcType07BeamSoundName, 24, 0x14020, "npc07_beam_loop");
 GUEST_UNLOCATED_TEXT(kNpcType07ShieldSoundName, 24, 0x14040, "npc07_shield_loop");
