@@ -180,6 +180,12 @@ inline constexpr uint32_t kBeamSegmentConstructAt = dispatch::TitleEntry(24, 0xA
 inline constexpr uint32_t kNpcType07OnHitAt = dispatch::TitleEntry(24, 0xE0);
 // The health the retreat states never let a hit go below.
 GUEST_UNLOCATED_VALUE(float, kNpcType07RetreatMinimumHealth, 24, 0x1C000, 50.0f);
+// What it touches: the object that draws an attack, the hit reactions, the contact damage.
+GUEST_UNLOCATED_TEXT(kNpcType07SpecialObjectName, 24, 0x1C100, "npc07_boulder");
+GUEST_UNLOCATED_TEXT(kNpcType07HitScriptA, 24, 0x1C120, "npc07_hit_a");
+GUEST_UNLOCATED_TEXT(kNpcType07HitScriptB, 24, 0x1C140, "npc07_hit_b");
+GUEST_UNLOCATED_VALUE(float, kNpcType07ContactInterval, 24, 0x1C200, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07TouchDamage, 24, 0x1C204, 12.0f);
 
 inline constexpr uint32_t kArenaGridIsCellActiveAt = dispatch::TitleEntry(24, 0x140);
 inline constexpr uint32_t kArenaGridBurstPatternAt = dispatch::TitleEntry(24, 0x141);
