@@ -126,6 +126,11 @@ struct NpcType07 {
   static uint8_t Roam(X86Context& c, uint32_t self);
   static uint8_t ChooseAttack(X86Context& c, uint32_t self);
   static void AttachTo(X86Context& c, uint32_t self, uint32_t value, uint32_t other);
+  // The fight's events: music, minions, the shield's end and the linked arena objects.
+  static void UpdateFightEvents(X86Context& c, uint32_t self);
+  static void UpdateSpawner(X86Context& c, uint32_t self);
+  static void CheckShieldBreak(X86Context& c, uint32_t self);
+  static void NotifyLinkedObjects(X86Context& c, uint32_t self, uint8_t flag);
   // The retreat sequence and the phase change.
   static void EnterRetreat(X86Context& c, uint32_t self);
   static void EnterChargeUp(X86Context& c, uint32_t self);
@@ -138,6 +143,11 @@ struct NpcType07 {
   static void UpdatePhaseChange(X86Context& c, uint32_t self);
 };
 static_assert(sizeof(NpcType07) == 2560);
+
+// Starts a music list, then the list of the player's hero when both heroes stand.
+void PlayHeroThemeMusic(X86Context& c, uint32_t list, int32_t player, uint32_t n0, uint32_t n1, uint32_t n2,
+                        uint32_t n3, uint32_t n4, uint32_t n5, uint32_t n6, uint32_t n7, uint32_t n8, uint32_t n9,
+                        uint32_t n10, uint32_t n11, uint32_t n12, uint32_t n13);
 
 // Emits the beam's particle template along the line, one particle per spacing from `from`.
 void EmitBeamParticleLine(X86Context& c, math::Vec3f from, math::Vec3f to);
@@ -353,6 +363,28 @@ GUEST_UNLOCATED_VALUE(float, kNpcType07ChargeRange, 24, 0x1A128, 20.0f);
 GUEST_UNLOCATED_VALUE(float, kNpcType07MeleeRange, 24, 0x1A12C, 5.0f);
 // The ball's picked-up byte, after its animated object.
 inline constexpr uint32_t kNpcType07BallPickedUpOffset = 336;
+
+// The fight's events: music lists, minions, the linked objects and the shield's end.
+GUEST_UNLOCATED_TEXT(kNpcType07LowHealthMusic, 24, 0x1E000, "npc07_low");
+GUEST_UNLOCATED_TEXT(kNpcType07FinalMusic, 24, 0x1E020, "npc07_final");
+GUEST_UNLOCATED_TEXTS(kNpcType07LowHealthHeroMusic, 24, 0x1E100, 32, "npc07_low_h0", "npc07_low_h1", "npc07_low_h2",
+                      "npc07_low_h3", "npc07_low_h4", "npc07_low_h5", "npc07_low_h6", "npc07_low_h7", "npc07_low_h8",
+                      "npc07_low_h9", "npc07_low_h10", "npc07_low_h11", "npc07_low_h12", "npc07_low_h13");
+GUEST_UNLOCATED_TEXTS(kNpcType07FinalHeroMusic, 24, 0x1E300, 32, "npc07_final_h0", "npc07_final_h1",
+                      "npc07_final_h2", "npc07_final_h3", "npc07_final_h4", "npc07_final_h5", "npc07_final_h6",
+                      "npc07_final_h7", "npc07_final_h8", "npc07_final_h9", "npc07_final_h10", "npc07_final_h11",
+                      "npc07_final_h12", "npc07_final_h13");
+GUEST_UNLOCATED_TEXT(kNpcType07DefaultTheme, 24, 0x1E500, "");
+GUEST_UNLOCATED_TEXT(kNpcType07Hero14Theme, 24, 0x1E520, "npc07_theme_14");
+GUEST_UNLOCATED_TEXT(kNpcType07LinkedObjectName, 24, 0x1E540, "npc07_arena_light");
+GUEST_UNLOCATED_TEXT(kNpcType07ShieldBreakSound, 24, 0x1E560, "npc07_shield_break");
+GUEST_UNLOCATED_VALUE(float, kNpcType07Phase4SpawnInterval, 24, 0x1E600, 5.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07Phase4SpawnFraction, 24, 0x1E604, 0.75f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07SpawnRadius, 24, 0x1E608, 15.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07SpawnHeight, 24, 0x1E60C, 20.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07FloorProbeRadius, 24, 0x1E610, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07LowestFloor, 24, 0x1E614, -5.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07KillDamageExtra, 24, 0x1E618, 10.0f);
 
 GUEST_UNLOCATED_TEXT(kNpcType07SoundBank, 24, 0x14000, "npc07_sounds");
 GUEST_UNLOCATED_TEXT(kNpcType07BeamSoundName, 24, 0x14020, "npc07_beam_loop");
