@@ -386,6 +386,22 @@ GUEST_UNLOCATED_VALUE(float, kNpcType07FloorProbeRadius, 24, 0x1E610, 2.0f);
 GUEST_UNLOCATED_VALUE(float, kNpcType07LowestFloor, 24, 0x1E614, -5.0f);
 GUEST_UNLOCATED_VALUE(float, kNpcType07KillDamageExtra, 24, 0x1E618, 10.0f);
 
+// The retreat sequence and the phase change.
+GUEST_UNLOCATED_TEXT(kNpcType07RetreatScript, 24, 0x22000, "npc07_retreat");
+GUEST_UNLOCATED_TEXT(kNpcType07ChannelScript, 24, 0x22020, "npc07_channel");
+GUEST_UNLOCATED_TEXT(kNpcType07ReleaseScript, 24, 0x22040, "npc07_release");
+GUEST_UNLOCATED_TEXT(kNpcType07PhaseChangeScript, 24, 0x22060, "npc07_phase_change");
+GUEST_UNLOCATED_TEXT(kNpcType07ShieldRaiseSound, 24, 0x22080, "npc07_shield_up");
+GUEST_UNLOCATED_VALUE(float, kNpcType07RetreatDistance, 24, 0x22100, 8.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07RetreatRate, 24, 0x22104, 0.005f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07ChargeHeightFactor, 24, 0x22108, 1.5f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07ChargeLineGrowth, 24, 0x2210C, 0.125f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07PhaseChangeRate, 24, 0x22110, 0.00625f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07PhaseGrowth, 24, 0x22114, 1.25f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BallX, 24, 0x22118, 0.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BallY, 24, 0x2211C, -12.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07BallZ, 24, 0x22120, 1.0f);
+
 GUEST_UNLOCATED_TEXT(kNpcType07SoundBank, 24, 0x14000, "npc07_sounds");
 GUEST_UNLOCATED_TEXT(kNpcType07BeamSoundName, 24, 0x14020, "npc07_beam_loop");
 GUEST_UNLOCATED_TEXT(kNpcType07ShieldSoundName, 24, 0x14040, "npc07_shield_loop");
