@@ -107,6 +107,36 @@ GUEST_UNLOCATED_VALUE(float, kNpcType07ArenaMinX, 24, 0x24118, -40.0f);
 GUEST_UNLOCATED_VALUE(float, kNpcType07ArenaMaxY, 24, 0x2411C, 40.0f);
 GUEST_UNLOCATED_VALUE(float, kNpcType07ArenaMinY, 24, 0x24120, -40.0f);
 
+// The field: its models and sounds, height, hurting, the ring around NpcType07, pushing, and
+// its particles.
+GUEST_UNLOCATED_TEXT(kNpcType07FieldModel, 24, 0x26000, "field_core");
+GUEST_UNLOCATED_TEXT(kNpcType07FieldModel2, 24, 0x26020, "field_shell");
+GUEST_UNLOCATED_TEXT(kNpcType07FieldLoopSound, 24, 0x26040, "field_hum");
+GUEST_UNLOCATED_TEXT(kNpcType07FieldStartSound, 24, 0x26060, "field_open");
+GUEST_UNLOCATED_TEXT(kNpcType07FieldEndSound, 24, 0x26080, "field_close");
+GUEST_UNLOCATED_VALUE(float, kNpcType07FieldHeight, 24, 0x26100, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07FieldHurtInterval, 24, 0x26104, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07FieldWeakDamage, 24, 0x26108, 5.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07FieldDamageMargin, 24, 0x2610C, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07FieldRingDistance, 24, 0x26110, 10.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07FieldRingMargin, 24, 0x26114, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07FieldPushRadius, 24, 0x26118, 6.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07FieldPush, 24, 0x2611C, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07FieldBossPush, 24, 0x26120, 0.75f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07FieldRingRadius, 24, 0x26124, 3.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07FieldRingScale, 24, 0x26128, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07FieldWeakRingScale, 24, 0x2612C, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07FieldDustFactor, 24, 0x26130, 2.5f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07FieldInflowSpeed, 24, 0x26134, 0.25f);
+// Set once at start from the title's constants.
+GUEST_UNLOCATED_GLOBAL(float, BallFieldFalloffRadius, 24, 0x26200, 3.0f);
+GUEST_UNLOCATED_GLOBAL(float, BallFieldHurtRadius, 24, 0x26204, 4.0f);
+GUEST_UNLOCATED_GLOBAL(int32_t, BallFieldHurtDelay, 24, 0x26208, 60);
+GUEST_DATA(kNpcType07RingTemplate1, 0x455EE8, 88);
+GUEST_DATA(kNpcType07RingTemplate2, 0x455F40, 88);
+GUEST_DATA(kNpcType07DustTemplate, 0x455F98, 88);
+GUEST_DATA(kNpcType07InflowTemplate, 0x455FF0, 88);
+
 inline constexpr uint32_t kNpcType07BallSize = sizeof(NpcType07Ball);
 inline constexpr uint32_t kNpcType07BallFieldSize = sizeof(NpcType07BallField);
 
