@@ -131,6 +131,9 @@ struct NpcType07 {
   static void UpdateSpawner(X86Context& c, uint32_t self);
   static void CheckShieldBreak(X86Context& c, uint32_t self);
   static void NotifyLinkedObjects(X86Context& c, uint32_t self, uint8_t flag);
+  // Drawing: the hand glows, the tint and the shield sparkles.
+  static void PrepareRender(X86Context& c, uint32_t self);
+  static void DrawShieldSparkles(X86Context& c, uint32_t self);
   // The retreat sequence and the phase change.
   static void EnterRetreat(X86Context& c, uint32_t self);
   static void EnterChargeUp(X86Context& c, uint32_t self);
@@ -401,6 +404,12 @@ GUEST_UNLOCATED_VALUE(float, kNpcType07PhaseGrowth, 24, 0x22114, 1.25f);
 GUEST_UNLOCATED_VALUE(float, kNpcType07BallX, 24, 0x22118, 0.0f);
 GUEST_UNLOCATED_VALUE(float, kNpcType07BallY, 24, 0x2211C, -12.0f);
 GUEST_UNLOCATED_VALUE(float, kNpcType07BallZ, 24, 0x22120, 1.0f);
+
+// Drawing: the hand glows and the shield sparkles.
+GUEST_UNLOCATED_VALUE(float, kNpcType07GlowWord, 24, 0x20000, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07GlowSize, 24, 0x20004, 1.5f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07SparkleSize, 24, 0x20008, 0.375f);
+GUEST_UNLOCATED_VALUE(float, kNpcType07SparkleAmplitude, 24, 0x2000C, 0.125f);
 
 GUEST_UNLOCATED_TEXT(kNpcType07SoundBank, 24, 0x14000, "npc07_sounds");
 GUEST_UNLOCATED_TEXT(kNpcType07BeamSoundName, 24, 0x14020, "npc07_beam_loop");

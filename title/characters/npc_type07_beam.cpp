@@ -118,7 +118,7 @@ Vec3f N7BHomingPoint(X86Context& c, const Vec3f& tip, const Vec3f& dir) {
 }
 
 N7Turn N7BChooseTurn(X86Context& c, uint32_t self, const Vec3f& h, const Vec3f& dir) {
-  const uint32_t r = uint32_t(kN7BeamNextRandom(c, self)) % 100;
+  const uint32_t r = uint32_t(uint16_t(kN7BeamNextRandom(c, self))) % 100;
   const bool phaseOne = N7B(self).phase == 1;
   const int32_t balance = N7B(self).beamTurnBalance;
   const Vec3f s = N7BSide(c, dir);

@@ -138,7 +138,7 @@ uint8_t NpcType07::ChooseAttack(X86Context& c, uint32_t self) {
     return 1;
   }
   if (!(kN7RoamDistanceToTarget(c, self) <= double(kNpcType07MeleeRange()))) return 0;
-  const uint32_t r = uint32_t(kN7RoamNextRandom(c, self)) % 100;
+  const uint32_t r = uint32_t(uint16_t(kN7RoamNextRandom(c, self))) % 100;
   if (r < 25) {
     if (N7RTargetAlternate(c, self)) return 0;
     EnterShockwave(c, self);
