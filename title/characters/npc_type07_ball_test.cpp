@@ -1,5 +1,6 @@
 #include "title/characters/npc_type07_ball.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 

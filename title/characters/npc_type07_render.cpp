@@ -10,6 +10,7 @@
 #include "host/runtime/fpu.h"
 #include "title/characters/character_calls.h"
 #include "title/characters/npc_type07_calls.h"
+#include "title/math/matrix.h"
 #include "title/state/frame.h"
 #include "title/world/world_calls.h"
 

@@ -111,7 +111,7 @@ TEST_F(NpcType07RetreatTest, TheGlideFollowsItsLineAndTurnsIntoTheChargeUpAfter2
                       b1, a1, s0, s1, gr, l, k, t, e);
         Log(b);
       });
-  Fake<Cdecl, void(uint32_t, int32_t, uint32_t, uint32_t)>(0xCFC81, [this](uint32_t o, int32_t node, uint32_t a,
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t, uint32_t)>(0xCFC81, [](uint32_t o, int32_t node, uint32_t a,
                                                                            uint32_t b) {
     EXPECT_EQ(node, 9);
     memory::Ref<Vec3f>(a) = {7.0f, 7.0f, 7.0f};

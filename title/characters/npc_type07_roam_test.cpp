@@ -1,5 +1,6 @@
 #include "title/characters/npc_type07.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>

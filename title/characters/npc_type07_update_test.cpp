@@ -1,5 +1,6 @@
 #include "title/characters/npc_type07.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -83,7 +84,7 @@ class NpcType07UpdateTest : public CharactersTest {
       Log("stop beam");
     });
     memory::Ref<math::Vec3f>(motion + 4) = {7.0f, 8.0f, -9.0f};
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x103C39, [this](uint32_t m, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x103C39, [](uint32_t m, uint32_t out) {
       memory::Ref<math::Vec3f>(out) = memory::Ref<math::Vec3f>(m + 4);
       return out;
     });
