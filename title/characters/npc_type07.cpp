@@ -50,6 +50,9 @@ template <uint32_t Slot>
 HostFunction N7Slot() {
   if constexpr (Slot == core::kSlotDelete) return &guest::Thunk<&NpcType07::DeletingDestructor, Thiscall>;
   if constexpr (Slot == kCharSlotHit) return &guest::Thunk<&NpcType07::OnHit, Thiscall>;
+  if constexpr (Slot == core::kSlotUpdate) return &guest::Thunk<&NpcType07::UpdateFrame, Thiscall>;
+  if constexpr (Slot == core::kSlotContact) return &guest::Thunk<&NpcType07::AttachTo, Thiscall>;
+  if constexpr (Slot == core::kSlotDraw) return &guest::Thunk<&NpcType07::PrepareRender, Thiscall>;
   return &N7ForwardToCharacter<Slot>;
 }
 template <uint32_t... Slots>

@@ -143,12 +143,14 @@ TEST_F(NpcType07Test, TeardownFreesTheGridStopsBothSoundsAndFreesWhenAsked) {
 
 TEST_F(NpcType07Test, SlotsItDoesNotReplaceRunCharacters) {
   Build();
-  // Slot 22 of the image's Character table runs whatever it names.
-  const uint32_t at = Stub<Thiscall, void(uint32_t)>([this](uint32_t o) { Log("character update " + Hex(o)); });
-  PlantU32(members::kCharacterVtable + 4 * 22, at);
+  // Slot 26 of the image's Character table runs whatever it names.
+  const uint32_t at = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t o, uint32_t p) {
+    Log("character load " + Hex(o) + " " + Hex(p));
+  });
+  PlantU32(members::kCharacterVtable + 4 * 26, at);
   calls.clear();
-  Call<Thiscall, void(uint32_t)>(core::VirtualSlot(object, 22), object);
-  EXPECT_EQ(calls, std::vector<std::string>{"character update " + Hex(object)});
+  Call<Thiscall, void(uint32_t, uint32_t)>(core::VirtualSlot(object, 26), object, 0x1234u);
+  EXPECT_EQ(calls, std::vector<std::string>{"character load " + Hex(object) + " 1234"});
 }
 
 }  // namespace

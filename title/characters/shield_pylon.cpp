@@ -38,6 +38,7 @@ template <uint32_t Slot>
 HostFunction PylonSlot() {
   if constexpr (Slot == core::kSlotDelete) return &guest::Thunk<&ShieldPylon::DeletingDestructor, Thiscall>;
   if constexpr (Slot == kCharSlotHit) return &guest::Thunk<&ShieldPylon::OnHit, Thiscall>;
+  if constexpr (Slot == core::kSlotUpdate) return &guest::Thunk<&ShieldPylon::UpdateFrame, Thiscall>;
   return &PylonForwardToWorldObject<Slot>;
 }
 template <uint32_t... Slots>

@@ -27,6 +27,7 @@ struct ShieldPylon {
   static void Destroy(X86Context& c, uint32_t self);  // ShieldPylon::~ShieldPylon
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
   static void OnHit(X86Context& c, uint32_t self, uint32_t hit);
+  static void UpdateFrame(X86Context& c, uint32_t self);
 };
 static_assert(sizeof(ShieldPylon) == 704 && offsetof(ShieldPylon, model) == 248 &&
               offsetof(ShieldPylon, dormant) == 692 && offsetof(ShieldPylon, idleAnimation) == 696);
@@ -35,6 +36,7 @@ inline constexpr uint32_t kShieldPylonConstructAt = 0x130B6C;
 inline constexpr uint32_t kShieldPylonDestroyAt = dispatch::TitleEntry(24, 0x150);
 inline constexpr uint32_t kShieldPylonDeletingDestructorAt = dispatch::TitleEntry(24, 0x151);
 inline constexpr uint32_t kShieldPylonOnHitAt = dispatch::TitleEntry(24, 0x152);
+inline constexpr uint32_t kShieldPylonUpdateFrameAt = dispatch::TitleEntry(24, 0x153);
 
 uint32_t ShieldPylonVtable();
 
@@ -42,5 +44,15 @@ GUEST_UNLOCATED_TEXT(kShieldPylonPack, 24, 0x2A000, "pylon");
 GUEST_UNLOCATED_TEXT(kShieldPylonIdle, 24, 0x2A010, "pylon_idle");
 // A hit of exactly this amount does nothing (the shield's own feedback).
 GUEST_UNLOCATED_VALUE(float, kShieldPylonIgnoredHit, 24, 0x2A020, 0.0f);
+// Waking with the shield, and the effects thrown at NpcType07.
+GUEST_UNLOCATED_TEXT(kShieldPylonWake, 24, 0x2A040, "pylon_wake");
+GUEST_UNLOCATED_TEXT(kShieldPylonActive, 24, 0x2A060, "pylon_active");
+GUEST_UNLOCATED_TEXT(kShieldPylonEffectName, 24, 0x2A080, "pylon_spark");
+GUEST_UNLOCATED_VALUE(float, kShieldPylonWakeBlend, 24, 0x2A100, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kShieldPylonEffectHeight, 24, 0x2A104, 3.0f);
+GUEST_UNLOCATED_VALUE(float, kShieldPylonPairSize, 24, 0x2A108, 1.5f);
+GUEST_UNLOCATED_VALUE(float, kShieldPylonSegmentA, 24, 0x2A10C, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kShieldPylonSegmentB, 24, 0x2A110, 0.25f);
+GUEST_UNLOCATED_VALUE(int32_t, kShieldPylonEffectKind, 24, 0x2A114, 16);
 
 }  // namespace characters
