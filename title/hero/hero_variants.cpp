@@ -23,7 +23,7 @@ constexpr Entry<0x71521, Cdecl, void(int32_t hero, int32_t level)> kVariantsAppl
 constexpr uint32_t kHeroAnimationTables = 0x1E35B8;  // a table pointer per hero; word 0 is the asset name
 constexpr uint32_t kHeroDefaultAssets = 0x1E35F8;    // 24 bytes per hero; word 0 is the default asset name
 constexpr uint32_t kHeroDefaultAssetStride = 24;
-GUEST_DATA(kUnlockCodeFlags, 0x437358, 23);
+constexpr uint32_t kUnlockCodeFlags = 0x437358;  // 23 bytes; declared with the cheat codes' view of them
 constexpr uint8_t kVariantMask = 0x0F;
 constexpr uint8_t kNoPendingVariant = 255;
 constexpr uint8_t kAvailableBitBase = 4;  // variant v is available with bit v + 4
