@@ -25,9 +25,9 @@ static_assert(offsetof(AiStateWords, blackboard) == 16 && offsetof(AiStateWords,
 
 // Six 12-byte entries that ChoosePower sorts: five powers and the budget entry.
 struct AiPowerCandidate {
-  int32_t score;  // +0, the sort key
-  int32_t word4;  // +4
-  float value;    // +8
+  int32_t score;        // +0, the sort key; -1 when the power cannot be used
+  int32_t index;        // +4, the equipped-power entry, -1 for the budget entry
+  uint32_t descriptor;  // +8, the power's descriptor or 0
 };
 
 struct HeroAiController {
