@@ -426,3 +426,224 @@ TEST_F(HeroAiOperationsTest, PowerCandidatesSortHighestFirst) {
 
 }  // namespace
 }  // namespace hero
+
+namespace hero {
+namespace {
+
+constexpr uint32_t kAiMoveTestAiObject = 0x0F4490;
+constexpr uint32_t kAiMoveTestRoute = 0x0F44A0;
+constexpr uint32_t kAiMoveTestRouteUpdate = 0x0F44B0;
+constexpr uint32_t kAiMoveTestRouteCancel = 0x0F44C0;
+constexpr uint32_t kAiMoveTestTurn = 0x0F44D0;
+constexpr uint32_t kAiMoveTestSetPosition = 0x0F44E0;
+constexpr uint32_t kAiMoveTestRouteActive = 0x0F44F0;
+
+// The movement routines, with the stick, the hero's route object and its turn recorded.
+class HeroAiMovementTest : public HeroAiCommandTest {
+ protected:
+  void SetUp() override {
+    HeroAiCommandTest::SetUp();
+    PlantU32(heroVtable + 0, kAiMoveTestSetPosition);
+    PlantU32(heroVtable + 4 * 35, kAiMoveTestAiObject);
+    PlantU32(heroVtable + 4 * 47, kAiMoveTestTurn);
+    PlantU32(heroVtable + 4 * 7, kAiTestRadius);  // heights of 1.0
+    aiObject = Alloc(16), route = Alloc(16);
+    PlantU32(aiObject, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kAiMoveTestRoute}));
+    PlantU32(route, MakeVtable({0, kAiMoveTestRouteCancel, kAiMoveTestRouteActive, kAiMoveTestRouteUpdate}));
+    Fake<Thiscall, uint32_t(uint32_t)>(kAiMoveTestAiObject, [this](uint32_t) { return aiObject; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kAiMoveTestRoute, [this](uint32_t) { return route; });
+    Fake<Thiscall, void(uint32_t)>(kAiMoveTestRouteCancel, [this](uint32_t) { L("route cancel"); });
+    Fake<Thiscall, bool(uint32_t)>(kAiMoveTestRouteActive, [](uint32_t) { return true; });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, int32_t)>(
+        kAiMoveTestRouteUpdate, [this](uint32_t, uint32_t request, uint32_t destination, int32_t one) {
+          EXPECT_EQ(memory::Load32(request), hero);
+          EXPECT_EQ(memory::LoadF32(request + 4), 1.0f);
+          EXPECT_EQ(destination, self + 108);
+          EXPECT_EQ(one, 1);
+          L("route update");
+        });
+    Fake<Thiscall, void(uint32_t, int32_t, float, float, float)>(
+        kAiMoveTestTurn, [this](uint32_t, int32_t zero, float x, float y, float) {
+          EXPECT_EQ(zero, 0);
+          L("turn " + std::to_string(int(x)) + " " + std::to_string(int(y)));
+        });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(kAiMoveTestSetPosition, [this](uint32_t, uint32_t p) {
+      L("place " + std::to_string(int(memory::LoadF32(p))) + " " + std::to_string(int(memory::LoadF32(p + 4))));
+    });
+    Fake<guest::Cdecl, void(uint32_t, float, float)>(kAiSetPadStickAt, [this](uint32_t pad, float x, float y) {
+      EXPECT_EQ(pad, A().pad);
+      L("stick " + std::to_string(x).substr(0, 4) + " " + std::to_string(y).substr(0, 4));
+    });
+    Fake<guest::Cdecl, void(uint32_t, uint32_t)>(0xD0246, [this](uint32_t h, uint32_t o) {
+      memory::Store32(h, o);
+      L("handle " + std::to_string(h - self) + " " + (o == 0 ? std::string("0") : "set"));
+    });
+    Fake<guest::Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
+    Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t o) {
+      return uint64_t(memory::Load32(o + 80)) | uint64_t(memory::Load32(o + 84)) << 32;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t o, uint32_t low, uint32_t high) {
+      memory::Store32(o + 80, low), memory::Store32(o + 84, high);
+      L("mask " + std::to_string(low));
+    });
+    PlantF32(0x1BD460, 1.0f), PlantF32(0x1B4960, 1.0f), PlantF32(0x1B5930, 1.0f), PlantF32(0x1BD384, 0.5f);
+    PlantF32(0x1B4994, 2.0f);
+  }
+  uint32_t aiObject = 0, route = 0;
+  uint8_t spotFound = 0;
+};
+
+TEST_F(HeroAiMovementTest, FollowLeaderSteersJumpsAndDives) {
+  A().followPoint = math::Vec3f{3.0f, 4.0f, 0.0f};
+  EXPECT_TRUE((Call<Thiscall, bool(uint32_t)>(kAiFollowLeaderAt, self)));
+  EXPECT_EQ(calls, (std::vector<std::string>{"stick 0.60 0.80"}));
+  calls.clear();
+  A().followPoint = math::Vec3f{0.5f, 0.5f, 2.0f};
+  Hero(hero).heroFlags = 1;
+  A().moveCooldown = 2;
+  EXPECT_FALSE((Call<Thiscall, bool(uint32_t)>(kAiFollowLeaderAt, self)));
+  EXPECT_EQ(A().moveCooldown, 1);
+  EXPECT_TRUE(calls.empty());
+  A().moveCooldown = 0;
+  EXPECT_FALSE((Call<Thiscall, bool(uint32_t)>(kAiFollowLeaderAt, self)));
+  EXPECT_EQ(calls, (std::vector<std::string>{"request 6 kind 0"}));
+  EXPECT_EQ(AiActionKindOf(A().pendingAction), 3);
+  calls.clear();
+  Hero(hero).hoverMode = 1;
+  PlayerSlotOf(1).floorFlag = 1;
+  Hero(hero).player = 1;
+  memory::Store32(hero + 1532, 7);
+  Call<Thiscall, bool(uint32_t)>(kAiFollowLeaderAt, self);
+  EXPECT_EQ(calls, (std::vector<std::string>{"request 10 kind 0"}));
+  EXPECT_EQ(memory::Load32(hero + 1532), 0u);
+  calls.clear();
+  Hero(leader).hoverMode = 1;  // both hover: no dive
+  Call<Thiscall, bool(uint32_t)>(kAiFollowLeaderAt, self);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(HeroAiMovementTest, ApproachTargetArrivesWithinBothRadii) {
+  const uint32_t target = Alloc(2048);
+  PlantU32(target, heroVtable);
+  PlantF32(target + 56, 3.9f);
+  memory::Store32(0x2AFD58, 321);
+  EXPECT_FALSE((Call<Thiscall, bool(uint32_t, uint32_t)>(kAiApproachTargetAt, self, target)));
+  EXPECT_EQ(calls, (std::vector<std::string>{"handle 324 set", "turn 3 0"}));
+  EXPECT_EQ(A().reachedTick, 321);
+  EXPECT_EQ(memory::Load32(self + 324), target);
+  calls.clear();
+  PlantF32(target + 56, 4.1f);  // (1 + 1 + 2)^2 = 16 is no longer above 4.1^2
+  EXPECT_TRUE((Call<Thiscall, bool(uint32_t, uint32_t)>(kAiApproachTargetAt, self, target)));
+  EXPECT_EQ(calls, (std::vector<std::string>{"stick 1.00 0.00"}));
+}
+
+TEST_F(HeroAiMovementTest, MoveToPointTurnsOnArrival) {
+  EXPECT_FALSE((Call<Thiscall, bool(uint32_t, math::Vec3f)>(kAiMoveToPointAt, self, math::Vec3f{0.5f, 0.5f, 0.0f})));
+  EXPECT_EQ(calls, (std::vector<std::string>{"turn 0 0"}));
+  calls.clear();
+  EXPECT_TRUE((Call<Thiscall, bool(uint32_t, math::Vec3f)>(kAiMoveToPointAt, self, math::Vec3f{0.0f, -2.0f, 0.0f})));
+  EXPECT_EQ(calls, (std::vector<std::string>{"stick 0.00 -1.0"}));
+}
+
+TEST_F(HeroAiMovementTest, RegroupHidesFirstAndPlacesLater) {
+  PlantF32(0x1BD454, 2.0f), PlantF32(0x1BD450, 20.0f), PlantF32(0x1BD37C, 30.0f);
+  const uint32_t gap = self + 144 + 76;
+  Fake<guest::Cdecl, uint32_t(uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t)>(
+      0x5AE4B, [this](uint32_t spot, float x, float y, float, int32_t spread, int32_t clearance, uint32_t found,
+                      uint32_t) {
+        EXPECT_EQ(x, 10.0f);
+        EXPECT_EQ(y, 0.0f);
+        EXPECT_EQ(spread, 200);
+        EXPECT_EQ(clearance, 24);
+        PlantF32(spot, 11.0f), PlantF32(spot + 4, 1.0f);
+        PlantU8(found, spotFound);
+        L("spot");
+        return 0u;
+      });
+  Fake<Thiscall, void(uint32_t)>(0x1D4AB, [this](uint32_t) { L("root"); });
+  Fake<guest::Cdecl, bool(uint32_t, uint32_t, uint32_t)>(0x34393, [this](uint32_t o, uint32_t v, uint32_t k) {
+    EXPECT_EQ(o, hero);
+    L("component " + std::to_string(v) + " " + std::to_string(k));
+    return true;
+  });
+  PlantF32(gap, 25.0f);
+  Call<Thiscall, void(uint32_t)>(kAiRegroupAt, self);
+  EXPECT_EQ(calls, (std::vector<std::string>{"mask 512"}));
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(kAiRegroupAt, self);  // hidden, but not far enough to be placed
+  EXPECT_TRUE(calls.empty());
+  PlantF32(gap, 31.0f);
+  Hero(hero).currentState = 3;
+  Call<Thiscall, void(uint32_t)>(kAiRegroupAt, self);
+  EXPECT_TRUE(calls.empty());
+  Hero(hero).currentState = 8;
+  Call<Thiscall, void(uint32_t)>(kAiRegroupAt, self);
+  EXPECT_EQ(calls, (std::vector<std::string>{"spot"}));
+  calls.clear();
+  spotFound = 1;
+  Hero(hero).model = 0x3000;
+  A().mode = 4, A().pendingAction = 0x4F, A().actionCountdown = 5;
+  PlantU32(self + 328, 0x999);
+  Call<Thiscall, void(uint32_t)>(kAiRegroupAt, self);
+  EXPECT_EQ(calls, (std::vector<std::string>{"spot", "place 11 1", "root", "mask 0", "component 60 1", "route cancel",
+                                             "handle 328 0"}));
+  EXPECT_EQ(A().mode, 0);
+  EXPECT_EQ(A().pendingAction, 0x4E);
+  EXPECT_EQ(A().actionCountdown, 0);
+  calls.clear();
+  PlantU32(hero + 80, 0x200);
+  PlantF32(gap, 1.0f);
+  Call<Thiscall, void(uint32_t)>(kAiRegroupAt, self);
+  EXPECT_EQ(calls, (std::vector<std::string>{"mask 0"}));
+}
+
+TEST_F(HeroAiMovementTest, UpdateRunsItsStepsInOrder) {
+  Fake<Thiscall, double(uint32_t)>(0x7EA21, [this](uint32_t) {
+    L("reach");
+    return 2.5;
+  });
+  Fake<guest::Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t m) {
+    EXPECT_EQ(memory::Load32(m), 0x800300u);
+    EXPECT_EQ(memory::Load32(m + 4), 0xACu);
+    L("push");
+  });
+  Fake<guest::Cdecl, void()>(0x59128, [this] { L("pop"); });
+  Fake<Thiscall, void(uint32_t, uint32_t, float, uint8_t, float, uint32_t, uint32_t, uint8_t)>(
+      kCollectTargetsInRangeAt, [this](uint32_t h, uint32_t unused, float d, uint8_t height, float range, uint32_t a,
+                                       uint32_t b, uint8_t require) {
+        EXPECT_EQ(h, hero);
+        EXPECT_EQ(unused | a | require, 0u);
+        EXPECT_EQ(b, 16u);
+        EXPECT_EQ(height, 0);
+        EXPECT_EQ(range, 6.0f);
+        L("targets " + std::to_string(d).substr(0, 3));
+      });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, math::Vec3f)>(
+      kAiBlackboardUpdateAt, [this](uint32_t b, uint32_t h, uint32_t l, math::Vec3f) {
+        EXPECT_EQ(b, self + 144);
+        EXPECT_EQ(h, hero);
+        EXPECT_EQ(l, leader);
+        L("blackboard");
+      });
+  PlantF32(0x1B49C8, 6.0f);
+  A().statesInstalled = 1;
+  A().mode = 3;
+  A().moveSteps = 3;
+  A().moveDirection[0] = 0.6f, A().moveDirection[1] = 0.8f;
+  PlantU32(A().pad + 16, 0xFF);
+  PlantF32(hero + 56, 7.0f);
+  std::vector<std::string> step = {"reach", "push", "targets 2.5", "pop", "blackboard", "route update"};
+  for (int k = 0; k < 3; ++k) {
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(kAiUpdateAt, self);
+    std::vector<std::string> expected = step;
+    if (k < 2) expected.push_back("stick 0.60 0.80");
+    EXPECT_EQ(calls, expected) << k;
+  }
+  EXPECT_EQ(A().mode, 0);
+  EXPECT_EQ(memory::Load32(A().pad + 16), 0u);
+  EXPECT_EQ(A().previousPosition.x, 7.0f);
+}
+
+}  // namespace
+}  // namespace hero
