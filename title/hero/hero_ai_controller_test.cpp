@@ -491,6 +491,11 @@ class HeroAiMovementTest : public HeroAiCommandTest {
   }
   uint32_t aiObject = 0, route = 0;
   uint8_t spotFound = 0;
+  uint32_t offScreen = 0;
+  // The threat moves along -x, towards the hero.
+  static void PlantVelocity(uint32_t v) {
+    memory::StoreF32(v, -2.0f), memory::StoreF32(v + 4, 0.0f), memory::StoreF32(v + 8, 0.0f);
+  }
 };
 
 TEST_F(HeroAiMovementTest, FollowLeaderSteersJumpsAndDives) {
@@ -643,6 +648,181 @@ TEST_F(HeroAiMovementTest, UpdateRunsItsStepsInOrder) {
   EXPECT_EQ(A().mode, 0);
   EXPECT_EQ(memory::Load32(A().pad + 16), 0u);
   EXPECT_EQ(A().previousPosition.x, 7.0f);
+}
+
+}  // namespace
+}  // namespace hero
+
+namespace hero {
+namespace {
+
+constexpr uint32_t kAiOpsTestComponents = 0x0F4800;
+constexpr uint32_t kAiOpsTestFind = 0x0F4810;
+constexpr uint32_t kAiOpsTestDelete = 0x0F4820;
+constexpr uint32_t kAiOpsTestMotion = 0x0F4830;
+constexpr uint32_t kAiOpsTestVelocity = 0x0F4840;
+
+TEST_F(HeroAiMovementTest, ReleaseGivesTheHeroItsStatesBack) {
+  PlantU32(heroVtable + 4 * 41, kAiOpsTestComponents);
+  const uint32_t list = Alloc(16), component = Alloc(16);
+  PlantU32(list, MakeVtable({0, 0, kAiOpsTestFind}));
+  std::vector<uint32_t> slots(21, 0);
+  slots[20] = kAiOpsTestDelete;
+  const uint32_t vt = Alloc(4 * 21);
+  for (uint32_t k = 0; k < 21; ++k) PlantU32(vt + 4 * k, slots[k]);
+  PlantU32(component, vt);
+  Fake<Thiscall, uint32_t(uint32_t)>(kAiOpsTestComponents, [list](uint32_t) { return list; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kAiOpsTestFind, [component](uint32_t, uint32_t type) {
+    EXPECT_EQ(type, 0x1DDBF8u);
+    return component;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(kAiOpsTestDelete, [this](uint32_t, uint32_t flags) {
+    L("delete " + std::to_string(flags));
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(kInitStateTableAt, [this](uint32_t h) {
+    EXPECT_EQ(h, hero);
+    L("own states");
+    return 0u;
+  });
+  Fake<guest::Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t h) {
+    EXPECT_EQ(h, hero + 432);
+    L("targets released");
+  });
+  Fake<guest::Cdecl, uint32_t(uint32_t, float)>(0x7D77F, [this](uint32_t, float margin) {
+    EXPECT_EQ(margin, 0.75f);
+    return offScreen;
+  });
+  Fake<guest::Cdecl, uint32_t(uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t)>(
+      0x5AE4B, [this](uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t) {
+        L("spot");
+        return 0u;
+      });
+  Fake<guest::Cdecl, bool(uint32_t, uint32_t, uint32_t)>(0x34393, [this](uint32_t, uint32_t v, uint32_t k) {
+    L("component " + std::to_string(v) + " " + std::to_string(k));
+    return true;
+  });
+  PlantF32(0x1B58D4, 0.75f);
+  PlantU32(hero + 80, 0x201);
+  offScreen = 1;
+  PlantU32(0x2C2F90, 1);  // one player: never moved
+  A().statesInstalled = 1;
+  Call<Thiscall, void(uint32_t)>(kAiReleaseAt, self);
+  EXPECT_EQ(calls, (std::vector<std::string>{"delete 1", "own states", "mask 1", "targets released"}));
+  EXPECT_EQ(A().statesInstalled, 1);
+  calls.clear();
+  PlantU32(0x2C2F90, 2);
+  Call<Thiscall, void(uint32_t)>(kAiReleaseAt, self);  // nothing found: put on the partner itself
+  EXPECT_EQ(calls, (std::vector<std::string>{"delete 1", "own states", "mask 1", "targets released", "spot",
+                                             "place 10 0", "mask 1", "component 60 1"}));
+  calls.clear();
+  offScreen = 0;
+  Call<Thiscall, void(uint32_t)>(kAiReleaseAt, self);
+  EXPECT_EQ(calls.size(), 4u);
+  calls.clear();
+  A().hero = 0;
+  Call<Thiscall, void(uint32_t)>(kAiReleaseAt, self);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(HeroAiMovementTest, TargetsAndReachedObjects) {
+  const uint32_t object = Alloc(128), refused = Alloc(128), high = Alloc(128);
+  PlantU32(refused + 80, 0x100);
+  PlantU32(high + 84, 0x20);
+  Call<Thiscall, void(uint32_t, uint32_t)>(kAiOfferTargetAt, self, object);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kAiGetTargetAt, self)), object);
+  for (uint32_t o : {refused, high}) Call<Thiscall, void(uint32_t, uint32_t)>(kAiOfferTargetAt, self, o);
+  EXPECT_EQ(memory::Load32(self + 328), object);
+  Call<Thiscall, void(uint32_t, uint32_t)>(kAiOfferTargetAt, self, 0);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kAiGetTargetAt, self)), 0u);
+  // A lost target ends the mode.
+  PlantU32(self + 328, high);
+  A().mode = 2;
+  PlantU32(high + 84, 0x80);
+  Call<Thiscall, void(uint32_t)>(kAiCheckTargetLostAt, self);
+  EXPECT_EQ(A().mode, 0);
+  // Reached objects carry the tick.
+  memory::Store32(0x2AFD58, 50);
+  Call<Thiscall, void(uint32_t, int32_t, uint32_t)>(kAiSetReachedObjectAt, self, 0, object);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kAiGetReachedTargetAt, self)), object);
+  EXPECT_EQ(A().reachedTick, 50);
+  memory::Store32(0x2AFD58, 60);
+  Call<Thiscall, void(uint32_t, int32_t, uint32_t)>(kAiSetReachedObjectAt, self, 2, 0);
+  EXPECT_EQ(A().reachedTick, 50);
+  EXPECT_EQ(memory::Load32(self + 324), object);
+  Call<Thiscall, void(uint32_t, int32_t, uint32_t)>(kAiSetReachedObjectAt, self, 1, 0);
+  EXPECT_EQ(A().reachedTick, 60);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kAiGetReachedTargetAt, self)), 0u);
+  // The focus object is only ever set, never cleared by a 0.
+  Call<Thiscall, void(uint32_t, uint32_t)>(kAiSetFocusObjectAt, self, object);
+  Call<Thiscall, void(uint32_t, uint32_t)>(kAiSetFocusObjectAt, self, 0);
+  EXPECT_EQ(memory::Load32(self + 488), object);
+  Call<Thiscall, void(uint32_t, float)>(kAiSetPowerRateAt, self, 1.5f);
+  EXPECT_EQ(A().powerRate, 1.5f);
+}
+
+TEST_F(HeroAiMovementTest, IncomingAttackIsEvaded) {
+  const uint32_t threat = Alloc(2048), motion = Alloc(16);
+  PlantU32(threat, heroVtable);
+  PlantU32(heroVtable + 4 * 34, kAiOpsTestMotion);
+  PlantU32(motion, MakeVtable({0, 0, 0, 0, 0, kAiOpsTestVelocity}));
+  PlantF32(threat + 56, 3.0f);
+  PlantU32(self + 144 + 60, threat);
+  Fake<Thiscall, uint32_t(uint32_t)>(kAiOpsTestMotion, [motion](uint32_t) { return motion; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kAiOpsTestVelocity, [](uint32_t, uint32_t a, uint32_t) {
+    PlantVelocity(a);
+    return a;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t) {
+    double s = 0;
+    for (uint32_t k = 0; k < 3; ++k) s += double(memory::LoadF32(v + 4 * k)) * memory::LoadF32(v + 4 * k);
+    for (uint32_t k = 0; k < 3; ++k) memory::StoreF32(v + 4 * k, float(memory::LoadF32(v + 4 * k) / std::sqrt(s)));
+    return v;
+  });
+  Fake<guest::Conv<guest::kResultXmm0>, float()>(0xA39A7, [this] {
+    L("draw");
+    return 0.4f;
+  });
+  PlantF32(0x1BD3F8, 16.0f), PlantF32(0x1B49BC, 0.5f), PlantF32(0x1BD380, 0.3f), PlantF32(0x1BD384, 0.5f);
+  A().pendingAction = 0xFF21;
+  // Follow mode 0: the draw 0.4 passes 0.5; the threat runs at the hero.
+  EXPECT_TRUE((Call<Thiscall, bool(uint32_t)>(kAiCheckIncomingAttackAt, self)));
+  EXPECT_EQ(calls, (std::vector<std::string>{"draw", "turn 3 0"}));
+  EXPECT_EQ(A().pendingAction, 0xFF2F);
+  EXPECT_EQ(A().actionCountdown, 30);
+  // Follow mode 1: the same draw fails 0.3.
+  calls.clear();
+  A().followMode = 1;
+  EXPECT_FALSE((Call<Thiscall, bool(uint32_t)>(kAiCheckIncomingAttackAt, self)));
+  EXPECT_EQ(calls, (std::vector<std::string>{"draw"}));
+  // Follow mode 2 draws nothing; a threat too far away is no threat.
+  calls.clear();
+  A().followMode = 2;
+  PlantF32(threat + 56, 4.5f);
+  EXPECT_FALSE((Call<Thiscall, bool(uint32_t)>(kAiCheckIncomingAttackAt, self)));
+  EXPECT_TRUE(calls.empty());
+  // A hovering hero that cannot fly on never evades.
+  PlantF32(threat + 56, 3.0f);
+  Hero(hero).hoverMode = 1;
+  EXPECT_FALSE((Call<Thiscall, bool(uint32_t)>(kAiCheckIncomingAttackAt, self)));
+  Hero(hero).heroFlags = 1;
+  EXPECT_TRUE((Call<Thiscall, bool(uint32_t)>(kAiCheckIncomingAttackAt, self)));
+}
+
+TEST_F(HeroAiMovementTest, SmallRecords) {
+  const uint32_t situation = Alloc(200);
+  for (uint32_t o = 0; o < 200; o += 4) PlantU32(situation + o, 0xEEEEEEEE);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kAiSituationConstructAt, situation)), situation);
+  for (uint32_t o = 0; o < 188; o += 4) EXPECT_EQ(memory::Load32(situation + o), 0u) << o;
+  EXPECT_EQ(memory::Load32(situation + 188), 0xEEEEEEEEu);
+  std::vector<uint32_t> freed;
+  Fake<guest::Cdecl, void(uint32_t)>(0x558B5, [&](uint32_t b) { freed.push_back(b); });
+  const uint32_t state = Alloc(32);
+  PlantU32(state, 0x1BD3A8);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kAiStateBaseDeleteAt, state, 0)), state);
+  EXPECT_EQ(memory::Load32(state), 0x1BD38Cu);
+  EXPECT_TRUE(freed.empty());
+  Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kAiStateBaseDeleteAt, state, 1);
+  EXPECT_EQ(freed, (std::vector<uint32_t>{state}));
 }
 
 }  // namespace
