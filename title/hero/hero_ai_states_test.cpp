@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,154 @@ TEST_F(HeroAiStatesTest, DefaultStateAllowsAndHovers) {
   Call<Thiscall, void(uint32_t)>(0x92A7A, s);
   EXPECT_EQ(Hero(hero).hoverMode, 0);
   EXPECT_EQ(calls.back(), "vertical -2.500000");
+}
+
+}  // namespace
+}  // namespace hero
+
+namespace hero {
+namespace {
+
+constexpr uint32_t kDefaultTestPosition = 0x0F4900;
+constexpr uint32_t kDefaultTestHeight = 0x0F4910;
+
+class HeroAiDefaultStateTest : public HeroAiStatesTest {
+ protected:
+  void SetUp() override {
+    HeroAiStatesTest::SetUp();
+    PlantU32(memory::Load32(hero) + 4, kDefaultTestPosition);
+    PlantU32(memory::Load32(hero) + 28, kDefaultTestHeight);
+    Fake<Thiscall, uint32_t(uint32_t)>(kDefaultTestPosition, [](uint32_t o) { return o + 56; });
+    Fake<Thiscall, float(uint32_t)>(kDefaultTestHeight, [](uint32_t) { return 2.0f; });
+    Fake<Thiscall, int32_t(uint32_t)>(kAiConsumeCommandAt, [this](uint32_t) {
+      const int32_t c = command;
+      command = 0;
+      return c;
+    });
+    Fake<Thiscall, bool(uint32_t)>(0x9206F, [this](uint32_t) {
+      L("engage");
+      return engage;
+    });
+    Fake<Thiscall, bool(uint32_t)>(0x90E7C, [this](uint32_t) { return inRange; });
+    Fake<Thiscall, void(uint32_t)>(0x91E13, [this](uint32_t) { L("execute"); });
+    Fake<guest::Cdecl, uint32_t(uint32_t, float)>(0x7D77F, [this](uint32_t, float) { return outside; });
+    Fake<Thiscall, uint16_t(uint32_t, int32_t, uint32_t, uint32_t)>(0x80178, [this](uint32_t, int32_t m, uint32_t pad, uint32_t v) {
+      L("move " + std::to_string(m) + " " + std::to_string(pad) + " " + std::to_string(v));
+      return uint16_t(0);
+    });
+    Fake<Thiscall, uint16_t(uint32_t, float)>(0x7DDC8, [this](uint32_t, float dt) {
+      EXPECT_EQ(dt, 1.0f);
+      return events;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, float)>(0x82C75, [this](uint32_t, uint32_t word, float speed) {
+      float length;
+      std::memcpy(&length, &word, 4);
+      L("throw " + std::to_string(length).substr(0, 4) + " " + std::to_string(speed).substr(0, 3));
+    });
+    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(kRequestStateAt, [this](uint32_t, int32_t s) {
+      L("request " + std::to_string(s));
+      return 1u;
+    });
+    PlantF32(0x1B3E48, 1.0f);
+    AiController(controller).nearDistance = 4.0f;
+    AiController(controller).hero = hero;
+  }
+  void Update() { Call<Thiscall, void(uint32_t, uint32_t)>(0x92E95, controller + 4, 0x66); }
+  int32_t& Sub() { return memory::Ref<int32_t>(controller + 4 + 28); }
+  float& FollowGap() { return memory::Ref<float>(controller + 144 + 80); }
+  int32_t command = 0;
+  bool engage = false, inRange = false;
+  uint32_t outside = 0;
+  uint16_t events = 0;
+};
+
+TEST_F(HeroAiDefaultStateTest, FreeHeroFollowsOrEngages) {
+  FollowGap() = 5.5f;  // 4 + 1 < 5.5: too far from the follow point
+  Update();
+  EXPECT_EQ(Sub(), 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"mode 1", "move 0 102 0"}));
+  calls.clear();
+  Sub() = 0;
+  FollowGap() = 4.5f;
+  Update();
+  EXPECT_EQ(calls, (std::vector<std::string>{"engage", "move 0 102 0"}));
+  EXPECT_EQ(Sub(), 0);
+  calls.clear();
+  outside = 1;
+  Update();
+  EXPECT_EQ(Sub(), 1);
+  calls.clear();
+  outside = 0, Sub() = 0, engage = true;
+  Update();
+  EXPECT_EQ(calls, (std::vector<std::string>{"engage", "mode 2", "move 0 102 0"}));
+  EXPECT_EQ(Sub(), 2);
+}
+
+TEST_F(HeroAiDefaultStateTest, EngageExecutesInRange) {
+  target = Alloc(128);
+  Sub() = 2, inRange = true;
+  Update();
+  EXPECT_EQ(calls, (std::vector<std::string>{"execute"}));
+  EXPECT_EQ(Sub(), 0);
+  // The controller gave up meanwhile: back to free, no move this step.
+  calls.clear();
+  Sub() = 2, inRange = false;
+  AiController(controller).mode = 0;
+  Update();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(Sub(), 0);
+  // No target any more: act if in range, then free.
+  target = 0, Sub() = 2, inRange = true;
+  Update();
+  EXPECT_EQ(calls, (std::vector<std::string>{"execute", "mode 0", "move 0 102 0"}));
+  EXPECT_EQ(Sub(), 0);
+}
+
+TEST_F(HeroAiDefaultStateTest, CommandsAndRoutes) {
+  command = 3;
+  AiController(controller).mode = 4;
+  Update();
+  EXPECT_EQ(Sub(), 3);
+  AiController(controller).mode = 0;
+  Update();
+  EXPECT_EQ(Sub(), 0);
+  calls.clear();
+  command = 1;  // any other command: straight to the move
+  FollowGap() = 50.0f;
+  Update();
+  EXPECT_EQ(calls, (std::vector<std::string>{"move 0 102 0"}));
+  EXPECT_EQ(Sub(), 0);
+  calls.clear();
+  Hero(hero).carryMode = 4;  // carrying moves in mode 6
+  command = 1;
+  Update();
+  EXPECT_EQ(calls, (std::vector<std::string>{"move 6 102 0"}));
+}
+
+TEST_F(HeroAiDefaultStateTest, ThrowingAndHoverUpkeep) {
+  Hero(hero).carryMode = 2;
+  Hero(hero).requestedCarryMode = -1;
+  const uint32_t pad = Alloc(56);
+  PlantF32(pad + 24, 0.3f), PlantF32(pad + 28, 0.4f);
+  events = 0x30;
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x92E95, controller + 4, pad);
+  EXPECT_EQ(calls, (std::vector<std::string>{"move 5 " + std::to_string(pad) + " 0", "throw 0.50 0.0"}));
+  EXPECT_EQ(Hero(hero).requestedCarryMode, 0);
+  // A hovering hero that cannot hover drops into a dive near the ground, on odd ticks.
+  calls.clear();
+  Hero(hero).carryMode = 0;
+  Hero(hero).hoverMode = 1;
+  PlantF32(hero + 64, 1.5f);
+  Fake<guest::Cdecl, double(uint32_t, uint32_t)>(0x79371, [](uint32_t, uint32_t) { return 0.6; });
+  Fake<Thiscall, void(uint32_t)>(0x7F2A8, [this](uint32_t) { L("ground"); });
+  memory::Store32(0x2AFD58, 5);
+  Update();
+  EXPECT_EQ(calls, (std::vector<std::string>{"request 10"}));
+  calls.clear();
+  memory::Store32(0x2AFD58, 6);
+  Update();
+  EXPECT_EQ(calls.front(), "ground");
+  EXPECT_EQ(calls.back(), "move 0 102 0");
 }
 
 }  // namespace
