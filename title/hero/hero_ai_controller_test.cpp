@@ -827,3 +827,56 @@ TEST_F(HeroAiMovementTest, SmallRecords) {
 
 }  // namespace
 }  // namespace hero
+
+namespace hero {
+namespace {
+
+TEST_F(HeroAiMovementTest, InitBindsTheHeroAndTheExitTearsBothDown) {
+  const uint32_t other = Instance(0);
+  PlayerSlotOf(1).hero = hero;
+  PlayerSlotOf(0).hero = leader;
+  PlantU8(0x44A7F8, 1), PlantU8(0x44A7F9, 0);
+  Fake<guest::Cdecl, bool(uint32_t, float)>(0x3441D, [this](uint32_t o, float v) {
+    EXPECT_EQ(o, hero);
+    L("param " + std::to_string(v).substr(0, 4));
+    return false;
+  });
+  Fake<guest::Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t h) { L("release " + std::to_string(h)); });
+  PlantF32(0x1BD384, 0.25f);
+  A().statesInstalled = 1, A().mode = 3, A().powerBudget = 2, A().actionCountdown = 4, A().moveCooldown = 9;
+  A().hero = A().leader = 0;
+  Call<Thiscall, void(uint32_t, int32_t)>(kAiInitAt, self, 1);
+  EXPECT_EQ(A().player, 1);
+  EXPECT_EQ(A().hero, hero);
+  EXPECT_EQ(A().leader, leader);
+  EXPECT_EQ(A().pad, 0x334DC8u);
+  EXPECT_EQ(A().statesInstalled, 0);
+  EXPECT_EQ(A().mode, 0);
+  EXPECT_EQ(A().powerBudget, 20);
+  EXPECT_EQ(A().actionCountdown, 0);
+  EXPECT_EQ(A().moveCooldown, 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"param 0.25", "owner " + H(self + 4) + " " + H(hero),
+                                             "owner " + H(self + 36) + " " + H(hero),
+                                             "owner " + H(self + 76) + " " + H(hero),
+                                             "release " + std::to_string(hero + 432),
+                                             "destination reset " + H(self + 108),
+                                             "destination value " + H(self + 108) + " 0"}));
+  // At exit both records are torn down, the later one first.
+  calls.clear();
+  Fake<Thiscall, void(uint32_t)>(0x9067C, [this](uint32_t b) { L("blackboard gone " + H(b)); });
+  Fake<Thiscall, void(uint32_t)>(0x106C3C, [this](uint32_t m) { L("member gone " + H(m)); });
+  Call<guest::Cdecl, void()>(kAiExitDestructAt);
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "release " + std::to_string(self + 488), "release " + std::to_string(self + 328),
+                       "release " + std::to_string(self + 324), "blackboard gone " + H(self + 144),
+                       "member gone " + H(self + 108), "release " + std::to_string(other + 488),
+                       "release " + std::to_string(other + 328), "release " + std::to_string(other + 324),
+                       "blackboard gone " + H(other + 144), "member gone " + H(other + 108)}));
+  for (uint32_t r : {self, other}) {
+    EXPECT_EQ(memory::Load32(r), 0x1BD404u);
+    for (uint32_t s : {4u, 36u, 76u}) EXPECT_EQ(memory::Load32(r + s), 0x1BD38Cu);
+  }
+}
+
+}  // namespace
+}  // namespace hero
