@@ -287,6 +287,7 @@ class HeroAiDefaultStateTest : public HeroAiStatesTest {
   bool engage = false, inRange = false;
   uint32_t outside = 0;
   uint16_t events = 0;
+  float floorPatch = 0.0f;
 };
 
 TEST_F(HeroAiDefaultStateTest, FreeHeroFollowsOrEngages) {
@@ -376,6 +377,65 @@ TEST_F(HeroAiDefaultStateTest, ThrowingAndHoverUpkeep) {
   Update();
   EXPECT_EQ(calls.front(), "ground");
   EXPECT_EQ(calls.back(), "move 0 102 0");
+}
+
+}  // namespace
+}  // namespace hero
+
+namespace hero {
+namespace {
+
+constexpr uint32_t kStuckTestDestinationPoint = 0x0F4920;
+
+TEST_F(HeroAiDefaultStateTest, StuckHeroesClimbOrTakeARoute) {
+  const uint32_t s = controller + 4;
+  HeroAiController& a = AiController(controller);
+  const uint32_t destination = Alloc(12);
+  PlantU32(controller + 108, MakeVtable({0, 0, 0, 0, 0, 0, kStuckTestDestinationPoint}));
+  Fake<Thiscall, void(uint32_t, uint32_t)>(kStuckTestDestinationPoint, [this, destination](uint32_t m, uint32_t p) {
+    EXPECT_EQ(m, controller + 108);
+    EXPECT_EQ(p, destination);
+    L("destination");
+  });
+  const auto stuck = [&](int32_t fallback) {
+    Call<Thiscall, void(uint32_t, int32_t, uint32_t)>(0x92C24, s, fallback, destination);
+  };
+  // Stuck for more than 60 updates away from a reach: a route to the destination.
+  a.mode = 1, a.stuckCount = 61, a.reachedTick = -100;
+  memory::Store32(0x2AFD58, 10);
+  stuck(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"mode 4", "destination"}));
+  calls.clear();
+  a.stuckCount = 60;
+  stuck(1);
+  EXPECT_TRUE(calls.empty());
+  // Stuck just after a reach: a jump over the reached object, an air jump when it is high.
+  const uint32_t reached = Alloc(128);
+  PlantU32(reached, memory::Load32(hero));
+  PlantU32(controller + 324, reached);
+  Fake<guest::Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
+  Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t) { return 0ull; });
+  Fake<guest::Cdecl, float(uint32_t, float, float, float, float, int32_t)>(
+      0x75C61, [this](uint32_t, float, float, float, float, int32_t kind) {
+        EXPECT_EQ(kind, 8);
+        return floorPatch;
+      });
+  PlantF32(0x1B4960, 1.5f);
+  a.stuckCount = 31, a.reachedTick = 9;
+  stuck(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"request 6", "mode 5"}));
+  EXPECT_EQ(a.moveCooldown, 90);
+  EXPECT_EQ(memory::Load8(hero + 1444), 0);
+  calls.clear();
+  a.reachedTick = 8, a.stuckCount = 61;  // two ticks ago: the route instead
+  stuck(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"mode 4", "destination"}));
+  // A floor patch under the hero: nothing.
+  calls.clear();
+  a.reachedTick = 10;
+  floorPatch = 0.5f;
+  stuck(1);
+  EXPECT_TRUE(calls.empty());
 }
 
 }  // namespace
