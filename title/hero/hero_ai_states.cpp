@@ -57,9 +57,10 @@ constexpr Entry<kUpdateGroundHeightAt, Thiscall, void(uint32_t hero)> kAiStUpdat
 constexpr Entry<0x79371, Cdecl, double(uint32_t level, uint32_t object)> kAiStUpdateGroundContact;
 constexpr Entry<0x7D77F, Cdecl, uint32_t(uint32_t position, float margin)> kAiStIsOutsideViewPlanes;
 constexpr Entry<kPickNearerTargetAt, Thiscall, int32_t(uint32_t hero)> kAiStPickNearerTarget;
-constexpr Entry<0x75C61, Cdecl, float(uint32_t level, float x, float y, float z, float radius, int32_t kind)>
+constexpr Entry<0x75C61, Cdecl, double(uint32_t level, float x, float y, float z, float radius, int32_t kind)>
     kAiStQueryFloorPatches;
-constexpr Entry<0x759E4, Cdecl, double(uint32_t position, uint32_t level)> kAiStFloorHeightAtSimple;
+constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
+    kAiStFloorHeightAtSimple;
 constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kAiStDirection;
 constexpr Entry<kGetPlayerFloorFlagAt, Cdecl, uint8_t(int32_t player)> kAiStGetPlayerFloorFlag;
 
@@ -87,6 +88,8 @@ constexpr guest::ImageConstant<float, 0x1B4960> kClimbHeight;
 constexpr uint32_t kLevelWord = 0x2AFD54;
 constexpr uint32_t kNoClimbByte = 0x2C3011;
 constexpr int32_t kFloorPatchKind = 8;
+// The probes take no radius of their own: a point.
+constexpr float kAheadProbeRadius = 0.0f;
 constexpr uint16_t kEventAction = 0x10, kEventEnd = 0x20;
 constexpr int32_t kKnockbackRollDelay = 11;
 constexpr uint16_t kStuckCooldown = 90;
@@ -325,7 +328,7 @@ void AiDefaultStateHandleStuck(X86Context& c, uint32_t self, int32_t fallback, u
     HeroCharacter& h = Hero(hero);
     const Vec3f p = StatesPosition(c, hero);
     if (h.hoverMode == 0 && memory::Load8(kNoClimbByte) == 0) {
-      if (kAiStQueryFloorPatches(c, memory::Load32(kLevelWord), p.x, p.y, p.z, 0.0f, kFloorPatchKind) != 0.0f) return;
+      if (kAiStQueryFloorPatches(c, memory::Load32(kLevelWord), p.x, p.y, p.z, kAheadProbeRadius, kFloorPatchKind) != 0.0) return;
     }
     const uint32_t reached = kAiStGetReachedTarget(c, controller);
     double t;
@@ -333,14 +336,14 @@ void AiDefaultStateHandleStuck(X86Context& c, uint32_t self, int32_t fallback, u
       t = guest::CallAt<Thiscall, float(uint32_t)>(c, core::VirtualSlot(reached, kHeightSlot), reached);
     } else {
       guest::StackFrame frame(c);
-      const uint32_t ahead = frame.Alloc(12), dir = frame.Alloc(12);
+      const uint32_t dir = frame.Alloc(12);
       kAiStDirection(c, hero, dir);
       const Vec3f d = memory::Ref<Vec3f>(dir);
       const double k = kAheadDistance();
-      memory::Ref<Vec3f>(ahead) = Vec3f{float(fpu::Round(c, p.x + fpu::Round(c, d.x * k))),
-                                        float(fpu::Round(c, p.y + fpu::Round(c, d.y * k))),
-                                        float(fpu::Round(c, p.z + fpu::Round(c, d.z * k)))};
-      const double floor = kAiStFloorHeightAtSimple(c, ahead, memory::Load32(kLevelWord));
+      const double floor = kAiStFloorHeightAtSimple(
+          c, memory::Load32(kLevelWord), float(fpu::Round(c, p.x + fpu::Round(c, d.x * k))),
+          float(fpu::Round(c, p.y + fpu::Round(c, d.y * k))), float(fpu::Round(c, p.z + fpu::Round(c, d.z * k))),
+          kAheadProbeRadius);
       const uint32_t part = StatesCall(c, hero, kRenderPartSlot);
       t = fpu::Round(c, floor - guest::CallAt<Thiscall, float(uint32_t)>(c, core::VirtualSlot(part, kPartHeightSlot),
                                                                          part));

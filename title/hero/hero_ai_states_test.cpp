@@ -415,10 +415,10 @@ TEST_F(HeroAiDefaultStateTest, StuckHeroesClimbOrTakeARoute) {
   PlantU32(controller + 324, reached);
   Fake<guest::Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
   Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t) { return 0ull; });
-  Fake<guest::Cdecl, float(uint32_t, float, float, float, float, int32_t)>(
+  Fake<guest::Cdecl, double(uint32_t, float, float, float, float, int32_t)>(
       0x75C61, [this](uint32_t, float, float, float, float, int32_t kind) {
         EXPECT_EQ(kind, 8);
-        return floorPatch;
+        return double(floorPatch);
       });
   PlantF32(0x1B4960, 1.5f);
   a.stuckCount = 31, a.reachedTick = 9;
