@@ -1,6 +1,7 @@
 #include "title/hero/hero_ai_controller.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 

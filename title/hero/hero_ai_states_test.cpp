@@ -92,7 +92,7 @@ TEST_F(HeroAiStatesTest, ComboInputs) {
   EXPECT_EQ(Combo(), 0xAB80);
   // While an object is held every input takes the carry's kind.
   holds = true;
-  for (const auto [carry, kind] : {std::pair{1, 7}, std::pair{4, 6}, std::pair{2, 2}}) {
+  for (const auto& [carry, kind] : {std::pair{1, 7}, std::pair{4, 6}, std::pair{2, 2}}) {
     Hero(hero).carryMode = carry;
     Combo() = (2 << 4) | 0x1;
     EXPECT_EQ(Next(), kind) << carry;

@@ -1,5 +1,6 @@
 #include "title/hero/hero_drawing.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #include "title/hero/hero_experience.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -192,7 +194,7 @@ TEST_F(HeroExperienceTest, MeterTiers) {
 TEST_F(HeroExperienceTest, MeterDrainAndDecay) {
   PlayerSlot& slot = PlayerSlotOf(0);
   const uint32_t h = heroes[0];
-  for (const auto [before, after] : {std::pair{7, 5}, std::pair{2, 0}, std::pair{1, 0}}) {
+  for (const auto& [before, after] : {std::pair{7, 5}, std::pair{2, 0}, std::pair{1, 0}}) {
     slot.meter = int8_t(before);
     Call<Thiscall, void(uint32_t)>(kDrainMeterAt, h);
     EXPECT_EQ(slot.meter, after) << before;

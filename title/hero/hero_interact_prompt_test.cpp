@@ -1,6 +1,7 @@
 #include "title/hero/hero_interact_prompt.h"
 
 #include <map>
+#include <cstdio>
 #include <string>
 #include <vector>
 
