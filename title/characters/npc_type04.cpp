@@ -145,7 +145,7 @@ uint32_t NpcType04::CreateAttachedModel(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0x1182D3, NpcType04::CreateAttachedModel, guest::Thiscall);
 
 uint8_t NpcType04::HoldsObject(X86Context& c, uint32_t self, uint32_t object) {
-  return kN4HandleRefersTo(c, N4Field(self, N4(self).carried), object) ? 1 : 0;
+  return kN4HandleRefersTo(c, object, N4Field(self, N4(self).carried)) ? 1 : 0;
 }
 GUEST_ROUTINE(0x118BAF, NpcType04::HoldsObject, guest::Thiscall);
 

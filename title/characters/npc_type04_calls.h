@@ -14,7 +14,7 @@
 namespace characters {
 
 inline constexpr guest::Entry<0x357C0, guest::Cdecl, void(uint32_t owner)> kN4AttachTypedComponentM;
-inline constexpr guest::Entry<0x8F5D3, guest::Cdecl, bool(uint32_t handle, uint32_t object)> kN4HandleRefersTo;
+inline constexpr guest::Entry<0x8F5D3, guest::Cdecl, bool(uint32_t object, uint32_t handle)> kN4HandleRefersTo;
 inline constexpr guest::Entry<0x375C3, guest::Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle)>
     kN4SetRotationZ;
 inline constexpr guest::Entry<0x568E9, guest::Cdecl,

@@ -824,5 +824,16 @@ TEST_F(NpcType04StateTest, TheMinionCallRaisesEightyBarrierParticlesEveryUpdateA
   EXPECT_EQ(emits[0x4544A0], 80);
 }
 
+TEST_F(NpcType04Test, HoldsObjectAsksTheCarriedHandleAboutTheObject) {
+  std::vector<std::pair<uint32_t, uint32_t>> asked;
+  Fake<Cdecl, bool(uint32_t, uint32_t)>(0x8F5D3, [&](uint32_t object, uint32_t handle) {
+    asked.push_back({object, handle});
+    return object == 0x7070;
+  });
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0x118BAF, npc, 0x7070)), 1);
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0x118BAF, npc, 0x7171)), 0);
+  EXPECT_EQ(asked, (std::vector<std::pair<uint32_t, uint32_t>>{{0x7070, npc + 1244}, {0x7171, npc + 1244}}));
+}
+
 }  // namespace
 }  // namespace characters
