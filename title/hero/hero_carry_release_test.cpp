@@ -202,6 +202,23 @@ TEST_F(HeroCarryReleaseTest, ThrowAimsAlongTheHeadingAtTheDefaultSpeed) {
   EXPECT_EQ(log.at(2), "holder");
 }
 
+TEST_F(HeroCarryReleaseTest, TheSpeedThatSelectsTheDefaultIsTheImagesValue) {
+  const uint32_t reaction = Alloc(16), member = Alloc(16);
+  PlantU32(member, MakeVtable({0, 0, 0, 0, 0, 0, 0x0F7506}));
+  PlantU32(reaction, MakeVtable({0, 0, 0, 0, 0, 0x0F7605}));
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7035, [&](uint32_t) { return member; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7506, [&](uint32_t) { return reaction; });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x0F7605, [](uint32_t, uint32_t, uint32_t) {});
+  Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(
+      0xE5AB8, [](float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t) {});
+  PlantF32(0x1B3D48, 2.5f);
+  Throw(2.5f);  // (0.6, 0.8, 0.25) at the default 9
+  EXPECT_EQ(log.at(1), "velocity 5.4 7.2 2.25");
+  log.clear();
+  Throw(0.0f);  // a plain 0 is a speed like any other
+  EXPECT_EQ(log.at(1), "velocity 0 0 0");
+}
+
 TEST_F(HeroCarryReleaseTest, OnlyTheFirstAimableHitDecidesTheTarget) {
   const uint32_t reaction = Alloc(16), member = Alloc(16);
   PlantU32(member, MakeVtable({0, 0, 0, 0, 0, 0, 0x0F7506}));
