@@ -262,8 +262,8 @@ uint32_t ReleaseThrowTarget(X86Context& c, uint32_t self, uint32_t handle, uint3
   return 0;
 }
 
-// A grabbed character leaves the hero as a rigid body of its own model, placed where its model
-// stood; the character itself is retired. Returns the body, 0 when there was no memory for it.
+// A rigid body of a grabbed character's own model, placed where its model stood (the caller
+// retires the character). Returns the body, 0 when there was no memory for it.
 uint32_t ReleaseReplaceByBody(X86Context& c, uint32_t character, uint32_t flags) {
   guest::StackFrame frame(c);
   const uint32_t matrix = frame.Alloc(48);
