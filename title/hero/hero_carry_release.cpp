@@ -1,5 +1,6 @@
 // The end of a carry: a lifted object thrown at a target or along the heading, or set down in
-// front of the hero, with a test for a wall between the hero and the object's far side.
+// front of the hero, with a test for a wall between the hero and the object's far side; a
+// grabbed character let go or thrown, in its place a rigid body built from its model.
 
 #include <cmath>
 
@@ -51,6 +52,18 @@ constexpr Entry<0x13CF1, Thiscall, void(uint32_t self)> kReleaseNamedRecordDestr
 constexpr Entry<0x75C61, Cdecl, double(uint32_t level, float x, float y, float z, float radius, uint32_t mode)>
     kReleaseQueryFloorPatches;
 constexpr Entry<0x34B41, Cdecl, bool(uint32_t object)> kReleaseAttachStateBitComponent;
+constexpr Entry<0x22BFB, Cdecl, uint8_t(uint32_t handle, uint32_t object)> kReleaseHandleDiffers;
+constexpr Entry<0x162571, Cdecl,
+                uint32_t(uint32_t object, int32_t offset, uint32_t from, uint32_t to, uint32_t isReference)>
+    kReleaseDynamicCast;
+constexpr Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kReleaseAttachedWorldMatrix;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kReleaseOperatorNew;
+constexpr Entry<0xF5CF6, Thiscall,
+                uint32_t(uint32_t self, float x, float y, float z, uint32_t matrix, uint32_t item, uint32_t secondItem,
+                         uint32_t maskLow, uint32_t maskHigh, uint32_t flags, float scale)>
+    kReleaseBodyReinitialise;
+constexpr Entry<0xF4689, Thiscall, void(uint32_t self, uint32_t word)> kReleaseBodyUpdateTransform;
+constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kReleaseRetire;
 
 constexpr guest::ImageConstant<float, 0x1B4A68> kReleasePushSpeed;
 constexpr guest::ImageConstant<float, 0x1B589C> kReleaseRayLength;
@@ -69,6 +82,8 @@ constexpr guest::ImageConstant<float, 0x1B47FC> kReleaseNoHit;
 constexpr guest::ImageConstant<float, 0x1B49F4> kReleaseWholeValueBias;
 constexpr guest::ImageConstant<float, 0x1B7F50> kReleaseSetDownReach;
 constexpr guest::ImageConstant<float, 0x1B3E48> kReleaseFloorRadius;
+constexpr guest::ImageConstant<float, 0x1BD130> kReleaseGrabbedThrowSpeed;
+constexpr guest::ImageConstant<float, 0x1B59A8> kReleaseGrabbedThrowLift;
 
 constexpr uint32_t kReleaseKeptCharacter = 0x453A38;
 constexpr uint32_t kReleaseLevelWord = 0x2AFD54;
@@ -104,6 +119,21 @@ constexpr uint32_t kReleaseDropRayKind = 15;
 constexpr uint32_t kReleaseFloorKind = 8;
 constexpr uint32_t kReleaseRayMaskHigh = 24;
 constexpr int32_t kReleaseAngleWindow = 25;
+constexpr uint32_t kReleaseGameObjectType = 0x1DCEC4;
+constexpr uint32_t kReleaseThrowableCharacterType = 0x1E37E4;
+constexpr uint32_t kReleaseBodySize = 568;
+constexpr uint32_t kReleaseLetGoBodyFlags = 33542;    // 0x8306
+constexpr uint32_t kReleaseThrownBodyFlags = 1081600; // 0x108100
+constexpr uint32_t kReleaseThrownBodyTransform = 0x80000;
+constexpr uint32_t kReleaseBodyVelocityX = 244;
+constexpr uint32_t kReleaseBodyVelocityY = 248;
+constexpr uint32_t kReleaseBodyFloat404 = 404;
+constexpr uint32_t kReleaseObjectName = 44;
+constexpr uint32_t kReleasePartModelSlot = 1;
+constexpr uint32_t kReleasePartSecondItemSlot = 3;
+constexpr uint32_t kReleasePartMaskSlot = 5;
+constexpr int32_t kReleaseGrabbing = 4;
+constexpr int32_t kReleaseLettingGo = 5;
 
 uint32_t ReleaseVirtual(uint32_t object, uint32_t slot) { return memory::Load32(memory::Load32(object) + 4 * slot); }
 uint32_t ReleaseCall(X86Context& c, uint32_t object, uint32_t slot) {
@@ -232,6 +262,29 @@ uint32_t ReleaseThrowTarget(X86Context& c, uint32_t self, uint32_t handle, uint3
   return 0;
 }
 
+// A rigid body of a grabbed character's own model, placed where its model stood (the caller
+// retires the character). Returns the body, 0 when there was no memory for it.
+uint32_t ReleaseReplaceByBody(X86Context& c, uint32_t character, uint32_t flags) {
+  guest::StackFrame frame(c);
+  const uint32_t matrix = frame.Alloc(48);
+  kReleaseAttachedWorldMatrix(c, character, matrix);
+  const uint32_t body = kReleaseOperatorNew(c, kReleaseBodySize);
+  if (body != 0) {
+    // The body shows what the character's render part shows: its model item, its second item
+    // and the mask of its drawn parts (read mask first, model last), at scale 1; the flags say
+    // whether it was let go or thrown.
+    const uint32_t part = ReleaseCall(c, character, kReleaseRenderPartSlot);
+    const uint64_t mask =
+        guest::CallAt<Thiscall, uint64_t(uint32_t)>(c, ReleaseVirtual(part, kReleasePartMaskSlot), part);
+    const uint32_t second = ReleaseCall(c, part, kReleasePartSecondItemSlot);
+    const uint32_t item = ReleaseCall(c, part, kReleasePartModelSlot);
+    const Vec3f p = ReleasePosition(c, character);
+    kReleaseBodyReinitialise(c, body, p.x, p.y, p.z, matrix, item, second, uint32_t(mask), uint32_t(mask >> 32), flags,
+                             1.0f);
+  }
+  return body;
+}
+
 void ReleaseEndCarry(X86Context& c, uint32_t self, uint32_t handle, bool thrown) {
   kReleaseSetBaseTracks(c, self);
   if (thrown) kReleaseResetUpperTracks(c, self);
@@ -239,7 +292,65 @@ void ReleaseEndCarry(X86Context& c, uint32_t self, uint32_t handle, bool thrown)
   kReleaseReleaseLinks(c, handle);
 }
 
+bool ReleaseHolderConsents(X86Context& c, uint32_t self) {
+  const uint32_t holder = ReleaseHolder(c, self);
+  return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, ReleaseVirtual(holder, kReleaseHolderConsentSlot), holder) != 0;
+}
+
 }  // namespace
+
+void HeroCharacterReleaseGrabbedCharacter(X86Context& c, uint32_t self, uint32_t) {
+  const int32_t mode = Hero(self).carryMode;
+  if (mode != kReleaseGrabbing && (mode != kReleaseLettingGo || !ReleaseHolderConsents(c, self))) return;
+  guest::StackFrame frame(c);
+  const uint32_t handle = ReleaseCopyHolderHandle(c, frame, self);
+  if (kReleaseHandleDiffers(c, handle, 0) != 0) {  // the handle still names someone
+    const uint32_t character = ReleaseHandleTarget(handle);
+    ReleaseReplaceByBody(c, character, kReleaseLetGoBodyFlags);
+    kReleaseRetire(c, character);
+  }
+  ReleaseDetach(c, self);
+  kReleaseSetBaseTracks(c, self);
+  Hero(self).requestedCarryMode = 0;
+  ReleaseClearRenderFlag(c, self);
+  kReleaseReleaseLinks(c, handle);
+}
+GUEST_ROUTINE(kReleaseGrabbedCharacterAt, HeroCharacterReleaseGrabbedCharacter, guest::Thiscall);
+
+// The thrown character flies off along the heading and up; one of another class is only let go.
+void HeroCharacterThrowGrabbedCharacter(X86Context& c, uint32_t self) {
+  if (Hero(self).carryMode != kReleaseLettingGo) return;
+  guest::StackFrame frame(c);
+  const uint32_t v = frame.Alloc(12);
+  kReleaseDirectionFromAngle(c, self, v);
+  kReleaseVec3fNormalize(c, v, v);
+  const Vec3f d = memory::Ref<Vec3f>(v);
+  const double k = kReleaseGrabbedThrowSpeed();
+  const uint32_t velocity = frame.Alloc(12);
+  memory::Ref<Vec3f>(velocity) = Vec3f{float(fpu::Round(c, d.x * k)), float(fpu::Round(c, d.y * k)),
+                                       float(fpu::Round(c, fpu::Round(c, double(d.z) + kReleaseGrabbedThrowLift()) * k))};
+  const uint32_t handle = ReleaseCopyHolderHandle(c, frame, self);
+  const uint32_t object = ReleaseHandleTarget(handle);
+  const uint32_t character =
+      object != 0 ? kReleaseDynamicCast(c, object, 0, kReleaseGameObjectType, kReleaseThrowableCharacterType, 0) : 0;
+  if (character != 0) {
+    if (const uint32_t body = ReleaseReplaceByBody(c, character, kReleaseThrownBodyFlags)) {
+      const Vec3f vel = memory::Ref<Vec3f>(velocity);
+      memory::StoreF32(body + kReleaseBodyVelocityX, vel.x);
+      memory::StoreF32(body + kReleaseBodyVelocityY, vel.y);
+      const uint32_t motion = ReleaseCall(c, body, kReleaseMotionSlot);
+      guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, ReleaseVirtual(motion, kReleaseMotionSetSlot), motion,
+                                                                  body, velocity);
+      kReleaseBodyUpdateTransform(c, body, kReleaseThrownBodyTransform);
+      memory::StoreF32(body + kReleaseBodyFloat404, 0.0f);
+      memory::Store32(body + kReleaseObjectName, memory::Load32(character + kReleaseObjectName));
+    }
+    kReleaseRetire(c, character);
+  }
+  ReleaseDetach(c, self);
+  ReleaseEndCarry(c, self, handle, true);
+}
+GUEST_ROUTINE(kThrowGrabbedCharacterAt, HeroCharacterThrowGrabbedCharacter, guest::Thiscall);
 
 void HeroCharacterThrowCarriedObject(X86Context& c, uint32_t self, float, float speed) {
   guest::StackFrame frame(c);
@@ -277,11 +388,7 @@ GUEST_ROUTINE(kThrowCarriedObjectAt, HeroCharacterThrowCarriedObject, guest::Thi
 
 void HeroCharacterDropCarriedObject(X86Context& c, uint32_t self) {
   const int32_t mode = Hero(self).carryMode;
-  if (mode != 1) {
-    if (mode != 2) return;
-    const uint32_t holder = ReleaseHolder(c, self);
-    if (guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, ReleaseVirtual(holder, kReleaseHolderConsentSlot), holder) == 0) return;
-  }
+  if (mode != 1 && (mode != 2 || !ReleaseHolderConsents(c, self))) return;
   ReleaseDetach(c, self);
   guest::StackFrame frame(c);
   const uint32_t handle = ReleaseCopyHolderHandle(c, frame, self);

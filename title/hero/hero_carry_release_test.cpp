@@ -202,6 +202,23 @@ TEST_F(HeroCarryReleaseTest, ThrowAimsAlongTheHeadingAtTheDefaultSpeed) {
   EXPECT_EQ(log.at(2), "holder");
 }
 
+TEST_F(HeroCarryReleaseTest, TheSpeedThatSelectsTheDefaultIsTheImagesValue) {
+  const uint32_t reaction = Alloc(16), member = Alloc(16);
+  PlantU32(member, MakeVtable({0, 0, 0, 0, 0, 0, 0x0F7506}));
+  PlantU32(reaction, MakeVtable({0, 0, 0, 0, 0, 0x0F7605}));
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7035, [&](uint32_t) { return member; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7506, [&](uint32_t) { return reaction; });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x0F7605, [](uint32_t, uint32_t, uint32_t) {});
+  Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(
+      0xE5AB8, [](float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t) {});
+  PlantF32(0x1B3D48, 2.5f);
+  Throw(2.5f);  // (0.6, 0.8, 0.25) at the default 9
+  EXPECT_EQ(log.at(1), "velocity 5.4 7.2 2.25");
+  log.clear();
+  Throw(0.0f);  // a plain 0 is a speed like any other
+  EXPECT_EQ(log.at(1), "velocity 0 0 0");
+}
+
 TEST_F(HeroCarryReleaseTest, OnlyTheFirstAimableHitDecidesTheTarget) {
   const uint32_t reaction = Alloc(16), member = Alloc(16);
   PlantU32(member, MakeVtable({0, 0, 0, 0, 0, 0, 0x0F7506}));
@@ -266,6 +283,179 @@ TEST_F(HeroCarryReleaseTest, OnlyTheFirstAimableHitDecidesTheTarget) {
   Throw(2.0f);
   EXPECT_TRUE(aimed.empty());
   EXPECT_EQ(log.at(1), "velocity 1.2 1.6 0.5");
+}
+
+// A grabbed character and the rigid body that takes its place: its world matrix, its render
+// part's model item, second item and part mask, its position, and its retirement, logged in order.
+class HeroGrabbedReleaseTest : public HeroCarryReleaseTest {
+ protected:
+  void SetUp() override {
+    HeroCarryReleaseTest::SetUp();
+    Hero(hero).carryMode = 4;
+    PlayerSlotOf(0).heroIndex = 11;
+    part = Alloc(48), body = Alloc(568), bodyMotion = Alloc(16);
+    PlantU32(part, MakeVtable({0, 0x0F7801, 0, 0x0F7803, 0, 0x0F7805, 0, 0x0F7807, 0x0F7808}));
+    const uint32_t bodyTable = Alloc(4 * 35);
+    PlantU32(bodyTable + 4 * 34, 0x0F7834);
+    PlantU32(body, bodyTable);
+    PlantU32(bodyMotion, MakeVtable({0, 0, 0, 0, 0x0F7844}));
+    PlantF32(object + 8, 4.0f), PlantF32(object + 12, 6.0f), PlantF32(object + 16, 5.0f);
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7038, [this](uint32_t o) { return L(o == hero ? "hero part" : "part"), part; });
+    Fake<Thiscall, uint64_t(uint32_t)>(0x0F7805, [this](uint32_t p) { return L(p == part ? "mask" : "?"), 0x0000000700000009ull; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7803, [this](uint32_t p) { return L(p == part ? "second" : "?"), 0xD4E5F6u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7801, [this](uint32_t p) { return L(p == part ? "model" : "?"), 0xA1B2C3u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7807, [](uint32_t) { return 0x1FFu; });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x0F7808, [this](uint32_t, uint32_t f) { L("flags " + std::to_string(f)); });
+    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x22BFB, [](uint32_t h, uint32_t o) {
+      EXPECT_EQ(o, 0u);
+      const uint32_t n = memory::Load32(h);
+      return uint8_t((n != 0 ? memory::Load32(n + 12) : 0) != o);
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [this](uint32_t o, uint32_t m) {
+      for (uint32_t k = 0; k < 48; k += 4) EXPECT_EQ(memory::Load32(m + k), 0u);
+      memory::StoreF32(m, 0.75f);
+      matrix = m;
+      L("matrix " + Who(o));
+    });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return L("new " + std::to_string(size)), memory_ok ? body : 0; });
+    Fake<Thiscall, uint32_t(uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float)>(
+        0xF5CF6, [this](uint32_t b, float x, float y, float z, uint32_t m, uint32_t item, uint32_t second, uint32_t lo,
+                        uint32_t hi, uint32_t flags, float scale) {
+          EXPECT_EQ(b, body);
+          EXPECT_EQ(m, matrix);
+          EXPECT_EQ(memory::LoadF32(m), 0.75f);
+          char text[160];
+          std::snprintf(text, sizeof text, "body %g %g %g %X %X %u %u %u %g", double(x), double(y), double(z), item, second,
+                        lo, hi, flags, double(scale));
+          L(text);
+          return b;
+        });
+    Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { L("retire " + Who(o)); });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x2BDFB, [this](uint32_t local, uint32_t source) {
+      EXPECT_EQ(source, handle);
+      memory::Store32(local, memory::Load32(source));
+      return copy = local;
+    });
+    Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t h) { L(h == copy ? "release copy" : "release ?"); });
+  }
+  std::string Who(uint32_t o) const { return o == object ? "object" : o == character ? "character" : "?"; }
+  void Release() { Call<Thiscall, void(uint32_t, uint32_t)>(kReleaseGrabbedCharacterAt, hero, 0xCCCCCCCCu); }
+  void ThrowGrabbed() { Call<Thiscall, void(uint32_t)>(kThrowGrabbedCharacterAt, hero); }
+
+  uint32_t part = 0, body = 0, bodyMotion = 0, matrix = 0, character = 0, copy = 0;
+  bool memory_ok = true;
+};
+
+TEST_F(HeroGrabbedReleaseTest, ReleaseOnlyLetsGoAGrabbedCharacterOrOneTheHolderLetsGo) {
+  for (int32_t mode : {0, 1, 2, 3}) {
+    Hero(hero).carryMode = mode;
+    Release();
+  }
+  EXPECT_TRUE(log.empty());
+  Hero(hero).carryMode = 5;
+  consent = 0;
+  Release();
+  EXPECT_EQ(log, (std::vector<std::string>{"holder"}));  // only the consent was asked
+  EXPECT_EQ(Hero(hero).requestedCarryMode, -1);
+
+  log.clear();
+  consent = 1;
+  Release();
+  EXPECT_EQ(log.at(1), "holder");  // the consent, then the handle
+  EXPECT_EQ(Hero(hero).requestedCarryMode, 0);
+}
+
+TEST_F(HeroGrabbedReleaseTest, ReleaseLeavesARigidBodyOfTheCharactersModelWhereItStood) {
+  Release();
+  EXPECT_EQ(log, (std::vector<std::string>{"holder", "matrix object", "new 568", "part", "mask", "second", "model",
+                                           "body 4 6 5 A1B2C3 D4E5F6 9 7 33542 1", "retire object", "holder", "detach",
+                                           "base tracks", "hero part", "flags 254", "release copy"}));
+  EXPECT_EQ(Hero(hero).requestedCarryMode, 0);
+
+  // no memory for the body: the character still goes
+  log.clear();
+  memory_ok = false;
+  Release();
+  EXPECT_EQ(log, (std::vector<std::string>{"holder", "matrix object", "new 568", "retire object", "holder", "detach",
+                                           "base tracks", "hero part", "flags 254", "release copy"}));
+
+  // a character already gone is still detached, and the carry still ends
+  log.clear();
+  Hero(hero).requestedCarryMode = -1;
+  PlantU32(handle, 0);
+  Release();
+  EXPECT_EQ(log, (std::vector<std::string>{"holder", "holder", "detach", "base tracks", "hero part", "flags 254",
+                                           "release copy"}));
+  EXPECT_EQ(Hero(hero).requestedCarryMode, 0);
+}
+
+TEST_F(HeroGrabbedReleaseTest, AThrownCharacterBecomesABodyFlyingAlongTheHeadingAndUp) {
+  Hero(hero).carryMode = 5;
+  character = Alloc(128);
+  PlantU32(character, memory::Load32(hero));
+  PlantF32(character + 8, 7.0f), PlantF32(character + 12, 8.0f), PlantF32(character + 16, 9.0f);
+  PlantU32(character + 44, 0x1C0FFEu);
+  PlantF32(body + 404, 3.5f);
+  PlantF32(0x1BD130, 10.0f), PlantF32(0x1B59A8, 0.5f);
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t o, uint32_t out) {
+    EXPECT_EQ(o, hero);
+    memory::StoreF32(out, 3.0f), memory::StoreF32(out + 4, 4.0f), memory::StoreF32(out + 8, 0.0f);
+    return out;
+  });
+  bool castable = true;
+  Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
+      0x162571, [&](uint32_t o, int32_t offset, uint32_t from, uint32_t to, uint32_t ref) {
+        EXPECT_EQ(o, object);
+        EXPECT_EQ(offset, 0);
+        EXPECT_EQ(from, 0x1DCEC4u);
+        EXPECT_EQ(to, 0x1E37E4u);
+        EXPECT_EQ(ref, 0u);
+        return L("cast"), castable ? character : 0u;
+      });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7834, [this](uint32_t b) { return L(b == body ? "body motion" : "?"), bodyMotion; });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x0F7844, [this](uint32_t m, uint32_t b, uint32_t v) {
+    EXPECT_EQ(m, bodyMotion);
+    EXPECT_EQ(b, body);
+    L("velocity " + F(memory::LoadF32(v)) + " " + F(memory::LoadF32(v + 4)) + " " + F(memory::LoadF32(v + 8)));
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0xF4689, [this](uint32_t b, uint32_t w) {
+    EXPECT_EQ(b, body);
+    L("transform " + std::to_string(w));
+  });
+
+  // modes other than 5 change nothing
+  for (int32_t mode : {0, 1, 2, 3, 4}) {
+    Hero(hero).carryMode = mode;
+    ThrowGrabbed();
+  }
+  EXPECT_TRUE(log.empty());
+  Hero(hero).carryMode = 5;
+
+  // direction (3, 4, 0) normalised to (0.6, 0.8, 0), z raised by 0.5, all times 10
+  ThrowGrabbed();
+  EXPECT_EQ(log, (std::vector<std::string>{"holder", "cast", "matrix character", "new 568", "part", "mask", "second",
+                                           "model", "body 7 8 9 A1B2C3 D4E5F6 9 7 1081600 1", "body motion",
+                                           "velocity 6 8 5", "transform 524288", "retire character", "holder", "detach",
+                                           "base tracks", "upper tracks", "hero part", "flags 254", "release copy"}));
+  EXPECT_EQ(memory::LoadF32(body + 244), 6.0f);
+  EXPECT_EQ(memory::LoadF32(body + 248), 8.0f);
+  EXPECT_EQ(memory::LoadF32(body + 404), 0.0f);
+  EXPECT_EQ(memory::Load32(body + 44), 0x1C0FFEu);
+  EXPECT_EQ(Hero(hero).requestedCarryMode, -1);  // the calling state asks for empty hands
+
+  // one of another class is only let go: no velocity, no body, not retired
+  log.clear();
+  castable = false;
+  ThrowGrabbed();
+  EXPECT_EQ(log, (std::vector<std::string>{"holder", "cast", "holder", "detach", "base tracks", "upper tracks",
+                                           "hero part", "flags 254", "release copy"}));
+
+  // an empty handle is not cast at all
+  log.clear();
+  PlantU32(handle, 0);
+  ThrowGrabbed();
+  EXPECT_EQ(log, (std::vector<std::string>{"holder", "holder", "detach", "base tracks", "upper tracks", "hero part",
+                                           "flags 254", "release copy"}));
 }
 
 }  // namespace

@@ -46,6 +46,10 @@ void HeroCharacterApplyPendingHit(X86Context& c, uint32_t self);
 // that move k reaches (0 for none).
 void HeroCharacterCollectMeleeTargets(X86Context& c, uint32_t self, float extra);
 uint32_t HeroCharacterFindTargetInReach(X86Context& c, uint32_t self, int32_t k);
+// HeroCharacter::ReleaseGrabbedCharacter (the word is not read), ThrowGrabbedCharacter: the
+// grabbed character let go or thrown, replaced by a rigid body of its model.
+void HeroCharacterReleaseGrabbedCharacter(X86Context& c, uint32_t self, uint32_t unused);
+void HeroCharacterThrowGrabbedCharacter(X86Context& c, uint32_t self);
 // HeroCharacter::ThrowCarriedObject (the first word is not read), DropCarriedObject.
 void HeroCharacterThrowCarriedObject(X86Context& c, uint32_t self, float unused, float speed);
 void HeroCharacterDropCarriedObject(X86Context& c, uint32_t self);

@@ -37,9 +37,13 @@ Vec3f Velocity(X86Context& c, uint32_t motion) {
   return memory::Ref<Vec3f>(at);
 }
 
+// The motion member takes the new velocity by address.
 void SetVelocity(X86Context& c, uint32_t motion, uint32_t hero, Vec3f v) {
-  guest::CallAt<Thiscall, void(uint32_t, uint32_t, float, float, float)>(c, EventsVirtual(motion, kMotionSetVelocitySlot),
-                                                                        motion, hero, v.x, v.y, v.z);
+  guest::StackFrame frame(c);
+  const uint32_t at = frame.New<Vec3f>().address;
+  memory::Ref<Vec3f>(at) = v;
+  guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, EventsVirtual(motion, kMotionSetVelocitySlot), motion,
+                                                              hero, at);
 }
 
 }  // namespace

@@ -24,10 +24,10 @@ class HeroEventsTest : public testing_guest::GuestTest {
     motion = Alloc(32);
     PlantU32(motion, MakeVtable({0, 0, 0, 0, 0x0FA010, 0x0FA020}));
     Fake<Thiscall, uint32_t(uint32_t)>(0x0FA000, [this](uint32_t) { return motion; });
-    Fake<Thiscall, void(uint32_t, uint32_t, float, float, float)>(0x0FA010, [this](uint32_t m, uint32_t h, float x, float y, float z) {
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x0FA010, [this](uint32_t m, uint32_t h, uint32_t v) {
       EXPECT_EQ(m, motion);
       EXPECT_EQ(h, hero);
-      velocity = {x, y, z};
+      velocity = {memory::LoadF32(v), memory::LoadF32(v + 4), memory::LoadF32(v + 8)};
       sets.push_back(velocity);
     });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0FA020, [this](uint32_t, uint32_t out) {
