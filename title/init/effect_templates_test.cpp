@@ -544,5 +544,63 @@ TEST_F(EffectTemplatesTest, AnInitialiserKeepsTheStackAndTheCalleeSavedRegisters
   EXPECT_EQ(c.ebp, 0x44444444u);
 }
 
+
+// What the template constructor is handed, recorded by a fake of it.
+struct ConstructCall {
+  uint32_t self;
+  std::vector<int32_t> colour;
+  float sizes[3];
+  int32_t lifetimeClass, kind, group;
+  uint32_t expiry;
+};
+std::vector<ConstructCall>& FakeConstruct(testing_guest::GuestTest& t, std::vector<ConstructCall>& calls) {
+  t.Fake<guest::Thiscall, uint32_t(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                   float, float, float, int32_t, int32_t, int32_t, uint32_t)>(
+      kConstructAt, [&calls](uint32_t self, int32_t r0, int32_t g0, int32_t b0, int32_t a0, int32_t r1, int32_t g1,
+                             int32_t b1, int32_t a1, float size0, float size1, float gravity, int32_t cls,
+                             int32_t kind, int32_t group, uint32_t expiry) {
+        calls.push_back({self, {r0, g0, b0, a0, r1, g1, b1, a1}, {size0, size1, gravity}, cls, kind, group, expiry});
+        return self;
+      });
+  return calls;
+}
+
+// 0x44F900 and the three templates that start as its copies.
+constexpr uint32_t kStartAlphaThreeHundredInitialisers[] = {0x1773EB, 0x17777E, 0x1777CC, 0x17781A};
+constexpr uint32_t kStartAlphaThreeHundredTemplates[] = {0x44F900, 0x44FC68, 0x44FCC0, 0x44FD18};
+
+TEST_F(EffectTemplatesTest, StartAlphaThreeHundredReachesTheConstructorUnchangedForAllFourCopies) {
+  std::vector<ConstructCall> calls;
+  FakeConstruct(*this, calls);
+  for (uint32_t i : kStartAlphaThreeHundredInitialisers) RunInitialiser(i);
+  ASSERT_EQ(calls.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(calls[i].self, kStartAlphaThreeHundredTemplates[i]);
+    EXPECT_EQ(calls[i].colour, (std::vector<int32_t>{200, 200, 150, 300, 200, 175, 100, 0}));
+    EXPECT_EQ(calls[i].sizes[0], ImageValueFor(0x1B4944));
+    EXPECT_EQ(calls[i].sizes[1], ImageValueFor(0x1B4FD4));
+    EXPECT_EQ(calls[i].sizes[2], ImageValueFor(0x1B4A64));
+    EXPECT_EQ(calls[i].lifetimeClass, 1);
+    EXPECT_EQ(calls[i].kind, 2);
+    EXPECT_EQ(calls[i].group, 2);
+    EXPECT_EQ(calls[i].expiry, 0u);
+  }
+}
+
+TEST_F(EffectTemplatesTest, TheFourCopiesAreFourTemplatesThatDifferOnlyInTheirOwnerWord) {
+  for (uint32_t t : kStartAlphaThreeHundredTemplates) FillTemplate(t);
+  for (uint32_t i : kStartAlphaThreeHundredInitialisers) RunInitialiser(i);
+  const std::vector<uint32_t> first = Words(kStartAlphaThreeHundredTemplates[0]);
+  EXPECT_EQ(first[17], WordOf(510.0f));  // kind 2: 300 x 1.5 clamps to 255, x 2
+  for (int i = 1; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    std::vector<uint32_t> w = Words(kStartAlphaThreeHundredTemplates[i]);
+    EXPECT_EQ(w[12], kStartAlphaThreeHundredTemplates[i]);
+    w[12] = first[12];
+    EXPECT_EQ(w, first);
+  }
+}
+
 }  // namespace
 }  // namespace init::effect_templates_test
