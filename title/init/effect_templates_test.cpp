@@ -415,6 +415,9 @@ TEST_F(EffectTemplatesTest, TheTellingRowsHoldTheirWorkedOutNumbers) {
       {"acceleration 1.0 x 7", 0x1750ED, 0x44D600, 8, WordOf(7.0f)},
       {"all four end values -64: red rate (-64 - 200) / 16 x 0.25 x 2", 0x176522, 0x44F028, 18, WordOf(-8.25f)},
       {"0x44E1E8 copies 0x44E190 with class 3: group 5, kind 0", 0x175A6C, 0x44E1E8, 0, 5 * 16 + 3},
+      {"0x4500E8 repeats 0x44FFE0 with class 2: group 7, kind 0", 0x177AC7, 0x4500E8, 0, 7 * 16 + 2},
+      {"all four end values -64: red rate (-64 - 200) / 16 x 0.25 x 2", 0x17799E, 0x44FF30, 18, WordOf(-8.25f)},
+      {"kind 2 end alpha 170 x 1.5 = 255: alpha rate (255 - 255) is 0", 0x177BBE, 0x450248, 21, 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
