@@ -418,6 +418,11 @@ TEST_F(EffectTemplatesTest, TheTellingRowsHoldTheirWorkedOutNumbers) {
       {"0x4500E8 repeats 0x44FFE0 with class 2: group 7, kind 0", 0x177AC7, 0x4500E8, 0, 7 * 16 + 2},
       {"all four end values -64: red rate (-64 - 200) / 16 x 0.25 x 2", 0x17799E, 0x44FF30, 18, WordOf(-8.25f)},
       {"kind 2 end alpha 170 x 1.5 = 255: alpha rate (255 - 255) is 0", 0x177BBE, 0x450248, 21, 0},
+      {"acceleration 1.0 x 7, not an image value", 0x178082, 0x450878, 8, WordOf(7.0f)},
+      {"kind 3 takes the quad size scale, 5", 0x1781C0, 0x450A30, 13, WordOf(ImageValueFor(0x1B7AFC) * 5.0f)},
+      {"kind 3 takes the quad rate scale: alpha rate (-32 - 100) / 32 x 0.5 x 2", 0x1781C0, 0x450A30, 21, WordOf(-4.125f)},
+      {"kind 3 bucket: group 6, kind 3, class 2", 0x1781C0, 0x450A30, 0, 6 * 16 + 3 * 4 + 2},
+      {"end blue 452, class 0: (452 - 38) / 8 x 0.25 x 2", 0x178A81, 0x4515E0, 20, WordOf(25.875f)},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -602,6 +607,80 @@ TEST_F(EffectTemplatesTest, TheFourCopiesAreFourTemplatesThatDifferOnlyInTheirOw
     EXPECT_EQ(w[12], kStartAlphaThreeHundredTemplates[i]);
     w[12] = first[12];
     EXPECT_EQ(w, first);
+  }
+}
+
+TEST_F(EffectTemplatesTest, TheRowsWeHaveAreReadBackFromTheirInitialisersCode) {
+  for (uint32_t target : {0x450878u, 0x4515E0u}) {
+    const FullTemplate& t = Full(target);
+    SCOPED_TRACE(::testing::Message() << std::hex << t.target);
+    const Code code = Assemble(t);
+    PlantBytes(code.at, code.bytes);
+    const DecodedTemplateCall d = DecodeTemplateCall(t.initialiser);
+    ASSERT_TRUE(d.recognised) << "+" << d.stopOffset << " byte " << int(d.stopByte);
+    EXPECT_EQ(d.object, t.target);
+    EXPECT_EQ(std::vector<uint32_t>(d.values, d.values + 15), ValuesOf(t));
+  }
+}
+
+// 0x4508D0 (class 0, kind 1, group 9) passes the immediate 1.0 as its acceleration; its colours
+// here are our own.
+constexpr FullTemplate kImmediateAccelerationRow{0x1780BE, 0x4508D0, {11, 22, 33, 44, 55, 66, 77, 88},
+                                                 {0x1B4A68, 0x1B4FD4, 1}, 0, 1, 9, false};
+
+TEST_F(EffectTemplatesTest, AReadImmediateOneIsOneAndNotAnImageValue) {
+  const FullTemplate& t = kImmediateAccelerationRow;
+  for (uint32_t s : {0x1B4A68u, 0x1B4FD4u}) PlantF32(s, ImageValueFor(s));
+  struct Case {
+    const char* forms;
+    Code code;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"pushed as a word", Assemble(t)});
+  Code x87(t.initialiser);
+  x87.Push(0).Push(9).Push(1).Push(0).SubEsp(12).FloatOne().StoreFloat(8).FloatImage(0x1B4FD4).StoreFloat(4)
+      .FloatImage(0x1B4A68).StoreFloat(0);
+  for (int i = 7; i >= 0; --i) x87.Push(t.colour[i]);
+  x87.This(t.target).Call(kConstructAt).Ret();
+  cases.push_back({"loaded with fld1", std::move(x87)});
+  for (Case& k : cases) {
+    SCOPED_TRACE(k.forms);
+    memory::FillGuest(t.initialiser, 0xCC, 128);
+    PlantBytes(k.code.at, k.code.bytes);
+    FillTemplate(t.target);
+    RunInitialiser(t.initialiser);
+    EXPECT_EQ(Words(t.target), Expected(t));
+    EXPECT_EQ(memory::Load32(t.target + 32), WordOf(7.0f));
+  }
+  EXPECT_EQ(KeepsDefaultLines(), 0u);
+}
+
+TEST_F(EffectTemplatesTest, AReadRowOfTheLaterTemplatesThatDisagreesKeepsItsDefault) {
+  const FullTemplate& t = kImmediateAccelerationRow;
+  const FullTemplate defaults{t.initialiser, t.target, {0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 0}, 3, 1, 1, false};
+  FullTemplate otherGroup = t;
+  otherGroup.group = 8;
+  Code endsEarly(t.initialiser);
+  for (int i = 0; i < 11; ++i) endsEarly.Push(i + 1);
+  endsEarly.Ret();
+  struct Case {
+    const char* what;
+    Code code;
+    const char* line;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"group 8 for 9", Assemble(otherGroup), "initialiser 001780BE disagrees with its template"});
+  cases.push_back({"a return before the call", std::move(endsEarly), "initialiser 001780BE not read at +22 (byte C3)"});
+  for (Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    memory::FillGuest(t.initialiser, 0xCC, 128);
+    PlantBytes(k.code.at, k.code.bytes);
+    FillTemplate(t.target);
+    const size_t before = KeepsDefaultLines();
+    RunInitialiser(t.initialiser);
+    EXPECT_EQ(Words(t.target), Expected(defaults));
+    EXPECT_EQ(KeepsDefaultLines(), before + 1);
+    EXPECT_TRUE(LogContains(k.line));
   }
 }
 
