@@ -423,6 +423,8 @@ TEST_F(EffectTemplatesTest, TheTellingRowsHoldTheirWorkedOutNumbers) {
       {"kind 3 takes the quad rate scale: alpha rate (-32 - 100) / 32 x 0.5 x 2", 0x1781C0, 0x450A30, 21, WordOf(-4.125f)},
       {"kind 3 bucket: group 6, kind 3, class 2", 0x1781C0, 0x450A30, 0, 6 * 16 + 3 * 4 + 2},
       {"end blue 452, class 0: (452 - 38) / 8 x 0.25 x 2", 0x178A81, 0x4515E0, 20, WordOf(25.875f)},
+      {"end size immediate 1.0: size rate (1.0 x 3 - start x 3) / 32 x 0.25", 0x179591, 0x452458, 9, WordOf((1.0f * kSizeScale - ImageValueFor(0x1B3E48) * kSizeScale) * (1.0f / 32.0f) * kRateScale)},
+      {"start alpha 257 x 2", 0x179282, 0x452038, 17, WordOf(514.0f)},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -682,6 +684,17 @@ TEST_F(EffectTemplatesTest, AReadRowOfTheLaterTemplatesThatDisagreesKeepsItsDefa
     EXPECT_EQ(KeepsDefaultLines(), before + 1);
     EXPECT_TRUE(LogContains(k.line));
   }
+}
+
+TEST_F(EffectTemplatesTest, TheKindObjectTemplatesLeaveTheDataBetweenTheirTwoRunsAlone) {
+  // 0x4526C0 is the last of the first run and 0x4528C0 the first after the 424 bytes of data.
+  constexpr uint32_t kGap = 0x4526C0 + 88, kGapEnd = 0x4528C0;
+  memory::FillGuest(kGap, 0x5A, kGapEnd - kGap);
+  for (const auto& t : kListedTemplates)
+    if (t.target >= 0x451F88 && t.target <= 0x452918) RunInitialiser(t.initialiser);
+  for (uint32_t at = kGap; at < kGapEnd; ++at) ASSERT_EQ(memory::Load8(at), 0x5A) << std::hex << at;
+  EXPECT_EQ(memory::Load32(0x4528C0 + 48), 0x4528C0u);
+  EXPECT_EQ(memory::Load32(0x452918 + 48), 0x452918u);
 }
 
 }  // namespace
