@@ -425,6 +425,8 @@ TEST_F(EffectTemplatesTest, TheTellingRowsHoldTheirWorkedOutNumbers) {
       {"end blue 452, class 0: (452 - 38) / 8 x 0.25 x 2", 0x178A81, 0x4515E0, 20, WordOf(25.875f)},
       {"end size immediate 1.0: size rate (1.0 x 3 - start x 3) / 32 x 0.25", 0x179591, 0x452458, 9, WordOf((1.0f * kSizeScale - ImageValueFor(0x1B3E48) * kSizeScale) * (1.0f / 32.0f) * kRateScale)},
       {"start alpha 257 x 2", 0x179282, 0x452038, 17, WordOf(514.0f)},
+      {"start size 0: size rate (end x 3 - 0) / 16 x 0.25", 0x179A03, 0x452A28, 9, WordOf((ImageValueFor(0x1B4788) * kSizeScale - 0.0f) * (1.0f / 16.0f) * kRateScale)},
+      {"0x452C98 repeats 0x452A28: end alpha 255 from 0, alpha rate 255 / 16 x 0.25 x 2", 0x179BF7, 0x452C98, 21, WordOf(7.96875f)},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
