@@ -427,6 +427,8 @@ TEST_F(EffectTemplatesTest, TheTellingRowsHoldTheirWorkedOutNumbers) {
       {"start alpha 257 x 2", 0x179282, 0x452038, 17, WordOf(514.0f)},
       {"start size 0: size rate (end x 3 - 0) / 16 x 0.25", 0x179A03, 0x452A28, 9, WordOf((ImageValueFor(0x1B4788) * kSizeScale - 0.0f) * (1.0f / 16.0f) * kRateScale)},
       {"0x452C98 repeats 0x452A28: end alpha 255 from 0, alpha rate 255 / 16 x 0.25 x 2", 0x179BF7, 0x452C98, 21, WordOf(7.96875f)},
+      {"acceleration 1.0 x 7, not an image value", 0x17A3D3, 0x453740, 8, WordOf(7.0f)},
+      {"start red 295 x 2", 0x17A1C5, 0x453480, 14, WordOf(590.0f)},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
