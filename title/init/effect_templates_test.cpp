@@ -429,6 +429,9 @@ TEST_F(EffectTemplatesTest, TheTellingRowsHoldTheirWorkedOutNumbers) {
       {"0x452C98 repeats 0x452A28: end alpha 255 from 0, alpha rate 255 / 16 x 0.25 x 2", 0x179BF7, 0x452C98, 21, WordOf(7.96875f)},
       {"acceleration 1.0 x 7, not an image value", 0x17A3D3, 0x453740, 8, WordOf(7.0f)},
       {"start red 295 x 2", 0x17A1C5, 0x453480, 14, WordOf(590.0f)},
+      {"kind 2: start alpha 130 x 1.5 = 195, x 2", 0x17A87D, 0x453DE8, 17, WordOf(390.0f)},
+      {"kind 2: end alpha 255 x 1.5 clamps to 255: (255 - 195) / 16 x 0.25 x 2", 0x17A87D, 0x453DE8, 21, WordOf(1.875f)},
+      {"end alpha -32: (-32 - 75) / 16 x 0.25 x 2", 0x17A94C, 0x453EF0, 21, WordOf(-3.34375f)},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
