@@ -432,6 +432,8 @@ TEST_F(EffectTemplatesTest, TheTellingRowsHoldTheirWorkedOutNumbers) {
       {"kind 2: start alpha 130 x 1.5 = 195, x 2", 0x17A87D, 0x453DE8, 17, WordOf(390.0f)},
       {"kind 2: end alpha 255 x 1.5 clamps to 255: (255 - 195) / 16 x 0.25 x 2", 0x17A87D, 0x453DE8, 21, WordOf(1.875f)},
       {"end alpha -32: (-32 - 75) / 16 x 0.25 x 2", 0x17A94C, 0x453EF0, 21, WordOf(-3.34375f)},
+      {"start blue 272 x 2", 0x17AF23, 0x454708, 16, WordOf(544.0f)},
+      {"kind 2: start alpha 169 x 1.5 = 253.5 truncates to 253, x 2", 0x17AF23, 0x454708, 17, WordOf(506.0f)},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
