@@ -434,6 +434,9 @@ TEST_F(EffectTemplatesTest, TheTellingRowsHoldTheirWorkedOutNumbers) {
       {"end alpha -32: (-32 - 75) / 16 x 0.25 x 2", 0x17A94C, 0x453EF0, 21, WordOf(-3.34375f)},
       {"start blue 272 x 2", 0x17AF23, 0x454708, 16, WordOf(544.0f)},
       {"kind 2: start alpha 169 x 1.5 = 253.5 truncates to 253, x 2", 0x17AF23, 0x454708, 17, WordOf(506.0f)},
+      {"class 3, kind 1, group 5: 5 x 16 + 4 + 3", 0x17B27C, 0x454AB0, 0, 87},
+      {"class 3, end size 0: size rate (0 - start x 3) / 64 x 0.25", 0x17B27C, 0x454AB0, 9, WordOf((0.0f - ImageValueFor(0x1B58D8) * kSizeScale) * (1.0f / 64.0f) * kRateScale)},
+      {"start green 320 x 2", 0x17B2FB, 0x454B60, 15, WordOf(640.0f)},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
