@@ -437,6 +437,9 @@ TEST_F(EffectTemplatesTest, TheTellingRowsHoldTheirWorkedOutNumbers) {
       {"class 3, kind 1, group 5: 5 x 16 + 4 + 3", 0x17B27C, 0x454AB0, 0, 87},
       {"class 3, end size 0: size rate (0 - start x 3) / 64 x 0.25", 0x17B27C, 0x454AB0, 9, WordOf((0.0f - ImageValueFor(0x1B58D8) * kSizeScale) * (1.0f / 64.0f) * kRateScale)},
       {"start green 320 x 2", 0x17B2FB, 0x454B60, 15, WordOf(640.0f)},
+      {"all zero but draw group 6: bucket 96", 0x17B755, 0x455E90, 0, 96},
+      {"end alpha -38, class 3: (-38 - 71) / 64 x 0.25 x 2", 0x17B7BF, 0x455F40, 21, WordOf(-0.8515625f)},
+      {"end blue 452, class 0: (452 - 138) / 8 x 0.25 x 2", 0x17B8B2, 0x456060, 20, WordOf(19.625f)},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
