@@ -440,6 +440,7 @@ TEST_F(EffectTemplatesTest, TheTellingRowsHoldTheirWorkedOutNumbers) {
       {"all zero but draw group 6: bucket 96", 0x17B755, 0x455E90, 0, 96},
       {"end alpha -38, class 3: (-38 - 71) / 64 x 0.25 x 2", 0x17B7BF, 0x455F40, 21, WordOf(-0.8515625f)},
       {"end blue 452, class 0: (452 - 138) / 8 x 0.25 x 2", 0x17B8B2, 0x456060, 20, WordOf(19.625f)},
+      {"end green 280 x 2, class 1: (280 - 140) / 16 x 0.25 x 2", 0x17BCDD, 0x4565A0, 19, WordOf(4.375f)},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -613,22 +614,32 @@ TEST_F(EffectTemplatesTest, StartAlphaThreeHundredReachesTheConstructorUnchanged
   }
 }
 
-TEST_F(EffectTemplatesTest, TheFourCopiesAreFourTemplatesThatDifferOnlyInTheirOwnerWord) {
-  for (uint32_t t : kStartAlphaThreeHundredTemplates) FillTemplate(t);
-  for (uint32_t i : kStartAlphaThreeHundredInitialisers) RunInitialiser(i);
-  const std::vector<uint32_t> first = Words(kStartAlphaThreeHundredTemplates[0]);
-  EXPECT_EQ(first[17], WordOf(510.0f));  // kind 2: 300 x 1.5 clamps to 255, x 2
-  for (int i = 1; i < 4; ++i) {
-    SCOPED_TRACE(i);
-    std::vector<uint32_t> w = Words(kStartAlphaThreeHundredTemplates[i]);
-    EXPECT_EQ(w[12], kStartAlphaThreeHundredTemplates[i]);
-    w[12] = first[12];
-    EXPECT_EQ(w, first);
+TEST_F(EffectTemplatesTest, EqualTemplatesAreFourObjectsThatDifferOnlyInTheirOwnerWord) {
+  struct Set {
+    uint32_t initialisers[4], templates[4];
+  };
+  const Set sets[] = {
+      {{0x1773EB, 0x17777E, 0x1777CC, 0x17781A}, {0x44F900, 0x44FC68, 0x44FCC0, 0x44FD18}},
+      {{0x17BA59, 0x17BBB6, 0x17BC4D, 0x17BC95}, {0x456288, 0x456440, 0x4564F0, 0x456548}},
+  };
+  for (const Set& set : sets) {
+    SCOPED_TRACE(::testing::Message() << std::hex << set.templates[0]);
+    for (uint32_t t : set.templates) FillTemplate(t);
+    for (uint32_t i : set.initialisers) RunInitialiser(i);
+    const std::vector<uint32_t> first = Words(set.templates[0]);
+    EXPECT_EQ(first, Expected(Full(set.templates[0])));
+    for (int i = 1; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      std::vector<uint32_t> w = Words(set.templates[i]);
+      EXPECT_EQ(w[12], set.templates[i]);
+      w[12] = first[12];
+      EXPECT_EQ(w, first);
+    }
   }
 }
 
 TEST_F(EffectTemplatesTest, TheRowsWeHaveAreReadBackFromTheirInitialisersCode) {
-  for (uint32_t target : {0x450878u, 0x4515E0u}) {
+  for (uint32_t target : {0x450878u, 0x4515E0u, 0x456288u}) {
     const FullTemplate& t = Full(target);
     SCOPED_TRACE(::testing::Message() << std::hex << t.target);
     const Code code = Assemble(t);
