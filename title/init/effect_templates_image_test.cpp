@@ -43,6 +43,7 @@ TEST_F(EffectTemplatesImageTest, EveryReadTemplateIsReadFromThePlayersImage) {
                                      std::clamp(t.lifetimeClass, 0, 3));
     EXPECT_EQ(memory::Ref<effects::DrawableDef>(t.target).binIndex, bucket);
   }
+  EXPECT_FALSE(LogContains("keeps its default"));
 }
 
 }  // namespace

@@ -415,6 +415,32 @@ TEST_F(EffectTemplatesTest, TheTellingRowsHoldTheirWorkedOutNumbers) {
       {"acceleration 1.0 x 7", 0x1750ED, 0x44D600, 8, WordOf(7.0f)},
       {"all four end values -64: red rate (-64 - 200) / 16 x 0.25 x 2", 0x176522, 0x44F028, 18, WordOf(-8.25f)},
       {"0x44E1E8 copies 0x44E190 with class 3: group 5, kind 0", 0x175A6C, 0x44E1E8, 0, 5 * 16 + 3},
+      {"0x4500E8 repeats 0x44FFE0 with class 2: group 7, kind 0", 0x177AC7, 0x4500E8, 0, 7 * 16 + 2},
+      {"all four end values -64: red rate (-64 - 200) / 16 x 0.25 x 2", 0x17799E, 0x44FF30, 18, WordOf(-8.25f)},
+      {"kind 2 end alpha 170 x 1.5 = 255: alpha rate (255 - 255) is 0", 0x177BBE, 0x450248, 21, 0},
+      {"acceleration 1.0 x 7, not an image value", 0x178082, 0x450878, 8, WordOf(7.0f)},
+      {"kind 3 takes the quad size scale, 5", 0x1781C0, 0x450A30, 13, WordOf(ImageValueFor(0x1B7AFC) * 5.0f)},
+      {"kind 3 takes the quad rate scale: alpha rate (-32 - 100) / 32 x 0.5 x 2", 0x1781C0, 0x450A30, 21, WordOf(-4.125f)},
+      {"kind 3 bucket: group 6, kind 3, class 2", 0x1781C0, 0x450A30, 0, 6 * 16 + 3 * 4 + 2},
+      {"end blue 452, class 0: (452 - 38) / 8 x 0.25 x 2", 0x178A81, 0x4515E0, 20, WordOf(25.875f)},
+      {"end size immediate 1.0: size rate (1.0 x 3 - start x 3) / 32 x 0.25", 0x179591, 0x452458, 9, WordOf((1.0f * kSizeScale - ImageValueFor(0x1B3E48) * kSizeScale) * (1.0f / 32.0f) * kRateScale)},
+      {"start alpha 257 x 2", 0x179282, 0x452038, 17, WordOf(514.0f)},
+      {"start size 0: size rate (end x 3 - 0) / 16 x 0.25", 0x179A03, 0x452A28, 9, WordOf((ImageValueFor(0x1B4788) * kSizeScale - 0.0f) * (1.0f / 16.0f) * kRateScale)},
+      {"0x452C98 repeats 0x452A28: end alpha 255 from 0, alpha rate 255 / 16 x 0.25 x 2", 0x179BF7, 0x452C98, 21, WordOf(7.96875f)},
+      {"acceleration 1.0 x 7, not an image value", 0x17A3D3, 0x453740, 8, WordOf(7.0f)},
+      {"start red 295 x 2", 0x17A1C5, 0x453480, 14, WordOf(590.0f)},
+      {"kind 2: start alpha 130 x 1.5 = 195, x 2", 0x17A87D, 0x453DE8, 17, WordOf(390.0f)},
+      {"kind 2: end alpha 255 x 1.5 clamps to 255: (255 - 195) / 16 x 0.25 x 2", 0x17A87D, 0x453DE8, 21, WordOf(1.875f)},
+      {"end alpha -32: (-32 - 75) / 16 x 0.25 x 2", 0x17A94C, 0x453EF0, 21, WordOf(-3.34375f)},
+      {"start blue 272 x 2", 0x17AF23, 0x454708, 16, WordOf(544.0f)},
+      {"kind 2: start alpha 169 x 1.5 = 253.5 truncates to 253, x 2", 0x17AF23, 0x454708, 17, WordOf(506.0f)},
+      {"class 3, kind 1, group 5: 5 x 16 + 4 + 3", 0x17B27C, 0x454AB0, 0, 87},
+      {"class 3, end size 0: size rate (0 - start x 3) / 64 x 0.25", 0x17B27C, 0x454AB0, 9, WordOf((0.0f - ImageValueFor(0x1B58D8) * kSizeScale) * (1.0f / 64.0f) * kRateScale)},
+      {"start green 320 x 2", 0x17B2FB, 0x454B60, 15, WordOf(640.0f)},
+      {"all zero but draw group 6: bucket 96", 0x17B755, 0x455E90, 0, 96},
+      {"end alpha -38, class 3: (-38 - 71) / 64 x 0.25 x 2", 0x17B7BF, 0x455F40, 21, WordOf(-0.8515625f)},
+      {"end blue 452, class 0: (452 - 138) / 8 x 0.25 x 2", 0x17B8B2, 0x456060, 20, WordOf(19.625f)},
+      {"end green 280 x 2, class 1: (280 - 140) / 16 x 0.25 x 2", 0x17BCDD, 0x4565A0, 19, WordOf(4.375f)},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -542,6 +568,159 @@ TEST_F(EffectTemplatesTest, AnInitialiserKeepsTheStackAndTheCalleeSavedRegisters
   EXPECT_EQ(c.esi, 0x22222222u);
   EXPECT_EQ(c.edi, 0x33333333u);
   EXPECT_EQ(c.ebp, 0x44444444u);
+}
+
+
+// What the template constructor is handed, recorded by a fake of it.
+struct ConstructCall {
+  uint32_t self;
+  std::vector<int32_t> colour;
+  float sizes[3];
+  int32_t lifetimeClass, kind, group;
+  uint32_t expiry;
+};
+std::vector<ConstructCall>& FakeConstruct(testing_guest::GuestTest& t, std::vector<ConstructCall>& calls) {
+  t.Fake<guest::Thiscall, uint32_t(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                   float, float, float, int32_t, int32_t, int32_t, uint32_t)>(
+      kConstructAt, [&calls](uint32_t self, int32_t r0, int32_t g0, int32_t b0, int32_t a0, int32_t r1, int32_t g1,
+                             int32_t b1, int32_t a1, float size0, float size1, float gravity, int32_t cls,
+                             int32_t kind, int32_t group, uint32_t expiry) {
+        calls.push_back({self, {r0, g0, b0, a0, r1, g1, b1, a1}, {size0, size1, gravity}, cls, kind, group, expiry});
+        return self;
+      });
+  return calls;
+}
+
+// 0x44F900 and the three templates that start as its copies.
+constexpr uint32_t kStartAlphaThreeHundredInitialisers[] = {0x1773EB, 0x17777E, 0x1777CC, 0x17781A};
+constexpr uint32_t kStartAlphaThreeHundredTemplates[] = {0x44F900, 0x44FC68, 0x44FCC0, 0x44FD18};
+
+TEST_F(EffectTemplatesTest, StartAlphaThreeHundredReachesTheConstructorUnchangedForAllFourCopies) {
+  std::vector<ConstructCall> calls;
+  FakeConstruct(*this, calls);
+  for (uint32_t i : kStartAlphaThreeHundredInitialisers) RunInitialiser(i);
+  ASSERT_EQ(calls.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(calls[i].self, kStartAlphaThreeHundredTemplates[i]);
+    EXPECT_EQ(calls[i].colour, (std::vector<int32_t>{200, 200, 150, 300, 200, 175, 100, 0}));
+    EXPECT_EQ(calls[i].sizes[0], ImageValueFor(0x1B4944));
+    EXPECT_EQ(calls[i].sizes[1], ImageValueFor(0x1B4FD4));
+    EXPECT_EQ(calls[i].sizes[2], ImageValueFor(0x1B4A64));
+    EXPECT_EQ(calls[i].lifetimeClass, 1);
+    EXPECT_EQ(calls[i].kind, 2);
+    EXPECT_EQ(calls[i].group, 2);
+    EXPECT_EQ(calls[i].expiry, 0u);
+  }
+}
+
+TEST_F(EffectTemplatesTest, EqualTemplatesAreFourObjectsThatDifferOnlyInTheirOwnerWord) {
+  struct Set {
+    uint32_t initialisers[4], templates[4];
+  };
+  const Set sets[] = {
+      {{0x1773EB, 0x17777E, 0x1777CC, 0x17781A}, {0x44F900, 0x44FC68, 0x44FCC0, 0x44FD18}},
+      {{0x17BA59, 0x17BBB6, 0x17BC4D, 0x17BC95}, {0x456288, 0x456440, 0x4564F0, 0x456548}},
+  };
+  for (const Set& set : sets) {
+    SCOPED_TRACE(::testing::Message() << std::hex << set.templates[0]);
+    for (uint32_t t : set.templates) FillTemplate(t);
+    for (uint32_t i : set.initialisers) RunInitialiser(i);
+    const std::vector<uint32_t> first = Words(set.templates[0]);
+    EXPECT_EQ(first, Expected(Full(set.templates[0])));
+    for (int i = 1; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      std::vector<uint32_t> w = Words(set.templates[i]);
+      EXPECT_EQ(w[12], set.templates[i]);
+      w[12] = first[12];
+      EXPECT_EQ(w, first);
+    }
+  }
+}
+
+TEST_F(EffectTemplatesTest, TheRowsWeHaveAreReadBackFromTheirInitialisersCode) {
+  for (uint32_t target : {0x450878u, 0x4515E0u, 0x456288u}) {
+    const FullTemplate& t = Full(target);
+    SCOPED_TRACE(::testing::Message() << std::hex << t.target);
+    const Code code = Assemble(t);
+    PlantBytes(code.at, code.bytes);
+    const DecodedTemplateCall d = DecodeTemplateCall(t.initialiser);
+    ASSERT_TRUE(d.recognised) << "+" << d.stopOffset << " byte " << int(d.stopByte);
+    EXPECT_EQ(d.object, t.target);
+    EXPECT_EQ(std::vector<uint32_t>(d.values, d.values + 15), ValuesOf(t));
+  }
+}
+
+// 0x4508D0 (class 0, kind 1, group 9) passes the immediate 1.0 as its acceleration; its colours
+// here are our own.
+constexpr FullTemplate kImmediateAccelerationRow{0x1780BE, 0x4508D0, {11, 22, 33, 44, 55, 66, 77, 88},
+                                                 {0x1B4A68, 0x1B4FD4, 1}, 0, 1, 9, false};
+
+TEST_F(EffectTemplatesTest, AReadImmediateOneIsOneAndNotAnImageValue) {
+  const FullTemplate& t = kImmediateAccelerationRow;
+  for (uint32_t s : {0x1B4A68u, 0x1B4FD4u}) PlantF32(s, ImageValueFor(s));
+  struct Case {
+    const char* forms;
+    Code code;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"pushed as a word", Assemble(t)});
+  Code x87(t.initialiser);
+  x87.Push(0).Push(9).Push(1).Push(0).SubEsp(12).FloatOne().StoreFloat(8).FloatImage(0x1B4FD4).StoreFloat(4)
+      .FloatImage(0x1B4A68).StoreFloat(0);
+  for (int i = 7; i >= 0; --i) x87.Push(t.colour[i]);
+  x87.This(t.target).Call(kConstructAt).Ret();
+  cases.push_back({"loaded with fld1", std::move(x87)});
+  for (Case& k : cases) {
+    SCOPED_TRACE(k.forms);
+    memory::FillGuest(t.initialiser, 0xCC, 128);
+    PlantBytes(k.code.at, k.code.bytes);
+    FillTemplate(t.target);
+    RunInitialiser(t.initialiser);
+    EXPECT_EQ(Words(t.target), Expected(t));
+    EXPECT_EQ(memory::Load32(t.target + 32), WordOf(7.0f));
+  }
+  EXPECT_EQ(KeepsDefaultLines(), 0u);
+}
+
+TEST_F(EffectTemplatesTest, AReadRowOfTheLaterTemplatesThatDisagreesKeepsItsDefault) {
+  const FullTemplate& t = kImmediateAccelerationRow;
+  const FullTemplate defaults{t.initialiser, t.target, {0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 0}, 3, 1, 1, false};
+  FullTemplate otherGroup = t;
+  otherGroup.group = 8;
+  Code endsEarly(t.initialiser);
+  for (int i = 0; i < 11; ++i) endsEarly.Push(i + 1);
+  endsEarly.Ret();
+  struct Case {
+    const char* what;
+    Code code;
+    const char* line;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"group 8 for 9", Assemble(otherGroup), "initialiser 001780BE disagrees with its template"});
+  cases.push_back({"a return before the call", std::move(endsEarly), "initialiser 001780BE not read at +22 (byte C3)"});
+  for (Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    memory::FillGuest(t.initialiser, 0xCC, 128);
+    PlantBytes(k.code.at, k.code.bytes);
+    FillTemplate(t.target);
+    const size_t before = KeepsDefaultLines();
+    RunInitialiser(t.initialiser);
+    EXPECT_EQ(Words(t.target), Expected(defaults));
+    EXPECT_EQ(KeepsDefaultLines(), before + 1);
+    EXPECT_TRUE(LogContains(k.line));
+  }
+}
+
+TEST_F(EffectTemplatesTest, TheKindObjectTemplatesLeaveTheDataBetweenTheirTwoRunsAlone) {
+  // 0x4526C0 is the last of the first run and 0x4528C0 the first after the 424 bytes of data.
+  constexpr uint32_t kGap = 0x4526C0 + 88, kGapEnd = 0x4528C0;
+  memory::FillGuest(kGap, 0x5A, kGapEnd - kGap);
+  for (const auto& t : kListedTemplates)
+    if (t.target >= 0x451F88 && t.target <= 0x452918) RunInitialiser(t.initialiser);
+  for (uint32_t at = kGap; at < kGapEnd; ++at) ASSERT_EQ(memory::Load8(at), 0x5A) << std::hex << at;
+  EXPECT_EQ(memory::Load32(0x4528C0 + 48), 0x4528C0u);
+  EXPECT_EQ(memory::Load32(0x452918 + 48), 0x452918u);
 }
 
 }  // namespace
