@@ -363,6 +363,67 @@ TEST_F(HeroMoveStepTest, RunAlongTheStick) {
   EXPECT_FLOAT_EQ(memory::LoadF32(0x44A810), 7.0f);
 }
 
+TEST_F(HeroMoveStepTest, AirborneRunKeepsPartOfTheLastVelocity) {
+  Stick(0.6f, 0.8f);
+  H().currentState = 8;
+  H().previousVelocity[0] = 4.0f;
+  H().previousVelocity[1] = 8.0f;
+  Move(0);
+  // The air rate is the magnitude times 0.9; the animation runs at 1.0 in state 8.
+  EXPECT_NE(Turn().find(" 0.9 800 800"), std::string::npos);
+  EXPECT_TRUE(Called("animate 1"));
+  // (3, 0) * 0.25 + (4, 8) * 0.75, then times 2 plus the push.
+  EXPECT_FLOAT_EQ(H().velocity[0], 3.75f);
+  EXPECT_FLOAT_EQ(H().velocity[1], 6.0f);
+  EXPECT_TRUE(Called("move 8.5 12.5 -0.5"));
+  // A smoothed magnitude below 0.3 keeps more of the new velocity: (3, 0) * 0.75 + (4, 8) * 0.25.
+  H().stickMagnitude = 0.0f;
+  H().previousVelocity[0] = 4.0f;
+  H().previousVelocity[1] = 8.0f;
+  Move(0);
+  EXPECT_FLOAT_EQ(H().stickMagnitude, 0.03125f);
+  EXPECT_FLOAT_EQ(H().velocity[0], 3.25f);
+  EXPECT_FLOAT_EQ(H().velocity[1], 2.0f);
+  // Mode 6 mixes nothing.
+  H().previousVelocity[0] = 4.0f;
+  Move(6);
+  EXPECT_FLOAT_EQ(H().velocity[0], 3.0f);
+}
+
+TEST_F(HeroMoveStepTest, AlternativeRunBlend) {
+  Stick(0.6f, 0.8f);
+  Move(6);
+  EXPECT_TRUE(Called("animate 1.6"));
+  EXPECT_FLOAT_EQ(At(212), 1.6f);
+  EXPECT_FLOAT_EQ(At(220), 1.6f);
+  EXPECT_EQ(At(244), 0.0f);
+  EXPECT_FLOAT_EQ(H().stickMagnitude, 0.53125f);
+  // Holding a grabbed character: (1 + 0.25) * 0.5 * 4 and (1 - 0.6) * 0.5 * 4.
+  H().carryMode = 4;
+  H().stickMagnitude = 0.5f;
+  Move(6);
+  EXPECT_FLOAT_EQ(At(892), 0.5f);
+  EXPECT_FLOAT_EQ(At(212), 2.5f);
+  EXPECT_FLOAT_EQ(At(252), 0.8f);
+  // Mode 6 speeds up on the magnitude from T0 on, even when the rate is low.
+  PlantF32(0x1BD084, 0.0f);
+  PlantF32(0x1BD088, 0.0f);
+  Move(6);
+  EXPECT_FLOAT_EQ(At(892), 0.625f);
+  Move(0);
+  EXPECT_FLOAT_EQ(At(892), 0.5f);
+}
+
+TEST_F(HeroMoveStepTest, StickIgnoredForACount) {
+  memory::Store8(hero + 904, 2);
+  Stick(0.6f, 0.8f);
+  Move(0);
+  EXPECT_EQ(memory::Load8(hero + 904), 1);
+  EXPECT_EQ(memory::LoadF32(pad + 24), 0.0f);
+  EXPECT_EQ(memory::LoadF32(pad + 28), 0.0f);
+  EXPECT_EQ(Turn(), "");
+}
+
 TEST_F(HeroMoveStepTest, RunRatePieces) {
   struct Case {
     float x;
