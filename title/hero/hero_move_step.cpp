@@ -273,7 +273,7 @@ uint16_t Run(X86Context& c, uint32_t self, int32_t mode, double m, const double 
   if (mode == 0) {
     if (h.currentState == 6 || h.currentState == 8 || h.currentState == 9 ||
         (rate < dead && speed < kMoveFastStep())) {
-      animationRate = kMoveMax();
+      animationRate = 1.0;
     } else {
       const int32_t index = PlayerSlotOf(h.player).heroIndex;
       for (const auto& fast : kMoveFastHeroAttachments) {
@@ -281,7 +281,7 @@ uint16_t Run(X86Context& c, uint32_t self, int32_t mode, double m, const double 
       }
     }
   } else if (m < dead && speed < kMoveFastStep()) {
-    animationRate = kMoveMax();
+    animationRate = 1.0;
   }
   const uint16_t events = kMoveUpdateAnimation(c, self, float(animationRate));
   if (!(smoothed <= fpu::Round(c, old - kMoveSmoothDrop()))) smoothed = fpu::Round(c, old + kMoveFastStep());
@@ -335,7 +335,7 @@ uint16_t HeroCharacter::MoveStep(X86Context& c, uint32_t self, int32_t mode, uin
   }
   if (h.animationCountdown > 0) {
     h.animationCountdown = int16_t(h.animationCountdown - 1);
-    return kMoveUpdateAnimation(c, self, kMoveMax());
+    return kMoveUpdateAnimation(c, self, 1.0f);
   }
   if (h.holdMovement != 0) return 0;
 
@@ -400,10 +400,10 @@ uint16_t HeroCharacter::MoveStep(X86Context& c, uint32_t self, int32_t mode, uin
       Hero(self).velocity[0] = float(v[0]);
       Hero(self).velocity[1] = float(v[1]);
       if (state == 4 || state == kStateDefeated || state == 18) {
-        events = kMoveUpdateAnimation(c, self, kMoveMax());
+        events = kMoveUpdateAnimation(c, self, 1.0f);
       } else if (state == 3 || state == 7) {
         Hero(self).velocity[0] = Hero(self).velocity[1] = 0.0f;
-        events = kMoveUpdateAnimation(c, self, kMoveMax());
+        events = kMoveUpdateAnimation(c, self, 1.0f);
       }
       break;
     }
