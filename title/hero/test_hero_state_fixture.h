@@ -29,7 +29,9 @@ class HeroStateFixture : public testing_guest::GuestTest {
     }
     motion = Alloc(16);
     std::vector<uint32_t> slots(42, 0);
+    slots[0] = FixtureSlot(0);
     slots[1] = FixtureSlot(1);
+    slots[2] = FixtureSlot(2);
     slots[34] = FixtureSlot(34);
     slots[41] = FixtureSlot(41);
     heroVtable = FixtureTable(slots);
@@ -40,6 +42,12 @@ class HeroStateFixture : public testing_guest::GuestTest {
                                           FixtureSlot(209)}));
     position = Alloc(12);
     Fake<guest::Thiscall, uint32_t(uint32_t)>(FixtureSlot(1), [this](uint32_t) { return position; });
+    Fake<guest::Thiscall, void(uint32_t, uint32_t)>(FixtureSlot(0), [this](uint32_t, uint32_t p) {
+      Log("place " + F(memory::LoadF32(p)) + " " + F(memory::LoadF32(p + 4)) + " " + F(memory::LoadF32(p + 8)));
+    });
+    Fake<guest::Thiscall, void(uint32_t, int32_t)>(FixtureSlot(2), [this](uint32_t, int32_t a) {
+      Log("heading " + Hex(uint32_t(a) & 0xFFFF));
+    });
     Fake<guest::Thiscall, uint32_t(uint32_t)>(FixtureSlot(34), [this](uint32_t) { return motion; });
     Fake<guest::Thiscall, uint32_t(uint32_t)>(FixtureSlot(41), [this](uint32_t) { return list; });
     Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(FixtureSlot(102), [this](uint32_t, uint32_t type) {
