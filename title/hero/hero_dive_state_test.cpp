@@ -206,7 +206,8 @@ TEST_F(HeroDiveStateTest, SpinStrikesEveryTenTicks) {
     uint8_t held;
     bool strikes;
   };
-  const Case cases[] = {{110, 2, 0, true}, {111, 2, 0, false}, {115, 2, 0, false}, {120, 1, 0, false}, {120, 2, 1, false}};
+  const Case cases[] = {
+      {110, 2, 0, true}, {111, 2, 0, false}, {115, 2, 0, false}, {120, 1, 0, false}, {120, 2, 1, false}};
   for (const Case& k : cases) {
     Tick(k.tick);
     memory::Store32(hero + 1420, uint32_t(k.jumpKind));
