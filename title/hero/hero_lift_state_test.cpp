@@ -173,8 +173,14 @@ TEST_F(HeroLiftStateTest, NothingToLiftOrBusy) {
 }
 
 TEST_F(HeroLiftStateTest, LightAndHeavyLifts) {
-  for (const bool isHeavy : {false, true}) {
-    heavy = isHeavy;
+  struct Case {
+    bool heavy;
+    uint32_t size;
+  };
+  for (const Case& k : {Case{false, 1}, Case{true, 1}, Case{false, 2}}) {
+    const bool isHeavy = k.heavy || k.size == 2;
+    heavy = k.heavy;
+    sizeClass = k.size;
     memory::Ref<math::Vec3f>(position) = {0.0f, 0.0f, 10.0f};
     memory::Ref<math::Vec3f>(object + 1900) = {0.0f, 3.0f, 10.0f};
     memory::Store32(State(13) + 20, 0);
@@ -187,8 +193,8 @@ TEST_F(HeroLiftStateTest, LightAndHeavyLifts) {
     EXPECT_EQ(calls[0], "animate 0.75");
     EXPECT_TRUE(Called("hold object"));
     EXPECT_TRUE(Called("carry 1"));
-    EXPECT_EQ(memory::Load8(State(13) + 36), isHeavy ? 1 : 0);
-    EXPECT_EQ(memory::Load32(State(13) + 40), 1u);
+    EXPECT_EQ(memory::Load8(State(13) + 36), k.heavy ? 1 : 0);
+    EXPECT_EQ(memory::Load32(State(13) + 40), k.size);
     if (isHeavy) {
       EXPECT_TRUE(Called("push e33 0 803"));
       EXPECT_EQ(Phase(), 2);
@@ -201,9 +207,9 @@ TEST_F(HeroLiftStateTest, LightAndHeavyLifts) {
     EXPECT_EQ(Phase(), 3);
     animationEvents = 0x30;
     RunWith(kLiftUpdateAt, 13, Pad());
-    EXPECT_EQ(calls, (std::vector<std::string>{"animate 1.25", "move 5 pad", "turn tracks", "upper tracks",
-                                               "request 0"}));
-    EXPECT_EQ(H().loadSizeClass, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{k.size == 2 ? "animate 0.625" : "animate 1.25", "move 5 pad",
+                                               "turn tracks", "upper tracks", "request 0"}));
+    EXPECT_EQ(H().loadSizeClass, int32_t(k.size));
   }
 }
 
