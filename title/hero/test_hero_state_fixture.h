@@ -3,6 +3,7 @@
 // member and fakes of the hero routines the states call, each writing one line to `calls`.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
