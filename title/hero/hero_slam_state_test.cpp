@@ -122,6 +122,62 @@ TEST_F(HeroSlamStateTest, ExitRestoresTheVictim) {
   EXPECT_EQ(calls, (std::vector<std::string>{"envelope off", "mask 100", "handle 0", "release +432"}));
 }
 
+TEST_F(HeroSlamStateTest, RiseCloseInAndStartTheSlam) {
+  std::vector<uint32_t> heroSlots(42, 0);
+  for (uint32_t k : {0u, 1u, 2u, 34u, 41u}) heroSlots[k] = memory::Load32(heroVtable + 4 * k);
+  heroSlots[3] = FixtureSlot(3);
+  heroSlots[5] = FixtureSlot(5);
+  PlantU32(hero, FixtureTable(heroSlots));
+  Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(3), [](uint32_t) { return 0x100u; });
+  Fake<Thiscall, double(uint32_t)>(FixtureSlot(5), [](uint32_t) { return 1.0; });
+  PlantU32(victim, FixtureTable({0, FixtureSlot(701), 0, 0, 0, FixtureSlot(705), 0, FixtureSlot(707)}));
+  Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(701), [](uint32_t o) { return o + 1900; });
+  Fake<Thiscall, double(uint32_t)>(FixtureSlot(705), [](uint32_t) { return 0.5; });
+  Fake<Thiscall, double(uint32_t)>(FixtureSlot(707), [](uint32_t) { return 2.0; });
+  memory::Ref<math::Vec3f>(victim + 1900) = {4.0f, 0.0f, 10.0f};
+  memory::Ref<math::Vec3f>(position) = {0.0f, 0.0f, 8.0f};
+  Fake<Thiscall, double(uint32_t)>(0x49D83, [](uint32_t v) {
+    return std::hypot(double(memory::LoadF32(v)), double(memory::LoadF32(v + 4)));
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x37395, [](uint32_t v, uint32_t out) {
+    const double l = std::hypot(double(memory::LoadF32(v)), double(memory::LoadF32(v + 4)));
+    memory::StoreF32(out, float(memory::LoadF32(v) / l));
+    memory::StoreF32(out + 4, float(memory::LoadF32(v + 4) / l));
+    return out;
+  });
+  Fake<Thiscall, double(uint32_t)>(0x7EA21, [](uint32_t) { return 0.5; });
+  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [](float, float) { return 0x0400; });
+  PlantF32(0x1B4794, 0.25f);
+  PlantF32(0x1B479C, 0.5f);
+  PlantF32(0x1B5918, 0.75f);
+  motionVelocity = {0.0f, 0.0f, 1.0f};
+  PlantU8(State(7) + 20, 0);
+  RunWith(0x8A0FA, 7, Pad());
+  // The gap 4 - 0.5 - 1 less the reach 0.5, halved, along (1, 0); the turn (0x400 - 0x100) * 16 / 60.
+  EXPECT_EQ(calls, (std::vector<std::string>{"move 5 pad", "velocity 0 0 1.25", "place 1 0 8", "heading 1CC"}));
+  EXPECT_EQ(memory::Load8(State(7) + 20), 0);
+  // High enough (above 10 - 0.75 * 2): the slam begins.
+  memory::Ref<math::Vec3f>(position) = {0.0f, 0.0f, 8.6f};
+  Animation(76, 30);
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(0x7BC23, [](uint32_t, uint32_t out, int32_t s) {
+    EXPECT_EQ(s, 76);
+    memory::Store16(out, 9);
+    return 1u;
+  });
+  memory::Store32(list, FixtureTable({0, 0, FixtureSlot(102), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, FixtureSlot(113)}));
+  Fake<Thiscall, double(uint32_t)>(FixtureSlot(113), [](uint32_t) { return 2.0; });
+  PlantF32(0x1B49C0, 0.3f);
+  PlantF32(0x1BD28C, 0.25f);
+  PlantU32(victim + 80, 0x300);
+  RunWith(0x8A0FA, 7, Pad());
+  EXPECT_TRUE(Called("play e76 0.125 0.3 802"));
+  EXPECT_TRUE(Called("vertical -0.5"));
+  EXPECT_TRUE(Called("mask 100"));
+  EXPECT_EQ(memory::Load8(State(7) + 20), 1);
+  EXPECT_EQ(memory::Load32(State(7) + 24), 104u);
+  EXPECT_EQ(memory::Load32(State(7) + 12), 130u);
+}
+
 TEST_F(HeroSlamStateTest, FallAfterTheSlamAndStand) {
   PlantU8(State(7) + 20, 1);
   memory::Store32(State(7) + 24, 90);
