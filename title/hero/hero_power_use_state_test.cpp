@@ -79,8 +79,12 @@ TEST_F(HeroPowerUseStateTest, FirstHeldButtonWinsAndARefusalStops) {
   H().previousState = 8;
   motionVelocity = {1.0f, 2.0f, 3.0f};
   U().savedVertical = -4.0f;
+  Fake<Cdecl, int32_t(int32_t, int32_t)>(kGetPowerButtonAt, [this](int32_t i, int32_t e) {
+    Log("button " + std::to_string(e));
+    return int32_t(0x100u << e);
+  });
   RunWith(kPowerUseUpdateAt, 17, pad);
-  EXPECT_EQ(calls, (std::vector<std::string>{"request 8", "velocity 1 2 -4", "move 0 pad", "animate 1"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"button 0", "request 8", "velocity 1 2 -4", "move 0 pad", "animate 1"}));
   // The lock refuses every button.
   memory::Store16(hero + 540, 0);
   U().locked = 1;
