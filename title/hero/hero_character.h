@@ -95,6 +95,12 @@ struct HeroCharacter {
   int32_t loadSizeClass;        // +2040
   uint32_t companion;           // +2044
 
+  // HeroCharacter::HeroCharacter
+  static uint32_t Construct(X86Context& c, uint32_t self, float x, float y, float z, int16_t heading, int32_t player);
+  // HeroCharacter::Update: once per update step
+  static void Update(X86Context& c, uint32_t self);
+  // HeroCharacter::MoveStep: moves the hero in one of the movement modes; the animation step's events
+  static uint16_t MoveStep(X86Context& c, uint32_t self, int32_t mode, uint32_t pad, uint32_t external);
   // HeroCharacter::FindAttachedObjectOfType
   static uint32_t FindAttachedObjectOfType(X86Context& c, uint32_t self, uint32_t type);
   // HeroCharacter::IsOpponent, IsUnshieldedTarget, AttachObject
@@ -180,6 +186,9 @@ static_assert(offsetof(HeroCharacter, vtable88) == 88 && offsetof(HeroCharacter,
 inline HeroCharacter& Hero(uint32_t self) { return memory::Ref<HeroCharacter>(self); }
 
 // Entries of the hero class.
+inline constexpr uint32_t kHeroConstructAt = 0x83436;
+inline constexpr uint32_t kHeroUpdateAt = 0x851E3;
+inline constexpr uint32_t kMoveStepAt = 0x80178;
 inline constexpr uint32_t kHeroDestructAt = 0x7F5CA;
 inline constexpr uint32_t kStartEquippedPowerAt = 0x7E45B;
 inline constexpr uint32_t kOnCollisionAt = 0x817E1;

@@ -5,6 +5,7 @@
 #include "host/testing/guest_test.h"
 #include "title/hero/hero_animation_tracks.h"
 #include "title/math/matrix.h"
+#include "title/math/vector.h"
 
 namespace hero {
 namespace {

@@ -18,6 +18,13 @@ inline constexpr uint32_t kGetReachAt = 0x7EA21;
 struct HeroStateWithHandle {
   // HeroStateWithHandle::HeroStateWithHandle
   static uint32_t Construct(X86Context& c, uint32_t self);
+  // hero_slam_state.cpp: the grab-and-slam throw (state 7).
+  static void Enter(X86Context& c, uint32_t self);
+  static void EnterContinued(X86Context& c, uint32_t self);
+  static void Exit(X86Context& c, uint32_t self);
+  static void Update(X86Context& c, uint32_t self, uint32_t pad);
+  static bool AllowsChangeTo(uint32_t self, int32_t state);
+  static void Land(uint32_t self);
 };
 
 }  // namespace hero

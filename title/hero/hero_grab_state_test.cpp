@@ -1,0 +1,223 @@
+#include "title/hero/hero_grab_state.h"
+
+#include <map>
+
+#include "title/hero/test_hero_state_fixture.h"
+
+namespace hero {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+
+class HeroGrabStateTest : public HeroStateFixture {
+ protected:
+  void SetUp() override {
+    HeroStateFixture::SetUp();
+    H().player = 0;
+    H().liftClass = 1;
+    PlayerSlotOf(0).heroIndex = 4;
+    std::vector<uint32_t> heroSlots(42, 0);
+    for (uint32_t k : {0u, 1u, 2u, 34u, 41u}) heroSlots[k] = memory::Load32(heroVtable + 4 * k);
+    heroSlots[3] = FixtureSlot(3);
+    heroSlots[5] = FixtureSlot(5);
+    heroSlots[36] = FixtureSlot(36);
+    PlantU32(hero, FixtureTable(heroSlots));
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(3), [](uint32_t) { return 0x2000u; });
+    Fake<Thiscall, double(uint32_t)>(FixtureSlot(5), [](uint32_t) { return 1.0; });
+    holderVtable = FixtureTable({0, 0, 0, FixtureSlot(803), 0, 0, FixtureSlot(806)});
+    heroHolder = Alloc(8);
+    PlantU32(heroHolder, holderVtable);
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(36), [this](uint32_t) { return heroHolder; });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(FixtureSlot(803), [this](uint32_t, uint32_t, uint32_t) {
+      Log("hold");
+    });
+    Fake<Thiscall, uint8_t(uint32_t)>(FixtureSlot(806), [](uint32_t h) { return memory::Load8(h + 4); });
+    objectVtable = FixtureTable({FixtureSlot(700), FixtureSlot(701), 0, 0, 0, FixtureSlot(705), 0, 0, 0,
+                                 FixtureSlot(709), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 0, 0, 0, 0, 0, FixtureSlot(736), FixtureSlot(737)});
+    partVtable = FixtureTable({0, 0, FixtureSlot(902), 0, 0, 0, 0, 0, 0, FixtureSlot(909)});
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(701), [](uint32_t o) { return o + 1900; });
+    Fake<Thiscall, double(uint32_t)>(FixtureSlot(705), [](uint32_t o) { return memory::LoadF32(o + 1912); });
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(709), [](uint32_t o) { return memory::Load32(o + 1916); });
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(736), [](uint32_t o) { return o + 1920; });
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(737), [](uint32_t o) { return o + 1940; });
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(902), [](uint32_t p) { return memory::Load32(p + 4); });
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(909), [](uint32_t p) { return memory::Load32(p + 8); });
+    Fake<Cdecl, void(float, float, float, int32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(
+        0xE5AB8, [this](float, float, float, int32_t, float, float, uint32_t, uint32_t, uint32_t list, uint32_t, float,
+                        uint32_t) {
+          uint32_t link = list;
+          for (uint32_t o : hits) {
+            const uint32_t node = Alloc(16);
+            memory::Store32(link, node);
+            memory::Store32(node + 12, o);
+            link = node;
+          }
+        });
+    Fake<Cdecl, void(uint32_t)>(0x528A8, [](uint32_t) {});
+    const uint32_t db = Alloc(8);
+    PlantU32(db, FixtureTable(std::vector<uint32_t>(16, FixtureSlot(815))));
+    Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x6FC67, [](uint32_t r, uint32_t key) {
+      memory::Store32(r, key);
+      return r;
+    });
+    Fake<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+        FixtureSlot(815), [this](uint32_t, uint32_t table, uint32_t row, uint32_t col) {
+          EXPECT_EQ(memory::Load32(table), 0x1B4CC8u);
+          return uint8_t(entries.count({memory::Load32(row), memory::Load32(col)}));
+        });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x45381, [this](uint32_t, uint32_t, uint32_t row, uint32_t, uint32_t col, uint32_t) {
+          return entries.at({row, col});
+        });
+    Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t v) {
+      math::Vec3f& p = memory::Ref<math::Vec3f>(v);
+      const double l = std::sqrt(double(p.x) * p.x + double(p.y) * p.y + double(p.z) * p.z);
+      p = {float(p.x / l), float(p.y / l), float(p.z / l)};
+      return l;
+    });
+    Fake<Thiscall, double(uint32_t)>(0x49D83, [](uint32_t v) {
+      return std::hypot(double(memory::LoadF32(v)), double(memory::LoadF32(v + 4)));
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x5C83C, [this](uint32_t, uint32_t d, uint32_t, uint32_t, uint32_t, uint32_t quiet) {
+          Log("move " + F(memory::LoadF32(d)) + " " + F(memory::LoadF32(d + 4)) + " " + std::to_string(quiet));
+          memory::Ref<math::Vec3f>(position) = landed;
+          return 0u;
+        });
+    Fake<Cdecl, int32_t(float, float)>(0x38BDE, [](float, float) { return 0x4000; });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x528C4, [this](uint32_t a, uint32_t, uint32_t v) {
+      const uint32_t node = Alloc(16);
+      memory::Store32(node + 12, v);
+      memory::Store32(a, node);
+      return node;
+    });
+    Fake<Cdecl, int32_t()>(0x4A93B, [] { return 0; });
+    Fake<Cdecl, double(uint32_t, uint32_t)>(0x11343, [](uint32_t, uint32_t) { return 0.0; });
+    Fake<Thiscall, void(uint32_t)>(0x10A0B4, [this](uint32_t) { Log("taken"); });
+    Fake<Cdecl, uint32_t(int32_t)>(0x22E3F, [](int32_t x) { return x == 5 || x == 7 || x == 8 ? 1u : 0u; });
+    Fake<Cdecl, void(uint32_t, uint32_t, int32_t)>(0x3158C, [this](uint32_t, uint32_t, int32_t s) {
+      Log("glow " + std::to_string(s));
+    });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(0x1620E6, [](uint32_t b, uint32_t, int32_t) {
+      memory::Store8(b, 0);
+      return 0;
+    });
+    Fake<Cdecl, void(float, int32_t)>(0x453C2, [this](float s, int32_t f) {
+      Log("rumble " + F(s) + " " + std::to_string(f));
+    });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x7E79C, [this](uint32_t, int32_t m) { Log("carry " + std::to_string(m)); });
+    Fake<Thiscall, void(uint32_t)>(0x7E910, [this](uint32_t) { Log("move tracks"); });
+    PlantF32(0x1B83D4, 6.0f);
+    PlantF32(0x1B478C, 2.0f);
+    PlantF32(0x1B4994, 1.0f);
+    PlantF32(0x1B4948, 2.0f);
+    PlantF32(0x1B49E0, 0.5f);
+    PlantF32(0x1B4944, 0.75f);
+    PlantF32(0x1B4FD4, 0.5f);
+    PlantF32(0x1B4788, 0.25f);
+    PlantF32(0x1B49FC, 1.25f);
+    PlantF32(0x1BD348, 0.625f);
+    memory::Ref<math::Vec3f>(position) = {0.0f, 0.0f, 10.0f};
+    Animation(38, 10), Animation(39, 11), Animation(40, 12);
+  }
+  uint32_t Character(float y, float z, const std::string& name, int32_t strength) {
+    const uint32_t o = Alloc(2048);
+    PlantU32(o, objectVtable);
+    memory::Ref<math::Vec3f>(o + 1900) = {0.0f, y, z};
+    PlantF32(o + 1912, 1.0f);
+    PlantU32(o + 1916, 1);
+    PlantU32(o + 1920, holderVtable);
+    PlantU32(o + 1940, partVtable);
+    PlantU32(o + 1944, 1);
+    const uint32_t text = AllocString(name);
+    PlantU32(o + 44, text);
+    entries[{text, 0x1BD34C}] = 1;
+    if (strength >= 0) entries[{text, 0x1BD2C4}] = strength;
+    return o;
+  }
+  void Phase(int8_t p) { PlantU8(State(14) + 16, uint8_t(p)); }
+  int8_t Phase() { return int8_t(memory::Load8(State(14) + 16)); }
+  uint32_t holderVtable = 0, heroHolder = 0, objectVtable = 0, partVtable = 0;
+  std::vector<uint32_t> hits;
+  std::map<std::pair<uint32_t, uint32_t>, int32_t> entries;
+  math::Vec3f landed{0.0f, 2.0f, 10.0f};
+};
+
+TEST_F(HeroGrabStateTest, StrengthAndHeightPickTheCandidate) {
+  const uint32_t strong = Character(3, 10, "brute", 2);
+  const uint32_t high = Character(3, 11.5f, "bird", -1);
+  const uint32_t fine = Character(3, 10.5f, "guard", 1);
+  hits = {strong, high, fine};
+  const uint32_t out = Alloc(24);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, float, float, float, int32_t, uint32_t, uint32_t)>(
+                kGrabFindCandidateAt, State(14), 0.0f, 0.0f, 10.0f, 0x2000, out, out + 12)),
+            fine);
+  EXPECT_FLOAT_EQ(memory::LoadF32(out + 16), -3.0f / std::sqrt(9.25f));
+  // Without a grabbable entry nothing is found; while holding, nothing is searched.
+  entries.erase({memory::Load32(fine + 44), 0x1BD34C});
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, float, float, float, int32_t, uint32_t, uint32_t)>(
+                kGrabFindCandidateAt, State(14), 0.0f, 0.0f, 10.0f, 0x2000, 0u, 0u)),
+            0u);
+}
+
+TEST_F(HeroGrabStateTest, ReachableWithinTwiceTheRadius) {
+  // Character at (0, 3, 10): the spot is (0, 1, 10).
+  hits = {Character(3, 10, "guard", -1)};
+  landed = {0.0f, 1.0f, 10.0f};
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kGrabFindReachableAt, State(14))), hits[0]);
+  EXPECT_TRUE(Called("move 0 2 1"));
+  EXPECT_TRUE(Called("place 0 0 10"));
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kGrabFindReachableRestAt, State(14))), hits[0]);
+  // Two radii away or more: no trial.
+  calls.clear();
+  memory::Ref<math::Vec3f>(position) = {0.0f, 0.0f, 10.0f};
+  hits = {Character(4, 10, "guard", -1)};
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kGrabFindReachableAt, State(14))), 0u);
+  EXPECT_FALSE(CalledPrefix("move"));
+}
+
+TEST_F(HeroGrabStateTest, GrabAndFinish) {
+  for (const uint32_t size : {1u, 2u}) {
+    hits = {Character(3, 10, "guard", -1)};
+    PlantU32(hits[0] + 1916, size);
+    memory::Ref<math::Vec3f>(position) = {0.0f, 0.0f, 10.0f};
+    PlantU8(hero + 171, 0);
+    Phase(0);
+    RunWith(kGrabUpdateAt, 14, Pad());
+    EXPECT_EQ(Phase(), 1);
+    EXPECT_TRUE(Called("push e38 0 806"));
+    // Nothing until the animation's flag comes.
+    RunWith(kGrabUpdateAt, 14, Pad());
+    EXPECT_EQ(Phase(), 1);
+    EXPECT_FALSE(Called("taken"));
+    PlantU8(hero + 171, 4);
+    RunWith(kGrabUpdateAt, 14, Pad());
+    EXPECT_TRUE(Called("taken"));
+    EXPECT_TRUE(Called("hold"));
+    EXPECT_TRUE(Called("carry 4"));
+    EXPECT_TRUE(Called(size == 2 ? "rumble 0.75 0" : "rumble 0.5 0"));
+    if (size == 2) {
+      EXPECT_TRUE(Called("push e39 0 803"));
+      EXPECT_EQ(Phase(), 2);
+      animationEvents = 0x10;
+      RunWith(kGrabUpdateAt, 14, Pad());
+      animationEvents = 0;
+      EXPECT_TRUE(Called("push e40 0 806"));
+    } else {
+      EXPECT_TRUE(Called("push e40 0 806"));
+    }
+    EXPECT_EQ(Phase(), 3);
+    H().heavyHits = 3;
+    RunWith(kGrabUpdateAt, 14, Pad());
+    EXPECT_EQ(calls, (std::vector<std::string>{size == 2 ? "animate 0.625" : "animate 1.25", "move 5 pad",
+                                               "move tracks", "request 0"}));
+    EXPECT_EQ(H().loadSizeClass, int32_t(size));
+    EXPECT_EQ(H().heavyHits, 0);
+  }
+}
+
+}  // namespace
+}  // namespace hero

@@ -1,0 +1,349 @@
+#include "title/hero/hero_jump_state.h"
+
+#include "title/hero/test_hero_state_fixture.h"
+
+namespace hero {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+
+class HeroJumpStateTest : public HeroStateFixture {
+ protected:
+  void SetUp() override {
+    HeroStateFixture::SetUp();
+    H().player = 0;
+    PlayerSlotOf(0).heroIndex = 5;
+    PlayerSlotOf(0).hero = hero;
+    part = Alloc(8);
+    std::vector<uint32_t> slots(16, 0);
+    slots[7] = FixtureSlot(307);
+    slots[8] = FixtureSlot(308);
+    slots[15] = FixtureSlot(315);
+    PlantU32(part, FixtureTable(slots));
+    std::vector<uint32_t> heroSlots(42, 0);
+    for (uint32_t k : {0u, 1u, 2u, 34u, 41u}) heroSlots[k] = memory::Load32(heroVtable + 4 * k);
+    heroSlots[5] = FixtureSlot(5);
+    heroSlots[38] = FixtureSlot(38);
+    PlantU32(hero, FixtureTable(heroSlots));
+    memory::Store32(list, FixtureTable({0, 0, FixtureSlot(102), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, FixtureSlot(113)}));
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(38), [this](uint32_t) { return part; });
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(307), [](uint32_t) { return 0u; });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(FixtureSlot(308), [this](uint32_t, uint32_t v) {
+      Log("render " + std::to_string(v));
+    });
+    Fake<Thiscall, double(uint32_t)>(FixtureSlot(315), [](uint32_t) { return 100.0; });  // no push-off
+    Fake<Thiscall, double(uint32_t)>(FixtureSlot(5), [](uint32_t) { return 1.5; });
+    Fake<Thiscall, double(uint32_t)>(FixtureSlot(113), [](uint32_t) { return 2.0; });
+    Fake<Thiscall, int32_t(uint32_t)>(0x7E7A9, [this](uint32_t) { return H().carryMode; });
+    Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t h) { Log("release +" + std::to_string(h - hero)); });
+    Fake<Thiscall, void(uint32_t)>(0x7F419, [this](uint32_t) { Log("envelope"); });
+    Fake<Cdecl, uint32_t(int32_t)>(0x22E3F, [](int32_t x) { return x == 5 || x == 7 || x == 8 ? 1u : 0u; });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x9B99C, [this](uint32_t, int32_t on) {
+      Log("companion " + std::to_string(on));
+    });
+    Fake<Cdecl, bool(int32_t)>(kIsPlayerSlotAiDrivenAt, [this](int32_t i) { return i == aiSlot; });
+    Fake<Thiscall, int32_t(uint32_t)>(0x175AD, [](uint32_t) { return 0; });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x17570, [this](uint32_t, int32_t on) { Log("view " + std::to_string(on)); });
+    Fake<Thiscall, void(uint32_t)>(0x7E82B, [this](uint32_t) { Log("carry tracks"); });
+    Fake<Thiscall, void(uint32_t)>(0x89280, [this](uint32_t s) {
+      EXPECT_EQ(s, hero + 1476);
+      Log("hover component");
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(0x7BC23, [](uint32_t stats, uint32_t out, int32_t s) {
+      EXPECT_EQ(stats, 0x449C68u);
+      memory::Store16(out, uint16_t(s == 75 ? 9 : 13));
+      return 1u;
+    });
+    Fake<Thiscall, void(uint32_t, float)>(0x826A7, [this](uint32_t, float) { Log("collect"); });
+    Fake<Cdecl, double(uint32_t, float, float, float, float, uint32_t)>(
+        0x75C61, [this](uint32_t, float, float, float, float r, uint32_t kind) {
+          EXPECT_EQ(kind, 8u);
+          Log("ledge " + F(r));
+          return ledge;
+        });
+    Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t,
+                     float, float)>(0x33914, [this](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t,
+                                                    uint32_t, uint32_t, uint32_t, float, float) {
+      Log("trail");
+      return true;
+    });
+    PlantF32(0x1BD294, 0.3f);
+    PlantF32(0x1B7F50, 4.0f);
+    PlantF32(0x1BD290, 0.2f);
+    PlantF32(0x1B4A04, 0.4f);
+    PlantF32(0x1B49C0, 0.6f);
+    PlantF32(0x1BD2A4, 1.5f);
+    PlantF32(0x1BD2A0, 0.5f);
+    PlantF32(0x1BD29C, 7.0f);
+    PlantF32(0x1BD298, 9.0f);
+    PlantF32(0x1B58D0, 0.25f);
+    PlantF32(0x1B4994, 0.75f);
+    memory::Ref<math::Vec3f>(position) = {1.0f, 2.0f, 3.0f};
+    H().companion = Alloc(64);
+    PlantU32(0x2C43F8, 0x1);  // attack A, player 0
+    PlantU32(0x2C43F0, 0x2);  // attack B
+    PlantU32(0x2C43E8, 0x4);  // jump
+    Animation(21, 10), Animation(22, 20), Animation(75, 30), Animation(76, 31);
+  }
+  JumpRecord& J() { return memory::Ref<JumpRecord>(State(6)); }
+  uint32_t part = 0;
+  int32_t aiSlot = -1;
+  double ledge = 0.0;
+};
+
+TEST_F(HeroJumpStateTest, EnterTakesOffInItsFirstStep) {
+  memory::FillGuest(State(6) + 8, 0xEE, 36);
+  Call<Thiscall, uint32_t(uint32_t)>(kJumpConstructAt, State(6));
+  EXPECT_EQ(J().vtable, 0x1B9E0Cu);
+  EXPECT_EQ(J().kind, 0);
+  EXPECT_EQ(J().fromLedge, 0);
+  J().owner = hero;
+  Run(kJumpEnterAt, 6);
+  EXPECT_EQ(calls, (std::vector<std::string>{"push e21 0.3 6"}));
+  EXPECT_EQ(J().hitFrame, -1);
+  EXPECT_EQ(J().startTick, 100);
+  EXPECT_EQ(J().airJumpEnd, 100);
+  motionVelocity = {0.0f, 0.0f, 5.0f};
+  RunWith(kJumpUpdateAt, 6, Pad());
+  // G = -2: gravity adds 2 * 0.5 to the z it read; then the take-off velocity and the raise.
+  EXPECT_EQ(calls, (std::vector<std::string>{"move 0 pad", "velocity 0 0 6", "velocity 0 0 7", "place 1 2 3.25"}));
+  Tick(101);
+  RunWith(kJumpUpdateAt, 6, Pad());
+  EXPECT_FALSE(Called("velocity 0 0 7"));
+  // Hero 4 leaves faster.
+  PlayerSlotOf(0).heroIndex = 4;
+  Tick(100);
+  RunWith(kJumpUpdateAt, 6, Pad());
+  EXPECT_TRUE(Called("velocity 0 0 9"));
+}
+
+TEST_F(HeroJumpStateTest, AirAttackOnlyAfterSixTicks) {
+  Run(kJumpEnterAt, 6);
+  motionVelocity = {0.0f, 0.0f, 5.0f};
+  const uint32_t press = Pad(0, 0, 0, 0x1);
+  for (int32_t t = 101; t <= 106; ++t) {
+    Tick(t);
+    RunWith(kJumpUpdateAt, 6, press);
+    EXPECT_EQ(J().attacking, 0) << t;
+  }
+  Tick(107);
+  RunWith(kJumpUpdateAt, 6, press);
+  EXPECT_EQ(J().attacking, 1);
+  EXPECT_EQ(J().attackVariant, 1u);
+  EXPECT_EQ(J().attackEntry, 75);
+  EXPECT_EQ(J().hitFrame, 4);  // 9 / 2
+  EXPECT_EQ(J().attackStart, 107);
+  EXPECT_EQ(J().attackEnd, 107 + 30 - 10);
+  EXPECT_TRUE(Called("play e75 0.6 0.125 800"));
+  EXPECT_TRUE(Called("vertical 0"));
+  EXPECT_TRUE(Called("velocity 0 0 0"));
+  // The hang: no gravity step while the attack runs.
+  calls.clear();
+  Tick(108);
+  motionVelocity = {0.0f, 0.0f, 0.0f};
+  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x82540, [](uint32_t, int32_t) { return 0u; });
+  Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [this](int32_t) { return Pad(); });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5C83C, [this](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+        Log("shift");
+        return 0u;
+      });
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x105137, [this](uint32_t, uint32_t) {
+    Log("probe");
+    return 0u;
+  });
+  RunWith(kJumpUpdateAt, 6, Pad());
+  EXPECT_EQ(calls, (std::vector<std::string>{"collect", "move 4 pad", "shift", "animate 1"}));
+  // The hit frame without a victim probes the floor ahead.
+  Tick(111);
+  RunWith(kJumpUpdateAt, 6, Pad());
+  EXPECT_TRUE(Called("probe"));
+  // Past its end: the release push, and falling from two ticks before the end, the dive.
+  Tick(134);
+  motionVelocity = {0.0f, 0.0f, -5.0f};
+  RunWith(kJumpUpdateAt, 6, Pad());
+  EXPECT_TRUE(Called("vertical -0.5"));
+  EXPECT_TRUE(Called("velocity 0 0 -8"));
+  EXPECT_TRUE(Called("request 10"));
+  EXPECT_EQ(J().attacking, 0);
+}
+
+TEST_F(HeroJumpStateTest, AirAttackBlow) {
+  const uint32_t victim = Alloc(2048);
+  memory::Store32(victim + 44, 0x5150);
+  memory::Store32(victim + 84, 0x10);
+  memory::Store32(table + 8 * 75, 0xBEEF);
+  const uint32_t db = Alloc(64);
+  PlantU32(db, FixtureTable(std::vector<uint32_t>(15, FixtureSlot(400))));
+  Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
+  std::vector<uint32_t> keys;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x6FC67, [&](uint32_t r, uint32_t key) {
+    keys.push_back(key);
+    return r;
+  });
+  Fake<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(FixtureSlot(400), [](uint32_t, uint32_t, uint32_t,
+                                                                                       uint32_t) { return 0; });
+  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x82540, [victim](uint32_t, int32_t e) { return e == 75 ? victim : 0; });
+  Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [this](int32_t) { return Pad(); });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5C83C, [](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return 0u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x1C42B, [](uint32_t r) {
+    EXPECT_EQ(r, 0x2ADF14u);
+    return 0u;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, int32_t, int32_t)>(
+      0x7C53B, [this](uint32_t stats, uint32_t dmg, uint32_t, int32_t k, int32_t slot) {
+        EXPECT_EQ(stats, 0x449C68u);
+        Log("level stats " + std::to_string(k) + " " + std::to_string(slot));
+        memory::Store16(dmg, 10);
+      });
+  Fake<Cdecl, int32_t(int32_t)>(0x7C349, [](int32_t b) { return 5 + b; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x7C135, [](uint32_t) { return 1u; });
+  Fake<Thiscall, void(uint32_t, int16_t)>(0x8003A, [this](uint32_t, int16_t m) { Log("meter " + std::to_string(m)); });
+  Fake<Thiscall, void(uint32_t)>(0x7D667, [this](uint32_t) { Log("drop tier"); });
+  Fake<Thiscall, uint8_t(uint32_t, uint32_t, float, uint32_t, uint32_t)>(
+      0x81C17, [this, victim](uint32_t, uint32_t t, float scale, uint32_t kind, uint32_t last) {
+        EXPECT_EQ(t, victim);
+        EXPECT_EQ(scale, 0.0f);
+        EXPECT_EQ(last, 0u);
+        Log("strike " + Hex(kind));
+        return uint8_t(1);
+      });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, int32_t)>(0x2E276, [this](uint32_t, uint32_t, uint32_t w, int32_t y) {
+    Log("burst " + Hex(w) + " " + std::to_string(y));
+  });
+  PlantF32(0x1B47FC, -1.0f);
+  PlantF32(0x1BD288, 0.0001f);
+  PlantU32(0x2AFA28, 0);
+  for (const uint8_t meterMode : {uint8_t(0), uint8_t(1)}) {
+    memory::Store8(hero + 966, meterMode);
+    Tick(100);
+    Run(kJumpEnterAt, 6);
+    motionVelocity = {0.0f, 0.0f, 5.0f};
+    Tick(107);
+    RunWith(kJumpUpdateAt, 6, Pad(0, 0, 0, 0x1));
+    Tick(111);
+    PlantU32(0x2AFA28, 0);
+    RunWith(kJumpUpdateAt, 6, Pad());
+    EXPECT_TRUE(Called("level stats 0 1"));
+    if (meterMode == 0) {
+      EXPECT_TRUE(Called("meter 6"));
+      EXPECT_TRUE(Called("strike 4000800"));
+      EXPECT_EQ(PlayerSlotOf(0).damageMin, 10);
+      // (0x3C6E * 0.0001 + 1) * 10.
+      EXPECT_EQ(PlayerSlotOf(0).damageMax, 25);
+    } else {
+      EXPECT_FALSE(CalledPrefix("meter"));
+      EXPECT_TRUE(Called("drop tier"));
+      EXPECT_TRUE(Called("strike 14000800"));
+      EXPECT_EQ(PlayerSlotOf(0).damageMin, 30);
+      EXPECT_EQ(PlayerSlotOf(0).damageMax, 76);
+    }
+    EXPECT_TRUE(Called("burst BEEF 3"));
+  }
+  EXPECT_EQ(keys, (std::vector<uint32_t>{0x1B4CC8, 0x5150, 0x1BA938, 0x1B4CC8, 0x5150, 0x1BA938}));
+}
+
+TEST_F(HeroJumpStateTest, SecondButtonAttackAndHeroFourTrails) {
+  PlayerSlotOf(0).heroIndex = 4;
+  Run(kJumpEnterAt, 6);
+  motionVelocity = {0.0f, 0.0f, 5.0f};
+  Tick(110);
+  RunWith(kJumpUpdateAt, 6, Pad(0, 0, 0, 0x2));
+  EXPECT_EQ(J().attackVariant, 2u);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "trail"), 3);
+  // Carrying, no air attack starts.
+  Run(kJumpEnterAt, 6);
+  H().carryMode = 1;
+  RunWith(kJumpUpdateAt, 6, Pad(0, 0, 0, 0x1));
+  EXPECT_EQ(J().attacking, 0);
+}
+
+TEST_F(HeroJumpStateTest, AirJumpAndFalling) {
+  H().heroFlags = 0;
+  Run(kJumpEnterAt, 6);
+  motionVelocity = {0.0f, 0.0f, 5.0f};
+  Tick(101);
+  RunWith(kJumpUpdateAt, 6, Pad(0, 0, 0, 0x4));
+  EXPECT_EQ(J().kind, 0);  // one tick in: too early
+  Tick(102);
+  RunWith(kJumpUpdateAt, 6, Pad(0, 0, 0, 0x4));
+  EXPECT_EQ(J().kind, 1);
+  // Falling with the air jump asked: it starts.
+  motionVelocity = {0.0f, 0.0f, -5.0f};
+  Tick(103);
+  RunWith(kJumpUpdateAt, 6, Pad());
+  EXPECT_EQ(J().kind, 2);
+  EXPECT_EQ(J().airJumpEnd, 103 + 20);
+  EXPECT_TRUE(Called("envelope"));
+  EXPECT_TRUE(Called("velocity 0 0 4"));
+  EXPECT_TRUE(Called("companion 1"));
+  EXPECT_TRUE(Called("view 1"));
+  EXPECT_TRUE(Called("play e22 0.2 0.4 802"));
+  EXPECT_FALSE(Called("carry tracks"));
+  EXPECT_FALSE(Called("hover component"));
+  // Falling in the air jump: before its end nothing, then state 8 for this hero.
+  Tick(110);
+  RunWith(kJumpUpdateAt, 6, Pad());
+  EXPECT_FALSE(CalledPrefix("request"));
+  Tick(123);
+  RunWith(kJumpUpdateAt, 6, Pad());
+  EXPECT_TRUE(Called("request 8"));
+  // Without an air jump the fall hands over to the dive with a chain of 8.
+  Run(kJumpEnterAt, 6);
+  RunWith(kJumpUpdateAt, 6, Pad());
+  EXPECT_TRUE(Called("request 10"));
+  EXPECT_EQ(memory::Load32(hero + 1532), 8u);
+}
+
+TEST_F(HeroJumpStateTest, HeroFourNeverAirJumps) {
+  PlayerSlotOf(0).heroIndex = 4;
+  J().fromLedge = 1;
+  Run(kJumpEnterAt, 6);
+  EXPECT_EQ(calls, (std::vector<std::string>{"envelope", "place 1 2 3.75", "request 10"}));
+  EXPECT_EQ(J().kind, 2);
+}
+
+TEST_F(HeroJumpStateTest, HoveringHeroesTakeTheAirJumpIntoHover) {
+  H().heroFlags = 1;
+  J().fromLedge = 1;
+  Run(kJumpEnterAt, 6);
+  EXPECT_TRUE(Called("carry tracks"));
+  EXPECT_TRUE(Called("hover component"));
+  EXPECT_EQ(H().hoverMode, 1);
+  // Falling, a hovering hero goes to state 8 at once.
+  motionVelocity = {0.0f, 0.0f, -5.0f};
+  RunWith(kJumpUpdateAt, 6, Pad());
+  EXPECT_TRUE(Called("request 8"));
+  EXPECT_EQ(J().kind, 0);
+}
+
+TEST_F(HeroJumpStateTest, LedgeTest) {
+  H().heroFlags = 1;
+  PlantU8(0x2C3011, 1);
+  Run(kJumpEnterAt, 6);
+  motionVelocity = {0.0f, 0.0f, 5.0f};
+  ledge = 0.125;
+  RunWith(kJumpUpdateAt, 6, Pad());
+  EXPECT_TRUE(Called("ledge 1.5"));
+  EXPECT_EQ(J().kind, 0);
+  ledge = 0.25;
+  RunWith(kJumpUpdateAt, 6, Pad());
+  EXPECT_EQ(J().kind, 2);
+  // Hero 2 never tests.
+  PlayerSlotOf(0).heroIndex = 2;
+  Run(kJumpEnterAt, 6);
+  RunWith(kJumpUpdateAt, 6, Pad());
+  EXPECT_FALSE(CalledPrefix("ledge"));
+}
+
+TEST_F(HeroJumpStateTest, ExitReleasesTheTargets) {
+  Run(kJumpExitAt, 6);
+  EXPECT_EQ(calls, (std::vector<std::string>{"release +432"}));
+}
+
+}  // namespace
+}  // namespace hero

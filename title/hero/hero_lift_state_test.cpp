@@ -1,0 +1,232 @@
+#include "title/hero/hero_lift_search.h"
+
+#include "title/hero/test_hero_state_fixture.h"
+
+namespace hero {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+
+class HeroLiftStateTest : public HeroStateFixture {
+ protected:
+  void SetUp() override {
+    HeroStateFixture::SetUp();
+    H().player = 0;
+    PlayerSlotOf(0).heroIndex = 4;
+    std::vector<uint32_t> heroSlots(42, 0);
+    for (uint32_t k : {0u, 1u, 2u, 34u, 41u}) heroSlots[k] = memory::Load32(heroVtable + 4 * k);
+    heroSlots[3] = FixtureSlot(3);
+    heroSlots[5] = FixtureSlot(5);
+    heroSlots[36] = FixtureSlot(36);
+    PlantU32(hero, FixtureTable(heroSlots));
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(3), [](uint32_t) { return 0x1000u; });
+    Fake<Thiscall, double(uint32_t)>(FixtureSlot(5), [](uint32_t) { return 1.0; });
+    heroHolder = Alloc(8);
+    PlantU32(heroHolder, FixtureTable({0, 0, 0, FixtureSlot(803)}));
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(36), [this](uint32_t) { return heroHolder; });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(FixtureSlot(803), [this](uint32_t, uint32_t h, uint32_t o) {
+      EXPECT_EQ(h, hero);
+      Log("hold " + std::string(o == object ? "object" : "?"));
+    });
+    object = Alloc(2048);
+    PlantU32(object, FixtureTable({FixtureSlot(700), FixtureSlot(701), FixtureSlot(702), 0, 0, 0, 0, 0, 0,
+                                   FixtureSlot(709), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                   0, 0, 0, 0, 0, FixtureSlot(736), FixtureSlot(737)}));
+    memory::Ref<math::Vec3f>(object + 1900) = {0.0f, 3.0f, 10.0f};
+    part = Alloc(16);
+    PlantU32(part, FixtureTable({0, 0, FixtureSlot(902), 0, 0, 0, 0, 0, 0, FixtureSlot(909)}));
+    PlantU32(part + 4, 1);
+    objectHolder = Alloc(8);
+    PlantU32(objectHolder, FixtureTable({0, 0, 0, 0, 0, 0, FixtureSlot(806)}));
+    Fake<Thiscall, void(uint32_t, uint32_t)>(FixtureSlot(700), [](uint32_t o, uint32_t p) {
+      memory::Ref<math::Vec3f>(o + 1900) = memory::Ref<math::Vec3f>(p);
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(701), [](uint32_t o) { return o + 1900; });
+    Fake<Thiscall, void(uint32_t, int32_t)>(FixtureSlot(702), [](uint32_t, int32_t) {});
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(709), [this](uint32_t) { return sizeClass; });
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(736), [this](uint32_t) { return objectHolder; });
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(737), [this](uint32_t) { return part; });
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(902), [](uint32_t p) { return memory::Load32(p + 4); });
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(909), [](uint32_t p) { return memory::Load32(p + 8); });
+    Fake<Thiscall, uint8_t(uint32_t)>(FixtureSlot(806), [](uint32_t) { return uint8_t(0); });
+    Fake<Thiscall, uint32_t(uint32_t, float, float, float, int32_t, uint32_t, uint32_t)>(
+        0x8CA5A, [this](uint32_t self, float, float, float, int32_t heading, uint32_t a, uint32_t b) {
+          EXPECT_EQ(self, State(13));
+          EXPECT_EQ(heading, 0x1000);
+          memory::Ref<math::Vec3f>(a) = {0.0f, 2.0f, 10.0f};
+          memory::Ref<math::Vec3f>(b) = {0.0f, -1.0f, 0.0f};
+          return candidate;
+        });
+    Fake<Cdecl, int32_t(float, float)>(0x38BDE, [this](float y, float x) {
+      Log("atan " + F(y) + " " + F(x));
+      return 0x4000;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t, uint32_t, uint32_t, uint32_t) {
+          EXPECT_EQ(o, hero);
+          Log("snap " + F(memory::LoadF32(d)) + " " + F(memory::LoadF32(d + 4)));
+          memory::Ref<math::Vec3f>(position) = landed;
+          return 0u;
+        });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x528C4, [this](uint32_t a, uint32_t b, uint32_t v) {
+      EXPECT_EQ(a, State(13) + 20);
+      EXPECT_EQ(b, object + 32);
+      EXPECT_EQ(v, object);
+      const uint32_t node = Alloc(16);
+      memory::Store32(node + 12, v);
+      memory::Store32(a, node);
+      return node;
+    });
+    Fake<Cdecl, int32_t()>(0x4A93B, [] { return 0; });
+    Fake<Cdecl, double(uint32_t, uint32_t)>(0x11343, [](uint32_t a, uint32_t b) {
+      const math::Vec3f p = memory::Ref<math::Vec3f>(a), q = memory::Ref<math::Vec3f>(b);
+      return std::sqrt(double(p.x - q.x) * (p.x - q.x) + double(p.y - q.y) * (p.y - q.y) +
+                       double(p.z - q.z) * (p.z - q.z));
+    });
+    Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t o) {
+      return (uint64_t(memory::Load32(o + 84)) << 32) | memory::Load32(o + 80);
+    });
+    Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
+        0x162571, [](uint32_t, int32_t, uint32_t, uint32_t, uint32_t) { return 0u; });
+    const uint32_t db = Alloc(8);
+    PlantU32(db, FixtureTable(std::vector<uint32_t>(16, FixtureSlot(815))));
+    Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x6FC67, [](uint32_t r, uint32_t) { return r; });
+    Fake<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(FixtureSlot(815), [this](uint32_t, uint32_t,
+                                                                                             uint32_t, uint32_t) {
+      return uint8_t(heavy ? 1 : 0);
+    });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x45381, [](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return 1; });
+    Fake<Cdecl, uint32_t(int32_t)>(0x22E3F, [](int32_t) { return 0u; });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(0x1620E6, [](uint32_t b, uint32_t, int32_t) {
+      memory::Store8(b, 0);
+      return 0;
+    });
+    Fake<Thiscall, void(uint32_t)>(0x7E7D5, [this](uint32_t) { Log("turn tracks"); });
+    Fake<Thiscall, void(uint32_t)>(0x7E972, [this](uint32_t) { Log("upper tracks"); });
+    Fake<Thiscall, void(uint32_t, uint8_t)>(0x7DA23, [this](uint32_t, uint8_t k) {
+      Log("clear weights " + std::to_string(k));
+    });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x7E79C, [this](uint32_t, int32_t m) { Log("carry " + std::to_string(m)); });
+    PlantF32(0x1B4948, 2.0f);
+    PlantF32(0x1B49E0, 0.5f);
+    PlantF32(0x1B4944, 0.75f);
+    PlantF32(0x1B4FD4, 0.5f);
+    PlantF32(0x1B49FC, 1.25f);
+    PlantF32(0x1BD348, 0.625f);
+    PlantF32(0x1B58D0, 0.2f);
+    PlantF32(0x1B49C0, 0.3f);
+    Animation(32, 20), Animation(33, 21), Animation(34, 22);
+    candidate = object;
+  }
+  void Phase(int8_t p) { PlantU8(State(13) + 16, uint8_t(p)); }
+  int8_t Phase() { return int8_t(memory::Load8(State(13) + 16)); }
+  uint32_t heroHolder = 0, object = 0, part = 0, objectHolder = 0, candidate = 0, sizeClass = 1;
+  bool heavy = false;
+  math::Vec3f landed{0.0f, 1.0f, 10.0f};
+};
+
+TEST_F(HeroLiftStateTest, SnapArrivesWithinOne) {
+  // The spot is (0, 1, 10): the contact (0, 2, 10) plus the normal (0, -1, 0) times the radius 1.
+  struct Case {
+    math::Vec3f landed;
+    bool arrived;
+  };
+  const Case cases[] = {{{0.0f, 1.0f, 10.0f}, true},   {{1.0f, 1.0f, 10.5f}, true},
+                        {{1.0f, 1.01f, 10.0f}, false}, {{0.0f, 1.0f, 10.6f}, false}};
+  for (const Case& k : cases) {
+    memory::Ref<math::Vec3f>(position) = {0.0f, 0.0f, 10.0f};
+    memory::Store32(State(13) + 20, 0);
+    Phase(0);
+    landed = k.landed;
+    RunWith(kLiftUpdateAt, 13, Pad());
+    EXPECT_EQ(calls[0], "atan 1 -0");
+    EXPECT_EQ(calls[1], "snap 0 2");
+    if (k.arrived) {
+      EXPECT_EQ(Phase(), 1);
+      EXPECT_TRUE(Called("heading 4000"));
+      EXPECT_TRUE(Called("push e32 0 806"));
+      EXPECT_EQ(memory::LoadF32(State(13) + 28), 3.0f);
+      EXPECT_EQ(memory::LoadF32(State(13) + 48), -1.0f);
+    } else {
+      EXPECT_EQ(calls.back(), "request -2");
+      EXPECT_TRUE(Called("place 0 0 10"));
+      EXPECT_EQ(Phase(), 0);
+    }
+  }
+}
+
+TEST_F(HeroLiftStateTest, NothingToLiftOrBusy) {
+  candidate = 0;
+  RunWith(kLiftUpdateAt, 13, Pad());
+  EXPECT_EQ(calls, (std::vector<std::string>{"request -2"}));
+  candidate = object;
+  PlantU32(part + 8, 1);
+  RunWith(kLiftUpdateAt, 13, Pad());
+  EXPECT_EQ(calls, (std::vector<std::string>{"request -2"}));
+  // Phases past 3 do nothing.
+  Phase(4);
+  RunWith(kLiftUpdateAt, 13, Pad());
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(HeroLiftStateTest, LightAndHeavyLifts) {
+  struct Case {
+    bool heavy;
+    uint32_t size;
+  };
+  for (const Case& k : {Case{false, 1}, Case{true, 1}, Case{false, 2}}) {
+    const bool isHeavy = k.heavy || k.size == 2;
+    heavy = k.heavy;
+    sizeClass = k.size;
+    memory::Ref<math::Vec3f>(position) = {0.0f, 0.0f, 10.0f};
+    memory::Ref<math::Vec3f>(object + 1900) = {0.0f, 3.0f, 10.0f};
+    memory::Store32(State(13) + 20, 0);
+    Phase(0);
+    RunWith(kLiftUpdateAt, 13, Pad());
+    ASSERT_EQ(Phase(), 1);
+    animationEvents = 0x10;
+    PlantU8(hero + 171, 4);
+    RunWith(kLiftUpdateAt, 13, Pad());
+    EXPECT_EQ(calls[0], "animate 0.75");
+    EXPECT_TRUE(Called("hold object"));
+    EXPECT_TRUE(Called("carry 1"));
+    EXPECT_EQ(memory::Load8(State(13) + 36), k.heavy ? 1 : 0);
+    EXPECT_EQ(memory::Load32(State(13) + 40), k.size);
+    if (isHeavy) {
+      EXPECT_TRUE(Called("push e33 0 803"));
+      EXPECT_EQ(Phase(), 2);
+      RunWith(kLiftUpdateAt, 13, Pad());
+      EXPECT_EQ(calls[0], "animate 1");
+      EXPECT_TRUE(Called("play e34 0.2 0.3 802"));
+    } else {
+      EXPECT_TRUE(Called("play e34 0.2 0.3 802"));
+    }
+    EXPECT_EQ(Phase(), 3);
+    animationEvents = 0x30;
+    RunWith(kLiftUpdateAt, 13, Pad());
+    EXPECT_EQ(calls, (std::vector<std::string>{k.size == 2 ? "animate 0.625" : "animate 1.25", "move 5 pad",
+                                               "turn tracks", "upper tracks", "request 0"}));
+    EXPECT_EQ(H().loadSizeClass, int32_t(k.size));
+  }
+}
+
+TEST_F(HeroLiftStateTest, ObjectLostBeforeTheGrab) {
+  Phase(0);
+  RunWith(kLiftUpdateAt, 13, Pad());
+  memory::Ref<math::Vec3f>(object + 1900) = {0.0f, 3.6f, 10.0f};  // moved away
+  animationEvents = 0x10;
+  RunWith(kLiftUpdateAt, 13, Pad());
+  EXPECT_TRUE(Called("request 0"));
+  EXPECT_FALSE(CalledPrefix("hold"));
+}
+
+TEST_F(HeroLiftStateTest, ExitClearsTheUpperWeights) {
+  Run(kLiftExitAt, 13);
+  EXPECT_EQ(calls, (std::vector<std::string>{"clear weights 1"}));
+}
+
+}  // namespace
+}  // namespace hero
