@@ -70,7 +70,7 @@ constexpr uint32_t kAiStJumpKind = 1444;
 constexpr uint32_t kForbidJump = 983;
 constexpr uint32_t kSetPositionSlot = 0, kPositionSlot = 1, kHeightSlot = 7, kMotionSlot = 34, kAiObjSlot = 35;
 constexpr uint32_t kHolderSlot = 36, kRenderPartSlot = 38, kTurnSlot = 47, kRouteSlot = 11, kRouteCancel = 1;
-constexpr uint32_t kHolderHoldsSlot = 6, kMotionVerticalSlot = 8;
+constexpr uint32_t kHolderHoldsSlot = 6, kAiMotionVerticalSlot = 8;
 constexpr uint32_t kPartFlagsSlot = 7, kPartSetSlot = 8, kPartHeightSlot = 15;
 constexpr uint32_t kControllerGetTargetSlot = 7;
 constexpr uint32_t kDestinationPointSlot = 6;
@@ -81,7 +81,7 @@ constexpr guest::ImageConstant<float, 0x1B4954> kDrawScale;
 constexpr guest::ImageConstant<float, 0x1DE2A4> kGravity;
 constexpr guest::ImageConstant<float, 0x1BD248> kNormalStepFactor;
 constexpr guest::ImageConstant<float, 0x1BD468> kHoverStepFactor;
-constexpr guest::ImageConstant<float, 0x1B83E0> kHoverSettle;
+constexpr guest::ImageConstant<float, 0x1B83E0> kAiHoverSettle;
 constexpr guest::ImageConstant<float, 0x1B3E48> kFollowMargin;
 constexpr guest::ImageConstant<float, 0x1B4994> kAheadDistance;
 constexpr guest::ImageConstant<float, 0x1B4960> kClimbHeight;
@@ -129,7 +129,7 @@ uint32_t ControllerTarget(X86Context& c, uint32_t controller) {
 }
 void SetVerticalStep(X86Context& c, uint32_t hero, float v) {
   const uint32_t motion = StatesCall(c, hero, kMotionSlot);
-  guest::CallAt<Thiscall, void(uint32_t, float)>(c, core::VirtualSlot(motion, kMotionVerticalSlot), motion, v);
+  guest::CallAt<Thiscall, void(uint32_t, float)>(c, core::VirtualSlot(motion, kAiMotionVerticalSlot), motion, v);
 }
 uint32_t StepRandomState() {
   const uint32_t x = math::RandomState.Get() * 1664525u + 1013904223u;
@@ -386,7 +386,7 @@ void AiDefaultStateUpdate(X86Context& c, uint32_t self, uint32_t pad) {
     if ((h.heroFlags & 1) != 0) {
       guest::StackFrame frame(c);
       const uint32_t at = frame.Alloc(12);
-      memory::Ref<Vec3f>(at) = Vec3f{p.x, p.y, float(fpu::Round(c, p.z - fpu::Round(c, lift * kHoverSettle())))};
+      memory::Ref<Vec3f>(at) = Vec3f{p.x, p.y, float(fpu::Round(c, p.z - fpu::Round(c, lift * kAiHoverSettle())))};
       guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(hero, kSetPositionSlot), hero, at);
     } else if ((tick & 1) != 0) {
       const double g = kAiStUpdateGroundContact(c, memory::Load32(kLevelWord), hero);
