@@ -24,7 +24,7 @@ inline constexpr uint32_t kTestNullObject = 0x44F340;
 // Offsets of a test object's answers.
 inline constexpr uint32_t kObjPosition = 56, kObjHeading = 100, kObjRadius = 104, kObjHeight = 108,
                           kObjRenderPart = 112, kObjList = 120, kObjBehaviour = 128, kObjStateLow = 132,
-                          kObjStateHigh = 136, kObjSlot40 = 140, kObjSize = 256;
+                          kObjStateHigh = 136, kObjSlot40 = 140, kObjSize = 2304;  // room for the hero fields
 
 struct TintCall {
   uint32_t part, colour;
