@@ -146,7 +146,7 @@ struct RingMarkComponent {
 
   static uint32_t Construct(X86Context& c, uint32_t self, uint32_t target, float strength, int32_t duration,
                             int32_t count, uint32_t value);  // RingMarkComponent::RingMarkComponent
-  static uint8_t ReturnTrue();
+  static uint8_t ReturnTrue(uint32_t self);
   static uint8_t Update(X86Context& c, uint32_t self);
   static void UpdateCue(X86Context& c, uint32_t self);
   static void Destroy(X86Context& c, uint32_t self);
