@@ -118,4 +118,26 @@ static_assert(sizeof(Power13Instance) == 72 && offsetof(Power13Instance, target)
 inline constexpr uint32_t kPower13Vtable = 0x1BEA3C;
 inline constexpr uint32_t kPower13InstanceVtable = 0x1BEA80;
 
+struct Power15Instance {
+  HeroPowerInstanceBase base;
+  uint32_t model;         // +48 the strike model
+  uint32_t animation;     // +52
+  uint32_t strikeMarker;  // +56 the second marker
+  uint32_t soundMarker;   // +60 the first marker
+  uint32_t strikeTick;    // +64 when the second marker fired
+
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t a, uint32_t b, int32_t level, uint32_t owner,
+                            uint32_t descriptor);  // Power15Instance::Power15Instance
+  static void Destroy(X86Context& c, uint32_t self);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+  static void Update(X86Context& c, uint32_t self, uint32_t a, uint32_t b, uint32_t d, uint32_t heading);
+  static void Draw(X86Context& c, uint32_t self);
+  static uint32_t StrikePoint(X86Context& c, uint32_t self, uint32_t out);
+  static void DazeTargets(X86Context& c, uint32_t self);
+};
+static_assert(sizeof(Power15Instance) == 68 && offsetof(Power15Instance, strikeTick) == 64);
+
+inline constexpr uint32_t kPower15Vtable = 0x1BE740;
+inline constexpr uint32_t kPower15InstanceVtable = 0x1BE798;
+
 }  // namespace powers
