@@ -140,4 +140,59 @@ static_assert(sizeof(Power15Instance) == 68 && offsetof(Power15Instance, strikeT
 inline constexpr uint32_t kPower15Vtable = 0x1BE740;
 inline constexpr uint32_t kPower15InstanceVtable = 0x1BE798;
 
+struct Power54Instance {
+  HeroPowerInstanceBase base;
+  int32_t state;          // +48 0 marker, 1 flight, 2 swarm
+  int32_t updates;        // +52 in the current state
+  int32_t limit;          // +56 of the swarm state
+  int32_t pulses;         // +60
+  float pulseSize;        // +64
+  float range;            // +68
+  uint8_t struck;         // +72 the projectile struck an object
+  uint8_t pad73[3];
+  uint32_t swarm;         // +76 ObjectHandle
+  uint32_t target;        // +80 ObjectHandle
+  uint32_t projectile;    // +84 ObjectHandle
+  math::Vec3f view;       // +88
+  uint32_t words100[3];   // +100
+  math::Vec3f strike;     // +112
+  uint32_t animation;     // +124
+  uint32_t marker;        // +128
+
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t a, uint32_t b, int32_t level, uint32_t owner,
+                            uint32_t descriptor);  // Power54Instance::Power54Instance
+  static void Destroy(X86Context& c, uint32_t self);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
+  static void Update(X86Context& c, uint32_t self, uint32_t a, uint32_t b, uint32_t d, uint32_t heading);
+  static void UpdateLaunch(X86Context& c, uint32_t self);
+  static void UpdateFlight(X86Context& c, uint32_t self);
+  static void UpdateSwarm(X86Context& c, uint32_t self);
+  static uint32_t FindTarget(X86Context& c, uint32_t self);
+  static void ImpactPulse(X86Context& c, uint32_t self, uint32_t point, float size);
+};
+static_assert(sizeof(Power54Instance) == 132 && offsetof(Power54Instance, swarm) == 76 &&
+              offsetof(Power54Instance, view) == 88 && offsetof(Power54Instance, strike) == 112 &&
+              offsetof(Power54Instance, marker) == 128);
+
+inline constexpr uint32_t kPower54Vtable = 0x1BE58C;
+inline constexpr uint32_t kPower54InstanceVtable = 0x1BE6D4;
+
+// The swarm's fields the instance and the members read (the object is 544 bytes).
+inline constexpr uint32_t kSwarmMaxSpeed = 88, kSwarmUnitLength = 92, kSwarmUpperClamp = 96, kSwarmMaxSteer = 100,
+                          kSwarmCruiseSpeed = 104, kSwarmSpacing = 108, kSwarmNeighbourRadius = 112,
+                          kSwarmChainLength = 116, kSwarmTarget = 288, kSwarmMembers = 292, kSwarmMaxCount = 492,
+                          kSwarmCount = 496, kSwarmStart = 500, kSwarmAttackTime = 512, kSwarmGoal = 516,
+                          kSwarmDirection = 528, kSwarmSize = 544, kSwarmSlots = 50;
+
+struct Power54SwarmMember {
+  math::Vec3f position;  // +0
+  math::Vec3f velocity;  // +12
+  float speed;           // +24
+  float nearest;         // +28
+  int32_t state;         // +32 0 approach, 1 attack, 2 leave
+  int32_t timer;         // +36
+  uint32_t neighbour;    // +40
+};
+static_assert(sizeof(Power54SwarmMember) == 44 && offsetof(Power54SwarmMember, neighbour) == 40);
+
 }  // namespace powers

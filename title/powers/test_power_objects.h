@@ -54,6 +54,9 @@ class PowerObjectsFixture : public testing_guest::GuestTest {
     Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x61EF6, [](uint32_t h, uint32_t o) {
       return uint8_t(memory::Load32(h) == o);
     });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x22BFB, [](uint32_t h, uint32_t o) {
+      return uint32_t(memory::Load32(h) != o);
+    });
     Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) {
       const uint32_t o = memory::Load32(h);
       return o ? o : kTestNullObject;
