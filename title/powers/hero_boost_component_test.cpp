@@ -54,7 +54,7 @@ class HeroBoostTest : public PowerObjectsFixture {
     cue = Alloc(48);
     memory::Store32(cue + 8, 0x01020304);
     memory::Store32(hero + 2044, cue);
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t mode) {
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t mode) {
       EXPECT_EQ(pack, 0x9ACCu);
       EXPECT_EQ(mode, 1u);
       return item + 0x1000;
