@@ -259,5 +259,105 @@ TEST_F(Power54Test, SwarmTargetQueriesAndVectorLength) {
   EXPECT_EQ(memory::Ref<Vec3f>(v).y, 8.0f);
 }
 
+TEST_F(Power54Test, AtTheMarkerTheHeroThrowsTheProjectileFromItsHand) {
+  const uint32_t p = Create();
+  PlantU32(kPower54InstanceVtable + 4 * 5, PowerTestEntry(80));
+  int notified = 0;
+  Fake<Thiscall, void(uint32_t)>(PowerTestEntry(80), [&](uint32_t self) {
+    EXPECT_EQ(self, p);
+    ++notified;
+  });
+  uint32_t fired = 1;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x15473, [&](uint32_t player, uint32_t clip,
+                                                                             uint32_t handle, uint32_t) {
+    EXPECT_EQ(player, hero + 164);
+    EXPECT_EQ(clip, 0xA111u);
+    EXPECT_EQ(handle, 0x401u);
+    return fired ? 0u : 1u;
+  });
+  memory::Store32(hero + power_testing::kObjHeading, 0x4000);
+  Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
+      0x56A71, [&](uint32_t model, float, float, float, int32_t heading, uint32_t pose, int32_t node, uint32_t point,
+                   uint32_t, float) {
+        EXPECT_EQ(model, 0x5150u);
+        EXPECT_EQ(heading, 0x4000);
+        EXPECT_EQ(pose, hero + 164);
+        EXPECT_EQ(node, 0);
+        memory::Ref<Vec3f>(point) = {1.5f, 2.5f, 3.5f};
+      });
+  const uint32_t e = MakeObject();
+  const uint32_t record = Alloc(32);
+  memory::Store32(e + 88, record);
+  memory::Store32(e + power_testing::kObjStateHigh, 0xFF);
+  memory::Store32(e + power_testing::kObjStateLow, 0x1234);
+  const uint32_t motion = Alloc(16);
+  memory::Store32(motion, MakeVtable({0, 0, 0, 0, PowerTestEntry(81), PowerTestEntry(82)}));
+  const uint32_t velocity = Alloc(12);
+  memory::Ref<Vec3f>(velocity) = {2.0f, 4.0f, 8.0f};
+  Vec3f setBack{};
+  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(82), [&](uint32_t) { return velocity; });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(PowerTestEntry(81), [&](uint32_t, uint32_t v) {
+    setBack = memory::Ref<Vec3f>(v);
+  });
+  memory::Store32(objectTable + 4 * 34, PowerTestEntry(83));
+  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(83), [&](uint32_t) { return motion; });
+  std::vector<uint32_t> headings;
+  memory::Store32(objectTable + 4 * 2, PowerTestEntry(84));
+  Fake<Thiscall, void(uint32_t, int32_t)>(PowerTestEntry(84), [&](uint32_t o, int32_t h) {
+    EXPECT_EQ(o, e);
+    headings.push_back(uint32_t(h));
+  });
+  std::vector<uint32_t> made;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, int32_t, uint32_t, uint32_t, uint32_t, int32_t, uint32_t)>(
+      0xE7010, [&](uint32_t block, uint32_t creator, uint32_t position, int32_t angle, uint32_t direction,
+                   uint32_t itemA, uint32_t itemB, int32_t kind, uint32_t name) {
+        const Vec3f at = memory::Ref<Vec3f>(position), dir = memory::Ref<Vec3f>(direction);
+        made = {block, creator, uint32_t(at.x * 2), uint32_t(angle), uint32_t(dir.x), uint32_t(dir.y), itemA, itemB,
+                uint32_t(kind), name};
+        return e;
+      });
+  std::vector<uint32_t> linked;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0xE654F, [&](uint32_t o, uint32_t w) { linked = {o, w}; });
+  std::vector<uint32_t> masks;
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [&](uint32_t o, uint32_t low, uint32_t high) {
+    masks = {o, low, high};
+  });
+  PlantF32(0x1B4A54, 3.0f);
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return a == 0x4000 ? 0.0 : 1.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return a == 0x4000 ? 1.0 : 0.0; });
+  fired = 0;
+  Update(p);
+  EXPECT_TRUE(made.empty());
+  fired = 1;
+  Update(p);
+  ASSERT_EQ(made.size(), 10u);
+  EXPECT_EQ(allocated.back(), 208u);
+  EXPECT_EQ(made[1], hero);
+  EXPECT_EQ(made[2], 3u);
+  EXPECT_EQ(made[3], 0u);
+  EXPECT_EQ(made[4], 0u);
+  EXPECT_EQ(made[5], 1u);
+  EXPECT_EQ(made[6], 0x1BE574u + 0x100000);
+  EXPECT_EQ(made[7], 0x1BE564u + 0x100000);
+  EXPECT_EQ(made[8], 50u);
+  EXPECT_EQ(made[9], 0x1BE704u);
+  EXPECT_EQ(P(p).projectile, e);
+  EXPECT_EQ(headings, std::vector<uint32_t>{0x4000});
+  EXPECT_EQ(setBack.x, 6.0f);
+  EXPECT_EQ(setBack.z, 24.0f);
+  EXPECT_EQ(memory::LoadF32(record), 3.0f);
+  EXPECT_EQ(linked, (std::vector<uint32_t>{e, 0x41000000}));  // the scaled value 8.0
+  EXPECT_EQ(masks, (std::vector<uint32_t>{e, 0x1234, 0xE9}));  // bits 1..4 cleared, then 8
+  EXPECT_EQ(P(p).marker, 0u);
+  EXPECT_EQ(P(p).state, 1);
+  EXPECT_EQ(P(p).updates, 0);
+  EXPECT_EQ(P(p).base.kind, 0);
+  EXPECT_EQ(notified, 1);
+  ASSERT_EQ(soundsAt.size(), 1u);
+  EXPECT_EQ(soundsAt[0].item, 0x1BE6F0u + 0x100000);
+  EXPECT_EQ(soundsAt[0].x, 1.5f);
+  EXPECT_EQ(packs.back(), 0x7002u);
+}
+
 }  // namespace
 }  // namespace powers
