@@ -340,5 +340,38 @@ TEST_F(Power12UpdateTest, TheComboEndsWhenItsAnimationIsOnTopWithTheFlagSet) {
   EXPECT_EQ(P(p).base.vtable, kPower12InstanceVtable);
 }
 
+TEST_F(Power12UpdateTest, DrawPutsAModelInEachHand) {
+  std::vector<int32_t> nodes;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5A2E5, [&](uint32_t m, uint32_t o, int32_t node) {
+    EXPECT_EQ(o, hero);
+    nodes.push_back(node);
+    memory::StoreF32(m + 36, 10.0f * float(node + 1));
+    memory::StoreF32(m + 40, 2.0f);
+    memory::StoreF32(m + 44, 3.0f);
+    return m;
+  });
+  std::vector<uint32_t> turned;
+  Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [&](uint32_t m, int32_t mode, int32_t angle) {
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(angle, 0x4000);
+    turned.push_back(m);
+    return m;
+  });
+  std::vector<std::vector<uint32_t>> draws;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5779D, [&](uint32_t model, uint32_t second, float x, float y, float z, uint32_t flag, uint32_t m, uint32_t pose,
+                   uint32_t lo, uint32_t hi) {
+        EXPECT_EQ(y + z, 5.0f);
+        EXPECT_EQ(m, turned.back());
+        draws.push_back({model, second, uint32_t(x), flag, pose, lo, hi});
+        return 0u;
+      });
+  Call<Thiscall, void(uint32_t)>(0xA7D05, p);
+  EXPECT_EQ(nodes, (std::vector<int32_t>{0, 1}));
+  const uint32_t model = 0x1BE574 + 0x100000, second = 0x1BE564 + 0x100000;
+  EXPECT_EQ(draws, (std::vector<std::vector<uint32_t>>{{model, second, 10, 1, 0, 0xFFFFFFFF, 0xFFFFFFFF},
+                                                       {model, second, 20, 1, 0, 0xFFFFFFFF, 0xFFFFFFFF}}));
+}
+
 }  // namespace
 }  // namespace powers

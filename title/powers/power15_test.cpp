@@ -256,5 +256,50 @@ TEST_F(Power15Test, AChangedAnimationBurstsFiveHundredParticlesAndEnds) {
   EXPECT_EQ(endCalls, std::vector<uint32_t>{p});
 }
 
+TEST_F(Power15Test, TheStrikeModelTravelsFromTheHandForSixTicks) {
+  const uint32_t p = Create();
+  SetTopAnimation(P(p).animation);
+  PlantF32(0x1B58E8, 0.25f);
+  Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
+      0x56A71, [this](uint32_t, float, float, float, int32_t, uint32_t pose, int32_t node, uint32_t point, uint32_t,
+                      float) {
+        EXPECT_EQ(pose, hero + 164);
+        EXPECT_EQ(node, 0);
+        memory::Ref<Vec3f>(point) = {2.0f, 2.0f, 3.0f};
+      });
+  std::vector<std::vector<float>> frames;
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, float, float, float, float)>(
+      0x38CF2, [&](uint32_t m, float px, float py, float pz, float dx, float dy, float dz, float scale) {
+        frames.push_back({px, py, pz, dx, dy, dz, scale});
+        return m;
+      });
+  std::vector<uint32_t> drawn;
+  const uint32_t part = memory::Load32(hero + power_testing::kObjRenderPart);
+  memory::Store32(memory::Load32(part) + 12, PowerTestEntry(85));
+  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(85), [](uint32_t) { return 0x5EC; });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5779D, [&](uint32_t model, uint32_t second, float, float, float, uint32_t flag, uint32_t, uint32_t pose,
+                   uint32_t lo, uint32_t hi) {
+        drawn.push_back(model);
+        EXPECT_EQ(second, 0x5ECu);
+        EXPECT_EQ(flag + pose, 1u);
+        EXPECT_EQ(lo & hi, 0xFFFFFFFFu);
+        return 0u;
+      });
+  Call<Thiscall, void(uint32_t)>(0xA5BF4, p);  // the second marker has not fired
+  EXPECT_TRUE(drawn.empty());
+  firedMarker = 0x302;
+  Update(p);
+  state::GameTick = 2002;
+  Call<Thiscall, void(uint32_t)>(0xA5BF4, p);
+  ASSERT_EQ(frames.size(), 1u);
+  // Half way from the hand (2, 2, 3) to the strike point (10, 30, 55).
+  EXPECT_EQ(frames[0], (std::vector<float>{6.0f, 16.0f, 29.0f, 0.0f, 1.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(drawn, std::vector<uint32_t>{P(p).model});
+  state::GameTick = 2006;
+  Call<Thiscall, void(uint32_t)>(0xA5BF4, p);
+  EXPECT_EQ(drawn.size(), 1u);
+}
+
 }  // namespace
 }  // namespace powers

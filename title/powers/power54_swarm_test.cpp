@@ -223,5 +223,53 @@ TEST_F(Power54SwarmTest, MembersAttackForTheAttackTimeThenLeaveAndTheLastOneEnds
   EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t)>(0xA3A99, s)), 1);
 }
 
+TEST_F(Power54SwarmTest, EachMemberIsDrawnFacingAwayFromItsFlightOnItsTrack) {
+  const uint32_t s = Make(0);
+  PlantF32(0x1B671C, 0.125f);
+  M(s, 0).velocity = {1.0f, 2.0f, 3.0f};
+  M(s, 1).velocity = {-4.0f, 0.0f, 0.0f};
+  const uint32_t part = Alloc(8);
+  memory::Store32(part, MakeVtable({0, PowerTestEntry(90), 0, PowerTestEntry(91), 0, PowerTestEntry(92)}));
+  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(90), [](uint32_t) { return 0x30DEu; });
+  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(91), [](uint32_t) { return 0x5ECu; });
+  Fake<Thiscall, uint64_t(uint32_t)>(PowerTestEntry(92), [](uint32_t) { return 0x1122334455667788ull; });
+  PlantU32(0x1BE5EC + 4 * 38, PowerTestEntry(93));
+  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(93), [part](uint32_t) { return part; });
+  std::vector<std::vector<float>> frames;
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, float, float, float, float)>(
+      0x38CF2, [&](uint32_t m, float px, float, float, float dx, float dy, float dz, float scale) {
+        frames.push_back({px, dx, dy, dz, scale});
+        return m;
+      });
+  std::vector<std::vector<uint32_t>> draws;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5779D, [&](uint32_t model, uint32_t second, float x, float y, float z, uint32_t flag, uint32_t, uint32_t pose,
+                   uint32_t lo, uint32_t hi) {
+        EXPECT_EQ(x + y + z, 0.0f);
+        draws.push_back({model, second, flag, pose, lo, hi});
+        return 0u;
+      });
+  Call<Thiscall, void(uint32_t)>(0xA3AFE, s);
+  EXPECT_EQ(frames, (std::vector<std::vector<float>>{{1.0f, -1.0f, -2.0f, -3.0f, 0.125f},
+                                                     {1.0f, 4.0f, -0.0f, -0.0f, 0.125f}}));
+  EXPECT_EQ(draws, (std::vector<std::vector<uint32_t>>{{0x30DE, 0x5EC, 0, s + 168, 0x55667788, 0x11223344},
+                                                       {0x30DE, 0x5EC, 0, s + 208, 0x55667788, 0x11223344}}));
+  // Teardown frees every slot and lets go of the target.
+  std::vector<uint32_t> resets;
+  Fake<Thiscall, void(uint32_t)>(0x146F7, [&](uint32_t t) { resets.push_back(t); });
+  Fake<Thiscall, void(uint32_t)>(0x10513A, [](uint32_t) {});
+  Fake<Thiscall, void(uint32_t)>(0x5D7EA, [](uint32_t) {});
+  const uint32_t m0 = memory::Load32(s + kSwarmMembers), m1 = memory::Load32(s + kSwarmMembers + 4);
+  freed.clear();
+  Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0xA5767, s, 1);
+  ASSERT_EQ(freed.size(), 51u);  // the 50 slots, then the swarm
+  EXPECT_EQ(freed[0], m0);
+  EXPECT_EQ(freed[1], m1);
+  EXPECT_EQ(freed[2], 0u);
+  EXPECT_EQ(freed.back(), s);
+  EXPECT_EQ(memory::Load32(s + kSwarmMembers), 0u);
+  EXPECT_EQ(resets.size(), 3u);
+}
+
 }  // namespace
 }  // namespace powers
