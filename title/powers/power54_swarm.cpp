@@ -1,0 +1,452 @@
+// Power 54's swarm: a world object made at the view whose members fly as a flock to the
+// impact point, follow the swarm's target and attack it for the attack time, then fly back
+// towards the view. Steering is worked out anew on even ticks only: spacing and alignment
+// along a short chain of nearest neighbours, cohesion towards the flock's centre and a cruise
+// term; on odd ticks only the state's own terms steer.
+
+#include <cmath>
+
+#include "host/runtime/fpu.h"
+#include "title/powers/power_classes.h"
+#include "title/powers/power_cues.h"
+#include "title/state/frame.h"
+
+namespace powers {
+
+using math::Vec3f;
+
+namespace {
+
+constexpr guest::Entry<0x5D65A, guest::Thiscall,
+                       uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
+    kSwarmObjectConstruct;
+constexpr guest::Entry<0x5D7EA, guest::Thiscall, void(uint32_t self)> kSwarmObjectDestroy;
+constexpr guest::Entry<0x1084DF, guest::Thiscall, uint32_t(uint32_t self)> kSwarmMemberAConstruct;
+constexpr guest::Entry<0x10513A, guest::Thiscall, void(uint32_t self)> kSwarmMemberADestroy;
+constexpr guest::Entry<0x14886, guest::Thiscall, uint32_t(uint32_t self)> kSwarmTrackConstruct;
+constexpr guest::Entry<0x146F7, guest::Thiscall, void(uint32_t player)> kSwarmTrackReset;
+constexpr guest::Entry<0x1438A, guest::Cdecl, void(uint32_t player)> kSwarmTrackClear;
+constexpr guest::Entry<0x16073, guest::Cdecl,
+                       uint16_t(uint32_t player, float step, uint32_t position, uint32_t translation, uint32_t yaw)>
+    kSwarmTrackUpdate;
+constexpr guest::Entry<0x13C94, guest::Thiscall, uint32_t(uint32_t handle, uint32_t target)> kSwarmHandleInitFrom;
+constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kSwarmHandleGet;
+constexpr guest::Entry<0x22BFB, guest::Cdecl, uint32_t(uint32_t handle, uint32_t object)> kSwarmHandleDiffers;
+constexpr guest::Entry<0x528A8, guest::Cdecl, void(uint32_t head)> kSwarmReleaseLinks;
+constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kSwarmNormalize;
+constexpr guest::Entry<0x5D8CE, guest::Thiscall, void(uint32_t self, uint32_t position)> kSwarmSetPosition;
+constexpr guest::Entry<0x5A119, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kSwarmRandomPoint;
+constexpr guest::Entry<0x5588D, guest::Cdecl, uint32_t(uint32_t size)> kSwarmAllocWithTagA;
+constexpr guest::Entry<0x558B5, guest::Cdecl, void(uint32_t block)> kSwarmMemFreeUncounted;
+constexpr guest::Entry<0x558D4, guest::Cdecl, void(uint32_t block)> kSwarmOperatorDelete;
+constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)> kSwarmFindPackItem;
+constexpr guest::Entry<0x5D91F, guest::Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kSwarmSetStateMask;
+constexpr guest::Entry<0x5DBEF, guest::Cdecl, void(uint32_t object)> kSwarmMarkPending;
+constexpr guest::Entry<0x5A845, guest::Cdecl, void(uint32_t object)> kSwarmEnterListState10;
+constexpr guest::Entry<0x7CD9D, guest::Cdecl, uint32_t(int32_t hero)> kSwarmHeroTuningValue;
+constexpr guest::Entry<0x6C759, guest::Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)>
+    kSwarmPlaySoundAt;
+constexpr guest::Entry<0xA39D0, guest::Cdecl, uint32_t(uint32_t out)> kSwarmRandomInSphere;
+constexpr guest::Entry<0x9B5BC, guest::Cdecl, uint32_t(uint32_t out)> kSwarmRandomDirection;
+constexpr guest::Entry<0xA3A56, guest::Cdecl, void(uint32_t vector, float length)> kSwarmSetVectorLength;
+constexpr guest::Entry<0x38CF2, guest::Cdecl,
+                       uint32_t(uint32_t out, float px, float py, float pz, float dx, float dy, float dz, float scale)>
+    kSwarmSetFromDirection;
+constexpr guest::Entry<0x5779D, guest::Cdecl,
+                       uint32_t(uint32_t model, uint32_t texture, float x, float y, float z, uint32_t flag,
+                                uint32_t matrix, uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
+    kSwarmDrawModel;
+
+constexpr guest::ImageConstant<float, 0x1B3D70> kSwarmOne;
+constexpr guest::ImageConstant<float, 0x1B4A70> kSwarmLead;
+constexpr guest::ImageConstant<float, 0x1B4F38> kSwarmSpread;
+constexpr guest::ImageConstant<float, 0x1B59A0> kSwarmBusyRate;
+constexpr guest::ImageConstant<float, 0x1B479C> kSwarmSecondsPerStep;
+constexpr guest::ImageConstant<float, 0x1B4990> kSwarmHalf;
+constexpr guest::ImageConstant<float, 0x1B4788> kSwarmWander;
+constexpr guest::ImageConstant<float, 0x1B4A54> kSwarmArrive;
+constexpr guest::ImageConstant<float, 0x1B4FF8> kSwarmAttackHeight;
+constexpr guest::ImageConstant<float, 0x1B589C> kSwarmLeaveWander;
+constexpr guest::ImageConstant<float, 0x1B4A58> kSwarmCruiseWander;
+constexpr guest::ImageConstant<float, 0x1B671C> kSwarmDrawScale;
+constexpr uint32_t kSwarmTrackRates = 0x1E3EC0;  // one per track
+constexpr uint32_t kSwarmName = 0x1BE69C, kSwarmVtable = 0x1BE5EC;
+constexpr uint32_t kSwarmPack = 0x1B598C, kSwarmModelA = 0x1B5984, kSwarmModelB = 0x1B5998, kSwarmTrackItem = 0x1B5978;
+constexpr uint32_t kSwarmSoundName = 0x1BE6A8;
+constexpr uint32_t kSwarmViewAt = 0x44668C;
+constexpr uint32_t kSwarmMemberA = 120, kSwarmTracks = 168, kSwarmTrackSize = 40, kSwarmTrackCount = 3;
+constexpr int32_t kSwarmBusyCount = 14, kSwarmLeaveTicks = 60;
+// Parameters +88 .. +116 from the image.
+constexpr uint32_t kSwarmParameterSources[] = {0x1B8410, 0x1B5918, 0x1B4A38, 0x1BE5E4, 0x1BE5E0, 0x1B4FF8, 0x1B58D8};
+
+// Object slots.
+constexpr uint32_t kSwarmPositionSlot = 1, kSwarmHeightSlot = 7, kSwarmRenderPartSlot = 38, kSwarmModelSlot = 1,
+                   kSwarmPartSecondSlot = 3, kSwarmPartSectionsSlot = 5, kSwarmFollowSlot = 0,
+                   kSwarmMemberAModelSlot = 2, kSwarmMemberASecondSlot = 4;
+
+float SwarmF(uint32_t swarm, uint32_t at) { return memory::LoadF32(swarm + at); }
+int32_t SwarmCount(uint32_t swarm) { return int32_t(memory::Load32(swarm + kSwarmCount)); }
+uint32_t SwarmMember(uint32_t swarm, int32_t k) { return memory::Load32(swarm + kSwarmMembers + 4 * uint32_t(k)); }
+Power54SwarmMember& Member(uint32_t at) { return memory::Ref<Power54SwarmMember>(at); }
+uint32_t SwarmSlot(X86Context& c, uint32_t object, uint32_t slot) {
+  return guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, PowerObjectSlot(object, slot), object);
+}
+
+Vec3f SwarmAdd(X86Context& c, const Vec3f& a, const Vec3f& b) {
+  return {float(fpu::Round(c, double(a.x) + b.x)), float(fpu::Round(c, double(a.y) + b.y)),
+          float(fpu::Round(c, double(a.z) + b.z))};
+}
+Vec3f SwarmSub(X86Context& c, const Vec3f& a, const Vec3f& b) {
+  return {float(fpu::Round(c, double(a.x) - b.x)), float(fpu::Round(c, double(a.y) - b.y)),
+          float(fpu::Round(c, double(a.z) - b.z))};
+}
+Vec3f SwarmMean(X86Context& c, const Vec3f& sum, int32_t n) {
+  return {float(fpu::Round(c, double(sum.x) / n)), float(fpu::Round(c, double(sum.y) / n)),
+          float(fpu::Round(c, double(sum.z) / n))};
+}
+Vec3f SwarmScale(X86Context& c, const Vec3f& a, double k) {
+  return {float(fpu::Round(c, a.x * k)), float(fpu::Round(c, a.y * k)), float(fpu::Round(c, a.z * k))};
+}
+double SwarmLength(X86Context& c, const Vec3f& a) {
+  const double d2 = fpu::Round(
+      c, fpu::Round(c, fpu::Round(c, double(a.x) * a.x) + fpu::Round(c, double(a.y) * a.y)) + fpu::Round(c, double(a.z) * a.z));
+  return std::sqrt(d2);
+}
+// A vector set to a length through the guest routine, in a guest local.
+Vec3f SwarmWithLength(X86Context& c, const Vec3f& v, double length) {
+  guest::StackFrame frame(c);
+  auto local = frame.New<Vec3f>();
+  *local = v;
+  kSwarmSetVectorLength(c, local.address, float(length));
+  return *local;
+}
+Vec3f SwarmNormalized(X86Context& c, const Vec3f& v) {
+  guest::StackFrame frame(c);
+  auto local = frame.New<Vec3f>();
+  auto copy = frame.New<Vec3f>();
+  *local = v;
+  kSwarmNormalize(c, local.address, copy.address);
+  return *local;
+}
+template <class Draw>
+Vec3f SwarmDraw(X86Context& c, const Draw& draw) {
+  guest::StackFrame frame(c);
+  auto v = frame.New<Vec3f>();
+  draw(c, v.address);
+  return *v;
+}
+double SwarmClamp(double k, uint32_t swarm) {
+  if (k < SwarmF(swarm, kSwarmUnitLength)) return SwarmF(swarm, kSwarmUnitLength);
+  if (k > SwarmF(swarm, kSwarmUpperClamp)) return SwarmF(swarm, kSwarmUpperClamp);
+  return k;
+}
+// The global generator, stepped inline: its 16-bit value.
+uint32_t SwarmNextValue() {
+  constexpr guest::Global<uint32_t, 0x2AFA28> state;
+  state = state * 1664525u + 1013904223u;
+  return uint32_t(state) >> 16;
+}
+
+// One more member at a random point around the start, heading the swarm's way. A member whose
+// storage could not be had is not counted.
+void SwarmAddMember(X86Context& c, uint32_t self) {
+  const uint32_t at = kSwarmAllocWithTagA(c, uint32_t(sizeof(Power54SwarmMember)));
+  if (!at) return;
+  guest::StackFrame frame(c);
+  auto point = frame.New<Vec3f>();
+  auto velocity = frame.New<Vec3f>();
+  kSwarmRandomPoint(c, self, point.address);
+  *point = SwarmAdd(c, memory::Ref<Vec3f>(self + kSwarmStart), SwarmScale(c, *point, kSwarmSpread()));
+  *velocity = memory::Ref<Vec3f>(self + kSwarmDirection);
+  constexpr guest::Entry<0xA3C34, guest::Thiscall, uint32_t(uint32_t self, uint32_t position, uint32_t velocity)>
+      memberConstruct;
+  memberConstruct(c, at, point.address, velocity.address);
+  const int32_t count = SwarmCount(self);
+  memory::Store32(self + kSwarmMembers + 4 * uint32_t(count), at);
+  memory::Store32(self + kSwarmCount, uint32_t(count + 1));
+}
+
+// The chain from the member's neighbour through each visited member's own neighbour.
+template <class Take>
+int32_t SwarmWalkChain(uint32_t member, uint32_t swarm, Take take) {
+  const int32_t most = int32_t(memory::Load32(swarm + kSwarmChainLength));
+  int32_t visited = 0;
+  for (uint32_t n = Member(member).neighbour; n && visited < most; n = Member(n).neighbour) {
+    take(n);
+    ++visited;
+  }
+  return visited;
+}
+
+}  // namespace
+
+uint32_t Power54SwarmMemberConstruct(uint32_t self, uint32_t position, uint32_t velocity) {
+  Power54SwarmMember& m = Member(self);
+  m.position = memory::Ref<Vec3f>(position);
+  m.velocity = memory::Ref<Vec3f>(velocity);
+  m.state = 0;
+  m.timer = 0;
+  m.neighbour = 0;
+  return self;
+}
+GUEST_ROUTINE(0xA3C34, Power54SwarmMemberConstruct, guest::Thiscall);
+
+// Of equally near members the first in slot order wins; none nearer than the radius leaves the
+// last distance as it was.
+void Power54SwarmMemberFindNearest(X86Context& c, uint32_t self, uint32_t swarm) {
+  Member(self).neighbour = 0;
+  const double radius = SwarmF(swarm, kSwarmNeighbourRadius);
+  double best = radius;
+  for (int32_t k = 0; k < SwarmCount(swarm); ++k) {
+    const uint32_t other = SwarmMember(swarm, k);
+    if (other == self) continue;
+    const double d = SwarmLength(c, SwarmSub(c, Member(other).position, Member(self).position));
+    if (d <= radius && d < best) {
+      Member(self).nearest = float(d);
+      best = d;
+      Member(self).neighbour = other;
+    }
+  }
+}
+GUEST_ROUTINE(0xA3C5B, Power54SwarmMemberFindNearest, guest::Thiscall);
+
+uint32_t Power54SwarmMemberChainSpacing(X86Context& c, uint32_t self, uint32_t out, uint32_t swarm) {
+  Vec3f result = {0.0f, 0.0f, 0.0f};
+  if (Member(self).neighbour) {
+    Vec3f sum = {0.0f, 0.0f, 0.0f};
+    const int32_t visited = SwarmWalkChain(self, swarm, [&](uint32_t n) { sum = SwarmAdd(c, sum, Member(n).position); });
+    const Vec3f mean = SwarmMean(c, sum, visited);
+    const Vec3f v = SwarmSub(c, mean, Member(self).position);
+    const double near = Member(self).nearest, spacing = SwarmF(swarm, kSwarmSpacing);
+    const double k = SwarmClamp(fpu::Round(c, near / spacing), swarm);
+    const double length = near < spacing ? -k : near > spacing ? k : 0.0;
+    result = SwarmWithLength(c, v, length);
+  }
+  memory::Ref<Vec3f>(out) = result;
+  return out;
+}
+GUEST_ROUTINE(0xA3D04, Power54SwarmMemberChainSpacing, guest::Thiscall);
+
+uint32_t Power54SwarmMemberChainAlignment(X86Context& c, uint32_t self, uint32_t out, uint32_t swarm) {
+  Vec3f result = {0.0f, 0.0f, 0.0f};
+  if (Member(self).neighbour) {
+    Vec3f sum = {0.0f, 0.0f, 0.0f};
+    const int32_t visited = SwarmWalkChain(self, swarm, [&](uint32_t n) { sum = SwarmAdd(c, sum, Member(n).velocity); });
+    result = SwarmWithLength(c, SwarmMean(c, sum, visited), SwarmF(swarm, kSwarmUnitLength));
+  }
+  memory::Ref<Vec3f>(out) = result;
+  return out;
+}
+GUEST_ROUTINE(0xA3E18, Power54SwarmMemberChainAlignment, guest::Thiscall);
+
+uint32_t Power54SwarmMemberFlockCohesion(X86Context& c, uint32_t self, uint32_t out, uint32_t swarm) {
+  Vec3f sum = {0.0f, 0.0f, 0.0f};
+  const int32_t count = SwarmCount(swarm);
+  for (int32_t k = 0; k < count; ++k) sum = SwarmAdd(c, sum, Member(SwarmMember(swarm, k)).position);
+  const Vec3f mean = SwarmMean(c, sum, count);
+  memory::Ref<Vec3f>(out) =
+      SwarmWithLength(c, SwarmSub(c, mean, Member(self).position), SwarmF(swarm, kSwarmUnitLength));
+  return out;
+}
+GUEST_ROUTINE(0xA3EC6, Power54SwarmMemberFlockCohesion, guest::Thiscall);
+
+uint32_t Power54SwarmMemberCruise(X86Context& c, uint32_t self, uint32_t out, uint32_t swarm) {
+  const double k = SwarmClamp(
+      std::fabs(fpu::Round(c, fpu::Round(c, double(Member(self).speed) - SwarmF(swarm, kSwarmCruiseSpeed)) /
+                                  SwarmF(swarm, kSwarmMaxSpeed))),
+      swarm);
+  const Vec3f wander = SwarmScale(c, SwarmDraw(c, kSwarmRandomInSphere), kSwarmCruiseWander());
+  memory::Ref<Vec3f>(out) = SwarmWithLength(c, SwarmAdd(c, Member(self).velocity, wander), k);
+  return out;
+}
+GUEST_ROUTINE(0xA3F84, Power54SwarmMemberCruise, guest::Thiscall);
+
+void Power54SwarmMemberFlockStep(X86Context& c, uint32_t self, uint32_t swarm) {
+  const uint32_t tick = uint32_t(state::GameTick);
+  Vec3f s = {0.0f, 0.0f, 0.0f};
+  if (tick % 2 == 0) {
+    Power54SwarmMemberFindNearest(c, self, swarm);
+    guest::StackFrame frame(c);
+    auto term = frame.New<Vec3f>();
+    Power54SwarmMemberChainSpacing(c, self, term.address, swarm);
+    s = SwarmAdd(c, s, *term);
+    Power54SwarmMemberChainAlignment(c, self, term.address, swarm);
+    s = SwarmAdd(c, s, *term);
+    Power54SwarmMemberFlockCohesion(c, self, term.address, swarm);
+    s = SwarmAdd(c, s, *term);
+    Power54SwarmMemberCruise(c, self, term.address, swarm);
+    s = SwarmAdd(c, s, *term);
+  }
+  const uint32_t sound = kSwarmFindPackItem(c, kSwarmHeroTuningValue(c, 2), kSwarmSoundName, 1);
+  const auto play = [&](float volume) {
+    const Vec3f p = Member(self).position;
+    kSwarmPlaySoundAt(c, sound, p.x, p.y, p.z, volume);
+  };
+  Vec3f& direction = memory::Ref<Vec3f>(swarm + kSwarmDirection);
+  const Vec3f goal = memory::Ref<Vec3f>(swarm + kSwarmGoal);
+  switch (Member(self).state) {
+    case 0: {
+      if ((SwarmNextValue() & 7) == 0 && tick % (SwarmNextValue() % 20 + 5) == 0) play(1.0f);
+      s = SwarmAdd(c, s, SwarmAdd(c, direction, SwarmScale(c, SwarmDraw(c, kSwarmRandomInSphere), kSwarmWander())));
+      if (SwarmLength(c, SwarmSub(c, goal, Member(self).position)) < kSwarmArrive() && Member(self).timer == 0) {
+        Member(self).state = 1;
+        Member(self).velocity = {0.0f, 0.0f, 0.0f};
+        Member(self).timer = int32_t(tick);
+      }
+      break;
+    }
+    case 1: {
+      if (SwarmNextValue() % 20 == 0 && tick % (SwarmNextValue() % 30 + 5) == 0) play(kSwarmHalf());
+      if (int32_t(tick - uint32_t(Member(self).timer)) < int32_t(memory::Load32(swarm + kSwarmAttackTime))) {
+        const Vec3f above = {goal.x, goal.y, float(fpu::Round(c, double(goal.z) + kSwarmAttackHeight()))};
+        s = SwarmAdd(c, s, SwarmNormalized(c, SwarmSub(c, above, Member(self).position)));
+      } else {
+        Member(self).state = 2;
+        direction = SwarmSub(c, memory::Ref<Vec3f>(swarm + kSwarmStart), goal);
+        Member(self).timer = kSwarmLeaveTicks;
+      }
+      break;
+    }
+    case 2: {
+      if (SwarmNextValue() % 20 == 0 && tick % (SwarmNextValue() % 30 + 5) == 0) play(kSwarmHalf());
+      Member(self).timer -= 1;
+      s = SwarmAdd(c, s, direction);
+      if (tick % 30 != 0) s = SwarmAdd(c, s, SwarmScale(c, SwarmDraw(c, kSwarmRandomDirection), kSwarmLeaveWander()));
+      break;
+    }
+    default: break;
+  }
+  const double steer = SwarmF(swarm, kSwarmMaxSteer);
+  if (SwarmLength(c, s) > steer) s = SwarmWithLength(c, s, steer);
+  Member(self).velocity = SwarmAdd(c, Member(self).velocity, s);
+  Member(self).speed = float(SwarmLength(c, Member(self).velocity));
+  const float most = SwarmF(swarm, kSwarmMaxSpeed);
+  if (Member(self).speed > most) {
+    Member(self).velocity = SwarmWithLength(c, Member(self).velocity, most);
+    Member(self).speed = most;
+  }
+}
+GUEST_ROUTINE(0xA4689, Power54SwarmMemberFlockStep, guest::Thiscall);
+
+uint32_t Power54SwarmConstruct(X86Context& c, uint32_t self, float x, float y, float z, uint32_t target, uint32_t goal,
+                               int32_t maximum, int32_t attack) {
+  kSwarmObjectConstruct(c, self, kSwarmName, x, y, z, 0);
+  memory::Store32(self, kSwarmVtable);
+  kSwarmMemberAConstruct(c, self + kSwarmMemberA);
+  for (uint32_t k = 0; k < kSwarmTrackCount; ++k) kSwarmTrackConstruct(c, self + kSwarmTracks + kSwarmTrackSize * k);
+  kSwarmHandleInitFrom(c, self + kSwarmTarget, target);
+  memory::Store32(self + kSwarmMaxCount, uint32_t(maximum));
+  const Vec3f start = {x, y, z};
+  memory::Ref<Vec3f>(self + kSwarmStart) = start;
+  memory::Store32(self + kSwarmAttackTime, uint32_t(attack));
+  memory::Ref<Vec3f>(self + kSwarmGoal) = memory::Ref<Vec3f>(goal);
+  memory::Ref<Vec3f>(self + kSwarmDirection) = {0.0f, 0.0f, 0.0f};
+  const Vec3f toward = target ? memory::Ref<Vec3f>(SwarmSlot(c, target, kSwarmPositionSlot)) : memory::Ref<Vec3f>(goal);
+  const Vec3f direction = SwarmNormalized(c, SwarmSub(c, toward, start));
+  memory::Ref<Vec3f>(self + kSwarmDirection) = direction;
+  {
+    guest::StackFrame frame(c);
+    auto at = frame.New<Vec3f>();
+    *at = SwarmAdd(c, start, SwarmScale(c, direction, kSwarmLead()));
+    kSwarmSetPosition(c, self, at.address);
+  }
+  for (uint32_t k = 0; k < kSwarmSlots; ++k) memory::Store32(self + kSwarmMembers + 4 * k, 0);
+  memory::Store32(self + kSwarmCount, 0);
+  SwarmAddMember(c, self);
+  SwarmAddMember(c, self);
+  for (uint32_t k = 0; k < 7; ++k) memory::Store32(self + kSwarmMaxSpeed + 4 * k, memory::Load32(kSwarmParameterSources[k]));
+  memory::Store32(self + kSwarmChainLength, 2);
+  const uint32_t memberA = self + kSwarmMemberA;
+  guest::CallAt<guest::Thiscall, void(uint32_t, uint32_t)>(c, PowerObjectSlot(memberA, kSwarmMemberAModelSlot), memberA,
+                                                           kSwarmFindPackItem(c, kSwarmPack, kSwarmModelA, 1));
+  guest::CallAt<guest::Thiscall, void(uint32_t, uint32_t)>(c, PowerObjectSlot(memberA, kSwarmMemberASecondSlot),
+                                                           memberA, kSwarmFindPackItem(c, kSwarmPack, kSwarmModelB, 1));
+  for (uint32_t k = 0; k < kSwarmTrackCount; ++k) {
+    const uint32_t track = self + kSwarmTracks + kSwarmTrackSize * k;
+    const uint32_t item = kSwarmFindPackItem(c, kSwarmPack, kSwarmTrackItem, 1);
+    kSwarmTrackClear(c, track);
+    memory::StoreF32(track + 16, kSwarmOne());
+    memory::StoreF32(track + 24, kSwarmOne());
+    memory::Store16(track + 36, 0x1205);
+    memory::Store32(track + 8, item);
+    memory::Store8(track + 4, 1);
+  }
+  kSwarmSetStateMask(c, self, 0x200, 0);
+  kSwarmMarkPending(c, self);
+  kSwarmEnterListState10(c, self);
+  return self;
+}
+GUEST_ROUTINE(0xA4286, Power54SwarmConstruct, guest::Thiscall);
+
+void Power54SwarmUpdate(X86Context& c, uint32_t self) {
+  const int32_t count = SwarmCount(self);
+  for (uint32_t k = 0; k < kSwarmTrackCount; ++k) {
+    const float rate = count > kSwarmBusyCount ? kSwarmBusyRate() : memory::LoadF32(kSwarmTrackRates + 4 * k);
+    kSwarmTrackUpdate(c, self + kSwarmTracks + kSwarmTrackSize * k, rate, 0, 0, 0);
+  }
+  if (count < int32_t(kSwarmSlots) && count < int32_t(memory::Load32(self + kSwarmMaxCount)) &&
+      uint32_t(state::GameTick) % 2 == 0)
+    SwarmAddMember(c, self);
+  for (int32_t k = 0; k < SwarmCount(self); ++k) {
+    const uint32_t m = SwarmMember(self, k);
+    Power54SwarmMemberFlockStep(c, m, self);
+    {
+      guest::StackFrame frame(c);
+      auto copy = frame.New<Vec3f>();
+      *copy = Member(m).position;
+      guest::CallAt<guest::Thiscall, void(uint32_t, uint32_t)>(c, PowerObjectSlot(self, kSwarmFollowSlot), self,
+                                                               copy.address);
+    }
+    const double step = fpu::Round(c, double(Member(m).speed) * kSwarmSecondsPerStep());
+    Member(m).position = SwarmAdd(c, Member(m).position, SwarmScale(c, Member(m).velocity, step));
+  }
+  if (kSwarmHandleDiffers(c, self + kSwarmTarget, 0)) {
+    const uint32_t target = kSwarmHandleGet(c, self + kSwarmTarget);
+    Vec3f p = memory::Ref<Vec3f>(SwarmSlot(c, target, kSwarmPositionSlot));
+    const double height = guest::CallAt<guest::Thiscall, float(uint32_t)>(
+        c, PowerObjectSlot(target, kSwarmHeightSlot), target);
+    p.z = float(fpu::Round(c, p.z + fpu::Round(c, kSwarmHalf() * height)));
+    memory::Ref<Vec3f>(self + kSwarmGoal) = p;
+  }
+}
+GUEST_ROUTINE(0xA5446, Power54SwarmUpdate, guest::Thiscall);
+
+void Power54SwarmDraw(X86Context& c, uint32_t self) {
+  guest::StackFrame frame(c);
+  const uint32_t m = frame.Alloc(48);
+  for (int32_t k = 0; k < SwarmCount(self); ++k) {
+    const Power54SwarmMember& member = Member(SwarmMember(self, k));
+    kSwarmSetFromDirection(c, m, member.position.x, member.position.y, member.position.z, -member.velocity.x,
+                           -member.velocity.y, -member.velocity.z, kSwarmDrawScale());
+    const uint32_t part = SwarmSlot(c, self, kSwarmRenderPartSlot);
+    const uint32_t model = SwarmSlot(c, part, kSwarmModelSlot);
+    const uint32_t second = SwarmSlot(c, part, kSwarmPartSecondSlot);
+    const uint64_t sections = guest::CallAt<guest::Thiscall, uint64_t(uint32_t)>(
+        c, PowerObjectSlot(part, kSwarmPartSectionsSlot), part);
+    kSwarmDrawModel(c, model, second, 0.0f, 0.0f, 0.0f, 0, m, self + kSwarmTracks + kSwarmTrackSize * uint32_t(k % 3),
+                    uint32_t(sections), uint32_t(sections >> 32));
+  }
+}
+GUEST_ROUTINE(0xA3AFE, Power54SwarmDraw, guest::Thiscall);
+
+void Power54SwarmDestroy(X86Context& c, uint32_t self) {
+  memory::Store32(self, kSwarmVtable);
+  for (uint32_t k = 0; k < kSwarmSlots; ++k) {
+    kSwarmMemFreeUncounted(c, memory::Load32(self + kSwarmMembers + 4 * k));
+    memory::Store32(self + kSwarmMembers + 4 * k, 0);
+  }
+  kSwarmReleaseLinks(c, self + kSwarmTarget);
+  for (uint32_t k = kSwarmTrackCount; k-- > 0;) kSwarmTrackReset(c, self + kSwarmTracks + kSwarmTrackSize * k);
+  kSwarmMemberADestroy(c, self + kSwarmMemberA);
+  kSwarmObjectDestroy(c, self);
+}
+GUEST_ROUTINE(0xA53E7, Power54SwarmDestroy, guest::Thiscall);
+
+uint32_t Power54SwarmDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  Power54SwarmDestroy(c, self);
+  if (flags & 1) kSwarmOperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(0xA5767, Power54SwarmDeletingDestructor, guest::Thiscall);
+
+}  // namespace powers

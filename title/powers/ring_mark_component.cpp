@@ -1,0 +1,295 @@
+// The ring mark a power leaves on a target: every update it adds its strength to a value the
+// target keeps, spins up to three ring points as particles around a target that carries the
+// player-hero bit, pulses a colour cue, and makes once a holding object that follows the
+// target. A target carries one mark at most: a new one replaces the old.
+
+#include <cmath>
+
+#include "host/runtime/fpu.h"
+#include "title/powers/power_components.h"
+#include "title/state/frame.h"
+
+namespace powers {
+
+using math::Vec3f;
+
+namespace {
+
+constexpr guest::Entry<0x2BEB9, guest::Thiscall, uint32_t(uint32_t self)> kMarkParticleGroupRef;
+constexpr guest::Entry<0x13C80, guest::Thiscall, uint32_t(uint32_t handle)> kMarkHandleInit;
+constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kMarkHandleGet;
+constexpr guest::Entry<0xD0246, guest::Cdecl, void(uint32_t handle, uint32_t object)> kMarkHandleSet;
+constexpr guest::Entry<0x22BFB, guest::Cdecl, uint32_t(uint32_t handle, uint32_t object)> kMarkHandleDiffers;
+constexpr guest::Entry<0x528A8, guest::Cdecl, void(uint32_t handle)> kMarkReleaseLinks;
+constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kMarkGetStateMask;
+constexpr guest::Entry<kPowerCueConstructAt, guest::Thiscall,
+                       uint32_t(uint32_t self, uint32_t target, uint32_t colour, int32_t low, int32_t high, float rate,
+                                uint8_t bounceAtLow, uint8_t stopEnd)>
+    kMarkCueConstruct;
+constexpr guest::Entry<kPowerCueDestroyAt, guest::Thiscall, void(uint32_t self)> kMarkCueDestroy;
+constexpr guest::Entry<0x402CD, guest::Thiscall,
+                       uint32_t(uint32_t self, float x, float y, float z, float a0, float a1, float a2, float a3,
+                                float a4, float a5, float a6, float a7, float a8, float a9, float a10, float a11,
+                                float a12, float a13)>
+    kMarkSpawnEffectAt;
+constexpr guest::Entry<0x4021B, guest::Thiscall,
+                       uint32_t(uint32_t self, float x, float y, float z, int32_t duration, int32_t red, int32_t green,
+                                int32_t blue, uint32_t extra, uint32_t recordA, uint32_t value, uint32_t recordB,
+                                uint32_t last)>
+    kMarkAttachEffectToObject;
+constexpr guest::Entry<0x22DEB, guest::Thiscall, void(uint32_t self, uint32_t origin, uint32_t direction)>
+    kMarkGroupSetTransform;
+constexpr guest::Entry<0x22DB7, guest::Thiscall, void(uint32_t self)> kMarkGroupBegin;
+constexpr guest::Entry<0x5E534, guest::Cdecl, void(uint32_t group)> kMarkEndParticleGroup;
+constexpr guest::Entry<0x5E5C9, guest::Cdecl, uint8_t(uint32_t handle)> kMarkIsParticleGroupValid;
+constexpr guest::Entry<0x60571, guest::Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float extra)>
+    kMarkEmit;
+constexpr guest::Entry<kGlobalRandomDirectionAt, guest::Cdecl, uint32_t(uint32_t out)> kMarkRandomDirection;
+constexpr guest::Entry<0x5A379, guest::Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)>
+    kMarkWorldMatrixFromAngles;
+constexpr guest::Entry<0x519A1, guest::Cdecl, void(uint32_t node)> kMarkCellGridMove;
+
+constexpr guest::ImageConstant<float, 0x1B479C> kMarkSecondsPerStep;
+constexpr guest::ImageConstant<float, 0x1B59A8> kMarkCueRate;
+constexpr guest::ImageConstant<float, 0x1B4984> kMarkFullTurn;
+constexpr guest::ImageConstant<float, 0x1B4FE0> kMarkRingReach;
+constexpr guest::ImageConstant<float, 0x1B3D48> kMarkZero;
+constexpr guest::ImageConstant<float, 0x1B4A58> kMarkRiseBase;
+constexpr guest::ImageConstant<float, 0x1B4990> kMarkHalf;
+constexpr guest::ImageConstant<double, 0x1BD9E0> kMarkSpin;
+constexpr guest::ImageConstant<float, 0x1BD9D8> kMarkShrink;
+constexpr guest::ImageConstant<float, 0x1BD5E8> kMarkBurstSpeed;
+constexpr uint32_t kMarkCueColour = 0x030C95CD;
+constexpr uint32_t kMarkSpinParticle = 0x44BD08, kMarkBurstFirst = 0x44BD60, kMarkBurstOther = 0x44BDB8;
+constexpr uint32_t kMarkZeroVector = 0x2AFA3C;
+constexpr uint32_t kMarkHolderRecordA = 0x1BD9E8, kMarkHolderRecordB = 0x1BD9F4;
+constexpr uint32_t kMarkStatePlayerHero = 0x100000, kMarkStateGone = 0x800000;
+constexpr uint32_t kMarkEffectSize = 200, kMarkHolderSize = 112, kMarkBurstCount = 25;
+constexpr int32_t kMarkShrinkTicks = 20;
+// Effect-object fields the cue update moves.
+constexpr uint32_t kMarkEffectPosition = 136, kMarkEffectGridNode = 88;
+
+// Object slots.
+constexpr uint32_t kMarkPositionSlot = 1, kMarkRadiusSlot = 5, kMarkHeightSlot = 7, kMarkValueHolderSlot = 40,
+                   kMarkHolderFollowSlot = 0, kMarkGetValueSlot = 9, kMarkSetValueSlot = 10;
+
+uint32_t MarkOwner(X86Context& c, uint32_t self) {
+  return kMarkHandleGet(c, self + uint32_t(offsetof(RingMarkComponent, owner)));
+}
+uint32_t MarkPositionOf(X86Context& c, uint32_t object) {
+  return guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, PowerObjectSlot(object, kMarkPositionSlot), object);
+}
+double MarkFloatSlot(X86Context& c, uint32_t object, uint32_t slot) {
+  return guest::CallAt<guest::Thiscall, float(uint32_t)>(c, PowerObjectSlot(object, slot), object);
+}
+uint32_t MarkStateLow(X86Context& c, uint32_t object) { return uint32_t(kMarkGetStateMask(c, object)); }
+
+// Count 5 or more keeps three ring points, 3 or 4 two, 2 one, and fewer none.
+int32_t MarkPointCount(int32_t count) {
+  if (count >= 5) return 3;
+  if (count >= 3) return 2;
+  return count == 2 ? 1 : 0;
+}
+
+void MarkEmitAt(X86Context& c, uint32_t def, const Vec3f& at, uint32_t velocity) {
+  guest::StackFrame frame(c);
+  auto p = frame.New<Vec3f>();
+  *p = at;
+  kMarkEmit(c, def, p.address, velocity, 0.0f);
+}
+
+void MarkMakeHolder(X86Context& c, uint32_t self) {
+  memory::Ref<RingMarkComponent>(self).holderMade = 1;
+  const Vec3f at = memory::Ref<Vec3f>(MarkPositionOf(c, MarkOwner(c, self)));
+  const uint32_t block = kPowerCompOperatorNew(c, kMarkHolderSize);
+  uint32_t holder = 0;
+  if (block) {
+    const RingMarkComponent& m = memory::Ref<RingMarkComponent>(self);
+    const int32_t life = int32_t(uint32_t(m.endTick) - uint32_t(state::GameTick) + 10u);
+    holder = kMarkAttachEffectToObject(c, block, at.x, at.y, at.z, life, 205, 149, 12, 200, kMarkHolderRecordA,
+                                       m.value, kMarkHolderRecordB, 0);
+  }
+  kMarkHandleSet(c, self + uint32_t(offsetof(RingMarkComponent, holder)), holder);
+}
+
+// The particle group follows the owner's position.
+void MarkPlaceGroup(X86Context& c, uint32_t self, uint32_t owner) {
+  const uint32_t group = self + uint32_t(offsetof(RingMarkComponent, group));
+  kMarkGroupSetTransform(c, group, MarkPositionOf(c, owner), kMarkZeroVector);
+  kMarkGroupBegin(c, group);
+}
+
+}  // namespace
+
+uint8_t AttachRingMarkComponent(X86Context& c, uint32_t target, float strength, int32_t duration, int32_t count,
+                                uint32_t value) {
+  if (const uint32_t old = FindPowerComponent(c, target, kRingMarkTypeId)) DeletePowerComponent(c, old);
+  const uint32_t at = kPowerCompOperatorNew(c, uint32_t(sizeof(RingMarkComponent)));
+  if (!at) return 0;
+  RingMarkComponent::Construct(c, at, target, strength, duration, count, value);
+  return AddPowerComponentOrDelete(c, target, at) ? 1 : 0;
+}
+GUEST_ROUTINE(0x99DCF, AttachRingMarkComponent, guest::Cdecl);
+
+uint32_t RingMarkComponent::Construct(X86Context& c, uint32_t self, uint32_t target, float strength, int32_t duration,
+                                      int32_t count, uint32_t value) {
+  kPowerCompBaseConstruct(c, self, target);
+  memory::Ref<RingMarkComponent>(self).vtable = kRingMarkVtable;
+  memory::Ref<RingMarkComponent>(self).strength = float(fpu::Round(c, double(strength) * kMarkSecondsPerStep()));
+  kMarkParticleGroupRef(c, self + uint32_t(offsetof(RingMarkComponent, group)));
+  for (Vec3f& p : memory::Ref<RingMarkComponent>(self).points) p = {0.0f, 0.0f, 0.0f};
+  memory::Ref<RingMarkComponent>(self).byte112 = 255;
+  kMarkCueConstruct(c, self + uint32_t(offsetof(RingMarkComponent, cue)), target, kMarkCueColour, 3, 10,
+                    kMarkCueRate(), 0, 0);
+  {
+    RingMarkComponent& m = memory::Ref<RingMarkComponent>(self);
+    m.count = count;
+    m.holderMade = 0;
+    m.value = value;
+  }
+  kMarkHandleInit(c, self + uint32_t(offsetof(RingMarkComponent, effect)));
+  kMarkHandleInit(c, self + uint32_t(offsetof(RingMarkComponent, holder)));
+  memory::Ref<RingMarkComponent>(self).endTick = int32_t(uint32_t(state::GameTick) + uint32_t(duration));
+  const int32_t k = MarkPointCount(count);
+  if (k > 0) {
+    const double step = fpu::Round(c, double(kMarkFullTurn()) / double(k));
+    for (int32_t i = 0; i < k; ++i) {
+      const double a = fpu::Round(c, double(i) * step);
+      const double r = fpu::Round(c, double(kMarkRingReach()) + MarkFloatSlot(c, target, kMarkRadiusSlot));
+      memory::Ref<RingMarkComponent>(self).points[i] = {float(fpu::Round(c, r * std::cos(a))),
+                                                        float(-fpu::Round(c, r * std::sin(a))),
+                                                        float(fpu::Round(c, r * kMarkZero()))};
+    }
+  }
+  const double rise = fpu::Round(c, double(kMarkRiseBase()) + MarkFloatSlot(c, target, kMarkHeightSlot));
+  memory::Ref<RingMarkComponent>(self).rate = float(fpu::Round(c, rise / double(duration)));
+  if (MarkStateLow(c, target) & kMarkStatePlayerHero) {
+    const uint32_t owner = MarkOwner(c, self);
+    Vec3f at = memory::Ref<Vec3f>(MarkPositionOf(c, owner));
+    at.z = float(fpu::Round(c, at.z + fpu::Round(c, kMarkHalf() * MarkFloatSlot(c, owner, kMarkHeightSlot))));
+    const uint32_t block = kPowerCompOperatorNew(c, kMarkEffectSize);
+    uint32_t effect = 0;
+    if (block) {
+      auto f = [](uint32_t address) { return memory::LoadF32(address); };
+      const float life = float(fpu::Round(c, double(duration) * kMarkSecondsPerStep()));
+      effect = kMarkSpawnEffectAt(c, block, at.x, at.y, at.z, f(0x1BDC44), f(0x1BDC48), f(0x1B4994), f(0x1B5920),
+                                  f(0x1BDC44), f(0x1BDC48), f(0x1B4994), f(0x1B5920), f(0x1B58D8), f(0x1B7B10), 1.0f,
+                                  life, 0.0f, 0.0f);
+    }
+    kMarkHandleSet(c, self + uint32_t(offsetof(RingMarkComponent, effect)), effect);
+  }
+  return self;
+}
+GUEST_ROUTINE(0x99ADB, RingMarkComponent::Construct, guest::Thiscall);
+
+uint8_t RingMarkComponent::ReturnTrue(uint32_t) { return 1; }
+GUEST_ROUTINE(0x99D99, RingMarkComponent::ReturnTrue, guest::Thiscall);
+
+// 0 only when the mark deleted itself for a defeated target.
+uint8_t RingMarkComponent::Update(X86Context& c, uint32_t self) {
+  const uint32_t owner = MarkOwner(c, self);
+  if (int32_t(state::GameTick) >= memory::Ref<RingMarkComponent>(self).endTick) {
+    if (kMarkIsParticleGroupValid(c, memory::Ref<RingMarkComponent>(self).group.group)) {
+      MarkPlaceGroup(c, self, owner);
+      kMarkEndParticleGroup(c, memory::Ref<RingMarkComponent>(self).group.group);
+    } else {
+      DeletePowerComponent(c, self);
+    }
+    return 1;
+  }
+  if (MarkStateLow(c, owner) & kMarkStateGone) {
+    DeletePowerComponent(c, self);
+    return 0;
+  }
+  const uint32_t values = guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(
+      c, PowerObjectSlot(owner, kMarkValueHolderSlot), owner);
+  const double v = guest::CallAt<guest::Thiscall, float(uint32_t)>(c, PowerObjectSlot(values, kMarkGetValueSlot), values);
+  const float sum = float(fpu::Round(c, v + memory::Ref<RingMarkComponent>(self).strength));
+  guest::CallAt<guest::Thiscall, void(uint32_t, float)>(c, PowerObjectSlot(values, kMarkSetValueSlot), values, sum);
+  if (MarkStateLow(c, owner) & kMarkStatePlayerHero) {
+    const int32_t count = memory::Ref<RingMarkComponent>(self).count;
+    const int32_t k = MarkPointCount(count);
+    if (count > 1) {
+      MarkPlaceGroup(c, self, owner);
+      const double a = kMarkSpin();
+      const double co = std::cos(a), s = std::sin(a);
+      for (int32_t i = 0; i < k; ++i) {
+        RingMarkComponent& m = memory::Ref<RingMarkComponent>(self);
+        Vec3f& p = m.points[i];
+        const double x = p.x, y = p.y;
+        p.x = float(fpu::Round(c, fpu::Round(c, x * co) + fpu::Round(c, y * s)));
+        p.y = float(fpu::Round(c, fpu::Round(c, y * co) - fpu::Round(c, x * s)));
+        if (int32_t(uint32_t(m.endTick) - uint32_t(state::GameTick)) < kMarkShrinkTicks) {
+          p.x = float(fpu::Round(c, double(p.x) * kMarkShrink()));
+          p.y = float(fpu::Round(c, double(p.y) * kMarkShrink()));
+        }
+        p.z = float(fpu::Round(c, double(p.z) + m.rate));
+        MarkEmitAt(c, kMarkSpinParticle, p, kMarkZeroVector);
+      }
+    }
+    if (count > 3) {
+      for (int32_t i = 0; i < k; ++i) {
+        const float z = memory::Ref<RingMarkComponent>(self).points[i].z;
+        for (uint32_t n = 0; n < kMarkBurstCount; ++n) {
+          guest::StackFrame frame(c);
+          auto dir = frame.New<Vec3f>();
+          auto at = frame.New<Vec3f>();
+          kMarkRandomDirection(c, dir.address);
+          const double speed = kMarkBurstSpeed();
+          const Vec3f d = *dir;
+          *dir = {float(fpu::Round(c, d.x * speed)), float(fpu::Round(c, d.y * speed)),
+                  float(fpu::Round(c, d.z * speed))};
+          *at = {0.0f, 0.0f, z};
+          kMarkEmit(c, n % 4 == 0 ? kMarkBurstFirst : kMarkBurstOther, at.address, dir.address, 0.0f);
+        }
+      }
+    }
+    kMarkEndParticleGroup(c, memory::Ref<RingMarkComponent>(self).group.group);
+    if (!memory::Ref<RingMarkComponent>(self).holderMade) MarkMakeHolder(c, self);
+  } else if (memory::Ref<RingMarkComponent>(self).count == 5 && !memory::Ref<RingMarkComponent>(self).holderMade) {
+    MarkMakeHolder(c, self);
+  }
+  const uint32_t holderHandle = self + uint32_t(offsetof(RingMarkComponent, holder));
+  if (kMarkHandleDiffers(c, holderHandle, 0)) {
+    const uint32_t holder = kMarkHandleGet(c, holderHandle);
+    guest::CallAt<guest::Thiscall, void(uint32_t, uint32_t)>(c, PowerObjectSlot(holder, kMarkHolderFollowSlot), holder,
+                                                            MarkPositionOf(c, owner));
+  }
+  return 1;
+}
+GUEST_ROUTINE(0x95B9D, RingMarkComponent::Update, guest::Thiscall);
+
+void RingMarkComponent::UpdateCue(X86Context& c, uint32_t self) {
+  if (int32_t(state::GameTick) >= memory::Ref<RingMarkComponent>(self).endTick) return;
+  const uint32_t cue = self + uint32_t(offsetof(RingMarkComponent, cue));
+  guest::CallAt<guest::Thiscall, uint8_t(uint32_t)>(c, PowerObjectSlot(cue, kPowerCueUpdateSlot), cue);
+  const uint32_t effectHandle = self + uint32_t(offsetof(RingMarkComponent, effect));
+  if (!kMarkHandleDiffers(c, effectHandle, 0)) return;
+  const uint32_t effect = kMarkHandleGet(c, effectHandle);
+  guest::StackFrame frame(c);
+  const uint32_t matrix = frame.Alloc(48);
+  kMarkWorldMatrixFromAngles(c, matrix, MarkOwner(c, self), 9);
+  for (uint32_t k = 0; k < 3; ++k)
+    memory::Store32(effect + kMarkEffectPosition + 4 * k, memory::Load32(matrix + 36 + 4 * k));
+  kMarkCellGridMove(c, effect + kMarkEffectGridNode);
+}
+GUEST_ROUTINE(0x95B3A, RingMarkComponent::UpdateCue, guest::Thiscall);
+
+// The spawned effect object outlives the mark: only the handles let go of it.
+void RingMarkComponent::Destroy(X86Context& c, uint32_t self) {
+  memory::Ref<RingMarkComponent>(self).vtable = kRingMarkVtable;
+  kMarkReleaseLinks(c, self + uint32_t(offsetof(RingMarkComponent, holder)));
+  kMarkReleaseLinks(c, self + uint32_t(offsetof(RingMarkComponent, effect)));
+  kMarkCueDestroy(c, self + uint32_t(offsetof(RingMarkComponent, cue)));
+  kPowerCompBaseDestroy(c, self);
+}
+GUEST_ROUTINE(0x99D9C, RingMarkComponent::Destroy, guest::Thiscall);
+
+uint32_t RingMarkComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  Destroy(c, self);
+  if (flags & 1) kPowerCompOperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(0x9B39E, RingMarkComponent::DeletingDestructor, guest::Thiscall);
+
+}  // namespace powers
