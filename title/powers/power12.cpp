@@ -28,7 +28,7 @@ constexpr guest::Entry<0x7CD9D, guest::Cdecl, uint32_t(int32_t hero)> kP12HeroTu
 constexpr guest::Entry<0x1C90F, guest::Cdecl, uint32_t()> kP12TextDatabase;
 constexpr guest::Entry<0x6FC67, guest::Thiscall, uint32_t(uint32_t record, uint32_t key)> kP12KeyedLookup;
 constexpr guest::Entry<0x1C923, guest::Cdecl, uint32_t(uint32_t field, uint32_t row, uint32_t table)> kP12FindByKeys;
-constexpr guest::Entry<0x85915, guest::Cdecl, uint32_t(uint32_t out, uint32_t text)> kP12ParseFrameList;
+constexpr guest::Entry<0x85915, guest::Cdecl, uint8_t(uint32_t out, uint32_t text)> kP12ParseFrameList;
 constexpr guest::Entry<0x33914, guest::Cdecl,
                        bool(uint32_t owner, uint32_t lifetime, uint32_t nodeA, uint32_t nodeB, uint32_t length,
                             float width, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha, float a,
