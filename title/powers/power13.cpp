@@ -23,7 +23,7 @@ constexpr guest::Entry<0x13C80, guest::Thiscall, uint32_t(uint32_t handle)> kP13
 constexpr guest::Entry<0xD0246, guest::Cdecl, void(uint32_t handle, uint32_t object)> kP13HandleSet;
 constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kP13HandleGet;
 constexpr guest::Entry<0x61EF6, guest::Cdecl, uint8_t(uint32_t handle, uint32_t object)> kP13HandleIs;
-constexpr guest::Entry<0x8F5D3, guest::Cdecl, bool(uint32_t handle, uint32_t object)> kP13HandleRefersTo;
+constexpr guest::Entry<0x8F5D3, guest::Cdecl, bool(uint32_t object, uint32_t handle)> kP13HandleRefersTo;
 constexpr guest::Entry<0x528A8, guest::Cdecl, void(uint32_t head)> kP13ReleaseLinks;
 constexpr guest::Entry<0xE5AB8, guest::Cdecl,
                        void(float x, float y, float z, uint32_t heading, float reachA, float reachB, uint32_t low,
@@ -150,7 +150,7 @@ uint32_t Power13Instance::Construct(X86Context& c, uint32_t self, uint32_t headi
   kP13CastRayAtObjects(c, a.x, a.y, a.z, heading, kP13CastReach(), kP13CastWidth(), 0, 16, hits, 0, 0, 1);
   const uint32_t node = memory::Load32(hits);
   const uint32_t first = node ? memory::Load32(node + 12) : 0;
-  if (node && !kP13HandleRefersTo(c, kP13GlobalHandle, first)) {
+  if (node && !kP13HandleRefersTo(c, first, kP13GlobalHandle)) {
     kP13HandleSet(c, P13Handle(self), first);
     const int32_t length = P13Play(c, self, kP13GrabName, 0x802);
     P13(self).deadline = uint32_t(state::GameTick) + uint32_t(length);

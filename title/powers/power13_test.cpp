@@ -50,7 +50,7 @@ class Power13Test : public PowerClassFixture {
       FillHits(list, hits);
       hitHead = list;
     });
-    Fake<Cdecl, bool(uint32_t, uint32_t)>(0x8F5D3, [this](uint32_t h, uint32_t o) {
+    Fake<Cdecl, bool(uint32_t, uint32_t)>(0x8F5D3, [this](uint32_t o, uint32_t h) {
       EXPECT_EQ(h, 0x453A68u);
       return o == globalTarget;
     });
