@@ -36,6 +36,10 @@ bool HpcVariant(uint32_t owner) { return memory::Load8(owner + kHeroVariant) != 
 
 }  // namespace
 
+void HeroPowerBaseSlot1(X86Context& c) { dispatch::JumpIndirect(c, kInstanceEndAt); }
+void HeroPowerBaseSlot2(X86Context& c) { dispatch::JumpIndirect(c, memory::Load32(kPowerInstanceVtable + 8)); }
+void HeroPowerBaseSlot4(X86Context& c) { dispatch::JumpIndirect(c, memory::Load32(kPowerInstanceVtable + 16)); }
+
 uint32_t Power64::Construct(X86Context& c, uint32_t self) { return HpcConstruct(c, self, 64); }
 GUEST_ROUTINE(0xC3704, Power64::Construct, Thiscall);
 uint32_t Power65::Construct(X86Context& c, uint32_t self) { return HpcConstruct(c, self, 65); }
