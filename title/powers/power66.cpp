@@ -6,6 +6,7 @@
 
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
+#include "title/core/object_queries.h"
 #include "title/math/constants.h"
 #include "title/powers/power_classes_11_14.h"
 #include "title/powers/power_steps.h"
@@ -106,8 +107,8 @@ void P66Blast(X86Context& c, uint32_t self) {
       fpu::Round(c, fpu::Round(c, double(level) * double(kPower66RumblePerLevel())) + double(kPower66RumbleBase()));
   kP66RumbleAllPlayers(c, float(strength), 0);
 
-  memory::Store32(mask, 0x800300);
-  memory::Store32(mask + 4, 0x2C);
+  memory::Store32(mask, memory::Load32(core::kQueryExcludeMask) | 0x800300);
+  memory::Store32(mask + 4, memory::Load32(core::kQueryExcludeMask + 4) | 0x2C);
   kP66PushQueryExcludeMask(c, mask);
   kP66CastRayAtObjects(c, b.x, b.y, b.z, 0, float(radius), math::kMinusOne(), 0, 0x12, list, 0, 0.0f, 0, 0, 0);
   kP66PopQueryExcludeMask(c);

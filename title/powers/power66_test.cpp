@@ -167,6 +167,8 @@ TEST_F(Power66Test, ImpactBlastsRumblesAndDamagesWhatIsBelowTheHeightLimit) {
   PlantU32(0x2AFA28, 0x2468ACE0);
   PowerLevelOverride = 0;
   const uint32_t low = Object(6.9f), high = Object(9.5f), edge = Object(4.0f + 2.0f * kPower66HeightFactor());
+  PlantU32(0x3189B0, 0x1);
+  PlantU32(0x3189B4, 0x40000000);
   uint32_t markerAnswer = 1;
   std::vector<std::string> calls;
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
@@ -222,8 +224,8 @@ TEST_F(Power66Test, ImpactBlastsRumblesAndDamagesWhatIsBelowTheHeightLimit) {
     calls.push_back("rumble");
   });
   Fake<Cdecl, void(uint32_t)>(0x590FF, [&](uint32_t mask) {
-    EXPECT_EQ(memory::Load32(mask), 0x800300u);
-    EXPECT_EQ(memory::Load32(mask + 4), 0x2Cu);
+    EXPECT_EQ(memory::Load32(mask), 0x800301u);
+    EXPECT_EQ(memory::Load32(mask + 4), 0x4000002Cu);
     calls.push_back("push");
   });
   Fake<Cdecl, void()>(0x59128, [&] { calls.push_back("pop"); });
