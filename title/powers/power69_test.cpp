@@ -1,6 +1,7 @@
 #include "title/powers/power69.h"
 
 #include <bit>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,74 @@ TEST_F(Power69Test, AThrowCountBelowOneEndsAtOnce) {
     Tick(101);
     EXPECT_EQ(log, (std::vector<std::string>{"reset", "end " + std::to_string(instance)}));
   }
+}
+
+TEST_F(Power69Test, WindUpAimsAtTheFirstHitAndTurnsTheHero) {
+  constexpr uint32_t kSetHeading = 0x0F6070, kRider = 0x0F6080;
+  std::vector<uint32_t> heroSlots(48, 0);
+  heroSlots[1] = kP69TestPosition, heroSlots[2] = kSetHeading, heroSlots[3] = kP69TestHeading,
+  heroSlots[35] = kRider, heroSlots[41] = kP69TestList;
+  memory::Store32(hero, Table(heroSlots));
+  std::vector<int32_t> headings;
+  Fake<Thiscall, void(uint32_t, int32_t)>(kSetHeading, [&](uint32_t, int32_t h) { headings.push_back(h); });
+  Fake<Thiscall, uint32_t(uint32_t)>(kRider, [](uint32_t) { return 0u; });
+  const uint32_t target = Alloc(32);
+  memory::Store32(target, Table({0, kP69TestPosition + 0x100}));
+  Fake<Thiscall, uint32_t(uint32_t)>(kP69TestPosition + 0x100, [&](uint32_t) { return target + 16; });
+  memory::Ref<math::Vec3f>(target + 16) = {13.0f, 24.0f, 4.0f};
+  std::vector<uint32_t> categories;
+  Fake<Cdecl, void(uint32_t)>(0x590FF, [](uint32_t mask) { EXPECT_EQ(memory::Load32(mask) & 0x820200, 0x820200u); });
+  Fake<Cdecl, void()>(0x59128, [] {});
+  Fake<Cdecl, void(uint32_t)>(0x528A8, [](uint32_t) {});
+  Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
+                   uint32_t)>(0xE5AB8, [&](float, float, float, uint32_t heading, float r, float, uint32_t,
+                                           uint32_t hi, uint32_t list, uint32_t, float, uint32_t) {
+    EXPECT_EQ(heading, 0x1000u);
+    EXPECT_EQ(r, kPower69AimRadius());
+    categories.push_back(hi);
+    if (hi == 0x2) {  // only the second query finds it
+      const uint32_t node = Alloc(16);
+      memory::Store32(node + 12, target);
+      memory::Store32(list, node);
+    }
+  });
+  Fake<Thiscall, double(uint32_t)>(0x49D83, [](uint32_t v) {
+    const math::Vec3f& p = memory::Ref<math::Vec3f>(v);
+    return std::sqrt(double(p.x) * p.x + double(p.y) * p.y);
+  });
+  Fake<guest::Conv<guest::kCalleePops | guest::kKeepsEcx, guest::Reg::Ecx>, double(uint32_t)>(
+      0x22C54, [](uint32_t v) {
+        const math::Vec3f& p = memory::Ref<math::Vec3f>(v);
+        return std::sqrt(double(p.x) * p.x + double(p.y) * p.y + double(p.z) * p.z);
+      });
+  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [](float y, float x) {
+    EXPECT_EQ(y, 4.0f);
+    EXPECT_EQ(x, 3.0f);
+    return 0x2222;
+  });
+  Fake<Cdecl, int32_t(int32_t, int32_t, float, float, float)>(
+      0x39034, [](int32_t current, int32_t to, float rate, float a, float b) {
+        EXPECT_EQ(current, 0x1000);
+        EXPECT_EQ(to, 0x2222);
+        EXPECT_EQ(rate, kPower69TurnRate());
+        EXPECT_EQ(a, -1.0f);
+        EXPECT_EQ(b, -1.0f);
+        return 0x1800;
+      });
+  Create();
+  Tick(105);
+  EXPECT_EQ(categories, (std::vector<uint32_t>{0x10, 0x2}));
+  // From the hand (11, 21, 6) to the target raised by its height.
+  const math::Vec3f v = {2.0f, 3.0f, 4.0f + kPower69TargetHeight() - 6.0f};
+  EXPECT_FLOAT_EQ(P().aimPitch, v.z / std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z));
+  EXPECT_EQ(headings, std::vector<int32_t>{0x1800});
+  EXPECT_EQ(P().phase, 0);
+  // Too close: the hero still turns but the throw is level.
+  memory::Ref<math::Vec3f>(target + 16) = {11.0f, 21.0f, 4.0f};
+  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [](float, float) { return 0x2222; });
+  Tick(106);
+  EXPECT_EQ(P().aimPitch, 0.0f);
+  EXPECT_EQ(headings.size(), 2u);
 }
 
 }  // namespace
