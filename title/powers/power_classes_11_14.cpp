@@ -5,6 +5,7 @@
 
 #include "host/runtime/memory.h"
 #include "title/powers/power_base.h"
+#include "title/state/frame.h"
 
 namespace powers {
 namespace {
@@ -19,6 +20,8 @@ constexpr Entry<kDescriptorCanActivateAt, Thiscall, uint8_t(uint32_t self, uint3
     kHpcBaseCanActivate;
 constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, int32_t object)> kHpcBaseTestFlag4;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kHpcGetStateMask;
+constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kHpcEnd;
+constexpr uint32_t kHpcDeadline = 52;
 
 constexpr uint64_t kHpcPlayerHeroBit = 0x100000;
 constexpr uint64_t kHpcHighState40 = uint64_t(0x40) << 32;
@@ -35,6 +38,10 @@ uint32_t HpcConstruct(X86Context& c, uint32_t self, uint32_t id) {
 bool HpcVariant(uint32_t owner) { return memory::Load8(owner + kHeroVariant) != 0; }
 
 }  // namespace
+
+void EndPowerAtDeadline(X86Context& c, uint32_t self) {
+  if (state::GameTick >= int32_t(memory::Load32(self + kHpcDeadline))) kHpcEnd(c, self);
+}
 
 void HeroPowerBaseSlot1(X86Context& c) { dispatch::JumpIndirect(c, kInstanceEndAt); }
 void HeroPowerBaseSlot2(X86Context& c) { dispatch::JumpIndirect(c, memory::Load32(kPowerInstanceVtable + 8)); }

@@ -83,4 +83,8 @@ void HeroPowerBaseSlot1(X86Context& c);
 void HeroPowerBaseSlot2(X86Context& c);
 void HeroPowerBaseSlot4(X86Context& c);
 
+// Ends a power whose end tick is the word after its phase (+52, as in power 67) once GameTick
+// has reached it; a cleared end tick ends it at once.
+void EndPowerAtDeadline(X86Context& c, uint32_t self);
+
 }  // namespace powers

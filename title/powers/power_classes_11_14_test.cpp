@@ -138,5 +138,28 @@ TEST_F(PowerClasses1114Test, Power71TestFlag4RefusesObjectsInHighState40) {
   EXPECT_EQ(ask(object), 1);
 }
 
+TEST_F(PowerClasses1114Test, EndPowerAtDeadlineEndsFromTheEndTickOn) {
+  std::vector<uint32_t> ends;
+  Fake<Thiscall, void(uint32_t)>(kInstanceEndAt, [&](uint32_t self) { ends.push_back(self); });
+  const uint32_t p = Alloc(64);
+  memory::Store32(p + 48, 3);
+  memory::Store32(p + 52, 900);
+  struct Case {
+    int32_t tick;
+    bool ends;
+  };
+  for (const Case& k : {Case{899, false}, Case{900, true}, Case{905, true}}) {
+    ends.clear();
+    PlantU32(0x2AFD58, uint32_t(k.tick));
+    EndPowerAtDeadline(c, p);
+    EXPECT_EQ(ends.size(), k.ends ? 1u : 0u) << k.tick;
+  }
+  memory::Store32(p + 52, 0);  // cleared: at once
+  PlantU32(0x2AFD58, 12);
+  ends.clear();
+  EndPowerAtDeadline(c, p);
+  EXPECT_EQ(ends, std::vector<uint32_t>{p});
+}
+
 }  // namespace
 }  // namespace powers
