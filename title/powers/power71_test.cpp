@@ -9,6 +9,7 @@
 
 #include "host/runtime/dispatch.h"
 #include "title/powers/power_classes_11_14.h"
+#include "title/powers/shared_power_routines.h"
 #include "title/powers/test_powers.h"
 
 namespace powers {
@@ -224,6 +225,23 @@ TEST_F(Power71Test, ReleaseThrowsOneProjectileWithTheTwoStatsAndEndsWithTheAnima
   for (int32_t t : {220, 222, 221}) Tick(t);
   EXPECT_EQ(log, std::vector<std::string>{"end " + std::to_string(instance)});
   EXPECT_EQ(P().base.kind, 0);
+}
+
+TEST_F(Power71Test, WithTheVariantFormAndNoAlternateNameNoWindUpPlays) {
+  // The shared routine itself, in place of the fixture's recorder.
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t)>(
+      0x9B782, [this](uint32_t owner, uint32_t alt, uint32_t name, int32_t mode, float blend, uint32_t flags,
+                      uint32_t out) { return PlayOwnerAnimationByName(c, owner, alt, name, mode, blend, flags, out); });
+  std::vector<uint32_t> lookups;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [&](uint32_t, uint32_t name, uint32_t) {
+    lookups.push_back(name);
+    return 0u;
+  });
+  memory::Store8(hero + kHeroVariant, 1);
+  Create();
+  EXPECT_EQ(lookups, std::vector<uint32_t>{kPower71WindUpSound});  // only the sound is looked up
+  EXPECT_EQ(P().animation, 0u);
+  EXPECT_EQ(P().endTick, 99);
 }
 
 TEST_F(Power71Test, AFailedProjectileStillPlaysTheThrow) {
