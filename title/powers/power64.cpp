@@ -1,0 +1,280 @@
+// Power 64: the held stream of hero 11.
+
+#include "title/powers/power64.h"
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "title/core/object_queries.h"
+#include "title/powers/power_classes_11_14.h"
+#include "title/powers/power_steps.h"
+#include "title/state/frame.h"
+
+namespace powers {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr Entry<kInstanceConstructAt, Thiscall,
+                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
+    kP64InstanceConstruct;
+constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP64InstanceDestruct;
+constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP64End;
+constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP64DrainEnergy;
+constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP64ScaledValue;
+constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP64RandomFloat;
+constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP64EffectiveLevel;
+constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP64GetNamed00;
+constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP64GetNamed09;
+constexpr Entry<0x9342C, Thiscall, float(uint32_t self, int32_t level)> kP64GetNamed10;
+constexpr Entry<0x9B782, Cdecl,
+                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
+                        uint32_t out)>
+    kP64PlayOwnerAnimation;
+constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kP64ParticleGroupRef;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP64OperatorNew;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP64OperatorDelete;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP64FindPackItem;
+constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
+    kP64PushBlended;
+constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
+    kP64AttachAnimChannelComponent;
+constexpr Entry<0x29B22, Thiscall, void(uint32_t self)> kP64AnimChannelReset;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP64PlaySound;
+constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP64HoldSound;
+constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP64StopSound;
+constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP64IsInputReleased;
+constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kP64NodeWorldPosition;
+constexpr Entry<0x22EDD, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP64SideDirectionFromAngle16;
+constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP64DirectionFromAngle16;
+constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP64Normalize;
+constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP64Emit;
+constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP64PushQueryExcludeMask;
+constexpr Entry<0x59128, Cdecl, void()> kP64PopQueryExcludeMask;
+constexpr Entry<0xE3573, Cdecl,
+                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
+                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t sorted,
+                     uint32_t frontOnly, uint32_t keepState800000)>
+    kP64CastRayAtObjects;
+constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP64ReleaseLinks;
+constexpr Entry<0x48E4A, Cdecl,
+                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
+                     uint32_t b, uint32_t cc, uint32_t d)>
+    kP64ApplyDamage;
+
+constexpr uint32_t kP64ResourceRecord = 608;
+constexpr uint32_t kP64AnimationPlayer = 164;
+constexpr uint32_t kP64TrackCount = 168;
+constexpr uint32_t kP64PositionSlot = 1;
+constexpr uint32_t kP64HeadingSlot = 3;
+constexpr uint32_t kP64ComponentListSlot = 41;
+constexpr uint32_t kP64FindComponentSlot = 2;
+constexpr uint32_t kP64AnimChannelType = 0x1DDF4C;
+constexpr int32_t kP64StreamNode = 8;
+constexpr int32_t kP64FreeSteps = 60;
+constexpr int32_t kP64DamageEvery = 10;
+constexpr int32_t kP64Particles = 40;
+
+Power64Instance& P64(uint32_t self) { return memory::Ref<Power64Instance>(self); }
+uint32_t P64Owner(uint32_t self) { return P64(self).base.owner; }
+uint32_t P64Item(X86Context& c, uint32_t owner, uint32_t name) {
+  return kP64FindPackItem(c, memory::Load32(memory::Load32(owner + kP64ResourceRecord)), name, 1);
+}
+// A sound of the owner's pack; a name the pack lacks plays nothing.
+int32_t P64PlayNamed(X86Context& c, uint32_t owner, uint32_t name) {
+  const uint32_t item = P64Item(c, owner, name);
+  return item != 0 ? kP64PlaySound(c, item, owner, 1.0f) : -1;
+}
+void P64ResetChannel(X86Context& c, uint32_t owner) {
+  const uint32_t list = PowerCallSlot(c, owner, kP64ComponentListSlot);
+  const uint32_t channel = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
+      c, PowerVirtual(list, kP64FindComponentSlot), list, kP64AnimChannelType);
+  if (channel != 0) kP64AnimChannelReset(c, channel);
+}
+// The stream's reach: the stat times its factor, capped.
+double P64Range(X86Context& c, uint32_t self) {
+  const uint32_t stats = P64(self).base.descriptor + offsetof(PowerDescriptor, stats);
+  const double r = fpu::Round(
+      c, double(kP64GetNamed00(c, stats, kP64EffectiveLevel(c, P64(self).base.level))) * double(kPower64RangeFactor()));
+  return r < double(kPower64RangeCap()) ? r : double(kPower64RangeCap());
+}
+// A draw in [-1, 1).
+double P64Signed(X86Context& c, uint32_t self) {
+  return fpu::Round(c, fpu::Round(c, double(kP64RandomFloat(c, self)) * 2.0) - 1.0);
+}
+int32_t P64PlayStream(X86Context& c, uint32_t self, int32_t mode, float blend, uint32_t flags) {
+  return kP64PlayOwnerAnimation(c, P64Owner(self), kPower64StreamAlt, kPower64Stream, mode, blend, flags,
+                                self + offsetof(Power64Instance, animation));
+}
+
+const dispatch::OwnedVtable kPower64InstanceTable(
+    "Power64Instance", {&guest::Thunk<&Power64Instance::DeletingDestructor, Thiscall>, &HeroPowerBaseSlot1,
+                        &HeroPowerBaseSlot2, &guest::Thunk<&Power64Instance::Update, Thiscall>, &HeroPowerBaseSlot4});
+
+void P64UpdateWindUp(X86Context& c, uint32_t self) {
+  if (P64(self).endTick != state::GameTick + 1) return;
+  const uint32_t owner = P64Owner(self);
+  P64PlayStream(c, self, 1, kPower64Blend(), 0x803);
+  if (memory::Load8(owner + kHeroVariant) == 0) {
+    const uint32_t overlay = P64Item(c, owner, kPower64Overlay);
+    if (overlay != 0) kP64PushBlended(c, owner + kP64AnimationPlayer, overlay, kPower64Blend(), 0x3801);
+    kP64AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP64TrackCount))) - 2,
+                                   kPower64Channel(), 0);
+  }
+  P64PlayNamed(c, owner, kPower64StartSound);
+  P64(self).sound = P64PlayNamed(c, owner, kPower64LoopSound);
+  kP64HoldSound(c, P64(self).sound);
+  Power64Instance::DamageStep(c, self, 1);
+  P64(self).phase = 1;
+}
+
+void P64UpdateHold(X86Context& c, uint32_t self) {
+  Power64Instance::EmitStream(c, self);
+  Power64Instance::DamageStep(c, self, 0);
+  const int32_t steps = ++P64(self).holdSteps;
+  if (steps == kP64FreeSteps) P64(self).base.lastChargeTick = state::GameTick;
+  if (steps <= kP64FreeSteps) return;
+  const uint32_t owner = P64Owner(self);
+  if (kP64DrainEnergy(c, self, 0) != 0 && kP64IsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
+  P64ResetChannel(c, owner);
+  P64PlayNamed(c, owner, kPower64CloseSound);
+  const int32_t length = P64PlayStream(c, self, 0, kPower64CloseBlend(), 0x802);
+  P64(self).endTick = state::GameTick + length;
+  P64(self).phase = 2;
+}
+
+void P64UpdateClose(X86Context& c, uint32_t self) {
+  if (P64(self).sound != -1) {
+    kP64StopSound(c, P64(self).sound);
+    P64(self).sound = -1;
+  }
+  if (state::GameTick == P64(self).endTick)
+    kP64End(c, self);
+  else
+    Power64Instance::EmitStream(c, self);
+}
+
+}  // namespace
+
+uint32_t Power64Instance::Vtable() { return kPower64InstanceTable.address(); }
+
+uint32_t Power64CreateInstance::Call(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
+                                     int32_t heading) {
+  const uint32_t at = kP64OperatorNew(c, sizeof(Power64Instance));
+  if (at == 0) return 0;
+  return Power64Instance::Construct(c, at, heading, position, level, owner, self);
+}
+GUEST_VIRTUAL(kPower64Vtable, kDescriptorStartSlot, Power64CreateInstance::Call, Thiscall);
+
+uint32_t Power64Instance::Construct(X86Context& c, uint32_t self, int32_t, uint32_t, int32_t level, uint32_t owner,
+                                    uint32_t descriptor) {
+  kP64InstanceConstruct(c, self, level, owner, descriptor, 1);
+  P64(self).base.vtable = Vtable();
+  kP64ParticleGroupRef(c, self + offsetof(Power64Instance, particleGroup));
+  Power64Instance& p = P64(self);
+  p.phase = 0;
+  p.endTick = 0;
+  p.sound = -1;
+  p.animation = 0;
+  p.holdSteps = 0;
+  const int32_t length = kP64PlayOwnerAnimation(c, owner, kPower64WindUpAlt, kPower64WindUp, 1, kPower64Blend(), 0x802,
+                                                self + offsetof(Power64Instance, animation));
+  P64(self).endTick = state::GameTick + length;
+  P64(self).base.kind = 4;
+  return self;
+}
+GUEST_ROUTINE(kPower64InstanceConstructAt, Power64Instance::Construct, Thiscall);
+
+void Power64Instance::Destruct(X86Context& c, uint32_t self) {
+  P64(self).base.vtable = Vtable();
+  P64ResetChannel(c, P64Owner(self));
+  if (P64(self).sound != -1) kP64StopSound(c, P64(self).sound);
+  kP64InstanceDestruct(c, self);
+}
+GUEST_ROUTINE(kPower64InstanceDestructAt, Power64Instance::Destruct, Thiscall);
+
+uint32_t Power64Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  Destruct(c, self);
+  if (flags & 1) kP64OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower64InstanceDeletingDestructorAt, Power64Instance::DeletingDestructor, Thiscall);
+
+void Power64Instance::Update(X86Context& c, uint32_t self, Vec3f, int32_t) {
+  switch (P64(self).phase) {
+    case 0: P64UpdateWindUp(c, self); break;
+    case 1: P64UpdateHold(c, self); break;
+    case 2: P64UpdateClose(c, self); break;
+    default: break;
+  }
+}
+GUEST_ROUTINE(kPower64InstanceUpdateAt, Power64Instance::Update, Thiscall);
+
+void Power64Instance::EmitStream(X86Context& c, uint32_t self) {
+  const uint32_t owner = P64Owner(self);
+  guest::StackFrame frame(c);
+  const uint32_t at = frame.Alloc(12), side = frame.Alloc(12), forward = frame.Alloc(12), v = frame.Alloc(12),
+                 velocity = frame.Alloc(12), result = frame.Alloc(12);
+  kP64NodeWorldPosition(c, owner, kP64StreamNode, at);
+  kP64SideDirectionFromAngle16(c, owner, side);
+  kP64DirectionFromAngle16(c, owner, forward);
+  const double range = P64Range(c, self);
+  const double less = fpu::Round(c, range - double(kPower64SpeedOffset()));
+  const double speed = less > double(kPower64SpeedFloor()) ? less : double(kPower64SpeedFloor());
+  for (int32_t i = 0; i < kP64Particles; ++i) {
+    const double u = P64Signed(c, self);
+    const double w = P64Signed(c, self);
+    const Vec3f s = memory::Ref<Vec3f>(side);
+    memory::Ref<Vec3f>(v) = {float(fpu::Round(c, double(s.x) * u)), float(fpu::Round(c, double(s.y) * u)), float(w)};
+    kP64Normalize(c, v, result);
+    const Vec3f along = PowerScaled(c, memory::Ref<Vec3f>(forward), speed);
+    memory::Ref<Vec3f>(velocity) = PowerAddScaled(c, along, memory::Ref<Vec3f>(v), double(kPower64Spread()));
+    if (i & 1) kP64Emit(c, kPower64StreamSecondTemplate, at, velocity, 0.0f);
+    kP64Emit(c, kPower64StreamTemplate, at, velocity, 0.0f);
+  }
+}
+GUEST_ROUTINE(kPower64InstanceEmitStreamAt, Power64Instance::EmitStream, Thiscall);
+
+void Power64Instance::DamageStep(X86Context& c, uint32_t self, uint8_t force) {
+  if (force == 0 && state::GameTick % kP64DamageEvery != 0) return;
+  const uint32_t owner = P64Owner(self);
+  const double value = fpu::Round(
+      c, fpu::Round(c, double(kP64ScaledValue(c, self)) * double(kPower64DamageFactorA())) *
+             double(kPower64DamageFactorB()));
+  const double range = P64Range(c, self);
+  guest::StackFrame frame(c);
+  const uint32_t mask = frame.Alloc(8), list = frame.Alloc(8), push = frame.Alloc(12), result = frame.Alloc(12);
+  memory::Store32(mask, memory::Load32(core::kQueryExcludeMask) | 0x800300);
+  memory::Store32(mask + 4, memory::Load32(core::kQueryExcludeMask + 4) | 0x2C);
+  kP64PushQueryExcludeMask(c, mask);
+  const Vec3f from = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP64PositionSlot));
+  const uint32_t heading = uint32_t(int32_t(int16_t(PowerCallSlot(c, owner, kP64HeadingSlot))));
+  kP64CastRayAtObjects(c, from.x, from.y, from.z, heading, float(range), kPower64Sector(), 0, 0x12, list, 0, 0.0f, 0,
+                       0, 0);
+  kP64PopQueryExcludeMask(c);
+  const uint32_t stats = P64(self).base.descriptor + offsetof(PowerDescriptor, stats);
+  for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
+    const uint32_t o = memory::Load32(node + 12);
+    const int32_t level = kP64EffectiveLevel(c, P64(self).base.level);
+    const double roll = kP64RandomFloat(c, self);
+    uint32_t flags = 0x00400000, pushAt = 0;
+    if (roll < double(kP64GetNamed09(c, stats, level))) {
+      const Vec3f to = memory::Ref<Vec3f>(PowerCallSlot(c, o, kP64PositionSlot));
+      const Vec3f mine = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP64PositionSlot));
+      memory::Ref<Vec3f>(push) = PowerDifference(c, to, mine);
+      kP64Normalize(c, push, result);
+      const double strength =
+          fpu::Round(c, double(kP64GetNamed10(c, stats, level)) * double(kPower64PushFactor()));
+      memory::Ref<Vec3f>(push) = PowerScaled(c, memory::Ref<Vec3f>(push), strength);
+      flags = 0x08400000;
+      pushAt = push;
+    }
+    kP64ApplyDamage(c, o, owner, float(value), float(value), flags, 0, 0, 0, pushAt);
+  }
+  kP64ReleaseLinks(c, list);
+}
+GUEST_ROUTINE(kPower64InstanceDamageStepAt, Power64Instance::DamageStep, Thiscall);
+
+}  // namespace powers

@@ -1,0 +1,65 @@
+#pragma once
+// Power 66: a one-shot ground blast. At the impact point of the hero's blast animation a blast
+// component is attached at node 19 of the hero's model, the controllers rumble and everything
+// within the blast radius and below a height limit above the hero takes the power's damage;
+// the power ends when the animation has played out.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/dispatch.h"
+#include "host/runtime/globals.h"
+#include "title/math/vector.h"
+#include "title/powers/power_base.h"
+
+namespace powers {
+
+struct Power66Instance {
+  PowerInstance base;      // +0
+  int32_t endTick;         // +48
+  uint32_t impactMarker;   // +52, stays set after the impact
+  uint32_t animation;      // +56
+
+  static uint32_t Construct(X86Context& c, uint32_t self, int32_t heading, uint32_t position, int32_t level,
+                            uint32_t owner, uint32_t descriptor);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags);
+  static void Update(X86Context& c, uint32_t self, math::Vec3f anchor, int32_t heading);
+  // The instance's table.
+  static uint32_t Vtable();
+};
+static_assert(sizeof(Power66Instance) == 60 && offsetof(Power66Instance, endTick) == 48 &&
+              offsetof(Power66Instance, impactMarker) == 52 && offsetof(Power66Instance, animation) == 56);
+
+struct Power66CreateInstance {
+  static uint32_t Call(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
+                       int32_t heading);
+};
+
+inline constexpr uint32_t kPower66Vtable = 0x1C0C3C;
+inline constexpr uint32_t kPower66InstanceConstructAt = dispatch::TitleEntry(29, 0x30);
+inline constexpr uint32_t kPower66InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x31);
+inline constexpr uint32_t kPower66InstanceUpdateAt = 0xC2C7E;
+inline constexpr uint32_t kPower66BlastTemplate = 0x44E780;
+// A component that plays a sound item of a pack on its object; no piece places its entry.
+inline constexpr uint32_t kAttachPackSoundComponentAt = dispatch::TitleEntry(14, 0xF10);
+
+// Values of the image that nobody has located; each stands in for the title's own.
+GUEST_UNLOCATED_TEXT(kPower66Animation, 29, 0xCE000, "p66_blast");
+GUEST_UNLOCATED_TEXT(kPower66Sound, 29, 0xCE020, "p66_blast_sound");
+GUEST_UNLOCATED_VALUE(float, kPower66Blend, 29, 0xCE040, 0.2f);
+GUEST_UNLOCATED_VALUE(float, kPower66ImpactTime, 29, 0xCE044, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPower66SoundStart, 29, 0xCE048, 1.0f);
+// The circle's radius grows by the first value a level from the second.
+GUEST_UNLOCATED_VALUE(float, kPower66CirclePerLevel, 29, 0xCE04C, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPower66CircleBase, 29, 0xCE050, 1.5f);
+// The blast radius is the stat times this factor.
+GUEST_UNLOCATED_VALUE(float, kPower66RadiusFactor, 29, 0xCE054, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kPower66BlastSize, 29, 0xCE058, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kPower66BlastSecond, 29, 0xCE05C, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPower66RumblePerLevel, 29, 0xCE060, 0.1f);
+GUEST_UNLOCATED_VALUE(float, kPower66RumbleBase, 29, 0xCE064, 0.3f);
+// Objects higher than the hero's height times this above its feet are spared.
+GUEST_UNLOCATED_VALUE(float, kPower66HeightFactor, 29, 0xCE068, 1.5f);
+
+}  // namespace powers
