@@ -638,26 +638,37 @@ struct Entry<Address, Conv, R(A...)> {
 // ordinary path, with the same traps. The check costs one comparison a call: the table's
 // generation against the one this entry last found its binding in.
 //
-//     constexpr guest::InlineEntry<0x14616, guest::Cdecl, double(float x), &InvSqrtApprox> kInvSqrt;
+//     constexpr guest::InlineEntry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t out),
+//                                  &Vec3f::Normalize> kNormalize;
 //
 // The view must be the function's own; the caller's view is recorded and checked as an
 // Entry's is.
-template <uint32_t Address, class Conv, class Sig, auto Fn, class Frame = HVN_BINDING_FRAME>
+//
+// A bound routine that leaves something only its guest callers can see (a value stored into its
+// own argument slot, which a direct call has not written) may name a second function, its value
+// alone, which the in-line call runs instead; the guard still checks for the bound routine, so
+// a fake or anything else bound there takes effect as before:
+//
+//     constexpr guest::InlineEntry<0x14616, guest::Cdecl, double(float x), &InvSqrtApprox,
+//                                  HVN_BINDING_FRAME, &InvSqrtApproxValue> kInvSqrt;
+template <uint32_t Address, class Conv, class Sig, auto Fn, class Frame = HVN_BINDING_FRAME, auto InLineFn = Fn>
 struct InlineEntry;
-template <uint32_t Address, class Conv, class R, class... A, auto Fn, class Frame>
-struct InlineEntry<Address, Conv, R(A...), Fn, Frame> {
+template <uint32_t Address, class Conv, class R, class... A, auto Fn, class Frame, auto InLineFn>
+struct InlineEntry<Address, Conv, R(A...), Fn, Frame, InLineFn> {
   static constexpr uint32_t kAddress = Address;
   using Convention = Conv;
   using Sig = R(A...);
   using Own = Direct<Fn, Conv, Frame>;
   static_assert(std::is_same_v<typename Own::View, R(A...)>, "an inline entry's view is its function's own");
+  static_assert(std::is_same_v<typename Direct<InLineFn, Conv, Frame>::View, R(A...)>,
+                "the function run in line has the bound function's view");
 
   [[gnu::always_inline]] R operator()(X86Context& c, A... args) const {
     (void)&detail::CallerRecord<Address, Conv, R(A...), detail::ThisFile>::kRecorded;
     if (checkedIn_.load(std::memory_order_relaxed) != dispatch::Generation()) [[unlikely]] {
       if (!CheckIn()) return Elsewhere(c, args...);
     }
-    return DirectCall<Fn, Conv, Frame, R(A...)>::Call(c, Address, args...);
+    return DirectCall<InLineFn, Conv, Frame, R(A...)>::Call(c, Address, args...);
   }
 
   // Whether the last call ran the function in line and the table has not changed since.

@@ -583,6 +583,59 @@ TEST_F(BindTest, AnInlineEntryCallsWhateverElseIsBoundAsAnEntryDoes) {
   EXPECT_GUEST_TRAP(kUnbound(c, 1u, 2u), "no translated function for indirect-call target FD1FFC14");
 }
 
+// TypedProbe's value alone, without its store into its argument slot: what an inline entry may
+// run in its place.
+int g_typedValueCalls = 0;
+uint32_t TypedProbeValue(const X86Context&, uint32_t self, uint32_t n) {
+  ++g_typedValueCalls;
+  return self + n;
+}
+
+// An entry that names the routine's value runs the value in line while the routine's own
+// binding is there (nothing written in the slot the guest's call would use), reaches a fake in
+// its place, and runs the value again once the fake is gone. A call through the table still
+// runs the routine, store and all.
+TEST_F(BindTest, AnInlineEntryMayRunTheRoutinesValueInItsPlace) {
+  constexpr guest::InlineEntry<kTypedAt, guest::Thiscall, TypedProbeView, &TypedProbe, guest::TypedFrame,
+                               &TypedProbeValue>
+      kValue;
+  g_typedValueCalls = 0;
+  g_typedSeen = {};
+  memory::Store32(kStackTop - 4, 0x0BAD);
+  EXPECT_EQ(kValue(c, 0x1000u, 7u), 0x1007u);
+  EXPECT_EQ(g_typedValueCalls, 1);
+  EXPECT_EQ(g_typedSeen.eip, 0u);  // TypedProbe did not run
+  EXPECT_TRUE(decltype(kValue)::InLine());
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_NE(memory::Load32(kStackTop - 4), 0x5107u);
+
+  InlineFakeSeen seen;
+  const HostFunction routine = dispatch::FindFunction(kTypedAt);
+  Fake<guest::Thiscall, TypedProbeView>(kTypedAt, [&seen](uint32_t self, uint32_t n) {
+    seen = {seen.calls + 1, self, n};
+    return 0xFA4Eu;
+  });
+  EXPECT_EQ(kValue(c, 0x2000u, 9u), 0xFA4Eu);
+  EXPECT_EQ(seen.calls, 1);
+  EXPECT_EQ(seen.self, 0x2000u);
+  EXPECT_EQ(seen.n, 9u);
+  EXPECT_EQ(g_typedValueCalls, 1);
+  EXPECT_FALSE(decltype(kValue)::InLine());
+  dispatch::Replace(kTypedAt, routine);
+  EXPECT_EQ(kValue(c, 0x3000u, 5u), 0x3005u);
+  EXPECT_EQ(g_typedValueCalls, 2);
+  EXPECT_EQ(seen.calls, 1);
+
+  c.ecx = 0x4000u;
+  memory::Store32(kStackTop - 4, 6u);
+  c.esp = kStackTop - 4;
+  dispatch::CallIndirect(c, kTypedAt);
+  EXPECT_EQ(c.eax, 0x4006u);
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ(memory::Load32(kStackTop - 4), 0x5107u);  // the routine's own store into the slot the caller pushed
+  EXPECT_EQ(g_typedValueCalls, 2);
+}
+
 // A caller's view through an inline entry is recorded for the program's contract check.
 TEST_F(BindTest, AnInlineEntryRecordsItsCallersView) {
   const contracts::Contract own = guest::Binding<&TypedProbe, guest::Thiscall>::kContract;

@@ -70,8 +70,23 @@ int64_t ToInt64Slow(double v, uint16_t word);
 // starts). Below that range a float would lose bits the x87 keeps, above it the rounding may
 // carry past float's largest exponent; both, zeros, infinities, NaNs and directed rounding
 // take the slow path, which keeps the double's exponent range.
-[[gnu::always_inline]] inline double Round(const X86Context& c, double v) {
-  const uint16_t word = c.fpuControl;
+//
+// A routine may read the word once (HeldWord) for a run of steps between which it calls nothing
+// that could set it: each step then tests the value it already holds instead of reading the
+// context again after every guest store (which, as far as the compiler knows, may write it).
+struct HeldWord {
+  uint16_t bits;
+  explicit HeldWord(const X86Context& c) : bits(c.fpuControl) {}
+  // 24 bits, round to nearest: where every operand of a step is a float and its exact result
+  // lies in float's normal range, the step done in float gives the x87's bits (a double
+  // carries more than twice a float's bits plus two, so rounding the exact result to double
+  // and then to 24 bits is rounding it to 24 bits once). A routine whose values it has bounded
+  // (ZeroOrWithin) may run such steps in float.
+  bool SingleNearest() const { return (bits & (kPrecisionMask | kRoundingMask)) == (kPrecision24 | kRoundNearest); }
+};
+
+[[gnu::always_inline]] inline double Round(HeldWord w, double v) {
+  const uint16_t word = w.bits;
   if ((word & kPrecisionMask) != kPrecision24) [[likely]]
     return v;
   const uint64_t bits = std::bit_cast<uint64_t>(v);
@@ -79,6 +94,19 @@ int64_t ToInt64Slow(double v, uint16_t word);
   if ((word & kRoundingMask) == kRoundNearest && exponent - (1023 - 126) < 253) [[likely]]
     return double(float(v));
   return detail::RoundSingleSlow(v, word);
+}
+[[gnu::always_inline]] inline double Round(const X86Context& c, double v) { return Round(HeldWord(c), v); }
+
+// Whether v is a zero or a float whose magnitude lies in [2^-k, 2^k) (0 < k < 127); for a
+// double, also whether it is a float's value.
+[[gnu::always_inline]] inline bool ZeroOrWithin(float v, int k) {
+  const uint32_t magnitude = std::bit_cast<uint32_t>(v) << 1;  // sign dropped, exponent on top
+  return magnitude == 0 || (magnitude >> 24) - uint32_t(127 - k) < uint32_t(2 * k);
+}
+[[gnu::always_inline]] inline bool ZeroOrWithin(double v, int k) {
+  const uint64_t magnitude = std::bit_cast<uint64_t>(v) << 1;
+  return (magnitude & ((uint64_t(1) << 30) - 1)) == 0 &&  // none of the 29 bits a float lacks
+         (magnitude == 0 || (magnitude >> 53) - uint64_t(1023 - k) < uint64_t(2 * k));
 }
 
 // The guest's fist/fistp: v rounded to an integer as the word's rounding control says; the

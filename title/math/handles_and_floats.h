@@ -55,9 +55,8 @@ GUEST_IMAGE_VALUE(float, kTwoTo32, 0x1B47A0);
 uint32_t GetWord44(uint32_t self);
 double Powf(float a, float b);
 double Fmodf(float a, float b);
-// The raw estimate, no refinement step. The result's bits also stay in the argument slot,
-// where the routine built them.
-inline double InvSqrtApprox(X86Context& c, float x) {
+// The raw estimate, no refinement step: its value, which callers that run it in line use.
+inline double InvSqrtApproxValue(const X86Context& c, float x) {
   int32_t word;
   std::memcpy(&word, &x, 4);
   double u = double(word);
@@ -66,9 +65,13 @@ inline double InvSqrtApprox(X86Context& c, float x) {
   r = fpu::Round(c, r + double(kInvSqrtOffset()));
   // The truncated value's low word are the result's bits. While the value fits in 32 bits the
   // SSE unit's own truncation gives them without a trip through the integer registers.
-  const float result = std::fabs(r) < 2147483648.0
-                           ? _mm_cvtss_f32(_mm_castsi128_ps(_mm_cvttpd_epi32(_mm_set_sd(r))))
-                           : std::bit_cast<float>(fpu::Truncate(r));
+  return std::fabs(r) < 2147483648.0 ? _mm_cvtss_f32(_mm_castsi128_ps(_mm_cvttpd_epi32(_mm_set_sd(r))))
+                                     : std::bit_cast<float>(fpu::Truncate(r));
+}
+// The bound routine: the estimate, whose bits also stay in the argument slot, where the routine
+// built them (a guest caller's slot; a direct call wrote none).
+inline double InvSqrtApprox(X86Context& c, float x) {
+  const float result = float(InvSqrtApproxValue(c, x));
   memory::StoreF32(c.esp + 4, result);
   return result;
 }

@@ -57,7 +57,9 @@ struct Matrix44 {
   static uint32_t Scale3x3(uint32_t m, float s);
   static uint32_t TranslateLocal(uint32_t m, float x, float y, float z);
   static uint32_t Multiply43By44(uint32_t out, uint32_t a, uint32_t b);
-  static uint32_t MultiplyFull(uint32_t out, uint32_t a, uint32_t b);
+  // Inline, so that its binding's direct form runs it without a call of its own (other files
+  // call it through its entry, so none needs its definition).
+  [[gnu::always_inline]] static inline uint32_t MultiplyFull(uint32_t out, uint32_t a, uint32_t b);
   static void Invert(uint32_t out, uint32_t src);
 };
 static_assert(sizeof(Matrix44) == 64 && offsetof(Matrix44, m[3][0]) == 48);

@@ -18,7 +18,9 @@ struct Vec3f {
   // math/vector_routines.cpp
   static uint32_t Cross(uint32_t result, uint32_t a, uint32_t b);
   static double LengthSquared(const X86Context& c, uint32_t self);
-  static uint32_t Normalize(X86Context& c, uint32_t self, uint32_t result);
+  // Inline, so that its binding's direct form runs it without a call of its own (other files
+  // call it through its entry, so none needs its definition).
+  [[gnu::always_inline]] static inline uint32_t Normalize(X86Context& c, uint32_t self, uint32_t result);
   static uint32_t Add(uint32_t self, uint32_t result, uint32_t b);
   static uint32_t Construct(uint32_t self);  // Vec3f::Vec3f, powers/element_initialisers.cpp
 };

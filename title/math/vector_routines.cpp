@@ -9,7 +9,11 @@
 namespace math {
 namespace {
 
-constexpr guest::InlineEntry<0x14616, guest::Cdecl, double(float x), &InvSqrtApprox> kVectorRoutinesInvSqrtApprox;
+// Run in line as its value alone: the slot the bound routine leaves its bits in is its guest
+// callers', and a direct call has none.
+constexpr guest::InlineEntry<0x14616, guest::Cdecl, double(float x), &InvSqrtApprox, HVN_BINDING_FRAME,
+                             &InvSqrtApproxValue>
+    kVectorRoutinesInvSqrtApprox;
 
 }  // namespace
 
@@ -24,27 +28,51 @@ GUEST_ROUTINE(0x16B25, Vec3f::Cross, guest::Cdecl);
 namespace {
 
 // The squared length's steps, which Normalize runs in line.
-[[gnu::always_inline]] inline double VectorRoutinesLengthSquared(const X86Context& c, const Vec3f& v) {
-  const double xy = fpu::Round(c, fpu::Round(c, double(v.x) * v.x) + fpu::Round(c, double(v.y) * v.y));
-  return fpu::Round(c, xy + fpu::Round(c, double(v.z) * v.z));
+[[gnu::always_inline]] inline double VectorRoutinesLengthSquared(fpu::HeldWord word, const Vec3f& v) {
+  const double xy = fpu::Round(word, fpu::Round(word, double(v.x) * v.x) + fpu::Round(word, double(v.y) * v.y));
+  return fpu::Round(word, xy + fpu::Round(word, double(v.z) * v.z));
+}
+
+// Components that are zeros or within [2^-50, 2^50): their squares, the squares' sums and their
+// products with a factor within [2^-64, 2^64) all lie in float's normal range (or are zeros).
+[[gnu::always_inline]] inline bool VectorRoutinesBounded(const Vec3f& v) {
+  return fpu::ZeroOrWithin(v.x, 50) && fpu::ZeroOrWithin(v.y, 50) && fpu::ZeroOrWithin(v.z, 50);
 }
 
 }  // namespace
 
 double Vec3f::LengthSquared(const X86Context& c, uint32_t self) {
-  return VectorRoutinesLengthSquared(c, memory::Ref<Vec3f>(self));
+  return VectorRoutinesLengthSquared(fpu::HeldWord(c), memory::Ref<Vec3f>(self));
 }
 GUEST_ROUTINE(0x1730D, Vec3f::LengthSquared, guest::Thiscall);
 
 // No zero test: a zero vector stays zero (the estimate for 0 is finite). The result is
 // near unit length, within the estimate's accuracy.
+//
+// At 24 bits in round-to-nearest, with the components and the estimate bounded so that every
+// step's result lies in float's normal range, the steps run in float: the same bits as each
+// step rounded to 24 bits.
 uint32_t Vec3f::Normalize(X86Context& c, uint32_t self, uint32_t result) {
-  const double s = kVectorRoutinesInvSqrtApprox(c, float(VectorRoutinesLengthSquared(c, memory::Ref<Vec3f>(self))));
-  // The copy to the result is of the values just stored, taken from registers rather than read
-  // back from the stores.
+  const fpu::HeldWord word(c);
+  const Vec3f& p = memory::Ref<Vec3f>(self);
+  float lengthSquared;
+  if (word.SingleNearest() && VectorRoutinesBounded(p))
+    lengthSquared = (p.x * p.x + p.y * p.y) + p.z * p.z;
+  else
+    lengthSquared = float(VectorRoutinesLengthSquared(word, p));
+  const double s = kVectorRoutinesInvSqrtApprox(c, lengthSquared);
+  // The estimate's call may have set the word. The copy to the result is of the values just
+  // stored, taken from registers rather than read back from the stores.
+  const fpu::HeldWord after(c);
   Vec3f& v = memory::Ref<Vec3f>(self);
-  const Vec3f n = {float(fpu::Round(c, double(v.x) * s)), float(fpu::Round(c, double(v.y) * s)),
-                   float(fpu::Round(c, double(v.z) * s))};
+  Vec3f n;
+  if (after.SingleNearest() && fpu::ZeroOrWithin(s, 64) && VectorRoutinesBounded(v)) {
+    const float f = float(s);
+    n = {v.x * f, v.y * f, v.z * f};
+  } else {
+    n = {float(fpu::Round(after, double(v.x) * s)), float(fpu::Round(after, double(v.y) * s)),
+         float(fpu::Round(after, double(v.z) * s))};
+  }
   v = n;
   memory::Ref<Vec3f>(result) = n;
   return result;

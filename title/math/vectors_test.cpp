@@ -1,8 +1,10 @@
 #include "title/math/vectors.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
+#include "host/runtime/fpu.h"
 #include "title/math/handles_and_floats.h"
 #include "title/math/test_math.h"
 
@@ -113,6 +115,57 @@ TEST_F(VectorsTest, Vec3fNormalizeScalesByTheEstimateAndPopsItsResultPointer) {
   Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kVectorsVec3fNormalizeAt, zero, out);
   EXPECT_EQ(At(zero).x, 0.0f);
   EXPECT_EQ(At(out).z, 0.0f);
+}
+
+// At 24 bits every x87 step rounds to 24 bits with the double's exponent range: the model
+// below rounds each step so. The vectors reach past float's range in their squares (large and
+// tiny components), sit at both sides of 2^-50 and 2^50, and mix zeros and signs; an estimate
+// faked to a value no float holds is scaled by as it is.
+TEST_F(VectorsTest, Vec3fNormalizeAt24BitsRoundsEveryStep) {
+  fpu::ScopedControlWord single(0x07F);
+  auto r = [](double v) { return fpu::RoundTo24Bits(v, fpu::kRoundNearest); };
+  auto estimate = [&](float x) {
+    int32_t word;
+    std::memcpy(&word, &x, 4);
+    double u = double(word);
+    if (word < 0) u = r(u + 4294967296.0);
+    return double(std::bit_cast<float>(fpu::Truncate(r(r(-0.5 * u) + kOffset))));
+  };
+  auto normalized = [&](Vec3f v, auto&& inverse) {
+    const double s2 = r(r(r(double(v.x) * v.x) + r(double(v.y) * v.y)) + r(double(v.z) * v.z));
+    const double s = inverse(float(s2));
+    return Vec3f{float(r(v.x * s)), float(r(v.y * s)), float(r(v.z * s))};
+  };
+  const float big = std::ldexp(1.0f, 50), small = std::ldexp(1.0f, -50);
+  const Vec3f cases[] = {{3, 0, 4},
+                         {-1.1f, 2.3f, -0.7f},
+                         {std::nextafter(big, 0.0f), 1.5f, -big / 3},
+                         {big, 0, 0},
+                         {big * 1.5f, 3e9f, -1},
+                         {1e25f, -2e24f, 5e24f},
+                         {small, -small * 1.25f, small * 1.75f},
+                         {std::nextafter(small, 0.0f), small * 3, 0},
+                         {1e-30f, -3e-31f, 2e-30f},
+                         {1e-20f, 0, 7e-21f},
+                         {0, -0.0f, 5},
+                         {1e-3f, 2e10f, -3e5f}};
+  auto run = [&](auto&& inverse, const char* what) {
+    for (const Vec3f& k : cases) {
+      const Vec3f want = normalized(k, inverse);
+      const uint32_t v = Vec(k.x, k.y, k.z), out = Vec(9, 9, 9);
+      Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kVectorsVec3fNormalizeAt, v, out);
+      for (const uint32_t at : {v, out}) {
+        const Vec3f got = At(at);
+        EXPECT_TRUE(std::memcmp(&got, &want, sizeof got) == 0)
+            << what << ": " << k.x << ", " << k.y << ", " << k.z << " gave " << got.x << ", " << got.y << ", "
+            << got.z << " for " << want.x << ", " << want.y << ", " << want.z;
+      }
+    }
+  };
+  run(estimate, "estimate");
+  auto exact = [](float x) { return 1.0 / std::sqrt(double(x)) + 1e-12; };
+  Fake<guest::Cdecl, double(float)>(kInvSqrtAt, exact);
+  run(exact, "faked estimate");
 }
 
 TEST_F(VectorsTest, CrossAddAndLengthSquared) {
