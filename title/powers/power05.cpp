@@ -4,9 +4,13 @@
 
 #include "title/powers/power05.h"
 
+#include <algorithm>
+
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
+#include "title/math/contacts.h"
 #include "title/powers/power_steps.h"
+#include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
 
 namespace powers {
@@ -51,8 +55,64 @@ constexpr Entry<0x75087, Thiscall,
 constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kP5UnlinkListNode;
 constexpr Entry<0x50E21, Thiscall, uint32_t(uint32_t node)> kP5ListNodeUnlink;
 
+constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP5EffectiveLevel;
+constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP5UpdateSustained;
+constexpr Entry<kFindTargetInRangeAt, Cdecl,
+                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
+                         uint32_t g)>
+    kP5FindTargetInRange;
+constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
+                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
+                        uint32_t out)>
+    kP5PlayOwnerAnimation;
+constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
+    kP5AttachAnimChannelComponent;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP5PlaySound;
+constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP5HoldSound;
+constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kP5CellGridMove;
+constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP5PushQueryExcludeMask;
+constexpr Entry<0x59128, Cdecl, void()> kP5PopQueryExcludeMask;
+constexpr Entry<0x5AC73, Cdecl,
+                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
+                         int32_t capacity)>
+    kP5QueryObjectsInBox;
+constexpr Entry<0x2BE1A, Thiscall,
+                uint32_t(uint32_t self, uint32_t centre, float extra, uint32_t halfExtents, uint32_t angle)>
+    kP5OrientedRect;
+constexpr Entry<0x39BBF, Cdecl, bool(uint32_t seg, uint32_t circle, uint32_t outT)> kP5SphereTest;
+constexpr Entry<0x39D1C, Cdecl, bool(uint32_t seg, uint32_t rect, uint32_t outT, uint32_t outNormal, uint32_t outPoint)>
+    kP5ContactSolve;
+constexpr Entry<0x3909B, Cdecl, bool(uint32_t circle, uint32_t rect, float extra)> kP5SegmentTest;
+constexpr Entry<0x3943F, Cdecl, bool(uint32_t a, uint32_t b, uint32_t out)> kP5DistanceTest2D;
+constexpr Entry<0x59CD8, Cdecl,
+                uint32_t(uint32_t position, float dx, float dy, float dz, float radius, uint32_t f1, uint32_t normalOut,
+                         uint32_t f2)>
+    kP5SweepTestObjects;
+constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kP5Vec2Norm;
+constexpr Entry<0x22BFB, Cdecl, uint32_t(uint32_t handle, uint32_t object)> kP5HandleDiffers;
+constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP5HandleGet;
+constexpr Entry<0x48E4A, Cdecl,
+                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
+                     uint32_t b, uint32_t cc, uint32_t d)>
+    kP5ApplyDamage;
+constexpr Entry<0x22DEB, Thiscall, void(uint32_t self, uint32_t origin, uint32_t direction)> kP5GroupSetTransform;
+constexpr Entry<0x22DB7, Thiscall, void(uint32_t self)> kP5GroupBegin;
+constexpr Entry<0x5E534, Cdecl, void(uint32_t group)> kP5EndParticleGroup;
+constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP5Emit;
+constexpr Entry<0x606D9, Cdecl,
+                void(float x, float y, float z, float a4, float size, int32_t red, int32_t green, int32_t blue,
+                     int32_t alpha, uint32_t sprite, int32_t w1, int32_t w2)>
+    kP5QueueSprite;
+constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP5IsInputReleased;
+constexpr Entry<0xE7AED, Cdecl, uint32_t()> kP5RandomNext;
+constexpr Entry<kDamageHeldTargetAt, Thiscall, void(uint32_t self)> kP5DamageHeldTarget;
+
 constexpr uint32_t kP5KeyName = 0x1BE28C, kP5NameB = 0x1BE294, kP5NameC = 0x1BE2A8;
 constexpr uint32_t kP5AnimationNames = 0x1E3D20;  // two rows of (construction, start)
+constexpr uint32_t kP5StartExtra = 0x1E3D30, kP5LoopSound = 0x1E3D38, kP5StartSound = 0x1E3D34;
+constexpr uint32_t kP5EndAlt = 0x1BE078, kP5End = 0x1BE08C;
+constexpr uint32_t kP5SparkA = 0x44CBE0, kP5SparkB = 0x44CC38, kP5SparkC = 0x44CC90;
+constexpr uint32_t kP5GatherSprite = 0x2AFAC8;
 constexpr uint32_t kP5GatherA = 0x44CAD8, kP5GatherB = 0x44CB88, kP5Marker = 0x44CCE8;
 constexpr guest::ImageConstant<float, 0x1BE1CC> kP5Reach;
 constexpr guest::ImageConstant<float, 0x1B49C0> kP5AnimationBlend;
@@ -65,7 +125,42 @@ constexpr guest::ImageConstant<float, 0x1B4FF4> kP5GatherBSize0;
 constexpr guest::ImageConstant<float, 0x1B49F4> kP5GatherBSize1;
 constexpr guest::ImageConstant<float, 0x1B4A68> kP5MarkerSize;
 
+constexpr guest::ImageConstant<float, 0x1B49F8> kP5AimReach;
+constexpr guest::ImageConstant<float, 0x1B4990> kP5Half;
+constexpr guest::ImageConstant<float, 0x1B58D0> kP5StartBlend;
+constexpr guest::ImageConstant<float, 0x1B4A20> kP5ChannelBlend;
+constexpr guest::ImageConstant<float, 0x1B4FD4> kP5StartVolume;
+constexpr guest::ImageConstant<float, 0x1B4A04> kP5MarkerDrop;
+constexpr guest::ImageConstant<float, 0x1B3D48> kP5NearestHit;
+constexpr guest::ImageConstant<float, 0x1B49E0> kP5Margin;
+constexpr guest::ImageConstant<float, 0x1BE2E0> kP5HoldRate;
+constexpr guest::ImageConstant<float, 0x1B47FC> kP5RectDistance;
+constexpr guest::ImageConstant<float, 0x1B8C28> kP5DistanceScale;
+constexpr guest::ImageConstant<float, 0x1B7F50> kP5LowestLift;
+constexpr guest::ImageConstant<float, 0x1B84E8> kP5Steps;
+constexpr guest::ImageConstant<float, 0x1B7F24> kP5RelaxRate;
+constexpr guest::ImageConstant<float, 0x1B5904> kP5QuadScale0;
+constexpr guest::ImageConstant<float, 0x1B3E48> kP5LoseDistance;
+constexpr guest::ImageConstant<float, 0x1BE2DC> kP5KnockPerLevel;
+constexpr guest::ImageConstant<float, 0x1B4A58> kP5KnockLow;
+constexpr guest::ImageConstant<float, 0x1B58D8> kP5KnockHigh;
+constexpr guest::ImageConstant<float, 0x1B4788> kP5GatherOffset;
+constexpr guest::ImageConstant<float, 0x1B4FF8> kP5GatherSpeedA;
+constexpr guest::ImageConstant<float, 0x1B590C> kP5GatherSpeedB;
+constexpr guest::ImageConstant<float, 0x1B4B34> kP5BigSpark;
+constexpr guest::ImageConstant<float, 0x1B4A24> kP5EndBlend;
+
 constexpr uint32_t kP5NoGrabBit = 0x100000;
+constexpr uint32_t kP5RectBit = 0x2000;
+constexpr uint32_t kP5KnockableHighBit = 0x10;
+constexpr uint32_t kP5OwnerLiftSlot = 7;
+constexpr uint32_t kP5SizeSlot = 5;
+constexpr uint32_t kP5StartedFlag = 170;
+constexpr uint32_t kP5ChannelByte = 168;
+constexpr int32_t kP5GatherTicks = 75;
+constexpr int32_t kP5ReleasedGatherTicks = 45;
+constexpr int32_t kP5SustainAfter = 60;
+constexpr int32_t kP5QueryCapacity = 64;
 constexpr uint32_t kP5OwnerPositionSlot = 1;
 constexpr uint32_t kP5OwnerHeadingSlot = 3;
 constexpr uint32_t kP5OwnerRenderPartSlot = 38;
@@ -213,6 +308,270 @@ void Power05Instance::SetTarget(X86Context& c, uint32_t self, uint32_t object) {
   kP5HandleSet(c, self + offsetof(Power05Instance, target), grab ? object : 0);
 }
 GUEST_ROUTINE(kPower05InstanceSetTargetAt, Power05Instance::SetTarget, guest::Thiscall);
+
+namespace {
+
+// An integer part as the title converts it: 0 when it is out of the 32-bit range.
+int32_t P5Int(double v) { return v >= -2147483648.0 && v < 2147483648.0 ? int32_t(v) : 0; }
+double P5Clamp01(double v) { return !(v > 0.0) ? 0.0 : (v > 1.0 ? 1.0 : v); }
+
+// The start step: waits for the owner's animation flag, aiming at the nearest target until it sets.
+bool P5Start(X86Context& c, uint32_t self) {
+  const uint32_t owner = Instance(self).owner;
+  if ((memory::Load8(owner + kP5StartedFlag) & 0x80) == 0) {
+    kP5FindTargetInRange(c, owner, 0.0f, kP5AimReach(), 0.0f, 0, 1, 0, 16, 0);
+    if ((memory::Load8(owner + kP5StartedFlag) & 0x80) == 0) return false;
+  }
+  P5(self).lineStartTick = state::GameTick;
+  const uint32_t start = P5RowAnimation(c, owner, 1);
+  if (start != 0) {
+    memory::StoreF32(start + 20, kP5Half());
+    kP5PushBlended(c, owner + kP5AnimationPlayer, start, kP5StartBlend(), 0x803);
+  }
+  if (memory::Load8(owner + kHeroVariant) == 0) {
+    const uint32_t extra = P5Item(c, owner, memory::Load32(kP5StartExtra));
+    if (extra != 0) kP5PushBlended(c, owner + kP5AnimationPlayer, extra, kP5StartBlend(), 0x3801);
+    kP5AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP5ChannelByte))) - 2,
+                                  kP5ChannelBlend(), 0);
+  }
+  const uint32_t loop = P5Item(c, owner, memory::Load32(kP5LoopSound));
+  if (loop != 0) {
+    P5(self).heldSound = kP5PlaySound(c, loop, owner, 1.0f);
+    kP5HoldSound(c, P5(self).heldSound);
+  }
+  const uint32_t once = P5Item(c, owner, memory::Load32(kP5StartSound));
+  if (once != 0) kP5PlaySound(c, once, owner, kP5StartVolume());
+  P5(self).started = 1;
+  return true;
+}
+
+// Seizes the first object along the line: the nearest hit inside the reach whose confirming
+// test reports no obstruction. Returns the best distance (the reach when nothing was hit).
+double P5Seek(X86Context& c, uint32_t self) {
+  const uint32_t owner = Instance(self).owner;
+  const double reach = kP5Reach();
+  const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, 1));
+  guest::StackFrame frame(c);
+  const uint32_t mask = frame.Alloc(8), list = frame.Alloc(4 * kP5QueryCapacity);
+  const uint32_t seg = frame.Alloc(sizeof(math::Segment2D)), rect = frame.Alloc(sizeof(math::OrientedRect));
+  const uint32_t circle = frame.Alloc(sizeof(math::Circle2D)), own = frame.Alloc(sizeof(math::Circle2D));
+  const uint32_t halves = frame.Alloc(8), t = frame.Alloc(4);
+  memory::Store32(mask, 0x800200);
+  memory::Store32(mask + 4, 0x2C);
+  kP5PushQueryExcludeMask(c, mask);
+  kP5QueryObjectsInBox(c, float(fpu::Round(c, at.x - reach)), float(fpu::Round(c, at.y - reach)),
+                       float(fpu::Round(c, at.z - reach)), float(fpu::Round(c, at.x + reach)),
+                       float(fpu::Round(c, at.y + reach)), float(fpu::Round(c, at.z + reach)), list, kP5QueryCapacity);
+  const Vec3f hand = P5(self).hand, facing = P5(self).facing;
+  memory::Ref<math::Segment2D>(seg) = {hand.x, hand.y, float(fpu::Round(c, facing.x * reach)),
+                                       float(fpu::Round(c, facing.y * reach))};
+  memory::Ref<math::Circle2D>(own) = {at.x, at.y, kP5Margin()};
+  double best = reach;
+  for (uint32_t i = 0; i < uint32_t(kP5QueryCapacity); ++i) {
+    const uint32_t object = memory::Load32(list + 4 * i);
+    if (object == 0) break;
+    const bool boxed = (kP5GetStateMask(c, object) & kP5RectBit) != 0;
+    const Vec3f p = memory::Ref<Vec3f>(PowerCallSlot(c, object, 1));
+    const float size = float(PowerCallSlotFloat(c, object, kP5SizeSlot));
+    memory::Ref<math::Circle2D>(circle) = {p.x, p.y, size};
+    bool hit;
+    if (boxed) {
+      memory::StoreF32(halves, size);
+      memory::StoreF32(halves + 4, size);
+      kP5OrientedRect(c, rect, circle, 0.0f, halves, uint16_t(PowerCallSlot(c, object, 3)));
+      hit = kP5ContactSolve(c, seg, rect, t, 0, 0);
+    } else {
+      hit = kP5SphereTest(c, seg, circle, t);
+    }
+    if (!hit) continue;
+    const double d = fpu::Round(c, double(memory::LoadF32(t)) * reach);
+    if (!(d > kP5NearestHit() && d < best)) continue;
+    const bool blocked = boxed ? kP5SegmentTest(c, own, rect, 0.0f) : kP5DistanceTest2D(c, own, circle, 0);
+    if (blocked) continue;
+    best = d;
+    Power05Instance::SetTarget(c, self, object);
+  }
+  kP5PopQueryExcludeMask(c);
+  return best;
+}
+
+}  // namespace
+
+void Power05Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  const uint32_t owner = Instance(self).owner;
+  if (P5(self).started == 0 && !P5Start(c, self)) return;
+
+  // The hand, the facing and the marker below the hand.
+  P5HandPoint(c, self);
+  kP5DirectionFromAngle16(c, owner, self + offsetof(Power05Instance, facing));
+  {
+    const double lift = PowerCallSlotFloat(c, owner, kP5OwnerLiftSlot);
+    Vec3f m = PowerAddScaled(c, P5(self).hand, P5(self).facing, 1.0);
+    m.z = float(R(m.z - R(double(kP5MarkerDrop()) * lift)));
+    P5(self).marker = m;
+    kP5CellGridMove(c, self + offsetof(Power05Instance, quadNode));
+  }
+
+  const double best = P5Seek(c, self);
+  const uint32_t handle = self + offsetof(Power05Instance, target);
+  const double reach = kP5Reach();
+  const double one = kP5One();
+  double r = one, limit = one;
+  if (kP5HandleDiffers(c, handle, 0) != 0) {
+    Power05Instance& p = P5(self);
+    const double w = std::min(1.0, R(double(p.heldUpdates) * double(kP5HoldRate())));
+    p.freeUpdates = 0;
+    p.heldUpdates += 1;
+    const uint32_t target = kP5HandleGet(c, handle);
+    const bool boxed = (kP5GetStateMask(c, target) & kP5RectBit) != 0;
+    const double d = boxed ? double(kP5RectDistance()) : R(best - double(kP5GatherASize1()));
+    r = P5Clamp01(R(d * double(kP5DistanceScale())));
+    double h = PowerCallSlotFloat(c, target, kP5OwnerLiftSlot);
+    if (h < double(kP5LowestLift())) h = 0.0;
+    const double ownerZ = memory::Ref<Vec3f>(PowerCallSlot(c, owner, 1)).z;
+    const double targetZ = memory::Ref<Vec3f>(PowerCallSlot(c, target, 1)).z;
+    const double sag = R(R(R(1.0 - r) * R(reach - d)) * double(kP5Half()));
+    const double e = R(R(R(targetZ + h) - sag) - R(ownerZ - targetZ));
+    Power05Instance& q = P5(self);
+    const float height = float(R(q.freeHeight + R(R(e - q.freeHeight) * w)));
+    q.endHeight = q.heldHeight = height;
+    if (r > q.extension || height > R(e + 1.0)) {
+      kP5HandleSet(c, handle, 0);
+      limit = r;
+      r = one;
+    } else {
+      P5(self).extensionStep = std::min(P5(self).extensionStep, P5Int(R(r * double(kP5Steps()))));
+    }
+  } else {
+    Power05Instance& p = P5(self);
+    p.freeUpdates += 1;
+    p.heldUpdates = 0;
+    const double s = std::min(1.0, R(double(p.freeUpdates) * double(kP5RelaxRate())));
+    const float height = float(R(p.heldHeight + R(R(double(p.hand.z) - p.heldHeight) * s)));
+    p.endHeight = p.freeHeight = height;
+  }
+
+  // The line grows one step an update.
+  {
+    Power05Instance& p = P5(self);
+    p.extensionStep += 1;
+    const int32_t steps = P5Int(R(r * double(kP5Steps())));
+    const double f = P5Clamp01(R(double(p.extensionStep) / double(steps)));
+    p.quadValues[0] = int16_t(P5Int(R(f * double(kP5QuadScale0()))));
+    p.quadValues[1] = int16_t(P5Int(R(f * double(kP5MarkerSize()))));
+    p.quadValues[2] = int16_t(P5Int(R(f * double(kP5GatherBSize1()))));
+    p.extension = float(std::min(f, limit));
+  }
+
+  // The line from the hand, cut where the sweep meets something.
+  {
+    const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, 1));
+    Power05Instance& p = P5(self);
+    p.endBase = {float(R(at.x + R(p.facing.x * reach))), float(R(at.y + R(p.facing.y * reach))), p.endHeight};
+    const Vec3f span = PowerDifference(c, p.endBase, p.hand);
+    p.line = PowerScaled(c, span, R(r * p.extension));
+    guest::StackFrame frame(c);
+    const uint32_t point = frame.Alloc(12), flat = frame.Alloc(12);
+    memory::Ref<Vec3f>(point) = p.hand;
+    if (kP5SweepTestObjects(c, point, p.line.x, p.line.y, p.line.z, 0.0f, 0, 0, 0) != 0) {
+      memory::Ref<Vec3f>(flat) = PowerDifference(c, memory::Ref<Vec3f>(point), P5(self).hand);
+      const double run = kP5Vec2Norm(c, flat);
+      r = P5Clamp01(R(run / R(reach * P5(self).extension)));
+      P5(self).line = PowerScaled(c, span, r);
+    }
+  }
+
+  if (kP5HandleDiffers(c, handle, 0) != 0 && R(best - R(r * reach)) > kP5LoseDistance()) kP5HandleSet(c, handle, 0);
+
+  // The knock-back hit, once a use.
+  if (P5(self).knockedBack == 0 && kP5HandleDiffers(c, handle, 0) != 0 && P5(self).extension > P5(self).maxExtension) {
+    const uint32_t target = kP5HandleGet(c, handle);
+    if (((kP5GetStateMask(c, target) >> 32) & kP5KnockableHighBit) != 0) {
+      guest::StackFrame frame(c);
+      const uint32_t dir = frame.Alloc(12), unit = frame.Alloc(12);
+      memory::Ref<Vec3f>(dir) = PowerDifference(c, memory::Ref<Vec3f>(PowerCallSlot(c, target, 1)),
+                                                memory::Ref<Vec3f>(PowerCallSlot(c, owner, 1)));
+      kP5Normalize(c, dir, unit);
+      const int32_t level = kP5EffectiveLevel(c, Instance(self).level);
+      memory::Ref<Vec3f>(unit) =
+          PowerScaled(c, memory::Ref<Vec3f>(unit), R(double(level) * double(kP5KnockPerLevel())));
+      P5(self).knockedBack = 1;
+      const bool strong = level >= 4;
+      const float v = strong ? kP5KnockHigh() : kP5KnockLow();
+      kP5ApplyDamage(c, target, owner, v, v, strong ? 0x10000020u : 0x8000020u, 0, 0, 0, unit);
+    }
+  }
+  P5(self).maxExtension = std::max(P5(self).maxExtension, P5(self).extension);
+
+  // The gathering particles at the hand.
+  {
+    guest::StackFrame frame(c);
+    const uint32_t from = frame.Alloc(12), at = frame.Alloc(12), velocity = frame.Alloc(12);
+    memory::Ref<Vec3f>(from) = P5(self).hand;
+    const uint32_t group = self + offsetof(Power05Instance, particles);
+    kP5GroupSetTransform(c, group, from, self + offsetof(Power05Instance, line));
+    kP5GroupBegin(c, group);
+    const int32_t tick = state::GameTick, begun = P5(self).lineStartTick;
+    int32_t window = kP5GatherTicks;
+    if (tick < begun + kP5GatherTicks && kP5IsInputReleased(c, owner + kHeroPowerUseState) != 0)
+      window = kP5ReleasedGatherTicks;
+    if (tick < begun + window) {
+      const double full = kP5KnockHigh();
+      const int32_t a = std::max(0, P5Int(R(full - R(R(double(tick - begun) / double(window)) * full))));
+      const Vec3f hand = P5(self).hand, facing = P5(self).facing;
+      const Vec3f s = PowerAddScaled(c, hand, facing, kP5GatherOffset());
+      kP5QueueSprite(c, s.x, s.y, s.z, 0.0f, float(a), 200, 50, 50, 128, memory::Load32(kP5GatherSprite), 0, 0);
+      P5ReinitGather(c, uint32_t(a));
+      memory::Ref<Vec3f>(at) = {hand.x, hand.y, float(R(hand.z + double(kP5GatherOffset())))};
+      for (int round = 0; round < 3; ++round) {
+        for (const uint32_t def : {kP5GatherA, kP5GatherA, kP5GatherB, kP5GatherB}) {
+          const double speed = def == kP5GatherA ? kP5GatherSpeedA() : kP5GatherSpeedB();
+          memory::Ref<Vec3f>(velocity) = PowerScaled(c, facing, speed);
+          kP5Emit(c, def, at, velocity, 0.0f);
+        }
+      }
+    }
+    kP5EndParticleGroup(c, memory::Load32(group + 4));
+  }
+
+  // Sparks where the line ends once it is fully out.
+  if (P5(self).extensionStep > 0 && P5(self).extension >= one) {
+    guest::StackFrame frame(c);
+    const uint32_t dir = frame.Alloc(12), unit = frame.Alloc(12), pick = frame.Alloc(12);
+    const uint32_t at = frame.Alloc(12), back = frame.Alloc(12), velocity = frame.Alloc(12);
+    memory::Ref<Vec3f>(dir) = P5(self).facing;
+    kP5Normalize(c, dir, unit);
+    const double speed = kP5StartVolume();
+    const Vec3f end = PowerAddScaled(c, P5(self).hand, P5(self).line, 1.0);
+    const Vec3f step = PowerScaled(c, memory::Ref<Vec3f>(unit), speed);
+    for (int32_t i = 0; double(i) < double(kP5GatherOffset()); ++i) {
+      const uint32_t roll = (kP5RandomNext(c) & 0xFFFF) % 100;
+      const double size = roll < 10 ? double(kP5Margin()) : double(kP5BigSpark());
+      PickRandomDirection(c, pick);
+      memory::Ref<Vec3f>(at) = PowerAddScaled(c, end, memory::Ref<Vec3f>(pick), size);
+      memory::Ref<Vec3f>(velocity) = step;
+      kP5Emit(c, kP5SparkA, at, velocity, 0.0f);
+      memory::Ref<Vec3f>(back) = PowerDifference(c, memory::Ref<Vec3f>(at), step);
+      kP5Emit(c, kP5SparkC, back, velocity, 0.0f);
+      PickRandomDirection(c, pick);
+      memory::Ref<Vec3f>(velocity) = PowerScaled(c, memory::Ref<Vec3f>(pick), speed);
+      kP5Emit(c, kP5SparkB, at, velocity, 0.0f);
+    }
+  }
+
+  kP5DamageHeldTarget(c, self);
+
+  P5(self).updates += 1;
+  const int32_t updates = P5(self).updates;
+  if (updates == kP5SustainAfter) P5(self).base.lastChargeTick = state::GameTick;
+  if (updates > kP5SustainAfter && kP5UpdateSustained(c, self, kP5SustainAfter) != 0) {
+    // The instance is gone: only the owner is touched from here.
+    P5ResetChannel(c, owner);
+    kP5PlayOwnerAnimation(c, owner, kP5EndAlt, kP5End, 0, kP5EndBlend(), 0x800, 0);
+  }
+}
+GUEST_ROUTINE(kPower05InstanceUpdateAt, Power05Instance::Update, guest::Thiscall);
 
 uint32_t PickRandomDirection(X86Context& c, uint32_t out) {
   guest::StackFrame frame(c);
