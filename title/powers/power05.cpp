@@ -107,6 +107,23 @@ constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP5IsInputReleased;
 constexpr Entry<0xE7AED, Cdecl, uint32_t()> kP5RandomNext;
 constexpr Entry<kDamageHeldTargetAt, Thiscall, void(uint32_t self)> kP5DamageHeldTarget;
 
+constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP5InstanceRandomFloat;
+constexpr Entry<0x7D77F, Cdecl, uint32_t(uint32_t point, float margin)> kP5IsOutsideViewPlanes;
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP5CosAngle16;
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP5SinAngle16;
+constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kP5Length;
+constexpr Entry<0x5E834, Cdecl,
+                void(float ax, float ay, float az, float bx, float by, float bz, uint32_t r0, uint32_t g0, uint32_t b0,
+                     uint32_t a0, uint32_t r1, uint32_t g1, uint32_t b1, uint32_t a1, uint32_t value)>
+    kP5QueueLine;
+constexpr guest::ImageConstant<float, 0x1BE2B8> kP5HandGlowSize;
+constexpr guest::ImageConstant<float, 0x1B83E0> kP5VisibleStep;
+constexpr guest::ImageConstant<float, 0x1B49FC> kP5BoltWidth;
+constexpr guest::ImageConstant<float, 0x1BE2B4> kP5BoltJitter;
+constexpr uint32_t kP5DrawSprite = 0x2C2FD8;
+constexpr int32_t kP5BoltSegments = 20;
+constexpr int32_t kP5WhiteSegments = 6;
+
 constexpr uint32_t kP5KeyName = 0x1BE28C, kP5NameB = 0x1BE294, kP5NameC = 0x1BE2A8;
 constexpr uint32_t kP5AnimationNames = 0x1E3D20;  // two rows of (construction, start)
 constexpr uint32_t kP5StartExtra = 0x1E3D30, kP5LoopSound = 0x1E3D38, kP5StartSound = 0x1E3D34;
@@ -572,6 +589,72 @@ void Power05Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   }
 }
 GUEST_ROUTINE(kPower05InstanceUpdateAt, Power05Instance::Update, guest::Thiscall);
+
+
+void Power05Instance::Draw(X86Context& c, uint32_t self) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  if (P5(self).extensionStep <= 0) return;
+  const uint32_t owner = Instance(self).owner;
+  const int32_t h = int16_t(PowerCallSlot(c, owner, kP5OwnerHeadingSlot));
+  const double sn = kP5SinAngle16(c, h), cs = kP5CosAngle16(c, h);
+  const uint32_t sprite = memory::Load32(kP5DrawSprite);
+  const Vec3f hand = P5(self).hand;
+  for (const double side : {1.0, -1.0}) {
+    kP5QueueSprite(c, float(R(hand.x - side * sn)), float(R(hand.y + side * cs)), hand.z, 0.0f, kP5HandGlowSize(), 8,
+                   16, 196, 128, sprite, 0, 0);
+  }
+
+  // The visible part of the line: shortened while its end lies outside the view.
+  guest::StackFrame frame(c);
+  const uint32_t end = frame.Alloc(12), visible = frame.Alloc(12);
+  double s = kP5One();
+  for (;;) {
+    memory::Ref<Vec3f>(end) = PowerAddScaled(c, hand, P5(self).line, s);
+    if (kP5IsOutsideViewPlanes(c, end, 0.0f) == 0) break;
+    s = R(s - double(kP5VisibleStep()));
+    if (!(s > double(kP5NearestHit()))) break;
+  }
+  memory::Ref<Vec3f>(visible) = PowerScaled(c, P5(self).line, s);
+  DrawBolt(c, self, visible, h);
+
+  // Beads along the line.
+  const double length = kP5Length(c, visible);
+  const uint32_t unit = frame.Alloc(12);
+  kP5Normalize(c, visible, unit);
+  const double spacing = kP5GatherBSize1();
+  for (double d = 0.0; d < length && spacing > 0.0; d = R(d + spacing)) {
+    const Vec3f b = PowerAddScaled(c, hand, memory::Ref<Vec3f>(unit), d);
+    kP5QueueSprite(c, b.x, b.y, b.z, 0.0f, kP5MarkerSize(), 200, 200, 200, 55, sprite, 0, 0);
+  }
+}
+GUEST_ROUTINE(kPower05InstanceDrawAt, Power05Instance::Draw, guest::Thiscall);
+
+void Power05Instance::DrawBolt(X86Context& c, uint32_t self, uint32_t visible, int32_t heading) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  const Vec3f hand = P5(self).hand, line = memory::Ref<Vec3f>(visible);
+  const double sn = kP5SinAngle16(c, heading), cs = kP5CosAngle16(c, heading);
+  auto at = [&](double t) { return PowerAddScaled(c, hand, line, t); };
+  for (int32_t i = 0; i < kP5BoltSegments; ++i) {
+    const double r = kP5InstanceRandomFloat(c, self);
+    const double w = R(double(kP5BoltWidth()) + R(double(kP5BoltJitter()) * R(r - double(kP5Half()))));
+    const uint32_t bits = Instance(self).random >> 16;
+    const uint32_t alpha = 191 + (bits & 63), green = (bits >> 6) & 15, blue = (bits >> 10) & 15, red = bits % 15;
+    const Vec3f a = at(double(i) / kP5BoltSegments), b = at(double(i + 1) / kP5BoltSegments);
+    for (const double side : {w, -w}) {
+      const float ox = float(R(-sn * side)), oy = float(R(cs * side));
+      kP5QueueLine(c, a.x + ox, a.y + oy, a.z, b.x + ox, b.y + oy, b.z, 255 - red, 64 + green, 32 + blue, alpha,
+                   255 - red, 64 + green, 32 + blue, alpha, 0);
+    }
+  }
+  for (int32_t i = 0; i < kP5WhiteSegments; ++i) {
+    const double r = kP5InstanceRandomFloat(c, self);
+    const double o = R(double(kP5BoltJitter()) * R(r - double(kP5Half())));
+    const Vec3f a = at(double(i) / kP5WhiteSegments), b = at(double(i + 1) / kP5WhiteSegments);
+    const float ox = float(R(-sn * o)), oy = float(R(cs * o));
+    kP5QueueLine(c, a.x + ox, a.y + oy, a.z, b.x + ox, b.y + oy, b.z, 255, 255, 255, 128, 255, 255, 255, 128, 0);
+  }
+}
+GUEST_ROUTINE(kPower05InstanceDrawBoltAt, Power05Instance::DrawBolt, guest::Thiscall);
 
 uint32_t PickRandomDirection(X86Context& c, uint32_t out) {
   guest::StackFrame frame(c);

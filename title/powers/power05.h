@@ -47,6 +47,9 @@ struct Power05Instance {
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags);
   static void SetTarget(X86Context& c, uint32_t self, uint32_t object);
   static void Update(X86Context& c, uint32_t self, uint32_t e0, uint32_t e1, uint32_t e2, uint32_t heading);
+  static void Draw(X86Context& c, uint32_t self);
+  // The bolt's segment loop: 20 jittered segments from the hand along the visible line.
+  static void DrawBolt(X86Context& c, uint32_t self, uint32_t visible, int32_t heading);
 };
 static_assert(sizeof(Power05Instance) == 272 && offsetof(Power05Instance, target) == 52 &&
               offsetof(Power05Instance, heldSound) == 112 && offsetof(Power05Instance, started) == 116 &&
@@ -74,6 +77,8 @@ inline constexpr uint32_t kPower05InstanceDestructAt = 0xA14B9;
 inline constexpr uint32_t kPower05InstanceDeletingDestructorAt = 0xA27C0;
 inline constexpr uint32_t kPower05InstanceSetTargetAt = 0xA1138;
 inline constexpr uint32_t kPower05InstanceUpdateAt = 0xA1562;
+inline constexpr uint32_t kPower05InstanceDrawAt = 0xA0A6C;
+inline constexpr uint32_t kPower05InstanceDrawBoltAt = 0xA0E59;
 inline constexpr uint32_t kPickRandomDirectionAt = 0xA09C8;
 // The held-target damage step, shared with another hero's copy of this power.
 inline constexpr uint32_t kDamageHeldTargetAt = 0xCB1D2;

@@ -607,5 +607,65 @@ TEST_F(Power05UpdateTest, ReleasingEarlyShortensTheGatheringWindow) {
   }
 }
 
+TEST_F(Power05UpdateTest, DrawShowsNothingUntilTheLineIsOutThenTheBoltAndBeads) {
+  PlantF32(0x1BE2B8, 4.5f);
+  PlantF32(0x1B83E0, 0.25f);
+  PlantF32(0x1B49FC, 3.0f);
+  PlantF32(0x1BE2B4, 2.0f);
+  PlantU32(0x2C2FD8, 0x5151);
+  std::vector<std::vector<float>> lines, sprites;
+  int outside = 0;
+  Fake<Cdecl, void(float, float, float, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                   uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5E834, [&](float ax, float ay, float az, float bx, float by, float bz, uint32_t r0, uint32_t, uint32_t,
+                   uint32_t a0, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+        lines.push_back({ax, ay, az, bx, by, bz, float(r0), float(a0)});
+      });
+  Fake<Cdecl, void(float, float, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t)>(
+      0x606D9, [&](float x, float y, float z, float, float size, int32_t r, int32_t g, int32_t b, int32_t a,
+                   uint32_t word, int32_t, int32_t) {
+        sprites.push_back({x, y, z, size, float(r), float(g), float(b), float(a), float(word)});
+      });
+  Fake<Cdecl, uint32_t(uint32_t, float)>(0x7D77F, [&](uint32_t, float) { return uint32_t(outside-- > 0); });
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return a == 0x1234 ? 0.0 : 9.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return a == 0x1234 ? 1.0 : 9.0; });
+  Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t v) {
+    const math::Vec3f& p = memory::Ref<math::Vec3f>(v);
+    return std::sqrt(double(p.x) * p.x + double(p.y) * p.y + double(p.z) * p.z);
+  });
+  Create();
+  for (int k = 0; k < 9; ++k) {
+    Update();
+    sprites.clear();  // the gathering glow of the update
+    Call<Thiscall, void(uint32_t)>(kPower05InstanceDrawAt, instance);
+    EXPECT_TRUE(sprites.empty()) << k;
+  }
+  EXPECT_TRUE(lines.empty());
+  PlantF32(0x1B3D48, 0.125f);
+
+  P().extensionStep = 1;
+  P().line = {30.0f, 40.0f, 0.0f};  // 50 long
+  outside = 2;                      // the first two ends lie outside the view: drawn at half length
+  Call<Thiscall, void(uint32_t)>(kPower05InstanceDrawAt, instance);
+  ASSERT_EQ(lines.size(), 46u);
+  // The hand glows one unit to either side of the heading (sin 1, cos 0).
+  ASSERT_GE(sprites.size(), 2u);
+  EXPECT_EQ(sprites[0], (std::vector<float>{100.0f, 202.0f, 37.0f, 4.5f, 8, 16, 196, 128, float(0x5151)}));
+  EXPECT_EQ(sprites[1], (std::vector<float>{102.0f, 202.0f, 37.0f, 4.5f, 8, 16, 196, 128, float(0x5151)}));
+  // The bolt runs from the hand to the visible end, its sides across the heading.
+  EXPECT_EQ(lines[0][1], 202.0f);
+  EXPECT_EQ(lines[0][0] + lines[1][0], 2 * 101.0f);
+  EXPECT_EQ(lines[38][3] + lines[39][3], 2 * 116.0f);
+  EXPECT_EQ(lines[39][4], 222.0f);
+  EXPECT_EQ(lines[45][4], 222.0f);
+  EXPECT_EQ(lines[45][6], 255.0f);
+  EXPECT_EQ(lines[45][7], 128.0f);
+  // Beads every 14 units along the 25 visible: at 0 and 14.
+  ASSERT_EQ(sprites.size(), 4u);
+  EXPECT_EQ(sprites[3][0], float(101.0 + double(0.6f) * 14.0));
+  EXPECT_EQ(sprites[3][3], 15.0f);
+  EXPECT_EQ(sprites[3][7], 55.0f);
+}
+
 }  // namespace
 }  // namespace powers
