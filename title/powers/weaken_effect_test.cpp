@@ -265,7 +265,15 @@ TEST_F(WeakenDrawTest, DrawsAtMostFiftyFromAFixedSeedAndRestoresTheGenerator) {
   Draw(e);
   EXPECT_EQ(spriteSections, first) << "the same sections every frame";
 
-  // The last ten ticks fade out.
+  // The last ten ticks fade out, from full brightness.
+  alphas.clear();
+  PlantU32(kWeakenTestTick, 1049);
+  Draw(e);
+  EXPECT_EQ(alphas[0], 50);
+  alphas.clear();
+  PlantU32(kWeakenTestTick, 1050);
+  Draw(e);
+  EXPECT_EQ(alphas[0], 100);
   alphas.clear();
   PlantU32(kWeakenTestTick, 1052);  // g = 2 x 0.25
   Draw(e);
