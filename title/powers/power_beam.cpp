@@ -1,0 +1,376 @@
+// PowerBeam: the strand record, its buffer and resampling, the per-step dispatch, and the two
+// simulated shapes, a rope hanging from an anchor and a rope held at both ends, both moved by
+// one damped mass-spring step with gravity, floor contact and a stretch limit.
+
+#include "title/powers/power_beam.h"
+
+#include <atomic>
+#include <cmath>
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "host/shell/log.h"
+#include "title/math/handles_and_floats.h"
+
+namespace powers {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr Entry<0x558A1, Cdecl, uint32_t(uint32_t size)> kBeamAllocWithTagB;
+constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kBeamMemFreeUncounted;
+constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kBeamFloorHeight;
+constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kBeamLength;
+constexpr guest::InlineEntry<0x14616, Cdecl, double(float x), &math::InvSqrtApprox> kBeamInvSqrt;
+constexpr Entry<kPowerBeamUpdateKind1At, Thiscall, void(uint32_t self, uint32_t frame, uint32_t end, float dt)>
+    kBeamUpdateKind1;
+constexpr Entry<kPowerBeamUpdateKind2At, Thiscall, void(uint32_t self, uint32_t frame, uint32_t end, float dt)>
+    kBeamUpdateKind2;
+constexpr Entry<kPowerBeamUpdateKind3At, Thiscall, void(uint32_t self, uint32_t frame, uint32_t end, float dt)>
+    kBeamUpdateKind3;
+constexpr Entry<kPowerBeamUpdateKind4At, Thiscall, void(uint32_t self, uint32_t frame, uint32_t end, float dt)>
+    kBeamUpdateKind4;
+constexpr Entry<kPowerBeamUpdateKind6At, Thiscall, void(uint32_t self, uint32_t frame, uint32_t end, float dt)>
+    kBeamUpdateKind6;
+
+constexpr guest::ImageConstant<float, 0x1B3D70> kBeamOne;
+constexpr guest::ImageConstant<float, 0x1BA728> kBeamMostMass;
+constexpr guest::ImageConstant<float, 0x1BA72C> kBeamMostLength;
+constexpr guest::ImageConstant<float, 0x1B7B3C> kBeamShortestSquared;
+constexpr guest::ImageConstant<float, 0x1B49E0> kBeamFloorProbe;
+constexpr guest::ImageConstant<float, 0x1B4990> kBeamFriction;
+constexpr guest::ImageConstant<float, 0x1B4994> kBeamMostRise;
+constexpr guest::ImageConstant<float, 0x1B7E14> kBeamEndPassFactor;
+constexpr guest::Global<uint32_t, 0x2AFD54> kBeamLevelFloor;
+constexpr uint32_t kBeamTranslation = 36;  // the frame's translation row
+
+std::atomic<bool> beamLimitLogged{false};
+std::atomic<bool> beamKind5Logged{false};
+
+PowerBeam& Beam(uint32_t self) { return memory::Ref<PowerBeam>(self); }
+uint32_t BeamPoint(uint32_t self, int32_t i) { return Beam(self).points + 24u * uint32_t(i); }
+StrandPoint& Point(uint32_t self, int32_t i) { return memory::Ref<StrandPoint>(BeamPoint(self, i)); }
+
+// Upper bound first, lower bound last: a NaN ends at the lower bound.
+float BeamClamp(float v, float lo, float hi) {
+  if (v > hi) v = hi;
+  if (!(v >= lo)) v = lo;
+  return v;
+}
+
+}  // namespace
+
+int32_t StrandPointLimit() {
+  const int32_t limit = kStrandPointLimit();
+  if (limit <= kStrandMostPoints) return limit;
+  if (!beamLimitLogged.exchange(true))
+    log::Print(log::kError, "powers: strand point limit %d above %d; strands keep at most %d points", limit,
+               kStrandMostPoints, kStrandMostPoints);
+  return kStrandMostPoints;
+}
+
+uint32_t StrandPoint::Construct(uint32_t self) {
+  memory::Ref<StrandPoint>(self) = {};
+  return self;
+}
+GUEST_ROUTINE(kStrandPointConstructAt, StrandPoint::Construct, guest::Thiscall);
+
+uint32_t ScaleStrandPoint(X86Context& c, uint32_t out, float s, uint32_t p) {
+  const StrandPoint v = memory::Ref<StrandPoint>(p);
+  auto m = [&](float x) { return float(fpu::Round(c, double(x) * s)); };
+  memory::Ref<StrandPoint>(out) = {{m(v.position.x), m(v.position.y), m(v.position.z)},
+                                   {m(v.velocity.x), m(v.velocity.y), m(v.velocity.z)}};
+  return out;
+}
+GUEST_ROUTINE(kScaleStrandPointAt, ScaleStrandPoint, guest::Cdecl);
+
+uint32_t StrandPoint::Add(X86Context& c, uint32_t self, uint32_t out, uint32_t other) {
+  const StrandPoint a = memory::Ref<StrandPoint>(self), b = memory::Ref<StrandPoint>(other);
+  auto s = [&](float x, float y) { return float(fpu::Round(c, double(x) + y)); };
+  memory::Ref<StrandPoint>(out) = {
+      {s(a.position.x, b.position.x), s(a.position.y, b.position.y), s(a.position.z, b.position.z)},
+      {s(a.velocity.x, b.velocity.x), s(a.velocity.y, b.velocity.y), s(a.velocity.z, b.velocity.z)}};
+  return out;
+}
+GUEST_ROUTINE(kStrandPointAddAt, StrandPoint::Add, guest::Thiscall);
+
+uint32_t AllocStrandPoints(X86Context& c, int32_t n) {
+  const uint32_t block = kBeamAllocWithTagB(c, uint32_t(n) * uint32_t(sizeof(StrandPoint)));
+  if (block == 0) return 0;
+  for (int32_t i = 0; i < n; ++i) StrandPoint::Construct(block + 24u * uint32_t(i));
+  return block;
+}
+GUEST_ROUTINE(kAllocStrandPointsAt, AllocStrandPoints, guest::Cdecl);
+
+void FreeUncountedAndClear(X86Context& c, uint32_t slot) {
+  kBeamMemFreeUncounted(c, memory::Load32(slot));
+  memory::Store32(slot, 0);
+}
+GUEST_ROUTINE(kFreeUncountedAndClearAt, FreeUncountedAndClear, guest::Cdecl);
+
+uint32_t PowerBeam::Construct(X86Context& c, uint32_t self, int32_t count, float mass, float length, float stiffness,
+                              float damping) {
+  memory::FillGuest(self, 0, sizeof(PowerBeam));
+  Beam(self).mass = kBeamOne();
+  Beam(self).amplitude1 = kBeamOne();
+  Beam(self).amplitude2 = kBeamOne();
+  SetMass(c, self, mass);
+  SetLength(c, self, length);
+  SetStiffness(c, self, stiffness);
+  SetDamping(c, self, damping);
+  BuildPoints(c, self, count);
+  return self;
+}
+GUEST_ROUTINE(kPowerBeamConstructAt, PowerBeam::Construct, guest::Thiscall);
+
+void PowerBeam::SetMass(X86Context&, uint32_t self, float v) {
+  Beam(self).mass = BeamClamp(v, kBeamOne(), kBeamMostMass());
+}
+GUEST_ROUTINE(kPowerBeamSetMassAt, PowerBeam::SetMass, guest::Thiscall);
+
+void PowerBeam::SetLength(X86Context&, uint32_t self, float v) {
+  Beam(self).length = BeamClamp(v, kBeamOne(), kBeamMostLength());
+}
+GUEST_ROUTINE(kPowerBeamSetLengthAt, PowerBeam::SetLength, guest::Thiscall);
+
+void PowerBeam::SetStiffness(X86Context&, uint32_t self, float v) {
+  Beam(self).stiffness = BeamClamp(v, kBeamOne(), kBeamMostMass());
+}
+GUEST_ROUTINE(kPowerBeamSetStiffnessAt, PowerBeam::SetStiffness, guest::Thiscall);
+
+void PowerBeam::SetDamping(X86Context&, uint32_t self, float v) {
+  Beam(self).damping = BeamClamp(v, 0.0f, kBeamOne());
+}
+GUEST_ROUTINE(kPowerBeamSetDampingAt, PowerBeam::SetDamping, guest::Thiscall);
+
+void PowerBeam::BuildPoints(X86Context& c, uint32_t self, int32_t n) {
+  int32_t count = n;
+  if (n >= kStrandMostPoints + 1) count = StrandPointLimit();
+  if (count < 3) count = 2;
+  const uint32_t fresh = AllocStrandPoints(c, count);
+  // Without a new block the strand keeps its old points and count.
+  if (fresh == 0) return;
+  if (Beam(self).count > 0) {
+    const double span = fpu::Round(c, double(count) - double(kBeamOne()));
+    for (int32_t i = 0; i < count; ++i)
+      SamplePoint(c, self, fresh + 24u * uint32_t(i), float(fpu::Round(c, double(i) / span)));
+  }
+  FreeUncountedAndClear(c, self + offsetof(PowerBeam, points));
+  Beam(self).points = fresh;
+  Beam(self).count = count;
+}
+GUEST_ROUTINE(kPowerBeamBuildPointsAt, PowerBeam::BuildPoints, guest::Thiscall);
+
+uint32_t PowerBeam::SamplePoint(X86Context& c, uint32_t self, uint32_t out, float t) {
+  const float one = kBeamOne();
+  if (t > one) t = one;
+  if (!(t > 0.0f)) t = 0.0f;
+  const int32_t count = Beam(self).count;
+  const double f = fpu::Round(c, double(count - 1) * t);
+  const int32_t i = int32_t(f);
+  const int32_t j = i == count - 1 ? i : i + 1;
+  const double frac = fpu::Round(c, f - double(i));
+  guest::StackFrame frame(c);
+  const uint32_t a = frame.Alloc(24), b = frame.Alloc(24);
+  ScaleStrandPoint(c, a, float(fpu::Round(c, double(one) - frac)), BeamPoint(self, i));
+  ScaleStrandPoint(c, b, float(frac), BeamPoint(self, j));
+  StrandPoint::Add(c, a, out, b);
+  return out;
+}
+GUEST_ROUTINE(kPowerBeamSamplePointAt, PowerBeam::SamplePoint, guest::Thiscall);
+
+uint32_t PowerBeam::PositionAt(X86Context& c, uint32_t self, uint32_t out, float t) {
+  guest::StackFrame frame(c);
+  const uint32_t p = frame.Alloc(24);
+  SamplePoint(c, self, p, t);
+  memory::Ref<Vec3f>(out) = memory::Ref<StrandPoint>(p).position;
+  return out;
+}
+GUEST_ROUTINE(kPowerBeamPositionAtAt, PowerBeam::PositionAt, guest::Thiscall);
+
+void PowerBeam::ReleaseBuffer(X86Context& c, uint32_t self) {
+  FreeUncountedAndClear(c, self + offsetof(PowerBeam, points));
+}
+GUEST_ROUTINE(kPowerBeamReleaseBufferAt, PowerBeam::ReleaseBuffer, guest::Thiscall);
+
+void PowerBeam::Update(X86Context& c, uint32_t self, uint32_t frame, float dt) {
+  const uint32_t end = self + offsetof(PowerBeam, end);
+  switch (Beam(self).kind) {
+    case 0: UpdateKind0(c, self, frame, end, dt); break;
+    case 1: kBeamUpdateKind1(c, self, frame, end, dt); break;
+    case 2: kBeamUpdateKind2(c, self, frame, end, dt); break;
+    case 3: kBeamUpdateKind3(c, self, frame, end, dt); break;
+    case 4: kBeamUpdateKind4(c, self, frame, end, dt); break;
+    case 5: UpdateKind5(c, self, frame, end, dt); break;
+    case 6: kBeamUpdateKind6(c, self, frame, end, dt); break;
+    default: break;
+  }
+}
+GUEST_ROUTINE(kPowerBeamUpdateAt, PowerBeam::Update, guest::Thiscall);
+
+void PowerBeam::StartKind0(uint32_t self) { Beam(self).kind = 0; }
+GUEST_ROUTINE(kPowerBeamStartKind0At, PowerBeam::StartKind0, guest::Thiscall);
+
+void PowerBeam::StartKind5(X86Context&, uint32_t self, float slack) {
+  // The end passes need a third point: a shorter strand keeps the shape it has.
+  if (Beam(self).count < 3) {
+    if (!beamKind5Logged.exchange(true))
+      log::Print(log::kError, "powers: a strand of %d points cannot be held at both ends; it keeps its shape",
+                 Beam(self).count);
+    return;
+  }
+  Beam(self).kind = 5;
+  Beam(self).slack = slack > 0.0f ? slack : 0.0f;
+  Beam(self).layOut = 1;
+}
+GUEST_ROUTINE(kPowerBeamStartKind5At, PowerBeam::StartKind5, guest::Thiscall);
+
+uint32_t SpringForce(X86Context& c, uint32_t out, StrandPoint a, StrandPoint b, float stiffness, float damping,
+                     float rest) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  const double dx = R(double(a.position.x) - b.position.x), dy = R(double(a.position.y) - b.position.y),
+               dz = R(double(a.position.z) - b.position.z);
+  const double q = std::fabs(R(R(R(dx * dx) + R(dy * dy)) + R(dz * dz)));
+  if (q < double(kBeamShortestSquared())) {
+    memory::Ref<Vec3f>(out) = {};
+    return out;
+  }
+  const double w = kBeamInvSqrt(c, float(q));
+  const double ux = R(dx * w), uy = R(dy * w), uz = R(dz * w);
+  const double len = R(double(kBeamOne()) / w);
+  const double vx = R(double(b.velocity.x) - a.velocity.x), vy = R(double(b.velocity.y) - a.velocity.y),
+               vz = R(double(b.velocity.z) - a.velocity.z);
+  const double along = R(R(R(vx * ux) + R(vy * uy)) + R(vz * uz));
+  const double s = R(R(R(len - rest) * stiffness) - R(along * damping));
+  memory::Ref<Vec3f>(out) = {float(R(ux * s)), float(R(uy * s)), float(R(uz * s))};
+  return out;
+}
+GUEST_ROUTINE(kSpringForceAt, SpringForce, guest::Cdecl);
+
+void PowerBeam::StepChainPoints(X86Context& c, uint32_t self, int32_t first, int32_t last, int32_t step, float dt,
+                                float rest, float inverseMassStep, uint8_t floor) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  const double restSquared = R(double(rest) * rest);
+  const int32_t count = Beam(self).count;
+  guest::StackFrame frame(c);
+  const uint32_t force = frame.Alloc(12);
+  for (int32_t prev = first, i = first + step, next = i + step; i != last; prev += step, i += step, next += step) {
+    const float oldZ = Point(self, i).position.z;
+    double fx = 0.0, fy = 0.0, fz = 0.0;
+    for (const int32_t k : {prev, next}) {
+      if (k < 0 || k >= count) continue;
+      SpringForce(c, force, Point(self, k), Point(self, i), Beam(self).stiffness, Beam(self).damping, rest);
+      const Vec3f f = memory::Ref<Vec3f>(force);
+      fx = R(fx + f.x), fy = R(fy + f.y), fz = R(fz + f.z);
+    }
+    fz = R(fz - double(float(StrandGravity)));
+    StrandPoint& p = Point(self, i);
+    p.velocity = {float(R(p.velocity.x + R(fx * inverseMassStep))), float(R(p.velocity.y + R(fy * inverseMassStep))),
+                  float(R(p.velocity.z + R(fz * inverseMassStep)))};
+    p.position = {float(R(p.position.x + R(double(p.velocity.x) * dt))),
+                  float(R(p.position.y + R(double(p.velocity.y) * dt))),
+                  float(R(p.position.z + R(double(p.velocity.z) * dt)))};
+    if (floor != 0) {
+      const Vec3f at = Point(self, i).position;
+      const double h = kBeamFloorHeight(c, kBeamLevelFloor, at.x, at.y, at.z, kBeamFloorProbe());
+      StrandPoint& q = Point(self, i);
+      if (h > double(q.position.z)) {
+        q.position.z = float(h);
+        q.velocity.x = float(R(q.velocity.x - R(double(q.velocity.x) * double(kBeamFriction()))));
+        q.velocity.y = float(R(q.velocity.y - R(double(q.velocity.y) * double(kBeamFriction()))));
+      }
+    }
+    StrandPoint& q = Point(self, i);
+    if (q.position.z > oldZ && R(double(q.position.z) - oldZ) > double(kBeamMostRise())) q.position.z = oldZ;
+    const Vec3f base = Point(self, prev).position;
+    const double dx = R(double(q.position.x) - base.x), dy = R(double(q.position.y) - base.y),
+                 dz = R(double(q.position.z) - base.z);
+    const double dd = R(R(R(dx * dx) + R(dy * dy)) + R(dz * dz));
+    if (dd > restSquared) {
+      const double k = R(double(rest) * kBeamInvSqrt(c, float(dd)));
+      Point(self, i).position = {float(R(base.x + R(dx * k))), float(R(base.y + R(dy * k))),
+                                 float(R(base.z + R(dz * k)))};
+    }
+  }
+}
+GUEST_ROUTINE(kPowerBeamStepChainPointsAt, PowerBeam::StepChainPoints, guest::Thiscall);
+
+namespace {
+
+void BeamStep(X86Context& c, uint32_t self, uint32_t anchor, int32_t first, int32_t last, int32_t step, float dt,
+              float length, bool floor) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  const Vec3f a = memory::Ref<Vec3f>(anchor);
+  StrandPoint& p = Point(self, first);
+  const double k = R(double(kBeamOne()) / dt);
+  p.velocity = {float(R(R(double(a.x) - p.position.x) * k)), float(R(R(double(a.y) - p.position.y) * k)),
+                float(R(R(double(a.z) - p.position.z) * k))};
+  p.position = a;
+  const int32_t n = std::abs((last - first) / step);
+  const double inverseMassStep = R(R(double(kBeamOne()) / R(double(Beam(self).mass) / n)) * dt);
+  const double rest = R(double(length) / double(n - 1));
+  PowerBeam::StepChainPoints(c, self, first, last, step, dt, float(rest), float(inverseMassStep), floor ? 1 : 0);
+}
+
+}  // namespace
+
+void PowerBeam::StepChain(X86Context& c, uint32_t self, uint32_t anchor, uint32_t, int32_t first, int32_t last,
+                          int32_t step, float dt, float length) {
+  BeamStep(c, self, anchor, first, last, step, dt, length, true);
+}
+GUEST_ROUTINE(kPowerBeamStepChainAt, PowerBeam::StepChain, guest::Thiscall);
+
+void PowerBeam::StepChainNoFloor(X86Context& c, uint32_t self, uint32_t anchor, uint32_t, int32_t first,
+                                 int32_t last, int32_t step, float dt, float length) {
+  BeamStep(c, self, anchor, first, last, step, dt, length, false);
+}
+GUEST_ROUTINE(kPowerBeamStepChainNoFloorAt, PowerBeam::StepChainNoFloor, guest::Thiscall);
+
+void PowerBeam::UpdateKind0(X86Context& c, uint32_t self, uint32_t frame, uint32_t, float dt) {
+  guest::StackFrame local(c);
+  const uint32_t anchor = local.Alloc(12);
+  memory::Ref<Vec3f>(anchor) = memory::Ref<Vec3f>(frame + kBeamTranslation);
+  StepChain(c, self, anchor, 0, 0, Beam(self).count, 1, dt, Beam(self).length);
+}
+GUEST_ROUTINE(kPowerBeamUpdateKind0At, PowerBeam::UpdateKind0, guest::Thiscall);
+
+void PowerBeam::UpdateKind5(X86Context& c, uint32_t self, uint32_t frame, uint32_t end, float dt) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  if (Beam(self).layOut == 0) {
+    UpdateKind5Passes(c, self, frame, end, dt);
+    return;
+  }
+  const Vec3f o = memory::Ref<Vec3f>(frame + kBeamTranslation), e = memory::Ref<Vec3f>(end);
+  const int32_t count = Beam(self).count;
+  const double span = R(double(count) - double(kBeamOne()));
+  for (int32_t i = 0; i < count; ++i) {
+    const double t = R(double(i) / span);
+    Point(self, i) = {{float(R(o.x + R(R(double(e.x) - o.x) * t))), float(R(o.y + R(R(double(e.y) - o.y) * t))),
+                       float(R(o.z + R(R(double(e.z) - o.z) * t)))},
+                      {}};
+  }
+  Beam(self).layOut = 0;
+}
+GUEST_ROUTINE(kPowerBeamUpdateKind5At, PowerBeam::UpdateKind5, guest::Thiscall);
+
+void PowerBeam::UpdateKind5Passes(X86Context& c, uint32_t self, uint32_t frame, uint32_t end, float dt) {
+  guest::StackFrame local(c);
+  const uint32_t o = local.Alloc(12), d = local.Alloc(12);
+  memory::Ref<Vec3f>(o) = memory::Ref<Vec3f>(frame + kBeamTranslation);
+  const Vec3f a = memory::Ref<Vec3f>(o), e = memory::Ref<Vec3f>(end);
+  memory::Ref<Vec3f>(d) = {float(fpu::Round(c, double(a.x) - e.x)), float(fpu::Round(c, double(a.y) - e.y)),
+                           float(fpu::Round(c, double(a.z) - e.z))};
+  const float length = float(fpu::Round(c, kBeamLength(c, d) * double(Beam(self).slack)));
+  const float shorter = float(fpu::Round(c, double(length) * double(kBeamEndPassFactor())));
+  const int32_t count = Beam(self).count, q = count / 3;
+  StepChainNoFloor(c, self, end, o, count - 1, 0, -1, dt, length);
+  StepChainNoFloor(c, self, o, end, 0, count - 1, 1, dt, length);
+  StepChainNoFloor(c, self, end, o, count - 1, count - q - 1, -1, dt, shorter);
+  StepChainNoFloor(c, self, o, end, 0, q, 1, dt, shorter);
+}
+GUEST_ROUTINE(kPowerBeamUpdateKind5PassesAt, PowerBeam::UpdateKind5Passes, guest::Thiscall);
+
+}  // namespace powers

@@ -1,0 +1,272 @@
+#include "title/powers/power_beam.h"
+
+#include <bit>
+#include <cmath>
+#include <vector>
+
+#include "host/testing/guest_test.h"
+#include "title/math/vector.h"
+
+namespace powers {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+using math::Vec3f;
+
+class PowerBeamTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    PlantF32(0x1B3D70, 1.0f);
+    PlantF32(0x1BA728, 1000.0f);
+    PlantF32(0x1BA72C, 500.0f);
+    PlantF32(0x1B7B3C, 0.01f);
+    PlantF32(0x1B49E0, 4.0f);
+    PlantF32(0x1B4990, 0.5f);
+    PlantF32(0x1B4994, 3.0f);
+    PlantF32(0x1B7E14, 0.5f);
+    PlantF32(0x1B4950, -0.5f);
+    PlantF32(0x1B494C, 1597463007.0f);
+    PlantF32(0x1B47A0, 4294967296.0f);
+    PlantU32(0x1BA720, 100);
+    PlantU32(0x2AFD54, 0x7700);
+    Fake<Cdecl, uint32_t(uint32_t)>(0x558A1, [this](uint32_t size) {
+      sizes.push_back(size);
+      if (noMemory) return 0u;
+      const uint32_t at = Alloc(size);
+      memory::FillGuest(at, 0xAB, size);
+      return at;
+    });
+    Fake<Cdecl, void(uint32_t)>(0x558B5, [this](uint32_t b) { freed.push_back(b); });
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(
+        0x759E4, [this](uint32_t level, float, float, float, float probe) {
+          EXPECT_EQ(level, 0x7700u);
+          EXPECT_EQ(probe, 4.0f);
+          return double(floor);
+        });
+    Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t v) {
+      const Vec3f& p = memory::Ref<Vec3f>(v);
+      return std::sqrt(double(p.x) * p.x + double(p.y) * p.y + double(p.z) * p.z);
+    });
+    // The reciprocal square root estimate: the image's factor and offset on the bit pattern.
+    Fake<Cdecl, double(float)>(0x14616, [](float x) {
+      const double u = double(std::bit_cast<int32_t>(x));
+      return double(std::bit_cast<float>(int32_t(-0.5 * u + 1597463007.0)));
+    });
+    beam = Alloc(128);
+  }
+  void Build(int32_t count, float mass = 2.0f, float length = 30.0f, float stiffness = 50.0f, float damping = 0.5f) {
+    memory::FillGuest(beam, 0xCD, 128);
+    Call<Thiscall, uint32_t(uint32_t, int32_t, float, float, float, float)>(kPowerBeamConstructAt, beam, count, mass,
+                                                                           length, stiffness, damping);
+  }
+  void Rebuild(int32_t count) { Call<Thiscall, void(uint32_t, int32_t)>(kPowerBeamBuildPointsAt, beam, count); }
+  PowerBeam& B() { return memory::Ref<PowerBeam>(beam); }
+  StrandPoint& P(int32_t i) { return memory::Ref<StrandPoint>(B().points + 24u * uint32_t(i)); }
+  StrandPoint Sample(float t) {
+    const uint32_t out = Alloc(24);
+    Call<Thiscall, uint32_t(uint32_t, uint32_t, float)>(kPowerBeamSamplePointAt, beam, out, t);
+    return memory::Ref<StrandPoint>(out);
+  }
+  uint32_t Frame(Vec3f origin) {
+    const uint32_t m = Alloc(48);
+    memory::Ref<Vec3f>(m + 36) = origin;
+    return m;
+  }
+  void Update(uint32_t frame, float dt) {
+    Call<Thiscall, void(uint32_t, uint32_t, float)>(kPowerBeamUpdateAt, beam, frame, dt);
+  }
+
+  uint32_t beam = 0;
+  bool noMemory = false;
+  float floor = -1000.0f;
+  std::vector<uint32_t> sizes, freed;
+};
+
+TEST_F(PowerBeamTest, ConstructionWritesDefaultsAndClampsItsParameters) {
+  Build(5, 2.0f, 30.0f, 50.0f, 0.5f);
+  EXPECT_EQ(B().count, 5);
+  EXPECT_EQ(B().mass, 2.0f);
+  EXPECT_EQ(B().length, 30.0f);
+  EXPECT_EQ(B().stiffness, 50.0f);
+  EXPECT_EQ(B().damping, 0.5f);
+  EXPECT_EQ(B().kind, 0);
+  EXPECT_EQ(B().amplitude1, 1.0f);
+  EXPECT_EQ(B().amplitude2, 1.0f);
+  EXPECT_EQ(B().layOut, 0);
+  EXPECT_EQ(B().outline, 0u);
+  EXPECT_EQ(B().slack, 0.0f);
+  for (int32_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(P(i).position.x, 0.0f);
+    EXPECT_EQ(P(i).velocity.z, 0.0f);
+  }
+  struct Case {
+    float mass, length, stiffness, damping;
+    float eMass, eLength, eStiffness, eDamping;
+  };
+  const float nan = std::nanf("");
+  for (const Case& k : {Case{0.5f, 0.5f, 0.5f, -1.0f, 1.0f, 1.0f, 1.0f, 0.0f},
+                        Case{2000.0f, 600.0f, 2000.0f, 2.0f, 1000.0f, 500.0f, 1000.0f, 1.0f},
+                        Case{nan, nan, nan, nan, 1.0f, 1.0f, 1.0f, 0.0f}}) {
+    Build(3, k.mass, k.length, k.stiffness, k.damping);
+    EXPECT_EQ(B().mass, k.eMass);
+    EXPECT_EQ(B().length, k.eLength);
+    EXPECT_EQ(B().stiffness, k.eStiffness);
+    EXPECT_EQ(B().damping, k.eDamping);
+  }
+}
+
+TEST_F(PowerBeamTest, PointCountsAreKeptWithinTheirLimits) {
+  struct Case {
+    int32_t asked, built;
+  };
+  for (const Case& k : {Case{0, 2}, Case{1, 2}, Case{2, 2}, Case{3, 3}, Case{256, 256}, Case{257, 100},
+                        Case{1000, 100}}) {
+    Build(k.asked);
+    EXPECT_EQ(B().count, k.built) << k.asked;
+    EXPECT_EQ(sizes.back(), uint32_t(24 * k.built));
+  }
+  // An image limit above 256 is held at 256.
+  PlantU32(0x1BA720, 300);
+  Build(400);
+  EXPECT_EQ(B().count, 256);
+  EXPECT_TRUE(LogContains("strand point limit 300"));
+}
+
+TEST_F(PowerBeamTest, RebuildResamplesTheOldStrand) {
+  Build(3);
+  for (int32_t i = 0; i < 3; ++i) P(i) = {{10.0f * i, 1.0f, -4.0f * i}, {2.0f * i, 0.0f, 6.0f}};
+  const uint32_t old = B().points;
+  freed.clear();
+  Rebuild(5);
+  ASSERT_EQ(B().count, 5);
+  EXPECT_EQ(freed, std::vector<uint32_t>{old});
+  // New point i is the old strand at t = i / 4: old index 2t.
+  for (int32_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(P(i).position.x, 5.0f * i) << i;
+    EXPECT_EQ(P(i).position.y, 1.0f);
+    EXPECT_EQ(P(i).position.z, -2.0f * i);
+    EXPECT_EQ(P(i).velocity.x, 1.0f * i);
+    EXPECT_EQ(P(i).velocity.z, 6.0f);
+  }
+  // Without a new block the strand keeps its points.
+  noMemory = true;
+  const uint32_t kept = B().points;
+  Rebuild(9);
+  EXPECT_EQ(B().count, 5);
+  EXPECT_EQ(B().points, kept);
+  EXPECT_EQ(P(4).position.x, 20.0f);
+}
+
+TEST_F(PowerBeamTest, SamplePointClampsItsParameter) {
+  Build(3);
+  for (int32_t i = 0; i < 3; ++i) P(i) = {{1.0f + 10.0f * i, 2.0f, 3.0f}, {0.5f, 0.25f, float(i)}};
+  const StrandPoint below = Sample(-0.5f), start = Sample(0.0f), above = Sample(7.0f), end = Sample(1.0f);
+  EXPECT_EQ(below.position.x, 1.0f);
+  EXPECT_EQ(below.velocity.z, 0.0f);
+  EXPECT_EQ(start.position.x, 1.0f);
+  EXPECT_EQ(above.position.x, 21.0f);
+  EXPECT_EQ(above.velocity.z, end.velocity.z);
+  EXPECT_EQ(Sample(0.75f).position.x, 16.0f);
+  const uint32_t out = Alloc(12);
+  Call<Thiscall, uint32_t(uint32_t, uint32_t, float)>(kPowerBeamPositionAtAt, beam, out, 1.0f);
+  EXPECT_EQ(memory::Ref<Vec3f>(out).x, 21.0f);
+  Call<Thiscall, void(uint32_t)>(kPowerBeamReleaseBufferAt, beam);
+  EXPECT_EQ(B().points, 0u);
+  EXPECT_EQ(B().count, 3);
+}
+
+TEST_F(PowerBeamTest, SpringForceVanishesForPointsCloserThanItsLeastLength) {
+  const uint32_t out = Alloc(12);
+  auto force = [&](StrandPoint a, StrandPoint b) {
+    memory::Ref<Vec3f>(out) = {9.0f, 9.0f, 9.0f};
+    Call<Cdecl, uint32_t(uint32_t, StrandPoint, StrandPoint, float, float, float)>(kSpringForceAt, out, a, b, 50.0f,
+                                                                                   0.5f, 1.0f);
+    return memory::Ref<Vec3f>(out);
+  };
+  // 0.09 apart: 0.0081 below 0.01, whatever the velocities.
+  const Vec3f none = force({{1.0f, 2.0f, 3.0f}, {5.0f, 0.0f, 0.0f}}, {{1.09f, 2.0f, 3.0f}, {-5.0f, 1.0f, 0.0f}});
+  EXPECT_EQ(none.x, 0.0f);
+  EXPECT_EQ(none.y, 0.0f);
+  EXPECT_EQ(none.z, 0.0f);
+  // Stretched along x: b is pulled towards a.
+  const Vec3f pull = force({{0.0f, 0.0f, 0.0f}, {}}, {{4.0f, 0.0f, 0.0f}, {}});
+  EXPECT_LT(pull.x, 0.0f);
+  EXPECT_EQ(pull.y, 0.0f);
+}
+
+TEST_F(PowerBeamTest, HangingRopeNeverStretchesASegmentPastItsRest) {
+  Build(6, 2.0f, 25.0f, 400.0f, 0.25f);  // rest 5
+  StrandGravity = 980.0f;
+  for (int32_t i = 0; i < 6; ++i) P(i) = {{3.0f * i, -2.0f * i, 0.5f * i}, {float(10 * i), 0.0f, -30.0f}};
+  const uint32_t frame = Frame({100.0f, 50.0f, 40.0f});
+  for (int step = 0; step < 12; ++step) {
+    Update(frame, 1.0f / 30.0f);
+    EXPECT_EQ(P(0).position.x, 100.0f);
+    EXPECT_EQ(P(0).position.z, 40.0f);
+    for (int32_t i = 1; i < 6; ++i) {
+      const Vec3f a = P(i - 1).position, b = P(i).position;
+      const double d = std::sqrt(double(b.x - a.x) * (b.x - a.x) + double(b.y - a.y) * (b.y - a.y) +
+                                 double(b.z - a.z) * (b.z - a.z));
+      // Within the raw reciprocal square root estimate, which is off by at most 3.5 percent.
+      EXPECT_LE(d, 5.0 * 1.035) << "step " << step << " segment " << i;
+    }
+  }
+}
+
+TEST_F(PowerBeamTest, FloorHoldsPointsButNotAboveTheLargestRise) {
+  Build(2, 2.0f, 20.0f, 10.0f, 0.0f);
+  StrandGravity = 0.0f;
+  // Both points on the anchor: no spring between them.
+  for (int32_t i = 0; i < 2; ++i) P(i) = {{0.0f, 0.0f, 0.0f}, {4.0f, 6.0f, 0.0f}};
+  floor = 2.0f;  // below the largest rise: the point rests on it, its sliding slowed
+  const uint32_t frame = Frame({0.0f, 0.0f, 0.0f});
+  Update(frame, 0.5f);
+  EXPECT_EQ(P(1).position.x, 2.0f);
+  EXPECT_EQ(P(1).position.y, 3.0f);
+  EXPECT_EQ(P(1).position.z, 2.0f);
+  EXPECT_EQ(P(1).velocity.x, 2.0f) << "friction halves the sliding";
+  EXPECT_EQ(P(1).velocity.y, 3.0f);
+  floor = 50.0f;  // too high a step: the point keeps its height
+  P(1).position = {0.0f, 0.0f, 2.0f};
+  Update(Frame({0.0f, 0.0f, 2.0f}), 0.5f);
+  EXPECT_EQ(P(1).position.x, 1.0f);
+  EXPECT_EQ(P(1).position.z, 2.0f);
+}
+
+TEST_F(PowerBeamTest, KindFiveLaysTheRopeOutThenHoldsBothEnds) {
+  Build(7);
+  Call<Thiscall, void(uint32_t, float)>(kPowerBeamStartKind5At, beam, -1.0f);
+  EXPECT_EQ(B().kind, 5);
+  EXPECT_EQ(B().slack, 0.0f);
+  EXPECT_EQ(B().layOut, 1);
+  for (int32_t i = 0; i < 7; ++i) P(i).velocity = {1.0f, 2.0f, 3.0f};
+  B().end = {60.0f, 0.0f, 12.0f};
+  const uint32_t frame = Frame({0.0f, 30.0f, 0.0f});
+  Update(frame, 0.1f);
+  EXPECT_EQ(B().layOut, 0);
+  for (int32_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(P(i).position.x, 10.0f * i) << i;
+    EXPECT_EQ(P(i).position.y, 30.0f - 5.0f * i);
+    EXPECT_EQ(P(i).position.z, 2.0f * i);
+    EXPECT_EQ(P(i).velocity.x, 0.0f);
+    EXPECT_EQ(P(i).velocity.z, 0.0f);
+  }
+  // Slack 0: every pass has rest 0, so the first count - q points fall onto O and the rest onto E.
+  StrandGravity = 0.0f;
+  Update(frame, 0.1f);
+  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(P(i).position.x, 0.0f) << i;
+  for (int32_t i = 5; i < 7; ++i) EXPECT_EQ(P(i).position.x, 60.0f) << i;
+  EXPECT_EQ(P(0).velocity.x, 0.0f);
+  EXPECT_EQ(P(6).velocity.x, 0.0f);
+
+  // A two-point strand cannot be held at both ends: it keeps its kind.
+  Build(2);
+  Call<Thiscall, void(uint32_t, float)>(kPowerBeamStartKind5At, beam, 2.0f);
+  EXPECT_EQ(B().kind, 0);
+  EXPECT_TRUE(LogContains("cannot be held at both ends"));
+}
+
+}  // namespace
+}  // namespace powers
