@@ -266,7 +266,7 @@ void PowerBeam::StepChainPoints(X86Context& c, uint32_t self, int32_t first, int
       const Vec3f f = memory::Ref<Vec3f>(force);
       fx = R(fx + f.x), fy = R(fy + f.y), fz = R(fz + f.z);
     }
-    fz = R(fz - double(float(StrandGravity)));
+    fz = R(fz - double(float(GravityValue)));
     StrandPoint& p = Point(self, i);
     p.velocity = {float(R(p.velocity.x + R(fx * inverseMassStep))), float(R(p.velocity.y + R(fy * inverseMassStep))),
                   float(R(p.velocity.z + R(fz * inverseMassStep)))};

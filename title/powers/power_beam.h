@@ -8,6 +8,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
+#include "title/components/pack_model.h"
 #include "title/math/vector.h"
 
 namespace powers {
@@ -116,8 +117,8 @@ inline constexpr uint32_t kPowerBeamUpdateKind6At = 0x678B4;
 // The image's limit on a requested point count; read at load and kept at most 256.
 GUEST_IMAGE_VALUE(int32_t, kStrandPointLimit, 0x1BA720);
 inline constexpr int32_t kStrandMostPoints = 256;
-// The gravity the game session sets.
-GUEST_GLOBAL(float, StrandGravity, 0x1DE2A4);
+// The gravity the game session sets, declared with the components' pack models.
+using components::GravityValue;
 
 // The force on b from the spring that joins it to a (a hidden result pointer first).
 uint32_t SpringForce(X86Context& c, uint32_t out, StrandPoint a, StrandPoint b, float stiffness, float damping,

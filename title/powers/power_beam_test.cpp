@@ -198,7 +198,7 @@ TEST_F(PowerBeamTest, SpringForceVanishesForPointsCloserThanItsLeastLength) {
 
 TEST_F(PowerBeamTest, HangingRopeNeverStretchesASegmentPastItsRest) {
   Build(6, 2.0f, 25.0f, 400.0f, 0.25f);  // rest 5
-  StrandGravity = 980.0f;
+  GravityValue = 980.0f;
   for (int32_t i = 0; i < 6; ++i) P(i) = {{3.0f * i, -2.0f * i, 0.5f * i}, {float(10 * i), 0.0f, -30.0f}};
   const uint32_t frame = Frame({100.0f, 50.0f, 40.0f});
   for (int step = 0; step < 12; ++step) {
@@ -217,7 +217,7 @@ TEST_F(PowerBeamTest, HangingRopeNeverStretchesASegmentPastItsRest) {
 
 TEST_F(PowerBeamTest, FloorHoldsPointsButNotAboveTheLargestRise) {
   Build(2, 2.0f, 20.0f, 10.0f, 0.0f);
-  StrandGravity = 0.0f;
+  GravityValue = 0.0f;
   // Both points on the anchor: no spring between them.
   for (int32_t i = 0; i < 2; ++i) P(i) = {{0.0f, 0.0f, 0.0f}, {4.0f, 6.0f, 0.0f}};
   floor = 2.0f;  // below the largest rise: the point rests on it, its sliding slowed
@@ -254,7 +254,7 @@ TEST_F(PowerBeamTest, KindFiveLaysTheRopeOutThenHoldsBothEnds) {
     EXPECT_EQ(P(i).velocity.z, 0.0f);
   }
   // Slack 0: every pass has rest 0, so the first count - q points fall onto O and the rest onto E.
-  StrandGravity = 0.0f;
+  GravityValue = 0.0f;
   Update(frame, 0.1f);
   for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(P(i).position.x, 0.0f) << i;
   for (int32_t i = 5; i < 7; ++i) EXPECT_EQ(P(i).position.x, 60.0f) << i;
