@@ -4,13 +4,16 @@
 
 #include "title/powers/power_beam.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
 #include "host/shell/log.h"
 #include "title/math/handles_and_floats.h"
+#include "title/powers/power_base.h"
 
 namespace powers {
 namespace {
@@ -29,12 +32,12 @@ constexpr Entry<kPowerBeamUpdateKind1At, Thiscall, void(uint32_t self, uint32_t 
     kBeamUpdateKind1;
 constexpr Entry<kPowerBeamUpdateKind2At, Thiscall, void(uint32_t self, uint32_t frame, uint32_t end, float dt)>
     kBeamUpdateKind2;
-constexpr Entry<kPowerBeamUpdateKind3At, Thiscall, void(uint32_t self, uint32_t frame, uint32_t end, float dt)>
-    kBeamUpdateKind3;
 constexpr Entry<kPowerBeamUpdateKind4At, Thiscall, void(uint32_t self, uint32_t frame, uint32_t end, float dt)>
     kBeamUpdateKind4;
-constexpr Entry<kPowerBeamUpdateKind6At, Thiscall, void(uint32_t self, uint32_t frame, uint32_t end, float dt)>
-    kBeamUpdateKind6;
+constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kBeamRandomFloat;
+constexpr Entry<0x37395, Thiscall, uint32_t(uint32_t self, uint32_t result)> kBeamVec2Normalize;
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kBeamCosAngle16;
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kBeamSinAngle16;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kBeamOne;
 constexpr guest::ImageConstant<float, 0x1BA728> kBeamMostMass;
@@ -45,6 +48,31 @@ constexpr guest::ImageConstant<float, 0x1B4990> kBeamFriction;
 constexpr guest::ImageConstant<float, 0x1B4994> kBeamMostRise;
 constexpr guest::ImageConstant<float, 0x1B7E14> kBeamEndPassFactor;
 constexpr guest::Global<uint32_t, 0x2AFD54> kBeamLevelFloor;
+constexpr guest::ImageConstant<float, 0x1B4B2C> kBeamLashSpread;
+constexpr guest::ImageConstant<float, 0x1B4B34> kBeamLashBase;
+constexpr guest::ImageConstant<float, 0x1B47FC> kBeamFlip;
+constexpr guest::ImageConstant<float, 0x1B4990> kBeamHalf;
+constexpr guest::ImageConstant<float, 0x1B4994> kBeamDirectSpread;
+constexpr guest::ImageConstant<float, 0x1B4A18> kBeamTinyDirection;
+constexpr guest::ImageConstant<float, 0x1B4790> kBeamSortTolerance;
+constexpr guest::ImageConstant<float, 0x1B4988> kBeamRingPhase;
+constexpr guest::ImageConstant<float, 0x1BA744> kBeamRingRate;
+constexpr guest::ImageConstant<float, 0x1B47B0> kBeamRingLeast;
+constexpr guest::ImageConstant<float, 0x1BA3A8> kBeamTurn;
+constexpr guest::ImageConstant<float, 0x1BA730> kBeamPulseRate;
+constexpr guest::ImageConstant<float, 0x1B4A0C> kBeamPulseSize;
+constexpr guest::ImageConstant<float, 0x1B47F8> kBeamTurnTolerance;
+constexpr guest::ImageConstant<float, 0x1BA74C> kBeamCoilRise;
+constexpr int32_t kBeamAngleWrap = 0xFFFE;
+constexpr int32_t kBeamCoilInputs = 160;
+constexpr int32_t kBeamCoilOutline = 320;
+std::atomic<bool> beamKind4Logged{false};
+
+// One step of the title generator, taken inline: the new state.
+uint32_t BeamRandomStep() {
+  PowerRandomState = PowerRandomState * 1664525u + 1013904223u;
+  return PowerRandomState;
+}
 constexpr uint32_t kBeamTranslation = 36;  // the frame's translation row
 
 std::atomic<bool> beamLimitLogged{false};
@@ -202,10 +230,10 @@ void PowerBeam::Update(X86Context& c, uint32_t self, uint32_t frame, float dt) {
     case 0: UpdateKind0(c, self, frame, end, dt); break;
     case 1: kBeamUpdateKind1(c, self, frame, end, dt); break;
     case 2: kBeamUpdateKind2(c, self, frame, end, dt); break;
-    case 3: kBeamUpdateKind3(c, self, frame, end, dt); break;
+    case 3: UpdateKind3(c, self, frame, end, dt); break;
     case 4: kBeamUpdateKind4(c, self, frame, end, dt); break;
     case 5: UpdateKind5(c, self, frame, end, dt); break;
-    case 6: kBeamUpdateKind6(c, self, frame, end, dt); break;
+    case 6: UpdateKind6(c, self, frame, end, dt); break;
     default: break;
   }
 }
@@ -372,5 +400,170 @@ void PowerBeam::UpdateKind5Passes(X86Context& c, uint32_t self, uint32_t frame, 
   StepChainNoFloor(c, self, o, end, 0, q, 1, dt, shorter);
 }
 GUEST_ROUTINE(kPowerBeamUpdateKind5PassesAt, PowerBeam::UpdateKind5Passes, guest::Thiscall);
+
+void PowerBeam::StartKind1(X86Context& c, uint32_t self, float a, float duration) {
+  Beam(self).kind = 1;
+  Beam(self).argument1 = a;
+  Beam(self).duration1 = duration;
+  Beam(self).elapsed1 = 0.0f;
+  const float r = kBeamRandomFloat(c);
+  // Single precision: the subtraction first, then the addition.
+  float amplitude = r * kBeamLashSpread();
+  amplitude = amplitude - kBeamLashBase();
+  amplitude = amplitude + kBeamLashBase();
+  Beam(self).amplitude1 = amplitude;
+  if (BeamRandomStep() & 0x10000) Beam(self).amplitude1 = Beam(self).amplitude1 * kBeamFlip();
+  Beam(self).shape1 = kBeamRandomFloat(c) - kBeamHalf();
+}
+GUEST_ROUTINE(kPowerBeamStartKind1At, PowerBeam::StartKind1, guest::Thiscall);
+
+void PowerBeam::StartKind2(X86Context& c, uint32_t self, float duration) {
+  Beam(self).kind = 2;
+  Beam(self).zero2 = 0.0f;
+  Beam(self).duration2 = duration;
+  const float r = kBeamRandomFloat(c);
+  float amplitude = r * kBeamDirectSpread();
+  amplitude = amplitude - kBeamFloorProbe();
+  amplitude = amplitude + kBeamDirectSpread();
+  Beam(self).amplitude2 = amplitude;
+  if (BeamRandomStep() & 0x10000) Beam(self).amplitude2 = Beam(self).amplitude2 * kBeamFlip();
+  Beam(self).elapsed2 = 0.0f;
+  Beam(self).shape2 = kBeamRandomFloat(c) - kBeamHalf();
+}
+GUEST_ROUTINE(kPowerBeamStartKind2At, PowerBeam::StartKind2, guest::Thiscall);
+
+void PowerBeam::StartKind3(uint32_t self, float radius, float speed, int32_t angle) {
+  Beam(self).kind = 3;
+  Beam(self).ringRadius = radius;
+  Beam(self).ringSpeed = speed;
+  Beam(self).ringAngle = angle < 0 ? angle + kBeamAngleWrap : angle;
+}
+GUEST_ROUTINE(kPowerBeamStartKind3At, PowerBeam::StartKind3, guest::Thiscall);
+
+void PowerBeam::StartKind4(X86Context& c, uint32_t self, float radius, int32_t loops, uint32_t direction) {
+  const int32_t g = loops >= 2 ? loops : 1;
+  // Every loop needs a point of its own, or the loop before the last never reaches its end.
+  if (Beam(self).count < g) {
+    if (!beamKind4Logged.exchange(true))
+      log::Print(log::kError, "powers: a strand of %d points cannot make %d loops; it keeps its shape",
+                 Beam(self).count, g);
+    return;
+  }
+  Beam(self).kind = 4;
+  Beam(self).loopRadius = radius > kBeamOne() ? radius : kBeamOne();
+  Beam(self).loops = g;
+  const float dx = memory::LoadF32(direction), dy = memory::LoadF32(direction + 4);
+  const double q = std::fabs(fpu::Round(c, fpu::Round(c, double(dx) * dx) + fpu::Round(c, double(dy) * dy)));
+  if (q > double(kBeamTinyDirection())) {
+    guest::StackFrame frame(c);
+    const uint32_t copy = frame.Alloc(8), unit = frame.Alloc(8);
+    memory::StoreF32(copy, dx);
+    memory::StoreF32(copy + 4, dy);
+    kBeamVec2Normalize(c, copy, unit);
+    Beam(self).loopDirection[0] = memory::LoadF32(unit);
+    Beam(self).loopDirection[1] = memory::LoadF32(unit + 4);
+  } else {
+    Beam(self).loopDirection[0] = 0.0f;
+    Beam(self).loopDirection[1] = kBeamOne();
+  }
+  for (int32_t i = 0; i < Beam(self).count; ++i) Point(self, i).velocity = {};
+}
+GUEST_ROUTINE(kPowerBeamStartKind4At, PowerBeam::StartKind4, guest::Thiscall);
+
+void PowerBeam::StartKind6(uint32_t self, int32_t repetitions, uint32_t points, int32_t pointCount) {
+  Beam(self).kind = 6;
+  Beam(self).repetitions = repetitions;
+  Beam(self).outline = points;
+  Beam(self).outlineCount = pointCount;
+}
+GUEST_ROUTINE(kPowerBeamStartKind6At, PowerBeam::StartKind6, guest::Thiscall);
+
+uint8_t LessXYWithTolerance(uint32_t a, uint32_t b) {
+  const Vec3f p = memory::Ref<Vec3f>(a), q = memory::Ref<Vec3f>(b);
+  if (std::fabs(p.x - q.x) < kBeamSortTolerance()) return p.y < q.y ? 1 : 0;
+  return p.x < q.x ? 1 : 0;
+}
+GUEST_ROUTINE(kLessXYWithToleranceAt, LessXYWithTolerance, guest::Cdecl);
+
+void PowerBeam::UpdateKind3(X86Context& c, uint32_t self, uint32_t frame, uint32_t, float dt) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  const Vec3f o = memory::Ref<Vec3f>(frame + kBeamTranslation);
+  const double one = kBeamOne();
+  const int32_t angle = Beam(self).ringAngle;
+  const double s = std::sin(R(double(kBeamRingPhase()) * R(double(kBeamRingRate()) * angle)));
+  const double f = s > double(kBeamRingLeast()) ? s : double(kBeamRingLeast());
+  const double raw = R(R(R(R(f * Beam(self).ringSpeed) * dt) + angle) + double(kBeamHalf()));
+  const int32_t g = (raw >= -2147483648.0 && raw < 2147483648.0 ? int32_t(raw) : INT32_MIN) % kBeamAngleWrap;
+  Beam(self).ringAngle = g;
+  const double radius = Beam(self).ringRadius;
+  const double cx = R(o.x + R(radius * kBeamCosAngle16(c, g))), cy = R(o.y + R(radius * kBeamSinAngle16(c, g)));
+  const int32_t count = Beam(self).count;
+  const int32_t step = int32_t(R(R(double(kBeamTurn()) / count) + double(kBeamHalf())));
+  int32_t a2 = g + 0x7FFF;
+  const double inv = R(one / dt);
+  for (int32_t k = 1; k <= count; ++k) {
+    const int32_t m = k % count;
+    const double t = R(R(one + m) / count);
+    const double c2 = kBeamCosAngle16(c, a2), s2 = kBeamSinAngle16(c, a2);
+    const double pulse = std::sin(R(double(kBeamPulseRate()) * R(f + t)));
+    const double rr = R(R(R(R(double(kBeamRandomFloat(c)) + one) * double(kBeamPulseSize())) * pulse) + radius);
+    StrandPoint& p = Point(self, k - 1);
+    const Vec3f fresh = {float(R(cx + R(rr * c2))), float(R(cy + R(rr * s2))), o.z};
+    p.velocity = {float(R(R(double(fresh.x) - p.position.x) * inv)), float(R(R(double(fresh.y) - p.position.y) * inv)),
+                  float(R(R(double(fresh.z) - p.position.z) * inv))};
+    p.position = fresh;
+    a2 = (a2 + step) % kBeamAngleWrap;
+  }
+}
+GUEST_ROUTINE(kPowerBeamUpdateKind3At, PowerBeam::UpdateKind3, guest::Thiscall);
+
+void PowerBeam::UpdateKind6(X86Context& c, uint32_t self, uint32_t, uint32_t, float) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  const uint32_t input = Beam(self).outline;
+  if (input == 0) return;
+  // The local arrays hold 160 points; a set of fewer than two has no outline.
+  const int32_t m = std::min(Beam(self).outlineCount, kBeamCoilInputs);
+  if (m < 2) return;
+  std::vector<Vec3f> p(kBeamCoilInputs, Vec3f{});
+  for (int32_t i = 0; i < m; ++i) p[size_t(i)] = memory::Ref<Vec3f>(input + 12u * uint32_t(i));
+  guest::StackFrame frame(c);
+  const uint32_t a = frame.Alloc(12), b = frame.Alloc(12);
+  std::stable_sort(p.begin(), p.begin() + m, [&](const Vec3f& x, const Vec3f& y) {
+    memory::Ref<Vec3f>(a) = x;
+    memory::Ref<Vec3f>(b) = y;
+    return LessXYWithTolerance(a, b) != 0;
+  });
+  std::vector<Vec3f> h(kBeamCoilOutline, Vec3f{});
+  auto turn = [&](const Vec3f& s, const Vec3f& t, const Vec3f& e) {
+    return R(R(R(double(e.x) - t.x) * R(double(t.y) - s.y)) - R(R(double(t.x) - s.x) * R(double(e.y) - t.y)));
+  };
+  int32_t n = 2;
+  h[0] = p[0], h[1] = p[1];
+  auto push = [&](const Vec3f& q) {
+    while (n > 1 && turn(h[size_t(n - 2)], h[size_t(n - 1)], q) < double(kBeamTurnTolerance())) --n;
+    h[size_t(n++)] = q;
+  };
+  for (int32_t i = 2; i < m; ++i) push(p[size_t(i)]);
+  h[size_t(n)] = p[size_t(m - 1)];
+  h[size_t(n + 1)] = p[size_t(m - 2)];
+  n += 2;
+  for (int32_t i = m - 3; i >= 0; --i) push(p[size_t(i)]);
+  const int32_t repetitions = Beam(self).repetitions;
+  BuildPoints(c, self, n * repetitions);
+  // The fill stops at the points the strand holds.
+  const int32_t count = Beam(self).count;
+  double rise = 0.0;
+  for (int32_t r = 0; r < repetitions; ++r) {
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t i = r * n + k;
+      if (i < count) {
+        Point(self, i).position = h[size_t(k)];
+        Point(self, i).position.z = float(R(double(h[size_t(k)].z) + rise));
+      }
+      rise = R(rise + double(kBeamCoilRise()));
+    }
+  }
+}
+GUEST_ROUTINE(kPowerBeamUpdateKind6At, PowerBeam::UpdateKind6, guest::Thiscall);
 
 }  // namespace powers

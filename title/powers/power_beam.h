@@ -66,6 +66,13 @@ struct PowerBeam {
   static void ReleaseBuffer(X86Context& c, uint32_t self);
   static void Update(X86Context& c, uint32_t self, uint32_t frame, float dt);
   static void StartKind0(uint32_t self);
+  static void StartKind1(X86Context& c, uint32_t self, float a, float duration);
+  static void StartKind2(X86Context& c, uint32_t self, float duration);
+  static void StartKind3(uint32_t self, float radius, float speed, int32_t angle);
+  static void StartKind4(X86Context& c, uint32_t self, float radius, int32_t loops, uint32_t direction);
+  static void StartKind6(uint32_t self, int32_t repetitions, uint32_t points, int32_t pointCount);
+  static void UpdateKind3(X86Context& c, uint32_t self, uint32_t frame, uint32_t end, float dt);
+  static void UpdateKind6(X86Context& c, uint32_t self, uint32_t frame, uint32_t end, float dt);
   static void StartKind5(X86Context& c, uint32_t self, float slack);
   static void UpdateKind0(X86Context& c, uint32_t self, uint32_t frame, uint32_t end, float dt);
   static void UpdateKind5(X86Context& c, uint32_t self, uint32_t frame, uint32_t end, float dt);
@@ -108,6 +115,12 @@ inline constexpr uint32_t kStrandPointAddAt = 0x64B8D;
 inline constexpr uint32_t kAllocStrandPointsAt = 0x66559;
 inline constexpr uint32_t kFreeUncountedAndClearAt = 0x64971;
 // The procedural shapes' updates.
+inline constexpr uint32_t kPowerBeamStartKind1At = 0x64F23;
+inline constexpr uint32_t kPowerBeamStartKind2At = 0x64FB0;
+inline constexpr uint32_t kPowerBeamStartKind3At = 0x648DB;
+inline constexpr uint32_t kPowerBeamStartKind4At = 0x65039;
+inline constexpr uint32_t kPowerBeamStartKind6At = 0x6490E;
+inline constexpr uint32_t kLessXYWithToleranceAt = 0x6492D;
 inline constexpr uint32_t kPowerBeamUpdateKind1At = 0x6516B;
 inline constexpr uint32_t kPowerBeamUpdateKind2At = 0x6560D;
 inline constexpr uint32_t kPowerBeamUpdateKind3At = 0x65A8F;
@@ -123,6 +136,8 @@ using components::GravityValue;
 // The force on b from the spring that joins it to a (a hidden result pointer first).
 uint32_t SpringForce(X86Context& c, uint32_t out, StrandPoint a, StrandPoint b, float stiffness, float damping,
                      float rest);
+// The coil's sort order: by x, or by y alone when the x differ by less than the tolerance.
+uint8_t LessXYWithTolerance(uint32_t a, uint32_t b);
 uint32_t ScaleStrandPoint(X86Context& c, uint32_t out, float s, uint32_t p);
 uint32_t AllocStrandPoints(X86Context& c, int32_t n);
 void FreeUncountedAndClear(X86Context& c, uint32_t slot);

@@ -6,6 +6,7 @@
 
 #include "host/testing/guest_test.h"
 #include "title/math/vector.h"
+#include "title/powers/power_base.h"
 
 namespace powers {
 namespace {
@@ -266,6 +267,110 @@ TEST_F(PowerBeamTest, KindFiveLaysTheRopeOutThenHoldsBothEnds) {
   Call<Thiscall, void(uint32_t, float)>(kPowerBeamStartKind5At, beam, 2.0f);
   EXPECT_EQ(B().kind, 0);
   EXPECT_TRUE(LogContains("cannot be held at both ends"));
+}
+
+TEST_F(PowerBeamTest, LashStartsDrawTwoFloatsAroundOneInlineStep) {
+  PlantF32(0x1B4954, 1.0f / 65536.0f);
+  PlantF32(0x1B4B2C, 3.0f);
+  PlantF32(0x1B4B34, 0.1f);
+  PlantF32(0x1B47FC, -1.0f);
+  Build(4);
+  for (uint32_t seed : {0x00000000u, 0x12345678u, 0x9ABCDEF0u}) {
+    PowerRandomState = seed;
+    uint32_t s = seed;
+    auto next = [&] { return s = s * 1664525u + 1013904223u; };
+    const float r1 = float(next() >> 16) * (1.0f / 65536.0f);
+    const bool flip = (next() & 0x10000) != 0;
+    const float r2 = float(next() >> 16) * (1.0f / 65536.0f);
+    float amplitude = r1 * 3.0f;
+    amplitude = amplitude - 0.1f;
+    amplitude = amplitude + 0.1f;
+    if (flip) amplitude = -amplitude;
+    Call<Thiscall, void(uint32_t, float, float)>(kPowerBeamStartKind1At, beam, 7.0f, 2.5f);
+    EXPECT_EQ(B().kind, 1);
+    EXPECT_EQ(B().argument1, 7.0f);
+    EXPECT_EQ(B().duration1, 2.5f);
+    EXPECT_EQ(B().elapsed1, 0.0f);
+    EXPECT_EQ(B().amplitude1, amplitude) << seed;
+    EXPECT_EQ(B().shape1, r2 - 0.5f);
+    EXPECT_EQ(uint32_t(PowerRandomState), s);
+  }
+}
+
+TEST_F(PowerBeamTest, RingAndLoopStartsKeepTheirArgumentsInRange) {
+  Build(6);
+  Call<Thiscall, void(uint32_t, float, float, int32_t)>(kPowerBeamStartKind3At, beam, 8.0f, 2.0f, -1);
+  EXPECT_EQ(B().kind, 3);
+  EXPECT_EQ(B().ringAngle, 0xFFFD);
+  EXPECT_EQ(B().ringRadius, 8.0f);
+  Call<Thiscall, void(uint32_t, float, float, int32_t)>(kPowerBeamStartKind3At, beam, 8.0f, 2.0f, 0x1234);
+  EXPECT_EQ(B().ringAngle, 0x1234);
+
+  for (int32_t i = 0; i < 6; ++i) P(i) = {{float(i), 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f}};
+  const uint32_t dir = Alloc(8);
+  memory::StoreF32(dir, 0.0f);
+  memory::StoreF32(dir + 4, 0.0f);
+  Call<Thiscall, void(uint32_t, float, int32_t, uint32_t)>(kPowerBeamStartKind4At, beam, 0.5f, 0, dir);
+  EXPECT_EQ(B().kind, 4);
+  EXPECT_EQ(B().loops, 1);
+  EXPECT_EQ(B().loopRadius, 1.0f);
+  EXPECT_EQ(B().loopDirection[0], 0.0f);
+  EXPECT_EQ(B().loopDirection[1], 1.0f);
+  for (int32_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(P(i).velocity.x, 0.0f);
+    EXPECT_EQ(P(i).velocity.z, 0.0f);
+    EXPECT_EQ(P(i).position.x, float(i)) << "positions stay";
+  }
+  // More loops than points: refused, the strand keeps its kind.
+  B().kind = 3;
+  Call<Thiscall, void(uint32_t, float, int32_t, uint32_t)>(kPowerBeamStartKind4At, beam, 4.0f, 7, dir);
+  EXPECT_EQ(B().kind, 3);
+  EXPECT_EQ(B().loops, 1);
+  EXPECT_TRUE(LogContains("cannot make 7 loops"));
+}
+
+TEST_F(PowerBeamTest, LessXYWithToleranceSortsByYWhenTheXAreClose) {
+  PlantF32(0x1B4790, 0.01f);
+  const uint32_t a = Alloc(12), b = Alloc(12);
+  auto less = [&](Vec3f p, Vec3f q) {
+    memory::Ref<Vec3f>(a) = p;
+    memory::Ref<Vec3f>(b) = q;
+    return Call<Cdecl, uint8_t(uint32_t, uint32_t)>(kLessXYWithToleranceAt, a, b);
+  };
+  EXPECT_EQ(less({3.0f, 5.0f, 0.0f}, {3.005f, 1.0f, 0.0f}), 0);
+  EXPECT_EQ(less({3.005f, 1.0f, 0.0f}, {3.0f, 5.0f, 0.0f}), 1);
+  EXPECT_EQ(less({3.0f, 5.0f, 0.0f}, {3.02f, 1.0f, 0.0f}), 1);
+  EXPECT_EQ(less({3.02f, 1.0f, 0.0f}, {3.0f, 5.0f, 0.0f}), 0);
+}
+
+TEST_F(PowerBeamTest, CoilRepeatsTheOutlineOfTheCallersPoints) {
+  PlantF32(0x1B4790, 0.01f);
+  PlantF32(0x1B47F8, 0.0f);
+  PlantF32(0x1BA74C, 0.5f);
+  Build(3);
+  const uint32_t pts = Alloc(24);
+  memory::Ref<Vec3f>(pts) = {9.0f, 1.0f, 2.0f};  // P1 once sorted
+  memory::Ref<Vec3f>(pts + 12) = {4.0f, 6.0f, 2.0f};
+  Call<Thiscall, void(uint32_t, int32_t, uint32_t, int32_t)>(kPowerBeamStartKind6At, beam, 3, pts, 2);
+  EXPECT_EQ(B().kind, 6);
+  Update(Frame({}), 0.1f);
+  ASSERT_EQ(B().count, 12);
+  const float xs[4] = {4.0f, 9.0f, 9.0f, 4.0f};
+  for (int32_t i = 0; i < 12; ++i) {
+    EXPECT_EQ(P(i).position.x, xs[i % 4]) << i;
+    EXPECT_EQ(P(i).position.z, 2.0f + 0.5f * i) << i;
+  }
+  // The caller's points are read again on every update.
+  memory::Ref<Vec3f>(pts) = {1.0f, 1.0f, 0.0f};
+  Update(Frame({}), 0.1f);
+  EXPECT_EQ(P(0).position.x, 1.0f);
+  // A strand cannot hold more than the limit: the fill stops there.
+  Call<Thiscall, void(uint32_t, int32_t, uint32_t, int32_t)>(kPowerBeamStartKind6At, beam, 70, pts, 2);
+  Update(Frame({}), 0.1f);
+  EXPECT_EQ(B().count, 100) << "280 asked: the image limit";
+  EXPECT_EQ(P(98).position.x, 4.0f);
+  EXPECT_EQ(P(99).position.x, 1.0f);
+  EXPECT_EQ(P(99).position.z, 0.5f * 99);
 }
 
 }  // namespace
