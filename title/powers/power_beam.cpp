@@ -35,6 +35,14 @@ constexpr Entry<kPowerBeamUpdateKind2At, Thiscall, void(uint32_t self, uint32_t 
 constexpr Entry<kPowerBeamUpdateKind4At, Thiscall, void(uint32_t self, uint32_t frame, uint32_t end, float dt)>
     kBeamUpdateKind4;
 constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kBeamRandomFloat;
+constexpr Entry<0x5E834, Cdecl,
+                void(float ax, float ay, float az, float bx, float by, float bz, uint32_t r0, uint32_t g0, uint32_t b0,
+                     uint32_t a0, uint32_t r1, uint32_t g1, uint32_t b1, uint32_t a1, uint32_t value)>
+    kBeamQueueLine;
+constexpr Entry<0x606D9, Cdecl,
+                void(float x, float y, float z, float a4, float size, int32_t red, int32_t green, int32_t blue,
+                     int32_t alpha, uint32_t sprite, int32_t w1, int32_t w2)>
+    kBeamQueueSprite;
 constexpr Entry<0x37395, Thiscall, uint32_t(uint32_t self, uint32_t result)> kBeamVec2Normalize;
 constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kBeamCosAngle16;
 constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kBeamSinAngle16;
@@ -63,6 +71,14 @@ constexpr guest::ImageConstant<float, 0x1BA730> kBeamPulseRate;
 constexpr guest::ImageConstant<float, 0x1B4A0C> kBeamPulseSize;
 constexpr guest::ImageConstant<float, 0x1B47F8> kBeamTurnTolerance;
 constexpr guest::ImageConstant<float, 0x1BA74C> kBeamCoilRise;
+constexpr guest::ImageConstant<float, 0x1BA724> kBeamDefaultAlpha;
+constexpr guest::ImageConstant<float, 0x1B4FD8> kBeamSpriteStep;
+constexpr guest::ImageConstant<float, 0x1B4788> kBeamSpriteSpacing;
+constexpr guest::ImageConstant<float, 0x1B49F4> kBeamSpriteDepth;
+constexpr guest::ImageConstant<float, 0x1BA748> kBeamSpriteSize;
+constexpr guest::ImageConstant<float, 0x1B5920> kBeamAlphaScale;
+constexpr uint32_t kBeamSprite = 0x2C2FD8;
+constexpr uint32_t kBeamLineValue = 0x3F800000;  // 1.0
 constexpr int32_t kBeamAngleWrap = 0xFFFE;
 constexpr int32_t kBeamCoilInputs = 160;
 constexpr int32_t kBeamCoilOutline = 320;
@@ -565,5 +581,42 @@ void PowerBeam::UpdateKind6(X86Context& c, uint32_t self, uint32_t, uint32_t, fl
   }
 }
 GUEST_ROUTINE(kPowerBeamUpdateKind6At, PowerBeam::UpdateKind6, guest::Thiscall);
+
+void PowerBeam::Draw(X86Context& c, uint32_t self, uint32_t colour, uint8_t withSprites, float spriteAlpha) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  if (spriteAlpha < 0.0f) spriteAlpha = kBeamDefaultAlpha();
+  guest::StackFrame frame(c);
+  const uint32_t d = frame.Alloc(12), gap = frame.Alloc(12);
+  Vec3f last = {};
+  const uint32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+  for (int32_t k = 0; k + 1 < Beam(self).count; ++k) {
+    const Vec3f p0 = Point(self, k).position, p1 = Point(self, k + 1).position;
+    kBeamQueueLine(c, p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, colour, colour >> 8, colour >> 16, colour >> 24, colour,
+                   colour >> 8, colour >> 16, colour >> 24, kBeamLineValue);
+    if (withSprites == 0) continue;
+    memory::Ref<Vec3f>(d) = {float(R(double(p1.x) - p0.x)), float(R(double(p1.y) - p0.y)),
+                             float(R(double(p1.z) - p0.z))};
+    const double length = kBeamLength(c, d);
+    if (!(length > 0.0)) continue;
+    const double inverse = R(double(kBeamOne()) / length);
+    const Vec3f dv = memory::Ref<Vec3f>(d);
+    double s = 0.0;
+    do {
+      const double k2 = R(inverse * s);
+      const Vec3f pos = {float(R(p0.x + R(dv.x * k2))), float(R(p0.y + R(dv.y * k2))), float(R(p0.z + R(dv.z * k2)))};
+      memory::Ref<Vec3f>(gap) = {float(R(double(pos.x) - last.x)), float(R(double(pos.y) - last.y)),
+                                 float(R(double(pos.z) - last.z))};
+      if (kBeamLength(c, gap) > double(kBeamSpriteSpacing())) {
+        const double alpha = R(double(spriteAlpha) * double(kBeamAlphaScale()));
+        kBeamQueueSprite(c, pos.x, pos.y, pos.z, kBeamSpriteDepth(), kBeamSpriteSize(), int32_t(r), int32_t(g),
+                         int32_t(b), alpha >= -2147483648.0 && alpha < 2147483648.0 ? int32_t(alpha) : INT32_MIN,
+                         memory::Load32(kBeamSprite), 0, 2);
+        last = pos;
+      }
+      s = R(s + double(kBeamSpriteStep()));
+    } while (s < length);
+  }
+}
+GUEST_ROUTINE(kPowerBeamDrawAt, PowerBeam::Draw, guest::Thiscall);
 
 }  // namespace powers

@@ -71,6 +71,7 @@ struct PowerBeam {
   static void StartKind3(uint32_t self, float radius, float speed, int32_t angle);
   static void StartKind4(X86Context& c, uint32_t self, float radius, int32_t loops, uint32_t direction);
   static void StartKind6(uint32_t self, int32_t repetitions, uint32_t points, int32_t pointCount);
+  static void Draw(X86Context& c, uint32_t self, uint32_t colour, uint8_t withSprites, float spriteAlpha);
   static void UpdateKind3(X86Context& c, uint32_t self, uint32_t frame, uint32_t end, float dt);
   static void UpdateKind6(X86Context& c, uint32_t self, uint32_t frame, uint32_t end, float dt);
   static void StartKind5(X86Context& c, uint32_t self, float slack);
@@ -121,6 +122,7 @@ inline constexpr uint32_t kPowerBeamStartKind3At = 0x648DB;
 inline constexpr uint32_t kPowerBeamStartKind4At = 0x65039;
 inline constexpr uint32_t kPowerBeamStartKind6At = 0x6490E;
 inline constexpr uint32_t kLessXYWithToleranceAt = 0x6492D;
+inline constexpr uint32_t kPowerBeamDrawAt = 0x66318;
 inline constexpr uint32_t kPowerBeamUpdateKind1At = 0x6516B;
 inline constexpr uint32_t kPowerBeamUpdateKind2At = 0x6560D;
 inline constexpr uint32_t kPowerBeamUpdateKind3At = 0x65A8F;

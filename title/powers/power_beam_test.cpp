@@ -373,5 +373,63 @@ TEST_F(PowerBeamTest, CoilRepeatsTheOutlineOfTheCallersPoints) {
   EXPECT_EQ(P(99).position.z, 0.5f * 99);
 }
 
+TEST_F(PowerBeamTest, DrawQueuesALinePerSegmentAndSpacedSprites) {
+  PlantF32(0x1BA724, 50.0f);
+  PlantF32(0x1B4FD8, 4.0f);
+  PlantF32(0x1B4788, 5.0f);
+  PlantF32(0x1B49F4, 0.75f);
+  PlantF32(0x1BA748, 6.0f);
+  PlantF32(0x1B5920, 2.0f);
+  PlantU32(0x2C2FD8, 0x5A5A);
+  std::vector<std::vector<float>> lines, sprites;
+  Fake<Cdecl, void(float, float, float, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                   uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5E834, [&](float ax, float, float, float bx, float, float, uint32_t r0, uint32_t g0, uint32_t b0, uint32_t a0,
+                   uint32_t r1, uint32_t g1, uint32_t b1, uint32_t a1, uint32_t value) {
+        EXPECT_EQ(value, 0x3F800000u);
+        lines.push_back({ax, bx, float(r0 & 0xFF), float(g0 & 0xFF), float(b0 & 0xFF), float(a0 & 0xFF),
+                         float(r1 & 0xFF), float(g1 & 0xFF), float(b1 & 0xFF), float(a1 & 0xFF)});
+      });
+  Fake<Cdecl, void(float, float, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t)>(
+      0x606D9, [&](float x, float y, float z, float depth, float size, int32_t r, int32_t g, int32_t b, int32_t a,
+                   uint32_t word, int32_t w1, int32_t w2) {
+        EXPECT_EQ(depth, 0.75f);
+        EXPECT_EQ(size, 6.0f);
+        EXPECT_EQ(word, 0x5A5Au);
+        EXPECT_EQ(w1, 0);
+        EXPECT_EQ(w2, 2);
+        sprites.push_back({x, y, z, float(r), float(g), float(b), float(a)});
+      });
+  auto draw = [&](uint8_t withSprites, float alpha) {
+    lines.clear();
+    sprites.clear();
+    Call<Thiscall, void(uint32_t, uint32_t, uint8_t, float)>(kPowerBeamDrawAt, beam, 0x80402010u, withSprites, alpha);
+  };
+  Build(2);
+  P(0).position = {10.0f, 0.0f, 0.0f};
+  P(1).position = {22.0f, 0.0f, 0.0f};
+  draw(1, -1.0f);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], (std::vector<float>{10.0f, 22.0f, 0x10, 0x20, 0x40, 0x80, 0x10, 0x20, 0x40, 0x80}));
+  // Samples every 4 along the 12: at 10, 14, 18; the one at 14 is within 5 of the one at 10.
+  ASSERT_EQ(sprites.size(), 2u);
+  EXPECT_EQ(sprites[0], (std::vector<float>{10.0f, 0.0f, 0.0f, 0x10, 0x20, 0x40, 100.0f}));
+  EXPECT_EQ(sprites[1][0], 18.0f);
+  draw(0, 30.0f);
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(sprites.empty());
+
+  // Three points, the middle one repeated: a zero-length segment still draws its line.
+  Build(3);
+  P(0).position = {1.0f, 1.0f, 0.0f};  // within 5 of the world origin: no first sprite
+  P(1).position = {9.0f, 1.0f, 0.0f};
+  P(2).position = {9.0f, 1.0f, 0.0f};
+  draw(1, 100.0f);
+  EXPECT_EQ(lines.size(), 2u);
+  ASSERT_EQ(sprites.size(), 1u);
+  EXPECT_EQ(sprites[0][0], 5.0f);
+  EXPECT_EQ(sprites[0][6], 200.0f) << "the list clamps it to 128";
+}
+
 }  // namespace
 }  // namespace powers
