@@ -28,10 +28,6 @@ constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kBeamMemFreeUncounted;
 constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kBeamFloorHeight;
 constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kBeamLength;
 constexpr guest::InlineEntry<0x14616, Cdecl, double(float x), &math::InvSqrtApprox> kBeamInvSqrt;
-constexpr Entry<kPowerBeamUpdateKind1At, Thiscall, void(uint32_t self, uint32_t frame, uint32_t end, float dt)>
-    kBeamUpdateKind1;
-constexpr Entry<kPowerBeamUpdateKind2At, Thiscall, void(uint32_t self, uint32_t frame, uint32_t end, float dt)>
-    kBeamUpdateKind2;
 constexpr Entry<kPowerBeamUpdateKind4At, Thiscall, void(uint32_t self, uint32_t frame, uint32_t end, float dt)>
     kBeamUpdateKind4;
 constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kBeamRandomFloat;
@@ -43,6 +39,7 @@ constexpr Entry<0x606D9, Cdecl,
                 void(float x, float y, float z, float a4, float size, int32_t red, int32_t green, int32_t blue,
                      int32_t alpha, uint32_t sprite, int32_t w1, int32_t w2)>
     kBeamQueueSprite;
+constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kBeamNormalize;
 constexpr Entry<0x37395, Thiscall, uint32_t(uint32_t self, uint32_t result)> kBeamVec2Normalize;
 constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kBeamCosAngle16;
 constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kBeamSinAngle16;
@@ -79,6 +76,16 @@ constexpr guest::ImageConstant<float, 0x1BA748> kBeamSpriteSize;
 constexpr guest::ImageConstant<float, 0x1B5920> kBeamAlphaScale;
 constexpr uint32_t kBeamSprite = 0x2C2FD8;
 constexpr uint32_t kBeamLineValue = 0x3F800000;  // 1.0
+constexpr guest::ImageConstant<float, 0x1BA73C> kBeamWaveBase;
+constexpr guest::ImageConstant<float, 0x1BA738> kBeamWaveLeast;
+constexpr guest::ImageConstant<float, 0x1BA740> kBeamWaveDirect;
+constexpr guest::ImageConstant<float, 0x1B5910> kBeamReachScale;
+constexpr guest::ImageConstant<float, 0x1BA734> kBeamWaveCount;
+constexpr guest::ImageConstant<float, 0x1B4A24> kBeamAmplitudeShape;
+constexpr guest::ImageConstant<float, 0x1B49C0> kBeamAmplitudeBase;
+constexpr guest::ImageConstant<float, 0x1B6048> kBeamBendRate;
+constexpr guest::ImageConstant<float, 0x1B49FC> kBeamLiftScale;
+constexpr guest::ImageConstant<float, 0x1B83D0> kBeamSideScale;
 constexpr int32_t kBeamAngleWrap = 0xFFFE;
 constexpr int32_t kBeamCoilInputs = 160;
 constexpr int32_t kBeamCoilOutline = 320;
@@ -244,8 +251,8 @@ void PowerBeam::Update(X86Context& c, uint32_t self, uint32_t frame, float dt) {
   const uint32_t end = self + offsetof(PowerBeam, end);
   switch (Beam(self).kind) {
     case 0: UpdateKind0(c, self, frame, end, dt); break;
-    case 1: kBeamUpdateKind1(c, self, frame, end, dt); break;
-    case 2: kBeamUpdateKind2(c, self, frame, end, dt); break;
+    case 1: UpdateKind1(c, self, frame, end, dt); break;
+    case 2: UpdateKind2(c, self, frame, end, dt); break;
     case 3: UpdateKind3(c, self, frame, end, dt); break;
     case 4: kBeamUpdateKind4(c, self, frame, end, dt); break;
     case 5: UpdateKind5(c, self, frame, end, dt); break;
@@ -618,5 +625,124 @@ void PowerBeam::Draw(X86Context& c, uint32_t self, uint32_t colour, uint8_t with
   }
 }
 GUEST_ROUTINE(kPowerBeamDrawAt, PowerBeam::Draw, guest::Thiscall);
+
+namespace {
+
+// Point 0 follows the origin; the result is 1 / dt.
+double BeamLashRoot(X86Context& c, uint32_t self, const Vec3f& o, float dt) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  const double inv = R(double(kBeamOne()) / dt);
+  StrandPoint& p = Point(self, 0);
+  p.velocity = {float(R(R(double(o.x) - p.position.x) * inv)), float(R(R(double(o.y) - p.position.y) * inv)),
+                float(R(R(double(o.z) - p.position.z) * inv))};
+  p.position = o;
+  return inv;
+}
+
+int32_t BeamWaves(X86Context& c, double a) {
+  const double w = fpu::Round(c, double(kBeamWaveCount()) * a);
+  const int32_t n = w >= -2147483648.0 && w < 2147483648.0 ? int32_t(w) : INT32_MIN;
+  return n < 2 ? 1 : n;
+}
+
+void BeamMoveTo(X86Context& c, uint32_t self, int32_t i, const Vec3f& fresh, double inv) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  StrandPoint& p = Point(self, i);
+  p.velocity = {float(R(R(double(fresh.x) - p.position.x) * inv)), float(R(R(double(fresh.y) - p.position.y) * inv)),
+                float(R(R(double(fresh.z) - p.position.z) * inv))};
+  p.position = fresh;
+}
+
+}  // namespace
+
+void PowerBeam::UpdateKind1(X86Context& c, uint32_t self, uint32_t frame, uint32_t end, float dt) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  const Vec3f o = memory::Ref<Vec3f>(frame + kBeamTranslation), e = memory::Ref<Vec3f>(end);
+  const double one = kBeamOne();
+  const double inv = BeamLashRoot(c, self, o, dt);
+  const double r = R(double(Beam(self).elapsed1) / Beam(self).duration1);
+  const double shape = Beam(self).shape1;
+  const double a = R(R(R(R(double(kBeamFloorProbe()) * shape) + double(kBeamWaveBase())) * R(R(R(r * r) * r) * r)) +
+                     double(kBeamWaveLeast()));
+  guest::StackFrame local(c);
+  const uint32_t v = local.Alloc(12), h = local.Alloc(12), side = local.Alloc(12), unit = local.Alloc(12);
+  memory::Ref<Vec3f>(v) = {float(R(double(e.x) - o.x)), float(R(double(e.y) - o.y)), float(R(double(e.z) - o.z))};
+  const double len = kBeamLength(c, v);
+  double reach = R(R(len * r) * double(kBeamReachScale()));
+  const double most = R(len + double(kBeamDirectSpread()));
+  if (reach > most) reach = most;
+  const int32_t waves = BeamWaves(c, a);
+  const double amp = R(R(R(double(kBeamAmplitudeShape()) * shape) + double(kBeamAmplitudeBase())) * R(len / waves));
+  memory::Ref<Vec3f>(h) = {float(R(double(e.x) - o.x)), float(R(double(e.y) - o.y)), 0.0f};
+  kBeamNormalize(c, h, h);
+  const Vec3f hv = memory::Ref<Vec3f>(h);
+  memory::Ref<Vec3f>(side) = {hv.y, -hv.x, 0.0f};
+  kBeamNormalize(c, side, unit);
+  const Vec3f s = memory::Ref<Vec3f>(unit);
+  const double amplitude = Beam(self).amplitude1;
+  const int32_t count = Beam(self).count;
+  for (int32_t i = 1; i < count; ++i) {
+    const double t = R(R(double(i) + one) / count);
+    const double bend = std::sin(R(R(double(kBeamBendRate()) * t) * t));
+    const double p = R(t * reach);
+    const double blend = R(R(one - t) + R(r * R(t - R(one - t))));
+    const double up = R(R(R(amp * blend)) * std::sin(R(a * t)));
+    const double lift =
+        R(R(R(shape * std::sin(R(double(kBeamPulseRate()) * R(r + t)))) * double(kBeamLiftScale())) + one);
+    const Vec3f fresh = {float(R(R(o.x + R(hv.x * p)) + R(R(s.x * amplitude) * bend))),
+                         float(R(R(o.y + R(hv.y * p)) + R(R(s.y * amplitude) * bend))),
+                         float(R(R(R(o.z + R(hv.z * p)) + R(one * up)) + R(R(s.z * amplitude) * bend)) + lift)};
+    BeamMoveTo(c, self, i, fresh, inv);
+  }
+  Beam(self).elapsed1 = float(R(double(Beam(self).elapsed1) + dt));
+  if (Beam(self).elapsed1 >= Beam(self).duration1) Beam(self).kind = 0;
+}
+GUEST_ROUTINE(kPowerBeamUpdateKind1At, PowerBeam::UpdateKind1, guest::Thiscall);
+
+void PowerBeam::UpdateKind2(X86Context& c, uint32_t self, uint32_t frame, uint32_t end, float dt) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  const Vec3f o = memory::Ref<Vec3f>(frame + kBeamTranslation), e = memory::Ref<Vec3f>(end);
+  const double one = kBeamOne();
+  const double inv = BeamLashRoot(c, self, o, dt);
+  const double f = R(double(Beam(self).elapsed2) / Beam(self).duration2);
+  const double shape = Beam(self).shape2;
+  const double a =
+      R(R(R(R(double(kBeamFloorProbe()) * shape) + double(kBeamWaveDirect())) * f) + double(kBeamWaveBase()));
+  guest::StackFrame local(c);
+  const uint32_t v = local.Alloc(12), u = local.Alloc(12), side = local.Alloc(12), unit = local.Alloc(12);
+  memory::Ref<Vec3f>(v) = {float(R(double(e.x) - o.x)), float(R(double(e.y) - o.y)), float(R(double(e.z) - o.z))};
+  const double len = kBeamLength(c, v);
+  const double reach = R(f * R(double(kBeamDirectSpread()) + len));
+  const int32_t waves = BeamWaves(c, a);
+  // The amplitude's factor is the one kind 1's start draws (+56), as the record keeps it.
+  const double amp = R(R(reach / waves) * R(R(R(double(kBeamHalf()) + Beam(self).shape1) + one) *
+                                             double(kBeamAmplitudeShape())));
+  kBeamNormalize(c, v, u);
+  const Vec3f uv = memory::Ref<Vec3f>(u);
+  const double k1 = one;
+  memory::Ref<Vec3f>(side) = {float(R(R(uv.y * k1) - R(uv.z * 0.0))), float(R(R(uv.z * 0.0) - R(uv.x * k1))),
+                              float(R(R(uv.x * 0.0) - R(uv.y * 0.0)))};
+  kBeamNormalize(c, side, unit);
+  const Vec3f sv = memory::Ref<Vec3f>(unit);
+  const Vec3f n = {float(R(R(double(sv.y) * uv.z) - R(double(sv.z) * uv.y))),
+                   float(R(R(double(sv.z) * uv.x) - R(double(sv.x) * uv.z))),
+                   float(R(R(double(sv.x) * uv.y) - R(double(sv.y) * uv.x)))};
+  const int32_t count = Beam(self).count;
+  for (int32_t i = 1; i < count; ++i) {
+    const double t = R(R(double(i) + one) / count);
+    const double l = R(R(R(R(shape * double(kBeamFloorProbe())) + double(kBeamDirectSpread())) * t) *
+                       double(kBeamRingPhase()));
+    const double b = R(std::sin(l) * double(kBeamHalf()));
+    const double w = R(R(double(kBeamSideScale()) * amp) * std::sin(R(a * t)));
+    const double p = R(t * reach);
+    const Vec3f fresh = {float(R(R(R(sv.x * w) + R(R(uv.x * p) + o.x)) + R(n.x * b))),
+                         float(R(R(R(sv.y * w) + R(R(uv.y * p) + o.y)) + R(n.y * b))),
+                         float(R(R(R(sv.z * w) + R(R(uv.z * p) + o.z)) + R(n.z * b)))};
+    BeamMoveTo(c, self, i, fresh, inv);
+  }
+  Beam(self).elapsed2 = float(R(double(Beam(self).elapsed2) + dt));
+  if (Beam(self).elapsed2 >= Beam(self).duration2) Beam(self).kind = 0;
+}
+GUEST_ROUTINE(kPowerBeamUpdateKind2At, PowerBeam::UpdateKind2, guest::Thiscall);
 
 }  // namespace powers

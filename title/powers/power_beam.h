@@ -72,6 +72,8 @@ struct PowerBeam {
   static void StartKind4(X86Context& c, uint32_t self, float radius, int32_t loops, uint32_t direction);
   static void StartKind6(uint32_t self, int32_t repetitions, uint32_t points, int32_t pointCount);
   static void Draw(X86Context& c, uint32_t self, uint32_t colour, uint8_t withSprites, float spriteAlpha);
+  static void UpdateKind1(X86Context& c, uint32_t self, uint32_t frame, uint32_t end, float dt);
+  static void UpdateKind2(X86Context& c, uint32_t self, uint32_t frame, uint32_t end, float dt);
   static void UpdateKind3(X86Context& c, uint32_t self, uint32_t frame, uint32_t end, float dt);
   static void UpdateKind6(X86Context& c, uint32_t self, uint32_t frame, uint32_t end, float dt);
   static void StartKind5(X86Context& c, uint32_t self, float slack);

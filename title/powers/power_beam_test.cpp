@@ -431,5 +431,46 @@ TEST_F(PowerBeamTest, DrawQueuesALinePerSegmentAndSpacedSprites) {
   EXPECT_EQ(sprites[0][6], 200.0f) << "the list clamps it to 128";
 }
 
+TEST_F(PowerBeamTest, LashesReachNoFurtherThanTheEndAndFallBackToTheRope) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+    Vec3f& p = memory::Ref<Vec3f>(v);
+    const double l = std::sqrt(double(p.x) * p.x + double(p.y) * p.y + double(p.z) * p.z);
+    if (l > 0) p = {float(p.x / l), float(p.y / l), float(p.z / l)};
+    memory::Ref<Vec3f>(out) = p;
+    return out;
+  });
+  for (uint32_t at : {0x1BA73C, 0x1BA738, 0x1BA740, 0x1BA734, 0x1B4A24, 0x1B49C0, 0x1B6048, 0x1B49FC, 0x1BA730,
+                      0x1B83D0, 0x1B4988})
+    PlantF32(at, 1.0f);
+  PlantF32(0x1B5910, 10.0f);  // reach grows ten times the distance: held at distance + 3
+  Build(5);
+  B().kind = 1;
+  B().duration1 = 0.25f;
+  B().elapsed1 = 0.125f;
+  B().shape1 = 0.0f;
+  B().amplitude1 = 0.0f;
+  B().end = {120.0f, 50.0f, 7.0f};
+  const uint32_t frame = Frame({100.0f, 50.0f, 7.0f});
+  Update(frame, 0.0625f);
+  EXPECT_EQ(P(0).position.x, 100.0f);
+  EXPECT_EQ(P(4).position.x, 123.0f) << "20 + 3";
+  EXPECT_EQ(P(4).position.y, 50.0f);
+  EXPECT_EQ(B().kind, 1);
+  EXPECT_EQ(B().elapsed1, 0.1875f);
+  Update(frame, 0.0625f);  // reaches its duration: the rope from the next update
+  EXPECT_EQ(B().kind, 0);
+
+  // The direct lash ends the same way.
+  B().kind = 2;
+  B().duration2 = 0.5f;
+  B().elapsed2 = 0.25f;
+  Update(frame, 0.25f);
+  EXPECT_EQ(B().kind, 0);
+  EXPECT_EQ(B().elapsed2, 0.5f);
+  EXPECT_EQ(P(0).position.x, 100.0f);
+  // f = 0.5: the tip lies half of (3 + 20) along the line to the end, the side waves aside.
+  EXPECT_NEAR(P(4).position.x, 111.5f, 1.5f);
+}
+
 }  // namespace
 }  // namespace powers
