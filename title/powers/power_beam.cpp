@@ -28,8 +28,6 @@ constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kBeamMemFreeUncounted;
 constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kBeamFloorHeight;
 constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kBeamLength;
 constexpr guest::InlineEntry<0x14616, Cdecl, double(float x), &math::InvSqrtApprox> kBeamInvSqrt;
-constexpr Entry<kPowerBeamUpdateKind4At, Thiscall, void(uint32_t self, uint32_t frame, uint32_t end, float dt)>
-    kBeamUpdateKind4;
 constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kBeamRandomFloat;
 constexpr Entry<0x5E834, Cdecl,
                 void(float ax, float ay, float az, float bx, float by, float bz, uint32_t r0, uint32_t g0, uint32_t b0,
@@ -86,6 +84,10 @@ constexpr guest::ImageConstant<float, 0x1B49C0> kBeamAmplitudeBase;
 constexpr guest::ImageConstant<float, 0x1B6048> kBeamBendRate;
 constexpr guest::ImageConstant<float, 0x1B49FC> kBeamLiftScale;
 constexpr guest::ImageConstant<float, 0x1B83D0> kBeamSideScale;
+constexpr guest::ImageConstant<float, 0x1B4A54> kBeamAnchorSpeed;
+constexpr guest::ImageConstant<float, 0x1B4FB4> kBeamLoopDrag;
+constexpr guest::ImageConstant<float, 0x1B4944> kBeamTwo;
+constexpr guest::ImageConstant<float, 0x1B49F4> kBeamShake;
 constexpr int32_t kBeamAngleWrap = 0xFFFE;
 constexpr int32_t kBeamCoilInputs = 160;
 constexpr int32_t kBeamCoilOutline = 320;
@@ -254,7 +256,7 @@ void PowerBeam::Update(X86Context& c, uint32_t self, uint32_t frame, float dt) {
     case 1: UpdateKind1(c, self, frame, end, dt); break;
     case 2: UpdateKind2(c, self, frame, end, dt); break;
     case 3: UpdateKind3(c, self, frame, end, dt); break;
-    case 4: kBeamUpdateKind4(c, self, frame, end, dt); break;
+    case 4: UpdateKind4(c, self, frame, end, dt); break;
     case 5: UpdateKind5(c, self, frame, end, dt); break;
     case 6: UpdateKind6(c, self, frame, end, dt); break;
     default: break;
@@ -744,5 +746,90 @@ void PowerBeam::UpdateKind2(X86Context& c, uint32_t self, uint32_t frame, uint32
   if (Beam(self).elapsed2 >= Beam(self).duration2) Beam(self).kind = 0;
 }
 GUEST_ROUTINE(kPowerBeamUpdateKind2At, PowerBeam::UpdateKind2, guest::Thiscall);
+
+void PowerBeam::UpdateKind4(X86Context& c, uint32_t self, uint32_t frame, uint32_t, float dt) {
+  for (int32_t g = 0; g < Beam(self).loops; ++g) UpdateKind4Loop(c, self, frame, g, dt);
+}
+GUEST_ROUTINE(kPowerBeamUpdateKind4At, PowerBeam::UpdateKind4, guest::Thiscall);
+
+void PowerBeam::UpdateKind4Loop(X86Context& c, uint32_t self, uint32_t frame, int32_t g, float dt) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  const double one = kBeamOne();
+  const Vec3f o = memory::Ref<Vec3f>(frame + kBeamTranslation), x = memory::Ref<Vec3f>(frame),
+              z = memory::Ref<Vec3f>(frame + 24);
+  const double radius = Beam(self).loopRadius;
+  const int32_t loops = Beam(self).loops, count = Beam(self).count;
+  const int32_t q = count / loops;
+  const Vec3f centre = {float(R(o.x - R(x.x * radius))), float(R(o.y - R(x.y * radius))),
+                        float(R(o.z - R(x.z * radius)))};
+  const double inv = R(one / dt);
+  const int32_t start = g * q;
+  const int32_t size = g == loops - 1 ? q + count % loops : q;
+  const int32_t end = start + size;
+  guest::StackFrame local(c);
+  const uint32_t anchor = local.Alloc(12);
+  {
+    const Vec3f p = Point(self, start).position;
+    memory::Ref<Vec3f>(anchor) = {float(R(R(double(o.x) - p.x) * inv)), float(R(R(double(o.y) - p.y) * inv)),
+                                  float(R(R(double(o.z) - p.z) * inv))};
+    const double l = kBeamLength(c, anchor);
+    if (l > double(kBeamAnchorSpeed())) {
+      const double k = R(double(kBeamAnchorSpeed()) / l);
+      const Vec3f a = memory::Ref<Vec3f>(anchor);
+      memory::Ref<Vec3f>(anchor) = {float(R(a.x * k)), float(R(a.y * k)), float(R(a.z * k))};
+    }
+    Point(self, start).position = o;
+  }
+  const Vec3f av = memory::Ref<Vec3f>(anchor);
+  const double w = R(one + R(R(double(g) + one) / loops));
+  const int32_t step = int32_t(R(R(double(kBeamTurn()) / size) + double(kBeamHalf())));
+  int32_t a = step + 0xBFFE;
+  for (int32_t j = start + 1; j != end; ++j) {
+    const double cs = kBeamCosAngle16(c, a), sn = kBeamSinAngle16(c, a);
+    const double rc = R(radius * cs), rs = R(radius * sn);
+    Vec3f circle = {float(R(R(centre.x - R(z.x * rc)) - R(x.x * rs))), float(R(R(centre.y - R(z.y * rc)) - R(x.y * rs))),
+                    float(R(R(centre.z - R(z.z * rc)) - R(x.z * rs)))};
+    const double dz = R(R(double(kBeamHalf()) * R(double(o.z) - circle.z)) * w);
+    circle.z = float(R(circle.z - dz));
+    StrandPoint& p = Point(self, j);
+    const double drag = kBeamLoopDrag();
+    p.velocity = {float(R(p.velocity.x * drag)), float(R(p.velocity.y * drag)), float(R(p.velocity.z * drag))};
+    const double pull = R(R(dz / radius) * double(kBeamPulseSize()));
+    p.velocity = {float(R(p.velocity.x - R(av.x * pull))), float(R(p.velocity.y - R(av.y * pull))),
+                  float(R(p.velocity.z - R(av.z * pull)))};
+    UpdateKind4Shake(c, self, j);
+    StrandPoint& s = Point(self, j);
+    s.velocity.z = float(R(s.velocity.z - R(double(float(GravityValue)) * dt)));
+    s.position = {float(R(circle.x + R(double(s.velocity.x) * dt))), float(R(circle.y + R(double(s.velocity.y) * dt))),
+                  float(R(circle.z + R(double(s.velocity.z) * dt)))};
+    a = (a + step) % kBeamAngleWrap;
+  }
+}
+GUEST_ROUTINE(kPowerBeamUpdateKind4LoopAt, PowerBeam::UpdateKind4Loop, guest::Thiscall);
+
+void PowerBeam::UpdateKind4Shake(X86Context& c, uint32_t self, int32_t j) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  if (BeamRandomStep() & 0x400000) return;
+  const double one = kBeamOne();
+  double v[3];
+  do {
+    for (double& k : v) k = R(R(double(kBeamTwo()) * double(kBeamRandomFloat(c))) - one);
+  } while (R(R(R(v[0] * v[0]) + R(v[1] * v[1])) + R(v[2] * v[2])) > one);
+  double impulse[3];
+  for (int k = 0; k < 3; ++k) impulse[k] = R(v[k] * double(kBeamShake()));
+  auto add = [&](int32_t i) {
+    StrandPoint& p = Point(self, i);
+    p.velocity = {float(R(p.velocity.x + impulse[0])), float(R(p.velocity.y + impulse[1])),
+                  float(R(p.velocity.z + impulse[2]))};
+  };
+  add(j);
+  const int32_t count = Beam(self).count;
+  for (int32_t k = 0; k <= 4; ++k) {
+    for (double& i : impulse) i = R(i * double(kBeamHalf()));
+    if (j - k >= 0) add(j - k);
+    if (j + k < count) add(j + k);
+  }
+}
+GUEST_ROUTINE(kPowerBeamUpdateKind4ShakeAt, PowerBeam::UpdateKind4Shake, guest::Thiscall);
 
 }  // namespace powers

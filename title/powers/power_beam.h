@@ -74,6 +74,10 @@ struct PowerBeam {
   static void Draw(X86Context& c, uint32_t self, uint32_t colour, uint8_t withSprites, float spriteAlpha);
   static void UpdateKind1(X86Context& c, uint32_t self, uint32_t frame, uint32_t end, float dt);
   static void UpdateKind2(X86Context& c, uint32_t self, uint32_t frame, uint32_t end, float dt);
+  static void UpdateKind4(X86Context& c, uint32_t self, uint32_t frame, uint32_t end, float dt);
+  // Its parts: one loop's points, and the random shake of one point and its neighbours.
+  static void UpdateKind4Loop(X86Context& c, uint32_t self, uint32_t frame, int32_t loop, float dt);
+  static void UpdateKind4Shake(X86Context& c, uint32_t self, int32_t j);
   static void UpdateKind3(X86Context& c, uint32_t self, uint32_t frame, uint32_t end, float dt);
   static void UpdateKind6(X86Context& c, uint32_t self, uint32_t frame, uint32_t end, float dt);
   static void StartKind5(X86Context& c, uint32_t self, float slack);
@@ -129,6 +133,8 @@ inline constexpr uint32_t kPowerBeamUpdateKind1At = 0x6516B;
 inline constexpr uint32_t kPowerBeamUpdateKind2At = 0x6560D;
 inline constexpr uint32_t kPowerBeamUpdateKind3At = 0x65A8F;
 inline constexpr uint32_t kPowerBeamUpdateKind4At = 0x65D31;
+inline constexpr uint32_t kPowerBeamUpdateKind4LoopAt = 0x65D55;
+inline constexpr uint32_t kPowerBeamUpdateKind4ShakeAt = 0x6623F;
 inline constexpr uint32_t kPowerBeamUpdateKind6At = 0x678B4;
 
 // The image's limit on a requested point count; read at load and kept at most 256.

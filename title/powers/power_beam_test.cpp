@@ -472,5 +472,44 @@ TEST_F(PowerBeamTest, LashesReachNoFurtherThanTheEndAndFallBackToTheRope) {
   EXPECT_NEAR(P(4).position.x, 111.5f, 1.5f);
 }
 
+TEST_F(PowerBeamTest, LoopsKeepEveryLoopsFirstPointOnTheOrigin) {
+  PlantF32(0x1B4954, 1.0f / 65536.0f);
+  PlantF32(0x1B4944, 2.0f);
+  PlantF32(0x1B49F4, 0.5f);
+  PlantF32(0x1BA3A8, 65536.0f);
+  PlantF32(0x1B4A54, 100.0f);
+  PlantF32(0x1B4FB4, 0.9f);
+  PlantF32(0x1B4A0C, 0.25f);
+  GravityValue = 10.0f;
+  std::vector<int32_t> angles;
+  Fake<Cdecl, double(int32_t)>(0x3748B, [&](int32_t a) {
+    angles.push_back(a);
+    return std::cos(a * 6.283185307179586 / 65536.0);
+  });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return std::sin(a * 6.283185307179586 / 65536.0); });
+  Build(7);
+  for (int32_t i = 0; i < 7; ++i) P(i) = {{float(3 * i), 1.0f, 2.0f}, {1.0f, 1.0f, 1.0f}};
+  const uint32_t dir = Alloc(8);
+  Call<Thiscall, void(uint32_t, float, int32_t, uint32_t)>(kPowerBeamStartKind4At, beam, 10.0f, 3, dir);
+  const uint32_t frame = Frame({40.0f, 30.0f, 20.0f});
+  memory::Ref<Vec3f>(frame) = {1.0f, 0.0f, 0.0f};
+  memory::Ref<Vec3f>(frame + 24) = {0.0f, 0.0f, 1.0f};
+  PowerRandomState = 0x2468ACE0;
+  for (int step = 0; step < 3; ++step) {
+    angles.clear();
+    Update(frame, 0.05f);
+    for (int32_t first : {0, 2, 4}) {
+      EXPECT_EQ(P(first).position.x, 40.0f) << first;
+      EXPECT_EQ(P(first).position.y, 30.0f);
+      EXPECT_EQ(P(first).position.z, 20.0f);
+    }
+    // Loops of 2, 2 and 3 points: one, one and two points laid on their circles, from step + 0xBFFE.
+    ASSERT_EQ(angles.size(), 4u);
+    EXPECT_EQ(angles[0], 32768 + 0xBFFE);
+    EXPECT_EQ(angles[2], 21845 + 0xBFFE);
+    EXPECT_EQ(angles[3], (21845 + 0xBFFE + 21845) % 0xFFFE);
+  }
+}
+
 }  // namespace
 }  // namespace powers
