@@ -397,5 +397,27 @@ TEST_F(Power07Test, FirstTargetInRangeReleasesTheList) {
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kPower07FirstTargetInRangeAt, 0x9999, hero)), 0u);
 }
 
+TEST_F(Power07Test, DestructionStopsTheSoundsAndClearsTheLean) {
+  const uint32_t render = Alloc(1024);
+  memory::Store32(hero + 1140, render);
+  for (int32_t loop : {-1, 0x55}) {
+    Create();
+    P().loopSound = loop;
+    P().startSound = 0x66;
+    memory::Ref<math::Vec3f>(render + 928) = {1.0f, 2.0f, 3.0f};
+    log.clear();
+    bool base = false;
+    Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [&](uint32_t self) { base = self == instance; });
+    Call<Thiscall, uint32_t(uint32_t, uint8_t)>(kPower07InstanceDeletingDestructorAt, instance, 0);
+    EXPECT_TRUE(base);
+    if (loop == -1)
+      EXPECT_EQ(log, (std::vector<std::string>{"stop -1", "stop 102"})) << "the start sound while no loop plays";
+    else
+      EXPECT_EQ(log, std::vector<std::string>{"stop 85"});
+    EXPECT_EQ(memory::Ref<math::Vec3f>(render + 928).y, 0.0f);
+    EXPECT_EQ(memory::Ref<math::Vec3f>(render + 928).z, 0.0f);
+  }
+}
+
 }  // namespace
 }  // namespace powers
