@@ -1,0 +1,197 @@
+// Power 14: the fan of thrown projectiles. The animation's marker launches stat 05 projectiles
+// at the fan angles of the level; the power ends when the owner's animation flag sets.
+
+#include "title/powers/power14.h"
+
+#include <bit>
+#include <cmath>
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "title/math/vector.h"
+#include "title/powers/power_steps.h"
+#include "title/powers/shared_power_routines.h"
+#include "title/state/frame.h"
+
+namespace powers {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr Entry<kDescriptorConstructAt, Thiscall,
+                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
+    kP14DescriptorConstruct;
+constexpr Entry<kInstanceConstructAt, Thiscall,
+                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
+    kP14InstanceConstruct;
+constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP14InstanceDestruct;
+constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP14ScaledValue;
+constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP14RandomFloat;
+constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP14EffectiveLevel;
+constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP14GetNamed01;
+constexpr Entry<0x9333C, Thiscall, float(uint32_t self, int32_t level)> kP14GetNamed04;
+constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP14GetNamed05;
+constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP14GetNamed11;
+constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
+                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
+                        uint32_t out)>
+    kP14PlayOwnerAnimation;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP14OperatorNew;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP14OperatorDelete;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP14FindPackItem;
+constexpr Entry<0x56A71, Cdecl,
+                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
+                     uint32_t outPoint, uint32_t outDir, float scale)>
+    kP14ModelNodeMatrixRotated;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP14GetStateMask;
+constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP14SetStateMask;
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP14CosAngle16;
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP14SinAngle16;
+constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP14AddMarker;
+constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
+    kP14TestMarker;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP14PlaySound;
+constexpr Entry<0xE7010, Thiscall,
+                uint32_t(uint32_t self, uint32_t creator, uint32_t position, int32_t indexValue, uint32_t direction,
+                         uint32_t renderA, uint32_t renderB, int32_t kind, uint32_t name)>
+    kP14EffectObject;
+constexpr Entry<0xE654F, Thiscall, void(uint32_t self, uint32_t word)> kP14SetLinkedWord;
+
+constexpr uint32_t kP14KeyNameWord = 0x1E3E2C, kP14NameB = 0x1BE524, kP14NameC = 0x1BE534;
+constexpr uint32_t kP14ThrowAlt = 0x1E3E34, kP14Throw = 0x1E3E30;
+constexpr uint32_t kP14ItemX = 0x1BE574, kP14ItemY = 0x1BE564, kP14EffectName = 0x1BE554, kP14Sound = 0x1BE540;
+constexpr guest::ImageConstant<float, 0x1B4A20> kP14Blend;
+constexpr guest::ImageConstant<float, 0x1B479C> kP14StepSeconds;
+constexpr guest::ImageConstant<float, 0x1BE4B8> kP14LeastFirstStat;
+constexpr int32_t kP14ProjectileKind = 49;
+constexpr uint32_t kP14ProjectileSize = 208;
+constexpr int32_t kP14HeadingOffset = 23246;
+constexpr int32_t kP14Straight = 16122;
+constexpr uint32_t kP14AnimationPlayer = 164;
+constexpr uint32_t kP14StartedFlag = 170;
+constexpr uint32_t kP14ResourceRecord = 608;
+constexpr uint32_t kP14LinkRecord = 88;
+constexpr uint32_t kP14EffectFlags = 196;
+
+constexpr int32_t kP14Fan[4][5] = {{13809, 18435, 16122, 16122, 16122},
+                                   {16122, 11495, 20749, 16122, 16122},
+                                   {14580, 17664, 11495, 20749, 16122},
+                                   {16122, 13809, 18435, 9182, 23062}};
+
+Power14Instance& P14(uint32_t self) { return memory::Ref<Power14Instance>(self); }
+uint32_t P14Stats(uint32_t self) { return Instance(self).descriptor + offsetof(PowerDescriptor, stats); }
+uint32_t P14Pack(uint32_t owner) { return memory::Load32(memory::Load32(owner + kP14ResourceRecord)); }
+
+}  // namespace
+
+int32_t Power14FanAngle(int32_t d, int32_t i) {
+  if (d < 2 || d > 5 || i < 0 || i >= 5) return kP14Straight;
+  return kP14Fan[d - 2][i];
+}
+
+uint32_t Power14::Construct(X86Context& c, uint32_t self) {
+  kP14DescriptorConstruct(c, self, 14, 2, memory::Load32(kP14KeyNameWord), kP14NameB, kP14NameC);
+  PowerDescriptor& d = Descriptor(self);
+  d.vtable = kPower14Vtable;
+  d.flags[0] = 0;
+  d.flags[1] = 1;
+  d.flags[2] = 1;
+  d.flags[3] = 0;
+  d.flags[4] = 0;
+  return self;
+}
+GUEST_ROUTINE(kPower14ConstructAt, Power14::Construct, guest::Thiscall);
+
+uint32_t Power14::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t a, uint32_t b) {
+  const uint32_t at = kP14OperatorNew(c, sizeof(Power14Instance));
+  if (at == 0) return 0;
+  return Power14Instance::Construct(c, at, b, a, level, owner, self);
+}
+GUEST_ROUTINE(kPower14CreateInstanceAt, Power14::CreateInstance, guest::Thiscall);
+
+uint32_t Power14Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
+                                    uint32_t descriptor) {
+  kP14InstanceConstruct(c, self, level, owner, descriptor, 1);
+  P14(self).base.vtable = kPower14InstanceVtable;
+  kP14PlayOwnerAnimation(c, owner, memory::Load32(kP14ThrowAlt), memory::Load32(kP14Throw), 0, kP14Blend(), 0x806,
+                         self + offsetof(Power14Instance, animation));
+  const double t = memory::Load8(owner + kHeroVariant) == 0 ? 22.0 : 10.0;
+  P14(self).marker = kP14AddMarker(c, P14(self).animation, float(fpu::Round(c, t * double(kP14StepSeconds()))), 3);
+  return self;
+}
+GUEST_ROUTINE(kPower14InstanceConstructAt, Power14Instance::Construct, guest::Thiscall);
+
+void Power14Instance::Destruct(X86Context& c, uint32_t self) {
+  P14(self).base.vtable = kPower14InstanceVtable;
+  if (memory::Load8(Instance(self).owner + kHeroVariant) != 0) P14(self).base.savedState = 10;
+  kP14InstanceDestruct(c, self);
+}
+GUEST_ROUTINE(kPower14InstanceDestructAt, Power14Instance::Destruct, guest::Thiscall);
+
+uint32_t Power14Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  Destruct(c, self);
+  if (flags & 1) kP14OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower14InstanceDeletingDestructorAt, Power14Instance::DeletingDestructor, guest::Thiscall);
+
+void Power14Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  const uint32_t owner = Instance(self).owner;
+  const int32_t level = kP14EffectiveLevel(c, Instance(self).level);
+  const int32_t d = level >= 2 ? level : 1;
+  guest::StackFrame frame(c);
+  const uint32_t point = frame.Alloc(12), direction = frame.Alloc(12), out = frame.Alloc(12), speed = frame.Alloc(12);
+  {
+    const uint32_t part = PowerCallSlot(c, owner, 38);
+    const uint32_t model = PowerCallSlot(c, part, 1);
+    const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, 1));
+    const int32_t heading = int16_t(PowerCallSlot(c, owner, 3));
+    kP14ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, owner + kP14AnimationPlayer, 0, point, 0, 1.0f);
+  }
+  if (P14(self).marker != 0 &&
+      kP14TestMarker(c, owner + kP14AnimationPlayer, P14(self).animation, P14(self).marker, 1) == 0) {
+    P14(self).marker = 0;
+    const int32_t h = int32_t(PowerCallSlot(c, owner, 3));
+    const double ch = kP14CosAngle16(c, h), sh = kP14SinAngle16(c, h);
+    const uint32_t x = kP14FindPackItem(c, P14Pack(owner), kP14ItemX, 1);
+    const uint32_t y = kP14FindPackItem(c, P14Pack(owner), kP14ItemY, 1);
+    const int64_t n = int64_t(std::trunc(double(kP14GetNamed05(c, P14Stats(self), level))));
+    for (int64_t i = 0; i < n; ++i) {
+      const int32_t a = Power14FanAngle(d, int32_t(i));
+      const double sa = kP14SinAngle16(c, a), ca = kP14CosAngle16(c, a);
+      memory::Ref<Vec3f>(direction) = {float(R(R(ch * sa) + R(sh * ca))), float(R(R(sh * sa) - R(ch * ca))), 0.0f};
+      const uint32_t block = kP14OperatorNew(c, kP14ProjectileSize);
+      if (block == 0) continue;  // no projectile without its storage
+      const uint32_t e =
+          kP14EffectObject(c, block, owner, point, 0, direction, x, y, kP14ProjectileKind, kP14EffectName);
+      const uint32_t sound = kP14FindPackItem(c, P14Pack(owner), kP14Sound, 1);
+      if (sound != 0) kP14PlaySound(c, sound, e, 1.0f);
+      guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(e, 2), e, h - kP14HeadingOffset);
+      const double s1 = kP14GetNamed01(c, P14Stats(self), level);
+      const uint32_t motion = PowerCallSlot(c, e, 34);
+      const uint32_t v = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(motion, 5), motion, out);
+      memory::Ref<Vec3f>(speed) = PowerScaled(c, memory::Ref<Vec3f>(v), s1);
+      guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(motion, 4), motion, e, speed);
+      const uint32_t record = memory::Load32(e + kP14LinkRecord);
+      const uint32_t q = memory::Load32(record + 8);
+      const float first = kP14GetNamed01(c, P14Stats(self), level);
+      memory::StoreF32(q, first > kP14LeastFirstStat() ? first : kP14LeastFirstStat());
+      memory::StoreF32(q + 12, kP14GetNamed04(c, P14Stats(self), level));
+      memory::Store8(e + kP14EffectFlags, memory::Load8(e + kP14EffectFlags) | 8);
+      const float chance = kP14GetNamed11(c, P14Stats(self), level);
+      if (chance > kP14RandomFloat(c, self)) memory::Store8(record + 13, memory::Load8(record + 13) | 1);
+      kP14SetLinkedWord(c, e, std::bit_cast<uint32_t>(kP14ScaledValue(c, self)));
+      const uint64_t mask = kP14GetStateMask(c, e);
+      kP14SetStateMask(c, e, uint32_t(mask), (uint32_t(mask >> 32) & ~0x1Eu) | 8);
+    }
+  }
+  if (memory::Load8(owner + kP14StartedFlag) & 0x80)
+    guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
+}
+GUEST_ROUTINE(kPower14InstanceUpdateAt, Power14Instance::Update, guest::Thiscall);
+
+}  // namespace powers
