@@ -203,5 +203,154 @@ TEST_F(Power18Test, ReleaseCountsFromTheThirtyFirstUpdateAndChargingFromTheSixti
   EXPECT_EQ(freed, std::vector<uint32_t>{instance});
 }
 
+
+class Power18GrabTest : public Power18Test {
+ protected:
+  void SetUp() override {
+    Power18Test::SetUp();
+    Create();
+    P().pointA = {110.0f, 195.0f, 12.0f};
+    P().pointB = {110.0f, 205.0f, 16.0f};
+    PlantF32(0x1BD134, 360.0f / 65536.0f);
+    PlantF32(0x1B3E48, 5.0f);
+    PlantF32(0x1BEE48, 10.0f);
+    PlantF32(0x1B4990, 0.5f);
+    PlantF32(0x1B49C8, 8.0f);
+    PlantF32(0x1B4948, 60.0f);
+    SetStat("p18", kP18Named11, 2, 2.0f);  // every draw is below it
+    object = Alloc(96);
+    std::vector<uint32_t> slots(48, 0);
+    slots[1] = kP18TestObjectPosition, slots[7] = kP18TestObjectHeight, slots[9] = kP18TestObjectState,
+    slots[34] = kP18TestObjectMotion;
+    memory::Store32(object, Table(slots));
+    memory::Ref<math::Vec3f>(object + 56) = {130.0f, 200.0f, 10.0f};
+    masks[object] = 0;
+    motion = Alloc(8);
+    memory::Store32(motion, Table({0, 0, 0, 0, kP18TestPush}));
+    Fake<Thiscall, uint32_t(uint32_t)>(kP18TestObjectPosition, [this](uint32_t) { return object + 56; });
+    Fake<Thiscall, float(uint32_t)>(kP18TestObjectHeight, [](uint32_t) { return 30.0f; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP18TestObjectMotion, [this](uint32_t) { return motion; });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kP18TestPush, [this](uint32_t m, uint32_t o, uint32_t v) {
+      EXPECT_EQ(m, motion);
+      EXPECT_EQ(o, object);
+      pushes.push_back(memory::Ref<math::Vec3f>(v));
+    });
+    Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
+                     uint32_t)>(0xE5AB8, [this](float x, float y, float z, uint32_t heading, float radius, float wedge,
+                                                uint32_t, uint32_t, uint32_t list, uint32_t, float corridor, uint32_t) {
+      // O lies halfway between the hero and the midpoint of the hands, raised by half the height.
+      EXPECT_EQ(x, 105.0f);
+      EXPECT_EQ(y, 200.0f);
+      EXPECT_EQ(z, 15.0f);
+      EXPECT_EQ(heading, 0u);
+      EXPECT_EQ(radius, 8.0f);
+      EXPECT_EQ(corridor, 5.0f);
+      const uint32_t node = Alloc(16);
+      memory::Store32(node + 12, object);
+      memory::Store32(list, node);
+    });
+    Fake<Thiscall, double(uint32_t)>(0x49D83, [](uint32_t v) {
+      return std::hypot(memory::LoadF32(v), memory::LoadF32(v + 4));
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x5D4D4, [this](uint32_t a, uint32_t b) {
+      EXPECT_EQ(a, hero);
+      EXPECT_EQ(b, object);
+      return contact;
+    });
+    Fake<Cdecl, int32_t(float, float)>(0x38BDE, [this](float y, float x) {
+      EXPECT_EQ(y, 0.0f);
+      EXPECT_EQ(x, 20.0f);  // from the nose 10 ahead of the hero
+      return angle;
+    });
+    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x71E94, [this](uint32_t h, uint32_t name) {
+      EXPECT_EQ(h, hero);
+      EXPECT_EQ(name, descriptor + 260);
+      return uint8_t(chance);
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x48E4A, [this](uint32_t target, uint32_t attacker, float lo, float hi, uint32_t kind, uint32_t, uint32_t,
+                        uint32_t, uint32_t) {
+          EXPECT_EQ(target, object);
+          EXPECT_EQ(attacker, hero);
+          EXPECT_EQ(lo, 12.0f);
+          EXPECT_EQ(hi, 12.0f);
+          hits.push_back({int32_t(memory::Load32(kP18TestTick)), kind});
+        });
+    Fake<Cdecl, void(uint32_t, float, uint32_t, uint32_t, uint32_t)>(
+        0x72727, [this](uint32_t p, float, uint32_t a, uint32_t b, uint32_t) {
+          EXPECT_EQ(p, object + 56);
+          EXPECT_EQ(a, hero);
+          EXPECT_EQ(b, object);
+        });
+    Fake<Cdecl, int32_t(int32_t)>(0x7ED93, [](int32_t player) { return player + 2; });
+    Fake<Cdecl, void(int32_t, float)>(0x5DF36, [this](int32_t port, float) { rumbles.push_back(port); });
+  }
+  uint8_t Grab() { return Call<Thiscall, uint8_t(uint32_t)>(kPower18InstanceGrabInFrontAt, instance); }
+
+  uint32_t object = 0, motion = 0, contact = 1;
+  int32_t angle = 0;
+  bool chance = false;
+  std::vector<math::Vec3f> pushes;
+  std::vector<std::pair<int32_t, uint32_t>> hits;
+  std::vector<int32_t> rumbles;
+};
+
+TEST_F(Power18GrabTest, DamageFallsOnTensAndCriticalsOnSixties) {
+  chance = true;
+  for (int32_t t = 1000; t <= 1130; ++t) {
+    PlantU32(kP18TestTick, uint32_t(t));
+    ASSERT_EQ(Grab(), 1) << t;
+    EXPECT_EQ(memory::Load32(instance + 180), object);
+  }
+  std::vector<std::pair<int32_t, uint32_t>> expected;
+  for (int32_t t = 1000; t <= 1130; t += 10) expected.push_back({t, t % 60 == 0 ? 0x4000901u : 0x4000101u});
+  EXPECT_EQ(hits, expected);
+  EXPECT_EQ(rumbles.size(), expected.size());
+  EXPECT_EQ(rumbles.front(), 3);
+  // Pushed to the hold point between the hands, and the hero's shape restored.
+  EXPECT_EQ(pushes.back().x, -20.0f);
+  EXPECT_EQ(pushes.back().y, 0.0f);
+  EXPECT_EQ(pushes.back().z, 4.0f);
+  EXPECT_EQ(memory::Ref<math::Vec3f>(hero + 56).x, 100.0f);
+  EXPECT_EQ(radii.back(), 6.0f);
+}
+
+TEST_F(Power18GrabTest, WhatIsSeizedAndWhatIsMoved) {
+  struct Case {
+    uint32_t contact;
+    int32_t angle;
+    uint64_t mask;
+    float objectZ;
+    uint8_t seized;
+    bool pushed;
+  };
+  const Case cases[] = {
+      {1, 0, 0, 10.0f, 1, true},
+      {0, 0, 0, 10.0f, 0, false},
+      {1, 18204, 0, 10.0f, 1, true},            // 99.99 degrees off the heading
+      {1, -18400, 0, 10.0f, 0, false},          // 101 degrees the other way
+      {1, 0, 0x1000, 10.0f, 1, false},          // held but not moved
+      {1, 0, uint64_t(4) << 32, 10.0f, 0, false},
+      {1, 0, uint64_t(8) << 32, 10.0f, 0, false},
+      // The hero stands at the probe point (z 15, height 20, slack 5) while the extents are compared.
+      {1, 0, 0, 40.0f, 1, true},                // at the top of the hero's reach
+      {1, 0, 0, 40.5f, 0, false},               // above it
+      {1, 0, 0, -15.0f, 1, true},               // its top at the hero's feet
+      {1, 0, 0, -15.5f, 0, false},
+  };
+  PlantU32(kP18TestTick, 1001);
+  for (const Case& k : cases) {
+    pushes.clear();
+    contact = k.contact;
+    angle = k.angle;
+    masks[object] = k.mask;
+    memory::StoreF32(object + 64, k.objectZ);
+    EXPECT_EQ(Grab(), k.seized) << k.angle << " " << k.mask << " " << k.objectZ;
+    EXPECT_EQ(memory::Load32(instance + 180), k.seized ? object : 0u);
+    EXPECT_EQ(pushes.size(), k.pushed ? 1u : 0u) << k.angle << " " << k.mask;
+  }
+  EXPECT_TRUE(hits.empty());
+}
+
 }  // namespace
 }  // namespace powers
