@@ -352,5 +352,142 @@ TEST_F(Power18GrabTest, WhatIsSeizedAndWhatIsMoved) {
   EXPECT_TRUE(hits.empty());
 }
 
+class Power18DrawTest : public Power18Test {
+ protected:
+  void SetUp() override {
+    Power18Test::SetUp();
+    Create();
+    PlantF32(0x1BEDDC, 1.0f);
+    PlantF32(0x1B7F50, 0.5f);
+    PlantU32(0x2AFA3C, 0);
+    part = Alloc(8);
+    memory::Store32(part, Table({0, kP18TestModel}));
+    Fake<Thiscall, uint32_t(uint32_t)>(kP18TestRenderPart, [this](uint32_t) { return part; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP18TestModel, [](uint32_t) { return 0x6600u; });
+    Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
+        0x56A71, [this](uint32_t model, float x, float y, float z, int32_t, uint32_t pose, int32_t node, uint32_t out,
+                        uint32_t dir, float scale) {
+          EXPECT_EQ(model, 0x6600u);
+          EXPECT_EQ(x + y + z, 310.0f);
+          EXPECT_EQ(pose, hero + 164);
+          EXPECT_EQ(dir, 0u);
+          EXPECT_EQ(scale, 1.0f);
+          const math::Vec3f at[6] = {{10, 20, 30}, {40, 50, 60}, {}, {}, {10, 20, 26}, {40, 55, 60}};
+          memory::Ref<math::Vec3f>(out) = at[node];
+        });
+    Fake<Cdecl, uint32_t()>(0x5E4A7, [this] { return ++groupHandles; });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x16B25, [](uint32_t out, uint32_t a, uint32_t b) {
+      const math::Vec3f u = memory::Ref<math::Vec3f>(a), v = memory::Ref<math::Vec3f>(b);
+      memory::Ref<math::Vec3f>(out) = {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+      return out;
+    });
+    Fake<Cdecl, void(int32_t)>(0x56B65, [this](int32_t level) { steps.push_back("level " + std::to_string(level)); });
+    for (uint32_t at : {0x382AEu, 0x37F36u})
+      Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(at, [](uint32_t out, uint32_t, uint32_t) { return out; });
+    Fake<Cdecl, uint32_t(uint32_t, float)>(0x3707C, [this](uint32_t m, float f) {
+      sizes.push_back(f);
+      return m;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float)>(
+        0x36E37, [](uint32_t out, uint32_t, float, float, float) { return out; });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x5779D, [this](uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t, uint32_t,
+                        uint32_t, uint32_t) {
+          EXPECT_EQ(model, P().model);
+          EXPECT_EQ(second, P().modelSecond);
+          EXPECT_EQ(mode, 3u);
+          drawn.push_back({x, y, z});
+          return 0u;
+        });
+    Fake<Cdecl, void(uint32_t)>(0x51991, [this](uint32_t n) { steps.push_back("insert " + std::to_string(n - instance)); });
+    Fake<Cdecl, void(uint32_t)>(0x519A1, [this](uint32_t n) { steps.push_back("move " + std::to_string(n - instance)); });
+    Fake<Cdecl, uint32_t()>(0x55F14, [this] {
+      steps.push_back("reset");
+      return 0u;
+    });
+    Fake<Cdecl, void()>(0x51491, [this] { steps.push_back("settings"); });
+  }
+  void Draw() { Call<Thiscall, void(uint32_t)>(kPower18InstanceDrawAt, instance); }
+
+  uint32_t part = 0, groupHandles = 0x40;
+  std::vector<float> sizes;
+  std::vector<math::Vec3f> drawn;
+};
+
+TEST_F(Power18DrawTest, HandPointsLieFiveUnitsALevelBeyondTheHands) {
+  struct Case {
+    int32_t level;
+    math::Vec3f a, b;
+  };
+  // A runs along +z from node 0, B along -y from node 1; the spread 2 moves them apart across
+  // the hero's right (-y at heading 0); both rise by level - 1.
+  const Case cases[] = {{1, {10, 22, 60}, {40, 18, 60}}, {5, {10, 22, 84}, {40, -2, 64}}};
+  PlantU32(kP18TestTick, 1005);
+  for (const Case& k : cases) {
+    PlantU32(0x4176D8, uint32_t(k.level));
+    P().spread = 2.0f;
+    drawn.clear();
+    Draw();
+    EXPECT_EQ(P().pointA.x, k.a.x);
+    EXPECT_EQ(P().pointA.y, k.a.y);
+    EXPECT_EQ(P().pointA.z, k.a.z);
+    EXPECT_EQ(P().pointB.x, k.b.x);
+    EXPECT_EQ(P().pointB.y, k.b.y);
+    EXPECT_EQ(P().pointB.z, k.b.z);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].z, k.a.z);
+    EXPECT_EQ(drawn[1].y, k.b.y);
+    EXPECT_EQ(memory::LoadF32(instance + 336), k.a.z + 0.5f);
+    EXPECT_EQ(memory::LoadF32(instance + 532), k.b.y);
+  }
+  EXPECT_EQ(P().groups[0], 0x41u);
+  EXPECT_EQ(P().groups[2], 0x43u);
+  EXPECT_EQ(P().groupsPending, 0);
+  EXPECT_EQ(steps, (std::vector<std::string>{"level 96", "insert 280", "move 280", "insert 480", "move 480", "reset",
+                                             "settings", "level 96", "insert 280", "move 280", "insert 480",
+                                             "move 480", "reset", "settings"}));
+}
+
+TEST_F(Power18DrawTest, ModelsGrowInFromTheActTimeAndNothingIsDrawnBefore) {
+  PlantU32(0x4176D8, 3);
+  SetStat("p18", kP18Named13, 3, 7.0f);
+  PlantU32(kP18TestTick, 1004);
+  Draw();
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_EQ(P().groupsPending, 1);
+  for (int32_t t : {1005, 1020, 1034, 1035, 1100}) {
+    PlantU32(kP18TestTick, uint32_t(t));
+    Draw();
+  }
+  // 7 x (tick - start) / 35 until the act time + 30.
+  EXPECT_EQ(sizes, (std::vector<float>{1.0f, 1.0f, 4.0f, 4.0f, 6.8f, 6.8f, 7.0f, 7.0f, 7.0f, 7.0f}));
+}
+
+TEST_F(Power18Test, AimAndUnitBallServeOtherPowers) {
+  Create();
+  Fake<Thiscall, uint32_t(uint32_t)>(kP18TestHeading, [](uint32_t) { return 0xFFFF4000u; });
+  Call<Thiscall, void(uint32_t)>(kPowerAimAlongOwnerFacingAt, instance);
+  EXPECT_EQ(P().heading, 0x4000);
+  EXPECT_NEAR(P().facing.x, 0.0f, 1e-6f);
+  EXPECT_NEAR(P().facing.y, 1.0f, 1e-6f);
+  EXPECT_EQ(P().facing.z, 0.0f);
+
+  // Draws of 0.95 map to 0.9 on each axis, outside the ball; the second try is kept.
+  std::vector<float> draws = {0.95f, 0.95f, 0.95f, 0.5f, 0.75f, 0.25f};
+  size_t next = 0;
+  Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [&](uint32_t self) {
+    EXPECT_EQ(self, instance);
+    return draws.at(next++);
+  });
+  const uint32_t out = Alloc(12);
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t, uint32_t)>(kRandomPointInUnitBallAt, instance, out);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(next, 6u);
+  EXPECT_EQ(memory::LoadF32(out), 0.0f);
+  EXPECT_EQ(memory::LoadF32(out + 4), 0.5f);
+  EXPECT_EQ(memory::LoadF32(out + 8), -0.5f);
+}
+
 }  // namespace
 }  // namespace powers
