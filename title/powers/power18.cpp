@@ -51,8 +51,8 @@ constexpr Entry<0x402CD, Thiscall,
 constexpr Entry<0x41345, Thiscall, void(uint32_t self)> kP18ReleaseAttachedEffects;
 constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kP18ReleaseLinks;
 constexpr Entry<0x13C80, Thiscall, void(uint32_t handle)> kP18HandleInit;
-constexpr Entry<0xCE880, Thiscall, uint32_t(uint32_t handle)> kP18HandleGet;
-constexpr Entry<0xD0246, Thiscall, void(uint32_t handle, uint32_t object)> kP18HandleSet;
+constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP18HandleGet;
+constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kP18HandleSet;
 constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kP18IsPlayerSlotActive;
 constexpr Entry<0x7ED93, Cdecl, int32_t(int32_t player)> kP18GetPlayerPort;
 constexpr Entry<0x5DF65, Cdecl, void(int32_t port, float duration, float level)> kP18RequestRumbleTimed;

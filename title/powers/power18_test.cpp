@@ -100,8 +100,8 @@ class Power18Test : public PowersTest {
     Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [this](uint32_t) { steps.push_back("base"); });
     Fake<Cdecl, uint32_t(uint32_t)>(0x50E28, [](uint32_t) { return 0u; });
     Fake<Thiscall, void(uint32_t)>(0x13C80, [](uint32_t h) { memory::Store32(h, 0); });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t h, uint32_t o) { memory::Store32(h, o); });
-    Fake<Thiscall, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t h, uint32_t o) { memory::Store32(h, o); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
     Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return std::cos(a * M_PI / 32768.0); });
     Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return std::sin(a * M_PI / 32768.0); });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {

@@ -50,8 +50,8 @@ constexpr Entry<0x9B8A7, Thiscall, uint8_t(uint32_t self, uint32_t code, uint32_
 constexpr Entry<0x9B8A0, Thiscall, void(uint32_t self)> kP33TriggerDestruct;
 constexpr Entry<0x13C80, Thiscall, void(uint32_t handle)> kP33HandleInit;
 constexpr Entry<0x13CAC, Thiscall, void(uint32_t handle)> kP33HandleDestroy;
-constexpr Entry<0xCE880, Thiscall, uint32_t(uint32_t handle)> kP33HandleGet;
-constexpr Entry<0xD0246, Thiscall, void(uint32_t handle, uint32_t object)> kP33HandleSet;
+constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP33HandleGet;
+constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kP33HandleSet;
 constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kP33ReleaseLinks;
 constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP33DirectionFromAngle16;
 constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP33Normalize;

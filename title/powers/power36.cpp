@@ -40,8 +40,8 @@ constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP36SinAngle16;
 constexpr Entry<0x59653, Cdecl,
                 uint32_t(uint32_t type, uint32_t x, uint32_t y, uint32_t z, uint32_t value, uint32_t properties)>
     kP36InvokeEventHook;
-constexpr Entry<0xCE880, Thiscall, uint32_t(uint32_t handle)> kP36HandleGet;
-constexpr Entry<0xD0246, Thiscall, void(uint32_t handle, uint32_t object)> kP36HandleSet;
+constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP36HandleGet;
+constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kP36HandleSet;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP36GetStateMask;
 constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP36SetStateMask;
 constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kP36EnterListState10;

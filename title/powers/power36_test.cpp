@@ -88,8 +88,8 @@ class Power36Test : public PowersTest {
           EXPECT_EQ(extra, 0u);
           return summoned;
         });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t h, uint32_t o) { memory::Store32(h, o); });
-    Fake<Thiscall, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t h, uint32_t o) { memory::Store32(h, o); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
 
     object = Alloc(96);
     std::vector<uint32_t> slots(48, 0);
