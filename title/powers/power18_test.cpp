@@ -489,5 +489,48 @@ TEST_F(Power18Test, AimAndUnitBallServeOtherPowers) {
   EXPECT_EQ(memory::LoadF32(out + 8), -0.5f);
 }
 
+TEST_F(Power18GrabTest, TheRunSlowsOrStopsWithASeizedObjectAndKeepsToTheSharedView) {
+  SetStat("p18", kP18Named01, 2, 9.0f);  // above the cap 4
+  PlantF32(0x1B4944, 4.0f);
+  PlantF32(0x1BEDD4, 0.5f);
+  PlantF32(0x1B4A24, 0.25f);
+  std::vector<math::Vec3f> moves;
+  int constrained = 0;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5C83C, [&](uint32_t o, uint32_t d, uint32_t, uint32_t, uint32_t, uint32_t) {
+        EXPECT_EQ(o, hero);
+        moves.push_back(memory::Ref<math::Vec3f>(d));
+        return 0u;
+      });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x7D7C8, [&](uint32_t h, uint32_t, uint32_t mask) {
+    EXPECT_EQ(h, hero);
+    EXPECT_EQ(memory::Load32(mask), 0u);
+    ++constrained;
+    return 0u;
+  });
+  uint32_t objectState = 2;
+  std::vector<uint32_t> slots(48, 0);
+  slots[9] = kP18TestObjectState;
+  memory::Store32(object, Table(slots));
+  Fake<Thiscall, uint32_t(uint32_t)>(kP18TestObjectState, [&](uint32_t) { return objectState; });
+  auto move = [&] { Call<Thiscall, uint32_t(uint32_t)>(kPower18InstanceMoveOwnerAt, instance); };
+  move();  // facing x 4 x 0.5 x 60
+  P().seizing = 1;
+  memory::Store32(instance + 180, object);
+  objectState = 1;
+  move();  // slowed
+  objectState = 2;
+  move();  // stopped
+  masks[object] = 0x800000;
+  move();  // slowed again: the object is marked
+  EXPECT_EQ(constrained, 0);
+  PlantU32(0x2C2F8C, 2);
+  move();
+  EXPECT_EQ(constrained, 1);
+  ASSERT_EQ(moves.size(), 5u);
+  const float x[5] = {120.0f, 30.0f, 0.0f, 30.0f, 30.0f};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(moves[size_t(i)].x, x[i]) << i;
+}
+
 }  // namespace
 }  // namespace powers
