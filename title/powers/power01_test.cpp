@@ -159,5 +159,52 @@ TEST_F(Power01Test, TheStreamSprays40ParticlesAnUpdateAfterTheOpenMarker) {
   EXPECT_EQ(freed, std::vector<uint32_t>{instance});
 }
 
+TEST_F(Power01Test, TheLaunchAimsAtTheTrackedTargetOrAlongTheFacing) {
+  const uint32_t target = Alloc(96);
+  std::vector<uint32_t> slots(48, 0);
+  slots[1] = 0x0F6618, slots[7] = 0x0F661C;
+  memory::Store32(target, Table(slots));
+  memory::Ref<math::Vec3f>(target + 56) = {1.0f, 12.0f, 1.0f};
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F6618, [target](uint32_t) { return target + 56; });
+  Fake<Thiscall, float(uint32_t)>(0x0F661C, [](uint32_t) { return 8.0f; });
+  PlantF32(0x1B4990, 0.5f);
+  uint32_t found = target;
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, uint32_t, uint8_t, uint32_t, uint32_t, uint32_t)>(
+      kFindTargetInRangeAt,
+      [&](uint32_t, float, float, float, uint32_t, uint8_t, uint32_t, uint32_t, uint32_t) { return found; });
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t h, uint32_t o) { memory::Store32(h, o); });
+  Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = {0.0f, -1.0f, 0.0f};
+    return out;
+  });
+  Fake<Cdecl, uint32_t()>(0xEE9A2, [] { return 0x3300u; });
+  std::vector<math::Vec3f> shots;
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, int32_t, uint32_t)>(
+      0xEEA15, [&](uint32_t registry, uint32_t owner, uint32_t p, uint32_t d, int32_t kind, uint32_t word) {
+        EXPECT_EQ(registry, 0x3300u);
+        EXPECT_EQ(owner, hero);
+        EXPECT_EQ(memory::Ref<math::Vec3f>(p).y, 2.0f);
+        EXPECT_EQ(kind, 54);
+        EXPECT_EQ(word, 0x1BEF74u);
+        shots.push_back(memory::Ref<math::Vec3f>(d));
+      });
+  openAnswer = 0;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x15473, [](uint32_t, uint32_t, uint32_t, uint32_t) { return 0u; });
+  Create();
+  Update();  // the hand at (1, 2, 3); the target's aim point (1, 12, 5)
+  found = 0;
+  Create();
+  Update();
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[0].x, 0.0f);
+  EXPECT_NEAR(shots[0].y, 10.0f / std::sqrt(104.0f), 1e-6f);
+  EXPECT_NEAR(shots[0].z, 2.0f / std::sqrt(104.0f), 1e-6f);
+  EXPECT_EQ(shots[1].y, -1.0f);
+  // All markers passed: no stream once the stream-end marker has fired.
+  EXPECT_TRUE(emitted.empty());
+}
+
 }  // namespace
 }  // namespace powers

@@ -3,6 +3,7 @@
 // runs at another rate than the updates) the seize test uses stale or empty points.
 
 #include <cmath>
+#include <cstdlib>
 
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"

@@ -102,8 +102,8 @@ class Power18Test : public PowersTest {
     Fake<Thiscall, void(uint32_t)>(0x13C80, [](uint32_t h) { memory::Store32(h, 0); });
     Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t h, uint32_t o) { memory::Store32(h, o); });
     Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
-    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return std::cos(a * M_PI / 32768.0); });
-    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return std::sin(a * M_PI / 32768.0); });
+    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return std::cos(a * 3.14159265358979323846 / 32768.0); });
+    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return std::sin(a * 3.14159265358979323846 / 32768.0); });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
       math::Vec3f& p = memory::Ref<math::Vec3f>(v);
       const float l = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
