@@ -55,7 +55,8 @@ class Power01Test : public PowersTest {
     Fake<Thiscall, void(uint32_t, uint32_t)>(kP1TestTint, [this](uint32_t, uint32_t colour) { tints.push_back(colour); });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t)>(
         kPlayOwnerAnimationByNameAt,
-        [this](uint32_t, uint32_t alt, uint32_t name, int32_t mode, float, uint32_t flags, uint32_t out) {
+        [this](uint32_t owner, uint32_t alt, uint32_t name, int32_t mode, float, uint32_t flags, uint32_t out) {
+          EXPECT_EQ(owner, hero);
           EXPECT_EQ(alt, 0x1BEEB0u);
           EXPECT_EQ(name, 0x1BEEA4u);
           EXPECT_EQ(mode, 1);
@@ -63,7 +64,7 @@ class Power01Test : public PowersTest {
           memory::Store32(out, 0x7100);
           return 40;
         });
-    Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [this](uint32_t clip, float time, int32_t) {
+    Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [](uint32_t clip, float time, int32_t) {
       EXPECT_EQ(clip, 0x7100u);
       return time == 0.7f ? 0x10001u : time == 0.3f ? 0x10002u : 0x10004u;
     });

@@ -16,7 +16,6 @@ constexpr uint32_t kP33TestTick = 0x2AFD58;
 constexpr uint32_t kP33TestWallPosition = 0x0F6300;
 constexpr uint32_t kP33TestWallRadius = 0x0F6304;
 constexpr uint32_t kP33TestWallHeight = 0x0F6308;
-constexpr uint32_t kP33TestCompanion = 0x0F630C;
 
 class Power33Test : public PowersTest {
  protected:

@@ -8,6 +8,7 @@
 #include "title/math/vector.h"
 #include "title/powers/power36.h"
 #include "title/powers/power_steps.h"
+#include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
 
 namespace powers {
