@@ -180,5 +180,24 @@ TEST_F(Power17Test, ABlockedMoveOrAMissingStartAnimationEndsAtOnce) {
   EXPECT_EQ(freed, std::vector<uint32_t>{instance});
 }
 
+TEST_F(Power17Test, ImpactBurstPassesGrowWithSizeCubed) {
+  PlantF32(0x1BEE28, 2.0f);
+  PlantF32(0x1B4944, 2.0f);
+  PlantF32(0x1B4B34, 3.0f);
+  Fake<guest::Conv<guest::kResultXmm0>, float()>(kRandomFloatAt, [] { return 0.75f; });  // each axis 0.5
+  struct Case {
+    float size, floor;
+    int passes;
+  };
+  for (const Case& k : {Case{1.0f, 0.0f, 2}, Case{1.5f, 0.0f, 7}, Case{0.5f, 3.0f, 3}, Case{0.0f, 0.0f, 0}}) {
+    PlantF32(0x1B49F4, k.floor);
+    emitted.clear();
+    Call<Cdecl, void(float, float, float, float, float, float, float)>(kEmitImpactBurstAt, 1.0f, 2.0f, 3.0f, 0.0f,
+                                                                       0.0f, 0.0f, k.size);
+    EXPECT_EQ(emitted[0x44D600], k.passes) << k.size;
+    EXPECT_EQ(emitted[0x2C1EA0], 6 * k.passes) << k.size;
+  }
+}
+
 }  // namespace
 }  // namespace powers
