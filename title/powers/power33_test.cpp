@@ -185,5 +185,40 @@ TEST_F(Power33Test, WithoutAWindUpThePowerEndsOnItsNextUpdate) {
   EXPECT_EQ(steps, (std::vector<std::string>{"phase 3 " + std::to_string(0x1BEBD8) + " 99999", "delete"}));
 }
 
+TEST_F(Power33Test, ContactSparksOnlyWithinTheWallsLength) {
+  const uint32_t w = MakeWall(50);
+  const uint32_t other = Alloc(96);
+  std::vector<uint32_t> slots(48, 0);
+  slots[1] = 0x0F6320, slots[7] = 0x0F6324;
+  memory::Store32(other, Table(slots));
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F6320, [other](uint32_t) { return other + 56; });
+  Fake<Thiscall, float(uint32_t)>(0x0F6324, [](uint32_t) { return 2.0f; });
+  Fake<guest::Conv<guest::kResultXmm0>, float()>(kRandomFloatAt, [] { return 0.5f; });
+  PlantF32(0x1B4944, 2.0f);
+  PlantF32(0x1B4A38, 0.5f);
+  PlantF32(0x1B4FE8, 1.0f);
+  std::vector<math::Vec3f> sparks;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t p, uint32_t, float) {
+    EXPECT_EQ(def, 0x44D230u);
+    sparks.push_back(memory::Ref<math::Vec3f>(p));
+  });
+  struct Case {
+    float x;
+    size_t count;
+  };
+  // Half length 4 about x = 10; the contact point is taken onto the wall's face (y = 20).
+  for (const Case& k : {Case{12.0f, 20}, Case{13.9f, 20}, Case{14.0f, 0}, Case{5.0f, 0}}) {
+    sparks.clear();
+    memory::Ref<math::Vec3f>(other + 56) = {k.x, 25.0f, 0.0f};
+    Call<Thiscall, void(uint32_t, uint32_t)>(kCageWallEmitContactSparksAt, w, other);
+    ASSERT_EQ(sparks.size(), k.count) << k.x;
+    if (k.count) {
+      EXPECT_EQ(sparks[0].x, k.x);
+      EXPECT_EQ(sparks[0].y, 20.0f);
+      EXPECT_EQ(sparks[0].z, 1.0f);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace powers
