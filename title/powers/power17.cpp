@@ -1,0 +1,418 @@
+// Power 17: the punching dash of hero 3. A missing start animation counts as one of length 0
+// and ends the power on its next update; a missing end animation still ends it.
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "title/powers/power17.h"
+#include "title/powers/power18.h"
+#include "title/powers/power_steps.h"
+#include "title/state/frame.h"
+
+namespace powers {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr Entry<kDescriptorConstructAt, Thiscall,
+                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
+    kP17DescriptorConstruct;
+constexpr Entry<kInstanceConstructAt, Thiscall,
+                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
+    kP17InstanceConstruct;
+constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP17InstanceDestruct;
+constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP17ScaledValue;
+constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP17InstanceRandom;
+constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP17RandomInUnitSphere;
+constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP17GlobalRandom;
+constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP17EffectiveLevel;
+constexpr Entry<kPowerAimAlongOwnerFacingAt, Thiscall, void(uint32_t self)> kP17AimAlongOwnerFacing;
+constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP17GetNamed01;
+constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP17GetNamed11;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP17OperatorNew;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP17OperatorDelete;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP17FindPackItem;
+constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP17PushBlended;
+constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t item)> kP17AnimationLength;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP17PlaySound;
+constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP17HoldSound;
+constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP17StopSound;
+constexpr Entry<0x56A71, Cdecl,
+                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
+                     uint32_t outPoint, uint32_t outDir, float scale)>
+    kP17ModelNodeMatrixRotated;
+constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP17Emit;
+constexpr Entry<0x5E4A7, Cdecl, uint32_t()> kP17CreateParticleGroup;
+constexpr Entry<0x5E595, Cdecl, void(uint32_t handle)> kP17DestroyParticleGroup;
+constexpr Entry<0x5E506, Cdecl, void(uint32_t handle)> kP17BeginParticleGroup;
+constexpr Entry<0x5E534, Cdecl, void(uint32_t group)> kP17EndParticleGroup;
+constexpr Entry<0x5E564, Cdecl, void(uint32_t handle, uint32_t transform)> kP17SetParticleGroupTransform;
+constexpr Entry<0x375C3, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle)> kP17SetRotationZ;
+constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP17Normalize;
+constexpr Entry<0x7D7C8, Thiscall, uint32_t(uint32_t hero, uint32_t step, uint32_t mask)> kP17ConstrainToViewPlanes;
+constexpr Entry<0x5C83C, Cdecl,
+                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contactOut,
+                         uint32_t quiet)>
+    kP17MoveWithCollision;
+constexpr Entry<0xE3573, Cdecl,
+                void(float x, float y, float z, uint32_t heading, float radius, float value, uint32_t a, uint32_t mask,
+                     uint32_t list, uint32_t b, float cc, uint32_t d, uint32_t e, uint32_t f)>
+    kP17CastRayAtObjects;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP17GetStateMask;
+constexpr Entry<0x5D4D4, Cdecl, uint32_t(uint32_t a, uint32_t b)> kP17TestObjectContactFull;
+constexpr Entry<0x71E94, Cdecl, uint8_t(uint32_t hero, uint32_t power)> kP17RollHeroPowerChance;
+constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP17TryHeroPowerProc;
+constexpr Entry<0x48E4A, Cdecl,
+                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
+                     uint32_t b, uint32_t cc, uint32_t d)>
+    kP17ApplyDamage;
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP17CosAngle16;
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP17SinAngle16;
+constexpr Entry<0x722EA, Cdecl,
+                void(uint32_t position, float size, int32_t kindA, int32_t variantA, int32_t kindB, int32_t variantB,
+                     uint32_t flags)>
+    kP17SpawnImpactEffect;
+constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kP17IsPlayerSlotActive;
+constexpr Entry<0x7ED93, Cdecl, int32_t(int32_t player)> kP17GetPlayerPort;
+constexpr Entry<0x5DF36, Cdecl, void(int32_t port, float strength)> kP17RequestRumble;
+constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kP17ReleaseLinks;
+
+constexpr uint32_t kP17KeyName = 0x1BB500, kP17NameB = 0x1BEE0C, kP17NameC = 0x1BF0A0;
+constexpr uint32_t kP17StartAlt = 0x1BF0E4, kP17Start = 0x1BF0CC, kP17Dash = 0x1BF100, kP17EndAnimation = 0x1BCD70;
+constexpr uint32_t kP17StartSound = 0x1E4214, kP17LoopSound = 0x1E4218;
+constexpr uint32_t kP17NodeTemplate = 0x44D4A0, kP17TrailTemplate = 0x44D550, kP17HandCore = 0x44D4F8,
+                   kP17HandSpray = 0x44D5A8, kP17BurstTemplate = 0x44D600, kP17SparkTemplate = 0x2C1EA0;
+constexpr uint32_t kP17PlayerCount = 0x2C2F8C;
+constexpr guest::ImageConstant<float, 0x1B3D70> kP17One;
+constexpr guest::ImageConstant<float, 0x1B4990> kP17StartBlend;
+constexpr guest::ImageConstant<float, 0x1B4A20> kP17DashBlend;
+constexpr guest::ImageConstant<float, 0x1BF068> kP17SpeedScale;
+constexpr guest::ImageConstant<float, 0x1B4948> kP17StepsPerSecond;
+constexpr guest::ImageConstant<float, 0x1B4788> kP17HandSpeed;
+constexpr guest::ImageConstant<float, 0x1B4FD4> kP17TrailOffset;
+constexpr guest::ImageConstant<float, 0x1B4994> kP17TrailExtend2;
+constexpr guest::ImageConstant<float, 0x1B8528> kP17TrailExtend3;
+constexpr guest::ImageConstant<float, 0x1B49C0> kP17TrailSpacing;
+constexpr guest::ImageConstant<float, 0x1BF06C> kP17QueryRadius;
+constexpr guest::ImageConstant<float, 0x1B47FC> kP17QueryValue;
+constexpr guest::ImageConstant<float, 0x1B3D48> kP17ProbeGrowth;
+constexpr guest::ImageConstant<float, 0x1BF070> kP17ProbeBase;
+constexpr guest::ImageConstant<float, 0x1B479C> kP17StepSeconds;
+constexpr guest::ImageConstant<float, 0x1B49F4> kP17DamageScale;
+constexpr guest::ImageConstant<float, 0x1B4A6C> kP17ImpactAhead;
+constexpr guest::ImageConstant<float, 0x1B4A58> kP17ImpactRise;
+constexpr guest::ImageConstant<float, 0x1B4A24> kP17RumbleStrength;
+constexpr guest::ImageConstant<float, 0x1BEE28> kP17BurstDensity;
+constexpr guest::ImageConstant<float, 0x1B4944> kP17BurstScale;
+constexpr guest::ImageConstant<float, 0x1B4B34> kP17BurstSpeed;
+// The same image words under the roles the burst gives them.
+constexpr guest::ImageConstant<float, 0x1B49F4> kP17BurstFloor;
+constexpr guest::ImageConstant<float, 0x1B4FD4> kP17BurstLift;
+constexpr guest::ImageConstant<float, 0x1B4FD4> kP17ImpactSize;
+constexpr uint32_t kP17ResourceRecord = 608;
+constexpr uint32_t kP17AnimationPlayer = 164;
+constexpr uint32_t kP17PlayerIndex = 872;
+constexpr int32_t kP17DashTicks = 120;
+constexpr int32_t kP17HitsAfter = 30;
+constexpr int32_t kP17HitEvery = 10;
+
+Power17Instance& P17(uint32_t self) { return memory::Ref<Power17Instance>(self); }
+uint32_t P17Item(X86Context& c, uint32_t hero, uint32_t name) {
+  return kP17FindPackItem(c, memory::Load32(memory::Load32(hero + kP17ResourceRecord)), name, 1);
+}
+int32_t P17Level(X86Context& c, uint32_t self) { return kP17EffectiveLevel(c, P17(self).base.level); }
+// The world position of node n of the hero's model.
+Vec3f P17Node(X86Context& c, uint32_t hero, int32_t node) {
+  guest::StackFrame frame(c);
+  const uint32_t out = frame.Alloc(12);
+  memory::Ref<Vec3f>(out) = {0.0f, 0.0f, 0.0f};
+  const uint32_t part = PowerCallSlot(c, hero, 38);
+  const uint32_t model = PowerCallSlot(c, part, 1);
+  const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, 1));
+  const int32_t heading = int32_t(PowerCallSlot(c, hero, 3));
+  kP17ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, hero + kP17AnimationPlayer, node, out, 0, 1.0f);
+  return memory::Ref<Vec3f>(out);
+}
+void P17EmitAt(X86Context& c, uint32_t templ, const Vec3f& p, const Vec3f& v) {
+  guest::StackFrame frame(c);
+  const uint32_t pa = frame.Alloc(12), va = frame.Alloc(12);
+  memory::Ref<Vec3f>(pa) = p;
+  memory::Ref<Vec3f>(va) = v;
+  kP17Emit(c, templ, pa, va, 0.0f);
+}
+Vec3f P17Unit(X86Context& c, const Vec3f& v) {
+  guest::StackFrame frame(c);
+  const uint32_t a = frame.Alloc(12);
+  memory::Ref<Vec3f>(a) = v;
+  kP17Normalize(c, a, frame.Alloc(12));
+  return memory::Ref<Vec3f>(a);
+}
+// The spray of one hand: L pairs of particles in the group placed at the hand.
+void P17HandSpray(X86Context& c, uint32_t self, uint32_t group, const Vec3f& at, int32_t level, bool coreFirst) {
+  const uint32_t hero = P17(self).base.owner;
+  guest::StackFrame frame(c);
+  const uint32_t m = frame.Alloc(48), v = frame.Alloc(12), q = frame.Alloc(12);
+  const Vec3f zero = {0.0f, 0.0f, 0.0f};
+  kP17BeginParticleGroup(c, group);
+  for (int32_t i = 0; i < level; ++i) {
+    for (uint32_t k = 0; k < 48; k += 4) memory::Store32(m + k, 0);
+    kP17SetRotationZ(c, m, at.x, at.y, at.z, int32_t(PowerCallSlot(c, hero, 3)));
+    kP17SetParticleGroupTransform(c, group, m);
+    if (coreFirst) P17EmitAt(c, kP17HandCore, zero, zero);
+    kP17RandomInUnitSphere(c, self, v);
+    memory::Ref<Vec3f>(v) = PowerScaled(c, memory::Ref<Vec3f>(v), double(kP17HandSpeed()));
+    kP17RandomInUnitSphere(c, self, q);
+    if (!coreFirst) P17EmitAt(c, kP17HandCore, zero, zero);
+    kP17Emit(c, kP17HandSpray, q, v, 0.0f);
+  }
+  kP17EndParticleGroup(c, group);
+}
+// A trail of points from the last point towards the new one.
+void P17Trail(X86Context& c, const Vec3f& from, const Vec3f& to, const Vec3f& v, const Vec3f* also) {
+  const Vec3f a = P17Unit(c, PowerDifference(c, to, from));
+  const double one = kP17One(), spacing = kP17TrailSpacing(), bound = kP17TrailOffset();
+  double j = one;
+  do {
+    P17EmitAt(c, kP17NodeTemplate, PowerAddScaled(c, from, a, fpu::Round(c, j * spacing)), v);
+    if (also) P17EmitAt(c, kP17TrailTemplate, *also, v);
+    j = fpu::Round(c, j + one);
+  } while (bound > j);
+}
+
+}  // namespace
+
+void EmitImpactBurst(X86Context& c, float x, float y, float z, float vx, float vy, float vz, float size) {
+  double count = fpu::Round(c, fpu::Round(c, fpu::Round(c, double(size) * size) * size) * double(kP17BurstDensity()));
+  if (double(kP17BurstFloor()) > count) count = kP17BurstFloor();
+  if (!(count > 0.0)) return;
+  const double one = kP17One(), scale = kP17BurstScale();
+  auto ballPoint = [&]() {
+    double p[3];
+    do {
+      for (double& v : p) v = fpu::Round(c, fpu::Round(c, double(kP17GlobalRandom(c)) * scale) - one);
+    } while (fpu::Round(c, fpu::Round(c, fpu::Round(c, p[0] * p[0]) + fpu::Round(c, p[1] * p[1])) +
+                        fpu::Round(c, p[2] * p[2])) > one);
+    return Vec3f{float(p[0]), float(p[1]), float(p[2])};
+  };
+  const Vec3f origin = {x, y, z};
+  const double m = kP17BurstSpeed();
+  for (double i = 0.0; i < count; i = fpu::Round(c, i + one)) {
+    Vec3f p = PowerAddScaled(c, origin, ballPoint(), size);
+    const Vec3f w = PowerScaled(c, ballPoint(), scale);
+    P17EmitAt(c, kP17BurstTemplate, p, w);
+    p = PowerAddScaled(c, p, ballPoint(), double(kP17BurstFloor()));
+    const Vec3f w2 = {float(fpu::Round(c, fpu::Round(c, double(w.x) - vx) * m)),
+                      float(fpu::Round(c, fpu::Round(c, double(w.y) - vy) * m)),
+                      float(fpu::Round(c, fpu::Round(c, fpu::Round(c, double(w.z) - vz) * double(kP17BurstLift())) * m))};
+    for (int k = 0; k < 3; ++k) P17EmitAt(c, kP17SparkTemplate, p, w2);
+    const Vec3f back = {-w2.x, -w2.y, -w2.z};
+    for (int k = 0; k < 3; ++k) P17EmitAt(c, kP17SparkTemplate, p, back);
+  }
+}
+GUEST_ROUTINE(kEmitImpactBurstAt, EmitImpactBurst, guest::Cdecl);
+
+uint32_t Power17::Construct(X86Context& c, uint32_t self) {
+  kP17DescriptorConstruct(c, self, 17, 3, kP17KeyName, kP17NameB, kP17NameC);
+  PowerDescriptor& d = Descriptor(self);
+  d.vtable = kPower17Vtable;
+  const uint8_t flags[6] = {0, 1, 1, 0, 0, 0};
+  for (int i = 0; i < 6; ++i) d.flags[i] = flags[i];
+  return self;
+}
+GUEST_ROUTINE(kPower17ConstructAt, Power17::Construct, guest::Thiscall);
+
+uint32_t Power17::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
+                                 int32_t heading) {
+  const uint32_t at = kP17OperatorNew(c, sizeof(Power17Instance));
+  if (at == 0) return 0;
+  return Power17Instance::Construct(c, at, heading, position, level, hero, self);
+}
+GUEST_ROUTINE(kPower17CreateInstanceAt, Power17::CreateInstance, guest::Thiscall);
+
+uint32_t Power17Instance::Construct(X86Context& c, uint32_t self, int32_t heading, uint32_t, int32_t level,
+                                    uint32_t hero, uint32_t descriptor) {
+  kP17InstanceConstruct(c, self, level, hero, descriptor, 1);
+  Power17Instance& p = P17(self);
+  p.base.vtable = kPower17InstanceVtable;
+  p.facing = {0.0f, 0.0f, 0.0f};
+  p.groups[0] = p.groups[1] = 0;
+  p.trail2 = p.trail3 = {0.0f, 0.0f, 0.0f};
+  p.loopSound = -1;
+  p.heading = p.startHeading = uint16_t(heading);
+  p.groupsPending = 1;
+  p.base.kind = 7;
+  p.base.word36 = uint32_t(state::GameTick + kP17DashTicks);
+  const uint32_t start = P17Item(c, hero, memory::Load8(hero + kHeroVariant) != 0 ? kP17StartAlt : kP17Start);
+  if (start == 0) {
+    // No start animation: length 0, and the power ends on its next update.
+    P17(self).dashTick = P17(self).base.startTick;
+    P17(self).base.word36 = uint32_t(P17(self).base.startTick);
+    return self;
+  }
+  kP17PushBlended(c, hero + kP17AnimationPlayer, start, kP17StartBlend(), 0x806);
+  P17(self).dashTick = P17(self).base.startTick + fpu::Truncate(kP17AnimationLength(c, start));
+  kP17AimAlongOwnerFacing(c, self);
+  kP17PlaySound(c, P17Item(c, hero, memory::Load32(kP17StartSound)), hero, 1.0f);
+  return self;
+}
+GUEST_ROUTINE(kPower17InstanceConstructAt, Power17Instance::Construct, guest::Thiscall);
+
+void Power17Instance::Destruct(X86Context& c, uint32_t self) {
+  P17(self).base.vtable = kPower17InstanceVtable;
+  if (P17(self).loopSound != 0) kP17StopSound(c, P17(self).loopSound);
+  kP17InstanceDestruct(c, self);
+}
+GUEST_ROUTINE(kPower17InstanceDestructAt, Power17Instance::Destruct, guest::Thiscall);
+
+uint32_t Power17Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  Destruct(c, self);
+  if (flags & 1) kP17OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower17InstanceDeletingDestructorAt, Power17Instance::DeletingDestructor, guest::Thiscall);
+
+void Power17Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
+  const int32_t level = P17Level(c, self);
+  const int32_t start = P17(self).base.startTick;
+  const uint32_t hero = P17(self).base.owner;
+  kP17AimAlongOwnerFacing(c, self);
+  const Vec3f zero = {0.0f, 0.0f, 0.0f};
+  if (state::GameTick < P17(self).dashTick) {
+    const Vec3f n2 = P17Node(c, hero, 2);
+    P17EmitAt(c, kP17NodeTemplate, n2, zero);
+    const Vec3f n3 = P17Node(c, hero, 3);
+    P17EmitAt(c, kP17NodeTemplate, n3, zero);
+    P17(self).trail2 = n2;
+    P17(self).trail3 = n3;
+  }
+  if (state::GameTick > start + kP17HitsAfter) CheckHits(c, self);
+  if (state::GameTick == P17(self).dashTick) {
+    const uint32_t dash = P17Item(c, hero, kP17Dash);
+    if (dash == 0) return;
+    kP17PushBlended(c, hero + kP17AnimationPlayer, dash, kP17DashBlend(), 0x803);
+    P17(self).loopSound = kP17PlaySound(c, P17Item(c, hero, memory::Load32(kP17LoopSound)), hero, 1.0f);
+    kP17HoldSound(c, P17(self).loopSound);
+    if (P17(self).groupsPending) {
+      P17(self).groups[0] = kP17CreateParticleGroup(c);
+      P17(self).groups[1] = kP17CreateParticleGroup(c);
+      P17(self).groupsPending = 0;
+    }
+  }
+  const int32_t end = int32_t(P17(self).base.word36);
+  if (P17(self).dashTick < state::GameTick && state::GameTick < end) {
+    if (!MoveStep(c, self)) {
+      P17(self).base.word36 = uint32_t(int32_t(state::GameTick));
+    } else {
+      const Vec3f a = P17Node(c, hero, 0), b = P17Node(c, hero, 1);
+      P17HandSpray(c, self, P17(self).groups[0], a, level, false);
+      P17HandSpray(c, self, P17(self).groups[1], b, level, true);
+      Vec3f p2 = P17Node(c, hero, 2), p3 = P17Node(c, hero, 3);
+      const Vec3f n = P17Unit(c, PowerDifference(c, p3, p2));
+      const Vec3f q = PowerAddScaled(c, p2, n, double(kP17TrailOffset()));
+      const Vec3f r = P17Unit(c, PowerDifference(c, p2, q));
+      const Vec3f e = P17Unit(c, PowerDifference(c, p3, q));
+      const float u = kP17One() - float(state::GameTick - start) / float(end - start);
+      p2 = PowerAddScaled(c, p2, r, double(u * kP17TrailExtend2()));
+      p3 = PowerAddScaled(c, p3, e, double(u * kP17TrailExtend3()));
+      const Vec3f v = P17(self).facing;
+      P17Trail(c, P17(self).trail2, p2, v, &q);
+      P17EmitAt(c, kP17NodeTemplate, p2, v);
+      P17EmitAt(c, kP17NodeTemplate, q, v);
+      P17Trail(c, P17(self).trail3, p3, v, nullptr);
+      P17EmitAt(c, kP17NodeTemplate, p3, v);
+      P17(self).trail2 = p2;
+      P17(self).trail3 = p3;
+    }
+  }
+  if (state::GameTick >= int32_t(P17(self).base.word36)) {
+    kP17DestroyParticleGroup(c, P17(self).groups[0]);
+    kP17DestroyParticleGroup(c, P17(self).groups[1]);
+    const uint32_t anim = P17Item(c, hero, kP17EndAnimation);
+    if (anim != 0) kP17PushBlended(c, hero + kP17AnimationPlayer, anim, 1.0f, 0x802);
+    kP17StopSound(c, P17(self).loopSound);
+    PowerCallSlot(c, self, kInstanceEndSlot);
+  }
+}
+GUEST_ROUTINE(kPower17InstanceUpdateAt, Power17Instance::Update, guest::Thiscall);
+
+float Power17Instance::SpeedFactor(X86Context& c, uint32_t self) {
+  double s = kP17GetNamed01(c, P17(self).base.descriptor + offsetof(PowerDescriptor, stats), P17Level(c, self));
+  if (1.0 > s) s = kP17One();
+  return float(fpu::Round(c, s * double(kP17SpeedScale())));
+}
+GUEST_ROUTINE(kPower17InstanceSpeedFactorAt, Power17Instance::SpeedFactor, guest::Thiscall);
+
+uint8_t Power17Instance::MoveStep(X86Context& c, uint32_t self) {
+  const float f = SpeedFactor(c, self);
+  const float k = kP17StepsPerSecond();
+  const Vec3f v = P17(self).facing;
+  guest::StackFrame frame(c);
+  const uint32_t d = frame.Alloc(12), mask = frame.Alloc(4);
+  memory::Ref<Vec3f>(d) = {v.x * f * k, v.y * f * k, v.z * f * k};
+  memory::Store32(mask, 0);
+  const uint32_t hero = P17(self).base.owner;
+  if (int32_t(memory::Load32(kP17PlayerCount)) >= 2) kP17ConstrainToViewPlanes(c, hero, d, mask);
+  const uint32_t r = kP17MoveWithCollision(c, hero, d, 0, 0, 0, 0);
+  return (r & 1) == 0 ? 1 : 0;
+}
+GUEST_ROUTINE(kPower17InstanceMoveStepAt, Power17Instance::MoveStep, guest::Thiscall);
+
+void Power17Instance::CheckHits(X86Context& c, uint32_t self) {
+  if (state::GameTick % kP17HitEvery != 0) return;
+  const uint32_t hero = P17(self).base.owner;
+  const int32_t level = P17Level(c, self);
+  const Vec3f p1 = P17Node(c, hero, 1), p0 = P17Node(c, hero, 0);
+  const int32_t k = level - 1;
+  guest::StackFrame frame(c);
+  const uint32_t list = frame.Alloc(4), saved = frame.Alloc(12), probe = frame.Alloc(12), impact = frame.Alloc(12);
+  memory::Store32(list, 0);
+  kP17CastRayAtObjects(c, p1.x, p1.y, p1.z, 0, kP17QueryRadius(), kP17QueryValue(), 0, 18, list, 0, 0.0f, 0, 0, 0);
+  kP17CastRayAtObjects(c, p0.x, p0.y, p0.z, 0, kP17QueryRadius(), kP17QueryValue(), 0, 18, list, 0, 0.0f, 0, 0, 0);
+  const uint32_t descriptor = P17(self).base.descriptor;
+  for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
+    const uint32_t o = memory::Load32(node + 12);
+    if ((kP17GetStateMask(c, o) & 0x100000) != 0) continue;
+    const float radius = float(PowerCallSlotFloat(c, hero, 5));
+    memory::Ref<Vec3f>(saved) = memory::Ref<Vec3f>(PowerCallSlot(c, hero, 1));
+    const double half = kP17StartBlend();
+    memory::Ref<Vec3f>(probe) = {float(fpu::Round(c, double(p0.x) + fpu::Round(c, fpu::Round(c, double(p1.x) - p0.x) * half))),
+                                 float(fpu::Round(c, double(p0.y) + fpu::Round(c, fpu::Round(c, double(p1.y) - p0.y) * half))),
+                                 memory::Ref<Vec3f>(saved).z};
+    guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(hero, 0), hero, probe);
+    const float probeRadius =
+        float(fpu::Round(c, fpu::Round(c, double(float(k)) * double(kP17ProbeGrowth())) + double(kP17ProbeBase())));
+    guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(hero, 4), hero, probeRadius);
+    if (kP17TestObjectContactFull(c, hero, o) != 0) {
+      const float amount = float(
+          fpu::Round(c, double(kP17DamageScale()) * fpu::Round(c, double(kP17StepSeconds()) * kP17ScaledValue(c, self))));
+      uint32_t kind = 0x8000401;
+      if (kP17RollHeroPowerChance(c, hero, descriptor + offsetof(PowerDescriptor, keyName)) != 0) kind = 0x8000501;
+      const double critical = kP17GetNamed11(c, descriptor + offsetof(PowerDescriptor, stats), level);
+      if (critical > double(kP17InstanceRandom(c, self))) kind |= 0x800;
+      kP17TryHeroPowerProc(c, o, hero, descriptor + offsetof(PowerDescriptor, keyName));
+      kP17ApplyDamage(c, o, hero, amount, amount, kind, 0, 0, 0, 0);
+      const int32_t h = int32_t(PowerCallSlot(c, hero, 3));
+      const Vec3f p = memory::Ref<Vec3f>(PowerCallSlot(c, hero, 1));
+      const double ahead = kP17ImpactAhead();
+      memory::Ref<Vec3f>(impact) = {float(fpu::Round(c, double(p.x) + fpu::Round(c, ahead * kP17CosAngle16(c, h)))),
+                                    float(fpu::Round(c, double(p.y) + fpu::Round(c, ahead * kP17SinAngle16(c, h)))),
+                                    float(fpu::Round(c, double(p.z) + double(kP17ImpactRise())))};
+      const uint32_t surface = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(o, 13), o, 0);
+      const uint32_t s = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(o, 11), o, surface);
+      kP17SpawnImpactEffect(c, impact, kP17ImpactSize(), 1, 0, int32_t(s), 0, 0);
+      const Vec3f op = memory::Ref<Vec3f>(PowerCallSlot(c, o, 1));
+      const Vec3f v = P17(self).facing;
+      EmitImpactBurst(c, op.x, op.y, op.z, v.x, v.y, v.z, 1.0f);
+      const int32_t player = int32_t(memory::Load32(hero + kP17PlayerIndex));
+      if (!kP17IsPlayerSlotActive(c, player)) kP17RequestRumble(c, kP17GetPlayerPort(c, player), kP17RumbleStrength());
+    }
+    guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(hero, 0), hero, saved);
+    guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(hero, 4), hero, radius);
+  }
+  kP17ReleaseLinks(c, list);
+}
+GUEST_ROUTINE(kPower17InstanceCheckHitsAt, Power17Instance::CheckHits, guest::Thiscall);
+
+}  // namespace powers

@@ -1,0 +1,228 @@
+// The reach marker of heroes 5, 7 and 8. The countdown starts at the animation's length in
+// frames; a missing animation (-1) lets the power end on the update that fires it.
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "title/math/vector.h"
+#include "title/powers/power29.h"
+#include "title/powers/power_steps.h"
+#include "title/powers/shared_power_routines.h"
+#include "title/state/frame.h"
+
+namespace powers {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr Entry<kDescriptorConstructAt, Thiscall,
+                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
+    kP29DescriptorConstruct;
+constexpr Entry<kDescriptorCanActivateAt, Thiscall, uint8_t(uint32_t self, uint32_t hero, int32_t level)>
+    kP29BaseCanActivate;
+constexpr Entry<kInstanceConstructAt, Thiscall,
+                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
+    kP29InstanceConstruct;
+constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP29InstanceDestruct;
+constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP29EffectiveLevel;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP29OperatorNew;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP29OperatorDelete;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP29FindPackItem;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP29PlaySound;
+constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
+                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
+                        uint32_t out)>
+    kP29PlayOwnerAnimation;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP29GetStateMask;
+constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP29SetStateMask;
+constexpr Entry<0x7ED9F, Cdecl, uint32_t(int32_t player)> kP29GetPlayerPad;
+constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP29DirectionFromAngle16;
+constexpr Entry<0x59CD8, Cdecl,
+                uint32_t(uint32_t position, float dx, float dy, float dz, float radius, uint32_t f1, uint32_t normalOut,
+                         uint32_t f2)>
+    kP29SweepTestObjects;
+constexpr Entry<kAttachPower29ComponentAt, Cdecl, void(uint32_t hero, int32_t level, uint32_t stats, float reach)>
+    kP29AttachComponent;
+constexpr Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kP29FloorHeightAt;
+constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t m)> kP29SetIdentity;
+constexpr Entry<0x3762E, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle, float scale)>
+    kP29SetRotationZScale;
+constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t mode, int32_t angle)> kP29RotateAboutAxis;
+constexpr Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kP29Multiply43;
+constexpr Entry<0x5131D, Cdecl, void(uint32_t values)> kP29SetDrawColourOffsets;
+constexpr Entry<0x50C3A, Cdecl, void()> kP29ResetClipRects;
+constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kP29SetModelDrawLevel;
+constexpr Entry<0x55EE5, Cdecl, void()> kP29SetModelDrawFlag;
+constexpr Entry<0x5779D, Cdecl,
+                uint32_t(uint32_t model, uint32_t modelWord, float x, float y, float z, uint32_t mode, uint32_t matrix,
+                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
+    kP29DrawModel;
+constexpr Entry<0x55F14, Cdecl, uint32_t()> kP29ResetModelDrawState;
+constexpr Entry<0x51491, Cdecl, void()> kP29LoadDrawSettings;
+
+constexpr uint32_t kP29KeyName = 0x1BB448, kP29NameB = 0x1BF01C, kP29NameC = 0x1BF030;
+constexpr uint32_t kP29AnimationAlt = 0x1BEFC4, kP29Animation = 0x1BEFB4;
+constexpr uint32_t kP29ModelName = 0x1BDD18, kP29ModelSecondName = 0x1BDD0C;
+constexpr uint32_t kP29StartSound = 0x1E41D0;
+constexpr uint32_t kP29FloorList = 0x2AFD54;
+constexpr guest::ImageConstant<float, 0x1B4948> kP29InitialReach;
+constexpr guest::ImageConstant<float, 0x1B4788> kP29ReachStep;
+constexpr guest::ImageConstant<float, 0x1B478C> kP29SweepRadius;
+constexpr guest::ImageConstant<float, 0x1B3E48> kP29SweepFifth;
+constexpr guest::ImageConstant<float, 0x1B9568> kP29MaximumReach;
+constexpr guest::ImageConstant<float, 0x1B4A24> kP29Blend;
+constexpr guest::ImageConstant<float, 0x1B49E0> kP29MarkerScale;
+constexpr guest::ImageConstant<float, 0x1B5218> kP29MarkerLift;
+constexpr guest::ImageConstant<float, 0x1B3D70> kP29One;
+// The same image word under the roles the marker gives it.
+constexpr guest::ImageConstant<float, 0x1B4A24> kP29Growth;
+constexpr guest::ImageConstant<float, 0x1B4948> kP29FloorRadius;
+constexpr uint32_t kP29ResourceRecord = 608;
+constexpr uint32_t kP29Companion = 2044;
+constexpr uint32_t kP29PlayerIndex = 872;
+constexpr uint32_t kP29HeldButton = 0x02;
+constexpr int32_t kP29CountdownOffset = 17;
+constexpr int32_t kP29SpinPerTick = 250;
+
+Power29Instance& P29(uint32_t self) { return memory::Ref<Power29Instance>(self); }
+uint32_t P29Item(X86Context& c, uint32_t hero, uint32_t name) {
+  return kP29FindPackItem(c, memory::Load32(memory::Load32(hero + kP29ResourceRecord)), name, 1);
+}
+// The marker's point: the hero's position plus its facing times the reach.
+Vec3f P29MarkerPoint(X86Context& c, uint32_t self, Vec3f& facing) {
+  const uint32_t hero = P29(self).base.owner;
+  guest::StackFrame frame(c);
+  const uint32_t d = frame.Alloc(12);
+  kP29DirectionFromAngle16(c, hero, d);
+  facing = memory::Ref<Vec3f>(d);
+  const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, 1));
+  return PowerAddScaled(c, at, facing, double(P29(self).reach));
+}
+void P29Fire(X86Context& c, uint32_t self) {
+  kP29AttachComponent(c, P29(self).base.owner, kP29EffectiveLevel(c, P29(self).base.level),
+                      P29(self).base.descriptor + offsetof(PowerDescriptor, stats), P29(self).reach);
+  P29(self).fired = 1;
+}
+
+}  // namespace
+
+uint32_t Power29::Construct(X86Context& c, uint32_t self, uint32_t id, int32_t heroIndex) {
+  kP29DescriptorConstruct(c, self, id, heroIndex, kP29KeyName, kP29NameB, kP29NameC);
+  PowerDescriptor& d = Descriptor(self);
+  d.vtable = kPower29Vtable;
+  const uint8_t flags[6] = {0, 1, 1, 1, 0, 0};
+  for (int i = 0; i < 6; ++i) d.flags[i] = flags[i];
+  return self;
+}
+GUEST_ROUTINE(kPower29ConstructAt, Power29::Construct, guest::Thiscall);
+
+uint8_t Power29::CanActivate(X86Context& c, uint32_t self, uint32_t hero, int32_t level) {
+  const uint32_t list = PowerCallSlot(c, hero, 41);
+  const uint32_t present = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(list, 2), list,
+                                                                                 kPower29ComponentType);
+  if (present != 0) return 0;
+  return kP29BaseCanActivate(c, self, hero, level);
+}
+GUEST_ROUTINE(kPower29CanActivateAt, Power29::CanActivate, guest::Thiscall);
+
+uint32_t Power29::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
+                                 int32_t heading) {
+  const uint32_t at = kP29OperatorNew(c, sizeof(Power29Instance));
+  if (at == 0) return 0;
+  return Power29Instance::Construct(c, at, heading, position, level, hero, self);
+}
+GUEST_ROUTINE(kPower29CreateInstanceAt, Power29::CreateInstance, guest::Thiscall);
+
+uint32_t Power29Instance::Construct(X86Context& c, uint32_t self, int32_t, uint32_t, int32_t level, uint32_t hero,
+                                    uint32_t descriptor) {
+  kP29InstanceConstruct(c, self, level, hero, descriptor, 1);
+  P29(self).base.vtable = kPower29InstanceVtable;
+  P29(self).reach = kP29InitialReach();
+  P29(self).fired = 0;
+  P29(self).model = P29Item(c, hero, kP29ModelName);
+  P29(self).modelSecond = P29Item(c, hero, kP29ModelSecondName);
+  P29(self).countdown = kP29PlayOwnerAnimation(c, hero, kP29AnimationAlt, kP29Animation, 0, kP29Blend(), 0x802, 0);
+  kP29PlaySound(c, P29Item(c, hero, memory::Load32(kP29StartSound)), hero, 1.0f);
+  P29(self).base.kind = 7;
+  const uint64_t mask = kP29GetStateMask(c, hero);
+  kP29SetStateMask(c, hero, uint32_t(mask) | 0x20000000, uint32_t(mask >> 32));
+  return self;
+}
+GUEST_ROUTINE(kPower29InstanceConstructAt, Power29Instance::Construct, guest::Thiscall);
+
+uint32_t Power29Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  P29(self).base.vtable = kPower29InstanceVtable;
+  kP29InstanceDestruct(c, self);
+  if (flags & 1) kP29OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower29InstanceDeletingDestructorAt, Power29Instance::DeletingDestructor, guest::Thiscall);
+
+void Power29Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
+  const uint32_t hero = P29(self).base.owner;
+  PowerCallSlot(c, memory::Load32(hero + kP29Companion), 1);
+  if (!P29(self).fired) {
+    const uint32_t pad = kP29GetPlayerPad(c, int32_t(memory::Load32(hero + kP29PlayerIndex)));
+    if ((memory::Load32(pad + 12) & kP29HeldButton) == 0) {
+      P29Fire(c, self);
+    } else {
+      Vec3f d;
+      const Vec3f point = P29MarkerPoint(c, self, d);
+      const double f = P29(self).reach;
+      guest::StackFrame frame(c);
+      const uint32_t at = frame.Alloc(12), radius = frame.Alloc(4);
+      memory::Ref<Vec3f>(at) = point;
+      memory::StoreF32(radius, kP29SweepRadius());
+      const Vec3f step = PowerScaled(c, d, double(kP29ReachStep()));
+      const uint32_t hit = kP29SweepTestObjects(c, at, step.x, step.y, step.z, kP29SweepFifth(), 7, 0, radius);
+      if ((hit & 1) == 0) P29(self).reach = float(fpu::Round(c, f + double(kP29ReachStep())));
+      if (double(P29(self).reach) > double(kP29MaximumReach())) P29Fire(c, self);
+    }
+  }
+  const int32_t left = --P29(self).countdown;
+  if (left < 0 && P29(self).fired) PowerCallSlot(c, self, kInstanceEndSlot);
+}
+GUEST_ROUTINE(kPower29InstanceUpdateAt, Power29Instance::Update, guest::Thiscall);
+
+void Power29Instance::Draw(X86Context& c, uint32_t self) {
+  if (P29(self).fired) return;
+  const double one = kP29One();
+  double s = fpu::Round(
+      c, one - fpu::Round(c, double(P29(self).countdown - kP29CountdownOffset) * double(kP29Growth())));
+  if (s > one) s = one;
+  s = fpu::Round(c, s * double(kP29MarkerScale()));
+  const uint32_t hero = P29(self).base.owner;
+  Vec3f d;
+  Vec3f point = P29MarkerPoint(c, self, d);
+  if (memory::Load8(hero + kHeroVariant) == 0) {
+    const double floor = kP29FloorHeightAt(c, memory::Load32(kP29FloorList), point.x, point.y, point.z,
+                                           kP29FloorRadius());
+    point.z = float(fpu::Round(c, floor + double(kP29MarkerLift())));
+  }
+  guest::StackFrame frame(c);
+  const uint32_t m = frame.Alloc(48), r = frame.Alloc(48), colours = frame.Alloc(8);
+  kP29SetIdentity(c, m);
+  kP29SetRotationZScale(c, m, point.x, point.y, point.z, int32_t(uint32_t(state::GameTick) * kP29SpinPerTick),
+                        float(s));
+  kP29SetIdentity(c, r);
+  kP29RotateAboutAxis(c, r, 1, int32_t(0xFFFF8000u));
+  kP29Multiply43(c, m, r, m);
+  memory::Store16(colours, 50);
+  memory::Store16(colours + 2, 200);
+  memory::Store16(colours + 4, 50);
+  memory::Store16(colours + 6, 0);
+  kP29SetDrawColourOffsets(c, colours);
+  kP29ResetClipRects(c);
+  kP29SetModelDrawLevel(c, 0);
+  kP29SetModelDrawFlag(c);
+  kP29DrawModel(c, P29(self).model, P29(self).modelSecond, point.x, point.y, point.z, 1, m, 0, 0xFFFFFFFFu,
+                0xFFFFFFFFu);
+  kP29ResetModelDrawState(c);
+  kP29LoadDrawSettings(c);
+}
+GUEST_ROUTINE(kPower29InstanceDrawAt, Power29Instance::Draw, guest::Thiscall);
+GUEST_ROUTINE(kPower29InstanceDrawSecondAt, Power29Instance::Draw, guest::Thiscall);
+
+}  // namespace powers
