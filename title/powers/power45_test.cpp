@@ -78,5 +78,120 @@ TEST_F(Power45Test, TheEmberStrikesEveryTwelveTicksWhatItMayHurt) {
   EXPECT_EQ(box, (std::vector<float>{6, 16, 26, 14, 24, 34}));
 }
 
+class Power45ChargeTest : public PowersTest {
+ protected:
+  void SetUp() override {
+    PowersTest::SetUp();
+    Call<Thiscall, uint32_t(uint32_t)>(kPower45ConstructAt, kPower45Descriptor);
+    memory::CopyToGuest(kPower45Descriptor + 784, "p45", 4);
+    PlantU32(0x1BF6E0 + 4 * kDescriptorCostSlot, kDescriptorEnergyCostAt);
+    SetStat("p45", kEnergyCostStat, 3, 1.0f);
+    SetStat("p45", kEnergyCostStat, 4, 1.0f);
+    PlantU32(0x1BF76C + 4 * 5, 0x0FE000);
+    PlantU32(0x1E4444, 0x7751);
+    PlantU32(0x1E4440, 0x7752);
+    PlantF32(0x1B4948, 2.0f);
+    Slot().level = 1;
+    std::vector<uint32_t> slots(48, 0);
+    slots[1] = 0x0FE010, slots[3] = 0x0FE020, slots[38] = 0x0FE030;
+    memory::Store32(hero, Table(slots));
+    memory::Store16(hero + 4, 0x2345);
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FE010, [](uint32_t o) { return o + 200; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FE020, [](uint32_t) { return 0x2345u; });
+    const uint32_t part = Alloc(16);
+    memory::Store32(part, Table({0, 0x0FE040}));
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FE030, [part](uint32_t) { return part; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FE040, [](uint32_t) { return 0x6600u; });
+    Fake<Thiscall, void(uint32_t)>(0x0FE000, [this](uint32_t o) {
+      EXPECT_EQ(o, instance);
+      log.push_back("slot 5");
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x7E6EC, [](uint32_t, uint32_t) {});
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x883AA, [](uint32_t s, uint32_t o) { memory::Store32(s + 28, o); });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t)>(
+        kPlayOwnerAnimationByNameAt, [this](uint32_t, uint32_t a, uint32_t, int32_t, float, uint32_t, uint32_t) {
+          log.push_back("animation " + std::to_string(a));
+          return 12;
+        });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item; });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t sound, uint32_t emitter, float) {
+      log.push_back("sound " + std::to_string(sound) + " " + std::to_string(emitter == hero));
+      return 1;
+    });
+    Fake<Thiscall, void(uint32_t, float, float, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint8_t)>(
+        0x75087, [](uint32_t, float, float, float, float size, float, uint32_t, uint32_t, uint32_t, uint32_t, uint8_t) {
+          EXPECT_EQ(size, 2.0f);
+        });
+    Fake<Cdecl, uint32_t(uint32_t, float, float, float, uint32_t, uint8_t, uint32_t, uint32_t, uint32_t)>(
+        kFindTargetInRangeAt, [](uint32_t, float, float, float, uint32_t, uint8_t turn, uint32_t, uint32_t f, uint32_t) {
+          EXPECT_EQ(turn, 1);
+          EXPECT_EQ(f, 16u);
+          return 0u;
+        });
+    Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
+        0x56A71, [](uint32_t, float, float, float, int32_t, uint32_t, int32_t node, uint32_t out, uint32_t, float) {
+          memory::Ref<math::Vec3f>(out) = {float(node), 0, 0};
+        });
+    Fake<Cdecl, void(uint32_t)>(0x519A1, [](uint32_t) {});
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t, uint32_t, uint32_t, float) { ++emits; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+      memory::Ref<math::Vec3f>(out) = {0.6f, 0.8f, 0};
+      return out;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t, uint32_t out) { return out; });
+  }
+  void Create(int32_t level) {
+    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
+      EXPECT_EQ(size, 188u);
+      return instance = Alloc(size);
+    });
+    Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(kPower45CreateInstanceAt,
+                                                                             kPower45Descriptor, level, hero, 0, 0);
+  }
+  void Update() {
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(kPower45InstanceUpdateAt, instance,
+                                                                           0xCCCCCCCC, 0xCCCCCCCC, 0xCCCCCCCC, 0xCCCCCCCC);
+  }
+  Power45Instance& P() { return memory::Ref<Power45Instance>(instance); }
+  uint32_t instance = 0;
+  int emits = 0;
+  std::vector<std::string> log;
+};
+
+TEST_F(Power45ChargeTest, ChargeLengthAndParticlesByLevel) {
+  struct Case {
+    int32_t level, ticks, emitsPerTick;
+    uint32_t animation;
+  } cases[] = {{3, 16, 5, 0x1BF744}, {4, 30, 20, 0x1BF720}};
+  for (const Case& k : cases) {
+    log.clear();
+    emits = 0;
+    Create(k.level);
+    EXPECT_EQ(P().base.kind, 4);
+    EXPECT_EQ(P().length, 12);
+    EXPECT_EQ(P().chargeTicks, k.ticks);
+    EXPECT_EQ(log, (std::vector<std::string>{"animation " + std::to_string(k.animation),
+                                             "sound " + std::to_string(0x7751) + " 1"}));
+    log.clear();
+    for (int32_t i = 1; i <= k.ticks; ++i) Update();
+    EXPECT_EQ(P().phase, 0);
+    EXPECT_EQ(emits, k.emitsPerTick * k.ticks);
+    // the charge sound ten ticks before the end, without an emitter
+    EXPECT_EQ(log, (std::vector<std::string>{"sound " + std::to_string(0x7752) + " 0"}));
+    EXPECT_EQ(memory::LoadF32(instance + 156), 2.0f * (1.0f + 1.0f));
+    EXPECT_EQ(memory::LoadF32(instance + 160), 0.0625f);
+    log.clear();
+    Update();
+    EXPECT_EQ(P().phase, 1);
+    EXPECT_EQ(P().count, 0);
+    EXPECT_EQ(P().length, 45);
+    EXPECT_EQ(P().boltAngle, 0x2345);
+    EXPECT_EQ(log, (std::vector<std::string>{"slot 5"}));
+    // no target: along the hero's facing
+    EXPECT_EQ(P().direction.x, 0.6f);
+    EXPECT_EQ(P().direction.y, 0.8f);
+  }
+}
+
 }  // namespace
 }  // namespace powers
