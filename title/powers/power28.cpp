@@ -73,6 +73,17 @@ constexpr Entry<kPower28ProjectileConstructAt, Thiscall,
                          int32_t count, float damage, uint32_t owner, uint32_t handle)>
     kP28ProjectileConstruct;
 
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP28GetStateMask;
+constexpr Entry<0x8F5D3, Cdecl, bool(uint32_t object, uint32_t handle)> kP28HandleRefersTo;
+constexpr Entry<0x71E94, Cdecl, uint8_t(uint32_t hero, uint32_t power)> kP28RollHeroPowerChance;
+constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP28TryHeroPowerProc;
+constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kP28NextRandomFloat;
+constexpr Entry<0x48E4A, Cdecl,
+                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
+                     uint32_t b, uint32_t cc, uint32_t d)>
+    kP28ApplyDamage;
+constexpr uint32_t kP28GoingAwayBit = 0x800000;
+constexpr uint32_t kP28HitKind = 0x8000480, kP28ChanceBit = 0x100, kP28CriticalBit = 0x800;
 constexpr uint32_t kP28KeyName = 0x1BF4BC, kP28NameB = 0x1BF584, kP28NameC = 0x1BF598;
 constexpr uint32_t kP28ThrowAlt = 0x1BF4D4, kP28Throw = 0x1BF4C4;
 constexpr uint32_t kP28ThrowSound = 0x1E43B4;
@@ -136,6 +147,19 @@ GUEST_ROUTINE(kProjectileBaseDestructAt, ProjectileBaseDestruct, guest::Thiscall
 
 uint32_t ProjectileBaseGetMemberB(uint32_t self) { return self + kProjectileBaseMember; }
 GUEST_ROUTINE(kProjectileBaseGetMemberBAt, ProjectileBaseGetMemberB, guest::Thiscall);
+
+void Power28ProjectileDamageTarget(X86Context& c, uint32_t self, uint32_t target, float amount) {
+  if (target == 0 || (uint32_t(kP28GetStateMask(c, target)) & kP28GoingAwayBit) != 0) return;
+  if (kP28HandleRefersTo(c, target, self + kPower28ProjectileLastDamaged)) return;
+  const uint32_t owner = kP28HandleGet(c, self + kPower28ProjectileOwner);
+  uint32_t kind = kP28HitKind;
+  if (kP28RollHeroPowerChance(c, owner, kP28KeyName)) kind |= kP28ChanceBit;
+  kP28TryHeroPowerProc(c, target, owner, kP28KeyName);
+  if (double(Power28ExtraDamageChance) > kP28NextRandomFloat(c, self)) kind |= kP28CriticalBit;
+  kP28ApplyDamage(c, target, owner, amount, amount, kind, 0, 0, 0, 0);
+  kP28HandleSet(c, self + kPower28ProjectileLastDamaged, target);
+}
+GUEST_ROUTINE(kPower28ProjectileDamageTargetAt, Power28ProjectileDamageTarget, guest::Thiscall);
 
 uint32_t Power28::Construct(X86Context& c, uint32_t self) {
   kP28DescriptorConstruct(c, self, 28, 3, kP28KeyName, kP28NameB, kP28NameC);

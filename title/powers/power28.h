@@ -57,6 +57,14 @@ inline constexpr uint32_t kPower28InstanceUpdateAt = 0xB3CFD;
 inline constexpr uint32_t kPower28InstanceUpdateLaunchAt = 0xB4000;
 inline constexpr uint32_t kPower28ProjectileConstructAt = 0xB3A99;
 inline constexpr uint32_t kProjectileBaseGetMemberBAt = 0xB2B50;
+inline constexpr uint32_t kPower28ProjectileDamageTargetAt = 0xB287E;
+// Offsets of the projectile's owner handle and of the handle of the object it damaged last.
+inline constexpr uint32_t kPower28ProjectileOwner = 124;
+inline constexpr uint32_t kPower28ProjectileLastDamaged = 204;
+
+// The projectile's blow on a target: never twice in a row on the same object, nor on one that
+// is going away.
+void Power28ProjectileDamageTarget(X86Context& c, uint32_t self, uint32_t target, float amount);
 
 // Offsets of the launched objects' shared base.
 inline constexpr uint32_t kProjectileBaseHandle = 88;

@@ -1,6 +1,7 @@
 #include "title/powers/power28.h"
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,56 @@ TEST_F(Power28Test, TheBaseDestructorReleasesMemberHandleThenObjectAndKeepsTheTa
   });
   Call<Thiscall, void(uint32_t)>(kProjectileBaseDestructAt, o);
   EXPECT_EQ(calls, (std::vector<std::string>{"member 92", "links 88", "object 0"}));
+}
+
+TEST_F(Power28Test, TheProjectileDamagesATargetOnceInARow) {
+  const uint32_t projectile = Alloc(216), owner = Alloc(16), target = Alloc(16), leaving = Alloc(16);
+  memory::Store32(projectile + 124, owner);
+  Power28ExtraDamageChance = 0.5f;
+  std::map<uint32_t, uint64_t> masks = {{target, 0x80000000u}, {leaving, 0x800000u}};
+  Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [&](uint32_t o) { return masks.at(o); });
+  Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t h, uint32_t t) { memory::Store32(h, t); });
+  Fake<Cdecl, bool(uint32_t, uint32_t)>(0x8F5D3, [](uint32_t o, uint32_t h) { return memory::Load32(h) == o; });
+  bool roll = false;
+  float draw = 0.0f;
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x71E94, [&](uint32_t o, uint32_t name) {
+    EXPECT_EQ(o, owner);
+    EXPECT_EQ(name, 0x1BF4BCu);
+    return uint8_t(roll ? 1 : 0);
+  });
+  std::vector<std::string> calls;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x71F66, [&](uint32_t t, uint32_t, uint32_t) {
+    calls.push_back("proc " + std::to_string(t == target));
+  });
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [&](uint32_t o) {
+    EXPECT_EQ(o, projectile);
+    return double(draw);
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+        EXPECT_EQ(a, owner);
+        EXPECT_EQ(lo, 9.0f);
+        EXPECT_EQ(hi, 9.0f);
+        calls.push_back("damage " + std::to_string(t == target) + " " + std::to_string(kind));
+      });
+  auto hit = [&](uint32_t t) {
+    Call<Thiscall, void(uint32_t, uint32_t, float)>(kPower28ProjectileDamageTargetAt, projectile, t, 9.0f);
+  };
+  hit(0);
+  hit(leaving);
+  EXPECT_TRUE(calls.empty());
+  roll = true;
+  draw = 0.25f;  // below the chance: the critical bit
+  hit(target);
+  hit(target);  // the same object again in a row: nothing
+  EXPECT_EQ(calls, (std::vector<std::string>{"proc 1", "damage 1 " + std::to_string(0x8000D80)}));
+  memory::Store32(projectile + 204, 0);
+  roll = false;
+  draw = 0.75f;
+  calls.clear();
+  hit(target);
+  EXPECT_EQ(calls, (std::vector<std::string>{"proc 1", "damage 1 " + std::to_string(0x8000480)}));
 }
 
 TEST_F(Power28Test, TheMemberBIsAtPlus92) {
