@@ -82,6 +82,8 @@ constexpr Entry<0x48E4A, Cdecl,
                 void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
                      uint32_t b, uint32_t cc, uint32_t d)>
     kP28ApplyDamage;
+constexpr Entry<0x5EC39, Cdecl, void(uint32_t trail)> kP28ReleaseTrail;
+constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP28StopSound;
 constexpr uint32_t kP28GoingAwayBit = 0x800000;
 constexpr uint32_t kP28HitKind = 0x8000480, kP28ChanceBit = 0x100, kP28CriticalBit = 0x800;
 constexpr uint32_t kP28KeyName = 0x1BF4BC, kP28NameB = 0x1BF584, kP28NameC = 0x1BF598;
@@ -160,6 +162,32 @@ void Power28ProjectileDamageTarget(X86Context& c, uint32_t self, uint32_t target
   kP28HandleSet(c, self + kPower28ProjectileLastDamaged, target);
 }
 GUEST_ROUTINE(kPower28ProjectileDamageTargetAt, Power28ProjectileDamageTarget, guest::Thiscall);
+
+void Power28ProjectileDestruct(X86Context& c, uint32_t self) {
+  memory::Store32(self, kPower28ProjectileVtable);
+  Power28LiveProjectile = 0;
+  if (!kP28HandleIs(c, self + kPower28ProjectileOwner, 0)) {
+    const uint32_t part = PowerCallSlot(c, kP28HandleGet(c, self + kPower28ProjectileOwner), kP28RenderPartSlot);
+    guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(part, kP28RenderModeSlot), part, 0);
+  }
+  if (int32_t(memory::Load32(self + kPower28ProjectileSound)) != -1) {
+    kP28StopSound(c, int32_t(memory::Load32(self + kPower28ProjectileSound)));
+    memory::Store32(self + kPower28ProjectileSound, uint32_t(-1));
+  }
+  kP28ReleaseTrail(c, memory::Load32(self + kPower28ProjectileTrail));
+  kP28ReleaseLinks(c, self + kPower28ProjectileLastDamaged);
+  kP28ReleaseLinks(c, self + kPower28ProjectileTarget);
+  kP28ReleaseLinks(c, self + kPower28ProjectileOwner);
+  ProjectileBaseDestruct(c, self);
+}
+GUEST_ROUTINE(kPower28ProjectileDestructAt, Power28ProjectileDestruct, guest::Thiscall);
+
+uint32_t Power28ProjectileDeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  Power28ProjectileDestruct(c, self);
+  if (flags & 1) kP28OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower28ProjectileDeletingDestructorAt, Power28ProjectileDeletingDestructor, guest::Thiscall);
 
 uint32_t Power28::Construct(X86Context& c, uint32_t self) {
   kP28DescriptorConstruct(c, self, 28, 3, kP28KeyName, kP28NameB, kP28NameC);

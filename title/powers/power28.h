@@ -58,6 +58,12 @@ inline constexpr uint32_t kPower28InstanceUpdateLaunchAt = 0xB4000;
 inline constexpr uint32_t kPower28ProjectileConstructAt = 0xB3A99;
 inline constexpr uint32_t kProjectileBaseGetMemberBAt = 0xB2B50;
 inline constexpr uint32_t kPower28ProjectileDamageTargetAt = 0xB287E;
+inline constexpr uint32_t kPower28ProjectileVtable = 0x1BF5AC;
+inline constexpr uint32_t kPower28ProjectileDestructAt = 0xB2AD0;
+inline constexpr uint32_t kPower28ProjectileDeletingDestructorAt = 0xB3CC5;
+inline constexpr uint32_t kPower28ProjectileTarget = 152;
+inline constexpr uint32_t kPower28ProjectileTrail = 156;
+inline constexpr uint32_t kPower28ProjectileSound = 180;
 // Offsets of the projectile's owner handle and of the handle of the object it damaged last.
 inline constexpr uint32_t kPower28ProjectileOwner = 124;
 inline constexpr uint32_t kPower28ProjectileLastDamaged = 204;
@@ -65,6 +71,10 @@ inline constexpr uint32_t kPower28ProjectileLastDamaged = 204;
 // The projectile's blow on a target: never twice in a row on the same object, nor on one that
 // is going away.
 void Power28ProjectileDamageTarget(X86Context& c, uint32_t self, uint32_t target, float amount);
+// The projectile's teardown: it frees the power for the next use and gives the owner its
+// render part back.
+void Power28ProjectileDestruct(X86Context& c, uint32_t self);
+uint32_t Power28ProjectileDeletingDestructor(X86Context& c, uint32_t self, uint8_t flags);
 
 // Offsets of the launched objects' shared base.
 inline constexpr uint32_t kProjectileBaseHandle = 88;

@@ -89,6 +89,49 @@ TEST_F(Power28Test, TheProjectileDamagesATargetOnceInARow) {
   EXPECT_EQ(calls, (std::vector<std::string>{"proc 1", "damage 1 " + std::to_string(0x8000480)}));
 }
 
+TEST_F(Power28Test, TheProjectileDestructorFreesThePowerAndTheOwnersRenderPart) {
+  const uint32_t p = Alloc(216), owner = Alloc(16), part = Alloc(16);
+  std::vector<uint32_t> ownerSlots(39, 0), partSlots(9, 0);
+  ownerSlots[38] = 0x0FD100;
+  partSlots[8] = 0x0FD110;
+  std::vector<std::string> calls;
+  {
+    const uint32_t t = Alloc(4 * 39);
+    for (uint32_t i = 0; i < 39; ++i) memory::Store32(t + 4 * i, ownerSlots[i]);
+    memory::Store32(owner, t);
+    const uint32_t u = Alloc(4 * 9);
+    for (uint32_t i = 0; i < 9; ++i) memory::Store32(u + 4 * i, partSlots[i]);
+    memory::Store32(part, u);
+  }
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0FD100, [&](uint32_t) { return part; });
+  Fake<Thiscall, void(uint32_t, int32_t)>(0x0FD110, [&](uint32_t, int32_t m) { calls.push_back("mode " + std::to_string(m)); });
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x61EF6, [](uint32_t h, uint32_t o) { return memory::Load32(h) == o; });
+  Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
+  Fake<Cdecl, void(int32_t)>(0x6C560, [&](int32_t h) { calls.push_back("stop " + std::to_string(h)); });
+  Fake<Cdecl, void(uint32_t)>(0x5EC39, [&](uint32_t t) { calls.push_back("trail " + std::to_string(t)); });
+  Fake<Cdecl, void(uint32_t)>(0x528A8, [&](uint32_t h) { calls.push_back("links " + std::to_string(h - p)); });
+  Fake<Thiscall, void(uint32_t)>(0x1039B8, [&](uint32_t) { calls.push_back("member"); });
+  Fake<Thiscall, void(uint32_t)>(0x5D7EA, [&](uint32_t o) {
+    EXPECT_EQ(memory::Load32(o), 0x1BF5ACu);
+    calls.push_back("object");
+  });
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t) { calls.push_back("free"); });
+  for (bool withOwner : {true, false}) {
+    calls.clear();
+    Power28LiveProjectile = p;
+    memory::Store32(p + 124, withOwner ? owner : 0);
+    memory::Store32(p + 156, 0x77);
+    memory::Store32(p + 180, withOwner ? 5 : uint32_t(-1));
+    Call<Thiscall, uint32_t(uint32_t, uint8_t)>(kPower28ProjectileDeletingDestructorAt, p, 1);
+    EXPECT_EQ(Power28LiveProjectile, 0u);
+    std::vector<std::string> expected;
+    if (withOwner) expected = {"mode 0", "stop 5"};
+    for (const char* k : {"trail 119", "links 204", "links 152", "links 124", "member", "links 88", "object", "free"})
+      expected.push_back(k);
+    EXPECT_EQ(calls, expected) << withOwner;
+  }
+}
+
 TEST_F(Power28Test, TheMemberBIsAtPlus92) {
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kProjectileBaseGetMemberBAt, 0x123400u)), 0x123400u + 92);
 }
