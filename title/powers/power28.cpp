@@ -84,6 +84,11 @@ constexpr Entry<0x48E4A, Cdecl,
     kP28ApplyDamage;
 constexpr Entry<0x5EC39, Cdecl, void(uint32_t trail)> kP28ReleaseTrail;
 constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP28StopSound;
+constexpr Entry<0x610A2, Cdecl,
+                void(uint32_t trail, float ax, float ay, float az, float bx, float by, float bz, float width)>
+    kP28AddTrailPoint;
+constexpr guest::ImageConstant<float, 0x1BF518> kP28TrailWidth;
+constexpr uint32_t kP28SizeSlot = 5;
 constexpr uint32_t kP28GoingAwayBit = 0x800000;
 constexpr uint32_t kP28HitKind = 0x8000480, kP28ChanceBit = 0x100, kP28CriticalBit = 0x800;
 constexpr uint32_t kP28KeyName = 0x1BF4BC, kP28NameB = 0x1BF584, kP28NameC = 0x1BF598;
@@ -188,6 +193,16 @@ uint32_t Power28ProjectileDeletingDestructor(X86Context& c, uint32_t self, uint8
   return self;
 }
 GUEST_ROUTINE(kPower28ProjectileDeletingDestructorAt, Power28ProjectileDeletingDestructor, guest::Thiscall);
+
+void Power28ProjectileAddTrailStep(X86Context& c, uint32_t self, uint32_t d) {
+  const double k = PowerCallSlotFloat(c, self, kP28SizeSlot);
+  const Vec3f u = memory::Ref<Vec3f>(d);
+  const Vec3f side = {float(fpu::Round(c, double(u.y) * k)), float(fpu::Round(c, -double(u.x) * k)), 0.0f};
+  const Vec3f p = P28Position(c, self);
+  const Vec3f a = PowerAddScaled(c, p, side, 1.0), b = PowerDifference(c, p, side);
+  kP28AddTrailPoint(c, memory::Load32(self + kPower28ProjectileTrail), a.x, a.y, a.z, b.x, b.y, b.z, kP28TrailWidth());
+}
+GUEST_ROUTINE(kPower28ProjectileAddTrailStepAt, Power28ProjectileAddTrailStep, guest::Thiscall);
 
 uint32_t Power28::Construct(X86Context& c, uint32_t self) {
   kP28DescriptorConstruct(c, self, 28, 3, kP28KeyName, kP28NameB, kP28NameC);

@@ -64,6 +64,7 @@ inline constexpr uint32_t kPower28ProjectileDeletingDestructorAt = 0xB3CC5;
 inline constexpr uint32_t kPower28ProjectileTarget = 152;
 inline constexpr uint32_t kPower28ProjectileTrail = 156;
 inline constexpr uint32_t kPower28ProjectileSound = 180;
+inline constexpr uint32_t kPower28ProjectileAddTrailStepAt = 0xB2948;
 // Offsets of the projectile's owner handle and of the handle of the object it damaged last.
 inline constexpr uint32_t kPower28ProjectileOwner = 124;
 inline constexpr uint32_t kPower28ProjectileLastDamaged = 204;
@@ -75,6 +76,9 @@ void Power28ProjectileDamageTarget(X86Context& c, uint32_t self, uint32_t target
 // render part back.
 void Power28ProjectileDestruct(X86Context& c, uint32_t self);
 uint32_t Power28ProjectileDeletingDestructor(X86Context& c, uint32_t self, uint8_t flags);
+// One step of the ribbon trail: two points either side of the projectile, across the unit
+// direction at d, as far apart as its size.
+void Power28ProjectileAddTrailStep(X86Context& c, uint32_t self, uint32_t d);
 
 // Offsets of the launched objects' shared base.
 inline constexpr uint32_t kProjectileBaseHandle = 88;

@@ -132,6 +132,30 @@ TEST_F(Power28Test, TheProjectileDestructorFreesThePowerAndTheOwnersRenderPart) 
   }
 }
 
+TEST_F(Power28Test, ATrailStepLiesAcrossTheDirection) {
+  PlantF32(0x1BF518, 2.5f);
+  const uint32_t p = Alloc(216), d = Alloc(12);
+  std::vector<uint32_t> slots(6, 0);
+  slots[1] = 0x0FD200, slots[5] = 0x0FD210;
+  const uint32_t t = Alloc(4 * 6);
+  for (uint32_t i = 0; i < 6; ++i) memory::Store32(t + 4 * i, slots[i]);
+  memory::Store32(p, t);
+  memory::Ref<math::Vec3f>(p + 100) = {10, 20, 30};
+  memory::Store32(p + 156, 0x99);
+  memory::Ref<math::Vec3f>(d) = {0.6f, 0.8f, 0};
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0FD200, [](uint32_t o) { return o + 100; });
+  Fake<Thiscall, float(uint32_t)>(0x0FD210, [](uint32_t) { return 5.0f; });
+  std::vector<float> got;
+  Fake<Cdecl, void(uint32_t, float, float, float, float, float, float, float)>(
+      0x610A2, [&](uint32_t trail, float ax, float ay, float az, float bx, float by, float bz, float w) {
+        EXPECT_EQ(trail, 0x99u);
+        got = {ax, ay, az, bx, by, bz, w};
+      });
+  Call<Thiscall, void(uint32_t, uint32_t)>(kPower28ProjectileAddTrailStepAt, p, d);
+  // side = (0.8, -0.6, 0) x 5
+  EXPECT_EQ(got, (std::vector<float>{14, 17, 30, 6, 23, 30, 2.5f}));
+}
+
 TEST_F(Power28Test, TheMemberBIsAtPlus92) {
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kProjectileBaseGetMemberBAt, 0x123400u)), 0x123400u + 92);
 }
