@@ -1,0 +1,503 @@
+// Power 9: the pulling beam of hero 3. The instance counts its own updates in each phase:
+// the wind-up (the hero keeps turning to the nearest target), the reach of eight updates, the
+// pull (the target is dragged in at a speed that grows with the square root of its distance
+// until it touches the hero) and the strike, whose single blow falls at a fixed fraction of
+// the strike animation.
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "title/core/conversions.h"
+#include "title/core/game_object.h"
+#include "title/hero/hero_combat.h"
+#include "title/powers/power09.h"
+#include "title/powers/power_steps.h"
+#include "title/powers/shared_power_routines.h"
+#include "title/state/session.h"
+
+namespace powers {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr Entry<kDescriptorConstructAt, Thiscall,
+                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
+    kP9DescriptorConstruct;
+constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, uint32_t hero)> kP9BaseTestFlag4;
+constexpr Entry<kInstanceConstructAt, Thiscall,
+                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
+    kP9InstanceConstruct;
+constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP9InstanceDestruct;
+constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP9ScaledValue;
+constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP9RandomFloat;
+constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP9EffectiveLevel;
+constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP9GetNamed00;
+constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP9GetNamed06;
+constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP9GetNamed09;
+constexpr Entry<0x9342C, Thiscall, float(uint32_t self, int32_t level)> kP9GetNamed10;
+constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP9GetNamed11;
+constexpr Entry<kFindTargetInRangeAt, Cdecl,
+                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
+                         uint32_t g)>
+    kP9FindTargetInRange;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP9OperatorNew;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP9OperatorDelete;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP9GetStateMask;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP9FindPackItem;
+constexpr Entry<0x14484, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags)>
+    kP9AnimationPlay;
+constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP9PushBlended;
+constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP9AnimationLength;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP9PlaySound;
+constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP9ReleaseLinks;
+constexpr Entry<0x56A71, Cdecl,
+                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
+                     uint32_t outPoint, uint32_t outDir, float scale)>
+    kP9ModelNodeMatrixRotated;
+constexpr Entry<0x568E9, Cdecl,
+                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node, uint32_t out,
+                     float scale)>
+    kP9ModelNodeMatrixScaled;
+constexpr Entry<0x5C83C, Cdecl,
+                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contact,
+                         uint32_t quiet)>
+    kP9MoveWithCollision;
+constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP9Normalize;
+constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kP9Length;
+constexpr Entry<0x14616, Cdecl, double(float x)> kP9InvSqrtApprox;
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP9CosAngle16;
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP9SinAngle16;
+constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP9TryHeroPowerProc;
+constexpr Entry<hero::kStrikeWithDamageAt, Thiscall,
+                uint8_t(uint32_t self, uint32_t target, float minimum, float maximum, uint32_t flags, uint32_t last)>
+    kP9DealBlow;
+constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kP9HandleInit;
+constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kP9HandleSet;
+constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP9HandleGet;
+constexpr Entry<0x67441, Thiscall, uint32_t(uint32_t self, uint32_t a, float b, float rate, float cc, float d)>
+    kP9BeamConstruct;
+constexpr Entry<0x67B52, Thiscall, void(uint32_t beam, uint32_t frame, float dt)> kP9BeamUpdate;
+constexpr Entry<0x66318, Thiscall, void(uint32_t self, uint32_t word, int32_t one, float value)> kP9BeamDraw;
+constexpr Entry<0x64C58, Thiscall, void(uint32_t beam, float rate)> kP9BeamSetRate;
+constexpr Entry<0x648D6, Thiscall, void(uint32_t beam)> kP9BeamStop;
+constexpr Entry<0x64F23, Thiscall, void(uint32_t beam, float a, float b)> kP9BeamStartKind1;
+constexpr Entry<0x648DB, Thiscall, void(uint32_t beam, float a, float b, int32_t angle)> kP9BeamStartKind3;
+constexpr Entry<0x65039, Thiscall, void(uint32_t beam, float rate, uint32_t mode, uint32_t direction)>
+    kP9BeamStartKind4;
+constexpr Entry<0x6513B, Thiscall, void(uint32_t beam, float value)> kP9BeamStartKind5;
+constexpr Entry<0x67016, Thiscall, void(uint32_t beam, int32_t count)> kP9BeamBuildPoints;
+constexpr Entry<0x64C0A, Thiscall, void(uint32_t beam)> kP9BeamReleaseBuffer;
+
+constexpr uint32_t kP9KeyName = 0x1BB514, kP9NameB = 0x1BF328, kP9NameC = 0x1BF338;
+constexpr uint32_t kP9WindUp = 0x1E4304, kP9WindUpAlt = 0x1E4310;
+constexpr uint32_t kP9Seize = 0x1E4308, kP9SeizeAlt = 0x1E4314;
+constexpr uint32_t kP9Strike = 0x1E430C, kP9StrikeAlt = 0x1E4318;
+constexpr uint32_t kP9StartSound = 0x1E431C, kP9ReachSound = 0x1E4320;
+constexpr uint32_t kP9BeamColour = 0x1E376C;
+constexpr uint32_t kP9ProtectedA = 0x453A44, kP9ProtectedB = 0x453A60;
+constexpr uint32_t kP9ProtectedLock = 1220;
+constexpr guest::ImageConstant<float, 0x1B49C0> kP9BlendA;
+constexpr guest::ImageConstant<float, 0x1B4A24> kP9BlendB;
+constexpr guest::ImageConstant<float, 0x1B49DC> kP9WindUpScale;
+constexpr guest::ImageConstant<float, 0x1B4990> kP9Half;
+constexpr guest::ImageConstant<float, 0x1BA410> kP9BlowFraction;
+constexpr guest::ImageConstant<float, 0x1BF1C4> kP9ShowB;
+constexpr guest::ImageConstant<float, 0x1B9CA8> kP9ShowA;
+constexpr guest::ImageConstant<float, 0x1B4994> kP9ReachScale;
+constexpr guest::ImageConstant<float, 0x1BF1CC> kP9Kind3B;
+constexpr guest::ImageConstant<float, 0x1BF294> kP9BeamBArgB;
+constexpr guest::ImageConstant<float, 0x1BF298> kP9BeamBArgC;
+constexpr guest::ImageConstant<float, 0x1BF2A0> kP9BeamBKind5;
+constexpr guest::ImageConstant<float, 0x1B4978> kP9Kind1B;
+constexpr guest::ImageConstant<float, 0x1B4A20> kP9SeizeKind5;
+constexpr guest::ImageConstant<float, 0x1B7AD0> kP9PullSpeed;
+constexpr guest::ImageConstant<float, 0x1B3E48> kP9ContactMargin;
+constexpr guest::ImageConstant<float, 0x1B7F50> kP9StuckSquared;
+constexpr guest::ImageConstant<float, 0x1B58D8> kP9KnockScale;
+constexpr guest::ImageConstant<float, 0x1B479C> kP9Step;
+constexpr guest::ImageConstant<float, 0x1B47FC> kP9DrawValue;
+constexpr guest::ImageConstant<float, 0x1B3D70> kP9One;
+
+constexpr uint32_t kP9ShieldType = 0x1DE0DC;
+constexpr uint32_t kP9ShieldByte = 13;
+constexpr uint32_t kP9ReplacedType = 0x1DE0B8;
+constexpr uint64_t kP9RefusedHighBit = 0x40;
+constexpr uint32_t kP9BlowKind = 0x8000020;
+constexpr uint32_t kP9CriticalBit = 0x800;
+constexpr uint32_t kP9KnockBit = 0x10000000;
+constexpr int32_t kP9ReachUpdates = 8;
+constexpr int32_t kP9SeizedPoints = 20;
+constexpr int32_t kP9BeamBPoints = 25;
+constexpr uint32_t kP9Kind4Mode = 4;
+constexpr uint32_t kP9PositionSlot = 1;
+constexpr uint32_t kP9HeadingSlot = 3;
+constexpr uint32_t kP9RadiusSlot = 5;
+constexpr uint32_t kP9HeightSlot = 7;
+constexpr uint32_t kP9HeightScaleSlot = 15;
+constexpr uint32_t kP9RenderPartSlot = 38;
+constexpr uint32_t kP9ComponentListSlot = 41;
+constexpr uint32_t kP9FindComponentSlot = 2;
+constexpr uint32_t kP9ComponentDeleteSlot = 20;
+constexpr uint32_t kP9AnimationPlayer = 164;
+constexpr uint32_t kP9ResourceRecord = 608;
+constexpr uint32_t kP9TargetList = 432;
+
+constexpr uint32_t kP9A = offsetof(Power09Instance, beamA);
+constexpr uint32_t kP9B = offsetof(Power09Instance, beamB);
+constexpr uint32_t kP9C = offsetof(Power09Instance, beamC);
+constexpr uint32_t kP9Target = offsetof(Power09Instance, target);
+
+Power09Instance& P9(uint32_t self) { return memory::Ref<Power09Instance>(self); }
+uint32_t P9Hero(uint32_t self) { return P9(self).base.owner; }
+uint32_t P9Stats(uint32_t self) { return P9(self).base.descriptor + offsetof(PowerDescriptor, stats); }
+int32_t P9Level(X86Context& c, uint32_t self) { return kP9EffectiveLevel(c, P9(self).base.level); }
+uint32_t P9Target(X86Context& c, uint32_t self) {
+  const uint32_t t = kP9HandleGet(c, self + kP9Target);
+  return t == core::kNullGameObject ? 0 : t;
+}
+void P9End(X86Context& c, uint32_t self) {
+  guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
+}
+uint32_t P9FindComponent(X86Context& c, uint32_t object, uint32_t type) {
+  const uint32_t list = PowerCallSlot(c, object, kP9ComponentListSlot);
+  return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(list, kP9FindComponentSlot), list, type);
+}
+bool P9Shielded(X86Context& c, uint32_t object) {
+  const uint32_t k = P9FindComponent(c, object, kP9ShieldType);
+  return k != 0 && memory::Load8(k + kP9ShieldByte) != 0;
+}
+uint32_t P9Item(X86Context& c, uint32_t hero, uint32_t name) {
+  return kP9FindPackItem(c, memory::Load32(memory::Load32(hero + kP9ResourceRecord)), name, 1);
+}
+uint32_t P9Named(X86Context& c, uint32_t hero, uint32_t normal, uint32_t variant) {
+  return P9Item(c, hero, memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? variant : normal));
+}
+Vec3f P9Position(X86Context& c, uint32_t object) { return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP9PositionSlot)); }
+int32_t P9Heading(X86Context& c, uint32_t object) { return int16_t(PowerCallSlot(c, object, kP9HeadingSlot)); }
+Vec3f P9Centre(X86Context& c, uint32_t object) {
+  Vec3f p = P9Position(c, object);
+  const double h = fpu::Round(c, PowerCallSlotFloat(c, object, kP9HeightSlot) * double(kP9Half()));
+  p.z = float(fpu::Round(c, double(p.z) + fpu::Round(c, h * PowerCallSlotFloat(c, object, kP9HeightScaleSlot))));
+  return p;
+}
+void P9StartKind4(X86Context& c, uint32_t self, float rate) {
+  guest::StackFrame frame(c);
+  const uint32_t pair = frame.Alloc(8);
+  memory::StoreF32(pair, kP9One());
+  memory::StoreF32(pair + 4, 0.0f);
+  kP9BeamStartKind4(c, self + kP9C, rate, kP9Kind4Mode, pair);
+}
+int32_t P9Threshold(X86Context& c, int32_t length, float fraction) {
+  return core::TruncOrIndefinite(fpu::Round(c, double(length) * double(fraction)));
+}
+void P9AdvanceAndDraw(X86Context& c, uint32_t beam, uint32_t matrix) {
+  if (state::SessionMode == 0) kP9BeamUpdate(c, beam, matrix, kP9Step());
+  kP9BeamDraw(c, beam, memory::Load32(kP9BeamColour), 1, kP9DrawValue());
+}
+Vec3f P9Cross(X86Context& c, const Vec3f& a, const Vec3f& b) {
+  auto d = [&](double p, double q, double r, double s) {
+    return float(fpu::Round(c, fpu::Round(c, p * q) - fpu::Round(c, r * s)));
+  };
+  return {d(a.y, b.z, a.z, b.y), d(a.z, b.x, a.x, b.z), d(a.x, b.y, a.y, b.x)};
+}
+// A target the power leaves alone: one of the two kept characters, or a shielded object.
+bool P9Protected(X86Context& c, uint32_t t) {
+  const uint32_t a = memory::Load32(kP9ProtectedA);
+  if (t == a && memory::Load8(a + kP9ProtectedLock) != 0) return true;
+  if (t == memory::Load32(kP9ProtectedB)) return true;
+  return P9Shielded(c, t);
+}
+
+}  // namespace
+
+uint32_t Power09::Construct(X86Context& c, uint32_t self) {
+  kP9DescriptorConstruct(c, self, 9, 3, kP9KeyName, kP9NameB, kP9NameC);
+  Descriptor(self).vtable = kPower09Vtable;
+  return self;
+}
+GUEST_ROUTINE(kPower09ConstructAt, Power09::Construct, guest::Thiscall);
+
+uint8_t Power09::TestFlag4(X86Context& c, uint32_t self, uint32_t hero) {
+  if (hero != 0) {
+    if ((kP9GetStateMask(c, hero) >> 32) & kP9RefusedHighBit) return 0;
+    if (P9Shielded(c, hero)) return 0;
+  }
+  return kP9BaseTestFlag4(c, self, hero);
+}
+GUEST_ROUTINE(kPower09TestFlag4At, Power09::TestFlag4, guest::Thiscall);
+
+uint32_t Power09::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
+                                 uint32_t heading) {
+  if (const uint32_t k = P9FindComponent(c, hero, kP9ReplacedType)) {
+    guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(k, kP9ComponentDeleteSlot), k, 1);
+  }
+  const uint32_t at = kP9OperatorNew(c, sizeof(Power09Instance));
+  if (at == 0) return 0;
+  return Power09Instance::Construct(c, at, heading, position, level, hero, self);
+}
+GUEST_ROUTINE(kPower09CreateInstanceAt, Power09::CreateInstance, guest::Thiscall);
+
+uint32_t Power09Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
+                                    uint32_t descriptor) {
+  kP9InstanceConstruct(c, self, level, hero, descriptor, 1);
+  P9(self).base.vtable = kPower09InstanceVtable;
+  P9(self).aim = {};
+  const uint32_t own = memory::Load32(hero + kHeroPowerBeam);
+  auto copyOwn = [&](uint32_t beam) {
+    kP9BeamConstruct(c, beam, memory::Load32(own), memory::LoadF32(own + 4), memory::LoadF32(own + 8),
+                     memory::LoadF32(own + 12), memory::LoadF32(own + 16));
+  };
+  copyOwn(self + kP9A);
+  kP9BeamConstruct(c, self + kP9B, kP9BeamBPoints, kP9BeamBArgB(), 0.0f, kP9BeamBArgC(), 0.0f);
+  copyOwn(self + kP9C);
+  kP9HandleInit(c, self + kP9Target);
+  P9(self).heroBeam = own;
+  memory::Store32(hero + kHeroPowerBeam, 0);
+  P9(self).base.kind = 3;
+  const double stat = kP9GetNamed00(c, P9Stats(self), kP9EffectiveLevel(c, level));
+  kP9BeamSetRate(c, self + kP9A,
+                 float(fpu::Round(c, fpu::Round(c, double(kP9One()) + stat) * double(kP9ReachScale()))));
+  kP9BeamStartKind3(c, self + kP9A, kP9ReachScale(), kP9Kind3B(), 0);
+  const uint32_t animation = P9Named(c, hero, kP9WindUp, kP9WindUpAlt);
+  kP9AnimationPlay(c, hero + kP9AnimationPlayer, animation, kP9BlendA(), kP9BlendA(), 0x802);
+  P9(self).count = 0;
+  P9(self).length = core::TruncOrIndefinite(
+      fpu::Round(c, double(kP9AnimationLength(c, animation)) * double(kP9WindUpScale())));
+  P9(self).phase = 0;
+  kP9BeamStartKind5(c, self + kP9B, kP9BeamBKind5());
+  kP9PlaySound(c, P9Item(c, hero, memory::Load32(kP9StartSound)), hero, 1.0f);
+  return self;
+}
+GUEST_ROUTINE(kPower09InstanceConstructAt, Power09Instance::Construct, guest::Thiscall);
+
+void Power09Instance::Destruct(X86Context& c, uint32_t self) {
+  P9(self).base.vtable = kPower09InstanceVtable;
+  memory::Store32(P9Hero(self) + kHeroPowerBeam, P9(self).heroBeam);
+  kP9ReleaseLinks(c, self + kP9Target);
+  kP9BeamReleaseBuffer(c, self + kP9C);
+  kP9BeamReleaseBuffer(c, self + kP9B);
+  kP9BeamReleaseBuffer(c, self + kP9A);
+  kP9InstanceDestruct(c, self);
+}
+GUEST_ROUTINE(kPower09InstanceDestructAt, Power09Instance::Destruct, guest::Thiscall);
+
+uint32_t Power09Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  Destruct(c, self);
+  if (flags & 1) kP9OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower09InstanceDeletingDestructorAt, Power09Instance::DeletingDestructor, guest::Thiscall);
+
+void Power09Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
+  P9(self).count += 1;
+  switch (P9(self).phase) {
+    case 0: UpdateWindUp(c, self); break;
+    case 1: UpdateReach(c, self); break;
+    case 2: UpdatePull(c, self); break;
+    case 3: UpdateStrike(c, self); break;
+    default: break;
+  }
+}
+GUEST_ROUTINE(kPower09InstanceUpdateAt, Power09Instance::Update, guest::Thiscall);
+
+void Power09Instance::UpdateWindUp(X86Context& c, uint32_t self) {
+  const uint32_t hero = P9Hero(self);
+  kP9FindTargetInRange(c, hero, 0.0f, memory::LoadF32(self + kP9A + kPowerBeamRate), 0.0f,
+                       memory::Load8(hero + kHeroVariant), 1, 0, 16, 1);
+  if (P9(self).count < P9(self).length) return;
+  P9StartKind4(c, self, kP9ReachScale());
+  P9(self).count = 0;
+  P9(self).length = kP9ReachUpdates;
+  if (const uint32_t node = memory::Load32(hero + kP9TargetList)) {
+    if (const uint32_t first = memory::Load32(node + 12)) {
+      kP9HandleSet(c, self + kP9Target, first);
+      if (P9Protected(c, first)) kP9HandleSet(c, self + kP9Target, 0);
+    }
+  }
+  guest::StackFrame frame(c);
+  const uint32_t v = frame.Alloc(12);
+  memory::Ref<Vec3f>(v) = {};
+  const uint32_t model = PowerCallSlot(c, PowerCallSlot(c, hero, kP9RenderPartSlot), 1);
+  const Vec3f h = P9Position(c, hero);
+  kP9ModelNodeMatrixRotated(c, model, h.x, h.y, h.z, P9Heading(c, hero), hero + kP9AnimationPlayer, 1, v, 0, 1.0f);
+  Vec3f aim;
+  if (P9Target(c, self) != 0) {
+    aim = P9Centre(c, P9Target(c, self));
+  } else {
+    const int32_t heading = P9Heading(c, hero);
+    const Vec3f d = {float(kP9CosAngle16(c, heading)), float(kP9SinAngle16(c, heading)), 0.0f};
+    aim = PowerAddScaled(c, memory::Ref<Vec3f>(v), d, memory::LoadF32(self + kP9A + kPowerBeamRate));
+  }
+  P9(self).aim = aim;
+  memory::Ref<Vec3f>(self + kP9A + kPowerBeamEnd) = aim;
+  kP9BeamStartKind1(c, self + kP9A, 1.0f, kP9Kind1B());
+  P9(self).phase = 1;
+}
+GUEST_ROUTINE(kPower09InstanceUpdateWindUpAt, Power09Instance::UpdateWindUp, guest::Thiscall);
+
+void Power09Instance::UpdateReach(X86Context& c, uint32_t self) {
+  const uint32_t hero = P9Hero(self);
+  const int32_t seizeAt = core::TruncOrIndefinite(fpu::Round(
+      c, fpu::Round(c, double(P9(self).length) + double(kP9One())) * double(kP9Half())));
+  if (seizeAt == P9(self).count && P9Target(c, self) != 0) {
+    kP9PushBlended(c, hero + kP9AnimationPlayer, P9Named(c, hero, kP9Seize, kP9SeizeAlt), kP9BlendB(), 0x806);
+  }
+  if (P9(self).count < P9(self).length) return;
+  if (P9Target(c, self) != 0) {
+    kP9BeamBuildPoints(c, self + kP9A, kP9SeizedPoints);
+    kP9BeamStartKind5(c, self + kP9A, kP9SeizeKind5());
+    kP9PlaySound(c, P9Item(c, hero, memory::Load32(kP9ReachSound)), hero, 1.0f);
+  } else {
+    kP9BeamStop(c, self + kP9A);
+  }
+  const uint32_t held = kP9HandleGet(c, self + kP9Target);
+  P9StartKind4(c, self, float(fpu::Round(c, PowerCallSlotFloat(c, held, kP9RadiusSlot) * double(kP9Half()))));
+  P9(self).count = 0;
+  P9(self).phase = 2;
+}
+GUEST_ROUTINE(kPower09InstanceUpdateReachAt, Power09Instance::UpdateReach, guest::Thiscall);
+
+void Power09Instance::UpdatePull(X86Context& c, uint32_t self) {
+  const uint32_t t = P9Target(c, self);
+  if (t == 0) {
+    P9End(c, self);
+    return;
+  }
+  const uint32_t hero = P9Hero(self);
+  guest::StackFrame frame(c);
+  const uint32_t d = frame.Alloc(12), v = frame.Alloc(12);
+  memory::Ref<Vec3f>(d) = PowerDifference(c, P9Position(c, hero), P9Position(c, t));
+  const double length = kP9Length(c, d);
+  // The step grows with the square root of the distance.
+  const double scale = fpu::Round(c, kP9InvSqrtApprox(c, float(length)) * double(kP9PullSpeed()));
+  memory::Ref<Vec3f>(v) = PowerScaled(c, memory::Ref<Vec3f>(d), scale);
+  const double reach = fpu::Round(
+      c, fpu::Round(c, PowerCallSlotFloat(c, t, kP9RadiusSlot) + PowerCallSlotFloat(c, hero, kP9RadiusSlot)) +
+             double(kP9ContactMargin()));
+  if (length < reach) {
+    const uint32_t animation = P9Named(c, hero, kP9Strike, kP9StrikeAlt);
+    kP9AnimationPlay(c, hero + kP9AnimationPlayer, animation, kP9BlendB(), kP9BlendA(), 0x802);
+    P9(self).count = 0;
+    P9(self).length = core::TruncOrIndefinite(kP9AnimationLength(c, animation));
+    P9(self).phase = 3;
+    memory::Store32(hero + kHeroPowerBeam, P9(self).heroBeam);
+    return;
+  }
+  const Vec3f before = P9Position(c, t);
+  kP9MoveWithCollision(c, t, v, 0, 0, 0, 0);
+  const Vec3f moved = PowerDifference(c, P9Position(c, t), before);
+  const double squared = fpu::Round(
+      c, fpu::Round(c, fpu::Round(c, double(moved.x) * moved.x) + fpu::Round(c, double(moved.y) * moved.y)) +
+             fpu::Round(c, double(moved.z) * moved.z));
+  if (squared < double(kP9StuckSquared())) {
+    P9End(c, self);
+    return;
+  }
+  memory::Ref<Vec3f>(self + kP9A + kPowerBeamEnd) = P9Centre(c, t);
+}
+GUEST_ROUTINE(kPower09InstanceUpdatePullAt, Power09Instance::UpdatePull, guest::Thiscall);
+
+void Power09Instance::UpdateStrike(X86Context& c, uint32_t self) {
+  const uint32_t hero = P9Hero(self);
+  const int32_t blowAt = core::TruncOrIndefinite(fpu::Round(
+      c, fpu::Round(c, double(P9(self).length) * double(kP9BlowFraction())) + double(kP9Half())));
+  if (const uint32_t t = P9Target(c, self)) {
+    guest::StackFrame frame(c);
+    if (P9(self).count < blowAt) {
+      const uint32_t d = frame.Alloc(12), out = frame.Alloc(12);
+      memory::Ref<Vec3f>(d) = PowerDifference(c, P9Position(c, hero), P9Position(c, t));
+      kP9Normalize(c, d, out);
+      memory::Ref<Vec3f>(d) = PowerScaled(c, memory::Ref<Vec3f>(d), kP9PullSpeed());
+      kP9MoveWithCollision(c, t, d, 0, 0, 0, 0);
+    } else {
+      const uint32_t stats = P9Stats(self);
+      const double a = kP9ScaledValue(c, self);
+      const double g = kP9GetNamed06(c, stats, P9Level(c, self));
+      kP9TryHeroPowerProc(c, t, hero, P9(self).base.descriptor + offsetof(PowerDescriptor, keyName));
+      uint32_t kind = kP9BlowKind;
+      if (kP9RandomFloat(c, self) < kP9GetNamed11(c, stats, P9Level(c, self))) kind |= kP9CriticalBit;
+      const uint32_t knock = frame.Alloc(12), out = frame.Alloc(12);
+      memory::Ref<Vec3f>(knock) = {};
+      if (kP9RandomFloat(c, self) < kP9GetNamed09(c, stats, P9Level(c, self))) {
+        memory::Ref<Vec3f>(knock) = PowerDifference(c, P9Position(c, t), P9Position(c, hero));
+        kP9Normalize(c, knock, out);
+        const double length =
+            fpu::Round(c, double(kP9GetNamed10(c, stats, P9Level(c, self))) * double(kP9KnockScale()));
+        memory::Ref<Vec3f>(knock) = PowerScaled(c, memory::Ref<Vec3f>(knock), length);
+        kind |= kP9KnockBit;
+      }
+      const double high = fpu::Round(c, a * fpu::Round(c, double(kP9One()) + g));
+      kP9DealBlow(c, hero, t, float(a), float(high), kind, knock);
+      kP9HandleSet(c, self + kP9Target, 0);
+    }
+  }
+  if (P9(self).count >= P9(self).length) P9End(c, self);
+}
+GUEST_ROUTINE(kPower09InstanceUpdateStrikeAt, Power09Instance::UpdateStrike, guest::Thiscall);
+
+void Power09Instance::Draw(X86Context& c, uint32_t self) {
+  const uint32_t hero = P9Hero(self);
+  guest::StackFrame frame(c);
+  const uint32_t m17 = frame.Alloc(48), m1 = frame.Alloc(48), m0 = frame.Alloc(48), f = frame.Alloc(48);
+  for (uint32_t m : {m17, m1, m0})
+    for (uint32_t i = 0; i < 48; i += 4) memory::Store32(m + i, 0);
+  const uint32_t model = PowerCallSlot(c, PowerCallSlot(c, hero, kP9RenderPartSlot), 1);
+  const Vec3f h = P9Position(c, hero);
+  const int32_t heading = P9Heading(c, hero);
+  kP9ModelNodeMatrixScaled(c, model, h.x, h.y, h.z, heading, hero + kP9AnimationPlayer, 17, m17, 1.0f);
+  kP9ModelNodeMatrixScaled(c, model, h.x, h.y, h.z, heading, hero + kP9AnimationPlayer, 1, m1, 1.0f);
+  kP9ModelNodeMatrixScaled(c, model, h.x, h.y, h.z, heading, hero + kP9AnimationPlayer, 0, m0, 1.0f);
+  const Vec3f p1 = memory::Ref<Vec3f>(m1 + 36), p0 = memory::Ref<Vec3f>(m0 + 36);
+  const int32_t phase = P9(self).phase, count = P9(self).count, length = P9(self).length;
+  const uint32_t t = P9Target(c, self);
+  if (phase == 3 && t == 0) return;
+  bool showA = phase >= 1 && phase <= 3, showB = phase == 1, showC = showA;
+  const int32_t bAt = P9Threshold(c, length, kP9ShowB());
+  if (phase == 0) {
+    showA = count >= P9Threshold(c, length, kP9ShowA());
+    showB = count >= bAt;
+  }
+  P9AdvanceAndDraw(c, P9(self).heroBeam, phase == 0 && count < bAt ? m17 : m1);
+  const uint32_t a = self + kP9A;
+  if (showA) {
+    if (phase >= 1 && t != 0) {
+      const Vec3f centre = P9Centre(c, t);
+      const uint32_t d = frame.Alloc(12), out = frame.Alloc(12);
+      memory::Ref<Vec3f>(d) = PowerDifference(c, p1, centre);
+      kP9Normalize(c, d, out);
+      memory::Ref<Vec3f>(a + kPowerBeamEnd) =
+          PowerAddScaled(c, centre, memory::Ref<Vec3f>(d), memory::LoadF32(self + kP9C + kPowerBeamKind4Rate));
+    }
+    P9AdvanceAndDraw(c, a, phase == 2 ? m1 : m0);
+  }
+  if (showB) {
+    memory::Ref<Vec3f>(self + kP9B + kPowerBeamEnd) = p1;
+    P9AdvanceAndDraw(c, self + kP9B, m0);
+  }
+  if (showC) {
+    const uint32_t last =
+        memory::Load32(a + kPowerBeamPoints) + (memory::Load32(a + kPowerBeamPointCount) - 1) * kPowerBeamPointSize;
+    const Vec3f q = memory::Ref<Vec3f>(last);
+    for (uint32_t i = 0; i < 48; i += 4) memory::Store32(f + i, 0);
+    const uint32_t n = frame.Alloc(12), x = frame.Alloc(12), y = frame.Alloc(12), out = frame.Alloc(12);
+    memory::Ref<Vec3f>(n) = PowerDifference(c, p0, q);
+    kP9Normalize(c, n, out);
+    memory::Ref<Vec3f>(x) = P9Cross(c, memory::Ref<Vec3f>(n), {0.0f, 0.0f, kP9DrawValue()});
+    kP9Normalize(c, x, out);
+    memory::Ref<Vec3f>(y) = P9Cross(c, memory::Ref<Vec3f>(x), memory::Ref<Vec3f>(n));
+    kP9Normalize(c, y, out);
+    const Vec3f nb = memory::Ref<Vec3f>(y), na = memory::Ref<Vec3f>(x);
+    memory::Ref<Vec3f>(f) = memory::Ref<Vec3f>(n);
+    memory::Ref<Vec3f>(f + 12) = {-nb.x, -nb.y, -nb.z};
+    memory::Ref<Vec3f>(f + 24) = {-na.x, -na.y, -na.z};
+    memory::Ref<Vec3f>(f + 36) = q;
+    P9AdvanceAndDraw(c, self + kP9C, f);
+  }
+}
+GUEST_ROUTINE(kPower09InstanceDrawAt, Power09Instance::Draw, guest::Thiscall);
+// The draw's second entry, past the matrices' clearing: the same drawing from there on.
+GUEST_ROUTINE(kPower09InstanceDrawSecondAt, Power09Instance::Draw, guest::Thiscall);
+
+}  // namespace powers

@@ -1,0 +1,322 @@
+// Power 28: the thrown projectile of hero 3. The running power plays the throw, keeps looking
+// for a target until the launch tick, launches one projectile 21 ticks after its start and
+// ends with the throw animation; only one projectile flies at a time.
+
+#include "title/powers/power28.h"
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "title/core/conversions.h"
+#include "title/math/vector.h"
+#include "title/powers/power_steps.h"
+#include "title/powers/shared_power_routines.h"
+#include "title/state/frame.h"
+
+namespace powers {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr Entry<0x1039B8, Thiscall, void(uint32_t self)> kP28MemberBDestruct;
+constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP28ReleaseLinks;
+constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kP28GameObjectDestruct;
+constexpr Entry<kDescriptorConstructAt, Thiscall,
+                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
+    kP28DescriptorConstruct;
+constexpr Entry<kDescriptorCanActivateAt, Thiscall, uint8_t(uint32_t self, uint32_t hero, int32_t level)>
+    kP28BaseCanActivate;
+constexpr Entry<kInstanceConstructAt, Thiscall,
+                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
+    kP28InstanceConstruct;
+constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP28InstanceDestruct;
+constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP28ScaledValue;
+constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP28RandomFloat;
+constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP28EffectiveLevel;
+constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP28GetNamed00;
+constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP28GetNamed01;
+constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP28GetNamed05;
+constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP28GetNamed06;
+constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP28GetNamed11;
+constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
+                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
+                        uint32_t out)>
+    kP28PlayOwnerAnimation;
+constexpr Entry<kFindTargetInRangeAt, Cdecl,
+                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
+                         uint32_t g)>
+    kP28FindTargetInRange;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP28OperatorNew;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP28OperatorDelete;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP28FindPackItem;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP28PlaySound;
+constexpr Entry<0x4A93B, Cdecl, int32_t()> kP28ParseGlobalNumberOption;
+constexpr Entry<0x56A71, Cdecl,
+                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
+                     uint32_t outPoint, uint32_t outDir, float scale)>
+    kP28ModelNodeMatrixRotated;
+constexpr Entry<0x13C94, Thiscall, uint32_t(uint32_t handle, uint32_t target)> kP28HandleInitFrom;
+constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kP28HandleSet;
+constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP28HandleGet;
+constexpr Entry<0x61EF6, Cdecl, uint8_t(uint32_t handle, uint32_t object)> kP28HandleIs;
+constexpr Entry<0x22BFB, Cdecl, bool(uint32_t handle, uint32_t object)> kP28HandleDiffers;
+constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kP28Length;
+constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP28Normalize;
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP28CosAngle16;
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP28SinAngle16;
+constexpr Entry<0x37578, Cdecl, uint32_t(uint32_t out, int32_t angle)> kP28SetRotationZ;
+constexpr Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t vector)> kP28TransformVector;
+constexpr Entry<kPower28ProjectileConstructAt, Thiscall,
+                uint32_t(uint32_t self, float px, float py, float pz, float dx, float dy, float dz, uint32_t word,
+                         int32_t count, float damage, uint32_t owner, uint32_t handle)>
+    kP28ProjectileConstruct;
+
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP28GetStateMask;
+constexpr Entry<0x8F5D3, Cdecl, bool(uint32_t object, uint32_t handle)> kP28HandleRefersTo;
+constexpr Entry<0x71E94, Cdecl, uint8_t(uint32_t hero, uint32_t power)> kP28RollHeroPowerChance;
+constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP28TryHeroPowerProc;
+constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kP28NextRandomFloat;
+constexpr Entry<0x48E4A, Cdecl,
+                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
+                     uint32_t b, uint32_t cc, uint32_t d)>
+    kP28ApplyDamage;
+constexpr Entry<0x5EC39, Cdecl, void(uint32_t trail)> kP28ReleaseTrail;
+constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP28StopSound;
+constexpr Entry<0x610A2, Cdecl,
+                void(uint32_t trail, float ax, float ay, float az, float bx, float by, float bz, float width)>
+    kP28AddTrailPoint;
+constexpr guest::ImageConstant<float, 0x1BF518> kP28TrailWidth;
+constexpr uint32_t kP28SizeSlot = 5;
+constexpr uint32_t kP28GoingAwayBit = 0x800000;
+constexpr uint32_t kP28HitKind = 0x8000480, kP28ChanceBit = 0x100, kP28CriticalBit = 0x800;
+constexpr uint32_t kP28KeyName = 0x1BF4BC, kP28NameB = 0x1BF584, kP28NameC = 0x1BF598;
+constexpr uint32_t kP28ThrowAlt = 0x1BF4D4, kP28Throw = 0x1BF4C4;
+constexpr uint32_t kP28ThrowSound = 0x1E43B4;
+constexpr guest::ImageConstant<float, 0x1B4A20> kP28ThrowBlend;
+constexpr guest::ImageConstant<float, 0x1B4994> kP28RangeScale;
+constexpr guest::ImageConstant<float, 0x1BF4E8> kP28SearchA;
+constexpr guest::ImageConstant<float, 0x1BF4F0> kP28SearchC;
+constexpr guest::ImageConstant<float, 0x1B4990> kP28Half;
+constexpr guest::ImageConstant<float, 0x1BF65C> kP28DistanceScale;
+constexpr guest::ImageConstant<float, 0x1BF6AC> kP28TurnScale;
+
+constexpr int32_t kP28LaunchDelay = 21;
+constexpr int32_t kP28OptionEleven = 11;
+constexpr uint32_t kP28PositionSlot = 1;
+constexpr uint32_t kP28HeadingSlot = 3;
+constexpr uint32_t kP28RenderPartSlot = 38;
+constexpr uint32_t kP28RenderModeSlot = 8;
+constexpr uint32_t kP28AnimationPlayer = 164;
+constexpr uint32_t kP28ResourceRecord = 608;
+
+Power28Instance& P28(uint32_t self) { return memory::Ref<Power28Instance>(self); }
+uint32_t P28Stats(uint32_t self) { return P28(self).base.descriptor + offsetof(PowerDescriptor, stats); }
+int32_t P28Level(X86Context& c, uint32_t self) { return kP28EffectiveLevel(c, P28(self).base.level); }
+Vec3f P28Position(X86Context& c, uint32_t object) {
+  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP28PositionSlot));
+}
+// The first target ahead, with the wide selection when the narrow one finds nothing.
+uint32_t P28FindTarget(X86Context& c, uint32_t self) {
+  const uint32_t hero = P28(self).base.owner;
+  for (uint32_t selection : {16u, 2u}) {
+    const double range = fpu::Round(
+        c, double(kP28GetNamed00(c, P28Stats(self), kP28EffectiveLevel(c, P28(self).base.level))) *
+               double(kP28RangeScale()));
+    const uint32_t t =
+        kP28FindTargetInRange(c, hero, kP28SearchA(), float(range), kP28SearchC(), 0, 0, 0, selection, 0);
+    if (t != 0) return t;
+  }
+  return 0;
+}
+// A node's world point of the owner's model.
+void P28NodePoint(X86Context& c, uint32_t owner, int32_t node, uint32_t out) {
+  memory::Ref<Vec3f>(out) = {};
+  const uint32_t part = PowerCallSlot(c, owner, kP28RenderPartSlot);
+  const Vec3f at = P28Position(c, owner);
+  kP28ModelNodeMatrixRotated(c, PowerCallSlot(c, part, 1), at.x, at.y, at.z,
+                             int32_t(PowerCallSlot(c, owner, kP28HeadingSlot)), owner + kP28AnimationPlayer, node, out,
+                             0, 1.0f);
+}
+
+}  // namespace
+
+uint32_t IsPower28ProjectileActive() { return Power28LiveProjectile != 0 ? 1u : 0u; }
+GUEST_ROUTINE(kIsPower28ProjectileActiveAt, IsPower28ProjectileActive, guest::Cdecl);
+
+void ProjectileBaseDestruct(X86Context& c, uint32_t self) {
+  kP28MemberBDestruct(c, self + kProjectileBaseMember);
+  kP28ReleaseLinks(c, self + kProjectileBaseHandle);
+  kP28GameObjectDestruct(c, self);
+}
+GUEST_ROUTINE(kProjectileBaseDestructAt, ProjectileBaseDestruct, guest::Thiscall);
+
+uint32_t ProjectileBaseGetMemberB(uint32_t self) { return self + kProjectileBaseMember; }
+GUEST_ROUTINE(kProjectileBaseGetMemberBAt, ProjectileBaseGetMemberB, guest::Thiscall);
+
+void Power28ProjectileDamageTarget(X86Context& c, uint32_t self, uint32_t target, float amount) {
+  if (target == 0 || (uint32_t(kP28GetStateMask(c, target)) & kP28GoingAwayBit) != 0) return;
+  if (kP28HandleRefersTo(c, target, self + kPower28ProjectileLastDamaged)) return;
+  const uint32_t owner = kP28HandleGet(c, self + kPower28ProjectileOwner);
+  uint32_t kind = kP28HitKind;
+  if (kP28RollHeroPowerChance(c, owner, kP28KeyName)) kind |= kP28ChanceBit;
+  kP28TryHeroPowerProc(c, target, owner, kP28KeyName);
+  if (double(Power28ExtraDamageChance) > kP28NextRandomFloat(c, self)) kind |= kP28CriticalBit;
+  kP28ApplyDamage(c, target, owner, amount, amount, kind, 0, 0, 0, 0);
+  kP28HandleSet(c, self + kPower28ProjectileLastDamaged, target);
+}
+GUEST_ROUTINE(kPower28ProjectileDamageTargetAt, Power28ProjectileDamageTarget, guest::Thiscall);
+
+void Power28ProjectileDestruct(X86Context& c, uint32_t self) {
+  memory::Store32(self, kPower28ProjectileVtable);
+  Power28LiveProjectile = 0;
+  if (!kP28HandleIs(c, self + kPower28ProjectileOwner, 0)) {
+    const uint32_t part = PowerCallSlot(c, kP28HandleGet(c, self + kPower28ProjectileOwner), kP28RenderPartSlot);
+    guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(part, kP28RenderModeSlot), part, 0);
+  }
+  if (int32_t(memory::Load32(self + kPower28ProjectileSound)) != -1) {
+    kP28StopSound(c, int32_t(memory::Load32(self + kPower28ProjectileSound)));
+    memory::Store32(self + kPower28ProjectileSound, uint32_t(-1));
+  }
+  kP28ReleaseTrail(c, memory::Load32(self + kPower28ProjectileTrail));
+  kP28ReleaseLinks(c, self + kPower28ProjectileLastDamaged);
+  kP28ReleaseLinks(c, self + kPower28ProjectileTarget);
+  kP28ReleaseLinks(c, self + kPower28ProjectileOwner);
+  ProjectileBaseDestruct(c, self);
+}
+GUEST_ROUTINE(kPower28ProjectileDestructAt, Power28ProjectileDestruct, guest::Thiscall);
+
+uint32_t Power28ProjectileDeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  Power28ProjectileDestruct(c, self);
+  if (flags & 1) kP28OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower28ProjectileDeletingDestructorAt, Power28ProjectileDeletingDestructor, guest::Thiscall);
+
+void Power28ProjectileAddTrailStep(X86Context& c, uint32_t self, uint32_t d) {
+  const double k = PowerCallSlotFloat(c, self, kP28SizeSlot);
+  const Vec3f u = memory::Ref<Vec3f>(d);
+  const Vec3f side = {float(fpu::Round(c, double(u.y) * k)), float(fpu::Round(c, -double(u.x) * k)), 0.0f};
+  const Vec3f p = P28Position(c, self);
+  const Vec3f a = PowerAddScaled(c, p, side, 1.0), b = PowerDifference(c, p, side);
+  kP28AddTrailPoint(c, memory::Load32(self + kPower28ProjectileTrail), a.x, a.y, a.z, b.x, b.y, b.z, kP28TrailWidth());
+}
+GUEST_ROUTINE(kPower28ProjectileAddTrailStepAt, Power28ProjectileAddTrailStep, guest::Thiscall);
+
+uint32_t Power28::Construct(X86Context& c, uint32_t self) {
+  kP28DescriptorConstruct(c, self, 28, 3, kP28KeyName, kP28NameB, kP28NameC);
+  PowerDescriptor& d = Descriptor(self);
+  d.vtable = kPower28Vtable;
+  d.flags[0] = 0;
+  d.flags[1] = 1;
+  d.flags[2] = 1;
+  d.flags[3] = 0;
+  d.flags[4] = 0;
+  return self;
+}
+GUEST_ROUTINE(kPower28ConstructAt, Power28::Construct, guest::Thiscall);
+
+uint8_t Power28::CanActivate(X86Context& c, uint32_t self, uint32_t hero, int32_t level) {
+  if (Power28LiveProjectile != 0) return 0;
+  return kP28BaseCanActivate(c, self, hero, level);
+}
+GUEST_ROUTINE(kPower28CanActivateAt, Power28::CanActivate, guest::Thiscall);
+
+uint32_t Power28::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
+                                 uint32_t heading) {
+  const uint32_t at = kP28OperatorNew(c, sizeof(Power28Instance));
+  if (at == 0) return 0;
+  return Power28Instance::Construct(c, at, heading, position, level, hero, self);
+}
+GUEST_ROUTINE(kPower28CreateInstanceAt, Power28::CreateInstance, guest::Thiscall);
+
+uint32_t Power28Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
+                                    uint32_t descriptor) {
+  kP28InstanceConstruct(c, self, level, hero, descriptor, 1);
+  P28(self).base.vtable = kPower28InstanceVtable;
+  P28(self).launchTick = state::GameTick + kP28LaunchDelay;
+  P28(self).idle = 0;
+  kP28HandleInitFrom(c, self + offsetof(Power28Instance, target), 0);
+  const int32_t frames = kP28PlayOwnerAnimation(c, hero, kP28ThrowAlt, kP28Throw, 0, kP28ThrowBlend(), 0x802, 0);
+  P28(self).base.word36 = uint32_t(state::GameTick + frames);
+  if (const uint32_t t = P28FindTarget(c, self)) kP28HandleSet(c, self + offsetof(Power28Instance, target), t);
+  const int32_t l = kP28EffectiveLevel(c, level);
+  Power28ProjectileSpeed = kP28GetNamed01(c, P28Stats(self), l);
+  Power28ExtraDamageChance = kP28GetNamed11(c, P28Stats(self), kP28EffectiveLevel(c, level));
+  return self;
+}
+GUEST_ROUTINE(kPower28InstanceConstructAt, Power28Instance::Construct, guest::Thiscall);
+
+void Power28Instance::Destruct(X86Context& c, uint32_t self) {
+  P28(self).base.vtable = kPower28InstanceVtable;
+  kP28ReleaseLinks(c, self + offsetof(Power28Instance, target));
+  kP28InstanceDestruct(c, self);
+}
+GUEST_ROUTINE(kPower28InstanceDestructAt, Power28Instance::Destruct, guest::Thiscall);
+
+uint32_t Power28Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  Destruct(c, self);
+  if (flags & 1) kP28OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower28InstanceDeletingDestructorAt, Power28Instance::DeletingDestructor, guest::Thiscall);
+
+void Power28Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
+  // The end is the tick reached or passed: with its throw animation missing the end tick lies
+  // before the start, and an equality test would hold the hero in the power for good.
+  if (state::GameTick >= int32_t(P28(self).base.word36)) {
+    guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
+    return;
+  }
+  if (P28(self).idle != 0) return;
+  const uint32_t owner = P28(self).base.owner;
+  const uint32_t handle = self + offsetof(Power28Instance, target);
+  const bool eleven = kP28ParseGlobalNumberOption(c) == kP28OptionEleven;
+  guest::StackFrame frame(c);
+  const uint32_t hand = frame.Alloc(12);
+  P28NodePoint(c, owner, eleven ? 0 : 1, hand);
+  if (kP28HandleIs(c, handle, 0) && P28(self).launchTick >= state::GameTick) {
+    if (const uint32_t t = P28FindTarget(c, self)) kP28HandleSet(c, handle, t);
+  }
+  if (state::GameTick != P28(self).launchTick) return;
+
+  // The launch.
+  const double f = fpu::Round(c, double(kP28Half()) * fpu::Round(c, 1.0 + double(kP28RandomFloat(c, self))));
+  const uint32_t part = PowerCallSlot(c, owner, kP28RenderPartSlot);
+  guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(part, kP28RenderModeSlot), part,
+                                                   kP28ParseGlobalNumberOption(c) == kP28OptionEleven ? 2 : 1);
+  const uint32_t d = frame.Alloc(12), m = frame.Alloc(36), dir = frame.Alloc(12), out = frame.Alloc(12);
+  double s;
+  if (kP28HandleDiffers(c, handle, 0)) {
+    memory::Ref<Vec3f>(d) = PowerDifference(c, P28Position(c, kP28HandleGet(c, handle)), P28Position(c, owner));
+    s = fpu::Round(c, kP28Length(c, d) * double(kP28DistanceScale()));
+    if (s > 1.0) s = 1.0;
+  } else {
+    const int32_t h = int16_t(PowerCallSlot(c, owner, kP28HeadingSlot));
+    memory::Ref<Vec3f>(d) = {float(kP28CosAngle16(c, h)), float(kP28SinAngle16(c, h)), 0.0f};
+    s = f;
+  }
+  const int32_t a = -2 - core::TruncOrIndefinite(fpu::Round(c, s * double(kP28TurnScale())));
+  for (uint32_t i = 0; i < 36; i += 4) memory::Store32(m + i, 0);
+  kP28SetRotationZ(c, m, a);
+  kP28TransformVector(c, dir, m, d);
+  kP28Normalize(c, dir, out);
+  if (const uint32_t p = kP28OperatorNew(c, kPower28ProjectileSize)) {
+    const int32_t level = P28Level(c, self);
+    const int32_t count = int32_t(core::TruncInt64(kP28GetNamed05(c, P28Stats(self), level)));
+    const double base = kP28ScaledValue(c, self);
+    const double spread = kP28GetNamed06(c, P28Stats(self), P28Level(c, self));
+    const double damage = fpu::Round(c, base + fpu::Round(c, spread * double(kP28RandomFloat(c, self))));
+    const Vec3f h = memory::Ref<Vec3f>(hand), v = memory::Ref<Vec3f>(dir);
+    kP28ProjectileConstruct(c, p, h.x, h.y, h.z, v.x, v.y, v.z, 0, count, float(damage), owner, handle);
+  }
+  const uint32_t sound = kP28FindPackItem(c, memory::Load32(memory::Load32(owner + kP28ResourceRecord)),
+                                          memory::Load32(kP28ThrowSound), 1);
+  kP28PlaySound(c, sound, owner, 1.0f);
+}
+GUEST_ROUTINE(kPower28InstanceUpdateAt, Power28Instance::Update, guest::Thiscall);
+// The launch block's own entry: reached only from the update, which runs it in line.
+GUEST_ROUTINE(kPower28InstanceUpdateLaunchAt, Power28Instance::Update, guest::Thiscall);
+
+}  // namespace powers

@@ -1,0 +1,322 @@
+#include "title/powers/power28.h"
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/testing/guest_test.h"
+#include "title/powers/shared_power_routines.h"
+#include "title/powers/test_powers.h"
+#include "title/state/frame.h"
+
+namespace powers {
+namespace {
+
+using guest::Cdecl;
+using guest::Thiscall;
+
+class Power28Test : public testing_guest::GuestTest {};
+
+TEST_F(Power28Test, TheProjectileIsActiveWhileTheGlobalHoldsOne) {
+  for (auto [held, expected] : {std::pair{0u, 0u}, {0x01234560u, 1u}, {0x80000000u, 1u}}) {
+    Power28LiveProjectile = held;
+    EXPECT_EQ((Call<Cdecl, uint32_t()>(kIsPower28ProjectileActiveAt)), expected) << held;
+  }
+}
+
+TEST_F(Power28Test, TheBaseDestructorReleasesMemberHandleThenObjectAndKeepsTheTable) {
+  const uint32_t o = Alloc(208);
+  memory::Store32(o, 0x1BF300);
+  std::vector<std::string> calls;
+  Fake<Thiscall, void(uint32_t)>(0x1039B8, [&](uint32_t m) { calls.push_back("member " + std::to_string(m - o)); });
+  Fake<Cdecl, void(uint32_t)>(0x528A8, [&](uint32_t h) { calls.push_back("links " + std::to_string(h - o)); });
+  Fake<Thiscall, void(uint32_t)>(0x5D7EA, [&](uint32_t g) {
+    EXPECT_EQ(memory::Load32(g), 0x1BF300u);
+    calls.push_back("object " + std::to_string(g - o));
+  });
+  Call<Thiscall, void(uint32_t)>(kProjectileBaseDestructAt, o);
+  EXPECT_EQ(calls, (std::vector<std::string>{"member 92", "links 88", "object 0"}));
+}
+
+TEST_F(Power28Test, TheProjectileDamagesATargetOnceInARow) {
+  const uint32_t projectile = Alloc(216), owner = Alloc(16), target = Alloc(16), leaving = Alloc(16);
+  memory::Store32(projectile + 124, owner);
+  Power28ExtraDamageChance = 0.5f;
+  std::map<uint32_t, uint64_t> masks = {{target, 0x80000000u}, {leaving, 0x800000u}};
+  Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [&](uint32_t o) { return masks.at(o); });
+  Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t h, uint32_t t) { memory::Store32(h, t); });
+  Fake<Cdecl, bool(uint32_t, uint32_t)>(0x8F5D3, [](uint32_t o, uint32_t h) { return memory::Load32(h) == o; });
+  bool roll = false;
+  float draw = 0.0f;
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x71E94, [&](uint32_t o, uint32_t name) {
+    EXPECT_EQ(o, owner);
+    EXPECT_EQ(name, 0x1BF4BCu);
+    return uint8_t(roll ? 1 : 0);
+  });
+  std::vector<std::string> calls;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x71F66, [&](uint32_t t, uint32_t, uint32_t) {
+    calls.push_back("proc " + std::to_string(t == target));
+  });
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [&](uint32_t o) {
+    EXPECT_EQ(o, projectile);
+    return double(draw);
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+        EXPECT_EQ(a, owner);
+        EXPECT_EQ(lo, 9.0f);
+        EXPECT_EQ(hi, 9.0f);
+        calls.push_back("damage " + std::to_string(t == target) + " " + std::to_string(kind));
+      });
+  auto hit = [&](uint32_t t) {
+    Call<Thiscall, void(uint32_t, uint32_t, float)>(kPower28ProjectileDamageTargetAt, projectile, t, 9.0f);
+  };
+  hit(0);
+  hit(leaving);
+  EXPECT_TRUE(calls.empty());
+  roll = true;
+  draw = 0.25f;  // below the chance: the critical bit
+  hit(target);
+  hit(target);  // the same object again in a row: nothing
+  EXPECT_EQ(calls, (std::vector<std::string>{"proc 1", "damage 1 " + std::to_string(0x8000D80)}));
+  memory::Store32(projectile + 204, 0);
+  roll = false;
+  draw = 0.75f;
+  calls.clear();
+  hit(target);
+  EXPECT_EQ(calls, (std::vector<std::string>{"proc 1", "damage 1 " + std::to_string(0x8000480)}));
+}
+
+TEST_F(Power28Test, TheProjectileDestructorFreesThePowerAndTheOwnersRenderPart) {
+  const uint32_t p = Alloc(216), owner = Alloc(16), part = Alloc(16);
+  std::vector<uint32_t> ownerSlots(39, 0), partSlots(9, 0);
+  ownerSlots[38] = 0x0FD100;
+  partSlots[8] = 0x0FD110;
+  std::vector<std::string> calls;
+  {
+    const uint32_t t = Alloc(4 * 39);
+    for (uint32_t i = 0; i < 39; ++i) memory::Store32(t + 4 * i, ownerSlots[i]);
+    memory::Store32(owner, t);
+    const uint32_t u = Alloc(4 * 9);
+    for (uint32_t i = 0; i < 9; ++i) memory::Store32(u + 4 * i, partSlots[i]);
+    memory::Store32(part, u);
+  }
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0FD100, [&](uint32_t) { return part; });
+  Fake<Thiscall, void(uint32_t, int32_t)>(0x0FD110, [&](uint32_t, int32_t m) { calls.push_back("mode " + std::to_string(m)); });
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x61EF6, [](uint32_t h, uint32_t o) { return memory::Load32(h) == o; });
+  Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
+  Fake<Cdecl, void(int32_t)>(0x6C560, [&](int32_t h) { calls.push_back("stop " + std::to_string(h)); });
+  Fake<Cdecl, void(uint32_t)>(0x5EC39, [&](uint32_t t) { calls.push_back("trail " + std::to_string(t)); });
+  Fake<Cdecl, void(uint32_t)>(0x528A8, [&](uint32_t h) { calls.push_back("links " + std::to_string(h - p)); });
+  Fake<Thiscall, void(uint32_t)>(0x1039B8, [&](uint32_t) { calls.push_back("member"); });
+  Fake<Thiscall, void(uint32_t)>(0x5D7EA, [&](uint32_t o) {
+    EXPECT_EQ(memory::Load32(o), 0x1BF5ACu);
+    calls.push_back("object");
+  });
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t) { calls.push_back("free"); });
+  for (bool withOwner : {true, false}) {
+    calls.clear();
+    Power28LiveProjectile = p;
+    memory::Store32(p + 124, withOwner ? owner : 0);
+    memory::Store32(p + 156, 0x77);
+    memory::Store32(p + 180, withOwner ? 5 : uint32_t(-1));
+    Call<Thiscall, uint32_t(uint32_t, uint8_t)>(kPower28ProjectileDeletingDestructorAt, p, 1);
+    EXPECT_EQ(Power28LiveProjectile, 0u);
+    std::vector<std::string> expected;
+    if (withOwner) expected = {"mode 0", "stop 5"};
+    for (const char* k : {"trail 119", "links 204", "links 152", "links 124", "member", "links 88", "object", "free"})
+      expected.push_back(k);
+    EXPECT_EQ(calls, expected) << withOwner;
+  }
+}
+
+TEST_F(Power28Test, ATrailStepLiesAcrossTheDirection) {
+  PlantF32(0x1BF518, 2.5f);
+  const uint32_t p = Alloc(216), d = Alloc(12);
+  std::vector<uint32_t> slots(6, 0);
+  slots[1] = 0x0FD200, slots[5] = 0x0FD210;
+  const uint32_t t = Alloc(4 * 6);
+  for (uint32_t i = 0; i < 6; ++i) memory::Store32(t + 4 * i, slots[i]);
+  memory::Store32(p, t);
+  memory::Ref<math::Vec3f>(p + 100) = {10, 20, 30};
+  memory::Store32(p + 156, 0x99);
+  memory::Ref<math::Vec3f>(d) = {0.6f, 0.8f, 0};
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0FD200, [](uint32_t o) { return o + 100; });
+  Fake<Thiscall, float(uint32_t)>(0x0FD210, [](uint32_t) { return 5.0f; });
+  std::vector<float> got;
+  Fake<Cdecl, void(uint32_t, float, float, float, float, float, float, float)>(
+      0x610A2, [&](uint32_t trail, float ax, float ay, float az, float bx, float by, float bz, float w) {
+        EXPECT_EQ(trail, 0x99u);
+        got = {ax, ay, az, bx, by, bz, w};
+      });
+  Call<Thiscall, void(uint32_t, uint32_t)>(kPower28ProjectileAddTrailStepAt, p, d);
+  // side = (0.8, -0.6, 0) x 5
+  EXPECT_EQ(got, (std::vector<float>{14, 17, 30, 6, 23, 30, 2.5f}));
+}
+
+TEST_F(Power28Test, TheMemberBIsAtPlus92) {
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kProjectileBaseGetMemberBAt, 0x123400u)), 0x123400u + 92);
+}
+
+constexpr uint32_t kP28TestPosition = 0x0FD000;
+constexpr uint32_t kP28TestHeading = 0x0FD010;
+constexpr uint32_t kP28TestRenderPart = 0x0FD020;
+constexpr uint32_t kP28TestModel = 0x0FD030;
+constexpr uint32_t kP28TestMode = 0x0FD040;
+constexpr uint32_t kP28TestEnd = 0x0FD050;
+constexpr uint32_t kP28Named00 = 0x1BD48C, kP28Named01 = 0x1BD484, kP28Named05 = 0x1BD4B4, kP28Named06 = 0x1BD4D0,
+                   kP28Named11 = 0x1BD518;
+
+class Power28UseTest : public testing_powers::PowersTest {
+ protected:
+  void SetUp() override {
+    PowersTest::SetUp();
+    PlantString(0x1BF4BC, "boomerang");
+    PlantU32(0x1BF560 + 4 * kDescriptorCostSlot, kDescriptorEnergyCostAt);
+    PlantU32(0x1BF67C + 4 * 1, kP28TestEnd);
+    PlantU32(0x1E43B4, 0x7741);
+    PlantF32(0x1B4994, 10.0f);
+    PlantF32(0x1B4990, 0.5f);
+    PlantF32(0x1BF65C, 0.01f);
+    PlantF32(0x1BF6AC, 1000.0f);
+    for (uint32_t at : {0x1B4A20u, 0x1BF4E8u, 0x1BF4F0u}) PlantF32(at, 1.5f);
+    PlantU32(0x2AFD58, 1000);
+    descriptor = kPower28Descriptor;
+    Call<Thiscall, uint32_t(uint32_t)>(kPower28ConstructAt, descriptor);
+    memory::CopyToGuest(descriptor + 784, "p28", 4);
+    SetStat("p28", testing_powers::kEnergyCostStat, 2, 6.0f);
+    SetStat("p28", testing_powers::kNamed16Stat, 2, 30.0f);
+    SetStat("p28", kP28Named00, 2, 2.0f);
+    SetStat("p28", kP28Named01, 2, 7.0f);
+    SetStat("p28", kP28Named05, 2, 3.9f);
+    SetStat("p28", kP28Named06, 2, 4.0f);
+    SetStat("p28", kP28Named11, 2, 0.3f);
+    Slot().level = 1;
+    std::vector<uint32_t> slots(48, 0);
+    slots[1] = kP28TestPosition, slots[3] = kP28TestHeading, slots[38] = kP28TestRenderPart;
+    memory::Store32(hero, Table(slots));
+    memory::Ref<math::Vec3f>(hero + 200) = {1, 2, 3};
+    Fake<Thiscall, uint32_t(uint32_t)>(kP28TestPosition, [](uint32_t o) { return o + 200; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP28TestHeading, [](uint32_t) { return 0x4000u; });
+    const uint32_t part = Alloc(64);
+    memory::Store32(part, Table({0, kP28TestModel, 0, 0, 0, 0, 0, 0, kP28TestMode}));
+    Fake<Thiscall, uint32_t(uint32_t)>(kP28TestRenderPart, [part](uint32_t) { return part; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP28TestModel, [](uint32_t) { return 0x6600u; });
+    Fake<Thiscall, void(uint32_t, int32_t)>(kP28TestMode, [this](uint32_t, int32_t m) { log.push_back("mode " + std::to_string(m)); });
+    Fake<Thiscall, void(uint32_t)>(kP28TestEnd, [this](uint32_t) { ends.push_back(state::GameTick); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x7E6EC, [](uint32_t, uint32_t) {});
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x883AA, [](uint32_t s, uint32_t o) { memory::Store32(s + 28, o); });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t)>(
+        kPlayOwnerAnimationByNameAt,
+        [this](uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t) { return frames; });
+    Fake<Cdecl, uint32_t(uint32_t, float, float, float, uint32_t, uint8_t, uint32_t, uint32_t, uint32_t)>(
+        kFindTargetInRangeAt, [this](uint32_t, float, float range, float, uint32_t, uint8_t turn, uint32_t,
+                                     uint32_t selection, uint32_t) {
+          EXPECT_EQ(range, 20.0f);
+          EXPECT_EQ(turn, 0);
+          searches.push_back(selection);
+          return 0u;
+        });
+    Fake<Cdecl, int32_t()>(0x4A93B, [] { return -1; });
+    Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
+        0x56A71, [](uint32_t, float, float, float, int32_t, uint32_t, int32_t node, uint32_t out, uint32_t, float) {
+          EXPECT_EQ(node, 1);
+          memory::Ref<math::Vec3f>(out) = {4, 5, 6};
+        });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x13C94, [](uint32_t h, uint32_t t) {
+      memory::Store32(h, t);
+      return h;
+    });
+    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x61EF6, [](uint32_t h, uint32_t o) { return memory::Load32(h) == o; });
+    Fake<Cdecl, bool(uint32_t, uint32_t)>(0x22BFB, [](uint32_t h, uint32_t o) { return memory::Load32(h) != o; });
+    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return std::cos((a & 0xFFFF) * 6.283185307179586 / 65536); });
+    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return std::sin((a & 0xFFFF) * 6.283185307179586 / 65536); });
+    Fake<Cdecl, uint32_t(uint32_t, int32_t)>(0x37578, [this](uint32_t m, int32_t a) {
+      turns.push_back(a);
+      return m;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x372FB, [](uint32_t out, uint32_t, uint32_t v) {
+      memory::Ref<math::Vec3f>(out) = memory::Ref<math::Vec3f>(v);
+      return out;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t, uint32_t out) { return out; });
+    Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t) { return draws.at(drawn++); });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item; });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t sound, uint32_t, float) {
+      log.push_back("sound " + std::to_string(sound));
+      return 1;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, float, float, float, float, float, float, uint32_t, int32_t, float, uint32_t,
+                            uint32_t)>(kPower28ProjectileConstructAt,
+                                       [this](uint32_t p, float px, float, float, float dx, float dy, float,
+                                              uint32_t word, int32_t count, float damage, uint32_t owner,
+                                              uint32_t handle) {
+                                         EXPECT_EQ(owner, hero);
+                                         EXPECT_EQ(handle, instance + 56);
+                                         EXPECT_EQ(word, 0u);
+                                         log.push_back("projectile " + std::to_string(px) + " " + std::to_string(dx) +
+                                                       " " + std::to_string(dy) + " " + std::to_string(count) + " " +
+                                                       std::to_string(damage));
+                                         Power28LiveProjectile = p;
+                                         return p;
+                                       });
+  }
+  void Create() {
+    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
+      if (size == 216) return Alloc(size);
+      EXPECT_EQ(size, 60u);
+      return instance = Alloc(size);
+    });
+    Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(kPower28CreateInstanceAt, descriptor, 2,
+                                                                             hero, 0, 0);
+  }
+  void Tick(int32_t t) {
+    state::GameTick = t;
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(kPower28InstanceUpdateAt, instance,
+                                                                           0xCCCCCCCC, 0xCCCCCCCC, 0xCCCCCCCC, 0xCCCCCCCC);
+  }
+
+  uint32_t descriptor = 0, instance = 0;
+  int32_t frames = 40;
+  std::vector<float> draws;
+  size_t drawn = 0;
+  std::vector<uint32_t> searches;
+  std::vector<int32_t> turns, ends;
+  std::vector<std::string> log;
+};
+
+TEST_F(Power28UseTest, WithoutTargetTheProjectileFliesAlongTheTurnedHeading) {
+  Power28LiveProjectile = 0;
+  Create();
+  EXPECT_EQ(searches, (std::vector<uint32_t>{16, 2}));
+  EXPECT_EQ(Power28ProjectileSpeed, 7.0f);
+  EXPECT_EQ(Power28ExtraDamageChance, 0.3f);
+  for (int32_t t = 1001; t < 1021; ++t) Tick(t);
+  EXPECT_TRUE(log.empty());
+  // f = 0.5 x (1 + 0.25); the damage 30 + 4 x 0.5
+  draws = {0.25f, 0.5f};
+  Tick(1021);
+  EXPECT_EQ(turns, (std::vector<int32_t>{-2 - 625}));
+  EXPECT_EQ(log, (std::vector<std::string>{"mode 1", "projectile 4.000000 0.000000 1.000000 3 32.000000",
+                                           "sound " + std::to_string(0x7741)}));
+  // a second use while it flies is refused
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t, int32_t)>(kPower28CanActivateAt, descriptor, hero, 2)), 0);
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t()>(kIsPower28ProjectileActiveAt)), 1u);
+  Tick(1039);
+  EXPECT_TRUE(ends.empty());
+  Tick(1040);
+  EXPECT_EQ(ends, (std::vector<int32_t>{1040}));
+  Power28LiveProjectile = 0;
+}
+
+TEST_F(Power28UseTest, AMissingThrowAnimationStillEndsThePower) {
+  frames = -1;
+  Create();
+  Tick(1001);
+  EXPECT_EQ(ends, (std::vector<int32_t>{1001}));
+}
+
+}  // namespace
+}  // namespace powers

@@ -1,0 +1,292 @@
+// Power 32: the held combo of hero 3. Each phase plays one animation and strikes at its
+// pending marker; the combo renews its marker from the shared cycle of strike times at every
+// strike and its trails at every loop of its animation.
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "title/powers/power32.h"
+#include "title/powers/power_steps.h"
+#include "title/powers/shared_power_routines.h"
+#include "title/state/frame.h"
+
+namespace powers {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr Entry<kDescriptorConstructAt, Thiscall,
+                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
+    kP32DescriptorConstruct;
+constexpr Entry<kInstanceConstructAt, Thiscall,
+                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
+    kP32InstanceConstruct;
+constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP32InstanceDestruct;
+constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP32DrainEnergy;
+constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP32ScaledValue;
+constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP32EffectiveLevel;
+constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP32GetNamed06;
+constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
+                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
+                        uint32_t out)>
+    kP32PlayOwnerAnimation;
+constexpr Entry<kPower32InstanceNextStrikeTimeAt, guest::Conv<guest::kResultXmm0, guest::Reg::Cl>,
+                float(uint8_t variant)>
+    kP32NextStrikeTime;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP32OperatorNew;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP32OperatorDelete;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP32FindPackItem;
+constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP32AnimationLength;
+constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP32AddMarker;
+constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
+    kP32TestMarker;
+constexpr Entry<0x1541D, Cdecl, void(uint32_t clip, uint32_t handle)> kP32ClearMarker;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP32PlaySound;
+constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP32HoldSound;
+constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP32StopSound;
+constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP32IsInputReleased;
+constexpr Entry<0x33914, Cdecl,
+                bool(uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3, uint32_t length, float width, uint32_t red,
+                     uint32_t green, uint32_t blue, uint32_t alpha, float cValue, float pointWidth)>
+    kP32AttachTrailMode3;
+constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP32PushQueryExcludeMask;
+constexpr Entry<0x59128, Cdecl, void()> kP32PopQueryExcludeMask;
+constexpr Entry<0xE5AB8, Cdecl,
+                void(float x, float y, float z, uint32_t heading, float radius, float range, uint32_t maskLow,
+                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t frontOnly)>
+    kP32CastRayAtObjectsDefault;
+constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP32ReleaseLinks;
+constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP32TryHeroPowerProc;
+constexpr Entry<0x48E4A, Cdecl,
+                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
+                     uint32_t b, uint32_t cc, uint32_t d)>
+    kP32ApplyDamage;
+constexpr Entry<0x2E1A2, Cdecl, void(uint32_t object, int32_t a, int32_t b, int32_t cc)> kP32SpawnBurstAtObject;
+
+constexpr uint32_t kP32KeyName = 0x1BF360, kP32NameB = 0x1BF4A0, kP32NameC = 0x1BF4B0;
+constexpr uint32_t kP32OpeningAlt = 0x1BF37C, kP32Opening = 0x1BF368;
+constexpr uint32_t kP32ComboAlt = 0x1BF3A8, kP32Combo = 0x1BF394;
+constexpr uint32_t kP32FinishAlt = 0x1BF3D8, kP32Finish = 0x1BF3C0;
+constexpr uint32_t kP32StartSound = 0x1E436C, kP32HeldSound = 0x1E4370;
+constexpr uint32_t kP32StrikeTimes = 0x1BF3F8, kP32StrikeTimesAlt = 0x1BF418;
+constexpr guest::ImageConstant<float, 0x1BF3F8> kP32Rate;
+constexpr guest::ImageConstant<float, 0x1BF414> kP32OpeningMarkAlt;
+constexpr guest::ImageConstant<float, 0x1BF41C> kP32OpeningMark;
+constexpr guest::ImageConstant<float, 0x1BF430> kP32FinishMark;
+constexpr guest::ImageConstant<float, 0x1B49C0> kP32TrailWidth;
+constexpr guest::ImageConstant<float, 0x1B4A24> kP32TrailC;
+constexpr guest::ImageConstant<float, 0x1B4990> kP32TrailPoint;
+constexpr guest::ImageConstant<float, 0x1B4B34> kP32ReachScale;
+constexpr guest::ImageConstant<float, 0x1B478C> kP32RayRange;
+constexpr guest::ImageConstant<float, 0x1B3D70> kP32One;
+
+constexpr int32_t kP32StrikeTimeCount = 6;
+constexpr uint32_t kP32TrailLife = 15;
+constexpr uint32_t kP32TrailLength = 1000;
+constexpr uint32_t kP32ComboKind = 0x8000001;
+constexpr uint32_t kP32FinishKind = 0x20001;
+constexpr uint32_t kP32PositionSlot = 1;
+constexpr uint32_t kP32HeadingSlot = 3;
+constexpr uint32_t kP32RadiusSlot = 5;
+constexpr uint32_t kP32ValuePairSlot = 40;
+constexpr uint32_t kP32ValueSlot = 9;
+constexpr uint32_t kP32AnimationPlayer = 164;
+constexpr uint32_t kP32ResourceRecord = 608;
+
+Power32Instance& P32(uint32_t self) { return memory::Ref<Power32Instance>(self); }
+uint32_t P32Hero(uint32_t self) { return P32(self).base.owner; }
+uint32_t P32Item(X86Context& c, uint32_t hero, uint32_t name) {
+  return kP32FindPackItem(c, memory::Load32(memory::Load32(hero + kP32ResourceRecord)), name, 1);
+}
+uint32_t P32AnimationOut(uint32_t self) { return self + offsetof(Power32Instance, animation); }
+// The pending marker was reached (and is consumed).
+bool P32MarkerFires(X86Context& c, uint32_t self) {
+  const Power32Instance& p = P32(self);
+  return p.marker != 0 &&
+         kP32TestMarker(c, P32Hero(self) + kP32AnimationPlayer, p.animation, p.marker, 1) == 0;
+}
+uint32_t P32NextMarker(X86Context& c, uint32_t self) {
+  const float time = kP32NextStrikeTime(c, memory::Load8(P32Hero(self) + kHeroVariant));
+  return kP32AddMarker(c, P32(self).animation, time, 3);
+}
+double P32Value(X86Context& c, uint32_t object) {
+  const uint32_t pair = PowerCallSlot(c, object, kP32ValuePairSlot);
+  return PowerCallSlotFloat(c, pair, kP32ValueSlot);
+}
+void P32End(X86Context& c, uint32_t self) {
+  guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
+}
+
+}  // namespace
+
+uint32_t Power32::Construct(X86Context& c, uint32_t self) {
+  kP32DescriptorConstruct(c, self, 32, 3, kP32KeyName, kP32NameB, kP32NameC);
+  PowerDescriptor& d = Descriptor(self);
+  d.vtable = kPower32Vtable;
+  d.flags[0] = 1;
+  d.flags[1] = 1;
+  d.flags[2] = 1;
+  d.flags[3] = 1;
+  d.flags[4] = 0;
+  return self;
+}
+GUEST_ROUTINE(kPower32ConstructAt, Power32::Construct, guest::Thiscall);
+
+uint32_t Power32::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
+                                 uint32_t heading) {
+  const uint32_t at = kP32OperatorNew(c, sizeof(Power32Instance));
+  if (at == 0) return 0;
+  return Power32Instance::Construct(c, at, heading, position, level, hero, self);
+}
+GUEST_ROUTINE(kPower32CreateInstanceAt, Power32::CreateInstance, guest::Thiscall);
+
+uint32_t Power32Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
+                                    uint32_t descriptor) {
+  kP32InstanceConstruct(c, self, level, hero, descriptor, 1);
+  Power32Instance& p = P32(self);
+  p.base.vtable = kPower32InstanceVtable;
+  p.heldSound = -1;
+  p.phase = 0;
+  p.marker = 0;
+  p.animation = 0;
+  const int32_t frames =
+      kP32PlayOwnerAnimation(c, hero, kP32OpeningAlt, kP32Opening, 1, kP32Rate(), 0x802, P32AnimationOut(self));
+  P32(self).endTick = state::GameTick + frames;
+  const float mark = memory::Load8(hero + kHeroVariant) != 0 ? kP32OpeningMarkAlt() : kP32OpeningMark();
+  P32(self).marker = kP32AddMarker(c, P32(self).animation, mark, 3);
+  AttachTrails(c, self, 0);
+  kP32PlaySound(c, P32Item(c, hero, memory::Load32(kP32StartSound)), hero, 1.0f);
+  P32(self).base.kind = 7;
+  return self;
+}
+GUEST_ROUTINE(kPower32InstanceConstructAt, Power32Instance::Construct, guest::Thiscall);
+
+// The held sound is stopped here too: a use ended from outside during the combo would
+// otherwise leave it playing.
+uint32_t Power32Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  P32(self).base.vtable = kPower32InstanceVtable;
+  if (P32(self).heldSound != -1) {
+    kP32StopSound(c, P32(self).heldSound);
+    P32(self).heldSound = -1;
+  }
+  kP32InstanceDestruct(c, self);
+  if (flags & 1) kP32OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower32InstanceDeletingDestructorAt, Power32Instance::DeletingDestructor, guest::Thiscall);
+
+void Power32Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
+  switch (P32(self).phase) {
+    case 0: UpdateOpening(c, self); break;
+    case 1: UpdateCombo(c, self); break;
+    case 2: UpdateFinish(c, self); break;
+    default: P32End(c, self); break;
+  }
+}
+GUEST_ROUTINE(kPower32InstanceUpdateAt, Power32Instance::Update, guest::Thiscall);
+
+void Power32Instance::UpdateOpening(X86Context& c, uint32_t self) {
+  const uint32_t hero = P32Hero(self);
+  if (state::GameTick >= P32(self).endTick - 1) {
+    const int32_t frames =
+        kP32PlayOwnerAnimation(c, hero, kP32ComboAlt, kP32Combo, 1, kP32Rate(), 0x803, P32AnimationOut(self));
+    P32(self).endTick = state::GameTick + frames;
+    AttachTrails(c, self, 0);
+    P32(self).marker = P32NextMarker(c, self);
+    const int32_t sound = kP32PlaySound(c, P32Item(c, hero, memory::Load32(kP32HeldSound)), hero, 1.0f);
+    P32(self).heldSound = sound;
+    kP32HoldSound(c, sound);
+    P32(self).phase = 1;
+  }
+  if (P32MarkerFires(c, self)) Strike(c, self, 0);
+}
+GUEST_ROUTINE(kPower32InstanceUpdateOpeningAt, Power32Instance::UpdateOpening, guest::Thiscall);
+
+void Power32Instance::UpdateCombo(X86Context& c, uint32_t self) {
+  const uint32_t hero = P32Hero(self);
+  if (P32MarkerFires(c, self)) {
+    P32(self).marker = P32NextMarker(c, self);
+    Strike(c, self, 0);
+  }
+  const int32_t n = int32_t(kP32AnimationLength(c, P32(self).animation));
+  // A loop of the combo animation renews the trails (a zero length counts as no loop).
+  if (n != 0 && (state::GameTick - P32(self).endTick) % n == 0) AttachTrails(c, self, 0);
+  const bool exhausted = kP32DrainEnergy(c, self, 0) == 0;
+  if (exhausted || kP32IsInputReleased(c, hero + kHeroPowerUseState)) {
+    if (P32(self).marker != 0) kP32ClearMarker(c, P32(self).animation, P32(self).marker);
+    const int32_t frames =
+        kP32PlayOwnerAnimation(c, hero, kP32FinishAlt, kP32Finish, 0, kP32Rate(), 0x802, P32AnimationOut(self));
+    P32(self).endTick = state::GameTick + frames;
+    AttachTrails(c, self, 1);
+    P32(self).marker = kP32AddMarker(c, P32(self).animation, kP32FinishMark(), 3);
+    P32(self).phase = 2;
+  }
+}
+GUEST_ROUTINE(kPower32InstanceUpdateComboAt, Power32Instance::UpdateCombo, guest::Thiscall);
+
+void Power32Instance::UpdateFinish(X86Context& c, uint32_t self) {
+  if (P32MarkerFires(c, self)) {
+    P32(self).marker = 0;
+    kP32StopSound(c, P32(self).heldSound);
+    P32(self).heldSound = -1;
+    Strike(c, self, 1);
+  }
+  if (state::GameTick >= P32(self).endTick - 1) P32End(c, self);
+}
+GUEST_ROUTINE(kPower32InstanceUpdateFinishAt, Power32Instance::UpdateFinish, guest::Thiscall);
+
+float Power32Instance::NextStrikeTime(uint8_t variant) {
+  const int32_t k = Power32StrikeCounter;
+  const float time = memory::LoadF32((variant != 0 ? kP32StrikeTimesAlt : kP32StrikeTimes) + 4 * uint32_t(k));
+  Power32StrikeCounter = k + 1 >= kP32StrikeTimeCount ? 0 : k + 1;
+  return time;
+}
+GUEST_ROUTINE(kPower32InstanceNextStrikeTimeAt, Power32Instance::NextStrikeTime,
+              guest::Conv<guest::kResultXmm0, guest::Reg::Cl>);
+
+void Power32Instance::AttachTrails(X86Context& c, uint32_t self, int32_t finish) {
+  const uint32_t hero = P32Hero(self);
+  const uint32_t life = uint32_t(int32_t(kP32AnimationLength(c, P32(self).animation))) + kP32TrailLife;
+  const uint32_t nodes[2][3] = {{17, 7, 3}, {16, 6, 2}};
+  const uint32_t* n = nodes[finish != 0 ? 1 : 0];
+  for (int i = 0; i < 2; ++i) {
+    kP32AttachTrailMode3(c, hero, life, n[i], n[i + 1], kP32TrailLength, kP32TrailWidth(), 128, 128, 50, 8,
+                         kP32TrailC(), kP32TrailPoint());
+  }
+}
+GUEST_ROUTINE(kPower32InstanceAttachTrailsAt, Power32Instance::AttachTrails, guest::Thiscall);
+
+void Power32Instance::Strike(X86Context& c, uint32_t self, int32_t finish) {
+  const uint32_t hero = P32Hero(self);
+  guest::StackFrame frame(c);
+  const uint32_t mask = frame.Alloc(8), list = frame.Alloc(4);
+  memory::Store32(mask, 0x800200);
+  memory::Store32(mask + 4, 0x2C);
+  kP32PushQueryExcludeMask(c, mask);
+  memory::Store32(list, 0);
+  const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP32PositionSlot));
+  const uint32_t heading = PowerCallSlot(c, hero, kP32HeadingSlot);
+  const double reach = fpu::Round(c, PowerCallSlotFloat(c, hero, kP32RadiusSlot) * double(kP32ReachScale()));
+  kP32CastRayAtObjectsDefault(c, at.x, at.y, at.z, heading, float(reach), kP32RayRange(), 0, 0, list, 0, 0.0f, 1);
+  const double a = kP32ScaledValue(c, self);
+  const double g = kP32GetNamed06(c, P32(self).base.descriptor + offsetof(PowerDescriptor, stats),
+                                  kP32EffectiveLevel(c, P32(self).base.level));
+  const double b = fpu::Round(c, a * fpu::Round(c, double(kP32One()) + g));
+  if (memory::Load32(list) != 0) {
+    const uint32_t kind = finish != 0 ? kP32FinishKind : kP32ComboKind;
+    for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
+      const uint32_t o = memory::Load32(node + 12);
+      kP32TryHeroPowerProc(c, o, hero, P32(self).base.descriptor + offsetof(PowerDescriptor, keyName));
+      const double before = P32Value(c, o);
+      kP32ApplyDamage(c, o, hero, float(a), float(b), kind, 0, 0, 0, 0);
+      if (P32Value(c, o) != before) kP32SpawnBurstAtObject(c, hero, finish != 0 ? 2 : 3, finish != 0 ? 2 : 0, 0);
+    }
+  }
+  kP32PopQueryExcludeMask(c);
+  kP32ReleaseLinks(c, list);
+}
+GUEST_ROUTINE(kPower32InstanceStrikeAt, Power32Instance::Strike, guest::Thiscall);
+
+}  // namespace powers

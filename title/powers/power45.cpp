@@ -1,0 +1,263 @@
+// Power 45: the descriptor of hero 6's charged bolt and the ember's data-word methods.
+
+#include "title/powers/power45.h"
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "title/core/conversions.h"
+#include "title/powers/power_steps.h"
+#include "title/powers/shared_power_routines.h"
+#include "title/state/frame.h"
+
+namespace powers {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+
+constexpr Entry<kDescriptorConstructAt, Thiscall,
+                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
+    kP45DescriptorConstruct;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP45GetStateMask;
+constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP45HandleGet;
+constexpr Entry<0x5AC73, Cdecl,
+                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
+                         int32_t capacity)>
+    kP45QueryObjectsInBox;
+constexpr Entry<0x48E4A, Cdecl,
+                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
+                     uint32_t b, uint32_t cc, uint32_t d)>
+    kP45ApplyDamage;
+constexpr Entry<0x32FFB, Cdecl, bool(uint32_t object, int32_t duration, uint32_t emitter)> kP45AttachLoopSound;
+constexpr Entry<kInstanceConstructAt, Thiscall,
+                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
+    kP45InstanceConstruct;
+constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP45InstanceDestruct;
+constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP45EffectiveLevel;
+constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
+                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
+                        uint32_t out)>
+    kP45PlayOwnerAnimation;
+constexpr Entry<kFindTargetInRangeAt, Cdecl,
+                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
+                         uint32_t g)>
+    kP45FindTargetInRange;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP45OperatorNew;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP45OperatorDelete;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP45FindPackItem;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP45PlaySound;
+constexpr Entry<0x75087, Thiscall,
+                void(uint32_t record, float x, float y, float z, float size, float f, uint32_t c1, uint32_t c2,
+                     uint32_t c3, uint32_t n, uint8_t byte)>
+    kP45InitQuadRecord;
+constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kP45CellGridMove;
+constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kP45UnlinkListNode;
+constexpr Entry<0x50E21, Thiscall, void(uint32_t node)> kP45ListNodeUnlink;
+constexpr Entry<0x56A71, Cdecl,
+                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
+                     uint32_t outPoint, uint32_t outDir, float scale)>
+    kP45ModelNodeMatrixRotated;
+constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP45Emit;
+constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP45DirectionFromAngle16;
+constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP45Normalize;
+constexpr Entry<kPower45InstanceBoltStepAt, Thiscall, void(uint32_t self)> kP45BoltStep;
+constexpr uint32_t kP45WindUpA = 0x1BF744, kP45WindUpB = 0x1BF758;
+constexpr uint32_t kP45WindUpHighA = 0x1BF720, kP45WindUpHighB = 0x1BF734;
+constexpr uint32_t kP45StartSound = 0x1E4444, kP45ChargeSound = 0x1E4440;
+constexpr uint32_t kP45ChargeTemplate = 0x44D7F8;
+constexpr uint32_t kP45ZeroVector = 0x2AFA3C;
+constexpr guest::ImageConstant<float, 0x1B4A20> kP45Blend;
+constexpr guest::ImageConstant<float, 0x1B4948> kP45GlowSize;
+constexpr guest::ImageConstant<float, 0x1B49F8> kP45Range;
+constexpr guest::ImageConstant<float, 0x1B4F14> kP45PreAge;
+constexpr guest::ImageConstant<float, 0x1B5918> kP45AimHeight;
+constexpr int32_t kP45HighLevel = 4;
+constexpr int32_t kP45ShortCharge = 16, kP45LongCharge = 30;
+constexpr int32_t kP45BoltTicks = 45;
+constexpr int32_t kP45ChargeSoundLead = 10;
+constexpr uint32_t kP45InstanceSlot5 = 5;
+constexpr uint32_t kP45GlowSizeA = 28, kP45GlowInvA = 32, kP45GlowSizeB = 36, kP45GlowInvB = 40, kP45GlowAt = 48;
+constexpr int32_t kP45StrikeEvery = 12;
+constexpr int32_t kP45StrikeQuery = 64;
+constexpr uint32_t kP45EmberKind = 0x806020;
+constexpr uint32_t kP45SparedLowBit = 0x200;
+constexpr uint32_t kP45StruckHighBit = 0x10;
+constexpr uint32_t kP45KeyName = 0x1BB3F4, kP45NameB = 0x1BF704, kP45NameC = 0x1BF714;
+
+}  // namespace
+
+uint32_t Power45::Construct(X86Context& c, uint32_t self) {
+  kP45DescriptorConstruct(c, self, 45, 6, kP45KeyName, kP45NameB, kP45NameC);
+  PowerDescriptor& d = Descriptor(self);
+  d.vtable = kPower45Vtable;
+  d.flags[0] = 1;
+  d.flags[1] = 0;
+  d.flags[2] = 0;
+  d.flags[3] = 0;
+  d.flags[4] = 0;
+  return self;
+}
+GUEST_ROUTINE(kPower45ConstructAt, Power45::Construct, guest::Thiscall);
+
+void Power45Ember::Strike(X86Context& c, uint32_t self) {
+  if (state::GameTick % kP45StrikeEvery != 0) return;
+  const Power45Ember& e = memory::Ref<Power45Ember>(self);
+  const math::Vec3f p = e.centre;
+  const double s = e.size;
+  auto lo = [&](float v) { return float(fpu::Round(c, double(v) - s)); };
+  auto hi = [&](float v) { return float(fpu::Round(c, double(v) + s)); };
+  guest::StackFrame frame(c);
+  const uint32_t found = frame.Alloc(4 * kP45StrikeQuery);
+  kP45QueryObjectsInBox(c, lo(p.x), lo(p.y), lo(p.z), hi(p.x), hi(p.y), hi(p.z), found, kP45StrikeQuery);
+  for (int32_t i = 0; i < kP45StrikeQuery; ++i) {
+    const uint32_t o = memory::Load32(found + 4 * uint32_t(i));
+    if (o == 0) break;
+    if (o == self) continue;
+    const uint64_t mask = kP45GetStateMask(c, o);
+    if ((uint32_t(mask) & kP45SparedLowBit) != 0 || (uint32_t(mask >> 32) & kP45StruckHighBit) == 0) continue;
+    const uint32_t attacker = kP45HandleGet(c, self + offsetof(Power45Ember, attacker));
+    const float damage = memory::Ref<Power45Ember>(self).damage;
+    kP45ApplyDamage(c, o, attacker, damage, damage, kP45EmberKind, 0, 0, 0, 0);
+    kP45AttachLoopSound(c, o, 60, kP45HandleGet(c, self + offsetof(Power45Ember, attacker)));
+  }
+}
+GUEST_ROUTINE(kPower45EmberStrikeAt, Power45Ember::Strike, guest::Thiscall);
+
+namespace {
+
+Power45Instance& P45(uint32_t self) { return memory::Ref<Power45Instance>(self); }
+uint32_t P45Item(X86Context& c, uint32_t hero, uint32_t word) {
+  return kP45FindPackItem(c, memory::Load32(memory::Load32(hero + 608)), memory::Load32(word), 1);
+}
+math::Vec3f P45Position(X86Context& c, uint32_t object) { return memory::Ref<math::Vec3f>(PowerCallSlot(c, object, 1)); }
+void P45NodePoint(X86Context& c, uint32_t owner, int32_t node, uint32_t out) {
+  memory::Ref<math::Vec3f>(out) = {};
+  const uint32_t part = PowerCallSlot(c, owner, 38);
+  const math::Vec3f at = P45Position(c, owner);
+  kP45ModelNodeMatrixRotated(c, PowerCallSlot(c, part, 1), at.x, at.y, at.z, int32_t(PowerCallSlot(c, owner, 3)),
+                             owner + 164, node, out, 0, 1.0f);
+}
+
+}  // namespace
+
+uint32_t Power45::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
+                                 uint32_t heading) {
+  const uint32_t at = kP45OperatorNew(c, sizeof(Power45Instance));
+  if (at == 0) return 0;
+  return Power45Instance::Construct(c, at, heading, position, level, hero, self);
+}
+GUEST_ROUTINE(kPower45CreateInstanceAt, Power45::CreateInstance, guest::Thiscall);
+
+uint32_t Power45Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
+                                    uint32_t descriptor) {
+  kP45InstanceConstruct(c, self, level, hero, descriptor, 1);
+  Power45Instance& p = P45(self);
+  p.base.vtable = kPower45InstanceVtable;
+  p.direction = p.hand = p.second = p.boltPoint = p.head = {};
+  for (uint32_t i = kP45GlowAt; i < kP45GlowAt + 12; i += 4) memory::Store32(self + 128 + i, 0);
+  p.glow[8] = 0;
+  p.glow[9] = 0;
+  p.phase = 0;
+  p.count = 0;
+  p.base.kind = 4;
+  const int32_t e = kP45EffectiveLevel(c, level);
+  const bool high = e >= kP45HighLevel;
+  const int32_t frames = kP45PlayOwnerAnimation(c, hero, high ? kP45WindUpHighA : kP45WindUpA,
+                                                high ? kP45WindUpHighB : kP45WindUpB, 0, kP45Blend(), 0x802, 0);
+  P45(self).length = frames;
+  P45(self).chargeTicks = high ? kP45LongCharge : kP45ShortCharge;
+  kP45PlaySound(c, P45Item(c, hero, kP45StartSound), hero, 1.0f);
+  const math::Vec3f z = memory::Ref<math::Vec3f>(kP45ZeroVector);
+  kP45InitQuadRecord(c, self + offsetof(Power45Instance, glow), z.x, z.y, z.z, kP45GlowSize(), 1.0f, 190, 63, 12, 36, 0);
+  return self;
+}
+GUEST_ROUTINE(kPower45InstanceConstructAt, Power45Instance::Construct, guest::Thiscall);
+
+void Power45Instance::Destruct(X86Context& c, uint32_t self) {
+  P45(self).base.vtable = kPower45InstanceVtable;
+  kP45UnlinkListNode(c, self + offsetof(Power45Instance, glow));
+  kP45ListNodeUnlink(c, self + offsetof(Power45Instance, glow));
+  kP45InstanceDestruct(c, self);
+}
+GUEST_ROUTINE(kPower45InstanceDestructAt, Power45Instance::Destruct, guest::Thiscall);
+
+uint32_t Power45Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  Destruct(c, self);
+  if (flags & 1) kP45OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower45InstanceDeletingDestructorAt, Power45Instance::DeletingDestructor, guest::Thiscall);
+
+void Power45Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
+  P45(self).count += 1;
+  if (P45(self).phase == 0) {
+    ChargeStep(c, self);
+  } else if (P45(self).phase == 1) {
+    kP45BoltStep(c, self);
+  }
+}
+GUEST_ROUTINE(kPower45InstanceUpdateAt, Power45Instance::Update, guest::Thiscall);
+
+void Power45Instance::ChargeStep(X86Context& c, uint32_t self) {
+  const uint32_t owner = P45(self).base.owner;
+  const uint32_t t = kP45FindTargetInRange(c, owner, 0.0f, kP45Range(), 0.0f, 0, 1, 0, 16, 0);
+  P45NodePoint(c, owner, 1, self + offsetof(Power45Instance, hand));
+  P45NodePoint(c, owner, 0, self + offsetof(Power45Instance, second));
+  const uint32_t glow = self + offsetof(Power45Instance, glow);
+  memory::Ref<math::Vec3f>(glow + kP45GlowAt) = P45(self).second;
+  kP45CellGridMove(c, glow);
+  const int32_t e = kP45EffectiveLevel(c, P45(self).base.level);
+  guest::StackFrame frame(c);
+  const uint32_t still = frame.Alloc(12);
+  memory::Ref<math::Vec3f>(still) = {};
+  const uint32_t hand = self + offsetof(Power45Instance, hand), second = self + offsetof(Power45Instance, second);
+  if (e < kP45HighLevel) {
+    for (int i = 0; i < 5; ++i) kP45Emit(c, kP45ChargeTemplate, hand, still, kP45PreAge());
+  } else {
+    for (int i = 0; i < 10; ++i) {
+      kP45Emit(c, kP45ChargeTemplate, hand, still, kP45PreAge());
+      kP45Emit(c, kP45ChargeTemplate, second, still, kP45PreAge());
+    }
+  }
+  // The glow grows over the charge.
+  const double r = fpu::Round(
+      c, fpu::Round(c, double(P45(self).count) / double(P45(self).chargeTicks) + 1.0) * double(kP45GlowSize()));
+  const float inverse = float(fpu::Round(c, 1.0 / fpu::Round(c, r * r)));
+  memory::StoreF32(glow + kP45GlowSizeA, float(r));
+  memory::StoreF32(glow + kP45GlowSizeB, float(r));
+  memory::StoreF32(glow + kP45GlowInvA, inverse);
+  memory::StoreF32(glow + kP45GlowInvB, inverse);
+  if (P45(self).chargeTicks == P45(self).count + kP45ChargeSoundLead)
+    kP45PlaySound(c, P45Item(c, owner, kP45ChargeSound), 0, 1.0f);
+  if (P45(self).count <= P45(self).chargeTicks) return;
+  P45(self).count = 0;
+  P45(self).length = kP45BoltTicks;
+  P45(self).boltAngle = int16_t(memory::Load16(owner + 4));
+  P45(self).phase = 1;
+  guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kP45InstanceSlot5), self);
+  const uint32_t d = frame.Alloc(12), out = frame.Alloc(12);
+  if (t != 0) {
+    math::Vec3f aim = P45Position(c, t);
+    aim.z = float(fpu::Round(c, double(aim.z) + fpu::Round(c, PowerCallSlotFloat(c, t, 7) * double(kP45AimHeight()))));
+    memory::Ref<math::Vec3f>(d) = PowerDifference(c, aim, e < kP45HighLevel ? P45(self).hand : P45(self).second);
+  } else {
+    kP45DirectionFromAngle16(c, owner, d);
+  }
+  kP45Normalize(c, d, out);
+  P45(self).direction = memory::Ref<math::Vec3f>(d);
+}
+GUEST_ROUTINE(kPower45InstanceChargeStepAt, Power45Instance::ChargeStep, guest::Thiscall);
+
+uint32_t Power45Ember::DataWord0(uint32_t) { return kPower45EmberDataWords; }
+uint32_t Power45Ember::DataWord1(uint32_t) { return kPower45EmberDataWords + 4; }
+uint32_t Power45Ember::DataWord2(uint32_t) { return kPower45EmberDataWords + 8; }
+uint32_t Power45Ember::DataWord3(uint32_t) { return kPower45EmberDataWords + 12; }
+uint32_t Power45Ember::DataWord4(uint32_t) { return kPower45EmberDataWords + 16; }
+GUEST_ROUTINE(kPower45EmberDataWordAt[0], Power45Ember::DataWord0, guest::Thiscall);
+GUEST_ROUTINE(kPower45EmberDataWordAt[1], Power45Ember::DataWord1, guest::Thiscall);
+GUEST_ROUTINE(kPower45EmberDataWordAt[2], Power45Ember::DataWord2, guest::Thiscall);
+GUEST_ROUTINE(kPower45EmberDataWordAt[3], Power45Ember::DataWord3, guest::Thiscall);
+GUEST_ROUTINE(kPower45EmberDataWordAt[4], Power45Ember::DataWord4, guest::Thiscall);
+
+}  // namespace powers

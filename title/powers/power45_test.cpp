@@ -1,0 +1,197 @@
+#include "title/powers/power45.h"
+
+#include <string>
+#include <vector>
+
+#include "title/powers/test_powers.h"
+
+namespace powers {
+namespace {
+
+using namespace testing_powers;
+
+class Power45Test : public PowersTest {};
+
+TEST_F(Power45Test, DescriptorOfHeroSix) {
+  PlantString(0x1BB3F4, "embers");
+  Call<Thiscall, uint32_t(uint32_t)>(kPower45ConstructAt, kPower45Descriptor);
+  const PowerDescriptor& d = Descriptor(kPower45Descriptor);
+  EXPECT_EQ(d.vtable, 0x1BF6E0u);
+  EXPECT_EQ(d.id, 45u);
+  EXPECT_EQ(d.heroIndex, 6);
+  EXPECT_STREQ(d.keyName, "embers");
+  const uint8_t flags[6] = {1, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(d.flags[i], flags[i]) << i;
+}
+
+TEST_F(Power45Test, TheEmberDataWords) {
+  const uint32_t entries[] = {0xB4CFE, 0xB4D08, 0xB4D12, 0xB4D1C, 0xB4D26};
+  const uint32_t words[] = {0x1E5714, 0x1E5718, 0x1E571C, 0x1E5720, 0x1E5724};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(entries[i], 0x12345u)), words[i]) << i;
+  }
+}
+
+TEST_F(Power45Test, TheEmberStrikesEveryTwelveTicksWhatItMayHurt) {
+  const uint32_t ember = Alloc(sizeof(Power45Ember));
+  Power45Ember& e = memory::Ref<Power45Ember>(ember);
+  e.centre = {10, 20, 30};
+  e.size = 4.0f;
+  e.damage = 7.5f;
+  memory::Store32(ember + 184, hero);
+  Fake<guest::Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
+  const uint32_t hurt = Alloc(16), spared = Alloc(16), unmarked = Alloc(16);
+  masks[hurt] = uint64_t(0x10) << 32;
+  masks[spared] = uint64_t(0x10) << 32 | 0x200;
+  masks[unmarked] = 0x80000000u;
+  masks[ember] = uint64_t(0x10) << 32;
+  std::vector<float> box;
+  std::vector<std::string> calls;
+  Fake<guest::Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
+      0x5AC73, [&](float x0, float y0, float z0, float x1, float y1, float z1, uint32_t out, int32_t capacity) {
+        EXPECT_EQ(capacity, 64);
+        box = {x0, y0, z0, x1, y1, z1};
+        const uint32_t list[] = {spared, ember, hurt, unmarked, 0};
+        for (uint32_t i = 0; i < 5; ++i) memory::Store32(out + 4 * i, list[i]);
+        return 4u;
+      });
+  Fake<guest::Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x48E4A, [&](uint32_t o, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+        EXPECT_EQ(a, hero);
+        EXPECT_EQ(lo, 7.5f);
+        EXPECT_EQ(hi, 7.5f);
+        EXPECT_EQ(kind, 0x806020u);
+        calls.push_back("damage " + std::to_string(o));
+      });
+  Fake<guest::Cdecl, bool(uint32_t, int32_t, uint32_t)>(0x32FFB, [&](uint32_t o, int32_t d, uint32_t a) {
+    EXPECT_EQ(d, 60);
+    EXPECT_EQ(a, hero);
+    calls.push_back("sound " + std::to_string(o));
+    return true;
+  });
+  for (int32_t tick : {1000, 1001, 1007, 1008}) {
+    memory::Store32(0x2AFD58, uint32_t(tick));
+    Call<Thiscall, void(uint32_t)>(kPower45EmberStrikeAt, ember);
+  }
+  // only tick 1008 is a multiple of 12
+  EXPECT_EQ(calls, (std::vector<std::string>{"damage " + std::to_string(hurt), "sound " + std::to_string(hurt)}));
+  EXPECT_EQ(box, (std::vector<float>{6, 16, 26, 14, 24, 34}));
+}
+
+class Power45ChargeTest : public PowersTest {
+ protected:
+  void SetUp() override {
+    PowersTest::SetUp();
+    Call<Thiscall, uint32_t(uint32_t)>(kPower45ConstructAt, kPower45Descriptor);
+    memory::CopyToGuest(kPower45Descriptor + 784, "p45", 4);
+    PlantU32(0x1BF6E0 + 4 * kDescriptorCostSlot, kDescriptorEnergyCostAt);
+    SetStat("p45", kEnergyCostStat, 3, 1.0f);
+    SetStat("p45", kEnergyCostStat, 4, 1.0f);
+    PlantU32(0x1BF76C + 4 * 5, 0x0FE000);
+    PlantU32(0x1E4444, 0x7751);
+    PlantU32(0x1E4440, 0x7752);
+    PlantF32(0x1B4948, 2.0f);
+    Slot().level = 1;
+    std::vector<uint32_t> slots(48, 0);
+    slots[1] = 0x0FE010, slots[3] = 0x0FE020, slots[38] = 0x0FE030;
+    memory::Store32(hero, Table(slots));
+    memory::Store16(hero + 4, 0x2345);
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FE010, [](uint32_t o) { return o + 200; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FE020, [](uint32_t) { return 0x2345u; });
+    const uint32_t part = Alloc(16);
+    memory::Store32(part, Table({0, 0x0FE040}));
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FE030, [part](uint32_t) { return part; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FE040, [](uint32_t) { return 0x6600u; });
+    Fake<Thiscall, void(uint32_t)>(0x0FE000, [this](uint32_t o) {
+      EXPECT_EQ(o, instance);
+      log.push_back("slot 5");
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x7E6EC, [](uint32_t, uint32_t) {});
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x883AA, [](uint32_t s, uint32_t o) { memory::Store32(s + 28, o); });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t)>(
+        kPlayOwnerAnimationByNameAt, [this](uint32_t, uint32_t a, uint32_t, int32_t, float, uint32_t, uint32_t) {
+          log.push_back("animation " + std::to_string(a));
+          return 12;
+        });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item; });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t sound, uint32_t emitter, float) {
+      log.push_back("sound " + std::to_string(sound) + " " + std::to_string(emitter == hero));
+      return 1;
+    });
+    Fake<Thiscall, void(uint32_t, float, float, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint8_t)>(
+        0x75087, [](uint32_t, float, float, float, float size, float, uint32_t, uint32_t, uint32_t, uint32_t, uint8_t) {
+          EXPECT_EQ(size, 2.0f);
+        });
+    Fake<Cdecl, uint32_t(uint32_t, float, float, float, uint32_t, uint8_t, uint32_t, uint32_t, uint32_t)>(
+        kFindTargetInRangeAt, [](uint32_t, float, float, float, uint32_t, uint8_t turn, uint32_t, uint32_t f, uint32_t) {
+          EXPECT_EQ(turn, 1);
+          EXPECT_EQ(f, 16u);
+          return 0u;
+        });
+    Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
+        0x56A71, [](uint32_t, float, float, float, int32_t, uint32_t, int32_t node, uint32_t out, uint32_t, float) {
+          memory::Ref<math::Vec3f>(out) = {float(node), 0, 0};
+        });
+    Fake<Cdecl, void(uint32_t)>(0x519A1, [](uint32_t) {});
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t, uint32_t, uint32_t, float) { ++emits; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+      memory::Ref<math::Vec3f>(out) = {0.6f, 0.8f, 0};
+      return out;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t, uint32_t out) { return out; });
+  }
+  void Create(int32_t level) {
+    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
+      EXPECT_EQ(size, 188u);
+      return instance = Alloc(size);
+    });
+    Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(kPower45CreateInstanceAt,
+                                                                             kPower45Descriptor, level, hero, 0, 0);
+  }
+  void Update() {
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(kPower45InstanceUpdateAt, instance,
+                                                                           0xCCCCCCCC, 0xCCCCCCCC, 0xCCCCCCCC, 0xCCCCCCCC);
+  }
+  Power45Instance& P() { return memory::Ref<Power45Instance>(instance); }
+  uint32_t instance = 0;
+  int emits = 0;
+  std::vector<std::string> log;
+};
+
+TEST_F(Power45ChargeTest, ChargeLengthAndParticlesByLevel) {
+  struct Case {
+    int32_t level, ticks, emitsPerTick;
+    uint32_t animation;
+  } cases[] = {{3, 16, 5, 0x1BF744}, {4, 30, 20, 0x1BF720}};
+  for (const Case& k : cases) {
+    log.clear();
+    emits = 0;
+    Create(k.level);
+    EXPECT_EQ(P().base.kind, 4);
+    EXPECT_EQ(P().length, 12);
+    EXPECT_EQ(P().chargeTicks, k.ticks);
+    EXPECT_EQ(log, (std::vector<std::string>{"animation " + std::to_string(k.animation),
+                                             "sound " + std::to_string(0x7751) + " 1"}));
+    log.clear();
+    for (int32_t i = 1; i <= k.ticks; ++i) Update();
+    EXPECT_EQ(P().phase, 0);
+    EXPECT_EQ(emits, k.emitsPerTick * k.ticks);
+    // the charge sound ten ticks before the end, without an emitter
+    EXPECT_EQ(log, (std::vector<std::string>{"sound " + std::to_string(0x7752) + " 0"}));
+    EXPECT_EQ(memory::LoadF32(instance + 156), 2.0f * (1.0f + 1.0f));
+    EXPECT_EQ(memory::LoadF32(instance + 160), 0.0625f);
+    log.clear();
+    Update();
+    EXPECT_EQ(P().phase, 1);
+    EXPECT_EQ(P().count, 0);
+    EXPECT_EQ(P().length, 45);
+    EXPECT_EQ(P().boltAngle, 0x2345);
+    EXPECT_EQ(log, (std::vector<std::string>{"slot 5"}));
+    // no target: along the hero's facing
+    EXPECT_EQ(P().direction.x, 0.6f);
+    EXPECT_EQ(P().direction.y, 0.8f);
+  }
+}
+
+}  // namespace
+}  // namespace powers
