@@ -157,8 +157,9 @@ uint32_t Power68Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
                                                 self + uint32_t(offsetof(Power68Instance, animation)));
   P68(self).endTick = state::GameTick + length;
   if (name != 0)
-    P68(self).strikeCount = ReadPowerStrikeTimes(c, owner, kPower68KeyPrefix, kPower68KeyTable, name,
-                                                 kPower68FrameTime(), self + uint32_t(offsetof(Power68Instance, strikes)));
+    P68(self).strikeCount =
+        ReadPowerStrikeTimes(c, owner, kPower68KeyPrefix, kPower68KeyTable, name, kPower68FrameTime(),
+                             self + uint32_t(offsetof(Power68Instance, strikes)));
   SetStrikeNodes(c, self);
   if (P68(self).strikeCount != 0)
     P68(self).strikeMarker =

@@ -219,8 +219,9 @@ uint32_t Power73Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
                          self + uint32_t(offsetof(Power73Instance, animation)));
   P73(self).endTick = state::GameTick + fpu::Truncate(kP73AnimationLength(c, P73(self).animation));
   if (name != 0)
-    P73(self).strikeCount = ReadPowerStrikeTimes(c, owner, kPower73KeyPrefix, kPower73KeyTable, name,
-                                                 kPower73FrameTime(), self + uint32_t(offsetof(Power73Instance, strikes)));
+    P73(self).strikeCount =
+        ReadPowerStrikeTimes(c, owner, kPower73KeyPrefix, kPower73KeyTable, name, kPower73FrameTime(),
+                             self + uint32_t(offsetof(Power73Instance, strikes)));
   if (P73(self).strikeCount != 0)
     P73(self).strikeMarker =
         kP73AddMarker(c, P73(self).animation, P73(self).strikes[P73(self).nextStrike].time, 3);

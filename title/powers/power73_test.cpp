@@ -85,7 +85,8 @@ class Power73Test : public PowersTest {
           return self;
         });
     Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [this](uint32_t) { log.push_back("base destruct"); });
-    Fake<Thiscall, void(uint32_t)>(kInstanceEndAt, [this](uint32_t self) { log.push_back("end " + std::to_string(self)); });
+    Fake<Thiscall, void(uint32_t)>(kInstanceEndAt,
+                                   [this](uint32_t self) { log.push_back("end " + std::to_string(self)); });
     Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueAt, [](uint32_t) { return 10.0f; });
     Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t) { return roll; });
     auto stat = [this](uint32_t at, float* value) {
