@@ -211,7 +211,7 @@ TEST_F(Power75Test, PulsesLandOnTensAndSkipTheProcOnSixties) {
     int32_t tick;
     uint8_t forced;
     bool hits, proc;
-  } cases[] = {{2030, 0, true, true}, {2031, 0, false, false}, {2031, 1, true, true},
+  } cases[] = {{2010, 0, true, true}, {2031, 0, false, false}, {2031, 1, true, true},
                {2050, 0, true, true}, {2040, 0, true, false},  {2040, 1, true, false}};
   for (const auto& k : cases) {
     damage.clear();
