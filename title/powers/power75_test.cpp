@@ -29,7 +29,7 @@ struct P75Emit {
   Vec3f position, velocity;
   float preAge;
 };
-bool operator==(const Vec3f& a, const Vec3f& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool P75Same(const Vec3f& a, const Vec3f& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 class Power75Test : public PowerClassFixture {
  protected:
@@ -197,8 +197,8 @@ TEST_F(Power75Test, SprayEmitsFortyOfTheSecondTemplateAndTwentyOfTheFirst) {
     for (int i = 0; i < 40; ++i) {
       if (i & 1) EXPECT_EQ(emits[at++].def, kPower75SprayDefA);
       EXPECT_EQ(emits[at].def, kPower75SprayDefB);
-      EXPECT_TRUE(emits[at].position == (Vec3f{7.0f, 8.0f, 9.0f}));
-      EXPECT_TRUE(emits[at].velocity == velocity) << i;
+      EXPECT_TRUE(P75Same(emits[at].position, Vec3f{7.0f, 8.0f, 9.0f}));
+      EXPECT_TRUE(P75Same(emits[at].velocity, velocity)) << i;
       EXPECT_EQ(emits[at].preAge, 0.0f);
       ++at;
     }
@@ -227,7 +227,7 @@ TEST_F(Power75Test, PulsesLandOnTensAndSkipTheProcOnSixties) {
     EXPECT_EQ(damage[0].maximum, 1.0f);
     EXPECT_EQ(damage[0].kind, 0x08400000u);
     // Away from the hero (3, 4, 0), halved, times level 3 x 1.5.
-    EXPECT_TRUE(damage[0].knockVector == (Vec3f{6.75f, 9.0f, 0.0f}));
+    EXPECT_TRUE(P75Same(damage[0].knockVector, Vec3f{6.75f, 9.0f, 0.0f}));
   }
   EXPECT_EQ(radii, std::vector<float>(5, 24.0f));
   EXPECT_EQ(released, heads);
