@@ -1,0 +1,373 @@
+// Power 72: the forward dash. While the start animation plays the strike nodes leave single
+// particles; from 30 ticks after the use the nodes strike what they touch every tenth tick;
+// after the start animation the hero runs along its facing until the dash's end tick or a
+// blocked move, with particle groups and streaks following the nodes.
+
+#include "title/powers/power72.h"
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "title/powers/power72_79_tables.h"
+#include "title/powers/power_steps.h"
+#include "title/state/frame.h"
+
+namespace powers {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr Entry<kInstanceConstructAt, Thiscall,
+                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
+    kP72InstanceConstruct;
+constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP72InstanceDestruct;
+constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP72ScaledValue;
+constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP72RandomFloat;
+constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP72RandomInUnitSphere;
+constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP72SharedRandomFloat;
+constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP72EffectiveLevel;
+constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP72GetNamed01;
+constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP72GetNamed11;
+constexpr Entry<0xAA8F8, Thiscall, void(uint32_t self)> kP72AimAlongOwnerFacing;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP72FindPackItem;
+constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
+    kP72PushBlended;
+constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP72AnimationLength;
+constexpr Entry<0x56A71, Cdecl,
+                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
+                     uint32_t outPoint, uint32_t outDir, float scale)>
+    kP72ModelNodeMatrixRotated;
+constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP72Emit;
+constexpr Entry<0x5E4A7, Cdecl, uint32_t()> kP72CreateParticleGroup;
+constexpr Entry<0x5E506, Cdecl, void(uint32_t handle)> kP72BeginParticleGroup;
+constexpr Entry<0x5E534, Cdecl, void(uint32_t handle)> kP72EndParticleGroup;
+constexpr Entry<0x5E564, Cdecl, void(uint32_t handle, uint32_t transform)> kP72SetParticleGroupTransform;
+constexpr Entry<0x5E595, Cdecl, void(uint32_t handle)> kP72DestroyParticleGroup;
+constexpr Entry<0x375C3, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle)> kP72SetRotationZ;
+constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP72Normalize;
+constexpr Entry<0x5C83C, Cdecl,
+                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contactOut,
+                         uint32_t quiet)>
+    kP72MoveWithCollision;
+constexpr Entry<0xE3573, Cdecl,
+                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
+                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t sorted,
+                     uint32_t frontOnly, uint32_t keep)>
+    kP72CastRayAtObjects;
+constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP72ReleaseLinks;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP72GetStateMask;
+constexpr Entry<0x5D4D4, Cdecl, uint32_t(uint32_t a, uint32_t b)> kP72TestObjectContactFull;
+constexpr Entry<0x71E94, Cdecl, uint8_t(uint32_t hero, uint32_t power)> kP72RollHeroPowerChance;
+constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP72TryHeroPowerProc;
+constexpr Entry<0x48E4A, Cdecl,
+                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t flags, uint32_t a,
+                     uint32_t b, uint32_t cc, uint32_t push)>
+    kP72ApplyDamage;
+constexpr Entry<0x722EA, Cdecl,
+                void(uint32_t position, float size, int32_t kindA, int32_t variantA, int32_t kindB, int32_t variantB,
+                     uint32_t flags)>
+    kP72SpawnImpactEffect;
+constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kP72IsPlayerSlotActive;
+constexpr Entry<0x7ED93, Cdecl, uint8_t(int32_t player)> kP72GetPlayerPort;
+constexpr Entry<0x5DF36, Cdecl, void(int32_t port, float strength)> kP72RequestRumble;
+constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP72Direction;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP72OperatorNew;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP72OperatorDelete;
+
+constexpr guest::ImageConstant<float, 0x1B3D70> kP72Unit;
+
+constexpr uint32_t kP72Start = kPower72AnimationNames, kP72Run = kPower72AnimationNames + 32,
+                   kP72Close = kPower72AnimationNames + 64;
+constexpr uint32_t kP72OwnerSetPositionSlot = 0, kP72OwnerPositionSlot = 1, kP72OwnerHeadingSlot = 3,
+                   kP72OwnerSetRadiusSlot = 4, kP72OwnerRadiusSlot = 5, kP72OwnerRenderPartSlot = 38,
+                   kP72RenderPartModelSlot = 1, kP72SurfaceHolderSlot = 13, kP72SurfaceKindSlot = 11;
+constexpr uint32_t kP72Pack = 608, kP72AnimationPlayer = 164, kP72PlayerNumber = 872, kP72KeyName = 260;
+constexpr uint32_t kP72PlayerHeroBit = 0x100000;
+constexpr int32_t kP72MoveMode = 7, kP72DashTicks = 120, kP72StrikeDelay = 30, kP72StrikeEvery = 10;
+
+Power72Instance& P72(uint32_t self) { return memory::Ref<Power72Instance>(self); }
+uint32_t P72Owner(uint32_t self) { return P72(self).base.owner; }
+int32_t P72DashEnd(uint32_t self) { return int32_t(P72(self).base.word36); }
+int32_t P72Level(X86Context& c, uint32_t self) { return kP72EffectiveLevel(c, P72(self).base.level); }
+uint32_t P72Stats(uint32_t self) { return P72(self).base.descriptor + offsetof(PowerDescriptor, stats); }
+
+void P72DeletingThunk(X86Context& c) { guest::Thunk<&Power72Instance::DeletingDestructor, Thiscall>(c); }
+void P72UpdateThunk(X86Context& c) { guest::Thunk<&Power72Instance::Update, Thiscall>(c); }
+const dispatch::OwnedVtable kPower72InstanceTable =
+    PowerInstanceTable72To79("Power72Instance", &P72DeletingThunk, &P72UpdateThunk);
+
+uint32_t P72Item(X86Context& c, uint32_t owner, uint32_t name) {
+  return kP72FindPackItem(c, memory::Load32(memory::Load32(owner + kP72Pack)), name, 1);
+}
+
+// World positions of model nodes 2 and 3 of the owner.
+void P72StrikeNodes(X86Context& c, uint32_t owner, uint32_t node2, uint32_t node3) {
+  const uint32_t part = PowerCallSlot(c, owner, kP72OwnerRenderPartSlot);
+  const uint32_t model = PowerCallSlot(c, part, kP72RenderPartModelSlot);
+  const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP72OwnerPositionSlot));
+  const int32_t heading = int16_t(PowerCallSlot(c, owner, kP72OwnerHeadingSlot));
+  kP72ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, owner + kP72AnimationPlayer, 2, node2, 0, 1.0f);
+  kP72ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, owner + kP72AnimationPlayer, 3, node3, 0, 1.0f);
+}
+
+// L times: the group placed at the node, turned with the hero, gets a particle of the second
+// and of the third template at points of the unit sphere.
+void P72GroupBurst(X86Context& c, uint32_t self, uint32_t group, const Vec3f& node, int32_t level) {
+  if (group == 0) return;  // all groups were taken: this one's effects are left out
+  guest::StackFrame frame(c);
+  const uint32_t m = frame.Alloc(48);
+  auto a = frame.New<Vec3f>();
+  auto b = frame.New<Vec3f>();
+  auto still = frame.New<Vec3f>();
+  *still = {};
+  const int32_t heading = int16_t(PowerCallSlot(c, P72Owner(self), kP72OwnerHeadingSlot));
+  kP72BeginParticleGroup(c, group);
+  for (int32_t i = 0; i < level; ++i) {
+    kP72SetRotationZ(c, m, node.x, node.y, node.z, heading);
+    kP72SetParticleGroupTransform(c, group, m);
+    kP72RandomInUnitSphere(c, self, a.address);
+    kP72Emit(c, kPower72Templates[1], a.address, still.address, 0.0f);
+    kP72RandomInUnitSphere(c, self, b.address);
+    kP72Emit(c, kPower72Templates[2], b.address, still.address, 0.0f);
+  }
+  kP72EndParticleGroup(c, group);
+}
+
+// Streak particles from the previous node position toward the current one, fading over the dash.
+void P72Streak(X86Context& c, uint32_t self, const Vec3f& previous, const Vec3f& current) {
+  guest::StackFrame frame(c);
+  auto delta = frame.New<Vec3f>();
+  auto d = frame.New<Vec3f>();
+  auto at = frame.New<Vec3f>();
+  auto velocity = frame.New<Vec3f>();
+  *delta = PowerDifference(c, current, previous);
+  kP72Normalize(c, delta.address, d.address);
+  const int32_t start = P72(self).base.startTick;
+  const double part = fpu::Round(c, double(state::GameTick - start) / double(P72DashEnd(self) - start));
+  const double fade = fpu::Round(c, double(kP72Unit()) - fpu::Round(c, part * kPower72StreakFade()));
+  const Vec3f dir = *d;
+  *velocity = PowerScaled(c, dir, fade);
+  const double unit = kP72Unit();
+  for (double k = unit; k < double(kPower72StreakLength()); k = fpu::Round(c, k + unit)) {
+    *at = PowerAddScaled(c, previous, dir, fpu::Round(c, k * kPower72StreakStep()));
+    kP72Emit(c, kPower72Templates[0], at.address, velocity.address, 0.0f);
+    kP72Emit(c, kPower72Templates[3], at.address, velocity.address, 0.0f);
+  }
+  *at = current;
+  kP72Emit(c, kPower72Templates[0], at.address, velocity.address, 0.0f);
+  kP72Emit(c, kPower72Templates[0], at.address, velocity.address, 0.0f);
+}
+
+// A point of the unit ball from the title's shared generator.
+Vec3f P72BallPoint(X86Context& c) {
+  const double unit = kP72Unit();
+  for (;;) {
+    const double x = fpu::Round(c, fpu::Round(c, 2.0 * kP72SharedRandomFloat(c)) - unit);
+    const double y = fpu::Round(c, fpu::Round(c, 2.0 * kP72SharedRandomFloat(c)) - unit);
+    const double z = fpu::Round(c, fpu::Round(c, 2.0 * kP72SharedRandomFloat(c)) - unit);
+    const double r = fpu::Round(c, fpu::Round(c, fpu::Round(c, x * x) + fpu::Round(c, y * y)) + fpu::Round(c, z * z));
+    if (r <= unit) return {float(x), float(y), float(z)};
+  }
+}
+
+}  // namespace
+
+uint32_t Power72::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
+                                 int32_t heading) {
+  const uint32_t at = kP72OperatorNew(c, sizeof(Power72Instance));
+  if (at == 0) return 0;
+  return Power72Instance::Construct(c, at, uint32_t(heading), position, level, owner, self);
+}
+GUEST_VIRTUAL(kPower72Descriptor, kDescriptorStartSlot, Power72::CreateInstance, Thiscall);
+
+uint32_t Power72Instance::Construct(X86Context& c, uint32_t self, uint32_t heading, uint32_t, int32_t level,
+                                    uint32_t owner, uint32_t descriptor) {
+  kP72InstanceConstruct(c, self, level, owner, descriptor, 1);
+  Power72Instance& p = P72(self);
+  p.base.vtable = kPower72InstanceTable.address();
+  p.aimDir = p.prevNode2 = p.prevNode3 = {};
+  p.groupA = p.groupB = 0;
+  p.aimHeading = p.aimHeadingStart = int16_t(heading);
+  p.groupsPending = 1;
+  p.base.kind = kP72MoveMode;
+  p.base.word36 = uint32_t(state::GameTick + kP72DashTicks);
+  p.startAnimEndTick = 0;
+  const uint32_t start = P72Item(c, owner, kP72Start);
+  if (start != 0) {
+    kP72PushBlended(c, owner + kP72AnimationPlayer, start, kPower72StartBlend(), 0x806);
+    P72(self).startAnimEndTick =
+        P72(self).base.startTick + fpu::Truncate(double(kP72AnimationLength(c, start)));
+    kP72AimAlongOwnerFacing(c, self);
+  }
+  return self;
+}
+GUEST_ROUTINE(kPower72InstanceConstructAt, Power72Instance::Construct, Thiscall);
+
+void Power72Instance::Destruct(X86Context& c, uint32_t self) {
+  P72(self).base.vtable = kPower72InstanceTable.address();
+  kP72InstanceDestruct(c, self);
+}
+GUEST_ROUTINE(kPower72InstanceDestructAt, Power72Instance::Destruct, Thiscall);
+
+uint32_t Power72Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  Destruct(c, self);
+  if (flags & 1) kP72OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower72InstanceDeletingDestructorAt, Power72Instance::DeletingDestructor, Thiscall);
+
+float Power72Instance::SpeedFactor(X86Context& c, uint32_t self) {
+  const double s = kP72GetNamed01(c, P72Stats(self), P72Level(c, self));
+  const double rate = s < 1.0 ? double(kP72Unit()) : s;
+  return float(fpu::Round(c, rate * kPower72SpeedFactor()));
+}
+GUEST_ROUTINE(kPower72InstanceSpeedFactorAt, Power72Instance::SpeedFactor, Thiscall);
+
+uint8_t Power72Instance::MoveHero(X86Context& c, uint32_t self) {
+  guest::StackFrame frame(c);
+  auto step = frame.New<Vec3f>();
+  const double scale = fpu::Round(c, double(SpeedFactor(c, self)) * kPower72MoveScale());
+  *step = PowerScaled(c, P72(self).aimDir, scale);
+  const uint32_t r = kP72MoveWithCollision(c, P72Owner(self), step.address, 0, 0, 0, 0);
+  return (r & 1) == 0;
+}
+GUEST_ROUTINE(kPower72InstanceMoveHeroAt, Power72Instance::MoveHero, Thiscall);
+
+void Power72Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
+  const uint32_t owner = P72Owner(self);
+  kP72AimAlongOwnerFacing(c, self);
+  guest::StackFrame frame(c);
+  auto node2 = frame.New<Vec3f>();
+  auto node3 = frame.New<Vec3f>();
+  auto still = frame.New<Vec3f>();
+  *still = {};
+  const int32_t now = state::GameTick;
+  if (now < P72(self).startAnimEndTick) {
+    P72StrikeNodes(c, owner, node2.address, node3.address);
+    kP72Emit(c, kPower72Templates[0], node2.address, still.address, 0.0f);
+    kP72Emit(c, kPower72Templates[0], node3.address, still.address, 0.0f);
+    P72(self).prevNode2 = *node2;
+    P72(self).prevNode3 = *node3;
+  }
+  if (now > P72(self).base.startTick + kP72StrikeDelay) Strike(c, self);
+  if (now == P72(self).startAnimEndTick) {
+    const uint32_t run = P72Item(c, owner, kP72Run);
+    if (run == 0) return;
+    kP72PushBlended(c, owner + kP72AnimationPlayer, run, kPower72RunBlend(), 0x803);
+    if (P72(self).groupsPending) {
+      P72(self).groupA = int32_t(kP72CreateParticleGroup(c));
+      P72(self).groupB = int32_t(kP72CreateParticleGroup(c));
+      P72(self).groupsPending = 0;
+    }
+  }
+  // Without a start animation there is no dash at all.
+  if (P72(self).startAnimEndTick != 0 && P72(self).startAnimEndTick < now && now < P72DashEnd(self)) {
+    if (!MoveHero(c, self)) {
+      P72(self).base.word36 = uint32_t(now);
+    } else {
+      P72StrikeNodes(c, owner, node2.address, node3.address);
+      const int32_t level = P72Level(c, self);
+      P72GroupBurst(c, self, uint32_t(P72(self).groupA), *node2, level);
+      P72GroupBurst(c, self, uint32_t(P72(self).groupB), *node3, level);
+      P72Streak(c, self, P72(self).prevNode2, *node2);
+      P72Streak(c, self, P72(self).prevNode3, *node3);
+      P72(self).prevNode2 = *node2;
+      P72(self).prevNode3 = *node3;
+    }
+  }
+  if (now >= P72DashEnd(self)) {
+    if (P72(self).groupA != 0) kP72DestroyParticleGroup(c, uint32_t(P72(self).groupA));
+    if (P72(self).groupB != 0) kP72DestroyParticleGroup(c, uint32_t(P72(self).groupB));
+    const uint32_t close = P72Item(c, owner, kP72Close);
+    if (close != 0) kP72PushBlended(c, owner + kP72AnimationPlayer, close, 1.0f, 0x802);
+    // The power ends even when the closing animation is missing.
+    guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
+  }
+}
+GUEST_ROUTINE(kPower72InstanceUpdateAt, Power72Instance::Update, Thiscall);
+
+void Power72Instance::Strike(X86Context& c, uint32_t self) {
+  if (state::GameTick % kP72StrikeEvery != 0) return;
+  const uint32_t owner = P72Owner(self);
+  guest::StackFrame frame(c);
+  auto p = frame.New<Vec3f>();
+  auto q = frame.New<Vec3f>();
+  auto centre = frame.New<Vec3f>();
+  auto saved = frame.New<Vec3f>();
+  auto impact = frame.New<Vec3f>();
+  auto forward = frame.New<Vec3f>();
+  const uint32_t hits = frame.Alloc(4);
+  memory::Store32(hits, 0);
+  P72StrikeNodes(c, owner, p.address, q.address);
+  for (const Vec3f* from : {&*q, &*p}) {
+    const Vec3f at = *from;
+    kP72CastRayAtObjects(c, at.x, at.y, at.z, 0, kPower72StrikeRadius(), kPower72NoSector(), 0, 0x12, hits, 0, 0.0f,
+                         0, 0, 0);
+  }
+  const uint32_t name = P72(self).base.descriptor + kP72KeyName;
+  for (uint32_t node = memory::Load32(hits); node != 0; node = memory::Load32(node)) {
+    const uint32_t object = memory::Load32(node + 12);
+    if (kP72GetStateMask(c, object) & kP72PlayerHeroBit) continue;
+    const float radius = float(PowerCallSlotFloat(c, owner, kP72OwnerRadiusSlot));
+    *saved = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP72OwnerPositionSlot));
+    *centre = PowerAddScaled(c, *p, PowerDifference(c, *q, *p), kPower72ContactFraction());
+    guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(owner, kP72OwnerSetPositionSlot), owner,
+                                                      centre.address);
+    const int32_t level = P72Level(c, self);
+    const float contact = float(fpu::Round(
+        c, fpu::Round(c, double(level - 1) * kPower72ContactStep()) + double(kPower72ContactBase())));
+    guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(owner, kP72OwnerSetRadiusSlot), owner, contact);
+    if (kP72TestObjectContactFull(c, owner, object) != 0) {
+      const float damage = float(fpu::Round(
+          c, fpu::Round(c, double(kP72ScaledValue(c, self)) * kPower72DamageFactorA()) * kPower72DamageFactorB()));
+      uint32_t flags = kP72RollHeroPowerChance(c, owner, name) ? 0x08000501 : 0x08000401;
+      kP72TryHeroPowerProc(c, object, owner, name);
+      if (kP72RandomFloat(c, self) < kP72GetNamed11(c, P72Stats(self), level)) flags |= 0x800;
+      kP72ApplyDamage(c, object, owner, damage, damage, flags, 0, 0, 0, 0);
+      const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP72OwnerPositionSlot));
+      kP72Direction(c, owner, forward.address);
+      *impact = PowerAddScaled(c, at, *forward, kPower72ImpactForward());
+      impact->z = float(fpu::Round(c, double(impact->z) + kPower72ImpactUp()));
+      const uint32_t holder = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
+          c, PowerVirtual(object, kP72SurfaceHolderSlot), object, 0);
+      const int32_t surface = int32_t(PowerCallSlot(c, holder, kP72SurfaceKindSlot));
+      kP72SpawnImpactEffect(c, impact.address, kPower72ImpactSize(), 0, 0, surface, 0, 1);
+      Spray(c, self, PowerCallSlot(c, owner, kP72OwnerPositionSlot), self + offsetof(Power72Instance, aimDir), 1.0f);
+      const int32_t player = int32_t(memory::Load32(owner + kP72PlayerNumber));
+      if (!kP72IsPlayerSlotActive(c, player))
+        kP72RequestRumble(c, kP72GetPlayerPort(c, player), kPower72RumbleStrength());
+    }
+    guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(owner, kP72OwnerSetPositionSlot), owner,
+                                                      saved.address);
+    guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(owner, kP72OwnerSetRadiusSlot), owner, radius);
+  }
+  kP72ReleaseLinks(c, hits);
+}
+GUEST_ROUTINE(kPower72InstanceStrikeAt, Power72Instance::Strike, Thiscall);
+
+void Power72Instance::Spray(X86Context& c, uint32_t, uint32_t position, uint32_t direction, float size) {
+  const double cube = fpu::Round(c, fpu::Round(c, double(size) * size) * size);
+  const double wanted = fpu::Round(c, cube * kPower72SprayCountFactor());
+  const double n = wanted < double(kPower72SprayMinimum()) ? double(kPower72SprayMinimum()) : wanted;
+  guest::StackFrame frame(c);
+  auto at = frame.New<Vec3f>();
+  auto still = frame.New<Vec3f>();
+  auto velocity = frame.New<Vec3f>();
+  *still = {};
+  const Vec3f origin = memory::Ref<Vec3f>(position);
+  const Vec3f dir = memory::Ref<Vec3f>(direction);
+  for (int32_t r = 0; double(r) < n; ++r) {
+    *at = PowerAddScaled(c, origin, P72BallPoint(c), size);
+    kP72Emit(c, kPower72Templates[4], at.address, still.address, 0.0f);
+    const Vec3f w = P72BallPoint(c);
+    for (const double sign : {1.0, -1.0}) {
+      *velocity = PowerAddScaled(c, w, dir, sign);
+      for (int k = 0; k < 3; ++k) kP72Emit(c, kPower72SparkTemplate, position, velocity.address, 0.0f);
+    }
+  }
+}
+GUEST_ROUTINE(kPower72InstanceSprayAt, Power72Instance::Spray, Thiscall);
+
+}  // namespace powers

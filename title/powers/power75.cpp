@@ -1,0 +1,259 @@
+// Power 75: the held spray. The pose loops while particles stream forward from node 8 of the
+// hero's model each step and a pulse every tenth tick damages and pushes away what is in reach;
+// the first 60 spraying steps are free and cannot be cut short.
+
+#include "title/powers/power75.h"
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "title/components/object_routines.h"
+#include "title/powers/power72_79_tables.h"
+#include "title/powers/power_steps.h"
+#include "title/powers/shared_power_routines.h"
+#include "title/state/frame.h"
+
+namespace powers {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr Entry<kInstanceConstructAt, Thiscall,
+                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
+    kP75InstanceConstruct;
+constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP75InstanceDestruct;
+constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP75DrainEnergy;
+constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP75ScaledValue;
+constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP75RandomFloat;
+constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP75EffectiveLevel;
+constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP75GetNamed00;
+constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
+                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
+                        uint32_t out)>
+    kP75PlayOwnerAnimation;
+constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP75IsInputReleased;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP75FindPackItem;
+constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
+    kP75PushBlended;
+constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float rate, uint32_t zero)>
+    kP75AttachAnimChannelComponent;
+constexpr Entry<0x29B22, Thiscall, void(uint32_t self)> kP75AnimChannelReset;
+constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kP75NodeWorldPosition;
+constexpr Entry<components::kSideDirectionFromAngle16At, Thiscall, uint32_t(uint32_t object, uint32_t out)>
+    kP75SideDirection;
+constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP75Direction;
+constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP75Normalize;
+constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP75Emit;
+constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP75PushQueryExcludeMask;
+constexpr Entry<0x59128, Cdecl, void()> kP75PopQueryExcludeMask;
+constexpr Entry<0xE3573, Cdecl,
+                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
+                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t sorted,
+                     uint32_t frontOnly, uint32_t keep)>
+    kP75CastRayAtObjects;
+constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP75ReleaseLinks;
+constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP75TryHeroPowerProc;
+constexpr Entry<0x48E4A, Cdecl,
+                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t flags, uint32_t a,
+                     uint32_t b, uint32_t cc, uint32_t push)>
+    kP75ApplyDamage;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP75OperatorNew;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP75OperatorDelete;
+
+constexpr guest::ImageConstant<float, 0x1B3D70> kP75Unit;
+
+constexpr uint32_t kP75StartAlt = kPower75AnimationNames, kP75Start = kPower75AnimationNames + 32;
+constexpr uint32_t kP75PoseAlt = kPower75AnimationNames + 64, kP75Pose = kPower75AnimationNames + 96;
+constexpr uint32_t kP75Layer = kPower75AnimationNames + 128;
+constexpr uint32_t kP75OwnerPositionSlot = 1, kP75OwnerHeadingSlot = 3, kP75ComponentListSlot = 41,
+                   kP75FindComponentSlot = 2;
+constexpr uint32_t kP75AnimChannelType = 0x1DDF4C;
+constexpr uint32_t kP75Pack = 608, kP75AnimationPlayer = 164, kP75TrackCount = 168, kP75KeyName = 260;
+constexpr int32_t kP75MoveMode = 4;
+constexpr int32_t kP75FreeSteps = 60;
+constexpr int32_t kP75PulseEvery = 10, kP75NoProcEvery = 60;
+constexpr int32_t kP75SprayNode = 8, kP75Particles = 40;
+
+Power75Instance& P75(uint32_t self) { return memory::Ref<Power75Instance>(self); }
+uint32_t P75Owner(uint32_t self) { return P75(self).base.owner; }
+uint32_t P75Stats(uint32_t self) { return P75(self).base.descriptor + offsetof(PowerDescriptor, stats); }
+
+void P75DeletingThunk(X86Context& c) { guest::Thunk<&Power75Instance::DeletingDestructor, Thiscall>(c); }
+void P75UpdateThunk(X86Context& c) { guest::Thunk<&Power75Instance::Update, Thiscall>(c); }
+const dispatch::OwnedVtable kPower75InstanceTable =
+    PowerInstanceTable72To79("Power75Instance", &P75DeletingThunk, &P75UpdateThunk);
+
+void P75Play(X86Context& c, uint32_t self, uint32_t alt, uint32_t name, int32_t mode, float blend, uint32_t flags,
+             bool timed) {
+  const int32_t len = kP75PlayOwnerAnimation(c, P75Owner(self), alt, name, mode, blend, flags,
+                                             self + offsetof(Power75Instance, animation));
+  if (timed) P75(self).endTick = state::GameTick + len;
+}
+
+// The owner's animation channel component is reset when it has one.
+void P75ResetChannel(X86Context& c, uint32_t owner) {
+  const uint32_t list = PowerCallSlot(c, owner, kP75ComponentListSlot);
+  const uint32_t channel = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
+      c, PowerVirtual(list, kP75FindComponentSlot), list, kP75AnimChannelType);
+  if (channel != 0) kP75AnimChannelReset(c, channel);
+}
+
+// min(stat 0 at the effective level x the reach factor, the cap).
+double P75Reach(X86Context& c, uint32_t self) {
+  const int32_t level = kP75EffectiveLevel(c, P75(self).base.level);
+  const double reach = fpu::Round(c, double(kP75GetNamed00(c, P75Stats(self), level)) * kPower75ReachFactor());
+  return reach > double(kPower75ReachCap()) ? double(kPower75ReachCap()) : reach;
+}
+
+// 2 x a draw - U.
+double P75Spread(X86Context& c, uint32_t self) {
+  return fpu::Round(c, fpu::Round(c, 2.0 * kP75RandomFloat(c, self)) - double(kP75Unit()));
+}
+
+}  // namespace
+
+uint32_t Power75::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
+                                 int32_t heading) {
+  const uint32_t at = kP75OperatorNew(c, sizeof(Power75Instance));
+  if (at == 0) return 0;
+  return Power75Instance::Construct(c, at, uint32_t(heading), position, level, owner, self);
+}
+GUEST_VIRTUAL(kPower75Descriptor, kDescriptorStartSlot, Power75::CreateInstance, Thiscall);
+
+uint32_t Power75Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
+                                    uint32_t descriptor) {
+  kP75InstanceConstruct(c, self, level, owner, descriptor, 1);
+  Power75Instance& p = P75(self);
+  p.base.vtable = kPower75InstanceTable.address();
+  p.phase = 0;
+  p.animation = 0;
+  p.sprayCount = 0;
+  P75Play(c, self, kP75StartAlt, kP75Start, 1, kPower75Blend(), 0x802, true);
+  P75(self).base.kind = kP75MoveMode;
+  return self;
+}
+GUEST_ROUTINE(kPower75InstanceConstructAt, Power75Instance::Construct, Thiscall);
+
+void Power75Instance::Destruct(X86Context& c, uint32_t self) {
+  P75(self).base.vtable = kPower75InstanceTable.address();
+  P75ResetChannel(c, P75Owner(self));
+  kP75InstanceDestruct(c, self);
+}
+GUEST_ROUTINE(kPower75InstanceDestructAt, Power75Instance::Destruct, Thiscall);
+
+uint32_t Power75Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  Destruct(c, self);
+  if (flags & 1) kP75OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower75InstanceDeletingDestructorAt, Power75Instance::DeletingDestructor, Thiscall);
+
+void Power75Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
+  const uint32_t owner = P75Owner(self);
+  switch (P75(self).phase) {
+    case 0:
+      if (state::GameTick != P75(self).endTick - 1) return;
+      P75Play(c, self, kP75PoseAlt, kP75Pose, 1, kPower75Blend(), 0x803, false);
+      if (memory::Load8(owner + kHeroVariant) == 0) {
+        const uint32_t layer = kP75FindPackItem(c, memory::Load32(memory::Load32(owner + kP75Pack)), kP75Layer, 1);
+        // A pack without the layer leaves the pose unlayered rather than push nothing.
+        if (layer != 0) kP75PushBlended(c, owner + kP75AnimationPlayer, layer, kPower75Blend(), 0x3801);
+        kP75AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP75TrackCount))) - 2,
+                                       kPower75ChannelRate(), 0);
+      }
+      DamagePulse(c, self, 1);
+      P75(self).phase = 1;
+      return;
+    case 1: {
+      Spray(c, self);
+      DamagePulse(c, self, 0);
+      const int32_t steps = ++P75(self).sprayCount;
+      if (steps == kP75FreeSteps) P75(self).base.lastChargeTick = state::GameTick;
+      if (steps <= kP75FreeSteps) return;
+      if (kP75DrainEnergy(c, self, 0) != 0 && kP75IsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
+      P75ResetChannel(c, owner);
+      P75Play(c, self, kP75PoseAlt, kP75Pose, 0, kPower75CloseBlend(), 0x802, true);
+      P75(self).phase = 2;
+      return;
+    }
+    case 2:
+      if (state::GameTick == P75(self).endTick)
+        guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
+      else
+        Spray(c, self);
+      return;
+    default:
+      return;
+  }
+}
+GUEST_ROUTINE(kPower75InstanceUpdateAt, Power75Instance::Update, Thiscall);
+
+void Power75Instance::Spray(X86Context& c, uint32_t self) {
+  const uint32_t owner = P75Owner(self);
+  guest::StackFrame frame(c);
+  auto origin = frame.New<Vec3f>();
+  auto side = frame.New<Vec3f>();
+  auto forward = frame.New<Vec3f>();
+  auto v = frame.New<Vec3f>();
+  auto n = frame.New<Vec3f>();
+  auto velocity = frame.New<Vec3f>();
+  kP75NodeWorldPosition(c, owner, kP75SprayNode, origin.address);
+  kP75SideDirection(c, owner, side.address);
+  kP75Direction(c, owner, forward.address);
+  const double reach = P75Reach(c, self);
+  const double less = fpu::Round(c, reach - double(kPower75ReachOffset()));
+  const double speed = less < double(kPower75MinimumSpeed()) ? double(kPower75MinimumSpeed()) : less;
+  const Vec3f s = *side, f = *forward;
+  for (int32_t i = 0; i < kP75Particles; ++i) {
+    const double k = P75Spread(c, self);
+    const double h = P75Spread(c, self);
+    *v = {float(fpu::Round(c, k * s.x)), float(fpu::Round(c, k * s.y)), float(h)};
+    kP75Normalize(c, v.address, n.address);
+    const Vec3f push = PowerScaled(c, f, speed);
+    const Vec3f out = PowerScaled(c, *n, kPower75SpraySpeed());
+    *velocity = {float(fpu::Round(c, double(out.x) + push.x)), float(fpu::Round(c, double(out.y) + push.y)),
+                 float(fpu::Round(c, double(out.z) + push.z))};
+    if (i & 1) kP75Emit(c, kPower75SprayDefA, origin.address, velocity.address, 0.0f);
+    kP75Emit(c, kPower75SprayDefB, origin.address, velocity.address, 0.0f);
+  }
+}
+GUEST_ROUTINE(kPower75InstanceSprayAt, Power75Instance::Spray, Thiscall);
+
+void Power75Instance::DamagePulse(X86Context& c, uint32_t self, uint8_t forced) {
+  if (!forced && state::GameTick % kP75PulseEvery != 0) return;
+  const uint32_t owner = P75Owner(self);
+  const float damage = float(fpu::Round(
+      c, fpu::Round(c, double(kP75ScaledValue(c, self)) * kPower75DamageFactorA()) * kPower75DamageFactorB()));
+  const float radius = float(P75Reach(c, self));
+  guest::StackFrame frame(c);
+  const uint32_t mask = frame.Alloc(8);
+  memory::Store32(mask, 0x800300);
+  memory::Store32(mask + 4, 0x2C);
+  kP75PushQueryExcludeMask(c, mask);
+  const uint32_t hits = frame.Alloc(4);
+  memory::Store32(hits, 0);
+  const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP75OwnerPositionSlot));
+  const uint32_t heading = PowerCallSlot(c, owner, kP75OwnerHeadingSlot);
+  kP75CastRayAtObjects(c, at.x, at.y, at.z, heading, radius, kPower75SectorAngle(), 0, 0x12, hits, 0, 0.0f, 0, 0, 0);
+  kP75PopQueryExcludeMask(c);
+  auto away = frame.New<Vec3f>();
+  auto push = frame.New<Vec3f>();
+  for (uint32_t node = memory::Load32(hits); node != 0; node = memory::Load32(node)) {
+    const uint32_t object = memory::Load32(node + 12);
+    const Vec3f o = memory::Ref<Vec3f>(PowerCallSlot(c, object, kP75OwnerPositionSlot));
+    const Vec3f from = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP75OwnerPositionSlot));
+    *away = PowerDifference(c, o, from);
+    kP75Normalize(c, away.address, push.address);
+    const int32_t level = kP75EffectiveLevel(c, P75(self).base.level);
+    *push = PowerScaled(c, *push, fpu::Round(c, double(level) * kPower75PushFactor()));
+    if (state::GameTick % kP75NoProcEvery != 0)
+      kP75TryHeroPowerProc(c, object, owner, P75(self).base.descriptor + kP75KeyName);
+    kP75ApplyDamage(c, object, owner, damage, damage, 0x08400000, 0, 0, 0, push.address);
+  }
+  kP75ReleaseLinks(c, hits);
+}
+GUEST_ROUTINE(kPower75InstanceDamagePulseAt, Power75Instance::DamagePulse, Thiscall);
+
+}  // namespace powers

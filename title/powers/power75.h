@@ -1,0 +1,66 @@
+#pragma once
+// Power 75 of hero index 14: a held spray. After a start animation the hero holds a pose and
+// sprays particles forward every step while a damage pulse pushes away what is in reach every
+// tenth tick; from the 61st spraying step on a release or empty energy closes it.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/dispatch.h"
+#include "host/runtime/globals.h"
+#include "title/powers/power_base.h"
+
+namespace powers {
+
+struct Power75Instance {
+  PowerInstance base;   // +0
+  int32_t phase;        // +48: 0 start, 1 spraying, 2 closing
+  int32_t endTick;      // +52
+  uint32_t animation;   // +56
+  int32_t sprayCount;   // +60, spraying steps so far
+
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t heading, uint32_t position, int32_t level,
+                            uint32_t owner, uint32_t descriptor);
+  static void Destruct(X86Context& c, uint32_t self);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags);
+  static void Update(X86Context& c, uint32_t self, uint32_t e0, uint32_t e1, uint32_t e2, uint32_t heading);
+  static void Spray(X86Context& c, uint32_t self);
+  static void DamagePulse(X86Context& c, uint32_t self, uint8_t forced);
+};
+static_assert(sizeof(Power75Instance) == 64 && offsetof(Power75Instance, endTick) == 52 &&
+              offsetof(Power75Instance, sprayCount) == 60);
+
+struct Power75 {
+  static uint32_t CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
+                                 int32_t heading);
+};
+
+inline constexpr uint32_t kPower75Descriptor = 0x1C1430;  // its table
+inline constexpr uint32_t kPower75InstanceConstructAt = dispatch::TitleEntry(29, 0x700);
+inline constexpr uint32_t kPower75InstanceDestructAt = dispatch::TitleEntry(29, 0x701);
+inline constexpr uint32_t kPower75InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x702);
+inline constexpr uint32_t kPower75InstanceUpdateAt = dispatch::TitleEntry(29, 0x703);
+inline constexpr uint32_t kPower75InstanceSprayAt = dispatch::TitleEntry(29, 0x704);
+inline constexpr uint32_t kPower75InstanceDamagePulseAt = dispatch::TitleEntry(29, 0x705);
+
+// The spray's particle templates.
+inline constexpr uint32_t kPower75SprayDefA = 0x44E940, kPower75SprayDefB = 0x44E998;
+
+// Stand-ins for the image's names (variant form first in each pair) and constants.
+GUEST_UNLOCATED_TEXTS(kPower75AnimationNames, 29, 0xE0000, 32, "p75_start_alt", "p75_start", "p75_pose_alt",
+                      "p75_pose", "p75_layer");
+GUEST_UNLOCATED_VALUE(float, kPower75Blend, 29, 0xE0100, 0.125f);
+GUEST_UNLOCATED_VALUE(float, kPower75CloseBlend, 29, 0xE0104, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kPower75ChannelRate, 29, 0xE0108, 0.375f);
+GUEST_UNLOCATED_VALUE(float, kPower75ReachFactor, 29, 0xE010C, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kPower75ReachCap, 29, 0xE0110, 60.0f);
+GUEST_UNLOCATED_VALUE(float, kPower75ReachOffset, 29, 0xE0114, 5.0f);
+GUEST_UNLOCATED_VALUE(float, kPower75MinimumSpeed, 29, 0xE0118, 10.0f);
+GUEST_UNLOCATED_VALUE(float, kPower75SpraySpeed, 29, 0xE011C, 3.0f);
+GUEST_UNLOCATED_VALUE(float, kPower75DamageFactorA, 29, 0xE0120, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPower75DamageFactorB, 29, 0xE0124, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kPower75SectorAngle, 29, 0xE0128, 0.75f);
+GUEST_UNLOCATED_VALUE(float, kPower75PushFactor, 29, 0xE012C, 1.5f);
+
+}  // namespace powers
