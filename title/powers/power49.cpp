@@ -113,12 +113,17 @@ uint32_t Power49Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.marker = memory::Load32(kP49NoMarker);
   p.toggled = 0;
   p.animation = 0;
-  // A missing animation answers -1: the end lies one tick back and the next update ends.
-  const int32_t length = kP49PlayOwnerAnimation(c, hero, memory::Load32(kP49AnimationAlt),
-                                                memory::Load32(kP49Animation), 1, kP49Blend(), 0x802,
-                                                self + offsetof(Power49Instance, animation));
+  int32_t length = kP49PlayOwnerAnimation(c, hero, memory::Load32(kP49AnimationAlt), memory::Load32(kP49Animation),
+                                          1, kP49Blend(), 0x802, self + offsetof(Power49Instance, animation));
+  if (P49(self).animation != 0) {
+    P49(self).marker = kP49AddMarker(c, P49(self).animation, kP49MarkerTime(), 3);
+  } else {
+    // A missing animation has length 0 and its marker is due at once: the next update casts
+    // and ends the power.
+    length = 0;
+    P49(self).marker = 1;
+  }
   P49(self).endTick = state::GameTick + length;
-  if (P49(self).animation != 0) P49(self).marker = kP49AddMarker(c, P49(self).animation, kP49MarkerTime(), 3);
   const uint32_t pack = memory::Load32(memory::Load32(hero + kP49ResourceRecord));
   const uint32_t first = kP49FindPackItem(c, pack, memory::Load32(kP49SoundA), 1);
   const uint32_t second = kP49FindPackItem(c, pack, memory::Load32(kP49SoundB), 1);
@@ -160,7 +165,8 @@ GUEST_ROUTINE(kPower49InstanceUpdateAt, Power49Instance::Update, guest::Thiscall
 void Power49Instance::MarkerPhase(X86Context& c, uint32_t self) {
   const uint32_t hero = P49(self).base.owner;
   if (P49(self).marker != 0 &&
-      kP49TestMarker(c, hero + kP49AnimationPlayer, P49(self).animation, P49(self).marker, 1) == 0) {
+      (P49(self).animation == 0 ||
+       kP49TestMarker(c, hero + kP49AnimationPlayer, P49(self).animation, P49(self).marker, 1) == 0)) {
     P49(self).marker = 0;
     P49(self).toggled = P49(self).toggled == 0 ? 1 : 0;
     CastAhead(c, self);

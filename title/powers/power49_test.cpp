@@ -217,16 +217,18 @@ TEST_F(Power49Test, WithoutTheMarkerThePowerEndsOnlyPastTheAnimationEnd) {
   EXPECT_TRUE(casts.empty());
 }
 
-TEST_F(Power49Test, MissingAnimationEndsOnTheNextUpdateWithoutACast) {
+TEST_F(Power49Test, MissingAnimationCastsAndEndsOnTheNextUpdate) {
   clip = 0;
+  hits = {Object(0, 0)};
   const uint32_t p = Create();
   EXPECT_TRUE(markers.empty());
-  EXPECT_EQ(P(p).marker, 0xFFFF0000u);
-  EXPECT_EQ(P(p).endTick, 1999);
+  EXPECT_EQ(P(p).endTick, 2000);
   state::GameTick = 2001;
   Update(p);
+  EXPECT_EQ(casts.size(), 1u);
+  EXPECT_EQ(effects.size(), 1u);
+  EXPECT_TRUE(tests.empty());
   EXPECT_EQ(endCalls, std::vector<uint32_t>{p});
-  EXPECT_TRUE(casts.empty());
 }
 
 TEST_F(Power49Test, OtherPhasesEndAndTheDestructorReleasesTheMetList) {
