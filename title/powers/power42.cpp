@@ -1,0 +1,184 @@
+// Power 42 of hero 4: the target lock. The first update picks the nearest suitable object
+// among the hero's targets in range; the second hands it to the hero's target component (or,
+// with no usable target, attaches the component empty and gives one energy cost back), puts
+// the hero back into its state 0 and ends.
+
+#include <bit>
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "title/powers/power42.h"
+#include "title/powers/power_steps.h"
+
+namespace powers {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr Entry<kDescriptorConstructAt, Thiscall,
+                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
+    kP42DescriptorConstruct;
+constexpr Entry<kInstanceConstructAt, Thiscall,
+                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
+    kP42InstanceConstruct;
+constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP42InstanceDestruct;
+constexpr Entry<kInstanceRefundEnergyAt, Thiscall, void(uint32_t self)> kP42RefundEnergyCost;
+constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP42EffectiveLevel;
+constexpr Entry<kStatTableGetNamed16At, Thiscall, float(uint32_t self, int32_t level)> kP42GetNamed16;
+constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP42GetNamed14;
+constexpr Entry<0x7E4F0, Thiscall,
+                void(uint32_t self, uint32_t a, float distance, uint8_t heightTest, float range, uint32_t maskA,
+                     uint32_t maskB, uint8_t requireBit)>
+    kP42CollectTargetsInRange;
+constexpr Entry<0x99A5E, Cdecl, uint8_t(uint32_t hero, uint32_t target, int32_t level, int32_t time, float value)>
+    kP42AttachHeroTargetComponent;
+constexpr Entry<0x69B33, Thiscall, uint32_t(uint32_t hero, int32_t state)> kP42RequestState;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP42OperatorNew;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP42OperatorDelete;
+constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP42ReleaseLinks;
+constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kP42HandleInit;
+constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kP42HandleSet;
+constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP42HandleGet;
+constexpr Entry<0x22BFB, Cdecl, uint32_t(uint32_t handle, uint32_t object)> kP42HandleDiffers;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP42GetStateMask;
+
+constexpr uint32_t kP42KeyName = 0x1BB498, kP42NameB = 0x1C0328, kP42NameC = 0x1C0340;
+constexpr guest::ImageConstant<float, 0x1C02F8> kP42Distance;
+constexpr guest::ImageConstant<float, 0x1C02FC> kP42Range;
+constexpr guest::ImageConstant<float, 0x1C036C> kP42StartingBest;
+constexpr guest::ImageConstant<float, 0x1B5AD4> kP42TimeFactor;
+// The one character of the first type that the factory built; never locked on.
+constexpr uint32_t kP42SpareCharacter = 0x453A3C;
+
+constexpr uint32_t kP42PositionSlot = 1, kP42RadiusSlot = 5, kP42FlagsSlot = 19;
+constexpr uint32_t kP42TargetList = 432, kP42NodeObject = 12;
+constexpr uint32_t kP42HighRequired = 0x10, kP42HighExcludedA = 0x200, kP42HighExcludedB = 0x80, kP42FlagsExcluded = 4;
+constexpr uint32_t kP42LowUnusable = 0x800000;
+
+Power42Instance& P42(uint32_t self) { return memory::Ref<Power42Instance>(self); }
+uint32_t P42Handle(uint32_t self) { return self + offsetof(Power42Instance, target); }
+
+double P42DistanceSquared(X86Context& c, const Vec3f& a, const Vec3f& b) {
+  const double dx = fpu::Round(c, double(a.x) - b.x), dy = fpu::Round(c, double(a.y) - b.y),
+               dz = fpu::Round(c, double(a.z) - b.z);
+  return fpu::Round(c, fpu::Round(c, fpu::Round(c, dx * dx) + fpu::Round(c, dy * dy)) + fpu::Round(c, dz * dz));
+}
+
+}  // namespace
+
+uint32_t Power42::Construct(X86Context& c, uint32_t self) {
+  kP42DescriptorConstruct(c, self, 42, 4, kP42KeyName, kP42NameB, kP42NameC);
+  PowerDescriptor& d = Descriptor(self);
+  d.vtable = kPower42Vtable;
+  d.flags[0] = 1;
+  d.flags[1] = d.flags[2] = d.flags[3] = d.flags[4] = 0;
+  d.flags[5] = 1;
+  return self;
+}
+GUEST_ROUTINE(kPower42ConstructAt, Power42::Construct, guest::Thiscall);
+
+uint32_t Power42::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
+                                 uint32_t heading) {
+  const uint32_t at = kP42OperatorNew(c, sizeof(Power42Instance));
+  if (at == 0) return 0;
+  return Power42Instance::Construct(c, at, heading, position, level, hero, self);
+}
+GUEST_ROUTINE(kPower42CreateInstanceAt, Power42::CreateInstance, guest::Thiscall);
+
+uint32_t Power42Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
+                                    uint32_t descriptor) {
+  kP42InstanceConstruct(c, self, level, hero, descriptor, 1);
+  P42(self).phase = 0;
+  P42(self).guard = 0;
+  P42(self).base.vtable = kPower42InstanceVtable;
+  kP42HandleInit(c, P42Handle(self));
+  return self;
+}
+GUEST_ROUTINE(kPower42InstanceConstructAt, Power42Instance::Construct, guest::Thiscall);
+
+void Power42Instance::Destruct(X86Context& c, uint32_t self) {
+  P42(self).base.vtable = kPower42InstanceVtable;
+  kP42ReleaseLinks(c, P42Handle(self));
+  kP42InstanceDestruct(c, self);
+}
+GUEST_ROUTINE(kPower42InstanceDestructAt, Power42Instance::Destruct, guest::Thiscall);
+
+uint32_t Power42Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  Destruct(c, self);
+  if (flags & 1) kP42OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower42InstanceDeletingDestructorAt, Power42Instance::DeletingDestructor, guest::Thiscall);
+
+void Power42Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
+  if (P42(self).phase == 0)
+    FindTarget(c, self);
+  else if (P42(self).phase == 1)
+    Strike(c, self);
+  else
+    Finish(c, self);
+}
+GUEST_ROUTINE(kPower42InstanceUpdateAt, Power42Instance::Update, guest::Thiscall);
+
+void Power42Instance::FindTarget(X86Context& c, uint32_t self) {
+  if (P42(self).guard != 0) return;
+  const uint32_t hero = P42(self).base.owner;
+  const float distance = kP42Distance();
+  const uint8_t variant = memory::Load8(hero + kHeroVariant);
+  const float range = kP42Range();
+  const float radius = float(PowerCallSlotFloat(c, hero, kP42RadiusSlot));
+  kP42CollectTargetsInRange(c, hero, std::bit_cast<uint32_t>(radius), distance, variant, range, 0xFFFFFFFFu,
+                            0xFFFFFFFFu, 0);
+  const uint32_t head = memory::Load32(hero + kP42TargetList);
+  if (head == 0) {
+    kP42HandleSet(c, P42Handle(self), 0);
+  } else {
+    double best = kP42StartingBest();
+    for (uint32_t node = head; node != 0; node = memory::Load32(node)) {
+      const uint32_t o = memory::Load32(node + kP42NodeObject);
+      const uint32_t high = uint32_t(kP42GetStateMask(c, o) >> 32);
+      if ((high & kP42HighRequired) == 0 || (high & kP42HighExcludedA) != 0) continue;
+      if ((PowerCallSlot(c, o, kP42FlagsSlot) & kP42FlagsExcluded) != 0) continue;
+      if (o == memory::Load32(kP42SpareCharacter)) continue;
+      if ((high & kP42HighExcludedB) != 0) continue;
+      const double d2 = P42DistanceSquared(c, memory::Ref<Vec3f>(PowerCallSlot(c, o, kP42PositionSlot)),
+                                           memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP42PositionSlot)));
+      if (best > d2) {
+        kP42HandleSet(c, P42Handle(self), o);
+        best = d2;
+      }
+    }
+  }
+  P42(self).phase = 1;
+}
+GUEST_ROUTINE(kPower42FindTargetAt, Power42Instance::FindTarget, guest::Thiscall);
+
+void Power42Instance::Strike(X86Context& c, uint32_t self) {
+  const uint32_t hero = P42(self).base.owner;
+  const uint32_t stats = P42(self).base.descriptor + offsetof(PowerDescriptor, stats);
+  uint32_t target = 0;
+  if (kP42HandleDiffers(c, P42Handle(self), 0) != 0) target = kP42HandleGet(c, P42Handle(self));
+  if (target != 0 && (uint32_t(kP42GetStateMask(c, target)) & kP42LowUnusable) == 0) {
+    const int32_t level = kP42EffectiveLevel(c, P42(self).base.level);
+    const float v = kP42GetNamed16(c, stats, level);
+    const int32_t n = fpu::Truncate(fpu::Round(c, double(kP42GetNamed14(c, stats, level)) * kP42TimeFactor()));
+    kP42AttachHeroTargetComponent(c, hero, target, level, P42(self).base.startTick - n, v);
+  } else {
+    kP42AttachHeroTargetComponent(c, hero, 0, kP42EffectiveLevel(c, P42(self).base.level), 0, 0.0f);
+    kP42RefundEnergyCost(c, self);
+  }
+  Finish(c, self);
+}
+GUEST_ROUTINE(kPower42StrikeAt, Power42Instance::Strike, guest::Thiscall);
+
+void Power42Instance::Finish(X86Context& c, uint32_t self) {
+  kP42HandleSet(c, P42Handle(self), 0);
+  kP42RequestState(c, P42(self).base.owner, 0);
+  guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
+}
+GUEST_ROUTINE(kPower42FinishAt, Power42Instance::Finish, guest::Thiscall);
+
+}  // namespace powers

@@ -1,0 +1,345 @@
+// Power 48 of hero 6: the charged ring. For 46 updates particles and sprites gather at the
+// hero's hands while a glow between them grows; then a burst, and a ring centred on the hero
+// widens step by step to the per-level radius, giving the objects inside it a status
+// component and an empty hit, up to the per-level number of objects, until the ring phase's
+// length has passed.
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "title/powers/power48.h"
+#include "title/powers/power_steps.h"
+#include "title/powers/shared_power_routines.h"
+
+namespace powers {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr Entry<kDescriptorConstructAt, Thiscall,
+                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
+    kP48DescriptorConstruct;
+constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, int32_t force)> kP48BaseTestFlag4;
+constexpr Entry<kInstanceConstructAt, Thiscall,
+                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
+    kP48InstanceConstruct;
+constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP48InstanceDestruct;
+constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP48RandomInUnitSphere;
+constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP48EffectiveLevel;
+constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP48GetNamed02;
+constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP48GetNamed05;
+constexpr Entry<0x934A4, Thiscall, float(uint32_t self, int32_t level)> kP48GetNamed13;
+constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP48GetNamed14;
+constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
+                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
+                        uint32_t out)>
+    kP48PlayOwnerAnimation;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP48OperatorNew;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP48OperatorDelete;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP48FindPackItem;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP48PlaySound;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP48GetStateMask;
+constexpr Entry<0x75087, Thiscall,
+                void(uint32_t self, float x, float y, float z, float size, float value, uint32_t a, uint32_t b,
+                     uint32_t cc, uint32_t unused, uint32_t kind)>
+    kP48InitQuadRecord;
+constexpr Entry<0x50E21, Thiscall, uint32_t(uint32_t node)> kP48ListNodeUnlink;
+constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kP48UnlinkListNode;
+constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kP48CellGridMove;
+constexpr Entry<0x56A71, Cdecl,
+                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
+                     uint32_t outPoint, uint32_t outDir, float scale)>
+    kP48ModelNodeMatrixRotated;
+constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP48Emit;
+constexpr Entry<0x606D9, Cdecl,
+                void(float x, float y, float z, float a, float size, uint32_t r, uint32_t g, uint32_t b,
+                     uint32_t alpha, uint32_t word, uint32_t w1, uint32_t w2)>
+    kP48QueueSprite;
+constexpr Entry<0x40A70, Cdecl,
+                void(float x, float y, float z, float size, uint32_t a, uint32_t b, uint32_t cc, float value)>
+    kP48SpawnEffectBurst;
+constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP48PushQueryExcludeMask;
+constexpr Entry<0x59128, Cdecl, void()> kP48PopQueryExcludeMask;
+constexpr Entry<0x5AC73, Cdecl,
+                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
+                         int32_t capacity)>
+    kP48QueryObjectsInBox;
+constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kP48PlanarNorm;
+constexpr Entry<0x97725, Cdecl, uint8_t(uint32_t object, int32_t a, int32_t b, float cc)> kP48AttachStatusComponent;
+constexpr Entry<0x48E4A, Cdecl,
+                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
+                     uint32_t b, uint32_t cc, uint32_t d)>
+    kP48ApplyDamage;
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP48CosAngle16;
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP48SinAngle16;
+
+constexpr uint32_t kP48KeyName = 0x1BB3E0, kP48NameB = 0x1BFA80, kP48NameC = 0x1BFA90;
+constexpr uint32_t kP48AnimationAlt = 0x1E4578, kP48Animation = 0x1E4574;
+constexpr uint32_t kP48SoundA = 0x1E4580, kP48SoundB = 0x1E4584, kP48RingSound = 0x1E4588;
+constexpr uint32_t kP48ZeroVector = 0x2AFA3C, kP48SpriteItem = 0x2AFAC8;
+constexpr uint32_t kP48HandParticle = 0x44DC28, kP48RingDot = 0x44DC80, kP48RingSpark = 0x44DCD8;
+constexpr uint32_t kP48BurstA = 0x44DB78, kP48BurstB = 0x44DBD0, kP48BurstC = 0x44DB20;
+constexpr guest::ImageConstant<float, 0x1B4994> kP48ReachScale;
+constexpr guest::ImageConstant<float, 0x1B4A20> kP48Blend;
+constexpr guest::ImageConstant<float, 0x1B4948> kP48StepsPerSecond;
+constexpr guest::ImageConstant<float, 0x1B3D70> kP48One;
+constexpr guest::ImageConstant<float, 0x1B49F4> kP48ParticleSpeed;
+constexpr guest::ImageConstant<float, 0x1B4FD4> kP48Step;
+constexpr guest::ImageConstant<float, 0x1B8490> kP48SpriteSize;
+constexpr guest::ImageConstant<float, 0x1B4B34> kP48BurstSize;
+constexpr guest::ImageConstant<float, 0x1B4A68> kP48RingRise;
+constexpr guest::ImageConstant<float, 0x1B4A24> kP48LeastStrength;
+constexpr guest::ImageConstant<float, 0x1B4A0C> kP48MemberValue;
+constexpr guest::ImageConstant<float, 0x1B3D48> kP48RingHeight;
+constexpr guest::ImageConstant<float, 0x1B4FE8> kP48SparkOut;
+
+constexpr uint32_t kP48ResourceRecord = 608, kP48AnimationPlayer = 164;
+constexpr uint32_t kP48PositionSlot = 1, kP48HeadingSlot = 3, kP48FlagsSlot = 19, kP48RenderPartSlot = 38,
+                   kP48ModelSlot = 1, kP48ListSlot = 41, kP48FindSlot = 2, kP48MemberSlot = 12,
+                   kP48InstanceSlot5 = 5;
+constexpr uint32_t kP48GuardType = 0x1DD924, kP48StatusType = 0x1E3A0C;
+constexpr uint32_t kP48HeroHighBlocked = 0x40, kP48TargetHigh = 0x10, kP48FlagsSkip = 2;
+constexpr uint32_t kP48QueryMaskLow = 0x800200, kP48QueryMaskHigh = 46;
+constexpr int32_t kP48QueryCapacity = 32, kP48Sparks = 5, kP48AngleStep = 648, kP48LastAngle = 0xFFFD;
+constexpr uint32_t kP48HitKind = 0x8000020;
+
+Power48Instance& P48(uint32_t self) { return memory::Ref<Power48Instance>(self); }
+uint32_t P48Glow(uint32_t self) { return self + offsetof(Power48Instance, glow); }
+uint32_t P48Pack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kP48ResourceRecord)); }
+void P48PlayNamed(X86Context& c, uint32_t hero, uint32_t word) {
+  kP48PlaySound(c, kP48FindPackItem(c, P48Pack(hero), memory::Load32(word), 1), hero, 1.0f);
+}
+uint32_t P48FindComponent(X86Context& c, uint32_t object, uint32_t type) {
+  const uint32_t list = PowerCallSlot(c, object, kP48ListSlot);
+  return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(list, kP48FindSlot), list, type);
+}
+Vec3f P48Node(X86Context& c, uint32_t hero, int32_t node) {
+  const uint32_t part = PowerCallSlot(c, hero, kP48RenderPartSlot);
+  const uint32_t model = PowerCallSlot(c, part, kP48ModelSlot);
+  const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP48PositionSlot));
+  const int32_t heading = int32_t(PowerCallSlot(c, hero, kP48HeadingSlot));
+  guest::StackFrame frame(c);
+  auto out = frame.New<Vec3f>();
+  kP48ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, hero + kP48AnimationPlayer, node, out.address, 0,
+                             1.0f);
+  return *out;
+}
+Vec3f P48InSphere(X86Context& c, uint32_t self) {
+  guest::StackFrame frame(c);
+  auto out = frame.New<Vec3f>();
+  kP48RandomInUnitSphere(c, self, out.address);
+  return *out;
+}
+Vec3f P48Sum(const X86Context& c, const Vec3f& a, const Vec3f& b) { return PowerAddScaled(c, a, b, 1.0); }
+void P48EmitAt(X86Context& c, uint32_t def, const Vec3f& at, uint32_t velocity) {
+  guest::StackFrame frame(c);
+  auto p = frame.New<Vec3f>();
+  *p = at;
+  kP48Emit(c, def, p.address, velocity, 0.0f);
+}
+void P48Sprite(X86Context& c, const Vec3f& at) {
+  kP48QueueSprite(c, at.x, at.y, at.z, kP48Step(), kP48SpriteSize(), 120, 120, 50, 8, memory::Load32(kP48SpriteItem),
+                  0, 2);
+}
+// The instance's generator: a value 0..99.
+int32_t P48Percent(uint32_t self) {
+  uint32_t& s = P48(self).base.random;
+  s = s * 1664525u + 1013904223u;
+  return int32_t((s >> 16) % 100);
+}
+
+}  // namespace
+
+uint32_t Power48::Construct(X86Context& c, uint32_t self) {
+  kP48DescriptorConstruct(c, self, 48, 6, kP48KeyName, kP48NameB, kP48NameC);
+  PowerDescriptor& d = Descriptor(self);
+  d.vtable = kPower48Vtable;
+  d.flags[0] = 1;
+  d.flags[1] = 0;
+  d.flags[2] = 0;
+  d.flags[3] = 1;
+  d.flags[4] = 0;
+  return self;
+}
+GUEST_ROUTINE(kPower48ConstructAt, Power48::Construct, guest::Thiscall);
+
+uint8_t Power48::TestFlag4(X86Context& c, uint32_t self, uint32_t hero) {
+  if (hero != 0) {
+    if ((uint32_t(kP48GetStateMask(c, hero) >> 32) & kP48HeroHighBlocked) != 0) return 0;
+    if (P48FindComponent(c, hero, kP48GuardType) != 0) return 0;
+  }
+  return kP48BaseTestFlag4(c, self, int32_t(hero));
+}
+GUEST_ROUTINE(kPower48TestFlag4At, Power48::TestFlag4, guest::Thiscall);
+
+uint32_t Power48::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
+                                 uint32_t heading) {
+  const uint32_t at = kP48OperatorNew(c, sizeof(Power48Instance));
+  if (at == 0) return 0;
+  return Power48Instance::Construct(c, at, heading, position, level, hero, self);
+}
+GUEST_ROUTINE(kPower48CreateInstanceAt, Power48::CreateInstance, guest::Thiscall);
+
+uint32_t Power48Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
+                                    uint32_t descriptor) {
+  kP48InstanceConstruct(c, self, level, hero, descriptor, 1);
+  P48(self).base.vtable = kPower48InstanceVtable;
+  const uint32_t glow = P48Glow(self);
+  memory::Store32(glow, 0);
+  memory::Store32(glow + 4, 0);
+  memory::Store8(glow + 8, 0);
+  memory::Store8(glow + 9, 0);
+  memory::Ref<Vec3f>(glow + kPower48GlowPosition) = {};
+
+  const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
+  Power48MaximumRadius =
+      float(fpu::Round(c, double(kP48GetNamed02(c, stats, kP48EffectiveLevel(c, level))) * kP48ReachScale()));
+  P48(self).phase = 0;
+  P48(self).count = 0;
+  P48(self).base.kind = 3;
+  P48(self).frames = kP48PlayOwnerAnimation(c, hero, memory::Load32(kP48AnimationAlt), memory::Load32(kP48Animation),
+                                            0, kP48Blend(), 0x802, 0);
+  const Vec3f zero = memory::Ref<Vec3f>(kP48ZeroVector);
+  kP48InitQuadRecord(c, glow, zero.x, zero.y, zero.z, kP48StepsPerSecond(), 1.0f, 120, 120, 50, 36, 0);
+  P48(self).radius = 0.0f;
+  P48PlayNamed(c, hero, kP48SoundA);
+  P48PlayNamed(c, hero, kP48SoundB);
+  P48(self).caught = 0;
+  return self;
+}
+GUEST_ROUTINE(kPower48InstanceConstructAt, Power48Instance::Construct, guest::Thiscall);
+
+void Power48Instance::Destruct(X86Context& c, uint32_t self) {
+  P48(self).base.vtable = kPower48InstanceVtable;
+  kP48ListNodeUnlink(c, P48Glow(self));
+  kP48InstanceDestruct(c, self);
+}
+GUEST_ROUTINE(kPower48InstanceDestructAt, Power48Instance::Destruct, guest::Thiscall);
+
+uint32_t Power48Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  Destruct(c, self);
+  if (flags & 1) kP48OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower48InstanceDeletingDestructorAt, Power48Instance::DeletingDestructor, guest::Thiscall);
+
+void Power48Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
+  P48(self).count += 1;
+  if (P48(self).phase == 0)
+    ChargePhase(c, self);
+  else if (P48(self).phase == 1)
+    RingPhase(c, self);
+}
+GUEST_ROUTINE(kPower48InstanceUpdateAt, Power48Instance::Update, guest::Thiscall);
+
+void Power48Instance::ChargePhase(X86Context& c, uint32_t self) {
+  const uint32_t hero = P48(self).base.owner;
+  Vec3f a = P48Node(c, hero, 1);
+  Vec3f b = P48Node(c, hero, 0);
+  for (int32_t k = 0; k < kP48Sparks; ++k) {
+    a = P48Sum(c, a, P48InSphere(c, self));
+    b = P48Sum(c, b, P48InSphere(c, self));
+    const Vec3f v = PowerScaled(c, P48InSphere(c, self), kP48ParticleSpeed());
+    guest::StackFrame frame(c);
+    auto vel = frame.New<Vec3f>();
+    *vel = v;
+    P48EmitAt(c, kP48HandParticle, a, vel.address);
+    P48EmitAt(c, kP48HandParticle, b, vel.address);
+    P48Sprite(c, a);
+    P48Sprite(c, b);
+  }
+  const uint32_t glow = P48Glow(self);
+  memory::Ref<Vec3f>(glow + kPower48GlowPosition) = P48Sum(c, PowerDifference(c, b, a), a);
+  kP48CellGridMove(c, glow);
+
+  const double ratio = fpu::Round(c, double(float(P48(self).count)) / double(float(P48(self).frames)));
+  const float s = float(fpu::Round(c, fpu::Round(c, ratio + kP48One()) * kP48StepsPerSecond()));
+  const float falloff = float(fpu::Round(c, double(kP48One()) / fpu::Round(c, double(s) * s)));
+  memory::StoreF32(glow + kPower48GlowSize, s);
+  memory::StoreF32(glow + kPower48GlowSizeB, s);
+  memory::StoreF32(glow + kPower48GlowFalloff, falloff);
+  memory::StoreF32(glow + kPower48GlowFalloffB, falloff);
+
+  if (P48(self).count > Power48ChargeLength) {
+    kP48SpawnEffectBurst(c, a.x, a.y, a.z, kP48BurstSize(), kP48BurstA, kP48BurstB, kP48BurstC, 0.0f);
+    kP48UnlinkListNode(c, glow);
+    P48(self).count = 0;
+    P48(self).base.kind = 0;
+    P48(self).phase = 1;
+    PowerCallSlot(c, self, kP48InstanceSlot5);
+  }
+}
+GUEST_ROUTINE(kPower48ChargePhaseAt, Power48Instance::ChargePhase, guest::Thiscall);
+
+void Power48Instance::RingPhase(X86Context& c, uint32_t self) {
+  ExpandRing(c, self);
+  if (P48(self).count == 1) P48PlayNamed(c, P48(self).base.owner, kP48RingSound);
+  if (P48(self).count > Power48RingLength)
+    guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
+}
+GUEST_ROUTINE(kPower48RingPhaseAt, Power48Instance::RingPhase, guest::Thiscall);
+
+void Power48Instance::ExpandRing(X86Context& c, uint32_t self) {
+  const uint32_t hero = P48(self).base.owner;
+  const uint32_t stats = P48(self).base.descriptor + offsetof(PowerDescriptor, stats);
+  const auto level = [&] { return kP48EffectiveLevel(c, P48(self).base.level); };
+  const int32_t most = fpu::Truncate(kP48GetNamed05(c, stats, level()));
+  const float r = float(fpu::Round(c, double(P48(self).radius) + kP48Step()));
+  P48(self).radius = r;
+  if (P48(self).count >= Power48RingLength) return;
+  if (r > Power48MaximumRadius) {
+    P48(self).radius = Power48MaximumRadius;
+    return;
+  }
+
+  Vec3f centre = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP48PositionSlot));
+  centre.z = float(fpu::Round(c, double(centre.z) + kP48RingRise()));
+  guest::StackFrame frame(c);
+  const uint32_t mask = frame.Alloc(8), found = frame.Alloc(4 * kP48QueryCapacity), d = frame.Alloc(12);
+  memory::Store32(mask, kP48QueryMaskLow);
+  memory::Store32(mask + 4, kP48QueryMaskHigh);
+  kP48PushQueryExcludeMask(c, mask);
+  const auto lo = [&](float v) { return float(fpu::Round(c, double(v) - r)); };
+  const auto hi = [&](float v) { return float(fpu::Round(c, double(v) + r)); };
+  kP48QueryObjectsInBox(c, lo(centre.x), lo(centre.y), lo(centre.z), hi(centre.x), hi(centre.y), hi(centre.z), found,
+                        kP48QueryCapacity);
+  kP48PopQueryExcludeMask(c);
+
+  for (uint32_t at = found; P48(self).caught < most; at += 4) {
+    const uint32_t o = memory::Load32(at);
+    if (o == 0) break;
+    if ((uint32_t(kP48GetStateMask(c, o) >> 32) & kP48TargetHigh) == 0) continue;
+    memory::Ref<Vec3f>(d) = PowerDifference(c, memory::Ref<Vec3f>(PowerCallSlot(c, o, kP48PositionSlot)), centre);
+    if (!(double(r) > kP48PlanarNorm(c, d))) continue;
+    if (P48FindComponent(c, o, kP48StatusType) != 0) continue;
+    if ((PowerCallSlot(c, o, kP48FlagsSlot) & kP48FlagsSkip) != 0) continue;
+    const int32_t t =
+        fpu::Truncate(fpu::Round(c, double(kP48GetNamed14(c, stats, level())) * kP48StepsPerSecond()));
+    float m = kP48GetNamed13(c, stats, level());
+    if (kP48LeastStrength() > m) m = kP48LeastStrength();
+    if (kP48AttachStatusComponent(c, o, 10, t, m) == 0) continue;
+    kP48ApplyDamage(c, o, hero, 0.0f, 0.0f, kP48HitKind, 0, 0, 0, 0);
+    const uint32_t list = PowerCallSlot(c, o, kP48ListSlot);
+    guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(list, kP48MemberSlot), list, kP48MemberValue());
+    P48(self).caught += 1;
+  }
+
+  for (int32_t angle = 0; angle <= kP48LastAngle; angle += kP48AngleStep) {
+    const double sn = kP48SinAngle16(c, angle), cs = kP48CosAngle16(c, angle);
+    Vec3f p{float(fpu::Round(c, double(centre.x) + fpu::Round(c, cs * r))),
+            float(fpu::Round(c, double(centre.y) + fpu::Round(c, sn * r))),
+            float(fpu::Round(c, double(centre.z) + fpu::Round(c, double(r) * kP48RingHeight())))};
+    const int32_t first = P48Percent(self), second = P48Percent(self);
+    if (first < 10) P48EmitAt(c, kP48RingDot, p, kP48ZeroVector);
+    if (second < 50) {
+      p.x = float(fpu::Round(c, double(p.x) + fpu::Round(c, cs * kP48SparkOut())));
+      p.y = float(fpu::Round(c, double(p.y) + fpu::Round(c, sn * kP48SparkOut())));
+      P48EmitAt(c, kP48RingSpark, p, kP48ZeroVector);
+    }
+  }
+}
+GUEST_ROUTINE(kPower48ExpandRingAt, Power48Instance::ExpandRing, guest::Thiscall);
+
+}  // namespace powers

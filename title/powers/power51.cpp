@@ -1,0 +1,113 @@
+// Power 51 of hero 6: the animation-long buff. The hero gets its timed component (unless it
+// carries one already) and the power ends the update after the animation's last frame.
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "title/powers/power51.h"
+#include "title/powers/power_steps.h"
+#include "title/powers/shared_power_routines.h"
+
+namespace powers {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+
+constexpr Entry<kDescriptorConstructAt, Thiscall,
+                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
+    kP51DescriptorConstruct;
+constexpr Entry<kInstanceConstructAt, Thiscall,
+                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
+    kP51InstanceConstruct;
+constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP51InstanceDestruct;
+constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP51EffectiveLevel;
+constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP51GetNamed01;
+constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP51GetNamed14;
+constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
+                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
+                        uint32_t out)>
+    kP51PlayOwnerAnimation;
+constexpr Entry<0x9B3BA, Cdecl, void(uint32_t object, int32_t level, int32_t duration, float value)>
+    kP51AttachTimedHeroComponent;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP51OperatorNew;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP51OperatorDelete;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP51FindPackItem;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP51PlaySound;
+
+constexpr uint32_t kP51KeyName = 0x1BB3CC, kP51NameB = 0x1BFC14, kP51NameC = 0x1BFC24;
+constexpr uint32_t kP51AnimationAlt = 0x1E4618, kP51Animation = 0x1E4614;
+constexpr uint32_t kP51SoundA = 0x1E4620, kP51SoundB = 0x1E461C;
+constexpr guest::ImageConstant<float, 0x1B4A20> kP51Blend;
+constexpr guest::ImageConstant<float, 0x1B4948> kP51StepsPerSecond;
+constexpr uint32_t kP51ResourceRecord = 608;
+constexpr int32_t kP51HeldMovement = 3;
+
+Power51Instance& P51(uint32_t self) { return memory::Ref<Power51Instance>(self); }
+
+}  // namespace
+
+uint32_t Power51::Construct(X86Context& c, uint32_t self) {
+  kP51DescriptorConstruct(c, self, 51, 6, kP51KeyName, kP51NameB, kP51NameC);
+  PowerDescriptor& d = Descriptor(self);
+  d.vtable = kPower51Vtable;
+  d.flags[0] = 1;
+  d.flags[1] = 0;
+  d.flags[2] = 1;
+  d.flags[3] = 0;
+  d.flags[4] = 0;
+  return self;
+}
+GUEST_ROUTINE(kPower51ConstructAt, Power51::Construct, guest::Thiscall);
+
+uint32_t Power51::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
+                                 uint32_t heading) {
+  const uint32_t at = kP51OperatorNew(c, sizeof(Power51Instance));
+  if (at == 0) return 0;
+  return Power51Instance::Construct(c, at, heading, position, level, hero, self);
+}
+GUEST_ROUTINE(kPower51CreateInstanceAt, Power51::CreateInstance, guest::Thiscall);
+
+uint32_t Power51Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
+                                    uint32_t descriptor) {
+  kP51InstanceConstruct(c, self, level, hero, descriptor, 1);
+  P51(self).base.vtable = kPower51InstanceVtable;
+  P51(self).updates = 0;
+  P51(self).frames = kP51PlayOwnerAnimation(c, hero, memory::Load32(kP51AnimationAlt), memory::Load32(kP51Animation),
+                                            0, kP51Blend(), 0x802, 0);
+  P51(self).base.kind = kP51HeldMovement;
+
+  const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
+  float value = kP51GetNamed01(c, stats, kP51EffectiveLevel(c, level));
+  if (value < 0.0f) value = 0.0f;
+  const double seconds = kP51GetNamed14(c, stats, kP51EffectiveLevel(c, level));
+  const int32_t duration = fpu::Truncate(fpu::Round(c, seconds * double(kP51StepsPerSecond())));
+  kP51AttachTimedHeroComponent(c, hero, kP51EffectiveLevel(c, level), duration, value);
+
+  const uint32_t pack = memory::Load32(memory::Load32(hero + kP51ResourceRecord));
+  const uint32_t first = kP51FindPackItem(c, pack, memory::Load32(kP51SoundA), 1);
+  const uint32_t second = kP51FindPackItem(c, pack, memory::Load32(kP51SoundB), 1);
+  kP51PlaySound(c, first, hero, 1.0f);
+  kP51PlaySound(c, second, hero, 1.0f);
+  return self;
+}
+GUEST_ROUTINE(kPower51InstanceConstructAt, Power51Instance::Construct, guest::Thiscall);
+
+uint32_t Power51Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  P51(self).base.vtable = kPower51InstanceVtable;
+  kP51InstanceDestruct(c, self);
+  if (flags & 1) kP51OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower51InstanceDeletingDestructorAt, Power51Instance::DeletingDestructor, guest::Thiscall);
+
+void Power51Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
+  P51(self).updates += 1;
+  if (P51(self).updates > P51(self).frames) {
+    P51(self).base.kind = 0;
+    guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
+  }
+}
+GUEST_ROUTINE(kPower51InstanceUpdateAt, Power51Instance::Update, guest::Thiscall);
+
+}  // namespace powers

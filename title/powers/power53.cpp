@@ -1,0 +1,219 @@
+// Power 53 of hero 4: the seven-hit combo. The animation carries four limb trails; every
+// update turns the hero towards a target; at each of up to seven markers a sweep in front of
+// the hero damages what it finds and showers it with particles from the striking hand. The
+// power ends after as many updates as the animation has frames.
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "title/math/vector.h"
+#include "title/powers/power53.h"
+#include "title/powers/power_steps.h"
+#include "title/powers/shared_power_routines.h"
+
+namespace powers {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr Entry<kDescriptorConstructAt, Thiscall,
+                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
+    kP53DescriptorConstruct;
+constexpr Entry<kInstanceConstructAt, Thiscall,
+                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
+    kP53InstanceConstruct;
+constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP53InstanceDestruct;
+constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP53ScaledValue;
+constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP53RandomInUnitSphere;
+constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
+                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
+                        uint32_t out)>
+    kP53PlayOwnerAnimation;
+constexpr Entry<kFindTargetInRangeAt, Cdecl,
+                uint32_t(uint32_t owner, float a, float b, float range, uint32_t d, uint8_t turn, uint32_t e,
+                         uint32_t f, uint32_t g)>
+    kP53FindTargetInRange;
+constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP53AddMarker;
+constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
+    kP53TestMarker;
+constexpr Entry<0x1541D, Cdecl, uint32_t(uint32_t clip, uint32_t handle)> kP53ClearMarker;
+constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP53AnimationLength;
+constexpr Entry<0x33914, Cdecl,
+                bool(uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3, uint32_t length, float width, uint32_t red,
+                     uint32_t green, uint32_t blue, uint32_t alpha, float cValue, float pointWidth)>
+    kP53AttachTrailMode3;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP53OperatorNew;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP53OperatorDelete;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP53FindPackItem;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP53PlaySound;
+constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP53PushQueryExcludeMask;
+constexpr Entry<0x59128, Cdecl, void()> kP53PopQueryExcludeMask;
+constexpr Entry<0xE5AB8, Cdecl,
+                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
+                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t frontOnly)>
+    kP53CastRayAtObjectsDefault;
+constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP53ReleaseLinks;
+constexpr Entry<0x56A71, Cdecl,
+                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
+                     uint32_t outPoint, uint32_t outDir, float scale)>
+    kP53ModelNodeMatrixRotated;
+constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP53Emit;
+constexpr Entry<0x48E4A, Cdecl,
+                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
+                     uint32_t b, uint32_t cc, uint32_t d)>
+    kP53ApplyDamage;
+constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP53TryHeroPowerProc;
+
+constexpr uint32_t kP53KeyName = 0x1C00C4, kP53NameB = 0x1C00D0, kP53NameC = 0x1C00E0;
+constexpr uint32_t kP53Animation = 0x1E4814, kP53FirstHitSound = 0x1E4818;
+constexpr uint32_t kP53Particle = 0x44E138;
+constexpr uint32_t kP53TimeAt[7] = {0x1B83D0, 0x1B4A38, 0x1B59A0, 0x1C0110, 0x1C010C, 0x1C0108, 0x1C0104};
+constexpr guest::ImageConstant<float, 0x1B4990> kP53TimeScale;
+constexpr guest::ImageConstant<float, 0x1B4A20> kP53Blend;
+constexpr guest::ImageConstant<float, 0x1B49C0> kP53TrailWidth;
+constexpr guest::ImageConstant<float, 0x1B5904> kP53SearchRange;
+constexpr guest::ImageConstant<float, 0x1B478C> kP53SweepWedge;
+constexpr guest::ImageConstant<float, 0x1B4A58> kP53ParticleSpeed;
+
+struct P53Trail {
+  uint32_t nodeA, nodeB, word, red, green, blue, alpha;
+};
+constexpr P53Trail kP53Trails[4] = {{4, 6, 1000, 64, 15, 15, 96},
+                                    {5, 7, 1000, 64, 15, 15, 96},
+                                    {6, 2, 250, 102, 102, 0, 96},
+                                    {7, 3, 250, 102, 102, 0, 96}};
+// The striking node of hits 2 to 7.
+constexpr int32_t kP53StrikeNode[6] = {1, 1, 0, 1, 0, 1};
+constexpr uint32_t kP53MaskLow = 0x40900200, kP53MaskHigh = 0x28;
+constexpr uint32_t kP53Kind = 0x08000020, kP53LastKind = 0x20000020;
+constexpr int32_t kP53Particles = 50, kP53LastHit = 6;
+constexpr uint32_t kP53ResourceRecord = 608, kP53AnimationPlayer = 164;
+constexpr uint32_t kP53PositionSlot = 1, kP53HeadingSlot = 3, kP53RadiusSlot = 5, kP53RenderPartSlot = 38,
+                   kP53ModelSlot = 1;
+
+Power53Instance& P53(uint32_t self) { return memory::Ref<Power53Instance>(self); }
+
+}  // namespace
+
+uint32_t Power53::Construct(X86Context& c, uint32_t self) {
+  kP53DescriptorConstruct(c, self, 53, 4, kP53KeyName, kP53NameB, kP53NameC);
+  PowerDescriptor& d = Descriptor(self);
+  d.vtable = kPower53Vtable;
+  d.flags[0] = d.flags[1] = d.flags[2] = d.flags[3] = d.flags[4] = 0;
+  return self;
+}
+GUEST_ROUTINE(kPower53ConstructAt, Power53::Construct, guest::Thiscall);
+
+uint32_t Power53::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
+                                 uint32_t heading) {
+  const uint32_t at = kP53OperatorNew(c, sizeof(Power53Instance));
+  if (at == 0) return 0;
+  return Power53Instance::Construct(c, at, heading, position, level, hero, self);
+}
+GUEST_ROUTINE(kPower53CreateInstanceAt, Power53::CreateInstance, guest::Thiscall);
+
+uint32_t Power53Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
+                                    uint32_t descriptor) {
+  kP53InstanceConstruct(c, self, level, hero, descriptor, 1);
+  for (int k = 0; k < 7; ++k) P53(self).times[k] = memory::LoadF32(kP53TimeAt[k]);
+  for (float& t : P53(self).times) t = float(fpu::Round(c, double(t) * kP53TimeScale()));
+  P53(self).base.vtable = kPower53InstanceVtable;
+  P53(self).hits = 0;
+  P53(self).updates = 0;
+  P53(self).marker = 0;
+  P53(self).animation = 0;
+  const uint32_t name = memory::Load32(kP53Animation);
+  P53(self).frames = kP53PlayOwnerAnimation(c, hero, name, name, 0, kP53Blend(), 0x802,
+                                            self + offsetof(Power53Instance, animation));
+  const uint32_t clip = P53(self).animation;
+  if (clip != 0) {
+    P53(self).marker = kP53AddMarker(c, clip, P53(self).times[0], 3);
+    // No animation, no trails: their life is the animation's.
+    const uint32_t life = uint32_t(fpu::Truncate(double(kP53AnimationLength(c, clip))));
+    for (const P53Trail& t : kP53Trails)
+      kP53AttachTrailMode3(c, hero, life, t.nodeA, t.nodeB, t.word, kP53TrailWidth(), t.red, t.green, t.blue, t.alpha,
+                           1.0f, 1.0f);
+  }
+  P53(self).base.kind = 4;
+  return self;
+}
+GUEST_ROUTINE(kPower53InstanceConstructAt, Power53Instance::Construct, guest::Thiscall);
+
+void Power53Instance::Destruct(X86Context& c, uint32_t self) {
+  P53(self).base.vtable = kPower53InstanceVtable;
+  if (P53(self).marker != 0) kP53ClearMarker(c, P53(self).animation, P53(self).marker);
+  kP53InstanceDestruct(c, self);
+}
+GUEST_ROUTINE(kPower53InstanceDestructAt, Power53Instance::Destruct, guest::Thiscall);
+
+uint32_t Power53Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  Destruct(c, self);
+  if (flags & 1) kP53OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower53InstanceDeletingDestructorAt, Power53Instance::DeletingDestructor, guest::Thiscall);
+
+void Power53Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
+  const uint32_t hero = P53(self).base.owner;
+  kP53FindTargetInRange(c, hero, 0.0f, kP53SearchRange(), 0.0f, memory::Load8(hero + kHeroVariant), 1, 0, 16, 0);
+  P53(self).updates += 1;
+  if (P53(self).updates > P53(self).frames) {
+    guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
+    return;
+  }
+  if (P53(self).marker == 0 ||
+      kP53TestMarker(c, hero + kP53AnimationPlayer, P53(self).animation, P53(self).marker, 1) != 0)
+    return;
+  if (P53(self).hits == 0) {
+    const uint32_t pack = memory::Load32(memory::Load32(hero + kP53ResourceRecord));
+    kP53PlaySound(c, kP53FindPackItem(c, pack, memory::Load32(kP53FirstHitSound), 1), hero, 1.0f);
+  }
+  Hit(c, self);
+  if (P53(self).hits <= 5) {
+    P53(self).marker = kP53AddMarker(c, P53(self).animation, P53(self).times[P53(self).hits + 1], 3);
+    P53(self).hits += 1;
+  }
+}
+GUEST_ROUTINE(kPower53InstanceUpdateAt, Power53Instance::Update, guest::Thiscall);
+
+void Power53Instance::Hit(X86Context& c, uint32_t self) {
+  const uint32_t hero = P53(self).base.owner;
+  const float r = float(fpu::Round(c, 2.0 * PowerCallSlotFloat(c, hero, kP53RadiusSlot)));
+  guest::StackFrame frame(c);
+  const uint32_t mask = frame.Alloc(8), list = frame.Alloc(4), v = frame.Alloc(12), velocity = frame.Alloc(12);
+  memory::Store32(mask, kP53MaskLow);
+  memory::Store32(mask + 4, kP53MaskHigh);
+  kP53PushQueryExcludeMask(c, mask);
+  memory::Store32(list, 0);
+  const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP53PositionSlot));
+  kP53CastRayAtObjectsDefault(c, at.x, at.y, at.z, PowerCallSlot(c, hero, kP53HeadingSlot), r, kP53SweepWedge(), 0,
+                              30, list, 0, 0.0f, 1);
+  kP53PopQueryExcludeMask(c);
+
+  const int32_t hits = P53(self).hits;
+  for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
+    const uint32_t target = memory::Load32(node + 12);
+    if (target == 0) continue;
+    const int32_t strike = (hits == 0 || hits > kP53LastHit) ? 0 : kP53StrikeNode[hits - 1];
+    memory::Ref<Vec3f>(v) = {};
+    const uint32_t part = PowerCallSlot(c, hero, kP53RenderPartSlot);
+    const uint32_t model = PowerCallSlot(c, part, kP53ModelSlot);
+    const Vec3f h = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP53PositionSlot));
+    kP53ModelNodeMatrixRotated(c, model, h.x, h.y, h.z, int32_t(PowerCallSlot(c, hero, kP53HeadingSlot)),
+                               hero + kP53AnimationPlayer, strike, v, 0, 1.0f);
+    for (int32_t k = 0; k < kP53Particles; ++k) {
+      kP53RandomInUnitSphere(c, self, velocity);
+      memory::Ref<Vec3f>(velocity) = PowerScaled(c, memory::Ref<Vec3f>(velocity), kP53ParticleSpeed());
+      kP53Emit(c, kP53Particle, v, velocity, 0.0f);
+    }
+    const float s = kP53ScaledValue(c, self);
+    kP53ApplyDamage(c, target, hero, s, s, hits == kP53LastHit ? kP53LastKind : kP53Kind, 0, 0, 0, 0);
+    kP53TryHeroPowerProc(c, target, hero, P53(self).base.descriptor + offsetof(PowerDescriptor, keyName));
+  }
+  kP53ReleaseLinks(c, list);
+}
+GUEST_ROUTINE(kPower53InstanceHitAt, Power53Instance::Hit, guest::Thiscall);
+
+}  // namespace powers
