@@ -1,5 +1,6 @@
 #include "title/powers/power33.h"
 
+#include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "title/math/vector.h"
 #include "title/powers/shared_power_routines.h"

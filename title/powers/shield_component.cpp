@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "host/runtime/fpu.h"
+#include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "title/powers/power_components.h"
 #include "title/state/frame.h"

@@ -1,6 +1,7 @@
 #include "title/powers/vanish_component.h"
 
 #include "host/runtime/fpu.h"
+#include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "title/math/vector.h"
 #include "title/powers/power_components.h"
