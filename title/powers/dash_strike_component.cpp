@@ -1,5 +1,6 @@
 #include "title/powers/dash_strike_component.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -33,15 +34,47 @@ constexpr guest::Entry<0x33914, guest::Cdecl,
                        void(uint32_t owner, int32_t lifetime, int32_t nodeA, int32_t nodeB, int32_t length,
                             float width, uint32_t r, uint32_t g, uint32_t b, uint32_t alpha, float a, float bb)>
     kDashAttachTrail;
-constexpr guest::Entry<kDashStrikePursueAt, guest::Thiscall, void(uint32_t self)> kDashPursue;
-constexpr guest::Entry<kDashStrikeDashForwardAt, guest::Thiscall, void(uint32_t self)> kDashForward;
+constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kDashGetStateMask;
+constexpr guest::Entry<0x61EF6, guest::Cdecl, uint8_t(uint32_t handle, uint32_t object)> kDashHandleIs;
+constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kDashNormalize;
+constexpr guest::Entry<0x49D83, guest::Thiscall, float(uint32_t self)> kDashNorm2;
+constexpr guest::Entry<0x3748B, guest::Cdecl, double(int32_t angle)> kDashCosAngle16;
+constexpr guest::Entry<0x37520, guest::Cdecl, double(int32_t angle)> kDashSinAngle16;
+constexpr guest::Entry<0x5AC73, guest::Cdecl,
+                       uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
+                                int32_t capacity)>
+    kDashQueryObjectsInBox;
+constexpr guest::Entry<0x59128, guest::Cdecl, void()> kDashPopQueryExcludeMask;
+constexpr guest::Entry<0x164A87, guest::Cdecl, int32_t(uint32_t a, uint32_t b)> kDashStricmp;
+constexpr guest::Entry<0x59A95, guest::Cdecl, uint32_t(uint32_t a, uint32_t b, uint32_t offset)> kDashBoundsOverlap;
+constexpr guest::Entry<0x5C0E7, guest::Cdecl, uint32_t(uint32_t a, uint32_t b, uint32_t offset)> kDashShapesOverlap;
+constexpr guest::Entry<0x5C83C, guest::Cdecl,
+                       void(uint32_t object, uint32_t displacement, uint32_t other, uint32_t flag, uint32_t word,
+                            uint32_t last)>
+    kDashMoveWithCollision;
+constexpr guest::Entry<0x6C5E6, guest::Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)>
+    kDashPlaySound;
+constexpr guest::Entry<0x28FDC, guest::Cdecl, void(uint32_t def, uint32_t owner, uint32_t from, uint32_t to)>
+    kDashEmitEffectTrail;
 
 constexpr guest::ImageConstant<float, 0x1B4A24> kDashWindUpBlend;
 constexpr guest::ImageConstant<float, 0x1B49C0> kDashTrailWidth;
 constexpr guest::ImageConstant<float, 0x1B4790> kDashStickOut;
 constexpr guest::ImageConstant<float, 0x1B4984> kDashFullTurn;
 constexpr guest::ImageConstant<float, 0x1B7B44> kDashToAngle16;
+constexpr guest::ImageConstant<float, 0x1B4A54> kDashBlockReach;
+constexpr guest::ImageConstant<float, 0x1B4948> kDashStepsPerSecond;
+constexpr guest::ImageConstant<float, 0x1B47FC> kDashMinusOne;
+constexpr guest::ImageConstant<float, 0x1B3D70> kDashOne;
+constexpr guest::ImageConstant<float, 0x1B4944> kDashTrailReach;
+constexpr guest::ImageConstant<float, 0x1BD8D8> kDashBehindAngle;
+constexpr guest::ImageConstant<float, 0x1B7F50> kDashForwardReach;
 constexpr uint32_t kDashWindUpName = 0x1E39B0, kDashSoundName = 0x1E39B8;  // image words holding names
+constexpr uint32_t kDashStrikeName = 0x1E39AC, kDashEndName = 0x1E39B4;
+constexpr uint32_t kDashBlockerName = 0x1BDC30, kDashAfterImage = 0x44BCB0;
+constexpr uint32_t kDashStateGone = 0x800000, kDashBlockerHigh = 0x200, kDashFineShape = 0x2000;
+constexpr int32_t kDashBlockerCapacity = 32, kDashSoundGap = 21;
+constexpr uint32_t kDashObjectName = 44;
 constexpr uint32_t kDashModifierBinding = 0x2C43B8, kDashButton0Binding = 0x2C43F8, kDashButton1Binding = 0x2C43F0,
                    kDashButton2Binding = 0x2C43E8;
 constexpr uint32_t kDashTint = 0x64323232;
@@ -73,6 +106,80 @@ int32_t DashPlay(X86Context& c, uint32_t hero, uint32_t nameWord, float blend) {
   const uint32_t name = memory::Load32(nameWord);
   return kDashPlayOwnerAnimation(c, hero, name, name, 1, blend, 0x802, 0);
 }
+uint32_t DashStateLow(X86Context& c, uint32_t object) { return uint32_t(kDashGetStateMask(c, object)); }
+double DashRadius(X86Context& c, uint32_t object) {
+  return guest::CallAt<guest::Thiscall, float(uint32_t)>(c, PowerObjectSlot(object, 5), object);
+}
+Vec3f DashPosition(X86Context& c, uint32_t object) { return memory::Ref<Vec3f>(DashSlot(c, object, kDashPositionSlot)); }
+int32_t DashHeading(X86Context& c, uint32_t object) { return int32_t(int16_t(DashSlot(c, object, 3))); }
+
+// The first object near the hero that carries the blocking name, or 0.
+uint32_t DashFindBlocker(X86Context& c, uint32_t hero) {
+  const Vec3f p = DashPosition(c, hero);
+  const double k = kDashBlockReach();
+  guest::StackFrame frame(c);
+  const uint32_t list = frame.Alloc(4 * kDashBlockerCapacity);
+  kDashQueryObjectsInBox(c, float(fpu::Round(c, p.x - k)), float(fpu::Round(c, p.y - k)), float(fpu::Round(c, p.z - k)),
+                         float(fpu::Round(c, p.x + k)), float(fpu::Round(c, p.y + k)), float(fpu::Round(c, p.z + k)),
+                         list, kDashBlockerCapacity);
+  kDashPopQueryExcludeMask(c);
+  for (int32_t i = 0; i < kDashBlockerCapacity; ++i) {
+    const uint32_t o = memory::Load32(list + 4 * uint32_t(i));
+    if (o == 0) break;
+    if ((uint32_t(kDashGetStateMask(c, o) >> 32) & kDashBlockerHigh) &&
+        kDashStricmp(c, memory::Load32(o + kDashObjectName), kDashBlockerName) == 0)
+      return o;
+  }
+  return 0;
+}
+// Pushes the hero out of the blocker it overlaps; true on a hit.
+bool DashCollide(X86Context& c, uint32_t hero, uint32_t blocker) {
+  guest::StackFrame frame(c);
+  const uint32_t o = frame.Alloc(8);
+  const uint32_t hit = (DashStateLow(c, blocker) & kDashFineShape) ? kDashShapesOverlap(c, hero, blocker, o)
+                                                                   : kDashBoundsOverlap(c, hero, blocker, o);
+  if (!hit) return false;
+  auto push = frame.New<Vec3f>();
+  *push = {float(fpu::Round(c, double(memory::LoadF32(o)) * kDashStepsPerSecond())),
+           float(fpu::Round(c, double(memory::LoadF32(o + 4)) * kDashStepsPerSecond())), 0.0f};
+  kDashMoveWithCollision(c, hero, push.address, 0, 0, 0, 0);
+  return true;
+}
+void DashMove(X86Context& c, uint32_t hero, const Vec3f& v) {
+  guest::StackFrame frame(c);
+  auto d = frame.New<Vec3f>();
+  *d = v;
+  kDashMoveWithCollision(c, hero, d.address, hero, 1, 0, 0);
+}
+// The dash's step velocity and its horizontal length, from a displacement.
+Vec3f DashStep(X86Context& c, const Vec3f& d, double& h) {
+  guest::StackFrame frame(c);
+  auto v = frame.New<Vec3f>();
+  auto out = frame.New<Vec3f>();
+  *v = d;
+  h = kDashNorm2(c, v.address);
+  kDashNormalize(c, v.address, out.address);
+  const Vec3f n = *v;
+  const double k = kDashStepsPerSecond();
+  return {float(fpu::Round(c, n.x * k)), float(fpu::Round(c, n.y * k)), float(fpu::Round(c, n.z * k))};
+}
+void DashEmitTrail(X86Context& c, uint32_t hero, const Vec3f& from, const Vec3f& to) {
+  guest::StackFrame frame(c);
+  auto a = frame.New<Vec3f>();
+  auto b = frame.New<Vec3f>();
+  *a = from;
+  *b = to;
+  kDashEmitEffectTrail(c, kDashAfterImage, hero, a.address, b.address);
+}
+Vec3f DashSub(X86Context& c, const Vec3f& a, const Vec3f& b) {
+  return {float(fpu::Round(c, double(a.x) - b.x)), float(fpu::Round(c, double(a.y) - b.y)),
+          float(fpu::Round(c, double(a.z) - b.z))};
+}
+Vec3f DashAddScaled(X86Context& c, const Vec3f& a, const Vec3f& b, double k) {
+  return {float(fpu::Round(c, a.x + fpu::Round(c, b.x * k))), float(fpu::Round(c, a.y + fpu::Round(c, b.y * k))),
+          float(fpu::Round(c, a.z + fpu::Round(c, b.z * k)))};
+}
+
 uint32_t DashBinding(uint32_t table, int32_t player) { return memory::Load32(table + 4 * uint32_t(player)); }
 // The integer an x87 store gives for a value out of range or not a number.
 int32_t DashTruncate(double v) {
@@ -140,9 +247,9 @@ uint8_t DashStrikeComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   }
   switch (Dash(self).phase) {
     case 0: WindUp(c, self); break;
-    case 1: kDashPursue(c, self); break;
+    case 1: Pursue(c, self); break;
     case 2: Recover(c, self); break;
-    case 3: kDashForward(c, self); break;
+    case 3: DashForward(c, self); break;
     default:
       DeletePowerComponent(c, self);
       return 0;
@@ -163,6 +270,112 @@ void DashStrikeComponent::WindUp(X86Context& c, uint32_t self) {
   }
 }
 GUEST_ROUTINE(0x99968, DashStrikeComponent::WindUp, guest::Thiscall);
+
+void DashStrikeComponent::Pursue(X86Context& c, uint32_t self) {
+  if (int32_t(state::GameTick) >= Dash(self).strikeTick) {
+    const int32_t length = DashPlay(c, DashHero(c, self), kDashStrikeName, kDashTrailWidth());
+    Dash(self).phase = 2;
+    Dash(self).strikeTick = int32_t(state::GameTick) + length;
+    return;
+  }
+  const uint32_t heroHandle = self + uint32_t(offsetof(DashStrikeComponent, owner));
+  if (kDashHandleIs(c, heroHandle, 0) || (DashStateLow(c, DashHero(c, self)) & kDashStateGone) ||
+      !DashHasTarget(c, self) || (DashStateLow(c, DashTarget(c, self)) & kDashStateGone) || InputInterrupts(c, self)) {
+    DeletePowerComponent(c, self);
+    return;
+  }
+  const uint32_t hero = DashHero(c, self), target = DashTarget(c, self);
+  const double r = std::max(DashRadius(c, hero), DashRadius(c, target));
+  const Vec3f p = DashPosition(c, hero), t = DashPosition(c, target);
+  Vec3f u;
+  {
+    guest::StackFrame frame(c);
+    auto v = frame.New<Vec3f>();
+    auto out = frame.New<Vec3f>();
+    *v = DashSub(c, p, t);
+    kDashNormalize(c, v.address, out.address);
+    u = *v;
+  }
+  const Vec3f s = DashAddScaled(c, t, u, r);
+  const Vec3f sp = DashSub(c, s, p);
+  const double l =
+      std::sqrt(fpu::Round(c, fpu::Round(c, fpu::Round(c, double(sp.x) * sp.x) + fpu::Round(c, double(sp.y) * sp.y)) +
+                                  fpu::Round(c, double(sp.z) * sp.z)));
+  const int32_t hh = DashHeading(c, hero), th = DashHeading(c, target);
+  double cosine = fpu::Round(c, fpu::Round(c, kDashCosAngle16(c, hh) * kDashCosAngle16(c, th)) +
+                                    fpu::Round(c, kDashSinAngle16(c, hh) * kDashSinAngle16(c, th)));
+  cosine = std::min(std::max(cosine, double(kDashMinusOne())), double(kDashOne()));
+  const double a = std::acos(cosine);
+  if (l > r) {
+    const uint32_t blocker = DashFindBlocker(c, hero);
+    double h = 0.0;
+    const Vec3f v = DashStep(c, sp, h);
+    if (h > 0.0) {
+      double travelled = 0.0;
+      do {
+        DashMove(c, hero, v);
+        if (blocker) DashCollide(c, hero, blocker);
+        if (int32_t(state::GameTick) - Dash(self).lastSoundTick >= kDashSoundGap) {
+          kDashPlaySound(c, Dash(self).sound, hero, 1.0f);
+          Dash(self).lastSoundTick = int32_t(state::GameTick);
+        }
+        AttachTrails(c, self);
+        if (l > fpu::Round(c, r * kDashTrailReach())) DashEmitTrail(c, hero, p, s);
+        travelled = fpu::Round(c, travelled + DashRadius(c, hero));
+      } while (h > travelled);
+    }
+  }
+  if (a > double(kDashBehindAngle())) {
+    const Vec3f t2 = DashPosition(c, target);
+    const Vec3f back{float(-kDashCosAngle16(c, th)), float(-kDashSinAngle16(c, th)), 0.0f};
+    const Vec3f q = DashAddScaled(c, t2, back, r);
+    const Vec3f d = DashSub(c, q, DashPosition(c, hero));
+    const double k = kDashStepsPerSecond();
+    DashMove(c, hero, {float(fpu::Round(c, d.x * k)), float(fpu::Round(c, d.y * k)), float(fpu::Round(c, d.z * k))});
+    AttachTrails(c, self);
+  }
+  FaceTarget(c, self);
+}
+GUEST_ROUTINE(kDashStrikePursueAt, DashStrikeComponent::Pursue, guest::Thiscall);
+
+void DashStrikeComponent::DashForward(X86Context& c, uint32_t self) {
+  if (InputInterrupts(c, self)) {
+    DeletePowerComponent(c, self);
+    return;
+  }
+  const uint32_t hero = DashHero(c, self);
+  if (Dash(self).timer == -1) {
+    const int32_t length = DashPlay(c, hero, kDashEndName, 0.0f);
+    Dash(self).timer = int32_t(state::GameTick) + length;
+    Dash(self).dashAim = DashPosition(c, hero);
+    DashEmitTrail(c, hero, Dash(self).dashStart, Dash(self).dashAim);
+    return;
+  }
+  if (Dash(self).timer != 0) {
+    if (int32_t(state::GameTick) >= Dash(self).timer) DeletePowerComponent(c, self);
+    return;
+  }
+  const int32_t heading = DashHeading(c, hero);
+  const Vec3f f{float(kDashCosAngle16(c, heading)), float(kDashSinAngle16(c, heading)), 0.0f};
+  const Vec3f p = DashPosition(c, hero);
+  Dash(self).dashStart = p;
+  Dash(self).dashAim = DashAddScaled(c, p, f, kDashForwardReach());
+  const uint32_t blocker = DashFindBlocker(c, hero);
+  double h = 0.0;
+  const Vec3f v = DashStep(c, DashSub(c, Dash(self).dashAim, Dash(self).dashStart), h);
+  if (h > 0.0) {
+    double travelled = 0.0;
+    do {
+      DashMove(c, hero, v);
+      if (blocker && DashCollide(c, hero, blocker)) break;
+      travelled = fpu::Round(c, travelled + DashRadius(c, hero));
+    } while (h > travelled);
+  }
+  kDashPlaySound(c, Dash(self).sound, hero, 1.0f);
+  Dash(self).timer = -1;
+  AttachTrails(c, self);
+}
+GUEST_ROUTINE(kDashStrikeDashForwardAt, DashStrikeComponent::DashForward, guest::Thiscall);
 
 void DashStrikeComponent::Recover(X86Context& c, uint32_t self) {
   if (Dash(self).strikeTick == int32_t(state::GameTick)) {

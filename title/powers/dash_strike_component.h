@@ -33,7 +33,9 @@ struct DashStrikeComponent {
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
   static uint8_t Update(X86Context& c, uint32_t self, uint32_t unused);
   static void WindUp(X86Context& c, uint32_t self);
+  static void Pursue(X86Context& c, uint32_t self);
   static void Recover(X86Context& c, uint32_t self);
+  static void DashForward(X86Context& c, uint32_t self);
   static uint8_t InputInterrupts(X86Context& c, uint32_t self);
   static void FaceTarget(X86Context& c, uint32_t self);
   static void AttachTrails(X86Context& c, uint32_t self);

@@ -1,5 +1,8 @@
 #include "title/powers/dash_strike_component.h"
 
+#include <strings.h>
+
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -177,15 +180,12 @@ TEST_F(DashStrikeTest, WindUpPlaysThenGoesToPursuitOrDash) {
 TEST_F(DashStrikeTest, AStepThatDeletesTheComponentAnswersZero) {
   ASSERT_EQ(Attach(target), 1);
   uint32_t at = Comp();
-  // The pursuit, faked: it deletes the component on tick 701, else it does nothing.
-  Fake<Thiscall, void(uint32_t)>(kDashStrikePursueAt, [this](uint32_t self) {
-    if (state::GameTick == 701) DeletePowerComponent(c, self);
-  });
+  // A target that is gone ends the pursuit from inside its step.
   D(at).phase = 1;
-  EXPECT_EQ(Step(at), 1);
-  state::GameTick = 701;
+  memory::Store32(target + power_testing::kObjStateLow, 0x800000);
   EXPECT_EQ(Step(at), 0);
   EXPECT_EQ(freed, std::vector<uint32_t>{at});
+  memory::Store32(target + power_testing::kObjStateLow, 0);
 
   // Recovery: ends on the tick equal to the strike animation's end, not after it.
   ASSERT_EQ(Attach(target), 1);
@@ -226,6 +226,172 @@ TEST_F(DashStrikeTest, InputCutsEachPhaseByItsOwnRule) {
     Pad(k.w12, k.w16, k.w20, k.sx, 0.0f);
     EXPECT_EQ(Interrupts(at), k.expected) << k.phase << " " << k.w12 << " " << k.w16 << " " << k.w20 << " " << k.sx;
   }
+}
+
+class DashMoveTest : public DashStrikeTest {
+ protected:
+  void SetUp() override {
+    DashStrikeTest::SetUp();
+    PlantF32(0x1B4A54, 5.0f);
+    PlantF32(0x1B4948, 4.0f);
+    PlantF32(0x1B47FC, -1.0f);
+    PlantF32(0x1B3D70, 1.0f);
+    PlantF32(0x1B4944, 3.0f);
+    PlantF32(0x1BD8D8, 1.0f);
+    PlantF32(0x1B7F50, 6.0f);
+    PlantF32(0x1B4984, 6.2831855f);
+    PlantF32(0x1B7B44, 10430.378f);
+    PlantString(0x1BDC30, "Gate");
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+      Vec3f& d = memory::Ref<Vec3f>(v);
+      const float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+      d = {d.x / l, d.y / l, d.z / l};
+      memory::Ref<Vec3f>(out) = d;
+      return out;
+    });
+    Fake<Thiscall, float(uint32_t)>(0x49D83, [](uint32_t v) {
+      const Vec3f d = memory::Ref<Vec3f>(v);
+      return std::sqrt(d.x * d.x + d.y * d.y);
+    });
+    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return (a & 0xFFFF) == 0x8000 ? -1.0 : 1.0; });
+    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+    Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
+        0x5AC73, [this](float x0, float, float, float x1, float, float, uint32_t out, int32_t cap) {
+          EXPECT_EQ(cap, 32);
+          EXPECT_EQ(x1 - x0, 10.0f);
+          uint32_t n = 0;
+          for (uint32_t o : nearby) memory::Store32(out + 4 * n++, o);
+          memory::Store32(out + 4 * n, 0);
+          return n;
+        });
+    Fake<Cdecl, void()>(0x59128, [this] { ++pops; });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x164A87, [](uint32_t a, uint32_t b) {
+      return int32_t(strcasecmp(memory::ReadGuestCString(a, 64).c_str(), memory::ReadGuestCString(b, 64).c_str()));
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x59A95, [this](uint32_t, uint32_t b, uint32_t o) {
+      overlapTests.push_back(b);
+      if (hitsLeft <= 0) return 0u;
+      --hitsLeft;
+      memory::StoreF32(o, 0.5f);
+      memory::StoreF32(o + 4, -0.25f);
+      return 1u;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t other, uint32_t flag, uint32_t, uint32_t) {
+          const Vec3f v = memory::Ref<Vec3f>(d);
+          moves.push_back({v.x, v.y, v.z, float(other == hero), float(flag)});
+          Vec3f& p = memory::Ref<Vec3f>(o + power_testing::kObjPosition);
+          p = {p.x + v.x / 4.0f, p.y + v.y / 4.0f, p.z + v.z / 4.0f};
+        });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t, float) {
+      soundTicks.push_back(int32_t(state::GameTick));
+      EXPECT_EQ(item, 0x1E3B91u);
+      return 1;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0x28FDC, [this](uint32_t def, uint32_t, uint32_t a,
+                                                                           uint32_t b) {
+      EXPECT_EQ(def, 0x44BCB0u);
+      afterImages.push_back({memory::Ref<Vec3f>(a).x, memory::Ref<Vec3f>(b).x});
+    });
+    memory::Ref<Vec3f>(hero + power_testing::kObjPosition) = {0.0f, 0.0f, 0.0f};
+    memory::StoreF32(hero + power_testing::kObjRadius, 1.0f);
+    memory::StoreF32(target + power_testing::kObjRadius, 1.0f);
+    memory::Ref<Vec3f>(target + power_testing::kObjPosition) = {10.0f, 0.0f, 0.0f};
+    Pad(0, 0, 0);
+  }
+  uint32_t Blocker(const char* name) {
+    const uint32_t o = MakeObject();
+    memory::Store32(o + power_testing::kObjStateHigh, 0x200);
+    memory::Store32(o + 44, AllocString(name));
+    return o;
+  }
+  std::vector<uint32_t> nearby, overlapTests;
+  std::vector<std::vector<float>> moves;
+  std::vector<int32_t> soundTicks;
+  std::vector<std::pair<float, float>> afterImages;
+  int pops = 0, hitsLeft = 0;
+};
+
+TEST_F(DashMoveTest, PursuitDashesToTheStandPointWithTheSoundAtMostEveryTwentyOneTicks) {
+  ASSERT_EQ(Attach(target, 2.5f, 800), 1);
+  const uint32_t at = Comp();
+  D(at).phase = 1;
+  EXPECT_EQ(Step(at), 1);
+  ASSERT_EQ(moves.size(), 9u);  // 9 units to (9, 0, 0), one radius a step
+  EXPECT_EQ(moves[0], (std::vector<float>{4.0f, 0.0f, 0.0f, 1.0f, 1.0f}));
+  EXPECT_EQ(memory::Ref<Vec3f>(hero + power_testing::kObjPosition).x, 9.0f);
+  EXPECT_EQ(soundTicks, std::vector<int32_t>{700});
+  EXPECT_EQ(afterImages.size(), 9u);
+  EXPECT_EQ(afterImages[0], std::make_pair(0.0f, 9.0f));
+  EXPECT_EQ(trails.size(), 36u);
+  EXPECT_EQ(pops, 1);
+  for (int32_t tick : {710, 720, 721}) {
+    state::GameTick = tick;
+    memory::Ref<Vec3f>(hero + power_testing::kObjPosition) = {0.0f, 0.0f, 0.0f};
+    Step(at);
+  }
+  EXPECT_EQ(soundTicks, (std::vector<int32_t>{700, 721}));
+  // The strike tick plays the strike and moves on to the recovery.
+  state::GameTick = 800;
+  PlantU32(0x1E39AC, 0x1E3BA0);
+  EXPECT_EQ(Step(at), 1);
+  EXPECT_EQ(D(at).phase, 2);
+  EXPECT_EQ(D(at).strikeTick, 812);
+  EXPECT_EQ(plays.back(), (std::vector<uint32_t>{0x1E3BA0, 0x1E3BA0, 1, 0x802}));
+}
+
+TEST_F(DashMoveTest, ACloseTargetFacingAwayGetsOnlyTheStepBehindAndTheTurn) {
+  memory::Ref<Vec3f>(target + power_testing::kObjPosition) = {1.5f, 0.0f, 0.0f};
+  memory::Store32(target + power_testing::kObjHeading, 0x8000);
+  ASSERT_EQ(Attach(target, 2.5f, 800), 1);
+  const uint32_t at = Comp();
+  D(at).phase = 1;
+  EXPECT_EQ(Step(at), 1);
+  EXPECT_TRUE(soundTicks.empty());
+  ASSERT_EQ(moves.size(), 1u);  // behind: (1.5, 0, 0) + (1, 0, 0) x 1
+  EXPECT_EQ(moves[0], (std::vector<float>{10.0f, 0.0f, 0.0f, 1.0f, 1.0f}));
+  EXPECT_EQ(trails.size(), 4u);
+  ASSERT_EQ(headings.size(), 1u);
+  EXPECT_EQ(headings[0], 32767);  // a half turn from (2.5, 0, 0) back to the target, truncated
+}
+
+TEST_F(DashMoveTest, TheBlockerPushesThePursuitOutButStopsTheForwardDash) {
+  const uint32_t other = MakeObject(), gate = Blocker("GATE");
+  memory::Store32(other + 44, AllocString("Gate"));  // the name alone does not block
+  nearby = {other, gate};
+  ASSERT_EQ(Attach(target, 2.5f, 800), 1);
+  uint32_t at = Comp();
+  D(at).phase = 1;
+  hitsLeft = 1;
+  Step(at);
+  EXPECT_EQ(overlapTests, std::vector<uint32_t>(9, gate));
+  ASSERT_EQ(moves.size(), 10u);
+  EXPECT_EQ(moves[1], (std::vector<float>{2.0f, -1.0f, 0.0f, 0.0f, 0.0f}));
+
+  Attached(hero).clear();
+  moves.clear();
+  soundTicks.clear();
+  afterImages.clear();
+  memory::Ref<Vec3f>(hero + power_testing::kObjPosition) = {0.0f, 0.0f, 0.0f};
+  ASSERT_EQ(Attach(0, 0.0f, 0), 1);
+  at = Comp();
+  D(at).phase = 3;
+  hitsLeft = 1;
+  EXPECT_EQ(Step(at), 1);
+  ASSERT_EQ(moves.size(), 2u);  // one step, then the push, and the dash is over
+  EXPECT_EQ(D(at).dashAim.x, 6.0f);
+  EXPECT_EQ(D(at).timer, -1);
+  EXPECT_EQ(soundTicks, std::vector<int32_t>{700});
+  // Next update: the end animation and the after-image over the dash.
+  PlantU32(0x1E39B4, 0x1E3BB0);
+  EXPECT_EQ(Step(at), 1);
+  EXPECT_EQ(D(at).timer, 712);
+  EXPECT_EQ(playBlend, 0.0f);
+  ASSERT_EQ(afterImages.size(), 1u);
+  EXPECT_EQ(afterImages[0].first, 0.0f);
+  state::GameTick = 712;
+  EXPECT_EQ(Step(at), 0);
+  EXPECT_EQ(freed.back(), at);
 }
 
 TEST_F(DashStrikeTest, FaceTargetTurnsTheHeroTowardsIt) {
