@@ -47,7 +47,7 @@ constexpr guest::Entry<0x5AC73, guest::Cdecl,
 constexpr guest::Entry<0x59128, guest::Cdecl, void()> kDashPopQueryExcludeMask;
 constexpr guest::Entry<0x164A87, guest::Cdecl, int32_t(uint32_t a, uint32_t b)> kDashStricmp;
 constexpr guest::Entry<0x59A95, guest::Cdecl, uint32_t(uint32_t a, uint32_t b, uint32_t offset)> kDashBoundsOverlap;
-constexpr guest::Entry<0x5C0E7, guest::Cdecl, uint32_t(uint32_t a, uint32_t b, uint32_t offset)> kDashShapesOverlap;
+constexpr guest::Entry<0x5C0E7, guest::Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t offset)> kDashShapesOverlap;
 constexpr guest::Entry<0x5C83C, guest::Cdecl,
                        void(uint32_t object, uint32_t displacement, uint32_t other, uint32_t flag, uint32_t word,
                             uint32_t last)>
