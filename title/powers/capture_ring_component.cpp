@@ -27,10 +27,25 @@ constexpr guest::Entry<0x48E4A, guest::Cdecl,
                        void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind,
                             uint32_t a, uint32_t b, uint32_t cc, uint32_t knock)>
     kRingCapApplyDamage;
-constexpr guest::Entry<kCaptureRingGatherAt, guest::Thiscall, void(uint32_t self)> kRingCapUpdateGather;
+constexpr guest::Entry<0x56A71, guest::Cdecl,
+                       void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
+                            uint32_t outPoint, uint32_t outDir, float scale)>
+    kRingCapNodePoint;
+constexpr guest::Entry<0x60571, guest::Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float extra)>
+    kRingCapEmit;
+constexpr guest::Entry<0x7CD9D, guest::Cdecl, uint32_t(int32_t hero)> kRingCapHeroTuningValue;
+constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)>
+    kRingCapFindPackItem;
+constexpr guest::Entry<0x6C5E6, guest::Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)>
+    kRingCapPlaySound;
+constexpr guest::Entry<0x6B03D, guest::Cdecl, void(int32_t handle)> kRingCapHoldSound;
 constexpr guest::Entry<kCaptureRingActiveAt, guest::Thiscall, void(uint32_t self)> kRingCapUpdateActive;
 
 constexpr guest::ImageConstant<float, 0x1B4994> kRingCapRadiusScale;
+constexpr guest::ImageConstant<float, 0x1BD5E8> kRingCapCentreDrop;
+constexpr uint32_t kRingCapGatherParticle = 0x44BE10, kRingCapLoopName = 0x1E39BC;  // the name is an image word
+constexpr int32_t kRingCapSoundHero = 6, kRingCapActiveExtra = 120;
+constexpr uint32_t kRingCapHeroPlayer = 164;
 constexpr guest::ImageConstant<float, 0x1B3D70> kRingCapOne;
 constexpr guest::ImageConstant<float, 0x1B4A24> kRingCapHeightScale;
 constexpr guest::Global<uint8_t, 0x2C301C> kRingCapTeardown;
@@ -112,7 +127,7 @@ uint8_t CaptureRingComponent::Update(X86Context& c, uint32_t self) {
   }
   Ring(self).ticks += 1;
   switch (Ring(self).phase) {
-    case 0: kRingCapUpdateGather(c, self); break;
+    case 0: UpdateGather(c, self); break;
     case 1: kRingCapUpdateActive(c, self); break;
     case 2: ReleaseAll(c, self); break;
     default: break;
@@ -120,6 +135,35 @@ uint8_t CaptureRingComponent::Update(X86Context& c, uint32_t self) {
   return FindPowerComponent(c, hero, kCaptureRingTypeId) == self ? 1 : 0;
 }
 GUEST_ROUTINE(0x9B44F, CaptureRingComponent::Update, guest::Thiscall);
+
+void CaptureRingComponent::UpdateGather(X86Context& c, uint32_t self) {
+  const uint32_t hero = Ring(self).hero;
+  const uint32_t part = guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, PowerObjectSlot(hero, 38), hero);
+  const uint32_t model = guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, PowerObjectSlot(part, 1), part);
+  const Vec3f p = memory::Ref<Vec3f>(guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, PowerObjectSlot(hero, 1), hero));
+  const int32_t heading = int32_t(guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, PowerObjectSlot(hero, 3), hero));
+  guest::StackFrame frame(c);
+  auto first = frame.New<Vec3f>();
+  auto second = frame.New<Vec3f>();
+  kRingCapNodePoint(c, model, p.x, p.y, p.z, heading, hero + kRingCapHeroPlayer, 1, first.address, 0, 1.0f);
+  kRingCapEmit(c, kRingCapGatherParticle, first.address, kRingCapZeroVector, 0.0f);
+  kRingCapNodePoint(c, model, p.x, p.y, p.z, heading, hero + kRingCapHeroPlayer, 0, second.address, 0, 1.0f);
+  kRingCapEmit(c, kRingCapGatherParticle, second.address, kRingCapZeroVector, 0.0f);
+  if (Ring(self).ticks <= Ring(self).limit) return;
+  const Vec3f a = *first, b = *second;
+  Ring(self).centre = {float(fpu::Round(c, fpu::Round(c, 2.0 * a.x) - b.x)),
+                       float(fpu::Round(c, fpu::Round(c, 2.0 * a.y) - b.y)),
+                       float(fpu::Round(c, fpu::Round(c, fpu::Round(c, 2.0 * a.z) - b.z) - kRingCapCentreDrop()))};
+  Ring(self).ticks = 0;
+  Ring(self).phase = 1;
+  Ring(self).limit = Ring(self).duration + kRingCapActiveExtra;
+  const uint32_t item =
+      kRingCapFindPackItem(c, kRingCapHeroTuningValue(c, kRingCapSoundHero), memory::Load32(kRingCapLoopName), 1);
+  const int32_t sound = kRingCapPlaySound(c, item, hero, 1.0f);
+  kRingCapHoldSound(c, sound);
+  Ring(self).sound = sound;
+}
+GUEST_ROUTINE(kCaptureRingGatherAt, CaptureRingComponent::UpdateGather, guest::Thiscall);
 
 void CaptureRingComponent::CollectTargets(X86Context& c, uint32_t self) {
   const Vec3f p = Ring(self).centre;

@@ -36,6 +36,7 @@ struct CaptureRingComponent {
   static void Destroy(X86Context& c, uint32_t self);
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
   static uint8_t Update(X86Context& c, uint32_t self);
+  static void UpdateGather(X86Context& c, uint32_t self);
   static void CollectTargets(X86Context& c, uint32_t self);
   static void ReleaseAll(X86Context& c, uint32_t self);
 };

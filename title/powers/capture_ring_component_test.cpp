@@ -139,11 +139,8 @@ TEST_F(CaptureRingTest, AtMostThirtyTwoAreHeld) {
 TEST_F(CaptureRingTest, UpdateDispatchesByPhaseAndTheEndReleasesWithoutClearing) {
   ASSERT_EQ(Attach(), 1);
   const uint32_t at = Attached(hero).back();
-  int gathers = 0;
-  Fake<Thiscall, void(uint32_t)>(kCaptureRingGatherAt, [&](uint32_t) { ++gathers; });
-  Fake<Thiscall, void(uint32_t)>(kCaptureRingActiveAt, [&](uint32_t self) { DeletePowerComponent(c, self); });
+  R(at).phase = 5;  // nothing to do in an unknown phase
   EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t)>(0x9B44F, at)), 1);
-  EXPECT_EQ(gathers, 1);
   EXPECT_EQ(R(at).ticks, 1);
   const uint32_t object = Obj(0x2);
   memory::Store32(at + 88 + 4 * 5, object);
@@ -153,9 +150,60 @@ TEST_F(CaptureRingTest, UpdateDispatchesByPhaseAndTheEndReleasesWithoutClearing)
   EXPECT_EQ(stopped, std::vector<int32_t>{0x33});
   EXPECT_EQ(speeds, (std::vector<std::pair<uint32_t, float>>{{object, 1.0f}}));
   EXPECT_EQ(Held(at), std::vector<uint32_t>{object});
+  // The active step, faked, ends the ring.
+  Fake<Thiscall, void(uint32_t)>(kCaptureRingActiveAt, [&](uint32_t self) { DeletePowerComponent(c, self); });
   R(at).phase = 1;
   EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t)>(0x9B44F, at)), 0);
   EXPECT_EQ(freed, std::vector<uint32_t>{at});
+}
+
+TEST_F(CaptureRingTest, GatheringEmitsAtTwoNodesThenPlacesTheRingAndStartsTheLoop) {
+  PlantF32(0x1BD5E8, 1.5f);
+  PlantU32(0x1E39BC, 0x1E3C00);
+  std::vector<int32_t> nodes;
+  std::vector<uint32_t> emitted;
+  Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
+      0x56A71, [&](uint32_t model, float, float, float, int32_t, uint32_t pose, int32_t node, uint32_t p, uint32_t,
+                   float) {
+        EXPECT_EQ(model, 0x5150u);
+        EXPECT_EQ(pose, hero + 164);
+        nodes.push_back(node);
+        memory::Ref<Vec3f>(p) = node == 1 ? Vec3f{3.0f, 4.0f, 5.0f} : Vec3f{1.0f, 1.0f, 1.0f};
+      });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t, uint32_t v, float) {
+    EXPECT_EQ(v, 0x2AFA3Cu);
+    emitted.push_back(def);
+  });
+  Fake<Cdecl, uint32_t(int32_t)>(0x7CD9D, [](int32_t h) { return 0x7000u + uint32_t(h); });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t) {
+    return pack == 0x7006 && item == 0x1E3C00 ? 0x50DDu : 0u;
+  });
+  std::vector<uint32_t> played;
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [&](uint32_t item, uint32_t, float) {
+    played.push_back(item);
+    return 0x44;
+  });
+  std::vector<int32_t> holds;
+  Fake<Cdecl, void(int32_t)>(0x6B03D, [&](int32_t h) { holds.push_back(h); });
+  ASSERT_EQ(Attach(), 1);
+  const uint32_t at = Attached(hero).back();
+  for (int i = 0; i < 30; ++i) Call<Thiscall, uint8_t(uint32_t)>(0x9B44F, at);
+  EXPECT_EQ(R(at).phase, 0);
+  EXPECT_TRUE(played.empty());
+  EXPECT_EQ(nodes.size(), 60u);
+  EXPECT_EQ(nodes[0], 1);
+  EXPECT_EQ(nodes[1], 0);
+  EXPECT_EQ(emitted, std::vector<uint32_t>(60, 0x44BE10));
+  Call<Thiscall, uint8_t(uint32_t)>(0x9B44F, at);  // the 31st tick
+  EXPECT_EQ(R(at).phase, 1);
+  EXPECT_EQ(R(at).ticks, 0);
+  EXPECT_EQ(R(at).limit, 210);
+  EXPECT_EQ(R(at).centre.x, 5.0f);
+  EXPECT_EQ(R(at).centre.y, 7.0f);
+  EXPECT_EQ(R(at).centre.z, 7.5f);
+  EXPECT_EQ(played, std::vector<uint32_t>{0x50DD});
+  EXPECT_EQ(holds, std::vector<int32_t>{0x44});
+  EXPECT_EQ(R(at).sound, 0x44);
 }
 
 TEST_F(CaptureRingTest, TeardownDeletesWithoutReleasing) {
@@ -166,7 +214,7 @@ TEST_F(CaptureRingTest, TeardownDeletesWithoutReleasing) {
     ASSERT_EQ(Attach(), 1);
     const uint32_t at = Attached(hero).back();
     memory::Store8(0x2C301C, 0);
-    Fake<Thiscall, void(uint32_t)>(kCaptureRingGatherAt, [](uint32_t) {});
+    R(at).phase = 5;
     EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t)>(0x9B44F, at)), 1);
     memory::Store8(0x2C301C, 1);
     EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t)>(0x9B44F, at)), 0);
