@@ -39,10 +39,18 @@ constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t i
 constexpr guest::Entry<0x6C5E6, guest::Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)>
     kRingCapPlaySound;
 constexpr guest::Entry<0x6B03D, guest::Cdecl, void(int32_t handle)> kRingCapHoldSound;
-constexpr guest::Entry<kCaptureRingActiveAt, guest::Thiscall, void(uint32_t self)> kRingCapUpdateActive;
+constexpr guest::Entry<kCaptureRingEmitRingAt, guest::Thiscall, void(uint32_t self)> kRingCapEmitRing;
+constexpr guest::Entry<kCaptureRingEmitRimAt, guest::Thiscall, void(uint32_t self)> kRingCapEmitRim;
+constexpr guest::Entry<kCaptureRingHoldTargetsAt, guest::Thiscall, void(uint32_t self)> kRingCapHoldTargets;
+constexpr guest::Entry<kCaptureRingEmitInflowAt, guest::Thiscall, void(uint32_t self)> kRingCapEmitInflow;
+constexpr guest::Entry<0x7ED9F, guest::Cdecl, uint32_t(int32_t player)> kRingCapGetPlayerPad;
+constexpr guest::Entry<0x82374, guest::Thiscall, uint8_t(uint32_t hero, uint32_t pad)> kRingCapHandlePowerInput;
 
 constexpr guest::ImageConstant<float, 0x1B4994> kRingCapRadiusScale;
 constexpr guest::ImageConstant<float, 0x1BD5E8> kRingCapCentreDrop;
+constexpr guest::ImageConstant<float, 0x1B4FD4> kRingCapGrowth;
+constexpr int32_t kRingCapLateSpin = 200;
+constexpr uint32_t kRingCapHeroPlayerSlot = 872;
 constexpr uint32_t kRingCapGatherParticle = 0x44BE10, kRingCapLoopName = 0x1E39BC;  // the name is an image word
 constexpr int32_t kRingCapSoundHero = 6, kRingCapActiveExtra = 120;
 constexpr uint32_t kRingCapHeroPlayer = 164;
@@ -128,7 +136,7 @@ uint8_t CaptureRingComponent::Update(X86Context& c, uint32_t self) {
   Ring(self).ticks += 1;
   switch (Ring(self).phase) {
     case 0: UpdateGather(c, self); break;
-    case 1: kRingCapUpdateActive(c, self); break;
+    case 1: UpdateActive(c, self); break;
     case 2: ReleaseAll(c, self); break;
     default: break;
   }
@@ -164,6 +172,28 @@ void CaptureRingComponent::UpdateGather(X86Context& c, uint32_t self) {
   Ring(self).sound = sound;
 }
 GUEST_ROUTINE(kCaptureRingGatherAt, CaptureRingComponent::UpdateGather, guest::Thiscall);
+
+// The ring never ends while it still grows, however long it has run.
+void CaptureRingComponent::UpdateActive(X86Context& c, uint32_t self) {
+  CollectTargets(c, self);
+  kRingCapEmitRing(c, self);
+  kRingCapEmitRim(c, self);
+  kRingCapHoldTargets(c, self);
+  kRingCapEmitInflow(c, self);
+  if (Ring(self).radius < Ring(self).fullRadius)
+    Ring(self).radius = float(fpu::Round(c, double(Ring(self).radius) + kRingCapGrowth()));
+  const bool pastDuration = Ring(self).ticks > Ring(self).limit - kRingCapActiveExtra;
+  if (pastDuration) Ring(self).spin = kRingCapLateSpin;
+  if (Ring(self).radius < Ring(self).fullRadius) return;
+  const uint32_t hero = Ring(self).hero;
+  const uint32_t pad = kRingCapGetPlayerPad(c, int32_t(memory::Load32(hero + kRingCapHeroPlayerSlot)));
+  const bool another = kRingCapHandlePowerInput(c, hero, pad) != 0;
+  if (another || pastDuration || (uint32_t(kRingCapGetStateMask(c, hero)) & kRingCapStateGone)) {
+    ReleaseAll(c, self);
+    DeletePowerComponent(c, self);
+  }
+}
+GUEST_ROUTINE(kCaptureRingActiveAt, CaptureRingComponent::UpdateActive, guest::Thiscall);
 
 void CaptureRingComponent::CollectTargets(X86Context& c, uint32_t self) {
   const Vec3f p = Ring(self).centre;

@@ -37,6 +37,7 @@ struct CaptureRingComponent {
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
   static uint8_t Update(X86Context& c, uint32_t self);
   static void UpdateGather(X86Context& c, uint32_t self);
+  static void UpdateActive(X86Context& c, uint32_t self);
   static void CollectTargets(X86Context& c, uint32_t self);
   static void ReleaseAll(X86Context& c, uint32_t self);
 };
@@ -47,6 +48,10 @@ inline constexpr uint32_t kCaptureRingVtable = 0x1BDCB4;
 inline constexpr uint32_t kCaptureRingTypeId = 0x1E3B54;
 inline constexpr uint32_t kCaptureRingGatherAt = 0x96005;
 inline constexpr uint32_t kCaptureRingActiveAt = 0x99F1C;
+inline constexpr uint32_t kCaptureRingEmitRingAt = 0x961C4;
+inline constexpr uint32_t kCaptureRingEmitRimAt = 0x96375;
+inline constexpr uint32_t kCaptureRingHoldTargetsAt = 0x9658D;
+inline constexpr uint32_t kCaptureRingEmitInflowAt = 0x96493;
 
 uint8_t AttachCaptureRingComponent(X86Context& c, uint32_t hero, int32_t level, int32_t duration, float slow);
 

@@ -150,11 +150,52 @@ TEST_F(CaptureRingTest, UpdateDispatchesByPhaseAndTheEndReleasesWithoutClearing)
   EXPECT_EQ(stopped, std::vector<int32_t>{0x33});
   EXPECT_EQ(speeds, (std::vector<std::pair<uint32_t, float>>{{object, 1.0f}}));
   EXPECT_EQ(Held(at), std::vector<uint32_t>{object});
-  // The active step, faked, ends the ring.
-  Fake<Thiscall, void(uint32_t)>(kCaptureRingActiveAt, [&](uint32_t self) { DeletePowerComponent(c, self); });
+}
+
+TEST_F(CaptureRingTest, TheActiveRingGrowsThenEndsOnInputTimeOrState) {
+  PlantF32(0x1B4FD4, 8.0f);
+  std::vector<uint32_t> steps;
+  for (uint32_t at : {kCaptureRingEmitRingAt, kCaptureRingEmitRimAt, kCaptureRingHoldTargetsAt,
+                      kCaptureRingEmitInflowAt})
+    Fake<Thiscall, void(uint32_t)>(at, [&steps, at](uint32_t) { steps.push_back(at); });
+  const uint32_t pad = Alloc(56);
+  memory::Store32(hero + 872, 1);
+  Fake<Cdecl, uint32_t(int32_t)>(0x7ED9F, [pad](int32_t player) { return player == 1 ? pad : 0u; });
+  uint8_t wantsPower = 0;
+  int inputs = 0;
+  Fake<Thiscall, uint8_t(uint32_t, uint32_t)>(0x82374, [&](uint32_t h, uint32_t p) {
+    EXPECT_EQ(h, hero);
+    EXPECT_EQ(p, pad);
+    ++inputs;
+    return wantsPower;
+  });
+  ASSERT_EQ(Attach(), 1);  // full radius 20
+  const uint32_t at = Attached(hero).back();
   R(at).phase = 1;
-  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t)>(0x9B44F, at)), 0);
+  R(at).limit = 1 + 120;
+  auto step = [&] { return Call<Thiscall, uint8_t(uint32_t)>(0x9B44F, at); };
+  EXPECT_EQ(step(), 1);  // radius 8
+  EXPECT_EQ(steps, (std::vector<uint32_t>{kCaptureRingEmitRingAt, kCaptureRingEmitRimAt, kCaptureRingHoldTargetsAt,
+                                          kCaptureRingEmitInflowAt}));
+  EXPECT_EQ(R(at).spin, 400);
+  EXPECT_EQ(step(), 1);  // radius 16, past the duration but still growing
+  EXPECT_EQ(R(at).spin, 200);
+  EXPECT_EQ(inputs, 0);
+  EXPECT_EQ(step(), 0);  // radius 24: grown, and past its time
+  EXPECT_EQ(inputs, 1);
   EXPECT_EQ(freed, std::vector<uint32_t>{at});
+  EXPECT_EQ(stopped, std::vector<int32_t>{-1});
+
+  // Within its time a grown ring waits for another power.
+  ASSERT_EQ(Attach(), 1);
+  const uint32_t second = Attached(hero).back();
+  R(second).phase = 1;
+  R(second).radius = 20.0f;
+  R(second).limit = 100 + 120;
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t)>(0x9B44F, second)), 1);
+  wantsPower = 1;
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t)>(0x9B44F, second)), 0);
+  EXPECT_EQ(freed.back(), second);
 }
 
 TEST_F(CaptureRingTest, GatheringEmitsAtTwoNodesThenPlacesTheRingAndStartsTheLoop) {
