@@ -42,14 +42,16 @@ constexpr guest::Entry<0x6B03D, guest::Cdecl, void(int32_t handle)> kRingCapHold
 constexpr guest::Entry<kCaptureRingEmitRingAt, guest::Thiscall, void(uint32_t self)> kRingCapEmitRing;
 constexpr guest::Entry<kCaptureRingEmitRimAt, guest::Thiscall, void(uint32_t self)> kRingCapEmitRim;
 constexpr guest::Entry<kCaptureRingHoldTargetsAt, guest::Thiscall, void(uint32_t self)> kRingCapHoldTargets;
-constexpr guest::Entry<kCaptureRingEmitInflowAt, guest::Thiscall, void(uint32_t self)> kRingCapEmitInflow;
+constexpr guest::Entry<0x9364D, guest::Cdecl, uint32_t(uint32_t out)> kRingCapRandomInUnitSphere;
+constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kRingCapNormalize;
 constexpr guest::Entry<0x7ED9F, guest::Cdecl, uint32_t(int32_t player)> kRingCapGetPlayerPad;
 constexpr guest::Entry<0x82374, guest::Thiscall, uint8_t(uint32_t hero, uint32_t pad)> kRingCapHandlePowerInput;
 
 constexpr guest::ImageConstant<float, 0x1B4994> kRingCapRadiusScale;
 constexpr guest::ImageConstant<float, 0x1BD5E8> kRingCapCentreDrop;
 constexpr guest::ImageConstant<float, 0x1B4FD4> kRingCapGrowth;
-constexpr int32_t kRingCapLateSpin = 200;
+constexpr int32_t kRingCapLateSpin = 200, kRingCapInflowParticles = 20;
+constexpr uint32_t kRingCapInflowParticle = 0x44BF70;
 constexpr uint32_t kRingCapHeroPlayerSlot = 872;
 constexpr uint32_t kRingCapGatherParticle = 0x44BE10, kRingCapLoopName = 0x1E39BC;  // the name is an image word
 constexpr int32_t kRingCapSoundHero = 6, kRingCapActiveExtra = 120;
@@ -179,7 +181,7 @@ void CaptureRingComponent::UpdateActive(X86Context& c, uint32_t self) {
   kRingCapEmitRing(c, self);
   kRingCapEmitRim(c, self);
   kRingCapHoldTargets(c, self);
-  kRingCapEmitInflow(c, self);
+  EmitInflowParticles(c, self);
   if (Ring(self).radius < Ring(self).fullRadius)
     Ring(self).radius = float(fpu::Round(c, double(Ring(self).radius) + kRingCapGrowth()));
   const bool pastDuration = Ring(self).ticks > Ring(self).limit - kRingCapActiveExtra;
@@ -231,6 +233,33 @@ void CaptureRingComponent::CollectTargets(X86Context& c, uint32_t self) {
   }
 }
 GUEST_ROUTINE(0x967E3, CaptureRingComponent::CollectTargets, guest::Thiscall);
+
+void CaptureRingComponent::EmitInflowParticles(X86Context& c, uint32_t self) {
+  guest::StackFrame frame(c);
+  auto point = frame.New<Vec3f>();
+  auto dir = frame.New<Vec3f>();
+  auto result = frame.New<Vec3f>();
+  auto velocity = frame.New<Vec3f>();
+  for (int32_t i = 0; i < kRingCapInflowParticles; ++i) {
+    const Vec3f centre = Ring(self).centre;
+    const double r = Ring(self).radius;
+    kRingCapRandomInUnitSphere(c, point.address);
+    const Vec3f u = *point;
+    *point = {float(fpu::Round(c, centre.x + fpu::Round(c, u.x * r))),
+              float(fpu::Round(c, centre.y + fpu::Round(c, u.y * r))),
+              float(fpu::Round(c, centre.z + fpu::Round(c, u.z * r)))};
+    const Vec3f p = *point;
+    *dir = {float(fpu::Round(c, double(centre.x) - p.x)), float(fpu::Round(c, double(centre.y) - p.y)),
+            float(fpu::Round(c, double(centre.z) - p.z))};
+    kRingCapNormalize(c, dir.address, result.address);
+    const Vec3f d = *dir;
+    const double k = kRingCapCentreDrop();
+    *velocity = {float(fpu::Round(c, d.x * k)), float(fpu::Round(c, d.y * k)), float(fpu::Round(c, d.z * k))};
+    kRingCapEmit(c, kRingCapInflowParticle, point.address, velocity.address, 0.0f);
+    kRingCapEmit(c, kRingCapInflowParticle, point.address, kRingCapZeroVector, 0.0f);
+  }
+}
+GUEST_ROUTINE(kCaptureRingEmitInflowAt, CaptureRingComponent::EmitInflowParticles, guest::Thiscall);
 
 void CaptureRingComponent::ReleaseAll(X86Context& c, uint32_t self) {
   kRingCapStopSound(c, Ring(self).sound);

@@ -39,6 +39,7 @@ struct CaptureRingComponent {
   static void UpdateGather(X86Context& c, uint32_t self);
   static void UpdateActive(X86Context& c, uint32_t self);
   static void CollectTargets(X86Context& c, uint32_t self);
+  static void EmitInflowParticles(X86Context& c, uint32_t self);
   static void ReleaseAll(X86Context& c, uint32_t self);
 };
 static_assert(sizeof(CaptureRingComponent) == 220 && offsetof(CaptureRingComponent, slow) == 60 &&

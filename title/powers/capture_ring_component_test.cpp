@@ -1,5 +1,6 @@
 #include "title/powers/capture_ring_component.h"
 
+#include <cmath>
 #include <vector>
 
 #include "title/powers/power_components.h"
@@ -155,8 +156,18 @@ TEST_F(CaptureRingTest, UpdateDispatchesByPhaseAndTheEndReleasesWithoutClearing)
 TEST_F(CaptureRingTest, TheActiveRingGrowsThenEndsOnInputTimeOrState) {
   PlantF32(0x1B4FD4, 8.0f);
   std::vector<uint32_t> steps;
-  for (uint32_t at : {kCaptureRingEmitRingAt, kCaptureRingEmitRimAt, kCaptureRingHoldTargetsAt,
-                      kCaptureRingEmitInflowAt})
+  Fake<Cdecl, uint32_t(uint32_t)>(0x9364D, [](uint32_t out) {
+    memory::Ref<Vec3f>(out) = {0.0f, 0.0f, 1.0f};
+    return out;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+    memory::Ref<Vec3f>(out) = memory::Ref<Vec3f>(v);
+    return out;
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&steps](uint32_t def, uint32_t, uint32_t, float) {
+    steps.push_back(def);
+  });
+  for (uint32_t at : {kCaptureRingEmitRingAt, kCaptureRingEmitRimAt, kCaptureRingHoldTargetsAt})
     Fake<Thiscall, void(uint32_t)>(at, [&steps, at](uint32_t) { steps.push_back(at); });
   const uint32_t pad = Alloc(56);
   memory::Store32(hero + 872, 1);
@@ -175,8 +186,9 @@ TEST_F(CaptureRingTest, TheActiveRingGrowsThenEndsOnInputTimeOrState) {
   R(at).limit = 1 + 120;
   auto step = [&] { return Call<Thiscall, uint8_t(uint32_t)>(0x9B44F, at); };
   EXPECT_EQ(step(), 1);  // radius 8
-  EXPECT_EQ(steps, (std::vector<uint32_t>{kCaptureRingEmitRingAt, kCaptureRingEmitRimAt, kCaptureRingHoldTargetsAt,
-                                          kCaptureRingEmitInflowAt}));
+  std::vector<uint32_t> expected{kCaptureRingEmitRingAt, kCaptureRingEmitRimAt, kCaptureRingHoldTargetsAt};
+  expected.insert(expected.end(), 40, 0x44BF70);
+  EXPECT_EQ(steps, expected);
   EXPECT_EQ(R(at).spin, 400);
   EXPECT_EQ(step(), 1);  // radius 16, past the duration but still growing
   EXPECT_EQ(R(at).spin, 200);
@@ -196,6 +208,38 @@ TEST_F(CaptureRingTest, TheActiveRingGrowsThenEndsOnInputTimeOrState) {
   wantsPower = 1;
   EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t)>(0x9B44F, second)), 0);
   EXPECT_EQ(freed.back(), second);
+}
+
+TEST_F(CaptureRingTest, InflowParticlesStartOnTheSphereAndFlowToTheCentre) {
+  PlantF32(0x1BD5E8, 3.0f);
+  Fake<Cdecl, uint32_t(uint32_t)>(0x9364D, [](uint32_t out) {
+    memory::Ref<Vec3f>(out) = {0.6f, 0.0f, 0.8f};
+    return out;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+    Vec3f& d = memory::Ref<Vec3f>(v);
+    const float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    d = {d.x / l, d.y / l, d.z / l};
+    memory::Ref<Vec3f>(out) = d;
+    return out;
+  });
+  std::vector<std::vector<float>> emits;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t p, uint32_t v, float) {
+    const Vec3f a = memory::Ref<Vec3f>(p), b = memory::Ref<Vec3f>(v);
+    emits.push_back({float(def), a.x, a.z, v == 0x2AFA3C ? 99.0f : b.x, v == 0x2AFA3C ? 99.0f : b.z});
+  });
+  ASSERT_EQ(Attach(), 1);
+  const uint32_t at = Attached(hero).back();
+  R(at).centre = {1.0f, 2.0f, 3.0f};
+  R(at).radius = 5.0f;
+  Call<Thiscall, void(uint32_t)>(kCaptureRingEmitInflowAt, at);
+  ASSERT_EQ(emits.size(), 40u);
+  EXPECT_EQ(emits[0][0], float(0x44BF70));
+  EXPECT_EQ(emits[0][1], 4.0f);
+  EXPECT_EQ(emits[0][2], 7.0f);
+  EXPECT_NEAR(emits[0][3], -1.8f, 1e-5);
+  EXPECT_NEAR(emits[0][4], -2.4f, 1e-5);
+  EXPECT_EQ(emits[1][3], 99.0f);
 }
 
 TEST_F(CaptureRingTest, GatheringEmitsAtTwoNodesThenPlacesTheRingAndStartsTheLoop) {
