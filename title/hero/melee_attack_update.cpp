@@ -84,7 +84,7 @@ constexpr Entry<0x14FFF, Cdecl, void(uint32_t player, uint32_t clip, float secon
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kComboAddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)> kComboTestMarker;
 constexpr Entry<0x9CF45, Thiscall,
-                void(uint32_t record, uint32_t hero, uint32_t trail, uint32_t nameA, uint32_t nameB, int32_t one, float zero,
+                void(uint32_t record, uint32_t hero, uint32_t trail, uint32_t nameA, uint32_t nameB, int32_t one, int32_t count,
                      int32_t angle)>
     kComboMarkerSetUp;
 constexpr Entry<0x9CD66, Thiscall, void(uint32_t record, int32_t index, uint32_t position, uint32_t direction)>
@@ -599,7 +599,7 @@ void ComboChain(X86Context& c, uint32_t self, bool a, bool b) {
       memory::Store32(kComboMarkerHandle, kComboAddMarker(c, animation, kComboFinisherMarkerTime(), 3));
       const uint32_t node = memory::Load32(kComboMarkerRecordHandle);
       if (node == 0 || memory::Load32(node + 12) == 0) {
-        kComboMarkerSetUp(c, kMeleeMarkerRecord, hero, ComboAnimationWord(hero, 0), 0x1BD1E0, 0x1BD1F0, 1, 0.0f, 5461);
+        kComboMarkerSetUp(c, kMeleeMarkerRecord, hero, ComboAnimationWord(hero, 0), 0x1BD1E0, 0x1BD1F0, 1, 0, 5461);
         memory::StoreF32(kComboMarkerFloat, kComboMarkerStart());
       }
     }

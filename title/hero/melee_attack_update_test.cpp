@@ -319,11 +319,11 @@ TEST_F(MeleeAttackUpdateTest, HeroNinesFinisherSetsTwoMarkersThenLaunchesTheEffe
     return 0x30001u + uint32_t(calls.size());
   });
   Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, int32_t, float, int32_t)>(
-      0x9CF45, [&](uint32_t r, uint32_t h, uint32_t trail, uint32_t a, uint32_t b, int32_t one, float zero, int32_t angle) {
+      0x9CF45, [&](uint32_t r, uint32_t h, uint32_t trail, uint32_t a, uint32_t b, int32_t one, int32_t count, int32_t angle) {
         EXPECT_EQ(r, 0x44A990u);
         EXPECT_EQ(h, hero);
         calls.push_back("setup " + std::to_string(trail - 0x600) + " " + std::to_string(a) + " " + std::to_string(b) + " " +
-                        std::to_string(one) + " " + std::to_string(zero) + " " + std::to_string(angle));
+                        std::to_string(one) + " " + std::to_string(count) + " " + std::to_string(angle));
       });
   // A, A, then B: the kind-3 finisher of hero 9
   Start(1);
@@ -332,7 +332,7 @@ TEST_F(MeleeAttackUpdateTest, HeroNinesFinisherSetsTwoMarkersThenLaunchesTheEffe
   Update(0x8);
   ASSERT_EQ(M().kind, 3);
   EXPECT_EQ(calls, (std::vector<std::string>{"marker 62 0.250000 3", "setup 0 " + std::to_string(0x1BD1E0) + " " +
-                                                                         std::to_string(0x1BD1F0) + " 1 0.000000 5461"}));
+                                                                         std::to_string(0x1BD1F0) + " 1 0 5461"}));
   EXPECT_EQ(memory::Load32(0x44AF28), 0x30002u);
   EXPECT_EQ(memory::LoadF32(0x44A99C), 3.5f);
 

@@ -11,6 +11,7 @@
 #include "host/runtime/globals.h"
 #include "title/math/vector.h"
 #include "title/powers/power_base.h"
+#include "title/powers/power_classes_11_14.h"
 
 namespace powers {
 
@@ -41,10 +42,6 @@ static_assert(sizeof(Power72Instance) == 104 && offsetof(Power72Instance, aimDir
               offsetof(Power72Instance, aimHeading) == 64 && offsetof(Power72Instance, groupA) == 68 &&
               offsetof(Power72Instance, prevNode2) == 76 && offsetof(Power72Instance, startAnimEndTick) == 100);
 
-struct Power72 {
-  static uint32_t CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
-                                 int32_t heading);
-};
 
 inline constexpr uint32_t kPower72Descriptor = 0x1C14A4;  // its table
 inline constexpr uint32_t kPower72InstanceConstructAt = dispatch::TitleEntry(29, 0x710);

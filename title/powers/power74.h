@@ -11,6 +11,7 @@
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
 #include "title/powers/power_base.h"
+#include "title/powers/power_classes_11_14.h"
 
 namespace powers {
 
@@ -32,10 +33,6 @@ struct Power74Instance {
 static_assert(sizeof(Power74Instance) == 64 && offsetof(Power74Instance, phase) == 48 &&
               offsetof(Power74Instance, strikeMarker) == 56 && offsetof(Power74Instance, animation) == 60);
 
-struct Power74 {
-  static uint32_t CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
-                                 int32_t heading);
-};
 
 // The next loop strike's time (the variant's table), advancing the shared cursor.
 float Power74NextStrikeTime(uint8_t variant);

@@ -10,6 +10,7 @@
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
 #include "title/powers/power_base.h"
+#include "title/powers/power_classes_11_14.h"
 
 namespace powers {
 
@@ -31,10 +32,6 @@ struct Power75Instance {
 static_assert(sizeof(Power75Instance) == 64 && offsetof(Power75Instance, endTick) == 52 &&
               offsetof(Power75Instance, sprayCount) == 60);
 
-struct Power75 {
-  static uint32_t CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
-                                 int32_t heading);
-};
 
 inline constexpr uint32_t kPower75Descriptor = 0x1C1430;  // its table
 inline constexpr uint32_t kPower75InstanceConstructAt = dispatch::TitleEntry(29, 0x700);

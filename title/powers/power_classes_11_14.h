@@ -58,13 +58,25 @@ struct Power71 {
   static uint32_t Construct(X86Context& c, uint32_t self);
   static uint8_t TestFlag4(X86Context& c, uint32_t self, uint32_t object);
 };
-struct Power72 { static uint32_t Construct(X86Context& c, uint32_t self); };
+struct Power72 {
+  static uint32_t Construct(X86Context& c, uint32_t self);
+  static uint32_t CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
+                                 int32_t heading);
+};
 struct Power73 {
   static uint32_t Construct(X86Context& c, uint32_t self);
   static uint8_t CanActivate(X86Context& c, uint32_t self, uint32_t owner, int32_t level);
 };
-struct Power74 { static uint32_t Construct(X86Context& c, uint32_t self); };
-struct Power75 { static uint32_t Construct(X86Context& c, uint32_t self); };
+struct Power74 {
+  static uint32_t Construct(X86Context& c, uint32_t self);
+  static uint32_t CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
+                                 int32_t heading);
+};
+struct Power75 {
+  static uint32_t Construct(X86Context& c, uint32_t self);
+  static uint32_t CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
+                                 int32_t heading);
+};
 struct Power76 { static uint32_t Construct(X86Context& c, uint32_t self); };
 struct Power77 { static uint32_t Construct(X86Context& c, uint32_t self); };
 struct Power78 { static uint32_t Construct(X86Context& c, uint32_t self); };

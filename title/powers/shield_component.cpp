@@ -1,0 +1,248 @@
+#include "title/powers/shield_component.h"
+
+#include <bit>
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/globals.h"
+#include "host/runtime/memory.h"
+#include "title/powers/power_components.h"
+#include "title/state/frame.h"
+
+namespace powers {
+
+using math::Vec3f;
+
+namespace {
+
+constexpr guest::Entry<0x2BEB9, guest::Thiscall, uint32_t(uint32_t self)> kShieldParticleGroupRef;
+constexpr guest::Entry<0x13C80, guest::Thiscall, uint32_t(uint32_t handle)> kShieldHandleInit;
+constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kShieldHandleGet;
+constexpr guest::Entry<0xD0246, guest::Cdecl, void(uint32_t handle, uint32_t object)> kShieldHandleSet;
+constexpr guest::Entry<0x61EF6, guest::Cdecl, uint8_t(uint32_t handle, uint32_t object)> kShieldHandleIs;
+constexpr guest::Entry<0x528A8, guest::Cdecl, void(uint32_t handle)> kShieldReleaseLinks;
+constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kShieldGetStateMask;
+constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)>
+    kShieldFindPackItem;
+constexpr guest::Entry<0x6C5E6, guest::Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)>
+    kShieldPlaySound;
+constexpr guest::Entry<0x6B03D, guest::Cdecl, void(int32_t handle)> kShieldHoldSound;
+constexpr guest::Entry<0x6C560, guest::Cdecl, void(int32_t handle)> kShieldStopSound;
+constexpr guest::Entry<0x5AA98, guest::Cdecl, void(uint32_t object)> kShieldRetire;
+constexpr guest::Entry<0x102E9A, guest::Thiscall,
+                       uint32_t(uint32_t self, float x, float y, float z, float size, float hitPoints, uint32_t a,
+                                uint32_t b)>
+    kShieldHitObjectConstruct;
+constexpr guest::Entry<0x56A71, guest::Cdecl,
+                       void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
+                            uint32_t outPoint, uint32_t outDir, float scale)>
+    kShieldNodePoint;
+// Words and floats go through the same stack slots; the owner and the zero words are passed as
+// the float whose bits they are.
+constexpr guest::Entry<0x402CD, guest::Thiscall,
+                       uint32_t(uint32_t self, float x, float y, float z, float a0, float a1, float a2, float a3,
+                                float a4, float a5, float a6, float a7, float a8, float a9, float a10, float a11,
+                                float a12, float a13)>
+    kShieldSpawnEffectAt;
+constexpr guest::Entry<0x5E4A7, guest::Cdecl, uint32_t()> kShieldCreateParticleGroup;
+constexpr guest::Entry<0x22DEB, guest::Thiscall, void(uint32_t self, uint32_t origin, uint32_t direction)>
+    kShieldGroupSetTransform;
+constexpr guest::Entry<0x22DB7, guest::Thiscall, void(uint32_t self)> kShieldGroupBegin;
+constexpr guest::Entry<0x5E534, guest::Cdecl, void(uint32_t group)> kShieldEndParticleGroup;
+constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kShieldNormalize;
+constexpr guest::Entry<kShieldDrawAt, guest::Thiscall, void(uint32_t self, uint32_t centre)> kShieldDraw;
+
+constexpr guest::ImageConstant<float, 0x1B3D70> kShieldOne;
+constexpr guest::ImageConstant<float, 0x1B479C> kShieldSecondsPerStep;
+constexpr guest::ImageConstant<float, 0x1B4948> kShieldStepsPerSecond;
+constexpr guest::ImageConstant<float, 0x1B4990> kShieldCentreHeight;
+constexpr guest::ImageConstant<float, 0x1B5920> kShieldRingValue;
+constexpr uint32_t kShieldStartSoundName = 0x1E399C, kShieldEndSoundName = 0x1E39A0;  // image words
+constexpr uint32_t kShieldStateGone = 0x800000;
+constexpr uint32_t kShieldObjectSize = 128, kShieldEffectSize = 200;
+constexpr uint32_t kShieldPositionSlot = 1, kShieldHeadingSlot = 3, kShieldHeightSlot = 7, kShieldModelPartSlot = 35,
+                   kShieldRenderPartSlot = 38, kShieldValuesSlot = 40, kShieldModelSlot = 1, kShieldPoseOwnerSlot = 7,
+                   kShieldPoseSlot = 10, kShieldFollowSlot = 0, kShieldValueGetSlot = 8, kShieldValueSetSlot = 10;
+constexpr uint32_t kShieldHeroPackRecord = 608;
+
+ShieldComponent& Shield(uint32_t self) { return memory::Ref<ShieldComponent>(self); }
+uint32_t ShieldSlot(X86Context& c, uint32_t object, uint32_t slot) {
+  return guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, PowerObjectSlot(object, slot), object);
+}
+uint32_t ShieldOwner(X86Context& c, uint32_t self) {
+  return kShieldHandleGet(c, self + uint32_t(offsetof(ShieldComponent, owner)));
+}
+// The owner's position with z raised to its centre.
+Vec3f ShieldCentre(X86Context& c, uint32_t owner) {
+  Vec3f p = memory::Ref<Vec3f>(ShieldSlot(c, owner, kShieldPositionSlot));
+  const double h = guest::CallAt<guest::Thiscall, float(uint32_t)>(c, PowerObjectSlot(owner, kShieldHeightSlot), owner);
+  p.z = float(fpu::Round(c, p.z + fpu::Round(c, h * kShieldCentreHeight())));
+  return p;
+}
+uint32_t ShieldOwnerPack(uint32_t owner) { return memory::Load32(memory::Load32(owner + kShieldHeroPackRecord)); }
+void ShieldPlay(X86Context& c, uint32_t owner, uint32_t nameWord, bool hold, uint32_t self) {
+  const uint32_t item = kShieldFindPackItem(c, ShieldOwnerPack(owner), memory::Load32(nameWord), 1);
+  const int32_t sound = kShieldPlaySound(c, item, owner, 1.0f);
+  if (hold) {
+    Shield(self).sound = sound;
+    kShieldHoldSound(c, sound);
+  }
+}
+int32_t ShieldSteps(X86Context& c, float seconds) {
+  return int32_t(fpu::Round(c, double(seconds) * kShieldStepsPerSecond()));
+}
+
+}  // namespace
+
+uint8_t AttachShield(X86Context& c, uint32_t target, float size, float hitPoints, float seconds) {
+  if (const uint32_t old = FindPowerComponent(c, target, kShieldTypeId)) {
+    const uint32_t handle = old + uint32_t(offsetof(ShieldComponent, shieldObject));
+    if (!kShieldHandleIs(c, handle, 0)) {
+      Shield(old).flash = kShieldOne();
+      Shield(old).duration += int32_t(fpu::Round(c, double(kShieldStepsPerSecond()) * seconds));
+      Shield(old).size = size;
+      Shield(old).hitPoints = hitPoints;
+      const uint32_t object = kShieldHandleGet(c, handle);
+      const uint32_t values = ShieldSlot(c, object, kShieldValuesSlot);
+      guest::CallAt<guest::Thiscall, void(uint32_t, float)>(c, PowerObjectSlot(values, kShieldValueGetSlot), values,
+                                                            hitPoints);
+      guest::CallAt<guest::Thiscall, void(uint32_t, float)>(c, PowerObjectSlot(values, kShieldValueSetSlot), values,
+                                                            hitPoints);
+      return 0;
+    }
+    DeletePowerComponent(c, old);
+  }
+  const uint32_t at = kPowerCompOperatorNew(c, uint32_t(sizeof(ShieldComponent)));
+  if (!at) return 0;
+  ShieldComponent::Construct(c, at, target, size, hitPoints, seconds);
+  return AddPowerComponentOrDelete(c, target, at) ? 1 : 0;
+}
+GUEST_ROUTINE(0x9A6AA, AttachShield, guest::Cdecl);
+
+uint32_t ShieldComponent::Construct(X86Context& c, uint32_t self, uint32_t target, float size, float hitPoints,
+                                    float seconds) {
+  kPowerCompBaseConstruct(c, self, target);
+  Shield(self).vtable = kShieldVtable;
+  kShieldParticleGroupRef(c, self + uint32_t(offsetof(ShieldComponent, group)));
+  {
+    ShieldComponent& s = Shield(self);
+    s.nextMark = 0;
+    for (ShieldHitMark& m : s.marks) m = {-1, {0.0f, 0.0f, 0.0f}};
+    s.updates = 0;
+    s.sound = -1;
+    s.size = size;
+    s.hitPoints = hitPoints;
+  }
+  Shield(self).duration = ShieldSteps(c, seconds);
+  kShieldHandleInit(c, self + uint32_t(offsetof(ShieldComponent, shieldObject)));
+  Shield(self).flash = kShieldOne();
+  const uint32_t owner = ShieldOwner(c, self);
+  ShieldPlay(c, owner, kShieldStartSoundName, true, self);
+  const uint32_t block = kPowerCompOperatorNew(c, kShieldObjectSize);
+  uint32_t object = 0;
+  if (block) {
+    const Vec3f p = memory::Ref<Vec3f>(ShieldSlot(c, owner, kShieldPositionSlot));
+    object = kShieldHitObjectConstruct(c, block, p.x, p.y, p.z, Shield(self).size, hitPoints, 0, 0);
+  }
+  kShieldHandleSet(c, self + uint32_t(offsetof(ShieldComponent, shieldObject)), object);
+  return self;
+}
+GUEST_ROUTINE(0x982FD, ShieldComponent::Construct, guest::Thiscall);
+
+void ShieldComponent::Destroy(X86Context& c, uint32_t self) {
+  Shield(self).vtable = kShieldVtable;
+  kShieldStopSound(c, Shield(self).sound);
+  ShieldPlay(c, ShieldOwner(c, self), kShieldEndSoundName, false, self);
+  const uint32_t handle = self + uint32_t(offsetof(ShieldComponent, shieldObject));
+  if (!kShieldHandleIs(c, handle, 0)) kShieldRetire(c, kShieldHandleGet(c, handle));
+  kShieldReleaseLinks(c, handle);
+  kPowerCompBaseDestroy(c, self);
+}
+GUEST_ROUTINE(0x9842E, ShieldComponent::Destroy, guest::Thiscall);
+
+uint8_t ShieldComponent::Update(X86Context& c, uint32_t self, uint32_t) {
+  const uint32_t owner = ShieldOwner(c, self);
+  guest::StackFrame frame(c);
+  auto n = frame.New<Vec3f>();
+  *n = ShieldCentre(c, owner);
+  {
+    const uint32_t part = ShieldSlot(c, owner, kShieldRenderPartSlot);
+    const uint32_t model = ShieldSlot(c, part, kShieldModelSlot);
+    const Vec3f p = memory::Ref<Vec3f>(ShieldSlot(c, owner, kShieldPositionSlot));
+    const int32_t heading = int32_t(ShieldSlot(c, owner, kShieldHeadingSlot));
+    const uint32_t posed = ShieldSlot(c, ShieldSlot(c, owner, kShieldModelPartSlot), kShieldPoseOwnerSlot);
+    const uint32_t pose = ShieldSlot(c, posed, kShieldPoseSlot);
+    kShieldNodePoint(c, model, p.x, p.y, p.z, heading, pose, 1, n.address, 0, 1.0f);
+  }
+  auto centre = frame.New<Vec3f>();
+  *centre = ShieldCentre(c, owner);
+  const uint32_t handle = self + uint32_t(offsetof(ShieldComponent, shieldObject));
+  if (kShieldHandleIs(c, handle, 0)) {
+    DeletePowerComponent(c, self);
+    return 0;
+  }
+  const uint32_t object = kShieldHandleGet(c, handle);
+  guest::CallAt<guest::Thiscall, void(uint32_t, uint32_t)>(c, PowerObjectSlot(object, kShieldFollowSlot), object,
+                                                           centre.address);
+  if (!Shield(self).group.created) {
+    const uint32_t block = kPowerCompOperatorNew(c, kShieldEffectSize);
+    if (block) {
+      const Vec3f at = *n;
+      const float z = float(fpu::Round(c, double(at.z) + kShieldStepsPerSecond()));
+      const float life = float(fpu::Round(c, double(Shield(self).duration) * kShieldSecondsPerStep()));
+      kShieldSpawnEffectAt(c, block, at.x, at.y, z, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, kShieldRingValue(),
+                           Shield(self).size, 0.0f, 1.0f, life, std::bit_cast<float>(owner), 0.0f);
+    }
+    Shield(self).group.group = kShieldCreateParticleGroup(c);
+    Shield(self).group.created = 1;
+  }
+  auto up = frame.New<Vec3f>();
+  *up = {0.0f, kShieldOne(), 0.0f};
+  const uint32_t group = self + uint32_t(offsetof(ShieldComponent, group));
+  kShieldGroupSetTransform(c, group, centre.address, up.address);
+  kShieldGroupBegin(c, group);
+  kShieldDraw(c, self, centre.address);
+  kShieldEndParticleGroup(c, Shield(self).group.group);
+  Shield(self).updates += 1;
+  if (Shield(self).updates > Shield(self).duration || Shield(self).hitPoints <= 0.0f ||
+      (uint32_t(kShieldGetStateMask(c, owner)) & kShieldStateGone)) {
+    DeletePowerComponent(c, self);
+    return 0;
+  }
+  return 1;
+}
+GUEST_ROUTINE(0x984A8, ShieldComponent::Update, guest::Thiscall);
+
+float ShieldComponent::FadeIn(X86Context& c, uint32_t self) {
+  const double t = fpu::Round(c, double(Shield(self).updates) * kShieldSecondsPerStep());
+  return float(t < double(kShieldOne()) ? t : double(kShieldOne()));
+}
+GUEST_ROUTINE(0x94154, ShieldComponent::FadeIn, guest::Thiscall);
+
+void ShieldComponent::AddHitMark(X86Context& c, uint32_t self, float x, float y, float z, int32_t draws) {
+  const Vec3f centre = ShieldCentre(c, ShieldOwner(c, self));
+  guest::StackFrame frame(c);
+  auto d = frame.New<Vec3f>();
+  auto result = frame.New<Vec3f>();
+  *d = {float(fpu::Round(c, double(x) - centre.x)), float(fpu::Round(c, double(y) - centre.y)),
+        float(fpu::Round(c, double(z) - centre.z))};
+  kShieldNormalize(c, d.address, result.address);
+  const int32_t slot = Shield(self).nextMark;
+  Shield(self).marks[slot] = {draws, *result};
+  Shield(self).nextMark = slot >= kShieldHitMarks - 1 ? 0 : slot + 1;
+}
+GUEST_ROUTINE(0x94184, ShieldComponent::AddHitMark, guest::Thiscall);
+
+uint32_t ShieldComponent::AbsorbValue(X86Context& c, uint32_t self, uint32_t record) {
+  Shield(self).hitPoints = float(fpu::Round(c, double(Shield(self).hitPoints) - memory::LoadF32(record + 8)));
+  return self + uint32_t(offsetof(ShieldComponent, hitPoints));
+}
+GUEST_ROUTINE(0x946BC, ShieldComponent::AbsorbValue, guest::Thiscall);
+
+uint32_t ShieldComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  Destroy(c, self);
+  if (flags & 1) kPowerCompOperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(0x9A7D3, ShieldComponent::DeletingDestructor, guest::Thiscall);
+
+}  // namespace powers
