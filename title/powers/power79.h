@@ -1,11 +1,14 @@
 #pragma once
-// Power 79 of hero index 13: a charged blast. Its instance keeps power 7's layout, since
-// power 7 strikes through this power's blast on its own instances.
+// Power 79 of hero index 13: a charged blast. While the input is held the hero gathers charge
+// with a pulsing glow at node 1 of its model; on release a marker of the release animation
+// strikes the first enemy found and blasts what stands around. Its instance keeps power 7's
+// layout, since power 7 strikes through this power's blast on its own instances.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
 #include "title/powers/power_base.h"
 
@@ -27,6 +30,15 @@ struct Power79Instance {
   float chargeRate;      // +88
   float charge;          // +92
 
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t heading, uint32_t position, int32_t level,
+                            uint32_t owner, uint32_t descriptor);
+  static void Destruct(X86Context& c, uint32_t self);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags);
+  static void Update(X86Context& c, uint32_t self, uint32_t e0, uint32_t e1, uint32_t e2, uint32_t heading);
+  static void ChargeStep(X86Context& c, uint32_t self);
+  static void ReleaseStep(X86Context& c, uint32_t self);
+  // The glow at node 1 of the owner's model, with particles drawn into it and `level` bursts.
+  static void EmitCharge(X86Context& c, uint32_t self, float level);
   // Strikes what stands around the owner near the height of its node 1, but `exclude`;
   // true when it struck something.
   static uint8_t Blast(X86Context& c, uint32_t self, uint32_t exclude);
@@ -34,7 +46,58 @@ struct Power79Instance {
 static_assert(sizeof(Power79Instance) == 96 && offsetof(Power79Instance, blastDone) == 80 &&
               offsetof(Power79Instance, charge) == 92);
 
+struct Power79 {
+  static uint32_t CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
+                                 int32_t heading);
+};
+
+inline constexpr uint32_t kPower79Descriptor = 0x1C1874;  // its table
 inline constexpr uint32_t kPower79BlastAt = 0xCCDDD;
+inline constexpr uint32_t kPower79InstanceConstructAt = dispatch::TitleEntry(29, 0x760);
+inline constexpr uint32_t kPower79InstanceDestructAt = dispatch::TitleEntry(29, 0x761);
+inline constexpr uint32_t kPower79InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x762);
+inline constexpr uint32_t kPower79InstanceUpdateAt = dispatch::TitleEntry(29, 0x763);
+inline constexpr uint32_t kPower79ChargeStepAt = dispatch::TitleEntry(29, 0x764);
+inline constexpr uint32_t kPower79ReleaseStepAt = dispatch::TitleEntry(29, 0x765);
+inline constexpr uint32_t kPower79EmitChargeAt = dispatch::TitleEntry(29, 0x766);
+
+// The particle templates: the burst (also the blast component's) and the inward stream.
+inline constexpr uint32_t kPower79BurstDef = 0x44F238, kPower79InwardDef = 0x44F290;
+
+// The owner's auxiliary object and the vector of it this power sets.
+inline constexpr uint32_t kPower79OwnerAuxObject = 1140, kPower79AuxVector = 928;
+
+// Stand-ins for the image's names (variant form first in each pair), the glow's texture word
+// and constants.
+GUEST_UNLOCATED_TEXTS(kPower79Names, 29, 0xEC100, 32, "p79_charge_alt", "p79_charge", "p79_release_alt",
+                      "p79_release", "p79_start", "p79_loop", "p79_blast");
+GUEST_UNLOCATED_DATA(kPower79GlowTextureWord, 29, 0xEC200, 4);
+GUEST_UNLOCATED_VALUE(float, kPower79ChargeBlend, 29, 0xEC008, 0.125f);
+GUEST_UNLOCATED_VALUE(float, kPower79ReleaseBlend, 29, 0xEC00C, 0.25f);  // also the blast marker's time
+GUEST_UNLOCATED_VALUE(float, kPower79SecondMarker, 29, 0xEC010, 0.75f);
+GUEST_UNLOCATED_VALUE(float, kPower79RateFactor, 29, 0xEC014, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPower79ProgressCap, 29, 0xEC018, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kPower79LoopThreshold, 29, 0xEC01C, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPower79AimRange, 29, 0xEC020, 160.0f);
+GUEST_UNLOCATED_VALUE(float, kPower79StrikeReachFactor, 29, 0xEC024, 3.0f);
+GUEST_UNLOCATED_VALUE(float, kPower79StrikeRange, 29, 0xEC028, 40.0f);
+GUEST_UNLOCATED_VALUE(float, kPower79BurstRadiusFactor, 29, 0xEC02C, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kPower79BurstWidth, 29, 0xEC030, 12.0f);
+GUEST_UNLOCATED_VALUE(float, kPower79RumblePerLevel, 29, 0xEC034, 0.125f);
+GUEST_UNLOCATED_VALUE(float, kPower79RumblePerCharge, 29, 0xEC038, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kPower79RumbleBase, 29, 0xEC03C, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPower79AuxA, 29, 0xEC040, 6.0f);
+GUEST_UNLOCATED_VALUE(float, kPower79AuxB, 29, 0xEC044, 9.0f);
+GUEST_UNLOCATED_VALUE(float, kPower79EndProgress, 29, 0xEC048, 0.875f);
+GUEST_UNLOCATED_VALUE(float, kPower79GlowDepth, 29, 0xEC04C, 4.0f);
+GUEST_UNLOCATED_VALUE(float, kPower79GlowSizeA, 29, 0xEC050, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPower79GlowSizeB, 29, 0xEC054, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kPower79InwardSpeed, 29, 0xEC058, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kPower79InwardLead, 29, 0xEC05C, 8.0f);
+GUEST_UNLOCATED_VALUE(float, kPower79BurstCountBase, 29, 0xEC060, 5.0f);
+GUEST_UNLOCATED_VALUE(float, kPower79BurstCountOffset, 29, 0xEC064, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPower79BurstSpread, 29, 0xEC068, 16.0f);
+GUEST_UNLOCATED_VALUE(float, kPower79BurstSpeed, 29, 0xEC06C, 1.5f);
 
 // Stand-ins for the image's constants of the blast.
 GUEST_UNLOCATED_VALUE(float, kPower79BoxFactor, 29, 0xEC000, 1.5f);
