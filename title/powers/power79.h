@@ -11,6 +11,7 @@
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
 #include "title/powers/power_base.h"
+#include "title/powers/power_classes_11_14.h"
 
 namespace powers {
 
@@ -46,10 +47,6 @@ struct Power79Instance {
 static_assert(sizeof(Power79Instance) == 96 && offsetof(Power79Instance, blastDone) == 80 &&
               offsetof(Power79Instance, charge) == 92);
 
-struct Power79 {
-  static uint32_t CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
-                                 int32_t heading);
-};
 
 inline constexpr uint32_t kPower79Descriptor = 0x1C1874;  // its table
 inline constexpr uint32_t kPower79BlastAt = 0xCCDDD;

@@ -80,7 +80,11 @@ struct Power75 {
 struct Power76 { static uint32_t Construct(X86Context& c, uint32_t self); };
 struct Power77 { static uint32_t Construct(X86Context& c, uint32_t self); };
 struct Power78 { static uint32_t Construct(X86Context& c, uint32_t self); };
-struct Power79 { static uint32_t Construct(X86Context& c, uint32_t self); };
+struct Power79 {
+  static uint32_t Construct(X86Context& c, uint32_t self);
+  static uint32_t CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
+                                 int32_t heading);
+};
 
 // Descriptor slot of TestFlag4.
 inline constexpr uint32_t kDescriptorTestFlag4Slot = 7;
