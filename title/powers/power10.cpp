@@ -9,6 +9,7 @@
 
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
+#include "title/animation/animation.h"
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
@@ -190,9 +191,16 @@ uint32_t P10Item(X86Context& c, uint32_t owner, uint32_t name) {
 uint32_t P10Target(X86Context& c, uint32_t self) {
   return kP10HandleGet(c, self + offsetof(Power10Instance, target));
 }
-// The top track of the owner's animation player: its animation and its time.
-uint32_t P10TopTrack(uint32_t owner) { return memory::Load32(owner + kP10AnimationPlayer); }
-uint32_t P10TopAnimation(uint32_t owner) { return memory::Load32(P10TopTrack(owner)); }
+// The top track of the owner's animation player (0 without tracks), and its animation.
+uint32_t P10TopTrack(uint32_t owner) {
+  const uint32_t player = owner + kP10AnimationPlayer;
+  const int32_t count = memory::Ref<animation::AnimationPlayer>(player).count;
+  return count > 0 ? animation::AnimationPlayer::Track(player, count - 1) : 0;
+}
+uint32_t P10TopAnimation(uint32_t owner) {
+  const uint32_t track = P10TopTrack(owner);
+  return track != 0 ? memory::Ref<animation::AnimationTrack>(track).clip : 0;
+}
 void P10Deadline(uint32_t self, int32_t ticks) { P10(self).base.word36 = uint32_t(state::GameTick + ticks); }
 int32_t P10Trunc(double v) { return int32_t(std::trunc(v)); }
 
@@ -560,8 +568,10 @@ void Power10Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     case 1: {
       FaceAimPoint(c, self);
       const uint32_t track = P10TopTrack(owner);
-      const double frames = double(int32_t(memory::Load32(memory::Load32(track) + 4)));
-      if (R(double(memory::LoadF32(track + 24)) / frames) < double(kP10Half())) return;
+      if (track == 0) return;
+      const animation::AnimationTrack& t = memory::Ref<animation::AnimationTrack>(track);
+      const double frames = memory::Ref<animation::AnimationClip>(t.clip).frameCount;
+      if (R(double(t.time) / frames) < double(kP10Half())) return;
       const double reach = R(PowerCallSlotFloat(c, owner, kP10RadiusSlot) + double(kP10Margin()));
       const Vec3f o = P10Position(c, owner);
       guest::StackFrame frame(c);

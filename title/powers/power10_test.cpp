@@ -73,9 +73,9 @@ class Power10Test : public PowersTest {
     memory::Store32(hero, Table(slots));
     target = Alloc(256);
     memory::Store32(target, Table(slots));
-    memory::Ref<Vec3f>(target + 200) = {500.0f, 0.0f, 0.0f};
+    memory::Ref<Vec3f>(target + 240) = {500.0f, 0.0f, 0.0f};
     masks[target] = 0;
-    Fake<Thiscall, uint32_t(uint32_t)>(kP10TestPosition, [](uint32_t o) { return o + 200; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP10TestPosition, [](uint32_t o) { return o + 240; });
     Fake<Thiscall, uint32_t(uint32_t)>(kP10TestHeading, [](uint32_t) { return 0u; });
     Fake<Thiscall, void(uint32_t, int32_t)>(kP10TestSetHeading, [this](uint32_t o, int32_t h) {
       EXPECT_EQ(o, hero);
@@ -138,9 +138,9 @@ class Power10Test : public PowersTest {
       }
       return items[n];
     });
-    track = Alloc(32);
+    memory::Store8(hero + 164 + 4, 1);  // one track
+    track = hero + 164 + 8;
     memory::StoreF32(track + 24, 100.0f);
-    memory::Store32(hero + 164, track);
     Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [](uint32_t) { return 10.0f; });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t player, uint32_t clip, float,
                                                                                uint32_t flags) {
