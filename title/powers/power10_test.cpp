@@ -333,5 +333,55 @@ TEST_F(Power10Test, PullGivesUpAfter181UpdatesAndStrikes) {
   EXPECT_EQ(P().strand.kind, 0);
 }
 
+TEST_F(Power10Test, ArrivalWithinReachStrikesWithTheStatsChances) {
+  memory::Ref<Vec3f>(target + 240) = {5.0f, 0.0f, 0.0f};
+  SetStat("p10", 0x1BD4D0, 2, 0.5f);  // the top of the damage range, over the base
+  SetStat("p10", 0x1BD504, 2, 2.0f);  // knock-back chance: always
+  SetStat("p10", 0x1BD510, 2, 0.1f);  // knock-back strength, times 50
+  SetStat("p10", 0x1BD518, 2, 2.0f);  // stronger blow chance: always
+  struct Hit {
+    uint32_t target, attacker, kind;
+    float low, high;
+    Vec3f knock;
+  };
+  std::vector<Hit> hits;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x71F66, [this](uint32_t t, uint32_t o, uint32_t name) {
+    EXPECT_EQ(t, target);
+    EXPECT_EQ(o, hero);
+    EXPECT_EQ(memory::ReadGuestCString(name, 10), "grapple");
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5A379, [](uint32_t m, uint32_t, int32_t) { return m; });
+  Fake<Cdecl, void(uint32_t, float, uint32_t, uint32_t, uint32_t)>(
+      0x72727, [this](uint32_t, float, uint32_t a, uint32_t b, uint32_t) {
+        EXPECT_EQ(a, hero);
+        EXPECT_EQ(b, target);
+      });
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x48E4A, [&hits](uint32_t t, uint32_t o, float low, float high, uint32_t kind, uint32_t, uint32_t, uint32_t,
+                       uint32_t knock) {
+        hits.push_back({t, o, kind, low, high, knock ? memory::Ref<Vec3f>(knock) : Vec3f{}});
+      });
+  aimTarget = target;
+  Create();
+  Throw();
+  PlantU32(kP10TestTick, uint32_t(throwTick + 30));
+  Update();
+  ASSERT_EQ(P().state, 1);
+  Tick();
+  Update();
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].target, target);
+  EXPECT_EQ(hits[0].attacker, hero);
+  EXPECT_EQ(hits[0].kind, 0x18000820u);
+  EXPECT_NE(hits[0].low, 0.0f);
+  EXPECT_FLOAT_EQ(hits[0].high, hits[0].low * 1.5f);
+  // Along the hero-to-aim line (5, 0, 3), 0.1 x 50 long.
+  EXPECT_FLOAT_EQ(hits[0].knock.x, float(5.0 * 5.0 / std::sqrt(34.0)));
+  EXPECT_FLOAT_EQ(hits[0].knock.z, float(5.0 * 3.0 / std::sqrt(34.0)));
+  EXPECT_EQ(strikes, std::vector<std::string>{"strike"});
+  EXPECT_EQ(P().state, 2);
+  EXPECT_TRUE(pushes.empty());
+}
+
 }  // namespace
 }  // namespace powers
