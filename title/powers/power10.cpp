@@ -10,6 +10,7 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
 #include "title/animation/animation.h"
+#include "title/core/object_queries.h"
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
@@ -311,8 +312,8 @@ uint32_t Power10Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
 
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), dir = frame.Alloc(12), normal = frame.Alloc(12), hit = frame.Alloc(4);
-  memory::Store32(mask, 0x20200);
-  memory::Store32(mask + 4, 0xA0);
+  memory::Store32(mask, memory::Load32(core::kQueryExcludeMask) | 0x20200);
+  memory::Store32(mask + 4, memory::Load32(core::kQueryExcludeMask + 4) | 0xA0);
   kP10PushQueryExcludeMask(c, mask);
   const uint8_t variant = memory::Load8(owner + kHeroVariant);
   uint32_t target = kP10FindTargetInRange(c, owner, kP10Margin(), float(range), kP10AimWedge(), variant, 1, 0, 16, 0);

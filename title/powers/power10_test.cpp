@@ -126,7 +126,11 @@ class Power10Test : public PowersTest {
       return std::sqrt(double(p.x) * p.x + double(p.y) * p.y + double(p.z) * p.z);
     });
     for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
-    Fake<Cdecl, void(uint32_t)>(0x590FF, [](uint32_t) {});
+    PlantU32(0x3189B0, 0x1);
+    PlantU32(0x3189B4, 0x2);
+    Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t mask) {
+      pushedMasks.push_back({memory::Load32(mask), memory::Load32(mask + 4)});
+    });
     Fake<Cdecl, void()>(0x59128, [] {});
     Fake<Cdecl, void(uint32_t)>(0x528A8, [](uint32_t head) { memory::Store32(head, 0); });
     // Each named pack item is a record whose +4 is its frame count.
@@ -252,6 +256,7 @@ class Power10Test : public PowersTest {
   std::vector<int32_t> headings, ends;
   std::vector<Vec3f> pushes;
   std::vector<std::string> strikes;
+  std::vector<std::pair<uint32_t, uint32_t>> pushedMasks;
 };
 
 TEST_F(Power10Test, AimTakesTheObstacleDistanceOnlyWhenTheProbeHitSomething) {
@@ -273,6 +278,8 @@ TEST_F(Power10Test, AimTakesTheObstacleDistanceOnlyWhenTheProbeHitSomething) {
     EXPECT_EQ(P().aim.z, k.aim.z);
     EXPECT_EQ(P().obstacleAim, k.obstacle > 0.0f ? 1 : 0);
   }
+  // The searches add bits 9, 17, 37 and 39 to the mask already in force.
+  EXPECT_EQ(pushedMasks, (std::vector<std::pair<uint32_t, uint32_t>>(2, {0x20201u, 0xA2u})));
 }
 
 TEST_F(Power10Test, WithoutATargetTheLineMissesAndThePowerEndsTwentyTicksLater) {
