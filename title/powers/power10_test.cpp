@@ -390,5 +390,28 @@ TEST_F(Power10Test, ArrivalWithinReachStrikesWithTheStatsChances) {
   EXPECT_TRUE(pushes.empty());
 }
 
+TEST_F(Power10Test, LineSpritesStandOneUnitApartAlongEachSegment) {
+  PlantF32(0x1B8498, 7.0f);
+  PlantU32(0x2C2FD8, 0x5151);
+  std::vector<std::vector<float>> sprites;
+  Fake<Cdecl, void(float, float, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t)>(
+      0x606D9, [&sprites](float x, float y, float z, float angle, float size, int32_t r, int32_t g, int32_t b,
+                          int32_t a, uint32_t sprite, int32_t w1, int32_t w2) {
+        EXPECT_EQ(angle, 0.0f);
+        EXPECT_EQ(size, 7.0f);
+        EXPECT_EQ(std::vector<int32_t>({r, g, b, a, w1, w2}), std::vector<int32_t>({4, 4, 4, 128, 0, 0}));
+        EXPECT_EQ(sprite, 0x5151u);
+        sprites.push_back({x, y, z});
+      });
+  Create();
+  PowerBeam& b = P().strand;
+  b.count = 3;
+  const std::vector<Vec3f> points = {{1.0f, 2.0f, 3.0f}, {1.0f, 4.5f, 3.0f}, {1.0f, 4.5f, 3.0f}};
+  for (uint32_t i = 0; i < 3; ++i) memory::Ref<Vec3f>(b.points + 24 * i) = points[i];
+  Call<Thiscall, void(uint32_t)>(kPower10InstanceDrawLineSpritesAt, instance);
+  // A 2.5-long segment takes sprites at 0, 1 and 2; the empty one none.
+  EXPECT_EQ(sprites, (std::vector<std::vector<float>>{{1.0f, 2.0f, 3.0f}, {1.0f, 3.0f, 3.0f}, {1.0f, 4.0f, 3.0f}}));
+}
+
 }  // namespace
 }  // namespace powers
