@@ -1,0 +1,700 @@
+// Power 10: the grappling line. A wind-up turns the hero to its aim; at the throw moment the
+// rope lashes out; on arrival it either misses and falls slack, or catches and draws the hero
+// to the target, which is pulled the other way, until the hero arrives and strikes.
+
+#include "title/powers/power10.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "title/animation/animation.h"
+#include "title/core/object_queries.h"
+#include "title/powers/power_steps.h"
+#include "title/powers/shared_power_routines.h"
+#include "title/state/frame.h"
+
+namespace powers {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr Entry<kDescriptorConstructAt, Thiscall,
+                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
+    kP10DescriptorConstruct;
+constexpr Entry<kInstanceConstructAt, Thiscall,
+                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
+    kP10InstanceConstruct;
+constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP10InstanceDestruct;
+constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP10ScaledValue;
+constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP10InstanceRandomFloat;
+constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP10GlobalRandomFloat;
+constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP10EffectiveLevel;
+constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP10GetNamed00;
+constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP10GetNamed06;
+constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP10GetNamed09;
+constexpr Entry<0x9342C, Thiscall, float(uint32_t self, int32_t level)> kP10GetNamed10;
+constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP10GetNamed11;
+constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
+                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
+                        uint32_t out)>
+    kP10PlayOwnerAnimation;
+constexpr Entry<kFindTargetInRangeAt, Cdecl,
+                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
+                         uint32_t g)>
+    kP10FindTargetInRange;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP10OperatorNew;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP10OperatorDelete;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP10GetStateMask;
+constexpr Entry<0x5C83C, Cdecl,
+                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contact,
+                         uint32_t quiet)>
+    kP10MoveWithCollision;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP10FindPackItem;
+constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP10PushQueryExcludeMask;
+constexpr Entry<0x59128, Cdecl, void()> kP10PopQueryExcludeMask;
+constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP10ReleaseLinks;
+constexpr Entry<0x56A71, Cdecl,
+                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
+                     uint32_t outPoint, uint32_t outDir, float scale)>
+    kP10ModelNodeMatrixRotated;
+constexpr Entry<0x568E9, Cdecl,
+                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node, uint32_t out,
+                     float scale)>
+    kP10ModelNodeMatrixScaled;
+constexpr Entry<0x5779D, Cdecl,
+                uint32_t(uint32_t model, uint32_t modelWord, float x, float y, float z, uint32_t mode, uint32_t matrix,
+                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
+    kP10DrawModel;
+constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP10DirectionFromAngle16;
+constexpr Entry<0x22EDD, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP10SideDirection;
+constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP10Normalize;
+constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kP10Length;
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP10CosAngle16;
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP10SinAngle16;
+constexpr Entry<0x38BDE, Cdecl, int64_t(float y, float x)> kP10Atan2Angle16;
+constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP10PushBlended;
+constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP10AnimationLength;
+constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP10AddMarker;
+constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
+    kP10TestMarker;
+constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kP10HandleInit;
+constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kP10HandleSet;
+constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP10HandleGet;
+constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP10TryHeroPowerProc;
+constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kP10PlaySoundAt;
+constexpr Entry<0x48E4A, Cdecl,
+                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
+                     uint32_t b, uint32_t cc, uint32_t d)>
+    kP10ApplyDamage;
+constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP10Emit;
+constexpr Entry<0x7D7C8, Thiscall, uint32_t(uint32_t hero, uint32_t step, uint32_t mask)> kP10ConstrainToViewPlanes;
+constexpr Entry<0x5CF33, Cdecl,
+                uint32_t(uint32_t position, uint32_t direction, float radius, float reach, uint32_t low, uint32_t high,
+                         uint32_t distanceOut, uint32_t normalOut, uint32_t objectOut)>
+    kP10Probe;
+constexpr Entry<0x391A7, Cdecl, bool(uint32_t circle, uint32_t rect, uint32_t out)> kP10SweepTest;
+constexpr Entry<0x2BE1A, Thiscall,
+                uint32_t(uint32_t self, uint32_t centre, float extra, uint32_t halfExtents, uint32_t angle)>
+    kP10OrientedRect;
+constexpr Entry<0x59A95, Cdecl, uint32_t(uint32_t a, uint32_t b, uint32_t out)> kP10BoundsOverlap;
+constexpr Entry<0x5C0E7, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kP10ShapesOverlap;
+constexpr Entry<0x5A379, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kP10WorldMatrixFromAngles;
+constexpr Entry<0x72727, Cdecl, void(uint32_t position, float size, uint32_t a, uint32_t b, uint32_t flags)>
+    kP10ImpactBetween;
+constexpr Entry<0x72769, Cdecl,
+                void(uint32_t position, float size, int32_t kind, int32_t variant, uint32_t flags, uint32_t burst)>
+    kP10ImpactAt;
+constexpr Entry<0x162571, Cdecl,
+                uint32_t(uint32_t object, int32_t vfDelta, uint32_t sourceType, uint32_t targetType, uint32_t isReference)>
+    kP10DynamicCast;
+constexpr Entry<0x1C90F, Cdecl, uint32_t()> kP10TextDatabase;
+constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t name)> kP10KeyedLookup;
+constexpr Entry<0x45381, Cdecl, int32_t(uint32_t key1, uint32_t key2, uint32_t key3)> kP10GetIntByKeys;
+constexpr Entry<0x5EA1D, Cdecl,
+                uint32_t(uint32_t kind, uint32_t length, float width, uint32_t c, int32_t red, int32_t green,
+                         int32_t blue, int32_t alpha)>
+    kP10CreateTrail;
+constexpr Entry<0x5EBF1, Cdecl, uint8_t(uint32_t trail)> kP10TrailHasRoom;
+constexpr Entry<0x610A2, Cdecl,
+                void(uint32_t trail, float ax, float ay, float az, float bx, float by, float bz, float width)>
+    kP10AddTrailPoint;
+constexpr Entry<0x5EC39, Cdecl, void(uint32_t trail)> kP10ReleaseTrail;
+constexpr Entry<0x606D9, Cdecl,
+                void(float x, float y, float z, float a4, float size, int32_t red, int32_t green, int32_t blue,
+                     int32_t alpha, uint32_t sprite, int32_t w1, int32_t w2)>
+    kP10QueueSprite;
+
+constexpr uint32_t kP10KeyName = 0x1BB588, kP10NameB = 0x1BE864, kP10NameC = 0x1BE878;
+constexpr uint32_t kP10HandModel = 0x1BE8A4, kP10TipModel = 0x1BE784;
+constexpr uint32_t kP10WindUp = 0x1E3F14, kP10Pull = 0x1E3F1C, kP10Strike = 0x1E3F20;
+constexpr uint32_t kP10ThrowSound = 0x1BE8C8, kP10CatchSound = 0x1BE8B4;
+constexpr uint32_t kP10NoPullKey = 0x1BE8DC, kP10NoPullTable = 0x1BD310;
+constexpr uint32_t kP10WeightKey = 0x1B4CC8, kP10WeightTable = 0x1BD2C4;
+constexpr uint32_t kP10ObjectType = 0x1DCEC4, kP10StopsType = 0x1DCEE0, kP10FixedType = 0x1E37E4;
+constexpr uint32_t kP10Particles = 0x44D168;
+constexpr uint32_t kP10Sprite = 0x2C2FD8;
+constexpr uint32_t kP10PlayerCount = 0x2C2F8C;
+constexpr uint32_t kP10OverlayWord = 0x2C44EC;
+constexpr guest::ImageConstant<float, 0x1B3D48> kP10Zero;
+constexpr guest::ImageConstant<float, 0x1B3D70> kP10One;
+constexpr guest::ImageConstant<float, 0x1B3E44> kP10StrandLength;
+constexpr guest::ImageConstant<float, 0x1B3E48> kP10StrikeReach;
+constexpr guest::ImageConstant<float, 0x1B478C> kP10ProbeReach;
+constexpr guest::ImageConstant<float, 0x1B47B0> kP10TimeScale;
+constexpr guest::ImageConstant<float, 0x1B479C> kP10StepSeconds;
+constexpr guest::ImageConstant<float, 0x1B4944> kP10Spread;
+constexpr guest::ImageConstant<float, 0x1B4948> kP10TicksPerSecond;
+constexpr guest::ImageConstant<float, 0x1B4990> kP10Half;
+constexpr guest::ImageConstant<float, 0x1B4994> kP10RangeScale;
+constexpr guest::ImageConstant<float, 0x1B49C0> kP10WindUpBlend;
+constexpr guest::ImageConstant<float, 0x1B49E0> kP10Margin;
+constexpr guest::ImageConstant<float, 0x1B49F4> kP10StrandMass;
+constexpr guest::ImageConstant<float, 0x1B4A04> kP10MarkerTime;
+constexpr guest::ImageConstant<float, 0x1B4A20> kP10Slack;
+constexpr guest::ImageConstant<float, 0x1B4A24> kP10StrikeBlend;
+constexpr guest::ImageConstant<float, 0x1B4A58> kP10BumpDamage;
+constexpr guest::ImageConstant<float, 0x1B4DF0> kP10TrailWidth;
+constexpr guest::ImageConstant<float, 0x1B4F08> kP10AimHeight;
+constexpr guest::ImageConstant<float, 0x1B4FD4> kP10ParticleSpeed;
+constexpr guest::ImageConstant<float, 0x1B58D8> kP10Stiffness;
+constexpr guest::ImageConstant<float, 0x1B7B10> kP10AimWedge;
+constexpr guest::ImageConstant<float, 0x1B8498> kP10SpriteSize;
+constexpr guest::ImageConstant<float, 0x1B8C24> kP10PullSpeed;
+constexpr guest::ImageConstant<float, 0x1BD17C> kP10LongestFlight;
+constexpr guest::ImageConstant<float, 0x1BE8A0> kP10FlightScale;
+
+constexpr uint32_t kP10PositionSlot = 1, kP10SetHeadingSlot = 2, kP10HeadingSlot = 3, kP10RadiusSlot = 5,
+                   kP10HeightSlot = 7, kP10HitKindSlot = 9, kP10HitVariantSlot = 11, kP10RenderPartSlot = 38;
+constexpr uint32_t kP10PartModelSlot = 1, kP10PartWordSlot = 3, kP10PartFlagsSlot = 7, kP10PartResetSlot = 8;
+constexpr uint32_t kP10TextHasValueSlot = 14;
+constexpr uint32_t kP10AnimationPlayer = 164;
+constexpr uint32_t kP10Pack = 608;
+constexpr int32_t kP10MissTicks = 20;
+constexpr int32_t kP10LongestPull = 180;
+constexpr int32_t kP10ThrowParticles = 10;
+
+Power10Instance& P10(uint32_t self) { return memory::Ref<Power10Instance>(self); }
+uint32_t P10Owner(uint32_t self) { return Instance(self).owner; }
+uint32_t P10Stats(uint32_t self) { return Instance(self).descriptor + offsetof(PowerDescriptor, stats); }
+int32_t P10Level(X86Context& c, uint32_t self) { return kP10EffectiveLevel(c, Instance(self).level); }
+Vec3f P10Position(X86Context& c, uint32_t object) {
+  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP10PositionSlot));
+}
+bool P10HasBit(X86Context& c, uint32_t object, int bit) { return ((kP10GetStateMask(c, object) >> bit) & 1) != 0; }
+uint32_t P10Item(X86Context& c, uint32_t owner, uint32_t name) {
+  return kP10FindPackItem(c, memory::Load32(memory::Load32(owner + kP10Pack)), name, 1);
+}
+uint32_t P10Target(X86Context& c, uint32_t self) {
+  return kP10HandleGet(c, self + offsetof(Power10Instance, target));
+}
+// The top track of the owner's animation player (0 without tracks), and its animation.
+uint32_t P10TopTrack(uint32_t owner) {
+  const uint32_t player = owner + kP10AnimationPlayer;
+  const int32_t count = memory::Ref<animation::AnimationPlayer>(player).count;
+  return count > 0 ? animation::AnimationPlayer::Track(player, count - 1) : 0;
+}
+uint32_t P10TopAnimation(uint32_t owner) {
+  const uint32_t track = P10TopTrack(owner);
+  return track != 0 ? memory::Ref<animation::AnimationTrack>(track).clip : 0;
+}
+void P10Deadline(uint32_t self, int32_t ticks) { P10(self).base.word36 = uint32_t(state::GameTick + ticks); }
+int32_t P10Trunc(double v) { return int32_t(std::trunc(v)); }
+
+// The far end of the strand.
+Vec3f P10Tip(X86Context& c, uint32_t self) {
+  guest::StackFrame frame(c);
+  const uint32_t out = frame.Alloc(12);
+  PowerBeam::PositionAt(c, self + offsetof(Power10Instance, strand), out, 1.0f);
+  return memory::Ref<Vec3f>(out);
+}
+Vec3f P10EmitPoint(X86Context& c, uint32_t self) {
+  guest::StackFrame frame(c);
+  const uint32_t out = frame.Alloc(12);
+  Power10Instance::GetEmitPoint(c, self, out);
+  return memory::Ref<Vec3f>(out);
+}
+double P10Distance(X86Context& c, const Vec3f& a, const Vec3f& b) {
+  guest::StackFrame frame(c);
+  const uint32_t v = frame.Alloc(12);
+  memory::Ref<Vec3f>(v) = PowerDifference(c, a, b);
+  return kP10Length(c, v);
+}
+Vec3f P10Direction(X86Context& c, uint32_t owner) {
+  guest::StackFrame frame(c);
+  const uint32_t out = frame.Alloc(12);
+  kP10DirectionFromAngle16(c, owner, out);
+  return memory::Ref<Vec3f>(out);
+}
+
+// Whether the target already touches the owner.
+bool P10Touches(X86Context& c, uint32_t owner, uint32_t target) {
+  guest::StackFrame frame(c);
+  if (P10HasBit(c, target, 13)) {
+    const uint32_t circle = frame.Alloc(12), centre = frame.Alloc(8), rect = frame.Alloc(64), out = frame.Alloc(12);
+    const Vec3f o = P10Position(c, owner), t = P10Position(c, target);
+    memory::StoreF32(circle, o.x);
+    memory::StoreF32(circle + 4, o.y);
+    memory::StoreF32(circle + 8, float(PowerCallSlotFloat(c, owner, kP10RadiusSlot)));
+    memory::StoreF32(centre, t.x);
+    memory::StoreF32(centre + 4, t.y);
+    kP10OrientedRect(c, rect, centre, float(PowerCallSlotFloat(c, target, kP10RadiusSlot)), target + 24,
+                     memory::Load16(target + 4));
+    return kP10SweepTest(c, circle, rect, out);
+  }
+  const uint32_t zero = frame.Alloc(12);
+  memory::Ref<Vec3f>(zero) = {};
+  return kP10BoundsOverlap(c, target, owner, zero) != 0;
+}
+
+// Whether the target may be pulled towards the owner, and the pull's factor.
+bool P10Pullable(X86Context& c, uint32_t target, double& factor) {
+  if (kP10DynamicCast(c, target, 0, kP10ObjectType, kP10FixedType, 0) != 0) return false;
+  const uint32_t name = memory::Load32(target + 44);
+  guest::StackFrame frame(c);
+  const uint32_t key = frame.Alloc(8), row = frame.Alloc(8), table = frame.Alloc(8);
+  kP10KeyedLookup(c, key, kP10NoPullKey);
+  kP10KeyedLookup(c, row, name);
+  kP10KeyedLookup(c, table, kP10NoPullTable);
+  const uint32_t db = kP10TextDatabase(c);
+  const uint8_t has = guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+      c, PowerVirtual(db, kP10TextHasValueSlot), db, key, row, table);
+  if (has != 0 && kP10GetIntByKeys(c, kP10NoPullKey, name, kP10NoPullTable) != 0) return false;
+  const int32_t w = kP10GetIntByKeys(c, kP10WeightKey, name, kP10WeightTable);
+  if (w == 2) return false;
+  if (P10HasBit(c, target, 12)) return false;
+  factor = w == 1 ? double(kP10Half()) : double(kP10One());
+  return true;
+}
+
+}  // namespace
+
+uint32_t Power10::Construct(X86Context& c, uint32_t self) {
+  kP10DescriptorConstruct(c, self, 10, 2, kP10KeyName, kP10NameB, kP10NameC);
+  PowerDescriptor& d = Descriptor(self);
+  d.vtable = kPower10Vtable;
+  d.flags[0] = 0;
+  d.flags[1] = 1;
+  d.flags[2] = 1;
+  d.flags[3] = 0;
+  d.flags[4] = 0;
+  return self;
+}
+GUEST_ROUTINE(kPower10ConstructAt, Power10::Construct, guest::Thiscall);
+
+uint32_t Power10::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t a, uint32_t b) {
+  const uint32_t at = kP10OperatorNew(c, sizeof(Power10Instance));
+  if (at == 0) return 0;
+  return Power10Instance::Construct(c, at, b, a, level, owner, self);
+}
+GUEST_ROUTINE(kPower10CreateInstanceAt, Power10::CreateInstance, guest::Thiscall);
+
+uint32_t Power10Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
+                                    uint32_t descriptor) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  const uint32_t handle = self + offsetof(Power10Instance, target);
+  kP10InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kP10HandleInit(c, handle);
+  P10(self).base.vtable = kPower10InstanceVtable;
+  P10(self).aim = {};
+  PowerBeam::Construct(c, self + offsetof(Power10Instance, strand), 100, kP10StrandMass(), kP10StrandLength(),
+                       kP10Stiffness(), kP10Half());
+  P10(self).trail = 0;
+  P10(self).obstacleAim = 0;
+  P10(self).base.kind = 3;
+  P10(self).handModel = P10Item(c, owner, kP10HandModel);
+  P10(self).tipModel = P10Item(c, owner, kP10TipModel);
+  const double range = R(double(kP10GetNamed00(c, P10Stats(self), P10Level(c, self))) * double(kP10RangeScale()));
+
+  guest::StackFrame frame(c);
+  const uint32_t mask = frame.Alloc(8), dir = frame.Alloc(12), normal = frame.Alloc(12), hit = frame.Alloc(4);
+  memory::Store32(mask, memory::Load32(core::kQueryExcludeMask) | 0x20200);
+  memory::Store32(mask + 4, memory::Load32(core::kQueryExcludeMask + 4) | 0xA0);
+  kP10PushQueryExcludeMask(c, mask);
+  const uint8_t variant = memory::Load8(owner + kHeroVariant);
+  uint32_t target = kP10FindTargetInRange(c, owner, kP10Margin(), float(range), kP10AimWedge(), variant, 1, 0, 16, 0);
+  if (target == 0)
+    target = kP10FindTargetInRange(c, owner, kP10Margin(), float(range), kP10AimWedge(), variant, 1, 0, 2, 0);
+  kP10HandleSet(c, handle, target);
+  // A probe that meets nothing leaves the obstacle distance at zero, so the aim never takes it.
+  P10(self).obstacle = kP10Zero();
+  memory::Store32(hit, 0);
+  kP10DirectionFromAngle16(c, owner, dir);
+  kP10Probe(c, PowerCallSlot(c, owner, kP10PositionSlot), dir, float(PowerCallSlotFloat(c, owner, kP10RadiusSlot)),
+            kP10ProbeReach(), 0, 18, self + offsetof(Power10Instance, obstacle), normal, hit);
+  kP10PopQueryExcludeMask(c);
+  const uint32_t struck = memory::Load32(hit);
+  const double obstacle = P10(self).obstacle;
+  if (struck != 0 && !P10HasBit(c, struck, 39) && double(kP10Margin()) < obstacle && obstacle < range)
+    kP10HandleSet(c, handle, struck);
+  const uint32_t chosen = P10Target(c, self);
+  if (chosen != 0 && P10Touches(c, owner, chosen)) kP10HandleSet(c, handle, 0);
+
+  const Vec3f at = P10Position(c, owner);
+  Vec3f aim = PowerAddScaled(c, at, P10Direction(c, owner), range);
+  aim.z = float(R(aim.z + R(PowerCallSlotFloat(c, owner, kP10HeightSlot) * double(kP10Half()))));
+  P10(self).aim = aim;
+  FaceAimPoint(c, self);
+
+  const uint32_t item = P10Item(c, owner, memory::Load32(kP10WindUp));
+  kP10PushBlended(c, owner + kP10AnimationPlayer, item, kP10WindUpBlend(), 0x806);
+  P10(self).animation = item;
+  P10(self).flightTime = std::min(TravelTime(c, self), kP10LongestFlight());
+  const double length = kP10AnimationLength(c, item);
+  P10(self).base.word36 = uint32_t(
+      state::GameTick + P10Trunc(length) +
+      P10Trunc(R(R(double(P10(self).flightTime) * double(kP10TicksPerSecond())) + double(kP10Half()))));
+  Power10Instance& p = P10(self);
+  p.state = 0;
+  p.pullUpdates = 0;
+  p.trailing = p.thrown = p.finishing = 0;
+  p.marker = kP10AddMarker(c, item, kP10MarkerTime(), 3);
+  return self;
+}
+GUEST_ROUTINE(kPower10InstanceConstructAt, Power10Instance::Construct, guest::Thiscall);
+
+void Power10Instance::Destruct(X86Context& c, uint32_t self) {
+  P10(self).base.vtable = kPower10InstanceVtable;
+  if (memory::Load8(P10Owner(self) + kHeroVariant) != 0) P10(self).base.savedState = 10;
+  PowerBeam::ReleaseBuffer(c, self + offsetof(Power10Instance, strand));
+  kP10ReleaseLinks(c, self + offsetof(Power10Instance, target));
+  kP10InstanceDestruct(c, self);
+}
+GUEST_ROUTINE(kPower10InstanceDestructAt, Power10Instance::Destruct, guest::Thiscall);
+
+uint32_t Power10Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  Destruct(c, self);
+  if (flags & 1) kP10OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower10InstanceDeletingDestructorAt, Power10Instance::DeletingDestructor, guest::Thiscall);
+
+uint32_t Power10Instance::GetEmitPoint(X86Context& c, uint32_t self, uint32_t out) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  const uint32_t owner = P10Owner(self);
+  const uint32_t part = PowerCallSlot(c, owner, kP10RenderPartSlot);
+  const uint32_t model = PowerCallSlot(c, part, kP10PartModelSlot);
+  const Vec3f at = P10Position(c, owner);
+  const int32_t h = int16_t(PowerCallSlot(c, owner, kP10HeadingSlot));
+  guest::StackFrame frame(c);
+  const uint32_t point = frame.Alloc(12);
+  memory::Ref<Vec3f>(point) = {};
+  kP10ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, h, owner + kP10AnimationPlayer, 0, point, 0, 1.0f);
+  const double reach = kP10Margin();
+  const Vec3f p = memory::Ref<Vec3f>(point);
+  memory::Ref<Vec3f>(out) = {float(R(p.x + R(reach * kP10CosAngle16(c, h)))),
+                             float(R(p.y + R(reach * kP10SinAngle16(c, h)))), float(R(p.z + R(reach * 0.0)))};
+  return out;
+}
+GUEST_ROUTINE(kPower10InstanceGetEmitPointAt, Power10Instance::GetEmitPoint, guest::Thiscall);
+
+uint32_t Power10Instance::GetEmitMatrix(X86Context& c, uint32_t self, uint32_t out) {
+  const uint32_t owner = P10Owner(self);
+  const uint32_t part = PowerCallSlot(c, owner, kP10RenderPartSlot);
+  const uint32_t model = PowerCallSlot(c, part, kP10PartModelSlot);
+  const Vec3f at = P10Position(c, owner);
+  const int32_t h = int16_t(PowerCallSlot(c, owner, kP10HeadingSlot));
+  guest::StackFrame frame(c);
+  const uint32_t m = frame.Alloc(48);
+  kP10ModelNodeMatrixScaled(c, model, at.x, at.y, at.z, h, owner + kP10AnimationPlayer, 0, m, 1.0f);
+  uint8_t bytes[48];
+  memory::CopyFromGuest(bytes, m, sizeof bytes);
+  memory::CopyToGuest(out, bytes, sizeof bytes);
+  return out;
+}
+GUEST_ROUTINE(kPower10InstanceGetEmitMatrixAt, Power10Instance::GetEmitMatrix, guest::Thiscall);
+
+float Power10Instance::TravelTime(X86Context& c, uint32_t self) {
+  const double d = P10Distance(c, P10(self).aim, P10EmitPoint(c, self));
+  return float(fpu::Round(c, fpu::Round(c, d * double(kP10FlightScale())) * double(kP10TimeScale())));
+}
+GUEST_ROUTINE(kPower10InstanceTravelTimeAt, Power10Instance::TravelTime, guest::Thiscall);
+
+void Power10Instance::FaceAimPoint(X86Context& c, uint32_t self) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  const uint32_t target = P10Target(c, self);
+  if (target == 0) return;
+  const uint32_t owner = P10Owner(self);
+  const Vec3f t = P10Position(c, target);
+  const double lift = R(double(kP10AimHeight()) * PowerCallSlotFloat(c, target, kP10HeightSlot));
+  const Vec3f o = P10Position(c, owner);
+  if (P10(self).obstacle > kP10Zero() && P10HasBit(c, target, 33) && P10(self).obstacleAim == 0) {
+    const Vec3f a = PowerAddScaled(c, o, P10Direction(c, owner), P10(self).obstacle);
+    P10(self).aim = {a.x, a.y, float(R(t.z + lift))};
+    P10(self).obstacleAim = 1;
+  } else {
+    P10(self).aim = {t.x, t.y, float(R(t.z + lift))};
+  }
+  const Vec3f aim = P10(self).aim;
+  const int32_t h = int32_t(kP10Atan2Angle16(c, float(R(double(aim.y) - o.y)), float(R(double(aim.x) - o.x))));
+  guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(owner, kP10SetHeadingSlot), owner, h);
+}
+GUEST_ROUTINE(kPower10InstanceFaceAimPointAt, Power10Instance::FaceAimPoint, guest::Thiscall);
+
+void Power10Instance::UpdateTrail(X86Context& c, uint32_t self) {
+  if (P10(self).trailing == 0) return;
+  if (kP10TrailHasRoom(c, uint32_t(P10(self).trail)) == 0)
+    P10(self).trail = int32_t(kP10CreateTrail(c, 3, 1000, kP10MarkerTime(), 2, 0, 0, 0, 60));
+  if (P10(self).trail == 0) return;
+  const Vec3f p = P10Tip(c, self);
+  guest::StackFrame frame(c);
+  const uint32_t side = frame.Alloc(12);
+  kP10SideDirection(c, P10Owner(self), side);
+  const Vec3f s = PowerScaled(c, memory::Ref<Vec3f>(side), kP10TrailWidth());
+  const Vec3f a = PowerDifference(c, p, s), b = PowerAddScaled(c, p, s, 1.0);
+  kP10AddTrailPoint(c, uint32_t(P10(self).trail), a.x, a.y, a.z, b.x, b.y, b.z, 1.0f);
+}
+GUEST_ROUTINE(kPower10InstanceUpdateTrailAt, Power10Instance::UpdateTrail, guest::Thiscall);
+
+void Power10Instance::Strike(X86Context& c, uint32_t self) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  const uint32_t target = P10Target(c, self);
+  if (target == 0) {
+    P10Deadline(self, kP10MissTicks);
+    P10(self).state = 2;
+    P10(self).finishing = 1;
+    return;
+  }
+  const uint32_t owner = P10Owner(self);
+  if (P10(self).trail != 0) kP10ReleaseTrail(c, uint32_t(P10(self).trail));
+  const Vec3f d = PowerDifference(c, P10(self).aim, P10Position(c, owner));
+  const double reach = R(R(PowerCallSlotFloat(c, owner, kP10RadiusSlot) + PowerCallSlotFloat(c, target, kP10RadiusSlot)) +
+                         double(kP10StrikeReach()));
+  if (R(reach * reach) >= R(R(double(d.x) * d.x) + R(double(d.y) * d.y))) {
+    const double s = kP10ScaledValue(c, self);
+    kP10TryHeroPowerProc(c, target, owner, Instance(self).descriptor + offsetof(PowerDescriptor, keyName));
+    const int32_t level = P10Level(c, self);
+    uint32_t kind = 0x8000020;
+    if (kP10GetNamed11(c, P10Stats(self), level) > kP10InstanceRandomFloat(c, self)) kind = 0x8000820;
+    guest::StackFrame frame(c);
+    const uint32_t push = frame.Alloc(12), unit = frame.Alloc(12), matrix = frame.Alloc(48);
+    uint32_t knock = 0;
+    if (kP10GetNamed09(c, P10Stats(self), level) > kP10InstanceRandomFloat(c, self)) {
+      memory::Ref<Vec3f>(push) = d;
+      kP10Normalize(c, push, unit);
+      const double k = R(double(kP10GetNamed10(c, P10Stats(self), level)) * double(kP10Stiffness()));
+      memory::Ref<Vec3f>(push) = PowerScaled(c, memory::Ref<Vec3f>(unit), k);
+      kind |= 0x10000000;
+      knock = push;
+    }
+    kP10WorldMatrixFromAngles(c, matrix, owner, 2);
+    kP10ImpactBetween(c, matrix, kP10RangeScale(), owner, target, 0);
+    const double high = R(s * R(double(kP10One()) + double(kP10GetNamed06(c, P10Stats(self), level))));
+    kP10ApplyDamage(c, target, owner, float(s), float(high), kind, 0, 0, 0, knock);
+  }
+  const double slack = R(P10Distance(c, P10(self).aim, P10EmitPoint(c, self)) * double(kP10Half()));
+  const uint32_t strand = self + offsetof(Power10Instance, strand);
+  PowerBeam::SetLength(c, strand, float(slack));
+  PowerBeam::StartKind0(strand);
+  const uint32_t name = memory::Load32(kP10Strike);
+  kP10PlayOwnerAnimation(c, owner, name, name, 0, kP10StrikeBlend(), 0x802, self + offsetof(Power10Instance, animation));
+  P10(self).state = 2;
+  memory::Store8(owner + 104, 0);
+  const uint32_t part = PowerCallSlot(c, owner, kP10RenderPartSlot);
+  if (PowerCallSlot(c, part, kP10PartFlagsSlot) & 1) memory::Store8(owner + 16, memory::Load8(owner + 16) >> 1);
+  guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(part, kP10PartResetSlot), part, 0);
+}
+GUEST_ROUTINE(kPower10InstanceStrikeAt, Power10Instance::Strike, guest::Thiscall);
+
+void Power10Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  const uint32_t owner = P10Owner(self);
+  const uint32_t strand = self + offsetof(Power10Instance, strand);
+  UpdateTrail(c, self);
+  switch (P10(self).state) {
+    case 0: {
+      FaceAimPoint(c, self);
+      if (P10(self).thrown != 0) {
+        P10(self).trailing = 1;
+      } else {
+        if ((memory::Load8(owner + kP10AnimationPlayer + 6) & 0x80) == 0 ||
+            P10TopAnimation(owner) != P10(self).animation)
+          return;
+        PowerBeam::StartKind2(c, strand, P10(self).flightTime);
+        const Vec3f dir = P10Direction(c, owner);
+        const double spread = kP10Spread();
+        Vec3f p = PowerAddScaled(c, P10EmitPoint(c, self), dir, spread);
+        p.z = float(R(p.z + spread));
+        kP10PlaySoundAt(c, P10Item(c, owner, kP10ThrowSound), p.x, p.y, p.z, 1.0f);
+        const Vec3f base = PowerScaled(c, dir, kP10ParticleSpeed());
+        guest::StackFrame frame(c);
+        const uint32_t r = frame.Alloc(12), unit = frame.Alloc(12), at = frame.Alloc(12), v = frame.Alloc(12);
+        for (int32_t i = 0; i < kP10ThrowParticles; ++i) {
+          float q[3];
+          for (float& x : q) x = float(R(double(kP10GlobalRandomFloat(c)) * spread - double(kP10One())));
+          memory::Ref<Vec3f>(r) = {q[0], q[1], q[2]};
+          kP10Normalize(c, r, unit);
+          const Vec3f n = memory::Ref<Vec3f>(unit);
+          const double along = R(R(R(double(n.x) * dir.x) + R(double(n.y) * dir.y)) + R(double(n.z) * dir.z));
+          const Vec3f side = PowerDifference(c, n, PowerScaled(c, dir, along));
+          memory::Ref<Vec3f>(at) = p;
+          memory::Ref<Vec3f>(v) = PowerAddScaled(c, base, side, spread);
+          kP10Emit(c, kP10Particles, at, v, 0.0f);
+        }
+        P10(self).thrown = 1;
+        P10Deadline(self, P10Trunc(R(R(double(P10(self).flightTime) * double(kP10TicksPerSecond())) +
+                                     double(kP10Half()))));
+        return;
+      }
+      if (P10(self).marker != 0 &&
+          kP10TestMarker(c, owner + kP10AnimationPlayer, P10(self).animation, P10(self).marker, 1) == 0)
+        P10(self).marker = 0;
+      if (P10(self).thrown == 0 || state::GameTick < int32_t(P10(self).base.word36)) return;
+      const uint32_t target = P10Target(c, self);
+      if (target == 0 || P10HasBit(c, target, 41)) {
+        PowerBeam::SetStiffness(c, strand, 0.0f);
+        PowerBeam::StartKind0(strand);
+        P10Deadline(self, kP10MissTicks);
+        P10(self).state = 2;
+        P10(self).finishing = 1;
+        return;
+      }
+      const int32_t variant = int32_t(PowerCallSlot(c, target, kP10HitVariantSlot));
+      const int32_t kind = int32_t(guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
+          c, PowerVirtual(target, kP10HitKindSlot), target, 0, 1));
+      kP10ImpactAt(c, PowerCallSlot(c, target, kP10PositionSlot), kP10Margin(), variant, kind, 0, 0);
+      const Vec3f tip = P10Tip(c, self);
+      kP10PlaySoundAt(c, P10Item(c, owner, kP10CatchSound), tip.x, tip.y, tip.z, 1.0f);
+      PowerBeam::StartKind5(c, strand, kP10Slack());
+      const uint32_t item = P10Item(c, owner, memory::Load32(kP10Pull));
+      P10(self).animation = item;
+      kP10PushBlended(c, owner + kP10AnimationPlayer, item, kP10Slack(), 0x806);
+      P10(self).state = 1;
+      return;
+    }
+    case 1: {
+      FaceAimPoint(c, self);
+      const uint32_t track = P10TopTrack(owner);
+      if (track == 0) return;
+      const animation::AnimationTrack& t = memory::Ref<animation::AnimationTrack>(track);
+      const double frames = memory::Ref<animation::AnimationClip>(t.clip).frameCount;
+      if (R(double(t.time) / frames) < double(kP10Half())) return;
+      const double reach = R(PowerCallSlotFloat(c, owner, kP10RadiusSlot) + double(kP10Margin()));
+      const Vec3f o = P10Position(c, owner);
+      guest::StackFrame frame(c);
+      const uint32_t dv = frame.Alloc(12), step = frame.Alloc(12), mask = frame.Alloc(8), hitOut = frame.Alloc(4);
+      memory::Ref<Vec3f>(dv) = PowerDifference(c, P10(self).aim, o);
+      const double len = kP10Length(c, dv);
+      const uint32_t target = P10Target(c, self);
+      if (target == 0 || P10HasBit(c, target, 23) || reach >= len) {
+        Strike(c, self);
+        return;
+      }
+      P10(self).pullUpdates += 1;
+      if (P10(self).pullUpdates > kP10LongestPull) {
+        Strike(c, self);
+        return;
+      }
+      const Vec3f u = PowerScaled(c, memory::Ref<Vec3f>(dv), R(double(kP10One()) / len));
+      memory::Ref<Vec3f>(step) = PowerScaled(c, u, kP10PullSpeed());
+      if (memory::Load32(kP10PlayerCount) >= 2) {
+        memory::Store32(mask, 0);
+        memory::Store32(mask + 4, 0);
+        if (kP10ConstrainToViewPlanes(c, owner, step, mask) != 0) Strike(c, self);
+      }
+      memory::Store32(hitOut, 0);
+      const uint32_t r = kP10MoveWithCollision(c, owner, step, owner, 0, hitOut, 0);
+      if (r & 3) {
+        bool flag = true;
+        const uint32_t hit = memory::Load32(hitOut);
+        if (hit != 0) {
+          if (hit == target || kP10DynamicCast(c, hit, 0, kP10ObjectType, kP10StopsType, 0) != 0) {
+            Strike(c, self);
+            return;
+          }
+          const double own = PowerCallSlotFloat(c, owner, kP10RadiusSlot);
+          if (PowerCallSlotFloat(c, hit, kP10RadiusSlot) > R(own + own)) {
+            const uint32_t zero = frame.Alloc(12);
+            memory::Ref<Vec3f>(zero) = {};
+            const bool overlap = P10HasBit(c, hit, 13) ? kP10ShapesOverlap(c, owner, hit, zero) != 0
+                                                       : kP10BoundsOverlap(c, hit, owner, zero) != 0;
+            if (!overlap) {
+              Strike(c, self);
+              return;
+            }
+            flag = false;
+          } else if (!P10HasBit(c, hit, 35)) {
+            const uint32_t matrix = frame.Alloc(48);
+            kP10WorldMatrixFromAngles(c, matrix, owner, 2);
+            kP10ImpactBetween(c, matrix, kP10RangeScale(), owner, hit, 0);
+            kP10ApplyDamage(c, hit, owner, kP10BumpDamage(), kP10BumpDamage(), 0, 0, 0, 0, 0);
+          }
+        }
+        if ((r & 5) != 0 && flag) Strike(c, self);
+        return;
+      }
+      double factor = 0.0;
+      if (P10Pullable(c, target, factor)) {
+        memory::Ref<Vec3f>(step) = PowerScaled(c, u, -R(factor * double(kP10PullSpeed())));
+        kP10MoveWithCollision(c, target, step, target, 0, 0, 0);
+      }
+      return;
+    }
+    case 2: {
+      if (P10(self).strand.kind == 0)
+        PowerBeam::SetLength(c, strand, float(R(double(P10(self).strand.length) * double(kP10Half()))));
+      if (P10TopAnimation(owner) != P10(self).animation ||
+          (P10(self).finishing != 0 && state::GameTick >= int32_t(P10(self).base.word36)))
+        guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
+      return;
+    }
+    default:
+      return;
+  }
+}
+GUEST_ROUTINE(kPower10InstanceUpdateAt, Power10Instance::Update, guest::Thiscall);
+
+void Power10Instance::DrawLineSprites(X86Context& c, uint32_t self) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  const PowerBeam& b = P10(self).strand;
+  const uint32_t sprite = memory::Load32(kP10Sprite);
+  const double one = kP10One();
+  for (int32_t i = 0; i + 1 < P10(self).strand.count; ++i) {
+    const Vec3f a = memory::Ref<Vec3f>(b.points + 24 * uint32_t(i));
+    const Vec3f e = memory::Ref<Vec3f>(b.points + 24 * uint32_t(i + 1));
+    const double len = P10Distance(c, e, a);
+    if (!(len > 0.0)) continue;
+    const Vec3f u = PowerScaled(c, PowerDifference(c, e, a), R(one / len));
+    for (double t = 0.0; t < len; t = R(t + one)) {
+      const Vec3f p = PowerAddScaled(c, a, u, t);
+      kP10QueueSprite(c, p.x, p.y, p.z, 0.0f, kP10SpriteSize(), 4, 4, 4, 128, sprite, 0, 0);
+    }
+  }
+}
+GUEST_ROUTINE(kPower10InstanceDrawLineSpritesAt, Power10Instance::DrawLineSprites, guest::Thiscall);
+
+void Power10Instance::Draw(X86Context& c, uint32_t self) {
+  const uint32_t owner = P10Owner(self);
+  const Vec3f p = P10EmitPoint(c, self);
+  if (P10(self).state != 2) FaceAimPoint(c, self);
+  guest::StackFrame frame(c);
+  const uint32_t m = frame.Alloc(48), m2 = frame.Alloc(48);
+  GetEmitMatrix(c, self, m);
+  const uint32_t strand = self + offsetof(Power10Instance, strand);
+  const bool out = P10(self).thrown != 0 && P10(self).trailing != 0;
+  if (out) {
+    P10(self).strand.end = P10(self).aim;
+    if (memory::Load32(kP10OverlayWord) == 0) PowerBeam::Update(c, strand, m, kP10StepSeconds());
+    DrawLineSprites(c, self);
+  }
+  const uint32_t part = PowerCallSlot(c, owner, kP10RenderPartSlot);
+  if (out && (P10(self).strand.kind == 2 || P10(self).strand.kind == 0) && P10(self).tipModel != 0) {
+    const Vec3f tip = P10Tip(c, self);
+    uint8_t bytes[48];
+    memory::CopyFromGuest(bytes, m, sizeof bytes);
+    memory::CopyToGuest(m2, bytes, sizeof bytes);
+    memory::Ref<Vec3f>(m2 + 36) = tip;
+    kP10DrawModel(c, P10(self).tipModel, PowerCallSlot(c, part, kP10PartWordSlot), tip.x, tip.y, tip.z, 1, m2, 0,
+                  0xFFFFFFFF, 0xFFFFFFFF);
+  }
+  if (P10(self).marker == 0 && P10(self).handModel != 0)
+    kP10DrawModel(c, P10(self).handModel, PowerCallSlot(c, part, kP10PartWordSlot), p.x, p.y, p.z, 1, m, 0,
+                  0xFFFFFFFF, 0xFFFFFFFF);
+}
+GUEST_ROUTINE(kPower10InstanceDrawAt, Power10Instance::Draw, guest::Thiscall);
+
+}  // namespace powers

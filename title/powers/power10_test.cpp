@@ -1,0 +1,417 @@
+#include "title/powers/power10.h"
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "title/powers/shared_power_routines.h"
+#include "title/powers/test_powers.h"
+
+namespace powers {
+namespace {
+
+using namespace testing_powers;
+using math::Vec3f;
+
+constexpr uint32_t kP10TestTick = 0x2AFD58;
+constexpr uint32_t kP10TestPosition = 0x0F9000;
+constexpr uint32_t kP10TestSetHeading = 0x0F9010;
+constexpr uint32_t kP10TestHeading = 0x0F9020;
+constexpr uint32_t kP10TestRadius = 0x0F9030;
+constexpr uint32_t kP10TestHeight = 0x0F9040;
+constexpr uint32_t kP10TestRenderPart = 0x0F9050;
+constexpr uint32_t kP10TestZeroWord = 0x0F9060;
+constexpr uint32_t kP10TestPartReset = 0x0F9070;
+constexpr uint32_t kP10TestEnd = 0x0F9080;
+constexpr uint32_t kP10TestHitKind = 0x0F9090;
+constexpr uint32_t kP10TestHasValue = 0x0F90A0;
+constexpr uint32_t kP10Named00 = 0x1BD48C;
+
+class Power10Test : public PowersTest {
+ protected:
+  void SetUp() override {
+    PowersTest::SetUp();
+    PlantU32(kP10TestTick, 1000);
+    PlantString(0x1BB588, "grapple");
+    PlantString(0x1BE864, "Grapple");
+    PlantString(0x1BE878, "the grapple");
+    PlantU32(0x1BE840 + 4 * kDescriptorCostSlot, kDescriptorEnergyCostAt);
+    PlantU32(0x1BE888 + 4 * kInstanceEndSlot, kP10TestEnd);
+    for (const auto& [at, name] : std::map<uint32_t, const char*>{{0x1E3F14, "windup"}, {0x1E3F1C, "pull"},
+                                                                   {0x1E3F20, "strike"}})
+      PlantU32(at, AllocString(name));
+    // The strand's limits and parameters.
+    PlantU32(0x1BA720, 256);
+    PlantF32(0x1BA728, 1000.0f);
+    PlantF32(0x1BA72C, 500.0f);
+    PlantF32(0x1B49F4, 2.0f);
+    PlantF32(0x1B3E44, 40.0f);
+    PlantF32(0x1B58D8, 50.0f);
+    PlantF32(0x1B4990, 0.5f);
+    PlantF32(0x1B4994, 10.0f);   // range 20 x 10
+    PlantF32(0x1B49E0, 4.0f);
+    PlantF32(0x1B4948, 60.0f);   // ticks a second
+    PlantF32(0x1BE8A0, 0.01f);
+    PlantF32(0x1B47B0, 1.0f);
+    PlantF32(0x1BD17C, 0.5f);    // the flight is capped at 30 ticks
+    PlantF32(0x1B4F08, 0.5f);
+    PlantF32(0x1B8C24, 3.0f);    // pull step
+    PlantF32(0x1B4944, 1.0f);
+    PlantF32(0x1B3E48, 1.0f);
+
+    descriptor = kPower10Descriptor;
+    Call<Thiscall, uint32_t(uint32_t)>(kPower10ConstructAt, descriptor);
+    memory::CopyToGuest(descriptor + 784, "p10", 4);
+    SetStat("p10", kP10Named00, 2, 20.0f);
+    Slot().level = 1;
+
+    std::vector<uint32_t> slots(48, 0);
+    slots[1] = kP10TestPosition, slots[2] = kP10TestSetHeading, slots[3] = kP10TestHeading, slots[5] = kP10TestRadius,
+    slots[7] = kP10TestHeight, slots[9] = kP10TestHitKind, slots[11] = kP10TestZeroWord,
+    slots[38] = kP10TestRenderPart;
+    memory::Store32(hero, Table(slots));
+    target = Alloc(256);
+    memory::Store32(target, Table(slots));
+    memory::Ref<Vec3f>(target + 240) = {500.0f, 0.0f, 0.0f};
+    masks[target] = 0;
+    Fake<Thiscall, uint32_t(uint32_t)>(kP10TestPosition, [](uint32_t o) { return o + 240; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP10TestHeading, [](uint32_t) { return 0u; });
+    Fake<Thiscall, void(uint32_t, int32_t)>(kP10TestSetHeading, [this](uint32_t o, int32_t h) {
+      EXPECT_EQ(o, hero);
+      headings.push_back(h);
+    });
+    Fake<Thiscall, float(uint32_t)>(kP10TestRadius, [](uint32_t) { return 2.0f; });
+    Fake<Thiscall, float(uint32_t)>(kP10TestHeight, [](uint32_t) { return 6.0f; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP10TestZeroWord, [](uint32_t) { return 0u; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kP10TestHitKind, [](uint32_t, uint32_t, uint32_t) {
+      return 0u;
+    });
+    const uint32_t part = Alloc(8);
+    memory::Store32(part, Table({0, kP10TestZeroWord, 0, kP10TestZeroWord, 0, 0, 0, kP10TestZeroWord,
+                                 kP10TestPartReset}));
+    Fake<Thiscall, uint32_t(uint32_t)>(kP10TestRenderPart, [part](uint32_t) { return part; });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(kP10TestPartReset, [](uint32_t, uint32_t) {});
+    Fake<Thiscall, void(uint32_t)>(kP10TestEnd, [this](uint32_t self) {
+      EXPECT_EQ(self, instance);
+      ends.push_back(int32_t(memory::Load32(kP10TestTick)));
+    });
+    Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
+        0x56A71, [](uint32_t, float x, float y, float z, int32_t, uint32_t, int32_t node, uint32_t out, uint32_t, float) {
+          EXPECT_EQ(node, 0);
+          memory::Ref<Vec3f>(out) = {x, y, z + 5.0f};
+        });
+    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return std::cos((a & 0xFFFF) * 6.283185307179586 / 65536); });
+    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return std::sin((a & 0xFFFF) * 6.283185307179586 / 65536); });
+    Fake<Cdecl, int64_t(float, float)>(0x38BDE, [](float y, float x) {
+      return int64_t(std::lround(std::atan2(y, x) * 65536 / 6.283185307179586)) & 0xFFFF;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+      memory::Ref<Vec3f>(out) = {1.0f, 0.0f, 0.0f};
+      return out;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [](uint32_t, uint32_t out) {
+      memory::Ref<Vec3f>(out) = {0.0f, 1.0f, 0.0f};
+      return out;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+      Vec3f p = memory::Ref<Vec3f>(v);
+      const float l = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+      if (l > 0) p = {p.x / l, p.y / l, p.z / l};
+      memory::Ref<Vec3f>(out) = p;
+      return out;
+    });
+    Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t v) {
+      const Vec3f& p = memory::Ref<Vec3f>(v);
+      return std::sqrt(double(p.x) * p.x + double(p.y) * p.y + double(p.z) * p.z);
+    });
+    for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
+    PlantU32(0x3189B0, 0x1);
+    PlantU32(0x3189B4, 0x2);
+    Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t mask) {
+      pushedMasks.push_back({memory::Load32(mask), memory::Load32(mask + 4)});
+    });
+    Fake<Cdecl, void()>(0x59128, [] {});
+    Fake<Cdecl, void(uint32_t)>(0x528A8, [](uint32_t head) { memory::Store32(head, 0); });
+    // Each named pack item is a record whose +4 is its frame count.
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t, uint32_t name, uint32_t) {
+      const std::string n = memory::ReadGuestCString(name, 20);
+      if (!items.count(n)) {
+        items[n] = Alloc(16);
+        memory::Store32(items[n] + 4, 10);
+      }
+      return items[n];
+    });
+    memory::Store8(hero + 164 + 4, 1);  // one track
+    track = hero + 164 + 8;
+    memory::StoreF32(track + 24, 100.0f);
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [](uint32_t) { return 10.0f; });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t player, uint32_t clip, float,
+                                                                               uint32_t flags) {
+      EXPECT_EQ(player, hero + 164);
+      EXPECT_EQ(flags, 0x806u);
+      memory::Store32(track, clip);
+      return 1u;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [](uint32_t, float, int32_t) { return 0x10001u; });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x15473,
+                                                                  [](uint32_t, uint32_t, uint32_t, uint32_t) { return 1u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) {
+      memory::Store32(h, 0);
+      return h;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t h, uint32_t t) { memory::Store32(h, t); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
+    Fake<Cdecl, uint32_t(uint32_t, float, float, float, uint32_t, uint8_t, uint32_t, uint32_t, uint32_t)>(
+        kFindTargetInRangeAt, [this](uint32_t o, float, float range, float, uint32_t, uint8_t, uint32_t, uint32_t f,
+                                     uint32_t) {
+          EXPECT_EQ(o, hero);
+          EXPECT_EQ(range, 200.0f);
+          return f == 16 ? aimTarget : 0u;
+        });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x5CF33, [this](uint32_t, uint32_t, float, float, uint32_t, uint32_t high, uint32_t distance, uint32_t,
+                        uint32_t object) {
+          EXPECT_EQ(high, 18u);
+          if (obstacle <= 0.0f) return 0u;
+          memory::StoreF32(distance, obstacle);
+          memory::Store32(object, wall);
+          return 1u;
+        });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x59A95, [](uint32_t, uint32_t, uint32_t) { return 0u; });
+    Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [](uint32_t, float, float, float, float) {
+      return 1;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t, uint32_t, uint32_t, float) {});
+    Fake<Cdecl, void(uint32_t, float, int32_t, int32_t, uint32_t, uint32_t)>(
+        0x72769, [](uint32_t, float, int32_t, int32_t, uint32_t, uint32_t) {});
+    Fake<Cdecl, uint8_t(uint32_t)>(0x5EBF1, [](uint32_t t) { return uint8_t(t != 0); });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t, int32_t, int32_t, int32_t, int32_t)>(
+        0x5EA1D, [](uint32_t, uint32_t, float, uint32_t, int32_t, int32_t, int32_t, int32_t) { return 0x55u; });
+    Fake<Cdecl, void(uint32_t, float, float, float, float, float, float, float)>(
+        0x610A2, [](uint32_t, float, float, float, float, float, float, float) {});
+    Fake<Cdecl, void(uint32_t)>(0x5EC39, [](uint32_t) {});
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x5C83C, [this](uint32_t o, uint32_t step, uint32_t, uint32_t, uint32_t, uint32_t) {
+          if (o == target) pushes.push_back(memory::Ref<Vec3f>(step));
+          return 0u;
+        });
+    Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
+        0x162571, [](uint32_t, int32_t, uint32_t, uint32_t, uint32_t) { return 0u; });
+    const uint32_t db = Alloc(8);
+    std::vector<uint32_t> dbSlots(16, 0);
+    dbSlots[14] = kP10TestHasValue;
+    memory::Store32(db, Table(dbSlots));
+    Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
+    Fake<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+        kP10TestHasValue, [](uint32_t, uint32_t, uint32_t, uint32_t) { return uint8_t(0); });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x6FC67, [](uint32_t record, uint32_t name) {
+      memory::Store32(record, name);
+      return record;
+    });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(0x45381, [](uint32_t, uint32_t, uint32_t) { return 0; });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t)>(
+        kPlayOwnerAnimationByNameAt,
+        [this](uint32_t o, uint32_t, uint32_t name, int32_t, float, uint32_t flags, uint32_t out) {
+          EXPECT_EQ(o, hero);
+          EXPECT_EQ(flags, 0x802u);
+          EXPECT_EQ(out, instance + 220);
+          strikes.push_back(memory::ReadGuestCString(name, 10));
+          return 1;
+        });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x558A1, [this](uint32_t size) { return Alloc(size); });
+    Fake<Cdecl, void(uint32_t)>(0x558B5, [](uint32_t) {});
+  }
+
+  void Create() {
+    // Fresh memory holds a value that would pass as an obstacle distance.
+    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
+      EXPECT_EQ(size, 240u);
+      instance = Alloc(size);
+      memory::FillGuest(instance, 0x42, size);
+      return instance;
+    });
+    ASSERT_EQ((Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
+                  kPower10CreateInstanceAt, descriptor, 2, hero, 0, 0)),
+              instance);
+  }
+  void Update() {
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(kPower10InstanceUpdateAt, instance,
+                                                                           0xCCCCCCCC, 0xCCCCCCCC, 0xCCCCCCCC, 0);
+  }
+  void Tick() { PlantU32(kP10TestTick, memory::Load32(kP10TestTick) + 1); }
+  Power10Instance& P() { return memory::Ref<Power10Instance>(instance); }
+  // Runs the wind-up to the throw moment and the throw itself.
+  void Throw() {
+    memory::Store8(hero + 170, 0x80);
+    Update();
+    ASSERT_EQ(P().thrown, 1);
+    throwTick = int32_t(memory::Load32(kP10TestTick));
+  }
+
+  uint32_t descriptor = 0, instance = 0, target = 0, track = 0, aimTarget = 0, wall = 0;
+  float obstacle = 0.0f;
+  int32_t throwTick = 0;
+  std::map<std::string, uint32_t> items;
+  std::vector<int32_t> headings, ends;
+  std::vector<Vec3f> pushes;
+  std::vector<std::string> strikes;
+  std::vector<std::pair<uint32_t, uint32_t>> pushedMasks;
+};
+
+TEST_F(Power10Test, AimTakesTheObstacleDistanceOnlyWhenTheProbeHitSomething) {
+  wall = Alloc(64);
+  masks[wall] = uint64_t(1) << 39;  // never a target
+  masks[target] = uint64_t(1) << 33;
+  aimTarget = target;
+  struct Case {
+    float obstacle;
+    Vec3f aim;
+  };
+  for (const Case& k : {Case{0.0f, {500.0f, 0.0f, 3.0f}}, Case{50.0f, {50.0f, 0.0f, 3.0f}}}) {
+    SCOPED_TRACE(k.obstacle);
+    obstacle = k.obstacle;
+    Create();
+    EXPECT_EQ(P().target, target);
+    EXPECT_EQ(P().aim.x, k.aim.x);
+    EXPECT_EQ(P().aim.y, k.aim.y);
+    EXPECT_EQ(P().aim.z, k.aim.z);
+    EXPECT_EQ(P().obstacleAim, k.obstacle > 0.0f ? 1 : 0);
+  }
+  // The searches add bits 9, 17, 37 and 39 to the mask already in force.
+  EXPECT_EQ(pushedMasks, (std::vector<std::pair<uint32_t, uint32_t>>(2, {0x20201u, 0xA2u})));
+}
+
+TEST_F(Power10Test, WithoutATargetTheLineMissesAndThePowerEndsTwentyTicksLater) {
+  Create();
+  EXPECT_EQ(P().target, 0u);
+  EXPECT_EQ(P().aim.x, 200.0f);
+  EXPECT_EQ(P().flightTime, 0.5f);
+  EXPECT_EQ(int32_t(P().base.word36), 1000 + 10 + 30);
+  Update();
+  EXPECT_EQ(P().thrown, 0) << "no throw before the animation's moment";
+  Throw();
+  EXPECT_EQ(P().strand.kind, 2);
+  EXPECT_EQ(int32_t(P().base.word36), throwTick + 30);
+  for (int32_t t = throwTick + 1; t < throwTick + 30; ++t) {
+    Tick();
+    Update();
+    ASSERT_EQ(P().state, 0);
+  }
+  Tick();
+  Update();
+  EXPECT_EQ(P().state, 2);
+  EXPECT_EQ(P().finishing, 1);
+  EXPECT_EQ(P().strand.kind, 0);
+  EXPECT_TRUE(strikes.empty());
+  const int32_t missTick = throwTick + 30;
+  for (int32_t i = 0; i < 25 && ends.empty(); ++i) {
+    Tick();
+    Update();
+  }
+  ASSERT_FALSE(ends.empty());
+  EXPECT_EQ(ends.front(), missTick + 20);
+}
+
+TEST_F(Power10Test, PullGivesUpAfter181UpdatesAndStrikes) {
+  aimTarget = target;
+  Create();
+  Throw();
+  PlantU32(kP10TestTick, uint32_t(throwTick + 30));
+  Update();
+  ASSERT_EQ(P().state, 1);
+  EXPECT_EQ(memory::Load32(track), items.at("pull"));
+  for (int32_t i = 1; i <= 180; ++i) {
+    Tick();
+    Update();
+    ASSERT_EQ(P().state, 1) << "update " << i;
+    ASSERT_TRUE(strikes.empty());
+  }
+  ASSERT_EQ(pushes.size(), 180u);
+  // Against the line from the hero to the aim point (500, 0, 3), three units an update.
+  EXPECT_FLOAT_EQ(pushes.front().x, float(-3.0 * 500.0 / std::sqrt(500.0 * 500.0 + 9.0)));
+  EXPECT_EQ(pushes.front().y, 0.0f);
+  EXPECT_FLOAT_EQ(pushes.front().z, float(-3.0 * 3.0 / std::sqrt(500.0 * 500.0 + 9.0)));
+  Tick();
+  Update();
+  EXPECT_EQ(P().state, 2);
+  EXPECT_EQ(strikes, std::vector<std::string>{"strike"});
+  EXPECT_EQ(pushes.size(), 180u);
+  EXPECT_EQ(P().strand.kind, 0);
+}
+
+TEST_F(Power10Test, ArrivalWithinReachStrikesWithTheStatsChances) {
+  memory::Ref<Vec3f>(target + 240) = {5.0f, 0.0f, 0.0f};
+  SetStat("p10", 0x1BD4D0, 2, 0.5f);  // the top of the damage range, over the base
+  SetStat("p10", 0x1BD504, 2, 2.0f);  // knock-back chance: always
+  SetStat("p10", 0x1BD510, 2, 0.1f);  // knock-back strength, times 50
+  SetStat("p10", 0x1BD518, 2, 2.0f);  // stronger blow chance: always
+  struct Hit {
+    uint32_t target, attacker, kind;
+    float low, high;
+    Vec3f knock;
+  };
+  std::vector<Hit> hits;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x71F66, [this](uint32_t t, uint32_t o, uint32_t name) {
+    EXPECT_EQ(t, target);
+    EXPECT_EQ(o, hero);
+    EXPECT_EQ(memory::ReadGuestCString(name, 10), "grapple");
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5A379, [](uint32_t m, uint32_t, int32_t) { return m; });
+  Fake<Cdecl, void(uint32_t, float, uint32_t, uint32_t, uint32_t)>(
+      0x72727, [this](uint32_t, float, uint32_t a, uint32_t b, uint32_t) {
+        EXPECT_EQ(a, hero);
+        EXPECT_EQ(b, target);
+      });
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x48E4A, [&hits](uint32_t t, uint32_t o, float low, float high, uint32_t kind, uint32_t, uint32_t, uint32_t,
+                       uint32_t knock) {
+        hits.push_back({t, o, kind, low, high, knock ? memory::Ref<Vec3f>(knock) : Vec3f{}});
+      });
+  aimTarget = target;
+  Create();
+  Throw();
+  PlantU32(kP10TestTick, uint32_t(throwTick + 30));
+  Update();
+  ASSERT_EQ(P().state, 1);
+  Tick();
+  Update();
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].target, target);
+  EXPECT_EQ(hits[0].attacker, hero);
+  EXPECT_EQ(hits[0].kind, 0x18000820u);
+  EXPECT_NE(hits[0].low, 0.0f);
+  EXPECT_FLOAT_EQ(hits[0].high, hits[0].low * 1.5f);
+  // Along the hero-to-aim line (5, 0, 3), 0.1 x 50 long.
+  EXPECT_FLOAT_EQ(hits[0].knock.x, float(5.0 * 5.0 / std::sqrt(34.0)));
+  EXPECT_FLOAT_EQ(hits[0].knock.z, float(5.0 * 3.0 / std::sqrt(34.0)));
+  EXPECT_EQ(strikes, std::vector<std::string>{"strike"});
+  EXPECT_EQ(P().state, 2);
+  EXPECT_TRUE(pushes.empty());
+}
+
+TEST_F(Power10Test, LineSpritesStandOneUnitApartAlongEachSegment) {
+  PlantF32(0x1B8498, 7.0f);
+  PlantU32(0x2C2FD8, 0x5151);
+  std::vector<std::vector<float>> sprites;
+  Fake<Cdecl, void(float, float, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t)>(
+      0x606D9, [&sprites](float x, float y, float z, float angle, float size, int32_t r, int32_t g, int32_t b,
+                          int32_t a, uint32_t sprite, int32_t w1, int32_t w2) {
+        EXPECT_EQ(angle, 0.0f);
+        EXPECT_EQ(size, 7.0f);
+        EXPECT_EQ(std::vector<int32_t>({r, g, b, a, w1, w2}), std::vector<int32_t>({4, 4, 4, 128, 0, 0}));
+        EXPECT_EQ(sprite, 0x5151u);
+        sprites.push_back({x, y, z});
+      });
+  Create();
+  PowerBeam& b = P().strand;
+  b.count = 3;
+  const std::vector<Vec3f> points = {{1.0f, 2.0f, 3.0f}, {1.0f, 4.5f, 3.0f}, {1.0f, 4.5f, 3.0f}};
+  for (uint32_t i = 0; i < 3; ++i) memory::Ref<Vec3f>(b.points + 24 * i) = points[i];
+  Call<Thiscall, void(uint32_t)>(kPower10InstanceDrawLineSpritesAt, instance);
+  // A 2.5-long segment takes sprites at 0, 1 and 2; the empty one none.
+  EXPECT_EQ(sprites, (std::vector<std::vector<float>>{{1.0f, 2.0f, 3.0f}, {1.0f, 3.0f, 3.0f}, {1.0f, 4.0f, 3.0f}}));
+}
+
+}  // namespace
+}  // namespace powers
