@@ -38,8 +38,8 @@ constexpr guest::Entry<0x372FB, guest::Cdecl, uint32_t(uint32_t out, uint32_t m,
 constexpr guest::Entry<0x37103, guest::Cdecl, uint32_t(uint32_t m, float sx, float sy, float sz)>
     kEffectScaleRows;
 constexpr guest::Entry<0x5779D, guest::Cdecl,
-                       void(uint32_t model, uint32_t second, uint32_t flag, float x, float y, float z,
-                            uint32_t matrix, uint32_t player, int32_t low, int32_t high, uint32_t a, uint32_t b)>
+                       uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode,
+                                uint32_t matrix, uint32_t player, int32_t low, int32_t high)>
     kEffectDrawModel;
 constexpr guest::Entry<0x22DEB, guest::Thiscall, void(uint32_t self, uint32_t origin, uint32_t direction)>
     kEffectGroupSetTransform;
@@ -189,7 +189,7 @@ void AttachedEffectTransformB(X86Context& c, uint32_t self) {
     const uint32_t owner = kEffectHandleGet(c, handle);
     const Vec3f p = memory::Ref<Vec3f>(
         guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, PowerObjectSlot(owner, kEffectPositionSlot), owner));
-    kEffectDrawModel(c, Effect(self).model, Effect(self).animation, 1, p.x, p.y, p.z, a, 0, -1, -1, 0, 0);
+    kEffectDrawModel(c, Effect(self).model, Effect(self).animation, p.x, p.y, p.z, 1, a, 0, -1, -1);
   }
 }
 GUEST_ROUTINE(0x9CB9E, AttachedEffectTransformB, guest::Thiscall);

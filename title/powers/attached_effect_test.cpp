@@ -92,15 +92,14 @@ class AttachedEffectTest : public PowerObjectsFixture {
                                  x.x * a.m[2] + x.y * a.m[5] + x.z * a.m[8]};
       return out;
     });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, int32_t, int32_t, uint32_t,
-                     uint32_t)>(0x5779D, [this](uint32_t model, uint32_t second, uint32_t flag, float x, float y,
-                                                float z, uint32_t, uint32_t player, int32_t lo, int32_t hi,
-                                                uint32_t a, uint32_t b) {
-      log.push_back("draw " + std::to_string(model) + " " + std::to_string(second) + " " + std::to_string(flag) +
-                    " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + " " +
-                    std::to_string(player) + " " + std::to_string(lo) + " " + std::to_string(hi) + " " +
-                    std::to_string(a + b));
-    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, int32_t, int32_t)>(
+        0x5779D, [this](uint32_t model, uint32_t second, float x, float y, float z, uint32_t flag, uint32_t,
+                        uint32_t player, int32_t lo, int32_t hi) {
+          log.push_back("draw " + std::to_string(model) + " " + std::to_string(second) + " " + std::to_string(flag) +
+                        " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + " " +
+                        std::to_string(player) + " " + std::to_string(lo) + " " + std::to_string(hi));
+          return 0u;
+        });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x22DEB, [this](uint32_t g, uint32_t at, uint32_t dir) {
       tips.push_back(memory::Ref<Vec3f>(at));
       groupsPlaced.push_back(g);
@@ -192,7 +191,7 @@ TEST_F(AttachedEffectTest, SevenCopiesDrawnTipsOfTheFirstFive) {
   }
   ASSERT_EQ(draws.size(), 7u);
   EXPECT_EQ(draws[0], "draw " + std::to_string(0x3001) + " " + std::to_string(0x4001) + " 1 " + std::to_string(11.0f) +
-                          " " + std::to_string(13.0f) + " " + std::to_string(17.0f) + " 0 -1 -1 0");
+                          " " + std::to_string(13.0f) + " " + std::to_string(17.0f) + " 0 -1 -1");
   for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(rotations[i], "rotate " + std::to_string(Angle(i)));
   // The copy moves along the rotation axis, scaled in y and z only.
   EXPECT_EQ(log[1], "scale " + std::to_string(1.0f) + " " + std::to_string(1.0f) + " " + std::to_string(1.0f));

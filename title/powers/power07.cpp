@@ -84,7 +84,7 @@ constexpr Entry<0x8217F, Thiscall,
                 void(uint32_t hero, uint32_t target, float amount, float amountB, uint32_t kind, uint32_t zero)>
     kP7TakeHit;
 constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP7IsInputReleased;
-constexpr Entry<kStrikeObjectsAroundAt, Thiscall, uint32_t(uint32_t self, uint32_t excluded)> kP7StrikeObjectsAround;
+constexpr Entry<kStrikeObjectsAroundAt, Thiscall, uint8_t(uint32_t self, uint32_t excluded)> kP7StrikeObjectsAround;
 
 constexpr uint32_t kP7KeyName = 0x1BE464, kP7NameB = 0x1BE470, kP7NameC = 0x1BE484;
 constexpr uint32_t kP7ChargeAlt = 0x1E3DDC, kP7Charge = 0x1E3DD4, kP7StrikeAlt = 0x1E3DD8, kP7Strike = 0x1E3DD0;

@@ -335,10 +335,10 @@ TEST_F(Power07Test, StrikeHitsTheFirstTargetOnceAtTheMarkerThenEnds) {
       EXPECT_EQ(h, hero);
       steps.push_back("proc " + std::to_string(t) + " " + memory::ReadGuestCString(name, 10));
     });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kStrikeObjectsAroundAt, [&](uint32_t self, uint32_t excluded) {
+    Fake<Thiscall, uint8_t(uint32_t, uint32_t)>(kStrikeObjectsAroundAt, [&](uint32_t self, uint32_t excluded) {
       EXPECT_EQ(self, instance);
       steps.push_back("around " + std::to_string(excluded));
-      return 0u;
+      return uint8_t(0);
     });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5A379, [&](uint32_t m, uint32_t o, int32_t n) {
       EXPECT_EQ(o, hero);

@@ -43,7 +43,7 @@ constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float 
 constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP27HoldSound;
 constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP27StopSound;
 constexpr Entry<0x9C349, Cdecl,
-                uint32_t(uint32_t object, uint32_t mode, uint32_t colour, float size, uint32_t pair, uint32_t offset)>
+                void(uint32_t object, int32_t mode, uint32_t colour, float size, uint32_t pair, uint32_t offset)>
     kP27QueueModelSprites;
 
 constexpr uint32_t kP27KeyName = 0x1BB5E4, kP27NameB = 0x1BFF10, kP27NameC = 0x1BFF24;
@@ -178,7 +178,7 @@ void Power27Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 }
 GUEST_ROUTINE(kPower27InstanceUpdateAt, Power27Instance::Update, guest::Thiscall);
 
-uint32_t Power27Instance::QueueOwnerGlow(X86Context& c, uint32_t self) {
+void Power27Instance::QueueOwnerGlow(X86Context& c, uint32_t self) {
   const double t = P27Fraction(c, self);
   const double k = kP27GlowEnd();
   double v;
@@ -189,7 +189,7 @@ uint32_t Power27Instance::QueueOwnerGlow(X86Context& c, uint32_t self) {
   else
     v = fpu::Round(c, k - t);
   const float size = float(fpu::Round(c, fpu::Round(c, v * double(kP27GlowGrowth())) + kP27GlowBase()));
-  return kP27QueueModelSprites(c, P27(self).base.owner, 0, kP27GlowColour, size, 0, 0);
+  kP27QueueModelSprites(c, P27(self).base.owner, 0, kP27GlowColour, size, 0, 0);
 }
 GUEST_ROUTINE(kPower27QueueOwnerGlowAt, Power27Instance::QueueOwnerGlow, guest::Thiscall);
 

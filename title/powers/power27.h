@@ -22,7 +22,7 @@ struct Power27Instance {
   static void Destruct(X86Context& c, uint32_t self);
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags);
   static void Update(X86Context& c, uint32_t self, uint32_t a, uint32_t b, uint32_t d, uint32_t e);
-  static uint32_t QueueOwnerGlow(X86Context& c, uint32_t self);
+  static void QueueOwnerGlow(X86Context& c, uint32_t self);
 };
 static_assert(sizeof(Power27Instance) == 60 && offsetof(Power27Instance, savedByte) == 52 &&
               offsetof(Power27Instance, afterEnd) == 56);

@@ -63,13 +63,13 @@ class Power27Test : public PowerClassFixture {
       sustained.push_back({self, uint32_t(minimum), uint32_t(state::GameTick)});
       return uint8_t(1);
     });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, float, uint32_t, uint32_t)>(
-        0x9C349, [this](uint32_t o, uint32_t mode, uint32_t colour, float size, uint32_t pair, uint32_t offset) {
+    Fake<Cdecl, void(uint32_t, int32_t, uint32_t, float, uint32_t, uint32_t)>(
+        0x9C349, [this](uint32_t o, int32_t mode, uint32_t colour, float size, uint32_t pair, uint32_t offset) {
           EXPECT_EQ(o, hero);
-          EXPECT_EQ(mode | pair | offset, 0u);
+          EXPECT_EQ(uint32_t(mode) | pair | offset, 0u);
           EXPECT_EQ(colour, 0xDE7E0D0Eu);
           glowSizes.push_back(size);
-          return 9u;
+
         });
   }
   uint32_t Create() {
@@ -111,7 +111,7 @@ TEST_F(Power27Test, ActivationFadesInThenReleasesAndCostsBeginSixtyUpdatesLater)
   EXPECT_EQ(colours, std::vector<uint32_t>{0x20223344});  // a quarter of 128
   EXPECT_EQ(loops, std::vector<uint32_t>{0x1BFF60 + 0x100000});
   EXPECT_EQ(held, std::vector<int32_t>{6});
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0xB960E, p)), 9u);
+  Call<Thiscall, void(uint32_t)>(0xB960E, p);
   EXPECT_EQ(glowSizes.back(), 0.25f * 8.0f + 3.0f);
   Update(p);
   EXPECT_EQ(loops.size(), 1u);
@@ -137,10 +137,10 @@ TEST_F(Power27Test, ActivationFadesInThenReleasesAndCostsBeginSixtyUpdatesLater)
 
   // The glow after its rise and fall keeps the base size.
   state::GameTick = 2070;
-  Call<Thiscall, uint32_t(uint32_t)>(0xB960E, p);
+  Call<Thiscall, void(uint32_t)>(0xB960E, p);
   EXPECT_EQ(glowSizes.back(), 3.0f);
   state::GameTick = 2030;
-  Call<Thiscall, uint32_t(uint32_t)>(0xB960E, p);
+  Call<Thiscall, void(uint32_t)>(0xB960E, p);
   EXPECT_EQ(glowSizes.back(), 0.5f * 8.0f + 3.0f);
 
   Call<Thiscall, uint32_t(uint32_t, uint8_t)>(0xB96A7, p, 1);
