@@ -34,7 +34,7 @@ constexpr Entry<0x50C0B, Cdecl, void(uint32_t values)> kSpinSetClipRect;
 constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kSpinSetModelDrawLevel;
 constexpr Entry<0x55EE5, Cdecl, void()> kSpinSetModelDrawFlag;
 constexpr Entry<0x55EED, Cdecl, void()> kSpinSetModelDrawFlagB;
-constexpr Entry<0x55F14, Cdecl, void()> kSpinResetModelDrawState;
+constexpr Entry<0x55F14, Cdecl, uint32_t()> kSpinResetModelDrawState;
 constexpr Entry<0x51491, Cdecl, void()> kSpinLoadDrawSettings;
 constexpr Entry<0x3769C, Cdecl, uint32_t(uint32_t m, float x, float y, float z)> kSpinSetTranslation;
 constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kSpinRotateAboutAxis;

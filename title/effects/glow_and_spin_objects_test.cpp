@@ -122,7 +122,10 @@ class SpinningModelTest : public EffectObjectFakes {
     Fake<Cdecl, void(int32_t)>(0x56B65, [this](int32_t level) { calls.push_back(level); });
     Fake<Cdecl, void()>(0x55EE5, [this] { calls.push_back(-1); });
     Fake<Cdecl, void()>(0x55EED, [this] { calls.push_back(-2); });
-    Fake<Cdecl, void()>(0x55F14, [this] { calls.push_back(-3); });
+    Fake<Cdecl, uint32_t()>(0x55F14, [this] {
+      calls.push_back(-3);
+      return 0u;
+    });
     Fake<Cdecl, void()>(0x51491, [this] { calls.push_back(-4); });
     Fake<Cdecl, uint32_t(uint32_t, float, float, float)>(0x3769C, [this](uint32_t m, float x, float y, float z) {
       EXPECT_EQ(memory::LoadF32(m), 0.0f);
