@@ -88,6 +88,23 @@ constexpr Entry<0x610A2, Cdecl,
                 void(uint32_t trail, float ax, float ay, float az, float bx, float by, float bz, float width)>
     kP28AddTrailPoint;
 constexpr guest::ImageConstant<float, 0x1BF518> kP28TrailWidth;
+constexpr Entry<0xE6DAE, Thiscall, uint32_t(uint32_t self, float x, float y, float z, uint32_t owner)>
+    kP28ProjectileBaseConstruct;
+constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t self)> kP28HandleInit;
+constexpr Entry<0x2BDFB, Thiscall, uint32_t(uint32_t self, uint32_t source)> kP28HandleCopy;
+constexpr Entry<0x5D8CE, Thiscall, void(uint32_t self, uint32_t position)> kP28SetPosition;
+constexpr Entry<0x5A186, Thiscall, void(uint32_t self, uint32_t value)> kP28SetIndexedShort4;
+constexpr Entry<0x5A1CB, Thiscall, void(uint32_t self, float value)> kP28SetIndexedWord8;
+constexpr Entry<0x5EA1D, Cdecl,
+                int32_t(uint32_t drawA, int32_t drawB, float seconds, uint32_t flags, uint32_t red, uint32_t green,
+                        uint32_t blue, uint32_t alpha)>
+    kP28CreateTrail;
+constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kP28EnterListState10;
+constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP28HoldSound;
+constexpr guest::ImageConstant<float, 0x1B49C0> kP28TrailSeconds;
+constexpr uint32_t kP28ModelName = 0x1BF6A0, kP28ModelSecondName = 0x1BF694;
+constexpr uint32_t kP28FlightSound = 0x1E43B8;
+constexpr uint32_t kP28RestVector = 0x2AFA3C;
 constexpr uint32_t kP28SizeSlot = 5;
 constexpr uint32_t kP28GoingAwayBit = 0x800000;
 constexpr uint32_t kP28HitKind = 0x8000480, kP28ChanceBit = 0x100, kP28CriticalBit = 0x800;
@@ -203,6 +220,56 @@ void Power28ProjectileAddTrailStep(X86Context& c, uint32_t self, uint32_t d) {
   kP28AddTrailPoint(c, memory::Load32(self + kPower28ProjectileTrail), a.x, a.y, a.z, b.x, b.y, b.z, kP28TrailWidth());
 }
 GUEST_ROUTINE(kPower28ProjectileAddTrailStepAt, Power28ProjectileAddTrailStep, guest::Thiscall);
+
+uint32_t Power28ProjectileConstruct(X86Context& c, uint32_t self, float px, float py, float pz, float dx, float dy,
+                                    float dz, uint32_t word, int32_t count, float damage, uint32_t owner,
+                                    uint32_t handle) {
+  kP28ProjectileBaseConstruct(c, self, px, py, pz, 0);
+  memory::Store32(self, kPower28ProjectileVtable);
+  memory::Store32(self + 120, uint32_t(count));
+  kP28HandleInitFrom(c, self + kPower28ProjectileOwner, owner);
+  memory::Ref<Vec3f>(self + kPower28ProjectileVelocity) = {};
+  memory::Ref<float>(self + 140) = damage;
+  memory::Store32(self + kPower28ProjectileModel, 0);
+  memory::Store32(self + kPower28ProjectileModel + 4, 0);
+  kP28HandleCopy(c, self + kPower28ProjectileTarget, handle);
+  for (uint32_t at : {kPower28ProjectileTrail, 160u, 168u, 172u, 176u}) memory::Store32(self + at, 0);
+  memory::Store8(self + 164, 0);
+  memory::Store8(self + 165, 0);
+  memory::Store32(self + kPower28ProjectileSound, uint32_t(-1));
+  memory::Ref<int16_t>(self + 184) = int16_t(PowerCallSlot(c, owner, kP28HeadingSlot));
+  memory::Store32(self + 188, 0);
+  memory::Ref<Vec3f>(self + 192) = memory::Ref<Vec3f>(kP28RestVector);
+  kP28HandleInit(c, self + kPower28ProjectileLastDamaged);
+  memory::Store32(self + 208, 0);
+  Power28LiveProjectile = self;
+
+  guest::StackFrame frame(c);
+  const uint32_t position = frame.Alloc(12), direction = frame.Alloc(12), unit = frame.Alloc(12);
+  memory::Ref<Vec3f>(position) = {px, py, pz};
+  kP28SetPosition(c, self, position);
+  kP28SetIndexedShort4(c, self, word);
+  const float size = kP28SearchA();
+  memory::Ref<float>(self + 12) = size;
+  kP28SetIndexedWord8(c, self, size);
+  const uint32_t pack = memory::Load32(memory::Load32(owner + kP28ResourceRecord));
+  memory::Store32(self + kPower28ProjectileModel, kP28FindPackItem(c, pack, kP28ModelName, 1));
+  memory::Store32(self + kPower28ProjectileModel + 4, kP28FindPackItem(c, pack, kP28ModelSecondName, 1));
+  const Vec3f velocity = PowerScaled(c, {dx, dy, dz}, double(float(Power28ProjectileSpeed)));
+  memory::Ref<Vec3f>(self + kPower28ProjectileVelocity) = velocity;
+  memory::Ref<Vec3f>(direction) = velocity;
+  kP28Normalize(c, direction, unit);
+  memory::Store32(self + kPower28ProjectileTrail,
+                  uint32_t(kP28CreateTrail(c, 3, 1000, kP28TrailSeconds(), 2, 200, 116, 53, 32)));
+  Power28ProjectileAddTrailStep(c, self, direction);
+  kP28EnterListState10(c, self);
+  const int32_t sound =
+      kP28PlaySound(c, kP28FindPackItem(c, pack, memory::Load32(kP28FlightSound), 1), owner, 1.0f);
+  memory::Store32(self + kPower28ProjectileSound, uint32_t(sound));
+  kP28HoldSound(c, sound);
+  return self;
+}
+GUEST_ROUTINE(kPower28ProjectileConstructAt, Power28ProjectileConstruct, guest::Thiscall);
 
 uint32_t Power28::Construct(X86Context& c, uint32_t self) {
   kP28DescriptorConstruct(c, self, 28, 3, kP28KeyName, kP28NameB, kP28NameC);

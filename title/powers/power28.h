@@ -63,12 +63,19 @@ inline constexpr uint32_t kPower28ProjectileDestructAt = 0xB2AD0;
 inline constexpr uint32_t kPower28ProjectileDeletingDestructorAt = 0xB3CC5;
 inline constexpr uint32_t kPower28ProjectileTarget = 152;
 inline constexpr uint32_t kPower28ProjectileTrail = 156;
+inline constexpr uint32_t kPower28ProjectileVelocity = 128;
+inline constexpr uint32_t kPower28ProjectileModel = 144;
 inline constexpr uint32_t kPower28ProjectileSound = 180;
 inline constexpr uint32_t kPower28ProjectileAddTrailStepAt = 0xB2948;
 // Offsets of the projectile's owner handle and of the handle of the object it damaged last.
 inline constexpr uint32_t kPower28ProjectileOwner = 124;
 inline constexpr uint32_t kPower28ProjectileLastDamaged = 204;
 
+// The launched projectile: it takes the owner's heading and a copy of the target handle,
+// becomes the power's live projectile, starts its trail and holds its flight sound.
+uint32_t Power28ProjectileConstruct(X86Context& c, uint32_t self, float px, float py, float pz, float dx, float dy,
+                                    float dz, uint32_t word, int32_t count, float damage, uint32_t owner,
+                                    uint32_t handle);
 // The projectile's blow on a target: never twice in a row on the same object, nor on one that
 // is going away.
 void Power28ProjectileDamageTarget(X86Context& c, uint32_t self, uint32_t target, float amount);

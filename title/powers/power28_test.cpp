@@ -160,6 +160,125 @@ TEST_F(Power28Test, TheMemberBIsAtPlus92) {
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kProjectileBaseGetMemberBAt, 0x123400u)), 0x123400u + 92);
 }
 
+TEST_F(Power28Test, TheLaunchedProjectileTakesItsFieldsTrailAndHeldSound) {
+  const uint32_t p = Alloc(216), owner = Alloc(16), record = Alloc(8), handle = Alloc(4);
+  const uint32_t ownerTable = Alloc(4 * 4), table = 0x1BF5AC;
+  memory::Store32(ownerTable + 12, 0x0FD300);
+  memory::Store32(owner, ownerTable);
+  memory::Store32(owner + 608, record);
+  memory::Store32(record, 0x5151);
+  memory::Store32(handle, 0x4321);
+  PlantU32(table + 4, 0x0FD310);
+  PlantU32(table + 20, 0x0FD320);
+  PlantF32(0x1BF4E8, 1.75f);
+  PlantF32(0x1B49C0, 0.4f);
+  PlantF32(0x1BF518, 2.5f);
+  PlantU32(0x1E43B8, 0x7742);
+  PlantF32(0x2AFA3C, 0.5f);
+  PlantF32(0x2AFA40, -1.5f);
+  PlantF32(0x2AFA44, 3.25f);
+  Power28ProjectileSpeed = 4.0f;
+  Power28LiveProjectile = 0;
+  for (uint32_t at = 0; at < 216; at += 4) memory::Store32(p + at, 0xCDCDCDCD);
+  std::vector<std::string> calls;
+  auto note = [&](const std::string& s) { calls.push_back(s); };
+  Fake<Thiscall, uint32_t(uint32_t, float, float, float, uint32_t)>(
+      0xE6DAE, [&](uint32_t o, float x, float y, float z, uint32_t base) {
+        EXPECT_EQ(o, p);
+        EXPECT_EQ(std::vector<float>({x, y, z}), std::vector<float>({7, 8, 9}));
+        note("base " + std::to_string(base));
+        memory::Ref<math::Vec3f>(o + 100) = {x, y, z};
+        return o;
+      });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0FD300, [](uint32_t) { return 0x1234u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0FD310, [](uint32_t o) { return o + 100; });
+  Fake<Thiscall, float(uint32_t)>(0x0FD320, [](uint32_t) { return 2.0f; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x13C94, [&](uint32_t h, uint32_t t) {
+    note("own " + std::to_string(h - p) + " " + std::to_string(t == owner));
+    memory::Store32(h, t);
+    return h;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x2BDFB, [&](uint32_t h, uint32_t from) {
+    EXPECT_EQ(from, handle);
+    memory::Store32(h, memory::Load32(from));
+    return h;
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [&](uint32_t h) {
+    memory::Store32(h, 0);
+    return h;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5D8CE, [&](uint32_t o, uint32_t at) {
+    EXPECT_EQ(o, p);
+    EXPECT_EQ(Power28LiveProjectile, p);
+    const math::Vec3f v = memory::Ref<math::Vec3f>(at);
+    note("position " + std::to_string(int(v.x)) + std::to_string(int(v.y)) + std::to_string(int(v.z)));
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A186, [&](uint32_t, uint32_t w) { note("short4 " + std::to_string(w)); });
+  Fake<Thiscall, void(uint32_t, float)>(0x5A1CB, [&](uint32_t o, float v) {
+    EXPECT_EQ(memory::Ref<float>(o + 12), 1.75f);
+    note("word8 " + std::to_string(v));
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [&](uint32_t pack, uint32_t item, uint32_t load) {
+    EXPECT_EQ(pack, 0x5151u);
+    EXPECT_EQ(load, 1u);
+    return item + 1;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [&](uint32_t v, uint32_t out) {
+    math::Vec3f& d = memory::Ref<math::Vec3f>(v);
+    EXPECT_EQ(std::vector<float>({d.x, d.y, d.z}), std::vector<float>({0, 4, 0}));
+    d = {0, 1, 0};
+    memory::Ref<math::Vec3f>(out) = d;
+    return out;
+  });
+  Fake<Cdecl, int32_t(uint32_t, int32_t, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5EA1D, [&](uint32_t a, int32_t b, float s, uint32_t f, uint32_t r, uint32_t g, uint32_t bl, uint32_t al) {
+        EXPECT_EQ(std::vector<uint32_t>({a, uint32_t(b), f, r, g, bl, al}),
+                  std::vector<uint32_t>({3, 1000, 2, 200, 116, 53, 32}));
+        EXPECT_EQ(s, 0.4f);
+        note("trail");
+        return 0x66;
+      });
+  Fake<Cdecl, void(uint32_t, float, float, float, float, float, float, float)>(
+      0x610A2, [&](uint32_t trail, float ax, float ay, float, float bx, float by, float, float) {
+        EXPECT_EQ(trail, 0x66u);
+        // across (0, 1, 0) by 2 from (7, 8, 9)
+        EXPECT_EQ(std::vector<float>({ax, ay, bx, by}), std::vector<float>({9, 8, 5, 8}));
+        note("step");
+      });
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [&](uint32_t o) { note("list " + std::to_string(o == p)); });
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [&](uint32_t sound, uint32_t emitter, float volume) {
+    EXPECT_EQ(emitter, owner);
+    EXPECT_EQ(volume, 1.0f);
+    note("sound " + std::to_string(sound));
+    return 41;
+  });
+  Fake<Cdecl, void(int32_t)>(0x6B03D, [&](int32_t h) { note("hold " + std::to_string(h)); });
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, float, float, float, float, float, float, uint32_t, int32_t, float,
+                                     uint32_t, uint32_t)>(kPower28ProjectileConstructAt, p, 7, 8, 9, 0, 1, 0, 0x2B, 4,
+                                                          12.5f, owner, handle)),
+            p);
+  EXPECT_EQ(calls, (std::vector<std::string>{"base 0", "own 124 1", "position 789", "short4 43", "word8 1.750000",
+                                             "trail", "step", "list 1", "sound " + std::to_string(0x7742 + 1),
+                                             "hold 41"}));
+  EXPECT_EQ(memory::Load32(p), 0x1BF5ACu);
+  EXPECT_EQ(Power28LiveProjectile, p);
+  EXPECT_EQ(memory::Load32(p + 120), 4u);
+  EXPECT_EQ(memory::Ref<float>(p + 140), 12.5f);
+  EXPECT_EQ(memory::Load32(p + 144), 0x1BF6A1u);
+  EXPECT_EQ(memory::Load32(p + 148), 0x1BF695u);
+  EXPECT_EQ(memory::Load32(p + 152), 0x4321u);
+  EXPECT_EQ(memory::Load32(p + 156), 0x66u);
+  for (uint32_t at : {160u, 168u, 172u, 176u, 188u, 204u, 208u}) EXPECT_EQ(memory::Load32(p + at), 0u) << at;
+  EXPECT_EQ(memory::Load8(p + 164), 0);
+  EXPECT_EQ(memory::Load8(p + 165), 0);
+  EXPECT_EQ(memory::Load32(p + 180), 41u);
+  EXPECT_EQ(memory::Ref<int16_t>(p + 184), 0x1234);
+  const math::Vec3f v = memory::Ref<math::Vec3f>(p + 128), rest = memory::Ref<math::Vec3f>(p + 192);
+  EXPECT_EQ(std::vector<float>({v.x, v.y, v.z}), std::vector<float>({0, 4, 0}));
+  EXPECT_EQ(std::vector<float>({rest.x, rest.y, rest.z}), std::vector<float>({0.5f, -1.5f, 3.25f}));
+  Power28LiveProjectile = 0;
+}
+
 constexpr uint32_t kP28TestPosition = 0x0FD000;
 constexpr uint32_t kP28TestHeading = 0x0FD010;
 constexpr uint32_t kP28TestRenderPart = 0x0FD020;
