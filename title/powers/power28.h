@@ -64,6 +64,7 @@ inline constexpr uint32_t kPower28ProjectileDeletingDestructorAt = 0xB3CC5;
 inline constexpr uint32_t kPower28ProjectileTarget = 152;
 inline constexpr uint32_t kPower28ProjectileTrail = 156;
 inline constexpr uint32_t kPower28ProjectileVelocity = 128;
+inline constexpr uint32_t kPower28ProjectileUpdateAt = 0xB2B54;
 inline constexpr uint32_t kPower28ProjectileModel = 144;
 inline constexpr uint32_t kPower28ProjectileSound = 180;
 inline constexpr uint32_t kPower28ProjectileAddTrailStepAt = 0xB2948;
@@ -76,6 +77,9 @@ inline constexpr uint32_t kPower28ProjectileLastDamaged = 204;
 uint32_t Power28ProjectileConstruct(X86Context& c, uint32_t self, float px, float py, float pz, float dx, float dy,
                                     float dz, uint32_t word, int32_t count, float damage, uint32_t owner,
                                     uint32_t handle);
+// One update of the flying projectile: it steers at its target, takes the next one ahead,
+// turns home after its last target or 90 updates without one, and is caught at the hand.
+void Power28ProjectileUpdate(X86Context& c, uint32_t self);
 // The projectile's blow on a target: never twice in a row on the same object, nor on one that
 // is going away.
 void Power28ProjectileDamageTarget(X86Context& c, uint32_t self, uint32_t target, float amount);

@@ -437,5 +437,168 @@ TEST_F(Power28UseTest, AMissingThrowAnimationStillEndsThePower) {
   EXPECT_EQ(ends, (std::vector<int32_t>{1001}));
 }
 
+
+// A flying projectile far from its owner's hand, with no target, its owner's model and the
+// world around it faked.
+class Power28FlightTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    for (auto [at, v] : std::vector<std::pair<uint32_t, float>>{
+             {0x1BF514, 0.5f}, {0x1BF500, 2.0f}, {0x1BF504, 1.0f}, {0x1B49E8, 30.0f}, {0x1BF50C, 12.0f},
+             {0x1B5928, 4.0f}, {0x1BF4F4, 0.25f}, {0x1B49BC, 0.9f}, {0x1BF4FC, 0.5f}, {0x1B4948, 1.0f},
+             {0x1BF518, 1.0f}, {0x1BF65C, 0.01f}})
+      PlantF32(at, v);
+    PlantU32(0x1E43BC, 0x7743);
+    p = Alloc(216), owner = Alloc(2048);
+    const uint32_t part = Alloc(16), record = Alloc(8);
+    memory::Store32(owner + 608, record);
+    memory::Store32(record, 0x5151);
+    {
+      std::vector<uint32_t> slots(39, 0);
+      slots[1] = 0x0FD400, slots[3] = 0x0FD401, slots[38] = 0x0FD402;
+      memory::Store32(owner, Table(slots));
+    }
+    memory::Store32(part, Table({0, 0x0FD403, 0, 0, 0, 0, 0, 0, 0x0FD404}));
+    memory::Ref<math::Vec3f>(owner + 200) = {0, 0, 0};
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FD400, [](uint32_t o) { return o + 200; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FD401, [](uint32_t) { return 0u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FD402, [part](uint32_t) { return part; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FD403, [](uint32_t) { return 0x6600u; });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x0FD404, [this](uint32_t, int32_t m) { Note("mode " + std::to_string(m)); });
+    const uint32_t table = 0x1BF5AC;
+    PlantU32(table + 0, 0x0FD410), PlantU32(table + 4, 0x0FD411), PlantU32(table + 8, 0x0FD412);
+    PlantU32(table + 12, 0x0FD413), PlantU32(table + 20, 0x0FD414);
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x0FD410, [this](uint32_t o, uint32_t at) {
+      memory::Ref<math::Vec3f>(o + 100) = memory::Ref<math::Vec3f>(at);
+      Note("place " + std::to_string(int(memory::Ref<math::Vec3f>(at).x)));
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FD411, [](uint32_t o) { return o + 100; });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x0FD412, [this](uint32_t, int32_t h) { heading = h; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FD413, [this](uint32_t) { return uint32_t(int16_t(heading)); });
+    Fake<Thiscall, float(uint32_t)>(0x0FD414, [](uint32_t) { return 1.0f; });
+    Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t h, uint32_t t) { memory::Store32(h, t); });
+    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x61EF6, [](uint32_t h, uint32_t o) { return memory::Load32(h) == o; });
+    Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t) { return uint64_t(0x80000000u); });
+    Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { Note("retire " + std::to_string(o == p)); });
+    Fake<Cdecl, int32_t()>(0x4A93B, [] { return -1; });
+    Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
+        0x56A71, [](uint32_t, float, float, float, int32_t, uint32_t, int32_t node, uint32_t out, uint32_t, float) {
+          EXPECT_EQ(node, 9);
+          memory::Ref<math::Vec3f>(out) = {-50, 0, 0};
+        });
+    Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t v) {
+      const math::Vec3f d = memory::Ref<math::Vec3f>(v);
+      return std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+      math::Vec3f& d = memory::Ref<math::Vec3f>(v);
+      const double l = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+      if (l > 0) d = {float(d.x / l), float(d.y / l), float(d.z / l)};
+      memory::Ref<math::Vec3f>(out) = d;
+      return out;
+    });
+    Fake<Cdecl, void(uint32_t, float, float, float, float, float, float, float)>(
+        0x610A2, [](uint32_t, float, float, float, float, float, float, float) {});
+    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item; });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t sound, uint32_t, float) {
+      Note("sound " + std::to_string(sound));
+      return 1;
+    });
+    Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { Note("stop " + std::to_string(h)); });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, float, float, uint8_t)>(
+        0x9BE43, [this](uint32_t, uint32_t, uint32_t v, float x, float x2, uint8_t flag) {
+          EXPECT_EQ(v, p + 128);
+          EXPECT_EQ(x, x2);
+          searches.push_back({x, flag});
+          return 0u;
+        });
+    Fake<Cdecl, double(float, float)>(0x1436F, [](float a, float b) { return std::pow(double(a), double(b)); });
+    Fake<Cdecl, uint32_t(uint32_t, float, float, float, uint32_t, uint32_t, uint32_t)>(
+        0xE69D3, [this](uint32_t o, float dx, float dy, float dz, uint32_t, uint32_t, uint32_t) {
+          math::Vec3f& at = memory::Ref<math::Vec3f>(o + 100);
+          at = {at.x + dx, at.y + dy, at.z + dz};
+          return floor.empty() ? 0u : [this] { const uint32_t r = floor.front(); floor.erase(floor.begin()); return r; }();
+        });
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.75; });
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [](uint32_t) { return 0x1235; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [](uint32_t, uint32_t out) {
+      memory::Ref<math::Vec3f>(out) = {0.5f, 0.25f, 0.125f};
+      return out;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t, uint32_t, float) {
+      Note("emit " + std::to_string(def));
+    });
+    memory::Store32(p, table);
+    memory::Store32(p + 124, owner);
+    memory::Store32(p + 120, 2);
+    memory::Store32(p + 180, 9);
+    memory::Ref<math::Vec3f>(p + 100) = {400, 0, 0};
+    memory::Ref<math::Vec3f>(p + 128) = {1, 0, 0};
+  }
+  uint32_t Table(const std::vector<uint32_t>& slots) {
+    const uint32_t t = Alloc(uint32_t(4 * slots.size()));
+    for (size_t i = 0; i < slots.size(); ++i) memory::Store32(t + uint32_t(4 * i), slots[i]);
+    return t;
+  }
+  void Note(const std::string& s) { log.push_back(std::to_string(updates) + " " + s); }
+  void Run(int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+      ++updates;
+      state::GameTick = 5000 + updates;
+      Call<Thiscall, void(uint32_t)>(kPower28ProjectileUpdateAt, p);
+    }
+  }
+
+  uint32_t p = 0, owner = 0;
+  int32_t updates = 0, heading = 0;
+  std::vector<uint32_t> floor;
+  std::vector<std::pair<float, uint32_t>> searches;
+  std::vector<std::string> log;
+};
+
+TEST_F(Power28FlightTest, WithoutTargetsItTurnsHomeAfter90UpdatesAndIsCaughtWhereItIsAfter180) {
+  Run(90);
+  EXPECT_EQ(memory::Load8(p + 164), 0);
+  EXPECT_EQ(searches.back(), (std::pair<float, uint32_t>{12.0f, 0}));
+  Run(1);
+  EXPECT_EQ(memory::Load8(p + 164), 1);
+  EXPECT_EQ(searches.back(), (std::pair<float, uint32_t>{30.0f, 1}));
+  EXPECT_TRUE(log.empty());
+  Run(90);
+  EXPECT_EQ(log, (std::vector<std::string>{"181 sound " + std::to_string(0x7743), "181 stop 9"}));
+  EXPECT_EQ(memory::Load32(p + 188), uint32_t(5000 + 181 + 3));
+  EXPECT_EQ(int32_t(memory::Load32(p + 180)), -1);
+  Run(3);
+  EXPECT_EQ(log, (std::vector<std::string>{"181 sound " + std::to_string(0x7743), "181 stop 9", "184 mode 0",
+                                           "184 retire 1"}));
+  EXPECT_EQ(int16_t(heading), int16_t(183 * 4500));  // spun 4500 a flying update
+}
+
+TEST_F(Power28FlightTest, MoreThan20FloorContactsInARowPutItInTheHandForTheNextUpdate) {
+  floor.assign(20, 1);
+  floor.push_back(0);
+  floor.insert(floor.end(), 21, 1);
+  Run(41);
+  EXPECT_EQ(memory::Load32(p + 208), 20u);
+  for (const std::string& s : log) EXPECT_EQ(s.substr(s.find(' ')), " emit " + std::to_string(0x44D678)) << s;
+  // 1 + (0x1235 & 1) hit sparks per contact; none for the clear update
+  EXPECT_EQ(log.size(), 40u * 2);
+  log.clear();
+  Run(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"42 place -50", "42 emit " + std::to_string(0x44D678),
+                                           "42 emit " + std::to_string(0x44D678)}));
+  EXPECT_EQ(memory::Load32(p + 168), 180u);
+  log.clear();
+  Run(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"43 sound " + std::to_string(0x7743), "43 stop 9", "43 place -50"}));
+  log.clear();
+  Run(3);
+  EXPECT_EQ(log, (std::vector<std::string>{"44 place -50", "45 place -50", "46 mode 0", "46 retire 1"}));
+}
+
 }  // namespace
 }  // namespace powers
