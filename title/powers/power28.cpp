@@ -131,6 +131,11 @@ constexpr guest::ImageConstant<float, 0x1B4948> kP28StepScale;
 constexpr guest::ImageConstant<float, 0x1B4A68> kP28SparkleSpeed;
 constexpr guest::ImageConstant<float, 0x1B3E48> kP28SparkleSpread;
 constexpr guest::ImageConstant<float, 0x1B4A6C> kP28SparkSpeed;
+constexpr Entry<0x33AE2, Cdecl,
+                uint8_t(uint32_t object, uint32_t item, float x, float y, float z, int32_t phase, float scale,
+                        float sizeA, float sizeB, float value, uint32_t word, uint32_t colourA, uint32_t colourB)>
+    kP28AttachSprite;
+constexpr uint32_t kP28SpritePack = 0x1B47DC, kP28SpriteItem = 0x1BF668;
 constexpr uint32_t kP28HitSparks = 0x44D678, kP28FlightSparkle = 0x44D6D0;
 constexpr uint32_t kP28CatchSound = 0x1E43BC;
 constexpr uint32_t kP28HeroState = 1872, kP28AnimationFlag = 981;
@@ -443,6 +448,32 @@ void Power28ProjectileUpdate(X86Context& c, uint32_t self) {
   }
 }
 GUEST_ROUTINE(kPower28ProjectileUpdateAt, Power28ProjectileUpdate, guest::Thiscall);
+
+void Power28ProjectileOnContact(X86Context& c, uint32_t self, uint32_t, uint32_t other) {
+  const uint32_t t = kP28HandleGet(c, self + kPower28ProjectileTarget);
+  if (t == 0 || other != t) return;
+  const Vec3f p = P28Position(c, self);
+  guest::StackFrame frame(c);
+  const uint32_t u = frame.Alloc(12);
+  for (int32_t i = 0; i < 3; ++i) {
+    Vec3f at = p;
+    if (i != 0) {
+      kP28RandomPoint(c, self, u);
+      const double spread = fpu::Round(c, double(kP28SlowestReturn()) * kP28NextRandomFloat(c, self));
+      at = PowerAddScaled(c, p, memory::Ref<Vec3f>(u), spread);
+    }
+    const int32_t phase = kP28NextRandom(c, self) % 30;
+    const uint32_t item = kP28FindPackItem(c, kP28SpritePack, kP28SpriteItem, 1);
+    kP28AttachSprite(c, t, item, at.x, at.y, at.z, phase, 1.0f, kP28Steer(), kP28SlowestReturn(), 0.0f, 0x7FFF,
+                     0x20C8C8C8, 0x10FFFFFF);
+  }
+  Power28ProjectileDamageTarget(c, self, t, memory::Ref<float>(self + 140));
+  kP28HandleSet(c, self + kPower28ProjectileTarget, 0);
+  memory::Store32(self + 176, 0);
+  memory::Store32(self + 172, uint32_t(state::GameTick));
+  memory::Store8(self + 165, 1);
+}
+GUEST_ROUTINE(kPower28ProjectileOnContactAt, Power28ProjectileOnContact, guest::Thiscall);
 
 uint32_t Power28::Construct(X86Context& c, uint32_t self) {
   kP28DescriptorConstruct(c, self, 28, 3, kP28KeyName, kP28NameB, kP28NameC);

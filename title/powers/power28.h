@@ -65,6 +65,7 @@ inline constexpr uint32_t kPower28ProjectileTarget = 152;
 inline constexpr uint32_t kPower28ProjectileTrail = 156;
 inline constexpr uint32_t kPower28ProjectileVelocity = 128;
 inline constexpr uint32_t kPower28ProjectileUpdateAt = 0xB2B54;
+inline constexpr uint32_t kPower28ProjectileOnContactAt = 0xB35CA;
 inline constexpr uint32_t kPower28ProjectileModel = 144;
 inline constexpr uint32_t kPower28ProjectileSound = 180;
 inline constexpr uint32_t kPower28ProjectileAddTrailStepAt = 0xB2948;
@@ -80,6 +81,9 @@ uint32_t Power28ProjectileConstruct(X86Context& c, uint32_t self, float px, floa
 // One update of the flying projectile: it steers at its target, takes the next one ahead,
 // turns home after its last target or 90 updates without one, and is caught at the hand.
 void Power28ProjectileUpdate(X86Context& c, uint32_t self);
+// A contact reported by the move: only its current target counts. It marks the target with
+// three sprites, strikes it and drops it.
+void Power28ProjectileOnContact(X86Context& c, uint32_t self, uint32_t kind, uint32_t other);
 // The projectile's blow on a target: never twice in a row on the same object, nor on one that
 // is going away.
 void Power28ProjectileDamageTarget(X86Context& c, uint32_t self, uint32_t target, float amount);

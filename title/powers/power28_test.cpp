@@ -600,5 +600,51 @@ TEST_F(Power28FlightTest, MoreThan20FloorContactsInARowPutItInTheHandForTheNextU
   EXPECT_EQ(log, (std::vector<std::string>{"44 place -50", "45 place -50", "46 mode 0", "46 retire 1"}));
 }
 
+TEST_F(Power28FlightTest, TouchingItsTargetMarksStrikesAndDropsIt) {
+  const uint32_t target = Alloc(16), other = Alloc(16);
+  memory::Store32(p + 152, target);
+  memory::Ref<float>(p + 140) = 12.5f;
+  Power28ExtraDamageChance = 0.5f;
+  state::GameTick = 7000;
+  std::vector<std::string> sprites;
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t, float, float, float, int32_t, float, float, float, float, uint32_t, uint32_t,
+                      uint32_t)>(0x33AE2, [&](uint32_t o, uint32_t item, float x, float y, float z, int32_t phase,
+                                             float scale, float a, float b, float f, uint32_t w, uint32_t ca,
+                                             uint32_t cb) {
+    EXPECT_EQ(o, target);
+    EXPECT_EQ(item, 0x1BF668u);
+    EXPECT_EQ(std::vector<float>({scale, a, b, f}), std::vector<float>({1.0f, 0.5f, 0.25f, 0.0f}));
+    EXPECT_EQ(std::vector<uint32_t>({w, ca, cb}), std::vector<uint32_t>({0x7FFF, 0x20C8C8C8, 0x10FFFFFF}));
+    sprites.push_back(std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + " " +
+                      std::to_string(phase));
+    return uint8_t(1);
+  });
+  Fake<Cdecl, bool(uint32_t, uint32_t)>(0x8F5D3, [](uint32_t o, uint32_t h) { return memory::Load32(h) == o; });
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x71E94, [](uint32_t, uint32_t) { return uint8_t(0); });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x71F66, [](uint32_t, uint32_t, uint32_t) {});
+  std::vector<std::string> blows;
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+        EXPECT_EQ(a, owner);
+        blows.push_back(std::to_string(t == target) + " " + std::to_string(lo) + " " + std::to_string(hi) + " " +
+                        std::to_string(kind));
+      });
+  auto touch = [&](uint32_t kind, uint32_t o) {
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kPower28ProjectileOnContactAt, p, kind, o);
+  };
+  touch(1, 0);
+  touch(2, other);
+  EXPECT_TRUE(sprites.empty() && blows.empty());
+  EXPECT_EQ(memory::Load32(p + 152), target);
+  touch(2, target);
+  // the second and third at the position + (0.5, 0.25, 0.125) x 0.25 x 0.75; phase 0x1235 mod 30
+  const std::string near = "400.093750 0.046875 0.023438 11";
+  EXPECT_EQ(sprites, (std::vector<std::string>{"400.000000 0.000000 0.000000 11", near, near}));
+  EXPECT_EQ(blows, (std::vector<std::string>{"1 12.500000 12.500000 " + std::to_string(0x8000480)}));
+  EXPECT_EQ(memory::Load32(p + 152), 0u);
+  EXPECT_EQ(memory::Load32(p + 172), 7000u);
+  EXPECT_EQ(memory::Load8(p + 165), 1);
+}
+
 }  // namespace
 }  // namespace powers
