@@ -135,6 +135,20 @@ constexpr Entry<0x33AE2, Cdecl,
                 uint8_t(uint32_t object, uint32_t item, float x, float y, float z, int32_t phase, float scale,
                         float sizeA, float sizeB, float value, uint32_t word, uint32_t colourA, uint32_t colourB)>
     kP28AttachSprite;
+constexpr Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kP28GetAttachedWorldMatrix;
+constexpr Entry<0x3707C, Cdecl, uint32_t(uint32_t m, float s)> kP28ScaleMatrix;
+constexpr Entry<0x606D9, Cdecl,
+                void(float x, float y, float z, float a, float size, uint32_t r, uint32_t g, uint32_t b,
+                     uint32_t alpha, uint32_t word, uint32_t angle, uint32_t last)>
+    kP28QueueSprite;
+constexpr Entry<0x5779D, Cdecl,
+                uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t matrix,
+                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
+    kP28DrawModel;
+constexpr guest::ImageConstant<float, 0x1BF520> kP28ModelScale;
+constexpr guest::ImageConstant<float, 0x1B49F0> kP28SpriteA;
+constexpr guest::ImageConstant<float, 0x1B58F4> kP28SpriteSize;
+constexpr uint32_t kP28SpriteTexture = 0x2C2FD8;
 constexpr uint32_t kP28SpritePack = 0x1B47DC, kP28SpriteItem = 0x1BF668;
 constexpr uint32_t kP28HitSparks = 0x44D678, kP28FlightSparkle = 0x44D6D0;
 constexpr uint32_t kP28CatchSound = 0x1E43BC;
@@ -474,6 +488,24 @@ void Power28ProjectileOnContact(X86Context& c, uint32_t self, uint32_t, uint32_t
   memory::Store8(self + 165, 1);
 }
 GUEST_ROUTINE(kPower28ProjectileOnContactAt, Power28ProjectileOnContact, guest::Thiscall);
+
+void Power28ProjectileDraw(X86Context& c, uint32_t self) {
+  guest::StackFrame frame(c);
+  const uint32_t m = frame.Alloc(48);
+  for (uint32_t i = 0; i < 48; i += 4) memory::Store32(m + i, 0);
+  kP28GetAttachedWorldMatrix(c, self, m);
+  kP28ScaleMatrix(c, m, kP28ParseGlobalNumberOption(c) == kP28OptionEleven ? 1.0f : kP28ModelScale());
+  const uint32_t model = memory::Load32(self + kPower28ProjectileModel);
+  const Vec3f p = P28Position(c, self);
+  if (model == 0) {
+    kP28QueueSprite(c, p.x, p.y, p.z, kP28SpriteA(), kP28SpriteSize(), 160, 170, 200, 32,
+                    memory::Load32(kP28SpriteTexture), 0, 0);
+  } else {
+    kP28DrawModel(c, model, memory::Load32(self + kPower28ProjectileModel + 4), p.x, p.y, p.z, 1, m, 0,
+                  uint32_t(-1), uint32_t(-1));
+  }
+}
+GUEST_ROUTINE(kPower28ProjectileDrawAt, Power28ProjectileDraw, guest::Thiscall);
 
 uint32_t Power28::Construct(X86Context& c, uint32_t self) {
   kP28DescriptorConstruct(c, self, 28, 3, kP28KeyName, kP28NameB, kP28NameC);

@@ -66,6 +66,7 @@ inline constexpr uint32_t kPower28ProjectileTrail = 156;
 inline constexpr uint32_t kPower28ProjectileVelocity = 128;
 inline constexpr uint32_t kPower28ProjectileUpdateAt = 0xB2B54;
 inline constexpr uint32_t kPower28ProjectileOnContactAt = 0xB35CA;
+inline constexpr uint32_t kPower28ProjectileDrawAt = 0xB27A7;
 inline constexpr uint32_t kPower28ProjectileModel = 144;
 inline constexpr uint32_t kPower28ProjectileSound = 180;
 inline constexpr uint32_t kPower28ProjectileAddTrailStepAt = 0xB2948;
@@ -84,6 +85,8 @@ void Power28ProjectileUpdate(X86Context& c, uint32_t self);
 // A contact reported by the move: only its current target counts. It marks the target with
 // three sprites, strikes it and drops it.
 void Power28ProjectileOnContact(X86Context& c, uint32_t self, uint32_t kind, uint32_t other);
+// The projectile's model at its attached matrix, or a plain sprite when the pack has none.
+void Power28ProjectileDraw(X86Context& c, uint32_t self);
 // The projectile's blow on a target: never twice in a row on the same object, nor on one that
 // is going away.
 void Power28ProjectileDamageTarget(X86Context& c, uint32_t self, uint32_t target, float amount);

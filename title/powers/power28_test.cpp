@@ -646,5 +646,54 @@ TEST_F(Power28FlightTest, TouchingItsTargetMarksStrikesAndDropsIt) {
   EXPECT_EQ(memory::Load8(p + 165), 1);
 }
 
+TEST_F(Power28FlightTest, ItDrawsItsModelScaledOrASpriteWithoutOne) {
+  PlantF32(0x1BF520, 3.0f);
+  PlantF32(0x1B49F0, 0.75f);
+  PlantF32(0x1B58F4, 6.5f);
+  PlantU32(0x2C2FD8, 0xABCD);
+  memory::Ref<math::Vec3f>(p + 100) = {4, 5, 6};
+  int32_t option = -1;
+  Fake<Cdecl, int32_t()>(0x4A93B, [&] { return option; });
+  std::vector<std::string> calls;
+  uint32_t matrix = 0;
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [&](uint32_t o, uint32_t m) {
+    EXPECT_EQ(o, p);
+    for (uint32_t i = 0; i < 48; i += 4) EXPECT_EQ(memory::Load32(m + i), 0u) << i;
+    matrix = m;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, float)>(0x3707C, [&](uint32_t m, float f) {
+    EXPECT_EQ(m, matrix);
+    calls.push_back("scale " + std::to_string(f));
+    return m;
+  });
+  Fake<Cdecl, void(float, float, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                   uint32_t)>(0x606D9, [&](float x, float y, float z, float a, float size, uint32_t r, uint32_t g,
+                                          uint32_t b, uint32_t al, uint32_t w, uint32_t angle, uint32_t last) {
+    EXPECT_EQ(std::vector<float>({x, y, z, a, size}), std::vector<float>({4, 5, 6, 0.75f, 6.5f}));
+    EXPECT_EQ(std::vector<uint32_t>({r, g, b, al, w, angle, last}),
+              std::vector<uint32_t>({160, 170, 200, 32, 0xABCD, 0, 0}));
+    calls.push_back("sprite");
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5779D, [&](uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t m,
+                   uint32_t pose, uint32_t lo, uint32_t hi) {
+        EXPECT_EQ(std::vector<float>({x, y, z}), std::vector<float>({4, 5, 6}));
+        EXPECT_EQ(std::vector<uint32_t>({model, second, mode, m == matrix, pose, lo, hi}),
+                  std::vector<uint32_t>({0x61, 0x62, 1, 1, 0, 0xFFFFFFFF, 0xFFFFFFFF}));
+        calls.push_back("model");
+        return 0u;
+      });
+  auto draw = [&] { Call<Thiscall, void(uint32_t)>(kPower28ProjectileDrawAt, p); };
+  memory::Store32(p + 144, 0);
+  draw();
+  memory::Store32(p + 144, 0x61);
+  memory::Store32(p + 148, 0x62);
+  draw();
+  option = 11;
+  draw();
+  EXPECT_EQ(calls, (std::vector<std::string>{"scale 3.000000", "sprite", "scale 3.000000", "model",
+                                             "scale 1.000000", "model"}));
+}
+
 }  // namespace
 }  // namespace powers
