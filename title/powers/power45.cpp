@@ -62,6 +62,17 @@ constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t v
 constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP45DirectionFromAngle16;
 constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP45Normalize;
 constexpr Entry<kPower45InstanceBoltStepAt, Thiscall, void(uint32_t self)> kP45BoltStep;
+constexpr Entry<kPower45InstanceDrawBoltAt, Thiscall, void(uint32_t self, float t)> kP45DrawBolt;
+constexpr Entry<kPower45InstanceHitTestAt, Thiscall, uint32_t(uint32_t self, uint32_t head)> kP45HitTest;
+constexpr Entry<kPower45InstanceSpawnEmberAt, Thiscall, void(uint32_t self, uint32_t point)> kP45SpawnEmber;
+constexpr Entry<0x3F247, Cdecl,
+                void(float x, float y, float z, float size, uint32_t direction, uint32_t quiet, int32_t count)>
+    kP45SpawnEffectSpray;
+constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kP45PlaySoundAt;
+constexpr guest::ImageConstant<float, 0x1B4FD4> kP45SprayCap;
+constexpr guest::ImageConstant<float, 0x1B4DF0> kP45SprayPerLevel;
+constexpr guest::ImageConstant<float, 0x1B49DC> kP45HighSprayScale;
+constexpr uint32_t kP45ImpactSound = 0x1E44A0, kP45HighImpactSound = 0x1E44A4, kP45SoundPack = 0x1B47DC;
 constexpr uint32_t kP45WindUpA = 0x1BF744, kP45WindUpB = 0x1BF758;
 constexpr uint32_t kP45WindUpHighA = 0x1BF720, kP45WindUpHighB = 0x1BF734;
 constexpr uint32_t kP45StartSound = 0x1E4444, kP45ChargeSound = 0x1E4440;
@@ -259,5 +270,36 @@ GUEST_ROUTINE(kPower45EmberDataWordAt[1], Power45Ember::DataWord1, guest::Thisca
 GUEST_ROUTINE(kPower45EmberDataWordAt[2], Power45Ember::DataWord2, guest::Thiscall);
 GUEST_ROUTINE(kPower45EmberDataWordAt[3], Power45Ember::DataWord3, guest::Thiscall);
 GUEST_ROUTINE(kPower45EmberDataWordAt[4], Power45Ember::DataWord4, guest::Thiscall);
+
+void Power45Instance::BoltStep(X86Context& c, uint32_t self) {
+  if (P45(self).count >= P45(self).length) {
+    guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
+    return;
+  }
+  kP45DrawBolt(c, self, float(fpu::Round(c, double(P45(self).count) / double(P45(self).length))));
+  const uint32_t glow = self + offsetof(Power45Instance, glow), head = self + offsetof(Power45Instance, head);
+  memory::Ref<math::Vec3f>(glow + kP45GlowAt) = P45(self).head;
+  kP45CellGridMove(c, glow);
+  if (kP45HitTest(c, self, head) == 0) return;
+  P45(self).count = P45(self).length;
+  const int32_t e = kP45EffectiveLevel(c, P45(self).base.level);
+  double s = fpu::Round(c, double(e) * double(kP45SprayPerLevel()));
+  if (double(kP45SprayCap()) < s) s = kP45SprayCap();
+  const math::Vec3f h = P45(self).head;
+  uint32_t name;
+  if (e < kP45HighLevel) {
+    kP45SpawnEffectSpray(c, h.x, h.y, h.z, float(s), kP45ZeroVector, 0, 20);
+    name = memory::Load32(kP45ImpactSound);
+  } else {
+    s = fpu::Round(c, s * double(kP45HighSprayScale()));
+    const math::Vec3f b = P45(self).boltPoint;
+    kP45SpawnEffectSpray(c, b.x, b.y, b.z, float(s), kP45ZeroVector, 0, 15);
+    kP45SpawnEffectSpray(c, h.x, h.y, h.z, float(s), kP45ZeroVector, 0, 15);
+    name = memory::Load32(kP45HighImpactSound);
+  }
+  kP45PlaySoundAt(c, kP45FindPackItem(c, kP45SoundPack, name, 1), h.x, h.y, h.z, 1.0f);
+  kP45SpawnEmber(c, self, head);
+}
+GUEST_ROUTINE(kPower45InstanceBoltStepAt, Power45Instance::BoltStep, guest::Thiscall);
 
 }  // namespace powers

@@ -193,5 +193,83 @@ TEST_F(Power45ChargeTest, ChargeLengthAndParticlesByLevel) {
   }
 }
 
+TEST_F(Power45ChargeTest, TheBoltRunsUntilItsHeadHitsThenSpraysAndLeavesAnEmber) {
+  PlantF32(0x1B4FD4, 5.0f);
+  PlantF32(0x1B4DF0, 1.5f);
+  PlantF32(0x1B49DC, 0.5f);
+  PlantU32(0x1E44A0, 0x7761);
+  PlantU32(0x1E44A4, 0x7762);
+  PlantU32(0x1BF76C + 4 * 1, 0x0FE050);
+  Fake<Thiscall, void(uint32_t)>(0x0FE050, [this](uint32_t) { log.push_back("end"); });
+  uint32_t hit = 0;
+  Fake<Thiscall, void(uint32_t, float)>(0xB4644, [this](uint32_t o, float t) {
+    EXPECT_EQ(o, instance);
+    log.push_back("bolt " + std::to_string(t));
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0xB554E, [&](uint32_t o, uint32_t head) {
+    EXPECT_EQ(head, o + 116);
+    EXPECT_EQ(memory::Ref<math::Vec3f>(o + 128 + 48).x, 7.0f);  // the glow follows the head
+    return hit;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0xB5296, [this](uint32_t o, uint32_t point) {
+    log.push_back("ember " + std::to_string(point == o + 116));
+  });
+  Fake<Cdecl, void(float, float, float, float, uint32_t, uint32_t, int32_t)>(
+      0x3F247, [this](float x, float, float, float size, uint32_t v, uint32_t quiet, int32_t count) {
+        EXPECT_EQ(v, 0x2AFA3Cu);
+        EXPECT_EQ(quiet, 0u);
+        log.push_back("spray " + std::to_string(x) + " " + std::to_string(size) + " " + std::to_string(count));
+      });
+  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [this](uint32_t sound, float x, float y,
+                                                                             float z, float volume) {
+    EXPECT_EQ(std::vector<float>({x, y, z, volume}), std::vector<float>({7, 8, 9, 1}));
+    log.push_back("sound at " + std::to_string(sound));
+    return 1;
+  });
+  struct Case {
+    int32_t level;
+    uint32_t hits;
+    std::vector<std::string> impact;
+  } cases[] = {
+      {3, 2, {"spray 7.000000 4.500000 20", "sound at " + std::to_string(0x7761), "ember 1"}},
+      {4, 1,
+       {"spray 3.000000 2.500000 15", "spray 7.000000 2.500000 15", "sound at " + std::to_string(0x7762),
+        "ember 1"}},
+  };
+  for (const Case& k : cases) {
+    Create(k.level);
+    P().phase = 1;
+    P().count = 0;
+    P().length = 45;
+    P().head = {7, 8, 9};
+    P().boltPoint = {3, 4, 5};
+    log.clear();
+    hit = 0;
+    Update();
+    Update();
+    hit = k.hits;
+    Update();
+    std::vector<std::string> expected = {"bolt 0.022222", "bolt 0.044444", "bolt 0.066667"};
+    expected.insert(expected.end(), k.impact.begin(), k.impact.end());
+    EXPECT_EQ(log, expected) << k.level;
+    log.clear();
+    Update();
+    EXPECT_EQ(log, (std::vector<std::string>{"end"})) << k.level;
+  }
+  // without a hit the bolt ends after its 45 ticks
+  Create(3);
+  P().phase = 1;
+  P().count = 0;
+  P().length = 45;
+  P().head = {7, 8, 9};
+  hit = 0;
+  log.clear();
+  for (int32_t i = 0; i < 44; ++i) Update();
+  EXPECT_EQ(log.back(), "bolt 0.977778");
+  log.clear();
+  Update();
+  EXPECT_EQ(log, (std::vector<std::string>{"end"}));
+}
+
 }  // namespace
 }  // namespace powers
