@@ -73,6 +73,8 @@ constexpr guest::ImageConstant<float, 0x1B4FD4> kP45SprayCap;
 constexpr guest::ImageConstant<float, 0x1B4DF0> kP45SprayPerLevel;
 constexpr guest::ImageConstant<float, 0x1B49DC> kP45HighSprayScale;
 constexpr uint32_t kP45ImpactSound = 0x1E44A0, kP45HighImpactSound = 0x1E44A4, kP45SoundPack = 0x1B47DC;
+constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP45ReleaseLinks;
+constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kP45GameObjectDestruct;
 constexpr uint32_t kP45WindUpA = 0x1BF744, kP45WindUpB = 0x1BF758;
 constexpr uint32_t kP45WindUpHighA = 0x1BF720, kP45WindUpHighB = 0x1BF734;
 constexpr uint32_t kP45StartSound = 0x1E4444, kP45ChargeSound = 0x1E4440;
@@ -301,5 +303,20 @@ void Power45Instance::BoltStep(X86Context& c, uint32_t self) {
   kP45SpawnEmber(c, self, head);
 }
 GUEST_ROUTINE(kPower45InstanceBoltStepAt, Power45Instance::BoltStep, guest::Thiscall);
+
+void Power45Ember::Destruct(X86Context& c, uint32_t self) {
+  memory::Store32(self, kPower45EmberVtable);
+  kP45ReleaseLinks(c, self + offsetof(Power45Ember, attacker));
+  kP45ListNodeUnlink(c, self + offsetof(Power45Ember, glow));
+  kP45GameObjectDestruct(c, self);
+}
+GUEST_ROUTINE(kPower45EmberDestructAt, Power45Ember::Destruct, guest::Thiscall);
+
+uint32_t Power45Ember::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  Destruct(c, self);
+  if (flags & 1) kP45OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower45EmberDeletingDestructorAt, Power45Ember::DeletingDestructor, guest::Thiscall);
 
 }  // namespace powers

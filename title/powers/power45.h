@@ -58,6 +58,8 @@ struct Power45Ember {
   uint32_t attacker;      // +184, ObjectHandle
   uint32_t pad188;
 
+  static void Destruct(X86Context& c, uint32_t self);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags);
   // Damages what stands in the ember's box, once every twelve ticks.
   static void Strike(X86Context& c, uint32_t self);
   // Five small virtual methods, each answering one word of the title's data.
@@ -88,5 +90,8 @@ inline constexpr uint32_t kPower45InstanceSpawnEmberAt = 0xB5296;
 inline constexpr uint32_t kPower45EmberDataWordAt[5] = {0xB4CFE, 0xB4D08, 0xB4D12, 0xB4D1C, 0xB4D26};
 inline constexpr uint32_t kPower45EmberDataWords = 0x1E5714;
 inline constexpr uint32_t kPower45EmberStrikeAt = 0xB42D4;
+inline constexpr uint32_t kPower45EmberVtable = 0x1BF78C;
+inline constexpr uint32_t kPower45EmberDestructAt = 0xB4D30;
+inline constexpr uint32_t kPower45EmberDeletingDestructorAt = 0xB5532;
 
 }  // namespace powers

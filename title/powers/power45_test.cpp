@@ -78,6 +78,26 @@ TEST_F(Power45Test, TheEmberStrikesEveryTwelveTicksWhatItMayHurt) {
   EXPECT_EQ(box, (std::vector<float>{6, 16, 26, 14, 24, 34}));
 }
 
+TEST_F(Power45Test, TheEmberTearsDownItsAttackerGlowAndObject) {
+  const uint32_t e = Alloc(192);
+  std::vector<std::string> calls;
+  Fake<Cdecl, void(uint32_t)>(0x528A8, [&](uint32_t h) { calls.push_back("links " + std::to_string(h - e)); });
+  Fake<Thiscall, void(uint32_t)>(0x50E21, [&](uint32_t n) { calls.push_back("unlink " + std::to_string(n - e)); });
+  Fake<Thiscall, void(uint32_t)>(0x5D7EA, [&](uint32_t o) {
+    EXPECT_EQ(memory::Load32(o), 0x1BF78Cu);
+    calls.push_back("object " + std::to_string(o - e));
+  });
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t b) { calls.push_back("free " + std::to_string(b - e)); });
+  for (uint8_t flags : {0, 1}) {
+    calls.clear();
+    memory::Store32(e, 0x1BF300);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint8_t)>(kPower45EmberDeletingDestructorAt, e, flags)), e);
+    std::vector<std::string> expected = {"links 184", "unlink 124", "object 0"};
+    if (flags) expected.push_back("free 0");
+    EXPECT_EQ(calls, expected) << int(flags);
+  }
+}
+
 class Power45ChargeTest : public PowersTest {
  protected:
   void SetUp() override {
