@@ -2,6 +2,8 @@
 
 #include "title/powers/power45.h"
 
+#include <cmath>
+
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
 #include "title/core/conversions.h"
@@ -75,6 +77,14 @@ constexpr guest::ImageConstant<float, 0x1B49DC> kP45HighSprayScale;
 constexpr uint32_t kP45ImpactSound = 0x1E44A0, kP45HighImpactSound = 0x1E44A4, kP45SoundPack = 0x1B47DC;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP45ReleaseLinks;
 constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kP45GameObjectDestruct;
+constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kP45NextRandomFloat;
+constexpr Entry<0x5A119, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP45RandomPoint;
+constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kP45Retire;
+constexpr guest::ImageConstant<float, 0x1B4A0C> kP45EmberGrowth;
+constexpr guest::ImageConstant<float, 0x1B49E0> kP45EmberGlow;
+constexpr guest::ImageConstant<float, 0x1B4944> kP45SparkSpeed;
+constexpr guest::ImageConstant<float, 0x1B49F4> kP45SparkLift;
+constexpr uint32_t kP45EmberSpark = 0x44D748, kP45EmberFlake = 0x44D7A0;
 constexpr uint32_t kP45WindUpA = 0x1BF744, kP45WindUpB = 0x1BF758;
 constexpr uint32_t kP45WindUpHighA = 0x1BF720, kP45WindUpHighB = 0x1BF734;
 constexpr uint32_t kP45StartSound = 0x1E4444, kP45ChargeSound = 0x1E4440;
@@ -318,5 +328,37 @@ uint32_t Power45Ember::DeletingDestructor(X86Context& c, uint32_t self, uint8_t 
   return self;
 }
 GUEST_ROUTINE(kPower45EmberDeletingDestructorAt, Power45Ember::DeletingDestructor, guest::Thiscall);
+
+void Power45Ember::Update(X86Context& c, uint32_t self) {
+  Power45Ember& e = memory::Ref<Power45Ember>(self);
+  const double b = e.baseSize;
+  const double grown = fpu::Round(c, fpu::Round(c, b * double(kP45EmberGrowth())) - b);
+  const double share = fpu::Round(c, double(e.age) / double(e.lifetime));
+  e.size = float(fpu::Round(c, b + fpu::Round(c, grown * share)));
+  const uint32_t glow = self + offsetof(Power45Ember, glow);
+  const float r = float(fpu::Round(c, double(e.size) * double(kP45EmberGlow())));
+  const float inverse = float(fpu::Round(c, 1.0 / fpu::Round(c, double(r) * r)));
+  memory::Ref<float>(glow + kP45GlowSizeA) = r;
+  memory::Ref<float>(glow + kP45GlowSizeB) = r;
+  memory::Ref<float>(glow + kP45GlowInvA) = inverse;
+  memory::Ref<float>(glow + kP45GlowInvB) = inverse;
+  guest::StackFrame frame(c);
+  const uint32_t p = frame.Alloc(12), v = frame.Alloc(12), u = frame.Alloc(12);
+  for (int32_t n = core::TruncOrIndefinite(double(e.size)) / 5; n > 0; --n) {
+    kP45RandomPoint(c, self, u);
+    memory::Ref<math::Vec3f>(p) = PowerAddScaled(c, e.centre, memory::Ref<math::Vec3f>(u), double(e.size));
+    kP45RandomPoint(c, self, u);
+    math::Vec3f w = PowerScaled(c, memory::Ref<math::Vec3f>(u), double(kP45SparkSpeed()));
+    const double lift = fpu::Round(c, kP45NextRandomFloat(c, self) * double(kP45SparkLift()));
+    w.z = float(std::fabs(fpu::Round(c, double(w.z) + lift)));
+    memory::Ref<math::Vec3f>(v) = w;
+    kP45Emit(c, kP45EmberSpark, p, v, 0.0f);
+    for (int i = 0; i < 10; ++i) kP45Emit(c, kP45EmberFlake, p, v, 0.0f);
+  }
+  Strike(c, self);
+  e.age += 1;
+  if (e.age > e.lifetime) kP45Retire(c, self);
+}
+GUEST_ROUTINE(kPower45EmberUpdateAt, Power45Ember::Update, guest::Thiscall);
 
 }  // namespace powers

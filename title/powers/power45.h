@@ -60,6 +60,9 @@ struct Power45Ember {
 
   static void Destruct(X86Context& c, uint32_t self);
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags);
+  // One tick of a burning ember: it grows over its lifetime, throws sparks, strikes and is
+  // retired when its time is up.
+  static void Update(X86Context& c, uint32_t self);
   // Damages what stands in the ember's box, once every twelve ticks.
   static void Strike(X86Context& c, uint32_t self);
   // Five small virtual methods, each answering one word of the title's data.
@@ -91,6 +94,7 @@ inline constexpr uint32_t kPower45EmberDataWordAt[5] = {0xB4CFE, 0xB4D08, 0xB4D1
 inline constexpr uint32_t kPower45EmberDataWords = 0x1E5714;
 inline constexpr uint32_t kPower45EmberStrikeAt = 0xB42D4;
 inline constexpr uint32_t kPower45EmberVtable = 0x1BF78C;
+inline constexpr uint32_t kPower45EmberUpdateAt = 0xB4D56;
 inline constexpr uint32_t kPower45EmberDestructAt = 0xB4D30;
 inline constexpr uint32_t kPower45EmberDeletingDestructorAt = 0xB5532;
 

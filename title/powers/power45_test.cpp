@@ -1,5 +1,6 @@
 #include "title/powers/power45.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,51 @@ TEST_F(Power45Test, TheEmberTearsDownItsAttackerGlowAndObject) {
     if (flags) expected.push_back("free 0");
     EXPECT_EQ(calls, expected) << int(flags);
   }
+}
+
+TEST_F(Power45Test, TheEmberGrowsOverItsLifeThrowsSparksAndIsRetiredWhenItsTimeIsUp) {
+  PlantF32(0x1B4A0C, 3.0f);
+  PlantF32(0x1B49E0, 0.5f);
+  PlantF32(0x1B4944, 2.0f);
+  PlantF32(0x1B49F4, 0.5f);
+  const uint32_t e = Alloc(192);
+  Power45Ember& m = memory::Ref<Power45Ember>(e);
+  m.centre = {1, 2, 3};
+  m.baseSize = 10.0f;
+  m.lifetime = 200;
+  state::GameTick = 13;  // no strike this tick
+  std::map<uint32_t, int> emits;
+  std::vector<std::string> points;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [](uint32_t, uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = {0.5f, 0.25f, -0.125f};
+    return out;
+  });
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.25; });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t p, uint32_t v, float age) {
+    EXPECT_EQ(age, 0.0f);
+    ++emits[def];
+    const math::Vec3f a = memory::Ref<math::Vec3f>(p), b = memory::Ref<math::Vec3f>(v);
+    points.push_back(std::to_string(a.x) + " " + std::to_string(a.y) + " " + std::to_string(a.z) + " / " +
+                     std::to_string(b.x) + " " + std::to_string(b.y) + " " + std::to_string(b.z));
+  });
+  int retired = 0;
+  Fake<Cdecl, void(uint32_t)>(0x5AA98, [&](uint32_t o) { retired += o == e; });
+  auto update = [&] { Call<Thiscall, void(uint32_t)>(kPower45EmberUpdateAt, e); };
+  m.age = 100;
+  update();
+  // halfway from 10 to 3 x 10; glow radius size x 0.5
+  EXPECT_EQ(m.size, 20.0f);
+  EXPECT_EQ(memory::LoadF32(e + 152), 10.0f);
+  EXPECT_EQ(memory::LoadF32(e + 160), 10.0f);
+  EXPECT_EQ(memory::LoadF32(e + 156), 0.01f);
+  EXPECT_EQ(memory::LoadF32(e + 164), 0.01f);
+  EXPECT_EQ(emits, (std::map<uint32_t, int>{{0x44D748, 4}, {0x44D7A0, 40}}));
+  for (const std::string& s : points) EXPECT_EQ(s, "11.000000 7.000000 0.500000 / 1.000000 0.500000 0.125000");
+  EXPECT_EQ(m.age, 101);
+  EXPECT_EQ(retired, 0);
+  m.age = 200;
+  update();
+  EXPECT_EQ(retired, 1);
 }
 
 class Power45ChargeTest : public PowersTest {
