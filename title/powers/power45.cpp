@@ -85,6 +85,22 @@ constexpr guest::ImageConstant<float, 0x1B49E0> kP45EmberGlow;
 constexpr guest::ImageConstant<float, 0x1B4944> kP45SparkSpeed;
 constexpr guest::ImageConstant<float, 0x1B49F4> kP45SparkLift;
 constexpr uint32_t kP45EmberSpark = 0x44D748, kP45EmberFlake = 0x44D7A0;
+constexpr Entry<0x5D65A, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t props)>
+    kP45GameObjectConstruct;
+constexpr Entry<0x1C964, Thiscall,
+                void(uint32_t self, float x, float y, float z, float radius, float value, int32_t red, int32_t green,
+                     int32_t blue, int32_t unused, uint32_t type)>
+    kP45GridNodeSet;
+constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t self)> kP45HandleInit;
+constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kP45HandleSet;
+constexpr Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kP45NextRandom;
+constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP45SetStateMask;
+constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kP45EnterListState10;
+constexpr Entry<0x5DBEF, Thiscall, void(uint32_t self)> kP45MarkPending;
+constexpr guest::ImageConstant<float, 0x1B7F50> kP45EmberGlowHeight;
+constexpr guest::ImageConstant<float, 0x1B6718> kP45EmberGlowValue;
+constexpr guest::ImageConstant<float, 0x1B4FE8> kP45EmberBaseSize;
+constexpr uint32_t kP45EmberStateBits = 0x40200;
 constexpr uint32_t kP45WindUpA = 0x1BF744, kP45WindUpB = 0x1BF758;
 constexpr uint32_t kP45WindUpHighA = 0x1BF720, kP45WindUpHighB = 0x1BF734;
 constexpr uint32_t kP45StartSound = 0x1E4444, kP45ChargeSound = 0x1E4440;
@@ -360,5 +376,32 @@ void Power45Ember::Update(X86Context& c, uint32_t self) {
   if (e.age > e.lifetime) kP45Retire(c, self);
 }
 GUEST_ROUTINE(kPower45EmberUpdateAt, Power45Ember::Update, guest::Thiscall);
+
+uint32_t Power45Ember::Construct(X86Context& c, uint32_t self, uint32_t position, int32_t level, float damage,
+                                 uint32_t owner) {
+  const math::Vec3f at = memory::Ref<math::Vec3f>(position);
+  kP45GameObjectConstruct(c, self, 0, at.x, at.y, at.z, 0);
+  memory::Store32(self, kPower45EmberVtable);
+  Power45Ember& e = memory::Ref<Power45Ember>(self);
+  e.centre = at;
+  kP45GridNodeSet(c, self + offsetof(Power45Ember, glow), at.x, at.y,
+                  float(fpu::Round(c, double(at.z) + double(kP45EmberGlowHeight()))), kP45GlowSize(),
+                  kP45EmberGlowValue(), 190, 63, 12, 0, 0);
+  kP45HandleInit(c, self + offsetof(Power45Ember, attacker));
+  const double spread = fpu::Round(c, kP45NextRandomFloat(c, self) * double(kP45SparkLift()));
+  e.baseSize = float(fpu::Round(c, double(kP45EmberBaseSize()) + spread));
+  e.size = e.baseSize;
+  e.damage = damage;
+  e.lifetime = (kP45NextRandom(c, self) % 5) * 60 + 180;
+  e.age = 0;
+  e.level = level;
+  const uint64_t mask = kP45GetStateMask(c, self);
+  kP45SetStateMask(c, self, uint32_t(mask) | kP45EmberStateBits, uint32_t(mask >> 32));
+  kP45EnterListState10(c, self);
+  kP45MarkPending(c, self);
+  kP45HandleSet(c, self + offsetof(Power45Ember, attacker), owner);
+  return self;
+}
+GUEST_ROUTINE(kPower45EmberConstructAt, Power45Ember::Construct, guest::Thiscall);
 
 }  // namespace powers

@@ -58,6 +58,9 @@ struct Power45Ember {
   uint32_t attacker;      // +184, ObjectHandle
   uint32_t pad188;
 
+  // A new ember at the point: a random size and lifetime, its glow, its attacker.
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t position, int32_t level, float damage,
+                            uint32_t owner);
   static void Destruct(X86Context& c, uint32_t self);
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags);
   // One tick of a burning ember: it grows over its lifetime, throws sparks, strikes and is
@@ -95,6 +98,7 @@ inline constexpr uint32_t kPower45EmberDataWords = 0x1E5714;
 inline constexpr uint32_t kPower45EmberStrikeAt = 0xB42D4;
 inline constexpr uint32_t kPower45EmberVtable = 0x1BF78C;
 inline constexpr uint32_t kPower45EmberUpdateAt = 0xB4D56;
+inline constexpr uint32_t kPower45EmberConstructAt = 0xB4BD5;
 inline constexpr uint32_t kPower45EmberDestructAt = 0xB4D30;
 inline constexpr uint32_t kPower45EmberDeletingDestructorAt = 0xB5532;
 

@@ -144,6 +144,62 @@ TEST_F(Power45Test, TheEmberGrowsOverItsLifeThrowsSparksAndIsRetiredWhenItsTimeI
   EXPECT_EQ(retired, 1);
 }
 
+TEST_F(Power45Test, ANewEmberTakesARandomSizeAndLifetimeItsGlowAndItsAttacker) {
+  PlantF32(0x1B7F50, 0.5f);
+  PlantF32(0x1B4948, 2.0f);
+  PlantF32(0x1B6718, 0.75f);
+  PlantF32(0x1B4FE8, 4.0f);
+  PlantF32(0x1B49F4, 8.0f);
+  const uint32_t e = Alloc(192), at = Alloc(12), owner = Alloc(16);
+  memory::Ref<math::Vec3f>(at) = {1, 2, 3};
+  std::vector<std::string> calls;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+      0x5D65A, [&](uint32_t o, uint32_t name, float x, float y, float z, uint32_t) {
+        EXPECT_EQ(name, 0u);
+        calls.push_back("object " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z));
+        return o;
+      });
+  Fake<Thiscall, void(uint32_t, float, float, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t)>(
+      0x1C964, [&](uint32_t node, float x, float y, float z, float r, float v, int32_t red, int32_t green,
+                   int32_t blue, int32_t, uint32_t type) {
+        EXPECT_EQ(node, e + 124);
+        EXPECT_EQ(std::vector<float>({x, y, z, r, v}), std::vector<float>({1, 2, 3.5f, 2, 0.75f}));
+        EXPECT_EQ(std::vector<int32_t>({red, green, blue, int32_t(type)}), std::vector<int32_t>({190, 63, 12, 0}));
+        calls.push_back("glow");
+      });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [&](uint32_t h) {
+    memory::Store32(h, 0);
+    return h;
+  });
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.25; });
+  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [](uint32_t) { return 13; });
+  Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t) { return 0x0000000700000011ull; });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [&](uint32_t, uint32_t lo, uint32_t hi) {
+    calls.push_back("mask " + std::to_string(lo) + " " + std::to_string(hi));
+  });
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [&](uint32_t o) { calls.push_back("list " + std::to_string(o == e)); });
+  Fake<Thiscall, void(uint32_t)>(0x5DBEF, [&](uint32_t o) { calls.push_back("pending " + std::to_string(o == e)); });
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [&](uint32_t h, uint32_t t) {
+    EXPECT_EQ(h, e + 184);
+    calls.push_back("attacker " + std::to_string(t == owner));
+  });
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t, float, uint32_t)>(kPower45EmberConstructAt, e, at, 3,
+                                                                                     6.5f, owner)),
+            e);
+  EXPECT_EQ(calls, (std::vector<std::string>{"object 1.000000 2.000000 3.000000", "glow",
+                                             "mask " + std::to_string(0x40211) + " 7", "list 1", "pending 1",
+                                             "attacker 1"}));
+  const Power45Ember& m = memory::Ref<Power45Ember>(e);
+  EXPECT_EQ(memory::Load32(e), 0x1BF78Cu);
+  EXPECT_EQ(std::vector<float>({m.centre.x, m.centre.y, m.centre.z}), std::vector<float>({1, 2, 3}));
+  EXPECT_EQ(m.baseSize, 6.0f);  // 4 + 0.25 x 8
+  EXPECT_EQ(m.size, 6.0f);
+  EXPECT_EQ(m.damage, 6.5f);
+  EXPECT_EQ(m.lifetime, 3 * 60 + 180);  // 13 mod 5
+  EXPECT_EQ(m.age, 0);
+  EXPECT_EQ(m.level, 3);
+}
+
 class Power45ChargeTest : public PowersTest {
  protected:
   void SetUp() override {
