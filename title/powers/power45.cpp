@@ -96,7 +96,7 @@ constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kP45Hand
 constexpr Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kP45NextRandom;
 constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP45SetStateMask;
 constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kP45EnterListState10;
-constexpr Entry<0x5DBEF, Thiscall, void(uint32_t self)> kP45MarkPending;
+constexpr Entry<0x5DBEF, Cdecl, void(uint32_t object)> kP45MarkPending;
 constexpr guest::ImageConstant<float, 0x1B7F50> kP45EmberGlowHeight;
 constexpr guest::ImageConstant<float, 0x1B6718> kP45EmberGlowValue;
 constexpr guest::ImageConstant<float, 0x1B4FE8> kP45EmberBaseSize;

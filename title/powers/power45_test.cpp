@@ -178,7 +178,7 @@ TEST_F(Power45Test, ANewEmberTakesARandomSizeAndLifetimeItsGlowAndItsAttacker) {
     calls.push_back("mask " + std::to_string(lo) + " " + std::to_string(hi));
   });
   Fake<Cdecl, void(uint32_t)>(0x5A845, [&](uint32_t o) { calls.push_back("list " + std::to_string(o == e)); });
-  Fake<Thiscall, void(uint32_t)>(0x5DBEF, [&](uint32_t o) { calls.push_back("pending " + std::to_string(o == e)); });
+  Fake<Cdecl, void(uint32_t)>(0x5DBEF, [&](uint32_t o) { calls.push_back("pending " + std::to_string(o == e)); });
   Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [&](uint32_t h, uint32_t t) {
     EXPECT_EQ(h, e + 184);
     calls.push_back("attacker " + std::to_string(t == owner));
