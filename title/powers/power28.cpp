@@ -88,6 +88,72 @@ constexpr Entry<0x610A2, Cdecl,
                 void(uint32_t trail, float ax, float ay, float az, float bx, float by, float bz, float width)>
     kP28AddTrailPoint;
 constexpr guest::ImageConstant<float, 0x1BF518> kP28TrailWidth;
+constexpr Entry<0xE6DAE, Thiscall, uint32_t(uint32_t self, float x, float y, float z, uint32_t owner)>
+    kP28ProjectileBaseConstruct;
+constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t self)> kP28HandleInit;
+constexpr Entry<0x2BDFB, Thiscall, uint32_t(uint32_t self, uint32_t source)> kP28HandleCopy;
+constexpr Entry<0x5D8CE, Thiscall, void(uint32_t self, uint32_t position)> kP28SetPosition;
+constexpr Entry<0x5A186, Thiscall, void(uint32_t self, uint32_t value)> kP28SetIndexedShort4;
+constexpr Entry<0x5A1CB, Thiscall, void(uint32_t self, float value)> kP28SetIndexedWord8;
+constexpr Entry<0x5EA1D, Cdecl,
+                int32_t(uint32_t drawA, int32_t drawB, float seconds, uint32_t flags, uint32_t red, uint32_t green,
+                        uint32_t blue, uint32_t alpha)>
+    kP28CreateTrail;
+constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kP28EnterListState10;
+constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP28HoldSound;
+constexpr guest::ImageConstant<float, 0x1B49C0> kP28TrailSeconds;
+constexpr uint32_t kP28ModelName = 0x1BF6A0, kP28ModelSecondName = 0x1BF694;
+constexpr uint32_t kP28FlightSound = 0x1E43B8;
+constexpr uint32_t kP28RestVector = 0x2AFA3C;
+constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kP28Retire;
+constexpr Entry<0x7DDC8, Thiscall, uint16_t(uint32_t hero, float rate)> kP28UpdateAnimation;
+constexpr Entry<0x9BE43, Cdecl,
+                uint32_t(uint32_t mover, uint32_t position, uint32_t velocity, float x, float x2, uint8_t flag)>
+    kP28FindTargetAhead;
+constexpr Entry<0x1436F, Cdecl, double(float a, float b)> kP28Powf;
+constexpr Entry<0xE69D3, Cdecl,
+                uint32_t(uint32_t object, float dx, float dy, float dz, uint32_t ignore, uint32_t maskA,
+                         uint32_t maskB)>
+    kP28SweepObjectMove;
+constexpr Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kP28NextRandom;
+constexpr Entry<0x5A119, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP28RandomPoint;
+constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP28Emit;
+constexpr guest::ImageConstant<float, 0x1BF514> kP28Lift;
+constexpr guest::ImageConstant<float, 0x1BF500> kP28CatchReach;
+constexpr guest::ImageConstant<float, 0x1BF504> kP28HoldReach;
+constexpr guest::ImageConstant<float, 0x1B49E8> kP28NearSearch;
+constexpr guest::ImageConstant<float, 0x1BF50C> kP28FarSearch;
+constexpr guest::ImageConstant<float, 0x1B5928> kP28BesideOwner;
+constexpr guest::ImageConstant<float, 0x1BF4F4> kP28SlowestReturn;
+constexpr guest::ImageConstant<float, 0x1B49BC> kP28Drag;
+constexpr guest::ImageConstant<float, 0x1BF4FC> kP28Steer;
+constexpr guest::ImageConstant<float, 0x1B4948> kP28StepScale;
+constexpr guest::ImageConstant<float, 0x1B4A68> kP28SparkleSpeed;
+constexpr guest::ImageConstant<float, 0x1B3E48> kP28SparkleSpread;
+constexpr guest::ImageConstant<float, 0x1B4A6C> kP28SparkSpeed;
+constexpr Entry<0x33AE2, Cdecl,
+                uint8_t(uint32_t object, uint32_t item, float x, float y, float z, int32_t phase, float scale,
+                        float sizeA, float sizeB, float value, uint32_t word, uint32_t colourA, uint32_t colourB)>
+    kP28AttachSprite;
+constexpr Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kP28GetAttachedWorldMatrix;
+constexpr Entry<0x3707C, Cdecl, uint32_t(uint32_t m, float s)> kP28ScaleMatrix;
+constexpr Entry<0x606D9, Cdecl,
+                void(float x, float y, float z, float a, float size, uint32_t r, uint32_t g, uint32_t b,
+                     uint32_t alpha, uint32_t word, uint32_t angle, uint32_t last)>
+    kP28QueueSprite;
+constexpr Entry<0x5779D, Cdecl,
+                uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t matrix,
+                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
+    kP28DrawModel;
+constexpr guest::ImageConstant<float, 0x1BF520> kP28ModelScale;
+constexpr guest::ImageConstant<float, 0x1B49F0> kP28SpriteA;
+constexpr guest::ImageConstant<float, 0x1B58F4> kP28SpriteSize;
+constexpr uint32_t kP28SpriteTexture = 0x2C2FD8;
+constexpr uint32_t kP28SpritePack = 0x1B47DC, kP28SpriteItem = 0x1BF668;
+constexpr uint32_t kP28HitSparks = 0x44D678, kP28FlightSparkle = 0x44D6D0;
+constexpr uint32_t kP28CatchSound = 0x1E43BC;
+constexpr uint32_t kP28HeroState = 1872, kP28AnimationFlag = 981;
+constexpr int32_t kP28DyingState = 12, kP28Spin = 4500, kP28FloorLimit = 20;
 constexpr uint32_t kP28SizeSlot = 5;
 constexpr uint32_t kP28GoingAwayBit = 0x800000;
 constexpr uint32_t kP28HitKind = 0x8000480, kP28ChanceBit = 0x100, kP28CriticalBit = 0x800;
@@ -203,6 +269,243 @@ void Power28ProjectileAddTrailStep(X86Context& c, uint32_t self, uint32_t d) {
   kP28AddTrailPoint(c, memory::Load32(self + kPower28ProjectileTrail), a.x, a.y, a.z, b.x, b.y, b.z, kP28TrailWidth());
 }
 GUEST_ROUTINE(kPower28ProjectileAddTrailStepAt, Power28ProjectileAddTrailStep, guest::Thiscall);
+
+uint32_t Power28ProjectileConstruct(X86Context& c, uint32_t self, float px, float py, float pz, float dx, float dy,
+                                    float dz, uint32_t word, int32_t count, float damage, uint32_t owner,
+                                    uint32_t handle) {
+  kP28ProjectileBaseConstruct(c, self, px, py, pz, 0);
+  memory::Store32(self, kPower28ProjectileVtable);
+  memory::Store32(self + 120, uint32_t(count));
+  kP28HandleInitFrom(c, self + kPower28ProjectileOwner, owner);
+  memory::Ref<Vec3f>(self + kPower28ProjectileVelocity) = {};
+  memory::Ref<float>(self + 140) = damage;
+  memory::Store32(self + kPower28ProjectileModel, 0);
+  memory::Store32(self + kPower28ProjectileModel + 4, 0);
+  kP28HandleCopy(c, self + kPower28ProjectileTarget, handle);
+  for (uint32_t at : {kPower28ProjectileTrail, 160u, 168u, 172u, 176u}) memory::Store32(self + at, 0);
+  memory::Store8(self + 164, 0);
+  memory::Store8(self + 165, 0);
+  memory::Store32(self + kPower28ProjectileSound, uint32_t(-1));
+  memory::Ref<int16_t>(self + 184) = int16_t(PowerCallSlot(c, owner, kP28HeadingSlot));
+  memory::Store32(self + 188, 0);
+  memory::Ref<Vec3f>(self + 192) = memory::Ref<Vec3f>(kP28RestVector);
+  kP28HandleInit(c, self + kPower28ProjectileLastDamaged);
+  memory::Store32(self + 208, 0);
+  Power28LiveProjectile = self;
+
+  guest::StackFrame frame(c);
+  const uint32_t position = frame.Alloc(12), direction = frame.Alloc(12), unit = frame.Alloc(12);
+  memory::Ref<Vec3f>(position) = {px, py, pz};
+  kP28SetPosition(c, self, position);
+  kP28SetIndexedShort4(c, self, word);
+  const float size = kP28SearchA();
+  memory::Ref<float>(self + 12) = size;
+  kP28SetIndexedWord8(c, self, size);
+  const uint32_t pack = memory::Load32(memory::Load32(owner + kP28ResourceRecord));
+  memory::Store32(self + kPower28ProjectileModel, kP28FindPackItem(c, pack, kP28ModelName, 1));
+  memory::Store32(self + kPower28ProjectileModel + 4, kP28FindPackItem(c, pack, kP28ModelSecondName, 1));
+  const Vec3f velocity = PowerScaled(c, {dx, dy, dz}, double(float(Power28ProjectileSpeed)));
+  memory::Ref<Vec3f>(self + kPower28ProjectileVelocity) = velocity;
+  memory::Ref<Vec3f>(direction) = velocity;
+  kP28Normalize(c, direction, unit);
+  memory::Store32(self + kPower28ProjectileTrail,
+                  uint32_t(kP28CreateTrail(c, 3, 1000, kP28TrailSeconds(), 2, 200, 116, 53, 32)));
+  Power28ProjectileAddTrailStep(c, self, direction);
+  kP28EnterListState10(c, self);
+  const int32_t sound =
+      kP28PlaySound(c, kP28FindPackItem(c, pack, memory::Load32(kP28FlightSound), 1), owner, 1.0f);
+  memory::Store32(self + kPower28ProjectileSound, uint32_t(sound));
+  kP28HoldSound(c, sound);
+  return self;
+}
+GUEST_ROUTINE(kPower28ProjectileConstructAt, Power28ProjectileConstruct, guest::Thiscall);
+
+void Power28ProjectileUpdate(X86Context& c, uint32_t self) {
+  memory::Store32(self + 168, memory::Load32(self + 168) + 1);
+  const uint32_t o = kP28HandleGet(c, self + kPower28ProjectileOwner);
+  if (int32_t(memory::Load32(o + kP28HeroState)) == kP28DyingState ||
+      (uint32_t(kP28GetStateMask(c, o)) & kP28GoingAwayBit) != 0) {
+    kP28Retire(c, self);
+    return;
+  }
+  if (memory::Load8(o + kP28AnimationFlag) != 0) kP28UpdateAnimation(c, o, 1.0f);
+  const uint32_t targetHandle = self + kPower28ProjectileTarget, velocityAt = self + kPower28ProjectileVelocity;
+  auto returning = [self] { return memory::Load8(self + 164); };
+  Vec3f aim;
+  if (const uint32_t t = kP28HandleGet(c, targetHandle)) {
+    Vec3f at = P28Position(c, t);
+    at.z = float(fpu::Round(c, double(at.z) + fpu::Round(c, PowerCallSlotFloat(c, t, 7) * double(kP28Lift()))));
+    aim = PowerDifference(c, at, P28Position(c, self));
+  } else {
+    aim = memory::Ref<Vec3f>(kP28RestVector);
+  }
+  const bool eleven = kP28ParseGlobalNumberOption(c) == kP28OptionEleven;
+  guest::StackFrame frame(c);
+  const uint32_t catchAt = frame.Alloc(12), toCatchAt = frame.Alloc(12), unit = frame.Alloc(12),
+                 scratch = frame.Alloc(12), u = frame.Alloc(12), v = frame.Alloc(12);
+  P28NodePoint(c, o, eleven ? 0 : 9, catchAt);
+  const Vec3f toCatch = PowerDifference(c, memory::Ref<Vec3f>(catchAt), P28Position(c, self));
+  memory::Ref<Vec3f>(toCatchAt) = toCatch;
+  const double dist = kP28Length(c, toCatchAt);
+  if (!returning() && int32_t(memory::Load32(self + 168)) > 90 && kP28HandleIs(c, targetHandle, 0))
+    memory::Store8(self + 164, 1);
+  memory::Ref<Vec3f>(unit) = memory::Ref<Vec3f>(velocityAt);
+  kP28Normalize(c, unit, scratch);
+  Power28ProjectileAddTrailStep(c, self, unit);
+
+  if (memory::Load32(self + 188) == 0 &&
+      (int32_t(memory::Load32(self + 168)) > 180 || (dist < double(kP28CatchReach()) && returning() == 1))) {
+    const uint32_t pack = memory::Load32(memory::Load32(o + kP28ResourceRecord));
+    kP28PlaySound(c, kP28FindPackItem(c, pack, memory::Load32(kP28CatchSound), 1), o, 1.0f);
+    kP28StopSound(c, int32_t(memory::Load32(self + kPower28ProjectileSound)));
+    memory::Store32(self + kPower28ProjectileSound, uint32_t(-1));
+    memory::Store32(self + 188, uint32_t(state::GameTick + 3));
+  }
+  if (const int32_t caught = int32_t(memory::Load32(self + 188)); caught != 0) {
+    bool end = state::GameTick >= caught;
+    if (!end && dist < double(kP28HoldReach())) {
+      guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(self, 0), self, catchAt);
+      if (!eleven) return;
+      end = true;
+    }
+    if (end) {
+      const uint32_t part = PowerCallSlot(c, o, kP28RenderPartSlot);
+      guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(part, kP28RenderModeSlot), part, 0);
+      kP28Retire(c, self);
+      return;
+    }
+  }
+
+  // Flight.
+  const bool near = returning() || state::GameTick - int32_t(memory::Load32(self + 172)) <= 5;
+  const float reach = near ? kP28NearSearch() : kP28FarSearch();
+  const uint32_t ahead = kP28FindTargetAhead(c, self, PowerCallSlot(c, self, kP28PositionSlot), velocityAt, reach,
+                                             reach, near ? 1 : 0);
+  if (kP28HandleIs(c, targetHandle, 0) && !returning()) {
+    if (int32_t(memory::Load32(self + 160)) > int32_t(memory::Load32(self + 120))) {
+      memory::Store8(self + 164, 1);
+    } else if (ahead != 0) {
+      kP28HandleSet(c, targetHandle, ahead);
+      memory::Store32(self + 160, memory::Load32(self + 160) + 1);
+    }
+  }
+  const uint32_t t = kP28HandleGet(c, targetHandle);
+  if (t != 0 && (uint32_t(kP28GetStateMask(c, t)) & kP28GoingAwayBit) != 0) {
+    kP28HandleSet(c, targetHandle, 0);
+    memory::Store32(self + 172, uint32_t(state::GameTick));
+    memory::Store32(self + 176, 0);
+  } else {
+    Vec3f steer = aim;
+    if (t == 0 && returning()) {
+      if (dist > double(kP28NearSearch())) {
+        memory::Ref<Vec3f>(u) = {toCatch.y, -toCatch.x, 0.0f};
+        kP28Normalize(c, u, scratch);
+        const Vec3f beside = PowerAddScaled(c, P28Position(c, o), memory::Ref<Vec3f>(u), double(kP28BesideOwner()));
+        steer = PowerDifference(c, beside, P28Position(c, self));
+      } else {
+        const double cap = kP28CatchReach();
+        double w = fpu::Round(c, fpu::Round(c, dist * double(kP28DistanceScale())) * cap);
+        if (w > cap) w = cap;
+        if (w < double(kP28SlowestReturn())) w = kP28SlowestReturn();
+        kP28Normalize(c, toCatchAt, scratch);
+        memory::Ref<Vec3f>(velocityAt) = PowerScaled(c, memory::Ref<Vec3f>(toCatchAt), w);
+      }
+    } else if (t == 0) {
+      const int32_t h = memory::Ref<int16_t>(self + 184);
+      steer = {float(kP28CosAngle16(c, h)), float(kP28SinAngle16(c, h)), 0.0f};
+    }
+    memory::Ref<Vec3f>(v) = steer;
+    kP28Normalize(c, v, scratch);
+    const double drag = kP28Powf(c, kP28Drag(), 1.0f);
+    const Vec3f slowed = PowerScaled(c, memory::Ref<Vec3f>(velocityAt), drag);
+    memory::Ref<Vec3f>(velocityAt) = PowerAddScaled(c, slowed, memory::Ref<Vec3f>(v), double(kP28Steer()));
+  }
+  const int32_t heading = int16_t(PowerCallSlot(c, self, kP28HeadingSlot));
+  guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(self, 2), self, heading + kP28Spin);
+  const Vec3f step = PowerScaled(c, memory::Ref<Vec3f>(velocityAt), double(kP28StepScale()));
+  const uint32_t r = kP28SweepObjectMove(c, self, step.x, step.y, step.z, 0, 0, 0);
+  if ((r & 3) != 0) memory::Store8(self + 165, 1);
+  if ((r & 1) != 0) {
+    memory::Store32(self + 208, memory::Load32(self + 208) + 1);
+    if (int32_t(memory::Load32(self + 208)) > kP28FloorLimit) {
+      guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(self, 0), self, catchAt);
+      memory::Store32(self + 168, 180);
+    }
+  } else {
+    memory::Store32(self + 208, 0);
+  }
+  const uint32_t position = frame.Alloc(12), velocity = frame.Alloc(12);
+  if (double(kP28Lift()) > kP28NextRandomFloat(c, self)) {
+    for (int32_t k = kP28NextRandom(c, self) & 3; k > 0; --k) {
+      kP28RandomPoint(c, self, u);
+      kP28RandomPoint(c, self, v);
+      const double a = fpu::Round(c, kP28NextRandomFloat(c, self) * double(kP28SparkleSpeed()));
+      const double b = fpu::Round(c, kP28NextRandomFloat(c, self) * double(kP28SparkleSpread()));
+      const Vec3f du = memory::Ref<Vec3f>(u);
+      memory::Ref<Vec3f>(velocity) = {float(fpu::Round(c, double(du.x) * a)), float(fpu::Round(c, double(du.y) * a)),
+                                      0.0f};
+      memory::Ref<Vec3f>(position) = PowerAddScaled(c, P28Position(c, self), memory::Ref<Vec3f>(v), b);
+      kP28Emit(c, kP28FlightSparkle, position, velocity, 0.0f);
+    }
+  }
+  if (memory::Load8(self + 165) != 0) {
+    for (int32_t k = 1 + (kP28NextRandom(c, self) & 1); k > 0; --k) {
+      kP28RandomPoint(c, self, u);
+      kP28RandomPoint(c, self, v);
+      const double a = fpu::Round(c, kP28NextRandomFloat(c, self) * double(kP28SparkSpeed()));
+      const double b = fpu::Round(c, kP28NextRandomFloat(c, self) * double(kP28RangeScale()));
+      memory::Ref<Vec3f>(velocity) = PowerScaled(c, memory::Ref<Vec3f>(u), a);
+      memory::Ref<Vec3f>(position) = PowerAddScaled(c, P28Position(c, self), memory::Ref<Vec3f>(v), b);
+      kP28Emit(c, kP28HitSparks, position, velocity, 0.0f);
+    }
+    memory::Store8(self + 165, 0);
+  }
+}
+GUEST_ROUTINE(kPower28ProjectileUpdateAt, Power28ProjectileUpdate, guest::Thiscall);
+
+void Power28ProjectileOnContact(X86Context& c, uint32_t self, uint32_t, uint32_t other) {
+  const uint32_t t = kP28HandleGet(c, self + kPower28ProjectileTarget);
+  if (t == 0 || other != t) return;
+  const Vec3f p = P28Position(c, self);
+  guest::StackFrame frame(c);
+  const uint32_t u = frame.Alloc(12);
+  for (int32_t i = 0; i < 3; ++i) {
+    Vec3f at = p;
+    if (i != 0) {
+      kP28RandomPoint(c, self, u);
+      const double spread = fpu::Round(c, double(kP28SlowestReturn()) * kP28NextRandomFloat(c, self));
+      at = PowerAddScaled(c, p, memory::Ref<Vec3f>(u), spread);
+    }
+    const int32_t phase = kP28NextRandom(c, self) % 30;
+    const uint32_t item = kP28FindPackItem(c, kP28SpritePack, kP28SpriteItem, 1);
+    kP28AttachSprite(c, t, item, at.x, at.y, at.z, phase, 1.0f, kP28Steer(), kP28SlowestReturn(), 0.0f, 0x7FFF,
+                     0x20C8C8C8, 0x10FFFFFF);
+  }
+  Power28ProjectileDamageTarget(c, self, t, memory::Ref<float>(self + 140));
+  kP28HandleSet(c, self + kPower28ProjectileTarget, 0);
+  memory::Store32(self + 176, 0);
+  memory::Store32(self + 172, uint32_t(state::GameTick));
+  memory::Store8(self + 165, 1);
+}
+GUEST_ROUTINE(kPower28ProjectileOnContactAt, Power28ProjectileOnContact, guest::Thiscall);
+
+void Power28ProjectileDraw(X86Context& c, uint32_t self) {
+  guest::StackFrame frame(c);
+  const uint32_t m = frame.Alloc(48);
+  for (uint32_t i = 0; i < 48; i += 4) memory::Store32(m + i, 0);
+  kP28GetAttachedWorldMatrix(c, self, m);
+  kP28ScaleMatrix(c, m, kP28ParseGlobalNumberOption(c) == kP28OptionEleven ? 1.0f : kP28ModelScale());
+  const uint32_t model = memory::Load32(self + kPower28ProjectileModel);
+  const Vec3f p = P28Position(c, self);
+  if (model == 0) {
+    kP28QueueSprite(c, p.x, p.y, p.z, kP28SpriteA(), kP28SpriteSize(), 160, 170, 200, 32,
+                    memory::Load32(kP28SpriteTexture), 0, 0);
+  } else {
+    kP28DrawModel(c, model, memory::Load32(self + kPower28ProjectileModel + 4), p.x, p.y, p.z, 1, m, 0,
+                  uint32_t(-1), uint32_t(-1));
+  }
+}
+GUEST_ROUTINE(kPower28ProjectileDrawAt, Power28ProjectileDraw, guest::Thiscall);
 
 uint32_t Power28::Construct(X86Context& c, uint32_t self) {
   kP28DescriptorConstruct(c, self, 28, 3, kP28KeyName, kP28NameB, kP28NameC);

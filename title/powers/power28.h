@@ -63,12 +63,30 @@ inline constexpr uint32_t kPower28ProjectileDestructAt = 0xB2AD0;
 inline constexpr uint32_t kPower28ProjectileDeletingDestructorAt = 0xB3CC5;
 inline constexpr uint32_t kPower28ProjectileTarget = 152;
 inline constexpr uint32_t kPower28ProjectileTrail = 156;
+inline constexpr uint32_t kPower28ProjectileVelocity = 128;
+inline constexpr uint32_t kPower28ProjectileUpdateAt = 0xB2B54;
+inline constexpr uint32_t kPower28ProjectileOnContactAt = 0xB35CA;
+inline constexpr uint32_t kPower28ProjectileDrawAt = 0xB27A7;
+inline constexpr uint32_t kPower28ProjectileModel = 144;
 inline constexpr uint32_t kPower28ProjectileSound = 180;
 inline constexpr uint32_t kPower28ProjectileAddTrailStepAt = 0xB2948;
 // Offsets of the projectile's owner handle and of the handle of the object it damaged last.
 inline constexpr uint32_t kPower28ProjectileOwner = 124;
 inline constexpr uint32_t kPower28ProjectileLastDamaged = 204;
 
+// The launched projectile: it takes the owner's heading and a copy of the target handle,
+// becomes the power's live projectile, starts its trail and holds its flight sound.
+uint32_t Power28ProjectileConstruct(X86Context& c, uint32_t self, float px, float py, float pz, float dx, float dy,
+                                    float dz, uint32_t word, int32_t count, float damage, uint32_t owner,
+                                    uint32_t handle);
+// One update of the flying projectile: it steers at its target, takes the next one ahead,
+// turns home after its last target or 90 updates without one, and is caught at the hand.
+void Power28ProjectileUpdate(X86Context& c, uint32_t self);
+// A contact reported by the move: only its current target counts. It marks the target with
+// three sprites, strikes it and drops it.
+void Power28ProjectileOnContact(X86Context& c, uint32_t self, uint32_t kind, uint32_t other);
+// The projectile's model at its attached matrix, or a plain sprite when the pack has none.
+void Power28ProjectileDraw(X86Context& c, uint32_t self);
 // The projectile's blow on a target: never twice in a row on the same object, nor on one that
 // is going away.
 void Power28ProjectileDamageTarget(X86Context& c, uint32_t self, uint32_t target, float amount);

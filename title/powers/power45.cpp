@@ -2,6 +2,8 @@
 
 #include "title/powers/power45.h"
 
+#include <cmath>
+
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
 #include "title/core/conversions.h"
@@ -62,6 +64,43 @@ constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t v
 constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP45DirectionFromAngle16;
 constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP45Normalize;
 constexpr Entry<kPower45InstanceBoltStepAt, Thiscall, void(uint32_t self)> kP45BoltStep;
+constexpr Entry<kPower45InstanceDrawBoltAt, Thiscall, void(uint32_t self, float t)> kP45DrawBolt;
+constexpr Entry<kPower45InstanceHitTestAt, Thiscall, uint32_t(uint32_t self, uint32_t head)> kP45HitTest;
+constexpr Entry<kPower45InstanceSpawnEmberAt, Thiscall, void(uint32_t self, uint32_t point)> kP45SpawnEmber;
+constexpr Entry<0x3F247, Cdecl,
+                void(float x, float y, float z, float size, uint32_t direction, uint32_t quiet, int32_t count)>
+    kP45SpawnEffectSpray;
+constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kP45PlaySoundAt;
+constexpr guest::ImageConstant<float, 0x1B4FD4> kP45SprayCap;
+constexpr guest::ImageConstant<float, 0x1B4DF0> kP45SprayPerLevel;
+constexpr guest::ImageConstant<float, 0x1B49DC> kP45HighSprayScale;
+constexpr uint32_t kP45ImpactSound = 0x1E44A0, kP45HighImpactSound = 0x1E44A4, kP45SoundPack = 0x1B47DC;
+constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP45ReleaseLinks;
+constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kP45GameObjectDestruct;
+constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kP45NextRandomFloat;
+constexpr Entry<0x5A119, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP45RandomPoint;
+constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kP45Retire;
+constexpr guest::ImageConstant<float, 0x1B4A0C> kP45EmberGrowth;
+constexpr guest::ImageConstant<float, 0x1B49E0> kP45EmberGlow;
+constexpr guest::ImageConstant<float, 0x1B4944> kP45SparkSpeed;
+constexpr guest::ImageConstant<float, 0x1B49F4> kP45SparkLift;
+constexpr uint32_t kP45EmberSpark = 0x44D748, kP45EmberFlake = 0x44D7A0;
+constexpr Entry<0x5D65A, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t props)>
+    kP45GameObjectConstruct;
+constexpr Entry<0x1C964, Thiscall,
+                void(uint32_t self, float x, float y, float z, float radius, float value, int32_t red, int32_t green,
+                     int32_t blue, int32_t unused, uint32_t type)>
+    kP45GridNodeSet;
+constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t self)> kP45HandleInit;
+constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kP45HandleSet;
+constexpr Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kP45NextRandom;
+constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP45SetStateMask;
+constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kP45EnterListState10;
+constexpr Entry<0x5DBEF, Cdecl, void(uint32_t object)> kP45MarkPending;
+constexpr guest::ImageConstant<float, 0x1B7F50> kP45EmberGlowHeight;
+constexpr guest::ImageConstant<float, 0x1B6718> kP45EmberGlowValue;
+constexpr guest::ImageConstant<float, 0x1B4FE8> kP45EmberBaseSize;
+constexpr uint32_t kP45EmberStateBits = 0x40200;
 constexpr uint32_t kP45WindUpA = 0x1BF744, kP45WindUpB = 0x1BF758;
 constexpr uint32_t kP45WindUpHighA = 0x1BF720, kP45WindUpHighB = 0x1BF734;
 constexpr uint32_t kP45StartSound = 0x1E4444, kP45ChargeSound = 0x1E4440;
@@ -259,5 +298,110 @@ GUEST_ROUTINE(kPower45EmberDataWordAt[1], Power45Ember::DataWord1, guest::Thisca
 GUEST_ROUTINE(kPower45EmberDataWordAt[2], Power45Ember::DataWord2, guest::Thiscall);
 GUEST_ROUTINE(kPower45EmberDataWordAt[3], Power45Ember::DataWord3, guest::Thiscall);
 GUEST_ROUTINE(kPower45EmberDataWordAt[4], Power45Ember::DataWord4, guest::Thiscall);
+
+void Power45Instance::BoltStep(X86Context& c, uint32_t self) {
+  if (P45(self).count >= P45(self).length) {
+    guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
+    return;
+  }
+  kP45DrawBolt(c, self, float(fpu::Round(c, double(P45(self).count) / double(P45(self).length))));
+  const uint32_t glow = self + offsetof(Power45Instance, glow), head = self + offsetof(Power45Instance, head);
+  memory::Ref<math::Vec3f>(glow + kP45GlowAt) = P45(self).head;
+  kP45CellGridMove(c, glow);
+  if (kP45HitTest(c, self, head) == 0) return;
+  P45(self).count = P45(self).length;
+  const int32_t e = kP45EffectiveLevel(c, P45(self).base.level);
+  double s = fpu::Round(c, double(e) * double(kP45SprayPerLevel()));
+  if (double(kP45SprayCap()) < s) s = kP45SprayCap();
+  const math::Vec3f h = P45(self).head;
+  uint32_t name;
+  if (e < kP45HighLevel) {
+    kP45SpawnEffectSpray(c, h.x, h.y, h.z, float(s), kP45ZeroVector, 0, 20);
+    name = memory::Load32(kP45ImpactSound);
+  } else {
+    s = fpu::Round(c, s * double(kP45HighSprayScale()));
+    const math::Vec3f b = P45(self).boltPoint;
+    kP45SpawnEffectSpray(c, b.x, b.y, b.z, float(s), kP45ZeroVector, 0, 15);
+    kP45SpawnEffectSpray(c, h.x, h.y, h.z, float(s), kP45ZeroVector, 0, 15);
+    name = memory::Load32(kP45HighImpactSound);
+  }
+  kP45PlaySoundAt(c, kP45FindPackItem(c, kP45SoundPack, name, 1), h.x, h.y, h.z, 1.0f);
+  kP45SpawnEmber(c, self, head);
+}
+GUEST_ROUTINE(kPower45InstanceBoltStepAt, Power45Instance::BoltStep, guest::Thiscall);
+
+void Power45Ember::Destruct(X86Context& c, uint32_t self) {
+  memory::Store32(self, kPower45EmberVtable);
+  kP45ReleaseLinks(c, self + offsetof(Power45Ember, attacker));
+  kP45ListNodeUnlink(c, self + offsetof(Power45Ember, glow));
+  kP45GameObjectDestruct(c, self);
+}
+GUEST_ROUTINE(kPower45EmberDestructAt, Power45Ember::Destruct, guest::Thiscall);
+
+uint32_t Power45Ember::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  Destruct(c, self);
+  if (flags & 1) kP45OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower45EmberDeletingDestructorAt, Power45Ember::DeletingDestructor, guest::Thiscall);
+
+void Power45Ember::Update(X86Context& c, uint32_t self) {
+  Power45Ember& e = memory::Ref<Power45Ember>(self);
+  const double b = e.baseSize;
+  const double grown = fpu::Round(c, fpu::Round(c, b * double(kP45EmberGrowth())) - b);
+  const double share = fpu::Round(c, double(e.age) / double(e.lifetime));
+  e.size = float(fpu::Round(c, b + fpu::Round(c, grown * share)));
+  const uint32_t glow = self + offsetof(Power45Ember, glow);
+  const float r = float(fpu::Round(c, double(e.size) * double(kP45EmberGlow())));
+  const float inverse = float(fpu::Round(c, 1.0 / fpu::Round(c, double(r) * r)));
+  memory::Ref<float>(glow + kP45GlowSizeA) = r;
+  memory::Ref<float>(glow + kP45GlowSizeB) = r;
+  memory::Ref<float>(glow + kP45GlowInvA) = inverse;
+  memory::Ref<float>(glow + kP45GlowInvB) = inverse;
+  guest::StackFrame frame(c);
+  const uint32_t p = frame.Alloc(12), v = frame.Alloc(12), u = frame.Alloc(12);
+  for (int32_t n = core::TruncOrIndefinite(double(e.size)) / 5; n > 0; --n) {
+    kP45RandomPoint(c, self, u);
+    memory::Ref<math::Vec3f>(p) = PowerAddScaled(c, e.centre, memory::Ref<math::Vec3f>(u), double(e.size));
+    kP45RandomPoint(c, self, u);
+    math::Vec3f w = PowerScaled(c, memory::Ref<math::Vec3f>(u), double(kP45SparkSpeed()));
+    const double lift = fpu::Round(c, kP45NextRandomFloat(c, self) * double(kP45SparkLift()));
+    w.z = float(std::fabs(fpu::Round(c, double(w.z) + lift)));
+    memory::Ref<math::Vec3f>(v) = w;
+    kP45Emit(c, kP45EmberSpark, p, v, 0.0f);
+    for (int i = 0; i < 10; ++i) kP45Emit(c, kP45EmberFlake, p, v, 0.0f);
+  }
+  Strike(c, self);
+  e.age += 1;
+  if (e.age > e.lifetime) kP45Retire(c, self);
+}
+GUEST_ROUTINE(kPower45EmberUpdateAt, Power45Ember::Update, guest::Thiscall);
+
+uint32_t Power45Ember::Construct(X86Context& c, uint32_t self, uint32_t position, int32_t level, float damage,
+                                 uint32_t owner) {
+  const math::Vec3f at = memory::Ref<math::Vec3f>(position);
+  kP45GameObjectConstruct(c, self, 0, at.x, at.y, at.z, 0);
+  memory::Store32(self, kPower45EmberVtable);
+  Power45Ember& e = memory::Ref<Power45Ember>(self);
+  e.centre = at;
+  kP45GridNodeSet(c, self + offsetof(Power45Ember, glow), at.x, at.y,
+                  float(fpu::Round(c, double(at.z) + double(kP45EmberGlowHeight()))), kP45GlowSize(),
+                  kP45EmberGlowValue(), 190, 63, 12, 0, 0);
+  kP45HandleInit(c, self + offsetof(Power45Ember, attacker));
+  const double spread = fpu::Round(c, kP45NextRandomFloat(c, self) * double(kP45SparkLift()));
+  e.baseSize = float(fpu::Round(c, double(kP45EmberBaseSize()) + spread));
+  e.size = e.baseSize;
+  e.damage = damage;
+  e.lifetime = (kP45NextRandom(c, self) % 5) * 60 + 180;
+  e.age = 0;
+  e.level = level;
+  const uint64_t mask = kP45GetStateMask(c, self);
+  kP45SetStateMask(c, self, uint32_t(mask) | kP45EmberStateBits, uint32_t(mask >> 32));
+  kP45EnterListState10(c, self);
+  kP45MarkPending(c, self);
+  kP45HandleSet(c, self + offsetof(Power45Ember, attacker), owner);
+  return self;
+}
+GUEST_ROUTINE(kPower45EmberConstructAt, Power45Ember::Construct, guest::Thiscall);
 
 }  // namespace powers

@@ -36,6 +36,9 @@ struct Power45Instance {
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags);
   static void Update(X86Context& c, uint32_t self, uint32_t x, uint32_t y, uint32_t z, uint32_t facing);
   static void ChargeStep(X86Context& c, uint32_t self);
+  // One bolt tick: the bolt drawn at its share of the run, the glow at its head, and on a hit
+  // the sprays, the impact sound and an ember; the power ends on the next update.
+  static void BoltStep(X86Context& c, uint32_t self);
 };
 static_assert(sizeof(Power45Instance) == 188 && offsetof(Power45Instance, chargeTicks) == 60 &&
               offsetof(Power45Instance, direction) == 68 && offsetof(Power45Instance, hand) == 80 &&
@@ -55,6 +58,14 @@ struct Power45Ember {
   uint32_t attacker;      // +184, ObjectHandle
   uint32_t pad188;
 
+  // A new ember at the point: a random size and lifetime, its glow, its attacker.
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t position, int32_t level, float damage,
+                            uint32_t owner);
+  static void Destruct(X86Context& c, uint32_t self);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags);
+  // One tick of a burning ember: it grows over its lifetime, throws sparks, strikes and is
+  // retired when its time is up.
+  static void Update(X86Context& c, uint32_t self);
   // Damages what stands in the ember's box, once every twelve ticks.
   static void Strike(X86Context& c, uint32_t self);
   // Five small virtual methods, each answering one word of the title's data.
@@ -79,8 +90,16 @@ inline constexpr uint32_t kPower45InstanceDeletingDestructorAt = 0xB4F60;
 inline constexpr uint32_t kPower45InstanceUpdateAt = 0xB5A40;
 inline constexpr uint32_t kPower45InstanceChargeStepAt = 0xB4F7C;
 inline constexpr uint32_t kPower45InstanceBoltStepAt = 0xB58AD;
+inline constexpr uint32_t kPower45InstanceDrawBoltAt = 0xB4644;
+inline constexpr uint32_t kPower45InstanceHitTestAt = 0xB554E;
+inline constexpr uint32_t kPower45InstanceSpawnEmberAt = 0xB5296;
 inline constexpr uint32_t kPower45EmberDataWordAt[5] = {0xB4CFE, 0xB4D08, 0xB4D12, 0xB4D1C, 0xB4D26};
 inline constexpr uint32_t kPower45EmberDataWords = 0x1E5714;
 inline constexpr uint32_t kPower45EmberStrikeAt = 0xB42D4;
+inline constexpr uint32_t kPower45EmberVtable = 0x1BF78C;
+inline constexpr uint32_t kPower45EmberUpdateAt = 0xB4D56;
+inline constexpr uint32_t kPower45EmberConstructAt = 0xB4BD5;
+inline constexpr uint32_t kPower45EmberDestructAt = 0xB4D30;
+inline constexpr uint32_t kPower45EmberDeletingDestructorAt = 0xB5532;
 
 }  // namespace powers

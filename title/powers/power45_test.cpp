@@ -1,5 +1,6 @@
 #include "title/powers/power45.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,127 @@ TEST_F(Power45Test, TheEmberStrikesEveryTwelveTicksWhatItMayHurt) {
   // only tick 1008 is a multiple of 12
   EXPECT_EQ(calls, (std::vector<std::string>{"damage " + std::to_string(hurt), "sound " + std::to_string(hurt)}));
   EXPECT_EQ(box, (std::vector<float>{6, 16, 26, 14, 24, 34}));
+}
+
+TEST_F(Power45Test, TheEmberTearsDownItsAttackerGlowAndObject) {
+  const uint32_t e = Alloc(192);
+  std::vector<std::string> calls;
+  Fake<Cdecl, void(uint32_t)>(0x528A8, [&](uint32_t h) { calls.push_back("links " + std::to_string(h - e)); });
+  Fake<Thiscall, void(uint32_t)>(0x50E21, [&](uint32_t n) { calls.push_back("unlink " + std::to_string(n - e)); });
+  Fake<Thiscall, void(uint32_t)>(0x5D7EA, [&](uint32_t o) {
+    EXPECT_EQ(memory::Load32(o), 0x1BF78Cu);
+    calls.push_back("object " + std::to_string(o - e));
+  });
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t b) { calls.push_back("free " + std::to_string(b - e)); });
+  for (uint8_t flags : {0, 1}) {
+    calls.clear();
+    memory::Store32(e, 0x1BF300);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint8_t)>(kPower45EmberDeletingDestructorAt, e, flags)), e);
+    std::vector<std::string> expected = {"links 184", "unlink 124", "object 0"};
+    if (flags) expected.push_back("free 0");
+    EXPECT_EQ(calls, expected) << int(flags);
+  }
+}
+
+TEST_F(Power45Test, TheEmberGrowsOverItsLifeThrowsSparksAndIsRetiredWhenItsTimeIsUp) {
+  PlantF32(0x1B4A0C, 3.0f);
+  PlantF32(0x1B49E0, 0.5f);
+  PlantF32(0x1B4944, 2.0f);
+  PlantF32(0x1B49F4, 0.5f);
+  const uint32_t e = Alloc(192);
+  Power45Ember& m = memory::Ref<Power45Ember>(e);
+  m.centre = {1, 2, 3};
+  m.baseSize = 10.0f;
+  m.lifetime = 200;
+  state::GameTick = 13;  // no strike this tick
+  std::map<uint32_t, int> emits;
+  std::vector<std::string> points;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [](uint32_t, uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = {0.5f, 0.25f, -0.125f};
+    return out;
+  });
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.25; });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t p, uint32_t v, float age) {
+    EXPECT_EQ(age, 0.0f);
+    ++emits[def];
+    const math::Vec3f a = memory::Ref<math::Vec3f>(p), b = memory::Ref<math::Vec3f>(v);
+    points.push_back(std::to_string(a.x) + " " + std::to_string(a.y) + " " + std::to_string(a.z) + " / " +
+                     std::to_string(b.x) + " " + std::to_string(b.y) + " " + std::to_string(b.z));
+  });
+  int retired = 0;
+  Fake<Cdecl, void(uint32_t)>(0x5AA98, [&](uint32_t o) { retired += o == e; });
+  auto update = [&] { Call<Thiscall, void(uint32_t)>(kPower45EmberUpdateAt, e); };
+  m.age = 100;
+  update();
+  // halfway from 10 to 3 x 10; glow radius size x 0.5
+  EXPECT_EQ(m.size, 20.0f);
+  EXPECT_EQ(memory::LoadF32(e + 152), 10.0f);
+  EXPECT_EQ(memory::LoadF32(e + 160), 10.0f);
+  EXPECT_EQ(memory::LoadF32(e + 156), 0.01f);
+  EXPECT_EQ(memory::LoadF32(e + 164), 0.01f);
+  EXPECT_EQ(emits, (std::map<uint32_t, int>{{0x44D748, 4}, {0x44D7A0, 40}}));
+  for (const std::string& s : points) EXPECT_EQ(s, "11.000000 7.000000 0.500000 / 1.000000 0.500000 0.125000");
+  EXPECT_EQ(m.age, 101);
+  EXPECT_EQ(retired, 0);
+  m.age = 200;
+  update();
+  EXPECT_EQ(retired, 1);
+}
+
+TEST_F(Power45Test, ANewEmberTakesARandomSizeAndLifetimeItsGlowAndItsAttacker) {
+  PlantF32(0x1B7F50, 0.5f);
+  PlantF32(0x1B4948, 2.0f);
+  PlantF32(0x1B6718, 0.75f);
+  PlantF32(0x1B4FE8, 4.0f);
+  PlantF32(0x1B49F4, 8.0f);
+  const uint32_t e = Alloc(192), at = Alloc(12), owner = Alloc(16);
+  memory::Ref<math::Vec3f>(at) = {1, 2, 3};
+  std::vector<std::string> calls;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+      0x5D65A, [&](uint32_t o, uint32_t name, float x, float y, float z, uint32_t) {
+        EXPECT_EQ(name, 0u);
+        calls.push_back("object " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z));
+        return o;
+      });
+  Fake<Thiscall, void(uint32_t, float, float, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t)>(
+      0x1C964, [&](uint32_t node, float x, float y, float z, float r, float v, int32_t red, int32_t green,
+                   int32_t blue, int32_t, uint32_t type) {
+        EXPECT_EQ(node, e + 124);
+        EXPECT_EQ(std::vector<float>({x, y, z, r, v}), std::vector<float>({1, 2, 3.5f, 2, 0.75f}));
+        EXPECT_EQ(std::vector<int32_t>({red, green, blue, int32_t(type)}), std::vector<int32_t>({190, 63, 12, 0}));
+        calls.push_back("glow");
+      });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [&](uint32_t h) {
+    memory::Store32(h, 0);
+    return h;
+  });
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.25; });
+  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [](uint32_t) { return 13; });
+  Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t) { return 0x0000000700000011ull; });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [&](uint32_t, uint32_t lo, uint32_t hi) {
+    calls.push_back("mask " + std::to_string(lo) + " " + std::to_string(hi));
+  });
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [&](uint32_t o) { calls.push_back("list " + std::to_string(o == e)); });
+  Fake<Cdecl, void(uint32_t)>(0x5DBEF, [&](uint32_t o) { calls.push_back("pending " + std::to_string(o == e)); });
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [&](uint32_t h, uint32_t t) {
+    EXPECT_EQ(h, e + 184);
+    calls.push_back("attacker " + std::to_string(t == owner));
+  });
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t, float, uint32_t)>(kPower45EmberConstructAt, e, at, 3,
+                                                                                     6.5f, owner)),
+            e);
+  EXPECT_EQ(calls, (std::vector<std::string>{"object 1.000000 2.000000 3.000000", "glow",
+                                             "mask " + std::to_string(0x40211) + " 7", "list 1", "pending 1",
+                                             "attacker 1"}));
+  const Power45Ember& m = memory::Ref<Power45Ember>(e);
+  EXPECT_EQ(memory::Load32(e), 0x1BF78Cu);
+  EXPECT_EQ(std::vector<float>({m.centre.x, m.centre.y, m.centre.z}), std::vector<float>({1, 2, 3}));
+  EXPECT_EQ(m.baseSize, 6.0f);  // 4 + 0.25 x 8
+  EXPECT_EQ(m.size, 6.0f);
+  EXPECT_EQ(m.damage, 6.5f);
+  EXPECT_EQ(m.lifetime, 3 * 60 + 180);  // 13 mod 5
+  EXPECT_EQ(m.age, 0);
+  EXPECT_EQ(m.level, 3);
 }
 
 class Power45ChargeTest : public PowersTest {
@@ -191,6 +313,84 @@ TEST_F(Power45ChargeTest, ChargeLengthAndParticlesByLevel) {
     EXPECT_EQ(P().direction.x, 0.6f);
     EXPECT_EQ(P().direction.y, 0.8f);
   }
+}
+
+TEST_F(Power45ChargeTest, TheBoltRunsUntilItsHeadHitsThenSpraysAndLeavesAnEmber) {
+  PlantF32(0x1B4FD4, 5.0f);
+  PlantF32(0x1B4DF0, 1.5f);
+  PlantF32(0x1B49DC, 0.5f);
+  PlantU32(0x1E44A0, 0x7761);
+  PlantU32(0x1E44A4, 0x7762);
+  PlantU32(0x1BF76C + 4 * 1, 0x0FE050);
+  Fake<Thiscall, void(uint32_t)>(0x0FE050, [this](uint32_t) { log.push_back("end"); });
+  uint32_t hit = 0;
+  Fake<Thiscall, void(uint32_t, float)>(0xB4644, [this](uint32_t o, float t) {
+    EXPECT_EQ(o, instance);
+    log.push_back("bolt " + std::to_string(t));
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0xB554E, [&](uint32_t o, uint32_t head) {
+    EXPECT_EQ(head, o + 116);
+    EXPECT_EQ(memory::Ref<math::Vec3f>(o + 128 + 48).x, 7.0f);  // the glow follows the head
+    return hit;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0xB5296, [this](uint32_t o, uint32_t point) {
+    log.push_back("ember " + std::to_string(point == o + 116));
+  });
+  Fake<Cdecl, void(float, float, float, float, uint32_t, uint32_t, int32_t)>(
+      0x3F247, [this](float x, float, float, float size, uint32_t v, uint32_t quiet, int32_t count) {
+        EXPECT_EQ(v, 0x2AFA3Cu);
+        EXPECT_EQ(quiet, 0u);
+        log.push_back("spray " + std::to_string(x) + " " + std::to_string(size) + " " + std::to_string(count));
+      });
+  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [this](uint32_t sound, float x, float y,
+                                                                             float z, float volume) {
+    EXPECT_EQ(std::vector<float>({x, y, z, volume}), std::vector<float>({7, 8, 9, 1}));
+    log.push_back("sound at " + std::to_string(sound));
+    return 1;
+  });
+  struct Case {
+    int32_t level;
+    uint32_t hits;
+    std::vector<std::string> impact;
+  } cases[] = {
+      {3, 2, {"spray 7.000000 4.500000 20", "sound at " + std::to_string(0x7761), "ember 1"}},
+      {4, 1,
+       {"spray 3.000000 2.500000 15", "spray 7.000000 2.500000 15", "sound at " + std::to_string(0x7762),
+        "ember 1"}},
+  };
+  for (const Case& k : cases) {
+    Create(k.level);
+    P().phase = 1;
+    P().count = 0;
+    P().length = 45;
+    P().head = {7, 8, 9};
+    P().boltPoint = {3, 4, 5};
+    log.clear();
+    hit = 0;
+    Update();
+    Update();
+    hit = k.hits;
+    Update();
+    std::vector<std::string> expected = {"bolt 0.022222", "bolt 0.044444", "bolt 0.066667"};
+    expected.insert(expected.end(), k.impact.begin(), k.impact.end());
+    EXPECT_EQ(log, expected) << k.level;
+    log.clear();
+    Update();
+    EXPECT_EQ(log, (std::vector<std::string>{"end"})) << k.level;
+  }
+  // without a hit the bolt ends after its 45 ticks
+  Create(3);
+  P().phase = 1;
+  P().count = 0;
+  P().length = 45;
+  P().head = {7, 8, 9};
+  hit = 0;
+  log.clear();
+  for (int32_t i = 0; i < 44; ++i) Update();
+  EXPECT_EQ(log.back(), "bolt 0.977778");
+  log.clear();
+  Update();
+  EXPECT_EQ(log, (std::vector<std::string>{"end"}));
 }
 
 }  // namespace
