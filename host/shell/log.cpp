@@ -75,7 +75,12 @@ void log::PrintV(int level, const char* format, va_list args) {
   std::snprintf(line, sizeof line, "[%9.3f] %s%s\n", Seconds(), level == kError ? "error: " : "",
                 text);
   std::lock_guard lock(s.mutex);
-  if (s.file) std::fputs(line, s.file);
+  if (s.file) {
+    std::fputs(line, s.file);
+    // Errors and the information lines reach the file at once, so a program that hangs or is
+    // ended from outside still leaves them; the detail lines stay buffered.
+    if (level >= kError) std::fflush(s.file);
+  }
   if (!s.quietStderr.load(std::memory_order_relaxed)) std::fputs(line, stderr);
   if (Sink sink = s.sink.load()) sink(line);
 }
