@@ -7,6 +7,7 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
 #include "title/core/conversions.h"
+#include "title/powers/power28.h"
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
@@ -179,6 +180,87 @@ void P45NodePoint(X86Context& c, uint32_t owner, int32_t node, uint32_t out) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP45CosAngle16;
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP45SinAngle16;
+constexpr Entry<0xE6DAE, Thiscall, uint32_t(uint32_t self, float x, float y, float z, uint32_t owner)>
+    kP45ProbeConstruct;
+constexpr Entry<kProjectileBaseDestructAt, Thiscall, void(uint32_t self)> kP45ProbeDestruct;
+constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP45ScaledValue;
+constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP45RandomFloat;
+constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP45GetNamed11;
+constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
+    kP45FloorHeightAtSimple;
+constexpr Entry<0x59A95, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kP45BoundsOverlap;
+constexpr Entry<0x5C0E7, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kP45ShapesOverlap;
+constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP45TryHeroPowerProc;
+constexpr guest::ImageConstant<float, 0x1B3E48> kP45ProbeReach;
+constexpr uint32_t kP45FloorWord = 0x2AFD54;
+constexpr uint32_t kP45QueryExclusion = 0x3189B0;
+constexpr uint32_t kP45ProbeSize = 120;
+constexpr int32_t kP45HitQuery = 30;
+constexpr uint32_t kP45LowKind = 0x4000020, kP45MidKind = 0x8000020, kP45PlainKind = 32, kP45CriticalBit = 0x800;
+constexpr uint32_t kP45ShapedBit = 0x2000;
+constexpr uint32_t kP45BelowFloor = 1, kP45HitObject = 2;
+constexpr uint32_t kP45OwnerSlot = 37, kP45IgnoresSlot = 9, kP45ProbeRadiusSlot = 5;
+
+}  // namespace
+
+uint32_t Power45Instance::HitTest(X86Context& c, uint32_t self, uint32_t head) {
+  const math::Vec3f h = memory::Ref<math::Vec3f>(head);
+  const int32_t b = P45(self).boltAngle;
+  const double reach = kP45SparkLift();
+  const float px = float(fpu::Round(c, double(h.x) + fpu::Round(c, kP45CosAngle16(c, b) * reach)));
+  const float py = float(fpu::Round(c, double(h.y) + fpu::Round(c, kP45SinAngle16(c, b) * reach)));
+  const uint32_t owner = P45(self).base.owner;
+  guest::StackFrame frame(c);
+  const uint32_t probe = frame.Alloc(kP45ProbeSize);
+  kP45ProbeConstruct(c, probe, px, py, h.z, owner);
+  const float damage = kP45ScaledValue(c, self);
+  const int32_t e = kP45EffectiveLevel(c, P45(self).base.level);
+  uint32_t kind = (e == 1 || e == 2) ? kP45LowKind : (e >= 3 && e <= 5) ? kP45MidKind : kP45PlainKind;
+  const uint32_t stats = P45(self).base.descriptor + offsetof(PowerDescriptor, stats);
+  if (kP45RandomFloat(c, self) < kP45GetNamed11(c, stats, e)) kind |= kP45CriticalBit;
+  uint32_t flags = 0;
+  const math::Vec3f at = P45Position(c, probe);
+  const float radius = float(PowerCallSlotFloat(c, probe, kP45ProbeRadiusSlot));
+  if (kP45FloorHeightAtSimple(c, memory::Load32(kP45FloorWord), at.x, at.y, at.z, radius) > double(at.z))
+    flags = kP45BelowFloor;
+  const uint32_t savedLow = memory::Load32(kP45QueryExclusion), savedHigh = memory::Load32(kP45QueryExclusion + 4);
+  memory::Store32(kP45QueryExclusion, 0x904200);
+  memory::Store32(kP45QueryExclusion + 4, 0x28);
+  const double r = kP45ProbeReach();
+  auto lo = [&](float v) { return float(fpu::Round(c, double(v) - r)); };
+  auto hi = [&](float v) { return float(fpu::Round(c, double(v) + r)); };
+  const uint32_t found = frame.Alloc(4 * kP45HitQuery);
+  kP45QueryObjectsInBox(c, lo(at.x), lo(at.y), lo(at.z), hi(at.x), hi(at.y), hi(at.z), found, kP45HitQuery);
+  memory::Store32(kP45QueryExclusion, savedLow);
+  memory::Store32(kP45QueryExclusion + 4, savedHigh);
+  const uint32_t out = frame.Alloc(8);
+  for (int32_t i = 0; i < kP45HitQuery; ++i) {
+    const uint32_t o = memory::Load32(found + 4 * uint32_t(i));
+    if (o == 0) break;
+    const uint32_t holder = PowerCallSlot(c, o, kP45OwnerSlot);
+    if (holder != 0 &&
+        guest::CallAt<Thiscall, uint8_t(uint32_t)>(c, PowerVirtual(holder, kP45IgnoresSlot), holder) != 0)
+      continue;
+    memory::Store32(out, 0);
+    memory::Store32(out + 4, 0);
+    const bool touches = (uint32_t(kP45GetStateMask(c, o)) & kP45ShapedBit) != 0
+                             ? kP45ShapesOverlap(c, probe, o, out) != 0
+                             : kP45BoundsOverlap(c, probe, o, out) != 0;
+    if (!touches) continue;
+    flags |= kP45HitObject;
+    kP45ApplyDamage(c, o, owner, damage, damage, kind, 0, 0, 0, 0);
+    kP45AttachLoopSound(c, o, 180, owner);
+    kP45TryHeroPowerProc(c, o, owner, P45(self).base.descriptor + offsetof(PowerDescriptor, keyName));
+  }
+  kP45ProbeDestruct(c, probe);
+  return flags;
+}
+GUEST_ROUTINE(kPower45InstanceHitTestAt, Power45Instance::HitTest, guest::Thiscall);
 
 uint32_t Power45::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "title/powers/test_powers.h"
@@ -391,6 +392,156 @@ TEST_F(Power45ChargeTest, TheBoltRunsUntilItsHeadHitsThenSpraysAndLeavesAnEmber)
   log.clear();
   Update();
   EXPECT_EQ(log, (std::vector<std::string>{"end"}));
+}
+
+class Power45HitTest : public PowersTest {
+ protected:
+  void SetUp() override {
+    PowersTest::SetUp();
+    PlantString(0x1BB3F4, "p45");
+    Call<Thiscall, uint32_t(uint32_t)>(kPower45ConstructAt, kPower45Descriptor);
+    instance = Alloc(sizeof(Power45Instance));
+    P().base.owner = hero;
+    P().base.descriptor = kPower45Descriptor;
+    P().boltAngle = 0x1234;
+    P().head = {10, 20, 30};
+    PlantF32(0x1B49F4, 4.0f);
+    PlantF32(0x1B3E48, 3.0f);
+    PlantU32(0x2AFD54, 0x7700);
+    PlantU32(0x3189B0, 0x11);
+    PlantU32(0x3189B4, 0x22);
+    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return a == 0x1234 ? 0.5 : 99.0; });
+    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return a == 0x1234 ? 0.25 : 99.0; });
+    const uint32_t probeTable = Table({0, 0x0FE110, 0, 0, 0, 0x0FE150});
+    Fake<Thiscall, uint32_t(uint32_t, float, float, float, uint32_t)>(
+        0xE6DAE, [this, probeTable](uint32_t o, float x, float y, float z, uint32_t owner) {
+          EXPECT_EQ(owner, hero);
+          probe = o;
+          memory::Store32(o, probeTable);
+          memory::Ref<math::Vec3f>(o + 40) = {x, y, z};
+          return o;
+        });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FE110, [](uint32_t o) { return o + 40; });
+    Fake<Thiscall, float(uint32_t)>(0x0FE150, [](uint32_t) { return 1.5f; });
+    Fake<Thiscall, void(uint32_t)>(0xB2AB3, [this](uint32_t o) { log.push_back("probe gone " + std::to_string(o == probe)); });
+    Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueAt, [this](uint32_t o) {
+      EXPECT_EQ(o, instance);
+      return 9.5f;
+    });
+    Fake<Cdecl, int32_t(int32_t)>(kEffectivePowerLevelAt, [](int32_t l) { return l; });
+    Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t) { return roll; });
+    Fake<Thiscall, float(uint32_t, int32_t)>(0x93454, [this](uint32_t stats, int32_t l) {
+      EXPECT_EQ(stats, kPower45Descriptor + 780);
+      EXPECT_EQ(l, P().base.level);
+      return 0.5f;
+    });
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(
+        0x759E4, [this](uint32_t level, float x, float y, float z, float radius) {
+          EXPECT_EQ(level, 0x7700u);
+          EXPECT_EQ(std::vector<float>({x, y, z, radius}), std::vector<float>({12, 21, 30, 1.5f}));
+          return floor;
+        });
+  }
+  uint32_t HitTest() {
+    return Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kPower45InstanceHitTestAt, instance, instance + 116);
+  }
+  Power45Instance& P() { return memory::Ref<Power45Instance>(instance); }
+  uint32_t instance = 0, probe = 0;
+  float roll = 0.75f;
+  double floor = 29.0;
+  std::vector<std::string> log;
+};
+
+TEST_F(Power45HitTest, TouchedObjectsAreDamagedWithTheKindOfTheLevel) {
+  const uint32_t ignoring = Alloc(16), shaped = Alloc(16), apart = Alloc(16), touching = Alloc(16);
+  const uint32_t holderYes = Alloc(8), holderNo = Alloc(8);
+  memory::Store32(holderYes, Table({0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0FE209}));
+  memory::Store32(holderNo, Table({0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0FE219}));
+  Fake<Thiscall, uint8_t(uint32_t)>(0x0FE209, [](uint32_t) { return uint8_t(1); });
+  Fake<Thiscall, uint8_t(uint32_t)>(0x0FE219, [](uint32_t) { return uint8_t(0); });
+  std::vector<uint32_t> slots(40, 0);
+  slots[37] = 0x0FE237;
+  const uint32_t objectTable = Table(slots);
+  for (uint32_t o : {ignoring, shaped, apart, touching}) memory::Store32(o, objectTable);
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0FE237, [=](uint32_t o) { return o == ignoring ? holderYes : holderNo; });
+  masks[ignoring] = 0x2000;
+  masks[shaped] = 0x2000;
+  masks[apart] = 0x1000;
+  masks[touching] = 0;
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t)>(0x5C0E7, [this](uint32_t a, uint32_t b, uint32_t) {
+    log.push_back("shapes " + std::to_string(b));
+    return uint8_t(a == probe);
+  });
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t)>(0x59A95, [=, this](uint32_t a, uint32_t b, uint32_t) {
+    log.push_back("bounds " + std::to_string(b));
+    return uint8_t(a == probe && b == touching);
+  });
+  Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
+      0x5AC73, [=](float x0, float y0, float z0, float x1, float y1, float z1, uint32_t out, int32_t capacity) {
+        EXPECT_EQ(capacity, 30);
+        EXPECT_EQ(memory::Load32(0x3189B0), 0x904200u);
+        EXPECT_EQ(memory::Load32(0x3189B4), 0x28u);
+        EXPECT_EQ(std::vector<float>({x0, y0, z0, x1, y1, z1}), std::vector<float>({9, 18, 27, 15, 24, 33}));
+        const uint32_t list[] = {ignoring, shaped, apart, touching, 0};
+        for (uint32_t i = 0; i < 5; ++i) memory::Store32(out + 4 * i, list[i]);
+        return 4u;
+      });
+  std::vector<uint32_t> kinds;
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x48E4A, [&](uint32_t o, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+        EXPECT_EQ(a, hero);
+        EXPECT_EQ(std::vector<float>({lo, hi}), std::vector<float>({9.5f, 9.5f}));
+        kinds.push_back(kind);
+        log.push_back("damage " + std::to_string(o));
+      });
+  Fake<Cdecl, bool(uint32_t, int32_t, uint32_t)>(0x32FFB, [&](uint32_t o, int32_t d, uint32_t a) {
+    EXPECT_EQ(d, 180);
+    EXPECT_EQ(a, hero);
+    log.push_back("hum " + std::to_string(o));
+    return true;
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x71F66, [&](uint32_t o, uint32_t h, uint32_t power) {
+    EXPECT_EQ(h, hero);
+    EXPECT_EQ(power, kPower45Descriptor + 260);
+    log.push_back("proc " + std::to_string(o));
+  });
+  struct Case {
+    int32_t level;
+    float roll;
+    uint32_t kind;
+  } cases[] = {{0, 0.75f, 32},         {1, 0.75f, 0x4000020}, {2, 0.25f, 0x4000820}, {3, 0.75f, 0x8000020},
+               {4, 0.75f, 0x8000020}, {5, 0.25f, 0x8000820}, {6, 0.75f, 32},        {6, 0.25f, 0x820}};
+  for (const Case& k : cases) {
+    P().base.level = k.level;
+    roll = k.roll;
+    log.clear();
+    kinds.clear();
+    EXPECT_EQ(HitTest(), 2u) << k.level;
+    const auto n = [](uint32_t o) { return std::to_string(o); };
+    EXPECT_EQ(log, (std::vector<std::string>{"shapes " + n(shaped), "damage " + n(shaped), "hum " + n(shaped),
+                                             "proc " + n(shaped), "bounds " + n(apart), "bounds " + n(touching),
+                                             "damage " + n(touching), "hum " + n(touching), "proc " + n(touching),
+                                             "probe gone 1"}))
+        << k.level;
+    EXPECT_EQ(kinds, (std::vector<uint32_t>{k.kind, k.kind})) << k.level;
+    EXPECT_EQ(memory::Load32(0x3189B0), 0x11u);
+    EXPECT_EQ(memory::Load32(0x3189B4), 0x22u);
+  }
+}
+
+TEST_F(Power45HitTest, AProbeBelowTheFloorHitsWithoutAnObject) {
+  Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
+      0x5AC73, [](float, float, float, float, float, float, uint32_t out, int32_t) {
+        memory::Store32(out, 0);
+        return 0u;
+      });
+  P().base.level = 3;
+  for (const auto& [height, flags] : std::vector<std::pair<double, uint32_t>>{{30.5, 1}, {30.0, 0}, {29.0, 0}}) {
+    floor = height;
+    log.clear();
+    EXPECT_EQ(HitTest(), flags) << height;
+    EXPECT_EQ(log, (std::vector<std::string>{"probe gone 1"}));
+  }
 }
 
 }  // namespace
