@@ -262,6 +262,72 @@ uint32_t Power45Instance::HitTest(X86Context& c, uint32_t self, uint32_t head) {
 }
 GUEST_ROUTINE(kPower45InstanceHitTestAt, Power45Instance::HitTest, guest::Thiscall);
 
+namespace {
+
+constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kP45ScaledValueB;
+constexpr Entry<kPower45EmberConstructAt, Thiscall,
+                uint32_t(uint32_t self, uint32_t position, int32_t level, float damage, uint32_t owner)>
+    kP45EmberConstruct;
+constexpr Entry<0x162571, Cdecl,
+                uint32_t(uint32_t object, int32_t vfDelta, uint32_t sourceType, uint32_t targetType,
+                         uint32_t isReference)>
+    kP45DynamicCast;
+constexpr Entry<0x3C4EE, Cdecl,
+                void(float x, float y, float z, uint32_t angle, float size, uint32_t a, uint32_t b, uint32_t cc)>
+    kP45PointOnCircle;
+constexpr guest::ImageConstant<float, 0x1B478C> kP45EmberNear;
+constexpr guest::ImageConstant<float, 0x1B4994> kP45FloorProbe;
+constexpr guest::ImageConstant<float, 0x1B83D4> kP45FloorReach;
+constexpr uint32_t kP45GameObjectType = 0x1DCEC4, kP45EmberType = 0x1E4488;
+constexpr uint32_t kP45HoverByte = 978;
+constexpr int32_t kP45EmbersAllowed = 1;
+
+}  // namespace
+
+void Power45Instance::SpawnEmber(X86Context& c, uint32_t self, uint32_t point) {
+  const uint32_t owner = P45(self).base.owner;
+  if (memory::Load8(owner + kP45HoverByte) != 0) return;
+  const math::Vec3f p = memory::Ref<math::Vec3f>(point);
+  guest::StackFrame frame(c);
+  const uint32_t found = frame.Alloc(4 * kP45HitQuery);
+  const uint32_t savedLow = memory::Load32(kP45QueryExclusion), savedHigh = memory::Load32(kP45QueryExclusion + 4);
+  memory::Store32(kP45QueryExclusion, 0x800000);
+  memory::Store32(kP45QueryExclusion + 4, 0x20);
+  const double r = kP45EmberNear();
+  auto lo = [&](float v) { return float(fpu::Round(c, double(v) - r)); };
+  auto hi = [&](float v) { return float(fpu::Round(c, double(v) + r)); };
+  kP45QueryObjectsInBox(c, lo(p.x), lo(p.y), lo(p.z), hi(p.x), hi(p.y), hi(p.z), found, kP45HitQuery);
+  memory::Store32(kP45QueryExclusion, savedLow);
+  memory::Store32(kP45QueryExclusion + 4, savedHigh);
+  int32_t embers = 0;
+  for (int32_t i = 0; i < kP45HitQuery; ++i) {
+    const uint32_t o = memory::Load32(found + 4 * uint32_t(i));
+    if (o == 0) break;
+    if (kP45DynamicCast(c, o, 0, kP45GameObjectType, kP45EmberType, 0) != 0) ++embers;
+  }
+  if (embers > kP45EmbersAllowed) return;
+  double floor = kP45FloorHeightAtSimple(c, memory::Load32(kP45FloorWord), p.x, p.y, p.z, kP45FloorProbe());
+  const float standing = P45Position(c, owner).z;
+  if (double(standing) < floor) floor = standing;
+  if (std::fabs(fpu::Round(c, double(p.z) - floor)) > double(kP45FloorReach())) return;
+  const double spread = kP45SprayCap();
+  const uint32_t spot = frame.Alloc(12);
+  math::Vec3f s{};
+  s.x = float(fpu::Round(c, double(p.x) + fpu::Round(c, double(kP45RandomFloat(c, self)) * spread)));
+  s.y = float(fpu::Round(c, double(p.y) + fpu::Round(c, double(kP45RandomFloat(c, self)) * spread)));
+  s.z = float(floor);
+  memory::Ref<math::Vec3f>(spot) = s;
+  const uint32_t at = kP45OperatorNew(c, sizeof(Power45Ember));
+  if (at != 0) {
+    const float damage = kP45ScaledValueB(c, self);
+    const int32_t level = kP45EffectiveLevel(c, P45(self).base.level);
+    kP45EmberConstruct(c, at, spot, level, damage, owner);
+  }
+  P45(self).base.random = P45(self).base.random * 1664525u + 1013904223u;
+  kP45PointOnCircle(c, s.x, s.y, s.z, P45(self).base.random >> 16, kP45FloorReach(), 0, 0, 0);
+}
+GUEST_ROUTINE(kPower45InstanceSpawnEmberAt, Power45Instance::SpawnEmber, guest::Thiscall);
+
 uint32_t Power45::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
   const uint32_t at = kP45OperatorNew(c, sizeof(Power45Instance));

@@ -544,5 +544,97 @@ TEST_F(Power45HitTest, AProbeBelowTheFloorHitsWithoutAnObject) {
   }
 }
 
+TEST_F(Power45HitTest, AnEmberIsSpawnedOnTheFloorUnlessTwoLieThereOrThePointIsTooHigh) {
+  PlantF32(0x1B478C, 1.0f);
+  PlantF32(0x1B4994, 0.75f);
+  PlantF32(0x1B83D4, 2.0f);
+  PlantF32(0x1B4FD4, 4.0f);
+  const uint32_t standing = Alloc(12);
+  std::vector<uint32_t> slots(48, 0);
+  slots[1] = 0x0FE310;
+  memory::Store32(hero, Table(slots));
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0FE310, [=](uint32_t) { return standing; });
+  const uint32_t emberA = Alloc(16), emberB = Alloc(16), other = Alloc(16);
+  std::vector<uint32_t> near;
+  Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
+      0x5AC73, [&](float x0, float y0, float z0, float x1, float y1, float z1, uint32_t out, int32_t capacity) {
+        EXPECT_EQ(capacity, 30);
+        EXPECT_EQ(memory::Load32(0x3189B0), 0x800000u);
+        EXPECT_EQ(memory::Load32(0x3189B4), 0x20u);
+        EXPECT_EQ(std::vector<float>({x0, y0, x1, y1}), std::vector<float>({9, 19, 11, 21}));
+        EXPECT_EQ(z1 - z0, 2.0f);
+        for (uint32_t i = 0; i < near.size(); ++i) memory::Store32(out + 4 * i, near[i]);
+        memory::Store32(out + 4 * uint32_t(near.size()), 0);
+        return uint32_t(near.size());
+      });
+  Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
+      0x162571, [=](uint32_t o, int32_t delta, uint32_t from, uint32_t to, uint32_t ref) {
+        EXPECT_EQ(std::vector<uint32_t>({uint32_t(delta), from, to, ref}),
+                  std::vector<uint32_t>({0, 0x1DCEC4, 0x1E4488, 0}));
+        return o == emberA || o == emberB ? o : 0u;
+      });
+  Fake<Cdecl, double(uint32_t, float, float, float, float)>(
+      0x759E4, [this](uint32_t level, float x, float y, float, float radius) {
+        EXPECT_EQ(std::vector<float>({float(level), x, y, radius}), std::vector<float>({float(0x7700), 10, 20, 0.75f}));
+        log.push_back("floor");
+        return 5.0;
+      });
+  int draws = 0;
+  Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [&](uint32_t) { return ++draws == 1 ? 0.5f : 0.25f; });
+  Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueBAt, [](uint32_t) { return 6.5f; });
+  uint32_t block = 0;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t size) {
+    EXPECT_EQ(size, 192u);
+    return block;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t, float, uint32_t)>(
+      0xB4BD5, [&](uint32_t o, uint32_t at, int32_t level, float damage, uint32_t owner) {
+        const math::Vec3f v = memory::Ref<math::Vec3f>(at);
+        EXPECT_EQ(o, block);
+        EXPECT_EQ(std::vector<float>({v.x, v.y, v.z, float(level), damage}),
+                  std::vector<float>({12, 21, 4.5f, 3, 6.5f}));
+        EXPECT_EQ(owner, hero);
+        log.push_back("ember");
+        return o;
+      });
+  Fake<Cdecl, void(float, float, float, uint32_t, float, uint32_t, uint32_t, uint32_t)>(
+      0x3C4EE, [this](float x, float y, float z, uint32_t angle, float size, uint32_t a, uint32_t b, uint32_t cc) {
+        EXPECT_EQ(std::vector<float>({x, y, z, size}), std::vector<float>({12, 21, 4.5f, 2.0f}));
+        EXPECT_EQ(angle, (0x12345678u * 1664525u + 1013904223u) >> 16);
+        EXPECT_EQ(std::vector<uint32_t>({a, b, cc}), std::vector<uint32_t>({0, 0, 0}));
+        log.push_back("ring");
+      });
+  struct Case {
+    uint8_t hover;
+    std::vector<uint32_t> near;
+    float standing, pointZ;
+    bool allocates;
+    std::vector<std::string> log;
+  } cases[] = {
+      {0, {emberA, other}, 4.5f, 6.0f, true, {"floor", "ember", "ring"}},
+      {0, {}, 4.5f, 2.5f, true, {"floor", "ember", "ring"}},
+      {0, {emberA, other}, 4.5f, 6.0f, false, {"floor", "ring"}},
+      {0, {emberA, other, emberB}, 4.5f, 6.0f, true, {}},
+      {1, {}, 4.5f, 6.0f, true, {}},
+      {0, {}, 4.0f, 6.5f, true, {"floor"}},
+      {0, {}, 8.0f, 7.5f, true, {"floor"}},
+  };
+  for (const Case& k : cases) {
+    memory::Store8(hero + 978, k.hover);
+    memory::Ref<math::Vec3f>(standing) = {0, 0, k.standing};
+    near = k.near;
+    block = k.allocates ? Alloc(192) : 0;
+    P().base.level = 3;
+    P().base.random = 0x12345678;
+    P().head = {10, 20, k.pointZ};
+    draws = 0;
+    log.clear();
+    Call<Thiscall, void(uint32_t, uint32_t)>(kPower45InstanceSpawnEmberAt, instance, instance + 116);
+    EXPECT_EQ(log, k.log) << k.pointZ;
+    EXPECT_EQ(P().base.random, k.log.size() > 1 ? 0x12345678u * 1664525u + 1013904223u : 0x12345678u);
+    EXPECT_EQ(memory::Load32(0x3189B0), 0x11u);
+  }
+}
+
 }  // namespace
 }  // namespace powers
