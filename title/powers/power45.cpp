@@ -264,6 +264,73 @@ GUEST_ROUTINE(kPower45InstanceHitTestAt, Power45Instance::HitTest, guest::Thisca
 
 namespace {
 
+constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP45RandomInUnitSphere;
+constexpr guest::ImageConstant<float, 0x1B4B2C> kP45LowSwing;
+constexpr guest::ImageConstant<float, 0x1B4A54> kP45HighRange;
+constexpr guest::ImageConstant<float, 0x1B4FE8> kP45BoltDrift;
+constexpr uint32_t kP45BoltTemplate = 0x44D850;
+constexpr uint32_t kP45LowSwingRate = 3000, kP45HighSwingRate = 4000;
+constexpr int32_t kP45BoltPasses = 20;
+
+math::Vec3f P45Sum(const X86Context& c, const math::Vec3f& a, const math::Vec3f& b) {
+  return {float(fpu::Round(c, double(a.x) + b.x)), float(fpu::Round(c, double(a.y) + b.y)),
+          float(fpu::Round(c, double(a.z) + b.z))};
+}
+
+}  // namespace
+
+void Power45Instance::DrawBolt(X86Context& c, uint32_t self, float t) {
+  const int32_t e = kP45EffectiveLevel(c, P45(self).base.level);
+  const bool high = e >= kP45HighLevel;
+  const int32_t a = uint16_t(uint32_t(state::GameTick) * (high ? kP45HighSwingRate : kP45LowSwingRate));
+  const double k = high ? double(kP45SparkLift()) : double(kP45LowSwing());
+  const math::Vec3f w = {float(fpu::Round(c, kP45CosAngle16(c, a) * k)),
+                         float(fpu::Round(c, kP45SinAngle16(c, a) * k)), float(fpu::Round(c, 0.0 * k))};
+  const double reach = fpu::Round(c, double(t) * (high ? double(kP45HighRange()) : double(kP45Range())));
+  Power45Instance& p = P45(self);
+  const math::Vec3f o = PowerScaled(c, p.direction, reach);
+  if (!high) {
+    p.boltPoint = P45Sum(c, P45Sum(c, p.hand, o), w);
+    p.head = p.boltPoint;
+  } else {
+    p.boltPoint = P45Sum(c, P45Sum(c, p.hand, w), o);
+    p.head = P45Sum(c, PowerDifference(c, p.second, w), o);
+  }
+  guest::StackFrame frame(c);
+  const uint32_t u = frame.Alloc(6 * 12), at = frame.Alloc(12), v = frame.Alloc(12);
+  auto U = [&](int i) { return memory::Ref<math::Vec3f>(u + 12 * uint32_t(i - 1)); };
+  auto emit = [&](uint32_t def, const math::Vec3f& position, uint32_t velocity) {
+    memory::Ref<math::Vec3f>(at) = position;
+    kP45Emit(c, def, at, velocity, 0.0f);
+  };
+  if (!high) {
+    const double r = fpu::Round(c, double(kP45EffectiveLevel(c, P45(self).base.level)) + double(kP45SparkSpeed()));
+    const double drift = kP45BoltDrift();
+    for (int32_t pass = 0; pass < kP45BoltPasses; ++pass) {
+      for (int i = 1; i <= 3; ++i) kP45RandomInUnitSphere(c, self, u + 12 * uint32_t(i - 1));
+      const math::Vec3f bolt = P45(self).boltPoint, d = P45(self).direction;
+      emit(kP45ChargeTemplate, PowerAddScaled(c, bolt, U(2), r), kP45ZeroVector);
+      memory::Ref<math::Vec3f>(v) = PowerScaled(c, PowerDifference(c, U(1), d), drift);
+      emit(kP45BoltTemplate, PowerAddScaled(c, bolt, U(3), r), v);
+    }
+    return;
+  }
+  const double spread = kP45SprayCap(), kick = kP45SparkLift();
+  for (int32_t pass = 0; pass < kP45BoltPasses; ++pass) {
+    for (int i = 1; i <= 6; ++i) kP45RandomInUnitSphere(c, self, u + 12 * uint32_t(i - 1));
+    const math::Vec3f bolt = P45(self).boltPoint, head = P45(self).head;
+    emit(kP45ChargeTemplate, PowerAddScaled(c, bolt, U(1), spread), kP45ZeroVector);
+    memory::Ref<math::Vec3f>(v) = P45Sum(c, PowerScaled(c, U(5), kick), w);
+    emit(kP45BoltTemplate, PowerAddScaled(c, bolt, U(2), spread), v);
+    emit(kP45ChargeTemplate, PowerAddScaled(c, head, U(3), spread), kP45ZeroVector);
+    memory::Ref<math::Vec3f>(v) = PowerDifference(c, PowerScaled(c, U(6), kick), w);
+    emit(kP45BoltTemplate, PowerAddScaled(c, head, U(4), spread), v);
+  }
+}
+GUEST_ROUTINE(kPower45InstanceDrawBoltAt, Power45Instance::DrawBolt, guest::Thiscall);
+
+namespace {
+
 constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kP45ScaledValueB;
 constexpr Entry<kPower45EmberConstructAt, Thiscall,
                 uint32_t(uint32_t self, uint32_t position, int32_t level, float damage, uint32_t owner)>

@@ -636,5 +636,68 @@ TEST_F(Power45HitTest, AnEmberIsSpawnedOnTheFloorUnlessTwoLieThereOrThePointIsTo
   }
 }
 
+TEST_F(Power45HitTest, TheBoltSwingsAtItsShareOfTheRunAndThrowsItsParticles) {
+  PlantU32(0x2AFD58, 30);
+  PlantF32(0x1B49F8, 10.0f);
+  PlantF32(0x1B4A54, 20.0f);
+  PlantF32(0x1B4B2C, 2.0f);
+  PlantF32(0x1B4944, 0.5f);
+  PlantF32(0x1B4FE8, 2.0f);
+  PlantF32(0x1B4FD4, 0.5f);
+  int32_t angle = 0;
+  Fake<Cdecl, double(int32_t)>(0x3748B, [&](int32_t a) { return a == angle ? 0.5 : 99.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [&](int32_t a) { return a == angle ? 0.25 : 99.0; });
+  float n = 0;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(kInstanceRandomInUnitSphereAt, [&](uint32_t o, uint32_t out) {
+    EXPECT_EQ(o, instance);
+    n += 1;
+    memory::Ref<math::Vec3f>(out) = {n, 2 * n, -n};
+  });
+  std::vector<std::vector<float>> emits;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t p, uint32_t v, float age) {
+    EXPECT_EQ(age, 0.0f);
+    const math::Vec3f a = memory::Ref<math::Vec3f>(p);
+    std::vector<float> e = {float(def), a.x, a.y, a.z};
+    if (v == 0x2AFA3C) {
+      e.push_back(0.5f);  // the title's still vector
+    } else {
+      const math::Vec3f b = memory::Ref<math::Vec3f>(v);
+      e.insert(e.end(), {b.x, b.y, b.z});
+    }
+    emits.push_back(e);
+  });
+  struct Case {
+    int32_t level, angle;
+    math::Vec3f boltPoint, head;
+    size_t emits;
+    std::vector<std::vector<float>> first;
+  } cases[] = {
+      {3, 24464, {7, 2.5f, 3}, {7, 2.5f, 3}, 40,
+       {{float(0x44D7F8), 14, 16.5f, -4, 0.5f},
+        {float(0x44D850), 17.5f, 23.5f, -7.5f, 0, 4, -2},
+        {float(0x44D7F8), 24.5f, 37.5f, -14.5f, 0.5f}}},
+      {4, 54464, {13, 3, 3}, {7, -3, -3}, 80,
+       {{float(0x44D7F8), 13.5f, 4, 2.5f, 0.5f},
+        {float(0x44D850), 14, 5, 2, 22, 41, -20},
+        {float(0x44D7F8), 8.5f, 0, -4.5f, 0.5f},
+        {float(0x44D850), 9, 1, -5, 22, 47, -24}}},
+  };
+  for (const Case& k : cases) {
+    P().base.level = k.level;
+    P().hand = {1, 2, 3};
+    P().second = {-1, -2, -3};
+    P().direction = {1, 0, 0};
+    angle = k.angle;
+    n = 0;
+    emits.clear();
+    Call<Thiscall, void(uint32_t, float)>(kPower45InstanceDrawBoltAt, instance, 0.5f);
+    const auto v = [](const math::Vec3f& a) { return std::vector<float>({a.x, a.y, a.z}); };
+    EXPECT_EQ(v(P().boltPoint), v(k.boltPoint)) << k.level;
+    EXPECT_EQ(v(P().head), v(k.head)) << k.level;
+    ASSERT_EQ(emits.size(), k.emits) << k.level;
+    EXPECT_EQ(std::vector<std::vector<float>>(emits.begin(), emits.begin() + long(k.first.size())), k.first) << k.level;
+  }
+}
+
 }  // namespace
 }  // namespace powers
