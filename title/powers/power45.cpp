@@ -7,6 +7,7 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
 #include "title/core/conversions.h"
+#include "title/powers/power28.h"
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
@@ -179,6 +180,220 @@ void P45NodePoint(X86Context& c, uint32_t owner, int32_t node, uint32_t out) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP45CosAngle16;
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP45SinAngle16;
+constexpr Entry<0xE6DAE, Thiscall, uint32_t(uint32_t self, float x, float y, float z, uint32_t owner)>
+    kP45ProbeConstruct;
+constexpr Entry<kProjectileBaseDestructAt, Thiscall, void(uint32_t self)> kP45ProbeDestruct;
+constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP45ScaledValue;
+constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP45RandomFloat;
+constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP45GetNamed11;
+constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
+    kP45FloorHeightAtSimple;
+constexpr Entry<0x59A95, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kP45BoundsOverlap;
+constexpr Entry<0x5C0E7, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kP45ShapesOverlap;
+constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP45TryHeroPowerProc;
+constexpr guest::ImageConstant<float, 0x1B3E48> kP45ProbeReach;
+constexpr uint32_t kP45FloorWord = 0x2AFD54;
+constexpr uint32_t kP45QueryExclusion = 0x3189B0;
+constexpr uint32_t kP45ProbeSize = 120;
+constexpr int32_t kP45HitQuery = 30;
+constexpr uint32_t kP45LowKind = 0x4000020, kP45MidKind = 0x8000020, kP45PlainKind = 32, kP45CriticalBit = 0x800;
+constexpr uint32_t kP45ShapedBit = 0x2000;
+constexpr uint32_t kP45BelowFloor = 1, kP45HitObject = 2;
+constexpr uint32_t kP45OwnerSlot = 37, kP45IgnoresSlot = 9, kP45ProbeRadiusSlot = 5;
+
+}  // namespace
+
+uint32_t Power45Instance::HitTest(X86Context& c, uint32_t self, uint32_t head) {
+  const math::Vec3f h = memory::Ref<math::Vec3f>(head);
+  const int32_t b = P45(self).boltAngle;
+  const double reach = kP45SparkLift();
+  const float px = float(fpu::Round(c, double(h.x) + fpu::Round(c, kP45CosAngle16(c, b) * reach)));
+  const float py = float(fpu::Round(c, double(h.y) + fpu::Round(c, kP45SinAngle16(c, b) * reach)));
+  const uint32_t owner = P45(self).base.owner;
+  guest::StackFrame frame(c);
+  const uint32_t probe = frame.Alloc(kP45ProbeSize);
+  kP45ProbeConstruct(c, probe, px, py, h.z, owner);
+  const float damage = kP45ScaledValue(c, self);
+  const int32_t e = kP45EffectiveLevel(c, P45(self).base.level);
+  uint32_t kind = (e == 1 || e == 2) ? kP45LowKind : (e >= 3 && e <= 5) ? kP45MidKind : kP45PlainKind;
+  const uint32_t stats = P45(self).base.descriptor + offsetof(PowerDescriptor, stats);
+  if (kP45RandomFloat(c, self) < kP45GetNamed11(c, stats, e)) kind |= kP45CriticalBit;
+  uint32_t flags = 0;
+  const math::Vec3f at = P45Position(c, probe);
+  const float radius = float(PowerCallSlotFloat(c, probe, kP45ProbeRadiusSlot));
+  if (kP45FloorHeightAtSimple(c, memory::Load32(kP45FloorWord), at.x, at.y, at.z, radius) > double(at.z))
+    flags = kP45BelowFloor;
+  const uint32_t savedLow = memory::Load32(kP45QueryExclusion), savedHigh = memory::Load32(kP45QueryExclusion + 4);
+  memory::Store32(kP45QueryExclusion, 0x904200);
+  memory::Store32(kP45QueryExclusion + 4, 0x28);
+  const double r = kP45ProbeReach();
+  auto lo = [&](float v) { return float(fpu::Round(c, double(v) - r)); };
+  auto hi = [&](float v) { return float(fpu::Round(c, double(v) + r)); };
+  const uint32_t found = frame.Alloc(4 * kP45HitQuery);
+  kP45QueryObjectsInBox(c, lo(at.x), lo(at.y), lo(at.z), hi(at.x), hi(at.y), hi(at.z), found, kP45HitQuery);
+  memory::Store32(kP45QueryExclusion, savedLow);
+  memory::Store32(kP45QueryExclusion + 4, savedHigh);
+  const uint32_t out = frame.Alloc(8);
+  for (int32_t i = 0; i < kP45HitQuery; ++i) {
+    const uint32_t o = memory::Load32(found + 4 * uint32_t(i));
+    if (o == 0) break;
+    const uint32_t holder = PowerCallSlot(c, o, kP45OwnerSlot);
+    if (holder != 0 &&
+        guest::CallAt<Thiscall, uint8_t(uint32_t)>(c, PowerVirtual(holder, kP45IgnoresSlot), holder) != 0)
+      continue;
+    memory::Store32(out, 0);
+    memory::Store32(out + 4, 0);
+    const bool touches = (uint32_t(kP45GetStateMask(c, o)) & kP45ShapedBit) != 0
+                             ? kP45ShapesOverlap(c, probe, o, out) != 0
+                             : kP45BoundsOverlap(c, probe, o, out) != 0;
+    if (!touches) continue;
+    flags |= kP45HitObject;
+    kP45ApplyDamage(c, o, owner, damage, damage, kind, 0, 0, 0, 0);
+    kP45AttachLoopSound(c, o, 180, owner);
+    kP45TryHeroPowerProc(c, o, owner, P45(self).base.descriptor + offsetof(PowerDescriptor, keyName));
+  }
+  kP45ProbeDestruct(c, probe);
+  return flags;
+}
+GUEST_ROUTINE(kPower45InstanceHitTestAt, Power45Instance::HitTest, guest::Thiscall);
+
+namespace {
+
+constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP45RandomInUnitSphere;
+constexpr guest::ImageConstant<float, 0x1B4B2C> kP45LowSwing;
+constexpr guest::ImageConstant<float, 0x1B4A54> kP45HighRange;
+constexpr guest::ImageConstant<float, 0x1B4FE8> kP45BoltDrift;
+constexpr uint32_t kP45BoltTemplate = 0x44D850;
+constexpr uint32_t kP45LowSwingRate = 3000, kP45HighSwingRate = 4000;
+constexpr int32_t kP45BoltPasses = 20;
+
+math::Vec3f P45Sum(const X86Context& c, const math::Vec3f& a, const math::Vec3f& b) {
+  return {float(fpu::Round(c, double(a.x) + b.x)), float(fpu::Round(c, double(a.y) + b.y)),
+          float(fpu::Round(c, double(a.z) + b.z))};
+}
+
+}  // namespace
+
+void Power45Instance::DrawBolt(X86Context& c, uint32_t self, float t) {
+  const int32_t e = kP45EffectiveLevel(c, P45(self).base.level);
+  const bool high = e >= kP45HighLevel;
+  const int32_t a = uint16_t(uint32_t(state::GameTick) * (high ? kP45HighSwingRate : kP45LowSwingRate));
+  const double k = high ? double(kP45SparkLift()) : double(kP45LowSwing());
+  const math::Vec3f w = {float(fpu::Round(c, kP45CosAngle16(c, a) * k)),
+                         float(fpu::Round(c, kP45SinAngle16(c, a) * k)), float(fpu::Round(c, 0.0 * k))};
+  const double reach = fpu::Round(c, double(t) * (high ? double(kP45HighRange()) : double(kP45Range())));
+  Power45Instance& p = P45(self);
+  const math::Vec3f o = PowerScaled(c, p.direction, reach);
+  if (!high) {
+    p.boltPoint = P45Sum(c, P45Sum(c, p.hand, o), w);
+    p.head = p.boltPoint;
+  } else {
+    p.boltPoint = P45Sum(c, P45Sum(c, p.hand, w), o);
+    p.head = P45Sum(c, PowerDifference(c, p.second, w), o);
+  }
+  guest::StackFrame frame(c);
+  const uint32_t u = frame.Alloc(6 * 12), at = frame.Alloc(12), v = frame.Alloc(12);
+  auto U = [&](int i) { return memory::Ref<math::Vec3f>(u + 12 * uint32_t(i - 1)); };
+  auto emit = [&](uint32_t def, const math::Vec3f& position, uint32_t velocity) {
+    memory::Ref<math::Vec3f>(at) = position;
+    kP45Emit(c, def, at, velocity, 0.0f);
+  };
+  if (!high) {
+    const double r = fpu::Round(c, double(kP45EffectiveLevel(c, P45(self).base.level)) + double(kP45SparkSpeed()));
+    const double drift = kP45BoltDrift();
+    for (int32_t pass = 0; pass < kP45BoltPasses; ++pass) {
+      for (int i = 1; i <= 3; ++i) kP45RandomInUnitSphere(c, self, u + 12 * uint32_t(i - 1));
+      const math::Vec3f bolt = P45(self).boltPoint, d = P45(self).direction;
+      emit(kP45ChargeTemplate, PowerAddScaled(c, bolt, U(2), r), kP45ZeroVector);
+      memory::Ref<math::Vec3f>(v) = PowerScaled(c, PowerDifference(c, U(1), d), drift);
+      emit(kP45BoltTemplate, PowerAddScaled(c, bolt, U(3), r), v);
+    }
+    return;
+  }
+  const double spread = kP45SprayCap(), kick = kP45SparkLift();
+  for (int32_t pass = 0; pass < kP45BoltPasses; ++pass) {
+    for (int i = 1; i <= 6; ++i) kP45RandomInUnitSphere(c, self, u + 12 * uint32_t(i - 1));
+    const math::Vec3f bolt = P45(self).boltPoint, head = P45(self).head;
+    emit(kP45ChargeTemplate, PowerAddScaled(c, bolt, U(1), spread), kP45ZeroVector);
+    memory::Ref<math::Vec3f>(v) = P45Sum(c, PowerScaled(c, U(5), kick), w);
+    emit(kP45BoltTemplate, PowerAddScaled(c, bolt, U(2), spread), v);
+    emit(kP45ChargeTemplate, PowerAddScaled(c, head, U(3), spread), kP45ZeroVector);
+    memory::Ref<math::Vec3f>(v) = PowerDifference(c, PowerScaled(c, U(6), kick), w);
+    emit(kP45BoltTemplate, PowerAddScaled(c, head, U(4), spread), v);
+  }
+}
+GUEST_ROUTINE(kPower45InstanceDrawBoltAt, Power45Instance::DrawBolt, guest::Thiscall);
+
+namespace {
+
+constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kP45ScaledValueB;
+constexpr Entry<kPower45EmberConstructAt, Thiscall,
+                uint32_t(uint32_t self, uint32_t position, int32_t level, float damage, uint32_t owner)>
+    kP45EmberConstruct;
+constexpr Entry<0x162571, Cdecl,
+                uint32_t(uint32_t object, int32_t vfDelta, uint32_t sourceType, uint32_t targetType,
+                         uint32_t isReference)>
+    kP45DynamicCast;
+constexpr Entry<0x3C4EE, Cdecl,
+                void(float x, float y, float z, uint32_t angle, float size, uint32_t a, uint32_t b, uint32_t cc)>
+    kP45PointOnCircle;
+constexpr guest::ImageConstant<float, 0x1B478C> kP45EmberNear;
+constexpr guest::ImageConstant<float, 0x1B4994> kP45FloorProbe;
+constexpr guest::ImageConstant<float, 0x1B83D4> kP45FloorReach;
+constexpr uint32_t kP45GameObjectType = 0x1DCEC4, kP45EmberType = 0x1E4488;
+constexpr uint32_t kP45HoverByte = 978;
+constexpr int32_t kP45EmbersAllowed = 1;
+
+}  // namespace
+
+void Power45Instance::SpawnEmber(X86Context& c, uint32_t self, uint32_t point) {
+  const uint32_t owner = P45(self).base.owner;
+  if (memory::Load8(owner + kP45HoverByte) != 0) return;
+  const math::Vec3f p = memory::Ref<math::Vec3f>(point);
+  guest::StackFrame frame(c);
+  const uint32_t found = frame.Alloc(4 * kP45HitQuery);
+  const uint32_t savedLow = memory::Load32(kP45QueryExclusion), savedHigh = memory::Load32(kP45QueryExclusion + 4);
+  memory::Store32(kP45QueryExclusion, 0x800000);
+  memory::Store32(kP45QueryExclusion + 4, 0x20);
+  const double r = kP45EmberNear();
+  auto lo = [&](float v) { return float(fpu::Round(c, double(v) - r)); };
+  auto hi = [&](float v) { return float(fpu::Round(c, double(v) + r)); };
+  kP45QueryObjectsInBox(c, lo(p.x), lo(p.y), lo(p.z), hi(p.x), hi(p.y), hi(p.z), found, kP45HitQuery);
+  memory::Store32(kP45QueryExclusion, savedLow);
+  memory::Store32(kP45QueryExclusion + 4, savedHigh);
+  int32_t embers = 0;
+  for (int32_t i = 0; i < kP45HitQuery; ++i) {
+    const uint32_t o = memory::Load32(found + 4 * uint32_t(i));
+    if (o == 0) break;
+    if (kP45DynamicCast(c, o, 0, kP45GameObjectType, kP45EmberType, 0) != 0) ++embers;
+  }
+  if (embers > kP45EmbersAllowed) return;
+  double floor = kP45FloorHeightAtSimple(c, memory::Load32(kP45FloorWord), p.x, p.y, p.z, kP45FloorProbe());
+  const float standing = P45Position(c, owner).z;
+  if (double(standing) < floor) floor = standing;
+  if (std::fabs(fpu::Round(c, double(p.z) - floor)) > double(kP45FloorReach())) return;
+  const double spread = kP45SprayCap();
+  const uint32_t spot = frame.Alloc(12);
+  math::Vec3f s{};
+  s.x = float(fpu::Round(c, double(p.x) + fpu::Round(c, double(kP45RandomFloat(c, self)) * spread)));
+  s.y = float(fpu::Round(c, double(p.y) + fpu::Round(c, double(kP45RandomFloat(c, self)) * spread)));
+  s.z = float(floor);
+  memory::Ref<math::Vec3f>(spot) = s;
+  const uint32_t at = kP45OperatorNew(c, sizeof(Power45Ember));
+  if (at != 0) {
+    const float damage = kP45ScaledValueB(c, self);
+    const int32_t level = kP45EffectiveLevel(c, P45(self).base.level);
+    kP45EmberConstruct(c, at, spot, level, damage, owner);
+  }
+  P45(self).base.random = P45(self).base.random * 1664525u + 1013904223u;
+  kP45PointOnCircle(c, s.x, s.y, s.z, P45(self).base.random >> 16, kP45FloorReach(), 0, 0, 0);
+}
+GUEST_ROUTINE(kPower45InstanceSpawnEmberAt, Power45Instance::SpawnEmber, guest::Thiscall);
 
 uint32_t Power45::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {

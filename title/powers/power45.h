@@ -39,6 +39,14 @@ struct Power45Instance {
   // One bolt tick: the bolt drawn at its share of the run, the glow at its head, and on a hit
   // the sprays, the impact sound and an ember; the power ends on the next update.
   static void BoltStep(X86Context& c, uint32_t self);
+  // Tests the bolt's head through a probe ahead of it: bit 0 when the probe is below the
+  // floor, bit 1 when it touched an object, which is then damaged and made to hum.
+  static uint32_t HitTest(X86Context& c, uint32_t self, uint32_t head);
+  // Places the bolt at its share t of the run, swinging sideways, and throws its particles.
+  static void DrawBolt(X86Context& c, uint32_t self, float t);
+  // An ember on the floor near the point, unless two already lie there, the point is too far
+  // from the floor or the hero hovers; a ring of sparks around the spot in any case after that.
+  static void SpawnEmber(X86Context& c, uint32_t self, uint32_t point);
 };
 static_assert(sizeof(Power45Instance) == 188 && offsetof(Power45Instance, chargeTicks) == 60 &&
               offsetof(Power45Instance, direction) == 68 && offsetof(Power45Instance, hand) == 80 &&

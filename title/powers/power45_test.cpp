@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "title/powers/test_powers.h"
@@ -391,6 +392,311 @@ TEST_F(Power45ChargeTest, TheBoltRunsUntilItsHeadHitsThenSpraysAndLeavesAnEmber)
   log.clear();
   Update();
   EXPECT_EQ(log, (std::vector<std::string>{"end"}));
+}
+
+class Power45HitTest : public PowersTest {
+ protected:
+  void SetUp() override {
+    PowersTest::SetUp();
+    PlantString(0x1BB3F4, "p45");
+    Call<Thiscall, uint32_t(uint32_t)>(kPower45ConstructAt, kPower45Descriptor);
+    instance = Alloc(sizeof(Power45Instance));
+    P().base.owner = hero;
+    P().base.descriptor = kPower45Descriptor;
+    P().boltAngle = 0x1234;
+    P().head = {10, 20, 30};
+    PlantF32(0x1B49F4, 4.0f);
+    PlantF32(0x1B3E48, 3.0f);
+    PlantU32(0x2AFD54, 0x7700);
+    PlantU32(0x3189B0, 0x11);
+    PlantU32(0x3189B4, 0x22);
+    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return a == 0x1234 ? 0.5 : 99.0; });
+    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return a == 0x1234 ? 0.25 : 99.0; });
+    const uint32_t probeTable = Table({0, 0x0FE110, 0, 0, 0, 0x0FE150});
+    Fake<Thiscall, uint32_t(uint32_t, float, float, float, uint32_t)>(
+        0xE6DAE, [this, probeTable](uint32_t o, float x, float y, float z, uint32_t owner) {
+          EXPECT_EQ(owner, hero);
+          probe = o;
+          memory::Store32(o, probeTable);
+          memory::Ref<math::Vec3f>(o + 40) = {x, y, z};
+          return o;
+        });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FE110, [](uint32_t o) { return o + 40; });
+    Fake<Thiscall, float(uint32_t)>(0x0FE150, [](uint32_t) { return 1.5f; });
+    Fake<Thiscall, void(uint32_t)>(0xB2AB3, [this](uint32_t o) { log.push_back("probe gone " + std::to_string(o == probe)); });
+    Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueAt, [this](uint32_t o) {
+      EXPECT_EQ(o, instance);
+      return 9.5f;
+    });
+    Fake<Cdecl, int32_t(int32_t)>(kEffectivePowerLevelAt, [](int32_t l) { return l; });
+    Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t) { return roll; });
+    Fake<Thiscall, float(uint32_t, int32_t)>(0x93454, [this](uint32_t stats, int32_t l) {
+      EXPECT_EQ(stats, kPower45Descriptor + 780);
+      EXPECT_EQ(l, P().base.level);
+      return 0.5f;
+    });
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(
+        0x759E4, [this](uint32_t level, float x, float y, float z, float radius) {
+          EXPECT_EQ(level, 0x7700u);
+          EXPECT_EQ(std::vector<float>({x, y, z, radius}), std::vector<float>({12, 21, 30, 1.5f}));
+          return floor;
+        });
+  }
+  uint32_t HitTest() {
+    return Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kPower45InstanceHitTestAt, instance, instance + 116);
+  }
+  Power45Instance& P() { return memory::Ref<Power45Instance>(instance); }
+  uint32_t instance = 0, probe = 0;
+  float roll = 0.75f;
+  double floor = 29.0;
+  std::vector<std::string> log;
+};
+
+TEST_F(Power45HitTest, TouchedObjectsAreDamagedWithTheKindOfTheLevel) {
+  const uint32_t ignoring = Alloc(16), shaped = Alloc(16), apart = Alloc(16), touching = Alloc(16);
+  const uint32_t holderYes = Alloc(8), holderNo = Alloc(8);
+  memory::Store32(holderYes, Table({0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0FE209}));
+  memory::Store32(holderNo, Table({0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0FE219}));
+  Fake<Thiscall, uint8_t(uint32_t)>(0x0FE209, [](uint32_t) { return uint8_t(1); });
+  Fake<Thiscall, uint8_t(uint32_t)>(0x0FE219, [](uint32_t) { return uint8_t(0); });
+  std::vector<uint32_t> slots(40, 0);
+  slots[37] = 0x0FE237;
+  const uint32_t objectTable = Table(slots);
+  for (uint32_t o : {ignoring, shaped, apart, touching}) memory::Store32(o, objectTable);
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0FE237, [=](uint32_t o) { return o == ignoring ? holderYes : holderNo; });
+  masks[ignoring] = 0x2000;
+  masks[shaped] = 0x2000;
+  masks[apart] = 0x1000;
+  masks[touching] = 0;
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t)>(0x5C0E7, [this](uint32_t a, uint32_t b, uint32_t) {
+    log.push_back("shapes " + std::to_string(b));
+    return uint8_t(a == probe);
+  });
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t)>(0x59A95, [=, this](uint32_t a, uint32_t b, uint32_t) {
+    log.push_back("bounds " + std::to_string(b));
+    return uint8_t(a == probe && b == touching);
+  });
+  Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
+      0x5AC73, [=](float x0, float y0, float z0, float x1, float y1, float z1, uint32_t out, int32_t capacity) {
+        EXPECT_EQ(capacity, 30);
+        EXPECT_EQ(memory::Load32(0x3189B0), 0x904200u);
+        EXPECT_EQ(memory::Load32(0x3189B4), 0x28u);
+        EXPECT_EQ(std::vector<float>({x0, y0, z0, x1, y1, z1}), std::vector<float>({9, 18, 27, 15, 24, 33}));
+        const uint32_t list[] = {ignoring, shaped, apart, touching, 0};
+        for (uint32_t i = 0; i < 5; ++i) memory::Store32(out + 4 * i, list[i]);
+        return 4u;
+      });
+  std::vector<uint32_t> kinds;
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x48E4A, [&](uint32_t o, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+        EXPECT_EQ(a, hero);
+        EXPECT_EQ(std::vector<float>({lo, hi}), std::vector<float>({9.5f, 9.5f}));
+        kinds.push_back(kind);
+        log.push_back("damage " + std::to_string(o));
+      });
+  Fake<Cdecl, bool(uint32_t, int32_t, uint32_t)>(0x32FFB, [&](uint32_t o, int32_t d, uint32_t a) {
+    EXPECT_EQ(d, 180);
+    EXPECT_EQ(a, hero);
+    log.push_back("hum " + std::to_string(o));
+    return true;
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x71F66, [&](uint32_t o, uint32_t h, uint32_t power) {
+    EXPECT_EQ(h, hero);
+    EXPECT_EQ(power, kPower45Descriptor + 260);
+    log.push_back("proc " + std::to_string(o));
+  });
+  struct Case {
+    int32_t level;
+    float roll;
+    uint32_t kind;
+  } cases[] = {{0, 0.75f, 32},         {1, 0.75f, 0x4000020}, {2, 0.25f, 0x4000820}, {3, 0.75f, 0x8000020},
+               {4, 0.75f, 0x8000020}, {5, 0.25f, 0x8000820}, {6, 0.75f, 32},        {6, 0.25f, 0x820}};
+  for (const Case& k : cases) {
+    P().base.level = k.level;
+    roll = k.roll;
+    log.clear();
+    kinds.clear();
+    EXPECT_EQ(HitTest(), 2u) << k.level;
+    const auto n = [](uint32_t o) { return std::to_string(o); };
+    EXPECT_EQ(log, (std::vector<std::string>{"shapes " + n(shaped), "damage " + n(shaped), "hum " + n(shaped),
+                                             "proc " + n(shaped), "bounds " + n(apart), "bounds " + n(touching),
+                                             "damage " + n(touching), "hum " + n(touching), "proc " + n(touching),
+                                             "probe gone 1"}))
+        << k.level;
+    EXPECT_EQ(kinds, (std::vector<uint32_t>{k.kind, k.kind})) << k.level;
+    EXPECT_EQ(memory::Load32(0x3189B0), 0x11u);
+    EXPECT_EQ(memory::Load32(0x3189B4), 0x22u);
+  }
+}
+
+TEST_F(Power45HitTest, AProbeBelowTheFloorHitsWithoutAnObject) {
+  Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
+      0x5AC73, [](float, float, float, float, float, float, uint32_t out, int32_t) {
+        memory::Store32(out, 0);
+        return 0u;
+      });
+  P().base.level = 3;
+  for (const auto& [height, flags] : std::vector<std::pair<double, uint32_t>>{{30.5, 1}, {30.0, 0}, {29.0, 0}}) {
+    floor = height;
+    log.clear();
+    EXPECT_EQ(HitTest(), flags) << height;
+    EXPECT_EQ(log, (std::vector<std::string>{"probe gone 1"}));
+  }
+}
+
+TEST_F(Power45HitTest, AnEmberIsSpawnedOnTheFloorUnlessTwoLieThereOrThePointIsTooHigh) {
+  PlantF32(0x1B478C, 1.0f);
+  PlantF32(0x1B4994, 0.75f);
+  PlantF32(0x1B83D4, 2.0f);
+  PlantF32(0x1B4FD4, 4.0f);
+  const uint32_t standing = Alloc(12);
+  std::vector<uint32_t> slots(48, 0);
+  slots[1] = 0x0FE310;
+  memory::Store32(hero, Table(slots));
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0FE310, [=](uint32_t) { return standing; });
+  const uint32_t emberA = Alloc(16), emberB = Alloc(16), other = Alloc(16);
+  std::vector<uint32_t> near;
+  Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
+      0x5AC73, [&](float x0, float y0, float z0, float x1, float y1, float z1, uint32_t out, int32_t capacity) {
+        EXPECT_EQ(capacity, 30);
+        EXPECT_EQ(memory::Load32(0x3189B0), 0x800000u);
+        EXPECT_EQ(memory::Load32(0x3189B4), 0x20u);
+        EXPECT_EQ(std::vector<float>({x0, y0, x1, y1}), std::vector<float>({9, 19, 11, 21}));
+        EXPECT_EQ(z1 - z0, 2.0f);
+        for (uint32_t i = 0; i < near.size(); ++i) memory::Store32(out + 4 * i, near[i]);
+        memory::Store32(out + 4 * uint32_t(near.size()), 0);
+        return uint32_t(near.size());
+      });
+  Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
+      0x162571, [=](uint32_t o, int32_t delta, uint32_t from, uint32_t to, uint32_t ref) {
+        EXPECT_EQ(std::vector<uint32_t>({uint32_t(delta), from, to, ref}),
+                  std::vector<uint32_t>({0, 0x1DCEC4, 0x1E4488, 0}));
+        return o == emberA || o == emberB ? o : 0u;
+      });
+  Fake<Cdecl, double(uint32_t, float, float, float, float)>(
+      0x759E4, [this](uint32_t level, float x, float y, float, float radius) {
+        EXPECT_EQ(std::vector<float>({float(level), x, y, radius}), std::vector<float>({float(0x7700), 10, 20, 0.75f}));
+        log.push_back("floor");
+        return 5.0;
+      });
+  int draws = 0;
+  Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [&](uint32_t) { return ++draws == 1 ? 0.5f : 0.25f; });
+  Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueBAt, [](uint32_t) { return 6.5f; });
+  uint32_t block = 0;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t size) {
+    EXPECT_EQ(size, 192u);
+    return block;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t, float, uint32_t)>(
+      0xB4BD5, [&](uint32_t o, uint32_t at, int32_t level, float damage, uint32_t owner) {
+        const math::Vec3f v = memory::Ref<math::Vec3f>(at);
+        EXPECT_EQ(o, block);
+        EXPECT_EQ(std::vector<float>({v.x, v.y, v.z, float(level), damage}),
+                  std::vector<float>({12, 21, 4.5f, 3, 6.5f}));
+        EXPECT_EQ(owner, hero);
+        log.push_back("ember");
+        return o;
+      });
+  Fake<Cdecl, void(float, float, float, uint32_t, float, uint32_t, uint32_t, uint32_t)>(
+      0x3C4EE, [this](float x, float y, float z, uint32_t angle, float size, uint32_t a, uint32_t b, uint32_t cc) {
+        EXPECT_EQ(std::vector<float>({x, y, z, size}), std::vector<float>({12, 21, 4.5f, 2.0f}));
+        EXPECT_EQ(angle, (0x12345678u * 1664525u + 1013904223u) >> 16);
+        EXPECT_EQ(std::vector<uint32_t>({a, b, cc}), std::vector<uint32_t>({0, 0, 0}));
+        log.push_back("ring");
+      });
+  struct Case {
+    uint8_t hover;
+    std::vector<uint32_t> near;
+    float standing, pointZ;
+    bool allocates;
+    std::vector<std::string> log;
+  } cases[] = {
+      {0, {emberA, other}, 4.5f, 6.0f, true, {"floor", "ember", "ring"}},
+      {0, {}, 4.5f, 2.5f, true, {"floor", "ember", "ring"}},
+      {0, {emberA, other}, 4.5f, 6.0f, false, {"floor", "ring"}},
+      {0, {emberA, other, emberB}, 4.5f, 6.0f, true, {}},
+      {1, {}, 4.5f, 6.0f, true, {}},
+      {0, {}, 4.0f, 6.5f, true, {"floor"}},
+      {0, {}, 8.0f, 7.5f, true, {"floor"}},
+  };
+  for (const Case& k : cases) {
+    memory::Store8(hero + 978, k.hover);
+    memory::Ref<math::Vec3f>(standing) = {0, 0, k.standing};
+    near = k.near;
+    block = k.allocates ? Alloc(192) : 0;
+    P().base.level = 3;
+    P().base.random = 0x12345678;
+    P().head = {10, 20, k.pointZ};
+    draws = 0;
+    log.clear();
+    Call<Thiscall, void(uint32_t, uint32_t)>(kPower45InstanceSpawnEmberAt, instance, instance + 116);
+    EXPECT_EQ(log, k.log) << k.pointZ;
+    EXPECT_EQ(P().base.random, k.log.size() > 1 ? 0x12345678u * 1664525u + 1013904223u : 0x12345678u);
+    EXPECT_EQ(memory::Load32(0x3189B0), 0x11u);
+  }
+}
+
+TEST_F(Power45HitTest, TheBoltSwingsAtItsShareOfTheRunAndThrowsItsParticles) {
+  PlantU32(0x2AFD58, 30);
+  PlantF32(0x1B49F8, 10.0f);
+  PlantF32(0x1B4A54, 20.0f);
+  PlantF32(0x1B4B2C, 2.0f);
+  PlantF32(0x1B4944, 0.5f);
+  PlantF32(0x1B4FE8, 2.0f);
+  PlantF32(0x1B4FD4, 0.5f);
+  int32_t angle = 0;
+  Fake<Cdecl, double(int32_t)>(0x3748B, [&](int32_t a) { return a == angle ? 0.5 : 99.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [&](int32_t a) { return a == angle ? 0.25 : 99.0; });
+  float n = 0;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(kInstanceRandomInUnitSphereAt, [&](uint32_t o, uint32_t out) {
+    EXPECT_EQ(o, instance);
+    n += 1;
+    memory::Ref<math::Vec3f>(out) = {n, 2 * n, -n};
+  });
+  std::vector<std::vector<float>> emits;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t p, uint32_t v, float age) {
+    EXPECT_EQ(age, 0.0f);
+    const math::Vec3f a = memory::Ref<math::Vec3f>(p);
+    std::vector<float> e = {float(def), a.x, a.y, a.z};
+    if (v == 0x2AFA3C) {
+      e.push_back(0.5f);  // the title's still vector
+    } else {
+      const math::Vec3f b = memory::Ref<math::Vec3f>(v);
+      e.insert(e.end(), {b.x, b.y, b.z});
+    }
+    emits.push_back(e);
+  });
+  struct Case {
+    int32_t level, angle;
+    math::Vec3f boltPoint, head;
+    size_t emits;
+    std::vector<std::vector<float>> first;
+  } cases[] = {
+      {3, 24464, {7, 2.5f, 3}, {7, 2.5f, 3}, 40,
+       {{float(0x44D7F8), 14, 16.5f, -4, 0.5f},
+        {float(0x44D850), 17.5f, 23.5f, -7.5f, 0, 4, -2},
+        {float(0x44D7F8), 24.5f, 37.5f, -14.5f, 0.5f}}},
+      {4, 54464, {13, 3, 3}, {7, -3, -3}, 80,
+       {{float(0x44D7F8), 13.5f, 4, 2.5f, 0.5f},
+        {float(0x44D850), 14, 5, 2, 22, 41, -20},
+        {float(0x44D7F8), 8.5f, 0, -4.5f, 0.5f},
+        {float(0x44D850), 9, 1, -5, 22, 47, -24}}},
+  };
+  for (const Case& k : cases) {
+    P().base.level = k.level;
+    P().hand = {1, 2, 3};
+    P().second = {-1, -2, -3};
+    P().direction = {1, 0, 0};
+    angle = k.angle;
+    n = 0;
+    emits.clear();
+    Call<Thiscall, void(uint32_t, float)>(kPower45InstanceDrawBoltAt, instance, 0.5f);
+    const auto v = [](const math::Vec3f& a) { return std::vector<float>({a.x, a.y, a.z}); };
+    EXPECT_EQ(v(P().boltPoint), v(k.boltPoint)) << k.level;
+    EXPECT_EQ(v(P().head), v(k.head)) << k.level;
+    ASSERT_EQ(emits.size(), k.emits) << k.level;
+    EXPECT_EQ(std::vector<std::vector<float>>(emits.begin(), emits.begin() + long(k.first.size())), k.first) << k.level;
+  }
 }
 
 }  // namespace
