@@ -1,5 +1,6 @@
 #include "title/powers/power70.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ using namespace testing_powers;
 
 constexpr uint32_t kP70TestTick = 0x2AFD58;
 constexpr uint32_t kP70TestClip = 0x7A5100;
+constexpr uint32_t kP70TestPosition = 0x0F7100;
+constexpr uint32_t kP70TestHeading = 0x0F7110;
+constexpr uint32_t kP70TestHeight = 0x0F7120;
+constexpr uint32_t kP70TestNull = 0x44F340;
 
 class Power70Test : public PowersTest {
  protected:
@@ -69,8 +74,80 @@ class Power70Test : public PowersTest {
       return h;
     });
     Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t h) {
+      if (h == instance + 196) {
+        log.push_back("release target");
+      } else {
+        EXPECT_EQ(h, hitList);
+        log.push_back("release hits");
+      }
+    });
+    std::vector<uint32_t> slots(48, 0);
+    slots[1] = kP70TestPosition, slots[3] = kP70TestHeading, slots[7] = kP70TestHeight;
+    const uint32_t table = Table(slots);
+    memory::Store32(hero, table);
+    positions[hero] = {10.0f, 20.0f, 4.0f};
+    for (uint32_t& o : objects) {
+      o = Alloc(64);
+      memory::Store32(o, table);
+    }
+    positions[objects[0]] = {1.0f, 2.0f, 3.0f};
+    positions[objects[1]] = {-5.0f, 6.0f, 7.5f};
+    positions[objects[2]] = {8.0f, -9.0f, 0.25f};
+    Fake<Thiscall, uint32_t(uint32_t)>(kP70TestPosition, [this](uint32_t o) {
+      const uint32_t at = o + 48;
+      memory::Ref<math::Vec3f>(at) = positions.at(o);
+      return at;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP70TestHeading, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 0xABCD1234u;
+    });
+    Fake<Thiscall, float(uint32_t)>(kP70TestHeight, [](uint32_t) { return 3.0f; });
+    Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) {
+      const uint32_t t = memory::Load32(h);
+      return t ? t : kP70TestNull;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [this](uint32_t h, uint32_t o) {
       EXPECT_EQ(h, instance + 196);
-      log.push_back("release target");
+      memory::Store32(h, o);
+      log.push_back("set " + std::to_string(o));
+    });
+    Fake<Thiscall, float(uint32_t, int32_t)>(0x69B92, [this](uint32_t stats, int32_t level) {
+      EXPECT_EQ(stats, descriptor + 780);
+      EXPECT_EQ(level, 3);
+      return 6.0f;
+    });
+    PlantU32(0x3189B0, 0x4001);
+    PlantU32(0x3189B4, 0x100);
+    Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t mask) {
+      EXPECT_EQ(memory::Load32(mask), 0x800300u | 0x4001);
+      EXPECT_EQ(memory::Load32(mask + 4), 0x2Cu | 0x100);
+      log.push_back("push");
+    });
+    Fake<Cdecl, void()>(0x59128, [this] { log.push_back("pop"); });
+    Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
+                     uint32_t)>(0xE5AB8, [this](float x, float y, float z, uint32_t heading, float radius,
+                                                float sector, uint32_t lo, uint32_t hi, uint32_t list,
+                                                uint32_t filter, float, uint32_t) {
+      const math::Vec3f from = positions.at(hero);
+      EXPECT_EQ(x, from.x);
+      EXPECT_EQ(y, from.y);
+      EXPECT_EQ(z, from.z);
+      EXPECT_EQ(heading, 0x1234u);
+      EXPECT_EQ(radius, 6.0f * kPower70SearchFactor());
+      EXPECT_EQ(sector, kPower70SearchSector());
+      EXPECT_EQ(lo, 0u);
+      EXPECT_EQ(hi, 0x12u);
+      EXPECT_EQ(filter, 0u);
+      hitList = list;
+      uint32_t previous = list;
+      for (uint32_t o : hits) {
+        const uint32_t node = Alloc(16);
+        memory::Store32(node + 12, o);
+        memory::Store32(previous, node);
+        previous = node;
+      }
+      log.push_back("cast");
     });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t)>(
         0x9B782, [this](uint32_t owner, uint32_t alt, uint32_t name, int32_t mode, float blend, uint32_t flags,
@@ -102,7 +179,17 @@ class Power70Test : public PowersTest {
         memory::Load32(memory::Load32(instance) + 4 * kInstanceUpdateSlot), instance, math::Vec3f{1, 2, 3}, 0x55);
   }
 
-  uint32_t descriptor = 0, instance = 0;
+  void Acquire() { Call<Thiscall, void(uint32_t)>(kPower70AcquireTargetAt, instance); }
+  math::Vec3f AimPoint() {
+    const uint32_t out = Alloc(12);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kPower70TargetAimPointAt, instance, out)), out);
+    return memory::Ref<math::Vec3f>(out);
+  }
+
+  uint32_t descriptor = 0, instance = 0, hitList = 0;
+  uint32_t objects[3] = {};
+  std::vector<uint32_t> hits;
+  std::map<uint32_t, math::Vec3f> positions;
   bool failAllocation = false;
   std::vector<std::string> log;
 };
@@ -162,6 +249,60 @@ TEST_F(Power70Test, TheFinishingPhaseEndsOnceTheTickIsReached) {
     Update();
     EXPECT_TRUE(log.empty()) << phase;
   }
+}
+
+TEST_F(Power70Test, TheTargetIsTheFirstHeroHitElseTheFirstHit) {
+  ASSERT_EQ(Create(), instance);
+  struct Case {
+    std::vector<uint32_t> hits;
+    std::vector<uint64_t> masks;
+    uint32_t chosen;
+  };
+  const uint64_t heroBit = uint64_t(0x10) << 32;
+  const Case cases[] = {
+      {{objects[0], objects[1], objects[2]}, {0x100, heroBit | 1, heroBit}, objects[1]},
+      {{objects[0], objects[1]}, {0x100, 0x800000}, objects[0]},
+      {{}, {}, 0},
+  };
+  for (const Case& k : cases) {
+    memory::Store32(instance + 196, 0);
+    hits = k.hits;
+    for (size_t i = 0; i < k.hits.size(); ++i) masks[k.hits[i]] = k.masks[i];
+    log.clear();
+    Acquire();
+    std::vector<std::string> expected{"push", "cast", "pop", "set 0"};
+    if (k.chosen) expected.push_back("set " + std::to_string(k.chosen));
+    expected.push_back("release hits");
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(memory::Load32(instance + 196), k.chosen);
+  }
+}
+
+TEST_F(Power70Test, AHeldTargetIsKeptUntilItLeaves) {
+  ASSERT_EQ(Create(), instance);
+  memory::Store32(instance + 196, objects[2]);
+  masks[objects[2]] = uint64_t(0xC) << 32 | 0x7FFFFF;
+  log.clear();
+  Acquire();
+  EXPECT_TRUE(log.empty());
+  masks[objects[2]] = 0x800000;
+  hits = {objects[0]};
+  masks[objects[0]] = 0;
+  Acquire();
+  EXPECT_EQ(memory::Load32(instance + 196), objects[0]);
+}
+
+TEST_F(Power70Test, TheAimPointIsRaisedByAShareOfTheTargetsHeight) {
+  ASSERT_EQ(Create(), instance);
+  const math::Vec3f none = AimPoint();
+  EXPECT_EQ(none.x, 0.0f);
+  EXPECT_EQ(none.y, 0.0f);
+  EXPECT_EQ(none.z, 0.0f);
+  memory::Store32(instance + 196, objects[1]);
+  const math::Vec3f aim = AimPoint();
+  EXPECT_EQ(aim.x, -5.0f);
+  EXPECT_EQ(aim.y, 6.0f);
+  EXPECT_EQ(aim.z, 7.5f + 3.0f * kPower70AimHeight());
 }
 
 }  // namespace
