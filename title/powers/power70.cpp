@@ -45,10 +45,19 @@ constexpr Entry<0xE5AB8, Cdecl,
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP70GetStateMask;
 constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP70HandleGet;
 constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kP70HandleSet;
+constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kP70Length;
+constexpr Entry<0x606D9, Cdecl,
+                void(float x, float y, float z, float a4, float size, int32_t red, int32_t green, int32_t blue,
+                     int32_t alpha, uint32_t sprite, int32_t w1, int32_t w2)>
+    kP70QueueSprite;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP70OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP70OperatorDelete;
 
 constexpr uint32_t kP70Pack = 608;
+// The sprite texture word that the line sprites use.
+constexpr uint32_t kP70SpriteWord = 0x2C2FD8;
+// The unit constant; the beam's sprites are one unit apart.
+constexpr guest::ImageConstant<float, 0x1B3D70> kP70Unit;
 
 constexpr uint64_t kP70Leaving = 0x800000;
 
@@ -174,6 +183,30 @@ uint32_t Power70Instance::TargetAimPoint(X86Context& c, uint32_t self, uint32_t 
   return out;
 }
 GUEST_ROUTINE(kPower70TargetAimPointAt, Power70Instance::TargetAimPoint, Thiscall);
+
+// A sprite at every whole unit of each segment, from its start.
+void Power70Instance::DrawBeamSprites(X86Context& c, uint32_t self) {
+  const PowerBeam& beam = P70(self).beam;
+  guest::StackFrame frame(c);
+  const uint32_t edge = frame.Alloc(12);
+  for (int32_t i = 0; i < beam.count - 1; ++i) {
+    const Vec3f a = memory::Ref<StrandPoint>(beam.points + 24u * uint32_t(i)).position;
+    const Vec3f b = memory::Ref<StrandPoint>(beam.points + 24u * uint32_t(i + 1)).position;
+    const Vec3f e = PowerDifference(c, b, a);
+    memory::Ref<Vec3f>(edge) = e;
+    const double len = float(kP70Length(c, edge));
+    if (!(len > 0.0)) continue;
+    const uint32_t sprite = memory::Load32(kP70SpriteWord);
+    for (double t = 0.0; t < len; t = float(fpu::Round(c, t + double(kP70Unit())))) {
+      const double q = fpu::Round(c, t / len);
+      kP70QueueSprite(c, float(fpu::Round(c, double(a.x) + fpu::Round(c, double(e.x) * q))),
+                      float(fpu::Round(c, double(a.y) + fpu::Round(c, double(e.y) * q))),
+                      float(fpu::Round(c, double(a.z) + fpu::Round(c, double(e.z) * q))), 0.0f,
+                      kPower70SpriteSize(), 24, 8, 48, 128, sprite, 0, 0);
+    }
+  }
+}
+GUEST_ROUTINE(kPower70DrawBeamSpritesAt, Power70Instance::DrawBeamSprites, Thiscall);
 
 void Power70Instance::Update(X86Context& c, uint32_t self, Vec3f, int32_t) {
   switch (P70(self).phase) {

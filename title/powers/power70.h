@@ -34,6 +34,7 @@ struct Power70Instance {
   static void EndWhenDue(X86Context& c, uint32_t self);
   static void AcquireTarget(X86Context& c, uint32_t self);
   static uint32_t TargetAimPoint(X86Context& c, uint32_t self, uint32_t out);
+  static void DrawBeamSprites(X86Context& c, uint32_t self);
   static uint32_t Vtable();
 };
 static_assert(sizeof(Power70Instance) == 204 && offsetof(Power70Instance, beam) == 52 &&
@@ -53,6 +54,7 @@ inline constexpr uint32_t kPower70InstanceUpdateAt = dispatch::TitleEntry(29, 0x
 inline constexpr uint32_t kPower70EndWhenDueAt = dispatch::TitleEntry(29, 0x6A4);
 inline constexpr uint32_t kPower70AcquireTargetAt = dispatch::TitleEntry(29, 0x6A5);
 inline constexpr uint32_t kPower70TargetAimPointAt = dispatch::TitleEntry(29, 0x6A6);
+inline constexpr uint32_t kPower70DrawBeamSpritesAt = dispatch::TitleEntry(29, 0x6A7);
 
 // Values of the image that nobody has located; each stands in for the title's own.
 GUEST_UNLOCATED_TEXT(kPower70CastAnimation, 29, 0xD4000, "p70_cast");
@@ -66,6 +68,7 @@ GUEST_UNLOCATED_VALUE(float, kPower70Blend, 29, 0xD4110, 0.1f);
 GUEST_UNLOCATED_VALUE(float, kPower70SearchFactor, 29, 0xD4114, 1.5f);
 GUEST_UNLOCATED_VALUE(float, kPower70SearchSector, 29, 0xD4118, 30.0f);
 GUEST_UNLOCATED_VALUE(float, kPower70AimHeight, 29, 0xD411C, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPower70SpriteSize, 29, 0xD4120, 0.3f);
 inline constexpr int32_t kPower70BeamPoints = 100;
 
 }  // namespace powers

@@ -1,5 +1,7 @@
 #include "title/powers/power70.h"
 
+#include <cmath>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -303,6 +305,44 @@ TEST_F(Power70Test, TheAimPointIsRaisedByAShareOfTheTargetsHeight) {
   EXPECT_EQ(aim.x, -5.0f);
   EXPECT_EQ(aim.y, 6.0f);
   EXPECT_EQ(aim.z, 7.5f + 3.0f * kPower70AimHeight());
+}
+
+TEST_F(Power70Test, EachBeamSegmentGetsASpriteAtEveryWholeUnit) {
+  ASSERT_EQ(Create(), instance);
+  const math::Vec3f points[] = {{1, 2, 3}, {4, 6, 3}, {4, 6, 3}, {4, 6, 5.5f}};
+  const uint32_t buffer = Alloc(24 * 4);
+  for (uint32_t i = 0; i < 4; ++i) memory::Ref<math::Vec3f>(buffer + 24 * i) = points[i];
+  P().beam.count = 4;
+  P().beam.points = buffer;
+  PlantU32(0x2C2FD8, 0x5A5A);
+  Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t v) {
+    const math::Vec3f e = memory::Ref<math::Vec3f>(v);
+    return std::sqrt(double(e.x) * e.x + double(e.y) * e.y + double(e.z) * e.z);
+  });
+  std::vector<math::Vec3f> queued;
+  Fake<Cdecl, void(float, float, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t,
+                   int32_t)>(0x606D9, [&](float x, float y, float z, float a4, float size, int32_t r, int32_t g,
+                                          int32_t b, int32_t alpha, uint32_t sprite, int32_t w1, int32_t w2) {
+    EXPECT_EQ(a4, 0.0f);
+    EXPECT_EQ(size, kPower70SpriteSize());
+    EXPECT_EQ(r, 24);
+    EXPECT_EQ(g, 8);
+    EXPECT_EQ(b, 48);
+    EXPECT_EQ(alpha, 128);
+    EXPECT_EQ(sprite, 0x5A5Au);
+    EXPECT_EQ(w1 | w2, 0);
+    queued.push_back({x, y, z});
+  });
+  Call<Thiscall, void(uint32_t)>(kPower70DrawBeamSpritesAt, instance);
+  // Length 5 gives 5 sprites, the empty segment none, length 2.5 gives 3.
+  const math::Vec3f expected[] = {{1, 2, 3},       {1.6f, 2.8f, 3}, {2.2f, 3.6f, 3}, {2.8f, 4.4f, 3},
+                                  {3.4f, 5.2f, 3}, {4, 6, 3},       {4, 6, 4},       {4, 6, 5}};
+  ASSERT_EQ(queued.size(), std::size(expected));
+  for (size_t i = 0; i < queued.size(); ++i) {
+    EXPECT_NEAR(queued[i].x, expected[i].x, 1e-5) << i;
+    EXPECT_NEAR(queued[i].y, expected[i].y, 1e-5) << i;
+    EXPECT_NEAR(queued[i].z, expected[i].z, 1e-5) << i;
+  }
 }
 
 }  // namespace
