@@ -43,11 +43,11 @@ struct Power64CreateInstance {
 };
 
 inline constexpr uint32_t kPower64Vtable = 0x1C0E0C;
-inline constexpr uint32_t kPower64InstanceConstructAt = dispatch::TitleEntry(29, 0x50);
-inline constexpr uint32_t kPower64InstanceDestructAt = dispatch::TitleEntry(29, 0x51);
-inline constexpr uint32_t kPower64InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x52);
-inline constexpr uint32_t kPower64InstanceUpdateAt = dispatch::TitleEntry(29, 0x53);
-inline constexpr uint32_t kPower64InstanceDamageStepAt = dispatch::TitleEntry(29, 0x54);
+inline constexpr uint32_t kPower64InstanceConstructAt = dispatch::TitleEntry(29, 0x690);
+inline constexpr uint32_t kPower64InstanceDestructAt = dispatch::TitleEntry(29, 0x691);
+inline constexpr uint32_t kPower64InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x692);
+inline constexpr uint32_t kPower64InstanceUpdateAt = dispatch::TitleEntry(29, 0x693);
+inline constexpr uint32_t kPower64InstanceDamageStepAt = dispatch::TitleEntry(29, 0x694);
 inline constexpr uint32_t kPower64InstanceEmitStreamAt = 0xC382B;
 inline constexpr uint32_t kPower64StreamTemplate = 0x44E888;
 inline constexpr uint32_t kPower64StreamSecondTemplate = 0x44E8E0;

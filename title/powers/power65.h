@@ -41,8 +41,8 @@ struct Power65CreateInstance {
 };
 
 inline constexpr uint32_t kPower65Vtable = 0x1C0CF8;
-inline constexpr uint32_t kPower65InstanceConstructAt = dispatch::TitleEntry(29, 0x40);
-inline constexpr uint32_t kPower65InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x41);
+inline constexpr uint32_t kPower65InstanceConstructAt = dispatch::TitleEntry(29, 0x680);
+inline constexpr uint32_t kPower65InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x681);
 inline constexpr uint32_t kPower65InstanceUpdateAt = 0xC32F0;
 inline constexpr uint32_t kPower65BoltTemplateA = 0x44E830;
 inline constexpr uint32_t kPower65BoltTemplateB = 0x44E7D8;

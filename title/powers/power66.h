@@ -37,8 +37,8 @@ struct Power66CreateInstance {
 };
 
 inline constexpr uint32_t kPower66Vtable = 0x1C0C3C;
-inline constexpr uint32_t kPower66InstanceConstructAt = dispatch::TitleEntry(29, 0x30);
-inline constexpr uint32_t kPower66InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x31);
+inline constexpr uint32_t kPower66InstanceConstructAt = dispatch::TitleEntry(29, 0x670);
+inline constexpr uint32_t kPower66InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x671);
 inline constexpr uint32_t kPower66InstanceUpdateAt = 0xC2C7E;
 inline constexpr uint32_t kPower66BlastTemplate = 0x44E780;
 // A component that plays a sound item of a pack on its object; no piece places its entry.

@@ -43,12 +43,12 @@ struct Power68CreateInstance {
 };
 
 inline constexpr uint32_t kPower68Vtable = 0x1C10C4;
-inline constexpr uint32_t kPower68InstanceConstructAt = dispatch::TitleEntry(29, 0x80);
-inline constexpr uint32_t kPower68InstanceDestructAt = dispatch::TitleEntry(29, 0x81);
-inline constexpr uint32_t kPower68InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x82);
-inline constexpr uint32_t kPower68InstanceUpdateAt = dispatch::TitleEntry(29, 0x83);
-inline constexpr uint32_t kPower68InstanceSetStrikeNodesAt = dispatch::TitleEntry(29, 0x84);
-inline constexpr uint32_t kPower68InstanceAttachTrailsAt = dispatch::TitleEntry(29, 0x85);
+inline constexpr uint32_t kPower68InstanceConstructAt = dispatch::TitleEntry(29, 0x6C0);
+inline constexpr uint32_t kPower68InstanceDestructAt = dispatch::TitleEntry(29, 0x6C1);
+inline constexpr uint32_t kPower68InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x6C2);
+inline constexpr uint32_t kPower68InstanceUpdateAt = dispatch::TitleEntry(29, 0x6C3);
+inline constexpr uint32_t kPower68InstanceSetStrikeNodesAt = dispatch::TitleEntry(29, 0x6C4);
+inline constexpr uint32_t kPower68InstanceAttachTrailsAt = dispatch::TitleEntry(29, 0x6C5);
 
 // Values of the image that nobody has located; each stands in for the title's own.
 // The combo animation by level, 0 to 5, 32 bytes apart.

@@ -38,10 +38,10 @@ struct Power69CreateInstance {
 };
 
 inline constexpr uint32_t kPower69Vtable = 0x1C1188;
-inline constexpr uint32_t kPower69InstanceConstructAt = dispatch::TitleEntry(29, 0x90);
-inline constexpr uint32_t kPower69InstanceDestructAt = dispatch::TitleEntry(29, 0x91);
-inline constexpr uint32_t kPower69InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x92);
-inline constexpr uint32_t kPower69InstanceUpdateAt = dispatch::TitleEntry(29, 0x93);
+inline constexpr uint32_t kPower69InstanceConstructAt = dispatch::TitleEntry(29, 0x6D0);
+inline constexpr uint32_t kPower69InstanceDestructAt = dispatch::TitleEntry(29, 0x6D1);
+inline constexpr uint32_t kPower69InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x6D2);
+inline constexpr uint32_t kPower69InstanceUpdateAt = dispatch::TitleEntry(29, 0x6D3);
 
 // Values of the image that nobody has located; each stands in for the title's own.
 GUEST_UNLOCATED_TEXT(kPower69WindUp, 29, 0xD2000, "p69_windup");

@@ -37,10 +37,10 @@ struct Power71CreateInstance {
 };
 
 inline constexpr uint32_t kPower71Vtable = 0x1C0FF8;
-inline constexpr uint32_t kPower71InstanceConstructAt = dispatch::TitleEntry(29, 0x70);
-inline constexpr uint32_t kPower71InstanceDestructAt = dispatch::TitleEntry(29, 0x71);
-inline constexpr uint32_t kPower71InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x72);
-inline constexpr uint32_t kPower71InstanceUpdateAt = dispatch::TitleEntry(29, 0x73);
+inline constexpr uint32_t kPower71InstanceConstructAt = dispatch::TitleEntry(29, 0x6B0);
+inline constexpr uint32_t kPower71InstanceDestructAt = dispatch::TitleEntry(29, 0x6B1);
+inline constexpr uint32_t kPower71InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x6B2);
+inline constexpr uint32_t kPower71InstanceUpdateAt = dispatch::TitleEntry(29, 0x6B3);
 
 // Values of the image that nobody has located; each stands in for the title's own. The two
 // projectile items are the texts power 69 throws.

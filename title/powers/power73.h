@@ -61,10 +61,10 @@ struct Power73CreateInstance {
 };
 
 inline constexpr uint32_t kPower73Vtable = 0x1C1240;
-inline constexpr uint32_t kPower73InstanceConstructAt = dispatch::TitleEntry(29, 0xA0);
-inline constexpr uint32_t kPower73InstanceDestructAt = dispatch::TitleEntry(29, 0xA1);
-inline constexpr uint32_t kPower73InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0xA2);
-inline constexpr uint32_t kPower73InstanceUpdateAt = dispatch::TitleEntry(29, 0xA3);
+inline constexpr uint32_t kPower73InstanceConstructAt = dispatch::TitleEntry(29, 0x6E0);
+inline constexpr uint32_t kPower73InstanceDestructAt = dispatch::TitleEntry(29, 0x6E1);
+inline constexpr uint32_t kPower73InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x6E2);
+inline constexpr uint32_t kPower73InstanceUpdateAt = dispatch::TitleEntry(29, 0x6E3);
 
 // Values of the image that nobody has located; each stands in for the title's own.
 // The strike animation by level, 0 to 5, 32 bytes apart.
