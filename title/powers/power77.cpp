@@ -52,20 +52,19 @@ constexpr Entry<0x22BFB, Cdecl, bool(uint32_t handle, uint32_t object)> kP77Hand
 constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP77HandleGet;
 
 // The dash's steps.
-constexpr Entry<kPower77BeginDashAt, Thiscall, void(uint32_t self)> kP77BeginDash;
 constexpr Entry<kPower77UpdateAimAt, Thiscall, void(uint32_t self, uint8_t atTarget)> kP77UpdateAim;
 constexpr Entry<kPower77MoveHeroAt, Thiscall, uint8_t(uint32_t self)> kP77MoveHero;
 constexpr Entry<kPower77TestContactAt, Thiscall, uint8_t(uint32_t self)> kP77TestContact;
 constexpr Entry<kPower77UpdateBlastAt, Thiscall, void(uint32_t self)> kP77UpdateBlast;
-constexpr Entry<kPower77BeginRecoveryAt, Thiscall, void(uint32_t self)> kP77BeginRecovery;
 constexpr Entry<kPower77EmitTrailAt, Thiscall, void(uint32_t self)> kP77EmitTrail;
 
-constexpr uint32_t kP77StartAlt = kPower77Names, kP77Start = kPower77Names + 32, kP77Close = kPower77Names + 128,
+constexpr uint32_t kP77StartAlt = kPower77Names, kP77Start = kPower77Names + 32, kP77Dash = kPower77Names + 64,
+                   kP77Recovery = kPower77Names + 96, kP77Close = kPower77Names + 128,
                    kP77StartSound = kPower77Names + 160;
 constexpr uint32_t kP77PlayerHeroBit = 0x100000;
 constexpr uint32_t kP77PositionSlot = 1, kP77FacePointSlot = 47;
 constexpr uint32_t kP77Pack = 608, kP77AnimationPlayer = 164, kP77CandidateList = 432;
-constexpr int32_t kP77MoveMode = 7, kP77ContactLead = 7, kP77LongestDash = 180;
+constexpr int32_t kP77MoveMode = 7, kP77ContactLead = 7, kP77LongestDash = 180, kP77RecoveryTicks = 30;
 
 Power77Instance& P77(uint32_t self) { return memory::Ref<Power77Instance>(self); }
 uint32_t P77Stats(uint32_t self) { return P77(self).base.descriptor + offsetof(PowerDescriptor, stats); }
@@ -177,7 +176,7 @@ void Power77Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     guest::CallAt<Thiscall, void(uint32_t, uint32_t, float, float, float)>(
         c, PowerVirtual(owner, kP77FacePointSlot), owner, 0, at.x, at.y, at.z);
   }
-  if (now == e) kP77BeginDash(c, self);
+  if (now == e) BeginDash(c, self);
   if (now < e - kP77ContactLead) return;
   if (P77(self).contact == 0 && P77(self).endTick == 0) kP77TestContact(c, self);
   if (now <= e) {
@@ -190,19 +189,36 @@ void Power77Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (P77(self).endTick != 0)
     P77(self).speed = float(fpu::Round(c, double(P77(self).speed) * double(kPower77SpeedDecay())));
   if (double(P77(self).speed) > double(kPower77MinimumSpeed())) {
-    if (kP77MoveHero(c, self) == 0 && P77(self).endTick == 0) kP77BeginRecovery(c, self);
+    if (kP77MoveHero(c, self) == 0 && P77(self).endTick == 0) BeginRecovery(c, self);
   }
   if (P77(self).endTick == 0) {
     const int32_t level = kP77EffectiveLevel(c, P77(self).base.level);
     const double longest =
         fpu::Round(c, double(kP77GetNamed00(c, P77Stats(self), level)) * double(kPower77DistanceFactor()));
     if (now >= P77(self).dashStartTick + kP77LongestDash || double(P77(self).distance) > longest)
-      kP77BeginRecovery(c, self);
+      BeginRecovery(c, self);
   } else if (now >= P77(self).endTick) {
     kP77PlayOwnerAnimation(c, owner, 0, kP77Close, 1, kPower77CloseBlend(), 0x806, 0);
     guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
   }
 }
 GUEST_ROUTINE(kPower77InstanceUpdateAt, Power77Instance::Update, Thiscall);
+
+void Power77Instance::BeginDash(X86Context& c, uint32_t self) {
+  kP77UpdateAim(c, self, 1);
+  const uint32_t owner = P77(self).base.owner;
+  if (const uint32_t dash = P77Item(c, owner, kP77Dash))
+    kP77PushBlended(c, owner + kP77AnimationPlayer, dash, kPower77Blend(), 0x803);
+}
+GUEST_ROUTINE(kPower77BeginDashAt, Power77Instance::BeginDash, Thiscall);
+
+void Power77Instance::BeginRecovery(X86Context& c, uint32_t self) {
+  const uint32_t owner = P77(self).base.owner;
+  const uint32_t recovery = P77Item(c, owner, kP77Recovery);
+  if (recovery == 0) return;
+  kP77PushBlended(c, owner + kP77AnimationPlayer, recovery, kPower77Blend(), 0x806);
+  P77(self).endTick = state::GameTick + kP77RecoveryTicks;
+}
+GUEST_ROUTINE(kPower77BeginRecoveryAt, Power77Instance::BeginRecovery, Thiscall);
 
 }  // namespace powers

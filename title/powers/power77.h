@@ -43,6 +43,10 @@ struct Power77Instance {
   static void Destruct(X86Context& c, uint32_t self);
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags);
   static void Update(X86Context& c, uint32_t self, uint32_t e0, uint32_t e1, uint32_t e2, uint32_t heading);
+  // Aims at the target, then runs the dash animation.
+  static void BeginDash(X86Context& c, uint32_t self);
+  // Runs the recovery animation and sets the end 30 steps on; nothing without the animation.
+  static void BeginRecovery(X86Context& c, uint32_t self);
 };
 static_assert(sizeof(Power77Instance) == 140 && offsetof(Power77Instance, target) == 52 &&
               offsetof(Power77Instance, aimDir) == 60 && offsetof(Power77Instance, speed) == 72 &&

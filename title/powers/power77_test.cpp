@@ -147,10 +147,8 @@ class Power77UpdateTest : public Power77Test {
           EXPECT_EQ((std::array<float, 3>{x, y, z}), (std::array<float, 3>{40.0f, 50.0f, 60.0f}));
           Log("face");
         });
-    Fake<Thiscall, void(uint32_t)>(kPower77BeginDashAt, [this](uint32_t) { Log("dash"); });
     Fake<Thiscall, void(uint32_t, uint8_t)>(kPower77UpdateAimAt, [this](uint32_t, uint8_t at) {
-      EXPECT_EQ(at, 0);
-      Log("aim");
+      Log(at ? "aim at target" : "aim");
     });
     Fake<Thiscall, uint8_t(uint32_t)>(kPower77MoveHeroAt, [this](uint32_t) {
       Log("move");
@@ -166,10 +164,6 @@ class Power77UpdateTest : public Power77Test {
       Log("blast");
       P().blastRadius += 16.0f;
     });
-    Fake<Thiscall, void(uint32_t)>(kPower77BeginRecoveryAt, [this](uint32_t) {
-      Log("recover");
-      P().endTick = state::GameTick + 30;
-    });
     Fake<Thiscall, void(uint32_t)>(kPower77EmitTrailAt, [this](uint32_t) { Log("trail"); });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t)>(
         0x9B782, [this](uint32_t owner, uint32_t alt, uint32_t name, int32_t mode, float blend, uint32_t flags,
@@ -181,9 +175,14 @@ class Power77UpdateTest : public Power77Test {
           return 0;
         });
     self = Create();
+    pushed.clear();
   }
   Power77Instance& P() { return memory::Ref<Power77Instance>(self); }
   void Log(const std::string& s) { log.push_back(std::to_string(state::GameTick) + " " + s); }
+  // The animations pushed: the dash's start and the recovery.
+  int Pushed(uint32_t clip, uint32_t flags) const {
+    return int(std::count(pushed.begin(), pushed.end(), std::pair<uint32_t, uint32_t>{clip, flags}));
+  }
   // Steps until the power ends (or the last tick), from the current GameTick.
   void RunTo(int32_t last) {
     for (; state::GameTick <= last && endCalls.empty(); state::GameTick = state::GameTick + 1) {
@@ -211,8 +210,9 @@ TEST_F(Power77UpdateTest, ADashThatTouchesNothingRecoversAfter180StepsAndEnds30L
   EXPECT_EQ(Count("face"), 25);
   EXPECT_TRUE(Logged("2024 face"));
   EXPECT_FALSE(Logged("2025 face"));
-  EXPECT_EQ(Count("dash"), 1);
-  EXPECT_TRUE(Logged("2025 dash"));
+  EXPECT_EQ(Count("aim at target"), 1);
+  EXPECT_TRUE(Logged("2025 aim at target"));
+  EXPECT_EQ(Pushed(Name(2) + 0x100000, 0x803), 1);
   EXPECT_FALSE(Logged("2017 contact?"));
   EXPECT_FALSE(Logged("2017 trail"));
   EXPECT_TRUE(Logged("2018 contact?"));
@@ -222,8 +222,8 @@ TEST_F(Power77UpdateTest, ADashThatTouchesNothingRecoversAfter180StepsAndEnds30L
   EXPECT_TRUE(Logged("2026 aim"));
   EXPECT_TRUE(Logged("2179 move"));
   // The recovery exactly 180 steps after construction; contact is no longer tested.
-  EXPECT_EQ(Count("recover"), 1);
-  EXPECT_TRUE(Logged("2180 recover"));
+  EXPECT_EQ(Pushed(Name(3) + 0x100000, 0x806), 1);
+  EXPECT_EQ(P().endTick, 2210);
   EXPECT_FALSE(Logged("2181 contact?"));
   EXPECT_EQ(Count("blast"), 0);
   // The speed decays each step once the end is set, and the hero stops below the minimum.
@@ -243,15 +243,16 @@ TEST_F(Power77UpdateTest, EndsOnABlockedMoveOrTheLongestDistanceOrAfterContact) 
     const char* name;
     bool blocked, touch;
     float step;
-    const char* recovery;
+    int32_t recovery;
   };
-  for (const Case& k : {Case{"blocked", true, false, 0.5f, "2026 recover"},
-                        Case{"distance", false, false, 10.0f, "2046 recover"},  // 210 covered > 200
-                        Case{"contact", false, true, 0.5f, "2026 recover"}}) {
+  for (const Case& k : {Case{"blocked", true, false, 0.5f, 2026},
+                        Case{"distance", false, false, 10.0f, 2046},  // 210 covered > 200
+                        Case{"contact", false, true, 0.5f, 2026}}) {
     SCOPED_TRACE(k.name);
     state::GameTick = 2000;
     log.clear();
     endCalls.clear();
+    pushed.clear();
     blocked = k.blocked, touch = k.touch, step = k.step;
     self = Create();
     // The contact's blast does the recovery itself on its first step.
@@ -262,18 +263,29 @@ TEST_F(Power77UpdateTest, EndsOnABlockedMoveOrTheLongestDistanceOrAfterContact) 
         P().blastRadius += 16.0f;
       });
     RunTo(2300);
-    const int32_t recovered = std::stoi(k.recovery);
-    EXPECT_TRUE(k.touch || Logged(k.recovery));
-    EXPECT_LE(Count("recover"), 1);
-    EXPECT_EQ(Count("contact?"), k.touch ? 1 : recovered - 2017);
+    EXPECT_EQ(P().endTick, k.recovery + 30);
+    EXPECT_EQ(Pushed(Name(3) + 0x100000, 0x806), k.touch ? 0 : 1);
+    EXPECT_EQ(Count("contact?"), k.touch ? 1 : k.recovery - 2017);
     if (k.touch) {
       // The blast grows to its limit of 40 in steps of 16.
       EXPECT_EQ(Count("blast"), 3);
       EXPECT_TRUE(Logged("2026 blast"));
     }
     EXPECT_EQ(endCalls, std::vector<uint32_t>{self});
-    EXPECT_EQ(state::GameTick, recovered + 31);
+    EXPECT_EQ(state::GameTick, k.recovery + 31);
   }
+}
+
+TEST_F(Power77UpdateTest, WithoutARecoveryAnimationTheEndIsSoughtAgainEachStep) {
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) {
+    return item == Name(3) ? 0u : item + 0x100000;
+  });
+  blocked = true;
+  RunTo(2100);
+  EXPECT_EQ(P().endTick, 0);
+  EXPECT_TRUE(endCalls.empty());
+  EXPECT_TRUE(Logged("2100 move"));
+  EXPECT_EQ(speeds.back(), kPower77InitialSpeed());
 }
 
 }  // namespace
