@@ -52,7 +52,10 @@ constexpr Entry<0x22BFB, Cdecl, bool(uint32_t handle, uint32_t object)> kP77Hand
 constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP77HandleGet;
 
 // The dash's steps.
-constexpr Entry<kPower77UpdateAimAt, Thiscall, void(uint32_t self, uint8_t atTarget)> kP77UpdateAim;
+constexpr Entry<0x9333C, Thiscall, float(uint32_t self, int32_t level)> kP77GetNamed04;
+constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP77Normalize;
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP77CosAngle16;
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP77SinAngle16;
 constexpr Entry<kPower77MoveHeroAt, Thiscall, uint8_t(uint32_t self)> kP77MoveHero;
 constexpr Entry<kPower77TestContactAt, Thiscall, uint8_t(uint32_t self)> kP77TestContact;
 constexpr Entry<kPower77UpdateBlastAt, Thiscall, void(uint32_t self)> kP77UpdateBlast;
@@ -62,7 +65,7 @@ constexpr uint32_t kP77StartAlt = kPower77Names, kP77Start = kPower77Names + 32,
                    kP77Recovery = kPower77Names + 96, kP77Close = kPower77Names + 128,
                    kP77StartSound = kPower77Names + 160;
 constexpr uint32_t kP77PlayerHeroBit = 0x100000;
-constexpr uint32_t kP77PositionSlot = 1, kP77FacePointSlot = 47;
+constexpr uint32_t kP77PositionSlot = 1, kP77SetHeadingSlot = 2, kP77HeadingSlot = 3, kP77FacePointSlot = 47;
 constexpr uint32_t kP77Pack = 608, kP77AnimationPlayer = 164, kP77CandidateList = 432;
 constexpr int32_t kP77MoveMode = 7, kP77ContactLead = 7, kP77LongestDash = 180, kP77RecoveryTicks = 30;
 
@@ -88,6 +91,15 @@ uint32_t P77Search(X86Context& c, uint32_t owner, uint32_t high) {
                                                memory::Load8(owner + kHeroVariant), 1, 0xFFFFFFFF, 0xFFFFFFFF, 0);
   kP77PopQueryExcludeMask(c);
   return found;
+}
+
+// The unit vector (cos a, sin a, z) normalised.
+Vec3f P77Along(X86Context& c, int32_t a, float z) {
+  guest::StackFrame frame(c);
+  const uint32_t v = frame.Alloc(12);
+  memory::Ref<Vec3f>(v) = {float(kP77CosAngle16(c, a)), float(kP77SinAngle16(c, a)), z};
+  kP77Normalize(c, v, frame.Alloc(12));
+  return memory::Ref<Vec3f>(v);
 }
 
 }  // namespace
@@ -183,7 +195,7 @@ void Power77Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     kP77EmitTrail(c, self);
     return;
   }
-  kP77UpdateAim(c, self, 0);
+  UpdateAim(c, self, 0);
   kP77EmitTrail(c, self);
   if (P77(self).contact == 1 && P77(self).blastRadiusMax > P77(self).blastRadius) kP77UpdateBlast(c, self);
   if (P77(self).endTick != 0)
@@ -204,8 +216,34 @@ void Power77Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 }
 GUEST_ROUTINE(kPower77InstanceUpdateAt, Power77Instance::Update, Thiscall);
 
+void Power77Instance::UpdateAim(X86Context& c, uint32_t self, uint8_t atTarget) {
+  const uint32_t owner = P77(self).base.owner;
+  const uint32_t handle = self + offsetof(Power77Instance, target);
+  if (atTarget != 0 && kP77HandleDiffers(c, handle, 0)) {
+    P77(self).aimHeading = int16_t(PowerCallSlot(c, owner, kP77HeadingSlot));
+    guest::StackFrame frame(c);
+    const uint32_t d = frame.Alloc(12);
+    const Vec3f to = memory::Ref<Vec3f>(PowerCallSlot(c, kP77HandleGet(c, handle), kP77PositionSlot));
+    memory::Ref<Vec3f>(d) = PowerDifference(c, to, memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP77PositionSlot)));
+    kP77Normalize(c, d, frame.Alloc(12));
+    P77(self).aimDir = P77Along(c, P77(self).aimHeading, memory::Ref<Vec3f>(d).z);
+    return;
+  }
+  const int16_t delta = int16_t(uint16_t(uint16_t(PowerCallSlot(c, owner, kP77HeadingSlot)) -
+                                         uint16_t(P77(self).prevAimHeading)));
+  const double rate = kP77GetNamed04(c, P77Stats(self), kP77EffectiveLevel(c, P77(self).base.level));
+  const int32_t turn =
+      fpu::Truncate(fpu::Round(c, fpu::Round(c, double(delta) * rate) * double(kPower77SteerFactor())));
+  P77(self).aimHeading = int16_t(uint16_t(P77(self).aimHeading + turn));
+  P77(self).prevAimHeading = P77(self).aimHeading;
+  guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(owner, kP77SetHeadingSlot), owner,
+                                                   P77(self).aimHeading);
+  P77(self).aimDir = P77Along(c, P77(self).aimHeading, 0.0f);
+}
+GUEST_ROUTINE(kPower77UpdateAimAt, Power77Instance::UpdateAim, Thiscall);
+
 void Power77Instance::BeginDash(X86Context& c, uint32_t self) {
-  kP77UpdateAim(c, self, 1);
+  UpdateAim(c, self, 1);
   const uint32_t owner = P77(self).base.owner;
   if (const uint32_t dash = P77Item(c, owner, kP77Dash))
     kP77PushBlended(c, owner + kP77AnimationPlayer, dash, kPower77Blend(), 0x803);

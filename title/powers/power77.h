@@ -43,6 +43,9 @@ struct Power77Instance {
   static void Destruct(X86Context& c, uint32_t self);
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags);
   static void Update(X86Context& c, uint32_t self, uint32_t e0, uint32_t e1, uint32_t e2, uint32_t heading);
+  // Aims along the owner's heading at the target's elevation, or follows a fraction of the
+  // owner's turn since the last step.
+  static void UpdateAim(X86Context& c, uint32_t self, uint8_t atTarget);
   // Aims at the target, then runs the dash animation.
   static void BeginDash(X86Context& c, uint32_t self);
   // Runs the recovery animation and sets the end 30 steps on; nothing without the animation.
@@ -90,5 +93,6 @@ GUEST_UNLOCATED_VALUE(float, kPower77BlastRadiusFactor, 29, 0xE6318, 10.0f);
 GUEST_UNLOCATED_VALUE(float, kPower77DistanceFactor, 29, 0xE631C, 10.0f);
 GUEST_UNLOCATED_VALUE(float, kPower77SpeedDecay, 29, 0xE6320, 0.5f);
 GUEST_UNLOCATED_VALUE(float, kPower77MinimumSpeed, 29, 0xE6324, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kPower77SteerFactor, 29, 0xE6328, 0.5f);
 
 }  // namespace powers

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ class Power77Test : public PowerClassFixture {
       EXPECT_EQ(stats, descriptor + 780);
       EXPECT_EQ(level, 3);
       return 4.0f;
+    });
+    SetStat(0x9333C, 0.75f);  // the share of each turn the aim follows
+    Fake<Thiscall, float(uint32_t, int32_t)>(0x9333C, [this](uint32_t stats, int32_t level) {
+      EXPECT_EQ(stats, descriptor + 780);
+      EXPECT_EQ(level, 3);
+      return stats_[0x9333C];
     });
     Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t m) {
       masks.push_back({memory::Load32(m), memory::Load32(m + 4)});
@@ -58,6 +65,16 @@ class Power77Test : public PowerClassFixture {
       return 0;
     });
     enemy = MakeObject(40.0f, 50.0f, 60.0f);
+    // Unit angles: a quarter turn along y, anything else along x.
+    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return (a & 0xFFFF) == 0x4000 ? 0.0 : 1.0; });
+    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return (a & 0xFFFF) == 0x4000 ? 1.0 : 0.0; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+      Vec3f& d = memory::Ref<Vec3f>(v);
+      const float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+      d = {d.x / l, d.y / l, d.z / l};
+      memory::Ref<Vec3f>(out) = d;
+      return out;
+    });
   }
   static uint32_t Name(int k) { return kPower77Names + 32 * uint32_t(k); }
   uint32_t Create() { return Power77::CreateInstance(c, descriptor, 3, hero, Alloc(12), 0x1234); }
@@ -147,9 +164,8 @@ class Power77UpdateTest : public Power77Test {
           EXPECT_EQ((std::array<float, 3>{x, y, z}), (std::array<float, 3>{40.0f, 50.0f, 60.0f}));
           Log("face");
         });
-    Fake<Thiscall, void(uint32_t, uint8_t)>(kPower77UpdateAimAt, [this](uint32_t, uint8_t at) {
-      Log(at ? "aim at target" : "aim");
-    });
+    memory::Store32(objectTable + 4 * 2, PowerTestEntry(82));
+    Fake<Thiscall, void(uint32_t, int32_t)>(PowerTestEntry(82), [this](uint32_t, int32_t) { Log("aim"); });
     Fake<Thiscall, uint8_t(uint32_t)>(kPower77MoveHeroAt, [this](uint32_t) {
       Log("move");
       P().distance += step;
@@ -210,8 +226,6 @@ TEST_F(Power77UpdateTest, ADashThatTouchesNothingRecoversAfter180StepsAndEnds30L
   EXPECT_EQ(Count("face"), 25);
   EXPECT_TRUE(Logged("2024 face"));
   EXPECT_FALSE(Logged("2025 face"));
-  EXPECT_EQ(Count("aim at target"), 1);
-  EXPECT_TRUE(Logged("2025 aim at target"));
   EXPECT_EQ(Pushed(Name(2) + 0x100000, 0x803), 1);
   EXPECT_FALSE(Logged("2017 contact?"));
   EXPECT_FALSE(Logged("2017 trail"));
@@ -286,6 +300,38 @@ TEST_F(Power77UpdateTest, WithoutARecoveryAnimationTheEndIsSoughtAgainEachStep) 
   EXPECT_TRUE(endCalls.empty());
   EXPECT_TRUE(Logged("2100 move"));
   EXPECT_EQ(speeds.back(), kPower77InitialSpeed());
+}
+
+TEST_F(Power77Test, TheAimTakesTheTargetsElevationThenAFractionOfEachTurn) {
+  std::vector<int32_t> set;
+  memory::Store32(objectTable + 4 * 2, PowerTestEntry(81));
+  Fake<Thiscall, void(uint32_t, int32_t)>(PowerTestEntry(81), [&](uint32_t o, int32_t h) {
+    EXPECT_EQ(o, hero);
+    set.push_back(h);
+  });
+  // The enemy lies 30 along x and 40 up from the hero at (10, 20, 30).
+  memory::Ref<Vec3f>(enemy + power_testing::kObjPosition) = {40.0f, 20.0f, 70.0f};
+  const uint32_t self = Create();
+  memory::Store32(hero + power_testing::kObjHeading, 0);
+  Power77Instance::UpdateAim(c, self, 1);
+  const Power77Instance& p = memory::Ref<Power77Instance>(self);
+  EXPECT_EQ(p.aimHeading, 0);
+  EXPECT_EQ(p.prevAimHeading, 0x1234);
+  EXPECT_NEAR(p.aimDir.x, 1.0f / std::sqrt(1.64f), 1e-6f);
+  EXPECT_NEAR(p.aimDir.z, 0.8f / std::sqrt(1.64f), 1e-6f);
+  EXPECT_TRUE(set.empty());
+  // A turn of 0x1000 since the last seen heading reaches the aim at 0.75 x the steering factor,
+  // truncated; the hero is turned to the aim.
+  memory::Store32(hero + power_testing::kObjHeading, 0x1234 + 0x1000);
+  memory::Store16(self + offsetof(Power77Instance, prevAimHeading), 0x1234);
+  memory::Store16(self + offsetof(Power77Instance, aimHeading), 0x4000 - 0x600);
+  Power77Instance::UpdateAim(c, self, 0);
+  const int32_t turn = int32_t(0x1000 * 0.75 * double(kPower77SteerFactor()));
+  EXPECT_EQ(p.aimHeading, 0x4000 - 0x600 + turn);
+  EXPECT_EQ(p.prevAimHeading, p.aimHeading);
+  EXPECT_EQ(set, std::vector<int32_t>{p.aimHeading});
+  EXPECT_EQ(p.aimHeading, 0x4000);
+  EXPECT_EQ((std::array<float, 3>{p.aimDir.x, p.aimDir.y, p.aimDir.z}), (std::array<float, 3>{0.0f, 1.0f, 0.0f}));
 }
 
 }  // namespace
