@@ -1,0 +1,98 @@
+#pragma once
+// Power 77 of hero index 13: a charging tackle. The hero turns to the enemy it found while its
+// start animation plays, then dashes along an aim it can steer a little; the first object that
+// node 1 of its model touches sets off a blast around the contact point. A blocked move, 180
+// steps or the longest distance end the dash; the power ends 30 steps into the recovery.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/bind.h"
+#include "host/runtime/dispatch.h"
+#include "host/runtime/globals.h"
+#include "title/math/vector.h"
+#include "title/powers/power_base.h"
+#include "title/powers/power_classes_11_14.h"
+
+namespace powers {
+
+struct Power77Instance {
+  PowerInstance base;         // +0
+  uint32_t hero;              // +48, the owner again
+  uint32_t target;            // +52, ObjectHandle of the enemy found at the start
+  int16_t aimHeading;         // +56
+  int16_t prevAimHeading;     // +58
+  math::Vec3f aimDir;         // +60
+  float speed;                // +72
+  int32_t dashStartTick;      // +76
+  int32_t startAnimEndTick;   // +80, 0 without a start animation
+  int32_t endTick;            // +84, 0 while no end is set
+  float distance;             // +88
+  math::Vec3f contactPoint;   // +92
+  int32_t blastTick;          // +104
+  uint32_t hits;              // +108, link list head
+  float blastRadius;          // +112
+  float blastRadiusMax;       // +116
+  math::Vec3f lastHeroPos;    // +120
+  float lastStep;             // +132
+  uint8_t contact;            // +136
+  uint8_t pad137[3];
+
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t heading, uint32_t unused, int32_t level,
+                            uint32_t owner, uint32_t descriptor);
+  static void Destruct(X86Context& c, uint32_t self);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags);
+  static void Update(X86Context& c, uint32_t self, uint32_t e0, uint32_t e1, uint32_t e2, uint32_t heading);
+  // Aims along the owner's heading at the target's elevation, or follows a fraction of the
+  // owner's turn since the last step.
+  static void UpdateAim(X86Context& c, uint32_t self, uint8_t atTarget);
+  // Aims at the target, then runs the dash animation.
+  static void BeginDash(X86Context& c, uint32_t self);
+  // Runs the recovery animation and sets the end 30 steps on; nothing without the animation.
+  static void BeginRecovery(X86Context& c, uint32_t self);
+};
+static_assert(sizeof(Power77Instance) == 140 && offsetof(Power77Instance, target) == 52 &&
+              offsetof(Power77Instance, aimDir) == 60 && offsetof(Power77Instance, speed) == 72 &&
+              offsetof(Power77Instance, startAnimEndTick) == 80 && offsetof(Power77Instance, contactPoint) == 92 &&
+              offsetof(Power77Instance, hits) == 108 && offsetof(Power77Instance, blastRadiusMax) == 116 &&
+              offsetof(Power77Instance, lastHeroPos) == 120 && offsetof(Power77Instance, contact) == 136);
+
+inline constexpr uint32_t kPower77Descriptor = 0x1C1740;  // its table
+inline constexpr uint32_t kPower77FindTargetForSlot = 6;
+
+inline constexpr uint32_t kPower77InstanceConstructAt = dispatch::TitleEntry(29, 0x730);
+inline constexpr uint32_t kPower77InstanceDestructAt = dispatch::TitleEntry(29, 0x731);
+inline constexpr uint32_t kPower77InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x732);
+inline constexpr uint32_t kPower77InstanceUpdateAt = dispatch::TitleEntry(29, 0x733);
+// The dash's steps, each bound where it is built.
+inline constexpr uint32_t kPower77BeginDashAt = dispatch::TitleEntry(29, 0x734);
+inline constexpr uint32_t kPower77UpdateAimAt = dispatch::TitleEntry(29, 0x735);
+inline constexpr uint32_t kPower77MoveHeroAt = dispatch::TitleEntry(29, 0x736);
+inline constexpr uint32_t kPower77TestContactAt = dispatch::TitleEntry(29, 0x737);
+inline constexpr uint32_t kPower77UpdateBlastAt = dispatch::TitleEntry(29, 0x738);
+inline constexpr uint32_t kPower77StrikeObjectAt = dispatch::TitleEntry(29, 0x739);
+inline constexpr uint32_t kPower77DealDamageAt = dispatch::TitleEntry(29, 0x73A);
+inline constexpr uint32_t kPower77BeginRecoveryAt = dispatch::TitleEntry(29, 0x73B);
+inline constexpr uint32_t kPower77EmitTrailAt = dispatch::TitleEntry(29, 0x73C);
+
+// The blast's effect template and the trail's.
+inline constexpr uint32_t kPower77TrailDef = 0x44EDC0, kPower77BlastDef = 0x44EE70;
+
+// Stand-ins for the image's names (the start animation's variant form first, then the sounds),
+// the hero's starting record and constants.
+GUEST_UNLOCATED_TEXTS(kPower77Names, 29, 0xE6000, 32, "p77_start_alt", "p77_start", "p77_dash", "p77_recover",
+                      "p77_close", "p77_start_snd", "p77_contact_snd", "p77_blast_snd");
+GUEST_UNLOCATED_DATA(kPower77StartPosition, 29, 0xE6210, 12);
+GUEST_UNLOCATED_VALUE(float, kPower77InitialSpeed, 29, 0xE6300, 8.0f);
+GUEST_UNLOCATED_VALUE(float, kPower77RangeA, 29, 0xE6304, 0.0f);
+GUEST_UNLOCATED_VALUE(float, kPower77RangeB, 29, 0xE6308, 160.0f);
+GUEST_UNLOCATED_VALUE(float, kPower77RangeC, 29, 0xE630C, 0.0f);
+GUEST_UNLOCATED_VALUE(float, kPower77Blend, 29, 0xE6310, 0.125f);
+GUEST_UNLOCATED_VALUE(float, kPower77CloseBlend, 29, 0xE6314, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kPower77BlastRadiusFactor, 29, 0xE6318, 10.0f);
+GUEST_UNLOCATED_VALUE(float, kPower77DistanceFactor, 29, 0xE631C, 10.0f);
+GUEST_UNLOCATED_VALUE(float, kPower77SpeedDecay, 29, 0xE6320, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPower77MinimumSpeed, 29, 0xE6324, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kPower77SteerFactor, 29, 0xE6328, 0.5f);
+
+}  // namespace powers
