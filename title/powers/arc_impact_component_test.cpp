@@ -261,5 +261,26 @@ TEST_F(ArcImpactTest, TheThrowShortensTheDistanceByAtLeastFourUnits) {
   }
 }
 
+TEST_F(ArcImpactTest, TheLandedStepThatDeletesTheComponentAnswersZeroAndTouchesNothing) {
+  PlantF32(0x1BA744, 2.0f);
+  PlantF32(0x1B5920, 3.0f);
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t at) {
+    freed.push_back(at);
+    memory::FillGuest(at, 0xDD, sizeof(ArcImpactComponent));
+  });
+  const uint32_t at = Planted(2, 0, 0);
+  ArcImpactComponent& a = memory::Ref<ArcImpactComponent>(at);
+  a.state = 4;
+  a.timer = 1.5f;
+  a.rate = 0.5f;
+  EXPECT_EQ(Step(at), 1);
+  EXPECT_EQ(a.markLevel, 9);
+  EXPECT_EQ(a.timer, 2.0f);
+  a.timer = 41.0f;
+  EXPECT_EQ(Step(at), 0);
+  EXPECT_EQ(freed, std::vector<uint32_t>{at});
+  EXPECT_EQ(memory::Load32(at + 348), 0xDDDDDDDDu);
+}
+
 }  // namespace
 }  // namespace powers
