@@ -43,7 +43,7 @@ constexpr Entry<0x59CD8, Cdecl,
                 uint32_t(uint32_t position, float dx, float dy, float dz, float radius, uint32_t f1, uint32_t normalOut,
                          uint32_t f2)>
     kP29SweepTestObjects;
-constexpr Entry<kAttachPower29ComponentAt, Cdecl, void(uint32_t hero, int32_t level, uint32_t stats, float reach)>
+constexpr Entry<kAttachPower29ComponentAt, Cdecl, uint8_t(uint32_t hero, int32_t level, uint32_t stats, float reach)>
     kP29AttachComponent;
 constexpr Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kP29FloorHeightAt;
 constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t m)> kP29SetIdentity;

@@ -92,12 +92,13 @@ class Power29Test : public PowersTest {
           EXPECT_EQ(memory::LoadF32(inOut), 1.5f);
           return blocked ? 1u : 0u;
         });
-    Fake<Cdecl, void(uint32_t, int32_t, uint32_t, float)>(
+    Fake<Cdecl, uint8_t(uint32_t, int32_t, uint32_t, float)>(
         kAttachPower29ComponentAt, [this](uint32_t h, int32_t level, uint32_t stats, float reach) {
           EXPECT_EQ(h, hero);
           EXPECT_EQ(level, 3);
           EXPECT_EQ(stats, descriptor + 780);
           fires.push_back(reach);
+          return uint8_t(1);
         });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 68u);

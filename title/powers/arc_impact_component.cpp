@@ -1,0 +1,481 @@
+#include "title/powers/arc_impact_component.h"
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/globals.h"
+#include "host/runtime/memory.h"
+#include "title/hero/player_slots.h"
+#include "title/powers/power_base.h"
+#include "title/powers/power_components.h"
+#include "title/state/frame.h"
+
+namespace powers {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+namespace {
+
+constexpr Entry<kArcImpactConstructAt, Thiscall,
+                uint32_t(uint32_t self, uint32_t hero, int32_t level, uint32_t stats, float distance)>
+    kArcConstruct;
+constexpr Entry<kArcImpactImpactAt, Thiscall, void(uint32_t self)> kArcImpact;
+constexpr Entry<0x402CD, Thiscall,
+                uint32_t(uint32_t self, float x, float y, float z, float a0, float a1, float a2, float a3, float a4,
+                         float a5, float a6, float a7, float a8, float a9, float a10, float a11, float a12, float a13)>
+    kArcSpawnEffectAt;
+constexpr Entry<0x41345, Thiscall, void(uint32_t self)> kArcReleaseAttachedEffects;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)> kArcFindPackItem;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kArcPlaySound;
+constexpr Entry<0x934A4, Thiscall, float(uint32_t self, int32_t level)> kArcGetNamed13;
+constexpr Entry<0x69BBA, Thiscall, float(uint32_t self, int32_t level)> kArcGetNamed16;
+constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kArcGetNamed00;
+constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kArcGetNamed02;
+constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kArcGetNamed09;
+constexpr Entry<0x9342C, Thiscall, float(uint32_t self, int32_t level)> kArcGetNamed10;
+constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kArcGetNamed11;
+constexpr Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kArcAttachedWorldMatrix;
+constexpr Entry<0xE7AED, Cdecl, uint32_t()> kArcRandomNext;
+constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kArcNormalize;
+constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kArcDirectionFromAngle16;
+constexpr Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kArcFloorHeightAt;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kArcGetStateMask;
+constexpr Entry<0x5D91F, Thiscall, void(uint32_t object, uint32_t low, uint32_t high)> kArcSetStateMask;
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kArcCosAngle16;
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kArcSinAngle16;
+constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t m)> kArcSetIdentity;
+constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t order, int32_t angle)> kArcRotateX;
+constexpr Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kArcTransformVector;
+constexpr Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t point)> kArcTransformPoint;
+constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kArcCellGridMove;
+constexpr Entry<0x453C2, Cdecl, void(float strength, int32_t flag)> kArcRumbleAllPlayers;
+constexpr Entry<0x722EA, Cdecl,
+                void(uint32_t position, float size, int32_t kindA, int32_t variantA, int32_t kindB, int32_t variantB,
+                     uint32_t flags)>
+    kArcSpawnImpactEffect;
+constexpr Entry<0x33E11, Cdecl,
+                void(uint32_t owner, uint32_t point, float radius, float width, int32_t count, uint32_t word,
+                     uint32_t def, uint32_t zero)>
+    kArcAttachTypedComponentE;
+constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kArcPushQueryExcludeMask;
+constexpr Entry<0x59128, Cdecl, void()> kArcPopQueryExcludeMask;
+constexpr Entry<0x5AC73, Cdecl,
+                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
+                         int32_t capacity)>
+    kArcQueryObjectsInBox;
+constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kArcTryHeroPowerProc;
+constexpr Entry<0x48E4A, Cdecl,
+                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
+                     uint32_t b, uint32_t cc, uint32_t knock)>
+    kArcApplyDamage;
+constexpr Entry<0x38CF2, Cdecl,
+                uint32_t(uint32_t out, float px, float py, float pz, float dx, float dy, float dz, float scale)>
+    kArcSetFromDirection;
+constexpr Entry<0x3762E, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle, float scale)>
+    kArcSetRotationZScale;
+constexpr Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kArcMultiply;
+constexpr Entry<0x5131D, Cdecl, void(uint32_t values)> kArcSetDrawColourOffsets;
+constexpr Entry<0x50C3A, Cdecl, void()> kArcResetClipRects;
+constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kArcSetModelDrawLevel;
+constexpr Entry<0x55EE5, Cdecl, void()> kArcSetModelDrawFlag;
+constexpr Entry<0x5779D, Cdecl,
+                uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t matrix,
+                         uint32_t player, int32_t low, int32_t high)>
+    kArcDrawModel;
+constexpr Entry<0x55F14, Cdecl, uint32_t()> kArcResetModelDrawState;
+constexpr Entry<0x51491, Cdecl, void()> kArcLoadDrawSettings;
+
+constexpr guest::ImageConstant<float, 0x1B3D70> kArcOne;
+constexpr guest::ImageConstant<float, 0x1B47FC> kArcTilt;
+constexpr guest::ImageConstant<float, 0x1B4994> kArcRadiusScale;
+constexpr guest::ImageConstant<float, 0x1B4954> kArcChanceScale;
+constexpr guest::ImageConstant<float, 0x1B58D8> kArcKnockScale;
+constexpr guest::ImageConstant<float, 0x1BDD08> kArcRate;
+constexpr guest::ImageConstant<float, 0x1B4948> kArcMarkProbe;
+constexpr guest::ImageConstant<float, 0x1B5218> kArcMarkRise;
+constexpr guest::ImageConstant<float, 0x1B4E60> kArcEffectA;
+constexpr guest::ImageConstant<float, 0x1B4B3C> kArcEffectB;
+constexpr guest::ImageConstant<float, 0x1B49E8> kArcEffectC;
+constexpr guest::ImageConstant<float, 0x1B5918> kArcEffectD;
+constexpr guest::ImageConstant<float, 0x1B8490> kArcEffectE;
+constexpr guest::ImageConstant<float, 0x1B49B8> kArcThrowStep;
+constexpr guest::ImageConstant<float, 0x1BA3A8> kArcPhaseEnd;
+constexpr guest::ImageConstant<float, 0x1BDD48> kArcSwingEnd;
+constexpr guest::ImageConstant<float, 0x1B4FEC> kArcSwingRadius;
+constexpr guest::ImageConstant<float, 0x1BDD44> kArcRiseRate;
+constexpr guest::ImageConstant<float, 0x1BD5D8> kArcRiseLift;
+constexpr guest::ImageConstant<float, 0x1BBD90> kArcRiseDamping;
+constexpr guest::ImageConstant<float, 0x1BDD4C> kArcRiseEnd;
+constexpr guest::ImageConstant<float, 0x1B8434> kArcFallLift;
+constexpr guest::ImageConstant<float, 0x1B49E0> kArcFloorProbe;
+constexpr guest::ImageConstant<float, 0x1BDD58> kArcFallGrowth;
+constexpr guest::ImageConstant<float, 0x1BDD54> kArcFallEnd;
+constexpr guest::ImageConstant<float, 0x1BDD50> kArcLandedRate;
+constexpr guest::ImageConstant<float, 0x1BA744> kArcMarkFade;
+constexpr guest::ImageConstant<float, 0x1B5920> kArcMarkFadeScale;
+constexpr guest::ImageConstant<float, 0x1B7F50> kArcEffectBack;
+constexpr guest::ImageConstant<float, 0x1B4788> kArcRumblePerLevel;
+constexpr guest::ImageConstant<float, 0x1B4A68> kArcRumbleBase;
+constexpr guest::ImageConstant<float, 0x1B4A6C> kArcImpactSize;
+constexpr guest::ImageConstant<float, 0x1B4A1C> kArcRingScale;
+constexpr guest::ImageConstant<float, 0x1B4B34> kArcRingWidth;
+constexpr guest::ImageConstant<float, 0x1B7AD0> kArcBoxHeight;
+constexpr guest::Global<uint8_t, 0x2C301C> kArcTeardown;
+
+constexpr uint32_t kArcModelName = 0x1BDD24, kArcModelSecondName = 0x1BDD34;
+constexpr uint32_t kArcMarkName = 0x1BDD0C, kArcMarkSecondName = 0x1BDD18;
+constexpr uint32_t kArcStartSoundName = 0x1E39A4, kArcImpactSoundName = 0x1E39A8;  // image words naming the items
+constexpr uint32_t kArcFloorTree = 0x2AFD54, kArcZeroVector = 0x2AFA3C;
+constexpr uint32_t kArcRingParticles = 0x44BC58, kArcPowerKey = 0x1BB448;
+constexpr uint32_t kArcHeroPackRecord = 608, kArcHeroPlayerSlot = 872, kArcHeroNoFloor = 978, kArcHeroState = 1872;
+constexpr uint32_t kArcStateGone = 0x800000, kArcStateThrowing = 0x20000000;
+constexpr int32_t kArcStateDown = 12;
+constexpr uint32_t kArcExcludeLow = 0x800200, kArcExcludeHigh = 44;
+constexpr uint32_t kArcHitKind = 0x08000060, kArcKnockKind = 0x10000060, kArcSecondHitBit = 0x800;
+constexpr uint32_t kArcEffectPosition = 144 + 136, kArcEffectGridNode = 144 + 88;
+constexpr int32_t kArcRingCount = 500, kArcMarkSpinPerTick = 250, kArcMarkColour = 50, kArcMarkGreen = 200;
+
+ArcImpactComponent& Arc(uint32_t self) { return memory::Ref<ArcImpactComponent>(self); }
+
+uint32_t ArcPack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kArcHeroPackRecord)); }
+
+Vec3f ArcHeroPosition(X86Context& c, uint32_t hero) {
+  return memory::Ref<Vec3f>(guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, PowerObjectSlot(hero, 1), hero));
+}
+
+double ArcHeroHeight(X86Context& c, uint32_t hero) {
+  return guest::CallAt<Thiscall, float(uint32_t)>(c, PowerObjectSlot(hero, 7), hero);
+}
+
+void ArcPlayNamed(X86Context& c, uint32_t self, uint32_t nameWord) {
+  const uint32_t hero = Arc(self).hero;
+  const uint32_t item = kArcFindPackItem(c, ArcPack(hero), memory::Load32(nameWord), 1);
+  kArcPlaySound(c, item, hero, 1.0f);
+}
+
+// position = start + velocity x t
+void ArcAlongThrow(X86Context& c, uint32_t self, double t) {
+  ArcImpactComponent& a = Arc(self);
+  a.position = {float(fpu::Round(c, a.start.x + fpu::Round(c, a.velocity.x * t))),
+                float(fpu::Round(c, a.start.y + fpu::Round(c, a.velocity.y * t))),
+                float(fpu::Round(c, a.start.z + fpu::Round(c, a.velocity.z * t)))};
+}
+
+// The angle the back vector is turned by: the timer's integer part reduced by 0xFFFE, or the
+// reduction of the integer indefinite when the timer has left the 32-bit range.
+int32_t ArcTurnAngle(float timer) {
+  const double v = timer;
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return -2;
+  return int32_t(v) % 0xFFFE;
+}
+
+void ArcTurnBack(X86Context& c, uint32_t self) {
+  guest::StackFrame frame(c);
+  const uint32_t m = frame.Alloc(48), turned = frame.Alloc(12);
+  memory::FillGuest(m, 0, 48);
+  kArcSetIdentity(c, m);
+  kArcRotateX(c, m, 1, ArcTurnAngle(Arc(self).timer));
+  kArcTransformVector(c, self + offsetof(ArcImpactComponent, back), m, self + offsetof(ArcImpactComponent, axis));
+  kArcTransformPoint(c, turned, self + offsetof(ArcImpactComponent, heroMatrix),
+                     self + offsetof(ArcImpactComponent, back));
+  Arc(self).back = memory::Ref<Vec3f>(turned);
+}
+
+}  // namespace
+
+uint8_t AttachArcImpactComponent(X86Context& c, uint32_t hero, int32_t level, uint32_t stats, float distance) {
+  if (FindPowerComponent(c, hero, kArcImpactTypeId)) return 0;
+  const uint32_t at = kPowerCompOperatorNew(c, uint32_t(sizeof(ArcImpactComponent)));
+  if (!at) return 0;
+  kArcConstruct(c, at, hero, level, stats, distance);
+  return AddPowerComponentOrDelete(c, hero, at) ? 1 : 0;
+}
+GUEST_ROUTINE(0x9B4BD, AttachArcImpactComponent, guest::Cdecl);
+
+uint32_t ArcImpactComponent::Construct(X86Context& c, uint32_t self, uint32_t hero, int32_t level, uint32_t stats,
+                                       float distance) {
+  kPowerCompBaseConstruct(c, self, hero);
+  memory::FillGuest(self + 12, 0, sizeof(ArcImpactComponent) - 12);
+  ArcImpactComponent& a = Arc(self);
+  a.vtable = kArcImpactVtable;
+  a.hero = hero;
+  a.level = level;
+
+  {
+    const Vec3f p = ArcHeroPosition(c, hero);
+    const float z = float(fpu::Round(c, p.z + ArcHeroHeight(c, hero)));
+    const float ea = kArcEffectA(), eb = kArcEffectB(), ec = kArcEffectC();
+    kArcSpawnEffectAt(c, self + offsetof(ArcImpactComponent, effect), p.x, p.y, z, 0.0f, ea, 0.0f, eb, 0.0f, ea,
+                      0.0f, eb, ec, ec, kArcEffectD(), kArcEffectE(), 0.0f, 0.0f);
+  }
+
+  const uint32_t pack = ArcPack(hero);
+  a.modelSecond = kArcFindPackItem(c, pack, kArcModelSecondName, 1);
+  a.model = kArcFindPackItem(c, pack, kArcModelName, 1);
+  a.markModelSecond = kArcFindPackItem(c, pack, kArcMarkSecondName, 1);
+  a.markModel = kArcFindPackItem(c, pack, kArcMarkName, 1);
+
+  a.scale = kArcGetNamed13(c, stats, level);
+  {
+    const int32_t playerLevel =
+        hero::PlayerSlotOf(int32_t(memory::Load32(hero + kArcHeroPlayerSlot))).level;
+    const double growth = memory::Ref<StatTableRef>(stats).valueGrowth;
+    const double factor = fpu::Round(c, kArcOne() + fpu::Round(c, growth * double(playerLevel - 1)));
+    const float v = float(fpu::Round(c, double(kArcGetNamed16(c, stats, level)) * factor));
+    a.value = v;
+    a.damage = v;
+  }
+  a.reach = float(fpu::Round(c, double(kArcGetNamed00(c, stats, level)) * kArcRadiusScale()));
+  a.radius = float(fpu::Round(c, double(kArcGetNamed02(c, stats, level)) * kArcRadiusScale()));
+
+  kArcAttachedWorldMatrix(c, hero, self + offsetof(ArcImpactComponent, heroMatrix));
+  a.heroMatrix[9] = a.heroMatrix[10] = a.heroMatrix[11] = 0.0f;
+  a.knockBack = 0;
+  a.secondHit = 0;
+
+  const auto fraction = [&] { return fpu::Round(c, double(kArcRandomNext(c) & 0xFFFF) * kArcChanceScale()); };
+  if (fraction() < kArcGetNamed09(c, stats, level)) {
+    a.knockBack = 1;
+    a.knockStrength = float(fpu::Round(c, double(kArcGetNamed10(c, stats, level)) * kArcKnockScale()));
+  }
+  if (fraction() < kArcGetNamed11(c, stats, level)) a.secondHit = 1;
+
+  guest::StackFrame frame(c);
+  const uint32_t scratch = frame.Alloc(12);
+  a.axis = {0.0f, kArcOne(), kArcTilt()};
+  kArcNormalize(c, self + offsetof(ArcImpactComponent, axis), scratch);
+  a.timer = 0.0f;
+  a.rate = kArcRate();
+  a.words392[3] = 0;
+  a.steps = 0;
+  a.state = 0;
+  a.distance = distance;
+
+  const Vec3f p = ArcHeroPosition(c, hero);
+  a.position = {p.x, p.y, float(fpu::Round(c, p.z + ArcHeroHeight(c, hero)))};
+  a.start = a.position;
+
+  kArcDirectionFromAngle16(c, hero, self + offsetof(ArcImpactComponent, facing));
+  const Vec3f f = a.facing;
+  a.back = {-f.x, -f.y, kArcTilt()};
+  kArcNormalize(c, self + offsetof(ArcImpactComponent, back), scratch);
+  a.thrown = 0;
+
+  const Vec3f hp = ArcHeroPosition(c, hero);
+  const double d = distance;
+  a.mark = {float(fpu::Round(c, hp.x + fpu::Round(c, f.x * d))), float(fpu::Round(c, hp.y + fpu::Round(c, f.y * d))),
+            float(fpu::Round(c, hp.z + fpu::Round(c, f.z * d)))};
+  if (memory::Load8(hero + kArcHeroNoFloor) == 0) {
+    const Vec3f m = a.mark;
+    const double floor = kArcFloorHeightAt(c, memory::Load32(kArcFloorTree), m.x, m.y, m.z, kArcMarkProbe());
+    a.mark.z = float(fpu::Round(c, floor + kArcMarkRise()));
+  }
+  a.markLevel = 0;
+  return self;
+}
+GUEST_ROUTINE(kArcImpactConstructAt, ArcImpactComponent::Construct, guest::Thiscall);
+
+void ArcImpactComponent::Destroy(X86Context& c, uint32_t self) {
+  Arc(self).vtable = kArcImpactVtable;
+  const uint32_t hero = Arc(self).hero;
+  const uint64_t mask = kArcGetStateMask(c, hero);
+  kArcSetStateMask(c, hero, uint32_t(mask) & ~kArcStateThrowing, uint32_t(mask >> 32));
+  kArcReleaseAttachedEffects(c, self + offsetof(ArcImpactComponent, effect));
+  kPowerCompBaseDestroy(c, self);
+}
+GUEST_ROUTINE(kArcImpactDestroyAt, ArcImpactComponent::Destroy, guest::Thiscall);
+
+uint32_t ArcImpactComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  Destroy(c, self);
+  if (flags & 1) kPowerCompOperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kArcImpactDeletingDestructorAt, ArcImpactComponent::DeletingDestructor, guest::Thiscall);
+
+// 0 whenever the step has deleted the component, so the walk never touches it again.
+uint8_t ArcImpactComponent::Update(X86Context& c, uint32_t self) {
+  const uint32_t hero = Arc(self).hero;
+  if (kArcTeardown != 0 && ((uint32_t(kArcGetStateMask(c, hero)) & kArcStateGone) ||
+                            int32_t(memory::Load32(hero + kArcHeroState)) == kArcStateDown)) {
+    DeletePowerComponent(c, self);
+    return 0;
+  }
+  ArcImpactComponent& a = Arc(self);
+  double t = fpu::Round(c, double(a.steps) * kArcThrowStep());
+  if (t > kArcOne()) t = kArcOne();
+  if (a.thrown) a.steps += 1;
+
+  const int32_t entered = a.state;
+  switch (entered) {
+    case 0:
+      a.state = 1;
+      ArcPlayNamed(c, self, kArcStartSoundName);
+      return 1;
+    case 1: {
+      const bool done = a.timer >= kArcPhaseEnd();
+      if (a.timer < kArcSwingEnd()) {
+        const int32_t angle = fpu::Truncate(a.timer);
+        const double cs = kArcCosAngle16(c, angle), sn = kArcSinAngle16(c, angle);
+        const Vec3f f = a.facing;
+        const double r = kArcSwingRadius();
+        const double dx = fpu::Round(c, fpu::Round(c, f.x * cs) + fpu::Round(c, -f.y * sn));
+        const double dy = fpu::Round(c, fpu::Round(c, f.y * cs) + fpu::Round(c, f.x * sn));
+        const double dz = fpu::Round(c, fpu::Round(c, f.z * cs) + fpu::Round(c, 0.0 * sn));
+        a.position = {float(fpu::Round(c, a.start.x + fpu::Round(c, dx * r))),
+                      float(fpu::Round(c, a.start.y + fpu::Round(c, dy * r))),
+                      float(fpu::Round(c, a.start.z + fpu::Round(c, dz * r)))};
+      } else {
+        a.thrown = 1;
+        int32_t n = a.level + 1;
+        if (n < 4) n = 4;
+        const double reach = fpu::Round(c, a.distance - fpu::Round(c, double(n) * kArcRadiusScale()));
+        const Vec3f f = a.facing;
+        a.velocity = {float(fpu::Round(c, f.x * reach)), float(fpu::Round(c, f.y * reach)),
+                      float(fpu::Round(c, f.z * reach))};
+        ArcAlongThrow(c, self, t);
+      }
+      if (done) {
+        a.timer = 0.0f;
+        a.rate = kArcRiseRate();
+        a.velocity.z = kArcRiseLift();
+        a.state = 2;
+      }
+      break;
+    }
+    case 2:
+      a.rate = float(fpu::Round(c, double(a.rate) * kArcRiseDamping()));
+      ArcAlongThrow(c, self, t);
+      if (kArcRiseEnd() > a.timer) {
+        a.rate = kArcRate();
+        a.state = 3;
+        a.velocity.z = kArcFallLift();
+        const Vec3f land = {float(fpu::Round(c, double(a.start.x) + a.velocity.x)),
+                            float(fpu::Round(c, double(a.start.y) + a.velocity.y)),
+                            float(fpu::Round(c, double(a.start.z) + a.velocity.z))};
+        const double floor =
+            kArcFloorHeightAt(c, memory::Load32(kArcFloorTree), land.x, land.y, land.z, kArcFloorProbe());
+        a.floor = float(fpu::Round(c, floor - kArcFloorProbe()));
+      }
+      break;
+    case 3:
+      a.rate = float(fpu::Round(c, double(a.rate) * kArcFallGrowth()));
+      ArcAlongThrow(c, self, t);
+      if (a.timer > kArcFallEnd() || a.floor > a.position.z) {
+        a.timer = 0.0f;
+        a.state = 4;
+        a.rate = kArcLandedRate();
+        a.velocity = memory::Ref<Vec3f>(kArcZeroVector);
+        kArcImpact(c, self);
+      }
+      break;
+    case 4:
+      a.markLevel = fpu::Truncate(fpu::Round(c, fpu::Round(c, double(kArcMarkFade()) * a.timer) * kArcMarkFadeScale()));
+      if (a.timer > kArcPhaseEnd()) {
+        DeletePowerComponent(c, self);
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+
+  if (entered != 4) ArcTurnBack(c, self);
+
+  a.timer = float(fpu::Round(c, double(a.timer) + a.rate));
+  if (a.state != 4) {
+    const double k = kArcEffectBack();
+    memory::Ref<Vec3f>(self + kArcEffectPosition) = {
+        float(fpu::Round(c, a.position.x - fpu::Round(c, a.back.x * k))),
+        float(fpu::Round(c, a.position.y - fpu::Round(c, a.back.y * k))),
+        float(fpu::Round(c, a.position.z - fpu::Round(c, a.back.z * k)))};
+    kArcCellGridMove(c, self + kArcEffectGridNode);
+  }
+  return 1;
+}
+GUEST_ROUTINE(kArcImpactUpdateAt, ArcImpactComponent::Update, guest::Thiscall);
+
+void ArcImpactComponent::Impact(X86Context& c, uint32_t self) {
+  const uint32_t hero = Arc(self).hero;
+  const int32_t level = Arc(self).level;
+  kArcRumbleAllPlayers(
+      c, float(fpu::Round(c, fpu::Round(c, double(level) * kArcRumblePerLevel()) + kArcRumbleBase())), 0);
+
+  guest::StackFrame frame(c);
+  const uint32_t point = frame.Alloc(12), mask = frame.Alloc(8), found = frame.Alloc(4 * (kArcImpactCapacity + 1)),
+                 push = frame.Alloc(12), scratch = frame.Alloc(12);
+  const int32_t k = level < 3 ? 3 : level;
+  const double s = fpu::Round(c, double(k) * kArcRadiusScale());
+  const Vec3f p = Arc(self).position, b = Arc(self).back;
+  memory::Ref<Vec3f>(point) = {float(fpu::Round(c, p.x - fpu::Round(c, b.x * s))),
+                               float(fpu::Round(c, p.y - fpu::Round(c, b.y * s))),
+                               float(fpu::Round(c, p.z - fpu::Round(c, b.z * s)))};
+  kArcSpawnImpactEffect(c, point, kArcImpactSize(), 1, 2, 4, 0, 0);
+  kArcAttachTypedComponentE(c, hero, point, float(fpu::Round(c, double(Arc(self).radius) * kArcRingScale())),
+                            kArcRingWidth(), kArcRingCount, 0, kArcRingParticles, 0);
+  ArcPlayNamed(c, self, kArcImpactSoundName);
+
+  memory::Store32(mask, kArcExcludeLow);
+  memory::Store32(mask + 4, kArcExcludeHigh);
+  kArcPushQueryExcludeMask(c, mask);
+  const double r = Arc(self).radius, h = kArcBoxHeight();
+  kArcQueryObjectsInBox(c, float(fpu::Round(c, p.x - r)), float(fpu::Round(c, p.y - r)), float(fpu::Round(c, p.z - h)),
+                        float(fpu::Round(c, p.x + r)), float(fpu::Round(c, p.y + r)), float(fpu::Round(c, p.z + h)),
+                        found, kArcImpactCapacity + 1);
+  kArcPopQueryExcludeMask(c);
+
+  uint32_t kind = Arc(self).knockBack ? kArcKnockKind : kArcHitKind;
+  if (Arc(self).secondHit) kind |= kArcSecondHitBit;
+  for (int32_t i = 0; i < kArcImpactCapacity; ++i) {
+    const uint32_t o = memory::Load32(found + 4 * uint32_t(i));
+    if (o == 0) break;
+    kArcTryHeroPowerProc(c, o, hero, kArcPowerKey);
+    memory::Ref<Vec3f>(push) = {0.0f, 0.0f, 0.0f};
+    if (Arc(self).knockBack) {
+      const Vec3f op = ArcHeroPosition(c, o);
+      const Vec3f at = Arc(self).position;
+      memory::Ref<Vec3f>(push) = {float(fpu::Round(c, double(op.x) - at.x)), float(fpu::Round(c, double(op.y) - at.y)),
+                                  float(fpu::Round(c, double(op.z) - at.z))};
+      kArcNormalize(c, push, scratch);
+      const double strength = Arc(self).knockStrength;
+      const Vec3f d = memory::Ref<Vec3f>(push);
+      memory::Ref<Vec3f>(push) = {float(fpu::Round(c, d.x * strength)), float(fpu::Round(c, d.y * strength)),
+                                  float(fpu::Round(c, d.z * strength))};
+    }
+    const float damage = Arc(self).damage;
+    kArcApplyDamage(c, o, hero, damage, damage, kind, 0, 0, 0, push);
+  }
+}
+GUEST_ROUTINE(kArcImpactImpactAt, ArcImpactComponent::Impact, guest::Thiscall);
+
+void ArcImpactComponent::Draw(X86Context& c, uint32_t self) {
+  guest::StackFrame frame(c);
+  const uint32_t m = frame.Alloc(48), r = frame.Alloc(48), colours = frame.Alloc(8);
+  {
+    const Vec3f p = Arc(self).position, b = Arc(self).back;
+    kArcSetFromDirection(c, m, p.x, p.y, p.z, b.x, b.y, b.z, Arc(self).scale);
+    kArcSetModelDrawLevel(c, 96);
+    kArcDrawModel(c, Arc(self).model, Arc(self).modelSecond, p.x, p.y, p.z, 1, m, 0, -1, -1);
+    kArcResetModelDrawState(c);
+  }
+  const Vec3f mark = Arc(self).mark;
+  kArcSetRotationZScale(c, m, mark.x, mark.y, mark.z, int32_t(uint32_t(state::GameTick) * kArcMarkSpinPerTick),
+                        kArcFloorProbe());
+  kArcSetIdentity(c, r);
+  kArcRotateX(c, r, 1, -0x8000);
+  kArcMultiply(c, m, m, r);
+  memory::Store16(colours, kArcMarkColour);
+  memory::Store16(colours + 2, kArcMarkGreen);
+  memory::Store16(colours + 4, kArcMarkColour);
+  memory::Store16(colours + 6, uint16_t(Arc(self).markLevel));
+  kArcSetDrawColourOffsets(c, colours);
+  kArcResetClipRects(c);
+  kArcSetModelDrawLevel(c, Arc(self).markLevel);
+  kArcSetModelDrawFlag(c);
+  kArcDrawModel(c, Arc(self).markModel, Arc(self).markModelSecond, mark.x, mark.y, mark.z, 4, m, 0, -1, -1);
+  kArcResetModelDrawState(c);
+  kArcLoadDrawSettings(c);
+}
+GUEST_ROUTINE(kArcImpactDrawAt, ArcImpactComponent::Draw, guest::Thiscall);
+
+}  // namespace powers
