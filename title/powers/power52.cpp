@@ -1,0 +1,420 @@
+// Power 52 of hero 6: the mirror images. A start animation, then up to four images of the hero
+// pushed outward with collision and wrapped in particles while a second animation plays, then
+// one spawned copy per image with its own lifetime. The timed effect object placed at level 2
+// and above carries the level 3 to 5 particles and sprites for as long as it lives.
+
+#include <algorithm>
+#include <bit>
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "title/powers/power52.h"
+#include "title/core/game_object.h"
+#include "title/powers/power_steps.h"
+#include "title/state/frame.h"
+
+namespace powers {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr Entry<kDescriptorConstructAt, Thiscall,
+                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
+    kP52DescriptorConstruct;
+constexpr Entry<kInstanceConstructAt, Thiscall,
+                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
+    kP52InstanceConstruct;
+constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP52InstanceDestruct;
+constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP52ScaledValue;
+constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP52InstanceRandomFloat;
+constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP52EffectiveLevel;
+constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP52GetNamed05;
+constexpr Entry<0x9347C, Thiscall, float(uint32_t self, int32_t level)> kP52GetNamed12;
+constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP52GetNamed14;
+constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP52GlobalRandomFloat;
+constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
+                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
+                        uint32_t out)>
+    kP52PlayOwnerAnimation;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP52OperatorNew;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP52OperatorDelete;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP52FindPackItem;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP52PlaySound;
+constexpr Entry<0x1620E6, Cdecl, int32_t(uint32_t buffer, uint32_t format, int32_t value)> kP52Sprintf;
+constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP52ReleaseLinks;
+constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kP52HandleInit;
+constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kP52HandleSet;
+constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP52HandleGet;
+constexpr Entry<0x9376B, Thiscall, uint32_t(uint32_t self)> kP52ZeroVec3f;
+constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP52Normalize;
+constexpr Entry<0x37395, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP52Normalize2;
+constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP52Emit;
+constexpr Entry<0x606D9, Cdecl,
+                void(float x, float y, float z, float a, float size, uint32_t r, uint32_t g, uint32_t b,
+                     uint32_t alpha, uint32_t texture, uint32_t angle, uint32_t last)>
+    kP52QueueSprite;
+constexpr Entry<0x4021B, Thiscall,
+                uint32_t(uint32_t self, float x, float y, float z, int32_t duration, int32_t red, int32_t green,
+                         int32_t blue, uint32_t extra, uint32_t recordA, uint32_t value, uint32_t recordB,
+                         uint32_t last)>
+    kP52TimedEffectObject;
+constexpr Entry<0x5C83C, Cdecl,
+                uint32_t(uint32_t object, uint32_t displacement, float third, uint32_t flag, uint32_t contact,
+                         uint32_t quiet)>
+    kP52MoveWithCollision;
+constexpr Entry<0x59653, Cdecl,
+                uint32_t(uint32_t type, uint32_t x, uint32_t y, uint32_t z, uint32_t value, uint32_t properties)>
+    kP52InvokeEventHook;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP52GetStateMask;
+constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP52SetStateMask;
+constexpr Entry<0x96E27, Cdecl, uint8_t(uint32_t object, float duration, float value)> kP52AttachTimedComponent;
+constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP52CosAngle16;
+constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP52SinAngle16;
+constexpr Entry<0x38CF2, Cdecl,
+                uint32_t(uint32_t out, float px, float py, float pz, float dx, float dy, float dz, float scale)>
+    kP52SetFromDirection;
+constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kP52SetModelDrawLevel;
+constexpr Entry<0x55F14, Cdecl, uint32_t()> kP52ResetModelDrawState;
+constexpr Entry<0x5779D, Cdecl,
+                uint32_t(uint32_t model, uint32_t modelWord, float x, float y, float z, uint32_t mode, uint32_t matrix,
+                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
+    kP52DrawModel;
+
+constexpr uint32_t kP52KeyName = 0x1BF9A4, kP52NameB = 0x1BF990, kP52NameC = 0x1BF984;
+constexpr uint32_t kP52ModelPack = 0x1BF9BC, kP52ModelName = 0x1BF9C8, kP52ModelSecondName = 0x1BF9B0;
+constexpr uint32_t kP52StartSound = 0x1E4500, kP52SpreadSound = 0x1E44FC;
+constexpr uint32_t kP52StartAnimationAlt = 0x1E44F0, kP52StartAnimation = 0x1E44EC;
+constexpr uint32_t kP52SpreadAnimationAlt = 0x1E44F8, kP52SpreadAnimation = 0x1E44F4;
+constexpr uint32_t kP52SpriteFormat = 0x1BDB18, kP52SpritePack = 0x1B47DC;
+constexpr uint32_t kP52EffectNameA = 0x1BD9E8, kP52EffectNameB = 0x1B5164, kP52EffectNameC = 0x1BD9F4;
+constexpr uint32_t kP52CopyType = 0x1BF9F0;
+constexpr uint32_t kP52Swarm = 0x44DA18, kP52Column = 0x44DA70, kP52ImageSpark = 0x44D9C0,
+                   kP52ImageMist = 0x44D968, kP52Still = 0x2AFA3C;
+constexpr guest::ImageConstant<float, 0x1B4944> kP52Spread;
+constexpr guest::ImageConstant<float, 0x1B3D70> kP52One;
+constexpr guest::ImageConstant<float, 0x1B49F4> kP52Scatter;
+constexpr guest::ImageConstant<float, 0x1B4A68> kP52Ring;
+constexpr guest::ImageConstant<float, 0x1BF900> kP52SwarmSpeed;
+constexpr guest::ImageConstant<float, 0x1B4948> kP52TickScale;
+constexpr guest::ImageConstant<float, 0x1BF9F8> kP52SpriteSize;
+constexpr guest::ImageConstant<float, 0x1B58D0> kP52Blend;
+constexpr guest::ImageConstant<float, 0x1B4A0C> kP52LifeSpread;
+
+constexpr uint32_t kP52ResourceRecord = 608, kP52AnimationPlayer = 164, kP52EffectLife = 88;
+constexpr uint32_t kP52PlaceSlot = 0, kP52PositionSlot = 1, kP52HeadingSlot = 3, kP52RadiusSlot = 5,
+                   kP52HeightSlot = 7, kP52RenderPartSlot = 38, kP52PartColourSlot = 12;
+constexpr uint32_t kP52CopySetRadiusSlot = 4, kP52CopyAiSlot = 35, kP52CopyMemberSlot = 40;
+constexpr uint32_t kP52EffectSize = 112;
+constexpr int32_t kP52EffectTicks = 120, kP52FadeTicks = 30, kP52SwarmPoints = 100, kP52ImagePoints = 15;
+constexpr uint32_t kP52PartColour = 0x07808080;
+
+Power52Instance& P52(uint32_t self) { return memory::Ref<Power52Instance>(self); }
+uint32_t P52Pack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kP52ResourceRecord)); }
+int32_t P52Level(X86Context& c, uint32_t self) { return kP52EffectiveLevel(c, P52(self).base.level); }
+uint32_t P52Stats(uint32_t self) { return P52(self).base.descriptor + offsetof(PowerDescriptor, stats); }
+Vec3f P52HeroPosition(X86Context& c, uint32_t hero) {
+  return memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP52PositionSlot));
+}
+void P52End(X86Context& c, uint32_t self) {
+  guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
+}
+void P52PlayHeroSound(X86Context& c, uint32_t hero, uint32_t nameHolder) {
+  const uint32_t item = kP52FindPackItem(c, P52Pack(hero), memory::Load32(nameHolder), 1);
+  kP52PlaySound(c, item, hero, 1.0f);
+}
+Vec3f P52Direction(X86Context& c) {
+  guest::StackFrame frame(c);
+  auto d = frame.New<Vec3f>();
+  Power52RandomDirection(c, d.address);
+  return *d;
+}
+float P52MinusOneToOne(X86Context& c) {
+  const double r = kP52GlobalRandomFloat(c);
+  return float(fpu::Round(c, fpu::Round(c, r * double(kP52Spread())) - double(kP52One())));
+}
+void P52EmitAt(X86Context& c, uint32_t def, const Vec3f& at, const Vec3f& velocity) {
+  guest::StackFrame frame(c);
+  auto p = frame.New<Vec3f>();
+  auto v = frame.New<Vec3f>();
+  *p = at;
+  *v = velocity;
+  kP52Emit(c, def, p.address, v.address, 0.0f);
+}
+float P52Raised(X86Context& c, uint32_t self, uint32_t hero, float z) {
+  const double h = PowerCallSlotFloat(c, hero, kP52HeightSlot);
+  return float(fpu::Round(c, double(z) + fpu::Round(c, h * double(kP52InstanceRandomFloat(c, self)))));
+}
+
+// The effects carried by the timed effect object while it lives.
+void P52EffectObjectEffects(X86Context& c, uint32_t self, uint32_t effect) {
+  const uint32_t hero = P52(self).base.owner;
+  if (P52Level(c, self) > 2) {
+    for (int32_t k = 0; k < kP52SwarmPoints; ++k) {
+      Vec3f p = P52HeroPosition(c, hero);
+      p.z = P52Raised(c, self, hero, p.z);
+      const Vec3f v = PowerScaled(c, P52Direction(c), kP52SwarmSpeed());
+      P52EmitAt(c, kP52Swarm, p, v);
+    }
+  }
+  if (P52Level(c, self) > 3 && state::GameTick % 3 == 0) {
+    guest::StackFrame frame(c);
+    auto d = frame.New<math::Vec2f>();
+    auto out = frame.New<math::Vec2f>();
+    d->x = P52MinusOneToOne(c);
+    d->y = P52MinusOneToOne(c);
+    kP52Normalize2(c, d.address, out.address);
+    const double ring = kP52Ring();
+    Vec3f p = P52HeroPosition(c, hero);
+    p.x = float(fpu::Round(c, double(p.x) + fpu::Round(c, double(d->x) * ring)));
+    p.y = float(fpu::Round(c, double(p.y) + fpu::Round(c, double(d->y) * ring)));
+    p.z = P52Raised(c, self, hero, p.z);
+    P52EmitAt(c, kP52Column, p, {0.0f, 0.0f, kP52TickScale()});
+  }
+  if (P52Level(c, self) > 4) {
+    const int32_t life = int32_t(memory::Load32(effect + kP52EffectLife));
+    const int32_t alpha = life < kP52FadeTicks ? life * 100 / kP52FadeTicks : 100;
+    for (Power52SpriteRecord& s : P52(self).sprites) {
+      kP52QueueSprite(c, s.position.x, s.position.y, s.position.z, 0.0f, kP52SpriteSize(), 128, 128, 128,
+                      uint32_t(alpha), s.texture, 0, 2);
+      s.position.z = float(fpu::Round(c, double(s.position.z) + s.rise));
+    }
+  }
+}
+
+}  // namespace
+
+uint32_t Power52RandomDirection(X86Context& c, uint32_t out) {
+  float v[3];
+  for (float& e : v) e = P52MinusOneToOne(c);
+  guest::StackFrame frame(c);
+  auto in = frame.New<Vec3f>();
+  *in = {v[0], v[1], v[2]};
+  kP52Normalize(c, in.address, out);
+  return out;
+}
+GUEST_ROUTINE(kPower52RandomDirectionAt, Power52RandomDirection, guest::Cdecl);
+
+uint32_t Power52::Construct(X86Context& c, uint32_t self) {
+  kP52DescriptorConstruct(c, self, 52, 6, kP52KeyName, kP52NameB, kP52NameC);
+  Descriptor(self).vtable = kPower52Vtable;
+  return self;
+}
+GUEST_ROUTINE(kPower52ConstructAt, Power52::Construct, guest::Thiscall);
+
+uint32_t Power52::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
+                                 uint32_t heading) {
+  const uint32_t at = kP52OperatorNew(c, sizeof(Power52Instance));
+  if (at == 0) return 0;
+  return Power52Instance::Construct(c, at, heading, position, level, hero, self);
+}
+GUEST_ROUTINE(kPower52CreateInstanceAt, Power52::CreateInstance, guest::Thiscall);
+
+uint32_t Power52Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
+                                    uint32_t descriptor) {
+  kP52InstanceConstruct(c, self, level, hero, descriptor, 1);
+  for (int32_t j = 0; j < kMostImages; ++j) kP52ZeroVec3f(c, self + offsetof(Power52Instance, images) + 12 * j);
+  for (int32_t i = 0; i < kSprites; ++i) kP52ZeroVec3f(c, self + offsetof(Power52Instance, sprites) + 20 * i);
+  Power52Instance& p = P52(self);
+  p.base.vtable = kPower52InstanceVtable;
+  p.phase = 0;
+  p.endTick = 0;
+  kP52HandleInit(c, self + offsetof(Power52Instance, effect));
+  P52(self).model = P52(self).modelSecond = P52(self).animation = 0;
+
+  // The stat is not bounded by the table; there are room and directions for four images.
+  const int32_t n = fpu::Truncate(double(kP52GetNamed05(c, P52Stats(self), P52Level(c, self))));
+  P52(self).imageCount = std::clamp(n, 0, kMostImages);
+
+  P52(self).model = kP52FindPackItem(c, kP52ModelPack, kP52ModelName, 1);
+  P52(self).modelSecond = kP52FindPackItem(c, kP52ModelPack, kP52ModelSecondName, 1);
+  if (P52Level(c, self) > 4) InitSprites(c, self);
+  P52PlayHeroSound(c, hero, kP52StartSound);
+  return self;
+}
+GUEST_ROUTINE(kPower52InstanceConstructAt, Power52Instance::Construct, guest::Thiscall);
+
+void Power52Instance::Destruct(X86Context& c, uint32_t self) {
+  P52(self).base.vtable = kPower52InstanceVtable;
+  kP52ReleaseLinks(c, self + offsetof(Power52Instance, effect));
+  kP52InstanceDestruct(c, self);
+}
+GUEST_ROUTINE(kPower52InstanceDestructAt, Power52Instance::Destruct, guest::Thiscall);
+
+uint32_t Power52Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  Destruct(c, self);
+  if (flags & 1) kP52OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower52InstanceDeletingDestructorAt, Power52Instance::DeletingDestructor, guest::Thiscall);
+
+void Power52Instance::InitSprites(X86Context& c, uint32_t self) {
+  if (memory::Load32(kPower52SpriteTextures) == 0) {
+    guest::StackFrame frame(c);
+    const uint32_t name = frame.Alloc(64);
+    for (int32_t k = 1; k <= kMostImages; ++k) {
+      kP52Sprintf(c, name, kP52SpriteFormat, k);
+      memory::Store32(kPower52SpriteTextures + 4 * uint32_t(k - 1), kP52FindPackItem(c, kP52SpritePack, name, 1));
+    }
+  }
+  const uint32_t hero = P52(self).base.owner;
+  for (int32_t i = 0; i < kSprites; ++i) {
+    P52(self).sprites[i].texture = memory::Load32(kPower52SpriteTextures + 4 * uint32_t(i % kMostImages));
+    const Vec3f d = P52Direction(c);
+    const double r = fpu::Round(c, double(kP52InstanceRandomFloat(c, self)) * kP52Scatter());
+    const Vec3f at = PowerAddScaled(c, PowerAddScaled(c, P52HeroPosition(c, hero), d, kP52Ring()), d, r);
+    P52(self).sprites[i].position = at;
+    P52(self).sprites[i].rise = float(fpu::Round(c, double(kP52InstanceRandomFloat(c, self)) + kP52One()));
+  }
+}
+GUEST_ROUTINE(kPower52InitSpritesAt, Power52Instance::InitSprites, guest::Thiscall);
+
+void Power52Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
+  const uint32_t effect = kP52HandleGet(c, self + offsetof(Power52Instance, effect));
+  if (effect != core::kNullGameObject) P52EffectObjectEffects(c, self, effect);
+  switch (P52(self).phase) {
+    case 0:
+      StartPhase(c, self);
+      break;
+    case 1:
+      SpreadPhase(c, self);
+      break;
+    case 2:
+      FinishPhase(c, self);
+      break;
+    default:
+      P52End(c, self);
+      break;
+  }
+}
+GUEST_ROUTINE(kPower52InstanceUpdateAt, Power52Instance::Update, guest::Thiscall);
+
+void Power52Instance::StartPhase(X86Context& c, uint32_t self) {
+  const uint32_t hero = P52(self).base.owner;
+  if (P52(self).endTick == 0) {
+    P52(self).endTick = state::GameTick + kP52PlayOwnerAnimation(c, hero, memory::Load32(kP52StartAnimationAlt),
+                                                                 memory::Load32(kP52StartAnimation), 1, kP52Blend(),
+                                                                 2050, self + offsetof(Power52Instance, animation));
+    if (P52Level(c, self) > 1) {
+      const uint32_t block = kP52OperatorNew(c, kP52EffectSize);
+      uint32_t effect = 0;
+      if (block != 0) {
+        const Vec3f at = P52HeroPosition(c, hero);
+        effect = kP52TimedEffectObject(c, block, at.x, at.y, at.z, kP52EffectTicks, 128, 128, 128, 180,
+                                       kP52EffectNameA, kP52EffectNameB, kP52EffectNameC, 0);
+      }
+      kP52HandleSet(c, self + offsetof(Power52Instance, effect), effect);
+    }
+  }
+  if (state::GameTick >= P52(self).endTick - 1) {
+    const Vec3f at = P52HeroPosition(c, hero);
+    for (int32_t j = 0; j < P52(self).imageCount; ++j) P52(self).images[j] = at;
+    P52(self).endTick = state::GameTick + kP52PlayOwnerAnimation(c, hero, memory::Load32(kP52SpreadAnimationAlt),
+                                                                 memory::Load32(kP52SpreadAnimation), 1, kP52Blend(),
+                                                                 2051, self + offsetof(Power52Instance, animation));
+    P52PlayHeroSound(c, hero, kP52SpreadSound);
+    P52(self).phase = 1;
+  }
+}
+GUEST_ROUTINE(kPower52StartPhaseAt, Power52Instance::StartPhase, guest::Thiscall);
+
+void Power52Instance::SpreadPhase(X86Context& c, uint32_t self) {
+  const uint32_t hero = P52(self).base.owner;
+  if (state::GameTick >= P52(self).endTick - 1) {
+    if (memory::Load8(hero + kHeroVariant) == 0) P52(self).base.savedState = 10;
+    P52(self).phase = 2;
+    return;
+  }
+  guest::StackFrame frame(c);
+  auto saved = frame.New<Vec3f>();
+  auto step = frame.New<Vec3f>();
+  *saved = P52HeroPosition(c, hero);
+  const double reach = fpu::Round(c, double(kP52TickScale()) * kP52Spread());
+  for (int32_t j = 0; j < P52(self).imageCount; ++j) {
+    const uint32_t image = self + offsetof(Power52Instance, images) + 12 * uint32_t(j);
+    guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(hero, kP52PlaceSlot), hero, image);
+    const Vec3f d = memory::Ref<Vec3f>(kPower52Directions + 12 * uint32_t(j));
+    *step = PowerScaled(c, d, reach);
+    kP52MoveWithCollision(c, hero, step.address, 0.0f, 0, 0, 0);
+    P52(self).images[j] = P52HeroPosition(c, hero);
+    for (int32_t k = 0; k < kP52ImagePoints; ++k) {
+      Vec3f p = P52(self).images[j];
+      p.z = P52Raised(c, self, hero, p.z);
+      p = PowerAddScaled(c, p, P52Direction(c), kP52Scatter());
+      guest::StackFrame emit(c);
+      auto at = emit.New<Vec3f>();
+      *at = p;
+      kP52Emit(c, k % 5 == 0 ? kP52ImageSpark : kP52ImageMist, at.address, kP52Still, 0.0f);
+    }
+  }
+  guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(hero, kP52PlaceSlot), hero, saved.address);
+}
+GUEST_ROUTINE(kPower52SpreadPhaseAt, Power52Instance::SpreadPhase, guest::Thiscall);
+
+void Power52Instance::FinishPhase(X86Context& c, uint32_t self) {
+  const uint32_t hero = P52(self).base.owner;
+  guest::StackFrame frame(c);
+  const uint32_t handle = frame.Alloc(4);
+  kP52HandleInit(c, handle);
+  float t = kP52GetNamed14(c, P52Stats(self), P52Level(c, self));
+  const float m = kP52GetNamed12(c, P52Stats(self), P52Level(c, self));
+  const float s = kP52ScaledValue(c, self);
+  for (int32_t j = 0; j < P52(self).imageCount; ++j) {
+    const Vec3f at = P52(self).images[j];
+    const uint32_t angle = (PowerCallSlot(c, hero, kP52HeadingSlot) + 0x4000) & 0xFFFF;
+    const uint32_t spawned = kP52InvokeEventHook(c, kP52CopyType, std::bit_cast<uint32_t>(at.x),
+                                                 std::bit_cast<uint32_t>(at.y), std::bit_cast<uint32_t>(at.z), angle, 0);
+    kP52HandleSet(c, handle, spawned);
+    // Without a spawn hook there is no copy to set up; its lifetime draw still happens.
+    if (spawned != 0) {
+      const uint64_t mask = kP52GetStateMask(c, kP52HandleGet(c, handle));
+      kP52SetStateMask(c, kP52HandleGet(c, handle), uint32_t(mask), uint32_t(mask >> 32) & ~0x1Eu);
+      const uint64_t now = kP52GetStateMask(c, kP52HandleGet(c, handle));
+      kP52SetStateMask(c, kP52HandleGet(c, handle), uint32_t(now) | 0x10u, uint32_t(now >> 32) | 8u);
+      const uint32_t member = PowerCallSlot(c, kP52HandleGet(c, handle), kP52CopyMemberSlot);
+      guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(member, 8), member, m);
+      const float v = float(PowerCallSlotFloat(c, member, 7));
+      const uint32_t again = PowerCallSlot(c, kP52HandleGet(c, handle), kP52CopyMemberSlot);
+      guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(again, 10), again, v);
+      const float radius = float(PowerCallSlotFloat(c, hero, kP52RadiusSlot));
+      const uint32_t o = kP52HandleGet(c, handle);
+      guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(o, kP52CopySetRadiusSlot), o, radius);
+      if (memory::Load8(hero + kHeroVariant) != 0) {
+        const uint32_t ai = PowerCallSlot(c, kP52HandleGet(c, handle), kP52CopyAiSlot);
+        const uint32_t q = PowerCallSlot(c, ai, 6);
+        guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(q, 6), q,
+                                                                      kP52HandleGet(c, handle), 2);
+      }
+      kP52AttachTimedComponent(c, kP52HandleGet(c, handle), t, s);
+    }
+    t = float(fpu::Round(c, double(t) + fpu::Round(c, double(kP52InstanceRandomFloat(c, self)) * kP52LifeSpread())));
+  }
+  P52End(c, self);
+  kP52ReleaseLinks(c, handle);
+}
+GUEST_ROUTINE(kPower52FinishPhaseAt, Power52Instance::FinishPhase, guest::Thiscall);
+
+void Power52Instance::Draw(X86Context& c, uint32_t self) {
+  const uint32_t hero = P52(self).base.owner;
+  const uint32_t part = PowerCallSlot(c, hero, kP52RenderPartSlot);
+  guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(part, kP52PartColourSlot), part, kP52PartColour);
+  if (P52(self).phase != 1 && P52(self).phase != 2) return;
+  const int32_t heading = int16_t(PowerCallSlot(c, hero, kP52HeadingSlot));
+  const double s = kP52SinAngle16(c, heading), co = kP52CosAngle16(c, heading);
+  guest::StackFrame frame(c);
+  const uint32_t matrix = frame.Alloc(48);
+  memory::FillGuest(matrix, 0, 48);
+  for (int32_t j = 0; j < P52(self).imageCount; ++j) {
+    const Vec3f at = P52(self).images[j];
+    kP52SetFromDirection(c, matrix, at.x, at.y, at.z, float(-co), float(-s), 0.0f, 1.0f);
+    kP52SetModelDrawLevel(c, 100);
+    kP52DrawModel(c, P52(self).model, P52(self).modelSecond, at.x, at.y, at.z, 0, matrix, hero + kP52AnimationPlayer,
+                  0xFFFFFFFFu, 0xFFFFFFFFu);
+  }
+  kP52ResetModelDrawState(c);
+}
+GUEST_ROUTINE(kPower52InstanceDrawAt, Power52Instance::Draw, guest::Thiscall);
+
+}  // namespace powers
