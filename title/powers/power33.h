@@ -112,4 +112,13 @@ inline constexpr uint32_t kCageWallDestructAt = 0xA8D41;
 inline constexpr uint32_t kPower33InstanceUpdatePhase0At = 0xA8D74;
 inline constexpr uint32_t kPower33InstanceUpdatePhase2At = 0xA8DC4;
 
+// The small routines the update and the walls reach through their entries: the side direction
+// of an angle (a quarter turn clockwise), a wall's destructor (the last wall stops the shared
+// sound), two phase steps, and whether the running phase is over.
+uint32_t SideDirectionOfAngle16(X86Context& c, uint32_t out, int16_t angle);
+void Power33ObjectDestroy(X86Context& c, uint32_t self);
+void Power33InstanceStepPhase0(X86Context& c, uint32_t self);
+void Power33InstanceStepPhase2(X86Context& c, uint32_t self);
+bool Power33PhaseOver(uint32_t self);
+
 }  // namespace powers

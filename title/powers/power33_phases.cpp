@@ -16,11 +16,6 @@ namespace powers {
 inline constexpr uint32_t kPower33ObjectVtable = 0x1BEB1C;
 inline constexpr uint32_t kPower33ObjectBaseVtable = 0x1C2F24;
 
-uint32_t SideDirectionOfAngle16(X86Context& c, uint32_t out, int16_t angle);
-void Power33ObjectDestroy(X86Context& c, uint32_t self);
-void Power33InstanceStepPhase0(X86Context& c, uint32_t self);
-void Power33InstanceStepPhase2(X86Context& c, uint32_t self);
-bool Power33PhaseOver(uint32_t self);
 
 
 namespace {

@@ -10,11 +10,6 @@
 
 namespace powers {
 
-uint32_t SideDirectionOfAngle16(X86Context& c, uint32_t out, int16_t angle);
-void Power33ObjectDestroy(X86Context& c, uint32_t self);
-void Power33InstanceStepPhase0(X86Context& c, uint32_t self);
-void Power33InstanceStepPhase2(X86Context& c, uint32_t self);
-bool Power33PhaseOver(uint32_t self);
 namespace {
 
 using guest::Cdecl;
