@@ -268,6 +268,9 @@ inline constexpr uint32_t kPlayerSlotEquipPowerAt = dispatch::TitleEntry(25, 0xF
 inline constexpr uint32_t kHeroUnlockChecksPassedAt = dispatch::TitleEntry(25, 0xF44);  // (hero) -> 0..4
 inline constexpr uint32_t kCountFlaggedPadRecordsAt = dispatch::TitleEntry(11, 0xF46);  // () -> count
 inline constexpr uint32_t kPlayerSlotApplyHeroLevelAt = dispatch::TitleEntry(25, 0xF40);  // (player slot)
+inline constexpr uint32_t kHeroApplyLevelStepAt = dispatch::TitleEntry(10, 0xF53);    // (hero)
+inline constexpr uint32_t kHeroStatTextNextAt = dispatch::TitleEntry(10, 0xF54);      // (hero, stat) -> text
+inline constexpr uint32_t kHeroStatTextAfterNextAt = dispatch::TitleEntry(10, 0xF55);  // (hero, stat) -> text
 // The loading display the opened front end drives: the front end's buffer list head.
 inline constexpr uint32_t kFrontEndLoadingDisplay = 0x1DD520;
 

@@ -10,6 +10,8 @@
 #include "title/frontend/swf_interpreter.h"
 #include "title/frontend/swf_records.h"
 #include "title/frontend/swf_texts.h"
+#include "title/hero/player_slots.h"
+#include "title/hero/player_stats.h"
 #include "title/main/hero_table.h"
 #include "title/script/keyed_lookup.h"
 #include "title/state/hero_table.h"
@@ -54,6 +56,13 @@ constexpr Entry<0x3A1C2, Cdecl, void(uint32_t to, uint32_t from)> kActionWStrCop
 constexpr Entry<0x3A24C, Cdecl, void(uint32_t to, uint32_t from)> kActionWStrAppend;
 constexpr Entry<0x3A275, Cdecl, void(uint32_t to, uint32_t from)> kActionWStrAppendNarrow;
 constexpr Entry<0x3A1E2, Cdecl, void(uint32_t to, uint32_t from)> kActionNarrowToWide;
+constexpr Entry<hero::kGetPlayerPortAt, Cdecl, int32_t(int32_t player)> kActionGetPlayerPort;
+constexpr Entry<hero::kCountEquippedPowersAt, Cdecl, int32_t(int32_t player)> kActionCountEquippedPowers;
+constexpr Entry<hero::kCountPlayerSlotPowersAt, Cdecl, int32_t(uint32_t slot)> kActionCountSlotPowers;
+constexpr Entry<hero::kRecomputePlayerStatsAt, Cdecl, int32_t(int32_t player)> kActionRecomputePlayerStats;
+constexpr Entry<state::kHeroSetLevelAt, guest::Stdcall, void(int32_t hero, int32_t level)> kActionSetHeroLevel;
+constexpr Entry<kHeroStatTextNextAt, Cdecl, uint32_t(int32_t hero, int32_t stat)> kActionStatTextNext;
+constexpr Entry<kHeroStatTextAfterNextAt, Cdecl, uint32_t(int32_t hero, int32_t stat)> kActionStatTextAfterNext;
 
 constexpr uint32_t kActionTextBytes = 32;
 constexpr uint32_t kActionNameSlot = 32;
@@ -104,6 +113,39 @@ void ActionArrows(X86Context& c, uint32_t timeline, uint32_t field) {
     if (up != 0) kActionGotoLabel(c, up, ActionText(kActionHiddenLabel), 0);
     if (down != 0) kActionGotoLabel(c, down, ActionText(kActionHiddenLabel), 0);
   }
+}
+
+// The upgrade view's player: the menu player, and the hero its slot holds (-1 for none).
+int32_t ActionMenuPlayer() { return GameMenuPlayer & 1; }
+int32_t ActionMenuHero(X86Context& c) {
+  const int32_t port = kActionGetPlayerPort(c, ActionMenuPlayer()) & 1;
+  const int32_t hero = memory::Ref<hero::PlayerSlot>(hero::PlayerSlotAddress(port)).heroIndex;
+  return hero >= 0 && uint32_t(hero) < state::kHeroCount ? hero : -1;
+}
+void ActionStatText(X86Context& c, uint32_t timeline, GameActionText variable, uint32_t text) {
+  if (text != 0) kActionSetVariable(c, timeline, ActionText(variable), text, 0);
+}
+
+// An upgrade: the sub-record byte that (hero, sub-record, step, kind or level) names gets the
+// value; the menu player's powers are counted and, when it has any, its stats computed again;
+// the hero's stats follow its level again, and the stat texts of the next two levels are built.
+// Numbers outside the hero table change nothing.
+void ActionUpgrade(X86Context& c, uint32_t timeline, uint32_t values) {
+  int32_t n[5];
+  for (uint32_t i = 0; i < 5; ++i) n[i] = int32_t(memory::Load32(values + 4 * i));
+  const bool named = n[0] >= 0 && uint32_t(n[0]) < state::kHeroCount && n[1] >= 0 &&
+                     uint32_t(n[1]) < state::kHeroSubRecordCount && n[2] >= 0 &&
+                     uint32_t(n[2]) < state::kHeroPairCount && (n[3] == 0 || n[3] == 1);
+  if (!named) return;
+  state::HeroRecord& record = ActionHero(n[0]);
+  record.subRecords[n[1]].pairs[n[2]][n[3]] = uint8_t(n[4]);
+  const int32_t player = ActionMenuPlayer();
+  const int32_t equipped = kActionCountEquippedPowers(c, player);
+  const int32_t inSlot = kActionCountSlotPowers(c, hero::PlayerSlotAddress(player));
+  if (equipped > 0 && inSlot > 0) kActionRecomputePlayerStats(c, player);
+  kActionSetHeroLevel(c, n[0], record.level);
+  ActionStatText(c, timeline, kActionNextStatVariable, kActionStatTextNext(c, n[0], n[1]));
+  ActionStatText(c, timeline, kActionAfterNextStatVariable, kActionStatTextAfterNext(c, n[0], n[1]));
 }
 
 }  // namespace
@@ -284,8 +326,30 @@ void RunGameActionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint3
                         int32_t(memory::Load32(values + 4)) - 1);
       break;
     }
+    case 12:
+      kActionParseIntList(c, values, 5, argument);
+      ActionUpgrade(c, timeline, values);
+      break;
+    case 13:
+    case 14: {
+      // The upgrade view's stat chosen by the menu word: its count or level, and its text.
+      const int32_t hero = ActionMenuHero(c);
+      if (command == 13) {
+        memory::WriteGuestCString(values, ActionCount(FrontEndMenuWord), 20);
+        kActionSetVariable(c, timeline, ActionText(kActionUpgradeCountVariable), values, 0);
+      } else {
+        memory::WriteGuestCString(values, ActionCount(hero >= 0 ? ActionHero(hero).level : 0), 20);
+        kActionSetVariable(c, timeline, ActionText(kActionStatValueVariable), values, 0);
+      }
+      if (hero < 0) break;
+      if (command == 13)
+        ActionStatText(c, timeline, kActionNextStatVariable, kActionStatTextNext(c, hero, FrontEndMenuWord));
+      else
+        ActionStatText(c, timeline, kActionAfterNextStatVariable, kActionStatTextAfterNext(c, hero, FrontEndMenuWord));
+      break;
+    }
     default:
-      // 6 does nothing; 12 to 14 (the upgrade view) are not carried out here.
+      // 6 does nothing.
       break;
   }
 }

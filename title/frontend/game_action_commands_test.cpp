@@ -11,6 +11,8 @@
 #include "title/frontend/menu_commands.h"
 #include "title/frontend/swf_records.h"
 #include "title/frontend/swf_testing.h"
+#include "title/hero/player_slots.h"
+#include "title/hero/player_stats.h"
 #include "title/main/hero_table.h"
 #include "title/script/keyed_lookup.h"
 #include "title/state/hero_table.h"
@@ -245,6 +247,57 @@ TEST_F(GameActionCommandsTest, FieldsLabelsAndScrollArrows) {
   const uint32_t unknown = AllocString("Nothing");
   Call<Cdecl, void(uint32_t, uint32_t, uint32_t, int32_t)>(kRunGameActionCommandAt, kTimeline, unknown, 0u, 1);
   EXPECT_TRUE(log.empty());
+}
+
+TEST_F(GameActionCommandsTest, UpgradeSetsTheNamedStepAndRebuildsStatsAndTexts) {
+  int32_t equipped = 2, inSlot = 3;
+  Fake<Cdecl, int32_t(int32_t)>(hero::kGetPlayerPortAt, [](int32_t p) { return 1 - p; });
+  Fake<Cdecl, int32_t(int32_t)>(hero::kCountEquippedPowersAt, [&](int32_t p) { return L("count " + N(p)), equipped; });
+  Fake<Cdecl, int32_t(uint32_t)>(hero::kCountPlayerSlotPowersAt, [&](uint32_t slot) {
+    return L("slot count " + N((slot - hero::PlayerSlotAddress(0)) / sizeof(hero::PlayerSlot))), inSlot;
+  });
+  Fake<Cdecl, int32_t(int32_t)>(hero::kRecomputePlayerStatsAt, [this](int32_t p) { return L("stats " + N(p)), 0; });
+  Fake<guest::Stdcall, void(int32_t, int32_t)>(state::kHeroSetLevelAt, [this](int32_t h, int32_t l) {
+    L("level " + N(h) + " " + N(l));
+  });
+  Fake<Cdecl, uint32_t(int32_t, int32_t)>(kHeroStatTextNextAt, [this](int32_t h, int32_t s) {
+    return AllocString("next" + N(h) + "/" + N(s));
+  });
+  Fake<Cdecl, uint32_t(int32_t, int32_t)>(kHeroStatTextAfterNextAt, [this](int32_t h, int32_t s) {
+    return s == 7 ? 0u : AllocString("after" + N(h) + "/" + N(s));
+  });
+  state::HeroRecord& record =
+      memory::Ref<state::HeroRecord>(state::HeroTableRecords + sizeof(state::HeroRecord) * 6);
+  record.level = 9;
+  GameMenuPlayer = 1;
+  Run(11, "6, 2, 4, 1, 5");
+  EXPECT_EQ(record.subRecords[2].pairs[4][1], 5);
+  EXPECT_EQ(record.subRecords[2].pairs[4][0], 0);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"count 1", "slot count 1", "stats 1", "level 6 9", "statNext=next6/2",
+                                              "statAfterNext=after6/2"}));
+  Run(11, "6, 8, 0, 0, 3");
+  EXPECT_EQ(record.subRecords[8].pairs[0][0], 3);
+  Take();
+  equipped = 0;  // no powers: the player's stats are left
+  Run(11, "6, 7, 0, 0, 2");
+  // No text after next for stat 7.
+  EXPECT_EQ(Take(), (std::vector<std::string>{"count 1", "slot count 1", "level 6 9", "statNext=next6/7"}));
+  for (const char* bad : {"15, 0, 0, 0, 1", "-1, 0, 0, 0, 1", "6, 9, 0, 0, 1", "6, 0, 5, 0, 1", "6, 0, 0, 2, 1"}) {
+    Run(11, bad);
+    EXPECT_TRUE(Take().empty()) << bad;
+  }
+
+  // The upgrade view's count and value, with the texts of the chosen stat for the menu
+  // player's hero (player 1 plays on slot 0 here).
+  memory::Ref<hero::PlayerSlot>(hero::PlayerSlotAddress(0)).heroIndex = 6;
+  FrontEndMenuWord = 3;
+  Run(12, nullptr);
+  Run(13, nullptr);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"upgradeCount=3", "statNext=next6/3", "statValue=9",
+                                              "statAfterNext=after6/3"}));
+  memory::Ref<hero::PlayerSlot>(hero::PlayerSlotAddress(0)).heroIndex = -1;
+  Run(12, nullptr);
+  EXPECT_EQ(Take(), std::vector<std::string>{"upgradeCount=3"});
 }
 
 }  // namespace

@@ -8,12 +8,18 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
 #include "title/audio/music_requests.h"
+#include "title/core/game_object.h"
 #include "title/frontend/entries.h"
 #include "title/frontend/front_end.h"
 #include "title/frontend/menu_commands.h"
 #include "title/frontend/swf_interpreter.h"
 #include "title/frontend/swf_texts.h"
+#include "title/hero/hero_variants.h"
+#include "title/hero/player_slots.h"
+#include "title/main/hero_table.h"
 #include "title/platform/entries.h"
+#include "title/platform/save_device.h"
+#include "title/script/keyed_lookup.h"
 #include "title/session/option_settings.h"
 #include "title/state/hero_table.h"
 #include "title/state/session.h"
@@ -37,6 +43,34 @@ constexpr Entry<0x46FD2, Cdecl, float()> kStateMusicVolume;
 constexpr Entry<0x67CC3, Cdecl, uint8_t()> kStateAnySaveDeviceFlagged;
 constexpr Entry<kHeroUnlockChecksPassedAt, Cdecl, int32_t(int32_t hero)> kStateUnlockChecksPassed;
 constexpr Entry<kCountFlaggedPadRecordsAt, Cdecl, int32_t()> kStateCountFlaggedPadRecords;
+constexpr Entry<kSwfSetFieldTextAt, Thiscall, void(uint32_t self, uint32_t name, uint32_t text)> kStateSetFieldText;
+constexpr Entry<kSwfSetFieldWideTextAt, Thiscall, void(uint32_t self, uint32_t name, uint32_t text)>
+    kStateSetFieldWideText;
+constexpr Entry<kSwfFindChildAt, Thiscall, uint32_t(uint32_t self, uint32_t name, int32_t id)> kStateFindChild;
+constexpr Entry<kFindTextListIndexAt, Cdecl, int32_t(uint32_t name)> kStateFindTextListIndex;
+constexpr Entry<hero::kGetPlayerPortAt, Cdecl, int32_t(int32_t player)> kStateGetPlayerPort;
+constexpr Entry<hero::kCountPlayerSlotPowersAt, Cdecl, int32_t(uint32_t slot)> kStateCountSlotPowers;
+constexpr Entry<hero::kGetEquippedPowerDescriptorAt, Cdecl, uint32_t(int32_t player, int32_t entry)>
+    kStateEquippedDescriptor;
+constexpr Entry<hero::kIsPlayerSlotAiDrivenAt, Cdecl, bool(int32_t player)> kStateIsPlayerSlotActive;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kStateGetStateMask;
+constexpr Entry<0x1C90F, Cdecl, uint32_t()> kStateTextDatabase;
+constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t key)> kStateKeyedRecord;
+constexpr Entry<0x1C923, Cdecl, uint32_t(uint32_t table, uint32_t row, uint32_t column)> kStateFindByKeys;
+constexpr Entry<script::kKeyedLookupInstanceAt, Cdecl, uint32_t()> kStateLookupInstance;
+constexpr Entry<kGameFirstClearMarkerBitAt, Cdecl, int32_t()> kStateFirstClearMarkerBit;
+constexpr Entry<hero::kGetHeroVariantAt, Cdecl, int32_t(int32_t hero)> kStateGetHeroVariant;
+constexpr Entry<kFindSaveOnDevicesAt, Cdecl, uint8_t()> kStateFindSaveOnDevices;
+constexpr Entry<kGameResetSaveMarkerAt, Cdecl, void()> kStateResetSaveMarker;
+constexpr Entry<kHeroApplyLevelStepAt, Cdecl, void(int32_t hero)> kStateApplyLevelStep;
+constexpr Entry<0x3A1E2, Cdecl, void(uint32_t to, uint32_t from)> kStateNarrowToWide;
+constexpr uint32_t kStateTableCountSlot = 19;
+constexpr uint32_t kStateTableEntrySlot = 23;
+constexpr uint32_t kStateHeroCodeOffset = 80;
+constexpr uint32_t kStateFreezeBit = 0x800000;
+constexpr int32_t kStatePageRows = 8;
+constexpr int32_t kStateTableRows = 10;
+constexpr uint32_t kStateWideUnits = 128;
 
 constexpr uint32_t kStateGameFlags = 0x2ADF14;
 constexpr uint32_t kStateTextBytes = 32;
@@ -140,9 +174,243 @@ int32_t StateOptionValue(const X86Context& c, float value) {
   return fpu::Truncate(scaled);
 }
 
+uint32_t ViewText(GameStateViewText t) { return kGameStateViewTexts + kStateTextBytes * uint32_t(t); }
+std::string ViewString(GameStateViewText t) { return memory::ReadGuestCString(ViewText(t), kStateTextBytes); }
+
+// A name from one of the view formats and up to three numbers, in a frame's buffer.
+template <class... N>
+uint32_t ViewName(guest::StackFrame& frame, GameStateViewText format, N... n) {
+  char text[kStateTextBytes];
+  std::snprintf(text, sizeof text, ViewString(format).c_str(), n...);
+  const uint32_t at = frame.Alloc(kStateTextBytes);
+  memory::WriteGuestCString(at, text, kStateTextBytes);
+  return at;
+}
+void ViewSetNumber(X86Context& c, uint32_t timeline, uint32_t variable, int32_t n, uint8_t update = 0) {
+  StateSetText(c, timeline, variable, StateCount(n), update);
+}
+void ViewAnswer(X86Context& c, uint32_t timeline, GameStateViewText variable, bool yes) {
+  kStateSetVariable(c, timeline, ViewText(variable), yes ? kFrontEndSetText : kFrontEndEmptyText, 0);
+}
+
+// The text database's tables: the number of entries of the table a key names (its slot 19)
+// and the key text of entry i (its slot 23).
+int32_t ViewTableCount(X86Context& c, uint32_t key) {
+  const uint32_t db = kStateTextDatabase(c);
+  return int32_t(guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
+      c, memory::Load32(memory::Load32(db) + 4 * kStateTableCountSlot), db, key));
+}
+uint32_t ViewTableEntry(X86Context& c, uint32_t key, int32_t i) {
+  const uint32_t db = kStateTextDatabase(c);
+  return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(
+      c, memory::Load32(memory::Load32(db) + 4 * kStateTableEntrySlot), db, key, i);
+}
+uint32_t ViewKeyRecord(X86Context& c, guest::StackFrame& frame, GameStateViewText table) {
+  const uint32_t record = frame.Alloc(8);
+  kStateKeyedRecord(c, record, ViewText(table));
+  return record;
+}
+// The UTF-16 text of an entry key in a table of the keyed lookup, or null when absent.
+uint32_t ViewLabel(X86Context& c, uint32_t table, uint32_t key) {
+  const uint32_t lookup = kStateLookupInstance(c);
+  return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
+      c, core::VirtualSlot(lookup, script::kSlotLookUpTextStatic), lookup, key, table);
+}
+
+state::HeroRecord& ViewHero(int32_t hero) {
+  return memory::Ref<state::HeroRecord>(state::HeroTableRecords + sizeof(state::HeroRecord) * uint32_t(hero));
+}
+bool ViewHeroInTable(int32_t hero) { return hero >= 0 && uint32_t(hero) < state::kHeroCount; }
+
+// An upgrade step's value: class * 10 - 10 + level for a present sub-record whose step has a
+// class of at least 2 and a level, else 0.
+int32_t ViewStepValue(const state::HeroSubRecord& sub, int32_t step) {
+  const int32_t kind = sub.pairs[step][0], level = sub.pairs[step][1];
+  return sub.count != 0 && kind >= 2 && level != 0 ? kind * 10 - 10 + level : 0;
+}
+
+// The players and their heroes: the game's player values, the start list's position of the
+// fixed key, each player's hero, hero code, hero word, powers and their upgrade steps, and the
+// last player whose hero is in play and driven by its pad.
+void ViewPlayers(X86Context& c, uint32_t timeline) {
+  StateNumber(c, timeline, kStatePlayersVariable, state::PlayerCount);
+  ViewSetNumber(c, timeline, ViewText(kViewSetupVariable), GameSetupOption);
+  ViewSetNumber(c, timeline, ViewText(kViewPartyVariable), 23);
+  if (GamePartyOption != 2) GameMenuFlagByte = 1;
+  ViewSetNumber(c, timeline, ViewText(kViewListIndexVariable), kStateFindTextListIndex(c, ViewText(kViewListKey)));
+  int32_t last = 1;
+  for (int32_t p = 1; p <= 2; ++p) {
+    guest::StackFrame frame(c);
+    const int32_t port = kStateGetPlayerPort(c, p - 1);
+    const uint32_t slot = hero::PlayerSlotAddress(port & 1);
+    const int32_t index = memory::Ref<hero::PlayerSlot>(slot).heroIndex;
+    const uint32_t heroName = ViewName(frame, kViewHeroFormat, p);
+    ViewSetNumber(c, timeline, heroName, index);
+    char code[kStateTextBytes];
+    std::snprintf(code, sizeof code, ViewString(kViewHeroCodeFormat).c_str(), index + int32_t(kStateHeroCodeOffset));
+    StateSetText(c, timeline,
+                 [&] {
+                   const uint32_t at = frame.Alloc(2 * kStateTextBytes);
+                   memory::WriteGuestCString(
+                       at, memory::ReadGuestCString(heroName, kStateTextBytes) + ViewString(kViewHeroCodeSuffix),
+                       2 * kStateTextBytes);
+                   return at;
+                 }(),
+                 code);
+    if (ViewHeroInTable(index)) ViewSetNumber(c, timeline, ViewName(frame, kViewHeroWordFormat, p), ViewHero(index).points);
+    const int32_t powers = kStateCountSlotPowers(c, slot);
+    ViewSetNumber(c, timeline, ViewName(frame, kViewPowerCountFormat, p), powers + 4, 1);
+    for (int32_t k = 0; k < powers && k < int32_t(state::kHeroSubRecordCount); ++k) {
+      const uint32_t descriptor = kStateEquippedDescriptor(c, port & 1, k);
+      if (descriptor != 0)
+        StateSetText(c, timeline, ViewName(frame, kViewPowerTextFormat, p, k),
+                     memory::ReadGuestCString(descriptor + 260, 2 * kStateTextBytes));
+      if (!ViewHeroInTable(index)) continue;
+      for (int32_t step = 0; step < int32_t(state::kHeroPairCount); ++step)
+        ViewSetNumber(c, timeline, ViewName(frame, kViewStepFormat, p, k, step),
+                      ViewStepValue(ViewHero(index).subRecords[k], step));
+    }
+    const uint32_t character = memory::Ref<hero::PlayerSlot>(slot).hero;
+    if (character != 0 && (kStateGetStateMask(c, character) & kStateFreezeBit) == 0 &&
+        !kStateIsPlayerSlotActive(c, port & 1))
+      last = p;
+  }
+  ViewSetNumber(c, timeline, ViewText(kViewLastPlayerVariable), last);
+}
+
+// A table of the text database: its number of entries, and each entry's key and its text
+// between the two framing texts.
+void ViewTextList(X86Context& c, uint32_t timeline) {
+  guest::StackFrame frame(c);
+  const uint32_t table = ViewKeyRecord(c, frame, kViewTextListTable);
+  const int32_t count = ViewTableCount(c, table);
+  ViewSetNumber(c, timeline, ViewText(kViewListCountVariable), count);
+  for (int32_t i = 0; i < count; ++i) {
+    guest::StackFrame each(c);
+    const uint32_t key = ViewTableEntry(c, table, i);
+    if (key == 0) continue;
+    kStateSetVariable(c, timeline, ViewName(each, kViewListKeyFormat, i), key, 0);
+    const uint32_t text = kStateFindByKeys(c, ViewText(kViewTextListTable), key, ViewText(kViewTextListRow));
+    StateSetText(c, timeline, ViewName(each, kViewListTextFormat, i),
+                 ViewString(kViewFrameOpen) + (text != 0 ? memory::ReadGuestCString(text, 256) : std::string()) +
+                     ViewString(kViewFrameClose));
+  }
+}
+
+// A page of up to eight rows of the start-name list from the given entry: each row's child
+// gets the label of its entry's name.
+void ViewListPage(X86Context& c, uint32_t timeline, int32_t first) {
+  const int32_t count = kStateFirstClearMarkerBit(c);
+  for (int32_t i = 0; i < kStatePageRows; ++i) {
+    const int32_t entry = first + i;
+    if (entry < 0 || entry >= count || entry >= kGameStartNameCount) break;
+    guest::StackFrame frame(c);
+    const uint32_t child = kStateFindChild(c, timeline, ViewName(frame, kViewPageRowFormat, i), 0);
+    if (child == 0) continue;
+    const uint32_t label = ViewLabel(c, ViewText(kViewPageTable), kGameStartNames + kGameStartNameBytes * uint32_t(entry));
+    if (label != 0) kStateSetFieldWideText(c, child, ViewText(kViewPageField), label);
+  }
+}
+
+// Up to ten rows of a text-database table from the given entry, each framed.
+void ViewTableRows(X86Context& c, uint32_t timeline, int32_t first) {
+  guest::StackFrame frame(c);
+  const uint32_t table = ViewKeyRecord(c, frame, kViewRowsTable);
+  const int32_t count = ViewTableCount(c, table);
+  for (int32_t i = 0; i < kStateTableRows; ++i) {
+    const int32_t entry = first + i;
+    if (entry < 0 || entry >= count) break;
+    guest::StackFrame each(c);
+    const uint32_t child = kStateFindChild(c, timeline, ViewName(each, kViewRowsFormat, i), 0);
+    if (child == 0) continue;
+    const uint32_t key = ViewTableEntry(c, table, entry);
+    const uint32_t text = key != 0 ? kStateFindByKeys(c, ViewText(kViewRowsTable), key, ViewText(kViewRowsRow)) : 0;
+    const uint32_t at = each.Alloc(256);
+    memory::WriteGuestCString(at,
+                              ViewString(kViewRowsOpen) +
+                                  (text != 0 ? memory::ReadGuestCString(text, 200) : std::string()) +
+                                  ViewString(kViewRowsClose),
+                              256);
+    kStateSetFieldText(c, child, ViewText(kViewRowsField), at);
+  }
+}
+
+// The save-slot view of one of the six records: whether it holds one of the title's saves,
+// its name, its two heroes and the free-space text; and the chosen slot.
+void ViewSaveFields(X86Context& c, uint32_t timeline, int32_t n) {
+  if (n < 0 || n >= platform::kSaveSlotCount) return;
+  const platform::SaveSlot& slot = platform::SaveSlotAt(n);
+  const std::string name(slot.name, strnlen(slot.name, sizeof slot.name));
+  const bool ours = name == ViewString(kViewSaveNameA) || name == ViewString(kViewSaveNameB);
+  guest::StackFrame frame(c);
+  const uint32_t table = ViewText(kViewSlotTable);
+  const uint32_t state = ViewLabel(c, table, ViewText(ours ? kViewSlotUsedKey : kViewSlotFreeKey));
+  if (state != 0) kStateSetFieldWideText(c, timeline, ViewText(kViewSlotStateField), state);
+  const uint32_t narrow = frame.Alloc(sizeof slot.name + 1);
+  memory::WriteGuestCString(narrow, name, sizeof slot.name + 1);
+  const uint32_t wide = frame.Alloc(2 * kStateWideUnits);
+  kStateNarrowToWide(c, wide, narrow);
+  kStateSetFieldWideText(c, timeline, ViewText(kViewSlotNameField), wide);
+  const uint8_t heroes[2] = {slot.playerOneHero, slot.playerTwoHero};
+  for (int32_t part = 0; part < 2; ++part) {
+    const uint32_t label = ViewLabel(c, table, ViewName(frame, kViewSlotPartKeyFormat, int32_t(heroes[part])));
+    if (label != 0) kStateSetFieldWideText(c, timeline, ViewName(frame, kViewSlotPartFormat, part + 1), label);
+  }
+  const uint32_t space = ViewLabel(c, table, ViewText(kViewSlotSpaceKey));
+  if (space != 0) kStateSetFieldWideText(c, timeline, ViewText(kViewSlotSpaceField), space);
+  ViewSetNumber(c, timeline, ViewText(kViewSlotVariable), FrontEndSaveSlot);
+}
+
+void ViewClearSaveFields(X86Context& c, uint32_t timeline) {
+  guest::StackFrame frame(c);
+  for (const uint32_t field : {ViewText(kViewSlotStateField), ViewText(kViewSlotNameField),
+                               ViewName(frame, kViewSlotPartFormat, 1), ViewName(frame, kViewSlotPartFormat, 2),
+                               ViewText(kViewSlotSpaceField)})
+    kStateSetFieldText(c, timeline, field, kFrontEndEmptyText);
+}
+
+// The chosen slot: its number and text, whether it holds one of the title's saves, whether a
+// save is on any device; then the save marker starts over.
+void ViewFindSave(X86Context& c, uint32_t timeline) {
+  guest::StackFrame frame(c);
+  ViewSetNumber(c, timeline, ViewText(kViewSlotVariable), FrontEndSaveSlot);
+  StateSetText(c, timeline, ViewText(kViewSlotTextVariable), [&] {
+    char text[kStateTextBytes];
+    std::snprintf(text, sizeof text, ViewString(kViewSlotTextFormat).c_str(), FrontEndSaveSlot + 1);
+    return std::string(text);
+  }());
+  bool ours = false;
+  if (FrontEndSaveSlot >= 0 && FrontEndSaveSlot < platform::kSaveSlotCount) {
+    const platform::SaveSlot& slot = platform::SaveSlotAt(FrontEndSaveSlot);
+    const std::string name(slot.name, strnlen(slot.name, sizeof slot.name));
+    ours = name == ViewString(kViewSaveNameA) || name == ViewString(kViewSaveNameB);
+  }
+  ViewAnswer(c, timeline, kViewSlotNamedVariable, ours);
+  ViewAnswer(c, timeline, kViewSaveFoundVariable, kStateFindSaveOnDevices(c) != 0);
+  kStateResetSaveMarker(c);
+}
+
+// The level-up view of the menu player's hero: its level and points before and after one
+// level step, then the save view of the chosen slot.
+void ViewLevelUp(X86Context& c, uint32_t timeline) {
+  const int32_t port = kStateGetPlayerPort(c, GameMenuPlayer & 1);
+  const int32_t index = memory::Ref<hero::PlayerSlot>(hero::PlayerSlotAddress(port & 1)).heroIndex;
+  if (ViewHeroInTable(index)) {
+    ViewSetNumber(c, timeline, ViewText(kViewLevelNowVariable), ViewHero(index).level, 1);
+    ViewSetNumber(c, timeline, ViewText(kViewPointsNowVariable), ViewHero(index).points, 1);
+    kStateApplyLevelStep(c, index);
+    ViewSetNumber(c, timeline, ViewText(kViewLevelNextVariable), ViewHero(index).level);
+    ViewSetNumber(c, timeline, ViewText(kViewPointsNextVariable), ViewHero(index).points);
+  }
+  if (FrontEndSaveSlot >= 0 && FrontEndSaveSlot < platform::kSaveSlotCount)
+    ViewSaveFields(c, timeline, FrontEndSaveSlot);
+  else
+    ViewClearSaveFields(c, timeline);
+}
+
 }  // namespace
 
-void RunGameStateCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t, int32_t) {
+void RunGameStateCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t, int32_t number) {
   int command = -1;
   for (int i = 0; i < 26 && command < 0; ++i) {
     if (SwfCompare(name, kGameStateCommandNames + 24 * uint32_t(i)) == 0) command = i + 1;
@@ -200,10 +468,67 @@ void RunGameStateCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32
     case 26:
       StateNumber(c, timeline, kStateCounterVariable, int32_t(memory::Load32(kGameCounters + 8)));
       break;
+    case 2:
+      ViewPlayers(c, timeline);
+      break;
+    case 4:
+      ViewTextList(c, timeline);
+      break;
+    case 8: {
+      ViewAnswer(c, timeline, kViewScreenSetVariable, true);
+      // The screen number picks the player: screen 1 the second, any other the first.
+      const int32_t port = kStateGetPlayerPort(c, FrontEndRequestedScreen == 1 ? 1 : 0);
+      const int32_t index = memory::Ref<hero::PlayerSlot>(hero::PlayerSlotAddress(port & 1)).heroIndex;
+      ViewSetNumber(c, timeline, ViewText(kViewHeroByteVariable), ViewHeroInTable(index) ? ViewHero(index).level : 0);
+      break;
+    }
+    case 10:
+      ViewListPage(c, timeline, number);
+      break;
+    case 11:
+      ViewSetNumber(c, timeline, ViewText(kViewStateByteVariable), GameStateByte);
+      break;
+    case 12: {
+      guest::StackFrame frame(c);
+      ViewSetNumber(c, timeline, ViewText(kViewHeroCountVariable),
+                    ViewTableCount(c, ViewKeyRecord(c, frame, kViewHeroCountTable)));
+      for (int32_t hero = 0; hero < int32_t(state::kHeroCount); ++hero) {
+        if (SwfCompare(mainloop::kHeroNames().names[hero], ViewText(kViewVariantKey)) != 0) continue;
+        ViewSetNumber(c, timeline, ViewText(kViewVariantVariable), kStateGetHeroVariant(c, hero));
+        break;
+      }
+      break;
+    }
+    case 13:
+      ViewTableRows(c, timeline, number);
+      break;
+    case 16:
+      ViewSetNumber(c, timeline, ViewText(kViewCounterVariable), int32_t(memory::Load32(kGameCounters)));
+      kStateSetVariable(c, timeline, ViewText(kViewConditionVariable),
+                        ViewText(GameStateCondition != 0 ? kViewConditionYes : kViewConditionNo), 0);
+      break;
+    case 21: {
+      guest::StackFrame frame(c);
+      for (int32_t p = 1; p <= 2; ++p)
+        ViewSetNumber(c, timeline, ViewName(frame, kViewPortFormat, p), kStateGetPlayerPort(c, p - 1));
+      kStateSetFieldText(c, timeline, ViewText(kViewPortsFieldA), ViewText(kViewPortsTextA));
+      kStateSetFieldText(c, timeline, ViewText(kViewPortsFieldB), ViewText(kViewPortsTextB));
+      break;
+    }
+    case 22:
+      ViewSaveFields(c, timeline, number);
+      break;
+    case 23:
+      ViewClearSaveFields(c, timeline);
+      break;
+    case 24:
+      ViewFindSave(c, timeline);
+      break;
+    case 25:
+      ViewLevelUp(c, timeline);
+      break;
     default:
-      // 18 does nothing. The player and hero-record view, the text-database lists, the
-      // screen's hero byte, the state byte, the counter with its condition, the ports and the
-      // save-slot and level-up views (2, 4, 8, 10 to 13, 16, 21 to 25) are not answered here.
+      // 18 does nothing.
       break;
   }
 }

@@ -142,11 +142,12 @@ enum GameActionText : uint32_t {
   kActionRecordVariable, kActionRecordPrefix, kActionCountVariable1, kActionCountVariable2, kActionVariantFormat,
   kActionBusyVariable, kActionLabelTable1, kActionLabelTable2, kActionUpArrow, kActionDownArrow,
   kActionShownLabel, kActionHiddenLabel, kActionSeparator, kActionSummaryField, kActionSummaryKey1,
-  kActionSummaryKey2, kActionBlockedNumberText, kActionTextCount,
+  kActionSummaryKey2, kActionBlockedNumberText, kActionNextStatVariable, kActionAfterNextStatVariable,
+  kActionUpgradeCountVariable, kActionStatValueVariable, kActionTextCount,
 };
 GUEST_UNLOCATED_TEXTS(kGameActionTexts, 30, 0x3E400, 32, "record", "Record ", "count1", "count2", "variant%d",
                       "busy", "LABELS1", "LABELS2", "arrowUp", "arrowDown", "show", "hide", " ", "summary",
-                      "SUMMARY_A", "SUMMARY_B", "11");
+                      "SUMMARY_A", "SUMMARY_B", "11", "statNext", "statAfterNext", "upgradeCount", "statValue");
 GUEST_UNLOCATED_DATA(kActionLoadingRecord, 30, 0x3E700, 32);
 inline constexpr int32_t kActionBlockedHero = 3;
 
@@ -173,6 +174,39 @@ GUEST_UNLOCATED_TEXTS(kHeroStateFormats, 30, 0x3A900, 16, "hero%d", "heroOpen%d"
 GUEST_UNLOCATED_DATA(kGameAvailableHeroes, 10, 0xF88E0, 16);
 GUEST_UNLOCATED_VALUE(float, kOptionDisplayFactor, 30, 0x3A880, 100.0f);
 GUEST_UNLOCATED_VALUE(float, kOptionDisplayOffset, 30, 0x3A884, 0.5f);
+
+// The game-state words the player, list and view commands read: the game's start-name table
+// (the list the list page shows and the start request takes entries of), a state byte, a
+// condition byte and the stat a level step changes.
+inline constexpr int32_t kGameStartNameCount = 48;
+inline constexpr uint32_t kGameStartNameBytes = 16;
+GUEST_UNLOCATED_DATA(kGameStartNames, 10, 0xF8900, kGameStartNameCount * kGameStartNameBytes);
+GUEST_UNLOCATED_GLOBAL(uint8_t, GameStateByte, 10, 0xF8C00, 0);
+GUEST_UNLOCATED_GLOBAL(uint8_t, GameStateCondition, 10, 0xF8C01, 0);
+// Stand-ins for the image's texts of the player, list and view commands.
+enum GameStateViewText : uint32_t {
+  kViewSetupVariable, kViewPartyVariable, kViewListIndexVariable, kViewListKey, kViewHeroFormat,
+  kViewHeroCodeSuffix, kViewHeroCodeFormat, kViewHeroWordFormat, kViewPowerCountFormat, kViewPowerTextFormat,
+  kViewStepFormat, kViewLastPlayerVariable, kViewTextListTable, kViewTextListRow, kViewListCountVariable,
+  kViewListKeyFormat, kViewListTextFormat, kViewFrameOpen, kViewFrameClose, kViewScreenSetVariable,
+  kViewHeroByteVariable, kViewPageRowFormat, kViewPageField, kViewPageTable, kViewStateByteVariable,
+  kViewHeroCountTable, kViewHeroCountVariable, kViewVariantKey, kViewVariantVariable, kViewRowsTable,
+  kViewRowsRow, kViewRowsFormat, kViewRowsField, kViewRowsOpen, kViewRowsClose, kViewCounterVariable,
+  kViewConditionVariable, kViewConditionYes, kViewConditionNo, kViewPortFormat, kViewPortsFieldA,
+  kViewPortsTextA, kViewPortsFieldB, kViewPortsTextB, kViewSaveNameA, kViewSaveNameB, kViewSlotStateField,
+  kViewSlotUsedKey, kViewSlotFreeKey, kViewSlotNameField, kViewSlotPartFormat, kViewSlotPartKeyFormat,
+  kViewSlotSpaceField, kViewSlotSpaceKey, kViewSlotTable, kViewSlotVariable, kViewSlotTextVariable,
+  kViewSlotTextFormat, kViewSlotNamedVariable, kViewSaveFoundVariable, kViewLevelNowVariable,
+  kViewPointsNowVariable, kViewLevelNextVariable, kViewPointsNextVariable, kViewTextCount,
+};
+GUEST_UNLOCATED_TEXTS(kGameStateViewTexts, 30, 0x3AA00, 32, "setup", "party", "listIndex", "START", "player%d",
+                      "Code", "%c", "heroWord%d", "powers%d", "power%d_%d", "step%d_%d_%d", "lastPlayer", "MOVIES",
+                      "name", "listCount", "listKey%d", "listText%d", "[", "]", "screenSet", "heroByte", "item%d",
+                      "label", "LEVELS", "stateByte", "HEROES", "heroCount", "Hero3", "variant", "ROWS", "text",
+                      "row%d", "label", "<", ">", "counter1", "condition", "YES", "NO", "port%d", "portsA", "P1",
+                      "portsB", "P2", "Halvern", "Halvern2", "slotState", "SLOT_USED", "SLOT_FREE", "slotName",
+                      "slotPart%d", "HERO_%d", "slotSpace", "FREE_SPACE", "SAVES", "saveSlot", "slotText",
+                      "SLOT %d", "slotNamed", "saveFound", "levelNow", "pointsNow", "levelNext", "pointsNext");
 
 void RunGameStateCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
 void RunGameActionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
