@@ -2,7 +2,7 @@
 // C runtime's exit list (the statics built at start-up register theirs, a few statics built on
 // first use register theirs later) and that list is never run here, so they are bound for the
 // list's sake and for the tests. Rows in address order (the hero-power descriptors' thunks are
-// bound with the descriptors).
+// bound with the descriptors, the script manager's with the manager).
 
 #include "host/runtime/memory.h"
 #include "title/init/startup_rows.h"
@@ -110,7 +110,6 @@ constexpr ExitThunkRow kExitThunks[] = {
     Destructor(0x17C3DC, 0x3F90D8, &Destroy<0x55C8A>),
     Destructor(0x17C3E6, 0x3F9080, &Destroy<0x55C8A>),
     Vtable(0x17C3F0, 0x1DF280, 0x1BA880),                                // the empty script object
-    Destructor(0x17C3FB, 0x415410, &Destroy<kScriptManagerDestructAt>),
     Array(0x17CA31, 0x435E08, 80, 32, 0x6B4A7),
     Empty(0x17CA45),
     Array(0x17CA46, 0x436D48, 40, 2, kAnimationPlayerResetAt),

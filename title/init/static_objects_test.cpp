@@ -292,7 +292,7 @@ class ExitThunksTest : public StaticObjectsTest {
           Log(libs::kVectorDestructorIteratorAt, first, {size, uint32_t(count), d});
         });
     for (uint32_t at : {kAnimationPlayerResetAt, dispatch::TitleEntry(10, 0xF45), kMemoryGuardDestructAt, 0x50A78u,
-                        0x55C8Au, kScriptManagerDestructAt, 0xE1B57u, 0x6945Du, kFrontEndBufferSetDestructAt,
+                        0x55C8Au, 0xE1B57u, 0x6945Du, kFrontEndBufferSetDestructAt,
                         kResourceRefDestructAt, libs::kReleaseLibraryLocksAt}) {
       Fake<Thiscall, void(uint32_t)>(at, [this, at](uint32_t self) {
         Log(at, self, {memory::Load32(self)});  // the vtable word as the destructor finds it
@@ -326,7 +326,6 @@ TEST_F(ExitThunksTest, EachThunkDestroysItsOneObject) {
       {0x17C3D0, 0x528A8, 0x334D48, {}},
       {0x17C3DC, 0x55C8A, 0x3F90D8, {}},
       {0x17C3E6, 0x55C8A, 0x3F9080, {}},
-      {0x17C3FB, kScriptManagerDestructAt, 0x415410, {}},
       {0x17CA31, libs::kVectorDestructorIteratorAt, 0x435E08, {80, 32, 0x6B4A7}},
       {0x17CA5A, libs::kVectorDestructorIteratorAt, 0x4471A8, {68, 16, 0x7510E}},
       {0x17CA6E, libs::kVectorDestructorIteratorAt, 0x4475F0, {48, 128, 0x76264}},
@@ -380,7 +379,7 @@ TEST_F(ExitThunksTest, VtableThunksStoreTheirClassFirstAndEmptyOnesDoNothing) {
   calls.clear();
   for (uint32_t thunk : {0x17C308u, 0x17CA45u, 0x17CBD4u, 0x17C321u}) Call<Cdecl, void()>(thunk);
   EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(StaticExitThunks().size(), 65u);
+  EXPECT_EQ(StaticExitThunks().size(), 64u);  // and the script manager's, bound with it
 }
 
 }  // namespace
