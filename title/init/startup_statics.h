@@ -1,0 +1,52 @@
+#pragma once
+// The statics that start-up builds besides the effect templates, as tables the tests and the
+// start-up checks read: the script command registrations and the hero-power descriptors.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "host/runtime/dispatch.h"
+
+namespace init {
+
+// A registration: its initialiser, the registrar object, the command name's text and the
+// handler. In initialiser order.
+struct ScriptRegistrationStatic {
+  uint32_t initialiser, registrar, name, handler;
+};
+std::span<const ScriptRegistrationStatic> ScriptRegistrationStatics();
+
+// A descriptor: its initialiser, the descriptor and its exit thunk. In initialiser order.
+inline constexpr uint32_t kPowerDescriptorBaseVtable = 0x1BA914;
+inline constexpr uint32_t kPowerDescriptorStatTable = 780;  // the StatTableRef member
+struct PowerDescriptorStatic {
+  uint32_t initialiser, descriptor, exitThunk;
+};
+std::vector<PowerDescriptorStatic> PowerDescriptorStatics();
+
+// The other static objects: the initialisers, in order.
+std::vector<uint32_t> StaticObjectInitialisers();
+// The exit thunks of those statics and of the statics built on first use, in address order.
+std::vector<uint32_t> StaticExitThunks();
+inline constexpr uint32_t kAllocatorPoolsAt = 0x316270;
+inline constexpr uint32_t kBlockPoolSize = 72;
+
+// Routines of other families that the statics' initialisers and exit thunks call. Where no
+// description locates one, it takes an unlocated entry of its own subsystem.
+inline constexpr uint32_t kAnimationPlayerConstructAt = 0x14886;  // () -> this
+inline constexpr uint32_t kAnimationPlayerResetAt = 0x146F7;      // ()
+inline constexpr uint32_t kMemoryGuardConstructAt = dispatch::TitleEntry(8, 0xF60);      // () -> this
+inline constexpr uint32_t kMemoryGuardDestructAt = dispatch::TitleEntry(8, 0xF61);       // ()
+inline constexpr uint32_t kWorldIndexPoolConstructAt = dispatch::TitleEntry(8, 0xF62);   // (name, size, per chunk, header) -> this
+inline constexpr uint32_t kAnimationRecordConstructAt = dispatch::TitleEntry(9, 0xF60);  // () -> this
+inline constexpr uint32_t kVertexProgramRecordConstructAt = dispatch::TitleEntry(11, 0xF60);  // (a, b, c) -> this
+inline constexpr uint32_t kPlayerSlotConstructAt = dispatch::TitleEntry(11, 0xF61);      // () -> this
+inline constexpr uint32_t kSoundVoiceConstructAt = dispatch::TitleEntry(13, 0x90B);      // () -> this
+inline constexpr uint32_t kParticleVertexBlockConstructAt = dispatch::TitleEntry(17, 0xF60);  // () -> this
+inline constexpr uint32_t kParticleGroupRefSetConstructAt = dispatch::TitleEntry(26, 0xF60);  // () -> this
+inline constexpr uint32_t kResourceRefConstructAt = dispatch::TitleEntry(30, 0x200);     // the one-word constructor
+inline constexpr uint32_t kResourceRefDestructAt = dispatch::TitleEntry(30, 0x23B);      // releases the held resource
+inline constexpr uint32_t kFrontEndBufferSetDestructAt = dispatch::TitleEntry(30, 0xF60);  // ()
+
+}  // namespace init
