@@ -305,16 +305,17 @@ uint8_t HeroTransformComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   if (Transform(self).updates >= kTransformButtonUpdates) {
     const int32_t player = TransformPlayer(hero);
     const uint32_t pad = kTransformGetPlayerPad(c, player);
-    if (kTransformIsPadButtonDown(c, pad, memory::Load32(kTransformModifierBindings + 4 * uint32_t(player))) &&
-        kTransformCountEquippedPowers(c, player) > 0) {
-      const int32_t count = kTransformCountEquippedPowers(c, player);
-      for (int32_t e = 0; e < count; ++e) {
-        const uint32_t descriptor = kTransformEquippedDescriptor(c, player, e);
-        if (memory::Load32(descriptor + kTransformDescriptorId) == kTransformOwnPower) continue;
-        if (memory::Load32(pad + kTransformPadPressed) & uint32_t(kTransformPowerButtonMask(c, player, e))) {
-          DeletePowerComponent(c, self);
-          return 0;
-        }
+    const int32_t count =
+        kTransformIsPadButtonDown(c, pad, memory::Load32(kTransformModifierBindings + 4 * uint32_t(player)))
+            ? kTransformCountEquippedPowers(c, player)
+            : 0;
+    // The equipped entries are walked as the hero's own power input walks them: 0 to count - 1.
+    for (int32_t e = 0; e < count; ++e) {
+      const uint32_t descriptor = kTransformEquippedDescriptor(c, player, e);
+      if (memory::Load32(descriptor + kTransformDescriptorId) == kTransformOwnPower) continue;
+      if (memory::Load32(pad + kTransformPadPressed) & uint32_t(kTransformPowerButtonMask(c, player, e))) {
+        DeletePowerComponent(c, self);
+        return 0;
       }
     }
   }

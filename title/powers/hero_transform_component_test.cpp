@@ -727,6 +727,7 @@ TEST_F(HeroTransformTest, AnotherPowersButtonWithTheModifierEndsItFromTheEighthU
       {"no modifier", 8, 0, 0x20, two, false},
       {"own power's button", 8, 0x400, 0x10, two, false},
       {"no button", 8, 0x400, 0, two, false},
+      {"button held but not pressed", 8, 0x420, 0, two, false},
       {"nothing equipped", 8, 0x400, 0x20, {}, false},
       {"first entry", 9, 0x400, 0x01, {{5, 0x01}, {39, 0x02}}, true},
   };
