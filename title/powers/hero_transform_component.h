@@ -41,6 +41,13 @@ struct HeroTransformComponent {
   uint8_t waitingForFloor;                       // +1009
   uint8_t pad1010[2];
 
+  // HeroTransformComponent::HeroTransformComponent
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t hero, uint32_t formName, uint32_t a3,
+                            float duration, float listValue);
+  static uint8_t Update(X86Context& c, uint32_t self, uint32_t unused);
+  static uint8_t ApplyForm(X86Context& c, uint32_t self, uint32_t colour);
+  static void Destroy(X86Context& c, uint32_t self);  // HeroTransformComponent::~HeroTransformComponent
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
   static void SetFactor(X86Context& c, uint32_t self, float f);
   static uint32_t AddToValue(X86Context& c, uint32_t self, uint32_t record);
   static uint32_t ScaleValue(X86Context& c, uint32_t self, uint32_t record);
@@ -53,5 +60,10 @@ static_assert(sizeof(HeroTransformComponent) == 1012 && offsetof(HeroTransformCo
 
 inline constexpr uint32_t kHeroTransformVtable = 0x1BD914;
 inline constexpr uint32_t kHeroTransformTypeId = 0x1DE5C0;
+inline constexpr uint32_t kAttachHeroTransformAt = 0x98728;
+
+// 1 when attached or when the running one took the extra duration, 0 when refused.
+uint8_t AttachHeroTransform(X86Context& c, uint32_t hero, uint32_t formName, uint32_t a3, float duration, float add,
+                            float factor, float listValue);
 
 }  // namespace powers
