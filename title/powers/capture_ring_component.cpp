@@ -4,6 +4,7 @@
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "title/powers/power_components.h"
+#include "title/state/frame.h"
 
 namespace powers {
 
@@ -47,6 +48,12 @@ constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_
 constexpr guest::Entry<0x7ED9F, guest::Cdecl, uint32_t(int32_t player)> kRingCapGetPlayerPad;
 constexpr guest::Entry<0x82374, guest::Thiscall, uint8_t(uint32_t hero, uint32_t pad)> kRingCapHandlePowerInput;
 
+constexpr guest::Entry<0x3748B, guest::Cdecl, double(int32_t angle)> kRingCapCosAngle16;
+constexpr guest::Entry<0x37520, guest::Cdecl, double(int32_t angle)> kRingCapSinAngle16;
+constexpr guest::Entry<0xE7AED, guest::Cdecl, uint32_t()> kRingCapRandomNext;
+constexpr guest::Entry<0x22E7E, guest::Cdecl, int32_t(int32_t lo, int32_t hi)> kRingCapRandomIntInRange;
+constexpr guest::Entry<0x49D83, guest::Thiscall, double(uint32_t v)> kRingCapPlanarNorm;
+
 constexpr guest::ImageConstant<float, 0x1B4994> kRingCapRadiusScale;
 constexpr guest::ImageConstant<float, 0x1BD5E8> kRingCapCentreDrop;
 constexpr guest::ImageConstant<float, 0x1B4FD4> kRingCapGrowth;
@@ -68,10 +75,32 @@ constexpr int32_t kRingCapGatherTicks = 30, kRingCapSpin = 400, kRingCapStateDow
 constexpr uint32_t kRingCapHeroUseState = 1732, kRingCapUseStateInstance = 28, kRingCapInstanceDescriptor = 16,
                    kRingCapDescriptorStats = 780, kRingCapHeroState = 1872;
 constexpr uint32_t kRingCapListSpeedSlot = 12;
+constexpr guest::ImageConstant<float, 0x1B4944> kRingCapRingJitter;
+constexpr guest::ImageConstant<float, 0x1B4990> kRingCapHalf;
+constexpr guest::ImageConstant<float, 0x1B49C0> kRingCapHeavyShare;
+constexpr guest::ImageConstant<float, 0x1BDA00> kRingCapHoldDistance;
+constexpr guest::ImageConstant<float, 0x1B4A64> kRingCapHoldSpeed;
+constexpr uint32_t kRingCapRingParticle = 0x44BF18, kRingCapSparkParticle = 0x44BEC0,
+                   kRingCapRimParticle = 0x44BFC8, kRingCapHoldParticle = 0x44BE68;
+constexpr int32_t kRingCapRingPairs = 15, kRingCapRingStep = 4368, kRingCapRimParticles = 30,
+                  kRingCapSparkChance = 9, kRingCapHoldParticles = 10, kRingCapHoldArc = 0x3FFF;
+constexpr uint32_t kRingCapHeavyHigh = 0x40, kRingCapAngleEnd = 0xFFFE;
 
 CaptureRingComponent& Ring(uint32_t self) { return memory::Ref<CaptureRingComponent>(self); }
 uint32_t RingCapHandle(uint32_t self, int32_t i) {
   return self + uint32_t(offsetof(CaptureRingComponent, captured)) + 4u * uint32_t(i);
+}
+// The point of the ring's horizontal circle at an angle, as an offset from the centre.
+Vec3f RingCapCircle(X86Context& c, double r, int32_t angle) {
+  return {float(fpu::Round(c, r * kRingCapCosAngle16(c, angle))), float(fpu::Round(c, r * kRingCapSinAngle16(c, angle))),
+          0.0f};
+}
+Vec3f RingCapAdd(X86Context& c, const Vec3f& a, const Vec3f& b) {
+  return {float(fpu::Round(c, double(a.x) + b.x)), float(fpu::Round(c, double(a.y) + b.y)),
+          float(fpu::Round(c, double(a.z) + b.z))};
+}
+Vec3f RingCapScaled(X86Context& c, const Vec3f& a, double k) {
+  return {float(fpu::Round(c, a.x * k)), float(fpu::Round(c, a.y * k)), float(fpu::Round(c, a.z * k))};
 }
 void RingCapSetSpeed(X86Context& c, uint32_t object, float factor) {
   const uint32_t list = PowerComponentListOf(c, object);
@@ -233,6 +262,91 @@ void CaptureRingComponent::CollectTargets(X86Context& c, uint32_t self) {
   }
 }
 GUEST_ROUTINE(0x967E3, CaptureRingComponent::CollectTargets, guest::Thiscall);
+
+// Pairs of particles circling at the spin rate, mirrored about the x axis.
+void CaptureRingComponent::EmitRingParticles(X86Context& c, uint32_t self) {
+  guest::StackFrame frame(c);
+  auto point = frame.New<Vec3f>();
+  uint32_t t = uint32_t(state::GameTick);
+  for (int32_t i = 0; i < kRingCapRingPairs; ++i) {
+    t -= uint32_t(kRingCapRingStep);
+    const int32_t a = int32_t(t * uint32_t(Ring(self).spin));
+    for (const int32_t angle : {a, int32_t(0u - uint32_t(a))}) {
+      const Vec3f on = RingCapAdd(c, Ring(self).centre, RingCapCircle(c, Ring(self).radius, angle));
+      kRingCapRandomInUnitSphere(c, point.address);
+      *point = RingCapAdd(c, on, RingCapScaled(c, *point, kRingCapRingJitter()));
+      kRingCapEmit(c, kRingCapRingParticle, point.address, kRingCapZeroVector, 0.0f);
+    }
+  }
+}
+GUEST_ROUTINE(kCaptureRingEmitRingAt, CaptureRingComponent::EmitRingParticles, guest::Thiscall);
+
+// Sparks thrown out from random points of the rim, and the rim itself while the ring grows.
+void CaptureRingComponent::EmitRimParticles(X86Context& c, uint32_t self) {
+  guest::StackFrame frame(c);
+  auto point = frame.New<Vec3f>();
+  auto velocity = frame.New<Vec3f>();
+  for (int32_t i = 0; i < kRingCapRimParticles; ++i) {
+    uint32_t angle = kRingCapRandomNext(c) & 0xFFFF;
+    if (angle >= kRingCapAngleEnd) angle -= kRingCapAngleEnd;
+    const Vec3f offset = RingCapCircle(c, Ring(self).radius, int32_t(angle));
+    *point = RingCapAdd(c, Ring(self).centre, offset);
+    if ((kRingCapRandomNext(c) & 0xFFFF) % 100 <= uint32_t(kRingCapSparkChance)) {
+      *velocity = RingCapScaled(c, offset, kRingCapHalf());
+      kRingCapEmit(c, kRingCapSparkParticle, point.address, velocity.address, 0.0f);
+    }
+    if (Ring(self).radius < Ring(self).fullRadius)
+      kRingCapEmit(c, kRingCapRimParticle, point.address, kRingCapZeroVector, 0.0f);
+  }
+}
+GUEST_ROUTINE(kCaptureRingEmitRimAt, CaptureRingComponent::EmitRimParticles, guest::Thiscall);
+
+// Slows each held object; one that has left the circle gets its speed back at once. Held
+// objects that struggle throw particles around themselves along their heading.
+void CaptureRingComponent::HoldTargets(X86Context& c, uint32_t self) {
+  guest::StackFrame frame(c);
+  auto difference = frame.New<Vec3f>();
+  auto point = frame.New<Vec3f>();
+  auto velocity = frame.New<Vec3f>();
+  auto jitter = frame.New<Vec3f>();
+  for (int32_t i = 0; i < kCaptureRingCapacity; ++i) {
+    const uint32_t h = RingCapHandle(self, i);
+    if (kRingCapHandleIs(c, h, 0)) continue;
+    const uint32_t o = kRingCapHandleGet(c, h);
+    const uint32_t high = uint32_t(kRingCapGetStateMask(c, o) >> 32);
+    const float slow = Ring(self).slow;
+    const float factor =
+        (high & kRingCapHeavyHigh)
+            ? float(fpu::Round(c, 1.0 - fpu::Round(c, fpu::Round(c, 1.0 - slow) * kRingCapHeavyShare())))
+            : slow;
+    RingCapSetSpeed(c, o, factor);
+    const Vec3f p = memory::Ref<Vec3f>(guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, PowerObjectSlot(o, 1), o));
+    const Vec3f centre = Ring(self).centre;
+    *difference = {float(fpu::Round(c, double(centre.x) - p.x)), float(fpu::Round(c, double(centre.y) - p.y)),
+                   float(fpu::Round(c, double(centre.z) - p.z))};
+    if (kRingCapPlanarNorm(c, difference.address) > Ring(self).radius) {
+      RingCapSetSpeed(c, o, 1.0f);
+      continue;
+    }
+    if (!(high & kRingCapHeldHigh)) continue;
+    const int32_t heading = int32_t(guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, PowerObjectSlot(o, 3), o));
+    for (int32_t k = 0; k < kRingCapHoldParticles; ++k) {
+      const int32_t angle = kRingCapRandomIntInRange(c, heading - kRingCapHoldArc, heading + kRingCapHoldArc);
+      const double reach = fpu::Round(
+          c, guest::CallAt<guest::Thiscall, float(uint32_t)>(c, PowerObjectSlot(o, 5), o) * double(kRingCapHoldDistance()));
+      const double lift = fpu::Round(
+          c, double(kRingCapHalf()) * guest::CallAt<guest::Thiscall, float(uint32_t)>(c, PowerObjectSlot(o, 7), o));
+      Vec3f around = RingCapCircle(c, reach, angle);
+      around.z = float(lift);
+      *point = RingCapAdd(c, p, around);
+      kRingCapRandomInUnitSphere(c, jitter.address);
+      const Vec3f along = RingCapCircle(c, kRingCapHoldSpeed(), heading);
+      *velocity = RingCapAdd(c, along, RingCapScaled(c, *jitter, kRingCapGrowth()));
+      kRingCapEmit(c, kRingCapHoldParticle, point.address, velocity.address, 0.0f);
+    }
+  }
+}
+GUEST_ROUTINE(kCaptureRingHoldTargetsAt, CaptureRingComponent::HoldTargets, guest::Thiscall);
 
 void CaptureRingComponent::EmitInflowParticles(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);

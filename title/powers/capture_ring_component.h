@@ -39,6 +39,9 @@ struct CaptureRingComponent {
   static void UpdateGather(X86Context& c, uint32_t self);
   static void UpdateActive(X86Context& c, uint32_t self);
   static void CollectTargets(X86Context& c, uint32_t self);
+  static void EmitRingParticles(X86Context& c, uint32_t self);
+  static void EmitRimParticles(X86Context& c, uint32_t self);
+  static void HoldTargets(X86Context& c, uint32_t self);
   static void EmitInflowParticles(X86Context& c, uint32_t self);
   static void ReleaseAll(X86Context& c, uint32_t self);
 };

@@ -5,6 +5,7 @@
 
 #include "title/powers/power_components.h"
 #include "title/powers/test_power_objects.h"
+#include "title/state/frame.h"
 
 namespace powers {
 namespace {
@@ -307,6 +308,157 @@ TEST_F(CaptureRingTest, TeardownDeletesWithoutReleasing) {
     EXPECT_TRUE(stopped.empty());
     memory::Store8(0x2C301C, 0);
   }
+}
+
+class CaptureRingParticlesTest : public CaptureRingTest {
+ protected:
+  struct RingEmit {
+    uint32_t def;
+    Vec3f at, velocity;
+    bool still;
+  };
+  void SetUp() override {
+    CaptureRingTest::SetUp();
+    PlantF32(0x1B4944, 0.5f);
+    PlantF32(0x1B4990, 0.5f);
+    PlantF32(0x1B49C0, 0.5f);
+    PlantF32(0x1BDA00, 1.5f);
+    PlantF32(0x1B4A64, 2.0f);
+    PlantF32(0x1B4FD4, 3.0f);
+    Fake<Cdecl, uint32_t(uint32_t)>(0x9364D, [](uint32_t out) {
+      memory::Ref<Vec3f>(out) = {0.0f, 0.0f, 1.0f};
+      return out;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t v,
+                                                                         float extra) {
+      EXPECT_EQ(extra, 0.0f);
+      emits.push_back({def, memory::Ref<Vec3f>(p), memory::Ref<Vec3f>(v), v == 0x2AFA3C});
+    });
+    Fake<Cdecl, double(int32_t)>(0x3748B, [this](int32_t a) {
+      angles.push_back(a);
+      return std::cos((a & 0xFFFF) * 6.283185307179586 / 65536);
+    });
+    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return std::sin((a & 0xFFFF) * 6.283185307179586 / 65536); });
+    Fake<Cdecl, uint32_t()>(0xE7AED, [this] {
+      const uint32_t v = next < draws.size() ? draws[next] : 50u;
+      ++next;
+      return v * 0x10001u;
+    });
+    Fake<Cdecl, int32_t(int32_t, int32_t)>(0x22E7E, [this](int32_t lo, int32_t hi) {
+      ranges.push_back({lo, hi});
+      return lo + 0x1000;
+    });
+    Fake<Thiscall, double(uint32_t)>(0x49D83, [](uint32_t v) {
+      const Vec3f d = memory::Ref<Vec3f>(v);
+      return std::sqrt(double(d.x) * d.x + double(d.y) * d.y);
+    });
+    ASSERT_EQ(Attach(), 1);  // full radius 20, slow 0.25
+    at = Attached(hero).back();
+    R(at).centre = {1.0f, 2.0f, 3.0f};
+    R(at).radius = 5.0f;
+  }
+  static double Cos(int32_t a) { return std::cos((a & 0xFFFF) * 6.283185307179586 / 65536); }
+  static double Sin(int32_t a) { return std::sin((a & 0xFFFF) * 6.283185307179586 / 65536); }
+
+  uint32_t at = 0;
+  size_t next = 0;
+  std::vector<uint32_t> draws;
+  std::vector<RingEmit> emits;
+  std::vector<int32_t> angles;
+  std::vector<std::pair<int32_t, int32_t>> ranges;
+};
+
+TEST_F(CaptureRingParticlesTest, RingPairsTurnBackFromTheTickAtTheSpinRate) {
+  state::GameTick = 10000;
+  Call<Thiscall, void(uint32_t)>(kCaptureRingEmitRingAt, at);
+  ASSERT_EQ(emits.size(), 30u);
+  ASSERT_EQ(angles.size(), 30u);
+  for (int k = 0; k < 15; ++k) {
+    const int32_t a = int32_t(uint32_t(10000 - 4368 * (k + 1)) * 400u);
+    EXPECT_EQ(angles[2 * k], a) << k;
+    EXPECT_EQ(angles[2 * k + 1], int32_t(0u - uint32_t(a))) << k;
+    for (int side = 0; side < 2; ++side) {
+      const RingEmit& e = emits[2 * k + side];
+      const int32_t angle = side == 0 ? a : -a;
+      EXPECT_EQ(e.def, 0x44BF18u);
+      EXPECT_TRUE(e.still);
+      EXPECT_NEAR(e.at.x, 1.0 + 5.0 * Cos(angle), 1e-5);
+      EXPECT_NEAR(e.at.y, 2.0 + 5.0 * Sin(angle), 1e-5);
+      EXPECT_EQ(e.at.z, 3.5f);  // lifted by the random point (0, 0, 1) x 0.5
+    }
+  }
+  // The late spin turns them half as fast.
+  R(at).spin = 200;
+  angles.clear();
+  Call<Thiscall, void(uint32_t)>(kCaptureRingEmitRingAt, at);
+  EXPECT_EQ(angles[0], int32_t(uint32_t(10000 - 4368) * 200u));
+}
+
+TEST_F(CaptureRingParticlesTest, RimSparksOneTimeInTenAndTheRimShowsWhileGrowing) {
+  // Angle, chance pairs: 0xFFFF wraps to 1; a chance of 9 sparks, 10 does not.
+  draws = {0xFFFF, 9, 0x4000, 10, 0xFFFE, 0};
+  Call<Thiscall, void(uint32_t)>(kCaptureRingEmitRimAt, at);
+  ASSERT_GE(angles.size(), 3u);
+  EXPECT_EQ(angles[0], 1);
+  EXPECT_EQ(angles[1], 0x4000);
+  EXPECT_EQ(angles[2], 0);
+  ASSERT_EQ(emits.size(), 2u + 1u + 2u + 27u);
+  EXPECT_EQ(emits[0].def, 0x44BEC0u);
+  EXPECT_NEAR(emits[0].at.x, 1.0 + 5.0 * Cos(1), 1e-5);
+  EXPECT_NEAR(emits[0].velocity.x, 2.5 * Cos(1), 1e-5);  // the offset x 0.5
+  EXPECT_NEAR(emits[0].velocity.y, 2.5 * Sin(1), 1e-5);
+  EXPECT_EQ(emits[0].velocity.z, 0.0f);
+  EXPECT_EQ(emits[1].def, 0x44BFC8u);
+  EXPECT_TRUE(emits[1].still);
+  EXPECT_EQ(emits[2].def, 0x44BFC8u);
+  EXPECT_NEAR(emits[2].at.x, 1.0f, 1e-5);
+  EXPECT_NEAR(emits[2].at.y, 7.0f, 1e-5);
+  EXPECT_EQ(emits[3].def, 0x44BEC0u);
+  EXPECT_NEAR(emits[3].at.x, 6.0f, 1e-5);
+  EXPECT_EQ(next, 60u);
+
+  // Grown: only the sparks.
+  R(at).radius = 20.0f;
+  draws = {0, 3, 0, 99};
+  next = 0;
+  emits.clear();
+  Call<Thiscall, void(uint32_t)>(kCaptureRingEmitRimAt, at);
+  ASSERT_EQ(emits.size(), 1u);
+  EXPECT_EQ(emits[0].def, 0x44BEC0u);
+  EXPECT_NEAR(emits[0].at.x, 21.0f, 1e-5);
+}
+
+TEST_F(CaptureRingParticlesTest, HeldObjectsAreSlowedAndOneOutsideGetsItsSpeedBackAtOnce) {
+  R(at).centre = {10.0f, 20.0f, 30.0f};
+  const uint32_t edge = Obj(0x2), heavy = Obj(0x10 | 0x40), outside = Obj(0x4);
+  memory::Ref<Vec3f>(edge + power_testing::kObjPosition) = {13.0f, 24.0f, 99.0f};  // 5 away across
+  memory::Ref<Vec3f>(heavy + power_testing::kObjPosition) = {10.0f, 20.0f, 30.0f};
+  memory::Ref<Vec3f>(outside + power_testing::kObjPosition) = {16.0f, 20.0f, 30.0f};
+  memory::Store32(heavy + power_testing::kObjHeading, 0x4000);
+  memory::StoreF32(heavy + power_testing::kObjRadius, 2.0f);
+  memory::StoreF32(heavy + power_testing::kObjHeight, 8.0f);
+  memory::Store32(at + 88 + 4 * 0, edge);
+  memory::Store32(at + 88 + 4 * 3, heavy);
+  memory::Store32(at + 88 + 4 * 31, outside);
+  Call<Thiscall, void(uint32_t)>(kCaptureRingHoldTargetsAt, at);
+  // The heavy one keeps half its lost speed: 1 - (1 - 0.25) x 0.5.
+  EXPECT_EQ(speeds, (std::vector<std::pair<uint32_t, float>>{
+                        {edge, 0.25f}, {heavy, 0.625f}, {outside, 0.25f}, {outside, 1.0f}}));
+  // Only the one held by bit 0x10 or 0x4 inside the circle throws its ten particles.
+  ASSERT_EQ(emits.size(), 10u);
+  EXPECT_EQ(ranges, (std::vector<std::pair<int32_t, int32_t>>(10, {0x4000 - 0x3FFF, 0x4000 + 0x3FFF})));
+  for (const RingEmit& e : emits) {
+    EXPECT_EQ(e.def, 0x44BE68u);
+    // At the drawn angle 0x1001, 2 x 1.5 out and 8 x 0.5 up.
+    EXPECT_NEAR(e.at.x, 10.0 + 3.0 * Cos(0x1001), 1e-5);
+    EXPECT_NEAR(e.at.y, 20.0 + 3.0 * Sin(0x1001), 1e-5);
+    EXPECT_EQ(e.at.z, 34.0f);
+    // Along the heading 0x4000 at 2, with the random point (0, 0, 1) x 3.
+    EXPECT_NEAR(e.velocity.x, 0.0, 1e-5);
+    EXPECT_NEAR(e.velocity.y, 2.0, 1e-5);
+    EXPECT_EQ(e.velocity.z, 3.0f);
+  }
+  EXPECT_EQ(Held(at), (std::vector<uint32_t>{edge, heavy, outside}));
 }
 
 }  // namespace

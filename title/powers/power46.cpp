@@ -73,8 +73,8 @@ constexpr Entry<0xE3573, Cdecl,
                      uint32_t frontOnly, uint32_t keep)>
     kP46CastRayAtObjects;
 constexpr Entry<0x9819F, Cdecl,
-                uint8_t(uint32_t object, uint32_t descriptor, int32_t level, int32_t n, float a, float b, float g,
-                        int32_t m, float f)>
+                uint8_t(uint32_t object, uint32_t descriptor, uint8_t level, int32_t n, float a, float b, float g,
+                        int32_t m, uint32_t name)>
     kP46ApplyPowerEffectComponent;
 constexpr Entry<0x5779D, Cdecl,
                 uint32_t(uint32_t model, uint32_t modelWord, float x, float y, float z, uint32_t mode, uint32_t matrix,
@@ -389,8 +389,8 @@ void Power46Instance::StrikeAhead(X86Context& c, uint32_t self) {
   for (uint32_t node = P46(self).met; node != 0; node = memory::Load32(node)) {
     const uint32_t o = memory::Load32(node + 12);
     if ((kP46GetStateMask(c, o) & kP46Affected) == 0) continue;
-    kP46ApplyPowerEffectComponent(c, o, descriptor, kP46EffectiveLevel(c, P46(self).base.level), a, s1, s2, g, a - b,
-                                  0.0f);
+    kP46ApplyPowerEffectComponent(c, o, descriptor, uint8_t(kP46EffectiveLevel(c, P46(self).base.level)), a, s1, s2,
+                                  g, a - b, 0);
   }
 }
 GUEST_ROUTINE(kPower46StrikeAheadAt, Power46Instance::StrikeAhead, guest::Thiscall);

@@ -1,6 +1,7 @@
 #include "title/powers/shield_component.h"
 
 #include <bit>
+#include <cmath>
 
 #include "host/runtime/fpu.h"
 #include "host/runtime/globals.h"
@@ -51,11 +52,48 @@ constexpr guest::Entry<0x5E534, guest::Cdecl, void(uint32_t group)> kShieldEndPa
 constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kShieldNormalize;
 constexpr guest::Entry<kShieldDrawAt, guest::Thiscall, void(uint32_t self, uint32_t centre)> kShieldDraw;
 
+constexpr guest::Entry<0x9364D, guest::Cdecl, uint32_t(uint32_t out)> kShieldRandomInUnitSphere;
+constexpr guest::Entry<0x60571, guest::Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float extra)>
+    kShieldEmit;
+constexpr guest::Entry<0xE7AED, guest::Cdecl, uint32_t()> kShieldRandomNext;
+constexpr guest::Entry<0x3748B, guest::Cdecl, double(int32_t angle)> kShieldCosAngle16;
+constexpr guest::Entry<0x37520, guest::Cdecl, double(int32_t angle)> kShieldSinAngle16;
+constexpr guest::Entry<0x601E9, guest::Thiscall,
+                       uint32_t(uint32_t self, int32_t r0, int32_t g0, int32_t b0, int32_t a0, int32_t r1, int32_t g1,
+                                int32_t b1, int32_t a1, float size0, float size1, float gravity, int32_t lifetime,
+                                int32_t kind, int32_t texture, uint32_t expiry)>
+    kShieldDrawableDef;
+
 constexpr guest::ImageConstant<float, 0x1B3D70> kShieldOne;
 constexpr guest::ImageConstant<float, 0x1B479C> kShieldSecondsPerStep;
 constexpr guest::ImageConstant<float, 0x1B4948> kShieldStepsPerSecond;
 constexpr guest::ImageConstant<float, 0x1B4990> kShieldCentreHeight;
 constexpr guest::ImageConstant<float, 0x1B5920> kShieldRingValue;
+constexpr guest::ImageConstant<float, 0x1B3D48> kShieldFlashFloor;
+constexpr guest::ImageConstant<float, 0x1B49F4> kShieldMarkSpread;
+constexpr guest::ImageConstant<float, 0x1B4B34> kShieldFlareSize;
+constexpr guest::ImageConstant<float, 0x1B4FF4> kShieldMarkSize;
+constexpr uint32_t kShieldZeroVector = 0x2AFA3C;
+constexpr uint32_t kShieldFloorSlot = 15;
+constexpr int32_t kShieldSphereParticles = 200, kShieldFlashParticles = 300, kShieldGlowParticles = 150,
+                  kShieldMarkParticles = 20, kShieldRingStep = 2000, kShieldRingEnd = 65534;
+
+// The three templates' start and end colours and sizes. Only their first colours and their
+// sizes are known from the title; the rest are our choice: the start colour held to the end
+// with the alpha falling to 0, no gravity, the shortest lifetime class, plain quads of the
+// sphere's texture and no expiry.
+struct ShieldTemplateRecipe {
+  uint32_t at;
+  uint8_t bit;
+  int32_t colours[8];
+  bool markSize;
+};
+constexpr ShieldTemplateRecipe kShieldRecipes[] = {
+    {kShieldFlareTemplate, 1, {47, 183, 25, 189, 67, 126, 25, 0}, false},
+    {kShieldMarkTemplate, 2, {47, 183, 128, 255, 47, 183, 128, 0}, true},
+    {kShieldRingTemplate, 4, {255, 255, 255, 255, 255, 255, 255, 0}, false},
+};
+constexpr int32_t kShieldTemplateLifetime = 1, kShieldTemplateKind = 1, kShieldTemplateTexture = 6;
 constexpr uint32_t kShieldStartSoundName = 0x1E399C, kShieldEndSoundName = 0x1E39A0;  // image words
 constexpr uint32_t kShieldStateGone = 0x800000;
 constexpr uint32_t kShieldObjectSize = 128, kShieldEffectSize = 200;
@@ -237,6 +275,70 @@ uint32_t ShieldComponent::AbsorbValue(X86Context& c, uint32_t self, uint32_t rec
   return self + uint32_t(offsetof(ShieldComponent, hitPoints));
 }
 GUEST_ROUTINE(0x946BC, ShieldComponent::AbsorbValue, guest::Thiscall);
+
+void ShieldComponent::Draw(X86Context& c, uint32_t self, uint32_t centre) {
+  for (const ShieldTemplateRecipe& t : kShieldRecipes) {
+    const uint8_t built = memory::Load8(kShieldTemplatesBuilt);
+    if (built & t.bit) continue;
+    memory::Store8(kShieldTemplatesBuilt, uint8_t(built | t.bit));
+    const float size = t.markSize ? kShieldMarkSize() : kShieldFlareSize();
+    kShieldDrawableDef(c, t.at, t.colours[0], t.colours[1], t.colours[2], t.colours[3], t.colours[4], t.colours[5],
+                       t.colours[6], t.colours[7], size, size, 0.0f, kShieldTemplateLifetime, kShieldTemplateKind,
+                       kShieldTemplateTexture, 0);
+  }
+  const double r = fpu::Round(c, double(FadeIn(c, self)) * Shield(self).size);
+  guest::StackFrame frame(c);
+  auto point = frame.New<Vec3f>();
+  auto unit = frame.New<Vec3f>();
+  auto at = frame.New<Vec3f>();
+  const auto scaled = [&](const Vec3f& d) {
+    *at = {float(fpu::Round(c, r * d.x)), float(fpu::Round(c, r * d.y)), float(fpu::Round(c, r * d.z))};
+    return at.address;
+  };
+  const auto sphere = [&](uint32_t def, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+      kShieldRandomInUnitSphere(c, point.address);
+      kShieldNormalize(c, point.address, unit.address);
+      kShieldEmit(c, def, scaled(*unit), kShieldZeroVector, 0.0f);
+    }
+  };
+  sphere(kShieldSphereTemplate, kShieldSphereParticles);
+  if (Shield(self).flash > kShieldFlashFloor()) {
+    sphere(kShieldFlareTemplate, kShieldFlashParticles);
+    Shield(self).flash = float(fpu::Round(c, double(Shield(self).flash) - kShieldSecondsPerStep()));
+  }
+  sphere(kShieldFlareTemplate, kShieldGlowParticles);
+  for (int32_t k = 0; k < kShieldHitMarks; ++k) {
+    if (Shield(self).marks[k].draws < 0) continue;
+    const Vec3f d = Shield(self).marks[k].direction;
+    const Vec3f m{float(fpu::Round(c, r * d.x)), float(fpu::Round(c, r * d.y)), float(fpu::Round(c, r * d.z))};
+    Shield(self).marks[k].draws -= 1;
+    for (int32_t i = 0; i < kShieldMarkParticles; ++i) {
+      kShieldRandomInUnitSphere(c, point.address);
+      const Vec3f u = *point;
+      const double spread = kShieldMarkSpread();
+      *point = {float(fpu::Round(c, fpu::Round(c, u.x * spread) + m.x)),
+                float(fpu::Round(c, fpu::Round(c, u.y * spread) + m.y)),
+                float(fpu::Round(c, fpu::Round(c, u.z * spread) + m.z))};
+      kShieldNormalize(c, point.address, unit.address);
+      kShieldEmit(c, kShieldMarkTemplate, scaled(*unit), kShieldZeroVector, 0.0f);
+    }
+  }
+  // Where the sphere meets the floor below the owner, a ring at random angles 2000 apart.
+  const uint32_t owner = ShieldOwner(c, self);
+  const uint32_t part = ShieldSlot(c, owner, kShieldRenderPartSlot);
+  const double floor = guest::CallAt<guest::Thiscall, float(uint32_t)>(c, PowerObjectSlot(part, kShieldFloorSlot), part);
+  const double dz = fpu::Round(c, double(memory::Ref<Vec3f>(centre).z) - floor);
+  if (!(r > std::fabs(dz))) return;
+  const double q = std::sqrt(fpu::Round(c, fpu::Round(c, r * r) - fpu::Round(c, dz * dz)));
+  for (int32_t a = int32_t((kShieldRandomNext(c) & 0xFFFF) % kShieldRingStep); a < kShieldRingEnd;
+       a += kShieldRingStep) {
+    *at = {float(fpu::Round(c, q * kShieldCosAngle16(c, a))), float(fpu::Round(c, q * kShieldSinAngle16(c, a))),
+           float(-dz)};
+    kShieldEmit(c, kShieldRingTemplate, at.address, kShieldZeroVector, 0.0f);
+  }
+}
+GUEST_ROUTINE(kShieldDrawAt, ShieldComponent::Draw, guest::Thiscall);
 
 uint32_t ShieldComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);

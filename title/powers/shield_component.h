@@ -42,6 +42,7 @@ struct ShieldComponent {
   static float FadeIn(X86Context& c, uint32_t self);
   static void AddHitMark(X86Context& c, uint32_t self, float x, float y, float z, int32_t draws);
   static uint32_t AbsorbValue(X86Context& c, uint32_t self, uint32_t record);
+  static void Draw(X86Context& c, uint32_t self, uint32_t centre);
   static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
 };
 static_assert(sizeof(ShieldComponent) == 420 && offsetof(ShieldComponent, group) == 16 &&
@@ -51,6 +52,10 @@ static_assert(sizeof(ShieldComponent) == 420 && offsetof(ShieldComponent, group)
 inline constexpr uint32_t kShieldVtable = 0x1BDB2C;
 inline constexpr uint32_t kShieldTypeId = 0x1DD714;
 inline constexpr uint32_t kShieldDrawAt = 0x9422C;
+// The templates the draw builds on first use, each behind a bit of the guard byte.
+inline constexpr uint32_t kShieldTemplatesBuilt = 0x44C288;
+inline constexpr uint32_t kShieldFlareTemplate = 0x44C230, kShieldMarkTemplate = 0x44C1D8,
+                          kShieldRingTemplate = 0x44C180, kShieldSphereTemplate = 0x44BB50;
 
 uint8_t AttachShield(X86Context& c, uint32_t target, float size, float hitPoints, float seconds);
 

@@ -1,5 +1,6 @@
 #include "title/powers/shield_component.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -217,6 +218,148 @@ TEST_F(ShieldTest, FadeInGrowsToOne) {
     S().updates = updates;
     EXPECT_EQ((Call<Thiscall, float(uint32_t)>(0x94154, Comp())), expected) << updates;
   }
+}
+
+class ShieldDrawTest : public PowerObjectsFixture {
+ protected:
+  struct DrawEmit {
+    uint32_t def;
+    Vec3f at;
+    uint32_t velocity;
+  };
+  void SetUp() override {
+    PowerObjectsFixture::SetUp();
+    PlantF32(0x1B3D70, 1.0f);
+    PlantF32(0x1B479C, 0.25f);
+    PlantF32(0x1B3D48, 0.5f);
+    PlantF32(0x1B49F4, 0.5f);
+    PlantF32(0x1B4B34, 1.5f);
+    PlantF32(0x1B4FF4, 0.75f);
+    Fake<Cdecl, uint32_t(uint32_t)>(0x9364D, [](uint32_t out) {
+      memory::Ref<Vec3f>(out) = {0.0f, 3.0f, 4.0f};
+      return out;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+      Vec3f& d = memory::Ref<Vec3f>(v);
+      const float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+      d = {d.x / l, d.y / l, d.z / l};
+      memory::Ref<Vec3f>(out) = d;
+      return out;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t v,
+                                                                         float extra) {
+      EXPECT_EQ(extra, 0.0f);
+      emits.push_back({def, memory::Ref<Vec3f>(p), v});
+    });
+    Fake<Cdecl, uint32_t()>(0xE7AED, [] { return uint32_t(2000 * 7 + 123) * 0x10001u; });
+    Fake<Cdecl, double(int32_t)>(0x3748B, [this](int32_t a) {
+      angles.push_back(a);
+      return std::cos(a * 6.283185307179586 / 65536);
+    });
+    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return std::sin(a * 6.283185307179586 / 65536); });
+    Fake<Thiscall, uint32_t(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, float,
+                            float, float, int32_t, int32_t, int32_t, uint32_t)>(
+        0x601E9, [this](uint32_t self, int32_t r0, int32_t g0, int32_t b0, int32_t a0, int32_t r1, int32_t g1, int32_t,
+                        int32_t, float size0, float size1, float, int32_t, int32_t, int32_t, uint32_t) {
+          templates.push_back({float(self), float(r0), float(g0), float(b0), float(a0), float(r1), float(g1), size0,
+                               size1});
+          return self;
+        });
+    owner = MakeObject(10.0f, 20.0f, 30.0f);
+    const uint32_t part = Alloc(8);
+    memory::Store32(part, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, PowerTestEntry(85)}));
+    memory::Store32(owner + power_testing::kObjRenderPart, part);
+    Fake<Thiscall, float(uint32_t)>(PowerTestEntry(85), [this](uint32_t p) {
+      EXPECT_EQ(p, memory::Load32(owner + power_testing::kObjRenderPart));
+      return floor;
+    });
+    shield = Alloc(sizeof(ShieldComponent));
+    ShieldComponent& s = S();
+    s.owner = owner;
+    s.size = 4.0f;
+    s.updates = 2;  // fade-in 0.5: radius 2
+    s.flash = 0.75f;
+    for (ShieldHitMark& m : s.marks) m = {-1, {9.0f, 9.0f, 9.0f}};
+    s.marks[3] = {5, {1.5f, -0.75f, -1.0f}};   // 2 x mark + (0, 1.5, 2) = (3, 0, 0)
+    s.marks[7] = {0, {-1.5f, -0.75f, -1.0f}};  // (-3, 0, 0)
+    centre = Alloc(12);
+    memory::Ref<Vec3f>(centre) = {10.0f, 20.0f, 31.0f};
+  }
+  ShieldComponent& S() { return memory::Ref<ShieldComponent>(shield); }
+  void Draw() { Call<Thiscall, void(uint32_t, uint32_t)>(kShieldDrawAt, shield, centre); }
+  size_t CountOf(uint32_t def) {
+    return size_t(std::count_if(emits.begin(), emits.end(), [def](const DrawEmit& e) { return e.def == def; }));
+  }
+
+  uint32_t owner = 0, shield = 0, centre = 0;
+  float floor = 29.8f;
+  std::vector<DrawEmit> emits;
+  std::vector<int32_t> angles;
+  std::vector<std::vector<float>> templates;
+};
+
+TEST_F(ShieldDrawTest, TheSphereFlashesMarksTheHitsAndRingsTheFloor) {
+  Draw();
+  // Every particle sits relative to the centre, without velocity.
+  for (const DrawEmit& e : emits) EXPECT_EQ(e.velocity, 0x2AFA3Cu);
+  ASSERT_EQ(emits.size(), 200u + 300u + 150u + 40u + 33u);
+  for (size_t i = 0; i < 650; ++i) {
+    EXPECT_EQ(emits[i].def, i < 200 ? kShieldSphereTemplate : kShieldFlareTemplate) << i;
+    EXPECT_FLOAT_EQ(emits[i].at.y, 1.2f);  // (0, 0.6, 0.8) at radius 2
+    EXPECT_FLOAT_EQ(emits[i].at.z, 1.6f);
+  }
+  EXPECT_EQ(S().flash, 0.5f);
+  for (size_t i = 650; i < 690; ++i) {
+    EXPECT_EQ(emits[i].def, kShieldMarkTemplate) << i;
+    EXPECT_FLOAT_EQ(emits[i].at.x, i < 670 ? 2.0f : -2.0f) << i;
+    EXPECT_FLOAT_EQ(emits[i].at.y, 0.0f);
+  }
+  EXPECT_EQ(S().marks[3].draws, 4);
+  EXPECT_EQ(S().marks[7].draws, -1);
+  EXPECT_EQ(S().marks[4].draws, -1);
+  // The floor 1.2 below the centre: a ring of radius sqrt(4 - 1.44) = 1.6 from a random angle.
+  ASSERT_EQ(angles.size(), 33u);
+  EXPECT_EQ(angles.front(), 123);
+  EXPECT_EQ(angles.back(), 123 + 32 * 2000);
+  for (size_t i = 0; i < angles.size(); ++i) {
+    const DrawEmit& e = emits[690 + i];
+    EXPECT_EQ(e.def, kShieldRingTemplate);
+    EXPECT_NEAR(e.at.x, 1.6 * std::cos(angles[i] * 6.283185307179586 / 65536), 1e-5);
+    EXPECT_NEAR(e.at.y, 1.6 * std::sin(angles[i] * 6.283185307179586 / 65536), 1e-5);
+    EXPECT_NEAR(e.at.z, -1.2f, 1e-5);
+  }
+
+  // Once the flash is down it adds nothing, a spent mark is left alone, and a floor beyond
+  // the sphere gives no ring.
+  emits.clear();
+  angles.clear();
+  floor = 28.0f;
+  Draw();
+  EXPECT_EQ(CountOf(kShieldSphereTemplate), 200u);
+  EXPECT_EQ(CountOf(kShieldFlareTemplate), 150u);
+  EXPECT_EQ(CountOf(kShieldMarkTemplate), 20u);
+  EXPECT_EQ(CountOf(kShieldRingTemplate), 0u);
+  EXPECT_EQ(S().flash, 0.5f);
+  EXPECT_EQ(S().marks[3].draws, 3);
+}
+
+TEST_F(ShieldDrawTest, TheTemplatesAreBuiltOnceEachOnFirstUse) {
+  memory::Store8(kShieldTemplatesBuilt, 0x02);
+  Draw();
+  EXPECT_EQ(memory::Load8(kShieldTemplatesBuilt), 0x07);
+  EXPECT_EQ(templates, (std::vector<std::vector<float>>{
+                           {float(0x44C230), 47, 183, 25, 189, 67, 126, 1.5f, 1.5f},
+                           {float(0x44C180), 255, 255, 255, 255, 255, 255, 1.5f, 1.5f}}));
+  templates.clear();
+  memory::Store8(kShieldTemplatesBuilt, 0x05);
+  Draw();
+  ASSERT_EQ(templates.size(), 1u);
+  EXPECT_EQ(templates[0][0], float(0x44C1D8));
+  EXPECT_EQ((std::vector<float>(templates[0].begin() + 1, templates[0].begin() + 4)),
+            (std::vector<float>{47, 183, 128}));
+  EXPECT_EQ(templates[0][7], 0.75f);
+  Draw();
+  EXPECT_EQ(templates.size(), 1u);
 }
 
 }  // namespace
