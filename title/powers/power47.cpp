@@ -55,8 +55,6 @@ constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP47GetStateMask;
 constexpr Entry<0x5D91F, Thiscall, void(uint32_t object, uint32_t low, uint32_t high)> kP47SetStateMask;
 constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kP47HandleSet;
 constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP47HandleGet;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kP47HandleInit;
-constexpr Entry<0x13CAC, Thiscall, void(uint32_t handle)> kP47HandleDestroy;
 constexpr Entry<libs::kVectorDestructorIteratorAt, guest::Stdcall,
                 void(uint32_t first, uint32_t size, int32_t count, uint32_t destructor)>
     kP47VectorDestructorIterator;
@@ -76,6 +74,8 @@ constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t po
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP47OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP47OperatorDelete;
 
+// ObjectHandle::ObjectHandle and ~ObjectHandle, run over the handle slots by the array routines.
+constexpr uint32_t kP47HandleInitAt = 0x13C80, kP47HandleDestroyAt = 0x13CAC;
 constexpr uint32_t kP47KeyName = 0x1BB4B0, kP47NameB = 0x1C0410, kP47NameC = 0x1C0420;
 constexpr uint32_t kP47StartName = 0x1E498C, kP47HoldName = 0x1E4990, kP47ReleaseName = 0x1E4994;
 constexpr uint32_t kP47StartSoundName = 0x1E4998, kP47HeldSoundName = 0x1E499C, kP47ReleaseSoundName = 0x1E49A0;
@@ -182,7 +182,7 @@ uint32_t Power47Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   kP47InstanceConstruct(c, self, level, hero, descriptor, 1);
   P47(self).heldSound = -1;
   P47(self).base.vtable = kPower47InstanceVtable;
-  libs::kVectorConstructorIterator(c, self + offsetof(Power47Instance, held), 4, kPower47MostHeld, 0x13C80);
+  libs::kVectorConstructorIterator(c, self + offsetof(Power47Instance, held), 4, kPower47MostHeld, kP47HandleInitAt);
   Power47Instance& p = P47(self);
   p.searched = 0;
   p.phase = kP47Starting;
@@ -224,7 +224,7 @@ void Power47Instance::Destruct(X86Context& c, uint32_t self) {
     P47(self).heldSound = -1;
   }
   ReleaseObjects(c, self);
-  kP47VectorDestructorIterator(c, self + offsetof(Power47Instance, held), 4, kPower47MostHeld, 0x13CAC);
+  kP47VectorDestructorIterator(c, self + offsetof(Power47Instance, held), 4, kPower47MostHeld, kP47HandleDestroyAt);
   kP47InstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower47InstanceDestructAt, Power47Instance::Destruct, guest::Thiscall);
