@@ -139,6 +139,8 @@ class Hero10PowersFixture : public PowerClassFixture {
           const uint32_t k = Alloc(32);
           memory::Store32(k + 8, Alloc(16));
           memory::Store32(self + 88, k);
+          memory::Store32(self + kObjStateLow, boltMaskLow);
+          memory::Store32(self + kObjStateHigh, boltMaskHigh);
           return self;
         });
     motion = Alloc(16);
@@ -219,7 +221,7 @@ class Hero10PowersFixture : public PowerClassFixture {
     return out;
   }
 
-  uint32_t clip = kHero10Clip, motion = 0, heroPart = 0;
+  uint32_t clip = kHero10Clip, motion = 0, heroPart = 0, boltMaskLow = 0x11, boltMaskHigh = 0xFF;
   int32_t frames = 30;
   float referenceHeight = 40.0f, scaledValueB = 6.0f;
   math::Vec3f facing{0.0f, 1.0f, 0.0f}, motionDirection{1.0f, 0.5f, 0.25f};
