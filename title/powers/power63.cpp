@@ -55,7 +55,7 @@ constexpr Entry<0x59128, Cdecl, void()> kP63PopQueryExcludeMask;
 constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t self)> kP63HandleInit;
 constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kP63HandleSet;
 constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP63HandleGet;
-constexpr Entry<0x22BFB, Cdecl, uint32_t(uint32_t handle, uint32_t object)> kP63HandleDiffers;
+constexpr Entry<0x61EF6, Cdecl, uint8_t(uint32_t handle, uint32_t object)> kP63HandleIs;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP63ReleaseLinks;
 constexpr Entry<0x5A379, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kP63NodePosition;
 constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP63DirectionFromAngle16;
@@ -98,7 +98,7 @@ Power63Instance& P63(uint32_t self) { return memory::Ref<Power63Instance>(self);
 uint32_t P63Stats(uint32_t self) { return P63(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 int32_t P63Level(X86Context& c, uint32_t self) { return kP63EffectiveLevel(c, P63(self).base.level); }
 uint32_t P63Handle(uint32_t self) { return self + uint32_t(offsetof(Power63Instance, target)); }
-bool P63HasTarget(X86Context& c, uint32_t self) { return kP63HandleDiffers(c, P63Handle(self), 0) != 0; }
+bool P63HasTarget(X86Context& c, uint32_t self) { return kP63HandleIs(c, P63Handle(self), 0) == 0; }
 
 void P63Converge(X86Context& c, uint32_t self) {
   const uint32_t hero = P63(self).base.owner;
