@@ -1,0 +1,228 @@
+// Power 61 of hero 10: the charged bolt along the facing. Until the launch marker, particles
+// converge on the hero's hand (10, then 6 more each update); at the marker a kind-52 bolt leaves
+// the hand along the facing, at a height taken from the hero's render part. The power then waits
+// for the animation's end.
+
+#include "title/powers/power61.h"
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "title/math/vector.h"
+#include "title/powers/power60.h"
+#include "title/powers/power_steps.h"
+#include "title/powers/shared_power_routines.h"
+#include "title/state/frame.h"
+
+namespace powers {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr Entry<kDescriptorConstructAt, Thiscall,
+                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
+    kP61DescriptorConstruct;
+constexpr Entry<kInstanceConstructAt, Thiscall,
+                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
+    kP61InstanceConstruct;
+constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP61InstanceDestruct;
+constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP61ScaledValue;
+constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP61RandomFloat;
+constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP61EffectiveLevel;
+constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP61GetNamed01;
+constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP61GetNamed14;
+constexpr Entry<0x714D1, Thiscall, float(uint32_t self, int32_t level)> kP61LookupNamedValue;
+constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
+                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
+                        uint32_t out)>
+    kP61PlayOwnerAnimation;
+constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP61AddMarker;
+constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
+    kP61TestMarker;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP61OperatorNew;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP61OperatorDelete;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP61FindPackItem;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP61PlaySound;
+constexpr Entry<0x5A379, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kP61NodePosition;
+constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP61DirectionFromAngle16;
+constexpr Entry<0xE6E4B, Thiscall,
+                uint32_t(uint32_t self, uint32_t creator, float x, float y, float z, float dx, float dy, float dz,
+                         int32_t kind, uint32_t name)>
+    kP61EffectObjectAt;
+constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kP61ParticleGroupRef;
+constexpr Entry<0x22DEB, Thiscall, void(uint32_t self, uint32_t position, uint32_t direction)> kP61GroupSetTransform;
+constexpr Entry<0x22DB7, Thiscall, void(uint32_t self)> kP61GroupBegin;
+constexpr Entry<0x5E534, Cdecl, void(uint32_t group)> kP61EndParticleGroup;
+constexpr Entry<kParticleGroupReleaseAt, Thiscall, void(uint32_t self)> kP61GroupRelease;
+constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP61Emit;
+
+constexpr uint32_t kP61KeyName = 0x1B59BC, kP61NameB = 0x1C0B00, kP61NameC = 0x1C0B0C;
+constexpr uint32_t kP61AnimationName = 0x1E4CD0, kP61StartSound = 0x1E4CD4;
+constexpr uint32_t kP61BoltName = 0x1C0B34;
+constexpr uint32_t kP61Particle = 0x44E6D0;
+constexpr guest::ImageConstant<float, 0x1B58D0> kP61Blend;
+constexpr guest::ImageConstant<float, 0x1C0AB0> kP61MarkerTime;
+constexpr guest::ImageConstant<float, 0x1B83D4> kP61Reach;
+constexpr guest::ImageConstant<float, 0x1B3E48> kP61ReachLess;
+constexpr guest::ImageConstant<float, 0x1B3D70> kP61One;
+constexpr guest::ImageConstant<float, 0x1B4FE4> kP61LaunchRise;
+constexpr guest::ImageConstant<float, 0x1B4948> kP61KindScale;
+
+constexpr uint32_t kP61BoltSize = 208;
+constexpr int32_t kP61BoltKind = 52;
+constexpr int32_t kP61FirstParticles = 10, kP61ParticleGrowth = 6;
+constexpr uint32_t kP61Pack = 608, kP61AnimationPlayer = 164;
+constexpr uint32_t kP61RenderPartSlot = 38, kP61ReferenceHeightSlot = 15, kP61MotionSlot = 34,
+                   kP61MotionGetSlot = 5, kP61MotionSetSlot = 4;
+constexpr uint32_t kP61KindObject = 88, kP61KindRecord = 8, kP61KindWordA = 20, kP61KindWordB = 24;
+
+Power61Instance& P61(uint32_t self) { return memory::Ref<Power61Instance>(self); }
+uint32_t P61Stats(uint32_t self) { return P61(self).base.descriptor + offsetof(PowerDescriptor, stats); }
+int32_t P61Level(X86Context& c, uint32_t self) { return kP61EffectiveLevel(c, P61(self).base.level); }
+void P61End(X86Context& c, uint32_t self) { PowerCallSlot(c, self, kInstanceEndSlot); }
+
+// The bolt from the hand: its amount, speed, velocity and two integer values of its kind.
+void P61Launch(X86Context& c, uint32_t self) {
+  const uint32_t hero = P61(self).base.owner;
+  P61(self).marker = 0;
+  guest::StackFrame frame(c);
+  const uint32_t p = frame.Alloc(12), d = frame.Alloc(12), out = frame.Alloc(12), v2 = frame.Alloc(12);
+  kP61NodePosition(c, p, hero, 0);
+  const uint32_t part = PowerCallSlot(c, hero, kP61RenderPartSlot);
+  const double height = PowerCallSlotFloat(c, part, kP61ReferenceHeightSlot);
+  memory::Ref<Vec3f>(p).z = float(fpu::Round(c, height + kP61LaunchRise()));
+  kP61DirectionFromAngle16(c, hero, d);
+  const uint32_t block = kP61OperatorNew(c, kP61BoltSize);
+  // A bolt whose storage was refused is not launched; the power goes on without it.
+  if (block != 0) {
+    const Vec3f at = memory::Ref<Vec3f>(p), dir = memory::Ref<Vec3f>(d);
+    const uint32_t e = kP61EffectObjectAt(c, block, hero, at.x, at.y, at.z, dir.x, dir.y, dir.z, kP61BoltKind,
+                                          kP61BoltName);
+    const uint32_t kind = memory::Load32(e + kP61KindObject);
+    const uint32_t record = memory::Load32(kind + kP61KindRecord);
+    memory::StoreF32(record + 8, kP61ScaledValue(c, self));
+    memory::StoreF32(record, kP61GetNamed01(c, P61Stats(self), P61Level(c, self)));
+    const uint32_t motion = PowerCallSlot(c, e, kP61MotionSlot);
+    const uint32_t v = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
+        c, PowerVirtual(motion, kP61MotionGetSlot), motion, out);
+    memory::Ref<Vec3f>(v2) = PowerScaled(c, memory::Ref<Vec3f>(v), memory::LoadF32(record));
+    const uint32_t motion2 = PowerCallSlot(c, e, kP61MotionSlot);
+    guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(motion2, kP61MotionSetSlot),
+                                                                motion2, e, v2);
+    const double a = kP61GetNamed14(c, P61Stats(self), P61Level(c, self));
+    memory::Store32(kind + kP61KindWordB, uint32_t(fpu::Truncate(fpu::Round(c, a * kP61KindScale()))));
+    const double b = kP61LookupNamedValue(c, P61Stats(self), P61Level(c, self));
+    memory::Store32(kind + kP61KindWordA, uint32_t(fpu::Truncate(fpu::Round(c, b * kP61KindScale()))));
+  }
+  P61(self).phase = 1;
+}
+
+}  // namespace
+
+int32_t EndPowerWhenDue(X86Context& c, uint32_t self) {
+  const int32_t ahead = state::GameTick - P61(self).endTick;
+  if (state::GameTick >= P61(self).endTick) return int32_t(PowerCallSlot(c, self, kInstanceEndSlot));
+  return ahead;
+}
+GUEST_ROUTINE(kEndPowerWhenDueAt, EndPowerWhenDue, guest::Thiscall);
+
+uint32_t Power61::Construct(X86Context& c, uint32_t self) {
+  kP61DescriptorConstruct(c, self, 61, 10, kP61KeyName, kP61NameB, kP61NameC);
+  PowerDescriptor& d = Descriptor(self);
+  d.vtable = kPower61Vtable;
+  d.flags[0] = 0, d.flags[1] = 0, d.flags[2] = 1, d.flags[3] = 1, d.flags[4] = 0, d.flags[5] = 0;
+  return self;
+}
+GUEST_ROUTINE(kPower61ConstructAt, Power61::Construct, guest::Thiscall);
+
+uint32_t Power61::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
+                                 uint32_t heading) {
+  const uint32_t at = kP61OperatorNew(c, sizeof(Power61Instance));
+  if (at == 0) return 0;
+  return Power61Instance::Construct(c, at, heading, position, level, hero, self);
+}
+GUEST_ROUTINE(kPower61CreateInstanceAt, Power61::CreateInstance, guest::Thiscall);
+
+uint32_t Power61Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
+                                    uint32_t descriptor) {
+  kP61InstanceConstruct(c, self, level, hero, descriptor, 1);
+  Power61Instance& p = P61(self);
+  p.phase = 0;
+  p.endTick = 0;
+  p.marker = 0;
+  p.base.vtable = kPower61InstanceVtable;
+  kP61ParticleGroupRef(c, self + offsetof(Power61Instance, group));
+  p.animation = 0;
+  p.particles = kP61FirstParticles;
+  const uint32_t name = memory::Load32(kP61AnimationName);
+  const int32_t frames = kP61PlayOwnerAnimation(c, hero, name, name, 1, kP61Blend(), 0x802,
+                                                self + offsetof(Power61Instance, animation));
+  P61(self).endTick = state::GameTick + frames;
+  // Without an animation there is nothing to mark; the end time then closes the charge.
+  if (P61(self).animation != 0) P61(self).marker = kP61AddMarker(c, P61(self).animation, kP61MarkerTime(), 3);
+  const uint32_t pack = memory::Load32(memory::Load32(hero + kP61Pack));
+  kP61PlaySound(c, kP61FindPackItem(c, pack, memory::Load32(kP61StartSound), 1), hero, 1.0f);
+  return self;
+}
+GUEST_ROUTINE(kPower61InstanceConstructAt, Power61Instance::Construct, guest::Thiscall);
+
+uint32_t Power61Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  P61(self).base.vtable = kPower61InstanceVtable;
+  // The converging particles' group goes back to the sixteen with the power.
+  kP61GroupRelease(c, self + offsetof(Power61Instance, group));
+  kP61InstanceDestruct(c, self);
+  if (flags & 1) kP61OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower61InstanceDeletingDestructorAt, Power61Instance::DeletingDestructor, guest::Thiscall);
+
+void Power61Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
+  switch (P61(self).phase) {
+    case 0:
+      UpdateCharging(c, self);
+      // A charge whose marker never comes (no animation) ends with the animation's time.
+      if (P61(self).phase == 0 && state::GameTick >= P61(self).endTick) P61End(c, self);
+      return;
+    case 1:
+      P61(self).phase = 2;
+      return;
+    case 2:
+      EndPowerWhenDue(c, self);
+      return;
+    default:
+      P61End(c, self);
+  }
+}
+GUEST_ROUTINE(kPower61InstanceUpdateAt, Power61Instance::Update, guest::Thiscall);
+
+void Power61Instance::UpdateCharging(X86Context& c, uint32_t self) {
+  if (P61(self).marker == 0) return;
+  const uint32_t hero = P61(self).base.owner;
+  if (kP61TestMarker(c, hero + kP61AnimationPlayer, P61(self).animation, P61(self).marker, 1) == 0)
+    P61Launch(c, self);
+
+  guest::StackFrame frame(c);
+  const uint32_t n = frame.Alloc(12), up = frame.Alloc(12), r = frame.Alloc(12), o = frame.Alloc(12),
+                 back = frame.Alloc(12);
+  const uint32_t group = self + offsetof(Power61Instance, group);
+  kP61NodePosition(c, n, hero, 0);
+  memory::Ref<Vec3f>(up) = {0.0f, kP61One(), 0.0f};
+  kP61GroupSetTransform(c, group, n, up);
+  kP61GroupBegin(c, group);
+  for (int32_t k = 0; k < P61(self).particles; ++k) {
+    Power60RandomDirection(c, r);
+    const double rf = kP61RandomFloat(c, self);
+    const double s = fpu::Round(c, fpu::Round(c, kP61Reach() * rf) - kP61ReachLess());
+    memory::Ref<Vec3f>(o) = PowerScaled(c, memory::Ref<Vec3f>(r), s);
+    const Vec3f at = memory::Ref<Vec3f>(o);
+    memory::Ref<Vec3f>(back) = {-at.x, -at.y, -at.z};
+    kP61Emit(c, kP61Particle, o, back, 0.0f);
+  }
+  kP61EndParticleGroup(c, P61(self).group.group);
+  P61(self).particles += kP61ParticleGrowth;
+}
+GUEST_ROUTINE(kPower61InstanceUpdateChargingAt, Power61Instance::UpdateCharging, guest::Thiscall);
+
+}  // namespace powers
