@@ -284,8 +284,10 @@ class FanPowerFixture : public PowerClassFixture {
       EXPECT_EQ(m, motion);
       velocities.push_back({e, memory::Ref<math::Vec3f>(v)});
     });
+    // The damage amount goes to +8 of the kind object's record.
     Fake<Thiscall, void(uint32_t, uint32_t)>(0xE654F, [this](uint32_t effect, uint32_t word) {
       linked.push_back({effect, std::bit_cast<float>(word)});
+      memory::Store32(memory::Load32(memory::Load32(effect + 88) + 8) + 8, word);
     });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t o, uint32_t low, uint32_t high) {
       stateMasks.push_back({o, low, high});
