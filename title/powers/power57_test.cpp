@@ -442,6 +442,9 @@ TEST_F(Power57Test, RecoveryAndLingerRunOutAfterTheFirstVolley) {
   Update(p, 2184);
   EXPECT_EQ(slot5, std::vector<uint32_t>{p});
   EXPECT_TRUE(endCalls.empty());
+  holder = Alloc(420);  // the state holds another power
+  Update(p, 2184);
+  EXPECT_EQ(slot5.size(), 1u);
   holder = 0;
   int32_t flagsAtEnd = -1;
   Fake<Thiscall, void(uint32_t)>(PowerTestEntry(50), [&](uint32_t self) {
@@ -452,7 +455,7 @@ TEST_F(Power57Test, RecoveryAndLingerRunOutAfterTheFirstVolley) {
   EXPECT_EQ(slot5.size(), 1u);
   EXPECT_EQ(endCalls, std::vector<uint32_t>{p});
   EXPECT_EQ(flagsAtEnd, 0x81);
-  EXPECT_EQ(P(p).spin, 4 * 546);
+  EXPECT_EQ(P(p).spin, 5 * 546);
 }
 
 TEST_F(Power57Test, OtherPhasesDeleteTheInstance) {
