@@ -113,13 +113,6 @@ uint32_t FanHero(uint32_t self) { return FanPower(self).base.owner; }
 uint32_t FanAddress(uint32_t self) { return self + uint32_t(offsetof(FanPowerInstance, fan)); }
 uint32_t FanStats(uint32_t self) { return FanPower(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, stats)); }
 
-// The two ends of a beam segment's drawn effect: no description fixes them; these stand in
-// for the image's values.
-GUEST_UNLOCATED_VALUE(int32_t, kFanBeamSegmentLifetime, 29, 0x2A000, 2);
-GUEST_UNLOCATED_VALUE(int32_t, kFanBeamSegmentWidth, 29, 0x2A004, 100);
-GUEST_UNLOCATED_VALUE(float, kFanBeamSegmentParamA, 29, 0x2A008, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kFanBeamSegmentParamB, 29, 0x2A00C, 1.0f);
-
 // The fan's beam routine: a particle at each of the first five segment tips, and on odd game
 // ticks a segment effect from the segment to its tip.
 void FanBeams(X86Context& c, uint32_t fan) {
@@ -141,8 +134,8 @@ void FanBeams(X86Context& c, uint32_t fan) {
     if ((state::GameTick & 1) != 0) {
       auto base = frame.New<Vec3f>();
       kFanTransformA(c, fan, i, base.address, 0);
-      kFanAddSegment(c, kFanSegmentManager(c), base.address, tip.address, uint32_t(kFanBeamSegmentLifetime()),
-                     uint32_t(kFanBeamSegmentWidth()), kFanBeamSegmentParamA(), kFanBeamSegmentParamB(),
+      kFanAddSegment(c, kFanSegmentManager(c), base.address, tip.address, uint32_t(kFanPowerBeamLifetime()),
+                     uint32_t(kFanPowerBeamWidth()), kFanPowerBeamParamA(), kFanPowerBeamParamB(),
                      kFanSegmentBlue, kFanSegmentGreen, kFanSegmentRed, 0);
     }
   }

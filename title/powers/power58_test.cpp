@@ -29,8 +29,8 @@ class Power58Test : public FanPowerFixture {
   }
   void Update(uint32_t self, int32_t tick) { UpdateAt(kPower58InstanceUpdateAt, self, tick); }
   Power58Instance& P(uint32_t self) { return memory::Ref<Power58Instance>(self); }
-  uint32_t Holding() {
-    const uint32_t p = Create();
+  uint32_t Holding(int32_t level = 2) {
+    const uint32_t p = Create(level);
     Update(p, 2039);
     log.clear();
     return p;
@@ -86,7 +86,7 @@ TEST_F(Power58Test, AnArmedReleaseLaunchesExactlyOneObjectWithTheSegmentsParticl
     launches.clear();
     effects.clear();
     SetStat(0x93364, float(level) + 3.0f);
-    const uint32_t p = Holding();
+    const uint32_t p = Holding(level);
     for (uint32_t k = 0; k < 56; ++k) memory::Store8(p + 92 + k, uint8_t(0x10 + k));
     F(p).armed = 1;
     memory::StoreF32(p + kFanPowerAimSlope, -0.5f);

@@ -80,6 +80,11 @@ TEST_F(Power59Test, SevenSegmentsDrawBeamsForFiveAndLaunchSevenObjects) {
   for (int32_t i = 0; i < 5; ++i) {
     EXPECT_EQ(segments[size_t(i)].a.x, SegmentAt(i).x);
     EXPECT_EQ(segments[size_t(i)].b.x, TipAt(i).x);
+    EXPECT_EQ(segments[size_t(i)].lifetime, uint32_t(kFanPowerBeamLifetime()));
+    EXPECT_EQ(segments[size_t(i)].width, uint32_t(kFanPowerBeamWidth()));
+    EXPECT_EQ(segments[size_t(i)].paramA, kFanPowerBeamParamA());
+    EXPECT_EQ(segments[size_t(i)].paramB, kFanPowerBeamParamB());
+    EXPECT_EQ(segments[size_t(i)].target, 0u);
     EXPECT_EQ(segments[size_t(i)].blue, 255u);
     EXPECT_EQ(segments[size_t(i)].green, 100u);
     EXPECT_EQ(segments[size_t(i)].red, 120u);
