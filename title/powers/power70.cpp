@@ -403,9 +403,14 @@ void Power70Instance::UpdatePull(X86Context& c, uint32_t self) {
   kP70BeamSetRate(c, P70Beam(self), float(fpu::Round(c, dist * double(kPower70PullRate()))));
   guest::StackFrame frame(c);
   const uint32_t step = frame.Alloc(12), met = frame.Alloc(4);
-  memory::Ref<Vec3f>(step) = PowerScaled(c, d, fpu::Round(c, double(kPower70PullSpeed()) / dist));
   memory::Store32(met, 0);
-  const uint32_t moved = kP70MoveWithCollision(c, owner, step, 0, 0, met, 0);
+  // An owner already at the aim point has no direction to be pulled in: it is not moved (the
+  // speed over a zero distance would move it to no position at all) and has arrived.
+  uint32_t moved = 0;
+  if (dist > 0.0) {
+    memory::Ref<Vec3f>(step) = PowerScaled(c, d, fpu::Round(c, double(kPower70PullSpeed()) / dist));
+    moved = kP70MoveWithCollision(c, owner, step, 0, 0, met, 0);
+  }
   if (!(moved & 3) && !(reach > dist)) return;
   const float damage = kP70ScaledValue(c, self);
   const uint32_t hit = memory::Load32(met);

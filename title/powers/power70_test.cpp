@@ -804,6 +804,20 @@ TEST_F(Power70StepTest, ThePullEndsOnABlockOrWithinReachAndHurtsOnlyAnOpenObject
   }
 }
 
+TEST_F(Power70StepTest, AnOwnerAlreadyAtTheAimPointIsNotMovedAndHasArrived) {
+  P().phase = 2;
+  P().endTick = 1000;
+  Hold(objects[1]);
+  positions[objects[1]] = {10.0f, 20.0f, float(4.0 - 3.0 * double(kPower70AimHeight()))};
+  ASSERT_EQ(float(positions[objects[1]].z + 3.0f * kPower70AimHeight()), 4.0f);
+  animationLength = 23;
+  Update();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"face", "hand", "beam update", "rate", "scaled", "animation"}));
+  EXPECT_EQ(First("rate"), 0.0);
+  EXPECT_EQ(P().endTick, 1023);
+  EXPECT_EQ(P().phase, 3);
+}
+
 TEST_F(Power70StepTest, TheHookRidesTheTipWhileReachingAndTheSpritesShowWhileReachingAndPulling) {
   const uint32_t buffer = Alloc(48);
   memory::Ref<math::Vec3f>(buffer) = {0, 0, 0};
