@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
 
 namespace math {
@@ -48,6 +49,10 @@ struct Matrix43 {
   static void Invert(uint32_t out, uint32_t src);
 };
 static_assert(sizeof(Matrix43) == 48 && offsetof(Matrix43, m[3][0]) == 36);
+
+// Matrix43::SetAxisRotation (matrix, axis, Angle16), cdecl: the rotation about an axis. Its
+// code is not placed yet; callers reach it here.
+inline constexpr uint32_t kMatrix43SetAxisRotationAt = dispatch::TitleEntry(9, 0xF00);
 
 // Row 3 is the translation with m[3][3] the homogeneous term.
 struct Matrix44 {

@@ -4,8 +4,10 @@
 
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
+#include "title/core/conversions.h"
 #include "title/core/game_object.h"
 #include "title/core/object_queries.h"
+#include "title/hero/hero_character.h"
 #include "title/powers/power_classes_11_14.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
@@ -50,6 +52,51 @@ constexpr Entry<0x606D9, Cdecl,
                 void(float x, float y, float z, float a4, float size, int32_t red, int32_t green, int32_t blue,
                      int32_t alpha, uint32_t sprite, int32_t w1, int32_t w2)>
     kP70QueueSprite;
+constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP70ScaledValue;
+constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP70RandomFloat;
+constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP70GetNamed11;
+constexpr Entry<0x568E9, Cdecl,
+                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node, uint32_t out,
+                     float scale)>
+    kP70ModelNodeMatrixScaled;
+constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kP70NodeWorldPosition;
+constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP70DirectionFromAngle16;
+constexpr Entry<0x22EDD, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP70SideDirectionFromAngle16;
+constexpr Entry<kPowerBeamUpdateAt, Thiscall, void(uint32_t beam, uint32_t frame, float dt)> kP70BeamUpdate;
+constexpr Entry<kPowerBeamPositionAtAt, Thiscall, uint32_t(uint32_t beam, uint32_t out, float t)> kP70BeamPointAt;
+constexpr Entry<kPowerBeamStartKind2At, Thiscall, void(uint32_t beam, float duration)> kP70BeamStartKind2;
+constexpr Entry<kPowerBeamStartKind5At, Thiscall, void(uint32_t beam, float value)> kP70BeamStartKind5;
+constexpr Entry<0x64C58, Thiscall, void(uint32_t beam, float rate)> kP70BeamSetRate;
+constexpr Entry<0x5EA1D, Cdecl,
+                int32_t(uint32_t mode, int32_t parameter, float width, uint32_t word, uint32_t red, uint32_t green,
+                        uint32_t blue, uint32_t alpha)>
+    kP70CreateTrail;
+constexpr Entry<0x610A2, Cdecl,
+                void(int32_t trail, float ax, float ay, float az, float bx, float by, float bz, float width)>
+    kP70AddTrailPoint;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP70PlaySound;
+constexpr Entry<hero::kRequestStateAt, Thiscall, uint32_t(uint32_t hero, int32_t state)> kP70RequestState;
+constexpr Entry<0x5C83C, Cdecl,
+                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contact,
+                         uint32_t quiet)>
+    kP70MoveWithCollision;
+constexpr Entry<0x72727, Cdecl, void(uint32_t position, float size, uint32_t a, uint32_t b, uint32_t flags)>
+    kP70ImpactBetween;
+constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP70TryHeroPowerProc;
+constexpr Entry<0x48E4A, Cdecl,
+                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t flags, uint32_t a,
+                     uint32_t b, uint32_t cc, uint32_t push)>
+    kP70ApplyDamage;
+constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t m)> kP70SetIdentity;
+constexpr Entry<0x38CF2, Cdecl,
+                uint32_t(uint32_t out, float px, float py, float pz, float dx, float dy, float dz, float scale)>
+    kP70SetFromDirection;
+constexpr Entry<0x37103, Cdecl, uint32_t(uint32_t m, float sx, float sy, float sz)> kP70ScaleRows;
+constexpr Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kP70Multiply;
+constexpr Entry<0x5779D, Cdecl,
+                uint32_t(uint32_t model, uint32_t texture, float x, float y, float z, uint32_t unused, uint32_t world,
+                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
+    kP70DrawModel;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP70OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP70OperatorDelete;
 
@@ -60,6 +107,14 @@ constexpr uint32_t kP70SpriteWord = 0x2C2FD8;
 constexpr guest::ImageConstant<float, 0x1B3D70> kP70Unit;
 
 constexpr uint64_t kP70Leaving = 0x800000;
+// State-mask bits of an object the pull must not hurt: high-word 0xC, or leaving.
+constexpr uint64_t kP70Unhurt = uint64_t(0xC) << 32 | kP70Leaving;
+constexpr uint32_t kP70RenderSlot = 38, kP70RenderModelSlot = 1;
+constexpr uint32_t kP70AnimationPlayer = 164;
+constexpr uint32_t kP70FacePointSlot = 47;
+// The dive's chain countdown, word +16 of the state-10 object in the hero.
+constexpr uint32_t kP70DiveChain = 1532;
+constexpr int32_t kP70DiveState = 10;
 
 Power70Instance& P70(uint32_t self) { return memory::Ref<Power70Instance>(self); }
 uint32_t P70Field(uint32_t self, size_t offset) { return self + uint32_t(offset); }
@@ -74,9 +129,39 @@ Vec3f P70PositionOf(X86Context& c, uint32_t object) {
   return memory::Ref<Vec3f>(PowerCallSlot(c, object, core::kSlotPosition));
 }
 
+uint32_t P70Stats(uint32_t self) { return P70(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, stats)); }
+uint32_t P70Beam(uint32_t self) { return P70Field(self, offsetof(Power70Instance, beam)); }
+uint32_t P70Item(X86Context& c, uint32_t owner, uint32_t name) { return kP70FindPackItem(c, P70Pack(owner), name, 1); }
+void P70FacePoint(X86Context& c, uint32_t owner, const Vec3f& p) {
+  guest::CallAt<Thiscall, void(uint32_t, float, float, float, float)>(c, PowerVirtual(owner, kP70FacePointSlot),
+                                                                       owner, 0.0f, p.x, p.y, p.z);
+}
+Vec3f P70AimPoint(X86Context& c, uint32_t self) {
+  guest::StackFrame frame(c);
+  const uint32_t out = frame.Alloc(12);
+  return memory::Ref<Vec3f>(Power70Instance::TargetAimPoint(c, self, out));
+}
+Vec3f P70BeamPoint(X86Context& c, uint32_t self, float t) {
+  guest::StackFrame frame(c);
+  const uint32_t out = frame.Alloc(12);
+  return memory::Ref<Vec3f>(kP70BeamPointAt(c, P70Beam(self), out, t));
+}
+double P70Length(X86Context& c, const Vec3f& v) {
+  guest::StackFrame frame(c);
+  const uint32_t at = frame.Alloc(12);
+  memory::Ref<Vec3f>(at) = v;
+  return kP70Length(c, at);
+}
+// Two sounds of the owner's pack, played on the owner and left to run.
+void P70PlaySounds(X86Context& c, uint32_t owner, uint32_t first, uint32_t second) {
+  kP70PlaySound(c, P70Item(c, owner, first), owner, 1.0f);
+  kP70PlaySound(c, P70Item(c, owner, second), owner, 1.0f);
+}
+
 const dispatch::OwnedVtable kPower70InstanceTable(
     "Power70Instance", {&guest::Thunk<&Power70Instance::DeletingDestructor, Thiscall>, &HeroPowerBaseSlot1,
-                        &HeroPowerBaseSlot2, &guest::Thunk<&Power70Instance::Update, Thiscall>, &HeroPowerBaseSlot4});
+                        &HeroPowerBaseSlot2, &guest::Thunk<&Power70Instance::Update, Thiscall>,
+                        &guest::Thunk<&Power70Instance::Draw, Thiscall>});
 
 }  // namespace
 
@@ -208,8 +293,154 @@ void Power70Instance::DrawBeamSprites(X86Context& c, uint32_t self) {
 }
 GUEST_ROUTINE(kPower70DrawBeamSpritesAt, Power70Instance::DrawBeamSprites, Thiscall);
 
+// The hand's world frame: node 19 of the owner's model as its animation player poses it.
+uint32_t Power70Instance::HandMatrix(X86Context& c, uint32_t self, uint32_t out) {
+  const uint32_t owner = P70(self).base.owner;
+  const uint32_t model = PowerCallSlot(c, PowerCallSlot(c, owner, kP70RenderSlot), kP70RenderModelSlot);
+  const Vec3f at = P70PositionOf(c, owner);
+  const int32_t heading = int16_t(PowerCallSlot(c, owner, core::kSlotHeading));
+  kP70ModelNodeMatrixScaled(c, model, at.x, at.y, at.z, heading, owner + kP70AnimationPlayer, kPower70HandNode, out,
+                            1.0f);
+  return out;
+}
+GUEST_ROUTINE(kPower70HandMatrixAt, Power70Instance::HandMatrix, Thiscall);
+
+// With a target, the owner faces it and the beam reaches from the hand to its aim point.
+void Power70Instance::UpdateBeam(X86Context& c, uint32_t self) {
+  const uint32_t target = P70Target(c, self);
+  if (target == 0) return;
+  const uint32_t owner = P70(self).base.owner;
+  P70FacePoint(c, owner, P70PositionOf(c, target));
+  P70(self).beam.end = P70AimPoint(c, self);
+  guest::StackFrame frame(c);
+  const uint32_t hand = frame.Alloc(48);
+  kP70BeamUpdate(c, P70Beam(self), HandMatrix(c, self, hand), kPower70BeamStep());
+}
+GUEST_ROUTINE(kPower70UpdateBeamAt, Power70Instance::UpdateBeam, Thiscall);
+
+// The ribbon's next pair, across the owner's facing at the beam's tip (at the hand while casting).
+void Power70Instance::AddBeamTrailPoint(X86Context& c, uint32_t self) {
+  if (P70(self).trail == 0) return;
+  const uint32_t owner = P70(self).base.owner;
+  guest::StackFrame frame(c);
+  const uint32_t point = frame.Alloc(12), side = frame.Alloc(12);
+  if (P70(self).phase == 0) {
+    kP70NodeWorldPosition(c, owner, kPower70HandNode, point);
+  } else {
+    kP70BeamPointAt(c, P70Beam(self), point, 1.0f);
+  }
+  const Vec3f p = memory::Ref<Vec3f>(point);
+  const Vec3f s = PowerScaled(c, memory::Ref<Vec3f>(kP70SideDirectionFromAngle16(c, owner, side)),
+                              double(kPower70TrailHalfWidth()));
+  const Vec3f a = PowerDifference(c, p, s);
+  const Vec3f b = {float(fpu::Round(c, double(p.x) + s.x)), float(fpu::Round(c, double(p.y) + s.y)),
+                   float(fpu::Round(c, double(p.z) + s.z))};
+  kP70AddTrailPoint(c, P70(self).trail, a.x, a.y, a.z, b.x, b.y, b.z, 1.0f);
+}
+GUEST_ROUTINE(kPower70AddBeamTrailPointAt, Power70Instance::AddBeamTrailPoint, Thiscall);
+
+// Phase 0: aim while the cast plays; at its end the beam shoots out toward the target.
+void Power70Instance::UpdateCast(X86Context& c, uint32_t self) {
+  const uint32_t owner = P70(self).base.owner;
+  AcquireTarget(c, self);
+  if (P70Target(c, self) != 0) P70FacePoint(c, owner, P70AimPoint(c, self));
+  if (state::GameTick != P70(self).endTick) return;
+  Vec3f t;
+  if (P70Target(c, self) != 0) {
+    t = P70AimPoint(c, self);
+  } else {
+    guest::StackFrame frame(c);
+    const uint32_t dir = frame.Alloc(12);
+    t = PowerAddScaled(c, P70PositionOf(c, owner), memory::Ref<Vec3f>(kP70DirectionFromAngle16(c, owner, dir)),
+                       double(kPower70Reach()));
+  }
+  const Vec3f from = P70BeamPoint(c, self, 0.0f);
+  const float v = float(fpu::Round(c, P70Length(c, PowerDifference(c, t, from)) * double(kPower70ReachDuration())));
+  kP70BeamStartKind2(c, P70Beam(self), v);
+  int32_t n = int32_t(core::TruncInt64(fpu::Round(c, double(v) * double(kPower70Reach()))));
+  if (n <= 1) n = 2;
+  P70(self).endTick = state::GameTick + n;
+  P70(self).trail = kP70CreateTrail(c, 3, 1000, kPower70TrailSeconds(), 2, 24, 8, 48, 60);
+  AddBeamTrailPoint(c, self);
+  AddBeamTrailPoint(c, self);
+  P70PlaySounds(c, owner, kPower70CastSound, kPower70CastSoundSecond);
+  P70(self).phase = 1;
+}
+GUEST_ROUTINE(kPower70UpdateCastAt, Power70Instance::UpdateCast, Thiscall);
+
+// Phase 1: the beam reaches out; at the reach's end it latches.
+void Power70Instance::UpdateReach(X86Context& c, uint32_t self) {
+  const uint32_t owner = P70(self).base.owner;
+  AcquireTarget(c, self);
+  UpdateBeam(c, self);
+  AddBeamTrailPoint(c, self);
+  if (state::GameTick != P70(self).endTick) return;
+  const int32_t length = kP70PlayOwnerAnimation(c, owner, 0, kPower70LatchAnimation, 1, kPower70Blend(), 0x806,
+                                                P70Field(self, offsetof(Power70Instance, animation)));
+  P70(self).endTick = state::GameTick + length / 2;
+  kP70BeamStartKind5(c, P70Beam(self), kPower70LatchSlack());
+  P70PlaySounds(c, owner, kPower70LatchSound, kPower70LatchSoundSecond);
+  P70(self).phase = 2;
+}
+GUEST_ROUTINE(kPower70UpdateReachAt, Power70Instance::UpdateReach, Thiscall);
+
+// Phase 2: once the latch has played for its wait, the owner is pulled to the target until it
+// arrives or bumps into something, which takes the damage.
+void Power70Instance::UpdatePull(X86Context& c, uint32_t self) {
+  const uint32_t owner = P70(self).base.owner;
+  const uint32_t target = P70Target(c, self);
+  if (target == 0 || (kP70GetStateMask(c, target) & kP70Leaving)) {
+    kP70RequestState(c, owner, kP70DiveState);
+    memory::Store32(owner + kP70DiveChain, 0);
+    P70(self).phase = 3;
+    return;
+  }
+  UpdateBeam(c, self);
+  if (state::GameTick < P70(self).endTick) return;
+  const Vec3f d = PowerDifference(c, P70AimPoint(c, self), P70PositionOf(c, owner));
+  const double dist = P70Length(c, d);
+  const double reach = fpu::Round(c, PowerCallSlotFloat(c, owner, core::kSlotRadius) + double(kPower70ArrivalMargin()));
+  kP70BeamSetRate(c, P70Beam(self), float(fpu::Round(c, dist * double(kPower70PullRate()))));
+  guest::StackFrame frame(c);
+  const uint32_t step = frame.Alloc(12), met = frame.Alloc(4);
+  memory::Store32(met, 0);
+  // An owner already at the aim point has no direction to be pulled in: it is not moved (the
+  // speed over a zero distance would move it to no position at all) and has arrived.
+  uint32_t moved = 0;
+  if (dist > 0.0) {
+    memory::Ref<Vec3f>(step) = PowerScaled(c, d, fpu::Round(c, double(kPower70PullSpeed()) / dist));
+    moved = kP70MoveWithCollision(c, owner, step, 0, 0, met, 0);
+  }
+  if (!(moved & 3) && !(reach > dist)) return;
+  const float damage = kP70ScaledValue(c, self);
+  const uint32_t hit = memory::Load32(met);
+  if (hit != 0 && !(kP70GetStateMask(c, hit) & kP70Unhurt)) {
+    kP70ImpactBetween(c, PowerCallSlot(c, owner, core::kSlotPosition), kPower70ImpactSize(), owner, hit, 0);
+    kP70TryHeroPowerProc(c, hit, owner, P70(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, keyName)));
+    uint32_t flags = 0x08000000;
+    const double roll = kP70RandomFloat(c, self);
+    if (roll < double(kP70GetNamed11(c, P70Stats(self), kP70EffectiveLevel(c, P70(self).base.level))))
+      flags = 0x08000800;
+    kP70ApplyDamage(c, hit, owner, damage, damage, flags, 0, 0, 0, 0);
+  }
+  const int32_t length = kP70PlayOwnerAnimation(c, owner, 0, kPower70CloseAnimation, 0, kPower70CloseBlend(), 0x802,
+                                                P70Field(self, offsetof(Power70Instance, animation)));
+  P70(self).endTick = state::GameTick + length;
+  P70(self).phase = 3;
+}
+GUEST_ROUTINE(kPower70UpdatePullAt, Power70Instance::UpdatePull, Thiscall);
+
 void Power70Instance::Update(X86Context& c, uint32_t self, Vec3f, int32_t) {
   switch (P70(self).phase) {
+    case 0:
+      UpdateCast(c, self);
+      break;
+    case 1:
+      UpdateReach(c, self);
+      break;
+    case 2:
+      UpdatePull(c, self);
+      break;
     case 3:
       EndWhenDue(c, self);
       break;
@@ -218,5 +449,27 @@ void Power70Instance::Update(X86Context& c, uint32_t self, Vec3f, int32_t) {
   }
 }
 GUEST_ROUTINE(kPower70InstanceUpdateAt, Power70Instance::Update, Thiscall);
+
+// While reaching, the hook rides the beam's tip facing back along the owner's heading; the
+// beam's sprites show while it reaches and while it pulls.
+void Power70Instance::Draw(X86Context& c, uint32_t self) {
+  const int32_t phase = P70(self).phase;
+  if ((phase != 1 && phase != 2) || P70Target(c, self) == 0) return;
+  if (phase == 1) {
+    const uint32_t owner = P70(self).base.owner;
+    guest::StackFrame frame(c);
+    const uint32_t dir = frame.Alloc(12), m = frame.Alloc(48), m2 = frame.Alloc(48);
+    const Vec3f d = memory::Ref<Vec3f>(kP70DirectionFromAngle16(c, owner, dir));
+    const Vec3f p = P70BeamPoint(c, self, 1.0f);
+    kP70SetFromDirection(c, m, p.x, p.y, p.z, -d.x, -d.y, -d.z, 1.0f);
+    kP70SetIdentity(c, m2);
+    kP70ScaleRows(c, m2, 1.0f, kPower70HookScale(), kPower70HookScale());
+    kP70Multiply(c, m2, m2, m);
+    kP70DrawModel(c, P70(self).hookModel, P70(self).hookModelSecond, p.x, p.y, p.z, 1, m2, 0, 0xFFFFFFFFu,
+                  0xFFFFFFFFu);
+  }
+  DrawBeamSprites(c, self);
+}
+GUEST_ROUTINE(kPower70InstanceDrawAt, Power70Instance::Draw, Thiscall);
 
 }  // namespace powers

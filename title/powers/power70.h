@@ -35,6 +35,13 @@ struct Power70Instance {
   static void AcquireTarget(X86Context& c, uint32_t self);
   static uint32_t TargetAimPoint(X86Context& c, uint32_t self, uint32_t out);
   static void DrawBeamSprites(X86Context& c, uint32_t self);
+  static uint32_t HandMatrix(X86Context& c, uint32_t self, uint32_t out);
+  static void UpdateBeam(X86Context& c, uint32_t self);
+  static void AddBeamTrailPoint(X86Context& c, uint32_t self);
+  static void UpdateCast(X86Context& c, uint32_t self);
+  static void UpdateReach(X86Context& c, uint32_t self);
+  static void UpdatePull(X86Context& c, uint32_t self);
+  static void Draw(X86Context& c, uint32_t self);
   static uint32_t Vtable();
 };
 static_assert(sizeof(Power70Instance) == 204 && offsetof(Power70Instance, beam) == 52 &&
@@ -55,11 +62,26 @@ inline constexpr uint32_t kPower70EndWhenDueAt = dispatch::TitleEntry(29, 0x6A4)
 inline constexpr uint32_t kPower70AcquireTargetAt = dispatch::TitleEntry(29, 0x6A5);
 inline constexpr uint32_t kPower70TargetAimPointAt = dispatch::TitleEntry(29, 0x6A6);
 inline constexpr uint32_t kPower70DrawBeamSpritesAt = dispatch::TitleEntry(29, 0x6A7);
+inline constexpr uint32_t kPower70HandMatrixAt = dispatch::TitleEntry(29, 0x6A8);
+inline constexpr uint32_t kPower70UpdateBeamAt = dispatch::TitleEntry(29, 0x6A9);
+inline constexpr uint32_t kPower70AddBeamTrailPointAt = dispatch::TitleEntry(29, 0x6AA);
+inline constexpr uint32_t kPower70UpdateCastAt = dispatch::TitleEntry(29, 0x6AB);
+inline constexpr uint32_t kPower70UpdateReachAt = dispatch::TitleEntry(29, 0x6AC);
+inline constexpr uint32_t kPower70UpdatePullAt = dispatch::TitleEntry(29, 0x6AD);
+inline constexpr uint32_t kPower70InstanceDrawAt = dispatch::TitleEntry(29, 0x6AE);
+// The model node of the hand the beam leaves from.
+inline constexpr int32_t kPower70HandNode = 19;
 
 // Values of the image that nobody has located; each stands in for the title's own.
 GUEST_UNLOCATED_TEXT(kPower70CastAnimation, 29, 0xD4000, "p70_cast");
 GUEST_UNLOCATED_TEXT(kPower70HookModel, 29, 0xD4020, "p70_hook");
 GUEST_UNLOCATED_TEXT(kPower70HookModelSecond, 29, 0xD4040, "p70_hook_b");
+GUEST_UNLOCATED_TEXT(kPower70LatchAnimation, 29, 0xD4060, "p70_latch");
+GUEST_UNLOCATED_TEXT(kPower70CloseAnimation, 29, 0xD4080, "p70_close");
+GUEST_UNLOCATED_TEXT(kPower70CastSound, 29, 0xD40A0, "p70_cast_a");
+GUEST_UNLOCATED_TEXT(kPower70CastSoundSecond, 29, 0xD40C0, "p70_cast_b");
+GUEST_UNLOCATED_TEXT(kPower70LatchSound, 29, 0xD40E0, "p70_latch_a");
+GUEST_UNLOCATED_TEXT(kPower70LatchSoundSecond, 29, 0xD4200, "p70_latch_b");
 GUEST_UNLOCATED_VALUE(float, kPower70BeamMass, 29, 0xD4100, 1.0f);
 GUEST_UNLOCATED_VALUE(float, kPower70BeamLength, 29, 0xD4104, 0.1f);
 GUEST_UNLOCATED_VALUE(float, kPower70BeamStiffness, 29, 0xD4108, 50.0f);
@@ -69,6 +91,20 @@ GUEST_UNLOCATED_VALUE(float, kPower70SearchFactor, 29, 0xD4114, 1.5f);
 GUEST_UNLOCATED_VALUE(float, kPower70SearchSector, 29, 0xD4118, 30.0f);
 GUEST_UNLOCATED_VALUE(float, kPower70AimHeight, 29, 0xD411C, 0.5f);
 GUEST_UNLOCATED_VALUE(float, kPower70SpriteSize, 29, 0xD4120, 0.3f);
+// The beam's time step for each update, the trail's half-width and the reach ahead without a
+// target (also the steps per unit of the reach's duration).
+GUEST_UNLOCATED_VALUE(float, kPower70BeamStep, 29, 0xD4124, 1.0f / 60.0f);
+GUEST_UNLOCATED_VALUE(float, kPower70TrailHalfWidth, 29, 0xD4128, 0.15f);
+GUEST_UNLOCATED_VALUE(float, kPower70Reach, 29, 0xD412C, 12.0f);
+GUEST_UNLOCATED_VALUE(float, kPower70ReachDuration, 29, 0xD4130, 0.04f);
+GUEST_UNLOCATED_VALUE(float, kPower70TrailSeconds, 29, 0xD4134, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPower70LatchSlack, 29, 0xD4138, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPower70ArrivalMargin, 29, 0xD413C, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPower70PullRate, 29, 0xD4140, 0.1f);
+GUEST_UNLOCATED_VALUE(float, kPower70PullSpeed, 29, 0xD4144, 30.0f);
+GUEST_UNLOCATED_VALUE(float, kPower70ImpactSize, 29, 0xD4148, 1.0f);
+GUEST_UNLOCATED_VALUE(float, kPower70CloseBlend, 29, 0xD414C, 0.2f);
+GUEST_UNLOCATED_VALUE(float, kPower70HookScale, 29, 0xD4150, 1.5f);
 inline constexpr int32_t kPower70BeamPoints = 100;
 
 }  // namespace powers
