@@ -9,6 +9,7 @@
 #include "host/runtime/memory.h"
 #include "title/powers/power72_79_tables.h"
 #include "title/powers/power_steps.h"
+#include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
 
 namespace powers {
