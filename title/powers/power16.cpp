@@ -107,7 +107,8 @@ void P16Particles(X86Context& c, uint32_t self, uint32_t hero) {
 }
 
 void P16Launch(X86Context& c, uint32_t self, uint32_t hero) {
-  const Vec3f s = PowerAddScaled(c, P16HandPoint(c, hero), P16Facing(c, hero), kP16LaunchReach());
+  const Vec3f facing = P16Facing(c, hero);
+  const Vec3f s = PowerAddScaled(c, P16HandPoint(c, hero), facing, kP16LaunchReach());
   const uint32_t block = kP16OperatorNew(c, kP16EffectSize);
   // Without the memory there is no object to set up: the launch is given up.
   if (block == 0) return;

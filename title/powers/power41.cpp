@@ -148,7 +148,8 @@ void P41Push(X86Context& c, uint32_t hero, uint32_t t) {
   auto d = frame.New<Vec3f>();
   auto normal = frame.New<Vec3f>();
   auto v = frame.New<Vec3f>();
-  *d = PowerDifference(c, P41Position(c, t), P41Position(c, hero));
+  const Vec3f to = P41Position(c, t);
+  *d = PowerDifference(c, to, P41Position(c, hero));
   kP41Normalize(c, d.address, normal.address);
   const Vec3f push = PowerScaled(c, *d, kP41Push());
   const uint32_t motion = PowerCallSlot(c, t, kP41MotionSlot);
