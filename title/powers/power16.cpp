@@ -1,13 +1,217 @@
-// Power 16 of hero 1: the timed launch of a kind-53 effect object.
+// Power 16 of hero 1: the timed launch. One animation plays on the hero; until its marker,
+// particles stream from the hero's hand; at the marker an effect object of kind 53 is launched
+// from ahead of the hand along the hero's facing, carrying the power's amount and level. The
+// power ends when the animation is over, launched or not.
 
 #include "title/powers/power16.h"
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "title/effects/effect_objects.h"
 #include "title/powers/power_steps.h"
+#include "title/powers/shared_power_routines.h"
+#include "title/state/frame.h"
 
 namespace powers {
 namespace {
 
-constexpr uint32_t kP16ListSlot = 41, kP16FindSlot = 2;
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
 
+constexpr Entry<kDescriptorConstructAt, Thiscall,
+                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
+    kP16DescriptorConstruct;
+constexpr Entry<kInstanceConstructAt, Thiscall,
+                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
+    kP16InstanceConstruct;
+constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP16InstanceDestruct;
+constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP16EffectiveLevel;
+constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP16GetNamed14;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP16OperatorNew;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP16OperatorDelete;
+constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
+                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
+                        uint32_t out)>
+    kP16PlayOwnerAnimation;
+constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP16AddMarker;
+constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
+    kP16TestMarker;
+constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kP16ParticleGroupRef;
+constexpr Entry<kParticleGroupReleaseAt, Thiscall, void(uint32_t self)> kP16ParticleGroupRelease;
+constexpr Entry<0x22DEB, Thiscall, void(uint32_t self, uint32_t origin, uint32_t direction)> kP16GroupSetTransform;
+constexpr Entry<0x22DB7, Thiscall, void(uint32_t self)> kP16GroupBegin;
+constexpr Entry<0x5E534, Cdecl, void(uint32_t group)> kP16EndParticleGroup;
+constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP16Emit;
+constexpr Entry<0x5A379, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kP16NodeWorldPosition;
+constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP16DirectionFromAngle16;
+constexpr Entry<0xE6E4B, Thiscall,
+                uint32_t(uint32_t self, uint32_t creator, float x, float y, float z, float dx, float dy, float dz,
+                         int32_t kind, uint32_t name)>
+    kP16EffectObjectAt;
+constexpr Entry<0x162571, Cdecl,
+                uint32_t(uint32_t object, int32_t vfDelta, uint32_t sourceType, uint32_t targetType, uint32_t isReference)>
+    kP16DynamicCast;
+
+constexpr uint32_t kP16KeyName = 0x1BFDB8, kP16NameB = 0x1BFDC4, kP16NameC = 0x1BFDD4;
+constexpr uint32_t kP16AnimationAlt = 0x1E4698, kP16Animation = 0x1E4694;
+constexpr uint32_t kP16HandParticles = 0x44E0E0, kP16HandVelocity = 0x2AFA3C;
+constexpr uint32_t kP16ObjectName = 0x1BFDFC;
+constexpr uint32_t kP16KindSourceType = 0x1E4190, kP16KindTargetType = 0x1E46DC;
+constexpr guest::ImageConstant<float, 0x1B58D0> kP16Blend;
+constexpr guest::ImageConstant<float, 0x1BFD5C> kP16LaunchTime;
+constexpr guest::ImageConstant<float, 0x1B3D70> kP16GroupUp;
+constexpr guest::ImageConstant<float, 0x1B4B2C> kP16EmitReach;
+constexpr guest::ImageConstant<float, 0x1B4994> kP16LaunchReach;
+constexpr guest::ImageConstant<float, 0x1B4948> kP16AmountScale;
+constexpr guest::ImageConstant<float, 0x1BFD60> kP16Speed;
+
+constexpr uint32_t kP16AnimationPlayer = 164;
+constexpr uint32_t kP16AnimationFlags = 0x802;
+constexpr int32_t kP16HandNode = 9, kP16Kind = 53;
+constexpr uint32_t kP16EffectSize = 208;
+constexpr uint32_t kP16KindRecord = 8, kP16KindAmount = 20, kP16KindLevel = 24;
+constexpr uint32_t kP16MotionSlot = 34, kP16VelocitySetSlot = 4, kP16VelocityGetSlot = 5;
+// Stands for the launch marker when the animation is missing: the marker is then due at once.
+constexpr uint32_t kP16DueMarker = 1;
+
+Power16Instance& P16(uint32_t self) { return memory::Ref<Power16Instance>(self); }
+
+Vec3f P16HandPoint(X86Context& c, uint32_t hero) {
+  guest::StackFrame frame(c);
+  auto p = frame.New<Vec3f>();
+  kP16NodeWorldPosition(c, p.address, hero, kP16HandNode);
+  return *p;
+}
+Vec3f P16Facing(X86Context& c, uint32_t hero) {
+  guest::StackFrame frame(c);
+  auto d = frame.New<Vec3f>();
+  kP16DirectionFromAngle16(c, hero, d.address);
+  return *d;
+}
+
+void P16Particles(X86Context& c, uint32_t self, uint32_t hero) {
+  const uint32_t group = self + offsetof(Power16Instance, group);
+  guest::StackFrame frame(c);
+  auto p = frame.New<Vec3f>();
+  auto up = frame.New<Vec3f>();
+  auto w = frame.New<Vec3f>();
+  *p = P16HandPoint(c, hero);
+  *up = {0.0f, kP16GroupUp(), 0.0f};
+  kP16GroupSetTransform(c, group, p.address, up.address);
+  kP16GroupBegin(c, group);
+  *w = PowerScaled(c, P16Facing(c, hero), kP16EmitReach());
+  kP16Emit(c, kP16HandParticles, w.address, kP16HandVelocity, 0.0f);
+  kP16EndParticleGroup(c, P16(self).group.group);
+}
+
+void P16Launch(X86Context& c, uint32_t self, uint32_t hero) {
+  const Vec3f facing = P16Facing(c, hero);
+  const Vec3f s = PowerAddScaled(c, P16HandPoint(c, hero), facing, kP16LaunchReach());
+  const uint32_t block = kP16OperatorNew(c, kP16EffectSize);
+  // Without the memory there is no object to set up: the launch is given up.
+  if (block == 0) return;
+  const Vec3f d = P16Facing(c, hero);
+  const uint32_t e = kP16EffectObjectAt(c, block, hero, s.x, s.y, s.z, d.x, d.y, d.z, kP16Kind, kP16ObjectName);
+  const uint32_t k = kP16DynamicCast(c, memory::Ref<effects::EffectObject>(e).kind, 0, kP16KindSourceType,
+                                     kP16KindTargetType, 0);
+  const int32_t level = kP16EffectiveLevel(c, P16(self).base.level);
+  const uint32_t stats = P16(self).base.descriptor + offsetof(PowerDescriptor, stats);
+  const double amount = fpu::Round(c, double(kP16GetNamed14(c, stats, level)) * double(kP16AmountScale()));
+  memory::Store32(k + kP16KindAmount, uint32_t(fpu::Truncate(amount)));
+  const uint32_t record = memory::Load32(k + kP16KindRecord);
+  memory::StoreF32(record, kP16Speed());
+  memory::Store32(k + kP16KindLevel, uint32_t(kP16EffectiveLevel(c, P16(self).base.level)));
+
+  guest::StackFrame frame(c);
+  auto v = frame.New<Vec3f>();
+  auto v2 = frame.New<Vec3f>();
+  const uint32_t motion = PowerCallSlot(c, e, kP16MotionSlot);
+  const uint32_t got = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
+      c, PowerVirtual(motion, kP16VelocityGetSlot), motion, v.address);
+  *v2 = PowerScaled(c, memory::Ref<Vec3f>(got), memory::LoadF32(memory::Load32(k + kP16KindRecord)));
+  const uint32_t again = PowerCallSlot(c, e, kP16MotionSlot);
+  guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(again, kP16VelocitySetSlot), again, e,
+                                                              v2.address);
+}
+
+}  // namespace
+
+uint32_t Power16::Construct(X86Context& c, uint32_t self) {
+  kP16DescriptorConstruct(c, self, 16, 1, kP16KeyName, kP16NameB, kP16NameC);
+  PowerDescriptor& d = Descriptor(self);
+  d.vtable = kPower16Vtable;
+  d.flags[0] = 0;
+  d.flags[1] = 0;
+  d.flags[2] = 1;
+  d.flags[3] = 1;
+  d.flags[4] = 0;
+  return self;
+}
+GUEST_ROUTINE(kPower16ConstructAt, Power16::Construct, guest::Thiscall);
+
+uint32_t Power16::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
+                                 uint32_t heading) {
+  const uint32_t at = kP16OperatorNew(c, sizeof(Power16Instance));
+  if (at == 0) return 0;
+  return Power16Instance::Construct(c, at, heading, position, level, hero, self);
+}
+GUEST_ROUTINE(kPower16CreateInstanceAt, Power16::CreateInstance, guest::Thiscall);
+
+uint32_t Power16Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
+                                    uint32_t descriptor) {
+  kP16InstanceConstruct(c, self, level, hero, descriptor, 1);
+  P16(self).base.vtable = kPower16InstanceVtable;
+  P16(self).endTick = 0;
+  P16(self).marker = 0;
+  P16(self).animation = 0;
+  kP16ParticleGroupRef(c, self + offsetof(Power16Instance, group));
+  const int32_t length =
+      kP16PlayOwnerAnimation(c, hero, memory::Load32(kP16AnimationAlt), memory::Load32(kP16Animation), 1, kP16Blend(),
+                             kP16AnimationFlags, self + offsetof(Power16Instance, animation));
+  const uint32_t clip = P16(self).animation;
+  if (clip != 0) {
+    P16(self).endTick = state::GameTick + length;
+    P16(self).marker = kP16AddMarker(c, clip, kP16LaunchTime(), 3);
+  } else {
+    // A missing animation has no length and its marker is due at once: the next update
+    // launches and ends the power.
+    P16(self).endTick = state::GameTick;
+    P16(self).marker = kP16DueMarker;
+  }
+  return self;
+}
+GUEST_ROUTINE(kPower16InstanceConstructAt, Power16Instance::Construct, guest::Thiscall);
+
+// The hand particles' group goes back with the instance, so that uses of the power do not use up
+// the sixteen groups.
+uint32_t Power16Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  P16(self).base.vtable = kPower16InstanceVtable;
+  if (P16(self).group.created != 0) kP16ParticleGroupRelease(c, self + offsetof(Power16Instance, group));
+  kP16InstanceDestruct(c, self);
+  if (flags & 1) kP16OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower16InstanceDeletingDestructorAt, Power16Instance::DeletingDestructor, guest::Thiscall);
+
+void Power16Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
+  const uint32_t hero = P16(self).base.owner;
+  if (P16(self).marker != 0) P16Particles(c, self, hero);
+  if (P16(self).marker != 0) {
+    const uint32_t clip = P16(self).animation;
+    if (clip == 0 || kP16TestMarker(c, hero + kP16AnimationPlayer, clip, P16(self).marker, 1) == 0) {
+      P16Launch(c, self, hero);
+      P16(self).marker = 0;
+    }
+  }
+  if (state::GameTick >= P16(self).endTick)
+    guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
+}
+GUEST_ROUTINE(kPower16InstanceUpdateAt, Power16Instance::Update, guest::Thiscall);
+
+namespace {
+constexpr uint32_t kP16ListSlot = 41, kP16FindSlot = 2;
 }  // namespace
 
 uint32_t Power16::CarriesEffectComponent(X86Context& c, uint32_t object) {

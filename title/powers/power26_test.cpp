@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "title/core/game_object.h"
+#include "title/powers/shared_power_routines.h"
 #include "title/powers/test_powers.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "title/powers/shared_power_routines.h"
 #include "title/powers/test_powers.h"
 
 namespace powers {

@@ -11,6 +11,7 @@
 #include "title/powers/power52.h"
 #include "title/core/game_object.h"
 #include "title/powers/power_steps.h"
+#include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
 
 namespace powers {
