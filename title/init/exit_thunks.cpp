@@ -2,7 +2,8 @@
 // C runtime's exit list (the statics built at start-up register theirs, a few statics built on
 // first use register theirs later) and that list is never run here, so they are bound for the
 // list's sake and for the tests. Rows in address order (the hero-power descriptors' thunks are
-// bound with the descriptors, the script manager's with the manager).
+// bound with the descriptors, the script manager's and the partner controllers' with their
+// objects).
 
 #include "host/runtime/memory.h"
 #include "title/init/startup_rows.h"
@@ -117,7 +118,6 @@ constexpr ExitThunkRow kExitThunks[] = {
     Array(0x17CA6E, 0x4475F0, 48, 128, 0x76264),
     Array(0x17CA85, 0x448FF0, 48, 64, 0x7765A),
     ListRelease(0x17CA99, 0x44AAC4),
-    Array(0x17CAA5, 0x44B220, 500, 2, 0x906C3),
     ListRelease(0x17CABC, 0x44D288),
     ListRelease(0x17CAC8, 0x44D664),
     Destructor(0x17CAD4, 0x44F340, &Destroy<0xE1B57>),

@@ -331,7 +331,6 @@ TEST_F(ExitThunksTest, EachThunkDestroysItsOneObject) {
       {0x17CA6E, libs::kVectorDestructorIteratorAt, 0x4475F0, {48, 128, 0x76264}},
       {0x17CA85, libs::kVectorDestructorIteratorAt, 0x448FF0, {48, 64, 0x7765A}},
       {0x17CA99, 0x528A8, 0x44AAC4, {}},
-      {0x17CAA5, libs::kVectorDestructorIteratorAt, 0x44B220, {500, 2, 0x906C3}},
       {0x17CAD4, 0xE1B57, 0x44F340, {}},
       {0x17CBE1, libs::kVectorDestructorIteratorAt, 0x452974, {4, 15, 0x13CAC}},
       {0x17CC35, 0x528A8, 0x454F80, {}},
@@ -379,7 +378,7 @@ TEST_F(ExitThunksTest, VtableThunksStoreTheirClassFirstAndEmptyOnesDoNothing) {
   calls.clear();
   for (uint32_t thunk : {0x17C308u, 0x17CA45u, 0x17CBD4u, 0x17C321u}) Call<Cdecl, void()>(thunk);
   EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(StaticExitThunks().size(), 64u);  // and the script manager's, bound with it
+  EXPECT_EQ(StaticExitThunks().size(), 63u);  // and the script manager's and the partner controllers', bound with them
 }
 
 }  // namespace

@@ -223,10 +223,12 @@ void P69UpdateThrows(X86Context& c, uint32_t self) {
   if (state::GameTick >= P69(self).endTick) P69Throw(c, self);
 }
 
-// Shared with power 71: the power ends with the last animation. The hero's two movement
-// floats that this step also clears have no known place in the hero record yet, so they are
-// left alone.
+// Shared with power 71: the power ends with the last animation. Every step holds the hero
+// still: its smoothed stick magnitude (the value the movement step blends toward, +2036) and
+// its running speed (+892) are cleared.
 void P69FinishOnAnimationEnd(X86Context& c, uint32_t self) {
+  memory::StoreF32(P69(self).base.owner + kPowerHeroStickBlend, 0.0f);
+  memory::StoreF32(P69(self).base.owner + kPowerHeroRunningSpeed, 0.0f);
   if (state::GameTick != P69(self).endTick) return;
   P69(self).base.kind = 0;
   kP69End(c, self);

@@ -192,8 +192,18 @@ TEST_F(Power69Test, ThreeThrowsBlendTheFirstTwoAndEndWithTheThird) {
   EXPECT_EQ(P().phase, 3);
   EXPECT_EQ(log, std::vector<std::string>{"reset"});
   log.clear();
+  // Every step of the last phase holds the hero still.
+  PlantF32(hero + 892, 3.5f);
+  PlantF32(hero + 2036, 0.75f);
   Tick(262);
+  EXPECT_EQ(memory::LoadF32(hero + 892), 0.0f);
+  EXPECT_EQ(memory::LoadF32(hero + 2036), 0.0f);
+  EXPECT_TRUE(log.empty());
+  PlantF32(hero + 892, 2.5f);
+  PlantF32(hero + 2036, 0.5f);
   Tick(261);
+  EXPECT_EQ(memory::LoadF32(hero + 892), 0.0f);
+  EXPECT_EQ(memory::LoadF32(hero + 2036), 0.0f);
   EXPECT_EQ(log, std::vector<std::string>{"end " + std::to_string(instance)});
   EXPECT_EQ(P().base.kind, 0);
 }

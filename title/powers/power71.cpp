@@ -210,9 +210,11 @@ void P71UpdateHoldThrow(X86Context& c, uint32_t self) {
   P71(self).phase = 2;
 }
 
-// The power ends with the throwing animation. The hero's two movement floats that this step
-// also clears have no known place in the hero record yet, so they are left alone.
+// The power ends with the throwing animation. Every step holds the hero still: its smoothed
+// stick magnitude (+2036) and running speed (+892) are cleared.
 void P71FinishOnAnimationEnd(X86Context& c, uint32_t self) {
+  memory::StoreF32(P71(self).base.owner + kPowerHeroStickBlend, 0.0f);
+  memory::StoreF32(P71(self).base.owner + kPowerHeroRunningSpeed, 0.0f);
   if (state::GameTick != P71(self).endTick) return;
   P71(self).base.kind = 0;
   kP71End(c, self);

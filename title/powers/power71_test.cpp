@@ -222,7 +222,14 @@ TEST_F(Power71Test, ReleaseThrowsOneProjectileWithTheTwoStatsAndEndsWithTheAnima
   EXPECT_EQ(P().base.kind, 3);
   EXPECT_EQ(P().endTick, 221);
   log.clear();
-  for (int32_t t : {220, 222, 221}) Tick(t);
+  // Every step of the last phase holds the hero still.
+  for (int32_t t : {220, 222, 221}) {
+    PlantF32(hero + 892, 3.5f + float(t));
+    PlantF32(hero + 2036, 0.25f);
+    Tick(t);
+    EXPECT_EQ(memory::LoadF32(hero + 892), 0.0f) << t;
+    EXPECT_EQ(memory::LoadF32(hero + 2036), 0.0f) << t;
+  }
   EXPECT_EQ(log, std::vector<std::string>{"end " + std::to_string(instance)});
   EXPECT_EQ(P().base.kind, 0);
 }

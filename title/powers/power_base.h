@@ -137,6 +137,10 @@ inline constexpr uint32_t kPowerUseCurrentInstance = 28;
 inline constexpr uint32_t kHeroPowerLock = 540;
 inline constexpr uint32_t kHeroVariant = 978;
 inline constexpr uint32_t kHeroPowerBlock = 987;
+// The hero's movement floats some powers hold at 0: its running speed and its smoothed stick
+// magnitude.
+inline constexpr uint32_t kPowerHeroRunningSpeed = 892;
+inline constexpr uint32_t kPowerHeroStickBlend = 2036;
 
 // The free-energy option's record.
 inline constexpr uint32_t kPowerOptionRecord = 0x2ADF14;
