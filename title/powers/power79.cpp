@@ -12,6 +12,7 @@
 #include "title/math/vector.h"
 #include "title/powers/power72_79_tables.h"
 #include "title/powers/power_steps.h"
+#include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
 
 namespace powers {
