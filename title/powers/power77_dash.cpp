@@ -112,8 +112,7 @@ uint8_t Power77Instance::MoveHero(X86Context& c, uint32_t self) {
   P77d(self).lastHeroPos = P77dPosition(c, owner);
   guest::StackFrame frame(c);
   auto step = frame.New<Vec3f>();
-  const double scale = R(double(P77d(self).speed) * double(kPower77StepScale()));
-  *step = PowerScaled(c, P77d(self).aimDir, scale);
+  *step = PowerScaled(c, PowerScaled(c, P77d(self).aimDir, P77d(self).speed), kPower77StepScale());
   const uint32_t list = PowerCallSlot(c, owner, kP77dComponentsSlot);
   const double factor = guest::CallAt<Thiscall, float(uint32_t, uint32_t, uint32_t, uint32_t)>(
       c, PowerVirtual(list, kP77dStepFactorSlot), list, step.address, 0, 0);
