@@ -50,6 +50,19 @@ struct Power77Instance {
   static void BeginDash(X86Context& c, uint32_t self);
   // Runs the recovery animation and sets the end 30 steps on; nothing without the animation.
   static void BeginRecovery(X86Context& c, uint32_t self);
+  // Moves the owner one dash step; true when nothing blocked it.
+  static uint8_t MoveHero(X86Context& c, uint32_t self);
+  // Whether node 1 of the owner's model touches an object of the sweep; the first one touched
+  // sets the contact.
+  static uint8_t TestContact(X86Context& c, uint32_t self);
+  // The blast around the contact point: on its first step it strikes what stands within its
+  // radius; every step it grows.
+  static void UpdateBlast(X86Context& c, uint32_t self);
+  // Knocks an object aside now and then, and damages it.
+  static void StrikeObject(X86Context& c, uint32_t self, uint32_t object);
+  static void DealDamage(X86Context& c, uint32_t self, uint32_t object, float scale);
+  // The dash's trail ahead of the owner and, now and then, a burst of ground particles.
+  static void EmitTrail(X86Context& c, uint32_t self);
 };
 static_assert(sizeof(Power77Instance) == 140 && offsetof(Power77Instance, target) == 52 &&
               offsetof(Power77Instance, aimDir) == 60 && offsetof(Power77Instance, speed) == 72 &&
@@ -94,5 +107,31 @@ GUEST_UNLOCATED_VALUE(float, kPower77DistanceFactor, 29, 0xE631C, 10.0f);
 GUEST_UNLOCATED_VALUE(float, kPower77SpeedDecay, 29, 0xE6320, 0.5f);
 GUEST_UNLOCATED_VALUE(float, kPower77MinimumSpeed, 29, 0xE6324, 1.0f);
 GUEST_UNLOCATED_VALUE(float, kPower77SteerFactor, 29, 0xE6328, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPower77StepScale, 29, 0xE632C, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPower77SweepRadius, 29, 0xE6330, 6.0f);
+GUEST_UNLOCATED_VALUE(float, kPower77ContactHeightMargin, 29, 0xE6334, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kPower77ContactReach, 29, 0xE6338, 4.0f);
+GUEST_UNLOCATED_VALUE(float, kPower77BlastSlowdown, 29, 0xE633C, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kPower77RumblePerHit, 29, 0xE6340, 0.125f);
+GUEST_UNLOCATED_VALUE(float, kPower77RumblePerLevel, 29, 0xE6344, 0.0625f);
+GUEST_UNLOCATED_VALUE(float, kPower77RumbleBase, 29, 0xE6348, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPower77BlastSize, 29, 0xE634C, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kPower77BlastWidth, 29, 0xE6350, 12.0f);
+GUEST_UNLOCATED_VALUE(float, kPower77BlastGrowth, 29, 0xE6354, 16.0f);
+GUEST_UNLOCATED_VALUE(float, kPower77StrikeSpread, 29, 0xE6358, 4096.0f);
+GUEST_UNLOCATED_VALUE(float, kPower77ShoveChance, 29, 0xE635C, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPower77ShoveDistance, 29, 0xE6360, 10.0f);
+GUEST_UNLOCATED_VALUE(float, kPower77TrailAim, 29, 0xE6364, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kPower77TrailStep, 29, 0xE6368, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPower77TrailLead, 29, 0xE636C, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kPower77TrailRise, 29, 0xE6370, 0.25f);
+GUEST_UNLOCATED_VALUE(float, kPower77TrailRun, 29, 0xE6374, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPower77Zero, 29, 0xE6378, 0.0f);
+GUEST_UNLOCATED_VALUE(float, kPower77TrailDrift, 29, 0xE637C, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPower77BurstChance, 29, 0xE6380, 0.5f);
+GUEST_UNLOCATED_VALUE(float, kPower77BurstLeastSpeed, 29, 0xE6384, 4.0f);
+GUEST_UNLOCATED_VALUE(float, kPower77BurstSlowSpeed, 29, 0xE6388, 2.0f);
+GUEST_UNLOCATED_VALUE(float, kPower77BurstMidSpeed, 29, 0xE638C, 6.0f);
+GUEST_UNLOCATED_VALUE(float, kPower77BurstSpread, 29, 0xE6390, 8.0f);
 
 }  // namespace powers

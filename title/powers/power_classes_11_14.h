@@ -77,7 +77,13 @@ struct Power75 {
   static uint32_t CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
                                  int32_t heading);
 };
-struct Power76 { static uint32_t Construct(X86Context& c, uint32_t self); };
+struct Power76 {
+  static uint32_t Construct(X86Context& c, uint32_t self);
+  static uint32_t CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
+                                 int32_t heading);
+  // The object the beam would go for from the hero, or 0.
+  static uint32_t FindTargetFor(X86Context& c, uint32_t self, uint32_t hero);
+};
 struct Power77 {
   static uint32_t Construct(X86Context& c, uint32_t self);
   static uint32_t CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
@@ -85,7 +91,11 @@ struct Power77 {
   // The enemy the power would pick for the hero, or 0.
   static uint32_t FindTargetFor(X86Context& c, uint32_t self, uint32_t hero);
 };
-struct Power78 { static uint32_t Construct(X86Context& c, uint32_t self); };
+struct Power78 {
+  static uint32_t Construct(X86Context& c, uint32_t self);
+  static uint32_t CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
+                                 int32_t heading);
+};
 struct Power79 {
   static uint32_t Construct(X86Context& c, uint32_t self);
   static uint32_t CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,

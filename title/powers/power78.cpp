@@ -1,0 +1,345 @@
+// Power 78: the held cone blast. The start animation plays; five ticks before it ends the cone
+// begins to open from node 8 of the hero's model and is filled with particles every step; on
+// its end the pose, the sounds and the arm layer start. Every 6 ticks the objects in the cone
+// are collected: struck on multiples of 60 ticks, and from 30 ticks after the opening given a
+// timed component. Free for 60 steps, then charged until a release ends it.
+
+#include "title/powers/power78.h"
+
+#include <algorithm>
+
+#include "host/runtime/fpu.h"
+#include "host/runtime/memory.h"
+#include "title/powers/power72_79_tables.h"
+#include "title/powers/power_steps.h"
+#include "title/powers/shared_power_routines.h"
+#include "title/state/frame.h"
+
+namespace powers {
+namespace {
+
+using guest::Cdecl;
+using guest::Entry;
+using guest::Thiscall;
+using math::Vec3f;
+
+constexpr Entry<kInstanceConstructAt, Thiscall,
+                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
+    kP78InstanceConstruct;
+constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP78InstanceDestruct;
+constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)>
+    kP78UpdateSustained;
+constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP78ScaledValue;
+constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP78RandomFloat;
+constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP78EffectiveLevel;
+constexpr Entry<0x93314, Thiscall, float(uint32_t self, int32_t level)> kP78GetNamed03;
+constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP78GetNamed06;
+constexpr Entry<0x934A4, Thiscall, float(uint32_t self, int32_t level)> kP78GetNamed13;
+constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP78GetNamed14;
+constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
+                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
+                        uint32_t out)>
+    kP78PlayOwnerAnimation;
+constexpr Entry<kPower04InstanceUpdateConeAt, Thiscall,
+                float(uint32_t self, uint32_t origin, uint32_t axis, uint32_t edgeA, uint32_t edgeB)>
+    kP78ShapeConeFromHeading;
+constexpr Entry<kRollParticleCountAt, Cdecl, int32_t(int32_t base, int32_t spread, int32_t unit, int32_t doublings)>
+    kP78RandomLevelCount;
+constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP78OperatorNew;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP78OperatorDelete;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP78GetStateMask;
+constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP78FindPackItem;
+constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP78PushQueryExcludeMask;
+constexpr Entry<0x59128, Cdecl, void()> kP78PopQueryExcludeMask;
+constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP78ReleaseLinks;
+constexpr Entry<0x56A71, Cdecl,
+                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
+                     uint32_t outPoint, uint32_t outDir, float scale)>
+    kP78ModelNodeMatrixRotated;
+constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kP78Length;
+constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
+    kP78PushBlended;
+constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP78PlaySound;
+constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP78HoldSound;
+constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP78StopSound;
+constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
+    kP78AttachAnimChannelComponent;
+constexpr Entry<0x29B22, Thiscall, void(uint32_t self)> kP78AnimChannelReset;
+constexpr Entry<0x36BD0, Cdecl, bool(uint32_t owner, float f, int32_t steps, uint32_t v)> kP78AttachTypedComponentL;
+constexpr Entry<0x2BE1A, Thiscall,
+                uint32_t(uint32_t self, uint32_t centre, float extra, uint32_t halfExtents, uint32_t angle)>
+    kP78OrientedRect;
+constexpr Entry<0x48E4A, Cdecl,
+                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
+                     uint32_t b, uint32_t cc, uint32_t d)>
+    kP78ApplyDamage;
+constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP78Emit;
+constexpr Entry<0xE7AED, Cdecl, uint32_t()> kP78RandomNext;
+constexpr Entry<0x41365, Cdecl, void(int32_t kind, float x, float y, float z, float vx, float vy, float vz)>
+    kP78SpawnCompositeEffect;
+constexpr Entry<0xE5AB8, Cdecl,
+                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
+                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t frontOnly)>
+    kP78CastRayAtObjectsDefault;
+constexpr Entry<kPower78ConePointAt, Thiscall, void(uint32_t self, uint32_t out, float t)> kP78ConePoint;
+constexpr Entry<kPower78EmitAtAt, Thiscall, void(uint32_t self, uint32_t position, uint32_t velocity)> kP78EmitAt;
+constexpr Entry<kPower78FillConeAt, Thiscall, void(uint32_t self)> kP78FillCone;
+
+constexpr uint32_t kP78StartAlt = kPower78Names, kP78PoseAlt = kPower78Names + 64, kP78Layer = kPower78Names + 128,
+                   kP78CloseAlt = kPower78Names + 160, kP78StartSound = kPower78Names + 224,
+                   kP78HeldSound = kPower78Names + 256;
+constexpr uint32_t kP78PlayerHeroBit = 0x100000, kP78RectangleBit = 0x2000, kP78FullStatusHighBit = 0x10;
+constexpr int32_t kP78QueryEvery = 6, kP78HitEvery = 20, kP78StatusAfter = 30, kP78LeastStatus = 60,
+                  kP78SustainedAfter = 60, kP78HitEffect = 10, kP78MoveMode = 7, kP78ConeNode = 8;
+constexpr uint32_t kP78PositionSlot = 1, kP78HeadingSlot = 3, kP78RadiusSlot = 5, kP78RenderPartSlot = 38,
+                   kP78ModelSlot = 1, kP78ComponentListSlot = 41, kP78FindComponentSlot = 2;
+constexpr uint32_t kP78AnimChannelType = 0x1DDF4C;
+constexpr uint32_t kP78Pack = 608, kP78AnimationPlayer = 164, kP78TrackCount = 168, kP78HeightByte = 17,
+                   kP78HalfSizes = 24;
+
+Power78Instance& P78(uint32_t self) { return memory::Ref<Power78Instance>(self); }
+uint32_t P78Owner(uint32_t self) { return P78(self).base.owner; }
+int32_t P78Level(X86Context& c, uint32_t self) { return kP78EffectiveLevel(c, P78(self).base.level); }
+uint32_t P78Stats(uint32_t self) { return P78(self).base.descriptor + offsetof(PowerDescriptor, stats); }
+double P78Random(X86Context& c, uint32_t self) { return kP78RandomFloat(c, self); }
+uint32_t P78Item(X86Context& c, uint32_t owner, uint32_t name) {
+  return kP78FindPackItem(c, memory::Load32(memory::Load32(owner + kP78Pack)), name, 1);
+}
+Vec3f P78Position(X86Context& c, uint32_t object) {
+  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP78PositionSlot));
+}
+
+void P78ResetChannel(X86Context& c, uint32_t owner) {
+  const uint32_t list = PowerCallSlot(c, owner, kP78ComponentListSlot);
+  const uint32_t channel = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
+      c, PowerVirtual(list, kP78FindComponentSlot), list, kP78AnimChannelType);
+  if (channel != 0) kP78AnimChannelReset(c, channel);
+}
+
+void P78DeletingThunk(X86Context& c) { guest::Thunk<&Power78Instance::DeletingDestructor, Thiscall>(c); }
+void P78UpdateThunk(X86Context& c) { guest::Thunk<&Power78Instance::Update, Thiscall>(c); }
+void P78StrikeThunk(X86Context& c) { guest::Thunk<&Power78Instance::StrikeObject, Thiscall>(c); }
+// The base's table with the class's destructor and Update, and its strike after Draw.
+const dispatch::OwnedVtable kPower78InstanceTable(
+    "Power78Instance", {&P78DeletingThunk, &PowerBaseSlot72To79<1>, &PowerBaseSlot72To79<2>, &P78UpdateThunk,
+                        &PowerBaseSlot72To79<4>, &P78StrikeThunk});
+
+}  // namespace
+
+uint32_t Power78::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
+                                 int32_t heading) {
+  if ((kP78GetStateMask(c, owner) & kP78PlayerHeroBit) == 0) return 0;
+  const uint32_t at = kP78OperatorNew(c, sizeof(Power78Instance));
+  if (at == 0) return 0;
+  return Power78Instance::Construct(c, at, uint32_t(heading), position, level, owner, self);
+}
+GUEST_VIRTUAL(kPower78Descriptor, kDescriptorStartSlot, Power78::CreateInstance, Thiscall);
+
+uint32_t Power78Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
+                                    uint32_t descriptor) {
+  kP78InstanceConstruct(c, self, level, owner, descriptor, 1);
+  P78(self).base.vtable = kPower78InstanceTable.address();
+  memory::FillGuest(self + 48, 0, offsetof(Power78Instance, coneAngle) - 48);
+  P78(self).word148 = 0;
+  P78(self).heldSound = -1;
+  P78(self).holdCount = 0;
+  const int32_t n = kP78PlayOwnerAnimation(c, owner, kP78StartAlt, kP78StartAlt + 32, 1, kPower78Blend(), 0x806, 0);
+  Power78Instance& p = P78(self);
+  p.startAnimEndTick = state::GameTick + n;
+  p.openStartTick = p.startAnimEndTick - 5;
+  p.openEndTick = p.startAnimEndTick + 19;
+  p.base.kind = kP78MoveMode;
+  return self;
+}
+GUEST_ROUTINE(kPower78InstanceConstructAt, Power78Instance::Construct, Thiscall);
+
+void Power78Instance::Destruct(X86Context& c, uint32_t self) {
+  P78(self).base.vtable = kPower78InstanceTable.address();
+  P78ResetChannel(c, P78Owner(self));
+  if (P78(self).heldSound >= 0) {
+    kP78StopSound(c, P78(self).heldSound);
+    P78(self).heldSound = -1;
+  }
+  kP78InstanceDestruct(c, self);
+}
+GUEST_ROUTINE(kPower78InstanceDestructAt, Power78Instance::Destruct, Thiscall);
+
+uint32_t Power78Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
+  Destruct(c, self);
+  if (flags & 1) kP78OperatorDelete(c, self);
+  return self;
+}
+GUEST_ROUTINE(kPower78InstanceDeletingDestructorAt, Power78Instance::DeletingDestructor, Thiscall);
+
+void Power78Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
+  const uint32_t owner = P78Owner(self);
+  const int32_t level = P78Level(c, self);
+  P78(self).coneAngle = kP78GetNamed03(c, P78Stats(self), level);
+  const bool variant = memory::Load8(owner + kHeroVariant) != 0;
+  if (state::GameTick == P78(self).startAnimEndTick) {
+    kP78PlayOwnerAnimation(c, owner, kP78PoseAlt, kP78PoseAlt + 32, 1, kPower78Blend(), 0x803, 0);
+    if (const uint32_t sound = P78Item(c, owner, kP78StartSound)) kP78PlaySound(c, sound, owner, 1.0f);
+    if (const uint32_t held = P78Item(c, owner, kP78HeldSound)) {
+      P78(self).heldSound = kP78PlaySound(c, held, owner, 1.0f);
+      kP78HoldSound(c, P78(self).heldSound);
+    }
+    if (!variant) {
+      if (const uint32_t layer = P78Item(c, owner, kP78Layer))
+        kP78PushBlended(c, owner + kP78AnimationPlayer, layer, kPower78Blend(), 0x3801);
+      kP78AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP78TrackCount))) - 2,
+                                     kPower78Blend(), 0);
+    }
+  }
+  if (state::GameTick < P78(self).openStartTick) return;
+
+  const uint32_t model = PowerCallSlot(c, PowerCallSlot(c, owner, kP78RenderPartSlot), kP78ModelSlot);
+  const Vec3f at = P78Position(c, owner);
+  const int32_t heading = int16_t(PowerCallSlot(c, owner, kP78HeadingSlot));
+  kP78ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, owner + kP78AnimationPlayer, kP78ConeNode,
+                             self + offsetof(Power78Instance, coneOrigin), 0, 1.0f);
+  P78(self).coneOpen = kP78ShapeConeFromHeading(
+      c, self, self + offsetof(Power78Instance, coneOrigin), self + offsetof(Power78Instance, coneAxis),
+      self + offsetof(Power78Instance, coneEdgeA), self + offsetof(Power78Instance, coneEdgeB));
+  kP78FillCone(c, self);
+
+  const int32_t tick = state::GameTick;
+  if (tick % kP78QueryEvery == 0) {
+    guest::StackFrame frame(c);
+    const uint32_t list = frame.Alloc(4), mask = frame.Alloc(8), apart = frame.Alloc(12);
+    memory::Store32(list, 0);
+    memory::Store32(mask, 0x800200);
+    memory::Store32(mask + 4, 0x20);
+    const float reach = float(fpu::Round(c, double(P78(self).coneRadius) * double(kPower78QueryFactor())));
+    kP78PushQueryExcludeMask(c, mask);
+    const Vec3f from = P78Position(c, owner);
+    kP78CastRayAtObjectsDefault(c, from.x, from.y, from.z, PowerCallSlot(c, owner, kP78HeadingSlot) & 0xFFFF, reach,
+                                P78(self).coneAngle, 0x400, 0x12, list, 0, 0.0f, 1);
+    kP78PopQueryExcludeMask(c);
+    for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
+      const uint32_t o = memory::Load32(node + 12);
+      memory::Ref<Vec3f>(apart) = PowerDifference(c, P78Position(c, o), from);
+      const double limit = fpu::Round(c, double(reach) + PowerCallSlotFloat(c, o, kP78RadiusSlot));
+      if (!(kP78Length(c, apart) <= limit)) continue;
+      if (tick % kP78HitEvery == 0)
+        guest::CallAt<Thiscall, void(uint32_t, int32_t, uint32_t)>(c, PowerVirtual(self, kPower78StrikeObjectSlot),
+                                                                   self, 2, o);
+      if (tick > P78(self).openStartTick + kP78StatusAfter) {
+        const double timing = kPower78TimingFactor();
+        const int32_t a = fpu::Truncate(fpu::Round(c, double(kP78GetNamed13(c, P78Stats(self), level)) * timing));
+        const int32_t b = fpu::Truncate(fpu::Round(c, double(kP78GetNamed14(c, P78Stats(self), level)) * timing));
+        if ((kP78GetStateMask(c, o) >> 32) & kP78FullStatusHighBit)
+          kP78AttachTypedComponentL(c, o, 0.0f, std::max(b, kP78LeastStatus), uint32_t(a));
+        else
+          kP78AttachTypedComponentL(c, o, 0.0f, std::max(b / 2, kP78LeastStatus), 0);
+      }
+    }
+    kP78ReleaseLinks(c, list);
+  }
+
+  const int32_t n = ++P78(self).holdCount;
+  if (n == kP78SustainedAfter) P78(self).base.lastChargeTick = state::GameTick;
+  if (n > kP78SustainedAfter && kP78UpdateSustained(c, self, kP78SustainedAfter) != 0) {
+    // The instance is gone: only the owner is touched from here.
+    P78ResetChannel(c, owner);
+    kP78PlayOwnerAnimation(c, owner, kP78CloseAlt, kP78CloseAlt + 32, 0, variant ? kPower78Blend() : 0.0f, 0x800, 0);
+  }
+}
+GUEST_ROUTINE(kPower78InstanceUpdateAt, Power78Instance::Update, Thiscall);
+
+void Power78Instance::StrikeObject(X86Context& c, uint32_t self, int32_t, uint32_t object) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  if ((kP78GetStateMask(c, object) & kP78PlayerHeroBit) != 0) return;
+  const int32_t level = P78Level(c, self);
+  const double s = kP78ScaledValue(c, self);
+  const double spread = kP78GetNamed06(c, P78Stats(self), level);
+  kP78ApplyDamage(c, object, P78Owner(self), float(R(s * R(1.0 - spread))), float(s), 0x220, 0, 0, 0, 0);
+  PowerInstance& b = P78(self).base;
+  b.random = b.random * 1664525u + 1013904223u;
+  // Levels come from saves: a divisor that is not positive gives no effects.
+  const int32_t divisor = level + 2;
+  const int32_t n = divisor > 0 ? int32_t(b.random >> 16) % divisor : 0;
+  const bool boxed = (kP78GetStateMask(c, object) & kP78RectangleBit) != 0;
+  for (int32_t i = 0; i < n; ++i) {
+    guest::StackFrame frame(c);
+    Vec3f q = P78Position(c, object);
+    const double lift =
+        R(R(double(memory::Load8(object + kP78HeightByte)) * P78Random(c, self)) * double(kPower78HitHeight()));
+    q.z = float(R(double(q.z) + lift));
+    const double radius = PowerCallSlotFloat(c, object, kP78RadiusSlot);
+    if (!boxed) {
+      for (float* axis : {&q.x, &q.y}) {
+        const double r = R(R(P78Random(c, self) * double(kPower78Half())) - double(kPower78HitCentre()));
+        *axis = float(R(double(*axis) + R(radius * r)));
+      }
+    } else {
+      // A point inside the object's rectangle: a share of each half size along its axes.
+      const uint32_t rect = frame.Alloc(36), centre = frame.Alloc(12);
+      memory::Ref<Vec3f>(centre) = q;
+      kP78OrientedRect(c, rect, centre, float(radius), object + kP78HalfSizes,
+                       PowerCallSlot(c, object, kP78HeadingSlot) & 0xFFFF);
+      const double u = R(2.0 * R(P78Random(c, self) - double(kPower78Half())));
+      const double v = R(2.0 * R(P78Random(c, self) - double(kPower78Half())));
+      const double along0 = R(double(memory::LoadF32(rect + 8)) * u), along1 = R(double(memory::LoadF32(rect + 12)) * v);
+      q.x = float(R(R(double(q.x) + R(double(memory::LoadF32(rect + 16)) * along0)) +
+                    R(double(memory::LoadF32(rect + 24)) * along1)));
+      q.y = float(R(R(double(q.y) + R(double(memory::LoadF32(rect + 20)) * along0)) +
+                    R(double(memory::LoadF32(rect + 28)) * along1)));
+    }
+    kP78SpawnCompositeEffect(c, kP78HitEffect, q.x, q.y, q.z, 0.0f, 0.0f, 0.0f);
+  }
+}
+GUEST_ROUTINE(kPower78StrikeObjectAt, Power78Instance::StrikeObject, Thiscall);
+
+void Power78Instance::ConePoint(X86Context& c, uint32_t self, uint32_t out, float t) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  const double a = P78Random(c, self);
+  const Power78Instance& p = P78(self);
+  const double reach = R(double(p.coneRadius) * double(t));
+  auto across = [&](float ea, float eb) { return R(R(R(a * ea) + R(R(1.0 - a) * eb)) * reach); };
+  const Vec3f q = {float(R(double(p.coneOrigin.x) + across(p.coneEdgeA.x, p.coneEdgeB.x))),
+                   float(R(double(p.coneOrigin.y) + across(p.coneEdgeA.y, p.coneEdgeB.y))),
+                   float(R(double(p.coneOrigin.z) + across(p.coneEdgeA.z, p.coneEdgeB.z)))};
+  const double up = R(R(R(P78Random(c, self) - double(kPower78Half())) * double(kPower78UpSpread())) * double(t));
+  memory::Ref<Vec3f>(out) = PowerAddScaled(c, q, P78(self).coneUp, up);
+}
+GUEST_ROUTINE(kPower78ConePointAt, Power78Instance::ConePoint, Thiscall);
+
+void Power78Instance::EmitAt(X86Context& c, uint32_t self, uint32_t position, uint32_t velocity) {
+  if (P78Random(c, self) < double(kPower78ChanceAB())) {
+    const uint32_t q = (kP78RandomNext(c) & 0xFFFF) % 100;
+    kP78Emit(c, q < 50 ? kPower78DefA : kPower78DefB, position, velocity, 0.0f);
+  }
+  if (P78Random(c, self) < double(kPower78ChanceC())) kP78Emit(c, kPower78DefC, position, velocity, 0.0f);
+}
+GUEST_ROUTINE(kPower78EmitAtAt, Power78Instance::EmitAt, Thiscall);
+
+void Power78Instance::FillCone(X86Context& c, uint32_t self) {
+  auto R = [&c](double v) { return fpu::Round(c, v); };
+  const int32_t n = kP78RandomLevelCount(c, 25, 40, 4, P78Level(c, self));
+  guest::StackFrame frame(c);
+  const uint32_t point = frame.Alloc(12), velocity = frame.Alloc(12);
+  memory::Ref<Vec3f>(velocity) = PowerScaled(c, P78(self).coneAxis, kPower78EmitSpeed());
+  const double one = 1.0;
+  if (double(P78(self).coneOpen) < one && P78Random(c, self) < double(kPower78EdgeChance())) {
+    for (const uint32_t field : {uint32_t(offsetof(Power78Instance, coneEdgeA)),
+                                 uint32_t(offsetof(Power78Instance, coneAxis)),
+                                 uint32_t(offsetof(Power78Instance, coneEdgeB))}) {
+      const Vec3f edge =
+          PowerAddScaled(c, P78(self).coneOrigin, memory::Ref<Vec3f>(self + field), P78(self).coneRadius);
+      const double j = R(R(P78Random(c, self) - double(kPower78Half())) * double(kPower78EdgeJitter()));
+      memory::Ref<Vec3f>(point) = PowerAddScaled(c, edge, P78(self).coneUp, j);
+      kP78EmitAt(c, self, point, velocity);
+    }
+  }
+  if (double(P78(self).coneOpen) > double(kPower78FillThreshold())) {
+    const double extra = R(R(double(kPower78FillSpread()) * double(P78(self).coneOpen)) * P78Random(c, self));
+    const int32_t count = fpu::Truncate(extra) + n;
+    for (int32_t i = 0; i < count; ++i) {
+      kP78ConePoint(c, self, point, float(P78Random(c, self)));
+      kP78EmitAt(c, self, point, velocity);
+    }
+  }
+}
+GUEST_ROUTINE(kPower78FillConeAt, Power78Instance::FillCone, Thiscall);
+
+}  // namespace powers
