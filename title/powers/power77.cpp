@@ -200,7 +200,7 @@ void Power77Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   kP77EmitTrail(c, self);
   if (P77(self).contact == 1 && P77(self).blastRadiusMax > P77(self).blastRadius) kP77UpdateBlast(c, self);
   if (P77(self).endTick != 0)
-    P77(self).speed = float(fpu::Round(c, double(P77(self).speed) * double(kPower77SpeedDecay())));
+    P77(self).speed = float(fpu::Round(c, double(P77(self).speed) * double(Power77SpeedDecay.Get())));
   if (double(P77(self).speed) > double(kPower77MinimumSpeed())) {
     if (kP77MoveHero(c, self) == 0 && P77(self).endTick == 0) BeginRecovery(c, self);
   }

@@ -104,8 +104,9 @@ GUEST_UNLOCATED_VALUE(float, kPower77Blend, 29, 0xE6310, 0.125f);
 GUEST_UNLOCATED_VALUE(float, kPower77CloseBlend, 29, 0xE6314, 0.25f);
 GUEST_UNLOCATED_VALUE(float, kPower77BlastRadiusFactor, 29, 0xE6318, 10.0f);
 GUEST_UNLOCATED_VALUE(float, kPower77DistanceFactor, 29, 0xE631C, 10.0f);
-GUEST_UNLOCATED_VALUE(float, kPower77SpeedDecay, 29, 0xE6320, 0.5f);
 GUEST_UNLOCATED_VALUE(float, kPower77MinimumSpeed, 29, 0xE6324, 1.0f);
+// The dash decay factor, which start-up computes once from a constant of the image.
+GUEST_GLOBAL(float, Power77SpeedDecay, 0x44ED08);
 GUEST_UNLOCATED_VALUE(float, kPower77SteerFactor, 29, 0xE6328, 0.5f);
 GUEST_UNLOCATED_VALUE(float, kPower77StepScale, 29, 0xE632C, 0.5f);
 GUEST_UNLOCATED_VALUE(float, kPower77SweepRadius, 29, 0xE6330, 6.0f);

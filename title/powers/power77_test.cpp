@@ -22,6 +22,7 @@ class Power77Test : public PowerClassFixture {
  protected:
   void SetUp() override {
     PowerClassFixture::SetUp();
+    Power77SpeedDecay = 0.5f;  // the decay factor start-up leaves
     memory::Store32(hero + kObjStateLow, 0x100000);
     SetStat(0x69B92, 20.0f);  // the longest distance 200
     Fake<Thiscall, float(uint32_t, int32_t)>(0x932EC, [this](uint32_t stats, int32_t level) {
@@ -242,7 +243,7 @@ TEST_F(Power77UpdateTest, ADashThatTouchesNothingRecoversAfter180StepsAndEnds30L
   EXPECT_EQ(Count("blast"), 0);
   // The speed decays each step once the end is set, and the hero stops below the minimum.
   EXPECT_EQ(speeds[181], kPower77InitialSpeed());
-  EXPECT_EQ(speeds[182], kPower77InitialSpeed() * kPower77SpeedDecay());
+  EXPECT_EQ(speeds[182], kPower77InitialSpeed() * 0.5f);
   EXPECT_TRUE(Logged("2182 move"));
   EXPECT_FALSE(Logged("2183 move"));
   // The closing animation and the end at the end tick.
