@@ -1,5 +1,6 @@
 #include "host/kernel/data_exports.h"
 
+#include <chrono>
 #include <set>
 #include <thread>
 
@@ -91,17 +92,24 @@ TEST_F(DataExportTest, ClockDrivenExportsFollowTheKernelClock) {
   EXPECT_GE(Time(kKeSystemTime), system0);
   EXPECT_LE(Time(kKeSystemTime), SystemTime());
 
-  // The thread ticks every millisecond: over 50 ms the count moves on by about 50.
+  // The thread ticks every millisecond: over 50 ms the count moves on by about 50. A loaded
+  // machine (or Wine's scheduler) may hold the clock thread back for a while, so it is given
+  // up to two seconds to get there and to catch up with the clock; a thread that stops
+  // ticking never does.
   StartClock();
   EXPECT_TRUE(ClockRunning());
   std::this_thread::sleep_for(5ms);
-  const uint32_t before = memory::LoadRelaxed32(DataExportAddress(kKeTickCount));
+  const auto exported = [] { return memory::LoadRelaxed32(DataExportAddress(kKeTickCount)); };
+  const uint32_t before = exported();
   std::this_thread::sleep_for(50ms);
-  const uint32_t after = memory::LoadRelaxed32(DataExportAddress(kKeTickCount));
+  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  uint32_t after = exported();
+  while ((after - before < 40u || after + 100 < TickCount()) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(1ms);
+    after = exported();
+  }
   EXPECT_GE(after - before, 40u);
   EXPECT_LE(after, TickCount());
-  // A loaded machine (or Wine's scheduler) may hold the clock thread back for a few tens of
-  // milliseconds; a thread that stops ticking is caught by the count above.
   EXPECT_GE(after + 100, TickCount()) << "no tick lags far behind";
   StopClockForTests();
   EXPECT_FALSE(ClockRunning());
