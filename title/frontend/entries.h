@@ -248,12 +248,14 @@ inline constexpr uint32_t kLoadingDisplayDrawAt = 0x218E6;    // thiscall ()
 inline constexpr uint32_t kFreeGlobalBufferAt = 0x21D77;      // thiscall ()
 using mainloop::kGameResetSaveMarkerAt;  // ()
 using mainloop::kGameCancelStepAt;  // ()
-inline constexpr uint32_t kGameResumeStepAt = dispatch::TitleEntry(10, 0xF48);        // ()
-inline constexpr uint32_t kGameDrawOpenedOverlayAt = dispatch::TitleEntry(10, 0xF49);  // ()
+// Leaving the front end opened in mode 1 leaves the hero selection that opened it; the hero
+// selection's models and the hero view are the overlays drawn over the opened and entered menus.
+inline constexpr uint32_t kGameResumeStepAt = 0x1B5D4;          // ()
+inline constexpr uint32_t kGameDrawOpenedOverlayAt = 0x1BC3F;   // ()
 inline constexpr uint32_t kGameSkipMediaAt = mainloop::kEndSessionMovieAt;           // ()
 inline constexpr uint32_t kGameRequestMediaAt = mainloop::kPlaySessionMovieAt;       // (name)
 inline constexpr uint32_t kSaveGetResultByteAt = dispatch::TitleEntry(12, 0xF40);     // () -> byte
-inline constexpr uint32_t kGameDrawEnteredOverlayAt = dispatch::TitleEntry(16, 0xF40);  // ()
+inline constexpr uint32_t kGameDrawEnteredOverlayAt = 0x6DF73;  // ()
 inline constexpr uint32_t kHeroIsVariantUnlockedAt = dispatch::TitleEntry(10, 0xF4C);  // (hero, variant) -> byte
 inline constexpr uint32_t kFindSaveOnDevicesAt = dispatch::TitleEntry(11, 0xF40);      // () -> byte
 inline constexpr uint32_t kSaveStartOperationAt = platform::kStartLoadAt;             // (slot, mode byte)
@@ -268,7 +270,8 @@ inline constexpr uint32_t kGetPlayerPadAt = 0x7ED9F;         // (player) -> pad 
 inline constexpr uint32_t kGameSetStartRequestAt = dispatch::TitleEntry(10, 0xF50);   // (name, entry number)
 inline constexpr uint32_t kGameStepBackRecordAt = dispatch::TitleEntry(10, 0xF51);    // ()
 inline constexpr uint32_t kLoadingDisplayShowAt = dispatch::TitleEntry(10, 0xF52);    // thiscall (record)
-inline constexpr uint32_t kPlayVideoAt = platform::kPlayMovieByNameAt;               // (name)
+// The menus' own video plays in the second movie slot, opened from an item of a loaded pack.
+inline constexpr uint32_t kPlayVideoAt = platform::kOpenSecondMovieAt;               // (name)
 inline constexpr uint32_t kLaunchTitleAt = dispatch::TitleEntry(11, 0xF45);           // (word, number)
 inline constexpr uint32_t kGameSwitchSetAt = dispatch::TitleEntry(25, 0xF42);         // (switch, value)
 inline constexpr uint32_t kPlayerSlotEquipPowerAt = dispatch::TitleEntry(25, 0xF43);  // (player slot, entry)
