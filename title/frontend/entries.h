@@ -281,7 +281,7 @@ inline constexpr uint32_t kPlayerSlotApplyHeroLevelAt = dispatch::TitleEntry(25,
 inline constexpr uint32_t kHeroApplyLevelStepAt = dispatch::TitleEntry(10, 0xF53);    // (hero)
 inline constexpr uint32_t kHeroStatTextNextAt = dispatch::TitleEntry(10, 0xF54);      // (hero, stat) -> text
 inline constexpr uint32_t kHeroStatTextAfterNextAt = dispatch::TitleEntry(10, 0xF55);  // (hero, stat) -> text
-// The loading display the opened front end drives: the front end's buffer list head.
+// The opened front end's scrolling text panel; its first word heads the list of its lines.
 inline constexpr uint32_t kFrontEndLoadingDisplay = 0x1DD520;
 
 // ---- Action interpreter (cdecl) ----
