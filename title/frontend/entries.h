@@ -8,7 +8,10 @@
 #include <cstdint>
 
 #include "host/runtime/dispatch.h"
+#include "title/main/front_end_services.h"
 #include "title/main/game_session.h"
+#include "title/platform/entries.h"
+#include "title/platform/movie.h"
 #include "title/platform/save_device.h"
 #include "title/script/entries.h"
 
@@ -233,27 +236,33 @@ inline constexpr uint32_t kRunGameActionCommandAt = FrontEndEntry(0x1F0);
 inline constexpr uint32_t kRunLateLetterCommandAt = FrontEndEntry(0x190);
 
 // ---- Game-state services only the front end calls, at entries of their own subsystems ----
-inline constexpr uint32_t kGetSessionPresetByteAt = dispatch::TitleEntry(10, 0xF40);  // () -> byte
-inline constexpr uint32_t kGetSessionBusyByteAt = dispatch::TitleEntry(10, 0xF41);    // () -> byte
-inline constexpr uint32_t kLoadingDisplayStartAt = dispatch::TitleEntry(10, 0xF42);   // thiscall (busy)
-inline constexpr uint32_t kLoadingDisplayUpdateAt = dispatch::TitleEntry(10, 0xF43);  // thiscall ()
-inline constexpr uint32_t kLoadingDisplayDrawAt = dispatch::TitleEntry(10, 0xF44);    // thiscall ()
-inline constexpr uint32_t kFreeGlobalBufferAt = dispatch::TitleEntry(10, 0xF45);      // thiscall ()
-inline constexpr uint32_t kGameResetSaveMarkerAt = dispatch::TitleEntry(10, 0xF46);   // ()
-inline constexpr uint32_t kGameCancelStepAt = dispatch::TitleEntry(10, 0xF47);        // ()
-inline constexpr uint32_t kGameResumeStepAt = dispatch::TitleEntry(10, 0xF48);        // ()
-inline constexpr uint32_t kGameDrawOpenedOverlayAt = dispatch::TitleEntry(10, 0xF49);  // ()
-inline constexpr uint32_t kGameSkipMediaAt = dispatch::TitleEntry(10, 0xF4A);         // ()
-inline constexpr uint32_t kGameRequestMediaAt = dispatch::TitleEntry(10, 0xF4B);      // (name)
+using mainloop::kGetSessionPresetByteAt;  // () -> byte
+// While the session plays a movie of its own over the front end, the front end neither takes
+// input nor draws; a start press ends that movie, and the mode-0 pad sequence starts one.
+inline constexpr uint32_t kGetSessionBusyByteAt = mainloop::kIsSessionMovieModeAt;  // () -> byte
+// The opened front end's scrolling text panel (the object at kFrontEndLoadingDisplay): build,
+// scroll, draw and free its lines.
+inline constexpr uint32_t kLoadingDisplayStartAt = 0x21DBC;   // thiscall (full)
+inline constexpr uint32_t kLoadingDisplayUpdateAt = 0x2187A;  // thiscall ()
+inline constexpr uint32_t kLoadingDisplayDrawAt = 0x218E6;    // thiscall ()
+inline constexpr uint32_t kFreeGlobalBufferAt = 0x21D77;      // thiscall ()
+using mainloop::kGameResetSaveMarkerAt;  // ()
+using mainloop::kGameCancelStepAt;  // ()
+// Leaving the front end opened in mode 1 leaves the hero selection that opened it; the hero
+// selection's models and the hero view are the overlays drawn over the opened and entered menus.
+inline constexpr uint32_t kGameResumeStepAt = 0x1B5D4;          // ()
+inline constexpr uint32_t kGameDrawOpenedOverlayAt = 0x1BC3F;   // ()
+inline constexpr uint32_t kGameSkipMediaAt = mainloop::kEndSessionMovieAt;           // ()
+inline constexpr uint32_t kGameRequestMediaAt = mainloop::kPlaySessionMovieAt;       // (name)
 inline constexpr uint32_t kSaveGetResultByteAt = dispatch::TitleEntry(12, 0xF40);     // () -> byte
-inline constexpr uint32_t kGameDrawEnteredOverlayAt = dispatch::TitleEntry(16, 0xF40);  // ()
+inline constexpr uint32_t kGameDrawEnteredOverlayAt = 0x6DF73;  // ()
 inline constexpr uint32_t kHeroIsVariantUnlockedAt = dispatch::TitleEntry(10, 0xF4C);  // (hero, variant) -> byte
 inline constexpr uint32_t kFindSaveOnDevicesAt = dispatch::TitleEntry(11, 0xF40);      // () -> byte
 inline constexpr uint32_t kSaveStartOperationAt = platform::kStartLoadAt;             // (slot, mode byte)
 inline constexpr uint32_t kHasFixedTextPrefixAt = FrontEndEntry(0x81);                 // () -> byte
 inline constexpr uint32_t kHeroSetPendingChangeAt = dispatch::TitleEntry(10, 0xF4D);  // (hero, sub, pair, codes)
 inline constexpr uint32_t kHeroSetVariantAt = dispatch::TitleEntry(10, 0xF4E);        // (hero, variant)
-inline constexpr uint32_t kGameFirstClearMarkerBitAt = dispatch::TitleEntry(10, 0xF4F);  // () -> index
+using mainloop::kGameFirstClearMarkerBitAt;  // () -> index
 inline constexpr uint32_t kSaveSelectSlotAt = platform::kSetSaveSlotAt;               // (slot)
 inline constexpr uint32_t kSaveStartSecondOperationAt = platform::kStartDeleteAt;     // (slot)
 inline constexpr uint32_t kTextEntryListAddAt = 0x50852;                              // (key) -> added byte
@@ -261,17 +270,18 @@ inline constexpr uint32_t kGetPlayerPadAt = 0x7ED9F;         // (player) -> pad 
 inline constexpr uint32_t kGameSetStartRequestAt = dispatch::TitleEntry(10, 0xF50);   // (name, entry number)
 inline constexpr uint32_t kGameStepBackRecordAt = dispatch::TitleEntry(10, 0xF51);    // ()
 inline constexpr uint32_t kLoadingDisplayShowAt = dispatch::TitleEntry(10, 0xF52);    // thiscall (record)
-inline constexpr uint32_t kPlayVideoAt = dispatch::TitleEntry(11, 0xF44);             // (name)
+// The menus' own video plays in the second movie slot, opened from an item of a loaded pack.
+inline constexpr uint32_t kPlayVideoAt = platform::kOpenSecondMovieAt;               // (name)
 inline constexpr uint32_t kLaunchTitleAt = dispatch::TitleEntry(11, 0xF45);           // (word, number)
 inline constexpr uint32_t kGameSwitchSetAt = dispatch::TitleEntry(25, 0xF42);         // (switch, value)
 inline constexpr uint32_t kPlayerSlotEquipPowerAt = dispatch::TitleEntry(25, 0xF43);  // (player slot, entry)
 inline constexpr uint32_t kHeroUnlockChecksPassedAt = dispatch::TitleEntry(25, 0xF44);  // (hero) -> 0..4
-inline constexpr uint32_t kCountFlaggedPadRecordsAt = dispatch::TitleEntry(11, 0xF46);  // () -> count
+inline constexpr uint32_t kCountFlaggedPadRecordsAt = platform::kCountConnectedPadsAt;  // () -> count
 inline constexpr uint32_t kPlayerSlotApplyHeroLevelAt = dispatch::TitleEntry(25, 0xF40);  // (player slot)
 inline constexpr uint32_t kHeroApplyLevelStepAt = dispatch::TitleEntry(10, 0xF53);    // (hero)
 inline constexpr uint32_t kHeroStatTextNextAt = dispatch::TitleEntry(10, 0xF54);      // (hero, stat) -> text
 inline constexpr uint32_t kHeroStatTextAfterNextAt = dispatch::TitleEntry(10, 0xF55);  // (hero, stat) -> text
-// The loading display the opened front end drives: the front end's buffer list head.
+// The opened front end's scrolling text panel; its first word heads the list of its lines.
 inline constexpr uint32_t kFrontEndLoadingDisplay = 0x1DD520;
 
 // ---- Action interpreter (cdecl) ----

@@ -90,7 +90,7 @@ void RunExitThunk(X86Context& c, const ExitThunkRow& row) {
 constexpr ExitThunkRow kExitThunks[] = {
     Destructor(0x17C2CA, 0x2ADB2C, &Destroy<kAnimationPlayerResetAt>),
     Array(0x17C2D4, 0x2ADDD0, 40, 8, kAnimationPlayerResetAt),
-    Destructor(0x17C2E8, 0x1DD520, &Destroy<dispatch::TitleEntry(10, 0xF45)>),  // the front end's buffers
+    Destructor(0x17C2E8, 0x1DD520, &Destroy<0x21D77>),  // the front end's text panel: its lines
     ListRelease(0x17C2F2, 0x2AE328),
     Destructor(0x17C2FE, 0x2AFD84, &Destroy<kMemoryGuardDestructAt>),
     Empty(0x17C308),

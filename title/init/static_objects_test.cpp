@@ -291,7 +291,7 @@ class ExitThunksTest : public StaticObjectsTest {
         libs::kVectorDestructorIteratorAt, [this](uint32_t first, uint32_t size, int32_t count, uint32_t d) {
           Log(libs::kVectorDestructorIteratorAt, first, {size, uint32_t(count), d});
         });
-    for (uint32_t at : {kAnimationPlayerResetAt, dispatch::TitleEntry(10, 0xF45), kMemoryGuardDestructAt, 0x50A78u,
+    for (uint32_t at : {kAnimationPlayerResetAt, 0x21D77u, kMemoryGuardDestructAt, 0x50A78u,
                         0x55C8Au, 0xE1B57u, 0x6945Du, kFrontEndBufferSetDestructAt,
                         kResourceRefDestructAt, libs::kReleaseLibraryLocksAt}) {
       Fake<Thiscall, void(uint32_t)>(at, [this, at](uint32_t self) {
@@ -315,7 +315,7 @@ TEST_F(ExitThunksTest, EachThunkDestroysItsOneObject) {
   const Case cases[] = {
       {0x17C2CA, kAnimationPlayerResetAt, 0x2ADB2C, {}},
       {0x17C2D4, libs::kVectorDestructorIteratorAt, 0x2ADDD0, {40, 8, 0x146F7}},
-      {0x17C2E8, dispatch::TitleEntry(10, 0xF45), 0x1DD520, {}},
+      {0x17C2E8, 0x21D77, 0x1DD520, {}},
       {0x17C2F2, 0x528A8, 0x2AE328, {}},
       {0x17C2FE, kMemoryGuardDestructAt, 0x2AFD84, {}},
       {0x17C309, 0x528A8, 0x2C4B6C, {}},
