@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
 
 namespace hero {
@@ -67,6 +68,9 @@ struct PlayerSlot {
   EquippedPower powers[5];    // +0x8C
   uint8_t floorFlag;          // +0xB4
   uint8_t padB5[3];
+
+  // PlayerSlot::PlayerSlot (hero/player_slot_record.cpp)
+  static uint32_t Construct(X86Context& c, uint32_t self);
 };
 static_assert(sizeof(PlayerSlot) == 184);
 static_assert(offsetof(PlayerSlot, health) == 0x0C && offsetof(PlayerSlot, statWordA) == 0x40 &&
@@ -109,6 +113,11 @@ inline constexpr uint32_t kSetPlayerFloorFlagAt = 0x7F252;
 inline constexpr uint32_t kCallPlayerSlotObjectSlot4At = 0x7F267;
 inline constexpr uint32_t kCallPlayerSlotObjectSlot5At = 0x7F287;
 inline constexpr uint32_t kChooseHeroIndicesAt = 0x7F762;
+// PlayerSlot::PlayerSlot () -> this; start-up builds both records with it.
+inline constexpr uint32_t kPlayerSlotConstructAt = dispatch::TitleEntry(11, 0xF61);
+// The element constructor that PlayerSlot::PlayerSlot hands the array constructor for the
+// equipped-power entries.
+inline constexpr uint32_t kEquippedPowerConstructAt = 0x67C0C;
 
 bool IsPlayerSlotAiDriven(int32_t i);
 void ReleasePlayerSlotObject(X86Context& c, int32_t i);

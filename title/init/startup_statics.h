@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "host/runtime/dispatch.h"
+#include "title/frontend/front_end_buffer_set.h"
+#include "title/hero/player_slots.h"
+#include "title/platform/entries.h"
+#include "title/powers/particle_group_ref_set.h"
 
 namespace init {
 
@@ -36,17 +40,17 @@ inline constexpr uint32_t kBlockPoolSize = 72;
 // description locates one, it takes an unlocated entry of its own subsystem.
 inline constexpr uint32_t kAnimationPlayerConstructAt = 0x14886;  // () -> this
 inline constexpr uint32_t kAnimationPlayerResetAt = 0x146F7;      // ()
-inline constexpr uint32_t kMemoryGuardConstructAt = dispatch::TitleEntry(8, 0xF60);      // () -> this
-inline constexpr uint32_t kMemoryGuardDestructAt = dispatch::TitleEntry(8, 0xF61);       // ()
-inline constexpr uint32_t kWorldIndexPoolConstructAt = dispatch::TitleEntry(8, 0xF62);   // (name, size, per chunk, header) -> this
-inline constexpr uint32_t kAnimationRecordConstructAt = dispatch::TitleEntry(9, 0xF60);  // () -> this
-inline constexpr uint32_t kVertexProgramRecordConstructAt = dispatch::TitleEntry(11, 0xF60);  // (a, b, c) -> this
-inline constexpr uint32_t kPlayerSlotConstructAt = dispatch::TitleEntry(11, 0xF61);      // () -> this
+inline constexpr uint32_t kMemoryGuardConstructAt = 0x552DC;     // () -> this
+inline constexpr uint32_t kMemoryGuardDestructAt = 0x552E5;      // ()
+inline constexpr uint32_t kWorldIndexPoolConstructAt = 0x55CE6;  // (name, size, per chunk, header) -> this
+inline constexpr uint32_t kAnimationRecordConstructAt = 0x15507; // the clip sampler: () -> this
+using platform::kVertexProgramRecordConstructAt;  // (program, slot, count) -> this
+using hero::kPlayerSlotConstructAt;                // () -> this
 inline constexpr uint32_t kSoundVoiceConstructAt = dispatch::TitleEntry(13, 0x90B);      // () -> this
-inline constexpr uint32_t kParticleVertexBlockConstructAt = dispatch::TitleEntry(17, 0xF60);  // () -> this
-inline constexpr uint32_t kParticleGroupRefSetConstructAt = dispatch::TitleEntry(26, 0xF60);  // () -> this
+inline constexpr uint32_t kResetParticleBinsAt = 0x5E3D8;  // the particle bins' reset: (), no result
+using powers::kParticleGroupRefSetConstructAt;    // () -> this
 inline constexpr uint32_t kResourceRefConstructAt = dispatch::TitleEntry(30, 0x200);     // the one-word constructor
 inline constexpr uint32_t kResourceRefDestructAt = dispatch::TitleEntry(30, 0x23B);      // releases the held resource
-inline constexpr uint32_t kFrontEndBufferSetDestructAt = dispatch::TitleEntry(30, 0xF60);  // ()
+using frontend::kFrontEndBufferSetDestructAt;      // ()
 
 }  // namespace init

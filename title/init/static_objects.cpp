@@ -40,6 +40,11 @@ template <uint32_t A>
 void Construct0(X86Context& c, uint32_t self, const uint32_t*) {
   Entry<A, Thiscall, uint32_t(uint32_t self)>{}(c, self);
 }
+// A routine on the object that leaves no result (the particle bins' reset).
+template <uint32_t A>
+void Run0(X86Context& c, uint32_t self, const uint32_t*) {
+  Entry<A, Thiscall, void(uint32_t self)>{}(c, self);
+}
 template <uint32_t A>
 void Construct2(X86Context& c, uint32_t self, const uint32_t* a) {
   Entry<A, Thiscall, uint32_t(uint32_t self, uint32_t, uint32_t)>{}(c, self, a[0], a[1]);
@@ -293,7 +298,7 @@ constexpr StaticObjectRow kStaticObjects[] = {
     ZeroWords(0x172A21, 0x326C48, 14400, 0x17C3B9),
     Registered(0x172A3D, 0x17C3D0),
     // Particles, sprites, lines, groups and trails.
-    Constructed(0x172B72, 0x3D5AA0, &Construct0<kParticleVertexBlockConstructAt>, 1, 0, 0),
+    Constructed(0x172B72, 0x3D5AA0, &Run0<kResetParticleBinsAt>, 1, 0, 0),
     Constructed(0x172B7C, 0x3D64A0, &Construct2<0x52D38>, 1, 0, 0, {0x1B5114, 0x1BA53C}),
     Zeroed(0x172B91, 0x3D64B0, 256, 32, {{0, 12}}),
     Zeroed(0x172BB3, 0x3D84B0, 512, 36, {{0, 24}}),

@@ -29,11 +29,12 @@ class StaticObjectsTest : public testing_guest::GuestTest {
     GuestTest::SetUp();
     Fake<Cdecl, int32_t(uint32_t)>(0x162DAF, [this](uint32_t thunk) { return exits.push_back(thunk), 0; });
     for (uint32_t at : {kAnimationPlayerConstructAt, kAnimationRecordConstructAt, kMemoryGuardConstructAt,
-                        kParticleVertexBlockConstructAt, 0x5FE9Cu, 0x611DBu, kSoundVoiceConstructAt, 0x7C5BEu,
+                        0x5FE9Cu, 0x611DBu, kSoundVoiceConstructAt, 0x7C5BEu,
                         kPlayerSlotConstructAt, kParticleGroupRefSetConstructAt, 0xE1B43u, kResourceRefConstructAt,
                         0x69449u, libs::kInitLibraryLocksAt}) {
       Fake<Thiscall, uint32_t(uint32_t)>(at, [this, at](uint32_t self) { return Log(at, self, {}), self; });
     }
+    Fake<Thiscall, void(uint32_t)>(kResetParticleBinsAt, [this](uint32_t self) { Log(kResetParticleBinsAt, self, {}); });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x52D38, [this](uint32_t self, uint32_t a, uint32_t b) {
       return Log(0x52D38, self, {a, b}), self;
     });
@@ -138,7 +139,7 @@ TEST_F(StaticObjectsTest, ConstructorsRunOnEveryElementWithTheirArguments) {
   EXPECT_EQ(lazy[1].args, (std::vector<uint32_t>{0x1B514C, 0x1BAA40}));
   EXPECT_EQ(CallsOf(0xE1B43).at(0).self, 0x44F340u);
   EXPECT_EQ(CallsOf(kMemoryGuardConstructAt).at(0).self, 0x2AFD84u);
-  EXPECT_EQ(CallsOf(kParticleVertexBlockConstructAt).at(0).self, 0x3D5AA0u);
+  EXPECT_EQ(CallsOf(kResetParticleBinsAt).at(0).self, 0x3D5AA0u);
   EXPECT_EQ(CallsOf(kParticleGroupRefSetConstructAt).at(0).self, 0x44A990u);
   EXPECT_EQ(CallsOf(kResourceRefConstructAt).at(0).self, 0x46BC80u);
   EXPECT_EQ(CallsOf(libs::kInitLibraryLocksAt).at(0).self, 0x478430u);

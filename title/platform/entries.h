@@ -29,6 +29,9 @@ inline constexpr uint32_t kIsModeAvailableAt = dispatch::TitleEntry(11, 0x60C);
 inline constexpr uint32_t kApplyDisplayModeAt = dispatch::TitleEntry(11, 0x60D);
 inline constexpr uint32_t kDownsampleBackBufferAt = dispatch::TitleEntry(11, 0x60E);
 inline constexpr uint32_t kLoadVertexProgramAt = dispatch::TitleEntry(11, 0x60F);
+// VertexProgramRecord::VertexProgramRecord (program, slot, count) -> this; start-up builds the
+// thirteen records with it.
+inline constexpr uint32_t kVertexProgramRecordConstructAt = dispatch::TitleEntry(11, 0xF60);
 inline constexpr uint32_t kExpandScaledMatrix43At = dispatch::TitleEntry(11, 0x610);
 // The draw-command queue.
 inline constexpr uint32_t kResetDrawQueueAt = dispatch::TitleEntry(11, 0x611);
@@ -165,6 +168,9 @@ struct VertexProgramRecord {
   uint32_t program;
   int32_t slot;  // first instruction slot in program memory; -1: not resident
   uint32_t count;
+
+  // VertexProgramRecord::VertexProgramRecord (platform/vertex_program_record.cpp)
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t program, int32_t slot, uint32_t count);
 };
 static_assert(sizeof(VertexProgramRecord) == 268 && offsetof(VertexProgramRecord, program) == 256 &&
               offsetof(VertexProgramRecord, count) == 264);
