@@ -37,8 +37,8 @@ constexpr Entry<dispatch::TitleEntry(13, 0x905), Thiscall, void(uint32_t self)> 
 constexpr Entry<0x6CB92, Cdecl,
                 int32_t(uint32_t packName, uint32_t soundName, float x, float y, float z, float volume)>
     kCarryPlaySoundByNameAt;
-constexpr Entry<kCharacterRunningScriptIsAt, Cdecl, uint8_t(uint32_t character, uint32_t name)>
-    kCarryRunningScriptIs;
+// CharacterIsRunningNamedScript: whether the character's behaviour runs that script.
+constexpr Entry<0x10F2B0, Cdecl, bool(uint32_t character, uint32_t name)> kCarryRunningScriptIs;
 constexpr Entry<0x10EBC7, Cdecl, bool(float interval)> kCarryIsClockOnInterval;
 constexpr Entry<0xE7AED, Cdecl, uint32_t()> kCarryRandomNext;
 constexpr Entry<0x48E4A, Cdecl,
@@ -145,8 +145,7 @@ void CarryableCharacter::UpdateFrame(X86Context& c, uint32_t self) {
   const bool carried = CarryCarried(c, self);
   const uint32_t loop =
       self + uint32_t(Carry(self).useLoopA ? offsetof(CarryableCharacter, loopA) : offsetof(CarryableCharacter, loopB));
-  if (kCarryRunningScriptIs(c, self, kCarryableScripts) != 0 ||
-      kCarryRunningScriptIs(c, self, kCarryableScripts + 32) != 0) {
+  if (kCarryRunningScriptIs(c, self, kCarryableScripts) || kCarryRunningScriptIs(c, self, kCarryableScripts + 32)) {
     kCarrySoundRefPlay(c, loop, self);
   } else {
     kCarrySoundRefStop(c, loop);

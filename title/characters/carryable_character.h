@@ -52,9 +52,6 @@ inline constexpr uint32_t kCarryableUpdateFrameAt = kCarryableEntry(3);
 inline constexpr uint32_t kCarryableOnHitAt = kCarryableEntry(4);
 inline constexpr uint32_t kCarryableAttachToAt = kCarryableEntry(5);
 
-// CharacterRunningScriptIs (character, script name): 1 when the character runs that script.
-inline constexpr uint32_t kCharacterRunningScriptIsAt = dispatch::TitleEntry(22, 0xF83);
-
 // Title constants and names of the class (working values).
 GUEST_UNLOCATED_TEXT(kCarryableSoundBank, 24, 0x2C000, "carryable_sfx");
 GUEST_UNLOCATED_TEXTS(kCarryableLoops, 24, 0x2C020, 32, "carryable_loop_a", "carryable_loop_b");

@@ -42,11 +42,11 @@ class CarryableCharacterTest : public CharactersTest {
     const uint32_t vitals = MakeObject({});
     SetSlot(vitals, 9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; }));
     PlantU32(kCarryCharacterTable + 4 * 40, Returns(vitals));
-    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(kCharacterRunningScriptIsAt, [this](uint32_t o, uint32_t name) {
+    Fake<Cdecl, bool(uint32_t, uint32_t)>(0x10F2B0, [this](uint32_t o, uint32_t name) {
       EXPECT_EQ(o, self);
       const std::string n = memory::ReadGuestCString(name, 32);
       Log("script? " + n);
-      return uint8_t(n == running);
+      return n == running;
     });
     Fake<Thiscall, void(uint32_t, uint32_t)>(0x6CBEE, [this](uint32_t ref, uint32_t emitter) {
       Log("loop play +" + std::to_string(ref - self) + " " + Hex(emitter - self));

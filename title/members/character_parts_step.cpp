@@ -31,14 +31,17 @@ using guest::Thiscall;
 constexpr guest::Entry<0x3748B, Cdecl, double(int32_t angle)> kPartsStepCosAngle16;
 constexpr guest::Entry<0x37520, Cdecl, double(int32_t angle)> kPartsStepSinAngle16;
 constexpr guest::Entry<0x38BDE, Cdecl, int32_t(float a, float b)> kPartsStepAtan2Angle16;
-constexpr guest::Entry<0xCED74, Cdecl, uint8_t(uint32_t member, uint32_t object)> kPartsStepTargetInRange;
+// CanReachBody (character, body): the target member answers as the body.
+constexpr guest::Entry<0xCED74, Cdecl, bool(uint32_t object, uint32_t member)> kPartsStepTargetInRange;
 constexpr guest::Entry<0xCF9FC, Cdecl, uint32_t(uint32_t object, uint32_t point)> kPartsStepTurnTowards;
 constexpr guest::Entry<0x3A554, Cdecl, double(uint32_t a, uint32_t b)> kPartsStepDistance2D;
 constexpr guest::Entry<0x858E5, guest::Thiscall, uint8_t(uint32_t handle, uint32_t other)> kPartsStepHandlesDiffer;
 constexpr guest::Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
     kPartsStepFloorHeightAt;
 constexpr guest::Entry<0x34D16, Cdecl, bool(uint32_t owner)> kPartsStepAttachTypedComponentN;
-constexpr guest::Entry<kCanReachTargetAt, Cdecl, uint8_t(uint32_t object, uint32_t member)> kPartsStepCanReachTarget;
+// The reach test of a character and a body (BodyOverlapTest): the target member answers as the
+// body, with its target as the body's owner.
+constexpr guest::Entry<0xCE894, Cdecl, bool(uint32_t object, uint32_t member)> kPartsStepCanReachTarget;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kPartsStepOne;
 constexpr guest::ImageConstant<float, 0x1C2D00> kPartsStepTurnStop;
@@ -206,7 +209,7 @@ void CharacterParts::Step(X86Context& c, uint32_t self, uint32_t record) {
   if ((MemberOf(c, active, kPartsStepSlotFlags) & 0x10) != 0 || !PartsStepYes(c, controller, kPartsStepCtlFree) || !viewOK)
     chase = false;
   if (PartsStepYes(c, m, kPartsStepTargetHas)) {
-    inRange = kPartsStepTargetInRange(c, m, owner) != 0;
+    inRange = kPartsStepTargetInRange(c, owner, m);
     if (chase) chase = !inRange;
     if (!inRange) {
       const math::Vec3f o = memory::Ref<math::Vec3f>(MemberOf(c, origin, kPartsStepOriginPoint));
@@ -391,7 +394,7 @@ void TypedCharacterParts::FrameStep(X86Context& c, uint32_t self, uint32_t recor
   const uint32_t m = MemberOf(c, MemberOf(c, self, kPartsSlotFirstTarget), kPartsStepSlotMember);
   MemberSlot<void(uint32_t, uint32_t, uint32_t)>(c, m, kPartsStepStepSlot, record, 1u);
   MemberOf(c, MemberOf(c, self, kPartsSlotActiveTarget), kPartsStepSlotFlags);
-  const bool reach = kPartsStepCanReachTarget(c, owner, m) != 0;
+  const bool reach = kPartsStepCanReachTarget(c, owner, m);
 
   // The owner's mode decides whether the route member follows the target.
   const uint32_t typed = memory::Ref<TypedCharacterParts>(self).typedOwner;

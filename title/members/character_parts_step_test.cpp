@@ -64,9 +64,9 @@ class CharacterPartsStepTest : public MembersTest {
       Log("atan2 " + PartsStepNumber(y) + " " + PartsStepNumber(x));
       return w.aim;
     });
-    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0xCED74, [this](uint32_t m, uint32_t o) {
-      EXPECT_EQ(std::make_pair(m, o), std::make_pair(targetMember, owner));
-      return uint8_t(w.inRange);
+    Fake<Cdecl, bool(uint32_t, uint32_t)>(0xCED74, [this](uint32_t o, uint32_t m) {
+      EXPECT_EQ(std::make_pair(o, m), std::make_pair(owner, targetMember));
+      return w.inRange != 0;
     });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0xCF9FC, [this](uint32_t o, uint32_t point) {
       const math::Vec3f& p = memory::Ref<math::Vec3f>(point);
@@ -85,10 +85,10 @@ class CharacterPartsStepTest : public MembersTest {
       return true;
     });
     PlantU32(0x2AFD54, 0x7A5E0);
-    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(dispatch::TitleEntry(18, 0xF04), [this](uint32_t o, uint32_t m) {
+    Fake<Cdecl, bool(uint32_t, uint32_t)>(0xCE894, [this](uint32_t o, uint32_t m) {
       EXPECT_EQ(std::make_pair(o, m), std::make_pair(owner, targetMember));
       Log("can reach");
-      return canReach;
+      return canReach != 0;
     });
   }
 

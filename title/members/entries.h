@@ -6,27 +6,14 @@
 #include <cstdint>
 
 #include "host/runtime/dispatch.h"
-#include "title/world/pool_entries.h"
 
 namespace members {
 
-// Routes, animation players, waypoint pools and target rules of the member classes.
+// Routes, animation players and target rules of the member classes.
 // Route requests for an owner (subsystem 8): (owner, target object or destination, mode, 2)
 // -> byte; the caller removes the arguments.
 inline constexpr uint32_t kRequestRouteToObjectAt = dispatch::TitleEntry(8, 0xF00);
 inline constexpr uint32_t kRequestRouteToPointAt = dispatch::TitleEntry(8, 0xF01);
-// Waypoint pools (subsystem 16), declared with the world objects that call them too.
-using world::kFindPoolByNameAt;
-using world::kInitPoolDescriptorAt;
-using world::kNamedPoolScanAt;
-using world::kPoolDescriptorAtAt;
-using world::kPoolSlotAddressAt;
-// Target rules of the world objects (subsystem 18).
-inline constexpr uint32_t kVec3fEqualsAt = dispatch::TitleEntry(18, 0xF00);         // this; other -> byte
-inline constexpr uint32_t kGetTargetFilterMasksAt = dispatch::TitleEntry(18, 0xF01);
-inline constexpr uint32_t kIsTargetAllowedAt = dispatch::TitleEntry(18, 0xF02);     // (target, owner) -> byte
-inline constexpr uint32_t kFindTargetObjectAt = dispatch::TitleEntry(18, 0xF03);
-inline constexpr uint32_t kCanReachTargetAt = dispatch::TitleEntry(18, 0xF04);      // (object, MemberF) -> byte
 
 // Characters (subsystem 22): runs the named script for a character, (character, name) -> byte.
 inline constexpr uint32_t kCharacterCallNamedScriptAt = dispatch::TitleEntry(22, 0xF00);

@@ -23,17 +23,22 @@ constexpr uint32_t kTargetFirstHero = 0x44A88C;
 constexpr uint32_t kTargetPlayerStride = 184;
 GUEST_GLOBAL(uint32_t, TargetRandomState, 0x2AFA28);
 
-constexpr guest::Entry<kFindPoolByNameAt, Cdecl, int32_t(uint32_t name)> kTargetFindPoolByName;
-constexpr guest::Entry<kPoolDescriptorAtAt, Cdecl, uint32_t(int32_t index)> kTargetPoolDescriptorAt;
-constexpr guest::Entry<kInitPoolDescriptorAt, Cdecl, void(uint32_t descriptor, uint32_t name, uint32_t point)>
-    kTargetInitPoolDescriptor;
-constexpr guest::Entry<kNamedPoolScanAt, Cdecl, void(int32_t pool, uint32_t descriptor)> kTargetNamedPoolScan;
-constexpr guest::Entry<kPoolSlotAddressAt, Cdecl, uint32_t(int32_t pool, int32_t slot)> kTargetPoolSlotAddress;
-constexpr guest::Entry<kGetTargetFilterMasksAt, Cdecl,
+// The waypoint pools are the level's named paths: a path's index by name, the path itself,
+// a follower record, the point nearest to the follower and the point at an index (taken
+// modulo the path's count).
+constexpr guest::Entry<0x49CEE, Cdecl, int32_t(uint32_t name)> kTargetFindPathByName;
+constexpr guest::Entry<0x49D68, Cdecl, uint32_t(int32_t index)> kTargetGetPath;
+constexpr guest::Entry<0x49D23, Cdecl, void(uint32_t follower, uint32_t name, uint32_t position)>
+    kTargetPathFollowerInit;
+constexpr guest::Entry<0x4A1E4, Cdecl, void(uint32_t follower)> kTargetFindNearestPathPoint;
+constexpr guest::Entry<0x49D4C, Cdecl, uint32_t(int32_t path, int32_t n)> kTargetPathPointAt;
+// The world objects' target search: the masks of a relation, the nearest object in view and
+// whether an object may be taken by its holder.
+constexpr guest::Entry<0xCDBDC, Cdecl,
                        void(uint32_t owner, uint32_t code, uint32_t flags, uint32_t required, uint32_t excluded)>
     kTargetFilterMasks;
-constexpr guest::Entry<kIsTargetAllowedAt, Cdecl, uint8_t(uint32_t target, uint32_t owner)> kTargetIsAllowed;
-constexpr guest::Entry<kFindTargetObjectAt, Cdecl,
+constexpr guest::Entry<0xCF3A5, Cdecl, uint8_t(uint32_t target, uint32_t owner)> kTargetIsAllowed;
+constexpr guest::Entry<0xD0282, Cdecl,
                        uint32_t(uint32_t owner, uint32_t flags, uint32_t requiredLow, uint32_t requiredHigh,
                                 uint32_t excludedLow, uint32_t excludedHigh)>
     kTargetFind;
@@ -137,7 +142,7 @@ uint32_t MemberF::GetGoalPosition(X86Context& c, uint32_t self) {
   const MemberF& f = memory::Ref<MemberF>(self);
   if (f.hasPoint == 0) return MemberOf(c, kWorldHandleGet(c, TargetHandle(self)), kObjPosition);
   if (f.code == 64 && f.pool != 0) {
-    const uint32_t d = kTargetPoolDescriptorAt(c, kTargetFindPoolByName(c, memory::Ref<MemberF>(self).pool));
+    const uint32_t d = kTargetGetPath(c, kTargetFindPathByName(c, memory::Ref<MemberF>(self).pool));
     if (d != 0) return memory::Load32(d + 20) + 64 * memory::Load32(d + 4) - 64;
   }
   return self + offsetof(MemberF, point);
@@ -156,7 +161,7 @@ void MemberF::SetWaypointPool(X86Context& c, uint32_t self, uint32_t name) {
   f.moveFlags |= 0x8002;
   f.hasPoint = 0;
   if (f.code != 64 && f.code != 65) f.code = 64;
-  const uint32_t d = kTargetPoolDescriptorAt(c, kTargetFindPoolByName(c, name));
+  const uint32_t d = kTargetGetPath(c, kTargetFindPathByName(c, name));
   MemberF& g = memory::Ref<MemberF>(self);
   if (d != 0) {
     g.pool = memory::Load32(d);
@@ -292,23 +297,25 @@ void MemberF::FollowWaypointPool(X86Context& c, uint32_t self, uint32_t owner) {
   auto p = frame.New<math::Vec3f>();
   *p = memory::Ref<math::Vec3f>(MemberOf(c, owner, kObjPosition));
   const uint32_t descriptor = frame.Alloc(56);
-  kTargetInitPoolDescriptor(c, descriptor, name, p.address);
-  const int32_t g = kTargetFindPoolByName(c, name);
+  kTargetPathFollowerInit(c, descriptor, name, p.address);
+  const int32_t g = kTargetFindPathByName(c, name);
+  // The nearest-point search reads the path's index from the follower.
+  memory::Store32(descriptor + 28, uint32_t(g));
   if (g == -1) {
     memory::Ref<MemberF>(self).hasPoint = 0;
     return;
   }
   if (memory::Ref<MemberF>(self).poolIndex == -1) {
-    kTargetNamedPoolScan(c, g, descriptor);
+    kTargetFindNearestPathPoint(c, descriptor);
     memory::Ref<MemberF>(self).poolIndex = int16_t(memory::Load32(descriptor + 32));
   }
   const int32_t index = memory::Ref<MemberF>(self).poolIndex;
-  const uint32_t s = kTargetPoolSlotAddress(c, g, index);
+  const uint32_t s = kTargetPathPointAt(c, g, index);
   if (s == 0) {
     memory::Ref<MemberF>(self).hasPoint = 0;
     return;
   }
-  const uint32_t next = kTargetDistance2D(c, p.address, s) < kTargetArrival() ? kTargetPoolSlotAddress(c, g, index + 1) : s;
+  const uint32_t next = kTargetDistance2D(c, p.address, s) < kTargetArrival() ? kTargetPathPointAt(c, g, index + 1) : s;
   MemberF& f = memory::Ref<MemberF>(self);
   if (index > 0 && memory::Load16(next + 60) == 0) {
     if (f.code == 65) f.poolIndex = 0;

@@ -20,7 +20,7 @@ constexpr guest::ImageConstant<float, 0x1B4990> kRouteRounding;
 constexpr guest::ImageConstant<float, 0x1B3D48> kRoutePassed;
 constexpr guest::ImageConstant<float, 0x1BD460> kRouteNearSquared;
 constexpr guest::ImageConstant<float, 0x1B4948> kRouteMoved;
-constexpr guest::Entry<kVec3fEqualsAt, Thiscall, uint8_t(uint32_t self, uint32_t other)> kRouteVec3fEquals;
+constexpr guest::Entry<0xCDB91, Thiscall, uint32_t(uint32_t self, uint32_t other)> kRouteVec3fEquals;  // Vec3Equal
 constexpr guest::Entry<kRequestRouteToObjectAt, guest::Cdecl,
                        uint8_t(uint32_t owner, uint32_t target, uint32_t mode, uint32_t kind)>
     kRouteRequestToObject;

@@ -36,10 +36,10 @@ class MemberHRouteTest : public MembersTest {
     memory::Ref<math::Vec3f>(destination) = {-30.0f, 40.0f, 2.0f};
     owner = MakeOwner({{5, handle}, {8, destination}});
     SetSlot(owner, 15, Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t) { return ownerFlags; }));
-    Fake<Thiscall, uint8_t(uint32_t, uint32_t)>(dispatch::TitleEntry(18, 0xF00), [this](uint32_t a, uint32_t b) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0xCDB91, [this](uint32_t a, uint32_t b) {
       EXPECT_EQ(a, target + 56);
       EXPECT_EQ(b, destination);
-      return same;
+      return uint32_t(same);
     });
     Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
         dispatch::TitleEntry(8, 0xF00), [this](uint32_t o, uint32_t t, uint32_t mode, uint32_t k) {

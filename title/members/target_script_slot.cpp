@@ -12,7 +12,9 @@ namespace {
 
 using guest::Thiscall;
 
-constexpr guest::Entry<kCanReachTargetAt, guest::Cdecl, uint8_t(uint32_t object, uint32_t target)> kSlotCanReachTarget;
+// The reach test of a character and a body (BodyOverlapTest): the target member answers as the
+// body, with its target as the body's owner.
+constexpr guest::Entry<0xCE894, guest::Cdecl, bool(uint32_t object, uint32_t target)> kSlotCanReachTarget;
 constexpr guest::Entry<0x106C3C, Thiscall, void(uint32_t self)> kSlotMemberFDestroy;
 constexpr guest::Entry<0x106BF9, Thiscall, uint32_t(uint32_t self)> kSlotMemberFConstruct;
 constexpr uint32_t kSlotMemberFStep = 1;     // (record, notify)
@@ -128,7 +130,7 @@ void TargetScriptSlot::Update(X86Context& c, uint32_t self, uint32_t record, uin
   }
   const uint32_t object = memory::Load32(record);
   {
-    const bool reach = kSlotCanReachTarget(c, object, target) != 0;
+    const bool reach = kSlotCanReachTarget(c, object, target);
     TargetScriptSlot& s = memory::Ref<TargetScriptSlot>(self);
     if (reach) {
       s.events |= 0x100;

@@ -1,6 +1,9 @@
 #include "title/members/target_script_slot.h"
 
 #include <array>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "host/runtime/dispatch.h"
 
@@ -79,10 +82,10 @@ class TargetScriptUpdateTest : public MembersTest {
     });
     Fake<Thiscall, int32_t(uint32_t)>(0x696B5, [this](uint32_t) { return Next(); });
     Fake<Cdecl, uint32_t(uint32_t)>(0xCDBCA, [](uint32_t o) { return o == 0x44F340 ? 0u : o; });
-    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(dispatch::TitleEntry(18, 0xF04), [this](uint32_t o, uint32_t f) {
+    Fake<Cdecl, bool(uint32_t, uint32_t)>(0xCE894, [this](uint32_t o, uint32_t f) {
       EXPECT_EQ(o, object);
       EXPECT_EQ(f, s + 4);
-      return reach;
+      return reach != 0;
     });
     s = Filled(92, 0x3C);
     Call<Thiscall, uint32_t(uint32_t)>(0x22B41, s + 40);
@@ -290,20 +293,20 @@ TEST_F(MemberFRulesTest, ObjectRulesKeepDropAndSearch) {
   std::vector<std::array<uint32_t, 6>> searches;
   uint32_t returned = found;
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      dispatch::TitleEntry(18, 0xF03), [&](uint32_t o, uint32_t fl, uint32_t rl, uint32_t rh, uint32_t el, uint32_t eh) {
+      0xD0282, [&](uint32_t o, uint32_t fl, uint32_t rl, uint32_t rh, uint32_t el, uint32_t eh) {
         searches.push_back({o, fl, rl, rh, el, eh});
         return returned;
       });
   std::vector<std::pair<uint32_t, uint32_t>> filters;
   Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      dispatch::TitleEntry(18, 0xF01), [&](uint32_t o, uint32_t code, uint32_t fl, uint32_t req, uint32_t ex) {
+      0xCDBDC, [&](uint32_t o, uint32_t code, uint32_t fl, uint32_t req, uint32_t ex) {
         EXPECT_EQ(o, owner);
         filters.push_back({code, fl});
         memory::Store64(req, 0x0000000100000010ull);
         memory::Store64(ex, 0x0000000400800000ull);
       });
   uint8_t allowed = 1;
-  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(dispatch::TitleEntry(18, 0xF02), [&](uint32_t t, uint32_t o) {
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0xCF3A5, [&](uint32_t t, uint32_t o) {
     EXPECT_EQ(o, owner);
     return allowed;
   });
@@ -460,6 +463,141 @@ TEST_F(MemberFRulesTest, WanderAroundOriginAtBothPrecisions) {
   Call<Thiscall, void(uint32_t, uint32_t)>(0x1047DC, f, owner);
   EXPECT_EQ(memory::Load32(0x2AFA28), seed);
   EXPECT_EQ(F().point.x, p53.x);
+}
+
+// Waypoint pools are the level's named paths: a MemberF reaches them by name through the
+// path table and walks their points, with a follower record for the nearest-point search.
+class MemberFWaypointTest : public MemberFRulesTest {
+ protected:
+  void SetUp() override {
+    MemberFRulesTest::SetUp();
+    PlantF32(0x1B83D4, 5.0f);  // the arrival distance
+    patrol = AllocString("patrol");
+    for (uint32_t i = 0; i < 3; ++i) {
+      points[i] = Filled(64, 0x5A);
+      memory::Ref<math::Vec3f>(points[i]) = {100.0f * float(i + 1), -20.0f * float(i + 1), float(i + 3)};
+      memory::Store16(points[i] + 60, uint16_t(i));
+    }
+    path = Filled(24, 0x3C);
+    memory::Store32(path, 0x7A7A0000);  // the path's name word
+    memory::Store32(path + 4, 3);
+    memory::Store32(path + 20, points[0]);
+    Fake<Cdecl, int32_t(uint32_t)>(0x49CEE, [this](uint32_t name) {
+      Log("find " + memory::ReadGuestCString(name, 16));
+      return memory::ReadGuestCString(name, 16) == "patrol" ? 7 : -1;
+    });
+    Fake<Cdecl, uint32_t(int32_t)>(0x49D68, [this](int32_t index) {
+      Log("path " + std::to_string(index));
+      return index == 7 ? path : 0u;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x49D23, [this](uint32_t fl, uint32_t name, uint32_t position) {
+      const math::Vec3f& v = memory::Ref<math::Vec3f>(position);
+      Log("init " + memory::ReadGuestCString(name, 16) + " " + std::to_string(int(v.x)) + " " + std::to_string(int(v.y)));
+      follower = fl;
+      memory::FillGuest(fl, 0, 56);
+      memory::Store32(fl, position);
+      memory::Store32(fl + 0x1C, 0xFFFFFFFF);
+      memory::Store32(fl + 0x20, 0xFFFFFFFF);
+    });
+    Fake<Cdecl, void(uint32_t)>(0x4A1E4, [this](uint32_t fl) {
+      Log(std::string("nearest ") + (fl == follower ? "follower " : "other ") +
+          std::to_string(int32_t(memory::Load32(fl + 0x1C))));
+      memory::Store32(fl + 0x20, 1);
+    });
+    Fake<Cdecl, uint32_t(int32_t, int32_t)>(0x49D4C, [this](int32_t p, int32_t n) {
+      Log("point " + std::to_string(p) + " " + std::to_string(n));
+      return points[n % 3];  // taken modulo the path's count
+    });
+    Fake<Cdecl, double(uint32_t, uint32_t)>(0x3A554, [](uint32_t a, uint32_t b) {
+      const math::Vec3f& p = memory::Ref<math::Vec3f>(a);
+      const math::Vec3f& q = memory::Ref<math::Vec3f>(b);
+      return std::hypot(double(p.x) - q.x, double(p.y) - q.y);
+    });
+  }
+  void Follow() { Call<Thiscall, void(uint32_t, uint32_t)>(0x106F32, f, owner); }
+  std::vector<std::string> Calls(const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& s : calls)
+      if (s.rfind(prefix, 0) == 0) out.push_back(s);
+    return out;
+  }
+  uint32_t patrol = 0, path = 0, follower = 0;
+  uint32_t points[3] = {};
+};
+
+TEST_F(MemberFWaypointTest, SettingAPoolKeepsThePathNameAndAGoalAtItsLastPoint) {
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x10471D, f, patrol);
+  EXPECT_EQ(F().pool, 0x7A7A0000u);
+  EXPECT_EQ(F().poolIndex, -1);
+  EXPECT_EQ(F().code, 64);
+  EXPECT_EQ(F().hasPoint, 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"find patrol", "path 7"}));
+  // The goal of code 64 is the path's last point, looked up by the kept name.
+  calls.clear();
+  F().pool = patrol;
+  F().hasPoint = 1;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x1046B4, f)), points[2]);
+  EXPECT_EQ(calls, (std::vector<std::string>{"find patrol", "path 7"}));
+  // An unknown name clears the pool and keeps the index.
+  F().poolIndex = 4;
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x10471D, f, AllocString("nowhere"));
+  EXPECT_EQ(F().pool, 0u);
+  EXPECT_EQ(F().poolIndex, 4);
+}
+
+TEST_F(MemberFWaypointTest, FollowingWalksThePointsAndCode65StartsAgain) {
+  F().pool = patrol;
+  F().code = 65;
+  F().poolIndex = -1;
+  // First step: the follower names path 7 before the nearest-point search, which picks 1.
+  Follow();
+  EXPECT_EQ(Calls("init"), (std::vector<std::string>{"init patrol 0 0"}));
+  EXPECT_EQ(Calls("nearest"), (std::vector<std::string>{"nearest follower 7"}));
+  EXPECT_EQ(Calls("point"), (std::vector<std::string>{"point 7 1"}));
+  EXPECT_EQ(F().poolIndex, 1);
+  EXPECT_EQ(F().point.x, 200.0f);
+  EXPECT_EQ(F().point.z, 4.0f);
+  EXPECT_EQ(F().hasPoint, 1);
+  // Arrived at point 1: on to point 2, without a new search.
+  calls.clear();
+  Game(owner).position = {201.0f, -41.0f, 0.0f};
+  Follow();
+  EXPECT_EQ(Calls("nearest"), std::vector<std::string>{});
+  EXPECT_EQ(Calls("point"), (std::vector<std::string>{"point 7 1", "point 7 2"}));
+  EXPECT_EQ(F().poolIndex, 2);
+  EXPECT_EQ(F().point.y, -60.0f);
+  // Arrived at the last point: the next one is point 0, the end of the path. Code 64 stays,
+  // code 65 starts again at 0; neither moves the target point.
+  for (const uint8_t code : {uint8_t(64), uint8_t(65)}) {
+    SCOPED_TRACE(code);
+    calls.clear();
+    F().code = code;
+    F().poolIndex = 2;
+    Game(owner).position = {300.0f, -60.0f, 0.0f};
+    Follow();
+    EXPECT_EQ(Calls("point"), (std::vector<std::string>{"point 7 2", "point 7 3"}));
+    EXPECT_EQ(F().poolIndex, code == 65 ? 0 : 2);
+    EXPECT_EQ(F().point.x, 300.0f);
+    EXPECT_EQ(F().hasPoint, 1);
+  }
+}
+
+TEST_F(MemberFWaypointTest, AnUnknownPoolClearsThePointOnly) {
+  F().pool = AllocString("nowhere");
+  F().poolIndex = -1;
+  F().hasPoint = 1;
+  Follow();
+  EXPECT_EQ(F().hasPoint, 0);
+  EXPECT_EQ(F().poolIndex, -1);
+  EXPECT_EQ(Calls("nearest"), std::vector<std::string>{});
+  EXPECT_EQ(Calls("point"), std::vector<std::string>{});
+  // No pool name: nothing is looked up.
+  calls.clear();
+  F().pool = 0;
+  F().hasPoint = 1;
+  Follow();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(F().hasPoint, 1);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "title/state/session.h"
 #include "title/world/hero_character_base.h"
 #include "title/world/object_handles.h"
-#include "title/world/pool_entries.h"
 #include "title/world/world_calls.h"
 
 namespace world {
@@ -19,11 +18,12 @@ using guest::Cdecl;
 using guest::Entry;
 using math::Vec3f;
 
-constexpr Entry<kInitPoolDescriptorAt, Cdecl, void(uint32_t descriptor, uint32_t name, uint32_t point)>
-    kHeroInitPoolDescriptor;
-constexpr Entry<kFindPoolByNameAt, Cdecl, int32_t(uint32_t name)> kHeroFindPoolByName;
-constexpr Entry<kNamedPoolScanAt, Cdecl, void(int32_t pool, uint32_t descriptor)> kHeroNamedPoolScan;
-constexpr Entry<kPoolSlotAddressAt, Cdecl, uint32_t(int32_t pool, int32_t slot)> kHeroPoolSlotAddress;
+// The waypoints are a named path: a follower record, the path's index by name, the point
+// nearest to the follower and the point at an index (taken modulo the path's count).
+constexpr Entry<0x49D23, Cdecl, void(uint32_t follower, uint32_t name, uint32_t position)> kHeroPathFollowerInit;
+constexpr Entry<0x49CEE, Cdecl, int32_t(uint32_t name)> kHeroFindPathByName;
+constexpr Entry<0x4A1E4, Cdecl, void(uint32_t follower)> kHeroFindNearestPathPoint;
+constexpr Entry<0x49D4C, Cdecl, uint32_t(int32_t path, int32_t n)> kHeroPathPointAt;
 constexpr Entry<0x3A554, Cdecl, double(uint32_t a, uint32_t b)> kHeroDistance2D;
 constexpr Entry<0x45EFD, Cdecl, uint32_t(uint32_t position, float radius)> kHeroIsNearAnyPlayer;
 constexpr Entry<0x1139B, Cdecl, double(uint32_t a, uint32_t b)> kHeroVec3DistanceSquared;
@@ -99,20 +99,23 @@ void HeroFollowWaypoints(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t p = frame.Alloc(12), descriptor = frame.Alloc(kHeroPoolDescriptorSize);
   memory::Ref<Vec3f>(p) = WorldPosition(c, self);
-  kHeroInitPoolDescriptor(c, descriptor, path, p);
-  const int32_t pool = kHeroFindPoolByName(c, path);
+  kHeroPathFollowerInit(c, descriptor, path, p);
+  const int32_t pool = kHeroFindPathByName(c, path);
   memory::Store32(descriptor + kHeroDescriptorPool, uint32_t(pool));
+  // A name that no path of the level has leaves the object where it is: the path lookups
+  // below would read a table entry before the first.
+  if (pool == -1) return;
   const int16_t index = int16_t(memory::Load16(self + kHeroWaypoint));
   if (index == -1)
-    kHeroNamedPoolScan(c, pool, descriptor);
+    kHeroFindNearestPathPoint(c, descriptor);
   else
     memory::Store32(descriptor + kHeroDescriptorEntry, uint32_t(int32_t(index)));
   const int32_t entry = int32_t(memory::Load32(descriptor + kHeroDescriptorEntry));
-  const uint32_t e = kHeroPoolSlotAddress(c, pool, entry);
+  const uint32_t e = kHeroPathPointAt(c, pool, entry);
   if (e == 0) return;
   const int32_t clock = int32_t(memory::Load32(self + kHeroClock));
   if (kHeroDistance2D(c, p, e) < kHeroWaypointReach()) {
-    const uint32_t n = kHeroPoolSlotAddress(c, pool, entry + 1);
+    const uint32_t n = kHeroPathPointAt(c, pool, entry + 1);
     const Vec3f next = memory::Ref<Vec3f>(n);
     HeroSetPoint(self + kHeroGoal, next);
     HeroSetPoint(self + kHeroHome, next);

@@ -524,20 +524,24 @@ class HeroWaypointTest : public HeroUpdateTest {
   void SetUp() override {
     HeroUpdateTest::SetUp();
     path = AllocString("patrol");
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(dispatch::TitleEntry(16, 0xF02), [this](uint32_t d, uint32_t n, uint32_t p) {
+    // The named paths: the follower's set-up, the lookup by name, the nearest point and the
+    // point at an index.
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x49D23, [this](uint32_t d, uint32_t n, uint32_t p) {
       const math::Vec3f& v = memory::Ref<math::Vec3f>(p);
       Log("init " + memory::ReadGuestCString(n, 16) + " " + Num(v.x) + " " + Num(v.y) + " " + Num(v.z));
       descriptor = d;
+      memory::Store32(d + 28, 0xFFFFFFFF);
+      memory::Store32(d + 32, 0xFFFFFFFF);
     });
-    Fake<Cdecl, int32_t(uint32_t)>(dispatch::TitleEntry(16, 0xF00), [this](uint32_t n) {
+    Fake<Cdecl, int32_t(uint32_t)>(0x49CEE, [this](uint32_t n) {
       Log("pool " + memory::ReadGuestCString(n, 16));
-      return 5;
+      return pathIndex;
     });
-    Fake<Cdecl, void(int32_t, uint32_t)>(dispatch::TitleEntry(16, 0xF03), [this](int32_t pool, uint32_t d) {
-      Log("scan " + std::to_string(pool) + " " + std::to_string(memory::Load32(d + 28)));
+    Fake<Cdecl, void(uint32_t)>(0x4A1E4, [this](uint32_t d) {
+      Log(std::string("scan ") + (d == descriptor ? "follower " : "other ") + std::to_string(memory::Load32(d + 28)));
       memory::Store32(d + 32, 2);
     });
-    Fake<Cdecl, uint32_t(int32_t, int32_t)>(dispatch::TitleEntry(16, 0xF04), [this](int32_t pool, int32_t slot) {
+    Fake<Cdecl, uint32_t(int32_t, int32_t)>(0x49D4C, [this](int32_t pool, int32_t slot) {
       Log("slot " + std::to_string(pool) + " " + std::to_string(slot));
       return entries.count(slot) ? entries[slot] : 0u;
     });
@@ -567,6 +571,7 @@ class HeroWaypointTest : public HeroUpdateTest {
   }
   std::map<int32_t, uint32_t> entries;
   uint32_t descriptor = 0, playerNear = 0;
+  int32_t pathIndex = 5;
 };
 
 TEST_F(HeroWaypointTest, FollowsThePathOfItsPool) {
@@ -574,7 +579,7 @@ TEST_F(HeroWaypointTest, FollowsThePathOfItsPool) {
   uint32_t self = Walker(-1, 50);
   Step(self);
   EXPECT_EQ(Matching("init"), (std::vector<std::string>{"init patrol 50 0 0"}));
-  EXPECT_EQ(Matching("scan"), (std::vector<std::string>{"scan 5 5"}));
+  EXPECT_EQ(Matching("scan"), (std::vector<std::string>{"scan follower 5"}));
   EXPECT_EQ(Matching("slot"), (std::vector<std::string>{"slot 5 2"}));
   EXPECT_EQ(memory::Ref<math::Vec3f>(self + 148).x, 200.0f);
   EXPECT_EQ(memory::Ref<math::Vec3f>(self + 588).y, -20.0f);
@@ -633,6 +638,20 @@ TEST_F(HeroWaypointTest, IndicesAbove255OnlyResetTheDeadline) {
   const uint32_t idle = Hero(0);
   Step(idle);
   EXPECT_EQ(Count("init"), 0);
+}
+
+// A path name that no path of the level has: the object neither scans nor moves its goal.
+TEST_F(HeroWaypointTest, AnUnknownPathLeavesTheObjectAlone) {
+  pathIndex = -1;
+  const uint32_t self = Walker(-1, 50);
+  memory::Ref<math::Vec3f>(self + 148) = {7, 8, 9};
+  Step(self);
+  EXPECT_EQ(Matching("pool"), (std::vector<std::string>{"pool patrol"}));
+  EXPECT_EQ(Count("scan"), 0);
+  EXPECT_EQ(Count("slot"), 0);
+  EXPECT_EQ(memory::Ref<math::Vec3f>(self + 148).x, 7.0f);
+  EXPECT_EQ(memory::Load16(self + 112), 0xFFFF);
+  EXPECT_EQ(memory::Load32(self + 108), 0xABCDu);
 }
 
 }  // namespace
