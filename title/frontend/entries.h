@@ -8,8 +8,11 @@
 #include <cstdint>
 
 #include "host/runtime/dispatch.h"
+#include "title/hero/hero_variants.h"
+#include "title/hero/player_stats.h"
 #include "title/main/front_end_services.h"
 #include "title/main/game_session.h"
+#include "title/main/hero_table.h"
 #include "title/platform/entries.h"
 #include "title/platform/movie.h"
 #include "title/platform/save_device.h"
@@ -256,12 +259,12 @@ inline constexpr uint32_t kGameSkipMediaAt = mainloop::kEndSessionMovieAt;      
 inline constexpr uint32_t kGameRequestMediaAt = mainloop::kPlaySessionMovieAt;       // (name)
 inline constexpr uint32_t kSaveGetResultByteAt = dispatch::TitleEntry(12, 0xF40);     // () -> byte
 inline constexpr uint32_t kGameDrawEnteredOverlayAt = 0x6DF73;  // ()
-inline constexpr uint32_t kHeroIsVariantUnlockedAt = dispatch::TitleEntry(10, 0xF4C);  // (hero, variant) -> byte
+inline constexpr uint32_t kHeroIsVariantUnlockedAt = hero::kIsHeroVariantAvailableAt;  // (hero, variant) -> byte
 inline constexpr uint32_t kFindSaveOnDevicesAt = dispatch::TitleEntry(11, 0xF40);      // () -> byte
 inline constexpr uint32_t kSaveStartOperationAt = platform::kStartLoadAt;             // (slot, mode byte)
 inline constexpr uint32_t kHasFixedTextPrefixAt = FrontEndEntry(0x81);                 // () -> byte
-inline constexpr uint32_t kHeroSetPendingChangeAt = dispatch::TitleEntry(10, 0xF4D);  // (hero, sub, pair, codes)
-inline constexpr uint32_t kHeroSetVariantAt = dispatch::TitleEntry(10, 0xF4E);        // (hero, variant)
+inline constexpr uint32_t kHeroSetPendingChangeAt = mainloop::kHeroStagePairAt;      // (hero, sub, pair, codes)
+inline constexpr uint32_t kHeroSetVariantAt = hero::kSetPendingHeroVariantAt;         // (hero, variant)
 using mainloop::kGameFirstClearMarkerBitAt;  // () -> index
 inline constexpr uint32_t kSaveSelectSlotAt = platform::kSetSaveSlotAt;               // (slot)
 inline constexpr uint32_t kSaveStartSecondOperationAt = platform::kStartDeleteAt;     // (slot)
@@ -277,7 +280,7 @@ inline constexpr uint32_t kGameSwitchSetAt = dispatch::TitleEntry(25, 0xF42);   
 inline constexpr uint32_t kPlayerSlotEquipPowerAt = dispatch::TitleEntry(25, 0xF43);  // (player slot, entry)
 inline constexpr uint32_t kHeroUnlockChecksPassedAt = dispatch::TitleEntry(25, 0xF44);  // (hero) -> 0..4
 inline constexpr uint32_t kCountFlaggedPadRecordsAt = platform::kCountConnectedPadsAt;  // () -> count
-inline constexpr uint32_t kPlayerSlotApplyHeroLevelAt = dispatch::TitleEntry(25, 0xF40);  // (player slot)
+inline constexpr uint32_t kPlayerSlotApplyHeroLevelAt = hero::kInitPlayerSlotStatsAt;  // (player slot)
 inline constexpr uint32_t kHeroApplyLevelStepAt = dispatch::TitleEntry(10, 0xF53);    // (hero)
 inline constexpr uint32_t kHeroStatTextNextAt = dispatch::TitleEntry(10, 0xF54);      // (hero, stat) -> text
 inline constexpr uint32_t kHeroStatTextAfterNextAt = dispatch::TitleEntry(10, 0xF55);  // (hero, stat) -> text

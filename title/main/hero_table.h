@@ -48,7 +48,7 @@ using state::kUpgradeLevelKeys;
 using state::UpgradeLevelKey;
 
 // The hero table's own routines without a known address.
-inline constexpr uint32_t kHeroInitAt = dispatch::TitleEntry(10, 0x708);
+inline constexpr uint32_t kHeroInitAt = 0x7139D;               // InitHero in the image
 inline constexpr uint32_t kHeroUnlockHeroAt = 0x71521;        // ApplyStats in the image
 inline constexpr uint32_t kHeroUnlockRange7To14At = 0x72079;  // UnlockHeroRange in the image
 inline constexpr uint32_t kHeroSetLevelsFromTextAt = dispatch::TitleEntry(10, 0x70B);
@@ -179,9 +179,30 @@ inline constexpr uint32_t kPlayerSlotFirstScale = 0x20;
 inline constexpr uint32_t kPlayerSlotSecondScale = 0x24;
 inline constexpr uint32_t kPlayerSlotFirstExtra = 0x38;
 inline constexpr uint32_t kPlayerSlotSecondExtra = 0x3C;
+// The rank and value pair of the slot's last track: rank fields (16-bit) and value fields for
+// flags 1 and 0, and the slot's hero character.
+inline constexpr uint32_t kPlayerSlotValue1 = 0x30;
+inline constexpr uint32_t kPlayerSlotValue0 = 0x34;
+inline constexpr uint32_t kPlayerSlotRank1 = 0x40;
+inline constexpr uint32_t kPlayerSlotRank0 = 0x42;
+inline constexpr uint32_t kPlayerSlotHeroCharacter = 0x6C;
+// The attribute tracks' entries: tracks A and B of a slot, the rank and value of its last track,
+// and the hero menu entry that shows them.
+inline constexpr uint32_t kHeroAttributeValueAAt = 0x715C7;
+inline constexpr uint32_t kHeroAttributeValueBAt = 0x71797;
+inline constexpr uint32_t kHeroAttributeRankAt = 0x71968;
+inline constexpr uint32_t kHeroAttributeValueCAt = 0x71A68;
+// Columns of the last track chosen by a flag (0 or 1), and the scale of its rank, standing in
+// for the image's names and value.
+GUEST_UNLOCATED_TEXT(kRankColumn0, 10, 0xD6300, "rank0");
+GUEST_UNLOCATED_TEXT(kRankColumn1, 10, 0xD6310, "rank1");
+GUEST_UNLOCATED_TEXT(kValueColumn0, 10, 0xD6320, "value0");
+GUEST_UNLOCATED_VALUE(float, kRankScale, 10, 0xD6330, 10.0f);
 
 // Whether the text database has a value for three names (each looked up as a key).
 bool HeroStatExists(X86Context& c, uint32_t table, uint32_t column, uint32_t row);
+// The bonus sum of kinds 2 to 7 of a sub-record, each from the table prefix + kind name + column.
+double HeroBonusSum(X86Context& c, int32_t hero, int32_t sub, uint32_t column, uint32_t prefix);
 
 // The record of a hero, or 0 for an index outside the table: hero indices reach the table
 // from saves and scripts.

@@ -152,5 +152,11 @@ float StatTableGetNamed15(X86Context& c, uint32_t self, int32_t level) { return 
 GUEST_ROUTINE(0x934F4, StatTableGetNamed15, guest::Thiscall);
 float StatTableGetNamed17(X86Context& c, uint32_t self, int32_t level) { return NamedStat(c, self, 0x1BD57C, level); }
 GUEST_ROUTINE(0x69C46, StatTableGetNamed17, guest::Thiscall);
+// The stat named at 0x1BD528, read like the getters above (its entry sits with the hero table's
+// routines).
+float LookupNamedValue1bd528(X86Context& c, uint32_t self, int32_t level) {
+  return NamedStat(c, self, 0x1BD528, level);
+}
+GUEST_ROUTINE(0x714D1, LookupNamedValue1bd528, guest::Thiscall);
 
 }  // namespace powers

@@ -111,7 +111,8 @@ TEST_F(StatTablesTest, EachGetterQueriesItsStatAtTheLevelKey) {
                         {0x93314, 0x1BD49C}, {0x9333C, 0x1BD4A4}, {0x93364, 0x1BD4B4}, {0x9338C, 0x1BD4D0},
                         {0x933B4, 0x1BD4EC}, {0x933DC, 0x1BD4F8}, {0x93404, 0x1BD504}, {0x9342C, 0x1BD510},
                         {0x93454, 0x1BD518}, {0x9347C, 0x1BD538}, {0x934A4, 0x1BD548}, {0x934CC, 0x1BD564},
-                        {0x934F4, 0x1BD570}, {0x69BBA, 0x1BD4C0}, {0x69C46, 0x1BD57C}};
+                        {0x934F4, 0x1BD570}, {0x69BBA, 0x1BD4C0}, {0x69C46, 0x1BD57C},
+                        {0x714D1, 0x1BD528}};
   Call<Thiscall, uint32_t(uint32_t)>(kStatTableConstructAt, ref);
   memory::CopyToGuest(ref + 4, "spark", 6);
   R().heroIndex = 9;

@@ -24,7 +24,7 @@ constexpr Entry<0x13FD24, Cdecl, int32_t(int32_t code, int32_t a, int32_t b)> kS
 constexpr Entry<0xE1B16, Cdecl, void()> kStartupDoNothing;
 constexpr Entry<0x67C16, Cdecl, void()> kStartupResetSaveStatus;
 constexpr Entry<0x22086, Cdecl, void()> kStartupResetModalScreenState;
-constexpr Entry<0x7139D, Cdecl, void(int32_t hero)> kStartupInitHero;
+constexpr Entry<0x7139D, Cdecl, void(uint8_t keep)> kStartupInitHero;
 constexpr Entry<0x45340, Cdecl, double(uint32_t k1, uint32_t k2, uint32_t k3)> kStartupGetFloatByKeys;
 
 constexpr uint32_t kStartupDescriptorResetSlot = 1;

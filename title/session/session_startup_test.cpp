@@ -48,7 +48,7 @@ class SessionStartupTest : public testing_guest::GuestTest {
       Log("save text " + std::to_string(code) + std::to_string(a) + std::to_string(b));
       return 0;
     });
-    Fake<Cdecl, void(int32_t)>(0x7139D, [this](int32_t h) { Log("init hero " + std::to_string(h)); });
+    Fake<Cdecl, void(uint8_t)>(0x7139D, [this](uint8_t keep) { Log("init hero " + std::to_string(keep)); });
     Fake<Cdecl, double(uint32_t, uint32_t, uint32_t)>(0x45340, [this](uint32_t a, uint32_t b, uint32_t d) {
       EXPECT_EQ(a, 0x1B8A60u);
       EXPECT_EQ(b, 0x1B8A78u);
