@@ -126,6 +126,14 @@ void SetPendingText(uint32_t text) {
 }
 GUEST_ROUTINE(kSetPendingTextAt, SetPendingText, guest::Cdecl);
 
+// The pending text never holds more than its 199 characters; a store without its zero byte
+// is cut there too.
+void SavePendingText() {
+  memory::WriteGuestCString(kSavedPendingText, memory::ReadGuestCString(kPendingText, kPendingTextSize - 1),
+                            kPendingTextSize);
+}
+GUEST_ROUTINE(0x6955F, SavePendingText, guest::Cdecl);
+
 void ClearPendingText() { memory::Store8(kPendingText, 0); }
 GUEST_ROUTINE(kClearPendingTextAt, ClearPendingText, guest::Cdecl);
 

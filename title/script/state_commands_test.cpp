@@ -102,6 +102,20 @@ TEST_F(StateCommandsTest, PendingTextIsBoundedAndFlushed) {
   EXPECT_EQ(memory::Load8(kPendingText), 0);
 }
 
+// The level load keeps a copy of the pending text; a text that fills its store without a
+// zero byte is cut to 199 characters in the copy.
+TEST_F(StateCommandsTest, SavingThePendingTextCopiesItWhole) {
+  memory::FillGuest(kSavedPendingText, 0x77, kPendingTextSize);
+  Call<Cdecl, void(uint32_t)>(kSetPendingTextAt, AllocString("level seven"));
+  Call<Cdecl, void()>(0x6955F);
+  EXPECT_EQ(memory::ReadGuestCString(kSavedPendingText, 300), "level seven");
+  EXPECT_EQ(memory::Load8(kSavedPendingText + 12), 0x77);
+  memory::FillGuest(kPendingText, 'q', kPendingTextSize);
+  Call<Cdecl, void()>(0x6955F);
+  EXPECT_EQ(memory::ReadGuestCString(kSavedPendingText, 300), std::string(199, 'q'));
+  EXPECT_EQ(memory::ReadGuestCString(kPendingText, 199), std::string(199, 'q'));
+}
+
 TEST_F(StateCommandsTest, NamedValueCommands) {
   const uint32_t name = Text("score");
   EXPECT_EQ(Command(kCmdGetNamedValueAt, {name}), 0);
