@@ -126,11 +126,11 @@ void SetPendingText(uint32_t text) {
 }
 GUEST_ROUTINE(kSetPendingTextAt, SetPendingText, guest::Cdecl);
 
-// The pending text never holds more than its 199 characters; a store without its zero byte
-// is cut there too.
+// The copy has room for seven characters and its zero byte; a longer text is cut there so that
+// it never runs into the command table behind it.
 void SavePendingText() {
-  memory::WriteGuestCString(kSavedPendingText, memory::ReadGuestCString(kPendingText, kPendingTextSize - 1),
-                            kPendingTextSize);
+  memory::WriteGuestCString(kSavedPendingText, memory::ReadGuestCString(kPendingText, kSavedPendingTextSize - 1),
+                            kSavedPendingTextSize);
 }
 GUEST_ROUTINE(0x6955F, SavePendingText, guest::Cdecl);
 
