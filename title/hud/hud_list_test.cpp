@@ -496,7 +496,7 @@ TEST_F(HudEntryCapacityTest, SetCapacityReallocatesAndCutsTheCount) {
   struct Case {
     int32_t count, capacity, count2;
   };
-  for (Case k : std::vector<Case>{{7, 4, 4}, {4, 4, 4}, {3, 10, 3}, {0, 1, 0}}) {
+  for (Case k : std::vector<Case>{{7, 4, 4}, {5, 4, 4}, {4, 4, 4}, {3, 10, 3}, {0, 1, 0}}) {
     SCOPED_TRACE(k.capacity);
     const uint32_t array = Alloc(20);
     HudEntryArray& a = memory::Ref<HudEntryArray>(array);
