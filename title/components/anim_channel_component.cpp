@@ -23,11 +23,16 @@ constexpr Entry<0x38BDE, Cdecl, int32_t(float first, float second)> kChannelAtan
 constexpr Entry<0x39034, Cdecl, int32_t(int32_t current, int32_t target, float rate, float limit1, float limit2)>
     kChannelTurnTowards;
 constexpr Entry<0x7DDC8, Thiscall, uint16_t(uint32_t hero, float rate)> kChannelUpdateAnimation;
+constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kChannelBaseConstruct;
+constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kChannelBaseDestroy;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kChannelOperatorDelete;
 
 constexpr uint32_t kChannelHeroPlayerIndex = 872;
 constexpr uint32_t kChannelHeroHeading = 4;
 constexpr uint32_t kChannelPadStickX = 24;
 constexpr uint32_t kChannelPadStickY = 28;
+// Set while a channel component steers the hero.
+constexpr uint32_t kChannelHeroSteered = 981;
 constexpr uint32_t kChannelTurnRateSlot = 13;  // of the owner's component list: a float
 // The stick's angle is taken relative to the view's heading, turned by this much.
 constexpr uint32_t kChannelViewOffset = 0xBE3E;
@@ -52,6 +57,38 @@ void HoldChannelWeight(uint32_t record) {
 }
 
 }  // namespace
+
+uint32_t AnimChannelComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, int32_t channel,
+                                         float turnFactor, uint8_t turnAlways) {
+  kChannelBaseConstruct(c, self, owner);
+  AnimChannelComponent& k = AnimChannelOf(self);
+  k.base.vtable = kAnimChannelComponentVtable;
+  k.channel = channel;
+  k.turnFactor = turnFactor;
+  // The upper flag bits stay as the storage had them.
+  k.flags = uint8_t((k.flags & ~(kAnimChannelRunning | kAnimChannelResetDone | kAnimChannelTurnAlways)) |
+                    kAnimChannelRunning | (turnAlways ? kAnimChannelTurnAlways : 0));
+  memory::Store8(owner + kChannelHeroSteered, 1);
+  return self;
+}
+GUEST_ROUTINE(0x31A5C, AnimChannelComponent::Construct, Thiscall);
+
+// The channel is stopped before the component leaves its owner.
+uint32_t AnimChannelComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  AnimChannelOf(self).base.vtable = kAnimChannelComponentVtable;
+  Reset(c, self);
+  kChannelBaseDestroy(c, self);
+  if (flags & 1) kChannelOperatorDelete(c, self);
+  return self;
+}
+GUEST_VIRTUAL(kAnimChannelComponentVtable, kDeletingDestructorSlot, AnimChannelComponent::DeletingDestructor, Thiscall);
+
+bool AttachAnimChannelComponent(X86Context& c, uint32_t owner, int32_t channel, float turnFactor, uint8_t turnAlways) {
+  return AttachGetOrAdd(c, owner, kAnimChannelComponentType, sizeof(AnimChannelComponent), [&](uint32_t at) {
+    return AnimChannelComponent::Construct(c, at, owner, channel, turnFactor, turnAlways);
+  });
+}
+GUEST_ROUTINE(0x34FE3, AttachAnimChannelComponent, Cdecl);
 
 void AnimChannelComponent::Reset(X86Context& c, uint32_t self) {
   if ((AnimChannelOf(self).flags & kAnimChannelResetDone) || memory::Load32(self + offsetof(RegisteredObject, owner)) == 0) {

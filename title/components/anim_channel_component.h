@@ -18,6 +18,10 @@ struct AnimChannelComponent {
   uint8_t flags;     // +20: bit 0 running, bit 1 reset done, bit 2 turn with any channel
   uint8_t pad[3];
 
+  // AnimChannelComponent::AnimChannelComponent
+  static uint32_t Construct(X86Context& c, uint32_t self, uint32_t owner, int32_t channel, float turnFactor,
+                            uint8_t turnAlways);
+  static uint32_t DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
   static void Reset(X86Context& c, uint32_t self);
   static bool Update(X86Context& c, uint32_t self, uint32_t record);
 };
@@ -26,6 +30,13 @@ static_assert(sizeof(AnimChannelComponent) == 24 && offsetof(AnimChannelComponen
 inline constexpr uint8_t kAnimChannelRunning = 0x1;
 inline constexpr uint8_t kAnimChannelResetDone = 0x2;
 inline constexpr uint8_t kAnimChannelTurnAlways = 0x4;
+
+// The class's table and type record in the image.
+inline constexpr uint32_t kAnimChannelComponentVtable = 0x1B7214;
+inline constexpr uint32_t kAnimChannelComponentType = 0x1DDF4C;
+
+// Gets or adds the owner's channel component; true when a new one was attached.
+bool AttachAnimChannelComponent(X86Context& c, uint32_t owner, int32_t channel, float turnFactor, uint8_t turnAlways);
 
 // The hero's channel records: a count byte, then 32-byte records.
 struct AnimChannelRecord {

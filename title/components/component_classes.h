@@ -102,8 +102,6 @@ namespace components {
 
 namespace components {
 
-inline constexpr uint32_t kHeroStateFlagCTypeOffset = 0xC2D00;
-inline constexpr uint32_t kHeroStateFlagDTypeOffset = 0xC2E00;
 
 }  // namespace components
 

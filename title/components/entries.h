@@ -185,8 +185,8 @@ namespace components {
 
 // Spawn points and the object slot table.
 inline constexpr uint32_t kSpawnPointDestroyAt = dispatch::TitleEntry(14, 0xC00);
-inline constexpr uint32_t kSpawnPointPruneSpawnedAt = dispatch::TitleEntry(14, 0xC01);
-inline constexpr uint32_t kSpawnPointSpawnAt = dispatch::TitleEntry(14, 0xC02);
+inline constexpr uint32_t kSpawnPointPruneSpawnedAt = 0xF6ED2;
+inline constexpr uint32_t kSpawnPointSpawnAt = 0xF7429;
 inline constexpr uint32_t kSpawnPointWriteStateAt = dispatch::TitleEntry(14, 0xC03);
 inline constexpr uint32_t kSpawnPointReadStateAt = dispatch::TitleEntry(14, 0xC04);
 inline constexpr uint32_t kSlotTableIsOccupiedAt = dispatch::TitleEntry(14, 0xC10);
@@ -278,8 +278,8 @@ namespace components {
 // Hero state flag components.
 inline constexpr uint32_t kAttachHeroStateFlagComponentAAt = 0x3080D;
 inline constexpr uint32_t kAttachHeroStateFlagComponentBAt = 0x3087E;
-inline constexpr uint32_t kAttachHeroStateFlagComponentCAt = dispatch::TitleEntry(14, 0xC72);
-inline constexpr uint32_t kAttachHeroStateFlagComponentDAt = dispatch::TitleEntry(14, 0xC73);
+inline constexpr uint32_t kAttachHeroStateFlagComponentCAt = 0x308EF;
+inline constexpr uint32_t kAttachHeroStateFlagComponentDAt = 0x309A5;
 
 }  // namespace components
 

@@ -17,15 +17,6 @@ constexpr int32_t kBurstState = 8;
 constexpr int32_t kLandState = 6;
 constexpr int32_t kHeroSix = 6;
 
-uint32_t FlagCVtable();
-uint32_t FlagDVtable();
-const ComponentClass kFlagCClass("HeroStateFlagComponentC", kHeroStateFlagCTypeOffset,
-                                 {{kDeletingDestructorSlot, &guest::Thunk<&PlainComponentDeleteOf<&FlagCVtable>, Thiscall>}});
-const ComponentClass kFlagDClass("HeroStateFlagComponentD", kHeroStateFlagDTypeOffset,
-                                 {{kDeletingDestructorSlot, &guest::Thunk<&PlainComponentDeleteOf<&FlagDVtable>, Thiscall>}});
-uint32_t FlagCVtable() { return kFlagCClass.vtable(); }
-uint32_t FlagDVtable() { return kFlagDClass.vtable(); }
-
 int32_t CurrentState(uint32_t hero) { return int32_t(memory::Load32(hero + kHeroCurrentStateOffset)); }
 int32_t PendingState(uint32_t hero) { return int32_t(memory::Load32(hero + kHeroPendingStateOffset)); }
 
@@ -48,13 +39,13 @@ uint32_t BuildFlag(X86Context& c, uint32_t at, uint32_t owner, uint32_t vtable, 
 }
 
 // get-or-add with re-arm: a found component only gets its active bit again.
-bool AttachFlagReArm(X86Context& c, uint32_t owner, const ComponentClass& k) {
-  if (const uint32_t found = FindComponent(c, owner, k.typeId())) {
+bool AttachFlagReArm(X86Context& c, uint32_t owner, uint32_t typeId, uint32_t vtable) {
+  if (const uint32_t found = FindComponent(c, owner, typeId)) {
     memory::Ref<HeroStateFlagComponent>(found).flags |= 1;
     return false;
   }
   return AttachAlwaysAdds(c, owner, sizeof(HeroStateFlagComponent),
-                          [&](uint32_t at) { return BuildFlag(c, at, owner, k.vtable(), 0xFE); });
+                          [&](uint32_t at) { return BuildFlag(c, at, owner, vtable, 0xFE); });
 }
 
 template <uint32_t Vtable>
@@ -66,6 +57,8 @@ uint32_t FlagImageClassDelete(X86Context& c, uint32_t self, uint32_t flags) {
 
 GUEST_VIRTUAL(kHeroStateFlagAVtable, kDeletingDestructorSlot, FlagImageClassDelete<kHeroStateFlagAVtable>, Thiscall);
 GUEST_VIRTUAL(kHeroStateFlagBVtable, kDeletingDestructorSlot, FlagImageClassDelete<kHeroStateFlagBVtable>, Thiscall);
+GUEST_VIRTUAL(kHeroStateFlagCVtable, kDeletingDestructorSlot, FlagImageClassDelete<kHeroStateFlagCVtable>, Thiscall);
+GUEST_VIRTUAL(kHeroStateFlagDVtable, kDeletingDestructorSlot, FlagImageClassDelete<kHeroStateFlagDVtable>, Thiscall);
 
 bool AttachHeroStateFlagComponentA(X86Context& c, uint32_t owner) {
   if (CurrentState(owner) != kGuardState) return false;
@@ -84,14 +77,14 @@ GUEST_ROUTINE(kAttachHeroStateFlagComponentBAt, AttachHeroStateFlagComponentB, C
 
 bool AttachHeroStateFlagComponentC(X86Context& c, uint32_t owner) {
   if (HeroIndexOf(owner) != kHeroSix || !EntersOrIsInBurst(owner)) return false;
-  return AttachFlagReArm(c, owner, kFlagCClass);
+  return AttachFlagReArm(c, owner, ImageClassType(kHeroStateFlagCVtable), kHeroStateFlagCVtable);
 }
 GUEST_ROUTINE(kAttachHeroStateFlagComponentCAt, AttachHeroStateFlagComponentC, Cdecl);
 
 bool AttachHeroStateFlagComponentD(X86Context& c, uint32_t owner) {
   const int32_t hero = HeroIndexOf(owner);
   if (hero < 0 || !kHeroFlagIsFiveSevenOrEight(c, hero) || !EntersOrIsInBurst(owner)) return false;
-  return AttachFlagReArm(c, owner, kFlagDClass);
+  return AttachFlagReArm(c, owner, kHeroStateFlagDType, kHeroStateFlagDVtable);
 }
 GUEST_ROUTINE(kAttachHeroStateFlagComponentDAt, AttachHeroStateFlagComponentD, Cdecl);
 

@@ -39,9 +39,13 @@ inline uint32_t HeroSideByteAt(uint32_t hero, HeroSideByte which) {
   return kHeroSideBytes + player * 4 + uint32_t(which);
 }
 
-// The tables of the A and B classes in the image (their type records are read through them).
+// The tables of the four classes in the image (their type records are read through them;
+// the D class's record is also known directly, as the render flags component looks for it).
 inline constexpr uint32_t kHeroStateFlagAVtable = 0x1B6CD4;
 inline constexpr uint32_t kHeroStateFlagBVtable = 0x1B6D2C;
+inline constexpr uint32_t kHeroStateFlagCVtable = 0x1B6D84;
+inline constexpr uint32_t kHeroStateFlagDVtable = 0x1B6DDC;
+inline constexpr uint32_t kHeroStateFlagDType = 0x1DD750;
 
 bool AttachHeroStateFlagComponentA(X86Context& c, uint32_t owner);
 bool AttachHeroStateFlagComponentB(X86Context& c, uint32_t owner);

@@ -19,6 +19,8 @@ class HeroStateComponentsTest : public OwnerListTest {
     OwnerListTest::SetUp();
     image_class_testing::PlantImageComponentClass(*this, kHeroStateFlagAVtable);
     image_class_testing::PlantImageComponentClass(*this, kHeroStateFlagBVtable);
+    image_class_testing::PlantImageComponentClass(*this, kHeroStateFlagCVtable);
+    image_class_testing::PlantImageComponentClass(*this, kHeroStateFlagDVtable, kHeroStateFlagDType);
     Fake<Cdecl, uint32_t(int32_t)>(kHeroFlagTestFiveSevenEightAt,
                                    [](int32_t code) { return uint32_t(code == 5 || code == 7 || code == 8); });
   }
@@ -62,8 +64,15 @@ TEST_F(HeroStateComponentsTest, FlagsCAndDFollowTheHeroAndTheBurstStates) {
     SCOPED_TRACE(k.hero);
     const uint32_t h = Hero(k.hero, k.current, k.pending);
     EXPECT_EQ(Attach(k.attach, h), k.attaches);
-    EXPECT_EQ(Attached(h).size(), k.attaches ? 1u : 0u);
+    ASSERT_EQ(Attached(h).size(), k.attaches ? 1u : 0u);
+    if (k.attaches) {
+      const uint32_t table = k.attach == kAttachHeroStateFlagComponentCAt ? kHeroStateFlagCVtable : kHeroStateFlagDVtable;
+      EXPECT_EQ(memory::Load32(Attached(h).front()), table);
+      EXPECT_EQ(TypeOf(Attached(h).front()), ImageClassType(table));
+    }
   }
+  // The D class is the one the render flags component looks for by its record.
+  EXPECT_EQ(ImageClassType(kHeroStateFlagDVtable), 0x1DD750u);
   // A second call re-arms the first.
   const uint32_t h = Hero(6, 3, 8);
   ASSERT_TRUE(Attach(kAttachHeroStateFlagComponentCAt, h));
@@ -73,6 +82,10 @@ TEST_F(HeroStateComponentsTest, FlagsCAndDFollowTheHeroAndTheBurstStates) {
   EXPECT_FALSE(Attach(kAttachHeroStateFlagComponentCAt, h));
   EXPECT_EQ(allocations, allocated);
   EXPECT_EQ(memory::Ref<HeroStateFlagComponent>(first).flags & 1, 1);
+  // Its deleting destructor takes it off the list and frees it.
+  EXPECT_EQ(Slot20(first, 1), first);
+  EXPECT_TRUE(Attached(h).empty());
+  EXPECT_EQ(freed, std::vector<uint32_t>{first});
 }
 
 TEST_F(HeroStateComponentsTest, APlayerIndexOutsideTheSlotsFailsTheGuard) {

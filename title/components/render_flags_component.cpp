@@ -2,6 +2,7 @@
 
 #include "host/runtime/dispatch.h"
 #include "title/components/attach.h"
+#include "title/components/component_classes.h"
 #include "title/components/slot_calls.h"
 #include "title/components/sparkle_edge_trail.h"
 #include "title/core/game_object.h"
@@ -14,6 +15,21 @@ using guest::Entry;
 using guest::Thiscall;
 
 constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kRenderFlagsHandleGet;
+constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kRenderFlagsBaseConstruct;
+constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kRenderFlagsBaseDestroy;
+constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kRenderFlagsOperatorDelete;
+constexpr Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kRenderFlagsAllocWithTagA;
+constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kRenderFlagsGetStateMask;
+constexpr Entry<0x9C546, Thiscall,
+                uint32_t(uint32_t self, uint32_t target, uint32_t colour, int32_t low, int32_t high, float rate,
+                         uint8_t bounceAtLow, uint8_t stopEnd)>
+    kRenderFlagsCueConstruct;
+
+constexpr uint32_t kRenderFlagsHeroState = 0x100000;
+constexpr uint32_t kRenderFlagsCueSize = 48;
+constexpr uint32_t kRenderFlagsCueColour = 0x0832FA32;
+constexpr int32_t kRenderFlagsCueLow = 8, kRenderFlagsCueHigh = 32;
+constexpr uint32_t kRenderFlagsCueDeleteSlot = 0;
 
 constexpr uint32_t kRenderFlagsPresenceSlot = 36;  // an object whose slot 6 answers whether to go on
 constexpr uint32_t kRenderFlagsPresenceTestSlot = 6;
@@ -31,6 +47,10 @@ uint32_t RenderFlagsOwner(X86Context& c, uint32_t self) {
   return kRenderFlagsHandleGet(c, self + offsetof(RegisteredObject, owner));
 }
 
+bool RenderFlagsOnHero(X86Context& c, uint32_t owner) {
+  return uint32_t(kRenderFlagsGetStateMask(c, owner)) & kRenderFlagsHeroState;
+}
+
 }  // namespace
 
 void RenderFlagsComponent::ApplyRenderFlags(X86Context& c, uint32_t self) {
@@ -45,6 +65,61 @@ void RenderFlagsComponent::ApplyRenderFlags(X86Context& c, uint32_t self) {
   memory::Store8(draw + kDrawObjectFlagC, RenderFlagsMode(self) == 2 ? 1 : 0);
 }
 GUEST_ROUTINE(0x29490, RenderFlagsComponent::ApplyRenderFlags, Thiscall);
+
+uint32_t RenderFlagsComponent::Construct(X86Context& c, uint32_t self, uint32_t owner) {
+  kRenderFlagsBaseConstruct(c, self, owner);
+  RenderFlagsComponent& k = RenderFlagsRecord(self);
+  k.base.vtable = kRenderFlagsComponentVtable;
+  // Active; attached mode, render mode and channel bit clear; the upper bits stay.
+  k.flags = uint8_t((k.flags & 0xE0) | kRenderFlagsActive);
+  k.cue = 0;
+  if (RenderFlagsOnHero(c, owner)) {
+    ApplyRenderFlags(c, self);
+    return self;
+  }
+  // Without storage for the cue the owner simply does not glow.
+  if (const uint32_t cue = kRenderFlagsAllocWithTagA(c, kRenderFlagsCueSize)) {
+    RenderFlagsRecord(self).cue = kRenderFlagsCueConstruct(c, cue, owner, kRenderFlagsCueColour, kRenderFlagsCueLow,
+                                                           kRenderFlagsCueHigh, kRenderFlagsCueRate(), 1, 1);
+  }
+  return self;
+}
+GUEST_ROUTINE(0x314F8, RenderFlagsComponent::Construct, Thiscall);
+
+uint32_t RenderFlagsComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
+  RenderFlagsRecord(self).base.vtable = kRenderFlagsComponentVtable;
+  if (const uint32_t cue = RenderFlagsRecord(self).cue)
+    CallObjectSlot<uint32_t(uint32_t, uint32_t)>(c, cue, kRenderFlagsCueDeleteSlot, 1u);
+  kRenderFlagsBaseDestroy(c, self);
+  if (flags & 1) kRenderFlagsOperatorDelete(c, self);
+  return self;
+}
+GUEST_VIRTUAL(kRenderFlagsComponentVtable, kDeletingDestructorSlot, RenderFlagsComponent::DeletingDestructor, Thiscall);
+
+bool AttachHeroCueComponent(X86Context& c, uint32_t owner, int32_t level) {
+  if (RenderFlagsOnHero(c, owner) && level <= 0) return false;
+  const uint32_t type = ImageClassType(kRenderFlagsComponentVtable);
+  if (const uint32_t found = FindComponent(c, owner, type)) {
+    RenderFlagsRecord(found).flags |= kRenderFlagsActive;
+    return false;
+  }
+  const uint32_t at = kComponentOperatorNew(c, sizeof(RenderFlagsComponent));
+  if (!at) return false;
+  RenderFlagsComponent::Construct(c, at, owner);
+  RenderFlagsComponent& k = RenderFlagsRecord(at);
+  k.flags = uint8_t((k.flags & ~kRenderFlagsModeMask) | ((uint32_t(level) & 3) << 2));
+  if (RenderFlagsOnHero(c, owner)) {
+    RenderFlagsComponent& h = RenderFlagsRecord(at);
+    h.flags |= kRenderFlagsAttached;
+    if (memory::Load8(owner + kRenderFlagsOwnerVariant) != 0)
+      h.flags |= kRenderFlagsChannel;
+    else
+      h.flags &= uint8_t(~kRenderFlagsChannel);
+    RenderFlagsComponent::ApplyRenderFlags(c, at);
+  }
+  return AddOrDelete(c, owner, at);
+}
+GUEST_ROUTINE(0x3158C, AttachHeroCueComponent, Cdecl);
 
 // Attached mode draws through the draw object unless a channel watch is on the owner; else a
 // render mode tints the owner's render part, keeping its alpha.

@@ -41,7 +41,7 @@ constexpr Entry<0x4A93B, Cdecl, int32_t()> kGrabGlobalNumberOption;
 constexpr Entry<0x11343, Cdecl, double(uint32_t a, uint32_t b)> kGrabDistance;
 constexpr Entry<0x10A0B4, Thiscall, void(uint32_t character)> kGrabCharacterTaken;
 constexpr Entry<0x22E3F, Cdecl, uint32_t(int32_t code)> kGrabIsTypeCodeFiveSevenOrEight;
-constexpr Entry<0x3158C, Cdecl, void(uint32_t hero, uint32_t object, int32_t size)> kGrabGlowComponent;
+constexpr Entry<0x3158C, Cdecl, bool(uint32_t owner, int32_t level)> kGrabGlowComponent;
 constexpr Entry<0x35E58, Cdecl, void(uint32_t hero)> kGrabJetComponent;
 constexpr Entry<0x1620E6, Cdecl, int32_t(uint32_t buffer, uint32_t format, int32_t value)> kGrabSprintf;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kGrabFindPackItem;
@@ -282,7 +282,7 @@ void GrabState::Update(X86Context& c, uint32_t self, uint32_t pad) {
       g.sizeClass = int32_t(GrabSlot(c, t, 9));
       const int32_t index = PlayerSlotOf(Hero(hero).player).heroIndex;
       if (kGrabIsTypeCodeFiveSevenOrEight(c, index) != 0) {
-        kGrabGlowComponent(c, hero, t, g.sizeClass);
+        kGrabGlowComponent(c, hero, g.sizeClass);
       } else if (index == 6) {
         kGrabJetComponent(c, hero);
       }

@@ -98,8 +98,9 @@ class HeroGrabStateTest : public HeroStateFixture {
     Fake<Cdecl, double(uint32_t, uint32_t)>(0x11343, [](uint32_t, uint32_t) { return 0.0; });
     Fake<Thiscall, void(uint32_t)>(0x10A0B4, [this](uint32_t) { Log("taken"); });
     Fake<Cdecl, uint32_t(int32_t)>(0x22E3F, [](int32_t x) { return x == 5 || x == 7 || x == 8 ? 1u : 0u; });
-    Fake<Cdecl, void(uint32_t, uint32_t, int32_t)>(0x3158C, [this](uint32_t, uint32_t, int32_t s) {
-      Log("glow " + std::to_string(s));
+    Fake<Cdecl, bool(uint32_t, int32_t)>(0x3158C, [this](uint32_t o, int32_t s) {
+      Log("glow " + Hex(o) + " " + std::to_string(s));
+      return true;
     });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(0x1620E6, [](uint32_t b, uint32_t, int32_t) {
       memory::Store8(b, 0);
@@ -217,6 +218,24 @@ TEST_F(HeroGrabStateTest, GrabAndFinish) {
     EXPECT_EQ(H().loadSizeClass, int32_t(size));
     EXPECT_EQ(H().heavyHits, 0);
   }
+}
+
+// Heroes 5, 7 and 8 have the hero's cue component attached with the object's size class.
+TEST_F(HeroGrabStateTest, TheCueComponentGoesOnTheHeroWithTheSizeClass) {
+  PlayerSlotOf(0).heroIndex = 7;
+  hits = {Character(3, 10, "guard", -1)};
+  PlantU32(hits[0] + 1916, 2);
+  memory::Ref<math::Vec3f>(position) = {0.0f, 0.0f, 10.0f};
+  PlantU8(hero + 171, 0);
+  Phase(0);
+  RunWith(kGrabUpdateAt, 14, Pad());
+  PlantU8(hero + 171, 4);
+  RunWith(kGrabUpdateAt, 14, Pad());
+  EXPECT_TRUE(Called("taken"));
+  std::vector<std::string> glows;
+  for (const std::string& s : calls)
+    if (s.rfind("glow", 0) == 0) glows.push_back(s);
+  EXPECT_EQ(glows, std::vector<std::string>{"glow " + Hex(hero) + " 2"});
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kHoldFindPackItem;
-constexpr Entry<0x34FE3, Cdecl, uint32_t(uint32_t owner, int32_t channel, float value, uint32_t flag)>
+constexpr Entry<0x34FE3, Cdecl, bool(uint32_t owner, int32_t channel, float value, uint32_t flag)>
     kHoldAttachAnimChannel;
 constexpr Entry<0x29B22, Thiscall, void(uint32_t component)> kHoldChannelReset;
 constexpr Entry<0x5C83C, Cdecl,

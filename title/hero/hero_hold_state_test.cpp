@@ -25,11 +25,11 @@ class HeroHoldStateTest : public HeroStateFixture {
       EXPECT_EQ(load, 1u);
       return channelItem;
     });
-    Fake<Cdecl, uint32_t(uint32_t, int32_t, float, uint32_t)>(0x34FE3, [this](uint32_t o, int32_t ch, float v,
-                                                                              uint32_t f) {
+    Fake<Cdecl, bool(uint32_t, int32_t, float, uint32_t)>(0x34FE3, [this](uint32_t o, int32_t ch, float v,
+                                                                          uint32_t f) {
       EXPECT_EQ(o, hero);
       Log("channel " + std::to_string(ch) + " " + F(v) + " " + std::to_string(f));
-      return 0u;
+      return false;
     });
     Fake<Thiscall, void(uint32_t)>(0x29B22, [this](uint32_t comp) { Log("channel reset " + Hex(comp)); });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(

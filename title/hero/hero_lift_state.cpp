@@ -42,7 +42,7 @@ constexpr Entry<0xDB750, Thiscall, void(uint32_t self, uint32_t flag)> kLiftingH
 constexpr Entry<0xDB7C1, Thiscall, void(uint32_t self, uint32_t flag)> kLiftingLiftEnd;
 constexpr Entry<0x453C2, Cdecl, void(float strength, int32_t flag)> kLiftingRumbleAll;
 constexpr Entry<0x22E3F, Cdecl, uint32_t(int32_t code)> kLiftingIsTypeCodeFiveSevenOrEight;
-constexpr Entry<0x3158C, Cdecl, void(uint32_t hero, uint32_t object, int32_t size)> kLiftingGlowComponent;
+constexpr Entry<0x3158C, Cdecl, bool(uint32_t owner, int32_t level)> kLiftingGlowComponent;
 constexpr Entry<0x35E58, Cdecl, void(uint32_t hero)> kLiftingJetComponent;
 constexpr Entry<0x1620E6, Cdecl, int32_t(uint32_t buffer, uint32_t format, int32_t value)> kLiftingSprintf;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kLiftingFindPackItem;
@@ -286,7 +286,8 @@ void Grab(X86Context& c, uint32_t self, uint32_t hero) {
   kStateRequestSubState(c, hero, 1);
   const int32_t index = PlayerSlotOf(Hero(hero).player).heroIndex;
   if (kLiftingIsTypeCodeFiveSevenOrEight(c, index) != 0) {
-    kLiftingGlowComponent(c, hero, t, l.sizeClass);
+    kLiftingGlowComponent(c, hero, l.sizeClass);
+    kLiftingGlowComponent(c, t, l.sizeClass);
   } else if (index == 6) {
     kLiftingJetComponent(c, hero);
   }

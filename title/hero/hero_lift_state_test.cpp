@@ -213,6 +213,29 @@ TEST_F(HeroLiftStateTest, LightAndHeavyLifts) {
   }
 }
 
+// Heroes 5, 7 and 8 have the cue component attached to the hero and then to the lifted object,
+// both with the object's size class.
+TEST_F(HeroLiftStateTest, TheCueComponentGoesOnTheHeroAndTheObject) {
+  PlayerSlotOf(0).heroIndex = 5;
+  Fake<Cdecl, uint32_t(int32_t)>(0x22E3F, [](int32_t x) { return x == 5 || x == 7 || x == 8 ? 1u : 0u; });
+  std::vector<std::pair<uint32_t, int32_t>> cues;
+  Fake<Cdecl, bool(uint32_t, int32_t)>(0x3158C, [&](uint32_t o, int32_t level) {
+    cues.push_back({o, level});
+    return true;
+  });
+  sizeClass = 2;
+  memory::Ref<math::Vec3f>(position) = {0.0f, 0.0f, 10.0f};
+  memory::Ref<math::Vec3f>(object + 1900) = {0.0f, 3.0f, 10.0f};
+  memory::Store32(State(13) + 20, 0);
+  Phase(0);
+  RunWith(kLiftUpdateAt, 13, Pad());
+  animationEvents = 0x10;
+  PlantU8(hero + 171, 4);
+  RunWith(kLiftUpdateAt, 13, Pad());
+  EXPECT_TRUE(Called("carry 1"));
+  EXPECT_EQ(cues, (std::vector<std::pair<uint32_t, int32_t>>{{hero, 2}, {object, 2}}));
+}
+
 TEST_F(HeroLiftStateTest, ObjectLostBeforeTheGrab) {
   Phase(0);
   RunWith(kLiftUpdateAt, 13, Pad());

@@ -16,6 +16,7 @@ using guest::Entry;
 
 constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kListAllocWithTag;
 constexpr Entry<0x437F6, Thiscall, void(uint32_t array, int32_t capacity)> kListSetCapacity;
+constexpr Entry<0x55988, Cdecl, uint32_t(uint32_t block, uint32_t size)> kListMemRealloc;
 constexpr Entry<0x104CF5, Thiscall, uint32_t(uint32_t self)> kListGetMember52;
 constexpr Entry<0x3E619, Cdecl, uint8_t()> kListIsInGame;
 constexpr Entry<0x4CEA8, Thiscall, void(uint32_t element, uint32_t key)> kListSetTextKey;
@@ -151,6 +152,17 @@ void HudEntryArray::Grow(X86Context& c, uint32_t self) {
   kListSetCapacity(c, self, capacity);
 }
 GUEST_ROUTINE(0x4F2C7, HudEntryArray::Grow, Thiscall);
+
+// The entries move to storage for the new capacity; a smaller one cuts the count down to it.
+void HudEntryArray::SetCapacity(X86Context& c, uint32_t self, int32_t capacity) {
+  memory::Ref<HudEntryArray>(self).capacity = capacity;
+  const uint32_t entries =
+      kListMemRealloc(c, memory::Ref<HudEntryArray>(self).entries, uint32_t(capacity) * uint32_t(sizeof(HudEntry)));
+  HudEntryArray& a = memory::Ref<HudEntryArray>(self);
+  a.entries = entries;
+  if (a.count > capacity) a.count = capacity;
+}
+GUEST_ROUTINE(0x437F6, HudEntryArray::SetCapacity, Thiscall);
 
 void GetHudList(X86Context& c) {
   if (HudListPointer != 0) return;

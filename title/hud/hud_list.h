@@ -35,6 +35,7 @@ struct HudEntryArray {
   static bool RemoveAt(uint32_t self, int32_t index);
   static void Append(X86Context& c, uint32_t self, uint32_t entry);
   static void Grow(X86Context& c, uint32_t self);
+  static void SetCapacity(X86Context& c, uint32_t self, int32_t capacity);
 };
 static_assert(sizeof(HudEntryArray) == 20 && offsetof(HudEntryArray, step) == 16);
 

@@ -484,3 +484,43 @@ TEST_F(HudFactoryTest, AFailedAllocationMakesNothing) {
 
 }  // namespace
 }  // namespace hud
+
+namespace hud {
+namespace {
+
+class HudEntryCapacityTest : public testing_hud::HudTest {};
+
+// The capacity is stored, the entries are reallocated to 12 bytes each, and a count above the
+// new capacity is cut down to it.
+TEST_F(HudEntryCapacityTest, SetCapacityReallocatesAndCutsTheCount) {
+  struct Case {
+    int32_t count, capacity, count2;
+  };
+  for (Case k : std::vector<Case>{{7, 4, 4}, {5, 4, 4}, {4, 4, 4}, {3, 10, 3}, {0, 1, 0}}) {
+    SCOPED_TRACE(k.capacity);
+    const uint32_t array = Alloc(20);
+    HudEntryArray& a = memory::Ref<HudEntryArray>(array);
+    a.vtable = 0x1B97E0;
+    a.entries = 0x6A10;
+    a.count = k.count;
+    a.capacity = 0x55;
+    a.step = 0x21;
+    std::vector<std::pair<uint32_t, uint32_t>> reallocs;
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x55988, [&](uint32_t block, uint32_t size) {
+      EXPECT_EQ(a.capacity, k.capacity);  // stored before the storage moves
+      reallocs.push_back({block, size});
+      return 0x7B20u;
+    });
+    Call<Thiscall, void(uint32_t, int32_t)>(0x437F6, array, k.capacity);
+    EXPECT_EQ(reallocs, (std::vector<std::pair<uint32_t, uint32_t>>{{0x6A10u, uint32_t(k.capacity) * 12}}));
+    EXPECT_EQ(a.entries, 0x7B20u);
+    EXPECT_EQ(a.capacity, k.capacity);
+    EXPECT_EQ(a.count, k.count2);
+    EXPECT_EQ(a.step, 0x21);
+    EXPECT_EQ(a.vtable, 0x1B97E0u);
+    EXPECT_EQ(c.esp, kStackTop);
+  }
+}
+
+}  // namespace
+}  // namespace hud

@@ -154,6 +154,12 @@ uint32_t Matrix33::SetIdentity(uint32_t out) {
 }
 GUEST_ROUTINE(0x36CC4, Matrix33::SetIdentity, guest::Cdecl);
 
+uint32_t Matrix33::Clear(uint32_t self) {
+  memory::FillGuest(self, 0, sizeof(Matrix33));
+  return self;
+}
+GUEST_ROUTINE(0x112A4, Matrix33::Clear, guest::Thiscall);
+
 uint32_t Matrix43::SetIdentity(uint32_t out) {
   Matrix43& m = M43(out);
   m = {};

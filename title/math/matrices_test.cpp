@@ -276,3 +276,20 @@ TEST_F(MatricesTest, FrameFromADirectionNormalisesInTheArgumentSlots) {
 
 }  // namespace
 }  // namespace math
+
+namespace math {
+namespace {
+
+// Clear zeroes exactly the nine floats and hands the matrix back.
+TEST_F(MatricesTest, ClearZeroesTheNineFloatsOnly) {
+  const uint32_t block = Alloc(44);
+  memory::FillGuest(block, 0x5A, 44);
+  const uint32_t m = block + 4;
+  EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t)>(0x112A4, m)), m);
+  for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(memory::Load32(m + 4 * i), 0u) << i;
+  EXPECT_EQ(memory::Load32(block), 0x5A5A5A5Au);
+  EXPECT_EQ(memory::Load32(m + 36), 0x5A5A5A5Au);
+}
+
+}  // namespace
+}  // namespace math

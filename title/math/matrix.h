@@ -16,6 +16,7 @@ struct Matrix33 {
   float m[3][3];
 
   static uint32_t SetIdentity(uint32_t out);
+  static uint32_t Clear(uint32_t self);  // all nine floats 0; returns the matrix
   static uint32_t SetRotationZ(X86Context& c, uint32_t out, int32_t angle);
   static uint32_t SetAxisAngle(X86Context& c, uint32_t out, float x, float y, float z, int32_t angle);
   static uint32_t Scale(uint32_t m, float s);

@@ -364,7 +364,7 @@ inline constexpr uint32_t kCmdPlayObjectAnimationAt = dispatch::TitleEntry(12, 0
 namespace script {
 
 // The marker object of the level factory, the script hook entry and the zeroed member.
-inline constexpr uint32_t kMaskedMarkerConstructAt = dispatch::TitleEntry(12, 0x880);
+inline constexpr uint32_t kMaskedMarkerConstructAt = 0x11091;
 inline constexpr uint32_t kMaskedMarkerGetPositionAt = dispatch::TitleEntry(12, 0x881);
 inline constexpr uint32_t kMaskedMarkerGetHeadingAt = dispatch::TitleEntry(12, 0x882);
 inline constexpr uint32_t kMaskedMarkerGetValueAAt = dispatch::TitleEntry(12, 0x883);

@@ -126,6 +126,14 @@ void SetPendingText(uint32_t text) {
 }
 GUEST_ROUTINE(kSetPendingTextAt, SetPendingText, guest::Cdecl);
 
+// The copy has room for seven characters and its zero byte; a longer text is cut there so that
+// it never runs into the command table behind it.
+void SavePendingText() {
+  memory::WriteGuestCString(kSavedPendingText, memory::ReadGuestCString(kPendingText, kSavedPendingTextSize - 1),
+                            kSavedPendingTextSize);
+}
+GUEST_ROUTINE(0x6955F, SavePendingText, guest::Cdecl);
+
 void ClearPendingText() { memory::Store8(kPendingText, 0); }
 GUEST_ROUTINE(kClearPendingTextAt, ClearPendingText, guest::Cdecl);
 

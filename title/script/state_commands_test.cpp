@@ -102,6 +102,21 @@ TEST_F(StateCommandsTest, PendingTextIsBoundedAndFlushed) {
   EXPECT_EQ(memory::Load8(kPendingText), 0);
 }
 
+// The level load keeps a copy of the pending text in eight bytes; a longer text is cut to
+// seven characters so that the bytes behind the copy stay as they were.
+TEST_F(StateCommandsTest, SavingThePendingTextCopiesItWithinItsEightBytes) {
+  memory::FillGuest(kSavedPendingText, 0x77, 12);
+  Call<Cdecl, void(uint32_t)>(kSetPendingTextAt, AllocString("lv3"));
+  Call<Cdecl, void()>(0x6955F);
+  EXPECT_EQ(memory::ReadGuestCString(kSavedPendingText, 300), "lv3");
+  EXPECT_EQ(memory::Load8(kSavedPendingText + 4), 0x77);
+  Call<Cdecl, void(uint32_t)>(kSetPendingTextAt, AllocString("level seven"));
+  Call<Cdecl, void()>(0x6955F);
+  EXPECT_EQ(memory::ReadGuestCString(kSavedPendingText, 300), "level s");
+  EXPECT_EQ(memory::Load32(kSavedPendingText + 8), 0x77777777u);
+  EXPECT_EQ(memory::ReadGuestCString(kPendingText, 199), "level seven");
+}
+
 TEST_F(StateCommandsTest, NamedValueCommands) {
   const uint32_t name = Text("score");
   EXPECT_EQ(Command(kCmdGetNamedValueAt, {name}), 0);

@@ -187,4 +187,12 @@ void UpdateRumbleRamp(X86Context& c) {
 }
 GUEST_ROUTINE(0x64896, UpdateRumbleRamp, Cdecl);
 
+// The running ramp goes when a level is torn down; with none this does nothing.
+void ReleaseRumbleRamp(X86Context& c) {
+  if (CurrentRumbleRamp == 0) return;
+  kTimersMemFreeUncounted(c, CurrentRumbleRamp);
+  CurrentRumbleRamp = 0;
+}
+GUEST_ROUTINE(0x648BE, ReleaseRumbleRamp, Cdecl);
+
 }  // namespace session

@@ -63,5 +63,6 @@ inline constexpr uint32_t kRumbleRampFinished = 0xFFFFFFFFu;
 
 uint8_t StartRumbleRamp(X86Context& c, float duration, float peak, uint32_t shake);
 void UpdateRumbleRamp(X86Context& c);
+void ReleaseRumbleRamp(X86Context& c);
 
 }  // namespace session

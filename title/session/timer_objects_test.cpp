@@ -278,3 +278,19 @@ TEST_F(TimerObjectsTest, StartingARampReplacesTheRunningOneWithoutALastUpdate) {
 
 }  // namespace
 }  // namespace session
+
+namespace session {
+namespace {
+
+TEST_F(TimerObjectsTest, ReleasingTheRampFreesItOnceAndLeavesNoneRunning) {
+  const uint32_t ramp = Alloc(32);
+  memory::Store32(0x3F9120, ramp);
+  Call<Cdecl, void()>(0x648BE);
+  EXPECT_EQ(freed, std::vector<uint32_t>{ramp});
+  EXPECT_EQ(memory::Load32(0x3F9120), 0u);
+  Call<Cdecl, void()>(0x648BE);
+  EXPECT_EQ(freed, std::vector<uint32_t>{ramp});
+}
+
+}  // namespace
+}  // namespace session
