@@ -10,11 +10,7 @@
 
 namespace members {
 
-// Routes, animation players, waypoint pools and target rules of the member classes.
-// Route requests for an owner (subsystem 8): (owner, target object or destination, mode, 2)
-// -> byte; the caller removes the arguments.
-inline constexpr uint32_t kRequestRouteToObjectAt = dispatch::TitleEntry(8, 0xF00);
-inline constexpr uint32_t kRequestRouteToPointAt = dispatch::TitleEntry(8, 0xF01);
+// Animation players, waypoint pools and target rules of the member classes.
 // Waypoint pools (subsystem 16), declared with the world objects that call them too.
 using world::kFindPoolByNameAt;
 using world::kInitPoolDescriptorAt;
