@@ -10,6 +10,7 @@
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
 #include "title/audio/sound_refs.h"
+#include "title/core/entries.h"
 #include "title/characters/character_factory.h"
 #include "title/math/vector.h"
 #include "title/members/character.h"
@@ -209,8 +210,8 @@ inline constexpr uint32_t kArenaGridUpdateAt = dispatch::TitleEntry(24, 0x143);
 inline constexpr uint32_t kGridCellBurstConstructAt = dispatch::TitleEntry(20, 0xF80);
 inline constexpr uint32_t kGridCellBurstSize = 96;
 
-// The base object's size factor setter (this, value); no address is known.
-inline constexpr uint32_t kGameObjectSetSizeFactorAt = dispatch::TitleEntry(8, 0xF80);
+// The base object's size factor setter (this, value).
+using core::kGameObjectSetSizeFactorAt;
 
 uint32_t NpcType07Vtable();
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "title/core/entries.h"
 #include "title/characters/npc_type09.h"
 #include "title/characters/npc_type10_calls.h"
 
@@ -42,8 +43,8 @@ inline constexpr uint32_t kN9LevelWord = 0x2AFD54;
 inline constexpr uint32_t kN9SessionSetFloatParameterAt = dispatch::TitleEntry(23, 0xFA0);
 inline constexpr guest::Entry<kN9SessionSetFloatParameterAt, Thiscall, void(uint32_t self, float value)>
     kN9SessionSetFloatParameter;
-// GameObject::SetSizeFactor, a method of the core's objects that no description locates.
-inline constexpr uint32_t kN9SetSizeFactorAt = dispatch::TitleEntry(8, 0xF80);
+// GameObject::SetSizeFactor, a method of the core's objects.
+inline constexpr uint32_t kN9SetSizeFactorAt = core::kGameObjectSetSizeFactorAt;
 inline constexpr guest::Entry<kN9SetSizeFactorAt, guest::Thiscall, void(uint32_t object, float value)> kN9SetSizeFactor;
 
 }  // namespace characters

@@ -441,10 +441,8 @@ namespace components {
 
 // Attach operations that the object script commands and effect ids call and no description
 // of this layer places.
-inline constexpr uint32_t kAttachTypedComponentPAt = dispatch::TitleEntry(14, 0xF00);
 inline constexpr uint32_t kAttachTypedComponentQAt = dispatch::TitleEntry(14, 0xF01);
 inline constexpr uint32_t kAttachTypedComponentRAt = dispatch::TitleEntry(14, 0xF02);
-inline constexpr uint32_t kAttachTypedComponentSAt = dispatch::TitleEntry(14, 0xF03);
 inline constexpr uint32_t kAttachTypedComponentTAt = dispatch::TitleEntry(14, 0xF04);
 inline constexpr uint32_t kAttachTypedComponentUAt = dispatch::TitleEntry(14, 0xF05);
 inline constexpr uint32_t kAttachTypedComponentVAt = dispatch::TitleEntry(14, 0xF06);
@@ -453,8 +451,6 @@ inline constexpr uint32_t kAttachTypedComponentXAt = dispatch::TitleEntry(14, 0x
 inline constexpr uint32_t kAttachTypedComponentYAt = dispatch::TitleEntry(14, 0xF09);
 inline constexpr uint32_t kAttachTypedComponentZAt = dispatch::TitleEntry(14, 0xF0A);
 // Effect routines of the effect ids.
-inline constexpr uint32_t kEmitBlastWithRumbleAt = dispatch::TitleEntry(14, 0xF0B);
 inline constexpr uint32_t kEmitPointsWithSoundAtAt = dispatch::TitleEntry(14, 0xF0C);
-inline constexpr uint32_t kEmitRandomCubeBurstAt = dispatch::TitleEntry(14, 0xF0D);
 
 }  // namespace components

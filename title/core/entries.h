@@ -9,8 +9,8 @@
 
 namespace core {
 
-// ResolveObjectContact(object a, object b, push-out vector, output float, flag word) -> byte:
-// 0 nothing to do, 2 or 6 resolved; may move a. The caller removes the arguments.
-inline constexpr uint32_t kResolveObjectContactAt = dispatch::TitleEntry(8, 0xF10);
+// GameObject::SetSizeFactor(this, value): stores the base object's size factor (the float that
+// construction and reset set to 1.0); the callee removes the argument.
+inline constexpr uint32_t kGameObjectSetSizeFactorAt = dispatch::TitleEntry(8, 0xF80);
 
 }  // namespace core

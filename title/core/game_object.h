@@ -68,6 +68,7 @@ struct GameObject {
   static uint32_t RandomPointInUnitSphere(X86Context& c, uint32_t self, uint32_t result);
   static uint32_t GetWorldMatrix(X86Context& c, uint32_t result, uint32_t object, int32_t node);
   static uint32_t GetNodePoint(X86Context& c, uint32_t result, uint32_t object, int32_t node);
+  static void SetSizeFactor(uint32_t self, float value);  // game_object_size_factor.cpp
 
   // object_lists.cpp: the state mask and the update lists.
   static void SetStateMask(X86Context& c, uint32_t self, uint32_t low, uint32_t high);

@@ -17,9 +17,10 @@ struct DamageKeyedEntry {
   int16_t third;
 };
 
-// The options follow the 34 bytes of the hit record they extend; the routines here touch
-// nothing before them.
-inline constexpr uint32_t kDamageOptionsFields = 34;
+// The options follow 16 bytes of the record that the routines here never touch, so the two
+// bytes sit at +32 and +33 and the keyed entries start at +34. Callers keep the record on
+// their stack (the damage passes of the debris pieces, for one).
+inline constexpr uint32_t kDamageOptionsFields = 16;
 struct DamageOptionsFields {
   int16_t groupA[4];
   int16_t groupB[4];
@@ -29,6 +30,7 @@ struct DamageOptionsFields {
 static_assert(sizeof(DamageOptionsFields) == 50);
 static_assert(offsetof(DamageOptionsFields, entries) == 18);
 inline constexpr int32_t kDamageKeyedEntries = 4;
+inline constexpr uint32_t kDamageOptionsRecordSize = kDamageOptionsFields + sizeof(DamageOptionsFields);
 
 // The impact effects' kind table (22 records), their sound list and its count of entries.
 inline constexpr uint32_t kImpactEffectEntries = 22;

@@ -38,6 +38,21 @@ TEST_F(DamageOptionsTest, InitLeavesTheLeadingWordsAlone) {
   EXPECT_EQ(f.bytes[1], 255);
 }
 
+// Callers that build the record as a local see its two bytes at +32/+33 and the first
+// entry's key right after them.
+TEST_F(DamageOptionsTest, TheBytesAndEntriesSitAtTheirRecordOffsets) {
+  const uint32_t o = Fresh();
+  EXPECT_EQ(memory::Load8(o + 32), 255);
+  EXPECT_EQ(memory::Load8(o + 33), 255);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(int16_t(memory::Load16(o + 34 + 8 * i)), -1) << i;
+  for (uint32_t i = 16; i < 32; ++i) EXPECT_EQ(memory::Load8(o + i), 0) << i;
+  EXPECT_EQ(Set(o, 21, 1, 1, 0), 1);
+  EXPECT_EQ(memory::Load16(o + 34), 21);
+  EXPECT_EQ(memory::Load16(o + 36), 1);
+  EXPECT_EQ(memory::Load16(o + 38), 1);
+  EXPECT_EQ(memory::Load16(o + 40), 0);
+}
+
 TEST_F(DamageOptionsTest, FourKeysFitAFifthIsRefusedAndARepeatReplacesInPlace) {
   const uint32_t o = Fresh();
   for (int32_t k = 0; k < 4; ++k) EXPECT_EQ(Set(o, 10 + k, k, 2 * k, 3 * k), 1);

@@ -21,10 +21,10 @@ constexpr guest::ImageConstant<float, 0x1B3D48> kRoutePassed;
 constexpr guest::ImageConstant<float, 0x1BD460> kRouteNearSquared;
 constexpr guest::ImageConstant<float, 0x1B4948> kRouteMoved;
 constexpr guest::Entry<0xCDB91, Thiscall, uint32_t(uint32_t self, uint32_t other)> kRouteVec3fEquals;  // Vec3Equal
-constexpr guest::Entry<kRequestRouteToObjectAt, guest::Cdecl,
+constexpr guest::Entry<0x63F72, guest::Cdecl,
                        uint8_t(uint32_t owner, uint32_t target, uint32_t mode, uint32_t kind)>
     kRouteRequestToObject;
-constexpr guest::Entry<kRequestRouteToPointAt, guest::Cdecl,
+constexpr guest::Entry<0x63F4F, guest::Cdecl,
                        uint8_t(uint32_t owner, uint32_t point, uint32_t mode, uint32_t kind)>
     kRouteRequestToPoint;
 constexpr guest::Entry<0x3A554, guest::Cdecl, double(uint32_t a, uint32_t b)> kRouteDistance2D;

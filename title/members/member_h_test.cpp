@@ -42,12 +42,12 @@ class MemberHRouteTest : public MembersTest {
       return uint32_t(same);
     });
     Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
-        dispatch::TitleEntry(8, 0xF00), [this](uint32_t o, uint32_t t, uint32_t mode, uint32_t k) {
+        0x63F72, [this](uint32_t o, uint32_t t, uint32_t mode, uint32_t k) {
           Log("to object " + Hex(o) + " " + Hex(t) + " " + std::to_string(mode) + " " + std::to_string(k));
           return uint8_t(1);
         });
     Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
-        dispatch::TitleEntry(8, 0xF01), [this](uint32_t o, uint32_t d, uint32_t mode, uint32_t k) {
+        0x63F4F, [this](uint32_t o, uint32_t d, uint32_t mode, uint32_t k) {
           Log("to point " + Hex(o) + " " + Hex(d) + " " + std::to_string(mode) + " " + std::to_string(k));
           return uint8_t(1);
         });

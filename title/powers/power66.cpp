@@ -37,8 +37,8 @@ constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP66OperatorDelete;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP66AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
     kP66TestMarker;
-constexpr Entry<kAttachPackSoundComponentAt, Cdecl,
-                void(uint32_t object, uint32_t pack, uint32_t name, float start, uint32_t position, uint8_t a,
+constexpr Entry<kAttachPositionalSoundComponentAt, Cdecl,
+                bool(uint32_t object, uint32_t pack, uint32_t name, float start, uint32_t position, uint8_t a,
                      float duration, uint8_t b)>
     kP66AttachPackSound;
 constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kP66NodeWorldPosition;

@@ -10,6 +10,7 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
+#include "title/components/sound_name_components.h"
 #include "title/math/vector.h"
 #include "title/powers/power_base.h"
 
@@ -41,8 +42,8 @@ inline constexpr uint32_t kPower66InstanceConstructAt = dispatch::TitleEntry(29,
 inline constexpr uint32_t kPower66InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x671);
 inline constexpr uint32_t kPower66InstanceUpdateAt = 0xC2C7E;
 inline constexpr uint32_t kPower66BlastTemplate = 0x44E780;
-// A component that plays a sound item of a pack on its object; no piece places its entry.
-inline constexpr uint32_t kAttachPackSoundComponentAt = dispatch::TitleEntry(14, 0xF10);
+// The positional sound component's attach: it plays a sound item of a pack on its object.
+using components::kAttachPositionalSoundComponentAt;
 
 // Values of the image that nobody has located; each stands in for the title's own.
 GUEST_UNLOCATED_TEXT(kPower66Animation, 29, 0xCE000, "p66_blast");

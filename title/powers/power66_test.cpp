@@ -78,8 +78,8 @@ class Power66Test : public PowersTest {
       EXPECT_EQ(kind, 3);
       return 0x51u;
     });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float, uint32_t, uint8_t, float, uint8_t)>(
-        kAttachPackSoundComponentAt, [this](uint32_t o, uint32_t p, uint32_t name, float start, uint32_t at,
+    Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t, float, uint32_t, uint8_t, float, uint8_t)>(
+        kAttachPositionalSoundComponentAt, [this](uint32_t o, uint32_t p, uint32_t name, float start, uint32_t at,
                                             uint8_t a, float duration, uint8_t b) {
           EXPECT_EQ(o, hero);
           EXPECT_EQ(p, pack);
@@ -90,6 +90,7 @@ class Power66Test : public PowersTest {
           EXPECT_EQ(duration, 0.0f);
           EXPECT_EQ(b, 1);
           log.push_back("sound");
+          return true;
         });
   }
 

@@ -27,10 +27,10 @@ constexpr Entry<components::kAttachStateBitComponentBAt, Cdecl, bool(uint32_t ow
 constexpr Entry<components::kAttachNamedSoundComponentAt, Cdecl,
                 bool(uint32_t owner, uint32_t pack, uint32_t sound, uint8_t atOwner)>
     kCompCmdAttachNamedSound;
-constexpr Entry<components::kAttachTypedComponentPAt, Cdecl, void(uint32_t owner, int32_t value)> kCompCmdAttachP;
+constexpr Entry<components::kAttachIntValueComponentAt, Cdecl, bool(uint32_t owner, uint32_t value)> kCompCmdAttachP;
 constexpr Entry<components::kAttachTypedComponentQAt, Cdecl, void(uint32_t owner)> kCompCmdAttachQ;
 constexpr Entry<components::kAttachTypedComponentRAt, Cdecl, void(uint32_t owner)> kCompCmdAttachR;
-constexpr Entry<components::kAttachTypedComponentSAt, Cdecl, void(uint32_t owner)> kCompCmdAttachS;
+constexpr Entry<components::kAttachDefinitionModeComponentAt, Cdecl, bool(uint32_t owner)> kCompCmdAttachS;
 constexpr Entry<components::kAttachTypedComponentTAt, Cdecl, void(uint32_t owner)> kCompCmdAttachT;
 constexpr Entry<components::kAttachTypedComponentVAt, Cdecl, void(uint32_t owner, uint32_t other)> kCompCmdAttachV;
 constexpr Entry<components::kAttachTypedComponentWAt, Cdecl, void(uint32_t owner, int32_t a, int32_t b)>
@@ -167,7 +167,7 @@ GUEST_ROUTINE(0xD547F, ScriptCmdRemoveTypedComponent, Cdecl);
 
 uint32_t ScriptCmdAttachComponentP(X86Context& c, uint32_t, uint32_t block) {
   const uint32_t object = CommandArg(block, 1);
-  if (object != 0) kCompCmdAttachP(c, object, int32_t(CommandArg(block, 2)));
+  if (object != 0) kCompCmdAttachP(c, object, CommandArg(block, 2));
   return 0;
 }
 GUEST_ROUTINE(0xD54BA, ScriptCmdAttachComponentP, Cdecl);

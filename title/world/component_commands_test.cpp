@@ -58,6 +58,7 @@ class ComponentCommandsTest : public world_testing::CommandTest {
           return true;
         });
     const std::pair<uint32_t, const char*> ownerOnly[] = {{k::kAttachTypedComponentKAt, "K"},
+                                                          {k::kAttachDefinitionModeComponentAt, "S"},
                                                           {k::kAttachStateBitComponentAt, "bit"}};
     for (auto [at, name] : ownerOnly)
       Fake<Cdecl, bool(uint32_t)>(at, [this, name = std::string(name)](uint32_t o) {
@@ -66,13 +67,14 @@ class ComponentCommandsTest : public world_testing::CommandTest {
       });
     const std::pair<uint32_t, const char*> unbuilt[] = {{k::kAttachTypedComponentQAt, "Q"},
                                                         {k::kAttachTypedComponentRAt, "R"},
-                                                        {k::kAttachTypedComponentSAt, "S"},
                                                         {k::kAttachTypedComponentTAt, "T"},
                                                         {k::kAttachTypedComponentXAt, "X"}};
     for (auto [at, name] : unbuilt)
       Fake<Cdecl, void(uint32_t)>(at, [this, name = std::string(name)](uint32_t o) { Log(name + " " + Hex(o)); });
-    Fake<Cdecl, void(uint32_t, int32_t)>(k::kAttachTypedComponentPAt,
-                                         [this](uint32_t o, int32_t v) { Log("P " + Hex(o) + " " + std::to_string(v)); });
+    Fake<Cdecl, bool(uint32_t, uint32_t)>(k::kAttachIntValueComponentAt, [this](uint32_t o, uint32_t v) {
+      Log("P " + Hex(o) + " " + std::to_string(int32_t(v)));
+      return true;
+    });
     Fake<Cdecl, void(uint32_t, uint32_t)>(k::kAttachTypedComponentVAt,
                                           [this](uint32_t o, uint32_t other) { Log("V " + Hex(o) + " " + Hex(other)); });
     Fake<Cdecl, void(uint32_t, int32_t, int32_t)>(k::kAttachTypedComponentWAt, [this](uint32_t o, int32_t a, int32_t b) {

@@ -54,8 +54,9 @@ constexpr Entry<0x5AC73, Cdecl,
                 uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
                          int32_t capacity)>
     kDebrisQueryObjectsInBox;
-constexpr Entry<kHitEffectListConstructAt, Thiscall, uint32_t(uint32_t self)> kDebrisHitEffectList;
-constexpr Entry<kHitEffectListSetAt, Thiscall, uint8_t(uint32_t self, int32_t id, int32_t a, int32_t b, float v)>
+constexpr Entry<kDamageOptionsInitAt, Thiscall, void(uint32_t self)> kDebrisHitEffectList;
+constexpr Entry<kDamageOptionsSetKeyedAt, Thiscall,
+                int32_t(uint32_t self, int32_t key, int32_t first, int32_t second, int32_t third)>
     kDebrisHitEffectListSet;
 constexpr Entry<0x48E4A, Cdecl,
                 uint32_t(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
@@ -135,7 +136,7 @@ void DebrisDamagePass(X86Context& c, uint32_t self, const math::Vec3f& p, float 
                            float(DR(c, p.x + r)), float(DR(c, p.y + r)), float(DR(c, p.z + r)), found,
                            kDebrisQueryCapacity);
   kDebrisHitEffectList(c, hits);
-  kDebrisHitEffectListSet(c, hits, 21, 1, 1, 0.0f);
+  kDebrisHitEffectListSet(c, hits, 21, 1, 1, 0);  // the last value is a float 0.0, all bits clear
   for (int32_t i = 0; i <= kDebrisQueryCapacity; ++i) {
     const uint32_t o = memory::Load32(found + 4 * uint32_t(i));
     if (o == 0) break;

@@ -9,6 +9,7 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
 #include "title/core/game_object.h"
+#include "title/main/damage_options.h"
 #include "title/math/vector.h"
 
 namespace world {
@@ -20,11 +21,11 @@ inline constexpr uint32_t kDebrisPieceSize = 232;
 inline constexpr uint32_t kDebrisFragmentVtable = 0x1C683C;
 inline constexpr uint32_t kDebrisFragmentSize = 136;
 
-// The local hit-effect list the damage passes hand to ApplyDamage (its constructor and its
-// setter of one entry); no piece gives their guest addresses.
-inline constexpr uint32_t kHitEffectListConstructAt = dispatch::TitleEntry(10, 0xF00);
-inline constexpr uint32_t kHitEffectListSetAt = dispatch::TitleEntry(10, 0xF01);
-inline constexpr uint32_t kHitEffectListSize = 36;
+// The local damage options the damage passes hand to ApplyDamage: the whole record, since
+// its initialisation writes up to its fourth keyed entry.
+using mainloop::kDamageOptionsInitAt;
+using mainloop::kDamageOptionsSetKeyedAt;
+inline constexpr uint32_t kHitEffectListSize = mainloop::kDamageOptionsRecordSize;
 
 struct DebrisSpawner {
   core::GameObject base;   // +0

@@ -287,6 +287,57 @@ TEST_F(DebrisTest, BouncesBurstSplitAndSpinFaster) {
   EXPECT_FLOAT_EQ(P(piece).nodeInverse, 1.0f / 12.25f);
 }
 
+// On the clock, a flying piece hurts everything in its box but itself, handing each hit the
+// same local damage options with key 21 set; the options record lies clear of the list.
+TEST_F(DebrisTest, DamagePassHurtsTheListedObjectsWithOneOptionsRecord) {
+  const uint32_t counter = Alloc(4);
+  const uint32_t piece = PieceAt(counter);
+  P(piece).descending = 1;
+  P(piece).velocity = {2.0f, 0.0f, -4.0f};
+  const uint32_t a = Alloc(96), b = Alloc(96);
+  Fake<Cdecl, uint8_t(float)>(0x10EBC7, [this](float interval) {
+    Log("clock " + Num(interval));
+    return uint8_t(1);
+  });
+  uint32_t list = 0;
+  Fake<Cdecl, void(float, float, float, float, float, float, uint32_t, int32_t)>(
+      0x5AC73, [&](float, float, float, float, float, float, uint32_t out, int32_t capacity) {
+        EXPECT_EQ(capacity, 64);
+        list = out;
+        for (uint32_t i = 0; i < 65; ++i) memory::Store32(out + 4 * i, 0xEEEEEEEE);
+        const uint32_t found[] = {a, piece, b, 0, a};
+        for (uint32_t i = 0; i < 5; ++i) memory::Store32(out + 4 * i, found[i]);
+      });
+  uint32_t options = 0;
+  Fake<Thiscall, void(uint32_t)>(mainloop::kDamageOptionsInitAt, [&](uint32_t self) {
+    options = self;
+    memory::FillGuest(self, 0xB4, mainloop::kDamageOptionsRecordSize);  // the whole record is written
+    Log("options " + Hex(self));
+  });
+  Fake<Thiscall, int32_t(uint32_t, int32_t, int32_t, int32_t, int32_t)>(
+      mainloop::kDamageOptionsSetKeyedAt, [&](uint32_t self, int32_t key, int32_t x, int32_t y, int32_t z) {
+        EXPECT_EQ(self, options);
+        Log("key " + std::to_string(key) + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z));
+        return 1;
+      });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x48E4A, [&](uint32_t t, uint32_t by, float lo, float hi, uint32_t kind, uint32_t opts, uint32_t o1,
+                   uint32_t o2, uint32_t o3) {
+        EXPECT_EQ(by, piece);
+        EXPECT_EQ(opts, options);
+        Log("hurt " + Hex(t) + " " + Num(lo) + " " + Num(hi) + " " + Hex(kind) + " " + std::to_string(o1 + o2 + o3));
+        return 1u;
+      });
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x1014F0, piece);
+  EXPECT_EQ(Matching("clock "), std::vector<std::string>{"clock 0.5"});
+  EXPECT_EQ(Matching("key "), std::vector<std::string>{"key 21 1 1 0"});
+  EXPECT_EQ(Matching("hurt "), (std::vector<std::string>{"hurt " + Hex(a) + " 6 6 806020 0", "hurt " + Hex(b) + " 6 6 806020 0"}));
+  ASSERT_NE(options, 0u);
+  ASSERT_NE(list, 0u);
+  EXPECT_TRUE(options + mainloop::kDamageOptionsRecordSize <= list || list + 4 * 65 <= options);
+}
+
 TEST_F(DebrisTest, FragmentPlaysItsRemovalSoundAfterRetiring) {
   const uint32_t counter = Alloc(4);
   const uint32_t piece = PieceAt(counter);

@@ -55,13 +55,13 @@ constexpr Entry<0x40A70, Cdecl,
                 void(float x, float y, float z, float size, uint32_t smoke, uint32_t trail, uint32_t shell,
                      uint32_t quiet)>
     kEffectCmdBurst;
-constexpr Entry<components::kEmitBlastWithRumbleAt, Cdecl, void(uint32_t point, int32_t strength)>
-    kEffectCmdBlastWithRumble;
+constexpr Entry<components::kSpawnEffectByIdAt, Cdecl, void(uint32_t point, int32_t number)>
+    kEffectCmdSpawnEffectById;
 constexpr Entry<components::kEmitPointsWithSoundAtAt, Cdecl, void(uint32_t point)> kEffectCmdPointsWithSound;
 constexpr Entry<components::kAddSegmentEffectAt, Cdecl, void(uint32_t start, uint32_t end, int32_t lifetime)>
     kEffectCmdAddSegment;
-constexpr Entry<components::kEmitRandomCubeBurstAt, Cdecl, void(uint32_t point, int32_t count, float size)>
-    kEffectCmdCubeBurst;
+constexpr Entry<components::kEmitScatterAt, Cdecl, void(uint32_t point, int32_t count, float radius)>
+    kEffectCmdScatter;
 constexpr Entry<kRingBlastAroundObjectAt, Cdecl, void(uint32_t object)> kEffectCmdRingBlast;
 constexpr Entry<components::kAttachTypedComponentUAt, Cdecl, void(uint32_t owner, float value)> kEffectCmdAttachU;
 constexpr Entry<kPlayGlobalTargetSoundAt, Cdecl, void(int32_t flag)> kEffectCmdGlobalTargetSound;
@@ -247,7 +247,7 @@ uint32_t ScriptCmdSpawnEffectById(X86Context& c, uint32_t, uint32_t block) {
     case 0xD4E5F:
       kEffectCmdBurst(c, p0.x, p0.y, p0.z, float(fpu::Round(c, double(m) * kEffectCmdBurstScale())), 0, 0, 0, 0);
       break;
-    case 0xD4E89: kEffectCmdBlastWithRumble(c, n.point, a4); break;
+    case 0xD4E89: kEffectCmdSpawnEffectById(c, n.point, a4); break;
     case 0xD4E98: kEffectCmdPointsWithSound(c, n.point); break;
     case 0xD4EA6: {
       if (EffectCmdNextRandom16() % 100 >= 2) break;
@@ -262,7 +262,7 @@ uint32_t ScriptCmdSpawnEffectById(X86Context& c, uint32_t, uint32_t block) {
       break;
     }
     case 0xD4F49:
-      kEffectCmdCubeBurst(c, n.point, kEffectCmdCubeCount, float(fpu::Round(c, double(m2) * kEffectCmdCubeScale())));
+      kEffectCmdScatter(c, n.point, kEffectCmdCubeCount, float(fpu::Round(c, double(m2) * kEffectCmdCubeScale())));
       break;
     case 0xD4F64: kEffectCmdRingBlast(c, object); break;
     case 0xD4F6F: kEffectCmdAttachU(c, object, kEffectCmdComponentUValue()); break;

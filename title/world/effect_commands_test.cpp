@@ -199,14 +199,14 @@ class EffectByIdTest : public EffectCommandsTest {
         0x40A70, [this](float x, float y, float z, float s, uint32_t a, uint32_t b, uint32_t d, uint32_t e) {
           Log("burst " + Num(x) + "," + Num(y) + "," + Num(z) + " " + Num(s) + " " + Hex(a | b | d | e));
         });
-    FakeC<void(uint32_t, int32_t)>(k::kEmitBlastWithRumbleAt, [this](uint32_t p, int32_t v) {
+    FakeC<void(uint32_t, int32_t)>(k::kSpawnEffectByIdAt, [this](uint32_t p, int32_t v) {
       Log("blast " + EffectCmdText(p) + " " + std::to_string(v));
     });
     FakeC<void(uint32_t)>(k::kEmitPointsWithSoundAtAt, [this](uint32_t p) { Log("points " + EffectCmdText(p)); });
     FakeC<void(uint32_t, uint32_t, int32_t)>(k::kAddSegmentEffectAt, [this](uint32_t a, uint32_t b, int32_t life) {
       Log("segment " + EffectCmdText(a) + " " + EffectCmdText(b) + " " + std::to_string(life));
     });
-    FakeC<void(uint32_t, int32_t, float)>(k::kEmitRandomCubeBurstAt, [this](uint32_t p, int32_t n, float s) {
+    FakeC<void(uint32_t, int32_t, float)>(k::kEmitScatterAt, [this](uint32_t p, int32_t n, float s) {
       Log("cube " + EffectCmdText(p) + " " + std::to_string(n) + " " + Num(s));
     });
     FakeC<void(uint32_t)>(kRingBlastAroundObjectAt, [this](uint32_t o) { Log("ring " + Hex(o)); });

@@ -9,7 +9,6 @@
 #include "host/runtime/dispatch.h"
 #include "host/runtime/fpu.h"
 #include "host/shell/log.h"
-#include "title/core/entries.h"
 #include "title/core/object_queries.h"
 #include "title/world/level_hazard_calls.h"
 #include "title/world/world_calls.h"
@@ -40,7 +39,7 @@ constexpr guest::Entry<0x5AC73, Cdecl,
     kListedQueryObjectsInBox;
 constexpr guest::Entry<0x5C0E7, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kListedShapesOverlap;
 constexpr guest::Entry<0x59A95, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kListedBoundsOverlap;
-constexpr guest::Entry<core::kResolveObjectContactAt, Cdecl,
+constexpr guest::Entry<0x5C291, Cdecl,
                        uint8_t(uint32_t a, uint32_t b, uint32_t push, uint32_t out, uint32_t flags)>
     kListedResolveContact;
 

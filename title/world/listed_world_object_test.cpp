@@ -224,7 +224,7 @@ class ListedWorldObjectUpdateTest : public ListedWorldObjectTest {
     Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t)>(0x5C0E7, overlap("shapes"));
     Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t)>(0x59A95, overlap("bounds"));
     Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        dispatch::TitleEntry(8, 0xF10), [this](uint32_t a, uint32_t b, uint32_t v, uint32_t f, uint32_t flags) {
+        0x5C291, [this](uint32_t a, uint32_t b, uint32_t v, uint32_t f, uint32_t flags) {
           EXPECT_EQ(b, self);
           EXPECT_EQ(memory::Load32(f), 0u);
           Log("resolve " + Name(a) + " " + HzNum(memory::LoadF32(v)) + " " + std::to_string(flags));
