@@ -21,27 +21,12 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP4DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP4InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP4InstanceDestruct;
 constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP4UpdateSustained;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP4ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP4RandomFloat;
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP4RandomInUnitSphere;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP4EffectiveLevel;
 constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP4GetNamed00;
 constexpr Entry<0x93314, Thiscall, float(uint32_t self, int32_t level)> kP4GetNamed03;
 constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP4GetNamed06;
 constexpr Entry<0x934A4, Thiscall, float(uint32_t self, int32_t level)> kP4GetNamed13;
 constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP4GetNamed14;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP4PlayOwnerAnimation;
 constexpr Entry<kMakeFanEdgesAt, Cdecl, void(float angle, uint32_t direction, uint32_t edgeA, uint32_t edgeB)>
     kP4MakeFanEdges;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP4OperatorNew;
@@ -132,9 +117,9 @@ constexpr uint32_t kP4HeightByte = 17;
 constexpr uint32_t kP4HalfSizes = 24;
 
 Power04Instance& P4(uint32_t self) { return memory::Ref<Power04Instance>(self); }
-int32_t P4Level(X86Context& c, uint32_t self) { return kP4EffectiveLevel(c, P4(self).base.level); }
+int32_t P4Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P4(self).base.level); }
 uint32_t P4Stats(uint32_t self) { return P4(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-double P4Random(X86Context& c, uint32_t self) { return kP4RandomFloat(c, self); }
+double P4Random(X86Context& c, uint32_t self) { return kPowerInstanceRandomFloat(c, self); }
 uint32_t P4Owner(uint32_t self) { return P4(self).base.owner; }
 uint32_t P4Item(X86Context& c, uint32_t owner, uint32_t name) {
   return kP4FindPackItem(c, memory::Load32(memory::Load32(owner + kP4ResourceRecord)), name, 1);
@@ -189,7 +174,7 @@ int32_t RollParticleCount(int32_t base, int32_t spread, int32_t unit, int32_t do
 GUEST_ROUTINE(kRollParticleCountAt, RollParticleCount, guest::Cdecl);
 
 uint32_t Power04::Construct(X86Context& c, uint32_t self) {
-  kP4DescriptorConstruct(c, self, 4, 0, kP4KeyName, kP4NameB, kP4NameC);
+  kPowerDescriptorConstruct(c, self, 4, 0, kP4KeyName, kP4NameB, kP4NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower04Vtable;
   d.flags[0] = 1;
@@ -218,7 +203,7 @@ uint32_t Power04::FindAimTarget(X86Context& c, uint32_t self, uint32_t owner) {
       break;
     }
   if (equipped == nullptr) return 0;
-  const int32_t l = kP4EffectiveLevel(c, equipped->level) - 1;
+  const int32_t l = kPowerEffectiveLevel(c, equipped->level) - 1;
   if (l <= 0) return 0;
   const uint32_t stats = self + offsetof(PowerDescriptor, stats);
   const float angle = kP4GetNamed03(c, stats, l);
@@ -241,12 +226,12 @@ GUEST_ROUTINE(kPower04FindAimTargetAt, Power04::FindAimTarget, guest::Thiscall);
 
 uint32_t Power04Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP4InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P4(self).base.vtable = kPower04InstanceVtable;
   memory::FillGuest(self + 48, 0, 120 - 48);
   P4(self).word148 = 0;
   P4(self).heldSound = -1;
-  const int32_t len = kP4PlayOwnerAnimation(c, owner, kP4WindUpAlt, kP4WindUp, 1, kP4Blend(), 0x806, 0);
+  const int32_t len = kPowerPlayOwnerAnimation(c, owner, kP4WindUpAlt, kP4WindUp, 1, kP4Blend(), 0x806, 0);
   const int32_t t = state::GameTick;
   Power04Instance& p = P4(self);
   p.activeUpdates = 0;
@@ -265,7 +250,7 @@ void Power04Instance::Destruct(X86Context& c, uint32_t self) {
     kP4StopSound(c, P4(self).heldSound);
     P4(self).heldSound = -1;
   }
-  kP4InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower04InstanceDestructAt, Power04Instance::Destruct, guest::Thiscall);
 
@@ -282,7 +267,7 @@ void Power04Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   P4(self).angle = kP4GetNamed03(c, P4Stats(self), level);
   const bool variant = memory::Load8(owner + kHeroVariant) != 0;
   if (state::GameTick == P4(self).windUpEndTick) {
-    kP4PlayOwnerAnimation(c, owner, kP4SecondAlt, kP4Second, 1, kP4Blend(), 0x803, 0);
+    kPowerPlayOwnerAnimation(c, owner, kP4SecondAlt, kP4Second, 1, kP4Blend(), 0x803, 0);
     if (const uint32_t sound = P4Item(c, owner, kP4StartSound)) kP4PlaySound(c, sound, owner, 1.0f);
     if (const uint32_t held = P4Item(c, owner, kP4HeldSound)) {
       P4(self).heldSound = kP4PlaySound(c, held, owner, 1.0f);
@@ -337,7 +322,7 @@ void Power04Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (n > kP4SustainedAfter && kP4UpdateSustained(c, self, kP4SustainedAfter) != 0) {
     // The instance is gone: only the owner is touched from here.
     P4ResetChannel(c, owner);
-    kP4PlayOwnerAnimation(c, owner, kP4EndAlt, kP4End, 0, variant ? kP4Blend() : 0.0f, 0x800, 0);
+    kPowerPlayOwnerAnimation(c, owner, kP4EndAlt, kP4End, 0, variant ? kP4Blend() : 0.0f, 0x800, 0);
   }
 }
 GUEST_ROUTINE(kPower04InstanceUpdateAt, Power04Instance::Update, guest::Thiscall);
@@ -368,7 +353,7 @@ GUEST_ROUTINE(kPower04InstanceUpdateConeAt, Power04Instance::UpdateCone, guest::
 void Power04Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t target) {
   if ((kP4GetStateMask(c, target) & kP4PlayerHeroBit) != 0) return;
   const int32_t level = P4Level(c, self);
-  const double s = kP4ScaledValue(c, self);
+  const double s = kPowerInstanceScaledValue(c, self);
   const double spread = kP4GetNamed06(c, P4Stats(self), level);
   const float low = float(fpu::Round(c, s * fpu::Round(c, double(kP4One()) - spread)));
   kP4ApplyDamage(c, target, P4Owner(self), low, float(s), 0x220, 0, 0, 0, 0);
@@ -424,7 +409,7 @@ void Power04Instance::RandomPointInCone(X86Context& c, uint32_t self, uint32_t p
     v = PowerScaled(c, v, t >= 1.0 ? t : double(kP4One()));
     guest::StackFrame frame(c);
     const uint32_t ball = frame.Alloc(12);
-    kP4RandomInUnitSphere(c, self, ball);
+    kPowerInstanceRandomInUnitSphere(c, self, ball);
     v = PowerAddScaled(c, v, memory::Ref<Vec3f>(ball), 1.0);
   } else {
     const double t = fpu::Round(c, P4Random(c, self) * double(kP4SlowSpeed()));

@@ -19,31 +19,12 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP6DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP6InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP6InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP6ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP6RandomFloat;
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP6RandomInUnitSphere;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP6EffectiveLevel;
 constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP6GetNamed00;
 constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP6GetNamed02;
 constexpr Entry<0x9333C, Thiscall, float(uint32_t self, int32_t level)> kP6GetNamed04;
 constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP6GetNamed06;
 constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP6GetNamed09;
 constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP6GetNamed11;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP6PlayOwnerAnimation;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP6FindTargetInRange;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP6OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP6OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP6GetStateMask;
@@ -154,9 +135,9 @@ constexpr uint32_t kP6HeightByte = 17;
 constexpr uint32_t kP6TargetList = 432;
 
 Power06Instance& P6(uint32_t self) { return memory::Ref<Power06Instance>(self); }
-int32_t P6Level(X86Context& c, uint32_t self) { return kP6EffectiveLevel(c, P6(self).base.level); }
+int32_t P6Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P6(self).base.level); }
 uint32_t P6Stats(uint32_t self) { return P6(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-double P6Random(X86Context& c, uint32_t self) { return kP6RandomFloat(c, self); }
+double P6Random(X86Context& c, uint32_t self) { return kPowerInstanceRandomFloat(c, self); }
 uint32_t P6Item(X86Context& c, uint32_t owner, uint32_t name) {
   return kP6FindPackItem(c, memory::Load32(memory::Load32(owner + kP6ResourceRecord)), name, 1);
 }
@@ -191,7 +172,7 @@ Vec3f P6Heading(X86Context& c, int32_t a, float z) {
 }  // namespace
 
 uint32_t Power06::Construct(X86Context& c, uint32_t self) {
-  kP6DescriptorConstruct(c, self, 6, 0, kP6KeyName, kP6NameB, kP6NameC);
+  kPowerDescriptorConstruct(c, self, 6, 0, kP6KeyName, kP6NameB, kP6NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower06Vtable;
   d.flags[0] = 1;
@@ -214,8 +195,8 @@ GUEST_ROUTINE(kPower06CreateInstanceAt, Power06::CreateInstance, guest::Thiscall
 uint32_t Power06::FindAimTarget(X86Context& c, uint32_t, uint32_t owner) {
   guest::StackFrame frame(c);
   P6PushMask(c, frame, 0x820200, 0x2C);
-  const uint32_t t = kP6FindTargetInRange(c, owner, kP6AimA(), kP6AimB(), kP6AimC(),
-                                          memory::Load8(owner + kHeroVariant), 1, 0xFFFFFFFF, 0xFFFFFFFF, 0);
+  const uint32_t t = kPowerFindTargetInRange(c, owner, kP6AimA(), kP6AimB(), kP6AimC(),
+                                             memory::Load8(owner + kHeroVariant), 1, 0xFFFFFFFF, 0xFFFFFFFF, 0);
   kP6ReleaseLinks(c, owner + kP6TargetList);
   kP6PopQueryExcludeMask(c);
   return t;
@@ -224,7 +205,7 @@ GUEST_ROUTINE(kPower06FindAimTargetAt, Power06::FindAimTarget, guest::Thiscall);
 
 uint32_t Power06Instance::Construct(X86Context& c, uint32_t self, uint32_t a, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP6InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P6(self).base.vtable = kPower06InstanceVtable;
   kP6HandleInit(c, self + offsetof(Power06Instance, target));
   Power06Instance& p = P6(self);
@@ -249,8 +230,8 @@ uint32_t Power06Instance::Construct(X86Context& c, uint32_t self, uint32_t a, ui
   {
     guest::StackFrame frame(c);
     P6PushMask(c, frame, 0x820200, 0x20);
-    const uint32_t t = kP6FindTargetInRange(c, owner, kP6AimA(), kP6AimB(), kP6AimC(),
-                                            memory::Load8(owner + kHeroVariant), 1, 0xFFFFFFFF, 0xFFFFFFFF, 0);
+    const uint32_t t = kPowerFindTargetInRange(c, owner, kP6AimA(), kP6AimB(), kP6AimC(),
+                                               memory::Load8(owner + kHeroVariant), 1, 0xFFFFFFFF, 0xFFFFFFFF, 0);
     kP6PopQueryExcludeMask(c);
     if (t != 0) {
       const uint32_t handle = frame.Alloc(4);
@@ -277,7 +258,7 @@ void Power06Instance::Destruct(X86Context& c, uint32_t self) {
   P6(self).base.vtable = kPower06InstanceVtable;
   kP6ReleaseLinks(c, self + offsetof(Power06Instance, found));
   kP6ReleaseLinks(c, self + offsetof(Power06Instance, target));
-  kP6InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower06InstanceDestructAt, Power06Instance::Destruct, guest::Thiscall);
 
@@ -318,7 +299,7 @@ void Power06Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     if (tick >= P6(self).createdTick + kP6LongestDash || double(P6(self).covered) > reach) EndDash(c, self);
   }
   if (P6(self).endTick != 0 && tick >= P6(self).endTick) {
-    kP6PlayOwnerAnimation(c, owner, 0, kP6Recovery, 1, kP6RecoveryBlend(), 0x806, 0);
+    kPowerPlayOwnerAnimation(c, owner, 0, kP6Recovery, 1, kP6RecoveryBlend(), 0x806, 0);
     guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
   }
 }
@@ -485,7 +466,7 @@ void Power06Instance::DamageTarget(X86Context& c, uint32_t self, uint32_t target
   if ((kP6GetStateMask(c, target) & (0x800000 | 0x40000000)) != 0) return;
   const uint32_t owner = P6(self).owner;
   const int32_t level = P6Level(c, self);
-  const double base = kP6ScaledValue(c, self);
+  const double base = kPowerInstanceScaledValue(c, self);
   const double spread = kP6GetNamed06(c, P6Stats(self), level);
   const double extra = fpu::Round(c, spread * P6Random(c, self));
   const float amount = float(fpu::Round(c, double(scale) * fpu::Round(c, base + extra)));
@@ -538,7 +519,7 @@ void Power06Instance::EmitEffects(X86Context& c, uint32_t self) {
   memory::Ref<Vec3f>(velocity) = PowerScaled(c, d, double(kP6DustSpeed()));
   const uint32_t ball = frame.Alloc(12);
   for (int32_t i = 0; i < count; ++i) {
-    kP6RandomInUnitSphere(c, self, ball);
+    kPowerInstanceRandomInUnitSphere(c, self, ball);
     const double r = fpu::Round(c, P6Random(c, self) * double(kP6DustReach()));
     memory::Ref<Vec3f>(point) = PowerAddScaled(c, P6Position(c, owner), memory::Ref<Vec3f>(ball), r);
     kP6Emit(c, kP6EffectVisibleAt(c, point), point, velocity, 0.0f);

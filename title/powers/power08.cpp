@@ -19,29 +19,9 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP8DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP8InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP8InstanceDestruct;
 constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP8UpdateSustained;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP8ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP8RandomFloat;
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP8RandomInUnitSphere;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP8EffectiveLevel;
 constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP8GetNamed06;
 constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP8GetNamed09;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP8GlobalRandomFloat;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP8PlayOwnerAnimation;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP8FindTargetInRange;
 constexpr Entry<kMakeFanEdgesAt, Cdecl, void(float angle, uint32_t direction, uint32_t edgeA, uint32_t edgeB)>
     kP8MakeFanEdges;
 constexpr Entry<kCollectTargetsInFanAt, Cdecl,
@@ -138,8 +118,8 @@ constexpr uint32_t kP8RenderDirection = 928;
 constexpr uint32_t kP8TargetList = 432;
 
 Power08Instance& P8(uint32_t self) { return memory::Ref<Power08Instance>(self); }
-int32_t P8Level(X86Context& c, uint32_t self) { return kP8EffectiveLevel(c, P8(self).base.level); }
-double P8Random(X86Context& c, uint32_t self) { return kP8RandomFloat(c, self); }
+int32_t P8Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P8(self).base.level); }
+double P8Random(X86Context& c, uint32_t self) { return kPowerInstanceRandomFloat(c, self); }
 
 // An item of the owner's pack.
 uint32_t P8Item(X86Context& c, uint32_t owner, uint32_t name) {
@@ -165,7 +145,7 @@ double P8Jitter(X86Context& c, uint32_t self, double scale) {
 }  // namespace
 
 uint32_t Power08::Construct(X86Context& c, uint32_t self) {
-  kP8DescriptorConstruct(c, self, 8, 0, kP8KeyName, kP8NameB, kP8NameC);
+  kPowerDescriptorConstruct(c, self, 8, 0, kP8KeyName, kP8NameB, kP8NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower08Vtable;
   d.flags[0] = 1;
@@ -191,8 +171,8 @@ uint32_t Power08::FindAimTarget(X86Context& c, uint32_t, uint32_t owner) {
   memory::Store32(mask, 0x800200);
   memory::Store32(mask + 4, 0x2C);
   kP8PushQueryExcludeMask(c, mask);
-  const uint32_t t = kP8FindTargetInRange(c, owner, 0.0f, kP8AimReach(), kP8AimRange(), memory::Load8(owner + kHeroVariant),
-                                          1, 0, 16, 0);
+  const uint32_t t = kPowerFindTargetInRange(c, owner, 0.0f, kP8AimReach(), kP8AimRange(),
+                                             memory::Load8(owner + kHeroVariant), 1, 0, 16, 0);
   kP8ReleaseLinks(c, owner + kP8TargetList);
   kP8PopQueryExcludeMask(c);
   return t;
@@ -201,14 +181,14 @@ GUEST_ROUTINE(kPower08FindAimTargetAt, Power08::FindAimTarget, guest::Thiscall);
 
 uint32_t Power08Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP8InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   Power08Instance& p = P8(self);
   p.base.vtable = kPower08InstanceVtable;
   p.origin = {};
   p.facing = p.edgeA = p.edgeB = p.normal = {};
   p.heldSound = -1;
   p.owner = owner;
-  const int32_t len = kP8PlayOwnerAnimation(c, owner, kP8WindUpAlt, kP8WindUp, 1, kP8AnimationBlend(), 0x806, 0);
+  const int32_t len = kPowerPlayOwnerAnimation(c, owner, kP8WindUpAlt, kP8WindUp, 1, kP8AnimationBlend(), 0x806, 0);
   const int32_t t = state::GameTick;
   P8(self).windUpEndTick = t + len;
   P8(self).startTick = t + len - 5;
@@ -231,7 +211,7 @@ void Power08Instance::Destruct(X86Context& c, uint32_t self) {
   kP8StopSound(c, P8(self).heldSound);
   P8(self).heldSound = -1;
   P8PlaySoundNamedAt(c, owner, kP8EndSound);
-  kP8InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower08InstanceDestructAt, Power08Instance::Destruct, guest::Thiscall);
 
@@ -246,7 +226,7 @@ void Power08Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const uint32_t owner = P8(self).owner;
   const bool variant = memory::Load8(owner + kHeroVariant) != 0;
   if (state::GameTick == P8(self).windUpEndTick) {
-    kP8PlayOwnerAnimation(c, owner, kP8SecondAlt, kP8Second, 1, kP8AnimationBlend(), 0x806, 0);
+    kPowerPlayOwnerAnimation(c, owner, kP8SecondAlt, kP8Second, 1, kP8AnimationBlend(), 0x806, 0);
     P8PlaySoundNamedAt(c, owner, kP8StartSound);
     const uint32_t held = P8Item(c, owner, memory::Load32(kP8HeldSound));
     if (held != 0) {
@@ -337,7 +317,7 @@ void Power08Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t 
   if (target == 0 || (kP8GetStateMask(c, target) & kP8PlayerHeroBit) != 0) return;
   const uint32_t descriptor = P8(self).base.descriptor;
   const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
-  const double low = kP8ScaledValue(c, self);
+  const double low = kPowerInstanceScaledValue(c, self);
   const double high = fpu::Round(c, low + double(kP8GetNamed06(c, stats, P8Level(c, self))));
   const double chance = kP8GetNamed09(c, stats, P8Level(c, self));
   const uint32_t kind = P8Random(c, self) < chance ? 0x50080u : 0x10080u;
@@ -414,7 +394,7 @@ void Power08Instance::EmitEffects(X86Context& c, uint32_t self) {
 
   memory::Ref<Vec3f>(slow) = PowerScaled(c, memory::Ref<Vec3f>(velocity), double(kP8EdgeChance()));
   for (int i = 0; i < 4; ++i) {
-    kP8RandomInUnitSphere(c, self, offset);
+    kPowerInstanceRandomInUnitSphere(c, self, offset);
     const double s = fpu::Round(c, double(kP8PuffReach()) * P8Random(c, self));
     const Vec3f o = PowerScaled(c, memory::Ref<Vec3f>(offset), s);
     Vec3f q = PowerAddScaled(c, P8(self).origin, o, 1.0);
@@ -453,7 +433,7 @@ void Power08Instance::EmitEffects(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower08InstanceEmitEffectsAt, Power08Instance::EmitEffects, guest::Thiscall);
 
 void EmitDustTrail(X86Context& c, uint32_t, uint32_t point, uint32_t direction) {
-  const double r0 = kP8GlobalRandomFloat(c);
+  const double r0 = kPowerRandomFloat(c);
   const int32_t count =
       fpu::Truncate(fpu::Round(c, fpu::Round(c, r0 + double(kP8One())) * double(kP8DustStep())));
   guest::StackFrame frame(c);
@@ -461,19 +441,19 @@ void EmitDustTrail(X86Context& c, uint32_t, uint32_t point, uint32_t direction) 
   memory::Ref<Vec3f>(d) = memory::Ref<Vec3f>(direction);
   kP8Normalize(c, d, frame.Alloc(12));
   for (int32_t i = 0; i < count; ++i) {
-    const double r = kP8GlobalRandomFloat(c);
+    const double r = kPowerRandomFloat(c);
     const double s = fpu::Round(c, double(kP8One()) - fpu::Round(c, r * double(kP8Half())));
     memory::Ref<Vec3f>(v) = PowerScaled(c, memory::Ref<Vec3f>(d), s);
     const Vec3f q = memory::Ref<Vec3f>(point);
     const double floor = kP8FloorHeight(c, memory::Load32(kP8LevelStructure), q.x, q.y, q.z, kP8FloorProbe());
     memory::Ref<Vec3f>(point).z = float(fpu::Round(c, floor + double(kP8Spread())));
     kP8Emit(c, kP8EffectVisibleAt(c, point), point, v, 0.0f);
-    const double step = fpu::Round(c, double(kP8GlobalRandomFloat(c)) * double(kP8DustStep()));
+    const double step = fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP8DustStep()));
     double x, y, z;
     do {
-      x = fpu::Round(c, fpu::Round(c, double(kP8GlobalRandomFloat(c)) * double(kP8Spread())) - double(kP8One()));
-      y = fpu::Round(c, fpu::Round(c, double(kP8GlobalRandomFloat(c)) * double(kP8Spread())) - double(kP8One()));
-      z = fpu::Round(c, fpu::Round(c, double(kP8GlobalRandomFloat(c)) * double(kP8Spread())) - double(kP8One()));
+      x = fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP8Spread())) - double(kP8One()));
+      y = fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP8Spread())) - double(kP8One()));
+      z = fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP8Spread())) - double(kP8One()));
     } while (fpu::Round(c, fpu::Round(c, fpu::Round(c, x * x) + fpu::Round(c, y * y)) + fpu::Round(c, z * z)) >
              double(kP8One()));
     const Vec3f moved = PowerAddScaled(c, memory::Ref<Vec3f>(point), memory::Ref<Vec3f>(d), step);

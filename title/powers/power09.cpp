@@ -22,26 +22,12 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP9DescriptorConstruct;
 constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, uint32_t hero)> kP9BaseTestFlag4;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP9InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP9InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP9ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP9RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP9EffectiveLevel;
 constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP9GetNamed00;
 constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP9GetNamed06;
 constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP9GetNamed09;
 constexpr Entry<0x9342C, Thiscall, float(uint32_t self, int32_t level)> kP9GetNamed10;
 constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP9GetNamed11;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP9FindTargetInRange;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP9OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP9OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP9GetStateMask;
@@ -152,7 +138,7 @@ constexpr uint32_t kP9Target = offsetof(Power09Instance, target);
 Power09Instance& P9(uint32_t self) { return memory::Ref<Power09Instance>(self); }
 uint32_t P9Hero(uint32_t self) { return P9(self).base.owner; }
 uint32_t P9Stats(uint32_t self) { return P9(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P9Level(X86Context& c, uint32_t self) { return kP9EffectiveLevel(c, P9(self).base.level); }
+int32_t P9Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P9(self).base.level); }
 uint32_t P9Target(X86Context& c, uint32_t self) {
   const uint32_t t = kP9HandleGet(c, self + kP9Target);
   return t == core::kNullGameObject ? 0 : t;
@@ -213,7 +199,7 @@ bool P9Protected(X86Context& c, uint32_t t) {
 }  // namespace
 
 uint32_t Power09::Construct(X86Context& c, uint32_t self) {
-  kP9DescriptorConstruct(c, self, 9, 3, kP9KeyName, kP9NameB, kP9NameC);
+  kPowerDescriptorConstruct(c, self, 9, 3, kP9KeyName, kP9NameB, kP9NameC);
   Descriptor(self).vtable = kPower09Vtable;
   return self;
 }
@@ -241,7 +227,7 @@ GUEST_ROUTINE(kPower09CreateInstanceAt, Power09::CreateInstance, guest::Thiscall
 
 uint32_t Power09Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP9InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P9(self).base.vtable = kPower09InstanceVtable;
   P9(self).aim = {};
   const uint32_t own = memory::Load32(hero + kHeroPowerBeam);
@@ -256,7 +242,7 @@ uint32_t Power09Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P9(self).heroBeam = own;
   memory::Store32(hero + kHeroPowerBeam, 0);
   P9(self).base.kind = 3;
-  const double stat = kP9GetNamed00(c, P9Stats(self), kP9EffectiveLevel(c, level));
+  const double stat = kP9GetNamed00(c, P9Stats(self), kPowerEffectiveLevel(c, level));
   kP9BeamSetRate(c, self + kP9A,
                  float(fpu::Round(c, fpu::Round(c, double(kP9One()) + stat) * double(kP9ReachScale()))));
   kP9BeamStartKind3(c, self + kP9A, kP9ReachScale(), kP9Kind3B(), 0);
@@ -279,7 +265,7 @@ void Power09Instance::Destruct(X86Context& c, uint32_t self) {
   kP9BeamReleaseBuffer(c, self + kP9C);
   kP9BeamReleaseBuffer(c, self + kP9B);
   kP9BeamReleaseBuffer(c, self + kP9A);
-  kP9InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower09InstanceDestructAt, Power09Instance::Destruct, guest::Thiscall);
 
@@ -304,8 +290,8 @@ GUEST_ROUTINE(kPower09InstanceUpdateAt, Power09Instance::Update, guest::Thiscall
 
 void Power09Instance::UpdateWindUp(X86Context& c, uint32_t self) {
   const uint32_t hero = P9Hero(self);
-  kP9FindTargetInRange(c, hero, 0.0f, memory::LoadF32(self + kP9A + kPowerBeamRate), 0.0f,
-                       memory::Load8(hero + kHeroVariant), 1, 0, 16, 1);
+  kPowerFindTargetInRange(c, hero, 0.0f, memory::LoadF32(self + kP9A + kPowerBeamRate), 0.0f,
+                          memory::Load8(hero + kHeroVariant), 1, 0, 16, 1);
   if (P9(self).count < P9(self).length) return;
   P9StartKind4(c, self, kP9ReachScale());
   P9(self).count = 0;
@@ -413,14 +399,14 @@ void Power09Instance::UpdateStrike(X86Context& c, uint32_t self) {
       kP9MoveWithCollision(c, t, d, 0, 0, 0, 0);
     } else {
       const uint32_t stats = P9Stats(self);
-      const double a = kP9ScaledValue(c, self);
+      const double a = kPowerInstanceScaledValue(c, self);
       const double g = kP9GetNamed06(c, stats, P9Level(c, self));
       kP9TryHeroPowerProc(c, t, hero, P9(self).base.descriptor + offsetof(PowerDescriptor, keyName));
       uint32_t kind = kP9BlowKind;
-      if (kP9RandomFloat(c, self) < kP9GetNamed11(c, stats, P9Level(c, self))) kind |= kP9CriticalBit;
+      if (kPowerInstanceRandomFloat(c, self) < kP9GetNamed11(c, stats, P9Level(c, self))) kind |= kP9CriticalBit;
       const uint32_t knock = frame.Alloc(12), out = frame.Alloc(12);
       memory::Ref<Vec3f>(knock) = {};
-      if (kP9RandomFloat(c, self) < kP9GetNamed09(c, stats, P9Level(c, self))) {
+      if (kPowerInstanceRandomFloat(c, self) < kP9GetNamed09(c, stats, P9Level(c, self))) {
         memory::Ref<Vec3f>(knock) = PowerDifference(c, P9Position(c, t), P9Position(c, hero));
         kP9Normalize(c, knock, out);
         const double length =

@@ -23,30 +23,11 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP10DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP10InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP10InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP10ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP10InstanceRandomFloat;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP10GlobalRandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP10EffectiveLevel;
 constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP10GetNamed00;
 constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP10GetNamed06;
 constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP10GetNamed09;
 constexpr Entry<0x9342C, Thiscall, float(uint32_t self, int32_t level)> kP10GetNamed10;
 constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP10GetNamed11;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP10PlayOwnerAnimation;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP10FindTargetInRange;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP10OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP10OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP10GetStateMask;
@@ -181,7 +162,7 @@ constexpr int32_t kP10ThrowParticles = 10;
 Power10Instance& P10(uint32_t self) { return memory::Ref<Power10Instance>(self); }
 uint32_t P10Owner(uint32_t self) { return Instance(self).owner; }
 uint32_t P10Stats(uint32_t self) { return Instance(self).descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P10Level(X86Context& c, uint32_t self) { return kP10EffectiveLevel(c, Instance(self).level); }
+int32_t P10Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, Instance(self).level); }
 Vec3f P10Position(X86Context& c, uint32_t object) {
   return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP10PositionSlot));
 }
@@ -274,7 +255,7 @@ bool P10Pullable(X86Context& c, uint32_t target, double& factor) {
 }  // namespace
 
 uint32_t Power10::Construct(X86Context& c, uint32_t self) {
-  kP10DescriptorConstruct(c, self, 10, 2, kP10KeyName, kP10NameB, kP10NameC);
+  kPowerDescriptorConstruct(c, self, 10, 2, kP10KeyName, kP10NameB, kP10NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower10Vtable;
   d.flags[0] = 0;
@@ -297,7 +278,7 @@ uint32_t Power10Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
                                     uint32_t descriptor) {
   auto R = [&c](double v) { return fpu::Round(c, v); };
   const uint32_t handle = self + offsetof(Power10Instance, target);
-  kP10InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   kP10HandleInit(c, handle);
   P10(self).base.vtable = kPower10InstanceVtable;
   P10(self).aim = {};
@@ -316,9 +297,9 @@ uint32_t Power10Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   memory::Store32(mask + 4, memory::Load32(core::kQueryExcludeMask + 4) | 0xA0);
   kP10PushQueryExcludeMask(c, mask);
   const uint8_t variant = memory::Load8(owner + kHeroVariant);
-  uint32_t target = kP10FindTargetInRange(c, owner, kP10Margin(), float(range), kP10AimWedge(), variant, 1, 0, 16, 0);
+  uint32_t target = kPowerFindTargetInRange(c, owner, kP10Margin(), float(range), kP10AimWedge(), variant, 1, 0, 16, 0);
   if (target == 0)
-    target = kP10FindTargetInRange(c, owner, kP10Margin(), float(range), kP10AimWedge(), variant, 1, 0, 2, 0);
+    target = kPowerFindTargetInRange(c, owner, kP10Margin(), float(range), kP10AimWedge(), variant, 1, 0, 2, 0);
   kP10HandleSet(c, handle, target);
   // A probe that meets nothing leaves the obstacle distance at zero, so the aim never takes it.
   P10(self).obstacle = kP10Zero();
@@ -362,7 +343,7 @@ void Power10Instance::Destruct(X86Context& c, uint32_t self) {
   if (memory::Load8(P10Owner(self) + kHeroVariant) != 0) P10(self).base.savedState = 10;
   PowerBeam::ReleaseBuffer(c, self + offsetof(Power10Instance, strand));
   kP10ReleaseLinks(c, self + offsetof(Power10Instance, target));
-  kP10InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower10InstanceDestructAt, Power10Instance::Destruct, guest::Thiscall);
 
@@ -465,15 +446,15 @@ void Power10Instance::Strike(X86Context& c, uint32_t self) {
   const double reach = R(R(PowerCallSlotFloat(c, owner, kP10RadiusSlot) + PowerCallSlotFloat(c, target, kP10RadiusSlot)) +
                          double(kP10StrikeReach()));
   if (R(reach * reach) >= R(R(double(d.x) * d.x) + R(double(d.y) * d.y))) {
-    const double s = kP10ScaledValue(c, self);
+    const double s = kPowerInstanceScaledValue(c, self);
     kP10TryHeroPowerProc(c, target, owner, Instance(self).descriptor + offsetof(PowerDescriptor, keyName));
     const int32_t level = P10Level(c, self);
     uint32_t kind = 0x8000020;
-    if (kP10GetNamed11(c, P10Stats(self), level) > kP10InstanceRandomFloat(c, self)) kind = 0x8000820;
+    if (kP10GetNamed11(c, P10Stats(self), level) > kPowerInstanceRandomFloat(c, self)) kind = 0x8000820;
     guest::StackFrame frame(c);
     const uint32_t push = frame.Alloc(12), unit = frame.Alloc(12), matrix = frame.Alloc(48);
     uint32_t knock = 0;
-    if (kP10GetNamed09(c, P10Stats(self), level) > kP10InstanceRandomFloat(c, self)) {
+    if (kP10GetNamed09(c, P10Stats(self), level) > kPowerInstanceRandomFloat(c, self)) {
       memory::Ref<Vec3f>(push) = d;
       kP10Normalize(c, push, unit);
       const double k = R(double(kP10GetNamed10(c, P10Stats(self), level)) * double(kP10Stiffness()));
@@ -491,7 +472,8 @@ void Power10Instance::Strike(X86Context& c, uint32_t self) {
   PowerBeam::SetLength(c, strand, float(slack));
   PowerBeam::StartKind0(strand);
   const uint32_t name = memory::Load32(kP10Strike);
-  kP10PlayOwnerAnimation(c, owner, name, name, 0, kP10StrikeBlend(), 0x802, self + offsetof(Power10Instance, animation));
+  kPowerPlayOwnerAnimation(c, owner, name, name, 0, kP10StrikeBlend(), 0x802,
+                           self + offsetof(Power10Instance, animation));
   P10(self).state = 2;
   memory::Store8(owner + 104, 0);
   const uint32_t part = PowerCallSlot(c, owner, kP10RenderPartSlot);
@@ -525,7 +507,7 @@ void Power10Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
         const uint32_t r = frame.Alloc(12), unit = frame.Alloc(12), at = frame.Alloc(12), v = frame.Alloc(12);
         for (int32_t i = 0; i < kP10ThrowParticles; ++i) {
           float q[3];
-          for (float& x : q) x = float(R(double(kP10GlobalRandomFloat(c)) * spread - double(kP10One())));
+          for (float& x : q) x = float(R(double(kPowerRandomFloat(c)) * spread - double(kP10One())));
           memory::Ref<Vec3f>(r) = {q[0], q[1], q[2]};
           kP10Normalize(c, r, unit);
           const Vec3f n = memory::Ref<Vec3f>(unit);

@@ -21,24 +21,10 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP14DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP14InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP14InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP14ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP14RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP14EffectiveLevel;
 constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP14GetNamed01;
 constexpr Entry<0x9333C, Thiscall, float(uint32_t self, int32_t level)> kP14GetNamed04;
 constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP14GetNamed05;
 constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP14GetNamed11;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP14PlayOwnerAnimation;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP14OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP14OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP14FindPackItem;
@@ -93,7 +79,7 @@ int32_t Power14FanAngle(int32_t d, int32_t i) {
 }
 
 uint32_t Power14::Construct(X86Context& c, uint32_t self) {
-  kP14DescriptorConstruct(c, self, 14, 2, memory::Load32(kP14KeyNameWord), kP14NameB, kP14NameC);
+  kPowerDescriptorConstruct(c, self, 14, 2, memory::Load32(kP14KeyNameWord), kP14NameB, kP14NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower14Vtable;
   d.flags[0] = 0;
@@ -114,10 +100,10 @@ GUEST_ROUTINE(kPower14CreateInstanceAt, Power14::CreateInstance, guest::Thiscall
 
 uint32_t Power14Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP14InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P14(self).base.vtable = kPower14InstanceVtable;
-  kP14PlayOwnerAnimation(c, owner, memory::Load32(kP14ThrowAlt), memory::Load32(kP14Throw), 0, kP14Blend(), 0x806,
-                         self + offsetof(Power14Instance, animation));
+  kPowerPlayOwnerAnimation(c, owner, memory::Load32(kP14ThrowAlt), memory::Load32(kP14Throw), 0, kP14Blend(), 0x806,
+                           self + offsetof(Power14Instance, animation));
   const double t = memory::Load8(owner + kHeroVariant) == 0 ? 22.0 : 10.0;
   P14(self).marker = kP14AddMarker(c, P14(self).animation, float(fpu::Round(c, t * double(kP14StepSeconds()))), 3);
   return self;
@@ -127,7 +113,7 @@ GUEST_ROUTINE(kPower14InstanceConstructAt, Power14Instance::Construct, guest::Th
 void Power14Instance::Destruct(X86Context& c, uint32_t self) {
   P14(self).base.vtable = kPower14InstanceVtable;
   if (memory::Load8(Instance(self).owner + kHeroVariant) != 0) P14(self).base.savedState = 10;
-  kP14InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower14InstanceDestructAt, Power14Instance::Destruct, guest::Thiscall);
 
@@ -141,7 +127,7 @@ GUEST_ROUTINE(kPower14InstanceDeletingDestructorAt, Power14Instance::DeletingDes
 void Power14Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
   auto R = [&c](double v) { return fpu::Round(c, v); };
   const uint32_t owner = Instance(self).owner;
-  const int32_t level = kP14EffectiveLevel(c, Instance(self).level);
+  const int32_t level = kPowerEffectiveLevel(c, Instance(self).level);
   const int32_t d = level >= 2 ? level : 1;
   guest::StackFrame frame(c);
   const uint32_t point = frame.Alloc(12), direction = frame.Alloc(12), out = frame.Alloc(12), speed = frame.Alloc(12);
@@ -183,8 +169,8 @@ void Power14Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       memory::StoreF32(q + 12, kP14GetNamed04(c, P14Stats(self), level));
       memory::Store8(e + kP14EffectFlags, memory::Load8(e + kP14EffectFlags) | 8);
       const float chance = kP14GetNamed11(c, P14Stats(self), level);
-      if (chance > kP14RandomFloat(c, self)) memory::Store8(record + 13, memory::Load8(record + 13) | 1);
-      kP14SetLinkedWord(c, e, std::bit_cast<uint32_t>(kP14ScaledValue(c, self)));
+      if (chance > kPowerInstanceRandomFloat(c, self)) memory::Store8(record + 13, memory::Load8(record + 13) | 1);
+      kP14SetLinkedWord(c, e, std::bit_cast<uint32_t>(kPowerInstanceScaledValue(c, self)));
       const uint64_t mask = kP14GetStateMask(c, e);
       kP14SetStateMask(c, e, uint32_t(mask), (uint32_t(mask >> 32) & ~0x1Eu) | 8);
     }

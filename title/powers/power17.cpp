@@ -16,18 +16,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP17DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP17InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP17InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP17ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP17InstanceRandom;
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP17RandomInUnitSphere;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP17GlobalRandom;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP17EffectiveLevel;
 constexpr Entry<kPowerAimAlongOwnerFacingAt, Thiscall, void(uint32_t self)> kP17AimAlongOwnerFacing;
 constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP17GetNamed01;
 constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP17GetNamed11;
@@ -122,7 +110,7 @@ Power17Instance& P17(uint32_t self) { return memory::Ref<Power17Instance>(self);
 uint32_t P17Item(X86Context& c, uint32_t hero, uint32_t name) {
   return kP17FindPackItem(c, memory::Load32(memory::Load32(hero + kP17ResourceRecord)), name, 1);
 }
-int32_t P17Level(X86Context& c, uint32_t self) { return kP17EffectiveLevel(c, P17(self).base.level); }
+int32_t P17Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P17(self).base.level); }
 // The world position of node n of the hero's model.
 Vec3f P17Node(X86Context& c, uint32_t hero, int32_t node) {
   guest::StackFrame frame(c);
@@ -161,9 +149,9 @@ void P17HandSpray(X86Context& c, uint32_t self, uint32_t group, const Vec3f& at,
     kP17SetRotationZ(c, m, at.x, at.y, at.z, int32_t(PowerCallSlot(c, hero, 3)));
     kP17SetParticleGroupTransform(c, group, m);
     if (coreFirst) P17EmitAt(c, kP17HandCore, zero, zero);
-    kP17RandomInUnitSphere(c, self, v);
+    kPowerInstanceRandomInUnitSphere(c, self, v);
     memory::Ref<Vec3f>(v) = PowerScaled(c, memory::Ref<Vec3f>(v), double(kP17HandSpeed()));
-    kP17RandomInUnitSphere(c, self, q);
+    kPowerInstanceRandomInUnitSphere(c, self, q);
     if (!coreFirst) P17EmitAt(c, kP17HandCore, zero, zero);
     kP17Emit(c, kP17HandSpray, q, v, 0.0f);
   }
@@ -191,7 +179,7 @@ void EmitImpactBurst(X86Context& c, float x, float y, float z, float vx, float v
   auto ballPoint = [&]() {
     double p[3];
     do {
-      for (double& v : p) v = fpu::Round(c, fpu::Round(c, double(kP17GlobalRandom(c)) * scale) - one);
+      for (double& v : p) v = fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * scale) - one);
     } while (fpu::Round(c, fpu::Round(c, fpu::Round(c, p[0] * p[0]) + fpu::Round(c, p[1] * p[1])) +
                         fpu::Round(c, p[2] * p[2])) > one);
     return Vec3f{float(p[0]), float(p[1]), float(p[2])};
@@ -214,7 +202,7 @@ void EmitImpactBurst(X86Context& c, float x, float y, float z, float vx, float v
 GUEST_ROUTINE(kEmitImpactBurstAt, EmitImpactBurst, guest::Cdecl);
 
 uint32_t Power17::Construct(X86Context& c, uint32_t self) {
-  kP17DescriptorConstruct(c, self, 17, 3, kP17KeyName, kP17NameB, kP17NameC);
+  kPowerDescriptorConstruct(c, self, 17, 3, kP17KeyName, kP17NameB, kP17NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower17Vtable;
   const uint8_t flags[6] = {0, 1, 1, 0, 0, 0};
@@ -233,7 +221,7 @@ GUEST_ROUTINE(kPower17CreateInstanceAt, Power17::CreateInstance, guest::Thiscall
 
 uint32_t Power17Instance::Construct(X86Context& c, uint32_t self, int32_t heading, uint32_t, int32_t level,
                                     uint32_t hero, uint32_t descriptor) {
-  kP17InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power17Instance& p = P17(self);
   p.base.vtable = kPower17InstanceVtable;
   p.facing = {0.0f, 0.0f, 0.0f};
@@ -262,7 +250,7 @@ GUEST_ROUTINE(kPower17InstanceConstructAt, Power17Instance::Construct, guest::Th
 void Power17Instance::Destruct(X86Context& c, uint32_t self) {
   P17(self).base.vtable = kPower17InstanceVtable;
   if (P17(self).loopSound != 0) kP17StopSound(c, P17(self).loopSound);
-  kP17InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower17InstanceDestructAt, Power17Instance::Destruct, guest::Thiscall);
 
@@ -385,12 +373,13 @@ void Power17Instance::CheckHits(X86Context& c, uint32_t self) {
         float(fpu::Round(c, fpu::Round(c, double(float(k)) * double(kP17ProbeGrowth())) + double(kP17ProbeBase())));
     guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(hero, 4), hero, probeRadius);
     if (kP17TestObjectContactFull(c, hero, o) != 0) {
-      const float amount = float(
-          fpu::Round(c, double(kP17DamageScale()) * fpu::Round(c, double(kP17StepSeconds()) * kP17ScaledValue(c, self))));
+      const float amount =
+          float(fpu::Round(c, double(kP17DamageScale()) *
+                                  fpu::Round(c, double(kP17StepSeconds()) * kPowerInstanceScaledValue(c, self))));
       uint32_t kind = 0x8000401;
       if (kP17RollHeroPowerChance(c, hero, descriptor + offsetof(PowerDescriptor, keyName)) != 0) kind = 0x8000501;
       const double critical = kP17GetNamed11(c, descriptor + offsetof(PowerDescriptor, stats), level);
-      if (critical > double(kP17InstanceRandom(c, self))) kind |= 0x800;
+      if (critical > double(kPowerInstanceRandomFloat(c, self))) kind |= 0x800;
       kP17TryHeroPowerProc(c, o, hero, descriptor + offsetof(PowerDescriptor, keyName));
       kP17ApplyDamage(c, o, hero, amount, amount, kind, 0, 0, 0, 0);
       const int32_t h = int32_t(PowerCallSlot(c, hero, 3));

@@ -19,18 +19,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP18DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP18InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP18InstanceDestruct;
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP18DrainEnergy;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP18ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP18InstanceRandom;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP18GlobalRandom;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP18EffectiveLevel;
 constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP18GetNamed01;
 constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP18GetNamed11;
 constexpr Entry<0x934A4, Thiscall, float(uint32_t self, int32_t level)> kP18GetNamed13;
@@ -161,7 +150,7 @@ constexpr int32_t kP18ChargeFrom = 60;
 Power18Instance& P18(uint32_t self) { return memory::Ref<Power18Instance>(self); }
 uint32_t P18Owner(uint32_t self) { return P18(self).base.owner; }
 uint32_t P18Stats(uint32_t self) { return P18(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P18Level(X86Context& c, uint32_t self) { return kP18EffectiveLevel(c, P18(self).base.level); }
+int32_t P18Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P18(self).base.level); }
 uint32_t P18Item(X86Context& c, uint32_t hero, uint32_t name) {
   return kP18FindPackItem(c, memory::Load32(memory::Load32(hero + kP18ResourceRecord)), name, 1);
 }
@@ -185,9 +174,9 @@ double P18Between(const X86Context& c, double a, double b, double t) {
 Vec3f P18GlobalBallPoint(X86Context& c) {
   double x, y, z;
   do {
-    x = fpu::Round(c, fpu::Round(c, double(kP18GlobalRandom(c)) * double(kP18Two())) - double(kP18One()));
-    y = fpu::Round(c, fpu::Round(c, double(kP18GlobalRandom(c)) * double(kP18Two())) - double(kP18One()));
-    z = fpu::Round(c, fpu::Round(c, double(kP18GlobalRandom(c)) * double(kP18Two())) - double(kP18One()));
+    x = fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP18Two())) - double(kP18One()));
+    y = fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP18Two())) - double(kP18One()));
+    z = fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP18Two())) - double(kP18One()));
   } while (fpu::Round(c, fpu::Round(c, fpu::Round(c, x * x) + fpu::Round(c, y * y)) + fpu::Round(c, z * z)) >
            double(kP18One()));
   return {float(x), float(y), float(z)};
@@ -213,16 +202,16 @@ void RandomPointInUnitBall(X86Context& c, uint32_t self, uint32_t out) {
   const double one = kP18One();
   double x, y, z;
   do {
-    x = fpu::Round(c, fpu::Round(c, double(kP18InstanceRandom(c, self)) * 2.0) - 1.0);
-    y = fpu::Round(c, fpu::Round(c, double(kP18InstanceRandom(c, self)) * 2.0) - 1.0);
-    z = fpu::Round(c, fpu::Round(c, double(kP18InstanceRandom(c, self)) * 2.0) - 1.0);
+    x = fpu::Round(c, fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * 2.0) - 1.0);
+    y = fpu::Round(c, fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * 2.0) - 1.0);
+    z = fpu::Round(c, fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * 2.0) - 1.0);
   } while (fpu::Round(c, fpu::Round(c, fpu::Round(c, x * x) + fpu::Round(c, y * y)) + fpu::Round(c, z * z)) > one);
   memory::Ref<Vec3f>(out) = {float(x), float(y), float(z)};
 }
 GUEST_ROUTINE(kRandomPointInUnitBallAt, RandomPointInUnitBall, guest::Thiscall);
 
 uint32_t Power18::Construct(X86Context& c, uint32_t self, uint32_t id, int32_t heroIndex) {
-  kP18DescriptorConstruct(c, self, id, heroIndex, kP18KeyName, kP18NameB, kP18NameC);
+  kPowerDescriptorConstruct(c, self, id, heroIndex, kP18KeyName, kP18NameB, kP18NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower18Vtable;
   d.flags[0] = 0;
@@ -244,7 +233,7 @@ GUEST_ROUTINE(kPower18CreateInstanceAt, Power18::CreateInstance, guest::Thiscall
 
 uint32_t Power18Instance::Construct(X86Context& c, uint32_t self, int32_t heading, uint32_t, int32_t level,
                                     uint32_t hero, uint32_t descriptor) {
-  kP18InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power18Instance& p = P18(self);
   p.base.vtable = kPower18InstanceVtable;
   p.groups[0] = p.groups[1] = p.groups[2] = 0;
@@ -302,7 +291,7 @@ void Power18Instance::Destruct(X86Context& c, uint32_t self) {
   kP18ReleaseAttachedEffects(c, self + offsetof(Power18Instance, effectB));
   kP18ReleaseAttachedEffects(c, self + offsetof(Power18Instance, effectA));
   kP18ReleaseLinks(c, self + offsetof(Power18Instance, seized));
-  kP18InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower18InstanceDestructAt, Power18Instance::Destruct, guest::Thiscall);
 
@@ -444,12 +433,12 @@ uint8_t Power18Instance::GrabInFront(X86Context& c, uint32_t self) {
       const Vec3f f = P18(self).facing;
       EmitParticleStream(c, self, H.x, H.y, float(fpu::Round(c, double(H.z) + double(kP18StreamLift()))), f.x, f.y,
                          f.z, 1.0f);
-      const float amount = float(fpu::Round(c, double(kP18ScaledValue(c, self)) * double(kP18DamageScale())));
+      const float amount = float(fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * double(kP18DamageScale())));
       uint32_t kind = 0x4000001;
       if (kP18RollHeroPowerChance(c, hero, P18(self).base.descriptor + offsetof(PowerDescriptor, keyName)) != 0)
         kind = 0x4000101;
       if (tick % kP18CriticalEvery == 0) {
-        const double r = kP18InstanceRandom(c, self);
+        const double r = kPowerInstanceRandomFloat(c, self);
         if (r < double(kP18GetNamed11(c, P18Stats(self), P18Level(c, self)))) kind |= 0x800;
       }
       kP18ApplyDamage(c, x, hero, amount, amount, kind, 0, 0, 0, 0);

@@ -13,14 +13,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP21DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP21InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP21InstanceDestruct;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP21EffectiveLevel;
 constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP21GetNamed02;
 constexpr Entry<0x9347C, Thiscall, float(uint32_t self, int32_t level)> kP21GetNamed12;
 constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP21GetNamed14;
@@ -52,7 +44,7 @@ uint32_t P21Item(X86Context& c, uint32_t hero, uint32_t name) {
 }  // namespace
 
 uint32_t Power21::Construct(X86Context& c, uint32_t self, uint32_t id, int32_t heroIndex) {
-  kP21DescriptorConstruct(c, self, id, heroIndex, kP21KeyName, kP21NameB, kP21NameC);
+  kPowerDescriptorConstruct(c, self, id, heroIndex, kP21KeyName, kP21NameB, kP21NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower21Vtable;
   d.flags[0] = 0;
@@ -74,7 +66,7 @@ GUEST_ROUTINE(kPower21CreateInstanceAt, Power21::CreateInstance, guest::Thiscall
 
 uint32_t Power21Instance::Construct(X86Context& c, uint32_t self, int32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP21InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P21(self).animation = 0;
   P21(self).base.vtable = kPower21InstanceVtable;
   const uint32_t name = memory::Load8(hero + kHeroVariant) == 0 ? kP21Animation : kP21AnimationAlt;
@@ -99,9 +91,9 @@ void Power21Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (due) {
     P21(self).marker = 0;
     const uint32_t stats = P21(self).base.descriptor + offsetof(PowerDescriptor, stats);
-    const float a = kP21GetNamed14(c, stats, kP21EffectiveLevel(c, P21(self).base.level));
-    const float b = kP21GetNamed12(c, stats, kP21EffectiveLevel(c, P21(self).base.level));
-    const float v = kP21GetNamed02(c, stats, kP21EffectiveLevel(c, P21(self).base.level));
+    const float a = kP21GetNamed14(c, stats, kPowerEffectiveLevel(c, P21(self).base.level));
+    const float b = kP21GetNamed12(c, stats, kPowerEffectiveLevel(c, P21(self).base.level));
+    const float v = kP21GetNamed02(c, stats, kPowerEffectiveLevel(c, P21(self).base.level));
     kP21AttachOrRefreshHeroComponent(c, hero, float(fpu::Round(c, double(v) * double(kP21ValueScale()))), b, a);
     kP21PlaySound(c, P21Item(c, hero, memory::Load32(kP21Sound)), hero, 1.0f);
   }
@@ -111,7 +103,7 @@ GUEST_ROUTINE(kPower21InstanceUpdateAt, Power21Instance::Update, guest::Thiscall
 
 uint32_t Power21Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P21(self).base.vtable = kPower21InstanceVtable;
-  kP21InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
   if (flags & 1) kP21OperatorDelete(c, self);
   return self;
 }

@@ -21,15 +21,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP25DescriptorConstruct;
 constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, uint32_t hero)> kP25BaseTestFlag4;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP25InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP25InstanceDestruct;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP25EffectiveLevel;
 constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP25GetNamed00;
 constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP25GetNamed02;
 constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP25GetNamed05;
@@ -191,7 +183,7 @@ Vec3f P25Cross(X86Context& c, const Vec3f& a, const Vec3f& b) {
 }  // namespace
 
 uint32_t Power25::Construct(X86Context& c, uint32_t self) {
-  kP25DescriptorConstruct(c, self, 25, 3, kP25KeyName, kP25NameB, kP25NameC);
+  kPowerDescriptorConstruct(c, self, 25, 3, kP25KeyName, kP25NameB, kP25NameC);
   Descriptor(self).vtable = kPower25Vtable;
   return self;
 }
@@ -219,7 +211,7 @@ GUEST_ROUTINE(kPower25CreateInstanceAt, Power25::CreateInstance, guest::Thiscall
 
 uint32_t Power25Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP25InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P25(self).base.vtable = kPower25InstanceVtable;
   P25(self).aim = {};
   const uint32_t own = memory::Load32(hero + kHeroPowerBeam);
@@ -235,7 +227,7 @@ uint32_t Power25Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   memory::Store32(hero + kHeroPowerBeam, 0);
   P25(self).base.kind = 3;
   const double reach = fpu::Round(
-      c, double(kP25GetNamed00(c, P25Stats(self), kP25EffectiveLevel(c, level))) * double(kP25ReachScale()));
+      c, double(kP25GetNamed00(c, P25Stats(self), kPowerEffectiveLevel(c, level))) * double(kP25ReachScale()));
   kP25BeamSetRate(c, P25Beam(self, kP25A), float(reach));
   kP25BeamStartKind3(c, P25Beam(self, kP25A), kP25ReachScale(), kP25Kind3B(), 0);
   const uint32_t name = memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? kP25WindUpAlt : kP25WindUp);
@@ -260,7 +252,7 @@ void Power25Instance::Destruct(X86Context& c, uint32_t self) {
   kP25BeamReleaseBuffer(c, P25Beam(self, kP25C));
   kP25BeamReleaseBuffer(c, P25Beam(self, kP25B));
   kP25BeamReleaseBuffer(c, P25Beam(self, kP25A));
-  kP25InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower25InstanceDestructAt, Power25Instance::Destruct, guest::Thiscall);
 
@@ -348,7 +340,7 @@ void Power25Instance::UpdateReach(X86Context& c, uint32_t self) {
   const uint32_t hero = P25Hero(self);
   if (P25Target(c, self) != 0) {
     memory::Store32(hero + kHeroPowerBeam, P25(self).heroBeam);
-    const int32_t level = kP25EffectiveLevel(c, P25(self).base.level);
+    const int32_t level = kPowerEffectiveLevel(c, P25(self).base.level);
     const uint32_t stats = P25Stats(self);
     const int32_t n = int32_t(core::TruncInt64(kP25GetNamed05(c, stats, level)));
     const float duration = kP25GetNamed14(c, stats, level);

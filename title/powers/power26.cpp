@@ -24,27 +24,14 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP26DescriptorConstruct;
 constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, uint32_t hero)> kP26BaseTestFlag4;
 constexpr Entry<kDescriptorCanActivateAt, Thiscall, uint8_t(uint32_t self, uint32_t hero, int32_t level)>
     kP26BaseCanActivate;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP26InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP26InstanceDestruct;
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP26DrainEnergy;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP26ScaledValue;
 constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kP26ScaledValueB;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP26EffectiveLevel;
 constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP26GetNamed00;
 constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP26GetNamed01;
 constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP26GetNamed11;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP26FindTargetInRange;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP26OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP26OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP26GetStateMask;
@@ -198,7 +185,7 @@ constexpr uint32_t kP26Target = offsetof(Power26Instance, target);
 Power26Instance& P26(uint32_t self) { return memory::Ref<Power26Instance>(self); }
 uint32_t P26Hero(uint32_t self) { return P26(self).base.owner; }
 uint32_t P26Stats(uint32_t self) { return P26(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P26Level(X86Context& c, uint32_t self) { return kP26EffectiveLevel(c, P26(self).base.level); }
+int32_t P26Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P26(self).base.level); }
 // The object a handle names, 0 when it is empty (its read gives the null game object).
 uint32_t P26Named(X86Context& c, uint32_t handle) {
   const uint32_t t = kP26HandleGet(c, handle);
@@ -278,7 +265,7 @@ float P26PerUpdate(X86Context& c, float perSecond) {
 }  // namespace
 
 uint32_t Power26::Construct(X86Context& c, uint32_t self) {
-  kP26DescriptorConstruct(c, self, 26, 3, kP26KeyName, kP26NameB, kP26NameC);
+  kPowerDescriptorConstruct(c, self, 26, 3, kP26KeyName, kP26NameB, kP26NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower26Vtable;
   d.flags[0] = 0;
@@ -317,7 +304,7 @@ GUEST_ROUTINE(kPower26CreateInstanceAt, Power26::CreateInstance, guest::Thiscall
 
 uint32_t Power26Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP26InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power26Instance& p = P26(self);
   p.base.vtable = kPower26InstanceVtable;
   p.aim = {};
@@ -336,7 +323,7 @@ uint32_t Power26Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P26(self).heroBeam = own;
   memory::Store32(hero + kHeroPowerBeam, 0);
   P26(self).base.kind = 3;
-  const double stat = kP26GetNamed00(c, P26Stats(self), kP26EffectiveLevel(c, level));
+  const double stat = kP26GetNamed00(c, P26Stats(self), kPowerEffectiveLevel(c, level));
   const double rate = fpu::Round(c, fpu::Round(c, double(kP26One()) + stat) * double(kP26ReachScale()));
   kP26BeamSetRate(c, self + kP26A, float(rate));
   kP26BeamStartKind3(c, self + kP26A, kP26ReachScale(), kP26Kind3B(), 0);
@@ -349,7 +336,7 @@ uint32_t Power26Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P26(self).phase = 0;
   kP26BeamStartKind5(c, self + kP26B, kP26BeamBKind5());
   kP26PlaySound(c, P26Item(c, hero, memory::Load32(kP26StartSound)), hero, 1.0f);
-  Power26HeldDamage = kP26ScaledValue(c, self);
+  Power26HeldDamage = kPowerInstanceScaledValue(c, self);
   Power26TouchDamage = kP26ScaledValueB(c, self);
   kP26HandleSet(c, kPower26HeroHandle, hero);
   return self;
@@ -381,7 +368,7 @@ void Power26Instance::Destruct(X86Context& c, uint32_t self) {
   kP26BeamReleaseBuffer(c, self + kP26C);
   kP26BeamReleaseBuffer(c, self + kP26B);
   kP26BeamReleaseBuffer(c, self + kP26A);
-  kP26InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower26InstanceDestructAt, Power26Instance::Destruct, guest::Thiscall);
 
@@ -412,8 +399,8 @@ GUEST_ROUTINE(kPower26InstanceUpdateAt, Power26Instance::Update, guest::Thiscall
 
 void Power26Instance::UpdateWindUp(X86Context& c, uint32_t self) {
   const uint32_t hero = P26Hero(self);
-  kP26FindTargetInRange(c, hero, 0.0f, memory::LoadF32(self + kP26A + kPowerBeamRate), 0.0f,
-                        memory::Load8(hero + kHeroVariant), 1, 0, 16, 1);
+  kPowerFindTargetInRange(c, hero, 0.0f, memory::LoadF32(self + kP26A + kPowerBeamRate), 0.0f,
+                          memory::Load8(hero + kHeroVariant), 1, 0, 16, 1);
   if (P26(self).count < P26(self).length) return;
   P26StartKind4(c, self, kP26ReachScale());
   P26(self).count = 0;
@@ -596,7 +583,7 @@ uint8_t Power26Instance::OnContact(X86Context& c, uint32_t object, uint32_t cont
       const double r = fpu::Round(c, double(PowerRandomState >> 16) * double(kP26RandomScale()));
       const Power26Instance& h = P26(holder);
       const double chance = kP26GetNamed11(c, h.base.descriptor + offsetof(PowerDescriptor, stats),
-                                           kP26EffectiveLevel(c, h.base.level));
+                                           kPowerEffectiveLevel(c, h.base.level));
       if (r < chance) kind |= kP26CriticalBit;
     }
     const float e = P26PerUpdate(c, Power26TouchDamage);

@@ -20,16 +20,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP27DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP27InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP27InstanceDestruct;
-constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)>
-    kP27UpdateSustained;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP27EffectiveLevel;
+constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP27UpdateSustained;
 constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP27GetNamed01;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP27OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP27OperatorDelete;
@@ -82,7 +73,7 @@ double P27Fraction(X86Context& c, uint32_t self) {
 }  // namespace
 
 uint32_t Power27::Construct(X86Context& c, uint32_t self) {
-  kP27DescriptorConstruct(c, self, 27, 1, kP27KeyName, kP27NameB, kP27NameC);
+  kPowerDescriptorConstruct(c, self, 27, 1, kP27KeyName, kP27NameB, kP27NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower27Vtable;
   d.flags[0] = 1;
@@ -102,7 +93,7 @@ GUEST_ROUTINE(kPower27CreateInstanceAt, Power27::CreateInstance, guest::Thiscall
 
 uint32_t Power27Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP27InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P27(self).loopSound = -1;
   P27(self).base.vtable = kPower27InstanceVtable;
   P27(self).base.kind = 3;
@@ -123,7 +114,7 @@ uint32_t Power27Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P27(self).savedByte = memory::Load8(hero + kP27HeldByte);
   memory::Store8(hero + kP27HeldByte, 1);
   P27SetValue(c, hero,
-              kP27GetNamed01(c, descriptor + offsetof(PowerDescriptor, stats), kP27EffectiveLevel(c, level)));
+              kP27GetNamed01(c, descriptor + offsetof(PowerDescriptor, stats), kPowerEffectiveLevel(c, level)));
   P27(self).afterEnd = 0;
   return self;
 }
@@ -137,7 +128,7 @@ void Power27Instance::Destruct(X86Context& c, uint32_t self) {
   memory::Store8(hero + kP27ReleasedB, 0);
   kP27StopSound(c, P27(self).loopSound);
   memory::Store8(hero + kP27HeldByte, P27(self).savedByte);
-  kP27InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower27InstanceDestructAt, Power27Instance::Destruct, guest::Thiscall);
 

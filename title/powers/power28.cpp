@@ -23,31 +23,13 @@ using math::Vec3f;
 constexpr Entry<0x1039B8, Thiscall, void(uint32_t self)> kP28MemberBDestruct;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP28ReleaseLinks;
 constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kP28GameObjectDestruct;
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP28DescriptorConstruct;
 constexpr Entry<kDescriptorCanActivateAt, Thiscall, uint8_t(uint32_t self, uint32_t hero, int32_t level)>
     kP28BaseCanActivate;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP28InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP28InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP28ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP28RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP28EffectiveLevel;
 constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP28GetNamed00;
 constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP28GetNamed01;
 constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP28GetNamed05;
 constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP28GetNamed06;
 constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP28GetNamed11;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP28PlayOwnerAnimation;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP28FindTargetInRange;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP28OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP28OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP28FindPackItem;
@@ -179,7 +161,7 @@ constexpr uint32_t kP28ResourceRecord = 608;
 
 Power28Instance& P28(uint32_t self) { return memory::Ref<Power28Instance>(self); }
 uint32_t P28Stats(uint32_t self) { return P28(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P28Level(X86Context& c, uint32_t self) { return kP28EffectiveLevel(c, P28(self).base.level); }
+int32_t P28Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P28(self).base.level); }
 Vec3f P28Position(X86Context& c, uint32_t object) {
   return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP28PositionSlot));
 }
@@ -187,11 +169,11 @@ Vec3f P28Position(X86Context& c, uint32_t object) {
 uint32_t P28FindTarget(X86Context& c, uint32_t self) {
   const uint32_t hero = P28(self).base.owner;
   for (uint32_t selection : {16u, 2u}) {
-    const double range = fpu::Round(
-        c, double(kP28GetNamed00(c, P28Stats(self), kP28EffectiveLevel(c, P28(self).base.level))) *
-               double(kP28RangeScale()));
+    const double range =
+        fpu::Round(c, double(kP28GetNamed00(c, P28Stats(self), kPowerEffectiveLevel(c, P28(self).base.level))) *
+                          double(kP28RangeScale()));
     const uint32_t t =
-        kP28FindTargetInRange(c, hero, kP28SearchA(), float(range), kP28SearchC(), 0, 0, 0, selection, 0);
+        kPowerFindTargetInRange(c, hero, kP28SearchA(), float(range), kP28SearchC(), 0, 0, 0, selection, 0);
     if (t != 0) return t;
   }
   return 0;
@@ -508,7 +490,7 @@ void Power28ProjectileDraw(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower28ProjectileDrawAt, Power28ProjectileDraw, guest::Thiscall);
 
 uint32_t Power28::Construct(X86Context& c, uint32_t self) {
-  kP28DescriptorConstruct(c, self, 28, 3, kP28KeyName, kP28NameB, kP28NameC);
+  kPowerDescriptorConstruct(c, self, 28, 3, kP28KeyName, kP28NameB, kP28NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower28Vtable;
   d.flags[0] = 0;
@@ -536,17 +518,17 @@ GUEST_ROUTINE(kPower28CreateInstanceAt, Power28::CreateInstance, guest::Thiscall
 
 uint32_t Power28Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP28InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P28(self).base.vtable = kPower28InstanceVtable;
   P28(self).launchTick = state::GameTick + kP28LaunchDelay;
   P28(self).idle = 0;
   kP28HandleInitFrom(c, self + offsetof(Power28Instance, target), 0);
-  const int32_t frames = kP28PlayOwnerAnimation(c, hero, kP28ThrowAlt, kP28Throw, 0, kP28ThrowBlend(), 0x802, 0);
+  const int32_t frames = kPowerPlayOwnerAnimation(c, hero, kP28ThrowAlt, kP28Throw, 0, kP28ThrowBlend(), 0x802, 0);
   P28(self).base.word36 = uint32_t(state::GameTick + frames);
   if (const uint32_t t = P28FindTarget(c, self)) kP28HandleSet(c, self + offsetof(Power28Instance, target), t);
-  const int32_t l = kP28EffectiveLevel(c, level);
+  const int32_t l = kPowerEffectiveLevel(c, level);
   Power28ProjectileSpeed = kP28GetNamed01(c, P28Stats(self), l);
-  Power28ExtraDamageChance = kP28GetNamed11(c, P28Stats(self), kP28EffectiveLevel(c, level));
+  Power28ExtraDamageChance = kP28GetNamed11(c, P28Stats(self), kPowerEffectiveLevel(c, level));
   return self;
 }
 GUEST_ROUTINE(kPower28InstanceConstructAt, Power28Instance::Construct, guest::Thiscall);
@@ -554,7 +536,7 @@ GUEST_ROUTINE(kPower28InstanceConstructAt, Power28Instance::Construct, guest::Th
 void Power28Instance::Destruct(X86Context& c, uint32_t self) {
   P28(self).base.vtable = kPower28InstanceVtable;
   kP28ReleaseLinks(c, self + offsetof(Power28Instance, target));
-  kP28InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower28InstanceDestructAt, Power28Instance::Destruct, guest::Thiscall);
 
@@ -585,7 +567,7 @@ void Power28Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (state::GameTick != P28(self).launchTick) return;
 
   // The launch.
-  const double f = fpu::Round(c, double(kP28Half()) * fpu::Round(c, 1.0 + double(kP28RandomFloat(c, self))));
+  const double f = fpu::Round(c, double(kP28Half()) * fpu::Round(c, 1.0 + double(kPowerInstanceRandomFloat(c, self))));
   const uint32_t part = PowerCallSlot(c, owner, kP28RenderPartSlot);
   guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(part, kP28RenderModeSlot), part,
                                                    kP28ParseGlobalNumberOption(c) == kP28OptionEleven ? 2 : 1);
@@ -608,9 +590,9 @@ void Power28Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (const uint32_t p = kP28OperatorNew(c, kPower28ProjectileSize)) {
     const int32_t level = P28Level(c, self);
     const int32_t count = int32_t(core::TruncInt64(kP28GetNamed05(c, P28Stats(self), level)));
-    const double base = kP28ScaledValue(c, self);
+    const double base = kPowerInstanceScaledValue(c, self);
     const double spread = kP28GetNamed06(c, P28Stats(self), P28Level(c, self));
-    const double damage = fpu::Round(c, base + fpu::Round(c, spread * double(kP28RandomFloat(c, self))));
+    const double damage = fpu::Round(c, base + fpu::Round(c, spread * double(kPowerInstanceRandomFloat(c, self))));
     const Vec3f h = memory::Ref<Vec3f>(hand), v = memory::Ref<Vec3f>(dir);
     kP28ProjectileConstruct(c, p, h.x, h.y, h.z, v.x, v.y, v.z, 0, count, float(damage), owner, handle);
   }

@@ -17,21 +17,8 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP32DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP32InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP32InstanceDestruct;
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP32DrainEnergy;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP32ScaledValue;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP32EffectiveLevel;
 constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP32GetNamed06;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP32PlayOwnerAnimation;
 constexpr Entry<kPower32InstanceNextStrikeTimeAt, guest::Conv<guest::kResultXmm0, guest::Reg::Cl>,
                 float(uint8_t variant)>
     kP32NextStrikeTime;
@@ -122,7 +109,7 @@ void P32End(X86Context& c, uint32_t self) {
 }  // namespace
 
 uint32_t Power32::Construct(X86Context& c, uint32_t self) {
-  kP32DescriptorConstruct(c, self, 32, 3, kP32KeyName, kP32NameB, kP32NameC);
+  kPowerDescriptorConstruct(c, self, 32, 3, kP32KeyName, kP32NameB, kP32NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower32Vtable;
   d.flags[0] = 1;
@@ -144,7 +131,7 @@ GUEST_ROUTINE(kPower32CreateInstanceAt, Power32::CreateInstance, guest::Thiscall
 
 uint32_t Power32Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP32InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power32Instance& p = P32(self);
   p.base.vtable = kPower32InstanceVtable;
   p.heldSound = -1;
@@ -152,7 +139,7 @@ uint32_t Power32Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.marker = 0;
   p.animation = 0;
   const int32_t frames =
-      kP32PlayOwnerAnimation(c, hero, kP32OpeningAlt, kP32Opening, 1, kP32Rate(), 0x802, P32AnimationOut(self));
+      kPowerPlayOwnerAnimation(c, hero, kP32OpeningAlt, kP32Opening, 1, kP32Rate(), 0x802, P32AnimationOut(self));
   P32(self).endTick = state::GameTick + frames;
   const float mark = memory::Load8(hero + kHeroVariant) != 0 ? kP32OpeningMarkAlt() : kP32OpeningMark();
   P32(self).marker = kP32AddMarker(c, P32(self).animation, mark, 3);
@@ -171,7 +158,7 @@ uint32_t Power32Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8
     kP32StopSound(c, P32(self).heldSound);
     P32(self).heldSound = -1;
   }
-  kP32InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
   if (flags & 1) kP32OperatorDelete(c, self);
   return self;
 }
@@ -191,7 +178,7 @@ void Power32Instance::UpdateOpening(X86Context& c, uint32_t self) {
   const uint32_t hero = P32Hero(self);
   if (state::GameTick >= P32(self).endTick - 1) {
     const int32_t frames =
-        kP32PlayOwnerAnimation(c, hero, kP32ComboAlt, kP32Combo, 1, kP32Rate(), 0x803, P32AnimationOut(self));
+        kPowerPlayOwnerAnimation(c, hero, kP32ComboAlt, kP32Combo, 1, kP32Rate(), 0x803, P32AnimationOut(self));
     P32(self).endTick = state::GameTick + frames;
     AttachTrails(c, self, 0);
     P32(self).marker = P32NextMarker(c, self);
@@ -217,7 +204,7 @@ void Power32Instance::UpdateCombo(X86Context& c, uint32_t self) {
   if (exhausted || kP32IsInputReleased(c, hero + kHeroPowerUseState)) {
     if (P32(self).marker != 0) kP32ClearMarker(c, P32(self).animation, P32(self).marker);
     const int32_t frames =
-        kP32PlayOwnerAnimation(c, hero, kP32FinishAlt, kP32Finish, 0, kP32Rate(), 0x802, P32AnimationOut(self));
+        kPowerPlayOwnerAnimation(c, hero, kP32FinishAlt, kP32Finish, 0, kP32Rate(), 0x802, P32AnimationOut(self));
     P32(self).endTick = state::GameTick + frames;
     AttachTrails(c, self, 1);
     P32(self).marker = kP32AddMarker(c, P32(self).animation, kP32FinishMark(), 3);
@@ -270,9 +257,9 @@ void Power32Instance::Strike(X86Context& c, uint32_t self, int32_t finish) {
   const uint32_t heading = PowerCallSlot(c, hero, kP32HeadingSlot);
   const double reach = fpu::Round(c, PowerCallSlotFloat(c, hero, kP32RadiusSlot) * double(kP32ReachScale()));
   kP32CastRayAtObjectsDefault(c, at.x, at.y, at.z, heading, float(reach), kP32RayRange(), 0, 0, list, 0, 0.0f, 1);
-  const double a = kP32ScaledValue(c, self);
+  const double a = kPowerInstanceScaledValue(c, self);
   const double g = kP32GetNamed06(c, P32(self).base.descriptor + offsetof(PowerDescriptor, stats),
-                                  kP32EffectiveLevel(c, P32(self).base.level));
+                                  kPowerEffectiveLevel(c, P32(self).base.level));
   const double b = fpu::Round(c, a * fpu::Round(c, double(kP32One()) + g));
   if (memory::Load32(list) != 0) {
     const uint32_t kind = finish != 0 ? kP32FinishKind : kP32ComboKind;

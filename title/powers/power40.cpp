@@ -19,17 +19,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP40DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP40InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP40InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP40ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP40RandomFloat;
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP40RandomInSphere;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP40EffectiveLevel;
 constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP40GetNamed02;
 constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP40GetNamed06;
 constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP40GetNamed11;
@@ -129,7 +118,7 @@ uint32_t P40Model(X86Context& c, uint32_t object) {
   const uint32_t part = PowerCallSlot(c, object, kP40RenderPartSlot);
   return PowerCallSlot(c, part, kP40PartModelSlot);
 }
-int32_t P40EffectiveLevel(X86Context& c, uint32_t self) { return kP40EffectiveLevel(c, P40(self).base.level); }
+int32_t P40EffectiveLevel(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P40(self).base.level); }
 uint32_t P40Stats(uint32_t self) { return P40(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 double P40Reach(X86Context& c, uint32_t self) {
   return fpu::Round(c, double(kP40GetNamed02(c, P40Stats(self), P40EffectiveLevel(c, self))) * kP40ReachScale());
@@ -151,7 +140,7 @@ void P40Sparkle(X86Context& c, uint32_t self, const Vec3f& p) {
   for (int32_t k = 0; k < kP40Sprites; ++k) {
     guest::StackFrame frame(c);
     auto r = frame.New<Vec3f>();
-    kP40RandomInSphere(c, self, r.address);
+    kPowerInstanceRandomInUnitSphere(c, self, r.address);
     const Vec3f q = {float(fpu::Round(c, double(p.x) + r->x)), float(fpu::Round(c, double(p.y) + r->y)),
                      float(fpu::Round(c, double(p.z) + r->z))};
     kP40QueueSprite(c, q.x, q.y, q.z, 0.0f, kP40SpriteSize(), 133, 56, 156, 60, memory::Load32(kP40SpriteItem), 0,
@@ -185,7 +174,7 @@ void P40StrikeSections(X86Context& c, uint32_t o, uint32_t model) {
 }  // namespace
 
 uint32_t Power40::Construct(X86Context& c, uint32_t self) {
-  kP40DescriptorConstruct(c, self, 40, 1, kP40KeyName, 0, kP40NameC);
+  kPowerDescriptorConstruct(c, self, 40, 1, kP40KeyName, 0, kP40NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower40Vtable;
   d.flags[0] = 0;
@@ -207,7 +196,7 @@ GUEST_ROUTINE(kPower40CreateInstanceAt, Power40::CreateInstance, guest::Thiscall
 
 uint32_t Power40Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP40InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P40(self).base.vtable = kPower40InstanceVtable;
   P40(self).firstLength = 0;
   kP40ParticleGroupRef(c, self + offsetof(Power40Instance, group));
@@ -233,7 +222,7 @@ GUEST_ROUTINE(kPower40InstanceConstructAt, Power40Instance::Construct, guest::Th
 uint32_t Power40Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P40(self).base.vtable = kPower40InstanceVtable;
   if (P40(self).group.created != 0) kP40ParticleGroupRelease(c, self + offsetof(Power40Instance, group));
-  kP40InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
   if (flags & 1) kP40OperatorDelete(c, self);
   return self;
 }
@@ -310,7 +299,7 @@ void Power40Instance::Strike(X86Context& c, uint32_t self) {
                        met, 0, 0.0f, 0, 0, 0);
   if (memory::Load32(met) != 0) {
     uint32_t kind = kP40Kind;
-    const float r = kP40RandomFloat(c, self);
+    const float r = kPowerInstanceRandomFloat(c, self);
     if (r < kP40GetNamed11(c, P40Stats(self), P40EffectiveLevel(c, self))) kind = kP40CriticalKind;
     for (uint32_t node = memory::Load32(met); node != 0; node = memory::Load32(node)) {
       const uint32_t o = memory::Load32(node + 12);
@@ -318,7 +307,7 @@ void Power40Instance::Strike(X86Context& c, uint32_t self) {
       const uint32_t model = P40Model(c, o);
       if (model != 0 && memory::Load16(model + kP40ModelSectionIndex) != 0)
         kP40AttachSegmentDamageComponent(c, o, 0.0f, 180, hero, 255, 100, 120);
-      const float s = kP40ScaledValue(c, self);
+      const float s = kPowerInstanceScaledValue(c, self);
       const double factor =
           fpu::Round(c, double(kP40One()) + kP40GetNamed06(c, P40Stats(self), P40EffectiveLevel(c, self)));
       kP40ApplyDamage(c, o, hero, s, float(fpu::Round(c, double(s) * factor)), kind, 0, 0, 0, 0);

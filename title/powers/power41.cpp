@@ -19,16 +19,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP41DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP41InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP41InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP41ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP41RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP41EffectiveLevel;
 constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP41GetNamed01;
 constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP41GetNamed06;
 constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP41GetNamed11;
@@ -106,7 +96,7 @@ constexpr uint32_t kP41ValueSlot = 12, kP41ColourGetSlot = 9, kP41ColourSetSlot 
 Power41Instance& P41(uint32_t self) { return memory::Ref<Power41Instance>(self); }
 uint32_t P41Pack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kP41ResourceRecord)); }
 uint32_t P41Stats(uint32_t self) { return P41(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P41Level(X86Context& c, uint32_t self) { return kP41EffectiveLevel(c, P41(self).base.level); }
+int32_t P41Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P41(self).base.level); }
 Vec3f P41Position(X86Context& c, uint32_t object) {
   return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP41PositionSlot));
 }
@@ -164,9 +154,9 @@ void P41Push(X86Context& c, uint32_t hero, uint32_t t) {
 
 void P41Hit(X86Context& c, uint32_t self, uint32_t hero, uint32_t t) {
   if (!P41Shielded(c, t)) P41ControllerFlag(c, t, kP41FlagRemoveSlot);
-  const float s = kP41ScaledValue(c, self);
+  const float s = kPowerInstanceScaledValue(c, self);
   const double m = fpu::Round(c, double(s) * fpu::Round(c, 1.0 + kP41GetNamed06(c, P41Stats(self), P41Level(c, self))));
-  const float r = kP41RandomFloat(c, self);
+  const float r = kPowerInstanceRandomFloat(c, self);
   const uint32_t kind = kP41GetNamed11(c, P41Stats(self), P41Level(c, self)) > r ? kP41CriticalKind : kP41Kind;
   kP41ApplyDamage(c, t, hero, s, float(m), kind, 0, 0, 0, 0);
   if (!P41Shielded(c, t)) kP41TryHeroPowerProc(c, t, hero, P41(self).base.descriptor + offsetof(PowerDescriptor, keyName));
@@ -184,7 +174,7 @@ uint32_t PowerCueConstructDefault(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPowerCueConstructDefaultAt, PowerCueConstructDefault, guest::Thiscall);
 
 uint32_t Power41::Construct(X86Context& c, uint32_t self) {
-  kP41DescriptorConstruct(c, self, 41, 1, kP41KeyName, kP41NameB, kP41NameC);
+  kPowerDescriptorConstruct(c, self, 41, 1, kP41KeyName, kP41NameB, kP41NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower41Vtable;
   d.flags[0] = d.flags[1] = d.flags[2] = d.flags[3] = 0;
@@ -202,7 +192,7 @@ GUEST_ROUTINE(kPower41CreateInstanceAt, Power41::CreateInstance, guest::Thiscall
 
 uint32_t Power41Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP41InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P41(self).base.vtable = kPower41InstanceVtable;
   kP41HandleInit(c, self + offsetof(Power41Instance, target));
   PowerCueConstructDefault(c, self + offsetof(Power41Instance, cue));
@@ -254,7 +244,7 @@ void Power41Instance::Destruct(X86Context& c, uint32_t self) {
   P41SetValue(c, hero, 1.0f);
   kP41CueDestroy(c, self + offsetof(Power41Instance, cue));
   kP41ReleaseLinks(c, self + offsetof(Power41Instance, target));
-  kP41InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower41InstanceDestructAt, Power41Instance::Destruct, guest::Thiscall);
 

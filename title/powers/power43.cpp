@@ -24,24 +24,10 @@ using guest::Thiscall;
 using math::Vec2f;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP43DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP43InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP43InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP43ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP43RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP43EffectiveLevel;
 constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP43GetNamed00;
 constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP43GetNamed09;
 constexpr Entry<0x9342C, Thiscall, float(uint32_t self, int32_t level)> kP43GetNamed10;
 constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP43GetNamed11;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP43PlayOwnerAnimation;
 constexpr Entry<0x33914, Cdecl,
                 bool(uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3, uint32_t length, float width, uint32_t red,
                      uint32_t green, uint32_t blue, uint32_t alpha, float cValue, float pointWidth)>
@@ -115,17 +101,17 @@ constexpr int32_t kP43WindUp = 0, kP43Rushing = 1, kP43Recovering = 2;
 
 Power43Instance& P43(uint32_t self) { return memory::Ref<Power43Instance>(self); }
 Vec3f P43Position(X86Context& c, uint32_t o) { return memory::Ref<Vec3f>(PowerCallSlot(c, o, kP43PositionSlot)); }
-int32_t P43Level(X86Context& c, uint32_t self) { return kP43EffectiveLevel(c, P43(self).base.level); }
+int32_t P43Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P43(self).base.level); }
 uint32_t P43Stats(uint32_t self) { return P43(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 int32_t P43PlayAnimation(X86Context& c, uint32_t hero, uint32_t nameAt) {
   const uint32_t name = memory::Load32(nameAt);
-  return kP43PlayOwnerAnimation(c, hero, name, name, 1, kP43Blend(), kP43Flags, 0);
+  return kPowerPlayOwnerAnimation(c, hero, name, name, 1, kP43Blend(), kP43Flags, 0);
 }
 
 }  // namespace
 
 uint32_t Power43::Construct(X86Context& c, uint32_t self) {
-  kP43DescriptorConstruct(c, self, 43, 4, kP43KeyName, kP43NameB, kP43NameC);
+  kPowerDescriptorConstruct(c, self, 43, 4, kP43KeyName, kP43NameB, kP43NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower43Vtable;
   d.flags[0] = d.flags[1] = d.flags[2] = d.flags[3] = d.flags[4] = 0;
@@ -143,7 +129,7 @@ GUEST_ROUTINE(kPower43CreateInstanceAt, Power43::CreateInstance, guest::Thiscall
 
 uint32_t Power43Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP43InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power43Instance& p = P43(self);
   p.base.vtable = kPower43InstanceVtable;
   p.rushLength = 0.0f;
@@ -162,7 +148,7 @@ GUEST_ROUTINE(kPower43InstanceConstructAt, Power43Instance::Construct, guest::Th
 
 uint32_t Power43Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P43(self).base.vtable = kPower43InstanceVtable;
-  kP43InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
   if (flags & 1) kP43OperatorDelete(c, self);
   return self;
 }
@@ -299,9 +285,9 @@ void Power43Instance::Rush(X86Context& c, uint32_t self) {
     kP43Normalize(c, dir, normal);
     const Vec3f n = memory::Ref<Vec3f>(normal);
     uint32_t kind = kP43Kind;
-    const float r1 = kP43RandomFloat(c, self);
+    const float r1 = kPowerInstanceRandomFloat(c, self);
     if (kP43GetNamed11(c, stats, P43Level(c, self)) > r1) kind = kP43CriticalKind;
-    const float r2 = kP43RandomFloat(c, self);
+    const float r2 = kPowerInstanceRandomFloat(c, self);
     if (kP43GetNamed09(c, stats, P43Level(c, self)) > r2) {
       kind |= kP43KnockBit;
       const double strength = kP43GetNamed10(c, stats, P43Level(c, self));
@@ -310,7 +296,7 @@ void Power43Instance::Rush(X86Context& c, uint32_t self) {
       memory::Ref<Vec3f>(push) = {};
     }
     if (kP43RollHeroPowerChance(c, hero, key) != 0) kind |= kP43ChanceBit;
-    const float s = kP43ScaledValue(c, self);
+    const float s = kPowerInstanceScaledValue(c, self);
     kP43ApplyDamage(c, target, hero, s, s, kind, 0, 0, 0, push);
     kP43TryHeroPowerProc(c, target, hero, key);
     kP43SpawnBurst(c, hero, target, 0, 0);

@@ -22,21 +22,8 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP47DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP47InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP47InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP47ScaledValue;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP47EffectiveLevel;
 constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP47GetNamed06;
 constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP47GetNamed14;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP47PlayOwnerAnimation;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP47FindPackItem;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP47PlaySound;
 constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP47HoldSound;
@@ -136,12 +123,12 @@ Power47Instance& P47(uint32_t self) { return memory::Ref<Power47Instance>(self);
 uint32_t P47Slot(uint32_t self, int32_t i) { return self + offsetof(Power47Instance, held) + 4 * uint32_t(i); }
 bool P47SlotHolds(uint32_t self, int32_t i) { return memory::Load32(P47Slot(self, i)) != 0; }
 Vec3f P47Position(X86Context& c, uint32_t o) { return memory::Ref<Vec3f>(PowerCallSlot(c, o, kP47PositionSlot)); }
-int32_t P47Level(X86Context& c, uint32_t self) { return kP47EffectiveLevel(c, P47(self).base.level); }
+int32_t P47Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P47(self).base.level); }
 uint32_t P47Stats(uint32_t self) { return P47(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 uint32_t P47Pack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kP47ResourceRecord)); }
 int32_t P47Play(X86Context& c, uint32_t hero, uint32_t nameAt, int32_t mode, uint32_t flags) {
   const uint32_t name = memory::Load32(nameAt);
-  return kP47PlayOwnerAnimation(c, hero, name, name, mode, kP47Blend(), flags, 0);
+  return kPowerPlayOwnerAnimation(c, hero, name, name, mode, kP47Blend(), flags, 0);
 }
 uint32_t P47HighWord(X86Context& c, uint32_t o) { return uint32_t(kP47GetStateMask(c, o) >> 32); }
 // The flag object of an object's AI: slot 6 adds the flags, slot 7 removes them.
@@ -157,7 +144,7 @@ void P47RestoreMask(X86Context& c, uint32_t self, int32_t i, uint32_t o) {
 }  // namespace
 
 uint32_t Power47::Construct(X86Context& c, uint32_t self) {
-  kP47DescriptorConstruct(c, self, 47, 4, kP47KeyName, kP47NameB, kP47NameC);
+  kPowerDescriptorConstruct(c, self, 47, 4, kP47KeyName, kP47NameB, kP47NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower47Vtable;
   d.flags[0] = 1;
@@ -179,7 +166,7 @@ GUEST_ROUTINE(kPower47CreateInstanceAt, Power47::CreateInstance, guest::Thiscall
 
 uint32_t Power47Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP47InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P47(self).heldSound = -1;
   P47(self).base.vtable = kPower47InstanceVtable;
   libs::kVectorConstructorIterator(c, self + offsetof(Power47Instance, held), 4, kPower47MostHeld, kP47HandleInitAt);
@@ -225,7 +212,7 @@ void Power47Instance::Destruct(X86Context& c, uint32_t self) {
   }
   ReleaseObjects(c, self);
   kP47VectorDestructorIterator(c, self + offsetof(Power47Instance, held), 4, kPower47MostHeld, kP47HandleDestroyAt);
-  kP47InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower47InstanceDestructAt, Power47Instance::Destruct, guest::Thiscall);
 
@@ -459,7 +446,8 @@ void Power47Instance::CrushTick(X86Context& c, uint32_t self) {
   OrbitObjects(c, self);
   if (state::GameTick % kP47CrushPeriod != 0) return;
   const uint32_t hero = P47(self).base.owner;
-  double a = fpu::Round(c, fpu::Round(c, double(kP47ScaledValue(c, self)) * kP47TickSeconds()) * kP47DamageScale());
+  double a =
+      fpu::Round(c, fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * kP47TickSeconds()) * kP47DamageScale());
   const double extra = kP47GetNamed06(c, P47Stats(self), P47Level(c, self));
   double b = fpu::Round(c, a * fpu::Round(c, 1.0 + extra));
   double f = P47(self).charge;

@@ -18,24 +18,11 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP48DescriptorConstruct;
 constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, int32_t force)> kP48BaseTestFlag4;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP48InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP48InstanceDestruct;
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP48RandomInUnitSphere;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP48EffectiveLevel;
 constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP48GetNamed02;
 constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP48GetNamed05;
 constexpr Entry<0x934A4, Thiscall, float(uint32_t self, int32_t level)> kP48GetNamed13;
 constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP48GetNamed14;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP48PlayOwnerAnimation;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP48OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP48OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP48FindPackItem;
@@ -129,7 +116,7 @@ Vec3f P48Node(X86Context& c, uint32_t hero, int32_t node) {
 Vec3f P48InSphere(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   auto out = frame.New<Vec3f>();
-  kP48RandomInUnitSphere(c, self, out.address);
+  kPowerInstanceRandomInUnitSphere(c, self, out.address);
   return *out;
 }
 Vec3f P48Sum(const X86Context& c, const Vec3f& a, const Vec3f& b) { return PowerAddScaled(c, a, b, 1.0); }
@@ -153,7 +140,7 @@ int32_t P48Percent(uint32_t self) {
 }  // namespace
 
 uint32_t Power48::Construct(X86Context& c, uint32_t self) {
-  kP48DescriptorConstruct(c, self, 48, 6, kP48KeyName, kP48NameB, kP48NameC);
+  kPowerDescriptorConstruct(c, self, 48, 6, kP48KeyName, kP48NameB, kP48NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower48Vtable;
   d.flags[0] = 1;
@@ -184,7 +171,7 @@ GUEST_ROUTINE(kPower48CreateInstanceAt, Power48::CreateInstance, guest::Thiscall
 
 uint32_t Power48Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP48InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P48(self).base.vtable = kPower48InstanceVtable;
   const uint32_t glow = P48Glow(self);
   memory::Store32(glow, 0);
@@ -195,12 +182,12 @@ uint32_t Power48Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
 
   const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
   Power48MaximumRadius =
-      float(fpu::Round(c, double(kP48GetNamed02(c, stats, kP48EffectiveLevel(c, level))) * kP48ReachScale()));
+      float(fpu::Round(c, double(kP48GetNamed02(c, stats, kPowerEffectiveLevel(c, level))) * kP48ReachScale()));
   P48(self).phase = 0;
   P48(self).count = 0;
   P48(self).base.kind = 3;
-  P48(self).frames = kP48PlayOwnerAnimation(c, hero, memory::Load32(kP48AnimationAlt), memory::Load32(kP48Animation),
-                                            0, kP48Blend(), 0x802, 0);
+  P48(self).frames = kPowerPlayOwnerAnimation(c, hero, memory::Load32(kP48AnimationAlt), memory::Load32(kP48Animation),
+                                              0, kP48Blend(), 0x802, 0);
   const Vec3f zero = memory::Ref<Vec3f>(kP48ZeroVector);
   kP48InitQuadRecord(c, glow, zero.x, zero.y, zero.z, kP48StepsPerSecond(), 1.0f, 120, 120, 50, 36, 0);
   P48(self).radius = 0.0f;
@@ -214,7 +201,7 @@ GUEST_ROUTINE(kPower48InstanceConstructAt, Power48Instance::Construct, guest::Th
 void Power48Instance::Destruct(X86Context& c, uint32_t self) {
   P48(self).base.vtable = kPower48InstanceVtable;
   kP48ListNodeUnlink(c, P48Glow(self));
-  kP48InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower48InstanceDestructAt, Power48Instance::Destruct, guest::Thiscall);
 
@@ -284,7 +271,7 @@ GUEST_ROUTINE(kPower48RingPhaseAt, Power48Instance::RingPhase, guest::Thiscall);
 void Power48Instance::ExpandRing(X86Context& c, uint32_t self) {
   const uint32_t hero = P48(self).base.owner;
   const uint32_t stats = P48(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  const auto level = [&] { return kP48EffectiveLevel(c, P48(self).base.level); };
+  const auto level = [&] { return kPowerEffectiveLevel(c, P48(self).base.level); };
   const int32_t most = fpu::Truncate(kP48GetNamed05(c, stats, level()));
   const float r = float(fpu::Round(c, double(P48(self).radius) + kP48Step()));
   P48(self).radius = r;

@@ -22,25 +22,10 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP50DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP50InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP50InstanceDestruct;
 constexpr Entry<kInstanceRefundEnergyAt, Thiscall, void(uint32_t self)> kP50RefundEnergyCost;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP50ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP50InstanceRandomFloat;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP50GlobalRandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP50EffectiveLevel;
 constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP50GetNamed00;
 constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP50GetNamed05;
 constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP50GetNamed11;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP50PlayOwnerAnimation;
 constexpr Entry<0xE3573, Cdecl,
                 void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
                      uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t sorted,
@@ -133,7 +118,7 @@ uint32_t P50Target(X86Context& c, uint32_t self, int32_t i) {
 }  // namespace
 
 uint32_t Power50::Construct(X86Context& c, uint32_t self) {
-  kP50DescriptorConstruct(c, self, 50, 4, kP50KeyName, kP50NameB, kP50NameC);
+  kPowerDescriptorConstruct(c, self, 50, 4, kP50KeyName, kP50NameB, kP50NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower50Vtable;
   d.flags[3] = 1;
@@ -152,7 +137,7 @@ GUEST_ROUTINE(kPower50CreateInstanceAt, Power50::CreateInstance, guest::Thiscall
 
 uint32_t Power50Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP50InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power50Instance& p = P50(self);
   p.base.vtable = kPower50InstanceVtable;
   p.phase = kP50WindUp;
@@ -176,7 +161,7 @@ GUEST_ROUTINE(kPower50InstanceConstructAt, Power50Instance::Construct, guest::Th
 void Power50Instance::Destruct(X86Context& c, uint32_t self) {
   P50(self).base.vtable = kPower50InstanceVtable;
   for (int32_t i = kP50MostTargets - 1; i >= 0; --i) kP50HandleDestroy(c, P50Handle(self, i));
-  kP50InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower50InstanceDestructAt, Power50Instance::Destruct, guest::Thiscall);
 
@@ -222,7 +207,7 @@ void Power50Instance::WindUp(X86Context& c, uint32_t self) {
   memory::Store32(core::kQueryExcludeMask, kP50MaskLow);
   memory::Store32(core::kQueryExcludeMask + 4, 0);
   double range =
-      fpu::Round(c, double(kP50GetNamed00(c, stats, kP50EffectiveLevel(c, P50(self).base.level))) * kP50RangeScale());
+      fpu::Round(c, double(kP50GetNamed00(c, stats, kPowerEffectiveLevel(c, P50(self).base.level))) * kP50RangeScale());
   if (kP50LeastRange() > range) range = kP50LeastRange();
   const Vec3f at = P50Position(c, hero);
   kP50CastRayAtObjects(c, at.x, at.y, at.z, PowerCallSlot(c, hero, kP50HeadingSlot), float(range), kP50Level(), 0, 16,
@@ -230,7 +215,7 @@ void Power50Instance::WindUp(X86Context& c, uint32_t self) {
   memory::Store32(core::kQueryExcludeMask, savedLow);
   memory::Store32(core::kQueryExcludeMask + 4, savedHigh);
   P50(self).mostStrikes =
-      fpu::Truncate(double(kP50GetNamed05(c, stats, kP50EffectiveLevel(c, P50(self).base.level))));
+      fpu::Truncate(double(kP50GetNamed05(c, stats, kPowerEffectiveLevel(c, P50(self).base.level))));
 
   Vec3f eye = P50Position(c, hero);
   eye.z = float(fpu::Round(c, double(eye.z) + kP50EyeHeight()));
@@ -257,8 +242,8 @@ void Power50Instance::WindUp(X86Context& c, uint32_t self) {
   }
 
   const uint32_t name = memory::Load32(kP50WindUpName);
-  int32_t frames = kP50PlayOwnerAnimation(c, hero, name, name, 1, kP50Blend(), 0x802,
-                                          self + offsetof(Power50Instance, animation));
+  int32_t frames =
+      kPowerPlayOwnerAnimation(c, hero, name, name, 1, kP50Blend(), 0x802, self + offsetof(Power50Instance, animation));
   if (frames < 0) frames = 0;  // no animation: the wind-up is over at once
   P50(self).windUpEnd = state::GameTick + frames;
   AttachLimbTrails(c, self);
@@ -316,15 +301,15 @@ void Power50Instance::StrikeStep(X86Context& c, uint32_t self) {
 
   const uint32_t descriptor = P50(self).base.descriptor;
   const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
-  const float s = kP50ScaledValue(c, self);
+  const float s = kPowerInstanceScaledValue(c, self);
   uint32_t kind = kP50Kind;
   if (kP50RollHeroPowerChance(c, hero, descriptor + offsetof(PowerDescriptor, keyName)) != 0) kind += kP50ChanceBit;
-  if (kP50GetNamed11(c, stats, kP50EffectiveLevel(c, P50(self).base.level)) > kP50InstanceRandomFloat(c, self))
+  if (kP50GetNamed11(c, stats, kPowerEffectiveLevel(c, P50(self).base.level)) > kPowerInstanceRandomFloat(c, self))
     kind += kP50CriticalBit;
   P50(self).base.random = P50(self).base.random * 1664525u + 1013904223u;
   const uint32_t k = (P50(self).base.random >> 16) % 5;
-  kP50PlayOwnerAnimation(c, hero, memory::Load32(kP50StrikeNames), memory::Load32(kP50StrikeNames + 4 * k), 1,
-                         kP50Blend(), 0x802, 0);
+  kPowerPlayOwnerAnimation(c, hero, memory::Load32(kP50StrikeNames), memory::Load32(kP50StrikeNames + 4 * k), 1,
+                           kP50Blend(), 0x802, 0);
   kP50ApplyDamage(c, t, hero, s, s, kind, 0, 0, 0, 0);
   kP50TryHeroPowerProc(c, t, hero, descriptor + offsetof(PowerDescriptor, keyName));
 }
@@ -373,7 +358,8 @@ void Power50Instance::RandomHop(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t v = frame.Alloc(12), mask = frame.Alloc(4);
   float r[3];
-  for (float& x : r) x = float(fpu::Round(c, fpu::Round(c, double(kP50Spread()) * kP50GlobalRandomFloat(c)) - kP50Offset()));
+  for (float& x : r)
+    x = float(fpu::Round(c, fpu::Round(c, double(kP50Spread()) * kPowerRandomFloat(c)) - kP50Offset()));
   memory::Ref<Vec3f>(v) = {r[0], r[1], r[2]};
   kP50Normalize(c, v, frame.Alloc(12));
   memory::Ref<Vec3f>(v).z = 0.0f;

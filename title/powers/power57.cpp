@@ -19,16 +19,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP57DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP57InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP57InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP57ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP57RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP57EffectiveLevel;
 constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP57GetNamed02;
 constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP57GetNamed05;
 constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP57GetNamed11;
@@ -135,7 +125,7 @@ uint32_t P57Animation(uint32_t self) { return self + uint32_t(offsetof(Power57In
 uint32_t P57Stats(uint32_t self) { return P57(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, stats)); }
 // The power's size stat at the effective level.
 float P57Size(X86Context& c, uint32_t self) {
-  return kP57GetNamed02(c, P57Stats(self), kP57EffectiveLevel(c, P57(self).base.level));
+  return kP57GetNamed02(c, P57Stats(self), kPowerEffectiveLevel(c, P57(self).base.level));
 }
 int32_t P57PlayNamed(X86Context& c, uint32_t self, uint32_t word) {
   return kP57PlaySound(c, kP57FindPackItem(c, P57Pack(self), memory::Load32(word), 1), P57Hero(self), 1.0f);
@@ -168,7 +158,7 @@ Vec3f P57Normalized(X86Context& c, const Vec3f& v) {
 }  // namespace
 
 uint32_t Power57::Construct(X86Context& c, uint32_t self) {
-  kP57DescriptorConstruct(c, self, 57, 9, kPower57KeyName, kPower57NameB, kPower57NameC);
+  kPowerDescriptorConstruct(c, self, 57, 9, kPower57KeyName, kPower57NameB, kPower57NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower57Vtable;
   d.flags[0] = 0;
@@ -188,7 +178,7 @@ GUEST_ROUTINE(kPower57CreateInstanceAt, Power57::CreateInstance, guest::Thiscall
 
 uint32_t Power57Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP57InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power57Instance& p = P57(self);
   p.base.vtable = kPower57InstanceVtable;
   p.phase = 0;
@@ -224,7 +214,7 @@ GUEST_ROUTINE(kPower57InstanceConstructAt, Power57Instance::Construct, guest::Th
 void Power57Instance::Destruct(X86Context& c, uint32_t self) {
   P57(self).base.vtable = kPower57InstanceVtable;
   kP57ReleaseLinks(c, P57Fan(self) + uint32_t(offsetof(AttachedEffect, owner)));
-  kP57InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower57InstanceDestructAt, Power57Instance::Destruct, guest::Thiscall);
 
@@ -309,11 +299,11 @@ void Power57Instance::FireVolley(X86Context& c, uint32_t self) {
     const uint32_t kind = memory::Load32(effect + kP57KindObject);
     const uint32_t record = memory::Load32(kind + kP57KindRecord);
     memory::StoreF32(record, kP57Speed());
-    kP57SetLinkedWord(c, effect, std::bit_cast<uint32_t>(kP57ScaledValue(c, self)));
+    kP57SetLinkedWord(c, effect, std::bit_cast<uint32_t>(kPowerInstanceScaledValue(c, self)));
     const uint64_t mask = kP57GetStateMask(c, effect);
     kP57SetStateMask(c, effect, uint32_t(mask), uint32_t(mask >> 32) | 8);
-    const float roll = kP57RandomFloat(c, self);
-    if (roll < kP57GetNamed11(c, P57Stats(self), kP57EffectiveLevel(c, p.base.level)))
+    const float roll = kPowerInstanceRandomFloat(c, self);
+    if (roll < kP57GetNamed11(c, P57Stats(self), kPowerEffectiveLevel(c, p.base.level)))
       memory::Store8(kind + kP57KindFlags, memory::Load8(kind + kP57KindFlags) | 1);
     memory::Store32(effect + kP57EffectWord184, memory::Load32(kPower57RowScale));
     memory::Ref<Vec3f>(kind + kP57KindPosition) = p.position;
@@ -340,7 +330,7 @@ void Power57Instance::UpdateAiming(X86Context& c, uint32_t self) {
     kP57HoldSound(c, p.heldSound);
   }
   if (state::GameTick >= p.phaseTick && kP57IsInputReleased(c, hero + kHeroPowerUseState) != 0) {
-    const int32_t n = fpu::Truncate(kP57GetNamed05(c, P57Stats(self), kP57EffectiveLevel(c, p.base.level)));
+    const int32_t n = fpu::Truncate(kP57GetNamed05(c, P57Stats(self), kPowerEffectiveLevel(c, p.base.level)));
     if (n == 1) {
       p.phaseTick = state::GameTick;
     } else {

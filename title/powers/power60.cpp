@@ -22,29 +22,10 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP60DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP60InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP60InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP60ScaledValue;
 constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kP60ScaledValueB;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP60RandomFloat;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP60GlobalRandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP60EffectiveLevel;
 constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP60GetNamed02;
 constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP60GetNamed06;
 constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP60GetNamed11;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP60PlayOwnerAnimation;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float range, uint32_t d, uint8_t turn, uint32_t e,
-                         uint32_t f, uint32_t g)>
-    kP60FindTargetInRange;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP60AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
     kP60TestMarker;
@@ -107,7 +88,7 @@ constexpr uint32_t kP60PositionSlot = 1, kP60HeadingSlot = 3, kP60HeightSlot = 7
 
 Power60Instance& P60(uint32_t self) { return memory::Ref<Power60Instance>(self); }
 uint32_t P60Stats(uint32_t self) { return P60(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P60Level(X86Context& c, uint32_t self) { return kP60EffectiveLevel(c, P60(self).base.level); }
+int32_t P60Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P60(self).base.level); }
 uint32_t P60Name(uint32_t self) { return P60(self).base.descriptor + offsetof(PowerDescriptor, keyName); }
 void P60End(X86Context& c, uint32_t self) { PowerCallSlot(c, self, kInstanceEndSlot); }
 uint32_t P60PackItem(X86Context& c, uint32_t hero, uint32_t nameWord) {
@@ -122,7 +103,7 @@ bool P60MarkerReached(X86Context& c, uint32_t self, uint32_t handle) {
 }
 // A random float of the instance spread to first x r - second.
 double P60Spread(X86Context& c, uint32_t self, double first, double second) {
-  const double r = kP60RandomFloat(c, self);
+  const double r = kPowerInstanceRandomFloat(c, self);
   return fpu::Round(c, fpu::Round(c, first * r) - second);
 }
 Vec3f P60Direction(X86Context& c, uint32_t out, double scale) {
@@ -135,7 +116,7 @@ void P60EmitAt(X86Context& c, uint32_t def, uint32_t at, uint32_t velocity, cons
   kP60Emit(c, def, at, velocity, 0.0f);
 }
 uint32_t P60DamageKind(X86Context& c, uint32_t self, uint32_t plain, uint32_t critical) {
-  const float r = kP60RandomFloat(c, self);
+  const float r = kPowerInstanceRandomFloat(c, self);
   return r < kP60GetNamed11(c, P60Stats(self), P60Level(c, self)) ? critical : plain;
 }
 
@@ -153,10 +134,10 @@ void P60Strike(X86Context& c, uint32_t self) {
   memory::Store32(mask + 4, memory::Load32(core::kQueryExcludeMask + 4) | kP60ExcludeHigh);
   kP60PushQueryExcludeMask(c, mask);
 
-  uint32_t target = kP60FindTargetInRange(c, hero, 0.0f, kP60SearchB(), kP60SearchRange(), 0, 1, 0, 16, 0);
-  if (target == 0) target = kP60FindTargetInRange(c, hero, 0.0f, kP60SearchB(), kP60SearchRange(), 0, 1, 0, 2, 0);
+  uint32_t target = kPowerFindTargetInRange(c, hero, 0.0f, kP60SearchB(), kP60SearchRange(), 0, 1, 0, 16, 0);
+  if (target == 0) target = kPowerFindTargetInRange(c, hero, 0.0f, kP60SearchB(), kP60SearchRange(), 0, 1, 0, 2, 0);
   if (target != 0) {
-    const double a = kP60ScaledValue(c, self);
+    const double a = kPowerInstanceScaledValue(c, self);
     const double spread = kP60GetNamed06(c, P60Stats(self), P60Level(c, self));
     const double b = fpu::Round(c, a * fpu::Round(c, kP60One() + spread));
     kP60NodePosition(c, node, hero, 0);
@@ -205,9 +186,9 @@ void P60Strike(X86Context& c, uint32_t self) {
 
 uint32_t Power60RandomDirection(X86Context& c, uint32_t out) {
   Vec3f& v = memory::Ref<Vec3f>(out);
-  v.x = kP60GlobalRandomFloat(c) * kP60DirectionSpread() - kP60One();
-  v.y = kP60GlobalRandomFloat(c) * kP60DirectionSpread() - kP60One();
-  v.z = kP60GlobalRandomFloat(c) * kP60DirectionSpread() - kP60One();
+  v.x = kPowerRandomFloat(c) * kP60DirectionSpread() - kP60One();
+  v.y = kPowerRandomFloat(c) * kP60DirectionSpread() - kP60One();
+  v.z = kPowerRandomFloat(c) * kP60DirectionSpread() - kP60One();
   guest::StackFrame frame(c);
   kP60Normalize(c, out, frame.Alloc(12));
   return out;
@@ -218,7 +199,7 @@ uint32_t Power62RandomDirection(X86Context& c, uint32_t out) { return Power60Ran
 GUEST_ROUTINE(kPower62RandomDirectionAt, Power62RandomDirection, guest::Cdecl);
 
 uint32_t Power60::Construct(X86Context& c, uint32_t self) {
-  kP60DescriptorConstruct(c, self, 60, 10, kP60KeyName, kP60NameB, kP60NameC);
+  kPowerDescriptorConstruct(c, self, 60, 10, kP60KeyName, kP60NameB, kP60NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower60Vtable;
   d.flags[0] = 0, d.flags[1] = 0, d.flags[2] = 1, d.flags[3] = 1, d.flags[4] = 0, d.flags[5] = 0;
@@ -236,7 +217,7 @@ GUEST_ROUTINE(kPower60CreateInstanceAt, Power60::CreateInstance, guest::Thiscall
 
 uint32_t Power60Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP60InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power60Instance& p = P60(self);
   p.base.vtable = kPower60InstanceVtable;
   p.phase = 0;
@@ -247,8 +228,8 @@ uint32_t Power60Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.bursting = 0;
   p.animation = 0;
   const uint32_t name = memory::Load32(kP60AnimationName);
-  const int32_t frames = kP60PlayOwnerAnimation(c, hero, name, name, 1, kP60Blend(), 0x802,
-                                                self + offsetof(Power60Instance, animation));
+  const int32_t frames =
+      kPowerPlayOwnerAnimation(c, hero, name, name, 1, kP60Blend(), 0x802, self + offsetof(Power60Instance, animation));
   P60(self).endTick = state::GameTick + frames;
   // Without an animation there is nothing to mark; the end time then closes the charge.
   if (P60(self).animation != 0) {
@@ -263,7 +244,7 @@ GUEST_ROUTINE(kPower60InstanceConstructAt, Power60Instance::Construct, guest::Th
 
 uint32_t Power60Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P60(self).base.vtable = kPower60InstanceVtable;
-  kP60InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
   if (flags & 1) kP60OperatorDelete(c, self);
   return self;
 }
@@ -340,10 +321,10 @@ void Power60Instance::EmitBurst(X86Context& c, uint32_t self) {
   const double h = PowerCallSlotFloat(c, part, kP60ReferenceHeightSlot);
   for (int32_t k = 0; k < kP60BurstRounds; ++k) {
     const Vec3f v = P60Direction(c, d, kP60BurstRadius());
-    const double rise = fpu::Round(c, fpu::Round(c, double(n.z) - h) * kP60RandomFloat(c, self));
+    const double rise = fpu::Round(c, fpu::Round(c, double(n.z) - h) * kPowerInstanceRandomFloat(c, self));
     const Vec3f s = {float(fpu::Round(c, double(q.x) + v.x)), float(fpu::Round(c, double(q.y) + v.y)),
                      float(fpu::Round(c, h + rise))};
-    const float up = float(fpu::Round(c, kP60BurstRise() * kP60RandomFloat(c, self)));
+    const float up = float(fpu::Round(c, kP60BurstRise() * kPowerInstanceRandomFloat(c, self)));
     P60EmitAt(c, kP60BurstDef, at, velocity, s, {0.0f, 0.0f, up});
     P60EmitAt(c, kP60GatherSecondDef, at, velocity, s, {0.0f, 0.0f, -up});
     if (k & 1) {

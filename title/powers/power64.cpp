@@ -17,15 +17,8 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP64InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP64InstanceDestruct;
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP64End;
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP64DrainEnergy;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP64ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP64RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP64EffectiveLevel;
 constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP64GetNamed00;
 constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP64GetNamed09;
 constexpr Entry<0x9342C, Thiscall, float(uint32_t self, int32_t level)> kP64GetNamed10;
@@ -96,13 +89,13 @@ void P64ResetChannel(X86Context& c, uint32_t owner) {
 // The stream's reach: the stat times its factor, capped.
 double P64Range(X86Context& c, uint32_t self) {
   const uint32_t stats = P64(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  const double r = fpu::Round(
-      c, double(kP64GetNamed00(c, stats, kP64EffectiveLevel(c, P64(self).base.level))) * double(kPower64RangeFactor()));
+  const double r = fpu::Round(c, double(kP64GetNamed00(c, stats, kPowerEffectiveLevel(c, P64(self).base.level))) *
+                                     double(kPower64RangeFactor()));
   return r < double(kPower64RangeCap()) ? r : double(kPower64RangeCap());
 }
 // A draw in [-1, 1).
 double P64Signed(X86Context& c, uint32_t self) {
-  return fpu::Round(c, fpu::Round(c, double(kP64RandomFloat(c, self)) * 2.0) - 1.0);
+  return fpu::Round(c, fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * 2.0) - 1.0);
 }
 int32_t P64PlayStream(X86Context& c, uint32_t self, int32_t mode, float blend, uint32_t flags) {
   return kP64PlayOwnerAnimation(c, P64Owner(self), kPower64StreamAlt, kPower64Stream, mode, blend, flags,
@@ -170,7 +163,7 @@ GUEST_VIRTUAL(kPower64Vtable, kDescriptorStartSlot, Power64CreateInstance::Call,
 
 uint32_t Power64Instance::Construct(X86Context& c, uint32_t self, int32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP64InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P64(self).base.vtable = Vtable();
   kP64ParticleGroupRef(c, self + offsetof(Power64Instance, particleGroup));
   Power64Instance& p = P64(self);
@@ -191,7 +184,7 @@ void Power64Instance::Destruct(X86Context& c, uint32_t self) {
   P64(self).base.vtable = Vtable();
   P64ResetChannel(c, P64Owner(self));
   if (P64(self).sound != -1) kP64StopSound(c, P64(self).sound);
-  kP64InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower64InstanceDestructAt, Power64Instance::Destruct, Thiscall);
 
@@ -240,9 +233,9 @@ GUEST_ROUTINE(kPower64InstanceEmitStreamAt, Power64Instance::EmitStream, Thiscal
 void Power64Instance::DamageStep(X86Context& c, uint32_t self, uint8_t force) {
   if (force == 0 && state::GameTick % kP64DamageEvery != 0) return;
   const uint32_t owner = P64Owner(self);
-  const double value = fpu::Round(
-      c, fpu::Round(c, double(kP64ScaledValue(c, self)) * double(kPower64DamageFactorA())) *
-             double(kPower64DamageFactorB()));
+  const double value =
+      fpu::Round(c, fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * double(kPower64DamageFactorA())) *
+                        double(kPower64DamageFactorB()));
   const double range = P64Range(c, self);
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(8), push = frame.Alloc(12), result = frame.Alloc(12);
@@ -257,8 +250,8 @@ void Power64Instance::DamageStep(X86Context& c, uint32_t self, uint8_t force) {
   const uint32_t stats = P64(self).base.descriptor + offsetof(PowerDescriptor, stats);
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
     const uint32_t o = memory::Load32(node + 12);
-    const int32_t level = kP64EffectiveLevel(c, P64(self).base.level);
-    const double roll = kP64RandomFloat(c, self);
+    const int32_t level = kPowerEffectiveLevel(c, P64(self).base.level);
+    const double roll = kPowerInstanceRandomFloat(c, self);
     uint32_t flags = 0x00400000, pushAt = 0;
     if (roll < double(kP64GetNamed09(c, stats, level))) {
       const Vec3f to = memory::Ref<Vec3f>(PowerCallSlot(c, o, kP64PositionSlot));

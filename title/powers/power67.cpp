@@ -22,13 +22,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP67InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP67InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP67ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP67RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP67EffectiveLevel;
 constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP67GetNamed11;
 constexpr Entry<0x9B782, Cdecl,
                 int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
@@ -165,7 +158,7 @@ void P67Release(X86Context& c, uint32_t self) {
                                                                 motion, effect, velocity);
     const uint32_t kind = memory::Load32(effect + kP67EffectKind);
     memory::StoreF32(memory::Load32(kind + kP67KindRecord), kPower67ProjectileSpeed());
-    kP67SetLinkedWord(c, effect, std::bit_cast<uint32_t>(kP67ScaledValue(c, self)));
+    kP67SetLinkedWord(c, effect, std::bit_cast<uint32_t>(kPowerInstanceScaledValue(c, self)));
     const uint64_t state = kP67GetStateMask(c, effect);
     kP67SetStateMask(c, effect, uint32_t(state), uint32_t(state >> 32) | 0x8);
     memory::Store32(kind + kP67KindSound, uint32_t(P67(self).sound));
@@ -177,8 +170,8 @@ void P67Release(X86Context& c, uint32_t self) {
   if (effect != 0) {
     const uint32_t kind = memory::Load32(effect + kP67EffectKind);
     const uint32_t stats = P67(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, stats));
-    const double roll = kP67RandomFloat(c, self);
-    if (roll < double(kP67GetNamed11(c, stats, kP67EffectiveLevel(c, P67(self).base.level))))
+    const double roll = kPowerInstanceRandomFloat(c, self);
+    if (roll < double(kP67GetNamed11(c, stats, kPowerEffectiveLevel(c, P67(self).base.level))))
       memory::Store8(kind + kP67KindFlags, memory::Load8(kind + kP67KindFlags) | 1);
   }
   P67TellHand(c, owner, kP67HandEmpty);
@@ -245,7 +238,7 @@ GUEST_VIRTUAL(kPower67Vtable, kDescriptorStartSlot, Power67CreateInstance::Call,
 
 uint32_t Power67Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP67InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   Power67Instance& p = P67(self);
   p.base.vtable = Vtable();
   p.phase = 0;
@@ -275,7 +268,7 @@ GUEST_ROUTINE(kPower67InstanceConstructAt, Power67Instance::Construct, Thiscall)
 void Power67Instance::Destruct(X86Context& c, uint32_t self) {
   P67(self).base.vtable = Vtable();
   kP67ReleaseLinks(c, P67Field(self, offsetof(Power67Instance, projectile)));
-  kP67InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower67InstanceDestructAt, Power67Instance::Destruct, Thiscall);
 

@@ -17,14 +17,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP68InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP68InstanceDestruct;
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP68End;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP68ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP68RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP68EffectiveLevel;
 constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP68GetNamed01;
 constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP68GetNamed06;
 constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP68GetNamed11;
@@ -113,8 +106,8 @@ void P68Strike(X86Context& c, uint32_t self, uint32_t target) {
   P68(self).nextStrike = next;
   P68(self).strikeMarker =
       next < P68(self).strikeCount ? kP68AddMarker(c, P68(self).animation, P68(self).strikes[next].time, 3) : 0;
-  const double minimum = kP68ScaledValue(c, self);
-  const int32_t level = kP68EffectiveLevel(c, P68(self).base.level);
+  const double minimum = kPowerInstanceScaledValue(c, self);
+  const int32_t level = kPowerEffectiveLevel(c, P68(self).base.level);
   const double maximum =
       fpu::Round(c, minimum * fpu::Round(c, double(kP68Unit()) + kP68GetNamed06(c, P68Stats(self), level)));
   if (target == 0) return;
@@ -122,8 +115,8 @@ void P68Strike(X86Context& c, uint32_t self, uint32_t target) {
   kP68ImpactBetween(c, PowerCallSlot(c, owner, kP68PositionSlot), kPower68ImpactSize(), owner, target, 0);
   const bool last = P68(self).strikeMarker == 0;
   uint32_t flags = last ? 0x08000001 : 0x04000001;
-  const double roll = kP68RandomFloat(c, self);
-  if (roll < double(kP68GetNamed11(c, P68Stats(self), kP68EffectiveLevel(c, P68(self).base.level)))) flags |= 0x800;
+  const double roll = kPowerInstanceRandomFloat(c, self);
+  if (roll < double(kP68GetNamed11(c, P68Stats(self), kPowerEffectiveLevel(c, P68(self).base.level)))) flags |= 0x800;
   kP68ApplyDamage(c, target, owner, float(minimum), float(maximum), flags, 0, 0, 0, 0);
   kP68BurstAtObject(c, owner, P68(self).strikes[next - 1].word & kPowerStrikeNodeBits, last ? 2 : 0, target);
 }
@@ -142,7 +135,7 @@ GUEST_VIRTUAL(kPower68Vtable, kDescriptorStartSlot, Power68CreateInstance::Call,
 
 uint32_t Power68Instance::Construct(X86Context& c, uint32_t self, int32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP68InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P68(self).base.vtable = Vtable();
   for (uint32_t k = 0; k < kPowerStrikes; ++k)
     kP68StrikeConstruct(c, self + uint32_t(offsetof(Power68Instance, strikes)) + sizeof(PowerStrike) * k);
@@ -151,7 +144,7 @@ uint32_t Power68Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   P68(self).endTick = 0;
   P68(self).animation = 0;
   P68(self).strikeMarker = 0;
-  const int32_t effective = kP68EffectiveLevel(c, level);
+  const int32_t effective = kPowerEffectiveLevel(c, level);
   const uint32_t name = P68AnimationName(effective);
   const int32_t length = kP68PlayOwnerAnimation(c, owner, 0, name, 0, kPower68Blend(), 0x802,
                                                 self + uint32_t(offsetof(Power68Instance, animation)));
@@ -176,7 +169,7 @@ GUEST_ROUTINE(kPower68InstanceConstructAt, Power68Instance::Construct, Thiscall)
 
 void Power68Instance::SetStrikeNodes(X86Context& c, uint32_t self) {
   for (uint32_t k = 0; k < kPowerStrikes; ++k) P68SetNode(self, k, 3);
-  if (kP68EffectiveLevel(c, P68(self).base.level) == 3) P68SetNode(self, 3, 2);
+  if (kPowerEffectiveLevel(c, P68(self).base.level) == 3) P68SetNode(self, 3, 2);
 }
 GUEST_ROUTINE(kPower68InstanceSetStrikeNodesAt, Power68Instance::SetStrikeNodes, Thiscall);
 
@@ -190,7 +183,7 @@ GUEST_ROUTINE(kPower68InstanceAttachTrailsAt, Power68Instance::AttachTrails, Thi
 void Power68Instance::Destruct(X86Context& c, uint32_t self) {
   P68(self).base.vtable = Vtable();
   P68SetRate(c, P68Owner(self), 1.0f);
-  kP68InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower68InstanceDestructAt, Power68Instance::Destruct, Thiscall);
 

@@ -20,14 +20,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP69InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP69InstanceDestruct;
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP69End;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP69ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP69RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP69EffectiveLevel;
 constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP69GetNamed05;
 constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP69GetNamed11;
 constexpr Entry<0x9B782, Cdecl,
@@ -200,12 +193,12 @@ void P69Throw(X86Context& c, uint32_t self) {
                                                                 motion, effect, velocity);
     const uint32_t kind = memory::Load32(effect + kP69EffectKind);
     memory::StoreF32(memory::Load32(kind + kP69KindRecord), kPower69ProjectileSpeed());
-    kP69SetLinkedWord(c, effect, std::bit_cast<uint32_t>(kP69ScaledValue(c, self)));
+    kP69SetLinkedWord(c, effect, std::bit_cast<uint32_t>(kPowerInstanceScaledValue(c, self)));
     const uint64_t state = kP69GetStateMask(c, effect);
     kP69SetStateMask(c, effect, uint32_t(state), uint32_t(state >> 32) | 0x8);
     const uint32_t stats = P69(self).base.descriptor + offsetof(PowerDescriptor, stats);
-    const double roll = kP69RandomFloat(c, self);
-    if (roll < double(kP69GetNamed11(c, stats, kP69EffectiveLevel(c, P69(self).base.level))))
+    const double roll = kPowerInstanceRandomFloat(c, self);
+    if (roll < double(kP69GetNamed11(c, stats, kPowerEffectiveLevel(c, P69(self).base.level))))
       memory::Store8(kind + kP69KindFlags, memory::Load8(kind + kP69KindFlags) | 1);
   }
   const int32_t length = P69(self).throwsLeft > 1 ? P69Play(c, self, kPower69Throw, 1, kPower69QuickBlend(), 0x806, false)
@@ -248,7 +241,7 @@ GUEST_VIRTUAL(kPower69Vtable, kDescriptorStartSlot, Power69CreateInstance::Call,
 
 uint32_t Power69Instance::Construct(X86Context& c, uint32_t self, int32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP69InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P69(self).base.vtable = Vtable();
   P69(self).phase = 0;
   P69(self).endTick = 0;
@@ -258,7 +251,7 @@ uint32_t Power69Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   const int32_t length = P69Play(c, self, kPower69WindUp, 1, kPower69Blend(), 0x806, true);
   P69(self).endTick = state::GameTick + length;
   const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
-  P69(self).throwsLeft = fpu::Truncate(kP69GetNamed05(c, stats, kP69EffectiveLevel(c, level)));
+  P69(self).throwsLeft = fpu::Truncate(kP69GetNamed05(c, stats, kPowerEffectiveLevel(c, level)));
   P69PlayNamed(c, owner, kPower69WindUpSound);
   return self;
 }
@@ -267,7 +260,7 @@ GUEST_ROUTINE(kPower69InstanceConstructAt, Power69Instance::Construct, Thiscall)
 void Power69Instance::Destruct(X86Context& c, uint32_t self) {
   P69(self).base.vtable = Vtable();
   P69ResetChannel(c, P69Owner(self));
-  kP69InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower69InstanceDestructAt, Power69Instance::Destruct, Thiscall);
 

@@ -20,10 +20,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP70InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP70InstanceDestruct;
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP70End;
 constexpr Entry<kPowerBeamConstructAt, Thiscall,
                 uint32_t(uint32_t self, int32_t count, float mass, float length, float stiffness, float damping)>
@@ -36,7 +32,6 @@ constexpr Entry<0x9B782, Cdecl,
                         uint32_t out)>
     kP70PlayOwnerAnimation;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP70FindPackItem;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP70EffectiveLevel;
 constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP70GetNamed00;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP70PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP70PopQueryExcludeMask;
@@ -52,8 +47,6 @@ constexpr Entry<0x606D9, Cdecl,
                 void(float x, float y, float z, float a4, float size, int32_t red, int32_t green, int32_t blue,
                      int32_t alpha, uint32_t sprite, int32_t w1, int32_t w2)>
     kP70QueueSprite;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP70ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP70RandomFloat;
 constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP70GetNamed11;
 constexpr Entry<0x568E9, Cdecl,
                 void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node, uint32_t out,
@@ -177,7 +170,7 @@ GUEST_VIRTUAL(kPower70Vtable, kDescriptorStartSlot, Power70CreateInstance::Call,
 
 uint32_t Power70Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP70InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P70(self).base.vtable = Vtable();
   P70(self).phase = 0;
   kP70BeamConstruct(c, P70Field(self, offsetof(Power70Instance, beam)), kPower70BeamPoints, kPower70BeamMass(),
@@ -201,7 +194,7 @@ void Power70Instance::Destruct(X86Context& c, uint32_t self) {
   P70(self).base.vtable = Vtable();
   kP70ReleaseLinks(c, P70Field(self, offsetof(Power70Instance, target)));
   kP70BeamReleaseBuffer(c, P70Field(self, offsetof(Power70Instance, beam)));
-  kP70InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower70InstanceDestructAt, Power70Instance::Destruct, Thiscall);
 
@@ -222,10 +215,10 @@ void Power70Instance::AcquireTarget(X86Context& c, uint32_t self) {
   const uint32_t held = P70Target(c, self);
   if (held != 0 && !(kP70GetStateMask(c, held) & kP70Leaving)) return;
   const uint32_t owner = P70(self).base.owner;
-  const double radius = fpu::Round(
-      c, double(kP70GetNamed00(c, P70(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, stats)),
-                               kP70EffectiveLevel(c, P70(self).base.level))) *
-             double(kPower70SearchFactor()));
+  const double radius =
+      fpu::Round(c, double(kP70GetNamed00(c, P70(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, stats)),
+                                          kPowerEffectiveLevel(c, P70(self).base.level))) *
+                        double(kPower70SearchFactor()));
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(8);
   memory::Store32(mask, memory::Load32(core::kQueryExcludeMask) | 0x800300);
@@ -412,14 +405,14 @@ void Power70Instance::UpdatePull(X86Context& c, uint32_t self) {
     moved = kP70MoveWithCollision(c, owner, step, 0, 0, met, 0);
   }
   if (!(moved & 3) && !(reach > dist)) return;
-  const float damage = kP70ScaledValue(c, self);
+  const float damage = kPowerInstanceScaledValue(c, self);
   const uint32_t hit = memory::Load32(met);
   if (hit != 0 && !(kP70GetStateMask(c, hit) & kP70Unhurt)) {
     kP70ImpactBetween(c, PowerCallSlot(c, owner, core::kSlotPosition), kPower70ImpactSize(), owner, hit, 0);
     kP70TryHeroPowerProc(c, hit, owner, P70(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, keyName)));
     uint32_t flags = 0x08000000;
-    const double roll = kP70RandomFloat(c, self);
-    if (roll < double(kP70GetNamed11(c, P70Stats(self), kP70EffectiveLevel(c, P70(self).base.level))))
+    const double roll = kPowerInstanceRandomFloat(c, self);
+    if (roll < double(kP70GetNamed11(c, P70Stats(self), kPowerEffectiveLevel(c, P70(self).base.level))))
       flags = 0x08000800;
     kP70ApplyDamage(c, hit, owner, damage, damage, flags, 0, 0, 0, 0);
   }

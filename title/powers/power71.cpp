@@ -22,12 +22,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP71InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP71InstanceDestruct;
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP71End;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP71EffectiveLevel;
 constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP71GetNamed00;
 constexpr Entry<0x69C46, Thiscall, float(uint32_t self, int32_t level)> kP71GetNamed17;
 constexpr Entry<0x9B782, Cdecl,
@@ -198,7 +193,7 @@ void P71UpdateHoldThrow(X86Context& c, uint32_t self) {
     const uint64_t state = kP71GetStateMask(c, effect);
     kP71SetStateMask(c, effect, uint32_t(state), uint32_t(state >> 32) | 0x8);
     const uint32_t stats = P71(self).base.descriptor + offsetof(PowerDescriptor, stats);
-    const int32_t level = kP71EffectiveLevel(c, P71(self).base.level);
+    const int32_t level = kPowerEffectiveLevel(c, P71(self).base.level);
     memory::StoreF32(kind + kP71KindFirstStat, kP71GetNamed17(c, stats, level));
     memory::StoreF32(kind + kP71KindSecondStat,
                      float(fpu::Round(c, double(kP71GetNamed00(c, stats, level)) * double(kPower71SecondStatFactor()))));
@@ -234,7 +229,7 @@ GUEST_VIRTUAL(kPower71Vtable, kDescriptorStartSlot, Power71CreateInstance::Call,
 
 uint32_t Power71Instance::Construct(X86Context& c, uint32_t self, int32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP71InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P71(self).base.vtable = Vtable();
   P71(self).phase = 0;
   P71(self).endTick = 0;
@@ -250,7 +245,7 @@ GUEST_ROUTINE(kPower71InstanceConstructAt, Power71Instance::Construct, Thiscall)
 void Power71Instance::Destruct(X86Context& c, uint32_t self) {
   P71(self).base.vtable = Vtable();
   P71ResetChannel(c, P71Owner(self));
-  kP71InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower71InstanceDestructAt, Power71Instance::Destruct, Thiscall);
 

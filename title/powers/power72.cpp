@@ -19,15 +19,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP72InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP72InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP72ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP72RandomFloat;
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP72RandomInUnitSphere;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP72SharedRandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP72EffectiveLevel;
 constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP72GetNamed01;
 constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP72GetNamed11;
 constexpr Entry<0xAA8F8, Thiscall, void(uint32_t self)> kP72AimAlongOwnerFacing;
@@ -90,7 +81,7 @@ constexpr int32_t kP72MoveMode = 7, kP72DashTicks = 120, kP72StrikeDelay = 30, k
 Power72Instance& P72(uint32_t self) { return memory::Ref<Power72Instance>(self); }
 uint32_t P72Owner(uint32_t self) { return P72(self).base.owner; }
 int32_t P72DashEnd(uint32_t self) { return int32_t(P72(self).base.word36); }
-int32_t P72Level(X86Context& c, uint32_t self) { return kP72EffectiveLevel(c, P72(self).base.level); }
+int32_t P72Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P72(self).base.level); }
 uint32_t P72Stats(uint32_t self) { return P72(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 
 void P72DeletingThunk(X86Context& c) { guest::Thunk<&Power72Instance::DeletingDestructor, Thiscall>(c); }
@@ -127,9 +118,9 @@ void P72GroupBurst(X86Context& c, uint32_t self, uint32_t group, const Vec3f& no
   for (int32_t i = 0; i < level; ++i) {
     kP72SetRotationZ(c, m, node.x, node.y, node.z, heading);
     kP72SetParticleGroupTransform(c, group, m);
-    kP72RandomInUnitSphere(c, self, a.address);
+    kPowerInstanceRandomInUnitSphere(c, self, a.address);
     kP72Emit(c, kPower72Templates[1], a.address, still.address, 0.0f);
-    kP72RandomInUnitSphere(c, self, b.address);
+    kPowerInstanceRandomInUnitSphere(c, self, b.address);
     kP72Emit(c, kPower72Templates[2], b.address, still.address, 0.0f);
   }
   kP72EndParticleGroup(c, group);
@@ -164,9 +155,9 @@ void P72Streak(X86Context& c, uint32_t self, const Vec3f& previous, const Vec3f&
 Vec3f P72BallPoint(X86Context& c) {
   const double unit = kP72Unit();
   for (;;) {
-    const double x = fpu::Round(c, fpu::Round(c, 2.0 * kP72SharedRandomFloat(c)) - unit);
-    const double y = fpu::Round(c, fpu::Round(c, 2.0 * kP72SharedRandomFloat(c)) - unit);
-    const double z = fpu::Round(c, fpu::Round(c, 2.0 * kP72SharedRandomFloat(c)) - unit);
+    const double x = fpu::Round(c, fpu::Round(c, 2.0 * kPowerRandomFloat(c)) - unit);
+    const double y = fpu::Round(c, fpu::Round(c, 2.0 * kPowerRandomFloat(c)) - unit);
+    const double z = fpu::Round(c, fpu::Round(c, 2.0 * kPowerRandomFloat(c)) - unit);
     const double r = fpu::Round(c, fpu::Round(c, fpu::Round(c, x * x) + fpu::Round(c, y * y)) + fpu::Round(c, z * z));
     if (r <= unit) return {float(x), float(y), float(z)};
   }
@@ -184,7 +175,7 @@ GUEST_VIRTUAL(kPower72Descriptor, kDescriptorStartSlot, Power72::CreateInstance,
 
 uint32_t Power72Instance::Construct(X86Context& c, uint32_t self, uint32_t heading, uint32_t, int32_t level,
                                     uint32_t owner, uint32_t descriptor) {
-  kP72InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   Power72Instance& p = P72(self);
   p.base.vtable = kPower72InstanceTable.address();
   p.aimDir = p.prevNode2 = p.prevNode3 = {};
@@ -207,7 +198,7 @@ GUEST_ROUTINE(kPower72InstanceConstructAt, Power72Instance::Construct, Thiscall)
 
 void Power72Instance::Destruct(X86Context& c, uint32_t self) {
   P72(self).base.vtable = kPower72InstanceTable.address();
-  kP72InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower72InstanceDestructAt, Power72Instance::Destruct, Thiscall);
 
@@ -320,11 +311,12 @@ void Power72Instance::Strike(X86Context& c, uint32_t self) {
         c, fpu::Round(c, double(level - 1) * kPower72ContactStep()) + double(kPower72ContactBase())));
     guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(owner, kP72OwnerSetRadiusSlot), owner, contact);
     if (kP72TestObjectContactFull(c, owner, object) != 0) {
-      const float damage = float(fpu::Round(
-          c, fpu::Round(c, double(kP72ScaledValue(c, self)) * kPower72DamageFactorA()) * kPower72DamageFactorB()));
+      const float damage =
+          float(fpu::Round(c, fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * kPower72DamageFactorA()) *
+                                  kPower72DamageFactorB()));
       uint32_t flags = kP72RollHeroPowerChance(c, owner, name) ? 0x08000501 : 0x08000401;
       kP72TryHeroPowerProc(c, object, owner, name);
-      if (kP72RandomFloat(c, self) < kP72GetNamed11(c, P72Stats(self), level)) flags |= 0x800;
+      if (kPowerInstanceRandomFloat(c, self) < kP72GetNamed11(c, P72Stats(self), level)) flags |= 0x800;
       kP72ApplyDamage(c, object, owner, damage, damage, flags, 0, 0, 0, 0);
       const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP72OwnerPositionSlot));
       kP72Direction(c, owner, forward.address);

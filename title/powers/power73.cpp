@@ -22,14 +22,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP73InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP73InstanceDestruct;
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP73End;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP73ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP73RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP73EffectiveLevel;
 constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP73GetNamed01;
 constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP73GetNamed06;
 constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP73GetNamed11;
@@ -126,15 +119,15 @@ void P73Strike(X86Context& c, uint32_t self, uint32_t target) {
   P73(self).nextStrike = next;
   P73(self).strikeMarker =
       next < P73(self).strikeCount ? kP73AddMarker(c, P73(self).animation, P73(self).strikes[next].time, 3) : 0;
-  const double minimum = kP73ScaledValue(c, self);
-  const int32_t level = kP73EffectiveLevel(c, P73(self).base.level);
+  const double minimum = kPowerInstanceScaledValue(c, self);
+  const int32_t level = kPowerEffectiveLevel(c, P73(self).base.level);
   const double maximum =
       fpu::Round(c, minimum * fpu::Round(c, double(kP73Unit()) + kP73GetNamed06(c, P73Stats(self), level)));
   if (target == 0) return;
   kP73TryHeroPowerProc(c, target, owner, P73KeyName(self));
   uint32_t flags = kP73RollHeroPowerChance(c, owner, P73KeyName(self)) != 0 ? 0x100 : 0;
-  const double roll = kP73RandomFloat(c, self);
-  if (roll < double(kP73GetNamed11(c, P73Stats(self), kP73EffectiveLevel(c, P73(self).base.level)))) flags |= 0x800;
+  const double roll = kPowerInstanceRandomFloat(c, self);
+  if (roll < double(kP73GetNamed11(c, P73Stats(self), kPowerEffectiveLevel(c, P73(self).base.level)))) flags |= 0x800;
   const bool last = P73(self).strikeMarker == 0;
   guest::StackFrame frame(c);
   uint32_t push = 0;
@@ -205,7 +198,7 @@ GUEST_VIRTUAL(kPower73Vtable, kDescriptorStartSlot, Power73CreateInstance::Call,
 
 uint32_t Power73Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP73InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P73(self).base.vtable = Vtable();
   P73(self).endTick = 0;
   P73(self).strikeMarker = 0;
@@ -213,7 +206,7 @@ uint32_t Power73Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
     kP73StrikeConstruct(c, self + uint32_t(offsetof(Power73Instance, strikes)) + 8 * k);
   P73(self).strikeCount = 0;
   P73(self).nextStrike = 0;
-  const int32_t effective = kP73EffectiveLevel(c, level);
+  const int32_t effective = kPowerEffectiveLevel(c, level);
   const uint32_t name = P73AnimationName(effective);
   kP73PlayOwnerAnimation(c, owner, name, name, 1, kPower73Blend(), 0x806,
                          self + uint32_t(offsetof(Power73Instance, animation)));
@@ -244,7 +237,7 @@ GUEST_ROUTINE(kPower73InstanceConstructAt, Power73Instance::Construct, Thiscall)
 void Power73Instance::Destruct(X86Context& c, uint32_t self) {
   P73(self).base.vtable = Vtable();
   P73SetRate(c, P73Owner(self), 1.0f);
-  kP73InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower73InstanceDestructAt, Power73Instance::Destruct, Thiscall);
 

@@ -20,19 +20,8 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP75InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP75InstanceDestruct;
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP75DrainEnergy;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP75ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP75RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP75EffectiveLevel;
 constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP75GetNamed00;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP75PlayOwnerAnimation;
 constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP75IsInputReleased;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP75FindPackItem;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
@@ -87,8 +76,8 @@ const dispatch::OwnedVtable kPower75InstanceTable =
 
 void P75Play(X86Context& c, uint32_t self, uint32_t alt, uint32_t name, int32_t mode, float blend, uint32_t flags,
              bool timed) {
-  const int32_t len = kP75PlayOwnerAnimation(c, P75Owner(self), alt, name, mode, blend, flags,
-                                             self + offsetof(Power75Instance, animation));
+  const int32_t len = kPowerPlayOwnerAnimation(c, P75Owner(self), alt, name, mode, blend, flags,
+                                               self + offsetof(Power75Instance, animation));
   if (timed) P75(self).endTick = state::GameTick + len;
 }
 
@@ -102,14 +91,14 @@ void P75ResetChannel(X86Context& c, uint32_t owner) {
 
 // min(stat 0 at the effective level x the reach factor, the cap).
 double P75Reach(X86Context& c, uint32_t self) {
-  const int32_t level = kP75EffectiveLevel(c, P75(self).base.level);
+  const int32_t level = kPowerEffectiveLevel(c, P75(self).base.level);
   const double reach = fpu::Round(c, double(kP75GetNamed00(c, P75Stats(self), level)) * kPower75ReachFactor());
   return reach > double(kPower75ReachCap()) ? double(kPower75ReachCap()) : reach;
 }
 
 // 2 x a draw - U.
 double P75Spread(X86Context& c, uint32_t self) {
-  return fpu::Round(c, fpu::Round(c, 2.0 * kP75RandomFloat(c, self)) - double(kP75Unit()));
+  return fpu::Round(c, fpu::Round(c, 2.0 * kPowerInstanceRandomFloat(c, self)) - double(kP75Unit()));
 }
 
 }  // namespace
@@ -124,7 +113,7 @@ GUEST_VIRTUAL(kPower75Descriptor, kDescriptorStartSlot, Power75::CreateInstance,
 
 uint32_t Power75Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP75InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   Power75Instance& p = P75(self);
   p.base.vtable = kPower75InstanceTable.address();
   p.phase = 0;
@@ -139,7 +128,7 @@ GUEST_ROUTINE(kPower75InstanceConstructAt, Power75Instance::Construct, Thiscall)
 void Power75Instance::Destruct(X86Context& c, uint32_t self) {
   P75(self).base.vtable = kPower75InstanceTable.address();
   P75ResetChannel(c, P75Owner(self));
-  kP75InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower75InstanceDestructAt, Power75Instance::Destruct, Thiscall);
 
@@ -224,8 +213,9 @@ GUEST_ROUTINE(kPower75InstanceSprayAt, Power75Instance::Spray, Thiscall);
 void Power75Instance::DamagePulse(X86Context& c, uint32_t self, uint8_t forced) {
   if (!forced && state::GameTick % kP75PulseEvery != 0) return;
   const uint32_t owner = P75Owner(self);
-  const float damage = float(fpu::Round(
-      c, fpu::Round(c, double(kP75ScaledValue(c, self)) * kPower75DamageFactorA()) * kPower75DamageFactorB()));
+  const float damage =
+      float(fpu::Round(c, fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * kPower75DamageFactorA()) *
+                              kPower75DamageFactorB()));
   const float radius = float(P75Reach(c, self));
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8);
@@ -246,7 +236,7 @@ void Power75Instance::DamagePulse(X86Context& c, uint32_t self, uint8_t forced) 
     const Vec3f from = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP75OwnerPositionSlot));
     *away = PowerDifference(c, o, from);
     kP75Normalize(c, away.address, push.address);
-    const int32_t level = kP75EffectiveLevel(c, P75(self).base.level);
+    const int32_t level = kPowerEffectiveLevel(c, P75(self).base.level);
     *push = PowerScaled(c, *push, fpu::Round(c, double(level) * kPower75PushFactor()));
     if (state::GameTick % kP75NoProcEvery != 0)
       kP75TryHeroPowerProc(c, object, owner, P75(self).base.descriptor + kP75KeyName);

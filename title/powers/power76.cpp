@@ -26,16 +26,7 @@ using guest::Thiscall;
 using math::Vec3f;
 using U = uint32_t;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP76InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP76InstanceDestruct;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP76EffectiveLevel;
-constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)>
-    kP76UpdateSustained;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP76ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP76InstanceRandomFloat;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP76GlobalRandomFloat;
+constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP76UpdateSustained;
 constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP76GetNamed06;
 constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP76GetNamed14;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP76OperatorNew;
@@ -73,14 +64,6 @@ constexpr Entry<0x75087, Thiscall,
 constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kP76UnlinkListNode;
 constexpr Entry<0x50E21, Thiscall, uint32_t(uint32_t node)> kP76ListNodeUnlink;
 constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kP76CellGridMove;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP76FindTargetInRange;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP76PlayOwnerAnimation;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP76PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP76PopQueryExcludeMask;
 constexpr Entry<0x5AC73, Cdecl,
@@ -206,8 +189,8 @@ Vec3f P76RandomOffsetVector(X86Context& c) {
   const uint32_t v = frame.Alloc(12);
   float d[3];
   for (float& x : d)
-    x = float(fpu::Round(c, fpu::Round(c, double(kP76GlobalRandomFloat(c)) * double(kPower76OffsetScale())) -
-                                double(kPower76OffsetBias())));
+    x = float(fpu::Round(
+        c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kPower76OffsetScale())) - double(kPower76OffsetBias())));
   memory::Ref<Vec3f>(v) = {d[0], d[1], d[2]};
   kP76Normalize(c, v, frame.Alloc(12));
   return memory::Ref<Vec3f>(v);
@@ -218,7 +201,7 @@ Vec3f P76RandomOffsetVector(X86Context& c) {
 bool P76Start(X86Context& c, uint32_t self) {
   const uint32_t owner = P76(self).base.owner;
   if ((memory::Load8(owner + kP76TrackFlags) & kP76PlayedOut) == 0) {
-    kP76FindTargetInRange(c, owner, 0.0f, kPower76AimRange(), 0.0f, 0, 1, 0, 16, 0);
+    kPowerFindTargetInRange(c, owner, 0.0f, kPower76AimRange(), 0.0f, 0, 1, 0, 16, 0);
     return false;
   }
   P76(self).mainStartTick = state::GameTick;
@@ -330,7 +313,7 @@ uint32_t Power76::FindTargetFor(X86Context& c, uint32_t, uint32_t hero) {
   const float range =
       float(fpu::Round(c, PowerCallSlotFloat(c, hero, kP76RadiusSlot) * double(kPower76SeekRadiusFactor())));
   const uint32_t found =
-      kP76FindTargetInRange(c, hero, range, kPower76SeekRangeA(), kPower76SeekRangeB(), 0, 0, 0, 18, 0);
+      kPowerFindTargetInRange(c, hero, range, kPower76SeekRangeA(), kPower76SeekRangeB(), 0, 0, 0, 18, 0);
   kP76PopQueryExcludeMask(c);
   kP76ReleaseLinks(c, hero + kP76CandidateList);
   return found;
@@ -339,7 +322,7 @@ GUEST_VIRTUAL(kPower76Descriptor, kPower76FindTargetForSlot, Power76::FindTarget
 
 uint32_t Power76Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP76InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P76(self).base.vtable = kPower76InstanceTable.address();
   P76(self).mainStartTick = state::GameTick;
   kP76HandleInit(c, P76Handle(self));
@@ -395,7 +378,7 @@ void Power76Instance::Destruct(X86Context& c, uint32_t self) {
   kP76ListNodeUnlink(c, node);
   P76ReinitMark(c, 0);
   kP76ReleaseLinks(c, P76Handle(self));
-  kP76InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower76InstanceDestructAt, Power76Instance::Destruct, Thiscall);
 
@@ -483,7 +466,7 @@ void Power76Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       const uint32_t dir = frame.Alloc(12), unit = frame.Alloc(12);
       memory::Ref<Vec3f>(dir) = PowerDifference(c, P76Position(c, target), P76Position(c, owner));
       kP76Normalize(c, dir, unit);
-      const int32_t level = kP76EffectiveLevel(c, P76(self).base.level);
+      const int32_t level = kPowerEffectiveLevel(c, P76(self).base.level);
       memory::Ref<Vec3f>(unit) =
           PowerScaled(c, memory::Ref<Vec3f>(unit), R(double(level) * double(kPower76PushPerLevel())));
       const bool strong = level >= 4;
@@ -528,7 +511,7 @@ void Power76Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (steps >= kP76SustainAfter && kP76UpdateSustained(c, self, kP76SustainAfter) != 0) {
     // The instance is gone: only the owner is touched from here.
     P76ResetChannel(c, owner);
-    kP76PlayOwnerAnimation(c, owner, kP76CloseAlt, kP76Close, 0, kPower76CloseBlend(), 0x800, 0);
+    kPowerPlayOwnerAnimation(c, owner, kP76CloseAlt, kP76Close, 0, kPower76CloseBlend(), 0x800, 0);
   }
 }
 GUEST_ROUTINE(kPower76InstanceUpdateAt, Power76Instance::Update, Thiscall);
@@ -540,13 +523,13 @@ void Power76Instance::DamageTarget(X86Context& c, uint32_t self) {
   if ((kP76GetStateMask(c, target) & kP76GoneBit) != 0) return;
   const uint32_t owner = P76(self).base.owner;
   const uint32_t stats = P76Stats(self);
-  const int32_t level = kP76EffectiveLevel(c, P76(self).base.level);
+  const int32_t level = kPowerEffectiveLevel(c, P76(self).base.level);
   const double hold = std::max(double(kPower76LeastHold()), double(kP76GetNamed14(c, stats, level)));
   kP76AttachLoopSound(c, target, uint32_t(fpu::Truncate(fpu::Round(c, hold * double(kPower76HoldTicks())))), owner);
   const int32_t now = state::GameTick;
   if (now % kP76DamageEvery != 0) return;
   P76(self).base.word36 = uint32_t(now);
-  const float w = float(fpu::Round(c, double(kP76ScaledValue(c, self)) * double(kPower76DamageFactor())));
+  const float w = float(fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * double(kPower76DamageFactor())));
   kP76TryHeroPowerProc(c, target, owner, P76(self).base.descriptor + kP76PowerName);
   const float most = float(fpu::Round(c, double(w) * fpu::Round(c, 1.0 + kP76GetNamed06(c, stats, level))));
   kP76ApplyDamage(c, target, owner, w, most, 0x30, 0, 0, 0, 0);
@@ -653,8 +636,8 @@ void Power76Instance::Draw(X86Context& c, uint32_t self) {
   };
   // The red shimmer: each pair takes a draw and four more steps of the instance's generator.
   for (int32_t i = 0; i < kP76ShimmerPairs; ++i) {
-    const double o =
-        R(double(kPower76ShimmerBase()) + R(double(kP76InstanceRandomFloat(c, self)) - double(kPower76ShimmerBias())));
+    const double o = R(double(kPower76ShimmerBase()) +
+                       R(double(kPowerInstanceRandomFloat(c, self)) - double(kPower76ShimmerBias())));
     uint32_t s[4];
     for (uint32_t& x : s) {
       P76(self).base.random = P76(self).base.random * 1664525u + 1013904223u;
@@ -664,7 +647,7 @@ void Power76Instance::Draw(X86Context& c, uint32_t self) {
   }
   // The white core.
   for (int32_t i = 0; i < kP76CorePairs; ++i) {
-    const double r = R(double(kP76InstanceRandomFloat(c, self)) - double(kPower76ShimmerBias()));
+    const double r = R(double(kPowerInstanceRandomFloat(c, self)) - double(kPower76ShimmerBias()));
     const double o = R(double(kPower76CoreBase()) + R(double(kPower76CoreSpread()) * r));
     pair(o, 255, 255, 255, 128);
   }

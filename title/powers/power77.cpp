@@ -20,21 +20,8 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP77InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP77InstanceDestruct;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP77EffectiveLevel;
 constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP77GetNamed00;
 constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP77GetNamed02;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float cc, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP77FindTargetInRange;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP77PlayOwnerAnimation;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP77OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP77OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP77GetStateMask;
@@ -88,8 +75,8 @@ uint32_t P77Search(X86Context& c, uint32_t owner, uint32_t high) {
   memory::Store32(mask, 0x820200);
   memory::Store32(mask + 4, high);
   kP77PushQueryExcludeMask(c, mask);
-  const uint32_t found = kP77FindTargetInRange(c, owner, kPower77RangeA(), kPower77RangeB(), kPower77RangeC(),
-                                               memory::Load8(owner + kHeroVariant), 1, 0xFFFFFFFF, 0xFFFFFFFF, 0);
+  const uint32_t found = kPowerFindTargetInRange(c, owner, kPower77RangeA(), kPower77RangeB(), kPower77RangeC(),
+                                                 memory::Load8(owner + kHeroVariant), 1, 0xFFFFFFFF, 0xFFFFFFFF, 0);
   kP77PopQueryExcludeMask(c);
   return found;
 }
@@ -123,7 +110,7 @@ GUEST_VIRTUAL(kPower77Descriptor, kPower77FindTargetForSlot, Power77::FindTarget
 
 uint32_t Power77Instance::Construct(X86Context& c, uint32_t self, uint32_t heading, uint32_t, int32_t level,
                                     uint32_t owner, uint32_t descriptor) {
-  kP77InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P77(self).base.vtable = kPower77InstanceTable.address();
   P77(self).hero = owner;
   kP77HandleInit(c, self + offsetof(Power77Instance, target));
@@ -168,7 +155,7 @@ void Power77Instance::Destruct(X86Context& c, uint32_t self) {
   P77(self).base.vtable = kPower77InstanceTable.address();
   kP77ReleaseLinks(c, self + offsetof(Power77Instance, hits));
   kP77ReleaseLinks(c, self + offsetof(Power77Instance, target));
-  kP77InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower77InstanceDestructAt, Power77Instance::Destruct, Thiscall);
 
@@ -205,13 +192,13 @@ void Power77Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     if (kP77MoveHero(c, self) == 0 && P77(self).endTick == 0) BeginRecovery(c, self);
   }
   if (P77(self).endTick == 0) {
-    const int32_t level = kP77EffectiveLevel(c, P77(self).base.level);
+    const int32_t level = kPowerEffectiveLevel(c, P77(self).base.level);
     const double longest =
         fpu::Round(c, double(kP77GetNamed00(c, P77Stats(self), level)) * double(kPower77DistanceFactor()));
     if (now >= P77(self).dashStartTick + kP77LongestDash || double(P77(self).distance) > longest)
       BeginRecovery(c, self);
   } else if (now >= P77(self).endTick) {
-    kP77PlayOwnerAnimation(c, owner, 0, kP77Close, 1, kPower77CloseBlend(), 0x806, 0);
+    kPowerPlayOwnerAnimation(c, owner, 0, kP77Close, 1, kPower77CloseBlend(), 0x806, 0);
     guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
   }
 }
@@ -232,7 +219,7 @@ void Power77Instance::UpdateAim(X86Context& c, uint32_t self, uint8_t atTarget) 
   }
   const int16_t delta = int16_t(uint16_t(uint16_t(PowerCallSlot(c, owner, kP77HeadingSlot)) -
                                          uint16_t(P77(self).prevAimHeading)));
-  const double rate = kP77GetNamed04(c, P77Stats(self), kP77EffectiveLevel(c, P77(self).base.level));
+  const double rate = kP77GetNamed04(c, P77Stats(self), kPowerEffectiveLevel(c, P77(self).base.level));
   const int32_t turn =
       fpu::Truncate(fpu::Round(c, fpu::Round(c, double(delta) * rate) * double(kPower77SteerFactor())));
   P77(self).aimHeading = int16_t(uint16_t(P77(self).aimHeading + turn));

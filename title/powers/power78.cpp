@@ -23,23 +23,11 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP78InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP78InstanceDestruct;
-constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)>
-    kP78UpdateSustained;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP78ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP78RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP78EffectiveLevel;
+constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP78UpdateSustained;
 constexpr Entry<0x93314, Thiscall, float(uint32_t self, int32_t level)> kP78GetNamed03;
 constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP78GetNamed06;
 constexpr Entry<0x934A4, Thiscall, float(uint32_t self, int32_t level)> kP78GetNamed13;
 constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP78GetNamed14;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP78PlayOwnerAnimation;
 constexpr Entry<kPower04InstanceUpdateConeAt, Thiscall,
                 float(uint32_t self, uint32_t origin, uint32_t axis, uint32_t edgeA, uint32_t edgeB)>
     kP78ShapeConeFromHeading;
@@ -99,9 +87,9 @@ constexpr uint32_t kP78Pack = 608, kP78AnimationPlayer = 164, kP78TrackCount = 1
 
 Power78Instance& P78(uint32_t self) { return memory::Ref<Power78Instance>(self); }
 uint32_t P78Owner(uint32_t self) { return P78(self).base.owner; }
-int32_t P78Level(X86Context& c, uint32_t self) { return kP78EffectiveLevel(c, P78(self).base.level); }
+int32_t P78Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P78(self).base.level); }
 uint32_t P78Stats(uint32_t self) { return P78(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-double P78Random(X86Context& c, uint32_t self) { return kP78RandomFloat(c, self); }
+double P78Random(X86Context& c, uint32_t self) { return kPowerInstanceRandomFloat(c, self); }
 uint32_t P78Item(X86Context& c, uint32_t owner, uint32_t name) {
   return kP78FindPackItem(c, memory::Load32(memory::Load32(owner + kP78Pack)), name, 1);
 }
@@ -137,13 +125,13 @@ GUEST_VIRTUAL(kPower78Descriptor, kDescriptorStartSlot, Power78::CreateInstance,
 
 uint32_t Power78Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP78InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P78(self).base.vtable = kPower78InstanceTable.address();
   memory::FillGuest(self + 48, 0, offsetof(Power78Instance, coneAngle) - 48);
   P78(self).word148 = 0;
   P78(self).heldSound = -1;
   P78(self).holdCount = 0;
-  const int32_t n = kP78PlayOwnerAnimation(c, owner, kP78StartAlt, kP78StartAlt + 32, 1, kPower78Blend(), 0x806, 0);
+  const int32_t n = kPowerPlayOwnerAnimation(c, owner, kP78StartAlt, kP78StartAlt + 32, 1, kPower78Blend(), 0x806, 0);
   Power78Instance& p = P78(self);
   p.startAnimEndTick = state::GameTick + n;
   p.openStartTick = p.startAnimEndTick - 5;
@@ -160,7 +148,7 @@ void Power78Instance::Destruct(X86Context& c, uint32_t self) {
     kP78StopSound(c, P78(self).heldSound);
     P78(self).heldSound = -1;
   }
-  kP78InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower78InstanceDestructAt, Power78Instance::Destruct, Thiscall);
 
@@ -177,7 +165,7 @@ void Power78Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   P78(self).coneAngle = kP78GetNamed03(c, P78Stats(self), level);
   const bool variant = memory::Load8(owner + kHeroVariant) != 0;
   if (state::GameTick == P78(self).startAnimEndTick) {
-    kP78PlayOwnerAnimation(c, owner, kP78PoseAlt, kP78PoseAlt + 32, 1, kPower78Blend(), 0x803, 0);
+    kPowerPlayOwnerAnimation(c, owner, kP78PoseAlt, kP78PoseAlt + 32, 1, kPower78Blend(), 0x803, 0);
     if (const uint32_t sound = P78Item(c, owner, kP78StartSound)) kP78PlaySound(c, sound, owner, 1.0f);
     if (const uint32_t held = P78Item(c, owner, kP78HeldSound)) {
       P78(self).heldSound = kP78PlaySound(c, held, owner, 1.0f);
@@ -241,7 +229,7 @@ void Power78Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (n > kP78SustainedAfter && kP78UpdateSustained(c, self, kP78SustainedAfter) != 0) {
     // The instance is gone: only the owner is touched from here.
     P78ResetChannel(c, owner);
-    kP78PlayOwnerAnimation(c, owner, kP78CloseAlt, kP78CloseAlt + 32, 0, variant ? kPower78Blend() : 0.0f, 0x800, 0);
+    kPowerPlayOwnerAnimation(c, owner, kP78CloseAlt, kP78CloseAlt + 32, 0, variant ? kPower78Blend() : 0.0f, 0x800, 0);
   }
 }
 GUEST_ROUTINE(kPower78InstanceUpdateAt, Power78Instance::Update, Thiscall);
@@ -250,7 +238,7 @@ void Power78Instance::StrikeObject(X86Context& c, uint32_t self, int32_t, uint32
   auto R = [&c](double v) { return fpu::Round(c, v); };
   if ((kP78GetStateMask(c, object) & kP78PlayerHeroBit) != 0) return;
   const int32_t level = P78Level(c, self);
-  const double s = kP78ScaledValue(c, self);
+  const double s = kPowerInstanceScaledValue(c, self);
   const double spread = kP78GetNamed06(c, P78Stats(self), level);
   kP78ApplyDamage(c, object, P78Owner(self), float(R(s * R(1.0 - spread))), float(s), 0x220, 0, 0, 0, 0);
   PowerInstance& b = P78(self).base;

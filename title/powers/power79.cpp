@@ -24,7 +24,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kP79ScaledValueB;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP79EffectiveLevel;
 constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP79GetNamed02;
 constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP79GetNamed06;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP79PushQueryExcludeMask;
@@ -40,25 +39,10 @@ constexpr Entry<0x48E4A, Cdecl,
                      uint32_t b, uint32_t cc, uint32_t push)>
     kP79ApplyDamage;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP79InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP79InstanceDestruct;
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP79DrainEnergy;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP79ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP79RandomFloat;
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP79RandomInUnitSphere;
 constexpr Entry<0x933B4, Thiscall, float(uint32_t self, int32_t level)> kP79GetNamed07;
 constexpr Entry<0x933DC, Thiscall, float(uint32_t self, int32_t level)> kP79GetNamed08;
 constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP79GetNamed11;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP79PlayOwnerAnimation;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float cc, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP79FindTargetInRange;
 constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP79IsInputReleased;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP79AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t marker, uint32_t clear)>
@@ -107,7 +91,7 @@ constexpr int32_t kP79InwardParticles = 7;
 
 Power79Instance& P79(uint32_t self) { return memory::Ref<Power79Instance>(self); }
 uint32_t P79Stats(uint32_t self) { return P79(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P79Level(X86Context& c, uint32_t self) { return kP79EffectiveLevel(c, P79(self).base.level); }
+int32_t P79Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P79(self).base.level); }
 
 void P79DeletingThunk(X86Context& c) { guest::Thunk<&Power79Instance::DeletingDestructor, Thiscall>(c); }
 void P79UpdateThunk(X86Context& c) { guest::Thunk<&Power79Instance::Update, Thiscall>(c); }
@@ -143,8 +127,8 @@ void P79SetAuxVector(uint32_t owner, const Vec3f& v) {
 }
 
 void P79Play(X86Context& c, uint32_t self, uint32_t alt, uint32_t name, int32_t mode, float blend, uint32_t flags) {
-  kP79PlayOwnerAnimation(c, P79(self).base.owner, alt, name, mode, blend, flags,
-                         self + offsetof(Power79Instance, animation));
+  kPowerPlayOwnerAnimation(c, P79(self).base.owner, alt, name, mode, blend, flags,
+                           self + offsetof(Power79Instance, animation));
 }
 
 uint8_t P79MarkerReached(X86Context& c, uint32_t self) {
@@ -158,7 +142,7 @@ uint8_t P79MarkerReached(X86Context& c, uint32_t self) {
 uint8_t Power79Instance::Blast(X86Context& c, uint32_t self, uint32_t exclude) {
   const uint32_t owner = P79(self).base.owner;
   const uint32_t stats = P79(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  const int32_t level = kP79EffectiveLevel(c, P79(self).base.level);
+  const int32_t level = kPowerEffectiveLevel(c, P79(self).base.level);
   const double reach = fpu::Round(c, double(kP79GetNamed02(c, stats, level)) * kPower79BoxFactor());
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP79PositionSlot));
   guest::StackFrame frame(c);
@@ -207,7 +191,7 @@ GUEST_VIRTUAL(kPower79Descriptor, kDescriptorStartSlot, Power79::CreateInstance,
 
 uint32_t Power79Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP79InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   Power79Instance& p = P79(self);
   p.base.vtable = kPower79InstanceTable.address();
   p.loopSound = -1;
@@ -234,7 +218,7 @@ void Power79Instance::Destruct(X86Context& c, uint32_t self) {
   P79(self).base.vtable = kPower79InstanceTable.address();
   kP79StopSound(c, P79(self).loopSound);
   if (P79(self).loopSound == -1) kP79StopSound(c, P79(self).startSound);
-  kP79InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower79InstanceDestructAt, Power79Instance::Destruct, Thiscall);
 
@@ -265,8 +249,8 @@ void Power79Instance::ChargeStep(X86Context& c, uint32_t self) {
     kP79HoldSound(c, loop);
   }
   EmitCharge(c, self, float(p));
-  kP79FindTargetInRange(c, owner, 0.0f, kPower79AimRange(), 0.0f, memory::Load8(owner + kHeroVariant), 1, 0xFFFFFFFF,
-                        0xFFFFFFFF, 0);
+  kPowerFindTargetInRange(c, owner, 0.0f, kPower79AimRange(), 0.0f, memory::Load8(owner + kHeroVariant), 1, 0xFFFFFFFF,
+                          0xFFFFFFFF, 0);
   if (kP79DrainEnergy(c, self, 0) != 0 && kP79IsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
   P79Play(c, self, kP79ReleaseAlt, kP79Release, 0, kPower79ReleaseBlend(), 0x806);
   // Without a release animation there is no marker to wait for.
@@ -297,8 +281,8 @@ void Power79Instance::ReleaseStep(X86Context& c, uint32_t self) {
       const int32_t effective = P79Level(c, self);
       if (first != 0) {
         const double charged = fpu::Round(c, 1.0 + P79(self).charge);
-        const float d = float(fpu::Round(c, double(kP79ScaledValue(c, self)) * charged));
-        const float roll = kP79RandomFloat(c, self);
+        const float d = float(fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * charged));
+        const float roll = kPowerInstanceRandomFloat(c, self);
         const uint32_t flags = roll < kP79GetNamed11(c, P79Stats(self), effective) ? 0x50000820u : 0x50000020u;
         const float most =
             float(fpu::Round(c, double(d) * fpu::Round(c, 1.0 + kP79GetNamed06(c, P79Stats(self), effective))));
@@ -355,7 +339,7 @@ void Power79Instance::EmitCharge(X86Context& c, uint32_t self, float level) {
   kP79QueueSprite(c, h.x, h.y, h.z, kPower79GlowDepth(), float(size), 128, 128, 128, 128,
                   memory::Load32(kPower79GlowTextureWord), 0, 2);
   for (int32_t i = 0; i < kP79InwardParticles; ++i) {
-    kP79RandomInUnitSphere(c, self, u.address);
+    kPowerInstanceRandomInUnitSphere(c, self, u.address);
     *velocity = PowerScaled(c, *u, kPower79InwardSpeed());
     const Vec3f lead = PowerScaled(c, *velocity, kPower79InwardLead());
     *from = PowerDifference(c, h, lead);
@@ -367,9 +351,9 @@ void Power79Instance::EmitCharge(X86Context& c, uint32_t self, float level) {
   if (n <= 0) return;
   const double spread = fpu::Round(c, double(level) * kPower79BurstSpread());
   for (int32_t i = 0; i < n; ++i) {
-    kP79RandomInUnitSphere(c, self, u.address);
+    kPowerInstanceRandomInUnitSphere(c, self, u.address);
     *from = PowerAddScaled(c, h, *u, spread);
-    kP79RandomInUnitSphere(c, self, u.address);
+    kPowerInstanceRandomInUnitSphere(c, self, u.address);
     *velocity = PowerScaled(c, *u, kPower79BurstSpeed());
     kP79Emit(c, kPower79BurstDef, from.address, velocity.address, 0.0f);
   }

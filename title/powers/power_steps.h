@@ -1,14 +1,42 @@
 #pragma once
-// Small steps the power classes share: their owner's virtual entries, items of the owner's
-// pack, and vector steps that round each x87 result as the power code computes it.
+// Small steps the power classes share: the entries of the base's services, their owner's
+// virtual entries, items of the owner's pack, and vector steps that round each x87 result as
+// the power code computes it.
 
 #include <cstdint>
 
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
 #include "title/math/vector.h"
+#include "title/powers/power_base.h"
+#include "title/powers/shared_power_routines.h"
 
 namespace powers {
+
+// The base's services, called through their entries as every power calls them.
+inline constexpr guest::Entry<kDescriptorConstructAt, guest::Thiscall,
+                              uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB,
+                                       uint32_t nameC)>
+    kPowerDescriptorConstruct;
+inline constexpr guest::Entry<kInstanceConstructAt, guest::Thiscall,
+                              uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor,
+                                       uint8_t start)>
+    kPowerInstanceConstruct;
+inline constexpr guest::Entry<kInstanceDestructAt, guest::Thiscall, void(uint32_t self)> kPowerInstanceDestruct;
+inline constexpr guest::Entry<kInstanceScaledValueAt, guest::Thiscall, float(uint32_t self)> kPowerInstanceScaledValue;
+inline constexpr guest::Entry<kInstanceRandomFloatAt, guest::Thiscall, float(uint32_t self)> kPowerInstanceRandomFloat;
+inline constexpr guest::Entry<kInstanceRandomInUnitSphereAt, guest::Thiscall, void(uint32_t self, uint32_t out)>
+    kPowerInstanceRandomInUnitSphere;
+inline constexpr guest::Entry<kEffectivePowerLevelAt, guest::Cdecl, int32_t(int32_t level)> kPowerEffectiveLevel;
+inline constexpr guest::Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kPowerRandomFloat;
+inline constexpr guest::Entry<kPlayOwnerAnimationByNameAt, guest::Cdecl,
+                              int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend,
+                                      uint32_t flags, uint32_t out)>
+    kPowerPlayOwnerAnimation;
+inline constexpr guest::Entry<kFindTargetInRangeAt, guest::Cdecl,
+                              uint32_t(uint32_t owner, float a, float b, float cRange, uint32_t d, uint8_t turn,
+                                       uint32_t e, uint32_t f, uint32_t g)>
+    kPowerFindTargetInRange;
 
 inline uint32_t PowerVirtual(uint32_t object, uint32_t slot) {
   return memory::Load32(memory::Load32(object) + 4 * slot);
