@@ -22,11 +22,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP4UpdateSustained;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP4GetNamed00;
-constexpr Entry<0x93314, Thiscall, float(uint32_t self, int32_t level)> kP4GetNamed03;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP4GetNamed06;
-constexpr Entry<0x934A4, Thiscall, float(uint32_t self, int32_t level)> kP4GetNamed13;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP4GetNamed14;
 constexpr Entry<kMakeFanEdgesAt, Cdecl, void(float angle, uint32_t direction, uint32_t edgeA, uint32_t edgeB)>
     kP4MakeFanEdges;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP4OperatorNew;
@@ -206,8 +201,8 @@ uint32_t Power04::FindAimTarget(X86Context& c, uint32_t self, uint32_t owner) {
   const int32_t l = kPowerEffectiveLevel(c, equipped->level) - 1;
   if (l <= 0) return 0;
   const uint32_t stats = self + offsetof(PowerDescriptor, stats);
-  const float angle = kP4GetNamed03(c, stats, l);
-  const float reach = float(fpu::Round(c, double(kP4GetNamed00(c, stats, l)) * double(kP4ReachScale())));
+  const float angle = kStatTableGetNamed03(c, stats, l);
+  const float reach = float(fpu::Round(c, double(kStatTableGetNamed00(c, stats, l)) * double(kP4ReachScale())));
   guest::StackFrame frame(c);
   const uint32_t list = frame.Alloc(4);
   P4Query(c, owner, 0x2C, reach, angle, list);
@@ -264,7 +259,7 @@ GUEST_ROUTINE(kPower04InstanceDeletingDestructorAt, Power04Instance::DeletingDes
 void Power04Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
   const uint32_t owner = P4Owner(self);
   const int32_t level = P4Level(c, self);
-  P4(self).angle = kP4GetNamed03(c, P4Stats(self), level);
+  P4(self).angle = kStatTableGetNamed03(c, P4Stats(self), level);
   const bool variant = memory::Load8(owner + kHeroVariant) != 0;
   if (state::GameTick == P4(self).windUpEndTick) {
     kPowerPlayOwnerAnimation(c, owner, kP4SecondAlt, kP4Second, 1, kP4Blend(), 0x803, 0);
@@ -306,8 +301,8 @@ void Power04Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       if (tick % kP4HitEvery == 0)
         guest::CallAt<Thiscall, void(uint32_t, int32_t, uint32_t)>(c, PowerVirtual(self, kP4HitSlot), self, 2, o);
       if (tick > P4(self).startTick + kP4StatusAfter) {
-        const int32_t s13 = P4StatTicks(c, kP4GetNamed13(c, P4Stats(self), level));
-        const int32_t s14 = P4StatTicks(c, kP4GetNamed14(c, P4Stats(self), level));
+        const int32_t s13 = P4StatTicks(c, kStatTableGetNamed13(c, P4Stats(self), level));
+        const int32_t s14 = P4StatTicks(c, kStatTableGetNamed14(c, P4Stats(self), level));
         if ((kP4GetStateMask(c, o) >> 32) & kP4FullStatusHighBit)
           kP4AttachTypedComponentL(c, o, 0.0f, std::max(s14, kP4LeastStatus), uint32_t(s13));
         else
@@ -334,7 +329,7 @@ float Power04Instance::UpdateCone(X86Context& c, uint32_t self, uint32_t, uint32
   const double progress = tick < p.fullSpreadTick
                               ? fpu::Round(c, double(tick - p.startTick) / double(p.fullSpreadTick - p.startTick))
                               : double(kP4One());
-  const double stat = kP4GetNamed00(c, P4Stats(self), P4Level(c, self));
+  const double stat = kStatTableGetNamed00(c, P4Stats(self), P4Level(c, self));
   P4(self).reach = float(fpu::Round(c, fpu::Round(c, progress * stat) * double(kP4ReachScale())));
   const int32_t h = int16_t(PowerCallSlot(c, P4Owner(self), kP4HeadingSlot));
   const float cx = float(kP4CosAngle16(c, h));
@@ -354,7 +349,7 @@ void Power04Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t 
   if ((kP4GetStateMask(c, target) & kP4PlayerHeroBit) != 0) return;
   const int32_t level = P4Level(c, self);
   const double s = kPowerInstanceScaledValue(c, self);
-  const double spread = kP4GetNamed06(c, P4Stats(self), level);
+  const double spread = kStatTableGetNamed06(c, P4Stats(self), level);
   const float low = float(fpu::Round(c, s * fpu::Round(c, double(kP4One()) - spread)));
   kP4ApplyDamage(c, target, P4Owner(self), low, float(s), 0x220, 0, 0, 0, 0);
   PowerInstance& b = P4(self).base;

@@ -19,12 +19,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP6GetNamed00;
-constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP6GetNamed02;
-constexpr Entry<0x9333C, Thiscall, float(uint32_t self, int32_t level)> kP6GetNamed04;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP6GetNamed06;
-constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP6GetNamed09;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP6GetNamed11;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP6OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP6OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP6GetStateMask;
@@ -223,7 +217,7 @@ uint32_t Power06Instance::Construct(X86Context& c, uint32_t self, uint32_t a, ui
   p.burstTick = 0;
   p.endTick = 0;
   // The shock wave's limit is read at the level the power was started with.
-  const double limit = kP6GetNamed02(c, P6Stats(self), level);
+  const double limit = kStatTableGetNamed02(c, P6Stats(self), level);
   P6(self).waveLimit = float(fpu::Round(c, limit * double(kP6ReachScale())));
   memory::MoveInGuest(self + offsetof(Power06Instance, before), kP6DefaultDirection, 12);
   P6(self).lastStep = 0.0f;
@@ -295,7 +289,7 @@ void Power06Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   tick = state::GameTick;
   if (P6(self).endTick == 0) {
     const double reach =
-        fpu::Round(c, double(kP6GetNamed00(c, P6Stats(self), P6Level(c, self))) * double(kP6ReachScale()));
+        fpu::Round(c, double(kStatTableGetNamed00(c, P6Stats(self), P6Level(c, self))) * double(kP6ReachScale()));
     if (tick >= P6(self).createdTick + kP6LongestDash || double(P6(self).covered) > reach) EndDash(c, self);
   }
   if (P6(self).endTick != 0 && tick >= P6(self).endTick) {
@@ -319,7 +313,7 @@ void Power06Instance::Steer(X86Context& c, uint32_t self, uint8_t lockOn) {
   }
   const uint16_t h = uint16_t(PowerCallSlot(c, owner, kP6HeadingSlot));
   const int16_t delta = int16_t(uint16_t(h - P6(self).seenHeading));
-  const double rate = kP6GetNamed04(c, P6Stats(self), P6Level(c, self));
+  const double rate = kStatTableGetNamed04(c, P6Stats(self), P6Level(c, self));
   const int32_t turn = fpu::Truncate(fpu::Round(c, double(delta) * rate));
   P6(self).dashHeading = uint16_t(P6(self).dashHeading + turn);
   P6(self).seenHeading = P6(self).dashHeading;
@@ -431,7 +425,7 @@ uint8_t Power06Instance::ShockWaveStep(X86Context& c, uint32_t self) {
                              fpu::Round(c, double(n) * double(kP6RumblePerHit()))) +
                double(kP6RumbleBase()));
     kP6RumbleAllPlayers(c, float(strength), 0);
-    const double ring = fpu::Round(c, double(kP6GetNamed02(c, P6Stats(self), level)) * double(kP6ReachScale()));
+    const double ring = fpu::Round(c, double(kStatTableGetNamed02(c, P6Stats(self), level)) * double(kP6ReachScale()));
     kP6AttachTypedComponentE(c, owner, self + offsetof(Power06Instance, impact), float(ring), kP6RingWidth(), 500, 0,
                              kP6RingTemplate, 0);
   }
@@ -448,7 +442,7 @@ void Power06Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t 
   const int32_t a =
       fpu::Truncate(fpu::Round(c, double(kP6Speed()) + fpu::Round(c, P6Random(c, self) * double(kP6PushSpread()))));
   const double r = P6Random(c, self);
-  if (r < double(kP6GetNamed09(c, P6Stats(self), level))) {
+  if (r < double(kStatTableGetNamed09(c, P6Stats(self), level))) {
     guest::StackFrame frame(c);
     const uint32_t m = frame.Alloc(48), push = frame.Alloc(12);
     kP6SetRotationZ(c, m, a);
@@ -467,13 +461,13 @@ void Power06Instance::DamageTarget(X86Context& c, uint32_t self, uint32_t target
   const uint32_t owner = P6(self).owner;
   const int32_t level = P6Level(c, self);
   const double base = kPowerInstanceScaledValue(c, self);
-  const double spread = kP6GetNamed06(c, P6Stats(self), level);
+  const double spread = kStatTableGetNamed06(c, P6Stats(self), level);
   const double extra = fpu::Round(c, spread * P6Random(c, self));
   const float amount = float(fpu::Round(c, double(scale) * fpu::Round(c, base + extra)));
   uint32_t kind = 0x20010401;
   if (kP6RollHeroPowerChance(c, owner, kP6KeyName) != 0) kind = 0x20010501;
   kP6TryHeroPowerProc(c, target, owner, kP6KeyName);
-  if (P6Random(c, self) < double(kP6GetNamed11(c, P6Stats(self), level))) kind |= 0x800;
+  if (P6Random(c, self) < double(kStatTableGetNamed11(c, P6Stats(self), level))) kind |= 0x800;
   kP6ApplyDamage(c, target, owner, amount, amount, kind, 0, 0, 0, 0);
 }
 GUEST_ROUTINE(kPower06InstanceDamageTargetAt, Power06Instance::DamageTarget, guest::Thiscall);

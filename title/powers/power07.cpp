@@ -26,11 +26,6 @@ using math::Vec3f;
 
 constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, int32_t force)> kP7BaseTestFlag4;
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP7DrainEnergy;
-constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP7GetNamed02;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP7GetNamed06;
-constexpr Entry<0x933B4, Thiscall, float(uint32_t self, int32_t level)> kP7GetNamed07;
-constexpr Entry<0x933DC, Thiscall, float(uint32_t self, int32_t level)> kP7GetNamed08;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP7GetNamed11;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP7OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP7OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP7FindPackItem;
@@ -194,9 +189,9 @@ uint32_t Power07Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P7(self).startSound = P7PlayNamed(c, owner, kP7StartSound, 1.0f);
   P7(self).struck = 0;
   const int32_t l = P7Level(c, self);
-  const double most = kP7GetNamed08(c, P7Stats(self), l);
+  const double most = kStatTableGetNamed08(c, P7Stats(self), l);
   P7(self).maxCharge = float(most);
-  const double per = kP7GetNamed07(c, P7Stats(self), l);
+  const double per = kStatTableGetNamed07(c, P7Stats(self), l);
   P7(self).chargeStep = float(fpu::Round(c, double(kP7StepSeconds()) * fpu::Round(c, most / per)));
   P7(self).charge = 0.0f;
   return self;
@@ -314,9 +309,9 @@ void Power07Instance::Strike(X86Context& c, uint32_t self) {
     const int32_t level = P7Level(c, self);
     if (node != 0) {
       const double d = R(double(kPowerInstanceScaledValue(c, self)) * R(1.0 + double(P7(self).charge)));
-      const double s6 = kP7GetNamed06(c, P7Stats(self), level);
+      const double s6 = kStatTableGetNamed06(c, P7Stats(self), level);
       const double r = kPowerInstanceRandomFloat(c, self);
-      const uint32_t kind = double(kP7GetNamed11(c, P7Stats(self), level)) > r ? 0x50000820u : 0x50000020u;
+      const uint32_t kind = double(kStatTableGetNamed11(c, P7Stats(self), level)) > r ? 0x50000820u : 0x50000020u;
       kP7TakeHit(c, owner, target, float(d), float(R(R(s6 + 1.0) * d)), kind, 0);
       kP7TryHeroPowerProc(c, target, owner, Instance(self).descriptor + offsetof(PowerDescriptor, keyName));
     }
@@ -324,7 +319,7 @@ void Power07Instance::Strike(X86Context& c, uint32_t self) {
       guest::StackFrame frame(c);
       const uint32_t matrix = frame.Alloc(48);
       kP7WorldMatrixFromAngles(c, matrix, owner, 1);
-      const double radius = R(double(kP7GetNamed02(c, P7Stats(self), level)) * double(kP7RingScale()));
+      const double radius = R(double(kStatTableGetNamed02(c, P7Stats(self), level)) * double(kP7RingScale()));
       kP7AttachTypedComponentE(c, owner, matrix, float(radius), kP7RingWidth(), 500, 2, kP7Sparks, 0);
       const double strength = R(R(R(double(level) * double(kP7GlowSpeed())) +
                                   R(double(P7(self).lastCharge) * double(kP7RingScale()))) +

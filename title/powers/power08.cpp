@@ -20,8 +20,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP8UpdateSustained;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP8GetNamed06;
-constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP8GetNamed09;
 constexpr Entry<kMakeFanEdgesAt, Cdecl, void(float angle, uint32_t direction, uint32_t edgeA, uint32_t edgeB)>
     kP8MakeFanEdges;
 constexpr Entry<kCollectTargetsInFanAt, Cdecl,
@@ -318,8 +316,8 @@ void Power08Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t 
   const uint32_t descriptor = P8(self).base.descriptor;
   const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
   const double low = kPowerInstanceScaledValue(c, self);
-  const double high = fpu::Round(c, low + double(kP8GetNamed06(c, stats, P8Level(c, self))));
-  const double chance = kP8GetNamed09(c, stats, P8Level(c, self));
+  const double high = fpu::Round(c, low + double(kStatTableGetNamed06(c, stats, P8Level(c, self))));
+  const double chance = kStatTableGetNamed09(c, stats, P8Level(c, self));
   const uint32_t kind = P8Random(c, self) < chance ? 0x50080u : 0x10080u;
   kP8TryHeroPowerProc(c, target, P8(self).owner, descriptor + offsetof(PowerDescriptor, keyName));
   kP8ApplyDamage(c, target, P8(self).owner, float(low), float(high), kind, 0, 0, 0, 0);

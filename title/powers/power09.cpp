@@ -23,11 +23,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, uint32_t hero)> kP9BaseTestFlag4;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP9GetNamed00;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP9GetNamed06;
-constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP9GetNamed09;
-constexpr Entry<0x9342C, Thiscall, float(uint32_t self, int32_t level)> kP9GetNamed10;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP9GetNamed11;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP9OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP9OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP9GetStateMask;
@@ -242,7 +237,7 @@ uint32_t Power09Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P9(self).heroBeam = own;
   memory::Store32(hero + kHeroPowerBeam, 0);
   P9(self).base.kind = 3;
-  const double stat = kP9GetNamed00(c, P9Stats(self), kPowerEffectiveLevel(c, level));
+  const double stat = kStatTableGetNamed00(c, P9Stats(self), kPowerEffectiveLevel(c, level));
   kP9BeamSetRate(c, self + kP9A,
                  float(fpu::Round(c, fpu::Round(c, double(kP9One()) + stat) * double(kP9ReachScale()))));
   kP9BeamStartKind3(c, self + kP9A, kP9ReachScale(), kP9Kind3B(), 0);
@@ -400,17 +395,17 @@ void Power09Instance::UpdateStrike(X86Context& c, uint32_t self) {
     } else {
       const uint32_t stats = P9Stats(self);
       const double a = kPowerInstanceScaledValue(c, self);
-      const double g = kP9GetNamed06(c, stats, P9Level(c, self));
+      const double g = kStatTableGetNamed06(c, stats, P9Level(c, self));
       kP9TryHeroPowerProc(c, t, hero, P9(self).base.descriptor + offsetof(PowerDescriptor, keyName));
       uint32_t kind = kP9BlowKind;
-      if (kPowerInstanceRandomFloat(c, self) < kP9GetNamed11(c, stats, P9Level(c, self))) kind |= kP9CriticalBit;
+      if (kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed11(c, stats, P9Level(c, self))) kind |= kP9CriticalBit;
       const uint32_t knock = frame.Alloc(12), out = frame.Alloc(12);
       memory::Ref<Vec3f>(knock) = {};
-      if (kPowerInstanceRandomFloat(c, self) < kP9GetNamed09(c, stats, P9Level(c, self))) {
+      if (kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed09(c, stats, P9Level(c, self))) {
         memory::Ref<Vec3f>(knock) = PowerDifference(c, P9Position(c, t), P9Position(c, hero));
         kP9Normalize(c, knock, out);
         const double length =
-            fpu::Round(c, double(kP9GetNamed10(c, stats, P9Level(c, self))) * double(kP9KnockScale()));
+            fpu::Round(c, double(kStatTableGetNamed10(c, stats, P9Level(c, self))) * double(kP9KnockScale()));
         memory::Ref<Vec3f>(knock) = PowerScaled(c, memory::Ref<Vec3f>(knock), length);
         kind |= kP9KnockBit;
       }

@@ -23,11 +23,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP10GetNamed00;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP10GetNamed06;
-constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP10GetNamed09;
-constexpr Entry<0x9342C, Thiscall, float(uint32_t self, int32_t level)> kP10GetNamed10;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP10GetNamed11;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP10OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP10OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP10GetStateMask;
@@ -289,7 +284,7 @@ uint32_t Power10Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P10(self).base.kind = 3;
   P10(self).handModel = P10Item(c, owner, kP10HandModel);
   P10(self).tipModel = P10Item(c, owner, kP10TipModel);
-  const double range = R(double(kP10GetNamed00(c, P10Stats(self), P10Level(c, self))) * double(kP10RangeScale()));
+  const double range = R(double(kStatTableGetNamed00(c, P10Stats(self), P10Level(c, self))) * double(kP10RangeScale()));
 
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), dir = frame.Alloc(12), normal = frame.Alloc(12), hit = frame.Alloc(4);
@@ -450,21 +445,21 @@ void Power10Instance::Strike(X86Context& c, uint32_t self) {
     kP10TryHeroPowerProc(c, target, owner, Instance(self).descriptor + offsetof(PowerDescriptor, keyName));
     const int32_t level = P10Level(c, self);
     uint32_t kind = 0x8000020;
-    if (kP10GetNamed11(c, P10Stats(self), level) > kPowerInstanceRandomFloat(c, self)) kind = 0x8000820;
+    if (kStatTableGetNamed11(c, P10Stats(self), level) > kPowerInstanceRandomFloat(c, self)) kind = 0x8000820;
     guest::StackFrame frame(c);
     const uint32_t push = frame.Alloc(12), unit = frame.Alloc(12), matrix = frame.Alloc(48);
     uint32_t knock = 0;
-    if (kP10GetNamed09(c, P10Stats(self), level) > kPowerInstanceRandomFloat(c, self)) {
+    if (kStatTableGetNamed09(c, P10Stats(self), level) > kPowerInstanceRandomFloat(c, self)) {
       memory::Ref<Vec3f>(push) = d;
       kP10Normalize(c, push, unit);
-      const double k = R(double(kP10GetNamed10(c, P10Stats(self), level)) * double(kP10Stiffness()));
+      const double k = R(double(kStatTableGetNamed10(c, P10Stats(self), level)) * double(kP10Stiffness()));
       memory::Ref<Vec3f>(push) = PowerScaled(c, memory::Ref<Vec3f>(unit), k);
       kind |= 0x10000000;
       knock = push;
     }
     kP10WorldMatrixFromAngles(c, matrix, owner, 2);
     kP10ImpactBetween(c, matrix, kP10RangeScale(), owner, target, 0);
-    const double high = R(s * R(double(kP10One()) + double(kP10GetNamed06(c, P10Stats(self), level))));
+    const double high = R(s * R(double(kP10One()) + double(kStatTableGetNamed06(c, P10Stats(self), level))));
     kP10ApplyDamage(c, target, owner, float(s), float(high), kind, 0, 0, 0, knock);
   }
   const double slack = R(P10Distance(c, P10(self).aim, P10EmitPoint(c, self)) * double(kP10Half()));

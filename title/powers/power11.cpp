@@ -15,7 +15,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP11GetNamed14;
 constexpr Entry<kAttachTimedEffectAt, Cdecl, uint8_t(uint32_t target, float seconds, float strength)>
     kP11AttachTimedEffect;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP11OperatorNew;
@@ -107,8 +106,8 @@ void Power11Instance::AwaitMarker(X86Context& c, uint32_t self) {
   const uint32_t owner = Instance(self).owner;
   if (kP11TestMarker(c, owner + kP11AnimationPlayer, P11(self).animation, P11(self).marker, 1) != 0) return;
   P11(self).marker = 0;
-  const float duration = kP11GetNamed14(c, Instance(self).descriptor + offsetof(PowerDescriptor, stats),
-                                        kPowerEffectiveLevel(c, Instance(self).level));
+  const float duration = kStatTableGetNamed14(c, Instance(self).descriptor + offsetof(PowerDescriptor, stats),
+                                              kPowerEffectiveLevel(c, Instance(self).level));
   float strength = kPowerInstanceScaledValue(c, self);
   if (!(strength < kP11StrengthCap())) strength = kP11StrengthCap();
   kP11AttachTimedEffect(c, owner, duration, strength);

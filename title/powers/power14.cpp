@@ -21,10 +21,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP14GetNamed01;
-constexpr Entry<0x9333C, Thiscall, float(uint32_t self, int32_t level)> kP14GetNamed04;
-constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP14GetNamed05;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP14GetNamed11;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP14OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP14OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP14FindPackItem;
@@ -145,7 +141,7 @@ void Power14Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     const double ch = kP14CosAngle16(c, h), sh = kP14SinAngle16(c, h);
     const uint32_t x = kP14FindPackItem(c, P14Pack(owner), kP14ItemX, 1);
     const uint32_t y = kP14FindPackItem(c, P14Pack(owner), kP14ItemY, 1);
-    const int64_t n = int64_t(std::trunc(double(kP14GetNamed05(c, P14Stats(self), level))));
+    const int64_t n = int64_t(std::trunc(double(kStatTableGetNamed05(c, P14Stats(self), level))));
     for (int64_t i = 0; i < n; ++i) {
       const int32_t a = Power14FanAngle(d, int32_t(i));
       const double sa = kP14SinAngle16(c, a), ca = kP14CosAngle16(c, a);
@@ -157,18 +153,18 @@ void Power14Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       const uint32_t sound = kP14FindPackItem(c, P14Pack(owner), kP14Sound, 1);
       if (sound != 0) kP14PlaySound(c, sound, e, 1.0f);
       guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(e, 2), e, h - kP14HeadingOffset);
-      const double s1 = kP14GetNamed01(c, P14Stats(self), level);
+      const double s1 = kStatTableGetNamed01(c, P14Stats(self), level);
       const uint32_t motion = PowerCallSlot(c, e, 34);
       const uint32_t v = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(motion, 5), motion, out);
       memory::Ref<Vec3f>(speed) = PowerScaled(c, memory::Ref<Vec3f>(v), s1);
       guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(motion, 4), motion, e, speed);
       const uint32_t record = memory::Load32(e + kP14LinkRecord);
       const uint32_t q = memory::Load32(record + 8);
-      const float first = kP14GetNamed01(c, P14Stats(self), level);
+      const float first = kStatTableGetNamed01(c, P14Stats(self), level);
       memory::StoreF32(q, first > kP14LeastFirstStat() ? first : kP14LeastFirstStat());
-      memory::StoreF32(q + 12, kP14GetNamed04(c, P14Stats(self), level));
+      memory::StoreF32(q + 12, kStatTableGetNamed04(c, P14Stats(self), level));
       memory::Store8(e + kP14EffectFlags, memory::Load8(e + kP14EffectFlags) | 8);
-      const float chance = kP14GetNamed11(c, P14Stats(self), level);
+      const float chance = kStatTableGetNamed11(c, P14Stats(self), level);
       if (chance > kPowerInstanceRandomFloat(c, self)) memory::Store8(record + 13, memory::Load8(record + 13) | 1);
       kP14SetLinkedWord(c, e, std::bit_cast<uint32_t>(kPowerInstanceScaledValue(c, self)));
       const uint64_t mask = kP14GetStateMask(c, e);

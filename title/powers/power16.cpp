@@ -20,7 +20,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP16GetNamed14;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP16OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP16OperatorDelete;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP16AddMarker;
@@ -106,7 +105,7 @@ void P16Launch(X86Context& c, uint32_t self, uint32_t hero) {
                                      kP16KindTargetType, 0);
   const int32_t level = kPowerEffectiveLevel(c, P16(self).base.level);
   const uint32_t stats = P16(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  const double amount = fpu::Round(c, double(kP16GetNamed14(c, stats, level)) * double(kP16AmountScale()));
+  const double amount = fpu::Round(c, double(kStatTableGetNamed14(c, stats, level)) * double(kP16AmountScale()));
   memory::Store32(k + kP16KindAmount, uint32_t(fpu::Truncate(amount)));
   const uint32_t record = memory::Load32(k + kP16KindRecord);
   memory::StoreF32(record, kP16Speed());

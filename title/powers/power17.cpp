@@ -17,8 +17,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kPowerAimAlongOwnerFacingAt, Thiscall, void(uint32_t self)> kP17AimAlongOwnerFacing;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP17GetNamed01;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP17GetNamed11;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP17OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP17OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP17FindPackItem;
@@ -326,7 +324,7 @@ void Power17Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 GUEST_ROUTINE(kPower17InstanceUpdateAt, Power17Instance::Update, guest::Thiscall);
 
 float Power17Instance::SpeedFactor(X86Context& c, uint32_t self) {
-  double s = kP17GetNamed01(c, P17(self).base.descriptor + offsetof(PowerDescriptor, stats), P17Level(c, self));
+  double s = kStatTableGetNamed01(c, P17(self).base.descriptor + offsetof(PowerDescriptor, stats), P17Level(c, self));
   if (1.0 > s) s = kP17One();
   return float(fpu::Round(c, s * double(kP17SpeedScale())));
 }
@@ -378,7 +376,7 @@ void Power17Instance::CheckHits(X86Context& c, uint32_t self) {
                                   fpu::Round(c, double(kP17StepSeconds()) * kPowerInstanceScaledValue(c, self))));
       uint32_t kind = 0x8000401;
       if (kP17RollHeroPowerChance(c, hero, descriptor + offsetof(PowerDescriptor, keyName)) != 0) kind = 0x8000501;
-      const double critical = kP17GetNamed11(c, descriptor + offsetof(PowerDescriptor, stats), level);
+      const double critical = kStatTableGetNamed11(c, descriptor + offsetof(PowerDescriptor, stats), level);
       if (critical > double(kPowerInstanceRandomFloat(c, self))) kind |= 0x800;
       kP17TryHeroPowerProc(c, o, hero, descriptor + offsetof(PowerDescriptor, keyName));
       kP17ApplyDamage(c, o, hero, amount, amount, kind, 0, 0, 0, 0);

@@ -20,9 +20,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP18DrainEnergy;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP18GetNamed01;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP18GetNamed11;
-constexpr Entry<0x934A4, Thiscall, float(uint32_t self, int32_t level)> kP18GetNamed13;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP18OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP18OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP18FindPackItem;
@@ -346,7 +343,7 @@ void Power18Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 GUEST_ROUTINE(kPower18InstanceUpdateAt, Power18Instance::Update, guest::Thiscall);
 
 uint32_t Power18Instance::MoveOwner(X86Context& c, uint32_t self) {
-  const double v = kP18GetNamed01(c, P18Stats(self), P18Level(c, self));
+  const double v = kStatTableGetNamed01(c, P18Stats(self), P18Level(c, self));
   const double cap = kP18SpeedCap();
   const double speed = fpu::Round(c, (v > cap ? cap : v) * double(kP18K1()));
   guest::StackFrame frame(c);
@@ -439,7 +436,7 @@ uint8_t Power18Instance::GrabInFront(X86Context& c, uint32_t self) {
         kind = 0x4000101;
       if (tick % kP18CriticalEvery == 0) {
         const double r = kPowerInstanceRandomFloat(c, self);
-        if (r < double(kP18GetNamed11(c, P18Stats(self), P18Level(c, self)))) kind |= 0x800;
+        if (r < double(kStatTableGetNamed11(c, P18Stats(self), P18Level(c, self)))) kind |= 0x800;
       }
       kP18ApplyDamage(c, x, hero, amount, amount, kind, 0, 0, 0, 0);
       kP18ImpactBetween(c, PowerCallSlot(c, x, 1), kP18ImpactSize(), hero, x, 0);
@@ -462,7 +459,7 @@ void Power18Instance::Draw(X86Context& c, uint32_t self) {
     for (uint32_t& g : P18(self).groups) g = kP18CreateParticleGroup(c);
     P18(self).groupsPending = 0;
   }
-  double size = fpu::Round(c, double(kP18SizeScale()) * double(kP18GetNamed13(c, P18Stats(self), level)));
+  double size = fpu::Round(c, double(kP18SizeScale()) * double(kStatTableGetNamed13(c, P18Stats(self), level)));
   const int32_t full = P18(self).actTick + 30;
   if (tick < full) {
     const int32_t start = P18(self).base.startTick;
@@ -537,7 +534,7 @@ GUEST_ROUTINE(kPower18InstanceDrawAt, Power18Instance::Draw, guest::Thiscall);
 
 void Power18Instance::BuildSpinMatrix(X86Context& c, uint32_t self, uint32_t out, int32_t side, uint32_t translation) {
   const double s = side == 0 ? double(kP18One()) : double(kP18ProbeWedge());
-  const double v = kP18GetNamed01(c, P18Stats(self), P18Level(c, self));
+  const double v = kStatTableGetNamed01(c, P18Stats(self), P18Level(c, self));
   double a = fpu::Round(c, fpu::Round(c, fpu::Round(c, double(kP18K2()) * s) * double(state::GameTick % 360)) * v);
   if (P18(self).seizing) a = fpu::Round(c, a * double(kP18SeizedSpin()));
   const double toRadians = kP18DegreesToRadians();

@@ -13,9 +13,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP21GetNamed02;
-constexpr Entry<0x9347C, Thiscall, float(uint32_t self, int32_t level)> kP21GetNamed12;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP21GetNamed14;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP21OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP21OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP21FindPackItem;
@@ -91,9 +88,9 @@ void Power21Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (due) {
     P21(self).marker = 0;
     const uint32_t stats = P21(self).base.descriptor + offsetof(PowerDescriptor, stats);
-    const float a = kP21GetNamed14(c, stats, kPowerEffectiveLevel(c, P21(self).base.level));
-    const float b = kP21GetNamed12(c, stats, kPowerEffectiveLevel(c, P21(self).base.level));
-    const float v = kP21GetNamed02(c, stats, kPowerEffectiveLevel(c, P21(self).base.level));
+    const float a = kStatTableGetNamed14(c, stats, kPowerEffectiveLevel(c, P21(self).base.level));
+    const float b = kStatTableGetNamed12(c, stats, kPowerEffectiveLevel(c, P21(self).base.level));
+    const float v = kStatTableGetNamed02(c, stats, kPowerEffectiveLevel(c, P21(self).base.level));
     kP21AttachOrRefreshHeroComponent(c, hero, float(fpu::Round(c, double(v) * double(kP21ValueScale()))), b, a);
     kP21PlaySound(c, P21Item(c, hero, memory::Load32(kP21Sound)), hero, 1.0f);
   }

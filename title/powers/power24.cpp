@@ -25,8 +25,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP24GetNamed01;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP24GetNamed11;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP24OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP24OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP24FindPackItem;
@@ -150,7 +148,7 @@ void P24SetUp(X86Context& c, uint32_t self, uint32_t hero, uint32_t e, double sp
 
   const float r = kPowerInstanceRandomFloat(c, self);
   const uint32_t stats = P24(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  if (kP24GetNamed11(c, stats, kPowerEffectiveLevel(c, P24(self).base.level)) > r) {
+  if (kStatTableGetNamed11(c, stats, kPowerEffectiveLevel(c, P24(self).base.level)) > r) {
     const uint32_t flags = memory::Ref<effects::EffectObject>(e).kind + kP24KindFlags;
     memory::Store8(flags, memory::Load8(flags) | kP24Critical);
   }
@@ -162,7 +160,7 @@ void P24Launch(X86Context& c, uint32_t self, uint32_t hero) {
   const float radius = float(PowerCallSlotFloat(c, hero, kP24RadiusSlot));
   const uint32_t target = kPowerFindTargetInRange(c, hero, radius, kP24SearchRange(), kP24Scale(), 0, 1, 0, 16, 0);
   const uint32_t stats = P24(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  double speed = kP24GetNamed01(c, stats, kPowerEffectiveLevel(c, P24(self).base.level));
+  double speed = kStatTableGetNamed01(c, stats, kPowerEffectiveLevel(c, P24(self).base.level));
   if (double(kP24LeastSpeed()) > speed) speed = kP24LeastSpeed();
   const Vec3f p = P24HandPoint(c, hero);
   const Vec3f d = P24Direction(c, hero, target, p);

@@ -22,10 +22,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, uint32_t hero)> kP25BaseTestFlag4;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP25GetNamed00;
-constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP25GetNamed02;
-constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP25GetNamed05;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP25GetNamed14;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP25OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP25OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP25GetStateMask;
@@ -227,7 +223,7 @@ uint32_t Power25Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   memory::Store32(hero + kHeroPowerBeam, 0);
   P25(self).base.kind = 3;
   const double reach = fpu::Round(
-      c, double(kP25GetNamed00(c, P25Stats(self), kPowerEffectiveLevel(c, level))) * double(kP25ReachScale()));
+      c, double(kStatTableGetNamed00(c, P25Stats(self), kPowerEffectiveLevel(c, level))) * double(kP25ReachScale()));
   kP25BeamSetRate(c, P25Beam(self, kP25A), float(reach));
   kP25BeamStartKind3(c, P25Beam(self, kP25A), kP25ReachScale(), kP25Kind3B(), 0);
   const uint32_t name = memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? kP25WindUpAlt : kP25WindUp);
@@ -342,9 +338,9 @@ void Power25Instance::UpdateReach(X86Context& c, uint32_t self) {
     memory::Store32(hero + kHeroPowerBeam, P25(self).heroBeam);
     const int32_t level = kPowerEffectiveLevel(c, P25(self).base.level);
     const uint32_t stats = P25Stats(self);
-    const int32_t n = int32_t(core::TruncInt64(kP25GetNamed05(c, stats, level)));
-    const float duration = kP25GetNamed14(c, stats, level);
-    const float range = kP25GetNamed02(c, stats, level);
+    const int32_t n = int32_t(core::TruncInt64(kStatTableGetNamed05(c, stats, level)));
+    const float duration = kStatTableGetNamed14(c, stats, level);
+    const float range = kStatTableGetNamed02(c, stats, level);
     guest::StackFrame frame(c);
     const uint32_t copy = frame.Alloc(4);
     kP25HandleCopy(c, copy, self + kP25Target);

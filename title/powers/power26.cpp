@@ -29,9 +29,6 @@ constexpr Entry<kDescriptorCanActivateAt, Thiscall, uint8_t(uint32_t self, uint3
     kP26BaseCanActivate;
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP26DrainEnergy;
 constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kP26ScaledValueB;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP26GetNamed00;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP26GetNamed01;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP26GetNamed11;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP26OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP26OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP26GetStateMask;
@@ -323,7 +320,7 @@ uint32_t Power26Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P26(self).heroBeam = own;
   memory::Store32(hero + kHeroPowerBeam, 0);
   P26(self).base.kind = 3;
-  const double stat = kP26GetNamed00(c, P26Stats(self), kPowerEffectiveLevel(c, level));
+  const double stat = kStatTableGetNamed00(c, P26Stats(self), kPowerEffectiveLevel(c, level));
   const double rate = fpu::Round(c, fpu::Round(c, double(kP26One()) + stat) * double(kP26ReachScale()));
   kP26BeamSetRate(c, self + kP26A, float(rate));
   kP26BeamStartKind3(c, self + kP26A, kP26ReachScale(), kP26Kind3B(), 0);
@@ -461,7 +458,7 @@ void Power26Instance::UpdateReach(X86Context& c, uint32_t self) {
     memory::Ref<Vec3f>(offset) = PowerDifference(c, P26Position(c, t), P26Position(c, hero));
     P26(self).holdDistance = float(kP26PlanarNorm(c, offset));
     P26(self).turnSpeed = core::TruncOrIndefinite(
-        fpu::Round(c, double(kP26GetNamed01(c, P26Stats(self), P26Level(c, self))) * double(kP26TurnStart())));
+        fpu::Round(c, double(kStatTableGetNamed01(c, P26Stats(self), P26Level(c, self))) * double(kP26TurnStart())));
     P26(self).swingAngle = 0;
     P26(self).seizeHeading = P26Heading(c, hero);
     const int32_t sound = kP26PlaySound(c, P26Item(c, hero, memory::Load32(kP26SwingSound)), hero, 1.0f);
@@ -515,7 +512,7 @@ uint8_t Power26Instance::UpdateSwing(X86Context& c, uint32_t self) {
                                                    int16_t(P26(self).swingAngle + P26(self).seizeHeading));
   P26(self).turnSpeed += kP26TurnRise;
   const int32_t most = core::TruncOrIndefinite(
-      fpu::Round(c, double(kP26GetNamed01(c, P26Stats(self), P26Level(c, self))) * double(kP26TurnMost())));
+      fpu::Round(c, double(kStatTableGetNamed01(c, P26Stats(self), P26Level(c, self))) * double(kP26TurnMost())));
   if (P26(self).turnSpeed > most) P26(self).turnSpeed = most;
   // The target is pulled round to its place on the circle.
   const int32_t h = P26Heading(c, hero);
@@ -582,8 +579,8 @@ uint8_t Power26Instance::OnContact(X86Context& c, uint32_t object, uint32_t cont
       PowerRandomState = PowerRandomState * 1664525u + 1013904223u;
       const double r = fpu::Round(c, double(PowerRandomState >> 16) * double(kP26RandomScale()));
       const Power26Instance& h = P26(holder);
-      const double chance = kP26GetNamed11(c, h.base.descriptor + offsetof(PowerDescriptor, stats),
-                                           kPowerEffectiveLevel(c, h.base.level));
+      const double chance = kStatTableGetNamed11(c, h.base.descriptor + offsetof(PowerDescriptor, stats),
+                                                 kPowerEffectiveLevel(c, h.base.level));
       if (r < chance) kind |= kP26CriticalBit;
     }
     const float e = P26PerUpdate(c, Power26TouchDamage);

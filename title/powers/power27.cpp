@@ -21,7 +21,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP27UpdateSustained;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP27GetNamed01;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP27OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP27OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP27FindPackItem;
@@ -114,7 +113,7 @@ uint32_t Power27Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P27(self).savedByte = memory::Load8(hero + kP27HeldByte);
   memory::Store8(hero + kP27HeldByte, 1);
   P27SetValue(c, hero,
-              kP27GetNamed01(c, descriptor + offsetof(PowerDescriptor, stats), kPowerEffectiveLevel(c, level)));
+              kStatTableGetNamed01(c, descriptor + offsetof(PowerDescriptor, stats), kPowerEffectiveLevel(c, level)));
   P27(self).afterEnd = 0;
   return self;
 }

@@ -25,11 +25,6 @@ constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP28ReleaseLinks;
 constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kP28GameObjectDestruct;
 constexpr Entry<kDescriptorCanActivateAt, Thiscall, uint8_t(uint32_t self, uint32_t hero, int32_t level)>
     kP28BaseCanActivate;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP28GetNamed00;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP28GetNamed01;
-constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP28GetNamed05;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP28GetNamed06;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP28GetNamed11;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP28OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP28OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP28FindPackItem;
@@ -170,7 +165,7 @@ uint32_t P28FindTarget(X86Context& c, uint32_t self) {
   const uint32_t hero = P28(self).base.owner;
   for (uint32_t selection : {16u, 2u}) {
     const double range =
-        fpu::Round(c, double(kP28GetNamed00(c, P28Stats(self), kPowerEffectiveLevel(c, P28(self).base.level))) *
+        fpu::Round(c, double(kStatTableGetNamed00(c, P28Stats(self), kPowerEffectiveLevel(c, P28(self).base.level))) *
                           double(kP28RangeScale()));
     const uint32_t t =
         kPowerFindTargetInRange(c, hero, kP28SearchA(), float(range), kP28SearchC(), 0, 0, 0, selection, 0);
@@ -527,8 +522,8 @@ uint32_t Power28Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P28(self).base.word36 = uint32_t(state::GameTick + frames);
   if (const uint32_t t = P28FindTarget(c, self)) kP28HandleSet(c, self + offsetof(Power28Instance, target), t);
   const int32_t l = kPowerEffectiveLevel(c, level);
-  Power28ProjectileSpeed = kP28GetNamed01(c, P28Stats(self), l);
-  Power28ExtraDamageChance = kP28GetNamed11(c, P28Stats(self), kPowerEffectiveLevel(c, level));
+  Power28ProjectileSpeed = kStatTableGetNamed01(c, P28Stats(self), l);
+  Power28ExtraDamageChance = kStatTableGetNamed11(c, P28Stats(self), kPowerEffectiveLevel(c, level));
   return self;
 }
 GUEST_ROUTINE(kPower28InstanceConstructAt, Power28Instance::Construct, guest::Thiscall);
@@ -589,9 +584,9 @@ void Power28Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   kP28Normalize(c, dir, out);
   if (const uint32_t p = kP28OperatorNew(c, kPower28ProjectileSize)) {
     const int32_t level = P28Level(c, self);
-    const int32_t count = int32_t(core::TruncInt64(kP28GetNamed05(c, P28Stats(self), level)));
+    const int32_t count = int32_t(core::TruncInt64(kStatTableGetNamed05(c, P28Stats(self), level)));
     const double base = kPowerInstanceScaledValue(c, self);
-    const double spread = kP28GetNamed06(c, P28Stats(self), P28Level(c, self));
+    const double spread = kStatTableGetNamed06(c, P28Stats(self), P28Level(c, self));
     const double damage = fpu::Round(c, base + fpu::Round(c, spread * double(kPowerInstanceRandomFloat(c, self))));
     const Vec3f h = memory::Ref<Vec3f>(hand), v = memory::Ref<Vec3f>(dir);
     kP28ProjectileConstruct(c, p, h.x, h.y, h.z, v.x, v.y, v.z, 0, count, float(damage), owner, handle);

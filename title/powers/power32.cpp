@@ -18,7 +18,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP32DrainEnergy;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP32GetNamed06;
 constexpr Entry<kPower32InstanceNextStrikeTimeAt, guest::Conv<guest::kResultXmm0, guest::Reg::Cl>,
                 float(uint8_t variant)>
     kP32NextStrikeTime;
@@ -258,8 +257,8 @@ void Power32Instance::Strike(X86Context& c, uint32_t self, int32_t finish) {
   const double reach = fpu::Round(c, PowerCallSlotFloat(c, hero, kP32RadiusSlot) * double(kP32ReachScale()));
   kP32CastRayAtObjectsDefault(c, at.x, at.y, at.z, heading, float(reach), kP32RayRange(), 0, 0, list, 0, 0.0f, 1);
   const double a = kPowerInstanceScaledValue(c, self);
-  const double g = kP32GetNamed06(c, P32(self).base.descriptor + offsetof(PowerDescriptor, stats),
-                                  kPowerEffectiveLevel(c, P32(self).base.level));
+  const double g = kStatTableGetNamed06(c, P32(self).base.descriptor + offsetof(PowerDescriptor, stats),
+                                        kPowerEffectiveLevel(c, P32(self).base.level));
   const double b = fpu::Round(c, a * fpu::Round(c, double(kP32One()) + g));
   if (memory::Load32(list) != 0) {
     const uint32_t kind = finish != 0 ? kP32FinishKind : kP32ComboKind;

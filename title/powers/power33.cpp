@@ -21,9 +21,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x9347C, Thiscall, float(uint32_t self, int32_t level)> kP33GetNamed12;
-constexpr Entry<0x934A4, Thiscall, float(uint32_t self, int32_t level)> kP33GetNamed13;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP33GetNamed14;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP33OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP33OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP33FindPackItem;
@@ -226,7 +223,7 @@ void Power33Instance::UpdateAimPoint(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower33InstanceUpdateAimPointAt, Power33Instance::UpdateAimPoint, guest::Thiscall);
 
 uint32_t Power33Instance::GetCageSize(X86Context& c, uint32_t self, int32_t level, uint32_t out) {
-  const double v = kP33GetNamed13(c, P33(self).base.descriptor + offsetof(PowerDescriptor, stats), level);
+  const double v = kStatTableGetNamed13(c, P33(self).base.descriptor + offsetof(PowerDescriptor, stats), level);
   const double cap = kP33SizeCap();
   const double m = cap <= v ? cap : v;
   const float side = float(fpu::Round(c, m * double(kP33SizeScale())));
@@ -244,8 +241,8 @@ void Power33Instance::UpdatePhase1(X86Context& c, uint32_t self) {
                  planar = frame.Alloc(8);
   GetCageSize(c, self, level, size);
   const Vec3f whz = memory::Ref<Vec3f>(size);
-  const int32_t lifetime = fpu::Truncate(kP33GetNamed14(c, stats, level)) * 60;
-  const float strength = kP33GetNamed12(c, stats, level);
+  const int32_t lifetime = fpu::Truncate(kStatTableGetNamed14(c, stats, level)) * 60;
+  const float strength = kStatTableGetNamed12(c, stats, level);
 
   const Vec3f at = P33Position(c, hero);
   const Vec3f aim = P33(self).aim;

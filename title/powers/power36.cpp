@@ -19,7 +19,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x9347C, Thiscall, float(uint32_t self, int32_t level)> kP36GetNamed12;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP36OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP36OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP36FindPackItem;
@@ -122,7 +121,7 @@ void Power36Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     const uint64_t mask = kP36GetStateMask(c, obj);
     kP36SetStateMask(c, obj, uint32_t(mask), (uint32_t(mask >> 32) & ~0x1Eu) | 8);
     const uint32_t stats = Instance(self).descriptor + offsetof(PowerDescriptor, stats);
-    const float s = kP36GetNamed12(c, stats, kPowerEffectiveLevel(c, Instance(self).level));
+    const float s = kStatTableGetNamed12(c, stats, kPowerEffectiveLevel(c, Instance(self).level));
     const uint32_t pair = PowerCallSlot(c, kP36HandleGet(c, kPower36Summon), kP36ValuePairSlot);
     guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(pair, 8), pair, s);
     const float current = float(PowerCallSlotFloat(c, pair, 7));

@@ -14,8 +14,6 @@ using guest::Entry;
 using guest::Thiscall;
 
 constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kP39ScaledValueB;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP39GetNamed01;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP39GetNamed14;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP39OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP39OperatorDelete;
 constexpr Entry<kAttachTimedPowerComponentAt, Cdecl,
@@ -63,10 +61,10 @@ uint32_t Power39Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   const uint32_t stats = p.base.descriptor + offsetof(PowerDescriptor, stats);
   const int32_t l1 = kPowerEffectiveLevel(c, P39(self).base.level);
   const int32_t l2 = kPowerEffectiveLevel(c, P39(self).base.level);
-  const float g = kP39GetNamed01(c, stats, l2);
+  const float g = kStatTableGetNamed01(c, stats, l2);
   const float b = kP39ScaledValueB(c, self);
   const float a = kPowerInstanceScaledValue(c, self);
-  const float d = kP39GetNamed14(c, stats, l1);
+  const float d = kStatTableGetNamed14(c, stats, l1);
   kP39AttachTimedPowerComponent(c, P39(self).base.owner, kP39ComponentA, kP39ComponentB, d, a, b, g);
   return self;
 }

@@ -19,9 +19,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP41GetNamed01;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP41GetNamed06;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP41GetNamed11;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP41OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP41OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP41FindPackItem;
@@ -155,9 +152,10 @@ void P41Push(X86Context& c, uint32_t hero, uint32_t t) {
 void P41Hit(X86Context& c, uint32_t self, uint32_t hero, uint32_t t) {
   if (!P41Shielded(c, t)) P41ControllerFlag(c, t, kP41FlagRemoveSlot);
   const float s = kPowerInstanceScaledValue(c, self);
-  const double m = fpu::Round(c, double(s) * fpu::Round(c, 1.0 + kP41GetNamed06(c, P41Stats(self), P41Level(c, self))));
+  const double m =
+      fpu::Round(c, double(s) * fpu::Round(c, 1.0 + kStatTableGetNamed06(c, P41Stats(self), P41Level(c, self))));
   const float r = kPowerInstanceRandomFloat(c, self);
-  const uint32_t kind = kP41GetNamed11(c, P41Stats(self), P41Level(c, self)) > r ? kP41CriticalKind : kP41Kind;
+  const uint32_t kind = kStatTableGetNamed11(c, P41Stats(self), P41Level(c, self)) > r ? kP41CriticalKind : kP41Kind;
   kP41ApplyDamage(c, t, hero, s, float(m), kind, 0, 0, 0, 0);
   if (!P41Shielded(c, t)) kP41TryHeroPowerProc(c, t, hero, P41(self).base.descriptor + offsetof(PowerDescriptor, keyName));
   P41PlayAtHero(c, hero, kP41HitSound);
@@ -230,7 +228,7 @@ uint32_t Power41Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
     P41(self).attachMarker = P41(self).hitMarker = 1;  // due at once
   }
   P41PlayAtHero(c, hero, kP41StartSound);
-  P41SetValue(c, hero, kP41GetNamed01(c, P41Stats(self), P41Level(c, self)));
+  P41SetValue(c, hero, kStatTableGetNamed01(c, P41Stats(self), P41Level(c, self)));
   return self;
 }
 GUEST_ROUTINE(kPower41InstanceConstructAt, Power41Instance::Construct, guest::Thiscall);

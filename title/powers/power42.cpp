@@ -19,8 +19,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceRefundEnergyAt, Thiscall, void(uint32_t self)> kP42RefundEnergyCost;
-constexpr Entry<kStatTableGetNamed16At, Thiscall, float(uint32_t self, int32_t level)> kP42GetNamed16;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP42GetNamed14;
 constexpr Entry<0x7E4F0, Thiscall,
                 void(uint32_t self, uint32_t a, float distance, uint8_t heightTest, float range, uint32_t maskA,
                      uint32_t maskB, uint8_t requireBit)>
@@ -155,8 +153,8 @@ void Power42Instance::Strike(X86Context& c, uint32_t self) {
   if (kP42HandleDiffers(c, P42Handle(self), 0) != 0) target = kP42HandleGet(c, P42Handle(self));
   if (target != 0 && (uint32_t(kP42GetStateMask(c, target)) & kP42LowUnusable) == 0) {
     const int32_t level = kPowerEffectiveLevel(c, P42(self).base.level);
-    const float v = kP42GetNamed16(c, stats, level);
-    const int32_t n = fpu::Truncate(fpu::Round(c, double(kP42GetNamed14(c, stats, level)) * kP42TimeFactor()));
+    const float v = kStatTableGetNamed16(c, stats, level);
+    const int32_t n = fpu::Truncate(fpu::Round(c, double(kStatTableGetNamed14(c, stats, level)) * kP42TimeFactor()));
     kP42AttachHeroTargetComponent(c, hero, target, level, P42(self).base.startTick - n, v);
   } else {
     kP42AttachHeroTargetComponent(c, hero, 0, kPowerEffectiveLevel(c, P42(self).base.level), 0, 0.0f);

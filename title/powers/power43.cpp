@@ -24,10 +24,6 @@ using guest::Thiscall;
 using math::Vec2f;
 using math::Vec3f;
 
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP43GetNamed00;
-constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP43GetNamed09;
-constexpr Entry<0x9342C, Thiscall, float(uint32_t self, int32_t level)> kP43GetNamed10;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP43GetNamed11;
 constexpr Entry<0x33914, Cdecl,
                 bool(uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3, uint32_t length, float width, uint32_t red,
                      uint32_t green, uint32_t blue, uint32_t alpha, float cValue, float pointWidth)>
@@ -138,7 +134,7 @@ uint32_t Power43Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.rushStart = {};
   p.phase = kP43WindUp;
   p.phaseWord = 0;
-  double length = fpu::Round(c, double(kP43GetNamed00(c, P43Stats(self), P43Level(c, self))) * kP43LengthScale());
+  double length = fpu::Round(c, double(kStatTableGetNamed00(c, P43Stats(self), P43Level(c, self))) * kP43LengthScale());
   if (length > kP43LongestRush()) length = kP43LongestRush();
   P43(self).rushLength = float(length);
   P43(self).base.word36 = uint32_t(state::GameTick);
@@ -286,11 +282,11 @@ void Power43Instance::Rush(X86Context& c, uint32_t self) {
     const Vec3f n = memory::Ref<Vec3f>(normal);
     uint32_t kind = kP43Kind;
     const float r1 = kPowerInstanceRandomFloat(c, self);
-    if (kP43GetNamed11(c, stats, P43Level(c, self)) > r1) kind = kP43CriticalKind;
+    if (kStatTableGetNamed11(c, stats, P43Level(c, self)) > r1) kind = kP43CriticalKind;
     const float r2 = kPowerInstanceRandomFloat(c, self);
-    if (kP43GetNamed09(c, stats, P43Level(c, self)) > r2) {
+    if (kStatTableGetNamed09(c, stats, P43Level(c, self)) > r2) {
       kind |= kP43KnockBit;
-      const double strength = kP43GetNamed10(c, stats, P43Level(c, self));
+      const double strength = kStatTableGetNamed10(c, stats, P43Level(c, self));
       memory::Ref<Vec3f>(push) = PowerScaled(c, PowerScaled(c, n, strength), kP43KnockScale());
     } else {
       memory::Ref<Vec3f>(push) = {};

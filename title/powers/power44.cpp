@@ -15,10 +15,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP44GetNamed01;
-constexpr Entry<0x9333C, Thiscall, float(uint32_t self, int32_t level)> kP44GetNamed04;
-constexpr Entry<0x933DC, Thiscall, float(uint32_t self, int32_t level)> kP44GetNamed08;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP44GetNamed14;
 constexpr Entry<0x974D2, Cdecl,
                 uint8_t(uint32_t hero, uint32_t descriptor, uint8_t level, int32_t duration, float a, float b,
                         float word, uint32_t name, float cc)>
@@ -108,11 +104,11 @@ GUEST_ROUTINE(kPower44InstanceWaitAt, Power44Instance::Wait, guest::Thiscall);
 void Power44Instance::Apply(X86Context& c, uint32_t self) {
   const uint32_t stats = P44(self).base.descriptor + offsetof(PowerDescriptor, stats);
   const auto level = [&] { return kPowerEffectiveLevel(c, P44(self).base.level); };
-  const int32_t duration = fpu::Truncate(kP44GetNamed14(c, stats, level()));
-  const float a = kP44GetNamed01(c, stats, level());
-  float b = kP44GetNamed04(c, stats, level());
+  const int32_t duration = fpu::Truncate(kStatTableGetNamed14(c, stats, level()));
+  const float a = kStatTableGetNamed01(c, stats, level());
+  float b = kStatTableGetNamed04(c, stats, level());
   if (kP44LeastStrength() > b) b = kP44LeastStrength();
-  const float cc = kP44GetNamed08(c, stats, level());
+  const float cc = kStatTableGetNamed08(c, stats, level());
   kP44AttachPowerBuffComponent(c, P44(self).base.owner, P44(self).base.descriptor, uint8_t(level()), duration, a, b,
                                0.0f, kP44BuffName, cc);
   PowerTrigger::Set(P44Trigger(self), kP44Done, kP44DoneName, kP44DoneCount);

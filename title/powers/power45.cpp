@@ -172,7 +172,6 @@ constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP45SinAngle16;
 constexpr Entry<0xE6DAE, Thiscall, uint32_t(uint32_t self, float x, float y, float z, uint32_t owner)>
     kP45ProbeConstruct;
 constexpr Entry<kProjectileBaseDestructAt, Thiscall, void(uint32_t self)> kP45ProbeDestruct;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP45GetNamed11;
 constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
     kP45FloorHeightAtSimple;
 constexpr Entry<0x59A95, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kP45BoundsOverlap;
@@ -204,7 +203,7 @@ uint32_t Power45Instance::HitTest(X86Context& c, uint32_t self, uint32_t head) {
   const int32_t e = kPowerEffectiveLevel(c, P45(self).base.level);
   uint32_t kind = (e == 1 || e == 2) ? kP45LowKind : (e >= 3 && e <= 5) ? kP45MidKind : kP45PlainKind;
   const uint32_t stats = P45(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  if (kPowerInstanceRandomFloat(c, self) < kP45GetNamed11(c, stats, e)) kind |= kP45CriticalBit;
+  if (kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed11(c, stats, e)) kind |= kP45CriticalBit;
   uint32_t flags = 0;
   const math::Vec3f at = P45Position(c, probe);
   const float radius = float(PowerCallSlotFloat(c, probe, kP45ProbeRadiusSlot));

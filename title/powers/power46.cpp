@@ -24,10 +24,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kP46ScaledValueB;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP46GetNamed00;
-constexpr Entry<0x934A4, Thiscall, float(uint32_t self, int32_t level)> kP46GetNamed13;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP46GetNamed14;
-constexpr Entry<0x934F4, Thiscall, float(uint32_t self, int32_t level)> kP46GetNamed15;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP46AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
     kP46TestMarker;
@@ -359,8 +355,8 @@ void Power46Instance::StrikeAhead(X86Context& c, uint32_t self) {
   memory::Store32(core::kQueryExcludeMask + 4, 0);
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP46PositionSlot));
   const uint32_t heading = PowerCallSlot(c, hero, kP46HeadingSlot);
-  const double reach =
-      fpu::Round(c, double(kP46GetNamed00(c, stats, kPowerEffectiveLevel(c, P46(self).base.level))) * kP46ReachScale());
+  const double reach = fpu::Round(
+      c, double(kStatTableGetNamed00(c, stats, kPowerEffectiveLevel(c, P46(self).base.level))) * kP46ReachScale());
   kP46CastRayAtObjects(c, at.x, at.y, at.z, heading, float(reach), kP46Level(), 0, kP46CastCategories,
                        self + offsetof(Power46Instance, met), 0, 0.0f, 0, 0, 0);
   memory::Store32(core::kQueryExcludeMask, savedLow);
@@ -369,9 +365,9 @@ void Power46Instance::StrikeAhead(X86Context& c, uint32_t self) {
 
   const float s1 = kPowerInstanceScaledValue(c, self);
   const float s2 = kP46ScaledValueB(c, self);
-  const float g = kP46GetNamed13(c, stats, kPowerEffectiveLevel(c, P46(self).base.level));
-  const int32_t a = fpu::Truncate(kP46GetNamed14(c, stats, kPowerEffectiveLevel(c, P46(self).base.level)));
-  const int32_t b = fpu::Truncate(kP46GetNamed15(c, stats, kPowerEffectiveLevel(c, P46(self).base.level)));
+  const float g = kStatTableGetNamed13(c, stats, kPowerEffectiveLevel(c, P46(self).base.level));
+  const int32_t a = fpu::Truncate(kStatTableGetNamed14(c, stats, kPowerEffectiveLevel(c, P46(self).base.level)));
+  const int32_t b = fpu::Truncate(kStatTableGetNamed15(c, stats, kPowerEffectiveLevel(c, P46(self).base.level)));
   for (uint32_t node = P46(self).met; node != 0; node = memory::Load32(node)) {
     const uint32_t o = memory::Load32(node + 12);
     if ((kP46GetStateMask(c, o) & kP46Affected) == 0) continue;

@@ -22,8 +22,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP47GetNamed06;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP47GetNamed14;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP47FindPackItem;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP47PlaySound;
 constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP47HoldSound;
@@ -265,8 +263,8 @@ GUEST_ROUTINE(kPower47InstanceUpdateStartAt, Power47Instance::UpdateStart, guest
 
 void Power47Instance::UpdateHold(X86Context& c, uint32_t self) {
   const uint32_t hero = P47(self).base.owner;
-  const int32_t hold =
-      fpu::Truncate(fpu::Round(c, double(kP47GetNamed14(c, P47Stats(self), P47Level(c, self))) * kP47HoldScale()));
+  const int32_t hold = fpu::Truncate(
+      fpu::Round(c, double(kStatTableGetNamed14(c, P47Stats(self), P47Level(c, self))) * kP47HoldScale()));
   const uint32_t pad = kP47GetPlayerPad(c, int32_t(memory::Load32(hero + kP47PlayerWord)));
   if (memory::Load8(pad + 12) & 1) {
     Power47HoldExtension = Power47HoldExtension + kP47ExtensionStep;
@@ -448,7 +446,7 @@ void Power47Instance::CrushTick(X86Context& c, uint32_t self) {
   const uint32_t hero = P47(self).base.owner;
   double a =
       fpu::Round(c, fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * kP47TickSeconds()) * kP47DamageScale());
-  const double extra = kP47GetNamed06(c, P47Stats(self), P47Level(c, self));
+  const double extra = kStatTableGetNamed06(c, P47Stats(self), P47Level(c, self));
   double b = fpu::Round(c, a * fpu::Round(c, 1.0 + extra));
   double f = P47(self).charge;
   if (f > kP47ChargeCap()) f = kP47ChargeCap();

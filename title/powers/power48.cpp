@@ -19,10 +19,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, int32_t force)> kP48BaseTestFlag4;
-constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP48GetNamed02;
-constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP48GetNamed05;
-constexpr Entry<0x934A4, Thiscall, float(uint32_t self, int32_t level)> kP48GetNamed13;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP48GetNamed14;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP48OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP48OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP48FindPackItem;
@@ -182,7 +178,7 @@ uint32_t Power48Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
 
   const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
   Power48MaximumRadius =
-      float(fpu::Round(c, double(kP48GetNamed02(c, stats, kPowerEffectiveLevel(c, level))) * kP48ReachScale()));
+      float(fpu::Round(c, double(kStatTableGetNamed02(c, stats, kPowerEffectiveLevel(c, level))) * kP48ReachScale()));
   P48(self).phase = 0;
   P48(self).count = 0;
   P48(self).base.kind = 3;
@@ -272,7 +268,7 @@ void Power48Instance::ExpandRing(X86Context& c, uint32_t self) {
   const uint32_t hero = P48(self).base.owner;
   const uint32_t stats = P48(self).base.descriptor + offsetof(PowerDescriptor, stats);
   const auto level = [&] { return kPowerEffectiveLevel(c, P48(self).base.level); };
-  const int32_t most = fpu::Truncate(kP48GetNamed05(c, stats, level()));
+  const int32_t most = fpu::Truncate(kStatTableGetNamed05(c, stats, level()));
   const float r = float(fpu::Round(c, double(P48(self).radius) + kP48Step()));
   P48(self).radius = r;
   if (P48(self).count >= Power48RingLength) return;
@@ -303,8 +299,8 @@ void Power48Instance::ExpandRing(X86Context& c, uint32_t self) {
     if (P48FindComponent(c, o, kP48StatusType) != 0) continue;
     if ((PowerCallSlot(c, o, kP48FlagsSlot) & kP48FlagsSkip) != 0) continue;
     const int32_t t =
-        fpu::Truncate(fpu::Round(c, double(kP48GetNamed14(c, stats, level())) * kP48StepsPerSecond()));
-    float m = kP48GetNamed13(c, stats, level());
+        fpu::Truncate(fpu::Round(c, double(kStatTableGetNamed14(c, stats, level())) * kP48StepsPerSecond()));
+    float m = kStatTableGetNamed13(c, stats, level());
     if (kP48LeastStrength() > m) m = kP48LeastStrength();
     if (kP48AttachStatusComponent(c, o, 10, t, m) == 0) continue;
     kP48ApplyDamage(c, o, hero, 0.0f, 0.0f, kP48HitKind, 0, 0, 0, 0);

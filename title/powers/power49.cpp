@@ -19,8 +19,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP49GetNamed00;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP49GetNamed01;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP49AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
     kP49TestMarker;
@@ -172,8 +170,8 @@ void Power49Instance::CastAhead(X86Context& c, uint32_t self) {
   memory::Store32(core::kQueryExcludeMask + 4, 0);
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP49PositionSlot));
   const uint32_t heading = PowerCallSlot(c, hero, kP49HeadingSlot);
-  const double reach =
-      fpu::Round(c, double(kP49GetNamed00(c, stats, kPowerEffectiveLevel(c, P49(self).base.level))) * kP49ReachScale());
+  const double reach = fpu::Round(
+      c, double(kStatTableGetNamed00(c, stats, kPowerEffectiveLevel(c, P49(self).base.level))) * kP49ReachScale());
   kP49CastRayAtObjects(c, at.x, at.y, at.z, heading, float(reach), kP49Level(), 0, kP49CastCategories,
                        self + offsetof(Power49Instance, met), 0, 0.0f, 0, 0, 1);
   memory::Store32(core::kQueryExcludeMask, savedLow);
@@ -190,7 +188,7 @@ void Power49Instance::CastAhead(X86Context& c, uint32_t self) {
     } else if ((uint32_t(mask) & kP49LowExcluded) != 0) {
       continue;
     }
-    double d = kP49GetNamed01(c, stats, kPowerEffectiveLevel(c, P49(self).base.level));
+    double d = kStatTableGetNamed01(c, stats, kPowerEffectiveLevel(c, P49(self).base.level));
     if (double(kP49LeastDuration()) > d) d = kP49LeastDuration();
     const int32_t duration = fpu::Truncate(fpu::Round(c, d * double(kP49StepsPerSecond())));
     kP49ReplaceEffectComponent(c, o, value, duration, kPowerEffectiveLevel(c, P49(self).base.level), kP49EffectName);

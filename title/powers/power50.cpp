@@ -23,9 +23,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceRefundEnergyAt, Thiscall, void(uint32_t self)> kP50RefundEnergyCost;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP50GetNamed00;
-constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP50GetNamed05;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP50GetNamed11;
 constexpr Entry<0xE3573, Cdecl,
                 void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
                      uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t sorted,
@@ -206,8 +203,8 @@ void Power50Instance::WindUp(X86Context& c, uint32_t self) {
   const uint32_t savedHigh = memory::Load32(core::kQueryExcludeMask + 4);
   memory::Store32(core::kQueryExcludeMask, kP50MaskLow);
   memory::Store32(core::kQueryExcludeMask + 4, 0);
-  double range =
-      fpu::Round(c, double(kP50GetNamed00(c, stats, kPowerEffectiveLevel(c, P50(self).base.level))) * kP50RangeScale());
+  double range = fpu::Round(
+      c, double(kStatTableGetNamed00(c, stats, kPowerEffectiveLevel(c, P50(self).base.level))) * kP50RangeScale());
   if (kP50LeastRange() > range) range = kP50LeastRange();
   const Vec3f at = P50Position(c, hero);
   kP50CastRayAtObjects(c, at.x, at.y, at.z, PowerCallSlot(c, hero, kP50HeadingSlot), float(range), kP50Level(), 0, 16,
@@ -215,7 +212,7 @@ void Power50Instance::WindUp(X86Context& c, uint32_t self) {
   memory::Store32(core::kQueryExcludeMask, savedLow);
   memory::Store32(core::kQueryExcludeMask + 4, savedHigh);
   P50(self).mostStrikes =
-      fpu::Truncate(double(kP50GetNamed05(c, stats, kPowerEffectiveLevel(c, P50(self).base.level))));
+      fpu::Truncate(double(kStatTableGetNamed05(c, stats, kPowerEffectiveLevel(c, P50(self).base.level))));
 
   Vec3f eye = P50Position(c, hero);
   eye.z = float(fpu::Round(c, double(eye.z) + kP50EyeHeight()));
@@ -304,7 +301,8 @@ void Power50Instance::StrikeStep(X86Context& c, uint32_t self) {
   const float s = kPowerInstanceScaledValue(c, self);
   uint32_t kind = kP50Kind;
   if (kP50RollHeroPowerChance(c, hero, descriptor + offsetof(PowerDescriptor, keyName)) != 0) kind += kP50ChanceBit;
-  if (kP50GetNamed11(c, stats, kPowerEffectiveLevel(c, P50(self).base.level)) > kPowerInstanceRandomFloat(c, self))
+  if (kStatTableGetNamed11(c, stats, kPowerEffectiveLevel(c, P50(self).base.level)) >
+      kPowerInstanceRandomFloat(c, self))
     kind += kP50CriticalBit;
   P50(self).base.random = P50(self).base.random * 1664525u + 1013904223u;
   const uint32_t k = (P50(self).base.random >> 16) % 5;

@@ -14,8 +14,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP51GetNamed01;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP51GetNamed14;
 constexpr Entry<0x9B3BA, Cdecl, void(uint32_t object, int32_t level, int32_t duration, float value)>
     kP51AttachTimedHeroComponent;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP51OperatorNew;
@@ -66,9 +64,9 @@ uint32_t Power51Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P51(self).base.kind = kP51HeldMovement;
 
   const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
-  float value = kP51GetNamed01(c, stats, kPowerEffectiveLevel(c, level));
+  float value = kStatTableGetNamed01(c, stats, kPowerEffectiveLevel(c, level));
   if (value < 0.0f) value = 0.0f;
-  const double seconds = kP51GetNamed14(c, stats, kPowerEffectiveLevel(c, level));
+  const double seconds = kStatTableGetNamed14(c, stats, kPowerEffectiveLevel(c, level));
   const int32_t duration = fpu::Truncate(fpu::Round(c, seconds * double(kP51StepsPerSecond())));
   kP51AttachTimedHeroComponent(c, hero, kPowerEffectiveLevel(c, level), duration, value);
 

@@ -22,9 +22,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP52GetNamed05;
-constexpr Entry<0x9347C, Thiscall, float(uint32_t self, int32_t level)> kP52GetNamed12;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP52GetNamed14;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP52OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP52OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP52FindPackItem;
@@ -211,7 +208,7 @@ uint32_t Power52Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P52(self).model = P52(self).modelSecond = P52(self).animation = 0;
 
   // The stat is not bounded by the table; there are room and directions for four images.
-  const int32_t n = fpu::Truncate(double(kP52GetNamed05(c, P52Stats(self), P52Level(c, self))));
+  const int32_t n = fpu::Truncate(double(kStatTableGetNamed05(c, P52Stats(self), P52Level(c, self))));
   P52(self).imageCount = std::clamp(n, 0, kMostImages);
 
   P52(self).model = kP52FindPackItem(c, kP52ModelPack, kP52ModelName, 1);
@@ -344,8 +341,8 @@ void Power52Instance::FinishPhase(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t handle = frame.Alloc(4);
   kP52HandleInit(c, handle);
-  float t = kP52GetNamed14(c, P52Stats(self), P52Level(c, self));
-  const float m = kP52GetNamed12(c, P52Stats(self), P52Level(c, self));
+  float t = kStatTableGetNamed14(c, P52Stats(self), P52Level(c, self));
+  const float m = kStatTableGetNamed12(c, P52Stats(self), P52Level(c, self));
   const float s = kPowerInstanceScaledValue(c, self);
   for (int32_t j = 0; j < P52(self).imageCount; ++j) {
     const Vec3f at = P52(self).images[j];

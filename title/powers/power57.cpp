@@ -19,9 +19,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP57GetNamed02;
-constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP57GetNamed05;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP57GetNamed11;
 constexpr Entry<0x9B782, Cdecl,
                 int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
                         uint32_t out)>
@@ -125,7 +122,7 @@ uint32_t P57Animation(uint32_t self) { return self + uint32_t(offsetof(Power57In
 uint32_t P57Stats(uint32_t self) { return P57(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, stats)); }
 // The power's size stat at the effective level.
 float P57Size(X86Context& c, uint32_t self) {
-  return kP57GetNamed02(c, P57Stats(self), kPowerEffectiveLevel(c, P57(self).base.level));
+  return kStatTableGetNamed02(c, P57Stats(self), kPowerEffectiveLevel(c, P57(self).base.level));
 }
 int32_t P57PlayNamed(X86Context& c, uint32_t self, uint32_t word) {
   return kP57PlaySound(c, kP57FindPackItem(c, P57Pack(self), memory::Load32(word), 1), P57Hero(self), 1.0f);
@@ -303,7 +300,7 @@ void Power57Instance::FireVolley(X86Context& c, uint32_t self) {
     const uint64_t mask = kP57GetStateMask(c, effect);
     kP57SetStateMask(c, effect, uint32_t(mask), uint32_t(mask >> 32) | 8);
     const float roll = kPowerInstanceRandomFloat(c, self);
-    if (roll < kP57GetNamed11(c, P57Stats(self), kPowerEffectiveLevel(c, p.base.level)))
+    if (roll < kStatTableGetNamed11(c, P57Stats(self), kPowerEffectiveLevel(c, p.base.level)))
       memory::Store8(kind + kP57KindFlags, memory::Load8(kind + kP57KindFlags) | 1);
     memory::Store32(effect + kP57EffectWord184, memory::Load32(kPower57RowScale));
     memory::Ref<Vec3f>(kind + kP57KindPosition) = p.position;
@@ -330,7 +327,7 @@ void Power57Instance::UpdateAiming(X86Context& c, uint32_t self) {
     kP57HoldSound(c, p.heldSound);
   }
   if (state::GameTick >= p.phaseTick && kP57IsInputReleased(c, hero + kHeroPowerUseState) != 0) {
-    const int32_t n = fpu::Truncate(kP57GetNamed05(c, P57Stats(self), kPowerEffectiveLevel(c, p.base.level)));
+    const int32_t n = fpu::Truncate(kStatTableGetNamed05(c, P57Stats(self), kPowerEffectiveLevel(c, p.base.level)));
     if (n == 1) {
       p.phaseTick = state::GameTick;
     } else {

@@ -23,9 +23,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kP60ScaledValueB;
-constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP60GetNamed02;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP60GetNamed06;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP60GetNamed11;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP60AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
     kP60TestMarker;
@@ -117,7 +114,7 @@ void P60EmitAt(X86Context& c, uint32_t def, uint32_t at, uint32_t velocity, cons
 }
 uint32_t P60DamageKind(X86Context& c, uint32_t self, uint32_t plain, uint32_t critical) {
   const float r = kPowerInstanceRandomFloat(c, self);
-  return r < kP60GetNamed11(c, P60Stats(self), P60Level(c, self)) ? critical : plain;
+  return r < kStatTableGetNamed11(c, P60Stats(self), P60Level(c, self)) ? critical : plain;
 }
 
 // The strike: the target in reach, the sweep ahead and the ring around the hero.
@@ -138,7 +135,7 @@ void P60Strike(X86Context& c, uint32_t self) {
   if (target == 0) target = kPowerFindTargetInRange(c, hero, 0.0f, kP60SearchB(), kP60SearchRange(), 0, 1, 0, 2, 0);
   if (target != 0) {
     const double a = kPowerInstanceScaledValue(c, self);
-    const double spread = kP60GetNamed06(c, P60Stats(self), P60Level(c, self));
+    const double spread = kStatTableGetNamed06(c, P60Stats(self), P60Level(c, self));
     const double b = fpu::Round(c, a * fpu::Round(c, kP60One() + spread));
     kP60NodePosition(c, node, hero, 0);
     const Vec3f n = memory::Ref<Vec3f>(node);
@@ -149,13 +146,13 @@ void P60Strike(X86Context& c, uint32_t self) {
   }
 
   const Vec3f p = P60HeroPosition(c, hero);
-  const double size = kP60GetNamed02(c, P60Stats(self), P60Level(c, self));
+  const double size = kStatTableGetNamed02(c, P60Stats(self), P60Level(c, self));
   const float radius = float(fpu::Round(c, size * kP60SizeFactor()));
   memory::Store32(list, 0);
   kP60CastRayAtObjects(c, p.x, p.y, p.z, PowerCallSlot(c, hero, kP60HeadingSlot), radius, kP60CastValue(), 0,
                        kP60CastCategory, list, 0, 0.0f, 0, 0, 0);
   const double a2 = kP60ScaledValueB(c, self);
-  const double spread2 = kP60GetNamed06(c, P60Stats(self), P60Level(c, self));
+  const double spread2 = kStatTableGetNamed06(c, P60Stats(self), P60Level(c, self));
   const double b2 = fpu::Round(c, a2 * fpu::Round(c, kP60One() + spread2));
   for (uint32_t link = memory::Load32(list); link != 0; link = memory::Load32(link)) {
     const uint32_t object = memory::Load32(link + 12);

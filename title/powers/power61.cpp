@@ -21,8 +21,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP61GetNamed01;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP61GetNamed14;
 constexpr Entry<0x714D1, Thiscall, float(uint32_t self, int32_t level)> kP61LookupNamedValue;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP61AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
@@ -89,7 +87,7 @@ void P61Launch(X86Context& c, uint32_t self) {
     const uint32_t kind = memory::Load32(e + kP61KindObject);
     const uint32_t record = memory::Load32(kind + kP61KindRecord);
     memory::StoreF32(record + 8, kPowerInstanceScaledValue(c, self));
-    memory::StoreF32(record, kP61GetNamed01(c, P61Stats(self), P61Level(c, self)));
+    memory::StoreF32(record, kStatTableGetNamed01(c, P61Stats(self), P61Level(c, self)));
     const uint32_t motion = PowerCallSlot(c, e, kP61MotionSlot);
     const uint32_t v = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
         c, PowerVirtual(motion, kP61MotionGetSlot), motion, out);
@@ -97,7 +95,7 @@ void P61Launch(X86Context& c, uint32_t self) {
     const uint32_t motion2 = PowerCallSlot(c, e, kP61MotionSlot);
     guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(motion2, kP61MotionSetSlot),
                                                                 motion2, e, v2);
-    const double a = kP61GetNamed14(c, P61Stats(self), P61Level(c, self));
+    const double a = kStatTableGetNamed14(c, P61Stats(self), P61Level(c, self));
     memory::Store32(kind + kP61KindWordB, uint32_t(fpu::Truncate(fpu::Round(c, a * kP61KindScale()))));
     const double b = kP61LookupNamedValue(c, P61Stats(self), P61Level(c, self));
     memory::Store32(kind + kP61KindWordA, uint32_t(fpu::Truncate(fpu::Round(c, b * kP61KindScale()))));

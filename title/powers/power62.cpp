@@ -24,8 +24,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP62GetNamed06;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP62GetNamed11;
 constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP62AnimationLength;
 constexpr Entry<0x33914, Cdecl,
                 bool(uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3, uint32_t length, float width, uint32_t red,
@@ -115,7 +113,7 @@ void P62Sweep(X86Context& c, uint32_t self, const Vec3f& a, const Vec3f& d) {
   kP62PopQueryExcludeMask(c);
 
   const double base = fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * kP62DamageFactor());
-  const double spread = kP62GetNamed06(c, P62Stats(self), P62Level(c, self));
+  const double spread = kStatTableGetNamed06(c, P62Stats(self), P62Level(c, self));
   const double top = fpu::Round(c, base * fpu::Round(c, kP62One() + spread));
   const bool chanceTick = state::GameTick % kP62ChanceEvery == 0;
   memory::StoreF32(segment, a.x);
@@ -132,7 +130,7 @@ void P62Sweep(X86Context& c, uint32_t self, const Vec3f& a, const Vec3f& d) {
     uint32_t kind = kP62RollHeroPowerChance(c, hero, P62Name(self)) ? kP62ChanceKind : kP62Kind;
     if (chanceTick) {
       const float r = kPowerInstanceRandomFloat(c, self);
-      if (r < kP62GetNamed11(c, P62Stats(self), P62Level(c, self))) kind |= kP62CriticalBit;
+      if (r < kStatTableGetNamed11(c, P62Stats(self), P62Level(c, self))) kind |= kP62CriticalBit;
     }
     const double f = kP62HitFactor();
     kP62ApplyDamage(c, object, hero, float(fpu::Round(c, base * f)), float(fpu::Round(c, top * f)), kind, 0, 0, 0, 0);

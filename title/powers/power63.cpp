@@ -23,8 +23,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP63GetNamed01;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP63GetNamed11;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP63AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
     kP63TestMarker;
@@ -129,7 +127,7 @@ void P63Launch(X86Context& c, uint32_t self) {
   const uint32_t kind = memory::Load32(e + kP63KindObject);
   const uint32_t record = memory::Load32(kind + kP63KindRecord);
   memory::StoreF32(record + 8, kPowerInstanceScaledValue(c, self));
-  memory::StoreF32(record, kP63GetNamed01(c, P63Stats(self), P63Level(c, self)));
+  memory::StoreF32(record, kStatTableGetNamed01(c, P63Stats(self), P63Level(c, self)));
   const uint32_t motion = PowerCallSlot(c, e, kP63MotionSlot);
   const uint32_t v = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
       c, PowerVirtual(motion, kP63MotionGetSlot), motion, out);
@@ -138,7 +136,7 @@ void P63Launch(X86Context& c, uint32_t self) {
   guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(motion2, kP63MotionSetSlot), motion2,
                                                               e, v2);
   const float r = kPowerInstanceRandomFloat(c, self);
-  if (r < kP63GetNamed11(c, P63Stats(self), P63Level(c, self)))
+  if (r < kStatTableGetNamed11(c, P63Stats(self), P63Level(c, self)))
     memory::Store8(kind + kP63KindFlags, memory::Load8(kind + kP63KindFlags) | 1);
   const uint64_t mask = kP63GetStateMask(c, e);
   kP63SetStateMask(c, e, uint32_t(mask), (uint32_t(mask >> 32) & ~kP63SideClear) | kP63Side);

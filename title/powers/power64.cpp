@@ -19,9 +19,6 @@ using math::Vec3f;
 
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP64End;
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP64DrainEnergy;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP64GetNamed00;
-constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP64GetNamed09;
-constexpr Entry<0x9342C, Thiscall, float(uint32_t self, int32_t level)> kP64GetNamed10;
 constexpr Entry<0x9B782, Cdecl,
                 int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
                         uint32_t out)>
@@ -89,7 +86,7 @@ void P64ResetChannel(X86Context& c, uint32_t owner) {
 // The stream's reach: the stat times its factor, capped.
 double P64Range(X86Context& c, uint32_t self) {
   const uint32_t stats = P64(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  const double r = fpu::Round(c, double(kP64GetNamed00(c, stats, kPowerEffectiveLevel(c, P64(self).base.level))) *
+  const double r = fpu::Round(c, double(kStatTableGetNamed00(c, stats, kPowerEffectiveLevel(c, P64(self).base.level))) *
                                      double(kPower64RangeFactor()));
   return r < double(kPower64RangeCap()) ? r : double(kPower64RangeCap());
 }
@@ -253,13 +250,13 @@ void Power64Instance::DamageStep(X86Context& c, uint32_t self, uint8_t force) {
     const int32_t level = kPowerEffectiveLevel(c, P64(self).base.level);
     const double roll = kPowerInstanceRandomFloat(c, self);
     uint32_t flags = 0x00400000, pushAt = 0;
-    if (roll < double(kP64GetNamed09(c, stats, level))) {
+    if (roll < double(kStatTableGetNamed09(c, stats, level))) {
       const Vec3f to = memory::Ref<Vec3f>(PowerCallSlot(c, o, kP64PositionSlot));
       const Vec3f mine = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP64PositionSlot));
       memory::Ref<Vec3f>(push) = PowerDifference(c, to, mine);
       kP64Normalize(c, push, result);
       const double strength =
-          fpu::Round(c, double(kP64GetNamed10(c, stats, level)) * double(kPower64PushFactor()));
+          fpu::Round(c, double(kStatTableGetNamed10(c, stats, level)) * double(kPower64PushFactor()));
       memory::Ref<Vec3f>(push) = PowerScaled(c, memory::Ref<Vec3f>(push), strength);
       flags = 0x08400000;
       pushAt = push;

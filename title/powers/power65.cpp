@@ -19,7 +19,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP65End;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP65GetNamed11;
 constexpr Entry<0x9B782, Cdecl,
                 int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
                         uint32_t out)>
@@ -117,7 +116,7 @@ void P65Fire(X86Context& c, uint32_t self, const Vec3f& hand) {
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
     const uint32_t o = memory::Load32(node + 12);
     const double roll = kPowerInstanceRandomFloat(c, self);
-    const uint32_t flags = roll < double(kP65GetNamed11(c, stats, kPowerEffectiveLevel(c, P65(self).base.level)))
+    const uint32_t flags = roll < double(kStatTableGetNamed11(c, stats, kPowerEffectiveLevel(c, P65(self).base.level)))
                                ? 0x20000800u
                                : 0x20000000u;
     kP65ApplyDamage(c, o, owner, damage, damage, flags, 0, 0, 0, 0);

@@ -21,7 +21,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP66End;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP66GetNamed00;
 constexpr Entry<0x9B782, Cdecl,
                 int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
                         uint32_t out)>
@@ -93,7 +92,7 @@ void P66Blast(X86Context& c, uint32_t self) {
   kP66PointOnCircle(c, b.x, b.y, b.z, angle, float(circle), k, 0, 0);
 
   const uint32_t stats = P66(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  const double radius = fpu::Round(c, double(kP66GetNamed00(c, stats, level)) * double(kPower66RadiusFactor()));
+  const double radius = fpu::Round(c, double(kStatTableGetNamed00(c, stats, level)) * double(kPower66RadiusFactor()));
   const float size = float(fpu::Round(c, double(kPower66BlastSize()) + radius));
   kP66AttachTypedComponentE(c, owner, point, std::bit_cast<uint32_t>(size),
                             std::bit_cast<uint32_t>(float(kPower66BlastSecond())), 500, 0, kPower66BlastTemplate, 0);

@@ -22,7 +22,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP67GetNamed11;
 constexpr Entry<0x9B782, Cdecl,
                 int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
                         uint32_t out)>
@@ -171,7 +170,7 @@ void P67Release(X86Context& c, uint32_t self) {
     const uint32_t kind = memory::Load32(effect + kP67EffectKind);
     const uint32_t stats = P67(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, stats));
     const double roll = kPowerInstanceRandomFloat(c, self);
-    if (roll < double(kP67GetNamed11(c, stats, kPowerEffectiveLevel(c, P67(self).base.level))))
+    if (roll < double(kStatTableGetNamed11(c, stats, kPowerEffectiveLevel(c, P67(self).base.level))))
       memory::Store8(kind + kP67KindFlags, memory::Load8(kind + kP67KindFlags) | 1);
   }
   P67TellHand(c, owner, kP67HandEmpty);

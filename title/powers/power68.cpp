@@ -18,9 +18,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP68End;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP68GetNamed01;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP68GetNamed06;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP68GetNamed11;
 constexpr Entry<0xA7BAD, Thiscall, uint32_t(uint32_t self)> kP68StrikeConstruct;
 constexpr Entry<0x9B782, Cdecl,
                 int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
@@ -109,14 +106,15 @@ void P68Strike(X86Context& c, uint32_t self, uint32_t target) {
   const double minimum = kPowerInstanceScaledValue(c, self);
   const int32_t level = kPowerEffectiveLevel(c, P68(self).base.level);
   const double maximum =
-      fpu::Round(c, minimum * fpu::Round(c, double(kP68Unit()) + kP68GetNamed06(c, P68Stats(self), level)));
+      fpu::Round(c, minimum * fpu::Round(c, double(kP68Unit()) + kStatTableGetNamed06(c, P68Stats(self), level)));
   if (target == 0) return;
   kP68TryHeroPowerProc(c, target, owner, P68(self).base.descriptor + offsetof(PowerDescriptor, keyName));
   kP68ImpactBetween(c, PowerCallSlot(c, owner, kP68PositionSlot), kPower68ImpactSize(), owner, target, 0);
   const bool last = P68(self).strikeMarker == 0;
   uint32_t flags = last ? 0x08000001 : 0x04000001;
   const double roll = kPowerInstanceRandomFloat(c, self);
-  if (roll < double(kP68GetNamed11(c, P68Stats(self), kPowerEffectiveLevel(c, P68(self).base.level)))) flags |= 0x800;
+  if (roll < double(kStatTableGetNamed11(c, P68Stats(self), kPowerEffectiveLevel(c, P68(self).base.level))))
+    flags |= 0x800;
   kP68ApplyDamage(c, target, owner, float(minimum), float(maximum), flags, 0, 0, 0, 0);
   kP68BurstAtObject(c, owner, P68(self).strikes[next - 1].word & kPowerStrikeNodeBits, last ? 2 : 0, target);
 }
@@ -161,7 +159,7 @@ uint32_t Power68Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   P68(self).base.kind = 7;
   kP68PlaySound(c, kP68FindPackItem(c, memory::Load32(memory::Load32(owner + kP68Pack)), kPower68StartSound, 1), owner,
                 1.0f);
-  const float rate = kP68GetNamed01(c, P68Stats(self), effective);
+  const float rate = kStatTableGetNamed01(c, P68Stats(self), effective);
   P68SetRate(c, owner, rate < kPower68RateCap() ? rate : kPower68RateCap());
   return self;
 }

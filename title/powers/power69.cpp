@@ -21,8 +21,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP69End;
-constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP69GetNamed05;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP69GetNamed11;
 constexpr Entry<0x9B782, Cdecl,
                 int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
                         uint32_t out)>
@@ -198,7 +196,7 @@ void P69Throw(X86Context& c, uint32_t self) {
     kP69SetStateMask(c, effect, uint32_t(state), uint32_t(state >> 32) | 0x8);
     const uint32_t stats = P69(self).base.descriptor + offsetof(PowerDescriptor, stats);
     const double roll = kPowerInstanceRandomFloat(c, self);
-    if (roll < double(kP69GetNamed11(c, stats, kPowerEffectiveLevel(c, P69(self).base.level))))
+    if (roll < double(kStatTableGetNamed11(c, stats, kPowerEffectiveLevel(c, P69(self).base.level))))
       memory::Store8(kind + kP69KindFlags, memory::Load8(kind + kP69KindFlags) | 1);
   }
   const int32_t length = P69(self).throwsLeft > 1 ? P69Play(c, self, kPower69Throw, 1, kPower69QuickBlend(), 0x806, false)
@@ -251,7 +249,7 @@ uint32_t Power69Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   const int32_t length = P69Play(c, self, kPower69WindUp, 1, kPower69Blend(), 0x806, true);
   P69(self).endTick = state::GameTick + length;
   const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
-  P69(self).throwsLeft = fpu::Truncate(kP69GetNamed05(c, stats, kPowerEffectiveLevel(c, level)));
+  P69(self).throwsLeft = fpu::Truncate(kStatTableGetNamed05(c, stats, kPowerEffectiveLevel(c, level)));
   P69PlayNamed(c, owner, kPower69WindUpSound);
   return self;
 }

@@ -32,7 +32,6 @@ constexpr Entry<0x9B782, Cdecl,
                         uint32_t out)>
     kP70PlayOwnerAnimation;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP70FindPackItem;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP70GetNamed00;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP70PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP70PopQueryExcludeMask;
 constexpr Entry<0xE5AB8, Cdecl,
@@ -47,7 +46,6 @@ constexpr Entry<0x606D9, Cdecl,
                 void(float x, float y, float z, float a4, float size, int32_t red, int32_t green, int32_t blue,
                      int32_t alpha, uint32_t sprite, int32_t w1, int32_t w2)>
     kP70QueueSprite;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP70GetNamed11;
 constexpr Entry<0x568E9, Cdecl,
                 void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node, uint32_t out,
                      float scale)>
@@ -215,10 +213,10 @@ void Power70Instance::AcquireTarget(X86Context& c, uint32_t self) {
   const uint32_t held = P70Target(c, self);
   if (held != 0 && !(kP70GetStateMask(c, held) & kP70Leaving)) return;
   const uint32_t owner = P70(self).base.owner;
-  const double radius =
-      fpu::Round(c, double(kP70GetNamed00(c, P70(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, stats)),
-                                          kPowerEffectiveLevel(c, P70(self).base.level))) *
-                        double(kPower70SearchFactor()));
+  const double radius = fpu::Round(
+      c, double(kStatTableGetNamed00(c, P70(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, stats)),
+                                     kPowerEffectiveLevel(c, P70(self).base.level))) *
+             double(kPower70SearchFactor()));
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(8);
   memory::Store32(mask, memory::Load32(core::kQueryExcludeMask) | 0x800300);
@@ -412,7 +410,7 @@ void Power70Instance::UpdatePull(X86Context& c, uint32_t self) {
     kP70TryHeroPowerProc(c, hit, owner, P70(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, keyName)));
     uint32_t flags = 0x08000000;
     const double roll = kPowerInstanceRandomFloat(c, self);
-    if (roll < double(kP70GetNamed11(c, P70Stats(self), kPowerEffectiveLevel(c, P70(self).base.level))))
+    if (roll < double(kStatTableGetNamed11(c, P70Stats(self), kPowerEffectiveLevel(c, P70(self).base.level))))
       flags = 0x08000800;
     kP70ApplyDamage(c, hit, owner, damage, damage, flags, 0, 0, 0, 0);
   }

@@ -23,8 +23,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP71End;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP71GetNamed00;
-constexpr Entry<0x69C46, Thiscall, float(uint32_t self, int32_t level)> kP71GetNamed17;
 constexpr Entry<0x9B782, Cdecl,
                 int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
                         uint32_t out)>
@@ -194,9 +192,9 @@ void P71UpdateHoldThrow(X86Context& c, uint32_t self) {
     kP71SetStateMask(c, effect, uint32_t(state), uint32_t(state >> 32) | 0x8);
     const uint32_t stats = P71(self).base.descriptor + offsetof(PowerDescriptor, stats);
     const int32_t level = kPowerEffectiveLevel(c, P71(self).base.level);
-    memory::StoreF32(kind + kP71KindFirstStat, kP71GetNamed17(c, stats, level));
-    memory::StoreF32(kind + kP71KindSecondStat,
-                     float(fpu::Round(c, double(kP71GetNamed00(c, stats, level)) * double(kPower71SecondStatFactor()))));
+    memory::StoreF32(kind + kP71KindFirstStat, kStatTableGetNamed17(c, stats, level));
+    memory::StoreF32(kind + kP71KindSecondStat, float(fpu::Round(c, double(kStatTableGetNamed00(c, stats, level)) *
+                                                                        double(kPower71SecondStatFactor()))));
   }
   const int32_t length = P71Play(c, self, kPower71Throw, 0, kPower71Blend(), 0x802, false);
   P71(self).endTick = state::GameTick + length;

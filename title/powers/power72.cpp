@@ -19,8 +19,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP72GetNamed01;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP72GetNamed11;
 constexpr Entry<0xAA8F8, Thiscall, void(uint32_t self)> kP72AimAlongOwnerFacing;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP72FindPackItem;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
@@ -210,7 +208,7 @@ uint32_t Power72Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8
 GUEST_ROUTINE(kPower72InstanceDeletingDestructorAt, Power72Instance::DeletingDestructor, Thiscall);
 
 float Power72Instance::SpeedFactor(X86Context& c, uint32_t self) {
-  const double s = kP72GetNamed01(c, P72Stats(self), P72Level(c, self));
+  const double s = kStatTableGetNamed01(c, P72Stats(self), P72Level(c, self));
   const double rate = s < 1.0 ? double(kP72Unit()) : s;
   return float(fpu::Round(c, rate * kPower72SpeedFactor()));
 }
@@ -316,7 +314,7 @@ void Power72Instance::Strike(X86Context& c, uint32_t self) {
                                   kPower72DamageFactorB()));
       uint32_t flags = kP72RollHeroPowerChance(c, owner, name) ? 0x08000501 : 0x08000401;
       kP72TryHeroPowerProc(c, object, owner, name);
-      if (kPowerInstanceRandomFloat(c, self) < kP72GetNamed11(c, P72Stats(self), level)) flags |= 0x800;
+      if (kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed11(c, P72Stats(self), level)) flags |= 0x800;
       kP72ApplyDamage(c, object, owner, damage, damage, flags, 0, 0, 0, 0);
       const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP72OwnerPositionSlot));
       kP72Direction(c, owner, forward.address);

@@ -23,9 +23,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP73End;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP73GetNamed01;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP73GetNamed06;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP73GetNamed11;
 constexpr Entry<0xA7BAD, Thiscall, uint32_t(uint32_t self)> kP73StrikeConstruct;
 constexpr Entry<0x9B782, Cdecl,
                 int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
@@ -122,12 +119,13 @@ void P73Strike(X86Context& c, uint32_t self, uint32_t target) {
   const double minimum = kPowerInstanceScaledValue(c, self);
   const int32_t level = kPowerEffectiveLevel(c, P73(self).base.level);
   const double maximum =
-      fpu::Round(c, minimum * fpu::Round(c, double(kP73Unit()) + kP73GetNamed06(c, P73Stats(self), level)));
+      fpu::Round(c, minimum * fpu::Round(c, double(kP73Unit()) + kStatTableGetNamed06(c, P73Stats(self), level)));
   if (target == 0) return;
   kP73TryHeroPowerProc(c, target, owner, P73KeyName(self));
   uint32_t flags = kP73RollHeroPowerChance(c, owner, P73KeyName(self)) != 0 ? 0x100 : 0;
   const double roll = kPowerInstanceRandomFloat(c, self);
-  if (roll < double(kP73GetNamed11(c, P73Stats(self), kPowerEffectiveLevel(c, P73(self).base.level)))) flags |= 0x800;
+  if (roll < double(kStatTableGetNamed11(c, P73Stats(self), kPowerEffectiveLevel(c, P73(self).base.level))))
+    flags |= 0x800;
   const bool last = P73(self).strikeMarker == 0;
   guest::StackFrame frame(c);
   uint32_t push = 0;
@@ -218,7 +216,7 @@ uint32_t Power73Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   if (P73(self).strikeCount != 0)
     P73(self).strikeMarker =
         kP73AddMarker(c, P73(self).animation, P73(self).strikes[P73(self).nextStrike].time, 3);
-  const float rate = kP73GetNamed01(c, P73Stats(self), effective);
+  const float rate = kStatTableGetNamed01(c, P73Stats(self), effective);
   P73SetRate(c, owner, rate < kPower73RateCap() ? rate : kPower73RateCap());
   P73(self).base.kind = 4;
   if (effective >= 1 && effective <= 5)

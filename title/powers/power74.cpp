@@ -21,8 +21,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP74DrainEnergy;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP74GetNamed06;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP74GetNamed11;
 constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP74AnimationLength;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t bits)> kP74AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t clear)>
@@ -204,14 +202,14 @@ void Power74Instance::Strike(X86Context& c, uint32_t self, uint8_t final) {
   const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
   const float minimum = kPowerInstanceScaledValue(c, self);
   const int32_t level = kPowerEffectiveLevel(c, P74(self).base.level);
-  const double factor = fpu::Round(c, double(kP74Unit()) + kP74GetNamed06(c, stats, level));
+  const double factor = fpu::Round(c, double(kP74Unit()) + kStatTableGetNamed06(c, stats, level));
   const float maximum = float(fpu::Round(c, double(minimum) * factor));
   const uint32_t flags = final ? 0x20001 : 0x08000001;
   for (uint32_t node = memory::Load32(hits); node != 0; node = memory::Load32(node)) {
     const uint32_t object = memory::Load32(node + 12);
     kP74TryHeroPowerProc(c, object, owner, descriptor + kP74KeyName);
     uint32_t hit = flags;
-    if (final && kPowerInstanceRandomFloat(c, self) < kP74GetNamed11(c, stats, level)) hit |= 0x800;
+    if (final && kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed11(c, stats, level)) hit |= 0x800;
     const float before = P74Health(c, object);
     kP74ApplyDamage(c, object, owner, minimum, maximum, hit, 0, 0, 0, 0);
     if (P74Health(c, object) != before) kP74BurstAtObject(c, owner, 3, final ? 2 : 0, 0);

@@ -21,7 +21,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP75DrainEnergy;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP75GetNamed00;
 constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP75IsInputReleased;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP75FindPackItem;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
@@ -92,7 +91,7 @@ void P75ResetChannel(X86Context& c, uint32_t owner) {
 // min(stat 0 at the effective level x the reach factor, the cap).
 double P75Reach(X86Context& c, uint32_t self) {
   const int32_t level = kPowerEffectiveLevel(c, P75(self).base.level);
-  const double reach = fpu::Round(c, double(kP75GetNamed00(c, P75Stats(self), level)) * kPower75ReachFactor());
+  const double reach = fpu::Round(c, double(kStatTableGetNamed00(c, P75Stats(self), level)) * kPower75ReachFactor());
   return reach > double(kPower75ReachCap()) ? double(kPower75ReachCap()) : reach;
 }
 

@@ -27,8 +27,6 @@ using math::Vec3f;
 using U = uint32_t;
 
 constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP76UpdateSustained;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP76GetNamed06;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP76GetNamed14;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP76OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP76OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP76GetStateMask;
@@ -524,14 +522,14 @@ void Power76Instance::DamageTarget(X86Context& c, uint32_t self) {
   const uint32_t owner = P76(self).base.owner;
   const uint32_t stats = P76Stats(self);
   const int32_t level = kPowerEffectiveLevel(c, P76(self).base.level);
-  const double hold = std::max(double(kPower76LeastHold()), double(kP76GetNamed14(c, stats, level)));
+  const double hold = std::max(double(kPower76LeastHold()), double(kStatTableGetNamed14(c, stats, level)));
   kP76AttachLoopSound(c, target, uint32_t(fpu::Truncate(fpu::Round(c, hold * double(kPower76HoldTicks())))), owner);
   const int32_t now = state::GameTick;
   if (now % kP76DamageEvery != 0) return;
   P76(self).base.word36 = uint32_t(now);
   const float w = float(fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * double(kPower76DamageFactor())));
   kP76TryHeroPowerProc(c, target, owner, P76(self).base.descriptor + kP76PowerName);
-  const float most = float(fpu::Round(c, double(w) * fpu::Round(c, 1.0 + kP76GetNamed06(c, stats, level))));
+  const float most = float(fpu::Round(c, double(w) * fpu::Round(c, 1.0 + kStatTableGetNamed06(c, stats, level))));
   kP76ApplyDamage(c, target, owner, w, most, 0x30, 0, 0, 0, 0);
   if ((kP76GetStateMask(c, target) & kP76GoneBit) != 0) kP76HandleSet(c, handle, 0);
 }

@@ -20,8 +20,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP77GetNamed00;
-constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP77GetNamed02;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP77OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP77OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP77GetStateMask;
@@ -40,7 +38,6 @@ constexpr Entry<0x22BFB, Cdecl, bool(uint32_t handle, uint32_t object)> kP77Hand
 constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP77HandleGet;
 
 // The dash's steps.
-constexpr Entry<0x9333C, Thiscall, float(uint32_t self, int32_t level)> kP77GetNamed04;
 constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP77Normalize;
 constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP77CosAngle16;
 constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP77SinAngle16;
@@ -126,7 +123,7 @@ uint32_t Power77Instance::Construct(X86Context& c, uint32_t self, uint32_t headi
   p.blastTick = 0;
   p.hits = 0;
   p.blastRadius = 0.0f;
-  const double most = kP77GetNamed02(c, P77Stats(self), level);
+  const double most = kStatTableGetNamed02(c, P77Stats(self), level);
   P77(self).blastRadiusMax = float(fpu::Round(c, most * double(kPower77BlastRadiusFactor())));
   memory::MoveInGuest(self + offsetof(Power77Instance, lastHeroPos), kPower77StartPosition, 12);
   P77(self).lastStep = 0.0f;
@@ -194,7 +191,7 @@ void Power77Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (P77(self).endTick == 0) {
     const int32_t level = kPowerEffectiveLevel(c, P77(self).base.level);
     const double longest =
-        fpu::Round(c, double(kP77GetNamed00(c, P77Stats(self), level)) * double(kPower77DistanceFactor()));
+        fpu::Round(c, double(kStatTableGetNamed00(c, P77Stats(self), level)) * double(kPower77DistanceFactor()));
     if (now >= P77(self).dashStartTick + kP77LongestDash || double(P77(self).distance) > longest)
       BeginRecovery(c, self);
   } else if (now >= P77(self).endTick) {
@@ -219,7 +216,7 @@ void Power77Instance::UpdateAim(X86Context& c, uint32_t self, uint8_t atTarget) 
   }
   const int16_t delta = int16_t(uint16_t(uint16_t(PowerCallSlot(c, owner, kP77HeadingSlot)) -
                                          uint16_t(P77(self).prevAimHeading)));
-  const double rate = kP77GetNamed04(c, P77Stats(self), kPowerEffectiveLevel(c, P77(self).base.level));
+  const double rate = kStatTableGetNamed04(c, P77Stats(self), kPowerEffectiveLevel(c, P77(self).base.level));
   const int32_t turn =
       fpu::Truncate(fpu::Round(c, fpu::Round(c, double(delta) * rate) * double(kPower77SteerFactor())));
   P77(self).aimHeading = int16_t(uint16_t(P77(self).aimHeading + turn));

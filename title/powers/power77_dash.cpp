@@ -19,10 +19,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP77dGetNamed02;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP77dGetNamed06;
-constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP77dGetNamed09;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP77dGetNamed11;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP77dGetStateMask;
 constexpr Entry<0x5C83C, Cdecl,
                 uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contactOut,
@@ -192,7 +188,7 @@ void Power77Instance::UpdateBlast(X86Context& c, uint32_t self) {
                                     R(double(level) * double(kPower77RumblePerLevel()))) +
                                   double(kPower77RumbleBase()))),
                           0);
-    const float size = float(R(double(kP77dGetNamed02(c, P77dStats(self), level)) * double(kPower77BlastSize())));
+    const float size = float(R(double(kStatTableGetNamed02(c, P77dStats(self), level)) * double(kPower77BlastSize())));
     kP77dAttachTypedComponentE(c, owner, self + offsetof(Power77Instance, contactPoint), size, kPower77BlastWidth(),
                                500, 0, kPower77BlastDef, 0);
   }
@@ -205,7 +201,8 @@ void Power77Instance::StrikeObject(X86Context& c, uint32_t self, uint32_t object
   const int32_t angle = int16_t(fpu::Truncate(
       R(double(kPower77InitialSpeed()) + R(double(kPowerRandomFloat(c)) * double(kPower77StrikeSpread())))));
   const double r = kPowerInstanceRandomFloat(c, self);
-  const double least = R(double(kP77dGetNamed09(c, P77dStats(self), P77dLevel(c, self))) * double(kPower77ShoveChance()));
+  const double least =
+      R(double(kStatTableGetNamed09(c, P77dStats(self), P77dLevel(c, self))) * double(kPower77ShoveChance()));
   if (r > least) {
     guest::StackFrame frame(c);
     const uint32_t m = frame.Alloc(36);
@@ -229,12 +226,12 @@ void Power77Instance::DealDamage(X86Context& c, uint32_t self, uint32_t object, 
   const uint32_t owner = P77dOwner(self);
   const int32_t level = P77dLevel(c, self);
   const double base = kPowerInstanceScaledValue(c, self);
-  const double spread = kP77dGetNamed06(c, P77dStats(self), level);
+  const double spread = kStatTableGetNamed06(c, P77dStats(self), level);
   const float amount = float(R(R(base + R(spread * double(kPowerInstanceRandomFloat(c, self)))) * double(scale)));
   const uint32_t name = P77d(self).base.descriptor + kP77dPowerName;
   uint32_t flags = kP77dRollHeroPowerChance(c, owner, name) ? 0x20010501 : 0x20010401;
   kP77dTryHeroPowerProc(c, object, owner, name);
-  if (kPowerInstanceRandomFloat(c, self) < kP77dGetNamed11(c, P77dStats(self), level)) flags |= 0x800;
+  if (kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed11(c, P77dStats(self), level)) flags |= 0x800;
   kP77dApplyDamage(c, object, owner, amount, amount, flags, 0, 0, 0, 0);
 }
 GUEST_ROUTINE(kPower77DealDamageAt, Power77Instance::DealDamage, Thiscall);

@@ -24,10 +24,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP78UpdateSustained;
-constexpr Entry<0x93314, Thiscall, float(uint32_t self, int32_t level)> kP78GetNamed03;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP78GetNamed06;
-constexpr Entry<0x934A4, Thiscall, float(uint32_t self, int32_t level)> kP78GetNamed13;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP78GetNamed14;
 constexpr Entry<kPower04InstanceUpdateConeAt, Thiscall,
                 float(uint32_t self, uint32_t origin, uint32_t axis, uint32_t edgeA, uint32_t edgeB)>
     kP78ShapeConeFromHeading;
@@ -162,7 +158,7 @@ GUEST_ROUTINE(kPower78InstanceDeletingDestructorAt, Power78Instance::DeletingDes
 void Power78Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
   const uint32_t owner = P78Owner(self);
   const int32_t level = P78Level(c, self);
-  P78(self).coneAngle = kP78GetNamed03(c, P78Stats(self), level);
+  P78(self).coneAngle = kStatTableGetNamed03(c, P78Stats(self), level);
   const bool variant = memory::Load8(owner + kHeroVariant) != 0;
   if (state::GameTick == P78(self).startAnimEndTick) {
     kPowerPlayOwnerAnimation(c, owner, kP78PoseAlt, kP78PoseAlt + 32, 1, kPower78Blend(), 0x803, 0);
@@ -213,8 +209,8 @@ void Power78Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
                                                                    self, 2, o);
       if (tick > P78(self).openStartTick + kP78StatusAfter) {
         const double timing = kPower78TimingFactor();
-        const int32_t a = fpu::Truncate(fpu::Round(c, double(kP78GetNamed13(c, P78Stats(self), level)) * timing));
-        const int32_t b = fpu::Truncate(fpu::Round(c, double(kP78GetNamed14(c, P78Stats(self), level)) * timing));
+        const int32_t a = fpu::Truncate(fpu::Round(c, double(kStatTableGetNamed13(c, P78Stats(self), level)) * timing));
+        const int32_t b = fpu::Truncate(fpu::Round(c, double(kStatTableGetNamed14(c, P78Stats(self), level)) * timing));
         if ((kP78GetStateMask(c, o) >> 32) & kP78FullStatusHighBit)
           kP78AttachTypedComponentL(c, o, 0.0f, std::max(b, kP78LeastStatus), uint32_t(a));
         else
@@ -239,7 +235,7 @@ void Power78Instance::StrikeObject(X86Context& c, uint32_t self, int32_t, uint32
   if ((kP78GetStateMask(c, object) & kP78PlayerHeroBit) != 0) return;
   const int32_t level = P78Level(c, self);
   const double s = kPowerInstanceScaledValue(c, self);
-  const double spread = kP78GetNamed06(c, P78Stats(self), level);
+  const double spread = kStatTableGetNamed06(c, P78Stats(self), level);
   kP78ApplyDamage(c, object, P78Owner(self), float(R(s * R(1.0 - spread))), float(s), 0x220, 0, 0, 0, 0);
   PowerInstance& b = P78(self).base;
   b.random = b.random * 1664525u + 1013904223u;

@@ -24,8 +24,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kP79ScaledValueB;
-constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP79GetNamed02;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP79GetNamed06;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP79PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP79PopQueryExcludeMask;
 constexpr Entry<0x5AC73, Cdecl,
@@ -40,9 +38,6 @@ constexpr Entry<0x48E4A, Cdecl,
     kP79ApplyDamage;
 
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP79DrainEnergy;
-constexpr Entry<0x933B4, Thiscall, float(uint32_t self, int32_t level)> kP79GetNamed07;
-constexpr Entry<0x933DC, Thiscall, float(uint32_t self, int32_t level)> kP79GetNamed08;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP79GetNamed11;
 constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP79IsInputReleased;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP79AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t marker, uint32_t clear)>
@@ -143,7 +138,7 @@ uint8_t Power79Instance::Blast(X86Context& c, uint32_t self, uint32_t exclude) {
   const uint32_t owner = P79(self).base.owner;
   const uint32_t stats = P79(self).base.descriptor + offsetof(PowerDescriptor, stats);
   const int32_t level = kPowerEffectiveLevel(c, P79(self).base.level);
-  const double reach = fpu::Round(c, double(kP79GetNamed02(c, stats, level)) * kPower79BoxFactor());
+  const double reach = fpu::Round(c, double(kStatTableGetNamed02(c, stats, level)) * kPower79BoxFactor());
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP79PositionSlot));
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8);
@@ -159,8 +154,7 @@ uint8_t Power79Instance::Blast(X86Context& c, uint32_t self, uint32_t exclude) {
   kP79PopQueryExcludeMask(c);
   const double charged = fpu::Round(c, 1.0 + P79(self).charge);
   const float damage = float(fpu::Round(c, double(kP79ScaledValueB(c, self)) * charged));
-  const float most =
-      float(fpu::Round(c, double(damage) * fpu::Round(c, 1.0 + kP79GetNamed06(c, stats, level))));
+  const float most = float(fpu::Round(c, double(damage) * fpu::Round(c, 1.0 + kStatTableGetNamed06(c, stats, level))));
   int32_t hits = 0;
   for (int32_t i = 0; i < kP79BoxCapacity - 1; ++i) {
     const uint32_t object = memory::Load32(found + 4 * uint32_t(i));
@@ -206,10 +200,10 @@ uint32_t Power79Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P79(self).base.kind = kP79MoveMode;
   P79(self).startSound = P79PlayOwnerSound(c, owner, kP79StartSound);
   const int32_t effective = P79Level(c, self);
-  const float most = kP79GetNamed08(c, P79Stats(self), effective);
+  const float most = kStatTableGetNamed08(c, P79Stats(self), effective);
   P79(self).chargeMax = most;
   const double scaled = fpu::Round(c, double(kPower79RateFactor()) * most);
-  P79(self).chargeRate = float(fpu::Round(c, scaled / kP79GetNamed07(c, P79Stats(self), effective)));
+  P79(self).chargeRate = float(fpu::Round(c, scaled / kStatTableGetNamed07(c, P79Stats(self), effective)));
   return self;
 }
 GUEST_ROUTINE(kPower79InstanceConstructAt, Power79Instance::Construct, Thiscall);
@@ -283,9 +277,9 @@ void Power79Instance::ReleaseStep(X86Context& c, uint32_t self) {
         const double charged = fpu::Round(c, 1.0 + P79(self).charge);
         const float d = float(fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * charged));
         const float roll = kPowerInstanceRandomFloat(c, self);
-        const uint32_t flags = roll < kP79GetNamed11(c, P79Stats(self), effective) ? 0x50000820u : 0x50000020u;
+        const uint32_t flags = roll < kStatTableGetNamed11(c, P79Stats(self), effective) ? 0x50000820u : 0x50000020u;
         const float most =
-            float(fpu::Round(c, double(d) * fpu::Round(c, 1.0 + kP79GetNamed06(c, P79Stats(self), effective))));
+            float(fpu::Round(c, double(d) * fpu::Round(c, 1.0 + kStatTableGetNamed06(c, P79Stats(self), effective))));
         kP79TakeHit(c, owner, first, d, most, flags, 0);
         kP79TryHeroPowerProc(c, first, owner, P79(self).base.descriptor + kP79PowerName);
       }
@@ -294,8 +288,8 @@ void Power79Instance::ReleaseStep(X86Context& c, uint32_t self) {
         guest::StackFrame frame(c);
         auto at = frame.New<Vec3f>();
         kP79NodeWorldPosition(c, owner, 1, at.address);
-        const float reach =
-            float(fpu::Round(c, double(kP79GetNamed02(c, P79Stats(self), effective)) * kPower79BurstRadiusFactor()));
+        const float reach = float(
+            fpu::Round(c, double(kStatTableGetNamed02(c, P79Stats(self), effective)) * kPower79BurstRadiusFactor()));
         kP79AttachTypedComponentE(c, owner, at.address, reach, kPower79BurstWidth(), 500, 2, kPower79BurstDef, 0);
         const double strength =
             fpu::Round(c, fpu::Round(c, fpu::Round(c, double(effective) * kPower79RumblePerLevel()) +

@@ -38,6 +38,31 @@ inline constexpr guest::Entry<kFindTargetInRangeAt, guest::Cdecl,
                                        uint32_t e, uint32_t f, uint32_t g)>
     kPowerFindTargetInRange;
 
+// The stat table's getters: a stat of the table at a level.
+inline constexpr guest::Entry<kStatTableGetEnergyCostAt, guest::Thiscall, float(uint32_t self, int32_t level)>
+    kStatTableGetEnergyCost;
+inline constexpr guest::Entry<kStatTableGetValueBAt, guest::Thiscall, float(uint32_t self, int32_t level)>
+    kStatTableGetValueB;
+inline constexpr guest::Entry<0x69B92, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed00;
+inline constexpr guest::Entry<0x932C4, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed01;
+inline constexpr guest::Entry<0x932EC, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed02;
+inline constexpr guest::Entry<0x93314, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed03;
+inline constexpr guest::Entry<0x9333C, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed04;
+inline constexpr guest::Entry<0x93364, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed05;
+inline constexpr guest::Entry<0x9338C, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed06;
+inline constexpr guest::Entry<0x933B4, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed07;
+inline constexpr guest::Entry<0x933DC, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed08;
+inline constexpr guest::Entry<0x93404, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed09;
+inline constexpr guest::Entry<0x9342C, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed10;
+inline constexpr guest::Entry<0x93454, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed11;
+inline constexpr guest::Entry<0x9347C, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed12;
+inline constexpr guest::Entry<0x934A4, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed13;
+inline constexpr guest::Entry<0x934CC, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed14;
+inline constexpr guest::Entry<0x934F4, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed15;
+inline constexpr guest::Entry<kStatTableGetNamed16At, guest::Thiscall, float(uint32_t self, int32_t level)>
+    kStatTableGetNamed16;
+inline constexpr guest::Entry<0x69C46, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed17;
+
 inline uint32_t PowerVirtual(uint32_t object, uint32_t slot) {
   return memory::Load32(memory::Load32(object) + 4 * slot);
 }
