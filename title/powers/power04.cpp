@@ -27,7 +27,6 @@ constexpr Entry<kMakeFanEdgesAt, Cdecl, void(float angle, uint32_t direction, ui
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP4OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP4OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP4GetStateMask;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP4FindPackItem;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP4PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP4PopQueryExcludeMask;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP4ReleaseLinks;
@@ -45,7 +44,6 @@ constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP4HoldSound;
 constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP4StopSound;
 constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
     kP4AttachAnimChannelComponent;
-constexpr Entry<0x29B22, Thiscall, void(uint32_t self)> kP4AnimChannelReset;
 constexpr Entry<0x36BD0, Cdecl, bool(uint32_t owner, float f, int32_t steps, uint32_t v)> kP4AttachTypedComponentL;
 constexpr Entry<0x2BE1A, Thiscall,
                 uint32_t(uint32_t self, uint32_t centre, float extra, uint32_t halfExtents, uint32_t angle)>
@@ -97,15 +95,10 @@ constexpr int32_t kP4LeastStatus = 60;
 constexpr int32_t kP4SustainedAfter = 60;
 constexpr int32_t kP4ImpactEffect = 10;
 constexpr uint32_t kP4HitSlot = 6;
-constexpr uint32_t kP4PositionSlot = 1;
 constexpr uint32_t kP4HeadingSlot = 3;
 constexpr uint32_t kP4RadiusSlot = 5;
 constexpr uint32_t kP4RenderPartSlot = 38;
 constexpr uint32_t kP4ModelSlot = 1;
-constexpr uint32_t kP4ComponentListSlot = 41;
-constexpr uint32_t kP4FindComponentSlot = 2;
-constexpr uint32_t kP4AnimChannelType = 0x1DDF4C;
-constexpr uint32_t kP4ResourceRecord = 608;
 constexpr uint32_t kP4AnimationPlayer = 164;
 constexpr uint32_t kP4ChannelByte = 168;
 constexpr uint32_t kP4HeightByte = 17;
@@ -116,27 +109,15 @@ int32_t P4Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P
 uint32_t P4Stats(uint32_t self) { return P4(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 double P4Random(X86Context& c, uint32_t self) { return kPowerInstanceRandomFloat(c, self); }
 uint32_t P4Owner(uint32_t self) { return P4(self).base.owner; }
-uint32_t P4Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP4FindPackItem(c, memory::Load32(memory::Load32(owner + kP4ResourceRecord)), name, 1);
-}
-Vec3f P4Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP4PositionSlot));
-}
 uint32_t P4Heading(X86Context& c, uint32_t object) { return PowerCallSlot(c, object, kP4HeadingSlot) & 0xFFFF; }
 
 // The owner's animation channel component, reset when it has one.
-void P4ResetChannel(X86Context& c, uint32_t owner) {
-  const uint32_t list = PowerCallSlot(c, owner, kP4ComponentListSlot);
-  const uint32_t channel = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
-      c, PowerVirtual(list, kP4FindComponentSlot), list, kP4AnimChannelType);
-  if (channel != 0) kP4AnimChannelReset(c, channel);
-}
 
 // The distance from the owner to an object, within the reach plus the object's radius.
 bool P4WithinReach(X86Context& c, const Vec3f& from, uint32_t object, double reach) {
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12);
-  memory::Ref<Vec3f>(d) = PowerDifference(c, P4Position(c, object), from);
+  memory::Ref<Vec3f>(d) = PowerDifference(c, PowerObjectPosition(c, object), from);
   const double distance = kP4Length(c, d);
   return distance <= fpu::Round(c, reach + PowerCallSlotFloat(c, object, kP4RadiusSlot));
 }
@@ -148,7 +129,7 @@ void P4Query(X86Context& c, uint32_t owner, uint32_t maskHigh, float reach, floa
   memory::Store32(mask, 0x800200);
   memory::Store32(mask + 4, maskHigh);
   kP4PushQueryExcludeMask(c, mask);
-  const Vec3f at = P4Position(c, owner);
+  const Vec3f at = PowerObjectPosition(c, owner);
   kP4CastRayAtObjectsDefault(c, at.x, at.y, at.z, P4Heading(c, owner), reach, angle, 0x400, 18, list, 0, 0.0f, 1);
   kP4PopQueryExcludeMask(c);
 }
@@ -206,7 +187,7 @@ uint32_t Power04::FindAimTarget(X86Context& c, uint32_t self, uint32_t owner) {
   guest::StackFrame frame(c);
   const uint32_t list = frame.Alloc(4);
   P4Query(c, owner, 0x2C, reach, angle, list);
-  const Vec3f from = P4Position(c, owner);
+  const Vec3f from = PowerObjectPosition(c, owner);
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
     const uint32_t o = memory::Load32(node + 12);
     if (P4WithinReach(c, from, o, reach)) {
@@ -240,7 +221,7 @@ GUEST_ROUTINE(kPower04InstanceConstructAt, Power04Instance::Construct, guest::Th
 
 void Power04Instance::Destruct(X86Context& c, uint32_t self) {
   P4(self).base.vtable = kPower04InstanceVtable;
-  P4ResetChannel(c, P4Owner(self));
+  PowerResetAnimChannel(c, P4Owner(self));
   if (P4(self).heldSound >= 0) {
     kP4StopSound(c, P4(self).heldSound);
     P4(self).heldSound = -1;
@@ -263,13 +244,13 @@ void Power04Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const bool variant = memory::Load8(owner + kHeroVariant) != 0;
   if (state::GameTick == P4(self).windUpEndTick) {
     kPowerPlayOwnerAnimation(c, owner, kP4SecondAlt, kP4Second, 1, kP4Blend(), 0x803, 0);
-    if (const uint32_t sound = P4Item(c, owner, kP4StartSound)) kP4PlaySound(c, sound, owner, 1.0f);
-    if (const uint32_t held = P4Item(c, owner, kP4HeldSound)) {
+    if (const uint32_t sound = PowerPackItem(c, owner, kP4StartSound)) kP4PlaySound(c, sound, owner, 1.0f);
+    if (const uint32_t held = PowerPackItem(c, owner, kP4HeldSound)) {
       P4(self).heldSound = kP4PlaySound(c, held, owner, 1.0f);
       kP4HoldSound(c, P4(self).heldSound);
     }
     if (!variant) {
-      if (const uint32_t overlay = P4Item(c, owner, kP4Overlay))
+      if (const uint32_t overlay = PowerPackItem(c, owner, kP4Overlay))
         kP4PushBlended(c, owner + kP4AnimationPlayer, overlay, kP4Blend(), 0x3801);
       kP4AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP4ChannelByte))) - 2, kP4Blend(),
                                     0);
@@ -279,7 +260,7 @@ void Power04Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 
   const uint32_t part = PowerCallSlot(c, owner, kP4RenderPartSlot);
   const uint32_t model = PowerCallSlot(c, part, kP4ModelSlot);
-  const Vec3f at = P4Position(c, owner);
+  const Vec3f at = PowerObjectPosition(c, owner);
   const int32_t heading = int16_t(PowerCallSlot(c, owner, kP4HeadingSlot));
   kP4ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, owner + kP4AnimationPlayer, 8,
                             self + offsetof(Power04Instance, origin), 0, 1.0f);
@@ -294,7 +275,7 @@ void Power04Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     const uint32_t list = frame.Alloc(4);
     const float reach = float(fpu::Round(c, double(P4(self).reach) * double(kP4QueryScale())));
     P4Query(c, owner, 0x20, reach, P4(self).angle, list);
-    const Vec3f from = P4Position(c, owner);
+    const Vec3f from = PowerObjectPosition(c, owner);
     for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
       const uint32_t o = memory::Load32(node + 12);
       if (!P4WithinReach(c, from, o, reach)) continue;
@@ -316,7 +297,7 @@ void Power04Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (n == kP4SustainedAfter) P4(self).base.lastChargeTick = state::GameTick;
   if (n > kP4SustainedAfter && kP4UpdateSustained(c, self, kP4SustainedAfter) != 0) {
     // The instance is gone: only the owner is touched from here.
-    P4ResetChannel(c, owner);
+    PowerResetAnimChannel(c, owner);
     kPowerPlayOwnerAnimation(c, owner, kP4EndAlt, kP4End, 0, variant ? kP4Blend() : 0.0f, 0x800, 0);
   }
 }
@@ -361,7 +342,7 @@ void Power04Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t 
   for (int32_t i = 0; i < n; ++i) {
     guest::StackFrame frame(c);
     const uint32_t point = frame.Alloc(12);
-    Vec3f q = P4Position(c, target);
+    Vec3f q = PowerObjectPosition(c, target);
     const double lift = fpu::Round(c, fpu::Round(c, double(memory::Load8(target + kP4HeightByte)) * P4Random(c, self)) *
                                           double(kP4Half()));
     q.z = float(fpu::Round(c, double(q.z) + lift));

@@ -25,7 +25,6 @@ using U = uint32_t;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP5OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP5OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP5GetStateMask;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP5FindPackItem;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP5ReleaseLinks;
 constexpr Entry<0x56A71, Cdecl,
                 void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
@@ -35,7 +34,6 @@ constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP5D
 constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP5Normalize;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP5PushBlended;
 constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP5StopSound;
-constexpr Entry<0x29B22, Thiscall, void(uint32_t self)> kP5AnimChannelReset;
 constexpr Entry<0x13C94, Thiscall, uint32_t(uint32_t handle, uint32_t target)> kP5HandleInitFrom;
 constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kP5HandleSet;
 constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kP5ParticleGroupRef;
@@ -164,23 +162,15 @@ constexpr uint32_t kP5OwnerPositionSlot = 1;
 constexpr uint32_t kP5OwnerHeadingSlot = 3;
 constexpr uint32_t kP5OwnerRenderPartSlot = 38;
 constexpr uint32_t kP5RenderPartModelSlot = 1;
-constexpr uint32_t kP5ComponentListSlot = 41;
-constexpr uint32_t kP5FindComponentSlot = 2;
-constexpr uint32_t kP5AnimChannelType = 0x1DDF4C;
-constexpr uint32_t kP5ResourceRecord = 608;
 constexpr uint32_t kP5AnimationPlayer = 164;
 constexpr int32_t kP5HandNode = 9;
 
 Power05Instance& P5(uint32_t self) { return memory::Ref<Power05Instance>(self); }
 
-uint32_t P5Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP5FindPackItem(c, memory::Load32(memory::Load32(owner + kP5ResourceRecord)), name, 1);
-}
-
 // The owner's animation of a row of the name table: its variant byte picks the row.
 uint32_t P5RowAnimation(X86Context& c, uint32_t owner, uint32_t word) {
   const uint32_t row = memory::Load8(owner + kHeroVariant);
-  return P5Item(c, owner, memory::Load32(kP5AnimationNames + 8 * row + 4 * word));
+  return PowerPackItem(c, owner, memory::Load32(kP5AnimationNames + 8 * row + 4 * word));
 }
 
 // Node 9 of the owner's model, placed at its position and heading.
@@ -195,12 +185,6 @@ void P5HandPoint(X86Context& c, uint32_t self) {
 }
 
 // The owner's channel component, reset when it has one.
-void P5ResetChannel(X86Context& c, uint32_t owner) {
-  const uint32_t list = PowerCallSlot(c, owner, kP5ComponentListSlot);
-  const uint32_t channel = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
-      c, PowerVirtual(list, kP5FindComponentSlot), list, kP5AnimChannelType);
-  if (channel != 0) kP5AnimChannelReset(c, channel);
-}
 
 // The gathering templates at a brightness (100 at construction).
 void P5ReinitGather(X86Context& c, uint32_t alpha) {
@@ -281,7 +265,7 @@ GUEST_ROUTINE(kPower05InstanceConstructAt, Power05Instance::Construct, guest::Th
 
 void Power05Instance::Destruct(X86Context& c, uint32_t self) {
   P5(self).base.vtable = kPower05InstanceVtable;
-  P5ResetChannel(c, Instance(self).owner);
+  PowerResetAnimChannel(c, Instance(self).owner);
   if (P5(self).heldSound >= 0) {
     kP5StopSound(c, P5(self).heldSound);
     P5(self).heldSound = -1;
@@ -328,17 +312,17 @@ bool P5Start(X86Context& c, uint32_t self) {
     kP5PushBlended(c, owner + kP5AnimationPlayer, start, kP5StartBlend(), 0x803);
   }
   if (memory::Load8(owner + kHeroVariant) == 0) {
-    const uint32_t extra = P5Item(c, owner, memory::Load32(kP5StartExtra));
+    const uint32_t extra = PowerPackItem(c, owner, memory::Load32(kP5StartExtra));
     if (extra != 0) kP5PushBlended(c, owner + kP5AnimationPlayer, extra, kP5StartBlend(), 0x3801);
     kP5AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP5ChannelByte))) - 2,
                                   kP5ChannelBlend(), 0);
   }
-  const uint32_t loop = P5Item(c, owner, memory::Load32(kP5LoopSound));
+  const uint32_t loop = PowerPackItem(c, owner, memory::Load32(kP5LoopSound));
   if (loop != 0) {
     P5(self).heldSound = kP5PlaySound(c, loop, owner, 1.0f);
     kP5HoldSound(c, P5(self).heldSound);
   }
-  const uint32_t once = P5Item(c, owner, memory::Load32(kP5StartSound));
+  const uint32_t once = PowerPackItem(c, owner, memory::Load32(kP5StartSound));
   if (once != 0) kP5PlaySound(c, once, owner, kP5StartVolume());
   P5(self).started = 1;
   return true;
@@ -566,7 +550,7 @@ void Power05Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (updates == kP5SustainAfter) P5(self).base.lastChargeTick = state::GameTick;
   if (updates > kP5SustainAfter && kP5UpdateSustained(c, self, kP5SustainAfter) != 0) {
     // The instance is gone: only the owner is touched from here.
-    P5ResetChannel(c, owner);
+    PowerResetAnimChannel(c, owner);
     kPowerPlayOwnerAnimation(c, owner, kP5EndAlt, kP5End, 0, kP5EndBlend(), 0x800, 0);
   }
 }

@@ -26,7 +26,6 @@ constexpr Entry<0x5C83C, Cdecl,
                 uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contact,
                          uint32_t quiet)>
     kP6MoveWithCollision;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP6FindPackItem;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP6PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP6PopQueryExcludeMask;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP6ReleaseLinks;
@@ -50,7 +49,6 @@ constexpr Entry<0x22BFB, Cdecl, bool(uint32_t handle, uint32_t object)> kP6Handl
 constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP6HandleGet;
 constexpr Entry<0x71E94, Cdecl, uint8_t(uint32_t hero, uint32_t power)> kP6RollHeroPowerChance;
 constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP6TryHeroPowerProc;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP6PlaySound;
 constexpr Entry<0x33E11, Cdecl,
                 void(uint32_t owner, uint32_t point, float radius, float b, int32_t count, uint32_t word,
                      uint32_t templateAt, uint32_t zero)>
@@ -123,7 +121,6 @@ constexpr uint32_t kP6ModelSlot = 1;
 constexpr uint32_t kP6ComponentListSlot = 41;
 constexpr uint32_t kP6MovementFactorSlot = 13;
 constexpr uint32_t kP6TurnTowardsSlot = 47;
-constexpr uint32_t kP6ResourceRecord = 608;
 constexpr uint32_t kP6AnimationPlayer = 164;
 constexpr uint32_t kP6HeightByte = 17;
 constexpr uint32_t kP6TargetList = 432;
@@ -132,15 +129,6 @@ Power06Instance& P6(uint32_t self) { return memory::Ref<Power06Instance>(self); 
 int32_t P6Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P6(self).base.level); }
 uint32_t P6Stats(uint32_t self) { return P6(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 double P6Random(X86Context& c, uint32_t self) { return kPowerInstanceRandomFloat(c, self); }
-uint32_t P6Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP6FindPackItem(c, memory::Load32(memory::Load32(owner + kP6ResourceRecord)), name, 1);
-}
-void P6PlaySound(X86Context& c, uint32_t owner, uint32_t name) {
-  if (const uint32_t sound = P6Item(c, owner, name)) kP6PlaySound(c, sound, owner, 1.0f);
-}
-Vec3f P6Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP6PositionSlot));
-}
 uint32_t P6PushMask(X86Context& c, guest::StackFrame& frame, uint32_t low, uint32_t high) {
   const uint32_t mask = frame.Alloc(8);
   memory::Store32(mask, low);
@@ -150,7 +138,7 @@ uint32_t P6PushMask(X86Context& c, guest::StackFrame& frame, uint32_t low, uint3
 }
 // The objects around the owner within a radius, into the instance's list.
 void P6Gather(X86Context& c, uint32_t self, double radius) {
-  const Vec3f at = P6Position(c, P6(self).owner);
+  const Vec3f at = PowerObjectPosition(c, P6(self).owner);
   kP6CastRayAtObjects(c, at.x, at.y, at.z, 0, float(radius), kP6Wedge(), 0, 18,
                       self + offsetof(Power06Instance, found), 0, 0.0f, 0, 0, 0);
 }
@@ -236,12 +224,11 @@ uint32_t Power06Instance::Construct(X86Context& c, uint32_t self, uint32_t a, ui
   }
   // Without its wind-up the dash starts on the first update.
   P6(self).windUpEndTick = state::GameTick;
-  const uint32_t windUp =
-      P6Item(c, owner, memory::Load8(owner + kHeroVariant) != 0 ? kP6WindUpAlt : kP6WindUp);
+  const uint32_t windUp = PowerPackItem(c, owner, memory::Load8(owner + kHeroVariant) != 0 ? kP6WindUpAlt : kP6WindUp);
   if (windUp != 0) {
     kP6PushBlended(c, owner + kP6AnimationPlayer, windUp, kP6Blend(), 0x806);
     P6(self).windUpEndTick = state::GameTick + fpu::Truncate(double(kP6AnimationLength(c, windUp)));
-    P6PlaySound(c, owner, memory::Load32(kP6WindUpSound));
+    PowerPlayPackSound(c, owner, memory::Load32(kP6WindUpSound));
     P6(self).base.kind = 4;
   }
   return self;
@@ -268,7 +255,7 @@ void Power06Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const uint32_t handle = self + offsetof(Power06Instance, target);
   int32_t tick = state::GameTick;
   if (tick < P6(self).windUpEndTick && kP6HandleDiffers(c, handle, 0)) {
-    const Vec3f at = P6Position(c, kP6HandleGet(c, handle));
+    const Vec3f at = PowerObjectPosition(c, kP6HandleGet(c, handle));
     guest::CallAt<Thiscall, void(uint32_t, uint32_t, float, float, float)>(
         c, PowerVirtual(owner, kP6TurnTowardsSlot), owner, 0, at.x, at.y, at.z);
   }
@@ -306,7 +293,8 @@ void Power06Instance::Steer(X86Context& c, uint32_t self, uint8_t lockOn) {
     P6(self).dashHeading = uint16_t(PowerCallSlot(c, owner, kP6HeadingSlot));
     guest::StackFrame frame(c);
     const uint32_t d = frame.Alloc(12);
-    memory::Ref<Vec3f>(d) = PowerDifference(c, P6Position(c, kP6HandleGet(c, handle)), P6Position(c, owner));
+    memory::Ref<Vec3f>(d) =
+        PowerDifference(c, PowerObjectPosition(c, kP6HandleGet(c, handle)), PowerObjectPosition(c, owner));
     kP6Normalize(c, d, frame.Alloc(12));
     P6(self).direction = P6Heading(c, P6(self).dashHeading, memory::Ref<Vec3f>(d).z);
     return;
@@ -326,14 +314,14 @@ GUEST_ROUTINE(kPower06InstanceSteerAt, Power06Instance::Steer, guest::Thiscall);
 void Power06Instance::StartDash(X86Context& c, uint32_t self) {
   Steer(c, self, 1);
   const uint32_t owner = P6(self).owner;
-  if (const uint32_t dash = P6Item(c, owner, kP6Dash))
+  if (const uint32_t dash = PowerPackItem(c, owner, kP6Dash))
     kP6PushBlended(c, owner + kP6AnimationPlayer, dash, kP6Blend(), 0x803);
 }
 GUEST_ROUTINE(kPower06InstanceStartDashAt, Power06Instance::StartDash, guest::Thiscall);
 
 void Power06Instance::EndDash(X86Context& c, uint32_t self) {
   const uint32_t owner = P6(self).owner;
-  const uint32_t end = P6Item(c, owner, kP6DashEnd);
+  const uint32_t end = PowerPackItem(c, owner, kP6DashEnd);
   if (end == 0) return;
   kP6PushBlended(c, owner + kP6AnimationPlayer, end, kP6Blend(), 0x806);
   P6(self).endTick = state::GameTick + kP6RecoveryTicks;
@@ -342,7 +330,7 @@ GUEST_ROUTINE(kPower06InstanceEndDashAt, Power06Instance::EndDash, guest::Thisca
 
 uint8_t Power06Instance::MoveOwner(X86Context& c, uint32_t self) {
   const uint32_t owner = P6(self).owner;
-  P6(self).before = P6Position(c, owner);
+  P6(self).before = PowerObjectPosition(c, owner);
   const uint32_t list = PowerCallSlot(c, owner, kP6ComponentListSlot);
   const double factor = PowerCallSlotFloat(c, list, kP6MovementFactorSlot);
   const double k = fpu::Round(c, double(P6(self).speed) * double(kP6StepsPerSecond()));
@@ -364,7 +352,7 @@ uint8_t Power06Instance::DetectImpact(X86Context& c, uint32_t self) {
   const uint32_t fist = frame.Alloc(12);
   const uint32_t part = PowerCallSlot(c, owner, kP6RenderPartSlot);
   const uint32_t model = PowerCallSlot(c, part, kP6ModelSlot);
-  const Vec3f at = P6Position(c, owner);
+  const Vec3f at = PowerObjectPosition(c, owner);
   const int32_t heading = int16_t(PowerCallSlot(c, owner, kP6HeadingSlot));
   kP6ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, owner + kP6AnimationPlayer, 1, fist, 0, 1.0f);
   P6PushMask(c, frame, memory::Load32(core::kQueryExcludeMask) | 0x820200,
@@ -375,7 +363,7 @@ uint8_t Power06Instance::DetectImpact(X86Context& c, uint32_t self) {
   for (uint32_t node = P6(self).found; node != 0; node = memory::Load32(node)) {
     const uint32_t o = memory::Load32(node + 12);
     if ((kP6GetStateMask(c, o) & (0x800000 | 0x40000000)) != 0) continue;
-    const Vec3f q = P6Position(c, o);
+    const Vec3f q = PowerObjectPosition(c, o);
     const double height = PowerCallSlotFloat(c, o, kP6HeightSlot);
     const double radius = PowerCallSlotFloat(c, o, kP6RadiusSlot);
     const double low = fpu::Round(c, double(q.z) - double(kP6TouchHeight()));
@@ -385,7 +373,7 @@ uint8_t Power06Instance::DetectImpact(X86Context& c, uint32_t self) {
     const double r2 = fpu::Round(c, fpu::Round(c, radius * radius) + double(kP6TouchReach()));
     if (low <= double(f.z) && double(f.z) <= high && d2 <= r2) {
       P6(self).touched = 1;
-      P6PlaySound(c, owner, memory::Load32(kP6ImpactSound));
+      PowerPlayPackSound(c, owner, memory::Load32(kP6ImpactSound));
       P6(self).impact = f;
       kP6ReleaseLinks(c, self + offsetof(Power06Instance, found));
       return 1;
@@ -419,7 +407,7 @@ uint8_t Power06Instance::ShockWaveStep(X86Context& c, uint32_t self) {
         HitTarget(c, self, 2, o);
     }
     if (n > 0) kP6ReleaseLinks(c, self + offsetof(Power06Instance, found));
-    P6PlaySound(c, owner, kP6BurstSound);
+    PowerPlayPackSound(c, owner, kP6BurstSound);
     const double strength = fpu::Round(
         c, fpu::Round(c, fpu::Round(c, double(level) * double(kP6RumblePerLevel())) +
                              fpu::Round(c, double(n) * double(kP6RumblePerHit()))) +
@@ -483,7 +471,7 @@ void Power06Instance::EmitEffects(X86Context& c, uint32_t self) {
   const Vec3f s = PowerScaled(c, memory::Ref<Vec3f>(w), double(kP6TrailStep()));
   const double length = kP6Length(c, w);
   memory::Ref<Vec3f>(velocity) = PowerScaled(c, d, double(kP6RingWidth()));
-  Vec3f p = PowerAddScaled(c, P6Position(c, owner), s, double(kP6TrailOffset()));
+  Vec3f p = PowerAddScaled(c, PowerObjectPosition(c, owner), s, double(kP6TrailOffset()));
   p.z = float(fpu::Round(c, double(p.z) + fpu::Round(c, double(memory::Load8(owner + kP6HeightByte)) *
                                                           double(kP6HeightScale()))));
   double limit = P6(self).lastStep;
@@ -515,7 +503,7 @@ void Power06Instance::EmitEffects(X86Context& c, uint32_t self) {
   for (int32_t i = 0; i < count; ++i) {
     kPowerInstanceRandomInUnitSphere(c, self, ball);
     const double r = fpu::Round(c, P6Random(c, self) * double(kP6DustReach()));
-    memory::Ref<Vec3f>(point) = PowerAddScaled(c, P6Position(c, owner), memory::Ref<Vec3f>(ball), r);
+    memory::Ref<Vec3f>(point) = PowerAddScaled(c, PowerObjectPosition(c, owner), memory::Ref<Vec3f>(ball), r);
     kP6Emit(c, kP6EffectVisibleAt(c, point), point, velocity, 0.0f);
   }
 }

@@ -29,7 +29,6 @@ constexpr Entry<kCollectTargetsInFanAt, Cdecl,
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP8OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP8OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP8GetStateMask;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP8FindPackItem;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP8PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP8PopQueryExcludeMask;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP8ReleaseLinks;
@@ -107,7 +106,6 @@ constexpr uint32_t kP8RenderPartModelSlot = 1;
 constexpr uint32_t kP8ComponentListSlot = 41;
 constexpr uint32_t kP8FindComponentSlot = 2;
 constexpr uint32_t kP8AnimChannelType = 0x1DDF4C;
-constexpr uint32_t kP8ResourceRecord = 608;
 constexpr uint32_t kP8AnimationPlayer = 164;
 constexpr uint32_t kP8ChannelByte = 168;
 constexpr uint32_t kP8RenderObject = 1140;
@@ -120,11 +118,8 @@ int32_t P8Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P
 double P8Random(X86Context& c, uint32_t self) { return kPowerInstanceRandomFloat(c, self); }
 
 // An item of the owner's pack.
-uint32_t P8Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP8FindPackItem(c, memory::Load32(memory::Load32(owner + kP8ResourceRecord)), name, 1);
-}
 int32_t P8PlaySoundNamedAt(X86Context& c, uint32_t owner, uint32_t word) {
-  const uint32_t sound = P8Item(c, owner, memory::Load32(word));
+  const uint32_t sound = PowerPackItem(c, owner, memory::Load32(word));
   return sound != 0 ? kP8PlaySound(c, sound, owner, 1.0f) : -1;
 }
 
@@ -226,13 +221,13 @@ void Power08Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (state::GameTick == P8(self).windUpEndTick) {
     kPowerPlayOwnerAnimation(c, owner, kP8SecondAlt, kP8Second, 1, kP8AnimationBlend(), 0x806, 0);
     P8PlaySoundNamedAt(c, owner, kP8StartSound);
-    const uint32_t held = P8Item(c, owner, memory::Load32(kP8HeldSound));
+    const uint32_t held = PowerPackItem(c, owner, memory::Load32(kP8HeldSound));
     if (held != 0) {
       P8(self).heldSound = kP8PlaySound(c, held, owner, 1.0f);
       kP8HoldSound(c, P8(self).heldSound);
     }
     if (!variant) {
-      const uint32_t overlay = P8Item(c, owner, kP8Overlay);
+      const uint32_t overlay = PowerPackItem(c, owner, kP8Overlay);
       if (overlay != 0) kP8PushBlended(c, owner + kP8AnimationPlayer, overlay, kP8OverlayBlend(), 0x3801);
       kP8AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP8ChannelByte))) - 2,
                                     kP8OverlayBlend(), 0);

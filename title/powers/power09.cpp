@@ -26,7 +26,6 @@ constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, uint32_
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP9OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP9OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP9GetStateMask;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP9FindPackItem;
 constexpr Entry<0x14484, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags)>
     kP9AnimationPlay;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP9PushBlended;
@@ -112,7 +111,6 @@ constexpr int32_t kP9ReachUpdates = 8;
 constexpr int32_t kP9SeizedPoints = 20;
 constexpr int32_t kP9BeamBPoints = 25;
 constexpr uint32_t kP9Kind4Mode = 4;
-constexpr uint32_t kP9PositionSlot = 1;
 constexpr uint32_t kP9HeadingSlot = 3;
 constexpr uint32_t kP9RadiusSlot = 5;
 constexpr uint32_t kP9HeightSlot = 7;
@@ -122,7 +120,6 @@ constexpr uint32_t kP9ComponentListSlot = 41;
 constexpr uint32_t kP9FindComponentSlot = 2;
 constexpr uint32_t kP9ComponentDeleteSlot = 20;
 constexpr uint32_t kP9AnimationPlayer = 164;
-constexpr uint32_t kP9ResourceRecord = 608;
 constexpr uint32_t kP9TargetList = 432;
 
 constexpr uint32_t kP9A = offsetof(Power09Instance, beamA);
@@ -138,9 +135,6 @@ uint32_t P9Target(X86Context& c, uint32_t self) {
   const uint32_t t = kP9HandleGet(c, self + kP9Target);
   return t == core::kNullGameObject ? 0 : t;
 }
-void P9End(X86Context& c, uint32_t self) {
-  guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
-}
 uint32_t P9FindComponent(X86Context& c, uint32_t object, uint32_t type) {
   const uint32_t list = PowerCallSlot(c, object, kP9ComponentListSlot);
   return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(list, kP9FindComponentSlot), list, type);
@@ -149,16 +143,12 @@ bool P9Shielded(X86Context& c, uint32_t object) {
   const uint32_t k = P9FindComponent(c, object, kP9ShieldType);
   return k != 0 && memory::Load8(k + kP9ShieldByte) != 0;
 }
-uint32_t P9Item(X86Context& c, uint32_t hero, uint32_t name) {
-  return kP9FindPackItem(c, memory::Load32(memory::Load32(hero + kP9ResourceRecord)), name, 1);
-}
 uint32_t P9Named(X86Context& c, uint32_t hero, uint32_t normal, uint32_t variant) {
-  return P9Item(c, hero, memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? variant : normal));
+  return PowerPackItem(c, hero, memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? variant : normal));
 }
-Vec3f P9Position(X86Context& c, uint32_t object) { return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP9PositionSlot)); }
 int32_t P9Heading(X86Context& c, uint32_t object) { return int16_t(PowerCallSlot(c, object, kP9HeadingSlot)); }
 Vec3f P9Centre(X86Context& c, uint32_t object) {
-  Vec3f p = P9Position(c, object);
+  Vec3f p = PowerObjectPosition(c, object);
   const double h = fpu::Round(c, PowerCallSlotFloat(c, object, kP9HeightSlot) * double(kP9Half()));
   p.z = float(fpu::Round(c, double(p.z) + fpu::Round(c, h * PowerCallSlotFloat(c, object, kP9HeightScaleSlot))));
   return p;
@@ -248,7 +238,7 @@ uint32_t Power09Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
       fpu::Round(c, double(kP9AnimationLength(c, animation)) * double(kP9WindUpScale())));
   P9(self).phase = 0;
   kP9BeamStartKind5(c, self + kP9B, kP9BeamBKind5());
-  kP9PlaySound(c, P9Item(c, hero, memory::Load32(kP9StartSound)), hero, 1.0f);
+  kP9PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP9StartSound)), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower09InstanceConstructAt, Power09Instance::Construct, guest::Thiscall);
@@ -301,7 +291,7 @@ void Power09Instance::UpdateWindUp(X86Context& c, uint32_t self) {
   const uint32_t v = frame.Alloc(12);
   memory::Ref<Vec3f>(v) = {};
   const uint32_t model = PowerCallSlot(c, PowerCallSlot(c, hero, kP9RenderPartSlot), 1);
-  const Vec3f h = P9Position(c, hero);
+  const Vec3f h = PowerObjectPosition(c, hero);
   kP9ModelNodeMatrixRotated(c, model, h.x, h.y, h.z, P9Heading(c, hero), hero + kP9AnimationPlayer, 1, v, 0, 1.0f);
   Vec3f aim;
   if (P9Target(c, self) != 0) {
@@ -329,7 +319,7 @@ void Power09Instance::UpdateReach(X86Context& c, uint32_t self) {
   if (P9Target(c, self) != 0) {
     kP9BeamBuildPoints(c, self + kP9A, kP9SeizedPoints);
     kP9BeamStartKind5(c, self + kP9A, kP9SeizeKind5());
-    kP9PlaySound(c, P9Item(c, hero, memory::Load32(kP9ReachSound)), hero, 1.0f);
+    kP9PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP9ReachSound)), hero, 1.0f);
   } else {
     kP9BeamStop(c, self + kP9A);
   }
@@ -343,13 +333,13 @@ GUEST_ROUTINE(kPower09InstanceUpdateReachAt, Power09Instance::UpdateReach, guest
 void Power09Instance::UpdatePull(X86Context& c, uint32_t self) {
   const uint32_t t = P9Target(c, self);
   if (t == 0) {
-    P9End(c, self);
+    PowerEnd(c, self);
     return;
   }
   const uint32_t hero = P9Hero(self);
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12), v = frame.Alloc(12);
-  memory::Ref<Vec3f>(d) = PowerDifference(c, P9Position(c, hero), P9Position(c, t));
+  memory::Ref<Vec3f>(d) = PowerDifference(c, PowerObjectPosition(c, hero), PowerObjectPosition(c, t));
   const double length = kP9Length(c, d);
   // The step grows with the square root of the distance.
   const double scale = fpu::Round(c, kP9InvSqrtApprox(c, float(length)) * double(kP9PullSpeed()));
@@ -366,14 +356,14 @@ void Power09Instance::UpdatePull(X86Context& c, uint32_t self) {
     memory::Store32(hero + kHeroPowerBeam, P9(self).heroBeam);
     return;
   }
-  const Vec3f before = P9Position(c, t);
+  const Vec3f before = PowerObjectPosition(c, t);
   kP9MoveWithCollision(c, t, v, 0, 0, 0, 0);
-  const Vec3f moved = PowerDifference(c, P9Position(c, t), before);
+  const Vec3f moved = PowerDifference(c, PowerObjectPosition(c, t), before);
   const double squared = fpu::Round(
       c, fpu::Round(c, fpu::Round(c, double(moved.x) * moved.x) + fpu::Round(c, double(moved.y) * moved.y)) +
              fpu::Round(c, double(moved.z) * moved.z));
   if (squared < double(kP9StuckSquared())) {
-    P9End(c, self);
+    PowerEnd(c, self);
     return;
   }
   memory::Ref<Vec3f>(self + kP9A + kPowerBeamEnd) = P9Centre(c, t);
@@ -388,7 +378,7 @@ void Power09Instance::UpdateStrike(X86Context& c, uint32_t self) {
     guest::StackFrame frame(c);
     if (P9(self).count < blowAt) {
       const uint32_t d = frame.Alloc(12), out = frame.Alloc(12);
-      memory::Ref<Vec3f>(d) = PowerDifference(c, P9Position(c, hero), P9Position(c, t));
+      memory::Ref<Vec3f>(d) = PowerDifference(c, PowerObjectPosition(c, hero), PowerObjectPosition(c, t));
       kP9Normalize(c, d, out);
       memory::Ref<Vec3f>(d) = PowerScaled(c, memory::Ref<Vec3f>(d), kP9PullSpeed());
       kP9MoveWithCollision(c, t, d, 0, 0, 0, 0);
@@ -402,7 +392,7 @@ void Power09Instance::UpdateStrike(X86Context& c, uint32_t self) {
       const uint32_t knock = frame.Alloc(12), out = frame.Alloc(12);
       memory::Ref<Vec3f>(knock) = {};
       if (kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed09(c, stats, P9Level(c, self))) {
-        memory::Ref<Vec3f>(knock) = PowerDifference(c, P9Position(c, t), P9Position(c, hero));
+        memory::Ref<Vec3f>(knock) = PowerDifference(c, PowerObjectPosition(c, t), PowerObjectPosition(c, hero));
         kP9Normalize(c, knock, out);
         const double length =
             fpu::Round(c, double(kStatTableGetNamed10(c, stats, P9Level(c, self))) * double(kP9KnockScale()));
@@ -414,7 +404,7 @@ void Power09Instance::UpdateStrike(X86Context& c, uint32_t self) {
       kP9HandleSet(c, self + kP9Target, 0);
     }
   }
-  if (P9(self).count >= P9(self).length) P9End(c, self);
+  if (P9(self).count >= P9(self).length) PowerEnd(c, self);
 }
 GUEST_ROUTINE(kPower09InstanceUpdateStrikeAt, Power09Instance::UpdateStrike, guest::Thiscall);
 
@@ -425,7 +415,7 @@ void Power09Instance::Draw(X86Context& c, uint32_t self) {
   for (uint32_t m : {m17, m1, m0})
     for (uint32_t i = 0; i < 48; i += 4) memory::Store32(m + i, 0);
   const uint32_t model = PowerCallSlot(c, PowerCallSlot(c, hero, kP9RenderPartSlot), 1);
-  const Vec3f h = P9Position(c, hero);
+  const Vec3f h = PowerObjectPosition(c, hero);
   const int32_t heading = P9Heading(c, hero);
   kP9ModelNodeMatrixScaled(c, model, h.x, h.y, h.z, heading, hero + kP9AnimationPlayer, 17, m17, 1.0f);
   kP9ModelNodeMatrixScaled(c, model, h.x, h.y, h.z, heading, hero + kP9AnimationPlayer, 1, m1, 1.0f);

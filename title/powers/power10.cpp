@@ -30,7 +30,6 @@ constexpr Entry<0x5C83C, Cdecl,
                 uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contact,
                          uint32_t quiet)>
     kP10MoveWithCollision;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP10FindPackItem;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP10PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP10PopQueryExcludeMask;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP10ReleaseLinks;
@@ -149,7 +148,6 @@ constexpr uint32_t kP10PositionSlot = 1, kP10SetHeadingSlot = 2, kP10HeadingSlot
 constexpr uint32_t kP10PartModelSlot = 1, kP10PartWordSlot = 3, kP10PartFlagsSlot = 7, kP10PartResetSlot = 8;
 constexpr uint32_t kP10TextHasValueSlot = 14;
 constexpr uint32_t kP10AnimationPlayer = 164;
-constexpr uint32_t kP10Pack = 608;
 constexpr int32_t kP10MissTicks = 20;
 constexpr int32_t kP10LongestPull = 180;
 constexpr int32_t kP10ThrowParticles = 10;
@@ -158,13 +156,7 @@ Power10Instance& P10(uint32_t self) { return memory::Ref<Power10Instance>(self);
 uint32_t P10Owner(uint32_t self) { return Instance(self).owner; }
 uint32_t P10Stats(uint32_t self) { return Instance(self).descriptor + offsetof(PowerDescriptor, stats); }
 int32_t P10Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, Instance(self).level); }
-Vec3f P10Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP10PositionSlot));
-}
 bool P10HasBit(X86Context& c, uint32_t object, int bit) { return ((kP10GetStateMask(c, object) >> bit) & 1) != 0; }
-uint32_t P10Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP10FindPackItem(c, memory::Load32(memory::Load32(owner + kP10Pack)), name, 1);
-}
 uint32_t P10Target(X86Context& c, uint32_t self) {
   return kP10HandleGet(c, self + offsetof(Power10Instance, target));
 }
@@ -212,7 +204,7 @@ bool P10Touches(X86Context& c, uint32_t owner, uint32_t target) {
   guest::StackFrame frame(c);
   if (P10HasBit(c, target, 13)) {
     const uint32_t circle = frame.Alloc(12), centre = frame.Alloc(8), rect = frame.Alloc(64), out = frame.Alloc(12);
-    const Vec3f o = P10Position(c, owner), t = P10Position(c, target);
+    const Vec3f o = PowerObjectPosition(c, owner), t = PowerObjectPosition(c, target);
     memory::StoreF32(circle, o.x);
     memory::StoreF32(circle + 4, o.y);
     memory::StoreF32(circle + 8, float(PowerCallSlotFloat(c, owner, kP10RadiusSlot)));
@@ -282,8 +274,8 @@ uint32_t Power10Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P10(self).trail = 0;
   P10(self).obstacleAim = 0;
   P10(self).base.kind = 3;
-  P10(self).handModel = P10Item(c, owner, kP10HandModel);
-  P10(self).tipModel = P10Item(c, owner, kP10TipModel);
+  P10(self).handModel = PowerPackItem(c, owner, kP10HandModel);
+  P10(self).tipModel = PowerPackItem(c, owner, kP10TipModel);
   const double range = R(double(kStatTableGetNamed00(c, P10Stats(self), P10Level(c, self))) * double(kP10RangeScale()));
 
   guest::StackFrame frame(c);
@@ -310,13 +302,13 @@ uint32_t Power10Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   const uint32_t chosen = P10Target(c, self);
   if (chosen != 0 && P10Touches(c, owner, chosen)) kP10HandleSet(c, handle, 0);
 
-  const Vec3f at = P10Position(c, owner);
+  const Vec3f at = PowerObjectPosition(c, owner);
   Vec3f aim = PowerAddScaled(c, at, P10Direction(c, owner), range);
   aim.z = float(R(aim.z + R(PowerCallSlotFloat(c, owner, kP10HeightSlot) * double(kP10Half()))));
   P10(self).aim = aim;
   FaceAimPoint(c, self);
 
-  const uint32_t item = P10Item(c, owner, memory::Load32(kP10WindUp));
+  const uint32_t item = PowerPackItem(c, owner, memory::Load32(kP10WindUp));
   kP10PushBlended(c, owner + kP10AnimationPlayer, item, kP10WindUpBlend(), 0x806);
   P10(self).animation = item;
   P10(self).flightTime = std::min(TravelTime(c, self), kP10LongestFlight());
@@ -354,7 +346,7 @@ uint32_t Power10Instance::GetEmitPoint(X86Context& c, uint32_t self, uint32_t ou
   const uint32_t owner = P10Owner(self);
   const uint32_t part = PowerCallSlot(c, owner, kP10RenderPartSlot);
   const uint32_t model = PowerCallSlot(c, part, kP10PartModelSlot);
-  const Vec3f at = P10Position(c, owner);
+  const Vec3f at = PowerObjectPosition(c, owner);
   const int32_t h = int16_t(PowerCallSlot(c, owner, kP10HeadingSlot));
   guest::StackFrame frame(c);
   const uint32_t point = frame.Alloc(12);
@@ -372,7 +364,7 @@ uint32_t Power10Instance::GetEmitMatrix(X86Context& c, uint32_t self, uint32_t o
   const uint32_t owner = P10Owner(self);
   const uint32_t part = PowerCallSlot(c, owner, kP10RenderPartSlot);
   const uint32_t model = PowerCallSlot(c, part, kP10PartModelSlot);
-  const Vec3f at = P10Position(c, owner);
+  const Vec3f at = PowerObjectPosition(c, owner);
   const int32_t h = int16_t(PowerCallSlot(c, owner, kP10HeadingSlot));
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48);
@@ -395,9 +387,9 @@ void Power10Instance::FaceAimPoint(X86Context& c, uint32_t self) {
   const uint32_t target = P10Target(c, self);
   if (target == 0) return;
   const uint32_t owner = P10Owner(self);
-  const Vec3f t = P10Position(c, target);
+  const Vec3f t = PowerObjectPosition(c, target);
   const double lift = R(double(kP10AimHeight()) * PowerCallSlotFloat(c, target, kP10HeightSlot));
-  const Vec3f o = P10Position(c, owner);
+  const Vec3f o = PowerObjectPosition(c, owner);
   if (P10(self).obstacle > kP10Zero() && P10HasBit(c, target, 33) && P10(self).obstacleAim == 0) {
     const Vec3f a = PowerAddScaled(c, o, P10Direction(c, owner), P10(self).obstacle);
     P10(self).aim = {a.x, a.y, float(R(t.z + lift))};
@@ -437,7 +429,7 @@ void Power10Instance::Strike(X86Context& c, uint32_t self) {
   }
   const uint32_t owner = P10Owner(self);
   if (P10(self).trail != 0) kP10ReleaseTrail(c, uint32_t(P10(self).trail));
-  const Vec3f d = PowerDifference(c, P10(self).aim, P10Position(c, owner));
+  const Vec3f d = PowerDifference(c, P10(self).aim, PowerObjectPosition(c, owner));
   const double reach = R(R(PowerCallSlotFloat(c, owner, kP10RadiusSlot) + PowerCallSlotFloat(c, target, kP10RadiusSlot)) +
                          double(kP10StrikeReach()));
   if (R(reach * reach) >= R(R(double(d.x) * d.x) + R(double(d.y) * d.y))) {
@@ -496,7 +488,7 @@ void Power10Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
         const double spread = kP10Spread();
         Vec3f p = PowerAddScaled(c, P10EmitPoint(c, self), dir, spread);
         p.z = float(R(p.z + spread));
-        kP10PlaySoundAt(c, P10Item(c, owner, kP10ThrowSound), p.x, p.y, p.z, 1.0f);
+        kP10PlaySoundAt(c, PowerPackItem(c, owner, kP10ThrowSound), p.x, p.y, p.z, 1.0f);
         const Vec3f base = PowerScaled(c, dir, kP10ParticleSpeed());
         guest::StackFrame frame(c);
         const uint32_t r = frame.Alloc(12), unit = frame.Alloc(12), at = frame.Alloc(12), v = frame.Alloc(12);
@@ -535,9 +527,9 @@ void Power10Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
           c, PowerVirtual(target, kP10HitKindSlot), target, 0, 1));
       kP10ImpactAt(c, PowerCallSlot(c, target, kP10PositionSlot), kP10Margin(), variant, kind, 0, 0);
       const Vec3f tip = P10Tip(c, self);
-      kP10PlaySoundAt(c, P10Item(c, owner, kP10CatchSound), tip.x, tip.y, tip.z, 1.0f);
+      kP10PlaySoundAt(c, PowerPackItem(c, owner, kP10CatchSound), tip.x, tip.y, tip.z, 1.0f);
       PowerBeam::StartKind5(c, strand, kP10Slack());
-      const uint32_t item = P10Item(c, owner, memory::Load32(kP10Pull));
+      const uint32_t item = PowerPackItem(c, owner, memory::Load32(kP10Pull));
       P10(self).animation = item;
       kP10PushBlended(c, owner + kP10AnimationPlayer, item, kP10Slack(), 0x806);
       P10(self).state = 1;
@@ -551,7 +543,7 @@ void Power10Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       const double frames = memory::Ref<animation::AnimationClip>(t.clip).frameCount;
       if (R(double(t.time) / frames) < double(kP10Half())) return;
       const double reach = R(PowerCallSlotFloat(c, owner, kP10RadiusSlot) + double(kP10Margin()));
-      const Vec3f o = P10Position(c, owner);
+      const Vec3f o = PowerObjectPosition(c, owner);
       guest::StackFrame frame(c);
       const uint32_t dv = frame.Alloc(12), step = frame.Alloc(12), mask = frame.Alloc(8), hitOut = frame.Alloc(4);
       memory::Ref<Vec3f>(dv) = PowerDifference(c, P10(self).aim, o);

@@ -54,7 +54,6 @@ constexpr int32_t kP14HeadingOffset = 23246;
 constexpr int32_t kP14Straight = 16122;
 constexpr uint32_t kP14AnimationPlayer = 164;
 constexpr uint32_t kP14StartedFlag = 170;
-constexpr uint32_t kP14ResourceRecord = 608;
 constexpr uint32_t kP14LinkRecord = 88;
 constexpr uint32_t kP14EffectFlags = 196;
 
@@ -65,7 +64,6 @@ constexpr int32_t kP14Fan[4][5] = {{13809, 18435, 16122, 16122, 16122},
 
 Power14Instance& P14(uint32_t self) { return memory::Ref<Power14Instance>(self); }
 uint32_t P14Stats(uint32_t self) { return Instance(self).descriptor + offsetof(PowerDescriptor, stats); }
-uint32_t P14Pack(uint32_t owner) { return memory::Load32(memory::Load32(owner + kP14ResourceRecord)); }
 
 }  // namespace
 
@@ -139,8 +137,8 @@ void Power14Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     P14(self).marker = 0;
     const int32_t h = int32_t(PowerCallSlot(c, owner, 3));
     const double ch = kP14CosAngle16(c, h), sh = kP14SinAngle16(c, h);
-    const uint32_t x = kP14FindPackItem(c, P14Pack(owner), kP14ItemX, 1);
-    const uint32_t y = kP14FindPackItem(c, P14Pack(owner), kP14ItemY, 1);
+    const uint32_t x = kP14FindPackItem(c, PowerOwnerPack(owner), kP14ItemX, 1);
+    const uint32_t y = kP14FindPackItem(c, PowerOwnerPack(owner), kP14ItemY, 1);
     const int64_t n = int64_t(std::trunc(double(kStatTableGetNamed05(c, P14Stats(self), level))));
     for (int64_t i = 0; i < n; ++i) {
       const int32_t a = Power14FanAngle(d, int32_t(i));
@@ -150,7 +148,7 @@ void Power14Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       if (block == 0) continue;  // no projectile without its storage
       const uint32_t e =
           kP14EffectObject(c, block, owner, point, 0, direction, x, y, kP14ProjectileKind, kP14EffectName);
-      const uint32_t sound = kP14FindPackItem(c, P14Pack(owner), kP14Sound, 1);
+      const uint32_t sound = kP14FindPackItem(c, PowerOwnerPack(owner), kP14Sound, 1);
       if (sound != 0) kP14PlaySound(c, sound, e, 1.0f);
       guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(e, 2), e, h - kP14HeadingOffset);
       const double s1 = kStatTableGetNamed01(c, P14Stats(self), level);

@@ -19,7 +19,6 @@ using math::Vec3f;
 constexpr Entry<kPowerAimAlongOwnerFacingAt, Thiscall, void(uint32_t self)> kP17AimAlongOwnerFacing;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP17OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP17OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP17FindPackItem;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP17PushBlended;
 constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t item)> kP17AnimationLength;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP17PlaySound;
@@ -97,7 +96,6 @@ constexpr guest::ImageConstant<float, 0x1B4B34> kP17BurstSpeed;
 constexpr guest::ImageConstant<float, 0x1B49F4> kP17BurstFloor;
 constexpr guest::ImageConstant<float, 0x1B4FD4> kP17BurstLift;
 constexpr guest::ImageConstant<float, 0x1B4FD4> kP17ImpactSize;
-constexpr uint32_t kP17ResourceRecord = 608;
 constexpr uint32_t kP17AnimationPlayer = 164;
 constexpr uint32_t kP17PlayerIndex = 872;
 constexpr int32_t kP17DashTicks = 120;
@@ -105,9 +103,6 @@ constexpr int32_t kP17HitsAfter = 30;
 constexpr int32_t kP17HitEvery = 10;
 
 Power17Instance& P17(uint32_t self) { return memory::Ref<Power17Instance>(self); }
-uint32_t P17Item(X86Context& c, uint32_t hero, uint32_t name) {
-  return kP17FindPackItem(c, memory::Load32(memory::Load32(hero + kP17ResourceRecord)), name, 1);
-}
 int32_t P17Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P17(self).base.level); }
 // The world position of node n of the hero's model.
 Vec3f P17Node(X86Context& c, uint32_t hero, int32_t node) {
@@ -230,7 +225,7 @@ uint32_t Power17Instance::Construct(X86Context& c, uint32_t self, int32_t headin
   p.groupsPending = 1;
   p.base.kind = 7;
   p.base.word36 = uint32_t(state::GameTick + kP17DashTicks);
-  const uint32_t start = P17Item(c, hero, memory::Load8(hero + kHeroVariant) != 0 ? kP17StartAlt : kP17Start);
+  const uint32_t start = PowerPackItem(c, hero, memory::Load8(hero + kHeroVariant) != 0 ? kP17StartAlt : kP17Start);
   if (start == 0) {
     // No start animation: length 0, and the power ends on its next update.
     P17(self).dashTick = P17(self).base.startTick;
@@ -240,7 +235,7 @@ uint32_t Power17Instance::Construct(X86Context& c, uint32_t self, int32_t headin
   kP17PushBlended(c, hero + kP17AnimationPlayer, start, kP17StartBlend(), 0x806);
   P17(self).dashTick = P17(self).base.startTick + fpu::Truncate(kP17AnimationLength(c, start));
   kP17AimAlongOwnerFacing(c, self);
-  kP17PlaySound(c, P17Item(c, hero, memory::Load32(kP17StartSound)), hero, 1.0f);
+  kP17PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP17StartSound)), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower17InstanceConstructAt, Power17Instance::Construct, guest::Thiscall);
@@ -275,10 +270,10 @@ void Power17Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   }
   if (state::GameTick > start + kP17HitsAfter) CheckHits(c, self);
   if (state::GameTick == P17(self).dashTick) {
-    const uint32_t dash = P17Item(c, hero, kP17Dash);
+    const uint32_t dash = PowerPackItem(c, hero, kP17Dash);
     if (dash == 0) return;
     kP17PushBlended(c, hero + kP17AnimationPlayer, dash, kP17DashBlend(), 0x803);
-    P17(self).loopSound = kP17PlaySound(c, P17Item(c, hero, memory::Load32(kP17LoopSound)), hero, 1.0f);
+    P17(self).loopSound = kP17PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP17LoopSound)), hero, 1.0f);
     kP17HoldSound(c, P17(self).loopSound);
     if (P17(self).groupsPending) {
       P17(self).groups[0] = kP17CreateParticleGroup(c);
@@ -315,7 +310,7 @@ void Power17Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (state::GameTick >= int32_t(P17(self).base.word36)) {
     kP17DestroyParticleGroup(c, P17(self).groups[0]);
     kP17DestroyParticleGroup(c, P17(self).groups[1]);
-    const uint32_t anim = P17Item(c, hero, kP17EndAnimation);
+    const uint32_t anim = PowerPackItem(c, hero, kP17EndAnimation);
     if (anim != 0) kP17PushBlended(c, hero + kP17AnimationPlayer, anim, 1.0f, 0x802);
     kP17StopSound(c, P17(self).loopSound);
     PowerCallSlot(c, self, kInstanceEndSlot);

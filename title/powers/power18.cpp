@@ -22,7 +22,6 @@ using math::Vec3f;
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP18DrainEnergy;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP18OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP18OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP18FindPackItem;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP18PushBlended;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP18GetStateMask;
 constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP18SetStateMask;
@@ -133,7 +132,6 @@ constexpr guest::ImageConstant<float, 0x1B4944> kP18Two;
 constexpr guest::ImageConstant<float, 0x1B49F4> kP18StreamFloor;
 
 constexpr uint32_t kP18HeldBit = 0x20000000;
-constexpr uint32_t kP18ResourceRecord = 608;
 constexpr uint32_t kP18AnimationPlayer = 164;
 constexpr uint32_t kP18PlayerIndex = 872;
 constexpr uint32_t kP18Companion = 2044;
@@ -148,11 +146,8 @@ Power18Instance& P18(uint32_t self) { return memory::Ref<Power18Instance>(self);
 uint32_t P18Owner(uint32_t self) { return P18(self).base.owner; }
 uint32_t P18Stats(uint32_t self) { return P18(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 int32_t P18Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P18(self).base.level); }
-uint32_t P18Item(X86Context& c, uint32_t hero, uint32_t name) {
-  return kP18FindPackItem(c, memory::Load32(memory::Load32(hero + kP18ResourceRecord)), name, 1);
-}
 void P18PushAnimation(X86Context& c, uint32_t hero, uint32_t name) {
-  const uint32_t anim = P18Item(c, hero, name);
+  const uint32_t anim = PowerPackItem(c, hero, name);
   if (anim != 0) kP18PushBlended(c, hero + kP18AnimationPlayer, anim, kP18AnimationBlend(), 2051);
 }
 Vec3f P18Position(X86Context& c, uint32_t object) { return memory::Ref<Vec3f>(PowerCallSlot(c, object, 1)); }
@@ -259,13 +254,13 @@ uint32_t Power18Instance::Construct(X86Context& c, uint32_t self, int32_t headin
   P18(self).word148 = 300;
   P18(self).base.word36 = uint32_t(state::GameTick + 300);
 
-  P18(self).model = P18Item(c, hero, kP18Model);
-  P18(self).modelSecond = P18Item(c, hero, kP18ModelSecond);
+  P18(self).model = PowerPackItem(c, hero, kP18Model);
+  P18(self).modelSecond = PowerPackItem(c, hero, kP18ModelSecond);
   P18PushAnimation(c, hero, kP18RunAnimation);
   PowerAimAlongOwnerFacing(c, self);
   const uint64_t mask = kP18GetStateMask(c, hero);
   kP18SetStateMask(c, hero, uint32_t(mask) | kP18HeldBit, uint32_t(mask >> 32));
-  const uint32_t start = P18Item(c, hero, memory::Load32(kP18StartSound));
+  const uint32_t start = PowerPackItem(c, hero, memory::Load32(kP18StartSound));
   kP18PlaySound(c, start, hero, 1.0f);
 
   P18(self).updates = 0;
@@ -283,7 +278,7 @@ void Power18Instance::Destruct(X86Context& c, uint32_t self) {
   const uint64_t mask = kP18GetStateMask(c, hero);
   kP18SetStateMask(c, hero, uint32_t(mask) & ~kP18HeldBit, uint32_t(mask >> 32));
   kP18StopSound(c, P18(self).loopSound);
-  const uint32_t end = P18Item(c, hero, memory::Load32(kP18EndSound));
+  const uint32_t end = PowerPackItem(c, hero, memory::Load32(kP18EndSound));
   kP18PlaySound(c, end, hero, 1.0f);
   kP18ReleaseAttachedEffects(c, self + offsetof(Power18Instance, effectB));
   kP18ReleaseAttachedEffects(c, self + offsetof(Power18Instance, effectA));
@@ -305,7 +300,7 @@ void Power18Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   PowerCallSlot(c, memory::Load32(hero + kP18Companion), 1);
   if (state::GameTick >= P18(self).actTick) {
     if (P18(self).loopSound == -1) {
-      const uint32_t loop = P18Item(c, hero, memory::Load32(kP18LoopSound));
+      const uint32_t loop = PowerPackItem(c, hero, memory::Load32(kP18LoopSound));
       P18(self).loopSound = kP18PlaySound(c, loop, hero, 1.0f);
       kP18HoldSound(c, P18(self).loopSound);
     }

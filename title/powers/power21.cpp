@@ -15,7 +15,6 @@ using guest::Thiscall;
 
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP21OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP21OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP21FindPackItem;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP21PushBlended;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP21AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
@@ -29,14 +28,10 @@ constexpr uint32_t kP21Animation = 0x1E40CC, kP21AnimationAlt = 0x1E40D0, kP21So
 constexpr guest::ImageConstant<float, 0x1B49C0> kP21Blend;
 constexpr guest::ImageConstant<float, 0x1B479C> kP21StepSeconds;
 constexpr guest::ImageConstant<float, 0x1B4994> kP21ValueScale;
-constexpr uint32_t kP21ResourceRecord = 608;
 constexpr uint32_t kP21AnimationPlayer = 164;
 constexpr uint32_t kP21AnimationFlags = 170;
 
 Power21Instance& P21(uint32_t self) { return memory::Ref<Power21Instance>(self); }
-uint32_t P21Item(X86Context& c, uint32_t hero, uint32_t name) {
-  return kP21FindPackItem(c, memory::Load32(memory::Load32(hero + kP21ResourceRecord)), name, 1);
-}
 
 }  // namespace
 
@@ -67,7 +62,7 @@ uint32_t Power21Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   P21(self).animation = 0;
   P21(self).base.vtable = kPower21InstanceVtable;
   const uint32_t name = memory::Load8(hero + kHeroVariant) == 0 ? kP21Animation : kP21AnimationAlt;
-  const uint32_t anim = P21Item(c, hero, memory::Load32(name));
+  const uint32_t anim = PowerPackItem(c, hero, memory::Load32(name));
   P21(self).animation = anim;
   P21(self).marker = 0;
   if (anim == 0) return self;  // no animation: nothing to play or mark
@@ -92,7 +87,7 @@ void Power21Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     const float b = kStatTableGetNamed12(c, stats, kPowerEffectiveLevel(c, P21(self).base.level));
     const float v = kStatTableGetNamed02(c, stats, kPowerEffectiveLevel(c, P21(self).base.level));
     kP21AttachOrRefreshHeroComponent(c, hero, float(fpu::Round(c, double(v) * double(kP21ValueScale()))), b, a);
-    kP21PlaySound(c, P21Item(c, hero, memory::Load32(kP21Sound)), hero, 1.0f);
+    kP21PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP21Sound)), hero, 1.0f);
   }
   if (missing || (memory::Load8(hero + kP21AnimationFlags) & 0x80) != 0) PowerCallSlot(c, self, kInstanceEndSlot);
 }

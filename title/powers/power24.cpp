@@ -68,12 +68,12 @@ constexpr guest::ImageConstant<float, 0x1B7EFC> kP24HeightLimit;
 constexpr guest::ImageConstant<float, 0x1B4990> kP24AimHeight;
 constexpr guest::ImageConstant<float, 0x1B49E0> kP24ObjectValue;
 
-constexpr uint32_t kP24ResourceRecord = 608, kP24AnimationPlayer = 164;
+constexpr uint32_t kP24AnimationPlayer = 164;
 constexpr uint32_t kP24AnimationFlags = 0x806;
 constexpr int32_t kP24HandNode = 9, kP24Sprites = 10, kP24Kind = 43;
 constexpr uint32_t kP24EffectSize = 208;
-constexpr uint32_t kP24PositionSlot = 1, kP24RadiusSlot = 5, kP24HeightSlot = 7, kP24MotionSlot = 34,
-                   kP24ObjectValueSlot = 4, kP24VelocitySetSlot = 4, kP24VelocityGetSlot = 5;
+constexpr uint32_t kP24RadiusSlot = 5, kP24HeightSlot = 7, kP24MotionSlot = 34, kP24ObjectValueSlot = 4,
+                   kP24VelocitySetSlot = 4, kP24VelocityGetSlot = 5;
 constexpr uint32_t kP24SideBits = 0x1E, kP24SweepBits = 10;
 constexpr uint32_t kP24KindFlags = 13;
 constexpr uint8_t kP24Critical = 1;
@@ -81,10 +81,6 @@ constexpr uint8_t kP24Critical = 1;
 constexpr uint32_t kP24DueMarker = 1;
 
 Power24Instance& P24(uint32_t self) { return memory::Ref<Power24Instance>(self); }
-uint32_t P24Pack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kP24ResourceRecord)); }
-Vec3f P24Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP24PositionSlot));
-}
 Vec3f P24HandPoint(X86Context& c, uint32_t hero) {
   guest::StackFrame frame(c);
   auto p = frame.New<Vec3f>();
@@ -113,8 +109,8 @@ Vec3f P24Direction(X86Context& c, uint32_t hero, uint32_t target, const Vec3f& f
   guest::StackFrame frame(c);
   auto d = frame.New<Vec3f>();
   if (target != 0) {
-    const Vec3f t = P24Position(c, target);
-    const Vec3f h = P24Position(c, hero);
+    const Vec3f t = PowerObjectPosition(c, target);
+    const Vec3f h = PowerObjectPosition(c, hero);
     if (std::fabs(fpu::Round(c, double(t.z) - h.z)) <= double(kP24HeightLimit())) {
       const double rise = fpu::Round(c, double(kP24AimHeight()) * PowerCallSlotFloat(c, target, kP24HeightSlot));
       const Vec3f aim = {t.x, t.y, float(fpu::Round(c, double(t.z) + rise))};
@@ -198,7 +194,7 @@ uint32_t Power24Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P24(self).base.vtable = kPower24InstanceVtable;
   const uint32_t name = memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? kP24AnimationAlt : kP24Animation);
-  const uint32_t clip = kP24FindPackItem(c, P24Pack(hero), name, 1);
+  const uint32_t clip = kP24FindPackItem(c, PowerOwnerPack(hero), name, 1);
   int32_t length = 0;  // a missing animation is not pushed and has no length
   if (clip != 0) {
     kP24PushBlended(c, hero + kP24AnimationPlayer, clip, kP24Blend(), kP24AnimationFlags);
@@ -206,8 +202,8 @@ uint32_t Power24Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   }
   P24(self).base.word36 = uint32_t(state::GameTick + length);
 
-  const uint32_t start = kP24FindPackItem(c, P24Pack(hero), kP24StartSound, 1);
-  const Vec3f at = P24Position(c, hero);
+  const uint32_t start = kP24FindPackItem(c, PowerOwnerPack(hero), kP24StartSound, 1);
+  const Vec3f at = PowerObjectPosition(c, hero);
   kP24PlaySoundAt(c, start, at.x, at.y, at.z, 1.0f);
 
   P24(self).animation = clip;

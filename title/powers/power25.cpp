@@ -25,7 +25,6 @@ constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, uint32_
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP25OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP25OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP25GetStateMask;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP25FindPackItem;
 constexpr Entry<0x14484, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags)>
     kP25AnimationPlay;
 constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP25AnimationLength;
@@ -97,7 +96,6 @@ constexpr int32_t kP25ReachUpdates = 8;
 constexpr int32_t kP25LingerUpdates = 16;
 constexpr int32_t kP25BeamBPoints = 25;
 constexpr uint32_t kP25Kind4Mode = 4;
-constexpr uint32_t kP25PositionSlot = 1;
 constexpr uint32_t kP25HeadingSlot = 3;
 constexpr uint32_t kP25RadiusSlot = 5;
 constexpr uint32_t kP25HeightSlot = 7;
@@ -109,7 +107,6 @@ constexpr uint32_t kP25FindComponentSlot = 2;
 constexpr uint32_t kP25TurnToSlot = 47;
 constexpr uint32_t kP25ComponentDeleteSlot = 20;
 constexpr uint32_t kP25AnimationPlayer = 164;
-constexpr uint32_t kP25ResourceRecord = 608;
 
 Power25Instance& P25(uint32_t self) { return memory::Ref<Power25Instance>(self); }
 uint32_t P25Hero(uint32_t self) { return P25(self).base.owner; }
@@ -135,19 +132,13 @@ bool P25Shielded(X86Context& c, uint32_t hero) {
   const uint32_t k = P25FindComponent(c, hero, kP25ShieldType);
   return k != 0 && memory::Load8(k + kP25ShieldByte) != 0;
 }
-uint32_t P25Item(X86Context& c, uint32_t hero, uint32_t name) {
-  return kP25FindPackItem(c, memory::Load32(memory::Load32(hero + kP25ResourceRecord)), name, 1);
-}
 void P25PlayNamedSound(X86Context& c, uint32_t hero, uint32_t word) {
-  kP25PlaySound(c, P25Item(c, hero, memory::Load32(word)), hero, 1.0f);
-}
-Vec3f P25Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP25PositionSlot));
+  kP25PlaySound(c, PowerPackItem(c, hero, memory::Load32(word)), hero, 1.0f);
 }
 uint32_t P25Heading(X86Context& c, uint32_t object) { return PowerCallSlot(c, object, kP25HeadingSlot); }
 // An object's centre: its position raised by its height times half its height scale.
 Vec3f P25Centre(X86Context& c, uint32_t object) {
-  Vec3f p = P25Position(c, object);
+  Vec3f p = PowerObjectPosition(c, object);
   const double h = fpu::Round(c, PowerCallSlotFloat(c, object, kP25HeightSlot) * double(kP25Half()));
   const double raise = fpu::Round(c, h * PowerCallSlotFloat(c, object, kP25HeightScaleSlot));
   p.z = float(fpu::Round(c, double(p.z) + raise));
@@ -227,7 +218,7 @@ uint32_t Power25Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   kP25BeamSetRate(c, P25Beam(self, kP25A), float(reach));
   kP25BeamStartKind3(c, P25Beam(self, kP25A), kP25ReachScale(), kP25Kind3B(), 0);
   const uint32_t name = memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? kP25WindUpAlt : kP25WindUp);
-  const uint32_t animation = P25Item(c, hero, name);
+  const uint32_t animation = PowerPackItem(c, hero, name);
   kP25AnimationPlay(c, hero + kP25AnimationPlayer, animation, kP25BlendIn(), kP25BlendOut(), 0x806);
   P25(self).count = 0;
   P25(self).length = core::TruncOrIndefinite(
@@ -278,7 +269,7 @@ void Power25Instance::UpdateWindUp(X86Context& c, uint32_t self) {
   memory::Store32(mask + 4, 0x20);
   memory::Store32(list, 0);
   kP25PushQueryExcludeMask(c, mask);
-  const Vec3f at = P25Position(c, hero);
+  const Vec3f at = PowerObjectPosition(c, hero);
   kP25CastRayAtObjectsDefault(c, at.x, at.y, at.z, P25Heading(c, hero),
                               memory::LoadF32(P25Beam(self, kP25A) + kPowerBeamRate), kP25RayRange(), 0, 16, list, 0,
                               0.0f, 1);
@@ -293,7 +284,7 @@ void Power25Instance::UpdateWindUp(X86Context& c, uint32_t self) {
     }
   }
   if (target != 0) {
-    const Vec3f p = P25Position(c, target);
+    const Vec3f p = PowerObjectPosition(c, target);
     guest::CallAt<Thiscall, void(uint32_t, uint32_t, float, float, float)>(c, PowerVirtual(hero, kP25TurnToSlot), hero,
                                                                           0, p.x, p.y, p.z);
   }
@@ -310,7 +301,7 @@ void Power25Instance::UpdateWindUp(X86Context& c, uint32_t self) {
   {
     const uint32_t part = PowerCallSlot(c, hero, kP25RenderPartSlot);
     const uint32_t model = PowerCallSlot(c, part, kP25RenderModelSlot);
-    const Vec3f h = P25Position(c, hero);
+    const Vec3f h = PowerObjectPosition(c, hero);
     kP25ModelNodeMatrixRotated(c, model, h.x, h.y, h.z, int32_t(P25Heading(c, hero)), hero + kP25AnimationPlayer, 1,
                                v, 0, 1.0f);
   }

@@ -33,7 +33,6 @@ constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP26OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP26OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP26GetStateMask;
 constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP26SetStateMask;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP26FindPackItem;
 constexpr Entry<0x14484, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags)>
     kP26AnimationPlay;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP26PushBlended;
@@ -149,7 +148,6 @@ constexpr int32_t kP26AngleModulus = 0xFFFE;
 constexpr int32_t kP26StickOffset = 16834;
 constexpr int32_t kP26BeamBPoints = 25;
 constexpr uint32_t kP26Kind4Mode = 4;
-constexpr uint32_t kP26PositionSlot = 1;
 constexpr uint32_t kP26SetHeadingSlot = 2;
 constexpr uint32_t kP26HeadingSlot = 3;
 constexpr uint32_t kP26RadiusSlot = 5;
@@ -170,7 +168,6 @@ constexpr uint32_t kP26MotionVelocitySlot = 5;
 constexpr uint32_t kP26MotionSetFlagsSlot = 10;
 constexpr uint32_t kP26MotionFlagsSlot = 11;
 constexpr uint32_t kP26AnimationPlayer = 164;
-constexpr uint32_t kP26ResourceRecord = 608;
 constexpr uint32_t kP26HeroPlayer = 872;
 constexpr uint32_t kP26TargetList = 432;
 
@@ -190,9 +187,6 @@ uint32_t P26Named(X86Context& c, uint32_t handle) {
 }
 uint32_t P26Target(X86Context& c, uint32_t self) { return P26Named(c, self + kP26Target); }
 uint32_t P26Slot(X86Context& c, uint32_t object, uint32_t slot) { return PowerCallSlot(c, object, slot); }
-void P26End(X86Context& c, uint32_t self) {
-  guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
-}
 uint32_t P26FindComponent(X86Context& c, uint32_t object, uint32_t type) {
   const uint32_t list = PowerCallSlot(c, object, kP26ComponentListSlot);
   return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(list, kP26FindComponentSlot), list,
@@ -202,15 +196,9 @@ bool P26Shielded(X86Context& c, uint32_t object) {
   const uint32_t k = P26FindComponent(c, object, kP26ShieldType);
   return k != 0 && memory::Load8(k + kP26ShieldByte) != 0;
 }
-uint32_t P26Item(X86Context& c, uint32_t hero, uint32_t name) {
-  return kP26FindPackItem(c, memory::Load32(memory::Load32(hero + kP26ResourceRecord)), name, 1);
-}
-Vec3f P26Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP26PositionSlot));
-}
 int32_t P26Heading(X86Context& c, uint32_t object) { return int16_t(PowerCallSlot(c, object, kP26HeadingSlot)); }
 Vec3f P26Centre(X86Context& c, uint32_t object) {
-  Vec3f p = P26Position(c, object);
+  Vec3f p = PowerObjectPosition(c, object);
   const double h = fpu::Round(c, PowerCallSlotFloat(c, object, kP26HeightSlot) * double(kP26Half()));
   p.z = float(fpu::Round(c, double(p.z) + fpu::Round(c, h * PowerCallSlotFloat(c, object, kP26HeightScaleSlot))));
   return p;
@@ -325,14 +313,14 @@ uint32_t Power26Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   kP26BeamSetRate(c, self + kP26A, float(rate));
   kP26BeamStartKind3(c, self + kP26A, kP26ReachScale(), kP26Kind3B(), 0);
   const uint32_t name = memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? kP26WindUpAlt : kP26WindUp);
-  const uint32_t animation = P26Item(c, hero, name);
+  const uint32_t animation = PowerPackItem(c, hero, name);
   kP26AnimationPlay(c, hero + kP26AnimationPlayer, animation, kP26Blend(), kP26Blend(), 0x802);
   P26(self).count = 0;
   P26(self).length = core::TruncOrIndefinite(
       fpu::Round(c, double(kP26AnimationLength(c, animation)) * double(kP26WindUpScale())));
   P26(self).phase = 0;
   kP26BeamStartKind5(c, self + kP26B, kP26BeamBKind5());
-  kP26PlaySound(c, P26Item(c, hero, memory::Load32(kP26StartSound)), hero, 1.0f);
+  kP26PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP26StartSound)), hero, 1.0f);
   Power26HeldDamage = kPowerInstanceScaledValue(c, self);
   Power26TouchDamage = kP26ScaledValueB(c, self);
   kP26HandleSet(c, kPower26HeroHandle, hero);
@@ -386,7 +374,7 @@ void Power26Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       if (P26(self).count >= kP26FreeSwingUpdates) {
         // The first sixty swinging updates are free of charge.
         if (P26(self).count == kP26FreeSwingUpdates) P26(self).base.lastChargeTick = state::GameTick;
-        if (!kP26DrainEnergy(c, self, 0)) P26End(c, self);
+        if (!kP26DrainEnergy(c, self, 0)) PowerEnd(c, self);
       }
       break;
     default: break;
@@ -412,7 +400,7 @@ void Power26Instance::UpdateWindUp(X86Context& c, uint32_t self) {
   const uint32_t v = frame.Alloc(12);
   memory::Ref<Vec3f>(v) = {};
   const uint32_t model = P26Slot(c, P26Slot(c, hero, kP26RenderPartSlot), 1);
-  const Vec3f h = P26Position(c, hero);
+  const Vec3f h = PowerObjectPosition(c, hero);
   kP26ModelNodeMatrixRotated(c, model, h.x, h.y, h.z, P26Heading(c, hero), hero + kP26AnimationPlayer, 1, v, 0, 1.0f);
   Vec3f aim;
   if (P26Target(c, self) != 0) {
@@ -435,7 +423,7 @@ void Power26Instance::UpdateReach(X86Context& c, uint32_t self) {
       c, fpu::Round(c, double(P26(self).length) * double(kP26WindUpScale())) + double(kP26Half())));
   if (seizeAt == P26(self).count && P26Target(c, self) != 0) {
     const uint32_t name = memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? kP26SeizeAlt : kP26Seize);
-    kP26PushBlended(c, hero + kP26AnimationPlayer, P26Item(c, hero, name), kP26Blend(), 3);
+    kP26PushBlended(c, hero + kP26AnimationPlayer, PowerPackItem(c, hero, name), kP26Blend(), 3);
   }
   if (P26(self).count < P26(self).length) return;
   if (const uint32_t t = P26Target(c, self)) {
@@ -451,17 +439,17 @@ void Power26Instance::UpdateReach(X86Context& c, uint32_t self) {
     P26ChangeMotionFlags(c, t, kP26HeldMotionFlag, 0);
     guest::StackFrame frame(c);
     const uint32_t lift = frame.Alloc(12), offset = frame.Alloc(12);
-    const Vec3f hp = P26Position(c, hero), tp = P26Position(c, t);
+    const Vec3f hp = PowerObjectPosition(c, hero), tp = PowerObjectPosition(c, t);
     memory::Ref<Vec3f>(lift) = {0.0f, 0.0f,
                                 float(fpu::Round(c, fpu::Round(c, double(hp.z) - tp.z) * double(kP26Lift())))};
     kP26MoveWithCollision(c, t, lift, 0, 0, 0, 0);
-    memory::Ref<Vec3f>(offset) = PowerDifference(c, P26Position(c, t), P26Position(c, hero));
+    memory::Ref<Vec3f>(offset) = PowerDifference(c, PowerObjectPosition(c, t), PowerObjectPosition(c, hero));
     P26(self).holdDistance = float(kP26PlanarNorm(c, offset));
     P26(self).turnSpeed = core::TruncOrIndefinite(
         fpu::Round(c, double(kStatTableGetNamed01(c, P26Stats(self), P26Level(c, self))) * double(kP26TurnStart())));
     P26(self).swingAngle = 0;
     P26(self).seizeHeading = P26Heading(c, hero);
-    const int32_t sound = kP26PlaySound(c, P26Item(c, hero, memory::Load32(kP26SwingSound)), hero, 1.0f);
+    const int32_t sound = kP26PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP26SwingSound)), hero, 1.0f);
     P26(self).heldSound = sound;
     kP26HoldSound(c, sound);
   } else {
@@ -478,7 +466,7 @@ uint8_t Power26Instance::UpdateSwing(X86Context& c, uint32_t self) {
   const uint32_t hero = P26Hero(self);
   const uint32_t t = P26Target(c, self);
   if (t == 0 || (uint32_t(kP26GetStateMask(c, t)) & kP26LetGoLowBit) != 0) {
-    P26End(c, self);
+    PowerEnd(c, self);
     return 1;
   }
   guest::StackFrame frame(c);
@@ -516,8 +504,8 @@ uint8_t Power26Instance::UpdateSwing(X86Context& c, uint32_t self) {
   if (P26(self).turnSpeed > most) P26(self).turnSpeed = most;
   // The target is pulled round to its place on the circle.
   const int32_t h = P26Heading(c, hero);
-  const Vec3f hp = P26Position(c, hero);
-  const Vec3f offset = PowerDifference(c, P26Position(c, t), hp);
+  const Vec3f hp = PowerObjectPosition(c, hero);
+  const Vec3f offset = PowerDifference(c, PowerObjectPosition(c, t), hp);
   const Vec3f onCircle = PowerScaled(c, {float(kP26CosAngle16(c, h)), float(kP26SinAngle16(c, h)), 0.0f},
                                      P26(self).holdDistance);
   const Vec3f d = PowerDifference(c, onCircle, offset);
@@ -550,7 +538,7 @@ uint8_t Power26Instance::UpdateSwing(X86Context& c, uint32_t self) {
   kP26CursorEnd(c, cursor);
   kP26ReleaseLinks(c, list);
   if (kP26IsInputReleased(c, hero + kHeroPowerUseState) && P26(self).count > kP26FreeSwingUpdates) {
-    P26End(c, self);
+    PowerEnd(c, self);
     return 1;
   }
   return 0;
@@ -586,7 +574,7 @@ uint8_t Power26Instance::OnContact(X86Context& c, uint32_t object, uint32_t cont
     const float e = P26PerUpdate(c, Power26TouchDamage);
     kP26ApplyDamage(c, other, kP26HandleGet(c, kPower26HeroHandle), e, e, kind, 0, 0, 0, 0);
   }
-  if (flagged && Power26Holder != 0) P26End(c, Power26Holder);
+  if (flagged && Power26Holder != 0) PowerEnd(c, Power26Holder);
   return 0;
 }
 GUEST_ROUTINE(kPower26InstanceOnContactAt, Power26Instance::OnContact, guest::Cdecl);

@@ -49,13 +49,12 @@ constexpr uint32_t kP27GlowColour = 0xDE7E0D0E;
 constexpr uint32_t kP27AnimationFlags = 0x800;
 constexpr int32_t kP27Grace = 60;
 
-constexpr uint32_t kP27ResourceRecord = 608, kP27AnimationPlayer = 164;
+constexpr uint32_t kP27AnimationPlayer = 164;
 constexpr uint32_t kP27HeldByte = 984, kP27ReleasedA = 980, kP27ReleasedB = 985;
 constexpr uint32_t kP27PositionSlot = 1, kP27RenderPartSlot = 38, kP27ValueObjectSlot = 41, kP27ValueSlot = 12,
                    kP27ColourGetSlot = 9, kP27ColourSetSlot = 10;
 
 Power27Instance& P27(uint32_t self) { return memory::Ref<Power27Instance>(self); }
-uint32_t P27Pack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kP27ResourceRecord)); }
 void P27SetValue(X86Context& c, uint32_t hero, float v) {
   const uint32_t o = PowerCallSlot(c, hero, kP27ValueObjectSlot);
   guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(o, kP27ValueSlot), o, v);
@@ -98,7 +97,7 @@ uint32_t Power27Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P27(self).base.kind = 3;
 
   const uint32_t name = memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? kP27AnimationAlt : kP27Animation);
-  const uint32_t clip = kP27FindPackItem(c, P27Pack(hero), name, 1);
+  const uint32_t clip = kP27FindPackItem(c, PowerOwnerPack(hero), name, 1);
   int32_t length = 0;  // a missing animation is not played and has no length
   if (clip != 0) {
     kP27AnimationPlay(c, hero + kP27AnimationPlayer, clip, kP27Blend(), kP27Blend(), kP27AnimationFlags);
@@ -106,7 +105,7 @@ uint32_t Power27Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   }
   P27(self).base.word36 = uint32_t(state::GameTick + length);
 
-  const uint32_t start = kP27FindPackItem(c, P27Pack(hero), kP27StartSound, 1);
+  const uint32_t start = kP27FindPackItem(c, PowerOwnerPack(hero), kP27StartSound, 1);
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP27PositionSlot));
   kP27PlaySoundAt(c, start, at.x, at.y, at.z, 1.0f);
 
@@ -149,7 +148,7 @@ void Power27Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
                                                     (colour & 0xFFFFFF) | (alpha << 24));
 
   if (P27(self).loopSound == -1) {
-    P27(self).loopSound = kP27PlaySound(c, kP27FindPackItem(c, P27Pack(hero), kP27LoopSound, 1), hero, 1.0f);
+    P27(self).loopSound = kP27PlaySound(c, kP27FindPackItem(c, PowerOwnerPack(hero), kP27LoopSound, 1), hero, 1.0f);
     kP27HoldSound(c, P27(self).loopSound);
   }
   const int32_t end = int32_t(P27(self).base.word36);

@@ -157,9 +157,6 @@ constexpr uint32_t kP28ResourceRecord = 608;
 Power28Instance& P28(uint32_t self) { return memory::Ref<Power28Instance>(self); }
 uint32_t P28Stats(uint32_t self) { return P28(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 int32_t P28Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P28(self).base.level); }
-Vec3f P28Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP28PositionSlot));
-}
 // The first target ahead, with the wide selection when the narrow one finds nothing.
 uint32_t P28FindTarget(X86Context& c, uint32_t self) {
   const uint32_t hero = P28(self).base.owner;
@@ -177,7 +174,7 @@ uint32_t P28FindTarget(X86Context& c, uint32_t self) {
 void P28NodePoint(X86Context& c, uint32_t owner, int32_t node, uint32_t out) {
   memory::Ref<Vec3f>(out) = {};
   const uint32_t part = PowerCallSlot(c, owner, kP28RenderPartSlot);
-  const Vec3f at = P28Position(c, owner);
+  const Vec3f at = PowerObjectPosition(c, owner);
   kP28ModelNodeMatrixRotated(c, PowerCallSlot(c, part, 1), at.x, at.y, at.z,
                              int32_t(PowerCallSlot(c, owner, kP28HeadingSlot)), owner + kP28AnimationPlayer, node, out,
                              0, 1.0f);
@@ -241,7 +238,7 @@ void Power28ProjectileAddTrailStep(X86Context& c, uint32_t self, uint32_t d) {
   const double k = PowerCallSlotFloat(c, self, kP28SizeSlot);
   const Vec3f u = memory::Ref<Vec3f>(d);
   const Vec3f side = {float(fpu::Round(c, double(u.y) * k)), float(fpu::Round(c, -double(u.x) * k)), 0.0f};
-  const Vec3f p = P28Position(c, self);
+  const Vec3f p = PowerObjectPosition(c, self);
   const Vec3f a = PowerAddScaled(c, p, side, 1.0), b = PowerDifference(c, p, side);
   kP28AddTrailPoint(c, memory::Load32(self + kPower28ProjectileTrail), a.x, a.y, a.z, b.x, b.y, b.z, kP28TrailWidth());
 }
@@ -310,9 +307,9 @@ void Power28ProjectileUpdate(X86Context& c, uint32_t self) {
   auto returning = [self] { return memory::Load8(self + 164); };
   Vec3f aim;
   if (const uint32_t t = kP28HandleGet(c, targetHandle)) {
-    Vec3f at = P28Position(c, t);
+    Vec3f at = PowerObjectPosition(c, t);
     at.z = float(fpu::Round(c, double(at.z) + fpu::Round(c, PowerCallSlotFloat(c, t, 7) * double(kP28Lift()))));
-    aim = PowerDifference(c, at, P28Position(c, self));
+    aim = PowerDifference(c, at, PowerObjectPosition(c, self));
   } else {
     aim = memory::Ref<Vec3f>(kP28RestVector);
   }
@@ -321,7 +318,7 @@ void Power28ProjectileUpdate(X86Context& c, uint32_t self) {
   const uint32_t catchAt = frame.Alloc(12), toCatchAt = frame.Alloc(12), unit = frame.Alloc(12),
                  scratch = frame.Alloc(12), u = frame.Alloc(12), v = frame.Alloc(12);
   P28NodePoint(c, o, eleven ? 0 : 9, catchAt);
-  const Vec3f toCatch = PowerDifference(c, memory::Ref<Vec3f>(catchAt), P28Position(c, self));
+  const Vec3f toCatch = PowerDifference(c, memory::Ref<Vec3f>(catchAt), PowerObjectPosition(c, self));
   memory::Ref<Vec3f>(toCatchAt) = toCatch;
   const double dist = kP28Length(c, toCatchAt);
   if (!returning() && int32_t(memory::Load32(self + 168)) > 90 && kP28HandleIs(c, targetHandle, 0))
@@ -377,8 +374,9 @@ void Power28ProjectileUpdate(X86Context& c, uint32_t self) {
       if (dist > double(kP28NearSearch())) {
         memory::Ref<Vec3f>(u) = {toCatch.y, -toCatch.x, 0.0f};
         kP28Normalize(c, u, scratch);
-        const Vec3f beside = PowerAddScaled(c, P28Position(c, o), memory::Ref<Vec3f>(u), double(kP28BesideOwner()));
-        steer = PowerDifference(c, beside, P28Position(c, self));
+        const Vec3f beside =
+            PowerAddScaled(c, PowerObjectPosition(c, o), memory::Ref<Vec3f>(u), double(kP28BesideOwner()));
+        steer = PowerDifference(c, beside, PowerObjectPosition(c, self));
       } else {
         const double cap = kP28CatchReach();
         double w = fpu::Round(c, fpu::Round(c, dist * double(kP28DistanceScale())) * cap);
@@ -421,7 +419,7 @@ void Power28ProjectileUpdate(X86Context& c, uint32_t self) {
       const Vec3f du = memory::Ref<Vec3f>(u);
       memory::Ref<Vec3f>(velocity) = {float(fpu::Round(c, double(du.x) * a)), float(fpu::Round(c, double(du.y) * a)),
                                       0.0f};
-      memory::Ref<Vec3f>(position) = PowerAddScaled(c, P28Position(c, self), memory::Ref<Vec3f>(v), b);
+      memory::Ref<Vec3f>(position) = PowerAddScaled(c, PowerObjectPosition(c, self), memory::Ref<Vec3f>(v), b);
       kP28Emit(c, kP28FlightSparkle, position, velocity, 0.0f);
     }
   }
@@ -432,7 +430,7 @@ void Power28ProjectileUpdate(X86Context& c, uint32_t self) {
       const double a = fpu::Round(c, kP28NextRandomFloat(c, self) * double(kP28SparkSpeed()));
       const double b = fpu::Round(c, kP28NextRandomFloat(c, self) * double(kP28RangeScale()));
       memory::Ref<Vec3f>(velocity) = PowerScaled(c, memory::Ref<Vec3f>(u), a);
-      memory::Ref<Vec3f>(position) = PowerAddScaled(c, P28Position(c, self), memory::Ref<Vec3f>(v), b);
+      memory::Ref<Vec3f>(position) = PowerAddScaled(c, PowerObjectPosition(c, self), memory::Ref<Vec3f>(v), b);
       kP28Emit(c, kP28HitSparks, position, velocity, 0.0f);
     }
     memory::Store8(self + 165, 0);
@@ -443,7 +441,7 @@ GUEST_ROUTINE(kPower28ProjectileUpdateAt, Power28ProjectileUpdate, guest::Thisca
 void Power28ProjectileOnContact(X86Context& c, uint32_t self, uint32_t, uint32_t other) {
   const uint32_t t = kP28HandleGet(c, self + kPower28ProjectileTarget);
   if (t == 0 || other != t) return;
-  const Vec3f p = P28Position(c, self);
+  const Vec3f p = PowerObjectPosition(c, self);
   guest::StackFrame frame(c);
   const uint32_t u = frame.Alloc(12);
   for (int32_t i = 0; i < 3; ++i) {
@@ -473,7 +471,7 @@ void Power28ProjectileDraw(X86Context& c, uint32_t self) {
   kP28GetAttachedWorldMatrix(c, self, m);
   kP28ScaleMatrix(c, m, kP28ParseGlobalNumberOption(c) == kP28OptionEleven ? 1.0f : kP28ModelScale());
   const uint32_t model = memory::Load32(self + kPower28ProjectileModel);
-  const Vec3f p = P28Position(c, self);
+  const Vec3f p = PowerObjectPosition(c, self);
   if (model == 0) {
     kP28QueueSprite(c, p.x, p.y, p.z, kP28SpriteA(), kP28SpriteSize(), 160, 170, 200, 32,
                     memory::Load32(kP28SpriteTexture), 0, 0);
@@ -569,7 +567,8 @@ void Power28Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const uint32_t d = frame.Alloc(12), m = frame.Alloc(36), dir = frame.Alloc(12), out = frame.Alloc(12);
   double s;
   if (kP28HandleDiffers(c, handle, 0)) {
-    memory::Ref<Vec3f>(d) = PowerDifference(c, P28Position(c, kP28HandleGet(c, handle)), P28Position(c, owner));
+    memory::Ref<Vec3f>(d) =
+        PowerDifference(c, PowerObjectPosition(c, kP28HandleGet(c, handle)), PowerObjectPosition(c, owner));
     s = fpu::Round(c, kP28Length(c, d) * double(kP28DistanceScale()));
     if (s > 1.0) s = 1.0;
   } else {

@@ -21,7 +21,6 @@ constexpr Entry<kDescriptorCanActivateAt, Thiscall, uint8_t(uint32_t self, uint3
     kP29BaseCanActivate;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP29OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP29OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP29FindPackItem;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP29PlaySound;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP29GetStateMask;
 constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP29SetStateMask;
@@ -67,7 +66,6 @@ constexpr guest::ImageConstant<float, 0x1B3D70> kP29One;
 // The same image word under the roles the marker gives it.
 constexpr guest::ImageConstant<float, 0x1B4A24> kP29Growth;
 constexpr guest::ImageConstant<float, 0x1B4948> kP29FloorRadius;
-constexpr uint32_t kP29ResourceRecord = 608;
 constexpr uint32_t kP29Companion = 2044;
 constexpr uint32_t kP29PlayerIndex = 872;
 constexpr uint32_t kP29HeldButton = 0x02;
@@ -75,9 +73,6 @@ constexpr int32_t kP29CountdownOffset = 17;
 constexpr int32_t kP29SpinPerTick = 250;
 
 Power29Instance& P29(uint32_t self) { return memory::Ref<Power29Instance>(self); }
-uint32_t P29Item(X86Context& c, uint32_t hero, uint32_t name) {
-  return kP29FindPackItem(c, memory::Load32(memory::Load32(hero + kP29ResourceRecord)), name, 1);
-}
 // The marker's point: the hero's position plus its facing times the reach.
 Vec3f P29MarkerPoint(X86Context& c, uint32_t self, Vec3f& facing) {
   const uint32_t hero = P29(self).base.owner;
@@ -129,10 +124,10 @@ uint32_t Power29Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   P29(self).base.vtable = kPower29InstanceVtable;
   P29(self).reach = kP29InitialReach();
   P29(self).fired = 0;
-  P29(self).model = P29Item(c, hero, kP29ModelName);
-  P29(self).modelSecond = P29Item(c, hero, kP29ModelSecondName);
+  P29(self).model = PowerPackItem(c, hero, kP29ModelName);
+  P29(self).modelSecond = PowerPackItem(c, hero, kP29ModelSecondName);
   P29(self).countdown = kPowerPlayOwnerAnimation(c, hero, kP29AnimationAlt, kP29Animation, 0, kP29Blend(), 0x802, 0);
-  kP29PlaySound(c, P29Item(c, hero, memory::Load32(kP29StartSound)), hero, 1.0f);
+  kP29PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP29StartSound)), hero, 1.0f);
   P29(self).base.kind = 7;
   const uint64_t mask = kP29GetStateMask(c, hero);
   kP29SetStateMask(c, hero, uint32_t(mask) | 0x20000000, uint32_t(mask >> 32));

@@ -23,7 +23,6 @@ constexpr Entry<kPower32InstanceNextStrikeTimeAt, guest::Conv<guest::kResultXmm0
     kP32NextStrikeTime;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP32OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP32OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP32FindPackItem;
 constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP32AnimationLength;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP32AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
@@ -79,13 +78,9 @@ constexpr uint32_t kP32RadiusSlot = 5;
 constexpr uint32_t kP32ValuePairSlot = 40;
 constexpr uint32_t kP32ValueSlot = 9;
 constexpr uint32_t kP32AnimationPlayer = 164;
-constexpr uint32_t kP32ResourceRecord = 608;
 
 Power32Instance& P32(uint32_t self) { return memory::Ref<Power32Instance>(self); }
 uint32_t P32Hero(uint32_t self) { return P32(self).base.owner; }
-uint32_t P32Item(X86Context& c, uint32_t hero, uint32_t name) {
-  return kP32FindPackItem(c, memory::Load32(memory::Load32(hero + kP32ResourceRecord)), name, 1);
-}
 uint32_t P32AnimationOut(uint32_t self) { return self + offsetof(Power32Instance, animation); }
 // The pending marker was reached (and is consumed).
 bool P32MarkerFires(X86Context& c, uint32_t self) {
@@ -100,9 +95,6 @@ uint32_t P32NextMarker(X86Context& c, uint32_t self) {
 double P32Value(X86Context& c, uint32_t object) {
   const uint32_t pair = PowerCallSlot(c, object, kP32ValuePairSlot);
   return PowerCallSlotFloat(c, pair, kP32ValueSlot);
-}
-void P32End(X86Context& c, uint32_t self) {
-  guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
 }
 
 }  // namespace
@@ -143,7 +135,7 @@ uint32_t Power32Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   const float mark = memory::Load8(hero + kHeroVariant) != 0 ? kP32OpeningMarkAlt() : kP32OpeningMark();
   P32(self).marker = kP32AddMarker(c, P32(self).animation, mark, 3);
   AttachTrails(c, self, 0);
-  kP32PlaySound(c, P32Item(c, hero, memory::Load32(kP32StartSound)), hero, 1.0f);
+  kP32PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP32StartSound)), hero, 1.0f);
   P32(self).base.kind = 7;
   return self;
 }
@@ -168,7 +160,9 @@ void Power32Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     case 0: UpdateOpening(c, self); break;
     case 1: UpdateCombo(c, self); break;
     case 2: UpdateFinish(c, self); break;
-    default: P32End(c, self); break;
+    default:
+      PowerEnd(c, self);
+      break;
   }
 }
 GUEST_ROUTINE(kPower32InstanceUpdateAt, Power32Instance::Update, guest::Thiscall);
@@ -181,7 +175,7 @@ void Power32Instance::UpdateOpening(X86Context& c, uint32_t self) {
     P32(self).endTick = state::GameTick + frames;
     AttachTrails(c, self, 0);
     P32(self).marker = P32NextMarker(c, self);
-    const int32_t sound = kP32PlaySound(c, P32Item(c, hero, memory::Load32(kP32HeldSound)), hero, 1.0f);
+    const int32_t sound = kP32PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP32HeldSound)), hero, 1.0f);
     P32(self).heldSound = sound;
     kP32HoldSound(c, sound);
     P32(self).phase = 1;
@@ -219,7 +213,7 @@ void Power32Instance::UpdateFinish(X86Context& c, uint32_t self) {
     P32(self).heldSound = -1;
     Strike(c, self, 1);
   }
-  if (state::GameTick >= P32(self).endTick - 1) P32End(c, self);
+  if (state::GameTick >= P32(self).endTick - 1) PowerEnd(c, self);
 }
 GUEST_ROUTINE(kPower32InstanceUpdateFinishAt, Power32Instance::UpdateFinish, guest::Thiscall);
 

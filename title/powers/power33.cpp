@@ -23,7 +23,6 @@ using math::Vec3f;
 
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP33OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP33OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP33FindPackItem;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP33PlaySound;
 constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP33HoldSound;
 constexpr Entry<0x9B882, Thiscall, uint32_t(uint32_t self)> kP33TriggerConstruct;
@@ -83,7 +82,6 @@ constexpr guest::ImageConstant<float, 0x1B821C> kP33NormalScale;
 constexpr guest::ImageConstant<float, 0x1B4A38> kP33SparkRise;
 constexpr guest::ImageConstant<float, 0x1B3D70> kP33One;
 constexpr guest::ImageConstant<float, 0x1B4FE8> kP33SparkReach;
-constexpr uint32_t kP33ResourceRecord = 608;
 constexpr uint32_t kP33Companion = 2044;
 constexpr uint32_t kP33PlayerIndex = 872;
 constexpr uint32_t kP33HeroState = 1872;
@@ -92,9 +90,6 @@ constexpr int32_t kP33ContactSparks = 20;
 
 Power33Instance& P33(uint32_t self) { return memory::Ref<Power33Instance>(self); }
 CageWall& Wall(uint32_t self) { return memory::Ref<CageWall>(self); }
-uint32_t P33Item(X86Context& c, uint32_t hero, uint32_t name) {
-  return kP33FindPackItem(c, memory::Load32(memory::Load32(hero + kP33ResourceRecord)), name, 1);
-}
 Vec3f P33Position(X86Context& c, uint32_t object) { return memory::Ref<Vec3f>(PowerCallSlot(c, object, 1)); }
 uint32_t P33Phase(uint32_t self) { return self + offsetof(Power33Instance, phase); }
 bool P33DelayPassed(uint32_t self) {
@@ -166,7 +161,7 @@ uint32_t Power33Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   }
   kP33TriggerSet(c, P33Phase(self), 0, kP33PhaseWindUp, length);
   UpdateAimPoint(c, self);
-  kP33PlaySound(c, P33Item(c, hero, memory::Load32(kP33StartSound)), hero, 1.0f);
+  kP33PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP33StartSound)), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower33InstanceConstructAt, Power33Instance::Construct, guest::Thiscall);
@@ -321,7 +316,7 @@ uint32_t CageWall::Construct(X86Context& c, uint32_t self, uint32_t hero, uint32
   const int32_t before = CageWallCount;
   CageWallCount = before + 1;
   if (before == 0 || before == 4) {
-    const int32_t sound = kP33PlaySound(c, P33Item(c, hero, memory::Load32(kP33WallSound)), self, 1.0f);
+    const int32_t sound = kP33PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP33WallSound)), self, 1.0f);
     CageWallSound = sound;
     kP33HoldSound(c, sound);
   }

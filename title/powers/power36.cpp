@@ -21,7 +21,6 @@ using math::Vec3f;
 
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP36OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP36OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP36FindPackItem;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP36PlaySound;
 constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP36CosAngle16;
 constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP36SinAngle16;
@@ -50,14 +49,9 @@ constexpr guest::ImageConstant<float, 0x1B4B34> kP36ReachFactor;
 constexpr guest::ImageConstant<float, 0x1B478C> kP36EffectLift;
 constexpr guest::ImageConstant<float, 0x1B5920> kP36EffectC;
 constexpr guest::ImageConstant<float, 0x1B47FC> kP36EffectD;
-constexpr uint32_t kP36ResourceRecord = 608;
 constexpr uint32_t kP36Companion = 2044;
 constexpr uint32_t kP36ValuePairSlot = 40;
 constexpr uint64_t kP36RetiredBit = 0x800000;
-
-uint32_t P36Item(X86Context& c, uint32_t hero, uint32_t name) {
-  return kP36FindPackItem(c, memory::Load32(memory::Load32(hero + kP36ResourceRecord)), name, 1);
-}
 
 }  // namespace
 
@@ -94,7 +88,7 @@ uint32_t Power36Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   int32_t length = kPowerPlayOwnerAnimation(c, hero, kP36WindUpAlt, kP36WindUp, 0, kP36WindUpRate(), 2050, 0);
   if (length < 0) length = 0;  // a missing wind-up has no length: the summoning is due at once
   Instance(self).word36 = uint32_t(state::GameTick + length);
-  kP36PlaySound(c, P36Item(c, hero, memory::Load32(kP36Sound)), hero, 1.0f);
+  kP36PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP36Sound)), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower36InstanceConstructAt, Power36Instance::Construct, guest::Thiscall);

@@ -93,7 +93,7 @@ constexpr guest::ImageConstant<float, 0x1B47FC> kP40Level;
 constexpr guest::ImageConstant<float, 0x1B3D70> kP40One;
 constexpr guest::ImageConstant<float, 0x1B4A64> kP40SectionPush;
 
-constexpr uint32_t kP40ResourceRecord = 608, kP40AnimationPlayer = 164, kP40AnimationFlags = 170;
+constexpr uint32_t kP40AnimationPlayer = 164, kP40AnimationFlags = 170;
 constexpr uint8_t kP40AnimationFinished = 0x80;
 constexpr uint32_t kP40PositionSlot = 1, kP40HeadingSlot = 3, kP40HeightSlot = 7, kP40RenderPartSlot = 38,
                    kP40PartModelSlot = 1;
@@ -106,10 +106,9 @@ constexpr uint32_t kP40ModelSectionIndex = 226;
 constexpr int32_t kP40CompositeEffect = 16;
 
 Power40Instance& P40(uint32_t self) { return memory::Ref<Power40Instance>(self); }
-uint32_t P40Pack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kP40ResourceRecord)); }
 bool P40Finished(uint32_t hero) { return (memory::Load8(hero + kP40AnimationFlags) & kP40AnimationFinished) != 0; }
 uint32_t P40Animation(X86Context& c, uint32_t hero, uint32_t name, uint32_t alt) {
-  return kP40FindPackItem(c, P40Pack(hero), memory::Load8(hero + kHeroVariant) != 0 ? alt : name, 1);
+  return kP40FindPackItem(c, PowerOwnerPack(hero), memory::Load8(hero + kHeroVariant) != 0 ? alt : name, 1);
 }
 uint32_t P40Model(X86Context& c, uint32_t object) {
   const uint32_t part = PowerCallSlot(c, object, kP40RenderPartSlot);
@@ -232,7 +231,7 @@ void Power40Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     const uint32_t second = P40Animation(c, hero, kP40SecondAnimation, kP40SecondAnimationAlt);
     P40(self).animation = second;
     if (second != 0) kP40PushBlended(c, hero + kP40AnimationPlayer, second, 0.0f, kP40AnimationMode);
-    const uint32_t sound = kP40FindPackItem(c, P40Pack(hero), kP40SecondSound, 1);
+    const uint32_t sound = kP40FindPackItem(c, PowerOwnerPack(hero), kP40SecondSound, 1);
     const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP40PositionSlot));
     kP40PlaySoundAt(c, sound, at.x, at.y, at.z, 1.0f);
     P40(self).secondStarted = 1;

@@ -82,28 +82,23 @@ constexpr uint32_t kP41Kind = 0x8080060, kP41CriticalKind = 0x8080860;
 constexpr uint32_t kP41ShieldedHigh = 0x40, kP41UnpushedLow = 0x800000;
 constexpr int32_t kP41RampStep = 5, kP41RampTop = 255, kP41ControllerFlag = 8;
 
-constexpr uint32_t kP41ResourceRecord = 608, kP41AnimationPlayer = 164, kP41TargetList = 432,
-                   kP41PlayerIndex = 872, kP41Companion = 2044;
+constexpr uint32_t kP41AnimationPlayer = 164, kP41TargetList = 432, kP41PlayerIndex = 872, kP41Companion = 2044;
 constexpr uint32_t kP41ByteA = 979, kP41ByteB = 980, kP41ByteC = 985;
-constexpr uint32_t kP41PositionSlot = 1, kP41MotionSlot = 34, kP41AiSlot = 35, kP41RenderPartSlot = 38,
-                   kP41ValueObjectSlot = 41, kP41TurnSlot = 47;
+constexpr uint32_t kP41MotionSlot = 34, kP41AiSlot = 35, kP41RenderPartSlot = 38, kP41ValueObjectSlot = 41,
+                   kP41TurnSlot = 47;
 constexpr uint32_t kP41ValueSlot = 12, kP41ColourGetSlot = 9, kP41ColourSetSlot = 10, kP41AiFlagsSlot = 6,
                    kP41FlagAddSlot = 6, kP41FlagRemoveSlot = 7, kP41VelocitySetSlot = 4, kP41VelocityGetSlot = 5;
 
 Power41Instance& P41(uint32_t self) { return memory::Ref<Power41Instance>(self); }
-uint32_t P41Pack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kP41ResourceRecord)); }
 uint32_t P41Stats(uint32_t self) { return P41(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 int32_t P41Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P41(self).base.level); }
-Vec3f P41Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP41PositionSlot));
-}
 void P41SetValue(X86Context& c, uint32_t hero, float v) {
   const uint32_t o = PowerCallSlot(c, hero, kP41ValueObjectSlot);
   guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(o, kP41ValueSlot), o, v);
 }
 void P41PlayAtHero(X86Context& c, uint32_t hero, uint32_t name) {
-  const uint32_t item = kP41FindPackItem(c, P41Pack(hero), name, 1);
-  const Vec3f at = P41Position(c, hero);
+  const uint32_t item = kP41FindPackItem(c, PowerOwnerPack(hero), name, 1);
+  const Vec3f at = PowerObjectPosition(c, hero);
   kP41PlaySoundAt(c, item, at.x, at.y, at.z, 1.0f);
 }
 // The target, or 0 once the handle no longer names one.
@@ -135,8 +130,8 @@ void P41Push(X86Context& c, uint32_t hero, uint32_t t) {
   auto d = frame.New<Vec3f>();
   auto normal = frame.New<Vec3f>();
   auto v = frame.New<Vec3f>();
-  const Vec3f to = P41Position(c, t);
-  *d = PowerDifference(c, to, P41Position(c, hero));
+  const Vec3f to = PowerObjectPosition(c, t);
+  *d = PowerDifference(c, to, PowerObjectPosition(c, hero));
   kP41Normalize(c, d.address, normal.address);
   const Vec3f push = PowerScaled(c, *d, kP41Push());
   const uint32_t motion = PowerCallSlot(c, t, kP41MotionSlot);
@@ -198,7 +193,7 @@ uint32_t Power41Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
 
   const uint8_t variant = memory::Load8(hero + kHeroVariant);
   const uint32_t clip =
-      kP41FindPackItem(c, P41Pack(hero), memory::Load32(variant != 0 ? kP41AnimationAlt : kP41Animation), 1);
+      kP41FindPackItem(c, PowerOwnerPack(hero), memory::Load32(variant != 0 ? kP41AnimationAlt : kP41Animation), 1);
   int32_t length = 0;  // a missing animation is not pushed and has no length
   if (clip != 0) {
     kP41PushBlended(c, hero + kP41AnimationPlayer, clip, kP41Blend(), kP41AnimationFlags);
@@ -264,7 +259,7 @@ void Power41Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
                                                     (colour & 0xFFFFFF) | (alpha << 24));
 
   if (const uint32_t t = P41Target(c, self); t != 0) {
-    const Vec3f at = P41Position(c, t);
+    const Vec3f at = PowerObjectPosition(c, t);
     guest::CallAt<Thiscall, void(uint32_t, uint32_t, float, float, float)>(c, PowerVirtual(hero, kP41TurnSlot), hero,
                                                                            0, at.x, at.y, at.z);
   }

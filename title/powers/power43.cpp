@@ -96,7 +96,6 @@ constexpr uint32_t kP43PositionSlot = 1, kP43HeadingSlot = 3, kP43RadiusSlot = 5
 constexpr int32_t kP43WindUp = 0, kP43Rushing = 1, kP43Recovering = 2;
 
 Power43Instance& P43(uint32_t self) { return memory::Ref<Power43Instance>(self); }
-Vec3f P43Position(X86Context& c, uint32_t o) { return memory::Ref<Vec3f>(PowerCallSlot(c, o, kP43PositionSlot)); }
 int32_t P43Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P43(self).base.level); }
 uint32_t P43Stats(uint32_t self) { return P43(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 int32_t P43PlayAnimation(X86Context& c, uint32_t hero, uint32_t nameAt) {
@@ -152,7 +151,7 @@ GUEST_ROUTINE(kPower43InstanceDeletingDestructorAt, Power43Instance::DeletingDes
 
 void Power43Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
   P43(self).previous = P43(self).current;
-  P43(self).current = P43Position(c, P43(self).base.owner);
+  P43(self).current = PowerObjectPosition(c, P43(self).base.owner);
   switch (P43(self).phase) {
     case kP43WindUp:
       WindUp(c, self);
@@ -179,7 +178,7 @@ void Power43Instance::WindUp(X86Context& c, uint32_t self) {
   }
   if (state::GameTick >= P43(self).phaseWord) {
     P43(self).phaseWord = 0;
-    P43(self).rushStart = P43Position(c, hero);
+    P43(self).rushStart = PowerObjectPosition(c, hero);
     P43(self).phase = kP43Rushing;
   }
 }
@@ -211,7 +210,7 @@ void Power43Instance::Rush(X86Context& c, uint32_t self) {
   memory::Store32(mask + 4, kP43MaskHigh);
   kP43PushQueryExcludeMask(c, mask);
   {
-    const Vec3f at = P43Position(c, hero);
+    const Vec3f at = PowerObjectPosition(c, hero);
     const uint32_t h = PowerCallSlot(c, hero, kP43HeadingSlot);
     const float corridor = float(fpu::Round(c, double(kP43SearchCorridor()) * PowerCallSlotFloat(c, hero, kP43RadiusSlot)));
     kP43CastRayAtObjects(c, at.x, at.y, at.z, h, P43(self).rushLength, kP43SearchWedge(), 0, 16, list, 0, corridor, 0,
@@ -222,7 +221,7 @@ void Power43Instance::Rush(X86Context& c, uint32_t self) {
   // The obstacle the rush stops at, when one stands near the hero.
   uint32_t obstacle = 0;
   {
-    const Vec3f at = P43Position(c, hero);
+    const Vec3f at = PowerObjectPosition(c, hero);
     const double k = kP43ObstacleReach();
     kP43QueryObjectsInBox(c, float(fpu::Round(c, at.x - k)), float(fpu::Round(c, at.y - k)),
                           float(fpu::Round(c, at.z - k)), float(fpu::Round(c, at.x + k)),
@@ -239,7 +238,7 @@ void Power43Instance::Rush(X86Context& c, uint32_t self) {
   }
 
   memory::Store8(hero + kP43RushFlag, 1);
-  const Vec3f origin = P43Position(c, hero);
+  const Vec3f origin = PowerObjectPosition(c, hero);
   double covered = 0.0;
   while (covered < P43(self).rushLength) {
     const double r = PowerCallSlotFloat(c, hero, kP43RadiusSlot);
@@ -267,13 +266,13 @@ void Power43Instance::Rush(X86Context& c, uint32_t self) {
   }
 
   // Strike what lay ahead within the distance covered.
-  memory::Ref<Vec3f>(moved) = PowerDifference(c, P43Position(c, hero), origin);
+  memory::Ref<Vec3f>(moved) = PowerDifference(c, PowerObjectPosition(c, hero), origin);
   const double distance = kP43Vec2fNorm(c, moved);
   const uint32_t stats = P43Stats(self), key = P43(self).base.descriptor + offsetof(PowerDescriptor, keyName);
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
     const uint32_t target = memory::Load32(node + 12);
     if (target == 0 || ((kP43GetStateMask(c, target) >> 32) & kP43StrikableHighBit) == 0) continue;
-    const Vec3f t = P43Position(c, target);
+    const Vec3f t = PowerObjectPosition(c, target);
     const double vx = fpu::Round(c, double(t.x) - origin.x), vy = fpu::Round(c, double(t.y) - origin.y);
     const double ahead = fpu::Round(c, fpu::Round(c, vx * f.x) + fpu::Round(c, vy * f.y));
     if (!(ahead < distance)) continue;

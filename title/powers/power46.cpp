@@ -90,7 +90,7 @@ constexpr guest::ImageConstant<float, 0x1B4FD4> kP46SparkReach;
 constexpr guest::ImageConstant<float, 0x1B4994> kP46ReachScale;
 constexpr guest::ImageConstant<float, 0x1B47FC> kP46Level;
 
-constexpr uint32_t kP46ResourceRecord = 608, kP46AnimationPlayer = 164;
+constexpr uint32_t kP46AnimationPlayer = 164;
 constexpr uint32_t kP46PositionSlot = 1, kP46HeadingSlot = 3, kP46RenderPartSlot = 38, kP46PartModeSlot = 8;
 constexpr uint32_t kP46EffectSize = 200, kP46EffectGrid = 88, kP46EffectGridPosition = 136,
                    kP46MatrixTranslation = 36;
@@ -101,10 +101,6 @@ constexpr uint32_t kP46ObjectColour = 0x7F808080;
 constexpr int32_t kP46SwirlPoints = 30, kP46SparkEvery = 6, kP46Objects = 3;
 
 Power46Instance& P46(uint32_t self) { return memory::Ref<Power46Instance>(self); }
-uint32_t P46Pack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kP46ResourceRecord)); }
-void P46End(X86Context& c, uint32_t self) {
-  guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
-}
 void P46SwitchPart(X86Context& c, uint32_t hero, uint32_t mode) {
   const uint32_t part = PowerCallSlot(c, hero, kP46RenderPartSlot);
   guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(part, kP46PartModeSlot), part, mode);
@@ -238,8 +234,8 @@ uint32_t Power46Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P46(self).animation = 0;
   P46(self).model = 0;
 
-  P46(self).model = kP46FindPackItem(c, P46Pack(hero), kP46ModelName, 1);
-  if (Power46SecondItem == 0) Power46SecondItem = kP46FindPackItem(c, P46Pack(hero), kP46SecondItemName, 1);
+  P46(self).model = kP46FindPackItem(c, PowerOwnerPack(hero), kP46ModelName, 1);
+  if (Power46SecondItem == 0) Power46SecondItem = kP46FindPackItem(c, PowerOwnerPack(hero), kP46SecondItemName, 1);
 
   const uint32_t block = kP46OperatorNew(c, kP46EffectSize);
   uint32_t effect = 0;
@@ -252,7 +248,7 @@ uint32_t Power46Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   kP46HandleSet(c, self + offsetof(Power46Instance, effect), effect);
 
   for (const uint32_t name : {kP46SoundA, kP46SoundB}) {
-    const uint32_t item = kP46FindPackItem(c, P46Pack(hero), memory::Load32(name), 1);
+    const uint32_t item = kP46FindPackItem(c, PowerOwnerPack(hero), memory::Load32(name), 1);
     kP46PlaySound(c, item, hero, 1.0f);
   }
   return self;
@@ -284,14 +280,14 @@ void Power46Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       WaitPhase(c, self);
       break;
     default:
-      P46End(c, self);
+      PowerEnd(c, self);
       break;
   }
 }
 GUEST_ROUTINE(kPower46InstanceUpdateAt, Power46Instance::Update, guest::Thiscall);
 
 void Power46Instance::WaitPhase(X86Context& c, uint32_t self) {
-  if (state::GameTick >= P46(self).endTick) P46End(c, self);
+  if (state::GameTick >= P46(self).endTick) PowerEnd(c, self);
 }
 GUEST_ROUTINE(kPower46WaitPhaseAt, Power46Instance::WaitPhase, guest::Thiscall);
 

@@ -109,10 +109,10 @@ constexpr int32_t kP47BoxCapacity = 32;
 constexpr uint32_t kP47TrailColour = 0xFF7864FF;
 constexpr int32_t kP47TrailWidth = 150, kP47TrailBands = 16;
 constexpr uint32_t kP47StartFlags = 0x802, kP47HoldFlags = 0x803, kP47ReleaseFlags = 0x802;
-constexpr uint32_t kP47ResourceRecord = 608, kP47PlayerWord = 872;
-constexpr uint32_t kP47TurnSlot = 2, kP47PositionSlot = 1, kP47HeadingSlot = 3, kP47SizeSlot = 5, kP47StateSlot = 9,
-                   kP47FlagsSlot = 19, kP47MotionSlot = 34, kP47AiSlot = 35, kP47AttachmentSlot = 37,
-                   kP47ListSlot = 41, kP47VariantSlot = 48;
+constexpr uint32_t kP47PlayerWord = 872;
+constexpr uint32_t kP47TurnSlot = 2, kP47HeadingSlot = 3, kP47SizeSlot = 5, kP47StateSlot = 9, kP47FlagsSlot = 19,
+                   kP47MotionSlot = 34, kP47AiSlot = 35, kP47AttachmentSlot = 37, kP47ListSlot = 41,
+                   kP47VariantSlot = 48;
 constexpr uint32_t kP47AiFlagsSlot = 6, kP47AddFlagsSlot = 6, kP47RemoveFlagsSlot = 7, kP47AttachedSlot = 9,
                    kP47ListFindSlot = 2, kP47MotionPushSlot = 4;
 constexpr int32_t kP47Starting = 0, kP47Holding = 1, kP47Releasing = 2;
@@ -120,10 +120,8 @@ constexpr int32_t kP47Starting = 0, kP47Holding = 1, kP47Releasing = 2;
 Power47Instance& P47(uint32_t self) { return memory::Ref<Power47Instance>(self); }
 uint32_t P47Slot(uint32_t self, int32_t i) { return self + offsetof(Power47Instance, held) + 4 * uint32_t(i); }
 bool P47SlotHolds(uint32_t self, int32_t i) { return memory::Load32(P47Slot(self, i)) != 0; }
-Vec3f P47Position(X86Context& c, uint32_t o) { return memory::Ref<Vec3f>(PowerCallSlot(c, o, kP47PositionSlot)); }
 int32_t P47Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P47(self).base.level); }
 uint32_t P47Stats(uint32_t self) { return P47(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-uint32_t P47Pack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kP47ResourceRecord)); }
 int32_t P47Play(X86Context& c, uint32_t hero, uint32_t nameAt, int32_t mode, uint32_t flags) {
   const uint32_t name = memory::Load32(nameAt);
   return kPowerPlayOwnerAnimation(c, hero, name, name, mode, kP47Blend(), flags, 0);
@@ -197,7 +195,7 @@ uint32_t Power47Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P47(self).firstRingEnd = l.firstEnd;
   P47(self).secondRingEnd = l.secondEnd;
   SetUpTemplates(c, self, l.lifetime);
-  kP47PlaySound(c, kP47FindPackItem(c, P47Pack(hero), memory::Load32(kP47StartSoundName), 1), hero, 1.0f);
+  kP47PlaySound(c, kP47FindPackItem(c, PowerOwnerPack(hero), memory::Load32(kP47StartSoundName), 1), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower47InstanceConstructAt, Power47Instance::Construct, guest::Thiscall);
@@ -251,7 +249,7 @@ void Power47Instance::UpdateStart(X86Context& c, uint32_t self) {
   }
   if (P47(self).heldSound == -1) {
     P47(self).heldSound =
-        kP47PlaySound(c, kP47FindPackItem(c, P47Pack(hero), memory::Load32(kP47HeldSoundName), 1), hero, 1.0f);
+        kP47PlaySound(c, kP47FindPackItem(c, PowerOwnerPack(hero), memory::Load32(kP47HeldSoundName), 1), hero, 1.0f);
     kP47HoldSound(c, P47(self).heldSound);
   }
   P47(self).updates = 0;
@@ -296,7 +294,7 @@ void Power47Instance::UpdateHold(X86Context& c, uint32_t self) {
   P47(self).base.kind = 7;
   P47(self).phase = kP47Releasing;
   Power47HoldExtension = 0;
-  kP47PlaySound(c, kP47FindPackItem(c, P47Pack(hero), memory::Load32(kP47ReleaseSoundName), 1), hero, 1.0f);
+  kP47PlaySound(c, kP47FindPackItem(c, PowerOwnerPack(hero), memory::Load32(kP47ReleaseSoundName), 1), hero, 1.0f);
   if (P47(self).heldSound != -1) {
     kP47StopSound(c, P47(self).heldSound);
     P47(self).heldSound = -1;
@@ -332,7 +330,7 @@ bool Power47Instance::CanTake(X86Context& c, uint32_t self, uint32_t o) {
 GUEST_ROUTINE(kPower47InstanceCanTakeAt, Power47Instance::CanTake, guest::Thiscall);
 
 void Power47Instance::TakeObjectsInBox(X86Context& c, uint32_t self) {
-  const Vec3f p = P47Position(c, P47(self).base.owner);
+  const Vec3f p = PowerObjectPosition(c, P47(self).base.owner);
   const double r = P47(self).boxHalfWidth;
   guest::StackFrame frame(c);
   const uint32_t list = frame.Alloc(4 * kP47BoxCapacity);
@@ -419,12 +417,12 @@ void Power47Instance::OrbitObjects(X86Context& c, uint32_t self) {
     if (!CanTake(c, self, o)) continue;
     const int32_t a = int32_t(memory::Load32(o + 52)) + Power47OrbitAngle;
     const double cs = kP47CosAngle16(c, a), sn = kP47SinAngle16(c, a);
-    const Vec3f p = P47Position(c, hero);
+    const Vec3f p = PowerObjectPosition(c, hero);
     const double radius = P47(self).orbitRadius;
     const Vec3f goal{float(fpu::Round(c, p.x + fpu::Round(c, cs * radius))),
                      float(fpu::Round(c, p.y + fpu::Round(c, sn * radius))),
                      float(fpu::Round(c, p.z + fpu::Round(c, radius * kP47OrbitHeight())))};
-    memory::Ref<Vec3f>(d) = PowerDifference(c, goal, P47Position(c, o));
+    memory::Ref<Vec3f>(d) = PowerDifference(c, goal, PowerObjectPosition(c, o));
     kP47Normalize(c, d, unit);
     memory::Ref<Vec3f>(d) = PowerScaled(c, memory::Ref<Vec3f>(d), P47(self).pullSpeed);
     if ((P47HighWord(c, o) & kP47HighHeavy) == 0) {

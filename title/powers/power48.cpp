@@ -78,7 +78,7 @@ constexpr guest::ImageConstant<float, 0x1B4A0C> kP48MemberValue;
 constexpr guest::ImageConstant<float, 0x1B3D48> kP48RingHeight;
 constexpr guest::ImageConstant<float, 0x1B4FE8> kP48SparkOut;
 
-constexpr uint32_t kP48ResourceRecord = 608, kP48AnimationPlayer = 164;
+constexpr uint32_t kP48AnimationPlayer = 164;
 constexpr uint32_t kP48PositionSlot = 1, kP48HeadingSlot = 3, kP48FlagsSlot = 19, kP48RenderPartSlot = 38,
                    kP48ModelSlot = 1, kP48ListSlot = 41, kP48FindSlot = 2, kP48MemberSlot = 12,
                    kP48InstanceSlot5 = 5;
@@ -90,9 +90,8 @@ constexpr uint32_t kP48HitKind = 0x8000020;
 
 Power48Instance& P48(uint32_t self) { return memory::Ref<Power48Instance>(self); }
 uint32_t P48Glow(uint32_t self) { return self + offsetof(Power48Instance, glow); }
-uint32_t P48Pack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kP48ResourceRecord)); }
 void P48PlayNamed(X86Context& c, uint32_t hero, uint32_t word) {
-  kP48PlaySound(c, kP48FindPackItem(c, P48Pack(hero), memory::Load32(word), 1), hero, 1.0f);
+  kP48PlaySound(c, kP48FindPackItem(c, PowerOwnerPack(hero), memory::Load32(word), 1), hero, 1.0f);
 }
 uint32_t P48FindComponent(X86Context& c, uint32_t object, uint32_t type) {
   const uint32_t list = PowerCallSlot(c, object, kP48ListSlot);

@@ -59,10 +59,6 @@ constexpr int32_t kP49TopLevel = 5;
 
 Power49Instance& P49(uint32_t self) { return memory::Ref<Power49Instance>(self); }
 
-void P49End(X86Context& c, uint32_t self) {
-  guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
-}
-
 }  // namespace
 
 uint32_t Power49::Construct(X86Context& c, uint32_t self) {
@@ -141,7 +137,7 @@ void Power49Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       Power46Instance::WaitPhase(c, self);
       break;
     default:
-      P49End(c, self);
+      PowerEnd(c, self);
       break;
   }
 }
@@ -157,7 +153,7 @@ void Power49Instance::MarkerPhase(X86Context& c, uint32_t self) {
     CastAhead(c, self);
     P49(self).phase = 1;
   }
-  if (state::GameTick > P49(self).endTick) P49End(c, self);
+  if (state::GameTick > P49(self).endTick) PowerEnd(c, self);
 }
 GUEST_ROUTINE(kPower49InstanceMarkerPhaseAt, Power49Instance::MarkerPhase, guest::Thiscall);
 

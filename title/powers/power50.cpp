@@ -102,9 +102,6 @@ Power50Instance& P50(uint32_t self) { return memory::Ref<Power50Instance>(self);
 uint32_t P50Handle(uint32_t self, int32_t i) { return self + offsetof(Power50Instance, targets) + 4 * uint32_t(i); }
 uint32_t P50PositionOf(X86Context& c, uint32_t o) { return PowerCallSlot(c, o, kP50PositionSlot); }
 Vec3f P50Position(X86Context& c, uint32_t o) { return memory::Ref<Vec3f>(P50PositionOf(c, o)); }
-void P50End(X86Context& c, uint32_t self) {
-  guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
-}
 // The object a target handle names, or 0.
 uint32_t P50Target(X86Context& c, uint32_t self, int32_t i) {
   if (i < 0 || i >= kP50MostTargets) return 0;
@@ -181,7 +178,7 @@ void Power50Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       Finish(c, self);
       break;
     default:
-      P50End(c, self);
+      PowerEnd(c, self);
       break;
   }
 }
@@ -394,7 +391,7 @@ void Power50Instance::Finish(X86Context& c, uint32_t self) {
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(hero, kP50MoveSlot), hero, start);
     kP50PlaySound(c, P50(self).dashSound, hero, 1.0f);
   }
-  P50End(c, self);
+  PowerEnd(c, self);
 }
 GUEST_ROUTINE(kPower50InstanceFinishAt, Power50Instance::Finish, guest::Thiscall);
 

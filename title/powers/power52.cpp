@@ -86,26 +86,19 @@ constexpr guest::ImageConstant<float, 0x1BF9F8> kP52SpriteSize;
 constexpr guest::ImageConstant<float, 0x1B58D0> kP52Blend;
 constexpr guest::ImageConstant<float, 0x1B4A0C> kP52LifeSpread;
 
-constexpr uint32_t kP52ResourceRecord = 608, kP52AnimationPlayer = 164, kP52EffectLife = 88;
-constexpr uint32_t kP52PlaceSlot = 0, kP52PositionSlot = 1, kP52HeadingSlot = 3, kP52RadiusSlot = 5,
-                   kP52HeightSlot = 7, kP52RenderPartSlot = 38, kP52PartColourSlot = 12;
+constexpr uint32_t kP52AnimationPlayer = 164, kP52EffectLife = 88;
+constexpr uint32_t kP52PlaceSlot = 0, kP52HeadingSlot = 3, kP52RadiusSlot = 5, kP52HeightSlot = 7,
+                   kP52RenderPartSlot = 38, kP52PartColourSlot = 12;
 constexpr uint32_t kP52CopySetRadiusSlot = 4, kP52CopyAiSlot = 35, kP52CopyMemberSlot = 40;
 constexpr uint32_t kP52EffectSize = 112;
 constexpr int32_t kP52EffectTicks = 120, kP52FadeTicks = 30, kP52SwarmPoints = 100, kP52ImagePoints = 15;
 constexpr uint32_t kP52PartColour = 0x07808080;
 
 Power52Instance& P52(uint32_t self) { return memory::Ref<Power52Instance>(self); }
-uint32_t P52Pack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kP52ResourceRecord)); }
 int32_t P52Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P52(self).base.level); }
 uint32_t P52Stats(uint32_t self) { return P52(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-Vec3f P52HeroPosition(X86Context& c, uint32_t hero) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP52PositionSlot));
-}
-void P52End(X86Context& c, uint32_t self) {
-  guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
-}
 void P52PlayHeroSound(X86Context& c, uint32_t hero, uint32_t nameHolder) {
-  const uint32_t item = kP52FindPackItem(c, P52Pack(hero), memory::Load32(nameHolder), 1);
+  const uint32_t item = kP52FindPackItem(c, PowerOwnerPack(hero), memory::Load32(nameHolder), 1);
   kP52PlaySound(c, item, hero, 1.0f);
 }
 Vec3f P52Direction(X86Context& c) {
@@ -136,7 +129,7 @@ void P52EffectObjectEffects(X86Context& c, uint32_t self, uint32_t effect) {
   const uint32_t hero = P52(self).base.owner;
   if (P52Level(c, self) > 2) {
     for (int32_t k = 0; k < kP52SwarmPoints; ++k) {
-      Vec3f p = P52HeroPosition(c, hero);
+      Vec3f p = PowerObjectPosition(c, hero);
       p.z = P52Raised(c, self, hero, p.z);
       const Vec3f v = PowerScaled(c, P52Direction(c), kP52SwarmSpeed());
       P52EmitAt(c, kP52Swarm, p, v);
@@ -150,7 +143,7 @@ void P52EffectObjectEffects(X86Context& c, uint32_t self, uint32_t effect) {
     d->y = P52MinusOneToOne(c);
     kP52Normalize2(c, d.address, out.address);
     const double ring = kP52Ring();
-    Vec3f p = P52HeroPosition(c, hero);
+    Vec3f p = PowerObjectPosition(c, hero);
     p.x = float(fpu::Round(c, double(p.x) + fpu::Round(c, double(d->x) * ring)));
     p.y = float(fpu::Round(c, double(p.y) + fpu::Round(c, double(d->y) * ring)));
     p.z = P52Raised(c, self, hero, p.z);
@@ -247,7 +240,7 @@ void Power52Instance::InitSprites(X86Context& c, uint32_t self) {
     P52(self).sprites[i].texture = memory::Load32(kPower52SpriteTextures + 4 * uint32_t(i % kMostImages));
     const Vec3f d = P52Direction(c);
     const double r = fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * kP52Scatter());
-    const Vec3f at = PowerAddScaled(c, PowerAddScaled(c, P52HeroPosition(c, hero), d, kP52Ring()), d, r);
+    const Vec3f at = PowerAddScaled(c, PowerAddScaled(c, PowerObjectPosition(c, hero), d, kP52Ring()), d, r);
     P52(self).sprites[i].position = at;
     P52(self).sprites[i].rise = float(fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) + kP52One()));
   }
@@ -268,7 +261,7 @@ void Power52Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       FinishPhase(c, self);
       break;
     default:
-      P52End(c, self);
+      PowerEnd(c, self);
       break;
   }
 }
@@ -284,7 +277,7 @@ void Power52Instance::StartPhase(X86Context& c, uint32_t self) {
       const uint32_t block = kP52OperatorNew(c, kP52EffectSize);
       uint32_t effect = 0;
       if (block != 0) {
-        const Vec3f at = P52HeroPosition(c, hero);
+        const Vec3f at = PowerObjectPosition(c, hero);
         effect = kP52TimedEffectObject(c, block, at.x, at.y, at.z, kP52EffectTicks, 128, 128, 128, 180,
                                        kP52EffectNameA, kP52EffectNameB, kP52EffectNameC, 0);
       }
@@ -292,7 +285,7 @@ void Power52Instance::StartPhase(X86Context& c, uint32_t self) {
     }
   }
   if (state::GameTick >= P52(self).endTick - 1) {
-    const Vec3f at = P52HeroPosition(c, hero);
+    const Vec3f at = PowerObjectPosition(c, hero);
     for (int32_t j = 0; j < P52(self).imageCount; ++j) P52(self).images[j] = at;
     P52(self).endTick = state::GameTick + kPowerPlayOwnerAnimation(c, hero, memory::Load32(kP52SpreadAnimationAlt),
                                                                    memory::Load32(kP52SpreadAnimation), 1, kP52Blend(),
@@ -313,7 +306,7 @@ void Power52Instance::SpreadPhase(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   auto saved = frame.New<Vec3f>();
   auto step = frame.New<Vec3f>();
-  *saved = P52HeroPosition(c, hero);
+  *saved = PowerObjectPosition(c, hero);
   const double reach = fpu::Round(c, double(kP52TickScale()) * kP52Spread());
   for (int32_t j = 0; j < P52(self).imageCount; ++j) {
     const uint32_t image = self + offsetof(Power52Instance, images) + 12 * uint32_t(j);
@@ -321,7 +314,7 @@ void Power52Instance::SpreadPhase(X86Context& c, uint32_t self) {
     const Vec3f d = memory::Ref<Vec3f>(kPower52Directions + 12 * uint32_t(j));
     *step = PowerScaled(c, d, reach);
     kP52MoveWithCollision(c, hero, step.address, 0.0f, 0, 0, 0);
-    P52(self).images[j] = P52HeroPosition(c, hero);
+    P52(self).images[j] = PowerObjectPosition(c, hero);
     for (int32_t k = 0; k < kP52ImagePoints; ++k) {
       Vec3f p = P52(self).images[j];
       p.z = P52Raised(c, self, hero, p.z);
@@ -374,7 +367,7 @@ void Power52Instance::FinishPhase(X86Context& c, uint32_t self) {
     }
     t = float(fpu::Round(c, double(t) + fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * kP52LifeSpread())));
   }
-  P52End(c, self);
+  PowerEnd(c, self);
   kP52ReleaseLinks(c, handle);
 }
 GUEST_ROUTINE(kPower52FinishPhaseAt, Power52Instance::FinishPhase, guest::Thiscall);

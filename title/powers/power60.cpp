@@ -80,8 +80,7 @@ constexpr uint32_t kP60CastCategory = 18;
 constexpr int32_t kP60RingParticles = 500, kP60BurstRounds = 100, kP60FirstGathering = 40, kP60GatheringGrowth = 5;
 constexpr int32_t kP60StrikeMode = 3;
 constexpr uint32_t kP60Pack = 608, kP60AnimationPlayer = 164;
-constexpr uint32_t kP60PositionSlot = 1, kP60HeadingSlot = 3, kP60HeightSlot = 7, kP60RenderPartSlot = 38,
-                   kP60ReferenceHeightSlot = 15;
+constexpr uint32_t kP60HeadingSlot = 3, kP60HeightSlot = 7, kP60RenderPartSlot = 38, kP60ReferenceHeightSlot = 15;
 
 Power60Instance& P60(uint32_t self) { return memory::Ref<Power60Instance>(self); }
 uint32_t P60Stats(uint32_t self) { return P60(self).base.descriptor + offsetof(PowerDescriptor, stats); }
@@ -90,9 +89,6 @@ uint32_t P60Name(uint32_t self) { return P60(self).base.descriptor + offsetof(Po
 void P60End(X86Context& c, uint32_t self) { PowerCallSlot(c, self, kInstanceEndSlot); }
 uint32_t P60PackItem(X86Context& c, uint32_t hero, uint32_t nameWord) {
   return kP60FindPackItem(c, memory::Load32(memory::Load32(hero + kP60Pack)), memory::Load32(nameWord), 1);
-}
-Vec3f P60HeroPosition(X86Context& c, uint32_t hero) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP60PositionSlot));
 }
 bool P60MarkerReached(X86Context& c, uint32_t self, uint32_t handle) {
   const uint32_t hero = P60(self).base.owner;
@@ -145,7 +141,7 @@ void P60Strike(X86Context& c, uint32_t self) {
     kP60TryHeroPowerProc(c, target, hero, P60Name(self));
   }
 
-  const Vec3f p = P60HeroPosition(c, hero);
+  const Vec3f p = PowerObjectPosition(c, hero);
   const double size = kStatTableGetNamed02(c, P60Stats(self), P60Level(c, self));
   const float radius = float(fpu::Round(c, size * kP60SizeFactor()));
   memory::Store32(list, 0);
@@ -163,7 +159,7 @@ void P60Strike(X86Context& c, uint32_t self) {
   }
   kP60PopQueryExcludeMask(c);
 
-  Vec3f centre = P60HeroPosition(c, hero);
+  Vec3f centre = PowerObjectPosition(c, hero);
   const double height = PowerCallSlotFloat(c, hero, kP60HeightSlot);
   centre.z = float(fpu::Round(c, centre.z + fpu::Round(c, kP60RingHeight() * height)));
   const double speed = kP60RingSpeed();
@@ -276,7 +272,7 @@ void Power60Instance::UpdateCharging(X86Context& c, uint32_t self) {
   const uint32_t hero = P60(self).base.owner;
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12), at = frame.Alloc(12), velocity = frame.Alloc(12);
-  const Vec3f p = P60HeroPosition(c, hero);
+  const Vec3f p = PowerObjectPosition(c, hero);
   for (int32_t k = 0; k < P60(self).gathering; ++k) {
     Power60RandomDirection(c, d);
     const Vec3f o = PowerScaled(c, memory::Ref<Vec3f>(d), P60Spread(c, self, kP60GatherReach(), kP60GatherLess()));
@@ -313,7 +309,7 @@ void Power60Instance::EmitBurst(X86Context& c, uint32_t self) {
   const uint32_t node = frame.Alloc(12), d = frame.Alloc(12), at = frame.Alloc(12), velocity = frame.Alloc(12);
   kP60NodePosition(c, node, hero, 0);
   const Vec3f n = memory::Ref<Vec3f>(node);
-  const Vec3f q = P60HeroPosition(c, hero);
+  const Vec3f q = PowerObjectPosition(c, hero);
   const uint32_t part = PowerCallSlot(c, hero, kP60RenderPartSlot);
   const double h = PowerCallSlotFloat(c, part, kP60ReferenceHeightSlot);
   for (int32_t k = 0; k < kP60BurstRounds; ++k) {

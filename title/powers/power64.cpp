@@ -26,12 +26,10 @@ constexpr Entry<0x9B782, Cdecl,
 constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kP64ParticleGroupRef;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP64OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP64OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP64FindPackItem;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
     kP64PushBlended;
 constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
     kP64AttachAnimChannelComponent;
-constexpr Entry<0x29B22, Thiscall, void(uint32_t self)> kP64AnimChannelReset;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP64PlaySound;
 constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP64HoldSound;
 constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP64StopSound;
@@ -54,14 +52,10 @@ constexpr Entry<0x48E4A, Cdecl,
                      uint32_t b, uint32_t cc, uint32_t d)>
     kP64ApplyDamage;
 
-constexpr uint32_t kP64ResourceRecord = 608;
 constexpr uint32_t kP64AnimationPlayer = 164;
 constexpr uint32_t kP64TrackCount = 168;
 constexpr uint32_t kP64PositionSlot = 1;
 constexpr uint32_t kP64HeadingSlot = 3;
-constexpr uint32_t kP64ComponentListSlot = 41;
-constexpr uint32_t kP64FindComponentSlot = 2;
-constexpr uint32_t kP64AnimChannelType = 0x1DDF4C;
 constexpr int32_t kP64StreamNode = 8;
 constexpr int32_t kP64FreeSteps = 60;
 constexpr int32_t kP64DamageEvery = 10;
@@ -69,19 +63,10 @@ constexpr int32_t kP64Particles = 40;
 
 Power64Instance& P64(uint32_t self) { return memory::Ref<Power64Instance>(self); }
 uint32_t P64Owner(uint32_t self) { return P64(self).base.owner; }
-uint32_t P64Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP64FindPackItem(c, memory::Load32(memory::Load32(owner + kP64ResourceRecord)), name, 1);
-}
 // A sound of the owner's pack; a name the pack lacks plays nothing.
 int32_t P64PlayNamed(X86Context& c, uint32_t owner, uint32_t name) {
-  const uint32_t item = P64Item(c, owner, name);
+  const uint32_t item = PowerPackItem(c, owner, name);
   return item != 0 ? kP64PlaySound(c, item, owner, 1.0f) : -1;
-}
-void P64ResetChannel(X86Context& c, uint32_t owner) {
-  const uint32_t list = PowerCallSlot(c, owner, kP64ComponentListSlot);
-  const uint32_t channel = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
-      c, PowerVirtual(list, kP64FindComponentSlot), list, kP64AnimChannelType);
-  if (channel != 0) kP64AnimChannelReset(c, channel);
 }
 // The stream's reach: the stat times its factor, capped.
 double P64Range(X86Context& c, uint32_t self) {
@@ -108,7 +93,7 @@ void P64UpdateWindUp(X86Context& c, uint32_t self) {
   const uint32_t owner = P64Owner(self);
   P64PlayStream(c, self, 1, kPower64Blend(), 0x803);
   if (memory::Load8(owner + kHeroVariant) == 0) {
-    const uint32_t overlay = P64Item(c, owner, kPower64Overlay);
+    const uint32_t overlay = PowerPackItem(c, owner, kPower64Overlay);
     if (overlay != 0) kP64PushBlended(c, owner + kP64AnimationPlayer, overlay, kPower64Blend(), 0x3801);
     kP64AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP64TrackCount))) - 2,
                                    kPower64Channel(), 0);
@@ -128,7 +113,7 @@ void P64UpdateHold(X86Context& c, uint32_t self) {
   if (steps <= kP64FreeSteps) return;
   const uint32_t owner = P64Owner(self);
   if (kP64DrainEnergy(c, self, 0) != 0 && kP64IsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
-  P64ResetChannel(c, owner);
+  PowerResetAnimChannel(c, owner);
   P64PlayNamed(c, owner, kPower64CloseSound);
   const int32_t length = P64PlayStream(c, self, 0, kPower64CloseBlend(), 0x802);
   P64(self).endTick = state::GameTick + length;
@@ -179,7 +164,7 @@ GUEST_ROUTINE(kPower64InstanceConstructAt, Power64Instance::Construct, Thiscall)
 
 void Power64Instance::Destruct(X86Context& c, uint32_t self) {
   P64(self).base.vtable = Vtable();
-  P64ResetChannel(c, P64Owner(self));
+  PowerResetAnimChannel(c, P64Owner(self));
   if (P64(self).sound != -1) kP64StopSound(c, P64(self).sound);
   kPowerInstanceDestruct(c, self);
 }

@@ -41,8 +41,6 @@ constexpr Entry<0x2C04D, Thiscall,
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP65AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
     kP65TestMarker;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP65FindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP65PlaySound;
 constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kP65NodeWorldPosition;
 constexpr Entry<0x22EDD, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP65SideDirectionFromAngle16;
 constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP65DirectionFromAngle16;
@@ -66,7 +64,6 @@ constexpr Entry<0x48E4A, Cdecl,
                      uint32_t b, uint32_t cc, uint32_t d)>
     kP65ApplyDamage;
 
-constexpr uint32_t kP65ResourceRecord = 608;
 constexpr uint32_t kP65AnimationPlayer = 164;
 constexpr uint32_t kP65PositionSlot = 1;
 constexpr uint32_t kP65HeadingSlot = 3;
@@ -75,10 +72,6 @@ constexpr uint32_t kP65SegmentSize = 36;
 
 Power65Instance& P65(uint32_t self) { return memory::Ref<Power65Instance>(self); }
 
-void P65PlayNamed(X86Context& c, uint32_t owner, uint32_t name) {
-  const uint32_t item = kP65FindPackItem(c, memory::Load32(memory::Load32(owner + kP65ResourceRecord)), name, 1);
-  if (item != 0) kP65PlaySound(c, item, owner, 1.0f);
-}
 double P65Scatter(X86Context& c, uint32_t self) {
   return fpu::Round(c, fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * double(kPower65ScatterScale())) -
                            double(kPower65ScatterShift()));
@@ -111,7 +104,7 @@ void P65Fire(X86Context& c, uint32_t self, const Vec3f& hand) {
   const float damage = kPowerInstanceScaledValue(c, self);
   kP65SpawnEffectBurst(c, hand.x, hand.y, hand.z, kPower65BurstSize(), 0, kPower65BoltTemplateA,
                        kPower65BoltTemplateB, 0.0f);
-  P65PlayNamed(c, owner, kPower65BoltSound);
+  PowerPlayPackSound(c, owner, kPower65BoltSound);
   const uint32_t stats = P65(self).base.descriptor + offsetof(PowerDescriptor, stats);
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
     const uint32_t o = memory::Load32(node + 12);
@@ -197,7 +190,7 @@ uint32_t Power65Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
                                 120, 0, 15, 0);
     P65(self).segments[i] = entry;
   }
-  P65PlayNamed(c, owner, kPower65StartSound);
+  PowerPlayPackSound(c, owner, kPower65StartSound);
   return self;
 }
 GUEST_ROUTINE(kPower65InstanceConstructAt, Power65Instance::Construct, Thiscall);

@@ -31,7 +31,6 @@ constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_
     kP67TestMarker;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP67OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP67OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP67FindPackItem;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP67PlaySound;
 constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kP67HandleInit;
 constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP67HandleGet;
@@ -90,9 +89,8 @@ constexpr Entry<0x55F14, Cdecl, uint32_t()> kP67ResetModelDrawState;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kP67Unit;
 
-constexpr uint32_t kP67Pack = 608;
 constexpr uint32_t kP67AnimationPlayer = 164;
-constexpr uint32_t kP67PositionSlot = 1, kP67SetHeadingSlot = 2, kP67HeadingSlot = 3;
+constexpr uint32_t kP67SetHeadingSlot = 2, kP67HeadingSlot = 3;
 constexpr uint32_t kP67RiderSlot = 35, kP67RiderAnswerSlot = 4;
 constexpr uint32_t kP67RenderSlot = 38, kP67RenderHoldSlot = 8;
 constexpr uint32_t kP67EffectMotionSlot = 34, kP67MotionVelocitySlot = 4, kP67MotionDirectionSlot = 5;
@@ -108,12 +106,6 @@ Power67Instance& P67(uint32_t self) { return memory::Ref<Power67Instance>(self);
 uint32_t P67Owner(uint32_t self) { return P67(self).base.owner; }
 uint32_t P67Field(uint32_t self, size_t offset) { return self + uint32_t(offset); }
 uint32_t P67Hold(uint32_t self) { return P67Field(self, offsetof(Power67Instance, holdMatrix)); }
-uint32_t P67Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP67FindPackItem(c, memory::Load32(memory::Load32(owner + kP67Pack)), name, 1);
-}
-Vec3f P67Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP67PositionSlot));
-}
 Vec3f P67HoldPoint(uint32_t self) { return memory::Ref<Vec3f>(P67Hold(self) + 36); }
 uint32_t P67Projectile(X86Context& c, uint32_t self) {
   const uint32_t p = kP67HandleGet(c, P67Field(self, offsetof(Power67Instance, projectile)));
@@ -190,7 +182,7 @@ void P67Aim(X86Context& c, uint32_t self) {
   memory::Store32(list, 0);
   memory::Store32(list + 4, 0);
   kP67PushQueryExcludeMask(c, mask);
-  const Vec3f from = P67Position(c, owner);
+  const Vec3f from = PowerObjectPosition(c, owner);
   const uint32_t heading = uint32_t(int32_t(int16_t(PowerCallSlot(c, owner, kP67HeadingSlot))));
   for (uint32_t category : {0x10u, 0x2u}) {
     kP67CastRayAtObjectsDefault(c, from.x, from.y, from.z, heading, kPower67AimRadius(), kPower67AimSector(), 0,
@@ -200,8 +192,8 @@ void P67Aim(X86Context& c, uint32_t self) {
   kP67PopQueryExcludeMask(c);
   if (memory::Load32(list) != 0) {
     const uint32_t target = memory::Load32(memory::Load32(list) + 12);
-    const Vec3f t = P67Position(c, target);
-    memory::Ref<Vec3f>(d) = PowerDifference(c, t, P67Position(c, owner));
+    const Vec3f t = PowerObjectPosition(c, target);
+    memory::Ref<Vec3f>(d) = PowerDifference(c, t, PowerObjectPosition(c, owner));
     if (kP67PlanarNorm(c, d) >= double(kPower67MinAimDistance())) {
       Power67Instance::HoldMatrix(c, self, hold);
       Vec3f raised = t;
@@ -256,9 +248,9 @@ uint32_t Power67Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
                              P67Field(self, offsetof(Power67Instance, animation)));
   P67(self).endTick = state::GameTick + length;
   P67(self).releaseMarker = kP67AddMarker(c, P67(self).animation, kPower67ReleaseTime(), 3);
-  P67(self).model = P67Item(c, owner, kPower67Model);
-  P67(self).modelSecond = P67Item(c, owner, kPower67ModelSecond);
-  P67(self).sound = kP67PlaySound(c, P67Item(c, owner, kPower67Sound), owner, 1.0f);
+  P67(self).model = PowerPackItem(c, owner, kPower67Model);
+  P67(self).modelSecond = PowerPackItem(c, owner, kPower67ModelSecond);
+  P67(self).sound = kP67PlaySound(c, PowerPackItem(c, owner, kPower67Sound), owner, 1.0f);
   P67(self).aimPitch = 0.0f;
   return self;
 }
@@ -372,7 +364,7 @@ GUEST_ROUTINE(kPower67InstanceUpdateAt, Power67Instance::Update, Thiscall);
 void Power67Instance::Draw(X86Context& c, uint32_t self) {
   const uint32_t projectile = P67Projectile(c, self);
   if (projectile != 0) {
-    memory::Ref<Vec3f>(P67Hold(self) + 36) = P67Position(c, projectile);
+    memory::Ref<Vec3f>(P67Hold(self) + 36) = PowerObjectPosition(c, projectile);
     if (kP67GetOverlayState(c) == 0) {
       guest::StackFrame frame(c);
       const uint32_t axis = frame.Alloc(12), turn = frame.Alloc(48);

@@ -20,7 +20,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<0xAA8F8, Thiscall, void(uint32_t self)> kP72AimAlongOwnerFacing;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP72FindPackItem;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
     kP72PushBlended;
 constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP72AnimationLength;
@@ -72,7 +71,7 @@ constexpr uint32_t kP72Start = kPower72AnimationNames, kP72Run = kPower72Animati
 constexpr uint32_t kP72OwnerSetPositionSlot = 0, kP72OwnerPositionSlot = 1, kP72OwnerHeadingSlot = 3,
                    kP72OwnerSetRadiusSlot = 4, kP72OwnerRadiusSlot = 5, kP72OwnerRenderPartSlot = 38,
                    kP72RenderPartModelSlot = 1, kP72SurfaceHolderSlot = 13, kP72SurfaceKindSlot = 11;
-constexpr uint32_t kP72Pack = 608, kP72AnimationPlayer = 164, kP72PlayerNumber = 872, kP72KeyName = 260;
+constexpr uint32_t kP72AnimationPlayer = 164, kP72PlayerNumber = 872, kP72KeyName = 260;
 constexpr uint32_t kP72PlayerHeroBit = 0x100000;
 constexpr int32_t kP72MoveMode = 7, kP72DashTicks = 120, kP72StrikeDelay = 30, kP72StrikeEvery = 10;
 
@@ -86,10 +85,6 @@ void P72DeletingThunk(X86Context& c) { guest::Thunk<&Power72Instance::DeletingDe
 void P72UpdateThunk(X86Context& c) { guest::Thunk<&Power72Instance::Update, Thiscall>(c); }
 const dispatch::OwnedVtable kPower72InstanceTable =
     PowerInstanceTable72To79("Power72Instance", &P72DeletingThunk, &P72UpdateThunk);
-
-uint32_t P72Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP72FindPackItem(c, memory::Load32(memory::Load32(owner + kP72Pack)), name, 1);
-}
 
 // World positions of model nodes 2 and 3 of the owner.
 void P72StrikeNodes(X86Context& c, uint32_t owner, uint32_t node2, uint32_t node3) {
@@ -183,7 +178,7 @@ uint32_t Power72Instance::Construct(X86Context& c, uint32_t self, uint32_t headi
   p.base.kind = kP72MoveMode;
   p.base.word36 = uint32_t(state::GameTick + kP72DashTicks);
   p.startAnimEndTick = 0;
-  const uint32_t start = P72Item(c, owner, kP72Start);
+  const uint32_t start = PowerPackItem(c, owner, kP72Start);
   if (start != 0) {
     kP72PushBlended(c, owner + kP72AnimationPlayer, start, kPower72StartBlend(), 0x806);
     P72(self).startAnimEndTick =
@@ -242,7 +237,7 @@ void Power72Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   }
   if (now > P72(self).base.startTick + kP72StrikeDelay) Strike(c, self);
   if (now == P72(self).startAnimEndTick) {
-    const uint32_t run = P72Item(c, owner, kP72Run);
+    const uint32_t run = PowerPackItem(c, owner, kP72Run);
     if (run == 0) return;
     kP72PushBlended(c, owner + kP72AnimationPlayer, run, kPower72RunBlend(), 0x803);
     if (P72(self).groupsPending) {
@@ -269,7 +264,7 @@ void Power72Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (now >= P72DashEnd(self)) {
     if (P72(self).groupA != 0) kP72DestroyParticleGroup(c, uint32_t(P72(self).groupA));
     if (P72(self).groupB != 0) kP72DestroyParticleGroup(c, uint32_t(P72(self).groupB));
-    const uint32_t close = P72Item(c, owner, kP72Close);
+    const uint32_t close = PowerPackItem(c, owner, kP72Close);
     if (close != 0) kP72PushBlended(c, owner + kP72AnimationPlayer, close, 1.0f, 0x802);
     // The power ends even when the closing animation is missing.
     guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);

@@ -70,10 +70,6 @@ void P74UpdateThunk(X86Context& c) { guest::Thunk<&Power74Instance::Update, This
 const dispatch::OwnedVtable kPower74InstanceTable =
     PowerInstanceTable72To79("Power74Instance", &P74DeletingThunk, &P74UpdateThunk);
 
-void P74End(X86Context& c, uint32_t self) {
-  guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
-}
-
 // Plays one of the owner's animation pairs into `animation`; endTick follows its length.
 void P74Play(X86Context& c, uint32_t self, uint32_t alt, uint32_t name, int32_t mode, uint32_t flags) {
   const int32_t len = kPowerPlayOwnerAnimation(c, P74Owner(self), alt, name, mode, P74Blend(), flags,
@@ -175,10 +171,10 @@ void Power74Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
         P74(self).strikeMarker = 0;
         Strike(c, self, 1);
       }
-      if (state::GameTick >= P74(self).endTick - 1) P74End(c, self);
+      if (state::GameTick >= P74(self).endTick - 1) PowerEnd(c, self);
       return;
     default:
-      P74End(c, self);
+      PowerEnd(c, self);
       return;
   }
 }

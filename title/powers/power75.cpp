@@ -27,7 +27,6 @@ constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float b
     kP75PushBlended;
 constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float rate, uint32_t zero)>
     kP75AttachAnimChannelComponent;
-constexpr Entry<0x29B22, Thiscall, void(uint32_t self)> kP75AnimChannelReset;
 constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kP75NodeWorldPosition;
 constexpr Entry<components::kSideDirectionFromAngle16At, Thiscall, uint32_t(uint32_t object, uint32_t out)>
     kP75SideDirection;
@@ -55,9 +54,7 @@ constexpr guest::ImageConstant<float, 0x1B3D70> kP75Unit;
 constexpr uint32_t kP75StartAlt = kPower75AnimationNames, kP75Start = kPower75AnimationNames + 32;
 constexpr uint32_t kP75PoseAlt = kPower75AnimationNames + 64, kP75Pose = kPower75AnimationNames + 96;
 constexpr uint32_t kP75Layer = kPower75AnimationNames + 128;
-constexpr uint32_t kP75OwnerPositionSlot = 1, kP75OwnerHeadingSlot = 3, kP75ComponentListSlot = 41,
-                   kP75FindComponentSlot = 2;
-constexpr uint32_t kP75AnimChannelType = 0x1DDF4C;
+constexpr uint32_t kP75OwnerPositionSlot = 1, kP75OwnerHeadingSlot = 3;
 constexpr uint32_t kP75Pack = 608, kP75AnimationPlayer = 164, kP75TrackCount = 168, kP75KeyName = 260;
 constexpr int32_t kP75MoveMode = 4;
 constexpr int32_t kP75FreeSteps = 60;
@@ -81,12 +78,6 @@ void P75Play(X86Context& c, uint32_t self, uint32_t alt, uint32_t name, int32_t 
 }
 
 // The owner's animation channel component is reset when it has one.
-void P75ResetChannel(X86Context& c, uint32_t owner) {
-  const uint32_t list = PowerCallSlot(c, owner, kP75ComponentListSlot);
-  const uint32_t channel = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
-      c, PowerVirtual(list, kP75FindComponentSlot), list, kP75AnimChannelType);
-  if (channel != 0) kP75AnimChannelReset(c, channel);
-}
 
 // min(stat 0 at the effective level x the reach factor, the cap).
 double P75Reach(X86Context& c, uint32_t self) {
@@ -126,7 +117,7 @@ GUEST_ROUTINE(kPower75InstanceConstructAt, Power75Instance::Construct, Thiscall)
 
 void Power75Instance::Destruct(X86Context& c, uint32_t self) {
   P75(self).base.vtable = kPower75InstanceTable.address();
-  P75ResetChannel(c, P75Owner(self));
+  PowerResetAnimChannel(c, P75Owner(self));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower75InstanceDestructAt, Power75Instance::Destruct, Thiscall);
@@ -161,7 +152,7 @@ void Power75Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       if (steps == kP75FreeSteps) P75(self).base.lastChargeTick = state::GameTick;
       if (steps <= kP75FreeSteps) return;
       if (kP75DrainEnergy(c, self, 0) != 0 && kP75IsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
-      P75ResetChannel(c, owner);
+      PowerResetAnimChannel(c, owner);
       P75Play(c, self, kP75PoseAlt, kP75Pose, 0, kPower75CloseBlend(), 0x802, true);
       P75(self).phase = 2;
       return;

@@ -30,7 +30,6 @@ constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP76OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP76OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP76GetStateMask;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP76FindPackItem;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP76ReleaseLinks;
 constexpr Entry<0x56A71, Cdecl,
                 void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
@@ -45,7 +44,6 @@ constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float b
 constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP76StopSound;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP76PlaySound;
 constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP76HoldSound;
-constexpr Entry<0x29B22, Thiscall, void(uint32_t self)> kP76AnimChannelReset;
 constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
     kP76AttachAnimChannelComponent;
 constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kP76HandleInit;
@@ -109,12 +107,10 @@ constexpr Entry<kPower76DamageTargetAt, Thiscall, void(uint32_t self)> kP76Damag
 constexpr uint32_t kP76StartAlt = kPower76Names, kP76BeamAlt = kPower76Names + 64, kP76Arm = kPower76Names + 128,
                    kP76CloseAlt = kPower76Names + 160, kP76Close = kPower76Names + 192,
                    kP76BeamSound = kPower76Names + 224, kP76StartSound = kPower76Names + 256;
-constexpr uint32_t kP76PositionSlot = 1, kP76HeadingSlot = 3, kP76RadiusSlot = 5, kP76HeightSlot = 7,
-                   kP76RenderPartSlot = 38, kP76PartModelSlot = 1, kP76ComponentListSlot = 41,
-                   kP76FindComponentSlot = 2;
-constexpr uint32_t kP76AnimChannelType = 0x1DDF4C;
-constexpr uint32_t kP76Pack = 608, kP76AnimationPlayer = 164, kP76TrackCount = 168, kP76TrackFlags = 170,
-                   kP76CandidateList = 432, kP76PowerName = 260, kP76BoxHalfSizes = 24, kP76ClipRate = 20;
+constexpr uint32_t kP76HeadingSlot = 3, kP76RadiusSlot = 5, kP76HeightSlot = 7, kP76RenderPartSlot = 38,
+                   kP76PartModelSlot = 1;
+constexpr uint32_t kP76AnimationPlayer = 164, kP76TrackCount = 168, kP76TrackFlags = 170, kP76CandidateList = 432,
+                   kP76PowerName = 260, kP76BoxHalfSizes = 24, kP76ClipRate = 20;
 constexpr uint32_t kP76RectBit = 0x2000, kP76GoneBit = 0x800000, kP76KnockableHighBit = 0x10;
 constexpr uint8_t kP76PlayedOut = 0x80;
 constexpr int32_t kP76OriginNode = 9, kP76QueryCapacity = 64, kP76MoveMode = 8, kP76SustainAfter = 60,
@@ -124,15 +120,9 @@ constexpr int32_t kP76OriginNode = 9, kP76QueryCapacity = 64, kP76MoveMode = 8, 
 Power76Instance& P76(uint32_t self) { return memory::Ref<Power76Instance>(self); }
 uint32_t P76Stats(uint32_t self) { return P76(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 uint32_t P76Handle(uint32_t self) { return self + offsetof(Power76Instance, target); }
-Vec3f P76Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP76PositionSlot));
-}
-uint32_t P76Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP76FindPackItem(c, memory::Load32(memory::Load32(owner + kP76Pack)), name, 1);
-}
 // The first name of a pair for the variant form, the second otherwise.
 uint32_t P76PairItem(X86Context& c, uint32_t owner, uint32_t pair) {
-  return P76Item(c, owner, memory::Load8(owner + kHeroVariant) != 0 ? pair : pair + 32);
+  return PowerPackItem(c, owner, memory::Load8(owner + kHeroVariant) != 0 ? pair : pair + 32);
 }
 // An integer part as the title converts it: 0 when it is out of the 32-bit range.
 int32_t P76Int(double v) { return v >= -2147483648.0 && v < 2147483648.0 ? int32_t(v) : 0; }
@@ -148,7 +138,7 @@ const dispatch::OwnedVtable kPower76InstanceTable =
 void P76OriginPoint(X86Context& c, uint32_t self) {
   const uint32_t owner = P76(self).base.owner;
   const uint32_t model = PowerCallSlot(c, PowerCallSlot(c, owner, kP76RenderPartSlot), kP76PartModelSlot);
-  const Vec3f at = P76Position(c, owner);
+  const Vec3f at = PowerObjectPosition(c, owner);
   const int32_t heading = int16_t(PowerCallSlot(c, owner, kP76HeadingSlot));
   kP76ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, owner + kP76AnimationPlayer, kP76OriginNode,
                              self + offsetof(Power76Instance, beamOrigin), 0, 1.0f);
@@ -162,12 +152,6 @@ Vec3f P76Facing(X86Context& c, uint32_t owner) {
 }
 
 // The owner's channel component, reset when it has one.
-void P76ResetChannel(X86Context& c, uint32_t owner) {
-  const uint32_t list = PowerCallSlot(c, owner, kP76ComponentListSlot);
-  const uint32_t channel = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
-      c, PowerVirtual(list, kP76FindComponentSlot), list, kP76AnimChannelType);
-  if (channel != 0) kP76AnimChannelReset(c, channel);
-}
 
 // The opening's templates, with `alpha` as A's and B's start alpha (100 at construction).
 void P76ReinitOpening(X86Context& c, uint32_t alpha) {
@@ -208,16 +192,17 @@ bool P76Start(X86Context& c, uint32_t self) {
     kP76PushBlended(c, owner + kP76AnimationPlayer, beam, kPower76BeamBlend(), 0x803);
   }
   if (memory::Load8(owner + kHeroVariant) == 0) {
-    if (const uint32_t arm = P76Item(c, owner, kP76Arm))
+    if (const uint32_t arm = PowerPackItem(c, owner, kP76Arm))
       kP76PushBlended(c, owner + kP76AnimationPlayer, arm, kPower76BeamBlend(), 0x3801);
     kP76AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP76TrackCount))) - 2,
                                    kPower76ChannelBlend(), 0);
   }
-  if (const uint32_t loop = P76Item(c, owner, kP76BeamSound)) {
+  if (const uint32_t loop = PowerPackItem(c, owner, kP76BeamSound)) {
     P76(self).sound = kP76PlaySound(c, loop, owner, 1.0f);
     kP76HoldSound(c, P76(self).sound);
   }
-  if (const uint32_t once = P76Item(c, owner, kP76StartSound)) kP76PlaySound(c, once, owner, kPower76StartVolume());
+  if (const uint32_t once = PowerPackItem(c, owner, kP76StartSound))
+    kP76PlaySound(c, once, owner, kPower76StartVolume());
   P76(self).started = 1;
   return true;
 }
@@ -228,7 +213,7 @@ double P76Search(X86Context& c, uint32_t self, double& lastHit) {
   auto R = [&c](double v) { return fpu::Round(c, v); };
   const uint32_t owner = P76(self).base.owner;
   const double length = kPower76Length();
-  const Vec3f at = P76Position(c, owner);
+  const Vec3f at = PowerObjectPosition(c, owner);
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(4 * kP76QueryCapacity);
   const uint32_t ray = frame.Alloc(sizeof(math::Segment2D)), rect = frame.Alloc(sizeof(math::OrientedRect));
@@ -259,7 +244,7 @@ double P76Search(X86Context& c, uint32_t self, double& lastHit) {
       const uint32_t object = memory::Load32(list + 4 * i);
       if (object == 0) break;
       const bool boxed = (kP76GetStateMask(c, object) & kP76RectBit) != 0;
-      const Vec3f p = P76Position(c, object);
+      const Vec3f p = PowerObjectPosition(c, object);
       const float radius = float(PowerCallSlotFloat(c, object, kP76RadiusSlot));
       memory::StoreF32(hit, 0.0f);
       if (boxed) {
@@ -346,7 +331,7 @@ uint32_t Power76Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   }
   const Vec3f facing = P76Facing(c, owner);
   const double out = fpu::Round(c, double(P76(self).reach) * double(kPower76Length()));
-  Vec3f end = PowerAddScaled(c, P76Position(c, owner), facing, out);
+  Vec3f end = PowerAddScaled(c, PowerObjectPosition(c, owner), facing, out);
   end.z = P76(self).endHeight;
   P76(self).beamEnd = end;
 
@@ -366,7 +351,7 @@ GUEST_ROUTINE(kPower76InstanceConstructAt, Power76Instance::Construct, Thiscall)
 
 void Power76Instance::Destruct(X86Context& c, uint32_t self) {
   P76(self).base.vtable = kPower76InstanceTable.address();
-  P76ResetChannel(c, P76(self).base.owner);
+  PowerResetAnimChannel(c, P76(self).base.owner);
   if (P76(self).sound >= 0) {
     kP76StopSound(c, P76(self).sound);
     P76(self).sound = -1;
@@ -425,7 +410,7 @@ void Power76Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     frac = P76Clamp01(R(dist * double(kPower76ShareScale())));
     double h = PowerCallSlotFloat(c, target, kP76HeightSlot);
     if (h < double(kPower76LowestHeight())) h = 0.0;
-    const double targetZ = P76Position(c, target).z, ownerZ = P76Position(c, owner).z;
+    const double targetZ = PowerObjectPosition(c, target).z, ownerZ = PowerObjectPosition(c, owner).z;
     const double sag = R(R(R(one - frac) * R(length - dist)) * double(kPower76Sag()));
     const double aim = R(R(R(targetZ + h) - R(ownerZ - targetZ)) - sag);
     Power76Instance& p = P76(self);
@@ -462,7 +447,7 @@ void Power76Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       P76(self).impactDone = 1;
       guest::StackFrame frame(c);
       const uint32_t dir = frame.Alloc(12), unit = frame.Alloc(12);
-      memory::Ref<Vec3f>(dir) = PowerDifference(c, P76Position(c, target), P76Position(c, owner));
+      memory::Ref<Vec3f>(dir) = PowerDifference(c, PowerObjectPosition(c, target), PowerObjectPosition(c, owner));
       kP76Normalize(c, dir, unit);
       const int32_t level = kPowerEffectiveLevel(c, P76(self).base.level);
       memory::Ref<Vec3f>(unit) =
@@ -476,7 +461,7 @@ void Power76Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 
   // The beam at full length, then as far as it is out, cut where the sweep meets something.
   {
-    const Vec3f at = P76Position(c, owner);
+    const Vec3f at = PowerObjectPosition(c, owner);
     Power76Instance& p = P76(self);
     p.beamEnd = {float(R(at.x + R(double(facing.x) * length))), float(R(at.y + R(double(facing.y) * length))),
                  p.endHeight};
@@ -508,7 +493,7 @@ void Power76Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (steps == kP76SustainAfter - 1) P76(self).base.lastChargeTick = now;
   if (steps >= kP76SustainAfter && kP76UpdateSustained(c, self, kP76SustainAfter) != 0) {
     // The instance is gone: only the owner is touched from here.
-    P76ResetChannel(c, owner);
+    PowerResetAnimChannel(c, owner);
     kPowerPlayOwnerAnimation(c, owner, kP76CloseAlt, kP76Close, 0, kPower76CloseBlend(), 0x800, 0);
   }
 }

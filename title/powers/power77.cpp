@@ -23,7 +23,6 @@ using math::Vec3f;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP77OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP77OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP77GetStateMask;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP77FindPackItem;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP77PlaySound;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP77PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP77PopQueryExcludeMask;
@@ -51,14 +50,11 @@ constexpr uint32_t kP77StartAlt = kPower77Names, kP77Start = kPower77Names + 32,
                    kP77StartSound = kPower77Names + 160;
 constexpr uint32_t kP77PlayerHeroBit = 0x100000;
 constexpr uint32_t kP77PositionSlot = 1, kP77SetHeadingSlot = 2, kP77HeadingSlot = 3, kP77FacePointSlot = 47;
-constexpr uint32_t kP77Pack = 608, kP77AnimationPlayer = 164, kP77CandidateList = 432;
+constexpr uint32_t kP77AnimationPlayer = 164, kP77CandidateList = 432;
 constexpr int32_t kP77MoveMode = 7, kP77ContactLead = 7, kP77LongestDash = 180, kP77RecoveryTicks = 30;
 
 Power77Instance& P77(uint32_t self) { return memory::Ref<Power77Instance>(self); }
 uint32_t P77Stats(uint32_t self) { return P77(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-uint32_t P77Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP77FindPackItem(c, memory::Load32(memory::Load32(owner + kP77Pack)), name, 1);
-}
 
 void P77DeletingThunk(X86Context& c) { guest::Thunk<&Power77Instance::DeletingDestructor, Thiscall>(c); }
 void P77UpdateThunk(X86Context& c) { guest::Thunk<&Power77Instance::Update, Thiscall>(c); }
@@ -137,11 +133,11 @@ uint32_t Power77Instance::Construct(X86Context& c, uint32_t self, uint32_t headi
     kP77ReleaseLinks(c, handle);
   }
 
-  const uint32_t start = P77Item(c, owner, memory::Load8(owner + kHeroVariant) != 0 ? kP77StartAlt : kP77Start);
+  const uint32_t start = PowerPackItem(c, owner, memory::Load8(owner + kHeroVariant) != 0 ? kP77StartAlt : kP77Start);
   if (start != 0) {
     kP77PushBlended(c, owner + kP77AnimationPlayer, start, kPower77Blend(), 0x806);
     P77(self).startAnimEndTick = state::GameTick + fpu::Truncate(double(kP77AnimationLength(c, start)));
-    if (const uint32_t sound = P77Item(c, owner, kP77StartSound)) kP77PlaySound(c, sound, owner, 1.0f);
+    if (const uint32_t sound = PowerPackItem(c, owner, kP77StartSound)) kP77PlaySound(c, sound, owner, 1.0f);
     P77(self).base.kind = kP77MoveMode;
   }
   return self;
@@ -230,14 +226,14 @@ GUEST_ROUTINE(kPower77UpdateAimAt, Power77Instance::UpdateAim, Thiscall);
 void Power77Instance::BeginDash(X86Context& c, uint32_t self) {
   UpdateAim(c, self, 1);
   const uint32_t owner = P77(self).base.owner;
-  if (const uint32_t dash = P77Item(c, owner, kP77Dash))
+  if (const uint32_t dash = PowerPackItem(c, owner, kP77Dash))
     kP77PushBlended(c, owner + kP77AnimationPlayer, dash, kPower77Blend(), 0x803);
 }
 GUEST_ROUTINE(kPower77BeginDashAt, Power77Instance::BeginDash, Thiscall);
 
 void Power77Instance::BeginRecovery(X86Context& c, uint32_t self) {
   const uint32_t owner = P77(self).base.owner;
-  const uint32_t recovery = P77Item(c, owner, kP77Recovery);
+  const uint32_t recovery = PowerPackItem(c, owner, kP77Recovery);
   if (recovery == 0) return;
   kP77PushBlended(c, owner + kP77AnimationPlayer, recovery, kPower77Blend(), 0x806);
   P77(self).endTick = state::GameTick + kP77RecoveryTicks;

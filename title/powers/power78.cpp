@@ -32,7 +32,6 @@ constexpr Entry<kRollParticleCountAt, Cdecl, int32_t(int32_t base, int32_t sprea
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP78OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP78OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP78GetStateMask;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP78FindPackItem;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP78PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP78PopQueryExcludeMask;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP78ReleaseLinks;
@@ -48,7 +47,6 @@ constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP78HoldSound;
 constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP78StopSound;
 constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
     kP78AttachAnimChannelComponent;
-constexpr Entry<0x29B22, Thiscall, void(uint32_t self)> kP78AnimChannelReset;
 constexpr Entry<0x36BD0, Cdecl, bool(uint32_t owner, float f, int32_t steps, uint32_t v)> kP78AttachTypedComponentL;
 constexpr Entry<0x2BE1A, Thiscall,
                 uint32_t(uint32_t self, uint32_t centre, float extra, uint32_t halfExtents, uint32_t angle)>
@@ -75,30 +73,14 @@ constexpr uint32_t kP78StartAlt = kPower78Names, kP78PoseAlt = kPower78Names + 6
 constexpr uint32_t kP78PlayerHeroBit = 0x100000, kP78RectangleBit = 0x2000, kP78FullStatusHighBit = 0x10;
 constexpr int32_t kP78QueryEvery = 6, kP78HitEvery = 20, kP78StatusAfter = 30, kP78LeastStatus = 60,
                   kP78SustainedAfter = 60, kP78HitEffect = 10, kP78MoveMode = 7, kP78ConeNode = 8;
-constexpr uint32_t kP78PositionSlot = 1, kP78HeadingSlot = 3, kP78RadiusSlot = 5, kP78RenderPartSlot = 38,
-                   kP78ModelSlot = 1, kP78ComponentListSlot = 41, kP78FindComponentSlot = 2;
-constexpr uint32_t kP78AnimChannelType = 0x1DDF4C;
-constexpr uint32_t kP78Pack = 608, kP78AnimationPlayer = 164, kP78TrackCount = 168, kP78HeightByte = 17,
-                   kP78HalfSizes = 24;
+constexpr uint32_t kP78HeadingSlot = 3, kP78RadiusSlot = 5, kP78RenderPartSlot = 38, kP78ModelSlot = 1;
+constexpr uint32_t kP78AnimationPlayer = 164, kP78TrackCount = 168, kP78HeightByte = 17, kP78HalfSizes = 24;
 
 Power78Instance& P78(uint32_t self) { return memory::Ref<Power78Instance>(self); }
 uint32_t P78Owner(uint32_t self) { return P78(self).base.owner; }
 int32_t P78Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P78(self).base.level); }
 uint32_t P78Stats(uint32_t self) { return P78(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 double P78Random(X86Context& c, uint32_t self) { return kPowerInstanceRandomFloat(c, self); }
-uint32_t P78Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP78FindPackItem(c, memory::Load32(memory::Load32(owner + kP78Pack)), name, 1);
-}
-Vec3f P78Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP78PositionSlot));
-}
-
-void P78ResetChannel(X86Context& c, uint32_t owner) {
-  const uint32_t list = PowerCallSlot(c, owner, kP78ComponentListSlot);
-  const uint32_t channel = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
-      c, PowerVirtual(list, kP78FindComponentSlot), list, kP78AnimChannelType);
-  if (channel != 0) kP78AnimChannelReset(c, channel);
-}
 
 void P78DeletingThunk(X86Context& c) { guest::Thunk<&Power78Instance::DeletingDestructor, Thiscall>(c); }
 void P78UpdateThunk(X86Context& c) { guest::Thunk<&Power78Instance::Update, Thiscall>(c); }
@@ -139,7 +121,7 @@ GUEST_ROUTINE(kPower78InstanceConstructAt, Power78Instance::Construct, Thiscall)
 
 void Power78Instance::Destruct(X86Context& c, uint32_t self) {
   P78(self).base.vtable = kPower78InstanceTable.address();
-  P78ResetChannel(c, P78Owner(self));
+  PowerResetAnimChannel(c, P78Owner(self));
   if (P78(self).heldSound >= 0) {
     kP78StopSound(c, P78(self).heldSound);
     P78(self).heldSound = -1;
@@ -162,13 +144,13 @@ void Power78Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const bool variant = memory::Load8(owner + kHeroVariant) != 0;
   if (state::GameTick == P78(self).startAnimEndTick) {
     kPowerPlayOwnerAnimation(c, owner, kP78PoseAlt, kP78PoseAlt + 32, 1, kPower78Blend(), 0x803, 0);
-    if (const uint32_t sound = P78Item(c, owner, kP78StartSound)) kP78PlaySound(c, sound, owner, 1.0f);
-    if (const uint32_t held = P78Item(c, owner, kP78HeldSound)) {
+    if (const uint32_t sound = PowerPackItem(c, owner, kP78StartSound)) kP78PlaySound(c, sound, owner, 1.0f);
+    if (const uint32_t held = PowerPackItem(c, owner, kP78HeldSound)) {
       P78(self).heldSound = kP78PlaySound(c, held, owner, 1.0f);
       kP78HoldSound(c, P78(self).heldSound);
     }
     if (!variant) {
-      if (const uint32_t layer = P78Item(c, owner, kP78Layer))
+      if (const uint32_t layer = PowerPackItem(c, owner, kP78Layer))
         kP78PushBlended(c, owner + kP78AnimationPlayer, layer, kPower78Blend(), 0x3801);
       kP78AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP78TrackCount))) - 2,
                                      kPower78Blend(), 0);
@@ -177,7 +159,7 @@ void Power78Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (state::GameTick < P78(self).openStartTick) return;
 
   const uint32_t model = PowerCallSlot(c, PowerCallSlot(c, owner, kP78RenderPartSlot), kP78ModelSlot);
-  const Vec3f at = P78Position(c, owner);
+  const Vec3f at = PowerObjectPosition(c, owner);
   const int32_t heading = int16_t(PowerCallSlot(c, owner, kP78HeadingSlot));
   kP78ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, owner + kP78AnimationPlayer, kP78ConeNode,
                              self + offsetof(Power78Instance, coneOrigin), 0, 1.0f);
@@ -195,13 +177,13 @@ void Power78Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     memory::Store32(mask + 4, 0x20);
     const float reach = float(fpu::Round(c, double(P78(self).coneRadius) * double(kPower78QueryFactor())));
     kP78PushQueryExcludeMask(c, mask);
-    const Vec3f from = P78Position(c, owner);
+    const Vec3f from = PowerObjectPosition(c, owner);
     kP78CastRayAtObjectsDefault(c, from.x, from.y, from.z, PowerCallSlot(c, owner, kP78HeadingSlot) & 0xFFFF, reach,
                                 P78(self).coneAngle, 0x400, 0x12, list, 0, 0.0f, 1);
     kP78PopQueryExcludeMask(c);
     for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
       const uint32_t o = memory::Load32(node + 12);
-      memory::Ref<Vec3f>(apart) = PowerDifference(c, P78Position(c, o), from);
+      memory::Ref<Vec3f>(apart) = PowerDifference(c, PowerObjectPosition(c, o), from);
       const double limit = fpu::Round(c, double(reach) + PowerCallSlotFloat(c, o, kP78RadiusSlot));
       if (!(kP78Length(c, apart) <= limit)) continue;
       if (tick % kP78HitEvery == 0)
@@ -224,7 +206,7 @@ void Power78Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (n == kP78SustainedAfter) P78(self).base.lastChargeTick = state::GameTick;
   if (n > kP78SustainedAfter && kP78UpdateSustained(c, self, kP78SustainedAfter) != 0) {
     // The instance is gone: only the owner is touched from here.
-    P78ResetChannel(c, owner);
+    PowerResetAnimChannel(c, owner);
     kPowerPlayOwnerAnimation(c, owner, kP78CloseAlt, kP78CloseAlt + 32, 0, variant ? kPower78Blend() : 0.0f, 0x800, 0);
   }
 }
@@ -245,7 +227,7 @@ void Power78Instance::StrikeObject(X86Context& c, uint32_t self, int32_t, uint32
   const bool boxed = (kP78GetStateMask(c, object) & kP78RectangleBit) != 0;
   for (int32_t i = 0; i < n; ++i) {
     guest::StackFrame frame(c);
-    Vec3f q = P78Position(c, object);
+    Vec3f q = PowerObjectPosition(c, object);
     const double lift =
         R(R(double(memory::Load8(object + kP78HeightByte)) * P78Random(c, self)) * double(kPower78HitHeight()));
     q.z = float(R(double(q.z) + lift));

@@ -13,6 +13,9 @@
 
 namespace powers {
 
+// The slot of a game object's component list.
+inline constexpr uint32_t kPowerComponentListSlot = 41;
+
 // The base's services, called through their entries as every power calls them.
 inline constexpr guest::Entry<kDescriptorConstructAt, guest::Thiscall,
                               uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB,
@@ -86,6 +89,46 @@ inline math::Vec3f PowerScaled(const X86Context& c, const math::Vec3f& d, double
 inline math::Vec3f PowerDifference(const X86Context& c, const math::Vec3f& a, const math::Vec3f& b) {
   return {float(fpu::Round(c, double(a.x) - b.x)), float(fpu::Round(c, double(a.y) - b.y)),
           float(fpu::Round(c, double(a.z) - b.z))};
+}
+
+// The owner's pack (its resource record's first word) and the item of it a name finds, loaded.
+inline constexpr uint32_t kPowerOwnerResourceRecord = 608;
+inline constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)>
+    kPowerFindPackItem;
+inline constexpr guest::Entry<0x6C5E6, guest::Cdecl, int32_t(uint32_t item, uint32_t emitter, float volume)>
+    kPowerPlaySound;
+inline uint32_t PowerOwnerPack(uint32_t owner) {
+  return memory::Load32(memory::Load32(owner + kPowerOwnerResourceRecord));
+}
+inline uint32_t PowerPackItem(X86Context& c, uint32_t owner, uint32_t name) {
+  return kPowerFindPackItem(c, PowerOwnerPack(owner), name, 1);
+}
+// The sound of the owner's pack that a name finds, played on the owner when the pack holds it.
+inline void PowerPlayPackSound(X86Context& c, uint32_t owner, uint32_t name) {
+  const uint32_t item = PowerPackItem(c, owner, name);
+  if (item != 0) kPowerPlaySound(c, item, owner, 1.0f);
+}
+
+// An object's position, from its position slot.
+inline constexpr uint32_t kPowerPositionSlot = 1;
+inline math::Vec3f PowerObjectPosition(X86Context& c, uint32_t object) {
+  return memory::Ref<math::Vec3f>(PowerCallSlot(c, object, kPowerPositionSlot));
+}
+
+// Ends the power through the instance's own end slot.
+inline void PowerEnd(X86Context& c, uint32_t self) {
+  guest::CallAt<guest::Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
+}
+
+// Resets the owner's animation channel component, when the owner has one.
+inline constexpr uint32_t kPowerFindComponentSlot = 2;
+inline constexpr uint32_t kPowerAnimChannelType = 0x1DDF4C;
+inline constexpr guest::Entry<0x29B22, guest::Thiscall, void(uint32_t self)> kPowerAnimChannelReset;
+inline void PowerResetAnimChannel(X86Context& c, uint32_t owner) {
+  const uint32_t list = PowerCallSlot(c, owner, kPowerComponentListSlot);
+  const uint32_t channel = guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(
+      c, PowerVirtual(list, kPowerFindComponentSlot), list, kPowerAnimChannelType);
+  if (channel != 0) kPowerAnimChannelReset(c, channel);
 }
 
 }  // namespace powers
