@@ -105,10 +105,6 @@ constexpr uint32_t kP4HeightByte = 17;
 constexpr uint32_t kP4HalfSizes = 24;
 
 Power04Instance& P4(uint32_t self) { return memory::Ref<Power04Instance>(self); }
-int32_t P4Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P4(self).base.level); }
-uint32_t P4Stats(uint32_t self) { return P4(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-double P4Random(X86Context& c, uint32_t self) { return kPowerInstanceRandomFloat(c, self); }
-uint32_t P4Owner(uint32_t self) { return P4(self).base.owner; }
 uint32_t P4Heading(X86Context& c, uint32_t object) { return PowerCallSlot(c, object, kP4HeadingSlot) & 0xFFFF; }
 
 // The owner's animation channel component, reset when it has one.
@@ -221,7 +217,7 @@ GUEST_ROUTINE(kPower04InstanceConstructAt, Power04Instance::Construct, guest::Th
 
 void Power04Instance::Destruct(X86Context& c, uint32_t self) {
   P4(self).base.vtable = kPower04InstanceVtable;
-  PowerResetAnimChannel(c, P4Owner(self));
+  PowerResetAnimChannel(c, PowerInstanceOwner(self));
   if (P4(self).heldSound >= 0) {
     kP4StopSound(c, P4(self).heldSound);
     P4(self).heldSound = -1;
@@ -238,9 +234,9 @@ uint32_t Power04Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8
 GUEST_ROUTINE(kPower04InstanceDeletingDestructorAt, Power04Instance::DeletingDestructor, guest::Thiscall);
 
 void Power04Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
-  const uint32_t owner = P4Owner(self);
-  const int32_t level = P4Level(c, self);
-  P4(self).angle = kStatTableGetNamed03(c, P4Stats(self), level);
+  const uint32_t owner = PowerInstanceOwner(self);
+  const int32_t level = PowerInstanceLevel(c, self);
+  P4(self).angle = kStatTableGetNamed03(c, PowerInstanceStats(self), level);
   const bool variant = memory::Load8(owner + kHeroVariant) != 0;
   if (state::GameTick == P4(self).windUpEndTick) {
     kPowerPlayOwnerAnimation(c, owner, kP4SecondAlt, kP4Second, 1, kP4Blend(), 0x803, 0);
@@ -282,8 +278,8 @@ void Power04Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       if (tick % kP4HitEvery == 0)
         guest::CallAt<Thiscall, void(uint32_t, int32_t, uint32_t)>(c, PowerVirtual(self, kP4HitSlot), self, 2, o);
       if (tick > P4(self).startTick + kP4StatusAfter) {
-        const int32_t s13 = P4StatTicks(c, kStatTableGetNamed13(c, P4Stats(self), level));
-        const int32_t s14 = P4StatTicks(c, kStatTableGetNamed14(c, P4Stats(self), level));
+        const int32_t s13 = P4StatTicks(c, kStatTableGetNamed13(c, PowerInstanceStats(self), level));
+        const int32_t s14 = P4StatTicks(c, kStatTableGetNamed14(c, PowerInstanceStats(self), level));
         if ((kP4GetStateMask(c, o) >> 32) & kP4FullStatusHighBit)
           kP4AttachTypedComponentL(c, o, 0.0f, std::max(s14, kP4LeastStatus), uint32_t(s13));
         else
@@ -310,9 +306,9 @@ float Power04Instance::UpdateCone(X86Context& c, uint32_t self, uint32_t, uint32
   const double progress = tick < p.fullSpreadTick
                               ? fpu::Round(c, double(tick - p.startTick) / double(p.fullSpreadTick - p.startTick))
                               : double(kP4One());
-  const double stat = kStatTableGetNamed00(c, P4Stats(self), P4Level(c, self));
+  const double stat = kStatTableGetNamed00(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   P4(self).reach = float(fpu::Round(c, fpu::Round(c, progress * stat) * double(kP4ReachScale())));
-  const int32_t h = int16_t(PowerCallSlot(c, P4Owner(self), kP4HeadingSlot));
+  const int32_t h = int16_t(PowerCallSlot(c, PowerInstanceOwner(self), kP4HeadingSlot));
   const float cx = float(kP4CosAngle16(c, h));
   const float sy = float(kP4SinAngle16(c, h));
   memory::Ref<Vec3f>(facing) = {cx, sy, 0.0f};
@@ -328,11 +324,11 @@ GUEST_ROUTINE(kPower04InstanceUpdateConeAt, Power04Instance::UpdateCone, guest::
 
 void Power04Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t target) {
   if ((kP4GetStateMask(c, target) & kP4PlayerHeroBit) != 0) return;
-  const int32_t level = P4Level(c, self);
+  const int32_t level = PowerInstanceLevel(c, self);
   const double s = kPowerInstanceScaledValue(c, self);
-  const double spread = kStatTableGetNamed06(c, P4Stats(self), level);
+  const double spread = kStatTableGetNamed06(c, PowerInstanceStats(self), level);
   const float low = float(fpu::Round(c, s * fpu::Round(c, double(kP4One()) - spread)));
-  kP4ApplyDamage(c, target, P4Owner(self), low, float(s), 0x220, 0, 0, 0, 0);
+  kP4ApplyDamage(c, target, PowerInstanceOwner(self), low, float(s), 0x220, 0, 0, 0, 0);
   PowerInstance& b = P4(self).base;
   b.random = b.random * 1664525u + 1013904223u;
   // Levels come from saves: a divisor that is not positive gives no effects.
@@ -343,13 +339,15 @@ void Power04Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t 
     guest::StackFrame frame(c);
     const uint32_t point = frame.Alloc(12);
     Vec3f q = PowerObjectPosition(c, target);
-    const double lift = fpu::Round(c, fpu::Round(c, double(memory::Load8(target + kP4HeightByte)) * P4Random(c, self)) *
-                                          double(kP4Half()));
+    const double lift =
+        fpu::Round(c, fpu::Round(c, double(memory::Load8(target + kP4HeightByte)) * PowerInstanceRandom(c, self)) *
+                          double(kP4Half()));
     q.z = float(fpu::Round(c, double(q.z) + lift));
     if ((mask & kP4RectangleBit) == 0) {
       for (float* axis : {&q.x, &q.y}) {
         const double radius = PowerCallSlotFloat(c, target, kP4RadiusSlot);
-        const double r = fpu::Round(c, fpu::Round(c, P4Random(c, self) * double(kP4Half())) - double(kP4ImpactOffset()));
+        const double r =
+            fpu::Round(c, fpu::Round(c, PowerInstanceRandom(c, self) * double(kP4Half())) - double(kP4ImpactOffset()));
         *axis = float(fpu::Round(c, double(*axis) + fpu::Round(c, radius * r)));
       }
     } else {
@@ -357,8 +355,9 @@ void Power04Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t 
       memory::Ref<Vec3f>(point) = q;
       kP4OrientedRect(c, rect, point, float(PowerCallSlotFloat(c, target, kP4RadiusSlot)), target + kP4HalfSizes,
                       P4Heading(c, target));
-      const double u = fpu::Round(c, 2.0 * fpu::Round(c, P4Random(c, self) - double(kP4Half())));
-      const double e = P4Random(c, self) < double(kP4Half()) ? double(kP4OutlineEdge()) : double(kP4FastSpread());
+      const double u = fpu::Round(c, 2.0 * fpu::Round(c, PowerInstanceRandom(c, self) - double(kP4Half())));
+      const double e =
+          PowerInstanceRandom(c, self) < double(kP4Half()) ? double(kP4OutlineEdge()) : double(kP4FastSpread());
       double a = e, bFactor = u;
       const float h1 = memory::LoadF32(rect + 8), h2 = memory::LoadF32(rect + 12);
       if (h1 < h2) std::swap(a, bFactor);
@@ -381,19 +380,19 @@ void Power04Instance::RandomPointInCone(X86Context& c, uint32_t self, uint32_t p
   Vec3f v = P4(self).facing;
   if (double(P4(self).spread) > double(kP4FastSpread())) {
     const double t =
-        fpu::Round(c, fpu::Round(c, P4Random(c, self) * double(P4(self).reach)) * double(kP4FastSpeed()));
+        fpu::Round(c, fpu::Round(c, PowerInstanceRandom(c, self) * double(P4(self).reach)) * double(kP4FastSpeed()));
     v = PowerScaled(c, v, t >= 1.0 ? t : double(kP4One()));
     guest::StackFrame frame(c);
     const uint32_t ball = frame.Alloc(12);
     kPowerInstanceRandomInUnitSphere(c, self, ball);
     v = PowerAddScaled(c, v, memory::Ref<Vec3f>(ball), 1.0);
   } else {
-    const double t = fpu::Round(c, P4Random(c, self) * double(kP4SlowSpeed()));
+    const double t = fpu::Round(c, PowerInstanceRandom(c, self) * double(kP4SlowSpeed()));
     v = PowerScaled(c, v, t >= 1.0 ? t : double(kP4One()));
   }
   memory::Ref<Vec3f>(velocity) = v;
-  const double a = P4Random(c, self);
-  const double cc = P4Random(c, self);
+  const double a = PowerInstanceRandom(c, self);
+  const double cc = PowerInstanceRandom(c, self);
   const double ua = fpu::Round(c, cc * a);
   const double ub = fpu::Round(c, cc * fpu::Round(c, double(kP4One()) - a));
   const Power04Instance& p = P4(self);
@@ -403,7 +402,7 @@ void Power04Instance::RandomPointInCone(X86Context& c, uint32_t self, uint32_t p
   const Vec3f q = {float(fpu::Round(c, double(p.origin.x) + along(p.edgeA.x, p.edgeB.x))),
                    float(fpu::Round(c, double(p.origin.y) + along(p.edgeA.y, p.edgeB.y))),
                    float(fpu::Round(c, double(p.origin.z) + along(p.edgeA.z, p.edgeB.z)))};
-  const double r = P4Random(c, self);
+  const double r = PowerInstanceRandom(c, self);
   const double j = fpu::Round(c, fpu::Round(c, fpu::Round(c, double(kP4Half()) - r) * double(kP4Spread())) *
                                      fpu::Round(c, cc * double(kP4JitterScale())));
   memory::Ref<Vec3f>(point) = PowerAddScaled(c, q, P4(self).normal, j);
@@ -411,12 +410,12 @@ void Power04Instance::RandomPointInCone(X86Context& c, uint32_t self, uint32_t p
 GUEST_ROUTINE(kPower04InstanceRandomPointInConeAt, Power04Instance::RandomPointInCone, guest::Thiscall);
 
 void Power04Instance::EmitSparks(X86Context& c, uint32_t self, uint32_t point, uint32_t velocity) {
-  if (P4Random(c, self) < double(kP4SparkChance())) {
+  if (PowerInstanceRandom(c, self) < double(kP4SparkChance())) {
     PowerRandomState = PowerRandomState * 1664525u + 1013904223u;
     kP4Emit(c, (PowerRandomState >> 16) % 100 > 49 ? kP4SparkA : kP4SparkB, point, velocity, 0.0f);
     RandomPointInCone(c, self, point, velocity);
   }
-  if (P4Random(c, self) < double(kP4EdgeChance())) {
+  if (PowerInstanceRandom(c, self) < double(kP4EdgeChance())) {
     kP4Emit(c, kP4SparkC, point, velocity, 0.0f);
     RandomPointInCone(c, self, point, velocity);
   }
@@ -424,16 +423,16 @@ void Power04Instance::EmitSparks(X86Context& c, uint32_t self, uint32_t point, u
 GUEST_ROUTINE(kPower04InstanceEmitSparksAt, Power04Instance::EmitSparks, guest::Thiscall);
 
 void Power04Instance::EmitEffects(X86Context& c, uint32_t self) {
-  const int32_t n = RollParticleCount(25, 40, 4, P4Level(c, self));
+  const int32_t n = RollParticleCount(25, 40, 4, PowerInstanceLevel(c, self));
   const double w = fpu::Round(c, double(P4(self).spread) * double(kP4JitterScale()));
   guest::StackFrame frame(c);
   const uint32_t point = frame.Alloc(12), velocity = frame.Alloc(12);
   RandomPointInCone(c, self, point, velocity);
-  if (double(P4(self).spread) < double(kP4One()) && P4Random(c, self) < double(kP4EdgeChance())) {
+  if (double(P4(self).spread) < double(kP4One()) && PowerInstanceRandom(c, self) < double(kP4EdgeChance())) {
     for (uint32_t field : {uint32_t(offsetof(Power04Instance, edgeA)), uint32_t(offsetof(Power04Instance, facing)),
                            uint32_t(offsetof(Power04Instance, edgeB))}) {
       const Vec3f edge = PowerAddScaled(c, P4(self).origin, memory::Ref<Vec3f>(self + field), P4(self).reach);
-      const double r = P4Random(c, self);
+      const double r = PowerInstanceRandom(c, self);
       const double j = fpu::Round(c, fpu::Round(c, fpu::Round(c, double(kP4Half()) - r) * double(kP4Spread())) * w);
       memory::Ref<Vec3f>(point) = PowerAddScaled(c, edge, P4(self).normal, j);
       EmitSparks(c, self, point, velocity);
@@ -441,7 +440,7 @@ void Power04Instance::EmitEffects(X86Context& c, uint32_t self) {
   }
   if (double(P4(self).spread) > double(kP4BodySpread())) {
     const double extra =
-        fpu::Round(c, fpu::Round(c, P4Random(c, self) * double(kP4ExtraSparks())) * double(P4(self).spread));
+        fpu::Round(c, fpu::Round(c, PowerInstanceRandom(c, self) * double(kP4ExtraSparks())) * double(P4(self).spread));
     const int32_t count = n + fpu::Truncate(extra);
     for (int32_t i = 0; i < count; ++i) {
       RandomPointInCone(c, self, point, velocity);

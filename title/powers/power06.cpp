@@ -126,9 +126,6 @@ constexpr uint32_t kP6HeightByte = 17;
 constexpr uint32_t kP6TargetList = 432;
 
 Power06Instance& P6(uint32_t self) { return memory::Ref<Power06Instance>(self); }
-int32_t P6Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P6(self).base.level); }
-uint32_t P6Stats(uint32_t self) { return P6(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-double P6Random(X86Context& c, uint32_t self) { return kPowerInstanceRandomFloat(c, self); }
 uint32_t P6PushMask(X86Context& c, guest::StackFrame& frame, uint32_t low, uint32_t high) {
   const uint32_t mask = frame.Alloc(8);
   memory::Store32(mask, low);
@@ -205,7 +202,7 @@ uint32_t Power06Instance::Construct(X86Context& c, uint32_t self, uint32_t a, ui
   p.burstTick = 0;
   p.endTick = 0;
   // The shock wave's limit is read at the level the power was started with.
-  const double limit = kStatTableGetNamed02(c, P6Stats(self), level);
+  const double limit = kStatTableGetNamed02(c, PowerInstanceStats(self), level);
   P6(self).waveLimit = float(fpu::Round(c, limit * double(kP6ReachScale())));
   memory::MoveInGuest(self + offsetof(Power06Instance, before), kP6DefaultDirection, 12);
   P6(self).lastStep = 0.0f;
@@ -276,7 +273,8 @@ void Power06Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   tick = state::GameTick;
   if (P6(self).endTick == 0) {
     const double reach =
-        fpu::Round(c, double(kStatTableGetNamed00(c, P6Stats(self), P6Level(c, self))) * double(kP6ReachScale()));
+        fpu::Round(c, double(kStatTableGetNamed00(c, PowerInstanceStats(self), PowerInstanceLevel(c, self))) *
+                          double(kP6ReachScale()));
     if (tick >= P6(self).createdTick + kP6LongestDash || double(P6(self).covered) > reach) EndDash(c, self);
   }
   if (P6(self).endTick != 0 && tick >= P6(self).endTick) {
@@ -301,7 +299,7 @@ void Power06Instance::Steer(X86Context& c, uint32_t self, uint8_t lockOn) {
   }
   const uint16_t h = uint16_t(PowerCallSlot(c, owner, kP6HeadingSlot));
   const int16_t delta = int16_t(uint16_t(h - P6(self).seenHeading));
-  const double rate = kStatTableGetNamed04(c, P6Stats(self), P6Level(c, self));
+  const double rate = kStatTableGetNamed04(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   const int32_t turn = fpu::Truncate(fpu::Round(c, double(delta) * rate));
   P6(self).dashHeading = uint16_t(P6(self).dashHeading + turn);
   P6(self).seenHeading = P6(self).dashHeading;
@@ -389,7 +387,7 @@ GUEST_ROUTINE(kPower06InstanceDetectImpactLoopAt, Power06Instance::DetectImpact,
 uint8_t Power06Instance::ShockWaveStep(X86Context& c, uint32_t self) {
   if (P6(self).waveRadius == kP6WaveStart()) {
     const uint32_t owner = P6(self).owner;
-    const int32_t level = P6Level(c, self);
+    const int32_t level = PowerInstanceLevel(c, self);
     P6(self).burstTick = state::GameTick;
     kP6ReleaseLinks(c, self + offsetof(Power06Instance, found));
     {
@@ -413,7 +411,8 @@ uint8_t Power06Instance::ShockWaveStep(X86Context& c, uint32_t self) {
                              fpu::Round(c, double(n) * double(kP6RumblePerHit()))) +
                double(kP6RumbleBase()));
     kP6RumbleAllPlayers(c, float(strength), 0);
-    const double ring = fpu::Round(c, double(kStatTableGetNamed02(c, P6Stats(self), level)) * double(kP6ReachScale()));
+    const double ring =
+        fpu::Round(c, double(kStatTableGetNamed02(c, PowerInstanceStats(self), level)) * double(kP6ReachScale()));
     kP6AttachTypedComponentE(c, owner, self + offsetof(Power06Instance, impact), float(ring), kP6RingWidth(), 500, 0,
                              kP6RingTemplate, 0);
   }
@@ -426,11 +425,11 @@ void Power06Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t 
   if (target == 0) return;
   const uint64_t mask = kP6GetStateMask(c, target);
   if (((mask >> 32) & 0x2C) != 0 || (mask & 0x40800200) != 0) return;
-  const int32_t level = P6Level(c, self);
-  const int32_t a =
-      fpu::Truncate(fpu::Round(c, double(kP6Speed()) + fpu::Round(c, P6Random(c, self) * double(kP6PushSpread()))));
-  const double r = P6Random(c, self);
-  if (r < double(kStatTableGetNamed09(c, P6Stats(self), level))) {
+  const int32_t level = PowerInstanceLevel(c, self);
+  const int32_t a = fpu::Truncate(
+      fpu::Round(c, double(kP6Speed()) + fpu::Round(c, PowerInstanceRandom(c, self) * double(kP6PushSpread()))));
+  const double r = PowerInstanceRandom(c, self);
+  if (r < double(kStatTableGetNamed09(c, PowerInstanceStats(self), level))) {
     guest::StackFrame frame(c);
     const uint32_t m = frame.Alloc(48), push = frame.Alloc(12);
     kP6SetRotationZ(c, m, a);
@@ -447,15 +446,15 @@ GUEST_ROUTINE(kPower06InstanceHitTargetAt, Power06Instance::HitTarget, guest::Th
 void Power06Instance::DamageTarget(X86Context& c, uint32_t self, uint32_t target, float scale) {
   if ((kP6GetStateMask(c, target) & (0x800000 | 0x40000000)) != 0) return;
   const uint32_t owner = P6(self).owner;
-  const int32_t level = P6Level(c, self);
+  const int32_t level = PowerInstanceLevel(c, self);
   const double base = kPowerInstanceScaledValue(c, self);
-  const double spread = kStatTableGetNamed06(c, P6Stats(self), level);
-  const double extra = fpu::Round(c, spread * P6Random(c, self));
+  const double spread = kStatTableGetNamed06(c, PowerInstanceStats(self), level);
+  const double extra = fpu::Round(c, spread * PowerInstanceRandom(c, self));
   const float amount = float(fpu::Round(c, double(scale) * fpu::Round(c, base + extra)));
   uint32_t kind = 0x20010401;
   if (kP6RollHeroPowerChance(c, owner, kP6KeyName) != 0) kind = 0x20010501;
   kP6TryHeroPowerProc(c, target, owner, kP6KeyName);
-  if (P6Random(c, self) < double(kStatTableGetNamed11(c, P6Stats(self), level))) kind |= 0x800;
+  if (PowerInstanceRandom(c, self) < double(kStatTableGetNamed11(c, PowerInstanceStats(self), level))) kind |= 0x800;
   kP6ApplyDamage(c, target, owner, amount, amount, kind, 0, 0, 0, 0);
 }
 GUEST_ROUTINE(kPower06InstanceDamageTargetAt, Power06Instance::DamageTarget, guest::Thiscall);
@@ -488,7 +487,7 @@ void Power06Instance::EmitEffects(X86Context& c, uint32_t self) {
     if (!(stride > 0.0)) break;
   } while (!(limit <= covered));
 
-  if (memory::Load8(owner + kHeroVariant) != 0 || !(P6Random(c, self) < double(kP6DustChance()))) return;
+  if (memory::Load8(owner + kHeroVariant) != 0 || !(PowerInstanceRandom(c, self) < double(kP6DustChance()))) return;
   PowerInstance& b = P6(self).base;
   b.random = b.random * 1664525u + 1013904223u;
   int32_t count = 8 + int32_t((b.random >> 16) % 30);
@@ -502,7 +501,7 @@ void Power06Instance::EmitEffects(X86Context& c, uint32_t self) {
   const uint32_t ball = frame.Alloc(12);
   for (int32_t i = 0; i < count; ++i) {
     kPowerInstanceRandomInUnitSphere(c, self, ball);
-    const double r = fpu::Round(c, P6Random(c, self) * double(kP6DustReach()));
+    const double r = fpu::Round(c, PowerInstanceRandom(c, self) * double(kP6DustReach()));
     memory::Ref<Vec3f>(point) = PowerAddScaled(c, PowerObjectPosition(c, owner), memory::Ref<Vec3f>(ball), r);
     kP6Emit(c, kP6EffectVisibleAt(c, point), point, velocity, 0.0f);
   }

@@ -107,7 +107,6 @@ constexpr int32_t kP7LoopAfterUpdates = 3;
 
 Power07Instance& P7(uint32_t self) { return memory::Ref<Power07Instance>(self); }
 int32_t P7Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, Instance(self).level); }
-uint32_t P7Stats(uint32_t self) { return Instance(self).descriptor + offsetof(PowerDescriptor, stats); }
 
 int32_t P7PlayNamed(X86Context& c, uint32_t owner, uint32_t word, float volume) {
   const uint32_t sound =
@@ -189,9 +188,9 @@ uint32_t Power07Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P7(self).startSound = P7PlayNamed(c, owner, kP7StartSound, 1.0f);
   P7(self).struck = 0;
   const int32_t l = P7Level(c, self);
-  const double most = kStatTableGetNamed08(c, P7Stats(self), l);
+  const double most = kStatTableGetNamed08(c, PowerInstanceStats(self), l);
   P7(self).maxCharge = float(most);
-  const double per = kStatTableGetNamed07(c, P7Stats(self), l);
+  const double per = kStatTableGetNamed07(c, PowerInstanceStats(self), l);
   P7(self).chargeStep = float(fpu::Round(c, double(kP7StepSeconds()) * fpu::Round(c, most / per)));
   P7(self).charge = 0.0f;
   return self;
@@ -309,9 +308,10 @@ void Power07Instance::Strike(X86Context& c, uint32_t self) {
     const int32_t level = P7Level(c, self);
     if (node != 0) {
       const double d = R(double(kPowerInstanceScaledValue(c, self)) * R(1.0 + double(P7(self).charge)));
-      const double s6 = kStatTableGetNamed06(c, P7Stats(self), level);
+      const double s6 = kStatTableGetNamed06(c, PowerInstanceStats(self), level);
       const double r = kPowerInstanceRandomFloat(c, self);
-      const uint32_t kind = double(kStatTableGetNamed11(c, P7Stats(self), level)) > r ? 0x50000820u : 0x50000020u;
+      const uint32_t kind =
+          double(kStatTableGetNamed11(c, PowerInstanceStats(self), level)) > r ? 0x50000820u : 0x50000020u;
       kP7TakeHit(c, owner, target, float(d), float(R(R(s6 + 1.0) * d)), kind, 0);
       kP7TryHeroPowerProc(c, target, owner, Instance(self).descriptor + offsetof(PowerDescriptor, keyName));
     }
@@ -319,7 +319,8 @@ void Power07Instance::Strike(X86Context& c, uint32_t self) {
       guest::StackFrame frame(c);
       const uint32_t matrix = frame.Alloc(48);
       kP7WorldMatrixFromAngles(c, matrix, owner, 1);
-      const double radius = R(double(kStatTableGetNamed02(c, P7Stats(self), level)) * double(kP7RingScale()));
+      const double radius =
+          R(double(kStatTableGetNamed02(c, PowerInstanceStats(self), level)) * double(kP7RingScale()));
       kP7AttachTypedComponentE(c, owner, matrix, float(radius), kP7RingWidth(), 500, 2, kP7Sparks, 0);
       const double strength = R(R(R(double(level) * double(kP7GlowSpeed())) +
                                   R(double(P7(self).lastCharge) * double(kP7RingScale()))) +

@@ -114,8 +114,6 @@ constexpr uint32_t kP8RenderDirection = 928;
 constexpr uint32_t kP8TargetList = 432;
 
 Power08Instance& P8(uint32_t self) { return memory::Ref<Power08Instance>(self); }
-int32_t P8Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P8(self).base.level); }
-double P8Random(X86Context& c, uint32_t self) { return kPowerInstanceRandomFloat(c, self); }
 
 // An item of the owner's pack.
 int32_t P8PlaySoundNamedAt(X86Context& c, uint32_t owner, uint32_t word) {
@@ -131,7 +129,7 @@ double P8FanAngle(X86Context& c, int32_t level) {
 
 // The normal's jitter: (half - a draw) x spread x scale.
 double P8Jitter(X86Context& c, uint32_t self, double scale) {
-  const double r = P8Random(c, self);
+  const double r = PowerInstanceRandom(c, self);
   return fpu::Round(c, fpu::Round(c, fpu::Round(c, double(kP8Half()) - r) * double(kP8Spread())) * scale);
 }
 
@@ -260,7 +258,7 @@ void Power08Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   }
 
   if (state::GameTick % kP8DamageEvery == 0) {
-    const double angle = P8FanAngle(c, P8Level(c, self));
+    const double angle = P8FanAngle(c, PowerInstanceLevel(c, self));
     guest::StackFrame frame(c);
     const uint32_t mask = frame.Alloc(8), list = frame.Alloc(4);
     memory::Store32(mask, memory::Load32(core::kQueryExcludeMask));
@@ -288,7 +286,7 @@ float Power08Instance::UpdateFan(X86Context& c, uint32_t self, uint32_t, uint32_
       tick < p.fullSpreadTick
           ? fpu::Round(c, double(tick - p.startTick) / double(p.fullSpreadTick - p.startTick))
           : double(kP8One());
-  const int32_t level = P8Level(c, self);
+  const int32_t level = PowerInstanceLevel(c, self);
   const double reach =
       fpu::Round(c, fpu::Round(c, double(level - 1) * double(kP8StepsPerSecond())) + double(kP8BaseReach()));
   P8(self).radius = float(fpu::Round(c, reach * progress));
@@ -311,20 +309,20 @@ void Power08Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t 
   const uint32_t descriptor = P8(self).base.descriptor;
   const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
   const double low = kPowerInstanceScaledValue(c, self);
-  const double high = fpu::Round(c, low + double(kStatTableGetNamed06(c, stats, P8Level(c, self))));
-  const double chance = kStatTableGetNamed09(c, stats, P8Level(c, self));
-  const uint32_t kind = P8Random(c, self) < chance ? 0x50080u : 0x10080u;
+  const double high = fpu::Round(c, low + double(kStatTableGetNamed06(c, stats, PowerInstanceLevel(c, self))));
+  const double chance = kStatTableGetNamed09(c, stats, PowerInstanceLevel(c, self));
+  const uint32_t kind = PowerInstanceRandom(c, self) < chance ? 0x50080u : 0x10080u;
   kP8TryHeroPowerProc(c, target, P8(self).owner, descriptor + offsetof(PowerDescriptor, keyName));
   kP8ApplyDamage(c, target, P8(self).owner, float(low), float(high), kind, 0, 0, 0, 0);
 }
 GUEST_ROUTINE(kPower08InstanceHitTargetAt, Power08Instance::HitTarget, guest::Thiscall);
 
 void Power08Instance::RandomPointInFan(X86Context& c, uint32_t self, uint32_t point, uint32_t velocity) {
-  const double t = fpu::Round(c, P8Random(c, self) * double(kP8SpeedScale()));
+  const double t = fpu::Round(c, PowerInstanceRandom(c, self) * double(kP8SpeedScale()));
   const double s = t >= 1.0 ? t : double(kP8One());
   memory::Ref<Vec3f>(velocity) = PowerScaled(c, P8(self).facing, s);
-  const double a = P8Random(c, self);
-  const double r = P8Random(c, self);
+  const double a = PowerInstanceRandom(c, self);
+  const double r = PowerInstanceRandom(c, self);
   const double u = fpu::Round(c, r * double(P8(self).spread));
   const double ua = fpu::Round(c, u * a);
   const double ub = fpu::Round(c, u * fpu::Round(c, double(kP8One()) - a));
@@ -351,7 +349,7 @@ void Power08Instance::EmitSparks(X86Context& c, uint32_t self, uint32_t point, u
                              {kP8SparkChanceC(), kP8SparkC, true},
                              {kP8SparkChanceD(), kP8SparkD, false}};
   for (const Chance& k : chances) {
-    if (!(P8Random(c, self) < double(k.chance))) continue;
+    if (!(PowerInstanceRandom(c, self) < double(k.chance))) continue;
     if (k.farOnly) {
       guest::StackFrame frame(c);
       const uint32_t d = frame.Alloc(12);
@@ -368,14 +366,14 @@ void Power08Instance::EmitSparks(X86Context& c, uint32_t self, uint32_t point, u
 GUEST_ROUTINE(kPower08InstanceEmitSparksAt, Power08Instance::EmitSparks, guest::Thiscall);
 
 void Power08Instance::EmitEffects(X86Context& c, uint32_t self) {
-  const int32_t n = 30 * P8Level(c, self);
+  const int32_t n = 30 * PowerInstanceLevel(c, self);
   const double w = fpu::Round(c, double(P8(self).spread) * double(kP8StepsPerSecond()));
   guest::StackFrame frame(c);
   const uint32_t point = frame.Alloc(12), velocity = frame.Alloc(12), slow = frame.Alloc(12),
                  offset = frame.Alloc(12), dir = frame.Alloc(12);
   RandomPointInFan(c, self, point, velocity);
 
-  if (double(P8(self).spread) < double(kP8One()) && P8Random(c, self) < double(kP8EdgeChance())) {
+  if (double(P8(self).spread) < double(kP8One()) && PowerInstanceRandom(c, self) < double(kP8EdgeChance())) {
     for (uint32_t field : {uint32_t(offsetof(Power08Instance, edgeA)), uint32_t(offsetof(Power08Instance, facing)),
                            uint32_t(offsetof(Power08Instance, edgeB))}) {
       const Vec3f edge = PowerAddScaled(c, P8(self).origin, memory::Ref<Vec3f>(self + field), P8(self).radius);
@@ -388,7 +386,7 @@ void Power08Instance::EmitEffects(X86Context& c, uint32_t self) {
   memory::Ref<Vec3f>(slow) = PowerScaled(c, memory::Ref<Vec3f>(velocity), double(kP8EdgeChance()));
   for (int i = 0; i < 4; ++i) {
     kPowerInstanceRandomInUnitSphere(c, self, offset);
-    const double s = fpu::Round(c, double(kP8PuffReach()) * P8Random(c, self));
+    const double s = fpu::Round(c, double(kP8PuffReach()) * PowerInstanceRandom(c, self));
     const Vec3f o = PowerScaled(c, memory::Ref<Vec3f>(offset), s);
     Vec3f q = PowerAddScaled(c, P8(self).origin, o, 1.0);
     const Vec3f& f = P8(self).facing;
@@ -401,20 +399,21 @@ void Power08Instance::EmitEffects(X86Context& c, uint32_t self) {
            float(fpu::Round(c, double(q.z) - back.z))};
     }
     memory::Ref<Vec3f>(point) = q;
-    if (P8Random(c, self) < double(kP8FastPuffChance()))
+    if (PowerInstanceRandom(c, self) < double(kP8FastPuffChance()))
       kP8Emit(c, kP8PuffFast, point, velocity, 0.0f);
     else
       kP8Emit(c, kP8PuffSlow, point, slow, 0.0f);
   }
 
-  const double extra = fpu::Round(c, fpu::Round(c, P8Random(c, self) * double(kP8ExtraSparks())) * P8(self).spread);
+  const double extra =
+      fpu::Round(c, fpu::Round(c, PowerInstanceRandom(c, self) * double(kP8ExtraSparks())) * P8(self).spread);
   const int32_t count = n + fpu::Truncate(extra);
   for (int32_t i = 0; i < count; ++i) {
     RandomPointInFan(c, self, point, velocity);
     EmitSparks(c, self, point, velocity);
   }
 
-  if (memory::Load8(P8(self).owner + kHeroVariant) == 0 && P8Random(c, self) < double(kP8DustChance())) {
+  if (memory::Load8(P8(self).owner + kHeroVariant) == 0 && PowerInstanceRandom(c, self) < double(kP8DustChance())) {
     RandomPointInFan(c, self, point, velocity);
     Vec3f& q = memory::Ref<Vec3f>(point);
     const double floor = kP8FloorHeight(c, memory::Load32(kP8LevelStructure), q.x, q.y, q.z, kP8FloorProbe());

@@ -116,8 +116,6 @@ constexpr uint32_t kP9RadiusSlot = 5;
 constexpr uint32_t kP9HeightSlot = 7;
 constexpr uint32_t kP9HeightScaleSlot = 15;
 constexpr uint32_t kP9RenderPartSlot = 38;
-constexpr uint32_t kP9ComponentListSlot = 41;
-constexpr uint32_t kP9FindComponentSlot = 2;
 constexpr uint32_t kP9ComponentDeleteSlot = 20;
 constexpr uint32_t kP9AnimationPlayer = 164;
 constexpr uint32_t kP9TargetList = 432;
@@ -128,19 +126,12 @@ constexpr uint32_t kP9C = offsetof(Power09Instance, beamC);
 constexpr uint32_t kP9Target = offsetof(Power09Instance, target);
 
 Power09Instance& P9(uint32_t self) { return memory::Ref<Power09Instance>(self); }
-uint32_t P9Hero(uint32_t self) { return P9(self).base.owner; }
-uint32_t P9Stats(uint32_t self) { return P9(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P9Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P9(self).base.level); }
 uint32_t P9Target(X86Context& c, uint32_t self) {
   const uint32_t t = kP9HandleGet(c, self + kP9Target);
   return t == core::kNullGameObject ? 0 : t;
 }
-uint32_t P9FindComponent(X86Context& c, uint32_t object, uint32_t type) {
-  const uint32_t list = PowerCallSlot(c, object, kP9ComponentListSlot);
-  return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(list, kP9FindComponentSlot), list, type);
-}
 bool P9Shielded(X86Context& c, uint32_t object) {
-  const uint32_t k = P9FindComponent(c, object, kP9ShieldType);
+  const uint32_t k = PowerListComponent(c, object, kP9ShieldType);
   return k != 0 && memory::Load8(k + kP9ShieldByte) != 0;
 }
 uint32_t P9Named(X86Context& c, uint32_t hero, uint32_t normal, uint32_t variant) {
@@ -166,12 +157,6 @@ int32_t P9Threshold(X86Context& c, int32_t length, float fraction) {
 void P9AdvanceAndDraw(X86Context& c, uint32_t beam, uint32_t matrix) {
   if (state::SessionMode == 0) kP9BeamUpdate(c, beam, matrix, kP9Step());
   kP9BeamDraw(c, beam, memory::Load32(kP9BeamColour), 1, kP9DrawValue());
-}
-Vec3f P9Cross(X86Context& c, const Vec3f& a, const Vec3f& b) {
-  auto d = [&](double p, double q, double r, double s) {
-    return float(fpu::Round(c, fpu::Round(c, p * q) - fpu::Round(c, r * s)));
-  };
-  return {d(a.y, b.z, a.z, b.y), d(a.z, b.x, a.x, b.z), d(a.x, b.y, a.y, b.x)};
 }
 // A target the power leaves alone: one of the two kept characters, or a shielded object.
 bool P9Protected(X86Context& c, uint32_t t) {
@@ -201,7 +186,7 @@ GUEST_ROUTINE(kPower09TestFlag4At, Power09::TestFlag4, guest::Thiscall);
 
 uint32_t Power09::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  if (const uint32_t k = P9FindComponent(c, hero, kP9ReplacedType)) {
+  if (const uint32_t k = PowerListComponent(c, hero, kP9ReplacedType)) {
     guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(k, kP9ComponentDeleteSlot), k, 1);
   }
   const uint32_t at = kP9OperatorNew(c, sizeof(Power09Instance));
@@ -227,7 +212,7 @@ uint32_t Power09Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P9(self).heroBeam = own;
   memory::Store32(hero + kHeroPowerBeam, 0);
   P9(self).base.kind = 3;
-  const double stat = kStatTableGetNamed00(c, P9Stats(self), kPowerEffectiveLevel(c, level));
+  const double stat = kStatTableGetNamed00(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, level));
   kP9BeamSetRate(c, self + kP9A,
                  float(fpu::Round(c, fpu::Round(c, double(kP9One()) + stat) * double(kP9ReachScale()))));
   kP9BeamStartKind3(c, self + kP9A, kP9ReachScale(), kP9Kind3B(), 0);
@@ -245,7 +230,7 @@ GUEST_ROUTINE(kPower09InstanceConstructAt, Power09Instance::Construct, guest::Th
 
 void Power09Instance::Destruct(X86Context& c, uint32_t self) {
   P9(self).base.vtable = kPower09InstanceVtable;
-  memory::Store32(P9Hero(self) + kHeroPowerBeam, P9(self).heroBeam);
+  memory::Store32(PowerInstanceOwner(self) + kHeroPowerBeam, P9(self).heroBeam);
   kP9ReleaseLinks(c, self + kP9Target);
   kP9BeamReleaseBuffer(c, self + kP9C);
   kP9BeamReleaseBuffer(c, self + kP9B);
@@ -274,7 +259,7 @@ void Power09Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 GUEST_ROUTINE(kPower09InstanceUpdateAt, Power09Instance::Update, guest::Thiscall);
 
 void Power09Instance::UpdateWindUp(X86Context& c, uint32_t self) {
-  const uint32_t hero = P9Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   kPowerFindTargetInRange(c, hero, 0.0f, memory::LoadF32(self + kP9A + kPowerBeamRate), 0.0f,
                           memory::Load8(hero + kHeroVariant), 1, 0, 16, 1);
   if (P9(self).count < P9(self).length) return;
@@ -309,7 +294,7 @@ void Power09Instance::UpdateWindUp(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower09InstanceUpdateWindUpAt, Power09Instance::UpdateWindUp, guest::Thiscall);
 
 void Power09Instance::UpdateReach(X86Context& c, uint32_t self) {
-  const uint32_t hero = P9Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   const int32_t seizeAt = core::TruncOrIndefinite(fpu::Round(
       c, fpu::Round(c, double(P9(self).length) + double(kP9One())) * double(kP9Half())));
   if (seizeAt == P9(self).count && P9Target(c, self) != 0) {
@@ -336,7 +321,7 @@ void Power09Instance::UpdatePull(X86Context& c, uint32_t self) {
     PowerEnd(c, self);
     return;
   }
-  const uint32_t hero = P9Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12), v = frame.Alloc(12);
   memory::Ref<Vec3f>(d) = PowerDifference(c, PowerObjectPosition(c, hero), PowerObjectPosition(c, t));
@@ -371,7 +356,7 @@ void Power09Instance::UpdatePull(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower09InstanceUpdatePullAt, Power09Instance::UpdatePull, guest::Thiscall);
 
 void Power09Instance::UpdateStrike(X86Context& c, uint32_t self) {
-  const uint32_t hero = P9Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   const int32_t blowAt = core::TruncOrIndefinite(fpu::Round(
       c, fpu::Round(c, double(P9(self).length) * double(kP9BlowFraction())) + double(kP9Half())));
   if (const uint32_t t = P9Target(c, self)) {
@@ -383,19 +368,20 @@ void Power09Instance::UpdateStrike(X86Context& c, uint32_t self) {
       memory::Ref<Vec3f>(d) = PowerScaled(c, memory::Ref<Vec3f>(d), kP9PullSpeed());
       kP9MoveWithCollision(c, t, d, 0, 0, 0, 0);
     } else {
-      const uint32_t stats = P9Stats(self);
+      const uint32_t stats = PowerInstanceStats(self);
       const double a = kPowerInstanceScaledValue(c, self);
-      const double g = kStatTableGetNamed06(c, stats, P9Level(c, self));
+      const double g = kStatTableGetNamed06(c, stats, PowerInstanceLevel(c, self));
       kP9TryHeroPowerProc(c, t, hero, P9(self).base.descriptor + offsetof(PowerDescriptor, keyName));
       uint32_t kind = kP9BlowKind;
-      if (kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed11(c, stats, P9Level(c, self))) kind |= kP9CriticalBit;
+      if (kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed11(c, stats, PowerInstanceLevel(c, self)))
+        kind |= kP9CriticalBit;
       const uint32_t knock = frame.Alloc(12), out = frame.Alloc(12);
       memory::Ref<Vec3f>(knock) = {};
-      if (kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed09(c, stats, P9Level(c, self))) {
+      if (kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed09(c, stats, PowerInstanceLevel(c, self))) {
         memory::Ref<Vec3f>(knock) = PowerDifference(c, PowerObjectPosition(c, t), PowerObjectPosition(c, hero));
         kP9Normalize(c, knock, out);
-        const double length =
-            fpu::Round(c, double(kStatTableGetNamed10(c, stats, P9Level(c, self))) * double(kP9KnockScale()));
+        const double length = fpu::Round(
+            c, double(kStatTableGetNamed10(c, stats, PowerInstanceLevel(c, self))) * double(kP9KnockScale()));
         memory::Ref<Vec3f>(knock) = PowerScaled(c, memory::Ref<Vec3f>(knock), length);
         kind |= kP9KnockBit;
       }
@@ -409,7 +395,7 @@ void Power09Instance::UpdateStrike(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower09InstanceUpdateStrikeAt, Power09Instance::UpdateStrike, guest::Thiscall);
 
 void Power09Instance::Draw(X86Context& c, uint32_t self) {
-  const uint32_t hero = P9Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t m17 = frame.Alloc(48), m1 = frame.Alloc(48), m0 = frame.Alloc(48), f = frame.Alloc(48);
   for (uint32_t m : {m17, m1, m0})
@@ -455,9 +441,9 @@ void Power09Instance::Draw(X86Context& c, uint32_t self) {
     const uint32_t n = frame.Alloc(12), x = frame.Alloc(12), y = frame.Alloc(12), out = frame.Alloc(12);
     memory::Ref<Vec3f>(n) = PowerDifference(c, p0, q);
     kP9Normalize(c, n, out);
-    memory::Ref<Vec3f>(x) = P9Cross(c, memory::Ref<Vec3f>(n), {0.0f, 0.0f, kP9DrawValue()});
+    memory::Ref<Vec3f>(x) = PowerCross(c, memory::Ref<Vec3f>(n), {0.0f, 0.0f, kP9DrawValue()});
     kP9Normalize(c, x, out);
-    memory::Ref<Vec3f>(y) = P9Cross(c, memory::Ref<Vec3f>(x), memory::Ref<Vec3f>(n));
+    memory::Ref<Vec3f>(y) = PowerCross(c, memory::Ref<Vec3f>(x), memory::Ref<Vec3f>(n));
     kP9Normalize(c, y, out);
     const Vec3f nb = memory::Ref<Vec3f>(y), na = memory::Ref<Vec3f>(x);
     memory::Ref<Vec3f>(f) = memory::Ref<Vec3f>(n);

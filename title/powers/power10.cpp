@@ -154,7 +154,6 @@ constexpr int32_t kP10ThrowParticles = 10;
 
 Power10Instance& P10(uint32_t self) { return memory::Ref<Power10Instance>(self); }
 uint32_t P10Owner(uint32_t self) { return Instance(self).owner; }
-uint32_t P10Stats(uint32_t self) { return Instance(self).descriptor + offsetof(PowerDescriptor, stats); }
 int32_t P10Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, Instance(self).level); }
 bool P10HasBit(X86Context& c, uint32_t object, int bit) { return ((kP10GetStateMask(c, object) >> bit) & 1) != 0; }
 uint32_t P10Target(X86Context& c, uint32_t self) {
@@ -276,7 +275,8 @@ uint32_t Power10Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P10(self).base.kind = 3;
   P10(self).handModel = PowerPackItem(c, owner, kP10HandModel);
   P10(self).tipModel = PowerPackItem(c, owner, kP10TipModel);
-  const double range = R(double(kStatTableGetNamed00(c, P10Stats(self), P10Level(c, self))) * double(kP10RangeScale()));
+  const double range =
+      R(double(kStatTableGetNamed00(c, PowerInstanceStats(self), P10Level(c, self))) * double(kP10RangeScale()));
 
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), dir = frame.Alloc(12), normal = frame.Alloc(12), hit = frame.Alloc(4);
@@ -437,21 +437,21 @@ void Power10Instance::Strike(X86Context& c, uint32_t self) {
     kP10TryHeroPowerProc(c, target, owner, Instance(self).descriptor + offsetof(PowerDescriptor, keyName));
     const int32_t level = P10Level(c, self);
     uint32_t kind = 0x8000020;
-    if (kStatTableGetNamed11(c, P10Stats(self), level) > kPowerInstanceRandomFloat(c, self)) kind = 0x8000820;
+    if (kStatTableGetNamed11(c, PowerInstanceStats(self), level) > kPowerInstanceRandomFloat(c, self)) kind = 0x8000820;
     guest::StackFrame frame(c);
     const uint32_t push = frame.Alloc(12), unit = frame.Alloc(12), matrix = frame.Alloc(48);
     uint32_t knock = 0;
-    if (kStatTableGetNamed09(c, P10Stats(self), level) > kPowerInstanceRandomFloat(c, self)) {
+    if (kStatTableGetNamed09(c, PowerInstanceStats(self), level) > kPowerInstanceRandomFloat(c, self)) {
       memory::Ref<Vec3f>(push) = d;
       kP10Normalize(c, push, unit);
-      const double k = R(double(kStatTableGetNamed10(c, P10Stats(self), level)) * double(kP10Stiffness()));
+      const double k = R(double(kStatTableGetNamed10(c, PowerInstanceStats(self), level)) * double(kP10Stiffness()));
       memory::Ref<Vec3f>(push) = PowerScaled(c, memory::Ref<Vec3f>(unit), k);
       kind |= 0x10000000;
       knock = push;
     }
     kP10WorldMatrixFromAngles(c, matrix, owner, 2);
     kP10ImpactBetween(c, matrix, kP10RangeScale(), owner, target, 0);
-    const double high = R(s * R(double(kP10One()) + double(kStatTableGetNamed06(c, P10Stats(self), level))));
+    const double high = R(s * R(double(kP10One()) + double(kStatTableGetNamed06(c, PowerInstanceStats(self), level))));
     kP10ApplyDamage(c, target, owner, float(s), float(high), kind, 0, 0, 0, knock);
   }
   const double slack = R(P10Distance(c, P10(self).aim, P10EmitPoint(c, self)) * double(kP10Half()));

@@ -63,7 +63,6 @@ constexpr int32_t kP14Fan[4][5] = {{13809, 18435, 16122, 16122, 16122},
                                    {16122, 13809, 18435, 9182, 23062}};
 
 Power14Instance& P14(uint32_t self) { return memory::Ref<Power14Instance>(self); }
-uint32_t P14Stats(uint32_t self) { return Instance(self).descriptor + offsetof(PowerDescriptor, stats); }
 
 }  // namespace
 
@@ -139,7 +138,7 @@ void Power14Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     const double ch = kP14CosAngle16(c, h), sh = kP14SinAngle16(c, h);
     const uint32_t x = kP14FindPackItem(c, PowerOwnerPack(owner), kP14ItemX, 1);
     const uint32_t y = kP14FindPackItem(c, PowerOwnerPack(owner), kP14ItemY, 1);
-    const int64_t n = int64_t(std::trunc(double(kStatTableGetNamed05(c, P14Stats(self), level))));
+    const int64_t n = int64_t(std::trunc(double(kStatTableGetNamed05(c, PowerInstanceStats(self), level))));
     for (int64_t i = 0; i < n; ++i) {
       const int32_t a = Power14FanAngle(d, int32_t(i));
       const double sa = kP14SinAngle16(c, a), ca = kP14CosAngle16(c, a);
@@ -151,18 +150,18 @@ void Power14Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       const uint32_t sound = kP14FindPackItem(c, PowerOwnerPack(owner), kP14Sound, 1);
       if (sound != 0) kP14PlaySound(c, sound, e, 1.0f);
       guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(e, 2), e, h - kP14HeadingOffset);
-      const double s1 = kStatTableGetNamed01(c, P14Stats(self), level);
+      const double s1 = kStatTableGetNamed01(c, PowerInstanceStats(self), level);
       const uint32_t motion = PowerCallSlot(c, e, 34);
       const uint32_t v = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(motion, 5), motion, out);
       memory::Ref<Vec3f>(speed) = PowerScaled(c, memory::Ref<Vec3f>(v), s1);
       guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(motion, 4), motion, e, speed);
       const uint32_t record = memory::Load32(e + kP14LinkRecord);
       const uint32_t q = memory::Load32(record + 8);
-      const float first = kStatTableGetNamed01(c, P14Stats(self), level);
+      const float first = kStatTableGetNamed01(c, PowerInstanceStats(self), level);
       memory::StoreF32(q, first > kP14LeastFirstStat() ? first : kP14LeastFirstStat());
-      memory::StoreF32(q + 12, kStatTableGetNamed04(c, P14Stats(self), level));
+      memory::StoreF32(q + 12, kStatTableGetNamed04(c, PowerInstanceStats(self), level));
       memory::Store8(e + kP14EffectFlags, memory::Load8(e + kP14EffectFlags) | 8);
-      const float chance = kStatTableGetNamed11(c, P14Stats(self), level);
+      const float chance = kStatTableGetNamed11(c, PowerInstanceStats(self), level);
       if (chance > kPowerInstanceRandomFloat(c, self)) memory::Store8(record + 13, memory::Load8(record + 13) | 1);
       kP14SetLinkedWord(c, e, std::bit_cast<uint32_t>(kPowerInstanceScaledValue(c, self)));
       const uint64_t mask = kP14GetStateMask(c, e);

@@ -103,7 +103,6 @@ constexpr int32_t kP17HitsAfter = 30;
 constexpr int32_t kP17HitEvery = 10;
 
 Power17Instance& P17(uint32_t self) { return memory::Ref<Power17Instance>(self); }
-int32_t P17Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P17(self).base.level); }
 // The world position of node n of the hero's model.
 Vec3f P17Node(X86Context& c, uint32_t hero, int32_t node) {
   guest::StackFrame frame(c);
@@ -255,7 +254,7 @@ uint32_t Power17Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8
 GUEST_ROUTINE(kPower17InstanceDeletingDestructorAt, Power17Instance::DeletingDestructor, guest::Thiscall);
 
 void Power17Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
-  const int32_t level = P17Level(c, self);
+  const int32_t level = PowerInstanceLevel(c, self);
   const int32_t start = P17(self).base.startTick;
   const uint32_t hero = P17(self).base.owner;
   kP17AimAlongOwnerFacing(c, self);
@@ -319,7 +318,8 @@ void Power17Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 GUEST_ROUTINE(kPower17InstanceUpdateAt, Power17Instance::Update, guest::Thiscall);
 
 float Power17Instance::SpeedFactor(X86Context& c, uint32_t self) {
-  double s = kStatTableGetNamed01(c, P17(self).base.descriptor + offsetof(PowerDescriptor, stats), P17Level(c, self));
+  double s = kStatTableGetNamed01(c, P17(self).base.descriptor + offsetof(PowerDescriptor, stats),
+                                  PowerInstanceLevel(c, self));
   if (1.0 > s) s = kP17One();
   return float(fpu::Round(c, s * double(kP17SpeedScale())));
 }
@@ -343,7 +343,7 @@ GUEST_ROUTINE(kPower17InstanceMoveStepAt, Power17Instance::MoveStep, guest::This
 void Power17Instance::CheckHits(X86Context& c, uint32_t self) {
   if (state::GameTick % kP17HitEvery != 0) return;
   const uint32_t hero = P17(self).base.owner;
-  const int32_t level = P17Level(c, self);
+  const int32_t level = PowerInstanceLevel(c, self);
   const Vec3f p1 = P17Node(c, hero, 1), p0 = P17Node(c, hero, 0);
   const int32_t k = level - 1;
   guest::StackFrame frame(c);

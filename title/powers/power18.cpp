@@ -143,9 +143,6 @@ constexpr int32_t kP18ReleaseFrom = 31;
 constexpr int32_t kP18ChargeFrom = 60;
 
 Power18Instance& P18(uint32_t self) { return memory::Ref<Power18Instance>(self); }
-uint32_t P18Owner(uint32_t self) { return P18(self).base.owner; }
-uint32_t P18Stats(uint32_t self) { return P18(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P18Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P18(self).base.level); }
 void P18PushAnimation(X86Context& c, uint32_t hero, uint32_t name) {
   const uint32_t anim = PowerPackItem(c, hero, name);
   if (anim != 0) kP18PushBlended(c, hero + kP18AnimationPlayer, anim, kP18AnimationBlend(), 2051);
@@ -274,7 +271,7 @@ void Power18Instance::Destruct(X86Context& c, uint32_t self) {
   P18(self).base.vtable = kPower18InstanceVtable;
   for (uint32_t g : P18(self).groups)
     if (g != 0) kP18DestroyParticleGroup(c, g);
-  const uint32_t hero = P18Owner(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   const uint64_t mask = kP18GetStateMask(c, hero);
   kP18SetStateMask(c, hero, uint32_t(mask) & ~kP18HeldBit, uint32_t(mask >> 32));
   kP18StopSound(c, P18(self).loopSound);
@@ -295,8 +292,8 @@ uint32_t Power18Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8
 GUEST_ROUTINE(kPower18InstanceDeletingDestructorAt, Power18Instance::DeletingDestructor, guest::Thiscall);
 
 void Power18Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t facing) {
-  const int32_t level = P18Level(c, self);
-  const uint32_t hero = P18Owner(self);
+  const int32_t level = PowerInstanceLevel(c, self);
+  const uint32_t hero = PowerInstanceOwner(self);
   PowerCallSlot(c, memory::Load32(hero + kP18Companion), 1);
   if (state::GameTick >= P18(self).actTick) {
     if (P18(self).loopSound == -1) {
@@ -338,7 +335,7 @@ void Power18Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 GUEST_ROUTINE(kPower18InstanceUpdateAt, Power18Instance::Update, guest::Thiscall);
 
 uint32_t Power18Instance::MoveOwner(X86Context& c, uint32_t self) {
-  const double v = kStatTableGetNamed01(c, P18Stats(self), P18Level(c, self));
+  const double v = kStatTableGetNamed01(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   const double cap = kP18SpeedCap();
   const double speed = fpu::Round(c, (v > cap ? cap : v) * double(kP18K1()));
   guest::StackFrame frame(c);
@@ -352,7 +349,7 @@ uint32_t Power18Instance::MoveOwner(X86Context& c, uint32_t self) {
   }
   memory::Ref<Vec3f>(d) = step;
   memory::Store32(mask, 0);
-  const uint32_t hero = P18Owner(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   if (int32_t(memory::Load32(kP18PlayerCount)) >= 2) kP18ConstrainToViewPlanes(c, hero, d, mask);
   kP18MoveWithCollision(c, hero, d, 0, 0, 0, 0);
   return 1;
@@ -360,7 +357,7 @@ uint32_t Power18Instance::MoveOwner(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower18InstanceMoveOwnerAt, Power18Instance::MoveOwner, guest::Thiscall);
 
 uint8_t Power18Instance::GrabInFront(X86Context& c, uint32_t self) {
-  const uint32_t hero = P18Owner(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   const uint32_t handle = self + offsetof(Power18Instance, seized);
   kP18HandleSet(c, handle, 0);
   uint8_t result = 0;
@@ -431,7 +428,7 @@ uint8_t Power18Instance::GrabInFront(X86Context& c, uint32_t self) {
         kind = 0x4000101;
       if (tick % kP18CriticalEvery == 0) {
         const double r = kPowerInstanceRandomFloat(c, self);
-        if (r < double(kStatTableGetNamed11(c, P18Stats(self), P18Level(c, self)))) kind |= 0x800;
+        if (r < double(kStatTableGetNamed11(c, PowerInstanceStats(self), PowerInstanceLevel(c, self)))) kind |= 0x800;
       }
       kP18ApplyDamage(c, x, hero, amount, amount, kind, 0, 0, 0, 0);
       kP18ImpactBetween(c, PowerCallSlot(c, x, 1), kP18ImpactSize(), hero, x, 0);
@@ -447,21 +444,22 @@ uint8_t Power18Instance::GrabInFront(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower18InstanceGrabInFrontAt, Power18Instance::GrabInFront, guest::Thiscall);
 
 void Power18Instance::Draw(X86Context& c, uint32_t self) {
-  const int32_t level = P18Level(c, self);
+  const int32_t level = PowerInstanceLevel(c, self);
   const int32_t tick = state::GameTick;
   if (tick < P18(self).actTick) return;
   if (P18(self).groupsPending) {
     for (uint32_t& g : P18(self).groups) g = kP18CreateParticleGroup(c);
     P18(self).groupsPending = 0;
   }
-  double size = fpu::Round(c, double(kP18SizeScale()) * double(kStatTableGetNamed13(c, P18Stats(self), level)));
+  double size =
+      fpu::Round(c, double(kP18SizeScale()) * double(kStatTableGetNamed13(c, PowerInstanceStats(self), level)));
   const int32_t full = P18(self).actTick + 30;
   if (tick < full) {
     const int32_t start = P18(self).base.startTick;
     size = fpu::Round(c, size * fpu::Round(c, double(tick - start) / double(full - start)));
   }
 
-  const uint32_t hero = P18Owner(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t nodes = frame.Alloc(48), tmp = frame.Alloc(12), frameM = frame.Alloc(48), spin = frame.Alloc(48),
                  world = frame.Alloc(48), up = frame.Alloc(12);
@@ -529,7 +527,7 @@ GUEST_ROUTINE(kPower18InstanceDrawAt, Power18Instance::Draw, guest::Thiscall);
 
 void Power18Instance::BuildSpinMatrix(X86Context& c, uint32_t self, uint32_t out, int32_t side, uint32_t translation) {
   const double s = side == 0 ? double(kP18One()) : double(kP18ProbeWedge());
-  const double v = kStatTableGetNamed01(c, P18Stats(self), P18Level(c, self));
+  const double v = kStatTableGetNamed01(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   double a = fpu::Round(c, fpu::Round(c, fpu::Round(c, double(kP18K2()) * s) * double(state::GameTick % 360)) * v);
   if (P18(self).seizing) a = fpu::Round(c, a * double(kP18SeizedSpin()));
   const double toRadians = kP18DegreesToRadians();

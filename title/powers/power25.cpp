@@ -102,14 +102,11 @@ constexpr uint32_t kP25HeightSlot = 7;
 constexpr uint32_t kP25HeightScaleSlot = 15;
 constexpr uint32_t kP25RenderPartSlot = 38;
 constexpr uint32_t kP25RenderModelSlot = 1;
-constexpr uint32_t kP25ComponentListSlot = 41;
-constexpr uint32_t kP25FindComponentSlot = 2;
 constexpr uint32_t kP25TurnToSlot = 47;
 constexpr uint32_t kP25ComponentDeleteSlot = 20;
 constexpr uint32_t kP25AnimationPlayer = 164;
 
 Power25Instance& P25(uint32_t self) { return memory::Ref<Power25Instance>(self); }
-uint32_t P25Hero(uint32_t self) { return P25(self).base.owner; }
 uint32_t P25Beam(uint32_t self, uint32_t offset) { return self + offset; }
 constexpr uint32_t kP25A = offsetof(Power25Instance, beamA);
 constexpr uint32_t kP25B = offsetof(Power25Instance, beamB);
@@ -120,16 +117,10 @@ uint32_t P25Target(X86Context& c, uint32_t self) {
   const uint32_t t = kP25HandleGet(c, self + offsetof(Power25Instance, target));
   return t == core::kNullGameObject ? 0 : t;
 }
-uint32_t P25Stats(uint32_t self) { return P25(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 
-uint32_t P25FindComponent(X86Context& c, uint32_t object, uint32_t type) {
-  const uint32_t list = PowerCallSlot(c, object, kP25ComponentListSlot);
-  return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(list, kP25FindComponentSlot), list,
-                                                               type);
-}
 // The hero carries the component that keeps it from seizing anything.
 bool P25Shielded(X86Context& c, uint32_t hero) {
-  const uint32_t k = P25FindComponent(c, hero, kP25ShieldType);
+  const uint32_t k = PowerListComponent(c, hero, kP25ShieldType);
   return k != 0 && memory::Load8(k + kP25ShieldByte) != 0;
 }
 void P25PlayNamedSound(X86Context& c, uint32_t hero, uint32_t word) {
@@ -160,12 +151,6 @@ void P25AdvanceAndDraw(X86Context& c, uint32_t beam, uint32_t matrix) {
   if (state::SessionMode == 0) kP25BeamUpdate(c, beam, matrix, kP25Step());
   kP25BeamDraw(c, beam, memory::Load32(kP25BeamColour), 1, kP25DrawValue());
 }
-Vec3f P25Cross(X86Context& c, const Vec3f& a, const Vec3f& b) {
-  auto d = [&](double p, double q, double r, double s) {
-    return float(fpu::Round(c, fpu::Round(c, p * q) - fpu::Round(c, r * s)));
-  };
-  return {d(a.y, b.z, a.z, b.y), d(a.z, b.x, a.x, b.z), d(a.x, b.y, a.y, b.x)};
-}
 
 }  // namespace
 
@@ -187,7 +172,7 @@ GUEST_ROUTINE(kPower25TestFlag4At, Power25::TestFlag4, guest::Thiscall);
 
 uint32_t Power25::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  if (const uint32_t k = P25FindComponent(c, hero, kP25ReplacedType)) {
+  if (const uint32_t k = PowerListComponent(c, hero, kP25ReplacedType)) {
     guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(k, kP25ComponentDeleteSlot), k, 1);
   }
   const uint32_t at = kP25OperatorNew(c, sizeof(Power25Instance));
@@ -213,8 +198,9 @@ uint32_t Power25Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P25(self).heroBeam = own;
   memory::Store32(hero + kHeroPowerBeam, 0);
   P25(self).base.kind = 3;
-  const double reach = fpu::Round(
-      c, double(kStatTableGetNamed00(c, P25Stats(self), kPowerEffectiveLevel(c, level))) * double(kP25ReachScale()));
+  const double reach =
+      fpu::Round(c, double(kStatTableGetNamed00(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, level))) *
+                        double(kP25ReachScale()));
   kP25BeamSetRate(c, P25Beam(self, kP25A), float(reach));
   kP25BeamStartKind3(c, P25Beam(self, kP25A), kP25ReachScale(), kP25Kind3B(), 0);
   const uint32_t name = memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? kP25WindUpAlt : kP25WindUp);
@@ -232,7 +218,7 @@ GUEST_ROUTINE(kPower25InstanceConstructAt, Power25Instance::Construct, guest::Th
 
 void Power25Instance::Destruct(X86Context& c, uint32_t self) {
   P25(self).base.vtable = kPower25InstanceVtable;
-  const uint32_t hero = P25Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   if (memory::Load32(hero + kHeroPowerBeam) != P25(self).heroBeam)
     memory::Store32(hero + kHeroPowerBeam, P25(self).heroBeam);
   kP25ReleaseLinks(c, self + kP25Target);
@@ -262,7 +248,7 @@ void Power25Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 GUEST_ROUTINE(kPower25InstanceUpdateAt, Power25Instance::Update, guest::Thiscall);
 
 void Power25Instance::UpdateWindUp(X86Context& c, uint32_t self) {
-  const uint32_t hero = P25Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(4);
   memory::Store32(mask, 0x820200);
@@ -324,11 +310,11 @@ GUEST_ROUTINE(kPower25InstanceUpdateWindUpAt, Power25Instance::UpdateWindUp, gue
 
 void Power25Instance::UpdateReach(X86Context& c, uint32_t self) {
   if (P25(self).count < P25(self).length) return;
-  const uint32_t hero = P25Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   if (P25Target(c, self) != 0) {
     memory::Store32(hero + kHeroPowerBeam, P25(self).heroBeam);
     const int32_t level = kPowerEffectiveLevel(c, P25(self).base.level);
-    const uint32_t stats = P25Stats(self);
+    const uint32_t stats = PowerInstanceStats(self);
     const int32_t n = int32_t(core::TruncInt64(kStatTableGetNamed05(c, stats, level)));
     const float duration = kStatTableGetNamed14(c, stats, level);
     const float range = kStatTableGetNamed02(c, stats, level);
@@ -358,7 +344,7 @@ void Power25Instance::UpdateLinger(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower25InstanceUpdateLingerAt, Power25Instance::UpdateLinger, guest::Thiscall);
 
 void Power25Instance::Draw(X86Context& c, uint32_t self) {
-  const uint32_t hero = P25Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t m17 = frame.Alloc(48), m1 = frame.Alloc(48), m0 = frame.Alloc(48), f = frame.Alloc(48);
   kP25GetWorldMatrix(c, m17, hero, 17);
@@ -403,9 +389,9 @@ void Power25Instance::Draw(X86Context& c, uint32_t self) {
     const uint32_t n = frame.Alloc(12), x = frame.Alloc(12), y = frame.Alloc(12), out = frame.Alloc(12);
     memory::Ref<Vec3f>(n) = PowerDifference(c, p1, q);
     kP25Normalize(c, n, out);
-    memory::Ref<Vec3f>(x) = P25Cross(c, memory::Ref<Vec3f>(n), {0.0f, 0.0f, kP25DrawValue()});
+    memory::Ref<Vec3f>(x) = PowerCross(c, memory::Ref<Vec3f>(n), {0.0f, 0.0f, kP25DrawValue()});
     kP25Normalize(c, x, out);
-    memory::Ref<Vec3f>(y) = P25Cross(c, memory::Ref<Vec3f>(x), memory::Ref<Vec3f>(n));
+    memory::Ref<Vec3f>(y) = PowerCross(c, memory::Ref<Vec3f>(x), memory::Ref<Vec3f>(n));
     kP25Normalize(c, y, out);
     const Vec3f nb = memory::Ref<Vec3f>(y), na = memory::Ref<Vec3f>(x);
     memory::Ref<Vec3f>(f) = memory::Ref<Vec3f>(n);

@@ -157,8 +157,6 @@ constexpr uint32_t kP26MotionSlot = 34;
 constexpr uint32_t kP26AiSlot = 35;
 constexpr uint32_t kP26RenderPartSlot = 38;
 constexpr uint32_t kP26ContactSlot = 39;
-constexpr uint32_t kP26ComponentListSlot = 41;
-constexpr uint32_t kP26FindComponentSlot = 2;
 constexpr uint32_t kP26ComponentDeleteSlot = 20;
 constexpr uint32_t kP26SetContactSlot = 4;
 constexpr uint32_t kP26AiFlagsSlot = 6;
@@ -177,9 +175,6 @@ constexpr uint32_t kP26C = offsetof(Power26Instance, beamC);
 constexpr uint32_t kP26Target = offsetof(Power26Instance, target);
 
 Power26Instance& P26(uint32_t self) { return memory::Ref<Power26Instance>(self); }
-uint32_t P26Hero(uint32_t self) { return P26(self).base.owner; }
-uint32_t P26Stats(uint32_t self) { return P26(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P26Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P26(self).base.level); }
 // The object a handle names, 0 when it is empty (its read gives the null game object).
 uint32_t P26Named(X86Context& c, uint32_t handle) {
   const uint32_t t = kP26HandleGet(c, handle);
@@ -187,13 +182,8 @@ uint32_t P26Named(X86Context& c, uint32_t handle) {
 }
 uint32_t P26Target(X86Context& c, uint32_t self) { return P26Named(c, self + kP26Target); }
 uint32_t P26Slot(X86Context& c, uint32_t object, uint32_t slot) { return PowerCallSlot(c, object, slot); }
-uint32_t P26FindComponent(X86Context& c, uint32_t object, uint32_t type) {
-  const uint32_t list = PowerCallSlot(c, object, kP26ComponentListSlot);
-  return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(list, kP26FindComponentSlot), list,
-                                                               type);
-}
 bool P26Shielded(X86Context& c, uint32_t object) {
-  const uint32_t k = P26FindComponent(c, object, kP26ShieldType);
+  const uint32_t k = PowerListComponent(c, object, kP26ShieldType);
   return k != 0 && memory::Load8(k + kP26ShieldByte) != 0;
 }
 int32_t P26Heading(X86Context& c, uint32_t object) { return int16_t(PowerCallSlot(c, object, kP26HeadingSlot)); }
@@ -216,12 +206,6 @@ int32_t P26Threshold(X86Context& c, int32_t length, float fraction) {
 void P26AdvanceAndDraw(X86Context& c, uint32_t beam, uint32_t matrix) {
   if (state::SessionMode == 0) kP26BeamUpdate(c, beam, matrix, kP26Step());
   kP26BeamDraw(c, beam, memory::Load32(kP26BeamColour), 1, kP26DrawValue());
-}
-Vec3f P26Cross(X86Context& c, const Vec3f& a, const Vec3f& b) {
-  auto d = [&](double p, double q, double r, double s) {
-    return float(fpu::Round(c, fpu::Round(c, p * q) - fpu::Round(c, r * s)));
-  };
-  return {d(a.y, b.z, a.z, b.y), d(a.z, b.x, a.x, b.z), d(a.x, b.y, a.y, b.x)};
 }
 // An object's motion state and its slots.
 uint32_t P26Motion(X86Context& c, uint32_t object) { return P26Slot(c, object, kP26MotionSlot); }
@@ -278,7 +262,7 @@ GUEST_ROUTINE(kPower26CanActivateAt, Power26::CanActivate, guest::Thiscall);
 
 uint32_t Power26::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  if (const uint32_t k = P26FindComponent(c, hero, kP26ReplacedType)) {
+  if (const uint32_t k = PowerListComponent(c, hero, kP26ReplacedType)) {
     guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(k, kP26ComponentDeleteSlot), k, 1);
   }
   const uint32_t at = kP26OperatorNew(c, sizeof(Power26Instance));
@@ -308,7 +292,7 @@ uint32_t Power26Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P26(self).heroBeam = own;
   memory::Store32(hero + kHeroPowerBeam, 0);
   P26(self).base.kind = 3;
-  const double stat = kStatTableGetNamed00(c, P26Stats(self), kPowerEffectiveLevel(c, level));
+  const double stat = kStatTableGetNamed00(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, level));
   const double rate = fpu::Round(c, fpu::Round(c, double(kP26One()) + stat) * double(kP26ReachScale()));
   kP26BeamSetRate(c, self + kP26A, float(rate));
   kP26BeamStartKind3(c, self + kP26A, kP26ReachScale(), kP26Kind3B(), 0);
@@ -347,7 +331,7 @@ void Power26Instance::Destruct(X86Context& c, uint32_t self) {
     P26ChangeMotionFlags(c, t, 0, kP26HeldMotionFlag);
   }
   Power26Holder = 0;
-  memory::Store32(P26Hero(self) + kHeroPowerBeam, P26(self).heroBeam);
+  memory::Store32(PowerInstanceOwner(self) + kHeroPowerBeam, P26(self).heroBeam);
   kP26StopSound(c, P26(self).heldSound);
   kP26ReleaseLinks(c, self + kP26Target);
   kP26BeamReleaseBuffer(c, self + kP26C);
@@ -383,7 +367,7 @@ void Power26Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 GUEST_ROUTINE(kPower26InstanceUpdateAt, Power26Instance::Update, guest::Thiscall);
 
 void Power26Instance::UpdateWindUp(X86Context& c, uint32_t self) {
-  const uint32_t hero = P26Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   kPowerFindTargetInRange(c, hero, 0.0f, memory::LoadF32(self + kP26A + kPowerBeamRate), 0.0f,
                           memory::Load8(hero + kHeroVariant), 1, 0, 16, 1);
   if (P26(self).count < P26(self).length) return;
@@ -418,7 +402,7 @@ void Power26Instance::UpdateWindUp(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower26InstanceUpdateWindUpAt, Power26Instance::UpdateWindUp, guest::Thiscall);
 
 void Power26Instance::UpdateReach(X86Context& c, uint32_t self) {
-  const uint32_t hero = P26Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   const int32_t seizeAt = core::TruncOrIndefinite(fpu::Round(
       c, fpu::Round(c, double(P26(self).length) * double(kP26WindUpScale())) + double(kP26Half())));
   if (seizeAt == P26(self).count && P26Target(c, self) != 0) {
@@ -446,7 +430,8 @@ void Power26Instance::UpdateReach(X86Context& c, uint32_t self) {
     memory::Ref<Vec3f>(offset) = PowerDifference(c, PowerObjectPosition(c, t), PowerObjectPosition(c, hero));
     P26(self).holdDistance = float(kP26PlanarNorm(c, offset));
     P26(self).turnSpeed = core::TruncOrIndefinite(
-        fpu::Round(c, double(kStatTableGetNamed01(c, P26Stats(self), P26Level(c, self))) * double(kP26TurnStart())));
+        fpu::Round(c, double(kStatTableGetNamed01(c, PowerInstanceStats(self), PowerInstanceLevel(c, self))) *
+                          double(kP26TurnStart())));
     P26(self).swingAngle = 0;
     P26(self).seizeHeading = P26Heading(c, hero);
     const int32_t sound = kP26PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP26SwingSound)), hero, 1.0f);
@@ -463,7 +448,7 @@ void Power26Instance::UpdateReach(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower26InstanceUpdateReachAt, Power26Instance::UpdateReach, guest::Thiscall);
 
 uint8_t Power26Instance::UpdateSwing(X86Context& c, uint32_t self) {
-  const uint32_t hero = P26Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   const uint32_t t = P26Target(c, self);
   if (t == 0 || (uint32_t(kP26GetStateMask(c, t)) & kP26LetGoLowBit) != 0) {
     PowerEnd(c, self);
@@ -476,7 +461,7 @@ uint8_t Power26Instance::UpdateSwing(X86Context& c, uint32_t self) {
   const double magnitude = std::sqrt(fpu::Round(c, fpu::Round(c, sx * sx) + fpu::Round(c, sy * sy)));
   if (magnitude >= double(kP26DeadZone())) {
     const double speed = fpu::Round(
-        c, double(kP26ReachScale()) + fpu::Round(c, double(kP26WalkPerLevel()) * double(P26Level(c, self))));
+        c, double(kP26ReachScale()) + fpu::Round(c, double(kP26WalkPerLevel()) * double(PowerInstanceLevel(c, self))));
     const int32_t a = int16_t(uint16_t(kP26Atan2Angle16(c, float(sx), float(sy)) - int32_t(kP26ViewWord100(c)) -
                                        kP26StickOffset));
     const uint32_t walk = frame.Alloc(12);
@@ -499,8 +484,9 @@ uint8_t Power26Instance::UpdateSwing(X86Context& c, uint32_t self) {
   guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(hero, kP26SetHeadingSlot), hero,
                                                    int16_t(P26(self).swingAngle + P26(self).seizeHeading));
   P26(self).turnSpeed += kP26TurnRise;
-  const int32_t most = core::TruncOrIndefinite(
-      fpu::Round(c, double(kStatTableGetNamed01(c, P26Stats(self), P26Level(c, self))) * double(kP26TurnMost())));
+  const int32_t most = core::TruncOrIndefinite(fpu::Round(
+      c,
+      double(kStatTableGetNamed01(c, PowerInstanceStats(self), PowerInstanceLevel(c, self))) * double(kP26TurnMost())));
   if (P26(self).turnSpeed > most) P26(self).turnSpeed = most;
   // The target is pulled round to its place on the circle.
   const int32_t h = P26Heading(c, hero);
@@ -580,7 +566,7 @@ uint8_t Power26Instance::OnContact(X86Context& c, uint32_t object, uint32_t cont
 GUEST_ROUTINE(kPower26InstanceOnContactAt, Power26Instance::OnContact, guest::Cdecl);
 
 void Power26Instance::Draw(X86Context& c, uint32_t self) {
-  const uint32_t hero = P26Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t m17 = frame.Alloc(48), m1 = frame.Alloc(48), m0 = frame.Alloc(48), f = frame.Alloc(48);
   kP26GetWorldMatrix(c, m17, hero, 17);
@@ -622,9 +608,9 @@ void Power26Instance::Draw(X86Context& c, uint32_t self) {
     const uint32_t n = frame.Alloc(12), x = frame.Alloc(12), y = frame.Alloc(12), out = frame.Alloc(12);
     memory::Ref<Vec3f>(n) = PowerDifference(c, p1, q);
     kP26Normalize(c, n, out);
-    memory::Ref<Vec3f>(x) = P26Cross(c, memory::Ref<Vec3f>(n), {0.0f, 0.0f, kP26DrawValue()});
+    memory::Ref<Vec3f>(x) = PowerCross(c, memory::Ref<Vec3f>(n), {0.0f, 0.0f, kP26DrawValue()});
     kP26Normalize(c, x, out);
-    memory::Ref<Vec3f>(y) = P26Cross(c, memory::Ref<Vec3f>(x), memory::Ref<Vec3f>(n));
+    memory::Ref<Vec3f>(y) = PowerCross(c, memory::Ref<Vec3f>(x), memory::Ref<Vec3f>(n));
     kP26Normalize(c, y, out);
     const Vec3f nb = memory::Ref<Vec3f>(y), na = memory::Ref<Vec3f>(x);
     memory::Ref<Vec3f>(f) = memory::Ref<Vec3f>(n);

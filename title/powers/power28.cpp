@@ -155,15 +155,13 @@ constexpr uint32_t kP28AnimationPlayer = 164;
 constexpr uint32_t kP28ResourceRecord = 608;
 
 Power28Instance& P28(uint32_t self) { return memory::Ref<Power28Instance>(self); }
-uint32_t P28Stats(uint32_t self) { return P28(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P28Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P28(self).base.level); }
 // The first target ahead, with the wide selection when the narrow one finds nothing.
 uint32_t P28FindTarget(X86Context& c, uint32_t self) {
   const uint32_t hero = P28(self).base.owner;
   for (uint32_t selection : {16u, 2u}) {
-    const double range =
-        fpu::Round(c, double(kStatTableGetNamed00(c, P28Stats(self), kPowerEffectiveLevel(c, P28(self).base.level))) *
-                          double(kP28RangeScale()));
+    const double range = fpu::Round(
+        c, double(kStatTableGetNamed00(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, P28(self).base.level))) *
+               double(kP28RangeScale()));
     const uint32_t t =
         kPowerFindTargetInRange(c, hero, kP28SearchA(), float(range), kP28SearchC(), 0, 0, 0, selection, 0);
     if (t != 0) return t;
@@ -520,8 +518,8 @@ uint32_t Power28Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P28(self).base.word36 = uint32_t(state::GameTick + frames);
   if (const uint32_t t = P28FindTarget(c, self)) kP28HandleSet(c, self + offsetof(Power28Instance, target), t);
   const int32_t l = kPowerEffectiveLevel(c, level);
-  Power28ProjectileSpeed = kStatTableGetNamed01(c, P28Stats(self), l);
-  Power28ExtraDamageChance = kStatTableGetNamed11(c, P28Stats(self), kPowerEffectiveLevel(c, level));
+  Power28ProjectileSpeed = kStatTableGetNamed01(c, PowerInstanceStats(self), l);
+  Power28ExtraDamageChance = kStatTableGetNamed11(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, level));
   return self;
 }
 GUEST_ROUTINE(kPower28InstanceConstructAt, Power28Instance::Construct, guest::Thiscall);
@@ -582,10 +580,10 @@ void Power28Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   kP28TransformVector(c, dir, m, d);
   kP28Normalize(c, dir, out);
   if (const uint32_t p = kP28OperatorNew(c, kPower28ProjectileSize)) {
-    const int32_t level = P28Level(c, self);
-    const int32_t count = int32_t(core::TruncInt64(kStatTableGetNamed05(c, P28Stats(self), level)));
+    const int32_t level = PowerInstanceLevel(c, self);
+    const int32_t count = int32_t(core::TruncInt64(kStatTableGetNamed05(c, PowerInstanceStats(self), level)));
     const double base = kPowerInstanceScaledValue(c, self);
-    const double spread = kStatTableGetNamed06(c, P28Stats(self), P28Level(c, self));
+    const double spread = kStatTableGetNamed06(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
     const double damage = fpu::Round(c, base + fpu::Round(c, spread * double(kPowerInstanceRandomFloat(c, self))));
     const Vec3f h = memory::Ref<Vec3f>(hand), v = memory::Ref<Vec3f>(dir);
     kP28ProjectileConstruct(c, p, h.x, h.y, h.z, v.x, v.y, v.z, 0, count, float(damage), owner, handle);

@@ -80,16 +80,15 @@ constexpr uint32_t kP32ValueSlot = 9;
 constexpr uint32_t kP32AnimationPlayer = 164;
 
 Power32Instance& P32(uint32_t self) { return memory::Ref<Power32Instance>(self); }
-uint32_t P32Hero(uint32_t self) { return P32(self).base.owner; }
 uint32_t P32AnimationOut(uint32_t self) { return self + offsetof(Power32Instance, animation); }
 // The pending marker was reached (and is consumed).
 bool P32MarkerFires(X86Context& c, uint32_t self) {
   const Power32Instance& p = P32(self);
   return p.marker != 0 &&
-         kP32TestMarker(c, P32Hero(self) + kP32AnimationPlayer, p.animation, p.marker, 1) == 0;
+         kP32TestMarker(c, PowerInstanceOwner(self) + kP32AnimationPlayer, p.animation, p.marker, 1) == 0;
 }
 uint32_t P32NextMarker(X86Context& c, uint32_t self) {
-  const float time = kP32NextStrikeTime(c, memory::Load8(P32Hero(self) + kHeroVariant));
+  const float time = kP32NextStrikeTime(c, memory::Load8(PowerInstanceOwner(self) + kHeroVariant));
   return kP32AddMarker(c, P32(self).animation, time, 3);
 }
 double P32Value(X86Context& c, uint32_t object) {
@@ -168,7 +167,7 @@ void Power32Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 GUEST_ROUTINE(kPower32InstanceUpdateAt, Power32Instance::Update, guest::Thiscall);
 
 void Power32Instance::UpdateOpening(X86Context& c, uint32_t self) {
-  const uint32_t hero = P32Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   if (state::GameTick >= P32(self).endTick - 1) {
     const int32_t frames =
         kPowerPlayOwnerAnimation(c, hero, kP32ComboAlt, kP32Combo, 1, kP32Rate(), 0x803, P32AnimationOut(self));
@@ -185,7 +184,7 @@ void Power32Instance::UpdateOpening(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower32InstanceUpdateOpeningAt, Power32Instance::UpdateOpening, guest::Thiscall);
 
 void Power32Instance::UpdateCombo(X86Context& c, uint32_t self) {
-  const uint32_t hero = P32Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   if (P32MarkerFires(c, self)) {
     P32(self).marker = P32NextMarker(c, self);
     Strike(c, self, 0);
@@ -227,7 +226,7 @@ GUEST_ROUTINE(kPower32InstanceNextStrikeTimeAt, Power32Instance::NextStrikeTime,
               guest::Conv<guest::kResultXmm0, guest::Reg::Cl>);
 
 void Power32Instance::AttachTrails(X86Context& c, uint32_t self, int32_t finish) {
-  const uint32_t hero = P32Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   const uint32_t life = uint32_t(int32_t(kP32AnimationLength(c, P32(self).animation))) + kP32TrailLife;
   const uint32_t nodes[2][3] = {{17, 7, 3}, {16, 6, 2}};
   const uint32_t* n = nodes[finish != 0 ? 1 : 0];
@@ -239,7 +238,7 @@ void Power32Instance::AttachTrails(X86Context& c, uint32_t self, int32_t finish)
 GUEST_ROUTINE(kPower32InstanceAttachTrailsAt, Power32Instance::AttachTrails, guest::Thiscall);
 
 void Power32Instance::Strike(X86Context& c, uint32_t self, int32_t finish) {
-  const uint32_t hero = P32Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(4);
   memory::Store32(mask, 0x800200);

@@ -115,9 +115,9 @@ uint32_t P40Model(X86Context& c, uint32_t object) {
   return PowerCallSlot(c, part, kP40PartModelSlot);
 }
 int32_t P40EffectiveLevel(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P40(self).base.level); }
-uint32_t P40Stats(uint32_t self) { return P40(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 double P40Reach(X86Context& c, uint32_t self) {
-  return fpu::Round(c, double(kStatTableGetNamed02(c, P40Stats(self), P40EffectiveLevel(c, self))) * kP40ReachScale());
+  return fpu::Round(
+      c, double(kStatTableGetNamed02(c, PowerInstanceStats(self), P40EffectiveLevel(c, self))) * kP40ReachScale());
 }
 
 // The world point of the hero's hand node.
@@ -296,7 +296,7 @@ void Power40Instance::Strike(X86Context& c, uint32_t self) {
   if (memory::Load32(met) != 0) {
     uint32_t kind = kP40Kind;
     const float r = kPowerInstanceRandomFloat(c, self);
-    if (r < kStatTableGetNamed11(c, P40Stats(self), P40EffectiveLevel(c, self))) kind = kP40CriticalKind;
+    if (r < kStatTableGetNamed11(c, PowerInstanceStats(self), P40EffectiveLevel(c, self))) kind = kP40CriticalKind;
     for (uint32_t node = memory::Load32(met); node != 0; node = memory::Load32(node)) {
       const uint32_t o = memory::Load32(node + 12);
       if ((uint32_t(kP40GetStateMask(c, o) >> 32) & kP40SkippedHigh) != 0) continue;
@@ -304,8 +304,8 @@ void Power40Instance::Strike(X86Context& c, uint32_t self) {
       if (model != 0 && memory::Load16(model + kP40ModelSectionIndex) != 0)
         kP40AttachSegmentDamageComponent(c, o, 0.0f, 180, hero, 255, 100, 120);
       const float s = kPowerInstanceScaledValue(c, self);
-      const double factor =
-          fpu::Round(c, double(kP40One()) + kStatTableGetNamed06(c, P40Stats(self), P40EffectiveLevel(c, self)));
+      const double factor = fpu::Round(
+          c, double(kP40One()) + kStatTableGetNamed06(c, PowerInstanceStats(self), P40EffectiveLevel(c, self)));
       kP40ApplyDamage(c, o, hero, s, float(fpu::Round(c, double(s) * factor)), kind, 0, 0, 0, 0);
       kP40TryHeroPowerProc(c, o, hero, P40(self).base.descriptor + offsetof(PowerDescriptor, keyName));
       P40StrikeSections(c, o, model);

@@ -90,8 +90,6 @@ constexpr uint32_t kP41ValueSlot = 12, kP41ColourGetSlot = 9, kP41ColourSetSlot 
                    kP41FlagAddSlot = 6, kP41FlagRemoveSlot = 7, kP41VelocitySetSlot = 4, kP41VelocityGetSlot = 5;
 
 Power41Instance& P41(uint32_t self) { return memory::Ref<Power41Instance>(self); }
-uint32_t P41Stats(uint32_t self) { return P41(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P41Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P41(self).base.level); }
 void P41SetValue(X86Context& c, uint32_t hero, float v) {
   const uint32_t o = PowerCallSlot(c, hero, kP41ValueObjectSlot);
   guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(o, kP41ValueSlot), o, v);
@@ -147,10 +145,11 @@ void P41Push(X86Context& c, uint32_t hero, uint32_t t) {
 void P41Hit(X86Context& c, uint32_t self, uint32_t hero, uint32_t t) {
   if (!P41Shielded(c, t)) P41ControllerFlag(c, t, kP41FlagRemoveSlot);
   const float s = kPowerInstanceScaledValue(c, self);
-  const double m =
-      fpu::Round(c, double(s) * fpu::Round(c, 1.0 + kStatTableGetNamed06(c, P41Stats(self), P41Level(c, self))));
+  const double m = fpu::Round(c, double(s) * fpu::Round(c, 1.0 + kStatTableGetNamed06(c, PowerInstanceStats(self),
+                                                                                      PowerInstanceLevel(c, self))));
   const float r = kPowerInstanceRandomFloat(c, self);
-  const uint32_t kind = kStatTableGetNamed11(c, P41Stats(self), P41Level(c, self)) > r ? kP41CriticalKind : kP41Kind;
+  const uint32_t kind =
+      kStatTableGetNamed11(c, PowerInstanceStats(self), PowerInstanceLevel(c, self)) > r ? kP41CriticalKind : kP41Kind;
   kP41ApplyDamage(c, t, hero, s, float(m), kind, 0, 0, 0, 0);
   if (!P41Shielded(c, t)) kP41TryHeroPowerProc(c, t, hero, P41(self).base.descriptor + offsetof(PowerDescriptor, keyName));
   P41PlayAtHero(c, hero, kP41HitSound);
@@ -223,7 +222,7 @@ uint32_t Power41Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
     P41(self).attachMarker = P41(self).hitMarker = 1;  // due at once
   }
   P41PlayAtHero(c, hero, kP41StartSound);
-  P41SetValue(c, hero, kStatTableGetNamed01(c, P41Stats(self), P41Level(c, self)));
+  P41SetValue(c, hero, kStatTableGetNamed01(c, PowerInstanceStats(self), PowerInstanceLevel(c, self)));
   return self;
 }
 GUEST_ROUTINE(kPower41InstanceConstructAt, Power41Instance::Construct, guest::Thiscall);

@@ -96,8 +96,6 @@ constexpr uint32_t kP43PositionSlot = 1, kP43HeadingSlot = 3, kP43RadiusSlot = 5
 constexpr int32_t kP43WindUp = 0, kP43Rushing = 1, kP43Recovering = 2;
 
 Power43Instance& P43(uint32_t self) { return memory::Ref<Power43Instance>(self); }
-int32_t P43Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P43(self).base.level); }
-uint32_t P43Stats(uint32_t self) { return P43(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 int32_t P43PlayAnimation(X86Context& c, uint32_t hero, uint32_t nameAt) {
   const uint32_t name = memory::Load32(nameAt);
   return kPowerPlayOwnerAnimation(c, hero, name, name, 1, kP43Blend(), kP43Flags, 0);
@@ -133,7 +131,8 @@ uint32_t Power43Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.rushStart = {};
   p.phase = kP43WindUp;
   p.phaseWord = 0;
-  double length = fpu::Round(c, double(kStatTableGetNamed00(c, P43Stats(self), P43Level(c, self))) * kP43LengthScale());
+  double length = fpu::Round(
+      c, double(kStatTableGetNamed00(c, PowerInstanceStats(self), PowerInstanceLevel(c, self))) * kP43LengthScale());
   if (length > kP43LongestRush()) length = kP43LongestRush();
   P43(self).rushLength = float(length);
   P43(self).base.word36 = uint32_t(state::GameTick);
@@ -268,7 +267,7 @@ void Power43Instance::Rush(X86Context& c, uint32_t self) {
   // Strike what lay ahead within the distance covered.
   memory::Ref<Vec3f>(moved) = PowerDifference(c, PowerObjectPosition(c, hero), origin);
   const double distance = kP43Vec2fNorm(c, moved);
-  const uint32_t stats = P43Stats(self), key = P43(self).base.descriptor + offsetof(PowerDescriptor, keyName);
+  const uint32_t stats = PowerInstanceStats(self), key = P43(self).base.descriptor + offsetof(PowerDescriptor, keyName);
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
     const uint32_t target = memory::Load32(node + 12);
     if (target == 0 || ((kP43GetStateMask(c, target) >> 32) & kP43StrikableHighBit) == 0) continue;
@@ -281,11 +280,11 @@ void Power43Instance::Rush(X86Context& c, uint32_t self) {
     const Vec3f n = memory::Ref<Vec3f>(normal);
     uint32_t kind = kP43Kind;
     const float r1 = kPowerInstanceRandomFloat(c, self);
-    if (kStatTableGetNamed11(c, stats, P43Level(c, self)) > r1) kind = kP43CriticalKind;
+    if (kStatTableGetNamed11(c, stats, PowerInstanceLevel(c, self)) > r1) kind = kP43CriticalKind;
     const float r2 = kPowerInstanceRandomFloat(c, self);
-    if (kStatTableGetNamed09(c, stats, P43Level(c, self)) > r2) {
+    if (kStatTableGetNamed09(c, stats, PowerInstanceLevel(c, self)) > r2) {
       kind |= kP43KnockBit;
-      const double strength = kStatTableGetNamed10(c, stats, P43Level(c, self));
+      const double strength = kStatTableGetNamed10(c, stats, PowerInstanceLevel(c, self));
       memory::Ref<Vec3f>(push) = PowerScaled(c, PowerScaled(c, n, strength), kP43KnockScale());
     } else {
       memory::Ref<Vec3f>(push) = {};

@@ -120,8 +120,6 @@ constexpr int32_t kP47Starting = 0, kP47Holding = 1, kP47Releasing = 2;
 Power47Instance& P47(uint32_t self) { return memory::Ref<Power47Instance>(self); }
 uint32_t P47Slot(uint32_t self, int32_t i) { return self + offsetof(Power47Instance, held) + 4 * uint32_t(i); }
 bool P47SlotHolds(uint32_t self, int32_t i) { return memory::Load32(P47Slot(self, i)) != 0; }
-int32_t P47Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P47(self).base.level); }
-uint32_t P47Stats(uint32_t self) { return P47(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 int32_t P47Play(X86Context& c, uint32_t hero, uint32_t nameAt, int32_t mode, uint32_t flags) {
   const uint32_t name = memory::Load32(nameAt);
   return kPowerPlayOwnerAnimation(c, hero, name, name, mode, kP47Blend(), flags, 0);
@@ -185,7 +183,7 @@ uint32_t Power47Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P47(self).word96 = 0;
   P47(self).ringScale = kP47RingScale();
   // Levels outside 1..5 take the nearest row, so that every per-level field is written.
-  int32_t row = P47Level(c, self);
+  int32_t row = PowerInstanceLevel(c, self);
   row = row < 1 ? 1 : (row > 5 ? 5 : row);
   const P47LevelRow& l = kP47Levels[row - 1];
   P47(self).boxHalfWidth = memory::LoadF32(l.box);
@@ -242,7 +240,7 @@ void Power47Instance::UpdateStart(X86Context& c, uint32_t self) {
   if (P47(self).updates <= P47(self).frames) return;
   const uint32_t hero = P47(self).base.owner;
   for (uint32_t k = 0; k < 3; ++k) {
-    if (P47Level(c, self) <= 3) continue;
+    if (PowerInstanceLevel(c, self) <= 3) continue;
     const Vec3f v = memory::Ref<Vec3f>(kP47StillVector);
     P47(self).trails[k] = kP47CreateTrailPair(c, v.x, v.y, v.z, v.x, v.y, v.z, kP47TrailWidth, kP47TrailBands,
                                               kP47TrailParam(), kP47Half(), kP47TrailColour);
@@ -261,8 +259,8 @@ GUEST_ROUTINE(kPower47InstanceUpdateStartAt, Power47Instance::UpdateStart, guest
 
 void Power47Instance::UpdateHold(X86Context& c, uint32_t self) {
   const uint32_t hero = P47(self).base.owner;
-  const int32_t hold = fpu::Truncate(
-      fpu::Round(c, double(kStatTableGetNamed14(c, P47Stats(self), P47Level(c, self))) * kP47HoldScale()));
+  const int32_t hold = fpu::Truncate(fpu::Round(
+      c, double(kStatTableGetNamed14(c, PowerInstanceStats(self), PowerInstanceLevel(c, self))) * kP47HoldScale()));
   const uint32_t pad = kP47GetPlayerPad(c, int32_t(memory::Load32(hero + kP47PlayerWord)));
   if (memory::Load8(pad + 12) & 1) {
     Power47HoldExtension = Power47HoldExtension + kP47ExtensionStep;
@@ -444,7 +442,7 @@ void Power47Instance::CrushTick(X86Context& c, uint32_t self) {
   const uint32_t hero = P47(self).base.owner;
   double a =
       fpu::Round(c, fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * kP47TickSeconds()) * kP47DamageScale());
-  const double extra = kStatTableGetNamed06(c, P47Stats(self), P47Level(c, self));
+  const double extra = kStatTableGetNamed06(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   double b = fpu::Round(c, a * fpu::Round(c, 1.0 + extra));
   double f = P47(self).charge;
   if (f > kP47ChargeCap()) f = kP47ChargeCap();

@@ -80,8 +80,7 @@ constexpr guest::ImageConstant<float, 0x1B4FE8> kP48SparkOut;
 
 constexpr uint32_t kP48AnimationPlayer = 164;
 constexpr uint32_t kP48PositionSlot = 1, kP48HeadingSlot = 3, kP48FlagsSlot = 19, kP48RenderPartSlot = 38,
-                   kP48ModelSlot = 1, kP48ListSlot = 41, kP48FindSlot = 2, kP48MemberSlot = 12,
-                   kP48InstanceSlot5 = 5;
+                   kP48ModelSlot = 1, kP48ListSlot = 41, kP48MemberSlot = 12, kP48InstanceSlot5 = 5;
 constexpr uint32_t kP48GuardType = 0x1DD924, kP48StatusType = 0x1E3A0C;
 constexpr uint32_t kP48HeroHighBlocked = 0x40, kP48TargetHigh = 0x10, kP48FlagsSkip = 2;
 constexpr uint32_t kP48QueryMaskLow = 0x800200, kP48QueryMaskHigh = 46;
@@ -92,10 +91,6 @@ Power48Instance& P48(uint32_t self) { return memory::Ref<Power48Instance>(self);
 uint32_t P48Glow(uint32_t self) { return self + offsetof(Power48Instance, glow); }
 void P48PlayNamed(X86Context& c, uint32_t hero, uint32_t word) {
   kP48PlaySound(c, kP48FindPackItem(c, PowerOwnerPack(hero), memory::Load32(word), 1), hero, 1.0f);
-}
-uint32_t P48FindComponent(X86Context& c, uint32_t object, uint32_t type) {
-  const uint32_t list = PowerCallSlot(c, object, kP48ListSlot);
-  return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(list, kP48FindSlot), list, type);
 }
 Vec3f P48Node(X86Context& c, uint32_t hero, int32_t node) {
   const uint32_t part = PowerCallSlot(c, hero, kP48RenderPartSlot);
@@ -150,7 +145,7 @@ GUEST_ROUTINE(kPower48ConstructAt, Power48::Construct, guest::Thiscall);
 uint8_t Power48::TestFlag4(X86Context& c, uint32_t self, uint32_t hero) {
   if (hero != 0) {
     if ((uint32_t(kP48GetStateMask(c, hero) >> 32) & kP48HeroHighBlocked) != 0) return 0;
-    if (P48FindComponent(c, hero, kP48GuardType) != 0) return 0;
+    if (PowerListComponent(c, hero, kP48GuardType) != 0) return 0;
   }
   return kP48BaseTestFlag4(c, self, int32_t(hero));
 }
@@ -295,7 +290,7 @@ void Power48Instance::ExpandRing(X86Context& c, uint32_t self) {
     if ((uint32_t(kP48GetStateMask(c, o) >> 32) & kP48TargetHigh) == 0) continue;
     memory::Ref<Vec3f>(d) = PowerDifference(c, memory::Ref<Vec3f>(PowerCallSlot(c, o, kP48PositionSlot)), centre);
     if (!(double(r) > kP48PlanarNorm(c, d))) continue;
-    if (P48FindComponent(c, o, kP48StatusType) != 0) continue;
+    if (PowerListComponent(c, o, kP48StatusType) != 0) continue;
     if ((PowerCallSlot(c, o, kP48FlagsSlot) & kP48FlagsSkip) != 0) continue;
     const int32_t t =
         fpu::Truncate(fpu::Round(c, double(kStatTableGetNamed14(c, stats, level())) * kP48StepsPerSecond()));

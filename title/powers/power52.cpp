@@ -95,8 +95,6 @@ constexpr int32_t kP52EffectTicks = 120, kP52FadeTicks = 30, kP52SwarmPoints = 1
 constexpr uint32_t kP52PartColour = 0x07808080;
 
 Power52Instance& P52(uint32_t self) { return memory::Ref<Power52Instance>(self); }
-int32_t P52Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P52(self).base.level); }
-uint32_t P52Stats(uint32_t self) { return P52(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 void P52PlayHeroSound(X86Context& c, uint32_t hero, uint32_t nameHolder) {
   const uint32_t item = kP52FindPackItem(c, PowerOwnerPack(hero), memory::Load32(nameHolder), 1);
   kP52PlaySound(c, item, hero, 1.0f);
@@ -127,7 +125,7 @@ float P52Raised(X86Context& c, uint32_t self, uint32_t hero, float z) {
 // The effects carried by the timed effect object while it lives.
 void P52EffectObjectEffects(X86Context& c, uint32_t self, uint32_t effect) {
   const uint32_t hero = P52(self).base.owner;
-  if (P52Level(c, self) > 2) {
+  if (PowerInstanceLevel(c, self) > 2) {
     for (int32_t k = 0; k < kP52SwarmPoints; ++k) {
       Vec3f p = PowerObjectPosition(c, hero);
       p.z = P52Raised(c, self, hero, p.z);
@@ -135,7 +133,7 @@ void P52EffectObjectEffects(X86Context& c, uint32_t self, uint32_t effect) {
       P52EmitAt(c, kP52Swarm, p, v);
     }
   }
-  if (P52Level(c, self) > 3 && state::GameTick % 3 == 0) {
+  if (PowerInstanceLevel(c, self) > 3 && state::GameTick % 3 == 0) {
     guest::StackFrame frame(c);
     auto d = frame.New<math::Vec2f>();
     auto out = frame.New<math::Vec2f>();
@@ -149,7 +147,7 @@ void P52EffectObjectEffects(X86Context& c, uint32_t self, uint32_t effect) {
     p.z = P52Raised(c, self, hero, p.z);
     P52EmitAt(c, kP52Column, p, {0.0f, 0.0f, kP52TickScale()});
   }
-  if (P52Level(c, self) > 4) {
+  if (PowerInstanceLevel(c, self) > 4) {
     const int32_t life = int32_t(memory::Load32(effect + kP52EffectLife));
     const int32_t alpha = life < kP52FadeTicks ? life * 100 / kP52FadeTicks : 100;
     for (Power52SpriteRecord& s : P52(self).sprites) {
@@ -201,12 +199,13 @@ uint32_t Power52Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P52(self).model = P52(self).modelSecond = P52(self).animation = 0;
 
   // The stat is not bounded by the table; there are room and directions for four images.
-  const int32_t n = fpu::Truncate(double(kStatTableGetNamed05(c, P52Stats(self), P52Level(c, self))));
+  const int32_t n =
+      fpu::Truncate(double(kStatTableGetNamed05(c, PowerInstanceStats(self), PowerInstanceLevel(c, self))));
   P52(self).imageCount = std::clamp(n, 0, kMostImages);
 
   P52(self).model = kP52FindPackItem(c, kP52ModelPack, kP52ModelName, 1);
   P52(self).modelSecond = kP52FindPackItem(c, kP52ModelPack, kP52ModelSecondName, 1);
-  if (P52Level(c, self) > 4) InitSprites(c, self);
+  if (PowerInstanceLevel(c, self) > 4) InitSprites(c, self);
   P52PlayHeroSound(c, hero, kP52StartSound);
   return self;
 }
@@ -273,7 +272,7 @@ void Power52Instance::StartPhase(X86Context& c, uint32_t self) {
     P52(self).endTick = state::GameTick + kPowerPlayOwnerAnimation(c, hero, memory::Load32(kP52StartAnimationAlt),
                                                                    memory::Load32(kP52StartAnimation), 1, kP52Blend(),
                                                                    2050, self + offsetof(Power52Instance, animation));
-    if (P52Level(c, self) > 1) {
+    if (PowerInstanceLevel(c, self) > 1) {
       const uint32_t block = kP52OperatorNew(c, kP52EffectSize);
       uint32_t effect = 0;
       if (block != 0) {
@@ -334,8 +333,8 @@ void Power52Instance::FinishPhase(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t handle = frame.Alloc(4);
   kP52HandleInit(c, handle);
-  float t = kStatTableGetNamed14(c, P52Stats(self), P52Level(c, self));
-  const float m = kStatTableGetNamed12(c, P52Stats(self), P52Level(c, self));
+  float t = kStatTableGetNamed14(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
+  const float m = kStatTableGetNamed12(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   const float s = kPowerInstanceScaledValue(c, self);
   for (int32_t j = 0; j < P52(self).imageCount; ++j) {
     const Vec3f at = P52(self).images[j];

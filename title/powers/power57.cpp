@@ -114,8 +114,7 @@ constexpr int16_t kP57Spread = 4000, kP57SpinStep = 546;
 constexpr int16_t kP57ColourOffsets[4] = {45, 255, 14, 0};
 
 Power57Instance& P57(uint32_t self) { return memory::Ref<Power57Instance>(self); }
-uint32_t P57Hero(uint32_t self) { return P57(self).base.owner; }
-uint32_t P57Pack(uint32_t self) { return memory::Load32(memory::Load32(P57Hero(self) + kP57HeroPack)); }
+uint32_t P57Pack(uint32_t self) { return memory::Load32(memory::Load32(PowerInstanceOwner(self) + kP57HeroPack)); }
 uint32_t P57Fan(uint32_t self) { return self + uint32_t(offsetof(Power57Instance, fan)); }
 uint32_t P57Position(uint32_t self) { return self + uint32_t(offsetof(Power57Instance, position)); }
 uint32_t P57Animation(uint32_t self) { return self + uint32_t(offsetof(Power57Instance, animation)); }
@@ -125,11 +124,11 @@ float P57Size(X86Context& c, uint32_t self) {
   return kStatTableGetNamed02(c, P57Stats(self), kPowerEffectiveLevel(c, P57(self).base.level));
 }
 int32_t P57PlayNamed(X86Context& c, uint32_t self, uint32_t word) {
-  return kP57PlaySound(c, kP57FindPackItem(c, P57Pack(self), memory::Load32(word), 1), P57Hero(self), 1.0f);
+  return kP57PlaySound(c, kP57FindPackItem(c, P57Pack(self), memory::Load32(word), 1), PowerInstanceOwner(self), 1.0f);
 }
 int32_t P57Play(X86Context& c, uint32_t self, uint32_t word, uint32_t flags) {
   const uint32_t name = memory::Load32(word);
-  return kP57PlayOwnerAnimation(c, P57Hero(self), name, name, 1, kP57Blend(), flags, P57Animation(self));
+  return kP57PlayOwnerAnimation(c, PowerInstanceOwner(self), name, name, 1, kP57Blend(), flags, P57Animation(self));
 }
 // Without an animation there is nothing to mark: the marker stays 0.
 uint32_t P57Mark(X86Context& c, uint32_t self, float time) {
@@ -137,12 +136,13 @@ uint32_t P57Mark(X86Context& c, uint32_t self, float time) {
   return animation ? kP57AddMarker(c, animation, time, 3) : 0;
 }
 bool P57MarkerReached(X86Context& c, uint32_t self) {
-  return P57(self).marker != 0 && kP57TestMarker(c, P57Hero(self) + kP57HeroAnimationPlayer, P57(self).animation,
-                                                 P57(self).marker, 1) == 0;
+  return P57(self).marker != 0 && kP57TestMarker(c, PowerInstanceOwner(self) + kP57HeroAnimationPlayer,
+                                                 P57(self).animation, P57(self).marker, 1) == 0;
 }
 void P57Spin(uint32_t self) { P57(self).spin = int16_t(P57(self).spin + kP57SpinStep); }
 void P57AttachTimedSound(X86Context& c, uint32_t self, uint32_t name, float delay) {
-  kP57AttachTimedSoundComponent(c, P57Hero(self), kPower57TimedSoundPack, name, delay, P57Position(self), 0, 0.0f, 0);
+  kP57AttachTimedSoundComponent(c, PowerInstanceOwner(self), kPower57TimedSoundPack, name, delay, P57Position(self), 0,
+                                0.0f, 0);
 }
 Vec3f P57Normalized(X86Context& c, const Vec3f& v) {
   guest::StackFrame frame(c);
@@ -267,7 +267,7 @@ GUEST_ROUTINE(kPower57MoveMarkerAt, Power57Instance::MoveMarker, guest::Thiscall
 
 void Power57Instance::FireVolley(X86Context& c, uint32_t self) {
   Power57Instance& p = P57(self);
-  const uint32_t hero = P57Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   P57AttachTimedSound(c, self, kPower57VolleyTimedSound, kP57VolleySoundDelay());
   const int32_t counter = (Power57VolleyCounter(p.flags) + 1) & 7;
   p.flags = uint8_t((p.flags & ~kPower57CounterMask) | (counter << kPower57CounterShift));
@@ -319,7 +319,7 @@ GUEST_ROUTINE(kPower57FireVolleyAt, Power57Instance::FireVolley, guest::Thiscall
 
 void Power57Instance::UpdateAiming(X86Context& c, uint32_t self) {
   Power57Instance& p = P57(self);
-  const uint32_t hero = P57Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   if (P57MarkerReached(c, self)) {
     p.marker = 0;
     p.flags |= kPower57FanShown | kPower57MarkerShown;
@@ -397,7 +397,7 @@ void Power57Instance::UpdateRecovery(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower57UpdateRecoveryAt, Power57Instance::UpdateRecovery, guest::Thiscall);
 
 void Power57Instance::UpdateLinger(X86Context& c, uint32_t self) {
-  if (kP57GetMember28(c, P57Hero(self) + kHeroPowerUseState) == self)
+  if (kP57GetMember28(c, PowerInstanceOwner(self) + kHeroPowerUseState) == self)
     guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kP57InstanceSlot5), self);
   P57Spin(self);
   if (state::GameTick - P57(self).firstVolleyTick >= kP57LingerTicks) {

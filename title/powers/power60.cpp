@@ -83,8 +83,6 @@ constexpr uint32_t kP60Pack = 608, kP60AnimationPlayer = 164;
 constexpr uint32_t kP60HeadingSlot = 3, kP60HeightSlot = 7, kP60RenderPartSlot = 38, kP60ReferenceHeightSlot = 15;
 
 Power60Instance& P60(uint32_t self) { return memory::Ref<Power60Instance>(self); }
-uint32_t P60Stats(uint32_t self) { return P60(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P60Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P60(self).base.level); }
 uint32_t P60Name(uint32_t self) { return P60(self).base.descriptor + offsetof(PowerDescriptor, keyName); }
 void P60End(X86Context& c, uint32_t self) { PowerCallSlot(c, self, kInstanceEndSlot); }
 uint32_t P60PackItem(X86Context& c, uint32_t hero, uint32_t nameWord) {
@@ -110,7 +108,7 @@ void P60EmitAt(X86Context& c, uint32_t def, uint32_t at, uint32_t velocity, cons
 }
 uint32_t P60DamageKind(X86Context& c, uint32_t self, uint32_t plain, uint32_t critical) {
   const float r = kPowerInstanceRandomFloat(c, self);
-  return r < kStatTableGetNamed11(c, P60Stats(self), P60Level(c, self)) ? critical : plain;
+  return r < kStatTableGetNamed11(c, PowerInstanceStats(self), PowerInstanceLevel(c, self)) ? critical : plain;
 }
 
 // The strike: the target in reach, the sweep ahead and the ring around the hero.
@@ -131,7 +129,7 @@ void P60Strike(X86Context& c, uint32_t self) {
   if (target == 0) target = kPowerFindTargetInRange(c, hero, 0.0f, kP60SearchB(), kP60SearchRange(), 0, 1, 0, 2, 0);
   if (target != 0) {
     const double a = kPowerInstanceScaledValue(c, self);
-    const double spread = kStatTableGetNamed06(c, P60Stats(self), P60Level(c, self));
+    const double spread = kStatTableGetNamed06(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
     const double b = fpu::Round(c, a * fpu::Round(c, kP60One() + spread));
     kP60NodePosition(c, node, hero, 0);
     const Vec3f n = memory::Ref<Vec3f>(node);
@@ -142,13 +140,13 @@ void P60Strike(X86Context& c, uint32_t self) {
   }
 
   const Vec3f p = PowerObjectPosition(c, hero);
-  const double size = kStatTableGetNamed02(c, P60Stats(self), P60Level(c, self));
+  const double size = kStatTableGetNamed02(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   const float radius = float(fpu::Round(c, size * kP60SizeFactor()));
   memory::Store32(list, 0);
   kP60CastRayAtObjects(c, p.x, p.y, p.z, PowerCallSlot(c, hero, kP60HeadingSlot), radius, kP60CastValue(), 0,
                        kP60CastCategory, list, 0, 0.0f, 0, 0, 0);
   const double a2 = kP60ScaledValueB(c, self);
-  const double spread2 = kStatTableGetNamed06(c, P60Stats(self), P60Level(c, self));
+  const double spread2 = kStatTableGetNamed06(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   const double b2 = fpu::Round(c, a2 * fpu::Round(c, kP60One() + spread2));
   for (uint32_t link = memory::Load32(list); link != 0; link = memory::Load32(link)) {
     const uint32_t object = memory::Load32(link + 12);

@@ -63,8 +63,6 @@ constexpr uint32_t kP61RenderPartSlot = 38, kP61ReferenceHeightSlot = 15, kP61Mo
 constexpr uint32_t kP61KindObject = 88, kP61KindRecord = 8, kP61KindWordA = 20, kP61KindWordB = 24;
 
 Power61Instance& P61(uint32_t self) { return memory::Ref<Power61Instance>(self); }
-uint32_t P61Stats(uint32_t self) { return P61(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P61Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P61(self).base.level); }
 void P61End(X86Context& c, uint32_t self) { PowerCallSlot(c, self, kInstanceEndSlot); }
 
 // The bolt from the hand: its amount, speed, velocity and two integer values of its kind.
@@ -87,7 +85,7 @@ void P61Launch(X86Context& c, uint32_t self) {
     const uint32_t kind = memory::Load32(e + kP61KindObject);
     const uint32_t record = memory::Load32(kind + kP61KindRecord);
     memory::StoreF32(record + 8, kPowerInstanceScaledValue(c, self));
-    memory::StoreF32(record, kStatTableGetNamed01(c, P61Stats(self), P61Level(c, self)));
+    memory::StoreF32(record, kStatTableGetNamed01(c, PowerInstanceStats(self), PowerInstanceLevel(c, self)));
     const uint32_t motion = PowerCallSlot(c, e, kP61MotionSlot);
     const uint32_t v = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
         c, PowerVirtual(motion, kP61MotionGetSlot), motion, out);
@@ -95,9 +93,9 @@ void P61Launch(X86Context& c, uint32_t self) {
     const uint32_t motion2 = PowerCallSlot(c, e, kP61MotionSlot);
     guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(motion2, kP61MotionSetSlot),
                                                                 motion2, e, v2);
-    const double a = kStatTableGetNamed14(c, P61Stats(self), P61Level(c, self));
+    const double a = kStatTableGetNamed14(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
     memory::Store32(kind + kP61KindWordB, uint32_t(fpu::Truncate(fpu::Round(c, a * kP61KindScale()))));
-    const double b = kP61LookupNamedValue(c, P61Stats(self), P61Level(c, self));
+    const double b = kP61LookupNamedValue(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
     memory::Store32(kind + kP61KindWordA, uint32_t(fpu::Truncate(fpu::Round(c, b * kP61KindScale()))));
   }
   P61(self).phase = 1;

@@ -79,8 +79,6 @@ constexpr uint32_t kP62PositionSlot = 1, kP62HeadingSlot = 3, kP62RadiusSlot = 5
                    kP62ListSlot = 41, kP62PartValueSlot = 8;
 
 Power62Instance& P62(uint32_t self) { return memory::Ref<Power62Instance>(self); }
-uint32_t P62Stats(uint32_t self) { return P62(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P62Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P62(self).base.level); }
 uint32_t P62Name(uint32_t self) { return P62(self).base.descriptor + offsetof(PowerDescriptor, keyName); }
 void P62SetPartValue(X86Context& c, uint32_t self, int32_t value) {
   const uint32_t part = PowerCallSlot(c, P62(self).base.owner, kP62RenderPartSlot);
@@ -113,7 +111,7 @@ void P62Sweep(X86Context& c, uint32_t self, const Vec3f& a, const Vec3f& d) {
   kP62PopQueryExcludeMask(c);
 
   const double base = fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * kP62DamageFactor());
-  const double spread = kStatTableGetNamed06(c, P62Stats(self), P62Level(c, self));
+  const double spread = kStatTableGetNamed06(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   const double top = fpu::Round(c, base * fpu::Round(c, kP62One() + spread));
   const bool chanceTick = state::GameTick % kP62ChanceEvery == 0;
   memory::StoreF32(segment, a.x);
@@ -130,7 +128,7 @@ void P62Sweep(X86Context& c, uint32_t self, const Vec3f& a, const Vec3f& d) {
     uint32_t kind = kP62RollHeroPowerChance(c, hero, P62Name(self)) ? kP62ChanceKind : kP62Kind;
     if (chanceTick) {
       const float r = kPowerInstanceRandomFloat(c, self);
-      if (r < kStatTableGetNamed11(c, P62Stats(self), P62Level(c, self))) kind |= kP62CriticalBit;
+      if (r < kStatTableGetNamed11(c, PowerInstanceStats(self), PowerInstanceLevel(c, self))) kind |= kP62CriticalBit;
     }
     const double f = kP62HitFactor();
     kP62ApplyDamage(c, object, hero, float(fpu::Round(c, base * f)), float(fpu::Round(c, top * f)), kind, 0, 0, 0, 0);
@@ -186,7 +184,7 @@ uint32_t Power62Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.previousLine = {};
   p.animation = 0;
 
-  const uint32_t name = memory::Load32(kP62AnimationNames + 4 * uint32_t(P62Level(c, self)));
+  const uint32_t name = memory::Load32(kP62AnimationNames + 4 * uint32_t(PowerInstanceLevel(c, self)));
   const int32_t frames =
       kPowerPlayOwnerAnimation(c, hero, name, name, 1, kP62Blend(), 0x802, self + offsetof(Power62Instance, animation));
   P62(self).endTick = state::GameTick + frames;

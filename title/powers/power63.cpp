@@ -75,8 +75,6 @@ constexpr uint32_t kP63KindObject = 88, kP63KindRecord = 8, kP63KindFlags = 13;
 constexpr uint32_t kP63SideClear = 0x1E, kP63Side = 8;
 
 Power63Instance& P63(uint32_t self) { return memory::Ref<Power63Instance>(self); }
-uint32_t P63Stats(uint32_t self) { return P63(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P63Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P63(self).base.level); }
 uint32_t P63Handle(uint32_t self) { return self + uint32_t(offsetof(Power63Instance, target)); }
 bool P63HasTarget(X86Context& c, uint32_t self) { return kP63HandleIs(c, P63Handle(self), 0) == 0; }
 
@@ -127,7 +125,7 @@ void P63Launch(X86Context& c, uint32_t self) {
   const uint32_t kind = memory::Load32(e + kP63KindObject);
   const uint32_t record = memory::Load32(kind + kP63KindRecord);
   memory::StoreF32(record + 8, kPowerInstanceScaledValue(c, self));
-  memory::StoreF32(record, kStatTableGetNamed01(c, P63Stats(self), P63Level(c, self)));
+  memory::StoreF32(record, kStatTableGetNamed01(c, PowerInstanceStats(self), PowerInstanceLevel(c, self)));
   const uint32_t motion = PowerCallSlot(c, e, kP63MotionSlot);
   const uint32_t v = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
       c, PowerVirtual(motion, kP63MotionGetSlot), motion, out);
@@ -136,7 +134,7 @@ void P63Launch(X86Context& c, uint32_t self) {
   guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(motion2, kP63MotionSetSlot), motion2,
                                                               e, v2);
   const float r = kPowerInstanceRandomFloat(c, self);
-  if (r < kStatTableGetNamed11(c, P63Stats(self), P63Level(c, self)))
+  if (r < kStatTableGetNamed11(c, PowerInstanceStats(self), PowerInstanceLevel(c, self)))
     memory::Store8(kind + kP63KindFlags, memory::Load8(kind + kP63KindFlags) | 1);
   const uint64_t mask = kP63GetStateMask(c, e);
   kP63SetStateMask(c, e, uint32_t(mask), (uint32_t(mask >> 32) & ~kP63SideClear) | kP63Side);

@@ -62,7 +62,6 @@ constexpr int32_t kP64DamageEvery = 10;
 constexpr int32_t kP64Particles = 40;
 
 Power64Instance& P64(uint32_t self) { return memory::Ref<Power64Instance>(self); }
-uint32_t P64Owner(uint32_t self) { return P64(self).base.owner; }
 // A sound of the owner's pack; a name the pack lacks plays nothing.
 int32_t P64PlayNamed(X86Context& c, uint32_t owner, uint32_t name) {
   const uint32_t item = PowerPackItem(c, owner, name);
@@ -80,7 +79,7 @@ double P64Signed(X86Context& c, uint32_t self) {
   return fpu::Round(c, fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * 2.0) - 1.0);
 }
 int32_t P64PlayStream(X86Context& c, uint32_t self, int32_t mode, float blend, uint32_t flags) {
-  return kP64PlayOwnerAnimation(c, P64Owner(self), kPower64StreamAlt, kPower64Stream, mode, blend, flags,
+  return kP64PlayOwnerAnimation(c, PowerInstanceOwner(self), kPower64StreamAlt, kPower64Stream, mode, blend, flags,
                                 self + offsetof(Power64Instance, animation));
 }
 
@@ -90,7 +89,7 @@ const dispatch::OwnedVtable kPower64InstanceTable(
 
 void P64UpdateWindUp(X86Context& c, uint32_t self) {
   if (P64(self).endTick != state::GameTick + 1) return;
-  const uint32_t owner = P64Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   P64PlayStream(c, self, 1, kPower64Blend(), 0x803);
   if (memory::Load8(owner + kHeroVariant) == 0) {
     const uint32_t overlay = PowerPackItem(c, owner, kPower64Overlay);
@@ -111,7 +110,7 @@ void P64UpdateHold(X86Context& c, uint32_t self) {
   const int32_t steps = ++P64(self).holdSteps;
   if (steps == kP64FreeSteps) P64(self).base.lastChargeTick = state::GameTick;
   if (steps <= kP64FreeSteps) return;
-  const uint32_t owner = P64Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   if (kP64DrainEnergy(c, self, 0) != 0 && kP64IsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
   PowerResetAnimChannel(c, owner);
   P64PlayNamed(c, owner, kPower64CloseSound);
@@ -164,7 +163,7 @@ GUEST_ROUTINE(kPower64InstanceConstructAt, Power64Instance::Construct, Thiscall)
 
 void Power64Instance::Destruct(X86Context& c, uint32_t self) {
   P64(self).base.vtable = Vtable();
-  PowerResetAnimChannel(c, P64Owner(self));
+  PowerResetAnimChannel(c, PowerInstanceOwner(self));
   if (P64(self).sound != -1) kP64StopSound(c, P64(self).sound);
   kPowerInstanceDestruct(c, self);
 }
@@ -188,7 +187,7 @@ void Power64Instance::Update(X86Context& c, uint32_t self, Vec3f, int32_t) {
 GUEST_ROUTINE(kPower64InstanceUpdateAt, Power64Instance::Update, Thiscall);
 
 void Power64Instance::EmitStream(X86Context& c, uint32_t self) {
-  const uint32_t owner = P64Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t at = frame.Alloc(12), side = frame.Alloc(12), forward = frame.Alloc(12), v = frame.Alloc(12),
                  velocity = frame.Alloc(12), result = frame.Alloc(12);
@@ -214,7 +213,7 @@ GUEST_ROUTINE(kPower64InstanceEmitStreamAt, Power64Instance::EmitStream, Thiscal
 
 void Power64Instance::DamageStep(X86Context& c, uint32_t self, uint8_t force) {
   if (force == 0 && state::GameTick % kP64DamageEvery != 0) return;
-  const uint32_t owner = P64Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   const double value =
       fpu::Round(c, fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * double(kPower64DamageFactorA())) *
                         double(kPower64DamageFactorB()));

@@ -103,7 +103,6 @@ constexpr uint32_t kP67EffectSize = 208;
 constexpr int32_t kP67HandEmpty = 8, kP67HandHolding = 0;
 
 Power67Instance& P67(uint32_t self) { return memory::Ref<Power67Instance>(self); }
-uint32_t P67Owner(uint32_t self) { return P67(self).base.owner; }
 uint32_t P67Field(uint32_t self, size_t offset) { return self + uint32_t(offset); }
 uint32_t P67Hold(uint32_t self) { return P67Field(self, offsetof(Power67Instance, holdMatrix)); }
 Vec3f P67HoldPoint(uint32_t self) { return memory::Ref<Vec3f>(P67Hold(self) + 36); }
@@ -128,7 +127,7 @@ const dispatch::OwnedVtable kPower67InstanceTable(
 
 // Launches the projectile from the hold along the owner's facing, tilted by the aim.
 void P67Release(X86Context& c, uint32_t self) {
-  const uint32_t owner = P67Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   Power67Instance::HoldMatrix(c, self, P67Hold(self));
   const Vec3f from = P67HoldPoint(self);
   guest::StackFrame frame(c);
@@ -173,7 +172,7 @@ void P67Release(X86Context& c, uint32_t self) {
 
 // Looks for a target ahead (heroes first), tilts the throw toward it and turns the owner to it.
 void P67Aim(X86Context& c, uint32_t self) {
-  const uint32_t owner = P67Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(8), d = frame.Alloc(12), v = frame.Alloc(12),
                  hold = frame.Alloc(48);
@@ -277,7 +276,7 @@ uint32_t Power67Instance::HoldMatrix(X86Context& c, uint32_t self, uint32_t out)
   kP67SetIdentity(c, local);
   kP67TranslateLocal(c, local, kPower67HoldX(), kPower67HoldY(), 0.0f);
   kP67RotateX(c, local, 2, kPower67HoldTurn);
-  kP67GetWorldMatrix(c, world, P67Owner(self), 1);
+  kP67GetWorldMatrix(c, world, PowerInstanceOwner(self), 1);
   kP67Multiply(c, out, local, world);
   return out;
 }
@@ -298,7 +297,7 @@ GUEST_ROUTINE(kPower67AddTrailPointsAt, Power67Instance::AddTrailPoints, Thiscal
 
 // Phase 0: the release at the animation's marker, and the aim on every step.
 void Power67Instance::UpdateAim(X86Context& c, uint32_t self) {
-  const uint32_t owner = P67Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   if (P67(self).releaseMarker != 0 &&
       kP67TestMarker(c, owner + kP67AnimationPlayer, P67(self).animation, P67(self).releaseMarker, 1) == 0)
     P67Release(c, self);
@@ -333,7 +332,7 @@ void Power67Instance::UpdateDissolve(X86Context& c, uint32_t self) {
     kP67Emit(c, kPower67DissolveTemplate, point, kPower67DissolveVelocity, 0.0f);
   }
   if (P67(self).fade >= kP67Unit()) {
-    P67TellHand(c, P67Owner(self), kP67HandHolding);
+    P67TellHand(c, PowerInstanceOwner(self), kP67HandHolding);
     P67(self).phase = 3;
   }
 }

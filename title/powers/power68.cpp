@@ -67,8 +67,6 @@ struct P68Trail {
 constexpr P68Trail kP68Trails[] = {{4, 6, 2500}, {5, 7, 2500}, {6, 2, 1250}, {7, 3, 1250}};
 
 Power68Instance& P68(uint32_t self) { return memory::Ref<Power68Instance>(self); }
-uint32_t P68Owner(uint32_t self) { return P68(self).base.owner; }
-uint32_t P68Stats(uint32_t self) { return P68(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 // The animation of a level; a level outside the table has none and starts nothing.
 uint32_t P68AnimationName(int32_t level) {
   return level >= 0 && level < kP68Levels ? kPower68Animations + 32 * uint32_t(level) : 0;
@@ -98,22 +96,22 @@ uint32_t P68ChooseTarget(X86Context& c, uint32_t list) {
 }
 
 void P68Strike(X86Context& c, uint32_t self, uint32_t target) {
-  const uint32_t owner = P68Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   const int32_t next = P68(self).nextStrike + 1;
   P68(self).nextStrike = next;
   P68(self).strikeMarker =
       next < P68(self).strikeCount ? kP68AddMarker(c, P68(self).animation, P68(self).strikes[next].time, 3) : 0;
   const double minimum = kPowerInstanceScaledValue(c, self);
   const int32_t level = kPowerEffectiveLevel(c, P68(self).base.level);
-  const double maximum =
-      fpu::Round(c, minimum * fpu::Round(c, double(kP68Unit()) + kStatTableGetNamed06(c, P68Stats(self), level)));
+  const double maximum = fpu::Round(
+      c, minimum * fpu::Round(c, double(kP68Unit()) + kStatTableGetNamed06(c, PowerInstanceStats(self), level)));
   if (target == 0) return;
   kP68TryHeroPowerProc(c, target, owner, P68(self).base.descriptor + offsetof(PowerDescriptor, keyName));
   kP68ImpactBetween(c, PowerCallSlot(c, owner, kP68PositionSlot), kPower68ImpactSize(), owner, target, 0);
   const bool last = P68(self).strikeMarker == 0;
   uint32_t flags = last ? 0x08000001 : 0x04000001;
   const double roll = kPowerInstanceRandomFloat(c, self);
-  if (roll < double(kStatTableGetNamed11(c, P68Stats(self), kPowerEffectiveLevel(c, P68(self).base.level))))
+  if (roll < double(kStatTableGetNamed11(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, P68(self).base.level))))
     flags |= 0x800;
   kP68ApplyDamage(c, target, owner, float(minimum), float(maximum), flags, 0, 0, 0, 0);
   kP68BurstAtObject(c, owner, P68(self).strikes[next - 1].word & kPowerStrikeNodeBits, last ? 2 : 0, target);
@@ -159,7 +157,7 @@ uint32_t Power68Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   P68(self).base.kind = 7;
   kP68PlaySound(c, kP68FindPackItem(c, memory::Load32(memory::Load32(owner + kP68Pack)), kPower68StartSound, 1), owner,
                 1.0f);
-  const float rate = kStatTableGetNamed01(c, P68Stats(self), effective);
+  const float rate = kStatTableGetNamed01(c, PowerInstanceStats(self), effective);
   P68SetRate(c, owner, rate < kPower68RateCap() ? rate : kPower68RateCap());
   return self;
 }
@@ -173,14 +171,14 @@ GUEST_ROUTINE(kPower68InstanceSetStrikeNodesAt, Power68Instance::SetStrikeNodes,
 
 void Power68Instance::AttachTrails(X86Context& c, uint32_t self) {
   for (const P68Trail& t : kP68Trails)
-    kP68AttachTrailMode3(c, P68Owner(self), uint32_t(P68(self).endTick - state::GameTick), t.a, t.b, t.length,
+    kP68AttachTrailMode3(c, PowerInstanceOwner(self), uint32_t(P68(self).endTick - state::GameTick), t.a, t.b, t.length,
                          kPower68TrailWidth(), 24, 8, 48, 200, 1.0f, kPower68TrailScale());
 }
 GUEST_ROUTINE(kPower68InstanceAttachTrailsAt, Power68Instance::AttachTrails, Thiscall);
 
 void Power68Instance::Destruct(X86Context& c, uint32_t self) {
   P68(self).base.vtable = Vtable();
-  P68SetRate(c, P68Owner(self), 1.0f);
+  P68SetRate(c, PowerInstanceOwner(self), 1.0f);
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower68InstanceDestructAt, Power68Instance::Destruct, Thiscall);
@@ -193,7 +191,7 @@ uint32_t Power68Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8
 GUEST_ROUTINE(kPower68InstanceDeletingDestructorAt, Power68Instance::DeletingDestructor, Thiscall);
 
 void Power68Instance::Update(X86Context& c, uint32_t self, Vec3f anchor, int32_t heading) {
-  const uint32_t owner = P68Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(8);
   memory::Store32(mask, memory::Load32(core::kQueryExcludeMask) | 0x820200);

@@ -72,9 +72,8 @@ constexpr int32_t kP69HandNode = 19;
 constexpr int32_t kP69ProjectileKind = 55;
 
 Power69Instance& P69(uint32_t self) { return memory::Ref<Power69Instance>(self); }
-uint32_t P69Owner(uint32_t self) { return P69(self).base.owner; }
 int32_t P69Play(X86Context& c, uint32_t self, uint32_t name, int32_t mode, float blend, uint32_t flags, bool out) {
-  return kP69PlayOwnerAnimation(c, P69Owner(self), 0, name, mode, blend, flags,
+  return kP69PlayOwnerAnimation(c, PowerInstanceOwner(self), 0, name, mode, blend, flags,
                                 out ? self + offsetof(Power69Instance, animation) : 0);
 }
 
@@ -84,7 +83,7 @@ const dispatch::OwnedVtable kPower69InstanceTable(
 
 // Looks for a target ahead, tilts the throw toward it and turns the hero to it.
 void P69Aim(X86Context& c, uint32_t self) {
-  const uint32_t owner = P69Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(8), d = frame.Alloc(12), v = frame.Alloc(12),
                  hand = frame.Alloc(12);
@@ -127,7 +126,7 @@ void P69Aim(X86Context& c, uint32_t self) {
 }
 
 void P69UpdateWindUp(X86Context& c, uint32_t self) {
-  const uint32_t owner = P69Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   if (state::GameTick >= P69(self).endTick - 1) {
     const int32_t length = P69Play(c, self, kPower69Hold, 1, kPower69HoldBlend(), 0x803, true);
     P69(self).endTick = state::GameTick + length;
@@ -141,7 +140,7 @@ void P69UpdateWindUp(X86Context& c, uint32_t self) {
 }
 
 void P69UpdateHoldRelease(X86Context& c, uint32_t self) {
-  const uint32_t owner = P69Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   if (kP69IsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
   PowerResetAnimChannel(c, owner);
   P69(self).endTick = state::GameTick;
@@ -150,7 +149,7 @@ void P69UpdateHoldRelease(X86Context& c, uint32_t self) {
 }
 
 void P69Throw(X86Context& c, uint32_t self) {
-  const uint32_t owner = P69Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   PowerPlayPackSound(c, owner, kPower69ThrowSound);
   const uint32_t a = PowerPackItem(c, owner, kPower69ProjectileA);
   const uint32_t b = PowerPackItem(c, owner, kPower69ProjectileB);
@@ -187,7 +186,7 @@ void P69Throw(X86Context& c, uint32_t self) {
 
 void P69UpdateThrows(X86Context& c, uint32_t self) {
   if (P69(self).throwsLeft <= 0) {
-    PowerResetAnimChannel(c, P69Owner(self));
+    PowerResetAnimChannel(c, PowerInstanceOwner(self));
     P69(self).phase = 3;
     return;
   }
@@ -237,7 +236,7 @@ GUEST_ROUTINE(kPower69InstanceConstructAt, Power69Instance::Construct, Thiscall)
 
 void Power69Instance::Destruct(X86Context& c, uint32_t self) {
   P69(self).base.vtable = Vtable();
-  PowerResetAnimChannel(c, P69Owner(self));
+  PowerResetAnimChannel(c, PowerInstanceOwner(self));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower69InstanceDestructAt, Power69Instance::Destruct, Thiscall);
@@ -253,7 +252,7 @@ void Power69Instance::Update(X86Context& c, uint32_t self, Vec3f, int32_t) {
   const int32_t phase = P69(self).phase;
   // A level whose stat gives no throw has nothing to wind up for: it ends at its first step.
   if ((phase == 0 || phase == 1) && P69(self).throwsLeft < 1) {
-    PowerResetAnimChannel(c, P69Owner(self));
+    PowerResetAnimChannel(c, PowerInstanceOwner(self));
     P69(self).base.kind = 0;
     kP69End(c, self);
     return;

@@ -76,9 +76,8 @@ constexpr uint32_t kP71KindFirstStat = 20;
 constexpr uint32_t kP71KindSecondStat = 24;
 
 Power71Instance& P71(uint32_t self) { return memory::Ref<Power71Instance>(self); }
-uint32_t P71Owner(uint32_t self) { return P71(self).base.owner; }
 int32_t P71Play(X86Context& c, uint32_t self, uint32_t name, int32_t mode, float blend, uint32_t flags, bool out) {
-  return kP71PlayOwnerAnimation(c, P71Owner(self), 0, name, mode, blend, flags,
+  return kP71PlayOwnerAnimation(c, PowerInstanceOwner(self), 0, name, mode, blend, flags,
                                 out ? self + offsetof(Power71Instance, animation) : 0);
 }
 
@@ -88,7 +87,7 @@ const dispatch::OwnedVtable kPower71InstanceTable(
 
 // Looks for a target ahead, tilts the throw toward it and turns the hero to it.
 void P71Aim(X86Context& c, uint32_t self) {
-  const uint32_t owner = P71Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(8), d = frame.Alloc(12), v = frame.Alloc(12),
                  hand = frame.Alloc(12);
@@ -131,7 +130,7 @@ void P71Aim(X86Context& c, uint32_t self) {
 }
 
 void P71UpdateWindUp(X86Context& c, uint32_t self) {
-  const uint32_t owner = P71Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   if (state::GameTick >= P71(self).endTick - 1) {
     const int32_t length = P71Play(c, self, kPower71Hold, 1, kPower71HoldBlend(), 0x803, true);
     P71(self).endTick = state::GameTick + length;
@@ -145,7 +144,7 @@ void P71UpdateWindUp(X86Context& c, uint32_t self) {
 }
 
 void P71UpdateHoldThrow(X86Context& c, uint32_t self) {
-  const uint32_t owner = P71Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   if (kP71IsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
   PowerPlayPackSound(c, owner, kPower71ThrowSound);
   const uint32_t a = PowerPackItem(c, owner, kPower69ProjectileA);
@@ -222,7 +221,7 @@ GUEST_ROUTINE(kPower71InstanceConstructAt, Power71Instance::Construct, Thiscall)
 
 void Power71Instance::Destruct(X86Context& c, uint32_t self) {
   P71(self).base.vtable = Vtable();
-  PowerResetAnimChannel(c, P71Owner(self));
+  PowerResetAnimChannel(c, PowerInstanceOwner(self));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower71InstanceDestructAt, Power71Instance::Destruct, Thiscall);

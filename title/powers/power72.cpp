@@ -76,10 +76,7 @@ constexpr uint32_t kP72PlayerHeroBit = 0x100000;
 constexpr int32_t kP72MoveMode = 7, kP72DashTicks = 120, kP72StrikeDelay = 30, kP72StrikeEvery = 10;
 
 Power72Instance& P72(uint32_t self) { return memory::Ref<Power72Instance>(self); }
-uint32_t P72Owner(uint32_t self) { return P72(self).base.owner; }
 int32_t P72DashEnd(uint32_t self) { return int32_t(P72(self).base.word36); }
-int32_t P72Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P72(self).base.level); }
-uint32_t P72Stats(uint32_t self) { return P72(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 
 void P72DeletingThunk(X86Context& c) { guest::Thunk<&Power72Instance::DeletingDestructor, Thiscall>(c); }
 void P72UpdateThunk(X86Context& c) { guest::Thunk<&Power72Instance::Update, Thiscall>(c); }
@@ -106,7 +103,7 @@ void P72GroupBurst(X86Context& c, uint32_t self, uint32_t group, const Vec3f& no
   auto b = frame.New<Vec3f>();
   auto still = frame.New<Vec3f>();
   *still = {};
-  const int32_t heading = int16_t(PowerCallSlot(c, P72Owner(self), kP72OwnerHeadingSlot));
+  const int32_t heading = int16_t(PowerCallSlot(c, PowerInstanceOwner(self), kP72OwnerHeadingSlot));
   kP72BeginParticleGroup(c, group);
   for (int32_t i = 0; i < level; ++i) {
     kP72SetRotationZ(c, m, node.x, node.y, node.z, heading);
@@ -203,7 +200,7 @@ uint32_t Power72Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8
 GUEST_ROUTINE(kPower72InstanceDeletingDestructorAt, Power72Instance::DeletingDestructor, Thiscall);
 
 float Power72Instance::SpeedFactor(X86Context& c, uint32_t self) {
-  const double s = kStatTableGetNamed01(c, P72Stats(self), P72Level(c, self));
+  const double s = kStatTableGetNamed01(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   const double rate = s < 1.0 ? double(kP72Unit()) : s;
   return float(fpu::Round(c, rate * kPower72SpeedFactor()));
 }
@@ -214,13 +211,13 @@ uint8_t Power72Instance::MoveHero(X86Context& c, uint32_t self) {
   auto step = frame.New<Vec3f>();
   const double scale = fpu::Round(c, double(SpeedFactor(c, self)) * kPower72MoveScale());
   *step = PowerScaled(c, P72(self).aimDir, scale);
-  const uint32_t r = kP72MoveWithCollision(c, P72Owner(self), step.address, 0, 0, 0, 0);
+  const uint32_t r = kP72MoveWithCollision(c, PowerInstanceOwner(self), step.address, 0, 0, 0, 0);
   return (r & 1) == 0;
 }
 GUEST_ROUTINE(kPower72InstanceMoveHeroAt, Power72Instance::MoveHero, Thiscall);
 
 void Power72Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
-  const uint32_t owner = P72Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   kP72AimAlongOwnerFacing(c, self);
   guest::StackFrame frame(c);
   auto node2 = frame.New<Vec3f>();
@@ -252,7 +249,7 @@ void Power72Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       P72(self).base.word36 = uint32_t(now);
     } else {
       P72StrikeNodes(c, owner, node2.address, node3.address);
-      const int32_t level = P72Level(c, self);
+      const int32_t level = PowerInstanceLevel(c, self);
       P72GroupBurst(c, self, uint32_t(P72(self).groupA), *node2, level);
       P72GroupBurst(c, self, uint32_t(P72(self).groupB), *node3, level);
       P72Streak(c, self, P72(self).prevNode2, *node2);
@@ -274,7 +271,7 @@ GUEST_ROUTINE(kPower72InstanceUpdateAt, Power72Instance::Update, Thiscall);
 
 void Power72Instance::Strike(X86Context& c, uint32_t self) {
   if (state::GameTick % kP72StrikeEvery != 0) return;
-  const uint32_t owner = P72Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   auto p = frame.New<Vec3f>();
   auto q = frame.New<Vec3f>();
@@ -299,7 +296,7 @@ void Power72Instance::Strike(X86Context& c, uint32_t self) {
     *centre = PowerAddScaled(c, *p, PowerDifference(c, *q, *p), kPower72ContactFraction());
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(owner, kP72OwnerSetPositionSlot), owner,
                                                       centre.address);
-    const int32_t level = P72Level(c, self);
+    const int32_t level = PowerInstanceLevel(c, self);
     const float contact = float(fpu::Round(
         c, fpu::Round(c, double(level - 1) * kPower72ContactStep()) + double(kPower72ContactBase())));
     guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(owner, kP72OwnerSetRadiusSlot), owner, contact);
@@ -309,7 +306,7 @@ void Power72Instance::Strike(X86Context& c, uint32_t self) {
                                   kPower72DamageFactorB()));
       uint32_t flags = kP72RollHeroPowerChance(c, owner, name) ? 0x08000501 : 0x08000401;
       kP72TryHeroPowerProc(c, object, owner, name);
-      if (kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed11(c, P72Stats(self), level)) flags |= 0x800;
+      if (kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed11(c, PowerInstanceStats(self), level)) flags |= 0x800;
       kP72ApplyDamage(c, object, owner, damage, damage, flags, 0, 0, 0, 0);
       const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP72OwnerPositionSlot));
       kP72Direction(c, owner, forward.address);

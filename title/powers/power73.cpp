@@ -80,8 +80,6 @@ struct P73Trail {
 constexpr P73Trail kP73Trails[] = {{4, 0, 2500}, {5, 1, 2500}, {4, 6, 2500}, {5, 7, 2500}, {6, 2, 1250}, {7, 3, 1250}};
 
 Power73Instance& P73(uint32_t self) { return memory::Ref<Power73Instance>(self); }
-uint32_t P73Owner(uint32_t self) { return P73(self).base.owner; }
-uint32_t P73Stats(uint32_t self) { return P73(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 uint32_t P73KeyName(uint32_t self) { return P73(self).base.descriptor + offsetof(PowerDescriptor, keyName); }
 Vec3f P73PositionOf(X86Context& c, uint32_t object) {
   return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP73PositionSlot));
@@ -111,20 +109,20 @@ uint32_t P73ChooseTarget(X86Context& c, uint32_t list) {
 }
 
 void P73Strike(X86Context& c, uint32_t self, uint32_t target) {
-  const uint32_t owner = P73Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   const int32_t next = P73(self).nextStrike + 1;
   P73(self).nextStrike = next;
   P73(self).strikeMarker =
       next < P73(self).strikeCount ? kP73AddMarker(c, P73(self).animation, P73(self).strikes[next].time, 3) : 0;
   const double minimum = kPowerInstanceScaledValue(c, self);
   const int32_t level = kPowerEffectiveLevel(c, P73(self).base.level);
-  const double maximum =
-      fpu::Round(c, minimum * fpu::Round(c, double(kP73Unit()) + kStatTableGetNamed06(c, P73Stats(self), level)));
+  const double maximum = fpu::Round(
+      c, minimum * fpu::Round(c, double(kP73Unit()) + kStatTableGetNamed06(c, PowerInstanceStats(self), level)));
   if (target == 0) return;
   kP73TryHeroPowerProc(c, target, owner, P73KeyName(self));
   uint32_t flags = kP73RollHeroPowerChance(c, owner, P73KeyName(self)) != 0 ? 0x100 : 0;
   const double roll = kPowerInstanceRandomFloat(c, self);
-  if (roll < double(kStatTableGetNamed11(c, P73Stats(self), kPowerEffectiveLevel(c, P73(self).base.level))))
+  if (roll < double(kStatTableGetNamed11(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, P73(self).base.level))))
     flags |= 0x800;
   const bool last = P73(self).strikeMarker == 0;
   guest::StackFrame frame(c);
@@ -216,7 +214,7 @@ uint32_t Power73Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   if (P73(self).strikeCount != 0)
     P73(self).strikeMarker =
         kP73AddMarker(c, P73(self).animation, P73(self).strikes[P73(self).nextStrike].time, 3);
-  const float rate = kStatTableGetNamed01(c, P73Stats(self), effective);
+  const float rate = kStatTableGetNamed01(c, PowerInstanceStats(self), effective);
   P73SetRate(c, owner, rate < kPower73RateCap() ? rate : kPower73RateCap());
   P73(self).base.kind = 4;
   if (effective >= 1 && effective <= 5)
@@ -234,7 +232,7 @@ GUEST_ROUTINE(kPower73InstanceConstructAt, Power73Instance::Construct, Thiscall)
 
 void Power73Instance::Destruct(X86Context& c, uint32_t self) {
   P73(self).base.vtable = Vtable();
-  P73SetRate(c, P73Owner(self), 1.0f);
+  P73SetRate(c, PowerInstanceOwner(self), 1.0f);
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower73InstanceDestructAt, Power73Instance::Destruct, Thiscall);
@@ -247,7 +245,7 @@ uint32_t Power73Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8
 GUEST_ROUTINE(kPower73InstanceDeletingDestructorAt, Power73Instance::DeletingDestructor, Thiscall);
 
 void Power73Instance::Update(X86Context& c, uint32_t self, Vec3f anchor, int32_t heading) {
-  const uint32_t owner = P73Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   const uint32_t player = owner + kP73AnimationPlayer;
   const int8_t tracks = int8_t(memory::Load8(player + 4));
   if ((memory::Load8(player + 6) & 0x80) && tracks > 0 &&

@@ -61,8 +61,7 @@ constexpr int32_t kP74MoveMode = 7;
 constexpr int32_t kP74TrailOverlap = 15;
 
 Power74Instance& P74(uint32_t self) { return memory::Ref<Power74Instance>(self); }
-uint32_t P74Owner(uint32_t self) { return P74(self).base.owner; }
-uint8_t P74Variant(uint32_t self) { return memory::Load8(P74Owner(self) + kHeroVariant); }
+uint8_t P74Variant(uint32_t self) { return memory::Load8(PowerInstanceOwner(self) + kHeroVariant); }
 float P74Blend() { return memory::LoadF32(kPower74StrikeTimes.kAddress); }
 
 void P74DeletingThunk(X86Context& c) { guest::Thunk<&Power74Instance::DeletingDestructor, Thiscall>(c); }
@@ -72,7 +71,7 @@ const dispatch::OwnedVtable kPower74InstanceTable =
 
 // Plays one of the owner's animation pairs into `animation`; endTick follows its length.
 void P74Play(X86Context& c, uint32_t self, uint32_t alt, uint32_t name, int32_t mode, uint32_t flags) {
-  const int32_t len = kPowerPlayOwnerAnimation(c, P74Owner(self), alt, name, mode, P74Blend(), flags,
+  const int32_t len = kPowerPlayOwnerAnimation(c, PowerInstanceOwner(self), alt, name, mode, P74Blend(), flags,
                                                self + offsetof(Power74Instance, animation));
   P74(self).endTick = state::GameTick + len;
 }
@@ -81,7 +80,7 @@ void P74Play(X86Context& c, uint32_t self, uint32_t alt, uint32_t name, int32_t 
 bool P74StrikeDue(X86Context& c, uint32_t self) {
   const Power74Instance& p = P74(self);
   return p.strikeMarker != 0 &&
-         kP74TestMarker(c, P74Owner(self) + kP74AnimationPlayer, p.animation, p.strikeMarker, 1) == 0;
+         kP74TestMarker(c, PowerInstanceOwner(self) + kP74AnimationPlayer, p.animation, p.strikeMarker, 1) == 0;
 }
 
 float P74Health(X86Context& c, uint32_t object) {
@@ -157,7 +156,8 @@ void Power74Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       // The trails are renewed once per loop; a loop of no length never renews them.
       const int32_t n = fpu::Truncate(double(kP74AnimationLength(c, P74(self).animation)));
       if (n != 0 && (state::GameTick - P74(self).endTick) % n == 0) AttachTrails(c, self, 0);
-      if (kP74DrainEnergy(c, self, 0) == 0 || kP74IsInputReleased(c, P74Owner(self) + kHeroPowerUseState) != 0) {
+      if (kP74DrainEnergy(c, self, 0) == 0 ||
+          kP74IsInputReleased(c, PowerInstanceOwner(self) + kHeroPowerUseState) != 0) {
         if (P74(self).strikeMarker != 0) kP74ClearMarker(c, P74(self).animation, P74(self).strikeMarker);
         P74Play(c, self, kP74CloseAlt, kP74Close, 0, 0x802);
         AttachTrails(c, self, 1);
@@ -181,7 +181,7 @@ void Power74Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 GUEST_ROUTINE(kPower74InstanceUpdateAt, Power74Instance::Update, Thiscall);
 
 void Power74Instance::Strike(X86Context& c, uint32_t self, uint8_t final) {
-  const uint32_t owner = P74Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8);
   memory::Store32(mask, 0x800200);
@@ -216,7 +216,7 @@ void Power74Instance::Strike(X86Context& c, uint32_t self, uint8_t final) {
 GUEST_ROUTINE(kPower74InstanceStrikeAt, Power74Instance::Strike, Thiscall);
 
 void Power74Instance::AttachTrails(X86Context& c, uint32_t self, uint8_t closing) {
-  const uint32_t owner = P74Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   const uint32_t life =
       uint32_t(fpu::Truncate(double(kP74AnimationLength(c, P74(self).animation))) + kP74TrailOverlap);
   const float width = kPower74TrailWidth();

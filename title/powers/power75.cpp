@@ -62,8 +62,6 @@ constexpr int32_t kP75PulseEvery = 10, kP75NoProcEvery = 60;
 constexpr int32_t kP75SprayNode = 8, kP75Particles = 40;
 
 Power75Instance& P75(uint32_t self) { return memory::Ref<Power75Instance>(self); }
-uint32_t P75Owner(uint32_t self) { return P75(self).base.owner; }
-uint32_t P75Stats(uint32_t self) { return P75(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 
 void P75DeletingThunk(X86Context& c) { guest::Thunk<&Power75Instance::DeletingDestructor, Thiscall>(c); }
 void P75UpdateThunk(X86Context& c) { guest::Thunk<&Power75Instance::Update, Thiscall>(c); }
@@ -72,7 +70,7 @@ const dispatch::OwnedVtable kPower75InstanceTable =
 
 void P75Play(X86Context& c, uint32_t self, uint32_t alt, uint32_t name, int32_t mode, float blend, uint32_t flags,
              bool timed) {
-  const int32_t len = kPowerPlayOwnerAnimation(c, P75Owner(self), alt, name, mode, blend, flags,
+  const int32_t len = kPowerPlayOwnerAnimation(c, PowerInstanceOwner(self), alt, name, mode, blend, flags,
                                                self + offsetof(Power75Instance, animation));
   if (timed) P75(self).endTick = state::GameTick + len;
 }
@@ -82,7 +80,8 @@ void P75Play(X86Context& c, uint32_t self, uint32_t alt, uint32_t name, int32_t 
 // min(stat 0 at the effective level x the reach factor, the cap).
 double P75Reach(X86Context& c, uint32_t self) {
   const int32_t level = kPowerEffectiveLevel(c, P75(self).base.level);
-  const double reach = fpu::Round(c, double(kStatTableGetNamed00(c, P75Stats(self), level)) * kPower75ReachFactor());
+  const double reach =
+      fpu::Round(c, double(kStatTableGetNamed00(c, PowerInstanceStats(self), level)) * kPower75ReachFactor());
   return reach > double(kPower75ReachCap()) ? double(kPower75ReachCap()) : reach;
 }
 
@@ -117,7 +116,7 @@ GUEST_ROUTINE(kPower75InstanceConstructAt, Power75Instance::Construct, Thiscall)
 
 void Power75Instance::Destruct(X86Context& c, uint32_t self) {
   P75(self).base.vtable = kPower75InstanceTable.address();
-  PowerResetAnimChannel(c, P75Owner(self));
+  PowerResetAnimChannel(c, PowerInstanceOwner(self));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower75InstanceDestructAt, Power75Instance::Destruct, Thiscall);
@@ -130,7 +129,7 @@ uint32_t Power75Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8
 GUEST_ROUTINE(kPower75InstanceDeletingDestructorAt, Power75Instance::DeletingDestructor, Thiscall);
 
 void Power75Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
-  const uint32_t owner = P75Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   switch (P75(self).phase) {
     case 0:
       if (state::GameTick != P75(self).endTick - 1) return;
@@ -170,7 +169,7 @@ void Power75Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 GUEST_ROUTINE(kPower75InstanceUpdateAt, Power75Instance::Update, Thiscall);
 
 void Power75Instance::Spray(X86Context& c, uint32_t self) {
-  const uint32_t owner = P75Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   auto origin = frame.New<Vec3f>();
   auto side = frame.New<Vec3f>();
@@ -202,7 +201,7 @@ GUEST_ROUTINE(kPower75InstanceSprayAt, Power75Instance::Spray, Thiscall);
 
 void Power75Instance::DamagePulse(X86Context& c, uint32_t self, uint8_t forced) {
   if (!forced && state::GameTick % kP75PulseEvery != 0) return;
-  const uint32_t owner = P75Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   const float damage =
       float(fpu::Round(c, fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * kPower75DamageFactorA()) *
                               kPower75DamageFactorB()));

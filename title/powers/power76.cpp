@@ -118,7 +118,6 @@ constexpr int32_t kP76OriginNode = 9, kP76QueryCapacity = 64, kP76MoveMode = 8, 
                   kP76CorePairs = 6, kP76OpeningRounds = 3;
 
 Power76Instance& P76(uint32_t self) { return memory::Ref<Power76Instance>(self); }
-uint32_t P76Stats(uint32_t self) { return P76(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 uint32_t P76Handle(uint32_t self) { return self + offsetof(Power76Instance, target); }
 // The first name of a pair for the variant form, the second otherwise.
 uint32_t P76PairItem(X86Context& c, uint32_t owner, uint32_t pair) {
@@ -505,7 +504,7 @@ void Power76Instance::DamageTarget(X86Context& c, uint32_t self) {
   const uint32_t target = kP76HandleGet(c, handle);
   if ((kP76GetStateMask(c, target) & kP76GoneBit) != 0) return;
   const uint32_t owner = P76(self).base.owner;
-  const uint32_t stats = P76Stats(self);
+  const uint32_t stats = PowerInstanceStats(self);
   const int32_t level = kPowerEffectiveLevel(c, P76(self).base.level);
   const double hold = std::max(double(kPower76LeastHold()), double(kStatTableGetNamed14(c, stats, level)));
   kP76AttachLoopSound(c, target, uint32_t(fpu::Truncate(fpu::Round(c, hold * double(kPower76HoldTicks())))), owner);

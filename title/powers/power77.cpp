@@ -54,7 +54,6 @@ constexpr uint32_t kP77AnimationPlayer = 164, kP77CandidateList = 432;
 constexpr int32_t kP77MoveMode = 7, kP77ContactLead = 7, kP77LongestDash = 180, kP77RecoveryTicks = 30;
 
 Power77Instance& P77(uint32_t self) { return memory::Ref<Power77Instance>(self); }
-uint32_t P77Stats(uint32_t self) { return P77(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 
 void P77DeletingThunk(X86Context& c) { guest::Thunk<&Power77Instance::DeletingDestructor, Thiscall>(c); }
 void P77UpdateThunk(X86Context& c) { guest::Thunk<&Power77Instance::Update, Thiscall>(c); }
@@ -119,7 +118,7 @@ uint32_t Power77Instance::Construct(X86Context& c, uint32_t self, uint32_t headi
   p.blastTick = 0;
   p.hits = 0;
   p.blastRadius = 0.0f;
-  const double most = kStatTableGetNamed02(c, P77Stats(self), level);
+  const double most = kStatTableGetNamed02(c, PowerInstanceStats(self), level);
   P77(self).blastRadiusMax = float(fpu::Round(c, most * double(kPower77BlastRadiusFactor())));
   memory::MoveInGuest(self + offsetof(Power77Instance, lastHeroPos), kPower77StartPosition, 12);
   P77(self).lastStep = 0.0f;
@@ -186,8 +185,8 @@ void Power77Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   }
   if (P77(self).endTick == 0) {
     const int32_t level = kPowerEffectiveLevel(c, P77(self).base.level);
-    const double longest =
-        fpu::Round(c, double(kStatTableGetNamed00(c, P77Stats(self), level)) * double(kPower77DistanceFactor()));
+    const double longest = fpu::Round(
+        c, double(kStatTableGetNamed00(c, PowerInstanceStats(self), level)) * double(kPower77DistanceFactor()));
     if (now >= P77(self).dashStartTick + kP77LongestDash || double(P77(self).distance) > longest)
       BeginRecovery(c, self);
   } else if (now >= P77(self).endTick) {
@@ -212,7 +211,7 @@ void Power77Instance::UpdateAim(X86Context& c, uint32_t self, uint8_t atTarget) 
   }
   const int16_t delta = int16_t(uint16_t(uint16_t(PowerCallSlot(c, owner, kP77HeadingSlot)) -
                                          uint16_t(P77(self).prevAimHeading)));
-  const double rate = kStatTableGetNamed04(c, P77Stats(self), kPowerEffectiveLevel(c, P77(self).base.level));
+  const double rate = kStatTableGetNamed04(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, P77(self).base.level));
   const int32_t turn =
       fpu::Truncate(fpu::Round(c, fpu::Round(c, double(delta) * rate) * double(kPower77SteerFactor())));
   P77(self).aimHeading = int16_t(uint16_t(P77(self).aimHeading + turn));

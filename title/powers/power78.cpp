@@ -77,10 +77,6 @@ constexpr uint32_t kP78HeadingSlot = 3, kP78RadiusSlot = 5, kP78RenderPartSlot =
 constexpr uint32_t kP78AnimationPlayer = 164, kP78TrackCount = 168, kP78HeightByte = 17, kP78HalfSizes = 24;
 
 Power78Instance& P78(uint32_t self) { return memory::Ref<Power78Instance>(self); }
-uint32_t P78Owner(uint32_t self) { return P78(self).base.owner; }
-int32_t P78Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P78(self).base.level); }
-uint32_t P78Stats(uint32_t self) { return P78(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-double P78Random(X86Context& c, uint32_t self) { return kPowerInstanceRandomFloat(c, self); }
 
 void P78DeletingThunk(X86Context& c) { guest::Thunk<&Power78Instance::DeletingDestructor, Thiscall>(c); }
 void P78UpdateThunk(X86Context& c) { guest::Thunk<&Power78Instance::Update, Thiscall>(c); }
@@ -121,7 +117,7 @@ GUEST_ROUTINE(kPower78InstanceConstructAt, Power78Instance::Construct, Thiscall)
 
 void Power78Instance::Destruct(X86Context& c, uint32_t self) {
   P78(self).base.vtable = kPower78InstanceTable.address();
-  PowerResetAnimChannel(c, P78Owner(self));
+  PowerResetAnimChannel(c, PowerInstanceOwner(self));
   if (P78(self).heldSound >= 0) {
     kP78StopSound(c, P78(self).heldSound);
     P78(self).heldSound = -1;
@@ -138,9 +134,9 @@ uint32_t Power78Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8
 GUEST_ROUTINE(kPower78InstanceDeletingDestructorAt, Power78Instance::DeletingDestructor, Thiscall);
 
 void Power78Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
-  const uint32_t owner = P78Owner(self);
-  const int32_t level = P78Level(c, self);
-  P78(self).coneAngle = kStatTableGetNamed03(c, P78Stats(self), level);
+  const uint32_t owner = PowerInstanceOwner(self);
+  const int32_t level = PowerInstanceLevel(c, self);
+  P78(self).coneAngle = kStatTableGetNamed03(c, PowerInstanceStats(self), level);
   const bool variant = memory::Load8(owner + kHeroVariant) != 0;
   if (state::GameTick == P78(self).startAnimEndTick) {
     kPowerPlayOwnerAnimation(c, owner, kP78PoseAlt, kP78PoseAlt + 32, 1, kPower78Blend(), 0x803, 0);
@@ -191,8 +187,10 @@ void Power78Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
                                                                    self, 2, o);
       if (tick > P78(self).openStartTick + kP78StatusAfter) {
         const double timing = kPower78TimingFactor();
-        const int32_t a = fpu::Truncate(fpu::Round(c, double(kStatTableGetNamed13(c, P78Stats(self), level)) * timing));
-        const int32_t b = fpu::Truncate(fpu::Round(c, double(kStatTableGetNamed14(c, P78Stats(self), level)) * timing));
+        const int32_t a =
+            fpu::Truncate(fpu::Round(c, double(kStatTableGetNamed13(c, PowerInstanceStats(self), level)) * timing));
+        const int32_t b =
+            fpu::Truncate(fpu::Round(c, double(kStatTableGetNamed14(c, PowerInstanceStats(self), level)) * timing));
         if ((kP78GetStateMask(c, o) >> 32) & kP78FullStatusHighBit)
           kP78AttachTypedComponentL(c, o, 0.0f, std::max(b, kP78LeastStatus), uint32_t(a));
         else
@@ -215,10 +213,10 @@ GUEST_ROUTINE(kPower78InstanceUpdateAt, Power78Instance::Update, Thiscall);
 void Power78Instance::StrikeObject(X86Context& c, uint32_t self, int32_t, uint32_t object) {
   auto R = [&c](double v) { return fpu::Round(c, v); };
   if ((kP78GetStateMask(c, object) & kP78PlayerHeroBit) != 0) return;
-  const int32_t level = P78Level(c, self);
+  const int32_t level = PowerInstanceLevel(c, self);
   const double s = kPowerInstanceScaledValue(c, self);
-  const double spread = kStatTableGetNamed06(c, P78Stats(self), level);
-  kP78ApplyDamage(c, object, P78Owner(self), float(R(s * R(1.0 - spread))), float(s), 0x220, 0, 0, 0, 0);
+  const double spread = kStatTableGetNamed06(c, PowerInstanceStats(self), level);
+  kP78ApplyDamage(c, object, PowerInstanceOwner(self), float(R(s * R(1.0 - spread))), float(s), 0x220, 0, 0, 0, 0);
   PowerInstance& b = P78(self).base;
   b.random = b.random * 1664525u + 1013904223u;
   // Levels come from saves: a divisor that is not positive gives no effects.
@@ -228,13 +226,13 @@ void Power78Instance::StrikeObject(X86Context& c, uint32_t self, int32_t, uint32
   for (int32_t i = 0; i < n; ++i) {
     guest::StackFrame frame(c);
     Vec3f q = PowerObjectPosition(c, object);
-    const double lift =
-        R(R(double(memory::Load8(object + kP78HeightByte)) * P78Random(c, self)) * double(kPower78HitHeight()));
+    const double lift = R(R(double(memory::Load8(object + kP78HeightByte)) * PowerInstanceRandom(c, self)) *
+                          double(kPower78HitHeight()));
     q.z = float(R(double(q.z) + lift));
     const double radius = PowerCallSlotFloat(c, object, kP78RadiusSlot);
     if (!boxed) {
       for (float* axis : {&q.x, &q.y}) {
-        const double r = R(R(P78Random(c, self) * double(kPower78Half())) - double(kPower78HitCentre()));
+        const double r = R(R(PowerInstanceRandom(c, self) * double(kPower78Half())) - double(kPower78HitCentre()));
         *axis = float(R(double(*axis) + R(radius * r)));
       }
     } else {
@@ -243,8 +241,8 @@ void Power78Instance::StrikeObject(X86Context& c, uint32_t self, int32_t, uint32
       memory::Ref<Vec3f>(centre) = q;
       kP78OrientedRect(c, rect, centre, float(radius), object + kP78HalfSizes,
                        PowerCallSlot(c, object, kP78HeadingSlot) & 0xFFFF);
-      const double u = R(2.0 * R(P78Random(c, self) - double(kPower78Half())));
-      const double v = R(2.0 * R(P78Random(c, self) - double(kPower78Half())));
+      const double u = R(2.0 * R(PowerInstanceRandom(c, self) - double(kPower78Half())));
+      const double v = R(2.0 * R(PowerInstanceRandom(c, self) - double(kPower78Half())));
       const double along0 = R(double(memory::LoadF32(rect + 8)) * u), along1 = R(double(memory::LoadF32(rect + 12)) * v);
       q.x = float(R(R(double(q.x) + R(double(memory::LoadF32(rect + 16)) * along0)) +
                     R(double(memory::LoadF32(rect + 24)) * along1)));
@@ -258,50 +256,51 @@ GUEST_ROUTINE(kPower78StrikeObjectAt, Power78Instance::StrikeObject, Thiscall);
 
 void Power78Instance::ConePoint(X86Context& c, uint32_t self, uint32_t out, float t) {
   auto R = [&c](double v) { return fpu::Round(c, v); };
-  const double a = P78Random(c, self);
+  const double a = PowerInstanceRandom(c, self);
   const Power78Instance& p = P78(self);
   const double reach = R(double(p.coneRadius) * double(t));
   auto across = [&](float ea, float eb) { return R(R(R(a * ea) + R(R(1.0 - a) * eb)) * reach); };
   const Vec3f q = {float(R(double(p.coneOrigin.x) + across(p.coneEdgeA.x, p.coneEdgeB.x))),
                    float(R(double(p.coneOrigin.y) + across(p.coneEdgeA.y, p.coneEdgeB.y))),
                    float(R(double(p.coneOrigin.z) + across(p.coneEdgeA.z, p.coneEdgeB.z)))};
-  const double up = R(R(R(P78Random(c, self) - double(kPower78Half())) * double(kPower78UpSpread())) * double(t));
+  const double up =
+      R(R(R(PowerInstanceRandom(c, self) - double(kPower78Half())) * double(kPower78UpSpread())) * double(t));
   memory::Ref<Vec3f>(out) = PowerAddScaled(c, q, P78(self).coneUp, up);
 }
 GUEST_ROUTINE(kPower78ConePointAt, Power78Instance::ConePoint, Thiscall);
 
 void Power78Instance::EmitAt(X86Context& c, uint32_t self, uint32_t position, uint32_t velocity) {
-  if (P78Random(c, self) < double(kPower78ChanceAB())) {
+  if (PowerInstanceRandom(c, self) < double(kPower78ChanceAB())) {
     const uint32_t q = (kP78RandomNext(c) & 0xFFFF) % 100;
     kP78Emit(c, q < 50 ? kPower78DefA : kPower78DefB, position, velocity, 0.0f);
   }
-  if (P78Random(c, self) < double(kPower78ChanceC())) kP78Emit(c, kPower78DefC, position, velocity, 0.0f);
+  if (PowerInstanceRandom(c, self) < double(kPower78ChanceC())) kP78Emit(c, kPower78DefC, position, velocity, 0.0f);
 }
 GUEST_ROUTINE(kPower78EmitAtAt, Power78Instance::EmitAt, Thiscall);
 
 void Power78Instance::FillCone(X86Context& c, uint32_t self) {
   auto R = [&c](double v) { return fpu::Round(c, v); };
-  const int32_t n = kP78RandomLevelCount(c, 25, 40, 4, P78Level(c, self));
+  const int32_t n = kP78RandomLevelCount(c, 25, 40, 4, PowerInstanceLevel(c, self));
   guest::StackFrame frame(c);
   const uint32_t point = frame.Alloc(12), velocity = frame.Alloc(12);
   memory::Ref<Vec3f>(velocity) = PowerScaled(c, P78(self).coneAxis, kPower78EmitSpeed());
   const double one = 1.0;
-  if (double(P78(self).coneOpen) < one && P78Random(c, self) < double(kPower78EdgeChance())) {
+  if (double(P78(self).coneOpen) < one && PowerInstanceRandom(c, self) < double(kPower78EdgeChance())) {
     for (const uint32_t field : {uint32_t(offsetof(Power78Instance, coneEdgeA)),
                                  uint32_t(offsetof(Power78Instance, coneAxis)),
                                  uint32_t(offsetof(Power78Instance, coneEdgeB))}) {
       const Vec3f edge =
           PowerAddScaled(c, P78(self).coneOrigin, memory::Ref<Vec3f>(self + field), P78(self).coneRadius);
-      const double j = R(R(P78Random(c, self) - double(kPower78Half())) * double(kPower78EdgeJitter()));
+      const double j = R(R(PowerInstanceRandom(c, self) - double(kPower78Half())) * double(kPower78EdgeJitter()));
       memory::Ref<Vec3f>(point) = PowerAddScaled(c, edge, P78(self).coneUp, j);
       kP78EmitAt(c, self, point, velocity);
     }
   }
   if (double(P78(self).coneOpen) > double(kPower78FillThreshold())) {
-    const double extra = R(R(double(kPower78FillSpread()) * double(P78(self).coneOpen)) * P78Random(c, self));
+    const double extra = R(R(double(kPower78FillSpread()) * double(P78(self).coneOpen)) * PowerInstanceRandom(c, self));
     const int32_t count = fpu::Truncate(extra) + n;
     for (int32_t i = 0; i < count; ++i) {
-      kP78ConePoint(c, self, point, float(P78Random(c, self)));
+      kP78ConePoint(c, self, point, float(PowerInstanceRandom(c, self)));
       kP78EmitAt(c, self, point, velocity);
     }
   }

@@ -85,8 +85,6 @@ constexpr int32_t kP79PulseTop = 50;
 constexpr int32_t kP79InwardParticles = 7;
 
 Power79Instance& P79(uint32_t self) { return memory::Ref<Power79Instance>(self); }
-uint32_t P79Stats(uint32_t self) { return P79(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P79Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P79(self).base.level); }
 
 void P79DeletingThunk(X86Context& c) { guest::Thunk<&Power79Instance::DeletingDestructor, Thiscall>(c); }
 void P79UpdateThunk(X86Context& c) { guest::Thunk<&Power79Instance::Update, Thiscall>(c); }
@@ -199,11 +197,11 @@ uint32_t Power79Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P79Play(c, self, kP79ChargeAlt, kP79Charge, 1, kPower79ChargeBlend(), 0x803);
   P79(self).base.kind = kP79MoveMode;
   P79(self).startSound = P79PlayOwnerSound(c, owner, kP79StartSound);
-  const int32_t effective = P79Level(c, self);
-  const float most = kStatTableGetNamed08(c, P79Stats(self), effective);
+  const int32_t effective = PowerInstanceLevel(c, self);
+  const float most = kStatTableGetNamed08(c, PowerInstanceStats(self), effective);
   P79(self).chargeMax = most;
   const double scaled = fpu::Round(c, double(kPower79RateFactor()) * most);
-  P79(self).chargeRate = float(fpu::Round(c, scaled / kStatTableGetNamed07(c, P79Stats(self), effective)));
+  P79(self).chargeRate = float(fpu::Round(c, scaled / kStatTableGetNamed07(c, PowerInstanceStats(self), effective)));
   return self;
 }
 GUEST_ROUTINE(kPower79InstanceConstructAt, Power79Instance::Construct, Thiscall);
@@ -272,14 +270,15 @@ void Power79Instance::ReleaseStep(X86Context& c, uint32_t self) {
                                 memory::Load8(owner + kHeroVariant), kPower79StrikeRange(), 0, 18, 0);
       const uint32_t node = memory::Load32(owner + kP79CandidateList);
       const uint32_t first = node != 0 ? memory::Load32(node + kP79NodeValue) : 0;
-      const int32_t effective = P79Level(c, self);
+      const int32_t effective = PowerInstanceLevel(c, self);
       if (first != 0) {
         const double charged = fpu::Round(c, 1.0 + P79(self).charge);
         const float d = float(fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * charged));
         const float roll = kPowerInstanceRandomFloat(c, self);
-        const uint32_t flags = roll < kStatTableGetNamed11(c, P79Stats(self), effective) ? 0x50000820u : 0x50000020u;
-        const float most =
-            float(fpu::Round(c, double(d) * fpu::Round(c, 1.0 + kStatTableGetNamed06(c, P79Stats(self), effective))));
+        const uint32_t flags =
+            roll < kStatTableGetNamed11(c, PowerInstanceStats(self), effective) ? 0x50000820u : 0x50000020u;
+        const float most = float(fpu::Round(
+            c, double(d) * fpu::Round(c, 1.0 + kStatTableGetNamed06(c, PowerInstanceStats(self), effective))));
         kP79TakeHit(c, owner, first, d, most, flags, 0);
         kP79TryHeroPowerProc(c, first, owner, P79(self).base.descriptor + kP79PowerName);
       }
@@ -288,8 +287,8 @@ void Power79Instance::ReleaseStep(X86Context& c, uint32_t self) {
         guest::StackFrame frame(c);
         auto at = frame.New<Vec3f>();
         kP79NodeWorldPosition(c, owner, 1, at.address);
-        const float reach = float(
-            fpu::Round(c, double(kStatTableGetNamed02(c, P79Stats(self), effective)) * kPower79BurstRadiusFactor()));
+        const float reach = float(fpu::Round(
+            c, double(kStatTableGetNamed02(c, PowerInstanceStats(self), effective)) * kPower79BurstRadiusFactor()));
         kP79AttachTypedComponentE(c, owner, at.address, reach, kPower79BurstWidth(), 500, 2, kPower79BurstDef, 0);
         const double strength =
             fpu::Round(c, fpu::Round(c, fpu::Round(c, double(effective) * kPower79RumblePerLevel()) +
@@ -339,7 +338,7 @@ void Power79Instance::EmitCharge(X86Context& c, uint32_t self, float level) {
     *from = PowerDifference(c, h, lead);
     kP79Emit(c, kPower79InwardDef, from.address, velocity.address, 0.0f);
   }
-  const int32_t effective = P79Level(c, self);
+  const int32_t effective = PowerInstanceLevel(c, self);
   const double base = fpu::Round(c, double(effective * 10) + kPower79BurstCountBase());
   const int32_t n = fpu::Truncate(fpu::Round(c, fpu::Round(c, base * level) + kPower79BurstCountOffset()));
   if (n <= 0) return;

@@ -3,6 +3,7 @@
 // virtual entries, items of the owner's pack, and vector steps that round each x87 result as
 // the power code computes it.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/runtime/fpu.h"
@@ -66,6 +67,17 @@ inline constexpr guest::Entry<kStatTableGetNamed16At, guest::Thiscall, float(uin
     kStatTableGetNamed16;
 inline constexpr guest::Entry<0x69C46, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed17;
 
+// The instance's owner, its descriptor's stat table and its effective level, and a draw of its
+// random float.
+inline uint32_t PowerInstanceOwner(uint32_t self) { return Instance(self).owner; }
+inline uint32_t PowerInstanceStats(uint32_t self) {
+  return Instance(self).descriptor + offsetof(PowerDescriptor, stats);
+}
+inline int32_t PowerInstanceLevel(X86Context& c, uint32_t self) {
+  return kPowerEffectiveLevel(c, Instance(self).level);
+}
+inline double PowerInstanceRandom(X86Context& c, uint32_t self) { return kPowerInstanceRandomFloat(c, self); }
+
 inline uint32_t PowerVirtual(uint32_t object, uint32_t slot) {
   return memory::Load32(memory::Load32(object) + 4 * slot);
 }
@@ -85,6 +97,13 @@ inline math::Vec3f PowerAddScaled(const X86Context& c, const math::Vec3f& a, con
 inline math::Vec3f PowerScaled(const X86Context& c, const math::Vec3f& d, double s) {
   return {float(fpu::Round(c, double(d.x) * s)), float(fpu::Round(c, double(d.y) * s)),
           float(fpu::Round(c, double(d.z) * s))};
+}
+// a x b, each product and difference rounded.
+inline math::Vec3f PowerCross(const X86Context& c, const math::Vec3f& a, const math::Vec3f& b) {
+  auto d = [&](double p, double q, double r, double s) {
+    return float(fpu::Round(c, fpu::Round(c, p * q) - fpu::Round(c, r * s)));
+  };
+  return {d(a.y, b.z, a.z, b.y), d(a.z, b.x, a.x, b.z), d(a.x, b.y, a.y, b.x)};
 }
 inline math::Vec3f PowerDifference(const X86Context& c, const math::Vec3f& a, const math::Vec3f& b) {
   return {float(fpu::Round(c, double(a.x) - b.x)), float(fpu::Round(c, double(a.y) - b.y)),
@@ -120,14 +139,19 @@ inline void PowerEnd(X86Context& c, uint32_t self) {
   guest::CallAt<guest::Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
 }
 
-// Resets the owner's animation channel component, when the owner has one.
+// The component of a type that an object's component list finds through its own find slot, or 0.
 inline constexpr uint32_t kPowerFindComponentSlot = 2;
+inline uint32_t PowerListComponent(X86Context& c, uint32_t object, uint32_t type) {
+  const uint32_t list = PowerCallSlot(c, object, kPowerComponentListSlot);
+  return guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(list, kPowerFindComponentSlot),
+                                                                      list, type);
+}
+
+// Resets the owner's animation channel component, when the owner has one.
 inline constexpr uint32_t kPowerAnimChannelType = 0x1DDF4C;
 inline constexpr guest::Entry<0x29B22, guest::Thiscall, void(uint32_t self)> kPowerAnimChannelReset;
 inline void PowerResetAnimChannel(X86Context& c, uint32_t owner) {
-  const uint32_t list = PowerCallSlot(c, owner, kPowerComponentListSlot);
-  const uint32_t channel = guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(
-      c, PowerVirtual(list, kPowerFindComponentSlot), list, kPowerAnimChannelType);
+  const uint32_t channel = PowerListComponent(c, owner, kPowerAnimChannelType);
   if (channel != 0) kPowerAnimChannelReset(c, channel);
 }
 
