@@ -240,7 +240,7 @@ void Power04Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const bool variant = memory::Load8(owner + kHeroVariant) != 0;
   if (state::GameTick == P4(self).windUpEndTick) {
     kPowerPlayOwnerAnimation(c, owner, kP4SecondAlt, kP4Second, 1, kP4Blend(), 0x803, 0);
-    if (const uint32_t sound = PowerPackItem(c, owner, kP4StartSound)) kP4PlaySound(c, sound, owner, 1.0f);
+    PowerPlayPackSound(c, owner, kP4StartSound);
     if (const uint32_t held = PowerPackItem(c, owner, kP4HeldSound)) {
       P4(self).heldSound = kP4PlaySound(c, held, owner, 1.0f);
       kP4HoldSound(c, P4(self).heldSound);

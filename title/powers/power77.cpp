@@ -23,7 +23,6 @@ using math::Vec3f;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP77OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP77OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP77GetStateMask;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP77PlaySound;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP77PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP77PopQueryExcludeMask;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP77ReleaseLinks;
@@ -136,7 +135,7 @@ uint32_t Power77Instance::Construct(X86Context& c, uint32_t self, uint32_t headi
   if (start != 0) {
     kP77PushBlended(c, owner + kP77AnimationPlayer, start, kPower77Blend(), 0x806);
     P77(self).startAnimEndTick = state::GameTick + fpu::Truncate(double(kP77AnimationLength(c, start)));
-    if (const uint32_t sound = PowerPackItem(c, owner, kP77StartSound)) kP77PlaySound(c, sound, owner, 1.0f);
+    PowerPlayPackSound(c, owner, kP77StartSound);
     P77(self).base.kind = kP77MoveMode;
   }
   return self;

@@ -140,7 +140,7 @@ void Power78Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const bool variant = memory::Load8(owner + kHeroVariant) != 0;
   if (state::GameTick == P78(self).startAnimEndTick) {
     kPowerPlayOwnerAnimation(c, owner, kP78PoseAlt, kP78PoseAlt + 32, 1, kPower78Blend(), 0x803, 0);
-    if (const uint32_t sound = PowerPackItem(c, owner, kP78StartSound)) kP78PlaySound(c, sound, owner, 1.0f);
+    PowerPlayPackSound(c, owner, kP78StartSound);
     if (const uint32_t held = PowerPackItem(c, owner, kP78HeldSound)) {
       P78(self).heldSound = kP78PlaySound(c, held, owner, 1.0f);
       kP78HoldSound(c, P78(self).heldSound);
