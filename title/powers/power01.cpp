@@ -63,7 +63,6 @@ constexpr guest::ImageConstant<float, 0x1B47FC> kP1FacingFactor;
 constexpr guest::ImageConstant<float, 0x1BEEC0> kP1StreamSpread;
 // The same image word as the blend, in its role for two thirds of the stream.
 constexpr guest::ImageConstant<float, 0x1B49C0> kP1SlowFactor;
-constexpr uint32_t kP1ResourceRecord = 608;
 constexpr uint32_t kP1AnimationPlayer = 164;
 constexpr uint32_t kP1AnimationFlags = 170;
 constexpr uint32_t kP1PlayerHeroBit = 0x100000;
@@ -94,7 +93,7 @@ Vec3f P1Unit(X86Context& c, const Vec3f& v) {
 
 void P1Launch(X86Context& c, uint32_t self, const Vec3f& hand) {
   const uint32_t hero = P1(self).base.owner;
-  const uint32_t pack = memory::Load32(memory::Load32(hero + kP1ResourceRecord));
+  const uint32_t pack = PowerOwnerPack(hero);
   kP1PlaySound(c, kP1FindPackItem(c, pack, memory::Load32(kP1LaunchSound), 1), hero, 1.0f);
   guest::StackFrame frame(c);
   const uint32_t p = frame.Alloc(12), w = frame.Alloc(12);

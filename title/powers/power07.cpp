@@ -100,7 +100,6 @@ constexpr uint32_t kP7NodeValue = 12;
 constexpr uint32_t kP7RenderObject = 1140;
 constexpr uint32_t kP7RenderDirection = 928;
 constexpr uint32_t kP7AnimationPlayer = 164;
-constexpr uint32_t kP7ResourceRecord = 608;
 constexpr int32_t kP7PulseTop = 50;
 constexpr int32_t kP7GlowParticles = 7;
 constexpr int32_t kP7LoopAfterUpdates = 3;
@@ -109,8 +108,7 @@ Power07Instance& P7(uint32_t self) { return memory::Ref<Power07Instance>(self); 
 int32_t P7Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, Instance(self).level); }
 
 int32_t P7PlayNamed(X86Context& c, uint32_t owner, uint32_t word, float volume) {
-  const uint32_t sound =
-      kP7FindPackItem(c, memory::Load32(memory::Load32(owner + kP7ResourceRecord)), memory::Load32(word), 1);
+  const uint32_t sound = kP7FindPackItem(c, PowerOwnerPack(owner), memory::Load32(word), 1);
   return sound != 0 ? kP7PlaySound(c, sound, owner, volume) : -1;
 }
 

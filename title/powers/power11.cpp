@@ -32,7 +32,6 @@ constexpr guest::ImageConstant<float, 0x1BE33C> kP11MarkerTime;
 constexpr guest::ImageConstant<float, 0x1B58D0> kP11Blend;
 constexpr guest::ImageConstant<float, 0x1B49DC> kP11StrengthCap;
 constexpr uint32_t kP11AnimationPlayer = 164;
-constexpr uint32_t kP11ResourceRecord = 608;
 constexpr uint32_t kP11ListSlot = 41, kP11FindSlot = 2;
 
 Power11Instance& P11(uint32_t self) { return memory::Ref<Power11Instance>(self); }
@@ -72,8 +71,7 @@ uint32_t Power11Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
                                                   self + offsetof(Power11Instance, animation));
   P11(self).endTick = int32_t(state::GameTick) + length;
   P11(self).marker = kP11AddMarker(c, P11(self).animation, kP11MarkerTime(), 3);
-  const uint32_t sound = kP11FindPackItem(c, memory::Load32(memory::Load32(owner + kP11ResourceRecord)),
-                                          memory::Load32(kP11Sound), 1);
+  const uint32_t sound = kP11FindPackItem(c, PowerOwnerPack(owner), memory::Load32(kP11Sound), 1);
   if (sound != 0) kP11PlaySound(c, sound, owner, 1.0f);
   return self;
 }

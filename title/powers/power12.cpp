@@ -7,6 +7,7 @@
 #include "host/shell/log.h"
 #include "title/powers/power_classes.h"
 #include "title/powers/power_cues.h"
+#include "title/powers/power_steps.h"
 #include "title/state/frame.h"
 #include "title/state/hero_table.h"
 
@@ -98,7 +99,6 @@ struct P12Trail {
 constexpr P12Trail kP12Trails[] = {{4, 0, 2500}, {5, 1, 2500}, {4, 6, 2500}, {5, 7, 2500}, {6, 2, 1250}, {7, 3, 1250}};
 
 Power12Instance& P12(uint32_t self) { return memory::Ref<Power12Instance>(self); }
-uint32_t P12Pack(uint32_t owner) { return memory::Load32(memory::Load32(owner + kPowerHeroPack)); }
 uint32_t P12Stats(uint32_t self) { return P12(self).base.descriptor + kHeroPowerStatTable; }
 Vec3f P12PositionOf(X86Context& c, uint32_t object) {
   return memory::Ref<Vec3f>(
@@ -180,7 +180,7 @@ uint32_t Power12Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P12(self).marker = 0;
   P12(self).blowCount = 0;
   P12(self).blowIndex = 0;
-  const uint32_t pack = P12Pack(owner);
+  const uint32_t pack = PowerOwnerPack(owner);
   const int32_t effective = kHeroPowerEffectiveLevel(c, level);
   const uint32_t name = memory::Load32(kP12AnimationNames + 4 * uint32_t(effective));
   const uint32_t item = kP12FindPackItem(c, pack, name, 1);

@@ -202,7 +202,7 @@ void Power13Instance::UpdateGrab(X86Context& c, uint32_t self) {
     if (P13(self).marker) {
       kP13ClearMarker(c, P13(self).animation, P13(self).marker);
       const Vec3f at = PowerObjectPosition(c, owner);
-      const uint32_t pack = memory::Load32(memory::Load32(owner + kPowerHeroPack));
+      const uint32_t pack = PowerOwnerPack(owner);
       kP13PlaySoundAt(c, kP13FindPackItem(c, pack, kP13GrabSound, 1), at.x, at.y, at.z, 1.0f);
     }
     const int32_t length = P13Play(c, self, kP13PummelName, 0x803);

@@ -102,10 +102,9 @@ constexpr uint32_t kP15EffectSize = 200;
 constexpr uint32_t kP15HeadingSlot = 3, kP15RenderPartSlot = 38, kP15ModelSlot = 1, kP15PartSecondSlot = 3;
 
 Power15Instance& P15(uint32_t self) { return memory::Ref<Power15Instance>(self); }
-uint32_t P15Pack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kPowerHeroPack)); }
 uint32_t P15FindAnimation(X86Context& c, uint32_t hero) {
   const uint32_t name = memory::Load32(memory::Load8(hero + kPowerHeroVariant) ? kP15AltAnimationName : kP15AnimationName);
-  return kP15FindPackItem(c, P15Pack(hero), name, 1);
+  return kP15FindPackItem(c, PowerOwnerPack(hero), name, 1);
 }
 Vec3f P15Strike(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
@@ -149,7 +148,7 @@ uint32_t Power15Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   kHeroPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P15(self).model = 0;
   P15(self).base.vtable = kPower15InstanceVtable;
-  P15(self).model = kP15FindPackItem(c, P15Pack(owner), kP15ModelName, 1);
+  P15(self).model = kP15FindPackItem(c, PowerOwnerPack(owner), kP15ModelName, 1);
   P15(self).base.kind = 3;
   P15(self).animation = P15FindAnimation(c, owner);
   kP15AnimationPlay(c, owner + kPowerHeroAnimPlayer, P15(self).animation, kP15BlendIn(), kP15FirstMarker(), 0x802);
@@ -195,7 +194,7 @@ void Power15Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (P15(self).soundMarker &&
       kP15TestMarker(c, player, P15(self).animation, P15(self).soundMarker, 1) == 0) {
     const Vec3f at = PowerObjectPosition(c, hero);
-    kP15PlaySoundAt(c, kP15FindPackItem(c, P15Pack(hero), kP15SoundName, 1), at.x, at.y, at.z, 1.0f);
+    kP15PlaySoundAt(c, kP15FindPackItem(c, PowerOwnerPack(hero), kP15SoundName, 1), at.x, at.y, at.z, 1.0f);
     P15(self).soundMarker = 0;
   }
   if (P15(self).strikeMarker &&

@@ -152,7 +152,6 @@ constexpr uint32_t kP28HeadingSlot = 3;
 constexpr uint32_t kP28RenderPartSlot = 38;
 constexpr uint32_t kP28RenderModeSlot = 8;
 constexpr uint32_t kP28AnimationPlayer = 164;
-constexpr uint32_t kP28ResourceRecord = 608;
 
 Power28Instance& P28(uint32_t self) { return memory::Ref<Power28Instance>(self); }
 // The first target ahead, with the wide selection when the narrow one finds nothing.
@@ -273,7 +272,7 @@ uint32_t Power28ProjectileConstruct(X86Context& c, uint32_t self, float px, floa
   const float size = kP28SearchA();
   memory::Ref<float>(self + 12) = size;
   kP28SetIndexedWord8(c, self, size);
-  const uint32_t pack = memory::Load32(memory::Load32(owner + kP28ResourceRecord));
+  const uint32_t pack = PowerOwnerPack(owner);
   memory::Store32(self + kPower28ProjectileModel, kP28FindPackItem(c, pack, kP28ModelName, 1));
   memory::Store32(self + kPower28ProjectileModel + 4, kP28FindPackItem(c, pack, kP28ModelSecondName, 1));
   const Vec3f velocity = PowerScaled(c, {dx, dy, dz}, double(float(Power28ProjectileSpeed)));
@@ -327,7 +326,7 @@ void Power28ProjectileUpdate(X86Context& c, uint32_t self) {
 
   if (memory::Load32(self + 188) == 0 &&
       (int32_t(memory::Load32(self + 168)) > 180 || (dist < double(kP28CatchReach()) && returning() == 1))) {
-    const uint32_t pack = memory::Load32(memory::Load32(o + kP28ResourceRecord));
+    const uint32_t pack = PowerOwnerPack(o);
     kP28PlaySound(c, kP28FindPackItem(c, pack, memory::Load32(kP28CatchSound), 1), o, 1.0f);
     kP28StopSound(c, int32_t(memory::Load32(self + kPower28ProjectileSound)));
     memory::Store32(self + kPower28ProjectileSound, uint32_t(-1));
@@ -588,8 +587,7 @@ void Power28Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     const Vec3f h = memory::Ref<Vec3f>(hand), v = memory::Ref<Vec3f>(dir);
     kP28ProjectileConstruct(c, p, h.x, h.y, h.z, v.x, v.y, v.z, 0, count, float(damage), owner, handle);
   }
-  const uint32_t sound = kP28FindPackItem(c, memory::Load32(memory::Load32(owner + kP28ResourceRecord)),
-                                          memory::Load32(kP28ThrowSound), 1);
+  const uint32_t sound = kP28FindPackItem(c, PowerOwnerPack(owner), memory::Load32(kP28ThrowSound), 1);
   kP28PlaySound(c, sound, owner, 1.0f);
 }
 GUEST_ROUTINE(kPower28InstanceUpdateAt, Power28Instance::Update, guest::Thiscall);

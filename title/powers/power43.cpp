@@ -90,7 +90,7 @@ constexpr uint32_t kP43ObstacleHighBit = 0x200, kP43ObstacleShapeBit = 0x2000, k
 constexpr uint32_t kP43Kind = 1, kP43CriticalKind = 0x801, kP43KnockBit = 0x10000000, kP43ChanceBit = 0x100;
 constexpr uint32_t kP43Blocked = 3;
 constexpr int32_t kP43BoxCapacity = 32;
-constexpr uint32_t kP43Flags = 0x802, kP43ResourceRecord = 608, kP43RushFlag = 985;
+constexpr uint32_t kP43Flags = 0x802, kP43RushFlag = 985;
 constexpr uint32_t kP43PositionSlot = 1, kP43HeadingSlot = 3, kP43RadiusSlot = 5, kP43RenderPartSlot = 38,
                    kP43TintSlot = 10;
 constexpr int32_t kP43WindUp = 0, kP43Rushing = 1, kP43Recovering = 2;
@@ -296,7 +296,7 @@ void Power43Instance::Rush(X86Context& c, uint32_t self) {
     kP43SpawnBurst(c, hero, target, 0, 0);
   }
 
-  const uint32_t pack = memory::Load32(memory::Load32(hero + kP43ResourceRecord));
+  const uint32_t pack = PowerOwnerPack(hero);
   kP43PlaySound(c, kP43FindPackItem(c, pack, memory::Load32(kP43RushSoundName), 1), hero, 1.0f);
   P43(self).phaseWord += 1;
   kP43ReleaseLinks(c, list);

@@ -49,7 +49,7 @@ constexpr guest::ImageConstant<float, 0x1B47FC> kP49Level;
 constexpr guest::ImageConstant<float, 0x1B4A0C> kP49LeastDuration;
 constexpr guest::ImageConstant<float, 0x1B4948> kP49StepsPerSecond;
 
-constexpr uint32_t kP49ResourceRecord = 608, kP49AnimationPlayer = 164;
+constexpr uint32_t kP49AnimationPlayer = 164;
 constexpr uint32_t kP49PositionSlot = 1, kP49HeadingSlot = 3;
 constexpr uint32_t kP49CastMaskLow = 0x40020200;
 constexpr uint32_t kP49CastCategories = 12;
@@ -105,7 +105,7 @@ uint32_t Power49Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
     P49(self).marker = 1;
   }
   P49(self).endTick = state::GameTick + length;
-  const uint32_t pack = memory::Load32(memory::Load32(hero + kP49ResourceRecord));
+  const uint32_t pack = PowerOwnerPack(hero);
   const uint32_t first = kP49FindPackItem(c, pack, memory::Load32(kP49SoundA), 1);
   const uint32_t second = kP49FindPackItem(c, pack, memory::Load32(kP49SoundB), 1);
   kP49PlaySound(c, first, hero, 1.0f);

@@ -93,7 +93,7 @@ constexpr uint32_t kP50Kind = 0x08000020, kP50ChanceBit = 0x100, kP50CriticalBit
 constexpr uint32_t kP50Tint = 0x64323232;
 constexpr int32_t kP50StrikeWait = 19, kP50HopWait = 9, kP50MostTargets = 10, kP50TrailLife = 30;
 constexpr uint32_t kP50HighExcluded = 0x80, kP50LowUnusable = 0x800000;
-constexpr uint32_t kP50ResourceRecord = 608, kP50DashFlag = 985;
+constexpr uint32_t kP50DashFlag = 985;
 constexpr uint32_t kP50MoveSlot = 0, kP50PositionSlot = 1, kP50TurnSlot = 2, kP50HeadingSlot = 3, kP50RadiusSlot = 5,
                    kP50HeightSlot = 7, kP50RenderPartSlot = 38, kP50TintSlot = 10;
 constexpr int32_t kP50WindUp = 0, kP50Striking = 1, kP50Finishing = 2;
@@ -146,7 +146,7 @@ uint32_t Power50Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P50(self).lastDash = {};
   P50(self).animation = 0;
   P50(self).start = P50Position(c, hero);
-  const uint32_t pack = memory::Load32(memory::Load32(hero + kP50ResourceRecord));
+  const uint32_t pack = PowerOwnerPack(hero);
   P50(self).dashSound = kP50FindPackItem(c, pack, memory::Load32(kP50DashSoundName), 1);
   return self;
 }

@@ -26,7 +26,6 @@ constexpr uint32_t kP51AnimationAlt = 0x1E4618, kP51Animation = 0x1E4614;
 constexpr uint32_t kP51SoundA = 0x1E4620, kP51SoundB = 0x1E461C;
 constexpr guest::ImageConstant<float, 0x1B4A20> kP51Blend;
 constexpr guest::ImageConstant<float, 0x1B4948> kP51StepsPerSecond;
-constexpr uint32_t kP51ResourceRecord = 608;
 constexpr int32_t kP51HeldMovement = 3;
 
 Power51Instance& P51(uint32_t self) { return memory::Ref<Power51Instance>(self); }
@@ -70,7 +69,7 @@ uint32_t Power51Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   const int32_t duration = fpu::Truncate(fpu::Round(c, seconds * double(kP51StepsPerSecond())));
   kP51AttachTimedHeroComponent(c, hero, kPowerEffectiveLevel(c, level), duration, value);
 
-  const uint32_t pack = memory::Load32(memory::Load32(hero + kP51ResourceRecord));
+  const uint32_t pack = PowerOwnerPack(hero);
   const uint32_t first = kP51FindPackItem(c, pack, memory::Load32(kP51SoundA), 1);
   const uint32_t second = kP51FindPackItem(c, pack, memory::Load32(kP51SoundB), 1);
   kP51PlaySound(c, first, hero, 1.0f);

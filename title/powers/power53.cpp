@@ -72,7 +72,7 @@ constexpr int32_t kP53StrikeNode[6] = {1, 1, 0, 1, 0, 1};
 constexpr uint32_t kP53MaskLow = 0x40900200, kP53MaskHigh = 0x28;
 constexpr uint32_t kP53Kind = 0x08000020, kP53LastKind = 0x20000020;
 constexpr int32_t kP53Particles = 50, kP53LastHit = 6;
-constexpr uint32_t kP53ResourceRecord = 608, kP53AnimationPlayer = 164;
+constexpr uint32_t kP53AnimationPlayer = 164;
 constexpr uint32_t kP53PositionSlot = 1, kP53HeadingSlot = 3, kP53RadiusSlot = 5, kP53RenderPartSlot = 38,
                    kP53ModelSlot = 1;
 
@@ -150,7 +150,7 @@ void Power53Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       kP53TestMarker(c, hero + kP53AnimationPlayer, P53(self).animation, P53(self).marker, 1) != 0)
     return;
   if (P53(self).hits == 0) {
-    const uint32_t pack = memory::Load32(memory::Load32(hero + kP53ResourceRecord));
+    const uint32_t pack = PowerOwnerPack(hero);
     kP53PlaySound(c, kP53FindPackItem(c, pack, memory::Load32(kP53FirstHitSound), 1), hero, 1.0f);
   }
   Hit(c, self);

@@ -244,7 +244,7 @@ void Power54Instance::UpdateLaunch(X86Context& c, uint32_t self) {
                              1.0f);
   const int32_t h = int32_t(PowerCallSlot(c, hero, kP54HeadingSlot));
   *facing = {float(kP54CosAngle16(c, h)), float(kP54SinAngle16(c, h)), 0.0f};
-  const uint32_t pack = memory::Load32(memory::Load32(hero + kPowerHeroPack));
+  const uint32_t pack = PowerOwnerPack(hero);
   const uint32_t itemA = kP54FindPackItem(c, pack, kP54ItemA, 1);
   const uint32_t itemB = kP54FindPackItem(c, pack, kP54ItemB, 1);
   const uint32_t block = kP54OperatorNew(c, kP54ProjectileSize);

@@ -79,14 +79,14 @@ constexpr uint32_t kP60SweepKind = 0x8020080, kP60SweepCriticalKind = 0x8020880;
 constexpr uint32_t kP60CastCategory = 18;
 constexpr int32_t kP60RingParticles = 500, kP60BurstRounds = 100, kP60FirstGathering = 40, kP60GatheringGrowth = 5;
 constexpr int32_t kP60StrikeMode = 3;
-constexpr uint32_t kP60Pack = 608, kP60AnimationPlayer = 164;
+constexpr uint32_t kP60AnimationPlayer = 164;
 constexpr uint32_t kP60HeadingSlot = 3, kP60HeightSlot = 7, kP60RenderPartSlot = 38, kP60ReferenceHeightSlot = 15;
 
 Power60Instance& P60(uint32_t self) { return memory::Ref<Power60Instance>(self); }
 uint32_t P60Name(uint32_t self) { return P60(self).base.descriptor + offsetof(PowerDescriptor, keyName); }
 void P60End(X86Context& c, uint32_t self) { PowerCallSlot(c, self, kInstanceEndSlot); }
 uint32_t P60PackItem(X86Context& c, uint32_t hero, uint32_t nameWord) {
-  return kP60FindPackItem(c, memory::Load32(memory::Load32(hero + kP60Pack)), memory::Load32(nameWord), 1);
+  return kP60FindPackItem(c, PowerOwnerPack(hero), memory::Load32(nameWord), 1);
 }
 bool P60MarkerReached(X86Context& c, uint32_t self, uint32_t handle) {
   const uint32_t hero = P60(self).base.owner;

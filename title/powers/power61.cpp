@@ -57,7 +57,7 @@ constexpr guest::ImageConstant<float, 0x1B4948> kP61KindScale;
 constexpr uint32_t kP61BoltSize = 208;
 constexpr int32_t kP61BoltKind = 52;
 constexpr int32_t kP61FirstParticles = 10, kP61ParticleGrowth = 6;
-constexpr uint32_t kP61Pack = 608, kP61AnimationPlayer = 164;
+constexpr uint32_t kP61AnimationPlayer = 164;
 constexpr uint32_t kP61RenderPartSlot = 38, kP61ReferenceHeightSlot = 15, kP61MotionSlot = 34,
                    kP61MotionGetSlot = 5, kP61MotionSetSlot = 4;
 constexpr uint32_t kP61KindObject = 88, kP61KindRecord = 8, kP61KindWordA = 20, kP61KindWordB = 24;
@@ -144,7 +144,7 @@ uint32_t Power61Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P61(self).endTick = state::GameTick + frames;
   // Without an animation there is nothing to mark; the end time then closes the charge.
   if (P61(self).animation != 0) P61(self).marker = kP61AddMarker(c, P61(self).animation, kP61MarkerTime(), 3);
-  const uint32_t pack = memory::Load32(memory::Load32(hero + kP61Pack));
+  const uint32_t pack = PowerOwnerPack(hero);
   kP61PlaySound(c, kP61FindPackItem(c, pack, memory::Load32(kP61StartSound), 1), hero, 1.0f);
   return self;
 }

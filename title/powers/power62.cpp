@@ -74,7 +74,6 @@ constexpr int32_t kP62Mode = 4;
 constexpr uint32_t kP62ComponentType = 0x1DD940;
 constexpr uint32_t kP62ListFindSlot = 2, kP62ComponentKindSlot = 22, kP62ComponentRemoveSlot = 20;
 constexpr int32_t kP62ComponentKind = 18;
-constexpr uint32_t kP62Pack = 608;
 constexpr uint32_t kP62PositionSlot = 1, kP62HeadingSlot = 3, kP62RadiusSlot = 5, kP62RenderPartSlot = 38,
                    kP62ListSlot = 41, kP62PartValueSlot = 8;
 
@@ -193,7 +192,7 @@ uint32_t Power62Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P62(self).previousStart = start;
   P62(self).previousLine = PowerDifference(c, P62Node(c, hero, kP62LineEnd), start);
   P62(self).base.kind = kP62Mode;
-  const uint32_t pack = memory::Load32(memory::Load32(hero + kP62Pack));
+  const uint32_t pack = PowerOwnerPack(hero);
   kP62PlaySound(c, kP62FindPackItem(c, pack, memory::Load32(kP62StartSound), 1), hero, 1.0f);
   kP62PlaySound(c, kP62FindPackItem(c, pack, name, 1), hero, 1.0f);
   return self;

@@ -68,7 +68,7 @@ constexpr guest::ImageConstant<float, 0x1B4990> kP63AimHeight;
 constexpr uint32_t kP63ExcludeLow = 0x20200, kP63ExcludeHigh = 0x20;
 constexpr uint32_t kP63BoltSize = 208;
 constexpr int32_t kP63BoltKind = 51, kP63Particles = 10, kP63EndEarly = 2;
-constexpr uint32_t kP63Pack = 608, kP63AnimationPlayer = 164;
+constexpr uint32_t kP63AnimationPlayer = 164;
 constexpr uint32_t kP63PositionSlot = 1, kP63HeightSlot = 7, kP63FaceSlot = 47, kP63MotionSlot = 34,
                    kP63MotionGetSlot = 5, kP63MotionSetSlot = 4;
 constexpr uint32_t kP63KindObject = 88, kP63KindRecord = 8, kP63KindFlags = 13;
@@ -190,7 +190,7 @@ uint32_t Power63Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   kP63HandleSet(c, P63Handle(self), target);
   kP63PopQueryExcludeMask(c);
 
-  const uint32_t pack = memory::Load32(memory::Load32(hero + kP63Pack));
+  const uint32_t pack = PowerOwnerPack(hero);
   kP63PlaySound(c, kP63FindPackItem(c, pack, memory::Load32(kP63StartSound), 1), hero, 1.0f);
   return self;
 }

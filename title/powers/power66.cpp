@@ -57,7 +57,6 @@ constexpr Entry<0x48E4A, Cdecl,
                      uint32_t b, uint32_t cc, uint32_t d)>
     kP66ApplyDamage;
 
-constexpr uint32_t kP66ResourceRecord = 608;
 constexpr uint32_t kP66AnimationPlayer = 164;
 constexpr uint32_t kP66PositionSlot = 1;
 constexpr uint32_t kP66HeightSlot = 7;
@@ -144,8 +143,7 @@ uint32_t Power66Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
                                                 0x802, self + offsetof(Power66Instance, animation));
   P66(self).endTick = state::GameTick + length;
   P66(self).impactMarker = kP66AddMarker(c, P66(self).animation, kPower66ImpactTime(), 3);
-  kP66AttachPackSound(c, owner, memory::Load32(memory::Load32(owner + kP66ResourceRecord)), kPower66Sound,
-                      kPower66SoundStart(), 0, 0, 0.0f, 1);
+  kP66AttachPackSound(c, owner, PowerOwnerPack(owner), kPower66Sound, kPower66SoundStart(), 0, 0, 0.0f, 1);
   return self;
 }
 GUEST_ROUTINE(kPower66InstanceConstructAt, Power66Instance::Construct, Thiscall);

@@ -30,7 +30,6 @@ constexpr Entry<0x33914, Cdecl,
                 bool(uint32_t owner, uint32_t lifetime, uint32_t nodeA, uint32_t nodeB, uint32_t length, float width,
                      uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha, float a, float b)>
     kP68AttachTrailMode3;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP68FindPackItem;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP68PlaySound;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP68PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP68PopQueryExcludeMask;
@@ -53,7 +52,6 @@ constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP68OperatorDelete;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kP68Unit;
 
-constexpr uint32_t kP68Pack = 608;
 constexpr uint32_t kP68AnimationPlayer = 164;
 constexpr uint32_t kP68PositionSlot = 1;
 constexpr uint32_t kP68ComponentListSlot = 41;
@@ -155,8 +153,7 @@ uint32_t Power68Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
         kP68AddMarker(c, P68(self).animation, P68(self).strikes[P68(self).nextStrike].time, 3);
   AttachTrails(c, self);
   P68(self).base.kind = 7;
-  kP68PlaySound(c, kP68FindPackItem(c, memory::Load32(memory::Load32(owner + kP68Pack)), kPower68StartSound, 1), owner,
-                1.0f);
+  kP68PlaySound(c, PowerPackItem(c, owner, kPower68StartSound), owner, 1.0f);
   const float rate = kStatTableGetNamed01(c, PowerInstanceStats(self), effective);
   P68SetRate(c, owner, rate < kPower68RateCap() ? rate : kPower68RateCap());
   return self;

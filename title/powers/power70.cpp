@@ -91,7 +91,6 @@ constexpr Entry<0x5779D, Cdecl,
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP70OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP70OperatorDelete;
 
-constexpr uint32_t kP70Pack = 608;
 // The sprite texture word that the line sprites use.
 constexpr uint32_t kP70SpriteWord = 0x2C2FD8;
 // The unit constant; the beam's sprites are one unit apart.
@@ -109,7 +108,7 @@ constexpr int32_t kP70DiveState = 10;
 
 Power70Instance& P70(uint32_t self) { return memory::Ref<Power70Instance>(self); }
 uint32_t P70Field(uint32_t self, size_t offset) { return self + uint32_t(offset); }
-uint32_t P70Pack(uint32_t owner) { return memory::Load32(memory::Load32(owner + kP70Pack)); }
+uint32_t P70Pack(uint32_t owner) { return PowerOwnerPack(owner); }
 uint32_t P70TargetHandle(uint32_t self) { return P70Field(self, offsetof(Power70Instance, target)); }
 // The target, or 0 while the handle is empty.
 uint32_t P70Target(X86Context& c, uint32_t self) {

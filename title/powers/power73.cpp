@@ -41,7 +41,6 @@ constexpr Entry<0x33914, Cdecl,
                 bool(uint32_t owner, uint32_t lifetime, uint32_t nodeA, uint32_t nodeB, uint32_t length, float width,
                      uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha, float a, float b)>
     kP73AttachTrailMode3;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP73FindPackItem;
 constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kP73PlaySoundAt;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP73PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP73PopQueryExcludeMask;
@@ -65,7 +64,6 @@ constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP73OperatorDelete;
 // The constant that the base constructor keeps as the owner's animation rate.
 constexpr guest::ImageConstant<float, 0x1B3D70> kP73Unit;
 
-constexpr uint32_t kP73Pack = 608;
 constexpr uint32_t kP73AnimationPlayer = 164;
 constexpr uint32_t kP73PositionSlot = 1;
 constexpr uint32_t kP73ComponentListSlot = 41;
@@ -223,7 +221,7 @@ uint32_t Power73Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   for (const P73Trail& t : kP73Trails)
     kP73AttachTrailMode3(c, owner, uint32_t(P73(self).endTick - state::GameTick), t.a, t.b, t.length,
                          kPower73TrailWidth(), 5, 5, 5, 200, 1.0f, 1.0f);
-  const uint32_t sound = kP73FindPackItem(c, memory::Load32(memory::Load32(owner + kP73Pack)), kPower73StartSound, 1);
+  const uint32_t sound = PowerPackItem(c, owner, kPower73StartSound);
   const Vec3f at = P73PositionOf(c, owner);
   kP73PlaySoundAt(c, sound, at.x, at.y, at.z, 1.0f);
   return self;

@@ -22,7 +22,6 @@ using math::Vec3f;
 
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP75DrainEnergy;
 constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP75IsInputReleased;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP75FindPackItem;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
     kP75PushBlended;
 constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float rate, uint32_t zero)>
@@ -55,7 +54,7 @@ constexpr uint32_t kP75StartAlt = kPower75AnimationNames, kP75Start = kPower75An
 constexpr uint32_t kP75PoseAlt = kPower75AnimationNames + 64, kP75Pose = kPower75AnimationNames + 96;
 constexpr uint32_t kP75Layer = kPower75AnimationNames + 128;
 constexpr uint32_t kP75OwnerPositionSlot = 1, kP75OwnerHeadingSlot = 3;
-constexpr uint32_t kP75Pack = 608, kP75AnimationPlayer = 164, kP75TrackCount = 168, kP75KeyName = 260;
+constexpr uint32_t kP75AnimationPlayer = 164, kP75TrackCount = 168, kP75KeyName = 260;
 constexpr int32_t kP75MoveMode = 4;
 constexpr int32_t kP75FreeSteps = 60;
 constexpr int32_t kP75PulseEvery = 10, kP75NoProcEvery = 60;
@@ -135,7 +134,7 @@ void Power75Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       if (state::GameTick != P75(self).endTick - 1) return;
       P75Play(c, self, kP75PoseAlt, kP75Pose, 1, kPower75Blend(), 0x803, false);
       if (memory::Load8(owner + kHeroVariant) == 0) {
-        const uint32_t layer = kP75FindPackItem(c, memory::Load32(memory::Load32(owner + kP75Pack)), kP75Layer, 1);
+        const uint32_t layer = PowerPackItem(c, owner, kP75Layer);
         // A pack without the layer leaves the pose unlayered rather than push nothing.
         if (layer != 0) kP75PushBlended(c, owner + kP75AnimationPlayer, layer, kPower75Blend(), 0x3801);
         kP75AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP75TrackCount))) - 2,

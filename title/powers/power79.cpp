@@ -42,7 +42,6 @@ constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP79IsInputReleased;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP79AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t marker, uint32_t clear)>
     kP79TestMarker;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP79FindPackItem;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP79PlaySound;
 constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP79HoldSound;
 constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP79StopSound;
@@ -75,7 +74,7 @@ constexpr uint32_t kP79PositionSlot = 1, kP79HeadingSlot = 3, kP79RadiusSlot = 5
 constexpr uint32_t kP79RenderPartSlot = 38, kP79PartModelSlot = 1, kP79BehaviourSlot = 35, kP79BehaviourAnimSlot = 7,
                    kP79AnimPlayerSlot = 10;
 constexpr uint32_t kP79PowerName = 260;
-constexpr uint32_t kP79Pack = 608, kP79AnimationPlayer = 164, kP79CandidateList = 432, kP79NodeValue = 12;
+constexpr uint32_t kP79AnimationPlayer = 164, kP79CandidateList = 432, kP79NodeValue = 12;
 constexpr uint32_t kP79ChargeAlt = kPower79Names, kP79Charge = kPower79Names + 32, kP79ReleaseAlt = kPower79Names + 64,
                    kP79Release = kPower79Names + 96, kP79StartSound = kPower79Names + 128,
                    kP79LoopSound = kPower79Names + 160, kP79BlastSound = kPower79Names + 192;
@@ -93,7 +92,7 @@ const dispatch::OwnedVtable kPower79InstanceTable =
 
 // A sound of the owner's pack played on the owner; -1 when the pack lacks it.
 int32_t P79PlayOwnerSound(X86Context& c, uint32_t owner, uint32_t name) {
-  const uint32_t sound = kP79FindPackItem(c, memory::Load32(memory::Load32(owner + kP79Pack)), name, 1);
+  const uint32_t sound = PowerPackItem(c, owner, name);
   return sound != 0 ? kP79PlaySound(c, sound, owner, 1.0f) : -1;
 }
 
