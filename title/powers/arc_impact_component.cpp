@@ -6,6 +6,7 @@
 #include "title/hero/player_slots.h"
 #include "title/powers/power_base.h"
 #include "title/powers/power_components.h"
+#include "title/powers/power_steps.h"
 #include "title/state/frame.h"
 
 namespace powers {
@@ -28,13 +29,6 @@ constexpr Entry<0x402CD, Thiscall,
 constexpr Entry<0x41345, Thiscall, void(uint32_t self)> kArcReleaseAttachedEffects;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)> kArcFindPackItem;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kArcPlaySound;
-constexpr Entry<0x934A4, Thiscall, float(uint32_t self, int32_t level)> kArcGetNamed13;
-constexpr Entry<0x69BBA, Thiscall, float(uint32_t self, int32_t level)> kArcGetNamed16;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kArcGetNamed00;
-constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kArcGetNamed02;
-constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kArcGetNamed09;
-constexpr Entry<0x9342C, Thiscall, float(uint32_t self, int32_t level)> kArcGetNamed10;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kArcGetNamed11;
 constexpr Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kArcAttachedWorldMatrix;
 constexpr Entry<0xE7AED, Cdecl, uint32_t()> kArcRandomNext;
 constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kArcNormalize;
@@ -216,18 +210,18 @@ uint32_t ArcImpactComponent::Construct(X86Context& c, uint32_t self, uint32_t he
   a.markModelSecond = kArcFindPackItem(c, pack, kArcMarkSecondName, 1);
   a.markModel = kArcFindPackItem(c, pack, kArcMarkName, 1);
 
-  a.scale = kArcGetNamed13(c, stats, level);
+  a.scale = kStatTableGetNamed13(c, stats, level);
   {
     const int32_t playerLevel =
         hero::PlayerSlotOf(int32_t(memory::Load32(hero + kArcHeroPlayerSlot))).level;
     const double growth = memory::Ref<StatTableRef>(stats).valueGrowth;
     const double factor = fpu::Round(c, kArcOne() + fpu::Round(c, growth * double(playerLevel - 1)));
-    const float v = float(fpu::Round(c, double(kArcGetNamed16(c, stats, level)) * factor));
+    const float v = float(fpu::Round(c, double(kStatTableGetNamed16(c, stats, level)) * factor));
     a.value = v;
     a.damage = v;
   }
-  a.reach = float(fpu::Round(c, double(kArcGetNamed00(c, stats, level)) * kArcRadiusScale()));
-  a.radius = float(fpu::Round(c, double(kArcGetNamed02(c, stats, level)) * kArcRadiusScale()));
+  a.reach = float(fpu::Round(c, double(kStatTableGetNamed00(c, stats, level)) * kArcRadiusScale()));
+  a.radius = float(fpu::Round(c, double(kStatTableGetNamed02(c, stats, level)) * kArcRadiusScale()));
 
   kArcAttachedWorldMatrix(c, hero, self + offsetof(ArcImpactComponent, heroMatrix));
   a.heroMatrix[9] = a.heroMatrix[10] = a.heroMatrix[11] = 0.0f;
@@ -235,11 +229,11 @@ uint32_t ArcImpactComponent::Construct(X86Context& c, uint32_t self, uint32_t he
   a.secondHit = 0;
 
   const auto fraction = [&] { return fpu::Round(c, double(kArcRandomNext(c) & 0xFFFF) * kArcChanceScale()); };
-  if (fraction() < kArcGetNamed09(c, stats, level)) {
+  if (fraction() < kStatTableGetNamed09(c, stats, level)) {
     a.knockBack = 1;
-    a.knockStrength = float(fpu::Round(c, double(kArcGetNamed10(c, stats, level)) * kArcKnockScale()));
+    a.knockStrength = float(fpu::Round(c, double(kStatTableGetNamed10(c, stats, level)) * kArcKnockScale()));
   }
-  if (fraction() < kArcGetNamed11(c, stats, level)) a.secondHit = 1;
+  if (fraction() < kStatTableGetNamed11(c, stats, level)) a.secondHit = 1;
 
   guest::StackFrame frame(c);
   const uint32_t scratch = frame.Alloc(12);

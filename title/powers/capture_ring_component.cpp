@@ -4,6 +4,7 @@
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "title/powers/power_components.h"
+#include "title/powers/power_steps.h"
 #include "title/state/frame.h"
 
 namespace powers {
@@ -18,7 +19,6 @@ constexpr guest::Entry<0xD0246, guest::Cdecl, void(uint32_t handle, uint32_t obj
 constexpr guest::Entry<0x61EF6, guest::Cdecl, uint8_t(uint32_t handle, uint32_t object)> kRingCapHandleIs;
 constexpr guest::Entry<0x528A8, guest::Cdecl, void(uint32_t handle)> kRingCapReleaseLinks;
 constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kRingCapGetStateMask;
-constexpr guest::Entry<0x932EC, guest::Thiscall, float(uint32_t self, int32_t level)> kRingCapGetNamed02;
 constexpr guest::Entry<0x6C560, guest::Cdecl, void(int32_t handle)> kRingCapStopSound;
 constexpr guest::Entry<0x5AC73, guest::Cdecl,
                        uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
@@ -133,7 +133,7 @@ uint32_t CaptureRingComponent::Construct(X86Context& c, uint32_t self, uint32_t 
   Ring(self).hero = hero;
   const uint32_t instance = memory::Load32(memory::Load32(hero + kRingCapHeroUseState) + kRingCapUseStateInstance);
   const uint32_t stats = memory::Load32(instance + kRingCapInstanceDescriptor) + kRingCapDescriptorStats;
-  Ring(self).fullRadius = float(fpu::Round(c, double(kRingCapRadiusScale()) * kRingCapGetNamed02(c, stats, level)));
+  Ring(self).fullRadius = float(fpu::Round(c, double(kRingCapRadiusScale()) * kStatTableGetNamed02(c, stats, level)));
   Ring(self).radius = 0.0f;
   Ring(self).spin = kRingCapSpin;
   Ring(self).slow = slow;

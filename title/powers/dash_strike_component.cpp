@@ -8,6 +8,7 @@
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "title/powers/power_components.h"
+#include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
 
@@ -21,12 +22,7 @@ constexpr guest::Entry<0x13C94, guest::Thiscall, uint32_t(uint32_t handle, uint3
 constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kDashHandleGet;
 constexpr guest::Entry<0x22BFB, guest::Cdecl, uint32_t(uint32_t handle, uint32_t object)> kDashHandleDiffers;
 constexpr guest::Entry<0x528A8, guest::Cdecl, void(uint32_t handle)> kDashReleaseLinks;
-constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)>
-    kDashFindPackItem;
-constexpr guest::Entry<kPlayOwnerAnimationByNameAt, guest::Cdecl,
-                       int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend,
-                               uint32_t flags, uint32_t out)>
-    kDashPlayOwnerAnimation;
+constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)> kDashFindPackItem;
 constexpr guest::Entry<0x1603A, guest::Cdecl, void(uint32_t player)> kDashApplyLast;
 constexpr guest::Entry<0x7ED9F, guest::Cdecl, uint32_t(int32_t player)> kDashGetPlayerPad;
 constexpr guest::Entry<0x7CD38, guest::Cdecl, uint32_t(uint32_t pad, uint32_t mask)> kDashIsPadButtonDown;
@@ -104,7 +100,7 @@ void DashMarkTarget(X86Context& c, uint32_t self, bool on) {
 }
 int32_t DashPlay(X86Context& c, uint32_t hero, uint32_t nameWord, float blend) {
   const uint32_t name = memory::Load32(nameWord);
-  return kDashPlayOwnerAnimation(c, hero, name, name, 1, blend, 0x802, 0);
+  return kPowerPlayOwnerAnimation(c, hero, name, name, 1, blend, 0x802, 0);
 }
 uint32_t DashStateLow(X86Context& c, uint32_t object) { return uint32_t(kDashGetStateMask(c, object)); }
 double DashRadius(X86Context& c, uint32_t object) {

@@ -17,30 +17,12 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP1DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP1InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP1InstanceDestruct;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP1InstanceRandom;
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP1RandomInUnitSphere;
 constexpr Entry<kRandomPointInUnitBallAt, Thiscall, void(uint32_t self, uint32_t out)> kP1RandomPointInUnitBall;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP1EffectiveLevel;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP1OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP1OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP1GetStateMask;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP1FindPackItem;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP1PlaySound;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP1PlayOwnerAnimation;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP1FindTargetInRange;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP1AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
     kP1TestMarker;
@@ -81,7 +63,6 @@ constexpr guest::ImageConstant<float, 0x1B47FC> kP1FacingFactor;
 constexpr guest::ImageConstant<float, 0x1BEEC0> kP1StreamSpread;
 // The same image word as the blend, in its role for two thirds of the stream.
 constexpr guest::ImageConstant<float, 0x1B49C0> kP1SlowFactor;
-constexpr uint32_t kP1ResourceRecord = 608;
 constexpr uint32_t kP1AnimationPlayer = 164;
 constexpr uint32_t kP1AnimationFlags = 170;
 constexpr uint32_t kP1PlayerHeroBit = 0x100000;
@@ -112,7 +93,7 @@ Vec3f P1Unit(X86Context& c, const Vec3f& v) {
 
 void P1Launch(X86Context& c, uint32_t self, const Vec3f& hand) {
   const uint32_t hero = P1(self).base.owner;
-  const uint32_t pack = memory::Load32(memory::Load32(hero + kP1ResourceRecord));
+  const uint32_t pack = PowerOwnerPack(hero);
   kP1PlaySound(c, kP1FindPackItem(c, pack, memory::Load32(kP1LaunchSound), 1), hero, 1.0f);
   guest::StackFrame frame(c);
   const uint32_t p = frame.Alloc(12), w = frame.Alloc(12);
@@ -133,7 +114,7 @@ void P1Launch(X86Context& c, uint32_t self, const Vec3f& hand) {
 }  // namespace
 
 uint32_t Power01::Construct(X86Context& c, uint32_t self, uint32_t id, int32_t heroIndex) {
-  kP1DescriptorConstruct(c, self, id, heroIndex, kP1KeyName, kP1NameB, kP1NameC);
+  kPowerDescriptorConstruct(c, self, id, heroIndex, kP1KeyName, kP1NameB, kP1NameC);
   Descriptor(self).vtable = kPower01Vtable;
   return self;
 }
@@ -150,12 +131,12 @@ GUEST_ROUTINE(kPower01CreateInstanceAt, Power01::CreateInstance, guest::Thiscall
 
 uint32_t Power01Instance::Construct(X86Context& c, uint32_t self, int32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP1InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P1(self).base.vtable = kPower01InstanceVtable;
   kP1HandleInit(c, self + offsetof(Power01Instance, target));
   P1(self).animation = 0;
-  const int32_t length = kP1PlayOwnerAnimation(c, hero, kP1AnimationAlt, kP1Animation, 1, kP1Blend(), 0x806,
-                                               self + offsetof(Power01Instance, animation));
+  const int32_t length = kPowerPlayOwnerAnimation(c, hero, kP1AnimationAlt, kP1Animation, 1, kP1Blend(), 0x806,
+                                                  self + offsetof(Power01Instance, animation));
   if (length < 0) P1(self).animation = 0;
   if (P1(self).animation != 0) {
     P1(self).launchMarker = kP1AddMarker(c, P1(self).animation, kP1LaunchTime(), 3);
@@ -165,7 +146,7 @@ uint32_t Power01Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
     P1(self).launchMarker = P1(self).openMarker = P1(self).streamMarker = 1;
   }
   kP1PlaySound(c, kP1FindPackItem(c, kP1StartPack, kP1StartSound, 1), hero, 1.0f);
-  const int32_t l = kP1EffectiveLevel(c, P1(self).base.level);
+  const int32_t l = kPowerEffectiveLevel(c, P1(self).base.level);
   P1(self).tint = (uint32_t(5 * l) << 24) + kP1TintBase;
   P1ApplyTint(c, self);
   return self;
@@ -175,7 +156,7 @@ GUEST_ROUTINE(kPower01InstanceConstructAt, Power01Instance::Construct, guest::Th
 void Power01Instance::Destruct(X86Context& c, uint32_t self) {
   P1(self).base.vtable = kPower01InstanceVtable;
   kP1ReleaseLinks(c, self + offsetof(Power01Instance, target));
-  kP1InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower01InstanceDestructAt, Power01Instance::Destruct, guest::Thiscall);
 
@@ -196,8 +177,8 @@ void Power01Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const bool missing = P1(self).animation == 0;
   if (P1(self).launchMarker != 0) {
     const float v = float(PowerCallSlotFloat(c, hero, 5));
-    uint32_t t = kP1FindTargetInRange(c, hero, v, kP1SearchReach(), kP1SearchWidth(), 0, 1, 0, 16, 0);
-    if (t == 0) t = kP1FindTargetInRange(c, hero, v, kP1SearchReach(), kP1SearchWidth(), 0, 1, 0, 2, 0);
+    uint32_t t = kPowerFindTargetInRange(c, hero, v, kP1SearchReach(), kP1SearchWidth(), 0, 1, 0, 16, 0);
+    if (t == 0) t = kPowerFindTargetInRange(c, hero, v, kP1SearchReach(), kP1SearchWidth(), 0, 1, 0, 2, 0);
     const uint32_t handle = self + offsetof(Power01Instance, target);
     const uint32_t current = memory::Load32(handle) != 0 ? kP1HandleGet(c, handle) : 0;
     if (t != current) kP1HandleSet(c, handle, t);
@@ -231,14 +212,14 @@ void Power01Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   for (int32_t i = 0; i < kP1StreamParticles; ++i) {
     kP1RandomPointInUnitBall(c, self, u);
     Vec3f w = P1Unit(c, memory::Ref<Vec3f>(u));
-    w = PowerScaled(c, w, fpu::Round(c, double(kP1InstanceRandom(c, self)) * double(kP1StreamSpeed())));
+    w = PowerScaled(c, w, fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * double(kP1StreamSpeed())));
     const double dot = fpu::Round(c, fpu::Round(c, fpu::Round(c, double(w.x) * D.x) + fpu::Round(c, double(w.y) * D.y)) +
                                          fpu::Round(c, double(w.z) * D.z));
     if (dot > double(kP1FacingThreshold())) w = PowerScaled(c, w, double(kP1FacingFactor()));
-    kP1RandomInUnitSphere(c, self, q);
+    kPowerInstanceRandomInUnitSphere(c, self, q);
     const Vec3f r = P1Unit(c, memory::Ref<Vec3f>(q));
     memory::Ref<Vec3f>(q) =
-        PowerAddScaled(c, P, r, fpu::Round(c, double(kP1InstanceRandom(c, self)) * double(kP1StreamSpread())));
+        PowerAddScaled(c, P, r, fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * double(kP1StreamSpread())));
     uint32_t& state = P1(self).base.random;
     state = state * 1664525u + 1013904223u;
     uint32_t templ = kP1StreamA;

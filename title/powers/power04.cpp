@@ -21,33 +21,12 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP4DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP4InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP4InstanceDestruct;
 constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP4UpdateSustained;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP4ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP4RandomFloat;
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP4RandomInUnitSphere;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP4EffectiveLevel;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP4GetNamed00;
-constexpr Entry<0x93314, Thiscall, float(uint32_t self, int32_t level)> kP4GetNamed03;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP4GetNamed06;
-constexpr Entry<0x934A4, Thiscall, float(uint32_t self, int32_t level)> kP4GetNamed13;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP4GetNamed14;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP4PlayOwnerAnimation;
 constexpr Entry<kMakeFanEdgesAt, Cdecl, void(float angle, uint32_t direction, uint32_t edgeA, uint32_t edgeB)>
     kP4MakeFanEdges;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP4OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP4OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP4GetStateMask;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP4FindPackItem;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP4PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP4PopQueryExcludeMask;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP4ReleaseLinks;
@@ -65,7 +44,6 @@ constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP4HoldSound;
 constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP4StopSound;
 constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
     kP4AttachAnimChannelComponent;
-constexpr Entry<0x29B22, Thiscall, void(uint32_t self)> kP4AnimChannelReset;
 constexpr Entry<0x36BD0, Cdecl, bool(uint32_t owner, float f, int32_t steps, uint32_t v)> kP4AttachTypedComponentL;
 constexpr Entry<0x2BE1A, Thiscall,
                 uint32_t(uint32_t self, uint32_t centre, float extra, uint32_t halfExtents, uint32_t angle)>
@@ -117,46 +95,25 @@ constexpr int32_t kP4LeastStatus = 60;
 constexpr int32_t kP4SustainedAfter = 60;
 constexpr int32_t kP4ImpactEffect = 10;
 constexpr uint32_t kP4HitSlot = 6;
-constexpr uint32_t kP4PositionSlot = 1;
 constexpr uint32_t kP4HeadingSlot = 3;
 constexpr uint32_t kP4RadiusSlot = 5;
 constexpr uint32_t kP4RenderPartSlot = 38;
 constexpr uint32_t kP4ModelSlot = 1;
-constexpr uint32_t kP4ComponentListSlot = 41;
-constexpr uint32_t kP4FindComponentSlot = 2;
-constexpr uint32_t kP4AnimChannelType = 0x1DDF4C;
-constexpr uint32_t kP4ResourceRecord = 608;
 constexpr uint32_t kP4AnimationPlayer = 164;
 constexpr uint32_t kP4ChannelByte = 168;
 constexpr uint32_t kP4HeightByte = 17;
 constexpr uint32_t kP4HalfSizes = 24;
 
 Power04Instance& P4(uint32_t self) { return memory::Ref<Power04Instance>(self); }
-int32_t P4Level(X86Context& c, uint32_t self) { return kP4EffectiveLevel(c, P4(self).base.level); }
-uint32_t P4Stats(uint32_t self) { return P4(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-double P4Random(X86Context& c, uint32_t self) { return kP4RandomFloat(c, self); }
-uint32_t P4Owner(uint32_t self) { return P4(self).base.owner; }
-uint32_t P4Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP4FindPackItem(c, memory::Load32(memory::Load32(owner + kP4ResourceRecord)), name, 1);
-}
-Vec3f P4Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP4PositionSlot));
-}
 uint32_t P4Heading(X86Context& c, uint32_t object) { return PowerCallSlot(c, object, kP4HeadingSlot) & 0xFFFF; }
 
 // The owner's animation channel component, reset when it has one.
-void P4ResetChannel(X86Context& c, uint32_t owner) {
-  const uint32_t list = PowerCallSlot(c, owner, kP4ComponentListSlot);
-  const uint32_t channel = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
-      c, PowerVirtual(list, kP4FindComponentSlot), list, kP4AnimChannelType);
-  if (channel != 0) kP4AnimChannelReset(c, channel);
-}
 
 // The distance from the owner to an object, within the reach plus the object's radius.
 bool P4WithinReach(X86Context& c, const Vec3f& from, uint32_t object, double reach) {
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12);
-  memory::Ref<Vec3f>(d) = PowerDifference(c, P4Position(c, object), from);
+  memory::Ref<Vec3f>(d) = PowerDifference(c, PowerObjectPosition(c, object), from);
   const double distance = kP4Length(c, d);
   return distance <= fpu::Round(c, reach + PowerCallSlotFloat(c, object, kP4RadiusSlot));
 }
@@ -168,7 +125,7 @@ void P4Query(X86Context& c, uint32_t owner, uint32_t maskHigh, float reach, floa
   memory::Store32(mask, 0x800200);
   memory::Store32(mask + 4, maskHigh);
   kP4PushQueryExcludeMask(c, mask);
-  const Vec3f at = P4Position(c, owner);
+  const Vec3f at = PowerObjectPosition(c, owner);
   kP4CastRayAtObjectsDefault(c, at.x, at.y, at.z, P4Heading(c, owner), reach, angle, 0x400, 18, list, 0, 0.0f, 1);
   kP4PopQueryExcludeMask(c);
 }
@@ -189,7 +146,7 @@ int32_t RollParticleCount(int32_t base, int32_t spread, int32_t unit, int32_t do
 GUEST_ROUTINE(kRollParticleCountAt, RollParticleCount, guest::Cdecl);
 
 uint32_t Power04::Construct(X86Context& c, uint32_t self) {
-  kP4DescriptorConstruct(c, self, 4, 0, kP4KeyName, kP4NameB, kP4NameC);
+  kPowerDescriptorConstruct(c, self, 4, 0, kP4KeyName, kP4NameB, kP4NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower04Vtable;
   d.flags[0] = 1;
@@ -218,15 +175,15 @@ uint32_t Power04::FindAimTarget(X86Context& c, uint32_t self, uint32_t owner) {
       break;
     }
   if (equipped == nullptr) return 0;
-  const int32_t l = kP4EffectiveLevel(c, equipped->level) - 1;
+  const int32_t l = kPowerEffectiveLevel(c, equipped->level) - 1;
   if (l <= 0) return 0;
   const uint32_t stats = self + offsetof(PowerDescriptor, stats);
-  const float angle = kP4GetNamed03(c, stats, l);
-  const float reach = float(fpu::Round(c, double(kP4GetNamed00(c, stats, l)) * double(kP4ReachScale())));
+  const float angle = kStatTableGetNamed03(c, stats, l);
+  const float reach = float(fpu::Round(c, double(kStatTableGetNamed00(c, stats, l)) * double(kP4ReachScale())));
   guest::StackFrame frame(c);
   const uint32_t list = frame.Alloc(4);
   P4Query(c, owner, 0x2C, reach, angle, list);
-  const Vec3f from = P4Position(c, owner);
+  const Vec3f from = PowerObjectPosition(c, owner);
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
     const uint32_t o = memory::Load32(node + 12);
     if (P4WithinReach(c, from, o, reach)) {
@@ -241,12 +198,12 @@ GUEST_ROUTINE(kPower04FindAimTargetAt, Power04::FindAimTarget, guest::Thiscall);
 
 uint32_t Power04Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP4InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P4(self).base.vtable = kPower04InstanceVtable;
   memory::FillGuest(self + 48, 0, 120 - 48);
   P4(self).word148 = 0;
   P4(self).heldSound = -1;
-  const int32_t len = kP4PlayOwnerAnimation(c, owner, kP4WindUpAlt, kP4WindUp, 1, kP4Blend(), 0x806, 0);
+  const int32_t len = kPowerPlayOwnerAnimation(c, owner, kP4WindUpAlt, kP4WindUp, 1, kP4Blend(), 0x806, 0);
   const int32_t t = state::GameTick;
   Power04Instance& p = P4(self);
   p.activeUpdates = 0;
@@ -260,12 +217,12 @@ GUEST_ROUTINE(kPower04InstanceConstructAt, Power04Instance::Construct, guest::Th
 
 void Power04Instance::Destruct(X86Context& c, uint32_t self) {
   P4(self).base.vtable = kPower04InstanceVtable;
-  P4ResetChannel(c, P4Owner(self));
+  PowerResetAnimChannel(c, PowerInstanceOwner(self));
   if (P4(self).heldSound >= 0) {
     kP4StopSound(c, P4(self).heldSound);
     P4(self).heldSound = -1;
   }
-  kP4InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower04InstanceDestructAt, Power04Instance::Destruct, guest::Thiscall);
 
@@ -277,19 +234,19 @@ uint32_t Power04Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8
 GUEST_ROUTINE(kPower04InstanceDeletingDestructorAt, Power04Instance::DeletingDestructor, guest::Thiscall);
 
 void Power04Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
-  const uint32_t owner = P4Owner(self);
-  const int32_t level = P4Level(c, self);
-  P4(self).angle = kP4GetNamed03(c, P4Stats(self), level);
+  const uint32_t owner = PowerInstanceOwner(self);
+  const int32_t level = PowerInstanceLevel(c, self);
+  P4(self).angle = kStatTableGetNamed03(c, PowerInstanceStats(self), level);
   const bool variant = memory::Load8(owner + kHeroVariant) != 0;
   if (state::GameTick == P4(self).windUpEndTick) {
-    kP4PlayOwnerAnimation(c, owner, kP4SecondAlt, kP4Second, 1, kP4Blend(), 0x803, 0);
-    if (const uint32_t sound = P4Item(c, owner, kP4StartSound)) kP4PlaySound(c, sound, owner, 1.0f);
-    if (const uint32_t held = P4Item(c, owner, kP4HeldSound)) {
+    kPowerPlayOwnerAnimation(c, owner, kP4SecondAlt, kP4Second, 1, kP4Blend(), 0x803, 0);
+    PowerPlayPackSound(c, owner, kP4StartSound);
+    if (const uint32_t held = PowerPackItem(c, owner, kP4HeldSound)) {
       P4(self).heldSound = kP4PlaySound(c, held, owner, 1.0f);
       kP4HoldSound(c, P4(self).heldSound);
     }
     if (!variant) {
-      if (const uint32_t overlay = P4Item(c, owner, kP4Overlay))
+      if (const uint32_t overlay = PowerPackItem(c, owner, kP4Overlay))
         kP4PushBlended(c, owner + kP4AnimationPlayer, overlay, kP4Blend(), 0x3801);
       kP4AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP4ChannelByte))) - 2, kP4Blend(),
                                     0);
@@ -299,7 +256,7 @@ void Power04Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 
   const uint32_t part = PowerCallSlot(c, owner, kP4RenderPartSlot);
   const uint32_t model = PowerCallSlot(c, part, kP4ModelSlot);
-  const Vec3f at = P4Position(c, owner);
+  const Vec3f at = PowerObjectPosition(c, owner);
   const int32_t heading = int16_t(PowerCallSlot(c, owner, kP4HeadingSlot));
   kP4ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, owner + kP4AnimationPlayer, 8,
                             self + offsetof(Power04Instance, origin), 0, 1.0f);
@@ -314,15 +271,15 @@ void Power04Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     const uint32_t list = frame.Alloc(4);
     const float reach = float(fpu::Round(c, double(P4(self).reach) * double(kP4QueryScale())));
     P4Query(c, owner, 0x20, reach, P4(self).angle, list);
-    const Vec3f from = P4Position(c, owner);
+    const Vec3f from = PowerObjectPosition(c, owner);
     for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
       const uint32_t o = memory::Load32(node + 12);
       if (!P4WithinReach(c, from, o, reach)) continue;
       if (tick % kP4HitEvery == 0)
         guest::CallAt<Thiscall, void(uint32_t, int32_t, uint32_t)>(c, PowerVirtual(self, kP4HitSlot), self, 2, o);
       if (tick > P4(self).startTick + kP4StatusAfter) {
-        const int32_t s13 = P4StatTicks(c, kP4GetNamed13(c, P4Stats(self), level));
-        const int32_t s14 = P4StatTicks(c, kP4GetNamed14(c, P4Stats(self), level));
+        const int32_t s13 = P4StatTicks(c, kStatTableGetNamed13(c, PowerInstanceStats(self), level));
+        const int32_t s14 = P4StatTicks(c, kStatTableGetNamed14(c, PowerInstanceStats(self), level));
         if ((kP4GetStateMask(c, o) >> 32) & kP4FullStatusHighBit)
           kP4AttachTypedComponentL(c, o, 0.0f, std::max(s14, kP4LeastStatus), uint32_t(s13));
         else
@@ -336,8 +293,8 @@ void Power04Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (n == kP4SustainedAfter) P4(self).base.lastChargeTick = state::GameTick;
   if (n > kP4SustainedAfter && kP4UpdateSustained(c, self, kP4SustainedAfter) != 0) {
     // The instance is gone: only the owner is touched from here.
-    P4ResetChannel(c, owner);
-    kP4PlayOwnerAnimation(c, owner, kP4EndAlt, kP4End, 0, variant ? kP4Blend() : 0.0f, 0x800, 0);
+    PowerResetAnimChannel(c, owner);
+    kPowerPlayOwnerAnimation(c, owner, kP4EndAlt, kP4End, 0, variant ? kP4Blend() : 0.0f, 0x800, 0);
   }
 }
 GUEST_ROUTINE(kPower04InstanceUpdateAt, Power04Instance::Update, guest::Thiscall);
@@ -349,9 +306,9 @@ float Power04Instance::UpdateCone(X86Context& c, uint32_t self, uint32_t, uint32
   const double progress = tick < p.fullSpreadTick
                               ? fpu::Round(c, double(tick - p.startTick) / double(p.fullSpreadTick - p.startTick))
                               : double(kP4One());
-  const double stat = kP4GetNamed00(c, P4Stats(self), P4Level(c, self));
+  const double stat = kStatTableGetNamed00(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   P4(self).reach = float(fpu::Round(c, fpu::Round(c, progress * stat) * double(kP4ReachScale())));
-  const int32_t h = int16_t(PowerCallSlot(c, P4Owner(self), kP4HeadingSlot));
+  const int32_t h = int16_t(PowerCallSlot(c, PowerInstanceOwner(self), kP4HeadingSlot));
   const float cx = float(kP4CosAngle16(c, h));
   const float sy = float(kP4SinAngle16(c, h));
   memory::Ref<Vec3f>(facing) = {cx, sy, 0.0f};
@@ -367,11 +324,11 @@ GUEST_ROUTINE(kPower04InstanceUpdateConeAt, Power04Instance::UpdateCone, guest::
 
 void Power04Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t target) {
   if ((kP4GetStateMask(c, target) & kP4PlayerHeroBit) != 0) return;
-  const int32_t level = P4Level(c, self);
-  const double s = kP4ScaledValue(c, self);
-  const double spread = kP4GetNamed06(c, P4Stats(self), level);
+  const int32_t level = PowerInstanceLevel(c, self);
+  const double s = kPowerInstanceScaledValue(c, self);
+  const double spread = kStatTableGetNamed06(c, PowerInstanceStats(self), level);
   const float low = float(fpu::Round(c, s * fpu::Round(c, double(kP4One()) - spread)));
-  kP4ApplyDamage(c, target, P4Owner(self), low, float(s), 0x220, 0, 0, 0, 0);
+  kP4ApplyDamage(c, target, PowerInstanceOwner(self), low, float(s), 0x220, 0, 0, 0, 0);
   PowerInstance& b = P4(self).base;
   b.random = b.random * 1664525u + 1013904223u;
   // Levels come from saves: a divisor that is not positive gives no effects.
@@ -381,14 +338,16 @@ void Power04Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t 
   for (int32_t i = 0; i < n; ++i) {
     guest::StackFrame frame(c);
     const uint32_t point = frame.Alloc(12);
-    Vec3f q = P4Position(c, target);
-    const double lift = fpu::Round(c, fpu::Round(c, double(memory::Load8(target + kP4HeightByte)) * P4Random(c, self)) *
-                                          double(kP4Half()));
+    Vec3f q = PowerObjectPosition(c, target);
+    const double lift =
+        fpu::Round(c, fpu::Round(c, double(memory::Load8(target + kP4HeightByte)) * PowerInstanceRandom(c, self)) *
+                          double(kP4Half()));
     q.z = float(fpu::Round(c, double(q.z) + lift));
     if ((mask & kP4RectangleBit) == 0) {
       for (float* axis : {&q.x, &q.y}) {
         const double radius = PowerCallSlotFloat(c, target, kP4RadiusSlot);
-        const double r = fpu::Round(c, fpu::Round(c, P4Random(c, self) * double(kP4Half())) - double(kP4ImpactOffset()));
+        const double r =
+            fpu::Round(c, fpu::Round(c, PowerInstanceRandom(c, self) * double(kP4Half())) - double(kP4ImpactOffset()));
         *axis = float(fpu::Round(c, double(*axis) + fpu::Round(c, radius * r)));
       }
     } else {
@@ -396,8 +355,9 @@ void Power04Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t 
       memory::Ref<Vec3f>(point) = q;
       kP4OrientedRect(c, rect, point, float(PowerCallSlotFloat(c, target, kP4RadiusSlot)), target + kP4HalfSizes,
                       P4Heading(c, target));
-      const double u = fpu::Round(c, 2.0 * fpu::Round(c, P4Random(c, self) - double(kP4Half())));
-      const double e = P4Random(c, self) < double(kP4Half()) ? double(kP4OutlineEdge()) : double(kP4FastSpread());
+      const double u = fpu::Round(c, 2.0 * fpu::Round(c, PowerInstanceRandom(c, self) - double(kP4Half())));
+      const double e =
+          PowerInstanceRandom(c, self) < double(kP4Half()) ? double(kP4OutlineEdge()) : double(kP4FastSpread());
       double a = e, bFactor = u;
       const float h1 = memory::LoadF32(rect + 8), h2 = memory::LoadF32(rect + 12);
       if (h1 < h2) std::swap(a, bFactor);
@@ -420,19 +380,19 @@ void Power04Instance::RandomPointInCone(X86Context& c, uint32_t self, uint32_t p
   Vec3f v = P4(self).facing;
   if (double(P4(self).spread) > double(kP4FastSpread())) {
     const double t =
-        fpu::Round(c, fpu::Round(c, P4Random(c, self) * double(P4(self).reach)) * double(kP4FastSpeed()));
+        fpu::Round(c, fpu::Round(c, PowerInstanceRandom(c, self) * double(P4(self).reach)) * double(kP4FastSpeed()));
     v = PowerScaled(c, v, t >= 1.0 ? t : double(kP4One()));
     guest::StackFrame frame(c);
     const uint32_t ball = frame.Alloc(12);
-    kP4RandomInUnitSphere(c, self, ball);
+    kPowerInstanceRandomInUnitSphere(c, self, ball);
     v = PowerAddScaled(c, v, memory::Ref<Vec3f>(ball), 1.0);
   } else {
-    const double t = fpu::Round(c, P4Random(c, self) * double(kP4SlowSpeed()));
+    const double t = fpu::Round(c, PowerInstanceRandom(c, self) * double(kP4SlowSpeed()));
     v = PowerScaled(c, v, t >= 1.0 ? t : double(kP4One()));
   }
   memory::Ref<Vec3f>(velocity) = v;
-  const double a = P4Random(c, self);
-  const double cc = P4Random(c, self);
+  const double a = PowerInstanceRandom(c, self);
+  const double cc = PowerInstanceRandom(c, self);
   const double ua = fpu::Round(c, cc * a);
   const double ub = fpu::Round(c, cc * fpu::Round(c, double(kP4One()) - a));
   const Power04Instance& p = P4(self);
@@ -442,7 +402,7 @@ void Power04Instance::RandomPointInCone(X86Context& c, uint32_t self, uint32_t p
   const Vec3f q = {float(fpu::Round(c, double(p.origin.x) + along(p.edgeA.x, p.edgeB.x))),
                    float(fpu::Round(c, double(p.origin.y) + along(p.edgeA.y, p.edgeB.y))),
                    float(fpu::Round(c, double(p.origin.z) + along(p.edgeA.z, p.edgeB.z)))};
-  const double r = P4Random(c, self);
+  const double r = PowerInstanceRandom(c, self);
   const double j = fpu::Round(c, fpu::Round(c, fpu::Round(c, double(kP4Half()) - r) * double(kP4Spread())) *
                                      fpu::Round(c, cc * double(kP4JitterScale())));
   memory::Ref<Vec3f>(point) = PowerAddScaled(c, q, P4(self).normal, j);
@@ -450,12 +410,12 @@ void Power04Instance::RandomPointInCone(X86Context& c, uint32_t self, uint32_t p
 GUEST_ROUTINE(kPower04InstanceRandomPointInConeAt, Power04Instance::RandomPointInCone, guest::Thiscall);
 
 void Power04Instance::EmitSparks(X86Context& c, uint32_t self, uint32_t point, uint32_t velocity) {
-  if (P4Random(c, self) < double(kP4SparkChance())) {
+  if (PowerInstanceRandom(c, self) < double(kP4SparkChance())) {
     PowerRandomState = PowerRandomState * 1664525u + 1013904223u;
     kP4Emit(c, (PowerRandomState >> 16) % 100 > 49 ? kP4SparkA : kP4SparkB, point, velocity, 0.0f);
     RandomPointInCone(c, self, point, velocity);
   }
-  if (P4Random(c, self) < double(kP4EdgeChance())) {
+  if (PowerInstanceRandom(c, self) < double(kP4EdgeChance())) {
     kP4Emit(c, kP4SparkC, point, velocity, 0.0f);
     RandomPointInCone(c, self, point, velocity);
   }
@@ -463,16 +423,16 @@ void Power04Instance::EmitSparks(X86Context& c, uint32_t self, uint32_t point, u
 GUEST_ROUTINE(kPower04InstanceEmitSparksAt, Power04Instance::EmitSparks, guest::Thiscall);
 
 void Power04Instance::EmitEffects(X86Context& c, uint32_t self) {
-  const int32_t n = RollParticleCount(25, 40, 4, P4Level(c, self));
+  const int32_t n = RollParticleCount(25, 40, 4, PowerInstanceLevel(c, self));
   const double w = fpu::Round(c, double(P4(self).spread) * double(kP4JitterScale()));
   guest::StackFrame frame(c);
   const uint32_t point = frame.Alloc(12), velocity = frame.Alloc(12);
   RandomPointInCone(c, self, point, velocity);
-  if (double(P4(self).spread) < double(kP4One()) && P4Random(c, self) < double(kP4EdgeChance())) {
+  if (double(P4(self).spread) < double(kP4One()) && PowerInstanceRandom(c, self) < double(kP4EdgeChance())) {
     for (uint32_t field : {uint32_t(offsetof(Power04Instance, edgeA)), uint32_t(offsetof(Power04Instance, facing)),
                            uint32_t(offsetof(Power04Instance, edgeB))}) {
       const Vec3f edge = PowerAddScaled(c, P4(self).origin, memory::Ref<Vec3f>(self + field), P4(self).reach);
-      const double r = P4Random(c, self);
+      const double r = PowerInstanceRandom(c, self);
       const double j = fpu::Round(c, fpu::Round(c, fpu::Round(c, double(kP4Half()) - r) * double(kP4Spread())) * w);
       memory::Ref<Vec3f>(point) = PowerAddScaled(c, edge, P4(self).normal, j);
       EmitSparks(c, self, point, velocity);
@@ -480,7 +440,7 @@ void Power04Instance::EmitEffects(X86Context& c, uint32_t self) {
   }
   if (double(P4(self).spread) > double(kP4BodySpread())) {
     const double extra =
-        fpu::Round(c, fpu::Round(c, P4Random(c, self) * double(kP4ExtraSparks())) * double(P4(self).spread));
+        fpu::Round(c, fpu::Round(c, PowerInstanceRandom(c, self) * double(kP4ExtraSparks())) * double(P4(self).spread));
     const int32_t count = n + fpu::Truncate(extra);
     for (int32_t i = 0; i < count; ++i) {
       RandomPointInCone(c, self, point, velocity);

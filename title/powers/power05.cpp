@@ -22,18 +22,9 @@ using guest::Thiscall;
 using math::Vec3f;
 using U = uint32_t;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP5DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP5InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP5InstanceDestruct;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP5GlobalRandomFloat;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP5OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP5OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP5GetStateMask;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP5FindPackItem;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP5ReleaseLinks;
 constexpr Entry<0x56A71, Cdecl,
                 void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
@@ -43,7 +34,6 @@ constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP5D
 constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP5Normalize;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP5PushBlended;
 constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP5StopSound;
-constexpr Entry<0x29B22, Thiscall, void(uint32_t self)> kP5AnimChannelReset;
 constexpr Entry<0x13C94, Thiscall, uint32_t(uint32_t handle, uint32_t target)> kP5HandleInitFrom;
 constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kP5HandleSet;
 constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kP5ParticleGroupRef;
@@ -55,16 +45,7 @@ constexpr Entry<0x75087, Thiscall,
 constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kP5UnlinkListNode;
 constexpr Entry<0x50E21, Thiscall, uint32_t(uint32_t node)> kP5ListNodeUnlink;
 
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP5EffectiveLevel;
 constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP5UpdateSustained;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP5FindTargetInRange;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP5PlayOwnerAnimation;
 constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
     kP5AttachAnimChannelComponent;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP5PlaySound;
@@ -107,7 +88,6 @@ constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP5IsInputReleased;
 constexpr Entry<0xE7AED, Cdecl, uint32_t()> kP5RandomNext;
 constexpr Entry<kDamageHeldTargetAt, Thiscall, void(uint32_t self)> kP5DamageHeldTarget;
 
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP5InstanceRandomFloat;
 constexpr Entry<0x7D77F, Cdecl, uint32_t(uint32_t point, float margin)> kP5IsOutsideViewPlanes;
 constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP5CosAngle16;
 constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP5SinAngle16;
@@ -182,23 +162,15 @@ constexpr uint32_t kP5OwnerPositionSlot = 1;
 constexpr uint32_t kP5OwnerHeadingSlot = 3;
 constexpr uint32_t kP5OwnerRenderPartSlot = 38;
 constexpr uint32_t kP5RenderPartModelSlot = 1;
-constexpr uint32_t kP5ComponentListSlot = 41;
-constexpr uint32_t kP5FindComponentSlot = 2;
-constexpr uint32_t kP5AnimChannelType = 0x1DDF4C;
-constexpr uint32_t kP5ResourceRecord = 608;
 constexpr uint32_t kP5AnimationPlayer = 164;
 constexpr int32_t kP5HandNode = 9;
 
 Power05Instance& P5(uint32_t self) { return memory::Ref<Power05Instance>(self); }
 
-uint32_t P5Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP5FindPackItem(c, memory::Load32(memory::Load32(owner + kP5ResourceRecord)), name, 1);
-}
-
 // The owner's animation of a row of the name table: its variant byte picks the row.
 uint32_t P5RowAnimation(X86Context& c, uint32_t owner, uint32_t word) {
   const uint32_t row = memory::Load8(owner + kHeroVariant);
-  return P5Item(c, owner, memory::Load32(kP5AnimationNames + 8 * row + 4 * word));
+  return PowerPackItem(c, owner, memory::Load32(kP5AnimationNames + 8 * row + 4 * word));
 }
 
 // Node 9 of the owner's model, placed at its position and heading.
@@ -213,12 +185,6 @@ void P5HandPoint(X86Context& c, uint32_t self) {
 }
 
 // The owner's channel component, reset when it has one.
-void P5ResetChannel(X86Context& c, uint32_t owner) {
-  const uint32_t list = PowerCallSlot(c, owner, kP5ComponentListSlot);
-  const uint32_t channel = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
-      c, PowerVirtual(list, kP5FindComponentSlot), list, kP5AnimChannelType);
-  if (channel != 0) kP5AnimChannelReset(c, channel);
-}
 
 // The gathering templates at a brightness (100 at construction).
 void P5ReinitGather(X86Context& c, uint32_t alpha) {
@@ -231,7 +197,7 @@ void P5ReinitGather(X86Context& c, uint32_t alpha) {
 }  // namespace
 
 uint32_t Power05::Construct(X86Context& c, uint32_t self) {
-  kP5DescriptorConstruct(c, self, 5, 0, kP5KeyName, kP5NameB, kP5NameC);
+  kPowerDescriptorConstruct(c, self, 5, 0, kP5KeyName, kP5NameB, kP5NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower05Vtable;
   d.flags[0] = 1;
@@ -252,7 +218,7 @@ GUEST_ROUTINE(kPower05CreateInstanceAt, Power05::CreateInstance, guest::Thiscall
 
 uint32_t Power05Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP5InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P5(self).base.vtable = kPower05InstanceVtable;
   P5(self).lineStartTick = state::GameTick;
   kP5HandleInitFrom(c, self + offsetof(Power05Instance, target), 0);
@@ -299,7 +265,7 @@ GUEST_ROUTINE(kPower05InstanceConstructAt, Power05Instance::Construct, guest::Th
 
 void Power05Instance::Destruct(X86Context& c, uint32_t self) {
   P5(self).base.vtable = kPower05InstanceVtable;
-  P5ResetChannel(c, Instance(self).owner);
+  PowerResetAnimChannel(c, Instance(self).owner);
   if (P5(self).heldSound >= 0) {
     kP5StopSound(c, P5(self).heldSound);
     P5(self).heldSound = -1;
@@ -309,7 +275,7 @@ void Power05Instance::Destruct(X86Context& c, uint32_t self) {
   kP5ListNodeUnlink(c, node);
   kP5Reinit(c, kP5Marker, 255, 0, 0, 0, 200, 20, 10, 0, kP5MarkerSize(), kP5MarkerSize(), 0.0f, 0, 0, 6, 0);
   kP5ReleaseLinks(c, self + offsetof(Power05Instance, target));
-  kP5InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower05InstanceDestructAt, Power05Instance::Destruct, guest::Thiscall);
 
@@ -336,7 +302,7 @@ double P5Clamp01(double v) { return !(v > 0.0) ? 0.0 : (v > 1.0 ? 1.0 : v); }
 bool P5Start(X86Context& c, uint32_t self) {
   const uint32_t owner = Instance(self).owner;
   if ((memory::Load8(owner + kP5StartedFlag) & 0x80) == 0) {
-    kP5FindTargetInRange(c, owner, 0.0f, kP5AimReach(), 0.0f, 0, 1, 0, 16, 0);
+    kPowerFindTargetInRange(c, owner, 0.0f, kP5AimReach(), 0.0f, 0, 1, 0, 16, 0);
     if ((memory::Load8(owner + kP5StartedFlag) & 0x80) == 0) return false;
   }
   P5(self).lineStartTick = state::GameTick;
@@ -346,17 +312,17 @@ bool P5Start(X86Context& c, uint32_t self) {
     kP5PushBlended(c, owner + kP5AnimationPlayer, start, kP5StartBlend(), 0x803);
   }
   if (memory::Load8(owner + kHeroVariant) == 0) {
-    const uint32_t extra = P5Item(c, owner, memory::Load32(kP5StartExtra));
+    const uint32_t extra = PowerPackItem(c, owner, memory::Load32(kP5StartExtra));
     if (extra != 0) kP5PushBlended(c, owner + kP5AnimationPlayer, extra, kP5StartBlend(), 0x3801);
     kP5AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP5ChannelByte))) - 2,
                                   kP5ChannelBlend(), 0);
   }
-  const uint32_t loop = P5Item(c, owner, memory::Load32(kP5LoopSound));
+  const uint32_t loop = PowerPackItem(c, owner, memory::Load32(kP5LoopSound));
   if (loop != 0) {
     P5(self).heldSound = kP5PlaySound(c, loop, owner, 1.0f);
     kP5HoldSound(c, P5(self).heldSound);
   }
-  const uint32_t once = P5Item(c, owner, memory::Load32(kP5StartSound));
+  const uint32_t once = PowerPackItem(c, owner, memory::Load32(kP5StartSound));
   if (once != 0) kP5PlaySound(c, once, owner, kP5StartVolume());
   P5(self).started = 1;
   return true;
@@ -510,7 +476,7 @@ void Power05Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       memory::Ref<Vec3f>(dir) = PowerDifference(c, memory::Ref<Vec3f>(PowerCallSlot(c, target, 1)),
                                                 memory::Ref<Vec3f>(PowerCallSlot(c, owner, 1)));
       kP5Normalize(c, dir, unit);
-      const int32_t level = kP5EffectiveLevel(c, Instance(self).level);
+      const int32_t level = kPowerEffectiveLevel(c, Instance(self).level);
       memory::Ref<Vec3f>(unit) =
           PowerScaled(c, memory::Ref<Vec3f>(unit), R(double(level) * double(kP5KnockPerLevel())));
       P5(self).knockedBack = 1;
@@ -584,8 +550,8 @@ void Power05Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (updates == kP5SustainAfter) P5(self).base.lastChargeTick = state::GameTick;
   if (updates > kP5SustainAfter && kP5UpdateSustained(c, self, kP5SustainAfter) != 0) {
     // The instance is gone: only the owner is touched from here.
-    P5ResetChannel(c, owner);
-    kP5PlayOwnerAnimation(c, owner, kP5EndAlt, kP5End, 0, kP5EndBlend(), 0x800, 0);
+    PowerResetAnimChannel(c, owner);
+    kPowerPlayOwnerAnimation(c, owner, kP5EndAlt, kP5End, 0, kP5EndBlend(), 0x800, 0);
   }
 }
 GUEST_ROUTINE(kPower05InstanceUpdateAt, Power05Instance::Update, guest::Thiscall);
@@ -635,7 +601,7 @@ void Power05Instance::DrawBolt(X86Context& c, uint32_t self, uint32_t visible, i
   const double sn = kP5SinAngle16(c, heading), cs = kP5CosAngle16(c, heading);
   auto at = [&](double t) { return PowerAddScaled(c, hand, line, t); };
   for (int32_t i = 0; i < kP5BoltSegments; ++i) {
-    const double r = kP5InstanceRandomFloat(c, self);
+    const double r = kPowerInstanceRandomFloat(c, self);
     const double w = R(double(kP5BoltWidth()) + R(double(kP5BoltJitter()) * R(r - double(kP5Half()))));
     const uint32_t bits = Instance(self).random >> 16;
     const uint32_t alpha = 191 + (bits & 63), green = (bits >> 6) & 15, blue = (bits >> 10) & 15, red = bits % 15;
@@ -647,7 +613,7 @@ void Power05Instance::DrawBolt(X86Context& c, uint32_t self, uint32_t visible, i
     }
   }
   for (int32_t i = 0; i < kP5WhiteSegments; ++i) {
-    const double r = kP5InstanceRandomFloat(c, self);
+    const double r = kPowerInstanceRandomFloat(c, self);
     const double o = R(double(kP5BoltJitter()) * R(r - double(kP5Half())));
     const Vec3f a = at(double(i) / kP5WhiteSegments), b = at(double(i + 1) / kP5WhiteSegments);
     const float ox = float(R(-sn * o)), oy = float(R(cs * o));
@@ -660,7 +626,7 @@ uint32_t PickRandomDirection(X86Context& c, uint32_t out) {
   guest::StackFrame frame(c);
   const uint32_t v = frame.Alloc(12);
   float d[3];
-  for (float& x : d) x = kP5GlobalRandomFloat(c) * kP5Spread() - kP5One();
+  for (float& x : d) x = kPowerRandomFloat(c) * kP5Spread() - kP5One();
   memory::Ref<Vec3f>(v) = {d[0], d[1], d[2]};
   kP5Normalize(c, v, out);
   return out;

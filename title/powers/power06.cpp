@@ -19,31 +19,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP6DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP6InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP6InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP6ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP6RandomFloat;
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP6RandomInUnitSphere;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP6EffectiveLevel;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP6GetNamed00;
-constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP6GetNamed02;
-constexpr Entry<0x9333C, Thiscall, float(uint32_t self, int32_t level)> kP6GetNamed04;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP6GetNamed06;
-constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP6GetNamed09;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP6GetNamed11;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP6PlayOwnerAnimation;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP6FindTargetInRange;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP6OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP6OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP6GetStateMask;
@@ -51,7 +26,6 @@ constexpr Entry<0x5C83C, Cdecl,
                 uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contact,
                          uint32_t quiet)>
     kP6MoveWithCollision;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP6FindPackItem;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP6PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP6PopQueryExcludeMask;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP6ReleaseLinks;
@@ -75,7 +49,6 @@ constexpr Entry<0x22BFB, Cdecl, bool(uint32_t handle, uint32_t object)> kP6Handl
 constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP6HandleGet;
 constexpr Entry<0x71E94, Cdecl, uint8_t(uint32_t hero, uint32_t power)> kP6RollHeroPowerChance;
 constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP6TryHeroPowerProc;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP6PlaySound;
 constexpr Entry<0x33E11, Cdecl,
                 void(uint32_t owner, uint32_t point, float radius, float b, int32_t count, uint32_t word,
                      uint32_t templateAt, uint32_t zero)>
@@ -148,24 +121,11 @@ constexpr uint32_t kP6ModelSlot = 1;
 constexpr uint32_t kP6ComponentListSlot = 41;
 constexpr uint32_t kP6MovementFactorSlot = 13;
 constexpr uint32_t kP6TurnTowardsSlot = 47;
-constexpr uint32_t kP6ResourceRecord = 608;
 constexpr uint32_t kP6AnimationPlayer = 164;
 constexpr uint32_t kP6HeightByte = 17;
 constexpr uint32_t kP6TargetList = 432;
 
 Power06Instance& P6(uint32_t self) { return memory::Ref<Power06Instance>(self); }
-int32_t P6Level(X86Context& c, uint32_t self) { return kP6EffectiveLevel(c, P6(self).base.level); }
-uint32_t P6Stats(uint32_t self) { return P6(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-double P6Random(X86Context& c, uint32_t self) { return kP6RandomFloat(c, self); }
-uint32_t P6Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP6FindPackItem(c, memory::Load32(memory::Load32(owner + kP6ResourceRecord)), name, 1);
-}
-void P6PlaySound(X86Context& c, uint32_t owner, uint32_t name) {
-  if (const uint32_t sound = P6Item(c, owner, name)) kP6PlaySound(c, sound, owner, 1.0f);
-}
-Vec3f P6Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP6PositionSlot));
-}
 uint32_t P6PushMask(X86Context& c, guest::StackFrame& frame, uint32_t low, uint32_t high) {
   const uint32_t mask = frame.Alloc(8);
   memory::Store32(mask, low);
@@ -175,7 +135,7 @@ uint32_t P6PushMask(X86Context& c, guest::StackFrame& frame, uint32_t low, uint3
 }
 // The objects around the owner within a radius, into the instance's list.
 void P6Gather(X86Context& c, uint32_t self, double radius) {
-  const Vec3f at = P6Position(c, P6(self).owner);
+  const Vec3f at = PowerObjectPosition(c, P6(self).owner);
   kP6CastRayAtObjects(c, at.x, at.y, at.z, 0, float(radius), kP6Wedge(), 0, 18,
                       self + offsetof(Power06Instance, found), 0, 0.0f, 0, 0, 0);
 }
@@ -191,7 +151,7 @@ Vec3f P6Heading(X86Context& c, int32_t a, float z) {
 }  // namespace
 
 uint32_t Power06::Construct(X86Context& c, uint32_t self) {
-  kP6DescriptorConstruct(c, self, 6, 0, kP6KeyName, kP6NameB, kP6NameC);
+  kPowerDescriptorConstruct(c, self, 6, 0, kP6KeyName, kP6NameB, kP6NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower06Vtable;
   d.flags[0] = 1;
@@ -214,8 +174,8 @@ GUEST_ROUTINE(kPower06CreateInstanceAt, Power06::CreateInstance, guest::Thiscall
 uint32_t Power06::FindAimTarget(X86Context& c, uint32_t, uint32_t owner) {
   guest::StackFrame frame(c);
   P6PushMask(c, frame, 0x820200, 0x2C);
-  const uint32_t t = kP6FindTargetInRange(c, owner, kP6AimA(), kP6AimB(), kP6AimC(),
-                                          memory::Load8(owner + kHeroVariant), 1, 0xFFFFFFFF, 0xFFFFFFFF, 0);
+  const uint32_t t = kPowerFindTargetInRange(c, owner, kP6AimA(), kP6AimB(), kP6AimC(),
+                                             memory::Load8(owner + kHeroVariant), 1, 0xFFFFFFFF, 0xFFFFFFFF, 0);
   kP6ReleaseLinks(c, owner + kP6TargetList);
   kP6PopQueryExcludeMask(c);
   return t;
@@ -224,7 +184,7 @@ GUEST_ROUTINE(kPower06FindAimTargetAt, Power06::FindAimTarget, guest::Thiscall);
 
 uint32_t Power06Instance::Construct(X86Context& c, uint32_t self, uint32_t a, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP6InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P6(self).base.vtable = kPower06InstanceVtable;
   kP6HandleInit(c, self + offsetof(Power06Instance, target));
   Power06Instance& p = P6(self);
@@ -242,15 +202,15 @@ uint32_t Power06Instance::Construct(X86Context& c, uint32_t self, uint32_t a, ui
   p.burstTick = 0;
   p.endTick = 0;
   // The shock wave's limit is read at the level the power was started with.
-  const double limit = kP6GetNamed02(c, P6Stats(self), level);
+  const double limit = kStatTableGetNamed02(c, PowerInstanceStats(self), level);
   P6(self).waveLimit = float(fpu::Round(c, limit * double(kP6ReachScale())));
   memory::MoveInGuest(self + offsetof(Power06Instance, before), kP6DefaultDirection, 12);
   P6(self).lastStep = 0.0f;
   {
     guest::StackFrame frame(c);
     P6PushMask(c, frame, 0x820200, 0x20);
-    const uint32_t t = kP6FindTargetInRange(c, owner, kP6AimA(), kP6AimB(), kP6AimC(),
-                                            memory::Load8(owner + kHeroVariant), 1, 0xFFFFFFFF, 0xFFFFFFFF, 0);
+    const uint32_t t = kPowerFindTargetInRange(c, owner, kP6AimA(), kP6AimB(), kP6AimC(),
+                                               memory::Load8(owner + kHeroVariant), 1, 0xFFFFFFFF, 0xFFFFFFFF, 0);
     kP6PopQueryExcludeMask(c);
     if (t != 0) {
       const uint32_t handle = frame.Alloc(4);
@@ -261,12 +221,11 @@ uint32_t Power06Instance::Construct(X86Context& c, uint32_t self, uint32_t a, ui
   }
   // Without its wind-up the dash starts on the first update.
   P6(self).windUpEndTick = state::GameTick;
-  const uint32_t windUp =
-      P6Item(c, owner, memory::Load8(owner + kHeroVariant) != 0 ? kP6WindUpAlt : kP6WindUp);
+  const uint32_t windUp = PowerPackItem(c, owner, memory::Load8(owner + kHeroVariant) != 0 ? kP6WindUpAlt : kP6WindUp);
   if (windUp != 0) {
     kP6PushBlended(c, owner + kP6AnimationPlayer, windUp, kP6Blend(), 0x806);
     P6(self).windUpEndTick = state::GameTick + fpu::Truncate(double(kP6AnimationLength(c, windUp)));
-    P6PlaySound(c, owner, memory::Load32(kP6WindUpSound));
+    PowerPlayPackSound(c, owner, memory::Load32(kP6WindUpSound));
     P6(self).base.kind = 4;
   }
   return self;
@@ -277,7 +236,7 @@ void Power06Instance::Destruct(X86Context& c, uint32_t self) {
   P6(self).base.vtable = kPower06InstanceVtable;
   kP6ReleaseLinks(c, self + offsetof(Power06Instance, found));
   kP6ReleaseLinks(c, self + offsetof(Power06Instance, target));
-  kP6InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower06InstanceDestructAt, Power06Instance::Destruct, guest::Thiscall);
 
@@ -293,7 +252,7 @@ void Power06Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const uint32_t handle = self + offsetof(Power06Instance, target);
   int32_t tick = state::GameTick;
   if (tick < P6(self).windUpEndTick && kP6HandleDiffers(c, handle, 0)) {
-    const Vec3f at = P6Position(c, kP6HandleGet(c, handle));
+    const Vec3f at = PowerObjectPosition(c, kP6HandleGet(c, handle));
     guest::CallAt<Thiscall, void(uint32_t, uint32_t, float, float, float)>(
         c, PowerVirtual(owner, kP6TurnTowardsSlot), owner, 0, at.x, at.y, at.z);
   }
@@ -314,11 +273,12 @@ void Power06Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   tick = state::GameTick;
   if (P6(self).endTick == 0) {
     const double reach =
-        fpu::Round(c, double(kP6GetNamed00(c, P6Stats(self), P6Level(c, self))) * double(kP6ReachScale()));
+        fpu::Round(c, double(kStatTableGetNamed00(c, PowerInstanceStats(self), PowerInstanceLevel(c, self))) *
+                          double(kP6ReachScale()));
     if (tick >= P6(self).createdTick + kP6LongestDash || double(P6(self).covered) > reach) EndDash(c, self);
   }
   if (P6(self).endTick != 0 && tick >= P6(self).endTick) {
-    kP6PlayOwnerAnimation(c, owner, 0, kP6Recovery, 1, kP6RecoveryBlend(), 0x806, 0);
+    kPowerPlayOwnerAnimation(c, owner, 0, kP6Recovery, 1, kP6RecoveryBlend(), 0x806, 0);
     guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
   }
 }
@@ -331,14 +291,15 @@ void Power06Instance::Steer(X86Context& c, uint32_t self, uint8_t lockOn) {
     P6(self).dashHeading = uint16_t(PowerCallSlot(c, owner, kP6HeadingSlot));
     guest::StackFrame frame(c);
     const uint32_t d = frame.Alloc(12);
-    memory::Ref<Vec3f>(d) = PowerDifference(c, P6Position(c, kP6HandleGet(c, handle)), P6Position(c, owner));
+    memory::Ref<Vec3f>(d) =
+        PowerDifference(c, PowerObjectPosition(c, kP6HandleGet(c, handle)), PowerObjectPosition(c, owner));
     kP6Normalize(c, d, frame.Alloc(12));
     P6(self).direction = P6Heading(c, P6(self).dashHeading, memory::Ref<Vec3f>(d).z);
     return;
   }
   const uint16_t h = uint16_t(PowerCallSlot(c, owner, kP6HeadingSlot));
   const int16_t delta = int16_t(uint16_t(h - P6(self).seenHeading));
-  const double rate = kP6GetNamed04(c, P6Stats(self), P6Level(c, self));
+  const double rate = kStatTableGetNamed04(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   const int32_t turn = fpu::Truncate(fpu::Round(c, double(delta) * rate));
   P6(self).dashHeading = uint16_t(P6(self).dashHeading + turn);
   P6(self).seenHeading = P6(self).dashHeading;
@@ -351,14 +312,14 @@ GUEST_ROUTINE(kPower06InstanceSteerAt, Power06Instance::Steer, guest::Thiscall);
 void Power06Instance::StartDash(X86Context& c, uint32_t self) {
   Steer(c, self, 1);
   const uint32_t owner = P6(self).owner;
-  if (const uint32_t dash = P6Item(c, owner, kP6Dash))
+  if (const uint32_t dash = PowerPackItem(c, owner, kP6Dash))
     kP6PushBlended(c, owner + kP6AnimationPlayer, dash, kP6Blend(), 0x803);
 }
 GUEST_ROUTINE(kPower06InstanceStartDashAt, Power06Instance::StartDash, guest::Thiscall);
 
 void Power06Instance::EndDash(X86Context& c, uint32_t self) {
   const uint32_t owner = P6(self).owner;
-  const uint32_t end = P6Item(c, owner, kP6DashEnd);
+  const uint32_t end = PowerPackItem(c, owner, kP6DashEnd);
   if (end == 0) return;
   kP6PushBlended(c, owner + kP6AnimationPlayer, end, kP6Blend(), 0x806);
   P6(self).endTick = state::GameTick + kP6RecoveryTicks;
@@ -367,7 +328,7 @@ GUEST_ROUTINE(kPower06InstanceEndDashAt, Power06Instance::EndDash, guest::Thisca
 
 uint8_t Power06Instance::MoveOwner(X86Context& c, uint32_t self) {
   const uint32_t owner = P6(self).owner;
-  P6(self).before = P6Position(c, owner);
+  P6(self).before = PowerObjectPosition(c, owner);
   const uint32_t list = PowerCallSlot(c, owner, kP6ComponentListSlot);
   const double factor = PowerCallSlotFloat(c, list, kP6MovementFactorSlot);
   const double k = fpu::Round(c, double(P6(self).speed) * double(kP6StepsPerSecond()));
@@ -389,7 +350,7 @@ uint8_t Power06Instance::DetectImpact(X86Context& c, uint32_t self) {
   const uint32_t fist = frame.Alloc(12);
   const uint32_t part = PowerCallSlot(c, owner, kP6RenderPartSlot);
   const uint32_t model = PowerCallSlot(c, part, kP6ModelSlot);
-  const Vec3f at = P6Position(c, owner);
+  const Vec3f at = PowerObjectPosition(c, owner);
   const int32_t heading = int16_t(PowerCallSlot(c, owner, kP6HeadingSlot));
   kP6ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, owner + kP6AnimationPlayer, 1, fist, 0, 1.0f);
   P6PushMask(c, frame, memory::Load32(core::kQueryExcludeMask) | 0x820200,
@@ -400,7 +361,7 @@ uint8_t Power06Instance::DetectImpact(X86Context& c, uint32_t self) {
   for (uint32_t node = P6(self).found; node != 0; node = memory::Load32(node)) {
     const uint32_t o = memory::Load32(node + 12);
     if ((kP6GetStateMask(c, o) & (0x800000 | 0x40000000)) != 0) continue;
-    const Vec3f q = P6Position(c, o);
+    const Vec3f q = PowerObjectPosition(c, o);
     const double height = PowerCallSlotFloat(c, o, kP6HeightSlot);
     const double radius = PowerCallSlotFloat(c, o, kP6RadiusSlot);
     const double low = fpu::Round(c, double(q.z) - double(kP6TouchHeight()));
@@ -410,7 +371,7 @@ uint8_t Power06Instance::DetectImpact(X86Context& c, uint32_t self) {
     const double r2 = fpu::Round(c, fpu::Round(c, radius * radius) + double(kP6TouchReach()));
     if (low <= double(f.z) && double(f.z) <= high && d2 <= r2) {
       P6(self).touched = 1;
-      P6PlaySound(c, owner, memory::Load32(kP6ImpactSound));
+      PowerPlayPackSound(c, owner, memory::Load32(kP6ImpactSound));
       P6(self).impact = f;
       kP6ReleaseLinks(c, self + offsetof(Power06Instance, found));
       return 1;
@@ -426,7 +387,7 @@ GUEST_ROUTINE(kPower06InstanceDetectImpactLoopAt, Power06Instance::DetectImpact,
 uint8_t Power06Instance::ShockWaveStep(X86Context& c, uint32_t self) {
   if (P6(self).waveRadius == kP6WaveStart()) {
     const uint32_t owner = P6(self).owner;
-    const int32_t level = P6Level(c, self);
+    const int32_t level = PowerInstanceLevel(c, self);
     P6(self).burstTick = state::GameTick;
     kP6ReleaseLinks(c, self + offsetof(Power06Instance, found));
     {
@@ -444,13 +405,14 @@ uint8_t Power06Instance::ShockWaveStep(X86Context& c, uint32_t self) {
         HitTarget(c, self, 2, o);
     }
     if (n > 0) kP6ReleaseLinks(c, self + offsetof(Power06Instance, found));
-    P6PlaySound(c, owner, kP6BurstSound);
+    PowerPlayPackSound(c, owner, kP6BurstSound);
     const double strength = fpu::Round(
         c, fpu::Round(c, fpu::Round(c, double(level) * double(kP6RumblePerLevel())) +
                              fpu::Round(c, double(n) * double(kP6RumblePerHit()))) +
                double(kP6RumbleBase()));
     kP6RumbleAllPlayers(c, float(strength), 0);
-    const double ring = fpu::Round(c, double(kP6GetNamed02(c, P6Stats(self), level)) * double(kP6ReachScale()));
+    const double ring =
+        fpu::Round(c, double(kStatTableGetNamed02(c, PowerInstanceStats(self), level)) * double(kP6ReachScale()));
     kP6AttachTypedComponentE(c, owner, self + offsetof(Power06Instance, impact), float(ring), kP6RingWidth(), 500, 0,
                              kP6RingTemplate, 0);
   }
@@ -463,11 +425,11 @@ void Power06Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t 
   if (target == 0) return;
   const uint64_t mask = kP6GetStateMask(c, target);
   if (((mask >> 32) & 0x2C) != 0 || (mask & 0x40800200) != 0) return;
-  const int32_t level = P6Level(c, self);
-  const int32_t a =
-      fpu::Truncate(fpu::Round(c, double(kP6Speed()) + fpu::Round(c, P6Random(c, self) * double(kP6PushSpread()))));
-  const double r = P6Random(c, self);
-  if (r < double(kP6GetNamed09(c, P6Stats(self), level))) {
+  const int32_t level = PowerInstanceLevel(c, self);
+  const int32_t a = fpu::Truncate(
+      fpu::Round(c, double(kP6Speed()) + fpu::Round(c, PowerInstanceRandom(c, self) * double(kP6PushSpread()))));
+  const double r = PowerInstanceRandom(c, self);
+  if (r < double(kStatTableGetNamed09(c, PowerInstanceStats(self), level))) {
     guest::StackFrame frame(c);
     const uint32_t m = frame.Alloc(48), push = frame.Alloc(12);
     kP6SetRotationZ(c, m, a);
@@ -484,15 +446,15 @@ GUEST_ROUTINE(kPower06InstanceHitTargetAt, Power06Instance::HitTarget, guest::Th
 void Power06Instance::DamageTarget(X86Context& c, uint32_t self, uint32_t target, float scale) {
   if ((kP6GetStateMask(c, target) & (0x800000 | 0x40000000)) != 0) return;
   const uint32_t owner = P6(self).owner;
-  const int32_t level = P6Level(c, self);
-  const double base = kP6ScaledValue(c, self);
-  const double spread = kP6GetNamed06(c, P6Stats(self), level);
-  const double extra = fpu::Round(c, spread * P6Random(c, self));
+  const int32_t level = PowerInstanceLevel(c, self);
+  const double base = kPowerInstanceScaledValue(c, self);
+  const double spread = kStatTableGetNamed06(c, PowerInstanceStats(self), level);
+  const double extra = fpu::Round(c, spread * PowerInstanceRandom(c, self));
   const float amount = float(fpu::Round(c, double(scale) * fpu::Round(c, base + extra)));
   uint32_t kind = 0x20010401;
   if (kP6RollHeroPowerChance(c, owner, kP6KeyName) != 0) kind = 0x20010501;
   kP6TryHeroPowerProc(c, target, owner, kP6KeyName);
-  if (P6Random(c, self) < double(kP6GetNamed11(c, P6Stats(self), level))) kind |= 0x800;
+  if (PowerInstanceRandom(c, self) < double(kStatTableGetNamed11(c, PowerInstanceStats(self), level))) kind |= 0x800;
   kP6ApplyDamage(c, target, owner, amount, amount, kind, 0, 0, 0, 0);
 }
 GUEST_ROUTINE(kPower06InstanceDamageTargetAt, Power06Instance::DamageTarget, guest::Thiscall);
@@ -508,7 +470,7 @@ void Power06Instance::EmitEffects(X86Context& c, uint32_t self) {
   const Vec3f s = PowerScaled(c, memory::Ref<Vec3f>(w), double(kP6TrailStep()));
   const double length = kP6Length(c, w);
   memory::Ref<Vec3f>(velocity) = PowerScaled(c, d, double(kP6RingWidth()));
-  Vec3f p = PowerAddScaled(c, P6Position(c, owner), s, double(kP6TrailOffset()));
+  Vec3f p = PowerAddScaled(c, PowerObjectPosition(c, owner), s, double(kP6TrailOffset()));
   p.z = float(fpu::Round(c, double(p.z) + fpu::Round(c, double(memory::Load8(owner + kP6HeightByte)) *
                                                           double(kP6HeightScale()))));
   double limit = P6(self).lastStep;
@@ -525,7 +487,7 @@ void Power06Instance::EmitEffects(X86Context& c, uint32_t self) {
     if (!(stride > 0.0)) break;
   } while (!(limit <= covered));
 
-  if (memory::Load8(owner + kHeroVariant) != 0 || !(P6Random(c, self) < double(kP6DustChance()))) return;
+  if (memory::Load8(owner + kHeroVariant) != 0 || !(PowerInstanceRandom(c, self) < double(kP6DustChance()))) return;
   PowerInstance& b = P6(self).base;
   b.random = b.random * 1664525u + 1013904223u;
   int32_t count = 8 + int32_t((b.random >> 16) % 30);
@@ -538,9 +500,9 @@ void Power06Instance::EmitEffects(X86Context& c, uint32_t self) {
   memory::Ref<Vec3f>(velocity) = PowerScaled(c, d, double(kP6DustSpeed()));
   const uint32_t ball = frame.Alloc(12);
   for (int32_t i = 0; i < count; ++i) {
-    kP6RandomInUnitSphere(c, self, ball);
-    const double r = fpu::Round(c, P6Random(c, self) * double(kP6DustReach()));
-    memory::Ref<Vec3f>(point) = PowerAddScaled(c, P6Position(c, owner), memory::Ref<Vec3f>(ball), r);
+    kPowerInstanceRandomInUnitSphere(c, self, ball);
+    const double r = fpu::Round(c, PowerInstanceRandom(c, self) * double(kP6DustReach()));
+    memory::Ref<Vec3f>(point) = PowerAddScaled(c, PowerObjectPosition(c, owner), memory::Ref<Vec3f>(ball), r);
     kP6Emit(c, kP6EffectVisibleAt(c, point), point, velocity, 0.0f);
   }
 }

@@ -24,32 +24,8 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP7DescriptorConstruct;
 constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, int32_t force)> kP7BaseTestFlag4;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP7InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP7InstanceDestruct;
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP7DrainEnergy;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP7ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP7RandomFloat;
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP7RandomInUnitSphere;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP7EffectiveLevel;
-constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP7GetNamed02;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP7GetNamed06;
-constexpr Entry<0x933B4, Thiscall, float(uint32_t self, int32_t level)> kP7GetNamed07;
-constexpr Entry<0x933DC, Thiscall, float(uint32_t self, int32_t level)> kP7GetNamed08;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP7GetNamed11;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP7PlayOwnerAnimation;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP7FindTargetInRange;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP7OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP7OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP7FindPackItem;
@@ -124,18 +100,15 @@ constexpr uint32_t kP7NodeValue = 12;
 constexpr uint32_t kP7RenderObject = 1140;
 constexpr uint32_t kP7RenderDirection = 928;
 constexpr uint32_t kP7AnimationPlayer = 164;
-constexpr uint32_t kP7ResourceRecord = 608;
 constexpr int32_t kP7PulseTop = 50;
 constexpr int32_t kP7GlowParticles = 7;
 constexpr int32_t kP7LoopAfterUpdates = 3;
 
 Power07Instance& P7(uint32_t self) { return memory::Ref<Power07Instance>(self); }
-int32_t P7Level(X86Context& c, uint32_t self) { return kP7EffectiveLevel(c, Instance(self).level); }
-uint32_t P7Stats(uint32_t self) { return Instance(self).descriptor + offsetof(PowerDescriptor, stats); }
+int32_t P7Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, Instance(self).level); }
 
 int32_t P7PlayNamed(X86Context& c, uint32_t owner, uint32_t word, float volume) {
-  const uint32_t sound =
-      kP7FindPackItem(c, memory::Load32(memory::Load32(owner + kP7ResourceRecord)), memory::Load32(word), 1);
+  const uint32_t sound = kP7FindPackItem(c, PowerOwnerPack(owner), memory::Load32(word), 1);
   return sound != 0 ? kP7PlaySound(c, sound, owner, volume) : -1;
 }
 
@@ -169,7 +142,7 @@ void P7Collect(X86Context& c, uint32_t hero) {
 }  // namespace
 
 uint32_t Power07::Construct(X86Context& c, uint32_t self) {
-  kP7DescriptorConstruct(c, self, 7, 0, kP7KeyName, kP7NameB, kP7NameC);
+  kPowerDescriptorConstruct(c, self, 7, 0, kP7KeyName, kP7NameB, kP7NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower07Vtable;
   d.flags[0] = 1;
@@ -195,7 +168,7 @@ GUEST_ROUTINE(kPower07CreateInstanceAt, Power07::CreateInstance, guest::Thiscall
 
 uint32_t Power07Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP7InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   Power07Instance& p = P7(self);
   p.loopSound = -1;
   p.base.vtable = kPower07InstanceVtable;
@@ -205,17 +178,17 @@ uint32_t Power07Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   guest::StackFrame frame(c);
   const uint32_t out = frame.Alloc(4);
   memory::Store32(out, 0);
-  kP7PlayOwnerAnimation(c, owner, memory::Load32(kP7ChargeAlt), memory::Load32(kP7Charge), 1, kP7AnimationBlend(),
-                        0x803, out);
+  kPowerPlayOwnerAnimation(c, owner, memory::Load32(kP7ChargeAlt), memory::Load32(kP7Charge), 1, kP7AnimationBlend(),
+                           0x803, out);
   P7(self).animation = memory::Load32(out);
   P7(self).phase = 0;
   P7(self).base.kind = 3;
   P7(self).startSound = P7PlayNamed(c, owner, kP7StartSound, 1.0f);
   P7(self).struck = 0;
   const int32_t l = P7Level(c, self);
-  const double most = kP7GetNamed08(c, P7Stats(self), l);
+  const double most = kStatTableGetNamed08(c, PowerInstanceStats(self), l);
   P7(self).maxCharge = float(most);
-  const double per = kP7GetNamed07(c, P7Stats(self), l);
+  const double per = kStatTableGetNamed07(c, PowerInstanceStats(self), l);
   P7(self).chargeStep = float(fpu::Round(c, double(kP7StepSeconds()) * fpu::Round(c, most / per)));
   P7(self).charge = 0.0f;
   return self;
@@ -227,7 +200,7 @@ void Power07Instance::Destruct(X86Context& c, uint32_t self) {
   kP7StopSound(c, P7(self).loopSound);
   if (P7(self).loopSound == -1) kP7StopSound(c, P7(self).startSound);
   P7ClearLean(Instance(self).owner);
-  kP7InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower07InstanceDestructAt, Power07Instance::Destruct, guest::Thiscall);
 
@@ -261,15 +234,15 @@ void Power07Instance::Charge(X86Context& c, uint32_t self) {
     }
   }
   EmitCharge(c, self, float(progress));
-  kP7FindTargetInRange(c, owner, 0.0f, kP7AimReach(), 0.0f, memory::Load8(owner + kHeroVariant), 1, uint32_t(-1),
-                       uint32_t(-1), 0);
+  kPowerFindTargetInRange(c, owner, 0.0f, kP7AimReach(), 0.0f, memory::Load8(owner + kHeroVariant), 1, uint32_t(-1),
+                          uint32_t(-1), 0);
   if (kP7DrainEnergy(c, self, 0) != 0 && kP7IsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
 
   guest::StackFrame frame(c);
   const uint32_t out = frame.Alloc(4);
   memory::Store32(out, 0);
-  kP7PlayOwnerAnimation(c, owner, memory::Load32(kP7StrikeAlt), memory::Load32(kP7Strike), 0, kP7StrikeBlend(), 0x806,
-                        out);
+  kPowerPlayOwnerAnimation(c, owner, memory::Load32(kP7StrikeAlt), memory::Load32(kP7Strike), 0, kP7StrikeBlend(),
+                           0x806, out);
   P7(self).animation = memory::Load32(out);
   P7(self).marker = kP7AddMarker(c, P7(self).animation, kP7StrikeBlend(), 3);
   if (P7(self).loopSound == -1) kP7StopSound(c, P7(self).startSound);
@@ -301,7 +274,7 @@ void Power07Instance::EmitCharge(X86Context& c, uint32_t self, float charge) {
   kP7QueueSprite(c, g.x, g.y, g.z, kP7SpriteDepth(), float(size), 128, 128, 128, 128, memory::Load32(kP7Sprite), 0, 2);
 
   for (int32_t i = 0; i < kP7GlowParticles; ++i) {
-    kP7RandomInUnitSphere(c, self, u);
+    kPowerInstanceRandomInUnitSphere(c, self, u);
     memory::Ref<Vec3f>(velocity) = PowerScaled(c, memory::Ref<Vec3f>(u), kP7GlowSpeed());
     memory::Ref<Vec3f>(at) = PowerAddScaled(c, g, memory::Ref<Vec3f>(velocity), -double(kP7GlowLead()));
     kP7Emit(c, kP7Glow, at, velocity, 0.0f);
@@ -311,9 +284,9 @@ void Power07Instance::EmitCharge(X86Context& c, uint32_t self, float charge) {
   const double count = R(R(base * charge) + double(kP7Half()));
   const int32_t n = count >= -2147483648.0 && count < 2147483648.0 ? int32_t(count) : 0;
   for (int32_t i = 0; i < n; ++i) {
-    kP7RandomInUnitSphere(c, self, u);
+    kPowerInstanceRandomInUnitSphere(c, self, u);
     memory::Ref<Vec3f>(at) = PowerAddScaled(c, g, memory::Ref<Vec3f>(u), R(double(charge) * double(kP7SpriteDepth())));
-    kP7RandomInUnitSphere(c, self, u);
+    kPowerInstanceRandomInUnitSphere(c, self, u);
     memory::Ref<Vec3f>(velocity) = PowerScaled(c, memory::Ref<Vec3f>(u), kP7SparkSpeed());
     kP7Emit(c, kP7Sparks, at, velocity, 0.0f);
   }
@@ -332,10 +305,11 @@ void Power07Instance::Strike(X86Context& c, uint32_t self) {
     const uint32_t target = node != 0 ? memory::Load32(node + kP7NodeValue) : 0;
     const int32_t level = P7Level(c, self);
     if (node != 0) {
-      const double d = R(double(kP7ScaledValue(c, self)) * R(1.0 + double(P7(self).charge)));
-      const double s6 = kP7GetNamed06(c, P7Stats(self), level);
-      const double r = kP7RandomFloat(c, self);
-      const uint32_t kind = double(kP7GetNamed11(c, P7Stats(self), level)) > r ? 0x50000820u : 0x50000020u;
+      const double d = R(double(kPowerInstanceScaledValue(c, self)) * R(1.0 + double(P7(self).charge)));
+      const double s6 = kStatTableGetNamed06(c, PowerInstanceStats(self), level);
+      const double r = kPowerInstanceRandomFloat(c, self);
+      const uint32_t kind =
+          double(kStatTableGetNamed11(c, PowerInstanceStats(self), level)) > r ? 0x50000820u : 0x50000020u;
       kP7TakeHit(c, owner, target, float(d), float(R(R(s6 + 1.0) * d)), kind, 0);
       kP7TryHeroPowerProc(c, target, owner, Instance(self).descriptor + offsetof(PowerDescriptor, keyName));
     }
@@ -343,7 +317,8 @@ void Power07Instance::Strike(X86Context& c, uint32_t self) {
       guest::StackFrame frame(c);
       const uint32_t matrix = frame.Alloc(48);
       kP7WorldMatrixFromAngles(c, matrix, owner, 1);
-      const double radius = R(double(kP7GetNamed02(c, P7Stats(self), level)) * double(kP7RingScale()));
+      const double radius =
+          R(double(kStatTableGetNamed02(c, PowerInstanceStats(self), level)) * double(kP7RingScale()));
       kP7AttachTypedComponentE(c, owner, matrix, float(radius), kP7RingWidth(), 500, 2, kP7Sparks, 0);
       const double strength = R(R(R(double(level) * double(kP7GlowSpeed())) +
                                   R(double(P7(self).lastCharge) * double(kP7RingScale()))) +

@@ -19,29 +19,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP8DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP8InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP8InstanceDestruct;
 constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP8UpdateSustained;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP8ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP8RandomFloat;
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP8RandomInUnitSphere;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP8EffectiveLevel;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP8GetNamed06;
-constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP8GetNamed09;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP8GlobalRandomFloat;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP8PlayOwnerAnimation;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP8FindTargetInRange;
 constexpr Entry<kMakeFanEdgesAt, Cdecl, void(float angle, uint32_t direction, uint32_t edgeA, uint32_t edgeB)>
     kP8MakeFanEdges;
 constexpr Entry<kCollectTargetsInFanAt, Cdecl,
@@ -51,7 +29,6 @@ constexpr Entry<kCollectTargetsInFanAt, Cdecl,
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP8OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP8OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP8GetStateMask;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP8FindPackItem;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP8PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP8PopQueryExcludeMask;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP8ReleaseLinks;
@@ -129,7 +106,6 @@ constexpr uint32_t kP8RenderPartModelSlot = 1;
 constexpr uint32_t kP8ComponentListSlot = 41;
 constexpr uint32_t kP8FindComponentSlot = 2;
 constexpr uint32_t kP8AnimChannelType = 0x1DDF4C;
-constexpr uint32_t kP8ResourceRecord = 608;
 constexpr uint32_t kP8AnimationPlayer = 164;
 constexpr uint32_t kP8ChannelByte = 168;
 constexpr uint32_t kP8RenderObject = 1140;
@@ -138,15 +114,10 @@ constexpr uint32_t kP8RenderDirection = 928;
 constexpr uint32_t kP8TargetList = 432;
 
 Power08Instance& P8(uint32_t self) { return memory::Ref<Power08Instance>(self); }
-int32_t P8Level(X86Context& c, uint32_t self) { return kP8EffectiveLevel(c, P8(self).base.level); }
-double P8Random(X86Context& c, uint32_t self) { return kP8RandomFloat(c, self); }
 
 // An item of the owner's pack.
-uint32_t P8Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP8FindPackItem(c, memory::Load32(memory::Load32(owner + kP8ResourceRecord)), name, 1);
-}
 int32_t P8PlaySoundNamedAt(X86Context& c, uint32_t owner, uint32_t word) {
-  const uint32_t sound = P8Item(c, owner, memory::Load32(word));
+  const uint32_t sound = PowerPackItem(c, owner, memory::Load32(word));
   return sound != 0 ? kP8PlaySound(c, sound, owner, 1.0f) : -1;
 }
 
@@ -158,14 +129,14 @@ double P8FanAngle(X86Context& c, int32_t level) {
 
 // The normal's jitter: (half - a draw) x spread x scale.
 double P8Jitter(X86Context& c, uint32_t self, double scale) {
-  const double r = P8Random(c, self);
+  const double r = PowerInstanceRandom(c, self);
   return fpu::Round(c, fpu::Round(c, fpu::Round(c, double(kP8Half()) - r) * double(kP8Spread())) * scale);
 }
 
 }  // namespace
 
 uint32_t Power08::Construct(X86Context& c, uint32_t self) {
-  kP8DescriptorConstruct(c, self, 8, 0, kP8KeyName, kP8NameB, kP8NameC);
+  kPowerDescriptorConstruct(c, self, 8, 0, kP8KeyName, kP8NameB, kP8NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower08Vtable;
   d.flags[0] = 1;
@@ -191,8 +162,8 @@ uint32_t Power08::FindAimTarget(X86Context& c, uint32_t, uint32_t owner) {
   memory::Store32(mask, 0x800200);
   memory::Store32(mask + 4, 0x2C);
   kP8PushQueryExcludeMask(c, mask);
-  const uint32_t t = kP8FindTargetInRange(c, owner, 0.0f, kP8AimReach(), kP8AimRange(), memory::Load8(owner + kHeroVariant),
-                                          1, 0, 16, 0);
+  const uint32_t t = kPowerFindTargetInRange(c, owner, 0.0f, kP8AimReach(), kP8AimRange(),
+                                             memory::Load8(owner + kHeroVariant), 1, 0, 16, 0);
   kP8ReleaseLinks(c, owner + kP8TargetList);
   kP8PopQueryExcludeMask(c);
   return t;
@@ -201,14 +172,14 @@ GUEST_ROUTINE(kPower08FindAimTargetAt, Power08::FindAimTarget, guest::Thiscall);
 
 uint32_t Power08Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP8InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   Power08Instance& p = P8(self);
   p.base.vtable = kPower08InstanceVtable;
   p.origin = {};
   p.facing = p.edgeA = p.edgeB = p.normal = {};
   p.heldSound = -1;
   p.owner = owner;
-  const int32_t len = kP8PlayOwnerAnimation(c, owner, kP8WindUpAlt, kP8WindUp, 1, kP8AnimationBlend(), 0x806, 0);
+  const int32_t len = kPowerPlayOwnerAnimation(c, owner, kP8WindUpAlt, kP8WindUp, 1, kP8AnimationBlend(), 0x806, 0);
   const int32_t t = state::GameTick;
   P8(self).windUpEndTick = t + len;
   P8(self).startTick = t + len - 5;
@@ -231,7 +202,7 @@ void Power08Instance::Destruct(X86Context& c, uint32_t self) {
   kP8StopSound(c, P8(self).heldSound);
   P8(self).heldSound = -1;
   P8PlaySoundNamedAt(c, owner, kP8EndSound);
-  kP8InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower08InstanceDestructAt, Power08Instance::Destruct, guest::Thiscall);
 
@@ -246,15 +217,15 @@ void Power08Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const uint32_t owner = P8(self).owner;
   const bool variant = memory::Load8(owner + kHeroVariant) != 0;
   if (state::GameTick == P8(self).windUpEndTick) {
-    kP8PlayOwnerAnimation(c, owner, kP8SecondAlt, kP8Second, 1, kP8AnimationBlend(), 0x806, 0);
+    kPowerPlayOwnerAnimation(c, owner, kP8SecondAlt, kP8Second, 1, kP8AnimationBlend(), 0x806, 0);
     P8PlaySoundNamedAt(c, owner, kP8StartSound);
-    const uint32_t held = P8Item(c, owner, memory::Load32(kP8HeldSound));
+    const uint32_t held = PowerPackItem(c, owner, memory::Load32(kP8HeldSound));
     if (held != 0) {
       P8(self).heldSound = kP8PlaySound(c, held, owner, 1.0f);
       kP8HoldSound(c, P8(self).heldSound);
     }
     if (!variant) {
-      const uint32_t overlay = P8Item(c, owner, kP8Overlay);
+      const uint32_t overlay = PowerPackItem(c, owner, kP8Overlay);
       if (overlay != 0) kP8PushBlended(c, owner + kP8AnimationPlayer, overlay, kP8OverlayBlend(), 0x3801);
       kP8AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP8ChannelByte))) - 2,
                                     kP8OverlayBlend(), 0);
@@ -287,7 +258,7 @@ void Power08Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   }
 
   if (state::GameTick % kP8DamageEvery == 0) {
-    const double angle = P8FanAngle(c, P8Level(c, self));
+    const double angle = P8FanAngle(c, PowerInstanceLevel(c, self));
     guest::StackFrame frame(c);
     const uint32_t mask = frame.Alloc(8), list = frame.Alloc(4);
     memory::Store32(mask, memory::Load32(core::kQueryExcludeMask));
@@ -315,7 +286,7 @@ float Power08Instance::UpdateFan(X86Context& c, uint32_t self, uint32_t, uint32_
       tick < p.fullSpreadTick
           ? fpu::Round(c, double(tick - p.startTick) / double(p.fullSpreadTick - p.startTick))
           : double(kP8One());
-  const int32_t level = P8Level(c, self);
+  const int32_t level = PowerInstanceLevel(c, self);
   const double reach =
       fpu::Round(c, fpu::Round(c, double(level - 1) * double(kP8StepsPerSecond())) + double(kP8BaseReach()));
   P8(self).radius = float(fpu::Round(c, reach * progress));
@@ -337,21 +308,21 @@ void Power08Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t 
   if (target == 0 || (kP8GetStateMask(c, target) & kP8PlayerHeroBit) != 0) return;
   const uint32_t descriptor = P8(self).base.descriptor;
   const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
-  const double low = kP8ScaledValue(c, self);
-  const double high = fpu::Round(c, low + double(kP8GetNamed06(c, stats, P8Level(c, self))));
-  const double chance = kP8GetNamed09(c, stats, P8Level(c, self));
-  const uint32_t kind = P8Random(c, self) < chance ? 0x50080u : 0x10080u;
+  const double low = kPowerInstanceScaledValue(c, self);
+  const double high = fpu::Round(c, low + double(kStatTableGetNamed06(c, stats, PowerInstanceLevel(c, self))));
+  const double chance = kStatTableGetNamed09(c, stats, PowerInstanceLevel(c, self));
+  const uint32_t kind = PowerInstanceRandom(c, self) < chance ? 0x50080u : 0x10080u;
   kP8TryHeroPowerProc(c, target, P8(self).owner, descriptor + offsetof(PowerDescriptor, keyName));
   kP8ApplyDamage(c, target, P8(self).owner, float(low), float(high), kind, 0, 0, 0, 0);
 }
 GUEST_ROUTINE(kPower08InstanceHitTargetAt, Power08Instance::HitTarget, guest::Thiscall);
 
 void Power08Instance::RandomPointInFan(X86Context& c, uint32_t self, uint32_t point, uint32_t velocity) {
-  const double t = fpu::Round(c, P8Random(c, self) * double(kP8SpeedScale()));
+  const double t = fpu::Round(c, PowerInstanceRandom(c, self) * double(kP8SpeedScale()));
   const double s = t >= 1.0 ? t : double(kP8One());
   memory::Ref<Vec3f>(velocity) = PowerScaled(c, P8(self).facing, s);
-  const double a = P8Random(c, self);
-  const double r = P8Random(c, self);
+  const double a = PowerInstanceRandom(c, self);
+  const double r = PowerInstanceRandom(c, self);
   const double u = fpu::Round(c, r * double(P8(self).spread));
   const double ua = fpu::Round(c, u * a);
   const double ub = fpu::Round(c, u * fpu::Round(c, double(kP8One()) - a));
@@ -378,7 +349,7 @@ void Power08Instance::EmitSparks(X86Context& c, uint32_t self, uint32_t point, u
                              {kP8SparkChanceC(), kP8SparkC, true},
                              {kP8SparkChanceD(), kP8SparkD, false}};
   for (const Chance& k : chances) {
-    if (!(P8Random(c, self) < double(k.chance))) continue;
+    if (!(PowerInstanceRandom(c, self) < double(k.chance))) continue;
     if (k.farOnly) {
       guest::StackFrame frame(c);
       const uint32_t d = frame.Alloc(12);
@@ -395,14 +366,14 @@ void Power08Instance::EmitSparks(X86Context& c, uint32_t self, uint32_t point, u
 GUEST_ROUTINE(kPower08InstanceEmitSparksAt, Power08Instance::EmitSparks, guest::Thiscall);
 
 void Power08Instance::EmitEffects(X86Context& c, uint32_t self) {
-  const int32_t n = 30 * P8Level(c, self);
+  const int32_t n = 30 * PowerInstanceLevel(c, self);
   const double w = fpu::Round(c, double(P8(self).spread) * double(kP8StepsPerSecond()));
   guest::StackFrame frame(c);
   const uint32_t point = frame.Alloc(12), velocity = frame.Alloc(12), slow = frame.Alloc(12),
                  offset = frame.Alloc(12), dir = frame.Alloc(12);
   RandomPointInFan(c, self, point, velocity);
 
-  if (double(P8(self).spread) < double(kP8One()) && P8Random(c, self) < double(kP8EdgeChance())) {
+  if (double(P8(self).spread) < double(kP8One()) && PowerInstanceRandom(c, self) < double(kP8EdgeChance())) {
     for (uint32_t field : {uint32_t(offsetof(Power08Instance, edgeA)), uint32_t(offsetof(Power08Instance, facing)),
                            uint32_t(offsetof(Power08Instance, edgeB))}) {
       const Vec3f edge = PowerAddScaled(c, P8(self).origin, memory::Ref<Vec3f>(self + field), P8(self).radius);
@@ -414,8 +385,8 @@ void Power08Instance::EmitEffects(X86Context& c, uint32_t self) {
 
   memory::Ref<Vec3f>(slow) = PowerScaled(c, memory::Ref<Vec3f>(velocity), double(kP8EdgeChance()));
   for (int i = 0; i < 4; ++i) {
-    kP8RandomInUnitSphere(c, self, offset);
-    const double s = fpu::Round(c, double(kP8PuffReach()) * P8Random(c, self));
+    kPowerInstanceRandomInUnitSphere(c, self, offset);
+    const double s = fpu::Round(c, double(kP8PuffReach()) * PowerInstanceRandom(c, self));
     const Vec3f o = PowerScaled(c, memory::Ref<Vec3f>(offset), s);
     Vec3f q = PowerAddScaled(c, P8(self).origin, o, 1.0);
     const Vec3f& f = P8(self).facing;
@@ -428,20 +399,21 @@ void Power08Instance::EmitEffects(X86Context& c, uint32_t self) {
            float(fpu::Round(c, double(q.z) - back.z))};
     }
     memory::Ref<Vec3f>(point) = q;
-    if (P8Random(c, self) < double(kP8FastPuffChance()))
+    if (PowerInstanceRandom(c, self) < double(kP8FastPuffChance()))
       kP8Emit(c, kP8PuffFast, point, velocity, 0.0f);
     else
       kP8Emit(c, kP8PuffSlow, point, slow, 0.0f);
   }
 
-  const double extra = fpu::Round(c, fpu::Round(c, P8Random(c, self) * double(kP8ExtraSparks())) * P8(self).spread);
+  const double extra =
+      fpu::Round(c, fpu::Round(c, PowerInstanceRandom(c, self) * double(kP8ExtraSparks())) * P8(self).spread);
   const int32_t count = n + fpu::Truncate(extra);
   for (int32_t i = 0; i < count; ++i) {
     RandomPointInFan(c, self, point, velocity);
     EmitSparks(c, self, point, velocity);
   }
 
-  if (memory::Load8(P8(self).owner + kHeroVariant) == 0 && P8Random(c, self) < double(kP8DustChance())) {
+  if (memory::Load8(P8(self).owner + kHeroVariant) == 0 && PowerInstanceRandom(c, self) < double(kP8DustChance())) {
     RandomPointInFan(c, self, point, velocity);
     Vec3f& q = memory::Ref<Vec3f>(point);
     const double floor = kP8FloorHeight(c, memory::Load32(kP8LevelStructure), q.x, q.y, q.z, kP8FloorProbe());
@@ -453,7 +425,7 @@ void Power08Instance::EmitEffects(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower08InstanceEmitEffectsAt, Power08Instance::EmitEffects, guest::Thiscall);
 
 void EmitDustTrail(X86Context& c, uint32_t, uint32_t point, uint32_t direction) {
-  const double r0 = kP8GlobalRandomFloat(c);
+  const double r0 = kPowerRandomFloat(c);
   const int32_t count =
       fpu::Truncate(fpu::Round(c, fpu::Round(c, r0 + double(kP8One())) * double(kP8DustStep())));
   guest::StackFrame frame(c);
@@ -461,19 +433,19 @@ void EmitDustTrail(X86Context& c, uint32_t, uint32_t point, uint32_t direction) 
   memory::Ref<Vec3f>(d) = memory::Ref<Vec3f>(direction);
   kP8Normalize(c, d, frame.Alloc(12));
   for (int32_t i = 0; i < count; ++i) {
-    const double r = kP8GlobalRandomFloat(c);
+    const double r = kPowerRandomFloat(c);
     const double s = fpu::Round(c, double(kP8One()) - fpu::Round(c, r * double(kP8Half())));
     memory::Ref<Vec3f>(v) = PowerScaled(c, memory::Ref<Vec3f>(d), s);
     const Vec3f q = memory::Ref<Vec3f>(point);
     const double floor = kP8FloorHeight(c, memory::Load32(kP8LevelStructure), q.x, q.y, q.z, kP8FloorProbe());
     memory::Ref<Vec3f>(point).z = float(fpu::Round(c, floor + double(kP8Spread())));
     kP8Emit(c, kP8EffectVisibleAt(c, point), point, v, 0.0f);
-    const double step = fpu::Round(c, double(kP8GlobalRandomFloat(c)) * double(kP8DustStep()));
+    const double step = fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP8DustStep()));
     double x, y, z;
     do {
-      x = fpu::Round(c, fpu::Round(c, double(kP8GlobalRandomFloat(c)) * double(kP8Spread())) - double(kP8One()));
-      y = fpu::Round(c, fpu::Round(c, double(kP8GlobalRandomFloat(c)) * double(kP8Spread())) - double(kP8One()));
-      z = fpu::Round(c, fpu::Round(c, double(kP8GlobalRandomFloat(c)) * double(kP8Spread())) - double(kP8One()));
+      x = fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP8Spread())) - double(kP8One()));
+      y = fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP8Spread())) - double(kP8One()));
+      z = fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP8Spread())) - double(kP8One()));
     } while (fpu::Round(c, fpu::Round(c, fpu::Round(c, x * x) + fpu::Round(c, y * y)) + fpu::Round(c, z * z)) >
              double(kP8One()));
     const Vec3f moved = PowerAddScaled(c, memory::Ref<Vec3f>(point), memory::Ref<Vec3f>(d), step);

@@ -22,30 +22,10 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP9DescriptorConstruct;
 constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, uint32_t hero)> kP9BaseTestFlag4;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP9InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP9InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP9ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP9RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP9EffectiveLevel;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP9GetNamed00;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP9GetNamed06;
-constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP9GetNamed09;
-constexpr Entry<0x9342C, Thiscall, float(uint32_t self, int32_t level)> kP9GetNamed10;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP9GetNamed11;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP9FindTargetInRange;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP9OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP9OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP9GetStateMask;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP9FindPackItem;
 constexpr Entry<0x14484, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags)>
     kP9AnimationPlay;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP9PushBlended;
@@ -131,17 +111,13 @@ constexpr int32_t kP9ReachUpdates = 8;
 constexpr int32_t kP9SeizedPoints = 20;
 constexpr int32_t kP9BeamBPoints = 25;
 constexpr uint32_t kP9Kind4Mode = 4;
-constexpr uint32_t kP9PositionSlot = 1;
 constexpr uint32_t kP9HeadingSlot = 3;
 constexpr uint32_t kP9RadiusSlot = 5;
 constexpr uint32_t kP9HeightSlot = 7;
 constexpr uint32_t kP9HeightScaleSlot = 15;
 constexpr uint32_t kP9RenderPartSlot = 38;
-constexpr uint32_t kP9ComponentListSlot = 41;
-constexpr uint32_t kP9FindComponentSlot = 2;
 constexpr uint32_t kP9ComponentDeleteSlot = 20;
 constexpr uint32_t kP9AnimationPlayer = 164;
-constexpr uint32_t kP9ResourceRecord = 608;
 constexpr uint32_t kP9TargetList = 432;
 
 constexpr uint32_t kP9A = offsetof(Power09Instance, beamA);
@@ -150,34 +126,20 @@ constexpr uint32_t kP9C = offsetof(Power09Instance, beamC);
 constexpr uint32_t kP9Target = offsetof(Power09Instance, target);
 
 Power09Instance& P9(uint32_t self) { return memory::Ref<Power09Instance>(self); }
-uint32_t P9Hero(uint32_t self) { return P9(self).base.owner; }
-uint32_t P9Stats(uint32_t self) { return P9(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P9Level(X86Context& c, uint32_t self) { return kP9EffectiveLevel(c, P9(self).base.level); }
 uint32_t P9Target(X86Context& c, uint32_t self) {
   const uint32_t t = kP9HandleGet(c, self + kP9Target);
   return t == core::kNullGameObject ? 0 : t;
 }
-void P9End(X86Context& c, uint32_t self) {
-  guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
-}
-uint32_t P9FindComponent(X86Context& c, uint32_t object, uint32_t type) {
-  const uint32_t list = PowerCallSlot(c, object, kP9ComponentListSlot);
-  return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(list, kP9FindComponentSlot), list, type);
-}
 bool P9Shielded(X86Context& c, uint32_t object) {
-  const uint32_t k = P9FindComponent(c, object, kP9ShieldType);
+  const uint32_t k = PowerListComponent(c, object, kP9ShieldType);
   return k != 0 && memory::Load8(k + kP9ShieldByte) != 0;
 }
-uint32_t P9Item(X86Context& c, uint32_t hero, uint32_t name) {
-  return kP9FindPackItem(c, memory::Load32(memory::Load32(hero + kP9ResourceRecord)), name, 1);
-}
 uint32_t P9Named(X86Context& c, uint32_t hero, uint32_t normal, uint32_t variant) {
-  return P9Item(c, hero, memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? variant : normal));
+  return PowerPackItem(c, hero, memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? variant : normal));
 }
-Vec3f P9Position(X86Context& c, uint32_t object) { return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP9PositionSlot)); }
 int32_t P9Heading(X86Context& c, uint32_t object) { return int16_t(PowerCallSlot(c, object, kP9HeadingSlot)); }
 Vec3f P9Centre(X86Context& c, uint32_t object) {
-  Vec3f p = P9Position(c, object);
+  Vec3f p = PowerObjectPosition(c, object);
   const double h = fpu::Round(c, PowerCallSlotFloat(c, object, kP9HeightSlot) * double(kP9Half()));
   p.z = float(fpu::Round(c, double(p.z) + fpu::Round(c, h * PowerCallSlotFloat(c, object, kP9HeightScaleSlot))));
   return p;
@@ -196,12 +158,6 @@ void P9AdvanceAndDraw(X86Context& c, uint32_t beam, uint32_t matrix) {
   if (state::SessionMode == 0) kP9BeamUpdate(c, beam, matrix, kP9Step());
   kP9BeamDraw(c, beam, memory::Load32(kP9BeamColour), 1, kP9DrawValue());
 }
-Vec3f P9Cross(X86Context& c, const Vec3f& a, const Vec3f& b) {
-  auto d = [&](double p, double q, double r, double s) {
-    return float(fpu::Round(c, fpu::Round(c, p * q) - fpu::Round(c, r * s)));
-  };
-  return {d(a.y, b.z, a.z, b.y), d(a.z, b.x, a.x, b.z), d(a.x, b.y, a.y, b.x)};
-}
 // A target the power leaves alone: one of the two kept characters, or a shielded object.
 bool P9Protected(X86Context& c, uint32_t t) {
   const uint32_t a = memory::Load32(kP9ProtectedA);
@@ -213,7 +169,7 @@ bool P9Protected(X86Context& c, uint32_t t) {
 }  // namespace
 
 uint32_t Power09::Construct(X86Context& c, uint32_t self) {
-  kP9DescriptorConstruct(c, self, 9, 3, kP9KeyName, kP9NameB, kP9NameC);
+  kPowerDescriptorConstruct(c, self, 9, 3, kP9KeyName, kP9NameB, kP9NameC);
   Descriptor(self).vtable = kPower09Vtable;
   return self;
 }
@@ -230,7 +186,7 @@ GUEST_ROUTINE(kPower09TestFlag4At, Power09::TestFlag4, guest::Thiscall);
 
 uint32_t Power09::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  if (const uint32_t k = P9FindComponent(c, hero, kP9ReplacedType)) {
+  if (const uint32_t k = PowerListComponent(c, hero, kP9ReplacedType)) {
     guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(k, kP9ComponentDeleteSlot), k, 1);
   }
   const uint32_t at = kP9OperatorNew(c, sizeof(Power09Instance));
@@ -241,7 +197,7 @@ GUEST_ROUTINE(kPower09CreateInstanceAt, Power09::CreateInstance, guest::Thiscall
 
 uint32_t Power09Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP9InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P9(self).base.vtable = kPower09InstanceVtable;
   P9(self).aim = {};
   const uint32_t own = memory::Load32(hero + kHeroPowerBeam);
@@ -256,7 +212,7 @@ uint32_t Power09Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P9(self).heroBeam = own;
   memory::Store32(hero + kHeroPowerBeam, 0);
   P9(self).base.kind = 3;
-  const double stat = kP9GetNamed00(c, P9Stats(self), kP9EffectiveLevel(c, level));
+  const double stat = kStatTableGetNamed00(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, level));
   kP9BeamSetRate(c, self + kP9A,
                  float(fpu::Round(c, fpu::Round(c, double(kP9One()) + stat) * double(kP9ReachScale()))));
   kP9BeamStartKind3(c, self + kP9A, kP9ReachScale(), kP9Kind3B(), 0);
@@ -267,19 +223,19 @@ uint32_t Power09Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
       fpu::Round(c, double(kP9AnimationLength(c, animation)) * double(kP9WindUpScale())));
   P9(self).phase = 0;
   kP9BeamStartKind5(c, self + kP9B, kP9BeamBKind5());
-  kP9PlaySound(c, P9Item(c, hero, memory::Load32(kP9StartSound)), hero, 1.0f);
+  kP9PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP9StartSound)), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower09InstanceConstructAt, Power09Instance::Construct, guest::Thiscall);
 
 void Power09Instance::Destruct(X86Context& c, uint32_t self) {
   P9(self).base.vtable = kPower09InstanceVtable;
-  memory::Store32(P9Hero(self) + kHeroPowerBeam, P9(self).heroBeam);
+  memory::Store32(PowerInstanceOwner(self) + kHeroPowerBeam, P9(self).heroBeam);
   kP9ReleaseLinks(c, self + kP9Target);
   kP9BeamReleaseBuffer(c, self + kP9C);
   kP9BeamReleaseBuffer(c, self + kP9B);
   kP9BeamReleaseBuffer(c, self + kP9A);
-  kP9InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower09InstanceDestructAt, Power09Instance::Destruct, guest::Thiscall);
 
@@ -303,9 +259,9 @@ void Power09Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 GUEST_ROUTINE(kPower09InstanceUpdateAt, Power09Instance::Update, guest::Thiscall);
 
 void Power09Instance::UpdateWindUp(X86Context& c, uint32_t self) {
-  const uint32_t hero = P9Hero(self);
-  kP9FindTargetInRange(c, hero, 0.0f, memory::LoadF32(self + kP9A + kPowerBeamRate), 0.0f,
-                       memory::Load8(hero + kHeroVariant), 1, 0, 16, 1);
+  const uint32_t hero = PowerInstanceOwner(self);
+  kPowerFindTargetInRange(c, hero, 0.0f, memory::LoadF32(self + kP9A + kPowerBeamRate), 0.0f,
+                          memory::Load8(hero + kHeroVariant), 1, 0, 16, 1);
   if (P9(self).count < P9(self).length) return;
   P9StartKind4(c, self, kP9ReachScale());
   P9(self).count = 0;
@@ -320,7 +276,7 @@ void Power09Instance::UpdateWindUp(X86Context& c, uint32_t self) {
   const uint32_t v = frame.Alloc(12);
   memory::Ref<Vec3f>(v) = {};
   const uint32_t model = PowerCallSlot(c, PowerCallSlot(c, hero, kP9RenderPartSlot), 1);
-  const Vec3f h = P9Position(c, hero);
+  const Vec3f h = PowerObjectPosition(c, hero);
   kP9ModelNodeMatrixRotated(c, model, h.x, h.y, h.z, P9Heading(c, hero), hero + kP9AnimationPlayer, 1, v, 0, 1.0f);
   Vec3f aim;
   if (P9Target(c, self) != 0) {
@@ -338,7 +294,7 @@ void Power09Instance::UpdateWindUp(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower09InstanceUpdateWindUpAt, Power09Instance::UpdateWindUp, guest::Thiscall);
 
 void Power09Instance::UpdateReach(X86Context& c, uint32_t self) {
-  const uint32_t hero = P9Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   const int32_t seizeAt = core::TruncOrIndefinite(fpu::Round(
       c, fpu::Round(c, double(P9(self).length) + double(kP9One())) * double(kP9Half())));
   if (seizeAt == P9(self).count && P9Target(c, self) != 0) {
@@ -348,7 +304,7 @@ void Power09Instance::UpdateReach(X86Context& c, uint32_t self) {
   if (P9Target(c, self) != 0) {
     kP9BeamBuildPoints(c, self + kP9A, kP9SeizedPoints);
     kP9BeamStartKind5(c, self + kP9A, kP9SeizeKind5());
-    kP9PlaySound(c, P9Item(c, hero, memory::Load32(kP9ReachSound)), hero, 1.0f);
+    kP9PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP9ReachSound)), hero, 1.0f);
   } else {
     kP9BeamStop(c, self + kP9A);
   }
@@ -362,13 +318,13 @@ GUEST_ROUTINE(kPower09InstanceUpdateReachAt, Power09Instance::UpdateReach, guest
 void Power09Instance::UpdatePull(X86Context& c, uint32_t self) {
   const uint32_t t = P9Target(c, self);
   if (t == 0) {
-    P9End(c, self);
+    PowerEnd(c, self);
     return;
   }
-  const uint32_t hero = P9Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12), v = frame.Alloc(12);
-  memory::Ref<Vec3f>(d) = PowerDifference(c, P9Position(c, hero), P9Position(c, t));
+  memory::Ref<Vec3f>(d) = PowerDifference(c, PowerObjectPosition(c, hero), PowerObjectPosition(c, t));
   const double length = kP9Length(c, d);
   // The step grows with the square root of the distance.
   const double scale = fpu::Round(c, kP9InvSqrtApprox(c, float(length)) * double(kP9PullSpeed()));
@@ -385,14 +341,14 @@ void Power09Instance::UpdatePull(X86Context& c, uint32_t self) {
     memory::Store32(hero + kHeroPowerBeam, P9(self).heroBeam);
     return;
   }
-  const Vec3f before = P9Position(c, t);
+  const Vec3f before = PowerObjectPosition(c, t);
   kP9MoveWithCollision(c, t, v, 0, 0, 0, 0);
-  const Vec3f moved = PowerDifference(c, P9Position(c, t), before);
+  const Vec3f moved = PowerDifference(c, PowerObjectPosition(c, t), before);
   const double squared = fpu::Round(
       c, fpu::Round(c, fpu::Round(c, double(moved.x) * moved.x) + fpu::Round(c, double(moved.y) * moved.y)) +
              fpu::Round(c, double(moved.z) * moved.z));
   if (squared < double(kP9StuckSquared())) {
-    P9End(c, self);
+    PowerEnd(c, self);
     return;
   }
   memory::Ref<Vec3f>(self + kP9A + kPowerBeamEnd) = P9Centre(c, t);
@@ -400,31 +356,32 @@ void Power09Instance::UpdatePull(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower09InstanceUpdatePullAt, Power09Instance::UpdatePull, guest::Thiscall);
 
 void Power09Instance::UpdateStrike(X86Context& c, uint32_t self) {
-  const uint32_t hero = P9Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   const int32_t blowAt = core::TruncOrIndefinite(fpu::Round(
       c, fpu::Round(c, double(P9(self).length) * double(kP9BlowFraction())) + double(kP9Half())));
   if (const uint32_t t = P9Target(c, self)) {
     guest::StackFrame frame(c);
     if (P9(self).count < blowAt) {
       const uint32_t d = frame.Alloc(12), out = frame.Alloc(12);
-      memory::Ref<Vec3f>(d) = PowerDifference(c, P9Position(c, hero), P9Position(c, t));
+      memory::Ref<Vec3f>(d) = PowerDifference(c, PowerObjectPosition(c, hero), PowerObjectPosition(c, t));
       kP9Normalize(c, d, out);
       memory::Ref<Vec3f>(d) = PowerScaled(c, memory::Ref<Vec3f>(d), kP9PullSpeed());
       kP9MoveWithCollision(c, t, d, 0, 0, 0, 0);
     } else {
-      const uint32_t stats = P9Stats(self);
-      const double a = kP9ScaledValue(c, self);
-      const double g = kP9GetNamed06(c, stats, P9Level(c, self));
+      const uint32_t stats = PowerInstanceStats(self);
+      const double a = kPowerInstanceScaledValue(c, self);
+      const double g = kStatTableGetNamed06(c, stats, PowerInstanceLevel(c, self));
       kP9TryHeroPowerProc(c, t, hero, P9(self).base.descriptor + offsetof(PowerDescriptor, keyName));
       uint32_t kind = kP9BlowKind;
-      if (kP9RandomFloat(c, self) < kP9GetNamed11(c, stats, P9Level(c, self))) kind |= kP9CriticalBit;
+      if (kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed11(c, stats, PowerInstanceLevel(c, self)))
+        kind |= kP9CriticalBit;
       const uint32_t knock = frame.Alloc(12), out = frame.Alloc(12);
       memory::Ref<Vec3f>(knock) = {};
-      if (kP9RandomFloat(c, self) < kP9GetNamed09(c, stats, P9Level(c, self))) {
-        memory::Ref<Vec3f>(knock) = PowerDifference(c, P9Position(c, t), P9Position(c, hero));
+      if (kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed09(c, stats, PowerInstanceLevel(c, self))) {
+        memory::Ref<Vec3f>(knock) = PowerDifference(c, PowerObjectPosition(c, t), PowerObjectPosition(c, hero));
         kP9Normalize(c, knock, out);
-        const double length =
-            fpu::Round(c, double(kP9GetNamed10(c, stats, P9Level(c, self))) * double(kP9KnockScale()));
+        const double length = fpu::Round(
+            c, double(kStatTableGetNamed10(c, stats, PowerInstanceLevel(c, self))) * double(kP9KnockScale()));
         memory::Ref<Vec3f>(knock) = PowerScaled(c, memory::Ref<Vec3f>(knock), length);
         kind |= kP9KnockBit;
       }
@@ -433,18 +390,18 @@ void Power09Instance::UpdateStrike(X86Context& c, uint32_t self) {
       kP9HandleSet(c, self + kP9Target, 0);
     }
   }
-  if (P9(self).count >= P9(self).length) P9End(c, self);
+  if (P9(self).count >= P9(self).length) PowerEnd(c, self);
 }
 GUEST_ROUTINE(kPower09InstanceUpdateStrikeAt, Power09Instance::UpdateStrike, guest::Thiscall);
 
 void Power09Instance::Draw(X86Context& c, uint32_t self) {
-  const uint32_t hero = P9Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t m17 = frame.Alloc(48), m1 = frame.Alloc(48), m0 = frame.Alloc(48), f = frame.Alloc(48);
   for (uint32_t m : {m17, m1, m0})
     for (uint32_t i = 0; i < 48; i += 4) memory::Store32(m + i, 0);
   const uint32_t model = PowerCallSlot(c, PowerCallSlot(c, hero, kP9RenderPartSlot), 1);
-  const Vec3f h = P9Position(c, hero);
+  const Vec3f h = PowerObjectPosition(c, hero);
   const int32_t heading = P9Heading(c, hero);
   kP9ModelNodeMatrixScaled(c, model, h.x, h.y, h.z, heading, hero + kP9AnimationPlayer, 17, m17, 1.0f);
   kP9ModelNodeMatrixScaled(c, model, h.x, h.y, h.z, heading, hero + kP9AnimationPlayer, 1, m1, 1.0f);
@@ -484,9 +441,9 @@ void Power09Instance::Draw(X86Context& c, uint32_t self) {
     const uint32_t n = frame.Alloc(12), x = frame.Alloc(12), y = frame.Alloc(12), out = frame.Alloc(12);
     memory::Ref<Vec3f>(n) = PowerDifference(c, p0, q);
     kP9Normalize(c, n, out);
-    memory::Ref<Vec3f>(x) = P9Cross(c, memory::Ref<Vec3f>(n), {0.0f, 0.0f, kP9DrawValue()});
+    memory::Ref<Vec3f>(x) = PowerCross(c, memory::Ref<Vec3f>(n), {0.0f, 0.0f, kP9DrawValue()});
     kP9Normalize(c, x, out);
-    memory::Ref<Vec3f>(y) = P9Cross(c, memory::Ref<Vec3f>(x), memory::Ref<Vec3f>(n));
+    memory::Ref<Vec3f>(y) = PowerCross(c, memory::Ref<Vec3f>(x), memory::Ref<Vec3f>(n));
     kP9Normalize(c, y, out);
     const Vec3f nb = memory::Ref<Vec3f>(y), na = memory::Ref<Vec3f>(x);
     memory::Ref<Vec3f>(f) = memory::Ref<Vec3f>(n);

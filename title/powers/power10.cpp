@@ -23,30 +23,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP10DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP10InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP10InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP10ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP10InstanceRandomFloat;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP10GlobalRandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP10EffectiveLevel;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP10GetNamed00;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP10GetNamed06;
-constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP10GetNamed09;
-constexpr Entry<0x9342C, Thiscall, float(uint32_t self, int32_t level)> kP10GetNamed10;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP10GetNamed11;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP10PlayOwnerAnimation;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP10FindTargetInRange;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP10OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP10OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP10GetStateMask;
@@ -54,7 +30,6 @@ constexpr Entry<0x5C83C, Cdecl,
                 uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contact,
                          uint32_t quiet)>
     kP10MoveWithCollision;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP10FindPackItem;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP10PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP10PopQueryExcludeMask;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP10ReleaseLinks;
@@ -173,22 +148,14 @@ constexpr uint32_t kP10PositionSlot = 1, kP10SetHeadingSlot = 2, kP10HeadingSlot
 constexpr uint32_t kP10PartModelSlot = 1, kP10PartWordSlot = 3, kP10PartFlagsSlot = 7, kP10PartResetSlot = 8;
 constexpr uint32_t kP10TextHasValueSlot = 14;
 constexpr uint32_t kP10AnimationPlayer = 164;
-constexpr uint32_t kP10Pack = 608;
 constexpr int32_t kP10MissTicks = 20;
 constexpr int32_t kP10LongestPull = 180;
 constexpr int32_t kP10ThrowParticles = 10;
 
 Power10Instance& P10(uint32_t self) { return memory::Ref<Power10Instance>(self); }
 uint32_t P10Owner(uint32_t self) { return Instance(self).owner; }
-uint32_t P10Stats(uint32_t self) { return Instance(self).descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P10Level(X86Context& c, uint32_t self) { return kP10EffectiveLevel(c, Instance(self).level); }
-Vec3f P10Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP10PositionSlot));
-}
+int32_t P10Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, Instance(self).level); }
 bool P10HasBit(X86Context& c, uint32_t object, int bit) { return ((kP10GetStateMask(c, object) >> bit) & 1) != 0; }
-uint32_t P10Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP10FindPackItem(c, memory::Load32(memory::Load32(owner + kP10Pack)), name, 1);
-}
 uint32_t P10Target(X86Context& c, uint32_t self) {
   return kP10HandleGet(c, self + offsetof(Power10Instance, target));
 }
@@ -236,7 +203,7 @@ bool P10Touches(X86Context& c, uint32_t owner, uint32_t target) {
   guest::StackFrame frame(c);
   if (P10HasBit(c, target, 13)) {
     const uint32_t circle = frame.Alloc(12), centre = frame.Alloc(8), rect = frame.Alloc(64), out = frame.Alloc(12);
-    const Vec3f o = P10Position(c, owner), t = P10Position(c, target);
+    const Vec3f o = PowerObjectPosition(c, owner), t = PowerObjectPosition(c, target);
     memory::StoreF32(circle, o.x);
     memory::StoreF32(circle + 4, o.y);
     memory::StoreF32(circle + 8, float(PowerCallSlotFloat(c, owner, kP10RadiusSlot)));
@@ -274,7 +241,7 @@ bool P10Pullable(X86Context& c, uint32_t target, double& factor) {
 }  // namespace
 
 uint32_t Power10::Construct(X86Context& c, uint32_t self) {
-  kP10DescriptorConstruct(c, self, 10, 2, kP10KeyName, kP10NameB, kP10NameC);
+  kPowerDescriptorConstruct(c, self, 10, 2, kP10KeyName, kP10NameB, kP10NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower10Vtable;
   d.flags[0] = 0;
@@ -297,7 +264,7 @@ uint32_t Power10Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
                                     uint32_t descriptor) {
   auto R = [&c](double v) { return fpu::Round(c, v); };
   const uint32_t handle = self + offsetof(Power10Instance, target);
-  kP10InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   kP10HandleInit(c, handle);
   P10(self).base.vtable = kPower10InstanceVtable;
   P10(self).aim = {};
@@ -306,9 +273,10 @@ uint32_t Power10Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P10(self).trail = 0;
   P10(self).obstacleAim = 0;
   P10(self).base.kind = 3;
-  P10(self).handModel = P10Item(c, owner, kP10HandModel);
-  P10(self).tipModel = P10Item(c, owner, kP10TipModel);
-  const double range = R(double(kP10GetNamed00(c, P10Stats(self), P10Level(c, self))) * double(kP10RangeScale()));
+  P10(self).handModel = PowerPackItem(c, owner, kP10HandModel);
+  P10(self).tipModel = PowerPackItem(c, owner, kP10TipModel);
+  const double range =
+      R(double(kStatTableGetNamed00(c, PowerInstanceStats(self), P10Level(c, self))) * double(kP10RangeScale()));
 
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), dir = frame.Alloc(12), normal = frame.Alloc(12), hit = frame.Alloc(4);
@@ -316,9 +284,9 @@ uint32_t Power10Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   memory::Store32(mask + 4, memory::Load32(core::kQueryExcludeMask + 4) | 0xA0);
   kP10PushQueryExcludeMask(c, mask);
   const uint8_t variant = memory::Load8(owner + kHeroVariant);
-  uint32_t target = kP10FindTargetInRange(c, owner, kP10Margin(), float(range), kP10AimWedge(), variant, 1, 0, 16, 0);
+  uint32_t target = kPowerFindTargetInRange(c, owner, kP10Margin(), float(range), kP10AimWedge(), variant, 1, 0, 16, 0);
   if (target == 0)
-    target = kP10FindTargetInRange(c, owner, kP10Margin(), float(range), kP10AimWedge(), variant, 1, 0, 2, 0);
+    target = kPowerFindTargetInRange(c, owner, kP10Margin(), float(range), kP10AimWedge(), variant, 1, 0, 2, 0);
   kP10HandleSet(c, handle, target);
   // A probe that meets nothing leaves the obstacle distance at zero, so the aim never takes it.
   P10(self).obstacle = kP10Zero();
@@ -334,13 +302,13 @@ uint32_t Power10Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   const uint32_t chosen = P10Target(c, self);
   if (chosen != 0 && P10Touches(c, owner, chosen)) kP10HandleSet(c, handle, 0);
 
-  const Vec3f at = P10Position(c, owner);
+  const Vec3f at = PowerObjectPosition(c, owner);
   Vec3f aim = PowerAddScaled(c, at, P10Direction(c, owner), range);
   aim.z = float(R(aim.z + R(PowerCallSlotFloat(c, owner, kP10HeightSlot) * double(kP10Half()))));
   P10(self).aim = aim;
   FaceAimPoint(c, self);
 
-  const uint32_t item = P10Item(c, owner, memory::Load32(kP10WindUp));
+  const uint32_t item = PowerPackItem(c, owner, memory::Load32(kP10WindUp));
   kP10PushBlended(c, owner + kP10AnimationPlayer, item, kP10WindUpBlend(), 0x806);
   P10(self).animation = item;
   P10(self).flightTime = std::min(TravelTime(c, self), kP10LongestFlight());
@@ -362,7 +330,7 @@ void Power10Instance::Destruct(X86Context& c, uint32_t self) {
   if (memory::Load8(P10Owner(self) + kHeroVariant) != 0) P10(self).base.savedState = 10;
   PowerBeam::ReleaseBuffer(c, self + offsetof(Power10Instance, strand));
   kP10ReleaseLinks(c, self + offsetof(Power10Instance, target));
-  kP10InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower10InstanceDestructAt, Power10Instance::Destruct, guest::Thiscall);
 
@@ -378,7 +346,7 @@ uint32_t Power10Instance::GetEmitPoint(X86Context& c, uint32_t self, uint32_t ou
   const uint32_t owner = P10Owner(self);
   const uint32_t part = PowerCallSlot(c, owner, kP10RenderPartSlot);
   const uint32_t model = PowerCallSlot(c, part, kP10PartModelSlot);
-  const Vec3f at = P10Position(c, owner);
+  const Vec3f at = PowerObjectPosition(c, owner);
   const int32_t h = int16_t(PowerCallSlot(c, owner, kP10HeadingSlot));
   guest::StackFrame frame(c);
   const uint32_t point = frame.Alloc(12);
@@ -396,7 +364,7 @@ uint32_t Power10Instance::GetEmitMatrix(X86Context& c, uint32_t self, uint32_t o
   const uint32_t owner = P10Owner(self);
   const uint32_t part = PowerCallSlot(c, owner, kP10RenderPartSlot);
   const uint32_t model = PowerCallSlot(c, part, kP10PartModelSlot);
-  const Vec3f at = P10Position(c, owner);
+  const Vec3f at = PowerObjectPosition(c, owner);
   const int32_t h = int16_t(PowerCallSlot(c, owner, kP10HeadingSlot));
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48);
@@ -419,9 +387,9 @@ void Power10Instance::FaceAimPoint(X86Context& c, uint32_t self) {
   const uint32_t target = P10Target(c, self);
   if (target == 0) return;
   const uint32_t owner = P10Owner(self);
-  const Vec3f t = P10Position(c, target);
+  const Vec3f t = PowerObjectPosition(c, target);
   const double lift = R(double(kP10AimHeight()) * PowerCallSlotFloat(c, target, kP10HeightSlot));
-  const Vec3f o = P10Position(c, owner);
+  const Vec3f o = PowerObjectPosition(c, owner);
   if (P10(self).obstacle > kP10Zero() && P10HasBit(c, target, 33) && P10(self).obstacleAim == 0) {
     const Vec3f a = PowerAddScaled(c, o, P10Direction(c, owner), P10(self).obstacle);
     P10(self).aim = {a.x, a.y, float(R(t.z + lift))};
@@ -461,29 +429,29 @@ void Power10Instance::Strike(X86Context& c, uint32_t self) {
   }
   const uint32_t owner = P10Owner(self);
   if (P10(self).trail != 0) kP10ReleaseTrail(c, uint32_t(P10(self).trail));
-  const Vec3f d = PowerDifference(c, P10(self).aim, P10Position(c, owner));
+  const Vec3f d = PowerDifference(c, P10(self).aim, PowerObjectPosition(c, owner));
   const double reach = R(R(PowerCallSlotFloat(c, owner, kP10RadiusSlot) + PowerCallSlotFloat(c, target, kP10RadiusSlot)) +
                          double(kP10StrikeReach()));
   if (R(reach * reach) >= R(R(double(d.x) * d.x) + R(double(d.y) * d.y))) {
-    const double s = kP10ScaledValue(c, self);
+    const double s = kPowerInstanceScaledValue(c, self);
     kP10TryHeroPowerProc(c, target, owner, Instance(self).descriptor + offsetof(PowerDescriptor, keyName));
     const int32_t level = P10Level(c, self);
     uint32_t kind = 0x8000020;
-    if (kP10GetNamed11(c, P10Stats(self), level) > kP10InstanceRandomFloat(c, self)) kind = 0x8000820;
+    if (kStatTableGetNamed11(c, PowerInstanceStats(self), level) > kPowerInstanceRandomFloat(c, self)) kind = 0x8000820;
     guest::StackFrame frame(c);
     const uint32_t push = frame.Alloc(12), unit = frame.Alloc(12), matrix = frame.Alloc(48);
     uint32_t knock = 0;
-    if (kP10GetNamed09(c, P10Stats(self), level) > kP10InstanceRandomFloat(c, self)) {
+    if (kStatTableGetNamed09(c, PowerInstanceStats(self), level) > kPowerInstanceRandomFloat(c, self)) {
       memory::Ref<Vec3f>(push) = d;
       kP10Normalize(c, push, unit);
-      const double k = R(double(kP10GetNamed10(c, P10Stats(self), level)) * double(kP10Stiffness()));
+      const double k = R(double(kStatTableGetNamed10(c, PowerInstanceStats(self), level)) * double(kP10Stiffness()));
       memory::Ref<Vec3f>(push) = PowerScaled(c, memory::Ref<Vec3f>(unit), k);
       kind |= 0x10000000;
       knock = push;
     }
     kP10WorldMatrixFromAngles(c, matrix, owner, 2);
     kP10ImpactBetween(c, matrix, kP10RangeScale(), owner, target, 0);
-    const double high = R(s * R(double(kP10One()) + double(kP10GetNamed06(c, P10Stats(self), level))));
+    const double high = R(s * R(double(kP10One()) + double(kStatTableGetNamed06(c, PowerInstanceStats(self), level))));
     kP10ApplyDamage(c, target, owner, float(s), float(high), kind, 0, 0, 0, knock);
   }
   const double slack = R(P10Distance(c, P10(self).aim, P10EmitPoint(c, self)) * double(kP10Half()));
@@ -491,7 +459,8 @@ void Power10Instance::Strike(X86Context& c, uint32_t self) {
   PowerBeam::SetLength(c, strand, float(slack));
   PowerBeam::StartKind0(strand);
   const uint32_t name = memory::Load32(kP10Strike);
-  kP10PlayOwnerAnimation(c, owner, name, name, 0, kP10StrikeBlend(), 0x802, self + offsetof(Power10Instance, animation));
+  kPowerPlayOwnerAnimation(c, owner, name, name, 0, kP10StrikeBlend(), 0x802,
+                           self + offsetof(Power10Instance, animation));
   P10(self).state = 2;
   memory::Store8(owner + 104, 0);
   const uint32_t part = PowerCallSlot(c, owner, kP10RenderPartSlot);
@@ -519,13 +488,13 @@ void Power10Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
         const double spread = kP10Spread();
         Vec3f p = PowerAddScaled(c, P10EmitPoint(c, self), dir, spread);
         p.z = float(R(p.z + spread));
-        kP10PlaySoundAt(c, P10Item(c, owner, kP10ThrowSound), p.x, p.y, p.z, 1.0f);
+        kP10PlaySoundAt(c, PowerPackItem(c, owner, kP10ThrowSound), p.x, p.y, p.z, 1.0f);
         const Vec3f base = PowerScaled(c, dir, kP10ParticleSpeed());
         guest::StackFrame frame(c);
         const uint32_t r = frame.Alloc(12), unit = frame.Alloc(12), at = frame.Alloc(12), v = frame.Alloc(12);
         for (int32_t i = 0; i < kP10ThrowParticles; ++i) {
           float q[3];
-          for (float& x : q) x = float(R(double(kP10GlobalRandomFloat(c)) * spread - double(kP10One())));
+          for (float& x : q) x = float(R(double(kPowerRandomFloat(c)) * spread - double(kP10One())));
           memory::Ref<Vec3f>(r) = {q[0], q[1], q[2]};
           kP10Normalize(c, r, unit);
           const Vec3f n = memory::Ref<Vec3f>(unit);
@@ -558,9 +527,9 @@ void Power10Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
           c, PowerVirtual(target, kP10HitKindSlot), target, 0, 1));
       kP10ImpactAt(c, PowerCallSlot(c, target, kP10PositionSlot), kP10Margin(), variant, kind, 0, 0);
       const Vec3f tip = P10Tip(c, self);
-      kP10PlaySoundAt(c, P10Item(c, owner, kP10CatchSound), tip.x, tip.y, tip.z, 1.0f);
+      kP10PlaySoundAt(c, PowerPackItem(c, owner, kP10CatchSound), tip.x, tip.y, tip.z, 1.0f);
       PowerBeam::StartKind5(c, strand, kP10Slack());
-      const uint32_t item = P10Item(c, owner, memory::Load32(kP10Pull));
+      const uint32_t item = PowerPackItem(c, owner, memory::Load32(kP10Pull));
       P10(self).animation = item;
       kP10PushBlended(c, owner + kP10AnimationPlayer, item, kP10Slack(), 0x806);
       P10(self).state = 1;
@@ -574,7 +543,7 @@ void Power10Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       const double frames = memory::Ref<animation::AnimationClip>(t.clip).frameCount;
       if (R(double(t.time) / frames) < double(kP10Half())) return;
       const double reach = R(PowerCallSlotFloat(c, owner, kP10RadiusSlot) + double(kP10Margin()));
-      const Vec3f o = P10Position(c, owner);
+      const Vec3f o = PowerObjectPosition(c, owner);
       guest::StackFrame frame(c);
       const uint32_t dv = frame.Alloc(12), step = frame.Alloc(12), mask = frame.Alloc(8), hitOut = frame.Alloc(4);
       memory::Ref<Vec3f>(dv) = PowerDifference(c, P10(self).aim, o);

@@ -15,20 +15,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP11DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP11InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP11InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP11ScaledValue;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP11EffectiveLevel;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP11GetNamed14;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP11PlayOwnerAnimation;
 constexpr Entry<kAttachTimedEffectAt, Cdecl, uint8_t(uint32_t target, float seconds, float strength)>
     kP11AttachTimedEffect;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP11OperatorNew;
@@ -46,7 +32,6 @@ constexpr guest::ImageConstant<float, 0x1BE33C> kP11MarkerTime;
 constexpr guest::ImageConstant<float, 0x1B58D0> kP11Blend;
 constexpr guest::ImageConstant<float, 0x1B49DC> kP11StrengthCap;
 constexpr uint32_t kP11AnimationPlayer = 164;
-constexpr uint32_t kP11ResourceRecord = 608;
 constexpr uint32_t kP11ListSlot = 41, kP11FindSlot = 2;
 
 Power11Instance& P11(uint32_t self) { return memory::Ref<Power11Instance>(self); }
@@ -54,7 +39,7 @@ Power11Instance& P11(uint32_t self) { return memory::Ref<Power11Instance>(self);
 }  // namespace
 
 uint32_t Power11::Construct(X86Context& c, uint32_t self) {
-  kP11DescriptorConstruct(c, self, 11, 0, kP11KeyName, kP11NameB, kP11NameC);
+  kPowerDescriptorConstruct(c, self, 11, 0, kP11KeyName, kP11NameB, kP11NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower11Vtable;
   d.flags[0] = 0;
@@ -75,19 +60,18 @@ GUEST_ROUTINE(kPower11CreateInstanceAt, Power11::CreateInstance, guest::Thiscall
 
 uint32_t Power11Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP11InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   Power11Instance& p = P11(self);
   p.phase = 0;
   p.marker = 0;
   p.animation = 0;
   p.endTick = 0;
   p.base.vtable = kPower11InstanceVtable;
-  const int32_t length = kP11PlayOwnerAnimation(c, owner, kP11AnimationAlt, kP11Animation, 1, kP11Blend(), 0x802,
-                                                self + offsetof(Power11Instance, animation));
+  const int32_t length = kPowerPlayOwnerAnimation(c, owner, kP11AnimationAlt, kP11Animation, 1, kP11Blend(), 0x802,
+                                                  self + offsetof(Power11Instance, animation));
   P11(self).endTick = int32_t(state::GameTick) + length;
   P11(self).marker = kP11AddMarker(c, P11(self).animation, kP11MarkerTime(), 3);
-  const uint32_t sound = kP11FindPackItem(c, memory::Load32(memory::Load32(owner + kP11ResourceRecord)),
-                                          memory::Load32(kP11Sound), 1);
+  const uint32_t sound = kP11FindPackItem(c, PowerOwnerPack(owner), memory::Load32(kP11Sound), 1);
   if (sound != 0) kP11PlaySound(c, sound, owner, 1.0f);
   return self;
 }
@@ -95,7 +79,7 @@ GUEST_ROUTINE(kPower11InstanceConstructAt, Power11Instance::Construct, guest::Th
 
 uint32_t Power11Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P11(self).base.vtable = kPower11InstanceVtable;
-  kP11InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
   if (flags & 1) kP11OperatorDelete(c, self);
   return self;
 }
@@ -120,9 +104,9 @@ void Power11Instance::AwaitMarker(X86Context& c, uint32_t self) {
   const uint32_t owner = Instance(self).owner;
   if (kP11TestMarker(c, owner + kP11AnimationPlayer, P11(self).animation, P11(self).marker, 1) != 0) return;
   P11(self).marker = 0;
-  const float duration = kP11GetNamed14(c, Instance(self).descriptor + offsetof(PowerDescriptor, stats),
-                                        kP11EffectiveLevel(c, Instance(self).level));
-  float strength = kP11ScaledValue(c, self);
+  const float duration = kStatTableGetNamed14(c, Instance(self).descriptor + offsetof(PowerDescriptor, stats),
+                                              kPowerEffectiveLevel(c, Instance(self).level));
+  float strength = kPowerInstanceScaledValue(c, self);
   if (!(strength < kP11StrengthCap())) strength = kP11StrengthCap();
   kP11AttachTimedEffect(c, owner, duration, strength);
   P11(self).phase = 1;

@@ -7,6 +7,7 @@
 #include "host/shell/log.h"
 #include "title/powers/power_classes.h"
 #include "title/powers/power_cues.h"
+#include "title/powers/power_steps.h"
 #include "title/state/frame.h"
 #include "title/state/hero_table.h"
 
@@ -98,8 +99,6 @@ struct P12Trail {
 constexpr P12Trail kP12Trails[] = {{4, 0, 2500}, {5, 1, 2500}, {4, 6, 2500}, {5, 7, 2500}, {6, 2, 1250}, {7, 3, 1250}};
 
 Power12Instance& P12(uint32_t self) { return memory::Ref<Power12Instance>(self); }
-uint32_t P12Owner(uint32_t self) { return P12(self).base.owner; }
-uint32_t P12Pack(uint32_t owner) { return memory::Load32(memory::Load32(owner + kPowerHeroPack)); }
 uint32_t P12Stats(uint32_t self) { return P12(self).base.descriptor + kHeroPowerStatTable; }
 Vec3f P12PositionOf(X86Context& c, uint32_t object) {
   return memory::Ref<Vec3f>(
@@ -181,7 +180,7 @@ uint32_t Power12Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P12(self).marker = 0;
   P12(self).blowCount = 0;
   P12(self).blowIndex = 0;
-  const uint32_t pack = P12Pack(owner);
+  const uint32_t pack = PowerOwnerPack(owner);
   const int32_t effective = kHeroPowerEffectiveLevel(c, level);
   const uint32_t name = memory::Load32(kP12AnimationNames + 4 * uint32_t(effective));
   const uint32_t item = kP12FindPackItem(c, pack, name, 1);
@@ -217,14 +216,15 @@ GUEST_ROUTINE(0xA7BBD, Power12Instance::SetBlowNodes, guest::Thiscall);
 void Power12Instance::AttachTrails(X86Context& c, uint32_t self) {
   for (const P12Trail& t : kP12Trails) {
     const uint32_t d = P12(self).endTick - uint32_t(state::GameTick) - 20u;
-    kP12AttachTrailMode3(c, P12Owner(self), d, t.a, t.b, t.length, kP12TrailWidth(), 5, 5, 5, 200, 1.0f, 1.0f);
+    kP12AttachTrailMode3(c, PowerInstanceOwner(self), d, t.a, t.b, t.length, kP12TrailWidth(), 5, 5, 5, 200, 1.0f,
+                         1.0f);
   }
 }
 GUEST_ROUTINE(0xA8138, Power12Instance::AttachTrails, guest::Thiscall);
 
 void Power12Instance::Destroy(X86Context& c, uint32_t self) {
   P12(self).base.vtable = kPower12InstanceVtable;
-  P12SetSpeed(c, P12Owner(self), 1.0f);
+  P12SetSpeed(c, PowerInstanceOwner(self), 1.0f);
   kHeroPowerInstanceDestroy(c, self);
 }
 GUEST_ROUTINE(0xA7CDC, Power12Instance::Destroy, guest::Thiscall);
@@ -237,7 +237,7 @@ uint32_t Power12Instance::DeletingDestructor(X86Context& c, uint32_t self, uint3
 GUEST_ROUTINE(0xA8574, Power12Instance::DeletingDestructor, guest::Thiscall);
 
 void Power12Instance::Update(X86Context& c, uint32_t self, float x, float y, float z, uint32_t heading) {
-  const uint32_t owner = P12Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   const uint32_t player = owner + kPowerHeroAnimPlayer;
   const uint8_t tracks = memory::Load8(player + 4);
   if ((memory::Load8(player + 6) & 0x80) && tracks &&
@@ -315,7 +315,7 @@ void Power12Instance::Draw(X86Context& c, uint32_t self) {
   for (int32_t node = 0; node < 2; ++node) {
     guest::StackFrame frame(c);
     const uint32_t m = frame.Alloc(48);
-    kP12WorldMatrix(c, m, P12Owner(self), node);
+    kP12WorldMatrix(c, m, PowerInstanceOwner(self), node);
     kP12RotateX(c, m, 2, 0x4000);
     kP12DrawModel(c, P12(self).handModel, P12(self).handSecond, memory::LoadF32(m + 36), memory::LoadF32(m + 40),
                   memory::LoadF32(m + 44), 1, m, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);

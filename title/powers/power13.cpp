@@ -6,6 +6,7 @@
 #include "host/runtime/globals.h"
 #include "title/powers/power_classes.h"
 #include "title/powers/power_cues.h"
+#include "title/powers/power_steps.h"
 #include "title/state/frame.h"
 
 namespace powers {
@@ -71,8 +72,8 @@ constexpr uint32_t kP13Defeated = 0x800000;  // state bit 23
 constexpr int32_t kP13Grabbed = 17, kP13Released = 21;
 
 // Object slots.
-constexpr uint32_t kP13PositionSlot = 1, kP13SetHeadingSlot = 2, kP13BehaviourSlot = 35, kP13TurnSlot = 47,
-                   kP13AiSlot = 6, kP13AiCodeSlot = 5;
+constexpr uint32_t kP13SetHeadingSlot = 2, kP13BehaviourSlot = 35, kP13TurnSlot = 47, kP13AiSlot = 6,
+                   kP13AiCodeSlot = 5;
 
 Power13Instance& P13(uint32_t self) { return memory::Ref<Power13Instance>(self); }
 uint32_t P13Handle(uint32_t self) { return self + uint32_t(offsetof(Power13Instance, target)); }
@@ -80,17 +81,13 @@ uint32_t P13AnimationOut(uint32_t self) { return self + uint32_t(offsetof(Power1
 bool P13NoTarget(X86Context& c, uint32_t self) { return kP13HandleIs(c, P13Handle(self), 0) != 0; }
 uint32_t P13Target(X86Context& c, uint32_t self) { return kP13HandleGet(c, P13Handle(self)); }
 bool P13Defeated(X86Context& c, uint32_t object) { return uint32_t(kP13GetStateMask(c, object)) & kP13Defeated; }
-uint32_t P13Slot(X86Context& c, uint32_t object, uint32_t slot) {
-  return guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, PowerObjectSlot(object, slot), object);
-}
-Vec3f P13PositionOf(X86Context& c, uint32_t object) { return memory::Ref<Vec3f>(P13Slot(c, object, kP13PositionSlot)); }
 void P13End(X86Context& c, uint32_t self) {
   guest::CallAt<guest::Thiscall, void(uint32_t)>(c, PowerObjectSlot(self, kHeroPowerEndSlot), self);
 }
 // The target's AI hears the code through its behaviour part.
 void P13TellAi(X86Context& c, uint32_t target, int32_t code) {
-  const uint32_t behaviour = P13Slot(c, target, kP13BehaviourSlot);
-  const uint32_t ai = P13Slot(c, behaviour, kP13AiSlot);
+  const uint32_t behaviour = PowerCallSlot(c, target, kP13BehaviourSlot);
+  const uint32_t ai = PowerCallSlot(c, behaviour, kP13AiSlot);
   guest::CallAt<guest::Thiscall, void(uint32_t, uint32_t, int32_t)>(c, PowerObjectSlot(ai, kP13AiCodeSlot), ai, target,
                                                                     code);
 }
@@ -204,8 +201,8 @@ void Power13Instance::UpdateGrab(X86Context& c, uint32_t self) {
     }
     if (P13(self).marker) {
       kP13ClearMarker(c, P13(self).animation, P13(self).marker);
-      const Vec3f at = P13PositionOf(c, owner);
-      const uint32_t pack = memory::Load32(memory::Load32(owner + kPowerHeroPack));
+      const Vec3f at = PowerObjectPosition(c, owner);
+      const uint32_t pack = PowerOwnerPack(owner);
       kP13PlaySoundAt(c, kP13FindPackItem(c, pack, kP13GrabSound, 1), at.x, at.y, at.z, 1.0f);
     }
     const int32_t length = P13Play(c, self, kP13PummelName, 0x803);
@@ -227,7 +224,7 @@ void Power13Instance::UpdateGrab(X86Context& c, uint32_t self) {
     guest::StackFrame frame(c);
     auto d = frame.New<Vec3f>();
     auto copy = frame.New<Vec3f>();
-    const Vec3f o = P13PositionOf(c, owner), t = P13PositionOf(c, target);
+    const Vec3f o = PowerObjectPosition(c, owner), t = PowerObjectPosition(c, target);
     *d = {o.x - t.x, o.y - t.y, o.z - t.z};
     kP13Normalize(c, d.address, copy.address);
     const Vec3f n = *d;
@@ -237,7 +234,7 @@ void Power13Instance::UpdateGrab(X86Context& c, uint32_t self) {
     P13(self).marker = kP13AddMarker(c, P13(self).animation, kP13GrabBurstTime(), 3);
     P13(self).held = 1;
   }
-  const Vec3f at = P13PositionOf(c, target);
+  const Vec3f at = PowerObjectPosition(c, target);
   guest::CallAt<guest::Thiscall, void(uint32_t, uint32_t, float, float, float)>(
       c, PowerObjectSlot(owner, kP13TurnSlot), owner, 0, at.x, at.y, at.z);
 }

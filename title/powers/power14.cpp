@@ -21,24 +21,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP14DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP14InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP14InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP14ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP14RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP14EffectiveLevel;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP14GetNamed01;
-constexpr Entry<0x9333C, Thiscall, float(uint32_t self, int32_t level)> kP14GetNamed04;
-constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP14GetNamed05;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP14GetNamed11;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP14PlayOwnerAnimation;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP14OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP14OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP14FindPackItem;
@@ -72,7 +54,6 @@ constexpr int32_t kP14HeadingOffset = 23246;
 constexpr int32_t kP14Straight = 16122;
 constexpr uint32_t kP14AnimationPlayer = 164;
 constexpr uint32_t kP14StartedFlag = 170;
-constexpr uint32_t kP14ResourceRecord = 608;
 constexpr uint32_t kP14LinkRecord = 88;
 constexpr uint32_t kP14EffectFlags = 196;
 
@@ -82,8 +63,6 @@ constexpr int32_t kP14Fan[4][5] = {{13809, 18435, 16122, 16122, 16122},
                                    {16122, 13809, 18435, 9182, 23062}};
 
 Power14Instance& P14(uint32_t self) { return memory::Ref<Power14Instance>(self); }
-uint32_t P14Stats(uint32_t self) { return Instance(self).descriptor + offsetof(PowerDescriptor, stats); }
-uint32_t P14Pack(uint32_t owner) { return memory::Load32(memory::Load32(owner + kP14ResourceRecord)); }
 
 }  // namespace
 
@@ -93,7 +72,7 @@ int32_t Power14FanAngle(int32_t d, int32_t i) {
 }
 
 uint32_t Power14::Construct(X86Context& c, uint32_t self) {
-  kP14DescriptorConstruct(c, self, 14, 2, memory::Load32(kP14KeyNameWord), kP14NameB, kP14NameC);
+  kPowerDescriptorConstruct(c, self, 14, 2, memory::Load32(kP14KeyNameWord), kP14NameB, kP14NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower14Vtable;
   d.flags[0] = 0;
@@ -114,10 +93,10 @@ GUEST_ROUTINE(kPower14CreateInstanceAt, Power14::CreateInstance, guest::Thiscall
 
 uint32_t Power14Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP14InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P14(self).base.vtable = kPower14InstanceVtable;
-  kP14PlayOwnerAnimation(c, owner, memory::Load32(kP14ThrowAlt), memory::Load32(kP14Throw), 0, kP14Blend(), 0x806,
-                         self + offsetof(Power14Instance, animation));
+  kPowerPlayOwnerAnimation(c, owner, memory::Load32(kP14ThrowAlt), memory::Load32(kP14Throw), 0, kP14Blend(), 0x806,
+                           self + offsetof(Power14Instance, animation));
   const double t = memory::Load8(owner + kHeroVariant) == 0 ? 22.0 : 10.0;
   P14(self).marker = kP14AddMarker(c, P14(self).animation, float(fpu::Round(c, t * double(kP14StepSeconds()))), 3);
   return self;
@@ -127,7 +106,7 @@ GUEST_ROUTINE(kPower14InstanceConstructAt, Power14Instance::Construct, guest::Th
 void Power14Instance::Destruct(X86Context& c, uint32_t self) {
   P14(self).base.vtable = kPower14InstanceVtable;
   if (memory::Load8(Instance(self).owner + kHeroVariant) != 0) P14(self).base.savedState = 10;
-  kP14InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower14InstanceDestructAt, Power14Instance::Destruct, guest::Thiscall);
 
@@ -141,7 +120,7 @@ GUEST_ROUTINE(kPower14InstanceDeletingDestructorAt, Power14Instance::DeletingDes
 void Power14Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
   auto R = [&c](double v) { return fpu::Round(c, v); };
   const uint32_t owner = Instance(self).owner;
-  const int32_t level = kP14EffectiveLevel(c, Instance(self).level);
+  const int32_t level = kPowerEffectiveLevel(c, Instance(self).level);
   const int32_t d = level >= 2 ? level : 1;
   guest::StackFrame frame(c);
   const uint32_t point = frame.Alloc(12), direction = frame.Alloc(12), out = frame.Alloc(12), speed = frame.Alloc(12);
@@ -157,9 +136,9 @@ void Power14Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     P14(self).marker = 0;
     const int32_t h = int32_t(PowerCallSlot(c, owner, 3));
     const double ch = kP14CosAngle16(c, h), sh = kP14SinAngle16(c, h);
-    const uint32_t x = kP14FindPackItem(c, P14Pack(owner), kP14ItemX, 1);
-    const uint32_t y = kP14FindPackItem(c, P14Pack(owner), kP14ItemY, 1);
-    const int64_t n = int64_t(std::trunc(double(kP14GetNamed05(c, P14Stats(self), level))));
+    const uint32_t x = kP14FindPackItem(c, PowerOwnerPack(owner), kP14ItemX, 1);
+    const uint32_t y = kP14FindPackItem(c, PowerOwnerPack(owner), kP14ItemY, 1);
+    const int64_t n = int64_t(std::trunc(double(kStatTableGetNamed05(c, PowerInstanceStats(self), level))));
     for (int64_t i = 0; i < n; ++i) {
       const int32_t a = Power14FanAngle(d, int32_t(i));
       const double sa = kP14SinAngle16(c, a), ca = kP14CosAngle16(c, a);
@@ -168,23 +147,23 @@ void Power14Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       if (block == 0) continue;  // no projectile without its storage
       const uint32_t e =
           kP14EffectObject(c, block, owner, point, 0, direction, x, y, kP14ProjectileKind, kP14EffectName);
-      const uint32_t sound = kP14FindPackItem(c, P14Pack(owner), kP14Sound, 1);
+      const uint32_t sound = kP14FindPackItem(c, PowerOwnerPack(owner), kP14Sound, 1);
       if (sound != 0) kP14PlaySound(c, sound, e, 1.0f);
       guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(e, 2), e, h - kP14HeadingOffset);
-      const double s1 = kP14GetNamed01(c, P14Stats(self), level);
+      const double s1 = kStatTableGetNamed01(c, PowerInstanceStats(self), level);
       const uint32_t motion = PowerCallSlot(c, e, 34);
       const uint32_t v = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(motion, 5), motion, out);
       memory::Ref<Vec3f>(speed) = PowerScaled(c, memory::Ref<Vec3f>(v), s1);
       guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(motion, 4), motion, e, speed);
       const uint32_t record = memory::Load32(e + kP14LinkRecord);
       const uint32_t q = memory::Load32(record + 8);
-      const float first = kP14GetNamed01(c, P14Stats(self), level);
+      const float first = kStatTableGetNamed01(c, PowerInstanceStats(self), level);
       memory::StoreF32(q, first > kP14LeastFirstStat() ? first : kP14LeastFirstStat());
-      memory::StoreF32(q + 12, kP14GetNamed04(c, P14Stats(self), level));
+      memory::StoreF32(q + 12, kStatTableGetNamed04(c, PowerInstanceStats(self), level));
       memory::Store8(e + kP14EffectFlags, memory::Load8(e + kP14EffectFlags) | 8);
-      const float chance = kP14GetNamed11(c, P14Stats(self), level);
-      if (chance > kP14RandomFloat(c, self)) memory::Store8(record + 13, memory::Load8(record + 13) | 1);
-      kP14SetLinkedWord(c, e, std::bit_cast<uint32_t>(kP14ScaledValue(c, self)));
+      const float chance = kStatTableGetNamed11(c, PowerInstanceStats(self), level);
+      if (chance > kPowerInstanceRandomFloat(c, self)) memory::Store8(record + 13, memory::Load8(record + 13) | 1);
+      kP14SetLinkedWord(c, e, std::bit_cast<uint32_t>(kPowerInstanceScaledValue(c, self)));
       const uint64_t mask = kP14GetStateMask(c, e);
       kP14SetStateMask(c, e, uint32_t(mask), (uint32_t(mask >> 32) & ~0x1Eu) | 8);
     }

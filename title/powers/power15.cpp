@@ -10,6 +10,7 @@
 #include "title/core/object_system.h"
 #include "title/powers/power_classes.h"
 #include "title/powers/power_cues.h"
+#include "title/powers/power_steps.h"
 #include "title/state/frame.h"
 
 namespace powers {
@@ -98,18 +99,12 @@ constexpr uint32_t kP15QueryExcludeMask = 0x3189B0;
 constexpr int32_t kP15BoxCapacity = 40, kP15StrikeTicks = 6, kP15BurstCount = 500;
 constexpr uint32_t kP15EffectSize = 200;
 
-constexpr uint32_t kP15PositionSlot = 1, kP15HeadingSlot = 3, kP15RenderPartSlot = 38, kP15ModelSlot = 1,
-                   kP15PartSecondSlot = 3;
+constexpr uint32_t kP15HeadingSlot = 3, kP15RenderPartSlot = 38, kP15ModelSlot = 1, kP15PartSecondSlot = 3;
 
 Power15Instance& P15(uint32_t self) { return memory::Ref<Power15Instance>(self); }
-uint32_t P15Slot(X86Context& c, uint32_t object, uint32_t slot) {
-  return guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, PowerObjectSlot(object, slot), object);
-}
-Vec3f P15PositionOf(X86Context& c, uint32_t object) { return memory::Ref<Vec3f>(P15Slot(c, object, kP15PositionSlot)); }
-uint32_t P15Pack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kPowerHeroPack)); }
 uint32_t P15FindAnimation(X86Context& c, uint32_t hero) {
   const uint32_t name = memory::Load32(memory::Load8(hero + kPowerHeroVariant) ? kP15AltAnimationName : kP15AnimationName);
-  return kP15FindPackItem(c, P15Pack(hero), name, 1);
+  return kP15FindPackItem(c, PowerOwnerPack(hero), name, 1);
 }
 Vec3f P15Strike(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
@@ -153,7 +148,7 @@ uint32_t Power15Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   kHeroPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P15(self).model = 0;
   P15(self).base.vtable = kPower15InstanceVtable;
-  P15(self).model = kP15FindPackItem(c, P15Pack(owner), kP15ModelName, 1);
+  P15(self).model = kP15FindPackItem(c, PowerOwnerPack(owner), kP15ModelName, 1);
   P15(self).base.kind = 3;
   P15(self).animation = P15FindAnimation(c, owner);
   kP15AnimationPlay(c, owner + kPowerHeroAnimPlayer, P15(self).animation, kP15BlendIn(), kP15FirstMarker(), 0x802);
@@ -181,8 +176,8 @@ GUEST_ROUTINE(0xA5BD8, Power15Instance::DeletingDestructor, guest::Thiscall);
 
 uint32_t Power15Instance::StrikePoint(X86Context& c, uint32_t self, uint32_t out) {
   const uint32_t hero = P15(self).base.owner;
-  const int32_t h = int32_t(P15Slot(c, hero, kP15HeadingSlot));
-  const Vec3f at = P15PositionOf(c, hero);
+  const int32_t h = int32_t(PowerCallSlot(c, hero, kP15HeadingSlot));
+  const Vec3f at = PowerObjectPosition(c, hero);
   const double reach = kP15Reach();
   const float x = float(fpu::Round(c, at.x + fpu::Round(c, kP15CosAngle16(c, h) * reach)));
   const float y = float(fpu::Round(c, at.y + fpu::Round(c, kP15SinAngle16(c, h) * reach)));
@@ -198,8 +193,8 @@ void Power15Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   P15(self).animation = P15FindAnimation(c, hero);
   if (P15(self).soundMarker &&
       kP15TestMarker(c, player, P15(self).animation, P15(self).soundMarker, 1) == 0) {
-    const Vec3f at = P15PositionOf(c, hero);
-    kP15PlaySoundAt(c, kP15FindPackItem(c, P15Pack(hero), kP15SoundName, 1), at.x, at.y, at.z, 1.0f);
+    const Vec3f at = PowerObjectPosition(c, hero);
+    kP15PlaySoundAt(c, kP15FindPackItem(c, PowerOwnerPack(hero), kP15SoundName, 1), at.x, at.y, at.z, 1.0f);
     P15(self).soundMarker = 0;
   }
   if (P15(self).strikeMarker &&
@@ -271,7 +266,7 @@ void Power15Instance::DazeTargets(X86Context& c, uint32_t self) {
   const uint32_t stats = P15(self).base.descriptor + kHeroPowerStatTable;
   const int32_t level = kHeroPowerEffectiveLevel(c, P15(self).base.level);
   const double reach = fpu::Round(c, double(kHeroPowerStat00(c, stats, level)) * kP15BoxScale());
-  const Vec3f at = P15PositionOf(c, hero);
+  const Vec3f at = PowerObjectPosition(c, hero);
   guest::StackFrame frame(c);
   const uint32_t list = frame.Alloc(4 * uint32_t(kP15BoxCapacity));
   const uint32_t savedLow = memory::Load32(kP15QueryExcludeMask), savedHigh = memory::Load32(kP15QueryExcludeMask + 4);
@@ -301,21 +296,21 @@ void Power15Instance::Draw(X86Context& c, uint32_t self) {
   const double s = fpu::Round(c, double(int32_t(tick - P15(self).strikeTick)) * kP15TravelPerTick());
   guest::StackFrame frame(c);
   auto hand = frame.New<Vec3f>();
-  const uint32_t part = P15Slot(c, hero, kP15RenderPartSlot);
-  const uint32_t model = P15Slot(c, part, kP15ModelSlot);
-  const Vec3f at = P15PositionOf(c, hero);
-  const int32_t heading = int32_t(P15Slot(c, hero, kP15HeadingSlot));
+  const uint32_t part = PowerCallSlot(c, hero, kP15RenderPartSlot);
+  const uint32_t model = PowerCallSlot(c, part, kP15ModelSlot);
+  const Vec3f at = PowerObjectPosition(c, hero);
+  const int32_t heading = int32_t(PowerCallSlot(c, hero, kP15HeadingSlot));
   kP15ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, hero + kPowerHeroAnimPlayer, 0, hand.address, 0, 1.0f);
   const Vec3f h = *hand;
   const Vec3f p = P15Strike(c, self);
   const Vec3f place = {float(fpu::Round(c, h.x + fpu::Round(c, fpu::Round(c, double(p.x) - h.x) * s))),
                        float(fpu::Round(c, h.y + fpu::Round(c, fpu::Round(c, double(p.y) - h.y) * s))),
                        float(fpu::Round(c, h.z + fpu::Round(c, fpu::Round(c, double(p.z) - h.z) * s)))};
-  const int32_t facing = int32_t(P15Slot(c, hero, kP15HeadingSlot));
+  const int32_t facing = int32_t(PowerCallSlot(c, hero, kP15HeadingSlot));
   const uint32_t m = frame.Alloc(48);
   kP15SetFromDirection(c, m, place.x, place.y, place.z, float(kP15CosAngle16(c, facing)),
                        float(kP15SinAngle16(c, facing)), 0.0f, 1.0f);
-  const uint32_t second = P15Slot(c, P15Slot(c, hero, kP15RenderPartSlot), kP15PartSecondSlot);
+  const uint32_t second = PowerCallSlot(c, PowerCallSlot(c, hero, kP15RenderPartSlot), kP15PartSecondSlot);
   kP15DrawModel(c, P15(self).model, second, place.x, place.y, place.z, 1, m, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
 }
 GUEST_ROUTINE(0xA5BF4, Power15Instance::Draw, guest::Thiscall);

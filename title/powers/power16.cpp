@@ -20,21 +20,8 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP16DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP16InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP16InstanceDestruct;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP16EffectiveLevel;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP16GetNamed14;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP16OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP16OperatorDelete;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP16PlayOwnerAnimation;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP16AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
     kP16TestMarker;
@@ -116,13 +103,13 @@ void P16Launch(X86Context& c, uint32_t self, uint32_t hero) {
   const uint32_t e = kP16EffectObjectAt(c, block, hero, s.x, s.y, s.z, d.x, d.y, d.z, kP16Kind, kP16ObjectName);
   const uint32_t k = kP16DynamicCast(c, memory::Ref<effects::EffectObject>(e).kind, 0, kP16KindSourceType,
                                      kP16KindTargetType, 0);
-  const int32_t level = kP16EffectiveLevel(c, P16(self).base.level);
+  const int32_t level = kPowerEffectiveLevel(c, P16(self).base.level);
   const uint32_t stats = P16(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  const double amount = fpu::Round(c, double(kP16GetNamed14(c, stats, level)) * double(kP16AmountScale()));
+  const double amount = fpu::Round(c, double(kStatTableGetNamed14(c, stats, level)) * double(kP16AmountScale()));
   memory::Store32(k + kP16KindAmount, uint32_t(fpu::Truncate(amount)));
   const uint32_t record = memory::Load32(k + kP16KindRecord);
   memory::StoreF32(record, kP16Speed());
-  memory::Store32(k + kP16KindLevel, uint32_t(kP16EffectiveLevel(c, P16(self).base.level)));
+  memory::Store32(k + kP16KindLevel, uint32_t(kPowerEffectiveLevel(c, P16(self).base.level)));
 
   guest::StackFrame frame(c);
   auto v = frame.New<Vec3f>();
@@ -139,7 +126,7 @@ void P16Launch(X86Context& c, uint32_t self, uint32_t hero) {
 }  // namespace
 
 uint32_t Power16::Construct(X86Context& c, uint32_t self) {
-  kP16DescriptorConstruct(c, self, 16, 1, kP16KeyName, kP16NameB, kP16NameC);
+  kPowerDescriptorConstruct(c, self, 16, 1, kP16KeyName, kP16NameB, kP16NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower16Vtable;
   d.flags[0] = 0;
@@ -161,15 +148,15 @@ GUEST_ROUTINE(kPower16CreateInstanceAt, Power16::CreateInstance, guest::Thiscall
 
 uint32_t Power16Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP16InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P16(self).base.vtable = kPower16InstanceVtable;
   P16(self).endTick = 0;
   P16(self).marker = 0;
   P16(self).animation = 0;
   kP16ParticleGroupRef(c, self + offsetof(Power16Instance, group));
   const int32_t length =
-      kP16PlayOwnerAnimation(c, hero, memory::Load32(kP16AnimationAlt), memory::Load32(kP16Animation), 1, kP16Blend(),
-                             kP16AnimationFlags, self + offsetof(Power16Instance, animation));
+      kPowerPlayOwnerAnimation(c, hero, memory::Load32(kP16AnimationAlt), memory::Load32(kP16Animation), 1, kP16Blend(),
+                               kP16AnimationFlags, self + offsetof(Power16Instance, animation));
   const uint32_t clip = P16(self).animation;
   if (clip != 0) {
     P16(self).endTick = state::GameTick + length;
@@ -189,7 +176,7 @@ GUEST_ROUTINE(kPower16InstanceConstructAt, Power16Instance::Construct, guest::Th
 uint32_t Power16Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P16(self).base.vtable = kPower16InstanceVtable;
   if (P16(self).group.created != 0) kP16ParticleGroupRelease(c, self + offsetof(Power16Instance, group));
-  kP16InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
   if (flags & 1) kP16OperatorDelete(c, self);
   return self;
 }

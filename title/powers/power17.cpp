@@ -16,24 +16,9 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP17DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP17InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP17InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP17ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP17InstanceRandom;
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP17RandomInUnitSphere;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP17GlobalRandom;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP17EffectiveLevel;
 constexpr Entry<kPowerAimAlongOwnerFacingAt, Thiscall, void(uint32_t self)> kP17AimAlongOwnerFacing;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP17GetNamed01;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP17GetNamed11;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP17OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP17OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP17FindPackItem;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP17PushBlended;
 constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t item)> kP17AnimationLength;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP17PlaySound;
@@ -111,7 +96,6 @@ constexpr guest::ImageConstant<float, 0x1B4B34> kP17BurstSpeed;
 constexpr guest::ImageConstant<float, 0x1B49F4> kP17BurstFloor;
 constexpr guest::ImageConstant<float, 0x1B4FD4> kP17BurstLift;
 constexpr guest::ImageConstant<float, 0x1B4FD4> kP17ImpactSize;
-constexpr uint32_t kP17ResourceRecord = 608;
 constexpr uint32_t kP17AnimationPlayer = 164;
 constexpr uint32_t kP17PlayerIndex = 872;
 constexpr int32_t kP17DashTicks = 120;
@@ -119,10 +103,6 @@ constexpr int32_t kP17HitsAfter = 30;
 constexpr int32_t kP17HitEvery = 10;
 
 Power17Instance& P17(uint32_t self) { return memory::Ref<Power17Instance>(self); }
-uint32_t P17Item(X86Context& c, uint32_t hero, uint32_t name) {
-  return kP17FindPackItem(c, memory::Load32(memory::Load32(hero + kP17ResourceRecord)), name, 1);
-}
-int32_t P17Level(X86Context& c, uint32_t self) { return kP17EffectiveLevel(c, P17(self).base.level); }
 // The world position of node n of the hero's model.
 Vec3f P17Node(X86Context& c, uint32_t hero, int32_t node) {
   guest::StackFrame frame(c);
@@ -161,9 +141,9 @@ void P17HandSpray(X86Context& c, uint32_t self, uint32_t group, const Vec3f& at,
     kP17SetRotationZ(c, m, at.x, at.y, at.z, int32_t(PowerCallSlot(c, hero, 3)));
     kP17SetParticleGroupTransform(c, group, m);
     if (coreFirst) P17EmitAt(c, kP17HandCore, zero, zero);
-    kP17RandomInUnitSphere(c, self, v);
+    kPowerInstanceRandomInUnitSphere(c, self, v);
     memory::Ref<Vec3f>(v) = PowerScaled(c, memory::Ref<Vec3f>(v), double(kP17HandSpeed()));
-    kP17RandomInUnitSphere(c, self, q);
+    kPowerInstanceRandomInUnitSphere(c, self, q);
     if (!coreFirst) P17EmitAt(c, kP17HandCore, zero, zero);
     kP17Emit(c, kP17HandSpray, q, v, 0.0f);
   }
@@ -191,7 +171,7 @@ void EmitImpactBurst(X86Context& c, float x, float y, float z, float vx, float v
   auto ballPoint = [&]() {
     double p[3];
     do {
-      for (double& v : p) v = fpu::Round(c, fpu::Round(c, double(kP17GlobalRandom(c)) * scale) - one);
+      for (double& v : p) v = fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * scale) - one);
     } while (fpu::Round(c, fpu::Round(c, fpu::Round(c, p[0] * p[0]) + fpu::Round(c, p[1] * p[1])) +
                         fpu::Round(c, p[2] * p[2])) > one);
     return Vec3f{float(p[0]), float(p[1]), float(p[2])};
@@ -214,7 +194,7 @@ void EmitImpactBurst(X86Context& c, float x, float y, float z, float vx, float v
 GUEST_ROUTINE(kEmitImpactBurstAt, EmitImpactBurst, guest::Cdecl);
 
 uint32_t Power17::Construct(X86Context& c, uint32_t self) {
-  kP17DescriptorConstruct(c, self, 17, 3, kP17KeyName, kP17NameB, kP17NameC);
+  kPowerDescriptorConstruct(c, self, 17, 3, kP17KeyName, kP17NameB, kP17NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower17Vtable;
   const uint8_t flags[6] = {0, 1, 1, 0, 0, 0};
@@ -233,7 +213,7 @@ GUEST_ROUTINE(kPower17CreateInstanceAt, Power17::CreateInstance, guest::Thiscall
 
 uint32_t Power17Instance::Construct(X86Context& c, uint32_t self, int32_t heading, uint32_t, int32_t level,
                                     uint32_t hero, uint32_t descriptor) {
-  kP17InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power17Instance& p = P17(self);
   p.base.vtable = kPower17InstanceVtable;
   p.facing = {0.0f, 0.0f, 0.0f};
@@ -244,7 +224,7 @@ uint32_t Power17Instance::Construct(X86Context& c, uint32_t self, int32_t headin
   p.groupsPending = 1;
   p.base.kind = 7;
   p.base.word36 = uint32_t(state::GameTick + kP17DashTicks);
-  const uint32_t start = P17Item(c, hero, memory::Load8(hero + kHeroVariant) != 0 ? kP17StartAlt : kP17Start);
+  const uint32_t start = PowerPackItem(c, hero, memory::Load8(hero + kHeroVariant) != 0 ? kP17StartAlt : kP17Start);
   if (start == 0) {
     // No start animation: length 0, and the power ends on its next update.
     P17(self).dashTick = P17(self).base.startTick;
@@ -254,7 +234,7 @@ uint32_t Power17Instance::Construct(X86Context& c, uint32_t self, int32_t headin
   kP17PushBlended(c, hero + kP17AnimationPlayer, start, kP17StartBlend(), 0x806);
   P17(self).dashTick = P17(self).base.startTick + fpu::Truncate(kP17AnimationLength(c, start));
   kP17AimAlongOwnerFacing(c, self);
-  kP17PlaySound(c, P17Item(c, hero, memory::Load32(kP17StartSound)), hero, 1.0f);
+  kP17PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP17StartSound)), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower17InstanceConstructAt, Power17Instance::Construct, guest::Thiscall);
@@ -262,7 +242,7 @@ GUEST_ROUTINE(kPower17InstanceConstructAt, Power17Instance::Construct, guest::Th
 void Power17Instance::Destruct(X86Context& c, uint32_t self) {
   P17(self).base.vtable = kPower17InstanceVtable;
   if (P17(self).loopSound != 0) kP17StopSound(c, P17(self).loopSound);
-  kP17InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower17InstanceDestructAt, Power17Instance::Destruct, guest::Thiscall);
 
@@ -274,7 +254,7 @@ uint32_t Power17Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8
 GUEST_ROUTINE(kPower17InstanceDeletingDestructorAt, Power17Instance::DeletingDestructor, guest::Thiscall);
 
 void Power17Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
-  const int32_t level = P17Level(c, self);
+  const int32_t level = PowerInstanceLevel(c, self);
   const int32_t start = P17(self).base.startTick;
   const uint32_t hero = P17(self).base.owner;
   kP17AimAlongOwnerFacing(c, self);
@@ -289,10 +269,10 @@ void Power17Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   }
   if (state::GameTick > start + kP17HitsAfter) CheckHits(c, self);
   if (state::GameTick == P17(self).dashTick) {
-    const uint32_t dash = P17Item(c, hero, kP17Dash);
+    const uint32_t dash = PowerPackItem(c, hero, kP17Dash);
     if (dash == 0) return;
     kP17PushBlended(c, hero + kP17AnimationPlayer, dash, kP17DashBlend(), 0x803);
-    P17(self).loopSound = kP17PlaySound(c, P17Item(c, hero, memory::Load32(kP17LoopSound)), hero, 1.0f);
+    P17(self).loopSound = kP17PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP17LoopSound)), hero, 1.0f);
     kP17HoldSound(c, P17(self).loopSound);
     if (P17(self).groupsPending) {
       P17(self).groups[0] = kP17CreateParticleGroup(c);
@@ -329,7 +309,7 @@ void Power17Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (state::GameTick >= int32_t(P17(self).base.word36)) {
     kP17DestroyParticleGroup(c, P17(self).groups[0]);
     kP17DestroyParticleGroup(c, P17(self).groups[1]);
-    const uint32_t anim = P17Item(c, hero, kP17EndAnimation);
+    const uint32_t anim = PowerPackItem(c, hero, kP17EndAnimation);
     if (anim != 0) kP17PushBlended(c, hero + kP17AnimationPlayer, anim, 1.0f, 0x802);
     kP17StopSound(c, P17(self).loopSound);
     PowerCallSlot(c, self, kInstanceEndSlot);
@@ -338,7 +318,8 @@ void Power17Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 GUEST_ROUTINE(kPower17InstanceUpdateAt, Power17Instance::Update, guest::Thiscall);
 
 float Power17Instance::SpeedFactor(X86Context& c, uint32_t self) {
-  double s = kP17GetNamed01(c, P17(self).base.descriptor + offsetof(PowerDescriptor, stats), P17Level(c, self));
+  double s = kStatTableGetNamed01(c, P17(self).base.descriptor + offsetof(PowerDescriptor, stats),
+                                  PowerInstanceLevel(c, self));
   if (1.0 > s) s = kP17One();
   return float(fpu::Round(c, s * double(kP17SpeedScale())));
 }
@@ -362,7 +343,7 @@ GUEST_ROUTINE(kPower17InstanceMoveStepAt, Power17Instance::MoveStep, guest::This
 void Power17Instance::CheckHits(X86Context& c, uint32_t self) {
   if (state::GameTick % kP17HitEvery != 0) return;
   const uint32_t hero = P17(self).base.owner;
-  const int32_t level = P17Level(c, self);
+  const int32_t level = PowerInstanceLevel(c, self);
   const Vec3f p1 = P17Node(c, hero, 1), p0 = P17Node(c, hero, 0);
   const int32_t k = level - 1;
   guest::StackFrame frame(c);
@@ -385,12 +366,13 @@ void Power17Instance::CheckHits(X86Context& c, uint32_t self) {
         float(fpu::Round(c, fpu::Round(c, double(float(k)) * double(kP17ProbeGrowth())) + double(kP17ProbeBase())));
     guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(hero, 4), hero, probeRadius);
     if (kP17TestObjectContactFull(c, hero, o) != 0) {
-      const float amount = float(
-          fpu::Round(c, double(kP17DamageScale()) * fpu::Round(c, double(kP17StepSeconds()) * kP17ScaledValue(c, self))));
+      const float amount =
+          float(fpu::Round(c, double(kP17DamageScale()) *
+                                  fpu::Round(c, double(kP17StepSeconds()) * kPowerInstanceScaledValue(c, self))));
       uint32_t kind = 0x8000401;
       if (kP17RollHeroPowerChance(c, hero, descriptor + offsetof(PowerDescriptor, keyName)) != 0) kind = 0x8000501;
-      const double critical = kP17GetNamed11(c, descriptor + offsetof(PowerDescriptor, stats), level);
-      if (critical > double(kP17InstanceRandom(c, self))) kind |= 0x800;
+      const double critical = kStatTableGetNamed11(c, descriptor + offsetof(PowerDescriptor, stats), level);
+      if (critical > double(kPowerInstanceRandomFloat(c, self))) kind |= 0x800;
       kP17TryHeroPowerProc(c, o, hero, descriptor + offsetof(PowerDescriptor, keyName));
       kP17ApplyDamage(c, o, hero, amount, amount, kind, 0, 0, 0, 0);
       const int32_t h = int32_t(PowerCallSlot(c, hero, 3));

@@ -19,24 +19,9 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP18DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP18InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP18InstanceDestruct;
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP18DrainEnergy;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP18ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP18InstanceRandom;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP18GlobalRandom;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP18EffectiveLevel;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP18GetNamed01;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP18GetNamed11;
-constexpr Entry<0x934A4, Thiscall, float(uint32_t self, int32_t level)> kP18GetNamed13;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP18OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP18OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP18FindPackItem;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP18PushBlended;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP18GetStateMask;
 constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP18SetStateMask;
@@ -147,7 +132,6 @@ constexpr guest::ImageConstant<float, 0x1B4944> kP18Two;
 constexpr guest::ImageConstant<float, 0x1B49F4> kP18StreamFloor;
 
 constexpr uint32_t kP18HeldBit = 0x20000000;
-constexpr uint32_t kP18ResourceRecord = 608;
 constexpr uint32_t kP18AnimationPlayer = 164;
 constexpr uint32_t kP18PlayerIndex = 872;
 constexpr uint32_t kP18Companion = 2044;
@@ -159,14 +143,8 @@ constexpr int32_t kP18ReleaseFrom = 31;
 constexpr int32_t kP18ChargeFrom = 60;
 
 Power18Instance& P18(uint32_t self) { return memory::Ref<Power18Instance>(self); }
-uint32_t P18Owner(uint32_t self) { return P18(self).base.owner; }
-uint32_t P18Stats(uint32_t self) { return P18(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P18Level(X86Context& c, uint32_t self) { return kP18EffectiveLevel(c, P18(self).base.level); }
-uint32_t P18Item(X86Context& c, uint32_t hero, uint32_t name) {
-  return kP18FindPackItem(c, memory::Load32(memory::Load32(hero + kP18ResourceRecord)), name, 1);
-}
 void P18PushAnimation(X86Context& c, uint32_t hero, uint32_t name) {
-  const uint32_t anim = P18Item(c, hero, name);
+  const uint32_t anim = PowerPackItem(c, hero, name);
   if (anim != 0) kP18PushBlended(c, hero + kP18AnimationPlayer, anim, kP18AnimationBlend(), 2051);
 }
 Vec3f P18Position(X86Context& c, uint32_t object) { return memory::Ref<Vec3f>(PowerCallSlot(c, object, 1)); }
@@ -185,9 +163,9 @@ double P18Between(const X86Context& c, double a, double b, double t) {
 Vec3f P18GlobalBallPoint(X86Context& c) {
   double x, y, z;
   do {
-    x = fpu::Round(c, fpu::Round(c, double(kP18GlobalRandom(c)) * double(kP18Two())) - double(kP18One()));
-    y = fpu::Round(c, fpu::Round(c, double(kP18GlobalRandom(c)) * double(kP18Two())) - double(kP18One()));
-    z = fpu::Round(c, fpu::Round(c, double(kP18GlobalRandom(c)) * double(kP18Two())) - double(kP18One()));
+    x = fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP18Two())) - double(kP18One()));
+    y = fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP18Two())) - double(kP18One()));
+    z = fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP18Two())) - double(kP18One()));
   } while (fpu::Round(c, fpu::Round(c, fpu::Round(c, x * x) + fpu::Round(c, y * y)) + fpu::Round(c, z * z)) >
            double(kP18One()));
   return {float(x), float(y), float(z)};
@@ -213,16 +191,16 @@ void RandomPointInUnitBall(X86Context& c, uint32_t self, uint32_t out) {
   const double one = kP18One();
   double x, y, z;
   do {
-    x = fpu::Round(c, fpu::Round(c, double(kP18InstanceRandom(c, self)) * 2.0) - 1.0);
-    y = fpu::Round(c, fpu::Round(c, double(kP18InstanceRandom(c, self)) * 2.0) - 1.0);
-    z = fpu::Round(c, fpu::Round(c, double(kP18InstanceRandom(c, self)) * 2.0) - 1.0);
+    x = fpu::Round(c, fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * 2.0) - 1.0);
+    y = fpu::Round(c, fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * 2.0) - 1.0);
+    z = fpu::Round(c, fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * 2.0) - 1.0);
   } while (fpu::Round(c, fpu::Round(c, fpu::Round(c, x * x) + fpu::Round(c, y * y)) + fpu::Round(c, z * z)) > one);
   memory::Ref<Vec3f>(out) = {float(x), float(y), float(z)};
 }
 GUEST_ROUTINE(kRandomPointInUnitBallAt, RandomPointInUnitBall, guest::Thiscall);
 
 uint32_t Power18::Construct(X86Context& c, uint32_t self, uint32_t id, int32_t heroIndex) {
-  kP18DescriptorConstruct(c, self, id, heroIndex, kP18KeyName, kP18NameB, kP18NameC);
+  kPowerDescriptorConstruct(c, self, id, heroIndex, kP18KeyName, kP18NameB, kP18NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower18Vtable;
   d.flags[0] = 0;
@@ -244,7 +222,7 @@ GUEST_ROUTINE(kPower18CreateInstanceAt, Power18::CreateInstance, guest::Thiscall
 
 uint32_t Power18Instance::Construct(X86Context& c, uint32_t self, int32_t heading, uint32_t, int32_t level,
                                     uint32_t hero, uint32_t descriptor) {
-  kP18InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power18Instance& p = P18(self);
   p.base.vtable = kPower18InstanceVtable;
   p.groups[0] = p.groups[1] = p.groups[2] = 0;
@@ -273,13 +251,13 @@ uint32_t Power18Instance::Construct(X86Context& c, uint32_t self, int32_t headin
   P18(self).word148 = 300;
   P18(self).base.word36 = uint32_t(state::GameTick + 300);
 
-  P18(self).model = P18Item(c, hero, kP18Model);
-  P18(self).modelSecond = P18Item(c, hero, kP18ModelSecond);
+  P18(self).model = PowerPackItem(c, hero, kP18Model);
+  P18(self).modelSecond = PowerPackItem(c, hero, kP18ModelSecond);
   P18PushAnimation(c, hero, kP18RunAnimation);
   PowerAimAlongOwnerFacing(c, self);
   const uint64_t mask = kP18GetStateMask(c, hero);
   kP18SetStateMask(c, hero, uint32_t(mask) | kP18HeldBit, uint32_t(mask >> 32));
-  const uint32_t start = P18Item(c, hero, memory::Load32(kP18StartSound));
+  const uint32_t start = PowerPackItem(c, hero, memory::Load32(kP18StartSound));
   kP18PlaySound(c, start, hero, 1.0f);
 
   P18(self).updates = 0;
@@ -293,16 +271,16 @@ void Power18Instance::Destruct(X86Context& c, uint32_t self) {
   P18(self).base.vtable = kPower18InstanceVtable;
   for (uint32_t g : P18(self).groups)
     if (g != 0) kP18DestroyParticleGroup(c, g);
-  const uint32_t hero = P18Owner(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   const uint64_t mask = kP18GetStateMask(c, hero);
   kP18SetStateMask(c, hero, uint32_t(mask) & ~kP18HeldBit, uint32_t(mask >> 32));
   kP18StopSound(c, P18(self).loopSound);
-  const uint32_t end = P18Item(c, hero, memory::Load32(kP18EndSound));
+  const uint32_t end = PowerPackItem(c, hero, memory::Load32(kP18EndSound));
   kP18PlaySound(c, end, hero, 1.0f);
   kP18ReleaseAttachedEffects(c, self + offsetof(Power18Instance, effectB));
   kP18ReleaseAttachedEffects(c, self + offsetof(Power18Instance, effectA));
   kP18ReleaseLinks(c, self + offsetof(Power18Instance, seized));
-  kP18InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower18InstanceDestructAt, Power18Instance::Destruct, guest::Thiscall);
 
@@ -314,12 +292,12 @@ uint32_t Power18Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8
 GUEST_ROUTINE(kPower18InstanceDeletingDestructorAt, Power18Instance::DeletingDestructor, guest::Thiscall);
 
 void Power18Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t facing) {
-  const int32_t level = P18Level(c, self);
-  const uint32_t hero = P18Owner(self);
+  const int32_t level = PowerInstanceLevel(c, self);
+  const uint32_t hero = PowerInstanceOwner(self);
   PowerCallSlot(c, memory::Load32(hero + kP18Companion), 1);
   if (state::GameTick >= P18(self).actTick) {
     if (P18(self).loopSound == -1) {
-      const uint32_t loop = P18Item(c, hero, memory::Load32(kP18LoopSound));
+      const uint32_t loop = PowerPackItem(c, hero, memory::Load32(kP18LoopSound));
       P18(self).loopSound = kP18PlaySound(c, loop, hero, 1.0f);
       kP18HoldSound(c, P18(self).loopSound);
     }
@@ -357,7 +335,7 @@ void Power18Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 GUEST_ROUTINE(kPower18InstanceUpdateAt, Power18Instance::Update, guest::Thiscall);
 
 uint32_t Power18Instance::MoveOwner(X86Context& c, uint32_t self) {
-  const double v = kP18GetNamed01(c, P18Stats(self), P18Level(c, self));
+  const double v = kStatTableGetNamed01(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   const double cap = kP18SpeedCap();
   const double speed = fpu::Round(c, (v > cap ? cap : v) * double(kP18K1()));
   guest::StackFrame frame(c);
@@ -371,7 +349,7 @@ uint32_t Power18Instance::MoveOwner(X86Context& c, uint32_t self) {
   }
   memory::Ref<Vec3f>(d) = step;
   memory::Store32(mask, 0);
-  const uint32_t hero = P18Owner(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   if (int32_t(memory::Load32(kP18PlayerCount)) >= 2) kP18ConstrainToViewPlanes(c, hero, d, mask);
   kP18MoveWithCollision(c, hero, d, 0, 0, 0, 0);
   return 1;
@@ -379,7 +357,7 @@ uint32_t Power18Instance::MoveOwner(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower18InstanceMoveOwnerAt, Power18Instance::MoveOwner, guest::Thiscall);
 
 uint8_t Power18Instance::GrabInFront(X86Context& c, uint32_t self) {
-  const uint32_t hero = P18Owner(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   const uint32_t handle = self + offsetof(Power18Instance, seized);
   kP18HandleSet(c, handle, 0);
   uint8_t result = 0;
@@ -444,13 +422,13 @@ uint8_t Power18Instance::GrabInFront(X86Context& c, uint32_t self) {
       const Vec3f f = P18(self).facing;
       EmitParticleStream(c, self, H.x, H.y, float(fpu::Round(c, double(H.z) + double(kP18StreamLift()))), f.x, f.y,
                          f.z, 1.0f);
-      const float amount = float(fpu::Round(c, double(kP18ScaledValue(c, self)) * double(kP18DamageScale())));
+      const float amount = float(fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * double(kP18DamageScale())));
       uint32_t kind = 0x4000001;
       if (kP18RollHeroPowerChance(c, hero, P18(self).base.descriptor + offsetof(PowerDescriptor, keyName)) != 0)
         kind = 0x4000101;
       if (tick % kP18CriticalEvery == 0) {
-        const double r = kP18InstanceRandom(c, self);
-        if (r < double(kP18GetNamed11(c, P18Stats(self), P18Level(c, self)))) kind |= 0x800;
+        const double r = kPowerInstanceRandomFloat(c, self);
+        if (r < double(kStatTableGetNamed11(c, PowerInstanceStats(self), PowerInstanceLevel(c, self)))) kind |= 0x800;
       }
       kP18ApplyDamage(c, x, hero, amount, amount, kind, 0, 0, 0, 0);
       kP18ImpactBetween(c, PowerCallSlot(c, x, 1), kP18ImpactSize(), hero, x, 0);
@@ -466,21 +444,22 @@ uint8_t Power18Instance::GrabInFront(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower18InstanceGrabInFrontAt, Power18Instance::GrabInFront, guest::Thiscall);
 
 void Power18Instance::Draw(X86Context& c, uint32_t self) {
-  const int32_t level = P18Level(c, self);
+  const int32_t level = PowerInstanceLevel(c, self);
   const int32_t tick = state::GameTick;
   if (tick < P18(self).actTick) return;
   if (P18(self).groupsPending) {
     for (uint32_t& g : P18(self).groups) g = kP18CreateParticleGroup(c);
     P18(self).groupsPending = 0;
   }
-  double size = fpu::Round(c, double(kP18SizeScale()) * double(kP18GetNamed13(c, P18Stats(self), level)));
+  double size =
+      fpu::Round(c, double(kP18SizeScale()) * double(kStatTableGetNamed13(c, PowerInstanceStats(self), level)));
   const int32_t full = P18(self).actTick + 30;
   if (tick < full) {
     const int32_t start = P18(self).base.startTick;
     size = fpu::Round(c, size * fpu::Round(c, double(tick - start) / double(full - start)));
   }
 
-  const uint32_t hero = P18Owner(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t nodes = frame.Alloc(48), tmp = frame.Alloc(12), frameM = frame.Alloc(48), spin = frame.Alloc(48),
                  world = frame.Alloc(48), up = frame.Alloc(12);
@@ -548,7 +527,7 @@ GUEST_ROUTINE(kPower18InstanceDrawAt, Power18Instance::Draw, guest::Thiscall);
 
 void Power18Instance::BuildSpinMatrix(X86Context& c, uint32_t self, uint32_t out, int32_t side, uint32_t translation) {
   const double s = side == 0 ? double(kP18One()) : double(kP18ProbeWedge());
-  const double v = kP18GetNamed01(c, P18Stats(self), P18Level(c, self));
+  const double v = kStatTableGetNamed01(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   double a = fpu::Round(c, fpu::Round(c, fpu::Round(c, double(kP18K2()) * s) * double(state::GameTick % 360)) * v);
   if (P18(self).seizing) a = fpu::Round(c, a * double(kP18SeizedSpin()));
   const double toRadians = kP18DegreesToRadians();

@@ -13,20 +13,8 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP21DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP21InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP21InstanceDestruct;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP21EffectiveLevel;
-constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP21GetNamed02;
-constexpr Entry<0x9347C, Thiscall, float(uint32_t self, int32_t level)> kP21GetNamed12;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP21GetNamed14;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP21OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP21OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP21FindPackItem;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP21PushBlended;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP21AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
@@ -40,19 +28,15 @@ constexpr uint32_t kP21Animation = 0x1E40CC, kP21AnimationAlt = 0x1E40D0, kP21So
 constexpr guest::ImageConstant<float, 0x1B49C0> kP21Blend;
 constexpr guest::ImageConstant<float, 0x1B479C> kP21StepSeconds;
 constexpr guest::ImageConstant<float, 0x1B4994> kP21ValueScale;
-constexpr uint32_t kP21ResourceRecord = 608;
 constexpr uint32_t kP21AnimationPlayer = 164;
 constexpr uint32_t kP21AnimationFlags = 170;
 
 Power21Instance& P21(uint32_t self) { return memory::Ref<Power21Instance>(self); }
-uint32_t P21Item(X86Context& c, uint32_t hero, uint32_t name) {
-  return kP21FindPackItem(c, memory::Load32(memory::Load32(hero + kP21ResourceRecord)), name, 1);
-}
 
 }  // namespace
 
 uint32_t Power21::Construct(X86Context& c, uint32_t self, uint32_t id, int32_t heroIndex) {
-  kP21DescriptorConstruct(c, self, id, heroIndex, kP21KeyName, kP21NameB, kP21NameC);
+  kPowerDescriptorConstruct(c, self, id, heroIndex, kP21KeyName, kP21NameB, kP21NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower21Vtable;
   d.flags[0] = 0;
@@ -74,11 +58,11 @@ GUEST_ROUTINE(kPower21CreateInstanceAt, Power21::CreateInstance, guest::Thiscall
 
 uint32_t Power21Instance::Construct(X86Context& c, uint32_t self, int32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP21InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P21(self).animation = 0;
   P21(self).base.vtable = kPower21InstanceVtable;
   const uint32_t name = memory::Load8(hero + kHeroVariant) == 0 ? kP21Animation : kP21AnimationAlt;
-  const uint32_t anim = P21Item(c, hero, memory::Load32(name));
+  const uint32_t anim = PowerPackItem(c, hero, memory::Load32(name));
   P21(self).animation = anim;
   P21(self).marker = 0;
   if (anim == 0) return self;  // no animation: nothing to play or mark
@@ -99,11 +83,11 @@ void Power21Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (due) {
     P21(self).marker = 0;
     const uint32_t stats = P21(self).base.descriptor + offsetof(PowerDescriptor, stats);
-    const float a = kP21GetNamed14(c, stats, kP21EffectiveLevel(c, P21(self).base.level));
-    const float b = kP21GetNamed12(c, stats, kP21EffectiveLevel(c, P21(self).base.level));
-    const float v = kP21GetNamed02(c, stats, kP21EffectiveLevel(c, P21(self).base.level));
+    const float a = kStatTableGetNamed14(c, stats, kPowerEffectiveLevel(c, P21(self).base.level));
+    const float b = kStatTableGetNamed12(c, stats, kPowerEffectiveLevel(c, P21(self).base.level));
+    const float v = kStatTableGetNamed02(c, stats, kPowerEffectiveLevel(c, P21(self).base.level));
     kP21AttachOrRefreshHeroComponent(c, hero, float(fpu::Round(c, double(v) * double(kP21ValueScale()))), b, a);
-    kP21PlaySound(c, P21Item(c, hero, memory::Load32(kP21Sound)), hero, 1.0f);
+    kP21PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP21Sound)), hero, 1.0f);
   }
   if (missing || (memory::Load8(hero + kP21AnimationFlags) & 0x80) != 0) PowerCallSlot(c, self, kInstanceEndSlot);
 }
@@ -111,7 +95,7 @@ GUEST_ROUTINE(kPower21InstanceUpdateAt, Power21Instance::Update, guest::Thiscall
 
 uint32_t Power21Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P21(self).base.vtable = kPower21InstanceVtable;
-  kP21InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
   if (flags & 1) kP21OperatorDelete(c, self);
   return self;
 }

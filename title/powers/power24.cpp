@@ -25,19 +25,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP24DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP24InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP24InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP24ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP24RandomFloat;
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP24RandomInSphere;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP24EffectiveLevel;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP24GetNamed01;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP24GetNamed11;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP24OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP24OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP24FindPackItem;
@@ -55,10 +42,6 @@ constexpr Entry<0x606D9, Cdecl,
                 void(float x, float y, float z, float a4, float size, int32_t red, int32_t green, int32_t blue,
                      int32_t alpha, uint32_t sprite, int32_t w1, int32_t w2)>
     kP24QueueSprite;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP24FindTargetInRange;
 constexpr Entry<0xE6E4B, Thiscall,
                 uint32_t(uint32_t self, uint32_t creator, float x, float y, float z, float dx, float dy, float dz,
                          int32_t kind, uint32_t name)>
@@ -85,12 +68,12 @@ constexpr guest::ImageConstant<float, 0x1B7EFC> kP24HeightLimit;
 constexpr guest::ImageConstant<float, 0x1B4990> kP24AimHeight;
 constexpr guest::ImageConstant<float, 0x1B49E0> kP24ObjectValue;
 
-constexpr uint32_t kP24ResourceRecord = 608, kP24AnimationPlayer = 164;
+constexpr uint32_t kP24AnimationPlayer = 164;
 constexpr uint32_t kP24AnimationFlags = 0x806;
 constexpr int32_t kP24HandNode = 9, kP24Sprites = 10, kP24Kind = 43;
 constexpr uint32_t kP24EffectSize = 208;
-constexpr uint32_t kP24PositionSlot = 1, kP24RadiusSlot = 5, kP24HeightSlot = 7, kP24MotionSlot = 34,
-                   kP24ObjectValueSlot = 4, kP24VelocitySetSlot = 4, kP24VelocityGetSlot = 5;
+constexpr uint32_t kP24RadiusSlot = 5, kP24HeightSlot = 7, kP24MotionSlot = 34, kP24ObjectValueSlot = 4,
+                   kP24VelocitySetSlot = 4, kP24VelocityGetSlot = 5;
 constexpr uint32_t kP24SideBits = 0x1E, kP24SweepBits = 10;
 constexpr uint32_t kP24KindFlags = 13;
 constexpr uint8_t kP24Critical = 1;
@@ -98,10 +81,6 @@ constexpr uint8_t kP24Critical = 1;
 constexpr uint32_t kP24DueMarker = 1;
 
 Power24Instance& P24(uint32_t self) { return memory::Ref<Power24Instance>(self); }
-uint32_t P24Pack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kP24ResourceRecord)); }
-Vec3f P24Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP24PositionSlot));
-}
 Vec3f P24HandPoint(X86Context& c, uint32_t hero) {
   guest::StackFrame frame(c);
   auto p = frame.New<Vec3f>();
@@ -117,7 +96,7 @@ void P24Sprites(X86Context& c, uint32_t self, uint32_t hero) {
   for (int32_t k = 0; k < kP24Sprites; ++k) {
     guest::StackFrame frame(c);
     auto r = frame.New<Vec3f>();
-    kP24RandomInSphere(c, self, r.address);
+    kPowerInstanceRandomInUnitSphere(c, self, r.address);
     const Vec3f q = {float(fpu::Round(c, double(p.x) + r->x)), float(fpu::Round(c, double(p.y) + r->y)),
                      float(fpu::Round(c, double(p.z) + r->z))};
     kP24QueueSprite(c, q.x, q.y, q.z, 0.0f, size, 133, 56, 156, 60, memory::Load32(kP24SpriteItem), 0, 2);
@@ -130,8 +109,8 @@ Vec3f P24Direction(X86Context& c, uint32_t hero, uint32_t target, const Vec3f& f
   guest::StackFrame frame(c);
   auto d = frame.New<Vec3f>();
   if (target != 0) {
-    const Vec3f t = P24Position(c, target);
-    const Vec3f h = P24Position(c, hero);
+    const Vec3f t = PowerObjectPosition(c, target);
+    const Vec3f h = PowerObjectPosition(c, hero);
     if (std::fabs(fpu::Round(c, double(t.z) - h.z)) <= double(kP24HeightLimit())) {
       const double rise = fpu::Round(c, double(kP24AimHeight()) * PowerCallSlotFloat(c, target, kP24HeightSlot));
       const Vec3f aim = {t.x, t.y, float(fpu::Round(c, double(t.z) + rise))};
@@ -156,16 +135,16 @@ void P24SetUp(X86Context& c, uint32_t self, uint32_t hero, uint32_t e, double sp
   guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(motion, kP24VelocitySetSlot), motion, e,
                                                               w.address);
 
-  kP24SetLinkedWord(c, e, std::bit_cast<uint32_t>(kP24ScaledValue(c, self)));
+  kP24SetLinkedWord(c, e, std::bit_cast<uint32_t>(kPowerInstanceScaledValue(c, self)));
   const uint64_t mask = kP24GetStateMask(c, e);
   const uint32_t side = uint32_t(kP24GetStateMask(c, hero) >> 32) & kP24SideBits;
   kP24SetStateMask(c, e, uint32_t(mask), uint32_t(mask >> 32) | side);
   memory::Ref<effects::EffectObject>(e).sweepMaskB |= kP24SweepBits;
   guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(e, kP24ObjectValueSlot), e, kP24ObjectValue());
 
-  const float r = kP24RandomFloat(c, self);
+  const float r = kPowerInstanceRandomFloat(c, self);
   const uint32_t stats = P24(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  if (kP24GetNamed11(c, stats, kP24EffectiveLevel(c, P24(self).base.level)) > r) {
+  if (kStatTableGetNamed11(c, stats, kPowerEffectiveLevel(c, P24(self).base.level)) > r) {
     const uint32_t flags = memory::Ref<effects::EffectObject>(e).kind + kP24KindFlags;
     memory::Store8(flags, memory::Load8(flags) | kP24Critical);
   }
@@ -175,10 +154,9 @@ void P24Launch(X86Context& c, uint32_t self, uint32_t hero) {
   P24(self).launched = 1;
   P24(self).marker = 0;
   const float radius = float(PowerCallSlotFloat(c, hero, kP24RadiusSlot));
-  const uint32_t target =
-      kP24FindTargetInRange(c, hero, radius, kP24SearchRange(), kP24Scale(), 0, 1, 0, 16, 0);
+  const uint32_t target = kPowerFindTargetInRange(c, hero, radius, kP24SearchRange(), kP24Scale(), 0, 1, 0, 16, 0);
   const uint32_t stats = P24(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  double speed = kP24GetNamed01(c, stats, kP24EffectiveLevel(c, P24(self).base.level));
+  double speed = kStatTableGetNamed01(c, stats, kPowerEffectiveLevel(c, P24(self).base.level));
   if (double(kP24LeastSpeed()) > speed) speed = kP24LeastSpeed();
   const Vec3f p = P24HandPoint(c, hero);
   const Vec3f d = P24Direction(c, hero, target, p);
@@ -192,7 +170,7 @@ void P24Launch(X86Context& c, uint32_t self, uint32_t hero) {
 }  // namespace
 
 uint32_t Power24::Construct(X86Context& c, uint32_t self) {
-  kP24DescriptorConstruct(c, self, 24, 1, kP24KeyName, kP24NameB, kP24NameC);
+  kPowerDescriptorConstruct(c, self, 24, 1, kP24KeyName, kP24NameB, kP24NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower24Vtable;
   d.flags[0] = 0;
@@ -213,10 +191,10 @@ GUEST_ROUTINE(kPower24CreateInstanceAt, Power24::CreateInstance, guest::Thiscall
 
 uint32_t Power24Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP24InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P24(self).base.vtable = kPower24InstanceVtable;
   const uint32_t name = memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? kP24AnimationAlt : kP24Animation);
-  const uint32_t clip = kP24FindPackItem(c, P24Pack(hero), name, 1);
+  const uint32_t clip = kP24FindPackItem(c, PowerOwnerPack(hero), name, 1);
   int32_t length = 0;  // a missing animation is not pushed and has no length
   if (clip != 0) {
     kP24PushBlended(c, hero + kP24AnimationPlayer, clip, kP24Blend(), kP24AnimationFlags);
@@ -224,8 +202,8 @@ uint32_t Power24Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   }
   P24(self).base.word36 = uint32_t(state::GameTick + length);
 
-  const uint32_t start = kP24FindPackItem(c, P24Pack(hero), kP24StartSound, 1);
-  const Vec3f at = P24Position(c, hero);
+  const uint32_t start = kP24FindPackItem(c, PowerOwnerPack(hero), kP24StartSound, 1);
+  const Vec3f at = PowerObjectPosition(c, hero);
   kP24PlaySoundAt(c, start, at.x, at.y, at.z, 1.0f);
 
   P24(self).animation = clip;
@@ -237,7 +215,7 @@ GUEST_ROUTINE(kPower24InstanceConstructAt, Power24Instance::Construct, guest::Th
 
 uint32_t Power24Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P24(self).base.vtable = kPower24InstanceVtable;
-  kP24InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
   if (flags & 1) kP24OperatorDelete(c, self);
   return self;
 }

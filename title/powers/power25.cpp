@@ -21,23 +21,10 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP25DescriptorConstruct;
 constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, uint32_t hero)> kP25BaseTestFlag4;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP25InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP25InstanceDestruct;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP25EffectiveLevel;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP25GetNamed00;
-constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP25GetNamed02;
-constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP25GetNamed05;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP25GetNamed14;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP25OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP25OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP25GetStateMask;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP25FindPackItem;
 constexpr Entry<0x14484, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags)>
     kP25AnimationPlay;
 constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP25AnimationLength;
@@ -109,22 +96,17 @@ constexpr int32_t kP25ReachUpdates = 8;
 constexpr int32_t kP25LingerUpdates = 16;
 constexpr int32_t kP25BeamBPoints = 25;
 constexpr uint32_t kP25Kind4Mode = 4;
-constexpr uint32_t kP25PositionSlot = 1;
 constexpr uint32_t kP25HeadingSlot = 3;
 constexpr uint32_t kP25RadiusSlot = 5;
 constexpr uint32_t kP25HeightSlot = 7;
 constexpr uint32_t kP25HeightScaleSlot = 15;
 constexpr uint32_t kP25RenderPartSlot = 38;
 constexpr uint32_t kP25RenderModelSlot = 1;
-constexpr uint32_t kP25ComponentListSlot = 41;
-constexpr uint32_t kP25FindComponentSlot = 2;
 constexpr uint32_t kP25TurnToSlot = 47;
 constexpr uint32_t kP25ComponentDeleteSlot = 20;
 constexpr uint32_t kP25AnimationPlayer = 164;
-constexpr uint32_t kP25ResourceRecord = 608;
 
 Power25Instance& P25(uint32_t self) { return memory::Ref<Power25Instance>(self); }
-uint32_t P25Hero(uint32_t self) { return P25(self).base.owner; }
 uint32_t P25Beam(uint32_t self, uint32_t offset) { return self + offset; }
 constexpr uint32_t kP25A = offsetof(Power25Instance, beamA);
 constexpr uint32_t kP25B = offsetof(Power25Instance, beamB);
@@ -135,31 +117,19 @@ uint32_t P25Target(X86Context& c, uint32_t self) {
   const uint32_t t = kP25HandleGet(c, self + offsetof(Power25Instance, target));
   return t == core::kNullGameObject ? 0 : t;
 }
-uint32_t P25Stats(uint32_t self) { return P25(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 
-uint32_t P25FindComponent(X86Context& c, uint32_t object, uint32_t type) {
-  const uint32_t list = PowerCallSlot(c, object, kP25ComponentListSlot);
-  return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(list, kP25FindComponentSlot), list,
-                                                               type);
-}
 // The hero carries the component that keeps it from seizing anything.
 bool P25Shielded(X86Context& c, uint32_t hero) {
-  const uint32_t k = P25FindComponent(c, hero, kP25ShieldType);
+  const uint32_t k = PowerListComponent(c, hero, kP25ShieldType);
   return k != 0 && memory::Load8(k + kP25ShieldByte) != 0;
 }
-uint32_t P25Item(X86Context& c, uint32_t hero, uint32_t name) {
-  return kP25FindPackItem(c, memory::Load32(memory::Load32(hero + kP25ResourceRecord)), name, 1);
-}
 void P25PlayNamedSound(X86Context& c, uint32_t hero, uint32_t word) {
-  kP25PlaySound(c, P25Item(c, hero, memory::Load32(word)), hero, 1.0f);
-}
-Vec3f P25Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP25PositionSlot));
+  kP25PlaySound(c, PowerPackItem(c, hero, memory::Load32(word)), hero, 1.0f);
 }
 uint32_t P25Heading(X86Context& c, uint32_t object) { return PowerCallSlot(c, object, kP25HeadingSlot); }
 // An object's centre: its position raised by its height times half its height scale.
 Vec3f P25Centre(X86Context& c, uint32_t object) {
-  Vec3f p = P25Position(c, object);
+  Vec3f p = PowerObjectPosition(c, object);
   const double h = fpu::Round(c, PowerCallSlotFloat(c, object, kP25HeightSlot) * double(kP25Half()));
   const double raise = fpu::Round(c, h * PowerCallSlotFloat(c, object, kP25HeightScaleSlot));
   p.z = float(fpu::Round(c, double(p.z) + raise));
@@ -181,17 +151,11 @@ void P25AdvanceAndDraw(X86Context& c, uint32_t beam, uint32_t matrix) {
   if (state::SessionMode == 0) kP25BeamUpdate(c, beam, matrix, kP25Step());
   kP25BeamDraw(c, beam, memory::Load32(kP25BeamColour), 1, kP25DrawValue());
 }
-Vec3f P25Cross(X86Context& c, const Vec3f& a, const Vec3f& b) {
-  auto d = [&](double p, double q, double r, double s) {
-    return float(fpu::Round(c, fpu::Round(c, p * q) - fpu::Round(c, r * s)));
-  };
-  return {d(a.y, b.z, a.z, b.y), d(a.z, b.x, a.x, b.z), d(a.x, b.y, a.y, b.x)};
-}
 
 }  // namespace
 
 uint32_t Power25::Construct(X86Context& c, uint32_t self) {
-  kP25DescriptorConstruct(c, self, 25, 3, kP25KeyName, kP25NameB, kP25NameC);
+  kPowerDescriptorConstruct(c, self, 25, 3, kP25KeyName, kP25NameB, kP25NameC);
   Descriptor(self).vtable = kPower25Vtable;
   return self;
 }
@@ -208,7 +172,7 @@ GUEST_ROUTINE(kPower25TestFlag4At, Power25::TestFlag4, guest::Thiscall);
 
 uint32_t Power25::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  if (const uint32_t k = P25FindComponent(c, hero, kP25ReplacedType)) {
+  if (const uint32_t k = PowerListComponent(c, hero, kP25ReplacedType)) {
     guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(k, kP25ComponentDeleteSlot), k, 1);
   }
   const uint32_t at = kP25OperatorNew(c, sizeof(Power25Instance));
@@ -219,7 +183,7 @@ GUEST_ROUTINE(kPower25CreateInstanceAt, Power25::CreateInstance, guest::Thiscall
 
 uint32_t Power25Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP25InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P25(self).base.vtable = kPower25InstanceVtable;
   P25(self).aim = {};
   const uint32_t own = memory::Load32(hero + kHeroPowerBeam);
@@ -234,12 +198,13 @@ uint32_t Power25Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P25(self).heroBeam = own;
   memory::Store32(hero + kHeroPowerBeam, 0);
   P25(self).base.kind = 3;
-  const double reach = fpu::Round(
-      c, double(kP25GetNamed00(c, P25Stats(self), kP25EffectiveLevel(c, level))) * double(kP25ReachScale()));
+  const double reach =
+      fpu::Round(c, double(kStatTableGetNamed00(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, level))) *
+                        double(kP25ReachScale()));
   kP25BeamSetRate(c, P25Beam(self, kP25A), float(reach));
   kP25BeamStartKind3(c, P25Beam(self, kP25A), kP25ReachScale(), kP25Kind3B(), 0);
   const uint32_t name = memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? kP25WindUpAlt : kP25WindUp);
-  const uint32_t animation = P25Item(c, hero, name);
+  const uint32_t animation = PowerPackItem(c, hero, name);
   kP25AnimationPlay(c, hero + kP25AnimationPlayer, animation, kP25BlendIn(), kP25BlendOut(), 0x806);
   P25(self).count = 0;
   P25(self).length = core::TruncOrIndefinite(
@@ -253,14 +218,14 @@ GUEST_ROUTINE(kPower25InstanceConstructAt, Power25Instance::Construct, guest::Th
 
 void Power25Instance::Destruct(X86Context& c, uint32_t self) {
   P25(self).base.vtable = kPower25InstanceVtable;
-  const uint32_t hero = P25Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   if (memory::Load32(hero + kHeroPowerBeam) != P25(self).heroBeam)
     memory::Store32(hero + kHeroPowerBeam, P25(self).heroBeam);
   kP25ReleaseLinks(c, self + kP25Target);
   kP25BeamReleaseBuffer(c, P25Beam(self, kP25C));
   kP25BeamReleaseBuffer(c, P25Beam(self, kP25B));
   kP25BeamReleaseBuffer(c, P25Beam(self, kP25A));
-  kP25InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower25InstanceDestructAt, Power25Instance::Destruct, guest::Thiscall);
 
@@ -283,14 +248,14 @@ void Power25Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 GUEST_ROUTINE(kPower25InstanceUpdateAt, Power25Instance::Update, guest::Thiscall);
 
 void Power25Instance::UpdateWindUp(X86Context& c, uint32_t self) {
-  const uint32_t hero = P25Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(4);
   memory::Store32(mask, 0x820200);
   memory::Store32(mask + 4, 0x20);
   memory::Store32(list, 0);
   kP25PushQueryExcludeMask(c, mask);
-  const Vec3f at = P25Position(c, hero);
+  const Vec3f at = PowerObjectPosition(c, hero);
   kP25CastRayAtObjectsDefault(c, at.x, at.y, at.z, P25Heading(c, hero),
                               memory::LoadF32(P25Beam(self, kP25A) + kPowerBeamRate), kP25RayRange(), 0, 16, list, 0,
                               0.0f, 1);
@@ -305,7 +270,7 @@ void Power25Instance::UpdateWindUp(X86Context& c, uint32_t self) {
     }
   }
   if (target != 0) {
-    const Vec3f p = P25Position(c, target);
+    const Vec3f p = PowerObjectPosition(c, target);
     guest::CallAt<Thiscall, void(uint32_t, uint32_t, float, float, float)>(c, PowerVirtual(hero, kP25TurnToSlot), hero,
                                                                           0, p.x, p.y, p.z);
   }
@@ -322,7 +287,7 @@ void Power25Instance::UpdateWindUp(X86Context& c, uint32_t self) {
   {
     const uint32_t part = PowerCallSlot(c, hero, kP25RenderPartSlot);
     const uint32_t model = PowerCallSlot(c, part, kP25RenderModelSlot);
-    const Vec3f h = P25Position(c, hero);
+    const Vec3f h = PowerObjectPosition(c, hero);
     kP25ModelNodeMatrixRotated(c, model, h.x, h.y, h.z, int32_t(P25Heading(c, hero)), hero + kP25AnimationPlayer, 1,
                                v, 0, 1.0f);
   }
@@ -345,14 +310,14 @@ GUEST_ROUTINE(kPower25InstanceUpdateWindUpAt, Power25Instance::UpdateWindUp, gue
 
 void Power25Instance::UpdateReach(X86Context& c, uint32_t self) {
   if (P25(self).count < P25(self).length) return;
-  const uint32_t hero = P25Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   if (P25Target(c, self) != 0) {
     memory::Store32(hero + kHeroPowerBeam, P25(self).heroBeam);
-    const int32_t level = kP25EffectiveLevel(c, P25(self).base.level);
-    const uint32_t stats = P25Stats(self);
-    const int32_t n = int32_t(core::TruncInt64(kP25GetNamed05(c, stats, level)));
-    const float duration = kP25GetNamed14(c, stats, level);
-    const float range = kP25GetNamed02(c, stats, level);
+    const int32_t level = kPowerEffectiveLevel(c, P25(self).base.level);
+    const uint32_t stats = PowerInstanceStats(self);
+    const int32_t n = int32_t(core::TruncInt64(kStatTableGetNamed05(c, stats, level)));
+    const float duration = kStatTableGetNamed14(c, stats, level);
+    const float range = kStatTableGetNamed02(c, stats, level);
     guest::StackFrame frame(c);
     const uint32_t copy = frame.Alloc(4);
     kP25HandleCopy(c, copy, self + kP25Target);
@@ -379,7 +344,7 @@ void Power25Instance::UpdateLinger(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower25InstanceUpdateLingerAt, Power25Instance::UpdateLinger, guest::Thiscall);
 
 void Power25Instance::Draw(X86Context& c, uint32_t self) {
-  const uint32_t hero = P25Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t m17 = frame.Alloc(48), m1 = frame.Alloc(48), m0 = frame.Alloc(48), f = frame.Alloc(48);
   kP25GetWorldMatrix(c, m17, hero, 17);
@@ -424,9 +389,9 @@ void Power25Instance::Draw(X86Context& c, uint32_t self) {
     const uint32_t n = frame.Alloc(12), x = frame.Alloc(12), y = frame.Alloc(12), out = frame.Alloc(12);
     memory::Ref<Vec3f>(n) = PowerDifference(c, p1, q);
     kP25Normalize(c, n, out);
-    memory::Ref<Vec3f>(x) = P25Cross(c, memory::Ref<Vec3f>(n), {0.0f, 0.0f, kP25DrawValue()});
+    memory::Ref<Vec3f>(x) = PowerCross(c, memory::Ref<Vec3f>(n), {0.0f, 0.0f, kP25DrawValue()});
     kP25Normalize(c, x, out);
-    memory::Ref<Vec3f>(y) = P25Cross(c, memory::Ref<Vec3f>(x), memory::Ref<Vec3f>(n));
+    memory::Ref<Vec3f>(y) = PowerCross(c, memory::Ref<Vec3f>(x), memory::Ref<Vec3f>(n));
     kP25Normalize(c, y, out);
     const Vec3f nb = memory::Ref<Vec3f>(y), na = memory::Ref<Vec3f>(x);
     memory::Ref<Vec3f>(f) = memory::Ref<Vec3f>(n);

@@ -24,32 +24,15 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP26DescriptorConstruct;
 constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, uint32_t hero)> kP26BaseTestFlag4;
 constexpr Entry<kDescriptorCanActivateAt, Thiscall, uint8_t(uint32_t self, uint32_t hero, int32_t level)>
     kP26BaseCanActivate;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP26InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP26InstanceDestruct;
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP26DrainEnergy;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP26ScaledValue;
 constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kP26ScaledValueB;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP26EffectiveLevel;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP26GetNamed00;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP26GetNamed01;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP26GetNamed11;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP26FindTargetInRange;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP26OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP26OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP26GetStateMask;
 constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP26SetStateMask;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP26FindPackItem;
 constexpr Entry<0x14484, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags)>
     kP26AnimationPlay;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP26PushBlended;
@@ -165,7 +148,6 @@ constexpr int32_t kP26AngleModulus = 0xFFFE;
 constexpr int32_t kP26StickOffset = 16834;
 constexpr int32_t kP26BeamBPoints = 25;
 constexpr uint32_t kP26Kind4Mode = 4;
-constexpr uint32_t kP26PositionSlot = 1;
 constexpr uint32_t kP26SetHeadingSlot = 2;
 constexpr uint32_t kP26HeadingSlot = 3;
 constexpr uint32_t kP26RadiusSlot = 5;
@@ -175,8 +157,6 @@ constexpr uint32_t kP26MotionSlot = 34;
 constexpr uint32_t kP26AiSlot = 35;
 constexpr uint32_t kP26RenderPartSlot = 38;
 constexpr uint32_t kP26ContactSlot = 39;
-constexpr uint32_t kP26ComponentListSlot = 41;
-constexpr uint32_t kP26FindComponentSlot = 2;
 constexpr uint32_t kP26ComponentDeleteSlot = 20;
 constexpr uint32_t kP26SetContactSlot = 4;
 constexpr uint32_t kP26AiFlagsSlot = 6;
@@ -186,7 +166,6 @@ constexpr uint32_t kP26MotionVelocitySlot = 5;
 constexpr uint32_t kP26MotionSetFlagsSlot = 10;
 constexpr uint32_t kP26MotionFlagsSlot = 11;
 constexpr uint32_t kP26AnimationPlayer = 164;
-constexpr uint32_t kP26ResourceRecord = 608;
 constexpr uint32_t kP26HeroPlayer = 872;
 constexpr uint32_t kP26TargetList = 432;
 
@@ -196,9 +175,6 @@ constexpr uint32_t kP26C = offsetof(Power26Instance, beamC);
 constexpr uint32_t kP26Target = offsetof(Power26Instance, target);
 
 Power26Instance& P26(uint32_t self) { return memory::Ref<Power26Instance>(self); }
-uint32_t P26Hero(uint32_t self) { return P26(self).base.owner; }
-uint32_t P26Stats(uint32_t self) { return P26(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P26Level(X86Context& c, uint32_t self) { return kP26EffectiveLevel(c, P26(self).base.level); }
 // The object a handle names, 0 when it is empty (its read gives the null game object).
 uint32_t P26Named(X86Context& c, uint32_t handle) {
   const uint32_t t = kP26HandleGet(c, handle);
@@ -206,27 +182,13 @@ uint32_t P26Named(X86Context& c, uint32_t handle) {
 }
 uint32_t P26Target(X86Context& c, uint32_t self) { return P26Named(c, self + kP26Target); }
 uint32_t P26Slot(X86Context& c, uint32_t object, uint32_t slot) { return PowerCallSlot(c, object, slot); }
-void P26End(X86Context& c, uint32_t self) {
-  guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
-}
-uint32_t P26FindComponent(X86Context& c, uint32_t object, uint32_t type) {
-  const uint32_t list = PowerCallSlot(c, object, kP26ComponentListSlot);
-  return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(list, kP26FindComponentSlot), list,
-                                                               type);
-}
 bool P26Shielded(X86Context& c, uint32_t object) {
-  const uint32_t k = P26FindComponent(c, object, kP26ShieldType);
+  const uint32_t k = PowerListComponent(c, object, kP26ShieldType);
   return k != 0 && memory::Load8(k + kP26ShieldByte) != 0;
-}
-uint32_t P26Item(X86Context& c, uint32_t hero, uint32_t name) {
-  return kP26FindPackItem(c, memory::Load32(memory::Load32(hero + kP26ResourceRecord)), name, 1);
-}
-Vec3f P26Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP26PositionSlot));
 }
 int32_t P26Heading(X86Context& c, uint32_t object) { return int16_t(PowerCallSlot(c, object, kP26HeadingSlot)); }
 Vec3f P26Centre(X86Context& c, uint32_t object) {
-  Vec3f p = P26Position(c, object);
+  Vec3f p = PowerObjectPosition(c, object);
   const double h = fpu::Round(c, PowerCallSlotFloat(c, object, kP26HeightSlot) * double(kP26Half()));
   p.z = float(fpu::Round(c, double(p.z) + fpu::Round(c, h * PowerCallSlotFloat(c, object, kP26HeightScaleSlot))));
   return p;
@@ -244,12 +206,6 @@ int32_t P26Threshold(X86Context& c, int32_t length, float fraction) {
 void P26AdvanceAndDraw(X86Context& c, uint32_t beam, uint32_t matrix) {
   if (state::SessionMode == 0) kP26BeamUpdate(c, beam, matrix, kP26Step());
   kP26BeamDraw(c, beam, memory::Load32(kP26BeamColour), 1, kP26DrawValue());
-}
-Vec3f P26Cross(X86Context& c, const Vec3f& a, const Vec3f& b) {
-  auto d = [&](double p, double q, double r, double s) {
-    return float(fpu::Round(c, fpu::Round(c, p * q) - fpu::Round(c, r * s)));
-  };
-  return {d(a.y, b.z, a.z, b.y), d(a.z, b.x, a.x, b.z), d(a.x, b.y, a.y, b.x)};
 }
 // An object's motion state and its slots.
 uint32_t P26Motion(X86Context& c, uint32_t object) { return P26Slot(c, object, kP26MotionSlot); }
@@ -278,7 +234,7 @@ float P26PerUpdate(X86Context& c, float perSecond) {
 }  // namespace
 
 uint32_t Power26::Construct(X86Context& c, uint32_t self) {
-  kP26DescriptorConstruct(c, self, 26, 3, kP26KeyName, kP26NameB, kP26NameC);
+  kPowerDescriptorConstruct(c, self, 26, 3, kP26KeyName, kP26NameB, kP26NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower26Vtable;
   d.flags[0] = 0;
@@ -306,7 +262,7 @@ GUEST_ROUTINE(kPower26CanActivateAt, Power26::CanActivate, guest::Thiscall);
 
 uint32_t Power26::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  if (const uint32_t k = P26FindComponent(c, hero, kP26ReplacedType)) {
+  if (const uint32_t k = PowerListComponent(c, hero, kP26ReplacedType)) {
     guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(k, kP26ComponentDeleteSlot), k, 1);
   }
   const uint32_t at = kP26OperatorNew(c, sizeof(Power26Instance));
@@ -317,7 +273,7 @@ GUEST_ROUTINE(kPower26CreateInstanceAt, Power26::CreateInstance, guest::Thiscall
 
 uint32_t Power26Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP26InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power26Instance& p = P26(self);
   p.base.vtable = kPower26InstanceVtable;
   p.aim = {};
@@ -336,20 +292,20 @@ uint32_t Power26Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P26(self).heroBeam = own;
   memory::Store32(hero + kHeroPowerBeam, 0);
   P26(self).base.kind = 3;
-  const double stat = kP26GetNamed00(c, P26Stats(self), kP26EffectiveLevel(c, level));
+  const double stat = kStatTableGetNamed00(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, level));
   const double rate = fpu::Round(c, fpu::Round(c, double(kP26One()) + stat) * double(kP26ReachScale()));
   kP26BeamSetRate(c, self + kP26A, float(rate));
   kP26BeamStartKind3(c, self + kP26A, kP26ReachScale(), kP26Kind3B(), 0);
   const uint32_t name = memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? kP26WindUpAlt : kP26WindUp);
-  const uint32_t animation = P26Item(c, hero, name);
+  const uint32_t animation = PowerPackItem(c, hero, name);
   kP26AnimationPlay(c, hero + kP26AnimationPlayer, animation, kP26Blend(), kP26Blend(), 0x802);
   P26(self).count = 0;
   P26(self).length = core::TruncOrIndefinite(
       fpu::Round(c, double(kP26AnimationLength(c, animation)) * double(kP26WindUpScale())));
   P26(self).phase = 0;
   kP26BeamStartKind5(c, self + kP26B, kP26BeamBKind5());
-  kP26PlaySound(c, P26Item(c, hero, memory::Load32(kP26StartSound)), hero, 1.0f);
-  Power26HeldDamage = kP26ScaledValue(c, self);
+  kP26PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP26StartSound)), hero, 1.0f);
+  Power26HeldDamage = kPowerInstanceScaledValue(c, self);
   Power26TouchDamage = kP26ScaledValueB(c, self);
   kP26HandleSet(c, kPower26HeroHandle, hero);
   return self;
@@ -375,13 +331,13 @@ void Power26Instance::Destruct(X86Context& c, uint32_t self) {
     P26ChangeMotionFlags(c, t, 0, kP26HeldMotionFlag);
   }
   Power26Holder = 0;
-  memory::Store32(P26Hero(self) + kHeroPowerBeam, P26(self).heroBeam);
+  memory::Store32(PowerInstanceOwner(self) + kHeroPowerBeam, P26(self).heroBeam);
   kP26StopSound(c, P26(self).heldSound);
   kP26ReleaseLinks(c, self + kP26Target);
   kP26BeamReleaseBuffer(c, self + kP26C);
   kP26BeamReleaseBuffer(c, self + kP26B);
   kP26BeamReleaseBuffer(c, self + kP26A);
-  kP26InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower26InstanceDestructAt, Power26Instance::Destruct, guest::Thiscall);
 
@@ -402,7 +358,7 @@ void Power26Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       if (P26(self).count >= kP26FreeSwingUpdates) {
         // The first sixty swinging updates are free of charge.
         if (P26(self).count == kP26FreeSwingUpdates) P26(self).base.lastChargeTick = state::GameTick;
-        if (!kP26DrainEnergy(c, self, 0)) P26End(c, self);
+        if (!kP26DrainEnergy(c, self, 0)) PowerEnd(c, self);
       }
       break;
     default: break;
@@ -411,9 +367,9 @@ void Power26Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 GUEST_ROUTINE(kPower26InstanceUpdateAt, Power26Instance::Update, guest::Thiscall);
 
 void Power26Instance::UpdateWindUp(X86Context& c, uint32_t self) {
-  const uint32_t hero = P26Hero(self);
-  kP26FindTargetInRange(c, hero, 0.0f, memory::LoadF32(self + kP26A + kPowerBeamRate), 0.0f,
-                        memory::Load8(hero + kHeroVariant), 1, 0, 16, 1);
+  const uint32_t hero = PowerInstanceOwner(self);
+  kPowerFindTargetInRange(c, hero, 0.0f, memory::LoadF32(self + kP26A + kPowerBeamRate), 0.0f,
+                          memory::Load8(hero + kHeroVariant), 1, 0, 16, 1);
   if (P26(self).count < P26(self).length) return;
   P26StartKind4(c, self, kP26ReachScale());
   P26(self).count = 0;
@@ -428,7 +384,7 @@ void Power26Instance::UpdateWindUp(X86Context& c, uint32_t self) {
   const uint32_t v = frame.Alloc(12);
   memory::Ref<Vec3f>(v) = {};
   const uint32_t model = P26Slot(c, P26Slot(c, hero, kP26RenderPartSlot), 1);
-  const Vec3f h = P26Position(c, hero);
+  const Vec3f h = PowerObjectPosition(c, hero);
   kP26ModelNodeMatrixRotated(c, model, h.x, h.y, h.z, P26Heading(c, hero), hero + kP26AnimationPlayer, 1, v, 0, 1.0f);
   Vec3f aim;
   if (P26Target(c, self) != 0) {
@@ -446,12 +402,12 @@ void Power26Instance::UpdateWindUp(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower26InstanceUpdateWindUpAt, Power26Instance::UpdateWindUp, guest::Thiscall);
 
 void Power26Instance::UpdateReach(X86Context& c, uint32_t self) {
-  const uint32_t hero = P26Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   const int32_t seizeAt = core::TruncOrIndefinite(fpu::Round(
       c, fpu::Round(c, double(P26(self).length) * double(kP26WindUpScale())) + double(kP26Half())));
   if (seizeAt == P26(self).count && P26Target(c, self) != 0) {
     const uint32_t name = memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? kP26SeizeAlt : kP26Seize);
-    kP26PushBlended(c, hero + kP26AnimationPlayer, P26Item(c, hero, name), kP26Blend(), 3);
+    kP26PushBlended(c, hero + kP26AnimationPlayer, PowerPackItem(c, hero, name), kP26Blend(), 3);
   }
   if (P26(self).count < P26(self).length) return;
   if (const uint32_t t = P26Target(c, self)) {
@@ -467,17 +423,18 @@ void Power26Instance::UpdateReach(X86Context& c, uint32_t self) {
     P26ChangeMotionFlags(c, t, kP26HeldMotionFlag, 0);
     guest::StackFrame frame(c);
     const uint32_t lift = frame.Alloc(12), offset = frame.Alloc(12);
-    const Vec3f hp = P26Position(c, hero), tp = P26Position(c, t);
+    const Vec3f hp = PowerObjectPosition(c, hero), tp = PowerObjectPosition(c, t);
     memory::Ref<Vec3f>(lift) = {0.0f, 0.0f,
                                 float(fpu::Round(c, fpu::Round(c, double(hp.z) - tp.z) * double(kP26Lift())))};
     kP26MoveWithCollision(c, t, lift, 0, 0, 0, 0);
-    memory::Ref<Vec3f>(offset) = PowerDifference(c, P26Position(c, t), P26Position(c, hero));
+    memory::Ref<Vec3f>(offset) = PowerDifference(c, PowerObjectPosition(c, t), PowerObjectPosition(c, hero));
     P26(self).holdDistance = float(kP26PlanarNorm(c, offset));
     P26(self).turnSpeed = core::TruncOrIndefinite(
-        fpu::Round(c, double(kP26GetNamed01(c, P26Stats(self), P26Level(c, self))) * double(kP26TurnStart())));
+        fpu::Round(c, double(kStatTableGetNamed01(c, PowerInstanceStats(self), PowerInstanceLevel(c, self))) *
+                          double(kP26TurnStart())));
     P26(self).swingAngle = 0;
     P26(self).seizeHeading = P26Heading(c, hero);
-    const int32_t sound = kP26PlaySound(c, P26Item(c, hero, memory::Load32(kP26SwingSound)), hero, 1.0f);
+    const int32_t sound = kP26PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP26SwingSound)), hero, 1.0f);
     P26(self).heldSound = sound;
     kP26HoldSound(c, sound);
   } else {
@@ -491,10 +448,10 @@ void Power26Instance::UpdateReach(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower26InstanceUpdateReachAt, Power26Instance::UpdateReach, guest::Thiscall);
 
 uint8_t Power26Instance::UpdateSwing(X86Context& c, uint32_t self) {
-  const uint32_t hero = P26Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   const uint32_t t = P26Target(c, self);
   if (t == 0 || (uint32_t(kP26GetStateMask(c, t)) & kP26LetGoLowBit) != 0) {
-    P26End(c, self);
+    PowerEnd(c, self);
     return 1;
   }
   guest::StackFrame frame(c);
@@ -504,7 +461,7 @@ uint8_t Power26Instance::UpdateSwing(X86Context& c, uint32_t self) {
   const double magnitude = std::sqrt(fpu::Round(c, fpu::Round(c, sx * sx) + fpu::Round(c, sy * sy)));
   if (magnitude >= double(kP26DeadZone())) {
     const double speed = fpu::Round(
-        c, double(kP26ReachScale()) + fpu::Round(c, double(kP26WalkPerLevel()) * double(P26Level(c, self))));
+        c, double(kP26ReachScale()) + fpu::Round(c, double(kP26WalkPerLevel()) * double(PowerInstanceLevel(c, self))));
     const int32_t a = int16_t(uint16_t(kP26Atan2Angle16(c, float(sx), float(sy)) - int32_t(kP26ViewWord100(c)) -
                                        kP26StickOffset));
     const uint32_t walk = frame.Alloc(12);
@@ -527,13 +484,14 @@ uint8_t Power26Instance::UpdateSwing(X86Context& c, uint32_t self) {
   guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(hero, kP26SetHeadingSlot), hero,
                                                    int16_t(P26(self).swingAngle + P26(self).seizeHeading));
   P26(self).turnSpeed += kP26TurnRise;
-  const int32_t most = core::TruncOrIndefinite(
-      fpu::Round(c, double(kP26GetNamed01(c, P26Stats(self), P26Level(c, self))) * double(kP26TurnMost())));
+  const int32_t most = core::TruncOrIndefinite(fpu::Round(
+      c,
+      double(kStatTableGetNamed01(c, PowerInstanceStats(self), PowerInstanceLevel(c, self))) * double(kP26TurnMost())));
   if (P26(self).turnSpeed > most) P26(self).turnSpeed = most;
   // The target is pulled round to its place on the circle.
   const int32_t h = P26Heading(c, hero);
-  const Vec3f hp = P26Position(c, hero);
-  const Vec3f offset = PowerDifference(c, P26Position(c, t), hp);
+  const Vec3f hp = PowerObjectPosition(c, hero);
+  const Vec3f offset = PowerDifference(c, PowerObjectPosition(c, t), hp);
   const Vec3f onCircle = PowerScaled(c, {float(kP26CosAngle16(c, h)), float(kP26SinAngle16(c, h)), 0.0f},
                                      P26(self).holdDistance);
   const Vec3f d = PowerDifference(c, onCircle, offset);
@@ -566,7 +524,7 @@ uint8_t Power26Instance::UpdateSwing(X86Context& c, uint32_t self) {
   kP26CursorEnd(c, cursor);
   kP26ReleaseLinks(c, list);
   if (kP26IsInputReleased(c, hero + kHeroPowerUseState) && P26(self).count > kP26FreeSwingUpdates) {
-    P26End(c, self);
+    PowerEnd(c, self);
     return 1;
   }
   return 0;
@@ -595,20 +553,20 @@ uint8_t Power26Instance::OnContact(X86Context& c, uint32_t object, uint32_t cont
       PowerRandomState = PowerRandomState * 1664525u + 1013904223u;
       const double r = fpu::Round(c, double(PowerRandomState >> 16) * double(kP26RandomScale()));
       const Power26Instance& h = P26(holder);
-      const double chance = kP26GetNamed11(c, h.base.descriptor + offsetof(PowerDescriptor, stats),
-                                           kP26EffectiveLevel(c, h.base.level));
+      const double chance = kStatTableGetNamed11(c, h.base.descriptor + offsetof(PowerDescriptor, stats),
+                                                 kPowerEffectiveLevel(c, h.base.level));
       if (r < chance) kind |= kP26CriticalBit;
     }
     const float e = P26PerUpdate(c, Power26TouchDamage);
     kP26ApplyDamage(c, other, kP26HandleGet(c, kPower26HeroHandle), e, e, kind, 0, 0, 0, 0);
   }
-  if (flagged && Power26Holder != 0) P26End(c, Power26Holder);
+  if (flagged && Power26Holder != 0) PowerEnd(c, Power26Holder);
   return 0;
 }
 GUEST_ROUTINE(kPower26InstanceOnContactAt, Power26Instance::OnContact, guest::Cdecl);
 
 void Power26Instance::Draw(X86Context& c, uint32_t self) {
-  const uint32_t hero = P26Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t m17 = frame.Alloc(48), m1 = frame.Alloc(48), m0 = frame.Alloc(48), f = frame.Alloc(48);
   kP26GetWorldMatrix(c, m17, hero, 17);
@@ -650,9 +608,9 @@ void Power26Instance::Draw(X86Context& c, uint32_t self) {
     const uint32_t n = frame.Alloc(12), x = frame.Alloc(12), y = frame.Alloc(12), out = frame.Alloc(12);
     memory::Ref<Vec3f>(n) = PowerDifference(c, p1, q);
     kP26Normalize(c, n, out);
-    memory::Ref<Vec3f>(x) = P26Cross(c, memory::Ref<Vec3f>(n), {0.0f, 0.0f, kP26DrawValue()});
+    memory::Ref<Vec3f>(x) = PowerCross(c, memory::Ref<Vec3f>(n), {0.0f, 0.0f, kP26DrawValue()});
     kP26Normalize(c, x, out);
-    memory::Ref<Vec3f>(y) = P26Cross(c, memory::Ref<Vec3f>(x), memory::Ref<Vec3f>(n));
+    memory::Ref<Vec3f>(y) = PowerCross(c, memory::Ref<Vec3f>(x), memory::Ref<Vec3f>(n));
     kP26Normalize(c, y, out);
     const Vec3f nb = memory::Ref<Vec3f>(y), na = memory::Ref<Vec3f>(x);
     memory::Ref<Vec3f>(f) = memory::Ref<Vec3f>(n);

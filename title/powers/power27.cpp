@@ -20,17 +20,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP27DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP27InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP27InstanceDestruct;
-constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)>
-    kP27UpdateSustained;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP27EffectiveLevel;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP27GetNamed01;
+constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP27UpdateSustained;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP27OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP27OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP27FindPackItem;
@@ -59,13 +49,12 @@ constexpr uint32_t kP27GlowColour = 0xDE7E0D0E;
 constexpr uint32_t kP27AnimationFlags = 0x800;
 constexpr int32_t kP27Grace = 60;
 
-constexpr uint32_t kP27ResourceRecord = 608, kP27AnimationPlayer = 164;
+constexpr uint32_t kP27AnimationPlayer = 164;
 constexpr uint32_t kP27HeldByte = 984, kP27ReleasedA = 980, kP27ReleasedB = 985;
 constexpr uint32_t kP27PositionSlot = 1, kP27RenderPartSlot = 38, kP27ValueObjectSlot = 41, kP27ValueSlot = 12,
                    kP27ColourGetSlot = 9, kP27ColourSetSlot = 10;
 
 Power27Instance& P27(uint32_t self) { return memory::Ref<Power27Instance>(self); }
-uint32_t P27Pack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kP27ResourceRecord)); }
 void P27SetValue(X86Context& c, uint32_t hero, float v) {
   const uint32_t o = PowerCallSlot(c, hero, kP27ValueObjectSlot);
   guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(o, kP27ValueSlot), o, v);
@@ -82,7 +71,7 @@ double P27Fraction(X86Context& c, uint32_t self) {
 }  // namespace
 
 uint32_t Power27::Construct(X86Context& c, uint32_t self) {
-  kP27DescriptorConstruct(c, self, 27, 1, kP27KeyName, kP27NameB, kP27NameC);
+  kPowerDescriptorConstruct(c, self, 27, 1, kP27KeyName, kP27NameB, kP27NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower27Vtable;
   d.flags[0] = 1;
@@ -102,13 +91,13 @@ GUEST_ROUTINE(kPower27CreateInstanceAt, Power27::CreateInstance, guest::Thiscall
 
 uint32_t Power27Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP27InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P27(self).loopSound = -1;
   P27(self).base.vtable = kPower27InstanceVtable;
   P27(self).base.kind = 3;
 
   const uint32_t name = memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? kP27AnimationAlt : kP27Animation);
-  const uint32_t clip = kP27FindPackItem(c, P27Pack(hero), name, 1);
+  const uint32_t clip = kP27FindPackItem(c, PowerOwnerPack(hero), name, 1);
   int32_t length = 0;  // a missing animation is not played and has no length
   if (clip != 0) {
     kP27AnimationPlay(c, hero + kP27AnimationPlayer, clip, kP27Blend(), kP27Blend(), kP27AnimationFlags);
@@ -116,14 +105,14 @@ uint32_t Power27Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   }
   P27(self).base.word36 = uint32_t(state::GameTick + length);
 
-  const uint32_t start = kP27FindPackItem(c, P27Pack(hero), kP27StartSound, 1);
+  const uint32_t start = kP27FindPackItem(c, PowerOwnerPack(hero), kP27StartSound, 1);
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP27PositionSlot));
   kP27PlaySoundAt(c, start, at.x, at.y, at.z, 1.0f);
 
   P27(self).savedByte = memory::Load8(hero + kP27HeldByte);
   memory::Store8(hero + kP27HeldByte, 1);
   P27SetValue(c, hero,
-              kP27GetNamed01(c, descriptor + offsetof(PowerDescriptor, stats), kP27EffectiveLevel(c, level)));
+              kStatTableGetNamed01(c, descriptor + offsetof(PowerDescriptor, stats), kPowerEffectiveLevel(c, level)));
   P27(self).afterEnd = 0;
   return self;
 }
@@ -137,7 +126,7 @@ void Power27Instance::Destruct(X86Context& c, uint32_t self) {
   memory::Store8(hero + kP27ReleasedB, 0);
   kP27StopSound(c, P27(self).loopSound);
   memory::Store8(hero + kP27HeldByte, P27(self).savedByte);
-  kP27InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower27InstanceDestructAt, Power27Instance::Destruct, guest::Thiscall);
 
@@ -159,7 +148,7 @@ void Power27Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
                                                     (colour & 0xFFFFFF) | (alpha << 24));
 
   if (P27(self).loopSound == -1) {
-    P27(self).loopSound = kP27PlaySound(c, kP27FindPackItem(c, P27Pack(hero), kP27LoopSound, 1), hero, 1.0f);
+    P27(self).loopSound = kP27PlaySound(c, kP27FindPackItem(c, PowerOwnerPack(hero), kP27LoopSound, 1), hero, 1.0f);
     kP27HoldSound(c, P27(self).loopSound);
   }
   const int32_t end = int32_t(P27(self).base.word36);

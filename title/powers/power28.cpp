@@ -23,31 +23,8 @@ using math::Vec3f;
 constexpr Entry<0x1039B8, Thiscall, void(uint32_t self)> kP28MemberBDestruct;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP28ReleaseLinks;
 constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kP28GameObjectDestruct;
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP28DescriptorConstruct;
 constexpr Entry<kDescriptorCanActivateAt, Thiscall, uint8_t(uint32_t self, uint32_t hero, int32_t level)>
     kP28BaseCanActivate;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP28InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP28InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP28ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP28RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP28EffectiveLevel;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP28GetNamed00;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP28GetNamed01;
-constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP28GetNamed05;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP28GetNamed06;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP28GetNamed11;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP28PlayOwnerAnimation;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP28FindTargetInRange;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP28OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP28OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP28FindPackItem;
@@ -175,23 +152,17 @@ constexpr uint32_t kP28HeadingSlot = 3;
 constexpr uint32_t kP28RenderPartSlot = 38;
 constexpr uint32_t kP28RenderModeSlot = 8;
 constexpr uint32_t kP28AnimationPlayer = 164;
-constexpr uint32_t kP28ResourceRecord = 608;
 
 Power28Instance& P28(uint32_t self) { return memory::Ref<Power28Instance>(self); }
-uint32_t P28Stats(uint32_t self) { return P28(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P28Level(X86Context& c, uint32_t self) { return kP28EffectiveLevel(c, P28(self).base.level); }
-Vec3f P28Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP28PositionSlot));
-}
 // The first target ahead, with the wide selection when the narrow one finds nothing.
 uint32_t P28FindTarget(X86Context& c, uint32_t self) {
   const uint32_t hero = P28(self).base.owner;
   for (uint32_t selection : {16u, 2u}) {
     const double range = fpu::Round(
-        c, double(kP28GetNamed00(c, P28Stats(self), kP28EffectiveLevel(c, P28(self).base.level))) *
+        c, double(kStatTableGetNamed00(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, P28(self).base.level))) *
                double(kP28RangeScale()));
     const uint32_t t =
-        kP28FindTargetInRange(c, hero, kP28SearchA(), float(range), kP28SearchC(), 0, 0, 0, selection, 0);
+        kPowerFindTargetInRange(c, hero, kP28SearchA(), float(range), kP28SearchC(), 0, 0, 0, selection, 0);
     if (t != 0) return t;
   }
   return 0;
@@ -200,7 +171,7 @@ uint32_t P28FindTarget(X86Context& c, uint32_t self) {
 void P28NodePoint(X86Context& c, uint32_t owner, int32_t node, uint32_t out) {
   memory::Ref<Vec3f>(out) = {};
   const uint32_t part = PowerCallSlot(c, owner, kP28RenderPartSlot);
-  const Vec3f at = P28Position(c, owner);
+  const Vec3f at = PowerObjectPosition(c, owner);
   kP28ModelNodeMatrixRotated(c, PowerCallSlot(c, part, 1), at.x, at.y, at.z,
                              int32_t(PowerCallSlot(c, owner, kP28HeadingSlot)), owner + kP28AnimationPlayer, node, out,
                              0, 1.0f);
@@ -264,7 +235,7 @@ void Power28ProjectileAddTrailStep(X86Context& c, uint32_t self, uint32_t d) {
   const double k = PowerCallSlotFloat(c, self, kP28SizeSlot);
   const Vec3f u = memory::Ref<Vec3f>(d);
   const Vec3f side = {float(fpu::Round(c, double(u.y) * k)), float(fpu::Round(c, -double(u.x) * k)), 0.0f};
-  const Vec3f p = P28Position(c, self);
+  const Vec3f p = PowerObjectPosition(c, self);
   const Vec3f a = PowerAddScaled(c, p, side, 1.0), b = PowerDifference(c, p, side);
   kP28AddTrailPoint(c, memory::Load32(self + kPower28ProjectileTrail), a.x, a.y, a.z, b.x, b.y, b.z, kP28TrailWidth());
 }
@@ -301,7 +272,7 @@ uint32_t Power28ProjectileConstruct(X86Context& c, uint32_t self, float px, floa
   const float size = kP28SearchA();
   memory::Ref<float>(self + 12) = size;
   kP28SetIndexedWord8(c, self, size);
-  const uint32_t pack = memory::Load32(memory::Load32(owner + kP28ResourceRecord));
+  const uint32_t pack = PowerOwnerPack(owner);
   memory::Store32(self + kPower28ProjectileModel, kP28FindPackItem(c, pack, kP28ModelName, 1));
   memory::Store32(self + kPower28ProjectileModel + 4, kP28FindPackItem(c, pack, kP28ModelSecondName, 1));
   const Vec3f velocity = PowerScaled(c, {dx, dy, dz}, double(float(Power28ProjectileSpeed)));
@@ -333,9 +304,9 @@ void Power28ProjectileUpdate(X86Context& c, uint32_t self) {
   auto returning = [self] { return memory::Load8(self + 164); };
   Vec3f aim;
   if (const uint32_t t = kP28HandleGet(c, targetHandle)) {
-    Vec3f at = P28Position(c, t);
+    Vec3f at = PowerObjectPosition(c, t);
     at.z = float(fpu::Round(c, double(at.z) + fpu::Round(c, PowerCallSlotFloat(c, t, 7) * double(kP28Lift()))));
-    aim = PowerDifference(c, at, P28Position(c, self));
+    aim = PowerDifference(c, at, PowerObjectPosition(c, self));
   } else {
     aim = memory::Ref<Vec3f>(kP28RestVector);
   }
@@ -344,7 +315,7 @@ void Power28ProjectileUpdate(X86Context& c, uint32_t self) {
   const uint32_t catchAt = frame.Alloc(12), toCatchAt = frame.Alloc(12), unit = frame.Alloc(12),
                  scratch = frame.Alloc(12), u = frame.Alloc(12), v = frame.Alloc(12);
   P28NodePoint(c, o, eleven ? 0 : 9, catchAt);
-  const Vec3f toCatch = PowerDifference(c, memory::Ref<Vec3f>(catchAt), P28Position(c, self));
+  const Vec3f toCatch = PowerDifference(c, memory::Ref<Vec3f>(catchAt), PowerObjectPosition(c, self));
   memory::Ref<Vec3f>(toCatchAt) = toCatch;
   const double dist = kP28Length(c, toCatchAt);
   if (!returning() && int32_t(memory::Load32(self + 168)) > 90 && kP28HandleIs(c, targetHandle, 0))
@@ -355,7 +326,7 @@ void Power28ProjectileUpdate(X86Context& c, uint32_t self) {
 
   if (memory::Load32(self + 188) == 0 &&
       (int32_t(memory::Load32(self + 168)) > 180 || (dist < double(kP28CatchReach()) && returning() == 1))) {
-    const uint32_t pack = memory::Load32(memory::Load32(o + kP28ResourceRecord));
+    const uint32_t pack = PowerOwnerPack(o);
     kP28PlaySound(c, kP28FindPackItem(c, pack, memory::Load32(kP28CatchSound), 1), o, 1.0f);
     kP28StopSound(c, int32_t(memory::Load32(self + kPower28ProjectileSound)));
     memory::Store32(self + kPower28ProjectileSound, uint32_t(-1));
@@ -400,8 +371,9 @@ void Power28ProjectileUpdate(X86Context& c, uint32_t self) {
       if (dist > double(kP28NearSearch())) {
         memory::Ref<Vec3f>(u) = {toCatch.y, -toCatch.x, 0.0f};
         kP28Normalize(c, u, scratch);
-        const Vec3f beside = PowerAddScaled(c, P28Position(c, o), memory::Ref<Vec3f>(u), double(kP28BesideOwner()));
-        steer = PowerDifference(c, beside, P28Position(c, self));
+        const Vec3f beside =
+            PowerAddScaled(c, PowerObjectPosition(c, o), memory::Ref<Vec3f>(u), double(kP28BesideOwner()));
+        steer = PowerDifference(c, beside, PowerObjectPosition(c, self));
       } else {
         const double cap = kP28CatchReach();
         double w = fpu::Round(c, fpu::Round(c, dist * double(kP28DistanceScale())) * cap);
@@ -444,7 +416,7 @@ void Power28ProjectileUpdate(X86Context& c, uint32_t self) {
       const Vec3f du = memory::Ref<Vec3f>(u);
       memory::Ref<Vec3f>(velocity) = {float(fpu::Round(c, double(du.x) * a)), float(fpu::Round(c, double(du.y) * a)),
                                       0.0f};
-      memory::Ref<Vec3f>(position) = PowerAddScaled(c, P28Position(c, self), memory::Ref<Vec3f>(v), b);
+      memory::Ref<Vec3f>(position) = PowerAddScaled(c, PowerObjectPosition(c, self), memory::Ref<Vec3f>(v), b);
       kP28Emit(c, kP28FlightSparkle, position, velocity, 0.0f);
     }
   }
@@ -455,7 +427,7 @@ void Power28ProjectileUpdate(X86Context& c, uint32_t self) {
       const double a = fpu::Round(c, kP28NextRandomFloat(c, self) * double(kP28SparkSpeed()));
       const double b = fpu::Round(c, kP28NextRandomFloat(c, self) * double(kP28RangeScale()));
       memory::Ref<Vec3f>(velocity) = PowerScaled(c, memory::Ref<Vec3f>(u), a);
-      memory::Ref<Vec3f>(position) = PowerAddScaled(c, P28Position(c, self), memory::Ref<Vec3f>(v), b);
+      memory::Ref<Vec3f>(position) = PowerAddScaled(c, PowerObjectPosition(c, self), memory::Ref<Vec3f>(v), b);
       kP28Emit(c, kP28HitSparks, position, velocity, 0.0f);
     }
     memory::Store8(self + 165, 0);
@@ -466,7 +438,7 @@ GUEST_ROUTINE(kPower28ProjectileUpdateAt, Power28ProjectileUpdate, guest::Thisca
 void Power28ProjectileOnContact(X86Context& c, uint32_t self, uint32_t, uint32_t other) {
   const uint32_t t = kP28HandleGet(c, self + kPower28ProjectileTarget);
   if (t == 0 || other != t) return;
-  const Vec3f p = P28Position(c, self);
+  const Vec3f p = PowerObjectPosition(c, self);
   guest::StackFrame frame(c);
   const uint32_t u = frame.Alloc(12);
   for (int32_t i = 0; i < 3; ++i) {
@@ -496,7 +468,7 @@ void Power28ProjectileDraw(X86Context& c, uint32_t self) {
   kP28GetAttachedWorldMatrix(c, self, m);
   kP28ScaleMatrix(c, m, kP28ParseGlobalNumberOption(c) == kP28OptionEleven ? 1.0f : kP28ModelScale());
   const uint32_t model = memory::Load32(self + kPower28ProjectileModel);
-  const Vec3f p = P28Position(c, self);
+  const Vec3f p = PowerObjectPosition(c, self);
   if (model == 0) {
     kP28QueueSprite(c, p.x, p.y, p.z, kP28SpriteA(), kP28SpriteSize(), 160, 170, 200, 32,
                     memory::Load32(kP28SpriteTexture), 0, 0);
@@ -508,7 +480,7 @@ void Power28ProjectileDraw(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower28ProjectileDrawAt, Power28ProjectileDraw, guest::Thiscall);
 
 uint32_t Power28::Construct(X86Context& c, uint32_t self) {
-  kP28DescriptorConstruct(c, self, 28, 3, kP28KeyName, kP28NameB, kP28NameC);
+  kPowerDescriptorConstruct(c, self, 28, 3, kP28KeyName, kP28NameB, kP28NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower28Vtable;
   d.flags[0] = 0;
@@ -536,17 +508,17 @@ GUEST_ROUTINE(kPower28CreateInstanceAt, Power28::CreateInstance, guest::Thiscall
 
 uint32_t Power28Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP28InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P28(self).base.vtable = kPower28InstanceVtable;
   P28(self).launchTick = state::GameTick + kP28LaunchDelay;
   P28(self).idle = 0;
   kP28HandleInitFrom(c, self + offsetof(Power28Instance, target), 0);
-  const int32_t frames = kP28PlayOwnerAnimation(c, hero, kP28ThrowAlt, kP28Throw, 0, kP28ThrowBlend(), 0x802, 0);
+  const int32_t frames = kPowerPlayOwnerAnimation(c, hero, kP28ThrowAlt, kP28Throw, 0, kP28ThrowBlend(), 0x802, 0);
   P28(self).base.word36 = uint32_t(state::GameTick + frames);
   if (const uint32_t t = P28FindTarget(c, self)) kP28HandleSet(c, self + offsetof(Power28Instance, target), t);
-  const int32_t l = kP28EffectiveLevel(c, level);
-  Power28ProjectileSpeed = kP28GetNamed01(c, P28Stats(self), l);
-  Power28ExtraDamageChance = kP28GetNamed11(c, P28Stats(self), kP28EffectiveLevel(c, level));
+  const int32_t l = kPowerEffectiveLevel(c, level);
+  Power28ProjectileSpeed = kStatTableGetNamed01(c, PowerInstanceStats(self), l);
+  Power28ExtraDamageChance = kStatTableGetNamed11(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, level));
   return self;
 }
 GUEST_ROUTINE(kPower28InstanceConstructAt, Power28Instance::Construct, guest::Thiscall);
@@ -554,7 +526,7 @@ GUEST_ROUTINE(kPower28InstanceConstructAt, Power28Instance::Construct, guest::Th
 void Power28Instance::Destruct(X86Context& c, uint32_t self) {
   P28(self).base.vtable = kPower28InstanceVtable;
   kP28ReleaseLinks(c, self + offsetof(Power28Instance, target));
-  kP28InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower28InstanceDestructAt, Power28Instance::Destruct, guest::Thiscall);
 
@@ -585,14 +557,15 @@ void Power28Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (state::GameTick != P28(self).launchTick) return;
 
   // The launch.
-  const double f = fpu::Round(c, double(kP28Half()) * fpu::Round(c, 1.0 + double(kP28RandomFloat(c, self))));
+  const double f = fpu::Round(c, double(kP28Half()) * fpu::Round(c, 1.0 + double(kPowerInstanceRandomFloat(c, self))));
   const uint32_t part = PowerCallSlot(c, owner, kP28RenderPartSlot);
   guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(part, kP28RenderModeSlot), part,
                                                    kP28ParseGlobalNumberOption(c) == kP28OptionEleven ? 2 : 1);
   const uint32_t d = frame.Alloc(12), m = frame.Alloc(36), dir = frame.Alloc(12), out = frame.Alloc(12);
   double s;
   if (kP28HandleDiffers(c, handle, 0)) {
-    memory::Ref<Vec3f>(d) = PowerDifference(c, P28Position(c, kP28HandleGet(c, handle)), P28Position(c, owner));
+    memory::Ref<Vec3f>(d) =
+        PowerDifference(c, PowerObjectPosition(c, kP28HandleGet(c, handle)), PowerObjectPosition(c, owner));
     s = fpu::Round(c, kP28Length(c, d) * double(kP28DistanceScale()));
     if (s > 1.0) s = 1.0;
   } else {
@@ -606,16 +579,15 @@ void Power28Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   kP28TransformVector(c, dir, m, d);
   kP28Normalize(c, dir, out);
   if (const uint32_t p = kP28OperatorNew(c, kPower28ProjectileSize)) {
-    const int32_t level = P28Level(c, self);
-    const int32_t count = int32_t(core::TruncInt64(kP28GetNamed05(c, P28Stats(self), level)));
-    const double base = kP28ScaledValue(c, self);
-    const double spread = kP28GetNamed06(c, P28Stats(self), P28Level(c, self));
-    const double damage = fpu::Round(c, base + fpu::Round(c, spread * double(kP28RandomFloat(c, self))));
+    const int32_t level = PowerInstanceLevel(c, self);
+    const int32_t count = int32_t(core::TruncInt64(kStatTableGetNamed05(c, PowerInstanceStats(self), level)));
+    const double base = kPowerInstanceScaledValue(c, self);
+    const double spread = kStatTableGetNamed06(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
+    const double damage = fpu::Round(c, base + fpu::Round(c, spread * double(kPowerInstanceRandomFloat(c, self))));
     const Vec3f h = memory::Ref<Vec3f>(hand), v = memory::Ref<Vec3f>(dir);
     kP28ProjectileConstruct(c, p, h.x, h.y, h.z, v.x, v.y, v.z, 0, count, float(damage), owner, handle);
   }
-  const uint32_t sound = kP28FindPackItem(c, memory::Load32(memory::Load32(owner + kP28ResourceRecord)),
-                                          memory::Load32(kP28ThrowSound), 1);
+  const uint32_t sound = kP28FindPackItem(c, PowerOwnerPack(owner), memory::Load32(kP28ThrowSound), 1);
   kP28PlaySound(c, sound, owner, 1.0f);
 }
 GUEST_ROUTINE(kPower28InstanceUpdateAt, Power28Instance::Update, guest::Thiscall);

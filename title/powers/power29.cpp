@@ -17,24 +17,11 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP29DescriptorConstruct;
 constexpr Entry<kDescriptorCanActivateAt, Thiscall, uint8_t(uint32_t self, uint32_t hero, int32_t level)>
     kP29BaseCanActivate;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP29InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP29InstanceDestruct;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP29EffectiveLevel;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP29OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP29OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP29FindPackItem;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP29PlaySound;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP29PlayOwnerAnimation;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP29GetStateMask;
 constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP29SetStateMask;
 constexpr Entry<0x7ED9F, Cdecl, uint32_t(int32_t player)> kP29GetPlayerPad;
@@ -79,7 +66,6 @@ constexpr guest::ImageConstant<float, 0x1B3D70> kP29One;
 // The same image word under the roles the marker gives it.
 constexpr guest::ImageConstant<float, 0x1B4A24> kP29Growth;
 constexpr guest::ImageConstant<float, 0x1B4948> kP29FloorRadius;
-constexpr uint32_t kP29ResourceRecord = 608;
 constexpr uint32_t kP29Companion = 2044;
 constexpr uint32_t kP29PlayerIndex = 872;
 constexpr uint32_t kP29HeldButton = 0x02;
@@ -87,9 +73,6 @@ constexpr int32_t kP29CountdownOffset = 17;
 constexpr int32_t kP29SpinPerTick = 250;
 
 Power29Instance& P29(uint32_t self) { return memory::Ref<Power29Instance>(self); }
-uint32_t P29Item(X86Context& c, uint32_t hero, uint32_t name) {
-  return kP29FindPackItem(c, memory::Load32(memory::Load32(hero + kP29ResourceRecord)), name, 1);
-}
 // The marker's point: the hero's position plus its facing times the reach.
 Vec3f P29MarkerPoint(X86Context& c, uint32_t self, Vec3f& facing) {
   const uint32_t hero = P29(self).base.owner;
@@ -101,7 +84,7 @@ Vec3f P29MarkerPoint(X86Context& c, uint32_t self, Vec3f& facing) {
   return PowerAddScaled(c, at, facing, double(P29(self).reach));
 }
 void P29Fire(X86Context& c, uint32_t self) {
-  kP29AttachComponent(c, P29(self).base.owner, kP29EffectiveLevel(c, P29(self).base.level),
+  kP29AttachComponent(c, P29(self).base.owner, kPowerEffectiveLevel(c, P29(self).base.level),
                       P29(self).base.descriptor + offsetof(PowerDescriptor, stats), P29(self).reach);
   P29(self).fired = 1;
 }
@@ -109,7 +92,7 @@ void P29Fire(X86Context& c, uint32_t self) {
 }  // namespace
 
 uint32_t Power29::Construct(X86Context& c, uint32_t self, uint32_t id, int32_t heroIndex) {
-  kP29DescriptorConstruct(c, self, id, heroIndex, kP29KeyName, kP29NameB, kP29NameC);
+  kPowerDescriptorConstruct(c, self, id, heroIndex, kP29KeyName, kP29NameB, kP29NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower29Vtable;
   const uint8_t flags[6] = {0, 1, 1, 1, 0, 0};
@@ -137,14 +120,14 @@ GUEST_ROUTINE(kPower29CreateInstanceAt, Power29::CreateInstance, guest::Thiscall
 
 uint32_t Power29Instance::Construct(X86Context& c, uint32_t self, int32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP29InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P29(self).base.vtable = kPower29InstanceVtable;
   P29(self).reach = kP29InitialReach();
   P29(self).fired = 0;
-  P29(self).model = P29Item(c, hero, kP29ModelName);
-  P29(self).modelSecond = P29Item(c, hero, kP29ModelSecondName);
-  P29(self).countdown = kP29PlayOwnerAnimation(c, hero, kP29AnimationAlt, kP29Animation, 0, kP29Blend(), 0x802, 0);
-  kP29PlaySound(c, P29Item(c, hero, memory::Load32(kP29StartSound)), hero, 1.0f);
+  P29(self).model = PowerPackItem(c, hero, kP29ModelName);
+  P29(self).modelSecond = PowerPackItem(c, hero, kP29ModelSecondName);
+  P29(self).countdown = kPowerPlayOwnerAnimation(c, hero, kP29AnimationAlt, kP29Animation, 0, kP29Blend(), 0x802, 0);
+  kP29PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP29StartSound)), hero, 1.0f);
   P29(self).base.kind = 7;
   const uint64_t mask = kP29GetStateMask(c, hero);
   kP29SetStateMask(c, hero, uint32_t(mask) | 0x20000000, uint32_t(mask >> 32));
@@ -154,7 +137,7 @@ GUEST_ROUTINE(kPower29InstanceConstructAt, Power29Instance::Construct, guest::Th
 
 uint32_t Power29Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P29(self).base.vtable = kPower29InstanceVtable;
-  kP29InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
   if (flags & 1) kP29OperatorDelete(c, self);
   return self;
 }

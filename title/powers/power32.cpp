@@ -17,27 +17,12 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP32DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP32InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP32InstanceDestruct;
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP32DrainEnergy;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP32ScaledValue;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP32EffectiveLevel;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP32GetNamed06;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP32PlayOwnerAnimation;
 constexpr Entry<kPower32InstanceNextStrikeTimeAt, guest::Conv<guest::kResultXmm0, guest::Reg::Cl>,
                 float(uint8_t variant)>
     kP32NextStrikeTime;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP32OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP32OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP32FindPackItem;
 constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP32AnimationLength;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP32AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
@@ -93,36 +78,28 @@ constexpr uint32_t kP32RadiusSlot = 5;
 constexpr uint32_t kP32ValuePairSlot = 40;
 constexpr uint32_t kP32ValueSlot = 9;
 constexpr uint32_t kP32AnimationPlayer = 164;
-constexpr uint32_t kP32ResourceRecord = 608;
 
 Power32Instance& P32(uint32_t self) { return memory::Ref<Power32Instance>(self); }
-uint32_t P32Hero(uint32_t self) { return P32(self).base.owner; }
-uint32_t P32Item(X86Context& c, uint32_t hero, uint32_t name) {
-  return kP32FindPackItem(c, memory::Load32(memory::Load32(hero + kP32ResourceRecord)), name, 1);
-}
 uint32_t P32AnimationOut(uint32_t self) { return self + offsetof(Power32Instance, animation); }
 // The pending marker was reached (and is consumed).
 bool P32MarkerFires(X86Context& c, uint32_t self) {
   const Power32Instance& p = P32(self);
   return p.marker != 0 &&
-         kP32TestMarker(c, P32Hero(self) + kP32AnimationPlayer, p.animation, p.marker, 1) == 0;
+         kP32TestMarker(c, PowerInstanceOwner(self) + kP32AnimationPlayer, p.animation, p.marker, 1) == 0;
 }
 uint32_t P32NextMarker(X86Context& c, uint32_t self) {
-  const float time = kP32NextStrikeTime(c, memory::Load8(P32Hero(self) + kHeroVariant));
+  const float time = kP32NextStrikeTime(c, memory::Load8(PowerInstanceOwner(self) + kHeroVariant));
   return kP32AddMarker(c, P32(self).animation, time, 3);
 }
 double P32Value(X86Context& c, uint32_t object) {
   const uint32_t pair = PowerCallSlot(c, object, kP32ValuePairSlot);
   return PowerCallSlotFloat(c, pair, kP32ValueSlot);
 }
-void P32End(X86Context& c, uint32_t self) {
-  guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
-}
 
 }  // namespace
 
 uint32_t Power32::Construct(X86Context& c, uint32_t self) {
-  kP32DescriptorConstruct(c, self, 32, 3, kP32KeyName, kP32NameB, kP32NameC);
+  kPowerDescriptorConstruct(c, self, 32, 3, kP32KeyName, kP32NameB, kP32NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower32Vtable;
   d.flags[0] = 1;
@@ -144,7 +121,7 @@ GUEST_ROUTINE(kPower32CreateInstanceAt, Power32::CreateInstance, guest::Thiscall
 
 uint32_t Power32Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP32InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power32Instance& p = P32(self);
   p.base.vtable = kPower32InstanceVtable;
   p.heldSound = -1;
@@ -152,12 +129,12 @@ uint32_t Power32Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.marker = 0;
   p.animation = 0;
   const int32_t frames =
-      kP32PlayOwnerAnimation(c, hero, kP32OpeningAlt, kP32Opening, 1, kP32Rate(), 0x802, P32AnimationOut(self));
+      kPowerPlayOwnerAnimation(c, hero, kP32OpeningAlt, kP32Opening, 1, kP32Rate(), 0x802, P32AnimationOut(self));
   P32(self).endTick = state::GameTick + frames;
   const float mark = memory::Load8(hero + kHeroVariant) != 0 ? kP32OpeningMarkAlt() : kP32OpeningMark();
   P32(self).marker = kP32AddMarker(c, P32(self).animation, mark, 3);
   AttachTrails(c, self, 0);
-  kP32PlaySound(c, P32Item(c, hero, memory::Load32(kP32StartSound)), hero, 1.0f);
+  kP32PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP32StartSound)), hero, 1.0f);
   P32(self).base.kind = 7;
   return self;
 }
@@ -171,7 +148,7 @@ uint32_t Power32Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8
     kP32StopSound(c, P32(self).heldSound);
     P32(self).heldSound = -1;
   }
-  kP32InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
   if (flags & 1) kP32OperatorDelete(c, self);
   return self;
 }
@@ -182,20 +159,22 @@ void Power32Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     case 0: UpdateOpening(c, self); break;
     case 1: UpdateCombo(c, self); break;
     case 2: UpdateFinish(c, self); break;
-    default: P32End(c, self); break;
+    default:
+      PowerEnd(c, self);
+      break;
   }
 }
 GUEST_ROUTINE(kPower32InstanceUpdateAt, Power32Instance::Update, guest::Thiscall);
 
 void Power32Instance::UpdateOpening(X86Context& c, uint32_t self) {
-  const uint32_t hero = P32Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   if (state::GameTick >= P32(self).endTick - 1) {
     const int32_t frames =
-        kP32PlayOwnerAnimation(c, hero, kP32ComboAlt, kP32Combo, 1, kP32Rate(), 0x803, P32AnimationOut(self));
+        kPowerPlayOwnerAnimation(c, hero, kP32ComboAlt, kP32Combo, 1, kP32Rate(), 0x803, P32AnimationOut(self));
     P32(self).endTick = state::GameTick + frames;
     AttachTrails(c, self, 0);
     P32(self).marker = P32NextMarker(c, self);
-    const int32_t sound = kP32PlaySound(c, P32Item(c, hero, memory::Load32(kP32HeldSound)), hero, 1.0f);
+    const int32_t sound = kP32PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP32HeldSound)), hero, 1.0f);
     P32(self).heldSound = sound;
     kP32HoldSound(c, sound);
     P32(self).phase = 1;
@@ -205,7 +184,7 @@ void Power32Instance::UpdateOpening(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower32InstanceUpdateOpeningAt, Power32Instance::UpdateOpening, guest::Thiscall);
 
 void Power32Instance::UpdateCombo(X86Context& c, uint32_t self) {
-  const uint32_t hero = P32Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   if (P32MarkerFires(c, self)) {
     P32(self).marker = P32NextMarker(c, self);
     Strike(c, self, 0);
@@ -217,7 +196,7 @@ void Power32Instance::UpdateCombo(X86Context& c, uint32_t self) {
   if (exhausted || kP32IsInputReleased(c, hero + kHeroPowerUseState)) {
     if (P32(self).marker != 0) kP32ClearMarker(c, P32(self).animation, P32(self).marker);
     const int32_t frames =
-        kP32PlayOwnerAnimation(c, hero, kP32FinishAlt, kP32Finish, 0, kP32Rate(), 0x802, P32AnimationOut(self));
+        kPowerPlayOwnerAnimation(c, hero, kP32FinishAlt, kP32Finish, 0, kP32Rate(), 0x802, P32AnimationOut(self));
     P32(self).endTick = state::GameTick + frames;
     AttachTrails(c, self, 1);
     P32(self).marker = kP32AddMarker(c, P32(self).animation, kP32FinishMark(), 3);
@@ -233,7 +212,7 @@ void Power32Instance::UpdateFinish(X86Context& c, uint32_t self) {
     P32(self).heldSound = -1;
     Strike(c, self, 1);
   }
-  if (state::GameTick >= P32(self).endTick - 1) P32End(c, self);
+  if (state::GameTick >= P32(self).endTick - 1) PowerEnd(c, self);
 }
 GUEST_ROUTINE(kPower32InstanceUpdateFinishAt, Power32Instance::UpdateFinish, guest::Thiscall);
 
@@ -247,7 +226,7 @@ GUEST_ROUTINE(kPower32InstanceNextStrikeTimeAt, Power32Instance::NextStrikeTime,
               guest::Conv<guest::kResultXmm0, guest::Reg::Cl>);
 
 void Power32Instance::AttachTrails(X86Context& c, uint32_t self, int32_t finish) {
-  const uint32_t hero = P32Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   const uint32_t life = uint32_t(int32_t(kP32AnimationLength(c, P32(self).animation))) + kP32TrailLife;
   const uint32_t nodes[2][3] = {{17, 7, 3}, {16, 6, 2}};
   const uint32_t* n = nodes[finish != 0 ? 1 : 0];
@@ -259,7 +238,7 @@ void Power32Instance::AttachTrails(X86Context& c, uint32_t self, int32_t finish)
 GUEST_ROUTINE(kPower32InstanceAttachTrailsAt, Power32Instance::AttachTrails, guest::Thiscall);
 
 void Power32Instance::Strike(X86Context& c, uint32_t self, int32_t finish) {
-  const uint32_t hero = P32Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(4);
   memory::Store32(mask, 0x800200);
@@ -270,9 +249,9 @@ void Power32Instance::Strike(X86Context& c, uint32_t self, int32_t finish) {
   const uint32_t heading = PowerCallSlot(c, hero, kP32HeadingSlot);
   const double reach = fpu::Round(c, PowerCallSlotFloat(c, hero, kP32RadiusSlot) * double(kP32ReachScale()));
   kP32CastRayAtObjectsDefault(c, at.x, at.y, at.z, heading, float(reach), kP32RayRange(), 0, 0, list, 0, 0.0f, 1);
-  const double a = kP32ScaledValue(c, self);
-  const double g = kP32GetNamed06(c, P32(self).base.descriptor + offsetof(PowerDescriptor, stats),
-                                  kP32EffectiveLevel(c, P32(self).base.level));
+  const double a = kPowerInstanceScaledValue(c, self);
+  const double g = kStatTableGetNamed06(c, P32(self).base.descriptor + offsetof(PowerDescriptor, stats),
+                                        kPowerEffectiveLevel(c, P32(self).base.level));
   const double b = fpu::Round(c, a * fpu::Round(c, double(kP32One()) + g));
   if (memory::Load32(list) != 0) {
     const uint32_t kind = finish != 0 ? kP32FinishKind : kP32ComboKind;

@@ -21,30 +21,10 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP33DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP33InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP33InstanceDestruct;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP33EffectiveLevel;
-constexpr Entry<0x9347C, Thiscall, float(uint32_t self, int32_t level)> kP33GetNamed12;
-constexpr Entry<0x934A4, Thiscall, float(uint32_t self, int32_t level)> kP33GetNamed13;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP33GetNamed14;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP33OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP33OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP33FindPackItem;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP33PlaySound;
 constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP33HoldSound;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP33PlayOwnerAnimation;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP33FindTargetInRange;
 constexpr Entry<0x9B882, Thiscall, uint32_t(uint32_t self)> kP33TriggerConstruct;
 constexpr Entry<0x9B8A7, Thiscall, uint8_t(uint32_t self, uint32_t code, uint32_t name, int32_t count)> kP33TriggerSet;
 constexpr Entry<0x9B8A0, Thiscall, void(uint32_t self)> kP33TriggerDestruct;
@@ -73,7 +53,6 @@ constexpr Entry<0x637E3, Cdecl, void(uint32_t object)> kP33WorldIndexInsert;
 constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kP33EnterListState10;
 constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kP33Retire;
 constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kP33NextRandomFloat;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP33GlobalRandom;
 constexpr Entry<0x5C0E7, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kP33ShapesOverlap;
 constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP33Emit;
 constexpr Entry<0x5E834, Cdecl,
@@ -103,7 +82,6 @@ constexpr guest::ImageConstant<float, 0x1B821C> kP33NormalScale;
 constexpr guest::ImageConstant<float, 0x1B4A38> kP33SparkRise;
 constexpr guest::ImageConstant<float, 0x1B3D70> kP33One;
 constexpr guest::ImageConstant<float, 0x1B4FE8> kP33SparkReach;
-constexpr uint32_t kP33ResourceRecord = 608;
 constexpr uint32_t kP33Companion = 2044;
 constexpr uint32_t kP33PlayerIndex = 872;
 constexpr uint32_t kP33HeroState = 1872;
@@ -112,9 +90,6 @@ constexpr int32_t kP33ContactSparks = 20;
 
 Power33Instance& P33(uint32_t self) { return memory::Ref<Power33Instance>(self); }
 CageWall& Wall(uint32_t self) { return memory::Ref<CageWall>(self); }
-uint32_t P33Item(X86Context& c, uint32_t hero, uint32_t name) {
-  return kP33FindPackItem(c, memory::Load32(memory::Load32(hero + kP33ResourceRecord)), name, 1);
-}
 Vec3f P33Position(X86Context& c, uint32_t object) { return memory::Ref<Vec3f>(PowerCallSlot(c, object, 1)); }
 uint32_t P33Phase(uint32_t self) { return self + offsetof(Power33Instance, phase); }
 bool P33DelayPassed(uint32_t self) {
@@ -148,7 +123,7 @@ double P33Dot(const X86Context& c, const Vec3f& a, const Vec3f& b) {
 }  // namespace
 
 uint32_t Power33::Construct(X86Context& c, uint32_t self, uint32_t id, int32_t heroIndex) {
-  kP33DescriptorConstruct(c, self, id, heroIndex, kP33KeyName, kP33NameB, kP33NameC);
+  kPowerDescriptorConstruct(c, self, id, heroIndex, kP33KeyName, kP33NameB, kP33NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower33Vtable;
   d.flags[0] = 0;
@@ -169,7 +144,7 @@ GUEST_ROUTINE(kPower33CreateInstanceAt, Power33::CreateInstance, guest::Thiscall
 
 uint32_t Power33Instance::Construct(X86Context& c, uint32_t self, int32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP33InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P33(self).base.vtable = kPower33InstanceVtable;
   kP33HandleInit(c, self + offsetof(Power33Instance, target));
   P33(self).aim = {0.0f, 0.0f, 0.0f};
@@ -178,7 +153,7 @@ uint32_t Power33Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   P33(self).word92 = 0;
   P33(self).byte96 = 0;
   for (uint32_t i = 0; i < 5; ++i) kP33HandleInit(c, self + offsetof(Power33Instance, handles) + 4 * i);
-  const int32_t length = kP33PlayOwnerAnimation(c, hero, kP33WindUpAlt, kP33WindUp, 1, kP33Blend(), 2054, 0);
+  const int32_t length = kPowerPlayOwnerAnimation(c, hero, kP33WindUpAlt, kP33WindUp, 1, kP33Blend(), 2054, 0);
   if (length < 0) {
     P33(self).endTick = state::GameTick;
     kP33TriggerSet(c, P33Phase(self), 3, kP33PhaseDone, 99999);
@@ -186,7 +161,7 @@ uint32_t Power33Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   }
   kP33TriggerSet(c, P33Phase(self), 0, kP33PhaseWindUp, length);
   UpdateAimPoint(c, self);
-  kP33PlaySound(c, P33Item(c, hero, memory::Load32(kP33StartSound)), hero, 1.0f);
+  kP33PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP33StartSound)), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower33InstanceConstructAt, Power33Instance::Construct, guest::Thiscall);
@@ -196,7 +171,7 @@ void Power33Instance::Destruct(X86Context& c, uint32_t self) {
   for (uint32_t i = 0; i < 5; ++i) kP33HandleDestroy(c, self + offsetof(Power33Instance, handles) + 4 * i);
   kP33TriggerDestruct(c, P33Phase(self));
   kP33ReleaseLinks(c, self + offsetof(Power33Instance, target));
-  kP33InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower33InstanceDestructAt, Power33Instance::Destruct, guest::Thiscall);
 
@@ -227,7 +202,7 @@ void Power33Instance::UpdateAimPoint(X86Context& c, uint32_t self) {
   const uint32_t hero = P33(self).base.owner;
   const uint32_t handle = self + offsetof(Power33Instance, target);
   if (memory::Load32(handle) == 0) {
-    const uint32_t t = kP33FindTargetInRange(c, hero, kP33AimA(), kP33AimB(), kP33AimC(), 0, 1, 0, 16, 0);
+    const uint32_t t = kPowerFindTargetInRange(c, hero, kP33AimA(), kP33AimB(), kP33AimC(), 0, 1, 0, 16, 0);
     if (t != 0) kP33HandleSet(c, handle, t);
   }
   if (memory::Load32(handle) == 0) {
@@ -243,7 +218,7 @@ void Power33Instance::UpdateAimPoint(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower33InstanceUpdateAimPointAt, Power33Instance::UpdateAimPoint, guest::Thiscall);
 
 uint32_t Power33Instance::GetCageSize(X86Context& c, uint32_t self, int32_t level, uint32_t out) {
-  const double v = kP33GetNamed13(c, P33(self).base.descriptor + offsetof(PowerDescriptor, stats), level);
+  const double v = kStatTableGetNamed13(c, P33(self).base.descriptor + offsetof(PowerDescriptor, stats), level);
   const double cap = kP33SizeCap();
   const double m = cap <= v ? cap : v;
   const float side = float(fpu::Round(c, m * double(kP33SizeScale())));
@@ -255,14 +230,14 @@ GUEST_ROUTINE(kPower33InstanceGetCageSizeAt, Power33Instance::GetCageSize, guest
 void Power33Instance::UpdatePhase1(X86Context& c, uint32_t self) {
   const uint32_t hero = P33(self).base.owner;
   const uint32_t stats = P33(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  const int32_t level = kP33EffectiveLevel(c, P33(self).base.level);
+  const int32_t level = kPowerEffectiveLevel(c, P33(self).base.level);
   guest::StackFrame frame(c);
   const uint32_t size = frame.Alloc(12), d = frame.Alloc(12), p = frame.Alloc(12), point = frame.Alloc(12),
                  planar = frame.Alloc(8);
   GetCageSize(c, self, level, size);
   const Vec3f whz = memory::Ref<Vec3f>(size);
-  const int32_t lifetime = fpu::Truncate(kP33GetNamed14(c, stats, level)) * 60;
-  const float strength = kP33GetNamed12(c, stats, level);
+  const int32_t lifetime = fpu::Truncate(kStatTableGetNamed14(c, stats, level)) * 60;
+  const float strength = kStatTableGetNamed12(c, stats, level);
 
   const Vec3f at = P33Position(c, hero);
   const Vec3f aim = P33(self).aim;
@@ -295,7 +270,7 @@ void Power33Instance::UpdatePhase1(X86Context& c, uint32_t self) {
     const float length = float(kP33PlanarNorm(c, planar));
     CageWall::Construct(c, wall, hero, point, heading, length, whz.z, lifetime, strength, 0, 0);
   }
-  kP33PlayOwnerAnimation(c, hero, kP33RaiseAlt, kP33Raise, 1, kP33Blend(), 2050, 0);
+  kPowerPlayOwnerAnimation(c, hero, kP33RaiseAlt, kP33Raise, 1, kP33Blend(), 2050, 0);
   kP33TriggerSet(c, P33Phase(self), 2, kP33PhaseBuilt, 0);
 }
 GUEST_ROUTINE(kPower33InstanceUpdatePhase1At, Power33Instance::UpdatePhase1, guest::Thiscall);
@@ -341,7 +316,7 @@ uint32_t CageWall::Construct(X86Context& c, uint32_t self, uint32_t hero, uint32
   const int32_t before = CageWallCount;
   CageWallCount = before + 1;
   if (before == 0 || before == 4) {
-    const int32_t sound = kP33PlaySound(c, P33Item(c, hero, memory::Load32(kP33WallSound)), self, 1.0f);
+    const int32_t sound = kP33PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP33WallSound)), self, 1.0f);
     CageWallSound = sound;
     kP33HoldSound(c, sound);
   }
@@ -410,7 +385,7 @@ void CageWall::EmitContactSparks(X86Context& c, uint32_t self, uint32_t other) {
   for (int32_t i = 0; i < kP33ContactSparks; ++i) {
     float w[3];
     for (float& x : w)
-      x = float(fpu::Round(c, fpu::Round(c, double(kP33GlobalRandom(c)) * double(kP33SizeCap())) - double(kP33One())));
+      x = float(fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP33SizeCap())) - double(kP33One())));
     memory::Ref<Vec3f>(v) = {w[0], w[1], w[2]};
     kP33Normalize(c, v, frame.Alloc(12));
     Vec3f u = PowerScaled(c, memory::Ref<Vec3f>(v), double(kP33SparkReach()));

@@ -1,12 +1,12 @@
 // The small routines of the power 33 class that its update and its walls reach through their
 // entries: the side direction of an angle, a wall's destructor (the walls share one looping sound,
 // stopped when the last of them goes) and two phase steps of the running instance.
-#include "title/powers/power33.h"
-
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "title/math/vector.h"
+#include "title/powers/power33.h"
 #include "title/powers/power_cues.h"
+#include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
 
@@ -25,10 +25,6 @@ constexpr guest::Entry<0x37520, guest::Cdecl, double(int32_t angle)> kP33PhasesS
 constexpr guest::Entry<0x637F1, guest::Cdecl, void(uint32_t object)> kP33PhasesWorldIndexRemove;
 constexpr guest::Entry<0x6C560, guest::Cdecl, void(int32_t handle)> kP33PhasesStopSound;
 constexpr guest::Entry<0x5D7EA, guest::Thiscall, void(uint32_t self)> kP33PhasesGameObjectDestroy;
-constexpr guest::Entry<kPlayOwnerAnimationByNameAt, guest::Cdecl,
-                       int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend,
-                               uint32_t flags, uint32_t out)>
-    kP33PhasesPlayOwnerAnimation;
 
 constexpr guest::ImageConstant<float, 0x1B49C0> kP33PhasesBlend;
 constexpr uint32_t kP33PhasesWallAltName = 0x1BEAC4, kP33PhasesWallName = 0x1BEAD8;
@@ -67,8 +63,8 @@ void Power33InstanceStepPhase0(X86Context& c, uint32_t self) {
   if (!Power33PhaseOver(self)) return;
   guest::StackFrame frame(c);
   auto found = frame.New<uint32_t>();
-  kP33PhasesPlayOwnerAnimation(c, memory::Ref<Power33Instance>(self).base.owner, kP33PhasesWallAltName, kP33PhasesWallName, 1,
-                         kP33PhasesBlend(), 0x803, found.address);
+  kPowerPlayOwnerAnimation(c, memory::Ref<Power33Instance>(self).base.owner, kP33PhasesWallAltName, kP33PhasesWallName,
+                           1, kP33PhasesBlend(), 0x803, found.address);
   PowerTrigger::Set(self + uint32_t(offsetof(Power33Instance, phase)), 1, kP33PhasesName1, kP33PhasesLength1);
 }
 GUEST_ROUTINE(0xA8D74, Power33InstanceStepPhase0, guest::Thiscall);

@@ -19,23 +19,9 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP36DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP36InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP36InstanceDestruct;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP36EffectiveLevel;
-constexpr Entry<0x9347C, Thiscall, float(uint32_t self, int32_t level)> kP36GetNamed12;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP36OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP36OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP36FindPackItem;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP36PlaySound;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP36PlayOwnerAnimation;
 constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP36CosAngle16;
 constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP36SinAngle16;
 constexpr Entry<0x59653, Cdecl,
@@ -63,19 +49,14 @@ constexpr guest::ImageConstant<float, 0x1B4B34> kP36ReachFactor;
 constexpr guest::ImageConstant<float, 0x1B478C> kP36EffectLift;
 constexpr guest::ImageConstant<float, 0x1B5920> kP36EffectC;
 constexpr guest::ImageConstant<float, 0x1B47FC> kP36EffectD;
-constexpr uint32_t kP36ResourceRecord = 608;
 constexpr uint32_t kP36Companion = 2044;
 constexpr uint32_t kP36ValuePairSlot = 40;
 constexpr uint64_t kP36RetiredBit = 0x800000;
 
-uint32_t P36Item(X86Context& c, uint32_t hero, uint32_t name) {
-  return kP36FindPackItem(c, memory::Load32(memory::Load32(hero + kP36ResourceRecord)), name, 1);
-}
-
 }  // namespace
 
 uint32_t Power36::Construct(X86Context& c, uint32_t self, uint32_t id, int32_t heroIndex) {
-  kP36DescriptorConstruct(c, self, id, heroIndex, kP36KeyName, kP36NameB, kP36NameC);
+  kPowerDescriptorConstruct(c, self, id, heroIndex, kP36KeyName, kP36NameB, kP36NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower36Vtable;
   for (int i = 0; i < 4; ++i) d.flags[i] = 0;
@@ -102,12 +83,12 @@ GUEST_ROUTINE(kPower36SummonExistsAt, Power36::SummonExists, guest::Thiscall);
 
 uint32_t Power36Instance::Construct(X86Context& c, uint32_t self, int32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP36InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Instance(self).vtable = kPower36InstanceVtable;
-  int32_t length = kP36PlayOwnerAnimation(c, hero, kP36WindUpAlt, kP36WindUp, 0, kP36WindUpRate(), 2050, 0);
+  int32_t length = kPowerPlayOwnerAnimation(c, hero, kP36WindUpAlt, kP36WindUp, 0, kP36WindUpRate(), 2050, 0);
   if (length < 0) length = 0;  // a missing wind-up has no length: the summoning is due at once
   Instance(self).word36 = uint32_t(state::GameTick + length);
-  kP36PlaySound(c, P36Item(c, hero, memory::Load32(kP36Sound)), hero, 1.0f);
+  kP36PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP36Sound)), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower36InstanceConstructAt, Power36Instance::Construct, guest::Thiscall);
@@ -134,13 +115,13 @@ void Power36Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     const uint64_t mask = kP36GetStateMask(c, obj);
     kP36SetStateMask(c, obj, uint32_t(mask), (uint32_t(mask >> 32) & ~0x1Eu) | 8);
     const uint32_t stats = Instance(self).descriptor + offsetof(PowerDescriptor, stats);
-    const float s = kP36GetNamed12(c, stats, kP36EffectiveLevel(c, Instance(self).level));
+    const float s = kStatTableGetNamed12(c, stats, kPowerEffectiveLevel(c, Instance(self).level));
     const uint32_t pair = PowerCallSlot(c, kP36HandleGet(c, kPower36Summon), kP36ValuePairSlot);
     guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(pair, 8), pair, s);
     const float current = float(PowerCallSlotFloat(c, pair, 7));
     guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(pair, 10), pair, current);
     kP36EnterListState10(c, kP36HandleGet(c, kPower36Summon));
-    kP36AttachPowerStatComponent(c, kP36HandleGet(c, kPower36Summon), kP36EffectiveLevel(c, Instance(self).level),
+    kP36AttachPowerStatComponent(c, kP36HandleGet(c, kPower36Summon), kPowerEffectiveLevel(c, Instance(self).level),
                                  stats);
     const uint32_t target = kP36HandleGet(c, kPower36Summon);
     const Vec3f q = memory::Ref<Vec3f>(PowerCallSlot(c, target, 1));
@@ -158,7 +139,7 @@ GUEST_ROUTINE(kPower36InstanceUpdateAt, Power36Instance::Update, guest::Thiscall
 
 uint32_t Power36Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Instance(self).vtable = kPower36InstanceVtable;
-  kP36InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
   if (flags & 1) kP36OperatorDelete(c, self);
   return self;
 }

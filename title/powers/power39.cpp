@@ -13,18 +13,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP39DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP39InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP39InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP39ScaledValue;
 constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kP39ScaledValueB;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP39EffectiveLevel;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP39GetNamed01;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP39GetNamed14;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP39OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP39OperatorDelete;
 constexpr Entry<kAttachTimedPowerComponentAt, Cdecl,
@@ -42,7 +31,7 @@ Power39Instance& P39(uint32_t self) { return memory::Ref<Power39Instance>(self);
 }  // namespace
 
 uint32_t Power39::Construct(X86Context& c, uint32_t self) {
-  kP39DescriptorConstruct(c, self, 39, 1, kP39KeyName, kP39NameB, kP39NameC);
+  kPowerDescriptorConstruct(c, self, 39, 1, kP39KeyName, kP39NameB, kP39NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower39Vtable;
   for (int i = 0; i < 4; ++i) d.flags[i] = 0;
@@ -62,7 +51,7 @@ GUEST_ROUTINE(kPower39CreateInstanceAt, Power39::CreateInstance, guest::Thiscall
 
 uint32_t Power39Instance::Construct(X86Context& c, uint32_t self, int32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP39InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power39Instance& p = P39(self);
   p.word52 = 0;
   p.base.kind = 0;
@@ -70,12 +59,12 @@ uint32_t Power39Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   p.base.vtable = kPower39InstanceVtable;
 
   const uint32_t stats = p.base.descriptor + offsetof(PowerDescriptor, stats);
-  const int32_t l1 = kP39EffectiveLevel(c, P39(self).base.level);
-  const int32_t l2 = kP39EffectiveLevel(c, P39(self).base.level);
-  const float g = kP39GetNamed01(c, stats, l2);
+  const int32_t l1 = kPowerEffectiveLevel(c, P39(self).base.level);
+  const int32_t l2 = kPowerEffectiveLevel(c, P39(self).base.level);
+  const float g = kStatTableGetNamed01(c, stats, l2);
   const float b = kP39ScaledValueB(c, self);
-  const float a = kP39ScaledValue(c, self);
-  const float d = kP39GetNamed14(c, stats, l1);
+  const float a = kPowerInstanceScaledValue(c, self);
+  const float d = kStatTableGetNamed14(c, stats, l1);
   kP39AttachTimedPowerComponent(c, P39(self).base.owner, kP39ComponentA, kP39ComponentB, d, a, b, g);
   return self;
 }
@@ -88,7 +77,7 @@ GUEST_ROUTINE(kPower39InstanceUpdateAt, Power39Instance::Update, guest::Thiscall
 
 uint32_t Power39Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P39(self).base.vtable = kPower39InstanceVtable;
-  kP39InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
   if (flags & 1) kP39OperatorDelete(c, self);
   return self;
 }

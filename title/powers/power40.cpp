@@ -19,20 +19,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP40DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP40InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP40InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP40ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP40RandomFloat;
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP40RandomInSphere;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP40EffectiveLevel;
-constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP40GetNamed02;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP40GetNamed06;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP40GetNamed11;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP40OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP40OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP40FindPackItem;
@@ -107,7 +93,7 @@ constexpr guest::ImageConstant<float, 0x1B47FC> kP40Level;
 constexpr guest::ImageConstant<float, 0x1B3D70> kP40One;
 constexpr guest::ImageConstant<float, 0x1B4A64> kP40SectionPush;
 
-constexpr uint32_t kP40ResourceRecord = 608, kP40AnimationPlayer = 164, kP40AnimationFlags = 170;
+constexpr uint32_t kP40AnimationPlayer = 164, kP40AnimationFlags = 170;
 constexpr uint8_t kP40AnimationFinished = 0x80;
 constexpr uint32_t kP40PositionSlot = 1, kP40HeadingSlot = 3, kP40HeightSlot = 7, kP40RenderPartSlot = 38,
                    kP40PartModelSlot = 1;
@@ -120,19 +106,18 @@ constexpr uint32_t kP40ModelSectionIndex = 226;
 constexpr int32_t kP40CompositeEffect = 16;
 
 Power40Instance& P40(uint32_t self) { return memory::Ref<Power40Instance>(self); }
-uint32_t P40Pack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kP40ResourceRecord)); }
 bool P40Finished(uint32_t hero) { return (memory::Load8(hero + kP40AnimationFlags) & kP40AnimationFinished) != 0; }
 uint32_t P40Animation(X86Context& c, uint32_t hero, uint32_t name, uint32_t alt) {
-  return kP40FindPackItem(c, P40Pack(hero), memory::Load8(hero + kHeroVariant) != 0 ? alt : name, 1);
+  return kP40FindPackItem(c, PowerOwnerPack(hero), memory::Load8(hero + kHeroVariant) != 0 ? alt : name, 1);
 }
 uint32_t P40Model(X86Context& c, uint32_t object) {
   const uint32_t part = PowerCallSlot(c, object, kP40RenderPartSlot);
   return PowerCallSlot(c, part, kP40PartModelSlot);
 }
-int32_t P40EffectiveLevel(X86Context& c, uint32_t self) { return kP40EffectiveLevel(c, P40(self).base.level); }
-uint32_t P40Stats(uint32_t self) { return P40(self).base.descriptor + offsetof(PowerDescriptor, stats); }
+int32_t P40EffectiveLevel(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P40(self).base.level); }
 double P40Reach(X86Context& c, uint32_t self) {
-  return fpu::Round(c, double(kP40GetNamed02(c, P40Stats(self), P40EffectiveLevel(c, self))) * kP40ReachScale());
+  return fpu::Round(
+      c, double(kStatTableGetNamed02(c, PowerInstanceStats(self), P40EffectiveLevel(c, self))) * kP40ReachScale());
 }
 
 // The world point of the hero's hand node.
@@ -151,7 +136,7 @@ void P40Sparkle(X86Context& c, uint32_t self, const Vec3f& p) {
   for (int32_t k = 0; k < kP40Sprites; ++k) {
     guest::StackFrame frame(c);
     auto r = frame.New<Vec3f>();
-    kP40RandomInSphere(c, self, r.address);
+    kPowerInstanceRandomInUnitSphere(c, self, r.address);
     const Vec3f q = {float(fpu::Round(c, double(p.x) + r->x)), float(fpu::Round(c, double(p.y) + r->y)),
                      float(fpu::Round(c, double(p.z) + r->z))};
     kP40QueueSprite(c, q.x, q.y, q.z, 0.0f, kP40SpriteSize(), 133, 56, 156, 60, memory::Load32(kP40SpriteItem), 0,
@@ -185,7 +170,7 @@ void P40StrikeSections(X86Context& c, uint32_t o, uint32_t model) {
 }  // namespace
 
 uint32_t Power40::Construct(X86Context& c, uint32_t self) {
-  kP40DescriptorConstruct(c, self, 40, 1, kP40KeyName, 0, kP40NameC);
+  kPowerDescriptorConstruct(c, self, 40, 1, kP40KeyName, 0, kP40NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower40Vtable;
   d.flags[0] = 0;
@@ -207,7 +192,7 @@ GUEST_ROUTINE(kPower40CreateInstanceAt, Power40::CreateInstance, guest::Thiscall
 
 uint32_t Power40Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP40InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P40(self).base.vtable = kPower40InstanceVtable;
   P40(self).firstLength = 0;
   kP40ParticleGroupRef(c, self + offsetof(Power40Instance, group));
@@ -233,7 +218,7 @@ GUEST_ROUTINE(kPower40InstanceConstructAt, Power40Instance::Construct, guest::Th
 uint32_t Power40Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P40(self).base.vtable = kPower40InstanceVtable;
   if (P40(self).group.created != 0) kP40ParticleGroupRelease(c, self + offsetof(Power40Instance, group));
-  kP40InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
   if (flags & 1) kP40OperatorDelete(c, self);
   return self;
 }
@@ -246,7 +231,7 @@ void Power40Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     const uint32_t second = P40Animation(c, hero, kP40SecondAnimation, kP40SecondAnimationAlt);
     P40(self).animation = second;
     if (second != 0) kP40PushBlended(c, hero + kP40AnimationPlayer, second, 0.0f, kP40AnimationMode);
-    const uint32_t sound = kP40FindPackItem(c, P40Pack(hero), kP40SecondSound, 1);
+    const uint32_t sound = kP40FindPackItem(c, PowerOwnerPack(hero), kP40SecondSound, 1);
     const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP40PositionSlot));
     kP40PlaySoundAt(c, sound, at.x, at.y, at.z, 1.0f);
     P40(self).secondStarted = 1;
@@ -310,17 +295,17 @@ void Power40Instance::Strike(X86Context& c, uint32_t self) {
                        met, 0, 0.0f, 0, 0, 0);
   if (memory::Load32(met) != 0) {
     uint32_t kind = kP40Kind;
-    const float r = kP40RandomFloat(c, self);
-    if (r < kP40GetNamed11(c, P40Stats(self), P40EffectiveLevel(c, self))) kind = kP40CriticalKind;
+    const float r = kPowerInstanceRandomFloat(c, self);
+    if (r < kStatTableGetNamed11(c, PowerInstanceStats(self), P40EffectiveLevel(c, self))) kind = kP40CriticalKind;
     for (uint32_t node = memory::Load32(met); node != 0; node = memory::Load32(node)) {
       const uint32_t o = memory::Load32(node + 12);
       if ((uint32_t(kP40GetStateMask(c, o) >> 32) & kP40SkippedHigh) != 0) continue;
       const uint32_t model = P40Model(c, o);
       if (model != 0 && memory::Load16(model + kP40ModelSectionIndex) != 0)
         kP40AttachSegmentDamageComponent(c, o, 0.0f, 180, hero, 255, 100, 120);
-      const float s = kP40ScaledValue(c, self);
-      const double factor =
-          fpu::Round(c, double(kP40One()) + kP40GetNamed06(c, P40Stats(self), P40EffectiveLevel(c, self)));
+      const float s = kPowerInstanceScaledValue(c, self);
+      const double factor = fpu::Round(
+          c, double(kP40One()) + kStatTableGetNamed06(c, PowerInstanceStats(self), P40EffectiveLevel(c, self)));
       kP40ApplyDamage(c, o, hero, s, float(fpu::Round(c, double(s) * factor)), kind, 0, 0, 0, 0);
       kP40TryHeroPowerProc(c, o, hero, P40(self).base.descriptor + offsetof(PowerDescriptor, keyName));
       P40StrikeSections(c, o, model);

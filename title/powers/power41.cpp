@@ -19,19 +19,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP41DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP41InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP41InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP41ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP41RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP41EffectiveLevel;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP41GetNamed01;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP41GetNamed06;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP41GetNamed11;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP41OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP41OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP41FindPackItem;
@@ -95,28 +82,21 @@ constexpr uint32_t kP41Kind = 0x8080060, kP41CriticalKind = 0x8080860;
 constexpr uint32_t kP41ShieldedHigh = 0x40, kP41UnpushedLow = 0x800000;
 constexpr int32_t kP41RampStep = 5, kP41RampTop = 255, kP41ControllerFlag = 8;
 
-constexpr uint32_t kP41ResourceRecord = 608, kP41AnimationPlayer = 164, kP41TargetList = 432,
-                   kP41PlayerIndex = 872, kP41Companion = 2044;
+constexpr uint32_t kP41AnimationPlayer = 164, kP41TargetList = 432, kP41PlayerIndex = 872, kP41Companion = 2044;
 constexpr uint32_t kP41ByteA = 979, kP41ByteB = 980, kP41ByteC = 985;
-constexpr uint32_t kP41PositionSlot = 1, kP41MotionSlot = 34, kP41AiSlot = 35, kP41RenderPartSlot = 38,
-                   kP41ValueObjectSlot = 41, kP41TurnSlot = 47;
+constexpr uint32_t kP41MotionSlot = 34, kP41AiSlot = 35, kP41RenderPartSlot = 38, kP41ValueObjectSlot = 41,
+                   kP41TurnSlot = 47;
 constexpr uint32_t kP41ValueSlot = 12, kP41ColourGetSlot = 9, kP41ColourSetSlot = 10, kP41AiFlagsSlot = 6,
                    kP41FlagAddSlot = 6, kP41FlagRemoveSlot = 7, kP41VelocitySetSlot = 4, kP41VelocityGetSlot = 5;
 
 Power41Instance& P41(uint32_t self) { return memory::Ref<Power41Instance>(self); }
-uint32_t P41Pack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kP41ResourceRecord)); }
-uint32_t P41Stats(uint32_t self) { return P41(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P41Level(X86Context& c, uint32_t self) { return kP41EffectiveLevel(c, P41(self).base.level); }
-Vec3f P41Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP41PositionSlot));
-}
 void P41SetValue(X86Context& c, uint32_t hero, float v) {
   const uint32_t o = PowerCallSlot(c, hero, kP41ValueObjectSlot);
   guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(o, kP41ValueSlot), o, v);
 }
 void P41PlayAtHero(X86Context& c, uint32_t hero, uint32_t name) {
-  const uint32_t item = kP41FindPackItem(c, P41Pack(hero), name, 1);
-  const Vec3f at = P41Position(c, hero);
+  const uint32_t item = kP41FindPackItem(c, PowerOwnerPack(hero), name, 1);
+  const Vec3f at = PowerObjectPosition(c, hero);
   kP41PlaySoundAt(c, item, at.x, at.y, at.z, 1.0f);
 }
 // The target, or 0 once the handle no longer names one.
@@ -148,8 +128,8 @@ void P41Push(X86Context& c, uint32_t hero, uint32_t t) {
   auto d = frame.New<Vec3f>();
   auto normal = frame.New<Vec3f>();
   auto v = frame.New<Vec3f>();
-  const Vec3f to = P41Position(c, t);
-  *d = PowerDifference(c, to, P41Position(c, hero));
+  const Vec3f to = PowerObjectPosition(c, t);
+  *d = PowerDifference(c, to, PowerObjectPosition(c, hero));
   kP41Normalize(c, d.address, normal.address);
   const Vec3f push = PowerScaled(c, *d, kP41Push());
   const uint32_t motion = PowerCallSlot(c, t, kP41MotionSlot);
@@ -164,10 +144,12 @@ void P41Push(X86Context& c, uint32_t hero, uint32_t t) {
 
 void P41Hit(X86Context& c, uint32_t self, uint32_t hero, uint32_t t) {
   if (!P41Shielded(c, t)) P41ControllerFlag(c, t, kP41FlagRemoveSlot);
-  const float s = kP41ScaledValue(c, self);
-  const double m = fpu::Round(c, double(s) * fpu::Round(c, 1.0 + kP41GetNamed06(c, P41Stats(self), P41Level(c, self))));
-  const float r = kP41RandomFloat(c, self);
-  const uint32_t kind = kP41GetNamed11(c, P41Stats(self), P41Level(c, self)) > r ? kP41CriticalKind : kP41Kind;
+  const float s = kPowerInstanceScaledValue(c, self);
+  const double m = fpu::Round(c, double(s) * fpu::Round(c, 1.0 + kStatTableGetNamed06(c, PowerInstanceStats(self),
+                                                                                      PowerInstanceLevel(c, self))));
+  const float r = kPowerInstanceRandomFloat(c, self);
+  const uint32_t kind =
+      kStatTableGetNamed11(c, PowerInstanceStats(self), PowerInstanceLevel(c, self)) > r ? kP41CriticalKind : kP41Kind;
   kP41ApplyDamage(c, t, hero, s, float(m), kind, 0, 0, 0, 0);
   if (!P41Shielded(c, t)) kP41TryHeroPowerProc(c, t, hero, P41(self).base.descriptor + offsetof(PowerDescriptor, keyName));
   P41PlayAtHero(c, hero, kP41HitSound);
@@ -184,7 +166,7 @@ uint32_t PowerCueConstructDefault(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPowerCueConstructDefaultAt, PowerCueConstructDefault, guest::Thiscall);
 
 uint32_t Power41::Construct(X86Context& c, uint32_t self) {
-  kP41DescriptorConstruct(c, self, 41, 1, kP41KeyName, kP41NameB, kP41NameC);
+  kPowerDescriptorConstruct(c, self, 41, 1, kP41KeyName, kP41NameB, kP41NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower41Vtable;
   d.flags[0] = d.flags[1] = d.flags[2] = d.flags[3] = 0;
@@ -202,7 +184,7 @@ GUEST_ROUTINE(kPower41CreateInstanceAt, Power41::CreateInstance, guest::Thiscall
 
 uint32_t Power41Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP41InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P41(self).base.vtable = kPower41InstanceVtable;
   kP41HandleInit(c, self + offsetof(Power41Instance, target));
   PowerCueConstructDefault(c, self + offsetof(Power41Instance, cue));
@@ -210,7 +192,7 @@ uint32_t Power41Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
 
   const uint8_t variant = memory::Load8(hero + kHeroVariant);
   const uint32_t clip =
-      kP41FindPackItem(c, P41Pack(hero), memory::Load32(variant != 0 ? kP41AnimationAlt : kP41Animation), 1);
+      kP41FindPackItem(c, PowerOwnerPack(hero), memory::Load32(variant != 0 ? kP41AnimationAlt : kP41Animation), 1);
   int32_t length = 0;  // a missing animation is not pushed and has no length
   if (clip != 0) {
     kP41PushBlended(c, hero + kP41AnimationPlayer, clip, kP41Blend(), kP41AnimationFlags);
@@ -240,7 +222,7 @@ uint32_t Power41Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
     P41(self).attachMarker = P41(self).hitMarker = 1;  // due at once
   }
   P41PlayAtHero(c, hero, kP41StartSound);
-  P41SetValue(c, hero, kP41GetNamed01(c, P41Stats(self), P41Level(c, self)));
+  P41SetValue(c, hero, kStatTableGetNamed01(c, PowerInstanceStats(self), PowerInstanceLevel(c, self)));
   return self;
 }
 GUEST_ROUTINE(kPower41InstanceConstructAt, Power41Instance::Construct, guest::Thiscall);
@@ -254,7 +236,7 @@ void Power41Instance::Destruct(X86Context& c, uint32_t self) {
   P41SetValue(c, hero, 1.0f);
   kP41CueDestroy(c, self + offsetof(Power41Instance, cue));
   kP41ReleaseLinks(c, self + offsetof(Power41Instance, target));
-  kP41InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower41InstanceDestructAt, Power41Instance::Destruct, guest::Thiscall);
 
@@ -276,7 +258,7 @@ void Power41Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
                                                     (colour & 0xFFFFFF) | (alpha << 24));
 
   if (const uint32_t t = P41Target(c, self); t != 0) {
-    const Vec3f at = P41Position(c, t);
+    const Vec3f at = PowerObjectPosition(c, t);
     guest::CallAt<Thiscall, void(uint32_t, uint32_t, float, float, float)>(c, PowerVirtual(hero, kP41TurnSlot), hero,
                                                                            0, at.x, at.y, at.z);
   }

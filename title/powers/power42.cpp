@@ -18,17 +18,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP42DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP42InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP42InstanceDestruct;
 constexpr Entry<kInstanceRefundEnergyAt, Thiscall, void(uint32_t self)> kP42RefundEnergyCost;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP42EffectiveLevel;
-constexpr Entry<kStatTableGetNamed16At, Thiscall, float(uint32_t self, int32_t level)> kP42GetNamed16;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP42GetNamed14;
 constexpr Entry<0x7E4F0, Thiscall,
                 void(uint32_t self, uint32_t a, float distance, uint8_t heightTest, float range, uint32_t maskA,
                      uint32_t maskB, uint8_t requireBit)>
@@ -70,7 +60,7 @@ double P42DistanceSquared(X86Context& c, const Vec3f& a, const Vec3f& b) {
 }  // namespace
 
 uint32_t Power42::Construct(X86Context& c, uint32_t self) {
-  kP42DescriptorConstruct(c, self, 42, 4, kP42KeyName, kP42NameB, kP42NameC);
+  kPowerDescriptorConstruct(c, self, 42, 4, kP42KeyName, kP42NameB, kP42NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower42Vtable;
   d.flags[0] = 1;
@@ -90,7 +80,7 @@ GUEST_ROUTINE(kPower42CreateInstanceAt, Power42::CreateInstance, guest::Thiscall
 
 uint32_t Power42Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP42InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P42(self).phase = 0;
   P42(self).guard = 0;
   P42(self).base.vtable = kPower42InstanceVtable;
@@ -102,7 +92,7 @@ GUEST_ROUTINE(kPower42InstanceConstructAt, Power42Instance::Construct, guest::Th
 void Power42Instance::Destruct(X86Context& c, uint32_t self) {
   P42(self).base.vtable = kPower42InstanceVtable;
   kP42ReleaseLinks(c, P42Handle(self));
-  kP42InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower42InstanceDestructAt, Power42Instance::Destruct, guest::Thiscall);
 
@@ -162,12 +152,12 @@ void Power42Instance::Strike(X86Context& c, uint32_t self) {
   uint32_t target = 0;
   if (kP42HandleDiffers(c, P42Handle(self), 0) != 0) target = kP42HandleGet(c, P42Handle(self));
   if (target != 0 && (uint32_t(kP42GetStateMask(c, target)) & kP42LowUnusable) == 0) {
-    const int32_t level = kP42EffectiveLevel(c, P42(self).base.level);
-    const float v = kP42GetNamed16(c, stats, level);
-    const int32_t n = fpu::Truncate(fpu::Round(c, double(kP42GetNamed14(c, stats, level)) * kP42TimeFactor()));
+    const int32_t level = kPowerEffectiveLevel(c, P42(self).base.level);
+    const float v = kStatTableGetNamed16(c, stats, level);
+    const int32_t n = fpu::Truncate(fpu::Round(c, double(kStatTableGetNamed14(c, stats, level)) * kP42TimeFactor()));
     kP42AttachHeroTargetComponent(c, hero, target, level, P42(self).base.startTick - n, v);
   } else {
-    kP42AttachHeroTargetComponent(c, hero, 0, kP42EffectiveLevel(c, P42(self).base.level), 0, 0.0f);
+    kP42AttachHeroTargetComponent(c, hero, 0, kPowerEffectiveLevel(c, P42(self).base.level), 0, 0.0f);
     kP42RefundEnergyCost(c, self);
   }
   Finish(c, self);

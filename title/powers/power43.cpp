@@ -24,24 +24,6 @@ using guest::Thiscall;
 using math::Vec2f;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP43DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP43InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP43InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP43ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP43RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP43EffectiveLevel;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP43GetNamed00;
-constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP43GetNamed09;
-constexpr Entry<0x9342C, Thiscall, float(uint32_t self, int32_t level)> kP43GetNamed10;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP43GetNamed11;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP43PlayOwnerAnimation;
 constexpr Entry<0x33914, Cdecl,
                 bool(uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3, uint32_t length, float width, uint32_t red,
                      uint32_t green, uint32_t blue, uint32_t alpha, float cValue, float pointWidth)>
@@ -108,24 +90,21 @@ constexpr uint32_t kP43ObstacleHighBit = 0x200, kP43ObstacleShapeBit = 0x2000, k
 constexpr uint32_t kP43Kind = 1, kP43CriticalKind = 0x801, kP43KnockBit = 0x10000000, kP43ChanceBit = 0x100;
 constexpr uint32_t kP43Blocked = 3;
 constexpr int32_t kP43BoxCapacity = 32;
-constexpr uint32_t kP43Flags = 0x802, kP43ResourceRecord = 608, kP43RushFlag = 985;
+constexpr uint32_t kP43Flags = 0x802, kP43RushFlag = 985;
 constexpr uint32_t kP43PositionSlot = 1, kP43HeadingSlot = 3, kP43RadiusSlot = 5, kP43RenderPartSlot = 38,
                    kP43TintSlot = 10;
 constexpr int32_t kP43WindUp = 0, kP43Rushing = 1, kP43Recovering = 2;
 
 Power43Instance& P43(uint32_t self) { return memory::Ref<Power43Instance>(self); }
-Vec3f P43Position(X86Context& c, uint32_t o) { return memory::Ref<Vec3f>(PowerCallSlot(c, o, kP43PositionSlot)); }
-int32_t P43Level(X86Context& c, uint32_t self) { return kP43EffectiveLevel(c, P43(self).base.level); }
-uint32_t P43Stats(uint32_t self) { return P43(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 int32_t P43PlayAnimation(X86Context& c, uint32_t hero, uint32_t nameAt) {
   const uint32_t name = memory::Load32(nameAt);
-  return kP43PlayOwnerAnimation(c, hero, name, name, 1, kP43Blend(), kP43Flags, 0);
+  return kPowerPlayOwnerAnimation(c, hero, name, name, 1, kP43Blend(), kP43Flags, 0);
 }
 
 }  // namespace
 
 uint32_t Power43::Construct(X86Context& c, uint32_t self) {
-  kP43DescriptorConstruct(c, self, 43, 4, kP43KeyName, kP43NameB, kP43NameC);
+  kPowerDescriptorConstruct(c, self, 43, 4, kP43KeyName, kP43NameB, kP43NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower43Vtable;
   d.flags[0] = d.flags[1] = d.flags[2] = d.flags[3] = d.flags[4] = 0;
@@ -143,7 +122,7 @@ GUEST_ROUTINE(kPower43CreateInstanceAt, Power43::CreateInstance, guest::Thiscall
 
 uint32_t Power43Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP43InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power43Instance& p = P43(self);
   p.base.vtable = kPower43InstanceVtable;
   p.rushLength = 0.0f;
@@ -152,7 +131,8 @@ uint32_t Power43Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.rushStart = {};
   p.phase = kP43WindUp;
   p.phaseWord = 0;
-  double length = fpu::Round(c, double(kP43GetNamed00(c, P43Stats(self), P43Level(c, self))) * kP43LengthScale());
+  double length = fpu::Round(
+      c, double(kStatTableGetNamed00(c, PowerInstanceStats(self), PowerInstanceLevel(c, self))) * kP43LengthScale());
   if (length > kP43LongestRush()) length = kP43LongestRush();
   P43(self).rushLength = float(length);
   P43(self).base.word36 = uint32_t(state::GameTick);
@@ -162,7 +142,7 @@ GUEST_ROUTINE(kPower43InstanceConstructAt, Power43Instance::Construct, guest::Th
 
 uint32_t Power43Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P43(self).base.vtable = kPower43InstanceVtable;
-  kP43InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
   if (flags & 1) kP43OperatorDelete(c, self);
   return self;
 }
@@ -170,7 +150,7 @@ GUEST_ROUTINE(kPower43InstanceDeletingDestructorAt, Power43Instance::DeletingDes
 
 void Power43Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
   P43(self).previous = P43(self).current;
-  P43(self).current = P43Position(c, P43(self).base.owner);
+  P43(self).current = PowerObjectPosition(c, P43(self).base.owner);
   switch (P43(self).phase) {
     case kP43WindUp:
       WindUp(c, self);
@@ -197,7 +177,7 @@ void Power43Instance::WindUp(X86Context& c, uint32_t self) {
   }
   if (state::GameTick >= P43(self).phaseWord) {
     P43(self).phaseWord = 0;
-    P43(self).rushStart = P43Position(c, hero);
+    P43(self).rushStart = PowerObjectPosition(c, hero);
     P43(self).phase = kP43Rushing;
   }
 }
@@ -229,7 +209,7 @@ void Power43Instance::Rush(X86Context& c, uint32_t self) {
   memory::Store32(mask + 4, kP43MaskHigh);
   kP43PushQueryExcludeMask(c, mask);
   {
-    const Vec3f at = P43Position(c, hero);
+    const Vec3f at = PowerObjectPosition(c, hero);
     const uint32_t h = PowerCallSlot(c, hero, kP43HeadingSlot);
     const float corridor = float(fpu::Round(c, double(kP43SearchCorridor()) * PowerCallSlotFloat(c, hero, kP43RadiusSlot)));
     kP43CastRayAtObjects(c, at.x, at.y, at.z, h, P43(self).rushLength, kP43SearchWedge(), 0, 16, list, 0, corridor, 0,
@@ -240,7 +220,7 @@ void Power43Instance::Rush(X86Context& c, uint32_t self) {
   // The obstacle the rush stops at, when one stands near the hero.
   uint32_t obstacle = 0;
   {
-    const Vec3f at = P43Position(c, hero);
+    const Vec3f at = PowerObjectPosition(c, hero);
     const double k = kP43ObstacleReach();
     kP43QueryObjectsInBox(c, float(fpu::Round(c, at.x - k)), float(fpu::Round(c, at.y - k)),
                           float(fpu::Round(c, at.z - k)), float(fpu::Round(c, at.x + k)),
@@ -257,7 +237,7 @@ void Power43Instance::Rush(X86Context& c, uint32_t self) {
   }
 
   memory::Store8(hero + kP43RushFlag, 1);
-  const Vec3f origin = P43Position(c, hero);
+  const Vec3f origin = PowerObjectPosition(c, hero);
   double covered = 0.0;
   while (covered < P43(self).rushLength) {
     const double r = PowerCallSlotFloat(c, hero, kP43RadiusSlot);
@@ -285,13 +265,13 @@ void Power43Instance::Rush(X86Context& c, uint32_t self) {
   }
 
   // Strike what lay ahead within the distance covered.
-  memory::Ref<Vec3f>(moved) = PowerDifference(c, P43Position(c, hero), origin);
+  memory::Ref<Vec3f>(moved) = PowerDifference(c, PowerObjectPosition(c, hero), origin);
   const double distance = kP43Vec2fNorm(c, moved);
-  const uint32_t stats = P43Stats(self), key = P43(self).base.descriptor + offsetof(PowerDescriptor, keyName);
+  const uint32_t stats = PowerInstanceStats(self), key = P43(self).base.descriptor + offsetof(PowerDescriptor, keyName);
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
     const uint32_t target = memory::Load32(node + 12);
     if (target == 0 || ((kP43GetStateMask(c, target) >> 32) & kP43StrikableHighBit) == 0) continue;
-    const Vec3f t = P43Position(c, target);
+    const Vec3f t = PowerObjectPosition(c, target);
     const double vx = fpu::Round(c, double(t.x) - origin.x), vy = fpu::Round(c, double(t.y) - origin.y);
     const double ahead = fpu::Round(c, fpu::Round(c, vx * f.x) + fpu::Round(c, vy * f.y));
     if (!(ahead < distance)) continue;
@@ -299,24 +279,24 @@ void Power43Instance::Rush(X86Context& c, uint32_t self) {
     kP43Normalize(c, dir, normal);
     const Vec3f n = memory::Ref<Vec3f>(normal);
     uint32_t kind = kP43Kind;
-    const float r1 = kP43RandomFloat(c, self);
-    if (kP43GetNamed11(c, stats, P43Level(c, self)) > r1) kind = kP43CriticalKind;
-    const float r2 = kP43RandomFloat(c, self);
-    if (kP43GetNamed09(c, stats, P43Level(c, self)) > r2) {
+    const float r1 = kPowerInstanceRandomFloat(c, self);
+    if (kStatTableGetNamed11(c, stats, PowerInstanceLevel(c, self)) > r1) kind = kP43CriticalKind;
+    const float r2 = kPowerInstanceRandomFloat(c, self);
+    if (kStatTableGetNamed09(c, stats, PowerInstanceLevel(c, self)) > r2) {
       kind |= kP43KnockBit;
-      const double strength = kP43GetNamed10(c, stats, P43Level(c, self));
+      const double strength = kStatTableGetNamed10(c, stats, PowerInstanceLevel(c, self));
       memory::Ref<Vec3f>(push) = PowerScaled(c, PowerScaled(c, n, strength), kP43KnockScale());
     } else {
       memory::Ref<Vec3f>(push) = {};
     }
     if (kP43RollHeroPowerChance(c, hero, key) != 0) kind |= kP43ChanceBit;
-    const float s = kP43ScaledValue(c, self);
+    const float s = kPowerInstanceScaledValue(c, self);
     kP43ApplyDamage(c, target, hero, s, s, kind, 0, 0, 0, push);
     kP43TryHeroPowerProc(c, target, hero, key);
     kP43SpawnBurst(c, hero, target, 0, 0);
   }
 
-  const uint32_t pack = memory::Load32(memory::Load32(hero + kP43ResourceRecord));
+  const uint32_t pack = PowerOwnerPack(hero);
   kP43PlaySound(c, kP43FindPackItem(c, pack, memory::Load32(kP43RushSoundName), 1), hero, 1.0f);
   P43(self).phaseWord += 1;
   kP43ReleaseLinks(c, list);

@@ -15,18 +15,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP44DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP44InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP44InstanceDestruct;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP44EffectiveLevel;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP44GetNamed01;
-constexpr Entry<0x9333C, Thiscall, float(uint32_t self, int32_t level)> kP44GetNamed04;
-constexpr Entry<0x933DC, Thiscall, float(uint32_t self, int32_t level)> kP44GetNamed08;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP44GetNamed14;
 constexpr Entry<0x974D2, Cdecl,
                 uint8_t(uint32_t hero, uint32_t descriptor, uint8_t level, int32_t duration, float a, float b,
                         float word, uint32_t name, float cc)>
@@ -48,7 +36,7 @@ uint32_t P44Trigger(uint32_t self) { return self + offsetof(Power44Instance, tri
 }  // namespace
 
 uint32_t Power44::Construct(X86Context& c, uint32_t self) {
-  kP44DescriptorConstruct(c, self, 44, 4, kP44KeyName, kP44NameB, kP44NameC);
+  kPowerDescriptorConstruct(c, self, 44, 4, kP44KeyName, kP44NameB, kP44NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower44Vtable;
   d.flags[0] = d.flags[1] = d.flags[2] = d.flags[3] = 0;
@@ -67,7 +55,7 @@ GUEST_ROUTINE(kPower44CreateInstanceAt, Power44::CreateInstance, guest::Thiscall
 
 uint32_t Power44Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP44InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P44(self).base.vtable = kPower44InstanceVtable;
   PowerTrigger::Construct(P44Trigger(self));
   P44(self).base.kind = kP44HeldMovement;
@@ -79,7 +67,7 @@ GUEST_ROUTINE(kPower44InstanceConstructAt, Power44Instance::Construct, guest::Th
 void Power44Instance::Destruct(X86Context& c, uint32_t self) {
   P44(self).base.vtable = kPower44InstanceVtable;
   PowerTrigger::Destroy(P44Trigger(self));
-  kP44InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower44InstanceDestructAt, Power44Instance::Destruct, guest::Thiscall);
 
@@ -115,12 +103,12 @@ GUEST_ROUTINE(kPower44InstanceWaitAt, Power44Instance::Wait, guest::Thiscall);
 
 void Power44Instance::Apply(X86Context& c, uint32_t self) {
   const uint32_t stats = P44(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  const auto level = [&] { return kP44EffectiveLevel(c, P44(self).base.level); };
-  const int32_t duration = fpu::Truncate(kP44GetNamed14(c, stats, level()));
-  const float a = kP44GetNamed01(c, stats, level());
-  float b = kP44GetNamed04(c, stats, level());
+  const auto level = [&] { return kPowerEffectiveLevel(c, P44(self).base.level); };
+  const int32_t duration = fpu::Truncate(kStatTableGetNamed14(c, stats, level()));
+  const float a = kStatTableGetNamed01(c, stats, level());
+  float b = kStatTableGetNamed04(c, stats, level());
   if (kP44LeastStrength() > b) b = kP44LeastStrength();
-  const float cc = kP44GetNamed08(c, stats, level());
+  const float cc = kStatTableGetNamed08(c, stats, level());
   kP44AttachPowerBuffComponent(c, P44(self).base.owner, P44(self).base.descriptor, uint8_t(level()), duration, a, b,
                                0.0f, kP44BuffName, cc);
   PowerTrigger::Set(P44Trigger(self), kP44Done, kP44DoneName, kP44DoneCount);

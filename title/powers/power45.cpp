@@ -19,9 +19,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP45DescriptorConstruct;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP45GetStateMask;
 constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP45HandleGet;
 constexpr Entry<0x5AC73, Cdecl,
@@ -33,19 +30,6 @@ constexpr Entry<0x48E4A, Cdecl,
                      uint32_t b, uint32_t cc, uint32_t d)>
     kP45ApplyDamage;
 constexpr Entry<0x32FFB, Cdecl, bool(uint32_t object, int32_t duration, uint32_t emitter)> kP45AttachLoopSound;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP45InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP45InstanceDestruct;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP45EffectiveLevel;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP45PlayOwnerAnimation;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP45FindTargetInRange;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP45OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP45OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP45FindPackItem;
@@ -128,7 +112,7 @@ constexpr uint32_t kP45KeyName = 0x1BB3F4, kP45NameB = 0x1BF704, kP45NameC = 0x1
 }  // namespace
 
 uint32_t Power45::Construct(X86Context& c, uint32_t self) {
-  kP45DescriptorConstruct(c, self, 45, 6, kP45KeyName, kP45NameB, kP45NameC);
+  kPowerDescriptorConstruct(c, self, 45, 6, kP45KeyName, kP45NameB, kP45NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower45Vtable;
   d.flags[0] = 1;
@@ -188,9 +172,6 @@ constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP45SinAngle16;
 constexpr Entry<0xE6DAE, Thiscall, uint32_t(uint32_t self, float x, float y, float z, uint32_t owner)>
     kP45ProbeConstruct;
 constexpr Entry<kProjectileBaseDestructAt, Thiscall, void(uint32_t self)> kP45ProbeDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP45ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP45RandomFloat;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP45GetNamed11;
 constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
     kP45FloorHeightAtSimple;
 constexpr Entry<0x59A95, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kP45BoundsOverlap;
@@ -218,11 +199,11 @@ uint32_t Power45Instance::HitTest(X86Context& c, uint32_t self, uint32_t head) {
   guest::StackFrame frame(c);
   const uint32_t probe = frame.Alloc(kP45ProbeSize);
   kP45ProbeConstruct(c, probe, px, py, h.z, owner);
-  const float damage = kP45ScaledValue(c, self);
-  const int32_t e = kP45EffectiveLevel(c, P45(self).base.level);
+  const float damage = kPowerInstanceScaledValue(c, self);
+  const int32_t e = kPowerEffectiveLevel(c, P45(self).base.level);
   uint32_t kind = (e == 1 || e == 2) ? kP45LowKind : (e >= 3 && e <= 5) ? kP45MidKind : kP45PlainKind;
   const uint32_t stats = P45(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  if (kP45RandomFloat(c, self) < kP45GetNamed11(c, stats, e)) kind |= kP45CriticalBit;
+  if (kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed11(c, stats, e)) kind |= kP45CriticalBit;
   uint32_t flags = 0;
   const math::Vec3f at = P45Position(c, probe);
   const float radius = float(PowerCallSlotFloat(c, probe, kP45ProbeRadiusSlot));
@@ -264,7 +245,6 @@ GUEST_ROUTINE(kPower45InstanceHitTestAt, Power45Instance::HitTest, guest::Thisca
 
 namespace {
 
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP45RandomInUnitSphere;
 constexpr guest::ImageConstant<float, 0x1B4B2C> kP45LowSwing;
 constexpr guest::ImageConstant<float, 0x1B4A54> kP45HighRange;
 constexpr guest::ImageConstant<float, 0x1B4FE8> kP45BoltDrift;
@@ -280,7 +260,7 @@ math::Vec3f P45Sum(const X86Context& c, const math::Vec3f& a, const math::Vec3f&
 }  // namespace
 
 void Power45Instance::DrawBolt(X86Context& c, uint32_t self, float t) {
-  const int32_t e = kP45EffectiveLevel(c, P45(self).base.level);
+  const int32_t e = kPowerEffectiveLevel(c, P45(self).base.level);
   const bool high = e >= kP45HighLevel;
   const int32_t a = uint16_t(uint32_t(state::GameTick) * (high ? kP45HighSwingRate : kP45LowSwingRate));
   const double k = high ? double(kP45SparkLift()) : double(kP45LowSwing());
@@ -304,10 +284,10 @@ void Power45Instance::DrawBolt(X86Context& c, uint32_t self, float t) {
     kP45Emit(c, def, at, velocity, 0.0f);
   };
   if (!high) {
-    const double r = fpu::Round(c, double(kP45EffectiveLevel(c, P45(self).base.level)) + double(kP45SparkSpeed()));
+    const double r = fpu::Round(c, double(kPowerEffectiveLevel(c, P45(self).base.level)) + double(kP45SparkSpeed()));
     const double drift = kP45BoltDrift();
     for (int32_t pass = 0; pass < kP45BoltPasses; ++pass) {
-      for (int i = 1; i <= 3; ++i) kP45RandomInUnitSphere(c, self, u + 12 * uint32_t(i - 1));
+      for (int i = 1; i <= 3; ++i) kPowerInstanceRandomInUnitSphere(c, self, u + 12 * uint32_t(i - 1));
       const math::Vec3f bolt = P45(self).boltPoint, d = P45(self).direction;
       emit(kP45ChargeTemplate, PowerAddScaled(c, bolt, U(2), r), kP45ZeroVector);
       memory::Ref<math::Vec3f>(v) = PowerScaled(c, PowerDifference(c, U(1), d), drift);
@@ -317,7 +297,7 @@ void Power45Instance::DrawBolt(X86Context& c, uint32_t self, float t) {
   }
   const double spread = kP45SprayCap(), kick = kP45SparkLift();
   for (int32_t pass = 0; pass < kP45BoltPasses; ++pass) {
-    for (int i = 1; i <= 6; ++i) kP45RandomInUnitSphere(c, self, u + 12 * uint32_t(i - 1));
+    for (int i = 1; i <= 6; ++i) kPowerInstanceRandomInUnitSphere(c, self, u + 12 * uint32_t(i - 1));
     const math::Vec3f bolt = P45(self).boltPoint, head = P45(self).head;
     emit(kP45ChargeTemplate, PowerAddScaled(c, bolt, U(1), spread), kP45ZeroVector);
     memory::Ref<math::Vec3f>(v) = P45Sum(c, PowerScaled(c, U(5), kick), w);
@@ -380,14 +360,14 @@ void Power45Instance::SpawnEmber(X86Context& c, uint32_t self, uint32_t point) {
   const double spread = kP45SprayCap();
   const uint32_t spot = frame.Alloc(12);
   math::Vec3f s{};
-  s.x = float(fpu::Round(c, double(p.x) + fpu::Round(c, double(kP45RandomFloat(c, self)) * spread)));
-  s.y = float(fpu::Round(c, double(p.y) + fpu::Round(c, double(kP45RandomFloat(c, self)) * spread)));
+  s.x = float(fpu::Round(c, double(p.x) + fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * spread)));
+  s.y = float(fpu::Round(c, double(p.y) + fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * spread)));
   s.z = float(floor);
   memory::Ref<math::Vec3f>(spot) = s;
   const uint32_t at = kP45OperatorNew(c, sizeof(Power45Ember));
   if (at != 0) {
     const float damage = kP45ScaledValueB(c, self);
-    const int32_t level = kP45EffectiveLevel(c, P45(self).base.level);
+    const int32_t level = kPowerEffectiveLevel(c, P45(self).base.level);
     kP45EmberConstruct(c, at, spot, level, damage, owner);
   }
   P45(self).base.random = P45(self).base.random * 1664525u + 1013904223u;
@@ -405,7 +385,7 @@ GUEST_ROUTINE(kPower45CreateInstanceAt, Power45::CreateInstance, guest::Thiscall
 
 uint32_t Power45Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP45InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power45Instance& p = P45(self);
   p.base.vtable = kPower45InstanceVtable;
   p.direction = p.hand = p.second = p.boltPoint = p.head = {};
@@ -415,10 +395,10 @@ uint32_t Power45Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.phase = 0;
   p.count = 0;
   p.base.kind = 4;
-  const int32_t e = kP45EffectiveLevel(c, level);
+  const int32_t e = kPowerEffectiveLevel(c, level);
   const bool high = e >= kP45HighLevel;
-  const int32_t frames = kP45PlayOwnerAnimation(c, hero, high ? kP45WindUpHighA : kP45WindUpA,
-                                                high ? kP45WindUpHighB : kP45WindUpB, 0, kP45Blend(), 0x802, 0);
+  const int32_t frames = kPowerPlayOwnerAnimation(c, hero, high ? kP45WindUpHighA : kP45WindUpA,
+                                                  high ? kP45WindUpHighB : kP45WindUpB, 0, kP45Blend(), 0x802, 0);
   P45(self).length = frames;
   P45(self).chargeTicks = high ? kP45LongCharge : kP45ShortCharge;
   kP45PlaySound(c, P45Item(c, hero, kP45StartSound), hero, 1.0f);
@@ -432,7 +412,7 @@ void Power45Instance::Destruct(X86Context& c, uint32_t self) {
   P45(self).base.vtable = kPower45InstanceVtable;
   kP45UnlinkListNode(c, self + offsetof(Power45Instance, glow));
   kP45ListNodeUnlink(c, self + offsetof(Power45Instance, glow));
-  kP45InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower45InstanceDestructAt, Power45Instance::Destruct, guest::Thiscall);
 
@@ -455,13 +435,13 @@ GUEST_ROUTINE(kPower45InstanceUpdateAt, Power45Instance::Update, guest::Thiscall
 
 void Power45Instance::ChargeStep(X86Context& c, uint32_t self) {
   const uint32_t owner = P45(self).base.owner;
-  const uint32_t t = kP45FindTargetInRange(c, owner, 0.0f, kP45Range(), 0.0f, 0, 1, 0, 16, 0);
+  const uint32_t t = kPowerFindTargetInRange(c, owner, 0.0f, kP45Range(), 0.0f, 0, 1, 0, 16, 0);
   P45NodePoint(c, owner, 1, self + offsetof(Power45Instance, hand));
   P45NodePoint(c, owner, 0, self + offsetof(Power45Instance, second));
   const uint32_t glow = self + offsetof(Power45Instance, glow);
   memory::Ref<math::Vec3f>(glow + kP45GlowAt) = P45(self).second;
   kP45CellGridMove(c, glow);
-  const int32_t e = kP45EffectiveLevel(c, P45(self).base.level);
+  const int32_t e = kPowerEffectiveLevel(c, P45(self).base.level);
   guest::StackFrame frame(c);
   const uint32_t still = frame.Alloc(12);
   memory::Ref<math::Vec3f>(still) = {};
@@ -525,7 +505,7 @@ void Power45Instance::BoltStep(X86Context& c, uint32_t self) {
   kP45CellGridMove(c, glow);
   if (kP45HitTest(c, self, head) == 0) return;
   P45(self).count = P45(self).length;
-  const int32_t e = kP45EffectiveLevel(c, P45(self).base.level);
+  const int32_t e = kPowerEffectiveLevel(c, P45(self).base.level);
   double s = fpu::Round(c, double(e) * double(kP45SprayPerLevel()));
   if (double(kP45SprayCap()) < s) s = kP45SprayCap();
   const math::Vec3f h = P45(self).head;

@@ -23,25 +23,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP46DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP46InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP46InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP46ScaledValue;
 constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kP46ScaledValueB;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP46EffectiveLevel;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP46GetNamed00;
-constexpr Entry<0x934A4, Thiscall, float(uint32_t self, int32_t level)> kP46GetNamed13;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP46GetNamed14;
-constexpr Entry<0x934F4, Thiscall, float(uint32_t self, int32_t level)> kP46GetNamed15;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP46GlobalRandomFloat;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP46PlayOwnerAnimation;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP46AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
     kP46TestMarker;
@@ -108,7 +90,7 @@ constexpr guest::ImageConstant<float, 0x1B4FD4> kP46SparkReach;
 constexpr guest::ImageConstant<float, 0x1B4994> kP46ReachScale;
 constexpr guest::ImageConstant<float, 0x1B47FC> kP46Level;
 
-constexpr uint32_t kP46ResourceRecord = 608, kP46AnimationPlayer = 164;
+constexpr uint32_t kP46AnimationPlayer = 164;
 constexpr uint32_t kP46PositionSlot = 1, kP46HeadingSlot = 3, kP46RenderPartSlot = 38, kP46PartModeSlot = 8;
 constexpr uint32_t kP46EffectSize = 200, kP46EffectGrid = 88, kP46EffectGridPosition = 136,
                    kP46MatrixTranslation = 36;
@@ -119,10 +101,6 @@ constexpr uint32_t kP46ObjectColour = 0x7F808080;
 constexpr int32_t kP46SwirlPoints = 30, kP46SparkEvery = 6, kP46Objects = 3;
 
 Power46Instance& P46(uint32_t self) { return memory::Ref<Power46Instance>(self); }
-uint32_t P46Pack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kP46ResourceRecord)); }
-void P46End(X86Context& c, uint32_t self) {
-  guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
-}
 void P46SwitchPart(X86Context& c, uint32_t hero, uint32_t mode) {
   const uint32_t part = PowerCallSlot(c, hero, kP46RenderPartSlot);
   guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(part, kP46PartModeSlot), part, mode);
@@ -208,7 +186,7 @@ void P46Swirl(X86Context& c, uint32_t hero) {
 uint32_t Power46RandomDirection(X86Context& c, uint32_t out) {
   float v[3];
   for (float& e : v) {
-    const double r = kP46GlobalRandomFloat(c);
+    const double r = kPowerRandomFloat(c);
     e = float(fpu::Round(c, fpu::Round(c, r * double(kP46Spread())) - double(kP46One())));
   }
   guest::StackFrame frame(c);
@@ -220,7 +198,7 @@ uint32_t Power46RandomDirection(X86Context& c, uint32_t out) {
 GUEST_ROUTINE(kPower46RandomDirectionAt, Power46RandomDirection, guest::Cdecl);
 
 uint32_t Power46::Construct(X86Context& c, uint32_t self) {
-  kP46DescriptorConstruct(c, self, 46, 6, kP46KeyName, kP46NameB, kP46NameC);
+  kPowerDescriptorConstruct(c, self, 46, 6, kP46KeyName, kP46NameB, kP46NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower46Vtable;
   d.flags[0] = 0;
@@ -243,7 +221,7 @@ GUEST_ROUTINE(kPower46CreateInstanceAt, Power46::CreateInstance, guest::Thiscall
 
 uint32_t Power46Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP46InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power46Instance& p = P46(self);
   p.base.vtable = kPower46InstanceVtable;
   p.met = 0;
@@ -256,8 +234,8 @@ uint32_t Power46Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P46(self).animation = 0;
   P46(self).model = 0;
 
-  P46(self).model = kP46FindPackItem(c, P46Pack(hero), kP46ModelName, 1);
-  if (Power46SecondItem == 0) Power46SecondItem = kP46FindPackItem(c, P46Pack(hero), kP46SecondItemName, 1);
+  P46(self).model = kP46FindPackItem(c, PowerOwnerPack(hero), kP46ModelName, 1);
+  if (Power46SecondItem == 0) Power46SecondItem = kP46FindPackItem(c, PowerOwnerPack(hero), kP46SecondItemName, 1);
 
   const uint32_t block = kP46OperatorNew(c, kP46EffectSize);
   uint32_t effect = 0;
@@ -270,7 +248,7 @@ uint32_t Power46Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   kP46HandleSet(c, self + offsetof(Power46Instance, effect), effect);
 
   for (const uint32_t name : {kP46SoundA, kP46SoundB}) {
-    const uint32_t item = kP46FindPackItem(c, P46Pack(hero), memory::Load32(name), 1);
+    const uint32_t item = kP46FindPackItem(c, PowerOwnerPack(hero), memory::Load32(name), 1);
     kP46PlaySound(c, item, hero, 1.0f);
   }
   return self;
@@ -282,7 +260,7 @@ void Power46Instance::Destruct(X86Context& c, uint32_t self) {
   P46(self).base.vtable = kPower46InstanceVtable;
   kP46ReleaseLinks(c, self + offsetof(Power46Instance, effect));
   kP46ReleaseLinks(c, self + offsetof(Power46Instance, met));
-  kP46InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower46InstanceDestructAt, Power46Instance::Destruct, guest::Thiscall);
 
@@ -302,22 +280,22 @@ void Power46Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       WaitPhase(c, self);
       break;
     default:
-      P46End(c, self);
+      PowerEnd(c, self);
       break;
   }
 }
 GUEST_ROUTINE(kPower46InstanceUpdateAt, Power46Instance::Update, guest::Thiscall);
 
 void Power46Instance::WaitPhase(X86Context& c, uint32_t self) {
-  if (state::GameTick >= P46(self).endTick) P46End(c, self);
+  if (state::GameTick >= P46(self).endTick) PowerEnd(c, self);
 }
 GUEST_ROUTINE(kPower46WaitPhaseAt, Power46Instance::WaitPhase, guest::Thiscall);
 
 void Power46Instance::AnimationPhase(X86Context& c, uint32_t self) {
   const uint32_t hero = P46(self).base.owner;
   if (P46(self).endTick == 0) {
-    int32_t length = kP46PlayOwnerAnimation(c, hero, memory::Load32(kP46AnimationAlt), memory::Load32(kP46Animation),
-                                            1, kP46Blend(), 0x802, self + offsetof(Power46Instance, animation));
+    int32_t length = kPowerPlayOwnerAnimation(c, hero, memory::Load32(kP46AnimationAlt), memory::Load32(kP46Animation),
+                                              1, kP46Blend(), 0x802, self + offsetof(Power46Instance, animation));
     const uint32_t clip = P46(self).animation;
     // A missing animation has length 0: its markers are due at once and the power ends on its
     // next update.
@@ -373,23 +351,23 @@ void Power46Instance::StrikeAhead(X86Context& c, uint32_t self) {
   memory::Store32(core::kQueryExcludeMask + 4, 0);
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP46PositionSlot));
   const uint32_t heading = PowerCallSlot(c, hero, kP46HeadingSlot);
-  const double reach =
-      fpu::Round(c, double(kP46GetNamed00(c, stats, kP46EffectiveLevel(c, P46(self).base.level))) * kP46ReachScale());
+  const double reach = fpu::Round(
+      c, double(kStatTableGetNamed00(c, stats, kPowerEffectiveLevel(c, P46(self).base.level))) * kP46ReachScale());
   kP46CastRayAtObjects(c, at.x, at.y, at.z, heading, float(reach), kP46Level(), 0, kP46CastCategories,
                        self + offsetof(Power46Instance, met), 0, 0.0f, 0, 0, 0);
   memory::Store32(core::kQueryExcludeMask, savedLow);
   memory::Store32(core::kQueryExcludeMask + 4, savedHigh);
   if (P46(self).met == 0) return;
 
-  const float s1 = kP46ScaledValue(c, self);
+  const float s1 = kPowerInstanceScaledValue(c, self);
   const float s2 = kP46ScaledValueB(c, self);
-  const float g = kP46GetNamed13(c, stats, kP46EffectiveLevel(c, P46(self).base.level));
-  const int32_t a = fpu::Truncate(kP46GetNamed14(c, stats, kP46EffectiveLevel(c, P46(self).base.level)));
-  const int32_t b = fpu::Truncate(kP46GetNamed15(c, stats, kP46EffectiveLevel(c, P46(self).base.level)));
+  const float g = kStatTableGetNamed13(c, stats, kPowerEffectiveLevel(c, P46(self).base.level));
+  const int32_t a = fpu::Truncate(kStatTableGetNamed14(c, stats, kPowerEffectiveLevel(c, P46(self).base.level)));
+  const int32_t b = fpu::Truncate(kStatTableGetNamed15(c, stats, kPowerEffectiveLevel(c, P46(self).base.level)));
   for (uint32_t node = P46(self).met; node != 0; node = memory::Load32(node)) {
     const uint32_t o = memory::Load32(node + 12);
     if ((kP46GetStateMask(c, o) & kP46Affected) == 0) continue;
-    kP46ApplyPowerEffectComponent(c, o, descriptor, uint8_t(kP46EffectiveLevel(c, P46(self).base.level)), a, s1, s2,
+    kP46ApplyPowerEffectComponent(c, o, descriptor, uint8_t(kPowerEffectiveLevel(c, P46(self).base.level)), a, s1, s2,
                                   g, a - b, 0);
   }
 }

@@ -22,21 +22,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP47DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP47InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP47InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP47ScaledValue;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP47EffectiveLevel;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP47GetNamed06;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP47GetNamed14;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP47PlayOwnerAnimation;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP47FindPackItem;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP47PlaySound;
 constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP47HoldSound;
@@ -124,10 +109,10 @@ constexpr int32_t kP47BoxCapacity = 32;
 constexpr uint32_t kP47TrailColour = 0xFF7864FF;
 constexpr int32_t kP47TrailWidth = 150, kP47TrailBands = 16;
 constexpr uint32_t kP47StartFlags = 0x802, kP47HoldFlags = 0x803, kP47ReleaseFlags = 0x802;
-constexpr uint32_t kP47ResourceRecord = 608, kP47PlayerWord = 872;
-constexpr uint32_t kP47TurnSlot = 2, kP47PositionSlot = 1, kP47HeadingSlot = 3, kP47SizeSlot = 5, kP47StateSlot = 9,
-                   kP47FlagsSlot = 19, kP47MotionSlot = 34, kP47AiSlot = 35, kP47AttachmentSlot = 37,
-                   kP47ListSlot = 41, kP47VariantSlot = 48;
+constexpr uint32_t kP47PlayerWord = 872;
+constexpr uint32_t kP47TurnSlot = 2, kP47HeadingSlot = 3, kP47SizeSlot = 5, kP47StateSlot = 9, kP47FlagsSlot = 19,
+                   kP47MotionSlot = 34, kP47AiSlot = 35, kP47AttachmentSlot = 37, kP47ListSlot = 41,
+                   kP47VariantSlot = 48;
 constexpr uint32_t kP47AiFlagsSlot = 6, kP47AddFlagsSlot = 6, kP47RemoveFlagsSlot = 7, kP47AttachedSlot = 9,
                    kP47ListFindSlot = 2, kP47MotionPushSlot = 4;
 constexpr int32_t kP47Starting = 0, kP47Holding = 1, kP47Releasing = 2;
@@ -135,13 +120,9 @@ constexpr int32_t kP47Starting = 0, kP47Holding = 1, kP47Releasing = 2;
 Power47Instance& P47(uint32_t self) { return memory::Ref<Power47Instance>(self); }
 uint32_t P47Slot(uint32_t self, int32_t i) { return self + offsetof(Power47Instance, held) + 4 * uint32_t(i); }
 bool P47SlotHolds(uint32_t self, int32_t i) { return memory::Load32(P47Slot(self, i)) != 0; }
-Vec3f P47Position(X86Context& c, uint32_t o) { return memory::Ref<Vec3f>(PowerCallSlot(c, o, kP47PositionSlot)); }
-int32_t P47Level(X86Context& c, uint32_t self) { return kP47EffectiveLevel(c, P47(self).base.level); }
-uint32_t P47Stats(uint32_t self) { return P47(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-uint32_t P47Pack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kP47ResourceRecord)); }
 int32_t P47Play(X86Context& c, uint32_t hero, uint32_t nameAt, int32_t mode, uint32_t flags) {
   const uint32_t name = memory::Load32(nameAt);
-  return kP47PlayOwnerAnimation(c, hero, name, name, mode, kP47Blend(), flags, 0);
+  return kPowerPlayOwnerAnimation(c, hero, name, name, mode, kP47Blend(), flags, 0);
 }
 uint32_t P47HighWord(X86Context& c, uint32_t o) { return uint32_t(kP47GetStateMask(c, o) >> 32); }
 // The flag object of an object's AI: slot 6 adds the flags, slot 7 removes them.
@@ -157,7 +138,7 @@ void P47RestoreMask(X86Context& c, uint32_t self, int32_t i, uint32_t o) {
 }  // namespace
 
 uint32_t Power47::Construct(X86Context& c, uint32_t self) {
-  kP47DescriptorConstruct(c, self, 47, 4, kP47KeyName, kP47NameB, kP47NameC);
+  kPowerDescriptorConstruct(c, self, 47, 4, kP47KeyName, kP47NameB, kP47NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower47Vtable;
   d.flags[0] = 1;
@@ -179,7 +160,7 @@ GUEST_ROUTINE(kPower47CreateInstanceAt, Power47::CreateInstance, guest::Thiscall
 
 uint32_t Power47Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP47InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P47(self).heldSound = -1;
   P47(self).base.vtable = kPower47InstanceVtable;
   libs::kVectorConstructorIterator(c, self + offsetof(Power47Instance, held), 4, kPower47MostHeld, kP47HandleInitAt);
@@ -202,7 +183,7 @@ uint32_t Power47Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P47(self).word96 = 0;
   P47(self).ringScale = kP47RingScale();
   // Levels outside 1..5 take the nearest row, so that every per-level field is written.
-  int32_t row = P47Level(c, self);
+  int32_t row = PowerInstanceLevel(c, self);
   row = row < 1 ? 1 : (row > 5 ? 5 : row);
   const P47LevelRow& l = kP47Levels[row - 1];
   P47(self).boxHalfWidth = memory::LoadF32(l.box);
@@ -212,7 +193,7 @@ uint32_t Power47Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P47(self).firstRingEnd = l.firstEnd;
   P47(self).secondRingEnd = l.secondEnd;
   SetUpTemplates(c, self, l.lifetime);
-  kP47PlaySound(c, kP47FindPackItem(c, P47Pack(hero), memory::Load32(kP47StartSoundName), 1), hero, 1.0f);
+  kP47PlaySound(c, kP47FindPackItem(c, PowerOwnerPack(hero), memory::Load32(kP47StartSoundName), 1), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower47InstanceConstructAt, Power47Instance::Construct, guest::Thiscall);
@@ -225,7 +206,7 @@ void Power47Instance::Destruct(X86Context& c, uint32_t self) {
   }
   ReleaseObjects(c, self);
   kP47VectorDestructorIterator(c, self + offsetof(Power47Instance, held), 4, kPower47MostHeld, kP47HandleDestroyAt);
-  kP47InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower47InstanceDestructAt, Power47Instance::Destruct, guest::Thiscall);
 
@@ -259,14 +240,14 @@ void Power47Instance::UpdateStart(X86Context& c, uint32_t self) {
   if (P47(self).updates <= P47(self).frames) return;
   const uint32_t hero = P47(self).base.owner;
   for (uint32_t k = 0; k < 3; ++k) {
-    if (P47Level(c, self) <= 3) continue;
+    if (PowerInstanceLevel(c, self) <= 3) continue;
     const Vec3f v = memory::Ref<Vec3f>(kP47StillVector);
     P47(self).trails[k] = kP47CreateTrailPair(c, v.x, v.y, v.z, v.x, v.y, v.z, kP47TrailWidth, kP47TrailBands,
                                               kP47TrailParam(), kP47Half(), kP47TrailColour);
   }
   if (P47(self).heldSound == -1) {
     P47(self).heldSound =
-        kP47PlaySound(c, kP47FindPackItem(c, P47Pack(hero), memory::Load32(kP47HeldSoundName), 1), hero, 1.0f);
+        kP47PlaySound(c, kP47FindPackItem(c, PowerOwnerPack(hero), memory::Load32(kP47HeldSoundName), 1), hero, 1.0f);
     kP47HoldSound(c, P47(self).heldSound);
   }
   P47(self).updates = 0;
@@ -278,8 +259,8 @@ GUEST_ROUTINE(kPower47InstanceUpdateStartAt, Power47Instance::UpdateStart, guest
 
 void Power47Instance::UpdateHold(X86Context& c, uint32_t self) {
   const uint32_t hero = P47(self).base.owner;
-  const int32_t hold =
-      fpu::Truncate(fpu::Round(c, double(kP47GetNamed14(c, P47Stats(self), P47Level(c, self))) * kP47HoldScale()));
+  const int32_t hold = fpu::Truncate(fpu::Round(
+      c, double(kStatTableGetNamed14(c, PowerInstanceStats(self), PowerInstanceLevel(c, self))) * kP47HoldScale()));
   const uint32_t pad = kP47GetPlayerPad(c, int32_t(memory::Load32(hero + kP47PlayerWord)));
   if (memory::Load8(pad + 12) & 1) {
     Power47HoldExtension = Power47HoldExtension + kP47ExtensionStep;
@@ -311,7 +292,7 @@ void Power47Instance::UpdateHold(X86Context& c, uint32_t self) {
   P47(self).base.kind = 7;
   P47(self).phase = kP47Releasing;
   Power47HoldExtension = 0;
-  kP47PlaySound(c, kP47FindPackItem(c, P47Pack(hero), memory::Load32(kP47ReleaseSoundName), 1), hero, 1.0f);
+  kP47PlaySound(c, kP47FindPackItem(c, PowerOwnerPack(hero), memory::Load32(kP47ReleaseSoundName), 1), hero, 1.0f);
   if (P47(self).heldSound != -1) {
     kP47StopSound(c, P47(self).heldSound);
     P47(self).heldSound = -1;
@@ -347,7 +328,7 @@ bool Power47Instance::CanTake(X86Context& c, uint32_t self, uint32_t o) {
 GUEST_ROUTINE(kPower47InstanceCanTakeAt, Power47Instance::CanTake, guest::Thiscall);
 
 void Power47Instance::TakeObjectsInBox(X86Context& c, uint32_t self) {
-  const Vec3f p = P47Position(c, P47(self).base.owner);
+  const Vec3f p = PowerObjectPosition(c, P47(self).base.owner);
   const double r = P47(self).boxHalfWidth;
   guest::StackFrame frame(c);
   const uint32_t list = frame.Alloc(4 * kP47BoxCapacity);
@@ -434,12 +415,12 @@ void Power47Instance::OrbitObjects(X86Context& c, uint32_t self) {
     if (!CanTake(c, self, o)) continue;
     const int32_t a = int32_t(memory::Load32(o + 52)) + Power47OrbitAngle;
     const double cs = kP47CosAngle16(c, a), sn = kP47SinAngle16(c, a);
-    const Vec3f p = P47Position(c, hero);
+    const Vec3f p = PowerObjectPosition(c, hero);
     const double radius = P47(self).orbitRadius;
     const Vec3f goal{float(fpu::Round(c, p.x + fpu::Round(c, cs * radius))),
                      float(fpu::Round(c, p.y + fpu::Round(c, sn * radius))),
                      float(fpu::Round(c, p.z + fpu::Round(c, radius * kP47OrbitHeight())))};
-    memory::Ref<Vec3f>(d) = PowerDifference(c, goal, P47Position(c, o));
+    memory::Ref<Vec3f>(d) = PowerDifference(c, goal, PowerObjectPosition(c, o));
     kP47Normalize(c, d, unit);
     memory::Ref<Vec3f>(d) = PowerScaled(c, memory::Ref<Vec3f>(d), P47(self).pullSpeed);
     if ((P47HighWord(c, o) & kP47HighHeavy) == 0) {
@@ -459,8 +440,9 @@ void Power47Instance::CrushTick(X86Context& c, uint32_t self) {
   OrbitObjects(c, self);
   if (state::GameTick % kP47CrushPeriod != 0) return;
   const uint32_t hero = P47(self).base.owner;
-  double a = fpu::Round(c, fpu::Round(c, double(kP47ScaledValue(c, self)) * kP47TickSeconds()) * kP47DamageScale());
-  const double extra = kP47GetNamed06(c, P47Stats(self), P47Level(c, self));
+  double a =
+      fpu::Round(c, fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * kP47TickSeconds()) * kP47DamageScale());
+  const double extra = kStatTableGetNamed06(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   double b = fpu::Round(c, a * fpu::Round(c, 1.0 + extra));
   double f = P47(self).charge;
   if (f > kP47ChargeCap()) f = kP47ChargeCap();

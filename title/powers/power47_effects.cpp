@@ -19,8 +19,6 @@ using guest::Thiscall;
 using math::Vec3f;
 using U = uint32_t;
 
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP47FxEffectiveLevel;
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP47FxRandomInUnitSphere;
 constexpr Entry<0x60126, Cdecl, void(U def, U, U, U, U, U, U, U, U, float, float, float, U, U, U, U)> kP47FxReinit;
 constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float extra)> kP47FxEmit;
 constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP47FxCosAngle16;
@@ -173,7 +171,7 @@ void Power47Instance::DrawRingSegments(X86Context& c, uint32_t self, int32_t tur
                    float(fpu::Round(c, z + fpu::Round(c, r * kP47FxSpiralRise())))};
     memory::Ref<Vec3f>(q) = qv;
     z = qv.z;
-    kP47FxRandomInUnitSphere(c, self, random);
+    kPowerInstanceRandomInUnitSphere(c, self, random);
     memory::Ref<Vec3f>(j) = PowerAddScaled(c, qv, memory::Ref<Vec3f>(random), kP47FxJitter());
     if (i >= kP47FxT5First && i <= kP47FxT5Last) {
       if (P47Fx(self).phase == kP47FxHolding) {
@@ -195,7 +193,7 @@ void Power47Instance::DrawRingSegments(X86Context& c, uint32_t self, int32_t tur
                                       float(fpu::Round(c, fpu::Round(c, k * s) * spread)),
                                       float(fpu::Round(c, 0.0 * spread))};
       for (int32_t b = 0; b < bursts; ++b) {
-        kP47FxRandomInUnitSphere(c, self, random);
+        kPowerInstanceRandomInUnitSphere(c, self, random);
         memory::Ref<Vec3f>(x) = PowerAddScaled(c, qv, memory::Ref<Vec3f>(random), kP47FxSparkle());
         P47FxEmit(c, kPower47TemplateT4, x, velocity);
         P47FxEmit(c, kPower47TemplateT4, x, velocity);
@@ -206,7 +204,7 @@ void Power47Instance::DrawRingSegments(X86Context& c, uint32_t self, int32_t tur
 GUEST_ROUTINE(kPower47InstanceDrawRingSegmentsAt, Power47Instance::DrawRingSegments, guest::ThisCdecl);
 
 void Power47Instance::DrawTrails(X86Context& c, uint32_t self, int32_t brightness) {
-  const int32_t level = kP47FxEffectiveLevel(c, P47Fx(self).base.level);
+  const int32_t level = kPowerEffectiveLevel(c, P47Fx(self).base.level);
   if (level < 4 || P47Fx(self).phase != kP47FxHolding) return;
   // One trail per pair the start phase made: never more than three, whatever the level.
   int32_t trails = level - 2;
@@ -240,7 +238,7 @@ void Power47Instance::DrawTrails(X86Context& c, uint32_t self, int32_t brightnes
   guest::StackFrame frame(c);
   const uint32_t random = frame.Alloc(12);
   for (int32_t m = 0; m < sprites; ++m) {
-    kP47FxRandomInUnitSphere(c, self, random);
+    kPowerInstanceRandomInUnitSphere(c, self, random);
     const Vec3f x = PowerAddScaled(c, p, memory::Ref<Vec3f>(random), kP47FxLift());
     kP47FxQueueSprite(c, x.x, x.y, x.z, kP47FxLift(), kP47FxSpriteSize(), 20, 20, 60, faint,
                       memory::Load32(kP47FxSpriteTexture), 0, 2);

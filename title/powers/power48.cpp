@@ -18,24 +18,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP48DescriptorConstruct;
 constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, int32_t force)> kP48BaseTestFlag4;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP48InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP48InstanceDestruct;
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP48RandomInUnitSphere;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP48EffectiveLevel;
-constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP48GetNamed02;
-constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP48GetNamed05;
-constexpr Entry<0x934A4, Thiscall, float(uint32_t self, int32_t level)> kP48GetNamed13;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP48GetNamed14;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP48PlayOwnerAnimation;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP48OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP48OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP48FindPackItem;
@@ -95,10 +78,9 @@ constexpr guest::ImageConstant<float, 0x1B4A0C> kP48MemberValue;
 constexpr guest::ImageConstant<float, 0x1B3D48> kP48RingHeight;
 constexpr guest::ImageConstant<float, 0x1B4FE8> kP48SparkOut;
 
-constexpr uint32_t kP48ResourceRecord = 608, kP48AnimationPlayer = 164;
+constexpr uint32_t kP48AnimationPlayer = 164;
 constexpr uint32_t kP48PositionSlot = 1, kP48HeadingSlot = 3, kP48FlagsSlot = 19, kP48RenderPartSlot = 38,
-                   kP48ModelSlot = 1, kP48ListSlot = 41, kP48FindSlot = 2, kP48MemberSlot = 12,
-                   kP48InstanceSlot5 = 5;
+                   kP48ModelSlot = 1, kP48ListSlot = 41, kP48MemberSlot = 12, kP48InstanceSlot5 = 5;
 constexpr uint32_t kP48GuardType = 0x1DD924, kP48StatusType = 0x1E3A0C;
 constexpr uint32_t kP48HeroHighBlocked = 0x40, kP48TargetHigh = 0x10, kP48FlagsSkip = 2;
 constexpr uint32_t kP48QueryMaskLow = 0x800200, kP48QueryMaskHigh = 46;
@@ -107,13 +89,8 @@ constexpr uint32_t kP48HitKind = 0x8000020;
 
 Power48Instance& P48(uint32_t self) { return memory::Ref<Power48Instance>(self); }
 uint32_t P48Glow(uint32_t self) { return self + offsetof(Power48Instance, glow); }
-uint32_t P48Pack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kP48ResourceRecord)); }
 void P48PlayNamed(X86Context& c, uint32_t hero, uint32_t word) {
-  kP48PlaySound(c, kP48FindPackItem(c, P48Pack(hero), memory::Load32(word), 1), hero, 1.0f);
-}
-uint32_t P48FindComponent(X86Context& c, uint32_t object, uint32_t type) {
-  const uint32_t list = PowerCallSlot(c, object, kP48ListSlot);
-  return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(list, kP48FindSlot), list, type);
+  kP48PlaySound(c, kP48FindPackItem(c, PowerOwnerPack(hero), memory::Load32(word), 1), hero, 1.0f);
 }
 Vec3f P48Node(X86Context& c, uint32_t hero, int32_t node) {
   const uint32_t part = PowerCallSlot(c, hero, kP48RenderPartSlot);
@@ -129,7 +106,7 @@ Vec3f P48Node(X86Context& c, uint32_t hero, int32_t node) {
 Vec3f P48InSphere(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   auto out = frame.New<Vec3f>();
-  kP48RandomInUnitSphere(c, self, out.address);
+  kPowerInstanceRandomInUnitSphere(c, self, out.address);
   return *out;
 }
 Vec3f P48Sum(const X86Context& c, const Vec3f& a, const Vec3f& b) { return PowerAddScaled(c, a, b, 1.0); }
@@ -153,7 +130,7 @@ int32_t P48Percent(uint32_t self) {
 }  // namespace
 
 uint32_t Power48::Construct(X86Context& c, uint32_t self) {
-  kP48DescriptorConstruct(c, self, 48, 6, kP48KeyName, kP48NameB, kP48NameC);
+  kPowerDescriptorConstruct(c, self, 48, 6, kP48KeyName, kP48NameB, kP48NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower48Vtable;
   d.flags[0] = 1;
@@ -168,7 +145,7 @@ GUEST_ROUTINE(kPower48ConstructAt, Power48::Construct, guest::Thiscall);
 uint8_t Power48::TestFlag4(X86Context& c, uint32_t self, uint32_t hero) {
   if (hero != 0) {
     if ((uint32_t(kP48GetStateMask(c, hero) >> 32) & kP48HeroHighBlocked) != 0) return 0;
-    if (P48FindComponent(c, hero, kP48GuardType) != 0) return 0;
+    if (PowerListComponent(c, hero, kP48GuardType) != 0) return 0;
   }
   return kP48BaseTestFlag4(c, self, int32_t(hero));
 }
@@ -184,7 +161,7 @@ GUEST_ROUTINE(kPower48CreateInstanceAt, Power48::CreateInstance, guest::Thiscall
 
 uint32_t Power48Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP48InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P48(self).base.vtable = kPower48InstanceVtable;
   const uint32_t glow = P48Glow(self);
   memory::Store32(glow, 0);
@@ -195,12 +172,12 @@ uint32_t Power48Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
 
   const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
   Power48MaximumRadius =
-      float(fpu::Round(c, double(kP48GetNamed02(c, stats, kP48EffectiveLevel(c, level))) * kP48ReachScale()));
+      float(fpu::Round(c, double(kStatTableGetNamed02(c, stats, kPowerEffectiveLevel(c, level))) * kP48ReachScale()));
   P48(self).phase = 0;
   P48(self).count = 0;
   P48(self).base.kind = 3;
-  P48(self).frames = kP48PlayOwnerAnimation(c, hero, memory::Load32(kP48AnimationAlt), memory::Load32(kP48Animation),
-                                            0, kP48Blend(), 0x802, 0);
+  P48(self).frames = kPowerPlayOwnerAnimation(c, hero, memory::Load32(kP48AnimationAlt), memory::Load32(kP48Animation),
+                                              0, kP48Blend(), 0x802, 0);
   const Vec3f zero = memory::Ref<Vec3f>(kP48ZeroVector);
   kP48InitQuadRecord(c, glow, zero.x, zero.y, zero.z, kP48StepsPerSecond(), 1.0f, 120, 120, 50, 36, 0);
   P48(self).radius = 0.0f;
@@ -214,7 +191,7 @@ GUEST_ROUTINE(kPower48InstanceConstructAt, Power48Instance::Construct, guest::Th
 void Power48Instance::Destruct(X86Context& c, uint32_t self) {
   P48(self).base.vtable = kPower48InstanceVtable;
   kP48ListNodeUnlink(c, P48Glow(self));
-  kP48InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower48InstanceDestructAt, Power48Instance::Destruct, guest::Thiscall);
 
@@ -284,8 +261,8 @@ GUEST_ROUTINE(kPower48RingPhaseAt, Power48Instance::RingPhase, guest::Thiscall);
 void Power48Instance::ExpandRing(X86Context& c, uint32_t self) {
   const uint32_t hero = P48(self).base.owner;
   const uint32_t stats = P48(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  const auto level = [&] { return kP48EffectiveLevel(c, P48(self).base.level); };
-  const int32_t most = fpu::Truncate(kP48GetNamed05(c, stats, level()));
+  const auto level = [&] { return kPowerEffectiveLevel(c, P48(self).base.level); };
+  const int32_t most = fpu::Truncate(kStatTableGetNamed05(c, stats, level()));
   const float r = float(fpu::Round(c, double(P48(self).radius) + kP48Step()));
   P48(self).radius = r;
   if (P48(self).count >= Power48RingLength) return;
@@ -313,11 +290,11 @@ void Power48Instance::ExpandRing(X86Context& c, uint32_t self) {
     if ((uint32_t(kP48GetStateMask(c, o) >> 32) & kP48TargetHigh) == 0) continue;
     memory::Ref<Vec3f>(d) = PowerDifference(c, memory::Ref<Vec3f>(PowerCallSlot(c, o, kP48PositionSlot)), centre);
     if (!(double(r) > kP48PlanarNorm(c, d))) continue;
-    if (P48FindComponent(c, o, kP48StatusType) != 0) continue;
+    if (PowerListComponent(c, o, kP48StatusType) != 0) continue;
     if ((PowerCallSlot(c, o, kP48FlagsSlot) & kP48FlagsSkip) != 0) continue;
     const int32_t t =
-        fpu::Truncate(fpu::Round(c, double(kP48GetNamed14(c, stats, level())) * kP48StepsPerSecond()));
-    float m = kP48GetNamed13(c, stats, level());
+        fpu::Truncate(fpu::Round(c, double(kStatTableGetNamed14(c, stats, level())) * kP48StepsPerSecond()));
+    float m = kStatTableGetNamed13(c, stats, level());
     if (kP48LeastStrength() > m) m = kP48LeastStrength();
     if (kP48AttachStatusComponent(c, o, 10, t, m) == 0) continue;
     kP48ApplyDamage(c, o, hero, 0.0f, 0.0f, kP48HitKind, 0, 0, 0, 0);

@@ -19,21 +19,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP49DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP49InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP49InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP49ScaledValue;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP49EffectiveLevel;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP49GetNamed00;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP49GetNamed01;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP49PlayOwnerAnimation;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP49AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
     kP49TestMarker;
@@ -64,7 +49,7 @@ constexpr guest::ImageConstant<float, 0x1B47FC> kP49Level;
 constexpr guest::ImageConstant<float, 0x1B4A0C> kP49LeastDuration;
 constexpr guest::ImageConstant<float, 0x1B4948> kP49StepsPerSecond;
 
-constexpr uint32_t kP49ResourceRecord = 608, kP49AnimationPlayer = 164;
+constexpr uint32_t kP49AnimationPlayer = 164;
 constexpr uint32_t kP49PositionSlot = 1, kP49HeadingSlot = 3;
 constexpr uint32_t kP49CastMaskLow = 0x40020200;
 constexpr uint32_t kP49CastCategories = 12;
@@ -74,14 +59,10 @@ constexpr int32_t kP49TopLevel = 5;
 
 Power49Instance& P49(uint32_t self) { return memory::Ref<Power49Instance>(self); }
 
-void P49End(X86Context& c, uint32_t self) {
-  guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
-}
-
 }  // namespace
 
 uint32_t Power49::Construct(X86Context& c, uint32_t self) {
-  kP49DescriptorConstruct(c, self, 49, 6, kP49KeyName, kP49NameB, kP49NameC);
+  kPowerDescriptorConstruct(c, self, 49, 6, kP49KeyName, kP49NameB, kP49NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower49Vtable;
   d.flags[0] = 0;
@@ -104,7 +85,7 @@ GUEST_ROUTINE(kPower49CreateInstanceAt, Power49::CreateInstance, guest::Thiscall
 
 uint32_t Power49Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP49InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power49Instance& p = P49(self);
   p.base.vtable = kPower49InstanceVtable;
   p.met = 0;
@@ -113,8 +94,8 @@ uint32_t Power49Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.marker = memory::Load32(kP49NoMarker);
   p.toggled = 0;
   p.animation = 0;
-  int32_t length = kP49PlayOwnerAnimation(c, hero, memory::Load32(kP49AnimationAlt), memory::Load32(kP49Animation),
-                                          1, kP49Blend(), 0x802, self + offsetof(Power49Instance, animation));
+  int32_t length = kPowerPlayOwnerAnimation(c, hero, memory::Load32(kP49AnimationAlt), memory::Load32(kP49Animation), 1,
+                                            kP49Blend(), 0x802, self + offsetof(Power49Instance, animation));
   if (P49(self).animation != 0) {
     P49(self).marker = kP49AddMarker(c, P49(self).animation, kP49MarkerTime(), 3);
   } else {
@@ -124,7 +105,7 @@ uint32_t Power49Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
     P49(self).marker = 1;
   }
   P49(self).endTick = state::GameTick + length;
-  const uint32_t pack = memory::Load32(memory::Load32(hero + kP49ResourceRecord));
+  const uint32_t pack = PowerOwnerPack(hero);
   const uint32_t first = kP49FindPackItem(c, pack, memory::Load32(kP49SoundA), 1);
   const uint32_t second = kP49FindPackItem(c, pack, memory::Load32(kP49SoundB), 1);
   kP49PlaySound(c, first, hero, 1.0f);
@@ -136,7 +117,7 @@ GUEST_ROUTINE(kPower49InstanceConstructAt, Power49Instance::Construct, guest::Th
 void Power49Instance::Destruct(X86Context& c, uint32_t self) {
   P49(self).base.vtable = kPower49InstanceVtable;
   kP49ReleaseLinks(c, self + offsetof(Power49Instance, met));
-  kP49InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower49InstanceDestructAt, Power49Instance::Destruct, guest::Thiscall);
 
@@ -156,7 +137,7 @@ void Power49Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       Power46Instance::WaitPhase(c, self);
       break;
     default:
-      P49End(c, self);
+      PowerEnd(c, self);
       break;
   }
 }
@@ -172,7 +153,7 @@ void Power49Instance::MarkerPhase(X86Context& c, uint32_t self) {
     CastAhead(c, self);
     P49(self).phase = 1;
   }
-  if (state::GameTick > P49(self).endTick) P49End(c, self);
+  if (state::GameTick > P49(self).endTick) PowerEnd(c, self);
 }
 GUEST_ROUTINE(kPower49InstanceMarkerPhaseAt, Power49Instance::MarkerPhase, guest::Thiscall);
 
@@ -185,28 +166,28 @@ void Power49Instance::CastAhead(X86Context& c, uint32_t self) {
   memory::Store32(core::kQueryExcludeMask + 4, 0);
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP49PositionSlot));
   const uint32_t heading = PowerCallSlot(c, hero, kP49HeadingSlot);
-  const double reach =
-      fpu::Round(c, double(kP49GetNamed00(c, stats, kP49EffectiveLevel(c, P49(self).base.level))) * kP49ReachScale());
+  const double reach = fpu::Round(
+      c, double(kStatTableGetNamed00(c, stats, kPowerEffectiveLevel(c, P49(self).base.level))) * kP49ReachScale());
   kP49CastRayAtObjects(c, at.x, at.y, at.z, heading, float(reach), kP49Level(), 0, kP49CastCategories,
                        self + offsetof(Power49Instance, met), 0, 0.0f, 0, 0, 1);
   memory::Store32(core::kQueryExcludeMask, savedLow);
   memory::Store32(core::kQueryExcludeMask + 4, savedHigh);
   if (P49(self).met == 0) return;
 
-  const float value = kP49ScaledValue(c, self);
+  const float value = kPowerInstanceScaledValue(c, self);
   for (uint32_t node = P49(self).met; node != 0; node = memory::Load32(node)) {
     const uint32_t o = memory::Load32(node + 12);
     const uint64_t mask = kP49GetStateMask(c, o);
-    const int32_t level = kP49EffectiveLevel(c, P49(self).base.level);
+    const int32_t level = kPowerEffectiveLevel(c, P49(self).base.level);
     if ((uint32_t(mask >> 32) & kP49HighBit4) != 0) {
       if (level != kP49TopLevel) continue;
     } else if ((uint32_t(mask) & kP49LowExcluded) != 0) {
       continue;
     }
-    double d = kP49GetNamed01(c, stats, kP49EffectiveLevel(c, P49(self).base.level));
+    double d = kStatTableGetNamed01(c, stats, kPowerEffectiveLevel(c, P49(self).base.level));
     if (double(kP49LeastDuration()) > d) d = kP49LeastDuration();
     const int32_t duration = fpu::Truncate(fpu::Round(c, d * double(kP49StepsPerSecond())));
-    kP49ReplaceEffectComponent(c, o, value, duration, kP49EffectiveLevel(c, P49(self).base.level), kP49EffectName);
+    kP49ReplaceEffectComponent(c, o, value, duration, kPowerEffectiveLevel(c, P49(self).base.level), kP49EffectName);
   }
 }
 GUEST_ROUTINE(kPower49InstanceCastAheadAt, Power49Instance::CastAhead, guest::Thiscall);

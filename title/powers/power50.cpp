@@ -22,25 +22,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP50DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP50InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP50InstanceDestruct;
 constexpr Entry<kInstanceRefundEnergyAt, Thiscall, void(uint32_t self)> kP50RefundEnergyCost;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP50ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP50InstanceRandomFloat;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP50GlobalRandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP50EffectiveLevel;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP50GetNamed00;
-constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP50GetNamed05;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP50GetNamed11;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP50PlayOwnerAnimation;
 constexpr Entry<0xE3573, Cdecl,
                 void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
                      uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t sorted,
@@ -111,7 +93,7 @@ constexpr uint32_t kP50Kind = 0x08000020, kP50ChanceBit = 0x100, kP50CriticalBit
 constexpr uint32_t kP50Tint = 0x64323232;
 constexpr int32_t kP50StrikeWait = 19, kP50HopWait = 9, kP50MostTargets = 10, kP50TrailLife = 30;
 constexpr uint32_t kP50HighExcluded = 0x80, kP50LowUnusable = 0x800000;
-constexpr uint32_t kP50ResourceRecord = 608, kP50DashFlag = 985;
+constexpr uint32_t kP50DashFlag = 985;
 constexpr uint32_t kP50MoveSlot = 0, kP50PositionSlot = 1, kP50TurnSlot = 2, kP50HeadingSlot = 3, kP50RadiusSlot = 5,
                    kP50HeightSlot = 7, kP50RenderPartSlot = 38, kP50TintSlot = 10;
 constexpr int32_t kP50WindUp = 0, kP50Striking = 1, kP50Finishing = 2;
@@ -120,9 +102,6 @@ Power50Instance& P50(uint32_t self) { return memory::Ref<Power50Instance>(self);
 uint32_t P50Handle(uint32_t self, int32_t i) { return self + offsetof(Power50Instance, targets) + 4 * uint32_t(i); }
 uint32_t P50PositionOf(X86Context& c, uint32_t o) { return PowerCallSlot(c, o, kP50PositionSlot); }
 Vec3f P50Position(X86Context& c, uint32_t o) { return memory::Ref<Vec3f>(P50PositionOf(c, o)); }
-void P50End(X86Context& c, uint32_t self) {
-  guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
-}
 // The object a target handle names, or 0.
 uint32_t P50Target(X86Context& c, uint32_t self, int32_t i) {
   if (i < 0 || i >= kP50MostTargets) return 0;
@@ -133,7 +112,7 @@ uint32_t P50Target(X86Context& c, uint32_t self, int32_t i) {
 }  // namespace
 
 uint32_t Power50::Construct(X86Context& c, uint32_t self) {
-  kP50DescriptorConstruct(c, self, 50, 4, kP50KeyName, kP50NameB, kP50NameC);
+  kPowerDescriptorConstruct(c, self, 50, 4, kP50KeyName, kP50NameB, kP50NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower50Vtable;
   d.flags[3] = 1;
@@ -152,7 +131,7 @@ GUEST_ROUTINE(kPower50CreateInstanceAt, Power50::CreateInstance, guest::Thiscall
 
 uint32_t Power50Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP50InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power50Instance& p = P50(self);
   p.base.vtable = kPower50InstanceVtable;
   p.phase = kP50WindUp;
@@ -167,7 +146,7 @@ uint32_t Power50Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P50(self).lastDash = {};
   P50(self).animation = 0;
   P50(self).start = P50Position(c, hero);
-  const uint32_t pack = memory::Load32(memory::Load32(hero + kP50ResourceRecord));
+  const uint32_t pack = PowerOwnerPack(hero);
   P50(self).dashSound = kP50FindPackItem(c, pack, memory::Load32(kP50DashSoundName), 1);
   return self;
 }
@@ -176,7 +155,7 @@ GUEST_ROUTINE(kPower50InstanceConstructAt, Power50Instance::Construct, guest::Th
 void Power50Instance::Destruct(X86Context& c, uint32_t self) {
   P50(self).base.vtable = kPower50InstanceVtable;
   for (int32_t i = kP50MostTargets - 1; i >= 0; --i) kP50HandleDestroy(c, P50Handle(self, i));
-  kP50InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower50InstanceDestructAt, Power50Instance::Destruct, guest::Thiscall);
 
@@ -199,7 +178,7 @@ void Power50Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       Finish(c, self);
       break;
     default:
-      P50End(c, self);
+      PowerEnd(c, self);
       break;
   }
 }
@@ -221,8 +200,8 @@ void Power50Instance::WindUp(X86Context& c, uint32_t self) {
   const uint32_t savedHigh = memory::Load32(core::kQueryExcludeMask + 4);
   memory::Store32(core::kQueryExcludeMask, kP50MaskLow);
   memory::Store32(core::kQueryExcludeMask + 4, 0);
-  double range =
-      fpu::Round(c, double(kP50GetNamed00(c, stats, kP50EffectiveLevel(c, P50(self).base.level))) * kP50RangeScale());
+  double range = fpu::Round(
+      c, double(kStatTableGetNamed00(c, stats, kPowerEffectiveLevel(c, P50(self).base.level))) * kP50RangeScale());
   if (kP50LeastRange() > range) range = kP50LeastRange();
   const Vec3f at = P50Position(c, hero);
   kP50CastRayAtObjects(c, at.x, at.y, at.z, PowerCallSlot(c, hero, kP50HeadingSlot), float(range), kP50Level(), 0, 16,
@@ -230,7 +209,7 @@ void Power50Instance::WindUp(X86Context& c, uint32_t self) {
   memory::Store32(core::kQueryExcludeMask, savedLow);
   memory::Store32(core::kQueryExcludeMask + 4, savedHigh);
   P50(self).mostStrikes =
-      fpu::Truncate(double(kP50GetNamed05(c, stats, kP50EffectiveLevel(c, P50(self).base.level))));
+      fpu::Truncate(double(kStatTableGetNamed05(c, stats, kPowerEffectiveLevel(c, P50(self).base.level))));
 
   Vec3f eye = P50Position(c, hero);
   eye.z = float(fpu::Round(c, double(eye.z) + kP50EyeHeight()));
@@ -257,8 +236,8 @@ void Power50Instance::WindUp(X86Context& c, uint32_t self) {
   }
 
   const uint32_t name = memory::Load32(kP50WindUpName);
-  int32_t frames = kP50PlayOwnerAnimation(c, hero, name, name, 1, kP50Blend(), 0x802,
-                                          self + offsetof(Power50Instance, animation));
+  int32_t frames =
+      kPowerPlayOwnerAnimation(c, hero, name, name, 1, kP50Blend(), 0x802, self + offsetof(Power50Instance, animation));
   if (frames < 0) frames = 0;  // no animation: the wind-up is over at once
   P50(self).windUpEnd = state::GameTick + frames;
   AttachLimbTrails(c, self);
@@ -316,15 +295,16 @@ void Power50Instance::StrikeStep(X86Context& c, uint32_t self) {
 
   const uint32_t descriptor = P50(self).base.descriptor;
   const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
-  const float s = kP50ScaledValue(c, self);
+  const float s = kPowerInstanceScaledValue(c, self);
   uint32_t kind = kP50Kind;
   if (kP50RollHeroPowerChance(c, hero, descriptor + offsetof(PowerDescriptor, keyName)) != 0) kind += kP50ChanceBit;
-  if (kP50GetNamed11(c, stats, kP50EffectiveLevel(c, P50(self).base.level)) > kP50InstanceRandomFloat(c, self))
+  if (kStatTableGetNamed11(c, stats, kPowerEffectiveLevel(c, P50(self).base.level)) >
+      kPowerInstanceRandomFloat(c, self))
     kind += kP50CriticalBit;
   P50(self).base.random = P50(self).base.random * 1664525u + 1013904223u;
   const uint32_t k = (P50(self).base.random >> 16) % 5;
-  kP50PlayOwnerAnimation(c, hero, memory::Load32(kP50StrikeNames), memory::Load32(kP50StrikeNames + 4 * k), 1,
-                         kP50Blend(), 0x802, 0);
+  kPowerPlayOwnerAnimation(c, hero, memory::Load32(kP50StrikeNames), memory::Load32(kP50StrikeNames + 4 * k), 1,
+                           kP50Blend(), 0x802, 0);
   kP50ApplyDamage(c, t, hero, s, s, kind, 0, 0, 0, 0);
   kP50TryHeroPowerProc(c, t, hero, descriptor + offsetof(PowerDescriptor, keyName));
 }
@@ -373,7 +353,8 @@ void Power50Instance::RandomHop(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t v = frame.Alloc(12), mask = frame.Alloc(4);
   float r[3];
-  for (float& x : r) x = float(fpu::Round(c, fpu::Round(c, double(kP50Spread()) * kP50GlobalRandomFloat(c)) - kP50Offset()));
+  for (float& x : r)
+    x = float(fpu::Round(c, fpu::Round(c, double(kP50Spread()) * kPowerRandomFloat(c)) - kP50Offset()));
   memory::Ref<Vec3f>(v) = {r[0], r[1], r[2]};
   kP50Normalize(c, v, frame.Alloc(12));
   memory::Ref<Vec3f>(v).z = 0.0f;
@@ -410,7 +391,7 @@ void Power50Instance::Finish(X86Context& c, uint32_t self) {
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(hero, kP50MoveSlot), hero, start);
     kP50PlaySound(c, P50(self).dashSound, hero, 1.0f);
   }
-  P50End(c, self);
+  PowerEnd(c, self);
 }
 GUEST_ROUTINE(kPower50InstanceFinishAt, Power50Instance::Finish, guest::Thiscall);
 

@@ -14,20 +14,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP51DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP51InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP51InstanceDestruct;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP51EffectiveLevel;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP51GetNamed01;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP51GetNamed14;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP51PlayOwnerAnimation;
 constexpr Entry<0x9B3BA, Cdecl, void(uint32_t object, int32_t level, int32_t duration, float value)>
     kP51AttachTimedHeroComponent;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP51OperatorNew;
@@ -40,7 +26,6 @@ constexpr uint32_t kP51AnimationAlt = 0x1E4618, kP51Animation = 0x1E4614;
 constexpr uint32_t kP51SoundA = 0x1E4620, kP51SoundB = 0x1E461C;
 constexpr guest::ImageConstant<float, 0x1B4A20> kP51Blend;
 constexpr guest::ImageConstant<float, 0x1B4948> kP51StepsPerSecond;
-constexpr uint32_t kP51ResourceRecord = 608;
 constexpr int32_t kP51HeldMovement = 3;
 
 Power51Instance& P51(uint32_t self) { return memory::Ref<Power51Instance>(self); }
@@ -48,7 +33,7 @@ Power51Instance& P51(uint32_t self) { return memory::Ref<Power51Instance>(self);
 }  // namespace
 
 uint32_t Power51::Construct(X86Context& c, uint32_t self) {
-  kP51DescriptorConstruct(c, self, 51, 6, kP51KeyName, kP51NameB, kP51NameC);
+  kPowerDescriptorConstruct(c, self, 51, 6, kP51KeyName, kP51NameB, kP51NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower51Vtable;
   d.flags[0] = 1;
@@ -70,21 +55,21 @@ GUEST_ROUTINE(kPower51CreateInstanceAt, Power51::CreateInstance, guest::Thiscall
 
 uint32_t Power51Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP51InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P51(self).base.vtable = kPower51InstanceVtable;
   P51(self).updates = 0;
-  P51(self).frames = kP51PlayOwnerAnimation(c, hero, memory::Load32(kP51AnimationAlt), memory::Load32(kP51Animation),
-                                            0, kP51Blend(), 0x802, 0);
+  P51(self).frames = kPowerPlayOwnerAnimation(c, hero, memory::Load32(kP51AnimationAlt), memory::Load32(kP51Animation),
+                                              0, kP51Blend(), 0x802, 0);
   P51(self).base.kind = kP51HeldMovement;
 
   const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
-  float value = kP51GetNamed01(c, stats, kP51EffectiveLevel(c, level));
+  float value = kStatTableGetNamed01(c, stats, kPowerEffectiveLevel(c, level));
   if (value < 0.0f) value = 0.0f;
-  const double seconds = kP51GetNamed14(c, stats, kP51EffectiveLevel(c, level));
+  const double seconds = kStatTableGetNamed14(c, stats, kPowerEffectiveLevel(c, level));
   const int32_t duration = fpu::Truncate(fpu::Round(c, seconds * double(kP51StepsPerSecond())));
-  kP51AttachTimedHeroComponent(c, hero, kP51EffectiveLevel(c, level), duration, value);
+  kP51AttachTimedHeroComponent(c, hero, kPowerEffectiveLevel(c, level), duration, value);
 
-  const uint32_t pack = memory::Load32(memory::Load32(hero + kP51ResourceRecord));
+  const uint32_t pack = PowerOwnerPack(hero);
   const uint32_t first = kP51FindPackItem(c, pack, memory::Load32(kP51SoundA), 1);
   const uint32_t second = kP51FindPackItem(c, pack, memory::Load32(kP51SoundB), 1);
   kP51PlaySound(c, first, hero, 1.0f);
@@ -95,7 +80,7 @@ GUEST_ROUTINE(kPower51InstanceConstructAt, Power51Instance::Construct, guest::Th
 
 uint32_t Power51Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P51(self).base.vtable = kPower51InstanceVtable;
-  kP51InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
   if (flags & 1) kP51OperatorDelete(c, self);
   return self;
 }

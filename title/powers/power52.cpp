@@ -22,24 +22,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP52DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP52InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP52InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP52ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP52InstanceRandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP52EffectiveLevel;
-constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP52GetNamed05;
-constexpr Entry<0x9347C, Thiscall, float(uint32_t self, int32_t level)> kP52GetNamed12;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP52GetNamed14;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP52GlobalRandomFloat;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP52PlayOwnerAnimation;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP52OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP52OperatorDelete;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP52FindPackItem;
@@ -104,26 +86,17 @@ constexpr guest::ImageConstant<float, 0x1BF9F8> kP52SpriteSize;
 constexpr guest::ImageConstant<float, 0x1B58D0> kP52Blend;
 constexpr guest::ImageConstant<float, 0x1B4A0C> kP52LifeSpread;
 
-constexpr uint32_t kP52ResourceRecord = 608, kP52AnimationPlayer = 164, kP52EffectLife = 88;
-constexpr uint32_t kP52PlaceSlot = 0, kP52PositionSlot = 1, kP52HeadingSlot = 3, kP52RadiusSlot = 5,
-                   kP52HeightSlot = 7, kP52RenderPartSlot = 38, kP52PartColourSlot = 12;
+constexpr uint32_t kP52AnimationPlayer = 164, kP52EffectLife = 88;
+constexpr uint32_t kP52PlaceSlot = 0, kP52HeadingSlot = 3, kP52RadiusSlot = 5, kP52HeightSlot = 7,
+                   kP52RenderPartSlot = 38, kP52PartColourSlot = 12;
 constexpr uint32_t kP52CopySetRadiusSlot = 4, kP52CopyAiSlot = 35, kP52CopyMemberSlot = 40;
 constexpr uint32_t kP52EffectSize = 112;
 constexpr int32_t kP52EffectTicks = 120, kP52FadeTicks = 30, kP52SwarmPoints = 100, kP52ImagePoints = 15;
 constexpr uint32_t kP52PartColour = 0x07808080;
 
 Power52Instance& P52(uint32_t self) { return memory::Ref<Power52Instance>(self); }
-uint32_t P52Pack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kP52ResourceRecord)); }
-int32_t P52Level(X86Context& c, uint32_t self) { return kP52EffectiveLevel(c, P52(self).base.level); }
-uint32_t P52Stats(uint32_t self) { return P52(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-Vec3f P52HeroPosition(X86Context& c, uint32_t hero) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP52PositionSlot));
-}
-void P52End(X86Context& c, uint32_t self) {
-  guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
-}
 void P52PlayHeroSound(X86Context& c, uint32_t hero, uint32_t nameHolder) {
-  const uint32_t item = kP52FindPackItem(c, P52Pack(hero), memory::Load32(nameHolder), 1);
+  const uint32_t item = kP52FindPackItem(c, PowerOwnerPack(hero), memory::Load32(nameHolder), 1);
   kP52PlaySound(c, item, hero, 1.0f);
 }
 Vec3f P52Direction(X86Context& c) {
@@ -133,7 +106,7 @@ Vec3f P52Direction(X86Context& c) {
   return *d;
 }
 float P52MinusOneToOne(X86Context& c) {
-  const double r = kP52GlobalRandomFloat(c);
+  const double r = kPowerRandomFloat(c);
   return float(fpu::Round(c, fpu::Round(c, r * double(kP52Spread())) - double(kP52One())));
 }
 void P52EmitAt(X86Context& c, uint32_t def, const Vec3f& at, const Vec3f& velocity) {
@@ -146,21 +119,21 @@ void P52EmitAt(X86Context& c, uint32_t def, const Vec3f& at, const Vec3f& veloci
 }
 float P52Raised(X86Context& c, uint32_t self, uint32_t hero, float z) {
   const double h = PowerCallSlotFloat(c, hero, kP52HeightSlot);
-  return float(fpu::Round(c, double(z) + fpu::Round(c, h * double(kP52InstanceRandomFloat(c, self)))));
+  return float(fpu::Round(c, double(z) + fpu::Round(c, h * double(kPowerInstanceRandomFloat(c, self)))));
 }
 
 // The effects carried by the timed effect object while it lives.
 void P52EffectObjectEffects(X86Context& c, uint32_t self, uint32_t effect) {
   const uint32_t hero = P52(self).base.owner;
-  if (P52Level(c, self) > 2) {
+  if (PowerInstanceLevel(c, self) > 2) {
     for (int32_t k = 0; k < kP52SwarmPoints; ++k) {
-      Vec3f p = P52HeroPosition(c, hero);
+      Vec3f p = PowerObjectPosition(c, hero);
       p.z = P52Raised(c, self, hero, p.z);
       const Vec3f v = PowerScaled(c, P52Direction(c), kP52SwarmSpeed());
       P52EmitAt(c, kP52Swarm, p, v);
     }
   }
-  if (P52Level(c, self) > 3 && state::GameTick % 3 == 0) {
+  if (PowerInstanceLevel(c, self) > 3 && state::GameTick % 3 == 0) {
     guest::StackFrame frame(c);
     auto d = frame.New<math::Vec2f>();
     auto out = frame.New<math::Vec2f>();
@@ -168,13 +141,13 @@ void P52EffectObjectEffects(X86Context& c, uint32_t self, uint32_t effect) {
     d->y = P52MinusOneToOne(c);
     kP52Normalize2(c, d.address, out.address);
     const double ring = kP52Ring();
-    Vec3f p = P52HeroPosition(c, hero);
+    Vec3f p = PowerObjectPosition(c, hero);
     p.x = float(fpu::Round(c, double(p.x) + fpu::Round(c, double(d->x) * ring)));
     p.y = float(fpu::Round(c, double(p.y) + fpu::Round(c, double(d->y) * ring)));
     p.z = P52Raised(c, self, hero, p.z);
     P52EmitAt(c, kP52Column, p, {0.0f, 0.0f, kP52TickScale()});
   }
-  if (P52Level(c, self) > 4) {
+  if (PowerInstanceLevel(c, self) > 4) {
     const int32_t life = int32_t(memory::Load32(effect + kP52EffectLife));
     const int32_t alpha = life < kP52FadeTicks ? life * 100 / kP52FadeTicks : 100;
     for (Power52SpriteRecord& s : P52(self).sprites) {
@@ -199,7 +172,7 @@ uint32_t Power52RandomDirection(X86Context& c, uint32_t out) {
 GUEST_ROUTINE(kPower52RandomDirectionAt, Power52RandomDirection, guest::Cdecl);
 
 uint32_t Power52::Construct(X86Context& c, uint32_t self) {
-  kP52DescriptorConstruct(c, self, 52, 6, kP52KeyName, kP52NameB, kP52NameC);
+  kPowerDescriptorConstruct(c, self, 52, 6, kP52KeyName, kP52NameB, kP52NameC);
   Descriptor(self).vtable = kPower52Vtable;
   return self;
 }
@@ -215,7 +188,7 @@ GUEST_ROUTINE(kPower52CreateInstanceAt, Power52::CreateInstance, guest::Thiscall
 
 uint32_t Power52Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP52InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   for (int32_t j = 0; j < kMostImages; ++j) kP52ZeroVec3f(c, self + offsetof(Power52Instance, images) + 12 * j);
   for (int32_t i = 0; i < kSprites; ++i) kP52ZeroVec3f(c, self + offsetof(Power52Instance, sprites) + 20 * i);
   Power52Instance& p = P52(self);
@@ -226,12 +199,13 @@ uint32_t Power52Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P52(self).model = P52(self).modelSecond = P52(self).animation = 0;
 
   // The stat is not bounded by the table; there are room and directions for four images.
-  const int32_t n = fpu::Truncate(double(kP52GetNamed05(c, P52Stats(self), P52Level(c, self))));
+  const int32_t n =
+      fpu::Truncate(double(kStatTableGetNamed05(c, PowerInstanceStats(self), PowerInstanceLevel(c, self))));
   P52(self).imageCount = std::clamp(n, 0, kMostImages);
 
   P52(self).model = kP52FindPackItem(c, kP52ModelPack, kP52ModelName, 1);
   P52(self).modelSecond = kP52FindPackItem(c, kP52ModelPack, kP52ModelSecondName, 1);
-  if (P52Level(c, self) > 4) InitSprites(c, self);
+  if (PowerInstanceLevel(c, self) > 4) InitSprites(c, self);
   P52PlayHeroSound(c, hero, kP52StartSound);
   return self;
 }
@@ -240,7 +214,7 @@ GUEST_ROUTINE(kPower52InstanceConstructAt, Power52Instance::Construct, guest::Th
 void Power52Instance::Destruct(X86Context& c, uint32_t self) {
   P52(self).base.vtable = kPower52InstanceVtable;
   kP52ReleaseLinks(c, self + offsetof(Power52Instance, effect));
-  kP52InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower52InstanceDestructAt, Power52Instance::Destruct, guest::Thiscall);
 
@@ -264,10 +238,10 @@ void Power52Instance::InitSprites(X86Context& c, uint32_t self) {
   for (int32_t i = 0; i < kSprites; ++i) {
     P52(self).sprites[i].texture = memory::Load32(kPower52SpriteTextures + 4 * uint32_t(i % kMostImages));
     const Vec3f d = P52Direction(c);
-    const double r = fpu::Round(c, double(kP52InstanceRandomFloat(c, self)) * kP52Scatter());
-    const Vec3f at = PowerAddScaled(c, PowerAddScaled(c, P52HeroPosition(c, hero), d, kP52Ring()), d, r);
+    const double r = fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * kP52Scatter());
+    const Vec3f at = PowerAddScaled(c, PowerAddScaled(c, PowerObjectPosition(c, hero), d, kP52Ring()), d, r);
     P52(self).sprites[i].position = at;
-    P52(self).sprites[i].rise = float(fpu::Round(c, double(kP52InstanceRandomFloat(c, self)) + kP52One()));
+    P52(self).sprites[i].rise = float(fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) + kP52One()));
   }
 }
 GUEST_ROUTINE(kPower52InitSpritesAt, Power52Instance::InitSprites, guest::Thiscall);
@@ -286,7 +260,7 @@ void Power52Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       FinishPhase(c, self);
       break;
     default:
-      P52End(c, self);
+      PowerEnd(c, self);
       break;
   }
 }
@@ -295,14 +269,14 @@ GUEST_ROUTINE(kPower52InstanceUpdateAt, Power52Instance::Update, guest::Thiscall
 void Power52Instance::StartPhase(X86Context& c, uint32_t self) {
   const uint32_t hero = P52(self).base.owner;
   if (P52(self).endTick == 0) {
-    P52(self).endTick = state::GameTick + kP52PlayOwnerAnimation(c, hero, memory::Load32(kP52StartAnimationAlt),
-                                                                 memory::Load32(kP52StartAnimation), 1, kP52Blend(),
-                                                                 2050, self + offsetof(Power52Instance, animation));
-    if (P52Level(c, self) > 1) {
+    P52(self).endTick = state::GameTick + kPowerPlayOwnerAnimation(c, hero, memory::Load32(kP52StartAnimationAlt),
+                                                                   memory::Load32(kP52StartAnimation), 1, kP52Blend(),
+                                                                   2050, self + offsetof(Power52Instance, animation));
+    if (PowerInstanceLevel(c, self) > 1) {
       const uint32_t block = kP52OperatorNew(c, kP52EffectSize);
       uint32_t effect = 0;
       if (block != 0) {
-        const Vec3f at = P52HeroPosition(c, hero);
+        const Vec3f at = PowerObjectPosition(c, hero);
         effect = kP52TimedEffectObject(c, block, at.x, at.y, at.z, kP52EffectTicks, 128, 128, 128, 180,
                                        kP52EffectNameA, kP52EffectNameB, kP52EffectNameC, 0);
       }
@@ -310,11 +284,11 @@ void Power52Instance::StartPhase(X86Context& c, uint32_t self) {
     }
   }
   if (state::GameTick >= P52(self).endTick - 1) {
-    const Vec3f at = P52HeroPosition(c, hero);
+    const Vec3f at = PowerObjectPosition(c, hero);
     for (int32_t j = 0; j < P52(self).imageCount; ++j) P52(self).images[j] = at;
-    P52(self).endTick = state::GameTick + kP52PlayOwnerAnimation(c, hero, memory::Load32(kP52SpreadAnimationAlt),
-                                                                 memory::Load32(kP52SpreadAnimation), 1, kP52Blend(),
-                                                                 2051, self + offsetof(Power52Instance, animation));
+    P52(self).endTick = state::GameTick + kPowerPlayOwnerAnimation(c, hero, memory::Load32(kP52SpreadAnimationAlt),
+                                                                   memory::Load32(kP52SpreadAnimation), 1, kP52Blend(),
+                                                                   2051, self + offsetof(Power52Instance, animation));
     P52PlayHeroSound(c, hero, kP52SpreadSound);
     P52(self).phase = 1;
   }
@@ -331,7 +305,7 @@ void Power52Instance::SpreadPhase(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   auto saved = frame.New<Vec3f>();
   auto step = frame.New<Vec3f>();
-  *saved = P52HeroPosition(c, hero);
+  *saved = PowerObjectPosition(c, hero);
   const double reach = fpu::Round(c, double(kP52TickScale()) * kP52Spread());
   for (int32_t j = 0; j < P52(self).imageCount; ++j) {
     const uint32_t image = self + offsetof(Power52Instance, images) + 12 * uint32_t(j);
@@ -339,7 +313,7 @@ void Power52Instance::SpreadPhase(X86Context& c, uint32_t self) {
     const Vec3f d = memory::Ref<Vec3f>(kPower52Directions + 12 * uint32_t(j));
     *step = PowerScaled(c, d, reach);
     kP52MoveWithCollision(c, hero, step.address, 0.0f, 0, 0, 0);
-    P52(self).images[j] = P52HeroPosition(c, hero);
+    P52(self).images[j] = PowerObjectPosition(c, hero);
     for (int32_t k = 0; k < kP52ImagePoints; ++k) {
       Vec3f p = P52(self).images[j];
       p.z = P52Raised(c, self, hero, p.z);
@@ -359,9 +333,9 @@ void Power52Instance::FinishPhase(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t handle = frame.Alloc(4);
   kP52HandleInit(c, handle);
-  float t = kP52GetNamed14(c, P52Stats(self), P52Level(c, self));
-  const float m = kP52GetNamed12(c, P52Stats(self), P52Level(c, self));
-  const float s = kP52ScaledValue(c, self);
+  float t = kStatTableGetNamed14(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
+  const float m = kStatTableGetNamed12(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
+  const float s = kPowerInstanceScaledValue(c, self);
   for (int32_t j = 0; j < P52(self).imageCount; ++j) {
     const Vec3f at = P52(self).images[j];
     const uint32_t angle = (PowerCallSlot(c, hero, kP52HeadingSlot) + 0x4000) & 0xFFFF;
@@ -390,9 +364,9 @@ void Power52Instance::FinishPhase(X86Context& c, uint32_t self) {
       }
       kP52AttachTimedComponent(c, kP52HandleGet(c, handle), t, s);
     }
-    t = float(fpu::Round(c, double(t) + fpu::Round(c, double(kP52InstanceRandomFloat(c, self)) * kP52LifeSpread())));
+    t = float(fpu::Round(c, double(t) + fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * kP52LifeSpread())));
   }
-  P52End(c, self);
+  PowerEnd(c, self);
   kP52ReleaseLinks(c, handle);
 }
 GUEST_ROUTINE(kPower52FinishPhaseAt, Power52Instance::FinishPhase, guest::Thiscall);

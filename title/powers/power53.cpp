@@ -18,23 +18,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP53DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP53InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP53InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP53ScaledValue;
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP53RandomInUnitSphere;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP53PlayOwnerAnimation;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float range, uint32_t d, uint8_t turn, uint32_t e,
-                         uint32_t f, uint32_t g)>
-    kP53FindTargetInRange;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP53AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
     kP53TestMarker;
@@ -89,7 +72,7 @@ constexpr int32_t kP53StrikeNode[6] = {1, 1, 0, 1, 0, 1};
 constexpr uint32_t kP53MaskLow = 0x40900200, kP53MaskHigh = 0x28;
 constexpr uint32_t kP53Kind = 0x08000020, kP53LastKind = 0x20000020;
 constexpr int32_t kP53Particles = 50, kP53LastHit = 6;
-constexpr uint32_t kP53ResourceRecord = 608, kP53AnimationPlayer = 164;
+constexpr uint32_t kP53AnimationPlayer = 164;
 constexpr uint32_t kP53PositionSlot = 1, kP53HeadingSlot = 3, kP53RadiusSlot = 5, kP53RenderPartSlot = 38,
                    kP53ModelSlot = 1;
 
@@ -98,7 +81,7 @@ Power53Instance& P53(uint32_t self) { return memory::Ref<Power53Instance>(self);
 }  // namespace
 
 uint32_t Power53::Construct(X86Context& c, uint32_t self) {
-  kP53DescriptorConstruct(c, self, 53, 4, kP53KeyName, kP53NameB, kP53NameC);
+  kPowerDescriptorConstruct(c, self, 53, 4, kP53KeyName, kP53NameB, kP53NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower53Vtable;
   d.flags[0] = d.flags[1] = d.flags[2] = d.flags[3] = d.flags[4] = 0;
@@ -116,7 +99,7 @@ GUEST_ROUTINE(kPower53CreateInstanceAt, Power53::CreateInstance, guest::Thiscall
 
 uint32_t Power53Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP53InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   for (int k = 0; k < 7; ++k) P53(self).times[k] = memory::LoadF32(kP53TimeAt[k]);
   for (float& t : P53(self).times) t = float(fpu::Round(c, double(t) * kP53TimeScale()));
   P53(self).base.vtable = kPower53InstanceVtable;
@@ -125,8 +108,8 @@ uint32_t Power53Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P53(self).marker = 0;
   P53(self).animation = 0;
   const uint32_t name = memory::Load32(kP53Animation);
-  P53(self).frames = kP53PlayOwnerAnimation(c, hero, name, name, 0, kP53Blend(), 0x802,
-                                            self + offsetof(Power53Instance, animation));
+  P53(self).frames =
+      kPowerPlayOwnerAnimation(c, hero, name, name, 0, kP53Blend(), 0x802, self + offsetof(Power53Instance, animation));
   const uint32_t clip = P53(self).animation;
   if (clip != 0) {
     P53(self).marker = kP53AddMarker(c, clip, P53(self).times[0], 3);
@@ -144,7 +127,7 @@ GUEST_ROUTINE(kPower53InstanceConstructAt, Power53Instance::Construct, guest::Th
 void Power53Instance::Destruct(X86Context& c, uint32_t self) {
   P53(self).base.vtable = kPower53InstanceVtable;
   if (P53(self).marker != 0) kP53ClearMarker(c, P53(self).animation, P53(self).marker);
-  kP53InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower53InstanceDestructAt, Power53Instance::Destruct, guest::Thiscall);
 
@@ -157,7 +140,7 @@ GUEST_ROUTINE(kPower53InstanceDeletingDestructorAt, Power53Instance::DeletingDes
 
 void Power53Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
   const uint32_t hero = P53(self).base.owner;
-  kP53FindTargetInRange(c, hero, 0.0f, kP53SearchRange(), 0.0f, memory::Load8(hero + kHeroVariant), 1, 0, 16, 0);
+  kPowerFindTargetInRange(c, hero, 0.0f, kP53SearchRange(), 0.0f, memory::Load8(hero + kHeroVariant), 1, 0, 16, 0);
   P53(self).updates += 1;
   if (P53(self).updates > P53(self).frames) {
     guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
@@ -167,7 +150,7 @@ void Power53Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       kP53TestMarker(c, hero + kP53AnimationPlayer, P53(self).animation, P53(self).marker, 1) != 0)
     return;
   if (P53(self).hits == 0) {
-    const uint32_t pack = memory::Load32(memory::Load32(hero + kP53ResourceRecord));
+    const uint32_t pack = PowerOwnerPack(hero);
     kP53PlaySound(c, kP53FindPackItem(c, pack, memory::Load32(kP53FirstHitSound), 1), hero, 1.0f);
   }
   Hit(c, self);
@@ -204,11 +187,11 @@ void Power53Instance::Hit(X86Context& c, uint32_t self) {
     kP53ModelNodeMatrixRotated(c, model, h.x, h.y, h.z, int32_t(PowerCallSlot(c, hero, kP53HeadingSlot)),
                                hero + kP53AnimationPlayer, strike, v, 0, 1.0f);
     for (int32_t k = 0; k < kP53Particles; ++k) {
-      kP53RandomInUnitSphere(c, self, velocity);
+      kPowerInstanceRandomInUnitSphere(c, self, velocity);
       memory::Ref<Vec3f>(velocity) = PowerScaled(c, memory::Ref<Vec3f>(velocity), kP53ParticleSpeed());
       kP53Emit(c, kP53Particle, v, velocity, 0.0f);
     }
-    const float s = kP53ScaledValue(c, self);
+    const float s = kPowerInstanceScaledValue(c, self);
     kP53ApplyDamage(c, target, hero, s, s, hits == kP53LastHit ? kP53LastKind : kP53Kind, 0, 0, 0, 0);
     kP53TryHeroPowerProc(c, target, hero, P53(self).base.descriptor + offsetof(PowerDescriptor, keyName));
   }

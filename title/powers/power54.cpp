@@ -10,6 +10,7 @@
 #include "host/runtime/globals.h"
 #include "title/powers/power_classes.h"
 #include "title/powers/power_cues.h"
+#include "title/powers/power_steps.h"
 #include "title/state/frame.h"
 
 namespace powers {
@@ -101,24 +102,20 @@ constexpr int32_t kP54MaxAttack = 210, kP54SwarmLimit = 600, kP54LastPulse = 6, 
 constexpr uint32_t kP54Gone = 0x800000;
 
 // Object slots.
-constexpr uint32_t kP54PositionSlot = 1, kP54SetHeadingSlot = 2, kP54HeadingSlot = 3, kP54RadiusSlot = 5,
-                   kP54HeightSlot = 7, kP54RenderPartSlot = 38, kP54ModelSlot = 1, kP54MotionSlot = 34,
-                   kP54MotionGetSlot = 5, kP54MotionSetSlot = 4, kP54InstanceNotifySlot = 5;
+constexpr uint32_t kP54SetHeadingSlot = 2, kP54HeadingSlot = 3, kP54RadiusSlot = 5, kP54HeightSlot = 7,
+                   kP54RenderPartSlot = 38, kP54ModelSlot = 1, kP54MotionSlot = 34, kP54MotionGetSlot = 5,
+                   kP54MotionSetSlot = 4, kP54InstanceNotifySlot = 5;
 // The projectile's life word and its hit record.
 constexpr uint32_t kP54ProjectileLife = 180, kP54ProjectileRecord = 88;
 
 Power54Instance& P54(uint32_t self) { return memory::Ref<Power54Instance>(self); }
 uint32_t P54Handle(uint32_t self, size_t offset) { return self + uint32_t(offset); }
-uint32_t P54Slot(X86Context& c, uint32_t object, uint32_t slot) {
-  return guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, PowerObjectSlot(object, slot), object);
-}
 double P54FloatSlot(X86Context& c, uint32_t object, uint32_t slot) {
   return guest::CallAt<guest::Thiscall, float(uint32_t)>(c, PowerObjectSlot(object, slot), object);
 }
-Vec3f P54PositionOf(X86Context& c, uint32_t object) { return memory::Ref<Vec3f>(P54Slot(c, object, kP54PositionSlot)); }
 // A position raised by half the object's height.
 Vec3f P54RaisedPosition(X86Context& c, uint32_t object) {
-  Vec3f p = P54PositionOf(c, object);
+  Vec3f p = PowerObjectPosition(c, object);
   p.z = float(fpu::Round(c, p.z + fpu::Round(c, kP54Half() * P54FloatSlot(c, object, kP54HeightSlot))));
   return p;
 }
@@ -239,15 +236,15 @@ void Power54Instance::UpdateLaunch(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   auto hand = frame.New<Vec3f>();
   auto facing = frame.New<Vec3f>();
-  const uint32_t part = P54Slot(c, hero, kP54RenderPartSlot);
-  const uint32_t model = P54Slot(c, part, kP54ModelSlot);
-  const Vec3f at = P54PositionOf(c, hero);
-  const int32_t heading = int32_t(P54Slot(c, hero, kP54HeadingSlot));
+  const uint32_t part = PowerCallSlot(c, hero, kP54RenderPartSlot);
+  const uint32_t model = PowerCallSlot(c, part, kP54ModelSlot);
+  const Vec3f at = PowerObjectPosition(c, hero);
+  const int32_t heading = int32_t(PowerCallSlot(c, hero, kP54HeadingSlot));
   kP54ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, hero + kPowerHeroAnimPlayer, 0, hand.address, 0,
                              1.0f);
-  const int32_t h = int32_t(P54Slot(c, hero, kP54HeadingSlot));
+  const int32_t h = int32_t(PowerCallSlot(c, hero, kP54HeadingSlot));
   *facing = {float(kP54CosAngle16(c, h)), float(kP54SinAngle16(c, h)), 0.0f};
-  const uint32_t pack = memory::Load32(memory::Load32(hero + kPowerHeroPack));
+  const uint32_t pack = PowerOwnerPack(hero);
   const uint32_t itemA = kP54FindPackItem(c, pack, kP54ItemA, 1);
   const uint32_t itemB = kP54FindPackItem(c, pack, kP54ItemB, 1);
   const uint32_t block = kP54OperatorNew(c, kP54ProjectileSize);
@@ -260,8 +257,8 @@ void Power54Instance::UpdateLaunch(X86Context& c, uint32_t self) {
                                                kP54ProjectileKind, kP54EffectName);
   kP54HandleSet(c, P54Handle(self, offsetof(Power54Instance, projectile)), e);
   guest::CallAt<guest::Thiscall, void(uint32_t, int32_t)>(c, PowerObjectSlot(e, kP54SetHeadingSlot), e, h);
-  const uint32_t motion = P54Slot(c, e, kP54MotionSlot);
-  const Vec3f v = memory::Ref<Vec3f>(P54Slot(c, motion, kP54MotionGetSlot));
+  const uint32_t motion = PowerCallSlot(c, e, kP54MotionSlot);
+  const Vec3f v = memory::Ref<Vec3f>(PowerCallSlot(c, motion, kP54MotionGetSlot));
   auto scaled = frame.New<Vec3f>();
   const double speed = kP54ProjectileSpeed();
   *scaled = {float(fpu::Round(c, v.x * speed)), float(fpu::Round(c, v.y * speed)), float(fpu::Round(c, v.z * speed))};
@@ -295,7 +292,7 @@ void Power54Instance::UpdateFlight(X86Context& c, uint32_t self) {
     P54End(c, self);
     return;
   }
-  P54(self).strike = P54PositionOf(c, e);
+  P54(self).strike = PowerObjectPosition(c, e);
   const uint32_t record = memory::Load32(e + kP54ProjectileRecord);
   if (!memory::Load8(record + 20)) return;
   if (memory::Load8(record + 21)) P54(self).struck = 1;
@@ -324,7 +321,7 @@ uint32_t Power54Instance::FindTarget(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t head = frame.Alloc(4);
   const Vec3f s = P54(self).strike;
-  const uint32_t heading = P54Slot(c, P54(self).base.owner, kP54HeadingSlot);
+  const uint32_t heading = PowerCallSlot(c, P54(self).base.owner, kP54HeadingSlot);
   const float reach = float(fpu::Round(c, double(P54(self).range) * kP54SearchScale()));
   kP54CastRayAtObjects(c, s.x, s.y, s.z, heading, reach, kP54SearchWidth(), 0, 16, head, 0, 0, 0);
   uint32_t found = 0;

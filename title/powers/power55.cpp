@@ -22,17 +22,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kFanDescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kFanInstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kFanInstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kFanScaledValue;
 constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kFanScaledValueB;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kFanRandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kFanEffectiveLevel;
 constexpr Entry<0x9B782, Cdecl,
                 int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
                         uint32_t out)>
@@ -153,7 +143,7 @@ uint32_t FanPowerName(uint32_t self, FanPowerNamePair names) {
 
 void FanPowerConstructBase(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t descriptor,
                            uint32_t vtable) {
-  kFanInstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   FanPower(self).base.vtable = vtable;
   FanPower(self).phase = 0;
   FanPower(self).phaseTick = 0;
@@ -264,7 +254,7 @@ bool FanPowerReleaseDue(uint32_t self) {
 }
 
 float FanPowerStat(X86Context& c, uint32_t self, FanPowerStatName stat) {
-  const int32_t level = kFanEffectiveLevel(c, FanPower(self).base.level);
+  const int32_t level = kPowerEffectiveLevel(c, FanPower(self).base.level);
   switch (stat) {
     case FanPowerStatName::kNamed02:
       return kFanGetNamed02(c, FanStats(self), level);
@@ -304,10 +294,10 @@ uint32_t FanPowerLaunch(X86Context& c, uint32_t self, int32_t index, const FanPo
                                                               effect, velocity.address);
   const uint32_t kind = memory::Load32(effect + kFanKindObject);
   memory::StoreF32(memory::Load32(kind + kFanKindRecord), float(speed));
-  kFanSetLinkedWord(c, effect, std::bit_cast<uint32_t>(kFanScaledValue(c, self)));
+  kFanSetLinkedWord(c, effect, std::bit_cast<uint32_t>(kPowerInstanceScaledValue(c, self)));
   const uint64_t mask = kFanGetStateMask(c, effect);
   kFanSetStateMask(c, effect, uint32_t(mask), uint32_t(mask >> 32) | 8);
-  const float roll = kFanRandomFloat(c, self);
+  const float roll = kPowerInstanceRandomFloat(c, self);
   if (roll < FanPowerStat(c, self, FanPowerStatName::kNamed11))
     memory::Store8(kind + kFanKindFlags, memory::Load8(kind + kFanKindFlags) | 1);
   return kind;
@@ -344,7 +334,7 @@ void FanPowerDestructBody(X86Context& c, uint32_t self, uint32_t vtable) {
   FanPower(self).base.vtable = vtable;
   FanPowerResetChannel(c, FanHero(self));
   kFanReleaseLinks(c, FanAddress(self) + uint32_t(offsetof(AttachedEffect, owner)));
-  kFanInstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 
 uint32_t FanPowerCreate(X86Context& c, uint32_t size) { return kFanOperatorNew(c, size); }
@@ -373,7 +363,7 @@ constexpr FanPowerVolley kP55Volley{44, kPower55VolleyName, 0x1C045C};
 }  // namespace
 
 uint32_t Power55::Construct(X86Context& c, uint32_t self) {
-  kFanDescriptorConstruct(c, self, 55, 9, kPower55KeyName, kPower55NameB, kPower55NameC);
+  kPowerDescriptorConstruct(c, self, 55, 9, kPower55KeyName, kPower55NameB, kPower55NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower55Vtable;
   d.flags[0] = 0;

@@ -5,6 +5,7 @@
 #include "title/powers/power56.h"
 
 #include "host/runtime/fpu.h"
+#include "title/powers/power_steps.h"
 #include "title/state/frame.h"
 
 namespace powers {
@@ -13,17 +14,13 @@ namespace {
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP56DescriptorConstruct;
-
 constexpr FanPowerVolley kP56Volley{45, kPower56VolleyName, kPower56Speed.kAddress};
 constexpr uint32_t kP56KindSize = 20;
 
 }  // namespace
 
 uint32_t Power56::Construct(X86Context& c, uint32_t self) {
-  kP56DescriptorConstruct(c, self, 56, 9, kPower56KeyName, kPower56NameB, kPower56NameC);
+  kPowerDescriptorConstruct(c, self, 56, 9, kPower56KeyName, kPower56NameB, kPower56NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower56Vtable;
   d.flags[0] = 0;

@@ -19,19 +19,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP57DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP57InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP57InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP57ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP57RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP57EffectiveLevel;
-constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP57GetNamed02;
-constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP57GetNamed05;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP57GetNamed11;
 constexpr Entry<0x9B782, Cdecl,
                 int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
                         uint32_t out)>
@@ -127,22 +114,21 @@ constexpr int16_t kP57Spread = 4000, kP57SpinStep = 546;
 constexpr int16_t kP57ColourOffsets[4] = {45, 255, 14, 0};
 
 Power57Instance& P57(uint32_t self) { return memory::Ref<Power57Instance>(self); }
-uint32_t P57Hero(uint32_t self) { return P57(self).base.owner; }
-uint32_t P57Pack(uint32_t self) { return memory::Load32(memory::Load32(P57Hero(self) + kP57HeroPack)); }
+uint32_t P57Pack(uint32_t self) { return memory::Load32(memory::Load32(PowerInstanceOwner(self) + kP57HeroPack)); }
 uint32_t P57Fan(uint32_t self) { return self + uint32_t(offsetof(Power57Instance, fan)); }
 uint32_t P57Position(uint32_t self) { return self + uint32_t(offsetof(Power57Instance, position)); }
 uint32_t P57Animation(uint32_t self) { return self + uint32_t(offsetof(Power57Instance, animation)); }
 uint32_t P57Stats(uint32_t self) { return P57(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, stats)); }
 // The power's size stat at the effective level.
 float P57Size(X86Context& c, uint32_t self) {
-  return kP57GetNamed02(c, P57Stats(self), kP57EffectiveLevel(c, P57(self).base.level));
+  return kStatTableGetNamed02(c, P57Stats(self), kPowerEffectiveLevel(c, P57(self).base.level));
 }
 int32_t P57PlayNamed(X86Context& c, uint32_t self, uint32_t word) {
-  return kP57PlaySound(c, kP57FindPackItem(c, P57Pack(self), memory::Load32(word), 1), P57Hero(self), 1.0f);
+  return kP57PlaySound(c, kP57FindPackItem(c, P57Pack(self), memory::Load32(word), 1), PowerInstanceOwner(self), 1.0f);
 }
 int32_t P57Play(X86Context& c, uint32_t self, uint32_t word, uint32_t flags) {
   const uint32_t name = memory::Load32(word);
-  return kP57PlayOwnerAnimation(c, P57Hero(self), name, name, 1, kP57Blend(), flags, P57Animation(self));
+  return kP57PlayOwnerAnimation(c, PowerInstanceOwner(self), name, name, 1, kP57Blend(), flags, P57Animation(self));
 }
 // Without an animation there is nothing to mark: the marker stays 0.
 uint32_t P57Mark(X86Context& c, uint32_t self, float time) {
@@ -150,12 +136,13 @@ uint32_t P57Mark(X86Context& c, uint32_t self, float time) {
   return animation ? kP57AddMarker(c, animation, time, 3) : 0;
 }
 bool P57MarkerReached(X86Context& c, uint32_t self) {
-  return P57(self).marker != 0 && kP57TestMarker(c, P57Hero(self) + kP57HeroAnimationPlayer, P57(self).animation,
-                                                 P57(self).marker, 1) == 0;
+  return P57(self).marker != 0 && kP57TestMarker(c, PowerInstanceOwner(self) + kP57HeroAnimationPlayer,
+                                                 P57(self).animation, P57(self).marker, 1) == 0;
 }
 void P57Spin(uint32_t self) { P57(self).spin = int16_t(P57(self).spin + kP57SpinStep); }
 void P57AttachTimedSound(X86Context& c, uint32_t self, uint32_t name, float delay) {
-  kP57AttachTimedSoundComponent(c, P57Hero(self), kPower57TimedSoundPack, name, delay, P57Position(self), 0, 0.0f, 0);
+  kP57AttachTimedSoundComponent(c, PowerInstanceOwner(self), kPower57TimedSoundPack, name, delay, P57Position(self), 0,
+                                0.0f, 0);
 }
 Vec3f P57Normalized(X86Context& c, const Vec3f& v) {
   guest::StackFrame frame(c);
@@ -168,7 +155,7 @@ Vec3f P57Normalized(X86Context& c, const Vec3f& v) {
 }  // namespace
 
 uint32_t Power57::Construct(X86Context& c, uint32_t self) {
-  kP57DescriptorConstruct(c, self, 57, 9, kPower57KeyName, kPower57NameB, kPower57NameC);
+  kPowerDescriptorConstruct(c, self, 57, 9, kPower57KeyName, kPower57NameB, kPower57NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower57Vtable;
   d.flags[0] = 0;
@@ -188,7 +175,7 @@ GUEST_ROUTINE(kPower57CreateInstanceAt, Power57::CreateInstance, guest::Thiscall
 
 uint32_t Power57Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP57InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power57Instance& p = P57(self);
   p.base.vtable = kPower57InstanceVtable;
   p.phase = 0;
@@ -224,7 +211,7 @@ GUEST_ROUTINE(kPower57InstanceConstructAt, Power57Instance::Construct, guest::Th
 void Power57Instance::Destruct(X86Context& c, uint32_t self) {
   P57(self).base.vtable = kPower57InstanceVtable;
   kP57ReleaseLinks(c, P57Fan(self) + uint32_t(offsetof(AttachedEffect, owner)));
-  kP57InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower57InstanceDestructAt, Power57Instance::Destruct, guest::Thiscall);
 
@@ -280,7 +267,7 @@ GUEST_ROUTINE(kPower57MoveMarkerAt, Power57Instance::MoveMarker, guest::Thiscall
 
 void Power57Instance::FireVolley(X86Context& c, uint32_t self) {
   Power57Instance& p = P57(self);
-  const uint32_t hero = P57Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   P57AttachTimedSound(c, self, kPower57VolleyTimedSound, kP57VolleySoundDelay());
   const int32_t counter = (Power57VolleyCounter(p.flags) + 1) & 7;
   p.flags = uint8_t((p.flags & ~kPower57CounterMask) | (counter << kPower57CounterShift));
@@ -309,11 +296,11 @@ void Power57Instance::FireVolley(X86Context& c, uint32_t self) {
     const uint32_t kind = memory::Load32(effect + kP57KindObject);
     const uint32_t record = memory::Load32(kind + kP57KindRecord);
     memory::StoreF32(record, kP57Speed());
-    kP57SetLinkedWord(c, effect, std::bit_cast<uint32_t>(kP57ScaledValue(c, self)));
+    kP57SetLinkedWord(c, effect, std::bit_cast<uint32_t>(kPowerInstanceScaledValue(c, self)));
     const uint64_t mask = kP57GetStateMask(c, effect);
     kP57SetStateMask(c, effect, uint32_t(mask), uint32_t(mask >> 32) | 8);
-    const float roll = kP57RandomFloat(c, self);
-    if (roll < kP57GetNamed11(c, P57Stats(self), kP57EffectiveLevel(c, p.base.level)))
+    const float roll = kPowerInstanceRandomFloat(c, self);
+    if (roll < kStatTableGetNamed11(c, P57Stats(self), kPowerEffectiveLevel(c, p.base.level)))
       memory::Store8(kind + kP57KindFlags, memory::Load8(kind + kP57KindFlags) | 1);
     memory::Store32(effect + kP57EffectWord184, memory::Load32(kPower57RowScale));
     memory::Ref<Vec3f>(kind + kP57KindPosition) = p.position;
@@ -332,7 +319,7 @@ GUEST_ROUTINE(kPower57FireVolleyAt, Power57Instance::FireVolley, guest::Thiscall
 
 void Power57Instance::UpdateAiming(X86Context& c, uint32_t self) {
   Power57Instance& p = P57(self);
-  const uint32_t hero = P57Hero(self);
+  const uint32_t hero = PowerInstanceOwner(self);
   if (P57MarkerReached(c, self)) {
     p.marker = 0;
     p.flags |= kPower57FanShown | kPower57MarkerShown;
@@ -340,7 +327,7 @@ void Power57Instance::UpdateAiming(X86Context& c, uint32_t self) {
     kP57HoldSound(c, p.heldSound);
   }
   if (state::GameTick >= p.phaseTick && kP57IsInputReleased(c, hero + kHeroPowerUseState) != 0) {
-    const int32_t n = fpu::Truncate(kP57GetNamed05(c, P57Stats(self), kP57EffectiveLevel(c, p.base.level)));
+    const int32_t n = fpu::Truncate(kStatTableGetNamed05(c, P57Stats(self), kPowerEffectiveLevel(c, p.base.level)));
     if (n == 1) {
       p.phaseTick = state::GameTick;
     } else {
@@ -410,7 +397,7 @@ void Power57Instance::UpdateRecovery(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower57UpdateRecoveryAt, Power57Instance::UpdateRecovery, guest::Thiscall);
 
 void Power57Instance::UpdateLinger(X86Context& c, uint32_t self) {
-  if (kP57GetMember28(c, P57Hero(self) + kHeroPowerUseState) == self)
+  if (kP57GetMember28(c, PowerInstanceOwner(self) + kHeroPowerUseState) == self)
     guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kP57InstanceSlot5), self);
   P57Spin(self);
   if (state::GameTick - P57(self).firstVolleyTick >= kP57LingerTicks) {

@@ -3,6 +3,7 @@
 #include "title/powers/power58.h"
 
 #include "host/runtime/memory.h"
+#include "title/powers/power_steps.h"
 #include "title/state/frame.h"
 
 namespace powers {
@@ -12,9 +13,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP58DescriptorConstruct;
 constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP58HoldSound;
 constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP58StopSound;
 
@@ -27,7 +25,7 @@ Power58Instance& P58(uint32_t self) { return memory::Ref<Power58Instance>(self);
 }  // namespace
 
 uint32_t Power58::Construct(X86Context& c, uint32_t self) {
-  kP58DescriptorConstruct(c, self, 58, 9, kPower58KeyName, kPower58NameB, kPower58NameC);
+  kPowerDescriptorConstruct(c, self, 58, 9, kPower58KeyName, kPower58NameB, kPower58NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower58Vtable;
   d.flags[0] = 0;

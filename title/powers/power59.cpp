@@ -6,6 +6,7 @@
 
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
+#include "title/powers/power_steps.h"
 #include "title/state/frame.h"
 
 namespace powers {
@@ -15,9 +16,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP59DescriptorConstruct;
 constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP59HoldSound;
 constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP59StopSound;
 
@@ -29,7 +27,7 @@ Power59Instance& P59(uint32_t self) { return memory::Ref<Power59Instance>(self);
 }  // namespace
 
 uint32_t Power59::Construct(X86Context& c, uint32_t self) {
-  kP59DescriptorConstruct(c, self, 59, 9, kPower59KeyName, kPower59NameB, kPower59NameC);
+  kPowerDescriptorConstruct(c, self, 59, 9, kPower59KeyName, kPower59NameB, kPower59NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower59Vtable;
   d.flags[0] = 0;

@@ -22,29 +22,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP60DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP60InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP60InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP60ScaledValue;
 constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kP60ScaledValueB;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP60RandomFloat;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP60GlobalRandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP60EffectiveLevel;
-constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP60GetNamed02;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP60GetNamed06;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP60GetNamed11;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP60PlayOwnerAnimation;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float range, uint32_t d, uint8_t turn, uint32_t e,
-                         uint32_t f, uint32_t g)>
-    kP60FindTargetInRange;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP60AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
     kP60TestMarker;
@@ -101,20 +79,14 @@ constexpr uint32_t kP60SweepKind = 0x8020080, kP60SweepCriticalKind = 0x8020880;
 constexpr uint32_t kP60CastCategory = 18;
 constexpr int32_t kP60RingParticles = 500, kP60BurstRounds = 100, kP60FirstGathering = 40, kP60GatheringGrowth = 5;
 constexpr int32_t kP60StrikeMode = 3;
-constexpr uint32_t kP60Pack = 608, kP60AnimationPlayer = 164;
-constexpr uint32_t kP60PositionSlot = 1, kP60HeadingSlot = 3, kP60HeightSlot = 7, kP60RenderPartSlot = 38,
-                   kP60ReferenceHeightSlot = 15;
+constexpr uint32_t kP60AnimationPlayer = 164;
+constexpr uint32_t kP60HeadingSlot = 3, kP60HeightSlot = 7, kP60RenderPartSlot = 38, kP60ReferenceHeightSlot = 15;
 
 Power60Instance& P60(uint32_t self) { return memory::Ref<Power60Instance>(self); }
-uint32_t P60Stats(uint32_t self) { return P60(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P60Level(X86Context& c, uint32_t self) { return kP60EffectiveLevel(c, P60(self).base.level); }
 uint32_t P60Name(uint32_t self) { return P60(self).base.descriptor + offsetof(PowerDescriptor, keyName); }
 void P60End(X86Context& c, uint32_t self) { PowerCallSlot(c, self, kInstanceEndSlot); }
 uint32_t P60PackItem(X86Context& c, uint32_t hero, uint32_t nameWord) {
-  return kP60FindPackItem(c, memory::Load32(memory::Load32(hero + kP60Pack)), memory::Load32(nameWord), 1);
-}
-Vec3f P60HeroPosition(X86Context& c, uint32_t hero) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP60PositionSlot));
+  return kP60FindPackItem(c, PowerOwnerPack(hero), memory::Load32(nameWord), 1);
 }
 bool P60MarkerReached(X86Context& c, uint32_t self, uint32_t handle) {
   const uint32_t hero = P60(self).base.owner;
@@ -122,7 +94,7 @@ bool P60MarkerReached(X86Context& c, uint32_t self, uint32_t handle) {
 }
 // A random float of the instance spread to first x r - second.
 double P60Spread(X86Context& c, uint32_t self, double first, double second) {
-  const double r = kP60RandomFloat(c, self);
+  const double r = kPowerInstanceRandomFloat(c, self);
   return fpu::Round(c, fpu::Round(c, first * r) - second);
 }
 Vec3f P60Direction(X86Context& c, uint32_t out, double scale) {
@@ -135,8 +107,8 @@ void P60EmitAt(X86Context& c, uint32_t def, uint32_t at, uint32_t velocity, cons
   kP60Emit(c, def, at, velocity, 0.0f);
 }
 uint32_t P60DamageKind(X86Context& c, uint32_t self, uint32_t plain, uint32_t critical) {
-  const float r = kP60RandomFloat(c, self);
-  return r < kP60GetNamed11(c, P60Stats(self), P60Level(c, self)) ? critical : plain;
+  const float r = kPowerInstanceRandomFloat(c, self);
+  return r < kStatTableGetNamed11(c, PowerInstanceStats(self), PowerInstanceLevel(c, self)) ? critical : plain;
 }
 
 // The strike: the target in reach, the sweep ahead and the ring around the hero.
@@ -153,11 +125,11 @@ void P60Strike(X86Context& c, uint32_t self) {
   memory::Store32(mask + 4, memory::Load32(core::kQueryExcludeMask + 4) | kP60ExcludeHigh);
   kP60PushQueryExcludeMask(c, mask);
 
-  uint32_t target = kP60FindTargetInRange(c, hero, 0.0f, kP60SearchB(), kP60SearchRange(), 0, 1, 0, 16, 0);
-  if (target == 0) target = kP60FindTargetInRange(c, hero, 0.0f, kP60SearchB(), kP60SearchRange(), 0, 1, 0, 2, 0);
+  uint32_t target = kPowerFindTargetInRange(c, hero, 0.0f, kP60SearchB(), kP60SearchRange(), 0, 1, 0, 16, 0);
+  if (target == 0) target = kPowerFindTargetInRange(c, hero, 0.0f, kP60SearchB(), kP60SearchRange(), 0, 1, 0, 2, 0);
   if (target != 0) {
-    const double a = kP60ScaledValue(c, self);
-    const double spread = kP60GetNamed06(c, P60Stats(self), P60Level(c, self));
+    const double a = kPowerInstanceScaledValue(c, self);
+    const double spread = kStatTableGetNamed06(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
     const double b = fpu::Round(c, a * fpu::Round(c, kP60One() + spread));
     kP60NodePosition(c, node, hero, 0);
     const Vec3f n = memory::Ref<Vec3f>(node);
@@ -167,14 +139,14 @@ void P60Strike(X86Context& c, uint32_t self) {
     kP60TryHeroPowerProc(c, target, hero, P60Name(self));
   }
 
-  const Vec3f p = P60HeroPosition(c, hero);
-  const double size = kP60GetNamed02(c, P60Stats(self), P60Level(c, self));
+  const Vec3f p = PowerObjectPosition(c, hero);
+  const double size = kStatTableGetNamed02(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   const float radius = float(fpu::Round(c, size * kP60SizeFactor()));
   memory::Store32(list, 0);
   kP60CastRayAtObjects(c, p.x, p.y, p.z, PowerCallSlot(c, hero, kP60HeadingSlot), radius, kP60CastValue(), 0,
                        kP60CastCategory, list, 0, 0.0f, 0, 0, 0);
   const double a2 = kP60ScaledValueB(c, self);
-  const double spread2 = kP60GetNamed06(c, P60Stats(self), P60Level(c, self));
+  const double spread2 = kStatTableGetNamed06(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   const double b2 = fpu::Round(c, a2 * fpu::Round(c, kP60One() + spread2));
   for (uint32_t link = memory::Load32(list); link != 0; link = memory::Load32(link)) {
     const uint32_t object = memory::Load32(link + 12);
@@ -185,7 +157,7 @@ void P60Strike(X86Context& c, uint32_t self) {
   }
   kP60PopQueryExcludeMask(c);
 
-  Vec3f centre = P60HeroPosition(c, hero);
+  Vec3f centre = PowerObjectPosition(c, hero);
   const double height = PowerCallSlotFloat(c, hero, kP60HeightSlot);
   centre.z = float(fpu::Round(c, centre.z + fpu::Round(c, kP60RingHeight() * height)));
   const double speed = kP60RingSpeed();
@@ -205,9 +177,9 @@ void P60Strike(X86Context& c, uint32_t self) {
 
 uint32_t Power60RandomDirection(X86Context& c, uint32_t out) {
   Vec3f& v = memory::Ref<Vec3f>(out);
-  v.x = kP60GlobalRandomFloat(c) * kP60DirectionSpread() - kP60One();
-  v.y = kP60GlobalRandomFloat(c) * kP60DirectionSpread() - kP60One();
-  v.z = kP60GlobalRandomFloat(c) * kP60DirectionSpread() - kP60One();
+  v.x = kPowerRandomFloat(c) * kP60DirectionSpread() - kP60One();
+  v.y = kPowerRandomFloat(c) * kP60DirectionSpread() - kP60One();
+  v.z = kPowerRandomFloat(c) * kP60DirectionSpread() - kP60One();
   guest::StackFrame frame(c);
   kP60Normalize(c, out, frame.Alloc(12));
   return out;
@@ -218,7 +190,7 @@ uint32_t Power62RandomDirection(X86Context& c, uint32_t out) { return Power60Ran
 GUEST_ROUTINE(kPower62RandomDirectionAt, Power62RandomDirection, guest::Cdecl);
 
 uint32_t Power60::Construct(X86Context& c, uint32_t self) {
-  kP60DescriptorConstruct(c, self, 60, 10, kP60KeyName, kP60NameB, kP60NameC);
+  kPowerDescriptorConstruct(c, self, 60, 10, kP60KeyName, kP60NameB, kP60NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower60Vtable;
   d.flags[0] = 0, d.flags[1] = 0, d.flags[2] = 1, d.flags[3] = 1, d.flags[4] = 0, d.flags[5] = 0;
@@ -236,7 +208,7 @@ GUEST_ROUTINE(kPower60CreateInstanceAt, Power60::CreateInstance, guest::Thiscall
 
 uint32_t Power60Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP60InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power60Instance& p = P60(self);
   p.base.vtable = kPower60InstanceVtable;
   p.phase = 0;
@@ -247,8 +219,8 @@ uint32_t Power60Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.bursting = 0;
   p.animation = 0;
   const uint32_t name = memory::Load32(kP60AnimationName);
-  const int32_t frames = kP60PlayOwnerAnimation(c, hero, name, name, 1, kP60Blend(), 0x802,
-                                                self + offsetof(Power60Instance, animation));
+  const int32_t frames =
+      kPowerPlayOwnerAnimation(c, hero, name, name, 1, kP60Blend(), 0x802, self + offsetof(Power60Instance, animation));
   P60(self).endTick = state::GameTick + frames;
   // Without an animation there is nothing to mark; the end time then closes the charge.
   if (P60(self).animation != 0) {
@@ -263,7 +235,7 @@ GUEST_ROUTINE(kPower60InstanceConstructAt, Power60Instance::Construct, guest::Th
 
 uint32_t Power60Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P60(self).base.vtable = kPower60InstanceVtable;
-  kP60InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
   if (flags & 1) kP60OperatorDelete(c, self);
   return self;
 }
@@ -298,7 +270,7 @@ void Power60Instance::UpdateCharging(X86Context& c, uint32_t self) {
   const uint32_t hero = P60(self).base.owner;
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12), at = frame.Alloc(12), velocity = frame.Alloc(12);
-  const Vec3f p = P60HeroPosition(c, hero);
+  const Vec3f p = PowerObjectPosition(c, hero);
   for (int32_t k = 0; k < P60(self).gathering; ++k) {
     Power60RandomDirection(c, d);
     const Vec3f o = PowerScaled(c, memory::Ref<Vec3f>(d), P60Spread(c, self, kP60GatherReach(), kP60GatherLess()));
@@ -335,15 +307,15 @@ void Power60Instance::EmitBurst(X86Context& c, uint32_t self) {
   const uint32_t node = frame.Alloc(12), d = frame.Alloc(12), at = frame.Alloc(12), velocity = frame.Alloc(12);
   kP60NodePosition(c, node, hero, 0);
   const Vec3f n = memory::Ref<Vec3f>(node);
-  const Vec3f q = P60HeroPosition(c, hero);
+  const Vec3f q = PowerObjectPosition(c, hero);
   const uint32_t part = PowerCallSlot(c, hero, kP60RenderPartSlot);
   const double h = PowerCallSlotFloat(c, part, kP60ReferenceHeightSlot);
   for (int32_t k = 0; k < kP60BurstRounds; ++k) {
     const Vec3f v = P60Direction(c, d, kP60BurstRadius());
-    const double rise = fpu::Round(c, fpu::Round(c, double(n.z) - h) * kP60RandomFloat(c, self));
+    const double rise = fpu::Round(c, fpu::Round(c, double(n.z) - h) * kPowerInstanceRandomFloat(c, self));
     const Vec3f s = {float(fpu::Round(c, double(q.x) + v.x)), float(fpu::Round(c, double(q.y) + v.y)),
                      float(fpu::Round(c, h + rise))};
-    const float up = float(fpu::Round(c, kP60BurstRise() * kP60RandomFloat(c, self)));
+    const float up = float(fpu::Round(c, kP60BurstRise() * kPowerInstanceRandomFloat(c, self)));
     P60EmitAt(c, kP60BurstDef, at, velocity, s, {0.0f, 0.0f, up});
     P60EmitAt(c, kP60GatherSecondDef, at, velocity, s, {0.0f, 0.0f, -up});
     if (k & 1) {

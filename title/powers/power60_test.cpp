@@ -75,19 +75,7 @@ class Power60Test : public Hero10PowersFixture {
 };
 
 TEST_F(Power60Test, TheDescriptorIsPower60OfHero10) {
-  PlantString(0x1C093C, "p60key");
-  PlantString(0x1C0944, "p60b");
-  PlantString(0x1C0950, "p60c");
-  const uint32_t d = Alloc(872);
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kPower60ConstructAt, d)), d);
-  EXPECT_EQ(Descriptor(d).id, 60u);
-  EXPECT_EQ(Descriptor(d).heroIndex, 10);
-  EXPECT_EQ(Descriptor(d).vtable, kPower60Vtable);
-  EXPECT_STREQ(Descriptor(d).keyName, "p60key");
-  EXPECT_STREQ(Descriptor(d).nameB, "p60b");
-  EXPECT_STREQ(Descriptor(d).nameC, "p60c");
-  EXPECT_EQ(std::vector<uint8_t>(Descriptor(d).flags, Descriptor(d).flags + 6),
-            (std::vector<uint8_t>{0, 0, 1, 1, 0, 0}));
+  ExpectHero10Descriptor(kPower60ConstructAt, 60, kPower60Vtable, 0x1C093C, 0x1C0944, 0x1C0950);
 }
 
 TEST_F(Power60Test, RandomDirectionSpreadsThreeGlobalDrawsAndNormalisesThemInPlace) {

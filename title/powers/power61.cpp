@@ -21,23 +21,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP61DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP61InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP61InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP61ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP61RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP61EffectiveLevel;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP61GetNamed01;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP61GetNamed14;
 constexpr Entry<0x714D1, Thiscall, float(uint32_t self, int32_t level)> kP61LookupNamedValue;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP61PlayOwnerAnimation;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP61AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
     kP61TestMarker;
@@ -73,14 +57,12 @@ constexpr guest::ImageConstant<float, 0x1B4948> kP61KindScale;
 constexpr uint32_t kP61BoltSize = 208;
 constexpr int32_t kP61BoltKind = 52;
 constexpr int32_t kP61FirstParticles = 10, kP61ParticleGrowth = 6;
-constexpr uint32_t kP61Pack = 608, kP61AnimationPlayer = 164;
+constexpr uint32_t kP61AnimationPlayer = 164;
 constexpr uint32_t kP61RenderPartSlot = 38, kP61ReferenceHeightSlot = 15, kP61MotionSlot = 34,
                    kP61MotionGetSlot = 5, kP61MotionSetSlot = 4;
 constexpr uint32_t kP61KindObject = 88, kP61KindRecord = 8, kP61KindWordA = 20, kP61KindWordB = 24;
 
 Power61Instance& P61(uint32_t self) { return memory::Ref<Power61Instance>(self); }
-uint32_t P61Stats(uint32_t self) { return P61(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P61Level(X86Context& c, uint32_t self) { return kP61EffectiveLevel(c, P61(self).base.level); }
 void P61End(X86Context& c, uint32_t self) { PowerCallSlot(c, self, kInstanceEndSlot); }
 
 // The bolt from the hand: its amount, speed, velocity and two integer values of its kind.
@@ -102,8 +84,8 @@ void P61Launch(X86Context& c, uint32_t self) {
                                           kP61BoltName);
     const uint32_t kind = memory::Load32(e + kP61KindObject);
     const uint32_t record = memory::Load32(kind + kP61KindRecord);
-    memory::StoreF32(record + 8, kP61ScaledValue(c, self));
-    memory::StoreF32(record, kP61GetNamed01(c, P61Stats(self), P61Level(c, self)));
+    memory::StoreF32(record + 8, kPowerInstanceScaledValue(c, self));
+    memory::StoreF32(record, kStatTableGetNamed01(c, PowerInstanceStats(self), PowerInstanceLevel(c, self)));
     const uint32_t motion = PowerCallSlot(c, e, kP61MotionSlot);
     const uint32_t v = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
         c, PowerVirtual(motion, kP61MotionGetSlot), motion, out);
@@ -111,9 +93,9 @@ void P61Launch(X86Context& c, uint32_t self) {
     const uint32_t motion2 = PowerCallSlot(c, e, kP61MotionSlot);
     guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(motion2, kP61MotionSetSlot),
                                                                 motion2, e, v2);
-    const double a = kP61GetNamed14(c, P61Stats(self), P61Level(c, self));
+    const double a = kStatTableGetNamed14(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
     memory::Store32(kind + kP61KindWordB, uint32_t(fpu::Truncate(fpu::Round(c, a * kP61KindScale()))));
-    const double b = kP61LookupNamedValue(c, P61Stats(self), P61Level(c, self));
+    const double b = kP61LookupNamedValue(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
     memory::Store32(kind + kP61KindWordA, uint32_t(fpu::Truncate(fpu::Round(c, b * kP61KindScale()))));
   }
   P61(self).phase = 1;
@@ -129,7 +111,7 @@ int32_t EndPowerWhenDue(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kEndPowerWhenDueAt, EndPowerWhenDue, guest::Thiscall);
 
 uint32_t Power61::Construct(X86Context& c, uint32_t self) {
-  kP61DescriptorConstruct(c, self, 61, 10, kP61KeyName, kP61NameB, kP61NameC);
+  kPowerDescriptorConstruct(c, self, 61, 10, kP61KeyName, kP61NameB, kP61NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower61Vtable;
   d.flags[0] = 0, d.flags[1] = 0, d.flags[2] = 1, d.flags[3] = 1, d.flags[4] = 0, d.flags[5] = 0;
@@ -147,7 +129,7 @@ GUEST_ROUTINE(kPower61CreateInstanceAt, Power61::CreateInstance, guest::Thiscall
 
 uint32_t Power61Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP61InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power61Instance& p = P61(self);
   p.phase = 0;
   p.endTick = 0;
@@ -157,12 +139,12 @@ uint32_t Power61Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.animation = 0;
   p.particles = kP61FirstParticles;
   const uint32_t name = memory::Load32(kP61AnimationName);
-  const int32_t frames = kP61PlayOwnerAnimation(c, hero, name, name, 1, kP61Blend(), 0x802,
-                                                self + offsetof(Power61Instance, animation));
+  const int32_t frames =
+      kPowerPlayOwnerAnimation(c, hero, name, name, 1, kP61Blend(), 0x802, self + offsetof(Power61Instance, animation));
   P61(self).endTick = state::GameTick + frames;
   // Without an animation there is nothing to mark; the end time then closes the charge.
   if (P61(self).animation != 0) P61(self).marker = kP61AddMarker(c, P61(self).animation, kP61MarkerTime(), 3);
-  const uint32_t pack = memory::Load32(memory::Load32(hero + kP61Pack));
+  const uint32_t pack = PowerOwnerPack(hero);
   kP61PlaySound(c, kP61FindPackItem(c, pack, memory::Load32(kP61StartSound), 1), hero, 1.0f);
   return self;
 }
@@ -172,7 +154,7 @@ uint32_t Power61Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8
   P61(self).base.vtable = kPower61InstanceVtable;
   // The converging particles' group goes back to the sixteen with the power.
   kP61GroupRelease(c, self + offsetof(Power61Instance, group));
-  kP61InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
   if (flags & 1) kP61OperatorDelete(c, self);
   return self;
 }
@@ -213,7 +195,7 @@ void Power61Instance::UpdateCharging(X86Context& c, uint32_t self) {
   kP61GroupBegin(c, group);
   for (int32_t k = 0; k < P61(self).particles; ++k) {
     Power60RandomDirection(c, r);
-    const double rf = kP61RandomFloat(c, self);
+    const double rf = kPowerInstanceRandomFloat(c, self);
     const double s = fpu::Round(c, fpu::Round(c, kP61Reach() * rf) - kP61ReachLess());
     memory::Ref<Vec3f>(o) = PowerScaled(c, memory::Ref<Vec3f>(r), s);
     const Vec3f at = memory::Ref<Vec3f>(o);

@@ -38,19 +38,7 @@ class Power61Test : public Hero10PowersFixture {
 };
 
 TEST_F(Power61Test, TheDescriptorIsPower61OfHero10) {
-  PlantString(0x1B59BC, "p61key");
-  PlantString(0x1C0B00, "p61b");
-  PlantString(0x1C0B0C, "p61c");
-  const uint32_t d = Alloc(872);
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kPower61ConstructAt, d)), d);
-  EXPECT_EQ(Descriptor(d).id, 61u);
-  EXPECT_EQ(Descriptor(d).heroIndex, 10);
-  EXPECT_EQ(Descriptor(d).vtable, kPower61Vtable);
-  EXPECT_STREQ(Descriptor(d).keyName, "p61key");
-  EXPECT_STREQ(Descriptor(d).nameB, "p61b");
-  EXPECT_STREQ(Descriptor(d).nameC, "p61c");
-  EXPECT_EQ(std::vector<uint8_t>(Descriptor(d).flags, Descriptor(d).flags + 6),
-            (std::vector<uint8_t>{0, 0, 1, 1, 0, 0}));
+  ExpectHero10Descriptor(kPower61ConstructAt, 61, kPower61Vtable, 0x1B59BC, 0x1C0B00, 0x1C0B0C);
 }
 
 TEST_F(Power61Test, ParticlesGrowEachChargingUpdateAndTheMarkerLaunchesTheBoltFromTheHand) {

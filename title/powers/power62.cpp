@@ -24,22 +24,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP62DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP62InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP62InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP62ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP62RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP62EffectiveLevel;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP62GetNamed06;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP62GetNamed11;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP62PlayOwnerAnimation;
 constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP62AnimationLength;
 constexpr Entry<0x33914, Cdecl,
                 bool(uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3, uint32_t length, float width, uint32_t red,
@@ -90,13 +74,10 @@ constexpr int32_t kP62Mode = 4;
 constexpr uint32_t kP62ComponentType = 0x1DD940;
 constexpr uint32_t kP62ListFindSlot = 2, kP62ComponentKindSlot = 22, kP62ComponentRemoveSlot = 20;
 constexpr int32_t kP62ComponentKind = 18;
-constexpr uint32_t kP62Pack = 608;
 constexpr uint32_t kP62PositionSlot = 1, kP62HeadingSlot = 3, kP62RadiusSlot = 5, kP62RenderPartSlot = 38,
                    kP62ListSlot = 41, kP62PartValueSlot = 8;
 
 Power62Instance& P62(uint32_t self) { return memory::Ref<Power62Instance>(self); }
-uint32_t P62Stats(uint32_t self) { return P62(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P62Level(X86Context& c, uint32_t self) { return kP62EffectiveLevel(c, P62(self).base.level); }
 uint32_t P62Name(uint32_t self) { return P62(self).base.descriptor + offsetof(PowerDescriptor, keyName); }
 void P62SetPartValue(X86Context& c, uint32_t self, int32_t value) {
   const uint32_t part = PowerCallSlot(c, P62(self).base.owner, kP62RenderPartSlot);
@@ -128,8 +109,8 @@ void P62Sweep(X86Context& c, uint32_t self, const Vec3f& a, const Vec3f& d) {
                        kP62SweepValue(), 0, kP62SweepCategory, list, 0, 0.0f, 0, 0, 0);
   kP62PopQueryExcludeMask(c);
 
-  const double base = fpu::Round(c, double(kP62ScaledValue(c, self)) * kP62DamageFactor());
-  const double spread = kP62GetNamed06(c, P62Stats(self), P62Level(c, self));
+  const double base = fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * kP62DamageFactor());
+  const double spread = kStatTableGetNamed06(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   const double top = fpu::Round(c, base * fpu::Round(c, kP62One() + spread));
   const bool chanceTick = state::GameTick % kP62ChanceEvery == 0;
   memory::StoreF32(segment, a.x);
@@ -145,8 +126,8 @@ void P62Sweep(X86Context& c, uint32_t self, const Vec3f& a, const Vec3f& d) {
     if (!kP62SphereTest(c, segment, circle, t)) continue;
     uint32_t kind = kP62RollHeroPowerChance(c, hero, P62Name(self)) ? kP62ChanceKind : kP62Kind;
     if (chanceTick) {
-      const float r = kP62RandomFloat(c, self);
-      if (r < kP62GetNamed11(c, P62Stats(self), P62Level(c, self))) kind |= kP62CriticalBit;
+      const float r = kPowerInstanceRandomFloat(c, self);
+      if (r < kStatTableGetNamed11(c, PowerInstanceStats(self), PowerInstanceLevel(c, self))) kind |= kP62CriticalBit;
     }
     const double f = kP62HitFactor();
     kP62ApplyDamage(c, object, hero, float(fpu::Round(c, base * f)), float(fpu::Round(c, top * f)), kind, 0, 0, 0, 0);
@@ -162,10 +143,10 @@ void P62Scatter(X86Context& c, uint32_t self, uint32_t def, const Vec3f& a, cons
   const uint32_t j = frame.Alloc(12), at = frame.Alloc(12), velocity = frame.Alloc(12);
   Power62RandomDirection(c, j);
   const Vec3f jitter = PowerScaled(c, memory::Ref<Vec3f>(j), kP62Scatter());
-  const double s = kP62RandomFloat(c, self);
+  const double s = kPowerInstanceRandomFloat(c, self);
   const Vec3f onLine = PowerAddScaled(c, a, d, o);
   memory::Ref<Vec3f>(at) = P62Add(c, PowerAddScaled(c, onLine, m, s), jitter);
-  const double r = kP62RandomFloat(c, self);
+  const double r = kPowerInstanceRandomFloat(c, self);
   memory::Ref<Vec3f>(velocity) = PowerScaled(c, m, r);
   kP62Emit(c, def, at, velocity, 0.0f);
 }
@@ -173,7 +154,7 @@ void P62Scatter(X86Context& c, uint32_t self, uint32_t def, const Vec3f& a, cons
 }  // namespace
 
 uint32_t Power62::Construct(X86Context& c, uint32_t self) {
-  kP62DescriptorConstruct(c, self, 62, 10, kP62KeyName, kP62NameB, kP62NameC);
+  kPowerDescriptorConstruct(c, self, 62, 10, kP62KeyName, kP62NameB, kP62NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower62Vtable;
   d.flags[0] = 0, d.flags[1] = 0, d.flags[2] = 1, d.flags[3] = 1, d.flags[4] = 0, d.flags[5] = 0;
@@ -191,7 +172,7 @@ GUEST_ROUTINE(kPower62CreateInstanceAt, Power62::CreateInstance, guest::Thiscall
 
 uint32_t Power62Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP62InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power62Instance& p = P62(self);
   p.ramp = 1;
   p.base.vtable = kPower62InstanceVtable;
@@ -202,16 +183,16 @@ uint32_t Power62Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.previousLine = {};
   p.animation = 0;
 
-  const uint32_t name = memory::Load32(kP62AnimationNames + 4 * uint32_t(P62Level(c, self)));
-  const int32_t frames = kP62PlayOwnerAnimation(c, hero, name, name, 1, kP62Blend(), 0x802,
-                                                self + offsetof(Power62Instance, animation));
+  const uint32_t name = memory::Load32(kP62AnimationNames + 4 * uint32_t(PowerInstanceLevel(c, self)));
+  const int32_t frames =
+      kPowerPlayOwnerAnimation(c, hero, name, name, 1, kP62Blend(), 0x802, self + offsetof(Power62Instance, animation));
   P62(self).endTick = state::GameTick + frames;
   AttachSwingTrail(c, self);
   const Vec3f start = P62Node(c, hero, kP62LineStart);
   P62(self).previousStart = start;
   P62(self).previousLine = PowerDifference(c, P62Node(c, hero, kP62LineEnd), start);
   P62(self).base.kind = kP62Mode;
-  const uint32_t pack = memory::Load32(memory::Load32(hero + kP62Pack));
+  const uint32_t pack = PowerOwnerPack(hero);
   kP62PlaySound(c, kP62FindPackItem(c, pack, memory::Load32(kP62StartSound), 1), hero, 1.0f);
   kP62PlaySound(c, kP62FindPackItem(c, pack, name, 1), hero, 1.0f);
   return self;
@@ -228,7 +209,7 @@ void Power62Instance::Destruct(X86Context& c, uint32_t self) {
   if (component != 0 && int32_t(PowerCallSlot(c, component, kP62ComponentKindSlot)) == kP62ComponentKind)
     guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(component, kP62ComponentRemoveSlot),
                                                           component, 1);
-  kP62InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower62InstanceDestructAt, Power62Instance::Destruct, guest::Thiscall);
 
@@ -283,7 +264,7 @@ void Power62Instance::UpdateSwing(X86Context& c, uint32_t self) {
   const Vec3f v1 = PowerDifference(c, P62(self).previousStart, a);
   const Vec3f v2 = PowerDifference(c, P62Add(c, P62(self).previousStart, P62(self).previousLine), b);
   for (int32_t k = 0; k < kP62ParticleRounds; ++k) {
-    const double o = kP62RandomFloat(c, self);
+    const double o = kPowerInstanceRandomFloat(c, self);
     const double rest = fpu::Round(c, double(kP62One()) - o);
     const Vec3f m = {
         float(-fpu::Round(c, fpu::Round(c, rest * v2.x) + fpu::Round(c, o * v1.x))),

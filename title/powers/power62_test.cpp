@@ -111,19 +111,7 @@ class Power62Test : public Hero10PowersFixture {
 };
 
 TEST_F(Power62Test, TheDescriptorIsPower62OfHero10) {
-  PlantString(0x1BB310, "p62key");
-  PlantString(0x1C09E8, "p62b");
-  PlantString(0x1C09F8, "p62c");
-  const uint32_t d = Alloc(872);
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kPower62ConstructAt, d)), d);
-  EXPECT_EQ(Descriptor(d).id, 62u);
-  EXPECT_EQ(Descriptor(d).heroIndex, 10);
-  EXPECT_EQ(Descriptor(d).vtable, kPower62Vtable);
-  EXPECT_STREQ(Descriptor(d).keyName, "p62key");
-  EXPECT_STREQ(Descriptor(d).nameB, "p62b");
-  EXPECT_STREQ(Descriptor(d).nameC, "p62c");
-  EXPECT_EQ(std::vector<uint8_t>(Descriptor(d).flags, Descriptor(d).flags + 6),
-            (std::vector<uint8_t>{0, 0, 1, 1, 0, 0}));
+  ExpectHero10Descriptor(kPower62ConstructAt, 62, kPower62Vtable, 0x1BB310, 0x1C09E8, 0x1C09F8);
 }
 
 TEST_F(Power62Test, TheSwingIsChosenByLevelWithItsTrailLineAndSounds) {

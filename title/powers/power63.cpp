@@ -23,26 +23,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kP63DescriptorConstruct;
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP63InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP63InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP63ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP63RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP63EffectiveLevel;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP63GetNamed01;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP63GetNamed11;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP63PlayOwnerAnimation;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float range, uint32_t d, uint8_t turn, uint32_t e,
-                         uint32_t f, uint32_t g)>
-    kP63FindTargetInRange;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP63AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
     kP63TestMarker;
@@ -88,15 +68,13 @@ constexpr guest::ImageConstant<float, 0x1B4990> kP63AimHeight;
 constexpr uint32_t kP63ExcludeLow = 0x20200, kP63ExcludeHigh = 0x20;
 constexpr uint32_t kP63BoltSize = 208;
 constexpr int32_t kP63BoltKind = 51, kP63Particles = 10, kP63EndEarly = 2;
-constexpr uint32_t kP63Pack = 608, kP63AnimationPlayer = 164;
+constexpr uint32_t kP63AnimationPlayer = 164;
 constexpr uint32_t kP63PositionSlot = 1, kP63HeightSlot = 7, kP63FaceSlot = 47, kP63MotionSlot = 34,
                    kP63MotionGetSlot = 5, kP63MotionSetSlot = 4;
 constexpr uint32_t kP63KindObject = 88, kP63KindRecord = 8, kP63KindFlags = 13;
 constexpr uint32_t kP63SideClear = 0x1E, kP63Side = 8;
 
 Power63Instance& P63(uint32_t self) { return memory::Ref<Power63Instance>(self); }
-uint32_t P63Stats(uint32_t self) { return P63(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P63Level(X86Context& c, uint32_t self) { return kP63EffectiveLevel(c, P63(self).base.level); }
 uint32_t P63Handle(uint32_t self) { return self + uint32_t(offsetof(Power63Instance, target)); }
 bool P63HasTarget(X86Context& c, uint32_t self) { return kP63HandleIs(c, P63Handle(self), 0) == 0; }
 
@@ -112,7 +90,7 @@ void P63Converge(X86Context& c, uint32_t self) {
   kP63GroupBegin(c, group);
   for (int32_t k = 0; k < kP63Particles; ++k) {
     Power60RandomDirection(c, r);
-    const double rf = kP63RandomFloat(c, self);
+    const double rf = kPowerInstanceRandomFloat(c, self);
     const double s = fpu::Round(c, kP63ParticleReach() * fpu::Round(c, kP63One() + rf));
     memory::Ref<Vec3f>(o) = PowerScaled(c, memory::Ref<Vec3f>(r), s);
     const Vec3f at = memory::Ref<Vec3f>(o);
@@ -146,8 +124,8 @@ void P63Launch(X86Context& c, uint32_t self) {
       kP63EffectObjectAt(c, block, hero, at.x, at.y, at.z, dir.x, dir.y, dir.z, kP63BoltKind, kP63BoltName);
   const uint32_t kind = memory::Load32(e + kP63KindObject);
   const uint32_t record = memory::Load32(kind + kP63KindRecord);
-  memory::StoreF32(record + 8, kP63ScaledValue(c, self));
-  memory::StoreF32(record, kP63GetNamed01(c, P63Stats(self), P63Level(c, self)));
+  memory::StoreF32(record + 8, kPowerInstanceScaledValue(c, self));
+  memory::StoreF32(record, kStatTableGetNamed01(c, PowerInstanceStats(self), PowerInstanceLevel(c, self)));
   const uint32_t motion = PowerCallSlot(c, e, kP63MotionSlot);
   const uint32_t v = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
       c, PowerVirtual(motion, kP63MotionGetSlot), motion, out);
@@ -155,8 +133,8 @@ void P63Launch(X86Context& c, uint32_t self) {
   const uint32_t motion2 = PowerCallSlot(c, e, kP63MotionSlot);
   guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(motion2, kP63MotionSetSlot), motion2,
                                                               e, v2);
-  const float r = kP63RandomFloat(c, self);
-  if (r < kP63GetNamed11(c, P63Stats(self), P63Level(c, self)))
+  const float r = kPowerInstanceRandomFloat(c, self);
+  if (r < kStatTableGetNamed11(c, PowerInstanceStats(self), PowerInstanceLevel(c, self)))
     memory::Store8(kind + kP63KindFlags, memory::Load8(kind + kP63KindFlags) | 1);
   const uint64_t mask = kP63GetStateMask(c, e);
   kP63SetStateMask(c, e, uint32_t(mask), (uint32_t(mask >> 32) & ~kP63SideClear) | kP63Side);
@@ -165,7 +143,7 @@ void P63Launch(X86Context& c, uint32_t self) {
 }  // namespace
 
 uint32_t Power63::Construct(X86Context& c, uint32_t self) {
-  kP63DescriptorConstruct(c, self, 63, 10, kP63KeyName, kP63NameB, kP63NameC);
+  kPowerDescriptorConstruct(c, self, 63, 10, kP63KeyName, kP63NameB, kP63NameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = kPower63Vtable;
   d.flags[0] = 0, d.flags[1] = 0, d.flags[2] = 1, d.flags[3] = 1, d.flags[4] = 0, d.flags[5] = 0;
@@ -183,7 +161,7 @@ GUEST_ROUTINE(kPower63CreateInstanceAt, Power63::CreateInstance, guest::Thiscall
 
 uint32_t Power63Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
-  kP63InstanceConstruct(c, self, level, hero, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   Power63Instance& p = P63(self);
   p.base.vtable = kPower63InstanceVtable;
   p.phase = 0;
@@ -194,8 +172,8 @@ uint32_t Power63Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P63(self).animation = 0;
 
   const uint32_t name = memory::Load32(kP63AnimationName);
-  const int32_t frames = kP63PlayOwnerAnimation(c, hero, name, name, 1, kP63Blend(), 0x802,
-                                                self + offsetof(Power63Instance, animation));
+  const int32_t frames =
+      kPowerPlayOwnerAnimation(c, hero, name, name, 1, kP63Blend(), 0x802, self + offsetof(Power63Instance, animation));
   P63(self).endTick = state::GameTick + frames;
   // Without an animation there is nothing to mark; the power then ends without a launch.
   if (P63(self).animation != 0) P63(self).marker = kP63AddMarker(c, P63(self).animation, kP63MarkerTime(), 3);
@@ -206,12 +184,13 @@ uint32_t Power63Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   memory::Store32(mask + 4, memory::Load32(core::kQueryExcludeMask + 4) | kP63ExcludeHigh);
   kP63PushQueryExcludeMask(c, mask);
   const uint32_t variant = memory::Load8(hero + kHeroVariant);
-  uint32_t target = kP63FindTargetInRange(c, hero, 0.0f, kP63SearchB(), kP63SearchRange(), variant, 1, 0, 16, 0);
-  if (target == 0) target = kP63FindTargetInRange(c, hero, 0.0f, kP63SearchB(), kP63SearchRange(), variant, 1, 0, 2, 0);
+  uint32_t target = kPowerFindTargetInRange(c, hero, 0.0f, kP63SearchB(), kP63SearchRange(), variant, 1, 0, 16, 0);
+  if (target == 0)
+    target = kPowerFindTargetInRange(c, hero, 0.0f, kP63SearchB(), kP63SearchRange(), variant, 1, 0, 2, 0);
   kP63HandleSet(c, P63Handle(self), target);
   kP63PopQueryExcludeMask(c);
 
-  const uint32_t pack = memory::Load32(memory::Load32(hero + kP63Pack));
+  const uint32_t pack = PowerOwnerPack(hero);
   kP63PlaySound(c, kP63FindPackItem(c, pack, memory::Load32(kP63StartSound), 1), hero, 1.0f);
   return self;
 }
@@ -222,7 +201,7 @@ void Power63Instance::Destruct(X86Context& c, uint32_t self) {
   kP63ReleaseLinks(c, P63Handle(self));
   // The converging particles' group goes back to the sixteen with the power.
   kP63GroupRelease(c, self + offsetof(Power63Instance, group));
-  kP63InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower63InstanceDestructAt, Power63Instance::Destruct, guest::Thiscall);
 

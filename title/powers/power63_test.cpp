@@ -53,19 +53,7 @@ class Power63Test : public Hero10PowersFixture {
 };
 
 TEST_F(Power63Test, TheDescriptorIsPower63OfHero10) {
-  PlantString(0x1BB31C, "p63key");
-  PlantString(0x1C0A70, "p63b");
-  PlantString(0x1C0A7C, "p63c");
-  const uint32_t d = Alloc(872);
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kPower63ConstructAt, d)), d);
-  EXPECT_EQ(Descriptor(d).id, 63u);
-  EXPECT_EQ(Descriptor(d).heroIndex, 10);
-  EXPECT_EQ(Descriptor(d).vtable, kPower63Vtable);
-  EXPECT_STREQ(Descriptor(d).keyName, "p63key");
-  EXPECT_STREQ(Descriptor(d).nameB, "p63b");
-  EXPECT_STREQ(Descriptor(d).nameC, "p63c");
-  EXPECT_EQ(std::vector<uint8_t>(Descriptor(d).flags, Descriptor(d).flags + 6),
-            (std::vector<uint8_t>{0, 0, 1, 1, 0, 0}));
+  ExpectHero10Descriptor(kPower63ConstructAt, 63, kPower63Vtable, 0x1BB31C, 0x1C0A70, 0x1C0A7C);
 }
 
 TEST_F(Power63Test, TheTargetIsChosenOnceAtTheStart) {

@@ -17,18 +17,8 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP64InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP64InstanceDestruct;
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP64End;
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP64DrainEnergy;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP64ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP64RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP64EffectiveLevel;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP64GetNamed00;
-constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP64GetNamed09;
-constexpr Entry<0x9342C, Thiscall, float(uint32_t self, int32_t level)> kP64GetNamed10;
 constexpr Entry<0x9B782, Cdecl,
                 int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
                         uint32_t out)>
@@ -36,12 +26,10 @@ constexpr Entry<0x9B782, Cdecl,
 constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kP64ParticleGroupRef;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP64OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP64OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP64FindPackItem;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
     kP64PushBlended;
 constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
     kP64AttachAnimChannelComponent;
-constexpr Entry<0x29B22, Thiscall, void(uint32_t self)> kP64AnimChannelReset;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP64PlaySound;
 constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP64HoldSound;
 constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP64StopSound;
@@ -64,48 +52,34 @@ constexpr Entry<0x48E4A, Cdecl,
                      uint32_t b, uint32_t cc, uint32_t d)>
     kP64ApplyDamage;
 
-constexpr uint32_t kP64ResourceRecord = 608;
 constexpr uint32_t kP64AnimationPlayer = 164;
 constexpr uint32_t kP64TrackCount = 168;
 constexpr uint32_t kP64PositionSlot = 1;
 constexpr uint32_t kP64HeadingSlot = 3;
-constexpr uint32_t kP64ComponentListSlot = 41;
-constexpr uint32_t kP64FindComponentSlot = 2;
-constexpr uint32_t kP64AnimChannelType = 0x1DDF4C;
 constexpr int32_t kP64StreamNode = 8;
 constexpr int32_t kP64FreeSteps = 60;
 constexpr int32_t kP64DamageEvery = 10;
 constexpr int32_t kP64Particles = 40;
 
 Power64Instance& P64(uint32_t self) { return memory::Ref<Power64Instance>(self); }
-uint32_t P64Owner(uint32_t self) { return P64(self).base.owner; }
-uint32_t P64Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP64FindPackItem(c, memory::Load32(memory::Load32(owner + kP64ResourceRecord)), name, 1);
-}
 // A sound of the owner's pack; a name the pack lacks plays nothing.
 int32_t P64PlayNamed(X86Context& c, uint32_t owner, uint32_t name) {
-  const uint32_t item = P64Item(c, owner, name);
+  const uint32_t item = PowerPackItem(c, owner, name);
   return item != 0 ? kP64PlaySound(c, item, owner, 1.0f) : -1;
-}
-void P64ResetChannel(X86Context& c, uint32_t owner) {
-  const uint32_t list = PowerCallSlot(c, owner, kP64ComponentListSlot);
-  const uint32_t channel = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
-      c, PowerVirtual(list, kP64FindComponentSlot), list, kP64AnimChannelType);
-  if (channel != 0) kP64AnimChannelReset(c, channel);
 }
 // The stream's reach: the stat times its factor, capped.
 double P64Range(X86Context& c, uint32_t self) {
   const uint32_t stats = P64(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  const double r = fpu::Round(
-      c, double(kP64GetNamed00(c, stats, kP64EffectiveLevel(c, P64(self).base.level))) * double(kPower64RangeFactor()));
+  const double r = fpu::Round(c, double(kStatTableGetNamed00(c, stats, kPowerEffectiveLevel(c, P64(self).base.level))) *
+                                     double(kPower64RangeFactor()));
   return r < double(kPower64RangeCap()) ? r : double(kPower64RangeCap());
 }
 // A draw in [-1, 1).
 double P64Signed(X86Context& c, uint32_t self) {
-  return fpu::Round(c, fpu::Round(c, double(kP64RandomFloat(c, self)) * 2.0) - 1.0);
+  return fpu::Round(c, fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * 2.0) - 1.0);
 }
 int32_t P64PlayStream(X86Context& c, uint32_t self, int32_t mode, float blend, uint32_t flags) {
-  return kP64PlayOwnerAnimation(c, P64Owner(self), kPower64StreamAlt, kPower64Stream, mode, blend, flags,
+  return kP64PlayOwnerAnimation(c, PowerInstanceOwner(self), kPower64StreamAlt, kPower64Stream, mode, blend, flags,
                                 self + offsetof(Power64Instance, animation));
 }
 
@@ -115,10 +89,10 @@ const dispatch::OwnedVtable kPower64InstanceTable(
 
 void P64UpdateWindUp(X86Context& c, uint32_t self) {
   if (P64(self).endTick != state::GameTick + 1) return;
-  const uint32_t owner = P64Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   P64PlayStream(c, self, 1, kPower64Blend(), 0x803);
   if (memory::Load8(owner + kHeroVariant) == 0) {
-    const uint32_t overlay = P64Item(c, owner, kPower64Overlay);
+    const uint32_t overlay = PowerPackItem(c, owner, kPower64Overlay);
     if (overlay != 0) kP64PushBlended(c, owner + kP64AnimationPlayer, overlay, kPower64Blend(), 0x3801);
     kP64AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP64TrackCount))) - 2,
                                    kPower64Channel(), 0);
@@ -136,9 +110,9 @@ void P64UpdateHold(X86Context& c, uint32_t self) {
   const int32_t steps = ++P64(self).holdSteps;
   if (steps == kP64FreeSteps) P64(self).base.lastChargeTick = state::GameTick;
   if (steps <= kP64FreeSteps) return;
-  const uint32_t owner = P64Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   if (kP64DrainEnergy(c, self, 0) != 0 && kP64IsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
-  P64ResetChannel(c, owner);
+  PowerResetAnimChannel(c, owner);
   P64PlayNamed(c, owner, kPower64CloseSound);
   const int32_t length = P64PlayStream(c, self, 0, kPower64CloseBlend(), 0x802);
   P64(self).endTick = state::GameTick + length;
@@ -170,7 +144,7 @@ GUEST_VIRTUAL(kPower64Vtable, kDescriptorStartSlot, Power64CreateInstance::Call,
 
 uint32_t Power64Instance::Construct(X86Context& c, uint32_t self, int32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP64InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P64(self).base.vtable = Vtable();
   kP64ParticleGroupRef(c, self + offsetof(Power64Instance, particleGroup));
   Power64Instance& p = P64(self);
@@ -189,9 +163,9 @@ GUEST_ROUTINE(kPower64InstanceConstructAt, Power64Instance::Construct, Thiscall)
 
 void Power64Instance::Destruct(X86Context& c, uint32_t self) {
   P64(self).base.vtable = Vtable();
-  P64ResetChannel(c, P64Owner(self));
+  PowerResetAnimChannel(c, PowerInstanceOwner(self));
   if (P64(self).sound != -1) kP64StopSound(c, P64(self).sound);
-  kP64InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower64InstanceDestructAt, Power64Instance::Destruct, Thiscall);
 
@@ -213,7 +187,7 @@ void Power64Instance::Update(X86Context& c, uint32_t self, Vec3f, int32_t) {
 GUEST_ROUTINE(kPower64InstanceUpdateAt, Power64Instance::Update, Thiscall);
 
 void Power64Instance::EmitStream(X86Context& c, uint32_t self) {
-  const uint32_t owner = P64Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t at = frame.Alloc(12), side = frame.Alloc(12), forward = frame.Alloc(12), v = frame.Alloc(12),
                  velocity = frame.Alloc(12), result = frame.Alloc(12);
@@ -239,10 +213,10 @@ GUEST_ROUTINE(kPower64InstanceEmitStreamAt, Power64Instance::EmitStream, Thiscal
 
 void Power64Instance::DamageStep(X86Context& c, uint32_t self, uint8_t force) {
   if (force == 0 && state::GameTick % kP64DamageEvery != 0) return;
-  const uint32_t owner = P64Owner(self);
-  const double value = fpu::Round(
-      c, fpu::Round(c, double(kP64ScaledValue(c, self)) * double(kPower64DamageFactorA())) *
-             double(kPower64DamageFactorB()));
+  const uint32_t owner = PowerInstanceOwner(self);
+  const double value =
+      fpu::Round(c, fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * double(kPower64DamageFactorA())) *
+                        double(kPower64DamageFactorB()));
   const double range = P64Range(c, self);
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(8), push = frame.Alloc(12), result = frame.Alloc(12);
@@ -257,16 +231,16 @@ void Power64Instance::DamageStep(X86Context& c, uint32_t self, uint8_t force) {
   const uint32_t stats = P64(self).base.descriptor + offsetof(PowerDescriptor, stats);
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
     const uint32_t o = memory::Load32(node + 12);
-    const int32_t level = kP64EffectiveLevel(c, P64(self).base.level);
-    const double roll = kP64RandomFloat(c, self);
+    const int32_t level = kPowerEffectiveLevel(c, P64(self).base.level);
+    const double roll = kPowerInstanceRandomFloat(c, self);
     uint32_t flags = 0x00400000, pushAt = 0;
-    if (roll < double(kP64GetNamed09(c, stats, level))) {
+    if (roll < double(kStatTableGetNamed09(c, stats, level))) {
       const Vec3f to = memory::Ref<Vec3f>(PowerCallSlot(c, o, kP64PositionSlot));
       const Vec3f mine = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP64PositionSlot));
       memory::Ref<Vec3f>(push) = PowerDifference(c, to, mine);
       kP64Normalize(c, push, result);
       const double strength =
-          fpu::Round(c, double(kP64GetNamed10(c, stats, level)) * double(kPower64PushFactor()));
+          fpu::Round(c, double(kStatTableGetNamed10(c, stats, level)) * double(kPower64PushFactor()));
       memory::Ref<Vec3f>(push) = PowerScaled(c, memory::Ref<Vec3f>(push), strength);
       flags = 0x08400000;
       pushAt = push;

@@ -26,10 +26,7 @@ class Power64Test : public PowersTest {
   void SetUp() override {
     PowersTest::SetUp();
     PlantU32(kP64TestTick, 1000);
-    PlantU32(kPower64Vtable + 4 * kDescriptorStartSlot, 0);
-    dispatch::PlantVirtuals(kPower64Vtable);
-    descriptor = PowerDescriptorAddress(64);
-    Call<Thiscall, uint32_t(uint32_t)>(0xC3704, descriptor);
+    descriptor = StartupDescriptor(kPower64Vtable, 64, 0xC3704);
 
     std::vector<uint32_t> heroSlots(48, 0);
     heroSlots[1] = kP64TestPosition, heroSlots[3] = kP64TestHeading, heroSlots[41] = kP64TestList;

@@ -18,16 +18,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP65InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP65InstanceDestruct;
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP65End;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP65ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP65RandomFloat;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP65GlobalRandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP65EffectiveLevel;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP65GetNamed11;
 constexpr Entry<0x9B782, Cdecl,
                 int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
                         uint32_t out)>
@@ -50,8 +41,6 @@ constexpr Entry<0x2C04D, Thiscall,
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP65AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
     kP65TestMarker;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP65FindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP65PlaySound;
 constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kP65NodeWorldPosition;
 constexpr Entry<0x22EDD, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP65SideDirectionFromAngle16;
 constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP65DirectionFromAngle16;
@@ -75,7 +64,6 @@ constexpr Entry<0x48E4A, Cdecl,
                      uint32_t b, uint32_t cc, uint32_t d)>
     kP65ApplyDamage;
 
-constexpr uint32_t kP65ResourceRecord = 608;
 constexpr uint32_t kP65AnimationPlayer = 164;
 constexpr uint32_t kP65PositionSlot = 1;
 constexpr uint32_t kP65HeadingSlot = 3;
@@ -84,12 +72,8 @@ constexpr uint32_t kP65SegmentSize = 36;
 
 Power65Instance& P65(uint32_t self) { return memory::Ref<Power65Instance>(self); }
 
-void P65PlayNamed(X86Context& c, uint32_t owner, uint32_t name) {
-  const uint32_t item = kP65FindPackItem(c, memory::Load32(memory::Load32(owner + kP65ResourceRecord)), name, 1);
-  if (item != 0) kP65PlaySound(c, item, owner, 1.0f);
-}
 double P65Scatter(X86Context& c, uint32_t self) {
-  return fpu::Round(c, fpu::Round(c, double(kP65RandomFloat(c, self)) * double(kPower65ScatterScale())) -
+  return fpu::Round(c, fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * double(kPower65ScatterScale())) -
                            double(kPower65ScatterShift()));
 }
 void P65DeleteSegments(X86Context& c, uint32_t self) {
@@ -117,17 +101,17 @@ void P65Fire(X86Context& c, uint32_t self, const Vec3f& hand) {
   kP65CastRayAtObjectsDefault(c, from.x, from.y, from.z, heading, kPower65BoltRadius(), kPower65BoltSector(), 0, 0x12,
                               list, 0, 0.0f, 0);
   kP65PopQueryExcludeMask(c);
-  const float damage = kP65ScaledValue(c, self);
+  const float damage = kPowerInstanceScaledValue(c, self);
   kP65SpawnEffectBurst(c, hand.x, hand.y, hand.z, kPower65BurstSize(), 0, kPower65BoltTemplateA,
                        kPower65BoltTemplateB, 0.0f);
-  P65PlayNamed(c, owner, kPower65BoltSound);
+  PowerPlayPackSound(c, owner, kPower65BoltSound);
   const uint32_t stats = P65(self).base.descriptor + offsetof(PowerDescriptor, stats);
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
     const uint32_t o = memory::Load32(node + 12);
-    const double roll = kP65RandomFloat(c, self);
-    const uint32_t flags =
-        roll < double(kP65GetNamed11(c, stats, kP65EffectiveLevel(c, P65(self).base.level))) ? 0x20000800u
-                                                                                             : 0x20000000u;
+    const double roll = kPowerInstanceRandomFloat(c, self);
+    const uint32_t flags = roll < double(kStatTableGetNamed11(c, stats, kPowerEffectiveLevel(c, P65(self).base.level)))
+                               ? 0x20000800u
+                               : 0x20000000u;
     kP65ApplyDamage(c, o, owner, damage, damage, flags, 0, 0, 0, 0);
     kP65AttachSegmentDamageComponent(c, o, 0.0f, 30, owner, 150, 120, 0);
   }
@@ -151,7 +135,7 @@ void P65Charge(X86Context& c, uint32_t self, const Vec3f& hand) {
   const uint32_t d = frame.Alloc(12), result = frame.Alloc(12), p1 = frame.Alloc(12), p2 = frame.Alloc(12);
   float v[3];
   for (float& x : v)
-    x = float(fpu::Round(c, fpu::Round(c, double(kP65GlobalRandomFloat(c)) * double(kPower65SparkScale())) - 1.0));
+    x = float(fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kPower65SparkScale())) - 1.0));
   memory::Ref<Vec3f>(d) = {v[0], v[1], v[2]};
   kP65Normalize(c, d, result);
   const double w = kPower65SparkLength();
@@ -175,7 +159,7 @@ GUEST_VIRTUAL(kPower65Vtable, kDescriptorStartSlot, Power65CreateInstance::Call,
 
 uint32_t Power65Instance::Construct(X86Context& c, uint32_t self, int32_t, uint32_t position, int32_t level,
                                     uint32_t owner, uint32_t descriptor) {
-  kP65InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P65(self).base.vtable = Vtable();
   P65(self).endTick = 0;
   P65(self).animation = 0;
@@ -193,7 +177,7 @@ uint32_t Power65Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   kP65DirectionFromAngle16(c, owner, forward);
   for (uint32_t& s : P65(self).segments) s = 0;
   // One segment per effective level; the table holds five.
-  for (int32_t i = 0; i < kP65EffectiveLevel(c, P65(self).base.level) && i < kPower65Segments; ++i) {
+  for (int32_t i = 0; i < kPowerEffectiveLevel(c, P65(self).base.level) && i < kPower65Segments; ++i) {
     Vec3f p = memory::Ref<Vec3f>(position);
     p.z = float(fpu::Round(c, double(p.z) + double(kPower65SegmentHeight())));
     const double u = P65Scatter(c, self);
@@ -206,7 +190,7 @@ uint32_t Power65Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
                                 120, 0, 15, 0);
     P65(self).segments[i] = entry;
   }
-  P65PlayNamed(c, owner, kPower65StartSound);
+  PowerPlayPackSound(c, owner, kPower65StartSound);
   return self;
 }
 GUEST_ROUTINE(kPower65InstanceConstructAt, Power65Instance::Construct, Thiscall);
@@ -214,7 +198,7 @@ GUEST_ROUTINE(kPower65InstanceConstructAt, Power65Instance::Construct, Thiscall)
 uint32_t Power65Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P65(self).base.vtable = Vtable();
   P65DeleteSegments(c, self);
-  kP65InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
   if (flags & 1) kP65OperatorDelete(c, self);
   return self;
 }

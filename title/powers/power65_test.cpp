@@ -23,10 +23,7 @@ class Power65Test : public PowersTest {
   void SetUp() override {
     PowersTest::SetUp();
     PlantU32(kP65TestTick, 700);
-    PlantU32(kPower65Vtable + 4 * kDescriptorStartSlot, 0);
-    dispatch::PlantVirtuals(kPower65Vtable);
-    descriptor = PowerDescriptorAddress(65);
-    Call<Thiscall, uint32_t(uint32_t)>(0xC2FF2, descriptor);
+    descriptor = StartupDescriptor(kPower65Vtable, 65, 0xC2FF2);
 
     std::vector<uint32_t> heroSlots(48, 0);
     heroSlots[1] = kP65TestPosition, heroSlots[3] = kP65TestHeading;

@@ -20,14 +20,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP66InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP66InstanceDestruct;
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP66End;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP66ScaledValue;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP66EffectiveLevel;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP66GetNamed00;
 constexpr Entry<0x9B782, Cdecl,
                 int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
                         uint32_t out)>
@@ -64,7 +57,6 @@ constexpr Entry<0x48E4A, Cdecl,
                      uint32_t b, uint32_t cc, uint32_t d)>
     kP66ApplyDamage;
 
-constexpr uint32_t kP66ResourceRecord = 608;
 constexpr uint32_t kP66AnimationPlayer = 164;
 constexpr uint32_t kP66PositionSlot = 1;
 constexpr uint32_t kP66HeightSlot = 7;
@@ -93,13 +85,13 @@ void P66Blast(X86Context& c, uint32_t self) {
   P66(self).base.random = r;
   const uint32_t angle = r >> 16;
 
-  const int32_t level = kP66EffectiveLevel(c, P66(self).base.level);
+  const int32_t level = kPowerEffectiveLevel(c, P66(self).base.level);
   const double circle =
       fpu::Round(c, fpu::Round(c, double(level) * double(kPower66CirclePerLevel())) + double(kPower66CircleBase()));
   kP66PointOnCircle(c, b.x, b.y, b.z, angle, float(circle), k, 0, 0);
 
   const uint32_t stats = P66(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  const double radius = fpu::Round(c, double(kP66GetNamed00(c, stats, level)) * double(kPower66RadiusFactor()));
+  const double radius = fpu::Round(c, double(kStatTableGetNamed00(c, stats, level)) * double(kPower66RadiusFactor()));
   const float size = float(fpu::Round(c, double(kPower66BlastSize()) + radius));
   kP66AttachTypedComponentE(c, owner, point, std::bit_cast<uint32_t>(size),
                             std::bit_cast<uint32_t>(float(kPower66BlastSecond())), 500, 0, kPower66BlastTemplate, 0);
@@ -113,7 +105,7 @@ void P66Blast(X86Context& c, uint32_t self) {
   kP66CastRayAtObjects(c, b.x, b.y, b.z, 0, float(radius), math::kMinusOne(), 0, 0x12, list, 0, 0.0f, 0, 0, 0);
   kP66PopQueryExcludeMask(c);
 
-  const float damage = kP66ScaledValue(c, self);
+  const float damage = kPowerInstanceScaledValue(c, self);
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
     const uint32_t o = memory::Load32(node + 12);
     const double z = memory::Ref<Vec3f>(PowerCallSlot(c, o, kP66PositionSlot)).z;
@@ -142,7 +134,7 @@ GUEST_VIRTUAL(kPower66Vtable, kDescriptorStartSlot, Power66CreateInstance::Call,
 
 uint32_t Power66Instance::Construct(X86Context& c, uint32_t self, int32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP66InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P66(self).base.vtable = Vtable();
   P66(self).endTick = 0;
   P66(self).impactMarker = 0;
@@ -151,15 +143,14 @@ uint32_t Power66Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
                                                 0x802, self + offsetof(Power66Instance, animation));
   P66(self).endTick = state::GameTick + length;
   P66(self).impactMarker = kP66AddMarker(c, P66(self).animation, kPower66ImpactTime(), 3);
-  kP66AttachPackSound(c, owner, memory::Load32(memory::Load32(owner + kP66ResourceRecord)), kPower66Sound,
-                      kPower66SoundStart(), 0, 0, 0.0f, 1);
+  kP66AttachPackSound(c, owner, PowerOwnerPack(owner), kPower66Sound, kPower66SoundStart(), 0, 0, 0.0f, 1);
   return self;
 }
 GUEST_ROUTINE(kPower66InstanceConstructAt, Power66Instance::Construct, Thiscall);
 
 uint32_t Power66Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P66(self).base.vtable = Vtable();
-  kP66InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
   if (flags & 1) kP66OperatorDelete(c, self);
   return self;
 }

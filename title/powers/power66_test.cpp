@@ -23,10 +23,7 @@ class Power66Test : public PowersTest {
     PowersTest::SetUp();
     PlantU32(kP66TestTick, 500);
     PlantF32(0x1B47FC, -1.0f);
-    PlantU32(kPower66Vtable + 4 * kDescriptorStartSlot, 0);
-    dispatch::PlantVirtuals(kPower66Vtable);
-    descriptor = PowerDescriptorAddress(66);
-    Call<Thiscall, uint32_t(uint32_t)>(0xC2B6D, descriptor);
+    descriptor = StartupDescriptor(kPower66Vtable, 66, 0xC2B6D);
 
     std::vector<uint32_t> heroSlots(48, 0);
     heroSlots[1] = kP66TestPosition, heroSlots[7] = kP66TestHeight;

@@ -22,14 +22,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP67InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP67InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP67ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP67RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP67EffectiveLevel;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP67GetNamed11;
 constexpr Entry<0x9B782, Cdecl,
                 int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
                         uint32_t out)>
@@ -39,7 +31,6 @@ constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_
     kP67TestMarker;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP67OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP67OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP67FindPackItem;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP67PlaySound;
 constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kP67HandleInit;
 constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP67HandleGet;
@@ -98,9 +89,8 @@ constexpr Entry<0x55F14, Cdecl, uint32_t()> kP67ResetModelDrawState;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kP67Unit;
 
-constexpr uint32_t kP67Pack = 608;
 constexpr uint32_t kP67AnimationPlayer = 164;
-constexpr uint32_t kP67PositionSlot = 1, kP67SetHeadingSlot = 2, kP67HeadingSlot = 3;
+constexpr uint32_t kP67SetHeadingSlot = 2, kP67HeadingSlot = 3;
 constexpr uint32_t kP67RiderSlot = 35, kP67RiderAnswerSlot = 4;
 constexpr uint32_t kP67RenderSlot = 38, kP67RenderHoldSlot = 8;
 constexpr uint32_t kP67EffectMotionSlot = 34, kP67MotionVelocitySlot = 4, kP67MotionDirectionSlot = 5;
@@ -113,15 +103,8 @@ constexpr uint32_t kP67EffectSize = 208;
 constexpr int32_t kP67HandEmpty = 8, kP67HandHolding = 0;
 
 Power67Instance& P67(uint32_t self) { return memory::Ref<Power67Instance>(self); }
-uint32_t P67Owner(uint32_t self) { return P67(self).base.owner; }
 uint32_t P67Field(uint32_t self, size_t offset) { return self + uint32_t(offset); }
 uint32_t P67Hold(uint32_t self) { return P67Field(self, offsetof(Power67Instance, holdMatrix)); }
-uint32_t P67Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP67FindPackItem(c, memory::Load32(memory::Load32(owner + kP67Pack)), name, 1);
-}
-Vec3f P67Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP67PositionSlot));
-}
 Vec3f P67HoldPoint(uint32_t self) { return memory::Ref<Vec3f>(P67Hold(self) + 36); }
 uint32_t P67Projectile(X86Context& c, uint32_t self) {
   const uint32_t p = kP67HandleGet(c, P67Field(self, offsetof(Power67Instance, projectile)));
@@ -144,7 +127,7 @@ const dispatch::OwnedVtable kPower67InstanceTable(
 
 // Launches the projectile from the hold along the owner's facing, tilted by the aim.
 void P67Release(X86Context& c, uint32_t self) {
-  const uint32_t owner = P67Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   Power67Instance::HoldMatrix(c, self, P67Hold(self));
   const Vec3f from = P67HoldPoint(self);
   guest::StackFrame frame(c);
@@ -165,7 +148,7 @@ void P67Release(X86Context& c, uint32_t self) {
                                                                 motion, effect, velocity);
     const uint32_t kind = memory::Load32(effect + kP67EffectKind);
     memory::StoreF32(memory::Load32(kind + kP67KindRecord), kPower67ProjectileSpeed());
-    kP67SetLinkedWord(c, effect, std::bit_cast<uint32_t>(kP67ScaledValue(c, self)));
+    kP67SetLinkedWord(c, effect, std::bit_cast<uint32_t>(kPowerInstanceScaledValue(c, self)));
     const uint64_t state = kP67GetStateMask(c, effect);
     kP67SetStateMask(c, effect, uint32_t(state), uint32_t(state >> 32) | 0x8);
     memory::Store32(kind + kP67KindSound, uint32_t(P67(self).sound));
@@ -177,8 +160,8 @@ void P67Release(X86Context& c, uint32_t self) {
   if (effect != 0) {
     const uint32_t kind = memory::Load32(effect + kP67EffectKind);
     const uint32_t stats = P67(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, stats));
-    const double roll = kP67RandomFloat(c, self);
-    if (roll < double(kP67GetNamed11(c, stats, kP67EffectiveLevel(c, P67(self).base.level))))
+    const double roll = kPowerInstanceRandomFloat(c, self);
+    if (roll < double(kStatTableGetNamed11(c, stats, kPowerEffectiveLevel(c, P67(self).base.level))))
       memory::Store8(kind + kP67KindFlags, memory::Load8(kind + kP67KindFlags) | 1);
   }
   P67TellHand(c, owner, kP67HandEmpty);
@@ -189,7 +172,7 @@ void P67Release(X86Context& c, uint32_t self) {
 
 // Looks for a target ahead (heroes first), tilts the throw toward it and turns the owner to it.
 void P67Aim(X86Context& c, uint32_t self) {
-  const uint32_t owner = P67Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(8), d = frame.Alloc(12), v = frame.Alloc(12),
                  hold = frame.Alloc(48);
@@ -198,7 +181,7 @@ void P67Aim(X86Context& c, uint32_t self) {
   memory::Store32(list, 0);
   memory::Store32(list + 4, 0);
   kP67PushQueryExcludeMask(c, mask);
-  const Vec3f from = P67Position(c, owner);
+  const Vec3f from = PowerObjectPosition(c, owner);
   const uint32_t heading = uint32_t(int32_t(int16_t(PowerCallSlot(c, owner, kP67HeadingSlot))));
   for (uint32_t category : {0x10u, 0x2u}) {
     kP67CastRayAtObjectsDefault(c, from.x, from.y, from.z, heading, kPower67AimRadius(), kPower67AimSector(), 0,
@@ -208,8 +191,8 @@ void P67Aim(X86Context& c, uint32_t self) {
   kP67PopQueryExcludeMask(c);
   if (memory::Load32(list) != 0) {
     const uint32_t target = memory::Load32(memory::Load32(list) + 12);
-    const Vec3f t = P67Position(c, target);
-    memory::Ref<Vec3f>(d) = PowerDifference(c, t, P67Position(c, owner));
+    const Vec3f t = PowerObjectPosition(c, target);
+    memory::Ref<Vec3f>(d) = PowerDifference(c, t, PowerObjectPosition(c, owner));
     if (kP67PlanarNorm(c, d) >= double(kPower67MinAimDistance())) {
       Power67Instance::HoldMatrix(c, self, hold);
       Vec3f raised = t;
@@ -245,7 +228,7 @@ GUEST_VIRTUAL(kPower67Vtable, kDescriptorStartSlot, Power67CreateInstance::Call,
 
 uint32_t Power67Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP67InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   Power67Instance& p = P67(self);
   p.base.vtable = Vtable();
   p.phase = 0;
@@ -264,9 +247,9 @@ uint32_t Power67Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
                              P67Field(self, offsetof(Power67Instance, animation)));
   P67(self).endTick = state::GameTick + length;
   P67(self).releaseMarker = kP67AddMarker(c, P67(self).animation, kPower67ReleaseTime(), 3);
-  P67(self).model = P67Item(c, owner, kPower67Model);
-  P67(self).modelSecond = P67Item(c, owner, kPower67ModelSecond);
-  P67(self).sound = kP67PlaySound(c, P67Item(c, owner, kPower67Sound), owner, 1.0f);
+  P67(self).model = PowerPackItem(c, owner, kPower67Model);
+  P67(self).modelSecond = PowerPackItem(c, owner, kPower67ModelSecond);
+  P67(self).sound = kP67PlaySound(c, PowerPackItem(c, owner, kPower67Sound), owner, 1.0f);
   P67(self).aimPitch = 0.0f;
   return self;
 }
@@ -275,7 +258,7 @@ GUEST_ROUTINE(kPower67InstanceConstructAt, Power67Instance::Construct, Thiscall)
 void Power67Instance::Destruct(X86Context& c, uint32_t self) {
   P67(self).base.vtable = Vtable();
   kP67ReleaseLinks(c, P67Field(self, offsetof(Power67Instance, projectile)));
-  kP67InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower67InstanceDestructAt, Power67Instance::Destruct, Thiscall);
 
@@ -293,7 +276,7 @@ uint32_t Power67Instance::HoldMatrix(X86Context& c, uint32_t self, uint32_t out)
   kP67SetIdentity(c, local);
   kP67TranslateLocal(c, local, kPower67HoldX(), kPower67HoldY(), 0.0f);
   kP67RotateX(c, local, 2, kPower67HoldTurn);
-  kP67GetWorldMatrix(c, world, P67Owner(self), 1);
+  kP67GetWorldMatrix(c, world, PowerInstanceOwner(self), 1);
   kP67Multiply(c, out, local, world);
   return out;
 }
@@ -314,7 +297,7 @@ GUEST_ROUTINE(kPower67AddTrailPointsAt, Power67Instance::AddTrailPoints, Thiscal
 
 // Phase 0: the release at the animation's marker, and the aim on every step.
 void Power67Instance::UpdateAim(X86Context& c, uint32_t self) {
-  const uint32_t owner = P67Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   if (P67(self).releaseMarker != 0 &&
       kP67TestMarker(c, owner + kP67AnimationPlayer, P67(self).animation, P67(self).releaseMarker, 1) == 0)
     P67Release(c, self);
@@ -349,7 +332,7 @@ void Power67Instance::UpdateDissolve(X86Context& c, uint32_t self) {
     kP67Emit(c, kPower67DissolveTemplate, point, kPower67DissolveVelocity, 0.0f);
   }
   if (P67(self).fade >= kP67Unit()) {
-    P67TellHand(c, P67Owner(self), kP67HandHolding);
+    P67TellHand(c, PowerInstanceOwner(self), kP67HandHolding);
     P67(self).phase = 3;
   }
 }
@@ -380,7 +363,7 @@ GUEST_ROUTINE(kPower67InstanceUpdateAt, Power67Instance::Update, Thiscall);
 void Power67Instance::Draw(X86Context& c, uint32_t self) {
   const uint32_t projectile = P67Projectile(c, self);
   if (projectile != 0) {
-    memory::Ref<Vec3f>(P67Hold(self) + 36) = P67Position(c, projectile);
+    memory::Ref<Vec3f>(P67Hold(self) + 36) = PowerObjectPosition(c, projectile);
     if (kP67GetOverlayState(c) == 0) {
       guest::StackFrame frame(c);
       const uint32_t axis = frame.Alloc(12), turn = frame.Alloc(48);

@@ -41,10 +41,7 @@ class Power67Test : public PowersTest {
   void SetUp() override {
     PowersTest::SetUp();
     PlantU32(kP67TestTick, 1000);
-    PlantU32(kPower67Vtable + 4 * kDescriptorStartSlot, 0);
-    dispatch::PlantVirtuals(kPower67Vtable);
-    descriptor = PowerDescriptorAddress(67);
-    Call<Thiscall, uint32_t(uint32_t)>(0xC21D2, descriptor);
+    descriptor = StartupDescriptor(kPower67Vtable, 67, 0xC21D2);
     const uint32_t record = Alloc(16);
     memory::Store32(record, 0x9ACC);
     memory::Store32(hero + 608, record);

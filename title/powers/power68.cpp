@@ -17,17 +17,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP68InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP68InstanceDestruct;
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP68End;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP68ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP68RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP68EffectiveLevel;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP68GetNamed01;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP68GetNamed06;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP68GetNamed11;
 constexpr Entry<0xA7BAD, Thiscall, uint32_t(uint32_t self)> kP68StrikeConstruct;
 constexpr Entry<0x9B782, Cdecl,
                 int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
@@ -40,7 +30,6 @@ constexpr Entry<0x33914, Cdecl,
                 bool(uint32_t owner, uint32_t lifetime, uint32_t nodeA, uint32_t nodeB, uint32_t length, float width,
                      uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha, float a, float b)>
     kP68AttachTrailMode3;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP68FindPackItem;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP68PlaySound;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP68PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP68PopQueryExcludeMask;
@@ -63,7 +52,6 @@ constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP68OperatorDelete;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kP68Unit;
 
-constexpr uint32_t kP68Pack = 608;
 constexpr uint32_t kP68AnimationPlayer = 164;
 constexpr uint32_t kP68PositionSlot = 1;
 constexpr uint32_t kP68ComponentListSlot = 41;
@@ -77,8 +65,6 @@ struct P68Trail {
 constexpr P68Trail kP68Trails[] = {{4, 6, 2500}, {5, 7, 2500}, {6, 2, 1250}, {7, 3, 1250}};
 
 Power68Instance& P68(uint32_t self) { return memory::Ref<Power68Instance>(self); }
-uint32_t P68Owner(uint32_t self) { return P68(self).base.owner; }
-uint32_t P68Stats(uint32_t self) { return P68(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 // The animation of a level; a level outside the table has none and starts nothing.
 uint32_t P68AnimationName(int32_t level) {
   return level >= 0 && level < kP68Levels ? kPower68Animations + 32 * uint32_t(level) : 0;
@@ -108,22 +94,23 @@ uint32_t P68ChooseTarget(X86Context& c, uint32_t list) {
 }
 
 void P68Strike(X86Context& c, uint32_t self, uint32_t target) {
-  const uint32_t owner = P68Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   const int32_t next = P68(self).nextStrike + 1;
   P68(self).nextStrike = next;
   P68(self).strikeMarker =
       next < P68(self).strikeCount ? kP68AddMarker(c, P68(self).animation, P68(self).strikes[next].time, 3) : 0;
-  const double minimum = kP68ScaledValue(c, self);
-  const int32_t level = kP68EffectiveLevel(c, P68(self).base.level);
-  const double maximum =
-      fpu::Round(c, minimum * fpu::Round(c, double(kP68Unit()) + kP68GetNamed06(c, P68Stats(self), level)));
+  const double minimum = kPowerInstanceScaledValue(c, self);
+  const int32_t level = kPowerEffectiveLevel(c, P68(self).base.level);
+  const double maximum = fpu::Round(
+      c, minimum * fpu::Round(c, double(kP68Unit()) + kStatTableGetNamed06(c, PowerInstanceStats(self), level)));
   if (target == 0) return;
   kP68TryHeroPowerProc(c, target, owner, P68(self).base.descriptor + offsetof(PowerDescriptor, keyName));
   kP68ImpactBetween(c, PowerCallSlot(c, owner, kP68PositionSlot), kPower68ImpactSize(), owner, target, 0);
   const bool last = P68(self).strikeMarker == 0;
   uint32_t flags = last ? 0x08000001 : 0x04000001;
-  const double roll = kP68RandomFloat(c, self);
-  if (roll < double(kP68GetNamed11(c, P68Stats(self), kP68EffectiveLevel(c, P68(self).base.level)))) flags |= 0x800;
+  const double roll = kPowerInstanceRandomFloat(c, self);
+  if (roll < double(kStatTableGetNamed11(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, P68(self).base.level))))
+    flags |= 0x800;
   kP68ApplyDamage(c, target, owner, float(minimum), float(maximum), flags, 0, 0, 0, 0);
   kP68BurstAtObject(c, owner, P68(self).strikes[next - 1].word & kPowerStrikeNodeBits, last ? 2 : 0, target);
 }
@@ -142,7 +129,7 @@ GUEST_VIRTUAL(kPower68Vtable, kDescriptorStartSlot, Power68CreateInstance::Call,
 
 uint32_t Power68Instance::Construct(X86Context& c, uint32_t self, int32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP68InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P68(self).base.vtable = Vtable();
   for (uint32_t k = 0; k < kPowerStrikes; ++k)
     kP68StrikeConstruct(c, self + uint32_t(offsetof(Power68Instance, strikes)) + sizeof(PowerStrike) * k);
@@ -151,7 +138,7 @@ uint32_t Power68Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   P68(self).endTick = 0;
   P68(self).animation = 0;
   P68(self).strikeMarker = 0;
-  const int32_t effective = kP68EffectiveLevel(c, level);
+  const int32_t effective = kPowerEffectiveLevel(c, level);
   const uint32_t name = P68AnimationName(effective);
   const int32_t length = kP68PlayOwnerAnimation(c, owner, 0, name, 0, kPower68Blend(), 0x802,
                                                 self + uint32_t(offsetof(Power68Instance, animation)));
@@ -166,9 +153,8 @@ uint32_t Power68Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
         kP68AddMarker(c, P68(self).animation, P68(self).strikes[P68(self).nextStrike].time, 3);
   AttachTrails(c, self);
   P68(self).base.kind = 7;
-  kP68PlaySound(c, kP68FindPackItem(c, memory::Load32(memory::Load32(owner + kP68Pack)), kPower68StartSound, 1), owner,
-                1.0f);
-  const float rate = kP68GetNamed01(c, P68Stats(self), effective);
+  kP68PlaySound(c, PowerPackItem(c, owner, kPower68StartSound), owner, 1.0f);
+  const float rate = kStatTableGetNamed01(c, PowerInstanceStats(self), effective);
   P68SetRate(c, owner, rate < kPower68RateCap() ? rate : kPower68RateCap());
   return self;
 }
@@ -176,21 +162,21 @@ GUEST_ROUTINE(kPower68InstanceConstructAt, Power68Instance::Construct, Thiscall)
 
 void Power68Instance::SetStrikeNodes(X86Context& c, uint32_t self) {
   for (uint32_t k = 0; k < kPowerStrikes; ++k) P68SetNode(self, k, 3);
-  if (kP68EffectiveLevel(c, P68(self).base.level) == 3) P68SetNode(self, 3, 2);
+  if (kPowerEffectiveLevel(c, P68(self).base.level) == 3) P68SetNode(self, 3, 2);
 }
 GUEST_ROUTINE(kPower68InstanceSetStrikeNodesAt, Power68Instance::SetStrikeNodes, Thiscall);
 
 void Power68Instance::AttachTrails(X86Context& c, uint32_t self) {
   for (const P68Trail& t : kP68Trails)
-    kP68AttachTrailMode3(c, P68Owner(self), uint32_t(P68(self).endTick - state::GameTick), t.a, t.b, t.length,
+    kP68AttachTrailMode3(c, PowerInstanceOwner(self), uint32_t(P68(self).endTick - state::GameTick), t.a, t.b, t.length,
                          kPower68TrailWidth(), 24, 8, 48, 200, 1.0f, kPower68TrailScale());
 }
 GUEST_ROUTINE(kPower68InstanceAttachTrailsAt, Power68Instance::AttachTrails, Thiscall);
 
 void Power68Instance::Destruct(X86Context& c, uint32_t self) {
   P68(self).base.vtable = Vtable();
-  P68SetRate(c, P68Owner(self), 1.0f);
-  kP68InstanceDestruct(c, self);
+  P68SetRate(c, PowerInstanceOwner(self), 1.0f);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower68InstanceDestructAt, Power68Instance::Destruct, Thiscall);
 
@@ -202,7 +188,7 @@ uint32_t Power68Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8
 GUEST_ROUTINE(kPower68InstanceDeletingDestructorAt, Power68Instance::DeletingDestructor, Thiscall);
 
 void Power68Instance::Update(X86Context& c, uint32_t self, Vec3f anchor, int32_t heading) {
-  const uint32_t owner = P68Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(8);
   memory::Store32(mask, memory::Load32(core::kQueryExcludeMask) | 0x820200);

@@ -31,10 +31,7 @@ class Power68Test : public PowersTest {
   void SetUp() override {
     PowersTest::SetUp();
     PlantU32(kP68TestTick, 1000);
-    PlantU32(kPower68Vtable + 4 * kDescriptorStartSlot, 0);
-    dispatch::PlantVirtuals(kPower68Vtable);
-    descriptor = PowerDescriptorAddress(68);
-    Call<Thiscall, uint32_t(uint32_t)>(0xC520E, descriptor);
+    descriptor = StartupDescriptor(kPower68Vtable, 68, 0xC520E);
 
     std::vector<uint32_t> heroSlots(48, 0);
     heroSlots[1] = kP68TestPosition, heroSlots[41] = kP68TestList, heroSlots[47] = kP68TestFace;

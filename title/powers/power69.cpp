@@ -20,29 +20,17 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP69InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP69InstanceDestruct;
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP69End;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP69ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP69RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP69EffectiveLevel;
-constexpr Entry<0x93364, Thiscall, float(uint32_t self, int32_t level)> kP69GetNamed05;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP69GetNamed11;
 constexpr Entry<0x9B782, Cdecl,
                 int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
                         uint32_t out)>
     kP69PlayOwnerAnimation;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP69OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP69OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP69FindPackItem;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
     kP69PushBlended;
 constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
     kP69AttachAnimChannelComponent;
-constexpr Entry<0x29B22, Thiscall, void(uint32_t self)> kP69AnimChannelReset;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP69PlaySound;
 constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP69IsInputReleased;
 constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kP69NodeWorldPosition;
 constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP69DirectionFromAngle16;
@@ -66,15 +54,11 @@ constexpr Entry<0xE5AB8, Cdecl,
     kP69CastRayAtObjectsDefault;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP69ReleaseLinks;
 
-constexpr uint32_t kP69ResourceRecord = 608;
 constexpr uint32_t kP69AnimationPlayer = 164;
 constexpr uint32_t kP69TrackCount = 168;
 constexpr uint32_t kP69PositionSlot = 1;
 constexpr uint32_t kP69SetHeadingSlot = 2;
 constexpr uint32_t kP69HeadingSlot = 3;
-constexpr uint32_t kP69ComponentListSlot = 41;
-constexpr uint32_t kP69FindComponentSlot = 2;
-constexpr uint32_t kP69AnimChannelType = 0x1DDF4C;
 constexpr uint32_t kP69RiderSlot = 35;
 constexpr uint32_t kP69RiderAnswerSlot = 4;
 constexpr uint32_t kP69EffectMotionSlot = 34;
@@ -88,22 +72,8 @@ constexpr int32_t kP69HandNode = 19;
 constexpr int32_t kP69ProjectileKind = 55;
 
 Power69Instance& P69(uint32_t self) { return memory::Ref<Power69Instance>(self); }
-uint32_t P69Owner(uint32_t self) { return P69(self).base.owner; }
-uint32_t P69Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP69FindPackItem(c, memory::Load32(memory::Load32(owner + kP69ResourceRecord)), name, 1);
-}
-void P69PlayNamed(X86Context& c, uint32_t owner, uint32_t name) {
-  const uint32_t item = P69Item(c, owner, name);
-  if (item != 0) kP69PlaySound(c, item, owner, 1.0f);
-}
-void P69ResetChannel(X86Context& c, uint32_t owner) {
-  const uint32_t list = PowerCallSlot(c, owner, kP69ComponentListSlot);
-  const uint32_t channel = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
-      c, PowerVirtual(list, kP69FindComponentSlot), list, kP69AnimChannelType);
-  if (channel != 0) kP69AnimChannelReset(c, channel);
-}
 int32_t P69Play(X86Context& c, uint32_t self, uint32_t name, int32_t mode, float blend, uint32_t flags, bool out) {
-  return kP69PlayOwnerAnimation(c, P69Owner(self), 0, name, mode, blend, flags,
+  return kP69PlayOwnerAnimation(c, PowerInstanceOwner(self), 0, name, mode, blend, flags,
                                 out ? self + offsetof(Power69Instance, animation) : 0);
 }
 
@@ -113,7 +83,7 @@ const dispatch::OwnedVtable kPower69InstanceTable(
 
 // Looks for a target ahead, tilts the throw toward it and turns the hero to it.
 void P69Aim(X86Context& c, uint32_t self) {
-  const uint32_t owner = P69Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(8), d = frame.Alloc(12), v = frame.Alloc(12),
                  hand = frame.Alloc(12);
@@ -156,11 +126,11 @@ void P69Aim(X86Context& c, uint32_t self) {
 }
 
 void P69UpdateWindUp(X86Context& c, uint32_t self) {
-  const uint32_t owner = P69Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   if (state::GameTick >= P69(self).endTick - 1) {
     const int32_t length = P69Play(c, self, kPower69Hold, 1, kPower69HoldBlend(), 0x803, true);
     P69(self).endTick = state::GameTick + length;
-    const uint32_t overlay = P69Item(c, owner, kPower69Overlay);
+    const uint32_t overlay = PowerPackItem(c, owner, kPower69Overlay);
     if (overlay != 0) kP69PushBlended(c, owner + kP69AnimationPlayer, overlay, kPower69Blend(), 0x3801);
     kP69AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP69TrackCount))) - 2,
                                    kPower69Blend(), 0);
@@ -170,19 +140,19 @@ void P69UpdateWindUp(X86Context& c, uint32_t self) {
 }
 
 void P69UpdateHoldRelease(X86Context& c, uint32_t self) {
-  const uint32_t owner = P69Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   if (kP69IsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
-  P69ResetChannel(c, owner);
+  PowerResetAnimChannel(c, owner);
   P69(self).endTick = state::GameTick;
   P69(self).base.kind = 8;
   P69(self).phase = 2;
 }
 
 void P69Throw(X86Context& c, uint32_t self) {
-  const uint32_t owner = P69Owner(self);
-  P69PlayNamed(c, owner, kPower69ThrowSound);
-  const uint32_t a = P69Item(c, owner, kPower69ProjectileA);
-  const uint32_t b = P69Item(c, owner, kPower69ProjectileB);
+  const uint32_t owner = PowerInstanceOwner(self);
+  PowerPlayPackSound(c, owner, kPower69ThrowSound);
+  const uint32_t a = PowerPackItem(c, owner, kPower69ProjectileA);
+  const uint32_t b = PowerPackItem(c, owner, kPower69ProjectileB);
   guest::StackFrame frame(c);
   const uint32_t hand = frame.Alloc(12), direction = frame.Alloc(12), velocity = frame.Alloc(12);
   kP69NodeWorldPosition(c, owner, kP69HandNode, hand);
@@ -200,12 +170,12 @@ void P69Throw(X86Context& c, uint32_t self) {
                                                                 motion, effect, velocity);
     const uint32_t kind = memory::Load32(effect + kP69EffectKind);
     memory::StoreF32(memory::Load32(kind + kP69KindRecord), kPower69ProjectileSpeed());
-    kP69SetLinkedWord(c, effect, std::bit_cast<uint32_t>(kP69ScaledValue(c, self)));
+    kP69SetLinkedWord(c, effect, std::bit_cast<uint32_t>(kPowerInstanceScaledValue(c, self)));
     const uint64_t state = kP69GetStateMask(c, effect);
     kP69SetStateMask(c, effect, uint32_t(state), uint32_t(state >> 32) | 0x8);
     const uint32_t stats = P69(self).base.descriptor + offsetof(PowerDescriptor, stats);
-    const double roll = kP69RandomFloat(c, self);
-    if (roll < double(kP69GetNamed11(c, stats, kP69EffectiveLevel(c, P69(self).base.level))))
+    const double roll = kPowerInstanceRandomFloat(c, self);
+    if (roll < double(kStatTableGetNamed11(c, stats, kPowerEffectiveLevel(c, P69(self).base.level))))
       memory::Store8(kind + kP69KindFlags, memory::Load8(kind + kP69KindFlags) | 1);
   }
   const int32_t length = P69(self).throwsLeft > 1 ? P69Play(c, self, kPower69Throw, 1, kPower69QuickBlend(), 0x806, false)
@@ -216,7 +186,7 @@ void P69Throw(X86Context& c, uint32_t self) {
 
 void P69UpdateThrows(X86Context& c, uint32_t self) {
   if (P69(self).throwsLeft <= 0) {
-    P69ResetChannel(c, P69Owner(self));
+    PowerResetAnimChannel(c, PowerInstanceOwner(self));
     P69(self).phase = 3;
     return;
   }
@@ -248,7 +218,7 @@ GUEST_VIRTUAL(kPower69Vtable, kDescriptorStartSlot, Power69CreateInstance::Call,
 
 uint32_t Power69Instance::Construct(X86Context& c, uint32_t self, int32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP69InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P69(self).base.vtable = Vtable();
   P69(self).phase = 0;
   P69(self).endTick = 0;
@@ -258,16 +228,16 @@ uint32_t Power69Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   const int32_t length = P69Play(c, self, kPower69WindUp, 1, kPower69Blend(), 0x806, true);
   P69(self).endTick = state::GameTick + length;
   const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
-  P69(self).throwsLeft = fpu::Truncate(kP69GetNamed05(c, stats, kP69EffectiveLevel(c, level)));
-  P69PlayNamed(c, owner, kPower69WindUpSound);
+  P69(self).throwsLeft = fpu::Truncate(kStatTableGetNamed05(c, stats, kPowerEffectiveLevel(c, level)));
+  PowerPlayPackSound(c, owner, kPower69WindUpSound);
   return self;
 }
 GUEST_ROUTINE(kPower69InstanceConstructAt, Power69Instance::Construct, Thiscall);
 
 void Power69Instance::Destruct(X86Context& c, uint32_t self) {
   P69(self).base.vtable = Vtable();
-  P69ResetChannel(c, P69Owner(self));
-  kP69InstanceDestruct(c, self);
+  PowerResetAnimChannel(c, PowerInstanceOwner(self));
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower69InstanceDestructAt, Power69Instance::Destruct, Thiscall);
 
@@ -282,7 +252,7 @@ void Power69Instance::Update(X86Context& c, uint32_t self, Vec3f, int32_t) {
   const int32_t phase = P69(self).phase;
   // A level whose stat gives no throw has nothing to wind up for: it ends at its first step.
   if ((phase == 0 || phase == 1) && P69(self).throwsLeft < 1) {
-    P69ResetChannel(c, P69Owner(self));
+    PowerResetAnimChannel(c, PowerInstanceOwner(self));
     P69(self).base.kind = 0;
     kP69End(c, self);
     return;

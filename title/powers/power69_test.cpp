@@ -28,10 +28,7 @@ class Power69Test : public PowersTest {
   void SetUp() override {
     PowersTest::SetUp();
     PlantU32(kP69TestTick, 100);
-    PlantU32(kPower69Vtable + 4 * kDescriptorStartSlot, 0);
-    dispatch::PlantVirtuals(kPower69Vtable);
-    descriptor = PowerDescriptorAddress(69);
-    Call<Thiscall, uint32_t(uint32_t)>(0xC5815, descriptor);
+    descriptor = StartupDescriptor(kPower69Vtable, 69, 0xC5815);
 
     std::vector<uint32_t> heroSlots(48, 0);
     heroSlots[1] = kP69TestPosition, heroSlots[3] = kP69TestHeading, heroSlots[41] = kP69TestList;

@@ -20,10 +20,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP70InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP70InstanceDestruct;
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP70End;
 constexpr Entry<kPowerBeamConstructAt, Thiscall,
                 uint32_t(uint32_t self, int32_t count, float mass, float length, float stiffness, float damping)>
@@ -36,8 +32,6 @@ constexpr Entry<0x9B782, Cdecl,
                         uint32_t out)>
     kP70PlayOwnerAnimation;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP70FindPackItem;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP70EffectiveLevel;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP70GetNamed00;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP70PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP70PopQueryExcludeMask;
 constexpr Entry<0xE5AB8, Cdecl,
@@ -52,9 +46,6 @@ constexpr Entry<0x606D9, Cdecl,
                 void(float x, float y, float z, float a4, float size, int32_t red, int32_t green, int32_t blue,
                      int32_t alpha, uint32_t sprite, int32_t w1, int32_t w2)>
     kP70QueueSprite;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP70ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP70RandomFloat;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP70GetNamed11;
 constexpr Entry<0x568E9, Cdecl,
                 void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node, uint32_t out,
                      float scale)>
@@ -100,7 +91,6 @@ constexpr Entry<0x5779D, Cdecl,
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP70OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP70OperatorDelete;
 
-constexpr uint32_t kP70Pack = 608;
 // The sprite texture word that the line sprites use.
 constexpr uint32_t kP70SpriteWord = 0x2C2FD8;
 // The unit constant; the beam's sprites are one unit apart.
@@ -118,7 +108,7 @@ constexpr int32_t kP70DiveState = 10;
 
 Power70Instance& P70(uint32_t self) { return memory::Ref<Power70Instance>(self); }
 uint32_t P70Field(uint32_t self, size_t offset) { return self + uint32_t(offset); }
-uint32_t P70Pack(uint32_t owner) { return memory::Load32(memory::Load32(owner + kP70Pack)); }
+uint32_t P70Pack(uint32_t owner) { return PowerOwnerPack(owner); }
 uint32_t P70TargetHandle(uint32_t self) { return P70Field(self, offsetof(Power70Instance, target)); }
 // The target, or 0 while the handle is empty.
 uint32_t P70Target(X86Context& c, uint32_t self) {
@@ -177,7 +167,7 @@ GUEST_VIRTUAL(kPower70Vtable, kDescriptorStartSlot, Power70CreateInstance::Call,
 
 uint32_t Power70Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP70InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P70(self).base.vtable = Vtable();
   P70(self).phase = 0;
   kP70BeamConstruct(c, P70Field(self, offsetof(Power70Instance, beam)), kPower70BeamPoints, kPower70BeamMass(),
@@ -201,7 +191,7 @@ void Power70Instance::Destruct(X86Context& c, uint32_t self) {
   P70(self).base.vtable = Vtable();
   kP70ReleaseLinks(c, P70Field(self, offsetof(Power70Instance, target)));
   kP70BeamReleaseBuffer(c, P70Field(self, offsetof(Power70Instance, beam)));
-  kP70InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower70InstanceDestructAt, Power70Instance::Destruct, Thiscall);
 
@@ -223,8 +213,8 @@ void Power70Instance::AcquireTarget(X86Context& c, uint32_t self) {
   if (held != 0 && !(kP70GetStateMask(c, held) & kP70Leaving)) return;
   const uint32_t owner = P70(self).base.owner;
   const double radius = fpu::Round(
-      c, double(kP70GetNamed00(c, P70(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, stats)),
-                               kP70EffectiveLevel(c, P70(self).base.level))) *
+      c, double(kStatTableGetNamed00(c, P70(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, stats)),
+                                     kPowerEffectiveLevel(c, P70(self).base.level))) *
              double(kPower70SearchFactor()));
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(8);
@@ -412,14 +402,14 @@ void Power70Instance::UpdatePull(X86Context& c, uint32_t self) {
     moved = kP70MoveWithCollision(c, owner, step, 0, 0, met, 0);
   }
   if (!(moved & 3) && !(reach > dist)) return;
-  const float damage = kP70ScaledValue(c, self);
+  const float damage = kPowerInstanceScaledValue(c, self);
   const uint32_t hit = memory::Load32(met);
   if (hit != 0 && !(kP70GetStateMask(c, hit) & kP70Unhurt)) {
     kP70ImpactBetween(c, PowerCallSlot(c, owner, core::kSlotPosition), kPower70ImpactSize(), owner, hit, 0);
     kP70TryHeroPowerProc(c, hit, owner, P70(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, keyName)));
     uint32_t flags = 0x08000000;
-    const double roll = kP70RandomFloat(c, self);
-    if (roll < double(kP70GetNamed11(c, P70Stats(self), kP70EffectiveLevel(c, P70(self).base.level))))
+    const double roll = kPowerInstanceRandomFloat(c, self);
+    if (roll < double(kStatTableGetNamed11(c, P70Stats(self), kPowerEffectiveLevel(c, P70(self).base.level))))
       flags = 0x08000800;
     kP70ApplyDamage(c, hit, owner, damage, damage, flags, 0, 0, 0, 0);
   }

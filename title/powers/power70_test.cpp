@@ -28,10 +28,7 @@ class Power70Test : public PowersTest {
   void SetUp() override {
     PowersTest::SetUp();
     PlantU32(kP70TestTick, 1000);
-    PlantU32(kPower70Vtable + 4 * kDescriptorStartSlot, 0);
-    dispatch::PlantVirtuals(kPower70Vtable);
-    descriptor = PowerDescriptorAddress(70);
-    Call<Thiscall, uint32_t(uint32_t)>(0xC3E7C, descriptor);
+    descriptor = StartupDescriptor(kPower70Vtable, 70, 0xC3E7C);
     const uint32_t record = Alloc(16);
     memory::Store32(record, 0x9ACC);
     memory::Store32(hero + 608, record);

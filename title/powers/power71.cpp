@@ -22,27 +22,17 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP71InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP71InstanceDestruct;
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP71End;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP71EffectiveLevel;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP71GetNamed00;
-constexpr Entry<0x69C46, Thiscall, float(uint32_t self, int32_t level)> kP71GetNamed17;
 constexpr Entry<0x9B782, Cdecl,
                 int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
                         uint32_t out)>
     kP71PlayOwnerAnimation;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP71OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP71OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP71FindPackItem;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
     kP71PushBlended;
 constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
     kP71AttachAnimChannelComponent;
-constexpr Entry<0x29B22, Thiscall, void(uint32_t self)> kP71AnimChannelReset;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP71PlaySound;
 constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP71IsInputReleased;
 constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kP71NodeWorldPosition;
 constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP71DirectionFromAngle16;
@@ -66,15 +56,11 @@ constexpr Entry<0xE5AB8, Cdecl,
     kP71CastRayAtObjectsDefault;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP71ReleaseLinks;
 
-constexpr uint32_t kP71ResourceRecord = 608;
 constexpr uint32_t kP71AnimationPlayer = 164;
 constexpr uint32_t kP71TrackCount = 168;
 constexpr uint32_t kP71PositionSlot = 1;
 constexpr uint32_t kP71SetHeadingSlot = 2;
 constexpr uint32_t kP71HeadingSlot = 3;
-constexpr uint32_t kP71ComponentListSlot = 41;
-constexpr uint32_t kP71FindComponentSlot = 2;
-constexpr uint32_t kP71AnimChannelType = 0x1DDF4C;
 constexpr uint32_t kP71RiderSlot = 35;
 constexpr uint32_t kP71RiderAnswerSlot = 4;
 constexpr uint32_t kP71EffectMotionSlot = 34;
@@ -90,22 +76,8 @@ constexpr uint32_t kP71KindFirstStat = 20;
 constexpr uint32_t kP71KindSecondStat = 24;
 
 Power71Instance& P71(uint32_t self) { return memory::Ref<Power71Instance>(self); }
-uint32_t P71Owner(uint32_t self) { return P71(self).base.owner; }
-uint32_t P71Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP71FindPackItem(c, memory::Load32(memory::Load32(owner + kP71ResourceRecord)), name, 1);
-}
-void P71PlayNamed(X86Context& c, uint32_t owner, uint32_t name) {
-  const uint32_t item = P71Item(c, owner, name);
-  if (item != 0) kP71PlaySound(c, item, owner, 1.0f);
-}
-void P71ResetChannel(X86Context& c, uint32_t owner) {
-  const uint32_t list = PowerCallSlot(c, owner, kP71ComponentListSlot);
-  const uint32_t channel = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
-      c, PowerVirtual(list, kP71FindComponentSlot), list, kP71AnimChannelType);
-  if (channel != 0) kP71AnimChannelReset(c, channel);
-}
 int32_t P71Play(X86Context& c, uint32_t self, uint32_t name, int32_t mode, float blend, uint32_t flags, bool out) {
-  return kP71PlayOwnerAnimation(c, P71Owner(self), 0, name, mode, blend, flags,
+  return kP71PlayOwnerAnimation(c, PowerInstanceOwner(self), 0, name, mode, blend, flags,
                                 out ? self + offsetof(Power71Instance, animation) : 0);
 }
 
@@ -115,7 +87,7 @@ const dispatch::OwnedVtable kPower71InstanceTable(
 
 // Looks for a target ahead, tilts the throw toward it and turns the hero to it.
 void P71Aim(X86Context& c, uint32_t self) {
-  const uint32_t owner = P71Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(8), d = frame.Alloc(12), v = frame.Alloc(12),
                  hand = frame.Alloc(12);
@@ -158,11 +130,11 @@ void P71Aim(X86Context& c, uint32_t self) {
 }
 
 void P71UpdateWindUp(X86Context& c, uint32_t self) {
-  const uint32_t owner = P71Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   if (state::GameTick >= P71(self).endTick - 1) {
     const int32_t length = P71Play(c, self, kPower71Hold, 1, kPower71HoldBlend(), 0x803, true);
     P71(self).endTick = state::GameTick + length;
-    const uint32_t overlay = P71Item(c, owner, kPower71Overlay);
+    const uint32_t overlay = PowerPackItem(c, owner, kPower71Overlay);
     if (overlay != 0) kP71PushBlended(c, owner + kP71AnimationPlayer, overlay, kPower71Blend(), 0x3801);
     kP71AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP71TrackCount))) - 2,
                                    kPower71Blend(), 0);
@@ -172,11 +144,11 @@ void P71UpdateWindUp(X86Context& c, uint32_t self) {
 }
 
 void P71UpdateHoldThrow(X86Context& c, uint32_t self) {
-  const uint32_t owner = P71Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   if (kP71IsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
-  P71PlayNamed(c, owner, kPower71ThrowSound);
-  const uint32_t a = P71Item(c, owner, kPower69ProjectileA);
-  const uint32_t b = P71Item(c, owner, kPower69ProjectileB);
+  PowerPlayPackSound(c, owner, kPower71ThrowSound);
+  const uint32_t a = PowerPackItem(c, owner, kPower69ProjectileA);
+  const uint32_t b = PowerPackItem(c, owner, kPower69ProjectileB);
   guest::StackFrame frame(c);
   const uint32_t hand = frame.Alloc(12), direction = frame.Alloc(12), velocity = frame.Alloc(12);
   kP71NodeWorldPosition(c, owner, kP71HandNode, hand);
@@ -198,14 +170,14 @@ void P71UpdateHoldThrow(X86Context& c, uint32_t self) {
     const uint64_t state = kP71GetStateMask(c, effect);
     kP71SetStateMask(c, effect, uint32_t(state), uint32_t(state >> 32) | 0x8);
     const uint32_t stats = P71(self).base.descriptor + offsetof(PowerDescriptor, stats);
-    const int32_t level = kP71EffectiveLevel(c, P71(self).base.level);
-    memory::StoreF32(kind + kP71KindFirstStat, kP71GetNamed17(c, stats, level));
-    memory::StoreF32(kind + kP71KindSecondStat,
-                     float(fpu::Round(c, double(kP71GetNamed00(c, stats, level)) * double(kPower71SecondStatFactor()))));
+    const int32_t level = kPowerEffectiveLevel(c, P71(self).base.level);
+    memory::StoreF32(kind + kP71KindFirstStat, kStatTableGetNamed17(c, stats, level));
+    memory::StoreF32(kind + kP71KindSecondStat, float(fpu::Round(c, double(kStatTableGetNamed00(c, stats, level)) *
+                                                                        double(kPower71SecondStatFactor()))));
   }
   const int32_t length = P71Play(c, self, kPower71Throw, 0, kPower71Blend(), 0x802, false);
   P71(self).endTick = state::GameTick + length;
-  P71ResetChannel(c, owner);
+  PowerResetAnimChannel(c, owner);
   P71(self).base.kind = 3;
   P71(self).phase = 2;
 }
@@ -234,7 +206,7 @@ GUEST_VIRTUAL(kPower71Vtable, kDescriptorStartSlot, Power71CreateInstance::Call,
 
 uint32_t Power71Instance::Construct(X86Context& c, uint32_t self, int32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP71InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P71(self).base.vtable = Vtable();
   P71(self).phase = 0;
   P71(self).endTick = 0;
@@ -242,15 +214,15 @@ uint32_t Power71Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   P71(self).aimPitch = 0.0f;
   const int32_t length = P71Play(c, self, kPower71WindUp, 1, kPower71Blend(), 0x806, true);
   P71(self).endTick = state::GameTick + length;
-  P71PlayNamed(c, owner, kPower71WindUpSound);
+  PowerPlayPackSound(c, owner, kPower71WindUpSound);
   return self;
 }
 GUEST_ROUTINE(kPower71InstanceConstructAt, Power71Instance::Construct, Thiscall);
 
 void Power71Instance::Destruct(X86Context& c, uint32_t self) {
   P71(self).base.vtable = Vtable();
-  P71ResetChannel(c, P71Owner(self));
-  kP71InstanceDestruct(c, self);
+  PowerResetAnimChannel(c, PowerInstanceOwner(self));
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower71InstanceDestructAt, Power71Instance::Destruct, Thiscall);
 

@@ -31,10 +31,7 @@ class Power71Test : public PowersTest {
   void SetUp() override {
     PowersTest::SetUp();
     PlantU32(kP71TestTick, 100);
-    PlantU32(kPower71Vtable + 4 * kDescriptorStartSlot, 0);
-    dispatch::PlantVirtuals(kPower71Vtable);
-    descriptor = PowerDescriptorAddress(69);
-    Call<Thiscall, uint32_t(uint32_t)>(0xC4B94, descriptor);
+    descriptor = StartupDescriptor(kPower71Vtable, 69, 0xC4B94);
 
     std::vector<uint32_t> heroSlots(48, 0);
     heroSlots[1] = kP71TestPosition, heroSlots[3] = kP71TestHeading, heroSlots[41] = kP71TestList;

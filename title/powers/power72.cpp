@@ -19,19 +19,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP72InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP72InstanceDestruct;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP72ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP72RandomFloat;
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP72RandomInUnitSphere;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP72SharedRandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP72EffectiveLevel;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP72GetNamed01;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP72GetNamed11;
 constexpr Entry<0xAA8F8, Thiscall, void(uint32_t self)> kP72AimAlongOwnerFacing;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP72FindPackItem;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
     kP72PushBlended;
 constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP72AnimationLength;
@@ -83,24 +71,17 @@ constexpr uint32_t kP72Start = kPower72AnimationNames, kP72Run = kPower72Animati
 constexpr uint32_t kP72OwnerSetPositionSlot = 0, kP72OwnerPositionSlot = 1, kP72OwnerHeadingSlot = 3,
                    kP72OwnerSetRadiusSlot = 4, kP72OwnerRadiusSlot = 5, kP72OwnerRenderPartSlot = 38,
                    kP72RenderPartModelSlot = 1, kP72SurfaceHolderSlot = 13, kP72SurfaceKindSlot = 11;
-constexpr uint32_t kP72Pack = 608, kP72AnimationPlayer = 164, kP72PlayerNumber = 872, kP72KeyName = 260;
+constexpr uint32_t kP72AnimationPlayer = 164, kP72PlayerNumber = 872, kP72KeyName = 260;
 constexpr uint32_t kP72PlayerHeroBit = 0x100000;
 constexpr int32_t kP72MoveMode = 7, kP72DashTicks = 120, kP72StrikeDelay = 30, kP72StrikeEvery = 10;
 
 Power72Instance& P72(uint32_t self) { return memory::Ref<Power72Instance>(self); }
-uint32_t P72Owner(uint32_t self) { return P72(self).base.owner; }
 int32_t P72DashEnd(uint32_t self) { return int32_t(P72(self).base.word36); }
-int32_t P72Level(X86Context& c, uint32_t self) { return kP72EffectiveLevel(c, P72(self).base.level); }
-uint32_t P72Stats(uint32_t self) { return P72(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 
 void P72DeletingThunk(X86Context& c) { guest::Thunk<&Power72Instance::DeletingDestructor, Thiscall>(c); }
 void P72UpdateThunk(X86Context& c) { guest::Thunk<&Power72Instance::Update, Thiscall>(c); }
 const dispatch::OwnedVtable kPower72InstanceTable =
     PowerInstanceTable72To79("Power72Instance", &P72DeletingThunk, &P72UpdateThunk);
-
-uint32_t P72Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP72FindPackItem(c, memory::Load32(memory::Load32(owner + kP72Pack)), name, 1);
-}
 
 // World positions of model nodes 2 and 3 of the owner.
 void P72StrikeNodes(X86Context& c, uint32_t owner, uint32_t node2, uint32_t node3) {
@@ -122,14 +103,14 @@ void P72GroupBurst(X86Context& c, uint32_t self, uint32_t group, const Vec3f& no
   auto b = frame.New<Vec3f>();
   auto still = frame.New<Vec3f>();
   *still = {};
-  const int32_t heading = int16_t(PowerCallSlot(c, P72Owner(self), kP72OwnerHeadingSlot));
+  const int32_t heading = int16_t(PowerCallSlot(c, PowerInstanceOwner(self), kP72OwnerHeadingSlot));
   kP72BeginParticleGroup(c, group);
   for (int32_t i = 0; i < level; ++i) {
     kP72SetRotationZ(c, m, node.x, node.y, node.z, heading);
     kP72SetParticleGroupTransform(c, group, m);
-    kP72RandomInUnitSphere(c, self, a.address);
+    kPowerInstanceRandomInUnitSphere(c, self, a.address);
     kP72Emit(c, kPower72Templates[1], a.address, still.address, 0.0f);
-    kP72RandomInUnitSphere(c, self, b.address);
+    kPowerInstanceRandomInUnitSphere(c, self, b.address);
     kP72Emit(c, kPower72Templates[2], b.address, still.address, 0.0f);
   }
   kP72EndParticleGroup(c, group);
@@ -164,9 +145,9 @@ void P72Streak(X86Context& c, uint32_t self, const Vec3f& previous, const Vec3f&
 Vec3f P72BallPoint(X86Context& c) {
   const double unit = kP72Unit();
   for (;;) {
-    const double x = fpu::Round(c, fpu::Round(c, 2.0 * kP72SharedRandomFloat(c)) - unit);
-    const double y = fpu::Round(c, fpu::Round(c, 2.0 * kP72SharedRandomFloat(c)) - unit);
-    const double z = fpu::Round(c, fpu::Round(c, 2.0 * kP72SharedRandomFloat(c)) - unit);
+    const double x = fpu::Round(c, fpu::Round(c, 2.0 * kPowerRandomFloat(c)) - unit);
+    const double y = fpu::Round(c, fpu::Round(c, 2.0 * kPowerRandomFloat(c)) - unit);
+    const double z = fpu::Round(c, fpu::Round(c, 2.0 * kPowerRandomFloat(c)) - unit);
     const double r = fpu::Round(c, fpu::Round(c, fpu::Round(c, x * x) + fpu::Round(c, y * y)) + fpu::Round(c, z * z));
     if (r <= unit) return {float(x), float(y), float(z)};
   }
@@ -184,7 +165,7 @@ GUEST_VIRTUAL(kPower72Descriptor, kDescriptorStartSlot, Power72::CreateInstance,
 
 uint32_t Power72Instance::Construct(X86Context& c, uint32_t self, uint32_t heading, uint32_t, int32_t level,
                                     uint32_t owner, uint32_t descriptor) {
-  kP72InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   Power72Instance& p = P72(self);
   p.base.vtable = kPower72InstanceTable.address();
   p.aimDir = p.prevNode2 = p.prevNode3 = {};
@@ -194,7 +175,7 @@ uint32_t Power72Instance::Construct(X86Context& c, uint32_t self, uint32_t headi
   p.base.kind = kP72MoveMode;
   p.base.word36 = uint32_t(state::GameTick + kP72DashTicks);
   p.startAnimEndTick = 0;
-  const uint32_t start = P72Item(c, owner, kP72Start);
+  const uint32_t start = PowerPackItem(c, owner, kP72Start);
   if (start != 0) {
     kP72PushBlended(c, owner + kP72AnimationPlayer, start, kPower72StartBlend(), 0x806);
     P72(self).startAnimEndTick =
@@ -207,7 +188,7 @@ GUEST_ROUTINE(kPower72InstanceConstructAt, Power72Instance::Construct, Thiscall)
 
 void Power72Instance::Destruct(X86Context& c, uint32_t self) {
   P72(self).base.vtable = kPower72InstanceTable.address();
-  kP72InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower72InstanceDestructAt, Power72Instance::Destruct, Thiscall);
 
@@ -219,7 +200,7 @@ uint32_t Power72Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8
 GUEST_ROUTINE(kPower72InstanceDeletingDestructorAt, Power72Instance::DeletingDestructor, Thiscall);
 
 float Power72Instance::SpeedFactor(X86Context& c, uint32_t self) {
-  const double s = kP72GetNamed01(c, P72Stats(self), P72Level(c, self));
+  const double s = kStatTableGetNamed01(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   const double rate = s < 1.0 ? double(kP72Unit()) : s;
   return float(fpu::Round(c, rate * kPower72SpeedFactor()));
 }
@@ -230,13 +211,13 @@ uint8_t Power72Instance::MoveHero(X86Context& c, uint32_t self) {
   auto step = frame.New<Vec3f>();
   const double scale = fpu::Round(c, double(SpeedFactor(c, self)) * kPower72MoveScale());
   *step = PowerScaled(c, P72(self).aimDir, scale);
-  const uint32_t r = kP72MoveWithCollision(c, P72Owner(self), step.address, 0, 0, 0, 0);
+  const uint32_t r = kP72MoveWithCollision(c, PowerInstanceOwner(self), step.address, 0, 0, 0, 0);
   return (r & 1) == 0;
 }
 GUEST_ROUTINE(kPower72InstanceMoveHeroAt, Power72Instance::MoveHero, Thiscall);
 
 void Power72Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
-  const uint32_t owner = P72Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   kP72AimAlongOwnerFacing(c, self);
   guest::StackFrame frame(c);
   auto node2 = frame.New<Vec3f>();
@@ -253,7 +234,7 @@ void Power72Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   }
   if (now > P72(self).base.startTick + kP72StrikeDelay) Strike(c, self);
   if (now == P72(self).startAnimEndTick) {
-    const uint32_t run = P72Item(c, owner, kP72Run);
+    const uint32_t run = PowerPackItem(c, owner, kP72Run);
     if (run == 0) return;
     kP72PushBlended(c, owner + kP72AnimationPlayer, run, kPower72RunBlend(), 0x803);
     if (P72(self).groupsPending) {
@@ -268,7 +249,7 @@ void Power72Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       P72(self).base.word36 = uint32_t(now);
     } else {
       P72StrikeNodes(c, owner, node2.address, node3.address);
-      const int32_t level = P72Level(c, self);
+      const int32_t level = PowerInstanceLevel(c, self);
       P72GroupBurst(c, self, uint32_t(P72(self).groupA), *node2, level);
       P72GroupBurst(c, self, uint32_t(P72(self).groupB), *node3, level);
       P72Streak(c, self, P72(self).prevNode2, *node2);
@@ -280,7 +261,7 @@ void Power72Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (now >= P72DashEnd(self)) {
     if (P72(self).groupA != 0) kP72DestroyParticleGroup(c, uint32_t(P72(self).groupA));
     if (P72(self).groupB != 0) kP72DestroyParticleGroup(c, uint32_t(P72(self).groupB));
-    const uint32_t close = P72Item(c, owner, kP72Close);
+    const uint32_t close = PowerPackItem(c, owner, kP72Close);
     if (close != 0) kP72PushBlended(c, owner + kP72AnimationPlayer, close, 1.0f, 0x802);
     // The power ends even when the closing animation is missing.
     guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
@@ -290,7 +271,7 @@ GUEST_ROUTINE(kPower72InstanceUpdateAt, Power72Instance::Update, Thiscall);
 
 void Power72Instance::Strike(X86Context& c, uint32_t self) {
   if (state::GameTick % kP72StrikeEvery != 0) return;
-  const uint32_t owner = P72Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   auto p = frame.New<Vec3f>();
   auto q = frame.New<Vec3f>();
@@ -315,16 +296,17 @@ void Power72Instance::Strike(X86Context& c, uint32_t self) {
     *centre = PowerAddScaled(c, *p, PowerDifference(c, *q, *p), kPower72ContactFraction());
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(owner, kP72OwnerSetPositionSlot), owner,
                                                       centre.address);
-    const int32_t level = P72Level(c, self);
+    const int32_t level = PowerInstanceLevel(c, self);
     const float contact = float(fpu::Round(
         c, fpu::Round(c, double(level - 1) * kPower72ContactStep()) + double(kPower72ContactBase())));
     guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(owner, kP72OwnerSetRadiusSlot), owner, contact);
     if (kP72TestObjectContactFull(c, owner, object) != 0) {
-      const float damage = float(fpu::Round(
-          c, fpu::Round(c, double(kP72ScaledValue(c, self)) * kPower72DamageFactorA()) * kPower72DamageFactorB()));
+      const float damage =
+          float(fpu::Round(c, fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * kPower72DamageFactorA()) *
+                                  kPower72DamageFactorB()));
       uint32_t flags = kP72RollHeroPowerChance(c, owner, name) ? 0x08000501 : 0x08000401;
       kP72TryHeroPowerProc(c, object, owner, name);
-      if (kP72RandomFloat(c, self) < kP72GetNamed11(c, P72Stats(self), level)) flags |= 0x800;
+      if (kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed11(c, PowerInstanceStats(self), level)) flags |= 0x800;
       kP72ApplyDamage(c, object, owner, damage, damage, flags, 0, 0, 0, 0);
       const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP72OwnerPositionSlot));
       kP72Direction(c, owner, forward.address);

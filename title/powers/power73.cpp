@@ -22,17 +22,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP73InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP73InstanceDestruct;
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP73End;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP73ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP73RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP73EffectiveLevel;
-constexpr Entry<0x932C4, Thiscall, float(uint32_t self, int32_t level)> kP73GetNamed01;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP73GetNamed06;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP73GetNamed11;
 constexpr Entry<0xA7BAD, Thiscall, uint32_t(uint32_t self)> kP73StrikeConstruct;
 constexpr Entry<0x9B782, Cdecl,
                 int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
@@ -51,7 +41,6 @@ constexpr Entry<0x33914, Cdecl,
                 bool(uint32_t owner, uint32_t lifetime, uint32_t nodeA, uint32_t nodeB, uint32_t length, float width,
                      uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha, float a, float b)>
     kP73AttachTrailMode3;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP73FindPackItem;
 constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kP73PlaySoundAt;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP73PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP73PopQueryExcludeMask;
@@ -75,7 +64,6 @@ constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP73OperatorDelete;
 // The constant that the base constructor keeps as the owner's animation rate.
 constexpr guest::ImageConstant<float, 0x1B3D70> kP73Unit;
 
-constexpr uint32_t kP73Pack = 608;
 constexpr uint32_t kP73AnimationPlayer = 164;
 constexpr uint32_t kP73PositionSlot = 1;
 constexpr uint32_t kP73ComponentListSlot = 41;
@@ -90,8 +78,6 @@ struct P73Trail {
 constexpr P73Trail kP73Trails[] = {{4, 0, 2500}, {5, 1, 2500}, {4, 6, 2500}, {5, 7, 2500}, {6, 2, 1250}, {7, 3, 1250}};
 
 Power73Instance& P73(uint32_t self) { return memory::Ref<Power73Instance>(self); }
-uint32_t P73Owner(uint32_t self) { return P73(self).base.owner; }
-uint32_t P73Stats(uint32_t self) { return P73(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 uint32_t P73KeyName(uint32_t self) { return P73(self).base.descriptor + offsetof(PowerDescriptor, keyName); }
 Vec3f P73PositionOf(X86Context& c, uint32_t object) {
   return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP73PositionSlot));
@@ -121,20 +107,21 @@ uint32_t P73ChooseTarget(X86Context& c, uint32_t list) {
 }
 
 void P73Strike(X86Context& c, uint32_t self, uint32_t target) {
-  const uint32_t owner = P73Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   const int32_t next = P73(self).nextStrike + 1;
   P73(self).nextStrike = next;
   P73(self).strikeMarker =
       next < P73(self).strikeCount ? kP73AddMarker(c, P73(self).animation, P73(self).strikes[next].time, 3) : 0;
-  const double minimum = kP73ScaledValue(c, self);
-  const int32_t level = kP73EffectiveLevel(c, P73(self).base.level);
-  const double maximum =
-      fpu::Round(c, minimum * fpu::Round(c, double(kP73Unit()) + kP73GetNamed06(c, P73Stats(self), level)));
+  const double minimum = kPowerInstanceScaledValue(c, self);
+  const int32_t level = kPowerEffectiveLevel(c, P73(self).base.level);
+  const double maximum = fpu::Round(
+      c, minimum * fpu::Round(c, double(kP73Unit()) + kStatTableGetNamed06(c, PowerInstanceStats(self), level)));
   if (target == 0) return;
   kP73TryHeroPowerProc(c, target, owner, P73KeyName(self));
   uint32_t flags = kP73RollHeroPowerChance(c, owner, P73KeyName(self)) != 0 ? 0x100 : 0;
-  const double roll = kP73RandomFloat(c, self);
-  if (roll < double(kP73GetNamed11(c, P73Stats(self), kP73EffectiveLevel(c, P73(self).base.level)))) flags |= 0x800;
+  const double roll = kPowerInstanceRandomFloat(c, self);
+  if (roll < double(kStatTableGetNamed11(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, P73(self).base.level))))
+    flags |= 0x800;
   const bool last = P73(self).strikeMarker == 0;
   guest::StackFrame frame(c);
   uint32_t push = 0;
@@ -205,7 +192,7 @@ GUEST_VIRTUAL(kPower73Vtable, kDescriptorStartSlot, Power73CreateInstance::Call,
 
 uint32_t Power73Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP73InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P73(self).base.vtable = Vtable();
   P73(self).endTick = 0;
   P73(self).strikeMarker = 0;
@@ -213,7 +200,7 @@ uint32_t Power73Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
     kP73StrikeConstruct(c, self + uint32_t(offsetof(Power73Instance, strikes)) + 8 * k);
   P73(self).strikeCount = 0;
   P73(self).nextStrike = 0;
-  const int32_t effective = kP73EffectiveLevel(c, level);
+  const int32_t effective = kPowerEffectiveLevel(c, level);
   const uint32_t name = P73AnimationName(effective);
   kP73PlayOwnerAnimation(c, owner, name, name, 1, kPower73Blend(), 0x806,
                          self + uint32_t(offsetof(Power73Instance, animation)));
@@ -225,7 +212,7 @@ uint32_t Power73Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   if (P73(self).strikeCount != 0)
     P73(self).strikeMarker =
         kP73AddMarker(c, P73(self).animation, P73(self).strikes[P73(self).nextStrike].time, 3);
-  const float rate = kP73GetNamed01(c, P73Stats(self), effective);
+  const float rate = kStatTableGetNamed01(c, PowerInstanceStats(self), effective);
   P73SetRate(c, owner, rate < kPower73RateCap() ? rate : kPower73RateCap());
   P73(self).base.kind = 4;
   if (effective >= 1 && effective <= 5)
@@ -234,7 +221,7 @@ uint32_t Power73Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   for (const P73Trail& t : kP73Trails)
     kP73AttachTrailMode3(c, owner, uint32_t(P73(self).endTick - state::GameTick), t.a, t.b, t.length,
                          kPower73TrailWidth(), 5, 5, 5, 200, 1.0f, 1.0f);
-  const uint32_t sound = kP73FindPackItem(c, memory::Load32(memory::Load32(owner + kP73Pack)), kPower73StartSound, 1);
+  const uint32_t sound = PowerPackItem(c, owner, kPower73StartSound);
   const Vec3f at = P73PositionOf(c, owner);
   kP73PlaySoundAt(c, sound, at.x, at.y, at.z, 1.0f);
   return self;
@@ -243,8 +230,8 @@ GUEST_ROUTINE(kPower73InstanceConstructAt, Power73Instance::Construct, Thiscall)
 
 void Power73Instance::Destruct(X86Context& c, uint32_t self) {
   P73(self).base.vtable = Vtable();
-  P73SetRate(c, P73Owner(self), 1.0f);
-  kP73InstanceDestruct(c, self);
+  P73SetRate(c, PowerInstanceOwner(self), 1.0f);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower73InstanceDestructAt, Power73Instance::Destruct, Thiscall);
 
@@ -256,7 +243,7 @@ uint32_t Power73Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8
 GUEST_ROUTINE(kPower73InstanceDeletingDestructorAt, Power73Instance::DeletingDestructor, Thiscall);
 
 void Power73Instance::Update(X86Context& c, uint32_t self, Vec3f anchor, int32_t heading) {
-  const uint32_t owner = P73Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   const uint32_t player = owner + kP73AnimationPlayer;
   const int8_t tracks = int8_t(memory::Load8(player + 4));
   if ((memory::Load8(player + 6) & 0x80) && tracks > 0 &&

@@ -40,10 +40,7 @@ class Power73Test : public PowersTest {
   void SetUp() override {
     PowersTest::SetUp();
     PlantU32(kP73TestTick, 1000);
-    PlantU32(kPower73Vtable + 4 * kDescriptorStartSlot, 0);
-    dispatch::PlantVirtuals(kPower73Vtable);
-    descriptor = PowerDescriptorAddress(73);
-    Call<Thiscall, uint32_t(uint32_t)>(0xC63B3, descriptor);
+    descriptor = StartupDescriptor(kPower73Vtable, 73, 0xC63B3);
 
     std::vector<uint32_t> heroSlots(48, 0);
     heroSlots[1] = kP73TestPosition, heroSlots[41] = kP73TestList, heroSlots[47] = kP73TestFace;

@@ -20,20 +20,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP74InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP74InstanceDestruct;
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP74DrainEnergy;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP74ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP74RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP74EffectiveLevel;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP74GetNamed06;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP74GetNamed11;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP74PlayOwnerAnimation;
 constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP74AnimationLength;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t bits)> kP74AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t clear)>
@@ -74,8 +61,7 @@ constexpr int32_t kP74MoveMode = 7;
 constexpr int32_t kP74TrailOverlap = 15;
 
 Power74Instance& P74(uint32_t self) { return memory::Ref<Power74Instance>(self); }
-uint32_t P74Owner(uint32_t self) { return P74(self).base.owner; }
-uint8_t P74Variant(uint32_t self) { return memory::Load8(P74Owner(self) + kHeroVariant); }
+uint8_t P74Variant(uint32_t self) { return memory::Load8(PowerInstanceOwner(self) + kHeroVariant); }
 float P74Blend() { return memory::LoadF32(kPower74StrikeTimes.kAddress); }
 
 void P74DeletingThunk(X86Context& c) { guest::Thunk<&Power74Instance::DeletingDestructor, Thiscall>(c); }
@@ -83,14 +69,10 @@ void P74UpdateThunk(X86Context& c) { guest::Thunk<&Power74Instance::Update, This
 const dispatch::OwnedVtable kPower74InstanceTable =
     PowerInstanceTable72To79("Power74Instance", &P74DeletingThunk, &P74UpdateThunk);
 
-void P74End(X86Context& c, uint32_t self) {
-  guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
-}
-
 // Plays one of the owner's animation pairs into `animation`; endTick follows its length.
 void P74Play(X86Context& c, uint32_t self, uint32_t alt, uint32_t name, int32_t mode, uint32_t flags) {
-  const int32_t len =
-      kP74PlayOwnerAnimation(c, P74Owner(self), alt, name, mode, P74Blend(), flags, self + offsetof(Power74Instance, animation));
+  const int32_t len = kPowerPlayOwnerAnimation(c, PowerInstanceOwner(self), alt, name, mode, P74Blend(), flags,
+                                               self + offsetof(Power74Instance, animation));
   P74(self).endTick = state::GameTick + len;
 }
 
@@ -98,7 +80,7 @@ void P74Play(X86Context& c, uint32_t self, uint32_t alt, uint32_t name, int32_t 
 bool P74StrikeDue(X86Context& c, uint32_t self) {
   const Power74Instance& p = P74(self);
   return p.strikeMarker != 0 &&
-         kP74TestMarker(c, P74Owner(self) + kP74AnimationPlayer, p.animation, p.strikeMarker, 1) == 0;
+         kP74TestMarker(c, PowerInstanceOwner(self) + kP74AnimationPlayer, p.animation, p.strikeMarker, 1) == 0;
 }
 
 float P74Health(X86Context& c, uint32_t object) {
@@ -127,7 +109,7 @@ GUEST_VIRTUAL(kPower74Descriptor, kDescriptorStartSlot, Power74::CreateInstance,
 
 uint32_t Power74Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP74InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   Power74Instance& p = P74(self);
   p.base.vtable = kPower74InstanceTable.address();
   p.phase = 0;
@@ -144,7 +126,7 @@ GUEST_ROUTINE(kPower74InstanceConstructAt, Power74Instance::Construct, Thiscall)
 
 void Power74Instance::Destruct(X86Context& c, uint32_t self) {
   P74(self).base.vtable = kPower74InstanceTable.address();
-  kP74InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower74InstanceDestructAt, Power74Instance::Destruct, Thiscall);
 
@@ -174,7 +156,8 @@ void Power74Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       // The trails are renewed once per loop; a loop of no length never renews them.
       const int32_t n = fpu::Truncate(double(kP74AnimationLength(c, P74(self).animation)));
       if (n != 0 && (state::GameTick - P74(self).endTick) % n == 0) AttachTrails(c, self, 0);
-      if (kP74DrainEnergy(c, self, 0) == 0 || kP74IsInputReleased(c, P74Owner(self) + kHeroPowerUseState) != 0) {
+      if (kP74DrainEnergy(c, self, 0) == 0 ||
+          kP74IsInputReleased(c, PowerInstanceOwner(self) + kHeroPowerUseState) != 0) {
         if (P74(self).strikeMarker != 0) kP74ClearMarker(c, P74(self).animation, P74(self).strikeMarker);
         P74Play(c, self, kP74CloseAlt, kP74Close, 0, 0x802);
         AttachTrails(c, self, 1);
@@ -188,17 +171,17 @@ void Power74Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
         P74(self).strikeMarker = 0;
         Strike(c, self, 1);
       }
-      if (state::GameTick >= P74(self).endTick - 1) P74End(c, self);
+      if (state::GameTick >= P74(self).endTick - 1) PowerEnd(c, self);
       return;
     default:
-      P74End(c, self);
+      PowerEnd(c, self);
       return;
   }
 }
 GUEST_ROUTINE(kPower74InstanceUpdateAt, Power74Instance::Update, Thiscall);
 
 void Power74Instance::Strike(X86Context& c, uint32_t self, uint8_t final) {
-  const uint32_t owner = P74Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8);
   memory::Store32(mask, 0x800200);
@@ -213,16 +196,16 @@ void Power74Instance::Strike(X86Context& c, uint32_t self, uint8_t final) {
   kP74CastRayAtObjectsDefault(c, at.x, at.y, at.z, heading, radius, kPower74SectorAngle(), 0, 0, hits, 0, 0.0f, 1);
   const uint32_t descriptor = P74(self).base.descriptor;
   const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
-  const float minimum = kP74ScaledValue(c, self);
-  const int32_t level = kP74EffectiveLevel(c, P74(self).base.level);
-  const double factor = fpu::Round(c, double(kP74Unit()) + kP74GetNamed06(c, stats, level));
+  const float minimum = kPowerInstanceScaledValue(c, self);
+  const int32_t level = kPowerEffectiveLevel(c, P74(self).base.level);
+  const double factor = fpu::Round(c, double(kP74Unit()) + kStatTableGetNamed06(c, stats, level));
   const float maximum = float(fpu::Round(c, double(minimum) * factor));
   const uint32_t flags = final ? 0x20001 : 0x08000001;
   for (uint32_t node = memory::Load32(hits); node != 0; node = memory::Load32(node)) {
     const uint32_t object = memory::Load32(node + 12);
     kP74TryHeroPowerProc(c, object, owner, descriptor + kP74KeyName);
     uint32_t hit = flags;
-    if (final && kP74RandomFloat(c, self) < kP74GetNamed11(c, stats, level)) hit |= 0x800;
+    if (final && kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed11(c, stats, level)) hit |= 0x800;
     const float before = P74Health(c, object);
     kP74ApplyDamage(c, object, owner, minimum, maximum, hit, 0, 0, 0, 0);
     if (P74Health(c, object) != before) kP74BurstAtObject(c, owner, 3, final ? 2 : 0, 0);
@@ -233,7 +216,7 @@ void Power74Instance::Strike(X86Context& c, uint32_t self, uint8_t final) {
 GUEST_ROUTINE(kPower74InstanceStrikeAt, Power74Instance::Strike, Thiscall);
 
 void Power74Instance::AttachTrails(X86Context& c, uint32_t self, uint8_t closing) {
-  const uint32_t owner = P74Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   const uint32_t life =
       uint32_t(fpu::Truncate(double(kP74AnimationLength(c, P74(self).animation))) + kP74TrailOverlap);
   const float width = kPower74TrailWidth();

@@ -20,26 +20,12 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP75InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP75InstanceDestruct;
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP75DrainEnergy;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP75ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP75RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP75EffectiveLevel;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP75GetNamed00;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP75PlayOwnerAnimation;
 constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP75IsInputReleased;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP75FindPackItem;
 constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
     kP75PushBlended;
 constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float rate, uint32_t zero)>
     kP75AttachAnimChannelComponent;
-constexpr Entry<0x29B22, Thiscall, void(uint32_t self)> kP75AnimChannelReset;
 constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kP75NodeWorldPosition;
 constexpr Entry<components::kSideDirectionFromAngle16At, Thiscall, uint32_t(uint32_t object, uint32_t out)>
     kP75SideDirection;
@@ -67,18 +53,14 @@ constexpr guest::ImageConstant<float, 0x1B3D70> kP75Unit;
 constexpr uint32_t kP75StartAlt = kPower75AnimationNames, kP75Start = kPower75AnimationNames + 32;
 constexpr uint32_t kP75PoseAlt = kPower75AnimationNames + 64, kP75Pose = kPower75AnimationNames + 96;
 constexpr uint32_t kP75Layer = kPower75AnimationNames + 128;
-constexpr uint32_t kP75OwnerPositionSlot = 1, kP75OwnerHeadingSlot = 3, kP75ComponentListSlot = 41,
-                   kP75FindComponentSlot = 2;
-constexpr uint32_t kP75AnimChannelType = 0x1DDF4C;
-constexpr uint32_t kP75Pack = 608, kP75AnimationPlayer = 164, kP75TrackCount = 168, kP75KeyName = 260;
+constexpr uint32_t kP75OwnerPositionSlot = 1, kP75OwnerHeadingSlot = 3;
+constexpr uint32_t kP75AnimationPlayer = 164, kP75TrackCount = 168, kP75KeyName = 260;
 constexpr int32_t kP75MoveMode = 4;
 constexpr int32_t kP75FreeSteps = 60;
 constexpr int32_t kP75PulseEvery = 10, kP75NoProcEvery = 60;
 constexpr int32_t kP75SprayNode = 8, kP75Particles = 40;
 
 Power75Instance& P75(uint32_t self) { return memory::Ref<Power75Instance>(self); }
-uint32_t P75Owner(uint32_t self) { return P75(self).base.owner; }
-uint32_t P75Stats(uint32_t self) { return P75(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 
 void P75DeletingThunk(X86Context& c) { guest::Thunk<&Power75Instance::DeletingDestructor, Thiscall>(c); }
 void P75UpdateThunk(X86Context& c) { guest::Thunk<&Power75Instance::Update, Thiscall>(c); }
@@ -87,29 +69,24 @@ const dispatch::OwnedVtable kPower75InstanceTable =
 
 void P75Play(X86Context& c, uint32_t self, uint32_t alt, uint32_t name, int32_t mode, float blend, uint32_t flags,
              bool timed) {
-  const int32_t len = kP75PlayOwnerAnimation(c, P75Owner(self), alt, name, mode, blend, flags,
-                                             self + offsetof(Power75Instance, animation));
+  const int32_t len = kPowerPlayOwnerAnimation(c, PowerInstanceOwner(self), alt, name, mode, blend, flags,
+                                               self + offsetof(Power75Instance, animation));
   if (timed) P75(self).endTick = state::GameTick + len;
 }
 
 // The owner's animation channel component is reset when it has one.
-void P75ResetChannel(X86Context& c, uint32_t owner) {
-  const uint32_t list = PowerCallSlot(c, owner, kP75ComponentListSlot);
-  const uint32_t channel = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
-      c, PowerVirtual(list, kP75FindComponentSlot), list, kP75AnimChannelType);
-  if (channel != 0) kP75AnimChannelReset(c, channel);
-}
 
 // min(stat 0 at the effective level x the reach factor, the cap).
 double P75Reach(X86Context& c, uint32_t self) {
-  const int32_t level = kP75EffectiveLevel(c, P75(self).base.level);
-  const double reach = fpu::Round(c, double(kP75GetNamed00(c, P75Stats(self), level)) * kPower75ReachFactor());
+  const int32_t level = kPowerEffectiveLevel(c, P75(self).base.level);
+  const double reach =
+      fpu::Round(c, double(kStatTableGetNamed00(c, PowerInstanceStats(self), level)) * kPower75ReachFactor());
   return reach > double(kPower75ReachCap()) ? double(kPower75ReachCap()) : reach;
 }
 
 // 2 x a draw - U.
 double P75Spread(X86Context& c, uint32_t self) {
-  return fpu::Round(c, fpu::Round(c, 2.0 * kP75RandomFloat(c, self)) - double(kP75Unit()));
+  return fpu::Round(c, fpu::Round(c, 2.0 * kPowerInstanceRandomFloat(c, self)) - double(kP75Unit()));
 }
 
 }  // namespace
@@ -124,7 +101,7 @@ GUEST_VIRTUAL(kPower75Descriptor, kDescriptorStartSlot, Power75::CreateInstance,
 
 uint32_t Power75Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP75InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   Power75Instance& p = P75(self);
   p.base.vtable = kPower75InstanceTable.address();
   p.phase = 0;
@@ -138,8 +115,8 @@ GUEST_ROUTINE(kPower75InstanceConstructAt, Power75Instance::Construct, Thiscall)
 
 void Power75Instance::Destruct(X86Context& c, uint32_t self) {
   P75(self).base.vtable = kPower75InstanceTable.address();
-  P75ResetChannel(c, P75Owner(self));
-  kP75InstanceDestruct(c, self);
+  PowerResetAnimChannel(c, PowerInstanceOwner(self));
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower75InstanceDestructAt, Power75Instance::Destruct, Thiscall);
 
@@ -151,13 +128,13 @@ uint32_t Power75Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8
 GUEST_ROUTINE(kPower75InstanceDeletingDestructorAt, Power75Instance::DeletingDestructor, Thiscall);
 
 void Power75Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
-  const uint32_t owner = P75Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   switch (P75(self).phase) {
     case 0:
       if (state::GameTick != P75(self).endTick - 1) return;
       P75Play(c, self, kP75PoseAlt, kP75Pose, 1, kPower75Blend(), 0x803, false);
       if (memory::Load8(owner + kHeroVariant) == 0) {
-        const uint32_t layer = kP75FindPackItem(c, memory::Load32(memory::Load32(owner + kP75Pack)), kP75Layer, 1);
+        const uint32_t layer = PowerPackItem(c, owner, kP75Layer);
         // A pack without the layer leaves the pose unlayered rather than push nothing.
         if (layer != 0) kP75PushBlended(c, owner + kP75AnimationPlayer, layer, kPower75Blend(), 0x3801);
         kP75AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP75TrackCount))) - 2,
@@ -173,7 +150,7 @@ void Power75Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       if (steps == kP75FreeSteps) P75(self).base.lastChargeTick = state::GameTick;
       if (steps <= kP75FreeSteps) return;
       if (kP75DrainEnergy(c, self, 0) != 0 && kP75IsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
-      P75ResetChannel(c, owner);
+      PowerResetAnimChannel(c, owner);
       P75Play(c, self, kP75PoseAlt, kP75Pose, 0, kPower75CloseBlend(), 0x802, true);
       P75(self).phase = 2;
       return;
@@ -191,7 +168,7 @@ void Power75Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 GUEST_ROUTINE(kPower75InstanceUpdateAt, Power75Instance::Update, Thiscall);
 
 void Power75Instance::Spray(X86Context& c, uint32_t self) {
-  const uint32_t owner = P75Owner(self);
+  const uint32_t owner = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   auto origin = frame.New<Vec3f>();
   auto side = frame.New<Vec3f>();
@@ -223,9 +200,10 @@ GUEST_ROUTINE(kPower75InstanceSprayAt, Power75Instance::Spray, Thiscall);
 
 void Power75Instance::DamagePulse(X86Context& c, uint32_t self, uint8_t forced) {
   if (!forced && state::GameTick % kP75PulseEvery != 0) return;
-  const uint32_t owner = P75Owner(self);
-  const float damage = float(fpu::Round(
-      c, fpu::Round(c, double(kP75ScaledValue(c, self)) * kPower75DamageFactorA()) * kPower75DamageFactorB()));
+  const uint32_t owner = PowerInstanceOwner(self);
+  const float damage =
+      float(fpu::Round(c, fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * kPower75DamageFactorA()) *
+                              kPower75DamageFactorB()));
   const float radius = float(P75Reach(c, self));
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8);
@@ -246,7 +224,7 @@ void Power75Instance::DamagePulse(X86Context& c, uint32_t self, uint8_t forced) 
     const Vec3f from = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP75OwnerPositionSlot));
     *away = PowerDifference(c, o, from);
     kP75Normalize(c, away.address, push.address);
-    const int32_t level = kP75EffectiveLevel(c, P75(self).base.level);
+    const int32_t level = kPowerEffectiveLevel(c, P75(self).base.level);
     *push = PowerScaled(c, *push, fpu::Round(c, double(level) * kPower75PushFactor()));
     if (state::GameTick % kP75NoProcEvery != 0)
       kP75TryHeroPowerProc(c, object, owner, P75(self).base.descriptor + kP75KeyName);

@@ -26,22 +26,10 @@ using guest::Thiscall;
 using math::Vec3f;
 using U = uint32_t;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP76InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP76InstanceDestruct;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP76EffectiveLevel;
-constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)>
-    kP76UpdateSustained;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP76ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP76InstanceRandomFloat;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP76GlobalRandomFloat;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP76GetNamed06;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP76GetNamed14;
+constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP76UpdateSustained;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP76OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP76OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP76GetStateMask;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP76FindPackItem;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP76ReleaseLinks;
 constexpr Entry<0x56A71, Cdecl,
                 void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
@@ -56,7 +44,6 @@ constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float b
 constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP76StopSound;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP76PlaySound;
 constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP76HoldSound;
-constexpr Entry<0x29B22, Thiscall, void(uint32_t self)> kP76AnimChannelReset;
 constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
     kP76AttachAnimChannelComponent;
 constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kP76HandleInit;
@@ -73,14 +60,6 @@ constexpr Entry<0x75087, Thiscall,
 constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kP76UnlinkListNode;
 constexpr Entry<0x50E21, Thiscall, uint32_t(uint32_t node)> kP76ListNodeUnlink;
 constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kP76CellGridMove;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float c, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP76FindTargetInRange;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP76PlayOwnerAnimation;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP76PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP76PopQueryExcludeMask;
 constexpr Entry<0x5AC73, Cdecl,
@@ -128,12 +107,10 @@ constexpr Entry<kPower76DamageTargetAt, Thiscall, void(uint32_t self)> kP76Damag
 constexpr uint32_t kP76StartAlt = kPower76Names, kP76BeamAlt = kPower76Names + 64, kP76Arm = kPower76Names + 128,
                    kP76CloseAlt = kPower76Names + 160, kP76Close = kPower76Names + 192,
                    kP76BeamSound = kPower76Names + 224, kP76StartSound = kPower76Names + 256;
-constexpr uint32_t kP76PositionSlot = 1, kP76HeadingSlot = 3, kP76RadiusSlot = 5, kP76HeightSlot = 7,
-                   kP76RenderPartSlot = 38, kP76PartModelSlot = 1, kP76ComponentListSlot = 41,
-                   kP76FindComponentSlot = 2;
-constexpr uint32_t kP76AnimChannelType = 0x1DDF4C;
-constexpr uint32_t kP76Pack = 608, kP76AnimationPlayer = 164, kP76TrackCount = 168, kP76TrackFlags = 170,
-                   kP76CandidateList = 432, kP76PowerName = 260, kP76BoxHalfSizes = 24, kP76ClipRate = 20;
+constexpr uint32_t kP76HeadingSlot = 3, kP76RadiusSlot = 5, kP76HeightSlot = 7, kP76RenderPartSlot = 38,
+                   kP76PartModelSlot = 1;
+constexpr uint32_t kP76AnimationPlayer = 164, kP76TrackCount = 168, kP76TrackFlags = 170, kP76CandidateList = 432,
+                   kP76PowerName = 260, kP76BoxHalfSizes = 24, kP76ClipRate = 20;
 constexpr uint32_t kP76RectBit = 0x2000, kP76GoneBit = 0x800000, kP76KnockableHighBit = 0x10;
 constexpr uint8_t kP76PlayedOut = 0x80;
 constexpr int32_t kP76OriginNode = 9, kP76QueryCapacity = 64, kP76MoveMode = 8, kP76SustainAfter = 60,
@@ -141,17 +118,10 @@ constexpr int32_t kP76OriginNode = 9, kP76QueryCapacity = 64, kP76MoveMode = 8, 
                   kP76CorePairs = 6, kP76OpeningRounds = 3;
 
 Power76Instance& P76(uint32_t self) { return memory::Ref<Power76Instance>(self); }
-uint32_t P76Stats(uint32_t self) { return P76(self).base.descriptor + offsetof(PowerDescriptor, stats); }
 uint32_t P76Handle(uint32_t self) { return self + offsetof(Power76Instance, target); }
-Vec3f P76Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP76PositionSlot));
-}
-uint32_t P76Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP76FindPackItem(c, memory::Load32(memory::Load32(owner + kP76Pack)), name, 1);
-}
 // The first name of a pair for the variant form, the second otherwise.
 uint32_t P76PairItem(X86Context& c, uint32_t owner, uint32_t pair) {
-  return P76Item(c, owner, memory::Load8(owner + kHeroVariant) != 0 ? pair : pair + 32);
+  return PowerPackItem(c, owner, memory::Load8(owner + kHeroVariant) != 0 ? pair : pair + 32);
 }
 // An integer part as the title converts it: 0 when it is out of the 32-bit range.
 int32_t P76Int(double v) { return v >= -2147483648.0 && v < 2147483648.0 ? int32_t(v) : 0; }
@@ -167,7 +137,7 @@ const dispatch::OwnedVtable kPower76InstanceTable =
 void P76OriginPoint(X86Context& c, uint32_t self) {
   const uint32_t owner = P76(self).base.owner;
   const uint32_t model = PowerCallSlot(c, PowerCallSlot(c, owner, kP76RenderPartSlot), kP76PartModelSlot);
-  const Vec3f at = P76Position(c, owner);
+  const Vec3f at = PowerObjectPosition(c, owner);
   const int32_t heading = int16_t(PowerCallSlot(c, owner, kP76HeadingSlot));
   kP76ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, owner + kP76AnimationPlayer, kP76OriginNode,
                              self + offsetof(Power76Instance, beamOrigin), 0, 1.0f);
@@ -181,12 +151,6 @@ Vec3f P76Facing(X86Context& c, uint32_t owner) {
 }
 
 // The owner's channel component, reset when it has one.
-void P76ResetChannel(X86Context& c, uint32_t owner) {
-  const uint32_t list = PowerCallSlot(c, owner, kP76ComponentListSlot);
-  const uint32_t channel = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
-      c, PowerVirtual(list, kP76FindComponentSlot), list, kP76AnimChannelType);
-  if (channel != 0) kP76AnimChannelReset(c, channel);
-}
 
 // The opening's templates, with `alpha` as A's and B's start alpha (100 at construction).
 void P76ReinitOpening(X86Context& c, uint32_t alpha) {
@@ -206,8 +170,8 @@ Vec3f P76RandomOffsetVector(X86Context& c) {
   const uint32_t v = frame.Alloc(12);
   float d[3];
   for (float& x : d)
-    x = float(fpu::Round(c, fpu::Round(c, double(kP76GlobalRandomFloat(c)) * double(kPower76OffsetScale())) -
-                                double(kPower76OffsetBias())));
+    x = float(fpu::Round(
+        c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kPower76OffsetScale())) - double(kPower76OffsetBias())));
   memory::Ref<Vec3f>(v) = {d[0], d[1], d[2]};
   kP76Normalize(c, v, frame.Alloc(12));
   return memory::Ref<Vec3f>(v);
@@ -218,7 +182,7 @@ Vec3f P76RandomOffsetVector(X86Context& c) {
 bool P76Start(X86Context& c, uint32_t self) {
   const uint32_t owner = P76(self).base.owner;
   if ((memory::Load8(owner + kP76TrackFlags) & kP76PlayedOut) == 0) {
-    kP76FindTargetInRange(c, owner, 0.0f, kPower76AimRange(), 0.0f, 0, 1, 0, 16, 0);
+    kPowerFindTargetInRange(c, owner, 0.0f, kPower76AimRange(), 0.0f, 0, 1, 0, 16, 0);
     return false;
   }
   P76(self).mainStartTick = state::GameTick;
@@ -227,16 +191,17 @@ bool P76Start(X86Context& c, uint32_t self) {
     kP76PushBlended(c, owner + kP76AnimationPlayer, beam, kPower76BeamBlend(), 0x803);
   }
   if (memory::Load8(owner + kHeroVariant) == 0) {
-    if (const uint32_t arm = P76Item(c, owner, kP76Arm))
+    if (const uint32_t arm = PowerPackItem(c, owner, kP76Arm))
       kP76PushBlended(c, owner + kP76AnimationPlayer, arm, kPower76BeamBlend(), 0x3801);
     kP76AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP76TrackCount))) - 2,
                                    kPower76ChannelBlend(), 0);
   }
-  if (const uint32_t loop = P76Item(c, owner, kP76BeamSound)) {
+  if (const uint32_t loop = PowerPackItem(c, owner, kP76BeamSound)) {
     P76(self).sound = kP76PlaySound(c, loop, owner, 1.0f);
     kP76HoldSound(c, P76(self).sound);
   }
-  if (const uint32_t once = P76Item(c, owner, kP76StartSound)) kP76PlaySound(c, once, owner, kPower76StartVolume());
+  if (const uint32_t once = PowerPackItem(c, owner, kP76StartSound))
+    kP76PlaySound(c, once, owner, kPower76StartVolume());
   P76(self).started = 1;
   return true;
 }
@@ -247,7 +212,7 @@ double P76Search(X86Context& c, uint32_t self, double& lastHit) {
   auto R = [&c](double v) { return fpu::Round(c, v); };
   const uint32_t owner = P76(self).base.owner;
   const double length = kPower76Length();
-  const Vec3f at = P76Position(c, owner);
+  const Vec3f at = PowerObjectPosition(c, owner);
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(4 * kP76QueryCapacity);
   const uint32_t ray = frame.Alloc(sizeof(math::Segment2D)), rect = frame.Alloc(sizeof(math::OrientedRect));
@@ -278,7 +243,7 @@ double P76Search(X86Context& c, uint32_t self, double& lastHit) {
       const uint32_t object = memory::Load32(list + 4 * i);
       if (object == 0) break;
       const bool boxed = (kP76GetStateMask(c, object) & kP76RectBit) != 0;
-      const Vec3f p = P76Position(c, object);
+      const Vec3f p = PowerObjectPosition(c, object);
       const float radius = float(PowerCallSlotFloat(c, object, kP76RadiusSlot));
       memory::StoreF32(hit, 0.0f);
       if (boxed) {
@@ -330,7 +295,7 @@ uint32_t Power76::FindTargetFor(X86Context& c, uint32_t, uint32_t hero) {
   const float range =
       float(fpu::Round(c, PowerCallSlotFloat(c, hero, kP76RadiusSlot) * double(kPower76SeekRadiusFactor())));
   const uint32_t found =
-      kP76FindTargetInRange(c, hero, range, kPower76SeekRangeA(), kPower76SeekRangeB(), 0, 0, 0, 18, 0);
+      kPowerFindTargetInRange(c, hero, range, kPower76SeekRangeA(), kPower76SeekRangeB(), 0, 0, 0, 18, 0);
   kP76PopQueryExcludeMask(c);
   kP76ReleaseLinks(c, hero + kP76CandidateList);
   return found;
@@ -339,7 +304,7 @@ GUEST_VIRTUAL(kPower76Descriptor, kPower76FindTargetForSlot, Power76::FindTarget
 
 uint32_t Power76Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP76InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P76(self).base.vtable = kPower76InstanceTable.address();
   P76(self).mainStartTick = state::GameTick;
   kP76HandleInit(c, P76Handle(self));
@@ -365,7 +330,7 @@ uint32_t Power76Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   }
   const Vec3f facing = P76Facing(c, owner);
   const double out = fpu::Round(c, double(P76(self).reach) * double(kPower76Length()));
-  Vec3f end = PowerAddScaled(c, P76Position(c, owner), facing, out);
+  Vec3f end = PowerAddScaled(c, PowerObjectPosition(c, owner), facing, out);
   end.z = P76(self).endHeight;
   P76(self).beamEnd = end;
 
@@ -385,7 +350,7 @@ GUEST_ROUTINE(kPower76InstanceConstructAt, Power76Instance::Construct, Thiscall)
 
 void Power76Instance::Destruct(X86Context& c, uint32_t self) {
   P76(self).base.vtable = kPower76InstanceTable.address();
-  P76ResetChannel(c, P76(self).base.owner);
+  PowerResetAnimChannel(c, P76(self).base.owner);
   if (P76(self).sound >= 0) {
     kP76StopSound(c, P76(self).sound);
     P76(self).sound = -1;
@@ -395,7 +360,7 @@ void Power76Instance::Destruct(X86Context& c, uint32_t self) {
   kP76ListNodeUnlink(c, node);
   P76ReinitMark(c, 0);
   kP76ReleaseLinks(c, P76Handle(self));
-  kP76InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower76InstanceDestructAt, Power76Instance::Destruct, Thiscall);
 
@@ -444,7 +409,7 @@ void Power76Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     frac = P76Clamp01(R(dist * double(kPower76ShareScale())));
     double h = PowerCallSlotFloat(c, target, kP76HeightSlot);
     if (h < double(kPower76LowestHeight())) h = 0.0;
-    const double targetZ = P76Position(c, target).z, ownerZ = P76Position(c, owner).z;
+    const double targetZ = PowerObjectPosition(c, target).z, ownerZ = PowerObjectPosition(c, owner).z;
     const double sag = R(R(R(one - frac) * R(length - dist)) * double(kPower76Sag()));
     const double aim = R(R(R(targetZ + h) - R(ownerZ - targetZ)) - sag);
     Power76Instance& p = P76(self);
@@ -481,9 +446,9 @@ void Power76Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       P76(self).impactDone = 1;
       guest::StackFrame frame(c);
       const uint32_t dir = frame.Alloc(12), unit = frame.Alloc(12);
-      memory::Ref<Vec3f>(dir) = PowerDifference(c, P76Position(c, target), P76Position(c, owner));
+      memory::Ref<Vec3f>(dir) = PowerDifference(c, PowerObjectPosition(c, target), PowerObjectPosition(c, owner));
       kP76Normalize(c, dir, unit);
-      const int32_t level = kP76EffectiveLevel(c, P76(self).base.level);
+      const int32_t level = kPowerEffectiveLevel(c, P76(self).base.level);
       memory::Ref<Vec3f>(unit) =
           PowerScaled(c, memory::Ref<Vec3f>(unit), R(double(level) * double(kPower76PushPerLevel())));
       const bool strong = level >= 4;
@@ -495,7 +460,7 @@ void Power76Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 
   // The beam at full length, then as far as it is out, cut where the sweep meets something.
   {
-    const Vec3f at = P76Position(c, owner);
+    const Vec3f at = PowerObjectPosition(c, owner);
     Power76Instance& p = P76(self);
     p.beamEnd = {float(R(at.x + R(double(facing.x) * length))), float(R(at.y + R(double(facing.y) * length))),
                  p.endHeight};
@@ -527,8 +492,8 @@ void Power76Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (steps == kP76SustainAfter - 1) P76(self).base.lastChargeTick = now;
   if (steps >= kP76SustainAfter && kP76UpdateSustained(c, self, kP76SustainAfter) != 0) {
     // The instance is gone: only the owner is touched from here.
-    P76ResetChannel(c, owner);
-    kP76PlayOwnerAnimation(c, owner, kP76CloseAlt, kP76Close, 0, kPower76CloseBlend(), 0x800, 0);
+    PowerResetAnimChannel(c, owner);
+    kPowerPlayOwnerAnimation(c, owner, kP76CloseAlt, kP76Close, 0, kPower76CloseBlend(), 0x800, 0);
   }
 }
 GUEST_ROUTINE(kPower76InstanceUpdateAt, Power76Instance::Update, Thiscall);
@@ -539,16 +504,16 @@ void Power76Instance::DamageTarget(X86Context& c, uint32_t self) {
   const uint32_t target = kP76HandleGet(c, handle);
   if ((kP76GetStateMask(c, target) & kP76GoneBit) != 0) return;
   const uint32_t owner = P76(self).base.owner;
-  const uint32_t stats = P76Stats(self);
-  const int32_t level = kP76EffectiveLevel(c, P76(self).base.level);
-  const double hold = std::max(double(kPower76LeastHold()), double(kP76GetNamed14(c, stats, level)));
+  const uint32_t stats = PowerInstanceStats(self);
+  const int32_t level = kPowerEffectiveLevel(c, P76(self).base.level);
+  const double hold = std::max(double(kPower76LeastHold()), double(kStatTableGetNamed14(c, stats, level)));
   kP76AttachLoopSound(c, target, uint32_t(fpu::Truncate(fpu::Round(c, hold * double(kPower76HoldTicks())))), owner);
   const int32_t now = state::GameTick;
   if (now % kP76DamageEvery != 0) return;
   P76(self).base.word36 = uint32_t(now);
-  const float w = float(fpu::Round(c, double(kP76ScaledValue(c, self)) * double(kPower76DamageFactor())));
+  const float w = float(fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * double(kPower76DamageFactor())));
   kP76TryHeroPowerProc(c, target, owner, P76(self).base.descriptor + kP76PowerName);
-  const float most = float(fpu::Round(c, double(w) * fpu::Round(c, 1.0 + kP76GetNamed06(c, stats, level))));
+  const float most = float(fpu::Round(c, double(w) * fpu::Round(c, 1.0 + kStatTableGetNamed06(c, stats, level))));
   kP76ApplyDamage(c, target, owner, w, most, 0x30, 0, 0, 0, 0);
   if ((kP76GetStateMask(c, target) & kP76GoneBit) != 0) kP76HandleSet(c, handle, 0);
 }
@@ -653,8 +618,8 @@ void Power76Instance::Draw(X86Context& c, uint32_t self) {
   };
   // The red shimmer: each pair takes a draw and four more steps of the instance's generator.
   for (int32_t i = 0; i < kP76ShimmerPairs; ++i) {
-    const double o =
-        R(double(kPower76ShimmerBase()) + R(double(kP76InstanceRandomFloat(c, self)) - double(kPower76ShimmerBias())));
+    const double o = R(double(kPower76ShimmerBase()) +
+                       R(double(kPowerInstanceRandomFloat(c, self)) - double(kPower76ShimmerBias())));
     uint32_t s[4];
     for (uint32_t& x : s) {
       P76(self).base.random = P76(self).base.random * 1664525u + 1013904223u;
@@ -664,7 +629,7 @@ void Power76Instance::Draw(X86Context& c, uint32_t self) {
   }
   // The white core.
   for (int32_t i = 0; i < kP76CorePairs; ++i) {
-    const double r = R(double(kP76InstanceRandomFloat(c, self)) - double(kPower76ShimmerBias()));
+    const double r = R(double(kPowerInstanceRandomFloat(c, self)) - double(kPower76ShimmerBias()));
     const double o = R(double(kPower76CoreBase()) + R(double(kPower76CoreSpread()) * r));
     pair(o, 255, 255, 255, 128);
   }

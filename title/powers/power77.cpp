@@ -20,26 +20,9 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP77InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP77InstanceDestruct;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP77EffectiveLevel;
-constexpr Entry<0x69B92, Thiscall, float(uint32_t self, int32_t level)> kP77GetNamed00;
-constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP77GetNamed02;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float cc, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP77FindTargetInRange;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP77PlayOwnerAnimation;
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP77OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP77OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP77GetStateMask;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP77FindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP77PlaySound;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP77PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP77PopQueryExcludeMask;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP77ReleaseLinks;
@@ -53,7 +36,6 @@ constexpr Entry<0x22BFB, Cdecl, bool(uint32_t handle, uint32_t object)> kP77Hand
 constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP77HandleGet;
 
 // The dash's steps.
-constexpr Entry<0x9333C, Thiscall, float(uint32_t self, int32_t level)> kP77GetNamed04;
 constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP77Normalize;
 constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP77CosAngle16;
 constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP77SinAngle16;
@@ -67,14 +49,10 @@ constexpr uint32_t kP77StartAlt = kPower77Names, kP77Start = kPower77Names + 32,
                    kP77StartSound = kPower77Names + 160;
 constexpr uint32_t kP77PlayerHeroBit = 0x100000;
 constexpr uint32_t kP77PositionSlot = 1, kP77SetHeadingSlot = 2, kP77HeadingSlot = 3, kP77FacePointSlot = 47;
-constexpr uint32_t kP77Pack = 608, kP77AnimationPlayer = 164, kP77CandidateList = 432;
+constexpr uint32_t kP77AnimationPlayer = 164, kP77CandidateList = 432;
 constexpr int32_t kP77MoveMode = 7, kP77ContactLead = 7, kP77LongestDash = 180, kP77RecoveryTicks = 30;
 
 Power77Instance& P77(uint32_t self) { return memory::Ref<Power77Instance>(self); }
-uint32_t P77Stats(uint32_t self) { return P77(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-uint32_t P77Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP77FindPackItem(c, memory::Load32(memory::Load32(owner + kP77Pack)), name, 1);
-}
 
 void P77DeletingThunk(X86Context& c) { guest::Thunk<&Power77Instance::DeletingDestructor, Thiscall>(c); }
 void P77UpdateThunk(X86Context& c) { guest::Thunk<&Power77Instance::Update, Thiscall>(c); }
@@ -88,8 +66,8 @@ uint32_t P77Search(X86Context& c, uint32_t owner, uint32_t high) {
   memory::Store32(mask, 0x820200);
   memory::Store32(mask + 4, high);
   kP77PushQueryExcludeMask(c, mask);
-  const uint32_t found = kP77FindTargetInRange(c, owner, kPower77RangeA(), kPower77RangeB(), kPower77RangeC(),
-                                               memory::Load8(owner + kHeroVariant), 1, 0xFFFFFFFF, 0xFFFFFFFF, 0);
+  const uint32_t found = kPowerFindTargetInRange(c, owner, kPower77RangeA(), kPower77RangeB(), kPower77RangeC(),
+                                                 memory::Load8(owner + kHeroVariant), 1, 0xFFFFFFFF, 0xFFFFFFFF, 0);
   kP77PopQueryExcludeMask(c);
   return found;
 }
@@ -123,7 +101,7 @@ GUEST_VIRTUAL(kPower77Descriptor, kPower77FindTargetForSlot, Power77::FindTarget
 
 uint32_t Power77Instance::Construct(X86Context& c, uint32_t self, uint32_t heading, uint32_t, int32_t level,
                                     uint32_t owner, uint32_t descriptor) {
-  kP77InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P77(self).base.vtable = kPower77InstanceTable.address();
   P77(self).hero = owner;
   kP77HandleInit(c, self + offsetof(Power77Instance, target));
@@ -139,7 +117,7 @@ uint32_t Power77Instance::Construct(X86Context& c, uint32_t self, uint32_t headi
   p.blastTick = 0;
   p.hits = 0;
   p.blastRadius = 0.0f;
-  const double most = kP77GetNamed02(c, P77Stats(self), level);
+  const double most = kStatTableGetNamed02(c, PowerInstanceStats(self), level);
   P77(self).blastRadiusMax = float(fpu::Round(c, most * double(kPower77BlastRadiusFactor())));
   memory::MoveInGuest(self + offsetof(Power77Instance, lastHeroPos), kPower77StartPosition, 12);
   P77(self).lastStep = 0.0f;
@@ -153,11 +131,11 @@ uint32_t Power77Instance::Construct(X86Context& c, uint32_t self, uint32_t headi
     kP77ReleaseLinks(c, handle);
   }
 
-  const uint32_t start = P77Item(c, owner, memory::Load8(owner + kHeroVariant) != 0 ? kP77StartAlt : kP77Start);
+  const uint32_t start = PowerPackItem(c, owner, memory::Load8(owner + kHeroVariant) != 0 ? kP77StartAlt : kP77Start);
   if (start != 0) {
     kP77PushBlended(c, owner + kP77AnimationPlayer, start, kPower77Blend(), 0x806);
     P77(self).startAnimEndTick = state::GameTick + fpu::Truncate(double(kP77AnimationLength(c, start)));
-    if (const uint32_t sound = P77Item(c, owner, kP77StartSound)) kP77PlaySound(c, sound, owner, 1.0f);
+    PowerPlayPackSound(c, owner, kP77StartSound);
     P77(self).base.kind = kP77MoveMode;
   }
   return self;
@@ -168,7 +146,7 @@ void Power77Instance::Destruct(X86Context& c, uint32_t self) {
   P77(self).base.vtable = kPower77InstanceTable.address();
   kP77ReleaseLinks(c, self + offsetof(Power77Instance, hits));
   kP77ReleaseLinks(c, self + offsetof(Power77Instance, target));
-  kP77InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower77InstanceDestructAt, Power77Instance::Destruct, Thiscall);
 
@@ -205,13 +183,13 @@ void Power77Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     if (kP77MoveHero(c, self) == 0 && P77(self).endTick == 0) BeginRecovery(c, self);
   }
   if (P77(self).endTick == 0) {
-    const int32_t level = kP77EffectiveLevel(c, P77(self).base.level);
-    const double longest =
-        fpu::Round(c, double(kP77GetNamed00(c, P77Stats(self), level)) * double(kPower77DistanceFactor()));
+    const int32_t level = kPowerEffectiveLevel(c, P77(self).base.level);
+    const double longest = fpu::Round(
+        c, double(kStatTableGetNamed00(c, PowerInstanceStats(self), level)) * double(kPower77DistanceFactor()));
     if (now >= P77(self).dashStartTick + kP77LongestDash || double(P77(self).distance) > longest)
       BeginRecovery(c, self);
   } else if (now >= P77(self).endTick) {
-    kP77PlayOwnerAnimation(c, owner, 0, kP77Close, 1, kPower77CloseBlend(), 0x806, 0);
+    kPowerPlayOwnerAnimation(c, owner, 0, kP77Close, 1, kPower77CloseBlend(), 0x806, 0);
     guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
   }
 }
@@ -232,7 +210,7 @@ void Power77Instance::UpdateAim(X86Context& c, uint32_t self, uint8_t atTarget) 
   }
   const int16_t delta = int16_t(uint16_t(uint16_t(PowerCallSlot(c, owner, kP77HeadingSlot)) -
                                          uint16_t(P77(self).prevAimHeading)));
-  const double rate = kP77GetNamed04(c, P77Stats(self), kP77EffectiveLevel(c, P77(self).base.level));
+  const double rate = kStatTableGetNamed04(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, P77(self).base.level));
   const int32_t turn =
       fpu::Truncate(fpu::Round(c, fpu::Round(c, double(delta) * rate) * double(kPower77SteerFactor())));
   P77(self).aimHeading = int16_t(uint16_t(P77(self).aimHeading + turn));
@@ -246,14 +224,14 @@ GUEST_ROUTINE(kPower77UpdateAimAt, Power77Instance::UpdateAim, Thiscall);
 void Power77Instance::BeginDash(X86Context& c, uint32_t self) {
   UpdateAim(c, self, 1);
   const uint32_t owner = P77(self).base.owner;
-  if (const uint32_t dash = P77Item(c, owner, kP77Dash))
+  if (const uint32_t dash = PowerPackItem(c, owner, kP77Dash))
     kP77PushBlended(c, owner + kP77AnimationPlayer, dash, kPower77Blend(), 0x803);
 }
 GUEST_ROUTINE(kPower77BeginDashAt, Power77Instance::BeginDash, Thiscall);
 
 void Power77Instance::BeginRecovery(X86Context& c, uint32_t self) {
   const uint32_t owner = P77(self).base.owner;
-  const uint32_t recovery = P77Item(c, owner, kP77Recovery);
+  const uint32_t recovery = PowerPackItem(c, owner, kP77Recovery);
   if (recovery == 0) return;
   kP77PushBlended(c, owner + kP77AnimationPlayer, recovery, kPower77Blend(), 0x806);
   P77(self).endTick = state::GameTick + kP77RecoveryTicks;

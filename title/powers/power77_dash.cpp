@@ -19,15 +19,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP77dEffectiveLevel;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP77dScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP77dRandomFloat;
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP77dRandomInUnitSphere;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kP77dGlobalRandomFloat;
-constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP77dGetNamed02;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP77dGetNamed06;
-constexpr Entry<0x93404, Thiscall, float(uint32_t self, int32_t level)> kP77dGetNamed09;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP77dGetNamed11;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP77dGetStateMask;
 constexpr Entry<0x5C83C, Cdecl,
                 uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contactOut,
@@ -83,7 +74,7 @@ constexpr int32_t kP77dContactNode = 1, kP77dEarlyTrailSteps = 39, kP77dBurstSte
 Power77Instance& P77d(uint32_t self) { return memory::Ref<Power77Instance>(self); }
 uint32_t P77dOwner(uint32_t self) { return P77d(self).base.owner; }
 uint32_t P77dStats(uint32_t self) { return P77d(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P77dLevel(X86Context& c, uint32_t self) { return kP77dEffectiveLevel(c, P77d(self).base.level); }
+int32_t P77dLevel(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P77d(self).base.level); }
 Vec3f P77dPosition(X86Context& c, uint32_t object) {
   return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP77dPositionSlot));
 }
@@ -197,7 +188,7 @@ void Power77Instance::UpdateBlast(X86Context& c, uint32_t self) {
                                     R(double(level) * double(kPower77RumblePerLevel()))) +
                                   double(kPower77RumbleBase()))),
                           0);
-    const float size = float(R(double(kP77dGetNamed02(c, P77dStats(self), level)) * double(kPower77BlastSize())));
+    const float size = float(R(double(kStatTableGetNamed02(c, P77dStats(self), level)) * double(kPower77BlastSize())));
     kP77dAttachTypedComponentE(c, owner, self + offsetof(Power77Instance, contactPoint), size, kPower77BlastWidth(),
                                500, 0, kPower77BlastDef, 0);
   }
@@ -208,9 +199,10 @@ GUEST_ROUTINE(kPower77UpdateBlastAt, Power77Instance::UpdateBlast, Thiscall);
 void Power77Instance::StrikeObject(X86Context& c, uint32_t self, uint32_t object) {
   auto R = [&c](double v) { return fpu::Round(c, v); };
   const int32_t angle = int16_t(fpu::Truncate(
-      R(double(kPower77InitialSpeed()) + R(double(kP77dGlobalRandomFloat(c)) * double(kPower77StrikeSpread())))));
-  const double r = kP77dRandomFloat(c, self);
-  const double least = R(double(kP77dGetNamed09(c, P77dStats(self), P77dLevel(c, self))) * double(kPower77ShoveChance()));
+      R(double(kPower77InitialSpeed()) + R(double(kPowerRandomFloat(c)) * double(kPower77StrikeSpread())))));
+  const double r = kPowerInstanceRandomFloat(c, self);
+  const double least =
+      R(double(kStatTableGetNamed09(c, P77dStats(self), P77dLevel(c, self))) * double(kPower77ShoveChance()));
   if (r > least) {
     guest::StackFrame frame(c);
     const uint32_t m = frame.Alloc(36);
@@ -233,13 +225,13 @@ void Power77Instance::DealDamage(X86Context& c, uint32_t self, uint32_t object, 
   if (P77dUntouchable(c, object)) return;
   const uint32_t owner = P77dOwner(self);
   const int32_t level = P77dLevel(c, self);
-  const double base = kP77dScaledValue(c, self);
-  const double spread = kP77dGetNamed06(c, P77dStats(self), level);
-  const float amount = float(R(R(base + R(spread * double(kP77dRandomFloat(c, self)))) * double(scale)));
+  const double base = kPowerInstanceScaledValue(c, self);
+  const double spread = kStatTableGetNamed06(c, P77dStats(self), level);
+  const float amount = float(R(R(base + R(spread * double(kPowerInstanceRandomFloat(c, self)))) * double(scale)));
   const uint32_t name = P77d(self).base.descriptor + kP77dPowerName;
   uint32_t flags = kP77dRollHeroPowerChance(c, owner, name) ? 0x20010501 : 0x20010401;
   kP77dTryHeroPowerProc(c, object, owner, name);
-  if (kP77dRandomFloat(c, self) < kP77dGetNamed11(c, P77dStats(self), level)) flags |= 0x800;
+  if (kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed11(c, P77dStats(self), level)) flags |= 0x800;
   kP77dApplyDamage(c, object, owner, amount, amount, flags, 0, 0, 0, 0);
 }
 GUEST_ROUTINE(kPower77DealDamageAt, Power77Instance::DealDamage, Thiscall);
@@ -274,7 +266,7 @@ void Power77Instance::EmitTrail(X86Context& c, uint32_t self) {
 
   // The burst of ground particles.
   if (memory::Load8(owner + kHeroVariant) != 0) return;
-  if (!(double(kPower77BurstChance()) > double(kP77dRandomFloat(c, self)))) return;
+  if (!(double(kPower77BurstChance()) > double(kPowerInstanceRandomFloat(c, self)))) return;
   PowerInstance& b = P77d(self).base;
   b.random = b.random * 1664525u + 1013904223u;
   int32_t n = int32_t((b.random >> 16) % 30) + 8;
@@ -286,8 +278,8 @@ void Power77Instance::EmitTrail(X86Context& c, uint32_t self) {
     n /= 5;
   auto offset = frame.New<Vec3f>();
   for (int32_t k = 0; k < n; ++k) {
-    kP77dRandomInUnitSphere(c, self, offset.address);
-    const double r = kP77dRandomFloat(c, self), spread = kPower77BurstSpread();
+    kPowerInstanceRandomInUnitSphere(c, self, offset.address);
+    const double r = kPowerInstanceRandomFloat(c, self), spread = kPower77BurstSpread();
     const Vec3f o = *offset;
     auto along = [&](float a, float d) { return float(R(double(a) + R(R(double(d) * r) * spread))); };
     *p = {along(at.x, o.x), along(at.y, o.y), along(at.z, o.z)};

@@ -23,23 +23,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP78InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP78InstanceDestruct;
-constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)>
-    kP78UpdateSustained;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP78ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP78RandomFloat;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP78EffectiveLevel;
-constexpr Entry<0x93314, Thiscall, float(uint32_t self, int32_t level)> kP78GetNamed03;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP78GetNamed06;
-constexpr Entry<0x934A4, Thiscall, float(uint32_t self, int32_t level)> kP78GetNamed13;
-constexpr Entry<0x934CC, Thiscall, float(uint32_t self, int32_t level)> kP78GetNamed14;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP78PlayOwnerAnimation;
+constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP78UpdateSustained;
 constexpr Entry<kPower04InstanceUpdateConeAt, Thiscall,
                 float(uint32_t self, uint32_t origin, uint32_t axis, uint32_t edgeA, uint32_t edgeB)>
     kP78ShapeConeFromHeading;
@@ -48,7 +32,6 @@ constexpr Entry<kRollParticleCountAt, Cdecl, int32_t(int32_t base, int32_t sprea
 constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP78OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP78OperatorDelete;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP78GetStateMask;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP78FindPackItem;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP78PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP78PopQueryExcludeMask;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP78ReleaseLinks;
@@ -64,7 +47,6 @@ constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP78HoldSound;
 constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP78StopSound;
 constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
     kP78AttachAnimChannelComponent;
-constexpr Entry<0x29B22, Thiscall, void(uint32_t self)> kP78AnimChannelReset;
 constexpr Entry<0x36BD0, Cdecl, bool(uint32_t owner, float f, int32_t steps, uint32_t v)> kP78AttachTypedComponentL;
 constexpr Entry<0x2BE1A, Thiscall,
                 uint32_t(uint32_t self, uint32_t centre, float extra, uint32_t halfExtents, uint32_t angle)>
@@ -91,30 +73,10 @@ constexpr uint32_t kP78StartAlt = kPower78Names, kP78PoseAlt = kPower78Names + 6
 constexpr uint32_t kP78PlayerHeroBit = 0x100000, kP78RectangleBit = 0x2000, kP78FullStatusHighBit = 0x10;
 constexpr int32_t kP78QueryEvery = 6, kP78HitEvery = 20, kP78StatusAfter = 30, kP78LeastStatus = 60,
                   kP78SustainedAfter = 60, kP78HitEffect = 10, kP78MoveMode = 7, kP78ConeNode = 8;
-constexpr uint32_t kP78PositionSlot = 1, kP78HeadingSlot = 3, kP78RadiusSlot = 5, kP78RenderPartSlot = 38,
-                   kP78ModelSlot = 1, kP78ComponentListSlot = 41, kP78FindComponentSlot = 2;
-constexpr uint32_t kP78AnimChannelType = 0x1DDF4C;
-constexpr uint32_t kP78Pack = 608, kP78AnimationPlayer = 164, kP78TrackCount = 168, kP78HeightByte = 17,
-                   kP78HalfSizes = 24;
+constexpr uint32_t kP78HeadingSlot = 3, kP78RadiusSlot = 5, kP78RenderPartSlot = 38, kP78ModelSlot = 1;
+constexpr uint32_t kP78AnimationPlayer = 164, kP78TrackCount = 168, kP78HeightByte = 17, kP78HalfSizes = 24;
 
 Power78Instance& P78(uint32_t self) { return memory::Ref<Power78Instance>(self); }
-uint32_t P78Owner(uint32_t self) { return P78(self).base.owner; }
-int32_t P78Level(X86Context& c, uint32_t self) { return kP78EffectiveLevel(c, P78(self).base.level); }
-uint32_t P78Stats(uint32_t self) { return P78(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-double P78Random(X86Context& c, uint32_t self) { return kP78RandomFloat(c, self); }
-uint32_t P78Item(X86Context& c, uint32_t owner, uint32_t name) {
-  return kP78FindPackItem(c, memory::Load32(memory::Load32(owner + kP78Pack)), name, 1);
-}
-Vec3f P78Position(X86Context& c, uint32_t object) {
-  return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP78PositionSlot));
-}
-
-void P78ResetChannel(X86Context& c, uint32_t owner) {
-  const uint32_t list = PowerCallSlot(c, owner, kP78ComponentListSlot);
-  const uint32_t channel = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
-      c, PowerVirtual(list, kP78FindComponentSlot), list, kP78AnimChannelType);
-  if (channel != 0) kP78AnimChannelReset(c, channel);
-}
 
 void P78DeletingThunk(X86Context& c) { guest::Thunk<&Power78Instance::DeletingDestructor, Thiscall>(c); }
 void P78UpdateThunk(X86Context& c) { guest::Thunk<&Power78Instance::Update, Thiscall>(c); }
@@ -137,13 +99,13 @@ GUEST_VIRTUAL(kPower78Descriptor, kDescriptorStartSlot, Power78::CreateInstance,
 
 uint32_t Power78Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP78InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P78(self).base.vtable = kPower78InstanceTable.address();
   memory::FillGuest(self + 48, 0, offsetof(Power78Instance, coneAngle) - 48);
   P78(self).word148 = 0;
   P78(self).heldSound = -1;
   P78(self).holdCount = 0;
-  const int32_t n = kP78PlayOwnerAnimation(c, owner, kP78StartAlt, kP78StartAlt + 32, 1, kPower78Blend(), 0x806, 0);
+  const int32_t n = kPowerPlayOwnerAnimation(c, owner, kP78StartAlt, kP78StartAlt + 32, 1, kPower78Blend(), 0x806, 0);
   Power78Instance& p = P78(self);
   p.startAnimEndTick = state::GameTick + n;
   p.openStartTick = p.startAnimEndTick - 5;
@@ -155,12 +117,12 @@ GUEST_ROUTINE(kPower78InstanceConstructAt, Power78Instance::Construct, Thiscall)
 
 void Power78Instance::Destruct(X86Context& c, uint32_t self) {
   P78(self).base.vtable = kPower78InstanceTable.address();
-  P78ResetChannel(c, P78Owner(self));
+  PowerResetAnimChannel(c, PowerInstanceOwner(self));
   if (P78(self).heldSound >= 0) {
     kP78StopSound(c, P78(self).heldSound);
     P78(self).heldSound = -1;
   }
-  kP78InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower78InstanceDestructAt, Power78Instance::Destruct, Thiscall);
 
@@ -172,19 +134,19 @@ uint32_t Power78Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8
 GUEST_ROUTINE(kPower78InstanceDeletingDestructorAt, Power78Instance::DeletingDestructor, Thiscall);
 
 void Power78Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
-  const uint32_t owner = P78Owner(self);
-  const int32_t level = P78Level(c, self);
-  P78(self).coneAngle = kP78GetNamed03(c, P78Stats(self), level);
+  const uint32_t owner = PowerInstanceOwner(self);
+  const int32_t level = PowerInstanceLevel(c, self);
+  P78(self).coneAngle = kStatTableGetNamed03(c, PowerInstanceStats(self), level);
   const bool variant = memory::Load8(owner + kHeroVariant) != 0;
   if (state::GameTick == P78(self).startAnimEndTick) {
-    kP78PlayOwnerAnimation(c, owner, kP78PoseAlt, kP78PoseAlt + 32, 1, kPower78Blend(), 0x803, 0);
-    if (const uint32_t sound = P78Item(c, owner, kP78StartSound)) kP78PlaySound(c, sound, owner, 1.0f);
-    if (const uint32_t held = P78Item(c, owner, kP78HeldSound)) {
+    kPowerPlayOwnerAnimation(c, owner, kP78PoseAlt, kP78PoseAlt + 32, 1, kPower78Blend(), 0x803, 0);
+    PowerPlayPackSound(c, owner, kP78StartSound);
+    if (const uint32_t held = PowerPackItem(c, owner, kP78HeldSound)) {
       P78(self).heldSound = kP78PlaySound(c, held, owner, 1.0f);
       kP78HoldSound(c, P78(self).heldSound);
     }
     if (!variant) {
-      if (const uint32_t layer = P78Item(c, owner, kP78Layer))
+      if (const uint32_t layer = PowerPackItem(c, owner, kP78Layer))
         kP78PushBlended(c, owner + kP78AnimationPlayer, layer, kPower78Blend(), 0x3801);
       kP78AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP78TrackCount))) - 2,
                                      kPower78Blend(), 0);
@@ -193,7 +155,7 @@ void Power78Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (state::GameTick < P78(self).openStartTick) return;
 
   const uint32_t model = PowerCallSlot(c, PowerCallSlot(c, owner, kP78RenderPartSlot), kP78ModelSlot);
-  const Vec3f at = P78Position(c, owner);
+  const Vec3f at = PowerObjectPosition(c, owner);
   const int32_t heading = int16_t(PowerCallSlot(c, owner, kP78HeadingSlot));
   kP78ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, owner + kP78AnimationPlayer, kP78ConeNode,
                              self + offsetof(Power78Instance, coneOrigin), 0, 1.0f);
@@ -211,13 +173,13 @@ void Power78Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     memory::Store32(mask + 4, 0x20);
     const float reach = float(fpu::Round(c, double(P78(self).coneRadius) * double(kPower78QueryFactor())));
     kP78PushQueryExcludeMask(c, mask);
-    const Vec3f from = P78Position(c, owner);
+    const Vec3f from = PowerObjectPosition(c, owner);
     kP78CastRayAtObjectsDefault(c, from.x, from.y, from.z, PowerCallSlot(c, owner, kP78HeadingSlot) & 0xFFFF, reach,
                                 P78(self).coneAngle, 0x400, 0x12, list, 0, 0.0f, 1);
     kP78PopQueryExcludeMask(c);
     for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
       const uint32_t o = memory::Load32(node + 12);
-      memory::Ref<Vec3f>(apart) = PowerDifference(c, P78Position(c, o), from);
+      memory::Ref<Vec3f>(apart) = PowerDifference(c, PowerObjectPosition(c, o), from);
       const double limit = fpu::Round(c, double(reach) + PowerCallSlotFloat(c, o, kP78RadiusSlot));
       if (!(kP78Length(c, apart) <= limit)) continue;
       if (tick % kP78HitEvery == 0)
@@ -225,8 +187,10 @@ void Power78Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
                                                                    self, 2, o);
       if (tick > P78(self).openStartTick + kP78StatusAfter) {
         const double timing = kPower78TimingFactor();
-        const int32_t a = fpu::Truncate(fpu::Round(c, double(kP78GetNamed13(c, P78Stats(self), level)) * timing));
-        const int32_t b = fpu::Truncate(fpu::Round(c, double(kP78GetNamed14(c, P78Stats(self), level)) * timing));
+        const int32_t a =
+            fpu::Truncate(fpu::Round(c, double(kStatTableGetNamed13(c, PowerInstanceStats(self), level)) * timing));
+        const int32_t b =
+            fpu::Truncate(fpu::Round(c, double(kStatTableGetNamed14(c, PowerInstanceStats(self), level)) * timing));
         if ((kP78GetStateMask(c, o) >> 32) & kP78FullStatusHighBit)
           kP78AttachTypedComponentL(c, o, 0.0f, std::max(b, kP78LeastStatus), uint32_t(a));
         else
@@ -240,8 +204,8 @@ void Power78Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (n == kP78SustainedAfter) P78(self).base.lastChargeTick = state::GameTick;
   if (n > kP78SustainedAfter && kP78UpdateSustained(c, self, kP78SustainedAfter) != 0) {
     // The instance is gone: only the owner is touched from here.
-    P78ResetChannel(c, owner);
-    kP78PlayOwnerAnimation(c, owner, kP78CloseAlt, kP78CloseAlt + 32, 0, variant ? kPower78Blend() : 0.0f, 0x800, 0);
+    PowerResetAnimChannel(c, owner);
+    kPowerPlayOwnerAnimation(c, owner, kP78CloseAlt, kP78CloseAlt + 32, 0, variant ? kPower78Blend() : 0.0f, 0x800, 0);
   }
 }
 GUEST_ROUTINE(kPower78InstanceUpdateAt, Power78Instance::Update, Thiscall);
@@ -249,10 +213,10 @@ GUEST_ROUTINE(kPower78InstanceUpdateAt, Power78Instance::Update, Thiscall);
 void Power78Instance::StrikeObject(X86Context& c, uint32_t self, int32_t, uint32_t object) {
   auto R = [&c](double v) { return fpu::Round(c, v); };
   if ((kP78GetStateMask(c, object) & kP78PlayerHeroBit) != 0) return;
-  const int32_t level = P78Level(c, self);
-  const double s = kP78ScaledValue(c, self);
-  const double spread = kP78GetNamed06(c, P78Stats(self), level);
-  kP78ApplyDamage(c, object, P78Owner(self), float(R(s * R(1.0 - spread))), float(s), 0x220, 0, 0, 0, 0);
+  const int32_t level = PowerInstanceLevel(c, self);
+  const double s = kPowerInstanceScaledValue(c, self);
+  const double spread = kStatTableGetNamed06(c, PowerInstanceStats(self), level);
+  kP78ApplyDamage(c, object, PowerInstanceOwner(self), float(R(s * R(1.0 - spread))), float(s), 0x220, 0, 0, 0, 0);
   PowerInstance& b = P78(self).base;
   b.random = b.random * 1664525u + 1013904223u;
   // Levels come from saves: a divisor that is not positive gives no effects.
@@ -261,14 +225,14 @@ void Power78Instance::StrikeObject(X86Context& c, uint32_t self, int32_t, uint32
   const bool boxed = (kP78GetStateMask(c, object) & kP78RectangleBit) != 0;
   for (int32_t i = 0; i < n; ++i) {
     guest::StackFrame frame(c);
-    Vec3f q = P78Position(c, object);
-    const double lift =
-        R(R(double(memory::Load8(object + kP78HeightByte)) * P78Random(c, self)) * double(kPower78HitHeight()));
+    Vec3f q = PowerObjectPosition(c, object);
+    const double lift = R(R(double(memory::Load8(object + kP78HeightByte)) * PowerInstanceRandom(c, self)) *
+                          double(kPower78HitHeight()));
     q.z = float(R(double(q.z) + lift));
     const double radius = PowerCallSlotFloat(c, object, kP78RadiusSlot);
     if (!boxed) {
       for (float* axis : {&q.x, &q.y}) {
-        const double r = R(R(P78Random(c, self) * double(kPower78Half())) - double(kPower78HitCentre()));
+        const double r = R(R(PowerInstanceRandom(c, self) * double(kPower78Half())) - double(kPower78HitCentre()));
         *axis = float(R(double(*axis) + R(radius * r)));
       }
     } else {
@@ -277,8 +241,8 @@ void Power78Instance::StrikeObject(X86Context& c, uint32_t self, int32_t, uint32
       memory::Ref<Vec3f>(centre) = q;
       kP78OrientedRect(c, rect, centre, float(radius), object + kP78HalfSizes,
                        PowerCallSlot(c, object, kP78HeadingSlot) & 0xFFFF);
-      const double u = R(2.0 * R(P78Random(c, self) - double(kPower78Half())));
-      const double v = R(2.0 * R(P78Random(c, self) - double(kPower78Half())));
+      const double u = R(2.0 * R(PowerInstanceRandom(c, self) - double(kPower78Half())));
+      const double v = R(2.0 * R(PowerInstanceRandom(c, self) - double(kPower78Half())));
       const double along0 = R(double(memory::LoadF32(rect + 8)) * u), along1 = R(double(memory::LoadF32(rect + 12)) * v);
       q.x = float(R(R(double(q.x) + R(double(memory::LoadF32(rect + 16)) * along0)) +
                     R(double(memory::LoadF32(rect + 24)) * along1)));
@@ -292,50 +256,51 @@ GUEST_ROUTINE(kPower78StrikeObjectAt, Power78Instance::StrikeObject, Thiscall);
 
 void Power78Instance::ConePoint(X86Context& c, uint32_t self, uint32_t out, float t) {
   auto R = [&c](double v) { return fpu::Round(c, v); };
-  const double a = P78Random(c, self);
+  const double a = PowerInstanceRandom(c, self);
   const Power78Instance& p = P78(self);
   const double reach = R(double(p.coneRadius) * double(t));
   auto across = [&](float ea, float eb) { return R(R(R(a * ea) + R(R(1.0 - a) * eb)) * reach); };
   const Vec3f q = {float(R(double(p.coneOrigin.x) + across(p.coneEdgeA.x, p.coneEdgeB.x))),
                    float(R(double(p.coneOrigin.y) + across(p.coneEdgeA.y, p.coneEdgeB.y))),
                    float(R(double(p.coneOrigin.z) + across(p.coneEdgeA.z, p.coneEdgeB.z)))};
-  const double up = R(R(R(P78Random(c, self) - double(kPower78Half())) * double(kPower78UpSpread())) * double(t));
+  const double up =
+      R(R(R(PowerInstanceRandom(c, self) - double(kPower78Half())) * double(kPower78UpSpread())) * double(t));
   memory::Ref<Vec3f>(out) = PowerAddScaled(c, q, P78(self).coneUp, up);
 }
 GUEST_ROUTINE(kPower78ConePointAt, Power78Instance::ConePoint, Thiscall);
 
 void Power78Instance::EmitAt(X86Context& c, uint32_t self, uint32_t position, uint32_t velocity) {
-  if (P78Random(c, self) < double(kPower78ChanceAB())) {
+  if (PowerInstanceRandom(c, self) < double(kPower78ChanceAB())) {
     const uint32_t q = (kP78RandomNext(c) & 0xFFFF) % 100;
     kP78Emit(c, q < 50 ? kPower78DefA : kPower78DefB, position, velocity, 0.0f);
   }
-  if (P78Random(c, self) < double(kPower78ChanceC())) kP78Emit(c, kPower78DefC, position, velocity, 0.0f);
+  if (PowerInstanceRandom(c, self) < double(kPower78ChanceC())) kP78Emit(c, kPower78DefC, position, velocity, 0.0f);
 }
 GUEST_ROUTINE(kPower78EmitAtAt, Power78Instance::EmitAt, Thiscall);
 
 void Power78Instance::FillCone(X86Context& c, uint32_t self) {
   auto R = [&c](double v) { return fpu::Round(c, v); };
-  const int32_t n = kP78RandomLevelCount(c, 25, 40, 4, P78Level(c, self));
+  const int32_t n = kP78RandomLevelCount(c, 25, 40, 4, PowerInstanceLevel(c, self));
   guest::StackFrame frame(c);
   const uint32_t point = frame.Alloc(12), velocity = frame.Alloc(12);
   memory::Ref<Vec3f>(velocity) = PowerScaled(c, P78(self).coneAxis, kPower78EmitSpeed());
   const double one = 1.0;
-  if (double(P78(self).coneOpen) < one && P78Random(c, self) < double(kPower78EdgeChance())) {
+  if (double(P78(self).coneOpen) < one && PowerInstanceRandom(c, self) < double(kPower78EdgeChance())) {
     for (const uint32_t field : {uint32_t(offsetof(Power78Instance, coneEdgeA)),
                                  uint32_t(offsetof(Power78Instance, coneAxis)),
                                  uint32_t(offsetof(Power78Instance, coneEdgeB))}) {
       const Vec3f edge =
           PowerAddScaled(c, P78(self).coneOrigin, memory::Ref<Vec3f>(self + field), P78(self).coneRadius);
-      const double j = R(R(P78Random(c, self) - double(kPower78Half())) * double(kPower78EdgeJitter()));
+      const double j = R(R(PowerInstanceRandom(c, self) - double(kPower78Half())) * double(kPower78EdgeJitter()));
       memory::Ref<Vec3f>(point) = PowerAddScaled(c, edge, P78(self).coneUp, j);
       kP78EmitAt(c, self, point, velocity);
     }
   }
   if (double(P78(self).coneOpen) > double(kPower78FillThreshold())) {
-    const double extra = R(R(double(kPower78FillSpread()) * double(P78(self).coneOpen)) * P78Random(c, self));
+    const double extra = R(R(double(kPower78FillSpread()) * double(P78(self).coneOpen)) * PowerInstanceRandom(c, self));
     const int32_t count = fpu::Truncate(extra) + n;
     for (int32_t i = 0; i < count; ++i) {
-      kP78ConePoint(c, self, point, float(P78Random(c, self)));
+      kP78ConePoint(c, self, point, float(PowerInstanceRandom(c, self)));
       kP78EmitAt(c, self, point, velocity);
     }
   }

@@ -24,9 +24,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kP79ScaledValueB;
-constexpr Entry<kEffectivePowerLevelAt, Cdecl, int32_t(int32_t level)> kP79EffectiveLevel;
-constexpr Entry<0x932EC, Thiscall, float(uint32_t self, int32_t level)> kP79GetNamed02;
-constexpr Entry<0x9338C, Thiscall, float(uint32_t self, int32_t level)> kP79GetNamed06;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP79PushQueryExcludeMask;
 constexpr Entry<0x59128, Cdecl, void()> kP79PopQueryExcludeMask;
 constexpr Entry<0x5AC73, Cdecl,
@@ -40,30 +37,11 @@ constexpr Entry<0x48E4A, Cdecl,
                      uint32_t b, uint32_t cc, uint32_t push)>
     kP79ApplyDamage;
 
-constexpr Entry<kInstanceConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kP79InstanceConstruct;
-constexpr Entry<kInstanceDestructAt, Thiscall, void(uint32_t self)> kP79InstanceDestruct;
 constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP79DrainEnergy;
-constexpr Entry<kInstanceScaledValueAt, Thiscall, float(uint32_t self)> kP79ScaledValue;
-constexpr Entry<kInstanceRandomFloatAt, Thiscall, float(uint32_t self)> kP79RandomFloat;
-constexpr Entry<kInstanceRandomInUnitSphereAt, Thiscall, void(uint32_t self, uint32_t out)> kP79RandomInUnitSphere;
-constexpr Entry<0x933B4, Thiscall, float(uint32_t self, int32_t level)> kP79GetNamed07;
-constexpr Entry<0x933DC, Thiscall, float(uint32_t self, int32_t level)> kP79GetNamed08;
-constexpr Entry<0x93454, Thiscall, float(uint32_t self, int32_t level)> kP79GetNamed11;
-constexpr Entry<kPlayOwnerAnimationByNameAt, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP79PlayOwnerAnimation;
-constexpr Entry<kFindTargetInRangeAt, Cdecl,
-                uint32_t(uint32_t owner, float a, float b, float cc, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
-                         uint32_t g)>
-    kP79FindTargetInRange;
 constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP79IsInputReleased;
 constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP79AddMarker;
 constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t marker, uint32_t clear)>
     kP79TestMarker;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP79FindPackItem;
 constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP79PlaySound;
 constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP79HoldSound;
 constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP79StopSound;
@@ -96,7 +74,7 @@ constexpr uint32_t kP79PositionSlot = 1, kP79HeadingSlot = 3, kP79RadiusSlot = 5
 constexpr uint32_t kP79RenderPartSlot = 38, kP79PartModelSlot = 1, kP79BehaviourSlot = 35, kP79BehaviourAnimSlot = 7,
                    kP79AnimPlayerSlot = 10;
 constexpr uint32_t kP79PowerName = 260;
-constexpr uint32_t kP79Pack = 608, kP79AnimationPlayer = 164, kP79CandidateList = 432, kP79NodeValue = 12;
+constexpr uint32_t kP79AnimationPlayer = 164, kP79CandidateList = 432, kP79NodeValue = 12;
 constexpr uint32_t kP79ChargeAlt = kPower79Names, kP79Charge = kPower79Names + 32, kP79ReleaseAlt = kPower79Names + 64,
                    kP79Release = kPower79Names + 96, kP79StartSound = kPower79Names + 128,
                    kP79LoopSound = kPower79Names + 160, kP79BlastSound = kPower79Names + 192;
@@ -106,8 +84,6 @@ constexpr int32_t kP79PulseTop = 50;
 constexpr int32_t kP79InwardParticles = 7;
 
 Power79Instance& P79(uint32_t self) { return memory::Ref<Power79Instance>(self); }
-uint32_t P79Stats(uint32_t self) { return P79(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P79Level(X86Context& c, uint32_t self) { return kP79EffectiveLevel(c, P79(self).base.level); }
 
 void P79DeletingThunk(X86Context& c) { guest::Thunk<&Power79Instance::DeletingDestructor, Thiscall>(c); }
 void P79UpdateThunk(X86Context& c) { guest::Thunk<&Power79Instance::Update, Thiscall>(c); }
@@ -116,7 +92,7 @@ const dispatch::OwnedVtable kPower79InstanceTable =
 
 // A sound of the owner's pack played on the owner; -1 when the pack lacks it.
 int32_t P79PlayOwnerSound(X86Context& c, uint32_t owner, uint32_t name) {
-  const uint32_t sound = kP79FindPackItem(c, memory::Load32(memory::Load32(owner + kP79Pack)), name, 1);
+  const uint32_t sound = PowerPackItem(c, owner, name);
   return sound != 0 ? kP79PlaySound(c, sound, owner, 1.0f) : -1;
 }
 
@@ -143,8 +119,8 @@ void P79SetAuxVector(uint32_t owner, const Vec3f& v) {
 }
 
 void P79Play(X86Context& c, uint32_t self, uint32_t alt, uint32_t name, int32_t mode, float blend, uint32_t flags) {
-  kP79PlayOwnerAnimation(c, P79(self).base.owner, alt, name, mode, blend, flags,
-                         self + offsetof(Power79Instance, animation));
+  kPowerPlayOwnerAnimation(c, P79(self).base.owner, alt, name, mode, blend, flags,
+                           self + offsetof(Power79Instance, animation));
 }
 
 uint8_t P79MarkerReached(X86Context& c, uint32_t self) {
@@ -158,8 +134,8 @@ uint8_t P79MarkerReached(X86Context& c, uint32_t self) {
 uint8_t Power79Instance::Blast(X86Context& c, uint32_t self, uint32_t exclude) {
   const uint32_t owner = P79(self).base.owner;
   const uint32_t stats = P79(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  const int32_t level = kP79EffectiveLevel(c, P79(self).base.level);
-  const double reach = fpu::Round(c, double(kP79GetNamed02(c, stats, level)) * kPower79BoxFactor());
+  const int32_t level = kPowerEffectiveLevel(c, P79(self).base.level);
+  const double reach = fpu::Round(c, double(kStatTableGetNamed02(c, stats, level)) * kPower79BoxFactor());
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP79PositionSlot));
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8);
@@ -175,8 +151,7 @@ uint8_t Power79Instance::Blast(X86Context& c, uint32_t self, uint32_t exclude) {
   kP79PopQueryExcludeMask(c);
   const double charged = fpu::Round(c, 1.0 + P79(self).charge);
   const float damage = float(fpu::Round(c, double(kP79ScaledValueB(c, self)) * charged));
-  const float most =
-      float(fpu::Round(c, double(damage) * fpu::Round(c, 1.0 + kP79GetNamed06(c, stats, level))));
+  const float most = float(fpu::Round(c, double(damage) * fpu::Round(c, 1.0 + kStatTableGetNamed06(c, stats, level))));
   int32_t hits = 0;
   for (int32_t i = 0; i < kP79BoxCapacity - 1; ++i) {
     const uint32_t object = memory::Load32(found + 4 * uint32_t(i));
@@ -207,7 +182,7 @@ GUEST_VIRTUAL(kPower79Descriptor, kDescriptorStartSlot, Power79::CreateInstance,
 
 uint32_t Power79Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kP79InstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   Power79Instance& p = P79(self);
   p.base.vtable = kPower79InstanceTable.address();
   p.loopSound = -1;
@@ -221,11 +196,11 @@ uint32_t Power79Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P79Play(c, self, kP79ChargeAlt, kP79Charge, 1, kPower79ChargeBlend(), 0x803);
   P79(self).base.kind = kP79MoveMode;
   P79(self).startSound = P79PlayOwnerSound(c, owner, kP79StartSound);
-  const int32_t effective = P79Level(c, self);
-  const float most = kP79GetNamed08(c, P79Stats(self), effective);
+  const int32_t effective = PowerInstanceLevel(c, self);
+  const float most = kStatTableGetNamed08(c, PowerInstanceStats(self), effective);
   P79(self).chargeMax = most;
   const double scaled = fpu::Round(c, double(kPower79RateFactor()) * most);
-  P79(self).chargeRate = float(fpu::Round(c, scaled / kP79GetNamed07(c, P79Stats(self), effective)));
+  P79(self).chargeRate = float(fpu::Round(c, scaled / kStatTableGetNamed07(c, PowerInstanceStats(self), effective)));
   return self;
 }
 GUEST_ROUTINE(kPower79InstanceConstructAt, Power79Instance::Construct, Thiscall);
@@ -234,7 +209,7 @@ void Power79Instance::Destruct(X86Context& c, uint32_t self) {
   P79(self).base.vtable = kPower79InstanceTable.address();
   kP79StopSound(c, P79(self).loopSound);
   if (P79(self).loopSound == -1) kP79StopSound(c, P79(self).startSound);
-  kP79InstanceDestruct(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower79InstanceDestructAt, Power79Instance::Destruct, Thiscall);
 
@@ -265,8 +240,8 @@ void Power79Instance::ChargeStep(X86Context& c, uint32_t self) {
     kP79HoldSound(c, loop);
   }
   EmitCharge(c, self, float(p));
-  kP79FindTargetInRange(c, owner, 0.0f, kPower79AimRange(), 0.0f, memory::Load8(owner + kHeroVariant), 1, 0xFFFFFFFF,
-                        0xFFFFFFFF, 0);
+  kPowerFindTargetInRange(c, owner, 0.0f, kPower79AimRange(), 0.0f, memory::Load8(owner + kHeroVariant), 1, 0xFFFFFFFF,
+                          0xFFFFFFFF, 0);
   if (kP79DrainEnergy(c, self, 0) != 0 && kP79IsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
   P79Play(c, self, kP79ReleaseAlt, kP79Release, 0, kPower79ReleaseBlend(), 0x806);
   // Without a release animation there is no marker to wait for.
@@ -294,14 +269,15 @@ void Power79Instance::ReleaseStep(X86Context& c, uint32_t self) {
                                 memory::Load8(owner + kHeroVariant), kPower79StrikeRange(), 0, 18, 0);
       const uint32_t node = memory::Load32(owner + kP79CandidateList);
       const uint32_t first = node != 0 ? memory::Load32(node + kP79NodeValue) : 0;
-      const int32_t effective = P79Level(c, self);
+      const int32_t effective = PowerInstanceLevel(c, self);
       if (first != 0) {
         const double charged = fpu::Round(c, 1.0 + P79(self).charge);
-        const float d = float(fpu::Round(c, double(kP79ScaledValue(c, self)) * charged));
-        const float roll = kP79RandomFloat(c, self);
-        const uint32_t flags = roll < kP79GetNamed11(c, P79Stats(self), effective) ? 0x50000820u : 0x50000020u;
-        const float most =
-            float(fpu::Round(c, double(d) * fpu::Round(c, 1.0 + kP79GetNamed06(c, P79Stats(self), effective))));
+        const float d = float(fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * charged));
+        const float roll = kPowerInstanceRandomFloat(c, self);
+        const uint32_t flags =
+            roll < kStatTableGetNamed11(c, PowerInstanceStats(self), effective) ? 0x50000820u : 0x50000020u;
+        const float most = float(fpu::Round(
+            c, double(d) * fpu::Round(c, 1.0 + kStatTableGetNamed06(c, PowerInstanceStats(self), effective))));
         kP79TakeHit(c, owner, first, d, most, flags, 0);
         kP79TryHeroPowerProc(c, first, owner, P79(self).base.descriptor + kP79PowerName);
       }
@@ -310,8 +286,8 @@ void Power79Instance::ReleaseStep(X86Context& c, uint32_t self) {
         guest::StackFrame frame(c);
         auto at = frame.New<Vec3f>();
         kP79NodeWorldPosition(c, owner, 1, at.address);
-        const float reach =
-            float(fpu::Round(c, double(kP79GetNamed02(c, P79Stats(self), effective)) * kPower79BurstRadiusFactor()));
+        const float reach = float(fpu::Round(
+            c, double(kStatTableGetNamed02(c, PowerInstanceStats(self), effective)) * kPower79BurstRadiusFactor()));
         kP79AttachTypedComponentE(c, owner, at.address, reach, kPower79BurstWidth(), 500, 2, kPower79BurstDef, 0);
         const double strength =
             fpu::Round(c, fpu::Round(c, fpu::Round(c, double(effective) * kPower79RumblePerLevel()) +
@@ -355,21 +331,21 @@ void Power79Instance::EmitCharge(X86Context& c, uint32_t self, float level) {
   kP79QueueSprite(c, h.x, h.y, h.z, kPower79GlowDepth(), float(size), 128, 128, 128, 128,
                   memory::Load32(kPower79GlowTextureWord), 0, 2);
   for (int32_t i = 0; i < kP79InwardParticles; ++i) {
-    kP79RandomInUnitSphere(c, self, u.address);
+    kPowerInstanceRandomInUnitSphere(c, self, u.address);
     *velocity = PowerScaled(c, *u, kPower79InwardSpeed());
     const Vec3f lead = PowerScaled(c, *velocity, kPower79InwardLead());
     *from = PowerDifference(c, h, lead);
     kP79Emit(c, kPower79InwardDef, from.address, velocity.address, 0.0f);
   }
-  const int32_t effective = P79Level(c, self);
+  const int32_t effective = PowerInstanceLevel(c, self);
   const double base = fpu::Round(c, double(effective * 10) + kPower79BurstCountBase());
   const int32_t n = fpu::Truncate(fpu::Round(c, fpu::Round(c, base * level) + kPower79BurstCountOffset()));
   if (n <= 0) return;
   const double spread = fpu::Round(c, double(level) * kPower79BurstSpread());
   for (int32_t i = 0; i < n; ++i) {
-    kP79RandomInUnitSphere(c, self, u.address);
+    kPowerInstanceRandomInUnitSphere(c, self, u.address);
     *from = PowerAddScaled(c, h, *u, spread);
-    kP79RandomInUnitSphere(c, self, u.address);
+    kPowerInstanceRandomInUnitSphere(c, self, u.address);
     *velocity = PowerScaled(c, *u, kPower79BurstSpeed());
     kP79Emit(c, kPower79BurstDef, from.address, velocity.address, 0.0f);
   }

@@ -14,6 +14,7 @@
 #include "host/shell/log.h"
 #include "title/math/handles_and_floats.h"
 #include "title/powers/power_base.h"
+#include "title/powers/power_steps.h"
 
 namespace powers {
 namespace {
@@ -28,7 +29,6 @@ constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kBeamMemFreeUncounted;
 constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kBeamFloorHeight;
 constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kBeamLength;
 constexpr guest::InlineEntry<0x14616, Cdecl, double(float x), &math::InvSqrtApprox> kBeamInvSqrt;
-constexpr Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kBeamRandomFloat;
 constexpr Entry<0x5E834, Cdecl,
                 void(float ax, float ay, float az, float bx, float by, float bz, uint32_t r0, uint32_t g0, uint32_t b0,
                      uint32_t a0, uint32_t r1, uint32_t g1, uint32_t b1, uint32_t a1, uint32_t value)>
@@ -431,14 +431,14 @@ void PowerBeam::StartKind1(X86Context& c, uint32_t self, float a, float duration
   Beam(self).argument1 = a;
   Beam(self).duration1 = duration;
   Beam(self).elapsed1 = 0.0f;
-  const float r = kBeamRandomFloat(c);
+  const float r = kPowerRandomFloat(c);
   // Single precision: the subtraction first, then the addition.
   float amplitude = r * kBeamLashSpread();
   amplitude = amplitude - kBeamLashBase();
   amplitude = amplitude + kBeamLashBase();
   Beam(self).amplitude1 = amplitude;
   if (BeamRandomStep() & 0x10000) Beam(self).amplitude1 = Beam(self).amplitude1 * kBeamFlip();
-  Beam(self).shape1 = kBeamRandomFloat(c) - kBeamHalf();
+  Beam(self).shape1 = kPowerRandomFloat(c) - kBeamHalf();
 }
 GUEST_ROUTINE(kPowerBeamStartKind1At, PowerBeam::StartKind1, guest::Thiscall);
 
@@ -446,14 +446,14 @@ void PowerBeam::StartKind2(X86Context& c, uint32_t self, float duration) {
   Beam(self).kind = 2;
   Beam(self).zero2 = 0.0f;
   Beam(self).duration2 = duration;
-  const float r = kBeamRandomFloat(c);
+  const float r = kPowerRandomFloat(c);
   float amplitude = r * kBeamDirectSpread();
   amplitude = amplitude - kBeamFloorProbe();
   amplitude = amplitude + kBeamDirectSpread();
   Beam(self).amplitude2 = amplitude;
   if (BeamRandomStep() & 0x10000) Beam(self).amplitude2 = Beam(self).amplitude2 * kBeamFlip();
   Beam(self).elapsed2 = 0.0f;
-  Beam(self).shape2 = kBeamRandomFloat(c) - kBeamHalf();
+  Beam(self).shape2 = kPowerRandomFloat(c) - kBeamHalf();
 }
 GUEST_ROUTINE(kPowerBeamStartKind2At, PowerBeam::StartKind2, guest::Thiscall);
 
@@ -531,7 +531,7 @@ void PowerBeam::UpdateKind3(X86Context& c, uint32_t self, uint32_t frame, uint32
     const double t = R(R(one + m) / count);
     const double c2 = kBeamCosAngle16(c, a2), s2 = kBeamSinAngle16(c, a2);
     const double pulse = std::sin(R(double(kBeamPulseRate()) * R(f + t)));
-    const double rr = R(R(R(R(double(kBeamRandomFloat(c)) + one) * double(kBeamPulseSize())) * pulse) + radius);
+    const double rr = R(R(R(R(double(kPowerRandomFloat(c)) + one) * double(kBeamPulseSize())) * pulse) + radius);
     StrandPoint& p = Point(self, k - 1);
     const Vec3f fresh = {float(R(cx + R(rr * c2))), float(R(cy + R(rr * s2))), o.z};
     p.velocity = {float(R(R(double(fresh.x) - p.position.x) * inv)), float(R(R(double(fresh.y) - p.position.y) * inv)),
@@ -813,7 +813,7 @@ void PowerBeam::UpdateKind4Shake(X86Context& c, uint32_t self, int32_t j) {
   const double one = kBeamOne();
   double v[3];
   do {
-    for (double& k : v) k = R(R(double(kBeamTwo()) * double(kBeamRandomFloat(c))) - one);
+    for (double& k : v) k = R(R(double(kBeamTwo()) * double(kPowerRandomFloat(c))) - one);
   } while (R(R(R(v[0] * v[0]) + R(v[1] * v[1])) + R(v[2] * v[2])) > one);
   double impulse[3];
   for (int k = 0; k < 3; ++k) impulse[k] = R(v[k] * double(kBeamShake()));

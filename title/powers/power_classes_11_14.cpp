@@ -5,6 +5,7 @@
 
 #include "host/runtime/memory.h"
 #include "title/powers/power_base.h"
+#include "title/powers/power_steps.h"
 #include "title/state/frame.h"
 
 namespace powers {
@@ -13,9 +14,6 @@ namespace {
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kDescriptorConstructAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB, uint32_t nameC)>
-    kHpcDescriptorConstruct;
 constexpr Entry<kDescriptorCanActivateAt, Thiscall, uint8_t(uint32_t self, uint32_t hero, int32_t level)>
     kHpcBaseCanActivate;
 constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, int32_t object)> kHpcBaseTestFlag4;
@@ -28,7 +26,7 @@ constexpr uint64_t kHpcHighState40 = uint64_t(0x40) << 32;
 
 uint32_t HpcConstruct(X86Context& c, uint32_t self, uint32_t id) {
   const HeroPowerClass& k = HeroPowerClassOf(id);
-  kHpcDescriptorConstruct(c, self, k.id, k.heroIndex, k.keyName, k.nameB, k.nameC);
+  kPowerDescriptorConstruct(c, self, k.id, k.heroIndex, k.keyName, k.nameB, k.nameC);
   PowerDescriptor& d = Descriptor(self);
   d.vtable = k.vtable;
   for (int i = 0; i < 6; ++i) d.flags[i] = k.flags[i];

@@ -11,11 +11,11 @@
 #include "host/runtime/memory.h"
 #include "title/math/vector.h"
 #include "title/powers/power_cues.h"
+#include "title/powers/power_steps.h"
 
 namespace powers {
 
 // The component base and list operations, and the pattern every attach routine follows.
-inline constexpr uint32_t kPowerComponentListSlot = 41;
 inline constexpr uint32_t kPowerComponentDeleteSlot = 20;
 inline constexpr guest::Entry<0x558BA, guest::Cdecl, uint32_t(uint32_t size)> kPowerCompOperatorNew;
 inline constexpr guest::Entry<0x558D4, guest::Cdecl, void(uint32_t block)> kPowerCompOperatorDelete;

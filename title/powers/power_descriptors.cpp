@@ -9,6 +9,7 @@
 #include "title/hero/hero_character.h"
 #include "title/hero/player_slots.h"
 #include "title/powers/power_base.h"
+#include "title/powers/power_steps.h"
 
 namespace powers {
 namespace {
@@ -19,7 +20,6 @@ using guest::Thiscall;
 
 constexpr Entry<kStatTableConstructAt, Thiscall, uint32_t(uint32_t self)> kDescStatTableConstruct;
 constexpr Entry<kStatTableLoadAt, Thiscall, uint8_t(uint32_t self, uint32_t tableName)> kDescStatTableLoad;
-constexpr Entry<kStatTableGetEnergyCostAt, Thiscall, float(uint32_t self, int32_t level)> kDescGetEnergyCost;
 constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kDescGetStateMask;
 constexpr Entry<0x22E3F, Cdecl, uint32_t(int32_t code)> kDescIsTypeCodeFiveSevenOrEight;
 constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kDescIsPlayerSlotActive;
@@ -95,7 +95,7 @@ uint8_t PowerDescriptor::CanActivate(X86Context& c, uint32_t self, uint32_t hero
 GUEST_ROUTINE(kDescriptorCanActivateAt, PowerDescriptor::CanActivate, guest::Thiscall);
 
 float PowerDescriptor::EnergyCostPerSecond(X86Context& c, uint32_t self, int32_t level, int32_t slot) {
-  const double base = kDescGetEnergyCost(c, self + offsetof(PowerDescriptor, stats), EffectivePowerLevel(level));
+  const double base = kStatTableGetEnergyCost(c, self + offsetof(PowerDescriptor, stats), EffectivePowerLevel(level));
   const int32_t heroLevel = hero::PlayerSlotOf(slot).level;
   const double grown = fpu::Round(c, double(Descriptor(self).stats.energyGrowth) * double(heroLevel - 1));
   const double factor = fpu::Round(c, double(kDescOne()) + grown);

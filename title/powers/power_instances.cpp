@@ -8,6 +8,7 @@
 #include "title/hero/hero_character.h"
 #include "title/hero/player_slots.h"
 #include "title/powers/power_base.h"
+#include "title/powers/power_steps.h"
 #include "title/state/frame.h"
 
 namespace powers {
@@ -24,8 +25,6 @@ constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kInstIsInputReleased
 constexpr Entry<0x10476F, Thiscall, uint32_t(uint32_t self)> kInstGetMember28;
 constexpr Entry<hero::kRequestStateAt, Thiscall, uint32_t(uint32_t hero, int32_t state)> kInstRequestState;
 constexpr Entry<kDescriptorOwnerLockAt, Thiscall, int16_t(uint32_t descriptor, int32_t level)> kInstOwnerLockValue;
-constexpr Entry<kStatTableGetNamed16At, Thiscall, float(uint32_t self, int32_t level)> kInstGetNamed16;
-constexpr Entry<kStatTableGetValueBAt, Thiscall, float(uint32_t self, int32_t level)> kInstGetValueB;
 constexpr Entry<0x1C418, Thiscall, uint32_t(uint32_t record)> kInstHasFlag4;
 constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kInstReleaseLinks;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kInstOperatorDelete;
@@ -143,14 +142,16 @@ GUEST_ROUTINE(kInstanceRefundEnergyAt, PowerInstance::RefundEnergy, guest::Thisc
 
 float PowerInstance::ScaledValue(X86Context& c, uint32_t self) {
   const uint32_t d = Instance(self).descriptor;
-  const double v = kInstGetNamed16(c, d + offsetof(PowerDescriptor, stats), EffectivePowerLevel(Instance(self).level));
+  const double v =
+      kStatTableGetNamed16(c, d + offsetof(PowerDescriptor, stats), EffectivePowerLevel(Instance(self).level));
   return InstScaled(c, self, v);
 }
 GUEST_ROUTINE(kInstanceScaledValueAt, PowerInstance::ScaledValue, guest::Thiscall);
 
 float PowerInstance::ScaledValueB(X86Context& c, uint32_t self) {
   const uint32_t d = Instance(self).descriptor;
-  const double v = kInstGetValueB(c, d + offsetof(PowerDescriptor, stats), EffectivePowerLevel(Instance(self).level));
+  const double v =
+      kStatTableGetValueB(c, d + offsetof(PowerDescriptor, stats), EffectivePowerLevel(Instance(self).level));
   return InstScaled(c, self, v);
 }
 GUEST_ROUTINE(kInstanceScaledValueBAt, PowerInstance::ScaledValueB, guest::Thiscall);

@@ -8,6 +8,7 @@
 #include "title/math/vector.h"
 #include "title/powers/power_base.h"
 #include "title/powers/power_cues.h"
+#include "title/powers/power_steps.h"
 #include "title/state/frame.h"
 
 namespace powers {
@@ -28,7 +29,6 @@ constexpr guest::Entry<0x162571, guest::Cdecl,
 constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kStripGetStateMask;
 constexpr guest::Entry<0x55F93, guest::Cdecl, int32_t(uint32_t model)> kStripModelSectionEnd;
 constexpr guest::Entry<0x9B536, guest::Cdecl, uint32_t(uint32_t out)> kStripRandomVectorInUnitSphere;
-constexpr guest::Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kStripRandomFloat;
 constexpr guest::Entry<0x560FF, guest::Cdecl,
                        void(uint32_t model, uint32_t player, float x, float y, float z, int32_t heading,
                             int32_t section, uint32_t point, uint32_t second, uint32_t zero, float scale)>
@@ -162,7 +162,7 @@ void QueueSectionSprites(X86Context& c, uint32_t object, int32_t mode, uint32_t 
   Vec3f R = *r;
   if (jitter) {
     const double k = fpu::Round(
-        c, fpu::Round(c, double(kStripRandomFloat(c)) * memory::LoadF32(jitter + 4)) + memory::LoadF32(jitter));
+        c, fpu::Round(c, double(kPowerRandomFloat(c)) * memory::LoadF32(jitter + 4)) + memory::LoadF32(jitter));
     R = {StripF(c, R.x * k), StripF(c, R.y * k), StripF(c, R.z * k)};
   }
   if (n <= 0) return;

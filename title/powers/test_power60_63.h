@@ -45,6 +45,26 @@ inline constexpr uint32_t kHero10Blend = 0x1B58D0;
 
 class Hero10PowersFixture : public PowerClassFixture {
  protected:
+  // The descriptor a power's constructor builds: hero 10's power `id` with its table, the three
+  // names it reads from the words given, and flags 2 and 3 set.
+  void ExpectHero10Descriptor(uint32_t constructAt, uint32_t id, uint32_t vtable, uint32_t keyAt, uint32_t nameBAt,
+                              uint32_t nameCAt) {
+    const std::string prefix = "p" + std::to_string(id);
+    PlantString(keyAt, prefix + "key");
+    PlantString(nameBAt, prefix + "b");
+    PlantString(nameCAt, prefix + "c");
+    const uint32_t d = Alloc(872);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(constructAt, d)), d);
+    EXPECT_EQ(Descriptor(d).id, id);
+    EXPECT_EQ(Descriptor(d).heroIndex, 10);
+    EXPECT_EQ(Descriptor(d).vtable, vtable);
+    EXPECT_STREQ(Descriptor(d).keyName, (prefix + "key").c_str());
+    EXPECT_STREQ(Descriptor(d).nameB, (prefix + "b").c_str());
+    EXPECT_STREQ(Descriptor(d).nameC, (prefix + "c").c_str());
+    EXPECT_EQ(std::vector<uint8_t>(Descriptor(d).flags, Descriptor(d).flags + 6),
+              (std::vector<uint8_t>{0, 0, 1, 1, 0, 0}));
+  }
+
   void SetUp() override {
     PowerClassFixture::SetUp();
     PlantF32(0x1B3D70, 1.0f);

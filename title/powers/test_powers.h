@@ -98,6 +98,15 @@ class PowersTest : public testing_guest::GuestTest {
     Descriptor(d).stats.heroIndex = uint8_t(heroIndex);
     return d;
   }
+  // A power's descriptor as start-up builds it: its own constructor run on the descriptor slot
+  // of `slotId`, with its table's slots dispatched and the start slot left empty.
+  uint32_t StartupDescriptor(uint32_t vtable, uint32_t slotId, uint32_t constructAt) {
+    PlantU32(vtable + 4 * kDescriptorStartSlot, 0);
+    dispatch::PlantVirtuals(vtable);
+    const uint32_t d = PowerDescriptorAddress(slotId);
+    Call<Thiscall, uint32_t(uint32_t)>(constructAt, d);
+    return d;
+  }
 
   struct Query {
     uint32_t ref;

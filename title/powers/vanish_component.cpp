@@ -5,14 +5,13 @@
 #include "host/runtime/memory.h"
 #include "title/math/vector.h"
 #include "title/powers/power_components.h"
+#include "title/powers/power_steps.h"
 #include "title/state/frame.h"
 
 namespace powers {
 
 namespace {
 
-constexpr guest::Entry<0x934A4, guest::Thiscall, float(uint32_t self, int32_t level)> kVanishGetNamed13;
-constexpr guest::Entry<0x934CC, guest::Thiscall, float(uint32_t self, int32_t level)> kVanishGetNamed14;
 constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kVanishHandleGet;
 constexpr guest::Entry<0x61EF6, guest::Cdecl, uint8_t(uint32_t handle, uint32_t object)> kVanishHandleIs;
 constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kVanishGetStateMask;
@@ -70,8 +69,8 @@ uint32_t VanishComponent::Construct(X86Context& c, uint32_t self, uint32_t targe
   v.still = 1;
   v.strength = 0.0f;
   VanishGrow(c, self, kVanishHandleGet(c, self + uint32_t(offsetof(VanishComponent, owner))));
-  Vanish(self).strength = kVanishGetNamed13(c, table, level);
-  const double steps = fpu::Round(c, double(kVanishGetNamed14(c, table, level)) * kVanishStepsPerSecond());
+  Vanish(self).strength = kStatTableGetNamed13(c, table, level);
+  const double steps = fpu::Round(c, double(kStatTableGetNamed14(c, table, level)) * kVanishStepsPerSecond());
   Vanish(self).remaining = int32_t(steps);
   return self;
 }
