@@ -258,7 +258,7 @@ struct DirectCall;
 class LazyFrame {
  public:
   // The guest's frame already there (a call through the table, a host binding's direct call).
-  explicit LazyFrame(X86Context& c) : c_(c), pending_(nullptr), entry_(0), lower_(0) {}
+  explicit LazyFrame(X86Context& c) : c_(c), pending_(nullptr) {}
 
   // What the routine reads.
   operator const X86Context&() const { return c_; }
@@ -267,7 +267,7 @@ class LazyFrame {
   template <class F>
   [[gnu::always_inline]] decltype(auto) CallOut(F&& call) const {
     if (pending_ && !pending_->built) [[unlikely]]
-      Build(*pending_, c_, entry_, lower_);
+      Build(*pending_, c_);
     return call(c_);
   }
 
@@ -277,8 +277,10 @@ class LazyFrame {
   template <auto, class, class, class>
   friend struct DirectCall;
 
-  // A direct call's frame while it is not built, and what the frame keeps once it is.
+  // A direct call's frame: where it goes (the stack pointer still to be lowered by `lower`
+  // bytes, eip to name `entry`) while it is not built, and what it keeps once it is.
   struct Pending {
+    uint32_t entry, lower;
     bool built = false;
     uint32_t esp, eip, ebx, ebp, esi, edi;
     void TakeDown(X86Context& c) const {
@@ -288,23 +290,21 @@ class LazyFrame {
     }
   };
 
-  // A direct call's: the stack pointer still to be lowered by `lower` bytes, eip to name `entry`.
-  LazyFrame(X86Context& c, Pending* pending, uint32_t entry, uint32_t lower)
-      : c_(c), pending_(pending), entry_(entry), lower_(lower) {}
+  // A direct call's (two words, which a call passes in registers).
+  LazyFrame(X86Context& c, Pending* pending) : c_(c), pending_(pending) {}
 
   // InlineEntry's in-line calls, which leave the context as they found it, take it as it is.
   X86Context& Context() const { return c_; }
 
   // Takes its parts as values, so that the frame's object need not be kept in memory for it.
-  [[gnu::noinline, gnu::cold]] static void Build(Pending& p, X86Context& c, uint32_t entry, uint32_t lower) {
-    p = {true, c.esp, c.eip, c.ebx, c.ebp, c.esi, c.edi};
-    c.esp = p.esp - lower;
-    c.eip = entry;
+  [[gnu::noinline, gnu::cold]] static void Build(Pending& p, X86Context& c) {
+    p = {p.entry, p.lower, true, c.esp, c.eip, c.ebx, c.ebp, c.esi, c.edi};
+    c.esp = p.esp - p.lower;
+    c.eip = p.entry;
   }
 
   X86Context& c_;
   Pending* pending_;
-  uint32_t entry_, lower_;
 };
 
 template <class Sig>
@@ -504,79 +504,124 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
   static constexpr uint32_t kFrameBytes = P::kStackBytes + 4;
 
   static R Call(X86Context& c, uint32_t target, A... args) {
-    [&]<size_t... I>(std::index_sequence<I...>) {
-      ((I < Conv::kRegCount ? P::template Write<I>(c, args) : void()), ...);
-    }(std::index_sequence_for<A...>());
-    uint32_t esp = c.esp;
-    // The stack pointer is read on its own. Merged into one wide load with the registers
-    // beside it (to keep ebx, ebp and esi), it would be read just after the caller's own
-    // direct call lowered it with a 4-byte store, which the processor cannot forward to a
-    // wider load: a stall on every nested call.
-    asm("" : "+r"(esp));
-    if constexpr (kLowered) {
-      const uint32_t frame = esp - kFrameBytes;
-      if constexpr (kStackWords)
-        PlaceStackWords(frame, args...);
-      else if constexpr (kMarked)
-        MarkStackWords(frame, esp);
-      c.esp = frame;
-    }
-    uint32_t caller = 0;
-    if constexpr (kNamesEntry) {
-      caller = c.eip;
-      c.eip = target;
-    }
-    uint32_t eax = 0, ecx = 0, edx = 0, ebx = 0, ebp = 0, esi = 0, edi = 0;
-    if constexpr (Conv::kFlags & kKeepsEax) eax = c.eax;
-    if constexpr (Conv::kFlags & kKeepsEcx) ecx = c.ecx;
-    if constexpr (Conv::kFlags & kKeepsEdx) edx = c.edx;
-    if constexpr (kKeepsCalleeSaved) ebx = c.ebx, ebp = c.ebp, esi = c.esi, edi = c.edi;
-    [[maybe_unused]] std::conditional_t<kLazy, LazyFrame::Pending, NoPending> lazy;
-    auto leave = [&] {
-      if constexpr (kLazy) {
-        if (lazy.built) [[unlikely]]
-          lazy.TakeDown(c);
-      }
-      if constexpr (kKeepsCalleeSaved) c.ebx = ebx, c.ebp = ebp, c.esi = esi, c.edi = edi;
-      if constexpr (Conv::kFlags & kKeepsEax) c.eax = eax;
-      if constexpr (Conv::kFlags & kKeepsEcx) c.ecx = ecx;
-      if constexpr (Conv::kFlags & kKeepsEdx) c.edx = edx;
-      if constexpr (kNamesEntry) c.eip = caller;
-      if constexpr (kLowered) c.esp = esp;
-    };
-    if constexpr (std::is_void_v<R>) {
-      Enter(c, lazy, target, args...);
-      leave();
+    if constexpr (kLazy) {
+      return CallLazy(c, target, args...);
     } else {
-      R r = Enter(c, lazy, target, args...);
-      if constexpr (std::is_floating_point_v<R>) {
-        if constexpr (Conv::kFlags & kResultXmm0) {
-          c.xmm0.f[0] = float(r);
-          r = R(c.xmm0.f[0]);
-        }
+      [&]<size_t... I>(std::index_sequence<I...>) {
+        ((I < Conv::kRegCount ? P::template Write<I>(c, args) : void()), ...);
+      }(std::index_sequence_for<A...>());
+      uint32_t esp = c.esp;
+      // The stack pointer is read on its own. Merged into one wide load with the registers
+      // beside it (to keep ebx, ebp and esi), it would be read just after the caller's own
+      // direct call lowered it with a 4-byte store, which the processor cannot forward to a
+      // wider load: a stall on every nested call.
+      asm("" : "+r"(esp));
+      if constexpr (kLowered) {
+        const uint32_t frame = esp - kFrameBytes;
+        if constexpr (kStackWords)
+          PlaceStackWords(frame, args...);
+        else if constexpr (kMarked)
+          MarkStackWords(frame, esp);
+        c.esp = frame;
+      }
+      uint32_t caller = 0;
+      if constexpr (kNamesEntry) {
+        caller = c.eip;
+        c.eip = target;
+      }
+      uint32_t eax = 0, ecx = 0, edx = 0, ebx = 0, ebp = 0, esi = 0, edi = 0;
+      if constexpr (Conv::kFlags & kKeepsEax) eax = c.eax;
+      if constexpr (Conv::kFlags & kKeepsEcx) ecx = c.ecx;
+      if constexpr (Conv::kFlags & kKeepsEdx) edx = c.edx;
+      if constexpr (kKeepsCalleeSaved) ebx = c.ebx, ebp = c.ebp, esi = c.esi, edi = c.edi;
+      auto leave = [&] {
+        if constexpr (kKeepsCalleeSaved) c.ebx = ebx, c.ebp = ebp, c.esi = esi, c.edi = edi;
+        if constexpr (Conv::kFlags & kKeepsEax) c.eax = eax;
+        if constexpr (Conv::kFlags & kKeepsEcx) c.ecx = ecx;
+        if constexpr (Conv::kFlags & kKeepsEdx) c.edx = edx;
+        if constexpr (kNamesEntry) c.eip = caller;
+        if constexpr (kLowered) c.esp = esp;
+      };
+      if constexpr (std::is_void_v<R>) {
+        Run(c, args...);
+        leave();
       } else {
-        StoreResult<R>(c, r, Conv::kFlags);
+        R r = Run(c, args...);
+        if constexpr (std::is_floating_point_v<R>) {
+          if constexpr (Conv::kFlags & kResultXmm0) {
+            c.xmm0.f[0] = float(r);
+            r = R(c.xmm0.f[0]);
+          }
+        } else {
+          StoreResult<R>(c, r, Conv::kFlags);
+        }
+        leave();
+        if constexpr (!std::is_floating_point_v<R>) {
+          if constexpr (Conv::kFlags & (kKeepsEax | kKeepsEdx)) return LoadResult<R>(c, Conv::kFlags);
+        }
+        return r;
       }
-      leave();
-      if constexpr (!std::is_floating_point_v<R>) {
-        if constexpr (Conv::kFlags & (kKeepsEax | kKeepsEdx)) return LoadResult<R>(c, Conv::kFlags);
-      }
-      return r;
     }
   }
 
  private:
-  struct NoPending {};
-  // A lazy frame's stack pointer is lowered when it is built, unless a checking build lowered it
-  // already.
-  template <class Pending>
-  [[gnu::always_inline]] static R Enter(X86Context& c, [[maybe_unused]] Pending& lazy, [[maybe_unused]] uint32_t target,
-                                        const A&... args) {
-    if constexpr (kLazy)
-      return Fn(LazyFrame(c, &lazy, target, kLowered ? 0 : kFrameBytes), args...);
-    else
-      return Run(c, args...);
+  // The result where the convention puts it, then the frame taken down.
+  template <class T, class Leave>
+  [[gnu::always_inline]] static T Finish(X86Context& c, T r, Leave& leave) {
+    if constexpr (std::is_floating_point_v<R>) {
+      if constexpr (Conv::kFlags & kResultXmm0) {
+        c.xmm0.f[0] = float(r);
+        r = R(c.xmm0.f[0]);
+      }
+    } else {
+      StoreResult<R>(c, r, Conv::kFlags);
+    }
+    leave();
+    if constexpr (!std::is_floating_point_v<R>) {
+      if constexpr (Conv::kFlags & (kKeepsEax | kKeepsEdx)) return LoadResult<R>(c, Conv::kFlags);
+    }
+    return r;
   }
+
+  // A typed routine taking a LazyFrame: a plain call (a checking build lowers the stack pointer
+  // and marks the words, as for a routine that reads its context), whose frame is built if the
+  // routine calls out and taken down here.
+  [[gnu::always_inline]] static R CallLazy(X86Context& c, uint32_t target, A... args) {
+    [&]<size_t... I>(std::index_sequence<I...>) {
+      ((I < Conv::kRegCount ? P::template Write<I>(c, args) : void()), ...);
+    }(std::index_sequence_for<A...>());
+    LazyFrame::Pending lazy;
+    lazy.entry = target;
+    lazy.lower = kFrameBytes;
+    uint32_t esp = 0;
+    if constexpr (kLowered) {
+      esp = c.esp;
+      const uint32_t frame = esp - kFrameBytes;
+      MarkStackWords(frame, esp);
+      c.esp = frame;
+      lazy.lower = 0;
+    }
+    uint32_t eax = 0, ecx = 0, edx = 0;
+    if constexpr (Conv::kFlags & kKeepsEax) eax = c.eax;
+    if constexpr (Conv::kFlags & kKeepsEcx) ecx = c.ecx;
+    if constexpr (Conv::kFlags & kKeepsEdx) edx = c.edx;
+    auto leave = [&] {
+      if (lazy.built) [[unlikely]]
+        lazy.TakeDown(c);
+      if constexpr (Conv::kFlags & kKeepsEax) c.eax = eax;
+      if constexpr (Conv::kFlags & kKeepsEcx) c.ecx = ecx;
+      if constexpr (Conv::kFlags & kKeepsEdx) c.edx = edx;
+      if constexpr (kLowered) c.esp = esp;
+    };
+    if constexpr (std::is_void_v<R>) {
+      Fn(LazyFrame(c, &lazy), args...);
+      leave();
+    } else {
+      R r = Fn(LazyFrame(c, &lazy), args...);
+      return Finish(c, r, leave);
+    }
+  }
+
   static R Run(X86Context& c, const A&... args) {
     if constexpr (S::kLazyFrame)
       return Fn(LazyFrame(c), args...);

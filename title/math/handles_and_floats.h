@@ -69,13 +69,14 @@ inline double InvSqrtApproxValue(const X86Context& c, float x) {
   int32_t word;
   std::memcpy(&word, &x, 4);
   const float factor = kInvSqrtFactor(), offset = kInvSqrtOffset();
-  // The truncated value's low word are the result's bits. While the value fits in 32 bits the
-  // SSE unit's own truncation gives them without a trip through the integer registers.
+  // The truncated value's low word are the result's bits: from a float, the 64-bit truncation
+  // of the float itself (fpu::Truncate's, with no conversion to double before it).
   if (fpu::HeldWord(c).SingleNearest() && word >= 0) {
     const float r = float(double(factor) * double(word)) + offset;
-    return std::fabs(r) < 2147483648.0f ? _mm_cvtss_f32(_mm_castsi128_ps(_mm_cvttps_epi32(_mm_set_ss(r))))
-                                        : std::bit_cast<float>(fpu::Truncate(r));
+    return std::bit_cast<float>(uint32_t(uint64_t(_mm_cvttss_si64(_mm_set_ss(r)))));
   }
+  // While the value fits in 32 bits the SSE unit's own truncation gives them without a trip
+  // through the integer registers.
   double u = double(word);
   if (word < 0) u = fpu::Round(c, u + double(kTwoTo32()));
   double r = fpu::Round(c, double(factor) * u);
