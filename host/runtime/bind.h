@@ -239,6 +239,74 @@ struct Plan {
   }
 };
 
+// The context of a title routine that changes nothing in it itself: it reads it (the x87 word)
+// and reaches other routines only through InlineEntries, whose in-line calls read no more than
+// that and leave the context as they found it, or through CallOut. A direct call runs such a
+// routine as a plain C++ call, as one that takes a const context. The frame that a direct call
+// builds for a routine taking X86Context& (the stack pointer lowered past the words the guest's
+// call would push, eip naming the routine, ebx, esi, edi and ebp kept) is built when the
+// routine first calls out, the same frame at the same place (nothing has changed it before),
+// and taken down when the routine returns, so that a fake or any other routine reached from it
+// finds and leaves the context as it would. Called through the table, the routine runs in the
+// guest's own frame and calls out in it as it is.
+//
+//     uint32_t Vec3f::Normalize(guest::LazyFrame c, uint32_t self, uint32_t result);
+template <uint32_t Address, class Conv, class Sig, auto Fn, class Frame, auto InLineFn>
+struct InlineEntry;
+template <auto Fn, class Conv, class Frame, class Sig>
+struct DirectCall;
+class LazyFrame {
+ public:
+  // The guest's frame already there (a call through the table, a host binding's direct call).
+  explicit LazyFrame(X86Context& c) : c_(c), pending_(nullptr) {}
+
+  // What the routine reads.
+  operator const X86Context&() const { return c_; }
+
+  // Runs call(X86Context&) in the routine's frame, built first if it is not yet.
+  template <class F>
+  [[gnu::always_inline]] decltype(auto) CallOut(F&& call) const {
+    if (pending_ && !pending_->built) [[unlikely]]
+      Build(*pending_, c_);
+    return call(c_);
+  }
+
+ private:
+  template <uint32_t, class, class, auto, class, auto>
+  friend struct InlineEntry;
+  template <auto, class, class, class>
+  friend struct DirectCall;
+
+  // A direct call's frame: where it goes (the stack pointer still to be lowered by `lower`
+  // bytes, eip to name `entry`) while it is not built, and what it keeps once it is.
+  struct Pending {
+    uint32_t entry, lower;
+    bool built = false;
+    uint32_t esp, eip, ebx, ebp, esi, edi;
+    void TakeDown(X86Context& c) const {
+      c.ebx = ebx, c.ebp = ebp, c.esi = esi, c.edi = edi;
+      c.eip = eip;
+      c.esp = esp;
+    }
+  };
+
+  // A direct call's (two words, which a call passes in registers).
+  LazyFrame(X86Context& c, Pending* pending) : c_(c), pending_(pending) {}
+
+  // InlineEntry's in-line calls, which leave the context as they found it, take it as it is.
+  X86Context& Context() const { return c_; }
+
+  // Takes its parts as values, so that the frame's object need not be kept in memory for it.
+  [[gnu::noinline, gnu::cold]] static void Build(Pending& p, X86Context& c) {
+    p = {p.entry, p.lower, true, c.esp, c.eip, c.ebx, c.ebp, c.esi, c.edi};
+    c.esp = p.esp - p.lower;
+    c.eip = p.entry;
+  }
+
+  X86Context& c_;
+  Pending* pending_;
+};
+
 template <class Sig>
 struct Signature;
 template <class R, class... A>
@@ -246,6 +314,7 @@ struct Signature<R(A...)> {
   using Result = R;
   static constexpr bool kContext = false;
   static constexpr bool kWritesContext = false;
+  static constexpr bool kLazyFrame = false;
   template <class Conv>
   using PlanFor = Plan<Conv, std::decay_t<A>...>;
 };
@@ -254,6 +323,7 @@ struct Signature<R(X86Context&, A...)> {
   using Result = R;
   static constexpr bool kContext = true;
   static constexpr bool kWritesContext = true;
+  static constexpr bool kLazyFrame = false;
   template <class Conv>
   using PlanFor = Plan<Conv, std::decay_t<A>...>;
 };
@@ -261,6 +331,11 @@ struct Signature<R(X86Context&, A...)> {
 template <class R, class... A>
 struct Signature<R(const X86Context&, A...)> : Signature<R(X86Context&, A...)> {
   static constexpr bool kWritesContext = false;
+};
+// A routine whose direct form builds its frame only when it calls out (LazyFrame).
+template <class R, class... A>
+struct Signature<R(LazyFrame, A...)> : Signature<R(X86Context&, A...)> {
+  static constexpr bool kLazyFrame = true;
 };
 
 // Runs f as a guest routine of convention Conv and signature Sig on context c.
@@ -272,7 +347,9 @@ inline void Invoke(X86Context& c, F&& f) {
   const uint32_t esp = c.esp, eax = c.eax, ecx = c.ecx, edx = c.edx;
   const uint32_t ebx = c.ebx, ebp = c.ebp, esi = c.esi, edi = c.edi;
   auto run = [&]<size_t... I>(std::index_sequence<I...>) -> R {
-    if constexpr (S::kContext)
+    if constexpr (S::kLazyFrame)
+      return f(LazyFrame(c), P::template Read<I>(c)...);
+    else if constexpr (S::kContext)
       return f(c, P::template Read<I>(c)...);
     else
       return f(P::template Read<I>(c)...);
@@ -366,6 +443,10 @@ template <class R, class... A>
 struct ViewOf<R(const X86Context&, A...)> {
   using Type = R(std::decay_t<A>...);
 };
+template <class R, class... A>
+struct ViewOf<R(LazyFrame, A...)> {
+  using Type = R(std::decay_t<A>...);
+};
 
 // How a direct call treats the frame of the routine it runs. A call through the table always
 // does what the guest's call does (the caller pushes the arguments and the return address;
@@ -411,74 +492,140 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
   static_assert(kTyped || std::is_same_v<Frame, GuestFrame>, "a binding's frame is TypedFrame or GuestFrame");
   // The guest's call words: the arguments and the return address on the stack.
   static constexpr bool kStackWords = !kTyped && S::kContext;
+  // A typed routine that takes a LazyFrame: its frame is built when it calls out.
+  static constexpr bool kLazy = kTyped && S::kLazyFrame;
+  static constexpr bool kBuildsFrame = S::kWritesContext && !kLazy;
   // The stack pointer lowered past those words, written or not.
   static constexpr bool kLowered =
-      kStackWords || (kTyped && (S::kWritesContext || (S::kContext && kMarkUnwrittenArguments)));
+      kStackWords || (kTyped && (kBuildsFrame || (S::kContext && kMarkUnwrittenArguments)));
   static constexpr bool kMarked = kTyped && kLowered && kMarkUnwrittenArguments;
-  static constexpr bool kNamesEntry = !kTyped || S::kWritesContext;  // eip
-  static constexpr bool kKeepsCalleeSaved = S::kWritesContext || kStackWords;
+  static constexpr bool kNamesEntry = !kTyped || kBuildsFrame;  // eip
+  static constexpr bool kKeepsCalleeSaved = kBuildsFrame || kStackWords;
   static constexpr uint32_t kFrameBytes = P::kStackBytes + 4;
 
   static R Call(X86Context& c, uint32_t target, A... args) {
-    [&]<size_t... I>(std::index_sequence<I...>) {
-      ((I < Conv::kRegCount ? P::template Write<I>(c, args) : void()), ...);
-    }(std::index_sequence_for<A...>());
-    uint32_t esp = c.esp;
-    // The stack pointer is read on its own. Merged into one wide load with the registers
-    // beside it (to keep ebx, ebp and esi), it would be read just after the caller's own
-    // direct call lowered it with a 4-byte store, which the processor cannot forward to a
-    // wider load: a stall on every nested call.
-    asm("" : "+r"(esp));
-    if constexpr (kLowered) {
-      const uint32_t frame = esp - kFrameBytes;
-      if constexpr (kStackWords)
-        PlaceStackWords(frame, args...);
-      else if constexpr (kMarked)
-        MarkStackWords(frame, esp);
-      c.esp = frame;
-    }
-    uint32_t caller = 0;
-    if constexpr (kNamesEntry) {
-      caller = c.eip;
-      c.eip = target;
-    }
-    uint32_t eax = 0, ecx = 0, edx = 0, ebx = 0, ebp = 0, esi = 0, edi = 0;
-    if constexpr (Conv::kFlags & kKeepsEax) eax = c.eax;
-    if constexpr (Conv::kFlags & kKeepsEcx) ecx = c.ecx;
-    if constexpr (Conv::kFlags & kKeepsEdx) edx = c.edx;
-    if constexpr (kKeepsCalleeSaved) ebx = c.ebx, ebp = c.ebp, esi = c.esi, edi = c.edi;
-    auto leave = [&] {
-      if constexpr (kKeepsCalleeSaved) c.ebx = ebx, c.ebp = ebp, c.esi = esi, c.edi = edi;
-      if constexpr (Conv::kFlags & kKeepsEax) c.eax = eax;
-      if constexpr (Conv::kFlags & kKeepsEcx) c.ecx = ecx;
-      if constexpr (Conv::kFlags & kKeepsEdx) c.edx = edx;
-      if constexpr (kNamesEntry) c.eip = caller;
-      if constexpr (kLowered) c.esp = esp;
-    };
-    if constexpr (std::is_void_v<R>) {
-      Run(c, args...);
-      leave();
+    if constexpr (kLazy) {
+      return CallLazy(c, target, args...);
     } else {
-      R r = Run(c, args...);
-      if constexpr (std::is_floating_point_v<R>) {
-        if constexpr (Conv::kFlags & kResultXmm0) {
-          c.xmm0.f[0] = float(r);
-          r = R(c.xmm0.f[0]);
-        }
+      [&]<size_t... I>(std::index_sequence<I...>) {
+        ((I < Conv::kRegCount ? P::template Write<I>(c, args) : void()), ...);
+      }(std::index_sequence_for<A...>());
+      uint32_t esp = c.esp;
+      // The stack pointer is read on its own. Merged into one wide load with the registers
+      // beside it (to keep ebx, ebp and esi), it would be read just after the caller's own
+      // direct call lowered it with a 4-byte store, which the processor cannot forward to a
+      // wider load: a stall on every nested call.
+      asm("" : "+r"(esp));
+      if constexpr (kLowered) {
+        const uint32_t frame = esp - kFrameBytes;
+        if constexpr (kStackWords)
+          PlaceStackWords(frame, args...);
+        else if constexpr (kMarked)
+          MarkStackWords(frame, esp);
+        c.esp = frame;
+      }
+      uint32_t caller = 0;
+      if constexpr (kNamesEntry) {
+        caller = c.eip;
+        c.eip = target;
+      }
+      uint32_t eax = 0, ecx = 0, edx = 0, ebx = 0, ebp = 0, esi = 0, edi = 0;
+      if constexpr (Conv::kFlags & kKeepsEax) eax = c.eax;
+      if constexpr (Conv::kFlags & kKeepsEcx) ecx = c.ecx;
+      if constexpr (Conv::kFlags & kKeepsEdx) edx = c.edx;
+      if constexpr (kKeepsCalleeSaved) ebx = c.ebx, ebp = c.ebp, esi = c.esi, edi = c.edi;
+      auto leave = [&] {
+        if constexpr (kKeepsCalleeSaved) c.ebx = ebx, c.ebp = ebp, c.esi = esi, c.edi = edi;
+        if constexpr (Conv::kFlags & kKeepsEax) c.eax = eax;
+        if constexpr (Conv::kFlags & kKeepsEcx) c.ecx = ecx;
+        if constexpr (Conv::kFlags & kKeepsEdx) c.edx = edx;
+        if constexpr (kNamesEntry) c.eip = caller;
+        if constexpr (kLowered) c.esp = esp;
+      };
+      if constexpr (std::is_void_v<R>) {
+        Run(c, args...);
+        leave();
       } else {
-        StoreResult<R>(c, r, Conv::kFlags);
+        R r = Run(c, args...);
+        if constexpr (std::is_floating_point_v<R>) {
+          if constexpr (Conv::kFlags & kResultXmm0) {
+            c.xmm0.f[0] = float(r);
+            r = R(c.xmm0.f[0]);
+          }
+        } else {
+          StoreResult<R>(c, r, Conv::kFlags);
+        }
+        leave();
+        if constexpr (!std::is_floating_point_v<R>) {
+          if constexpr (Conv::kFlags & (kKeepsEax | kKeepsEdx)) return LoadResult<R>(c, Conv::kFlags);
+        }
+        return r;
       }
-      leave();
-      if constexpr (!std::is_floating_point_v<R>) {
-        if constexpr (Conv::kFlags & (kKeepsEax | kKeepsEdx)) return LoadResult<R>(c, Conv::kFlags);
-      }
-      return r;
     }
   }
 
  private:
+  // The result where the convention puts it, then the frame taken down.
+  template <class T, class Leave>
+  [[gnu::always_inline]] static T Finish(X86Context& c, T r, Leave& leave) {
+    if constexpr (std::is_floating_point_v<R>) {
+      if constexpr (Conv::kFlags & kResultXmm0) {
+        c.xmm0.f[0] = float(r);
+        r = R(c.xmm0.f[0]);
+      }
+    } else {
+      StoreResult<R>(c, r, Conv::kFlags);
+    }
+    leave();
+    if constexpr (!std::is_floating_point_v<R>) {
+      if constexpr (Conv::kFlags & (kKeepsEax | kKeepsEdx)) return LoadResult<R>(c, Conv::kFlags);
+    }
+    return r;
+  }
+
+  // A typed routine taking a LazyFrame: a plain call (a checking build lowers the stack pointer
+  // and marks the words, as for a routine that reads its context), whose frame is built if the
+  // routine calls out and taken down here.
+  [[gnu::always_inline]] static R CallLazy(X86Context& c, uint32_t target, A... args) {
+    [&]<size_t... I>(std::index_sequence<I...>) {
+      ((I < Conv::kRegCount ? P::template Write<I>(c, args) : void()), ...);
+    }(std::index_sequence_for<A...>());
+    LazyFrame::Pending lazy;
+    lazy.entry = target;
+    lazy.lower = kFrameBytes;
+    uint32_t esp = 0;
+    if constexpr (kLowered) {
+      esp = c.esp;
+      const uint32_t frame = esp - kFrameBytes;
+      MarkStackWords(frame, esp);
+      c.esp = frame;
+      lazy.lower = 0;
+    }
+    uint32_t eax = 0, ecx = 0, edx = 0;
+    if constexpr (Conv::kFlags & kKeepsEax) eax = c.eax;
+    if constexpr (Conv::kFlags & kKeepsEcx) ecx = c.ecx;
+    if constexpr (Conv::kFlags & kKeepsEdx) edx = c.edx;
+    auto leave = [&] {
+      if (lazy.built) [[unlikely]]
+        lazy.TakeDown(c);
+      if constexpr (Conv::kFlags & kKeepsEax) c.eax = eax;
+      if constexpr (Conv::kFlags & kKeepsEcx) c.ecx = ecx;
+      if constexpr (Conv::kFlags & kKeepsEdx) c.edx = edx;
+      if constexpr (kLowered) c.esp = esp;
+    };
+    if constexpr (std::is_void_v<R>) {
+      Fn(LazyFrame(c, &lazy), args...);
+      leave();
+    } else {
+      R r = Fn(LazyFrame(c, &lazy), args...);
+      return Finish(c, r, leave);
+    }
+  }
+
   static R Run(X86Context& c, const A&... args) {
-    if constexpr (S::kContext)
+    if constexpr (S::kLazyFrame)
+      return Fn(LazyFrame(c), args...);
+    else if constexpr (S::kContext)
       return Fn(c, args...);
     else
       return Fn(args...);
@@ -671,6 +818,30 @@ struct InlineEntry<Address, Conv, R(A...), Fn, Frame, InLineFn> {
     return DirectCall<InLineFn, Conv, Frame, R(A...)>::Call(c, Address, args...);
   }
 
+  // The same from a routine that takes a LazyFrame: in line, the function runs as it would in
+  // the frame (it takes no context or only reads it, and no register argument is one the frame
+  // keeps); anything else is called in the frame, built for it.
+  [[gnu::always_inline]] R operator()(const LazyFrame& f, A... args) const {
+    static_assert(!Signature<typename FunctionType<decltype(InLineFn)>::Type>::kWritesContext,
+                  "a function run in line in a lazy frame leaves the context as it found it");
+    static_assert(KeepsNoCalleeSaved(), "a function run in line in a lazy frame takes no register the frame keeps");
+    (void)&detail::CallerRecord<Address, Conv, R(A...), detail::ThisFile>::kRecorded;
+    if (checkedIn_.load(std::memory_order_relaxed) != dispatch::Generation()) [[unlikely]] {
+      if (!CheckIn()) return f.CallOut([&](X86Context& c) -> R { return Elsewhere(c, args...); });
+    }
+    return DirectCall<InLineFn, Conv, Frame, R(A...)>::Call(f.Context(), Address, args...);
+  }
+
+  // The in-line call alone, for a caller that has just found InLine() true and has called
+  // nothing since (so that its own fast path holds no call at all).
+  [[gnu::always_inline]] static R InLineCall(const LazyFrame& f, A... args) {
+    static_assert(!Signature<typename FunctionType<decltype(InLineFn)>::Type>::kWritesContext,
+                  "a function run in line in a lazy frame leaves the context as it found it");
+    static_assert(KeepsNoCalleeSaved(), "a function run in line in a lazy frame takes no register the frame keeps");
+    (void)&detail::CallerRecord<Address, Conv, R(A...), detail::ThisFile>::kRecorded;
+    return DirectCall<InLineFn, Conv, Frame, R(A...)>::Call(f.Context(), Address, args...);
+  }
+
   // Whether the last call ran the function in line and the table has not changed since.
   static bool InLine() { return checkedIn_.load(std::memory_order_relaxed) == dispatch::Generation(); }
 
@@ -686,6 +857,13 @@ struct InlineEntry<Address, Conv, R(A...), Fn, Frame, InLineFn> {
   }
   [[gnu::noinline]] static R Elsewhere(X86Context& c, A... args) {
     return Caller<Conv, R(A...)>::Call(c, Address, args...);
+  }
+  static constexpr bool KeepsNoCalleeSaved() {
+    for (size_t i = 0; i < Conv::kRegCount; ++i)
+      if (Conv::kRegs[i] == Reg::Ebx || Conv::kRegs[i] == Reg::Bl || Conv::kRegs[i] == Reg::Ebp ||
+          Conv::kRegs[i] == Reg::Esi || Conv::kRegs[i] == Reg::Edi)
+        return false;
+    return true;
   }
   static inline std::atomic<uint32_t> checkedIn_{0};
 };

@@ -645,4 +645,144 @@ TEST_F(BindTest, AnInlineEntryRecordsItsCallersView) {
   EXPECT_TRUE(found);
 }
 
+// Two routines that run TypedReader in line and then call out `calls` times (the register
+// routine taking esi, then another family's routine): one takes the context and has its frame
+// built as it is entered, the other takes a LazyFrame.
+constexpr uint32_t kEagerCallerAt = dispatch::UnlocatedEntry(0x3FF0A);
+constexpr uint32_t kLazyCallerAt = dispatch::UnlocatedEntry(0x3FF0B);
+constexpr guest::InlineEntry<kTypedReaderAt, guest::Cdecl, uint32_t(uint32_t), &TypedReader, guest::TypedFrame>
+    kReaderInLine;
+
+uint32_t EagerCaller(X86Context& c, uint32_t self, uint32_t calls) {
+  uint32_t sum = kReaderInLine(c, self);
+  if (calls > 0) kTakesEsi(c, self);
+  if (calls > 1) sum += kTwice(c, self);
+  return sum;
+}
+[[maybe_unused]] const guest::Binding<&EagerCaller, guest::Thiscall, guest::TypedFrame> kEagerCallerBinding(
+    kEagerCallerAt, "EagerCaller", dispatch::Kind::Translated, __FILE__, __LINE__);
+
+uint32_t LazyCaller(guest::LazyFrame c, uint32_t self, uint32_t calls) {
+  uint32_t sum = kReaderInLine(c, self);
+  if (calls > 0) c.CallOut([&](X86Context& c) { kTakesEsi(c, self); });
+  if (calls > 1) sum += c.CallOut([&](X86Context& c) { return kTwice(c, self); });
+  return sum;
+}
+[[maybe_unused]] const guest::Binding<&LazyCaller, guest::Thiscall, guest::TypedFrame> kLazyCallerBinding(
+    kLazyCallerAt, "LazyCaller", dispatch::Kind::Translated, __FILE__, __LINE__);
+
+// What a routine reached from EagerCaller or LazyCaller found.
+struct CalledSeen {
+  int calls = 0;
+  uint32_t esp = 0, eip = 0, ebx = 0, esi = 0, argument = 0;
+  bool operator==(const CalledSeen&) const = default;
+};
+// Everything one call of a caller left and what it reached saw.
+struct CallerRun {
+  uint32_t result;
+  CalledSeen reader, takesEsi, twice;
+  CallState after;
+  bool operator==(const CallerRun&) const = default;
+};
+
+class LazyFrameTest : public GuestTest {
+ protected:
+  // Fakes at the routines the callers call out to, recording what they find; the reader is faked
+  // too when `fakeReader` (so that the inline entry calls out).
+  void FakeCallees(bool fakeReader) {
+    Fake<guest::Regs<Reg::Esi>, void(X86Context&, uint32_t)>(0x110C0, [this](X86Context& c, uint32_t esi) {
+      takesEsi_ = {takesEsi_.calls + 1, c.esp, c.eip, c.ebx, c.esi, esi};
+    });
+    Fake<guest::Cdecl, uint32_t(X86Context&, uint32_t)>(0x110B0, [this](X86Context& c, uint32_t v) {
+      twice_ = {twice_.calls + 1, c.esp, c.eip, c.ebx, c.esi, memory::Load32(c.esp + 4)};
+      return 2 * v;
+    });
+    if (fakeReader)
+      Fake<guest::Cdecl, uint32_t(X86Context&, uint32_t)>(kTypedReaderAt, [this](X86Context& c, uint32_t n) {
+        reader_ = {reader_.calls + 1, c.esp, c.eip, c.ebx, c.esi, memory::Load32(c.esp + 4)};
+        return n + 1;
+      });
+  }
+  // One call of the routine at `at`, directly or through the table, from a scrambled context.
+  CallerRun Run(uint32_t at, bool throughTable, uint32_t self, uint32_t calls) {
+    using CallerOf = guest::Caller<guest::Thiscall, uint32_t(uint32_t, uint32_t)>;
+    Scramble(c);
+    reader_ = takesEsi_ = twice_ = {};
+    g_typedSeen = {};
+    const uint32_t result =
+        throughTable ? CallerOf::CallThroughTable(c, at, self, calls) : CallerOf::Call(c, at, self, calls);
+    if (g_typedSeen.esp != 0) reader_ = {1, g_typedSeen.esp, g_typedSeen.eip, g_typedSeen.ebx, 0, 0};
+    return {result, reader_, takesEsi_, twice_, StateOf(c)};
+  }
+
+  CalledSeen reader_, takesEsi_, twice_;
+};
+
+// Whatever it calls out to, a routine taking a LazyFrame leaves the context and the guest stack
+// as the same routine taking the context does, and what it reaches finds the same frame: the
+// stack pointer past the routine's own call words, eip naming the routine, the caller's ebx and
+// esi, and what an earlier call out left in esi (the frame stays built until the routine
+// returns). Called directly and through the table alike.
+TEST_F(LazyFrameTest, ALazyFrameIsTheFrameARoutineTakingTheContextGets) {
+  for (const bool fakeReader : {false, true}) {
+    FakeCallees(fakeReader);
+    for (const bool throughTable : {false, true}) {
+      for (const uint32_t calls : {0u, 1u, 2u}) {
+        const CallerRun eager = Run(kEagerCallerAt, throughTable, 0x700, calls);
+        const CallerRun lazy = Run(kLazyCallerAt, throughTable, 0x700, calls);
+        SCOPED_TRACE(testing::Message() << "reader faked " << fakeReader << ", through the table " << throughTable
+                                        << ", calls out " << calls);
+        for (const CallerRun& run : {eager, lazy}) {
+          EXPECT_EQ(run.result, calls > 1 ? 0x701u + 0xE00u : 0x701u);
+          EXPECT_EQ(run.after.regs[1], 0x700u);  // ecx, the object
+          EXPECT_EQ(run.after.regs[0], run.result);
+          EXPECT_EQ(run.after.regs[3], 0xB1u);  // ebx
+          EXPECT_EQ(run.after.regs[4], kStackTop);
+          EXPECT_EQ(run.after.regs[6], 0x51u);  // esi
+          EXPECT_EQ(run.after.eip, 0x4444u);
+          EXPECT_EQ(run.takesEsi, (calls > 0 ? CalledSeen{1, kStackTop - 12, 0x110C0, 0xB1, 0x700, 0x700} : CalledSeen{}));
+          EXPECT_EQ(run.twice, (calls > 1 ? CalledSeen{1, kStackTop - 16, 0x110B0, 0xB1, 0x700, 0x700} : CalledSeen{}));
+          if (fakeReader) EXPECT_EQ(run.reader, (CalledSeen{1, kStackTop - 16, kTypedReaderAt, 0xB1, 0x51, 0x700}));
+        }
+        EXPECT_TRUE(lazy.after == eager.after);
+        EXPECT_EQ(lazy.takesEsi, eager.takesEsi);
+        EXPECT_EQ(lazy.twice, eager.twice);
+        // Run in line, the reader finds eip as the frame leaves it: named for the routine taking
+        // the context, still the caller's in a direct call of the lazy one, whose frame is not
+        // built until it calls out.
+        if (!fakeReader) {
+          EXPECT_EQ(eager.reader.eip, kEagerCallerAt);
+          EXPECT_EQ(lazy.reader.eip, throughTable ? kLazyCallerAt : 0x4444u);
+        } else {
+          EXPECT_EQ(lazy.reader, eager.reader);
+        }
+      }
+    }
+  }
+}
+
+// A call out that traps leaves the frame as it is, built: the stack pointer past the routine's
+// call words and eip naming the routine, as for the routine taking the context.
+TEST_F(LazyFrameTest, ALazyFrameIsBuiltBeforeACallOutThatTraps) {
+  for (const uint32_t at : {kEagerCallerAt, kLazyCallerAt}) {
+    Scramble(c);
+    using CallerOf = guest::Caller<guest::Thiscall, uint32_t(uint32_t, uint32_t)>;
+    EXPECT_GUEST_TRAP(CallerOf::Call(c, at, 0x700u, 1u), "no translated function for indirect-call target 000110C0");
+    EXPECT_EQ(c.esp, kStackTop - 8) << at;
+    EXPECT_EQ(c.eip, at);
+    EXPECT_EQ(c.esi, 0x700u);
+    c.esp = kStackTop;
+  }
+}
+
+// The lazy routine's binding has the contract and the direct form of the same routine taking
+// the context.
+TEST_F(LazyFrameTest, ALazyFrameRoutineHasTheContractOfTheSameRoutineTakingTheContext) {
+  EXPECT_TRUE(contracts::Mismatch((guest::Binding<&LazyCaller, guest::Thiscall>::kContract),
+                                  (guest::Binding<&EagerCaller, guest::Thiscall>::kContract))
+                  .empty());
+  using View = guest::Caller<guest::Thiscall, uint32_t(uint32_t, uint32_t)>::View;
+  EXPECT_NE(dispatch::detail::DirectAt(kLazyCallerAt, &View::kId), nullptr);
+}
+
 }  // namespace

@@ -83,6 +83,8 @@ struct HeldWord {
   // and then to 24 bits is rounding it to 24 bits once). A routine whose values it has bounded
   // (ZeroOrWithin) may run such steps in float.
   bool SingleNearest() const { return (bits & (kPrecisionMask | kRoundingMask)) == (kPrecision24 | kRoundNearest); }
+  // 24 bits in any rounding; otherwise every Round leaves the double as it is.
+  bool Single() const { return (bits & kPrecisionMask) == kPrecision24; }
 };
 
 [[gnu::always_inline]] inline double Round(HeldWord w, double v) {

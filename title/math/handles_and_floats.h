@@ -56,15 +56,31 @@ uint32_t GetWord44(uint32_t self);
 double Powf(float a, float b);
 double Fmodf(float a, float b);
 // The raw estimate, no refinement step: its value, which callers that run it in line use.
+//
+// At 24 bits in round-to-nearest and for a word that is not negative, the steps run in float with
+// the x87's bits. The product of the factor and the word, rounded once to double as every step
+// is, is rounded to 24 bits by its conversion to float; one below float's normal range is a
+// multiple of float's smallest step, held exactly. The sum of two floats, rounded to double and
+// then to 24 bits, is their float sum (a double holds more than twice a float's bits plus two).
+// Only a product or a sum past float's largest value differs (infinite in float, finite in the
+// x87's wider exponent range), and both then truncate to the indefinite value, whose low word is
+// the same 0.
 inline double InvSqrtApproxValue(const X86Context& c, float x) {
   int32_t word;
   std::memcpy(&word, &x, 4);
+  const float factor = kInvSqrtFactor(), offset = kInvSqrtOffset();
+  // The truncated value's low word are the result's bits: from a float, the 64-bit truncation
+  // of the float itself (fpu::Truncate's, with no conversion to double before it).
+  if (fpu::HeldWord(c).SingleNearest() && word >= 0) {
+    const float r = float(double(factor) * double(word)) + offset;
+    return std::bit_cast<float>(uint32_t(uint64_t(_mm_cvttss_si64(_mm_set_ss(r)))));
+  }
+  // While the value fits in 32 bits the SSE unit's own truncation gives them without a trip
+  // through the integer registers.
   double u = double(word);
   if (word < 0) u = fpu::Round(c, u + double(kTwoTo32()));
-  double r = fpu::Round(c, double(kInvSqrtFactor()) * u);
-  r = fpu::Round(c, r + double(kInvSqrtOffset()));
-  // The truncated value's low word are the result's bits. While the value fits in 32 bits the
-  // SSE unit's own truncation gives them without a trip through the integer registers.
+  double r = fpu::Round(c, double(factor) * u);
+  r = fpu::Round(c, r + double(offset));
   return std::fabs(r) < 2147483648.0 ? _mm_cvtss_f32(_mm_castsi128_ps(_mm_cvttpd_epi32(_mm_set_sd(r))))
                                      : std::bit_cast<float>(fpu::Truncate(r));
 }

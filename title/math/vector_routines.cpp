@@ -1,6 +1,8 @@
 // The vector routines that the whole title calls: cross product, squared length, the
 // approximate normalisation and the sum.
 
+#include <emmintrin.h>
+
 #include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "title/math/handles_and_floats.h"
@@ -35,8 +37,13 @@ namespace {
 
 // Components that are zeros or within [2^-50, 2^50): their squares, the squares' sums and their
 // products with a factor within [2^-64, 2^64) all lie in float's normal range (or are zeros).
+// The three magnitudes are compared at once (a NaN compares false, as an infinity does with the
+// upper bound).
 [[gnu::always_inline]] inline bool VectorRoutinesBounded(const Vec3f& v) {
-  return fpu::ZeroOrWithin(v.x, 50) && fpu::ZeroOrWithin(v.y, 50) && fpu::ZeroOrWithin(v.z, 50);
+  const __m128 magnitude = _mm_and_ps(_mm_setr_ps(v.x, v.y, v.z, 0.0f), _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
+  const __m128 within = _mm_and_ps(_mm_cmpge_ps(magnitude, _mm_set1_ps(0x1p-50f)),
+                                   _mm_cmplt_ps(magnitude, _mm_set1_ps(0x1p50f)));
+  return _mm_movemask_ps(_mm_or_ps(within, _mm_cmpeq_ps(magnitude, _mm_setzero_ps()))) == 0xF;
 }
 
 }  // namespace
@@ -46,13 +53,16 @@ double Vec3f::LengthSquared(const X86Context& c, uint32_t self) {
 }
 GUEST_ROUTINE(0x1730D, Vec3f::LengthSquared, guest::Thiscall);
 
-// No zero test: a zero vector stays zero (the estimate for 0 is finite). The result is
-// near unit length, within the estimate's accuracy.
-//
-// At 24 bits in round-to-nearest, with the components and the estimate bounded so that every
-// step's result lies in float's normal range, the steps run in float: the same bits as each
-// step rounded to 24 bits.
-uint32_t Vec3f::Normalize(X86Context& c, uint32_t self, uint32_t result) {
+namespace {
+
+[[gnu::always_inline]] inline uint32_t VectorRoutinesStoreNormalized(uint32_t self, uint32_t result, const Vec3f& n) {
+  memory::Ref<Vec3f>(self) = n;
+  memory::Ref<Vec3f>(result) = n;
+  return result;
+}
+
+// Normalize's steps for any word and whatever is bound at the estimate's entry.
+[[gnu::noinline]] uint32_t VectorRoutinesNormalizeAnyWord(guest::LazyFrame c, uint32_t self, uint32_t result) {
   const fpu::HeldWord word(c);
   const Vec3f& p = memory::Ref<Vec3f>(self);
   float lengthSquared;
@@ -64,18 +74,52 @@ uint32_t Vec3f::Normalize(X86Context& c, uint32_t self, uint32_t result) {
   // The estimate's call may have set the word. The copy to the result is of the values just
   // stored, taken from registers rather than read back from the stores.
   const fpu::HeldWord after(c);
-  Vec3f& v = memory::Ref<Vec3f>(self);
-  Vec3f n;
+  const Vec3f& v = memory::Ref<Vec3f>(self);
   if (after.SingleNearest() && fpu::ZeroOrWithin(s, 64) && VectorRoutinesBounded(v)) {
     const float f = float(s);
-    n = {v.x * f, v.y * f, v.z * f};
-  } else {
-    n = {float(fpu::Round(after, double(v.x) * s)), float(fpu::Round(after, double(v.y) * s)),
-         float(fpu::Round(after, double(v.z) * s))};
+    return VectorRoutinesStoreNormalized(self, result, {v.x * f, v.y * f, v.z * f});
   }
-  v = n;
-  memory::Ref<Vec3f>(result) = n;
-  return result;
+  return VectorRoutinesStoreNormalized(self, result,
+                                       {float(fpu::Round(after, double(v.x) * s)),
+                                        float(fpu::Round(after, double(v.y) * s)),
+                                        float(fpu::Round(after, double(v.z) * s))});
+}
+
+}  // namespace
+
+// No zero test: a zero vector stays zero (the estimate for 0 is finite). The result is
+// near unit length, within the estimate's accuracy.
+//
+// At 24 bits in round-to-nearest, with the components and the estimate bounded so that every
+// step's result lies in float's normal range, the steps run in float: the same bits as each
+// step rounded to 24 bits.
+//
+// While the estimate's own binding runs in line, the word's two common cases call nothing: at 53
+// or 64 bits the steps are the plain double steps (no rounding changes them), and at 24 bits in
+// round-to-nearest the float steps, the estimate a float's value and the word unchanged by it.
+// Anything else takes the steps for any word.
+uint32_t Vec3f::Normalize(guest::LazyFrame c, uint32_t self, uint32_t result) {
+  using Estimate = decltype(kVectorRoutinesInvSqrtApprox);
+  if (Estimate::InLine()) [[likely]] {
+    const fpu::HeldWord word(c);
+    const Vec3f& p = memory::Ref<Vec3f>(self);
+    const Vec3f q{p.x, p.y, p.z};
+    // Run in line, the estimate writes no guest memory, but for the words below the stack pointer
+    // that a checking build marks: only there are the components read again after it.
+    if (!word.Single()) {
+      const double s = Estimate::InLineCall(c, float((double(q.x) * q.x + double(q.y) * q.y) + double(q.z) * q.z));
+      const Vec3f v = guest::kMarkUnwrittenArguments ? memory::Ref<Vec3f>(self) : q;
+      return VectorRoutinesStoreNormalized(self, result,
+                                           {float(double(v.x) * s), float(double(v.y) * s), float(double(v.z) * s)});
+    }
+    if (word.SingleNearest() && VectorRoutinesBounded(q)) {
+      const float s = float(Estimate::InLineCall(c, (q.x * q.x + q.y * q.y) + q.z * q.z));
+      const Vec3f v = guest::kMarkUnwrittenArguments ? memory::Ref<Vec3f>(self) : q;
+      if (fpu::ZeroOrWithin(s, 64) && (!guest::kMarkUnwrittenArguments || VectorRoutinesBounded(v)))
+        return VectorRoutinesStoreNormalized(self, result, {v.x * s, v.y * s, v.z * s});
+    }
+  }
+  return VectorRoutinesNormalizeAnyWord(c, self, result);
 }
 GUEST_ROUTINE(0x1732C, Vec3f::Normalize, guest::Thiscall);
 

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "host/runtime/fpu.h"
 #include "title/math/handles_and_floats.h"
@@ -89,6 +90,75 @@ TEST_F(VectorsTest, InvSqrtApproxIsTheRawBitTrickAndLeavesItsBitsInTheArgumentSl
   EXPECT_EQ(memory::Load32(c.esp - 4), bits);  // the argument slot the call used
   EXPECT_NEAR(InvSqrt(4.0f), 0.5f, 0.02f);
   EXPECT_NE(InvSqrt(4.0f), 0.5f);  // no refinement step
+}
+
+// At each precision and rounding the estimate's steps round as the word says, one at a time: the
+// model below. The image's factor and offset are varied across float's range (zeros, the
+// smallest and largest values and infinities, products and sums that leave float's range at
+// either end, factors whose products with the word have bits below a float's precision); the
+// inputs include zeros, negative words, the smallest and largest floats and a NaN.
+TEST_F(VectorsTest, InvSqrtApproxRoundsEachStepAsTheWordSays) {
+  const float low = std::ldexp(1.0f, -64), high = std::ldexp(1.0f, 64);
+  const float factors[] = {-0.5f,
+                           -0.4999f,
+                           0.3f,
+                           low,
+                           std::nextafter(low, 0.0f),
+                           -std::nextafter(high, 0.0f),
+                           high,
+                           std::ldexp(1.0f, 100),
+                           3 * std::numeric_limits<float>::denorm_min(),
+                           1.5f * std::numeric_limits<float>::min(),
+                           std::numeric_limits<float>::infinity(),
+                           0.0f,
+                           -0.0f};
+  const float offsets[] = {kOffset,
+                           0.0f,
+                           -0.0f,
+                           -low,
+                           std::nextafter(low, 0.0f),
+                           std::nextafter(high, 0.0f),
+                           -high,
+                           1.0f,
+                           -kOffset,
+                           std::numeric_limits<float>::max(),
+                           -std::numeric_limits<float>::max(),
+                           -std::numeric_limits<float>::infinity()};
+  const float inputs[] = {1.0f,
+                          25.0f,
+                          0.7f,
+                          1.1f,
+                          3.3f,
+                          123.456f,
+                          1e-20f,
+                          7e20f,
+                          0.0f,
+                          -0.0f,
+                          -4.0f,
+                          std::numeric_limits<float>::denorm_min(),
+                          std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::quiet_NaN(),
+                          3e-39f};
+  for (const uint16_t word : {uint16_t(0x07F), uint16_t(0x47F), uint16_t(0x87F), uint16_t(0xC7F), uint16_t(0x27F)}) {
+    fpu::ScopedControlWord scoped(word);
+    const bool single = (word & fpu::kPrecisionMask) == fpu::kPrecision24;
+    auto r = [&](double v) { return single ? fpu::RoundTo24Bits(v, word & fpu::kRoundingMask) : v; };
+    for (const float factor : factors) {
+      for (const float offset : offsets) {
+        PlantF32(kInvSqrtFactor.kAddress, factor);
+        PlantF32(kInvSqrtOffset.kAddress, offset);
+        for (const float x : inputs) {
+          const int32_t bits = std::bit_cast<int32_t>(x);
+          double u = double(bits);
+          if (bits < 0) u = r(u + 4294967296.0);
+          const double sum = r(r(double(factor) * u) + double(offset));
+          const uint32_t want = std::bit_cast<uint32_t>(std::bit_cast<float>(fpu::Truncate(sum)));
+          EXPECT_EQ(std::bit_cast<uint32_t>(InvSqrt(x)), want)
+              << "word " << word << ", factor " << factor << ", offset " << offset << ", input " << x;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(VectorsTest, FloatWrappersOfTheCRuntime) {
