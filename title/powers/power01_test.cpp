@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "host/runtime/dispatch.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/powers/test_powers.h"
 
@@ -12,12 +13,12 @@ namespace {
 
 using namespace testing_powers;
 
-constexpr uint32_t kP1TestPosition = 0x0F6600;
-constexpr uint32_t kP1TestHeading = 0x0F6604;
-constexpr uint32_t kP1TestRadius = 0x0F6608;
-constexpr uint32_t kP1TestRenderPart = 0x0F660C;
-constexpr uint32_t kP1TestModel = 0x0F6610;
-constexpr uint32_t kP1TestTint = 0x0F6614;
+constexpr uint32_t kP1TestPosition = dispatch::TitleEntry(29, 0xFA0);
+constexpr uint32_t kP1TestHeading = dispatch::TitleEntry(29, 0xFA1);
+constexpr uint32_t kP1TestRadius = dispatch::TitleEntry(29, 0xFA2);
+constexpr uint32_t kP1TestRenderPart = dispatch::TitleEntry(29, 0xFA3);
+constexpr uint32_t kP1TestModel = dispatch::TitleEntry(29, 0xFA4);
+constexpr uint32_t kP1TestTint = dispatch::TitleEntry(29, 0xFA5);
 
 class Power01Test : public PowersTest {
  protected:
@@ -163,11 +164,11 @@ TEST_F(Power01Test, TheStreamSprays40ParticlesAnUpdateAfterTheOpenMarker) {
 TEST_F(Power01Test, TheLaunchAimsAtTheTrackedTargetOrAlongTheFacing) {
   const uint32_t target = Alloc(96);
   std::vector<uint32_t> slots(48, 0);
-  slots[1] = 0x0F6618, slots[7] = 0x0F661C;
+  slots[1] = dispatch::TitleEntry(29, 0xFA6), slots[7] = dispatch::TitleEntry(29, 0xFA7);
   memory::Store32(target, Table(slots));
   memory::Ref<math::Vec3f>(target + 56) = {1.0f, 12.0f, 1.0f};
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F6618, [target](uint32_t) { return target + 56; });
-  Fake<Thiscall, float(uint32_t)>(0x0F661C, [](uint32_t) { return 8.0f; });
+  Fake<Thiscall, uint32_t(uint32_t)>(dispatch::TitleEntry(29, 0xFA6), [target](uint32_t) { return target + 56; });
+  Fake<Thiscall, float(uint32_t)>(dispatch::TitleEntry(29, 0xFA7), [](uint32_t) { return 8.0f; });
   PlantF32(0x1B4990, 0.5f);
   uint32_t found = target;
   Fake<Cdecl, uint32_t(uint32_t, float, float, float, uint32_t, uint8_t, uint32_t, uint32_t, uint32_t)>(

@@ -18,9 +18,9 @@ using namespace testing_powers;
 
 constexpr uint32_t kP70TestTick = 0x2AFD58;
 constexpr uint32_t kP70TestClip = 0x7A5100;
-constexpr uint32_t kP70TestPosition = 0x0F7100;
-constexpr uint32_t kP70TestHeading = 0x0F7110;
-constexpr uint32_t kP70TestHeight = 0x0F7120;
+constexpr uint32_t kP70TestPosition = dispatch::TitleEntry(29, 0xFB0);
+constexpr uint32_t kP70TestHeading = dispatch::TitleEntry(29, 0xFB1);
+constexpr uint32_t kP70TestHeight = dispatch::TitleEntry(29, 0xFB2);
 constexpr uint32_t kP70TestNull = 0x44F340;
 
 class Power70Test : public PowersTest {

@@ -18,13 +18,13 @@ namespace {
 using namespace testing_powers;
 
 constexpr uint32_t kP71TestTick = 0x2AFD58;
-constexpr uint32_t kP71TestPosition = 0x0F6000;
-constexpr uint32_t kP71TestHeading = 0x0F6010;
-constexpr uint32_t kP71TestList = 0x0F6020;
-constexpr uint32_t kP71TestFind = 0x0F6030;
-constexpr uint32_t kP71TestMotion = 0x0F6040;
-constexpr uint32_t kP71TestMotionDirection = 0x0F6050;
-constexpr uint32_t kP71TestMotionVelocity = 0x0F6060;
+constexpr uint32_t kP71TestPosition = dispatch::TitleEntry(29, 0xFC0);
+constexpr uint32_t kP71TestHeading = dispatch::TitleEntry(29, 0xFC1);
+constexpr uint32_t kP71TestList = dispatch::TitleEntry(29, 0xFC2);
+constexpr uint32_t kP71TestFind = dispatch::TitleEntry(29, 0xFC3);
+constexpr uint32_t kP71TestMotion = dispatch::TitleEntry(29, 0xFC4);
+constexpr uint32_t kP71TestMotionDirection = dispatch::TitleEntry(29, 0xFC5);
+constexpr uint32_t kP71TestMotionVelocity = dispatch::TitleEntry(29, 0xFC6);
 
 class Power71Test : public PowersTest {
  protected:
