@@ -3,7 +3,6 @@
 // start-up checks read: the script command registrations and the hero-power descriptors.
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "host/runtime/dispatch.h"
@@ -19,7 +18,7 @@ namespace init {
 struct ScriptRegistrationStatic {
   uint32_t initialiser, registrar, name, handler;
 };
-std::span<const ScriptRegistrationStatic> ScriptRegistrationStatics();
+std::vector<ScriptRegistrationStatic> ScriptRegistrationStatics();
 
 // A descriptor: its initialiser, the descriptor and its exit thunk. In initialiser order.
 inline constexpr uint32_t kPowerDescriptorBaseVtable = 0x1BA914;
