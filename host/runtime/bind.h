@@ -276,6 +276,7 @@ class LazyFrame {
   friend struct InlineEntry;
   template <auto, class, class, class>
   friend struct DirectCall;
+  friend class LeafFrame;
 
   // A direct call's frame: where it goes (the stack pointer still to be lowered by `lower`
   // bytes, eip to name `entry`) while it is not built, and what it keeps once it is.
@@ -307,6 +308,65 @@ class LazyFrame {
   Pending* pending_;
 };
 
+// The context of a title routine whose common case calls nothing: it reads the context (the x87
+// word) and reaches other routines only through InlineEntries' in-line calls, and it hands
+// whatever may call out to a routine taking a LazyFrame through Then, as its last step. A direct
+// call runs it as a plain call with no frame at all, so that the common case costs what its own
+// steps cost; the routine handed the rest gets the frame a direct call of it would get, built
+// when it first calls out and taken down when it returns. Called through the table, both run in
+// the guest's own frame.
+//
+//     uint32_t Vec3f::Normalize(guest::LeafFrame c, uint32_t self, uint32_t result) {
+//       if (...) return ...;  // calls nothing
+//       return c.Then<&NormalizeAnyWord>(self, result);
+//     }
+class LeafFrame {
+ public:
+  // The guest's frame already there.
+  explicit LeafFrame(X86Context& c) : c_(c), entry_(0), lower_(0) {}
+
+  operator const X86Context&() const { return c_; }
+
+  // The rest of the routine: fn(LazyFrame, args...), whose result the routine returns.
+  template <auto Fn, class... T>
+  [[gnu::always_inline]] decltype(auto) Then(T... args) const {
+    if (entry_ == 0) return Fn(LazyFrame(c_), args...);
+    return Deferred<Fn>(c_, entry_, lower_, args...);
+  }
+
+ private:
+  template <uint32_t, class, class, auto, class, auto>
+  friend struct InlineEntry;
+  template <auto, class, class, class>
+  friend struct DirectCall;
+
+  // A direct call's: the entry it names and how far the stack pointer is still to be lowered
+  // when the frame is built.
+  LeafFrame(X86Context& c, uint32_t entry, uint32_t lower) : c_(c), entry_(entry), lower_(lower) {}
+
+  X86Context& Context() const { return c_; }
+
+  template <auto Fn, class... T>
+  [[gnu::noinline]] static decltype(auto) Deferred(X86Context& c, uint32_t entry, uint32_t lower, T... args) {
+    LazyFrame::Pending lazy;
+    lazy.entry = entry;
+    lazy.lower = lower;
+    if constexpr (std::is_void_v<decltype(Fn(LazyFrame(c, &lazy), args...))>) {
+      Fn(LazyFrame(c, &lazy), args...);
+      if (lazy.built) [[unlikely]]
+        lazy.TakeDown(c);
+    } else {
+      auto r = Fn(LazyFrame(c, &lazy), args...);
+      if (lazy.built) [[unlikely]]
+        lazy.TakeDown(c);
+      return r;
+    }
+  }
+
+  X86Context& c_;
+  uint32_t entry_, lower_;
+};
+
 template <class Sig>
 struct Signature;
 template <class R, class... A>
@@ -315,6 +375,7 @@ struct Signature<R(A...)> {
   static constexpr bool kContext = false;
   static constexpr bool kWritesContext = false;
   static constexpr bool kLazyFrame = false;
+  static constexpr bool kLeafFrame = false;
   template <class Conv>
   using PlanFor = Plan<Conv, std::decay_t<A>...>;
 };
@@ -324,6 +385,7 @@ struct Signature<R(X86Context&, A...)> {
   static constexpr bool kContext = true;
   static constexpr bool kWritesContext = true;
   static constexpr bool kLazyFrame = false;
+  static constexpr bool kLeafFrame = false;
   template <class Conv>
   using PlanFor = Plan<Conv, std::decay_t<A>...>;
 };
@@ -337,6 +399,11 @@ template <class R, class... A>
 struct Signature<R(LazyFrame, A...)> : Signature<R(X86Context&, A...)> {
   static constexpr bool kLazyFrame = true;
 };
+// A routine whose direct call builds no frame (LeafFrame).
+template <class R, class... A>
+struct Signature<R(LeafFrame, A...)> : Signature<R(X86Context&, A...)> {
+  static constexpr bool kLeafFrame = true;
+};
 
 // Runs f as a guest routine of convention Conv and signature Sig on context c.
 template <class Conv, class Sig, class F>
@@ -349,6 +416,8 @@ inline void Invoke(X86Context& c, F&& f) {
   auto run = [&]<size_t... I>(std::index_sequence<I...>) -> R {
     if constexpr (S::kLazyFrame)
       return f(LazyFrame(c), P::template Read<I>(c)...);
+    else if constexpr (S::kLeafFrame)
+      return f(LeafFrame(c), P::template Read<I>(c)...);
     else if constexpr (S::kContext)
       return f(c, P::template Read<I>(c)...);
     else
@@ -447,6 +516,10 @@ template <class R, class... A>
 struct ViewOf<R(LazyFrame, A...)> {
   using Type = R(std::decay_t<A>...);
 };
+template <class R, class... A>
+struct ViewOf<R(LeafFrame, A...)> {
+  using Type = R(std::decay_t<A>...);
+};
 
 // How a direct call treats the frame of the routine it runs. A call through the table always
 // does what the guest's call does (the caller pushes the arguments and the return address;
@@ -494,7 +567,9 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
   static constexpr bool kStackWords = !kTyped && S::kContext;
   // A typed routine that takes a LazyFrame: its frame is built when it calls out.
   static constexpr bool kLazy = kTyped && S::kLazyFrame;
-  static constexpr bool kBuildsFrame = S::kWritesContext && !kLazy;
+  // One that takes a LeafFrame: no frame at all; the routine it hands the rest to builds its own.
+  static constexpr bool kLeaf = kTyped && S::kLeafFrame;
+  static constexpr bool kBuildsFrame = S::kWritesContext && !kLazy && !kLeaf;
   // The stack pointer lowered past those words, written or not.
   static constexpr bool kLowered =
       kStackWords || (kTyped && (kBuildsFrame || (S::kContext && kMarkUnwrittenArguments)));
@@ -506,6 +581,8 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
   static R Call(X86Context& c, uint32_t target, A... args) {
     if constexpr (kLazy) {
       return CallLazy(c, target, args...);
+    } else if constexpr (kLeaf) {
+      return CallLeaf(c, target, args...);
     } else {
       [&]<size_t... I>(std::index_sequence<I...>) {
         ((I < Conv::kRegCount ? P::template Write<I>(c, args) : void()), ...);
@@ -622,9 +699,46 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
     }
   }
 
+  // A typed routine taking a LeafFrame: a plain call (a checking build lowers the stack pointer
+  // and marks the words, as for a routine that reads its context); the frame of what it hands
+  // the rest to is that routine's to build and take down.
+  [[gnu::always_inline]] static R CallLeaf(X86Context& c, uint32_t target, A... args) {
+    [&]<size_t... I>(std::index_sequence<I...>) {
+      ((I < Conv::kRegCount ? P::template Write<I>(c, args) : void()), ...);
+    }(std::index_sequence_for<A...>());
+    uint32_t lower = kFrameBytes;
+    uint32_t esp = 0;
+    if constexpr (kLowered) {
+      esp = c.esp;
+      const uint32_t frame = esp - kFrameBytes;
+      MarkStackWords(frame, esp);
+      c.esp = frame;
+      lower = 0;
+    }
+    uint32_t eax = 0, ecx = 0, edx = 0;
+    if constexpr (Conv::kFlags & kKeepsEax) eax = c.eax;
+    if constexpr (Conv::kFlags & kKeepsEcx) ecx = c.ecx;
+    if constexpr (Conv::kFlags & kKeepsEdx) edx = c.edx;
+    auto leave = [&] {
+      if constexpr (Conv::kFlags & kKeepsEax) c.eax = eax;
+      if constexpr (Conv::kFlags & kKeepsEcx) c.ecx = ecx;
+      if constexpr (Conv::kFlags & kKeepsEdx) c.edx = edx;
+      if constexpr (kLowered) c.esp = esp;
+    };
+    if constexpr (std::is_void_v<R>) {
+      Fn(LeafFrame(c, target, lower), args...);
+      leave();
+    } else {
+      R r = Fn(LeafFrame(c, target, lower), args...);
+      return Finish(c, r, leave);
+    }
+  }
+
   static R Run(X86Context& c, const A&... args) {
     if constexpr (S::kLazyFrame)
       return Fn(LazyFrame(c), args...);
+    else if constexpr (S::kLeafFrame)
+      return Fn(LeafFrame(c), args...);
     else if constexpr (S::kContext)
       return Fn(c, args...);
     else
@@ -838,6 +952,15 @@ struct InlineEntry<Address, Conv, R(A...), Fn, Frame, InLineFn> {
     static_assert(!Signature<typename FunctionType<decltype(InLineFn)>::Type>::kWritesContext,
                   "a function run in line in a lazy frame leaves the context as it found it");
     static_assert(KeepsNoCalleeSaved(), "a function run in line in a lazy frame takes no register the frame keeps");
+    (void)&detail::CallerRecord<Address, Conv, R(A...), detail::ThisFile>::kRecorded;
+    return DirectCall<InLineFn, Conv, Frame, R(A...)>::Call(f.Context(), Address, args...);
+  }
+
+  // The same from a routine taking a LeafFrame.
+  [[gnu::always_inline]] static R InLineCall(const LeafFrame& f, A... args) {
+    static_assert(!Signature<typename FunctionType<decltype(InLineFn)>::Type>::kWritesContext,
+                  "a function run in line in a leaf frame leaves the context as it found it");
+    static_assert(KeepsNoCalleeSaved(), "a function run in line in a leaf frame takes no register the frame keeps");
     (void)&detail::CallerRecord<Address, Conv, R(A...), detail::ThisFile>::kRecorded;
     return DirectCall<InLineFn, Conv, Frame, R(A...)>::Call(f.Context(), Address, args...);
   }

@@ -671,6 +671,17 @@ uint32_t LazyCaller(guest::LazyFrame c, uint32_t self, uint32_t calls) {
 [[maybe_unused]] const guest::Binding<&LazyCaller, guest::Thiscall, guest::TypedFrame> kLazyCallerBinding(
     kLazyCallerAt, "LazyCaller", dispatch::Kind::Translated, __FILE__, __LINE__);
 
+// The same again, taking a LeafFrame: when it calls nothing out and the reader runs in line, it
+// runs the reader itself with no frame; otherwise it hands everything to LazyCaller.
+constexpr uint32_t kLeafCallerAt = dispatch::UnlocatedEntry(0x3FF0C);
+uint32_t LeafCaller(guest::LeafFrame c, uint32_t self, uint32_t calls) {
+  using Reader = decltype(kReaderInLine);
+  if (calls == 0 && Reader::InLine()) return Reader::InLineCall(c, self);
+  return c.Then<&LazyCaller>(self, calls);
+}
+[[maybe_unused]] const guest::Binding<&LeafCaller, guest::Thiscall, guest::TypedFrame> kLeafCallerBinding(
+    kLeafCallerAt, "LeafCaller", dispatch::Kind::Translated, __FILE__, __LINE__);
+
 // What a routine reached from EagerCaller or LazyCaller found.
 struct CalledSeen {
   int calls = 0;
@@ -773,6 +784,57 @@ TEST_F(LazyFrameTest, ALazyFrameIsBuiltBeforeACallOutThatTraps) {
     EXPECT_EQ(c.esi, 0x700u);
     c.esp = kStackTop;
   }
+}
+
+// A routine taking a LeafFrame leaves the context and the guest stack as the same routine taking
+// the context does, whichever way it goes, and what it reaches finds the frame the lazy routine's
+// would: none while it only runs the reader in line, and when it hands the rest on, the frame
+// built at the first call out and kept until the routine returns. Its binding has the contract
+// and a direct form of the routine taking the context.
+TEST_F(LazyFrameTest, ALeafFrameRoutineBuildsNoFrameUntilWhatItHandsOnCallsOut) {
+  for (const bool fakeReader : {false, true}) {
+    FakeCallees(fakeReader);
+    for (const bool throughTable : {false, true}) {
+      for (const uint32_t calls : {0u, 1u, 2u}) {
+        SCOPED_TRACE(testing::Message() << "reader faked " << fakeReader << ", through the table " << throughTable
+                                        << ", calls out " << calls);
+        // Twice, so that the second direct call finds the reader checked in.
+        Run(kLeafCallerAt, throughTable, 0x700, calls);
+        const CallerRun eager = Run(kEagerCallerAt, throughTable, 0x700, calls);
+        const CallerRun lazy = Run(kLazyCallerAt, throughTable, 0x700, calls);
+        const CallerRun leaf = Run(kLeafCallerAt, throughTable, 0x700, calls);
+        EXPECT_EQ(leaf.result, calls > 1 ? 0x701u + 0xE00u : 0x701u);
+        EXPECT_TRUE(leaf.after == eager.after);
+        EXPECT_EQ(leaf.after.regs[0], leaf.result);
+        EXPECT_EQ(leaf.after.regs[4], kStackTop);
+        EXPECT_EQ(leaf.after.eip, 0x4444u);
+        EXPECT_EQ(leaf.takesEsi, eager.takesEsi);
+        EXPECT_EQ(leaf.twice, eager.twice);
+        // Through the table, a reader run in line finds eip naming the routine entered.
+        CalledSeen expected = lazy.reader;
+        if (throughTable && !fakeReader) expected.eip = kLeafCallerAt;
+        EXPECT_EQ(leaf.reader, expected);
+      }
+    }
+  }
+  EXPECT_TRUE(contracts::Mismatch((guest::Binding<&LeafCaller, guest::Thiscall>::kContract),
+                                  (guest::Binding<&EagerCaller, guest::Thiscall>::kContract))
+                  .empty());
+  using View = guest::Caller<guest::Thiscall, uint32_t(uint32_t, uint32_t)>::View;
+  EXPECT_NE(dispatch::detail::DirectAt(kLeafCallerAt, &View::kId), nullptr);
+}
+
+// What the leaf routine hands on builds its frame before a call out that traps, at the leaf
+// routine's own entry, and leaves it built.
+TEST_F(LazyFrameTest, ALeafFrameRoutineHandsOnAFrameNamingItself) {
+  Scramble(c);
+  using CallerOf = guest::Caller<guest::Thiscall, uint32_t(uint32_t, uint32_t)>;
+  EXPECT_GUEST_TRAP(CallerOf::Call(c, kLeafCallerAt, 0x700u, 1u),
+                    "no translated function for indirect-call target 000110C0");
+  EXPECT_EQ(c.esp, kStackTop - 8);
+  EXPECT_EQ(c.eip, kLeafCallerAt);
+  EXPECT_EQ(c.esi, 0x700u);
+  c.esp = kStackTop;
 }
 
 // The lazy routine's binding has the contract and the direct form of the same routine taking

@@ -75,14 +75,11 @@ inline double InvSqrtApproxValue(const X86Context& c, float x) {
     const float r = float(double(factor) * double(word)) + offset;
     return std::bit_cast<float>(uint32_t(uint64_t(_mm_cvttss_si64(_mm_set_ss(r)))));
   }
-  // While the value fits in 32 bits the SSE unit's own truncation gives them without a trip
-  // through the integer registers.
   double u = double(word);
   if (word < 0) u = fpu::Round(c, u + double(kTwoTo32()));
   double r = fpu::Round(c, double(factor) * u);
   r = fpu::Round(c, r + double(offset));
-  return std::fabs(r) < 2147483648.0 ? _mm_cvtss_f32(_mm_castsi128_ps(_mm_cvttpd_epi32(_mm_set_sd(r))))
-                                     : std::bit_cast<float>(fpu::Truncate(r));
+  return std::bit_cast<float>(fpu::Truncate(r));
 }
 // The bound routine: the estimate, whose bits also stay in the argument slot, where the routine
 // built them (a guest caller's slot; a direct call wrote none).

@@ -9,6 +9,7 @@
 
 namespace guest {
 class LazyFrame;
+class LeafFrame;
 }  // namespace guest
 
 namespace math {
@@ -23,9 +24,10 @@ struct Vec3f {
   static uint32_t Cross(uint32_t result, uint32_t a, uint32_t b);
   static double LengthSquared(const X86Context& c, uint32_t self);
   // Inline, so that its binding's direct form runs it without a call of its own (other files
-  // call it through its entry, so none needs its definition). It reaches the estimate only
-  // through its inline entry: a direct call builds its frame only when the estimate is called out.
-  [[gnu::always_inline]] static inline uint32_t Normalize(guest::LazyFrame c, uint32_t self, uint32_t result);
+  // call it through its entry, so none needs its definition). Its common cases call nothing (the
+  // estimate in line) and a direct call builds no frame for them; the rest runs in a frame built
+  // when the estimate is called out.
+  [[gnu::always_inline]] static inline uint32_t Normalize(guest::LeafFrame c, uint32_t self, uint32_t result);
   static uint32_t Add(uint32_t self, uint32_t result, uint32_t b);
   static uint32_t Construct(uint32_t self);  // Vec3f::Vec3f, powers/element_initialisers.cpp
 };

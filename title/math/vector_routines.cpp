@@ -3,6 +3,8 @@
 
 #include <emmintrin.h>
 
+#include <bit>
+
 #include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "title/math/handles_and_floats.h"
@@ -39,8 +41,10 @@ namespace {
 // products with a factor within [2^-64, 2^64) all lie in float's normal range (or are zeros).
 // The three magnitudes are compared at once (a NaN compares false, as an infinity does with the
 // upper bound).
+// The components are loaded as the pair and the last, which leaves the fourth lane zero.
 [[gnu::always_inline]] inline bool VectorRoutinesBounded(const Vec3f& v) {
-  const __m128 magnitude = _mm_and_ps(_mm_setr_ps(v.x, v.y, v.z, 0.0f), _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
+  const __m128 xyz = _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v.x)), _mm_load_ss(&v.z));
+  const __m128 magnitude = _mm_and_ps(xyz, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
   const __m128 within = _mm_and_ps(_mm_cmpge_ps(magnitude, _mm_set1_ps(0x1p-50f)),
                                    _mm_cmplt_ps(magnitude, _mm_set1_ps(0x1p50f)));
   return _mm_movemask_ps(_mm_or_ps(within, _mm_cmpeq_ps(magnitude, _mm_setzero_ps()))) == 0xF;
@@ -98,7 +102,7 @@ namespace {
 // or 64 bits the steps are the plain double steps (no rounding changes them), and at 24 bits in
 // round-to-nearest the float steps, the estimate a float's value and the word unchanged by it.
 // Anything else takes the steps for any word.
-uint32_t Vec3f::Normalize(guest::LazyFrame c, uint32_t self, uint32_t result) {
+uint32_t Vec3f::Normalize(guest::LeafFrame c, uint32_t self, uint32_t result) {
   using Estimate = decltype(kVectorRoutinesInvSqrtApprox);
   if (Estimate::InLine()) [[likely]] {
     const fpu::HeldWord word(c);
@@ -107,19 +111,24 @@ uint32_t Vec3f::Normalize(guest::LazyFrame c, uint32_t self, uint32_t result) {
     // Run in line, the estimate writes no guest memory, but for the words below the stack pointer
     // that a checking build marks: only there are the components read again after it.
     if (!word.Single()) {
-      const double s = Estimate::InLineCall(c, float((double(q.x) * q.x + double(q.y) * q.y) + double(q.z) * q.z));
+      // The estimate is a float's value, so each scaling's double product of two floats is exact
+      // and its rounding to float is the float product.
+      const float s = float(Estimate::InLineCall(c, float((double(q.x) * q.x + double(q.y) * q.y) + double(q.z) * q.z)));
       const Vec3f v = guest::kMarkUnwrittenArguments ? memory::Ref<Vec3f>(self) : q;
-      return VectorRoutinesStoreNormalized(self, result,
-                                           {float(double(v.x) * s), float(double(v.y) * s), float(double(v.z) * s)});
+      return VectorRoutinesStoreNormalized(self, result, {v.x * s, v.y * s, v.z * s});
     }
-    if (word.SingleNearest() && VectorRoutinesBounded(q)) {
-      const float s = float(Estimate::InLineCall(c, (q.x * q.x + q.y * q.y) + q.z * q.z));
+    if (word.SingleNearest() && VectorRoutinesBounded(p)) {
+      // The sum of squares of bounded components is not negative, so its estimate runs in float;
+      // its sign bit, clear already, is cleared again only so that the estimate's steps for a
+      // negative word need not be here.
+      const float sum = (q.x * q.x + q.y * q.y) + q.z * q.z;
+      const float s = float(Estimate::InLineCall(c, std::bit_cast<float>(std::bit_cast<uint32_t>(sum) & 0x7FFFFFFFu)));
       const Vec3f v = guest::kMarkUnwrittenArguments ? memory::Ref<Vec3f>(self) : q;
       if (fpu::ZeroOrWithin(s, 64) && (!guest::kMarkUnwrittenArguments || VectorRoutinesBounded(v)))
         return VectorRoutinesStoreNormalized(self, result, {v.x * s, v.y * s, v.z * s});
     }
   }
-  return VectorRoutinesNormalizeAnyWord(c, self, result);
+  return c.Then<&VectorRoutinesNormalizeAnyWord>(self, result);
 }
 GUEST_ROUTINE(0x1732C, Vec3f::Normalize, guest::Thiscall);
 
