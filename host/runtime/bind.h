@@ -250,7 +250,7 @@ struct Plan {
 // finds and leaves the context as it would. Called through the table, the routine runs in the
 // guest's own frame and calls out in it as it is.
 //
-//     uint32_t Vec3f::Normalize(guest::LazyFrame c, uint32_t self, uint32_t result);
+//     uint32_t NormalizeAnyWord(guest::LazyFrame c, uint32_t self, uint32_t result);
 template <uint32_t Address, class Conv, class Sig, auto Fn, class Frame, auto InLineFn>
 struct InlineEntry;
 template <auto Fn, class Conv, class Frame, class Sig>

@@ -8,7 +8,6 @@
 #include "host/runtime/context.h"
 
 namespace guest {
-class LazyFrame;
 class LeafFrame;
 }  // namespace guest
 
