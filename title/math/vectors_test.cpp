@@ -238,6 +238,49 @@ TEST_F(VectorsTest, Vec3fNormalizeAt24BitsRoundsEveryStep) {
   run(exact, "faked estimate");
 }
 
+// At 53 and 64 bits no step rounds but to double: each component is scaled by the estimate of
+// the sum of squares. Each vector is normalized twice, so that the second call finds the
+// estimate's own routine checked in (the steps that call nothing); a faked estimate that no
+// float holds is scaled by as it is.
+TEST_F(VectorsTest, Vec3fNormalizeAtDoublePrecisionScalesEveryComponent) {
+  auto estimate = [&](float x) {
+    int32_t word;
+    std::memcpy(&word, &x, 4);
+    double u = double(word);
+    if (word < 0) u += 4294967296.0;
+    return double(std::bit_cast<float>(fpu::Truncate(-0.5 * u + kOffset)));
+  };
+  auto normalized = [&](Vec3f v, auto&& inverse) {
+    const double s = inverse(float((double(v.x) * v.x + double(v.y) * v.y) + double(v.z) * v.z));
+    return Vec3f{float(v.x * s), float(v.y * s), float(v.z * s)};
+  };
+  const Vec3f cases[] = {{3, -1.5f, 4.25f},      {-1.1f, 2.3f, -0.7f}, {1e20f, -3e19f, 7e18f},
+                         {1e-20f, 2e-21f, -5e-21f}, {0, 5, -12},        {2e30f, 1, -3}};
+  auto run = [&](auto&& inverse, const char* what) {
+    for (const uint16_t word : {uint16_t(0x27F), uint16_t(0x37F)}) {
+      fpu::ScopedControlWord precision(word);
+      for (const Vec3f& k : cases) {
+        const Vec3f want = normalized(k, inverse);
+        for (int pass = 0; pass < 2; ++pass) {
+          const uint32_t v = Vec(k.x, k.y, k.z), out = Vec(9, 9, 9);
+          EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kVectorsVec3fNormalizeAt, v, out)), out);
+          for (const uint32_t at : {v, out}) {
+            const Vec3f got = At(at);
+            EXPECT_TRUE(std::memcmp(&got, &want, sizeof got) == 0)
+                << what << ", word " << word << ", pass " << pass << ": " << k.x << ", " << k.y << ", " << k.z
+                << " gave " << got.x << ", " << got.y << ", " << got.z << " for " << want.x << ", " << want.y
+                << ", " << want.z;
+          }
+        }
+      }
+    }
+  };
+  run(estimate, "estimate");
+  auto exact = [](float x) { return 1.0 / std::sqrt(double(x)) + 1e-12; };
+  Fake<guest::Cdecl, double(float)>(kInvSqrtAt, exact);
+  run(exact, "faked estimate");
+}
+
 TEST_F(VectorsTest, CrossAddAndLengthSquared) {
   uint32_t a = Vec(1, 0, 0), b = Vec(0, 1, 0);
   Call<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kCrossAt, a, a, b);
