@@ -579,10 +579,8 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
   static constexpr uint32_t kFrameBytes = P::kStackBytes + 4;
 
   static R Call(X86Context& c, uint32_t target, A... args) {
-    if constexpr (kLazy) {
-      return CallLazy(c, target, args...);
-    } else if constexpr (kLeaf) {
-      return CallLeaf(c, target, args...);
+    if constexpr (kLazy || kLeaf) {
+      return CallDeferred(c, target, args...);
     } else {
       [&]<size_t... I>(std::index_sequence<I...>) {
         ((I < Conv::kRegCount ? P::template Write<I>(c, args) : void()), ...);
@@ -660,49 +658,11 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
     return r;
   }
 
-  // A typed routine taking a LazyFrame: a plain call (a checking build lowers the stack pointer
-  // and marks the words, as for a routine that reads its context), whose frame is built if the
-  // routine calls out and taken down here.
-  [[gnu::always_inline]] static R CallLazy(X86Context& c, uint32_t target, A... args) {
-    [&]<size_t... I>(std::index_sequence<I...>) {
-      ((I < Conv::kRegCount ? P::template Write<I>(c, args) : void()), ...);
-    }(std::index_sequence_for<A...>());
-    LazyFrame::Pending lazy;
-    lazy.entry = target;
-    lazy.lower = kFrameBytes;
-    uint32_t esp = 0;
-    if constexpr (kLowered) {
-      esp = c.esp;
-      const uint32_t frame = esp - kFrameBytes;
-      MarkStackWords(frame, esp);
-      c.esp = frame;
-      lazy.lower = 0;
-    }
-    uint32_t eax = 0, ecx = 0, edx = 0;
-    if constexpr (Conv::kFlags & kKeepsEax) eax = c.eax;
-    if constexpr (Conv::kFlags & kKeepsEcx) ecx = c.ecx;
-    if constexpr (Conv::kFlags & kKeepsEdx) edx = c.edx;
-    auto leave = [&] {
-      if (lazy.built) [[unlikely]]
-        lazy.TakeDown(c);
-      if constexpr (Conv::kFlags & kKeepsEax) c.eax = eax;
-      if constexpr (Conv::kFlags & kKeepsEcx) c.ecx = ecx;
-      if constexpr (Conv::kFlags & kKeepsEdx) c.edx = edx;
-      if constexpr (kLowered) c.esp = esp;
-    };
-    if constexpr (std::is_void_v<R>) {
-      Fn(LazyFrame(c, &lazy), args...);
-      leave();
-    } else {
-      R r = Fn(LazyFrame(c, &lazy), args...);
-      return Finish(c, r, leave);
-    }
-  }
-
-  // A typed routine taking a LeafFrame: a plain call (a checking build lowers the stack pointer
-  // and marks the words, as for a routine that reads its context); the frame of what it hands
-  // the rest to is that routine's to build and take down.
-  [[gnu::always_inline]] static R CallLeaf(X86Context& c, uint32_t target, A... args) {
+  // A typed routine taking a LazyFrame or a LeafFrame: a plain call (a checking build lowers the
+  // stack pointer and marks the words, as for a routine that reads its context). A lazy
+  // routine's frame is built if it calls out and taken down here; a leaf routine has none, and
+  // what it hands the rest to builds and takes down its own.
+  [[gnu::always_inline]] static R CallDeferred(X86Context& c, uint32_t target, A... args) {
     [&]<size_t... I>(std::index_sequence<I...>) {
       ((I < Conv::kRegCount ? P::template Write<I>(c, args) : void()), ...);
     }(std::index_sequence_for<A...>());
@@ -715,21 +675,35 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
       c.esp = frame;
       lower = 0;
     }
+    LazyFrame::Pending lazy;
+    auto frame = [&] {
+      if constexpr (kLazy) {
+        lazy.entry = target;
+        lazy.lower = lower;
+        return LazyFrame(c, &lazy);
+      } else {
+        return LeafFrame(c, target, lower);
+      }
+    };
     uint32_t eax = 0, ecx = 0, edx = 0;
     if constexpr (Conv::kFlags & kKeepsEax) eax = c.eax;
     if constexpr (Conv::kFlags & kKeepsEcx) ecx = c.ecx;
     if constexpr (Conv::kFlags & kKeepsEdx) edx = c.edx;
     auto leave = [&] {
+      if constexpr (kLazy) {
+        if (lazy.built) [[unlikely]]
+          lazy.TakeDown(c);
+      }
       if constexpr (Conv::kFlags & kKeepsEax) c.eax = eax;
       if constexpr (Conv::kFlags & kKeepsEcx) c.ecx = ecx;
       if constexpr (Conv::kFlags & kKeepsEdx) c.edx = edx;
       if constexpr (kLowered) c.esp = esp;
     };
     if constexpr (std::is_void_v<R>) {
-      Fn(LeafFrame(c, target, lower), args...);
+      Fn(frame(), args...);
       leave();
     } else {
-      R r = Fn(LeafFrame(c, target, lower), args...);
+      R r = Fn(frame(), args...);
       return Finish(c, r, leave);
     }
   }

@@ -71,7 +71,13 @@ inline double InvSqrtApproxValue(const X86Context& c, float x) {
   const float factor = kInvSqrtFactor(), offset = kInvSqrtOffset();
   // The truncated value's low word are the result's bits: from a float, the 64-bit truncation
   // of the float itself (fpu::Truncate's, with no conversion to double before it).
-  if (fpu::HeldWord(c).SingleNearest() && word >= 0) {
+  const fpu::HeldWord held(c);
+  // At 53 and 64 bits no step rounds.
+  if (!held.Single()) {
+    const double u = word < 0 ? double(word) + double(kTwoTo32()) : double(word);
+    return std::bit_cast<float>(fpu::Truncate(double(factor) * u + double(offset)));
+  }
+  if (held.SingleNearest() && word >= 0) {
     const float r = float(double(factor) * double(word)) + offset;
     return std::bit_cast<float>(uint32_t(uint64_t(_mm_cvttss_si64(_mm_set_ss(r)))));
   }
