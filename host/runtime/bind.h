@@ -975,9 +975,15 @@ class StackFrame {
   StackFrame& operator=(const StackFrame&) = delete;
 
   uint32_t Alloc(uint32_t size, uint32_t align = 4) {
-    c_.esp = (c_.esp - size) & ~(align - 1);
-    memory::FillGuest(c_.esp, 0, size);
-    return c_.esp;
+    const uint32_t at = (c_.esp - size) & ~(align - 1);
+    c_.esp = at;
+    // Cleared in line where it can be (the size is nearly always a constant, so that this is a
+    // store or two); FillGuest has the page-zero trap and the end of the address space.
+    if (at >= memory::kPageSize && memory::Fits(at, size)) [[likely]]
+      std::memset(memory::GuestBase + at, 0, size);
+    else
+      memory::FillGuest(at, 0, size);
+    return at;
   }
   template <class T>
   Ptr<T> New() {

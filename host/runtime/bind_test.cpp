@@ -301,6 +301,23 @@ TEST_F(BindTest, StackFrameGivesZeroedGuestLocalsAndRestoresEsp) {
   EXPECT_EQ(c.esp, kStackTop);
 }
 
+// The space is cleared whatever the stack held there; space that reaches into page 0 is a store
+// there, which traps.
+TEST_F(BindTest, StackFrameClearsItsSpaceAndTrapsInPageZero) {
+  memory::FillGuest(kStackTop - 64, 0xAB, 64);
+  {
+    guest::StackFrame frame(c);
+    const uint32_t a = frame.Alloc(8), b = frame.Alloc(20, 16);
+    EXPECT_EQ(b % 16, 0u);
+    for (uint32_t at = a; at != a + 8; ++at) EXPECT_EQ(memory::Load8(at), 0u) << at;
+    for (uint32_t at = b; at != b + 20; ++at) EXPECT_EQ(memory::Load8(at), 0u) << at;
+    EXPECT_EQ(memory::Load8(b - 1), 0xABu);
+  }
+  c.esp = memory::kPageSize + 8;
+  guest::StackFrame frame(c);
+  EXPECT_GUEST_TRAP(frame.Alloc(16), "store to guest address 00000FF8");
+}
+
 TEST_F(BindTest, SignedArgumentsAreSignExtendedOnTheStack) {
   Fake<guest::Cdecl, uint32_t(X86Context&, uint32_t)>(0x110B0, [](X86Context& c, uint32_t) {
     return memory::Load32(c.esp + 4);

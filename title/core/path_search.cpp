@@ -156,10 +156,23 @@ int32_t PathSearch::Heuristic(X86Context& c, uint32_t self, int32_t, int32_t cel
     const uint32_t p = frame.Alloc(8), q = frame.Alloc(8);
     kSearchCellToPoint(c, p, cell);
     kSearchCellToPoint(c, q, goal);
-    const double dx = fpu::Round(c, double(memory::LoadF32(p)) - memory::LoadF32(q));
-    const double dy = fpu::Round(c, double(memory::LoadF32(p + 4)) - memory::LoadF32(q + 4));
-    const double d = std::sqrt(fpu::Round(c, fpu::Round(c, dx * dx) + fpu::Round(c, dy * dy)));
-    return fpu::Truncate(fpu::Round(c, d + double(math::kHalf())));
+    const fpu::HeldWord word(c);
+    const float px = memory::LoadF32(p), py = memory::LoadF32(p + 4);
+    const float qx = memory::LoadF32(q), qy = memory::LoadF32(q + 4);
+    double sum;
+    // At 24 bits in round-to-nearest, with coordinates that are zeros or within [2^-40, 2^40),
+    // every step's result is a zero or lies in float's normal range, where a step done in float
+    // gives the bits of the step done in double and rounded to 24 bits.
+    if (word.SingleNearest() && fpu::ZeroOrWithin(px, 40) && fpu::ZeroOrWithin(py, 40) &&
+        fpu::ZeroOrWithin(qx, 40) && fpu::ZeroOrWithin(qy, 40)) {
+      const float dx = px - qx, dy = py - qy;
+      sum = dx * dx + dy * dy;
+    } else {
+      const double dx = fpu::Round(word, double(px) - qx);
+      const double dy = fpu::Round(word, double(py) - qy);
+      sum = fpu::Round(word, fpu::Round(word, dx * dx) + fpu::Round(word, dy * dy));
+    }
+    return fpu::Truncate(fpu::Round(word, std::sqrt(sum) + double(math::kHalf())));
   }
   const NavGrid* g = SearchGrid();
   if (g == nullptr) return 0;

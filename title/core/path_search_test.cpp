@@ -1,3 +1,4 @@
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -116,6 +117,48 @@ TEST_F(PathSearchTest, HeuristicKinds) {
   EXPECT_EQ((Call<Thiscall, int32_t(uint32_t, int32_t, int32_t, int32_t)>(kHeuristicAt, search, 0, At(5, 5),
                                                                           At(0, 0))),
             170);  // 169.7 + 0.5
+}
+
+// At 24 bits every x87 step of the Euclidean estimate rounds to 24 bits with the double's
+// exponent range; the square root is the C runtime's, in double. The points are planted per
+// cell: differences whose squares and sums need rounding, coordinates past 2^40 and below 2^-40,
+// zeros of both signs.
+TEST_F(PathSearchTest, EuclideanEstimateRoundsEveryStepAt24Bits) {
+  struct Point {
+    float x, y;
+  };
+  struct Case {
+    Point p, q;
+  };
+  const Case cases[] = {{{3.3f, -7.1f}, {1000.7f, 2e3f}},
+                        {{16777215.0f, 3.0f}, {-16777213.0f, 5.0f}},
+                        {{4097.25f, -8191.5f}, {-12289.75f, 3.125f}},
+                        {{1.5e12f, 1.0f}, {0.0f, 0.0f}},
+                        {{1e-13f, 2e-13f}, {3e-13f, -0.0f}},
+                        {{0.0f, -0.0f}, {5.0f, 0.0f}},
+                        {{1e19f, -3e18f}, {-2e19f, 7e18f}},
+                        // Rounding the squares and their sum moves the estimate by one.
+                        {{2730.66748046875f, 1547.13818359375f}, {0.0f, 0.0f}},
+                        {{127.54803466796875f, -2332.014404296875f}, {0.0f, -0.0f}}};
+  static Case planted;
+  Fake<Cdecl, uint32_t(uint32_t, int32_t)>(0x61F51, [](uint32_t out, int32_t index) {
+    const Point point = index == 1 ? planted.p : planted.q;
+    memory::StoreF32(out, point.x);
+    memory::StoreF32(out + 4, point.y);
+    return out;
+  });
+  Search().heuristic = kPathEuclidean;
+  auto r = [](double v) { return fpu::RoundTo24Bits(v, fpu::kRoundNearest); };
+  fpu::ScopedControlWord single(0x07F);
+  for (const Case& k : cases) {
+    planted = k;
+    const double dx = r(double(k.p.x) - k.q.x), dy = r(double(k.p.y) - k.q.y);
+    const int32_t want = fpu::Truncate(r(std::sqrt(r(r(dx * dx) + r(dy * dy))) + 0.5));
+    // Twice: the routine gives the same from the same points.
+    for (int pass = 0; pass < 2; ++pass)
+      EXPECT_EQ((Call<Thiscall, int32_t(uint32_t, int32_t, int32_t, int32_t)>(kHeuristicAt, search, 0, 1, 2)), want)
+          << k.p.x << ", " << k.p.y << " to " << k.q.x << ", " << k.q.y;
+  }
 }
 
 TEST_F(PathSearchTest, OpenListRunsByAscendingCostLaterEqualsFirst) {
