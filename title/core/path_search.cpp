@@ -362,9 +362,11 @@ void PathSearch::PropagateCost(X86Context& c, uint32_t self, uint32_t node) {
 }
 GUEST_ROUTINE(0x63293, PathSearch::PropagateCost, Thiscall);
 
+// The walk's next link is read straight from the guest base plus the link (one load after
+// another, no addition between them); the cell beside it is read on its own.
 uint32_t PathFindNode(uint32_t head, int32_t cell) {
   for (uint32_t n = head; n; n = N(n).next)
-    if (N(n).cell == cell) return n;
+    if (int32_t(memory::Load32(n + uint32_t(offsetof(PathNode, cell)))) == cell) return n;
   return 0;
 }
 GUEST_ROUTINE(0x623FE, PathFindNode, Cdecl);
