@@ -920,21 +920,15 @@ struct InlineEntry<Address, Conv, R(A...), Fn, Frame, InLineFn> {
     return DirectCall<InLineFn, Conv, Frame, R(A...)>::Call(f.Context(), Address, args...);
   }
 
-  // The in-line call alone, for a caller that has just found InLine() true and has called
-  // nothing since (so that its own fast path holds no call at all).
-  [[gnu::always_inline]] static R InLineCall(const LazyFrame& f, A... args) {
+  // The in-line call alone, for a caller taking a LazyFrame or a LeafFrame that has just found
+  // InLine() true and has called nothing since (so that its own fast path holds no call at all).
+  template <class F>
+    requires(std::is_same_v<F, LazyFrame> || std::is_same_v<F, LeafFrame>)
+  [[gnu::always_inline]] static R InLineCall(const F& f, A... args) {
     static_assert(!Signature<typename FunctionType<decltype(InLineFn)>::Type>::kWritesContext,
-                  "a function run in line in a lazy frame leaves the context as it found it");
-    static_assert(KeepsNoCalleeSaved(), "a function run in line in a lazy frame takes no register the frame keeps");
-    (void)&detail::CallerRecord<Address, Conv, R(A...), detail::ThisFile>::kRecorded;
-    return DirectCall<InLineFn, Conv, Frame, R(A...)>::Call(f.Context(), Address, args...);
-  }
-
-  // The same from a routine taking a LeafFrame.
-  [[gnu::always_inline]] static R InLineCall(const LeafFrame& f, A... args) {
-    static_assert(!Signature<typename FunctionType<decltype(InLineFn)>::Type>::kWritesContext,
-                  "a function run in line in a leaf frame leaves the context as it found it");
-    static_assert(KeepsNoCalleeSaved(), "a function run in line in a leaf frame takes no register the frame keeps");
+                  "a function run in line in a lazy or leaf frame leaves the context as it found it");
+    static_assert(KeepsNoCalleeSaved(),
+                  "a function run in line in a lazy or leaf frame takes no register the frame keeps");
     (void)&detail::CallerRecord<Address, Conv, R(A...), detail::ThisFile>::kRecorded;
     return DirectCall<InLineFn, Conv, Frame, R(A...)>::Call(f.Context(), Address, args...);
   }
