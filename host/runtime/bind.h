@@ -622,6 +622,8 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
         leave();
       } else {
         R r = Run(c, args...);
+        // Finish's steps, written out: called through it here, the compiler loaded the matrix
+        // multiply's operands a float at a time and the multiply lost a third of its speed.
         if constexpr (std::is_floating_point_v<R>) {
           if constexpr (Conv::kFlags & kResultXmm0) {
             c.xmm0.f[0] = float(r);

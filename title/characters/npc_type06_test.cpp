@@ -292,8 +292,8 @@ TEST_F(NpcType06Test, TheFirstUpdateMarksEscortsAndHeroesAndWaitsAnchoredAtHome)
   escorts[0x1C53D4] = {e};
   PlantF32(0x1B49DC, 0.75f);
   PlantF32(0x1E6818, 10.0f);
-  PlantF32(0x1E681C, 20.0f);
-  PlantF32(0x1E6820, 30.0f);
+  PlantF32(0x1E6818 + 4, 20.0f);
+  PlantF32(0x1E6818 + 8, 30.0f);
   NpcType06SpawnCount = 4;
   NpcType06Defeated = 1;
   health = 800.0;

@@ -51,7 +51,6 @@ constexpr Entry<kGetSessionPresetByteAt, Cdecl, uint8_t()> kActionSessionPresetB
 constexpr Entry<mainloop::kHeroInitAt, Cdecl, void(uint8_t keep)> kActionInitHero;
 constexpr Entry<0x13FD24, Cdecl, int32_t(int32_t code, int32_t a, int32_t b)> kActionSaveRequest;
 constexpr Entry<kPlayerSlotEquipPowerAt, Cdecl, void(uint32_t slot, int32_t entry)> kActionEquipPower;
-constexpr Entry<script::kKeyedLookupInstanceAt, Cdecl, uint32_t()> kActionLookupInstance;
 constexpr Entry<0x3A1C2, Cdecl, void(uint32_t to, uint32_t from)> kActionWStrCopy;
 constexpr Entry<0x3A24C, Cdecl, void(uint32_t to, uint32_t from)> kActionWStrAppend;
 constexpr Entry<0x3A275, Cdecl, void(uint32_t to, uint32_t from)> kActionWStrAppendNarrow;
@@ -77,15 +76,6 @@ std::string ActionCount(int32_t n) {
   return text;
 }
 
-uint32_t ActionLabel(X86Context& c, uint32_t table, uint32_t key) {
-  const uint32_t lookup = kActionLookupInstance(c);
-  return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
-      c, core::VirtualSlot(lookup, script::kSlotLookUpTextStatic), lookup, key, table);
-}
-
-state::HeroRecord& ActionHero(int32_t hero) {
-  return memory::Ref<state::HeroRecord>(state::HeroTableRecords + sizeof(state::HeroRecord) * uint32_t(hero));
-}
 
 // The hero whose variant the menus may not change while the game's number text reads the
 // blocked number.
@@ -137,7 +127,7 @@ void ActionUpgrade(X86Context& c, uint32_t timeline, uint32_t values) {
                      uint32_t(n[1]) < state::kHeroSubRecordCount && n[2] >= 0 &&
                      uint32_t(n[2]) < state::kHeroPairCount && (n[3] == 0 || n[3] == 1);
   if (!named) return;
-  state::HeroRecord& record = ActionHero(n[0]);
+  state::HeroRecord& record = MenuHero(n[0]);
   record.subRecords[n[1]].pairs[n[2]][n[3]] = uint8_t(n[4]);
   const int32_t player = ActionMenuPlayer();
   const int32_t equipped = kActionCountEquippedPowers(c, player);
@@ -208,7 +198,7 @@ void RunGameActionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint3
       break;
     case 15:
       for (int32_t hero = 0; hero < 7; ++hero) {
-        const state::HeroRecord& r = ActionHero(hero);
+        const state::HeroRecord& r = MenuHero(hero);
         const int32_t variant = r.byteC == 255 ? (r.byteB & 0x0F) : r.byteC;
         char variable[kActionTextBytes];
         std::snprintf(variable, sizeof variable,
@@ -233,7 +223,7 @@ void RunGameActionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint3
     case 29:
       kActionParseNameList(c, names, 2, argument);
       kActionSetFieldWideText(c, timeline, names,
-                              ActionLabel(c, ActionText(command == 18 ? kActionLabelTable1 : kActionLabelTable2),
+                              MenuLabel(c, ActionText(command == 18 ? kActionLabelTable1 : kActionLabelTable2),
                                           names + kActionNameSlot));
       break;
     case 19:
@@ -291,20 +281,20 @@ void RunGameActionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint3
       const uint32_t text = frame.Alloc(2 * kActionWideUnits);
       kActionNarrowToWide(c, text, names + kActionNameSlot);
       kActionWStrAppendNarrow(c, text, ActionText(kActionSeparator));
-      const uint32_t label = ActionLabel(c, ActionText(kActionLabelTable1), names + 2 * kActionNameSlot);
+      const uint32_t label = MenuLabel(c, ActionText(kActionLabelTable1), names + 2 * kActionNameSlot);
       if (label != 0) kActionWStrAppend(c, text, label);
       kActionSetFieldWideText(c, timeline, names, text);
       break;
     }
     case 31: {
       const uint32_t text = frame.Alloc(2 * kActionWideUnits);
-      const uint32_t first = ActionLabel(c, ActionText(kActionLabelTable1), ActionText(kActionSummaryKey1));
+      const uint32_t first = MenuLabel(c, ActionText(kActionLabelTable1), ActionText(kActionSummaryKey1));
       memory::Store16(text, 0);
       if (first != 0) kActionWStrCopy(c, text, first);
       const uint32_t count = frame.Alloc(kActionTextBytes);
       memory::WriteGuestCString(count, ActionCount(int32_t(memory::Load32(kGameCounters))), kActionTextBytes);
       kActionWStrAppendNarrow(c, text, count);
-      const uint32_t second = ActionLabel(c, ActionText(kActionLabelTable1), ActionText(kActionSummaryKey2));
+      const uint32_t second = MenuLabel(c, ActionText(kActionLabelTable1), ActionText(kActionSummaryKey2));
       if (second != 0) kActionWStrAppend(c, text, second);
       memory::WriteGuestCString(count, ActionCount(int32_t(memory::Load32(kGameCounters + 4))), kActionTextBytes);
       kActionWStrAppendNarrow(c, text, count);
@@ -338,7 +328,7 @@ void RunGameActionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint3
         memory::WriteGuestCString(values, ActionCount(FrontEndMenuWord), 20);
         kActionSetVariable(c, timeline, ActionText(kActionUpgradeCountVariable), values, 0);
       } else {
-        memory::WriteGuestCString(values, ActionCount(hero >= 0 ? ActionHero(hero).level : 0), 20);
+        memory::WriteGuestCString(values, ActionCount(hero >= 0 ? MenuHero(hero).level : 0), 20);
         kActionSetVariable(c, timeline, ActionText(kActionStatValueVariable), values, 0);
       }
       if (hero < 0) break;

@@ -210,16 +210,6 @@ uint32_t ViewKeyRecord(X86Context& c, guest::StackFrame& frame, GameStateViewTex
   kStateKeyedRecord(c, record, ViewText(table));
   return record;
 }
-// The UTF-16 text of an entry key in a table of the keyed lookup, or null when absent.
-uint32_t ViewLabel(X86Context& c, uint32_t table, uint32_t key) {
-  const uint32_t lookup = kStateLookupInstance(c);
-  return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
-      c, core::VirtualSlot(lookup, script::kSlotLookUpTextStatic), lookup, key, table);
-}
-
-state::HeroRecord& ViewHero(int32_t hero) {
-  return memory::Ref<state::HeroRecord>(state::HeroTableRecords + sizeof(state::HeroRecord) * uint32_t(hero));
-}
 bool ViewHeroInTable(int32_t hero) { return hero >= 0 && uint32_t(hero) < state::kHeroCount; }
 
 // An upgrade step's value: class * 10 - 10 + level for a present sub-record whose step has a
@@ -257,7 +247,7 @@ void ViewPlayers(X86Context& c, uint32_t timeline) {
                    return at;
                  }(),
                  code);
-    if (ViewHeroInTable(index)) ViewSetNumber(c, timeline, ViewName(frame, kViewHeroWordFormat, p), ViewHero(index).points);
+    if (ViewHeroInTable(index)) ViewSetNumber(c, timeline, ViewName(frame, kViewHeroWordFormat, p), MenuHero(index).points);
     const int32_t powers = kStateCountSlotPowers(c, slot);
     ViewSetNumber(c, timeline, ViewName(frame, kViewPowerCountFormat, p), powers + 4, 1);
     for (int32_t k = 0; k < powers && k < int32_t(state::kHeroSubRecordCount); ++k) {
@@ -268,7 +258,7 @@ void ViewPlayers(X86Context& c, uint32_t timeline) {
       if (!ViewHeroInTable(index)) continue;
       for (int32_t step = 0; step < int32_t(state::kHeroPairCount); ++step)
         ViewSetNumber(c, timeline, ViewName(frame, kViewStepFormat, p, k, step),
-                      ViewStepValue(ViewHero(index).subRecords[k], step));
+                      ViewStepValue(MenuHero(index).subRecords[k], step));
     }
     const uint32_t character = memory::Ref<hero::PlayerSlot>(slot).hero;
     if (character != 0 && (kStateGetStateMask(c, character) & kStateFreezeBit) == 0 &&
@@ -307,7 +297,7 @@ void ViewListPage(X86Context& c, uint32_t timeline, int32_t first) {
     guest::StackFrame frame(c);
     const uint32_t child = kStateFindChild(c, timeline, ViewName(frame, kViewPageRowFormat, i), 0);
     if (child == 0) continue;
-    const uint32_t label = ViewLabel(c, ViewText(kViewPageTable), kGameStartNames + kGameStartNameBytes * uint32_t(entry));
+    const uint32_t label = MenuLabel(c, ViewText(kViewPageTable), kGameStartNames + kGameStartNameBytes * uint32_t(entry));
     if (label != 0) kStateSetFieldWideText(c, child, ViewText(kViewPageField), label);
   }
 }
@@ -344,7 +334,7 @@ void ViewSaveFields(X86Context& c, uint32_t timeline, int32_t n) {
   const bool ours = name == ViewString(kViewSaveNameA) || name == ViewString(kViewSaveNameB);
   guest::StackFrame frame(c);
   const uint32_t table = ViewText(kViewSlotTable);
-  const uint32_t state = ViewLabel(c, table, ViewText(ours ? kViewSlotUsedKey : kViewSlotFreeKey));
+  const uint32_t state = MenuLabel(c, table, ViewText(ours ? kViewSlotUsedKey : kViewSlotFreeKey));
   if (state != 0) kStateSetFieldWideText(c, timeline, ViewText(kViewSlotStateField), state);
   const uint32_t narrow = frame.Alloc(sizeof slot.name + 1);
   memory::WriteGuestCString(narrow, name, sizeof slot.name + 1);
@@ -353,10 +343,10 @@ void ViewSaveFields(X86Context& c, uint32_t timeline, int32_t n) {
   kStateSetFieldWideText(c, timeline, ViewText(kViewSlotNameField), wide);
   const uint8_t heroes[2] = {slot.playerOneHero, slot.playerTwoHero};
   for (int32_t part = 0; part < 2; ++part) {
-    const uint32_t label = ViewLabel(c, table, ViewName(frame, kViewSlotPartKeyFormat, int32_t(heroes[part])));
+    const uint32_t label = MenuLabel(c, table, ViewName(frame, kViewSlotPartKeyFormat, int32_t(heroes[part])));
     if (label != 0) kStateSetFieldWideText(c, timeline, ViewName(frame, kViewSlotPartFormat, part + 1), label);
   }
-  const uint32_t space = ViewLabel(c, table, ViewText(kViewSlotSpaceKey));
+  const uint32_t space = MenuLabel(c, table, ViewText(kViewSlotSpaceKey));
   if (space != 0) kStateSetFieldWideText(c, timeline, ViewText(kViewSlotSpaceField), space);
   ViewSetNumber(c, timeline, ViewText(kViewSlotVariable), FrontEndSaveSlot);
 }
@@ -396,11 +386,11 @@ void ViewLevelUp(X86Context& c, uint32_t timeline) {
   const int32_t port = kStateGetPlayerPort(c, GameMenuPlayer & 1);
   const int32_t index = memory::Ref<hero::PlayerSlot>(hero::PlayerSlotAddress(port & 1)).heroIndex;
   if (ViewHeroInTable(index)) {
-    ViewSetNumber(c, timeline, ViewText(kViewLevelNowVariable), ViewHero(index).level, 1);
-    ViewSetNumber(c, timeline, ViewText(kViewPointsNowVariable), ViewHero(index).points, 1);
+    ViewSetNumber(c, timeline, ViewText(kViewLevelNowVariable), MenuHero(index).level, 1);
+    ViewSetNumber(c, timeline, ViewText(kViewPointsNowVariable), MenuHero(index).points, 1);
     kStateApplyLevelStep(c, index);
-    ViewSetNumber(c, timeline, ViewText(kViewLevelNextVariable), ViewHero(index).level);
-    ViewSetNumber(c, timeline, ViewText(kViewPointsNextVariable), ViewHero(index).points);
+    ViewSetNumber(c, timeline, ViewText(kViewLevelNextVariable), MenuHero(index).level);
+    ViewSetNumber(c, timeline, ViewText(kViewPointsNextVariable), MenuHero(index).points);
   }
   if (FrontEndSaveSlot >= 0 && FrontEndSaveSlot < platform::kSaveSlotCount)
     ViewSaveFields(c, timeline, FrontEndSaveSlot);
@@ -409,6 +399,16 @@ void ViewLevelUp(X86Context& c, uint32_t timeline) {
 }
 
 }  // namespace
+
+state::HeroRecord& MenuHero(int32_t hero) {
+  return memory::Ref<state::HeroRecord>(state::HeroTableRecords + sizeof(state::HeroRecord) * uint32_t(hero));
+}
+
+uint32_t MenuLabel(X86Context& c, uint32_t table, uint32_t key) {
+  const uint32_t lookup = kStateLookupInstance(c);
+  return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
+      c, core::VirtualSlot(lookup, script::kSlotLookUpTextStatic), lookup, key, table);
+}
 
 void RunGameStateCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t, int32_t number) {
   int command = -1;
@@ -479,7 +479,7 @@ void RunGameStateCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32
       // The screen number picks the player: screen 1 the second, any other the first.
       const int32_t port = kStateGetPlayerPort(c, FrontEndRequestedScreen == 1 ? 1 : 0);
       const int32_t index = memory::Ref<hero::PlayerSlot>(hero::PlayerSlotAddress(port & 1)).heroIndex;
-      ViewSetNumber(c, timeline, ViewText(kViewHeroByteVariable), ViewHeroInTable(index) ? ViewHero(index).level : 0);
+      ViewSetNumber(c, timeline, ViewText(kViewHeroByteVariable), ViewHeroInTable(index) ? MenuHero(index).level : 0);
       break;
     }
     case 10:

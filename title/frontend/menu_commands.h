@@ -7,6 +7,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
+#include "title/state/hero_table.h"
 
 namespace frontend {
 
@@ -207,6 +208,11 @@ GUEST_UNLOCATED_TEXTS(kGameStateViewTexts, 30, 0x3AA00, 32, "setup", "party", "l
                       "portsB", "P2", "Halvern", "Halvern2", "slotState", "SLOT_USED", "SLOT_FREE", "slotName",
                       "slotPart%d", "HERO_%d", "slotSpace", "FREE_SPACE", "SAVES", "saveSlot", "slotText",
                       "SLOT %d", "slotNamed", "saveFound", "levelNow", "pointsNow", "levelNext", "pointsNext");
+
+// The menus' hero record of an index (the index is not checked) and the UTF-16 text of an
+// entry key in a table of the keyed lookup, or null when absent (game_state_commands.cpp).
+state::HeroRecord& MenuHero(int32_t hero);
+uint32_t MenuLabel(X86Context& c, uint32_t table, uint32_t key);
 
 void RunGameStateCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);
 void RunGameActionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t argument, int32_t number);

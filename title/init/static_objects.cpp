@@ -251,7 +251,8 @@ void BuildPowerExponent(X86Context& c) {
 // The four points around the image's vector at 0x1E6818, in single precision: x moved back by
 // one image value, y moved by another or kept.
 void BuildOffsetPoint(uint32_t object, uint32_t xOffset, uint32_t yOffset, float ySign) {
-  const float x = memory::LoadF32(0x1E6818), y = memory::LoadF32(0x1E681C), z = memory::LoadF32(0x1E6820);
+  constexpr uint32_t kHomePoint = 0x1E6818;
+  const float x = memory::LoadF32(kHomePoint), y = memory::LoadF32(kHomePoint + 4), z = memory::LoadF32(kHomePoint + 8);
   memory::StoreF32(object, x - memory::LoadF32(xOffset));
   memory::StoreF32(object + 4, yOffset == 0 ? y : y + ySign * memory::LoadF32(yOffset));
   memory::StoreF32(object + 8, z);

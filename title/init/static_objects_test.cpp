@@ -232,8 +232,8 @@ TEST_F(StaticObjectsTest, ValuesComeFromTheImageInTheirOrder) {
 
 TEST_F(StaticObjectsTest, PointsAndThePowerFloatRoundToSinglePrecision) {
   PlantF32(0x1E6818, 100.1f);
-  PlantF32(0x1E681C, -20.3f);
-  PlantF32(0x1E6820, 7.7f);
+  PlantF32(0x1E6818 + 4, -20.3f);
+  PlantF32(0x1E6818 + 8, 7.7f);
   PlantF32(0x1B4FD4, 0.7f);  // a
   PlantF32(0x1B478C, 1.3f);  // b
   PlantF32(0x1B4B3C, 2.9f);  // c

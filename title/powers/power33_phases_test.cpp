@@ -36,7 +36,6 @@ class Power33PhasesTest : public testing_guest::GuestTest {
   }
   PowerTrigger& Trigger() { return memory::Ref<PowerTrigger>(self + uint32_t(offsetof(Power33Instance, phase))); }
   void SetPhase(uint8_t code, uint32_t began, int32_t length) {
-    Power33Instance& p = memory::Ref<Power33Instance>(self);
     Trigger().code = code;
     Trigger().setTick = began;
     Trigger().b = uint32_t(length);
