@@ -148,16 +148,19 @@ TEST_F(PathSearchTest, EuclideanEstimateRoundsEveryStepAt24Bits) {
     return out;
   });
   Search().heuristic = kPathEuclidean;
-  auto r = [](double v) { return fpu::RoundTo24Bits(v, fpu::kRoundNearest); };
-  fpu::ScopedControlWord single(0x07F);
-  for (const Case& k : cases) {
-    planted = k;
-    const double dx = r(double(k.p.x) - k.q.x), dy = r(double(k.p.y) - k.q.y);
-    const int32_t want = fpu::Truncate(r(std::sqrt(r(r(dx * dx) + r(dy * dy))) + 0.5));
-    // Twice: the routine gives the same from the same points.
-    for (int pass = 0; pass < 2; ++pass)
-      EXPECT_EQ((Call<Thiscall, int32_t(uint32_t, int32_t, int32_t, int32_t)>(kHeuristicAt, search, 0, 1, 2)), want)
-          << k.p.x << ", " << k.p.y << " to " << k.q.x << ", " << k.q.y;
+  // Nearest, and upwards (which moves the estimates of the points that need rounding).
+  for (const uint16_t rounding : {fpu::kRoundNearest, fpu::kRoundUp}) {
+    auto r = [rounding](double v) { return fpu::RoundTo24Bits(v, rounding); };
+    fpu::ScopedControlWord single(uint16_t(0x07F | rounding));
+    for (const Case& k : cases) {
+      planted = k;
+      const double dx = r(double(k.p.x) - k.q.x), dy = r(double(k.p.y) - k.q.y);
+      const int32_t want = fpu::Truncate(r(std::sqrt(r(r(dx * dx) + r(dy * dy))) + 0.5));
+      // Twice: the routine gives the same from the same points.
+      for (int pass = 0; pass < 2; ++pass)
+        EXPECT_EQ((Call<Thiscall, int32_t(uint32_t, int32_t, int32_t, int32_t)>(kHeuristicAt, search, 0, 1, 2)), want)
+            << "rounding " << rounding << ": " << k.p.x << ", " << k.p.y << " to " << k.q.x << ", " << k.q.y;
+    }
   }
 }
 
