@@ -27,6 +27,10 @@
 //     GUEST_UNLOCATED_TEXT(kPoolNameFormat, 8, 0x070, "%s pool");
 //     GUEST_UNLOCATED_TEXTS(kPackNamePrefixes, 8, 0x080, 16, "a", "b");  // texts 16 bytes apart
 //
+// A value of the image says where its bytes come from: GUEST_STATED_VALUE / _TEXT / _TEXTS for
+// the value the title's description states, GUEST_STAND_IN_VALUE / _TEXT / _TEXTS for a working
+// choice standing in for the game's own data (same arguments as the unlocated forms above).
+//
 // Once a piece of the image is located, its declaration changes to the located form with the
 // real address, and no user changes.
 
@@ -89,6 +93,11 @@ consteval uint32_t UnlocatedData(uint32_t subsystem, uint32_t offset, uint32_t s
 // What a declaration names: data the title writes (a global) or data of its image.
 enum class DataKind : uint8_t { kGlobal, kImage };
 
+// Where an unlocated value of the image comes from: the value its description states
+// (kStated), or a working choice that stands in for the game's own data until it is read from
+// the player's image (kStandIn). kUnmarked: declared before the two were told apart.
+enum class ValueOrigin : uint8_t { kUnmarked, kStated, kStandIn };
+
 struct DataDeclaration {
   DataDeclaration() = default;
   DataDeclaration(const char* name, uint32_t address, uint32_t size, DataKind kind = DataKind::kGlobal,
@@ -101,7 +110,13 @@ struct DataDeclaration {
   DataKind kind = DataKind::kGlobal;
   const char* within = nullptr;  // the declared record this lies inside, by its name
   std::vector<uint8_t> initial;  // unlocated data: its first bytes at start (zeros after)
+  ValueOrigin origin = ValueOrigin::kUnmarked;  // unlocated values of the image only
 };
+
+inline DataDeclaration WithOrigin(DataDeclaration d, ValueOrigin origin) {
+  d.origin = origin;
+  return d;
+}
 
 // Lists a declaration (from the macros, while static objects are built).
 void Declare(DataDeclaration declaration);
@@ -193,3 +208,33 @@ constexpr uint32_t AddressOf(const V&) {
       ::guest::UnlocatedData(subsystem, offset, (stride) * std::initializer_list<const char*>{__VA_ARGS__}.size()); \
   inline const ::guest::DataRegistration name##Declared{                                                     \
       ::guest::TextsDeclaration(#name, name, (stride), {__VA_ARGS__})}
+
+// The two marked forms of an unlocated value of the image (see the top of this file).
+#define HVN_MARKED_VALUE(T, name, subsystem, offset, value, origin)                                  \
+  inline constexpr ::guest::ImageConstant<T, ::guest::UnlocatedData(subsystem, offset, sizeof(T))> name; \
+  inline const ::guest::DataRegistration name##Declared{::guest::WithOrigin(                          \
+      ::guest::ValueDeclaration<T>(#name, ::guest::UnlocatedData(subsystem, offset, sizeof(T)),       \
+                                   ::guest::DataKind::kImage, (value)),                               \
+      origin)}
+#define HVN_MARKED_TEXT(name, subsystem, offset, text, origin)                                      \
+  inline constexpr uint32_t name = ::guest::UnlocatedData(subsystem, offset, sizeof(text));         \
+  inline const ::guest::DataRegistration name##Declared{                                            \
+      ::guest::WithOrigin(::guest::TextsDeclaration(#name, name, sizeof(text), {text}), origin)}
+#define HVN_MARKED_TEXTS(name, subsystem, offset, stride, origin, ...)                                       \
+  inline constexpr uint32_t name =                                                                           \
+      ::guest::UnlocatedData(subsystem, offset, (stride) * std::initializer_list<const char*>{__VA_ARGS__}.size()); \
+  inline const ::guest::DataRegistration name##Declared{                                                     \
+      ::guest::WithOrigin(::guest::TextsDeclaration(#name, name, (stride), {__VA_ARGS__}), origin)}
+
+#define GUEST_STATED_VALUE(T, name, subsystem, offset, value) \
+  HVN_MARKED_VALUE(T, name, subsystem, offset, value, ::guest::ValueOrigin::kStated)
+#define GUEST_STATED_TEXT(name, subsystem, offset, text) \
+  HVN_MARKED_TEXT(name, subsystem, offset, text, ::guest::ValueOrigin::kStated)
+#define GUEST_STATED_TEXTS(name, subsystem, offset, stride, ...) \
+  HVN_MARKED_TEXTS(name, subsystem, offset, stride, ::guest::ValueOrigin::kStated, __VA_ARGS__)
+#define GUEST_STAND_IN_VALUE(T, name, subsystem, offset, value) \
+  HVN_MARKED_VALUE(T, name, subsystem, offset, value, ::guest::ValueOrigin::kStandIn)
+#define GUEST_STAND_IN_TEXT(name, subsystem, offset, text) \
+  HVN_MARKED_TEXT(name, subsystem, offset, text, ::guest::ValueOrigin::kStandIn)
+#define GUEST_STAND_IN_TEXTS(name, subsystem, offset, stride, ...) \
+  HVN_MARKED_TEXTS(name, subsystem, offset, stride, ::guest::ValueOrigin::kStandIn, __VA_ARGS__)

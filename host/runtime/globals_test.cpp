@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+#include <string>
+
 #include "host/testing/guest_test.h"
 
 namespace globals_test {
@@ -18,6 +21,9 @@ GUEST_UNLOCATED_DATA(kTestBuffer, kBlock, 0x10, 32);
 GUEST_FIELD(uint32_t, TestBufferWord, kTestBuffer, 8);
 GUEST_UNLOCATED_TEXT(kTestFormat, kBlock, 0x30, "%s.pak");
 GUEST_UNLOCATED_TEXTS(kTestNames, kBlock, 0x40, 8, "one", "two", "three");
+GUEST_STATED_VALUE(uint32_t, kTestStatedCount, kBlock, 0x60, 12u);
+GUEST_STAND_IN_TEXT(kTestStandInName, kBlock, 0x64, "menu");
+GUEST_STAND_IN_TEXTS(kTestStandInNames, kBlock, 0x70, 4, "ab", "cd");
 
 static_assert(guest::UnlocatedData(0, 0) == guest::kUnlocatedDataBase);
 static_assert(guest::UnlocatedData(8, 0x40) == 0xC0800040);
@@ -34,6 +40,9 @@ TEST_F(GlobalsTest, UnlocatedDataIsWrittenAtEveryReset) {
   EXPECT_EQ(memory::ReadGuestCString(kTestNames + 0, 64), "one");
   EXPECT_EQ(memory::ReadGuestCString(kTestNames + 8, 64), "two");
   EXPECT_EQ(memory::ReadGuestCString(kTestNames + 16, 64), "three");
+  EXPECT_EQ(kTestStatedCount(), 12u);
+  EXPECT_EQ(memory::ReadGuestCString(kTestStandInName, 64), "menu");
+  EXPECT_EQ(memory::ReadGuestCString(kTestStandInNames + 4, 64), "cd");
   TestHandle = 7;
   TestBufferWord = 9;
   EXPECT_EQ(memory::Load32(kTestBuffer + 8), 9u);
@@ -53,6 +62,13 @@ TEST_F(GlobalsTest, DeclarationsAreListedWithTheirSize) {
   }
   EXPECT_TRUE(handle);
   EXPECT_TRUE(names);
+  // Each unlocated value of the image says whether its description states it or it stands in.
+  std::map<std::string, guest::ValueOrigin> origins;
+  for (const guest::DataDeclaration& d : guest::DataDeclarations()) origins[d.name] = d.origin;
+  EXPECT_EQ(origins["kTestStatedCount"], guest::ValueOrigin::kStated);
+  EXPECT_EQ(origins["kTestStandInName"], guest::ValueOrigin::kStandIn);
+  EXPECT_EQ(origins["kTestStandInNames"], guest::ValueOrigin::kStandIn);
+  EXPECT_EQ(origins["kTestScale"], guest::ValueOrigin::kUnmarked);
   EXPECT_THAT(guest::DataConflicts(guest::DataDeclarations()), ::testing::IsEmpty());
 }
 
