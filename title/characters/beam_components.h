@@ -67,9 +67,9 @@ inline constexpr uint32_t kBeamDrawable = 0x456060;
 
 // Values of the image nobody has placed; each stands in with a working choice.
 GUEST_UNLOCATED_VALUE(float, kNegTicksPerSecond, 24, 0x46000, -60.0f);
-GUEST_UNLOCATED_VALUE(float, kBeamEmitterValue, 24, 0x46004, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kBeamLength, 24, 0x46008, 200.0f);
-GUEST_UNLOCATED_VALUE(float, kBeamTetherDuration, 24, 0x4600C, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kBeamTickDamage, 24, 0x46010, 5.0f);
+GUEST_STAND_IN_VALUE(float, kBeamEmitterValue, 24, 0x46004, 1.0f);
+GUEST_STAND_IN_VALUE(float, kBeamLength, 24, 0x46008, 200.0f);
+GUEST_STAND_IN_VALUE(float, kBeamTetherDuration, 24, 0x4600C, 3.0f);
+GUEST_STAND_IN_VALUE(float, kBeamTickDamage, 24, 0x46010, 5.0f);
 
 }  // namespace characters
