@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/runtime/globals.h"
+#include "title/math/constants.h"
 
 namespace characters {
 
@@ -142,7 +143,8 @@ GUEST_STAND_IN_VALUE(float, kN9BeamExtension, 23, 0xDA160, 0.1f);
 GUEST_UNLOCATED_VALUE(float, kN9RandomScale, 23, 0xDA164, 2.0f);
 GUEST_STAND_IN_VALUE(int32_t, kN9BurstLinkedWord, 23, 0xDA168, 3);
 GUEST_STAND_IN_VALUE(float, kN9BurstPushStrength, 23, 0xDA16C, 8.0f);
-GUEST_UNLOCATED_VALUE(float, kN9RoundingHalf, 23, 0xDA170, 0.5f);
+// The title's rounding half (what viewport scaling adds before truncating).
+inline constexpr auto kN9RoundingHalf = math::kHalf;
 GUEST_UNLOCATED_DATA(kN9BeamCloudEmitter, 23, 0xDA200, 88);
 GUEST_UNLOCATED_DATA(kN9BeamBodyEmitter, 23, 0xDA260, 88);
 // The common particle vector: the origin of the current particle group, the velocity of still

@@ -12,6 +12,7 @@
 #include "host/runtime/globals.h"
 #include "title/core/game_object.h"
 #include "title/main/game_state.h"
+#include "title/math/constants.h"
 #include "title/characters/npc_type09_values.h"
 #include "title/members/member_a.h"
 #include "title/world/hit_point_members.h"
@@ -126,7 +127,7 @@ GUEST_STAND_IN_TEXT(kSummonCircleVortexLoopSound, 23, 0xE00A0, "circle_vortex_lo
 GUEST_STAND_IN_VALUE(float, kSummonCircleFadeStep, 23, 0xE00C0, 0.03f);
 // The title's rounding half (what viewport scaling adds before truncating); one value for
 // every use: a height factor and a probability.
-GUEST_UNLOCATED_VALUE(float, kRoundingHalf, 23, 0xE00C4, 0.5f);
+inline constexpr auto kRoundingHalf = math::kHalf;
 GUEST_STAND_IN_VALUE(float, kSummonCircleGlowSize, 23, 0xE00C8, 2.5f);
 GUEST_STAND_IN_VALUE(float, kSummonCircleGlowColour1, 23, 0xE00CC, 255.0f);
 GUEST_STAND_IN_VALUE(float, kSummonCircleGlowColour2, 23, 0xE00D0, 160.0f);
