@@ -1,10 +1,12 @@
 #pragma once
-// The constants and names NpcType09 reads from the title's data that no address is known for,
-// with the values we chose, and the globals of its fight that have no address.
+// The constants and names NpcType09 reads from the title's data: the few whose address is known,
+// and the rest with values we chose standing in for the game's own; and the globals of its
+// fight that have no address.
 
 #include <cstdint>
 
 #include "host/runtime/globals.h"
+#include "title/core/object_system.h"
 #include "title/math/constants.h"
 
 namespace characters {
@@ -14,7 +16,8 @@ GUEST_STAND_IN_TEXT(kN9PackName, 23, 0xCA000, "npc09");
 GUEST_STAND_IN_TEXT(kN9SoundPackName, 23, 0xCA010, "npc09_sounds");
 GUEST_STAND_IN_TEXT(kN9SharedPackA, 23, 0xCA030, "npc_common");
 GUEST_STAND_IN_TEXT(kN9SharedPackB, 23, 0xCA050, "fx_common");
-GUEST_UNLOCATED_TEXT(kN9EmptyDefinitionName, 23, 0xCA070, "");
+// The title's empty name, which a definition name is compared with before definitions are read.
+inline constexpr uint32_t kN9EmptyDefinitionName = core::kEmptyObjectName;
 GUEST_STAND_IN_VALUE(float, kN9SizeFactor, 23, 0xCA074, 1.6f);
 
 // The update step and targeting.

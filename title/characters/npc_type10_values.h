@@ -1,10 +1,12 @@
 #pragma once
-// The constants and names NpcType10 reads from the title's data that no address is known for,
-// with the values we chose, and its class-wide points.
+// The constants and names NpcType10 reads from the title's data: the few whose address is known,
+// and the rest with values we chose standing in for the game's own; and its class-wide points.
 
 #include <cstdint>
 
 #include "host/runtime/globals.h"
+#include "title/components/pack_model.h"
+#include "title/core/object_system.h"
 #include "title/math/vector.h"
 
 namespace characters {
@@ -13,7 +15,8 @@ namespace characters {
 GUEST_STAND_IN_TEXT(kN10PackName, 24, 0x4000, "npc10");
 GUEST_STAND_IN_TEXT(kN10LoopSoundBank, 24, 0x4010, "npc10");
 GUEST_STAND_IN_TEXT(kN10LoopSoundName, 24, 0x4020, "npc10_barrage_loop");
-GUEST_UNLOCATED_TEXT(kN10EmptyDefinitionName, 24, 0x4040, "");
+// The title's empty name, which a definition name is compared with before definitions are read.
+inline constexpr uint32_t kN10EmptyDefinitionName = core::kEmptyObjectName;
 GUEST_STAND_IN_VALUE(float, kN10RadiusFactor, 24, 0x4044, 1.5f);
 
 // The move tables' constants.
@@ -86,8 +89,9 @@ GUEST_STAND_IN_VALUE(float, kN10Blend, 24, 0xC000, 0.2f);
 GUEST_STAND_IN_VALUE(float, kN10ChoiceInterval, 24, 0xC004, 0.5f);
 GUEST_STAND_IN_VALUE(float, kN10ChoiceHigh, 24, 0xC008, 60.0f);
 GUEST_STAND_IN_VALUE(float, kN10ChoiceLow, 24, 0xC00C, 40.0f);
-GUEST_UNLOCATED_VALUE(float, kN10TicksPerSecond, 24, 0xC010, 60.0f);
-GUEST_UNLOCATED_VALUE(float, kN10NegTicksPerSecond, 24, 0xC014, -60.0f);
+// The title's seconds-to-ticks factor and its negative partner.
+inline constexpr auto kN10TicksPerSecond = components::kTicksPerSecond;
+inline constexpr auto kN10NegTicksPerSecond = components::kNegTicksPerSecond;
 GUEST_STAND_IN_TEXT(kN10IdleAnimation, 24, 0xC020, "idle");
 GUEST_STAND_IN_TEXT(kN10ChargeAnimation, 24, 0xC030, "charge");
 GUEST_STAND_IN_TEXT(kN10ChargeRunAnimation, 24, 0xC040, "charge_run");
@@ -116,7 +120,8 @@ GUEST_UNLOCATED_DATA(NpcType10ChargeTrailPoint, 24, 0xC100, 12);
 GUEST_STAND_IN_VALUE(float, kN10HitHigh, 24, 0xE000, 50.0f);
 GUEST_STAND_IN_VALUE(float, kN10HitLow, 24, 0xE004, 30.0f);
 GUEST_STAND_IN_VALUE(float, kN10AimOffsetScale, 24, 0xE008, 10430.378f);
-GUEST_UNLOCATED_VALUE(float, kN10AngleScale, 24, 0xE00C, 0.0054931640625f);
+// The units of an aiming error: the factor that the facing angle to a point is measured with.
+GUEST_IMAGE_VALUE(float, kN10AngleScale, 0x1BD134);
 GUEST_STAND_IN_VALUE(float, kN10RayRadius, 24, 0xE010, 10.0f);
 GUEST_STAND_IN_VALUE(float, kN10RayRange, 24, 0xE014, 200.0f);
 GUEST_STAND_IN_TEXTS(kN10MeleeAnimations, 24, 0xE020, 16, "attack0", "attack1", "attack2", "attack3", "attack4",

@@ -12,6 +12,7 @@
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
 #include "title/core/game_object.h"
+#include "title/math/constants.h"
 #include "title/members/animated_part.h"
 #include "title/members/member_a.h"
 #include "title/members/member_b.h"
@@ -209,7 +210,8 @@ GUEST_STAND_IN_VALUE(float, kNpc11C5, 24, 0x36034, 0.95f);
 GUEST_STAND_IN_VALUE(float, kNpc11SightHeight, 24, 0x36038, 6.0f);
 GUEST_STAND_IN_VALUE(float, kNpc11H1, 24, 0x3603C, 4.0f);
 GUEST_STAND_IN_VALUE(float, kNpc11DecisionInterval, 24, 0x36040, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11RayNothingHit, 24, 0x36044, 1.0f);
+// The floor ray's answer when nothing lies on the segment: the title's -1.0.
+inline constexpr auto kNpc11RayNothingHit = math::kMinusOne;
 // The arena around its centre (0, Cy): the zone, the corner waypoints, the waypoint radius
 // (squared) and the distance that stands for a dead hero.
 GUEST_STAND_IN_VALUE(float, kNpc11CentreY, 24, 0x38000, 100.0f);

@@ -30,7 +30,7 @@ class SummonCircleTest : public CharactersTest {
   void SetUp() override {
     CharactersTest::SetUp();
     FakeStateMask();
-    PlantF32(kRoundingHalf.kAddress, 0.5f);  // the rounding half the viewport scaling adds
+    PlantF32(0x1B4990, 0.5f);  // the rounding half the viewport scaling adds
     vitals = MakeObject({});
     SetSlot(vitals, 9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return double(health); }));
     SetSlot(vitals, 10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
