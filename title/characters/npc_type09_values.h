@@ -80,7 +80,8 @@ GUEST_STAND_IN_VALUE(float, kN9ArenaY, 23, 0xD4054, 0.0f);
 GUEST_STAND_IN_VALUE(float, kN9MarkStep, 23, 0xD4058, 40.0f);
 GUEST_STAND_IN_VALUE(float, kN9MarkScale, 23, 0xD405C, 1.5f);
 GUEST_STAND_IN_VALUE(float, kN9PushStrength, 23, 0xD4060, 6.0f);
-GUEST_UNLOCATED_VALUE(float, kN9DustRandomScale, 23, 0xD4064, 2.0f);
+// The random-scale constant of the dust directions: the title's 2.0 of random directions.
+inline constexpr auto kN9DustRandomScale = math::kTwo;
 GUEST_UNLOCATED_DATA(kN9DustEmitter, 23, 0xD4100, 88);
 
 // Hidden state.
@@ -143,7 +144,8 @@ GUEST_STAND_IN_VALUE(float, kN9CloudSpeedRange, 23, 0xDA154, 3.0f);
 GUEST_STAND_IN_VALUE(float, kN9CloudMinSpeed, 23, 0xDA158, 12.0f);
 GUEST_STAND_IN_VALUE(float, kN9BodySpeed, 23, 0xDA15C, 2.0f);
 GUEST_STAND_IN_VALUE(float, kN9BeamExtension, 23, 0xDA160, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kN9RandomScale, 23, 0xDA164, 2.0f);
+// The random-scale constant of the beam's scattered lines (as for random directions).
+inline constexpr auto kN9RandomScale = math::kTwo;
 GUEST_STAND_IN_VALUE(int32_t, kN9BurstLinkedWord, 23, 0xDA168, 3);
 GUEST_STAND_IN_VALUE(float, kN9BurstPushStrength, 23, 0xDA16C, 8.0f);
 // The title's rounding half (what viewport scaling adds before truncating).

@@ -147,15 +147,16 @@ GUEST_STAND_IN_TEXTS(kSummonCircleCreatureTypes, 23, 0xE2040, 16, "circle_crawle
 GUEST_STAND_IN_VALUE(float, kSummonCircleHeroRange, 23, 0xE2060, 30.0f);
 GUEST_STAND_IN_TEXT(kSummonCircleLongIntervalName, 23, 0xE2070, "casual");
 GUEST_STAND_IN_VALUE(float, kSummonCircleCreatureParameter, 23, 0xE2080, 1.0f);
-// The gather mode: the name NpcType09 is placed under, the distance at which it counts as
-// arrived and the sound of its hiding.
-GUEST_UNLOCATED_TEXT(kSummonCircleNpcType09Name, 23, 0xE2200, "npc09");
+// The gather mode: the name NpcType09 is placed under (the type name the character factory
+// builds it for), the distance at which it counts as arrived and the sound of its hiding.
+GUEST_IMAGE_DATA(kSummonCircleNpcType09Name, 0x1C838C, 12);
 GUEST_STAND_IN_TEXT(kSummonCircleHideSound, 23, 0xE2220, "npc09_hide");
 GUEST_STAND_IN_VALUE(float, kSummonCircleMeetingDistance, 23, 0xE2240, 40.0f);
 
-// The core effect: the random direction's scale, the gathering and band factors and the two
-// emitter templates (built by the static initialisation).
-GUEST_UNLOCATED_VALUE(float, kSummonCircleRandomScale, 23, 0xE00D8, 2.0f);
+// The core effect: the random direction's scale (the title's 2.0 that every random direction
+// uses), the gathering and band factors and the two emitter templates (built by the static
+// initialisation).
+inline constexpr auto kSummonCircleRandomScale = math::kTwo;
 GUEST_STAND_IN_VALUE(float, kSummonCircleGatherDistance, 23, 0xE2090, 3.0f);
 GUEST_STAND_IN_VALUE(float, kSummonCircleBandHeight, 23, 0xE2094, 0.75f);
 GUEST_STAND_IN_VALUE(float, kSummonCircleBandWidth, 23, 0xE2098, 1.5f);
@@ -189,7 +190,8 @@ GUEST_STAND_IN_VALUE(float, kSummonCirclePullThreshold, 23, 0xE402C, 0.1f);
 GUEST_STAND_IN_VALUE(float, kSummonCirclePullScale, 23, 0xE4030, 0.125f);
 GUEST_STAND_IN_VALUE(float, kSummonCircleOtherShare, 23, 0xE4034, 0.25f);
 GUEST_STAND_IN_VALUE(float, kSummonCircleHeroPush, 23, 0xE4038, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kSummonCircleTintAlpha, 23, 0xE403C, 200.0f);
+// The tint's alpha scale is the glow's second colour factor.
+inline constexpr auto kSummonCircleTintAlpha = kSummonCircleGlowColour2;
 GUEST_STAND_IN_VALUE(float, kSummonCircleOuterDistance, 23, 0xE4040, 6.0f);
 GUEST_UNLOCATED_DATA(kSummonCircleInnerSwirlEmitter, 23, 0xE4220, 88);
 GUEST_UNLOCATED_DATA(kSummonCircleOuterSwirlEmitter, 23, 0xE4280, 88);
