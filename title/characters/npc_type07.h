@@ -1,8 +1,8 @@
 #pragma once
 // NpcType07, the arena adversary of four phases: a character with a growing beam, a ball that
 // turns into a field and back, a shield fed by pylons and an arena grid of bursts. The fight's
-// other objects reach it through CurrentNpcType07. Its values and names of the title's data
-// that no address is known for are working values standing in for the game's own.
+// other objects reach it through CurrentNpcType07. Most of its values and names of the title's
+// data are working values standing in for the game's own; each declaration says which.
 
 #include <cstddef>
 #include <cstdint>

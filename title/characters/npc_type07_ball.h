@@ -2,8 +2,8 @@
 // The ball of NpcType07's fight in its two forms: NpcType07Ball moving, NpcType07BallField at
 // rest, and NpcType07BallProp, the display copy before the ball comes into play. A form changes
 // by retiring the object and building one of the other class; each registers itself with
-// CurrentNpcType07. Their values and names of the title's data are working values standing in
-// for the game's own.
+// CurrentNpcType07. Most of their values and names of the title's data are working values
+// standing in for the game's own; each declaration says which.
 
 #include <cstddef>
 #include <cstdint>
