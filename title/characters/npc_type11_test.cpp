@@ -488,6 +488,42 @@ TEST_F(NpcType11ChooseTest, AHeroInAlternativeModeCloseInFrontDrawsAttackZero) {
   EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(NpcType11ChooseTest, TheRangedAttackNeedsTheFloorRaysNothingHitAnswer) {
+  PlantF32(0x1B47FC, -1.0f);  // the floor ray's answer for a clear segment
+  const float d = (kNpc11R5Min() + kNpc11R5Max()) / 2.0f;
+  Game(heroes[0]).position = {d, 0.0f, 0.0f};  // straight ahead, beyond R4
+  Game(heroes[1]).position = {0.0f, 500.0f, 0.0f};  // farther: the walk keeps hero 0 as the target
+  Fake<Cdecl, bool(float)>(0x10EBC7, [](float) { return false; });
+  float answer = 0.0f;
+  Fake<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t)>(
+      0x78091, [&](uint32_t, float sx, float sy, float sz, float mx, float my, float mz, float radius, uint32_t mask) {
+        std::string l = "ray";
+        for (float v : {sx, sy, sz, mx, my, mz, radius}) l += " " + std::to_string(v);
+        Log(l + " " + std::to_string(mask));
+        return double(answer);
+      });
+  std::string ray = "ray";  // from the sight height above the NPC to the same height above the hero
+  for (float v : {0.0f, 0.0f, kNpc11SightHeight(), d, 0.0f, 0.0f, 1.0f}) ray += " " + std::to_string(v);
+  ray += " 15";
+  for (float f : {0.0f, 0.5f}) {
+    answer = f;  // something lies on the segment
+    N().attackMachine.chosenAttack = 77;
+    N().pendingState = -1;
+    calls.clear();
+    EXPECT_EQ(Choose(), 1);
+    EXPECT_EQ(N().attackMachine.chosenAttack, 77) << f;
+    EXPECT_EQ(N().pendingState, 2) << f;  // it walks instead
+    EXPECT_EQ(calls.front(), ray);
+  }
+  answer = -1.0f;
+  N().pendingState = -1;
+  calls.clear();
+  EXPECT_EQ(Choose(), 1);
+  EXPECT_EQ(N().attackMachine.chosenAttack, 5);
+  EXPECT_EQ(N().pendingState, 3);
+  EXPECT_EQ(calls, std::vector<std::string>{ray});
+}
+
 class NpcType11MachineTest : public NpcType11Test {};
 
 TEST_F(NpcType11MachineTest, AFreshMachineEntersTheGrabAndAnIndexOutOfRangeRequestsStateZero) {
