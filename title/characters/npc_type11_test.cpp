@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "title/characters/grab_beam_component.h"
 #include "title/characters/npc_type11.h"
 #include "title/characters/test_characters.h"
 #include "title/core/object_system.h"
@@ -700,6 +701,42 @@ TEST_F(NpcType11AttackTest, MarkersStrikeUpToTheLimitAndTheLeadEndsTheAttack) {
   EXPECT_EQ(Update(0), 1);
   state::GameTick = 70;  // 100 - 30
   EXPECT_EQ(Update(0), 0);
+}
+
+// The grab sends the beam at the target, plays the grab animation whether the beam took or not,
+// and runs while the owner's component list still finds a grab beam.
+TEST_F(NpcType11AttackTest, TheGrabStartsTheBeamAndLastsAsLongAsTheBeam) {
+  SetTarget(heroes[0]);
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(kNpcType11GrabBeamAttachAt, [this](uint32_t grabber, uint32_t t) {
+    Log("beam " + Hex(grabber) + " " + Hex(t));
+    return uint8_t(0);  // refused: the animation still starts
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t load) {
+    Log("item " + memory::ReadGuestCString(pack, 32) + " " + memory::ReadGuestCString(item, 32) + " " + Hex(load));
+    return 0x6600u;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t p, uint32_t item, float blend,
+                                                                             uint32_t flags) {
+    EXPECT_EQ(p, npc + offsetof(NpcType11, model) + 12);
+    Log("push " + Hex(item) + " " + std::to_string(blend) + " " + Hex(flags));
+    return 0u;
+  });
+  uint32_t beam = 0x4321;
+  SetSlot(list, 2, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([&](uint32_t, uint32_t type) {
+    Log("find " + Hex(type));
+    return beam;
+  }));
+  calls.clear();
+  Enter(4);
+  EXPECT_EQ(calls, (std::vector<std::string>{"beam " + Hex(npc) + " " + Hex(heroes[0]),
+                                             "item " + memory::ReadGuestCString(kNpc11AttackPack, 32) + " " +
+                                                 memory::ReadGuestCString(kNpc11GrabAnimation, 32) + " 1",
+                                             "push 6600 " + std::to_string(kNpc11AttackBlend()) + " 803"}));
+  calls.clear();
+  EXPECT_EQ(Update(4), 1);
+  EXPECT_EQ(calls, std::vector<std::string>{"find " + Hex(GrabBeamComponentType())});
+  beam = 0;
+  EXPECT_EQ(Update(4), 0);
 }
 
 TEST_F(NpcType11AttackTest, AnAnimationShorterThanItsLeadEndsOnItsFirstUpdate) {
