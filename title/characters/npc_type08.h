@@ -186,19 +186,21 @@ GUEST_STAND_IN_TEXTS(kNpc08TrapEffectItems, 24, 0x58220, 32, "hound_trap_a", "ho
 GUEST_STAND_IN_TEXT(kNpc08WallSoundName, 24, 0x58260, "hound_wall_loop");
 GUEST_STAND_IN_TEXTS(kNpc08MessageKeys, 24, 0x58280, 32, "HOUND_WALL_UP", "HOUND_WALL_DOWN", "HOUND_TRAP",
                      "HOUND_BEAMS", "HOUND_HINT_A", "HOUND_HINT_WALL", "HOUND_HINT_BEAM", "HOUND_HINT_TRAP");
-// The heading each pillar is built with.
-GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading0, 24, 0x4C200 + 0, int16_t(0x4000 - 0));
-GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading1, 24, 0x4C200 + 2, int16_t(0x5555 - 0));
-GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading2, 24, 0x4C200 + 4, int16_t(0x6aaa - 0));
-GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading3, 24, 0x4C200 + 6, int16_t(0x7fff - 0));
-GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading4, 24, 0x4C200 + 8, int16_t(0x9554 - 65536));
-GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading5, 24, 0x4C200 + 10, int16_t(0xaaa9 - 65536));
-GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading6, 24, 0x4C200 + 12, int16_t(0xbffe - 65536));
-GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading7, 24, 0x4C200 + 14, int16_t(0xd553 - 65536));
-GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading8, 24, 0x4C200 + 16, int16_t(0xeaa8 - 65536));
-GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading9, 24, 0x4C200 + 18, int16_t(0xfffd - 65536));
-GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading10, 24, 0x4C200 + 20, int16_t(0x1552 - 0));
-GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading11, 24, 0x4C200 + 22, int16_t(0x2aa7 - 0));
+// The heading each pillar is built with and keeps: the arena turns every pillar back to its
+// entry each frame.
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading0, 24, 0x4C200 + 0, int16_t(-30845));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading1, 24, 0x4C200 + 2, int16_t(-24533));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading2, 24, 0x4C200 + 4, int16_t(-18324));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading3, 24, 0x4C200 + 6, int16_t(-14579));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading4, 24, 0x4C200 + 8, int16_t(-7884));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading5, 24, 0x4C200 + 10, int16_t(-2730));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading6, 24, 0x4C200 + 12, int16_t(2730));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading7, 24, 0x4C200 + 14, int16_t(7884));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading8, 24, 0x4C200 + 16, int16_t(14579));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading9, 24, 0x4C200 + 18, int16_t(18324));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading10, 24, 0x4C200 + 20, int16_t(24533));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading11, 24, 0x4C200 + 22, int16_t(30845));
+inline int16_t Npc08PillarHeading(uint32_t i) { return memory::Load<int16_t>(kNpc08PillarHeading0.kAddress + 2 * i); }
 
 // The level objects' mode operation (one int32; each class gives it its own meaning), the
 // operation a level object answers when the arena links it, and the machine's flags the arena

@@ -572,7 +572,7 @@ TEST_F(HazardCloudTest, DrawQueuesTheCoreAndOneSpritePerLiveParticle) {
   PlantF32(0x1B4FF0, 9.0f);
   PlantF32(0x1B7F4C, 2.0f);
   PlantF32(0x1B5898, 3.0f);
-  PlantF32(0x1B7B38, 0.5f);
+  PlantF32(0x1B7B38, 1.0f / 16.0f);
   PlantF32(0x1B4FD4, 7.0f);
   PlantF32(0x1B7F28, 10.0f);
   PlantF32(0x1B7F2C, 200.0f);
@@ -601,8 +601,8 @@ TEST_F(HazardCloudTest, DrawQueuesTheCoreAndOneSpritePerLiveParticle) {
   ASSERT_EQ(sprites.size(), 2u);
   const int32_t spin = int32_t(((self + 5) * 179u)) % 65536;
   const HazardSprite& a = sprites[0];  // age 0: h = 0
-  EXPECT_EQ(a.x, 101.0f);
-  EXPECT_EQ(a.y, 198.0f);
+  EXPECT_EQ(a.x, 100.125f);  // 2 / 16 from the cloud
+  EXPECT_EQ(a.y, 199.75f);
   EXPECT_EQ(a.z, 300.0f);
   EXPECT_EQ(a.depth, 7.0f);
   EXPECT_EQ(a.size, 10.0f);
@@ -614,7 +614,7 @@ TEST_F(HazardCloudTest, DrawQueuesTheCoreAndOneSpritePerLiveParticle) {
   EXPECT_EQ(a.rotation, spin);
   EXPECT_EQ(a.mode, 1);
   const HazardSprite& b = sprites[1];  // age 4: h = 0.5, odd index
-  EXPECT_EQ(b.z, 302.0f);
+  EXPECT_EQ(b.z, 300.25f);
   EXPECT_EQ(b.size, 20.0f);
   EXPECT_EQ(b.a, 100);
   EXPECT_EQ(b.r, 45);  // 0.5 * (100 - 20 * 0.5)

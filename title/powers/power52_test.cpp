@@ -112,7 +112,7 @@ class Power52Test : public PowerClassFixture {
     });
     Fake<Thiscall, uint32_t(uint32_t, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t,
                             uint32_t, uint32_t, uint32_t)>(
-        0x4021B, [this](uint32_t self, float x, float, float, int32_t life, int32_t r, int32_t g, int32_t b,
+        0x4021B, [](uint32_t self, float x, float, float, int32_t life, int32_t r, int32_t g, int32_t b,
                         uint32_t extra, uint32_t nameA, uint32_t nameB, uint32_t nameC, uint32_t last) {
           EXPECT_EQ(x, 10.0f);
           EXPECT_EQ(life, 120);

@@ -10,6 +10,7 @@
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
 #include "title/math/vector.h"
+#include "title/powers/power70.h"
 #include "title/powers/power_base.h"
 
 namespace powers {
@@ -50,8 +51,9 @@ GUEST_UNLOCATED_TEXT(kPower69Throw, 29, 0xD2040, "p69_throw");
 GUEST_UNLOCATED_TEXT(kPower69Overlay, 29, 0xD2060, "p69_arm");
 GUEST_UNLOCATED_TEXT(kPower69WindUpSound, 29, 0xD2080, "p69_windup_sound");
 GUEST_UNLOCATED_TEXT(kPower69ThrowSound, 29, 0xD20A0, "p69_throw_sound");
-GUEST_UNLOCATED_TEXT(kPower69ProjectileA, 29, 0xD20C0, "hook_model");
-GUEST_UNLOCATED_TEXT(kPower69ProjectileB, 29, 0xD20E0, "hook_model_b");
+// The projectiles are the items of power 70's hook model.
+inline constexpr uint32_t kPower69ProjectileA = kPower70HookModel;
+inline constexpr uint32_t kPower69ProjectileB = kPower70HookModelSecond;
 GUEST_UNLOCATED_TEXT(kPower69ProjectileName, 29, 0xD2100, "p69_projectile");
 GUEST_UNLOCATED_VALUE(float, kPower69Blend, 29, 0xD2120, 0.2f);
 GUEST_UNLOCATED_VALUE(float, kPower69HoldBlend, 29, 0xD2124, 0.1f);

@@ -74,8 +74,9 @@ inline constexpr int32_t kPower70HandNode = 19;
 
 // Values of the image that nobody has located; each stands in for the title's own.
 GUEST_UNLOCATED_TEXT(kPower70CastAnimation, 29, 0xD4000, "p70_cast");
-GUEST_UNLOCATED_TEXT(kPower70HookModel, 29, 0xD4020, "p70_hook");
-GUEST_UNLOCATED_TEXT(kPower70HookModelSecond, 29, 0xD4040, "p70_hook_b");
+// The hook model's two items; powers 69 and 71 throw the same two as their projectiles.
+GUEST_UNLOCATED_TEXT(kPower70HookModel, 29, 0xD4020, "hook_model");
+GUEST_UNLOCATED_TEXT(kPower70HookModelSecond, 29, 0xD4040, "hook_model_b");
 GUEST_UNLOCATED_TEXT(kPower70LatchAnimation, 29, 0xD4060, "p70_latch");
 GUEST_UNLOCATED_TEXT(kPower70CloseAnimation, 29, 0xD4080, "p70_close");
 GUEST_UNLOCATED_TEXT(kPower70CastSound, 29, 0xD40A0, "p70_cast_a");
