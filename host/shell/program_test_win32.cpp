@@ -3,8 +3,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -392,6 +395,64 @@ TEST(ShellWin32Test, MainWindowTakesEachDisplayModeAndClosesOnRequest) {
   shell::PostClose();
   EXPECT_TRUE(PumpUntilQuit(5000));
   EXPECT_FALSE(IsWindow(w));
+}
+
+// A message sent to the window while the window procedure handles another one (Windows
+// calls such as mouse tracking do it, on the window's own thread) is handled at once, still
+// under the UI mutex: the inner run must neither wait for the outer one's hold nor go
+// without it.
+TEST(ShellWin32Test, AMessageSentWhileTheWindowHandlesOneIsHandledUnderTheSameHold) {
+  constexpr UINT kOuter = WM_USER + 0x61, kInner = WM_USER + 0x62;
+  shell::TitleProfile& profile = shell::Profile();
+  auto savedHook = profile.windowMessage;
+  std::vector<UINT> seen;
+  bool innerSawTheMutexHeld = false;
+  LRESULT innerResult = 0;
+  profile.windowMessage = [&](HWND__* window, uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result) {
+    if (message == kOuter) {
+      seen.push_back(message);
+      innerResult = SendMessageW(window, kInner, wParam + 1, 0);
+      *result = 0;
+      return true;
+    }
+    if (message == kInner) {
+      seen.push_back(message);
+      std::thread other([&] {
+        innerSawTheMutexHeld = !shell::UiMutex().try_lock();
+        if (!innerSawTheMutexHeld) shell::UiMutex().unlock();
+      });
+      other.join();
+      *result = LRESULT(0x500 + wParam);
+      return true;
+    }
+    return false;
+  };
+  std::atomic<bool> done{false};
+  std::thread windowThread([&] {
+    shell::Profile().windowClass = L"HalvernNestedMessageWindow";
+    HWND w = shell::CreateMainWindow(GetModuleHandleW(nullptr));
+    if (!w) {
+      ADD_FAILURE() << "no window";
+    } else {
+      SendMessageW(w, kOuter, 0x21, 0);
+      DestroyWindow(w);
+    }
+    done = true;
+  });
+  for (int i = 0; i < 500 && !done; ++i) Sleep(10);
+  if (!done) {
+    // The window's thread waits for itself; nothing here can end that wait.
+    std::fprintf(stderr, "the nested message never ran: the window procedure waits for its own hold\n");
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  windowThread.join();
+  profile.windowMessage = savedHook;
+  EXPECT_EQ(seen, (std::vector<UINT>{kOuter, kInner}));
+  EXPECT_EQ(innerResult, 0x522);
+  EXPECT_TRUE(innerSawTheMutexHeld);
+  EXPECT_TRUE(shell::UiMutex().try_lock());
+  shell::UiMutex().unlock();
 }
 
 TEST(ShellWin32Test, CrashDumpNamesFollowClassAndLocalTime) {
