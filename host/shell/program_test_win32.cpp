@@ -19,6 +19,7 @@
 #include "host/shell/files_testing.h"
 #include "host/shell/log.h"
 #include "host/shell/settings.h"
+#include "host/shell/title_startup.h"
 #include "host/shell/title_profile.h"
 #include "host/shell/shell.h"
 #include "host/shell/test_files.h"
@@ -154,6 +155,41 @@ TEST_F(ProgramTest, SyntheticGameStartsItsTitleThread) {
   ProgramRun run = Start({{L"HVN_ASSET_DIR", game.c_str()}}, L"", 30000);
   EXPECT_THAT(run.log, HasSubstr("boot: guest main thread"));
   EXPECT_THAT(run.log, HasSubstr("boot: static initialisation done; TitleMain at 0002148C"));
+}
+
+// A guest trap in the running game: the title's first initialiser names an address with no
+// routine. The player is told in one sentence where the log is, with no advice they cannot
+// use; the log keeps the trap and its registers, a dump is written, and the program ends with
+// "Exit (3)".
+TEST_F(ProgramTest, AGuestTrapIsShownLoggedAndDumpedAndEndsTheProgram) {
+  boot_test::XbeBuilder xbe = boot_test::XbeBuilder::Minimal();
+  constexpr uint32_t kTableSection = 0x1DB000;
+  std::vector<uint8_t> table(0x2000, 0);
+  boot_test::XbeBuilder::Put32(table, boot::kTitleInitialisers.begin - kTableSection, 0x11001);
+  xbe.sections.push_back({".init", kTableSection, 0x2000, table});
+  folder.Write("assets/default.xbe", xbe.Build());
+  // Writing the dump takes Wine's dump writer many seconds over the whole program.
+  ProgramRun run = Start({}, L"", 120000);
+  ASSERT_TRUE(run.finished) << run.log;
+  EXPECT_EQ(run.exitCode, 3u) << run.log;
+  EXPECT_THAT(run.log, HasSubstr("error: guest trap at 00011001: no translated function for indirect-call "
+                                 "target 00011001\r\n"));
+  EXPECT_THAT(run.log, HasSubstr("  eax="));
+  EXPECT_THAT(run.log, HasSubstr("  esp="));
+  const std::string logPath = shell::PathText(folder.path() / "logs" / "halvern.log");
+  EXPECT_THAT(run.log, HasSubstr("error: message: The game reached a part of the program that does not exist, so "
+                                 "it has to stop; the log at " + logPath + " says where.\r\n"));
+  EXPECT_THAT(run.log, testing::Not(HasSubstr("[functions]")));
+  EXPECT_THAT(run.log, HasSubstr("crash: dump written to"));
+  // The box does not wait for the dump.
+  EXPECT_LT(run.log.find("message: The game reached"), run.log.find("crash: dump written to"));
+  EXPECT_THAT(run.log, testing::EndsWith("Exit (3)\r\n"));
+  std::vector<std::filesystem::path> dumps;
+  std::error_code error;
+  for (const auto& e : std::filesystem::directory_iterator(folder.path() / "CrashDumps", error))
+    dumps.push_back(e.path());
+  ASSERT_EQ(dumps.size(), 1u) << run.log;
+  EXPECT_EQ(folder.Read(std::filesystem::path("CrashDumps") / dumps[0].filename()).substr(0, 4), "MDMP");
 }
 
 TEST_F(ProgramTest, BrokenGameAndSettingsAreReportedAndNothingIsOverwritten) {
