@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -38,9 +39,11 @@ struct ProgramRun {
 class ProgramTest : public testing::Test {
  protected:
   // Starts the program from the scratch folder and waits for it (killing it after timeout).
+  // meanwhile, when given, runs once the program has started, with its process.
   ProgramRun Start(const std::vector<std::pair<const wchar_t*, const wchar_t*>>& environment,
             const std::wstring& arguments = L"", DWORD timeoutMs = 30000,
-            const std::string& logName = "halvern.log", std::filesystem::path dir = {}) {
+            const std::string& logName = "halvern.log", std::filesystem::path dir = {},
+            const std::function<void(const PROCESS_INFORMATION&)>& meanwhile = {}) {
     if (dir.empty()) dir = folder.path();
     std::filesystem::create_directories(dir);
     std::filesystem::path program = dir / "halvern.exe";
@@ -67,6 +70,7 @@ class ProgramTest : public testing::Test {
       ADD_FAILURE() << "cannot start the program: " << GetLastError();
       return run;
     }
+    if (meanwhile) meanwhile(process);
     run.finished = WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0;
     if (!run.finished) {
       TerminateProcess(process.hProcess, 99);
@@ -149,12 +153,56 @@ TEST_F(ProgramTest, RunsFromAFolderWhoseNameIsNotAscii) {
   EXPECT_TRUE(std::filesystem::exists(dir / "settings.toml"));
 }
 
+// The main window of a process, or null.
+HWND WindowOf(DWORD processId) {
+  struct Search {
+    DWORD processId;
+    HWND found;
+  } search{processId, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        wchar_t name[64];
+        if (owner != s->processId || !GetClassNameW(w, name, 64) || std::wstring(name) != L"HalvernWindow") return TRUE;
+        s->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The synthetic game runs past its title's start: its sound and graphics devices come up, and
+// the window keeps answering while the mouse moves over it. The program is then ended from
+// outside.
 TEST_F(ProgramTest, SyntheticGameStartsItsTitleThread) {
   folder.Write("game/default.xbe", boot_test::XbeBuilder::Minimal().Build());
   std::wstring game = (folder.path() / "game").wstring();
-  ProgramRun run = Start({{L"HVN_ASSET_DIR", game.c_str()}}, L"", 30000);
+  bool shown = false, answered = false;
+  ProgramRun run = Start({{L"HVN_ASSET_DIR", game.c_str()}}, L"", 30000, "halvern.log", {},
+                         [&](const PROCESS_INFORMATION& process) {
+    for (int i = 0; i < 600 && !shown; ++i) {
+      if (WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0) return;
+      shown = folder.Read("logs/halvern.log").find("window: borderless") != std::string::npos;
+    }
+    HWND window = WindowOf(process.dwProcessId);
+    if (!window) return;
+    RECT r;
+    GetClientRect(window, &r);
+    PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(r.right / 2, r.bottom / 2));
+    DWORD_PTR ignored = 0;
+    answered = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored) != 0;
+    Sleep(500);
+    TerminateProcess(process.hProcess, 0);
+  });
   EXPECT_THAT(run.log, HasSubstr("boot: guest main thread"));
   EXPECT_THAT(run.log, HasSubstr("boot: static initialisation done; TitleMain at 0002148C"));
+  EXPECT_THAT(run.log, HasSubstr("d3d: device 1280x720 created"));
+  EXPECT_TRUE(shown) << run.log;
+  EXPECT_TRUE(answered) << run.log;
+  EXPECT_THAT(run.log, testing::Not(HasSubstr("crash")));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "CrashDumps"));
 }
 
 // A guest trap in the running game: the title's first initialiser names an address with no
