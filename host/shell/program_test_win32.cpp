@@ -3,8 +3,12 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,6 +20,7 @@
 #include "host/shell/files_testing.h"
 #include "host/shell/log.h"
 #include "host/shell/settings.h"
+#include "host/shell/title_startup.h"
 #include "host/shell/title_profile.h"
 #include "host/shell/shell.h"
 #include "host/shell/test_files.h"
@@ -34,9 +39,11 @@ struct ProgramRun {
 class ProgramTest : public testing::Test {
  protected:
   // Starts the program from the scratch folder and waits for it (killing it after timeout).
+  // meanwhile, when given, runs once the program has started, with its process.
   ProgramRun Start(const std::vector<std::pair<const wchar_t*, const wchar_t*>>& environment,
             const std::wstring& arguments = L"", DWORD timeoutMs = 30000,
-            const std::string& logName = "halvern.log", std::filesystem::path dir = {}) {
+            const std::string& logName = "halvern.log", std::filesystem::path dir = {},
+            const std::function<void(const PROCESS_INFORMATION&)>& meanwhile = {}) {
     if (dir.empty()) dir = folder.path();
     std::filesystem::create_directories(dir);
     std::filesystem::path program = dir / "halvern.exe";
@@ -63,6 +70,7 @@ class ProgramTest : public testing::Test {
       ADD_FAILURE() << "cannot start the program: " << GetLastError();
       return run;
     }
+    if (meanwhile) meanwhile(process);
     run.finished = WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0;
     if (!run.finished) {
       TerminateProcess(process.hProcess, 99);
@@ -145,12 +153,91 @@ TEST_F(ProgramTest, RunsFromAFolderWhoseNameIsNotAscii) {
   EXPECT_TRUE(std::filesystem::exists(dir / "settings.toml"));
 }
 
+// The main window of a process, or null.
+HWND WindowOf(DWORD processId) {
+  struct Search {
+    DWORD processId;
+    HWND found;
+  } search{processId, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        wchar_t name[64];
+        if (owner != s->processId || !GetClassNameW(w, name, 64) || std::wstring(name) != L"HalvernWindow") return TRUE;
+        s->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The synthetic game runs past its title's start: its sound and graphics devices come up, and
+// the window keeps answering while the mouse moves over it. The program is then ended from
+// outside.
 TEST_F(ProgramTest, SyntheticGameStartsItsTitleThread) {
   folder.Write("game/default.xbe", boot_test::XbeBuilder::Minimal().Build());
   std::wstring game = (folder.path() / "game").wstring();
-  ProgramRun run = Start({{L"HVN_ASSET_DIR", game.c_str()}}, L"", 30000);
+  bool shown = false, answered = false;
+  ProgramRun run = Start({{L"HVN_ASSET_DIR", game.c_str()}}, L"", 30000, "halvern.log", {},
+                         [&](const PROCESS_INFORMATION& process) {
+    for (int i = 0; i < 600 && !shown; ++i) {
+      if (WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0) return;
+      shown = folder.Read("logs/halvern.log").find("window: borderless") != std::string::npos;
+    }
+    HWND window = WindowOf(process.dwProcessId);
+    if (!window) return;
+    RECT r;
+    GetClientRect(window, &r);
+    PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(r.right / 2, r.bottom / 2));
+    DWORD_PTR ignored = 0;
+    answered = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored) != 0;
+    Sleep(500);
+    TerminateProcess(process.hProcess, 0);
+  });
   EXPECT_THAT(run.log, HasSubstr("boot: guest main thread"));
   EXPECT_THAT(run.log, HasSubstr("boot: static initialisation done; TitleMain at 0002148C"));
+  EXPECT_THAT(run.log, HasSubstr("d3d: device 1280x720 created"));
+  EXPECT_TRUE(shown) << run.log;
+  EXPECT_TRUE(answered) << run.log;
+  EXPECT_THAT(run.log, testing::Not(HasSubstr("crash")));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "CrashDumps"));
+}
+
+// A guest trap in the running game: the title's first initialiser names an address with no
+// routine. The player is told in one sentence where the log is, with no advice they cannot
+// use; the log keeps the trap and its registers, a dump is written, and the program ends with
+// "Exit (3)".
+TEST_F(ProgramTest, AGuestTrapIsShownLoggedAndDumpedAndEndsTheProgram) {
+  boot_test::XbeBuilder xbe = boot_test::XbeBuilder::Minimal();
+  constexpr uint32_t kTableSection = 0x1DB000;
+  std::vector<uint8_t> table(0x2000, 0);
+  boot_test::XbeBuilder::Put32(table, boot::kTitleInitialisers.begin - kTableSection, 0x11001);
+  xbe.sections.push_back({".init", kTableSection, 0x2000, table});
+  folder.Write("assets/default.xbe", xbe.Build());
+  // Writing the dump takes Wine's dump writer many seconds over the whole program.
+  ProgramRun run = Start({}, L"", 120000);
+  ASSERT_TRUE(run.finished) << run.log;
+  EXPECT_EQ(run.exitCode, 3u) << run.log;
+  EXPECT_THAT(run.log, HasSubstr("error: guest trap at 00011001: no translated function for indirect-call "
+                                 "target 00011001\r\n"));
+  EXPECT_THAT(run.log, HasSubstr("  eax="));
+  EXPECT_THAT(run.log, HasSubstr("  esp="));
+  const std::string logPath = shell::PathText(folder.path() / "logs" / "halvern.log");
+  EXPECT_THAT(run.log, HasSubstr("error: message: The game reached a part of the program that does not exist, so "
+                                 "it has to stop; the log at " + logPath + " says where.\r\n"));
+  EXPECT_THAT(run.log, testing::Not(HasSubstr("[functions]")));
+  EXPECT_THAT(run.log, HasSubstr("crash: dump written to"));
+  // The box does not wait for the dump.
+  EXPECT_LT(run.log.find("message: The game reached"), run.log.find("crash: dump written to"));
+  EXPECT_THAT(run.log, testing::EndsWith("Exit (3)\r\n"));
+  std::vector<std::filesystem::path> dumps;
+  std::error_code error;
+  for (const auto& e : std::filesystem::directory_iterator(folder.path() / "CrashDumps", error))
+    dumps.push_back(e.path());
+  ASSERT_EQ(dumps.size(), 1u) << run.log;
+  EXPECT_EQ(folder.Read(std::filesystem::path("CrashDumps") / dumps[0].filename()).substr(0, 4), "MDMP");
 }
 
 TEST_F(ProgramTest, BrokenGameAndSettingsAreReportedAndNothingIsOverwritten) {
@@ -392,6 +479,64 @@ TEST(ShellWin32Test, MainWindowTakesEachDisplayModeAndClosesOnRequest) {
   shell::PostClose();
   EXPECT_TRUE(PumpUntilQuit(5000));
   EXPECT_FALSE(IsWindow(w));
+}
+
+// A message sent to the window while the window procedure handles another one (Windows
+// calls such as mouse tracking do it, on the window's own thread) is handled at once, still
+// under the UI mutex: the inner run must neither wait for the outer one's hold nor go
+// without it.
+TEST(ShellWin32Test, AMessageSentWhileTheWindowHandlesOneIsHandledUnderTheSameHold) {
+  constexpr UINT kOuter = WM_USER + 0x61, kInner = WM_USER + 0x62;
+  shell::TitleProfile& profile = shell::Profile();
+  auto savedHook = profile.windowMessage;
+  std::vector<UINT> seen;
+  bool innerSawTheMutexHeld = false;
+  LRESULT innerResult = 0;
+  profile.windowMessage = [&](HWND__* window, uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result) {
+    if (message == kOuter) {
+      seen.push_back(message);
+      innerResult = SendMessageW(window, kInner, wParam + 1, 0);
+      *result = 0;
+      return true;
+    }
+    if (message == kInner) {
+      seen.push_back(message);
+      std::thread other([&] {
+        innerSawTheMutexHeld = !shell::UiMutex().try_lock();
+        if (!innerSawTheMutexHeld) shell::UiMutex().unlock();
+      });
+      other.join();
+      *result = LRESULT(0x500 + wParam);
+      return true;
+    }
+    return false;
+  };
+  std::atomic<bool> done{false};
+  std::thread windowThread([&] {
+    shell::Profile().windowClass = L"HalvernNestedMessageWindow";
+    HWND w = shell::CreateMainWindow(GetModuleHandleW(nullptr));
+    if (!w) {
+      ADD_FAILURE() << "no window";
+    } else {
+      SendMessageW(w, kOuter, 0x21, 0);
+      DestroyWindow(w);
+    }
+    done = true;
+  });
+  for (int i = 0; i < 500 && !done; ++i) Sleep(10);
+  if (!done) {
+    // The window's thread waits for itself; nothing here can end that wait.
+    std::fprintf(stderr, "the nested message never ran: the window procedure waits for its own hold\n");
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  windowThread.join();
+  profile.windowMessage = savedHook;
+  EXPECT_EQ(seen, (std::vector<UINT>{kOuter, kInner}));
+  EXPECT_EQ(innerResult, 0x522);
+  EXPECT_TRUE(innerSawTheMutexHeld);
+  EXPECT_TRUE(shell::UiMutex().try_lock());
+  shell::UiMutex().unlock();
 }
 
 TEST(ShellWin32Test, CrashDumpNamesFollowClassAndLocalTime) {
