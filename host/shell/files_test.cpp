@@ -19,9 +19,7 @@
 #include "host/shell/path_text.h"
 #include "host/testing/guest_test.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -624,7 +622,7 @@ TEST_F(FilesTest, KillsDuringSavesLeaveNothingHalfWrittenAfterTheNextMount) {
   MountDisc(false);
   WriteHostFile(userData() / "slot.sav", Bytes("first save"));
 #ifdef _WIN32
-  constexpr int kKills = 12;  // a new process each
+  constexpr int kKills = 20;  // a new process each
 #else
   constexpr int kKills = 30;
 #endif
@@ -652,7 +650,9 @@ TEST_F(FilesTest, KillsDuringSavesLeaveNothingHalfWrittenAfterTheNextMount) {
     while (v < kSaveVersions && SaveName(v) != save.name) ++v;
     ASSERT_LT(v, kSaveVersions) << save.folder;
     std::vector<uint8_t> data;
-    if (ReadWholeFile(save.guestFolder + "data.bin", data) == kStatusSuccess) EXPECT_EQ(data, SlotVersion(v));
+    if (ReadWholeFile(save.guestFolder + "data.bin", data) == kStatusSuccess) {
+      EXPECT_EQ(data, SlotVersion(v)) << save.folder;
+    }
   }
 }
 
@@ -781,15 +781,8 @@ TEST_F(FilesTest, AHeldFileHasOneHolderAtATime) {
   }
 
   // A hold passed on is taken up only as the file it is; anything else is left as it is.
-  const intptr_t passed = again->Bequeath();
-#ifdef _WIN32
-  HANDLE copy = nullptr;
-  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(passed), GetCurrentProcess(), &copy, 0,
-                              FALSE, DUPLICATE_SAME_ACCESS));
-  const intptr_t handed = reinterpret_cast<intptr_t>(copy);
-#else
-  const intptr_t handed = ::dup(int(passed));
-#endif
+  const intptr_t handed = files_testing::CopyHandle(again->Bequeath());
+  ASSERT_NE(handed, -1);
   fs::create_directories(temp_.path() / "other");
   std::shared_ptr<HostFolder> other = HostFolder::Open(temp_.path() / "other");
   EXPECT_FALSE(HeldFile::Adopt(handed, *other, "in-use.lock"));

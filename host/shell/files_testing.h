@@ -87,6 +87,10 @@ class FolderSwapper {
   std::unique_ptr<State> state_;
 };
 
+// Another handle (descriptor) of the same open file, as a process started with it inherited
+// finds it; -1 when there is none.
+intptr_t CopyHandle(intptr_t handle);
+
 // A run of the file system in another process, ended from outside as a kill or a crash ends
 // it: natively a fork of this process that runs body; on Windows a copy of this test program
 // that runs only the disabled test childTest ("Suite.DISABLED_Name"), which runs body itself

@@ -55,6 +55,8 @@ int FolderSwapper::Stop() {
   return state_->swaps;
 }
 
+intptr_t CopyHandle(intptr_t handle) { return ::dup(int(handle)); }
+
 KilledRun::KilledRun(const std::function<void()>& body, const std::string&, const std::filesystem::path&) {
   const pid_t child = ::fork();
   if (child == 0) {

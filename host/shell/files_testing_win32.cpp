@@ -193,6 +193,14 @@ int FolderSwapper::Stop() {
   return state_->result;
 }
 
+intptr_t CopyHandle(intptr_t handle) {
+  HANDLE copy = nullptr;
+  if (!::DuplicateHandle(::GetCurrentProcess(), reinterpret_cast<HANDLE>(handle), ::GetCurrentProcess(), &copy, 0,
+                         FALSE, DUPLICATE_SAME_ACCESS))
+    return -1;
+  return reinterpret_cast<intptr_t>(copy);
+}
+
 KilledRun::KilledRun(const std::function<void()>&, const std::string& childTest, const std::filesystem::path& folder) {
   ::SetEnvironmentVariableW(L"HVN_TEST_CHILD_FOLDER", folder.c_str());
   wchar_t self[MAX_PATH];

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -73,7 +74,17 @@ class ProgramTest : public testing::Test {
       return nullptr;
     }
     CloseHandle(process.hThread);
+    running_.push_back(process.hProcess);
     return process.hProcess;
+  }
+
+  // A program a test started and did not wait for is ended with the test, whatever failed.
+  void TearDown() override {
+    for (HANDLE process : running_) {
+      TerminateProcess(process, 99);
+      WaitForSingleObject(process, 5000);
+      CloseHandle(process);
+    }
   }
 
   // Waits for a started program (killing it after timeout) and reads its log.
@@ -82,6 +93,7 @@ class ProgramTest : public testing::Test {
     if (dir.empty()) dir = folder.path();
     ProgramRun run;
     if (!process) return run;
+    running_.erase(std::remove(running_.begin(), running_.end(), process), running_.end());
     run.finished = WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0;
     if (!run.finished) {
       TerminateProcess(process, 99);
@@ -110,6 +122,9 @@ class ProgramTest : public testing::Test {
   }
 
   shell_test::ScratchFolder folder;
+
+ private:
+  std::vector<HANDLE> running_;
 };
 
 TEST_F(ProgramTest, WithoutGameFilesItSaysSoAndExitsCleanly) {
@@ -311,7 +326,7 @@ TEST_F(ProgramTest, ASecondProcessOnAHardDiskInUseIsRefusedAndTouchesNothing) {
     SCOPED_TRACE(shell::Narrow(arguments));
     const std::string before = folder.Read("logs/halvern.log");
     ProgramRun second =
-        Finish(Launch({{L"HVN_ASSET_DIR", game.c_str()}}, arguments, {}, folder.path() / "second.txt"), 60000);
+        Finish(Launch({{L"HVN_ASSET_DIR", game.c_str()}}, arguments, {}, folder.path() / "second.txt"));
     ASSERT_TRUE(second.finished);
     EXPECT_EQ(second.exitCode, 3u);
     const std::string errors = folder.Read("second.txt");
