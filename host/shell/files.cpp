@@ -870,7 +870,7 @@ bool Mount(const MountOptions& options) {
   std::shared_ptr<HostFolder> pending = OwnFolder(*hardDisk, kPendingFolder);
   if (pending) {
     for (const fs::path& leftover : pending->List()) {
-      if (leftover.extension() == kNoteExtension) {
+      if (leftover.extension() == kNoteExtension && pending->KindOf(leftover) == EntryKind::File) {
         if (RemoveStagedCopy(hardDisk, *pending, leftover)) pending->Remove(leftover);
         continue;
       }
