@@ -1,0 +1,566 @@
+#include "host/runtime/game_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string_view>
+
+#include "host/runtime/dispatch.h"
+#include "host/runtime/memory.h"
+#include "host/runtime/x86_decoder.h"
+#include "host/shell/log.h"
+
+namespace guest {
+namespace {
+
+std::vector<LocatorDeclaration>& Locators() {
+  static auto* list = new std::vector<LocatorDeclaration>;
+  return *list;
+}
+
+// The unlocated values of the image, by address, with where each element stands.
+struct Slot {
+  const DataDeclaration* d;
+  std::vector<ElementSource> sources;
+};
+struct State {
+  std::mutex mutex;
+  std::vector<Slot> slots;  // by address; built at first use, once every declaration is in
+  bool built = false;
+  std::set<std::pair<const DataDeclaration*, uint32_t>> reported;
+};
+State& TheState() {
+  static auto* s = new State;
+  return *s;
+}
+
+uint32_t ElementCount(const DataDeclaration& d) {
+  return d.type == ValueType::kText && d.stride ? d.size / d.stride : 1;
+}
+uint32_t ElementSize(const DataDeclaration& d) { return d.type == ValueType::kText && d.stride ? d.stride : d.size; }
+
+std::vector<ElementSource> DefaultSources(const DataDeclaration& d) {
+  return std::vector<ElementSource>(ElementCount(d),
+                                    d.origin == ValueOrigin::kStated ? ElementSource::kStated : ElementSource::kStandIn);
+}
+
+// Caller holds the mutex.
+void BuildSlots(State& s) {
+  if (s.built) return;
+  for (const DataDeclaration& d : DataDeclarations())
+    if (d.kind == DataKind::kImage && IsUnlocatedData(d.address) && d.size) s.slots.push_back({&d, DefaultSources(d)});
+  std::sort(s.slots.begin(), s.slots.end(), [](const Slot& a, const Slot& b) { return a.d->address < b.d->address; });
+  s.built = true;
+}
+
+Slot* SlotAt(State& s, uint32_t address) {
+  auto it = std::upper_bound(s.slots.begin(), s.slots.end(), address,
+                             [](uint32_t a, const Slot& slot) { return a < slot.d->address; });
+  if (it == s.slots.begin()) return nullptr;
+  --it;
+  return address - it->d->address < it->d->size ? &*it : nullptr;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char ch : text) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    if (u >= 0x20 && u < 0x7F && ch != '"' && ch != '\\') {
+      out.push_back(ch);
+    } else {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\x%02X", u);
+      out += esc;
+    }
+  }
+  return out + "\"";
+}
+
+// The stand-in an element holds, as the declaration wrote it.
+std::string StandInText(const DataDeclaration& d, uint32_t element) {
+  const uint32_t size = ElementSize(d);
+  const size_t at = size_t(element) * size;
+  if (d.type == ValueType::kText) {
+    std::string text;
+    for (size_t i = at; i < at + size && i < d.initial.size() && d.initial[i]; ++i) text.push_back(char(d.initial[i]));
+    return Quoted(text);
+  }
+  auto bytes = [&](void* v, size_t n) {
+    std::memset(v, 0, n);
+    std::memcpy(v, d.initial.data(), std::min(n, d.initial.size()));
+  };
+  char text[64];
+  switch (d.type) {
+    case ValueType::kFloat: {
+      float f;
+      bytes(&f, 4);
+      std::snprintf(text, sizeof text, "%.9g", f);
+      return text;
+    }
+    case ValueType::kDouble: {
+      double v;
+      bytes(&v, 8);
+      std::snprintf(text, sizeof text, "%.17g", v);
+      return text;
+    }
+    case ValueType::kSigned:
+    case ValueType::kUnsigned: {
+      uint64_t raw = 0;
+      bytes(&raw, std::min<size_t>(8, d.size));
+      if (d.type == ValueType::kSigned && d.size < 8 && (raw >> (8 * d.size - 1) & 1)) raw |= ~uint64_t(0) << (8 * d.size);
+      if (d.type == ValueType::kSigned)
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(raw));
+      else
+        std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(raw));
+      return text;
+    }
+    default: std::snprintf(text, sizeof text, "a record of %u bytes", d.size); return text;
+  }
+}
+
+const ImageSection* SectionAt(const ImageLayout& image, uint32_t address) {
+  for (const ImageSection& s : image.sections)
+    if (address >= s.begin && address < s.end) return &s;
+  return nullptr;
+}
+bool InImageData(const ImageLayout& image, uint32_t address) {
+  const ImageSection* s = SectionAt(image, address);
+  return s && !s->executable;
+}
+
+template <class... A>
+std::string Why(const char* format, A... args) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+// A checked value, as the bytes its storage takes.
+struct Checked {
+  std::vector<uint8_t> bytes;
+  std::string shown;  // for the log
+  std::string why;    // empty when it passed
+};
+
+bool PrintableText(std::string_view text) {
+  for (char ch : text) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    if (!((u >= 0x20 && u < 0x7F) || ch == '\t' || ch == '\n' || ch == '\r')) return false;
+  }
+  return true;
+}
+
+bool StandInIsEmpty(const DataDeclaration& d, uint32_t element) {
+  const size_t at = size_t(element) * ElementSize(d);
+  return at >= d.initial.size() || d.initial[at] == 0;
+}
+
+Checked CheckText(const DataDeclaration& d, uint32_t element, const std::string& text) {
+  Checked c;
+  c.shown = Quoted(text);
+  const uint32_t room = ElementSize(d);
+  if (!PrintableText(text)) c.why = Why("%s is not printable text", c.shown.c_str());
+  else if (text.empty() && !StandInIsEmpty(d, element)) c.why = "the text there is empty";
+  else if (text.size() + 1 > room)
+    c.why = Why("%s needs %zu bytes and its storage holds %u", c.shown.c_str(), text.size() + 1, room);
+  if (c.why.empty()) {
+    c.bytes.assign(room, 0);
+    std::memcpy(c.bytes.data(), text.data(), text.size());
+  }
+  return c;
+}
+
+// The text at an address of the image: up to its NUL, all of it inside one read-only data
+// section.
+Checked TextAt(const ImageLayout& image, const DataDeclaration& d, uint32_t element, uint32_t address) {
+  Checked c;
+  const ImageSection* s = SectionAt(image, address);
+  if (!s || s->executable || s->writable) {
+    c.why = Why("%08X is not in the image's read-only data", address);
+    return c;
+  }
+  constexpr uint32_t kLongest = 4096;
+  const uint32_t available = std::min(s->end - address, kLongest);
+  std::vector<char> bytes(available);
+  if (!memory::CopyFromGuest(bytes.data(), address, available)) {
+    c.why = Why("%08X cannot be read", address);
+    return c;
+  }
+  const auto nul = std::find(bytes.begin(), bytes.end(), '\0');
+  if (nul == bytes.end()) {
+    c.why = Why("the text at %08X has no end inside its section", address);
+    return c;
+  }
+  c = CheckText(d, element, std::string(bytes.begin(), nul));
+  if (!c.why.empty()) c.why += Why(" (at %08X)", address);
+  return c;
+}
+
+std::optional<double> NumberOf(const DataDeclaration& d, const std::vector<uint8_t>& b) {
+  switch (d.type) {
+    case ValueType::kFloat: {
+      float f;
+      std::memcpy(&f, b.data(), 4);
+      return f;
+    }
+    case ValueType::kDouble: {
+      double v;
+      std::memcpy(&v, b.data(), 8);
+      return v;
+    }
+    case ValueType::kSigned:
+    case ValueType::kUnsigned: {
+      uint64_t raw = 0;
+      std::memcpy(&raw, b.data(), std::min<size_t>(8, b.size()));
+      if (d.type == ValueType::kSigned && d.size < 8 && (raw >> (8 * d.size - 1) & 1)) raw |= ~uint64_t(0) << (8 * d.size);
+      return d.type == ValueType::kSigned ? double(int64_t(raw)) : double(raw);
+    }
+    default: return std::nullopt;
+  }
+}
+
+std::string ShowNumber(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.9g", v);
+  return text;
+}
+
+void CheckRange(const DataDeclaration& d, const Locator* locator, Checked& c) {
+  const std::optional<double> v = NumberOf(d, c.bytes);
+  if (!v) return;
+  c.shown = ShowNumber(*v);
+  if (!std::isfinite(*v)) c.why = c.shown + " is not a finite number";
+  else if (locator && locator->ranged && !(*v >= locator->low && *v <= locator->high))
+    c.why = Why("%s is outside %s..%s", c.shown.c_str(), ShowNumber(locator->low).c_str(),
+                ShowNumber(locator->high).c_str());
+}
+
+// A number or record at an address of the image: all its bytes in one data section.
+Checked ValueAt(const ImageLayout& image, const DataDeclaration& d, const Locator* locator, uint32_t address) {
+  Checked c;
+  const ImageSection* s = SectionAt(image, address);
+  if (!s || s->executable || uint64_t(address) + d.size > s->end) {
+    c.why = Why("%08X..%08X is not in the image's data", address, address + d.size - 1);
+    return c;
+  }
+  c.bytes.resize(d.size);
+  if (!memory::CopyFromGuest(c.bytes.data(), address, d.size)) {
+    c.why = Why("%08X cannot be read", address);
+    return c;
+  }
+  CheckRange(d, locator, c);
+  if (!c.why.empty()) c.why += Why(" (at %08X)", address);
+  return c;
+}
+
+Checked NumberValue(const DataDeclaration& d, const Locator* locator, double v) {
+  Checked c;
+  c.shown = ShowNumber(v);
+  c.bytes.assign(d.size, 0);
+  switch (d.type) {
+    case ValueType::kFloat: {
+      const float f = float(v);
+      std::memcpy(c.bytes.data(), &f, 4);
+      break;
+    }
+    case ValueType::kDouble: std::memcpy(c.bytes.data(), &v, 8); break;
+    case ValueType::kSigned:
+    case ValueType::kUnsigned: {
+      const int bits = int(8 * std::min<uint32_t>(d.size, 8));
+      const double low = d.type == ValueType::kSigned ? -std::ldexp(1.0, bits - 1) : 0.0;
+      const double high = d.type == ValueType::kSigned ? std::ldexp(1.0, bits - 1) - 1 : std::ldexp(1.0, bits) - 1;
+      if (!std::isfinite(v) || v != std::floor(v) || v < low || v > high) {
+        c.why = Why("%s is not a whole number that %u bytes hold", c.shown.c_str(), d.size);
+        return c;
+      }
+      const uint64_t raw = d.type == ValueType::kSigned ? uint64_t(int64_t(v)) : uint64_t(v);
+      std::memcpy(c.bytes.data(), &raw, std::min<size_t>(8, d.size));
+      break;
+    }
+    default: c.why = "a record takes its image address, not a value"; return c;
+  }
+  CheckRange(d, locator, c);
+  return c;
+}
+
+const Locator* LocatorFor(const DataDeclaration& d, uint32_t element) {
+  for (const LocatorDeclaration& l : Locators())
+    if (l.address == d.address && l.element == element) return &l.locator;
+  return nullptr;
+}
+
+// The references of a kind in a routine's code, in code order, that lie in the image's data.
+std::optional<uint32_t> ReferenceOf(const x86::Instruction& in, Reference kind) {
+  const uint16_t o = in.opcode;
+  const bool memory = in.hasModrm && !in.RegisterOperand();
+  switch (kind) {
+    case Reference::kPushedAddress:
+      if (o == 0x68 && !in.operandSize16) return in.immediate;
+      break;
+    case Reference::kMovedAddress:
+      if (o >= 0xB8 && o <= 0xBF && !in.operandSize16) return in.immediate;
+      break;
+    case Reference::kStoredAddress:
+      if (o == 0xC7 && in.Reg() == 0 && memory && !in.operandSize16) return in.immediate;
+      break;
+    case Reference::kFloatRead:
+      if ((o == 0xD8 || (o == 0xD9 && in.Reg() == 0)) && in.HasAbsoluteOperand()) return in.OperandAddress();
+      break;
+    case Reference::kDoubleRead:
+      if ((o == 0xDC || (o == 0xDD && in.Reg() == 0)) && in.HasAbsoluteOperand()) return in.OperandAddress();
+      break;
+    case Reference::kSseFloatRead: {
+      const bool scalar = in.repeat == 0xF3 && !in.operandSize16 &&
+                          (o == 0x0F10 || o == 0x0F51 || o == 0x0F58 || o == 0x0F59 || o == 0x0F5A || o == 0x0F5C ||
+                           o == 0x0F5D || o == 0x0F5E || o == 0x0F5F);
+      const bool compare = in.repeat == 0 && !in.operandSize16 && (o == 0x0F2E || o == 0x0F2F);
+      if ((scalar || compare) && in.HasAbsoluteOperand()) return in.OperandAddress();
+      break;
+    }
+    case Reference::kWordRead:
+      if (in.operandSize16) break;
+      if ((o == 0x8B && in.HasAbsoluteOperand()) || (o == 0xA1 && in.HasAbsoluteOperand())) return in.OperandAddress();
+      break;
+    case Reference::kTableAddress:
+      if (in.HasTableOperand()) return in.OperandAddress();
+      break;
+  }
+  return std::nullopt;
+}
+
+struct Found {
+  uint32_t address = 0;
+  std::string why;  // empty when found
+};
+
+Found FindReference(const ImageLayout& image, const Locator& l) {
+  Found f;
+  uint32_t routine = l.routine;
+  if (!routine) {
+    const uint32_t slotAddress = l.vtable + 4 * l.slot;
+    if (!InImageData(image, slotAddress) || !memory::CopyFromGuest(&routine, slotAddress, 4)) {
+      f.why = Why("the virtual table slot %08X is not in the image's data", slotAddress);
+      return f;
+    }
+  }
+  if (routine < image.codeBegin || routine >= image.codeEnd) {
+    f.why = Why("routine %08X is not in the title's code", routine);
+    return f;
+  }
+  x86::WalkLimits limits;
+  limits.codeBegin = image.codeBegin;
+  limits.codeEnd = image.codeEnd;
+  limits.otherRoutineAt = [](uint32_t a) { return dispatch::FindFunction(a) != nullptr; };
+  const x86::Walk walk = x86::WalkRoutine(routine, limits);
+  if (walk.tooLong) {
+    f.why = Why("the code of routine %08X runs past %zu instructions", routine, limits.maxInstructions);
+    return f;
+  }
+  if (!walk.complete) {
+    f.why = Why("the code of routine %08X cannot be read at %08X", routine, walk.failedAt);
+    return f;
+  }
+  uint32_t count = 0;
+  for (const x86::Instruction& in : walk.instructions) {
+    const std::optional<uint32_t> target = ReferenceOf(in, l.kind);
+    if (!target || !InImageData(image, *target)) continue;
+    if (++count == l.nth) {
+      f.address = *target;
+      return f;
+    }
+  }
+  f.why = Why("routine %08X refers to the image's data by %s %u times; this locator wants number %u", routine,
+              ReferenceName(l.kind), count, l.nth);
+  return f;
+}
+
+void Store(const DataDeclaration& d, uint32_t element, const std::vector<uint8_t>& bytes) {
+  memory::CopyToGuest(d.address + element * ElementSize(d), bytes.data(), bytes.size());
+}
+
+std::string TableKey(const GameDataEntry& e) { return e.file.empty() ? e.key : e.file + " [game_data] " + e.key; }
+
+}  // namespace
+
+const char* ReferenceName(Reference kind) {
+  switch (kind) {
+    case Reference::kPushedAddress: return "pushed address";
+    case Reference::kMovedAddress: return "address moved into a register";
+    case Reference::kStoredAddress: return "address stored";
+    case Reference::kFloatRead: return "x87 float read";
+    case Reference::kDoubleRead: return "x87 double read";
+    case Reference::kSseFloatRead: return "SSE float read";
+    case Reference::kWordRead: return "word read";
+    case Reference::kTableAddress: return "indexed table read";
+  }
+  return "reference";
+}
+
+void DeclareLocator(const LocatorDeclaration& locator) { Locators().push_back(locator); }
+const std::vector<LocatorDeclaration>& LocatorDeclarations() { return Locators(); }
+
+std::string ElementName(const DataDeclaration& d, uint32_t element) {
+  if (ElementCount(d) <= 1) return d.name;
+  return std::string(d.name) + "[" + std::to_string(element) + "]";
+}
+
+std::string DeclaringFolder(const DataDeclaration& d) {
+  if (!d.file) return "";
+  std::string file(d.file);
+  std::replace(file.begin(), file.end(), '\\', '/');
+  const size_t at = file.rfind("/title/");
+  const size_t from = at != std::string::npos ? at + 7 : (file.rfind("title/", 0) == 0 ? 6 : std::string::npos);
+  if (from == std::string::npos) return "";
+  const size_t slash = file.find('/', from);
+  return slash == std::string::npos ? "" : file.substr(from, slash - from);
+}
+
+void ForgetResolvedGameData() {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  for (Slot& slot : s.slots) slot.sources = DefaultSources(*slot.d);
+  s.reported.clear();
+}
+
+bool FindElement(uint32_t address, ElementAt* out) {
+  if (!IsUnlocatedData(address)) return false;
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  BuildSlots(s);
+  const Slot* slot = SlotAt(s, address);
+  if (!slot) return false;
+  out->declaration = slot->d;
+  out->element = (address - slot->d->address) / ElementSize(*slot->d);
+  out->source = slot->sources[out->element];
+  return true;
+}
+
+void NoteStandInNotFound(uint32_t name, const char* what) {
+  if (!IsUnlocatedData(name)) return;
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  BuildSlots(s);
+  const Slot* slot = SlotAt(s, name);
+  if (!slot || slot->d->type != ValueType::kText) return;
+  const uint32_t element = (name - slot->d->address) / ElementSize(*slot->d);
+  if (slot->sources[element] != ElementSource::kStandIn) return;
+  if (!s.reported.insert({slot->d, element}).second) return;
+  log::Print(log::kError, "game data: the stand-in %s %s is not found in %s; the game's own name belongs in the game-data table",
+             ElementName(*slot->d, element).c_str(), StandInText(*slot->d, element).c_str(), what);
+}
+
+GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDataEntry>& table) {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  BuildSlots(s);
+  std::map<std::string_view, Slot*> byName;
+  for (Slot& slot : s.slots) byName[slot.d->name] = &slot;
+
+  // The table first: an entry wins over a locator.
+  std::set<std::pair<Slot*, uint32_t>> fromTable;
+  for (const GameDataEntry& e : table) {
+    const std::string where = TableKey(e);
+    std::string name = e.key;
+    uint32_t element = 0;
+    bool indexed = false;
+    if (const size_t open = name.find('['); open != std::string::npos && name.back() == ']') {
+      const std::string index = name.substr(open + 1, name.size() - open - 2);
+      if (index.empty() || index.size() > 4 || index.find_first_not_of("0123456789") != std::string::npos) {
+        log::Print(log::kError, "game data: %s: the index is not a number; ignored", where.c_str());
+        continue;
+      }
+      element = uint32_t(std::stoul(index));
+      name.resize(open);
+      indexed = true;
+    }
+    auto it = byName.find(name);
+    if (it == byName.end()) {
+      log::Print(log::kError, "game data: %s: no value of the game's data has that name; ignored", where.c_str());
+      continue;
+    }
+    Slot& slot = *it->second;
+    const DataDeclaration& d = *slot.d;
+    const uint32_t count = ElementCount(d);
+    if (element >= count || (!indexed && count > 1)) {
+      log::Print(log::kError, "game data: %s: %s holds %u texts; name one as %s[0] to %s[%u]; ignored", where.c_str(),
+                 d.name, count, d.name, d.name, count - 1);
+      continue;
+    }
+    if (d.origin == ValueOrigin::kStated) {
+      log::Print(log::kError, "game data: %s: the description states this value; ignored", where.c_str());
+      continue;
+    }
+    const Locator* locator = LocatorFor(d, element);
+    Checked c;
+    if (e.form == GameDataEntry::Form::kBad)
+      c.why = e.problem;
+    else if (e.form == GameDataEntry::Form::kAddress)
+      c = d.type == ValueType::kText ? TextAt(image, d, element, e.address) : ValueAt(image, d, locator, e.address);
+    else if (e.form == GameDataEntry::Form::kText)
+      c = d.type == ValueType::kText ? CheckText(d, element, e.text) : Checked{{}, "", "a number or record takes no text"};
+    else
+      c = d.type == ValueType::kText ? Checked{{}, "", "a text takes no number"} : NumberValue(d, locator, e.number);
+    if (!c.why.empty()) {
+      if (slot.sources[element] == ElementSource::kTable)
+        log::Print(log::kError, "game data: %s: %s; the value of an earlier entry stays", where.c_str(), c.why.c_str());
+      else
+        log::Print(log::kError, "game data: %s: %s; the stand-in %s stays", where.c_str(), c.why.c_str(),
+                   StandInText(d, element).c_str());
+      fromTable.insert({&slot, element});  // a bad entry still keeps its locator from guessing
+      continue;
+    }
+    Store(d, element, c.bytes);
+    slot.sources[element] = ElementSource::kTable;
+    fromTable.insert({&slot, element});
+    log::Print(log::kDetail, "game data: %s from the table: %s", ElementName(d, element).c_str(), c.shown.c_str());
+  }
+
+  for (const LocatorDeclaration& l : Locators()) {
+    Slot* slot = SlotAt(s, l.address);
+    if (!slot || slot->d->address != l.address || l.element >= ElementCount(*slot->d)) {
+      log::Print(log::kError, "game data: the locator of %s (%s:%d) names no value of the game's data", l.name, l.file,
+                 l.line);
+      continue;
+    }
+    const DataDeclaration& d = *slot->d;
+    if (fromTable.count({slot, l.element}) || slot->sources[l.element] != ElementSource::kStandIn) continue;
+    const Found f = FindReference(image, l.locator);
+    Checked c;
+    if (f.why.empty())
+      c = d.type == ValueType::kText ? TextAt(image, d, l.element, f.address) : ValueAt(image, d, &l.locator, f.address);
+    const std::string why = f.why.empty() ? c.why : f.why;
+    if (!why.empty()) {
+      log::Print(log::kError, "game data: %s stays a stand-in (%s): %s", ElementName(d, l.element).c_str(),
+                 StandInText(d, l.element).c_str(), why.c_str());
+      continue;
+    }
+    Store(d, l.element, c.bytes);
+    slot->sources[l.element] = ElementSource::kLocated;
+    log::Print(log::kDetail, "game data: %s read from the image at %08X: %s", ElementName(d, l.element).c_str(),
+               f.address, c.shown.c_str());
+  }
+
+  GameDataCount n;
+  for (const DataDeclaration& d : DataDeclarations())
+    if (d.kind == DataKind::kImage && !IsUnlocatedData(d.address)) ++n.atImageAddresses;
+  for (const Slot& slot : s.slots)
+    for (ElementSource source : slot.sources) switch (source) {
+        case ElementSource::kStated: ++n.stated; break;
+        case ElementSource::kStandIn: ++n.standIn; break;
+        case ElementSource::kLocated: ++n.located; break;
+        case ElementSource::kTable: ++n.fromTable; break;
+      }
+  log::Print(log::kInfo,
+             "game data: %zu of the game's values read from the image (%zu at their addresses, %zu found in their "
+             "routines' code), %zu from the game-data table, %zu standing in, %zu stated by the description",
+             n.atImageAddresses + n.located, n.atImageAddresses, n.located, n.fromTable, n.standIn, n.stated);
+  return n;
+}
+
+}  // namespace guest
