@@ -38,15 +38,15 @@ using state::PlayerCount;
 
 // Texts and the health threshold of the title's data. No description gives them; these
 // stand in for the image's.
-GUEST_UNLOCATED_TEXT(kLevelPackFormat, 8, 0x1400, "lv_%s");
-GUEST_UNLOCATED_TEXT(kLevelScriptName, 8, 0x1410, "level.scr");
-GUEST_UNLOCATED_TEXT(kLevelEntryName1, 8, 0x1420, "start");
-GUEST_UNLOCATED_TEXT(kLevelEntryName2, 8, 0x1430, "main");
-GUEST_UNLOCATED_TEXT(kObjectTableName, 8, 0x1440, "objects");
-GUEST_UNLOCATED_TEXT(kClockCallbackName, 8, 0x1450, "play clock");
-GUEST_UNLOCATED_TEXT(kFrameCallbackName, 8, 0x1460, "progress");
-GUEST_UNLOCATED_TEXT(kCountdownCallbackName, 8, 0x1470, "countdown");
-GUEST_UNLOCATED_VALUE(float, kLivingHealthThreshold, 8, 0x1480, 0.0f);
+GUEST_STAND_IN_TEXT(kLevelPackFormat, 8, 0x1400, "lv_%s");
+GUEST_STAND_IN_TEXT(kLevelScriptName, 8, 0x1410, "level.scr");
+GUEST_STAND_IN_TEXT(kLevelEntryName1, 8, 0x1420, "start");
+GUEST_STAND_IN_TEXT(kLevelEntryName2, 8, 0x1430, "main");
+GUEST_STAND_IN_TEXT(kObjectTableName, 8, 0x1440, "objects");
+GUEST_STAND_IN_TEXT(kClockCallbackName, 8, 0x1450, "play clock");
+GUEST_STAND_IN_TEXT(kFrameCallbackName, 8, 0x1460, "progress");
+GUEST_STAND_IN_TEXT(kCountdownCallbackName, 8, 0x1470, "countdown");
+GUEST_STAND_IN_VALUE(float, kLivingHealthThreshold, 8, 0x1480, 0.0f);
 
 int32_t GetProgressState();
 void ArmProgressCountdown(X86Context& c);

@@ -12,7 +12,7 @@ namespace frontend {
 
 // Stand-ins for the image's four routing prefixes (3, 3, 5 and 7 characters, each followed in
 // a command by one separator character).
-GUEST_UNLOCATED_TEXTS(kFrontEndCommandPrefixes, 30, 0x38000, 16, "GET", "OPT", "FLAGS", "LABELTX");
+GUEST_STAND_IN_TEXTS(kFrontEndCommandPrefixes, 30, 0x38000, 16, "GET", "OPT", "FLAGS", "LABELTX");
 
 void RunFrontEndCommand(X86Context& c, uint32_t timeline, uint32_t command);
 

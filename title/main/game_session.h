@@ -68,18 +68,18 @@ GUEST_UNLOCATED_GLOBAL(uint8_t, SettingsCapturedByte, 16, 0x80010, 0);
 
 // Texts and values of the image. The stand-ins name the two background movies, the level the
 // session starts from and the ones it leaves to, the opening screens and the session pack.
-GUEST_UNLOCATED_TEXT(kSessionMovieMarked, 10, 0x80100, "attract2");
-GUEST_UNLOCATED_TEXT(kSessionMovieDefault, 10, 0x80110, "attract1");
-GUEST_UNLOCATED_TEXT(kSessionStartDestination, 10, 0x80120, "frontend");
-GUEST_UNLOCATED_TEXT(kSessionTimeoutDestination, 10, 0x80130, "attract");
-GUEST_UNLOCATED_TEXT(kSessionEndDestination, 10, 0x80140, "title");
-GUEST_UNLOCATED_TEXT(kSessionCallbackName, 10, 0x80150, "session");
-GUEST_UNLOCATED_TEXT(kSessionPackName, 10, 0x80160, "frontend");
-GUEST_UNLOCATED_TEXTS(kSessionScreenNames, 10, 0x80170, 16, "legal", "logo", "intro");
+GUEST_STAND_IN_TEXT(kSessionMovieMarked, 10, 0x80100, "attract2");
+GUEST_STAND_IN_TEXT(kSessionMovieDefault, 10, 0x80110, "attract1");
+GUEST_STAND_IN_TEXT(kSessionStartDestination, 10, 0x80120, "frontend");
+GUEST_STAND_IN_TEXT(kSessionTimeoutDestination, 10, 0x80130, "attract");
+GUEST_STAND_IN_TEXT(kSessionEndDestination, 10, 0x80140, "title");
+GUEST_STAND_IN_TEXT(kSessionCallbackName, 10, 0x80150, "session");
+GUEST_STAND_IN_TEXT(kSessionPackName, 10, 0x80160, "frontend");
+GUEST_STAND_IN_TEXTS(kSessionScreenNames, 10, 0x80170, 16, "legal", "logo", "intro");
 using SessionScreenTable = std::array<uint32_t, 3>;
-GUEST_UNLOCATED_VALUE(SessionScreenTable, kSessionScreenTable, 10, 0x801A0,
-                      (SessionScreenTable{kSessionScreenNames, kSessionScreenNames + 16, kSessionScreenNames + 32}));
-GUEST_UNLOCATED_VALUE(float, kSessionScreenVolume, 10, 0x801B0, 1.0f);
+GUEST_STAND_IN_VALUE(SessionScreenTable, kSessionScreenTable, 10, 0x801A0,
+                     (SessionScreenTable{kSessionScreenNames, kSessionScreenNames + 16, kSessionScreenNames + 32}));
+GUEST_STAND_IN_VALUE(float, kSessionScreenVolume, 10, 0x801B0, 1.0f);
 
 inline constexpr int32_t kSessionIdleTimeoutFrames = 5400;
 inline constexpr int32_t kSessionScreenCount = 3;
