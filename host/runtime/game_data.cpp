@@ -330,6 +330,7 @@ std::optional<uint32_t> ReferenceOf(const x86::Instruction& in, Reference kind) 
     case Reference::kTableAddress:
       if (in.HasTableOperand()) return in.OperandAddress();
       break;
+    case Reference::kCallArgument: break;
   }
   return std::nullopt;
 }
@@ -338,6 +339,98 @@ struct Found {
   uint32_t address = 0;
   std::string why;  // empty when found
 };
+
+// The arguments a direct call finds on the stack, followed from the instructions between the
+// call before it and the call itself, in code order: pushes of immediates and of registers that
+// an immediate was moved into (before an earlier call too, for the registers a call keeps).
+// Anything else that moves the stack pointer or writes below it leaves the arguments unknown;
+// any other instruction may change every register.
+struct CallArguments {
+  std::vector<std::optional<uint32_t>> pushed;
+  std::optional<uint32_t> registers[8];
+  bool followed = true;
+
+  // After a call: its arguments are gone, and eax, ecx and edx are the callee's; ebx, esi, edi
+  // and ebp keep what they held.
+  void AfterCall() {
+    pushed.clear();
+    for (int r : {0, 1, 2}) registers[r].reset();
+    followed = true;
+  }
+  void Step(const x86::Instruction& in) {
+    const uint16_t o = in.opcode;
+    constexpr int kEsp = 4;
+    const bool writesEsp = in.hasModrm && in.RegisterOperand() && in.Rm() == kEsp;
+    if (in.operandSize16 && (o == 0x68 || (o >= 0x50 && o <= 0x5F))) {
+      followed = false;
+    } else if (o == 0x68 || o == 0x6A) {
+      pushed.push_back(in.immediate);
+    } else if (o >= 0x50 && o <= 0x57) {
+      pushed.push_back(registers[o - 0x50]);
+    } else if (o == 0xFF && in.Reg() == 6) {
+      pushed.push_back(std::nullopt);
+    } else if (o >= 0x58 && o <= 0x5F) {
+      if (!pushed.empty()) pushed.pop_back();
+      registers[o - 0x58].reset();
+    } else if (o >= 0xB8 && o <= 0xBF && !in.operandSize16) {
+      registers[o - 0xB8] = in.immediate;
+    } else if ((o == 0x83 || o == 0x81) && writesEsp && (in.Reg() == 0 || in.Reg() == 5)) {
+      // add esp, n drops what earlier calls left; sub esp, n makes room the code then fills.
+      if (in.Reg() == 5 || in.immediate % 4 != 0) followed = false;
+      for (uint32_t n = in.immediate / 4; n > 0 && !pushed.empty(); --n) pushed.pop_back();
+    } else if ((o >= 0x38 && o <= 0x3D) || o == 0x84 || o == 0x85 || o == 0xA8 || o == 0xA9 ||
+               ((o == 0xF6 || o == 0xF7) && in.Reg() == 0) || o == 0x90 || in.flow == x86::Flow::kConditional ||
+               in.flow == x86::Flow::kJump) {
+      // compares, tests and branches change no register
+    } else {
+      for (auto& r : registers) r.reset();
+      const bool storesBelowEsp = in.hasModrm && !in.RegisterOperand() && in.hasSib && (in.sib & 7) == kEsp;
+      if (writesEsp || storesBelowEsp || o == 0x60 || o == 0x61 || o == 0x9C || o == 0x9D || o == 0xC8 ||
+          o == 0xC9)
+        followed = false;
+    }
+  }
+};
+
+Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t routine, const x86::Walk& walk) {
+  Found f;
+  CallArguments args;
+  uint32_t calls = 0;
+  for (const x86::Instruction& in : walk.instructions) {
+    if (in.flow != x86::Flow::kCall) {
+      args.Step(in);
+      continue;
+    }
+    if (in.opcode == 0xE8 && in.target == l.callee && ++calls == l.nth) {
+      if (!args.followed) {
+        f.why = Why("the arguments of call %u of %08X in routine %08X cannot be followed", l.nth, l.callee, routine);
+      } else if (l.argument == kTheDataArgument) {
+        size_t found = 0;
+        for (const std::optional<uint32_t>& v : args.pushed)
+          if (v && InImageData(image, *v)) {
+            ++found;
+            f.address = *v;
+          }
+        if (found != 1)
+          f.why = Why("call %u of %08X in routine %08X has %zu arguments that are addresses of the image's data, not 1",
+                      l.nth, l.callee, routine, found);
+      } else if (args.pushed.size() <= l.argument) {
+        f.why = Why("call %u of %08X in routine %08X pushes %zu arguments, not %u", l.nth, l.callee, routine,
+                    args.pushed.size(), l.argument + 1);
+      } else if (const std::optional<uint32_t> v = args.pushed[args.pushed.size() - 1 - l.argument];
+                 !v || !InImageData(image, *v)) {
+        f.why = Why("argument %u of call %u of %08X in routine %08X is no address of the image's data", l.argument,
+                    l.nth, l.callee, routine);
+      } else {
+        f.address = *v;
+      }
+      return f;
+    }
+    args.AfterCall();
+  }
+  f.why = Why("routine %08X calls %08X %u times; this locator wants call %u", routine, l.callee, calls, l.nth);
+  return f;
+}
 
 Found FindReference(const ImageLayout& image, const Locator& l) {
   Found f;
@@ -366,6 +459,7 @@ Found FindReference(const ImageLayout& image, const Locator& l) {
     f.why = Why("the code of routine %08X cannot be read at %08X", routine, walk.failedAt);
     return f;
   }
+  if (l.kind == Reference::kCallArgument) return FindCallArgument(image, l, routine, walk);
   uint32_t count = 0;
   for (const x86::Instruction& in : walk.instructions) {
     const std::optional<uint32_t> target = ReferenceOf(in, l.kind);
@@ -398,6 +492,7 @@ const char* ReferenceName(Reference kind) {
     case Reference::kSseFloatRead: return "SSE float read";
     case Reference::kWordRead: return "word read";
     case Reference::kTableAddress: return "indexed table read";
+    case Reference::kCallArgument: return "call argument";
   }
   return "reference";
 }
@@ -419,6 +514,84 @@ std::string DeclaringFolder(const DataDeclaration& d) {
   if (from == std::string::npos) return "";
   const size_t slash = file.find('/', from);
   return slash == std::string::npos ? "" : file.substr(from, slash - from);
+}
+
+namespace {
+
+std::string TypeName(const DataDeclaration& d) {
+  switch (d.type) {
+    case ValueType::kText: return "text of " + std::to_string(ElementSize(d)) + " bytes";
+    case ValueType::kFloat: return "float";
+    case ValueType::kDouble: return "double";
+    case ValueType::kSigned: return "signed " + std::to_string(8 * d.size) + "-bit";
+    case ValueType::kUnsigned: return "unsigned " + std::to_string(8 * d.size) + "-bit";
+    default: return "record of " + std::to_string(d.size) + " bytes";
+  }
+}
+
+std::string LocatorText(const Locator& l) {
+  char text[160];
+  if (l.kind == Reference::kCallArgument)
+    std::snprintf(text, sizeof text, "argument %u of call %u of %08X in routine %08X", l.argument, l.nth, l.callee,
+                  l.routine);
+  else if (l.routine)
+    std::snprintf(text, sizeof text, "%s %u of routine %08X", ReferenceName(l.kind), l.nth, l.routine);
+  else
+    std::snprintf(text, sizeof text, "%s %u of the routine in slot %u of table %08X", ReferenceName(l.kind), l.nth,
+                  l.slot, l.vtable);
+  std::string out = text;
+  if (l.ranged) out += ", in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);
+  return out;
+}
+
+struct Listed {
+  const DataDeclaration* d;
+  std::string folder;
+};
+std::vector<Listed> ImageValuesByFolder() {
+  std::vector<Listed> list;
+  for (const DataDeclaration& d : DataDeclarations())
+    if (d.kind == DataKind::kImage && IsUnlocatedData(d.address) && d.size) list.push_back({&d, DeclaringFolder(d)});
+  std::stable_sort(list.begin(), list.end(), [](const Listed& a, const Listed& b) {
+    return a.folder != b.folder ? a.folder < b.folder : std::strcmp(a.d->name, b.d->name) < 0;
+  });
+  return list;
+}
+
+}  // namespace
+
+std::string GameDataNames() {
+  std::string out;
+  std::string folder = "\x01";
+  for (const Listed& l : ImageValuesByFolder()) {
+    const DataDeclaration& d = *l.d;
+    if (d.origin == ValueOrigin::kStated) continue;
+    if (l.folder != folder) {
+      folder = l.folder;
+      out += "\n[" + (folder.empty() ? std::string("other") : folder) + "]\n";
+    }
+    for (uint32_t e = 0; e < ElementCount(d); ++e) {
+      out += ElementName(d, e) + "  " + TypeName(d) + "  " + StandInText(d, e);
+      if (d.origin == ValueOrigin::kUnmarked) out += "  (not yet marked)";
+      if (const Locator* locator = LocatorFor(d, e)) out += "  <- " + LocatorText(*locator);
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+std::vector<FolderCount> GameDataByFolder() {
+  std::vector<FolderCount> counts;
+  for (const Listed& l : ImageValuesByFolder()) {
+    if (counts.empty() || counts.back().folder != l.folder) counts.push_back({l.folder});
+    FolderCount& c = counts.back();
+    for (uint32_t e = 0; e < ElementCount(*l.d); ++e) {
+      if (l.d->origin == ValueOrigin::kStated) ++c.stated;
+      else if (LocatorFor(*l.d, e)) ++c.located;
+      else ++c.standIn;
+    }
+  }
+  return counts;
 }
 
 void ForgetResolvedGameData() {

@@ -46,6 +46,10 @@ enum class Reference : uint8_t {
   kSseFloatRead,   // a scalar SSE instruction reading a float at an absolute address (movss, mulss, ...)
   kWordRead,       // mov r32, [abs32]
   kTableAddress,   // a table at a fixed address read through an index register ([abs32 + r * s])
+  // An argument of a direct call of a given routine (`callee`): the nth such call in code
+  // order, its argument number `argument` (0: the first) as the pushes right before the call
+  // give it (an address pushed, or moved into a register that is pushed).
+  kCallArgument,
 };
 const char* ReferenceName(Reference kind);
 
@@ -54,6 +58,7 @@ struct Locator {
   uint32_t vtable = 0, slot = 0;
   Reference kind = Reference::kPushedAddress;
   uint32_t nth = 1;  // 1: the first reference of its kind in the routine's code
+  uint32_t callee = 0, argument = 0;  // kCallArgument
   bool ranged = false;
   double low = 0, high = 0;
 
@@ -81,6 +86,15 @@ constexpr Locator DoubleRead(uint32_t routine, uint32_t nth) { return Locate(rou
 constexpr Locator SseFloatRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kSseFloatRead, nth); }
 constexpr Locator WordRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kWordRead, nth); }
 constexpr Locator TableAddress(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kTableAddress, nth); }
+// The argument of a call that is the one address of the image's data among its arguments
+// (for a comparison whose argument order is not known).
+inline constexpr uint32_t kTheDataArgument = 0xFFFFFFFF;
+constexpr Locator CallArgument(uint32_t routine, uint32_t callee, uint32_t nth, uint32_t argument) {
+  Locator l = Locate(routine, Reference::kCallArgument, nth);
+  l.callee = callee;
+  l.argument = argument;
+  return l;
+}
 // The same, in the routine that a slot of a virtual table of the image holds.
 constexpr Locator InVirtual(uint32_t vtable, uint32_t slot, Locator l) {
   l.routine = 0;
@@ -155,6 +169,18 @@ bool FindElement(uint32_t address, ElementAt* out);
 void NoteStandInNotFound(uint32_t name, const char* what);
 // Forgets what ResolveGameData found and which stand-ins were reported (WriteUnlocatedData).
 void ForgetResolvedGameData();
+
+// The list of the game-data table's names, by folder: every element that stands in (unmarked
+// ones included), with what it holds, its stand-in and its locator. config/game_data_names.txt
+// is this text.
+std::string GameDataNames();
+// How many elements of the unlocated values of the image each folder declares, by what they are
+// (stated, stand-in with a locator, stand-in without one).
+struct FolderCount {
+  std::string folder;
+  size_t stated = 0, located = 0, standIn = 0;
+};
+std::vector<FolderCount> GameDataByFolder();
 
 // "kName" or "kName[2]" for an element of a declaration with several texts.
 std::string ElementName(const DataDeclaration& d, uint32_t element);
