@@ -92,6 +92,22 @@ GUEST_LOCATE(kGdUnreadable, 0, guest::PushedAddress(kUnreadable, 1));
 GUEST_STAND_IN_TEXT(kGdNotCode, kBlock, 0x1170, "notcode");
 GUEST_LOCATE(kGdNotCode, 0, guest::PushedAddress(kOutsideCode, 1));
 
+// A routine that calls a finder twice with a pack and an item, the pack held in esi.
+constexpr uint32_t kCalling = kCode + 0x3000, kFinder = kCode + 0x3800, kOther = kCode + 0x3900;
+constexpr uint32_t kCallPack = kReadOnly + 0x400, kCallItem1 = kReadOnly + 0x410, kCallItem2 = kReadOnly + 0x420;
+GUEST_STAND_IN_TEXTS(kGdCallNames, kBlock, 0x1200, 16, "pack", "item1", "pack", "item2");
+GUEST_LOCATE(kGdCallNames, 0, guest::CallArgument(kCalling, kFinder, 1, 0));
+GUEST_LOCATE(kGdCallNames, 1, guest::CallArgument(kCalling, kFinder, 1, 1));
+GUEST_LOCATE(kGdCallNames, 2, guest::CallArgument(kCalling, kFinder, 2, 0));
+GUEST_LOCATE(kGdCallNames, 3, guest::CallArgument(kCalling, kFinder, 2, 1));
+GUEST_STAND_IN_TEXTS(kGdCallMisses, kBlock, 0x1240, 16, "third", "fourth", "unknown", "other");
+GUEST_LOCATE(kGdCallMisses, 0, guest::CallArgument(kCalling, kFinder, 3, 0));
+GUEST_LOCATE(kGdCallMisses, 1, guest::CallArgument(kCalling, kFinder, 1, 3));
+GUEST_LOCATE(kGdCallMisses, 2, guest::CallArgument(kCalling, kOther, 1, 0));
+GUEST_LOCATE(kGdCallMisses, 3, guest::CallArgument(kCalling, kOther, 1, guest::kTheDataArgument));
+GUEST_STAND_IN_TEXT(kGdCallAmbiguous, kBlock, 0x1280, "ambiguous");
+GUEST_LOCATE(kGdCallAmbiguous, 0, guest::CallArgument(kCalling, kFinder, 1, guest::kTheDataArgument));
+
 GUEST_STATED_TEXT(kGdStated, kBlock, 0x1180, "stated");
 GUEST_UNLOCATED_TEXT(kGdUnmarked, kBlock, 0x1190, "unmarked");
 
@@ -116,6 +132,11 @@ struct Code {
   Code& LoadEax(uint32_t a) { return Raw({0xA1}).Word(a); }
   Code& LoadTable(uint32_t a) { return Raw({0x8B, 0x04, 0x8D}).Word(a); }  // mov eax, [a + ecx * 4]
   Code& Call() { return Raw({0xE8}).Word(0); }
+  // call target, from the code's place at `at`
+  Code& CallTo(uint32_t at, uint32_t target) { return Raw({0xE8}).Word(target - (at + uint32_t(bytes.size()) + 4)); }
+  Code& MoveEsi(uint32_t v) { return Raw({0xBE}).Word(v); }
+  Code& PushEsi() { return Raw({0x56}); }
+  Code& PushEax() { return Raw({0x50}); }
   Code& Ret() { return Raw({0xC3}); }
 };
 
@@ -254,6 +275,39 @@ TEST_F(GameDataTest, AReferenceThatIsNotThereOrAValueThatFailsKeepsTheStandInAnd
   EXPECT_TRUE(LogContains("kGdNotFinite stays a stand-in (60): nan is not a finite number (at 04100264)"));
   // The routine's moved address is there all along: the locator asked for another kind.
   EXPECT_EQ(Text(kMovedOnly), "movedonly");
+}
+
+TEST_F(GameDataTest, ACallsArgumentsAreFollowedFromThePushesBeforeIt) {
+  Code code;
+  // FindItem(pack, item1, 1); Other(eax = ?, pack); FindItem(pack, item2, 1) with the pack in esi.
+  code.MoveEsi(kCallPack).Raw({0x6A, 0x01}).Push(kCallItem1).PushEsi().CallTo(kCalling, kFinder);
+  code.Raw({0x83, 0xC4, 0x0C});  // add esp, 12
+  code.PushEsi().PushEax().CallTo(kCalling, kOther);
+  code.Raw({0x6A, 0x01}).Push(kCallItem2).PushEsi().CallTo(kCalling, kFinder).Ret();
+  PlantBytes(kCalling, code.bytes);
+  PlantBytes(kFinder, Code().Ret().bytes);
+  PlantBytes(kOther, Code().Ret().bytes);
+  PlantString(kCallPack, "gamepack");
+  PlantString(kCallItem1, "menu_a.swf");
+  PlantString(kCallItem2, "menu_b.swf");
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kGdCallNames), "gamepack");
+  EXPECT_EQ(Text(kGdCallNames + 16), "menu_a.swf");
+  EXPECT_EQ(Text(kGdCallNames + 32), "gamepack");  // esi keeps its value across the calls
+  EXPECT_EQ(Text(kGdCallNames + 48), "menu_b.swf");
+  EXPECT_EQ(Text(kGdCallMisses + 16 * 3), "gamepack");  // Other's one argument of the image's data: esi
+  EXPECT_EQ(Text(kGdCallAmbiguous), "ambiguous");
+  const char* lines[] = {
+      "kGdCallMisses[0] stays a stand-in (\"third\"): routine 04003000 calls 04003800 2 times; this locator wants "
+      "call 3",
+      "kGdCallMisses[1] stays a stand-in (\"fourth\"): call 1 of 04003800 in routine 04003000 pushes 3 arguments, "
+      "not 4",
+      "kGdCallMisses[2] stays a stand-in (\"unknown\"): argument 0 of call 1 of 04003900 in routine 04003000 is no "
+      "address of the image's data",
+      "kGdCallAmbiguous stays a stand-in (\"ambiguous\"): call 1 of 04003800 in routine 04003000 has 2 arguments "
+      "that are addresses of the image's data, not 1",
+  };
+  for (const char* line : lines) EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
 }
 
 TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
