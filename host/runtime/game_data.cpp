@@ -133,6 +133,12 @@ bool InImageData(const ImageLayout& image, uint32_t address) {
   const ImageSection* s = SectionAt(image, address);
   return s && !s->executable;
 }
+// Where the image keeps its constants: the references a locator counts lie here, so that the
+// title's own variables (its writable data) and its code never take a constant's place.
+bool InReadOnlyData(const ImageLayout& image, uint32_t address) {
+  const ImageSection* s = SectionAt(image, address);
+  return s && !s->executable && !s->writable;
+}
 
 template <class... A>
 std::string Why(const char* format, A... args) {
@@ -241,12 +247,14 @@ void CheckRange(const DataDeclaration& d, const Locator* locator, Checked& c) {
                 ShowNumber(locator->high).c_str());
 }
 
-// A number or record at an address of the image: all its bytes in one data section.
-Checked ValueAt(const ImageLayout& image, const DataDeclaration& d, const Locator* locator, uint32_t address) {
+// A number or record at an address of the image: all its bytes in one data section (a
+// read-only one for what a locator found).
+Checked ValueAt(const ImageLayout& image, const DataDeclaration& d, const Locator* locator, uint32_t address,
+                bool readOnly) {
   Checked c;
   const ImageSection* s = SectionAt(image, address);
-  if (!s || s->executable || uint64_t(address) + d.size > s->end) {
-    c.why = Why("%08X..%08X is not in the image's data", address, address + d.size - 1);
+  if (!s || s->executable || (readOnly && s->writable) || uint64_t(address) + d.size > s->end) {
+    c.why = Why("%08X..%08X is not in the image's %sdata", address, address + d.size - 1, readOnly ? "read-only " : "");
     return c;
   }
   c.bytes.resize(d.size);
@@ -396,6 +404,14 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
   Found f;
   CallArguments args;
   uint32_t calls = 0;
+  if (l.total) {
+    for (const x86::Instruction& in : walk.instructions) calls += in.opcode == 0xE8 && in.target == l.callee;
+    if (calls != l.total) {
+      f.why = Why("routine %08X calls %08X %u times, not %u", routine, l.callee, calls, l.total);
+      return f;
+    }
+    calls = 0;
+  }
   for (const x86::Instruction& in : walk.instructions) {
     if (in.flow != x86::Flow::kCall) {
       args.Step(in);
@@ -407,19 +423,19 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
       } else if (l.argument == kTheDataArgument) {
         size_t found = 0;
         for (const std::optional<uint32_t>& v : args.pushed)
-          if (v && InImageData(image, *v)) {
+          if (v && InReadOnlyData(image, *v)) {
             ++found;
             f.address = *v;
           }
         if (found != 1)
-          f.why = Why("call %u of %08X in routine %08X has %zu arguments that are addresses of the image's data, not 1",
+          f.why = Why("call %u of %08X in routine %08X has %zu arguments in the image's read-only data, not 1",
                       l.nth, l.callee, routine, found);
       } else if (args.pushed.size() <= l.argument) {
         f.why = Why("call %u of %08X in routine %08X pushes %zu arguments, not %u", l.nth, l.callee, routine,
                     args.pushed.size(), l.argument + 1);
       } else if (const std::optional<uint32_t> v = args.pushed[args.pushed.size() - 1 - l.argument];
-                 !v || !InImageData(image, *v)) {
-        f.why = Why("argument %u of call %u of %08X in routine %08X is no address of the image's data", l.argument,
+                 !v || !InReadOnlyData(image, *v)) {
+        f.why = Why("argument %u of call %u of %08X in routine %08X is no address in the image's read-only data", l.argument,
                     l.nth, l.callee, routine);
       } else {
         f.address = *v;
@@ -432,7 +448,9 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
   return f;
 }
 
-Found FindReference(const ImageLayout& image, const Locator& l) {
+using WalkCache = std::map<uint32_t, x86::Walk>;
+
+Found FindReference(const ImageLayout& image, const Locator& l, WalkCache& walks) {
   Found f;
   uint32_t routine = l.routine;
   if (!routine) {
@@ -450,7 +468,9 @@ Found FindReference(const ImageLayout& image, const Locator& l) {
   limits.codeBegin = image.codeBegin;
   limits.codeEnd = image.codeEnd;
   limits.otherRoutineAt = [](uint32_t a) { return dispatch::FindFunction(a) != nullptr; };
-  const x86::Walk walk = x86::WalkRoutine(routine, limits);
+  auto cached = walks.find(routine);
+  if (cached == walks.end()) cached = walks.emplace(routine, x86::WalkRoutine(routine, limits)).first;
+  const x86::Walk& walk = cached->second;
   if (walk.tooLong) {
     f.why = Why("the code of routine %08X runs past %zu instructions", routine, limits.maxInstructions);
     return f;
@@ -461,15 +481,22 @@ Found FindReference(const ImageLayout& image, const Locator& l) {
   }
   if (l.kind == Reference::kCallArgument) return FindCallArgument(image, l, routine, walk);
   uint32_t count = 0;
+  std::optional<uint32_t> nth;
   for (const x86::Instruction& in : walk.instructions) {
     const std::optional<uint32_t> target = ReferenceOf(in, l.kind);
-    if (!target || !InImageData(image, *target)) continue;
-    if (++count == l.nth) {
-      f.address = *target;
-      return f;
-    }
+    if (!target || !InReadOnlyData(image, *target)) continue;
+    if (++count == l.nth) nth = target;
   }
-  f.why = Why("routine %08X refers to the image's data by %s %u times; this locator wants number %u", routine,
+  if (l.total && count != l.total) {
+    f.why = Why("routine %08X refers to the image's read-only data by %s %u times, not %u", routine,
+                ReferenceName(l.kind), count, l.total);
+    return f;
+  }
+  if (nth) {
+    f.address = *nth;
+    return f;
+  }
+  f.why = Why("routine %08X refers to the image's read-only data by %s %u times; this locator wants number %u", routine,
               ReferenceName(l.kind), count, l.nth);
   return f;
 }
@@ -540,6 +567,7 @@ std::string LocatorText(const Locator& l) {
     std::snprintf(text, sizeof text, "%s %u of the routine in slot %u of table %08X", ReferenceName(l.kind), l.nth,
                   l.slot, l.vtable);
   std::string out = text;
+  if (l.total) out += " (of " + std::to_string(l.total) + ")";
   if (l.ranged) out += ", in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);
   return out;
 }
@@ -674,7 +702,8 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
     if (e.form == GameDataEntry::Form::kBad)
       c.why = e.problem;
     else if (e.form == GameDataEntry::Form::kAddress)
-      c = d.type == ValueType::kText ? TextAt(image, d, element, e.address) : ValueAt(image, d, locator, e.address);
+      c = d.type == ValueType::kText ? TextAt(image, d, element, e.address)
+                                     : ValueAt(image, d, locator, e.address, false);
     else if (e.form == GameDataEntry::Form::kText)
       c = d.type == ValueType::kText ? CheckText(d, element, e.text) : Checked{{}, "", "a number or record takes no text"};
     else
@@ -694,6 +723,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
     log::Print(log::kDetail, "game data: %s from the table: %s", ElementName(d, element).c_str(), c.shown.c_str());
   }
 
+  WalkCache walks;  // several values are often read by one routine
   for (const LocatorDeclaration& l : Locators()) {
     Slot* slot = SlotAt(s, l.address);
     if (!slot || slot->d->address != l.address || l.element >= ElementCount(*slot->d)) {
@@ -703,10 +733,11 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
     }
     const DataDeclaration& d = *slot->d;
     if (fromTable.count({slot, l.element}) || slot->sources[l.element] != ElementSource::kStandIn) continue;
-    const Found f = FindReference(image, l.locator);
+    const Found f = FindReference(image, l.locator, walks);
     Checked c;
     if (f.why.empty())
-      c = d.type == ValueType::kText ? TextAt(image, d, l.element, f.address) : ValueAt(image, d, &l.locator, f.address);
+      c = d.type == ValueType::kText ? TextAt(image, d, l.element, f.address)
+                                     : ValueAt(image, d, &l.locator, f.address, true);
     const std::string why = f.why.empty() ? c.why : f.why;
     if (!why.empty()) {
       log::Print(log::kError, "game data: %s stays a stand-in (%s): %s", ElementName(d, l.element).c_str(),

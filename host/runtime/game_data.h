@@ -36,7 +36,8 @@
 namespace guest {
 
 // The kinds of reference a locator looks for in a routine's code. Each counts, in code order,
-// only the references of its kind whose address lies in the image's data (not in its code).
+// only the references of its kind whose address lies in the image's read-only data, where the
+// image keeps its constants (not in its code, nor among the title's variables).
 enum class Reference : uint8_t {
   kPushedAddress,  // push imm32
   kMovedAddress,   // mov r32, imm32
@@ -59,8 +60,17 @@ struct Locator {
   Reference kind = Reference::kPushedAddress;
   uint32_t nth = 1;  // 1: the first reference of its kind in the routine's code
   uint32_t callee = 0, argument = 0;  // kCallArgument
+  uint32_t total = 0;  // not 0: the routine must hold exactly this many references of the kind (calls of callee)
   bool ranged = false;
   double low = 0, high = 0;
+
+  // The routine's references of this kind (its calls of the callee) number exactly n, as its
+  // description's steps give them: a routine compiled otherwise does not lend its nth.
+  constexpr Locator Of(uint32_t n) const {
+    Locator l = *this;
+    l.total = n;
+    return l;
+  }
 
   // A number must lie in [low, high] (a text locator ignores it).
   constexpr Locator Within(double lo, double hi) const {
@@ -86,8 +96,8 @@ constexpr Locator DoubleRead(uint32_t routine, uint32_t nth) { return Locate(rou
 constexpr Locator SseFloatRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kSseFloatRead, nth); }
 constexpr Locator WordRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kWordRead, nth); }
 constexpr Locator TableAddress(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kTableAddress, nth); }
-// The argument of a call that is the one address of the image's data among its arguments
-// (for a comparison whose argument order is not known).
+// The argument of a call that is the one address of the image's read-only data among its
+// arguments (for a comparison whose argument order is not known).
 inline constexpr uint32_t kTheDataArgument = 0xFFFFFFFF;
 constexpr Locator CallArgument(uint32_t routine, uint32_t callee, uint32_t nth, uint32_t argument) {
   Locator l = Locate(routine, Reference::kCallArgument, nth);

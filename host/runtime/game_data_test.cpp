@@ -36,7 +36,7 @@ constexpr uint32_t kReferring = kCode;
 constexpr uint32_t kPackText = kReadOnly + 0x00, kItemText = kReadOnly + 0x10, kMovedText = kReadOnly + 0x20,
                    kStoredText = kReadOnly + 0x30, kFirstFloat = kReadOnly + 0x40, kSecondFloat = kReadOnly + 0x44,
                    kDoubleValue = kReadOnly + 0x48, kSseFloat = kReadOnly + 0x50, kTable = kReadOnly + 0x60,
-                   kWord = kWritable + 0x00;
+                   kWord = kReadOnly + 0x70, kVariable = kWritable + 0x00;
 // A routine reached through slot 1 of a virtual table of the image.
 constexpr uint32_t kVirtualTable = kReadOnly + 0x100, kVirtualRoutine = kCode + 0x800,
                    kVirtualText = kReadOnly + 0x110;
@@ -53,7 +53,7 @@ struct GameDataTable {
 
 constexpr uint32_t kBlock = guest::kUnlocatedBlockCount - 1;
 GUEST_STAND_IN_TEXT(kGdPack, kBlock, 0x1000, "standinpack____");
-GUEST_LOCATE(kGdPack, 0, guest::PushedAddress(kReferring, 2));
+GUEST_LOCATE(kGdPack, 0, guest::PushedAddress(kReferring, 2).Of(2));
 GUEST_STAND_IN_TEXTS(kGdItems, kBlock, 0x1010, 16, "item0", "item1");
 GUEST_LOCATE(kGdItems, 0, guest::PushedAddress(kReferring, 1));
 GUEST_STAND_IN_TEXT(kGdMoved, kBlock, 0x1030, "standinmoved___");
@@ -79,16 +79,16 @@ GUEST_STAND_IN_TEXT(kGdMissing, kBlock, 0x1110, "missing");
 GUEST_LOCATE(kGdMissing, 0, guest::PushedAddress(kFailing, 4));
 GUEST_STAND_IN_TEXT(kGdUnprintable, kBlock, 0x1120, "unprintable");
 GUEST_LOCATE(kGdUnprintable, 0, guest::PushedAddress(kFailing, 1));
-GUEST_STAND_IN_TEXT(kGdWritable, kBlock, 0x1130, "writable");
-GUEST_LOCATE(kGdWritable, 0, guest::PushedAddress(kFailing, 2));
 GUEST_STAND_IN_TEXT(kGdTooLong, kBlock, 0x1140, "toolong________");
-GUEST_LOCATE(kGdTooLong, 0, guest::PushedAddress(kFailing, 3));
+GUEST_LOCATE(kGdTooLong, 0, guest::PushedAddress(kFailing, 2));
 GUEST_STAND_IN_VALUE(float, kGdOutOfRange, kBlock, 0x1150, 50.0f);
 GUEST_LOCATE(kGdOutOfRange, 0, guest::FloatRead(kFailing, 1).Within(0.0, 100.0));
 GUEST_STAND_IN_VALUE(float, kGdNotFinite, kBlock, 0x1154, 60.0f);
 GUEST_LOCATE(kGdNotFinite, 0, guest::FloatRead(kFailing, 2));
 GUEST_STAND_IN_TEXT(kGdUnreadable, kBlock, 0x1160, "unreadable");
 GUEST_LOCATE(kGdUnreadable, 0, guest::PushedAddress(kUnreadable, 1));
+GUEST_STAND_IN_TEXT(kGdCounted, kBlock, 0x11A0, "counted");
+GUEST_LOCATE(kGdCounted, 0, guest::PushedAddress(kFailing, 1).Of(3));
 GUEST_STAND_IN_TEXT(kGdNotCode, kBlock, 0x1170, "notcode");
 GUEST_LOCATE(kGdNotCode, 0, guest::PushedAddress(kOutsideCode, 1));
 
@@ -96,7 +96,7 @@ GUEST_LOCATE(kGdNotCode, 0, guest::PushedAddress(kOutsideCode, 1));
 constexpr uint32_t kCalling = kCode + 0x3000, kFinder = kCode + 0x3800, kOther = kCode + 0x3900;
 constexpr uint32_t kCallPack = kReadOnly + 0x400, kCallItem1 = kReadOnly + 0x410, kCallItem2 = kReadOnly + 0x420;
 GUEST_STAND_IN_TEXTS(kGdCallNames, kBlock, 0x1200, 16, "pack", "item1", "pack", "item2");
-GUEST_LOCATE(kGdCallNames, 0, guest::CallArgument(kCalling, kFinder, 1, 0));
+GUEST_LOCATE(kGdCallNames, 0, guest::CallArgument(kCalling, kFinder, 1, 0).Of(2));
 GUEST_LOCATE(kGdCallNames, 1, guest::CallArgument(kCalling, kFinder, 1, 1));
 GUEST_LOCATE(kGdCallNames, 2, guest::CallArgument(kCalling, kFinder, 2, 0));
 GUEST_LOCATE(kGdCallNames, 3, guest::CallArgument(kCalling, kFinder, 2, 1));
@@ -107,6 +107,8 @@ GUEST_LOCATE(kGdCallMisses, 2, guest::CallArgument(kCalling, kOther, 1, 0));
 GUEST_LOCATE(kGdCallMisses, 3, guest::CallArgument(kCalling, kOther, 1, guest::kTheDataArgument));
 GUEST_STAND_IN_TEXT(kGdCallAmbiguous, kBlock, 0x1280, "ambiguous");
 GUEST_LOCATE(kGdCallAmbiguous, 0, guest::CallArgument(kCalling, kFinder, 1, guest::kTheDataArgument));
+GUEST_STAND_IN_TEXT(kGdCountedCall, kBlock, 0x12A0, "countedcall");
+GUEST_LOCATE(kGdCountedCall, 0, guest::CallArgument(kCalling, kFinder, 1, 1).Of(1));
 
 GUEST_STATED_TEXT(kGdStated, kBlock, 0x1180, "stated");
 GUEST_UNLOCATED_TEXT(kGdUnmarked, kBlock, 0x1190, "unmarked");
@@ -144,10 +146,11 @@ class GameDataTest : public testing_guest::GuestTest {
  protected:
   void PlantReferringRoutine() {
     Code code;
-    code.Raw({0x6A, 0x01}).Push(kItemText).Push(kPackText).Push(kCode + 0x100).Call();  // the code address is no data
+    // Neither the code address nor the variables (the writable data) count among the references.
+    code.Raw({0x6A, 0x01}).Push(kItemText).Push(kVariable).Push(kPackText).Push(kCode + 0x100).Call();
     code.MoveEcx(kMovedText).StoreEsp4(kStoredText);
-    code.LoadFloat(kFirstFloat).MultiplyFloat(kSecondFloat).LoadDouble(kDoubleValue).LoadSse(kSseFloat);
-    code.LoadEax(kWord).LoadTable(kTable).Ret();
+    code.LoadFloat(kVariable).LoadFloat(kFirstFloat).MultiplyFloat(kSecondFloat).LoadDouble(kDoubleValue);
+    code.LoadSse(kSseFloat).LoadEax(kVariable).LoadEax(kWord).LoadTable(kTable).Ret();
     PlantBytes(kReferring, code.bytes);
     PlantString(kPackText, "gamepack");
     PlantString(kItemText, "menu_enter2.swf");  // fifteen characters: exactly fills its sixteen bytes
@@ -158,6 +161,7 @@ class GameDataTest : public testing_guest::GuestTest {
     PlantF64(kDoubleValue, 0.125);
     PlantF32(kSseFloat, 7.0f);
     PlantU32(kWord, uint32_t(-42));
+    PlantU32(kVariable, 0x40A00000);  // 5.0f, and a word of 5: a value in range everywhere
     PlantBytes(kTable, {0x11, 0x00, 0x22, 0x00, 0x33, 0x00, 0x44, 0x00});
     PlantU32(kVirtualTable, kCode + 0x900);
     PlantU32(kVirtualTable + 4, kVirtualRoutine);
@@ -250,18 +254,18 @@ TEST_F(GameDataTest, AReferenceThatIsNotThereOrAValueThatFailsKeepsTheStandInAnd
   };
   const Case cases[] = {
       {kGdWrongKind, "wrongkind", "kGdWrongKind stays a stand-in (\"wrongkind\"): routine 04001000 refers to the "
-                                  "image's data by address stored 0 times; this locator wants number 1"},
-      {kGdMissing, "missing", "kGdMissing stays a stand-in (\"missing\"): routine 04001000 refers to the image's data "
-                              "by pushed address 3 times; this locator wants number 4"},
+                                  "image's read-only data by address stored 0 times; this locator wants number 1"},
+      {kGdMissing, "missing", "kGdMissing stays a stand-in (\"missing\"): routine 04001000 refers to the image's "
+                              "read-only data by pushed address 2 times; this locator wants number 4"},
       {kGdUnprintable, "unprintable", "kGdUnprintable stays a stand-in (\"unprintable\"): \"a\\x01\\x02\" is not "
                                       "printable text (at 04100210)"},
-      {kGdWritable, "writable", "kGdWritable stays a stand-in (\"writable\"): 04200100 is not in the image's "
-                                "read-only data"},
       {kGdTooLong, "toolong________", "kGdTooLong stays a stand-in (\"toolong________\"): \"" + std::string(40, 'L') +
                                            "\" needs 41 bytes and its storage holds 16 (at 04100220)"},
       {kGdUnreadable, "unreadable", "kGdUnreadable stays a stand-in (\"unreadable\"): the code of routine 04002000 "
                                     "cannot be read at 04002005"},
       {kGdNotCode, "notcode", "kGdNotCode stays a stand-in (\"notcode\"): routine 05000000 is not in the title's code"},
+      {kGdCounted, "counted", "kGdCounted stays a stand-in (\"counted\"): routine 04001000 refers to the image's "
+                              "read-only data by pushed address 2 times, not 3"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.standIn);
@@ -303,9 +307,10 @@ TEST_F(GameDataTest, ACallsArgumentsAreFollowedFromThePushesBeforeIt) {
       "kGdCallMisses[1] stays a stand-in (\"fourth\"): call 1 of 04003800 in routine 04003000 pushes 3 arguments, "
       "not 4",
       "kGdCallMisses[2] stays a stand-in (\"unknown\"): argument 0 of call 1 of 04003900 in routine 04003000 is no "
-      "address of the image's data",
+      "address in the image's read-only data",
       "kGdCallAmbiguous stays a stand-in (\"ambiguous\"): call 1 of 04003800 in routine 04003000 has 2 arguments "
-      "that are addresses of the image's data, not 1",
+      "in the image's read-only data, not 1",
+      "kGdCountedCall stays a stand-in (\"countedcall\"): routine 04003000 calls 04003800 2 times, not 1",
   };
   for (const char* line : lines) EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
 }
@@ -314,6 +319,7 @@ TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
   PlantReferringRoutine();
   PlantString(kReadOnly + 0x300, "tablepack");
   PlantString(kWritable + 0x300, "inwritable");
+  PlantF64(kWritable + 0x318, 0.75);
   GameDataEntry bad = Entry("kGdStored", GameDataEntry::Form::kBad);
   bad.problem = "is an array, not an address, a text or a number";
   const std::vector<GameDataEntry> table = {
@@ -321,6 +327,7 @@ TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
       WithNumber("kGdScale", 3.5),
       WithText("kGdItems[1]", "tableitem"),
       WithNumber("kGdWord", 12),
+      AtAddress("kGdDouble", kWritable + 0x318),  // an entry's number may lie in the writable data
       AtAddress("kGdMoved", kWritable + 0x300),  // not read-only data: the stand-in stays, the locator is not asked
       WithNumber("kGdSse", 20.0),                // outside its locator's range
       WithText("kGdNoSuchName", "x"),
@@ -341,14 +348,14 @@ TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
   EXPECT_EQ(Text(kGdUnmarked), "unmark2");
   EXPECT_EQ(Source(kGdPack), ElementSource::kTable);
   EXPECT_EQ(Source(kGdUnmarked), ElementSource::kTable);
-  EXPECT_EQ(n.fromTable, 5u);
+  EXPECT_EQ(kGdDouble(), 0.75);
+  EXPECT_EQ(n.fromTable, 6u);
 
   EXPECT_EQ(Text(kGdMoved), "standinmoved___");
   EXPECT_EQ(kGdSse(), 1.0f);
   EXPECT_EQ(Text(kGdStored), "standinstored__");
   EXPECT_EQ(Text(kGdVirtual), "standinvirtual");
   EXPECT_EQ(Text(kGdStated), "stated");
-  EXPECT_EQ(kGdDouble(), 1.0);
   // Entries that name no text of a list leave its locators to do their work.
   EXPECT_EQ(Text(kGdItems), "menu_enter2.swf");
   const char* lines[] = {
@@ -359,7 +366,7 @@ TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
       "config/test.toml [game_data] kGdStated: the description states this value; ignored",
       "config/test.toml [game_data] kGdItems: kGdItems holds 2 texts; name one as kGdItems[0] to kGdItems[1]; ignored",
       "config/test.toml [game_data] kGdItems[2]: kGdItems holds 2 texts",
-      "config/test.toml [game_data] kGdDouble: a number or record takes no text; the stand-in 1 stays",
+      "config/test.toml [game_data] kGdDouble: a number or record takes no text; the value of an earlier entry stays",
       "config/test.toml [game_data] kGdTable: a record takes its image address, not a value; the stand-in a record "
       "of 8 bytes stays",
       "config/test.toml [game_data] kGdVirtual: \"vvvvvvvvvvvvvvvvvvvv\" needs 21 bytes and its storage holds 15",
