@@ -338,7 +338,8 @@ std::optional<uint32_t> ReferenceOf(const x86::Instruction& in, Reference kind) 
     case Reference::kTableAddress:
       if (in.HasTableOperand()) return in.OperandAddress();
       break;
-    case Reference::kCallArgument: break;
+    case Reference::kCallArgument:
+    case Reference::kCallArgumentWord: break;
   }
   return std::nullopt;
 }
@@ -354,16 +355,29 @@ struct Found {
 // Anything else that moves the stack pointer or writes below it leaves the arguments unknown;
 // any other instruction may change every register.
 struct CallArguments {
-  std::vector<std::optional<uint32_t>> pushed;
+  // What was pushed (an immediate, or what a register held) and, for a word read from an
+  // absolute address, that address.
+  struct Pushed {
+    std::optional<uint32_t> value, from;
+  };
+  std::vector<Pushed> pushed;
   std::optional<uint32_t> registers[8];
+  std::optional<uint32_t> readFrom[8];  // the absolute address a register was moved from
   bool followed = true;
 
   // After a call: its arguments are gone, and eax, ecx and edx are the callee's; ebx, esi, edi
   // and ebp keep what they held.
   void AfterCall() {
     pushed.clear();
-    for (int r : {0, 1, 2}) registers[r].reset();
+    for (int r : {0, 1, 2}) {
+      registers[r].reset();
+      readFrom[r].reset();
+    }
     followed = true;
+  }
+  void Forget() {
+    for (auto& r : registers) r.reset();
+    for (auto& r : readFrom) r.reset();
   }
   void Step(const x86::Instruction& in) {
     const uint16_t o = in.opcode;
@@ -372,16 +386,23 @@ struct CallArguments {
     if (in.operandSize16 && (o == 0x68 || (o >= 0x50 && o <= 0x5F))) {
       followed = false;
     } else if (o == 0x68 || o == 0x6A) {
-      pushed.push_back(in.immediate);
+      pushed.push_back({in.immediate, std::nullopt});
     } else if (o >= 0x50 && o <= 0x57) {
-      pushed.push_back(registers[o - 0x50]);
+      pushed.push_back({registers[o - 0x50], readFrom[o - 0x50]});
     } else if (o == 0xFF && in.Reg() == 6) {
-      pushed.push_back(std::nullopt);
+      pushed.push_back({std::nullopt, in.HasAbsoluteOperand() ? std::optional<uint32_t>(in.OperandAddress())
+                                                             : std::nullopt});
     } else if (o >= 0x58 && o <= 0x5F) {
       if (!pushed.empty()) pushed.pop_back();
       registers[o - 0x58].reset();
+      readFrom[o - 0x58].reset();
     } else if (o >= 0xB8 && o <= 0xBF && !in.operandSize16) {
       registers[o - 0xB8] = in.immediate;
+      readFrom[o - 0xB8].reset();
+    } else if ((o == 0x8B || o == 0xA1) && !in.operandSize16 && in.HasAbsoluteOperand()) {
+      const int r = o == 0xA1 ? 0 : in.Reg();
+      registers[r].reset();
+      readFrom[r] = in.OperandAddress();
     } else if ((o == 0x83 || o == 0x81) && writesEsp && (in.Reg() == 0 || in.Reg() == 5)) {
       // add esp, n drops what earlier calls left; sub esp, n makes room the code then fills.
       if (in.Reg() == 5 || in.immediate % 4 != 0) followed = false;
@@ -391,7 +412,7 @@ struct CallArguments {
                in.flow == x86::Flow::kJump) {
       // compares, tests and branches change no register
     } else {
-      for (auto& r : registers) r.reset();
+      Forget();
       const bool storesBelowEsp = in.hasModrm && !in.RegisterOperand() && in.hasSib && (in.sib & 7) == kEsp;
       if (writesEsp || storesBelowEsp || o == 0x60 || o == 0x61 || o == 0x9C || o == 0x9D || o == 0xC8 ||
           o == 0xC9)
@@ -422,23 +443,30 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
         f.why = Why("the arguments of call %u of %08X in routine %08X cannot be followed", l.nth, l.callee, routine);
       } else if (l.argument == kTheDataArgument) {
         size_t found = 0;
-        for (const std::optional<uint32_t>& v : args.pushed)
+        for (const CallArguments::Pushed& p : args.pushed) {
+          const std::optional<uint32_t>& v = l.kind == Reference::kCallArgumentWord ? p.from : p.value;
           if (v && InReadOnlyData(image, *v)) {
             ++found;
             f.address = *v;
           }
+        }
         if (found != 1)
           f.why = Why("call %u of %08X in routine %08X has %zu arguments in the image's read-only data, not 1",
                       l.nth, l.callee, routine, found);
       } else if (args.pushed.size() <= l.argument) {
         f.why = Why("call %u of %08X in routine %08X pushes %zu arguments, not %u", l.nth, l.callee, routine,
                     args.pushed.size(), l.argument + 1);
-      } else if (const std::optional<uint32_t> v = args.pushed[args.pushed.size() - 1 - l.argument];
-                 !v || !InReadOnlyData(image, *v)) {
-        f.why = Why("argument %u of call %u of %08X in routine %08X is no address in the image's read-only data", l.argument,
-                    l.nth, l.callee, routine);
+      } else if (const CallArguments::Pushed& p = args.pushed[args.pushed.size() - 1 - l.argument];
+                 l.kind == Reference::kCallArgumentWord ? (!p.from || !InImageData(image, *p.from))
+                                                        : (!p.value || !InReadOnlyData(image, *p.value))) {
+        if (l.kind == Reference::kCallArgumentWord)
+          f.why = Why("argument %u of call %u of %08X in routine %08X is not read from the image's data", l.argument,
+                      l.nth, l.callee, routine);
+        else
+          f.why = Why("argument %u of call %u of %08X in routine %08X is no address in the image's read-only data",
+                      l.argument, l.nth, l.callee, routine);
       } else {
-        f.address = *v;
+        f.address = l.kind == Reference::kCallArgumentWord ? *p.from : *p.value;
       }
       return f;
     }
@@ -479,7 +507,8 @@ Found FindReference(const ImageLayout& image, const Locator& l, WalkCache& walks
     f.why = Why("the code of routine %08X cannot be read at %08X", routine, walk.failedAt);
     return f;
   }
-  if (l.kind == Reference::kCallArgument) return FindCallArgument(image, l, routine, walk);
+  if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord)
+    return FindCallArgument(image, l, routine, walk);
   uint32_t count = 0;
   std::optional<uint32_t> nth;
   for (const x86::Instruction& in : walk.instructions) {
@@ -520,6 +549,7 @@ const char* ReferenceName(Reference kind) {
     case Reference::kWordRead: return "word read";
     case Reference::kTableAddress: return "indexed table read";
     case Reference::kCallArgument: return "call argument";
+    case Reference::kCallArgumentWord: return "word a call argument is read from";
   }
   return "reference";
 }
@@ -558,8 +588,9 @@ std::string TypeName(const DataDeclaration& d) {
 
 std::string LocatorText(const Locator& l) {
   char text[160];
-  if (l.kind == Reference::kCallArgument)
-    std::snprintf(text, sizeof text, "argument %u of call %u of %08X in routine %08X", l.argument, l.nth, l.callee,
+  if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord)
+    std::snprintf(text, sizeof text, "%sargument %u of call %u of %08X in routine %08X",
+                  l.kind == Reference::kCallArgumentWord ? "the word of " : "", l.argument, l.nth, l.callee,
                   l.routine);
   else if (l.routine)
     std::snprintf(text, sizeof text, "%s %u of routine %08X", ReferenceName(l.kind), l.nth, l.routine);
@@ -736,8 +767,11 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
     const Found f = FindReference(image, l.locator, walks);
     Checked c;
     if (f.why.empty())
-      c = d.type == ValueType::kText ? TextAt(image, d, l.element, f.address)
-                                     : ValueAt(image, d, &l.locator, f.address, true);
+      // A word a call's argument is read from may be a variable's first value; every other
+      // number a locator finds is a constant.
+      c = d.type == ValueType::kText
+              ? TextAt(image, d, l.element, f.address)
+              : ValueAt(image, d, &l.locator, f.address, l.locator.kind != Reference::kCallArgumentWord);
     const std::string why = f.why.empty() ? c.why : f.why;
     if (!why.empty()) {
       log::Print(log::kError, "game data: %s stays a stand-in (%s): %s", ElementName(d, l.element).c_str(),

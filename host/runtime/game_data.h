@@ -51,6 +51,9 @@ enum class Reference : uint8_t {
   // order, its argument number `argument` (0: the first) as the pushes right before the call
   // give it (an address pushed, or moved into a register that is pushed).
   kCallArgument,
+  // The same argument when the code pushes it from an absolute address (push dword [abs32], or
+  // a register moved from one): the value is the word there.
+  kCallArgumentWord,
 };
 const char* ReferenceName(Reference kind);
 
@@ -103,6 +106,11 @@ constexpr Locator CallArgument(uint32_t routine, uint32_t callee, uint32_t nth, 
   Locator l = Locate(routine, Reference::kCallArgument, nth);
   l.callee = callee;
   l.argument = argument;
+  return l;
+}
+constexpr Locator CallArgumentWord(uint32_t routine, uint32_t callee, uint32_t nth, uint32_t argument) {
+  Locator l = CallArgument(routine, callee, nth, argument);
+  l.kind = Reference::kCallArgumentWord;
   return l;
 }
 // The same, in the routine that a slot of a virtual table of the image holds.

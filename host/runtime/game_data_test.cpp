@@ -94,7 +94,8 @@ GUEST_LOCATE(kGdNotCode, 0, guest::PushedAddress(kOutsideCode, 1));
 
 // A routine that calls a finder twice with a pack and an item, the pack held in esi.
 constexpr uint32_t kCalling = kCode + 0x3000, kFinder = kCode + 0x3800, kOther = kCode + 0x3900;
-constexpr uint32_t kCallPack = kReadOnly + 0x400, kCallItem1 = kReadOnly + 0x410, kCallItem2 = kReadOnly + 0x420;
+constexpr uint32_t kCallPack = kReadOnly + 0x400, kCallItem1 = kReadOnly + 0x410, kCallItem2 = kReadOnly + 0x420,
+                   kCallCount = kWritable + 0x400, kCallFloatWord = kReadOnly + 0x430;
 GUEST_STAND_IN_TEXTS(kGdCallNames, kBlock, 0x1200, 16, "pack", "item1", "pack", "item2");
 GUEST_LOCATE(kGdCallNames, 0, guest::CallArgument(kCalling, kFinder, 1, 0).Of(2));
 GUEST_LOCATE(kGdCallNames, 1, guest::CallArgument(kCalling, kFinder, 1, 1));
@@ -105,6 +106,10 @@ GUEST_LOCATE(kGdCallMisses, 0, guest::CallArgument(kCalling, kFinder, 3, 0));
 GUEST_LOCATE(kGdCallMisses, 1, guest::CallArgument(kCalling, kFinder, 1, 3));
 GUEST_LOCATE(kGdCallMisses, 2, guest::CallArgument(kCalling, kOther, 1, 0));
 GUEST_LOCATE(kGdCallMisses, 3, guest::CallArgument(kCalling, kOther, 1, guest::kTheDataArgument));
+GUEST_STAND_IN_VALUE(uint32_t, kGdCallWord, kBlock, 0x12B0, 7u);
+GUEST_LOCATE(kGdCallWord, 0, guest::CallArgumentWord(kCalling, kOther, 1, 2).Within(0.0, 100.0));
+GUEST_STAND_IN_VALUE(float, kGdCallFloat, kBlock, 0x12B4, 1.0f);
+GUEST_LOCATE(kGdCallFloat, 0, guest::CallArgumentWord(kCalling, kOther, 1, 3));
 GUEST_STAND_IN_TEXT(kGdCallAmbiguous, kBlock, 0x1280, "ambiguous");
 GUEST_LOCATE(kGdCallAmbiguous, 0, guest::CallArgument(kCalling, kFinder, 1, guest::kTheDataArgument));
 GUEST_STAND_IN_TEXT(kGdCountedCall, kBlock, 0x12A0, "countedcall");
@@ -286,6 +291,8 @@ TEST_F(GameDataTest, ACallsArgumentsAreFollowedFromThePushesBeforeIt) {
   // FindItem(pack, item1, 1); Other(eax = ?, pack); FindItem(pack, item2, 1) with the pack in esi.
   code.MoveEsi(kCallPack).Raw({0x6A, 0x01}).Push(kCallItem1).PushEsi().CallTo(kCalling, kFinder);
   code.Raw({0x83, 0xC4, 0x0C});  // add esp, 12
+  code.Raw({0xA1}).Word(kCallFloatWord).PushEax();  // mov eax, [float]; push eax
+  code.Raw({0xFF, 0x35}).Word(kCallCount);        // push dword [count]
   code.PushEsi().PushEax().CallTo(kCalling, kOther);
   code.Raw({0x6A, 0x01}).Push(kCallItem2).PushEsi().CallTo(kCalling, kFinder).Ret();
   PlantBytes(kCalling, code.bytes);
@@ -294,7 +301,13 @@ TEST_F(GameDataTest, ACallsArgumentsAreFollowedFromThePushesBeforeIt) {
   PlantString(kCallPack, "gamepack");
   PlantString(kCallItem1, "menu_a.swf");
   PlantString(kCallItem2, "menu_b.swf");
+  PlantU32(kCallCount, 42);
+  PlantF32(kCallFloatWord, 0.625f);
   guest::ResolveGameData(Image(), {});
+  // Other(eax, esi, [count], [float]): the words its third and fourth arguments are read from
+  // (a variable's first value may lie in the writable data).
+  EXPECT_EQ(kGdCallWord(), 42u);
+  EXPECT_EQ(kGdCallFloat(), 0.625f);
   EXPECT_EQ(Text(kGdCallNames), "gamepack");
   EXPECT_EQ(Text(kGdCallNames + 16), "menu_a.swf");
   EXPECT_EQ(Text(kGdCallNames + 32), "gamepack");  // esi keeps its value across the calls
