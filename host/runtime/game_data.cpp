@@ -167,10 +167,23 @@ bool StandInIsEmpty(const DataDeclaration& d, uint32_t element) {
   return at >= d.initial.size() || d.initial[at] == 0;
 }
 
-Checked CheckText(const DataDeclaration& d, uint32_t element, const std::string& text) {
+// The bytes a text of the image may take at an element's storage: a list's stride; for a single
+// text (or a list's last), also the bytes after it that no declaration claims, up to the next
+// declaration or the end of its block, at most kLongestText characters and its terminator.
+constexpr uint32_t kLongestText = 255;
+uint32_t TextRoom(const DataDeclaration& d, uint32_t element, const std::vector<uint32_t>& starts) {
+  const uint32_t stride = ElementSize(d);
+  if (element + 1 < ElementCount(d)) return stride;
+  const uint32_t at = d.address + element * stride;
+  const uint64_t blockEnd = (uint64_t(at) | (kUnlocatedBlockSize - 1)) + 1;
+  const auto next = std::lower_bound(starts.begin(), starts.end(), d.address + d.size);
+  const uint64_t end = std::min<uint64_t>(blockEnd, next == starts.end() ? blockEnd : *next);
+  return uint32_t(std::clamp<uint64_t>(end - at, stride, std::max(stride, kLongestText + 1)));
+}
+
+Checked CheckText(const DataDeclaration& d, uint32_t element, const std::string& text, uint32_t room) {
   Checked c;
   c.shown = Quoted(text);
-  const uint32_t room = ElementSize(d);
   if (!PrintableText(text)) c.why = Why("%s is not printable text", c.shown.c_str());
   else if (text.empty() && !StandInIsEmpty(d, element)) c.why = "the text there is empty";
   else if (text.size() + 1 > room)
@@ -184,7 +197,7 @@ Checked CheckText(const DataDeclaration& d, uint32_t element, const std::string&
 
 // The text at an address of the image: up to its NUL, all of it inside one read-only data
 // section.
-Checked TextAt(const ImageLayout& image, const DataDeclaration& d, uint32_t element, uint32_t address) {
+Checked TextAt(const ImageLayout& image, const DataDeclaration& d, uint32_t element, uint32_t address, uint32_t room) {
   Checked c;
   const ImageSection* s = SectionAt(image, address);
   if (!s || s->executable || s->writable) {
@@ -203,7 +216,7 @@ Checked TextAt(const ImageLayout& image, const DataDeclaration& d, uint32_t elem
     c.why = Why("the text at %08X has no end inside its section", address);
     return c;
   }
-  c = CheckText(d, element, std::string(bytes.begin(), nul));
+  c = CheckText(d, element, std::string(bytes.begin(), nul), room);
   if (!c.why.empty()) c.why += Why(" (at %08X)", address);
   return c;
 }
@@ -693,6 +706,9 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
   BuildSlots(s);
   std::map<std::string_view, Slot*> byName;
   for (Slot& slot : s.slots) byName[slot.d->name] = &slot;
+  std::vector<uint32_t> starts;  // of every declaration, for the room a text may take
+  for (const DataDeclaration& d : DataDeclarations()) starts.push_back(d.address);
+  std::sort(starts.begin(), starts.end());
 
   // The table first: an entry wins over a locator.
   std::set<std::pair<Slot*, uint32_t>> fromTable;
@@ -733,10 +749,11 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
     if (e.form == GameDataEntry::Form::kBad)
       c.why = e.problem;
     else if (e.form == GameDataEntry::Form::kAddress)
-      c = d.type == ValueType::kText ? TextAt(image, d, element, e.address)
+      c = d.type == ValueType::kText ? TextAt(image, d, element, e.address, TextRoom(d, element, starts))
                                      : ValueAt(image, d, locator, e.address, false);
     else if (e.form == GameDataEntry::Form::kText)
-      c = d.type == ValueType::kText ? CheckText(d, element, e.text) : Checked{{}, "", "a number or record takes no text"};
+      c = d.type == ValueType::kText ? CheckText(d, element, e.text, TextRoom(d, element, starts))
+                                     : Checked{{}, "", "a number or record takes no text"};
     else
       c = d.type == ValueType::kText ? Checked{{}, "", "a text takes no number"} : NumberValue(d, locator, e.number);
     if (!c.why.empty()) {
@@ -770,7 +787,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
       // A word a call's argument is read from may be a variable's first value; every other
       // number a locator finds is a constant.
       c = d.type == ValueType::kText
-              ? TextAt(image, d, l.element, f.address)
+              ? TextAt(image, d, l.element, f.address, TextRoom(d, l.element, starts))
               : ValueAt(image, d, &l.locator, f.address, l.locator.kind != Reference::kCallArgumentWord);
     const std::string why = f.why.empty() ? c.why : f.why;
     if (!why.empty()) {

@@ -15,6 +15,8 @@
 // Either way the value is checked first (a text: printable bytes up to a NUL, inside the
 // image's read-only data, that fit the stand-in's storage; a number: finite and inside the
 // range its locator gives) and written over the stand-in's storage, so every reader sees it.
+// A single text (or a list's last) may also take the bytes after its stand-in that no other
+// declaration claims, up to 255 characters; a longer one keeps its stand-in.
 // What fails keeps its stand-in and logs one line naming it and why. One line then counts the
 // values: read from the image at their addresses, found in the code, taken from the table,
 // standing in, stated.

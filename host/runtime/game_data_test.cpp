@@ -116,6 +116,8 @@ GUEST_STAND_IN_TEXT(kGdCountedCall, kBlock, 0x12A0, "countedcall");
 GUEST_LOCATE(kGdCountedCall, 0, guest::CallArgument(kCalling, kFinder, 1, 1).Of(1));
 
 GUEST_STATED_TEXT(kGdStated, kBlock, 0x1180, "stated");
+GUEST_STAND_IN_TEXT(kGdShort, kBlock, 0x1300, "ab");
+GUEST_STAND_IN_VALUE(uint32_t, kGdAfterShort, kBlock, 0x1310, 1u);
 GUEST_UNLOCATED_TEXT(kGdUnmarked, kBlock, 0x1190, "unmarked");
 
 // A small assembler for the routines' code.
@@ -349,7 +351,9 @@ TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
       WithText("kGdItems[2]", "x"),
       WithText("kGdDouble", "x"),
       WithNumber("kGdTable", 5),
-      WithText("kGdVirtual", std::string(20, 'v')),
+      WithText("kGdVirtual", std::string(200, 'v')),
+      WithText("kGdShort", "longer12345"),        // past its stand-in, into the free bytes after it
+      WithText("kGdCallNames[1]", std::string(16, 'i')),  // a list's text before the last has its stride only
       bad,
       WithText("kGdUnmarked", "unmark2"),
   };
@@ -362,7 +366,8 @@ TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
   EXPECT_EQ(Source(kGdPack), ElementSource::kTable);
   EXPECT_EQ(Source(kGdUnmarked), ElementSource::kTable);
   EXPECT_EQ(kGdDouble(), 0.75);
-  EXPECT_EQ(n.fromTable, 6u);
+  EXPECT_EQ(Text(kGdShort), "longer12345");
+  EXPECT_EQ(n.fromTable, 7u);
 
   EXPECT_EQ(Text(kGdMoved), "standinmoved___");
   EXPECT_EQ(kGdSse(), 1.0f);
@@ -371,7 +376,7 @@ TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
   EXPECT_EQ(Text(kGdStated), "stated");
   // Entries that name no text of a list leave its locators to do their work.
   EXPECT_EQ(Text(kGdItems), "menu_enter2.swf");
-  const char* lines[] = {
+  const std::string lines[] = {
       "config/test.toml [game_data] kGdMoved: 04200300 is not in the image's read-only data; the stand-in "
       "\"standinmoved___\" stays",
       "config/test.toml [game_data] kGdSse: 20 is outside 0..10; the stand-in 1 stays",
@@ -382,11 +387,13 @@ TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
       "config/test.toml [game_data] kGdDouble: a number or record takes no text; the value of an earlier entry stays",
       "config/test.toml [game_data] kGdTable: a record takes its image address, not a value; the stand-in a record "
       "of 8 bytes stays",
-      "config/test.toml [game_data] kGdVirtual: \"vvvvvvvvvvvvvvvvvvvv\" needs 21 bytes and its storage holds 15",
+      "config/test.toml [game_data] kGdVirtual: \"" + std::string(200, 'v') + "\" needs 201 bytes and its storage holds 144",
+      "config/test.toml [game_data] kGdCallNames[1]: \"iiiiiiiiiiiiiiii\" needs 17 bytes and its storage holds 16",
       "config/test.toml [game_data] kGdStored: is an array, not an address, a text or a number; the stand-in "
       "\"standinstored__\" stays",
   };
-  for (const char* line : lines) EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
+  for (const std::string& line : lines)
+    EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
 }
 
 TEST_F(GameDataTest, AFailedLookupOfAStandInNameIsReportedOnce) {
