@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/math/constants.h"
 #include "title/math/vector.h"
@@ -120,6 +121,8 @@ GUEST_STAND_IN_VALUE(float, kInitDirection, 8, 0x105C, 0.0f);   // InitLighting'
 GUEST_STAND_IN_VALUE(float, kNoBoxRadius, 8, 0x1060, -1.0f);
 GUEST_STAND_IN_VALUE(float, kDirectionByteScale, 8, 0x1064, 100.0f);
 GUEST_STAND_IN_TEXT(kLightCallbackName, 8, 0x1070, "light vectors");
+// Found in the image: what InitLighting hands RegisterFrameCallback.
+GUEST_LOCATE(kLightCallbackName, 0, guest::CallArgument(0x5192B, 0x3A8CE, 1, 2).Of(1));
 
 uint32_t UnlinkNodeCore(uint32_t node);
 uint32_t UnlinkListNode(uint32_t node);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/libs/entries.h"
 
@@ -75,9 +76,17 @@ GUEST_STAND_IN_VALUE(float, kLitK5, 8, 0x1890, 1.0f);
 GUEST_STAND_IN_VALUE(float, kLitK6, 8, 0x1894, 0.0f);
 GUEST_STAND_IN_VALUE(float, kLitK7, 8, 0x1898, 1.0f);
 GUEST_STAND_IN_TEXT(kShadowPackName, 8, 0x18A0, "shadow.pak");
+// Found in the image: what InitModelShadowResources hands FindPackItem.
+GUEST_LOCATE(kShadowPackName, 0, guest::CallArgument(0x56420, 0x53968, 1, 0).Of(2));
 GUEST_STAND_IN_TEXT(kShadowPassItemName, 8, 0x18B0, "shadow");
+// Found in the image: what DrawShadowPass hands LazyResource::LazyResource.
+GUEST_LOCATE(kShadowPassItemName, 0, guest::CallArgument(0x56C02, 0x52D38, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kShadowModelItemName, 8, 0x18C0, "shadow.mdl");
+// Found in the image: what InitModelShadowResources hands FindPackItem.
+GUEST_LOCATE(kShadowModelItemName, 0, guest::CallArgument(0x56420, 0x53968, 1, 1).Of(2));
 GUEST_STAND_IN_TEXT(kShadowTextureItemName, 8, 0x18D0, "shadow.tex");
+// Found in the image: what InitModelShadowResources hands FindPackItem.
+GUEST_LOCATE(kShadowTextureItemName, 0, guest::CallArgument(0x56420, 0x53968, 2, 1).Of(2));
 
 // Choices the title's data makes for the composite of the shadow pass, which no description
 // gives: the pixel-shader mode, the register of the quad's matrix and the texture's bands

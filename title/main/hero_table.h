@@ -8,6 +8,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/state/hero_table.h"
 
@@ -104,13 +105,21 @@ GUEST_STAND_IN_TEXTS(kNumberKeyTexts, 10, 0x703B0, 4, "0", "1", "2", "3", "4", "
                      "12", "13", "14", "15", "16", "17", "18", "19", "20");
 GUEST_STAND_IN_VALUE(NameTableValue<kNumberKeyCount>, kNumberKeys, 10, 0x70410,
                      (MakeNameTable<kNumberKeyCount>(kNumberKeyTexts, 4)));
+// Found in the image: the table HeroTable::NextLevelExperience reads.
+GUEST_LOCATE(kNumberKeys, 0, guest::TableAddress(0x70C6B, 1).Of(1));
 GUEST_STAND_IN_TEXTS(kKindNameTextsB, 10, 0x70470, 8, "k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7");
 GUEST_STAND_IN_VALUE(NameTableValue<8>, kKindNamesB, 10, 0x704B0, (MakeNameTable<8>(kKindNameTextsB, 8)));
 GUEST_STAND_IN_TEXT(kPairEntryPrefix, 10, 0x704D0, "up_");
 GUEST_STAND_IN_TEXT(kHeroDecimalFormat, 10, 0x704D8, "%d");
 GUEST_STAND_IN_TEXT(kExperienceTable, 10, 0x704E0, "experience");
+// Found in the image: what HeroTable::NextLevelExperience hands GetFloatByKeys.
+GUEST_LOCATE(kExperienceTable, 0, guest::CallArgument(0x70C6B, 0x45340, 1, 0).Of(1));
 GUEST_STAND_IN_TEXT(kThresholdRow, 10, 0x704F0, "threshold");
+// Found in the image: what HeroTable::NextLevelExperience hands GetFloatByKeys.
+GUEST_LOCATE(kThresholdRow, 0, guest::CallArgument(0x70C6B, 0x45340, 1, 2).Of(1));
 GUEST_STAND_IN_TEXT(kPointsRow, 10, 0x70500, "points");
+// Found in the image: what HeroTable::SetLevel hands GetIntByKeys.
+GUEST_LOCATE(kPointsRow, 0, guest::CallArgument(0x71310, 0x45381, 1, 2).Of(1));
 
 // Power stats and chance rolls.
 inline constexpr uint32_t kRollStatChanceAt = 0x70FEC;

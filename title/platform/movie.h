@@ -9,6 +9,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 
 namespace platform {
@@ -109,10 +110,16 @@ GUEST_UNLOCATED_GLOBAL(uint32_t, MovieQuadBuffer, 11, 0x830D0, 0);
 // front end's movies from its pack by number, the kit's track count in its ninth word,
 // texel-centred quad coordinates, and the usual luma-chroma to colour coefficients.
 GUEST_STAND_IN_TEXT(kMoviePathFormat, 11, 0x81200, "%s%s%s");
+// Found in the image: what PlayMovieByName hands sprintf.
+GUEST_LOCATE(kMoviePathFormat, 0, guest::CallArgument(0x13FEA9, 0x1620E6, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kMoviePathPrefix, 11, 0x81210, "D:\\media\\");
 GUEST_STAND_IN_TEXT(kMoviePathSuffix, 11, 0x81220, ".bik");
 GUEST_STAND_IN_VALUE(uint32_t, kMoviePathFirstWord, 11, 0x81228, guest::UnlocatedData(11, 0x81220));
+// Found in the image: the words PlayMovieByName hands sprintf.
+GUEST_LOCATE(kMoviePathFirstWord, 0, guest::CallArgumentWord(0x13FEA9, 0x1620E6, 1, 4).Of(1).Within(0x10000, 0x7FFFFFFF));
 GUEST_STAND_IN_VALUE(uint32_t, kMoviePathSecondWord, 11, 0x8122C, guest::UnlocatedData(11, 0x81210));
+// Found in the image: the words PlayMovieByName hands sprintf.
+GUEST_LOCATE(kMoviePathSecondWord, 0, guest::CallArgumentWord(0x13FEA9, 0x1620E6, 1, 2).Of(1).Within(0x10000, 0x7FFFFFFF));
 GUEST_STAND_IN_TEXT(kSecondMovieFormat, 11, 0x81230, "movie%d");
 GUEST_STAND_IN_TEXT(kSecondMoviePack, 11, 0x81240, "frontend");
 GUEST_STAND_IN_TEXT(kMovieMemoryTag, 11, 0x81250, "movie");

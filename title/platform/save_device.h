@@ -14,6 +14,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "title/libs/entries.h"
@@ -258,7 +259,11 @@ GUEST_IMAGE_DATA(kUnlockEntryFormat, 0x1BA750, 5);
 // The names of the three sequences' frame callbacks and the level the new-game load goes to.
 GUEST_STAND_IN_TEXT(kSaveStepName, 11, 0x810E0, "save step");
 GUEST_STAND_IN_TEXT(kLoadStepName, 11, 0x810F0, "load step");
+// Found in the image: what StartLoad hands RegisterFrameCallback.
+GUEST_LOCATE(kLoadStepName, 0, guest::CallArgument(0x68154, 0x3A8CE, 1, 2).Of(1));
 GUEST_STAND_IN_TEXT(kDeleteStepName, 11, 0x81100, "delete step");
+// Found in the image: what StartDelete hands RegisterFrameCallback.
+GUEST_LOCATE(kDeleteStepName, 0, guest::CallArgument(0x681B3, 0x3A8CE, 1, 2).Of(1));
 GUEST_STAND_IN_TEXT(kNewGameLevelName, 11, 0x81110, "frontend");
 
 // Routines and words of other subsystems that the save data and the sequences use. The

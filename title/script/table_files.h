@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/script/entries.h"
 #include "title/script/text_database.h"
@@ -51,6 +52,8 @@ inline constexpr uint16_t kTableCellGrowth = 5;
 GUEST_STAND_IN_TEXT(kTextTableTag, 12, 0x70600, "TextTable");
 // The name the load's timer is given.
 GUEST_STAND_IN_TEXT(kTableLoadTimerFormat, 12, 0x70610, "TextLoad %s");
+// Found in the image: what TextDatabase::Load hands the load timer.
+GUEST_LOCATE(kTableLoadTimerFormat, 0, guest::CallArgument(0x44D79, 0x64598, 1, 1).Of(1));
 
 // The load report's heading lines (three before the files, one before the total) and the
 // formats of a file's line and of the total line.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/script/entries.h"
 #include "title/script/keyed_hash_table.h"
@@ -93,6 +94,8 @@ GUEST_STATED_VALUE(LanguageTableValue, kLanguageTable, 12, 0x70410,
 // These stand in for the game's data.
 GUEST_STAND_IN_VALUE(float, kTextDefaultFloat, 12, 0x70440, 0.0f);
 GUEST_STAND_IN_TEXT(kTextDatabaseTag, 12, 0x70450, "TextDatabase");
+// Found in the image: what TextDatabase::Create hands AllocWithTag.
+GUEST_LOCATE(kTextDatabaseTag, 0, guest::CallArgument(0x44A6F, 0x558DF, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kTextIndexName, 12, 0x70460, "TextIndex");
 // GetCellText's shared result buffer (64 characters and a zero) and its number formats.
 GUEST_UNLOCATED_DATA(CellTextBuffer, 12, 0x70480, 65);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/script/entries.h"
 
@@ -39,6 +40,8 @@ GUEST_STAND_IN_TEXTS(kDefaultTextTables, 12, 0x70620, 16, "Text", "Menus", "Hud"
 // Not-found prefixes of the languages 9, 10, 7, 12 and 16.
 GUEST_STAND_IN_TEXTS(kNotFoundPrefixes, 12, 0x70660, 8, "EN:", "ES:", "DE:", "FR:", "IT:");
 GUEST_STAND_IN_TEXT(kNotFoundFormat, 12, 0x70690, "NF:%s%s");
+// Found in the image: what KeyedLookup::LookUpText hands sprintf.
+GUEST_LOCATE(kNotFoundFormat, 0, guest::CallArgument(0x7062E, 0x1620E6, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kBadTagMarker, 12, 0x706A0, "<BADTAG!>");
 GUEST_STAND_IN_TEXTS(kTagNames, 12, 0x706B0, 16, "var", "button", "health", "text", "menuvalue", "menuchoice",
                      "stat", "menupage", "energy", "param");
