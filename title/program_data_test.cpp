@@ -6,12 +6,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
+#include "host/shell/boot.h"
+#include "host/shell/xbe.h"
+#include "host/testing/guest_test.h"
 
 namespace {
 
@@ -87,9 +92,12 @@ TEST(ProgramData, EveryValueOfTheGameDataHasItsOwnName) {
   EXPECT_THAT(twice, ::testing::IsEmpty());
 }
 
-// Every locator belongs to a stand-in of the program, and names an element it has.
+// Every locator belongs to a stand-in of the program, names an element it has, and is the only
+// one of that element.
 TEST(ProgramData, LocatorsNameStandIns) {
+  std::set<std::pair<uint32_t, uint32_t>> located;
   for (const guest::LocatorDeclaration& l : guest::LocatorDeclarations()) {
+    EXPECT_TRUE(located.insert({l.address, l.element}).second) << l.name << "[" << l.element << "] twice";
     guest::ElementAt at;
     ASSERT_TRUE(guest::FindElement(l.address, &at)) << l.name << " (" << l.file << ":" << l.line << ")";
     EXPECT_EQ(at.declaration->address, l.address) << l.name;
@@ -97,6 +105,27 @@ TEST(ProgramData, LocatorsNameStandIns) {
     const uint32_t count = at.declaration->type == guest::ValueType::kText ? at.declaration->size / at.declaration->stride : 1;
     EXPECT_LT(l.element, count) << l.name;
   }
+}
+
+// With the player's image at hand (HVN_TITLE_IMAGE names its default.xbe), every locator must
+// find its value there: one that does not is worked out wrongly and names itself in the log.
+using ProgramDataImageTest = testing_guest::GuestTest;
+TEST_F(ProgramDataImageTest, EveryLocatorFindsItsValueInThePlayersImage) {
+  const char* path = std::getenv("HVN_TITLE_IMAGE");
+  if (!path || !*path) GTEST_SKIP() << "HVN_TITLE_IMAGE names no image of the title";
+  std::ifstream file(path, std::ios::binary);
+  ASSERT_TRUE(file) << path;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string error;
+  const std::optional<boot::XbeImage> image = boot::ParseXbe(std::move(bytes), &error);
+  ASSERT_TRUE(image) << error;
+  ASSERT_TRUE(boot::MapImage(*image));
+  const guest::GameDataCount n = guest::ResolveGameData(boot::ImageLayoutOf(*image), {});
+  std::vector<std::string> failed;
+  for (const std::string& line : LogLines())
+    if (line.find("stays a stand-in") != std::string::npos) failed.push_back(line);
+  EXPECT_THAT(failed, ::testing::IsEmpty());
+  EXPECT_EQ(n.located, guest::LocatorDeclarations().size());
 }
 
 }  // namespace
