@@ -353,6 +353,7 @@ TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
       WithNumber("kGdTable", 5),
       WithText("kGdVirtual", std::string(200, 'v')),
       WithText("kGdShort", "longer12345"),        // past its stand-in, into the free bytes after it
+      WithText("kGdCountedCall", ""),             // an empty name for a stand-in that has one
       WithText("kGdCallNames[1]", std::string(16, 'i')),  // a list's text before the last has its stride only
       bad,
       WithText("kGdUnmarked", "unmark2"),
@@ -388,6 +389,7 @@ TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
       "config/test.toml [game_data] kGdTable: a record takes its image address, not a value; the stand-in a record "
       "of 8 bytes stays",
       "config/test.toml [game_data] kGdVirtual: \"" + std::string(200, 'v') + "\" needs 201 bytes and its storage holds 144",
+      "config/test.toml [game_data] kGdCountedCall: the text there is empty; the stand-in \"countedcall\" stays",
       "config/test.toml [game_data] kGdCallNames[1]: \"iiiiiiiiiiiiiiii\" needs 17 bytes and its storage holds 16",
       "config/test.toml [game_data] kGdStored: is an array, not an address, a text or a number; the stand-in "
       "\"standinstored__\" stays",
