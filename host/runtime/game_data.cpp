@@ -32,7 +32,7 @@ struct Slot {
 struct State {
   std::mutex mutex;
   std::vector<Slot> slots;  // by address; built at first use, once every declaration is in
-  bool built = false;
+  size_t builtFrom = 0;     // the number of declarations they were built from
   std::set<std::pair<const DataDeclaration*, uint32_t>> reported;
 };
 State& TheState() {
@@ -50,13 +50,15 @@ std::vector<ElementSource> DefaultSources(const DataDeclaration& d) {
                                     d.origin == ValueOrigin::kStated ? ElementSource::kStated : ElementSource::kStandIn);
 }
 
-// Caller holds the mutex.
+// Caller holds the mutex. A declaration made later (the registry grows only while static
+// objects are built) builds them anew, as the registry's storage may have moved.
 void BuildSlots(State& s) {
-  if (s.built) return;
+  if (s.builtFrom == DataDeclarations().size()) return;
+  s.slots.clear();
+  s.builtFrom = DataDeclarations().size();
   for (const DataDeclaration& d : DataDeclarations())
     if (d.kind == DataKind::kImage && IsUnlocatedData(d.address) && d.size) s.slots.push_back({&d, DefaultSources(d)});
   std::sort(s.slots.begin(), s.slots.end(), [](const Slot& a, const Slot& b) { return a.d->address < b.d->address; });
-  s.built = true;
 }
 
 Slot* SlotAt(State& s, uint32_t address) {
