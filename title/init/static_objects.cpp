@@ -400,6 +400,8 @@ constexpr StaticObjectRow kStaticObjects[] = {
 };
 const StartupRows<StaticObjectRow, &StaticObjectRow::initialiser, &RunStaticObject> kStaticObjectsBound(
     kStaticObjects, "RunStaticObject", __FILE__, __LINE__);
+GUEST_HANDED_ENTRIES(kStaticObjects, &StaticObjectRow::initialiser, contracts::kInitialiserUse, void(), guest::Cdecl);
+GUEST_HANDED_ENTRIES(kStaticObjects, &StaticObjectRow::exitThunk, contracts::kExitThunkUse, void(), guest::Cdecl);
 
 }  // namespace
 
