@@ -354,11 +354,12 @@ TEST(ProgramBindings, ImageVtablesAreDeclaredOnce) {
                        << std::dec << it->second.line << " and at " << t.file << ":" << t.line;
   }
   std::set<std::pair<uint32_t, uint32_t>> slots;
-  for (const contracts::ImageSlot& s : contracts::ImageSlots())
-    if (s.declared)
-      EXPECT_TRUE(slots.insert({s.vtable, s.slot}).second)
-          << "slot " << s.slot << " of " << std::hex << std::uppercase << s.vtable << " declared twice, at " << s.file
-          << ":" << std::dec << s.line;
+  for (const contracts::ImageSlot& s : contracts::ImageSlots()) {
+    if (!s.declared) continue;
+    EXPECT_TRUE(slots.insert({s.vtable, s.slot}).second)
+        << "slot " << s.slot << " of " << std::hex << std::uppercase << s.vtable << " declared twice, at " << s.file
+        << ":" << std::dec << s.line;
+  }
 }
 
 // Until a routine is bound, its callers (and those who hand its address on) at least agree with

@@ -26,40 +26,46 @@ namespace {
 using guest::Slot;
 using guest::Thiscall;
 
-constexpr auto Draw(const char* name, uint32_t entry) { return Slot<Thiscall, void(uint32_t self)>(0, name, entry); }
-constexpr auto Update(const char* name, uint32_t entry) {
+constexpr auto ComponentDraw(const char* name, uint32_t entry) {
+  return Slot<Thiscall, void(uint32_t self)>(0, name, entry);
+}
+constexpr auto ComponentUpdate(const char* name, uint32_t entry) {
   return Slot<Thiscall, uint8_t(uint32_t self, uint32_t step)>(kComponentStepSlot, name, entry);
 }
 
 GUEST_IMAGE_VTABLE(kAnimChannelComponentVtable, "AnimChannelComponent",
-                   Update("AnimChannelComponent::Update", 0x29BC5));
-GUEST_IMAGE_VTABLE(kBeamComponentVtable, "BeamComponent",
-                   Draw("BeamComponent::Draw", 0x25AD1),
-                   Update("BeamComponent::Update", 0x25BDA));
-GUEST_IMAGE_VTABLE(kChargeAuraComponentVtable, "ChargeAuraComponent", Update("ChargeAuraComponent::Update", 0x26A0A));
-GUEST_IMAGE_VTABLE(kColourHoldComponentVtable, "ColourHoldComponent", Update("ColourHoldComponent::Update", 0x272CB));
+                   ComponentUpdate("AnimChannelComponent::Update", 0x29BC5));
+GUEST_IMAGE_VTABLE(kBeamComponentVtable, "BeamComponent", ComponentDraw("BeamComponent::Draw", 0x25AD1),
+                   ComponentUpdate("BeamComponent::Update", 0x25BDA));
+GUEST_IMAGE_VTABLE(kChargeAuraComponentVtable, "ChargeAuraComponent",
+                   ComponentUpdate("ChargeAuraComponent::Update", 0x26A0A));
+GUEST_IMAGE_VTABLE(kColourHoldComponentVtable, "ColourHoldComponent",
+                   ComponentUpdate("ColourHoldComponent::Update", 0x272CB));
 GUEST_IMAGE_VTABLE(kDisintegrateComponentVtable, "DisintegrateComponent",
-                   Update("DisintegrateComponent::Update", 0x2731C));
+                   ComponentUpdate("DisintegrateComponent::Update", 0x2731C));
 GUEST_IMAGE_VTABLE(kExpandingRingComponentVtable, "ExpandingRingComponent",
-                   Update("ExpandingRingComponent::Update", 0x25E48));
+                   ComponentUpdate("ExpandingRingComponent::Update", 0x25E48));
 GUEST_IMAGE_VTABLE(kFallingModelComponentVtable, "FallingModelComponent",
-                   Draw("FallingModelComponent::Draw", 0x24CBE),
-                   Update("FallingModelComponent::Update", 0x2ECAF));
-GUEST_IMAGE_VTABLE(kHeroFlagsComponentVtable, "HeroFlagsComponent", Update("HeroFlagsComponent::Update", 0x26EE7));
-GUEST_IMAGE_VTABLE(kNodeCycleComponentVtable, "NodeCycleComponent", Update("NodeCycleComponent::Update", 0x26020));
+                   ComponentDraw("FallingModelComponent::Draw", 0x24CBE),
+                   ComponentUpdate("FallingModelComponent::Update", 0x2ECAF));
+GUEST_IMAGE_VTABLE(kHeroFlagsComponentVtable, "HeroFlagsComponent",
+                   ComponentUpdate("HeroFlagsComponent::Update", 0x26EE7));
+GUEST_IMAGE_VTABLE(kNodeCycleComponentVtable, "NodeCycleComponent",
+                   ComponentUpdate("NodeCycleComponent::Update", 0x26020));
 GUEST_IMAGE_VTABLE(kNodeEmitterComponentVtable, "NodeEmitterComponent",
-                   Update("NodeEmitterComponent::Update", 0x25943));
+                   ComponentUpdate("NodeEmitterComponent::Update", 0x25943));
 GUEST_IMAGE_VTABLE(kNodeOutlineComponentVtable, "NodeOutlineComponent",
-                   Draw("NodeOutlineComponent::Draw", 0x25038),
-                   Update("NodeOutlineComponent::Update", 0x250C9));
-GUEST_IMAGE_VTABLE(kNodeTrailComponentVtable, "NodeTrailComponent", Draw("NodeTrailComponent::Draw", 0x23E61));
-GUEST_IMAGE_VTABLE(kParamComponentVtable, "ParamComponent", Update("ParamComponent::Update", 0x275B0));
-GUEST_IMAGE_VTABLE(kPushComponentVtable, "PushComponent", Update("PushComponent::Update", 0x25891));
+                   ComponentDraw("NodeOutlineComponent::Draw", 0x25038),
+                   ComponentUpdate("NodeOutlineComponent::Update", 0x250C9));
+GUEST_IMAGE_VTABLE(kNodeTrailComponentVtable, "NodeTrailComponent", ComponentDraw("NodeTrailComponent::Draw", 0x23E61));
+GUEST_IMAGE_VTABLE(kParamComponentVtable, "ParamComponent", ComponentUpdate("ParamComponent::Update", 0x275B0));
+GUEST_IMAGE_VTABLE(kPushComponentVtable, "PushComponent", ComponentUpdate("PushComponent::Update", 0x25891));
 GUEST_IMAGE_VTABLE(kRenderFlagsComponentVtable, "RenderFlagsComponent",
-                   Draw("RenderFlagsComponent::Draw", 0x294D8),
-                   Update("RenderFlagsComponent::Update", 0x29543));
-GUEST_IMAGE_VTABLE(kSwingComponentVtable, "SwingComponent", Update("SwingComponent::Update", 0x2676F));
-GUEST_IMAGE_VTABLE(kTintFlashComponentVtable, "TintFlashComponent", Update("TintFlashComponent::Update", 0x271DD));
+                   ComponentDraw("RenderFlagsComponent::Draw", 0x294D8),
+                   ComponentUpdate("RenderFlagsComponent::Update", 0x29543));
+GUEST_IMAGE_VTABLE(kSwingComponentVtable, "SwingComponent", ComponentUpdate("SwingComponent::Update", 0x2676F));
+GUEST_IMAGE_VTABLE(kTintFlashComponentVtable, "TintFlashComponent",
+                   ComponentUpdate("TintFlashComponent::Update", 0x271DD));
 
 }  // namespace
 }  // namespace components

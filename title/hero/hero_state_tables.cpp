@@ -31,52 +31,60 @@ using guest::Slot;
 using guest::Thiscall;
 
 // The state interface as the hero's state machine calls it.
-constexpr auto Enter(uint32_t entry) { return Slot<Thiscall, void(uint32_t self)>(kStateEnterSlot, "Enter", entry); }
-constexpr auto Exit(uint32_t entry) { return Slot<Thiscall, void(uint32_t self)>(kStateExitSlot, "Exit", entry); }
-constexpr auto Update(uint32_t entry) {
+constexpr auto StateEnter(uint32_t entry) {
+  return Slot<Thiscall, void(uint32_t self)>(kStateEnterSlot, "Enter", entry);
+}
+constexpr auto StateExit(uint32_t entry) { return Slot<Thiscall, void(uint32_t self)>(kStateExitSlot, "Exit", entry); }
+constexpr auto StateUpdate(uint32_t entry) {
   return Slot<Thiscall, void(uint32_t self, uint32_t pad)>(kStateUpdateSlot, "Update", entry);
 }
-constexpr auto AllowsChangeTo(uint32_t entry) {
+constexpr auto StateAllowsChangeTo(uint32_t entry) {
   return Slot<Thiscall, uint8_t(uint32_t self, int32_t state)>(kStateAllowsSlot, "AllowsChangeTo", entry);
 }
 
 constexpr uint32_t StateTable(int32_t n) { return core::kHeroStates[n].vtable; }
 
-GUEST_IMAGE_VTABLE(StateTable(0), "DefaultState", Update(kDefaultStateUpdateAt));
-GUEST_IMAGE_VTABLE(StateTable(1), "MeleeAttackState", Enter(kMeleeEnterAt), Exit(kMeleeExitAt),
-                   Update(kMeleeUpdateAt), AllowsChangeTo(kMeleeAllowsChangeToAt));
-GUEST_IMAGE_VTABLE(StateTable(2), "HitReactionState", Enter(kHitReactionEnterAt), Update(kHitReactionUpdateAt));
-GUEST_IMAGE_VTABLE(StateTable(3), "KnockdownState", Enter(kKnockdownEnterAt), Update(kKnockdownUpdateAt),
-                   AllowsChangeTo(kKnockdownAllowsAt));
-GUEST_IMAGE_VTABLE(StateTable(4), "KnockbackState", Enter(kKnockbackEnterAt), Exit(kKnockbackExitAt),
-                   Update(kKnockbackUpdateAt), AllowsChangeTo(kKnockbackAllowsAt));
-GUEST_IMAGE_VTABLE(StateTable(5), "GetUpState", Enter(kGetUpEnterAt), Update(kGetUpUpdateAt));
-GUEST_IMAGE_VTABLE(StateTable(6), "JumpState", Enter(kJumpEnterAt), Exit(kJumpExitAt), Update(kJumpUpdateAt));
-GUEST_IMAGE_VTABLE(StateTable(7), "HeroStateWithHandle", Enter(0x89FA7), Exit(0x8A030), Update(0x8A0FA),
-                   AllowsChangeTo(0x8A0E3));
-GUEST_IMAGE_VTABLE(StateTable(8), "HoverState", Enter(kHoverEnterAt), Exit(kHoverExitAt), Update(kHoverUpdateAt));
-GUEST_IMAGE_VTABLE(StateTable(9), "HoverPoseState", Enter(kHoverPoseEnterAt), Exit(kHoverPoseExitAt),
-                   Update(kHoverPoseUpdateAt));
-GUEST_IMAGE_VTABLE(StateTable(10), "DiveState", Enter(kDiveEnterAt), Exit(kDiveExitAt), Update(kDiveUpdateAt));
-GUEST_IMAGE_VTABLE(StateTable(11), "LandingState", Enter(kLandingEnterAt), Exit(kLandingExitAt),
-                   Update(kLandingUpdateAt), AllowsChangeTo(kLandingAllowsAt));
-GUEST_IMAGE_VTABLE(StateTable(12), "DefeatedState", Enter(kDefeatedEnterAt), Exit(kDefeatedExitAt),
-                   Update(kDefeatedUpdateAt));
-GUEST_IMAGE_VTABLE(StateTable(13), "LiftState", Enter(kLiftEnterAt), Exit(kLiftExitAt), Update(kLiftUpdateAt),
-                   AllowsChangeTo(kLiftAllowsAt));
-GUEST_IMAGE_VTABLE(StateTable(14), "GrabState", Update(kGrabUpdateAt));
-GUEST_IMAGE_VTABLE(StateTable(15), "HoldState", Enter(kHoldEnterAt), Exit(kHoldExitAt), Update(kHoldUpdateAt),
-                   AllowsChangeTo(kHoldAllowsAt));
+GUEST_IMAGE_VTABLE(StateTable(0), "DefaultState", StateUpdate(kDefaultStateUpdateAt));
+GUEST_IMAGE_VTABLE(StateTable(1), "MeleeAttackState", StateEnter(kMeleeEnterAt), StateExit(kMeleeExitAt),
+                   StateUpdate(kMeleeUpdateAt), StateAllowsChangeTo(kMeleeAllowsChangeToAt));
+GUEST_IMAGE_VTABLE(StateTable(2), "HitReactionState", StateEnter(kHitReactionEnterAt),
+                   StateUpdate(kHitReactionUpdateAt));
+GUEST_IMAGE_VTABLE(StateTable(3), "KnockdownState", StateEnter(kKnockdownEnterAt), StateUpdate(kKnockdownUpdateAt),
+                   StateAllowsChangeTo(kKnockdownAllowsAt));
+GUEST_IMAGE_VTABLE(StateTable(4), "KnockbackState", StateEnter(kKnockbackEnterAt), StateExit(kKnockbackExitAt),
+                   StateUpdate(kKnockbackUpdateAt), StateAllowsChangeTo(kKnockbackAllowsAt));
+GUEST_IMAGE_VTABLE(StateTable(5), "GetUpState", StateEnter(kGetUpEnterAt), StateUpdate(kGetUpUpdateAt));
+GUEST_IMAGE_VTABLE(StateTable(6), "JumpState", StateEnter(kJumpEnterAt), StateExit(kJumpExitAt),
+                   StateUpdate(kJumpUpdateAt));
+GUEST_IMAGE_VTABLE(StateTable(7), "HeroStateWithHandle", StateEnter(0x89FA7), StateExit(0x8A030), StateUpdate(0x8A0FA),
+                   StateAllowsChangeTo(0x8A0E3));
+GUEST_IMAGE_VTABLE(StateTable(8), "HoverState", StateEnter(kHoverEnterAt), StateExit(kHoverExitAt),
+                   StateUpdate(kHoverUpdateAt));
+GUEST_IMAGE_VTABLE(StateTable(9), "HoverPoseState", StateEnter(kHoverPoseEnterAt), StateExit(kHoverPoseExitAt),
+                   StateUpdate(kHoverPoseUpdateAt));
+GUEST_IMAGE_VTABLE(StateTable(10), "DiveState", StateEnter(kDiveEnterAt), StateExit(kDiveExitAt),
+                   StateUpdate(kDiveUpdateAt));
+GUEST_IMAGE_VTABLE(StateTable(11), "LandingState", StateEnter(kLandingEnterAt), StateExit(kLandingExitAt),
+                   StateUpdate(kLandingUpdateAt), StateAllowsChangeTo(kLandingAllowsAt));
+GUEST_IMAGE_VTABLE(StateTable(12), "DefeatedState", StateEnter(kDefeatedEnterAt), StateExit(kDefeatedExitAt),
+                   StateUpdate(kDefeatedUpdateAt));
+GUEST_IMAGE_VTABLE(StateTable(13), "LiftState", StateEnter(kLiftEnterAt), StateExit(kLiftExitAt),
+                   StateUpdate(kLiftUpdateAt), StateAllowsChangeTo(kLiftAllowsAt));
+GUEST_IMAGE_VTABLE(StateTable(14), "GrabState", StateUpdate(kGrabUpdateAt));
+GUEST_IMAGE_VTABLE(StateTable(15), "HoldState", StateEnter(kHoldEnterAt), StateExit(kHoldExitAt),
+                   StateUpdate(kHoldUpdateAt), StateAllowsChangeTo(kHoldAllowsAt));
 GUEST_IMAGE_VTABLE(StateTable(16), "HeroState16");
-GUEST_IMAGE_VTABLE(StateTable(17), "PowerUseState", Enter(kPowerUseEnterAt), Exit(kPowerUseExitAt),
-                   Update(kPowerUseUpdateAt), AllowsChangeTo(kPowerUseAllowsAt));
+GUEST_IMAGE_VTABLE(StateTable(17), "PowerUseState", StateEnter(kPowerUseEnterAt), StateExit(kPowerUseExitAt),
+                   StateUpdate(kPowerUseUpdateAt), StateAllowsChangeTo(kPowerUseAllowsAt));
 GUEST_IMAGE_VTABLE(StateTable(18), "HeroState18");
 
 // The AI controller's three states, which stand in for hero states while the computer drives.
-GUEST_IMAGE_VTABLE(kAiDefaultStateVtable, "AiDefaultState", Enter(0x92967), Exit(0x92A7A), Update(0x92E95),
-                   AllowsChangeTo(0x92C08));
-GUEST_IMAGE_VTABLE(kAiAttackStateVtable, "AiAttackState", Enter(0x92799), Exit(0x92659), Update(0x9283F));
-GUEST_IMAGE_VTABLE(kAiKnockbackStateVtable, "AiKnockbackState", Enter(0x928D8), Exit(0x928F1), Update(0x928FF));
+GUEST_IMAGE_VTABLE(kAiDefaultStateVtable, "AiDefaultState", StateEnter(0x92967), StateExit(0x92A7A),
+                   StateUpdate(0x92E95), StateAllowsChangeTo(0x92C08));
+GUEST_IMAGE_VTABLE(kAiAttackStateVtable, "AiAttackState", StateEnter(0x92799), StateExit(0x92659),
+                   StateUpdate(0x9283F));
+GUEST_IMAGE_VTABLE(kAiKnockbackStateVtable, "AiKnockbackState", StateEnter(0x928D8), StateExit(0x928F1),
+                   StateUpdate(0x928FF));
 
 // The controller itself, with the slots its callers fix.
 GUEST_IMAGE_VTABLE(kAiControllerVtable, "HeroAiController",
@@ -84,7 +92,8 @@ GUEST_IMAGE_VTABLE(kAiControllerVtable, "HeroAiController",
                    Slot<Thiscall, void(uint32_t self)>(1, "HeroAiController::Update", kAiUpdateAt),
                    Slot<Thiscall, void(uint32_t self)>(2, "HeroAiController::Release", kAiReleaseAt),
                    Slot<Thiscall, int32_t(uint32_t self)>(4, "HeroAiController::GetFollowMode", kAiGetFollowModeAt),
-                   Slot<Thiscall, void(uint32_t self, int32_t mode)>(5, "HeroAiController::SetFollowMode", kAiSetFollowModeAt),
+                   Slot<Thiscall, void(uint32_t self, int32_t mode)>(5, "HeroAiController::SetFollowMode",
+                                                                     kAiSetFollowModeAt),
                    Slot<Thiscall, uint32_t(uint32_t self)>(7, "HeroAiController::GetTarget", kAiGetTargetAt));
 
 }  // namespace

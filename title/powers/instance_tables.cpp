@@ -61,119 +61,108 @@ using guest::Slot;
 using guest::Thiscall;
 
 // The instance interface as the hero and the power-use state call it.
-constexpr auto Delete(uint32_t entry) {
+constexpr auto InstanceDelete(uint32_t entry) {
   return Slot<Thiscall, void(uint32_t self, uint32_t flags)>(kInstanceDeleteSlot, "DeletingDestructor", entry);
 }
-constexpr auto Update(uint32_t entry) {
+constexpr auto InstanceUpdate(uint32_t entry) {
   return Slot<Thiscall, void(uint32_t self, float x, float y, float z, int32_t heading)>(3, "Update", entry);
 }
-constexpr auto Draw(uint32_t entry) { return Slot<Thiscall, void(uint32_t self)>(4, "Draw", entry); }
+constexpr auto InstanceDraw(uint32_t entry) { return Slot<Thiscall, void(uint32_t self)>(4, "Draw", entry); }
 
-GUEST_IMAGE_VTABLE(kPower01InstanceVtable, "Power01Instance",
-                   Delete(kPower01InstanceDeletingDestructorAt), Update(kPower01InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower04InstanceVtable, "Power04Instance",
-                   Delete(kPower04InstanceDeletingDestructorAt), Update(kPower04InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower05InstanceVtable, "Power05Instance",
-                   Delete(kPower05InstanceDeletingDestructorAt), Update(kPower05InstanceUpdateAt),
-                   Draw(kPower05InstanceDrawAt));
-GUEST_IMAGE_VTABLE(kPower06InstanceVtable, "Power06Instance",
-                   Delete(kPower06InstanceDeletingDestructorAt), Update(kPower06InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower07InstanceVtable, "Power07Instance",
-                   Delete(kPower07InstanceDeletingDestructorAt), Update(kPower07InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower08InstanceVtable, "Power08Instance",
-                   Delete(kPower08InstanceDeletingDestructorAt), Update(kPower08InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower09InstanceVtable, "Power09Instance",
-                   Delete(kPower09InstanceDeletingDestructorAt), Update(kPower09InstanceUpdateAt),
-                   Draw(kPower09InstanceDrawAt));
-GUEST_IMAGE_VTABLE(kPower10InstanceVtable, "Power10Instance",
-                   Delete(kPower10InstanceDeletingDestructorAt), Update(kPower10InstanceUpdateAt),
-                   Draw(kPower10InstanceDrawAt));
-GUEST_IMAGE_VTABLE(kPower11InstanceVtable, "Power11Instance",
-                   Delete(kPower11InstanceDeletingDestructorAt), Update(kPower11InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower14InstanceVtable, "Power14Instance",
-                   Delete(kPower14InstanceDeletingDestructorAt), Update(kPower14InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower16InstanceVtable, "Power16Instance",
-                   Delete(kPower16InstanceDeletingDestructorAt), Update(kPower16InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower17InstanceVtable, "Power17Instance",
-                   Delete(kPower17InstanceDeletingDestructorAt), Update(kPower17InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower18InstanceVtable, "Power18Instance",
-                   Delete(kPower18InstanceDeletingDestructorAt), Update(kPower18InstanceUpdateAt),
-                   Draw(kPower18InstanceDrawAt));
-GUEST_IMAGE_VTABLE(kPower21InstanceVtable, "Power21Instance",
-                   Delete(kPower21InstanceDeletingDestructorAt), Update(kPower21InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower24InstanceVtable, "Power24Instance",
-                   Delete(kPower24InstanceDeletingDestructorAt), Update(kPower24InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower25InstanceVtable, "Power25Instance",
-                   Delete(kPower25InstanceDeletingDestructorAt), Update(kPower25InstanceUpdateAt),
-                   Draw(kPower25InstanceDrawAt));
-GUEST_IMAGE_VTABLE(kPower26InstanceVtable, "Power26Instance",
-                   Delete(kPower26InstanceDeletingDestructorAt), Update(kPower26InstanceUpdateAt),
-                   Draw(kPower26InstanceDrawAt));
-GUEST_IMAGE_VTABLE(kPower27InstanceVtable, "Power27Instance",
-                   Delete(kPower27InstanceDeletingDestructorAt), Update(kPower27InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower28InstanceVtable, "Power28Instance",
-                   Delete(kPower28InstanceDeletingDestructorAt), Update(kPower28InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower29InstanceVtable, "Power29Instance",
-                   Delete(kPower29InstanceDeletingDestructorAt), Update(kPower29InstanceUpdateAt),
-                   Draw(kPower29InstanceDrawAt));
-GUEST_IMAGE_VTABLE(kPower32InstanceVtable, "Power32Instance",
-                   Delete(kPower32InstanceDeletingDestructorAt), Update(kPower32InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower33InstanceVtable, "Power33Instance",
-                   Delete(kPower33InstanceDeletingDestructorAt), Update(kPower33InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower36InstanceVtable, "Power36Instance",
-                   Delete(kPower36InstanceDeletingDestructorAt), Update(kPower36InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower39InstanceVtable, "Power39Instance",
-                   Delete(kPower39InstanceDeletingDestructorAt), Update(kPower39InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower40InstanceVtable, "Power40Instance",
-                   Delete(kPower40InstanceDeletingDestructorAt), Update(kPower40InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower41InstanceVtable, "Power41Instance",
-                   Delete(kPower41InstanceDeletingDestructorAt), Update(kPower41InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower42InstanceVtable, "Power42Instance",
-                   Delete(kPower42InstanceDeletingDestructorAt), Update(kPower42InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower43InstanceVtable, "Power43Instance",
-                   Delete(kPower43InstanceDeletingDestructorAt), Update(kPower43InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower44InstanceVtable, "Power44Instance",
-                   Delete(kPower44InstanceDeletingDestructorAt), Update(kPower44InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower45InstanceVtable, "Power45Instance",
-                   Delete(kPower45InstanceDeletingDestructorAt), Update(kPower45InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower46InstanceVtable, "Power46Instance",
-                   Delete(kPower46InstanceDeletingDestructorAt), Update(kPower46InstanceUpdateAt),
-                   Draw(kPower46InstanceDrawAt));
-GUEST_IMAGE_VTABLE(kPower47InstanceVtable, "Power47Instance",
-                   Delete(kPower47InstanceDeletingDestructorAt), Update(kPower47InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower48InstanceVtable, "Power48Instance",
-                   Delete(kPower48InstanceDeletingDestructorAt), Update(kPower48InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower49InstanceVtable, "Power49Instance",
-                   Delete(kPower49InstanceDeletingDestructorAt), Update(kPower49InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower50InstanceVtable, "Power50Instance",
-                   Delete(kPower50InstanceDeletingDestructorAt), Update(kPower50InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower51InstanceVtable, "Power51Instance",
-                   Delete(kPower51InstanceDeletingDestructorAt), Update(kPower51InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower52InstanceVtable, "Power52Instance",
-                   Delete(kPower52InstanceDeletingDestructorAt), Update(kPower52InstanceUpdateAt),
-                   Draw(kPower52InstanceDrawAt));
-GUEST_IMAGE_VTABLE(kPower53InstanceVtable, "Power53Instance",
-                   Delete(kPower53InstanceDeletingDestructorAt), Update(kPower53InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower55InstanceVtable, "Power55Instance",
-                   Delete(kPower55InstanceDeletingDestructorAt), Update(kPower55InstanceUpdateAt),
-                   Draw(kPower55InstanceDrawAt));
-GUEST_IMAGE_VTABLE(kPower56InstanceVtable, "Power56Instance",
-                   Delete(kPower56InstanceDeletingDestructorAt), Update(kPower56InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower57InstanceVtable, "Power57Instance",
-                   Delete(kPower57InstanceDeletingDestructorAt), Update(kPower57InstanceUpdateAt),
-                   Draw(kPower57InstanceDrawAt));
-GUEST_IMAGE_VTABLE(kPower58InstanceVtable, "Power58Instance",
-                   Delete(kPower58InstanceDeletingDestructorAt), Update(kPower58InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower59InstanceVtable, "Power59Instance",
-                   Delete(kPower59InstanceDeletingDestructorAt), Update(kPower59InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower60InstanceVtable, "Power60Instance",
-                   Delete(kPower60InstanceDeletingDestructorAt), Update(kPower60InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower61InstanceVtable, "Power61Instance",
-                   Delete(kPower61InstanceDeletingDestructorAt), Update(kPower61InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower62InstanceVtable, "Power62Instance",
-                   Delete(kPower62InstanceDeletingDestructorAt), Update(kPower62InstanceUpdateAt));
-GUEST_IMAGE_VTABLE(kPower63InstanceVtable, "Power63Instance",
-                   Delete(kPower63InstanceDeletingDestructorAt), Update(kPower63InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower01InstanceVtable, "Power01Instance", InstanceDelete(kPower01InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower01InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower04InstanceVtable, "Power04Instance", InstanceDelete(kPower04InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower04InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower05InstanceVtable, "Power05Instance", InstanceDelete(kPower05InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower05InstanceUpdateAt), InstanceDraw(kPower05InstanceDrawAt));
+GUEST_IMAGE_VTABLE(kPower06InstanceVtable, "Power06Instance", InstanceDelete(kPower06InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower06InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower07InstanceVtable, "Power07Instance", InstanceDelete(kPower07InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower07InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower08InstanceVtable, "Power08Instance", InstanceDelete(kPower08InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower08InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower09InstanceVtable, "Power09Instance", InstanceDelete(kPower09InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower09InstanceUpdateAt), InstanceDraw(kPower09InstanceDrawAt));
+GUEST_IMAGE_VTABLE(kPower10InstanceVtable, "Power10Instance", InstanceDelete(kPower10InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower10InstanceUpdateAt), InstanceDraw(kPower10InstanceDrawAt));
+GUEST_IMAGE_VTABLE(kPower11InstanceVtable, "Power11Instance", InstanceDelete(kPower11InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower11InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower14InstanceVtable, "Power14Instance", InstanceDelete(kPower14InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower14InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower16InstanceVtable, "Power16Instance", InstanceDelete(kPower16InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower16InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower17InstanceVtable, "Power17Instance", InstanceDelete(kPower17InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower17InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower18InstanceVtable, "Power18Instance", InstanceDelete(kPower18InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower18InstanceUpdateAt), InstanceDraw(kPower18InstanceDrawAt));
+GUEST_IMAGE_VTABLE(kPower21InstanceVtable, "Power21Instance", InstanceDelete(kPower21InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower21InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower24InstanceVtable, "Power24Instance", InstanceDelete(kPower24InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower24InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower25InstanceVtable, "Power25Instance", InstanceDelete(kPower25InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower25InstanceUpdateAt), InstanceDraw(kPower25InstanceDrawAt));
+GUEST_IMAGE_VTABLE(kPower26InstanceVtable, "Power26Instance", InstanceDelete(kPower26InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower26InstanceUpdateAt), InstanceDraw(kPower26InstanceDrawAt));
+GUEST_IMAGE_VTABLE(kPower27InstanceVtable, "Power27Instance", InstanceDelete(kPower27InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower27InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower28InstanceVtable, "Power28Instance", InstanceDelete(kPower28InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower28InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower29InstanceVtable, "Power29Instance", InstanceDelete(kPower29InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower29InstanceUpdateAt), InstanceDraw(kPower29InstanceDrawAt));
+GUEST_IMAGE_VTABLE(kPower32InstanceVtable, "Power32Instance", InstanceDelete(kPower32InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower32InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower33InstanceVtable, "Power33Instance", InstanceDelete(kPower33InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower33InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower36InstanceVtable, "Power36Instance", InstanceDelete(kPower36InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower36InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower39InstanceVtable, "Power39Instance", InstanceDelete(kPower39InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower39InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower40InstanceVtable, "Power40Instance", InstanceDelete(kPower40InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower40InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower41InstanceVtable, "Power41Instance", InstanceDelete(kPower41InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower41InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower42InstanceVtable, "Power42Instance", InstanceDelete(kPower42InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower42InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower43InstanceVtable, "Power43Instance", InstanceDelete(kPower43InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower43InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower44InstanceVtable, "Power44Instance", InstanceDelete(kPower44InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower44InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower45InstanceVtable, "Power45Instance", InstanceDelete(kPower45InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower45InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower46InstanceVtable, "Power46Instance", InstanceDelete(kPower46InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower46InstanceUpdateAt), InstanceDraw(kPower46InstanceDrawAt));
+GUEST_IMAGE_VTABLE(kPower47InstanceVtable, "Power47Instance", InstanceDelete(kPower47InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower47InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower48InstanceVtable, "Power48Instance", InstanceDelete(kPower48InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower48InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower49InstanceVtable, "Power49Instance", InstanceDelete(kPower49InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower49InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower50InstanceVtable, "Power50Instance", InstanceDelete(kPower50InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower50InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower51InstanceVtable, "Power51Instance", InstanceDelete(kPower51InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower51InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower52InstanceVtable, "Power52Instance", InstanceDelete(kPower52InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower52InstanceUpdateAt), InstanceDraw(kPower52InstanceDrawAt));
+GUEST_IMAGE_VTABLE(kPower53InstanceVtable, "Power53Instance", InstanceDelete(kPower53InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower53InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower55InstanceVtable, "Power55Instance", InstanceDelete(kPower55InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower55InstanceUpdateAt), InstanceDraw(kPower55InstanceDrawAt));
+GUEST_IMAGE_VTABLE(kPower56InstanceVtable, "Power56Instance", InstanceDelete(kPower56InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower56InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower57InstanceVtable, "Power57Instance", InstanceDelete(kPower57InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower57InstanceUpdateAt), InstanceDraw(kPower57InstanceDrawAt));
+GUEST_IMAGE_VTABLE(kPower58InstanceVtable, "Power58Instance", InstanceDelete(kPower58InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower58InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower59InstanceVtable, "Power59Instance", InstanceDelete(kPower59InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower59InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower60InstanceVtable, "Power60Instance", InstanceDelete(kPower60InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower60InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower61InstanceVtable, "Power61Instance", InstanceDelete(kPower61InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower61InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower62InstanceVtable, "Power62Instance", InstanceDelete(kPower62InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower62InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower63InstanceVtable, "Power63Instance", InstanceDelete(kPower63InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower63InstanceUpdateAt));
 
 }  // namespace
 }  // namespace powers
