@@ -2,8 +2,8 @@
 // generated texts (ternaries, calls of the texts' own functions). It compiles as the tests'
 // compiler does (CompileForTests: vkd3d-shader to DXBC, with the moves Wine's Direct3D 12
 // misreads rewritten), behind D3DCompile's interface: a code blob, or an error blob with the
-// compiler's messages. Never part of the program: cmake/wine-test.sh puts it before Wine's
-// own for the test programs and the programs they start.
+// compiler's messages. Never part of the program: cmake/wine-test.sh links it beside the
+// test programs, and the program tests copy it beside the copies of the program they start.
 
 #include <d3dcompiler.h>
 #include <windows.h>
