@@ -57,7 +57,7 @@ class CompositeEffectsTest : public KindFxTest {
           return self;
         });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t)>(
-        libs::kSnprintfAt, [this](uint32_t buffer, uint32_t size, uint32_t format, int32_t n) {
+        libs::kSnprintfAt, [](uint32_t buffer, uint32_t size, uint32_t format, int32_t n) {
           EXPECT_EQ(format, 0x1B8468u);
           const std::string text = "spark" + std::to_string(n);
           memory::WriteGuestCString(buffer, text, size);
@@ -111,6 +111,7 @@ TEST_F(CompositeEffectsTest, EveryRecipeEmitsItsTemplates) {
       {kBodyDiscByKind, 14, {{0x2C1768, 1}}, 0, 0, 0, 0},
       {kBodyDiscByKind, 15, {{0x2C17C0, 1}}, 0, 0, 0, 0},
       {kBodyDiscByKind, 12, {}, 0, 0, 0, 0},
+      {kBodyDiscByKind, 16, {}, 0, 0, 0, 0},
       {kBodyDiscA, 7, {{0x2C1818, 1}}, 0, 0, 0, 0},
       {kBodyDiscB, 7, {{0x2C1870, 1}}, 0, 0, 0, 0},
       {kBodySingle, 7, {{0x2C18C8, 1}}, 0, 0, 0, 0},

@@ -539,6 +539,35 @@ TEST_F(EffectObjectTest, StickingLeavesTheModelInTheTargetsNearestSection) {
   Flags(kKindSticks);
   Contact(2, target);
   EXPECT_EQ(stuck.model, 0u);
+  // Nor without the render part's word, without the flag, on a neutral target, or on a target of
+  // the creator's side that stops it as its own; a persistent effect sticks and flies on.
+  model = kModelItem;
+  struct Case {
+    const char* why;
+    uint32_t word, flags, targetSide, creatorSide;
+    bool sticks, retires;
+  };
+  const Case cases[] = {{"no render word", 0, kKindSticks, 0x10, 0x8, false, true},
+                        {"no flag", 0x77, 0, 0x10, 0x8, false, true},
+                        {"a neutral target", 0x77, kKindSticks, 0x2, 0x8, false, true},
+                        {"the creator's side", 0x77, kKindSticks, 0xA, 0xA, false, true},
+                        {"persistent", 0x77, kKindSticks | kKindPersistent, 0x10, 0x8, true, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.why);
+    stuck = {};
+    renderWord = k.word;
+    const uint32_t other = k.targetSide == 0x10 ? target : MakeObject({50, 60, 70}, k.targetSide);
+    memory::Store32(memory::Load32(other) + 4 * 35, ObjectTestEntry(35));
+    Make(MakeObject({0, 0, 0}, k.creatorSide));
+    if (k.targetSide == 0x2) E().base.stateMaskHigh = 0x2;  // a neutral effect stops on it
+    Flags(k.flags);
+    retired.clear();
+    log.clear();
+    Contact(2, other);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "impact"), 1);
+    EXPECT_EQ(stuck.model != 0, k.sticks);
+    EXPECT_EQ(!retired.empty(), k.retires);
+  }
 }
 
 TEST_F(EffectObjectTest, DrawTransformsThenShowsTheKind) {
