@@ -586,9 +586,10 @@ TEST_F(EffectObjectTest, DrawTransformsThenShowsTheKind) {
     math.push_back("world");
   });
   Fake<Cdecl, uint32_t(uint32_t, float, float, float, float, float, float, float)>(
-      0x38CF2, [&](uint32_t m, float px, float, float, float dx, float dy, float dz, float scale) {
-        math.push_back("direction " + std::to_string(px) + " " + std::to_string(dx) + " " + std::to_string(dy) + " " +
-                       std::to_string(dz) + " " + std::to_string(scale));
+      0x38CF2, [&](uint32_t m, float px, float py, float pz, float dx, float dy, float dz, float scale) {
+        math.push_back("direction " + std::to_string(px) + " " + std::to_string(py) + " " + std::to_string(pz) + " " +
+                       std::to_string(dx) + " " + std::to_string(dy) + " " + std::to_string(dz) + " " +
+                       std::to_string(scale));
         return m;
       });
   Fake<Cdecl, uint32_t(uint32_t)>(0x36D00, [&](uint32_t m) {
@@ -627,8 +628,14 @@ TEST_F(EffectObjectTest, DrawTransformsThenShowsTheKind) {
   E().oriented = 1;
   objectScale = 0.5;
   Call<Thiscall, void(uint32_t)>(0xE7244, self);
-  EXPECT_EQ(math[0], "direction 10.000000 -0.000000 -0.000000 -1.000000 0.500000");
+  EXPECT_EQ(math[0], "direction 10.000000 20.000000 30.000000 -0.000000 -0.000000 -1.000000 0.500000");
   EXPECT_EQ(math.size(), 4u);
+  // Against the motion, normalised: (3, -4, 12) / 13.
+  math.clear();
+  velocity = {3.0f, -4.0f, 12.0f};
+  Call<Thiscall, void(uint32_t)>(0xE7244, self);
+  EXPECT_EQ(math[0], "direction 10.000000 20.000000 30.000000 " + std::to_string(-3.0f / 13.0f) + " " +
+                         std::to_string(4.0f / 13.0f) + " " + std::to_string(-12.0f / 13.0f) + " 0.500000");
 }
 
 TEST_F(EffectObjectTest, DestructionDeletesTheKindAndTheMembers) {
