@@ -119,6 +119,22 @@ TEST_F(AnimChannelTest, AStickAtRestKeepsTheHeadingAndHoldsTheWeight) {
   Stick(0.0f, 0.25f);
   EXPECT_EQ(Update(), 1);
   EXPECT_TRUE(atan.empty());
+  // The push is capped at the move speed: at 0.4, even a stick of 2 stays below K_move.
+  speed = 0.4;
+  Stick(0.0f, 2.0f);
+  EXPECT_EQ(Update(), 1);
+  EXPECT_TRUE(atan.empty());
+  EXPECT_EQ(Record(1).rate, -0.125f);
+  // At rest with a channel past the owner's count, no record is touched.
+  speed = 2.0;
+  Stick(0.0f, 0.0f);
+  Channel().channel = 5;
+  for (uint32_t i = 0; i < 6; ++i) Record(i).weight = 1.5f, Record(i).rate = 0.5f;
+  EXPECT_EQ(Update(), 1);
+  for (uint32_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(Record(i).weight, 1.5f) << i;
+    EXPECT_EQ(Record(i).rate, 0.5f) << i;
+  }
 }
 
 TEST_F(AnimChannelTest, APushedStickAdvancesTheChannelByTheTurnStillToDo) {

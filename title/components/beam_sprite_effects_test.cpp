@@ -150,6 +150,19 @@ TEST_F(BeamSpriteEffectsTest, ABeamWhoseMiddleIsOutsideTheViewEmitsNothingAndLea
   EXPECT_EQ(memory::Load8(kBeamFxTestCull), 0x77);
 }
 
+TEST_F(BeamSpriteEffectsTest, AnyOtherModeEmitsNothingButStillWorksTheCullByte) {
+  for (int32_t mode : {0, 3}) {
+    SCOPED_TRACE(mode);
+    memory::Store8(kBeamFxTestCull, 0x77);
+    const uint32_t b = Beam(mode, {0, 0, 1}, {10, 0, 1});
+    EXPECT_TRUE(Update(0x244B8, b));
+    EXPECT_TRUE(emissions.empty());
+    EXPECT_TRUE(Calls({"sin", "cos"}).empty());
+    EXPECT_TRUE(rooms.empty());
+    EXPECT_EQ(memory::Load8(kBeamFxTestCull), 1);
+  }
+}
+
 TEST_F(BeamSpriteEffectsTest, AHelixBeamEmitsTwoStrandsTurningWithTheClockWhileTheCullByteIsClear) {
   PlantU32(kBeamFxTestTick, 3);
   const uint32_t b = Beam(1, {0, 0, 1}, {10, 0, 1});

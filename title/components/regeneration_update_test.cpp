@@ -193,6 +193,19 @@ TEST_F(RegenerationTest, HealthReachingItsMaximumClearsBothCounters) {
   EXPECT_EQ(Delay(), 8);
 }
 
+TEST_F(RegenerationTest, AHealthReserveSmallerThanItsGainIsEmptiedToZero) {
+  // The gain moves whole, reserve or not: 1 x 0.5 x 2 = 1 from a reserve of 0.5.
+  memory::Store16(owner + kRegenHeroDelayCounter, 7);
+  Set({50, 100, 0.5f, 20, 20, 0});
+  EXPECT_EQ(Update(), 1);
+  ExpectSlot(Get(), {51, 100, 0, 20, 20, 0});
+  // The base's share empties it too: 0.25 moved, then 1.5625 of base from the 0.75 left.
+  Regen().param.level = 0.5f;
+  Set({50, 100, 1.0f, 20, 20, 0});
+  EXPECT_EQ(Update(), 1);
+  ExpectSlot(Get(), {51.8125f, 100, 0, 20, 20, 0});
+}
+
 TEST_F(RegenerationTest, NothingMovesInModeTwelveWithoutVitalsOrWithStateBitEight) {
   struct Case {
     const char* name;

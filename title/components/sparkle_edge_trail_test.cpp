@@ -294,10 +294,16 @@ TEST_F(EdgeTrailTest, AnOwnerStandingStillAddsNoPair) {
   EXPECT_TRUE(normalised.empty());
   EXPECT_TRUE(pairs.empty());
   EXPECT_EQ(log, std::vector<std::string>{"velocity"});
-  // Any motion, upwards only included, gives its pair.
+  // Any motion, upwards only included, gives its pair; so does one along x or y alone.
   velocity = {0.0f, 0.0f, -2.0f};
   AddPoints();
   EXPECT_EQ(pairs.size(), 1u);
+  velocity = {-2.0f, 0.0f, 0.0f};
+  AddPoints();
+  EXPECT_EQ(pairs.size(), 2u);
+  velocity = {0.0f, 3.0f, 0.0f};
+  AddPoints();
+  EXPECT_EQ(pairs.size(), 3u);
 }
 
 }  // namespace

@@ -373,6 +373,25 @@ TEST_F(ApplyDamageTest, TwoObjectsAtOneSpotPushNothingAndAskNothing) {
   EXPECT_EQ(Count("knock-select"), 0);
 }
 
+TEST_F(ApplyDamageTest, AnAttackerStraightAlongOneAxisStillPushes) {
+  // One shared coordinate is not the same spot: the push runs along the other axis alone.
+  SetMask(target, 0, 0);
+  struct Case {
+    math::Vec3f at;
+    float x, y;
+  };
+  const Case cases[] = {{{0.0f, -5.0f, 7.0f}, 0.0f, 2.0f}, {{6.0f, 0.0f, -7.0f}, -2.0f, 0.0f}};
+  for (const Case& k : cases) {
+    deliveries.clear();
+    memory::Ref<math::Vec3f>(attacker + 56) = k.at;
+    Apply(attacker, 1.0f, 1.0f, 0x20000000);
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_EQ(deliveries[0].impulse.x, k.x);
+    EXPECT_EQ(deliveries[0].impulse.y, k.y);
+    EXPECT_EQ(deliveries[0].impulse.z, 3.0f);
+  }
+}
+
 TEST_F(ApplyDamageTest, AGivenImpulseWinsOverTheFlagsButTheRollStillRuns) {
   SetMask(target, 0, 0);
   const uint32_t impulse = Alloc(12);
@@ -573,6 +592,44 @@ TEST_F(ApplyDamageTest, HeavyHitsStyleAndHeroFactorsShapeTheDeliveredAmount) {
   EXPECT_EQ(Count("slot-byte target"), 2);
 }
 
+TEST_F(ApplyDamageTest, ThePopupStyleIsZeroWithoutEitherVitalFlagOrWithoutFlagOne) {
+  struct Case {
+    uint32_t vitalFlags, flags, style;
+  };
+  // 0x8 would make the target guard; 0x11 carries neither of the two style bits.
+  const Case cases[] = {{0x11, 0x1, 0}, {0x6, 0x0, 0}, {0x4, 0x1, 2}, {0x2, 0x1, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.vitalFlags);
+    popups.clear();
+    memory::Store32(Member(target, TestObjectFields::kVitals) + TestMemberFields::kVitalFlags, k.vitalFlags);
+    SetHealth(target, 100.0f);
+    onHit = [](uint32_t t, uint32_t) { SetHealth(t, 93.0f); };
+    Apply(attacker, 8.0f, 8.0f, k.flags);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].style, k.style);
+  }
+}
+
+TEST_F(ApplyDamageTest, OnlyAnAttackingHeroSpeaksOrIsResetByItsHit) {
+  // A heavy hit from an attacker without the hero bit, or from nobody, says no voice line.
+  SetMask(target, 0, 0x10);
+  SetMask(attacker, 0, 0x8);
+  memory::Store32(attacker + 872, 1);
+  Apply(attacker, 4.0f, 4.0f, 0x800);
+  Apply(0, 4.0f, 4.0f, 0x800);
+  ASSERT_EQ(deliveries.size(), 2u);
+  EXPECT_EQ(deliveries[0].amount, 6.0f);  // 4 * 0.5 (attack scale) * 3
+  EXPECT_EQ(deliveries[1].amount, 12.0f);
+  EXPECT_EQ(Count("voice 1 15"), 0);
+  // A hero hitting a target off the enemy side is not reset.
+  SetMask(attacker, kApplyTestHeroBit, 0x8);
+  SetMask(target, 0, 0x8);
+  calls.clear();
+  Apply(attacker, 4.0f, 4.0f, 0x800);
+  EXPECT_EQ(Count("voice 1 15"), 1);
+  EXPECT_EQ(Count("reset attacker"), 0);
+}
+
 TEST_F(ApplyDamageTest, TheHitDisplayShowsTheTargetToTheAttackingHero) {
   const uint32_t hero = MakeObject({0.0f, 0.0f, 0.0f}, kApplyTestHeroBit, 0x8);
   memory::Store32(hero + 872, 1);
@@ -671,6 +728,15 @@ TEST_F(ApplyDamageTest, AKilledTargetLeavesItsRewardAsPickups) {
     EXPECT_EQ(calls[calls.size() - 2], "pickups");
     EXPECT_EQ(memory::LoadF32(outs), k.targetHigh & 0x8 ? 4.0f : 2.0f);
     EXPECT_EQ(memory::Load8(outs + 4), 0x5A);
+  }
+  // A killed target of neither side (but on the full path) leaves nothing.
+  for (const uint32_t high : {0x2u, 0x4u}) {
+    rewards.clear();
+    calls.clear();
+    SetMask(target, 0, high);
+    EXPECT_EQ(Apply(0, 2.0f, 2.0f, 0), 1u);
+    EXPECT_TRUE(rewards.empty());
+    EXPECT_EQ(Count("reward-lookup"), 0);
   }
   // A target that lives on leaves nothing.
   killOnHit = false;

@@ -357,6 +357,10 @@ TEST_F(HitDisplayTest, ExpiryCutsAPanelToFifteenAndSlidesHideUnderTheBar) {
   d().timers[1] = 16;
   Call<Thiscall, void(uint32_t)>(0x4C1A3, record);
   EXPECT_EQ(d().timers[1], 15);
+  d().timers[0] = 11;
+  Call<Thiscall, void(uint32_t)>(0x4C197, record);
+  EXPECT_EQ(d().timers[0], 11);
+  EXPECT_EQ(d().timers[1], 15);
   d().slides[0] = -40;
   d().slides[1] = -20;
   EXPECT_EQ((Call<Thiscall, int32_t(uint32_t)>(0x4BC19, record)), -40);
@@ -437,6 +441,10 @@ TEST_F(HitPanelsDrawTest, EachPanelDrawsItsNameThenPortraitFillAndFrame) {
   EXPECT_EQ(styles, (std::vector<uint32_t>{0x3C3C, 6, c1, 0xFFFFFFFF}));
   EXPECT_EQ(d().timers[0], 100);
   EXPECT_EQ(d().timers[1], 15);  // an empty panel is cut short
+  // A panel already in its last fifteen steps keeps its own count.
+  d().timers[1] = 12;
+  Draw();
+  EXPECT_EQ(d().timers[1], 12);
 }
 
 TEST_F(HitPanelsDrawTest, InSingleViewALongerSecondPanelMovesToTheCentre) {
@@ -456,6 +464,15 @@ TEST_F(HitPanelsDrawTest, InSingleViewALongerSecondPanelMovesToTheCentre) {
   Draw();
   EXPECT_EQ(d().alphas[0], 0x20);
   EXPECT_EQ(rects.size(), 6u);
+  // A faded second panel does not move, however long its timer runs.
+  rects.clear();
+  d().alphas[1] = 0;
+  d().timers[1] = 250;
+  Draw();
+  EXPECT_EQ(d().alphas[0], 0x20);
+  EXPECT_EQ(d().timers[0], 200);
+  EXPECT_EQ(d().timers[1], 250);
+  EXPECT_EQ(rects.size(), 3u);
 }
 
 TEST_F(HitPanelsDrawTest, NothingIsDrawnUnderTheBarOrWithoutAlphaOrPortrait) {
@@ -465,6 +482,13 @@ TEST_F(HitPanelsDrawTest, NothingIsDrawnUnderTheBarOrWithoutAlphaOrPortrait) {
   PlantU32(kDisplayTestLargeHandle, 0);
   d().alphas[0] = 0;
   PlantU32(0x2C4B04, 0);
+  Draw();
+  EXPECT_TRUE(calls.empty());
+  // The other way round: the first panel without its portrait, the second without alpha.
+  d().alphas[0] = 0x40;
+  PlantU32(0x2C4B00, 0);
+  PlantU32(0x2C4B04, Texture(20, 30));
+  d().alphas[1] = 0;
   Draw();
   EXPECT_TRUE(calls.empty());
 }
@@ -590,6 +614,14 @@ TEST_F(LargeBarTest, TheBarFillsOnceThenFadesOutWhenItsObjectIsSpent) {
   Draw();
   EXPECT_EQ(d().barAlpha, 3);
   EXPECT_EQ(d().fadeCounter, 0);
+  // A sliver of health left keeps the bar fading in though its fill stays at the start.
+  SetHealth(boss, 0.25f);  // 200 * 0.0025 is under a pixel
+  d().fadeCounter = 4;
+  Draw();
+  EXPECT_EQ(d().targetEnd, 533);
+  EXPECT_EQ(d().trailingEnd, 533.0f);
+  EXPECT_EQ(d().barAlpha, 16);  // 4 * (1/32) * 128
+  EXPECT_EQ(d().fadeCounter, 5);
 }
 
 TEST_F(LargeBarTest, NoBarWithoutItsObjectForAHiddenObjectOrOutsideTheGame) {

@@ -111,6 +111,7 @@ TEST_F(CompositeEffectsTest, EveryRecipeEmitsItsTemplates) {
       {kBodyDiscByKind, 14, {{0x2C1768, 1}}, 0, 0, 0, 0},
       {kBodyDiscByKind, 15, {{0x2C17C0, 1}}, 0, 0, 0, 0},
       {kBodyDiscByKind, 12, {}, 0, 0, 0, 0},
+      {kBodyDiscByKind, 16, {}, 0, 0, 0, 0},
       {kBodyDiscA, 7, {{0x2C1818, 1}}, 0, 0, 0, 0},
       {kBodyDiscB, 7, {{0x2C1870, 1}}, 0, 0, 0, 0},
       {kBodySingle, 7, {{0x2C18C8, 1}}, 0, 0, 0, 0},

@@ -539,6 +539,35 @@ TEST_F(EffectObjectTest, StickingLeavesTheModelInTheTargetsNearestSection) {
   Flags(kKindSticks);
   Contact(2, target);
   EXPECT_EQ(stuck.model, 0u);
+  // Nor without the render part's word, without the flag, on a neutral target, or on a target of
+  // the creator's side that stops it as its own; a persistent effect sticks and flies on.
+  model = kModelItem;
+  struct Case {
+    const char* why;
+    uint32_t word, flags, targetSide, creatorSide;
+    bool sticks, retires;
+  };
+  const Case cases[] = {{"no render word", 0, kKindSticks, 0x10, 0x8, false, true},
+                        {"no flag", 0x77, 0, 0x10, 0x8, false, true},
+                        {"a neutral target", 0x77, kKindSticks, 0x2, 0x8, false, true},
+                        {"the creator's side", 0x77, kKindSticks, 0xA, 0xA, false, true},
+                        {"persistent", 0x77, kKindSticks | kKindPersistent, 0x10, 0x8, true, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.why);
+    stuck = {};
+    renderWord = k.word;
+    const uint32_t other = k.targetSide == 0x10 ? target : MakeObject({50, 60, 70}, k.targetSide);
+    memory::Store32(memory::Load32(other) + 4 * 35, ObjectTestEntry(35));
+    Make(MakeObject({0, 0, 0}, k.creatorSide));
+    if (k.targetSide == 0x2) E().base.stateMaskHigh = 0x2;  // a neutral effect stops on it
+    Flags(k.flags);
+    retired.clear();
+    log.clear();
+    Contact(2, other);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "impact"), 1);
+    EXPECT_EQ(stuck.model != 0, k.sticks);
+    EXPECT_EQ(!retired.empty(), k.retires);
+  }
 }
 
 TEST_F(EffectObjectTest, DrawTransformsThenShowsTheKind) {
@@ -557,9 +586,10 @@ TEST_F(EffectObjectTest, DrawTransformsThenShowsTheKind) {
     math.push_back("world");
   });
   Fake<Cdecl, uint32_t(uint32_t, float, float, float, float, float, float, float)>(
-      0x38CF2, [&](uint32_t m, float px, float, float, float dx, float dy, float dz, float scale) {
-        math.push_back("direction " + std::to_string(px) + " " + std::to_string(dx) + " " + std::to_string(dy) + " " +
-                       std::to_string(dz) + " " + std::to_string(scale));
+      0x38CF2, [&](uint32_t m, float px, float py, float pz, float dx, float dy, float dz, float scale) {
+        math.push_back("direction " + std::to_string(px) + " " + std::to_string(py) + " " + std::to_string(pz) + " " +
+                       std::to_string(dx) + " " + std::to_string(dy) + " " + std::to_string(dz) + " " +
+                       std::to_string(scale));
         return m;
       });
   Fake<Cdecl, uint32_t(uint32_t)>(0x36D00, [&](uint32_t m) {
@@ -598,8 +628,14 @@ TEST_F(EffectObjectTest, DrawTransformsThenShowsTheKind) {
   E().oriented = 1;
   objectScale = 0.5;
   Call<Thiscall, void(uint32_t)>(0xE7244, self);
-  EXPECT_EQ(math[0], "direction 10.000000 -0.000000 -0.000000 -1.000000 0.500000");
+  EXPECT_EQ(math[0], "direction 10.000000 20.000000 30.000000 -0.000000 -0.000000 -1.000000 0.500000");
   EXPECT_EQ(math.size(), 4u);
+  // Against the motion, normalised: (3, -4, 12) / 13.
+  math.clear();
+  velocity = {3.0f, -4.0f, 12.0f};
+  Call<Thiscall, void(uint32_t)>(0xE7244, self);
+  EXPECT_EQ(math[0], "direction 10.000000 20.000000 30.000000 " + std::to_string(-3.0f / 13.0f) + " " +
+                         std::to_string(4.0f / 13.0f) + " " + std::to_string(-12.0f / 13.0f) + " 0.500000");
 }
 
 TEST_F(EffectObjectTest, DestructionDeletesTheKindAndTheMembers) {

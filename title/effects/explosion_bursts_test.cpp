@@ -79,6 +79,13 @@ TEST_F(ExplosionBurstsTest, DefaultTemplatesAreWrittenBackAndUsed) {
   EXPECT_EQ(Count(0x450001), 2u);
 }
 
+TEST_F(ExplosionBurstsTest, AtMost120TrailPointsAreThrown) {
+  PlantF32(0x1B4B28, 40.0f);  // 8 * 0.5 * 40 = 160 points asked for
+  Burst(8.0f, 0, 0, 0, 0);
+  EXPECT_EQ(Count(0x2C1DF0), 120u * 40);
+  EXPECT_EQ(Count(0x2C1D98), 44u);
+}
+
 TEST_F(ExplosionBurstsTest, ShellParticleFromItsSampleAndDraw) {
   Burst(3.0f, 0, 0, 0, 0);
   const effect_testing::Emission& e = emissions.front();

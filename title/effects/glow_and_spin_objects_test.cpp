@@ -98,6 +98,17 @@ TEST_F(GlowSpriteTest, SpritePulsesAndAParticleRises) {
   EXPECT_EQ(emissions[0].at.x, 6.0f);   // 4 + 2 * 1
   EXPECT_EQ(emissions[0].at.y, 4.0f);   // 5 - 2 * 0.5
   EXPECT_EQ(emissions[0].at.z, 6.5f);   // the offset's z made non-negative
+  EXPECT_EQ(emissions[0].velocity.y, 0.5f);
+  // An offset already above keeps its z.
+  pointQueue = {{-0.5f, 0.75f, 0.25f}, {0.25f, 1.0f, 0.375f}};
+  Call<Thiscall, void(uint32_t)>(0x3ED25, self);
+  ASSERT_EQ(emissions.size(), 2u);
+  EXPECT_EQ(emissions[1].velocity.x, -1.0f);
+  EXPECT_EQ(emissions[1].velocity.y, 1.5f);
+  EXPECT_EQ(emissions[1].velocity.z, 0.5f + 0.75f);
+  EXPECT_EQ(emissions[1].at.x, 4.5f);
+  EXPECT_EQ(emissions[1].at.y, 7.0f);
+  EXPECT_EQ(emissions[1].at.z, 6.75f);
 }
 
 class SpinningModelTest : public EffectObjectFakes {

@@ -71,7 +71,7 @@ TEST_F(ImpactEffectsTest, BurstPairsOfKinds) {
     int32_t a, b;
     bool burst;
   } cases[] = {{3, 4, true}, {7, 3, true}, {4, 7, true}, {3, 3, true}, {7, 7, true}, {4, 4, false},
-               {0, 4, false}, {3, 0, false}, {4, 3, true}};
+               {0, 4, false}, {3, 0, false}, {4, 3, true}, {0, 3, false}, {0, 7, false}, {4, 0, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.a * 100 + k.b);
     emissions.clear();
@@ -202,6 +202,20 @@ TEST_F(ImpactEffectsTest, AtTakesItsBurstFromItsArgument) {
                                                                            0x100);
   EXPECT_EQ(Count(0x2C1EA0), 0u);  // a byte argument: 0x100 is no burst
   EXPECT_EQ(sounds.size(), 1u);
+  // Flag 1 leaves the particles out but still plays; a kind without sounds plays none and
+  // takes no draw.
+  emissions.clear();
+  Call<Cdecl, void(uint32_t, float, int32_t, int32_t, uint32_t, uint32_t)>(0x72769, At({4, 5, 6}), 1.0f, 0, 2, 1, 1);
+  EXPECT_TRUE(emissions.empty());
+  ASSERT_EQ(sounds.size(), 2u);
+  EXPECT_EQ(sounds[1].item, 0xA005u);
+  EXPECT_EQ(sounds[1].at.x, 4.0f);
+  EXPECT_EQ(sounds[1].at.y, 5.0f);
+  EXPECT_EQ(sounds[1].at.z, 6.0f);
+  const uint32_t seed = memory::Load32(effect_testing::kObjectSeedAt);
+  Call<Cdecl, void(uint32_t, float, int32_t, int32_t, uint32_t, uint32_t)>(0x72769, At({4, 5, 6}), 1.0f, 0, 1, 1, 0);
+  EXPECT_EQ(sounds.size(), 2u);
+  EXPECT_EQ(memory::Load32(effect_testing::kObjectSeedAt), seed);
 }
 
 TEST_F(ImpactEffectsTest, KindByName) {

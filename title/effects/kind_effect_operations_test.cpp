@@ -466,6 +466,22 @@ TEST_F(KindOperationsTest, GroundBurstImpactBlastsAndUnlinks) {
   const effect_testing::Emission& puff = emissions[44];
   EXPECT_EQ(puff.def, 0x2C1E48u);
   EXPECT_EQ(puff.at.z, 3.0f + 0.5f * K(0x1B3E48) + K(0x1B7F50));
+  // A puff's and a smoke's velocity leave the ball downward and are turned up; x and y stay.
+  emissions.clear();
+  objectFloats.assign(500, 0.5);
+  objectFloats[5] = 0.75, objectFloats[7] = 0.25;    // the first puff's velocity: (0.5, 0, -0.5)
+  objectFloats[92] = 0.25, objectFloats[94] = 0.125;  // the first smoke's: (-0.5, 0, -0.75)
+  balls = {{0.5f, 0.0f, 0.0f}};
+  Two(0xE8BA5);
+  ASSERT_EQ(emissions.size(), 44u + 11 + 17);
+  const float pv = K(0x1B8494), sv = float(0.5 * K(0x1B4A68) + K(0x1B4FF8));
+  EXPECT_FLOAT_EQ(emissions[44].velocity.x, 0.5f * pv);
+  EXPECT_EQ(emissions[44].velocity.y, 0.0f);
+  EXPECT_FLOAT_EQ(emissions[44].velocity.z, 0.5f * pv);
+  EXPECT_EQ(emissions[55].def, 0x450248u);
+  EXPECT_FLOAT_EQ(emissions[55].velocity.x, -0.5f * sv);
+  EXPECT_EQ(emissions[55].velocity.y, 0.0f);
+  EXPECT_FLOAT_EQ(emissions[55].velocity.z, 0.75f * sv);
   unlinked.clear();
   emissions.clear();
   Two(0xE96BF);

@@ -239,6 +239,13 @@ TEST_F(KindEffectsSecondTest, ConeBurstsTurnOnlyForANonZeroDirection) {
   ASSERT_EQ(atan2Args.size(), 10u);
   EXPECT_EQ(atan2Args[0], (std::pair<float, float>{0.0f, 0.0f}));
   EXPECT_EQ(atan2Args[1], (std::pair<float, float>{0.0f, 1.0f}));
+  // A direction along negative x alone turns too.
+  calls.clear(), atan2Args.clear();
+  Op(0xEB16F, self, P, {-2.0f, 0.0f, 0.0f});
+  EXPECT_EQ(Logged("rotate 2 " + std::to_string(0x1234 + 0x4000)), 5u);
+  EXPECT_EQ(Logged("transform"), 10u);
+  ASSERT_EQ(atan2Args.size(), 10u);
+  EXPECT_EQ(atan2Args[0], (std::pair<float, float>{0.0f, -2.0f}));
 }
 
 TEST_F(KindEffectsSecondTest, TrailByVariantDrawsTheSphereEvenWithNoRadius) {

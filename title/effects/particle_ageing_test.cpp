@@ -225,6 +225,30 @@ TEST_F(ParticleAgeingTest, EmptiedPagesOfAChainGoBackAsTheWalkPassesThem) {
   EXPECT_EQ(memory::Ref<DrawableDef>(def).liveCount, 3);
 }
 
+TEST_F(ParticleAgeingTest, AWalkThatStopsOnAnEarlierPageKeepsTheBin) {
+  // The live vertex stands at index 3 of the first page, and the last page's write count is 3:
+  // only the last page at its write count is an empty bin.
+  const uint32_t def = Template(1, 0, 5);
+  const uint32_t table = Alloc(kBinTableBytes);
+  testing_particles::ResetBins(table);
+  const uint32_t first = TakePage(), second = TakePage();
+  memory::Store32(first, second);
+  ParticleBin& bin = BinAt(table, memory::Ref<DrawableDef>(def).binIndex);
+  bin = {first, second, 0, 3};
+  for (uint32_t i = 0; i < 256; ++i) VertexAt(first, i) = {{0, 0, 0}, int16_t(i < 3 ? 0 : 90), {0, 0, 0}, 20};
+  for (uint32_t i = 0; i < 3; ++i) VertexAt(second, i) = {{0, 0, 0}, 91, {0, 0, 0}, 20};
+  memory::Ref<DrawableDef>(def).liveCount = 259;
+  ParticleClock = 93;
+  const uint32_t freeHead = ParticlePageFreeList.Get();
+  EXPECT_EQ((Call<Cdecl, int32_t(uint32_t)>(kAgeAt, table)), 1);
+  EXPECT_EQ(bin.firstPage, first);
+  EXPECT_EQ(bin.lastPage, second);
+  EXPECT_EQ(bin.readIndex, 3);
+  EXPECT_EQ(bin.writeCount, 3);
+  EXPECT_EQ(ParticlePageFreeList.Get(), freeHead);
+  EXPECT_EQ(memory::Ref<DrawableDef>(def).liveCount, 256);
+}
+
 TEST_F(ParticleAgeingTest, RebasingMovesEveryLiveBirthWordBack) {
   const uint32_t table = Alloc(kBinTableBytes);
   testing_particles::ResetBins(table);

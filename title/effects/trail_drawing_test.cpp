@@ -1,5 +1,7 @@
 #include "title/effects/trail_drawing.h"
 
+#include <cmath>
+
 #include "host/testing/guest_test.h"
 #include "title/effects/test_particles.h"
 #include "title/effects/texture_record.h"
@@ -239,6 +241,22 @@ TEST_F(TrailDrawingTest, APlainTrailMakesARibbonAlongItsSteps) {
     EXPECT_FLOAT_EQ(a[3].v[0], want[k].x1) << k;
     EXPECT_FLOAT_EQ(a[3].v[1], want[k].y1) << k;
   }
+}
+
+TEST_F(TrailDrawingTest, AnEntryBeyondTheLimitInYAloneIsLeftOutButStillSteps) {
+  // The third entry projects to (30, 500): inside in x, outside in y.
+  MakeTrail(0, 0, {{21, 2, 3, 0}, {41, 2, 3, 0}, {61, 1002, 3, 0}, {81, 2, 3, 0}});
+  Draw();
+  ASSERT_EQ(attributes.size(), 1u + 2 * 4);
+  // The last entry steps from the skipped one: d = (10, -500).
+  const float s = float(8.0 / std::sqrt(250100.0) * 0.5 * kWidthFactor);
+  const Attribute* a = &attributes[5];
+  EXPECT_FLOAT_EQ(a[0].v[0], kStartU - 1.0f);
+  EXPECT_FLOAT_EQ(a[1].v[0], 40.0f + 500.0f * s);
+  EXPECT_FLOAT_EQ(a[1].v[1], 10.0f * s);
+  EXPECT_EQ(a[1].v[2], 0.0f);
+  EXPECT_FLOAT_EQ(a[3].v[0], 40.0f - 500.0f * s);
+  EXPECT_FLOAT_EQ(a[3].v[1], -10.0f * s);
 }
 
 }  // namespace

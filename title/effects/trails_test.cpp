@@ -409,6 +409,21 @@ TEST_F(TrailsTest, MovingAPairKeepsItAliveAndSetsItsTrails) {
   Call<Cdecl, void(uint32_t, float, float, float, float, float, float, uint32_t, int32_t)>(kMovePairAt, h + 0x100, 1,
                                                                                           1, 1, 1, 1, 1, 0, 0);
   EXPECT_EQ(p.a.x, 5.0f);
+  // A pair out of use, or short of either trail, is not moved.
+  TrailPair& q = TrailPairRecord(0);
+  const uint32_t first = q.first, second = q.second;
+  for (int k = 0; k < 3; ++k) {
+    q.inUse = k == 0 ? 0 : 1;
+    q.first = k == 1 ? 0 : first;
+    q.second = k == 2 ? 0 : second;
+    Call<Cdecl, void(uint32_t, float, float, float, float, float, float, uint32_t, int32_t)>(kMovePairAt, h, 1, 2, 3,
+                                                                                            4, 5, 6, 0x20, 44);
+    EXPECT_EQ(q.a.x, 5.0f) << k;
+    EXPECT_EQ(q.b.z, 10.0f) << k;
+    EXPECT_EQ(q.expiry, kTick + 9) << k;
+    EXPECT_EQ(T(0).colour[3], 0x10) << k;
+    EXPECT_EQ(T(1).drawB, 7) << k;
+  }
 }
 
 TEST_F(TrailsTest, APairIsActiveWhileInUseWithBothTrails) {

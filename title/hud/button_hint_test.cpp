@@ -1,6 +1,7 @@
 #include "title/hud/button_hint.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "title/hud/hud_list.h"
@@ -164,6 +165,14 @@ TEST_F(ButtonHintUpdateTest, EachStyleAnswersItsPlayers) {
   Update();
   EXPECT_EQ(activated, (std::vector<uint32_t>{1}));
   EXPECT_EQ(calls, (std::vector<std::string>{"slot21 " + std::to_string(hint)}));
+  // Player 0's press on a style-0 hint is enough; player 1 is not asked then.
+  b().base.activated = 0;
+  pressedBy = {0};
+  asked.clear();
+  activated.clear();
+  Update();
+  EXPECT_EQ(asked, std::vector<int32_t>{0});
+  EXPECT_EQ(activated, (std::vector<uint32_t>{1}));
 }
 
 TEST_F(ButtonHintUpdateTest, NoCloseModeOrNoButtonNeverReacts) {
@@ -188,6 +197,13 @@ TEST_F(ButtonHintUpdateTest, AFadedHintForgetsItsX) {
   b().base.alpha = 0.0f;
   Update();
   EXPECT_EQ(b().rememberedX, -1);
+}
+
+TEST_F(ButtonHintTest, AHintWithoutDisplayTimeDrawsNothing) {
+  b().base.displayTime = 0.0f;
+  b().buttonMask = 0x8;
+  Draw();
+  EXPECT_EQ(calls, (std::vector<std::string>{"prepare", "slot20"}));
 }
 
 TEST_F(ButtonHintTest, ALeftHintLeadsWithItsGlyph) {
@@ -246,6 +262,14 @@ TEST_F(ButtonHintTest, EachStyleHasItsAnchor) {
     EXPECT_EQ(b().base.drawnX, k.x) << k.style;
     EXPECT_EQ(b().base.drawnY, k.y) << k.style;
   }
+  // One coordinate below 0 leaves the style's anchor in place.
+  for (const auto& [px, py] : {std::pair{10.5f, -1.0f}, std::pair{-1.0f, 20.0f}}) {
+    b().base.x = px;
+    b().base.y = py;
+    Draw();
+    EXPECT_EQ(b().base.drawnX, 1063.0f) << px;
+    EXPECT_EQ(b().base.drawnY, 75.0f) << px;
+  }
   b().base.x = 10.5f;
   b().base.y = 20.0f;
   Draw();
@@ -263,6 +287,13 @@ TEST_F(ButtonHintTest, RightSideHintsKeepTheirXAndLineUpUnderTheFirst) {
   measure = 100;  // a shorter text keeps its x while it ends before the margin
   Draw();
   EXPECT_EQ(calls[4], "queued 1026 112 M 1000000");
+  measure = 111;  // 1026 + 8 + 111 still ends before 1216 - 70
+  Draw();
+  EXPECT_EQ(calls[4], "queued 1026 112 M 1000000");
+  measure = 112;  // reaching the margin: placed from the anchor again
+  Draw();
+  EXPECT_EQ(calls[4], "queued 1034 112 M 1000000");
+  EXPECT_EQ(b().rememberedX, 1034);
   measure = 40;  // never right of the furthest place
   b().rememberedX = -1;
   Draw();

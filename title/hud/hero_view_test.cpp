@@ -327,6 +327,10 @@ TEST_F(HeroViewDrawTest, TheHeroAloneIsDrawnWithoutAttachmentOrSecondModel) {
 
 TEST_F(HeroViewDrawTest, OnATallDisplayTheScaleAndPlaceChange) {
   height = 720;
+  Call<Cdecl, void()>(0x6DF73);  // the first model shifts the other way
+  EXPECT_EQ(calls[6], "animate -48,5,60");
+  EXPECT_EQ(calls[7], "place -48 4660 2.500000");
+  calls.clear();
   memory::Store32(0x436D44, 1);
   memory::Store32(0x436D2C, 1);
   memory::Store32(0x44A820 + 184 + 0x6C, hero);

@@ -1,6 +1,7 @@
 #include "title/hud/hud_callbacks.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "host/testing/guest_test.h"
@@ -60,11 +61,14 @@ class HudCallbacksTest : public testing_guest::GuestTest {
       return viewMode;
     });
     Fake<Cdecl, uint8_t()>(0x3E619, [this] { return inGame; });
-    Fake<Cdecl, uint32_t()>(0x1B3F6, [] { return 0u; });
+    Fake<Cdecl, uint32_t()>(0x1B3F6, [this] { return sessionByte2ADDBA; });
     Fake<Cdecl, uint8_t()>(0x3E685, [this] { return sessionByte; });
     Fake<Cdecl, uint32_t(int32_t)>(0x5DE0B, [](int32_t port) { return kCallbacksTestPads + 56 * uint32_t(port); });
     Fake<Cdecl, uint32_t(int32_t)>(0x7ED9F, [](int32_t p) { return kCallbacksTestPads + 56 * uint32_t(p + 1); });
-    Fake<Cdecl, bool(int32_t)>(0x7F54E, [](int32_t) { return true; });
+    Fake<Cdecl, bool(int32_t)>(0x7F54E, [this](int32_t p) {
+      inPlayAsked.push_back(p);
+      return p != notInPlay;
+    });
     Fake<Cdecl, void()>(0x5E193, [this] {
       Log("update rumble");
       if (reconnect) memory::Store32(kCallbacksTestPads + 56 * 2 + 4, 1);
@@ -116,6 +120,9 @@ class HudCallbacksTest : public testing_guest::GuestTest {
   static constexpr uint32_t kList = 0x7B00;
   uint32_t prompt = 0, hitDisplay = 0x4B00, viewMode = 1, pauseBlocked = 0;
   uint8_t statusFlag = 0, inGame = 0, sessionByte = 0;
+  uint32_t sessionByte2ADDBA = 0;
+  int32_t notInPlay = -1;
+  std::vector<int32_t> inPlayAsked;
   bool promptListed = true, reconnect = false, createFails = false;
   std::vector<std::string> calls;
 };
@@ -218,6 +225,24 @@ TEST_F(HudCallbacksTest, EveryPadThereOrBackAfterTheUpdateRaisesNothing) {
   EXPECT_EQ(Hold(), 0);
 }
 
+TEST_F(HudCallbacksTest, OnlyAPlayerInPlayOrPortZeroInStartUpModeIsLookedFor) {
+  // A missing pad of a player not in play is passed over; the others are asked in order.
+  Unplug(2);
+  notInPlay = 1;
+  Check();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(inPlayAsked, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(Hold(), 0);
+  // In start-up mode only port 0 counts: present, nothing is raised whoever else is missing.
+  notInPlay = -1;
+  memory::Store8(0x316AC2, 1);
+  inPlayAsked.clear();
+  Check();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(inPlayAsked.empty());
+  EXPECT_EQ(Hold(), 0);
+}
+
 TEST_F(HudCallbacksTest, WhileThePromptIsShownNoSecondIsMadeAndItsRemovalClearsTheHold) {
   memory::Store8(0x316AC2, 1);  // the start-up mode looks at port 0 only
   Unplug(0);
@@ -238,17 +263,25 @@ TEST_F(HudCallbacksTest, APauseBlockingStateHoldsTheGameWithoutAPrompt) {
   Check();
   EXPECT_EQ(Hold(), 1);
   EXPECT_EQ(calls, std::vector<std::string>{"update rumble"});
-  // In play with the session byte set the hold is lifted (a held game skips the search).
-  memory::Store8(0x2C4B4F, 0);
-  inGame = 1;
-  sessionByte = 1;
-  Check();
-  EXPECT_EQ(Hold(), 0);
+  // In play with the session byte set the hold is lifted (a held game skips the search);
+  // in play alone, or the session byte alone, it is held.
+  for (const auto& [game, session, hold] : {std::tuple{1, 1, 0}, std::tuple{1, 0, 1}, std::tuple{0, 1, 1}}) {
+    memory::Store8(0x2C4B4F, 0);
+    inGame = uint8_t(game);
+    sessionByte = uint8_t(session);
+    Check();
+    EXPECT_EQ(Hold(), hold) << game << session;
+  }
   // With the hold set and nothing to find, the pause hold-off is cleared.
   memory::Store8(0x2C4B4F, 1);
   memory::Store32(0x2C3020, 7);
   Check();
   EXPECT_EQ(memory::Load32(0x2C3020), 0u);
+  // Not without the pause-blocking state.
+  pauseBlocked = 0;
+  memory::Store32(0x2C3020, 7);
+  Check();
+  EXPECT_EQ(memory::Load32(0x2C3020), 7u);
 }
 
 TEST_F(HudCallbacksTest, ThePromptWaitsOutBlockingBytesScreensAndTheFrontEnd) {
@@ -268,11 +301,21 @@ TEST_F(HudCallbacksTest, ThePromptWaitsOutBlockingBytesScreensAndTheFrontEnd) {
     Check();
   }
   EXPECT_TRUE(calls.empty());
-  // The front-end mode holds only outside play.
+  // The front-end mode holds only outside play, the pause, the text-table rebuild and the
+  // session byte.
   viewMode = 4;
-  inGame = 1;
-  Check();
-  EXPECT_EQ(Hold(), 1);
+  for (int k = 0; k < 4; ++k) {
+    inGame = k == 0;
+    memory::Store8(0x2C2F3E, k == 1);
+    memory::Store8(0x2C2EFC, k == 2);
+    sessionByte2ADDBA = k == 3;
+    memory::Store8(0x2C4B4F, 0);
+    calls.clear();
+    Check();
+    EXPECT_EQ(Hold(), 1) << k;
+    ASSERT_FALSE(calls.empty()) << k;
+    EXPECT_EQ(calls.back(), "slot 14 1") << k;
+  }
   createFails = true;
   memory::Store8(0x2C4B4F, 0);
   calls.clear();

@@ -193,13 +193,15 @@ TEST_F(HudListTest, AnElementOfTheSameNameReplacesTheEarlierOne) {
 TEST_F(HudListTest, AnElementReplacingItsOwnTypeKeepsOtherStylesAndKeptStyles) {
   const uint32_t one = Make("one", hint, 1), two = Make("two", hint, 2), kept = Make("kept", hint, 2);
   const uint32_t copy = Make("copy", AllocString("HINT"), 2), replacing = Make("replacing", hint, 2);
-  for (uint32_t e : {one, two, kept, copy, replacing}) Of(e).replacesOwnType = true;
+  const uint32_t focus = Make("focus", hint, 2);
+  for (uint32_t e : {one, two, kept, copy, replacing, focus}) Of(e).replacesOwnType = true;
   Of(kept).keepsStyles = {2};
-  for (uint32_t e : {one, two, kept, copy}) Add(e);
+  Of(focus).wantsFocus = true;
+  for (uint32_t e : {one, two, kept, focus, copy}) Add(e);
   EXPECT_TRUE(log.empty());  // another style, a kept style, another type-name address
   Add(replacing);
-  EXPECT_EQ(log, (std::vector<std::string>{"delete kept 1", "delete two 1"}));
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"one", "copy", "replacing"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"delete kept 1", "delete two 1"}));  // not the one wanting the focus
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"one", "focus", "copy", "replacing"}));
 }
 
 TEST_F(HudListTest, MarkedElementsAreRemovedLastFirst) {
@@ -250,15 +252,17 @@ TEST_F(HudListTest, TheFocusedElementAloneUpdatesAndDrawsAndEveryoneIsToldOnce) 
 
 TEST_F(HudListTest, StackIndicesCountByStyleForHintsAndUpForOthers) {
   const uint32_t h1 = Make("h1", hint, 2), h2 = Make("h2", AllocString("Hint"), 2), h3 = Make("h3", hint, 1);
-  const uint32_t gone = Make("gone", hint, 2);
+  const uint32_t gone = Make("gone", hint, 2), back = Make("back", hint, 2);
   Element(gone).alpha = 0.25f;
   Element(gone).shown = 0;
   Element(h2).shown = 0;  // fading out but not yet gone
-  for (uint32_t e : {h1, gone, h2, h3}) elements[e].replacesOwnType = true, elements[e].keepsStyles = {1, 2};
-  for (uint32_t e : {h1, gone, h2, h3}) Add(e);
+  Element(back).alpha = 0.25f;  // faded, but coming back
+  for (uint32_t e : {h1, gone, h2, h3, back}) elements[e].replacesOwnType = true, elements[e].keepsStyles = {1, 2};
+  for (uint32_t e : {h1, gone, h2, h3, back}) Add(e);
   EXPECT_EQ(Element(h1).stackIndex, 0);
   EXPECT_EQ(Element(h2).stackIndex, -1);
   EXPECT_EQ(Element(h3).stackIndex, 0);
+  EXPECT_EQ(Element(back).stackIndex, -2);
   EXPECT_EQ(Element(gone).stackIndex, 0x7777);
   const uint32_t b1 = Make("b1", box), b2 = Make("b2", box);
   elements[b1].wantsFocus = true;
@@ -345,6 +349,15 @@ TEST_F(HudListTest, ClearingDeletesLastFirstAndKeepsTheFocusWord) {
   EXPECT_EQ(log, (std::vector<std::string>{"delete f 1", "delete a 1"}));
   EXPECT_EQ(List().array.count, 0);
   EXPECT_EQ(List().focused, f);
+  // An entry without an element is only taken out.
+  const uint32_t b = Make("b", box), d = Make("d", hint);
+  Add(b);
+  Add(d);
+  Entry(0).element = 0;
+  log.clear();
+  Call<Thiscall, void(uint32_t)>(0x4EFB0, list);
+  EXPECT_EQ(log, std::vector<std::string>{"delete d 1"});
+  EXPECT_EQ(List().array.count, 0);
 }
 
 TEST_F(HudListTest, RemovingMatchingElementsLooksAgainAtTheSamePlace) {
@@ -368,6 +381,20 @@ TEST_F(HudListTest, TheListIsDestroyedFirstToLast) {
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x50443, list, 1u)), list);
   EXPECT_EQ(log, (std::vector<std::string>{"delete a 1", "delete b 1", "free " + std::to_string(entries),
                                            "free " + std::to_string(list)}));
+  // Without bit 0 the list keeps its own memory; the entry array frees itself only with it.
+  const uint32_t other = Alloc(36);
+  Call<Thiscall, uint32_t(uint32_t)>(0x4ED9C, other);
+  const uint32_t otherEntries = memory::Ref<HudList>(other).array.entries;
+  log.clear();
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x50443, other, 2u)), other);
+  EXPECT_EQ(log, std::vector<std::string>{"free " + std::to_string(otherEntries)});
+  const uint32_t array = Alloc(20);
+  Call<Thiscall, uint32_t(uint32_t, int32_t)>(0x4DBD9, array, 4);
+  const uint32_t arrayEntries = memory::Ref<HudEntryArray>(array).entries;
+  log.clear();
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x4DC60, array, 1u)), array);
+  EXPECT_EQ(log, (std::vector<std::string>{"free " + std::to_string(arrayEntries), "free " + std::to_string(array)}));
+  EXPECT_EQ(memory::Ref<HudEntryArray>(array).vtable, 0x1B97E0u);
 }
 
 TEST_F(HudListTest, The26thEntryGrowsTheArrayTo50) {

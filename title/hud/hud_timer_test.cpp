@@ -1,6 +1,7 @@
 #include "title/hud/hud_timer.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "title/hud/test_hud_fixture.h"
@@ -172,6 +173,11 @@ TEST_F(HudTimerTest, SetPausedZeroOnARunningTimerKeepsTheStartButResumeRestarts)
   EXPECT_EQ(t().paused, 0);
   Call<Thiscall, void(uint32_t)>(0x4DBBC, timer);
   EXPECT_EQ(t().paused, 1);
+  // Pausing again leaves the start where the first pause found it.
+  PlantU32(0x2AFD58, 530);
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x4DB96, timer, 1u);
+  EXPECT_EQ(t().startTick, 520);
+  EXPECT_EQ(t().paused, 1);
   EXPECT_EQ(c.esp, kStackTop);
 }
 
@@ -195,6 +201,13 @@ TEST_F(HudTimerTest, UnderATrackerTheTimerStandsLowerAndItsLabelShows) {
 }
 
 TEST_F(HudTimerTest, APlacedTimerStandsAtItsPointAndNothingDrawsWithoutTime) {
+  // One coordinate below 0 is no place: centred, 10 + 18 under the safe top.
+  for (const auto& [px, py] : {std::pair{33.9f, -1.0f}, std::pair{-1.0f, 44.0f}}) {
+    t().base.x = px;
+    t().base.y = py;
+    Draw();
+    EXPECT_EQ(calls[3], "box 640 64 CLOCK 1000000") << px;
+  }
   t().base.x = 33.9f;
   t().base.y = 44.0f;
   Draw();

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "title/hud/test_hud_fixture.h"
@@ -166,6 +167,46 @@ TEST_F(MessageBoxTest, ACentredBoxOfStyleThreeStandsOnTheBottomEdge) {
   EXPECT_EQ(a().framesDrawn, 1);
 }
 
+TEST_F(MessageBoxTest, TheTextWidthMeetsTheMinimumTheLimitAndTheBorderMargin) {
+  struct Case {
+    const char* why;
+    int32_t measure;
+    uint16_t border;
+    std::string text;
+    std::vector<int32_t> frame;
+  };
+  // Style 3 at (640, 684): a text of 45 pads to the minimum of 150 on both sides.
+  const Case cases[] = {
+      {"a border narrower than the margin", 40, 2, "aligned 644 690 M 45 -100 1440 21", {563, 637, 155, 95, 6,
+                                                                                          0x11223344}},
+      {"wider than the minimum", 200, 8, "aligned 644 690 M 205 -100 1440 21", {530, 637, 221, 95, 6, 0x11223344}},
+      {"wider than the limit", 400, 8, "aligned 644 690 M 380 -100 1440 21", {442, 637, 396, 95, 6, 0x11223344}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.why);
+    measure = k.measure;
+    a().frames.textures[0] = Texture(k.border, 12);
+    Draw(3);
+    EXPECT_EQ(Filtered("aligned").back(), k.text);
+    EXPECT_EQ(framed, k.frame);
+  }
+}
+
+TEST_F(MessageBoxTest, AButtonBoxOfAnotherStyleKeepsWrappingAndItsGlyphGap) {
+  a().buttonMask = 0x8;
+  Draw(3);
+  // G = 42: W 338, M 108; the text padded by 31 a side; the glyph 3 lower while the text fits the limit.
+  EXPECT_EQ(Filtered("aligned"),
+            (std::vector<std::string>{"aligned 0 0 M 338 0 0 21", "aligned 665 690 M 45 -100 1440 21"}));
+  EXPECT_EQ(Filtered("queued"), std::vector<std::string>{"queued 601 693 ~ 1000000"});
+  EXPECT_EQ(framed, (std::vector<int32_t>{558, 637, 165, 95, 6, 0x11223344}));
+  // A text taller than the limit: unwrapped, and the glyph without the gap.
+  PlantU32(0x2C4B84, 15);
+  Draw(3);
+  EXPECT_EQ(Filtered("wtext").back(), "wtext 643 690 M 45 -100 1440 21");
+  EXPECT_EQ(Filtered("queued"), std::vector<std::string>{"queued 601 690 ~ 1000000"});
+}
+
 TEST_F(MessageBoxTest, TheStylesPlaceTheBox) {
   struct Case {
     int32_t style;
@@ -219,6 +260,15 @@ TEST_F(MessageBoxTest, APlayersViewPanelHidesItsBoxButItStillCounts) {
 }
 
 TEST_F(MessageBoxTest, APlacedBoxStandsAtItsPointWhateverItsStyle) {
+  // One coordinate below 0 is no place: the style's anchor holds.
+  for (const auto& [px, py] : {std::pair{100.75f, -1.0f}, std::pair{-1.0f, 200.0f}}) {
+    a().base.x = px;
+    a().base.y = py;
+    Draw(7);
+    EXPECT_EQ(Filtered("aligned").back(), "aligned 644 608 M 45 -100 1440 21") << px;
+    EXPECT_EQ(framed[0], 558) << px;
+    EXPECT_EQ(framed[1], 555) << px;
+  }
   a().base.x = 100.75f;
   a().base.y = 200.0f;
   Draw(7);
@@ -254,6 +304,20 @@ TEST_F(MessageBoxTest, StyleFiveDrawsThePanelNeverTheFrame) {
   EXPECT_EQ(tiles[3], (std::vector<int32_t>{642, 245, 706, 261, 64}));
   EXPECT_EQ(tiles[4], (std::vector<int32_t>{706, 245, 707, 261, 1}));
   EXPECT_EQ(tiles.back(), (std::vector<int32_t>{829, 261, 830, 277, 1}));
+  // A text wider than the minimum widens the panel: 500 + 26 between the caps.
+  measure = 500;
+  rects.clear();
+  tiles.clear();
+  Draw(5);
+  EXPECT_EQ(rects, (std::vector<std::vector<int32_t>>{{int32_t(a().leftCap), 367, 245, 6, 0x40808080},
+                                                       {int32_t(a().rightCap), 903, 245, 6, 0x40808080}}));
+  ASSERT_EQ(tiles.size(), 170u);  // two rows of seven tiles and 78 strips
+  EXPECT_EQ(tiles[0], (std::vector<int32_t>{377, 245, 441, 261, 64}));
+  EXPECT_EQ(tiles[6], (std::vector<int32_t>{761, 245, 825, 261, 64}));
+  EXPECT_EQ(tiles[7], (std::vector<int32_t>{825, 245, 826, 261, 1}));
+  EXPECT_EQ(tiles.back(), (std::vector<int32_t>{902, 261, 903, 277, 1}));
+  measure = 40;
+  rects.resize(2);
   a().middle = Texture(0, 16);  // a middle without width is not tiled
   tiles.clear();
   Draw(5);

@@ -1,6 +1,7 @@
 #include "title/hud/objective_tracker.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "title/hud/test_hud_fixture.h"
@@ -204,6 +205,16 @@ TEST_F(ObjectiveTrackerTest, NoObjectOfTheNameLeavesTheHandleEmpty) {
   EXPECT_EQ(d().target[0], 0);
   EXPECT_EQ(Held(), 0u);
   EXPECT_EQ(handleSets.back(), 0u);
+  // No name at all clears alike; without a name nothing is searched, forced or not.
+  SetTarget("again");
+  memory::Store32(tracker + 0x7A4, 0x1234);
+  handleSets.clear();
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x4D2D0, tracker, 0u);
+  EXPECT_EQ(d().target[0], 0);
+  EXPECT_EQ(handleSets, std::vector<uint32_t>{0});
+  const size_t before = searches.size();
+  UpdateTarget(1);
+  EXPECT_EQ(searches.size(), before);
 }
 
 TEST_F(ObjectiveTrackerTest, BetweenForcedSearchesOnlyEverySixtiethStepSearches) {
@@ -290,6 +301,14 @@ TEST_F(ObjectiveTrackerTest, ATextBoxOrANegativeCounterReplacesTheNumber) {
   EXPECT_EQ(calls[2], "font 001C5C5D 0 0");
   EXPECT_EQ(calls[3], "box 165 41  1000000");
   EXPECT_EQ(d().base.drawnX, 100.0f);
+  // One coordinate below 0: centred over the panel at the safe area's top.
+  for (const auto& [px, py] : {std::pair{100.75f, -1.0f}, std::pair{-1.0f, 20.0f}}) {
+    d().base.x = px;
+    d().base.y = py;
+    Draw();
+    EXPECT_EQ(d().base.drawnX, 550.0f) << px;  // 640 - (50 + 40)
+    EXPECT_EQ(d().base.drawnY, 36.0f) << px;
+  }
 }
 
 TEST_F(ObjectiveTrackerTest, NothingIsDrawnWithoutTimeOrFrameAndAMissingPanelIsLeftOut) {
@@ -329,6 +348,8 @@ TEST_F(ObjectiveTrackerTest, DestructionReleasesTheTargetHandle) {
   EXPECT_EQ(d().base.vtable, 0x1B95BCu);
   EXPECT_EQ(freed, (std::vector<uint32_t>{tracker}));
   Call<Thiscall, void(uint32_t)>(0x4DECB, tracker);
+  EXPECT_EQ(freed.size(), 1u);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x4F487, tracker, 2u)), tracker);
   EXPECT_EQ(freed.size(), 1u);
 }
 

@@ -200,6 +200,23 @@ TEST_F(PlayerStatusTest, ALivingPlayersStatusIsDrawnAroundItsCorner) {
                                              "fade step 1"}));
 }
 
+TEST_F(PlayerStatusTest, WithoutAHeroOrBeforeTheClockReaches3000OnlyTheTailRuns) {
+  memory::Store32(0x2C2F90, 1);
+  // 3100 - ((900 - 100) >> 3) = 3000: drawn; one more eighth gives 2999: not.
+  memory::Store32(0x1DE298, 3100);
+  memory::Store32(0x2AFCD8, 900);
+  memory::Store32(0x2AFCF4, 100);
+  Draw(0);
+  EXPECT_EQ(With("rect 2C4B08"), std::vector<std::string>{"rect 2C4B08 30,20 80808080"});
+  memory::Store32(0x2AFCF4, 92);
+  Draw(0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"indicator 2C4AD0 18,4 6", "fade step 0"}));
+  memory::Store32(0x2AFCF4, 100);
+  memory::Store32(0x44A820 + 0x6C, 0);
+  Draw(0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"indicator 2C4AD0 18,4 6", "fade step 0"}));
+}
+
 TEST_F(PlayerStatusTest, NothingIsDrawnUnderTheSceneSkipTheFrontEndTheStatusFlagOrAnotherView) {
   for (int k = 0; k < 5; ++k) {
     memory::Store32(0x2C44F0, k == 0);
@@ -234,6 +251,10 @@ TEST_F(PlayerStatusTest, TheDialDrawsUpToFortyFiveSegmentsEightDegreesApart) {
   const std::vector<std::string> many = With("quad");
   ASSERT_EQ(many.size(), 45u);
   EXPECT_EQ(many[44], "quad 2C4ACC 1261,54 352 80808080");
+  // No dial without its texture.
+  memory::Store32(0x2C4ACC, 0);
+  Draw(1);
+  EXPECT_TRUE(With("quad").empty());
 }
 
 TEST_F(PlayerStatusTest, ThePulseOfLowHealthStaysWithinItsBounds) {
@@ -277,6 +298,16 @@ TEST_F(PlayerStatusTest, PipsBlinkOrFlashAndTheExtraBarShowsAboveHealth) {
   Draw(0);
   EXPECT_EQ(With("bar 2C4AC4"), std::vector<std::string>{"bar 2C4AC4 95,48 110,58 80808080"});
   EXPECT_EQ(memory::Load8(slot + 7), 0);
+  // A spent counter shows only the level, blink or not, and stays at 0.
+  memory::Store32(0x2AFD58, 4);
+  Draw(0);
+  EXPECT_EQ(With("bar 2C4AC4"), std::vector<std::string>{"bar 2C4AC4 95,48 110,58 80808080"});
+  EXPECT_EQ(memory::Load8(slot + 7), 0);
+  memory::Store32(0x2AFD58, 0);
+  // Player 1's pips start 14 right of its corner.
+  memory::Store8(slot + 184 + 6, 2);
+  Draw(1);
+  EXPECT_EQ(With("bar 2C4AC4"), std::vector<std::string>{"bar 2C4AC4 1134,48 1144,58 80808080"});
   // A blinking hero shows the other pips while bit 2 of the clock is set.
   memory::Store8(heroes[0] + 0x3C6, 1);
   Draw(0);
@@ -302,6 +333,19 @@ TEST_F(PlayerStatusTest, TheOtherPlayersMarkerIsDrawnOncePerFrame) {
   EXPECT_EQ(memory::Load8(0x2C4888), 0);
   Draw(1);
   EXPECT_TRUE(With("rect 2C4AE").empty());
+  // Seen from view 1, a marker for port 0 hangs from the left edge.
+  memory::Store8(0x2C4888, 1);
+  slotActive[1] = 0;
+  slotActive[0] = 1;
+  Draw(1);
+  EXPECT_EQ(With("rect 2C4AE4"), std::vector<std::string>{"rect 2C4AE4 83,24 80808080"});
+  EXPECT_EQ(memory::Load8(0x2C4888), 0);
+  // A port the game does not run gets no marker, and the marker stays due.
+  memory::Store8(0x2C4888, 1);
+  slotActive[0] = 0;
+  Draw(1);
+  EXPECT_TRUE(With("rect 2C4AE").empty());
+  EXPECT_EQ(memory::Load8(0x2C4888), 1);
 }
 
 TEST_F(PlayerStatusTest, InSingleViewPlayTheIndicatorShowsForAPadPlayer) {
@@ -334,11 +378,19 @@ TEST_F(PlayerStatusTest, ThePowerPanelFadesInWhileItsButtonIsHeldAndOutWhenRelea
   EXPECT_EQ(memory::Load8(0x2C4B45), 2);
   EXPECT_EQ(memory::Load8(0x2C4B41), 128);
   EXPECT_EQ(With("rect 2C4B14"), std::vector<std::string>{"rect 2C4B14 1072,571 80808080"});
-  // Not under an overlay, for a player the game runs, or for a dead hero.
-  overlay = 1;
-  Draw(1);
-  EXPECT_TRUE(With("rect 2C4B14").empty());
-  EXPECT_EQ(calls.back(), "fade step 1");
+  // Not under an overlay, for a player the game runs, for a dead hero or without a hero; the
+  // button is not read then either.
+  memory::Store8(button, 0x04);
+  for (int k = 0; k < 4; ++k) {
+    overlay = k == 0;
+    slotActive[1] = k == 1;
+    memory::Store32(heroes[1] + 80, k == 2 ? 0x800000 : 0);
+    memory::Store32(0x44A820 + 184 + 0x6C, k == 3 ? 0 : heroes[1]);
+    Draw(1);
+    EXPECT_TRUE(With("rect 2C4B14").empty()) << k;
+    EXPECT_EQ(memory::Load8(0x2C4B49), 0) << k;
+    EXPECT_EQ(calls.back(), "fade step 1") << k;
+  }
 }
 
 TEST_F(PlayerStatusTest, ThePowerPanelShowsTheUsableIconOfEachEquippedPower) {
@@ -357,6 +409,12 @@ TEST_F(PlayerStatusTest, ThePowerPanelShowsTheUsableIconOfEachEquippedPower) {
   Call<Cdecl, void(int32_t, uint32_t)>(0x4C2FD, 0, 77);
   EXPECT_EQ(calls[0], "rect B001 87,676 80808080");
   flag4 = 0;
+  // A power without a descriptor leaves its place empty.
+  memory::Store32(slot + 0x8C + 8, 0);
+  calls.clear();
+  Call<Cdecl, void(int32_t, uint32_t)>(0x4C2FD, 0, 77);
+  EXPECT_EQ(calls, (std::vector<std::string>{"rect A001 87,676 80808080", "rect A003 87,583 80808080",
+                                             "rect 2C4B14 32,574 80808080", "rect 2C4B18 122,574 80808080"}));
   // Short of energy, or with the flag set, the second icon; four powers have no extension;
   // the large bar raises the panel by 20; player 1 sits at the right.
   calls.clear();

@@ -116,6 +116,11 @@ TEST_F(PromptElementTest, AModalPromptReleasesTheOverlayWhenDestroyed) {
   EXPECT_EQ(memory::Load8(0x3D5A88), 0);
   EXPECT_EQ(p().base.vtable, 0x1B95BCu);
   EXPECT_EQ(freed, (std::vector<uint32_t>{prompt}));
+  // Without bit 0 the element is only destroyed, not freed.
+  p().base.vtable = 0x1B963C;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x4E1FF, prompt, 2u)), prompt);
+  EXPECT_EQ(p().base.vtable, 0x1B95BCu);
+  EXPECT_EQ(freed, (std::vector<uint32_t>{prompt}));
   PlantU32(0x2C44EC, 1);
   PlantU8(0x3D5A88, 1);
   p().modal = 0;
@@ -217,6 +222,14 @@ TEST_F(PromptElementTest, TheTitleComesFromItsKeyOrTheFallback) {
   EXPECT_EQ(p().titleKey[0], 0);
   EXPECT_EQ(p().title[0], 0);
   EXPECT_EQ(p().title[1], u'o');
+  // No key at all clears them alike, without a lookup.
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x4D36A, prompt, AllocString("title_key"));
+  calls.clear();
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x4D36A, prompt, 0u);
+  EXPECT_EQ(p().titleKey[0], 0);
+  EXPECT_EQ(p().title[0], 0);
+  EXPECT_EQ(p().title[1], u'u');
+  EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(PromptElementTest, StylesAboveFourAreRefused) {
@@ -375,6 +388,36 @@ TEST_F(PromptUpdateTest, TwoPlayersPressingInOneFrameBothChoose) {
   EXPECT_EQ(scriptEntries, (std::vector<std::string>{"picked_yes", "prompt_done", "picked_yes"}));
 }
 
+TEST_F(PromptUpdateTest, AnOptionWithoutANameRunsOnlyThePromptsOwnEntry) {
+  option(0).button = 0x20;  // the first option: no action and no name
+  option(0).action = 0;
+  option(0).name[0] = 0;
+  p().frameCount = 30;
+  pressed = {{0, 0x20}};
+  Update();
+  EXPECT_TRUE(actions.empty());
+  EXPECT_EQ(scriptEntries, std::vector<std::string>{"prompt_done"});
+  EXPECT_EQ(p().base.displayTime, 1.5f);
+  EXPECT_EQ(p().base.activated, 1);
+}
+
+TEST_F(PromptUpdateTest, ANonModalPromptLeavesTheOverlayWhenChosen) {
+  p().modal = 0;
+  p().frameCount = 30;
+  PlantU32(0x2C44EC, 1);
+  PlantU8(0x3D5A88, 1);
+  PlantU32(0x2C44F4, 9);
+  PlantU8(0x2C450C, 9);
+  pressed = {{0, 0x8}};
+  Update();
+  EXPECT_EQ(actions.size(), 1u);
+  EXPECT_EQ(p().base.activated, 1);
+  EXPECT_EQ(memory::Load32(0x2C44EC), 1u);
+  EXPECT_EQ(memory::Load8(0x3D5A88), 1);
+  EXPECT_EQ(memory::Load32(0x2C44F4), 9u);
+  EXPECT_EQ(memory::Load8(0x2C450C), 9);
+}
+
 TEST_F(PromptUpdateTest, TheOverlayLockOrANonModalPromptHoldsNothing) {
   PlantU32(0x1DE27C, 1);
   Update();
@@ -400,6 +443,12 @@ TEST_F(PromptUpdateTest, AStyleOnePromptClosesOnTheListsFlag) {
   p().base.displayTime = 10.0f;
   Update();
   EXPECT_EQ(p().frameCount, 1);
+  // Style 1 with the flag down goes on as usual.
+  p().base.style = 1;
+  memory::Store8(memory::Load32(0x2C4B78) + 0x1D, 0);
+  Update();
+  EXPECT_EQ(p().frameCount, 2);
+  EXPECT_EQ(p().base.displayTime, 9.5f);
 }
 
 class PromptDrawTest : public PromptElementTest {
@@ -461,6 +510,43 @@ TEST_F(PromptDrawTest, APromptThatFitsDrawsMessageTitleOptionsAndFrame) {
   EXPECT_EQ(framed, (std::vector<int32_t>{286, 444, 716, 90, 7, 0x11223344}));
   EXPECT_EQ(p().base.drawnX, 286.0f);
   EXPECT_EQ(p().base.drawnY, 444.0f);
+}
+
+TEST_F(PromptDrawTest, AnOptionRowWiderThanTheBoxWidensItUpToTheMaximum) {
+  struct Case {
+    int32_t measure;
+    std::string message, yes, no;
+    std::vector<int32_t> frame;
+  };
+  // Row = 16 + m + 25 + m; the box takes row + 40, at most 1216 - 64 - 10.
+  const Case cases[] = {{400, "aligned 656 494 M 877 -1 1440 21", "queued 236 522 Yes 1000000",
+                         "queued 661 522 No 1000000", {196, 444, 897, 90, 7, 0x11223344}},
+                        {600, "aligned 656 494 M 1138 -1 1440 21", "queued 36 522 Yes 1000000",
+                         "queued 661 522 No 1000000", {65, 444, 1158, 90, 7, 0x11223344}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.measure);
+    measure = k.measure;
+    framed.clear();
+    Draw();
+    EXPECT_EQ(Filtered("aligned").back(), k.message);
+    EXPECT_EQ(Filtered("queued"), (std::vector<std::string>{k.yes, k.no}));
+    EXPECT_EQ(framed, k.frame);
+  }
+}
+
+TEST_F(PromptDrawTest, AHighPromptBelowFullWidthRisesOnlyOnceItIsAtFullWidth) {
+  // Top 94 (at most 120): the even passes wait for the width; then 5 up a pass until 600 + top fits.
+  p().base.x = 640.0f;
+  p().base.y = 50.0f;
+  textHeight = 600;
+  Draw();
+  const std::vector<std::string> fits = Filtered("wtext");
+  ASSERT_EQ(fits.size(), 49u);
+  EXPECT_EQ(fits[0], "wtext 296 94 M 716 9999 -1 21");
+  EXPECT_EQ(fits[1], "wtext 296 94 M 716 9999 -1 21");  // the even pass neither widens nor rises
+  EXPECT_EQ(fits[2], "wtext 286 94 M 736 9999 -1 21");
+  EXPECT_EQ(fits.back(), "wtext 80 79 M 1148 -1 1440 21");
+  EXPECT_EQ(Filtered("box"), (std::vector<std::string>{"box 640 51 T 1000000"}));
 }
 
 TEST_F(PromptDrawTest, ATallMessageWidensEveryOtherPassThenRises) {

@@ -263,6 +263,36 @@ TEST_F(CellStreamingTest, UnwantedCellsMakeRoom) {
   EXPECT_EQ(memory::Load8(SlotPageListAt(1)), 0);
 }
 
+TEST_F(CellStreamingTest, ASlotHoldingALeftOutCellIsTakenWithoutFreeingAnything) {
+  // Slot 0 holds a left-out cell (no item-slot entry, no pages); slot 1 a published one on
+  // pages 2 and 3. The new cell needs 3 of the 4 pages: slot 0 gives none, so slot 1 goes too.
+  LevelItems(level).pageCount = 4;
+  Item(4700, 0x10, 2 * 0x20000);
+  Item(4701, 0x20, 2 * 0x20000);
+  Item(5050, 0x30, 3 * 0x20000);
+  memory::Store32(SlotCellIdAt(0), 4700);
+  Hold(1, 4701);
+  memory::Store8(SlotPageListAt(1), 2);
+  memory::Store8(SlotPageListAt(1) + 1, 3);
+  memory::Store8(kStreamPageMap + 2, 1);
+  memory::Store8(kStreamPageMap + 3, 1);
+  Pass();
+  EXPECT_EQ(ChosenStreamSlot.Get(), 1);
+  EXPECT_EQ(StreamingReleaseCount.Get(), 1);
+  EXPECT_EQ(memory::Load8(kStreamingReleaseList), 1);
+  EXPECT_EQ(ItemSlot(4701), -1);
+  EXPECT_EQ(ItemSlot(4700), -1);
+  // With slot 1 holding a cell that lost its entry as well, nothing frees enough: the last
+  // open slot is still the one that receives the cell.
+  StreamingState = 0;
+  StreamingReleaseCount = 0;
+  memory::Store32(SlotCellIdAt(1), 4701);
+  SetItemSlot(4701, -1);
+  Pass();
+  EXPECT_EQ(StreamingReleaseCount.Get(), 0);
+  EXPECT_EQ(ChosenStreamSlot.Get(), 8);
+}
+
 TEST_F(CellStreamingTest, CellsTheSlotTablesCannotDescribeAreLeftOut) {
   // 65 pages do not fit a slot's page list: never wanted-and-missing.
   Item(5050, 0x800, 64 * 0x20000 + 1);

@@ -72,6 +72,42 @@ TEST_F(FloorPatchesTest, PointHeightIsTheLowerCornerSampleAndBoundsAreInclusive)
   EXPECT_EQ(c.esp, kStackTop);
 }
 
+TEST_F(FloorPatchesTest, PointHeightMissesBelowTheGridAndOutsideTheBoundsOrTheStoredSamples) {
+  // A patch whose bounds reach past its stored samples on every side: samples from (2, 2) to
+  // (5, 5) (local 8..23), bounds 0..60 and 100..160; and a low flat patch under the ramp.
+  PatchSpec s;
+  s.minX = 0, s.minY = 100, s.maxX = 60, s.maxY = 160, s.originX = 0, s.originY = 100, s.base = 400;
+  s.firstColumn = 2, s.firstRow = 2, s.columns = 4, s.rows = 4, s.samples = RampSamples(4, 4);
+  const uint16_t wide = uint16_t(level.AddPatch(s));
+  const uint16_t ramp = uint16_t(Ramp());
+  PatchSpec low;
+  low.minX = 0, low.minY = 0, low.maxX = 31, low.maxY = 31, low.base = 50, low.columns = 8, low.rows = 8;
+  low.samples = std::vector<int16_t>(64, Height(1));
+  const uint16_t flat = uint16_t(level.AddPatch(low));
+  level.Cell(1, 1, {wide, ramp, flat});
+  struct Case {
+    float x, y;
+    double expected;
+  } cases[] = {
+      {9.0f, 113.0f, 400 + 10 * 1 + 0},           // stored sample (2, 3): local (0, 1)
+      {4.0f, 113.0f, testing_level::kTestNoHit},   // a column before the stored ones
+      {30.0f, 113.0f, testing_level::kTestNoHit},  // a column after them
+      {9.0f, 104.0f, testing_level::kTestNoHit},   // a row before
+      {9.0f, 130.0f, testing_level::kTestNoHit},   // a row after
+      {9.0f, 13.0f, 100 + 32},                     // the ramp stays above the flat patch listed after it
+      {5.0f, -300.0f, testing_level::kTestNoHit},  // a row below the grid
+      {800.0f, 5.0f, testing_level::kTestNoHit},   // a column past the grid
+  };
+  for (const Case& k : cases) EXPECT_EQ(Point(k.x, k.y), k.expected) << k.x << ", " << k.y;
+  // Listed before the ramp, the flat patch still loses to it; below its minY no patch counts.
+  level.Cell(1, 1, {flat, ramp});
+  EXPECT_EQ(Point(9.0f, 13.0f), 100 + 32);
+  PatchSpec high = low;
+  high.minY = 20, high.base = 700;
+  level.Cell(1, 1, {uint16_t(level.AddPatch(high))});
+  EXPECT_EQ(Point(9.0f, 13.0f), testing_level::kTestNoHit);
+}
+
 TEST_F(FloorPatchesTest, MirroredPatchReadsTheSampleAtMinusV) {
   // Two patches with the same samples stored from row -8: one mirrored at (100, 40), one not
   // at (200, 100). A point 9 along u and 13 above the mirrored origin reads local (9, -13); the
@@ -137,6 +173,28 @@ TEST_F(FloorPatchesTest, CollectionWalksRowsThenColumnsOncePerStampAndClampsToTh
   // A NaN rectangle converts to cell 0 (grid cell (1, 1)) and passes every bounds test there.
   EXPECT_EQ(Collect(NAN, NAN, NAN, NAN, 64),
             (std::vector<uint32_t>{level.PatchAddress(a), level.PatchAddress(far), 0}));
+}
+
+TEST_F(FloorPatchesTest, CollectionRejectsBoundsMissingOnEachSideAndClampsTheFarCorner) {
+  auto box = [&](int16_t x0, int16_t y0) {
+    PatchSpec s;
+    s.minX = x0, s.minY = y0, s.maxX = int16_t(x0 + 10), s.maxY = int16_t(y0 + 10), s.columns = 1, s.rows = 1;
+    s.samples = {Height(1)};
+    return uint16_t(level.AddPatch(s));
+  };
+  const uint16_t left = box(10, 120), below = box(120, 10), above = box(120, 200), right = box(200, 120);
+  const uint16_t inside = box(120, 120);
+  level.Cell(1, 1, {left, below, above, right, inside});
+  FloorQueryStamp = 3;
+  EXPECT_EQ(Collect(100, 100, 150, 150, 64), (std::vector<uint32_t>{level.PatchAddress(inside), 0}));
+  // A far corner beyond the grid's last column and row is clamped to them.
+  const uint16_t last = box(700, 700);
+  level.Cell(3, 3, {last});
+  FloorQueryStamp = 4;
+  EXPECT_EQ(Collect(0, 0, 50000, 50000, 64),
+            (std::vector<uint32_t>{level.PatchAddress(left), level.PatchAddress(below), level.PatchAddress(above),
+                                   level.PatchAddress(right), level.PatchAddress(inside), level.PatchAddress(last),
+                                   0}));
 }
 
 TEST_F(FloorPatchesTest, AQueryExaminesTheFirst63PatchesOnly) {

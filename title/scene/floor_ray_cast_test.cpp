@@ -75,6 +75,41 @@ TEST_F(FloorRayCastTest, HitFractionIsTheSampleDistanceOverTheMove) {
   EXPECT_EQ(c.esp, kStackTop);
 }
 
+TEST_F(FloorRayCastTest, CastsAlongTheRowsClipInFromEitherSideAndCastsAwaySkipThePatch) {
+  // A wall of 50 along row 2 (world y 8..12).
+  std::vector<int16_t> samples(64, Height(0));
+  for (int32_t column = 0; column < 16; ++column) samples[size_t(32 + column)] = Height(50);
+  level.Cell(0, 0, {uint16_t(Strip(0, samples))});
+  struct Case {
+    float sx, sy, mx, my;
+    double expected;
+  } cases[] = {
+      {8, -20, 0, 256, 7.0 / 64.0},  // 5 samples below: clipped to row 0, the wall 2 rows on
+      {8, 36, 0, -256, 7.0 / 64.0},  // 9 samples up: clipped to row 4 (outside), rows 3 and 2
+  };
+  for (const Case& k : cases) EXPECT_EQ(Cast(k.sx, k.sy, 10, k.mx, k.my, 0), k.expected) << k.sx << "," << k.sy;
+}
+
+TEST_F(FloorRayCastTest, ACastStartingOutsideTheSamplesAndGoingAwaySkipsThePatch) {
+  // Samples walled on all four borders, from the origin (100, 100); bounds 40 units wider on
+  // every side, so each cast below collects the patch without entering its samples.
+  std::vector<int16_t> samples(64, Height(0));
+  for (int32_t column = 0; column < 16; ++column) samples[size_t(column)] = samples[size_t(48 + column)] = Height(50);
+  for (int32_t row = 0; row < 4; ++row) samples[size_t(16 * row)] = samples[size_t(16 * row + 15)] = Height(50);
+  PatchSpec p;
+  p.minX = 60, p.maxX = 203, p.minY = 60, p.maxY = 155, p.originX = 100, p.originY = 100;
+  p.columns = 16, p.rows = 4, p.samples = samples;
+  level.Cell(0, 0, {uint16_t(level.AddPatch(p))});
+  struct Case {
+    float sx, sy, mx, my;
+  } cases[] = {{80, 108, -256, 0}, {184, 108, 256, 0}, {108, 80, 0, -256}, {108, 136, 0, 256}};
+  for (const Case& k : cases) EXPECT_EQ(Cast(k.sx, k.sy, 10, k.mx, k.my, 0), -1.0) << k.sx << "," << k.sy;
+  // Coming the other way, the same starts meet the borders after the gap.
+  EXPECT_EQ(Cast(80, 108, 10, 256, 0, 0), 5.0 / 64.0);
+  EXPECT_EQ(Cast(108, 80, 10, 0, 256, 0), 5.0 / 64.0);  // clipped exactly onto the first row
+  EXPECT_EQ(Cast(108, 136, 10, 0, -256, 0), 6.0 / 64.0);
+}
+
 TEST_F(FloorRayCastTest, LaterStepsAddTheDistanceTravelled) {
   // The patch starts 200 units out: steps of 64 units (16 samples) before it.
   PatchSpec s;

@@ -200,13 +200,14 @@ TEST_F(LevelLightsTest, EmitterCarriesItsPhaseInTheMeshRecord) {
     uint8_t onSeen;
   };
   std::vector<Call_> calls;
+  uint8_t onAfter = 0;
   Fake<Cdecl, void(float, float, float, uint32_t, uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t)>(
       0x618EF, [&](float x, float y, float z, uint32_t def, uint32_t rec, int32_t t, int32_t o, int32_t mx,
                    int32_t my, int32_t sw) {
         effects::EmitterRecord& e = memory::Ref<effects::EmitterRecord>(rec);
         calls.push_back({x, y, z, def, rec, t, o, mx, my, sw, e.nextSwitch, e.on});
         e.nextSwitch = 90;
-        e.on = 0;
+        e.on = onAfter;
       });
   MeshRecord m{};
   m.flags = kMeshEmitter;
@@ -230,6 +231,14 @@ TEST_F(LevelLightsTest, EmitterCarriesItsPhaseInTheMeshRecord) {
   EXPECT_EQ(k.onSeen, 1);
   EXPECT_EQ(Mesh(emitter).word32, 90u);
   EXPECT_EQ(Mesh(emitter).word4, 2u);  // the index bits kept, the on bit cleared
+  // Switched on by the emission: the bit comes back, the phase goes in off.
+  onAfter = 1;
+  Call<Cdecl, void(uint32_t)>(kDrawEmitterAt, emitter);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].onSeen, 0);
+  EXPECT_EQ(calls[1].nextSeen, 90);
+  EXPECT_EQ(Mesh(emitter).word4, kEmitterOnBit | 2u);
+  calls.pop_back();
   // An emitter without a template (index past the table or past the descriptions built) is
   // not drawn.
   for (uint32_t index : {3u, 16u, 0x7FFFFFFFu}) {

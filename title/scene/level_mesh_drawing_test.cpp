@@ -133,6 +133,22 @@ TEST_F(LevelMeshDrawingTest, PlanarAxisBitsChooseAndNegateTheRows) {
   }
 }
 
+TEST_F(LevelMeshDrawingTest, PlanarAxisBitsChooseAndNegateTheEnvironmentRows) {
+  // The view rows (1, 2, 3) and (4, 5, 6) and the third row's 7, 8, all times 2.
+  struct Case {
+    int16_t bits;
+    const char *r16, *r17;
+  } cases[] = {
+      {0, "2 8 14 0.5", "4 10 16 0.5"},   {1, "-2 8 14 0.5", "-4 10 16 0.5"}, {2, "2 -8 14 0.5", "4 -10 16 0.5"},
+      {4, "8 2 14 0.5", "10 4 16 0.5"},   {7, "-8 -2 14 0.5", "-10 -4 16 0.5"},
+  };
+  for (const Case& k : cases) {
+    Record(Plain(kMeshEnvironment | kMeshPlanar, k.bits));
+    EXPECT_EQ(drawLog[1], std::string("constants 16: ") + k.r16) << k.bits;
+    EXPECT_EQ(drawLog[2], std::string("constants 17: ") + k.r17) << k.bits;
+  }
+}
+
 TEST_F(LevelMeshDrawingTest, StateRowsByTheFirstFlagThatApplies) {
   DrawingDeferredMeshes = 1;  // blended meshes are drawn in the deferred pass
   Record(Plain(kMeshBlended | kMeshAlphaTested));
@@ -314,6 +330,59 @@ TEST_F(LevelWalkTest, SplitBoxesAreCulledAndTheSecondChildIsWalkedFirst) {
   EXPECT_EQ(LevelTexturesReady.Get(), 1);
 }
 
+TEST_F(LevelWalkTest, AnInvisibleChildIsNotWalkedAndAMeshInsideTheSecondFrustumKeepsFlagZero) {
+  const uint32_t m1 = Blended(300), m2 = Blended(400);
+  Blended(30);
+  Tree(2, 0, 1);
+  cullAnswer = [](float minX, uint32_t) -> uint32_t { return minX == -5000.0f ? 0u : 0x8005u; };
+  Walk();
+  // The first child's box is invisible: its mesh is never tested; the others pass the second
+  // frustum whole (0x8005 is marked inside there).
+  EXPECT_EQ(culls, (std::vector<std::string>{"-5000 100 -5000 5000 12 92 / 32768", "200 5000 -5000 5000 12 92 / 32768",
+                                             "300 301 2 3 4 5 / 32773", "400 401 2 3 4 5 / 32773"}));
+  const std::vector<DeferredMesh> d = Deferred();
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(std::tuple(d[0].mesh, d[0].flag), std::tuple(m1, 0u));
+  EXPECT_EQ(std::tuple(d[1].mesh, d[1].flag), std::tuple(m2, 0u));
+}
+
+TEST_F(LevelWalkTest, ASplitNodeUnderAWhollyVisibleBoxPushesItsChildrenUntested) {
+  Blended(30), Blended(300), Blended(400);
+  auto value = [](uint32_t at, int32_t v) {
+    memory::Store16(at, uint16_t(v >> 2));
+    memory::Store16(at + 2, uint16_t(uint32_t(v) >> 18));
+  };
+  auto split = [&](uint32_t node, int32_t a, int32_t b) {
+    memory::Store16(node, 0xC000);
+    value(node + 2, a), value(node + 6, b), value(node + 10, 12), value(node + 14, 92);
+  };
+  auto leaf = [&](uint16_t mesh) {
+    const uint32_t at = level.Reserve(4, 2);
+    memory::Store16(at, 1), memory::Store16(at + 2, mesh);
+    return at;
+  };
+  // root: child 1 a leaf of mesh 0, child 2 an inner split whose children list meshes 1 and 2.
+  const uint32_t root = level.Reserve(20, 2);
+  split(root, 100, 200);
+  leaf(0);
+  const uint32_t inner = level.Reserve(20, 2);
+  split(inner, 300, 350);
+  leaf(1);
+  const uint32_t last = leaf(2);
+  memory::Store16(root + 18, uint16_t((inner - (root + 18)) / 2));
+  memory::Store16(inner + 18, uint16_t((last - (inner + 18)) / 2));
+  level.header().treeRoot = root;
+  cullAnswer = [](float, uint32_t) { return 0x803Fu; };
+  Walk();
+  EXPECT_EQ(culls.size(), 2u);  // the root's two boxes only
+  const std::vector<DeferredMesh> d = Deferred();
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d[0].mesh, level.MeshAddress(2));  // child 2 first, at every level
+  EXPECT_EQ(d[1].mesh, level.MeshAddress(1));
+  EXPECT_EQ(d[2].mesh, level.MeshAddress(0));
+  EXPECT_TRUE(inside.empty());
+}
+
 TEST_F(LevelWalkTest, CulledMeshesAreSkippedAndAnInsideRootNeedsNoTests) {
   Blended(66);
   Blended(30);
@@ -380,9 +449,16 @@ TEST_F(LevelWalkTest, PrefetchModeDrawsNothingAndQueuesMissingCompressedTextures
   Plain(0, 0, 0, 14);           // decoded already
   Plain(kMeshRipple, 0, 0, 12); // not a plain mesh
   Plain(0, 0, 0, 13);           // not loaded
-  const uint32_t leaf = level.Reserve(10, 2);
-  memory::Store16(leaf, 4);
-  for (uint16_t k = 0; k < 4; ++k) memory::Store16(leaf + 2 + 2 * k, k);
+  const uint32_t plain = Alloc(64);
+  memory::Store32(0x440F30 + 16, plain - 0x80);
+  memory::Store8(0x440F78 + 15, 4);
+  memory::Store8(plain + 5, 0x00), memory::Store32(plain + 12, 0);
+  Plain(0, 0, 0, 15);           // not decoded, but not of the compressed kind
+  memory::Store8(0x440F78 + 0, 2);  // even where id 0 would find a texture to decode
+  Plain(0, 0, 0, 0);            // no item at all
+  const uint32_t leaf = level.Reserve(14, 2);
+  memory::Store16(leaf, 6);
+  for (uint16_t k = 0; k < 6; ++k) memory::Store16(leaf + 2 + 2 * k, k);
   level.header().treeRoot = leaf;
   Walk();
   EXPECT_EQ(drawLog, std::vector<std::string>{"decode " + std::to_string(kTexture) + " 12"});

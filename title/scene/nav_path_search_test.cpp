@@ -105,6 +105,21 @@ TEST_F(NavPathSearchTest, AStraightCorridorTakesTwoBucketsPerCell) {
   for (int32_t i = 1; i <= 5; ++i) EXPECT_EQ(Word(i) >> 8, 4u) << i;
 }
 
+TEST_F(NavPathSearchTest, AnyMarkAboveEightIsTheStartAndNeverGoesStraightOn) {
+  // Marks 10 and 12 read as the odd directions 9 and 11, whose bits the mark itself sets.
+  for (uint32_t mark : {9u, 10u, 12u, 15u}) {
+    SCOPED_TRACE(mark);
+    Grid(4, 1, {kRight, kRight, kRight, 0});
+    Start(0);
+    memory::Store32(cells, kRight | (mark << kNavArrivalShift));
+    asked.clear();
+    accept = [](int32_t column, int32_t) { return column == 3; };
+    EXPECT_EQ(Find(8), 1u);
+    EXPECT_EQ(asked.size(), 3u);
+    EXPECT_EQ(Path(), (std::vector<std::pair<int32_t, int32_t>>{At(0, 0), At(1, 0), At(2, 0), At(3, 0), kEnd}));
+  }
+}
+
 TEST_F(NavPathSearchTest, ATurnCostsThree) {
   // (0,0) -> (1,0) -> (2,0), then down to (2,1) and (2,2).
   Grid(3, 3, {kRight, kRight, kDown, 0, 0, kDown, 0, 0, 0});

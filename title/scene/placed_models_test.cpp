@@ -1,5 +1,6 @@
 #include "title/scene/placed_models.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -169,6 +170,17 @@ TEST_F(PlacedModelsTest, AnimatedModelsShareOnePlayerPerAnimation) {
   EXPECT_EQ(log[3], "nest");
   Draw(w);
   EXPECT_EQ(Mesh(w).word4, LevelAnimationAt(2));
+  // A mesh that has its player keeps it: a later draw neither walks nor starts one.
+  memory::Store32(LevelAnimationAt(1) + 8, 0x111);  // a walk would no longer find the fan here
+  Draw(a);
+  EXPECT_EQ(Mesh(a).word4, player);
+  for (const std::string& line : log) {
+    EXPECT_NE(line.rfind("push", 0), 0u) << line;
+    EXPECT_NE(line.rfind("start", 0), 0u) << line;
+  }
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      "draw 1808 0 0 0 0 0 " + std::to_string(player) + " 4294967295 4294967295"),
+            log.end());
   // With every player busy on other animations, the model is drawn unposed.
   for (int32_t k = 0; k < 64; ++k) memory::Store8(LevelAnimationAt(k) + 4, 1);
   const uint32_t late = Model("p", "fan", 0);

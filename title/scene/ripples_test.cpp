@@ -212,6 +212,12 @@ TEST_F(RipplesTest, DropFallsOnEverySecondStepWithIntervalOneAndSaturates) {
   check(Record(2), t1, t2);
   for (auto& row : Ripple(Record(1)).velocities)
     for (int16_t v : row) ASSERT_EQ(v, 0);
+  // An interval range of 0 counts as 1: the countdown after a drop is 0 again.
+  RippleDropInterval = 0;
+  RippleDropCountdown = -1;
+  Call<Cdecl, void(uint32_t)>(kUpdateAt, 0);
+  EXPECT_EQ(RippleDropCountdown.Get(), 0);
+  EXPECT_EQ(RippleDropInterval.Get(), 0);
 }
 
 TEST_F(RipplesTest, NeighboursShareTheirBordersAfterAnUpdate) {
@@ -277,6 +283,14 @@ TEST_F(RipplesTest, TouchMovesToTheHeadAndAcquireTakesTheTail) {
   EXPECT_EQ(Ripple(r0).lastUse, 555);
   EXPECT_EQ(Ripple(r0).heights[3][3], 77);  // the grids keep their old waves
   EXPECT_EQ(order(), (std::vector<uint32_t>{r0, r2, r1}));
+  // A free tail changes hands without anyone losing a record.
+  Own(1, a, 5);
+  Ripple(r2).owner = 0;
+  EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t, uint32_t)>(kAcquireAt, level.base(), level.MeshAddress(b))), r1);
+  EXPECT_EQ(Links(LinksOf(a)).ripple, 0u);
+  EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t, uint32_t)>(kAcquireAt, level.base(), level.MeshAddress(a))), r2);
+  EXPECT_EQ(Ripple(r2).owner, level.MeshAddress(a));
+  EXPECT_EQ(order(), (std::vector<uint32_t>{r2, r1, r0}));
   // A pool of one record cannot give one without emptying its list.
   Pool(1);
   EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t, uint32_t)>(kAcquireAt, level.base(), level.MeshAddress(b))), 0u);
@@ -313,6 +327,18 @@ TEST_F(RipplesTest, NewRecordBlendsItsBordersFromItsNeighbours) {
   for (const Case& k : cases) EXPECT_EQ(H(rec, k.row, k.col), k.height) << k.row << ", " << k.col;
   for (int32_t r = 0; r < 32; ++r)
     for (int32_t col = 0; col < 32; ++col) ASSERT_EQ(V(rec, r, col), 0);
+  // A surface whose only neighbour with a record is on the row-31 side.
+  const int32_t under = Surface(), lone = Surface(int16_t(bare), int16_t(bare), int16_t(bare), int16_t(under));
+  Own(4, under, 0);
+  for (int32_t col = 0; col < 32; ++col) Ripple(Record(4)).heights[0][col] = 400;
+  Own(1, lone, 0);
+  Fill(Record(1), 1, 55);
+  Call<guest::Regs<guest::Reg::Eax, guest::Reg::Ecx>, void(uint32_t, uint32_t)>(kBlendAt, LinksOf(lone), level.base());
+  EXPECT_EQ(H(Record(1), 31, 5), 400);  // 1.25 x 400 over 1.25
+  EXPECT_EQ(H(Record(1), 22, 5), 50);   // 0.125 x 400 over a weight raised to 1
+  EXPECT_EQ(H(Record(1), 21, 5), 0);
+  EXPECT_EQ(H(Record(1), 31, 0), 400);  // no left neighbour with a record to share the corner
+  EXPECT_EQ(H(Record(1), 5, 5), 0);
 }
 
 TEST_F(RipplesTest, DisturbancePushesACircleOfCellsAndCountsTheSurfacesListed) {

@@ -140,6 +140,18 @@ TEST_F(SegmentCastTest, CircleHitStepsTheCandidateSearchAlongTheMove) {
   EXPECT_TRUE(lengths.empty());     // the plane length is the cast's own square root
 }
 
+TEST_F(SegmentCastTest, ACircleIsHitUpToItsRadiusFromTheLineAndMissedBeyond) {
+  // Centres 2 to the side of a move along x: radius 2 touches (the entry is the centre's own
+  // distance along), radius 1.9 misses.
+  const uint32_t touching = MakeObject({5, 2, 0}, 2.0), below = MakeObject({6, -2, 0}, 1.9);
+  answers = {{below, touching}, {below, touching}, {}};
+  EXPECT_NEAR(Cast({0, 0, 0}, {10, 0, 0}), CircleFraction(2, 2), 1e-7);
+  EXPECT_EQ(Hit(), touching);
+  answers = {{below}, {below}, {}};
+  EXPECT_EQ(Cast({0, 0, 0}, {10, 0, 0}), -1.0);
+  EXPECT_EQ(Hit(), 0u);
+}
+
 TEST_F(SegmentCastTest, BoxesSpanEachStepWhateverTheDirection) {
   answers = {{}, {}};
   Cast({10, 20, 0}, {-6, -8, 0});  // length 10, direction (-0.6, -0.8); 3 steps

@@ -81,6 +81,35 @@ TEST_F(SphereSweepTest, ASampleBehindTheStartIsIgnoredEvenWhenEntriesBelowZeroCo
   EXPECT_EQ(Sweep(18, 16, 64), -0.5 / 16.0);
 }
 
+TEST_F(SphereSweepTest, AnEntryMustLieStrictlyAboveTheLeastEntry) {
+  // With the least entry at 0: a wall whose entry is exactly 0 (touching at the start) or
+  // below it (overlapped already) does not stop the sphere.
+  Flat({{5, 4, Height(30)}});
+  EXPECT_EQ(Sweep(16, 16, 64), 1.0);
+  EXPECT_EQ(Sweep(18, 16, 64), 1.0);
+  // A hair further back it does: entry 0.25 samples.
+  EXPECT_EQ(Sweep(15, 16, 64), 0.25 / 16.0);
+}
+
+TEST_F(SphereSweepTest, TheReachAtTheSamplesDistancePassesOverIt) {
+  Flat({{8, 4, Height(8)}});
+  const uint32_t reach = Alloc(4);
+  memory::StoreF32(reach, 2.0f);
+  // From z 6.5 the floor of the bound is 6 (6 + 2 = 8: not below the wall), but the sphere's
+  // own reach, 6.5 + 2, is above it.
+  EXPECT_EQ(Sweep(16, 16, 64, 0, reach, 6.5f), 1.0);
+  EXPECT_EQ(Sweep(16, 16, 64, 0, reach, 6.0f), 3.0 / 16.0);
+  // Rising 1 a sample over the move, from z 0 with the radius as reach: 4 samples along the
+  // sphere's reach stands at 4 + 0 + 4 = 8, not above the wall of 8; a wall of 7 is passed.
+  auto rising = [&](float mz) {
+    return Call<Cdecl, SweepSig>(kSweepAt, level.base(), 16.0f, 16.0f, 0.0f, 64.0f, 0.0f, mz, 4.0f, 0u, normal, 0u);
+  };
+  EXPECT_EQ(rising(16.0f), 3.0 / 16.0);
+  Flat({{8, 4, Height(7)}});
+  EXPECT_EQ(rising(16.0f), 1.0);
+  EXPECT_EQ(rising(0.0f), 3.0 / 16.0);
+}
+
 TEST_F(SphereSweepTest, ReachDecidesWhatIsAWall) {
   Flat({{8, 4, Height(8)}});
   EXPECT_EQ(Sweep(16, 16, 64), 3.0 / 16.0);  // reach 4 (the radius): 8 blocks

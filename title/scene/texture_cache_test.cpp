@@ -117,20 +117,36 @@ TEST_F(TextureCacheTest, APreparedRecordIsLeftAlone) {
   EXPECT_TRUE(fakes.created.empty());
 }
 
+TEST_F(TextureCacheTest, ARecordOfNeitherKindIsOnlyAddressed) {
+  const uint32_t r = fakes.Record(*this, 8, 8, 0);
+  const uint32_t data = fakes.DataOf(r);
+  memory::Store32(data, 0x100);
+  memory::Store32(data + 4, 0x00010000);
+  EXPECT_EQ(Prepare(r), 1u);
+  EXPECT_EQ(memory::Ref<TextureRecord>(r).data, data);
+  EXPECT_EQ(memory::Ref<TextureRecord>(r).lastUse, -1);
+  EXPECT_EQ(memory::Load32(data), 0x100u);  // no pointers moved
+  EXPECT_EQ(memory::Load32(data + 4), 0x00010000u);
+  EXPECT_TRUE(fakes.created.empty());
+}
+
 TEST_F(TextureCacheTest, ACompressedRecordsPointersAreMovedByItsOwnAddress) {
   const uint32_t r = fakes.Record(*this, 32, 16, kTextureHasPointers);
   const uint32_t data = fakes.DataOf(r);
   const uint32_t words[] = {0x100, 0x01000100, 0x200, 0x300, 0x00FF0000, 0x400, 0x000000FF};
-  // Tables, run (0, 0)..(1, 0) with two blocks, an empty run (x1 < x0), then the end.
+  // Tables, run (0, 0)..(1, 0) with two blocks, an empty run (x1 < x0), another (y1 < y0: the
+  // 0x400 header), then the end.
   memory::CopyToGuest(data, words, sizeof words);
   memory::Store32(data + 4, 0x00010000);
-  memory::Store32(data + 16, 0x00000001);
+  memory::Store32(data + 16, 0x00000003);
   Prepare(r);
   EXPECT_EQ(memory::Ref<TextureRecord>(r).data, data);
   EXPECT_EQ(memory::Load32(data), 0x100 + r);
   EXPECT_EQ(memory::Load32(data + 8), 0x200 + r);
   EXPECT_EQ(memory::Load32(data + 12), 0x300 + r);
-  EXPECT_EQ(memory::Load32(data + 20), 0x400u);  // after the end marker: untouched
+  EXPECT_EQ(memory::Load32(data + 16), 0x3u);    // headers are not pointers
+  EXPECT_EQ(memory::Load32(data + 20), 0x400u);
+  EXPECT_EQ(memory::Load32(data + 24), 0xFFu);
 }
 
 // When nothing can be evicted the retries end: the record is left without a texture and the
@@ -258,6 +274,15 @@ TEST_F(TextureCacheTest, ReleasingGivesBackOnlyWhatTheRecordOwns) {
   Call<Cdecl, void(uint32_t)>(kReleaseAt, plain);
   EXPECT_EQ(memory::Ref<TextureRecord>(plain).decoded, 0xD016u);
   EXPECT_EQ(Ring(22).record, plain);
+  // An owner with nothing left to give releases nothing.
+  const uint32_t spent = RingRecord(23, kFrame);
+  memory::Ref<TextureRecord>(spent).flags = kTextureOwnsObjects;
+  memory::Ref<TextureRecord>(spent).decoded = 0;
+  memory::Ref<TextureRecord>(spent).data = 0;
+  fakes.releasedIfSet.clear();
+  Call<Cdecl, void(uint32_t)>(kReleaseAt, spent);
+  EXPECT_TRUE(fakes.releasedIfSet.empty());
+  EXPECT_EQ(Ring(23).record, spent);
 }
 
 TEST_F(TextureCacheTest, PalettesComeFromThePoolThenFromTheLibrary) {

@@ -425,6 +425,26 @@ TEST_F(TriggerZonesTest, TheCounterCountsMatchingObjectsAndRunsTheScriptForEach)
   EXPECT_EQ(runs[0].name, "tally");
   EXPECT_EQ(core::CurrentScriptObject.Get(), 0u);
 
+  // Without a wanted name every object not skipped counts; with one, an object without a name
+  // does not. With the shared script slot empty the default script object runs the scripts.
+  const uint32_t unnamed = MakeObject({0, 0, 0});
+  const uint32_t plain = MakeObject({1.0f, 2.0f, 3.0f});
+  memory::Ref<NamedObjectCounter>(plain).radius = 5.0f;
+  runs.clear();
+  answers = {{a, unnamed, d, f}};
+  memory::Store32(scriptWord, 0);
+  PlantU32(0x1DF280, scriptTable);
+  expectedScript = 0x1DF280;
+  Call<Thiscall, void(uint32_t, uint32_t)>(kCountNamedObjectsAt, plain, name);
+  EXPECT_EQ(memory::Ref<NamedObjectCounter>(plain).count, 3);  // a, unnamed and f; d is skipped
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[1].current, unnamed);
+  answers = {{a, unnamed, f}};
+  Call<Thiscall, void(uint32_t, uint32_t)>(kCountNamedObjectsAt, k, 0u);
+  EXPECT_EQ(memory::Ref<NamedObjectCounter>(k).count, 1);  // a alone is a crate
+  memory::Store32(scriptWord, script);
+  expectedScript = script;
+
   // GetNamedObjectCount counts afresh (without a script) unless the fixed key is set.
   runs.clear();
   answers = {{a, f}};
@@ -433,7 +453,7 @@ TEST_F(TriggerZonesTest, TheCounterCountsMatchingObjectsAndRunsTheScriptForEach)
   Prop(k, 0x1BBC78, "1");
   memory::Ref<NamedObjectCounter>(k).count = 42;
   EXPECT_EQ((Call<Thiscall, int32_t(uint32_t)>(kGetNamedObjectCountAt, k)), 42);
-  EXPECT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes.size(), 4u);  // no query for the fixed count
 }
 
 TEST_F(TriggerZonesTest, ConditionTextAsksEveryConditionInTurn) {

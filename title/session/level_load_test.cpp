@@ -190,7 +190,7 @@ class LevelLoadTest : public testing_guest::GuestTest {
       EXPECT_EQ(Text(n), "saving");
       return savingCallback;
     });
-    Fake<Cdecl, uint8_t()>(0x67CB7, [] { return uint8_t(0); });
+    Fake<Cdecl, uint8_t()>(0x67CB7, [this] { return statusFlag; });
     Fake<Cdecl, uint8_t(uint32_t)>(0x3AA11, [this](uint32_t n) {
       Log("level mode " + Text(n));
       return levelMode;
@@ -248,7 +248,7 @@ class LevelLoadTest : public testing_guest::GuestTest {
   uint32_t scene = 0, sceneEntries = 0, hudList = 0;
   const uint32_t levelPack = 0x6200, renderPack = 0x6300;
   uint32_t progressClear = 0, musicList = 0, soundEntry = 0, special = 0, findPackAnswer = 0x6500;
-  uint8_t inGame = 0, levelMode = 0;
+  uint8_t inGame = 0, levelMode = 0, statusFlag = 0;
   bool hasScene = true, poolEntry = false, savingCallback = false;
   int32_t poolValue = 0;
   std::string loadedName, soundText;
@@ -423,6 +423,22 @@ TEST_F(LevelLoadTest, ASaveInProgressRefreshesTheSaveStatusInsteadOfStartingTheS
   EXPECT_EQ(memory::Load8(0x2C2F3F), 0);
 }
 
+TEST_F(LevelLoadTest, ABusySaveDeviceActsAsASaveInProgress) {
+  statusFlag = 1;
+  Load("lvl2");
+  EXPECT_TRUE(Called("save status"));
+  EXPECT_TRUE(Called("save status and flag"));
+  EXPECT_FALSE(Called("level script lvl2"));
+  EXPECT_EQ(memory::Load8(0x2C2F3F), 0);
+  // Idle again, the same load starts the script and arms the autosave.
+  statusFlag = 0;
+  calls.clear();
+  Load("lvl2");
+  EXPECT_FALSE(Called("save status"));
+  EXPECT_TRUE(Called("level script lvl2"));
+  EXPECT_EQ(memory::Load8(0x2C2F3F), 30);
+}
+
 TEST_F(LevelLoadTest, TheDrawSettingsTakeTheThreeVectorsAndTheLevelOfTheSceneFlags) {
   for (uint32_t i = 0; i < 9; ++i) memory::StoreF32(0x2AFD60 + 4 * i, float(i + 1));
   struct Case {
@@ -464,7 +480,7 @@ TEST_F(LevelLoadTest, FixedPacksFollowTheCurrentLevel) {
     std::vector<std::string> packs;
   };
   for (const Case& k : {Case{"SWAP", {"swapA", "swapB", "swapC", "swapD"}}, Case{"Arena", {"arenaA"}},
-                        Case{"hub", {"hubA"}}, Case{"HUB", {}}, Case{"duoB", {"duoP", "duoQ"}}, Case{"duob", {}}}) {
+                        Case{"hub", {"hubA"}}, Case{"HUB", {}}, Case{"duoA", {"duoP", "duoQ"}}, Case{"duoB", {"duoP", "duoQ"}}, Case{"duob", {}}}) {
     memory::WriteGuestCString(0x2C44D9, k.current, 9);
     calls.clear();
     Load("lvl2");
@@ -479,10 +495,13 @@ TEST_F(LevelLoadTest, TheHubLevelLoadsNoHeroPacksAndAPendingSelectionIsAppliedIn
   Load("hub");
   EXPECT_FALSE(Called("select heroes"));
   EXPECT_FALSE(Called("pending hero selection"));
+  EXPECT_EQ(memory::Load8(0x2C2F3F), 0);  // no hero packs, no autosave
   memory::Store8(0x2AE0D0, 1);
   Load("lvl2");
   EXPECT_TRUE(Called("pending hero selection"));
   EXPECT_FALSE(Called("select heroes"));
+  EXPECT_EQ(memory::Load32(0x2C2F70), 0u);
+  EXPECT_EQ(memory::Load8(0x2C2F3F), 0);
 }
 
 TEST_F(LevelLoadTest, HeroPacksAreLoadedPerPlayerWithTheirVariants) {
@@ -512,6 +531,13 @@ TEST_F(LevelLoadTest, HeroPacksAreLoadedPerPlayerWithTheirVariants) {
   EXPECT_EQ(calls[2], "prepare hero player");
   EXPECT_EQ(calls[calls.size() - 2], "hero pack mode 0");
   EXPECT_EQ(calls.back(), "filter 0");
+  // The start-up packs in the level mode: the hero pack without the filter.
+  memory::Store8(0x2AE0C1, 1);
+  calls.clear();
+  Call<Cdecl, uint32_t()>(0x48015);
+  EXPECT_EQ(calls[0], "load heroes");
+  EXPECT_EQ(calls[1], "hero pack mode 1");
+  EXPECT_FALSE(Called("filter " + std::to_string(0x458C8)));
 }
 
 TEST_F(LevelLoadTest, TheVariantPackIsTheLastVariantNameOfTheHero) {

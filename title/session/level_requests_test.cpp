@@ -95,6 +95,17 @@ TEST_F(LevelRequestsTest, ARequestStartsALevelChangeWithTheTablesValues) {
   EXPECT_EQ(Requested(), "");
   EXPECT_EQ(memory::Load8(0x2AE0D0), 1);
   EXPECT_EQ(memory::Load8(0x2C3025), 0);
+  // Text B alone: A goes as none, B as its text.
+  table[{"lvl1", 0x1B8B4C}] = "outro";
+  Levels("lvl1", "lvl2");
+  memory::Store8(0x2AE0D0, 0);
+  EXPECT_EQ(Process(), 1);
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[1].first, 1u);
+  EXPECT_EQ(changes[1].second, 2u);
+  EXPECT_EQ(changes[1].entry, "south");
+  EXPECT_EQ(changes[1].textA, "(none)");
+  EXPECT_EQ(changes[1].textB, "outro");
 }
 
 TEST_F(LevelRequestsTest, TheCurrentLevelIsStartedAgainOnlyWithTheReloadFlag) {
@@ -173,6 +184,11 @@ TEST_F(LevelRequestsTest, ALevelLoadsOnePackPerNamedGroupInTheListsOrder) {
   table[{"lvl1", 0x1B8AA4}] = "town forest caves";
   Call<Cdecl, void()>(0x461AB);
   EXPECT_EQ(calls, (std::vector<std::string>{"load grp_caves", "load grp_forest", "load grp_town"}));
+  // A group the text does not name is not loaded.
+  calls.clear();
+  table[{"lvl1", 0x1B8AA4}] = "town caves";
+  Call<Cdecl, void()>(0x461AB);
+  EXPECT_EQ(calls, (std::vector<std::string>{"load grp_caves", "load grp_town"}));
 }
 
 TEST_F(LevelRequestsTest, APackNameThatDoesNotFitStopsAsAMissingPackDoes) {

@@ -367,6 +367,28 @@ TEST_F(NamedPathsTest, TheNearestEdgeGivesItsDistanceAndNormal) {
   ExpectVec(memory::Ref<Vec3f>(out), 0, 0, 0);
 }
 
+TEST_F(NamedPathsTest, ASegmentShortOnBothAxesIsNoEdge) {
+  Make("stubx", {{0, 0, 0}, {0.005f, 0, 0}});
+  Make("stuby", {{20, 0, 0}, {20, 0.005f, 0}});
+  Make("steep", {{40, 0, 0}, {40.005f, 5, 0}});  // short in x alone: an edge
+  const uint32_t at = Alloc(12), out = Alloc(12);
+  struct Case {
+    const char* name;
+    Vec3f at;
+    double result;
+  };
+  const Case cases[] = {{"stubx", {0.0025f, -1, 0}, 2.0}, {"stuby", {19, 0.0025f, 0}, 2.0},
+                        {"steep", {41, 2.5f, 0}, 0.9975}};
+  for (const Case& k : cases) {
+    memory::Ref<Vec3f>(at) = k.at;
+    memory::FillGuest(out, 0xCC, 12);
+    const double r =
+        Call<Cdecl, double(uint32_t, float, uint32_t, uint32_t)>(0x49E29, at, 1.0f, out, AllocString(k.name));
+    EXPECT_NEAR(r, k.result, 1e-5) << k.name;
+    if (k.result == 2.0) ExpectVec(memory::Ref<Vec3f>(out), 0, 0, 0);
+  }
+}
+
 TEST_F(NamedPathsTest, AClosedPathsClosingSegmentIsAnEdge) {
   const uint32_t at = Alloc(12), out = Alloc(12);
   memory::Ref<Vec3f>(at) = {5, 5, 0};

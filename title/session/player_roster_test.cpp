@@ -112,6 +112,14 @@ TEST_F(PlayerRosterTest, OneDeadHeroOfTwoLeavesTheOther) {
   EXPECT_EQ(memory::Load32(0x2C2F98), 1u);
 }
 
+TEST_F(PlayerRosterTest, TheFirstConnectedPlayerIsTheLowestIndex) {
+  Hero(0, 0, 0, 0);
+  Hero(1, 0, 0, 0);
+  Call<Cdecl, void()>(0x45DD9);
+  EXPECT_EQ(List(0x2C2F7C, 0x2C2F9C), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(int32_t(memory::Load32(0x2C2FA0)), 0);
+}
+
 TEST_F(PlayerRosterTest, PadPlayersAboveTheHealthFloorRumbleWithTheClampedStrength) {
   Hero(0, 0, 0, 0);
   Hero(1, 0, 0, 0);

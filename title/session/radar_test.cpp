@@ -205,9 +205,15 @@ TEST_F(RadarTest, TheRadarStandsStillWithoutItsLevelOrItsPlayer) {
     Update();
     EXPECT_EQ(grid.size(), k.updates ? 2u : 0u) << k.countdown << int(k.hold) << int(k.startup) << k.first;
   }
-  // The first connected player must have a hero; the grid hears of every hero there is.
+  // The scene's other word stops it alike.
   grid.clear();
   memory::Store32(scene + 0x80, 1);
+  memory::Store32(scene + 0x6C, 0);
+  Update();
+  EXPECT_TRUE(grid.empty());
+  memory::Store32(scene + 0x6C, 1);
+  // The first connected player must have a hero; the grid hears of every hero there is.
+  grid.clear();
   memory::Store32(0x44A820 + 184 + 0x6C, 0);
   memory::Store32(0x2C2FA0, 1);
   Update();

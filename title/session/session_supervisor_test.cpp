@@ -1,5 +1,6 @@
 #include "title/session/session_supervisor.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,10 @@ class SessionSupervisorTest : public testing_guest::GuestTest {
     }
     memory::Store32(objectTable + 4, SupervisorTestEntry(0));
     Fake<Thiscall, uint32_t(uint32_t)>(SupervisorTestEntry(0), [](uint32_t self) { return self + 56; });
-    Fake<Cdecl, uint32_t(int32_t)>(0x140460, [](int32_t) { return 1u; });
+    Fake<Cdecl, uint32_t(int32_t)>(0x140460, [this](int32_t k) {
+      asked.push_back(k);
+      return unpaired == k ? 0u : 1u;
+    });
     Fake<Cdecl, uint32_t(int32_t)>(0x5DE0B, [](int32_t port) { return kSupervisorTestPads + 56 * uint32_t(port); });
     // Player i's pad is port i + 1's record.
     Fake<Cdecl, uint32_t(int32_t)>(0x7ED9F, [](int32_t player) { return kSupervisorTestPads + 56 * uint32_t(player + 1); });
@@ -68,7 +72,10 @@ class SessionSupervisorTest : public testing_guest::GuestTest {
     Fake<Cdecl, void()>(0x140307, [this] { Log("queue state"); });
     Fake<Cdecl, uint8_t()>(0x6E3A4, [this] { return uint8_t(heroViewOpen); });
     Fake<Cdecl, uint32_t()>(0x4547A, [this] { return pauseBlocked; });
-    Fake<Cdecl, bool(uint32_t)>(0x3A144, [](uint32_t) { return false; });
+    Fake<Cdecl, bool(uint32_t)>(0x3A144, [this](uint32_t name) {
+      EXPECT_EQ(name, 0x1B4E9Cu);
+      return blockingCallback;
+    });
     Fake<Cdecl, void(int32_t, int32_t)>(0x5DE32, [this](int32_t a, int32_t b) {
       Log("swap ports " + std::to_string(a) + " " + std::to_string(b));
     });
@@ -109,6 +116,9 @@ class SessionSupervisorTest : public testing_guest::GuestTest {
   int32_t soundMemory = 4096;
   uint32_t heroViewOpen = 1, pauseBlocked = 0, heroViewGranted = 1;
   uint32_t slotActive[2] = {0, 0};
+  int32_t unpaired = -1;  // the one port or player index ReturnsOne says no for
+  bool blockingCallback = false;
+  std::vector<int32_t> asked;
   std::vector<uint32_t> colours;
   std::vector<std::string> calls, lines;
 };
@@ -308,6 +318,174 @@ TEST_F(SessionSupervisorTest, WhilePausedTheDeveloperLinesAreDrawnOrTheTailIsSki
   Run();
   EXPECT_EQ(calls, (std::vector<std::string>{"input sequence", "input sequence"}));
   EXPECT_EQ(memory::Load8(0x2C2F3F), 1);
+}
+
+TEST_F(SessionSupervisorTest, TheResumeCheckNeedsAFreeFrontEndAPairedPortAndNoStartUpMode) {
+  memory::Store32(0x1E8FE0, 1);
+  Press(1, 0x10);
+  struct Case {
+    const char* why;
+    uint32_t option;
+    uint8_t frontEndByte, startup;
+    int32_t unpaired;
+  };
+  const Case cases[] = {{"the front end's option word", 0x40, 0, 0, -1},
+                        {"the front end's byte", 0, 1, 0, -1},
+                        {"the start-up mode", 0, 0, 1, -1},
+                        {"the port is not paired", 0, 0, 0, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.why);
+    memory::Store8(0x2C2F3E, 1);
+    memory::Store32(0x46A3A8, k.option);
+    memory::Store8(0x46BC50, k.frontEndByte);
+    memory::Store8(0x316AC2, k.startup);
+    unpaired = k.unpaired;
+    calls.clear();
+    Run();
+    EXPECT_TRUE(Paused());
+    EXPECT_EQ(calls, std::vector<std::string>{"input sequence"});
+  }
+  // All clear: port 1 resumes, and every port up to the player count was asked.
+  memory::Store32(0x46A3A8, 0);
+  memory::Store8(0x46BC50, 0);
+  memory::Store8(0x316AC2, 0);
+  unpaired = -1;
+  asked.clear();
+  calls.clear();
+  Run();
+  EXPECT_FALSE(Paused());
+  EXPECT_EQ(asked, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"start game -1", "input sequence"}));
+}
+
+TEST_F(SessionSupervisorTest, TheDeveloperLinesNeedAFirstPlayerWithAHeroAndNoOverlayLock) {
+  memory::Store8(0x2C2F3E, 1);
+  developer = 1;
+  PlantString(0x1B8C08, "free %d");
+  PlantString(0x1B8BD4, "%d %d %s%s");
+  PlantString(0x1B8BF0, "a");
+  PlantString(0x1B8BFC, "b");
+  PlantString(0x1B8BB0, "heap %d %d");
+  PlantString(0x1B8B98, "sound %d");
+  // The overlay lock sends the frame to its tail without lines.
+  memory::Store8(0x2ADB54, 1);
+  memory::Store8(0x2C2F3F, 1);
+  Run();
+  EXPECT_EQ(calls, (std::vector<std::string>{"input sequence", "autosave 1"}));
+  memory::Store8(0x2ADB54, 0);
+  // No connected player, or a first player without a hero: the frame ends, tail and all.
+  for (const bool noHero : {false, true}) {
+    calls.clear();
+    memory::Store8(0x2C2F3F, 1);
+    memory::Store32(0x2C2FA0, noHero ? 1u : 0xFFFFFFFFu);
+    if (noHero) memory::Store32(0x44A820 + 184 + 0x6C, 0);
+    Run();
+    EXPECT_EQ(calls, std::vector<std::string>{"input sequence"});
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(memory::Load8(0x2C2F3F), 1);
+  }
+  // Sound memory left over keeps the lines' own colour.
+  memory::Store32(0x2C2FA0, 0);
+  soundMemory = 6144;
+  Run();
+  EXPECT_EQ(lines, (std::vector<std::string>{"60:free 777", "105:13 -4 ab", "1290:heap 20 0", "1335:sound 6"}));
+  EXPECT_EQ(colours, std::vector<uint32_t>{0x80404040});
+}
+
+TEST_F(SessionSupervisorTest, ABlockingFrameCallbackStopsEveryPress) {
+  blockingCallback = true;
+  Press(1, 0x10);
+  Run();
+  Press(1, 0x20);
+  Run();
+  EXPECT_FALSE(Paused());
+  EXPECT_TRUE(calls.empty());
+  blockingCallback = false;
+  Press(1, 0x10);
+  Run();
+  EXPECT_TRUE(Paused());
+}
+
+TEST_F(SessionSupervisorTest, TheJoinSwapNeedsSinglePlayerModeNoGammaNoStartUpModeAndAPairedPort) {
+  Press(2, 0x10);
+  struct Case {
+    const char* why;
+    uint32_t mode, gamma;
+    uint8_t startup;
+    int32_t unpaired;
+  };
+  const Case cases[] = {{"two players", 2, 0, 0, -1},
+                        {"a gamma effect", 1, 8, 0, -1},
+                        {"the start-up mode", 1, 0, 1, -1},
+                        {"an unpaired port", 1, 0, 0, 2}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.why);
+    memory::Store32(0x2C2F90, k.mode);
+    memory::Store32(0x1DE27C, k.gamma);
+    memory::Store8(0x316AC2, k.startup);
+    unpaired = k.unpaired;
+    memory::Store8(0x2C2F3E, 0);
+    calls.clear();
+    Run();
+    for (const std::string& call : calls) EXPECT_EQ(call.rfind("swap ports", 0), std::string::npos) << call;
+  }
+  // The swap takes the first pressing port of 1..3 only.
+  memory::Store32(0x2C2F90, 1);
+  memory::Store32(0x1DE27C, 0);
+  memory::Store8(0x316AC2, 0);
+  unpaired = -1;
+  memory::Store8(0x2C2F3E, 0);
+  Press(3, 0x10);
+  calls.clear();
+  Run();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls[0], "swap ports 1 2");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "swap ports 1 3"), 0);
+}
+
+TEST_F(SessionSupervisorTest, StartInSinglePlayerModeFromAPadPlayerOpensThePause) {
+  memory::Store32(0x2C2F90, 1);
+  slotActive[0] = 0;
+  Press(1, 0x10);
+  Run();
+  EXPECT_TRUE(Paused());
+  EXPECT_EQ(memory::Load32(0x2C2F90), 1u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"swap ports 1 1", "pause screen 1 0"}));
+}
+
+TEST_F(SessionSupervisorTest, InStartUpModeStartIsSkippedAndBackLeavesTheOverlayWords) {
+  memory::Store8(0x316AC2, 1);
+  Press(1, 0x10);
+  Run();
+  EXPECT_FALSE(Paused());
+  EXPECT_TRUE(calls.empty());
+  // BACK still opens the hero view, without raising the overlay.
+  Press(1, 0x20);
+  Run();
+  EXPECT_EQ(calls, std::vector<std::string>{"hero view request"});
+  EXPECT_EQ(memory::Load8(0x2C2EFC), 1);
+  EXPECT_EQ(memory::Load32(0x2C44EC), 0u);
+  EXPECT_EQ(memory::Load8(0x3D5A88), 0);
+  // A player without a hero has no hero view to ask for.
+  memory::Store8(0x2C2EFC, 0);
+  calls.clear();
+  memory::Store8(0x316AC2, 0);
+  memory::Store32(0x44A820 + 0x6C, 0);
+  Run();
+  EXPECT_TRUE(calls.empty());
+  // An unpaired player's presses are not read.
+  memory::Store32(0x44A820 + 0x6C, heroes[0]);
+  unpaired = 0;
+  Run();
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(SessionSupervisorTest, TheOneTimeOptionFlagAlsoAppliesWithoutBitEight) {
+  memory::Store8(0x44A7FB, 1);
+  memory::Store8(0x2ADF14, 0x20);
+  Run();
+  EXPECT_EQ(calls, (std::vector<std::string>{"set flag 8", "set flag 20"}));
+  EXPECT_EQ(memory::Load8(0x44A7FB), 0);
 }
 
 }  // namespace

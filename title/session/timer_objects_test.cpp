@@ -260,6 +260,10 @@ TEST_F(TimerObjectsTest, AnOverlayHoldsTheRampWhereItIs) {
 TEST_F(TimerObjectsTest, StartingARampReplacesTheRunningOneWithoutALastUpdate) {
   Player(0, 0x7000, 50.0f, 0);
   PadPlayers({0});
+  // With none running nothing is freed.
+  EXPECT_EQ((Call<Cdecl, uint8_t(float, float, uint32_t)>(0x64844, 1.0f, 0.5f, 0)), 1);
+  EXPECT_TRUE(freed.empty());
+  EXPECT_EQ(Ramp(memory::Load32(0x3F9120)).peak, 0.5f);
   const uint32_t old = Alloc(32);
   memory::Store32(0x3F9120, old);
   EXPECT_EQ((Call<Cdecl, uint8_t(float, float, uint32_t)>(0x64844, 1.0f, 0.75f, 1)), 1);

@@ -134,6 +134,7 @@ TEST_F(WorldSettingsTest, EachRowOfTheChainDoesItsOwnThing) {
   };
   const Case cases[] = {
       {"ceil 2.5", {"float94 2.500000"}, 0, 0},
+      {"ceil x", {}, 0, 0},
       {"mode 1", {}, kWorldFlagBytes, 0x04000000},
       {"mode 2", {}, kWorldFlagBytes, 0x20000000},
       {"mode 3", {}, kWorldFlagBytes, 0},
@@ -142,6 +143,7 @@ TEST_F(WorldSettingsTest, EachRowOfTheChainDoesItsOwnThing) {
       {"navA 3", {}, kWorldFlagBytes, 0x10000000},
       {"navA 0", {}, kWorldFlagBytes, 0},
       {"navB 9", {}, kWorldFlagBytes, 0x00000400},
+      {"navB 0", {}, kWorldFlagBytes, 0},
       {"farA -12", {}, kWorldFloat2C2F30, 0xC1400000},
       {"farB 40", {}, kWorldFloat2C2F2C, 0x42200000},
       {"byte 513", {}, kWorldByte2C3011, 0x01},
@@ -163,6 +165,7 @@ TEST_F(WorldSettingsTest, EachRowOfTheChainDoesItsOwnThing) {
       {"glow 1", {"byte flag 1"}, 0, 0},
       {"glow 2", {"byte flag 0"}, 0, 0},
       {"turn 4", {}, kWorldTurningDisplay, 1},
+      {"turn 0", {}, kWorldTurningDisplay, 0},
       {"vec 5 6 7", {"draw vector 5 6 7"}, 0, 0},
       {"wFC8 83", {}, kWorldWord1DEFC8, 83},
   };
