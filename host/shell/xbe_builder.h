@@ -123,7 +123,7 @@ class XbeBuilder {
       Put32(f, h + 20, kBase + name);
       std::memcpy(f.data() + name, s.name.c_str(), s.name.size() + 1);
       name += uint32_t(s.name.size() + 1);
-      std::memcpy(f.data() + rawAt[i], s.data.data(), s.data.size());
+      if (!s.data.empty()) std::memcpy(f.data() + rawAt[i], s.data.data(), s.data.size());
     }
     for (size_t i = 0; i < libraries.size(); ++i) {
       uint32_t at = kLibraries + 16 * uint32_t(i);

@@ -206,6 +206,10 @@ GUEST_ROUTINE(0x52EF0, FixupPack, guest::Cdecl);
 void CompletePackLoad(X86Context& c) {
   CheckTableRoom(c);
   const uint32_t buffer = PendingPackBuffer;
+  // Preparing an item may read a file of its own (a level's item directory) and so wait for
+  // reads again: the pack must not be completed a second time from inside its own preparation,
+  // which would relocate its directory twice.
+  PendingPackByte = 0;
   const int32_t s0 = kSoundMemoryFree(c);
   const int32_t m0 = AvailablePhysical(c);
   const uint32_t freed = FixupPack(c, buffer);

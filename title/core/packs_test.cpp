@@ -246,6 +246,30 @@ TEST_F(PacksTest, ItemKindsReleaseWhatTheirPreparationGivesUp) {
   }
 }
 
+// A world item's preparation reads a file of its own, so it waits for reads while its pack is
+// being completed: the pack is completed once, and its directory relocated once.
+TEST_F(PacksTest, AnItemThatReadsAFileWhilePreparedLeavesItsPackCompletedOnce) {
+  std::vector<uint32_t> off;
+  auto bytes = BuildPack({{"level.wld", 300}, {"z.k8", 16}}, &off);
+  AddFile("level.pak", bytes);
+  AddFile("level.dir", std::vector<uint8_t>(64, 0x5A));
+  std::vector<uint32_t> prepared;
+  Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(0x78DE1, [&](uint32_t data, uint32_t size) {
+    prepared.push_back(data);
+    const uint32_t buffer = Alloc(2048);
+    Call<guest::Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0x53755, AllocString("level.dir"), buffer, 0u, 0u);
+    EXPECT_EQ(memory::Load8(buffer + 63), 0x5A);
+    return size;
+  });
+  const uint32_t dir = Load("level.pak");
+  ASSERT_NE(dir, 0u);
+  EXPECT_EQ(prepared, (std::vector<uint32_t>{dir + off[0]}));
+  EXPECT_EQ(PackCount.Get(), 1);
+  EXPECT_EQ(DirName(dir, 0), "level.wld");
+  EXPECT_EQ(Dir(dir, 0).data, dir + off[0]);
+  EXPECT_EQ(Dir(dir, 1).data, dir + off[1]);
+}
+
 TEST_F(PacksTest, SoundItemsGetTheSoundItemFlagWhileTheSetMatches) {
   const std::string soundSet = memory::ReadGuestCString(kSoundSetName, 32);
   PlantString(kCurrentAudioSetName, soundSet);

@@ -1,0 +1,67 @@
+#pragma once
+// Small valid instances of the item kinds the title loads from its packs, in the layouts its
+// loaders read.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace disc {
+
+// A raw palettized texture record (64-byte header, 256 RGBA palette entries, one index byte
+// per texel, row by row). Its colours are used as they are (no saturation adjustment).
+struct Picture {
+  int16_t width = 0, height = 0;
+  std::array<uint32_t, 256> palette{};  // 0xAARRGGBB
+  std::vector<uint8_t> texels;         // width x height indices
+};
+std::vector<uint8_t> PictureItem(const Picture& p);
+// A picture of w x h texels in four quadrants of the four given colours.
+Picture QuadrantPicture(int16_t w, int16_t h, const std::array<uint32_t, 4>& colours);
+
+// A bitmap font of fixed-width glyphs: glyphs 0..104 (0 blank, 33 the reference glyph),
+// codes 32..126 mapped in order, one kerning pair, and its own texture record.
+std::vector<uint8_t> FontItem(int16_t glyphWidth, int16_t glyphHeight);
+
+}  // namespace disc
+
+namespace disc {
+
+// An uncompressed SWF movie written record by record.
+class SwfWriter {
+ public:
+  SwfWriter(int width, int height, int frameRate, int frames);
+  // A record with its header (the long form when the body is 63 bytes or more).
+  void Tag(int code, const std::vector<uint8_t>& body);
+  void ShowFrame() { Tag(1, {}); }
+  std::vector<uint8_t> Finish();  // the End record, then the file length in the header
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+// Bits written most significant first, as the SWF records pack them.
+class SwfBits {
+ public:
+  void Bits(uint32_t value, int n);
+  void Signed(int32_t value, int n) { Bits(uint32_t(value) & ((n == 32) ? ~0u : ((1u << n) - 1)), n); }
+  void Align();
+  void U8(uint8_t v) { Align(), bytes.push_back(v); }
+  void U16(uint16_t v) { U8(uint8_t(v)), U8(uint8_t(v >> 8)); }
+  void Rect(int32_t xMin, int32_t xMax, int32_t yMin, int32_t yMax);  // in twips
+  std::vector<uint8_t> bytes;
+
+ private:
+  int used_ = 8;  // bits used of the last byte
+};
+
+}  // namespace disc
+
+namespace disc {
+
+// A level's geometry block with no meshes: a one-cell floor grid whose cell lists no patch, a
+// one-cell navigation grid and light map, and an item table of one entry.
+std::vector<uint8_t> EmptyLevelItem();
+
+}  // namespace disc
