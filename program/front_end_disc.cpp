@@ -125,6 +125,13 @@ void WriteFrontEnd(SyntheticDisc& d) {
   SwfWriter enter(640, 480, 30, 1);
   enter.ShowFrame();
   d.packs[StandIn("kFrontEndStartupItems")].Add("menu_enter.swf", enter.Finish());
+  // The opened front end: the main menu and the hero movie.
+  SwfWriter menu(640, 480, 30, 1);
+  menu.ShowFrame();
+  d.packs[StandIn("kFrontEndOpenItems")].Add("menu_open_a.swf", menu.Finish());
+  SwfWriter hero(640, 480, 30, 1);
+  hero.ShowFrame();
+  d.packs[StandIn("kFrontEndOpenItems")].Add("menu_hero.swf", hero.Finish());
 }
 
 // What every level load reads: its archive, its pack with the scene, its item directory and
@@ -137,6 +144,9 @@ void WriteLevelFormats(SyntheticDisc& d) {
   image.Text(0x1B9A64, "%s.dir");  // the level's item directory
   image.Text(0x1B4B0C, "tex");     // the render pack's texture extension
   image.Text(0x1B8D2C, "render");
+  image.Text(0x1B4E9C, "saving");   // the frame callback whose presence means a save is under way
+  image.Text(0x1B8A98, "common2");  // the packs of a level the text tables give no groups
+  d.packs["common2"];
   d.packs["render"].Add("water.tex", PictureItem(QuadrantPicture(8, 8, {0xFF2040A0, 0xFF2040A0, 0xFF2040A0, 0xFF2040A0})));
 }
 
@@ -147,6 +157,9 @@ void WriteLevel(SyntheticDisc& d, const std::string& name, std::vector<uint8_t> 
   directory[4] = directory[5] = directory[6] = directory[7] = 0xFF;  // no items: the first id is -1
   d.files[name + ".dir"] = directory;
   d.packs[name + ".lvl"].Add(name + ".wld", std::move(scene));
+  char scripts[64];
+  std::snprintf(scripts, sizeof scripts, StandIn("kLevelPackFormat").c_str(), name.c_str());
+  d.packs[scripts];
 }
 
 // Words of the image's initialised data that start-up reads before anything writes them.
@@ -158,6 +171,7 @@ void WriteInitialisedData(ImageBuilder& image) {
   image.U32(0x1DE288, 128);         // the fade level
   image.F32(0x1DD4D8, 1.0f);        // the two rising scale values
   image.F32(0x1DD4DC, 1.0f);
+  image.U32(0x1DF280, 0x1BA880);    // the empty script object carries the script base class's table
 }
 
 // Start-up: the packs and items the title's main function and its systems' start-up load.
