@@ -186,3 +186,110 @@ std::vector<uint8_t> EmptyLevelItem() {
 }
 
 }  // namespace disc
+
+namespace disc::swf {
+namespace {
+
+constexpr int kTwips = 20;
+
+void PutMatrix(SwfBits& b, int x, int y) {
+  b.Align();
+  b.Bits(0, 1);  // no scale
+  b.Bits(0, 1);  // no rotation
+  int n = 1;
+  for (int v : {x * kTwips, y * kTwips})
+    while (v >= (1 << (n - 1)) || v < -(1 << (n - 1))) ++n;
+  b.Bits(uint32_t(n), 5);
+  b.Signed(x * kTwips, n);
+  b.Signed(y * kTwips, n);
+  b.Align();
+}
+
+int BitsFor(std::initializer_list<int> values) {
+  int n = 2;
+  for (int v : values)
+    while (v >= (1 << (n - 1)) || v < -(1 << (n - 1))) ++n;
+  return n;
+}
+
+}  // namespace
+
+std::vector<uint8_t> Rectangle(uint16_t id, int x0, int y0, int x1, int y1, uint32_t rgb) {
+  SwfBits b;
+  b.U16(id);
+  b.Rect(x0 * kTwips, x1 * kTwips, y0 * kTwips, y1 * kTwips);
+  b.U8(1);  // one fill style: solid
+  b.U8(0x00);
+  b.U8(uint8_t(rgb >> 16)), b.U8(uint8_t(rgb >> 8)), b.U8(uint8_t(rgb));
+  b.U8(0);  // no line styles
+  b.Bits(1, 4);  // fill index bits
+  b.Bits(0, 4);  // line index bits
+  // Move to the first corner (never the origin, which would drop the fill), fill 1, four edges.
+  const int w = (x1 - x0) * kTwips, h = (y1 - y0) * kTwips;
+  const int m = BitsFor({x0 * kTwips, y0 * kTwips});
+  b.Bits(0, 1);
+  b.Bits(0x05, 5);  // fill style 1 and move to
+  b.Bits(uint32_t(m), 5);
+  b.Signed(x0 * kTwips, m);
+  b.Signed(y0 * kTwips, m);
+  b.Bits(1, 1);  // fill style 1 = 1
+  const int e = BitsFor({w, h, -w, -h});
+  for (auto [vertical, delta] : {std::pair{false, w}, {true, h}, {false, -w}, {true, -h}}) {
+    b.Bits(1, 1), b.Bits(1, 1);  // straight edge
+    b.Bits(uint32_t(e - 2), 4);
+    b.Bits(0, 1);  // horizontal or vertical
+    b.Bits(vertical ? 1 : 0, 1);
+    b.Signed(delta, e);
+  }
+  b.Bits(0, 1), b.Bits(0, 5);  // end of shape
+  b.Align();
+  return b.bytes;
+}
+
+std::vector<uint8_t> Place(uint16_t depth, uint16_t character, int x, int y, bool move) {
+  SwfBits b;
+  b.U8(uint8_t((move ? 0x01 : 0x02) | 0x04));
+  b.U16(depth);
+  if (!move) b.U16(character);
+  PutMatrix(b, x, y);
+  return b.bytes;
+}
+
+std::vector<uint8_t> Actions(const std::vector<std::vector<uint8_t>>& actions) {
+  std::vector<uint8_t> out;
+  for (const auto& a : actions) out.insert(out.end(), a.begin(), a.end());
+  out.push_back(0);
+  return out;
+}
+std::vector<uint8_t> Stop() { return {0x07}; }
+std::vector<uint8_t> GotoFrame(uint16_t frame) { return {0x81, 2, 0, uint8_t(frame), uint8_t(frame >> 8)}; }
+
+std::vector<uint8_t> KeyButton(uint16_t id, uint16_t hitShape,
+                               const std::vector<std::pair<uint16_t, std::vector<uint8_t>>>& conditions) {
+  SwfBits b;
+  b.U16(id);
+  b.U8(0);  // not tracked as a menu
+  const size_t offsetAt = b.bytes.size();
+  b.U16(0);
+  b.U8(0x08);  // the hit state only
+  b.U16(hitShape);
+  b.U16(1);  // depth
+  PutMatrix(b, 0, 0);
+  b.Align();
+  b.U8(0x00);  // colour transform with alpha: no add, no multiply, 0 bits
+  b.U8(0);     // end of the records
+  if (!conditions.empty()) {
+    const uint16_t offset = uint16_t(b.bytes.size() - offsetAt);
+    b.bytes[offsetAt] = uint8_t(offset), b.bytes[offsetAt + 1] = uint8_t(offset >> 8);
+  }
+  for (size_t i = 0; i < conditions.size(); ++i) {
+    const auto& [condition, actions] = conditions[i];
+    const uint16_t size = i + 1 < conditions.size() ? uint16_t(4 + actions.size()) : 0;
+    b.U16(size);
+    b.U16(condition);
+    for (uint8_t a : actions) b.bytes.push_back(a);
+  }
+  return b.bytes;
+}
+
+}  // namespace disc::swf

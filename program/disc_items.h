@@ -65,3 +65,25 @@ namespace disc {
 std::vector<uint8_t> EmptyLevelItem();
 
 }  // namespace disc
+
+namespace disc {
+
+// Record bodies of the SWF records the menus are made of (coordinates in pixels).
+namespace swf {
+// DefineShape: a rectangle with one solid fill (no alpha).
+std::vector<uint8_t> Rectangle(uint16_t id, int x0, int y0, int x1, int y1, uint32_t rgb);
+// PlaceObject2: a character placed (or, with move, the one at that depth moved) at (x, y).
+std::vector<uint8_t> Place(uint16_t depth, uint16_t character, int x, int y, bool move = false);
+// Action records, ended by the end record.
+std::vector<uint8_t> Actions(const std::vector<std::vector<uint8_t>>& actions);
+std::vector<uint8_t> Stop();
+std::vector<uint8_t> GotoFrame(uint16_t frame);
+// A key-press condition: the key code in bits 9 to 15 of a button condition.
+constexpr uint16_t KeyPress(int key) { return uint16_t(key << 9); }
+// DefineButton2: a button whose one record (in the hit state only, so that it draws nothing)
+// is the given shape, with its key-press conditions and their actions.
+std::vector<uint8_t> KeyButton(uint16_t id, uint16_t hitShape,
+                               const std::vector<std::pair<uint16_t, std::vector<uint8_t>>>& conditions);
+}  // namespace swf
+
+}  // namespace disc

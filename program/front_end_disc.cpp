@@ -117,6 +117,29 @@ void WriteHud(SyntheticDisc& d) {
   d.packs["hudelems"];
 }
 
+// The main menu: two entries and a cursor; frame k of the root timeline has entry k
+// selected. A button that draws nothing takes the pad's keys: down selects the second entry,
+// up the first.
+std::vector<uint8_t> MainMenuMovie() {
+  using namespace swf;
+  SwfWriter m(640, 480, 30, 2);
+  m.Tag(2, Rectangle(1, kMenuEntryLeft, kMenuEntryTop[0], kMenuEntryRight, kMenuEntryTop[0] + kMenuEntryHeight, 0x2060C0));
+  m.Tag(2, Rectangle(2, kMenuEntryLeft, kMenuEntryTop[1], kMenuEntryRight, kMenuEntryTop[1] + kMenuEntryHeight, 0x2060C0));
+  m.Tag(2, Rectangle(3, 0, 0, 16, kMenuEntryHeight, 0xF0D020));  // the cursor, placed beside an entry
+  m.Tag(2, Rectangle(4, 0, 0, 640, 480, 0));
+  m.Tag(34, KeyButton(10, 4, {{KeyPress(15), Actions({GotoFrame(1)})}, {KeyPress(14), Actions({GotoFrame(0)})}}));
+  m.Tag(26, Place(1, 1, 0, 0));
+  m.Tag(26, Place(2, 2, 0, 0));
+  m.Tag(26, Place(3, 3, kMenuEntryLeft - 24, kMenuEntryTop[0]));
+  m.Tag(26, Place(4, 10, 0, 0));
+  m.Tag(12, Actions({Stop()}));
+  m.ShowFrame();
+  m.Tag(26, Place(3, 0, kMenuEntryLeft - 24, kMenuEntryTop[1], true));
+  m.Tag(12, Actions({Stop()}));
+  m.ShowFrame();
+  return m.Finish();
+}
+
 // The front end's packs and movies.
 void WriteFrontEnd(SyntheticDisc& d) {
   SwfWriter screen(640, 480, 30, 1);
@@ -126,9 +149,7 @@ void WriteFrontEnd(SyntheticDisc& d) {
   enter.ShowFrame();
   d.packs[StandIn("kFrontEndStartupItems")].Add("menu_enter.swf", enter.Finish());
   // The opened front end: the main menu and the hero movie.
-  SwfWriter menu(640, 480, 30, 1);
-  menu.ShowFrame();
-  d.packs[StandIn("kFrontEndOpenItems")].Add("menu_open_a.swf", menu.Finish());
+  d.packs[StandIn("kFrontEndOpenItems")].Add("menu_open_a.swf", MainMenuMovie());
   SwfWriter hero(640, 480, 30, 1);
   hero.ShowFrame();
   d.packs[StandIn("kFrontEndOpenItems")].Add("menu_hero.swf", hero.Finish());

@@ -65,6 +65,10 @@ struct SyntheticDisc {
 // bottom right), which a frame capture shows where the title draws it.
 extern const std::array<uint32_t, 4> kLogoColours;
 
+// The main menu's two entries, in the movie's pixels.
+inline constexpr int kMenuEntryLeft = 200, kMenuEntryRight = 440, kMenuEntryHeight = 40;
+inline constexpr int kMenuEntryTop[2] = {160, 260};
+
 // The disc that boots through start-up to the front end's menu.
 SyntheticDisc FrontEndDisc();
 

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "host/input/fake_gamepads.h"
 #include "host/input/gamepads.h"
 #include "host/runtime/contracts.h"
 #include "host/runtime/dispatch.h"
@@ -17,6 +18,9 @@
 #include "host/shell/log.h"
 #include "host/shell/title_profile.h"
 #include "program/synthetic_disc.h"
+#include "title/frontend/front_end.h"
+#include "title/frontend/level_list.h"
+#include "title/frontend/swf_records.h"
 
 namespace {
 
@@ -37,11 +41,34 @@ void Explore() {
     c.esp += 4;
   });
   if (shell::Profile().startUp) shell::Profile().startUp();
+  input::FakeGamepads& pads = input::InstallFakeGamepads();
+  pads.Plug(1);
   input::Start();
   auto game = boot::LocateGame({dir, (dir / "game").string()});
   ASSERT_TRUE(game);
   ASSERT_TRUE(boot::Boot(std::move(*game), {dir / "hdd", true}));
-  std::this_thread::sleep_for(std::chrono::seconds(20));
+  auto press = [&](input::SdlButton b) {
+    input::UnderInputMutexForTests([&] { pads.pads[1].buttons[b] = true; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    input::UnderInputMutexForTests([&] { pads.pads[1].buttons[b] = false; });
+  };
+  for (int i = 0; i < 12; ++i) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (i == 4) press(input::SdlButton::Start);
+    if (i == 7) press(input::SdlButton::DpadDown);
+    if (i == 9) press(input::SdlButton::DpadUp);
+    uint32_t frame = 0xFFFF, key = uint32_t(frontend::FrontEndKeyCondition.Get());
+    if (uint32_t list = frontend::FrontEndOpenLevels.Get(); list && memory::Load32(list)) {
+      const uint32_t movie = memory::Ref<frontend::SwfLevel>(memory::Load32(list)).movie;
+      const uint32_t root = memory::Ref<frontend::SwfMovie>(movie).rootTimeline;
+      frame = memory::Ref<frontend::SwfSpriteInstance>(root).currentFrame;
+    }
+    std::fprintf(stderr, "t=%d root frame %u key %u ", i, frame, key);
+    std::fprintf(stderr, "frames=%u mode=%u list=%08X port=%d open=%08X loaded=%u\n",
+                 memory::Load32(0x1DE29C), unsigned(frontend::FrontEndMode.Get()), frontend::FrontEndLevelList.Get(),
+                 frontend::FrontEndActivePort.Get(), frontend::FrontEndOpenLevels.Get(),
+                 unsigned(frontend::FrontEndLoaded.Get()));
+  }
   log::Flush();
   std::fflush(stdout);
   _exit(::testing::Test::HasFailure() ? 1 : 0);
