@@ -1,16 +1,20 @@
+// The whole program on the synthetic disc: boot, the title thread's start-up, the session
+// loop and the front end's menu, driven through the pads. Each run is a process of its own
+// (the title thread runs until the process ends), so the checks run in a child and report
+// through its exit code.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <functional>
+#include <string>
 #include <thread>
-
-#include <unistd.h>
 
 #include "host/input/fake_gamepads.h"
 #include "host/input/gamepads.h"
-#include "host/runtime/contracts.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/memory.h"
 #include "host/runtime/trap.h"
@@ -18,65 +22,156 @@
 #include "host/shell/log.h"
 #include "host/shell/title_profile.h"
 #include "program/synthetic_disc.h"
+#include "title/core/packs.h"
 #include "title/frontend/front_end.h"
 #include "title/frontend/level_list.h"
 #include "title/frontend/swf_records.h"
+#include "title/script/script_manager.h"
+#include "title/state/frame.h"
 
 namespace {
 
-void Explore() {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "hvn-whole";
-  std::filesystem::remove_all(dir);
-  disc::FrontEndDisc().WriteTo(dir / "game");
-  log::OpenFile((dir / "halvern.log").string());
-  runtime::SetTrapHandler([](const runtime::TrapInfo& info) {
-    std::fprintf(stderr, "TRAP %08X %s\n", info.address, info.message.c_str());
-    log::Flush();
-    if (std::getenv("HVN_WHOLE_DIRECT")) std::abort();
-    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
-  });
-  // Temporary: the element constructor no piece describes answers this.
-  dispatch::Replace(0x67C0C, [](X86Context& c) {
-    c.eax = c.ecx;
-    c.esp += 4;
-  });
-  if (shell::Profile().startUp) shell::Profile().startUp();
-  input::FakeGamepads& pads = input::InstallFakeGamepads();
-  pads.Plug(1);
-  input::Start();
-  auto game = boot::LocateGame({dir, (dir / "game").string()});
-  ASSERT_TRUE(game);
-  ASSERT_TRUE(boot::Boot(std::move(*game), {dir / "hdd", true}));
-  auto press = [&](input::SdlButton b) {
-    input::UnderInputMutexForTests([&] { pads.pads[1].buttons[b] = true; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    input::UnderInputMutexForTests([&] { pads.pads[1].buttons[b] = false; });
-  };
-  for (int i = 0; i < 12; ++i) {
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    if (i == 4) press(input::SdlButton::Start);
-    if (i == 7) press(input::SdlButton::DpadDown);
-    if (i == 9) press(input::SdlButton::DpadUp);
-    uint32_t frame = 0xFFFF, key = uint32_t(frontend::FrontEndKeyCondition.Get());
-    if (uint32_t list = frontend::FrontEndOpenLevels.Get(); list && memory::Load32(list)) {
-      const uint32_t movie = memory::Ref<frontend::SwfLevel>(memory::Load32(list)).movie;
-      const uint32_t root = memory::Ref<frontend::SwfMovie>(movie).rootTimeline;
-      frame = memory::Ref<frontend::SwfSpriteInstance>(root).currentFrame;
-    }
-    std::fprintf(stderr, "t=%d root frame %u key %u ", i, frame, key);
-    std::fprintf(stderr, "frames=%u mode=%u list=%08X port=%d open=%08X loaded=%u\n",
-                 memory::Load32(0x1DE29C), unsigned(frontend::FrontEndMode.Get()), frontend::FrontEndLevelList.Get(),
-                 frontend::FrontEndActivePort.Get(), frontend::FrontEndOpenLevels.Get(),
-                 unsigned(frontend::FrontEndLoaded.Get()));
+using namespace std::chrono_literals;
+
+std::atomic<int> g_traps{0};
+
+// Polls until the condition holds or the time is up.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(10ms);
   }
-  log::Flush();
-  std::fflush(stdout);
-  _exit(::testing::Test::HasFailure() ? 1 : 0);
+  return condition();
 }
 
-TEST(WholeProgram, Explore) {
-  if (std::getenv("HVN_WHOLE_DIRECT")) Explore();
-  EXPECT_EXIT(Explore(), ::testing::ExitedWithCode(0), "");
+std::string ReadFile(const std::filesystem::path& file) {
+  std::FILE* f = std::fopen(file.string().c_str(), "rb");
+  if (!f) return {};
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  std::fclose(f);
+  return text;
+}
+
+bool PackLoaded(const std::string& name) {
+  for (int32_t i = 0; i < core::PackCount.Get(); ++i)
+    if (name == core::PackTableEntry(i).name) return true;
+  return false;
+}
+
+// The root timeline of the first movie of a level list, or 0.
+uint32_t RootTimeline(uint32_t list) {
+  if (list == 0 || memory::Load32(list) == 0) return 0;
+  const uint32_t movie = memory::Ref<frontend::SwfLevel>(memory::Load32(list)).movie;
+  return movie ? memory::Ref<frontend::SwfMovie>(movie).rootTimeline : 0;
+}
+int SelectedEntry() {
+  const uint32_t root = RootTimeline(frontend::FrontEndOpenLevels.Get());
+  return root ? memory::Ref<frontend::SwfSpriteInstance>(root).currentFrame : -1;
+}
+
+class Program {
+ public:
+  explicit Program(const std::string& name) : folder_(std::filesystem::temp_directory_path() / name) {}
+
+  // Writes the disc and boots it with the title thread started, a pad in port 0.
+  void Boot(const disc::SyntheticDisc& d) {
+    std::filesystem::remove_all(folder_);
+    d.WriteTo(folder_ / "game");
+    log::OpenFile((folder_ / "halvern.log").string());
+    runtime::SetTrapHandler([](const runtime::TrapInfo& info) {
+      ++g_traps;
+      std::fprintf(stderr, "guest trap at %08X: %s\n", info.address, info.message.c_str());
+      log::Flush();
+      for (;;) std::this_thread::sleep_for(1s);  // the title thread stops here
+    });
+    // TEMPORARY until the element constructor's stand-in lands.
+    if (!dispatch::FindFunction(0x67C0C))
+      dispatch::Replace(0x67C0C, [](X86Context& c) {
+        c.eax = c.ecx;
+        c.esp += 4;
+      });
+    if (shell::Profile().startUp) shell::Profile().startUp();
+    pads_ = &input::InstallFakeGamepads();
+    pads_->Plug(kPad);
+    input::Start();
+    std::optional<GameLocation> game = boot::LocateGame({folder_, (folder_ / "game").string()});
+    ASSERT_TRUE(game) << Log();
+    ASSERT_TRUE(boot::Boot(std::move(*game), {folder_ / "hdd", true})) << Log();
+  }
+
+  // Holds a button of the pad for a few frames, then lets it go.
+  void Press(input::SdlButton button) {
+    input::UnderInputMutexForTests([&] { pads_->pads[kPad].buttons[button] = true; });
+    const uint32_t frame = state::FrameCounter.Get();
+    WaitFor([&] { return state::FrameCounter.Get() > frame + 6; }, 5s);
+    input::UnderInputMutexForTests([&] { pads_->pads[kPad].buttons[button] = false; });
+    const uint32_t released = state::FrameCounter.Get();
+    WaitFor([&] { return state::FrameCounter.Get() > released + 6; }, 5s);
+  }
+
+  std::string Log() {
+    log::Flush();
+    return ReadFile(folder_ / "halvern.log");
+  }
+
+  // Ends the child: its checks decide the exit code.
+  [[noreturn]] void End() {
+    EXPECT_EQ(g_traps.load(), 0) << Log();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+
+ private:
+  static constexpr uint32_t kPad = 7;  // the SDL joystick id of the test's pad
+  std::filesystem::path folder_;
+  input::FakeGamepads* pads_ = nullptr;
+};
+
+void BootsToTheMenuAndThePadMovesItsSelection() {
+  Program program("hvn-whole-menu");
+  program.Boot(disc::FrontEndDisc());
+
+  // Start-up: the initialisers, the title's main function and its devices.
+  EXPECT_TRUE(WaitFor([&] { return program.Log().find("d3d: device 1280x720 created") != std::string::npos; }, 20s))
+      << program.Log();
+  const std::string log = program.Log();
+  EXPECT_NE(log.find("boot: static initialisation done; TitleMain at 0002148C"), std::string::npos);
+  EXPECT_GT(script::ScriptCommandCount.Get(), 100u) << "the script command registrations ran";
+
+  // The session loop runs frames and the front end opens its menu.
+  ASSERT_TRUE(WaitFor([] { return frontend::FrontEndMode.Get() == 0 && SelectedEntry() == 0; }, 30s))
+      << program.Log();
+  for (const char* pack : {"font", "common", "sounds", "hud", "panel", "system", "p1", "p7"})
+    EXPECT_TRUE(PackLoaded(pack)) << pack;
+  EXPECT_FALSE(PackLoaded("boot")) << "the start-up picture's pack goes once it is drawn";
+  EXPECT_EQ(frontend::FrontEndLevelList.Get(), frontend::FrontEndOpenLevels.Get());
+  const frontend::SwfLevel& level = memory::Ref<frontend::SwfLevel>(memory::Load32(frontend::FrontEndOpenLevels.Get()));
+  EXPECT_STREQ(level.fileName, "menu_open_a.swf");
+  const uint32_t frames = state::FrameCounter.Get();
+  EXPECT_TRUE(WaitFor([&] { return state::FrameCounter.Get() >= frames + 30; }, 5s)) << "frames are presented";
+
+  // The opened front end waits for a player: start takes the pad, then down and up move the
+  // selection between the two entries.
+  EXPECT_EQ(frontend::FrontEndActivePort.Get(), -1);
+  program.Press(input::SdlButton::Start);
+  EXPECT_EQ(frontend::FrontEndActivePort.Get(), 0);
+  EXPECT_EQ(SelectedEntry(), 0);
+  program.Press(input::SdlButton::DpadDown);
+  EXPECT_EQ(SelectedEntry(), 1);
+  program.Press(input::SdlButton::DpadDown);
+  EXPECT_EQ(SelectedEntry(), 1) << "the second entry is the last";
+  program.Press(input::SdlButton::DpadUp);
+  EXPECT_EQ(SelectedEntry(), 0);
+  EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
+  program.End();
+}
+
+TEST(WholeProgram, BootsToTheMenuAndThePadMovesItsSelection) {
+  EXPECT_EXIT(BootsToTheMenuAndThePadMovesItsSelection(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
