@@ -15,7 +15,6 @@
 
 #include "host/input/fake_gamepads.h"
 #include "host/input/gamepads.h"
-#include "host/runtime/dispatch.h"
 #include "host/runtime/memory.h"
 #include "host/runtime/trap.h"
 #include "host/shell/boot.h"
@@ -87,12 +86,6 @@ class Program {
       log::Flush();
       for (;;) std::this_thread::sleep_for(1s);  // the title thread stops here
     });
-    // TEMPORARY until the element constructor's stand-in lands.
-    if (!dispatch::FindFunction(0x67C0C))
-      dispatch::Replace(0x67C0C, [](X86Context& c) {
-        c.eax = c.ecx;
-        c.esp += 4;
-      });
     if (shell::Profile().startUp) shell::Profile().startUp();
     pads_ = &input::InstallFakeGamepads();
     pads_->Plug(kPad);
@@ -105,10 +98,10 @@ class Program {
   // Holds a button of the pad for a few frames, then lets it go.
   void Press(input::SdlButton button) {
     input::UnderInputMutexForTests([&] { pads_->pads[kPad].buttons[button] = true; });
-    const uint32_t frame = state::FrameCounter.Get();
+    const int32_t frame = state::FrameCounter.Get();
     WaitFor([&] { return state::FrameCounter.Get() > frame + 6; }, 5s);
     input::UnderInputMutexForTests([&] { pads_->pads[kPad].buttons[button] = false; });
-    const uint32_t released = state::FrameCounter.Get();
+    const int32_t released = state::FrameCounter.Get();
     WaitFor([&] { return state::FrameCounter.Get() > released + 6; }, 5s);
   }
 
@@ -151,7 +144,7 @@ void BootsToTheMenuAndThePadMovesItsSelection() {
   EXPECT_EQ(frontend::FrontEndLevelList.Get(), frontend::FrontEndOpenLevels.Get());
   const frontend::SwfLevel& level = memory::Ref<frontend::SwfLevel>(memory::Load32(frontend::FrontEndOpenLevels.Get()));
   EXPECT_STREQ(level.fileName, "menu_open_a.swf");
-  const uint32_t frames = state::FrameCounter.Get();
+  const int32_t frames = state::FrameCounter.Get();
   EXPECT_TRUE(WaitFor([&] { return state::FrameCounter.Get() >= frames + 30; }, 5s)) << "frames are presented";
 
   // The opened front end waits for a player: start takes the pad, then down and up move the

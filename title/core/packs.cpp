@@ -146,9 +146,10 @@ void ReleasePackItem(X86Context& c, uint32_t data, uint32_t name, uint32_t sizeW
     case kKindSoundHeader: kReleaseSoundSample(c, data); break;
     case kKindNameList: kUnregisterNameListItem(c, data); break;
     case kKindText: {
+      // The database unloads the tables of a file by the file's name alone: its slot 1 takes
+      // that one argument (the item's bytes and size are not its business).
       const uint32_t db = kTextDatabaseInstance(c);
-      guest::CallAt<guest::Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(c, TextDatabaseSlot(c, db, 1), db,
-                                                                                   name, data, sizeWord);
+      guest::CallAt<guest::Thiscall, uint8_t(uint32_t, uint32_t)>(c, TextDatabaseSlot(c, db, 1), db, name);
       break;
     }
     default: break;

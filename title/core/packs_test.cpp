@@ -292,16 +292,20 @@ TEST_F(PacksTest, TextItemsGoThroughTheTextDatabaseSlots) {
         EXPECT_EQ(self, db);
         return size / 4;  // uses a quarter
       });
-  std::vector<uint32_t> released;
-  Fake<guest::Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
-      testing_core::TestRoutine(0x11), [&](uint32_t, uint32_t, uint32_t, uint32_t word) { released.push_back(word); });
+  // Unloading the file's tables takes its name alone.
+  std::vector<std::string> released;
+  Fake<guest::Thiscall, uint8_t(uint32_t, uint32_t)>(testing_core::TestRoutine(0x11), [&](uint32_t self, uint32_t name) {
+    EXPECT_EQ(self, db);
+    released.push_back(memory::ReadGuestCString(name, 16));
+    return uint8_t(1);
+  });
   std::vector<uint32_t> off;
   auto bytes = BuildPack({{"a.txt", 1024}, {"b.k8", 8}}, &off);
   AddFile("p.pak", bytes);
   uint32_t dir = Load("p.pak");
   EXPECT_EQ(Dir(dir, 1).data, dir + off[1] - 768);
   Call<guest::Cdecl, void(uint32_t)>(kUnloadPackAt, dir);
-  EXPECT_EQ(released, (std::vector<uint32_t>{1024}));
+  EXPECT_EQ(released, (std::vector<std::string>{"a.txt"}));
 }
 
 TEST_F(PacksTest, DirectoryBinarySearch) {
