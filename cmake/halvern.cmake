@@ -7,6 +7,10 @@ add_library(hvn_flags INTERFACE)
 target_compile_options(hvn_flags INTERFACE
   -Wall -Wextra -Wno-unused-parameter -fno-strict-aliasing)
 target_include_directories(hvn_flags INTERFACE ${PROJECT_SOURCE_DIR})
+if(HVN_WARNINGS_AS_ERRORS)
+  # Only our own targets link hvn_flags: googletest, SDL3 and Dear ImGui keep their own flags.
+  target_compile_options(hvn_flags INTERFACE -Werror)
+endif()
 if(WIN32)
   target_compile_definitions(hvn_flags INTERFACE
     WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE _WIN32_WINNT=0x0A00)

@@ -1,7 +1,8 @@
 #pragma once
 // Sound output: one detached host thread pulls mixed stereo float frames, 480 at a time,
-// from a mixer callback and keeps XAudio2 fed with them. Without XAudio2 the thread logs
-// one error line and ends; nothing else notices.
+// from a mixer callback and keeps XAudio2 fed with them. Without XAudio2, or on a system
+// with no sound output device, the thread logs one error line and ends; nothing else
+// notices.
 
 #include <atomic>
 #include <cstdint>
@@ -20,7 +21,7 @@ inline constexpr uint32_t kOutputRate = 48000;
 // Starts the output thread with the callback and returns at once.
 void StartOutput(MixerCallback callback);
 
-// The output thread's body; returns only when XAudio2 cannot be started.
+// The output thread's body; returns only when output cannot be started.
 void OutputThread(MixerCallback callback);
 
 // The same loop, ending once `stop` is set (tests), and with the library name to load

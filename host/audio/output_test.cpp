@@ -2,8 +2,15 @@
 // with a null ALSA device) a stream plays out through the real output path.
 #include "host/audio/output.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "host/audio/sound_test.h"
 
@@ -59,6 +66,33 @@ TEST_F(OutputTest, StreamPlaysThroughXAudio2) {
   EXPECT_EQ(memory::Load32(p.completedSize), 2 * tone.size());
   EXPECT_GE(blocks.load(), 10);  // 100 ms of packet takes ten 10 ms blocks
   EXPECT_TRUE(loud.load());
+  EXPECT_FALSE(LogContains("XAudio2 unavailable"));
+}
+
+// Output on a system with no sound output device at all (Wine whose ALSA has no device to
+// open): one error line, silence, and no crash. Only the test run that takes every device
+// away (HVN_TEST_NO_SOUND_DEVICE) can see it.
+TEST_F(OutputTest, WithoutASoundDeviceLogsOneErrorAndEnds) {
+  if (!std::getenv("HVN_TEST_NO_SOUND_DEVICE")) GTEST_SKIP() << "this system may have a sound device";
+  // A crash ends the run at once, with its code, instead of waiting for a debugger.
+  SetUnhandledExceptionFilter([](EXCEPTION_POINTERS* e) -> LONG {
+    std::fprintf(stderr, "crash: exception %08lX\n", (unsigned long)e->ExceptionRecord->ExceptionCode);
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), UINT(e->ExceptionRecord->ExceptionCode));
+    return EXCEPTION_EXECUTE_HANDLER;
+  });
+  int calls = 0;
+  audio::MixerCallback callback = [&](float*, unsigned) { ++calls; };
+  std::atomic<bool> stop{false};
+  std::thread output([&] { EXPECT_FALSE(audio::RunOutput(callback, &stop)); });
+  output.join();
+  SetUnhandledExceptionFilter(nullptr);
+  EXPECT_FALSE(callback);
+  EXPECT_EQ(calls, 0);
+  int errors = 0;
+  for (const std::string& line : LogLines())
+    if (line.find("error: audio: no sound output device, no sound") != std::string::npos) ++errors;
+  EXPECT_EQ(errors, 1);
   EXPECT_FALSE(LogContains("XAudio2 unavailable"));
 }
 #endif

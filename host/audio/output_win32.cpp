@@ -1,7 +1,8 @@
 // Sound output through XAudio2 2.9, loaded at run time from the system folder so that the
-// program still starts (silently) where it is missing.
+// program still starts (silently) where it is missing or the system has no output device.
 #include <windows.h>
 #include <objbase.h>
+#include <mmdeviceapi.h>
 #include <xaudio2.h>
 
 #include <memory>
@@ -54,6 +55,21 @@ IXAudio2* CreateEngine(const wchar_t* library) {
   return SUCCEEDED(hr) ? engine : nullptr;
 }
 
+// Whether the system has a default sound output device. XAudio2 is asked for its mastering
+// voice only then: Wine's XAudio2 reads through a null device where there is none, instead
+// of failing as Windows does.
+bool HasOutputDevice() {
+  IMMDeviceEnumerator* devices = nullptr;
+  if (FAILED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
+                              __uuidof(IMMDeviceEnumerator), reinterpret_cast<void**>(&devices))))
+    return false;
+  IMMDevice* device = nullptr;
+  HRESULT hr = devices->GetDefaultAudioEndpoint(eRender, eConsole, &device);
+  if (device) device->Release();
+  devices->Release();
+  return SUCCEEDED(hr) && device;
+}
+
 }  // namespace
 
 bool RunOutput(MixerCallback& callback, const std::atomic<bool>* stop, const wchar_t* library) {
@@ -62,6 +78,11 @@ bool RunOutput(MixerCallback& callback, const std::atomic<bool>* stop, const wch
   IXAudio2MasteringVoice* master = nullptr;
   IXAudio2SourceVoice* source = nullptr;
   bool ok = engine != nullptr;
+  const char* why = "XAudio2 unavailable";
+  if (ok && !HasOutputDevice()) {
+    ok = false;
+    why = "no sound output device";
+  }
   if (ok)
     ok = SUCCEEDED(engine->CreateMasteringVoice(&master, XAUDIO2_DEFAULT_CHANNELS,
                                                 XAUDIO2_DEFAULT_SAMPLERATE, 0, nullptr, nullptr,
@@ -71,7 +92,7 @@ bool RunOutput(MixerCallback& callback, const std::atomic<bool>* stop, const wch
     ok = SUCCEEDED(engine->CreateSourceVoice(&source, &format, 0, 2.0f, nullptr, nullptr, nullptr));
   }
   if (!ok) {
-    log::Print(log::kError, "audio: XAudio2 unavailable, no sound");
+    log::Print(log::kError, "audio: %s, no sound", why);
     callback = nullptr;
     if (master) master->DestroyVoice();
     if (engine) engine->Release();

@@ -99,6 +99,29 @@ TEST(ExpandPrimitiveTest, QuadsFansAndLoopsBecomeLists) {
   EXPECT_FALSE(list.indexed);
 }
 
+// Every guest primitive type: its topology class and the host topology it is drawn with. Points,
+// line lists, line strips, triangle lists and strips pass through (indexed only when given
+// indices); loops become line lists, fans, quads and polygons triangle lists.
+TEST(ExpandPrimitiveTest, EachGuestTypeHasItsHostTopology) {
+  struct Case {
+    uint32_t primitive, topologyClass, topology;
+    bool indexedWithout;
+  } cases[] = {{1, 0, 1, false}, {2, 1, 2, false}, {3, 1, 2, true},  {4, 1, 3, false}, {5, 2, 4, false},
+               {6, 2, 5, false}, {7, 2, 4, true},  {8, 2, 4, true},  {9, 2, 4, true},  {10, 2, 4, true}};
+  const uint16_t given[8] = {7, 6, 5, 4, 3, 2, 1, 0};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.primitive);
+    EXPECT_EQ(TopologyClass(k.primitive), k.topologyClass);
+    const HostPrimitive plain = ExpandPrimitive(k.primitive, 8, {});
+    EXPECT_EQ(plain.topology, k.topology);
+    EXPECT_EQ(plain.indexed, k.indexedWithout);
+    const HostPrimitive indexed = ExpandPrimitive(k.primitive, 8, given);
+    EXPECT_EQ(indexed.topology, k.topology);
+    EXPECT_TRUE(indexed.indexed);
+    if (!k.indexedWithout) EXPECT_EQ(indexed.indices, std::vector<uint16_t>(given, given + 8));
+  }
+}
+
 }  // namespace
 }  // namespace gpu
 

@@ -104,6 +104,24 @@ TEST_F(GamepadsTest, ConvertsButtonsTriggersAndSticks) {
   EXPECT_EQ(p.thumb_ry, -32768);
 }
 
+// Each digital button alone sets its own bit and no other.
+TEST_F(GamepadsTest, EachDigitalButtonSetsItsOwnBit) {
+  const std::pair<SdlButton, uint16_t> table[] = {
+      {SdlButton::DpadUp, 0x01},    {SdlButton::DpadDown, 0x02}, {SdlButton::DpadLeft, 0x04},
+      {SdlButton::DpadRight, 0x08}, {SdlButton::Start, 0x10},    {SdlButton::Back, 0x20},
+      {SdlButton::LeftStick, 0x40}, {SdlButton::RightStick, 0x80}};
+  Start();
+  FakeGamepads::Pad& pad = sdl->Plug(4);
+  for (const auto& [button, bit] : table) {
+    SCOPED_TRACE(bit);
+    for (const auto& [other, unused] : table) pad.buttons[other] = other == button;
+    ++sdl->ticks;
+    PadState p = Poll(0);
+    EXPECT_EQ(p.buttons, bit);
+    EXPECT_THAT(p.analog, testing::Each(0));
+  }
+}
+
 TEST_F(GamepadsTest, AxisAndTriggerValues) {
   struct Case {
     int16_t sdl;

@@ -46,10 +46,8 @@ constexpr TypeTag kTypeTags[] = {
 void StoreTime(uint32_t at, uint64_t value) {
   if (!at) return;
   memory::StoreRelaxed32(at + offsetof(SystemTimeRecord, high2Time), uint32_t(value >> 32));
-  std::atomic_thread_fence(std::memory_order_release);
-  memory::StoreRelaxed32(at + offsetof(SystemTimeRecord, lowPart), uint32_t(value));
-  std::atomic_thread_fence(std::memory_order_release);
-  memory::StoreRelaxed32(at + offsetof(SystemTimeRecord, high1Time), uint32_t(value >> 32));
+  memory::StoreRelease32(at + offsetof(SystemTimeRecord, lowPart), uint32_t(value));
+  memory::StoreRelease32(at + offsetof(SystemTimeRecord, high1Time), uint32_t(value >> 32));
 }
 
 }  // namespace

@@ -770,7 +770,9 @@ TEST_F(LazyFrameTest, ALazyFrameIsTheFrameARoutineTakingTheContextGets) {
           EXPECT_EQ(run.after.eip, 0x4444u);
           EXPECT_EQ(run.takesEsi, (calls > 0 ? CalledSeen{1, kStackTop - 12, 0x110C0, 0xB1, 0x700, 0x700} : CalledSeen{}));
           EXPECT_EQ(run.twice, (calls > 1 ? CalledSeen{1, kStackTop - 16, 0x110B0, 0xB1, 0x700, 0x700} : CalledSeen{}));
-          if (fakeReader) EXPECT_EQ(run.reader, (CalledSeen{1, kStackTop - 16, kTypedReaderAt, 0xB1, 0x51, 0x700}));
+          if (fakeReader) {
+            EXPECT_EQ(run.reader, (CalledSeen{1, kStackTop - 16, kTypedReaderAt, 0xB1, 0x51, 0x700}));
+          }
         }
         EXPECT_TRUE(lazy.after == eager.after);
         EXPECT_EQ(lazy.takesEsi, eager.takesEsi);

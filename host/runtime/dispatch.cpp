@@ -75,10 +75,7 @@ void detail::MissingFunction(X86Context& c, uint32_t target) {
   if (!named.empty())
     runtime::Trap(&c, target, "no translated function for indirect-call target %08X (%s)", target,
                   named.c_str());
-  runtime::Trap(&c, target,
-                "no translated function for indirect-call target %08X; add it to [functions] in "
-                "config/*.toml",
-                target);
+  runtime::Trap(&c, target, "no translated function for indirect-call target %08X", target);
 }
 
 

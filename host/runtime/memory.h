@@ -99,6 +99,12 @@ inline void StoreRelaxed32(uint32_t a, uint32_t v) {
     StoreToPageZero(a);
   __atomic_store_n(reinterpret_cast<uint32_t*>(GuestBase + a), v, __ATOMIC_RELAXED);
 }
+// A store that publishes the stores before it to a thread that reads this word.
+inline void StoreRelease32(uint32_t a, uint32_t v) {
+  if (a < kPageSize) [[unlikely]]
+    StoreToPageZero(a);
+  __atomic_store_n(reinterpret_cast<uint32_t*>(GuestBase + a), v, __ATOMIC_RELEASE);
+}
 // Interlocked forms (the guest's lock-prefixed instructions); return the previous value.
 inline uint32_t ExchangeAdd32(uint32_t a, uint32_t v) {
   return __atomic_fetch_add(reinterpret_cast<uint32_t*>(GuestBase + a), v, __ATOMIC_SEQ_CST);

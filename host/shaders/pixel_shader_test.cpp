@@ -100,6 +100,25 @@ TEST(PixelShader, FixedFunctionStages) {
             "float4 outc = float4(lerp(fogin.rgb, cur.rgb, fogin.a), cur.a);\n");
 }
 
+// The third argument of each channel is the record's fourth (colour) or eighth (alpha) word:
+// multiply add is a0 + a1 * a2, linear interpolation lerp(a2, a1, a0).
+TEST(PixelShader, FixedFunctionThirdArguments) {
+  PixelShaderKey key = testing::ZeroKey();
+  key.stages[0] = {23, 0x02, 0x03, 0x04, 24, 0x00, 0x01, 0x05, 1};
+  key.stages[1] = {24, 0x01, 0x05, 0x12, 23, 0x22, 0x03, 0x04, 5};
+  key.textures[0] = {1, 0, 0, 0};
+  EXPECT_EQ(Body(GeneratePixelHlsl(key)),
+            "float4 cur = v0, tmp = 0;\n"
+            "float4 t0 = tex0.Sample(smp0, tc0.xy + texsize[0].zw);\n"
+            "{ float3 c3 = saturate((v1).rgb + (t0).rgb * (tfactor).rgb); "
+            "float c1 = saturate(lerp((cur).a, (v0).a, (tmp).a)); cur = float4(c3, c1); }\n"
+            "float4 t1 = float4(1,1,1,1);\n"
+            "{ float3 c3 = saturate(lerp((tmp).rgb, (cur).rgb, ((1 - t1)).rgb)); "
+            "float c1 = saturate((v1).a + ((t1).aaaa).a * (tfactor).a); tmp = float4(c3, c1); }\n"
+            "cur.rgb = saturate(cur.rgb + v1.rgb);\n"
+            "float4 outc = float4(lerp(fogin.rgb, cur.rgb, fogin.a), cur.a);\n");
+}
+
 struct FetchCase {
   StageTextureRecord texture;
   bool projective;

@@ -6,8 +6,10 @@
 
 namespace shell {
 
-// Crash dumps: an unhandled exception or an abort writes a minidump into "CrashDumps"
-// next to the program, named after the window class and the local time.
+// Crash dumps: an unhandled exception, an abort or a guest trap writes a minidump into
+// "CrashDumps" next to the program, named after the window class and the local time. A guest
+// trap then tells the player in a message box, in one sentence with the log's path, and
+// ends the program with runtime::kTrapExitCode ("Exit (3)").
 void InstallCrashHandlers();
 std::wstring CrashDumpFileName(const std::wstring& windowClass, const SYSTEMTIME& time);
 

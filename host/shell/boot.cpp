@@ -196,7 +196,7 @@ bool WriteLaunchData(const std::filesystem::path& hardDisk) {
 }
 
 std::filesystem::path InstanceHardDisk() {
-  return shell::ExeDirectory() / shell::Widen("hdd" + shell::InstanceSuffix(shell::InstanceNumber()));
+  return files::HardDiskFolder(shell::ExeDirectory(), shell::InstanceNumber());
 }
 
 std::optional<std::string> FindRecompiledImage(std::string path) {

@@ -68,8 +68,8 @@ CarriedOver TakeCarriedOver(const std::filesystem::path& hardDisk);
 // reads a part of it). Nothing is written when the title made no page. False after an
 // error line.
 bool WriteLaunchData(const std::filesystem::path& hardDisk);
-// The hard-disk folder of this instance: "hdd", followed by the instance number for
-// instances 2 to 8, next to the program.
+// The hard-disk folder of this instance (files::HardDiskFolder): "hdd", followed by the
+// instance number for instances 2 to 8, next to the program.
 std::filesystem::path InstanceHardDisk();
 // What the boot of this run found.
 const CarriedOver& CarriedOverFromPreviousRun();

@@ -1,11 +1,16 @@
-// Crash dumps: an unhandled exception or an abort writes a minidump.
+// Crash dumps: an unhandled exception, an abort or a guest trap writes a minidump; a guest
+// trap also tells the player, and ends the program.
 #include <windows.h>
 #include <dbghelp.h>
 
+#include <atomic>
 #include <csignal>
 #include <cwchar>
 #include <mutex>
+#include <string>
+#include <thread>
 
+#include "host/runtime/trap.h"
 #include "host/shell/app_win32.h"
 #include "host/shell/log.h"
 #include "host/shell/shell.h"
@@ -33,6 +38,9 @@ void WriteDump(EXCEPTION_POINTERS* exception, const char* why) {
       log::Flush();
       return;
     }
+    // A dump needs no symbols, and loading them all (Wine's writer reads the program's whole
+    // debug information) takes seconds.
+    SymSetOptions(SymGetOptions() | SYMOPT_DEFERRED_LOADS);
     MINIDUMP_EXCEPTION_INFORMATION info{GetCurrentThreadId(), exception, FALSE};
     BOOL written = MiniDumpWriteDump(
         GetCurrentProcess(), GetCurrentProcessId(), out,
@@ -60,6 +68,36 @@ void Abort(int) {
   TerminateProcess(GetCurrentProcess(), 3);
 }
 
+// The thread that reports a guest trap; 0 while none does.
+std::atomic<DWORD> g_trapReporter{0};
+
+// The trap itself is in the log already, with the registers. What the player is told is
+// only what happened and where the log is: nothing they could do would bring the missing
+// part of the program back.
+[[noreturn]] void ReportTrap(const runtime::TrapInfo& trap) {
+  DWORD self = GetCurrentThreadId();
+  DWORD reporter = 0;
+  if (!g_trapReporter.compare_exchange_strong(reporter, self)) {
+    // Trapped again while telling the player (a message the box's own loop handles): end now.
+    if (reporter == self) ExitNow(runtime::kTrapExitCode);
+    // Another thread reports its trap and ends the process; this one waits for that.
+    for (;;) Sleep(INFINITE);
+  }
+  char why[64];
+  std::snprintf(why, sizeof why, "guest trap at %08X", trap.address);
+  // Where the system's dump writer takes seconds over a program this size (Wine's reads the
+  // unwind data of every function one by one), the player already has the box meanwhile; the
+  // program ends once both are done.
+  std::thread dump([&why] { WriteDump(nullptr, why); });
+  RestoreDisplayMode();
+  std::string log = log::FilePath();
+  ShowMessage("The game reached a part of the program that does not exist, so it has to stop; the log" +
+                  (log.empty() ? std::string() : " at " + log) + " says where.",
+              true);
+  dump.join();
+  ExitNow(runtime::kTrapExitCode);
+}
+
 }  // namespace
 
 std::wstring CrashDumpFileName(const std::wstring& windowClass, const SYSTEMTIME& t) {
@@ -73,6 +111,7 @@ std::wstring CrashDumpFileName(const std::wstring& windowClass, const SYSTEMTIME
 void InstallCrashHandlers() {
   SetUnhandledExceptionFilter(&UnhandledException);
   std::signal(SIGABRT, &Abort);
+  runtime::SetTrapHandler(&ReportTrap);
 }
 
 }  // namespace shell

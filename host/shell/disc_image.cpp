@@ -121,6 +121,12 @@ std::optional<DiscEntry> DiscImage::Lookup(std::span<const std::string> componen
   return at;
 }
 
+bool DiscImage::Holds(const DiscEntry& entry) const {
+  const uint64_t start = partition_ + uint64_t(entry.sector) * kDiscSectorSize;
+  const uint64_t size = source_->Size();
+  return start <= size && size - start >= entry.size;
+}
+
 size_t DiscImage::Read(const DiscEntry& file, uint64_t offset, void* data, size_t size) {
   if (offset >= file.size) return 0;
   size = size_t(std::min<uint64_t>(size, file.size - offset));

@@ -84,6 +84,9 @@ class DiscImage {
   std::optional<DiscEntry> Lookup(std::span<const std::string> components);
   // Reads file bytes at offset, clipped to the file and to the image. Thread-safe.
   size_t Read(const DiscEntry& file, uint64_t offset, void* data, size_t size);
+  // Whether all of an entry's bytes lie inside the image (an image cut short lacks the end of
+  // some).
+  bool Holds(const DiscEntry& entry) const;
 
  private:
   DiscImage(std::unique_ptr<ByteSource> source, uint64_t partition, DiscEntry root)

@@ -142,27 +142,6 @@ std::shared_ptr<HostFolder> OwnFolder(const HostFolder& in, const fs::path& name
   return folder;
 }
 
-// Copies source whole into a new temporary file of folder, flushed to the disk; its name, or
-// an empty path when it cannot be written.
-fs::path StageCopy(HostFile& source, const HostFolder& folder, const fs::path& base) {
-  const fs::path staged = TemporaryName(base);
-  auto out = folder.File(staged, HostFile::Mode::CreateNew);
-  if (!out) return {};
-  std::vector<uint8_t> chunk(kCopyChunk);
-  for (uint64_t at = 0;;) {
-    const int64_t n = source.ReadAt(at, chunk.data(), chunk.size());
-    if (n < 0 || (n > 0 && !out->WriteAt(at, chunk.data(), size_t(n)))) break;
-    if (n == 0) {
-      if (!out->Sync()) break;
-      return staged;
-    }
-    at += uint64_t(n);
-  }
-  out.reset();
-  folder.Remove(staged);
-  return {};
-}
-
 // ---- Pending writes
 
 // The hard disk's folder of temporary files, beside the partitions: no guest path reaches
@@ -214,6 +193,150 @@ bool ReplaceWithRetries(const HostFolder& folder, const fs::path& from, const fs
     if (attempt == kReplaceRetries) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10 << attempt));
   }
+}
+
+// ---- Staged copies
+
+// A copy made beside the file it is to replace, then renamed over it, is noted in the hard
+// disk's folder of pending writes while it exists: the folders below the hard disk's that
+// lead to it and its own name, one a line, in the host's own form of names. A run that ends
+// before the copy is renamed or removed leaves the note, and the next mount removes the copy
+// it names (RemoveStagedCopy). So does a copy that could not be removed (Wine removes by
+// path, which another program may have pointed elsewhere meanwhile). Nothing but a noted
+// copy is ever removed so: a file of the title's or the player's may have any name.
+constexpr char kNoteExtension[] = ".staged";
+// A note is a few names long; a larger file in its place is none of ours.
+constexpr uint64_t kMaxNote = 64 * 1024;
+
+class StagedCopy {
+ public:
+  // A copy for base in folder, not yet made.
+  StagedCopy(const HostFolder& folder, const fs::path& base) : folder_(folder), name_(TemporaryName(base)) {}
+  ~StagedCopy();
+  StagedCopy(const StagedCopy&) = delete;
+  StagedCopy& operator=(const StagedCopy&) = delete;
+
+  // Makes the copy from source's bytes (or from bytes), flushed to the disk; false when it
+  // cannot be written.
+  bool Write(HostFile& source);
+  bool Write(std::span<const uint8_t> bytes);
+  // Renames the copy to target: over a file there (tried again a while), or only where
+  // there is none. True when it landed.
+  bool Land(const fs::path& target, bool replace);
+
+ private:
+  std::unique_ptr<HostFile> Create();
+  void Note();
+
+  const HostFolder& folder_;
+  fs::path name_;
+  std::shared_ptr<HostFolder> notes_;  // the folder of the note, while there is one
+  fs::path note_;
+  bool made_ = false, landed_ = false;
+};
+
+void StagedCopy::Note() {
+  fs::path hardDisk;
+  {
+    MountState& m = mount();
+    std::lock_guard lock(m.mutex);
+    if (!m.mounted) return;
+    hardDisk = m.hardDisk;
+  }
+  // The folder was reached from the mounted hard disk's folder, so its path begins with it.
+  const fs::path relative = folder_.path().lexically_relative(hardDisk);
+  if (relative.empty()) return;
+  fs::path::string_type text;
+  for (const fs::path& part : relative) {
+    if (part == "..") return;
+    if (part != ".") text += part.native() + fs::path::value_type('\n');
+  }
+  text += name_.native() + fs::path::value_type('\n');
+  HardDiskFolders hd = MountedHardDisk();
+  if (!hd.pending) return;
+  fs::path note = TemporaryName({});
+  note.replace_extension(kNoteExtension);
+  auto file = hd.pending->File(note, HostFile::Mode::CreateNew);
+  if (!file) return;
+  if (!file->WriteAt(0, text.data(), text.size() * sizeof(fs::path::value_type)) || !file->Sync()) {
+    file.reset();
+    hd.pending->Remove(note);
+    return;
+  }
+  notes_ = std::move(hd.pending);
+  note_ = std::move(note);
+}
+
+std::unique_ptr<HostFile> StagedCopy::Create() {
+  Note();  // before the copy exists
+  auto file = folder_.File(name_, HostFile::Mode::CreateNew);
+  made_ = file != nullptr;
+  return file;
+}
+
+bool StagedCopy::Write(HostFile& source) {
+  auto out = Create();
+  if (!out) return false;
+  std::vector<uint8_t> chunk(kCopyChunk);
+  for (uint64_t at = 0;;) {
+    const int64_t n = source.ReadAt(at, chunk.data(), chunk.size());
+    if (n < 0 || (n > 0 && !out->WriteAt(at, chunk.data(), size_t(n)))) return false;
+    if (n == 0) return out->Sync();
+    at += uint64_t(n);
+  }
+}
+
+bool StagedCopy::Write(std::span<const uint8_t> bytes) {
+  auto out = Create();
+  return out && out->WriteAt(0, bytes.data(), bytes.size()) && out->Sync();
+}
+
+bool StagedCopy::Land(const fs::path& target, bool replace) {
+  landed_ = replace ? ReplaceWithRetries(folder_, name_, target) : RenameOurs(folder_, name_, target, false);
+  return landed_;
+}
+
+StagedCopy::~StagedCopy() {
+  if (made_ && !landed_) folder_.Remove(name_);
+  // A copy still there keeps its note for the next mount.
+  if (notes_ && (!made_ || landed_ || folder_.KindOf(name_) == EntryKind::Missing)) notes_->Remove(note_);
+}
+
+// Removes the copy a note of an earlier run names, when it is still there: a file with a
+// name TemporaryName gives, reached from the hard disk's folder without following a link.
+// False when it stays, or may still be there behind a link in the place of its folder.
+bool RemoveStagedCopy(const std::shared_ptr<HostFolder>& hardDisk, const HostFolder& pending, const fs::path& note) {
+  auto file = pending.File(note, HostFile::Mode::Read);
+  if (!file) return true;
+  const uint64_t size = file->Size();
+  if (size > kMaxNote || size % sizeof(fs::path::value_type)) return true;
+  fs::path::string_type text(size_t(size / sizeof(fs::path::value_type)), fs::path::value_type(0));
+  if (file->ReadAt(0, text.data(), size_t(size)) != int64_t(size)) return true;
+  file.reset();
+  std::vector<fs::path> names;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find(fs::path::value_type('\n'), at);
+    if (end == fs::path::string_type::npos) end = text.size();
+    names.emplace_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  if (names.empty() || !IsTemporaryName(names.back())) return true;
+  const fs::path name = names.back();
+  names.pop_back();
+  std::shared_ptr<HostFolder> folder = hardDisk;
+  for (const fs::path& part : names) {
+    EntryKind kind;
+    std::shared_ptr<HostFolder> next = folder->Folder(part, &kind);
+    // A folder on the way that a link stands in for now may come back: the note waits for it.
+    if (!next) return kind != EntryKind::Link && kind != EntryKind::Unknown;
+    folder = std::move(next);
+  }
+  if (folder->KindOf(name) != EntryKind::File) return true;
+  log::Print(log::kInfo, "files: removing %s, a copy left unfinished by an earlier run",
+             shell::PathText(folder->path() / name).c_str());
+  if (folder->Remove(name)) return true;
+  log::Print(log::kError, "files: cannot remove %s; it is left in place", shell::PathText(folder->path() / name).c_str());
+  return false;
 }
 
 // The commits of this thread while a CommitWatch lives.
@@ -298,21 +421,22 @@ uint32_t PendingWrite::Commit() {
     hardDisk_.pending->Remove(tempName_);
     return kStatusSuccess;
   }
-  const fs::path staged = StageCopy(*temp_, *folder_, name_);
-  if (!staged.empty()) {
-    if (ReplaceWithRetries(*folder_, staged, name_)) {
+  bool written = false;
+  {
+    StagedCopy copy(*folder_, name_);
+    written = copy.Write(*temp_);
+    if (written && copy.Land(name_, true)) {
       temp_.reset();
       hardDisk_.pending->Remove(tempName_);
       return kStatusSuccess;
     }
-    folder_->Remove(staged);
   }
   // The new contents are never dropped: they go where the player can find them.
   const fs::path kept = Recover();
   log::Print(log::kError, "files: cannot write %s (%s); the previous file is kept, the new contents are in %s",
-             shell::PathText(target()).c_str(), staged.empty() ? "it cannot be written there" : "it cannot be replaced",
+             shell::PathText(target()).c_str(), written ? "it cannot be replaced" : "it cannot be written there",
              shell::PathText(kept).c_str());
-  return staged.empty() ? kStatusDiskFull : kStatusAccessDenied;
+  return written ? kStatusAccessDenied : kStatusDiskFull;
 }
 
 fs::path PendingWrite::Recover() {
@@ -324,14 +448,13 @@ fs::path PendingWrite::Recover() {
     fs::path name = name_;
     if (n) name += "." + std::to_string(n);
     if (folder->KindOf(name) != EntryKind::Missing) continue;
-    const fs::path staged = StageCopy(*temp_, *folder, name);
-    if (staged.empty()) break;
-    if (RenameOurs(*folder, staged, name, false)) {
+    StagedCopy copy(*folder, name);
+    if (!copy.Write(*temp_)) break;
+    if (copy.Land(name, false)) {
       temp_.reset();
       hardDisk_.pending->Remove(tempName_);
       return folder->path() / name;
     }
-    folder->Remove(staged);
   }
   return here;
 }
@@ -589,6 +712,24 @@ bool RemoveTree(const fs::path& path) {
   return parent ? RemoveTree(*parent, path.filename()) : KindOf(path) == EntryKind::Missing;
 }
 
+bool IsTemporaryName(const fs::path& name, bool bare) {
+  const fs::path::string_type& s = name.native();
+  static constexpr char kSuffix[] = ".partial";
+  constexpr size_t kSuffixSize = sizeof kSuffix - 1;
+  if (s.size() <= kSuffixSize || !std::equal(kSuffix, kSuffix + kSuffixSize, s.end() - kSuffixSize)) return false;
+  size_t at = s.size() - kSuffixSize;
+  // Steps back over a run of digits; false when there is none.
+  auto digits = [&] {
+    const size_t end = at;
+    while (at > 0 && s[at - 1] >= '0' && s[at - 1] <= '9') --at;
+    return at < end;
+  };
+  if (!digits() || at == 0 || s[at - 1] != '-') return false;
+  --at;
+  if (!digits()) return false;
+  return bare ? at == 0 : at >= 2 && s[at - 1] == '.';
+}
+
 fs::path TemporaryName(const fs::path& base) {
   static std::atomic<uint64_t> counter{0};
   fs::path name = base;
@@ -642,55 +783,52 @@ CommitWatch::~CommitWatch() { t_commitWatch = outer_; }
 CommitWatch* CommitWatch::Current() { return t_commitWatch; }
 
 bool WriteFileAtomically(const HostFolder& folder, const fs::path& name, std::span<const uint8_t> bytes) {
-  const fs::path staged = TemporaryName(name);
-  {
-    auto file = folder.File(staged, HostFile::Mode::CreateNew);
-    if (!file) return false;
-    if (!file->WriteAt(0, bytes.data(), bytes.size()) || !file->Sync()) {
-      file.reset();
-      folder.Remove(staged);
-      return false;
-    }
-  }
-  if (ReplaceWithRetries(folder, staged, name)) return true;
-  folder.Remove(staged);
-  return false;
+  StagedCopy copy(folder, name);
+  return copy.Write(bytes) && copy.Land(name, true);
 }
 
 fs::path HardDiskFolder(const fs::path& exeDirectory, int instance) {
-  return exeDirectory / (instance > 0 ? "hdd" + std::to_string(instance) : std::string("hdd"));
+  return exeDirectory / (instance >= 2 ? "hdd" + std::to_string(instance) : std::string("hdd"));
 }
 
 bool ReadDiscImageFile(const std::filesystem::path& image, const std::string& name,
-                       std::vector<uint8_t>& bytes) {
+                       std::vector<uint8_t>& bytes, std::string* reason) {
   bytes.clear();
+  auto fail = [&](const std::string& why) {
+    if (reason) *reason = why;
+    return false;
+  };
   auto file = HostFile::Open(image, HostFile::Mode::Read);
   if (!file) {
     log::Print(log::kError, "files: cannot open %s", shell::PathText(image).c_str());
-    return false;
+    return fail("it cannot be opened");
   }
   std::string error;
   auto disc = DiscImage::Open(std::make_unique<HostFileSource>(std::move(file)), &error);
   if (!disc) {
     log::Print(log::kError, "files: %s is not a disc image: %s", shell::PathText(image).c_str(),
                error.c_str());
-    return false;
+    return fail("it has no volume descriptor of the console's discs");
+  }
+  if (!disc->Holds(disc->root())) {
+    log::Print(log::kError, "files: %s is cut short: its root folder lies past its end", shell::PathText(image).c_str());
+    return fail("it is cut short");
   }
   auto entry = disc->Find(disc->root(), name);
   if (!entry || entry->IsDirectory()) {
     log::Print(log::kError, "files: %s holds no %s", shell::PathText(image).c_str(), name.c_str());
-    return false;
+    return fail("it holds no " + name);
   }
   if (entry->size > kMaxDiscRootFile) {
     log::Print(log::kError, "files: %s: %s is too large (%u bytes)", shell::PathText(image).c_str(),
                name.c_str(), entry->size);
-    return false;
+    return fail("its " + name + " is too large");
   }
   bytes.resize(entry->size);
-  if (disc->Read(*entry, 0, bytes.data(), bytes.size()) != bytes.size()) {
+  if (!disc->Holds(*entry) || disc->Read(*entry, 0, bytes.data(), bytes.size()) != bytes.size()) {
     log::Print(log::kError, "files: %s: %s is cut short", shell::PathText(image).c_str(), name.c_str());
     bytes.clear();
-    return false;
+    return fail("it is cut short");
   }
   return true;
 }
@@ -727,15 +865,23 @@ bool Mount(const MountOptions& options) {
     std::shared_ptr<HostFolder> partition = OwnFolder(*hardDisk, "Partition" + std::to_string(p));
     if (p == 1) partition1 = std::move(partition);
   }
-  // What an earlier run left unfinished never replaced its file: it goes.
+  // What an earlier run left unfinished never replaced its file: it goes, and so do the
+  // copies it staged beside the files it was replacing.
   std::shared_ptr<HostFolder> pending = OwnFolder(*hardDisk, kPendingFolder);
   if (pending) {
     for (const fs::path& leftover : pending->List()) {
+      if (leftover.extension() == kNoteExtension && pending->KindOf(leftover) == EntryKind::File) {
+        if (RemoveStagedCopy(hardDisk, *pending, leftover)) pending->Remove(leftover);
+        continue;
+      }
       log::Print(log::kInfo, "files: removing %s, a write left unfinished by an earlier run",
                  shell::PathText(pending->path() / leftover).c_str());
       RemoveTree(*pending, leftover);
     }
   }
+  // The folder of recovered files is made when a file first needs it; a link in its place is
+  // said at once all the same.
+  if (hardDisk->KindOf(kRecoveredFolder) == EntryKind::Link) LogLeftAlone(hardDisk->path() / kRecoveredFolder);
   char id[16];
   std::snprintf(id, sizeof id, "%08X", options.titleId);
   if (partition1) {

@@ -26,7 +26,9 @@
 // the last handle to it closes: a save lands whole or not at all, whatever happens to the
 // process in between. Every open of that path meanwhile shares the temporary file, so the
 // title sees its own writes. A replace that keeps failing leaves the new contents in the
-// hard disk's folder "recovered", says so in the log and fails the closing call.
+// hard disk's folder "recovered", says so in the log and fails the closing call. A copy that
+// a run staged beside its file and left behind (killed on the way, or unable to remove it)
+// is removed by the next mount, and nothing else is.
 //
 // Lock order: the link map's mutex and the mount mutex are taken alone; the pending-writes
 // registry's mutex before a file's own mutex.
@@ -124,17 +126,21 @@ struct MountOptions {
 };
 
 // Reads a file from the root folder of a disc image (the game locator reads default.xbe
-// this way). False when the image is not a disc of the console or does not hold the file.
+// this way). False after a log line when the image cannot be opened, is not a disc of the
+// console, is cut short or does not hold the file; reason then says which ("it is cut
+// short").
 bool ReadDiscImageFile(const std::filesystem::path& image, const std::string& name,
-                       std::vector<uint8_t>& bytes);
+                       std::vector<uint8_t>& bytes, std::string* reason = nullptr);
 
 // Mounts the disc and the hard disk and sets the default links (D:, T:, U:), creating the
-// partition and title folders. False after an error line when the disc cannot be read.
+// partition and title folders and removing what earlier runs left unfinished. False after an
+// error line when the disc cannot be read.
 bool Mount(const MountOptions& options);
 // Forgets the mount, the links and the redirect hook (tests, between cases).
 void Unmount();
 
-// "hdd" next to the program, or "hdd" followed by the instance number (1..8).
+// "hdd" next to the program for instances 0 and 1 (which therefore never run side by side),
+// "hdd" followed by the instance number for instances 2 to 8.
 std::filesystem::path HardDiskFolder(const std::filesystem::path& exeDirectory, int instance);
 // The host folder of a hard-disk partition, empty when nothing is mounted.
 std::filesystem::path PartitionFolder(int partition);

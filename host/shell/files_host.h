@@ -89,6 +89,7 @@ class HostFolder {
   bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, bool replace) const;
 
  private:
+  friend class HeldFile;
   HostFolder(intptr_t handle, std::filesystem::path path) : handle_(handle), path_(std::move(path)) {}
   intptr_t handle_;
   std::filesystem::path path_;
@@ -109,7 +110,35 @@ bool RemoveTree(const std::filesystem::path& path);
 
 // A name for a file being written (after base, when given), unique among the names this
 // process makes: a file made with it under Mode::CreateNew is new, never one of the title's.
+// It is base, a dot, two numbers joined by a hyphen and ".partial" ("slot.sav.81234-7.partial").
 std::filesystem::path TemporaryName(const std::filesystem::path& base);
+// Whether a name has the form TemporaryName gives (with a base, or without one when bare).
+bool IsTemporaryName(const std::filesystem::path& name, bool bare = false);
+
+// A file of a folder held by this process alone: no other process can hold it until this one
+// lets go of it or ends, however it ends (the system closes what a process leaves open).
+class HeldFile {
+ public:
+  enum class Outcome : uint8_t { Held, InUse, Failed };
+  // Holds the file name of folder, made when it is missing. A link in its place is never
+  // followed: that fails, as does a folder or anything else there.
+  static std::unique_ptr<HeldFile> Take(const HostFolder& folder, const std::filesystem::path& name,
+                                        Outcome& outcome);
+  // Takes up a hold that the process which started this one passed on (Bequeath): null
+  // unless handle is open here and is the file name of folder.
+  static std::unique_ptr<HeldFile> Adopt(intptr_t handle, const HostFolder& folder, const std::filesystem::path& name);
+  // Whether a process holds the file at path now.
+  static bool IsHeld(const std::filesystem::path& path);
+  ~HeldFile();
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  // Lets the processes this one starts from now on inherit the hold; the handle they find it by.
+  intptr_t Bequeath();
+
+ private:
+  explicit HeldFile(intptr_t handle) : handle_(handle) {}
+  intptr_t handle_;
+};
 
 // Writes a whole file into a folder: a temporary file beside it, flushed, then renamed into
 // place. A crash at any point leaves the old file or the new one, never a part.

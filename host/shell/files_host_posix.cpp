@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,6 +174,51 @@ bool HostFolder::Rename(const std::filesystem::path& from, const std::filesystem
   // The rename is durable once the folder's entry is on the disk.
   ::fsync(fd);
   return true;
+}
+
+std::unique_ptr<HeldFile> HeldFile::Take(const HostFolder& folder, const std::filesystem::path& name,
+                                         Outcome& outcome) {
+  outcome = Outcome::Failed;
+  if (!PlainName(name)) return nullptr;
+  const int fd = OpenRegular(int(folder.handle_), name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW);
+  if (fd < 0) return nullptr;
+  // A lock of the open file itself: the system drops it with the last descriptor.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) outcome = Outcome::InUse;
+    ::close(fd);
+    return nullptr;
+  }
+  outcome = Outcome::Held;
+  return std::unique_ptr<HeldFile>(new HeldFile(fd));
+}
+
+std::unique_ptr<HeldFile> HeldFile::Adopt(intptr_t handle, const HostFolder& folder, const std::filesystem::path& name) {
+  if (handle < 0 || handle > INT32_MAX || !PlainName(name)) return nullptr;
+  const int fd = int(handle);
+  struct stat held, there;
+  if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) ||
+      ::fstatat(int(folder.handle_), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(there.st_mode) ||
+      held.st_dev != there.st_dev || held.st_ino != there.st_ino)
+    return nullptr;
+  // A descriptor that shares the holder's open file takes its lock again at once.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return nullptr;
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  return std::unique_ptr<HeldFile>(new HeldFile(fd));
+}
+
+bool HeldFile::IsHeld(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}
+
+HeldFile::~HeldFile() { ::close(int(handle_)); }
+
+intptr_t HeldFile::Bequeath() {
+  ::fcntl(int(handle_), F_SETFD, 0);
+  return handle_;
 }
 
 std::filesystem::path RealPath(const std::filesystem::path& path) {

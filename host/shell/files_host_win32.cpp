@@ -26,6 +26,7 @@ constexpr NTSTATUS kNtNoSuchFile = NTSTATUS(0xC000000F);
 constexpr NTSTATUS kNtNameNotFound = NTSTATUS(0xC0000034);
 constexpr NTSTATUS kNtPathNotFound = NTSTATUS(0xC000003A);
 constexpr NTSTATUS kNtNotSupported = NTSTATUS(0xC00000BB);
+constexpr NTSTATUS kNtSharingViolation = NTSTATUS(0xC0000043);
 constexpr auto kFileRenameInformationEx = FILE_INFORMATION_CLASS(65);
 constexpr auto kFileDispositionInformation = FILE_INFORMATION_CLASS(13);
 constexpr auto kFileNamesInformation = FILE_INFORMATION_CLASS(12);
@@ -57,7 +58,7 @@ bool IsPlainName(const std::filesystem::path& name) {
 // Opens an entry of the folder `root` by its name alone, the entry itself rather than what a
 // link there names (where the host can tell them apart).
 NTSTATUS OpenRelative(HANDLE root, const std::wstring& name, ACCESS_MASK access, ULONG disposition,
-                      ULONG options, HANDLE& out) {
+                      ULONG options, HANDLE& out, ULONG share = kShareAll) {
   UNICODE_STRING text;
   text.Buffer = const_cast<PWSTR>(name.c_str());
   text.Length = text.MaximumLength = USHORT(name.size() * sizeof(wchar_t));
@@ -65,7 +66,7 @@ NTSTATUS OpenRelative(HANDLE root, const std::wstring& name, ACCESS_MASK access,
   InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, root, nullptr);
   IO_STATUS_BLOCK io{};
   out = nullptr;
-  return ::NtCreateFile(&out, access | SYNCHRONIZE, &attributes, &io, nullptr, FILE_ATTRIBUTE_NORMAL, kShareAll,
+  return ::NtCreateFile(&out, access | SYNCHRONIZE, &attributes, &io, nullptr, FILE_ATTRIBUTE_NORMAL, share,
                         disposition,
                         options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT | FILE_OPEN_FOR_BACKUP_INTENT,
                         nullptr, 0);
@@ -393,6 +394,53 @@ bool HostFolder::Rename(const std::filesystem::path& from, const std::filesystem
   // Durable once the renamed file's record is on the disk.
   ::FlushFileBuffers(h.get());
   return true;
+}
+
+std::unique_ptr<HeldFile> HeldFile::Take(const HostFolder& folder, const std::filesystem::path& name,
+                                         Outcome& outcome) {
+  outcome = Outcome::Failed;
+  if (!IsPlainName(name)) return nullptr;
+  HANDLE dir = reinterpret_cast<HANDLE>(folder.handle_);
+  Handle h;
+  // Shared with no one: every other open of the file fails while this handle lives.
+  const NTSTATUS status = OpenRelative(dir, name.native(), GENERIC_READ | GENERIC_WRITE, FILE_OPEN_IF,
+                                       FILE_NON_DIRECTORY_FILE, h.out(), 0);
+  if (status == kNtSharingViolation) outcome = Outcome::InUse;
+  if (status != 0) return nullptr;
+  if (Classify(h.get(), dir, name.native()) != EntryKind::File || ::GetFileType(h.get()) != FILE_TYPE_DISK)
+    return nullptr;
+  outcome = Outcome::Held;
+  return std::unique_ptr<HeldFile>(new HeldFile(reinterpret_cast<intptr_t>(h.release())));
+}
+
+std::unique_ptr<HeldFile> HeldFile::Adopt(intptr_t handle, const HostFolder& folder, const std::filesystem::path& name) {
+  HANDLE h = reinterpret_cast<HANDLE>(handle);
+  DWORD flags = 0;
+  if (!IsPlainName(name) || !h || h == INVALID_HANDLE_VALUE || !::GetHandleInformation(h, &flags) ||
+      ::GetFileType(h) != FILE_TYPE_DISK)
+    return nullptr;
+  // Never closed when it is something else: it is then some other handle of this process.
+  const std::wstring parent = FinalPath(reinterpret_cast<HANDLE>(folder.handle_));
+  if (parent.empty() ||
+      !SameText(FinalPath(h), parent + (parent.back() == L'\\' ? L"" : L"\\") + name.native()))
+    return nullptr;
+  ::SetHandleInformation(h, HANDLE_FLAG_INHERIT, 0);
+  return std::unique_ptr<HeldFile>(new HeldFile(handle));
+}
+
+bool HeldFile::IsHeld(const std::filesystem::path& path) {
+  HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                           nullptr);
+  if (h == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_SHARING_VIOLATION;
+  ::CloseHandle(h);
+  return false;
+}
+
+HeldFile::~HeldFile() { ::CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
+
+intptr_t HeldFile::Bequeath() {
+  ::SetHandleInformation(reinterpret_cast<HANDLE>(handle_), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  return handle_;
 }
 
 }  // namespace files

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <map>
+#include <optional>
+#include <random>
+#include <set>
 #include <thread>
 #include <span>
 
@@ -16,6 +20,7 @@
 #include "host/testing/guest_test.h"
 
 #ifndef _WIN32
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -28,6 +33,63 @@ using files_testing::Bytes;
 using files_testing::Pattern;
 using files_testing::ReadHostFile;
 using files_testing::WriteHostFile;
+
+// The entries below a folder that a run stages or keeps while it writes (links not followed).
+std::vector<fs::path> LeftBehind(const fs::path& folder) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path name = it->path().filename();
+    if (name.extension() == ".partial" || name.extension() == ".staged") out.push_back(it->path());
+  }
+  return out;
+}
+
+// What a run killed in the middle of its saves was doing.
+enum class SaveRun : uint8_t {
+  kSaves,        // saves again and again: slot.sav, saved games made, written and deleted
+  kBlockedSave,  // one save of slot.sav, which meets a folder in its file's place
+};
+constexpr int kSaveVersions = 5;
+std::vector<uint8_t> SlotVersion(int v) { return Pattern(20000 + 4000 * size_t(v), uint8_t(v + 1)); }
+std::u16string SaveName(int v) { return u"Save " + std::u16string(1, char16_t(u'A' + v)); }
+
+// The saves of a run, until it is killed. The file "started" in folder tells that it runs.
+void RunSaves(SaveRun run, const fs::path& folder) {
+  auto write = [](const std::string& path, const std::vector<uint8_t>& bytes) {
+    OpenResult w = OpenFile(path, true, kCreateAlways);
+    uint32_t done = 0;
+    if (w.file) w.file->WriteAt(0, bytes.data(), uint32_t(bytes.size()), done);
+  };
+  WriteHostFile(folder / "started", Bytes("started"));
+  if (run == SaveRun::kBlockedSave) {
+    OpenResult w = OpenFile("U:\\slot.sav", true, kCreateAlways);
+    uint32_t done = 0;
+    if (w.file) w.file->WriteAt(0, "blocked", 7, done);
+    // A folder takes the file's place meanwhile: the replace is tried again a while.
+    WriteHostFile(folder / "hdd" / "Partition1" / "UDATA" / "4D530004" / "slot.sav" / "blocker.txt", Bytes("x"));
+    w.file.reset();
+  } else {
+    for (int round = 0;; ++round) {
+      const int v = round % kSaveVersions;
+      write("U:\\slot.sav", SlotVersion(v));
+      std::string save;
+      if (CreateSaveGame("U:\\", SaveName(v), kOpenAlways, save) == kStatusSuccess) write(save + "data.bin", SlotVersion(v));
+      DeleteSaveGame("U:\\", SaveName((v + 2) % kSaveVersions));
+    }
+  }
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+// The copy of this test program that a KilledRun starts on Windows.
+void RunSavesInChild(SaveRun run) {
+  const fs::path folder = files_testing::KilledRun::ChildFolder();
+  if (folder.empty()) GTEST_SKIP() << "run only by a test in another process";
+  ASSERT_TRUE(Mount({folder / "game.iso", folder / "hdd", files_testing::kTitleId}));
+  RunSaves(run, folder);
+}
+TEST(FilesChild, DISABLED_Saves) { RunSavesInChild(SaveRun::kSaves); }
+TEST(FilesChild, DISABLED_BlockedSave) { RunSavesInChild(SaveRun::kBlockedSave); }
 
 class FilesTest : public testing_guest::GuestTest {
  protected:
@@ -72,6 +134,26 @@ class FilesTest : public testing_guest::GuestTest {
     return watch.status();
   }
   fs::path userData() const { return hdd() / "Partition1" / "UDATA" / "4D530004"; }
+
+  // Starts a run of saves in another process and kills it once until(), polled, holds (the
+  // run has started, at the least); false when until() never held.
+  bool KillDuringSaves(SaveRun run, const std::function<bool()>& until) {
+    const fs::path started = temp_.path() / "started";
+    fs::remove(started);
+    files_testing::KilledRun child([&] { RunSaves(run, temp_.path()); },
+                                   run == SaveRun::kSaves ? "FilesChild.DISABLED_Saves" : "FilesChild.DISABLED_BlockedSave",
+                                   temp_.path());
+    if (!child.started()) return false;
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         std::chrono::steady_clock::now() < end;) {
+      if (fs::exists(started) && until()) {
+        child.Kill();
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return false;
+  }
 
   files_testing::TempFolder temp_;
 };
@@ -325,6 +407,11 @@ TEST_F(FilesTest, ALinkInThePlaceOfTheRecoveredFolderIsLeftAlone) {
   WriteHostFile(outside / "precious.txt", Bytes("precious"));
   if (!files_testing::MakeHostLink(hdd() / "recovered", outside, files_testing::LinkKind::Junction))
     GTEST_SKIP() << "no host links here";
+  // The start says so before any file needs the folder.
+  Unmount();
+  MountDisc(false);
+  EXPECT_TRUE(LogContains("files: " + shell::PathText(hdd() / "recovered") +
+                          " is a host link or junction; it is left alone and not used"));
   EXPECT_EQ(SaveMeetingAFolderInItsPlace("new save", kCreateAlways), kStatusAccessDenied);
   EXPECT_TRUE(LogContains(shell::PathText(hdd() / "recovered") + " is a host link or junction; it is left alone"));
   EXPECT_TRUE(LogContains("the new contents are in " + shell::PathText(hdd() / "pending-writes")));
@@ -382,6 +469,21 @@ TEST_F(FilesTest, AFolderSwappedForALinkWhileInUseLeadsNowhereOutside) {
   EXPECT_EQ(escaped, std::vector<fs::path>{}) << "in " << swaps << " swaps, " << reads << " reads and " << writes
                                                << " writes";
   EXPECT_EQ(ReadHostFile(outside / "known.sav"), Bytes("outside"));
+  for (const auto& [name, text] : landed) EXPECT_EQ(ReadHostFile(userData() / name), Bytes(text)) << name;
+  // The save folder holds the title's files, and at most copies that commits which met a swap
+  // staged and could not remove (Wine removes by path); the next mount removes those.
+  const std::set<fs::path> titles = {"known.sav", "slot0.sav", "slot1.sav", "slot2.sav", "slot3.sav"};
+  auto entries = [&] {
+    std::set<fs::path> out;
+    for (const auto& e : fs::directory_iterator(userData())) out.insert(e.path().filename());
+    return out;
+  };
+  for (const fs::path& name : entries())
+    EXPECT_TRUE(titles.count(name) || IsTemporaryName(name)) << name;
+  Unmount();
+  MountDisc(false);
+  EXPECT_EQ(LeftBehind(hdd()), std::vector<fs::path>{});
+  for (const fs::path& name : entries()) EXPECT_TRUE(titles.count(name)) << name;
   for (const auto& [name, text] : landed) EXPECT_EQ(ReadHostFile(userData() / name), Bytes(text)) << name;
 }
 
@@ -512,6 +614,215 @@ TEST_F(FilesTest, LeftoverWritesAreRemovedAtMount) {
   EXPECT_TRUE(LogContains("1-1.partial, a write left unfinished by an earlier run"));
   EXPECT_EQ(ReadHostFile(userData() / "slot.sav"), Bytes("old save"));
 }
+
+// Runs killed at random points of their saves leave nothing half-written once the hard disk
+// is mounted again: every file is one whole version, and no copy a run staged or kept while
+// it wrote is left anywhere on the hard disk.
+TEST_F(FilesTest, KillsDuringSavesLeaveNothingHalfWrittenAfterTheNextMount) {
+  MountDisc(false);
+  WriteHostFile(userData() / "slot.sav", Bytes("first save"));
+#ifdef _WIN32
+  constexpr int kKills = 20;  // a new process each
+#else
+  constexpr int kKills = 30;
+#endif
+  std::mt19937 random(20260611);
+  for (int k = 0; k < kKills; ++k) {
+    const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(random));
+    std::optional<std::chrono::steady_clock::time_point> since;
+    ASSERT_TRUE(KillDuringSaves(SaveRun::kSaves, [&] {
+      const auto now = std::chrono::steady_clock::now();
+      if (!since) since = now;
+      return now - *since >= delay;
+    })) << "kill " << k;
+  }
+  Unmount();
+  MountDisc(false);
+  EXPECT_EQ(LeftBehind(hdd()), std::vector<fs::path>{});
+  const std::vector<uint8_t> slot = ReadHostFile(userData() / "slot.sav");
+  bool whole = slot == Bytes("first save");
+  for (int v = 0; v < kSaveVersions; ++v) whole = whole || slot == SlotVersion(v);
+  EXPECT_TRUE(whole) << slot.size() << " bytes";
+  std::vector<SaveGame> saves;
+  ASSERT_EQ(ListSaveGames("U:\\", saves), kStatusSuccess);
+  for (const SaveGame& save : saves) {
+    int v = 0;
+    while (v < kSaveVersions && SaveName(v) != save.name) ++v;
+    ASSERT_LT(v, kSaveVersions) << save.folder;
+    std::vector<uint8_t> data;
+    if (ReadWholeFile(save.guestFolder + "data.bin", data) == kStatusSuccess) {
+      EXPECT_EQ(data, SlotVersion(v)) << save.folder;
+    }
+  }
+}
+
+// The next mount removes a copy that a killed run staged beside its file, and nothing else:
+// neither a file of the title's or of the player's that only looks like one, nor anything
+// through a link put in the place of the copy's folder.
+TEST_F(FilesTest, TheNextMountRemovesOnlyTheCopiesKilledRunsLeft) {
+  MountDisc(false);
+  {
+    OpenResult w = OpenFile("U:\\keep.sav.123-4.partial", true, kCreateNew);
+    ASSERT_EQ(w.status, kStatusSuccess);
+    uint32_t done = 0;
+    w.file->WriteAt(0, "title's", 7, done);
+  }
+  WriteHostFile(userData() / "mine.9-9.partial", Bytes("player's"));
+  auto copies = [&] {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(userData()))
+      if (e.path().filename().native().rfind(fs::path("slot.sav.").native(), 0) == 0) out.push_back(e.path());
+    return out;
+  };
+  ASSERT_TRUE(KillDuringSaves(SaveRun::kBlockedSave, [&] { return !copies().empty(); }));
+  const std::vector<fs::path> left = copies();
+  ASSERT_EQ(left.size(), 1u);
+  const fs::path copy = left[0];
+  EXPECT_TRUE(IsTemporaryName(copy.filename()));
+  // A link in the place of the copy's folder: nothing through it is removed.
+  const fs::path outside = temp_.path() / "outside", away = temp_.path() / "away";
+  WriteHostFile(outside / copy.filename(), Bytes("outside"));
+  fs::rename(userData(), away);
+  if (files_testing::MakeHostLink(userData(), outside, files_testing::LinkKind::Junction)) {
+    Unmount();
+    MountDisc(false);
+    EXPECT_FALSE(LogContains("a copy left unfinished by an earlier run"));
+    EXPECT_EQ(ReadHostFile(outside / copy.filename()), Bytes("outside"));
+    EXPECT_EQ(KindOf(userData()), EntryKind::Link);
+    files_testing::RemoveAll(userData());
+  }
+  fs::rename(away, userData());
+  Unmount();
+  MountDisc(false);
+  EXPECT_FALSE(fs::exists(copy));
+  EXPECT_TRUE(LogContains("files: removing " + shell::PathText(copy) + ", a copy left unfinished by an earlier run"));
+  EXPECT_EQ(ReadHostFile(userData() / "keep.sav.123-4.partial"), Bytes("title's"));
+  EXPECT_EQ(ReadHostFile(userData() / "mine.9-9.partial"), Bytes("player's"));
+  EXPECT_EQ(ReadHostFile(userData() / "slot.sav" / "blocker.txt"), Bytes("x"));
+  EXPECT_EQ(ReadHostFile(outside / copy.filename()), Bytes("outside"));
+  EXPECT_TRUE(fs::is_empty(hdd() / "pending-writes"));
+}
+
+// A saved game's time is its newest file's: a copy staged beside a file while it is
+// replaced, and the folder's own time, which moves as such copies come and go, do not count.
+TEST_F(FilesTest, TheSaveListingLeavesStagedCopiesOut) {
+  MountDisc(false);
+  std::string folder;
+  ASSERT_EQ(CreateSaveGame("U:\\", u"Listed", kCreateNew, folder), kStatusSuccess);
+  const fs::path save = userData() / folder.substr(3, 12);
+  WriteHostFile(save / "data.bin", Bytes("data"));
+  const auto base = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now()) - std::chrono::hours(10);
+  fs::last_write_time(save / kSaveMetaFile, base);
+  fs::last_write_time(save / "data.bin", base + std::chrono::hours(1));
+  WriteHostFile(save / TemporaryName("data.bin"), Bytes("staged"));
+  std::vector<SaveGame> saves;
+  ASSERT_EQ(ListSaveGames("U:\\", saves), kStatusSuccess);
+  ASSERT_EQ(saves.size(), 1u);
+  EXPECT_EQ(saves[0].name, u"Listed");
+  EXPECT_TRUE(saves[0].lastWrite == base + std::chrono::hours(1));
+}
+
+TEST(TemporaryNameTest, NamesOfTemporaryFilesAreToldApart) {
+  const struct {
+    const char* name;
+    bool withBase, bare;
+  } cases[] = {
+      {"slot.sav.81234-7.partial", true, false},
+      {"a.1-0.partial", true, false},
+      {"81234-7.partial", false, true},
+      {".1-2.partial", false, false},
+      {"slot.sav.partial", false, false},
+      {"slot.sav.12-.partial", false, false},
+      {"slot.sav.-3.partial", false, false},
+      {"slot.sav.1x-3.partial", false, false},
+      {"slot.sav1-2.partial", false, false},
+      {"slot.sav.1-2.partial.bak", false, false},
+      {"slot.sav.1-2.Partial", false, false},
+      {"slot.sav", false, false},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(IsTemporaryName(k.name), k.withBase) << k.name;
+    EXPECT_EQ(IsTemporaryName(k.name, true), k.bare) << k.name;
+  }
+  EXPECT_TRUE(IsTemporaryName(TemporaryName("slot.sav")));
+  EXPECT_TRUE(IsTemporaryName(TemporaryName({}), true));
+  EXPECT_NE(TemporaryName("slot.sav"), TemporaryName("slot.sav"));
+}
+
+// A held file is one process's alone until it lets go or ends: another hold is refused as in
+// use, and a link or a folder in its place is never held.
+TEST_F(FilesTest, AHeldFileHasOneHolderAtATime) {
+  const fs::path dir = temp_.path() / "held", outside = temp_.path() / "outside";
+  fs::create_directories(dir / "folder.lock");
+  WriteHostFile(outside / "target.lock", Bytes("outside"));
+  std::shared_ptr<HostFolder> folder = HostFolder::Open(dir);
+  ASSERT_TRUE(folder);
+  HeldFile::Outcome outcome = HeldFile::Outcome::Failed;
+  auto first = HeldFile::Take(*folder, "in-use.lock", outcome);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(outcome, HeldFile::Outcome::Held);
+  EXPECT_TRUE(HeldFile::IsHeld(dir / "in-use.lock"));
+  EXPECT_FALSE(HeldFile::Take(*folder, "in-use.lock", outcome));
+  EXPECT_EQ(outcome, HeldFile::Outcome::InUse);
+  first.reset();
+  EXPECT_FALSE(HeldFile::IsHeld(dir / "in-use.lock"));
+  EXPECT_FALSE(HeldFile::IsHeld(dir / "missing.lock"));
+  auto again = HeldFile::Take(*folder, "in-use.lock", outcome);
+  EXPECT_TRUE(again);
+  EXPECT_EQ(outcome, HeldFile::Outcome::Held);
+
+  EXPECT_FALSE(HeldFile::Take(*folder, "folder.lock", outcome));
+  EXPECT_EQ(outcome, HeldFile::Outcome::Failed);
+  if (files_testing::MakeHostLink(dir / "link.lock", outside / "target.lock", files_testing::LinkKind::File)) {
+    EXPECT_FALSE(HeldFile::Take(*folder, "link.lock", outcome));
+    EXPECT_EQ(outcome, HeldFile::Outcome::Failed);
+    EXPECT_FALSE(HeldFile::IsHeld(outside / "target.lock"));
+    EXPECT_EQ(ReadHostFile(outside / "target.lock"), Bytes("outside"));
+  }
+
+  // A hold passed on is taken up only as the file it is; anything else is left as it is.
+  const intptr_t handed = files_testing::CopyHandle(again->Bequeath());
+  ASSERT_NE(handed, -1);
+  fs::create_directories(temp_.path() / "other");
+  std::shared_ptr<HostFolder> other = HostFolder::Open(temp_.path() / "other");
+  EXPECT_FALSE(HeldFile::Adopt(handed, *other, "in-use.lock"));
+  EXPECT_FALSE(HeldFile::Adopt(handed, *folder, "other.lock"));
+  EXPECT_FALSE(HeldFile::Adopt(0x7FFFFFF0, *folder, "in-use.lock"));
+  auto adopted = HeldFile::Adopt(handed, *folder, "in-use.lock");
+  ASSERT_TRUE(adopted);
+  again.reset();
+  EXPECT_TRUE(HeldFile::IsHeld(dir / "in-use.lock"));  // the handed handle still holds it
+  adopted.reset();
+  EXPECT_FALSE(HeldFile::IsHeld(dir / "in-use.lock"));
+}
+
+#ifndef _WIN32
+// The system lets go of a hold when its process is killed.
+TEST_F(FilesTest, AHoldEndsWithItsProcess) {
+  const fs::path dir = temp_.path() / "held";
+  fs::create_directories(dir);
+  files_testing::KilledRun holder(
+      [&] {
+        std::shared_ptr<HostFolder> folder = HostFolder::Open(dir);
+        HeldFile::Outcome outcome;
+        auto held = HeldFile::Take(*folder, "in-use.lock", outcome);
+        if (held) WriteHostFile(dir / "taken", Bytes("taken"));
+        for (;;) pause();
+      },
+      "", dir);
+  ASSERT_TRUE(holder.started());
+  for (int i = 0; i < 5000 && !fs::exists(dir / "taken"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(fs::exists(dir / "taken"));
+  std::shared_ptr<HostFolder> folder = HostFolder::Open(dir);
+  HeldFile::Outcome outcome;
+  EXPECT_TRUE(HeldFile::IsHeld(dir / "in-use.lock"));
+  EXPECT_FALSE(HeldFile::Take(*folder, "in-use.lock", outcome));
+  EXPECT_EQ(outcome, HeldFile::Outcome::InUse);
+  holder.Kill();
+  EXPECT_FALSE(HeldFile::IsHeld(dir / "in-use.lock"));
+  EXPECT_TRUE(HeldFile::Take(*folder, "in-use.lock", outcome));
+}
+#endif
 
 // A replace that keeps failing is reported to the closing call, and the new contents are
 // kept in a file the log names.
@@ -668,7 +979,9 @@ TEST_F(FilesTest, CopiesFreeSpaceAndFolderNames) {
   EXPECT_EQ(available, 0u);
 
   EXPECT_EQ(HardDiskFolder("/games", 0), fs::path("/games") / "hdd");
-  EXPECT_EQ(HardDiskFolder("/games", 3), fs::path("/games") / "hdd3");
+  EXPECT_EQ(HardDiskFolder("/games", 1), fs::path("/games") / "hdd");
+  EXPECT_EQ(HardDiskFolder("/games", 2), fs::path("/games") / "hdd2");
+  EXPECT_EQ(HardDiskFolder("/games", 8), fs::path("/games") / "hdd8");
 }
 
 // However long a background read asks for, the host holds one piece of it at a time.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,32 @@ class FolderSwapper {
  private:
   struct State;
   std::unique_ptr<State> state_;
+};
+
+// Another handle (descriptor) of the same open file, as a process started with it inherited
+// finds it; -1 when there is none.
+intptr_t CopyHandle(intptr_t handle);
+
+// A run of the file system in another process, ended from outside as a kill or a crash ends
+// it: natively a fork of this process that runs body; on Windows a copy of this test program
+// that runs only the disabled test childTest ("Suite.DISABLED_Name"), which runs body itself
+// and finds the folder given here with ChildFolder.
+class KilledRun {
+ public:
+  KilledRun(const std::function<void()>& body, const std::string& childTest, const std::filesystem::path& folder);
+  // Kills it when it still runs.
+  ~KilledRun();
+  KilledRun(const KilledRun&) = delete;
+  KilledRun& operator=(const KilledRun&) = delete;
+  bool started() const { return started_; }
+  // Ends it at once and waits until it is gone.
+  void Kill();
+  // In the copy of the test program: the folder its parent gave.
+  static std::filesystem::path ChildFolder();
+
+ private:
+  bool started_ = false;
+  intptr_t process_ = 0;
 };
 
 }  // namespace files_testing

@@ -1,4 +1,6 @@
+#include <signal.h>
 #include <stdio.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <thread>
@@ -52,5 +54,29 @@ int FolderSwapper::Stop() {
   }
   return state_->swaps;
 }
+
+intptr_t CopyHandle(intptr_t handle) { return ::dup(int(handle)); }
+
+KilledRun::KilledRun(const std::function<void()>& body, const std::string&, const std::filesystem::path&) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    body();
+    ::_exit(0);
+  }
+  started_ = child > 0;
+  process_ = child;
+}
+
+KilledRun::~KilledRun() { Kill(); }
+
+void KilledRun::Kill() {
+  if (!started_) return;
+  started_ = false;
+  ::kill(pid_t(process_), SIGKILL);
+  int status = 0;
+  ::waitpid(pid_t(process_), &status, 0);
+}
+
+std::filesystem::path KilledRun::ChildFolder() { return {}; }
 
 }  // namespace files_testing

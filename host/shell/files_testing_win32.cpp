@@ -193,4 +193,52 @@ int FolderSwapper::Stop() {
   return state_->result;
 }
 
+intptr_t CopyHandle(intptr_t handle) {
+  HANDLE copy = nullptr;
+  if (!::DuplicateHandle(::GetCurrentProcess(), reinterpret_cast<HANDLE>(handle), ::GetCurrentProcess(), &copy, 0,
+                         FALSE, DUPLICATE_SAME_ACCESS))
+    return -1;
+  return reinterpret_cast<intptr_t>(copy);
+}
+
+KilledRun::KilledRun(const std::function<void()>&, const std::string& childTest, const std::filesystem::path& folder) {
+  ::SetEnvironmentVariableW(L"HVN_TEST_CHILD_FOLDER", folder.c_str());
+  wchar_t self[MAX_PATH];
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring line = L"\"" + std::wstring(self) + L"\" --gtest_filter=" + Wide(childTest.c_str()) +
+                      L" --gtest_also_run_disabled_tests";
+  // Its output goes nowhere: the test looks at what it leaves on the disk.
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE nul = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+  PROCESS_INFORMATION process{};
+  started_ = ::CreateProcessW(self, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  ::CloseHandle(nul);
+  ::SetEnvironmentVariableW(L"HVN_TEST_CHILD_FOLDER", nullptr);
+  if (!started_) return;
+  ::CloseHandle(process.hThread);
+  process_ = reinterpret_cast<intptr_t>(process.hProcess);
+}
+
+KilledRun::~KilledRun() { Kill(); }
+
+void KilledRun::Kill() {
+  if (!started_) return;
+  started_ = false;
+  HANDLE process = reinterpret_cast<HANDLE>(process_);
+  ::TerminateProcess(process, 9);
+  ::WaitForSingleObject(process, 10000);
+  ::CloseHandle(process);
+}
+
+std::filesystem::path KilledRun::ChildFolder() {
+  wchar_t folder[32768];
+  const DWORD n = ::GetEnvironmentVariableW(L"HVN_TEST_CHILD_FOLDER", folder, 32768);
+  return n == 0 || n >= 32768 ? std::filesystem::path() : std::filesystem::path(std::wstring(folder, n));
+}
+
 }  // namespace files_testing

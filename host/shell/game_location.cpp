@@ -110,7 +110,7 @@ std::vector<std::filesystem::path> AssetFolderCandidates(const GameSearch& searc
   return out;
 }
 
-std::optional<GameLocation> LocateGame(const GameSearch& search) {
+std::optional<GameLocation> LocateGame(const GameSearch& search, GameProblem* problem) {
   for (const std::filesystem::path& folder : AssetFolderCandidates(search)) {
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
@@ -138,11 +138,17 @@ std::optional<GameLocation> LocateGame(const GameSearch& search) {
     std::sort(images.begin(), images.end());
     for (const std::filesystem::path& image : images) {
       GameLocation game{image, true, {}};
-      if (files::ReadDiscImageFile(image, "default.xbe", game.xbe) && !game.xbe.empty()) {
-        log::Print(log::kInfo, "boot: game found in %s", shell::PathText(image).c_str());
-        return game;
+      std::string reason;
+      if (files::ReadDiscImageFile(image, "default.xbe", game.xbe, &reason)) {
+        if (!game.xbe.empty()) {
+          log::Print(log::kInfo, "boot: game found in %s", shell::PathText(image).c_str());
+          return game;
+        }
+        reason = "its default.xbe is empty";
       }
-      log::Print(log::kError, "boot: %s holds no readable default.xbe", shell::PathText(image).c_str());
+      log::Print(log::kError, "boot: %s is not a readable disc image: %s", shell::PathText(image).c_str(),
+                 reason.c_str());
+      if (problem && problem->file.empty()) *problem = {image, reason};
     }
     if (images.empty())
       log::Print(log::kInfo, "boot: %s holds neither default.xbe nor a disc image",

@@ -35,9 +35,16 @@ inline constexpr uint64_t kMaxXbeSize = 256ull * 1024 * 1024;
 // given).
 std::vector<std::filesystem::path> AssetFolderCandidates(const GameSearch& search);
 
+// A disc image that is there but holds no game that can be read.
+struct GameProblem {
+  std::filesystem::path file;  // the image; empty when there is none
+  std::string reason;          // "it is cut short", ...
+};
+
 // The first candidate that holds the game, with default.xbe read. Nothing found: empty,
-// with a log line for each folder that was there but held no usable game.
-std::optional<GameLocation> LocateGame(const GameSearch& search);
+// with a log line for each folder that was there but held no usable game, and in problem
+// the first disc image met that could not be read.
+std::optional<GameLocation> LocateGame(const GameSearch& search, GameProblem* problem = nullptr);
 
 // Reads a whole host file (at most limit bytes); false when it cannot.
 bool ReadHostFile(const std::filesystem::path& file, std::vector<uint8_t>& bytes,

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "host/shell/disc_image.h"
+#include "host/shell/disc_image_writer.h"
 #include "host/shell/test_files.h"
 #include "host/testing/guest_test.h"
 
@@ -97,10 +99,63 @@ TEST_F(GameLocationTest, NamesCompareWithoutCase) {
 TEST_F(GameLocationTest, UnreadableDiscImageIsReportedAndTheSearchGoesOn) {
   folder.Write(std::filesystem::relative(exe() / "assets" / "halvern.iso", folder.path()), "not a disc");
   PutGame(folder.path() / "env");
-  auto game = boot::LocateGame(Search((folder.path() / "env").string()));
+  boot::GameProblem problem;
+  auto game = boot::LocateGame(Search((folder.path() / "env").string()), &problem);
   ASSERT_TRUE(game);
   EXPECT_EQ(game->source, folder.path() / "env");
-  EXPECT_TRUE(LogContains("halvern.iso holds no readable default.xbe"));
+  EXPECT_TRUE(LogContains("halvern.iso is not a readable disc image: it has no volume descriptor of the console's discs"));
+}
+
+// A disc image that is there but damaged is named with what is wrong with it, when nothing
+// else holds the game.
+TEST_F(GameLocationTest, ADamagedDiscImageIsNamedWithItsReason) {
+  auto image = [](std::vector<uint8_t> xbe, size_t keep = SIZE_MAX) {
+    files::DiscImageWriter w;
+    if (!xbe.empty() || keep == 0) w.AddFile("default.xbe", std::move(xbe));
+    w.AddFile("res/a.pak", std::vector<uint8_t>(100, 7));
+    std::vector<uint8_t> bytes = w.Build();
+    if (keep != 0 && keep < bytes.size()) bytes.resize(keep);
+    return bytes;
+  };
+  const std::vector<uint8_t> xbe(10000, 0x58);
+  const std::vector<uint8_t> whole = image(xbe);
+  // The directory tables come first, then the files: a cut of the last 7048 bytes ends inside
+  // default.xbe whichever of the two files is last.
+  const size_t descriptorEnd = (files::kVolumeDescriptorSector + 1) * files::kDiscSectorSize;
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    std::string reason;
+  } cases[] = {
+      {"text", std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'd', 'i', 's', 'c'},
+       "it has no volume descriptor of the console's discs"},
+      {"zeros", std::vector<uint8_t>(70000, 0), "it has no volume descriptor of the console's discs"},
+      {"cut in default.xbe", image(xbe, whole.size() - 2048 - 5000), "it is cut short"},
+      {"cut after the descriptor", image(xbe, descriptorEnd), "it is cut short"},
+      {"no default.xbe", image({}), "it holds no default.xbe"},
+      {"an empty default.xbe", image({}, 0), "its default.xbe is empty"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::filesystem::remove_all(folder.path());
+    folder.Write(std::filesystem::relative(exe() / "assets" / "halvern.iso", folder.path()), k.bytes);
+    boot::GameProblem problem;
+    EXPECT_FALSE(boot::LocateGame(Search(), &problem));
+    EXPECT_EQ(problem.file, exe() / "assets" / "halvern.iso");
+    EXPECT_EQ(problem.reason, k.reason);
+    EXPECT_TRUE(LogContains("halvern.iso is not a readable disc image: " + k.reason));
+  }
+  // A sound image beside a damaged one is the game, and nothing is said to be wrong.
+  folder.Write(std::filesystem::relative(exe() / "assets" / "b.iso", folder.path()), whole);
+  boot::GameProblem problem;
+  auto game = boot::LocateGame(Search(), &problem);
+  ASSERT_TRUE(game);
+  EXPECT_EQ(game->source, exe() / "assets" / "b.iso");
+  EXPECT_EQ(game->xbe, xbe);
+  boot::GameProblem none;
+  std::filesystem::remove(exe() / "assets" / "halvern.iso");
+  EXPECT_TRUE(boot::LocateGame(Search(), &none));
+  EXPECT_TRUE(none.file.empty());
 }
 
 // A first line of dump-path.txt that is not UTF-8 (a Latin-1 name, stray bytes) is reported

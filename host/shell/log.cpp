@@ -16,6 +16,7 @@ using Clock = std::chrono::steady_clock;
 struct LogState {
   std::mutex mutex;
   FILE* file = nullptr;
+  std::string path;  // of file
   Clock::time_point start = Clock::now();
   std::atomic<bool> verbose{std::getenv("XBE_VERBOSE") != nullptr};
   std::atomic<bool> quietStderr{false};
@@ -56,7 +57,14 @@ bool log::OpenFile(const std::string& path, bool append) {
   if (!f) return false;
   if (s.file) std::fclose(s.file);
   s.file = f;
+  s.path = path;
   return true;
+}
+
+std::string log::FilePath() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.path;
 }
 
 void log::Flush() {

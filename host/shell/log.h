@@ -33,6 +33,8 @@ struct log {
   // Opens the log file (path in UTF-8), truncating it unless append is set; until then
   // lines go to standard error only.
   static bool OpenFile(const std::string& path, bool append = false);
+  // The path of the open log file as OpenFile was given it; empty while there is none.
+  static std::string FilePath();
   static void Flush();
   // Whether detail lines (levels 1 and 2) are written.
   static bool Verbose();

@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "host/shell/app_win32.h"
 #include "host/shell/boot.h"
 #include "host/shell/game_location.h"
+#include "host/shell/hard_disk_hold.h"
 #include "host/shell/log.h"
 #include "host/shell/release.h"
 #include "host/shell/service_seams.h"
@@ -21,6 +23,11 @@
 namespace {
 
 constexpr char kBootFailed[] = "The game failed to start, see the log in the logs folder.";
+// The exit code of a process whose hard disk another one holds.
+constexpr int kHardDiskInUse = 3;
+// A relaunched instance waits for its hard disk this long beyond the old instance's wait for
+// it, which then ends.
+constexpr unsigned kHoldSpareMs = 5000;
 
 bool EnvironmentSet(const char* name) {
   const char* value = std::getenv(name);
@@ -49,6 +56,26 @@ void OpenLog(const shell::TitleProfile& profile, bool append) {
   std::filesystem::path file = folder / shell::Widen(name + ".log");
   if (!log::OpenFile(shell::PathText(file), append))
     log::Print(log::kError, "log: cannot open %s; logging to standard error only", shell::PathText(file).c_str());
+}
+
+void LogHold(shell::HoldOutcome hold, const std::filesystem::path& hardDisk) {
+  const std::string folder = shell::PathText(hardDisk);
+  switch (hold) {
+    case shell::HoldOutcome::kHeld:
+      log::Print(log::kInfo, "boot: hard disk %s held for this instance", folder.c_str());
+      break;
+    case shell::HoldOutcome::kHandedOver:
+      log::Print(log::kInfo, "boot: hard disk %s handed over by the previous instance", folder.c_str());
+      break;
+    case shell::HoldOutcome::kWaited:
+      log::Print(log::kInfo, "boot: hard disk %s held once the previous instance let go of it", folder.c_str());
+      break;
+    case shell::HoldOutcome::kInUse:
+    case shell::HoldOutcome::kFailed:
+      log::Print(log::kError, "boot: cannot hold the hard disk %s; another process could use it meanwhile",
+                 folder.c_str());
+      break;
+  }
 }
 
 void LoadSettings(const shell::TitleProfile& profile) {
@@ -104,13 +131,27 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // A bad command line ends the program before it touches any instance's files: it is said in
   // the first instance's log (added to, not replaced) and in a message box.
   const std::string& badCommandLine = shell::CommandLineError();
-  OpenLog(profile, !badCommandLine.empty());
   if (!badCommandLine.empty()) {
+    OpenLog(profile, true);
     shell::ShowMessage("The command line is not valid: " + badCommandLine + ".", true);
     shell::ExitNow(2);
   }
+  // The instance's hard disk is held before its log is opened: a process that finds another
+  // one running there leaves the log, the saves and everything else of that one alone, and
+  // says so in a message box (and on standard error).
+  const std::filesystem::path hardDisk = boot::InstanceHardDisk();
+  const shell::HoldOutcome hold =
+      shell::HoldHardDisk(hardDisk, relaunched, std::chrono::milliseconds(boot::kRelaunchWaitMs + kHoldSpareMs));
+  if (hold == shell::HoldOutcome::kInUse) {
+    shell::ShowMessage(shell::HardDiskInUseMessage(profile.displayTitle, shell::InstanceNumber(),
+                                                   shell::FreeInstances(shell::ExeDirectory())),
+                       true);
+    shell::ExitNow(kHardDiskInUse);
+  }
+  OpenLog(profile, false);
   log::Print(log::kInfo, "boot: %s starting (instance %d)", profile.displayTitle.c_str(),
              shell::InstanceNumber());
+  LogHold(hold, hardDisk);
   LoadSettings(profile);
   if (relaunched) {
     std::string line;
@@ -122,8 +163,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (profile.startUp) profile.startUp();
 
   const wchar_t* assetDir = _wgetenv(L"HVN_ASSET_DIR");
+  boot::GameProblem problem;
   std::optional<GameLocation> game =
-      boot::LocateGame({shell::ExeDirectory(), assetDir ? shell::Narrow(assetDir) : ""});
+      boot::LocateGame({shell::ExeDirectory(), assetDir ? shell::Narrow(assetDir) : ""}, &problem);
+  if (!game && !problem.file.empty()) {
+    // The player's game is there but damaged: that is what they need to hear, not that
+    // nothing was found.
+    shell::ShowMessage(shell::PathText(problem.file.filename()) + " is not a readable disc image: " + problem.reason + ".",
+                       true);
+    shell::ExitNow(1);
+  }
   if (!game) {
     shell::ShowMessage(profile.noGameMessage, false);
     shell::ExitNow(0);
@@ -142,7 +191,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (profile.windowCreated) profile.windowCreated(window);
 
   boot::BootOptions options;
-  options.hardDisk = boot::InstanceHardDisk();
+  options.hardDisk = hardDisk;
   options.startTitle = !EnvironmentSet("HVN_BOOT_ONLY");
   // Leaving for the firmware: a launch of a translated image relaunches the program.
   kernel::SetFirmwareHooks({

@@ -3,8 +3,14 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,9 +19,12 @@
 #include "host/runtime/memory.h"
 #include "host/shell/app_win32.h"
 #include "host/shell/boot.h"
+#include "host/shell/disc_image_writer.h"
 #include "host/shell/files_testing.h"
+#include "host/shell/hard_disk_hold.h"
 #include "host/shell/log.h"
 #include "host/shell/settings.h"
+#include "host/shell/title_startup.h"
 #include "host/shell/title_profile.h"
 #include "host/shell/shell.h"
 #include "host/shell/test_files.h"
@@ -33,50 +42,94 @@ struct ProgramRun {
 
 class ProgramTest : public testing::Test {
  protected:
-  // Starts the program from the scratch folder and waits for it (killing it after timeout).
-  ProgramRun Start(const std::vector<std::pair<const wchar_t*, const wchar_t*>>& environment,
-            const std::wstring& arguments = L"", DWORD timeoutMs = 30000,
-            const std::string& logName = "halvern.log", std::filesystem::path dir = {}) {
+  using Environment = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
+
+  // Starts the program from a folder (the scratch folder unless given; the program is copied
+  // there once) without waiting for it. Its standard error goes to the file errors when
+  // given, else nowhere: the tests read its log file.
+  HANDLE Launch(const Environment& environment, const std::wstring& arguments = L"", std::filesystem::path dir = {},
+                const std::filesystem::path& errors = {}) {
     if (dir.empty()) dir = folder.path();
     std::filesystem::create_directories(dir);
     std::filesystem::path program = dir / "halvern.exe";
-    std::filesystem::copy_file(HVN_PROGRAM, program, std::filesystem::copy_options::overwrite_existing);
+    if (!std::filesystem::exists(program)) std::filesystem::copy_file(HVN_PROGRAM, program);
     SetEnvironmentVariableW(L"HVN_NONINTERACTIVE", L"1");
     for (const wchar_t* name : {L"HVN_ASSET_DIR", L"HVN_BOOT_ONLY"}) SetEnvironmentVariableW(name, nullptr);
     for (auto [name, value] : environment) SetEnvironmentVariableW(name, value);
 
     std::wstring line = L"\"" + program.wstring() + L"\" " + arguments;
-    // Its standard error goes nowhere: the test reads its log file.
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                              &inherit, OPEN_EXISTING, 0, nullptr);
+    HANDLE error = errors.empty() ? nul
+                                  : CreateFileW(errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                                CREATE_ALWAYS, 0, nullptr);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+    startup.hStdInput = startup.hStdOutput = nul;
+    startup.hStdError = error;
     PROCESS_INFORMATION process{};
-    ProgramRun run;
     BOOL started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                   dir.c_str(), &startup, &process);
+    if (error != nul) CloseHandle(error);
     CloseHandle(nul);
     if (!started) {
       ADD_FAILURE() << "cannot start the program: " << GetLastError();
-      return run;
+      return nullptr;
     }
-    run.finished = WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0;
-    if (!run.finished) {
-      TerminateProcess(process.hProcess, 99);
-      WaitForSingleObject(process.hProcess, 5000);
-    }
-    GetExitCodeProcess(process.hProcess, &run.exitCode);
     CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    running_.push_back(process.hProcess);
+    return process.hProcess;
+  }
+
+  // A program a test started and did not wait for is ended with the test, whatever failed.
+  void TearDown() override {
+    for (HANDLE process : running_) {
+      TerminateProcess(process, 99);
+      WaitForSingleObject(process, 5000);
+      CloseHandle(process);
+    }
+  }
+
+  // Waits for a started program (killing it after timeout) and reads its log.
+  ProgramRun Finish(HANDLE process, DWORD timeoutMs = 30000, const std::string& logName = "halvern.log",
+                    std::filesystem::path dir = {}) {
+    if (dir.empty()) dir = folder.path();
+    ProgramRun run;
+    if (!process) return run;
+    running_.erase(std::remove(running_.begin(), running_.end(), process), running_.end());
+    run.finished = WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0;
+    if (!run.finished) {
+      TerminateProcess(process, 99);
+      WaitForSingleObject(process, 5000);
+    }
+    GetExitCodeProcess(process, &run.exitCode);
+    CloseHandle(process);
     std::ifstream in(dir / "logs" / logName, std::ios::binary);
     run.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return run;
   }
 
+  // Starts the program from the scratch folder and waits for it (killing it after timeout).
+  ProgramRun Start(const Environment& environment, const std::wstring& arguments = L"", DWORD timeoutMs = 30000,
+                   const std::string& logName = "halvern.log", std::filesystem::path dir = {}) {
+    return Finish(Launch(environment, arguments, dir), timeoutMs, logName, dir);
+  }
+
+  // Waits until a running program's log holds text; false when it ends or time runs out first.
+  bool WaitForLog(HANDLE process, const std::string& logName, const std::string& text, DWORD timeoutMs = 30000) {
+    for (ULONGLONG end = GetTickCount64() + timeoutMs; GetTickCount64() < end;) {
+      if (folder.Read(std::filesystem::path("logs") / logName).find(text) != std::string::npos) return true;
+      if (WaitForSingleObject(process, 20) == WAIT_OBJECT_0) return false;
+    }
+    return false;
+  }
+
   shell_test::ScratchFolder folder;
+
+ private:
+  std::vector<HANDLE> running_;
 };
 
 TEST_F(ProgramTest, WithoutGameFilesItSaysSoAndExitsCleanly) {
@@ -145,12 +198,92 @@ TEST_F(ProgramTest, RunsFromAFolderWhoseNameIsNotAscii) {
   EXPECT_TRUE(std::filesystem::exists(dir / "settings.toml"));
 }
 
+// The main window of a process, or null.
+HWND WindowOf(DWORD processId) {
+  struct Search {
+    DWORD processId;
+    HWND found;
+  } search{processId, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        wchar_t name[64];
+        if (owner != s->processId || !GetClassNameW(w, name, 64) || std::wstring(name) != L"HalvernWindow") return TRUE;
+        s->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The synthetic game runs past its title's start: its sound and graphics devices come up, and
+// the window keeps answering while the mouse moves over it. The program is then ended from
+// outside.
 TEST_F(ProgramTest, SyntheticGameStartsItsTitleThread) {
   folder.Write("game/default.xbe", boot_test::XbeBuilder::Minimal().Build());
   std::wstring game = (folder.path() / "game").wstring();
-  ProgramRun run = Start({{L"HVN_ASSET_DIR", game.c_str()}}, L"", 30000);
+  bool shown = false, answered = false;
+  HANDLE process = Launch({{L"HVN_ASSET_DIR", game.c_str()}});
+  [&] {
+    for (int i = 0; i < 600 && !shown; ++i) {
+      if (WaitForSingleObject(process, 50) == WAIT_OBJECT_0) return;
+      shown = folder.Read("logs/halvern.log").find("window: borderless") != std::string::npos;
+    }
+    HWND window = WindowOf(GetProcessId(process));
+    if (!window) return;
+    RECT r;
+    GetClientRect(window, &r);
+    PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(r.right / 2, r.bottom / 2));
+    DWORD_PTR ignored = 0;
+    answered = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored) != 0;
+    Sleep(500);
+    TerminateProcess(process, 0);
+  }();
+  ProgramRun run = Finish(process);
   EXPECT_THAT(run.log, HasSubstr("boot: guest main thread"));
   EXPECT_THAT(run.log, HasSubstr("boot: static initialisation done; TitleMain at 0002148C"));
+  EXPECT_THAT(run.log, HasSubstr("d3d: device 1280x720 created"));
+  EXPECT_TRUE(shown) << run.log;
+  EXPECT_TRUE(answered) << run.log;
+  EXPECT_THAT(run.log, testing::Not(HasSubstr("crash")));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "CrashDumps"));
+}
+
+// A guest trap in the running game: the title's first initialiser names an address with no
+// routine. The player is told in one sentence where the log is, with no advice they cannot
+// use; the log keeps the trap and its registers, a dump is written, and the program ends with
+// "Exit (3)".
+TEST_F(ProgramTest, AGuestTrapIsShownLoggedAndDumpedAndEndsTheProgram) {
+  boot_test::XbeBuilder xbe = boot_test::XbeBuilder::Minimal();
+  constexpr uint32_t kTableSection = 0x1DB000;
+  std::vector<uint8_t> table(0x2000, 0);
+  boot_test::XbeBuilder::Put32(table, boot::kTitleInitialisers.begin - kTableSection, 0x11001);
+  xbe.sections.push_back({".init", kTableSection, 0x2000, table});
+  folder.Write("assets/default.xbe", xbe.Build());
+  // Writing the dump takes Wine's dump writer many seconds over the whole program.
+  ProgramRun run = Start({}, L"", 120000);
+  ASSERT_TRUE(run.finished) << run.log;
+  EXPECT_EQ(run.exitCode, 3u) << run.log;
+  EXPECT_THAT(run.log, HasSubstr("error: guest trap at 00011001: no translated function for indirect-call "
+                                 "target 00011001\r\n"));
+  EXPECT_THAT(run.log, HasSubstr("  eax="));
+  EXPECT_THAT(run.log, HasSubstr("  esp="));
+  const std::string logPath = shell::PathText(folder.path() / "logs" / "halvern.log");
+  EXPECT_THAT(run.log, HasSubstr("error: message: The game reached a part of the program that does not exist, so "
+                                 "it has to stop; the log at " + logPath + " says where.\r\n"));
+  EXPECT_THAT(run.log, testing::Not(HasSubstr("[functions]")));
+  EXPECT_THAT(run.log, HasSubstr("crash: dump written to"));
+  // The box does not wait for the dump.
+  EXPECT_LT(run.log.find("message: The game reached"), run.log.find("crash: dump written to"));
+  EXPECT_THAT(run.log, testing::EndsWith("Exit (3)\r\n"));
+  std::vector<std::filesystem::path> dumps;
+  std::error_code error;
+  for (const auto& e : std::filesystem::directory_iterator(folder.path() / "CrashDumps", error))
+    dumps.push_back(e.path());
+  ASSERT_EQ(dumps.size(), 1u) << run.log;
+  EXPECT_EQ(folder.Read(std::filesystem::path("CrashDumps") / dumps[0].filename()).substr(0, 4), "MDMP");
 }
 
 TEST_F(ProgramTest, BrokenGameAndSettingsAreReportedAndNothingIsOverwritten) {
@@ -214,26 +347,111 @@ TEST_F(ProgramTest, UnreadableStartUpInputIsReportedAndTheProgramGoesOn) {
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "CrashDumps"));
 }
 
-// A link in the place of the hard disk's folder of pending writes is left alone at start:
-// nothing in what it names is removed.
-TEST_F(ProgramTest, ALinkInThePlaceOfPendingWritesIsLeftAlone) {
+// A link in the place of the hard disk's folder of pending writes or of recovered files is
+// said at start and left alone: nothing in what it names is removed.
+TEST_F(ProgramTest, ALinkInThePlaceOfTheHardDisksOwnFoldersIsLeftAlone) {
   folder.Write("assets/default.xbe", boot_test::XbeBuilder::Minimal().Build());
   folder.Write("outside/precious.txt", "precious");
   folder.Write("outside/second.txt", "second");
   std::filesystem::create_directories(folder.path() / "hdd");
-  const std::filesystem::path link = folder.path() / "hdd" / "pending-writes";
-  if (!files_testing::MakeHostLink(link, folder.path() / "outside", files_testing::LinkKind::Junction))
-    GTEST_SKIP() << "no host links here";
-  ProgramRun run = Start({{L"HVN_BOOT_ONLY", L"1"}});
-  ASSERT_TRUE(run.finished) << run.log;
-  EXPECT_EQ(run.exitCode, 0u) << run.log;
-  EXPECT_THAT(run.log, HasSubstr("error: files: " + shell::PathText(link) +
-                                 " is a host link or junction; it is left alone and not used"));
-  EXPECT_THAT(run.log, testing::Not(HasSubstr("a write left unfinished")));
-  EXPECT_THAT(run.log, HasSubstr("boot: ready"));
-  EXPECT_EQ(folder.Read("outside/precious.txt"), "precious");
-  EXPECT_EQ(folder.Read("outside/second.txt"), "second");
-  files_testing::RemoveAll(link);
+  for (const char* name : {"pending-writes", "recovered"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path link = folder.path() / "hdd" / name;
+    if (!files_testing::MakeHostLink(link, folder.path() / "outside", files_testing::LinkKind::Junction))
+      GTEST_SKIP() << "no host links here";
+    ProgramRun run = Start({{L"HVN_BOOT_ONLY", L"1"}});
+    ASSERT_TRUE(run.finished) << run.log;
+    EXPECT_EQ(run.exitCode, 0u) << run.log;
+    EXPECT_THAT(run.log, HasSubstr("error: files: " + shell::PathText(link) +
+                                   " is a host link or junction; it is left alone and not used"));
+    EXPECT_THAT(run.log, testing::Not(HasSubstr("a write left unfinished")));
+    EXPECT_THAT(run.log, HasSubstr("boot: ready"));
+    EXPECT_EQ(folder.Read("outside/precious.txt"), "precious");
+    EXPECT_EQ(folder.Read("outside/second.txt"), "second");
+    files_testing::RemoveAll(link);
+  }
+}
+
+// A disc image that is there but damaged is named, with what is wrong with it, and ends the
+// program with a failure, as a damaged default.xbe does.
+TEST_F(ProgramTest, ADamagedDiscImageIsNamedAndEndsTheProgram) {
+  files::DiscImageWriter w;
+  w.AddFile("default.xbe", boot_test::XbeBuilder::Minimal().Build());
+  std::vector<uint8_t> cut = w.Build();
+  cut.resize(cut.size() - 3000);
+  const struct {
+    std::vector<uint8_t> image;
+    const char* reason;
+  } cases[] = {
+      {cut, "it is cut short"},
+      {std::vector<uint8_t>(5000, 'x'), "it has no volume descriptor of the console's discs"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.reason);
+    folder.Write("assets/halvern.iso", k.image);
+    ProgramRun run = Start({});
+    ASSERT_TRUE(run.finished) << run.log;
+    EXPECT_EQ(run.exitCode, 1u) << run.log;
+    EXPECT_THAT(run.log, HasSubstr(std::string("error: message: halvern.iso is not a readable disc image: ") + k.reason + "."));
+    EXPECT_THAT(run.log, testing::Not(HasSubstr("could not find the game's files")));
+    EXPECT_THAT(run.log, HasSubstr("Exit (1)"));
+  }
+}
+
+// A second process that would use a hard disk in use is refused before it opens the log or
+// mounts anything: the running one's log and saves stay as they are, and the message names
+// the free instances. Instances 0 and 1 share the hard disk "hdd".
+TEST_F(ProgramTest, ASecondProcessOnAHardDiskInUseIsRefusedAndTouchesNothing) {
+  folder.Write("game/default.xbe", boot_test::XbeBuilder::Minimal().Build());
+  folder.Write("hdd/Partition1/slot.sav", "the first one's save");
+  const std::wstring game = (folder.path() / "game").wstring();
+  HANDLE first = Launch({{L"HVN_ASSET_DIR", game.c_str()}});
+  ASSERT_TRUE(WaitForLog(first, "halvern.log", "boot: guest main thread")) << folder.Read("logs/halvern.log");
+  for (const wchar_t* arguments : {L"--instance 1", L""}) {
+    SCOPED_TRACE(shell::Narrow(arguments));
+    const std::string before = folder.Read("logs/halvern.log");
+    ProgramRun second =
+        Finish(Launch({{L"HVN_ASSET_DIR", game.c_str()}}, arguments, {}, folder.path() / "second.txt"));
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.exitCode, 3u);
+    const std::string errors = folder.Read("second.txt");
+    EXPECT_THAT(errors, HasSubstr("error: message: Halvern is already running with the hard disk hdd, which "
+                                  "instances 0 and 1 share. The free instances are 2, 3, 4, 5, 6, 7 and 8: start "
+                                  "with --instance and one of them."));
+    EXPECT_THAT(errors, HasSubstr("Exit (3)"));
+    EXPECT_THAT(errors, testing::Not(HasSubstr("boot: ")));
+    // The first one's log only went on.
+    EXPECT_EQ(second.log.substr(0, before.size()), before);
+    EXPECT_THAT(second.log, testing::Not(HasSubstr("starting (instance 1)")));
+    EXPECT_EQ(WaitForSingleObject(first, 0), DWORD(WAIT_TIMEOUT)) << "the first one ended";
+  }
+  EXPECT_EQ(folder.Read("hdd/Partition1/slot.sav"), "the first one's save");
+  ProgramRun run = Finish(first, 0);
+  EXPECT_THAT(run.log, HasSubstr("boot: hard disk " + shell::PathText(folder.path() / "hdd") + " held for this instance"));
+  // Once the first one is gone, the hard disk is free again.
+  ProgramRun again = Start({{L"HVN_BOOT_ONLY", L"1"}, {L"HVN_ASSET_DIR", game.c_str()}}, L"--instance 1");
+  ASSERT_TRUE(again.finished) << again.log;
+  EXPECT_EQ(again.exitCode, 0u) << again.log;
+  EXPECT_THAT(again.log, HasSubstr("boot: ready"));
+}
+
+// Instances 1 and 2 have hard disks of their own, and run side by side.
+TEST_F(ProgramTest, InstancesOneAndTwoRunSideBySide) {
+  folder.Write("game/default.xbe", boot_test::XbeBuilder::Minimal().Build());
+  const std::wstring game = (folder.path() / "game").wstring();
+  HANDLE one = Launch({{L"HVN_ASSET_DIR", game.c_str()}}, L"--instance 1");
+  HANDLE two = Launch({{L"HVN_ASSET_DIR", game.c_str()}}, L"--instance 2");
+  EXPECT_TRUE(WaitForLog(one, "halvern.log", "boot: guest main thread")) << folder.Read("logs/halvern.log");
+  EXPECT_TRUE(WaitForLog(two, "halvern-2.log", "boot: guest main thread")) << folder.Read("logs/halvern-2.log");
+  EXPECT_EQ(WaitForSingleObject(one, 0), DWORD(WAIT_TIMEOUT));
+  EXPECT_EQ(WaitForSingleObject(two, 0), DWORD(WAIT_TIMEOUT));
+  ProgramRun first = Finish(one, 0), second = Finish(two, 0, "halvern-2.log");
+  EXPECT_THAT(first.log, HasSubstr("boot: Halvern starting (instance 1)"));
+  EXPECT_THAT(first.log, HasSubstr("boot: hard disk " + shell::PathText(folder.path() / "hdd") + " held"));
+  EXPECT_THAT(second.log, HasSubstr("boot: Halvern starting (instance 2)"));
+  EXPECT_THAT(second.log, HasSubstr("boot: hard disk " + shell::PathText(folder.path() / "hdd2") + " held"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "hdd" / "Partition1"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "hdd2" / "Partition1"));
 }
 
 // Run only as the relaunching program of the test below (in a copy of this test program).
@@ -248,6 +466,8 @@ TEST(RelaunchChild, DISABLED_RelaunchIntoHalvern) {
   ASSERT_NE(page, 0u);
   memory::WriteGuestCString(page + kernel::kLaunchPathOffset, "\\Device\\CdRom0\\default.xbe", kernel::kLaunchPathSize);
   for (uint32_t i = 0; i < kernel::kLaunchDataSize; ++i) memory::Store8(page + kernel::kLaunchDataOffset + i, uint8_t(i * 7));
+  // It holds its hard disk as the program does, until the new instance takes it over.
+  ASSERT_EQ(shell::HoldHardDisk(boot::InstanceHardDisk(), false, std::chrono::milliseconds(0)), shell::HoldOutcome::kHeld);
   boot::Relaunch("Halvern");
 }
 
@@ -292,6 +512,9 @@ TEST_F(ProgramTest, RelaunchStartsTheNewInstanceWithTheSameArgumentsAndWaitsForI
   EXPECT_THAT(child, HasSubstr("Relaunched: --gtest_filter=RelaunchChild.* --gtest_also_run_disabled_tests "
                                "--instance 2 --relaunched"));
   EXPECT_THAT(child, HasSubstr("message: Halvern could not find the game's files."));
+  // It was handed the hard disk while the old instance still held it.
+  EXPECT_THAT(child, HasSubstr("boot: hard disk " + shell::PathText(folder.path() / "hdd2") +
+                               " handed over by the previous instance"));
 }
 
 // Run only in a copy of this test program, by the test below.
@@ -392,6 +615,64 @@ TEST(ShellWin32Test, MainWindowTakesEachDisplayModeAndClosesOnRequest) {
   shell::PostClose();
   EXPECT_TRUE(PumpUntilQuit(5000));
   EXPECT_FALSE(IsWindow(w));
+}
+
+// A message sent to the window while the window procedure handles another one (Windows
+// calls such as mouse tracking do it, on the window's own thread) is handled at once, still
+// under the UI mutex: the inner run must neither wait for the outer one's hold nor go
+// without it.
+TEST(ShellWin32Test, AMessageSentWhileTheWindowHandlesOneIsHandledUnderTheSameHold) {
+  constexpr UINT kOuter = WM_USER + 0x61, kInner = WM_USER + 0x62;
+  shell::TitleProfile& profile = shell::Profile();
+  auto savedHook = profile.windowMessage;
+  std::vector<UINT> seen;
+  bool innerSawTheMutexHeld = false;
+  LRESULT innerResult = 0;
+  profile.windowMessage = [&](HWND__* window, uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result) {
+    if (message == kOuter) {
+      seen.push_back(message);
+      innerResult = SendMessageW(window, kInner, wParam + 1, 0);
+      *result = 0;
+      return true;
+    }
+    if (message == kInner) {
+      seen.push_back(message);
+      std::thread other([&] {
+        innerSawTheMutexHeld = !shell::UiMutex().try_lock();
+        if (!innerSawTheMutexHeld) shell::UiMutex().unlock();
+      });
+      other.join();
+      *result = LRESULT(0x500 + wParam);
+      return true;
+    }
+    return false;
+  };
+  std::atomic<bool> done{false};
+  std::thread windowThread([&] {
+    shell::Profile().windowClass = L"HalvernNestedMessageWindow";
+    HWND w = shell::CreateMainWindow(GetModuleHandleW(nullptr));
+    if (!w) {
+      ADD_FAILURE() << "no window";
+    } else {
+      SendMessageW(w, kOuter, 0x21, 0);
+      DestroyWindow(w);
+    }
+    done = true;
+  });
+  for (int i = 0; i < 500 && !done; ++i) Sleep(10);
+  if (!done) {
+    // The window's thread waits for itself; nothing here can end that wait.
+    std::fprintf(stderr, "the nested message never ran: the window procedure waits for its own hold\n");
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  windowThread.join();
+  profile.windowMessage = savedHook;
+  EXPECT_EQ(seen, (std::vector<UINT>{kOuter, kInner}));
+  EXPECT_EQ(innerResult, 0x522);
+  EXPECT_TRUE(innerSawTheMutexHeld);
+  EXPECT_TRUE(shell::UiMutex().try_lock());
+  shell::UiMutex().unlock();
 }
 
 TEST(ShellWin32Test, CrashDumpNamesFollowClassAndLocalTime) {

@@ -5,6 +5,7 @@
 
 #include "host/shell/app_win32.h"
 #include "host/shell/boot.h"
+#include "host/shell/hard_disk_hold.h"
 #include "host/shell/log.h"
 #include "host/shell/service_seams.h"
 #include "host/shell/shell.h"
@@ -56,10 +57,13 @@ void Relaunch(const std::string& imageName) {
   const std::filesystem::path hardDisk = InstanceHardDisk();
   WriteLaunchData(hardDisk);  // before the new instance can look for it
 
+  // The new instance inherits this one's hold on the hard disk, so that no other process can
+  // take it in between.
+  const bool passing = shell::PassHoldOn();
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, passing, CREATE_SUSPENDED,
                       nullptr, shell::ExeDirectory().wstring().c_str(), &startup, &process)) {
     log::Print(log::kError, "relaunch: cannot start %s.exe (%lu)", imageName.c_str(),
                (unsigned long)GetLastError());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <system_error>
 
 #include "host/kernel/crypto.h"
@@ -46,18 +47,19 @@ bool ReadMeta(const HostFolder& save, std::u16string& name) {
   return ParseSaveMeta(bytes, name);
 }
 
-// The newest write time of the folder and its entries (a link among them counts by itself,
-// not by what it names).
+// The newest write time of the folder's entries; the folder's own when it has none. A link
+// among them does not count, nor does a copy the program stages while it replaces a file (the
+// folder's own time moves with those as they come and go).
 fs::file_time_type NewestWrite(const fs::path& folder) {
   std::error_code ec;
-  fs::file_time_type newest = fs::last_write_time(folder, ec);
+  std::optional<fs::file_time_type> newest;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code e2;
-    if (it->is_symlink(e2)) continue;
+    if (it->is_symlink(e2) || IsTemporaryName(it->path().filename())) continue;
     const fs::file_time_type t = it->last_write_time(e2);
-    if (!e2 && t > newest) newest = t;
+    if (!e2 && (!newest || t > *newest)) newest = t;
   }
-  return newest;
+  return newest ? *newest : fs::last_write_time(folder, ec);
 }
 
 // The saved games below a save root: each a folder (never a link) with readable metadata.

@@ -3,6 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "host/shell/files.h"
+#include "host/shell/files_host.h"
+#include "host/shell/hard_disk_hold.h"
+#include "host/shell/test_files.h"
 #include "host/testing/guest_test.h"
 
 namespace {
@@ -51,11 +58,89 @@ TEST_F(ShellTest, PathTextNeverThrows) {
 }
 #endif
 
+// Instances 0 and 1 share the log's name and the hard disk; the others have their own, and
+// the hard disk's name is the log's suffix on "hdd".
 TEST_F(ShellTest, InstanceSuffixKeepsInstancesTwoToEightApart) {
   EXPECT_EQ(shell::InstanceSuffix(0), "");
   EXPECT_EQ(shell::InstanceSuffix(1), "");
   EXPECT_EQ(shell::InstanceSuffix(2), "2");
   EXPECT_EQ(shell::InstanceSuffix(8), "8");
+  for (int instance = 0; instance <= shell::kMaxInstance; ++instance)
+    EXPECT_EQ(files::HardDiskFolder("games", instance), std::filesystem::path("games") / ("hdd" + shell::InstanceSuffix(instance)))
+        << instance;
+}
+
+class HardDiskHoldTest : public ShellTest {
+ protected:
+  void TearDown() override {
+    shell::ReleaseHardDisk();
+    ShellTest::TearDown();
+  }
+  // Holds an instance's hard disk as another running instance would.
+  std::unique_ptr<files::HeldFile> HoldAsAnother(int instance) {
+    const std::filesystem::path hdd = files::HardDiskFolder(folder.path(), instance);
+    std::filesystem::create_directories(hdd);
+    files::HeldFile::Outcome outcome;
+    return files::HeldFile::Take(*files::HostFolder::Open(hdd), shell::kHoldFile, outcome);
+  }
+  shell_test::ScratchFolder folder;
+};
+
+TEST_F(HardDiskHoldTest, AHardDiskInUseIsRefusedAndTheFreeInstancesNamed) {
+  const std::filesystem::path hdd2 = files::HardDiskFolder(folder.path(), 2);
+  EXPECT_EQ(shell::HoldHardDisk(hdd2, false, std::chrono::milliseconds(0)), shell::HoldOutcome::kHeld);
+  EXPECT_TRUE(std::filesystem::is_regular_file(hdd2 / "in-use.lock"));
+  auto zero = HoldAsAnother(0);
+  ASSERT_TRUE(zero);
+  EXPECT_EQ(shell::FreeInstances(folder.path()), (std::vector<int>{3, 4, 5, 6, 7, 8}));
+  EXPECT_FALSE(HoldAsAnother(2));
+  zero.reset();
+  EXPECT_EQ(shell::FreeInstances(folder.path()), (std::vector<int>{0, 1, 3, 4, 5, 6, 7, 8}));
+  // Instance 1 uses instance 0's folder.
+  auto one = HoldAsAnother(1);
+  ASSERT_TRUE(one);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(shell::HoldHardDisk(files::HardDiskFolder(folder.path(), 0), false, std::chrono::seconds(5)),
+            shell::HoldOutcome::kInUse);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));  // only a relaunch waits
+  EXPECT_EQ(shell::FreeInstances(folder.path()), (std::vector<int>{3, 4, 5, 6, 7, 8}));
+}
+
+// A relaunched instance whose hard disk the old instance still holds waits until that one
+// ends, and no longer than it was told.
+TEST_F(HardDiskHoldTest, ARelaunchedInstanceWaitsForTheOldOneToLetGo) {
+  const std::filesystem::path hdd = files::HardDiskFolder(folder.path(), 4);
+  auto old = HoldAsAnother(4);
+  ASSERT_TRUE(old);
+  EXPECT_EQ(shell::HoldHardDisk(hdd, true, std::chrono::milliseconds(200)), shell::HoldOutcome::kInUse);
+  std::thread ending([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    old.reset();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(shell::HoldHardDisk(hdd, true, std::chrono::seconds(10)), shell::HoldOutcome::kWaited);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+  ending.join();
+  EXPECT_FALSE(HoldAsAnother(4));
+}
+
+TEST_F(HardDiskHoldTest, TheMessageNamesTheFolderAndTheFreeInstances) {
+  const struct {
+    int instance;
+    std::vector<int> free;
+    const char* message;
+  } cases[] = {
+      {0, {2, 3, 4, 5, 6, 7, 8},
+       "Halvern is already running with the hard disk hdd, which instances 0 and 1 share. The free instances "
+       "are 2, 3, 4, 5, 6, 7 and 8: start with --instance and one of them."},
+      {1, {5}, "Halvern is already running with the hard disk hdd, which instances 0 and 1 share. Instance 5 is "
+               "free: start with --instance 5."},
+      {3, {}, "Halvern is already running with the hard disk hdd3 of instance 3. No instance is free."},
+      {8, {0, 1, 7}, "Halvern is already running with the hard disk hdd8 of instance 8. The free instances are 0, 1 "
+                     "and 7: start with --instance and one of them."},
+  };
+  for (const auto& k : cases)
+    EXPECT_EQ(shell::HardDiskInUseMessage("Halvern", k.instance, k.free), k.message) << k.instance;
 }
 
 TEST_F(ShellTest, ProgramFolderAndInstanceOfThisTestProgram) {

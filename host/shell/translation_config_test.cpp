@@ -55,7 +55,12 @@ TEST_F(TranslationConfigTest, TrapAtAListedTargetNamesItsEntry) {
   dispatch::SetMissingFunctionNamer(&translation::NameMissingFunction);
   EXPECT_GUEST_TRAP(dispatch::CallIndirect(c, 0x2148C),
                     "(config/halvern.toml [functions] 0x2148C = \"TitleMain\")");
-  EXPECT_GUEST_TRAP(dispatch::CallIndirect(c, 0x11001), "add it to [functions] in config/*.toml");
+  try {
+    dispatch::CallIndirect(c, 0x11001);
+    ADD_FAILURE() << "expected a guest trap";
+  } catch (const runtime::GuestTrapped& trapped) {
+    EXPECT_EQ(trapped.info.message, "no translated function for indirect-call target 00011001");
+  }
   dispatch::SetMissingFunctionNamer(nullptr);
 }
 

@@ -63,9 +63,34 @@ bool ChangeMode(const std::wstring& device, uint32_t width, uint32_t height) {
   return true;
 }
 
+// Whether this thread's window procedure holds the UI mutex. Windows calls made while it
+// handles a message may send the window another one at once, on the same thread (Dear
+// ImGui's mouse tracking on WM_MOUSEMOVE sends a WM_NCHITTEST); that inner run goes on
+// under the hold of the outer one instead of waiting for it for ever.
+thread_local bool t_windowHoldsUiMutex = false;
+
+class WindowUiLock {
+ public:
+  WindowUiLock() : outer_(!t_windowHoldsUiMutex) {
+    if (!outer_) return;
+    UiMutex().lock();
+    t_windowHoldsUiMutex = true;
+  }
+  ~WindowUiLock() {
+    if (!outer_) return;
+    t_windowHoldsUiMutex = false;
+    UiMutex().unlock();
+  }
+  WindowUiLock(const WindowUiLock&) = delete;
+  WindowUiLock& operator=(const WindowUiLock&) = delete;
+
+ private:
+  bool outer_;
+};
+
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   {
-    std::lock_guard lock(UiMutex());
+    WindowUiLock lock;
     if (g_imguiReady.load() && ImGui_ImplWin32_WndProcHandler(window, message, wParam, lParam)) return 1;
     if (auto& hook = Profile().windowMessage) {
       intptr_t result = 0;

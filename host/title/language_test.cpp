@@ -120,6 +120,22 @@ TEST_F(LanguageTest, TextLoadMarksTheThreadAroundTheLoader) {
   EXPECT_EQ(TextLoadFlag, 0);
 }
 
+// A load inside a load gives back the flag it found: the outer load is still marked after it.
+TEST_F(LanguageTest, ANestedTextLoadLeavesTheOuterLoadMarked) {
+  int depth = 0, afterInner = -1;
+  Body(0x44d79, [&](X86Context& c) {
+    if (depth++ == 0) {
+      guest::CallAt<guest::Cdecl, void()>(c, 0x44d79);
+      afterInner = TextLoadFlag;
+    }
+    c.esp += 4;
+  });
+  Call<guest::Cdecl, void()>(0x44d79);
+  EXPECT_EQ(depth, 2);
+  EXPECT_EQ(afterInner, 1);
+  EXPECT_EQ(TextLoadFlag, 0);
+}
+
 TEST_F(LanguageTest, LanguageTestHidesTheChosenLanguageWhileTextLoads) {
   Body(0x446e0, [](X86Context& c) {
     if (uint32_t out = memory::Load32(c.esp + 8)) memory::Store32(out, 12);  // French found

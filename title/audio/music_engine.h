@@ -100,13 +100,13 @@ GUEST_UNLOCATED_GLOBAL(uint32_t, MusicReadForNext, 13, 0x9304C, 0u);
 GUEST_UNLOCATED_DATA(kMusicChannelVolume, 13, 0x93050, kMusicChannelCount * 4);
 // Stand-ins for the image's per-channel ring sizes and gains and the volume floor: rings of
 // four read units, unit gains, and a floor 100 dB down.
-GUEST_UNLOCATED_VALUE(uint32_t, kMusicRingSize0, 13, 0x93060, 0x48000u);
-GUEST_UNLOCATED_VALUE(uint32_t, kMusicRingSize1, 13, 0x93064, 0x48000u);
-GUEST_UNLOCATED_VALUE(uint32_t, kMusicRingSize2, 13, 0x93068, 0x48000u);
-GUEST_UNLOCATED_VALUE(float, kMusicChannelGain0, 13, 0x9306C, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kMusicChannelGain1, 13, 0x93070, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kMusicChannelGain2, 13, 0x93074, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kMusicVolumeFloor, 13, 0x93078, 0.00001f);
+GUEST_STAND_IN_VALUE(uint32_t, kMusicRingSize0, 13, 0x93060, 0x48000u);
+GUEST_STAND_IN_VALUE(uint32_t, kMusicRingSize1, 13, 0x93064, 0x48000u);
+GUEST_STAND_IN_VALUE(uint32_t, kMusicRingSize2, 13, 0x93068, 0x48000u);
+GUEST_STAND_IN_VALUE(float, kMusicChannelGain0, 13, 0x9306C, 1.0f);
+GUEST_STAND_IN_VALUE(float, kMusicChannelGain1, 13, 0x93070, 1.0f);
+GUEST_STAND_IN_VALUE(float, kMusicChannelGain2, 13, 0x93074, 1.0f);
+GUEST_STAND_IN_VALUE(float, kMusicVolumeFloor, 13, 0x93078, 0.00001f);
 inline constexpr uint32_t kMusicRingSizes = kMusicRingSize0.kAddress;
 inline constexpr uint32_t kMusicChannelGains = kMusicChannelGain0.kAddress;
 

@@ -53,10 +53,10 @@ GUEST_UNLOCATED_GLOBAL(uint32_t, AmbientMusicSetCount, 13, 0x96C00, 0u);
 
 // Stand-ins for the image's names: the bank's pack (formatted with the area name) and item,
 // the music file of an area, the music list's pack, item and file.
-GUEST_UNLOCATED_TEXT(kMusicBankPackFormat, 13, 0x96C10, "%s_music");
-GUEST_UNLOCATED_TEXT(kMusicBankItem, 13, 0x96C20, "tracks");
-GUEST_UNLOCATED_TEXT(kMusicFileFormat, 13, 0x96C30, "%s.xmu");
-GUEST_UNLOCATED_TEXT(kMusicListFile, 13, 0x96C60, "music.xmu");
+GUEST_STAND_IN_TEXT(kMusicBankPackFormat, 13, 0x96C10, "%s_music");
+GUEST_STAND_IN_TEXT(kMusicBankItem, 13, 0x96C20, "tracks");
+GUEST_STAND_IN_TEXT(kMusicFileFormat, 13, 0x96C30, "%s.xmu");
+GUEST_STAND_IN_TEXT(kMusicListFile, 13, 0x96C60, "music.xmu");
 // The music list's cached item record (generation stamp, pack, item, address), which the
 // image's static initialisation builds with the image's pack and item names.
 GUEST_DATA(kMusicListCache, 0x436808, 16);
@@ -64,17 +64,17 @@ inline constexpr uint32_t kMusicListPack = 0x1B514C;
 inline constexpr uint32_t kMusicListItem = 0x1BAA40;
 // Stand-ins for the fade: seconds per frame, the most the level moves per frame, and the
 // area whose music is silenced outside locale 9.
-GUEST_UNLOCATED_VALUE(float, kMusicFrameTime, 13, 0x96C80, 1.0f / 60.0f);
-GUEST_UNLOCATED_VALUE(float, kMusicFadeRate, 13, 0x96C84, 0.05f);
-GUEST_UNLOCATED_TEXT(kMusicSilentArea, 13, 0x96C90, "silent");
+GUEST_STAND_IN_VALUE(float, kMusicFrameTime, 13, 0x96C80, 1.0f / 60.0f);
+GUEST_STAND_IN_VALUE(float, kMusicFadeRate, 13, 0x96C84, 0.05f);
+GUEST_STAND_IN_TEXT(kMusicSilentArea, 13, 0x96C90, "silent");
 // Stand-ins for the ambient set file's forms and scales.
-GUEST_UNLOCATED_TEXT(kAmbientTwoNumberForm, 13, 0x96CA0, "[%d-%d]");
-GUEST_UNLOCATED_TEXT(kAmbientOneNumberForm, 13, 0x96CB0, "%d");
-GUEST_UNLOCATED_TEXT(kAmbientNameMarker, 13, 0x96CC0, "name=");
-GUEST_UNLOCATED_TEXT(kAmbientNameForm, 13, 0x96CD0, "name=%s");
-GUEST_UNLOCATED_VALUE(float, kAmbientRandomScale, 13, 0x96CE0, 1.0f / 65536.0f);
-GUEST_UNLOCATED_VALUE(float, kAmbientVolumeScale, 13, 0x96CE4, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kAmbientGainScale, 13, 0x96CE8, 1.0f);
+GUEST_STAND_IN_TEXT(kAmbientTwoNumberForm, 13, 0x96CA0, "[%d-%d]");
+GUEST_STAND_IN_TEXT(kAmbientOneNumberForm, 13, 0x96CB0, "%d");
+GUEST_STAND_IN_TEXT(kAmbientNameMarker, 13, 0x96CC0, "name=");
+GUEST_STAND_IN_TEXT(kAmbientNameForm, 13, 0x96CD0, "name=%s");
+GUEST_STAND_IN_VALUE(float, kAmbientRandomScale, 13, 0x96CE0, 1.0f / 65536.0f);
+GUEST_STAND_IN_VALUE(float, kAmbientVolumeScale, 13, 0x96CE4, 1.0f);
+GUEST_STAND_IN_VALUE(float, kAmbientGainScale, 13, 0x96CE8, 1.0f);
 // The parse's line buffer and the scratch a name is read into; lines are cut to fit.
 inline constexpr uint32_t kAmbientLineSize = 256;
 GUEST_UNLOCATED_DATA(kAmbientLine, 13, 0x96D00, kAmbientLineSize);

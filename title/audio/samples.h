@@ -62,18 +62,19 @@ GUEST_UNLOCATED_GLOBAL(uint32_t, SampleCount, 13, 0x91E00, 0u);
 GUEST_UNLOCATED_GLOBAL(uint32_t, SampleBytesHeld, 13, 0x91E04, 0u);
 GUEST_UNLOCATED_GLOBAL(uint8_t, SampleDuplicateCheck, 13, 0x91E08, uint8_t(1));
 GUEST_UNLOCATED_GLOBAL(uint8_t, SampleRemovalEnabled, 13, 0x91E09, uint8_t(0));
-// The name ending every registered sample takes, and the part of a name that makes it loop.
-GUEST_UNLOCATED_TEXT(kSampleExtension, 13, 0x91E10, ".wav");
-GUEST_UNLOCATED_TEXT(kSampleLoopMarker, 13, 0x91E18, "loop");
+// The name ending every registered sample takes, and the part of a name that makes it loop
+// (stand-ins for the image's texts).
+GUEST_STAND_IN_TEXT(kSampleExtension, 13, 0x91E10, ".wav");
+GUEST_STAND_IN_TEXT(kSampleLoopMarker, 13, 0x91E18, "loop");
 GUEST_UNLOCATED_DATA(kSoundBufferSlots, 13, 0x91E20, kSoundBufferSlotCount * sizeof(SoundBufferSlot));
 GUEST_UNLOCATED_DATA(kSoundBuffers, 13, 0x92060, kSoundBufferSlotCount * 4);
-// The volume the options screens set (shared with the music) and its scale.
+// The volume the options screens set (shared with the music) and its scale (a stand-in).
 GUEST_GLOBAL(float, SoundVolumeSetting, 0x1DF47C);
-GUEST_UNLOCATED_VALUE(float, kSoundVolumeScale, 13, 0x92124, 1.0f);
-// Natural logarithm to base 10 and base 2.
-GUEST_UNLOCATED_VALUE(float, kLnToLog10, 13, 0x92128, 0.4342944819f);
-GUEST_UNLOCATED_VALUE(float, kLnToLog2, 13, 0x9212C, 1.4426950409f);
-GUEST_UNLOCATED_VALUE(float, kPitchBaseRate, 13, 0x92130, 48000.0f);
+GUEST_STAND_IN_VALUE(float, kSoundVolumeScale, 13, 0x92124, 1.0f);
+// Natural logarithm to base 10 and base 2, and the rate pitches are relative to.
+GUEST_STATED_VALUE(float, kLnToLog10, 13, 0x92128, 0.4342944819f);
+GUEST_STATED_VALUE(float, kLnToLog2, 13, 0x9212C, 1.4426950409f);
+GUEST_STATED_VALUE(float, kPitchBaseRate, 13, 0x92130, 48000.0f);
 
 int32_t RegisterSample(X86Context& c, uint32_t name, uint32_t header, uint32_t skip, uint32_t residentSize);
 void RemoveSample(X86Context& c, uint32_t header);
@@ -112,9 +113,9 @@ GUEST_UNLOCATED_GLOBAL(uint32_t, SampleStartSuppression, 13, 0x92700, 0u);
 GUEST_UNLOCATED_GLOBAL(uint8_t, SamplesOverlayPaused, 13, 0x92704, uint8_t(0));
 GUEST_UNLOCATED_GLOBAL(uint32_t, AudioFrameCounter, 13, 0x92708, 0u);
 // Frames per second, and the factor from a delay in seconds to the frames subtracted from
-// the counter (negative: the start lies ahead).
-GUEST_UNLOCATED_VALUE(float, kAudioFrameRate, 13, 0x9270C, 60.0f);
-GUEST_UNLOCATED_VALUE(float, kSampleDelayScale, 13, 0x92710, -60.0f);
+// the counter (negative: the start lies ahead); both stand in for the image's values.
+GUEST_STAND_IN_VALUE(float, kAudioFrameRate, 13, 0x9270C, 60.0f);
+GUEST_STAND_IN_VALUE(float, kSampleDelayScale, 13, 0x92710, -60.0f);
 
 void StereoGains(X86Context& c, uint32_t position, float nearDistance, float farDistance, float* left, float* right);
 int32_t PlaySampleBuffer(X86Context& c, uint32_t header, uint32_t position, float pitchFactor, float volume,

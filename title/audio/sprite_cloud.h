@@ -60,13 +60,13 @@ GUEST_UNLOCATED_GLOBAL(uint32_t, SpriteCloudImage, 13, 0x97000, 0u);
 // radius scale, the height added to every sprite, the scale from the unit disc to offset
 // units, the world size of one offset unit, the reach of a nearby player, the centre of a
 // random fraction and the sprites' depth.
-GUEST_UNLOCATED_VALUE(float, kCloudLifetime, 13, 0x97004, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kCloudSpread, 13, 0x97008, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kCloudZOffset, 13, 0x9700C, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kCloudOffsetScale, 13, 0x97010, 400.0f);
-GUEST_UNLOCATED_VALUE(float, kCloudUnit, 13, 0x97014, 0.01f);
-GUEST_UNLOCATED_VALUE(float, kCloudRadius, 13, 0x97018, 40.0f);
-GUEST_UNLOCATED_VALUE(float, kCloudRandomCentre, 13, 0x9701C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kCloudSpriteDepth, 13, 0x97020, 0.0f);
+GUEST_STAND_IN_VALUE(float, kCloudLifetime, 13, 0x97004, 4.0f);
+GUEST_STAND_IN_VALUE(float, kCloudSpread, 13, 0x97008, 1.0f);
+GUEST_STAND_IN_VALUE(float, kCloudZOffset, 13, 0x9700C, 0.0f);
+GUEST_STAND_IN_VALUE(float, kCloudOffsetScale, 13, 0x97010, 400.0f);
+GUEST_STAND_IN_VALUE(float, kCloudUnit, 13, 0x97014, 0.01f);
+GUEST_STAND_IN_VALUE(float, kCloudRadius, 13, 0x97018, 40.0f);
+GUEST_STAND_IN_VALUE(float, kCloudRandomCentre, 13, 0x9701C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kCloudSpriteDepth, 13, 0x97020, 0.0f);
 
 }  // namespace audio

@@ -55,8 +55,9 @@ GUEST_DATA(kSoundCategoryLimits, 0x4340B0, kSoundCategoryCount);
 GUEST_UNLOCATED_GLOBAL(uint16_t, SoundSequenceCounter, 13, 0x921B0, uint16_t(0));
 GUEST_UNLOCATED_GLOBAL(int32_t, CurrentSoundVoice, 13, 0x921B4, -1);
 GUEST_UNLOCATED_GLOBAL(float, CurrentSoundVolume, 13, 0x921B8, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kSoundNearDistance, 13, 0x921BC, 10.0f);
-GUEST_UNLOCATED_VALUE(float, kSoundFarDistance, 13, 0x921C0, 100.0f);
+// The distances of the attenuation, standing in for the image's.
+GUEST_STAND_IN_VALUE(float, kSoundNearDistance, 13, 0x921BC, 10.0f);
+GUEST_STAND_IN_VALUE(float, kSoundFarDistance, 13, 0x921C0, 100.0f);
 
 int32_t PlaySound(X86Context& c, uint32_t sound, uint32_t emitter, float volume);
 int32_t PlaySoundAt(X86Context& c, uint32_t sound, float x, float y, float z, float volume);
@@ -81,8 +82,8 @@ void FillSoundCategoryLevels();
 
 namespace audio {
 
-// The extension of the sound records in a pack's directory.
-GUEST_UNLOCATED_TEXT(kSoundRecordExtension, 13, 0x927F0, "snd");
+// The extension of the sound records in a pack's directory (a stand-in for the image's).
+GUEST_STAND_IN_TEXT(kSoundRecordExtension, 13, 0x927F0, "snd");
 
 void UpdateVoices(X86Context& c);
 void StopAllVoices(X86Context& c);

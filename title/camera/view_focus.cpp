@@ -21,9 +21,6 @@ namespace camera {
 using math::Vec3f;
 using math::kTwo;
 
-// Scale from the widest ground distance between two heroes to the hand-over spread (image).
-GUEST_IMAGE_VALUE(float, kFocusSpreadScale, 0x1B4A44);
-
 namespace {
 
 using guest::Cdecl;

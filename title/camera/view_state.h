@@ -158,6 +158,9 @@ GUEST_IMAGE_VALUE(float, kIdlePitchSwing, 0x1B4A5C);
 using core::kIdleRadius;  // declared with the game objects' constants
 GUEST_IMAGE_VALUE(float, kIdleRadiusSwing, 0x1B4A58);
 
+// Scale from the widest ground distance between two heroes to the hand-over spread (image).
+GUEST_IMAGE_VALUE(float, kFocusSpreadScale, 0x1B4A44);
+
 GUEST_GLOBAL(uint8_t, ScriptedCameraCaption, 0x2ADB54);
 GUEST_GLOBAL(uint8_t, FreeCameraHold, 0x2ADB55);
 using state::SessionPlayerCount;  // declared with the session's words

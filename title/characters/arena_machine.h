@@ -103,27 +103,27 @@ GUEST_UNLOCATED_GLOBAL(int32_t, ArenaMachineCounter, 24, 0x60000, 0);
 // The sparks' emitter definition.
 GUEST_UNLOCATED_DATA(kArenaMachineSparkDef, 24, 0x60010, 88);
 // Title constants of the machine (working values).
-GUEST_UNLOCATED_VALUE(float, kArenaMachineAnimEnd, 24, 0x60100, 120.0f);
-GUEST_UNLOCATED_VALUE(float, kArenaMachineBlend, 24, 0x60104, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kArenaMachineRateFactor, 24, 0x60108, 1.0f / 180.0f);
-GUEST_UNLOCATED_VALUE(float, kArenaMachineSparkFactor, 24, 0x6010C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kArenaMachineSparkLift, 24, 0x60110, 2.0f);
-GUEST_UNLOCATED_TEXT(kArenaMachinePack, 24, 0x60200, "arena_machine");
-GUEST_UNLOCATED_TEXTS(kArenaMachineItems, 24, 0x60220, 32, "machine_idle", "machine_opening", "machine_open",
-                      "machine_closing", "machine_closed");
-GUEST_UNLOCATED_TEXT(kArenaMachineSoundBank, 24, 0x602C0, "arena_machine_sfx");
-GUEST_UNLOCATED_TEXT(kArenaMachineLoopSound, 24, 0x602E0, "machine_loop");
-GUEST_UNLOCATED_TEXT(kArenaMachineCloseSound, 24, 0x60300, "machine_close");
+GUEST_STAND_IN_VALUE(float, kArenaMachineAnimEnd, 24, 0x60100, 120.0f);
+GUEST_STAND_IN_VALUE(float, kArenaMachineBlend, 24, 0x60104, 0.25f);
+GUEST_STAND_IN_VALUE(float, kArenaMachineRateFactor, 24, 0x60108, 1.0f / 180.0f);
+GUEST_STAND_IN_VALUE(float, kArenaMachineSparkFactor, 24, 0x6010C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kArenaMachineSparkLift, 24, 0x60110, 2.0f);
+GUEST_STAND_IN_TEXT(kArenaMachinePack, 24, 0x60200, "arena_machine");
+GUEST_STAND_IN_TEXTS(kArenaMachineItems, 24, 0x60220, 32, "machine_idle", "machine_opening", "machine_open",
+                     "machine_closing", "machine_closed");
+GUEST_STAND_IN_TEXT(kArenaMachineSoundBank, 24, 0x602C0, "arena_machine_sfx");
+GUEST_STAND_IN_TEXT(kArenaMachineLoopSound, 24, 0x602E0, "machine_loop");
+GUEST_STAND_IN_TEXT(kArenaMachineCloseSound, 24, 0x60300, "machine_close");
 // Activation, closing and drawing.
-GUEST_UNLOCATED_TEXT(kArenaMachineViewPoint, 24, 0x62000, "machine_view");
-GUEST_UNLOCATED_VALUE(float, kArenaMachineViewSpeed, 24, 0x62020, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kArenaMachineViewHold, 24, 0x62024, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kArenaMachineViewHeight, 24, 0x62028, 150.0f);
-GUEST_UNLOCATED_VALUE(float, kArenaMachineCloseRate, 24, 0x6202C, 1.0f / 90.0f);
-GUEST_UNLOCATED_VALUE(float, kArenaMachineFlickerFactor, 24, 0x62030, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kArenaMachineFlickerOffset, 24, 0x62034, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kArenaMachineTrailWidth, 24, 0x62038, 0.2f);
-GUEST_UNLOCATED_VALUE(float, kArenaMachineTrailPointWidth, 24, 0x6203C, 6.0f);
+GUEST_STAND_IN_TEXT(kArenaMachineViewPoint, 24, 0x62000, "machine_view");
+GUEST_STAND_IN_VALUE(float, kArenaMachineViewSpeed, 24, 0x62020, 2.0f);
+GUEST_STAND_IN_VALUE(float, kArenaMachineViewHold, 24, 0x62024, 3.0f);
+GUEST_STAND_IN_VALUE(float, kArenaMachineViewHeight, 24, 0x62028, 150.0f);
+GUEST_STAND_IN_VALUE(float, kArenaMachineCloseRate, 24, 0x6202C, 1.0f / 90.0f);
+GUEST_STAND_IN_VALUE(float, kArenaMachineFlickerFactor, 24, 0x62030, 4.0f);
+GUEST_STAND_IN_VALUE(float, kArenaMachineFlickerOffset, 24, 0x62034, 2.0f);
+GUEST_STAND_IN_VALUE(float, kArenaMachineTrailWidth, 24, 0x62038, 0.2f);
+GUEST_STAND_IN_VALUE(float, kArenaMachineTrailPointWidth, 24, 0x6203C, 6.0f);
 
 // Indexes into kArenaMachineItems.
 inline constexpr uint32_t kArenaMachineIdle = 0, kArenaMachineOpening = 1, kArenaMachineOpen = 2,

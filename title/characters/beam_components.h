@@ -9,6 +9,7 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
+#include "title/components/pack_model.h"
 #include "title/components/registered_object.h"
 
 namespace characters {
@@ -65,11 +66,12 @@ inline constexpr uint32_t kAttachEmitterComponentAt = dispatch::TitleEntry(26, 0
 // The particle template of the beam (filled by the start-up initialisation).
 inline constexpr uint32_t kBeamDrawable = 0x456060;
 
+// The title's seconds-to-ticks factor (negative, so that a duration gives a tick ahead).
+using components::kNegTicksPerSecond;
 // Values of the image nobody has placed; each stands in with a working choice.
-GUEST_UNLOCATED_VALUE(float, kNegTicksPerSecond, 24, 0x46000, -60.0f);
-GUEST_UNLOCATED_VALUE(float, kBeamEmitterValue, 24, 0x46004, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kBeamLength, 24, 0x46008, 200.0f);
-GUEST_UNLOCATED_VALUE(float, kBeamTetherDuration, 24, 0x4600C, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kBeamTickDamage, 24, 0x46010, 5.0f);
+GUEST_STAND_IN_VALUE(float, kBeamEmitterValue, 24, 0x46004, 1.0f);
+GUEST_STAND_IN_VALUE(float, kBeamLength, 24, 0x46008, 200.0f);
+GUEST_STAND_IN_VALUE(float, kBeamTetherDuration, 24, 0x4600C, 3.0f);
+GUEST_STAND_IN_VALUE(float, kBeamTickDamage, 24, 0x46010, 5.0f);
 
 }  // namespace characters

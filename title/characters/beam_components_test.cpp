@@ -16,6 +16,7 @@ class BeamComponentsTest : public CharactersTest {
   void SetUp() override {
     CharactersTest::SetUp();
     FakeStateMask();
+    PlantF32(0x1B58D4, -60.0f);  // seconds to ticks, negative
     device = MakeObject({});
     SetSlot(device, 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0x1234); }));
     Game(device).position = {1.0f, 2.0f, 3.0f};

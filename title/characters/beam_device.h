@@ -1,6 +1,7 @@
 #pragma once
 // The level's beam device: the registered instance, its target filter and the switching of
-// the three slot objects of the level that its shot and NpcType11's death turn off.
+// the three slot objects of the level that its shot and NpcType11's death turn off. Its values
+// and names of the title's data are working values standing in for the game's own.
 
 #include <cstdint>
 
@@ -79,32 +80,32 @@ inline constexpr uint32_t kBeamDeviceRigDeletingDestructorAt = dispatch::TitleEn
 inline constexpr int32_t kBeamDeviceFireTick = 121;
 inline constexpr int32_t kBeamDeviceResetTick = 151;
 
-GUEST_UNLOCATED_TEXT(kBeamCharacterHitSound, 24, 0x48040, "beam_zap");
-GUEST_UNLOCATED_TEXT(kBeamDeviceHumSound, 24, 0x48050, "beam_hum");
-GUEST_UNLOCATED_TEXT(kBeamDeviceHitSound, 24, 0x48060, "beam_hit");
-GUEST_UNLOCATED_TEXT(kBeamDeviceFireSound, 24, 0x48070, "beam_fire");
-GUEST_UNLOCATED_TEXT(kBeamDeviceFireStartAnimation, 24, 0x48080, "rig_fire");
-GUEST_UNLOCATED_TEXT(kBeamDeviceFireEndAnimation, 24, 0x48090, "rig_fire_end");
-GUEST_UNLOCATED_TEXT(kBeamDeviceRigPack, 24, 0x480A0, "beam_rig");
-GUEST_UNLOCATED_TEXT(kBeamDeviceRigModel, 24, 0x480B0, "rig_model");
-GUEST_UNLOCATED_TEXT(kBeamDeviceRigItem, 24, 0x480C0, "rig_item");
-GUEST_UNLOCATED_TEXT(kBeamDeviceRigIdleAnimation, 24, 0x480D0, "rig_idle");
+GUEST_STAND_IN_TEXT(kBeamCharacterHitSound, 24, 0x48040, "beam_zap");
+GUEST_STAND_IN_TEXT(kBeamDeviceHumSound, 24, 0x48050, "beam_hum");
+GUEST_STAND_IN_TEXT(kBeamDeviceHitSound, 24, 0x48060, "beam_hit");
+GUEST_STAND_IN_TEXT(kBeamDeviceFireSound, 24, 0x48070, "beam_fire");
+GUEST_STAND_IN_TEXT(kBeamDeviceFireStartAnimation, 24, 0x48080, "rig_fire");
+GUEST_STAND_IN_TEXT(kBeamDeviceFireEndAnimation, 24, 0x48090, "rig_fire_end");
+GUEST_STAND_IN_TEXT(kBeamDeviceRigPack, 24, 0x480A0, "beam_rig");
+GUEST_STAND_IN_TEXT(kBeamDeviceRigModel, 24, 0x480B0, "rig_model");
+GUEST_STAND_IN_TEXT(kBeamDeviceRigItem, 24, 0x480C0, "rig_item");
+GUEST_STAND_IN_TEXT(kBeamDeviceRigIdleAnimation, 24, 0x480D0, "rig_idle");
 // The drawing pulse of phases 1 to 4 (rate per tick in radians, amplitude).
-GUEST_UNLOCATED_VALUE(float, kBeamPulseRate1, 24, 0x48200, 0.05f);
-GUEST_UNLOCATED_VALUE(float, kBeamPulseRate2, 24, 0x48204, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kBeamPulseRate3, 24, 0x48208, 0.2f);
-GUEST_UNLOCATED_VALUE(float, kBeamPulseRate4, 24, 0x4820C, 0.4f);
-GUEST_UNLOCATED_VALUE(float, kBeamPulseAmplitude1, 24, 0x48210, 1.25f);
-GUEST_UNLOCATED_VALUE(float, kBeamPulseAmplitude2, 24, 0x48214, 1.5f);
-GUEST_UNLOCATED_VALUE(float, kBeamPulseAmplitude3, 24, 0x48218, 1.75f);
-GUEST_UNLOCATED_VALUE(float, kBeamPulseAmplitude4, 24, 0x4821C, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kBeamPulseThreshold, 24, 0x48220, 0.001f);
-GUEST_UNLOCATED_VALUE(float, kBeamDeviceDrawScale, 24, 0x48224, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kBeamDeviceBaseSize, 24, 0x48228, 6.0f);
-GUEST_UNLOCATED_VALUE(float, kBeamDeviceSpriteConstant, 24, 0x4822C, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kBeamBurstDuration, 24, 0x48230, 0.5f);
-GUEST_UNLOCATED_VALUE(int32_t, kBeamSlotsOffTime, 24, 0x48234, 600);
-GUEST_UNLOCATED_VALUE(int32_t, kBeamSwitchCooldown, 24, 0x48238, 300);
+GUEST_STAND_IN_VALUE(float, kBeamPulseRate1, 24, 0x48200, 0.05f);
+GUEST_STAND_IN_VALUE(float, kBeamPulseRate2, 24, 0x48204, 0.1f);
+GUEST_STAND_IN_VALUE(float, kBeamPulseRate3, 24, 0x48208, 0.2f);
+GUEST_STAND_IN_VALUE(float, kBeamPulseRate4, 24, 0x4820C, 0.4f);
+GUEST_STAND_IN_VALUE(float, kBeamPulseAmplitude1, 24, 0x48210, 1.25f);
+GUEST_STAND_IN_VALUE(float, kBeamPulseAmplitude2, 24, 0x48214, 1.5f);
+GUEST_STAND_IN_VALUE(float, kBeamPulseAmplitude3, 24, 0x48218, 1.75f);
+GUEST_STAND_IN_VALUE(float, kBeamPulseAmplitude4, 24, 0x4821C, 2.0f);
+GUEST_STAND_IN_VALUE(float, kBeamPulseThreshold, 24, 0x48220, 0.001f);
+GUEST_STAND_IN_VALUE(float, kBeamDeviceDrawScale, 24, 0x48224, 0.5f);
+GUEST_STAND_IN_VALUE(float, kBeamDeviceBaseSize, 24, 0x48228, 6.0f);
+GUEST_STAND_IN_VALUE(float, kBeamDeviceSpriteConstant, 24, 0x4822C, 0.0f);
+GUEST_STAND_IN_VALUE(float, kBeamBurstDuration, 24, 0x48230, 0.5f);
+GUEST_STAND_IN_VALUE(int32_t, kBeamSlotsOffTime, 24, 0x48234, 600);
+GUEST_STAND_IN_VALUE(int32_t, kBeamSwitchCooldown, 24, 0x48238, 300);
 
 // The device and the rig the level registered last.
 GUEST_UNLOCATED_GLOBAL(uint32_t, RegisteredBeamDevice, 24, 0x48100, 0);

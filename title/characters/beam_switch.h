@@ -69,16 +69,16 @@ inline constexpr uint32_t kSwitchCooldownDrawable = 0x456168;
 inline constexpr uint32_t kSwitchGlowDrawable = 0x4561C0;
 
 // Names and values nobody has placed; each stands in with a working choice.
-GUEST_UNLOCATED_TEXT(kBeamSwitchIndexKey, 24, 0x4A000, "switch_index");
+GUEST_STAND_IN_TEXT(kBeamSwitchIndexKey, 24, 0x4A000, "switch_index");
 // The linked object's name: its ninth character becomes the switch's digit.
-GUEST_UNLOCATED_TEXT(kBeamSwitchLinkName, 24, 0x4A010, "beamlink0");
-GUEST_UNLOCATED_TEXT(kBeamSwitchActivateSound, 24, 0x4A020, "switch_on");
-GUEST_UNLOCATED_VALUE(float, kBeamSwitchSizeScale, 24, 0x4A030, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kBeamSwitchViewFactor, 24, 0x4A034, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kBeamSwitchHintScale, 24, 0x4A038, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kBeamSwitchHintRadius, 24, 0x4A03C, 30.0f);
-GUEST_UNLOCATED_VALUE(float, kBeamSwitchHintBase, 24, 0x4A040, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kBeamSwitchSpriteConstant, 24, 0x4A044, 0.0f);
+GUEST_STAND_IN_TEXT(kBeamSwitchLinkName, 24, 0x4A010, "beamlink0");
+GUEST_STAND_IN_TEXT(kBeamSwitchActivateSound, 24, 0x4A020, "switch_on");
+GUEST_STAND_IN_VALUE(float, kBeamSwitchSizeScale, 24, 0x4A030, 1.0f);
+GUEST_STAND_IN_VALUE(float, kBeamSwitchViewFactor, 24, 0x4A034, 0.5f);
+GUEST_STAND_IN_VALUE(float, kBeamSwitchHintScale, 24, 0x4A038, 0.5f);
+GUEST_STAND_IN_VALUE(float, kBeamSwitchHintRadius, 24, 0x4A03C, 30.0f);
+GUEST_STAND_IN_VALUE(float, kBeamSwitchHintBase, 24, 0x4A040, 4.0f);
+GUEST_STAND_IN_VALUE(float, kBeamSwitchSpriteConstant, 24, 0x4A044, 0.0f);
 // Set once a switch has emitted along its nodes this frame.
 GUEST_UNLOCATED_GLOBAL(uint8_t, NodeEmissionFlag, 24, 0x4A100, 0);
 // The texture record of the hint sprite.

@@ -53,10 +53,10 @@ inline constexpr uint32_t kCarryableOnHitAt = kCarryableEntry(4);
 inline constexpr uint32_t kCarryableAttachToAt = kCarryableEntry(5);
 
 // Title constants and names of the class (working values).
-GUEST_UNLOCATED_TEXT(kCarryableSoundBank, 24, 0x2C000, "carryable_sfx");
-GUEST_UNLOCATED_TEXTS(kCarryableLoops, 24, 0x2C020, 32, "carryable_loop_a", "carryable_loop_b");
-GUEST_UNLOCATED_TEXT(kCarryableCallSound, 24, 0x2C060, "carryable_call");
-GUEST_UNLOCATED_TEXTS(kCarryableScripts, 24, 0x2C080, 32, "carryable_follow", "carryable_wait");
-GUEST_UNLOCATED_VALUE(float, kCarryableKillMargin, 24, 0x2C0C0, 10.0f);
+GUEST_STAND_IN_TEXT(kCarryableSoundBank, 24, 0x2C000, "carryable_sfx");
+GUEST_STAND_IN_TEXTS(kCarryableLoops, 24, 0x2C020, 32, "carryable_loop_a", "carryable_loop_b");
+GUEST_STAND_IN_TEXT(kCarryableCallSound, 24, 0x2C060, "carryable_call");
+GUEST_STAND_IN_TEXTS(kCarryableScripts, 24, 0x2C080, 32, "carryable_follow", "carryable_wait");
+GUEST_STAND_IN_VALUE(float, kCarryableKillMargin, 24, 0x2C0C0, 10.0f);
 
 }  // namespace characters

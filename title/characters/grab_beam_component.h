@@ -50,24 +50,24 @@ inline constexpr uint32_t kGrabBeamDrawSlot = 0;
 inline constexpr uint32_t kEmitImpactBurstAt = dispatch::TitleEntry(17, 0xF80);
 
 // Values of the image nobody has placed; each stands in with a working choice.
-GUEST_UNLOCATED_VALUE(float, kGrabForwardJitter, 24, 0x40000, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kGrabSideJitter, 24, 0x40004, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kGrabMidFactor, 24, 0x40008, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kGrabSweepRate, 24, 0x4000C, 0.05f);
-GUEST_UNLOCATED_VALUE(float, kGrabSweepLimit, 24, 0x40010, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kGrabContactFactor, 24, 0x40014, 1.5f);
-GUEST_UNLOCATED_VALUE(float, kGrabDamage, 24, 0x40018, 10.0f);
-GUEST_UNLOCATED_VALUE(float, kGrabEffectValue, 24, 0x4001C, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kGrabFractionScale, 24, 0x40020, 1.0f / 65536.0f);
-GUEST_UNLOCATED_VALUE(float, kGrabDirectionFactor, 24, 0x40024, 2.0f);
+GUEST_STAND_IN_VALUE(float, kGrabForwardJitter, 24, 0x40000, 0.5f);
+GUEST_STAND_IN_VALUE(float, kGrabSideJitter, 24, 0x40004, 0.5f);
+GUEST_STAND_IN_VALUE(float, kGrabMidFactor, 24, 0x40008, 0.5f);
+GUEST_STAND_IN_VALUE(float, kGrabSweepRate, 24, 0x4000C, 0.05f);
+GUEST_STAND_IN_VALUE(float, kGrabSweepLimit, 24, 0x40010, 1.0f);
+GUEST_STAND_IN_VALUE(float, kGrabContactFactor, 24, 0x40014, 1.5f);
+GUEST_STAND_IN_VALUE(float, kGrabDamage, 24, 0x40018, 10.0f);
+GUEST_STAND_IN_VALUE(float, kGrabEffectValue, 24, 0x4001C, 2.0f);
+GUEST_STAND_IN_VALUE(float, kGrabFractionScale, 24, 0x40020, 1.0f / 65536.0f);
+GUEST_STAND_IN_VALUE(float, kGrabDirectionFactor, 24, 0x40024, 2.0f);
 // The beam's drawing: the length pad, the sprites' spacing and sizes, the sprites' first
 // value and the sparks' height factor.
-GUEST_UNLOCATED_VALUE(float, kGrabDrawLengthPad, 24, 0x40030, 0.01f);
-GUEST_UNLOCATED_VALUE(float, kGrabSpriteSpacing, 24, 0x40034, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kGrabSpriteSize, 24, 0x40038, 1.5f);
-GUEST_UNLOCATED_VALUE(float, kGrabSpriteMinSize, 24, 0x4003C, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kGrabSpriteConstant, 24, 0x40040, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kGrabSparkHeightFactor, 24, 0x40044, 2.0f);
+GUEST_STAND_IN_VALUE(float, kGrabDrawLengthPad, 24, 0x40030, 0.01f);
+GUEST_STAND_IN_VALUE(float, kGrabSpriteSpacing, 24, 0x40034, 0.5f);
+GUEST_STAND_IN_VALUE(float, kGrabSpriteSize, 24, 0x40038, 1.5f);
+GUEST_STAND_IN_VALUE(float, kGrabSpriteMinSize, 24, 0x4003C, 0.25f);
+GUEST_STAND_IN_VALUE(float, kGrabSpriteConstant, 24, 0x40040, 0.0f);
+GUEST_STAND_IN_VALUE(float, kGrabSparkHeightFactor, 24, 0x40044, 2.0f);
 // The texture record of the beam's sprites.
 GUEST_UNLOCATED_GLOBAL(uint32_t, GrabSpriteTexture, 24, 0x40100, 0);
 

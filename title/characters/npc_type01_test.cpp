@@ -710,7 +710,7 @@ TEST_F(NpcType01Test, TheTypedMarkerIsAttachedOnceAndTheUnitVectorIsNormalised) 
   }));
   const uint32_t owner = MakeObject({{41, Returns(list)}});
   Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return Alloc(size); });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x2C0BC, [this, owner](uint32_t s, uint32_t o) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x2C0BC, [owner](uint32_t s, uint32_t o) {
     EXPECT_EQ(o, owner);
     memory::Store32(s, 0x77);
     return s;

@@ -25,9 +25,12 @@ class NpcType02WavesTest : public NpcType02Test {
     PlantU32(0x1E6670, AllocString("fan"));
     PlantU32(0x1E6674, AllocString("wave"));
     PlantF32(0x2AFA3C, 0.0f);
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item; });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t s, uint32_t, float) {
-      Log("play " + memory::ReadGuestCString(s, 16));
+    const uint32_t pack = memory::Load32(0x1E6678);
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [pack](uint32_t p, uint32_t item, uint32_t load) {
+      return p == pack && load == 1 ? item : 0u;
+    });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t s, uint32_t emitter, float volume) {
+      Log("play " + memory::ReadGuestCString(s, 16) + " " + Hex(emitter) + " " + std::to_string(volume));
       return 8;
     });
     Fake<Cdecl, void(int32_t)>(0x6B03D, [this](int32_t h) { Log("hold " + std::to_string(h)); });
@@ -59,6 +62,8 @@ class NpcType02WavesTest : public NpcType02Test {
       Call<Thiscall, void(uint32_t)>(N().behaviourSet == 1 ? 0x115F7D : 0x115FDB, npc);
     }
   }
+  // A sound the character plays on itself at full volume.
+  std::string Played(const std::string& name) const { return "play " + name + " " + Hex(npc) + " 1.000000"; }
   size_t Count(const std::string& s) const {
     size_t n = 0;
     for (const auto& l : calls) n += l == s;
@@ -73,7 +78,7 @@ TEST_F(NpcType02WavesTest, TwinBeamsRunOnceForOneAndFiveTimesForThree) {
   Call<Thiscall, void(uint32_t, int32_t)>(0x10FBE3, npc, 1);
   Frames(1000);
   EXPECT_EQ(Count("script " + Hex(npc) + " 1C86C0"), 1u);
-  EXPECT_EQ(Count("play twin"), 1u);
+  EXPECT_EQ(Count(Played("twin")), 1u);
   EXPECT_EQ(updates[0], 20);
   EXPECT_EQ(N().state, 1);
   EXPECT_EQ(N().state5Count, 0);
@@ -117,6 +122,7 @@ TEST_F(NpcType02WavesTest, TheBeamFanHoldsItsSoundAndThrowsFromFrameTwoHundredAn
   Frames(100);
   EXPECT_EQ(updates[1], 0);
   EXPECT_EQ(calls.back(), "hold 8");
+  EXPECT_EQ(calls[calls.size() - 2], Played("fan"));
   EXPECT_EQ(N().soundHandleA, 8);
   EXPECT_EQ(N().beamsB[3].countdown, 0xBFFD);
   EXPECT_EQ(N().beamsB[1].countdown, 0x3FFF);
@@ -220,7 +226,7 @@ class NpcType02GroundWaveTest : public NpcType02WavesTest {
 TEST_F(NpcType02GroundWaveTest, TheRingHitsAHeroInsideOnceAndGrowsToTheFullRadius) {
   Frames(200);
   EXPECT_EQ(N().state, 8);  // phase 4: no hand-over
-  EXPECT_EQ(Count("play wave"), 1u);
+  EXPECT_EQ(Count(Played("wave")), 1u);
   EXPECT_EQ(Count("emitter 7000 0"), 1u);
   // Radius 10 a frame from frame 60: 60 reached at frame 65, full (100) at frame 69.
   EXPECT_EQ(emits, 1000);

@@ -1,7 +1,8 @@
 #pragma once
 // NpcType07, the arena adversary of four phases: a character with a growing beam, a ball that
 // turns into a field and back, a shield fed by pylons and an arena grid of bursts. The fight's
-// other objects reach it through CurrentNpcType07.
+// other objects reach it through CurrentNpcType07. Most of its values and names of the title's
+// data are working values standing in for the game's own; each declaration says which.
 
 #include <cstddef>
 #include <cstdint>
@@ -193,13 +194,13 @@ inline constexpr uint32_t kArenaGridConstructAt = dispatch::TitleEntry(24, 0xA2)
 inline constexpr uint32_t kBeamSegmentConstructAt = dispatch::TitleEntry(24, 0xA3);
 inline constexpr uint32_t kNpcType07OnHitAt = dispatch::TitleEntry(24, 0xE0);
 // The health the retreat states never let a hit go below.
-GUEST_UNLOCATED_VALUE(float, kNpcType07RetreatMinimumHealth, 24, 0x1C000, 50.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07RetreatMinimumHealth, 24, 0x1C000, 50.0f);
 // What it touches: the object that draws an attack, the hit reactions, the contact damage.
-GUEST_UNLOCATED_TEXT(kNpcType07SpecialObjectName, 24, 0x1C100, "npc07_boulder");
-GUEST_UNLOCATED_TEXT(kNpcType07HitScriptA, 24, 0x1C120, "npc07_hit_a");
-GUEST_UNLOCATED_TEXT(kNpcType07HitScriptB, 24, 0x1C140, "npc07_hit_b");
-GUEST_UNLOCATED_VALUE(float, kNpcType07ContactInterval, 24, 0x1C200, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07TouchDamage, 24, 0x1C204, 12.0f);
+GUEST_STAND_IN_TEXT(kNpcType07SpecialObjectName, 24, 0x1C100, "npc07_boulder");
+GUEST_STAND_IN_TEXT(kNpcType07HitScriptA, 24, 0x1C120, "npc07_hit_a");
+GUEST_STAND_IN_TEXT(kNpcType07HitScriptB, 24, 0x1C140, "npc07_hit_b");
+GUEST_STAND_IN_VALUE(float, kNpcType07ContactInterval, 24, 0x1C200, 0.5f);
+GUEST_STAND_IN_VALUE(float, kNpcType07TouchDamage, 24, 0x1C204, 12.0f);
 
 inline constexpr uint32_t kArenaGridIsCellActiveAt = dispatch::TitleEntry(24, 0x140);
 inline constexpr uint32_t kArenaGridBurstPatternAt = dispatch::TitleEntry(24, 0x141);
@@ -265,57 +266,57 @@ inline constexpr uint32_t kCharacterSetTrackerScriptAt = 0x10F343;
 inline constexpr uint32_t kCharacterTrackerScriptIsAt = 0x10F3C7;
 
 // The scripts and tracker scripts of the states.
-GUEST_UNLOCATED_TEXT(kNpcType07EngageTracker, 24, 0x16000, "npc07_engage");
-GUEST_UNLOCATED_TEXT(kNpcType07RepositionTracker, 24, 0x16020, "npc07_reposition");
-GUEST_UNLOCATED_TEXT(kNpcType07ShockwaveScript, 24, 0x16040, "npc07_shockwave");
-GUEST_UNLOCATED_TEXT(kNpcType07AttackAScript, 24, 0x16060, "npc07_attack_a");
-GUEST_UNLOCATED_TEXT(kNpcType07AttackBScript, 24, 0x16080, "npc07_attack_b");
-GUEST_UNLOCATED_TEXT(kNpcType07ChargeScript, 24, 0x160A0, "npc07_charge");
-GUEST_UNLOCATED_TEXT(kNpcType07DeathScript, 24, 0x160C0, "npc07_death");
+GUEST_STAND_IN_TEXT(kNpcType07EngageTracker, 24, 0x16000, "npc07_engage");
+GUEST_STAND_IN_TEXT(kNpcType07RepositionTracker, 24, 0x16020, "npc07_reposition");
+GUEST_STAND_IN_TEXT(kNpcType07ShockwaveScript, 24, 0x16040, "npc07_shockwave");
+GUEST_STAND_IN_TEXT(kNpcType07AttackAScript, 24, 0x16060, "npc07_attack_a");
+GUEST_STAND_IN_TEXT(kNpcType07AttackBScript, 24, 0x16080, "npc07_attack_b");
+GUEST_STAND_IN_TEXT(kNpcType07ChargeScript, 24, 0x160A0, "npc07_charge");
+GUEST_STAND_IN_TEXT(kNpcType07DeathScript, 24, 0x160C0, "npc07_death");
 
 // The fight's start, its music, the gate, the steering settings and the prop's place.
-GUEST_UNLOCATED_TEXT(kNpcType07FightScreen, 24, 0x16100, "npc07_fight");
-GUEST_UNLOCATED_TEXT(kNpcType07RoamTracker, 24, 0x16120, "npc07_roam");
-GUEST_UNLOCATED_TEXT(kNpcType07RepositionHoldTracker, 24, 0x16140, "npc07_reposition_hold");
-GUEST_UNLOCATED_TEXT(kNpcType07GateName, 24, 0x16160, "npc07_gate");
-GUEST_UNLOCATED_TEXT(kNpcType07FightMusic, 24, 0x16180, "npc07_fight");
-GUEST_UNLOCATED_TEXT(kNpcType07Phase3Music, 24, 0x161A0, "npc07_phase3");
+GUEST_STAND_IN_TEXT(kNpcType07FightScreen, 24, 0x16100, "npc07_fight");
+GUEST_STAND_IN_TEXT(kNpcType07RoamTracker, 24, 0x16120, "npc07_roam");
+GUEST_STAND_IN_TEXT(kNpcType07RepositionHoldTracker, 24, 0x16140, "npc07_reposition_hold");
+GUEST_STAND_IN_TEXT(kNpcType07GateName, 24, 0x16160, "npc07_gate");
+GUEST_STAND_IN_TEXT(kNpcType07FightMusic, 24, 0x16180, "npc07_fight");
+GUEST_STAND_IN_TEXT(kNpcType07Phase3Music, 24, 0x161A0, "npc07_phase3");
 inline constexpr uint32_t kNpcType07MusicNameStride = 32;
-GUEST_UNLOCATED_TEXTS(kNpcType07FightHeroMusic, 24, 0x16200, 32, "npc07_fight_h0", "npc07_fight_h1",
-                      "npc07_fight_h2", "npc07_fight_h3", "npc07_fight_h4", "npc07_fight_h5", "npc07_fight_h6",
-                      "npc07_fight_h7", "npc07_fight_h8", "npc07_fight_h9", "npc07_fight_h10", "npc07_fight_h11",
-                      "npc07_fight_h12", "npc07_fight_h13");
-GUEST_UNLOCATED_TEXTS(kNpcType07Phase3HeroMusic, 24, 0x16400, 32, "npc07_phase3_h0", "npc07_phase3_h1",
-                      "npc07_phase3_h2", "npc07_phase3_h3", "npc07_phase3_h4", "npc07_phase3_h5", "npc07_phase3_h6",
-                      "npc07_phase3_h7", "npc07_phase3_h8", "npc07_phase3_h9", "npc07_phase3_h10", "npc07_phase3_h11",
-                      "npc07_phase3_h12", "npc07_phase3_h13");
-GUEST_UNLOCATED_VALUE(float, kNpcType07PhaseChangeHealth, 24, 0x17000, 100.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07EntryLine, 24, 0x17004, -20.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07GateDamage, 24, 0x17008, 1000.0f);
+GUEST_STAND_IN_TEXTS(kNpcType07FightHeroMusic, 24, 0x16200, 32, "npc07_fight_h0", "npc07_fight_h1",
+                     "npc07_fight_h2", "npc07_fight_h3", "npc07_fight_h4", "npc07_fight_h5", "npc07_fight_h6",
+                     "npc07_fight_h7", "npc07_fight_h8", "npc07_fight_h9", "npc07_fight_h10", "npc07_fight_h11",
+                     "npc07_fight_h12", "npc07_fight_h13");
+GUEST_STAND_IN_TEXTS(kNpcType07Phase3HeroMusic, 24, 0x16400, 32, "npc07_phase3_h0", "npc07_phase3_h1",
+                     "npc07_phase3_h2", "npc07_phase3_h3", "npc07_phase3_h4", "npc07_phase3_h5", "npc07_phase3_h6",
+                     "npc07_phase3_h7", "npc07_phase3_h8", "npc07_phase3_h9", "npc07_phase3_h10", "npc07_phase3_h11",
+                     "npc07_phase3_h12", "npc07_phase3_h13");
+GUEST_STAND_IN_VALUE(float, kNpcType07PhaseChangeHealth, 24, 0x17000, 100.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07EntryLine, 24, 0x17004, -20.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07GateDamage, 24, 0x17008, 1000.0f);
 // Also the factor of the phase-four tint and the ball's side of the arena.
-GUEST_UNLOCATED_VALUE(float, kNpcType07BurstSize, 24, 0x1700C, 8.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07MovementValue, 24, 0x17010, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07AITiming, 24, 0x17014, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07PropX, 24, 0x17018, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07PropY, 24, 0x1701C, 12.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07PropZ, 24, 0x17020, 1.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BurstSize, 24, 0x1700C, 8.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07MovementValue, 24, 0x17010, 1.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07AITiming, 24, 0x17014, 0.5f);
+GUEST_STAND_IN_VALUE(float, kNpcType07PropX, 24, 0x17018, 0.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07PropY, 24, 0x1701C, 12.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07PropZ, 24, 0x17020, 1.0f);
 // The shockwave: its warning, rumble, ring and damage.
-GUEST_UNLOCATED_VALUE(float, kNpcType07WarningRange, 24, 0x17030, 20.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07RumbleStrength, 24, 0x17034, 0.75f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07RingGrowth, 24, 0x17038, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07ShockwaveForward, 24, 0x1703C, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07ShockwaveSide, 24, 0x17040, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07ShockwaveHeight, 24, 0x17044, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07RingRise, 24, 0x17048, 0.125f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07ShockwaveDamageInterval, 24, 0x1704C, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07ShockwaveAllowance, 24, 0x17050, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07ShockwaveHeightLimit, 24, 0x17054, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07ContactDamage, 24, 0x17058, 15.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07WarningRange, 24, 0x17030, 20.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07RumbleStrength, 24, 0x17034, 0.75f);
+GUEST_STAND_IN_VALUE(float, kNpcType07RingGrowth, 24, 0x17038, 0.5f);
+GUEST_STAND_IN_VALUE(float, kNpcType07ShockwaveForward, 24, 0x1703C, 2.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07ShockwaveSide, 24, 0x17040, 0.5f);
+GUEST_STAND_IN_VALUE(float, kNpcType07ShockwaveHeight, 24, 0x17044, 0.25f);
+GUEST_STAND_IN_VALUE(float, kNpcType07RingRise, 24, 0x17048, 0.125f);
+GUEST_STAND_IN_VALUE(float, kNpcType07ShockwaveDamageInterval, 24, 0x1704C, 0.25f);
+GUEST_STAND_IN_VALUE(float, kNpcType07ShockwaveAllowance, 24, 0x17050, 1.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07ShockwaveHeightLimit, 24, 0x17054, 2.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07ContactDamage, 24, 0x17058, 15.0f);
 // The frame counts of the scripted states.
-GUEST_UNLOCATED_VALUE(int32_t, kNpcType07ShockwaveFrames, 24, 0x1705C, 120);
-GUEST_UNLOCATED_VALUE(int32_t, kNpcType07AttackAFrames, 24, 0x17060, 90);
-GUEST_UNLOCATED_VALUE(int32_t, kNpcType07AttackBFrames, 24, 0x17064, 100);
-GUEST_UNLOCATED_VALUE(int32_t, kNpcType07ChargeFrames, 24, 0x17068, 110);
+GUEST_STAND_IN_VALUE(int32_t, kNpcType07ShockwaveFrames, 24, 0x1705C, 120);
+GUEST_STAND_IN_VALUE(int32_t, kNpcType07AttackAFrames, 24, 0x17060, 90);
+GUEST_STAND_IN_VALUE(int32_t, kNpcType07AttackBFrames, 24, 0x17064, 100);
+GUEST_STAND_IN_VALUE(int32_t, kNpcType07ChargeFrames, 24, 0x17068, 110);
 // The shockwave ring's particle template and the velocity its particles share.
 GUEST_UNLOCATED_DATA(kNpcType07RingTemplate, 24, 0x17100, 88);
 GUEST_UNLOCATED_DATA(kNpcType07SharedVelocity, 24, 0x17160, 12);
@@ -324,114 +325,117 @@ inline constexpr uint32_t kNpcType07BallPropSize = 336;
 
 // The beam: its script and sounds, growth, lengths, rails, homing, damage and particles.
 GUEST_DATA(kNpcType07BeamTemplate, 0x455E90, 88);
-GUEST_UNLOCATED_TEXT(kNpcType07BeamScript, 24, 0x18000, "npc07_beam");
-GUEST_UNLOCATED_TEXT(kNpcType07BeamStartSound, 24, 0x18020, "npc07_beam_start");
-GUEST_UNLOCATED_TEXT(kNpcType07BeamTurnSound, 24, 0x18040, "npc07_beam_turn");
-GUEST_UNLOCATED_VALUE(float, kNpcType07BeamSegmentGrowth, 24, 0x18100, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BeamMarkerGrowth, 24, 0x18104, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BeamFadeStep, 24, 0x18108, 0.03125f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BeamFirstLength, 24, 0x1810C, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BeamBaseLength, 24, 0x18110, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BeamExtraLength, 24, 0x18114, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BeamRailWidth, 24, 0x18118, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BeamCornerRate, 24, 0x1811C, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BeamCornerThreshold, 24, 0x18120, 0.0625f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BeamHomingRange, 24, 0x18124, 400.0f);  // squared
-GUEST_UNLOCATED_VALUE(float, kNpcType07BeamHomingLift, 24, 0x18128, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BeamStraightAhead, 24, 0x1812C, 10.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BeamAheadThreshold, 24, 0x18130, 0.75f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BeamSideThreshold, 24, 0x18134, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BeamDamageInterval, 24, 0x18138, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BeamDamage, 24, 0x1813C, 10.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BeamShoveStrength, 24, 0x18140, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BeamColourScale, 24, 0x18144, 255.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BeamParticleSize, 24, 0x18148, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BeamPickRange, 24, 0x1814C, 30.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BeamLineSpacing, 24, 0x18150, 0.25f);
+GUEST_STAND_IN_TEXT(kNpcType07BeamScript, 24, 0x18000, "npc07_beam");
+GUEST_STAND_IN_TEXT(kNpcType07BeamStartSound, 24, 0x18020, "npc07_beam_start");
+GUEST_STAND_IN_TEXT(kNpcType07BeamTurnSound, 24, 0x18040, "npc07_beam_turn");
+GUEST_STAND_IN_VALUE(float, kNpcType07BeamSegmentGrowth, 24, 0x18100, 0.25f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BeamMarkerGrowth, 24, 0x18104, 0.5f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BeamFadeStep, 24, 0x18108, 0.03125f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BeamFirstLength, 24, 0x1810C, 4.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BeamBaseLength, 24, 0x18110, 3.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BeamExtraLength, 24, 0x18114, 2.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BeamRailWidth, 24, 0x18118, 0.5f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BeamCornerRate, 24, 0x1811C, 2.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BeamCornerThreshold, 24, 0x18120, 0.0625f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BeamHomingRange, 24, 0x18124, 400.0f);  // squared
+GUEST_STAND_IN_VALUE(float, kNpcType07BeamHomingLift, 24, 0x18128, 1.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BeamStraightAhead, 24, 0x1812C, 10.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BeamAheadThreshold, 24, 0x18130, 0.75f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BeamSideThreshold, 24, 0x18134, 0.25f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BeamDamageInterval, 24, 0x18138, 0.25f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BeamDamage, 24, 0x1813C, 10.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BeamShoveStrength, 24, 0x18140, 3.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BeamColourScale, 24, 0x18144, 255.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BeamParticleSize, 24, 0x18148, 0.5f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BeamPickRange, 24, 0x1814C, 30.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BeamLineSpacing, 24, 0x18150, 0.25f);
+// The factor that puts the beam's first point midway between the hands; the same value is the
+// share of the maximum health below which the low-health events happen.
+GUEST_STATED_VALUE(float, kNpcType07MidpointFactor, 24, 0x18154, 0.5f);
 
 // Roaming: the ring around the ball field, its scripts, the attack ranges and the ball chance.
-GUEST_UNLOCATED_TEXT(kNpcType07IdleScript, 24, 0x1A000, "npc07_idle");
-GUEST_UNLOCATED_TEXT(kNpcType07RingFarTracker, 24, 0x1A020, "npc07_ring_far");
-GUEST_UNLOCATED_TEXT(kNpcType07RingNearTracker, 24, 0x1A040, "npc07_ring_near");
-GUEST_UNLOCATED_VALUE(float, kNpcType07RingRadius, 24, 0x1A100, 12.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07RingMargin, 24, 0x1A104, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07InnerRingRadius, 24, 0x1A108, 6.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07FieldStep, 24, 0x1A10C, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BallInterval, 24, 0x1A110, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BallDistanceFactor, 24, 0x1A114, 0.0625f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BallChanceScale, 24, 0x1A118, 40.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07AttackCone, 24, 0x1A11C, 30.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BeamRange, 24, 0x1A120, 25.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07LongRange, 24, 0x1A124, 15.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07ChargeRange, 24, 0x1A128, 20.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07MeleeRange, 24, 0x1A12C, 5.0f);
+GUEST_STAND_IN_TEXT(kNpcType07IdleScript, 24, 0x1A000, "npc07_idle");
+GUEST_STAND_IN_TEXT(kNpcType07RingFarTracker, 24, 0x1A020, "npc07_ring_far");
+GUEST_STAND_IN_TEXT(kNpcType07RingNearTracker, 24, 0x1A040, "npc07_ring_near");
+GUEST_STAND_IN_VALUE(float, kNpcType07RingRadius, 24, 0x1A100, 12.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07RingMargin, 24, 0x1A104, 1.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07InnerRingRadius, 24, 0x1A108, 6.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07FieldStep, 24, 0x1A10C, 3.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BallInterval, 24, 0x1A110, 2.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BallDistanceFactor, 24, 0x1A114, 0.0625f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BallChanceScale, 24, 0x1A118, 40.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07AttackCone, 24, 0x1A11C, 30.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BeamRange, 24, 0x1A120, 25.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07LongRange, 24, 0x1A124, 15.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07ChargeRange, 24, 0x1A128, 20.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07MeleeRange, 24, 0x1A12C, 5.0f);
 // The ball's picked-up byte, after its animated object.
 inline constexpr uint32_t kNpcType07BallPickedUpOffset = 336;
 
 // The fight's events: music lists, minions, the linked objects and the shield's end.
-GUEST_UNLOCATED_TEXT(kNpcType07LowHealthMusic, 24, 0x1E000, "npc07_low");
-GUEST_UNLOCATED_TEXT(kNpcType07FinalMusic, 24, 0x1E020, "npc07_final");
-GUEST_UNLOCATED_TEXTS(kNpcType07LowHealthHeroMusic, 24, 0x1E100, 32, "npc07_low_h0", "npc07_low_h1", "npc07_low_h2",
-                      "npc07_low_h3", "npc07_low_h4", "npc07_low_h5", "npc07_low_h6", "npc07_low_h7", "npc07_low_h8",
-                      "npc07_low_h9", "npc07_low_h10", "npc07_low_h11", "npc07_low_h12", "npc07_low_h13");
-GUEST_UNLOCATED_TEXTS(kNpcType07FinalHeroMusic, 24, 0x1E300, 32, "npc07_final_h0", "npc07_final_h1",
-                      "npc07_final_h2", "npc07_final_h3", "npc07_final_h4", "npc07_final_h5", "npc07_final_h6",
-                      "npc07_final_h7", "npc07_final_h8", "npc07_final_h9", "npc07_final_h10", "npc07_final_h11",
-                      "npc07_final_h12", "npc07_final_h13");
-GUEST_UNLOCATED_TEXT(kNpcType07DefaultTheme, 24, 0x1E500, "");
-GUEST_UNLOCATED_TEXT(kNpcType07Hero14Theme, 24, 0x1E520, "npc07_theme_14");
-GUEST_UNLOCATED_TEXT(kNpcType07LinkedObjectName, 24, 0x1E540, "npc07_arena_light");
-GUEST_UNLOCATED_TEXT(kNpcType07ShieldBreakSound, 24, 0x1E560, "npc07_shield_break");
-GUEST_UNLOCATED_VALUE(float, kNpcType07Phase4SpawnInterval, 24, 0x1E600, 5.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07Phase4SpawnFraction, 24, 0x1E604, 0.75f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07SpawnRadius, 24, 0x1E608, 15.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07SpawnHeight, 24, 0x1E60C, 20.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07FloorProbeRadius, 24, 0x1E610, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07LowestFloor, 24, 0x1E614, -5.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07KillDamageExtra, 24, 0x1E618, 10.0f);
+GUEST_STAND_IN_TEXT(kNpcType07LowHealthMusic, 24, 0x1E000, "npc07_low");
+GUEST_STAND_IN_TEXT(kNpcType07FinalMusic, 24, 0x1E020, "npc07_final");
+GUEST_STAND_IN_TEXTS(kNpcType07LowHealthHeroMusic, 24, 0x1E100, 32, "npc07_low_h0", "npc07_low_h1", "npc07_low_h2",
+                     "npc07_low_h3", "npc07_low_h4", "npc07_low_h5", "npc07_low_h6", "npc07_low_h7", "npc07_low_h8",
+                     "npc07_low_h9", "npc07_low_h10", "npc07_low_h11", "npc07_low_h12", "npc07_low_h13");
+GUEST_STAND_IN_TEXTS(kNpcType07FinalHeroMusic, 24, 0x1E300, 32, "npc07_final_h0", "npc07_final_h1",
+                     "npc07_final_h2", "npc07_final_h3", "npc07_final_h4", "npc07_final_h5", "npc07_final_h6",
+                     "npc07_final_h7", "npc07_final_h8", "npc07_final_h9", "npc07_final_h10", "npc07_final_h11",
+                     "npc07_final_h12", "npc07_final_h13");
+GUEST_STAND_IN_TEXT(kNpcType07DefaultTheme, 24, 0x1E500, "");
+GUEST_STAND_IN_TEXT(kNpcType07Hero14Theme, 24, 0x1E520, "npc07_theme_14");
+GUEST_STAND_IN_TEXT(kNpcType07LinkedObjectName, 24, 0x1E540, "npc07_arena_light");
+GUEST_STAND_IN_TEXT(kNpcType07ShieldBreakSound, 24, 0x1E560, "npc07_shield_break");
+GUEST_STAND_IN_VALUE(float, kNpcType07Phase4SpawnInterval, 24, 0x1E600, 5.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07Phase4SpawnFraction, 24, 0x1E604, 0.75f);
+GUEST_STAND_IN_VALUE(float, kNpcType07SpawnRadius, 24, 0x1E608, 15.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07SpawnHeight, 24, 0x1E60C, 20.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07FloorProbeRadius, 24, 0x1E610, 2.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07LowestFloor, 24, 0x1E614, -5.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07KillDamageExtra, 24, 0x1E618, 10.0f);
 
 // The retreat sequence and the phase change.
-GUEST_UNLOCATED_TEXT(kNpcType07RetreatScript, 24, 0x22000, "npc07_retreat");
-GUEST_UNLOCATED_TEXT(kNpcType07ChannelScript, 24, 0x22020, "npc07_channel");
-GUEST_UNLOCATED_TEXT(kNpcType07ReleaseScript, 24, 0x22040, "npc07_release");
-GUEST_UNLOCATED_TEXT(kNpcType07PhaseChangeScript, 24, 0x22060, "npc07_phase_change");
-GUEST_UNLOCATED_TEXT(kNpcType07ShieldRaiseSound, 24, 0x22080, "npc07_shield_up");
-GUEST_UNLOCATED_VALUE(float, kNpcType07RetreatDistance, 24, 0x22100, 8.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07RetreatRate, 24, 0x22104, 0.005f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07ChargeHeightFactor, 24, 0x22108, 1.5f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07ChargeLineGrowth, 24, 0x2210C, 0.125f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07PhaseChangeRate, 24, 0x22110, 0.00625f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07PhaseGrowth, 24, 0x22114, 1.25f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BallX, 24, 0x22118, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BallY, 24, 0x2211C, -12.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BallZ, 24, 0x22120, 1.0f);
+GUEST_STAND_IN_TEXT(kNpcType07RetreatScript, 24, 0x22000, "npc07_retreat");
+GUEST_STAND_IN_TEXT(kNpcType07ChannelScript, 24, 0x22020, "npc07_channel");
+GUEST_STAND_IN_TEXT(kNpcType07ReleaseScript, 24, 0x22040, "npc07_release");
+GUEST_STAND_IN_TEXT(kNpcType07PhaseChangeScript, 24, 0x22060, "npc07_phase_change");
+GUEST_STAND_IN_TEXT(kNpcType07ShieldRaiseSound, 24, 0x22080, "npc07_shield_up");
+GUEST_STAND_IN_VALUE(float, kNpcType07RetreatDistance, 24, 0x22100, 8.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07RetreatRate, 24, 0x22104, 0.005f);
+GUEST_STAND_IN_VALUE(float, kNpcType07ChargeHeightFactor, 24, 0x22108, 1.5f);
+GUEST_STAND_IN_VALUE(float, kNpcType07ChargeLineGrowth, 24, 0x2210C, 0.125f);
+GUEST_STAND_IN_VALUE(float, kNpcType07PhaseChangeRate, 24, 0x22110, 0.00625f);
+GUEST_STAND_IN_VALUE(float, kNpcType07PhaseGrowth, 24, 0x22114, 1.25f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BallX, 24, 0x22118, 0.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BallY, 24, 0x2211C, -12.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BallZ, 24, 0x22120, 1.0f);
 
 // Drawing: the hand glows and the shield sparkles.
-GUEST_UNLOCATED_VALUE(float, kNpcType07GlowWord, 24, 0x20000, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07GlowSize, 24, 0x20004, 1.5f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07SparkleSize, 24, 0x20008, 0.375f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07SparkleAmplitude, 24, 0x2000C, 0.125f);
+GUEST_STAND_IN_VALUE(float, kNpcType07GlowWord, 24, 0x20000, 0.5f);
+GUEST_STAND_IN_VALUE(float, kNpcType07GlowSize, 24, 0x20004, 1.5f);
+GUEST_STAND_IN_VALUE(float, kNpcType07SparkleSize, 24, 0x20008, 0.375f);
+GUEST_STAND_IN_VALUE(float, kNpcType07SparkleAmplitude, 24, 0x2000C, 0.125f);
 
-GUEST_UNLOCATED_TEXT(kNpcType07SoundBank, 24, 0x14000, "npc07_sounds");
-GUEST_UNLOCATED_TEXT(kNpcType07BeamSoundName, 24, 0x14020, "npc07_beam_loop");
-GUEST_UNLOCATED_TEXT(kNpcType07ShieldSoundName, 24, 0x14040, "npc07_shield_loop");
+GUEST_STAND_IN_TEXT(kNpcType07SoundBank, 24, 0x14000, "npc07_sounds");
+GUEST_STAND_IN_TEXT(kNpcType07BeamSoundName, 24, 0x14020, "npc07_beam_loop");
+GUEST_STAND_IN_TEXT(kNpcType07ShieldSoundName, 24, 0x14040, "npc07_shield_loop");
 
 // The arena grid's geometry, sounds, burst parameters and the names of NpcType07's minions.
-GUEST_UNLOCATED_VALUE(float, kArenaGridCellSize, 24, 0x28000, 8.0f);
-GUEST_UNLOCATED_VALUE(float, kArenaGridOffsetX, 24, 0x28004, 28.0f);
-GUEST_UNLOCATED_VALUE(float, kArenaGridOffsetY, 24, 0x28008, 40.0f);
-GUEST_UNLOCATED_VALUE(float, kArenaGridHeight, 24, 0x2800C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kArenaGridSweepSoundX, 24, 0x28010, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kArenaGridPatternA, 24, 0x28014, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kArenaGridPatternB, 24, 0x28018, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kArenaGridPatternC, 24, 0x2801C, 1.5f);
-GUEST_UNLOCATED_VALUE(float, kArenaGridSweepA, 24, 0x28020, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kArenaGridSweepB, 24, 0x28024, 0.75f);
-GUEST_UNLOCATED_VALUE(float, kArenaGridPushStrength, 24, 0x28028, 5.0f);
-GUEST_UNLOCATED_TEXT(kArenaGridSoundBank, 24, 0x28040, "npc07_grid");
-GUEST_UNLOCATED_TEXT(kArenaGridBurstSound1, 24, 0x28060, "grid_burst");
-GUEST_UNLOCATED_TEXT(kArenaGridBurstSound2, 24, 0x28080, "grid_crack");
-GUEST_UNLOCATED_TEXTS(kNpcType07MinionTypes, 24, 0x280A0, 16, "npc07_minion_a", "npc07_minion_b", "npc07_minion_c");
+GUEST_STAND_IN_VALUE(float, kArenaGridCellSize, 24, 0x28000, 8.0f);
+GUEST_STAND_IN_VALUE(float, kArenaGridOffsetX, 24, 0x28004, 28.0f);
+GUEST_STAND_IN_VALUE(float, kArenaGridOffsetY, 24, 0x28008, 40.0f);
+GUEST_STAND_IN_VALUE(float, kArenaGridHeight, 24, 0x2800C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kArenaGridSweepSoundX, 24, 0x28010, 0.0f);
+GUEST_STAND_IN_VALUE(float, kArenaGridPatternA, 24, 0x28014, 1.0f);
+GUEST_STAND_IN_VALUE(float, kArenaGridPatternB, 24, 0x28018, 2.0f);
+GUEST_STAND_IN_VALUE(float, kArenaGridPatternC, 24, 0x2801C, 1.5f);
+GUEST_STAND_IN_VALUE(float, kArenaGridSweepA, 24, 0x28020, 3.0f);
+GUEST_STAND_IN_VALUE(float, kArenaGridSweepB, 24, 0x28024, 0.75f);
+GUEST_STAND_IN_VALUE(float, kArenaGridPushStrength, 24, 0x28028, 5.0f);
+GUEST_STAND_IN_TEXT(kArenaGridSoundBank, 24, 0x28040, "npc07_grid");
+GUEST_STAND_IN_TEXT(kArenaGridBurstSound1, 24, 0x28060, "grid_burst");
+GUEST_STAND_IN_TEXT(kArenaGridBurstSound2, 24, 0x28080, "grid_crack");
+GUEST_STAND_IN_TEXTS(kNpcType07MinionTypes, 24, 0x280A0, 16, "npc07_minion_a", "npc07_minion_b", "npc07_minion_c");
 // Set once at start from the title's constant.
 GUEST_UNLOCATED_GLOBAL(float, ArenaGridPushRadius, 24, 0x280E0, 4.0f);
 

@@ -2,7 +2,8 @@
 // The ball of NpcType07's fight in its two forms: NpcType07Ball moving, NpcType07BallField at
 // rest, and NpcType07BallProp, the display copy before the ball comes into play. A form changes
 // by retiring the object and building one of the other class; each registers itself with
-// CurrentNpcType07.
+// CurrentNpcType07. Most of their values and names of the title's data are working values
+// standing in for the game's own; each declaration says which.
 
 #include <cstddef>
 #include <cstdint>
@@ -93,41 +94,41 @@ inline constexpr uint32_t kShieldPylonTypeName = 0x1C47E4;
 
 // The ball: its definition, pack, animation and loop, motion, the floor, its spawn point and
 // the arena it is brought back into.
-GUEST_UNLOCATED_TEXT(kNpcType07BallDefinition, 24, 0x24000, "npc07_ball");
-GUEST_UNLOCATED_TEXT(kNpcType07BallPack, 24, 0x24020, "npc07_ball");
-GUEST_UNLOCATED_TEXT(kNpcType07BallAnimation, 24, 0x24040, "ball_spin");
-GUEST_UNLOCATED_TEXT(kNpcType07BallLoopSound, 24, 0x24060, "ball_roll");
-GUEST_UNLOCATED_VALUE(float, kNpcType07BallMotionLimit, 24, 0x24100, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BallHeight, 24, 0x24104, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BallDamping, 24, 0x24108, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BallSpawnX, 24, 0x2410C, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BallSpawnY, 24, 0x24110, -12.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07BallSpawnZ, 24, 0x24114, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07ArenaMinX, 24, 0x24118, -40.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07ArenaMaxY, 24, 0x2411C, 40.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07ArenaMinY, 24, 0x24120, -40.0f);
+GUEST_STAND_IN_TEXT(kNpcType07BallDefinition, 24, 0x24000, "npc07_ball");
+GUEST_STAND_IN_TEXT(kNpcType07BallPack, 24, 0x24020, "npc07_ball");
+GUEST_STAND_IN_TEXT(kNpcType07BallAnimation, 24, 0x24040, "ball_spin");
+GUEST_STAND_IN_TEXT(kNpcType07BallLoopSound, 24, 0x24060, "ball_roll");
+GUEST_STAND_IN_VALUE(float, kNpcType07BallMotionLimit, 24, 0x24100, 2.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BallHeight, 24, 0x24104, 1.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BallDamping, 24, 0x24108, 0.5f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BallSpawnX, 24, 0x2410C, 0.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BallSpawnY, 24, 0x24110, -12.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07BallSpawnZ, 24, 0x24114, 1.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07ArenaMinX, 24, 0x24118, -40.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07ArenaMaxY, 24, 0x2411C, 40.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07ArenaMinY, 24, 0x24120, -40.0f);
 
 // The field: its models and sounds, height, hurting, the ring around NpcType07, pushing, and
 // its particles.
-GUEST_UNLOCATED_TEXT(kNpcType07FieldModel, 24, 0x26000, "field_core");
-GUEST_UNLOCATED_TEXT(kNpcType07FieldModel2, 24, 0x26020, "field_shell");
-GUEST_UNLOCATED_TEXT(kNpcType07FieldLoopSound, 24, 0x26040, "field_hum");
-GUEST_UNLOCATED_TEXT(kNpcType07FieldStartSound, 24, 0x26060, "field_open");
-GUEST_UNLOCATED_TEXT(kNpcType07FieldEndSound, 24, 0x26080, "field_close");
-GUEST_UNLOCATED_VALUE(float, kNpcType07FieldHeight, 24, 0x26100, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07FieldHurtInterval, 24, 0x26104, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07FieldWeakDamage, 24, 0x26108, 5.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07FieldDamageMargin, 24, 0x2610C, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07FieldRingDistance, 24, 0x26110, 10.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07FieldRingMargin, 24, 0x26114, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07FieldPushRadius, 24, 0x26118, 6.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07FieldPush, 24, 0x2611C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07FieldBossPush, 24, 0x26120, 0.75f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07FieldRingRadius, 24, 0x26124, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07FieldRingScale, 24, 0x26128, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07FieldWeakRingScale, 24, 0x2612C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07FieldDustFactor, 24, 0x26130, 2.5f);
-GUEST_UNLOCATED_VALUE(float, kNpcType07FieldInflowSpeed, 24, 0x26134, 0.25f);
+GUEST_STAND_IN_TEXT(kNpcType07FieldModel, 24, 0x26000, "field_core");
+GUEST_STAND_IN_TEXT(kNpcType07FieldModel2, 24, 0x26020, "field_shell");
+GUEST_STAND_IN_TEXT(kNpcType07FieldLoopSound, 24, 0x26040, "field_hum");
+GUEST_STAND_IN_TEXT(kNpcType07FieldStartSound, 24, 0x26060, "field_open");
+GUEST_STAND_IN_TEXT(kNpcType07FieldEndSound, 24, 0x26080, "field_close");
+GUEST_STAND_IN_VALUE(float, kNpcType07FieldHeight, 24, 0x26100, 0.5f);
+GUEST_STAND_IN_VALUE(float, kNpcType07FieldHurtInterval, 24, 0x26104, 0.5f);
+GUEST_STAND_IN_VALUE(float, kNpcType07FieldWeakDamage, 24, 0x26108, 5.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07FieldDamageMargin, 24, 0x2610C, 2.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07FieldRingDistance, 24, 0x26110, 10.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07FieldRingMargin, 24, 0x26114, 1.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07FieldPushRadius, 24, 0x26118, 6.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07FieldPush, 24, 0x2611C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kNpcType07FieldBossPush, 24, 0x26120, 0.75f);
+GUEST_STAND_IN_VALUE(float, kNpcType07FieldRingRadius, 24, 0x26124, 3.0f);
+GUEST_STATED_VALUE(float, kNpcType07FieldRingScale, 24, 0x26128, 1.0f);
+GUEST_STAND_IN_VALUE(float, kNpcType07FieldWeakRingScale, 24, 0x2612C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kNpcType07FieldDustFactor, 24, 0x26130, 2.5f);
+GUEST_STAND_IN_VALUE(float, kNpcType07FieldInflowSpeed, 24, 0x26134, 0.25f);
 // Set once at start from the title's constants.
 GUEST_UNLOCATED_GLOBAL(float, BallFieldFalloffRadius, 24, 0x26200, 3.0f);
 GUEST_UNLOCATED_GLOBAL(float, BallFieldHurtRadius, 24, 0x26204, 4.0f);

@@ -90,7 +90,7 @@ Vec3f N7BNode(X86Context& c, uint32_t self, int32_t node) {
   return *p;
 }
 double N7BTurnOffset(const X86Context& c) {
-  return fpu::Round(c, double(kNpcType07BeamRailWidth()) * kRoundingHalf());
+  return fpu::Round(c, double(kNpcType07BeamRailWidth()) * kNpcType07MidpointFactor());
 }
 void N7BLine(X86Context& c, const Vec3f& from, const Vec3f& to) { kN7EmitBeamParticleLine(c, from, to); }
 
@@ -276,7 +276,7 @@ void NpcType07::EnterBeam(X86Context& c, uint32_t self) {
   kN7BeamSetTargetPlayer(c, self, -1);
   const Vec3f a = N7BNode(c, self, kN7BeamLeftHand);
   const Vec3f b = N7BNode(c, self, kN7BeamRightHand);
-  const Vec3f m = N7BScale(c, N7BAdd(c, a, b), kRoundingHalf());
+  const Vec3f m = N7BScale(c, N7BAdd(c, a, b), kNpcType07MidpointFactor());
   N7BSeg(self, 0).start = m;
   N7B(self).beamGrowth = 0.0f;
   N7B(self).beamFade = 0.0f;

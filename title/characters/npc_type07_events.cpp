@@ -97,7 +97,7 @@ GUEST_ROUTINE(kPlayHeroThemeMusicAt, PlayHeroThemeMusic, Cdecl);
 void NpcType07::UpdateFightEvents(X86Context& c, uint32_t self) {
   const bool dying = N7EOut(c, self);
   if (!N7E(self).lowHealthEventDone &&
-      N7CurrentHealth(c, self) < fpu::Round(c, N7MaxHealth(c, self) * double(kRoundingHalf()))) {
+      N7CurrentHealth(c, self) < fpu::Round(c, N7MaxHealth(c, self) * double(kNpcType07MidpointFactor()))) {
     N7E(self).spawnTypeName = N7EMinionType(0);
     N7E(self).spawnsLeft = 4;
     N7E(self).lowHealthEventDone = 1;

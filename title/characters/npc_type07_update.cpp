@@ -210,13 +210,13 @@ void NpcType07::UpdateCommon(X86Context& c, uint32_t self) {
   }
   if (N7U(self).phase == 3) {
     if (N7U(self).phase3Armed) {
-      if (N7UHealthBelowShare(c, self, kRoundingHalf()) && !N7U(self).phase3MusicDone) {
+      if (N7UHealthBelowShare(c, self, kNpcType07MidpointFactor()) && !N7U(self).phase3MusicDone) {
         N7PlayTheme(c, kNpcType07Phase3Music, 0, kNpcType07Phase3HeroMusic);
         N7U(self).phase3MusicDone = 1;
       }
     } else {
       const double h = N7CurrentHealth(c, self);
-      if (h > fpu::Round(c, N7MaxHealth(c, self) * double(kRoundingHalf())) && !N7U(self).phase3MusicDone)
+      if (h > fpu::Round(c, N7MaxHealth(c, self) * double(kNpcType07MidpointFactor())) && !N7U(self).phase3MusicDone)
         N7U(self).phase3Armed = 1;
     }
   }
@@ -232,7 +232,7 @@ void NpcType07::UpdateCommon(X86Context& c, uint32_t self) {
     kN7UpdUpdateObjectFrame(c, self, step.address);
   }
   if (!N7U(self).finalStage && N7U(self).finalArmed && N7U(self).phase == 4 &&
-      N7UHealthBelowShare(c, self, kRoundingHalf())) {
+      N7UHealthBelowShare(c, self, kNpcType07MidpointFactor())) {
     N7U(self).finalStage = 1;
     N7UGrid(c, self, false, false);
   }

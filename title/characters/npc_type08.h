@@ -2,7 +2,8 @@
 // NpcType08, the boss that fights the two heroes inside a ring of pillars around the world
 // origin: a character with thirteen states, a heal with a glow cue, a ring special attack and
 // the arena it carries as a member. The class-wide values are shared by every instance and by
-// the arena.
+// the arena. Its values and names of the title's data are working values standing in for the
+// game's own.
 
 #include <cstddef>
 #include <cstdint>
@@ -130,39 +131,39 @@ GUEST_UNLOCATED_GLOBAL(int32_t, Npc08AttacksSinceSpecial, 24, 0x4C10C, 0);
 GUEST_UNLOCATED_GLOBAL(float, Npc08ArenaDamageValue, 24, 0x58000, 0.0f);
 
 // Title constants of the class (working values).
-GUEST_UNLOCATED_VALUE(float, kNpc08HealCueFade, 24, 0x4C000, 0.05f);
-GUEST_UNLOCATED_VALUE(float, kNpc08StaggerFractionNormal, 24, 0x4C004, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kNpc08StaggerFractionLow, 24, 0x4C008, 0.05f);
-GUEST_UNLOCATED_VALUE(float, kNpc08HeavyHitFactor, 24, 0x4C00C, 0.08f);
+GUEST_STAND_IN_VALUE(float, kNpc08HealCueFade, 24, 0x4C000, 0.05f);
+GUEST_STAND_IN_VALUE(float, kNpc08StaggerFractionNormal, 24, 0x4C004, 0.1f);
+GUEST_STAND_IN_VALUE(float, kNpc08StaggerFractionLow, 24, 0x4C008, 0.05f);
+GUEST_STAND_IN_VALUE(float, kNpc08HeavyHitFactor, 24, 0x4C00C, 0.08f);
 // One title value serves as the regeneration interval (seconds) and the arena damage factor.
-GUEST_UNLOCATED_VALUE(float, kNpc08RegenInterval, 24, 0x4E000, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kNpc08RegenAboveMark, 24, 0x4E004, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08RegenBelowMark, 24, 0x4E008, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kNpc08LowHealthFraction, 24, 0x4E00C, 0.3f);
-GUEST_UNLOCATED_VALUE(float, kNpc08StaggerMinFraction, 24, 0x4E010, 0.15f);
-GUEST_UNLOCATED_VALUE(float, kNpc08ReactionRange, 24, 0x50000, 60.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08ReactionHalfAngle, 24, 0x50004, 90.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08ReactionOffset, 24, 0x50008, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08ReactionHeight, 24, 0x5000C, 200.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08AttackRange, 24, 0x52000, 180.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08MidRangeMin, 24, 0x52004, 350.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08MidRangeMax, 24, 0x52008, 700.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08ArenaRadius, 24, 0x5200C, 520.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08TrappedHitFactor, 24, 0x56000, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kNpc08DamageScale, 24, 0x56004, 0.5f);
+GUEST_STAND_IN_VALUE(float, kNpc08RegenInterval, 24, 0x4E000, 0.5f);
+GUEST_STAND_IN_VALUE(float, kNpc08RegenAboveMark, 24, 0x4E004, 2.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08RegenBelowMark, 24, 0x4E008, 0.5f);
+GUEST_STAND_IN_VALUE(float, kNpc08LowHealthFraction, 24, 0x4E00C, 0.3f);
+GUEST_STAND_IN_VALUE(float, kNpc08StaggerMinFraction, 24, 0x4E010, 0.15f);
+GUEST_STAND_IN_VALUE(float, kNpc08ReactionRange, 24, 0x50000, 60.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08ReactionHalfAngle, 24, 0x50004, 90.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08ReactionOffset, 24, 0x50008, 0.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08ReactionHeight, 24, 0x5000C, 200.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08AttackRange, 24, 0x52000, 180.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08MidRangeMin, 24, 0x52004, 350.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08MidRangeMax, 24, 0x52008, 700.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08ArenaRadius, 24, 0x5200C, 520.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08TrappedHitFactor, 24, 0x56000, 0.1f);
+GUEST_STAND_IN_VALUE(float, kNpc08DamageScale, 24, 0x56004, 0.5f);
 
 // Script names.
-GUEST_UNLOCATED_TEXT(kNpc08TauntScript, 24, 0x4E100, "hound_taunt");
-GUEST_UNLOCATED_TEXTS(kNpc08FlinchScripts, 24, 0x4E120, 32, "hound_flinch_front", "hound_flinch_side1",
-                      "hound_flinch_back", "hound_flinch_side2");
-GUEST_UNLOCATED_TEXT(kNpc08SlamScript, 24, 0x4E1A0, "hound_slam");
-GUEST_UNLOCATED_TEXT(kNpc08HealScript, 24, 0x4E1C0, "hound_heal");
-GUEST_UNLOCATED_TEXT(kNpc08SpecialScript, 24, 0x4E1E0, "hound_special");
-GUEST_UNLOCATED_TEXT(kNpc08RecoverScript, 24, 0x4E200, "hound_recover");
-GUEST_UNLOCATED_TEXT(kNpc08ReactionScript, 24, 0x50100, "hound_react");
-GUEST_UNLOCATED_TEXTS(kNpc08AttackScripts, 24, 0x52100, 32, "hound_attack_a", "hound_attack_b", "hound_attack_c");
-GUEST_UNLOCATED_TEXT(kNpc08CloseScript, 24, 0x52160, "hound_close");
-GUEST_UNLOCATED_TEXT(kNpc08HeavyStaggerScript, 24, 0x56100, "hound_stagger");
+GUEST_STAND_IN_TEXT(kNpc08TauntScript, 24, 0x4E100, "hound_taunt");
+GUEST_STAND_IN_TEXTS(kNpc08FlinchScripts, 24, 0x4E120, 32, "hound_flinch_front", "hound_flinch_side1",
+                     "hound_flinch_back", "hound_flinch_side2");
+GUEST_STAND_IN_TEXT(kNpc08SlamScript, 24, 0x4E1A0, "hound_slam");
+GUEST_STAND_IN_TEXT(kNpc08HealScript, 24, 0x4E1C0, "hound_heal");
+GUEST_STAND_IN_TEXT(kNpc08SpecialScript, 24, 0x4E1E0, "hound_special");
+GUEST_STAND_IN_TEXT(kNpc08RecoverScript, 24, 0x4E200, "hound_recover");
+GUEST_STAND_IN_TEXT(kNpc08ReactionScript, 24, 0x50100, "hound_react");
+GUEST_STAND_IN_TEXTS(kNpc08AttackScripts, 24, 0x52100, 32, "hound_attack_a", "hound_attack_b", "hound_attack_c");
+GUEST_STAND_IN_TEXT(kNpc08CloseScript, 24, 0x52160, "hound_close");
+GUEST_STAND_IN_TEXT(kNpc08HeavyStaggerScript, 24, 0x56100, "hound_stagger");
 
 // The arena's class-wide values.
 GUEST_UNLOCATED_GLOBAL(int32_t, Npc08HintInterval, 24, 0x58004, 0);
@@ -172,32 +173,34 @@ GUEST_UNLOCATED_GLOBAL(int32_t, Npc08MessageLimit2, 24, 0x58010, 0);
 GUEST_UNLOCATED_GLOBAL(int32_t, Npc08CommandCounter, 24, 0x58014, 0);
 GUEST_UNLOCATED_GLOBAL(int32_t, Npc08HintCounter, 24, 0x58018, 0);
 // The arena's constants and names.
-GUEST_UNLOCATED_VALUE(float, kNpc08ConfineRadius, 24, 0x58100, 150.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08PillarSlopeA, 24, 0x58104, 0.41421357f);
-GUEST_UNLOCATED_VALUE(float, kNpc08PillarSlopeB, 24, 0x58108, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08PillarMirror, 24, 0x5810C, -1.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08PillarValueA, 24, 0x58110, 30.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08PillarValueMiddle, 24, 0x58114, 260.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08PillarValueOther, 24, 0x58118, 220.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08PillarValueC, 24, 0x5811C, 30.0f);
-GUEST_UNLOCATED_TEXT(kNpc08EffectPack, 24, 0x58200, "hound_fx");
-GUEST_UNLOCATED_TEXTS(kNpc08TrapEffectItems, 24, 0x58220, 32, "hound_trap_a", "hound_trap_b");
-GUEST_UNLOCATED_TEXT(kNpc08WallSoundName, 24, 0x58260, "hound_wall_loop");
-GUEST_UNLOCATED_TEXTS(kNpc08MessageKeys, 24, 0x58280, 32, "HOUND_WALL_UP", "HOUND_WALL_DOWN", "HOUND_TRAP",
-                      "HOUND_BEAMS", "HOUND_HINT_A", "HOUND_HINT_WALL", "HOUND_HINT_BEAM", "HOUND_HINT_TRAP");
-// The heading each pillar is built with.
-GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading0, 24, 0x4C200 + 0, int16_t(0x4000 - 0));
-GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading1, 24, 0x4C200 + 2, int16_t(0x5555 - 0));
-GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading2, 24, 0x4C200 + 4, int16_t(0x6aaa - 0));
-GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading3, 24, 0x4C200 + 6, int16_t(0x7fff - 0));
-GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading4, 24, 0x4C200 + 8, int16_t(0x9554 - 65536));
-GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading5, 24, 0x4C200 + 10, int16_t(0xaaa9 - 65536));
-GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading6, 24, 0x4C200 + 12, int16_t(0xbffe - 65536));
-GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading7, 24, 0x4C200 + 14, int16_t(0xd553 - 65536));
-GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading8, 24, 0x4C200 + 16, int16_t(0xeaa8 - 65536));
-GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading9, 24, 0x4C200 + 18, int16_t(0xfffd - 65536));
-GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading10, 24, 0x4C200 + 20, int16_t(0x1552 - 0));
-GUEST_UNLOCATED_VALUE(int16_t, kNpc08PillarHeading11, 24, 0x4C200 + 22, int16_t(0x2aa7 - 0));
+GUEST_STAND_IN_VALUE(float, kNpc08ConfineRadius, 24, 0x58100, 150.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08PillarSlopeA, 24, 0x58104, 0.41421357f);
+GUEST_STAND_IN_VALUE(float, kNpc08PillarSlopeB, 24, 0x58108, 1.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08PillarMirror, 24, 0x5810C, -1.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08PillarValueA, 24, 0x58110, 30.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08PillarValueMiddle, 24, 0x58114, 260.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08PillarValueOther, 24, 0x58118, 220.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08PillarValueC, 24, 0x5811C, 30.0f);
+GUEST_STAND_IN_TEXT(kNpc08EffectPack, 24, 0x58200, "hound_fx");
+GUEST_STAND_IN_TEXTS(kNpc08TrapEffectItems, 24, 0x58220, 32, "hound_trap_a", "hound_trap_b");
+GUEST_STAND_IN_TEXT(kNpc08WallSoundName, 24, 0x58260, "hound_wall_loop");
+GUEST_STAND_IN_TEXTS(kNpc08MessageKeys, 24, 0x58280, 32, "HOUND_WALL_UP", "HOUND_WALL_DOWN", "HOUND_TRAP",
+                     "HOUND_BEAMS", "HOUND_HINT_A", "HOUND_HINT_WALL", "HOUND_HINT_BEAM", "HOUND_HINT_TRAP");
+// The heading each pillar is built with and keeps: the arena turns every pillar back to its
+// entry each frame.
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading0, 24, 0x4C200 + 0, int16_t(-30845));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading1, 24, 0x4C200 + 2, int16_t(-24533));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading2, 24, 0x4C200 + 4, int16_t(-18324));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading3, 24, 0x4C200 + 6, int16_t(-14579));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading4, 24, 0x4C200 + 8, int16_t(-7884));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading5, 24, 0x4C200 + 10, int16_t(-2730));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading6, 24, 0x4C200 + 12, int16_t(2730));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading7, 24, 0x4C200 + 14, int16_t(7884));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading8, 24, 0x4C200 + 16, int16_t(14579));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading9, 24, 0x4C200 + 18, int16_t(18324));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading10, 24, 0x4C200 + 20, int16_t(24533));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading11, 24, 0x4C200 + 22, int16_t(30845));
+inline int16_t Npc08PillarHeading(uint32_t i) { return memory::Load<int16_t>(kNpc08PillarHeading0.kAddress + 2 * i); }
 
 // The level objects' mode operation (one int32; each class gives it its own meaning), the
 // operation a level object answers when the arena links it, and the machine's flags the arena
@@ -223,36 +226,36 @@ void NpcType08ArenaDestroy(X86Context& c, uint32_t self);        // ~NpcType08Ar
 void NpcType08ArenaDraw(X86Context& c, uint32_t self);           // NpcType08Arena::Draw
 void NpcType08ArenaShowMessage(X86Context& c, uint32_t self, int32_t index, int32_t style);
 void NpcType08ArenaUpdate(X86Context& c, uint32_t self);  // NpcType08Arena::Update
-GUEST_UNLOCATED_VALUE(float, kNpc08MessageParam, 24, 0x5C000, 3.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08MessageParam, 24, 0x5C000, 3.0f);
 void NpcType08ArenaStart(X86Context& c, uint32_t self, uint32_t owner);  // NpcType08Arena::Start
 void NpcType08ArenaRaiseWall(X86Context& c, uint32_t self);
 void NpcType08ArenaLowerWall(X86Context& c, uint32_t self);
 // The level's objects the arena links at its start, and the wall's sounds.
-GUEST_UNLOCATED_VALUE(float, kNpc08GroupHeightA, 24, 0x5C004, 40.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08GroupHeightB, 24, 0x5C008, -40.0f);
-GUEST_UNLOCATED_TEXTS(kNpc08LevelObjectNames, 24, 0x5C100, 32, "hound_gate", "hound_door_a", "hound_door_b");
-GUEST_UNLOCATED_TEXTS(kNpc08GroupNames, 24, 0x5C160, 32, "hound_group_a", "hound_group_b");
-GUEST_UNLOCATED_TEXT(kNpc08MachineObjectName, 24, 0x5C1A0, "hound_machine");
-GUEST_UNLOCATED_TEXT(kNpc08PartnerObjectName, 24, 0x5C1C0, "hound_machine_light");
-GUEST_UNLOCATED_TEXT(kNpc08RaiseSoundName, 24, 0x5C1E0, "hound_wall_up");
-GUEST_UNLOCATED_TEXT(kNpc08LowerSoundName, 24, 0x5C200, "hound_wall_down");
+GUEST_STAND_IN_VALUE(float, kNpc08GroupHeightA, 24, 0x5C004, 40.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08GroupHeightB, 24, 0x5C008, -40.0f);
+GUEST_STAND_IN_TEXTS(kNpc08LevelObjectNames, 24, 0x5C100, 32, "hound_gate", "hound_door_a", "hound_door_b");
+GUEST_STAND_IN_TEXTS(kNpc08GroupNames, 24, 0x5C160, 32, "hound_group_a", "hound_group_b");
+GUEST_STAND_IN_TEXT(kNpc08MachineObjectName, 24, 0x5C1A0, "hound_machine");
+GUEST_STAND_IN_TEXT(kNpc08PartnerObjectName, 24, 0x5C1C0, "hound_machine_light");
+GUEST_STAND_IN_TEXT(kNpc08RaiseSoundName, 24, 0x5C1E0, "hound_wall_up");
+GUEST_STAND_IN_TEXT(kNpc08LowerSoundName, 24, 0x5C200, "hound_wall_down");
 
 // The wall's drawing.
 GUEST_UNLOCATED_GLOBAL(int32_t, Npc08TrailAngle, 24, 0x5A000, 0);
 GUEST_UNLOCATED_DATA(kNpc08WallParticleDef, 24, 0x5A010, 88);
-GUEST_UNLOCATED_VALUE(float, kNpc08TrailRadiusB, 24, 0x5A070, 500.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08TrailTop, 24, 0x5A074, 160.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08TrailPointValue, 24, 0x5A078, 1.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08TrailRadiusB, 24, 0x5A070, 500.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08TrailTop, 24, 0x5A074, 160.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08TrailPointValue, 24, 0x5A078, 1.0f);
 
 // The break sequence. Its frame count is one for every arena.
 GUEST_UNLOCATED_GLOBAL(int32_t, Npc08BreakSequenceFrames, 24, 0x5E000, 0);
-GUEST_UNLOCATED_VALUE(float, kNpc08RingRestRadius, 24, 0x5E004, 150.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08RingGrowRate, 24, 0x5E008, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08RingGrowClamp, 24, 0x5E00C, 240.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08RingSpread, 24, 0x5E010, 1.5f);
-GUEST_UNLOCATED_VALUE(float, kNpc08RingParticleHeight, 24, 0x5E014, 20.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08RingRestRadius, 24, 0x5E004, 150.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08RingGrowRate, 24, 0x5E008, 2.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08RingGrowClamp, 24, 0x5E00C, 240.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08RingSpread, 24, 0x5E010, 1.5f);
+GUEST_STAND_IN_VALUE(float, kNpc08RingParticleHeight, 24, 0x5E014, 20.0f);
 GUEST_UNLOCATED_DATA(kNpc08BreakRingDef, 24, 0x5E100, 88);
-GUEST_UNLOCATED_TEXT(kNpc08BreakSoundName, 24, 0x5E200, "hound_break");
+GUEST_STAND_IN_TEXT(kNpc08BreakSoundName, 24, 0x5E200, "hound_break");
 void NpcType08ArenaPlayBreakSequence(X86Context& c, uint32_t self);
 
 // Routines of the class with no image address, by role.
@@ -282,29 +285,29 @@ inline constexpr uint32_t kNpc08RingDefC = 0x456920;
 inline constexpr uint32_t kNpc08RingWallDef = 0x456978;
 // One byte per player slot: the hero was hit by a ring on this frame.
 GUEST_UNLOCATED_DATA(Npc08RingHit, 24, 0x54100, 2);
-GUEST_UNLOCATED_VALUE(float, kNpc08RingLimitA, 24, 0x54110, 300.0f);  // RingBase
-GUEST_UNLOCATED_VALUE(float, kNpc08RingLimitB, 24, 0x54114, 400.0f);  // RingBase + RingExtra
-GUEST_UNLOCATED_VALUE(float, kNpc08RingLimitC, 24, 0x54118, 600.0f);  // 2 x RingBase
-GUEST_UNLOCATED_VALUE(float, kNpc08RingGrowth, 24, 0x5411C, 8.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08RingWallHeight, 24, 0x54120, 120.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08RingDamage, 24, 0x54124, 15.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08RingHeightTolerance, 24, 0x54128, 40.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08RingForwardOffset, 24, 0x5412C, 50.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08RingHeightOffset, 24, 0x54130, 10.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08RingRise, 24, 0x54134, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kNpc08RingRumbleA, 24, 0x54138, 0.4f);
-GUEST_UNLOCATED_VALUE(float, kNpc08RingRumbleB, 24, 0x5413C, 0.6f);
-GUEST_UNLOCATED_VALUE(float, kNpc08RingRumbleC, 24, 0x54140, 0.9f);
-GUEST_UNLOCATED_VALUE(float, kNpc08SlamRumble, 24, 0x54144, 0.8f);
-GUEST_UNLOCATED_VALUE(float, kNpc08SlamRingRadius, 24, 0x54148, 90.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08SlamLift, 24, 0x5414C, 30.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08HealStep, 24, 0x54150, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc08HealEndReach, 24, 0x54154, 250.0f);
-GUEST_UNLOCATED_TEXT(kNpc08EffectSoundBank, 24, 0x54200, "hound_sfx");
-GUEST_UNLOCATED_TEXT(kNpc08HealSound, 24, 0x54220, "hound_heal_loop");
-GUEST_UNLOCATED_TEXTS(kNpc08RingSounds, 24, 0x54240, 32, "hound_ring1", "hound_ring2", "hound_ring3");
-GUEST_UNLOCATED_TEXT(kNpc08GlowScript, 24, 0x542A0, "hound_glow");
-GUEST_UNLOCATED_TEXT(kNpc08HealEndScript, 24, 0x542C0, "hound_heal_end");
-GUEST_UNLOCATED_TEXT(kNpc08ExposedScript, 24, 0x542E0, "hound_exposed");
+GUEST_STAND_IN_VALUE(float, kNpc08RingLimitA, 24, 0x54110, 300.0f);  // RingBase
+GUEST_STAND_IN_VALUE(float, kNpc08RingLimitB, 24, 0x54114, 400.0f);  // RingBase + RingExtra
+GUEST_STAND_IN_VALUE(float, kNpc08RingLimitC, 24, 0x54118, 600.0f);  // 2 x RingBase
+GUEST_STAND_IN_VALUE(float, kNpc08RingGrowth, 24, 0x5411C, 8.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08RingWallHeight, 24, 0x54120, 120.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08RingDamage, 24, 0x54124, 15.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08RingHeightTolerance, 24, 0x54128, 40.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08RingForwardOffset, 24, 0x5412C, 50.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08RingHeightOffset, 24, 0x54130, 10.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08RingRise, 24, 0x54134, 0.25f);
+GUEST_STAND_IN_VALUE(float, kNpc08RingRumbleA, 24, 0x54138, 0.4f);
+GUEST_STAND_IN_VALUE(float, kNpc08RingRumbleB, 24, 0x5413C, 0.6f);
+GUEST_STAND_IN_VALUE(float, kNpc08RingRumbleC, 24, 0x54140, 0.9f);
+GUEST_STAND_IN_VALUE(float, kNpc08SlamRumble, 24, 0x54144, 0.8f);
+GUEST_STAND_IN_VALUE(float, kNpc08SlamRingRadius, 24, 0x54148, 90.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08SlamLift, 24, 0x5414C, 30.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08HealStep, 24, 0x54150, 3.0f);
+GUEST_STAND_IN_VALUE(float, kNpc08HealEndReach, 24, 0x54154, 250.0f);
+GUEST_STAND_IN_TEXT(kNpc08EffectSoundBank, 24, 0x54200, "hound_sfx");
+GUEST_STAND_IN_TEXT(kNpc08HealSound, 24, 0x54220, "hound_heal_loop");
+GUEST_STAND_IN_TEXTS(kNpc08RingSounds, 24, 0x54240, 32, "hound_ring1", "hound_ring2", "hound_ring3");
+GUEST_STAND_IN_TEXT(kNpc08GlowScript, 24, 0x542A0, "hound_glow");
+GUEST_STAND_IN_TEXT(kNpc08HealEndScript, 24, 0x542C0, "hound_heal_end");
+GUEST_STAND_IN_TEXT(kNpc08ExposedScript, 24, 0x542E0, "hound_exposed");
 
 }  // namespace characters

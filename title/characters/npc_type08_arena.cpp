@@ -76,7 +76,7 @@ uint32_t NpcType08ArenaConstruct(X86Context& c, uint32_t self) {
            float(fpu::Round(c, double(centre.z) + fpu::Round(c, double(dir.z) * r)))};
     uint32_t pillar = kWorldOperatorNew(c, kArenaPillarSize);
     if (pillar != 0) {
-      const int16_t heading = memory::Load<int16_t>(kNpc08PillarHeading0.kAddress + 2 * i);
+      const int16_t heading = Npc08PillarHeading(i);
       const bool middle = i % 3 == 1;
       pillar = kArenaListedWorldObjectConstruct(c, pillar, 0, at.address, uint32_t(int32_t(heading)),
                                                 kNpc08PillarValueA(),

@@ -47,8 +47,6 @@ constexpr uint32_t kArenaHeldFrames = 900;
 constexpr uint32_t kArenaBeamKind = 0x12000000;
 constexpr uint32_t kArenaHeroBit = 0x100000;
 constexpr uint32_t kArenaBit35 = 0x8;  // of the high word
-constexpr int16_t kArenaPillarFacing[12] = {-30845, -24533, -18324, -14579, -7884, -2730,
-                                            2730,   7884,   14579,  18324,  24533, 30845};
 
 NpcType08Arena& UpdArena(uint32_t self) { return memory::Ref<NpcType08Arena>(self); }
 uint32_t UpdField(uint32_t self, size_t offset) { return self + uint32_t(offset); }
@@ -167,7 +165,7 @@ void NpcType08ArenaUpdate(X86Context& c, uint32_t self) {
   for (uint32_t i = 0; i < 12; ++i) {
     const uint32_t pillar = UpdArena(self).pillars[i];
     // A pillar whose allocation failed has no slot to call.
-    if (pillar != 0) CharSlot<void(uint32_t, int32_t)>(c, pillar, kCharSlotSetHeading, int32_t(kArenaPillarFacing[i]));
+    if (pillar != 0) CharSlot<void(uint32_t, int32_t)>(c, pillar, kCharSlotSetHeading, int32_t(Npc08PillarHeading(i)));
   }
   const NpcType08Arena& a = UpdArena(self);
   if (a.active && (a.mode & 4)) return UpdTrap(c, self);

@@ -273,6 +273,7 @@ TEST_F(NpcType09SummonTest, HeroesNearThePointArePushedInEveryUpdate) {
 
 TEST_F(NpcType09SummonTest, AtMostThreeMarksAlongTheFacingAndTheyAreDrawn) {
   PlantF32(0x1B3D70, 1.0f);  // the identity's one
+  PlantF32(0x1B4944, 2.0f);  // the 2.0 of random directions, the dust's scale
   Enter(3);
   fired = {1, 2, 3, 4, 5, 6};
   // The owner's world matrix: identity at (100, 0, 4); the marks' scale is applied on top.

@@ -556,7 +556,7 @@ TEST_F(NpcType09Test, TheSweepHurtsEveryObjectOnItsRayInEveryFrameOfItsWindow) {
         memory::Store32(list, first);
         Log("ray");
       });
-  Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t h) { memory::Store32(h, 0); });
+  Fake<Cdecl, void(uint32_t)>(0x528A8, [](uint32_t h) { memory::Store32(h, 0); });
   Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t) { Log("exclude"); });
   Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
       0x48E4A, [this](uint32_t t, uint32_t from, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t,

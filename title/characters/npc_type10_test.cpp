@@ -36,7 +36,8 @@ class NpcType10Test : public CharactersTest {
   void SetUp() override {
     CharactersTest::SetUp();
     FakeStateMask();
-    PlantF32(0x1B4948, 60.0f);            // steps per second of the clock test
+    PlantF32(0x1B4948, 60.0f);            // steps per second of the clock test and the charge
+    PlantF32(0x1B58D4, -60.0f);           // its negative partner
     PlantF32(0x1BD134, 1.0f);             // angle units of the facing error
     PlantF32(0x1B7B58, 99999.0f);         // distance with no hero
     std::vector<uint32_t> base(44);
@@ -664,6 +665,27 @@ TEST_F(NpcType10AttackTest, AMarkerHitStrikesHeroesInsideItsBandAndCone) {
   EXPECT_EQ(hits, 1);
   EXPECT_EQ(N().attackMachine.melee[3].hitMarker, 0u);  // one hit: no further marker
   EXPECT_EQ(markers.size(), 1u);
+}
+
+TEST_F(NpcType10AttackTest, TheAimErrorIsCountedInTheUnitsOfTheFacingAngle) {
+  PlantF32(0x1BD134, 0.5f);  // the facing angle's units: half a unit per angle unit
+  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [](float y, float) { return y < 1.5f ? 20 : 22; });
+  SetTick(1000);
+  headings[npc] = 0;
+  NpcType10Move& m = Move10(NpcType10MeleeMove(3, 0));
+  m.hits[0] = {0.5f, 0.0f, 100.0f, 10.0f, 0.0f, 25.0f, 0x10000000};
+  m.reachHigh = 0;
+  m.reachLow = 1;
+  Enter(3);
+  Game(heroes[0]).position = {50.0f, 1.0f, 0.0f};  // 20 angle units off: exactly at maxAngle
+  Game(heroes[1]).position = {50.0f, 2.0f, 0.0f};  // 22 angle units off
+  passed = true;
+  calls.clear();
+  Draw(3);
+  std::vector<std::string> damage;
+  for (const std::string& s : calls)
+    if (s.rfind("damage", 0) == 0) damage.push_back(s);
+  EXPECT_EQ(damage, std::vector<std::string>{"damage " + Hex(heroes[0]) + " " + Hex(npc) + " 25.000000 25.000000 10000000"});
 }
 
 TEST_F(NpcType10AttackTest, TheBarrageFires32ShotsOnEvenTicksOfItsLast65) {

@@ -12,6 +12,7 @@
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
 #include "title/core/game_object.h"
+#include "title/math/constants.h"
 #include "title/members/animated_part.h"
 #include "title/members/member_a.h"
 #include "title/members/member_b.h"
@@ -190,95 +191,96 @@ inline constexpr uint32_t kNpc11GetBeamDeviceAt = dispatch::TitleEntry(24, 0x240
 
 // Values of the image nobody has placed; each stands in with a working choice.
 // Construction (names and scales).
-GUEST_UNLOCATED_VALUE(float, kNpc11SizeScale, 24, 0x34010, 1.5f);
+GUEST_STAND_IN_VALUE(float, kNpc11SizeScale, 24, 0x34010, 1.5f);
 // The update and the action choice: distances in world units, facings as cosines.
-GUEST_UNLOCATED_VALUE(float, kNpc11ActivationLine, 24, 0x36000, 40.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11TurnRate, 24, 0x36004, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kNpc11FacingThreshold, 24, 0x36008, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kNpc11R0, 24, 0x3600C, 8.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11R1, 24, 0x36010, 10.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11R2, 24, 0x36014, 12.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11R3Min, 24, 0x36018, 14.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11R3Max, 24, 0x3601C, 24.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11R4, 24, 0x36020, 30.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11R5Min, 24, 0x36024, 40.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11R5Max, 24, 0x36028, 80.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11C0, 24, 0x3602C, 0.9f);
-GUEST_UNLOCATED_VALUE(float, kNpc11C34, 24, 0x36030, 0.8f);
-GUEST_UNLOCATED_VALUE(float, kNpc11C5, 24, 0x36034, 0.95f);
-GUEST_UNLOCATED_VALUE(float, kNpc11SightHeight, 24, 0x36038, 6.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11H1, 24, 0x3603C, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11DecisionInterval, 24, 0x36040, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11RayNothingHit, 24, 0x36044, 1.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11ActivationLine, 24, 0x36000, 40.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11TurnRate, 24, 0x36004, 0.1f);
+GUEST_STAND_IN_VALUE(float, kNpc11FacingThreshold, 24, 0x36008, 0.5f);
+GUEST_STAND_IN_VALUE(float, kNpc11R0, 24, 0x3600C, 8.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11R1, 24, 0x36010, 10.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11R2, 24, 0x36014, 12.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11R3Min, 24, 0x36018, 14.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11R3Max, 24, 0x3601C, 24.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11R4, 24, 0x36020, 30.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11R5Min, 24, 0x36024, 40.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11R5Max, 24, 0x36028, 80.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11C0, 24, 0x3602C, 0.9f);
+GUEST_STAND_IN_VALUE(float, kNpc11C34, 24, 0x36030, 0.8f);
+GUEST_STAND_IN_VALUE(float, kNpc11C5, 24, 0x36034, 0.95f);
+GUEST_STAND_IN_VALUE(float, kNpc11SightHeight, 24, 0x36038, 6.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11H1, 24, 0x3603C, 4.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11DecisionInterval, 24, 0x36040, 1.0f);
+// The floor ray's answer when nothing lies on the segment: the title's -1.0.
+inline constexpr auto kNpc11RayNothingHit = math::kMinusOne;
 // The arena around its centre (0, Cy): the zone, the corner waypoints, the waypoint radius
 // (squared) and the distance that stands for a dead hero.
-GUEST_UNLOCATED_VALUE(float, kNpc11CentreY, 24, 0x38000, 100.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11ZoneX, 24, 0x38004, 60.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11ZoneY, 24, 0x38008, 60.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11WaypointXa, 24, 0x3800C, -40.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11WaypointXc, 24, 0x38010, 40.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11WaypointYb, 24, 0x38014, 140.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11WaypointYd, 24, 0x38018, 60.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11WaypointRadius, 24, 0x3801C, 25.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11MissingHeroDistance, 24, 0x38020, 99999.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11CentreY, 24, 0x38000, 100.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11ZoneX, 24, 0x38004, 60.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11ZoneY, 24, 0x38008, 60.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11WaypointXa, 24, 0x3800C, -40.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11WaypointXc, 24, 0x38010, 40.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11WaypointYb, 24, 0x38014, 140.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11WaypointYd, 24, 0x38018, 60.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11WaypointRadius, 24, 0x3801C, 25.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11MissingHeroDistance, 24, 0x38020, 99999.0f);
 // Hits: the pack and its two hit animations, the blend rates, the beam factor and the
 // angle-unit factor of the arc strike (degrees per angle unit).
-GUEST_UNLOCATED_TEXT(kNpc11BasePack, 24, 0x3A000, "npc11");
-GUEST_UNLOCATED_TEXT(kNpc11HitAnimationA, 24, 0x3A010, "hit_a");
-GUEST_UNLOCATED_TEXT(kNpc11HitAnimationB, 24, 0x3A020, "hit_b");
-GUEST_UNLOCATED_VALUE(float, kNpc11HitBlendA, 24, 0x3A030, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kNpc11HitBlendB, 24, 0x3A034, 0.2f);
-GUEST_UNLOCATED_VALUE(float, kNpc11BeamDamageFactor, 24, 0x3A038, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11AngleUnit, 24, 0x3A03C, 0.0054931640625f);
+GUEST_STAND_IN_TEXT(kNpc11BasePack, 24, 0x3A000, "npc11");
+GUEST_STAND_IN_TEXT(kNpc11HitAnimationA, 24, 0x3A010, "hit_a");
+GUEST_STAND_IN_TEXT(kNpc11HitAnimationB, 24, 0x3A020, "hit_b");
+GUEST_STAND_IN_VALUE(float, kNpc11HitBlendA, 24, 0x3A030, 0.1f);
+GUEST_STAND_IN_VALUE(float, kNpc11HitBlendB, 24, 0x3A034, 0.2f);
+GUEST_STAND_IN_VALUE(float, kNpc11BeamDamageFactor, 24, 0x3A038, 4.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11AngleUnit, 24, 0x3A03C, 0.0054931640625f);
 // The move state's animations: the attack pack, the four modes' names and the shared blend.
-GUEST_UNLOCATED_TEXT(kNpc11AttackPack, 24, 0x42000, "npc11_attack");
-GUEST_UNLOCATED_TEXT(kNpc11ModeAnimation0, 24, 0x42020, "walk_start");
-GUEST_UNLOCATED_TEXT(kNpc11ModeAnimation1, 24, 0x42030, "walk");
-GUEST_UNLOCATED_TEXT(kNpc11ModeAnimation2, 24, 0x42040, "charge_a");
-GUEST_UNLOCATED_TEXT(kNpc11ModeAnimation3, 24, 0x42050, "charge_b");
-GUEST_UNLOCATED_VALUE(float, kNpc11AttackBlend, 24, 0x42060, 0.2f);
-GUEST_UNLOCATED_VALUE(float, kNpc11SteerInterval, 24, 0x42064, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kNpc11ChargeInterval, 24, 0x42068, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11WalkTurnRate, 24, 0x4206C, 0.15f);
-GUEST_UNLOCATED_VALUE(float, kNpc11EyeHeight, 24, 0x42070, 6.0f);
+GUEST_STAND_IN_TEXT(kNpc11AttackPack, 24, 0x42000, "npc11_attack");
+GUEST_STAND_IN_TEXT(kNpc11ModeAnimation0, 24, 0x42020, "walk_start");
+GUEST_STAND_IN_TEXT(kNpc11ModeAnimation1, 24, 0x42030, "walk");
+GUEST_STAND_IN_TEXT(kNpc11ModeAnimation2, 24, 0x42040, "charge_a");
+GUEST_STAND_IN_TEXT(kNpc11ModeAnimation3, 24, 0x42050, "charge_b");
+GUEST_STAND_IN_VALUE(float, kNpc11AttackBlend, 24, 0x42060, 0.2f);
+GUEST_STAND_IN_VALUE(float, kNpc11SteerInterval, 24, 0x42064, 0.5f);
+GUEST_STAND_IN_VALUE(float, kNpc11ChargeInterval, 24, 0x42068, 2.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11WalkTurnRate, 24, 0x4206C, 0.15f);
+GUEST_STAND_IN_VALUE(float, kNpc11EyeHeight, 24, 0x42070, 6.0f);
 // The attacks (block of the attack states): names, marker times, ranges, damages, trails.
-GUEST_UNLOCATED_TEXT(kNpc11AttackNameA, 24, 0x3E000, "attack_a");
-GUEST_UNLOCATED_TEXT(kNpc11AttackNameB, 24, 0x3E010, "attack_b");
-GUEST_UNLOCATED_TEXT(kNpc11AttackNameC, 24, 0x3E020, "attack_c");
-GUEST_UNLOCATED_TEXT(kNpc11AttackNameD, 24, 0x3E030, "attack_d");
-GUEST_UNLOCATED_TEXT(kNpc11AttackNameE, 24, 0x3E040, "attack_e");
-GUEST_UNLOCATED_TEXT(kNpc11GrabAnimation, 24, 0x3E050, "grab");
-GUEST_UNLOCATED_VALUE(float, kNpc11MarkerA0, 24, 0x3E060, 10.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11MarkerA1, 24, 0x3E064, 20.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11MarkerB0, 24, 0x3E068, 12.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11MarkerB1, 24, 0x3E06C, 24.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11MarkerC0, 24, 0x3E070, 8.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11MarkerC1, 24, 0x3E074, 16.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11MarkerD0, 24, 0x3E078, 14.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11MarkerE0, 24, 0x3E07C, 15.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11CloseRange, 24, 0x3E080, 12.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11RingRange, 24, 0x3E084, 30.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11ArcR1, 24, 0x3E088, 8.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11RangeB, 24, 0x3E08C, 16.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11RiseB, 24, 0x3E090, 10.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11AngleB, 24, 0x3E094, 60.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11RangeC, 24, 0x3E098, 14.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11AngleC, 24, 0x3E09C, 90.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11DamageA, 24, 0x3E0A0, 20.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11DamageB, 24, 0x3E0A4, 25.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11DamageC, 24, 0x3E0A8, 15.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11DamageD, 24, 0x3E0AC, 30.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11TrailWidth, 24, 0x3E0B0, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kNpc11TrailValue, 24, 0x3E0B4, 0.5f);
+GUEST_STAND_IN_TEXT(kNpc11AttackNameA, 24, 0x3E000, "attack_a");
+GUEST_STAND_IN_TEXT(kNpc11AttackNameB, 24, 0x3E010, "attack_b");
+GUEST_STAND_IN_TEXT(kNpc11AttackNameC, 24, 0x3E020, "attack_c");
+GUEST_STAND_IN_TEXT(kNpc11AttackNameD, 24, 0x3E030, "attack_d");
+GUEST_STAND_IN_TEXT(kNpc11AttackNameE, 24, 0x3E040, "attack_e");
+GUEST_STAND_IN_TEXT(kNpc11GrabAnimation, 24, 0x3E050, "grab");
+GUEST_STAND_IN_VALUE(float, kNpc11MarkerA0, 24, 0x3E060, 10.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11MarkerA1, 24, 0x3E064, 20.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11MarkerB0, 24, 0x3E068, 12.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11MarkerB1, 24, 0x3E06C, 24.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11MarkerC0, 24, 0x3E070, 8.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11MarkerC1, 24, 0x3E074, 16.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11MarkerD0, 24, 0x3E078, 14.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11MarkerE0, 24, 0x3E07C, 15.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11CloseRange, 24, 0x3E080, 12.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11RingRange, 24, 0x3E084, 30.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11ArcR1, 24, 0x3E088, 8.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11RangeB, 24, 0x3E08C, 16.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11RiseB, 24, 0x3E090, 10.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11AngleB, 24, 0x3E094, 60.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11RangeC, 24, 0x3E098, 14.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11AngleC, 24, 0x3E09C, 90.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11DamageA, 24, 0x3E0A0, 20.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11DamageB, 24, 0x3E0A4, 25.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11DamageC, 24, 0x3E0A8, 15.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11DamageD, 24, 0x3E0AC, 30.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11TrailWidth, 24, 0x3E0B0, 2.0f);
+GUEST_STAND_IN_VALUE(float, kNpc11TrailValue, 24, 0x3E0B4, 0.5f);
 // The small states: animation names, the reaction blend and the idle turn rate.
-GUEST_UNLOCATED_TEXT(kNpc11DeathAnimation, 24, 0x44000, "death");
-GUEST_UNLOCATED_TEXT(kNpc11TetheredAnimation, 24, 0x44010, "tethered");
-GUEST_UNLOCATED_TEXT(kNpc11IdleAnimation, 24, 0x44020, "idle");
-GUEST_UNLOCATED_VALUE(float, kNpc11ReactionBlend, 24, 0x44030, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kNpc11IdleTurnRate, 24, 0x44034, 0.1f);
+GUEST_STAND_IN_TEXT(kNpc11DeathAnimation, 24, 0x44000, "death");
+GUEST_STAND_IN_TEXT(kNpc11TetheredAnimation, 24, 0x44010, "tethered");
+GUEST_STAND_IN_TEXT(kNpc11IdleAnimation, 24, 0x44020, "idle");
+GUEST_STAND_IN_VALUE(float, kNpc11ReactionBlend, 24, 0x44030, 0.25f);
+GUEST_STAND_IN_VALUE(float, kNpc11IdleTurnRate, 24, 0x44034, 0.1f);
 // The three slot objects of the level that the beam device and the NPC's death switch.
-GUEST_UNLOCATED_TEXT(kNpc11SlotName0, 24, 0x48000, "beam_slot_a");
-GUEST_UNLOCATED_TEXT(kNpc11SlotName1, 24, 0x48010, "beam_slot_b");
-GUEST_UNLOCATED_TEXT(kNpc11SlotName2, 24, 0x48020, "beam_slot_c");
+GUEST_STAND_IN_TEXT(kNpc11SlotName0, 24, 0x48000, "beam_slot_a");
+GUEST_STAND_IN_TEXT(kNpc11SlotName1, 24, 0x48010, "beam_slot_b");
+GUEST_STAND_IN_TEXT(kNpc11SlotName2, 24, 0x48020, "beam_slot_c");
 
 }  // namespace characters

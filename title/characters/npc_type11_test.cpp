@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "title/characters/grab_beam_component.h"
 #include "title/characters/npc_type11.h"
 #include "title/characters/test_characters.h"
 #include "title/core/object_system.h"
@@ -488,6 +489,42 @@ TEST_F(NpcType11ChooseTest, AHeroInAlternativeModeCloseInFrontDrawsAttackZero) {
   EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(NpcType11ChooseTest, TheRangedAttackNeedsTheFloorRaysNothingHitAnswer) {
+  PlantF32(0x1B47FC, -1.0f);  // the floor ray's answer for a clear segment
+  const float d = (kNpc11R5Min() + kNpc11R5Max()) / 2.0f;
+  Game(heroes[0]).position = {d, 0.0f, 0.0f};  // straight ahead, beyond R4
+  Game(heroes[1]).position = {0.0f, 500.0f, 0.0f};  // farther: the walk keeps hero 0 as the target
+  Fake<Cdecl, bool(float)>(0x10EBC7, [](float) { return false; });
+  float answer = 0.0f;
+  Fake<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t)>(
+      0x78091, [&](uint32_t, float sx, float sy, float sz, float mx, float my, float mz, float radius, uint32_t mask) {
+        std::string l = "ray";
+        for (float v : {sx, sy, sz, mx, my, mz, radius}) l += " " + std::to_string(v);
+        Log(l + " " + std::to_string(mask));
+        return double(answer);
+      });
+  std::string ray = "ray";  // from the sight height above the NPC to the same height above the hero
+  for (float v : {0.0f, 0.0f, kNpc11SightHeight(), d, 0.0f, 0.0f, 1.0f}) ray += " " + std::to_string(v);
+  ray += " 15";
+  for (float f : {0.0f, 0.5f}) {
+    answer = f;  // something lies on the segment
+    N().attackMachine.chosenAttack = 77;
+    N().pendingState = -1;
+    calls.clear();
+    EXPECT_EQ(Choose(), 1);
+    EXPECT_EQ(N().attackMachine.chosenAttack, 77) << f;
+    EXPECT_EQ(N().pendingState, 2) << f;  // it walks instead
+    EXPECT_EQ(calls.front(), ray);
+  }
+  answer = -1.0f;
+  N().pendingState = -1;
+  calls.clear();
+  EXPECT_EQ(Choose(), 1);
+  EXPECT_EQ(N().attackMachine.chosenAttack, 5);
+  EXPECT_EQ(N().pendingState, 3);
+  EXPECT_EQ(calls, std::vector<std::string>{ray});
+}
+
 class NpcType11MachineTest : public NpcType11Test {};
 
 TEST_F(NpcType11MachineTest, AFreshMachineEntersTheGrabAndAnIndexOutOfRangeRequestsStateZero) {
@@ -664,6 +701,42 @@ TEST_F(NpcType11AttackTest, MarkersStrikeUpToTheLimitAndTheLeadEndsTheAttack) {
   EXPECT_EQ(Update(0), 1);
   state::GameTick = 70;  // 100 - 30
   EXPECT_EQ(Update(0), 0);
+}
+
+// The grab sends the beam at the target, plays the grab animation whether the beam took or not,
+// and runs while the owner's component list still finds a grab beam.
+TEST_F(NpcType11AttackTest, TheGrabStartsTheBeamAndLastsAsLongAsTheBeam) {
+  SetTarget(heroes[0]);
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(kNpcType11GrabBeamAttachAt, [this](uint32_t grabber, uint32_t t) {
+    Log("beam " + Hex(grabber) + " " + Hex(t));
+    return uint8_t(0);  // refused: the animation still starts
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t load) {
+    Log("item " + memory::ReadGuestCString(pack, 32) + " " + memory::ReadGuestCString(item, 32) + " " + Hex(load));
+    return 0x6600u;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t p, uint32_t item, float blend,
+                                                                             uint32_t flags) {
+    EXPECT_EQ(p, npc + offsetof(NpcType11, model) + 12);
+    Log("push " + Hex(item) + " " + std::to_string(blend) + " " + Hex(flags));
+    return 0u;
+  });
+  uint32_t beam = 0x4321;
+  SetSlot(list, 2, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([&](uint32_t, uint32_t type) {
+    Log("find " + Hex(type));
+    return beam;
+  }));
+  calls.clear();
+  Enter(4);
+  EXPECT_EQ(calls, (std::vector<std::string>{"beam " + Hex(npc) + " " + Hex(heroes[0]),
+                                             "item " + memory::ReadGuestCString(kNpc11AttackPack, 32) + " " +
+                                                 memory::ReadGuestCString(kNpc11GrabAnimation, 32) + " 1",
+                                             "push 6600 " + std::to_string(kNpc11AttackBlend()) + " 803"}));
+  calls.clear();
+  EXPECT_EQ(Update(4), 1);
+  EXPECT_EQ(calls, std::vector<std::string>{"find " + Hex(GrabBeamComponentType())});
+  beam = 0;
+  EXPECT_EQ(Update(4), 0);
 }
 
 TEST_F(NpcType11AttackTest, AnAnimationShorterThanItsLeadEndsOnItsFirstUpdate) {

@@ -1,7 +1,8 @@
 #pragma once
 // ShieldPylon, the world objects that feed NpcType07's phase-two shield: dormant and immune
 // until the shield first goes up, then active, throwing effects at NpcType07 and open to
-// hits; each one's end lowers NpcType07's count of standing pylons.
+// hits; each one's end lowers NpcType07's count of standing pylons. Its values and names of the
+// title's data are working values standing in for the game's own.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,19 +41,19 @@ inline constexpr uint32_t kShieldPylonUpdateFrameAt = dispatch::TitleEntry(24, 0
 
 uint32_t ShieldPylonVtable();
 
-GUEST_UNLOCATED_TEXT(kShieldPylonPack, 24, 0x2A000, "pylon");
-GUEST_UNLOCATED_TEXT(kShieldPylonIdle, 24, 0x2A010, "pylon_idle");
+GUEST_STAND_IN_TEXT(kShieldPylonPack, 24, 0x2A000, "pylon");
+GUEST_STAND_IN_TEXT(kShieldPylonIdle, 24, 0x2A010, "pylon_idle");
 // A hit of exactly this amount does nothing (the shield's own feedback).
-GUEST_UNLOCATED_VALUE(float, kShieldPylonIgnoredHit, 24, 0x2A020, 0.0f);
+GUEST_STAND_IN_VALUE(float, kShieldPylonIgnoredHit, 24, 0x2A020, 0.0f);
 // Waking with the shield, and the effects thrown at NpcType07.
-GUEST_UNLOCATED_TEXT(kShieldPylonWake, 24, 0x2A040, "pylon_wake");
-GUEST_UNLOCATED_TEXT(kShieldPylonActive, 24, 0x2A060, "pylon_active");
-GUEST_UNLOCATED_TEXT(kShieldPylonEffectName, 24, 0x2A080, "pylon_spark");
-GUEST_UNLOCATED_VALUE(float, kShieldPylonWakeBlend, 24, 0x2A100, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kShieldPylonEffectHeight, 24, 0x2A104, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kShieldPylonPairSize, 24, 0x2A108, 1.5f);
-GUEST_UNLOCATED_VALUE(float, kShieldPylonSegmentA, 24, 0x2A10C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kShieldPylonSegmentB, 24, 0x2A110, 0.25f);
-GUEST_UNLOCATED_VALUE(int32_t, kShieldPylonEffectKind, 24, 0x2A114, 16);
+GUEST_STAND_IN_TEXT(kShieldPylonWake, 24, 0x2A040, "pylon_wake");
+GUEST_STAND_IN_TEXT(kShieldPylonActive, 24, 0x2A060, "pylon_active");
+GUEST_STAND_IN_TEXT(kShieldPylonEffectName, 24, 0x2A080, "pylon_spark");
+GUEST_STAND_IN_VALUE(float, kShieldPylonWakeBlend, 24, 0x2A100, 0.25f);
+GUEST_STAND_IN_VALUE(float, kShieldPylonEffectHeight, 24, 0x2A104, 3.0f);
+GUEST_STAND_IN_VALUE(float, kShieldPylonPairSize, 24, 0x2A108, 1.5f);
+GUEST_STAND_IN_VALUE(float, kShieldPylonSegmentA, 24, 0x2A10C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kShieldPylonSegmentB, 24, 0x2A110, 0.25f);
+GUEST_STAND_IN_VALUE(int32_t, kShieldPylonEffectKind, 24, 0x2A114, 16);
 
 }  // namespace characters

@@ -90,41 +90,41 @@ inline constexpr uint32_t kSpawnerDrawAt = dispatch::TitleEntry(24, 0x180);
 GUEST_UNLOCATED_GLOBAL(uint8_t, SpawnerJetGrow, 24, 0x2E000, 0);
 GUEST_UNLOCATED_GLOBAL(uint8_t, SpawnerJetFade, 24, 0x2E001, 0);
 // Title constants and names of the machine (working values).
-GUEST_UNLOCATED_VALUE(float, kSpawnerCountdownLength, 24, 0x2E100, 8.0f);
-GUEST_UNLOCATED_VALUE(float, kSpawnerCountdownRate, 24, 0x2E104, 60.0f);
-GUEST_UNLOCATED_VALUE(float, kSpawnerIdleSparkTime, 24, 0x2E108, 20.0f);
-GUEST_UNLOCATED_VALUE(float, kSpawnerOpeningSparkTime, 24, 0x2E10C, 6.0f);
-GUEST_UNLOCATED_VALUE(float, kSpawnerBlend, 24, 0x2E110, 0.3f);
-GUEST_UNLOCATED_VALUE(float, kSpawnerChildComponentValue, 24, 0x2E114, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kSpawnerLightMax, 24, 0x2E118, 40.0f);
-GUEST_UNLOCATED_VALUE(float, kSpawnerLightStart1, 24, 0x2E11C, 10.0f);
-GUEST_UNLOCATED_VALUE(float, kSpawnerLightStart2, 24, 0x2E120, 20.0f);
-GUEST_UNLOCATED_VALUE(float, kSpawnerLightStart3, 24, 0x2E124, 30.0f);
-GUEST_UNLOCATED_TEXT(kSpawnerPack, 24, 0x2E200, "spawner");
-GUEST_UNLOCATED_TEXTS(kSpawnerItems, 24, 0x2E220, 32, "spawner_idle", "spawner_opening", "spawner_opened",
-                      "spawner_closing", "spawner_spawn");
-GUEST_UNLOCATED_TEXT(kSpawnerChildType, 24, 0x2E2C0, "spawnling");
-GUEST_UNLOCATED_TEXT(kSpawnerChildScript, 24, 0x2E2E0, "spawnling_enter");
+GUEST_STAND_IN_VALUE(float, kSpawnerCountdownLength, 24, 0x2E100, 8.0f);
+GUEST_STAND_IN_VALUE(float, kSpawnerCountdownRate, 24, 0x2E104, 60.0f);
+GUEST_STAND_IN_VALUE(float, kSpawnerIdleSparkTime, 24, 0x2E108, 20.0f);
+GUEST_STAND_IN_VALUE(float, kSpawnerOpeningSparkTime, 24, 0x2E10C, 6.0f);
+GUEST_STAND_IN_VALUE(float, kSpawnerBlend, 24, 0x2E110, 0.3f);
+GUEST_STAND_IN_VALUE(float, kSpawnerChildComponentValue, 24, 0x2E114, 1.0f);
+GUEST_STAND_IN_VALUE(float, kSpawnerLightMax, 24, 0x2E118, 40.0f);
+GUEST_STAND_IN_VALUE(float, kSpawnerLightStart1, 24, 0x2E11C, 10.0f);
+GUEST_STAND_IN_VALUE(float, kSpawnerLightStart2, 24, 0x2E120, 20.0f);
+GUEST_STAND_IN_VALUE(float, kSpawnerLightStart3, 24, 0x2E124, 30.0f);
+GUEST_STAND_IN_TEXT(kSpawnerPack, 24, 0x2E200, "spawner");
+GUEST_STAND_IN_TEXTS(kSpawnerItems, 24, 0x2E220, 32, "spawner_idle", "spawner_opening", "spawner_opened",
+                     "spawner_closing", "spawner_spawn");
+GUEST_STAND_IN_TEXT(kSpawnerChildType, 24, 0x2E2C0, "spawnling");
+GUEST_STAND_IN_TEXT(kSpawnerChildScript, 24, 0x2E2E0, "spawnling_enter");
 inline constexpr uint32_t kSpawnerIdle = 0, kSpawnerOpening = 1, kSpawnerOpened = 2, kSpawnerClosing = 3,
                           kSpawnerSpawnSound = 4;
 
 // The effects' constants and templates (working values), and the two sprites the title loads at
 // its start.
-GUEST_UNLOCATED_VALUE(int32_t, kSpawnerSparkleCount, 24, 0x30000, 3);
-GUEST_UNLOCATED_VALUE(float, kSpawnerSparkleSpeed, 24, 0x30004, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kSpawnerSparkleSpread, 24, 0x30008, 10.0f);
-GUEST_UNLOCATED_VALUE(float, kSpawnerRandomScale, 24, 0x3000C, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kSpawnerSparkTolerance, 24, 0x30010, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kSpawnerSparkSpriteA, 24, 0x30014, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kSpawnerSparkSpriteSize, 24, 0x30018, 6.0f);
-GUEST_UNLOCATED_VALUE(float, kSpawnerJetOffset, 24, 0x3001C, 20.0f);
-GUEST_UNLOCATED_VALUE(float, kSpawnerJetHeight, 24, 0x30020, 15.0f);
-GUEST_UNLOCATED_VALUE(float, kSpawnerJetSpeed, 24, 0x30024, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kSpawnerJetSpacing, 24, 0x30028, 5.0f);
-GUEST_UNLOCATED_VALUE(float, kSpawnerNozzleSpeed, 24, 0x3002C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kSpawnerLightFloor, 24, 0x30030, 8.0f);
-GUEST_UNLOCATED_VALUE(float, kSpawnerLightStep, 24, 0x30034, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kSpawnerLightSize, 24, 0x30038, 0.0f);
+GUEST_STAND_IN_VALUE(int32_t, kSpawnerSparkleCount, 24, 0x30000, 3);
+GUEST_STAND_IN_VALUE(float, kSpawnerSparkleSpeed, 24, 0x30004, 4.0f);
+GUEST_STAND_IN_VALUE(float, kSpawnerSparkleSpread, 24, 0x30008, 10.0f);
+GUEST_STAND_IN_VALUE(float, kSpawnerRandomScale, 24, 0x3000C, 2.0f);
+GUEST_STAND_IN_VALUE(float, kSpawnerSparkTolerance, 24, 0x30010, 1.0f);
+GUEST_STAND_IN_VALUE(float, kSpawnerSparkSpriteA, 24, 0x30014, 0.0f);
+GUEST_STAND_IN_VALUE(float, kSpawnerSparkSpriteSize, 24, 0x30018, 6.0f);
+GUEST_STAND_IN_VALUE(float, kSpawnerJetOffset, 24, 0x3001C, 20.0f);
+GUEST_STAND_IN_VALUE(float, kSpawnerJetHeight, 24, 0x30020, 15.0f);
+GUEST_STAND_IN_VALUE(float, kSpawnerJetSpeed, 24, 0x30024, 3.0f);
+GUEST_STAND_IN_VALUE(float, kSpawnerJetSpacing, 24, 0x30028, 5.0f);
+GUEST_STAND_IN_VALUE(float, kSpawnerNozzleSpeed, 24, 0x3002C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kSpawnerLightFloor, 24, 0x30030, 8.0f);
+GUEST_STAND_IN_VALUE(float, kSpawnerLightStep, 24, 0x30034, 2.0f);
+GUEST_STAND_IN_VALUE(float, kSpawnerLightSize, 24, 0x30038, 0.0f);
 GUEST_UNLOCATED_DATA(kSpawnerSparkleDef, 24, 0x30100, 88);
 GUEST_UNLOCATED_DATA(kSpawnerSparkDef, 24, 0x30158, 88);
 GUEST_UNLOCATED_DATA(kSpawnerJetDefs, 24, 0x301B0, 2 * 88);

@@ -1,7 +1,7 @@
 #pragma once
 // StaggeredMinion, a character the level releases one at a time: queued minions share one
 // release counter, and the one whose count brings it to ten is let go. Until its AI settles it
-// passes through the arena machines.
+// passes through the arena machines. Its death script's name stands in for the game's own.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +36,7 @@ uint32_t StaggeredMinionVtable();
 
 // Shared by every queued minion, in the order the objects update.
 GUEST_UNLOCATED_GLOBAL(int32_t, MinionReleaseCounter, 24, 0x32000, 0);
-GUEST_UNLOCATED_TEXT(kMinionDeathScript, 24, 0x32010, "minion_death");
+GUEST_STAND_IN_TEXT(kMinionDeathScript, 24, 0x32010, "minion_death");
 // The arena machine's type name, as the type-name factory knows it.
 inline constexpr uint32_t kMinionArenaMachineName = 0x1C462C;
 

@@ -12,6 +12,7 @@
 #include "host/runtime/globals.h"
 #include "title/core/game_object.h"
 #include "title/main/game_state.h"
+#include "title/math/constants.h"
 #include "title/characters/npc_type09_values.h"
 #include "title/members/member_a.h"
 #include "title/world/hit_point_members.h"
@@ -115,22 +116,22 @@ inline constexpr uint32_t kCharacterAiOrderAt = dispatch::TitleEntry(22, 0xF80);
 uint32_t SummonCircleVtable();
 
 // Values of the image that nobody has located; each stands in for the title's own.
-GUEST_UNLOCATED_TEXT(kSummonCircleSoundPack, 23, 0xE0000, "npc09_sounds");
-GUEST_UNLOCATED_TEXT(kSummonCircleAppearSound, 23, 0xE0020, "circle_appear");
-GUEST_UNLOCATED_TEXT(kSummonCircleVanishSound, 23, 0xE0040, "circle_vanish");
-GUEST_UNLOCATED_TEXT(kSummonCircleLoopSound, 23, 0xE0060, "circle_loop");
-GUEST_UNLOCATED_TEXT(kSummonCircleBeamLoopSound, 23, 0xE0080, "circle_beam_loop");
-GUEST_UNLOCATED_TEXT(kSummonCircleVortexLoopSound, 23, 0xE00A0, "circle_vortex_loop");
+GUEST_STAND_IN_TEXT(kSummonCircleSoundPack, 23, 0xE0000, "npc09_sounds");
+GUEST_STAND_IN_TEXT(kSummonCircleAppearSound, 23, 0xE0020, "circle_appear");
+GUEST_STAND_IN_TEXT(kSummonCircleVanishSound, 23, 0xE0040, "circle_vanish");
+GUEST_STAND_IN_TEXT(kSummonCircleLoopSound, 23, 0xE0060, "circle_loop");
+GUEST_STAND_IN_TEXT(kSummonCircleBeamLoopSound, 23, 0xE0080, "circle_beam_loop");
+GUEST_STAND_IN_TEXT(kSummonCircleVortexLoopSound, 23, 0xE00A0, "circle_vortex_loop");
 // Brightness added each frame until the glow is full: a step that does not divide 1.0
 // evenly, so the last step is clamped.
-GUEST_UNLOCATED_VALUE(float, kSummonCircleFadeStep, 23, 0xE00C0, 0.03f);
+GUEST_STAND_IN_VALUE(float, kSummonCircleFadeStep, 23, 0xE00C0, 0.03f);
 // The title's rounding half (what viewport scaling adds before truncating); one value for
 // every use: a height factor and a probability.
-GUEST_UNLOCATED_VALUE(float, kRoundingHalf, 23, 0xE00C4, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kSummonCircleGlowSize, 23, 0xE00C8, 2.5f);
-GUEST_UNLOCATED_VALUE(float, kSummonCircleGlowColour1, 23, 0xE00CC, 255.0f);
-GUEST_UNLOCATED_VALUE(float, kSummonCircleGlowColour2, 23, 0xE00D0, 160.0f);
-GUEST_UNLOCATED_VALUE(float, kSummonCircleGlowColour3, 23, 0xE00D4, 96.0f);
+inline constexpr auto kRoundingHalf = math::kHalf;
+GUEST_STAND_IN_VALUE(float, kSummonCircleGlowSize, 23, 0xE00C8, 2.5f);
+GUEST_STAND_IN_VALUE(float, kSummonCircleGlowColour1, 23, 0xE00CC, 255.0f);
+GUEST_STAND_IN_VALUE(float, kSummonCircleGlowColour2, 23, 0xE00D0, 160.0f);
+GUEST_STAND_IN_VALUE(float, kSummonCircleGlowColour3, 23, 0xE00D4, 96.0f);
 
 // Minion waves: the wave size per game setting, indexed by the setting itself (1 to 3; entry
 // 0 stands for a setting never chosen), and the seconds of hiding per minion.
@@ -138,27 +139,28 @@ inline constexpr uint32_t kSummonCircleWaveSizeCount = 4;
 struct SummonCircleWaveSizeTable {
   int32_t sizes[kSummonCircleWaveSizeCount];
 };
-GUEST_UNLOCATED_VALUE(SummonCircleWaveSizeTable, kSummonCircleWaveSizes, 23, 0xE2000,
-                      (SummonCircleWaveSizeTable{{2, 2, 3, 4}}));
-GUEST_UNLOCATED_VALUE(float, kSummonCircleWaveTimeScale, 23, 0xE2010, 5.0f);
-GUEST_UNLOCATED_TEXTS(kSummonCircleMinionTypes, 23, 0xE2020, 16, "npc09_minion_a", "npc09_minion_b");
-GUEST_UNLOCATED_TEXTS(kSummonCircleCreatureTypes, 23, 0xE2040, 16, "circle_crawler", "circle_flyer");
-GUEST_UNLOCATED_VALUE(float, kSummonCircleHeroRange, 23, 0xE2060, 30.0f);
-GUEST_UNLOCATED_TEXT(kSummonCircleLongIntervalName, 23, 0xE2070, "casual");
-GUEST_UNLOCATED_VALUE(float, kSummonCircleCreatureParameter, 23, 0xE2080, 1.0f);
-// The gather mode: the name NpcType09 is placed under, the distance at which it counts as
-// arrived and the sound of its hiding.
-GUEST_UNLOCATED_TEXT(kSummonCircleNpcType09Name, 23, 0xE2200, "npc09");
-GUEST_UNLOCATED_TEXT(kSummonCircleHideSound, 23, 0xE2220, "npc09_hide");
-GUEST_UNLOCATED_VALUE(float, kSummonCircleMeetingDistance, 23, 0xE2240, 40.0f);
+GUEST_STAND_IN_VALUE(SummonCircleWaveSizeTable, kSummonCircleWaveSizes, 23, 0xE2000,
+                     (SummonCircleWaveSizeTable{{2, 2, 3, 4}}));
+GUEST_STAND_IN_VALUE(float, kSummonCircleWaveTimeScale, 23, 0xE2010, 5.0f);
+GUEST_STAND_IN_TEXTS(kSummonCircleMinionTypes, 23, 0xE2020, 16, "npc09_minion_a", "npc09_minion_b");
+GUEST_STAND_IN_TEXTS(kSummonCircleCreatureTypes, 23, 0xE2040, 16, "circle_crawler", "circle_flyer");
+GUEST_STAND_IN_VALUE(float, kSummonCircleHeroRange, 23, 0xE2060, 30.0f);
+GUEST_STAND_IN_TEXT(kSummonCircleLongIntervalName, 23, 0xE2070, "casual");
+GUEST_STAND_IN_VALUE(float, kSummonCircleCreatureParameter, 23, 0xE2080, 1.0f);
+// The gather mode: the name NpcType09 is placed under (the type name the character factory
+// builds it for), the distance at which it counts as arrived and the sound of its hiding.
+GUEST_IMAGE_DATA(kSummonCircleNpcType09Name, 0x1C838C, 12);
+GUEST_STAND_IN_TEXT(kSummonCircleHideSound, 23, 0xE2220, "npc09_hide");
+GUEST_STAND_IN_VALUE(float, kSummonCircleMeetingDistance, 23, 0xE2240, 40.0f);
 
-// The core effect: the random direction's scale, the gathering and band factors and the two
-// emitter templates (built by the static initialisation).
-GUEST_UNLOCATED_VALUE(float, kSummonCircleRandomScale, 23, 0xE00D8, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kSummonCircleGatherDistance, 23, 0xE2090, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kSummonCircleBandHeight, 23, 0xE2094, 0.75f);
-GUEST_UNLOCATED_VALUE(float, kSummonCircleBandWidth, 23, 0xE2098, 1.5f);
-GUEST_UNLOCATED_VALUE(float, kSummonCircleBandOffset, 23, 0xE209C, 0.25f);
+// The core effect: the random direction's scale (the title's 2.0 that every random direction
+// uses), the gathering and band factors and the two emitter templates (built by the static
+// initialisation).
+inline constexpr auto kSummonCircleRandomScale = math::kTwo;
+GUEST_STAND_IN_VALUE(float, kSummonCircleGatherDistance, 23, 0xE2090, 3.0f);
+GUEST_STAND_IN_VALUE(float, kSummonCircleBandHeight, 23, 0xE2094, 0.75f);
+GUEST_STAND_IN_VALUE(float, kSummonCircleBandWidth, 23, 0xE2098, 1.5f);
+GUEST_STAND_IN_VALUE(float, kSummonCircleBandOffset, 23, 0xE209C, 0.25f);
 GUEST_UNLOCATED_DATA(kSummonCircleGatherEmitter, 23, 0xE2100, 88);
 GUEST_UNLOCATED_DATA(kSummonCircleBandEmitter, 23, 0xE2160, 88);
 
@@ -170,26 +172,27 @@ void SummonCircleTimedCountdown(X86Context& c, uint32_t self);
 uint32_t SummonCircleRandomDirection(X86Context& c, uint32_t out);
 
 // The twin beams: damage, the two query constants, and the band with its sparks and flares.
-GUEST_UNLOCATED_VALUE(float, kSummonCircleBeamDamage, 23, 0xE4000, 15.0f);
-GUEST_UNLOCATED_VALUE(float, kSummonCircleBeamLength, 23, 0xE4004, 40.0f);
-GUEST_UNLOCATED_VALUE(float, kSummonCircleBeamWidth, 23, 0xE4008, 1.5f);
-GUEST_UNLOCATED_VALUE(float, kSummonCircleSparkSpeed, 23, 0xE400C, 6.0f);
-GUEST_UNLOCATED_VALUE(float, kSummonCircleSparkTilt, 23, 0xE4010, 0.5f);
+GUEST_STAND_IN_VALUE(float, kSummonCircleBeamDamage, 23, 0xE4000, 15.0f);
+GUEST_STAND_IN_VALUE(float, kSummonCircleBeamLength, 23, 0xE4004, 40.0f);
+GUEST_STAND_IN_VALUE(float, kSummonCircleBeamWidth, 23, 0xE4008, 1.5f);
+GUEST_STAND_IN_VALUE(float, kSummonCircleSparkSpeed, 23, 0xE400C, 6.0f);
+GUEST_STAND_IN_VALUE(float, kSummonCircleSparkTilt, 23, 0xE4010, 0.5f);
 GUEST_UNLOCATED_DATA(kSummonCircleBeamBandEmitter, 23, 0xE4100, 88);
 GUEST_UNLOCATED_DATA(kSummonCircleSparkEmitter, 23, 0xE4160, 88);
 GUEST_UNLOCATED_DATA(kSummonCircleFlareEmitter, 23, 0xE41C0, 88);
 
 // The vortex: the query reach, the core margin, the pull and its tint, the damage shares and
 // its three particle layers.
-GUEST_UNLOCATED_VALUE(float, kSummonCircleVortexReach, 23, 0xE4020, 25.0f);
-GUEST_UNLOCATED_VALUE(float, kSummonCircleCoreMargin, 23, 0xE4024, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kSummonCirclePullRamp, 23, 0xE4028, 0.05f);
-GUEST_UNLOCATED_VALUE(float, kSummonCirclePullThreshold, 23, 0xE402C, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kSummonCirclePullScale, 23, 0xE4030, 0.125f);
-GUEST_UNLOCATED_VALUE(float, kSummonCircleOtherShare, 23, 0xE4034, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kSummonCircleHeroPush, 23, 0xE4038, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kSummonCircleTintAlpha, 23, 0xE403C, 200.0f);
-GUEST_UNLOCATED_VALUE(float, kSummonCircleOuterDistance, 23, 0xE4040, 6.0f);
+GUEST_STAND_IN_VALUE(float, kSummonCircleVortexReach, 23, 0xE4020, 25.0f);
+GUEST_STAND_IN_VALUE(float, kSummonCircleCoreMargin, 23, 0xE4024, 1.0f);
+GUEST_STAND_IN_VALUE(float, kSummonCirclePullRamp, 23, 0xE4028, 0.05f);
+GUEST_STAND_IN_VALUE(float, kSummonCirclePullThreshold, 23, 0xE402C, 0.1f);
+GUEST_STAND_IN_VALUE(float, kSummonCirclePullScale, 23, 0xE4030, 0.125f);
+GUEST_STAND_IN_VALUE(float, kSummonCircleOtherShare, 23, 0xE4034, 0.25f);
+GUEST_STAND_IN_VALUE(float, kSummonCircleHeroPush, 23, 0xE4038, 3.0f);
+// The tint's alpha scale is the glow's second colour factor.
+inline constexpr auto kSummonCircleTintAlpha = kSummonCircleGlowColour2;
+GUEST_STAND_IN_VALUE(float, kSummonCircleOuterDistance, 23, 0xE4040, 6.0f);
 GUEST_UNLOCATED_DATA(kSummonCircleInnerSwirlEmitter, 23, 0xE4220, 88);
 GUEST_UNLOCATED_DATA(kSummonCircleOuterSwirlEmitter, 23, 0xE4280, 88);
 GUEST_UNLOCATED_DATA(kSummonCircleVortexBandEmitter, 23, 0xE42E0, 88);
@@ -200,7 +203,7 @@ void SummonCircleEmitSwirl(X86Context& c, uint32_t self, uint32_t emitter, float
 void SummonCircleEmitBand(X86Context& c, uint32_t self, uint32_t emitter);
 
 // The model sparkles: spread around each section and their emitter.
-GUEST_UNLOCATED_VALUE(float, kSummonCircleSparkleSpread, 23, 0xE00DC, 0.5f);
+GUEST_STAND_IN_VALUE(float, kSummonCircleSparkleSpread, 23, 0xE00DC, 0.5f);
 GUEST_UNLOCATED_DATA(kSummonCircleSparkleEmitter, 23, 0xE0100, 88);
 
 // The game setting the front end chose and the minions NpcType09's circles spawn are

@@ -30,6 +30,8 @@ class SummonCircleTest : public CharactersTest {
   void SetUp() override {
     CharactersTest::SetUp();
     FakeStateMask();
+    PlantF32(0x1B4990, 0.5f);  // the rounding half the viewport scaling adds
+    PlantF32(0x1B4944, 2.0f);  // the 2.0 of random directions
     vitals = MakeObject({});
     SetSlot(vitals, 9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return double(health); }));
     SetSlot(vitals, 10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
@@ -507,6 +509,7 @@ class SummonCircleGatherTest : public SummonCircleTest {
  protected:
   void SetUp() override {
     SummonCircleTest::SetUp();
+    PlantString(0x1C838C, "Seer");  // the type name the character factory builds NpcType09 for
     npc = MakeObject({}, 1288);
     Game(npc).position = {10.0f + 100.0f, 17.0f, 34.0f};
     N9(npc).stateMachine.current = kN9ApproachState;
@@ -517,7 +520,8 @@ class SummonCircleGatherTest : public SummonCircleTest {
     Circle().spawnCount = 7;
     Circle().waitFrames = 0;
     Fake<Cdecl, void(uint32_t, uint32_t, int32_t)>(0x5B9FC, [this](uint32_t name, uint32_t out, int32_t capacity) {
-      EXPECT_EQ(memory::ReadGuestCString(name, 64), "npc09");
+      EXPECT_EQ(name, 0x1C838Cu);
+      EXPECT_EQ(memory::ReadGuestCString(name, 64), "Seer");
       EXPECT_EQ(capacity, 2);
       memory::Store32(out, present ? npc : 0);
       memory::Store32(out + 4, 0);
@@ -1087,18 +1091,18 @@ TEST_F(SummonCircleVortexTest, PullsHurtsInsideTheCoreAndAHeroEndsIt) {
   Call<Thiscall, void(uint32_t)>(kSummonCircleUpdateVortexAt, circle);
   EXPECT_EQ(calls[1], "ray 10.000000 20.000000 30.000000 9000 25.000000 25.000000 0 A 0 0.000000 0");
   EXPECT_EQ(calls[0], "exclude 800200 20");
-  EXPECT_EQ(About(edge), (std::vector<std::string>{"tint " + Hex(edge) + " C8223344",
+  EXPECT_EQ(About(edge), (std::vector<std::string>{"tint " + Hex(edge) + " A0223344",
                                                    "move " + Hex(edge) + " 0.375000 0.500000 0.000000 0.000000 0"}));
   const std::string z = Hex(kNpcZeroVector);
   EXPECT_EQ(About(hero),
             (std::vector<std::string>{"damage " + Hex(hero) + " " + Hex(circle) + " 20.000000 20.000000 160 " + z,
-                                      "tint " + Hex(hero) + " C8223344",
+                                      "tint " + Hex(hero) + " A0223344",
                                       "move " + Hex(hero) + " 0.125000 0.000000 0.125000 0.000000 0"}));
   EXPECT_TRUE(Logged("push -1.000000 -0.000000 -1.000000 3.000000"));
   EXPECT_TRUE(About(far).empty());
   EXPECT_EQ(About(other),
             (std::vector<std::string>{"damage " + Hex(other) + " " + Hex(circle) + " 10.000000 10.000000 160 " + z,
-                                      "list10 " + Hex(other), "tint " + Hex(other) + " C8223344",
+                                      "list10 " + Hex(other), "tint " + Hex(other) + " A0223344",
                                       "move " + Hex(other) + " 0.000000 0.125000 0.000000 0.000000 0"}));
   EXPECT_EQ(Circle().countdown, 1);  // the hero in the core
   EXPECT_EQ(emits.size(), 30u + 70u + 12u);

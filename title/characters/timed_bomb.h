@@ -2,7 +2,8 @@
 // TimedBomb, the level's thrown bomb: it flies under its own motion until it lands, arms, and
 // explodes 180 updates later over its blast radius; a carrier's hold pauses the countdown and a
 // throw makes it explode on its first contact. A light blinks on it all along, each interval a
-// fixed factor of the one before.
+// fixed factor of the one before. Its values and names of the title's data are working values
+// standing in for the game's own.
 
 #include <cstddef>
 #include <cstdint>
@@ -66,19 +67,19 @@ inline constexpr uint32_t kTimedBombDrawAt = dispatch::TitleEntry(23, 0x6F6);
 inline constexpr uint32_t kTimedBombIgnoresContactAt = dispatch::TitleEntry(23, 0x6F7);
 
 // The factor of each blink interval over the one before (a working choice).
-GUEST_UNLOCATED_VALUE(float, kBombBlinkDecay, 23, 0xDE000, 0.8f);
-GUEST_UNLOCATED_VALUE(float, kBombDamage, 23, 0xDE004, 40.0f);
-GUEST_UNLOCATED_VALUE(float, kBombEffectSize, 23, 0xDE008, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kBombLandingBlend, 23, 0xDE00C, 0.1f);
-GUEST_UNLOCATED_TEXT(kBombPack, 23, 0xDE020, "bomb");
-GUEST_UNLOCATED_TEXT(kBombLandingItem, 23, 0xDE030, "bomb_land");
-GUEST_UNLOCATED_TEXT(kBombIdleItem, 23, 0xDE040, "bomb_idle");
+GUEST_STAND_IN_VALUE(float, kBombBlinkDecay, 23, 0xDE000, 0.8f);
+GUEST_STAND_IN_VALUE(float, kBombDamage, 23, 0xDE004, 40.0f);
+GUEST_STAND_IN_VALUE(float, kBombEffectSize, 23, 0xDE008, 2.0f);
+GUEST_STAND_IN_VALUE(float, kBombLandingBlend, 23, 0xDE00C, 0.1f);
+GUEST_STAND_IN_TEXT(kBombPack, 23, 0xDE020, "bomb");
+GUEST_STAND_IN_TEXT(kBombLandingItem, 23, 0xDE030, "bomb_land");
+GUEST_STAND_IN_TEXT(kBombIdleItem, 23, 0xDE040, "bomb_idle");
 // Objects of this name let a flying bomb through.
-GUEST_UNLOCATED_TEXT(kBombPassThroughName, 23, 0xDE050, "bomb_thrower");
-GUEST_UNLOCATED_VALUE(float, kBombRadius, 23, 0xDE060, 1.5f);
-GUEST_UNLOCATED_VALUE(float, kBombSizeFactor, 23, 0xDE064, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kBombLightSize, 23, 0xDE068, 1.2f);
-GUEST_UNLOCATED_VALUE(float, kBombBlastRadius, 23, 0xDE06C, 12.0f);
+GUEST_STAND_IN_TEXT(kBombPassThroughName, 23, 0xDE050, "bomb_thrower");
+GUEST_STAND_IN_VALUE(float, kBombRadius, 23, 0xDE060, 1.5f);
+GUEST_STAND_IN_VALUE(float, kBombSizeFactor, 23, 0xDE064, 1.0f);
+GUEST_STAND_IN_VALUE(float, kBombLightSize, 23, 0xDE068, 1.2f);
+GUEST_STAND_IN_VALUE(float, kBombBlastRadius, 23, 0xDE06C, 12.0f);
 // The texture record of the blinking light's sprite.
 GUEST_UNLOCATED_GLOBAL(uint32_t, BombSpriteTexture, 23, 0xDE080, 0);
 

@@ -55,10 +55,10 @@ static_assert(offsetof(BeamChainComponent, count) == 40 && offsetof(BeamChainCom
 static_assert(offsetof(BeamChainComponent, range) == 92 && offsetof(BeamChainComponent, limit) == 96);
 
 // The title's values (stand-ins for the image's data where no address is known).
-GUEST_UNLOCATED_VALUE(float, kBeamSparkStep, 14, 0xC8100, 8.0f);
-GUEST_UNLOCATED_VALUE(float, kBeamSparkChance, 14, 0xC8104, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kBeamSparkJitter, 14, 0xC8108, 2.0f);
-GUEST_UNLOCATED_TEXT(kBeamChainSoundItem, 14, 0xC8120, "BeamChainLoop");
+GUEST_STAND_IN_VALUE(float, kBeamSparkStep, 14, 0xC8100, 8.0f);
+GUEST_STAND_IN_VALUE(float, kBeamSparkChance, 14, 0xC8104, 0.25f);
+GUEST_STAND_IN_VALUE(float, kBeamSparkJitter, 14, 0xC8108, 2.0f);
+GUEST_STAND_IN_TEXT(kBeamChainSoundItem, 14, 0xC8120, "BeamChainLoop");
 // The spark templates: the plain one and the one for detailed sparks (start-up builds them).
 GUEST_DATA(kBeamChainEffectDefA, 0x2AF510, kDrawableDefBytes);
 GUEST_DATA(kBeamChainEffectDefB, 0x2AF568, kDrawableDefBytes);

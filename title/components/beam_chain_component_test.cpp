@@ -129,12 +129,12 @@ class BeamChainComponentTest : public ComponentFixture {
     Fake<Thiscall, uint32_t(uint32_t)>(BeamChainFake(6), [](uint32_t a) { return uint32_t(memory::Load8(a - 100 + 72)); });
     Fake<Thiscall, uint32_t(uint32_t)>(BeamChainFake(7), [](uint32_t o) { return o + 104; });  // 34: motion
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(BeamChainFake(8), [](uint32_t m, uint32_t temp) {
-      memory::Ref<Vec3f>(temp) = {2.0f, 0.0f, 0.0f};
+      memory::Ref<Vec3f>(temp) = {2.0f, -1.0f, 0.5f};
       (void)m;
       return temp;
     });
     Fake<Thiscall, void(uint32_t, uint32_t)>(BeamChainFake(9), [this](uint32_t m, uint32_t v) {
-      pulls.push_back({float(m), memory::LoadF32(v), memory::LoadF32(v + 4)});
+      pulls.push_back({float(m), memory::LoadF32(v), memory::LoadF32(v + 4), memory::LoadF32(v + 8)});
     });
     Fake<Thiscall, double(uint32_t)>(BeamChainFake(10), [](uint32_t) { return 3.0; });  // 5: rate
     memberTable = MakeVtable({0, 0, 0, 0, BeamChainFake(9), BeamChainFake(8), BeamChainFake(2), BeamChainFake(4), 0,
@@ -311,7 +311,7 @@ TEST_F(BeamChainComponentTest, WaitsForTheBeamThenTakesItAndHandsItBack) {
   EXPECT_EQ(builds, (std::vector<std::vector<uint32_t>>{{beam, 100}}));
   EXPECT_EQ(starts, (std::vector<BeamStart>{{beam, 1.5f, 3, 1.0f, 0.0f}}));  // 0.5 x the first's 3.0
   EXPECT_EQ(aiRaised, (std::vector<std::vector<uint32_t>>{{a, 32}, {b, 32}}));
-  // pulled toward the centre (2, 0, 0): m x keep + d x pull with m = (2, 0, 0)
+  // pulled toward the centre (2, 0, 0): m x keep + d x pull with m = (2, -1, 0.5)
   ASSERT_EQ(pulls.size(), 2u);
   EXPECT_FLOAT_EQ(pulls[0][1], 2.0f * kDebrisDetailLimit() + 2.0f * kBurstLevel());
   EXPECT_FLOAT_EQ(pulls[1][1], 2.0f * kDebrisDetailLimit() - 2.0f * kBurstLevel());
@@ -325,6 +325,29 @@ TEST_F(BeamChainComponentTest, WaitsForTheBeamThenTakesItAndHandsItBack) {
   EXPECT_EQ(aiCleared, (std::vector<std::vector<uint32_t>>{{a, 32}, {b, 32}}));
   EXPECT_EQ(memory::Load32(a + 36), 0u);
   EXPECT_EQ(memory::Load32(b + 36), 0u);
+}
+
+// The pull adds the way to the chain's centre on every axis: m x keep + (centre - position) x pull,
+// with m = (2, -1, 0.5) the motion each object answers.
+TEST_F(BeamChainComponentTest, ThePullAddsTheWayToTheCentreOnEveryAxis) {
+  const uint32_t a = Object(1, 2), b = Object(5, 8);
+  memory::Ref<core::GameObject>(a).position.z = -4.0f;
+  memory::Ref<core::GameObject>(b).position.z = 2.0f;
+  found = {b};
+  ASSERT_TRUE(Attach(a, 10.0f, 50.0f, 5));
+  ASSERT_EQ(Chained(), (std::vector<uint32_t>{a, b}));
+  memory::Store32(hero + kBeamChainHeroBeam, Beam(1));
+  EXPECT_EQ(Step(1), 1);
+  ASSERT_EQ(pulls.size(), 2u);
+  const float keep = kDebrisDetailLimit(), pull = kBurstLevel();
+  // The centre is (3, 5, -1): a is 2, 3, 3 short of it, b as much beyond.
+  const float way[2][3] = {{2.0f, 3.0f, 3.0f}, {-2.0f, -3.0f, -3.0f}};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FLOAT_EQ(pulls[i][1], 2.0f * keep + way[i][0] * pull);
+    EXPECT_FLOAT_EQ(pulls[i][2], -1.0f * keep + way[i][1] * pull);
+    EXPECT_FLOAT_EQ(pulls[i][3], 0.5f * keep + way[i][2] * pull);
+  }
 }
 
 // Neighbours removed together leave one step apart: the object moved into a removed place is

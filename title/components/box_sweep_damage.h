@@ -31,12 +31,12 @@ struct BoxSweepDamageComponent {
 static_assert(sizeof(BoxSweepDamageComponent) == 248 && offsetof(BoxSweepDamageComponent, hitCount) == 148);
 
 // The height tolerance and the damage amount (the title's data, stand-ins until located).
-GUEST_UNLOCATED_VALUE(float, kBoxSweepHeightTolerance, 14, 0xC0D00, 40.0f);
-GUEST_UNLOCATED_VALUE(float, kBoxSweepDamage, 14, 0xC0D04, 10.0f);
+GUEST_STAND_IN_VALUE(float, kBoxSweepHeightTolerance, 14, 0xC0D00, 40.0f);
+GUEST_STAND_IN_VALUE(float, kBoxSweepDamage, 14, 0xC0D04, 10.0f);
 
 // The ring's growth per step and height above the owner (the title's data, stand-ins).
-GUEST_UNLOCATED_VALUE(float, kSweepRingStep, 14, 0xCD300, 8.0f);     // SparkStep
-GUEST_UNLOCATED_VALUE(float, kSweepRingHeight, 14, 0xCD304, 1.0f);   // RingHeight
+GUEST_STAND_IN_VALUE(float, kSweepRingStep, 14, 0xCD300, 8.0f);     // SparkStep
+GUEST_STAND_IN_VALUE(float, kSweepRingHeight, 14, 0xCD304, 1.0f);   // RingHeight
 // The particle template thrown around the ring, a template of the effects code built at
 // start-up (not located).
 GUEST_UNLOCATED_DATA(kRingEffectDef, 17, 0xCC000, 256);

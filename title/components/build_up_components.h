@@ -11,10 +11,10 @@
 namespace components {
 
 // The title's values these operations read (stand-ins for the image's data).
-GUEST_UNLOCATED_VALUE(float, kBuildUpFadeRate, 14, 0xC8000, 1.0f / 15.0f);
-GUEST_UNLOCATED_VALUE(float, kBuildUpTitleScaleB, 14, 0xC8004, 0.75f);
+GUEST_STAND_IN_VALUE(float, kBuildUpFadeRate, 14, 0xC8000, 1.0f / 15.0f);
+GUEST_STAND_IN_VALUE(float, kBuildUpTitleScaleB, 14, 0xC8004, 0.75f);
 // The two definition names whose owners always run the forced step count.
-GUEST_UNLOCATED_TEXTS(kBuildUpForcedNames, 14, 0xC8010, 16, "BuildUpBossA", "BuildUpBossB");
+GUEST_STAND_IN_TEXTS(kBuildUpForcedNames, 14, 0xC8010, 16, "BuildUpBossA", "BuildUpBossB");
 // The particle template thrown from the owner's model.
 GUEST_UNLOCATED_DATA(kBuildUpPulseDef, 14, 0xC8040, kDrawableDefBytes);
 

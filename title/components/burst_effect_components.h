@@ -38,13 +38,13 @@ bool AttachBurstEffectComponentB(X86Context& c, uint32_t owner, int32_t limit);
 GUEST_UNLOCATED_GLOBAL(uint8_t, GlobalModeByte, 14, 0xB9000, 0);
 
 // Values of the title's data that no description gives (stand-ins).
-GUEST_UNLOCATED_VALUE(float, kBurstPuffLift, 14, 0xB9010, 0.5f);       // of the owner's height
-GUEST_UNLOCATED_VALUE(float, kBurstPuffSize, 14, 0xB9014, 1.0f);       // handed to the puff
-GUEST_UNLOCATED_VALUE(float, kBurstRandomScale, 14, 0xB9018, 1.0f / 65536.0f);  // 16-bit draw to 0..1
-GUEST_UNLOCATED_VALUE(float, kBurstHeightScale, 14, 0xB901C, 0.1f);    // size byte to height
-GUEST_UNLOCATED_VALUE(float, kBurstSpreadScale, 14, 0xB9020, 1.0f);    // of the owner's radius
+GUEST_STAND_IN_VALUE(float, kBurstPuffLift, 14, 0xB9010, 0.5f);       // of the owner's height
+GUEST_STAND_IN_VALUE(float, kBurstPuffSize, 14, 0xB9014, 1.0f);       // handed to the puff
+GUEST_STAND_IN_VALUE(float, kBurstRandomScale, 14, 0xB9018, 1.0f / 65536.0f);  // 16-bit draw to 0..1
+GUEST_STAND_IN_VALUE(float, kBurstHeightScale, 14, 0xB901C, 0.1f);    // size byte to height
+GUEST_STAND_IN_VALUE(float, kBurstSpreadScale, 14, 0xB9020, 1.0f);    // of the owner's radius
 // The burst sound: its pack is the one of the loop-sound components.
-GUEST_UNLOCATED_TEXT(kBurstSoundPack, 14, 0xB9040, "Components");
-GUEST_UNLOCATED_TEXT(kBurstSoundItem, 14, 0xB9060, "Burst");
+GUEST_STAND_IN_TEXT(kBurstSoundPack, 14, 0xB9040, "Components");
+GUEST_STAND_IN_TEXT(kBurstSoundItem, 14, 0xB9060, "Burst");
 
 }  // namespace components

@@ -27,10 +27,10 @@ GUEST_DATA(kSphereTemplateA, 0x2AE960, kDrawableDefBytes);
 GUEST_DATA(kSphereTemplateB, 0x2AE9B8, kDrawableDefBytes);
 
 // Scales of the title's data (stand-ins).
-GUEST_UNLOCATED_VALUE(float, kRingBurstSpeed, 14, 0xB0200, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kRingBurstRise, 14, 0xB0204, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kSphereBurstRadius, 14, 0xB0208, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kSphereBurstModeScale, 14, 0xB020C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kBurstPullToOther, 14, 0xB0210, 0.5f);
+GUEST_STAND_IN_VALUE(float, kRingBurstSpeed, 14, 0xB0200, 4.0f);
+GUEST_STAND_IN_VALUE(float, kRingBurstRise, 14, 0xB0204, 0.5f);
+GUEST_STAND_IN_VALUE(float, kSphereBurstRadius, 14, 0xB0208, 3.0f);
+GUEST_STAND_IN_VALUE(float, kSphereBurstModeScale, 14, 0xB020C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kBurstPullToOther, 14, 0xB0210, 0.5f);
 
 }  // namespace components

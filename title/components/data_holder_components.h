@@ -164,18 +164,18 @@ inline constexpr uint32_t kNameSetTextAt[10] = {0x1B653C, 0x1B650C, 0x1B64EC, 0x
                                                 0x1B6460, 0x1B6430, 0x1B63F0, 0x1B63B4, 0x1B6390};
 
 // Values of the title's data, stand-ins until they are located.
-GUEST_UNLOCATED_VALUE(float, kTemplateSpread, 14, 0xC0A00, 1.0f);
+GUEST_STAND_IN_VALUE(float, kTemplateSpread, 14, 0xC0A00, 1.0f);
 // The anchor offsets: rear, side, front, wing, nose, low height, high height, nose height.
-GUEST_UNLOCATED_VALUE(float, kAnchorRear, 14, 0xC0B00, 40.0f);
-GUEST_UNLOCATED_VALUE(float, kAnchorSide, 14, 0xC0B04, 40.0f);
-GUEST_UNLOCATED_VALUE(float, kAnchorFront, 14, 0xC0B08, 50.0f);
-GUEST_UNLOCATED_VALUE(float, kAnchorWing, 14, 0xC0B0C, 30.0f);
-GUEST_UNLOCATED_VALUE(float, kAnchorNose, 14, 0xC0B10, 70.0f);
-GUEST_UNLOCATED_VALUE(float, kAnchorLowHeight, 14, 0xC0B14, 10.0f);
-GUEST_UNLOCATED_VALUE(float, kAnchorHighHeight, 14, 0xC0B18, 30.0f);
-GUEST_UNLOCATED_VALUE(float, kAnchorNoseHeight, 14, 0xC0B1C, 20.0f);
-GUEST_UNLOCATED_VALUE(float, kRangeStart, 14, 0xC0B20, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kRangeEnd, 14, 0xC0B24, 1.0f);
+GUEST_STAND_IN_VALUE(float, kAnchorRear, 14, 0xC0B00, 40.0f);
+GUEST_STAND_IN_VALUE(float, kAnchorSide, 14, 0xC0B04, 40.0f);
+GUEST_STAND_IN_VALUE(float, kAnchorFront, 14, 0xC0B08, 50.0f);
+GUEST_STAND_IN_VALUE(float, kAnchorWing, 14, 0xC0B0C, 30.0f);
+GUEST_STAND_IN_VALUE(float, kAnchorNose, 14, 0xC0B10, 70.0f);
+GUEST_STAND_IN_VALUE(float, kAnchorLowHeight, 14, 0xC0B14, 10.0f);
+GUEST_STAND_IN_VALUE(float, kAnchorHighHeight, 14, 0xC0B18, 30.0f);
+GUEST_STAND_IN_VALUE(float, kAnchorNoseHeight, 14, 0xC0B1C, 20.0f);
+GUEST_STAND_IN_VALUE(float, kRangeStart, 14, 0xC0B20, 0.0f);
+GUEST_STAND_IN_VALUE(float, kRangeEnd, 14, 0xC0B24, 1.0f);
 
 void GetTypeColour(uint32_t object, uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3);
 

@@ -40,30 +40,30 @@ bool AttachDebrisBurstComponent(X86Context& c, uint32_t owner, int32_t delay, ui
                                 uint8_t burstMode);
 
 // Values and names of the title's data (stand-ins).
-GUEST_UNLOCATED_VALUE(float, kDebrisDetailLimit, 14, 0xB0600, 0.5f);
+GUEST_STAND_IN_VALUE(float, kDebrisDetailLimit, 14, 0xB0600, 0.5f);
 // The pieces' spread is the image word that the beam chain restores the beam with.
 inline constexpr guest::ImageConstant<float, 0x1B4FD4> kBurstPieceSpread;
-GUEST_UNLOCATED_VALUE(float, kDebrisSpan, 14, 0xB0608, 20.0f);
-GUEST_UNLOCATED_VALUE(float, kShadowLift, 14, 0xB060C, 0.05f);
-GUEST_UNLOCATED_VALUE(float, kRingSpeed, 14, 0xB0610, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kImpactDamage, 14, 0xB0614, 20.0f);
-GUEST_UNLOCATED_VALUE(float, kImpactRadius, 14, 0xB0618, 6.0f);
-GUEST_UNLOCATED_VALUE(float, kBurstRampRate, 14, 0xB061C, 0.01f);
-GUEST_UNLOCATED_VALUE(float, kBurstLevel, 14, 0xB0620, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kBurstDamageMin, 14, 0xB0624, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kBurstDamageMax, 14, 0xB0628, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kBurstDamageRadius, 14, 0xB062C, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kDebrisLevelMin, 14, 0xB0630, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kDebrisLevelMax, 14, 0xB0634, 1.0f);
-GUEST_UNLOCATED_TEXT(kBurstModelPack, 14, 0xB0700, "burst");
-GUEST_UNLOCATED_TEXT(kBurstModelA, 14, 0xB0720, "burst_a");
-GUEST_UNLOCATED_TEXT(kBurstModelB, 14, 0xB0740, "burst_b");
-GUEST_UNLOCATED_TEXT(kBurstSound, 14, 0xB0760, "burst_snd");
-GUEST_UNLOCATED_TEXT(kDebrisModelPack, 14, 0xB0780, "debris");
-GUEST_UNLOCATED_TEXT(kDebrisModelA, 14, 0xB07A0, "debris_a");
-GUEST_UNLOCATED_TEXT(kDebrisModelB, 14, 0xB07C0, "debris_b");
+GUEST_STAND_IN_VALUE(float, kDebrisSpan, 14, 0xB0608, 20.0f);
+GUEST_STAND_IN_VALUE(float, kShadowLift, 14, 0xB060C, 0.05f);
+GUEST_STAND_IN_VALUE(float, kRingSpeed, 14, 0xB0610, 3.0f);
+GUEST_STAND_IN_VALUE(float, kImpactDamage, 14, 0xB0614, 20.0f);
+GUEST_STAND_IN_VALUE(float, kImpactRadius, 14, 0xB0618, 6.0f);
+GUEST_STAND_IN_VALUE(float, kBurstRampRate, 14, 0xB061C, 0.01f);
+GUEST_STAND_IN_VALUE(float, kBurstLevel, 14, 0xB0620, 1.0f);
+GUEST_STAND_IN_VALUE(float, kBurstDamageMin, 14, 0xB0624, 1.0f);
+GUEST_STAND_IN_VALUE(float, kBurstDamageMax, 14, 0xB0628, 2.0f);
+GUEST_STAND_IN_VALUE(float, kBurstDamageRadius, 14, 0xB062C, 4.0f);
+GUEST_STAND_IN_VALUE(float, kDebrisLevelMin, 14, 0xB0630, 0.5f);
+GUEST_STAND_IN_VALUE(float, kDebrisLevelMax, 14, 0xB0634, 1.0f);
+GUEST_STAND_IN_TEXT(kBurstModelPack, 14, 0xB0700, "burst");
+GUEST_STAND_IN_TEXT(kBurstModelA, 14, 0xB0720, "burst_a");
+GUEST_STAND_IN_TEXT(kBurstModelB, 14, 0xB0740, "burst_b");
+GUEST_STAND_IN_TEXT(kBurstSound, 14, 0xB0760, "burst_snd");
+GUEST_STAND_IN_TEXT(kDebrisModelPack, 14, 0xB0780, "debris");
+GUEST_STAND_IN_TEXT(kDebrisModelA, 14, 0xB07A0, "debris_a");
+GUEST_STAND_IN_TEXT(kDebrisModelB, 14, 0xB07C0, "debris_b");
 // The three impact sounds, one table of names 32 bytes apart.
-GUEST_UNLOCATED_TEXTS(kDebrisSounds, 14, 0xB0800, 32, "debris_hit0", "debris_hit1", "debris_hit2");
+GUEST_STAND_IN_TEXTS(kDebrisSounds, 14, 0xB0800, 32, "debris_hit0", "debris_hit1", "debris_hit2");
 // The ring the falling model sprays on impact, a particle template of the image.
 inline constexpr uint32_t kDebrisRingTemplate = 0x2AEAC0;
 

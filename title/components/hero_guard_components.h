@@ -90,16 +90,16 @@ inline constexpr uint32_t kHeroItemPairVtable = 0x1B6C7C;
 inline constexpr uint32_t kGuardHeroTimerFlag = 104;
 
 // The title's data (stand-ins until located).
-GUEST_UNLOCATED_VALUE(float, kGuardBlend, 14, 0xCD400, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kGuardTrailWidth, 14, 0xCD404, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kGuardReach, 14, 0xCD408, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kGuardReduce, 14, 0xCD40C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kGuardVertical, 14, 0xCD410, 0.0f);
+GUEST_STAND_IN_VALUE(float, kGuardBlend, 14, 0xCD400, 0.1f);
+GUEST_STAND_IN_VALUE(float, kGuardTrailWidth, 14, 0xCD404, 4.0f);
+GUEST_STAND_IN_VALUE(float, kGuardReach, 14, 0xCD408, 2.0f);
+GUEST_STAND_IN_VALUE(float, kGuardReduce, 14, 0xCD40C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kGuardVertical, 14, 0xCD410, 0.0f);
 // The five guard animations' names: a table of text pointers of the image.
 GUEST_IMAGE_DATA(kGuardAnimNameTable, 0x1DD638, 5 * 4);
-GUEST_UNLOCATED_TEXTS(kSwapItemNamesA, 14, 0xCD600, 32, "swap_a0", "swap_a1", "swap_a2");
-GUEST_UNLOCATED_TEXTS(kSwapItemNamesB, 14, 0xCD660, 32, "swap_b0", "swap_b1", "swap_b2");
-GUEST_UNLOCATED_TEXT(kSwapSoundName, 14, 0xCD6C0, "swap");
+GUEST_STAND_IN_TEXTS(kSwapItemNamesA, 14, 0xCD600, 32, "swap_a0", "swap_a1", "swap_a2");
+GUEST_STAND_IN_TEXTS(kSwapItemNamesB, 14, 0xCD660, 32, "swap_b0", "swap_b1", "swap_b2");
+GUEST_STAND_IN_TEXT(kSwapSoundName, 14, 0xCD6C0, "swap");
 // The item pair's names, texts of the image.
 inline constexpr uint32_t kItemPairNameA = 0x1B6C68;
 inline constexpr uint32_t kItemPairNameB = 0x1B6C58;

@@ -34,10 +34,10 @@ static_assert(offsetof(HeroTrailBurstComponent, nodePoints) == 32 && sizeof(Hero
 
 // The title's data (stand-ins until located): the width at the rebuild, the push distances,
 // the push's vertical factor and the particle line's template.
-GUEST_UNLOCATED_VALUE(float, kBurstTrailWidthRebuilt, 14, 0xCD800, 3.0f);  // W2
-GUEST_UNLOCATED_VALUE(float, kBurstPushNear, 14, 0xCD804, 1.0f);           // K1
-GUEST_UNLOCATED_VALUE(float, kBurstPushFar, 14, 0xCD808, 2.0f);            // K2
-GUEST_UNLOCATED_VALUE(float, kBurstPushVertical, 14, 0xCD80C, 0.5f);       // K3
+GUEST_STAND_IN_VALUE(float, kBurstTrailWidthRebuilt, 14, 0xCD800, 3.0f);  // W2
+GUEST_STAND_IN_VALUE(float, kBurstPushNear, 14, 0xCD804, 1.0f);           // K1
+GUEST_STAND_IN_VALUE(float, kBurstPushFar, 14, 0xCD808, 2.0f);            // K2
+GUEST_STAND_IN_VALUE(float, kBurstPushVertical, 14, 0xCD80C, 0.5f);       // K3
 GUEST_UNLOCATED_DATA(kBurstLineTemplate, 17, 0xCC100, 256);                // E
 
 bool AttachHeroTrailBurstComponent(X86Context& c, uint32_t owner);

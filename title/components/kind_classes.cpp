@@ -16,43 +16,45 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-// Constants, pack and item names of the title's data that no description places.
-GUEST_UNLOCATED_VALUE(float, kKind17Extra, 14, 0xA1000, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kKind40Rate, 14, 0xA1004, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kKind58Speed, 14, 0xA1008, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kKind35PhaseBase, 14, 0xA100C, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kKind22Scale, 14, 0xA1010, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kKind24ScaleFactor, 14, 0xA1014, 1.0f / 65536);
-GUEST_UNLOCATED_VALUE(float, kKind24ScaleBase, 14, 0xA1018, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kKind29Rate, 14, 0xA101C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kKind29Scale, 14, 0xA1020, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kTrailA, 14, 0xA1024, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kTrailB1, 14, 0xA1028, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kTrailB2, 14, 0xA102C, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kTrailC1, 14, 0xA1030, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kTrailC2, 14, 0xA1034, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kKind49Extra, 14, 0xA1038, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kKind50Extra, 14, 0xA103C, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kKind14Speed, 14, 0xA1040, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kKind14Extra, 14, 0xA1044, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kKind54Rate, 14, 0xA1048, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kKind33Extra, 14, 0xA104C, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kKind53Extra, 14, 0xA1050, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kKind57Extra, 14, 0xA1054, 1.0f);
+// Constants, pack and item names of the title's data that no description places; each stands
+// in for the image's own.
+GUEST_STAND_IN_VALUE(float, kKind17Extra, 14, 0xA1000, 1.0f);
+GUEST_STAND_IN_VALUE(float, kKind40Rate, 14, 0xA1004, 0.5f);
+GUEST_STAND_IN_VALUE(float, kKind58Speed, 14, 0xA1008, 1.0f);
+GUEST_STAND_IN_VALUE(float, kKind35PhaseBase, 14, 0xA100C, 0.0f);
+GUEST_STAND_IN_VALUE(float, kKind22Scale, 14, 0xA1010, 1.0f);
+GUEST_STAND_IN_VALUE(float, kKind24ScaleFactor, 14, 0xA1014, 1.0f / 65536);
+GUEST_STAND_IN_VALUE(float, kKind24ScaleBase, 14, 0xA1018, 0.5f);
+GUEST_STAND_IN_VALUE(float, kKind29Rate, 14, 0xA101C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kKind29Scale, 14, 0xA1020, 1.0f);
+GUEST_STAND_IN_VALUE(float, kTrailA, 14, 0xA1024, 4.0f);
+GUEST_STAND_IN_VALUE(float, kTrailB1, 14, 0xA1028, 1.0f);
+GUEST_STAND_IN_VALUE(float, kTrailB2, 14, 0xA102C, 1.0f);
+GUEST_STAND_IN_VALUE(float, kTrailC1, 14, 0xA1030, 1.0f);
+GUEST_STAND_IN_VALUE(float, kTrailC2, 14, 0xA1034, 1.0f);
+GUEST_STAND_IN_VALUE(float, kKind49Extra, 14, 0xA1038, 1.0f);
+GUEST_STAND_IN_VALUE(float, kKind50Extra, 14, 0xA103C, 1.0f);
+GUEST_STAND_IN_VALUE(float, kKind14Speed, 14, 0xA1040, 1.0f);
+GUEST_STAND_IN_VALUE(float, kKind14Extra, 14, 0xA1044, 1.0f);
+GUEST_STAND_IN_VALUE(float, kKind54Rate, 14, 0xA1048, 0.5f);
+GUEST_STAND_IN_VALUE(float, kKind33Extra, 14, 0xA104C, 1.0f);
+GUEST_STAND_IN_VALUE(float, kKind53Extra, 14, 0xA1050, 1.0f);
+GUEST_STAND_IN_VALUE(float, kKind57Extra, 14, 0xA1054, 1.0f);
 // The swirl kind's per-instance value and ring layout (first radius, radius step, height
 // step): image words that the game objects, the view and the math constants declare.
 constexpr guest::ImageConstant<float, 0x1B4A58> kKind52Extra;
 constexpr guest::ImageConstant<float, 0x1B4FD4> kRingR0;
 constexpr guest::ImageConstant<float, 0x1B49FC> kRingR1;
 constexpr guest::ImageConstant<float, 0x1B4788> kRingH1;
-GUEST_UNLOCATED_TEXT(kKindModelPack, 14, 0xA1080, "KindModels");
+// The kinds' model and sound names stand in for the image's.
+GUEST_STAND_IN_TEXT(kKindModelPack, 14, 0xA1080, "KindModels");
 // Item pairs: three for kinds 8, 11, 12, 13, then kinds 22, 23 and 24, and 29.
-GUEST_UNLOCATED_TEXTS(kKindModelItems, 14, 0xA10A0, 16, "Rock1", "Rock1B", "Rock2", "Rock2B", "Rock3", "Rock3B",
-                      "Kind22", "Kind22B", "Kind23", "Kind23B", "Kind29", "Kind29B");
-GUEST_UNLOCATED_TEXT(kKindSoundPackA, 14, 0xA1160, "KindSoundsA");
-GUEST_UNLOCATED_TEXT(kKindSoundPackB, 14, 0xA1180, "KindSoundsB");
-GUEST_UNLOCATED_TEXTS(kKindTrailSounds, 14, 0xA11A0, 16, "SoundA", "SoundB", "SoundC", "SoundD", "SoundE", "SoundF");
-GUEST_UNLOCATED_TEXT(kKind52SoundItem, 14, 0xA1200, "SwirlLoop");
+GUEST_STAND_IN_TEXTS(kKindModelItems, 14, 0xA10A0, 16, "Rock1", "Rock1B", "Rock2", "Rock2B", "Rock3", "Rock3B",
+                     "Kind22", "Kind22B", "Kind23", "Kind23B", "Kind29", "Kind29B");
+GUEST_STAND_IN_TEXT(kKindSoundPackA, 14, 0xA1160, "KindSoundsA");
+GUEST_STAND_IN_TEXT(kKindSoundPackB, 14, 0xA1180, "KindSoundsB");
+GUEST_STAND_IN_TEXTS(kKindTrailSounds, 14, 0xA11A0, 16, "SoundA", "SoundB", "SoundC", "SoundD", "SoundE", "SoundF");
+GUEST_STAND_IN_TEXT(kKind52SoundItem, 14, 0xA1200, "SwirlLoop");
 // The swirl kind's closing sound: the image's pack name, and the image's word that holds the
 // item name's address.
 inline constexpr uint32_t kKind52ClosingPack = 0x1B72C0;

@@ -1,5 +1,6 @@
 #include "title/components/kind_classes.h"
 
+#include <bit>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -439,6 +440,119 @@ TEST_F(KindClassesTest, AnAreaHitStopsTheEffectAndMarksEveryObjectFound) {
     ASSERT_EQ(damage.size(), 1u);
     EXPECT_EQ(damage[0].bits, 0x08000000u);
   }
+}
+
+// The shock runs along the target's model: a delayed callback at the target raised by its height
+// times the scale, ten segments between random sections (lifetime 40 + a draw modulo 50), the
+// hero's state and tint, then the damage with bits 0x20.
+TEST_F(KindClassesTest, TheShockHitRunsTenSegmentsAlongTheModelAndStunsAHero) {
+  const uint32_t object = Create(14);
+  memory::Ref<KindProperties>(memory::Load32(object + 8)).damage = 6.5f;
+  const uint32_t target = Alloc(2048), amount = Alloc(4), stop = Alloc(4);
+  memory::Store32(target, ownerVtable);
+  memory::Store32(target + 80, 0x100000);  // a hero
+  memory::Store32(target + 1872, 3);        // not in state 15
+  Fake<Thiscall, double(uint32_t)>(OwnerSlotAt(7), [&](uint32_t o) {
+    EXPECT_EQ(o, target);
+    return 6.0;
+  });
+  struct Scheduled {
+    uint32_t manager, routine;
+    int32_t delay;
+    float value, x, y, z;
+    uint32_t object;
+  };
+  std::vector<Scheduled> scheduled;
+  Fake<Thiscall, void(uint32_t, uint32_t, int32_t, float, float, float, float, uint32_t)>(
+      0xE7DC5, [&](uint32_t m, uint32_t routine, int32_t delay, float value, float x, float y, float z, uint32_t o) {
+        scheduled.push_back({m, routine, delay, value, x, y, z, o});
+      });
+  Fake<Thiscall, uint32_t(uint32_t)>(RenderSlot(1), [](uint32_t) { return 0x7700u; });
+  Fake<Cdecl, int32_t(uint32_t)>(0x55F93, [](uint32_t model) {
+    EXPECT_EQ(model, 0x7700u);
+    return 5;
+  });
+  std::vector<int32_t> sections;
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t, uint32_t, float)>(
+      0x560FF, [&](uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, int32_t n, uint32_t out,
+                   uint32_t outSize, uint32_t outMatrix, float scale) {
+        EXPECT_EQ(model, 0x7700u);
+        EXPECT_EQ(std::vector<float>({x, y, z, scale}), std::vector<float>({10.0f, 20.0f, 30.0f, 1.0f}));
+        EXPECT_EQ(std::vector<uint32_t>({pose, uint32_t(heading), outSize, outMatrix}), std::vector<uint32_t>(4, 0));
+        sections.push_back(n);
+        memory::Ref<Vec3f>(out) = {float(n), float(100 + n), float(200 + n)};
+      });
+  std::vector<std::vector<uint32_t>> pairs;
+  Fake<Cdecl, uint32_t(float, float, float, float, float, float, int32_t, int32_t, float, float, uint32_t)>(
+      0x6121C, [&](float, float, float, float, float, float, int32_t width, int32_t, float a, float b, uint32_t colour) {
+        pairs.push_back({uint32_t(width), std::bit_cast<uint32_t>(a), std::bit_cast<uint32_t>(b), colour});
+        return 0x9000u + uint32_t(pairs.size());
+      });
+  std::vector<int32_t> requested;
+  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [&](uint32_t h, int32_t s) {
+    EXPECT_EQ(h, target);
+    requested.push_back(s);
+    return 1u;
+  });
+  std::vector<uint32_t> tints;
+  memory::Store32(renderVtable + 4 * 12, RenderSlot(12));
+  Fake<Thiscall, void(uint32_t, uint32_t)>(RenderSlot(12), [&](uint32_t r, uint32_t colour) {
+    EXPECT_EQ(r, render);
+    tints.push_back(colour);
+  });
+  std::vector<std::vector<uint32_t>> damageArgs;
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t bits, uint32_t x, uint32_t am, uint32_t st,
+                   uint32_t push) {
+        damageArgs.push_back({t, a, std::bit_cast<uint32_t>(lo), std::bit_cast<uint32_t>(hi), bits, x, am, st, push});
+      });
+  // Per segment: two sections modulo 5, then the lifetime draw.
+  const uint32_t lives[10] = {0, 49, 50, 99, 123, 7, 1000, 65535, 2, 3};
+  for (uint32_t i = 0; i < 10; ++i) script.insert(script.end(), {i + 3, 2 * i + 11, lives[i]});
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(Slot(object, kKindHitSlot), object, owner,
+                                                                        target, amount, stop);
+  const float scale = memory::LoadF32(guest::UnlocatedData(14, 0xA1A28, 4));
+  ASSERT_EQ(scheduled.size(), 1u);
+  EXPECT_EQ(scheduled[0].manager, SegmentEffectManagerPointer.Get());
+  EXPECT_EQ(scheduled[0].routine, kKindShockCallbackAt);
+  EXPECT_EQ(scheduled[0].delay, 25);
+  EXPECT_EQ(std::vector<float>({scheduled[0].value, scheduled[0].x, scheduled[0].y, scheduled[0].z}),
+            std::vector<float>({1.0f, 0.0f, 0.0f, float(6.0 * scale)}));
+  EXPECT_EQ(scheduled[0].object, target);
+  ASSERT_EQ(sections.size(), 20u);
+  const Ptr<SegmentEffectManager> m = SegmentEffectManagerPointer.Get();
+  ASSERT_EQ(m->segmentCount, 10);
+  const uint32_t paramA = std::bit_cast<uint32_t>(memory::LoadF32(guest::UnlocatedData(14, 0xA1A38, 4)));
+  const uint32_t paramB = std::bit_cast<uint32_t>(memory::LoadF32(guest::UnlocatedData(14, 0xA1A3C, 4)));
+  for (uint32_t i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    const int32_t a = int32_t((i + 3) % 5), b = int32_t((2 * i + 11) % 5);
+    EXPECT_EQ(sections[2 * i], a);
+    EXPECT_EQ(sections[2 * i + 1], b);
+    const Ptr<SegmentEntry> s = m->segments[i];
+    EXPECT_EQ(s->lifetime, 40 + int32_t(lives[i] % 50));
+    EXPECT_EQ(std::vector<float>({s->pointA.x, s->pointA.y, s->pointA.z, s->pointB.x, s->pointB.y, s->pointB.z}),
+              std::vector<float>({float(a), float(100 + a), float(200 + a), float(b), float(100 + b), float(200 + b)}));
+    EXPECT_EQ(s->target, 0u);
+    // width 150, blue 255, green 100, red 120
+    EXPECT_EQ(pairs[i], (std::vector<uint32_t>{150, paramA, paramB, 0xC8000000u | 120 << 16 | 100 << 8 | 255}));
+  }
+  EXPECT_EQ(requested, std::vector<int32_t>{2});
+  EXPECT_EQ(tints, std::vector<uint32_t>{0x64AA7878});
+  EXPECT_EQ(damageArgs, (std::vector<std::vector<uint32_t>>{
+                            {target, owner, std::bit_cast<uint32_t>(6.5f), std::bit_cast<uint32_t>(6.5f), 0x20, 0,
+                             amount, stop, 0}}));
+
+  // A hero in state 15 keeps its state but is tinted; a model without sections adds no segment.
+  memory::Store32(target + 1872, 15);
+  Fake<Cdecl, int32_t(uint32_t)>(0x55F93, [](uint32_t) { return 0; });
+  sections.clear();
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(Slot(object, kKindHitSlot), object, owner,
+                                                                        target, amount, stop);
+  EXPECT_TRUE(sections.empty());
+  EXPECT_EQ(m->segmentCount, 10);
+  EXPECT_EQ(requested, std::vector<int32_t>{2});
+  EXPECT_EQ(tints.size(), 2u);
 }
 
 TEST_F(KindClassesTest, TheShockCallbackSchedulesTwoPairsAndLeavesACloud) {

@@ -154,6 +154,7 @@ TEST_F(KindFactoryTest, OutOfRangeKindsShareKindZerosRecordReadOnce) {
     ++reads;
     return 0u;  // no rows: the defaults
   });
+  PlantF32(kKindDefaultSpeed.kAddress, 1.0f);
   uint32_t a = Create(59), b = Create(-1);
   EXPECT_EQ(reads, 1);
   uint32_t pa = memory::Load32(a + 8), pb = memory::Load32(b + 8);

@@ -21,27 +21,28 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-GUEST_UNLOCATED_VALUE(float, kImpactSize, 14, 0xA1A00, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kKind49BigTargetScale, 14, 0xA1A04, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kKind49ImpactSize, 14, 0xA1A08, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kKind6NamedScale, 14, 0xA1A0C, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kKind46PushScale, 14, 0xA1A10, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kKind46CastRange, 14, 0xA1A14, 5.0f);
-GUEST_UNLOCATED_VALUE(float, kKind46CastAngle, 14, 0xA1A18, -1.0f);
-GUEST_UNLOCATED_VALUE(float, kKind47PulseTicks, 14, 0xA1A1C, 60.0f);
-GUEST_UNLOCATED_VALUE(float, kKind48DamageScale, 14, 0xA1A20, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kKind48PulseTicks, 14, 0xA1A24, 60.0f);
-GUEST_UNLOCATED_VALUE(float, kKind14HeightScale, 14, 0xA1A28, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kAreaImpactSize, 14, 0xA1A2C, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kAreaCastValue, 14, 0xA1A30, -1.0f);
-GUEST_UNLOCATED_VALUE(float, kAreaDurationFactor, 14, 0xA1A34, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kKind14SegmentParamA, 14, 0xA1A38, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kKind14SegmentParamB, 14, 0xA1A3C, 1.0f);
-GUEST_UNLOCATED_TEXTS(kKindPowerNames, 14, 0xA1A40, 16, "Power43", "Power44", "Power45", "Power46", "Power47",
-                      "Power48", "Power49", "Power54", "Power55", "Power57");
-GUEST_UNLOCATED_TEXT(kKind6SourceName, 14, 0xA1AE0, "Kind6Source");
-GUEST_UNLOCATED_TEXT(kKindHitSoundPack, 14, 0xA1B00, "KindHitSounds");
-GUEST_UNLOCATED_TEXTS(kKindHitSoundItems, 14, 0xA1B20, 16, "Hit47", "Hit48", "Ring52");
+// Constants, power names and sound names of the hits: stand-ins for the image's data.
+GUEST_STAND_IN_VALUE(float, kImpactSize, 14, 0xA1A00, 1.0f);
+GUEST_STAND_IN_VALUE(float, kKind49BigTargetScale, 14, 0xA1A04, 2.0f);
+GUEST_STAND_IN_VALUE(float, kKind49ImpactSize, 14, 0xA1A08, 1.0f);
+GUEST_STAND_IN_VALUE(float, kKind6NamedScale, 14, 0xA1A0C, 2.0f);
+GUEST_STAND_IN_VALUE(float, kKind46PushScale, 14, 0xA1A10, 1.0f);
+GUEST_STAND_IN_VALUE(float, kKind46CastRange, 14, 0xA1A14, 5.0f);
+GUEST_STAND_IN_VALUE(float, kKind46CastAngle, 14, 0xA1A18, -1.0f);
+GUEST_STAND_IN_VALUE(float, kKind47PulseTicks, 14, 0xA1A1C, 60.0f);
+GUEST_STAND_IN_VALUE(float, kKind48DamageScale, 14, 0xA1A20, 1.0f);
+GUEST_STAND_IN_VALUE(float, kKind48PulseTicks, 14, 0xA1A24, 60.0f);
+GUEST_STAND_IN_VALUE(float, kKind14HeightScale, 14, 0xA1A28, 0.5f);
+GUEST_STAND_IN_VALUE(float, kAreaImpactSize, 14, 0xA1A2C, 1.0f);
+GUEST_STAND_IN_VALUE(float, kAreaCastValue, 14, 0xA1A30, -1.0f);
+GUEST_STAND_IN_VALUE(float, kAreaDurationFactor, 14, 0xA1A34, 1.0f);
+GUEST_STAND_IN_VALUE(float, kKind14SegmentParamA, 14, 0xA1A38, 1.0f);
+GUEST_STAND_IN_VALUE(float, kKind14SegmentParamB, 14, 0xA1A3C, 1.0f);
+GUEST_STAND_IN_TEXTS(kKindPowerNames, 14, 0xA1A40, 16, "Power43", "Power44", "Power45", "Power46", "Power47",
+                     "Power48", "Power49", "Power54", "Power55", "Power57");
+GUEST_STAND_IN_TEXT(kKind6SourceName, 14, 0xA1AE0, "Kind6Source");
+GUEST_STAND_IN_TEXT(kKindHitSoundPack, 14, 0xA1B00, "KindHitSounds");
+GUEST_STAND_IN_TEXTS(kKindHitSoundItems, 14, 0xA1B20, 16, "Hit47", "Hit48", "Ring52");
 GUEST_UNLOCATED_DATA(kKind52RingTemplates, 14, 0xA1B60, 3 * kDrawableDefBytes);
 // The character class whose power procs apply (kind 54's conversion): its type descriptor,
 // which no description places (the descriptor's table and name words, then the name).
@@ -49,8 +50,9 @@ struct KindCharacterTypeRecord {
   uint32_t vtable, spare;
   char decoratedName[40];
 };
-GUEST_UNLOCATED_VALUE(KindCharacterTypeRecord, kProcCharacterType, 14, 0xA1C80,
-                      (KindCharacterTypeRecord{0, 0, ".?AVProcCharacter@@"}));
+// The type record of the character class whose power procs apply, a stand-in for the image's.
+GUEST_STAND_IN_VALUE(KindCharacterTypeRecord, kProcCharacterType, 14, 0xA1C80,
+                     (KindCharacterTypeRecord{0, 0, ".?AVProcCharacter@@"}));
 
 enum PowerName : uint32_t { k43, k44, k45, k46, k47, k48, k49, k54, k55, k57 };
 uint32_t Power(PowerName n) { return kKindPowerNames + 16 * n; }

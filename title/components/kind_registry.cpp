@@ -32,9 +32,9 @@ void FillKindProperties(X86Context& c, uint32_t record, int32_t kind) {
     db = kKindTextDatabase(c);
     uint32_t rowKey = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
         c, TextDatabaseSlot(db, kTextDatabaseRowSlot), db, key, row);
-    p->speed = kKindGetFloatByKeys(c, kKindTableKey, rowKey, kKindColumnKeys);
-    p->spread = kKindGetFloatByKeys(c, kKindTableKey, rowKey, kKindColumnKeys + 16);
-    p->damage = kKindGetFloatByKeys(c, kKindTableKey, rowKey, kKindColumnKeys + 32);
+    p->speed = kKindGetFloatByKeys(c, kKindTableKey, rowKey, kKindSpeedKey);
+    p->spread = kKindGetFloatByKeys(c, kKindTableKey, rowKey, kKindSpreadKey);
+    p->damage = kKindGetFloatByKeys(c, kKindTableKey, rowKey, kKindDamageKey);
   } else {
     p->speed = kKindDefaultSpeed();
     p->spread = 0.0f;

@@ -8,6 +8,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
+#include "title/math/constants.h"
 
 namespace components {
 
@@ -45,10 +46,15 @@ inline constexpr uint32_t kKindObjectVtable = 0x1C4EE8;
 
 // The title's one registry, made on first use.
 GUEST_UNLOCATED_GLOBAL(uint32_t, KindRegistryPointer, 14, 0x90000, 0u);
-// The kind property table's key and its three column keys (speed, spread, damage).
-GUEST_UNLOCATED_TEXT(kKindTableKey, 14, 0x90010, "KindProperties");
-GUEST_UNLOCATED_TEXTS(kKindColumnKeys, 14, 0x90020, 16, "Speed", "Spread", "Damage");
-GUEST_UNLOCATED_VALUE(float, kKindDefaultSpeed, 14, 0x90050, 1.0f);
+// The kind property table's key and its three column keys (speed, spread, damage): texts of
+// the image, each claimed up to the next text the image is known to hold there (the speed
+// key's length is not known: one word is claimed).
+GUEST_IMAGE_DATA(kKindTableKey, 0x1C1C44, 16);
+GUEST_IMAGE_DATA(kKindSpeedKey, 0x1BAD0C, 4);
+GUEST_IMAGE_DATA(kKindSpreadKey, 0x1C4F0C, 12);
+GUEST_IMAGE_DATA(kKindDamageKey, 0x1C4F00, 12);
+// A kind without a row moves at the image's 1.0.
+inline constexpr auto kKindDefaultSpeed = math::kOne;
 
 uint32_t GetKindRegistry(X86Context& c);
 uint32_t CreateKindInstanceRecord(X86Context& c, uint32_t registry, int32_t kind);  // KindRegistry::CreateInstanceRecord

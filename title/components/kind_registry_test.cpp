@@ -50,11 +50,14 @@ class KindRegistryTest : public testing_guest::GuestTest {
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kRowAt, [](uint32_t, uint32_t, uint32_t row) {
       return kRowTexts + row;
     });
-    // Column c of row n reads 10n + c.
+    // Column c (speed 1, spread 2, damage 3) of row n reads 10n + c.
     Fake<Cdecl, float(uint32_t, uint32_t, uint32_t)>(kGetFloatByKeysAt, [](uint32_t table, uint32_t row, uint32_t column) {
       EXPECT_EQ(table, kKindTableKey);
-      return float(10 * (row - kRowTexts) + (column - kKindColumnKeys) / 16 + 1);
+      const int c = column == kKindSpeedKey ? 1 : column == kKindSpreadKey ? 2 : column == kKindDamageKey ? 3 : 0;
+      EXPECT_NE(c, 0) << column;
+      return float(10 * (row - kRowTexts) + c);
     });
+    PlantF32(kKindDefaultSpeed.kAddress, 1.0f);  // the speed of a kind without a row
   }
   uint32_t Registry() { return Call<Cdecl, uint32_t()>(kGetRegistryAt); }
   KindProperties Record(int32_t kind) {

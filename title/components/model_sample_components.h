@@ -64,17 +64,17 @@ inline constexpr uint32_t kScriptStartVtable = 0x1B7984;
 
 // Two floats of the title's data that the hit reaction and the box sweep's ring share
 // (stand-ins until located).
-GUEST_UNLOCATED_VALUE(float, kParamW1, 14, 0xCD000, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kRingTrailParamA, 14, 0xCD004, 1.0f);
+GUEST_STAND_IN_VALUE(float, kParamW1, 14, 0xCD000, 2.0f);
+GUEST_STAND_IN_VALUE(float, kRingTrailParamA, 14, 0xCD004, 1.0f);
 
 // The title's data (stand-ins until located): the hit sound, how far below the owner the pieces start and how fast they fly, and their names.
-GUEST_UNLOCATED_VALUE(float, kPieceScatterDrop, 14, 0xCD008, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPieceScatterSpeed, 14, 0xCD00C, 4.0f);
-GUEST_UNLOCATED_TEXT(kSampleHitSoundPack, 14, 0xCD020, "sfx_hit");
-GUEST_UNLOCATED_TEXT(kSampleHitSoundName, 14, 0xCD040, "shatter");
-GUEST_UNLOCATED_TEXT(kPieceScatterPack, 14, 0xCD060, "pieces");
-GUEST_UNLOCATED_TEXT(kPieceScatterItemA, 14, 0xCD080, "piece_a");
-GUEST_UNLOCATED_TEXT(kPieceScatterItemB, 14, 0xCD0A0, "piece_b");
+GUEST_STAND_IN_VALUE(float, kPieceScatterDrop, 14, 0xCD008, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPieceScatterSpeed, 14, 0xCD00C, 4.0f);
+GUEST_STAND_IN_TEXT(kSampleHitSoundPack, 14, 0xCD020, "sfx_hit");
+GUEST_STAND_IN_TEXT(kSampleHitSoundName, 14, 0xCD040, "shatter");
+GUEST_STAND_IN_TEXT(kPieceScatterPack, 14, 0xCD060, "pieces");
+GUEST_STAND_IN_TEXT(kPieceScatterItemA, 14, 0xCD080, "piece_a");
+GUEST_STAND_IN_TEXT(kPieceScatterItemB, 14, 0xCD0A0, "piece_b");
 
 bool AttachModelPointSampleComponent(X86Context& c, uint32_t owner, uint32_t a, uint32_t b, uint32_t cc);
 bool AttachPieceScatterComponent(X86Context& c, uint32_t owner);

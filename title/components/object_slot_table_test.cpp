@@ -213,6 +213,8 @@ TEST_F(ObjectSlotRestoreTest, RelinkingRebuildsSpawnedListsAndListeners) {
   withSlot(63);
   withSlot(14);
   const uint32_t follower = withSlot(1);
+  // Named like the spawn points' type (in another case): skipped like a spawn point.
+  memory::Ref<core::GameObject>(withSlot(1)).name = AllocString("sPAWNER");
   const uint32_t listener = Alloc(sizeof(SpawnListener));
   memory::Store32(listener, MakeVtable({0, kListenerNotifyAt, kListenerNameAt}));
   memory::Store32(listener + offsetof(SpawnListener, slotIndex), 55);

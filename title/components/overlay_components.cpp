@@ -14,8 +14,9 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-GUEST_UNLOCATED_TEXT(kOverlayPack, 14, 0xA2300, "Overlay");
-GUEST_UNLOCATED_TEXTS(kOverlayItems, 14, 0xA2320, 16, "OverlayModel", "OverlaySkin", "OverlayAnim");
+// The overlay's pack and items stand in for the image's names.
+GUEST_STAND_IN_TEXT(kOverlayPack, 14, 0xA2300, "Overlay");
+GUEST_STAND_IN_TEXTS(kOverlayItems, 14, 0xA2320, 16, "OverlayModel", "OverlaySkin", "OverlayAnim");
 
 constexpr uint32_t kControlFlag = 8;
 constexpr uint32_t kOwnerReadySlot = 19;

@@ -56,15 +56,15 @@ inline constexpr uint32_t kTypedComponentMVtable = 0x1B5D84;
 uint32_t TypedComponentMCompanionType();
 
 // The smallest size factor (stand-in for the title's value).
-GUEST_UNLOCATED_VALUE(float, kTypedComponentMMinimumSize, 14, 0xB0400, 0.5f);
+GUEST_STAND_IN_VALUE(float, kTypedComponentMMinimumSize, 14, 0xB0400, 0.5f);
 // Values of the title's data for the update (stand-ins): the particle direction's scale, the
 // random drop of its height (a 16-bit draw times the scale, plus the base), the step of the
 // running point, and the size of the closing burst.
-GUEST_UNLOCATED_VALUE(float, kTypedComponentMDirectionScale, 14, 0xB9200, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kTypedComponentMDropScale, 14, 0xB9204, 1.0f / 65536.0f);
-GUEST_UNLOCATED_VALUE(float, kTypedComponentMDropBase, 14, 0xB9208, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kTypedComponentMStepScale, 14, 0xB920C, 0.3f);
-GUEST_UNLOCATED_VALUE(float, kTypedComponentMBurstSize, 14, 0xB9210, 2.0f);
+GUEST_STAND_IN_VALUE(float, kTypedComponentMDirectionScale, 14, 0xB9200, 0.5f);
+GUEST_STAND_IN_VALUE(float, kTypedComponentMDropScale, 14, 0xB9204, 1.0f / 65536.0f);
+GUEST_STAND_IN_VALUE(float, kTypedComponentMDropBase, 14, 0xB9208, 0.25f);
+GUEST_STAND_IN_VALUE(float, kTypedComponentMStepScale, 14, 0xB920C, 0.3f);
+GUEST_STAND_IN_VALUE(float, kTypedComponentMBurstSize, 14, 0xB9210, 2.0f);
 // Its particle templates: the two of the opening passes, then the closing burst's three.
 inline constexpr uint32_t kTypedComponentMTemplateBytes = 0x58;
 GUEST_UNLOCATED_DATA(kTypedComponentMTemplates, 17, 0xB9000, 5 * kTypedComponentMTemplateBytes);

@@ -41,24 +41,24 @@ inline constexpr uint32_t kParticleFountainComponentType = 0x1DD9D4;
 uint32_t ParticleFountainComponentVtable();
 
 // Values of the title's data that no description locates; each stands in for the image's own.
-GUEST_UNLOCATED_VALUE(float, kFountainLifetime, 14, 0xB8240, 10.0f);
+GUEST_STAND_IN_VALUE(float, kFountainLifetime, 14, 0xB8240, 10.0f);
 // The fade-in and the random unit are image words declared with other families: the fade-in
 // is the beam chain's rate factor, the random unit the scale of the object random draw.
 inline constexpr guest::ImageConstant<float, 0x1B4990> kFountainFadeIn;
-GUEST_UNLOCATED_VALUE(float, kFountainFadeRate, 14, 0xB8248, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kFountainWobble, 14, 0xB824C, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kFountainWobbleFreq, 14, 0xB8250, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kFountainRise, 14, 0xB8254, 4.0f);
+GUEST_STAND_IN_VALUE(float, kFountainFadeRate, 14, 0xB8248, 2.0f);
+GUEST_STAND_IN_VALUE(float, kFountainWobble, 14, 0xB824C, 0.1f);
+GUEST_STAND_IN_VALUE(float, kFountainWobbleFreq, 14, 0xB8250, 3.0f);
+GUEST_STAND_IN_VALUE(float, kFountainRise, 14, 0xB8254, 4.0f);
 inline constexpr guest::ImageConstant<float, 0x1B4954> kFountainRandomUnit;
-GUEST_UNLOCATED_VALUE(float, kStreamLift, 14, 0xB825C, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kStreamSpreadA, 14, 0xB8260, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kStreamSpeedA, 14, 0xB8264, 1.5f);
-GUEST_UNLOCATED_VALUE(float, kStreamSpreadB, 14, 0xB8268, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kStreamSpeedB, 14, 0xB826C, 2.5f);
-GUEST_UNLOCATED_VALUE(float, kMarkRandomScale, 14, 0xB8270, 1.0f / 32768.0f);
-GUEST_UNLOCATED_VALUE(float, kMarkSizeRandom, 14, 0xB8274, 1.0f / 65536.0f);
-GUEST_UNLOCATED_TEXT(kFountainSoundPack, 14, 0xB8280, "ambient");
-GUEST_UNLOCATED_TEXT(kFountainSound, 14, 0xB82A0, "fountain");
+GUEST_STAND_IN_VALUE(float, kStreamLift, 14, 0xB825C, 3.0f);
+GUEST_STAND_IN_VALUE(float, kStreamSpreadA, 14, 0xB8260, 0.5f);
+GUEST_STAND_IN_VALUE(float, kStreamSpeedA, 14, 0xB8264, 1.5f);
+GUEST_STAND_IN_VALUE(float, kStreamSpreadB, 14, 0xB8268, 0.25f);
+GUEST_STAND_IN_VALUE(float, kStreamSpeedB, 14, 0xB826C, 2.5f);
+GUEST_STAND_IN_VALUE(float, kMarkRandomScale, 14, 0xB8270, 1.0f / 32768.0f);
+GUEST_STAND_IN_VALUE(float, kMarkSizeRandom, 14, 0xB8274, 1.0f / 65536.0f);
+GUEST_STAND_IN_TEXT(kFountainSoundPack, 14, 0xB8280, "ambient");
+GUEST_STAND_IN_TEXT(kFountainSound, 14, 0xB82A0, "fountain");
 // The two stream templates (particle definitions the effects code fills).
 GUEST_UNLOCATED_DATA(kFountainStreamA, 14, 0xB8400, 0x100);
 GUEST_UNLOCATED_DATA(kFountainStreamB, 14, 0xB8500, 0x100);

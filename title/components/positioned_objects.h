@@ -36,17 +36,17 @@ inline constexpr uint32_t kEffectObjectBytes = 208;
 void SpawnEffectObjects(X86Context& c, uint32_t registry, uint32_t creator, uint32_t position, uint32_t direction,
                         int32_t kind, uint32_t extra);
 
-// Constants of the title's data that no description places.
-GUEST_UNLOCATED_VALUE(float, kPositionedSink, 14, 0xA0844, 0.01f);
-GUEST_UNLOCATED_VALUE(float, kPositionedCloudGrowth, 14, 0xA083C, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kPositionedJitterCloudGrowth, 14, 0xA0840, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kPositionedJitter, 14, 0xA0848, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kPositionedRingGrowth, 14, 0xA0858, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPositionedRingLimit, 14, 0xA085C, 10.0f);
-GUEST_UNLOCATED_VALUE(float, kSpreadD8, 14, 0xA086C, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kSpreadD11, 14, 0xA0870, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kPositionedFadeAlpha, 14, 0xA0834, 128.0f);  // A
-GUEST_UNLOCATED_VALUE(float, kPositionedFadeStep, 14, 0xA0838, 0.05f);    // F
+// Constants of the title's data that no description places (stand-ins for the image's).
+GUEST_STAND_IN_VALUE(float, kPositionedSink, 14, 0xA0844, 0.01f);
+GUEST_STAND_IN_VALUE(float, kPositionedCloudGrowth, 14, 0xA083C, 0.1f);
+GUEST_STAND_IN_VALUE(float, kPositionedJitterCloudGrowth, 14, 0xA0840, 0.1f);
+GUEST_STAND_IN_VALUE(float, kPositionedJitter, 14, 0xA0848, 0.1f);
+GUEST_STAND_IN_VALUE(float, kPositionedRingGrowth, 14, 0xA0858, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPositionedRingLimit, 14, 0xA085C, 10.0f);
+GUEST_STAND_IN_VALUE(float, kSpreadD8, 14, 0xA086C, 0.25f);
+GUEST_STAND_IN_VALUE(float, kSpreadD11, 14, 0xA0870, 0.25f);
+GUEST_STAND_IN_VALUE(float, kPositionedFadeAlpha, 14, 0xA0834, 128.0f);  // A
+GUEST_STAND_IN_VALUE(float, kPositionedFadeStep, 14, 0xA0838, 0.05f);    // F
 
 // The sprite images the title's main function loads at start-up.
 inline constexpr uint32_t kFirstSpriteImage = 0x2C2FD8;

@@ -73,15 +73,15 @@ inline constexpr uint32_t kPlayerSlotEnergyOffset = 0x44;  // the ceiling follow
 // Values of the title's data. The refill's step is the image's; the rest stand in for
 // values no description locates.
 GUEST_IMAGE_VALUE(float, kRefillStep, 0x1B4794);
-GUEST_UNLOCATED_VALUE(float, kRefillScale, 14, 0xB8200, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kRefillLift, 14, 0xB8204, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kRefillEffectA, 14, 0xB8208, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kRefillEffectB, 14, 0xB820C, 0.8f);
-GUEST_UNLOCATED_VALUE(float, kRefillEffectC, 14, 0xB8210, 0.3f);
-GUEST_UNLOCATED_VALUE(float, kRefillEffectD, 14, 0xB8214, 1.0f);
+GUEST_STAND_IN_VALUE(float, kRefillScale, 14, 0xB8200, 1.0f);
+GUEST_STAND_IN_VALUE(float, kRefillLift, 14, 0xB8204, 0.5f);
+GUEST_STAND_IN_VALUE(float, kRefillEffectA, 14, 0xB8208, 1.0f);
+GUEST_STAND_IN_VALUE(float, kRefillEffectB, 14, 0xB820C, 0.8f);
+GUEST_STAND_IN_VALUE(float, kRefillEffectC, 14, 0xB8210, 0.3f);
+GUEST_STAND_IN_VALUE(float, kRefillEffectD, 14, 0xB8214, 1.0f);
 // The effect's life word after its sizes (the flash effects of the title pass 0.5 there).
-GUEST_UNLOCATED_VALUE(float, kRefillEffectLife, 14, 0xB8218, 0.5f);
-GUEST_UNLOCATED_TEXT(kRefillSound, 14, 0xB8220, "levelup");
+GUEST_STAND_IN_VALUE(float, kRefillEffectLife, 14, 0xB8218, 0.5f);
+GUEST_STAND_IN_TEXT(kRefillSound, 14, 0xB8220, "levelup");
 
 bool AttachRefillComponent(X86Context& c, uint32_t owner, uint32_t unusedByte);
 bool AttachHeroFlagsComponent(X86Context& c, uint32_t owner);

@@ -47,6 +47,6 @@ inline constexpr uint32_t kRenderFlagsOwnerVariant = 978;
 bool AttachHeroCueComponent(X86Context& c, uint32_t owner, int32_t level);
 
 // The rate of the glow's cue (the title's data; a working value stands in for it).
-GUEST_UNLOCATED_VALUE(float, kRenderFlagsCueRate, 14, 0x50000, 2.0f);
+GUEST_STAND_IN_VALUE(float, kRenderFlagsCueRate, 14, 0x50000, 2.0f);
 
 }  // namespace components

@@ -23,8 +23,9 @@ constexpr guest::ImageConstant<float, 0x1B49FC> kRingRadiusStep;
 constexpr guest::ImageConstant<float, 0x1B4788> kRingHeightStep;
 // The components' tick-to-seconds factor is the pack model objects' one.
 constexpr auto kTickToTime = kPackTickToTime;
-GUEST_UNLOCATED_TEXT(kRingClosingPack, 14, 0xA20A0, "Components");
-GUEST_UNLOCATED_TEXT(kRingClosingItem, 14, 0xA20C0, "RingEnd");
+// The closing sound's pack and item stand in for the image's names.
+GUEST_STAND_IN_TEXT(kRingClosingPack, 14, 0xA20A0, "Components");
+GUEST_STAND_IN_TEXT(kRingClosingItem, 14, 0xA20C0, "RingEnd");
 
 constexpr guest::Global<uint32_t, 0x2AFD58> kRingGameTick;
 constexpr uint32_t kTrailFlags = 2;

@@ -14,16 +14,17 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-// Texts and constants of the title's data that no description places.
-GUEST_UNLOCATED_TEXT(kSegmentManagerName, 14, 0xA0010, "SegmentEffectManager");
-GUEST_UNLOCATED_VALUE(float, kSegmentEffectParamA, 14, 0xA0030, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kSegmentEffectParamB, 14, 0xA0034, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kMessageDisplaySeconds, 14, 0xA0038, 5.0f);
-GUEST_UNLOCATED_VALUE(float, kCountdownDisplaySeconds, 14, 0xA003C, 0.0f);
-GUEST_UNLOCATED_TEXT(kCountdownKeyA, 14, 0xA0040, "Countdown");
-GUEST_UNLOCATED_TEXT(kCountdownKeyB, 14, 0xA0050, "CountdownTimer");
-GUEST_UNLOCATED_TEXT(kCountdownFormat, 14, 0xA0060, "%.0f");
-GUEST_UNLOCATED_TEXT(kCountdownTwoDigitFormat, 14, 0xA0068, "0%.0f");
+// Texts and constants of the title's data that no description places (stand-ins for the
+// image's).
+GUEST_STAND_IN_TEXT(kSegmentManagerName, 14, 0xA0010, "SegmentEffectManager");
+GUEST_STAND_IN_VALUE(float, kSegmentEffectParamA, 14, 0xA0030, 1.0f);
+GUEST_STAND_IN_VALUE(float, kSegmentEffectParamB, 14, 0xA0034, 1.0f);
+GUEST_STAND_IN_VALUE(float, kMessageDisplaySeconds, 14, 0xA0038, 5.0f);
+GUEST_STAND_IN_VALUE(float, kCountdownDisplaySeconds, 14, 0xA003C, 0.0f);
+GUEST_STAND_IN_TEXT(kCountdownKeyA, 14, 0xA0040, "Countdown");
+GUEST_STAND_IN_TEXT(kCountdownKeyB, 14, 0xA0050, "CountdownTimer");
+GUEST_STAND_IN_TEXT(kCountdownFormat, 14, 0xA0060, "%.0f");
+GUEST_STAND_IN_TEXT(kCountdownTwoDigitFormat, 14, 0xA0068, "0%.0f");
 // The run-time type records of the HUD element base and of the menu element class.
 GUEST_UNLOCATED_DATA(kHudElementTypeRecord, 16, 0xA0010, 16);
 GUEST_UNLOCATED_DATA(kMenuElementTypeRecord, 16, 0xA0020, 16);

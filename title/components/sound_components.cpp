@@ -19,16 +19,17 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-GUEST_UNLOCATED_TEXT(kSoundComponentPack, 14, 0xA0A40, "Components");
-GUEST_UNLOCATED_TEXT(kLoopSoundItem, 14, 0xA0A60, "LoopSound");
-GUEST_UNLOCATED_TEXT(kDamageLoopSoundItem, 14, 0xA0A80, "DamageLoop");
-GUEST_UNLOCATED_VALUE(float, kDamageSegmentParamA, 14, 0xA0AA0, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kDamageSegmentParamB, 14, 0xA0AA4, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kDamageSparkSide, 14, 0xA0AA8, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kDamageSparkLift, 14, 0xA0AAC, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kDamageSparkEcho, 14, 0xA0AB0, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kDamageThreshold, 14, 0xA0AB4, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kDamageAmountFactor, 14, 0xA0AB8, 1.0f);
+// The loop sounds' pack and items and the update's constants stand in for the image's data.
+GUEST_STAND_IN_TEXT(kSoundComponentPack, 14, 0xA0A40, "Components");
+GUEST_STAND_IN_TEXT(kLoopSoundItem, 14, 0xA0A60, "LoopSound");
+GUEST_STAND_IN_TEXT(kDamageLoopSoundItem, 14, 0xA0A80, "DamageLoop");
+GUEST_STAND_IN_VALUE(float, kDamageSegmentParamA, 14, 0xA0AA0, 1.0f);
+GUEST_STAND_IN_VALUE(float, kDamageSegmentParamB, 14, 0xA0AA4, 1.0f);
+GUEST_STAND_IN_VALUE(float, kDamageSparkSide, 14, 0xA0AA8, 1.0f);
+GUEST_STAND_IN_VALUE(float, kDamageSparkLift, 14, 0xA0AAC, 1.0f);
+GUEST_STAND_IN_VALUE(float, kDamageSparkEcho, 14, 0xA0AB0, 0.5f);
+GUEST_STAND_IN_VALUE(float, kDamageThreshold, 14, 0xA0AB4, 0.0f);
+GUEST_STAND_IN_VALUE(float, kDamageAmountFactor, 14, 0xA0AB8, 1.0f);
 GUEST_UNLOCATED_DATA(kDamageSparkTemplate, 14, 0xA0AC0, 0x58);
 GUEST_UNLOCATED_DATA(kDamageEchoTemplate, 14, 0xA0B20, 0x58);
 

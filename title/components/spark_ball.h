@@ -28,11 +28,11 @@ bool AttachSparkBallComponent(X86Context& c, uint32_t owner, float radius, float
                               float heightOffset);
 
 // Values and objects of the title's data (stand-ins).
-GUEST_UNLOCATED_VALUE(float, kSparkPulse, 14, 0xB0A00, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kSparkViewMargin, 14, 0xB0A04, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kSparkDensity, 14, 0xB0A08, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kSparkBandA, 14, 0xB0A0C, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kSparkBandB, 14, 0xB0A10, 0.5f);
+GUEST_STAND_IN_VALUE(float, kSparkPulse, 14, 0xB0A00, 0.25f);
+GUEST_STAND_IN_VALUE(float, kSparkViewMargin, 14, 0xB0A04, 2.0f);
+GUEST_STAND_IN_VALUE(float, kSparkDensity, 14, 0xB0A08, 4.0f);
+GUEST_STAND_IN_VALUE(float, kSparkBandA, 14, 0xB0A0C, 1.0f);
+GUEST_STAND_IN_VALUE(float, kSparkBandB, 14, 0xB0A10, 0.5f);
 GUEST_UNLOCATED_DATA(kSparkTemplate, 17, 0xB0A00, 256);
 GUEST_UNLOCATED_DATA(kSparkEmitVector, 17, 0xB0B00, 12);
 

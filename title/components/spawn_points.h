@@ -82,16 +82,18 @@ inline constexpr uint32_t kCreateSpawnPointAt = 0xF756F;
 
 uint32_t CreateSpawnPoint(X86Context& c, uint32_t position, uint32_t properties);
 
-// Property keys and the spawn point's own type name (the title's data, not located).
-GUEST_UNLOCATED_TEXT(kSpawnPointTypeName, 14, 0xC0000, "SpawnPoint");
-GUEST_UNLOCATED_TEXT(kSpawnActiveKey, 14, 0xC0020, "Active");
-GUEST_UNLOCATED_TEXT(kSpawnWaitForClearKey, 14, 0xC0030, "WaitForClear");
-GUEST_UNLOCATED_TEXT(kSpawnGroupSizeKey, 14, 0xC0040, "GroupSize");
-GUEST_UNLOCATED_TEXT(kSpawnLimitKey, 14, 0xC0050, "SpawnLimit");
-GUEST_UNLOCATED_TEXT(kSpawnIntervalKey, 14, 0xC0060, "Interval");
-GUEST_UNLOCATED_TEXT(kSpawnRadiusKey, 14, 0xC0070, "Radius");
-GUEST_UNLOCATED_TEXT(kSpawnNameKey, 14, 0xC0080, "Name");
-GUEST_UNLOCATED_TEXT(kSpawnTypeKey, 14, 0xC0090, "SpawnType");
+// The spawn point's own type name: the text the type-name factory compares to make spawn
+// points (the next text of its table starts 8 bytes on).
+GUEST_IMAGE_DATA(kSpawnPointTypeName, 0x1C4680, 8);
+// The property keys stand in for the image's own.
+GUEST_STAND_IN_TEXT(kSpawnActiveKey, 14, 0xC0020, "Active");
+GUEST_STAND_IN_TEXT(kSpawnWaitForClearKey, 14, 0xC0030, "WaitForClear");
+GUEST_STAND_IN_TEXT(kSpawnGroupSizeKey, 14, 0xC0040, "GroupSize");
+GUEST_STAND_IN_TEXT(kSpawnLimitKey, 14, 0xC0050, "SpawnLimit");
+GUEST_STAND_IN_TEXT(kSpawnIntervalKey, 14, 0xC0060, "Interval");
+GUEST_STAND_IN_TEXT(kSpawnRadiusKey, 14, 0xC0070, "Radius");
+GUEST_STAND_IN_TEXT(kSpawnNameKey, 14, 0xC0080, "Name");
+GUEST_STAND_IN_TEXT(kSpawnTypeKey, 14, 0xC0090, "SpawnType");
 // Steps of the fixed update per second: the image word the object constants declare.
 inline constexpr guest::ImageConstant<float, 0x1B4948> kSpawnTicksPerSecond;
 // The title's tick-to-time constant and the probe radius: the image words the object constants
@@ -100,9 +102,9 @@ inline constexpr guest::ImageConstant<float, 0x1B479C> kSpawnTickToTime;
 inline constexpr guest::ImageConstant<float, 0x1B4994> kSpawnProbeRadius;
 // The spawn clearance margin: a constant of the title's data, a stand-in until its address is
 // known.
-GUEST_UNLOCATED_VALUE(float, kSpawnClearanceMargin, 14, 0xC00AC, 1.0f);
-// Script scales of the interval: the scripts speak milliseconds.
-GUEST_UNLOCATED_VALUE(float, kIntervalGetScale, 14, 0xC00B0, 1000.0f);
-GUEST_UNLOCATED_VALUE(float, kIntervalSetScale, 14, 0xC00B4, 0.001f);
+GUEST_STAND_IN_VALUE(float, kSpawnClearanceMargin, 14, 0xC00AC, 1.0f);
+// Script scales of the interval (stand-ins: the scripts are taken to speak milliseconds).
+GUEST_STAND_IN_VALUE(float, kIntervalGetScale, 14, 0xC00B0, 1000.0f);
+GUEST_STAND_IN_VALUE(float, kIntervalSetScale, 14, 0xC00B4, 0.001f);
 
 }  // namespace components

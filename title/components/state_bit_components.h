@@ -118,7 +118,7 @@ uint32_t StateBitComponentTypeId();
 uint32_t KindObjectComponentTypeId();
 uint32_t KindObjectComponentVtable();
 
-// The entry name of the owner's script that the paired move runs (the title's data).
-GUEST_UNLOCATED_TEXT(kPairedMoveEntryName, 14, 0xC0100, "OnPairedMove");
+// The entry name of the owner's script that the paired move runs (a stand-in for the image's).
+GUEST_STAND_IN_TEXT(kPairedMoveEntryName, 14, 0xC0100, "OnPairedMove");
 
 }  // namespace components

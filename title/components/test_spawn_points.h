@@ -56,6 +56,7 @@ class SpawnPointTest : public testing_owner_list::OwnerListTest {
     PlantF32(kSpawnTicksPerSecond.kAddress, 60.0f);
     PlantF32(0x1B479C, 1.0f / 30.0f);  // the image's tick-to-time constant
     PlantF32(0x1B4994, 1.5f);          // and probe radius
+    PlantString(kSpawnPointTypeName, "Spawner");  // the factory's spawn-point type name
     // The base game object, with the fields its constructor gives.
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
         kSpawnTestGameObjectAt, [](uint32_t self, uint32_t name, float x, float y, float z, uint32_t props) {

@@ -71,11 +71,11 @@ bool AttachFixedTrailComponent(X86Context& c, uint32_t owner, uint32_t x1, uint3
 bool AttachRingTrailComponent(X86Context& c, uint32_t owner, int32_t mode);
 
 // Values of the title's data (stand-ins).
-GUEST_UNLOCATED_VALUE(float, kFixedTrailWidth, 14, 0xB0300, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kFixedTrailC, 14, 0xB0304, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kFixedTrailPointWidth, 14, 0xB0308, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kRingTrailLowering, 14, 0xB030C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kRingTrailSpeed, 14, 0xB0310, 2.0f);
+GUEST_STAND_IN_VALUE(float, kFixedTrailWidth, 14, 0xB0300, 1.0f);
+GUEST_STAND_IN_VALUE(float, kFixedTrailC, 14, 0xB0304, 1.0f);
+GUEST_STAND_IN_VALUE(float, kFixedTrailPointWidth, 14, 0xB0308, 0.5f);
+GUEST_STAND_IN_VALUE(float, kRingTrailLowering, 14, 0xB030C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kRingTrailSpeed, 14, 0xB0310, 2.0f);
 // The ring's particle template of the effects code (stand-in).
 GUEST_UNLOCATED_DATA(kRingTrailTemplate, 17, 0xB0800, 256);
 

@@ -24,6 +24,8 @@ class LightConstantsTest : public testing_guest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     PlantF32(kOne.kAddress, 1.0f);
+    PlantF32(0x1B4990, 0.5f);   // the half that ends registers -87, +95 and 15
+    PlantF32(0x1B4E84, 0.25f);  // the constant-colour scale
     testing_lighting::PlantIdentityCamera();
     testing_lighting::InstallMath(*this, constants);
     Fake<guest::Cdecl, float(uint32_t, float, float, float)>(kFloorCellAt, [this](uint32_t o, float, float, float) {
@@ -95,7 +97,7 @@ TEST_F(LightConstantsTest, WithoutLightsOnlyTheDirectionalTermsAreWritten) {
   ExpectVec(Column(3), 1, 0, 0);  // the main light
   EXPECT_EQ(constants.At(-90), (std::vector<float>{100, 102, 104, 23}));
   EXPECT_EQ(constants.At(-89), (std::vector<float>{20, 21, 22, 23}));
-  EXPECT_EQ(constants.At(-88), (std::vector<float>{15, 15.5f, 16, 1}));
+  EXPECT_EQ(constants.At(-88), (std::vector<float>{7.5f, 7.75f, 8, 1}));
   std::vector<std::pair<int32_t, uint32_t>> order = {{-90, 1}, {-89, 1}, {-95, 3}, {-88, 1}};
   EXPECT_EQ(constants.calls, order);
 }
@@ -171,11 +173,11 @@ TEST_F(LightConstantsTest, ClearAndFlatConstants) {
   Call<guest::Cdecl, void()>(kClearAt);
   EXPECT_EQ(constants.At(-93), (std::vector<float>{0, 0, 0, 0}));
   EXPECT_EQ(constants.At(-89), (std::vector<float>{0, 0, 0, 0}));
-  EXPECT_EQ(constants.At(-88), (std::vector<float>{15, 15.5f, 16, 1}));
+  EXPECT_EQ(constants.At(-88), (std::vector<float>{7.5f, 7.75f, 8, 1}));
   Call<guest::Cdecl, void(uint32_t, int32_t)>(kFlatAt, 0u, 40);
   EXPECT_EQ(constants.At(10), (std::vector<float>{0, 0, 0, 0}));
   EXPECT_EQ(constants.At(14), (std::vector<float>{0, 0, 0, 0}));
-  EXPECT_EQ(constants.At(15), (std::vector<float>{20, 20, 20, 0.5f}));
+  EXPECT_EQ(constants.At(15), (std::vector<float>{10, 10, 10, 0.5f}));  // 40 x 0.25, then the half
 }
 
 TEST_F(LightConstantsTest, LightColourAtAddsLightsAboveThePointAndTheSetColours) {

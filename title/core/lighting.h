@@ -105,17 +105,17 @@ inline DrawSettings& Settings() { return memory::Ref<DrawSettings>(kDrawSettings
 inline DrawColourState& ColourState() { return memory::Ref<DrawColourState>(kDrawColourState); }
 inline float LightAxisScale(int j) { return memory::LoadF32(kLightAxisScales + 4 * uint32_t(j)); }
 
-// Constants of the title image. Only kOne is located (declared once with the math
-// constants); the others stand in for the image's values, which no description gives:
-// choices that keep the lighting in range.
+// Constants of the title image. kOne and kLitH (the half, h of +95 and -87) are declared once
+// with the math constants, and the colour scale is located here; the others stand in for
+// the image's values, which no description gives: choices that keep the lighting in range.
 using math::kOne;
+inline constexpr auto kLitH = math::kHalf;
+GUEST_IMAGE_VALUE(float, kConstColourScale, 0x1B4E84);
 GUEST_UNLOCATED_VALUE(float, kColourByteScale, 8, 0x1040, 2.0f);
 GUEST_UNLOCATED_VALUE(float, kFillHeightFactor, 8, 0x1044, 0.5f);
 GUEST_UNLOCATED_VALUE(float, kAxisScale, 8, 0x1048, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kConstColourScale, 8, 0x104C, 0.5f);
 GUEST_UNLOCATED_VALUE(float, kLitE, 8, 0x1050, 0.25f);   // e of register +95
 GUEST_UNLOCATED_VALUE(float, kLitC, 8, 0x1054, 0.125f);  // c of register -87
-GUEST_UNLOCATED_VALUE(float, kLitH, 8, 0x1058, 0.5f);    // h of +95 and -87
 GUEST_UNLOCATED_VALUE(float, kInitDirection, 8, 0x105C, 0.0f);  // InitLighting's c
 GUEST_UNLOCATED_VALUE(float, kNoBoxRadius, 8, 0x1060, -1.0f);
 GUEST_UNLOCATED_VALUE(float, kDirectionByteScale, 8, 0x1064, 100.0f);

@@ -44,6 +44,8 @@ class LightingTest : public testing_guest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     PlantF32(kOne.kAddress, 1.0f);
+    PlantF32(0x1B4990, 0.5f);   // the half that ends registers -87, +95 and 15
+    PlantF32(0x1B4E84, 0.25f);  // the constant-colour scale
     testing_lighting::PlantIdentityCamera();
     testing_lighting::InstallMath(*this, constants);
   }
@@ -344,10 +346,10 @@ TEST_F(LightingTest, BeginLitFrameScalesTheColoursAndWritesTheFrameConstants) {
   EXPECT_EQ(s.effectiveA[1], 255);  // 300 saturates
   EXPECT_EQ(s.effectiveB[3], 60);
   EXPECT_EQ(ColourState().colourA[0], 150);  // loaded again after the scaling
-  EXPECT_FLOAT_EQ(LightAxisScale(0), 3.0f / 2.0f * 0.5f);
-  EXPECT_FLOAT_EQ(LightAxisScale(1), 3.0f / 4.0f * 0.5f);
-  EXPECT_FLOAT_EQ(LightAxisScale(2), 3.0f * 0.5f);
-  EXPECT_EQ(constants.At(95), (std::vector<float>{0.75f * 0.25f, 0.375f * 0.25f, 1.5f * 0.25f, 0.5f}));
+  EXPECT_FLOAT_EQ(LightAxisScale(0), 3.0f / 2.0f * 0.25f);
+  EXPECT_FLOAT_EQ(LightAxisScale(1), 3.0f / 4.0f * 0.25f);
+  EXPECT_FLOAT_EQ(LightAxisScale(2), 3.0f * 0.25f);
+  EXPECT_EQ(constants.At(95), (std::vector<float>{0.375f * 0.25f, 0.1875f * 0.25f, 0.75f * 0.25f, 0.5f}));
   EXPECT_EQ(constants.At(-87), (std::vector<float>{0.0f, 1.0f, 0.125f, 0.5f}));
 
   // While pushed the intensity is one.

@@ -10,6 +10,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
+#include "title/math/noise.h"
 
 namespace core {
 
@@ -117,9 +118,10 @@ GUEST_UNLOCATED_GLOBAL(float, ShadowScale, 8, 0x1718, 0.0f);
 GUEST_UNLOCATED_GLOBAL(float, ShadowScaleInverse, 8, 0x171C, 0.0f);
 GUEST_UNLOCATED_GLOBAL(float, ShadowSize, 8, 0x1720, 0.0f);
 
-// Constants of the title image. The section-point scale and the two shadow factors are not
-// located; these stand in for the image's values.
-GUEST_UNLOCATED_VALUE(float, kPointCoordinateScale, 8, 0x17F0, 0.5f);
+// Constants of the title image. The section-point scale is the image's 1/16 (declared with
+// the noise curve, which steps by it); the two shadow factors are not located, and these
+// stand in for the image's values.
+inline constexpr auto kPointCoordinateScale = math::kNoiseBlendStep;
 GUEST_IMAGE_VALUE(float, kModelDrawScaleFactor, 0x1B4A0C);
 GUEST_UNLOCATED_VALUE(float, kShadowScaleFactor, 8, 0x17F4, 0.25f);
 GUEST_UNLOCATED_VALUE(float, kShadowSizeFactor, 8, 0x17F8, 3.0f);

@@ -42,6 +42,7 @@ class ModelsTest : public testing_guest::GuestTest {
     GuestTest::SetUp();
     testing_models::InstallMath(*this, &bones);
     PlantF32(kModelDrawScaleFactor.kAddress, 2.0f);
+    PlantF32(0x1B7B38, 1.0f / 16.0f);  // model units per coordinate step
   }
   uint32_t Build(const ModelBuilder& b) { return testing_models::BuildModel(Alloc(4096), b); }
   std::array<int32_t, 6> Bounds(uint32_t model, uint64_t mask) {
@@ -123,8 +124,9 @@ TEST_F(ModelsTest, SectionPointsAndTheirSizes) {
   testing_models::Store43(matrix, t);
   Call<guest::Cdecl, void(uint32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(kSectionPointAt, m, out, 0, matrix,
                                                                                    size, 2.0f);
-  EXPECT_EQ(memory::Ref<Vec3f>(out).x, 102.0f);  // 2 x 0.5 x 2 + 100
-  EXPECT_EQ(memory::Ref<Vec3f>(out).z, 6.0f);
+  EXPECT_EQ(memory::Ref<Vec3f>(out).x, 100.25f);  // 2 / 16 x 2 + 100
+  EXPECT_EQ(memory::Ref<Vec3f>(out).y, 0.5f);
+  EXPECT_EQ(memory::Ref<Vec3f>(out).z, 0.75f);
   EXPECT_EQ(memory::LoadF32(size), 24.0f);
   Call<guest::Cdecl, void(uint32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(kSectionPointAt, m, out, 3, matrix,
                                                                                    size, 2.0f);
@@ -142,8 +144,8 @@ TEST_F(ModelsTest, SectionPointsAndTheirSizes) {
   // Point 2 is in part 2: slot 2 of table 2, bone 4 (translation 400 on x).
   Call<guest::Cdecl, PlacedSig>(kSectionPlacedAt, m, 0x999u, 10.0f, 20.0f, 30.0f, 0x4000, 2, out, 0u, 0u, 1.0f);
   EXPECT_EQ(bones, (std::vector<int32_t>{4}));
-  // With heading 0x4000 the model's x axis maps to -x: out.x = 10 - (400 + 5).
-  EXPECT_NEAR(memory::Ref<Vec3f>(out).x, 10 - 405, 1e-3);
+  // With heading 0x4000 the model's x axis maps to -x: out.x = 10 - (400 + 10 / 16).
+  EXPECT_NEAR(memory::Ref<Vec3f>(out).x, 10 - 400.625, 1e-3);
   EXPECT_NEAR(memory::Ref<Vec3f>(out).y, 20, 1e-3);
   // Out of range: zero vector, zero size, the identity.
   memory::FillGuest(outMatrix, 0, 36);

@@ -57,7 +57,7 @@ class CompositeEffectsTest : public KindFxTest {
           return self;
         });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t)>(
-        libs::kSnprintfAt, [this](uint32_t buffer, uint32_t size, uint32_t format, int32_t n) {
+        libs::kSnprintfAt, [](uint32_t buffer, uint32_t size, uint32_t format, int32_t n) {
           EXPECT_EQ(format, 0x1B8468u);
           const std::string text = "spark" + std::to_string(n);
           memory::WriteGuestCString(buffer, text, size);

@@ -209,6 +209,34 @@ TEST_F(FloatingTextTest, DrawColoursProjectsAndQueues) {
   EXPECT_EQ(stateCommands, 6);
 }
 
+// The projected point is divided by w and its x and y truncated toward zero before the offsets
+// and the half display are added.
+TEST_F(FloatingTextTest, ProjectedCoordinatesAreTruncatedTowardZero) {
+  struct Case {
+    float x, y;   // the projection's output before the division by w = 4
+    int32_t sx, sy;
+  } cases[] = {
+      {-31.0f, 14.0f, -7, 3},  // -7.75 and 3.5
+      {11.0f, -2.0f, 2, 0},    // 2.75 and -0.5
+      {-2.0f, -27.0f, 0, -6},  // -0.5 and -6.75
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.x);
+    Fake<Cdecl, double(uint32_t, uint32_t, uint32_t)>(0x37190, [&](uint32_t out, uint32_t, uint32_t) {
+      memory::Ref<Vec3f>(out) = {k.x, k.y, 2.0f};
+      return 4.0;
+    });
+    randoms = {1, 7};
+    const uint32_t self = Make(AllocString("7"), 0, 0);
+    memory::Store32(self, memory::Load32(MakeObject({})));
+    draws_.clear();
+    Draw(self);
+    ASSERT_EQ(draws_.size(), 1u);
+    EXPECT_EQ(draws_[0].x, k.sx - 29 + 320);
+    EXPECT_EQ(draws_[0].y, k.sy - 23 + 240);
+  }
+}
+
 TEST_F(FloatingTextTest, WideTextIsDrawnWithoutANarrowOne) {
   randoms = {0, 0};
   const uint32_t self = Make(0, 0, 0, Wide(u"Hi"));

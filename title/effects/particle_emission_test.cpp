@@ -29,7 +29,7 @@ constexpr uint32_t kOutsideViewAt = 0x7D77F;
 constexpr uint32_t kRotateAt = 0x3836A;
 
 constexpr float kVelocityFactor = 4.0f, kLoadFactor = 0.125f, kViewMargin = 3.5f, kTicksPerSecond = 10.0f;
-constexpr float kTickDuration = 0.125f, kStreakFactor = 0.5f;
+constexpr float kTickDuration = 1.0f / 16.0f, kStreakFactor = 0.5f;
 constexpr int16_t kClock = 1000;
 
 class ParticleEmissionTest : public testing_guest::GuestTest {
@@ -227,12 +227,12 @@ TEST_F(ParticleEmissionTest, APreAgedParticleIsMovedBackAlongItsPath) {
   v.gravity = 2.0f;
   const uint32_t def = Template(v);
   Emit(def, {100, 200, 300}, {8, -4, 20}, 0.5f);
-  // t = 5 ticks, dt = 0.625; vz0 = 20 - 32 * 5 * 2 = -300.
+  // t = 5 ticks, dt = 5 / 16; vz0 = 20 - 32 * 5 * 2 = -300.
   const ParticleVertex& out = VertexAt(PageLinkAt(0), 0);
   EXPECT_EQ(out.birth, kClock - 5);
-  EXPECT_EQ(out.position[0], 95);
-  EXPECT_EQ(out.position[1], 202);          // 202.5
-  EXPECT_EQ(out.position[2], 437);          // 300 + 187.5 - 50
+  EXPECT_EQ(out.position[0], 97);           // 97.5
+  EXPECT_EQ(out.position[1], 201);          // 201.25
+  EXPECT_EQ(out.position[2], 343);          // 300 + 93.75 - 50
   EXPECT_EQ(out.velocity[0], 32);
   EXPECT_EQ(out.velocity[1], -16);
   EXPECT_EQ(out.velocity[2], -1200);

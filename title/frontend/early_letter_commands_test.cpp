@@ -67,9 +67,9 @@ class EarlyLetterCommandsTest : public testing_guest::GuestTest {
     });
     Fake<Cdecl, void(int32_t, int32_t)>(kHeroSetVariantAt, [this](int32_t h, int32_t v) { L("variant " + N(h) + " " + N(v)); });
     Fake<Cdecl, int32_t()>(0x1B473, [this] { return partySize; });
-    Fake<Cdecl, int32_t(int32_t)>(0x1B479, [this](int32_t side) { return side == 0 ? 0x102 : 1; });
+    Fake<Cdecl, int32_t(int32_t)>(0x1B479, [](int32_t side) { return side == 0 ? 0x102 : 1; });
     Fake<Cdecl, void(int32_t, int32_t)>(0x1B4BC, [this](int32_t s, int32_t h) { L("pick " + N(s) + " " + N(h)); });
-    Fake<Cdecl, int32_t(int32_t)>(0x1B577, [this](int32_t s) { return s == 0 ? -1 : 9; });
+    Fake<Cdecl, int32_t(int32_t)>(0x1B577, [](int32_t s) { return s == 0 ? -1 : 9; });
     Fake<Cdecl, void(int32_t, int32_t)>(0x1B810, [this](int32_t s, int32_t h) { L("model " + N(s) + " " + N(h)); });
     Fake<Cdecl, void(int32_t)>(platform::kSetSaveSlotAt, [this](int32_t s) { L("select " + N(s)); });
     Fake<Cdecl, int32_t(int32_t, int32_t, int32_t)>(0x13FD24, [this](int32_t code, int32_t a, int32_t b) {

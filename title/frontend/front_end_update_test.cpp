@@ -313,10 +313,10 @@ class FrontEndDrawTest : public FrontEndUpdateTest {
       L("cxform " + N(t) + " " + N(col) + " " + N(f));
       return 0u;
     });
-    Fake<Thiscall, void(uint32_t)>(kSwfMatrixSetIdentityAt, [this](uint32_t m) {
+    Fake<Thiscall, void(uint32_t)>(kSwfMatrixSetIdentityAt, [](uint32_t m) {
       memory::Ref<SwfMatrix>(m) = SwfMatrix{1, 0, 0, 1, 0, 0};
     });
-    Fake<Thiscall, void(uint32_t)>(kSwfColorTransformSetIdentityAt, [this](uint32_t t) {
+    Fake<Thiscall, void(uint32_t)>(kSwfColorTransformSetIdentityAt, [](uint32_t t) {
       memory::Ref<SwfColorTransform>(t).mulRed = 1.0f;
     });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(kSwfDrawContextResetAt, [this](uint32_t l, uint32_t m, uint32_t t) {

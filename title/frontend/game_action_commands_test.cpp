@@ -42,7 +42,7 @@ class GameActionCommandsTest : public testing_guest::GuestTest {
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kSwfFindTextFieldAt, [this](uint32_t, uint32_t n, int32_t) {
       return S(n) == "list" ? field : 0u;
     });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kSwfFindChildAt, [this](uint32_t, uint32_t n, int32_t) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kSwfFindChildAt, [](uint32_t, uint32_t n, int32_t) {
       return S(n) == "arrowUp" ? 0x8100u : S(n) == "arrowDown" ? 0x8200u : 0u;
     });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kSwfGotoLabelAt, [this](uint32_t self, uint32_t label, uint32_t) {

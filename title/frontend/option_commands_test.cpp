@@ -34,7 +34,7 @@ class OptionCommandsTest : public testing_guest::GuestTest {
     Fake<Cdecl, void(int32_t)>(0x7ED27, [this](int32_t p) { L("release " + std::to_string(p)); });
     Fake<Cdecl, void(int32_t)>(0x83301, [this](int32_t p) { L("create " + std::to_string(p)); });
     Fake<Cdecl, void()>(0x7ED81, [this] { L("swap players"); });
-    Fake<Cdecl, int32_t(int32_t)>(0x7ED93, [this](int32_t player) { return player == 0 ? 2 : 3; });
+    Fake<Cdecl, int32_t(int32_t)>(0x7ED93, [](int32_t player) { return player == 0 ? 2 : 3; });
     Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [this](uint32_t hero) { return hero == outOfPlayHero ? 0x800000u : 0x7FFFFFu; });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kSwfFindTextFieldAt, [this](uint32_t self, uint32_t n, int32_t id) {
       EXPECT_EQ(self, kTimeline);

@@ -135,6 +135,7 @@ GUEST_ROUTINE(kSwfDecodeActionsAt, SwfDecodeActions, guest::Cdecl);
 
 void SwfDoActionTag(X86Context& c, uint32_t movie) {
   const uint32_t command = kSwfAllocWithTagA(c, sizeof(SwfFrameCommand));
+  // Without a command the actions have nowhere to go; the tag loop skips the record's bytes.
   if (command == 0) return;
   kActionsNewCommand(c, command, 4);
   uint32_t tail = 0;

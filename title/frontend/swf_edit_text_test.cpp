@@ -24,6 +24,7 @@ class SwfEditTextTest : public swf_testing::SwfTest {
   void SetUp() override {
     SwfTest::SetUp();
     PlantF32(kSwfUnit.kAddress, 1.0f);
+    PlantF32(0x1B4990, 0.5f);  // the half that rounds to pixels
     // The keyed text query answers from `texts` by (key, table) and records each question.
     const uint32_t lookup = Alloc(16);
     PlantU32(lookup, MakeVtable({0, 0, swf_testing::SwfTestEntry(0)}));

@@ -120,6 +120,32 @@ TEST_F(SwfStreamTest, ColorTransformWithAddsOnly) {
   EXPECT_EQ(x.addAlpha, 0.0f);
 }
 
+// With both flags the multiply terms come first although the add flag is read first; without
+// alpha neither alpha term is read.
+TEST_F(SwfStreamTest, ColorTransformWithBothTermsReadsTheMultipliersFirst) {
+  PlantF32(kSwfUnit.kAddress, 1.0f);
+  for (uint8_t withAlpha : {0, 1}) {
+    SCOPED_TRACE(int(withAlpha));
+    // hasAdd 1, hasMult 1, 10 bits: multipliers 128, -64, 384, 320, then adds 32, -128, 64, -32; a last 0x3FF.
+    SwfWriter w;
+    w.Bits(1, 1).Bits(1, 1).Bits(4, 10).Bits(10, 128).Bits(10, 0x3C0).Bits(10, 384);
+    if (withAlpha) w.Bits(10, 320);
+    w.Bits(10, 32).Bits(10, 0x380).Bits(10, 64);
+    if (withAlpha) w.Bits(10, 0x3E0);
+    w.Bits(10, 0x3FF);
+    const uint32_t movie = Reader(w.bytes());
+    const uint32_t t = Alloc(sizeof(SwfColorTransform));
+    memory::FillGuest(t, 0x3F, sizeof(SwfColorTransform));
+    Call<Thiscall, void(uint32_t, uint32_t, uint8_t)>(kSwfReadColorTransformAt, movie, t, withAlpha);
+    const SwfColorTransform& x = memory::Ref<SwfColorTransform>(t);
+    EXPECT_EQ(std::vector<float>({x.mulRed, x.mulGreen, x.mulBlue, x.mulAlpha}),
+              std::vector<float>({0.5f, -0.25f, 1.5f, withAlpha ? 1.25f : 1.0f}));
+    EXPECT_EQ(std::vector<float>({x.addRed, x.addGreen, x.addBlue, x.addAlpha}),
+              std::vector<float>({0.125f, -0.5f, 0.25f, withAlpha ? -0.125f : 0.0f}));
+    EXPECT_EQ(Bits(movie, 10), 0x3FFu);  // the reader stops after the terms it read
+  }
+}
+
 TEST_F(SwfStreamTest, MatrixAndRectScaleTheirFields) {
   PlantF32(kSwfUnit.kAddress, 1.0f);
   // no scale, rotate with 18 bits: 0x8000 and -0x10000; translate 7 bits: 20, -40 twips.

@@ -211,6 +211,13 @@ TEST_F(HeroLiftSearchTest, ReachableOnlyWhenTheTrialMoveGetsThere) {
   PlantF32(0x1B4788, 0.5f);
   EXPECT_EQ(reach(), 0u);
   EXPECT_FALSE(CalledPrefix("trial"));
+  // The spot lies 1.0 from the hero: a reach of 1.0 x r is not below it.
+  landed = {0.0f, 1.0f, 10.0f};
+  PlantF32(0x1B4788, 1.0f);
+  EXPECT_EQ(reach(), 0u);
+  EXPECT_FALSE(CalledPrefix("trial"));
+  PlantF32(0x1B4788, 1.0001f);
+  EXPECT_EQ(reach(), hits[0]);
   PlantF32(0x1B4788, 1.5f);
   H().noCandidates = 1;
   EXPECT_EQ(reach(), 0u);

@@ -257,6 +257,41 @@ TEST_F(MeleeAttackUpdateTest, TheFullMeterTriplesTheAmountAndCostsATier) {
   EXPECT_TRUE(gains.empty());
 }
 
+// A target that the strike leaves in state 0x800000 is let go: the first target node is
+// released and forgotten and the target handle cleared; a target still standing is kept.
+TEST_F(MeleeAttackUpdateTest, ATargetDefeatedByTheStrikeIsReleased) {
+  reach = target;
+  const uint32_t first = Alloc(16);
+  PlantU32(hero + 432, first);
+  std::vector<uint32_t> released;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x5284F, [&](uint32_t n) { return released.push_back(n), 0u; });
+  for (bool defeat : {false, true}) {
+    SCOPED_TRACE(defeat);
+    memory::Store32(target + 80, 0);
+    Fake<Thiscall, uint8_t(uint32_t, uint32_t, float, uint32_t, uint32_t)>(
+        0x81C17, [&](uint32_t, uint32_t t, float, uint32_t hit, uint32_t knock) {
+          strikes.push_back({t, hit, knock});
+          if (defeat) memory::Store32(t + 80, 0x800000);
+          return uint8_t(1);
+        });
+    strikes.clear();
+    released.clear();
+    HitFrame();
+    ASSERT_EQ(strikes.size(), 1u);
+    EXPECT_EQ(strikes[0].target, target);
+    if (!defeat) {
+      EXPECT_TRUE(released.empty());
+      EXPECT_EQ(M().firstNode, first);
+      EXPECT_EQ(memory::Load32(node + 12), target);
+      EXPECT_EQ(memory::Load32(self + 20), node);
+    } else {
+      EXPECT_EQ(released, std::vector<uint32_t>{first});
+      EXPECT_EQ(M().firstNode, 0u);
+      EXPECT_EQ(memory::Load32(self + 20), 0u);
+    }
+  }
+}
+
 TEST_F(MeleeAttackUpdateTest, TheKindFiveFinisherFlashesForHeroesFiveSevenAndEight) {
   const uint32_t part = Alloc(16), companion = Alloc(16);
   PlantU32(part, MakeVtable({0, 0x0F7401}));

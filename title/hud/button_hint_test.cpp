@@ -202,11 +202,19 @@ TEST_F(ButtonHintTest, ALeftHintLeadsWithItsGlyph) {
 }
 
 TEST_F(ButtonHintTest, HintsOfOneStyleStackDownward) {
-  b().base.style = 1;
-  for (int32_t s : {0, -1, -2}) {
-    b().base.stackIndex = s;
-    Draw();
-    EXPECT_EQ(b().base.drawnY, float(94 - 21 * s));  // no glyph: the icon line, two above
+  // The anchor's y at stack index 0 with the safe area 36..684 and U(n) = n, less the lift of 2
+  // (no glyph: the icon line).
+  struct Case {
+    int32_t style;
+    int32_t y;
+  };
+  for (const Case& k : {Case{0, 684 - 75 - 2}, Case{1, 60 + 36 - 2}, Case{2, 60 + 36 - 2}, Case{3, 36 - 2}}) {
+    b().base.style = k.style;
+    for (int32_t s : {0, -1, -2}) {
+      b().base.stackIndex = s;
+      Draw();
+      EXPECT_EQ(b().base.drawnY, float(k.y - 21 * s)) << k.style << " " << s;
+    }
   }
 }
 

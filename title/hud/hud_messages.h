@@ -12,8 +12,8 @@ namespace hud {
 inline constexpr int32_t kHudMessageFrames = 180;
 // Keys of the two save messages: 1 after a failed save, 3 after one that lacked space. They
 // stand in for the image's keys.
-GUEST_UNLOCATED_TEXT(kSaveFailedKey, 16, 0xF8100, "save_failed");
-GUEST_UNLOCATED_TEXT(kSaveNoSpaceKey, 16, 0xF8110, "save_no_space");
+GUEST_STAND_IN_TEXT(kSaveFailedKey, 16, 0xF8100, "save_failed");
+GUEST_STAND_IN_TEXT(kSaveNoSpaceKey, 16, 0xF8110, "save_no_space");
 
 void ShowSaveMessage(X86Context& c, int32_t number);
 void ShowWorldMessage(X86Context& c, float x, float y, float z, uint32_t text);

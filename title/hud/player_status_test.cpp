@@ -421,6 +421,13 @@ TEST_F(StatusMessageBoxTest, TheBoxFadesInByFourAndOutOverItsLastThirtyTwoSteps)
   EXPECT_EQ(memory::Load32(0x2C4B74), 128u);
   Box(31);
   EXPECT_EQ(calls[0], "style 6 7C1E6464");
+  // At 32 the fade-in rule still holds: the previous alpha and 4; from 31 the countdown decides.
+  memory::Store32(0x2C4B74, 40);
+  Box(32);
+  EXPECT_EQ(memory::Load32(0x2C4B74), 44u);
+  EXPECT_EQ(calls[0], "style 6 2C1E6464");
+  Box(31);
+  EXPECT_EQ(memory::Load32(0x2C4B74), 124u);
   Box(1);
   EXPECT_EQ(memory::Load32(0x2C4B74), 4u);
   Box(0);

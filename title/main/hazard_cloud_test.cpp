@@ -245,6 +245,57 @@ TEST_F(HazardCloudTest, UpdateCountsTheLifetimeDownAndRetiresWhenSpentAndEmpty) 
   }
 }
 
+// One test a step while the lifetime lasts: on a draw that divides by 14 the particle lifetime
+// is the base times the factor, its reciprocal is kept, and one particle is emitted (then moved).
+TEST_F(HazardCloudTest, UpdateRefreshesTheParticleLifetimeAndEmitsOnOneDrawInFourteen) {
+  PlantF32(0x1B7F20, 2.5f);  // lifetime factor
+  int* unlinks = CountCalls(0x50E28);
+  int* retires = CountCalls(0x5AA98);
+  struct Case {
+    int32_t lifetime;
+    std::vector<int32_t> randoms;
+    size_t drawsLeft;
+    bool emits;
+  } cases[] = {
+      {-1, {0x1FFFE}, 0, true},   // low bits 65534 = 14 x 4681 (-2 with sign)
+      {-1, {0x10001}, 0, false},  // low bits 1
+      {0, {0x1FFFE}, 1, false},   // spent: no test at all
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.lifetime * 10 + int(k.emits));
+    ActiveEndlessCloud();
+    cloud().active = 0;
+    cloud().lifetime = k.lifetime;
+    cloud().lifetimeBase = 6.0f;
+    cloud().particleLifetime = 99.0f;
+    cloud().inverseLifetime = 0.5f;
+    randoms = k.randoms;
+    floatDraws = 0;
+    Call<Thiscall, void(uint32_t)>(0x3B4A9, self);
+    EXPECT_EQ(randoms.size(), k.drawsLeft);
+    if (!k.emits) {
+      EXPECT_EQ(cloud().particleLifetime, 99.0f);
+      EXPECT_EQ(cloud().inverseLifetime, 0.5f);
+      EXPECT_EQ(cloud().head, 7);
+      EXPECT_EQ(floatDraws, 0);
+      continue;
+    }
+    EXPECT_EQ(cloud().particleLifetime, 15.0f);  // 6 x 2.5
+    EXPECT_EQ(cloud().inverseLifetime, float(1.0 / 15.0));
+    EXPECT_EQ(cloud().head, 8);
+    EXPECT_EQ(cloud().tail, 7);  // age 11 is below 15: the particle lives on
+    const HazardParticle& p = cloud().inlineRing[7];
+    // Emitted at (0.5, 0.5, |-0.75|) x 1.5 x 4, velocities (0.75 - 0.5) x 40 and (0.25 - 0.5) x 40, then moved once.
+    EXPECT_EQ(p.x, 3 + 10);
+    EXPECT_EQ(p.y, 3 - 10);
+    EXPECT_EQ(p.age, 4 + 7);
+    EXPECT_EQ(p.vx, 10);
+    EXPECT_EQ(p.vy, -10);
+  }
+  EXPECT_EQ(*unlinks, 1);  // the spent cloud's node
+  EXPECT_EQ(*retires, 1);  // and, its ring empty, it retires
+}
+
 struct HazardEmission {
   uint32_t def;
   Vec3f position, velocity;
@@ -521,7 +572,7 @@ TEST_F(HazardCloudTest, DrawQueuesTheCoreAndOneSpritePerLiveParticle) {
   PlantF32(0x1B4FF0, 9.0f);
   PlantF32(0x1B7F4C, 2.0f);
   PlantF32(0x1B5898, 3.0f);
-  PlantF32(0x1B7B38, 0.5f);
+  PlantF32(0x1B7B38, 1.0f / 16.0f);
   PlantF32(0x1B4FD4, 7.0f);
   PlantF32(0x1B7F28, 10.0f);
   PlantF32(0x1B7F2C, 200.0f);
@@ -550,8 +601,8 @@ TEST_F(HazardCloudTest, DrawQueuesTheCoreAndOneSpritePerLiveParticle) {
   ASSERT_EQ(sprites.size(), 2u);
   const int32_t spin = int32_t(((self + 5) * 179u)) % 65536;
   const HazardSprite& a = sprites[0];  // age 0: h = 0
-  EXPECT_EQ(a.x, 101.0f);
-  EXPECT_EQ(a.y, 198.0f);
+  EXPECT_EQ(a.x, 100.125f);  // 2 / 16 from the cloud
+  EXPECT_EQ(a.y, 199.75f);
   EXPECT_EQ(a.z, 300.0f);
   EXPECT_EQ(a.depth, 7.0f);
   EXPECT_EQ(a.size, 10.0f);
@@ -563,7 +614,7 @@ TEST_F(HazardCloudTest, DrawQueuesTheCoreAndOneSpritePerLiveParticle) {
   EXPECT_EQ(a.rotation, spin);
   EXPECT_EQ(a.mode, 1);
   const HazardSprite& b = sprites[1];  // age 4: h = 0.5, odd index
-  EXPECT_EQ(b.z, 302.0f);
+  EXPECT_EQ(b.z, 300.25f);
   EXPECT_EQ(b.size, 20.0f);
   EXPECT_EQ(b.a, 100);
   EXPECT_EQ(b.r, 45);  // 0.5 * (100 - 20 * 0.5)

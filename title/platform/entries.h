@@ -11,6 +11,7 @@
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
+#include "title/camera/view_state.h"
 
 namespace platform {
 
@@ -201,7 +202,7 @@ GUEST_UNLOCATED_VALUE(float, kProgressiveFieldScale, 11, 0x68004, 0.05f);  // F1
 GUEST_UNLOCATED_VALUE(float, kInterlacedFieldScale, 11, 0x68008, 0.075f);  // F0
 GUEST_UNLOCATED_VALUE(float, kWidePixelScale, 11, 0x6800C, 2.0f);          // W1
 GUEST_UNLOCATED_VALUE(float, kPixelScale, 11, 0x68010, 1.0f);              // W0
-GUEST_UNLOCATED_VALUE(float, kScreenHeightConstant, 11, 0x68014, 1.0f);    // Q
+inline constexpr auto kScreenHeightConstant = camera::kFocusSpreadScale;  // Q, the camera's word
 GUEST_UNLOCATED_VALUE(double, kTimeConstant, 11, 0x68018, 1.0);            // K
 GUEST_UNLOCATED_VALUE(float, kFrameTimeScale, 11, 0x68040, 1000.0f);       // S
 GUEST_UNLOCATED_VALUE(double, kSlowFrameThreshold, 11, 0x68048, 25.0);     // T

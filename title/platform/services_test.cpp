@@ -115,7 +115,11 @@ TEST_F(PlatformServicesTest, ScaleFactorsUseTheLargerSupersampleFactor) {
   TheDisplayInfo->xFactor = 1;
   TheDisplayInfo->yFactor = 2;
   EXPECT_EQ((Call<Cdecl, float()>(0x13FF58)), 2.0f * kWidePixelScale());
-  EXPECT_EQ((Call<Cdecl, float()>(0x13FFA8)), 2.0f * 720.0f * kScreenHeightConstant());
+  PlantF32(0x1B4A44, 0.375f);
+  EXPECT_EQ((Call<Cdecl, float()>(0x13FFA8)), 540.0f);  // 2 x 720 x 0.375
+  TheDisplayInfo->xFactor = 3;
+  EXPECT_EQ((Call<Cdecl, float()>(0x13FFA8)), 810.0f);
+  TheDisplayInfo->xFactor = 1;
   TheDisplayInfo->width = 640;
   EXPECT_EQ((Call<Cdecl, float()>(0x13FF58)), 2.0f * kPixelScale());
   TheDisplayInfo->progressive = 1;

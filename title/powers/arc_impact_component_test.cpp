@@ -261,6 +261,42 @@ TEST_F(ArcImpactTest, TheThrowShortensTheDistanceByAtLeastFourUnits) {
   }
 }
 
+// Below the swing's end the object circles the start: start + (facing cos a + side sin a) x radius,
+// side = (-facing y, facing x, 0), a the timer's integer part; from the end on it is thrown.
+TEST_F(ArcImpactTest, BelowTheSwingsEndTheObjectCirclesTheStart) {
+  Fake<Cdecl, uint32_t(uint32_t)>(0x36D00, [](uint32_t m) { return m; });
+  Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [](uint32_t m, int32_t, int32_t) { return m; });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x372FB, [](uint32_t out, uint32_t, uint32_t) { return out; });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x37252, [](uint32_t out, uint32_t, uint32_t) { return out; });
+  Fake<Cdecl, void(uint32_t)>(0x519A1, [](uint32_t) {});
+  std::vector<int32_t> cosines, sines;
+  Fake<Cdecl, double(int32_t)>(0x3748B, [&](int32_t a) { return cosines.push_back(a), 0.5; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [&](int32_t a) { return sines.push_back(a), 0.25; });
+  PlantF32(0x1B4FEC, 4.0f);  // swing radius
+  const uint32_t at = Planted(2, 0, 0);
+  ArcImpactComponent& a = memory::Ref<ArcImpactComponent>(at);
+  a.state = 1;
+  a.timer = 3.75f;
+  a.facing = {0.5f, -1.0f, 0.25f};
+  a.start = {1.0f, 2.0f, 3.0f};
+  a.velocity = {7.0f, 8.0f, 9.0f};
+  EXPECT_EQ(Step(at), 1);
+  EXPECT_EQ(cosines, std::vector<int32_t>{3});
+  EXPECT_EQ(sines, std::vector<int32_t>{3});
+  // (0.5 x 0.5 + 1 x 0.25, -1 x 0.5 + 0.5 x 0.25, 0.25 x 0.5) x 4 = (2, -1.5, 0.5)
+  EXPECT_EQ(Xyz(a.position), Xyz(Vec3f{3.0f, 0.5f, 3.5f}));
+  EXPECT_EQ(Xyz(a.velocity), Xyz(Vec3f{7.0f, 8.0f, 9.0f}));
+  EXPECT_EQ(a.thrown, 0);
+  EXPECT_EQ(a.state, 1);
+
+  // At the swing's end exactly the throw begins.
+  cosines.clear();
+  a.timer = 10.0f;
+  EXPECT_EQ(Step(at), 1);
+  EXPECT_TRUE(cosines.empty());
+  EXPECT_EQ(a.thrown, 1);
+}
+
 TEST_F(ArcImpactTest, TheLandedStepThatDeletesTheComponentAnswersZeroAndTouchesNothing) {
   PlantF32(0x1BA744, 2.0f);
   PlantF32(0x1B5920, 3.0f);

@@ -101,7 +101,7 @@ class DelayedTriggerTest : public PowerObjectsFixture {
     PlantU32(kDelayedEffectTriggerVtable + 4 * 20, 0x977B5);
     PlantU32(0x1E3994, 0x1E39A0);
     Fake<Cdecl, uint32_t(int32_t)>(0x7CD9D, [](int32_t hero) { return 0x7000u + uint32_t(hero); });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t mode) {
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t mode) {
       EXPECT_EQ(mode, 1u);
       return pack == 0x7006 && item == 0x1E39A0 ? 0x5EEDu : 0u;
     });

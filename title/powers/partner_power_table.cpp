@@ -90,9 +90,9 @@ void BuildPartnerPowerTable(X86Context& c, uint32_t hero) {
       const uint32_t column = guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
           c, PowerObjectSlot(db, kPartnerTextColumnSlot), db, keys, j);
       const uint32_t rowName = descriptor + kPartnerRowName;
-      kPartnerKeyedLookup(c, keys + 8, column);
+      kPartnerKeyedLookup(c, keys + 8, kPartnerTableName);
       kPartnerKeyedLookup(c, keys + 16, rowName);
-      kPartnerKeyedLookup(c, keys + 24, kPartnerTableName);
+      kPartnerKeyedLookup(c, keys + 24, column);
       const bool has = guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
                            c, PowerObjectSlot(db, kPartnerTextHasValueSlot), db, keys + 8, keys + 16, keys + 24) != 0;
       const float w = has ? kPartnerFloatByKeys(c, kPartnerTableName, rowName, column) : 0.0f;

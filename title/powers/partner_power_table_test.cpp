@@ -38,14 +38,20 @@ class PartnerPowerTableTest : public PowerClassFixture {
     });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
         PowerTestEntry(60), [this](uint32_t, uint32_t a, uint32_t b, uint32_t t) {
-          hasKeys.push_back({memory::Load32(a), memory::Load32(b), memory::Load32(t)});
-          return uint32_t(memory::Load32(a) == 0x1B4CC8u || memory::Load32(a) % 3 != 0);
+          const uint32_t table = memory::Load32(a), row = memory::Load32(b), column = memory::Load32(t);
+          hasKeys.push_back({table, row, column});
+          // The database holds the kind table's field and, in the partner table, every column
+          // but each third one; keys in any other order name nothing.
+          if (table == 0x1B4CC8u) return uint32_t(column == 0x1BA938u);
+          return uint32_t(table == 0x1BA940u && memory::Load8(row) != 0 && column - 0xC000u < 26u &&
+                          (column - 0xC000u) % 3 != 0);
         });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(PowerTestEntry(61), [this](uint32_t, uint32_t, uint32_t) {
       return kindRow;
     });
-    Fake<Cdecl, float(uint32_t, uint32_t, uint32_t)>(0x45340, [](uint32_t table, uint32_t row, uint32_t column) {
+    Fake<Cdecl, float(uint32_t, uint32_t, uint32_t)>(0x45340, [this](uint32_t table, uint32_t row, uint32_t column) {
       EXPECT_EQ(table, 0x1BA940u);
+      floatKeys.push_back({table, row, column});
       return float(column - 0xC000) + float(memory::Load8(row)) / 256.0f;
     });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(0x45381, [this](uint32_t, uint32_t, uint32_t) { return kindInt; });
@@ -95,7 +101,7 @@ class PartnerPowerTableTest : public PowerClassFixture {
   uint32_t db = 0, situation = 0, target = 0, kindRow = 0;
   int32_t mode = 2, kindInt = 0;
   float cost = 0.0f;
-  std::vector<std::vector<uint32_t>> hasKeys;
+  std::vector<std::vector<uint32_t>> hasKeys, floatKeys;
   std::vector<int32_t> costLevels;
 };
 
@@ -103,10 +109,12 @@ TEST_F(PartnerPowerTableTest, BuildingFillsOneRowPerEquippedPowerAndClearsTheRes
   memory::FillGuest(kPartnerTable, 0x5A, 2 * 672);
   const uint32_t ids[5] = {3, 0, 79, 7, 3};
   for (uint32_t k = 0; k < 5; ++k) memory::Store32(kPartnerSlot1 + 0x8C + 8 * k, ids[k]);
+  std::map<uint32_t, uint32_t> rowNames;
   for (uint32_t id : {3u, 7u, 79u}) {
     const uint32_t d = Alloc(872);
     memory::Store8(d + 262, uint8_t(id));
     PlantU32(0x1DF2F8 + 4 * id, d);
+    rowNames[id] = d + 262;
   }
   Call<Cdecl, void(uint32_t)>(0x6A563, hero);
   EXPECT_EQ(memory::Load32(kPartnerTable), 0x5A5A5A5Au);  // the other slot's block is left alone
@@ -120,10 +128,18 @@ TEST_F(PartnerPowerTableTest, BuildingFillsOneRowPerEquippedPowerAndClearsTheRes
       EXPECT_EQ(memory::LoadF32(row + 8 + 4 * j), expected) << k << " " << j;
     }
   }
-  ASSERT_FALSE(hasKeys.empty());
-  EXPECT_EQ(hasKeys[0][0], 0xC000u);
-  EXPECT_EQ(hasKeys[0][2], 0x1BA940u);
-  EXPECT_EQ(hasKeys.size(), 4u * 26u);
+  // Every weight of every equipped row is asked for by (table, row name, column), and read by
+  // the same keys when the database has it.
+  std::vector<std::vector<uint32_t>> asked, read;
+  for (uint32_t k = 0; k < 5; ++k) {
+    if (!ids[k]) continue;
+    for (uint32_t j = 0; j < 26; ++j) {
+      asked.push_back({0x1BA940, rowNames[ids[k]], 0xC000 + j});
+      if (j % 3 != 0) read.push_back(asked.back());
+    }
+  }
+  EXPECT_EQ(hasKeys, asked);
+  EXPECT_EQ(floatKeys, read);
 }
 
 TEST_F(PartnerPowerTableTest, APowerNotEquippedScoresZeroWeightsAndTheRoundingOffset) {

@@ -59,7 +59,7 @@ class Power04Test : public PowersTest {
     heroSlots[41] = kP4TestList;
     memory::Store32(hero, Table(heroSlots));
     objectTable = Table({0, kP4TestPosition, 0, kP4TestHeading, 0, kP4TestRadius});
-    Fake<Thiscall, uint32_t(uint32_t)>(kP4TestPosition, [this](uint32_t o) { return o + 200; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP4TestPosition, [](uint32_t o) { return o + 200; });
     Fake<Thiscall, uint32_t(uint32_t)>(kP4TestHeading, [](uint32_t) { return 0x4000u; });
     Fake<Thiscall, float(uint32_t)>(kP4TestRadius, [](uint32_t) { return 10.0f; });
     memory::Ref<math::Vec3f>(hero + 200) = {0.0f, 0.0f, 0.0f};

@@ -112,12 +112,9 @@ void P41ControllerFlag(X86Context& c, uint32_t t, uint32_t slot) {
   guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(flags, slot), flags, t,
                                                                kP41ControllerFlag);
 }
-// Whether a marker of the animation has been reached; a missing animation's markers are due at
-// once.
+// Whether a marker of the animation has been reached.
 bool P41Reached(X86Context& c, uint32_t self, uint32_t marker) {
-  const uint32_t clip = P41(self).animation;
-  return clip == 0 ||
-         kP41TestMarker(c, P41(self).base.owner + kP41AnimationPlayer, clip, marker, 1) == 0;
+  return kP41TestMarker(c, P41(self).base.owner + kP41AnimationPlayer, P41(self).animation, marker, 1) == 0;
 }
 double P41Elapsed(const X86Context& c, uint32_t self) {
   return fpu::Round(c, double(state::GameTick - P41(self).base.startTick) * double(kP41FadeRate()));
@@ -215,12 +212,9 @@ uint32_t Power41Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   }
 
   P41(self).animation = clip;
-  if (clip != 0) {
-    P41(self).attachMarker = kP41AddMarker(c, clip, kP41AttachTime(), 3);
-    P41(self).hitMarker = kP41AddMarker(c, clip, 1.0f, 3);
-  } else {
-    P41(self).attachMarker = P41(self).hitMarker = 1;  // due at once
-  }
+  // A missing animation has no markers: neither stage is ever reached.
+  P41(self).attachMarker = clip != 0 ? kP41AddMarker(c, clip, kP41AttachTime(), 3) : 0;
+  P41(self).hitMarker = clip != 0 ? kP41AddMarker(c, clip, 1.0f, 3) : 0;
   P41PlayAtHero(c, hero, kP41StartSound);
   P41SetValue(c, hero, kStatTableGetNamed01(c, PowerInstanceStats(self), PowerInstanceLevel(c, self)));
   return self;

@@ -357,19 +357,33 @@ TEST_F(Power41Test, WithoutATargetTheMarkersBytesSoundsAndRampStillRun) {
   EXPECT_EQ(std::vector<int32_t>({P(p).cue.low, P(p).cue.high}), std::vector<int32_t>({205, 255}));
 }
 
-TEST_F(Power41Test, AMissingAnimationIsNotPushedAndItsMarkersAreDueAtOnce) {
+TEST_F(Power41Test, AMissingAnimationIsNotPushedHasNoMarkersAndEndsAtOnce) {
   missing = 0x5A1;
   candidates = {target};
   instanceFloats = {0.5f};
   const uint32_t p = Create();
   EXPECT_TRUE(pushed.empty());
   EXPECT_TRUE(markerTimes.empty());
+  EXPECT_EQ(P(p).attachMarker, 0u);
+  EXPECT_EQ(P(p).hitMarker, 0u);
   EXPECT_EQ(P(p).base.word36, 2000u);
   state::GameTick = 2001;
   Update(p);
+  // Neither stage runs: no component, rumble, controller flag, blow, proc, hit sound or push,
+  // and the hero's bytes are never raised.
   EXPECT_TRUE(tested.empty());
-  EXPECT_EQ(segments, std::vector<uint32_t>{target});
-  EXPECT_EQ(damage.size(), 1u);
+  EXPECT_TRUE(segments.empty());
+  EXPECT_TRUE(rumbles.empty());
+  EXPECT_TRUE(controller.empty());
+  EXPECT_TRUE(damage.empty());
+  EXPECT_TRUE(procs.empty());
+  EXPECT_TRUE(pushes.empty());
+  EXPECT_EQ(Items(soundsAt), std::vector<uint32_t>{0x1BFE78});
+  EXPECT_EQ(memory::Load8(hero + 980), 0);
+  EXPECT_EQ(memory::Load8(hero + 985), 0);
+  // The cue ramps as it does once the first marker is handled; the power ends with its
+  // zero-length animation.
+  EXPECT_EQ(std::vector<int32_t>({P(p).cue.low, P(p).cue.high}), std::vector<int32_t>({5, 5}));
   EXPECT_EQ(endCalls, std::vector<uint32_t>{p});
 }
 

@@ -112,7 +112,7 @@ class Power52Test : public PowerClassFixture {
     });
     Fake<Thiscall, uint32_t(uint32_t, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t,
                             uint32_t, uint32_t, uint32_t)>(
-        0x4021B, [this](uint32_t self, float x, float, float, int32_t life, int32_t r, int32_t g, int32_t b,
+        0x4021B, [](uint32_t self, float x, float, float, int32_t life, int32_t r, int32_t g, int32_t b,
                         uint32_t extra, uint32_t nameA, uint32_t nameB, uint32_t nameC, uint32_t last) {
           EXPECT_EQ(x, 10.0f);
           EXPECT_EQ(life, 120);
@@ -280,6 +280,72 @@ TEST_F(Power52Test, WithoutASpawnHookNoCopyIsSetUp) {
   EXPECT_TRUE(radii.empty());
   EXPECT_EQ(memory::Load32(power_testing::kTestNullObject + power_testing::kObjStateLow), 0u);
   EXPECT_EQ(endCalls, std::vector<uint32_t>{p});
+}
+
+// Every draw tints the hero; in phases 1 and 2 each image is drawn with the image model, posed
+// by the hero's animation player and facing (-cos, -sin, 0) of the hero's heading.
+TEST_F(Power52Test, TheImagesAreDrawnFacingAwayFromTheHerosHeadingInPhasesOneAndTwo) {
+  std::vector<std::string> log;
+  auto f = [](float v) { return std::to_string(v); };
+  Fake<Cdecl, double(int32_t)>(0x37520, [&](int32_t a) { return log.push_back("sin " + std::to_string(a)), 0.25; });
+  Fake<Cdecl, double(int32_t)>(0x3748B, [&](int32_t a) { return log.push_back("cos " + std::to_string(a)), 0.75; });
+  uint32_t matrix = 0;
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, float, float, float, float)>(
+      0x38CF2, [&](uint32_t out, float px, float py, float pz, float dx, float dy, float dz, float scale) {
+        if (matrix == 0) {
+          matrix = out;
+          for (uint32_t k = 0; k < 48; k += 4) EXPECT_EQ(memory::Load32(out + k), 0u) << k;  // cleared first
+        }
+        EXPECT_EQ(out, matrix);
+        log.push_back("direction " + f(px) + " " + f(py) + " " + f(pz) + " " + f(dx) + " " + f(dy) + " " + f(dz) +
+                      " " + f(scale));
+        return out;
+      });
+  Fake<Cdecl, void(int32_t)>(0x56B65, [&](int32_t level) { log.push_back("level " + std::to_string(level)); });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5779D, [&](uint32_t model, uint32_t second, float x, float y, float z, uint32_t word, uint32_t m,
+                   uint32_t pose, uint32_t low, uint32_t high) {
+        EXPECT_EQ(m, matrix);
+        EXPECT_EQ(pose, hero + 164);
+        log.push_back("draw " + std::to_string(model) + " " + std::to_string(second) + " " + f(x) + " " + f(y) + " " +
+                      f(z) + " " + std::to_string(word) + " " + std::to_string(low) + " " + std::to_string(high));
+        return 0u;
+      });
+  Fake<Cdecl, uint32_t()>(0x55F14, [&] { return log.push_back("reset"), 0u; });
+  const uint32_t p = Alloc(sizeof(Power52Instance));
+  Power52Instance& q = P(p);
+  q.base.owner = hero;
+  q.imageCount = 2;
+  q.images[0] = {1.0f, 2.0f, 3.0f};
+  q.images[1] = {-4.0f, 5.5f, 6.0f};
+  q.images[2] = {7.0f, 7.0f, 7.0f};
+  q.model = 0x7001;
+  q.modelSecond = 0x7002;
+  const uint32_t part = memory::Load32(hero + power_testing::kObjRenderPart);
+  for (int32_t phase : {0, 1, 2, 3}) {
+    SCOPED_TRACE(phase);
+    q.phase = phase;
+    log.clear();
+    tints.clear();
+    matrix = 0;
+    Call<Thiscall, void(uint32_t)>(kPower52InstanceDrawAt, p);
+    ASSERT_EQ(tints.size(), 1u);
+    EXPECT_EQ(tints[0].part, part);
+    EXPECT_EQ(tints[0].colour, 0x07808080u);
+    if (phase == 0 || phase == 3) {
+      EXPECT_TRUE(log.empty());
+      continue;
+    }
+    const std::string draw = " 28673 28674 ", tail = " 0 4294967295 4294967295";
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "sin " + std::to_string(0x2345), "cos " + std::to_string(0x2345),
+                       "direction " + f(1) + " " + f(2) + " " + f(3) + " " + f(-0.75f) + " " + f(-0.25f) + " " + f(0) +
+                           " " + f(1),
+                       "level 100", "draw" + draw + f(1) + " " + f(2) + " " + f(3) + tail,
+                       "direction " + f(-4) + " " + f(5.5f) + " " + f(6) + " " + f(-0.75f) + " " + f(-0.25f) + " " +
+                           f(0) + " " + f(1),
+                       "level 100", "draw" + draw + f(-4) + " " + f(5.5f) + " " + f(6) + tail, "reset"}));
+  }
 }
 
 TEST_F(Power52Test, LevelFiveSpritesRiseAndFadeOverTheEffectObjectsLastTicks) {

@@ -104,10 +104,10 @@ inline constexpr guest::ImageConstant<float, 0x1B47FC> kFanPowerNoLimit;
 inline constexpr uint32_t kFanPowerAnimChannelType = 0x1DDF4C;
 // The values of the segment effect the fan's beams add across each segment: no description
 // gives them; these stand in for the image's values.
-GUEST_UNLOCATED_VALUE(int32_t, kFanPowerBeamLifetime, 29, 0x2A000, 2);
-GUEST_UNLOCATED_VALUE(int32_t, kFanPowerBeamWidth, 29, 0x2A004, 100);
-GUEST_UNLOCATED_VALUE(float, kFanPowerBeamParamA, 29, 0x2A008, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kFanPowerBeamParamB, 29, 0x2A00C, 1.0f);
+GUEST_STAND_IN_VALUE(int32_t, kFanPowerBeamLifetime, 29, 0x2A000, 2);
+GUEST_STAND_IN_VALUE(int32_t, kFanPowerBeamWidth, 29, 0x2A004, 100);
+GUEST_STAND_IN_VALUE(float, kFanPowerBeamParamA, 29, 0x2A008, 1.0f);
+GUEST_STAND_IN_VALUE(float, kFanPowerBeamParamB, 29, 0x2A00C, 1.0f);
 
 struct Power55Instance {
   FanPowerInstance fan;

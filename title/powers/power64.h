@@ -53,27 +53,27 @@ inline constexpr uint32_t kPower64StreamTemplate = 0x44E888;
 inline constexpr uint32_t kPower64StreamSecondTemplate = 0x44E8E0;
 
 // Values of the image that nobody has located; each stands in for the title's own.
-GUEST_UNLOCATED_TEXT(kPower64WindUpAlt, 29, 0xCA000, "p64_windup_alt");
-GUEST_UNLOCATED_TEXT(kPower64WindUp, 29, 0xCA020, "p64_windup");
-GUEST_UNLOCATED_TEXT(kPower64StreamAlt, 29, 0xCA040, "p64_stream_alt");
-GUEST_UNLOCATED_TEXT(kPower64Stream, 29, 0xCA060, "p64_stream");
-GUEST_UNLOCATED_TEXT(kPower64Overlay, 29, 0xCA080, "p64_arm");
-GUEST_UNLOCATED_TEXT(kPower64StartSound, 29, 0xCA0A0, "p64_start");
-GUEST_UNLOCATED_TEXT(kPower64LoopSound, 29, 0xCA0C0, "p64_loop");
-GUEST_UNLOCATED_TEXT(kPower64CloseSound, 29, 0xCA0E0, "p64_close");
-GUEST_UNLOCATED_VALUE(float, kPower64Blend, 29, 0xCA100, 0.2f);
-GUEST_UNLOCATED_VALUE(float, kPower64CloseBlend, 29, 0xCA104, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kPower64Channel, 29, 0xCA108, 0.3f);
+GUEST_STAND_IN_TEXT(kPower64WindUpAlt, 29, 0xCA000, "p64_windup_alt");
+GUEST_STAND_IN_TEXT(kPower64WindUp, 29, 0xCA020, "p64_windup");
+GUEST_STAND_IN_TEXT(kPower64StreamAlt, 29, 0xCA040, "p64_stream_alt");
+GUEST_STAND_IN_TEXT(kPower64Stream, 29, 0xCA060, "p64_stream");
+GUEST_STAND_IN_TEXT(kPower64Overlay, 29, 0xCA080, "p64_arm");
+GUEST_STAND_IN_TEXT(kPower64StartSound, 29, 0xCA0A0, "p64_start");
+GUEST_STAND_IN_TEXT(kPower64LoopSound, 29, 0xCA0C0, "p64_loop");
+GUEST_STAND_IN_TEXT(kPower64CloseSound, 29, 0xCA0E0, "p64_close");
+GUEST_STAND_IN_VALUE(float, kPower64Blend, 29, 0xCA100, 0.2f);
+GUEST_STAND_IN_VALUE(float, kPower64CloseBlend, 29, 0xCA104, 0.1f);
+GUEST_STAND_IN_VALUE(float, kPower64Channel, 29, 0xCA108, 0.3f);
 // Range: the stat times the factor, at most the cap; speed: range - offset, at least the floor.
-GUEST_UNLOCATED_VALUE(float, kPower64RangeFactor, 29, 0xCA10C, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kPower64RangeCap, 29, 0xCA110, 60.0f);
-GUEST_UNLOCATED_VALUE(float, kPower64SpeedOffset, 29, 0xCA114, 5.0f);
-GUEST_UNLOCATED_VALUE(float, kPower64SpeedFloor, 29, 0xCA118, 10.0f);
-GUEST_UNLOCATED_VALUE(float, kPower64Spread, 29, 0xCA11C, 2.0f);
+GUEST_STAND_IN_VALUE(float, kPower64RangeFactor, 29, 0xCA10C, 1.0f);
+GUEST_STAND_IN_VALUE(float, kPower64RangeCap, 29, 0xCA110, 60.0f);
+GUEST_STAND_IN_VALUE(float, kPower64SpeedOffset, 29, 0xCA114, 5.0f);
+GUEST_STAND_IN_VALUE(float, kPower64SpeedFloor, 29, 0xCA118, 10.0f);
+GUEST_STAND_IN_VALUE(float, kPower64Spread, 29, 0xCA11C, 2.0f);
 // The damage each tenth tick is the scaled value times both factors.
-GUEST_UNLOCATED_VALUE(float, kPower64DamageFactorA, 29, 0xCA120, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower64DamageFactorB, 29, 0xCA124, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower64Sector, 29, 0xCA128, 30.0f);
-GUEST_UNLOCATED_VALUE(float, kPower64PushFactor, 29, 0xCA12C, 1.0f);
+GUEST_STAND_IN_VALUE(float, kPower64DamageFactorA, 29, 0xCA120, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower64DamageFactorB, 29, 0xCA124, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower64Sector, 29, 0xCA128, 30.0f);
+GUEST_STAND_IN_VALUE(float, kPower64PushFactor, 29, 0xCA12C, 1.0f);
 
 }  // namespace powers

@@ -48,26 +48,26 @@ inline constexpr uint32_t kPower65BoltTemplateA = 0x44E830;
 inline constexpr uint32_t kPower65BoltTemplateB = 0x44E7D8;
 
 // Values of the image that nobody has located; each stands in for the title's own.
-GUEST_UNLOCATED_TEXT(kPower65AnimationAlt, 29, 0xC8000, "p65_cast_alt");
-GUEST_UNLOCATED_TEXT(kPower65Animation, 29, 0xC8020, "p65_cast");
-GUEST_UNLOCATED_TEXT(kPower65StartSound, 29, 0xC8040, "p65_start");
-GUEST_UNLOCATED_TEXT(kPower65BoltSound, 29, 0xC8060, "p65_bolt");
-GUEST_UNLOCATED_VALUE(float, kPower65Blend, 29, 0xC8080, 0.2f);
-GUEST_UNLOCATED_VALUE(float, kPower65FireTime, 29, 0xC8084, 0.6f);
-GUEST_UNLOCATED_VALUE(float, kPower65ChargeTime, 29, 0xC8088, 0.2f);
-GUEST_UNLOCATED_VALUE(float, kPower65SegmentHeight, 29, 0xC808C, 0.5f);
+GUEST_STAND_IN_TEXT(kPower65AnimationAlt, 29, 0xC8000, "p65_cast_alt");
+GUEST_STAND_IN_TEXT(kPower65Animation, 29, 0xC8020, "p65_cast");
+GUEST_STAND_IN_TEXT(kPower65StartSound, 29, 0xC8040, "p65_start");
+GUEST_STAND_IN_TEXT(kPower65BoltSound, 29, 0xC8060, "p65_bolt");
+GUEST_STAND_IN_VALUE(float, kPower65Blend, 29, 0xC8080, 0.2f);
+GUEST_STAND_IN_VALUE(float, kPower65FireTime, 29, 0xC8084, 0.6f);
+GUEST_STAND_IN_VALUE(float, kPower65ChargeTime, 29, 0xC8088, 0.2f);
+GUEST_STAND_IN_VALUE(float, kPower65SegmentHeight, 29, 0xC808C, 0.5f);
 // Ground offsets along the side and facing: a draw times the scale less the shift.
-GUEST_UNLOCATED_VALUE(float, kPower65ScatterScale, 29, 0xC8090, 8.0f);
-GUEST_UNLOCATED_VALUE(float, kPower65ScatterShift, 29, 0xC8094, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kPower65SegmentWidthA, 29, 0xC8098, 0.3f);
-GUEST_UNLOCATED_VALUE(float, kPower65SegmentWidthB, 29, 0xC809C, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kPower65BoltRadius, 29, 0xC80A0, 30.0f);
-GUEST_UNLOCATED_VALUE(float, kPower65BoltSector, 29, 0xC80A4, 20.0f);
-GUEST_UNLOCATED_VALUE(float, kPower65BurstSize, 29, 0xC80A8, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kPower65ChargeStep, 29, 0xC80AC, 0.05f);
-GUEST_UNLOCATED_VALUE(float, kPower65SparkScale, 29, 0xC80B0, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kPower65SparkLength, 29, 0xC80B4, 0.4f);
-GUEST_UNLOCATED_VALUE(float, kPower65SparkWidthA, 29, 0xC80B8, 0.05f);
-GUEST_UNLOCATED_VALUE(float, kPower65SparkWidthB, 29, 0xC80BC, 0.02f);
+GUEST_STAND_IN_VALUE(float, kPower65ScatterScale, 29, 0xC8090, 8.0f);
+GUEST_STAND_IN_VALUE(float, kPower65ScatterShift, 29, 0xC8094, 4.0f);
+GUEST_STAND_IN_VALUE(float, kPower65SegmentWidthA, 29, 0xC8098, 0.3f);
+GUEST_STAND_IN_VALUE(float, kPower65SegmentWidthB, 29, 0xC809C, 0.1f);
+GUEST_STAND_IN_VALUE(float, kPower65BoltRadius, 29, 0xC80A0, 30.0f);
+GUEST_STAND_IN_VALUE(float, kPower65BoltSector, 29, 0xC80A4, 20.0f);
+GUEST_STAND_IN_VALUE(float, kPower65BurstSize, 29, 0xC80A8, 1.0f);
+GUEST_STAND_IN_VALUE(float, kPower65ChargeStep, 29, 0xC80AC, 0.05f);
+GUEST_STAND_IN_VALUE(float, kPower65SparkScale, 29, 0xC80B0, 2.0f);
+GUEST_STAND_IN_VALUE(float, kPower65SparkLength, 29, 0xC80B4, 0.4f);
+GUEST_STAND_IN_VALUE(float, kPower65SparkWidthA, 29, 0xC80B8, 0.05f);
+GUEST_STAND_IN_VALUE(float, kPower65SparkWidthB, 29, 0xC80BC, 0.02f);
 
 }  // namespace powers

@@ -42,7 +42,7 @@ class Power65Test : public PowersTest {
       return instance;
     });
     Fake<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint8_t)>(
-        kInstanceConstructAt, [this](uint32_t self, int32_t level, uint32_t owner, uint32_t d, uint8_t) {
+        kInstanceConstructAt, [](uint32_t self, int32_t level, uint32_t owner, uint32_t d, uint8_t) {
           PowerInstance& p = Instance(self);
           p.vtable = kPowerInstanceVtable;
           p.level = level;

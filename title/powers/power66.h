@@ -46,21 +46,21 @@ inline constexpr uint32_t kPower66BlastTemplate = 0x44E780;
 using components::kAttachPositionalSoundComponentAt;
 
 // Values of the image that nobody has located; each stands in for the title's own.
-GUEST_UNLOCATED_TEXT(kPower66Animation, 29, 0xCE000, "p66_blast");
-GUEST_UNLOCATED_TEXT(kPower66Sound, 29, 0xCE020, "p66_blast_sound");
-GUEST_UNLOCATED_VALUE(float, kPower66Blend, 29, 0xCE040, 0.2f);
-GUEST_UNLOCATED_VALUE(float, kPower66ImpactTime, 29, 0xCE044, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower66SoundStart, 29, 0xCE048, 1.0f);
+GUEST_STAND_IN_TEXT(kPower66Animation, 29, 0xCE000, "p66_blast");
+GUEST_STAND_IN_TEXT(kPower66Sound, 29, 0xCE020, "p66_blast_sound");
+GUEST_STAND_IN_VALUE(float, kPower66Blend, 29, 0xCE040, 0.2f);
+GUEST_STAND_IN_VALUE(float, kPower66ImpactTime, 29, 0xCE044, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower66SoundStart, 29, 0xCE048, 1.0f);
 // The circle's radius grows by the first value a level from the second.
-GUEST_UNLOCATED_VALUE(float, kPower66CirclePerLevel, 29, 0xCE04C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower66CircleBase, 29, 0xCE050, 1.5f);
+GUEST_STAND_IN_VALUE(float, kPower66CirclePerLevel, 29, 0xCE04C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower66CircleBase, 29, 0xCE050, 1.5f);
 // The blast radius is the stat times this factor.
-GUEST_UNLOCATED_VALUE(float, kPower66RadiusFactor, 29, 0xCE054, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kPower66BlastSize, 29, 0xCE058, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kPower66BlastSecond, 29, 0xCE05C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower66RumblePerLevel, 29, 0xCE060, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kPower66RumbleBase, 29, 0xCE064, 0.3f);
+GUEST_STAND_IN_VALUE(float, kPower66RadiusFactor, 29, 0xCE054, 1.0f);
+GUEST_STAND_IN_VALUE(float, kPower66BlastSize, 29, 0xCE058, 1.0f);
+GUEST_STAND_IN_VALUE(float, kPower66BlastSecond, 29, 0xCE05C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower66RumblePerLevel, 29, 0xCE060, 0.1f);
+GUEST_STAND_IN_VALUE(float, kPower66RumbleBase, 29, 0xCE064, 0.3f);
 // Objects higher than the hero's height times this above its feet are spared.
-GUEST_UNLOCATED_VALUE(float, kPower66HeightFactor, 29, 0xCE068, 1.5f);
+GUEST_STAND_IN_VALUE(float, kPower66HeightFactor, 29, 0xCE068, 1.5f);
 
 }  // namespace powers

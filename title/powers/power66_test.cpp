@@ -32,7 +32,7 @@ class Power66Test : public PowersTest {
     memory::Ref<math::Vec3f>(heroAt) = {10.0f, 20.0f, 4.0f};
     Fake<Thiscall, uint32_t(uint32_t)>(kP66TestPosition, [this](uint32_t) { return heroAt; });
     Fake<Thiscall, float(uint32_t)>(kP66TestHeight, [](uint32_t) { return 2.0f; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP66TestObjectPosition, [this](uint32_t o) { return o + 16; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP66TestObjectPosition, [](uint32_t o) { return o + 16; });
     pack = Alloc(16);
     const uint32_t record = Alloc(16);
     memory::Store32(record, pack);
@@ -69,7 +69,7 @@ class Power66Test : public PowersTest {
           log.push_back("animation");
           return 40;
         });
-    Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [this](uint32_t clip, float time, int32_t kind) {
+    Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [](uint32_t clip, float time, int32_t kind) {
       EXPECT_EQ(clip, 0x7000u);
       EXPECT_EQ(time, kPower66ImpactTime());
       EXPECT_EQ(kind, 3);

@@ -70,28 +70,28 @@ inline constexpr int32_t kPower67HoldTurn = -31181;
 inline constexpr int32_t kPower67Spin = -5000;
 
 // Values of the image that nobody has located; each stands in for the title's own.
-GUEST_UNLOCATED_TEXT(kPower67Animation, 29, 0xCD000, "p67_throw");
-GUEST_UNLOCATED_TEXT(kPower67AlternateAnimation, 29, 0xCD020, "p67_throw_b");
-GUEST_UNLOCATED_TEXT(kPower67Model, 29, 0xCD040, "p67_disc");
-GUEST_UNLOCATED_TEXT(kPower67ModelSecond, 29, 0xCD060, "p67_disc_b");
-GUEST_UNLOCATED_TEXT(kPower67Sound, 29, 0xCD080, "p67_spin");
-GUEST_UNLOCATED_TEXT(kPower67ProjectileName, 29, 0xCD0A0, "p67_projectile");
-GUEST_UNLOCATED_VALUE(float, kPower67Blend, 29, 0xCD100, 0.2f);
-GUEST_UNLOCATED_VALUE(float, kPower67ReleaseTime, 29, 0xCD104, 0.4f);
+GUEST_STAND_IN_TEXT(kPower67Animation, 29, 0xCD000, "p67_throw");
+GUEST_STAND_IN_TEXT(kPower67AlternateAnimation, 29, 0xCD020, "p67_throw_b");
+GUEST_STAND_IN_TEXT(kPower67Model, 29, 0xCD040, "p67_disc");
+GUEST_STAND_IN_TEXT(kPower67ModelSecond, 29, 0xCD060, "p67_disc_b");
+GUEST_STAND_IN_TEXT(kPower67Sound, 29, 0xCD080, "p67_spin");
+GUEST_STAND_IN_TEXT(kPower67ProjectileName, 29, 0xCD0A0, "p67_projectile");
+GUEST_STAND_IN_VALUE(float, kPower67Blend, 29, 0xCD100, 0.2f);
+GUEST_STAND_IN_VALUE(float, kPower67ReleaseTime, 29, 0xCD104, 0.4f);
 // The hold's offset in the hand, along x and y.
-GUEST_UNLOCATED_VALUE(float, kPower67HoldX, 29, 0xCD108, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kPower67HoldY, 29, 0xCD10C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower67TrailWidth, 29, 0xCD110, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kPower67TrailSeconds, 29, 0xCD114, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower67ProjectileSpeed, 29, 0xCD118, 30.0f);
-GUEST_UNLOCATED_VALUE(float, kPower67AimRadius, 29, 0xCD11C, 40.0f);
-GUEST_UNLOCATED_VALUE(float, kPower67AimSector, 29, 0xCD120, 30.0f);
-GUEST_UNLOCATED_VALUE(float, kPower67MinAimDistance, 29, 0xCD124, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kPower67TargetHeight, 29, 0xCD128, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kPower67TurnRate, 29, 0xCD12C, 0.3f);
-GUEST_UNLOCATED_VALUE(float, kPower67QuickTurnRate, 29, 0xCD130, 0.2f);
-GUEST_UNLOCATED_VALUE(float, kPower67FadeStep, 29, 0xCD134, 0.05f);
-GUEST_UNLOCATED_VALUE(float, kPower67FadeLevels, 29, 0xCD138, 127.0f);
+GUEST_STAND_IN_VALUE(float, kPower67HoldX, 29, 0xCD108, 0.25f);
+GUEST_STAND_IN_VALUE(float, kPower67HoldY, 29, 0xCD10C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower67TrailWidth, 29, 0xCD110, 1.0f);
+GUEST_STAND_IN_VALUE(float, kPower67TrailSeconds, 29, 0xCD114, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower67ProjectileSpeed, 29, 0xCD118, 30.0f);
+GUEST_STAND_IN_VALUE(float, kPower67AimRadius, 29, 0xCD11C, 40.0f);
+GUEST_STAND_IN_VALUE(float, kPower67AimSector, 29, 0xCD120, 30.0f);
+GUEST_STAND_IN_VALUE(float, kPower67MinAimDistance, 29, 0xCD124, 2.0f);
+GUEST_STAND_IN_VALUE(float, kPower67TargetHeight, 29, 0xCD128, 1.0f);
+GUEST_STAND_IN_VALUE(float, kPower67TurnRate, 29, 0xCD12C, 0.3f);
+GUEST_STAND_IN_VALUE(float, kPower67QuickTurnRate, 29, 0xCD130, 0.2f);
+GUEST_STAND_IN_VALUE(float, kPower67FadeStep, 29, 0xCD134, 0.05f);
+GUEST_STAND_IN_VALUE(float, kPower67FadeLevels, 29, 0xCD138, 127.0f);
 // The velocity the dissolve's particles leave with, a global of the title.
 GUEST_UNLOCATED_DATA(kPower67DissolveVelocity, 29, 0xCD200, 12);
 

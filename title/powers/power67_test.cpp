@@ -197,7 +197,7 @@ class Power67Test : public PowersTest {
       return out;
     });
     Fake<Cdecl, void(uint32_t, uint32_t, int32_t, uint32_t, uint32_t)>(
-        0x569E5, [this](uint32_t model, uint32_t pose, int32_t node, uint32_t out, uint32_t dir) {
+        0x569E5, [](uint32_t model, uint32_t pose, int32_t node, uint32_t out, uint32_t dir) {
           EXPECT_EQ(model, kPower67Model);
           EXPECT_EQ(pose | dir, 0u);
           memory::Ref<math::Vec3f>(out) = {float(node), 0.5f, 0.25f};

@@ -52,18 +52,18 @@ inline constexpr uint32_t kPower68InstanceAttachTrailsAt = dispatch::TitleEntry(
 
 // Values of the image that nobody has located; each stands in for the title's own.
 // The combo animation by level, 0 to 5, 32 bytes apart.
-GUEST_UNLOCATED_TEXTS(kPower68Animations, 29, 0xD8000, 32, "p68_combo0", "p68_combo1", "p68_combo2", "p68_combo3",
-                      "p68_combo4", "p68_combo5");
-GUEST_UNLOCATED_TEXT(kPower68KeyPrefix, 29, 0xD8100, "p68_");
-GUEST_UNLOCATED_TEXT(kPower68KeyTable, 29, 0xD8120, "strike_frames");
-GUEST_UNLOCATED_TEXT(kPower68StartSound, 29, 0xD8140, "p68_start");
-GUEST_UNLOCATED_VALUE(float, kPower68Blend, 29, 0xD8160, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kPower68FrameTime, 29, 0xD8164, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kPower68RateCap, 29, 0xD8168, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kPower68TrailWidth, 29, 0xD816C, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kPower68TrailScale, 29, 0xD8170, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower68SearchRadius, 29, 0xD8174, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kPower68SearchSector, 29, 0xD8178, 45.0f);
-GUEST_UNLOCATED_VALUE(float, kPower68ImpactSize, 29, 0xD817C, 1.0f);
+GUEST_STAND_IN_TEXTS(kPower68Animations, 29, 0xD8000, 32, "p68_combo0", "p68_combo1", "p68_combo2", "p68_combo3",
+                     "p68_combo4", "p68_combo5");
+GUEST_STAND_IN_TEXT(kPower68KeyPrefix, 29, 0xD8100, "p68_");
+GUEST_STAND_IN_TEXT(kPower68KeyTable, 29, 0xD8120, "strike_frames");
+GUEST_STAND_IN_TEXT(kPower68StartSound, 29, 0xD8140, "p68_start");
+GUEST_STAND_IN_VALUE(float, kPower68Blend, 29, 0xD8160, 0.1f);
+GUEST_STAND_IN_VALUE(float, kPower68FrameTime, 29, 0xD8164, 1.0f);
+GUEST_STAND_IN_VALUE(float, kPower68RateCap, 29, 0xD8168, 2.0f);
+GUEST_STAND_IN_VALUE(float, kPower68TrailWidth, 29, 0xD816C, 0.1f);
+GUEST_STAND_IN_VALUE(float, kPower68TrailScale, 29, 0xD8170, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower68SearchRadius, 29, 0xD8174, 4.0f);
+GUEST_STAND_IN_VALUE(float, kPower68SearchSector, 29, 0xD8178, 45.0f);
+GUEST_STAND_IN_VALUE(float, kPower68ImpactSize, 29, 0xD817C, 1.0f);
 
 }  // namespace powers

@@ -10,6 +10,7 @@
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
 #include "title/math/vector.h"
+#include "title/powers/power70.h"
 #include "title/powers/power_base.h"
 
 namespace powers {
@@ -44,23 +45,24 @@ inline constexpr uint32_t kPower69InstanceDeletingDestructorAt = dispatch::Title
 inline constexpr uint32_t kPower69InstanceUpdateAt = dispatch::TitleEntry(29, 0x6D3);
 
 // Values of the image that nobody has located; each stands in for the title's own.
-GUEST_UNLOCATED_TEXT(kPower69WindUp, 29, 0xD2000, "p69_windup");
-GUEST_UNLOCATED_TEXT(kPower69Hold, 29, 0xD2020, "p69_hold");
-GUEST_UNLOCATED_TEXT(kPower69Throw, 29, 0xD2040, "p69_throw");
-GUEST_UNLOCATED_TEXT(kPower69Overlay, 29, 0xD2060, "p69_arm");
-GUEST_UNLOCATED_TEXT(kPower69WindUpSound, 29, 0xD2080, "p69_windup_sound");
-GUEST_UNLOCATED_TEXT(kPower69ThrowSound, 29, 0xD20A0, "p69_throw_sound");
-GUEST_UNLOCATED_TEXT(kPower69ProjectileA, 29, 0xD20C0, "hook_model");
-GUEST_UNLOCATED_TEXT(kPower69ProjectileB, 29, 0xD20E0, "hook_model_b");
-GUEST_UNLOCATED_TEXT(kPower69ProjectileName, 29, 0xD2100, "p69_projectile");
-GUEST_UNLOCATED_VALUE(float, kPower69Blend, 29, 0xD2120, 0.2f);
-GUEST_UNLOCATED_VALUE(float, kPower69HoldBlend, 29, 0xD2124, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kPower69QuickBlend, 29, 0xD2128, 0.05f);
-GUEST_UNLOCATED_VALUE(float, kPower69AimRadius, 29, 0xD212C, 40.0f);
-GUEST_UNLOCATED_VALUE(float, kPower69AimSector, 29, 0xD2130, 30.0f);
-GUEST_UNLOCATED_VALUE(float, kPower69MinAimDistance, 29, 0xD2134, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kPower69TargetHeight, 29, 0xD2138, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kPower69TurnRate, 29, 0xD213C, 0.3f);
-GUEST_UNLOCATED_VALUE(float, kPower69ProjectileSpeed, 29, 0xD2140, 25.0f);
+GUEST_STAND_IN_TEXT(kPower69WindUp, 29, 0xD2000, "p69_windup");
+GUEST_STAND_IN_TEXT(kPower69Hold, 29, 0xD2020, "p69_hold");
+GUEST_STAND_IN_TEXT(kPower69Throw, 29, 0xD2040, "p69_throw");
+GUEST_STAND_IN_TEXT(kPower69Overlay, 29, 0xD2060, "p69_arm");
+GUEST_STAND_IN_TEXT(kPower69WindUpSound, 29, 0xD2080, "p69_windup_sound");
+GUEST_STAND_IN_TEXT(kPower69ThrowSound, 29, 0xD20A0, "p69_throw_sound");
+// The projectiles are the items of power 70's hook model.
+inline constexpr uint32_t kPower69ProjectileA = kPower70HookModel;
+inline constexpr uint32_t kPower69ProjectileB = kPower70HookModelSecond;
+GUEST_STAND_IN_TEXT(kPower69ProjectileName, 29, 0xD2100, "p69_projectile");
+GUEST_STAND_IN_VALUE(float, kPower69Blend, 29, 0xD2120, 0.2f);
+GUEST_STAND_IN_VALUE(float, kPower69HoldBlend, 29, 0xD2124, 0.1f);
+GUEST_STAND_IN_VALUE(float, kPower69QuickBlend, 29, 0xD2128, 0.05f);
+GUEST_STAND_IN_VALUE(float, kPower69AimRadius, 29, 0xD212C, 40.0f);
+GUEST_STAND_IN_VALUE(float, kPower69AimSector, 29, 0xD2130, 30.0f);
+GUEST_STAND_IN_VALUE(float, kPower69MinAimDistance, 29, 0xD2134, 2.0f);
+GUEST_STAND_IN_VALUE(float, kPower69TargetHeight, 29, 0xD2138, 1.0f);
+GUEST_STAND_IN_VALUE(float, kPower69TurnRate, 29, 0xD213C, 0.3f);
+GUEST_STAND_IN_VALUE(float, kPower69ProjectileSpeed, 29, 0xD2140, 25.0f);
 
 }  // namespace powers

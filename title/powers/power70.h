@@ -73,38 +73,39 @@ inline constexpr uint32_t kPower70InstanceDrawAt = dispatch::TitleEntry(29, 0x6A
 inline constexpr int32_t kPower70HandNode = 19;
 
 // Values of the image that nobody has located; each stands in for the title's own.
-GUEST_UNLOCATED_TEXT(kPower70CastAnimation, 29, 0xD4000, "p70_cast");
-GUEST_UNLOCATED_TEXT(kPower70HookModel, 29, 0xD4020, "p70_hook");
-GUEST_UNLOCATED_TEXT(kPower70HookModelSecond, 29, 0xD4040, "p70_hook_b");
-GUEST_UNLOCATED_TEXT(kPower70LatchAnimation, 29, 0xD4060, "p70_latch");
-GUEST_UNLOCATED_TEXT(kPower70CloseAnimation, 29, 0xD4080, "p70_close");
-GUEST_UNLOCATED_TEXT(kPower70CastSound, 29, 0xD40A0, "p70_cast_a");
-GUEST_UNLOCATED_TEXT(kPower70CastSoundSecond, 29, 0xD40C0, "p70_cast_b");
-GUEST_UNLOCATED_TEXT(kPower70LatchSound, 29, 0xD40E0, "p70_latch_a");
-GUEST_UNLOCATED_TEXT(kPower70LatchSoundSecond, 29, 0xD4200, "p70_latch_b");
-GUEST_UNLOCATED_VALUE(float, kPower70BeamMass, 29, 0xD4100, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kPower70BeamLength, 29, 0xD4104, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kPower70BeamStiffness, 29, 0xD4108, 50.0f);
-GUEST_UNLOCATED_VALUE(float, kPower70BeamDamping, 29, 0xD410C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower70Blend, 29, 0xD4110, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kPower70SearchFactor, 29, 0xD4114, 1.5f);
-GUEST_UNLOCATED_VALUE(float, kPower70SearchSector, 29, 0xD4118, 30.0f);
-GUEST_UNLOCATED_VALUE(float, kPower70AimHeight, 29, 0xD411C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower70SpriteSize, 29, 0xD4120, 0.3f);
+GUEST_STAND_IN_TEXT(kPower70CastAnimation, 29, 0xD4000, "p70_cast");
+// The hook model's two items; powers 69 and 71 throw the same two as their projectiles.
+GUEST_STAND_IN_TEXT(kPower70HookModel, 29, 0xD4020, "hook_model");
+GUEST_STAND_IN_TEXT(kPower70HookModelSecond, 29, 0xD4040, "hook_model_b");
+GUEST_STAND_IN_TEXT(kPower70LatchAnimation, 29, 0xD4060, "p70_latch");
+GUEST_STAND_IN_TEXT(kPower70CloseAnimation, 29, 0xD4080, "p70_close");
+GUEST_STAND_IN_TEXT(kPower70CastSound, 29, 0xD40A0, "p70_cast_a");
+GUEST_STAND_IN_TEXT(kPower70CastSoundSecond, 29, 0xD40C0, "p70_cast_b");
+GUEST_STAND_IN_TEXT(kPower70LatchSound, 29, 0xD40E0, "p70_latch_a");
+GUEST_STAND_IN_TEXT(kPower70LatchSoundSecond, 29, 0xD4200, "p70_latch_b");
+GUEST_STAND_IN_VALUE(float, kPower70BeamMass, 29, 0xD4100, 1.0f);
+GUEST_STAND_IN_VALUE(float, kPower70BeamLength, 29, 0xD4104, 0.1f);
+GUEST_STAND_IN_VALUE(float, kPower70BeamStiffness, 29, 0xD4108, 50.0f);
+GUEST_STAND_IN_VALUE(float, kPower70BeamDamping, 29, 0xD410C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower70Blend, 29, 0xD4110, 0.1f);
+GUEST_STAND_IN_VALUE(float, kPower70SearchFactor, 29, 0xD4114, 1.5f);
+GUEST_STAND_IN_VALUE(float, kPower70SearchSector, 29, 0xD4118, 30.0f);
+GUEST_STAND_IN_VALUE(float, kPower70AimHeight, 29, 0xD411C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower70SpriteSize, 29, 0xD4120, 0.3f);
 // The beam's time step for each update, the trail's half-width and the reach ahead without a
 // target (also the steps per unit of the reach's duration).
-GUEST_UNLOCATED_VALUE(float, kPower70BeamStep, 29, 0xD4124, 1.0f / 60.0f);
-GUEST_UNLOCATED_VALUE(float, kPower70TrailHalfWidth, 29, 0xD4128, 0.15f);
-GUEST_UNLOCATED_VALUE(float, kPower70Reach, 29, 0xD412C, 12.0f);
-GUEST_UNLOCATED_VALUE(float, kPower70ReachDuration, 29, 0xD4130, 0.04f);
-GUEST_UNLOCATED_VALUE(float, kPower70TrailSeconds, 29, 0xD4134, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower70LatchSlack, 29, 0xD4138, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower70ArrivalMargin, 29, 0xD413C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower70PullRate, 29, 0xD4140, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kPower70PullSpeed, 29, 0xD4144, 30.0f);
-GUEST_UNLOCATED_VALUE(float, kPower70ImpactSize, 29, 0xD4148, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kPower70CloseBlend, 29, 0xD414C, 0.2f);
-GUEST_UNLOCATED_VALUE(float, kPower70HookScale, 29, 0xD4150, 1.5f);
+GUEST_STAND_IN_VALUE(float, kPower70BeamStep, 29, 0xD4124, 1.0f / 60.0f);
+GUEST_STAND_IN_VALUE(float, kPower70TrailHalfWidth, 29, 0xD4128, 0.15f);
+GUEST_STAND_IN_VALUE(float, kPower70Reach, 29, 0xD412C, 12.0f);
+GUEST_STAND_IN_VALUE(float, kPower70ReachDuration, 29, 0xD4130, 0.04f);
+GUEST_STAND_IN_VALUE(float, kPower70TrailSeconds, 29, 0xD4134, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower70LatchSlack, 29, 0xD4138, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower70ArrivalMargin, 29, 0xD413C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower70PullRate, 29, 0xD4140, 0.1f);
+GUEST_STAND_IN_VALUE(float, kPower70PullSpeed, 29, 0xD4144, 30.0f);
+GUEST_STAND_IN_VALUE(float, kPower70ImpactSize, 29, 0xD4148, 1.0f);
+GUEST_STAND_IN_VALUE(float, kPower70CloseBlend, 29, 0xD414C, 0.2f);
+GUEST_STAND_IN_VALUE(float, kPower70HookScale, 29, 0xD4150, 1.5f);
 inline constexpr int32_t kPower70BeamPoints = 100;
 
 }  // namespace powers

@@ -206,7 +206,7 @@ TEST_F(Power70Test, ConstructionBuildsTheBeamStartsTheCastAndFindsTheHook) {
   EXPECT_EQ(P().hookModelSecond, 0x5252u);
   EXPECT_EQ(P().trail, 0);
   EXPECT_EQ(log, (std::vector<std::string>{"base construct", "beam", "handle", "animation p70_cast",
-                                           "item p70_hook", "item p70_hook_b"}));
+                                           "item hook_model", "item hook_model_b"}));
 }
 
 TEST_F(Power70Test, FailedAllocationStartsNothing) {

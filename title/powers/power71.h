@@ -44,22 +44,22 @@ inline constexpr uint32_t kPower71InstanceUpdateAt = dispatch::TitleEntry(29, 0x
 
 // Values of the image that nobody has located; each stands in for the title's own. The two
 // projectile items are the texts power 69 throws.
-GUEST_UNLOCATED_TEXT(kPower71WindUp, 29, 0xCC000, "p71_windup");
-GUEST_UNLOCATED_TEXT(kPower71Hold, 29, 0xCC020, "p71_hold");
-GUEST_UNLOCATED_TEXT(kPower71Throw, 29, 0xCC040, "p71_throw");
-GUEST_UNLOCATED_TEXT(kPower71Overlay, 29, 0xCC060, "p71_arm");
-GUEST_UNLOCATED_TEXT(kPower71WindUpSound, 29, 0xCC080, "p71_windup_sound");
-GUEST_UNLOCATED_TEXT(kPower71ThrowSound, 29, 0xCC0A0, "p71_throw_sound");
-GUEST_UNLOCATED_TEXT(kPower71ProjectileName, 29, 0xCC0C0, "p71_projectile");
-GUEST_UNLOCATED_VALUE(float, kPower71Blend, 29, 0xCC0E0, 0.2f);
-GUEST_UNLOCATED_VALUE(float, kPower71HoldBlend, 29, 0xCC0E4, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kPower71AimRadius, 29, 0xCC0E8, 40.0f);
-GUEST_UNLOCATED_VALUE(float, kPower71AimSector, 29, 0xCC0EC, 30.0f);
-GUEST_UNLOCATED_VALUE(float, kPower71MinAimDistance, 29, 0xCC0F0, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kPower71TargetHeight, 29, 0xCC0F4, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kPower71TurnRate, 29, 0xCC0F8, 0.3f);
-GUEST_UNLOCATED_VALUE(float, kPower71ProjectileSpeed, 29, 0xCC0FC, 25.0f);
+GUEST_STAND_IN_TEXT(kPower71WindUp, 29, 0xCC000, "p71_windup");
+GUEST_STAND_IN_TEXT(kPower71Hold, 29, 0xCC020, "p71_hold");
+GUEST_STAND_IN_TEXT(kPower71Throw, 29, 0xCC040, "p71_throw");
+GUEST_STAND_IN_TEXT(kPower71Overlay, 29, 0xCC060, "p71_arm");
+GUEST_STAND_IN_TEXT(kPower71WindUpSound, 29, 0xCC080, "p71_windup_sound");
+GUEST_STAND_IN_TEXT(kPower71ThrowSound, 29, 0xCC0A0, "p71_throw_sound");
+GUEST_STAND_IN_TEXT(kPower71ProjectileName, 29, 0xCC0C0, "p71_projectile");
+GUEST_STAND_IN_VALUE(float, kPower71Blend, 29, 0xCC0E0, 0.2f);
+GUEST_STAND_IN_VALUE(float, kPower71HoldBlend, 29, 0xCC0E4, 0.1f);
+GUEST_STAND_IN_VALUE(float, kPower71AimRadius, 29, 0xCC0E8, 40.0f);
+GUEST_STAND_IN_VALUE(float, kPower71AimSector, 29, 0xCC0EC, 30.0f);
+GUEST_STAND_IN_VALUE(float, kPower71MinAimDistance, 29, 0xCC0F0, 2.0f);
+GUEST_STAND_IN_VALUE(float, kPower71TargetHeight, 29, 0xCC0F4, 1.0f);
+GUEST_STAND_IN_VALUE(float, kPower71TurnRate, 29, 0xCC0F8, 0.3f);
+GUEST_STAND_IN_VALUE(float, kPower71ProjectileSpeed, 29, 0xCC0FC, 25.0f);
 // The projectile's second stat is the level's damage stat times this.
-GUEST_UNLOCATED_VALUE(float, kPower71SecondStatFactor, 29, 0xCC100, 1.0f);
+GUEST_STAND_IN_VALUE(float, kPower71SecondStatFactor, 29, 0xCC100, 1.0f);
 
 }  // namespace powers

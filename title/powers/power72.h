@@ -9,6 +9,7 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
+#include "title/math/constants.h"
 #include "title/math/vector.h"
 #include "title/powers/power_base.h"
 #include "title/powers/power_classes_11_14.h"
@@ -57,27 +58,29 @@ inline constexpr uint32_t kPower72InstanceSprayAt = dispatch::TitleEntry(29, 0x7
 inline constexpr uint32_t kPower72Templates[5] = {0x44EA48, 0x44EAA0, 0x44EAF8, 0x44EB50, 0x44EBA8};
 
 // Stand-ins for the image's names and constants.
-GUEST_UNLOCATED_TEXTS(kPower72AnimationNames, 29, 0xE2000, 32, "p72_start", "p72_run", "p72_close");
-GUEST_UNLOCATED_VALUE(float, kPower72StartBlend, 29, 0xE2100, 0.125f);
-GUEST_UNLOCATED_VALUE(float, kPower72RunBlend, 29, 0xE2104, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kPower72SpeedFactor, 29, 0xE2108, 6.0f);
-GUEST_UNLOCATED_VALUE(float, kPower72MoveScale, 29, 0xE210C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower72StrikeRadius, 29, 0xE2110, 9.0f);
-GUEST_UNLOCATED_VALUE(float, kPower72NoSector, 29, 0xE2114, -1.0f);
-GUEST_UNLOCATED_VALUE(float, kPower72ContactFraction, 29, 0xE2118, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kPower72ContactBase, 29, 0xE211C, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kPower72ContactStep, 29, 0xE2120, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower72DamageFactorA, 29, 0xE2124, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower72DamageFactorB, 29, 0xE2128, 0.75f);
-GUEST_UNLOCATED_VALUE(float, kPower72ImpactForward, 29, 0xE212C, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kPower72ImpactUp, 29, 0xE2130, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kPower72ImpactSize, 29, 0xE2134, 1.5f);
-GUEST_UNLOCATED_VALUE(float, kPower72SprayCountFactor, 29, 0xE2138, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kPower72SprayMinimum, 29, 0xE213C, 6.0f);
-GUEST_UNLOCATED_VALUE(float, kPower72RumbleStrength, 29, 0xE2140, 0.75f);
-GUEST_UNLOCATED_VALUE(float, kPower72StreakStep, 29, 0xE2144, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower72StreakLength, 29, 0xE2148, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kPower72StreakFade, 29, 0xE214C, 0.5f);
+GUEST_STAND_IN_TEXTS(kPower72AnimationNames, 29, 0xE2000, 32, "p72_start", "p72_run", "p72_close");
+GUEST_STAND_IN_VALUE(float, kPower72StartBlend, 29, 0xE2100, 0.125f);
+GUEST_STAND_IN_VALUE(float, kPower72RunBlend, 29, 0xE2104, 0.25f);
+GUEST_STAND_IN_VALUE(float, kPower72SpeedFactor, 29, 0xE2108, 6.0f);
+GUEST_STAND_IN_VALUE(float, kPower72MoveScale, 29, 0xE210C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower72StrikeRadius, 29, 0xE2110, 9.0f);
+// The strike queries' sector value that means no sector: the image's -1.0 that the ray cast
+// reads so.
+inline constexpr auto kPower72NoSector = math::kMinusOne;
+GUEST_STAND_IN_VALUE(float, kPower72ContactFraction, 29, 0xE2118, 0.25f);
+GUEST_STAND_IN_VALUE(float, kPower72ContactBase, 29, 0xE211C, 3.0f);
+GUEST_STAND_IN_VALUE(float, kPower72ContactStep, 29, 0xE2120, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower72DamageFactorA, 29, 0xE2124, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower72DamageFactorB, 29, 0xE2128, 0.75f);
+GUEST_STAND_IN_VALUE(float, kPower72ImpactForward, 29, 0xE212C, 2.0f);
+GUEST_STAND_IN_VALUE(float, kPower72ImpactUp, 29, 0xE2130, 4.0f);
+GUEST_STAND_IN_VALUE(float, kPower72ImpactSize, 29, 0xE2134, 1.5f);
+GUEST_STAND_IN_VALUE(float, kPower72SprayCountFactor, 29, 0xE2138, 4.0f);
+GUEST_STAND_IN_VALUE(float, kPower72SprayMinimum, 29, 0xE213C, 6.0f);
+GUEST_STAND_IN_VALUE(float, kPower72RumbleStrength, 29, 0xE2140, 0.75f);
+GUEST_STAND_IN_VALUE(float, kPower72StreakStep, 29, 0xE2144, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower72StreakLength, 29, 0xE2148, 4.0f);
+GUEST_STAND_IN_VALUE(float, kPower72StreakFade, 29, 0xE214C, 0.5f);
 // The shared spark template the hit spray throws (a record of the image no one has placed yet).
 GUEST_UNLOCATED_DATA(kPower72SparkTemplate, 29, 0xE2200, 88);
 

@@ -33,6 +33,7 @@ class Power72Test : public PowerClassFixture {
   void SetUp() override {
     PowerClassFixture::SetUp();
     PlantF32(0x1B3D70, 1.0f);
+    PlantF32(kPower72NoSector.kAddress, -1.0f);  // the sector value that means none
     PlantU32(kPowerInstanceVtable + 4, PowerTestEntry(50));
     SetStat(0x932C4, 0.5f);  // under 1: the unit speed
     SetStat(0x93454, 0.5f);

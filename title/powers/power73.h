@@ -68,17 +68,17 @@ inline constexpr uint32_t kPower73InstanceUpdateAt = dispatch::TitleEntry(29, 0x
 
 // Values of the image that nobody has located; each stands in for the title's own.
 // The strike animation by level, 0 to 5, 32 bytes apart.
-GUEST_UNLOCATED_TEXTS(kPower73Animations, 29, 0xDC000, 32, "p73_strike0", "p73_strike1", "p73_strike2",
-                      "p73_strike3", "p73_strike4", "p73_strike5");
-GUEST_UNLOCATED_TEXT(kPower73KeyPrefix, 29, 0xDC100, "p73_");
-GUEST_UNLOCATED_TEXT(kPower73KeyTable, 29, 0xDC120, "strike_frames");
-GUEST_UNLOCATED_TEXT(kPower73StartSound, 29, 0xDC140, "p73_start");
-GUEST_UNLOCATED_VALUE(float, kPower73Blend, 29, 0xDC160, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kPower73FrameTime, 29, 0xDC164, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kPower73RateCap, 29, 0xDC168, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kPower73TrailWidth, 29, 0xDC16C, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kPower73SearchRadius, 29, 0xDC170, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kPower73SearchSector, 29, 0xDC174, 45.0f);
-GUEST_UNLOCATED_VALUE(float, kPower73Push, 29, 0xDC178, 10.0f);
+GUEST_STAND_IN_TEXTS(kPower73Animations, 29, 0xDC000, 32, "p73_strike0", "p73_strike1", "p73_strike2",
+                     "p73_strike3", "p73_strike4", "p73_strike5");
+GUEST_STAND_IN_TEXT(kPower73KeyPrefix, 29, 0xDC100, "p73_");
+GUEST_STAND_IN_TEXT(kPower73KeyTable, 29, 0xDC120, "strike_frames");
+GUEST_STAND_IN_TEXT(kPower73StartSound, 29, 0xDC140, "p73_start");
+GUEST_STAND_IN_VALUE(float, kPower73Blend, 29, 0xDC160, 0.1f);
+GUEST_STAND_IN_VALUE(float, kPower73FrameTime, 29, 0xDC164, 1.0f);
+GUEST_STAND_IN_VALUE(float, kPower73RateCap, 29, 0xDC168, 2.0f);
+GUEST_STAND_IN_VALUE(float, kPower73TrailWidth, 29, 0xDC16C, 0.1f);
+GUEST_STAND_IN_VALUE(float, kPower73SearchRadius, 29, 0xDC170, 4.0f);
+GUEST_STAND_IN_VALUE(float, kPower73SearchSector, 29, 0xDC174, 45.0f);
+GUEST_STAND_IN_VALUE(float, kPower73Push, 29, 0xDC178, 10.0f);
 
 }  // namespace powers

@@ -51,19 +51,19 @@ GUEST_UNLOCATED_GLOBAL(int32_t, Power74StrikeCursor, 29, 0xDE000, 0);
 using Power74StrikeTable = std::array<float, 6>;
 // The loop's strike times in the animation's time units, for the plain form and the variant.
 // Stand-ins for the image's tables; the plain table's first word is also the blend time.
-GUEST_UNLOCATED_VALUE(Power74StrikeTable, kPower74StrikeTimes, 29, 0xDE010,
-                      (Power74StrikeTable{0.125f, 0.375f, 0.625f, 0.25f, 0.5f, 0.75f}));
-GUEST_UNLOCATED_VALUE(Power74StrikeTable, kPower74VariantStrikeTimes, 29, 0xDE030,
-                      (Power74StrikeTable{0.1875f, 0.4375f, 0.6875f, 0.3125f, 0.5625f, 0.8125f}));
+GUEST_STAND_IN_VALUE(Power74StrikeTable, kPower74StrikeTimes, 29, 0xDE010,
+                     (Power74StrikeTable{0.125f, 0.375f, 0.625f, 0.25f, 0.5f, 0.75f}));
+GUEST_STAND_IN_VALUE(Power74StrikeTable, kPower74VariantStrikeTimes, 29, 0xDE030,
+                     (Power74StrikeTable{0.1875f, 0.4375f, 0.6875f, 0.3125f, 0.5625f, 0.8125f}));
 
 // Stand-ins for the image's animation names (variant form first in each pair) and constants.
-GUEST_UNLOCATED_TEXTS(kPower74AnimationNames, 29, 0xDE100, 32, "p74_start_alt", "p74_start", "p74_loop_alt", "p74_loop",
-                      "p74_close_alt", "p74_close");
-GUEST_UNLOCATED_VALUE(float, kPower74FirstStrike, 29, 0xDE050, 0.3125f);
-GUEST_UNLOCATED_VALUE(float, kPower74VariantFirstStrike, 29, 0xDE054, 0.375f);
-GUEST_UNLOCATED_VALUE(float, kPower74ClosingStrike, 29, 0xDE058, 0.4375f);
-GUEST_UNLOCATED_VALUE(float, kPower74RadiusFactor, 29, 0xDE05C, 2.5f);
-GUEST_UNLOCATED_VALUE(float, kPower74SectorAngle, 29, 0xDE060, 1.25f);
-GUEST_UNLOCATED_VALUE(float, kPower74TrailWidth, 29, 0xDE064, 3.0f);
+GUEST_STAND_IN_TEXTS(kPower74AnimationNames, 29, 0xDE100, 32, "p74_start_alt", "p74_start", "p74_loop_alt", "p74_loop",
+                     "p74_close_alt", "p74_close");
+GUEST_STAND_IN_VALUE(float, kPower74FirstStrike, 29, 0xDE050, 0.3125f);
+GUEST_STAND_IN_VALUE(float, kPower74VariantFirstStrike, 29, 0xDE054, 0.375f);
+GUEST_STAND_IN_VALUE(float, kPower74ClosingStrike, 29, 0xDE058, 0.4375f);
+GUEST_STAND_IN_VALUE(float, kPower74RadiusFactor, 29, 0xDE05C, 2.5f);
+GUEST_STAND_IN_VALUE(float, kPower74SectorAngle, 29, 0xDE060, 1.25f);
+GUEST_STAND_IN_VALUE(float, kPower74TrailWidth, 29, 0xDE064, 3.0f);
 
 }  // namespace powers

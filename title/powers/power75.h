@@ -45,19 +45,19 @@ inline constexpr uint32_t kPower75InstanceDamagePulseAt = dispatch::TitleEntry(2
 inline constexpr uint32_t kPower75SprayDefA = 0x44E940, kPower75SprayDefB = 0x44E998;
 
 // Stand-ins for the image's names (variant form first in each pair) and constants.
-GUEST_UNLOCATED_TEXTS(kPower75AnimationNames, 29, 0xE0000, 32, "p75_start_alt", "p75_start", "p75_pose_alt",
-                      "p75_pose", "p75_layer");
-GUEST_UNLOCATED_VALUE(float, kPower75Blend, 29, 0xE0100, 0.125f);
-GUEST_UNLOCATED_VALUE(float, kPower75CloseBlend, 29, 0xE0104, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kPower75ChannelRate, 29, 0xE0108, 0.375f);
-GUEST_UNLOCATED_VALUE(float, kPower75ReachFactor, 29, 0xE010C, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kPower75ReachCap, 29, 0xE0110, 60.0f);
-GUEST_UNLOCATED_VALUE(float, kPower75ReachOffset, 29, 0xE0114, 5.0f);
-GUEST_UNLOCATED_VALUE(float, kPower75MinimumSpeed, 29, 0xE0118, 10.0f);
-GUEST_UNLOCATED_VALUE(float, kPower75SpraySpeed, 29, 0xE011C, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kPower75DamageFactorA, 29, 0xE0120, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower75DamageFactorB, 29, 0xE0124, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kPower75SectorAngle, 29, 0xE0128, 0.75f);
-GUEST_UNLOCATED_VALUE(float, kPower75PushFactor, 29, 0xE012C, 1.5f);
+GUEST_STAND_IN_TEXTS(kPower75AnimationNames, 29, 0xE0000, 32, "p75_start_alt", "p75_start", "p75_pose_alt",
+                     "p75_pose", "p75_layer");
+GUEST_STAND_IN_VALUE(float, kPower75Blend, 29, 0xE0100, 0.125f);
+GUEST_STAND_IN_VALUE(float, kPower75CloseBlend, 29, 0xE0104, 0.25f);
+GUEST_STAND_IN_VALUE(float, kPower75ChannelRate, 29, 0xE0108, 0.375f);
+GUEST_STAND_IN_VALUE(float, kPower75ReachFactor, 29, 0xE010C, 2.0f);
+GUEST_STAND_IN_VALUE(float, kPower75ReachCap, 29, 0xE0110, 60.0f);
+GUEST_STAND_IN_VALUE(float, kPower75ReachOffset, 29, 0xE0114, 5.0f);
+GUEST_STAND_IN_VALUE(float, kPower75MinimumSpeed, 29, 0xE0118, 10.0f);
+GUEST_STAND_IN_VALUE(float, kPower75SpraySpeed, 29, 0xE011C, 3.0f);
+GUEST_STAND_IN_VALUE(float, kPower75DamageFactorA, 29, 0xE0120, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower75DamageFactorB, 29, 0xE0124, 0.25f);
+GUEST_STAND_IN_VALUE(float, kPower75SectorAngle, 29, 0xE0128, 0.75f);
+GUEST_STAND_IN_VALUE(float, kPower75PushFactor, 29, 0xE012C, 1.5f);
 
 }  // namespace powers

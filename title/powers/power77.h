@@ -93,46 +93,46 @@ inline constexpr uint32_t kPower77TrailDef = 0x44EDC0, kPower77BlastDef = 0x44EE
 
 // Stand-ins for the image's names (the start animation's variant form first, then the sounds),
 // the hero's starting record and constants.
-GUEST_UNLOCATED_TEXTS(kPower77Names, 29, 0xE6000, 32, "p77_start_alt", "p77_start", "p77_dash", "p77_recover",
-                      "p77_close", "p77_start_snd", "p77_contact_snd", "p77_blast_snd");
+GUEST_STAND_IN_TEXTS(kPower77Names, 29, 0xE6000, 32, "p77_start_alt", "p77_start", "p77_dash", "p77_recover",
+                     "p77_close", "p77_start_snd", "p77_contact_snd", "p77_blast_snd");
 GUEST_UNLOCATED_DATA(kPower77StartPosition, 29, 0xE6210, 12);
-GUEST_UNLOCATED_VALUE(float, kPower77InitialSpeed, 29, 0xE6300, 8.0f);
-GUEST_UNLOCATED_VALUE(float, kPower77RangeA, 29, 0xE6304, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kPower77RangeB, 29, 0xE6308, 160.0f);
-GUEST_UNLOCATED_VALUE(float, kPower77RangeC, 29, 0xE630C, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kPower77Blend, 29, 0xE6310, 0.125f);
-GUEST_UNLOCATED_VALUE(float, kPower77CloseBlend, 29, 0xE6314, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kPower77BlastRadiusFactor, 29, 0xE6318, 10.0f);
-GUEST_UNLOCATED_VALUE(float, kPower77DistanceFactor, 29, 0xE631C, 10.0f);
-GUEST_UNLOCATED_VALUE(float, kPower77MinimumSpeed, 29, 0xE6324, 1.0f);
+GUEST_STAND_IN_VALUE(float, kPower77InitialSpeed, 29, 0xE6300, 8.0f);
+GUEST_STAND_IN_VALUE(float, kPower77RangeA, 29, 0xE6304, 0.0f);
+GUEST_STAND_IN_VALUE(float, kPower77RangeB, 29, 0xE6308, 160.0f);
+GUEST_STAND_IN_VALUE(float, kPower77RangeC, 29, 0xE630C, 0.0f);
+GUEST_STAND_IN_VALUE(float, kPower77Blend, 29, 0xE6310, 0.125f);
+GUEST_STAND_IN_VALUE(float, kPower77CloseBlend, 29, 0xE6314, 0.25f);
+GUEST_STAND_IN_VALUE(float, kPower77BlastRadiusFactor, 29, 0xE6318, 10.0f);
+GUEST_STAND_IN_VALUE(float, kPower77DistanceFactor, 29, 0xE631C, 10.0f);
+GUEST_STAND_IN_VALUE(float, kPower77MinimumSpeed, 29, 0xE6324, 1.0f);
 // The dash decay factor, which start-up computes once from a constant of the image.
 GUEST_GLOBAL(float, Power77SpeedDecay, 0x44ED08);
-GUEST_UNLOCATED_VALUE(float, kPower77SteerFactor, 29, 0xE6328, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower77StepScale, 29, 0xE632C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower77SweepRadius, 29, 0xE6330, 6.0f);
-GUEST_UNLOCATED_VALUE(float, kPower77ContactHeightMargin, 29, 0xE6334, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kPower77ContactReach, 29, 0xE6338, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kPower77BlastSlowdown, 29, 0xE633C, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kPower77RumblePerHit, 29, 0xE6340, 0.125f);
-GUEST_UNLOCATED_VALUE(float, kPower77RumblePerLevel, 29, 0xE6344, 0.0625f);
-GUEST_UNLOCATED_VALUE(float, kPower77RumbleBase, 29, 0xE6348, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower77BlastSize, 29, 0xE634C, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kPower77BlastWidth, 29, 0xE6350, 12.0f);
-GUEST_UNLOCATED_VALUE(float, kPower77BlastGrowth, 29, 0xE6354, 16.0f);
-GUEST_UNLOCATED_VALUE(float, kPower77StrikeSpread, 29, 0xE6358, 4096.0f);
-GUEST_UNLOCATED_VALUE(float, kPower77ShoveChance, 29, 0xE635C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower77ShoveDistance, 29, 0xE6360, 10.0f);
-GUEST_UNLOCATED_VALUE(float, kPower77TrailAim, 29, 0xE6364, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kPower77TrailStep, 29, 0xE6368, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower77TrailLead, 29, 0xE636C, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kPower77TrailRise, 29, 0xE6370, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kPower77TrailRun, 29, 0xE6374, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower77Zero, 29, 0xE6378, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kPower77TrailDrift, 29, 0xE637C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower77BurstChance, 29, 0xE6380, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower77BurstLeastSpeed, 29, 0xE6384, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kPower77BurstSlowSpeed, 29, 0xE6388, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kPower77BurstMidSpeed, 29, 0xE638C, 6.0f);
-GUEST_UNLOCATED_VALUE(float, kPower77BurstSpread, 29, 0xE6390, 8.0f);
+GUEST_STAND_IN_VALUE(float, kPower77SteerFactor, 29, 0xE6328, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower77StepScale, 29, 0xE632C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower77SweepRadius, 29, 0xE6330, 6.0f);
+GUEST_STAND_IN_VALUE(float, kPower77ContactHeightMargin, 29, 0xE6334, 2.0f);
+GUEST_STAND_IN_VALUE(float, kPower77ContactReach, 29, 0xE6338, 4.0f);
+GUEST_STAND_IN_VALUE(float, kPower77BlastSlowdown, 29, 0xE633C, 0.25f);
+GUEST_STAND_IN_VALUE(float, kPower77RumblePerHit, 29, 0xE6340, 0.125f);
+GUEST_STAND_IN_VALUE(float, kPower77RumblePerLevel, 29, 0xE6344, 0.0625f);
+GUEST_STAND_IN_VALUE(float, kPower77RumbleBase, 29, 0xE6348, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower77BlastSize, 29, 0xE634C, 2.0f);
+GUEST_STAND_IN_VALUE(float, kPower77BlastWidth, 29, 0xE6350, 12.0f);
+GUEST_STAND_IN_VALUE(float, kPower77BlastGrowth, 29, 0xE6354, 16.0f);
+GUEST_STAND_IN_VALUE(float, kPower77StrikeSpread, 29, 0xE6358, 4096.0f);
+GUEST_STAND_IN_VALUE(float, kPower77ShoveChance, 29, 0xE635C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower77ShoveDistance, 29, 0xE6360, 10.0f);
+GUEST_STAND_IN_VALUE(float, kPower77TrailAim, 29, 0xE6364, 2.0f);
+GUEST_STAND_IN_VALUE(float, kPower77TrailStep, 29, 0xE6368, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower77TrailLead, 29, 0xE636C, 2.0f);
+GUEST_STAND_IN_VALUE(float, kPower77TrailRise, 29, 0xE6370, 0.25f);
+GUEST_STAND_IN_VALUE(float, kPower77TrailRun, 29, 0xE6374, 0.5f);
+GUEST_STATED_VALUE(float, kPower77Zero, 29, 0xE6378, 0.0f);  // the title's zero
+GUEST_STAND_IN_VALUE(float, kPower77TrailDrift, 29, 0xE637C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower77BurstChance, 29, 0xE6380, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower77BurstLeastSpeed, 29, 0xE6384, 4.0f);
+GUEST_STAND_IN_VALUE(float, kPower77BurstSlowSpeed, 29, 0xE6388, 2.0f);
+GUEST_STAND_IN_VALUE(float, kPower77BurstMidSpeed, 29, 0xE638C, 6.0f);
+GUEST_STAND_IN_VALUE(float, kPower77BurstSpread, 29, 0xE6390, 8.0f);
 
 }  // namespace powers

@@ -78,21 +78,21 @@ inline constexpr uint32_t kPower78EmitAtAt = dispatch::TitleEntry(29, 0x727);
 inline constexpr uint32_t kPower78DefA = 0x44EC00, kPower78DefB = 0x44EC58, kPower78DefC = 0x44ECB0;
 
 // Stand-ins for the image's names (variant form first in each pair) and constants.
-GUEST_UNLOCATED_TEXTS(kPower78Names, 29, 0xE4000, 32, "p78_start_alt", "p78_start", "p78_pose_alt", "p78_pose",
-                      "p78_layer", "p78_close_alt", "p78_close", "p78_start_snd", "p78_held_snd");
-GUEST_UNLOCATED_VALUE(float, kPower78Blend, 29, 0xE4200, 0.125f);
-GUEST_UNLOCATED_VALUE(float, kPower78QueryFactor, 29, 0xE4204, 1.5f);
-GUEST_UNLOCATED_VALUE(float, kPower78TimingFactor, 29, 0xE4208, 60.0f);
-GUEST_UNLOCATED_VALUE(float, kPower78EdgeChance, 29, 0xE420C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower78EdgeJitter, 29, 0xE4210, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kPower78Half, 29, 0xE4214, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower78FillThreshold, 29, 0xE4218, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kPower78FillSpread, 29, 0xE421C, 20.0f);
-GUEST_UNLOCATED_VALUE(float, kPower78EmitSpeed, 29, 0xE4220, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kPower78UpSpread, 29, 0xE4224, 8.0f);
-GUEST_UNLOCATED_VALUE(float, kPower78ChanceAB, 29, 0xE4228, 0.75f);
-GUEST_UNLOCATED_VALUE(float, kPower78ChanceC, 29, 0xE422C, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kPower78HitHeight, 29, 0xE4230, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower78HitCentre, 29, 0xE4234, 0.25f);
+GUEST_STAND_IN_TEXTS(kPower78Names, 29, 0xE4000, 32, "p78_start_alt", "p78_start", "p78_pose_alt", "p78_pose",
+                     "p78_layer", "p78_close_alt", "p78_close", "p78_start_snd", "p78_held_snd");
+GUEST_STAND_IN_VALUE(float, kPower78Blend, 29, 0xE4200, 0.125f);
+GUEST_STAND_IN_VALUE(float, kPower78QueryFactor, 29, 0xE4204, 1.5f);
+GUEST_STAND_IN_VALUE(float, kPower78TimingFactor, 29, 0xE4208, 60.0f);
+GUEST_STAND_IN_VALUE(float, kPower78EdgeChance, 29, 0xE420C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower78EdgeJitter, 29, 0xE4210, 4.0f);
+GUEST_STAND_IN_VALUE(float, kPower78Half, 29, 0xE4214, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower78FillThreshold, 29, 0xE4218, 0.25f);
+GUEST_STAND_IN_VALUE(float, kPower78FillSpread, 29, 0xE421C, 20.0f);
+GUEST_STAND_IN_VALUE(float, kPower78EmitSpeed, 29, 0xE4220, 3.0f);
+GUEST_STAND_IN_VALUE(float, kPower78UpSpread, 29, 0xE4224, 8.0f);
+GUEST_STAND_IN_VALUE(float, kPower78ChanceAB, 29, 0xE4228, 0.75f);
+GUEST_STAND_IN_VALUE(float, kPower78ChanceC, 29, 0xE422C, 0.25f);
+GUEST_STAND_IN_VALUE(float, kPower78HitHeight, 29, 0xE4230, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower78HitCentre, 29, 0xE4234, 0.25f);
 
 }  // namespace powers

@@ -66,38 +66,38 @@ inline constexpr uint32_t kPower79OwnerAuxObject = 1140, kPower79AuxVector = 928
 
 // Stand-ins for the image's names (variant form first in each pair), the glow's texture word
 // and constants.
-GUEST_UNLOCATED_TEXTS(kPower79Names, 29, 0xEC100, 32, "p79_charge_alt", "p79_charge", "p79_release_alt",
-                      "p79_release", "p79_start", "p79_loop", "p79_blast");
+GUEST_STAND_IN_TEXTS(kPower79Names, 29, 0xEC100, 32, "p79_charge_alt", "p79_charge", "p79_release_alt",
+                     "p79_release", "p79_start", "p79_loop", "p79_blast");
 GUEST_UNLOCATED_DATA(kPower79GlowTextureWord, 29, 0xEC200, 4);
-GUEST_UNLOCATED_VALUE(float, kPower79ChargeBlend, 29, 0xEC008, 0.125f);
-GUEST_UNLOCATED_VALUE(float, kPower79ReleaseBlend, 29, 0xEC00C, 0.25f);  // also the blast marker's time
-GUEST_UNLOCATED_VALUE(float, kPower79SecondMarker, 29, 0xEC010, 0.75f);
-GUEST_UNLOCATED_VALUE(float, kPower79RateFactor, 29, 0xEC014, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower79ProgressCap, 29, 0xEC018, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kPower79LoopThreshold, 29, 0xEC01C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower79AimRange, 29, 0xEC020, 160.0f);
-GUEST_UNLOCATED_VALUE(float, kPower79StrikeReachFactor, 29, 0xEC024, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kPower79StrikeRange, 29, 0xEC028, 40.0f);
-GUEST_UNLOCATED_VALUE(float, kPower79BurstRadiusFactor, 29, 0xEC02C, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kPower79BurstWidth, 29, 0xEC030, 12.0f);
-GUEST_UNLOCATED_VALUE(float, kPower79RumblePerLevel, 29, 0xEC034, 0.125f);
-GUEST_UNLOCATED_VALUE(float, kPower79RumblePerCharge, 29, 0xEC038, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kPower79RumbleBase, 29, 0xEC03C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower79AuxA, 29, 0xEC040, 6.0f);
-GUEST_UNLOCATED_VALUE(float, kPower79AuxB, 29, 0xEC044, 9.0f);
-GUEST_UNLOCATED_VALUE(float, kPower79EndProgress, 29, 0xEC048, 0.875f);
-GUEST_UNLOCATED_VALUE(float, kPower79GlowDepth, 29, 0xEC04C, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kPower79GlowSizeA, 29, 0xEC050, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower79GlowSizeB, 29, 0xEC054, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kPower79InwardSpeed, 29, 0xEC058, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kPower79InwardLead, 29, 0xEC05C, 8.0f);
-GUEST_UNLOCATED_VALUE(float, kPower79BurstCountBase, 29, 0xEC060, 5.0f);
-GUEST_UNLOCATED_VALUE(float, kPower79BurstCountOffset, 29, 0xEC064, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kPower79BurstSpread, 29, 0xEC068, 16.0f);
-GUEST_UNLOCATED_VALUE(float, kPower79BurstSpeed, 29, 0xEC06C, 1.5f);
+GUEST_STAND_IN_VALUE(float, kPower79ChargeBlend, 29, 0xEC008, 0.125f);
+GUEST_STAND_IN_VALUE(float, kPower79ReleaseBlend, 29, 0xEC00C, 0.25f);  // also the blast marker's time
+GUEST_STAND_IN_VALUE(float, kPower79SecondMarker, 29, 0xEC010, 0.75f);
+GUEST_STAND_IN_VALUE(float, kPower79RateFactor, 29, 0xEC014, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower79ProgressCap, 29, 0xEC018, 1.0f);
+GUEST_STAND_IN_VALUE(float, kPower79LoopThreshold, 29, 0xEC01C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower79AimRange, 29, 0xEC020, 160.0f);
+GUEST_STAND_IN_VALUE(float, kPower79StrikeReachFactor, 29, 0xEC024, 3.0f);
+GUEST_STAND_IN_VALUE(float, kPower79StrikeRange, 29, 0xEC028, 40.0f);
+GUEST_STAND_IN_VALUE(float, kPower79BurstRadiusFactor, 29, 0xEC02C, 2.0f);
+GUEST_STAND_IN_VALUE(float, kPower79BurstWidth, 29, 0xEC030, 12.0f);
+GUEST_STAND_IN_VALUE(float, kPower79RumblePerLevel, 29, 0xEC034, 0.125f);
+GUEST_STAND_IN_VALUE(float, kPower79RumblePerCharge, 29, 0xEC038, 0.25f);
+GUEST_STAND_IN_VALUE(float, kPower79RumbleBase, 29, 0xEC03C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower79AuxA, 29, 0xEC040, 6.0f);
+GUEST_STAND_IN_VALUE(float, kPower79AuxB, 29, 0xEC044, 9.0f);
+GUEST_STAND_IN_VALUE(float, kPower79EndProgress, 29, 0xEC048, 0.875f);
+GUEST_STAND_IN_VALUE(float, kPower79GlowDepth, 29, 0xEC04C, 4.0f);
+GUEST_STAND_IN_VALUE(float, kPower79GlowSizeA, 29, 0xEC050, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower79GlowSizeB, 29, 0xEC054, 0.25f);
+GUEST_STAND_IN_VALUE(float, kPower79InwardSpeed, 29, 0xEC058, 2.0f);
+GUEST_STAND_IN_VALUE(float, kPower79InwardLead, 29, 0xEC05C, 8.0f);
+GUEST_STAND_IN_VALUE(float, kPower79BurstCountBase, 29, 0xEC060, 5.0f);
+GUEST_STAND_IN_VALUE(float, kPower79BurstCountOffset, 29, 0xEC064, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower79BurstSpread, 29, 0xEC068, 16.0f);
+GUEST_STAND_IN_VALUE(float, kPower79BurstSpeed, 29, 0xEC06C, 1.5f);
 
 // Stand-ins for the image's constants of the blast.
-GUEST_UNLOCATED_VALUE(float, kPower79BoxFactor, 29, 0xEC000, 1.5f);
-GUEST_UNLOCATED_VALUE(float, kPower79MiddleFactor, 29, 0xEC004, 0.5f);
+GUEST_STAND_IN_VALUE(float, kPower79BoxFactor, 29, 0xEC000, 1.5f);
+GUEST_STAND_IN_VALUE(float, kPower79MiddleFactor, 29, 0xEC004, 0.5f);
 
 }  // namespace powers

@@ -17,7 +17,7 @@ GUEST_UNLOCATED_GLOBAL(uint8_t, SceneDrawingFlag, 17, 0xF8002, 0);
 inline constexpr uint8_t kMenuScenePresentation = 100;
 inline constexpr uint8_t kFrameDelayLast = 10;
 // The property that gives a counted object its count, standing in for the image's key.
-GUEST_UNLOCATED_TEXT(kObjectCountKey, 17, 0xF8010, "count");
+GUEST_STAND_IN_TEXT(kObjectCountKey, 17, 0xF8010, "count");
 
 void AdvanceFrameDelay();
 void OpenSceneDrawing();

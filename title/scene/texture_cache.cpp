@@ -324,6 +324,7 @@ void ReleaseAllTextures(X86Context& c) {
     for (uint32_t i = 0; i < count && CurrentLevelGeometry != 0; ++i) {
       const uint32_t mesh = meshes + i * kMeshRecordSize;
       const int32_t item = int16_t(memory::Load16(mesh + kMeshItem));
+      // The id comes from the level's file: one outside the slot map would read past the map.
       if (item == 0 || !ItemInMap(item) || ItemSlot(item) == -1) continue;
       ReleaseTexture(c, SlotBlock(ItemSlot(item)) + memory::Load32(mesh + kMeshTextureOffset));
     }

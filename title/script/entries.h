@@ -6,6 +6,7 @@
 
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
+#include "title/math/constants.h"
 #include "title/platform/entries.h"
 
 namespace script {
@@ -250,7 +251,9 @@ GUEST_UNLOCATED_VALUE(float, kUnitScaleX0, 12, 0x68000, 1.0f / 640.0f);
 GUEST_UNLOCATED_VALUE(float, kUnitScaleX1, 12, 0x68004, 1.0f / 1280.0f);
 GUEST_UNLOCATED_VALUE(float, kUnitScaleY0, 12, 0x68008, 1.0f / 480.0f);
 GUEST_UNLOCATED_VALUE(float, kUnitScaleY1, 12, 0x6800C, 1.0f / 720.0f);
-GUEST_UNLOCATED_VALUE(float, kScreenRoundingOffset, 12, 0x68010, 0.5f);
+// The half that rounds a scaled size away from zero (the image's, declared with the math
+// constants).
+inline constexpr auto kScreenRoundingOffset = math::kHalf;
 GUEST_UNLOCATED_VALUE(float, kScreenRoundingSign, 12, 0x68014, 0.0f);
 
 }  // namespace script

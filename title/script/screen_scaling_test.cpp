@@ -16,6 +16,7 @@ class ScreenScalingTest : public testing_guest::GuestTest {
   float scale = 0.05f;
   void SetUp() override {
     GuestTest::SetUp();
+    PlantF32(0x1B4990, 0.5f);  // the half that rounds away from zero
     Fake<Cdecl, int32_t()>(0x13FCF9, [this] { return width; });
     Fake<Cdecl, int32_t()>(0x13FD02, [this] { return height; });
     Fake<Cdecl, float()>(platform::kGetProgressiveScaleAt, [this] { return scale; });

@@ -64,10 +64,11 @@ inline constexpr uint32_t kHeroTrackValueBAt = dispatch::TitleEntry(10, 0x705);
 inline constexpr uint32_t kHeroTrackValueFloorAt = dispatch::TitleEntry(10, 0x706);
 inline constexpr uint32_t kHeroTrackValueSlotAt = dispatch::TitleEntry(10, 0x707);
 
-// Row keys of base values by upgrade level (a sub-record's count or a given level).
+// Row keys of base values by upgrade level (a sub-record's count or a given level), standing
+// in for the image's keys.
 inline constexpr uint32_t kUpgradeLevelKeyCount = 8;
-GUEST_UNLOCATED_TEXTS(kUpgradeLevelKeys, 10, 0x70000, 8, "lvl0", "lvl1", "lvl2", "lvl3", "lvl4", "lvl5", "lvl6",
-                      "lvl7");
+GUEST_STAND_IN_TEXTS(kUpgradeLevelKeys, 10, 0x70000, 8, "lvl0", "lvl1", "lvl2", "lvl3", "lvl4", "lvl5", "lvl6",
+                     "lvl7");
 // The row key of an upgrade level. Levels come from sub-record counts that saves carry, so
 // the index is kept inside the table.
 inline constexpr uint32_t UpgradeLevelKey(uint32_t level) {

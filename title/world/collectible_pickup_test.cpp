@@ -283,7 +283,7 @@ class CollectibleCollectTest : public CollectiblePickupTest {
       Log("attach " + Hex(o) + " " + Hex(s));
       return true;
     });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t load) {
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t load) {
       return pack == 0x1B47DC && load == 1 ? item + 0x10000000 : 0u;
     });
     Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(

@@ -76,7 +76,7 @@ class DebrisTest : public WorldTest {
       Log("pack " + Hex(p));
       return 1u;
     });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A1CB, [this](uint32_t o, uint32_t v) {
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A1CB, [](uint32_t o, uint32_t v) {
       memory::Store32(o + 8, v);
     });
     Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A186, [this](uint32_t o, uint32_t v) {
@@ -102,7 +102,7 @@ class DebrisTest : public WorldTest {
       Log("chance " + std::to_string(p));
       return uint8_t(chance);
     });
-    Fake<Cdecl, int32_t()>(0x163467, [this] { return 4; });  // rand: 4 mod 3 = 1
+    Fake<Cdecl, int32_t()>(0x163467, [] { return 4; });  // rand: 4 mod 3 = 1
     Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(
         0x6C759, [this](uint32_t s, float x, float y, float z, float v) {
           Log("soundAt " + Hex(s) + " " + Num(x) + " " + Num(y) + " " + Num(z));

@@ -197,6 +197,42 @@ TEST_F(HoveringObjectTest, SpawnAboveTheSourcePlaysNoSoundWhileBuilding) {
   EXPECT_EQ(Count("sound "), 0);
 }
 
+// NpcType12's own constructor: the base with the five arguments as given, then its table, then
+// the render part at +88, then the definition; it answers the object and pops its five words.
+TEST_F(HoveringObjectTest, NpcType12BuildsTheBaseThenItsTableThePartAndTheDefinition) {
+  std::vector<std::string> order;
+  uint32_t self = 0;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+      0x5D65A, [&](uint32_t o, uint32_t name, float x, float y, float z, uint32_t props) {
+        order.push_back("base " + Hex(o) + " " + Hex(name) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " +
+                        Hex(props) + " table " + Hex(memory::Load32(o)));
+        memory::Store32(o, 0x1B9F3C);
+        return o;
+      });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x1084DF, [&](uint32_t m) {
+    order.push_back("part " + Hex(m - self) + " table " + Hex(memory::Load32(self)));
+    return m;
+  });
+  Fake<Cdecl, void(uint32_t)>(0xCF9B2, [&](uint32_t o) {
+    order.push_back("definition " + Hex(o) + " table " + Hex(memory::Load32(self)));
+  });
+  for (uint32_t props : {0u, 0x51F0u}) {
+    SCOPED_TRACE(props);
+    self = Alloc(136);
+    memory::Store32(self, 0xEEEEEEEE);
+    order.clear();
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(0xF78CE, self, 0x1BA3D0,
+                                                                                           1.5f, -2.25f, 3.75f, props)),
+              self);
+    EXPECT_EQ(c.esp, kStackTop);
+    EXPECT_EQ(order, (std::vector<std::string>{
+                         "base " + Hex(self) + " 1BA3D0 1.5 -2.25 3.75 " + Hex(props) + " table EEEEEEEE",
+                         "part 58 table " + Hex(kNpcType12Vtable), "definition " + Hex(self) + " table " +
+                                                                        Hex(kNpcType12Vtable)}));
+    EXPECT_EQ(memory::Load32(self), kNpcType12Vtable);
+  }
+}
+
 TEST_F(HoveringObjectTest, DeletingDestructorsRunTheBaseAndFreeOnBitZero) {
   for (uint32_t at : {0xFE6D2u, 0xFE8D5u}) {
     for (uint32_t flags : {0u, 1u}) {

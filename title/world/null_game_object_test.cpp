@@ -79,9 +79,9 @@ TEST_F(NullGameObjectTest, DefaultOperationsAnswerTheirValues) {
   PlantF32(0x1B49E0, 5.25f);
   PlantF32(0x1B7EFC, 6.125f);
   PlantF32(0x1B3D48, 7.5f);
-  PlantF32(0x1DE2A4, 3.0f);
-  PlantF32(0x1BD248, 1.5f);
-  const std::pair<uint32_t, double> floats[] = {{0xE1A96, 2.5},  {0xE1A9D, 4.5},  {0xE1AD7, 3.75}, {0xE1AE3, 4.5},
+  PlantF32(0x1DE2A4, -2.0f);  // the gravity default is their product, -1.5 (their sum is -1.25)
+  PlantF32(0x1BD248, 0.75f);
+  const std::pair<uint32_t, double> floats[] = {{0xE1A96, 2.5},  {0xE1A9D, -1.5},  {0xE1AD7, 3.75}, {0xE1AE3, 4.5},
                                                 {0xE1AF0, 5.25}, {0xE1AF7, 6.125}, {0xE1B35, 7.5},  {0xE1B3C, 1.25}};
   for (auto [entry, value] : floats) EXPECT_EQ((Call<Thiscall, double(uint32_t)>(entry, 0x44F340u)), value);
   EXPECT_EQ((Call<Thiscall, double(uint32_t, uint32_t)>(0xE1AB0, 0x44F340u, 99u)), 1.25);

@@ -241,7 +241,7 @@ TEST_F(SpinningObjectTest, ArmedDrawTurnsTheModelAndDrawsTheNodeLine) {
     return o;
   });
   Fake<Cdecl, void(uint32_t, uint32_t, int32_t, uint32_t, uint32_t)>(
-      0x569E5, [this](uint32_t model, uint32_t, int32_t node, uint32_t out, uint32_t) {
+      0x569E5, [](uint32_t model, uint32_t, int32_t node, uint32_t out, uint32_t) {
         memory::Ref<math::Vec3f>(out) = {float(node), 0.0f, 0.0f};
       });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x37252, [](uint32_t out, uint32_t, uint32_t p) {

@@ -217,7 +217,7 @@ class TargetingBeamTest : public TargetingObjectTest {
       memory::Ref<math::Vec3f>(out) = {1.0f, 0.0f, 0.0f};
       return out;
     });
-    Fake<Cdecl, uint8_t(int32_t)>(0x5EBF1, [this](int32_t t) { return uint8_t(t == 77); });
+    Fake<Cdecl, uint8_t(int32_t)>(0x5EBF1, [](int32_t t) { return uint8_t(t == 77); });
     Fake<Cdecl, int32_t(uint32_t, int32_t, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x5EA1D, [this](uint32_t a, int32_t b, float s, uint32_t f, uint32_t r, uint32_t g, uint32_t bl, uint32_t al) {
           Log("trail " + std::to_string(a) + " " + std::to_string(b) + " " + Num(s) + " " + std::to_string(f) + " " +

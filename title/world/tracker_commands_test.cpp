@@ -53,8 +53,8 @@ class TrackerCommandsTest : public world_testing::CommandTest {
 
 TEST_F(TrackerCommandsTest, TargetIsSetAndReadThroughTheHandle) {
   const uint32_t other = Placed(9, 9, 9);
-  Command(0xD215A, object, other);
-  Command(0xD215A, object, 0);
+  EXPECT_EQ(Command(0xD215A, object, other), 0u);
+  EXPECT_EQ(Command(0xD215A, object, 0), 0u);
   EXPECT_EQ(Matching("part.target"), (std::vector<std::string>{"part.target " + Hex(other), "part.target 0"}));
   EXPECT_EQ(Command(0xD219A, object), 0u);
   SetTarget(other);
@@ -69,36 +69,37 @@ TEST_F(TrackerCommandsTest, ValuesStoreTwoForZeroWords) {
   };
   for (const Case& k : {Case{0, 0, 2, 2}, Case{0x10005, 0, 5, 2}, Case{0, 0x77, 2, 0x77}}) {
     calls.clear();
-    Command(0xD221A, object, 0xABCD, k.a, k.b);
+    EXPECT_EQ(Command(0xD221A, object, 0xABCD, k.a, k.b), 0u);
     EXPECT_EQ(calls, (std::vector<std::string>{"part.value ABCD", "part.A " + Hex(k.storedA),
                                                  "part.B " + Hex(k.storedB)}));
   }
   calls.clear();
-  Command(0xD21D3, object, 0x9876);
+  EXPECT_EQ(Command(0xD21D3, object, 0x9876), 0u);
   EXPECT_EQ(calls, (std::vector<std::string>{"part.value 9876", "part.A 2", "part.B 2"}));
 }
 
 TEST_F(TrackerCommandsTest, WordCommandsSetClearAndRead) {
-  Command(0xD2277, object, 0x1F00F);
+  EXPECT_EQ(Command(0xD2277, object, 0x1F00F), 0u);
   EXPECT_EQ(wordA, 0xF00F);
-  Command(0xD22AB, object, 0x000F);
+  EXPECT_EQ(Command(0xD22AB, object, 0x000F), 0u);
   EXPECT_EQ(wordA, 0xF000);
   EXPECT_EQ(Command(0xD230B, object), 0xF000u);
-  Command(0xD2340, object, 0x2A5A5);
+  EXPECT_EQ(Command(0xD2340, object, 0x2A5A5), 0u);
   EXPECT_EQ(wordB, 0xA5A5);
-  Command(0xD2374, object, 0xA000);
+  EXPECT_EQ(Command(0xD2374, object, 0xA000), 0u);
   EXPECT_EQ(wordB, 0x05A5);
   EXPECT_EQ(Command(0xD23D4, object), 0x05A5u);
   EXPECT_EQ(Command(0xD2409, object), 0xB7u);
   calls.clear();
-  for (uint32_t at : {0xD2277u, 0xD22ABu, 0xD2340u, 0xD2374u}) Command(at, 0, 1);
+  for (uint32_t at : {0xD2277u, 0xD22ABu, 0xD2340u, 0xD2374u, 0xD215Au, 0xD21D3u, 0xD221Au, 0xD24A1u, 0xD2534u})
+    EXPECT_EQ(Command(at, 0, 1), 0u);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(Command(0xD230B, 0), 0u);
   EXPECT_EQ(Command(0xD2409, 0), 0u);
 }
 
 TEST_F(TrackerCommandsTest, NamesComeFromTextsAndNumberedProperties) {
-  Command(0xD2438, object, AllocString("door"));
+  EXPECT_EQ(Command(0xD2438, object, AllocString("door")), 0u);
   EXPECT_TRUE(Called("part.name door"));
   PlantString(0x1C1C38, "tgt");
   PlantString(0x1B3D40, "obj");
@@ -116,13 +117,13 @@ TEST_F(TrackerCommandsTest, NamesComeFromTextsAndNumberedProperties) {
     return memory::ReadGuestCString(n, 16) == "lamp" ? lamp : 0u;
   });
   calls.clear();
-  Command(0xD24A1, object, 7);
-  Command(0xD24A1, object, 8);
-  Command(0xD24A1, object, 100);
+  EXPECT_EQ(Command(0xD24A1, object, 7), 0u);
+  EXPECT_EQ(Command(0xD24A1, object, 8), 0u);
+  EXPECT_EQ(Command(0xD24A1, object, 100), 0u);
   EXPECT_EQ(Matching("part.name"), (std::vector<std::string>{"part.name gate"}));
-  Command(0xD2534, object, 99);
-  Command(0xD2534, object, 0);
-  Command(0xD2534, object, 100);
+  EXPECT_EQ(Command(0xD2534, object, 99), 0u);
+  EXPECT_EQ(Command(0xD2534, object, 0), 0u);
+  EXPECT_EQ(Command(0xD2534, object, 100), 0u);
   EXPECT_EQ(Matching("part.target"), (std::vector<std::string>{"part.target " + Hex(lamp)}));
   EXPECT_EQ(keys, (std::vector<std::string>{"tgt7", "tgt8", "obj99", "obj0"}));
 }
@@ -157,24 +158,24 @@ TEST_F(TrackerCommandsTest, DistanceIsLessTheRadiusAndNeverNegative) {
 
 TEST_F(TrackerCommandsTest, TrackerFlagsAndReset) {
   trackerFlags = 0x0F0F;
-  Command(0xD2B26, object, 0x1F000);
+  EXPECT_EQ(Command(0xD2B26, object, 0x1F000), 0u);
   EXPECT_EQ(trackerFlags, 0xFF0F);
-  Command(0xD2BBA, object, 0x000F);
+  EXPECT_EQ(Command(0xD2BBA, object, 0x000F), 0u);
   EXPECT_EQ(trackerFlags, 0xFF00);
   EXPECT_EQ(Command(0xD2B75, object), 0xFF00u);
-  Command(0xD2B02, object);
+  EXPECT_EQ(Command(0xD2B02, object), 0u);
   EXPECT_TRUE(Called("part.reset"));
   calls.clear();
-  Command(0xD2B26, 0, 1);
-  Command(0xD2BBA, 0, 1);
-  Command(0xD2B02, 0);
+  EXPECT_EQ(Command(0xD2B26, 0, 1), 0u);
+  EXPECT_EQ(Command(0xD2BBA, 0, 1), 0u);
+  EXPECT_EQ(Command(0xD2B02, 0), 0u);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(Command(0xD2B75, 0), 0u);
 }
 
 TEST_F(TrackerCommandsTest, ControllerParametersAreScaledAndClamped) {
-  Command(0xD2C10, object, 3);
-  Command(0xD2C85, object, -7);
+  EXPECT_EQ(Command(0xD2C10, object, 3), 0u);
+  EXPECT_EQ(Command(0xD2C85, object, -7), 0u);
   EXPECT_TRUE(Called("params.8 12"));
   EXPECT_TRUE(Called("params.16 -7"));
   struct Case {
@@ -182,13 +183,13 @@ TEST_F(TrackerCommandsTest, ControllerParametersAreScaledAndClamped) {
   };
   for (const Case& k : {Case{150, 100}, Case{101, 100}, Case{-5, 0}, Case{-1, 0}, Case{100, 100}, Case{0, 0}, Case{37, 37}}) {
     calls.clear();
-    Command(0xD2C49, object, k.in);
+    EXPECT_EQ(Command(0xD2C49, object, k.in), 0u);
     EXPECT_EQ(calls, (std::vector<std::string>{"params.20 " + std::to_string(k.out)}));
   }
   calls.clear();
-  Command(0xD2C10, 0, 3);
-  Command(0xD2C49, 0, 3);
-  Command(0xD2C85, 0, 3);
+  EXPECT_EQ(Command(0xD2C10, 0, 3), 0u);
+  EXPECT_EQ(Command(0xD2C49, 0, 3), 0u);
+  EXPECT_EQ(Command(0xD2C85, 0, 3), 0u);
   EXPECT_TRUE(calls.empty());
 }
 
