@@ -118,7 +118,9 @@ TEST(ExpandPrimitiveTest, EachGuestTypeHasItsHostTopology) {
     const HostPrimitive indexed = ExpandPrimitive(k.primitive, 8, given);
     EXPECT_EQ(indexed.topology, k.topology);
     EXPECT_TRUE(indexed.indexed);
-    if (!k.indexedWithout) EXPECT_EQ(indexed.indices, std::vector<uint16_t>(given, given + 8));
+    if (!k.indexedWithout) {
+      EXPECT_EQ(indexed.indices, std::vector<uint16_t>(given, given + 8));
+    }
   }
 }
 
